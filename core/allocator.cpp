@@ -1,0 +1,96 @@
+// The allocator: Allocate and Free with the checking mode, in which every block carries a
+// header with the block id and a link, and all live blocks form one chain from the newest to
+// the oldest, so that Free refuses pointers it never handed out. Owns the allocator's error box.
+#include "core/core.h"
+
+#include "shell/shell.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+int AllocChecking = -1;
+BlockHeader* AllocChainHead = nullptr;
+int PtrProbing = 1;
+int FreeProbing = 0;
+int MemErrorCount = 0;
+
+void ExitProgram() { ExitProcess((UINT)-1); }
+
+void SetDebugAlloc(int on) {
+  if (AllocChecking < 0) AllocChecking = on ? 1 : 0;
+}
+
+void SetFreeChecking(int on) { FreeProbing = on; }
+void SetPtrProbing(int on) { PtrProbing = on; }
+
+void ExerciseHeap() {
+  void* blocks[8];
+  size_t size = 16;
+  for (int i = 0; i < 8; ++i, size *= 4) blocks[i] = malloc(size);
+  for (int i = 0; i < 8; ++i)
+    if (blocks[i]) free(blocks[i]);
+}
+
+void* Allocate(size_t size) {
+  if (AllocChecking == 0) return malloc(size);
+  if (size == 0) return nullptr;
+  ExerciseHeap();
+  if (size > SIZE_MAX - kBlockHeaderSize) return nullptr;
+  BlockHeader* h = (BlockHeader*)malloc(size + kBlockHeaderSize);
+  if (!h) return nullptr;
+  memset(h->pad, 0, sizeof h->pad);
+  h->blockId = kBlockId;
+  h->link = AllocChainHead;
+  AllocChainHead = h;
+  return (char*)h + kBlockHeaderSize;
+}
+
+int MemErrorBox(int exitAfter, const char* caption, const char* text) {
+  int answer = 0;
+  if (MemErrorCount == 0)
+    answer = ShowSystemBox(MainFrameWindow, text, caption,
+                           MB_TASKMODAL | MB_ICONSTOP | MB_OK);
+  if (exitAfter) ExitProgram();
+  ++MemErrorCount;
+  return answer;
+}
+
+static void FreeError(const char* text) {
+  MemErrorCount = 0;
+  MemErrorBox(1, "Free", text);
+}
+
+int Free(void* p) {
+  if (!p) return 0;
+  if (FreeProbing && !IsReadablePtr(p)) FreeError("Free: bad pointer");
+  if (AllocChecking == 0) {
+    free(p);
+    return 1;
+  }
+  BlockHeader* h = (BlockHeader*)((char*)p - kBlockHeaderSize);
+  ExerciseHeap();
+  if (h->blockId != kBlockId) FreeError("Free: invalid block-id");
+  if (!AllocChainHead) FreeError("Free: unregistered block");
+  if (AllocChainHead->blockId != kBlockId) FreeError("Free: allocation chain error");
+  if (h == AllocChainHead) {
+    AllocChainHead = h->link;
+    free(h);
+    return 1;
+  }
+  BlockHeader* prev = AllocChainHead;
+  BlockHeader* cur = AllocChainHead->link;
+  while (cur && cur != h) {
+    if (cur->blockId != kBlockId) FreeError("Free: allocation chain error");
+    prev = cur;
+    cur = cur->link;
+  }
+  if (!cur) FreeError("Free: unregistered block");
+  prev->link = h->link;
+  free(h);
+  return 1;
+}
+
+int CompareWords(const void* a, const void* b) {
+  // the difference wraps like the 32-bit words it compares
+  return (int32_t)((uint32_t) * (const int32_t*)a - (uint32_t) * (const int32_t*)b);
+}

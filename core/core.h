@@ -1,0 +1,206 @@
+// Core services that every subsystem calls: the allocator with block checks and fault guards,
+// the trace facility and stopwatches, reports by message number with the message-box layer,
+// and the numbered string file with its text helpers.
+#pragma once
+
+#include <windows.h>
+#include <stdarg.h>
+#include <stddef.h>
+#include <stdint.h>
+
+// ---------------------------------------------------------------------------------------------
+// Allocator, block checks and fault guards (allocator.cpp, fault_guard.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Value of every block header's id in checking mode.
+const uint16_t kBlockId = 19760;  // 0x4D30
+
+// Header in front of every block in checking mode. The link runs from the newest block to the
+// oldest. The header is padded so that the caller's block stays 16-byte aligned; the block id
+// sits right in front of the caller's block.
+struct BlockHeader {
+  BlockHeader* link;
+  uint8_t pad[14 - sizeof(BlockHeader*)];
+  uint16_t blockId;
+};
+static_assert(sizeof(BlockHeader) == 16, "BlockHeader keeps the caller's block 16-byte aligned");
+const size_t kBlockHeaderSize = sizeof(BlockHeader);
+
+extern int AllocChecking;            // -1 undecided (checking on); 0 plain; other: checking
+extern BlockHeader* AllocChainHead;  // newest live block, null when the chain is empty
+extern int PtrProbing;               // probes on (1) or off (0)
+extern int FreeProbing;              // Free probes its pointer first
+extern int MemErrorCount;            // allocator boxes shown since the counter was cleared
+
+void* Allocate(size_t size);
+int Free(void* p);
+void ExerciseHeap();
+void SetDebugAlloc(int on);
+void SetFreeChecking(int on);
+void SetPtrProbing(int on);
+int MemErrorBox(int exitAfter, const char* caption, const char* text);
+int CompareWords(const void* a, const void* b);
+
+int IsReadablePtr(const void* p);
+int IsReadableBlock(const void* p, long n);
+int RunGuarded(void (*fn)(void*), void* data);
+int RunGuardedNoArg(void (*fn)());
+
+// Ends the program at once with exit code -1; nothing is saved on the way out.
+[[noreturn]] void ExitProgram();
+
+// ---------------------------------------------------------------------------------------------
+// Trace facility and stopwatches (trace.cpp, trace_window.cpp, stopwatch.cpp)
+// ---------------------------------------------------------------------------------------------
+
+const size_t kTraceLineSize = 1024;     // the shared line buffer
+const int kTraceWindowLineMax = 252;    // longer window lines are cut and get "..."
+const int kTraceSaveCommand = 256;      // "Save &As..." in the trace window's system menu
+
+void InitTrace(HINSTANCE instance, const char* folder);
+void SetTraceMasks();
+void ExitTrace();
+int SetFileTrace(int on);
+int SetWindowTrace(int on);
+uint32_t SetTraceMask(uint32_t mask);
+uint32_t GetWindowTraceMask();
+void SetTraceWindowRect(int x, int y, int width, int height);
+void SetTraceFont(HFONT font);
+void SetTraceLineLimit(int n);
+
+void TraceToFile(const char* format, ...);
+void TraceMasked(uint32_t mask, const char* format, ...);
+void TraceToWindow(const char* format, ...);
+void TraceToWindowMasked(uint32_t mask, const char* format, ...);
+void TracePrintf(const char* format, ...);
+int TraceIndented(uint32_t mask, int level, const char* format, ...);
+int TraceAtIndent(uint32_t mask, int indent, const char* format, ...);
+void ResetTraceIndent();
+int GetTraceIndent();
+void PumpTraceMessages();
+
+// State that tests and the shell look at.
+const char* GetTraceFileName();  // null until InitTrace
+HWND GetTraceWindow();           // null while the window does not exist
+HWND GetTraceList();
+
+const int kStopwatchCount = 8;
+int NewStopwatch();
+void StartStopwatch(int i);
+void StopStopwatch(int i);
+void ResumeStopwatch(int i);
+double StopwatchSeconds(int i);
+void FreeStopwatch(int i);
+uint32_t GetTime();
+
+// ---------------------------------------------------------------------------------------------
+// Error reports and the message-box layer (reports.cpp, message_box.cpp, format_position.cpp)
+// ---------------------------------------------------------------------------------------------
+
+typedef uint32_t MsgFlags;
+const MsgFlags kMsgButtonMask = 0x0F;
+const MsgFlags kMsgIconMask = 0xF0;
+const MsgFlags kMsgBeep = 0x008;
+const MsgFlags kMsgTrace = 0x100;
+const MsgFlags kMsgNoBox = 0x200;
+
+const int kMsgUnexpected = 9290;   // text of Unexpected
+const int kMsgWarnOrBeep = 9270;   // text of WarnOrBeep in "text" mode
+const int kMsgNumber = 9363;       // text of WarningNumber and FatalNumber
+
+const size_t kReportBufferSize = 264;
+
+// Type codes of FormatByPosition: up to four letters in one word, the letter of %1 in the
+// highest non-zero byte ('sd' is %1 a text, %2 a number).
+char* GetMessageText(int id);
+int GetStringCopy(int id, char* buffer, int size);
+char* FormatByPosition(const char* format, uint32_t typeCodes, ...);
+// filled, when given, receives the number of placeholders that were filled in.
+char* FormatByPositionV(const char* format, uint32_t typeCodes, va_list args,
+                        int* filled = nullptr);
+
+int MessageBoxByFlags(MsgFlags flags, const char* caption, const char* text);
+int MessageById(MsgFlags flags, int captionId, int textId);
+int MessageByIdf(MsgFlags flags, int captionId, int textId, uint32_t typeCodes, ...);
+
+int WarningBox(int captionId, int textId);
+[[noreturn]] void FatalError(int captionId, int textId);
+int FatalOkCancel(int captionId, int textId);
+bool AskYesNo(int captionId, int textId);
+int AskYesNoCancel(int captionId, int textId);
+int WarningNumber(int captionId, int n);
+[[noreturn]] void FatalNumber(int captionId, int n);
+
+void Warning(int placeId, int textId);
+void Error(int placeId, int textId);
+void AbortErro_(int placeId, int textId);
+void Unexpected(int placeId);
+void WarnOrBeep(int placeId);
+void WarningText(const char* text, const char* caption);
+void AbortError(const char* text, const char* caption);
+void ShowLastError();
+void WarningMessagef(const char* format, ...);
+[[noreturn]] void AbortMessagef(const char* format, ...);
+
+// Every box of the program is shown through ShowSystemBox. A script procedure, when set, is
+// asked instead of the system (tests answer boxes with it); it receives what the box would
+// show and returns the answer.
+typedef int (*MessageBoxScript)(HWND owner, const char* text, const char* caption, UINT style);
+extern MessageBoxScript BoxScript;
+int ShowSystemBox(HWND owner, const char* text, const char* caption, UINT style);
+
+// A beep of the box layer: MessageBeep(type), or, with a script set, the script is told
+// instead with a null text and caption and the sound type as style.
+void ReportBeep(UINT type);
+
+// ---------------------------------------------------------------------------------------------
+// Numbered string file and text helpers (string_file.cpp, string_text.cpp, dialog_text.cpp)
+// ---------------------------------------------------------------------------------------------
+
+const char kStringFileName[] = "Kormanex.str";
+const char kStringFileMagic[] = "Kormanexa Strings";  // 17 characters and a zero byte
+const int kStringHeaderSize = 30;
+const int kStringIndexOffset = 30;
+const int kStringCount = 10000;
+
+// The five separator characters of the header: three for the panel help texts (centre mark,
+// emphasis start, emphasis end), the line marker and the label separator.
+extern char StringSeparators[5];
+const int kSepCentre = 0, kSepEmphasisStart = 1, kSepEmphasisEnd = 2, kSepLineMarker = 3,
+          kSepLabel = 4;
+
+HFILE OpenStringFile();
+void CloseStringFile(HFILE file);
+int ReadStringRecord(HFILE file, int number, char* buffer, int size, char** label, char** tail);
+char* GetStringText(int number);
+char* GetStringText2(int number);
+char* GetStringLabel(int number);
+char* GetStringText2Lines(int number);
+char* GetStringText2Plain(int number);
+char* FormatStringId(char* format, uint32_t typeCodes, ...);
+
+void SetDialogTexts(int base, HWND dialog);
+void SetContextHelpStyle(HWND dialog);
+int DialogContextHelp(int base, HWND dialog, HELPINFO* help);
+INT_PTR StdDialogMessage(int base, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+int ParseLength(const char* text, double* value);
+int ParseAngle(const char* text, double* value);
+int FormatLength(char* buffer, double value);
+int FormatAngle(char* buffer, double value);
+
+const char* GetVersionText();
+const char* GetVersionSuffix();
+
+// ---------------------------------------------------------------------------------------------
+// Settings read from the ini file (settings.cpp). A small reader until the typed options
+// stand: each call reads the key from the ini file named by SetIniFileName.
+// ---------------------------------------------------------------------------------------------
+
+void SetIniFileName(const char* path);
+const char* GetIniFileName();  // null until set
+int ReadSettingText(const char* section, const char* key, const char* def, char* buffer,
+                    int size);
+uint32_t ReadSettingHex(const char* section, const char* key, uint32_t def);
+int ReadSettingInt(const char* section, const char* key, int def);
+int ReadSettingWord(const char* section, const char* key, const char* yes, int def);

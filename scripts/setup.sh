@@ -1,0 +1,17 @@
+#!/bin/sh
+# Installs the Debian packages that building, running and testing need (once; later runs only
+# check). Safe to run again at any time.
+set -e
+PKGS="g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 xvfb cmake ninja-build nasm patch
+      googletest libosmesa6 fonts-wine fonts-liberation libgl1-mesa-dri libglx-mesa0 libxrender1
+      libxrandr2 libxxf86vm1 libxi6 libxcursor1 libxcomposite1 libxinerama1 g++ xauth"
+missing=""
+for p in $PKGS; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  echo "setup: installing$missing"
+  SUDO=""; [ "$(id -u)" = 0 ] || SUDO=sudo
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $missing
+fi

@@ -1,0 +1,20 @@
+// Services of the application shell that the other subsystems call: the main frame window,
+// the keyboard record, menu texts and the common Save dialog.
+#pragma once
+
+#include <windows.h>
+
+extern HWND MainFrameWindow;  // null until the frame window exists
+extern HINSTANCE AppInstance;
+
+// The shell's record of the Shift and Ctrl keys (held or not), as the view window saw them.
+struct KeyRecord {
+  int shift;
+  int ctrl;
+};
+extern KeyRecord KeyState;
+
+void SyncShiftCtrlKeys();
+void GetFixedMenuText(const char* key, char* buffer);  // buffer holds 80 characters
+const char* SaveFileDlg(HWND owner, const char* title, const char* filterName,
+                        const char* filterPattern);

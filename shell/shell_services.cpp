@@ -1,0 +1,46 @@
+// Shell services used before the frame window exists: the main window handle, the record of
+// the Shift and Ctrl keys, fixed menu texts and the common Save dialog.
+#include "shell/shell.h"
+
+#include <commdlg.h>
+#include <string.h>
+
+HWND MainFrameWindow = nullptr;
+HINSTANCE AppInstance = nullptr;
+KeyRecord KeyState = {0, 0};
+
+// Compares the real Shift and Ctrl keys with the record and sends the view a key message for
+// each that differs. Without a view window only the record is brought up to date.
+void SyncShiftCtrlKeys() {
+  int shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  int ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  KeyState.shift = shift;
+  KeyState.ctrl = ctrl;
+}
+
+void GetFixedMenuText(const char* key, char* buffer) { lstrcpynA(buffer, key, 80); }
+
+const char* SaveFileDlg(HWND owner, const char* title, const char* filterName,
+                        const char* filterPattern) {
+  static char path[MAX_PATH];
+  char filter[256];
+  size_t n1 = strlen(filterName), n2 = strlen(filterPattern);
+  if (n1 + n2 + 3 > sizeof filter) return nullptr;
+  memcpy(filter, filterName, n1 + 1);
+  memcpy(filter + n1 + 1, filterPattern, n2 + 1);
+  filter[n1 + n2 + 2] = 0;
+  path[0] = 0;
+  OPENFILENAMEA ofn;
+  memset(&ofn, 0, sizeof ofn);
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = filter;
+  ofn.lpstrFile = path;
+  ofn.nMaxFile = sizeof path;
+  ofn.lpstrTitle = title;
+  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+  const char* ext = strrchr(filterPattern, '.');
+  ofn.lpstrDefExt = ext && ext[1] && ext[1] != '*' ? ext + 1 : nullptr;
+  if (!GetSaveFileNameA(&ofn)) return nullptr;
+  return path;
+}

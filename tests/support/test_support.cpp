@@ -1,0 +1,108 @@
+// Test helpers: the box recorder, child scenarios run in a second copy of the test program,
+// and scratch folders.
+#include "tests/support/test_support.h"
+
+#include "core/core.h"
+
+#include <stdio.h>
+
+static BoxRecorder* ActiveRecorder = nullptr;
+
+static int RecordBox(HWND owner, const char* text, const char* caption, UINT style) {
+  BoxRecorder* r = ActiveRecorder;
+  RecordedBox box{owner, text ? text : "", caption ? caption : "", style, !text && !caption};
+  r->boxes.push_back(box);
+  size_t i = r->boxes.size() - 1;
+  return i < r->answers.size() ? r->answers[i] : IDOK;
+}
+
+BoxRecorder::BoxRecorder(std::vector<int> a) : answers(std::move(a)) {
+  ActiveRecorder = this;
+  BoxScript = RecordBox;
+}
+
+BoxRecorder::~BoxRecorder() {
+  BoxScript = nullptr;
+  ActiveRecorder = nullptr;
+}
+
+bool InChildProcess() { return GetEnvironmentVariableA("KX_CHILD_REPORT", nullptr, 0) > 0; }
+
+void ChildReport(const std::string& line) {
+  char path[MAX_PATH];
+  if (!GetEnvironmentVariableA("KX_CHILD_REPORT", path, sizeof path)) return;
+  FILE* f = fopen(path, "ab");
+  if (!f) return;
+  fprintf(f, "%s\n", line.c_str());
+  fclose(f);
+}
+
+ChildResult RunChild(const char* scenario) {
+  ScratchFolder scratch;
+  std::string report = scratch.File("child.txt");
+  char exe[MAX_PATH];
+  GetModuleFileNameA(nullptr, exe, sizeof exe);
+  std::string cmd = std::string("\"") + exe + "\" --gtest_filter=ChildScenario." + scenario;
+  SetEnvironmentVariableA("KX_CHILD_REPORT", report.c_str());
+  STARTUPINFOA si;
+  ZeroMemory(&si, sizeof si);
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi;
+  std::vector<char> line(cmd.begin(), cmd.end());
+  line.push_back(0);
+  BOOL ok = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                           &si, &pi);
+  SetEnvironmentVariableA("KX_CHILD_REPORT", nullptr);
+  ChildResult result{0xDEADu, ""};
+  if (!ok) return result;
+  WaitForSingleObject(pi.hProcess, 120000);
+  GetExitCodeProcess(pi.hProcess, &result.exitCode);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  result.report = ReadWholeFile(report);
+  return result;
+}
+
+ScratchFolder::ScratchFolder() {
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  static int counter = 0;
+  for (;;) {
+    char name[MAX_PATH + 64];
+    snprintf(name, sizeof name, "%skxtest_%lu_%d\\", temp, GetCurrentProcessId(), ++counter);
+    if (CreateDirectoryA(name, nullptr)) {
+      path = name;
+      return;
+    }
+  }
+}
+
+ScratchFolder::~ScratchFolder() {
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((path + "*").c_str(), &fd);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA((path + fd.cFileName).c_str());
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+  }
+  RemoveDirectoryA(path.c_str());
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::string out;
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  fclose(f);
+  return out;
+}
+
+void WriteWholeFile(const std::string& path, const std::string& bytes) {
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) return;
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+}
