@@ -15,6 +15,7 @@ if [ "$1" = "--stop" ]; then   # wine-run.sh --dir DIR --stop : end wineserver a
   rm -f "$WINE_RUN_DIR/xvfb.pid" "$WINE_RUN_DIR/xvfb.display" "$WINE_RUN_DIR/keeper.pid"; exit 0
 fi
 mkdir -p "$WINE_RUN_DIR"
+WINE_RUN_DIR=$(cd "$WINE_RUN_DIR" && pwd)   # the keeper and the prefix need an absolute path
 export WINEPREFIX="$WINE_RUN_DIR/prefix"
 export WINEDEBUG=-all
 export WINEARCH=win64
