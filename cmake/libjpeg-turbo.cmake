@@ -31,7 +31,7 @@ ExternalProject_Add(libjpeg_turbo_ext
                 -P ${CMAKE_CURRENT_LIST_DIR}/apply-debian-patches.cmake
   INSTALL_DIR ${JPEG_PREFIX}
   CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${KX_TOOLCHAIN_FILE}
-             -DCMAKE_BUILD_TYPE=Release
+             -DCMAKE_BUILD_TYPE=Release -Wno-dev
              -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
              -DENABLE_SHARED=OFF -DENABLE_STATIC=ON
              -DWITH_TURBOJPEG=OFF -DWITH_SIMD=${JPEG_SIMD}
