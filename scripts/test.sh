@@ -1,6 +1,7 @@
 #!/bin/sh
-# Installs what is missing, builds the 64-bit program and its tests, runs every test under
-# Wine, then checks that the 32-bit build compiles and links. Exits non-zero on any failure.
+# Installs what is missing, builds the 64-bit program with its tests and checks that the
+# 32-bit build compiles and links, then runs every test under Wine. Exits non-zero on any
+# failure.
 set -e
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -8,13 +9,13 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B build -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake -DKX_WERROR=ON
 cmake --build build -j "$jobs"
-set +e
-ctest --test-dir build -j "$jobs" --output-on-failure
-rc=$?
-set -e
-cmake/wine-run.sh --dir build/wine --stop
 
 # 32-bit Windows: compile and link only (this machine cannot run 32-bit programs)
 cmake -S . -B build-i686 -G Ninja --toolchain cmake/mingw-w64-i686.cmake -DKX_WERROR=ON
 cmake --build build-i686 -j "$jobs"
+
+set +e
+ctest --test-dir build -j "$jobs" --output-on-failure
+rc=$?
+cmake/wine-run.sh --dir build/wine --stop
 exit $rc
