@@ -22,6 +22,15 @@ bool IsNumberLetter(char c) {
 }
 bool IsTextLetter(char c) { return c == 's' || c == 'S'; }
 
+// The argument index (0 to count - 1) that the character after a percent sign names when it
+// makes an accepted placeholder, else -1. accepted: placeholders accepted before this one.
+int AcceptedArg(char digit, int count, int accepted, const PositionArg* arg) {
+  int k = digit - '0';
+  if (k < 1 || k > count || accepted >= kMaxPlaceholders) return -1;
+  char letter = arg[k - 1].letter;
+  return IsNumberLetter(letter) || IsTextLetter(letter) ? k - 1 : -1;
+}
+
 }  // namespace
 
 char* FormatByPositionV(const char* format, uint32_t typeCodes, va_list args, int* filled) {
@@ -57,38 +66,39 @@ char* FormatByPositionV(const char* format, uint32_t typeCodes, va_list args, in
   size_t len = strlen(format);
   if (len > 0 && format[len - 1] == '%') --len;  // a percent sign at the very end is cut off
 
-  // Pass 1: collect the accepted placeholders and the room they reserve.
-  int order[kMaxPlaceholders];
+  // Pass 1: count the accepted placeholders and the room they reserve. A percent sign that
+  // starts no accepted placeholder stands for a literal percent sign in place of itself and
+  // the character after it (the two become "%%").
   int accepted = 0;
   size_t reserve = 0;
-  size_t extraPercents = 0;
+  size_t lonePercents = 0;  // a percent sign with nothing after it
   for (size_t i = 0; i < len; ++i) {
     if (format[i] != '%') continue;
-    char next = i + 1 < len ? format[i + 1] : 0;
-    int k = next - '0';
-    if (k >= 1 && k <= count && accepted < kMaxPlaceholders &&
-        (IsNumberLetter(arg[k - 1].letter) || IsTextLetter(arg[k - 1].letter))) {
-      order[accepted++] = k - 1;
-      reserve += IsTextLetter(arg[k - 1].letter)
-                     ? (arg[k - 1].text ? strlen(arg[k - 1].text) : 6) + 1
-                     : 12;
-      ++i;  // step over the digit
-    } else {
-      ++extraPercents;  // becomes a doubled percent sign
+    if (i + 1 >= len) {
+      ++lonePercents;
+      continue;
     }
+    int k = AcceptedArg(format[i + 1], count, accepted, arg);
+    if (k >= 0) {
+      ++accepted;
+      reserve += IsTextLetter(arg[k].letter) ? (arg[k].text ? strlen(arg[k].text) : 6) + 1 : 12;
+    }
+    ++i;  // step over the second character
   }
 
   if (filled) *filled = accepted;
-  size_t size = len + reserve + extraPercents + 2;
+  size_t size = len + reserve + lonePercents + 2;
   char* out = (char*)Allocate(size);
   if (!out) return nullptr;
 
   if (accepted == 0) {
-    // copied, not printed: every lone percent sign stands doubled
+    // copied, not printed: every rejected placeholder stands as a doubled percent sign
     size_t o = 0;
     for (size_t i = 0; i < len; ++i) {
       out[o++] = format[i];
-      if (format[i] == '%') out[o++] = '%';
+      if (format[i] != '%') continue;
+      out[o++] = '%';
+      ++i;
     }
     out[o] = 0;
     return out;
@@ -102,23 +112,23 @@ char* FormatByPositionV(const char* format, uint32_t typeCodes, va_list args, in
       out[o++] = format[i];
       continue;
     }
-    char next = i + 1 < len ? format[i + 1] : 0;
-    int k = next - '0';
-    if (used < accepted && k - 1 == order[used]) {
-      const PositionArg& a = arg[order[used++]];
-      int n;
-      switch (a.letter) {
-        case 'd': case 'i': n = snprintf(out + o, size - o, "%d", (int)a.number); break;
-        case 'u': n = snprintf(out + o, size - o, "%u", (unsigned)a.number); break;
-        case 'x': n = snprintf(out + o, size - o, "%x", (unsigned)a.number); break;
-        case 'X': n = snprintf(out + o, size - o, "%X", (unsigned)a.number); break;
-        default: n = snprintf(out + o, size - o, "%s", a.text ? a.text : "(null)"); break;
-      }
-      if (n > 0) o += (size_t)n < size - o ? (size_t)n : size - o - 1;
-      ++i;
-    } else {
+    int k = i + 1 < len ? AcceptedArg(format[i + 1], count, used, arg) : -1;
+    ++i;
+    if (k < 0) {
       out[o++] = '%';  // doubled in the rewritten format, printed as one
+      continue;
     }
+    ++used;
+    const PositionArg& a = arg[k];
+    int n;
+    switch (a.letter) {
+      case 'd': case 'i': n = snprintf(out + o, size - o, "%d", (int)a.number); break;
+      case 'u': n = snprintf(out + o, size - o, "%u", (unsigned)a.number); break;
+      case 'x': n = snprintf(out + o, size - o, "%x", (unsigned)a.number); break;
+      case 'X': n = snprintf(out + o, size - o, "%X", (unsigned)a.number); break;
+      default: n = snprintf(out + o, size - o, "%s", a.text ? a.text : "(null)"); break;
+    }
+    if (n > 0) o += (size_t)n < size - o ? (size_t)n : size - o - 1;
   }
   out[o] = 0;
   return out;

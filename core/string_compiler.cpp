@@ -97,7 +97,11 @@ bool ParseStringSource(const std::string& source, std::vector<StringEntry>& entr
       } else if (chars.size() != 5) {
         why = "@header takes five characters";
       } else {
-        header = chars;
+        SkipBlanks(line, i);
+        if (i < line.size() && line[i] != '#')
+          why = "unexpected text after the header characters";
+        else
+          header = chars;
       }
     } else if (isdigit((unsigned char)line[i])) {
       long number = 0;

@@ -134,9 +134,12 @@ char* GetStringText2(int number) { return ReadText(number, 1); }
 char* GetStringLabel(int number) {
   char* text = ReadText(number, 0);
   if (!text) return nullptr;
+  // without a separator the whole text is the label, as ReadStringRecord gives it
   char* sep = StringSeparators[kSepLabel] ? strchr(text, StringSeparators[kSepLabel]) : nullptr;
-  if (sep) *sep = 0;
-  CutTrailingBlanks(text);
+  if (sep) {
+    *sep = 0;
+    CutTrailingBlanks(text);
+  }
   if (!text[0]) {
     Free(text);
     return nullptr;

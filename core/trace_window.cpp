@@ -15,8 +15,9 @@ static WNDPROC ListBoxProc = nullptr;
 static LRESULT CALLBACK TraceWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 void RegisterTraceClass(HINSTANCE instance) {
-  snprintf(Trace.className, sizeof Trace.className, "dTraceClass_%x",
-           (unsigned)(uintptr_t)instance);
+  // the whole handle: a 64-bit instance handle does not fit in %x
+  snprintf(Trace.className, sizeof Trace.className, "dTraceClass_%llx",
+           (unsigned long long)(uintptr_t)instance);
   WNDCLASSA wc;
   memset(&wc, 0, sizeof wc);
   wc.style = CS_HREDRAW | CS_VREDRAW;
