@@ -8,6 +8,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
+// Mapped files.
+#include "core/mapped_file.h"
+
 // ---------------------------------------------------------------------------------------------
 // Allocator, block checks and fault guards (allocator.cpp, fault_guard.cpp)
 // ---------------------------------------------------------------------------------------------
