@@ -8,7 +8,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-// Mapped files.
+// Vectors, matrices and math helpers; mapped files.
+#include "core/vector_math.h"
 #include "core/mapped_file.h"
 
 // ---------------------------------------------------------------------------------------------
