@@ -60,11 +60,13 @@ LRESULT CALLBACK MsgFilterHookProc(int code, WPARAM wParam, LPARAM lParam) {
   MSG* msg = (MSG*)lParam;
   MsgFilterNode* demo = DemoFilterNode;
   if (demo && InList(demo) && demo->callback(code, wParam, msg)) return 1;
-  // next is taken before the call: a callback may remove its own node
+  // next is taken before the call: a callback may remove its own node; one that removed the
+  // node after it ends the walk, since that node is gone
   for (MsgFilterNode *n = MsgFilterList, *next; n; n = next) {
     next = n->next;
     if (n == demo) continue;
     if (n->callback(code, wParam, msg)) return 1;
+    if (next && !InList(next)) break;
   }
   return 0;
 }

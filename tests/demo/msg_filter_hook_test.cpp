@@ -134,6 +134,35 @@ TEST_F(MsgFilterHook, RemovingTheDemoNodeLeavesTheOthersAndUnknownNodesAreIgnore
   EXPECT_EQ((std::vector<std::string>{"1:0:1027"}), Seen);
 }
 
+namespace {
+MsgFilterNode* Victim = nullptr;
+LRESULT CALLBACK RemoveVictim(int code, WPARAM, MSG* msg) {
+  Note(3, code, msg);
+  RemoveMsgFilterHook(Victim);
+  return 0;
+}
+}  // namespace
+
+TEST_F(MsgFilterHook, CallbacksMayRemoveNodesWhileTheyAreCalled) {
+  // a callback that removes itself: the walk goes on
+  AddMsgFilterHook(Filter1);
+  Victim = AddMsgFilterHook(RemoveVictim);
+  EXPECT_FALSE(Filter(WM_USER + 1));
+  EXPECT_EQ((std::vector<std::string>{"3:0:1025", "1:0:1025"}), Seen);
+  TearDown();
+
+  // a callback that removes the node after it: the walk ends there
+  Seen.clear();
+  Victim = AddMsgFilterHook(Filter1);
+  AddMsgFilterHook(RemoveVictim);
+  EXPECT_FALSE(Filter(WM_USER + 1));
+  EXPECT_EQ((std::vector<std::string>{"3:0:1025"}), Seen);
+  Victim = nullptr;
+  Seen.clear();
+  EXPECT_FALSE(Filter(WM_USER + 1));  // the list holds the remover alone
+  EXPECT_EQ((std::vector<std::string>{"3:0:1025"}), Seen);
+}
+
 TEST_F(MsgFilterHook, NegativeCodesGoToTheNextHookOnly) {
   AddMsgFilterHook(Filter1);
   ConsumeIn = 1;
