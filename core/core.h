@@ -8,6 +8,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
+// Vectors, matrices and math helpers; mapped files.
+#include "core/vector_math.h"
+#include "core/mapped_file.h"
+
 // ---------------------------------------------------------------------------------------------
 // Allocator, block checks and fault guards (allocator.cpp, fault_guard.cpp)
 // ---------------------------------------------------------------------------------------------

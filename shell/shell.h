@@ -15,6 +15,7 @@ struct KeyRecord {
 extern KeyRecord KeyState;
 
 void SyncShiftCtrlKeys();
+void EmptyHook();  // does nothing; the math-error handler calls it
 void GetFixedMenuText(const char* key, char* buffer);  // buffer holds 80 characters
 const char* SaveFileDlg(HWND owner, const char* title, const char* filterName,
                         const char* filterPattern);

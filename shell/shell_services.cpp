@@ -18,6 +18,8 @@ void SyncShiftCtrlKeys() {
   KeyState.ctrl = ctrl;
 }
 
+void EmptyHook() {}
+
 void GetFixedMenuText(const char* key, char* buffer) { lstrcpynA(buffer, key, 80); }
 
 const char* SaveFileDlg(HWND owner, const char* title, const char* filterName,

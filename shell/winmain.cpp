@@ -36,6 +36,7 @@ static void StartTracing(HINSTANCE instance, const char* root) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   AppInstance = instance;
+  InstallMathError();
   char root[MAX_PATH];
   GetProgramFolder(root, sizeof root);
   char ini[MAX_PATH + 16];

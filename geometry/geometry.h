@@ -1,0 +1,145 @@
+// The geometry kernel: what other subsystems call. The line, plane and rotation primitives
+// with the kernel's fixed tolerances, packed unit normals, and the plane through three points.
+// All primitives are free functions on caller-owned records; none allocates, keeps state or
+// reports an error. Results come back as an integer status and in output records.
+#pragma once
+
+#include <stdint.h>
+
+#include "core/core.h"
+
+// ---------------------------------------------------------------------------------------------
+// Tolerances: fixed constants of the kernel, not settings.
+// ---------------------------------------------------------------------------------------------
+
+const double kGeomTol = 1e-5;          // coordinates, distances, dot and cross products
+const double kSegParamMin = -1e-5;     // a segment parameter lies within these bounds
+const double kSegParamMax = 1.00001;
+const double kEqualPlaneCos = 0.9999619230642;  // cosine limit of equal planes (half a degree)
+const double kNoValue = 1e10;          // "none" or "infinite", e.g. a missing line parameter
+
+// A plane a*x + b*y + c*z + d = 0; (a, b, c) is the normal, d the offset. For a unit normal
+// the plane's point nearest to the origin is -d * (a, b, c).
+struct PlaneEq {
+  double a, b, c, d;
+};
+static_assert(sizeof(PlaneEq) == 32, "PlaneEq is four doubles");
+
+#pragma pack(push, 1)
+// A line as a point and a unit direction, behind a head of 7 bytes that the kernel neither
+// reads nor writes. Operations that fill a line write a unit direction.
+struct LineRecord {
+  uint8_t head[7];
+  Vec3 point;
+  Vec3 direction;
+};
+#pragma pack(pop)
+static_assert(sizeof(LineRecord) == 55, "LineRecord is packed: 7 + 24 + 24 bytes");
+
+// ---------------------------------------------------------------------------------------------
+// Intersections (intersections.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// 0 with the line of intersection (its point the one nearest to the origin); -1 when the
+// normals are parallel. Neither normal needs unit length.
+int PlanePlaneLine(const PlaneEq* a, const PlaneEq* b, LineRecord* out);
+// 0 with the common point; -1 when a and b are parallel or their line is parallel to c.
+int ThreePlanePoint(const PlaneEq* a, const PlaneEq* b, const PlaneEq* c, Vec3* out);
+// 1 ahead of the start; -3 behind it; 0 with out = start when parallel and the start lies in
+// the plane; -1 parallel and apart.
+int RayPlaneIntersect(const Vec3* start, const Vec3* direction, const PlaneEq* plane, Vec3* out);
+// 1 on the segment; -3 off the segment (out holds the crossing of the line); -1 parallel and
+// apart; -2 the segment lies in the plane.
+int SegmentPlaneIntersect(const Vec3* a, const Vec3* b, const PlaneEq* plane, Vec3* out);
+// 1 with the crossing; -1 parallel and apart; -2 the line lies in the plane.
+int LinePlaneIntersect(const LineRecord* line, const PlaneEq* plane, Vec3* out);
+// 1 with the parameter of the crossing; 0 when the crossing is the line's point; -1 parallel
+// and apart, -2 in the plane, both with out = kNoValue.
+int LinePlaneParam(const LineRecord* line, const PlaneEq* plane, double* out);
+// 1 with the crossing (taken on l2); -1 skew; 0 parallel and apart; 2 the same line.
+int LineLineIntersect(const LineRecord* l1, const LineRecord* l2, Vec3* out);
+// 1 the line crosses the segment; 0 the crossing lies outside (out written) or parallel and
+// apart; 2 the segment lies on the line; -1 skew.
+int LineSegmentIntersect(const LineRecord* line, const Vec3* a, const Vec3* b, Vec3* out);
+// In the xy projection: 1 the ray crosses the segment ahead of its start; 0 outside the
+// segment or not ahead (out written), or parallel and apart; 2 the segment lies on the line.
+int RaySegmentIntersect2D(const LineRecord* ray, const Vec3* a, const Vec3* b, Vec2* out);
+// In the xy projection: a word of kCross flags, 0 when the segments do not cross.
+int SegmentCross2D(const Vec3* a, const Vec3* b, const Vec3* c, const Vec3* d, Vec3* out);
+// 1 with the point of ab nearest to the line cd when both nearest points lie within their
+// segments; 0 otherwise.
+int SegmentSegmentIntersect(const Vec3* a, const Vec3* b, const Vec3* c, const Vec3* d,
+                            Vec3* out);
+
+// Flags of SegmentCross2D: where C and D lie against the line A->B (negative side, on the
+// line, positive side); in the collinear case kCrossCOn / kCrossDOn mean "strictly inside AB".
+const int kCrossCNegative = 0x01, kCrossCOn = 0x02, kCrossCPositive = 0x04;
+const int kCrossDNegative = 0x08, kCrossDOn = 0x10, kCrossDPositive = 0x20;
+
+// ---------------------------------------------------------------------------------------------
+// Planes, points and distances (planes_points.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// 0 with the plane through p1 whose normal halves the turn p0->p1->p2; -1 when a leg is too
+// short (the plane of the other leg) or the path turns back on itself (out unusable).
+int MitrePlane(const Vec3* p0, const Vec3* p1, const Vec3* p2, PlaneEq* out);
+// -1 when not parallel; else the gap of the offsets and 1 when it is at least kGeomTol.
+int ParallelPlaneGap(const PlaneEq* p, const PlaneEq* q, double* out);
+// out = signed distance (unit normal); 1 above, -1 below, 0 within kGeomTol.
+int PointPlaneSide(const Vec3* point, const PlaneEq* plane, double* out);
+// Sign of direction . ((p1 - p0) x (p2 - p1)), 0 within kGeomTol.
+int TripleOrientation(const Vec3* direction, const Vec3* p0, const Vec3* p1, const Vec3* p2);
+// 1 when every coordinate differs by less than kGeomTol.
+int SamePointTol(const Vec3* p, const Vec3* q);
+// out = |p - q|; 1 when it is at least kGeomTol.
+int PointDistance(const Vec3* p, const Vec3* q, double* out);
+double Distance3D(const Vec3* p, const Vec3* q);
+double Distance2D(const Vec2* p, const Vec2* q);
+double Distance2D(const Vec3* p, const Vec3* q);  // x and y only
+// -1 when |direction| < kGeomTol; else direction is rescaled to length, out = start +
+// direction, and 0.
+int PointAtDistance(double length, const Vec3* start, Vec3* direction, Vec3* out);
+// Stable insertion sort along the coordinate in which the first two points differ; tags,
+// when given, move with their points.
+void SortPointsAlongLine(Vec3* points, int32_t* tags, int count);
+// The canonical form of a plane's equation and frame (the core of NormalisePlaneRecord): the
+// normal never points down, origin = -d * normal, the frame x axis is normal x (0, 0, 1)
+// (or (1, 0, 0) for a horizontal plane), turned so that the frame's third axis never points
+// down.
+void NormalisePlaneFrame(PlaneEq* eq, Vec3* origin, Vec3* xAxis, Vec3* normal);
+// out = source, negated so that the first significant normal component in the order z, x, y
+// is positive: 1 negated, 0 unchanged, -1 when the normal is within kGeomTol of zero.
+int PlaneFromNormal(const PlaneEq* source, PlaneEq* out);
+
+// ---------------------------------------------------------------------------------------------
+// Rotations (rotations.cpp). Angles in radians; positive angles turn counter-clockwise seen
+// from the tip of the axis direction. Each returns 1; out may be the input record.
+// ---------------------------------------------------------------------------------------------
+
+int RotateAboutAxis(const LineRecord* axis, double angle, const Vec3* point, Vec3* out);
+int RotateVectorAboutAxis(const LineRecord* axis, double angle, const Vec3* vector, Vec3* out);
+int RotatePlaneAboutAxis(const LineRecord* axis, double angle, const PlaneEq* in, PlaneEq* out);
+
+// ---------------------------------------------------------------------------------------------
+// Packed unit normals (packed_normal.cpp) and the plane through three points
+// (plane_through_points.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Bits 0-13 |x| * 16383 and bits 14-27 |y| * 16383 (truncated), 28-30 the signs of x, y, z,
+// bit 31 always set. 0 stands for "no normal".
+typedef uint32_t PackedNormal;
+const uint32_t kNormalMagnitude = 16383;
+const PackedNormal kNormalXNegative = 0x10000000;
+const PackedNormal kNormalYNegative = 0x20000000;
+const PackedNormal kNormalZNegative = 0x40000000;
+const PackedNormal kNormalPacked = 0x80000000;
+
+PackedNormal PackNormal(const Vec3* v);
+PackedNormal PackReverseNormal(const Vec3* v);  // packs -v
+void UnpackNormal(PackedNormal p, Vec3* out);
+// p unchanged when it is 0 or m is null; else p turned by the upper 3x3 part of m.
+PackedNormal TransformPackedNormal(PackedNormal p, const Matrix4* m);
+
+// 1 with the unit normal (right-hand rule of p0, p1, p2) and offset of the plane through the
+// three points; 0 when they are (nearly) collinear, with out's normal zeroed.
+int PlaneThroughPoints(const Vec3* p0, const Vec3* p1, const Vec3* p2, PlaneEq* out);
