@@ -1,6 +1,6 @@
 // Core services that every subsystem calls: the allocator with block checks and fault guards,
 // the trace facility and stopwatches, reports by message number with the message-box layer,
-// and the numbered string file with its text helpers.
+// the numbered string file with its text helpers, and colour values.
 #pragma once
 
 #include <windows.h>
@@ -191,6 +191,54 @@ int FormatAngle(char* buffer, double value);
 
 const char* GetVersionText();
 const char* GetVersionSuffix();
+
+// ---------------------------------------------------------------------------------------------
+// Colour values (colour_value.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The high byte of a colour word says what its low 24 bits hold; any other high byte is read
+// as RGB with the byte kept.
+const uint32_t kColorKindMask = 0xFF000000;
+const uint32_t kColorRGB = 0x00000000;     // byte 0 red, byte 1 green, byte 2 blue
+const uint32_t kColorCode = 0x10000000;    // a Coloroid colour code
+const uint32_t kColorTriple = 0x20000000;  // byte 0 hue number, byte 1 saturation, byte 2 lightness
+const int kColorTextSize = 16;             // room for the longest text form, "(255, 255, 255)"
+
+// Events told to the owner of a colour value.
+const int kColorBeforeRead = 0, kColorAfterRead = 1, kColorBeforeChange = 2,
+          kColorAfterChange = 3;
+
+constexpr uint32_t RGBWord(int r, int g, int b) {
+  return (uint32_t)(r & 0xFF) | (uint32_t)(g & 0xFF) << 8 | (uint32_t)(b & 0xFF) << 16;
+}
+constexpr uint32_t TripleWord(int hueNumber, int t, int v) {
+  return kColorTriple | RGBWord(hueNumber, t, v);
+}
+
+// Told before and after every read and change of a colour value that points at it.
+class ColorOwner {
+ public:
+  virtual void Notify(int event) = 0;
+
+ protected:
+  ~ColorOwner() = default;
+};
+
+struct ColorValue {
+  ColorOwner* owner;  // null: no notifications
+  uint32_t word;
+
+  uint32_t Get();
+  uint32_t GetRGB();     // kind 0x00: red | green << 8 | blue << 16
+  uint32_t GetCode();    // the bare code, without a kind byte
+  uint32_t GetTriple();  // kind 0x20
+  void Set(uint32_t newWord);  // keeps the kind the value held
+  // Writes the text form (at most kColorTextSize bytes with the terminator) and returns the
+  // position after it. FromText returns the position after the colour and the separator
+  // behind it, or null when no colour could be read (the value is then unchanged).
+  char* ToText(char* buffer) const;
+  const char* FromText(const char* text);
+};
 
 // ---------------------------------------------------------------------------------------------
 // Settings read from the ini file (settings.cpp). A small reader until the typed options
