@@ -1,6 +1,6 @@
 // Core services that every subsystem calls: the allocator with block checks and fault guards,
 // the trace facility and stopwatches, reports by message number with the message-box layer,
-// the numbered string file with its text helpers, and colour values.
+// the numbered string file with its text helpers, colour values and program-relative paths.
 #pragma once
 
 #include <windows.h>
@@ -241,12 +241,33 @@ struct ColorValue {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Settings read from the ini file (settings.cpp). A small reader until the typed options
-// stand: each call reads the key from the ini file named by SetIniFileName.
+// Program-relative paths and the ini file name (program_paths.cpp)
 // ---------------------------------------------------------------------------------------------
 
-void SetIniFileName(const char* path);
-const char* GetIniFileName();  // null until set
+const char kIniFileName[] = "Kormanex.ini";
+
+const char* GetProgramFolder();  // the folder of the program file, ending with a backslash
+// Resolves ".\", "cd:\" and relative paths against the program folder. The result goes into
+// buffer when it fits (size bytes), otherwise into a new block that the caller frees; null
+// for a null path, and for a ".\" path while deferRelative is set.
+char* ResolvePathEx(const char* path, char* buffer, size_t size, int deferRelative,
+                    int trailingBackslash);
+char* ResolvePath(const char* path);
+char* ResolvePathTo(const char* path, char* buffer, size_t size);
+// A path inside the program folder as ".\" and the rest; other paths copied. Into buffer
+// when it fits, otherwise a new block.
+char* MakeProgramRelative(const char* path, char* buffer, size_t size);
+int IsFolder(const char* path);
+char* StrDup(const char* text);
+void SetIniFile(const char* name);         // null: no ini file
+void SetDefaultIniFile(const char* name);  // null or empty: Kormanex.ini in the program folder
+const char* GetIniFileName();              // null until set
+
+// ---------------------------------------------------------------------------------------------
+// Settings read from the ini file (settings.cpp). A small reader until the typed options
+// stand: each call reads the key from the ini file (GetIniFileName).
+// ---------------------------------------------------------------------------------------------
+
 int ReadSettingText(const char* section, const char* key, const char* def, char* buffer,
                     int size);
 uint32_t ReadSettingHex(const char* section, const char* key, uint32_t def);

@@ -1,32 +1,17 @@
-// Reads single settings from the ini file: its name, and text, hexadecimal, integer and
-// yes/no values of a key. Values are cut before a comment that starts with " #".
+// Reads single settings from the ini file: text, hexadecimal, integer and yes/no values of a
+// key. Values are cut before a comment that starts with " #".
 #include "core/core.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-static char IniFileName[MAX_PATH];
-static int IniFileSet = 0;
-
-void SetIniFileName(const char* path) {
-  if (!path) {
-    IniFileSet = 0;
-    IniFileName[0] = 0;
-    return;
-  }
-  lstrcpynA(IniFileName, path, sizeof IniFileName);
-  IniFileSet = 1;
-}
-
-const char* GetIniFileName() { return IniFileSet ? IniFileName : nullptr; }
-
 int ReadSettingText(const char* section, const char* key, const char* def, char* buffer,
                     int size) {
   if (size <= 0) return 0;
   buffer[0] = 0;
-  if (IniFileSet)
-    GetPrivateProfileStringA(section, key, "", buffer, (DWORD)size, IniFileName);
+  if (GetIniFileName())
+    GetPrivateProfileStringA(section, key, "", buffer, (DWORD)size, GetIniFileName());
   // a comment begins at a number sign that has a blank in front of it
   for (char* p = buffer; *p; ++p) {
     if (*p == '#' && p > buffer && (p[-1] == ' ' || p[-1] == '\t')) {
