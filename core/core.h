@@ -1,6 +1,7 @@
 // Core services that every subsystem calls: the allocator with block checks and fault guards,
 // the trace facility and stopwatches, reports by message number with the message-box layer,
-// the numbered string file with its text helpers, colour values and program-relative paths.
+// the numbered string file with its text helpers, colour values, program-relative paths and
+// the options system (core/options.h).
 #pragma once
 
 #include <windows.h>
@@ -262,6 +263,8 @@ char* StrDup(const char* text);
 void SetIniFile(const char* name);         // null: no ini file
 void SetDefaultIniFile(const char* name);  // null or empty: Kormanex.ini in the program folder
 const char* GetIniFileName();              // null until set
+
+#include "core/options.h"
 
 // ---------------------------------------------------------------------------------------------
 // Settings read from the ini file (settings.cpp). A small reader until the typed options
