@@ -265,14 +265,3 @@ void SetDefaultIniFile(const char* name);  // null or empty: Kormanex.ini in the
 const char* GetIniFileName();              // null until set
 
 #include "core/options.h"
-
-// ---------------------------------------------------------------------------------------------
-// Settings read from the ini file (settings.cpp). A small reader until the typed options
-// stand: each call reads the key from the ini file (GetIniFileName).
-// ---------------------------------------------------------------------------------------------
-
-int ReadSettingText(const char* section, const char* key, const char* def, char* buffer,
-                    int size);
-uint32_t ReadSettingHex(const char* section, const char* key, uint32_t def);
-int ReadSettingInt(const char* section, const char* key, int def);
-int ReadSettingWord(const char* section, const char* key, const char* yes, int def);

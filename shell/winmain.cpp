@@ -40,7 +40,7 @@ static void ChooseRootAndIniFile(const char* commandLine, char* root, size_t siz
 
 static void StartTracing(HINSTANCE instance, const char* root) {
   InitTrace(instance, root);
-  int on = !ReadSettingWord("trace", "DisableTrace", "yes", 1);
+  int on = !DisableTrace.Get();
   SetFileTrace(on);
   SetWindowTrace(on);
   SetTraceWindowRect(500, 0, 524, 450);
@@ -58,9 +58,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   char root[MAX_PATH + 1];
   ChooseRootAndIniFile(commandLine, root, sizeof root);
 
-  SetDebugAlloc(ReadSettingWord("test", "MemChecking", "on", 0));
-  SetFreeChecking(ReadSettingWord("test", "FreeChecking", "on", 0));
-  SetPtrProbing(ReadSettingWord("test", "ModelChecking", "on", 0));
+  SetDebugAlloc(MemChecking.Get());
+  SetFreeChecking(FreeChecking.Get());
+  SetPtrProbing(ModelChecking.Get());
   StartTracing(instance, root);
 
   MessageByIdf(0x80, kStartCaption, kStartText, 'ss', GetVersionText(), GetVersionSuffix());
