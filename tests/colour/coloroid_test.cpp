@@ -264,8 +264,7 @@ TEST(ColoroidMatrices, MultiplyAsRowVectorAndInvertWithPivoting) {
 }
 
 TEST(ColoroidSetup, ConversionsBeforeSetUpUseTheDefaults) {
-  // This test relies on nothing else having set the system up in this process, so it is
-  // checked through a state reset by hand.
+  // the state as it is before the first set-up
   Coloroid.initialised = 0;
   memset(Coloroid.inverse, 0, sizeof Coloroid.inverse);
   double rgb[3];
