@@ -1,6 +1,7 @@
 // Core services that every subsystem calls: the allocator with block checks and fault guards,
 // the trace facility and stopwatches, reports by message number with the message-box layer,
-// and the numbered string file with its text helpers.
+// the numbered string file with its text helpers, colour values, program-relative paths and
+// the options system (core/options.h).
 #pragma once
 
 #include <windows.h>
@@ -197,14 +198,74 @@ const char* GetVersionText();
 const char* GetVersionSuffix();
 
 // ---------------------------------------------------------------------------------------------
-// Settings read from the ini file (settings.cpp). A small reader until the typed options
-// stand: each call reads the key from the ini file named by SetIniFileName.
+// Colour values (colour_value.cpp)
 // ---------------------------------------------------------------------------------------------
 
-void SetIniFileName(const char* path);
-const char* GetIniFileName();  // null until set
-int ReadSettingText(const char* section, const char* key, const char* def, char* buffer,
-                    int size);
-uint32_t ReadSettingHex(const char* section, const char* key, uint32_t def);
-int ReadSettingInt(const char* section, const char* key, int def);
-int ReadSettingWord(const char* section, const char* key, const char* yes, int def);
+// The high byte of a colour word says what its low 24 bits hold; any other high byte is read
+// as RGB with the byte kept.
+const uint32_t kColorKindMask = 0xFF000000;
+const uint32_t kColorRGB = 0x00000000;     // byte 0 red, byte 1 green, byte 2 blue
+const uint32_t kColorCode = 0x10000000;    // a Coloroid colour code
+const uint32_t kColorTriple = 0x20000000;  // byte 0 hue number, byte 1 saturation, byte 2 lightness
+const int kColorTextSize = 16;             // room for the longest text form, "(255, 255, 255)"
+
+// Events told to the owner of a colour value.
+const int kColorBeforeRead = 0, kColorAfterRead = 1, kColorBeforeChange = 2,
+          kColorAfterChange = 3;
+
+constexpr uint32_t RGBWord(int r, int g, int b) {
+  return (uint32_t)(r & 0xFF) | (uint32_t)(g & 0xFF) << 8 | (uint32_t)(b & 0xFF) << 16;
+}
+constexpr uint32_t TripleWord(int hueNumber, int t, int v) {
+  return kColorTriple | RGBWord(hueNumber, t, v);
+}
+
+// Told before and after every read and change of a colour value that points at it.
+class ColorOwner {
+ public:
+  virtual void Notify(int event) = 0;
+
+ protected:
+  ~ColorOwner() = default;
+};
+
+struct ColorValue {
+  ColorOwner* owner;  // null: no notifications
+  uint32_t word;
+
+  uint32_t Get();
+  uint32_t GetRGB();     // kind 0x00: red | green << 8 | blue << 16
+  uint32_t GetCode();    // the bare code, without a kind byte
+  uint32_t GetTriple();  // kind 0x20
+  void Set(uint32_t newWord);  // keeps the kind the value held
+  // Writes the text form (at most kColorTextSize bytes with the terminator) and returns the
+  // position after it. FromText returns the position after the colour and the separator
+  // behind it, or null when no colour could be read (the value is then unchanged).
+  char* ToText(char* buffer) const;
+  const char* FromText(const char* text);
+};
+
+// ---------------------------------------------------------------------------------------------
+// Program-relative paths and the ini file name (program_paths.cpp)
+// ---------------------------------------------------------------------------------------------
+
+const char kIniFileName[] = "Kormanex.ini";
+
+const char* GetProgramFolder();  // the folder of the program file, ending with a backslash
+// Resolves ".\", "cd:\" and relative paths against the program folder. The result goes into
+// buffer when it fits (size bytes), otherwise into a new block that the caller frees; null
+// for a null path, and for a ".\" path while deferRelative is set.
+char* ResolvePathEx(const char* path, char* buffer, size_t size, int deferRelative,
+                    int trailingBackslash);
+char* ResolvePath(const char* path);
+char* ResolvePathTo(const char* path, char* buffer, size_t size);
+// A path inside the program folder as ".\" and the rest; other paths copied. Into buffer
+// when it fits, otherwise a new block.
+char* MakeProgramRelative(const char* path, char* buffer, size_t size);
+int IsFolder(const char* path);
+char* StrDup(const char* text);
+void SetIniFile(const char* name);         // null: no ini file
+void SetDefaultIniFile(const char* name);  // null or empty: Kormanex.ini in the program folder
+const char* GetIniFileName();              // null until set
+
+#include "core/options.h"

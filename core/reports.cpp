@@ -72,9 +72,8 @@ void Unexpected(int placeId) {
 }
 
 void WarnOrBeep(int placeId) {
-  char type[32];
-  ReadSettingText("Config", "MessageType", "sound", type, sizeof type);
-  if (lstrcmpiA(type, "text") == 0)
+  const char* type = MessageType.Get();
+  if (type && lstrcmpiA(type, "text") == 0)
     Warning(placeId, kMsgWarnOrBeep);
   else
     ReportBeep(MB_OK);

@@ -48,9 +48,8 @@ void InitTrace(HINSTANCE instance, const char* folder) {
 
 void SetTraceMasks() {
   if (!Trace.initialised) return;
-  Trace.fileMask = ReadSettingHex("trace", "VTrace", 0) | ReadSettingHex("trace", "VuserTrace", 0);
-  Trace.windowMask =
-      ReadSettingHex("trace", "DTrace", 0) | ReadSettingHex("trace", "DuserTrace", 0);
+  Trace.fileMask = VTrace.Get() | VuserTrace.Get();
+  Trace.windowMask = DTrace.Get() | DuserTrace.Get();
 }
 
 void ExitTrace() {

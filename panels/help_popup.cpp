@@ -50,9 +50,9 @@ HWND GetHelpWindow() { return HelpWindow; }
 int ShowPopupHelp(HWND owner, HWND dialog, int number, const POINT* position, const RECT* rect) {
   if (HelpWindow) return 0;
   if (!owner) owner = MainFrameWindow;
-  char helpFile[MAX_PATH];
-  if (ReadSettingText("help", "ContextFile", "", helpFile, sizeof helpFile))
-    return WinHelpA(owner ? owner : dialog, helpFile, HELP_CONTEXTPOPUP, (ULONG_PTR)number) != 0;
+  if (ContextFile.IsFound())
+    return WinHelpA(owner ? owner : dialog, ContextFile.Get(), HELP_CONTEXTPOPUP,
+                    (ULONG_PTR)number) != 0;
 
   char* text = GetStringText2Lines(number);
   if (!text) return 0;

@@ -1,27 +1,46 @@
-// WinMain: the program's start-up and shutdown. Finds the ini file beside the program, fixes
+// WinMain: the program's start-up and shutdown. Chooses the root folder and the ini file, fixes
 // the allocator's checking mode and the probes, starts tracing, and ends tracing on the way out.
 #include "core/core.h"
 #include "shell/shell.h"
 
+#include <stdio.h>
 #include <string.h>
 
 static const int kStartCaption = 9000;
 static const int kStartText = 9001;
 
-// The program folder, ending with a backslash.
-static void GetProgramFolder(char* folder, size_t size) {
-  DWORD n = GetModuleFileNameA(nullptr, folder, (DWORD)size);
-  if (n == 0 || n >= size) {
-    lstrcpynA(folder, ".\\", (int)size);
-    return;
+// The root folder (ending with a backslash) and the ini file. UseCurrentFolder is read
+// straight from the ini file beside the program, before any option is read: with "yes" and
+// no words on the command line the current folder is the root. The ini file is the one in the
+// root folder, else one found along the search path, else the options' own default.
+static void ChooseRootAndIniFile(const char* commandLine, char* root, size_t size) {
+  const char* module = GetProgramFolder();
+  char besideProgram[MAX_PATH + 16];
+  snprintf(besideProgram, sizeof besideProgram, "%s%s", module, kIniFileName);
+  char use[80];
+  GetPrivateProfileStringA("Config", "UseCurrentFolder", "no", use, sizeof use, besideProgram);
+  bool words = commandLine && commandLine[strspn(commandLine, " ")] != 0;
+  lstrcpynA(root, module, (int)size);
+  char current[MAX_PATH];
+  DWORD n = GetCurrentDirectoryA(sizeof current, current);
+  if (lstrcmpiA(use, "yes") == 0 && !words && n > 0 && n < sizeof current)
+    lstrcpynA(root, current, (int)size - 1);
+  size_t len = strlen(root);
+  if (len == 0 || root[len - 1] != '\\') lstrcatA(root, "\\");
+
+  char ini[2 * MAX_PATH];
+  snprintf(ini, sizeof ini, "%s%s", root, kIniFileName);
+  if (GetFileAttributesA(ini) == INVALID_FILE_ATTRIBUTES) {
+    char* name;
+    DWORD found = SearchPathA(nullptr, kIniFileName, nullptr, sizeof ini, ini, &name);
+    if (found == 0 || found >= sizeof ini) ini[0] = 0;
   }
-  char* slash = strrchr(folder, '\\');
-  if (slash) slash[1] = 0;
+  SetDefaultIniFile(ini);
 }
 
 static void StartTracing(HINSTANCE instance, const char* root) {
   InitTrace(instance, root);
-  int on = !ReadSettingWord("trace", "DisableTrace", "yes", 1);
+  int on = !DisableTrace.Get();
   SetFileTrace(on);
   SetWindowTrace(on);
   SetTraceWindowRect(500, 0, 524, 450);
@@ -34,19 +53,15 @@ static void StartTracing(HINSTANCE instance, const char* root) {
   TraceToWindowMasked(0x1000, "IniFile='%s'", GetIniFileName());
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   AppInstance = instance;
   InstallMathError();
-  char root[MAX_PATH];
-  GetProgramFolder(root, sizeof root);
-  char ini[MAX_PATH + 16];
-  lstrcpynA(ini, root, MAX_PATH);
-  lstrcatA(ini, "Kormanex.ini");
-  SetIniFileName(ini);
+  char root[MAX_PATH + 1];
+  ChooseRootAndIniFile(commandLine, root, sizeof root);
 
-  SetDebugAlloc(ReadSettingWord("test", "MemChecking", "on", 0));
-  SetFreeChecking(ReadSettingWord("test", "FreeChecking", "on", 0));
-  SetPtrProbing(ReadSettingWord("test", "ModelChecking", "on", 0));
+  SetDebugAlloc(MemChecking.Get());
+  SetFreeChecking(FreeChecking.Get());
+  SetPtrProbing(ModelChecking.Get());
   StartTracing(instance, root);
 
   MessageByIdf(0x80, kStartCaption, kStartText, 'ss', GetVersionText(), GetVersionSuffix());

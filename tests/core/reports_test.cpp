@@ -92,7 +92,7 @@ class Reports : public ::testing::Test {
     SetFileTrace(1);
     SafeChecking = 0;
     MainFrameWindow = nullptr;
-    SetIniFileName(nullptr);
+    MessageType.Set("sound");
   }
 };
 
@@ -244,25 +244,20 @@ TEST_F(Reports, AbortAnswerEndsTheProgram) {
   }
 }
 
+const char* const MessageTypeDefault = "sound";
+
 TEST_F(Reports, WarnOrBeepByTheMessageTypeSetting) {
-  ScratchFolder folder;
-  std::string ini = folder.File("test.ini");
   struct {
-    const char* setting;  // null: no ini file
+    const char* setting;  // null: the default
     bool box;
   } cases[] = {
       {nullptr, false}, {"text", true}, {"TEXT", true}, {"sound", false}, {"texts", false},
   };
   for (const auto& c : cases) {
-    if (c.setting) {
-      WriteWholeFile(ini, std::string("[Config]\r\nMessageType=") + c.setting + "\r\n");
-      SetIniFileName(ini.c_str());
-    } else {
-      SetIniFileName(nullptr);
-    }
+    MessageType.Set(c.setting ? c.setting : MessageTypeDefault);
     BoxRecorder boxes;
     WarnOrBeep(100);
-    ASSERT_EQ(1u, boxes.boxes.size()) << (c.setting ? c.setting : "no ini");
+    ASSERT_EQ(1u, boxes.boxes.size()) << (c.setting ? c.setting : "default");
     const RecordedBox& b = boxes.boxes[0];
     if (c.box) {
       EXPECT_FALSE(b.beep);
@@ -271,7 +266,7 @@ TEST_F(Reports, WarnOrBeepByTheMessageTypeSetting) {
       EXPECT_EQ(kModal | MB_ICONEXCLAMATION | MB_OK, b.style);
       EXPECT_EQ("\r\nWarning:Not possible now. at Saving\r\n", TakeTraceText());
     } else {
-      EXPECT_TRUE(b.beep) << (c.setting ? c.setting : "no ini");
+      EXPECT_TRUE(b.beep) << (c.setting ? c.setting : "default");
       EXPECT_EQ((UINT)MB_OK, b.style);
       EXPECT_EQ("", TakeTraceText());
     }

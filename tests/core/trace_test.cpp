@@ -26,12 +26,19 @@ bool FileExists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+void SetMaskOptions(uint32_t v, uint32_t vuser, uint32_t d, uint32_t duser) {
+  VTrace.Set(v);
+  VuserTrace.Set(vuser);
+  DTrace.Set(d);
+  DuserTrace.Set(duser);
+}
+
 // Each test starts the trace facility on a scratch folder with file tracing on, window
-// tracing off and no ini file.
+// tracing off and every trace mask option 0.
 class TraceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetIniFileName(nullptr);
+    SetMaskOptions(0, 0, 0, 0);
     InitTrace(GetModuleHandleA(nullptr), scratch.path.c_str());
     SetFileTrace(1);
     SetWindowTrace(0);
@@ -40,7 +47,7 @@ class TraceTest : public ::testing::Test {
   }
   void TearDown() override {
     ExitTrace();
-    SetIniFileName(nullptr);
+    SetMaskOptions(0, 0, 0, 0);
     ResetTraceIndent();
   }
   std::string TraceFile() const { return ReadWholeFile(scratch.File("Kormanex.trc")); }
@@ -159,13 +166,10 @@ TEST_F(TraceTest, SetTraceMaskReturnsTheOldMask) {
   EXPECT_EQ(SetTraceMask(0), 0xFFFFFFFFu);
 }
 
-TEST_F(TraceTest, MasksComeFromTheIniFile) {
-  std::string ini = scratch.File("Kormanex.ini");
-  WriteWholeFile(ini,
-                 "[trace]\r\nVTrace=1\r\nVuserTrace=10\r\nDTrace=6\r\nDuserTrace=100 # user bits\r\n");
-  SetIniFileName(ini.c_str());
+TEST_F(TraceTest, MasksComeFromTheTraceOptions) {
+  SetMaskOptions(0x1, 0x10, 0x6, 0x100);
   SetTraceMasks();
-  EXPECT_EQ(SetTraceMask(0), 0x11u);  // VTrace | VuserTrace, hexadecimal
+  EXPECT_EQ(SetTraceMask(0), 0x11u);  // VTrace | VuserTrace
   EXPECT_EQ(SetWindowTrace(1), 0);
   EXPECT_EQ(GetWindowTraceMask(), 0x106u);  // DTrace | DuserTrace
   SetWindowTrace(0);
@@ -175,8 +179,7 @@ TEST_F(TraceTest, MasksComeFromTheIniFile) {
   InitTrace(GetModuleHandleA(nullptr), scratch.path.c_str());
   EXPECT_EQ(SetTraceMask(0), 0x11u);
 
-  // without an ini file every option is 0
-  SetIniFileName(nullptr);
+  SetMaskOptions(0, 0, 0, 0);
   SetTraceMasks();
   EXPECT_EQ(SetTraceMask(0), 0u);
   SetWindowTrace(1);
@@ -185,7 +188,7 @@ TEST_F(TraceTest, MasksComeFromTheIniFile) {
 
   // only while initialised
   SetTraceMask(0x55);
-  SetIniFileName(ini.c_str());
+  SetMaskOptions(0x1, 0x10, 0x6, 0x100);
   ExitTrace();
   SetTraceMasks();
   EXPECT_EQ(SetTraceMask(0), 0x55u);

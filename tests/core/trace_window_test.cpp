@@ -37,7 +37,8 @@ std::string Numbered(const char* prefix, int i) { return prefix + std::to_string
 class TraceWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetIniFileName(nullptr);
+    DTrace.Set(0);
+    DuserTrace.Set(0);
     InitTrace(GetModuleHandleA(nullptr), scratch.path.c_str());
     SetFileTrace(0);
     SetWindowTrace(1);
@@ -46,7 +47,7 @@ class TraceWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     ExitTrace();
-    SetIniFileName(nullptr);
+    DTrace.Set(0);
   }
   void AddLines(const char* prefix, int n) {
     for (int i = 0; i < n; ++i) TraceToWindow("%s%d", prefix, i);
@@ -204,9 +205,7 @@ TEST_F(TraceWindowTest, LineLimitDropsLinesFromTheTop) {
 }
 
 TEST_F(TraceWindowTest, WindowMaskAndSwitch) {
-  std::string ini = scratch.File("Kormanex.ini");
-  WriteWholeFile(ini, "[trace]\r\nDTrace=6\r\n");
-  SetIniFileName(ini.c_str());
+  DTrace.Set(6);
   SetTraceMasks();
   EXPECT_EQ(GetWindowTraceMask(), 0x6u);
 

@@ -106,3 +106,30 @@ void WriteWholeFile(const std::string& path, const std::string& bytes) {
   fwrite(bytes.data(), 1, bytes.size(), f);
   fclose(f);
 }
+
+namespace {
+
+class TestIniEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    folder = new ScratchFolder;
+    WriteWholeFile(folder->File("Kormanex.ini"), "");
+    UseTestIniFile();
+  }
+  void TearDown() override {
+    SetIniFile(nullptr);
+    delete folder;
+    folder = nullptr;
+  }
+  static ScratchFolder* folder;
+};
+ScratchFolder* TestIniEnvironment::folder = nullptr;
+
+::testing::Environment* const kTestIni =
+    ::testing::AddGlobalTestEnvironment(new TestIniEnvironment);
+
+}  // namespace
+
+void UseTestIniFile() {
+  if (TestIniEnvironment::folder) SetIniFile(TestIniEnvironment::folder->File("Kormanex.ini").c_str());
+}

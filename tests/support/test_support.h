@@ -54,5 +54,9 @@ class ScratchFolder {
   std::string File(const char* name) const { return path + name; }
 };
 
+// Every test program starts with an empty ini file of its own, so that no option read waits
+// on the "Referenced option before initialization" box; this makes it the ini file again.
+void UseTestIniFile();
+
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);

@@ -1,0 +1,86 @@
+// Colours, palette and surface painting: what other subsystems call. So far the Coloroid
+// colour system: colour codes, hue triples, CIE XYZ and screen RGB turned into one another
+// through a monitor model, and the count of the shade table.
+#pragma once
+
+#include <stdint.h>
+
+// ---------------------------------------------------------------------------------------------
+// Coloroid colour system (coloroid.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// A position in the Coloroid system: hue row * 400 + lightness step * 20 + saturation step.
+// Lightness step l means V = 5 * l + 5, saturation step s means T = 5 * s.
+typedef int32_t ColorCode;
+
+const int kColoroidHueRows = 48;
+const int kColoroidCodeCount = 19200;   // valid codes are 0 .. 19199
+const int kColoroidHueNumbers = 77;     // hue numbers 0 .. 76 (10 .. 76 in use)
+const uint8_t kColoroidNoRow = 255;     // hue map entry of a number that names no hue
+
+// One limit colour of the hue table: its hue number, chromaticity, luminance factor (0..100)
+// and the chromaticity sum term 0.01 * lambda / y computed by InitColoroidSystem.
+struct ColoroidHue {
+  int32_t hueNumber;
+  double x, y, lambda;
+  double sumTerm;
+};
+extern ColoroidHue ColoroidHues[kColoroidHueRows];
+extern uint8_t ColoroidHueMap[kColoroidHueNumbers];  // hue number -> row, or kColoroidNoRow
+
+// A primary of the monitor model (chromaticity; z is computed) and the white point.
+struct ColoroidPrimary {
+  double x, y, z;
+};
+struct ColoroidWhite {
+  double x, y, z, invY;
+};
+
+// The colour-system state, valid after InitColoroidSystem. XYZ = r*M[0] + g*M[1] + b*M[2] for
+// linear intensities r, g, b in 0..1.
+struct ColoroidSystem {
+  int initialised;
+  ColoroidWhite white;
+  double whiteXYZ[3];
+  double gamma[3];
+  double m[3][3];
+  double inverse[3][3];
+  double whiteRGB[3];
+  double gammaTable[3][256];  // byte -> linear intensity, per channel
+};
+extern ColoroidSystem Coloroid;
+
+// Null arguments take the defaults (primaries of a standard monitor, a D65-like white point,
+// gamma 1.7); a gamma given replaces the stored default. Returns 0 for degenerate primaries.
+int InitColoroidSystem(ColoroidPrimary* primaries, ColoroidWhite* white, const double* gamma);
+
+int XYZToRGB(const double xyz[3], double rgb[3]);
+int ColoroidToXYZ(int row, double t, double v, double xyz[3]);
+int HueToRGB(int hueNumber, double t, double v, double rgb[3]);
+int ColoroidToRGB(ColorCode code, double rgb[3]);
+int SplitColoroidCode(ColorCode code, int* hueNumber, int* t, int* v);
+int ColoroidCodeFromHue(ColorCode* code, int hueNumber, int t, int v);
+float* ApplyGammaF(float rgb[3]);
+int ApplyGamma(const double in[3], double out[3]);
+int LinearToRGB(const double in[3], int* r, int* g, int* b);
+int LinearToRGBArray(const double in[3], int out[3]);
+uint32_t LinearToPackedRGB(const double in[3]);  // 0x00BBGGRR
+int RGBToLinear(const int rgb[3], double out[3]);
+int PackedRGBToLinear(uint32_t packed, double out[3]);
+double* RGBToUnit(double out[3], int r, int g, int b);
+ColorCode NearestColoroidCode(const double lin[3]);
+int RGBToColoroid(const int rgb[3], int* hueNumber, int* t, int* v, ColorCode* code,
+                  double lin[3]);
+int TripleToRGB(int hueNumber, int t, int v, ColorCode* code, int rgb[3], double lin[3]);
+ColorCode FlipCodeLightness(ColorCode code);
+
+void Mat3MulVec(double out[3], const double m[3][3], const double v[3]);
+int Mat3Invert(const double m[3][3], double inverse[3][3]);
+
+// ---------------------------------------------------------------------------------------------
+// Shade table (shade_table.cpp)
+// ---------------------------------------------------------------------------------------------
+
+const int kShadeTableStep = 256;  // the table starts with this many entries and grows by it
+
+int ShadeCount();  // number of entries of the shade table
