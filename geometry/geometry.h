@@ -143,3 +143,142 @@ PackedNormal TransformPackedNormal(PackedNormal p, const Matrix4* m);
 // 1 with the unit normal (right-hand rule of p0, p1, p2) and offset of the plane through the
 // three points; 0 when they are (nearly) collinear, with out's normal zeroed.
 int PlaneThroughPoints(const Vec3* p0, const Vec3* p1, const Vec3* p2, PlaneEq* out);
+
+// ---------------------------------------------------------------------------------------------
+// The Gis intersection stack (gis_stack.cpp), its pairwise intersections (gis_intersect.cpp)
+// and its nearest-point queries (gis_nearest.cpp). The coordinate input of the status line
+// pushes one element per constraint; the top of the stack is the set of points that meets
+// them all. Elements live in sixteen slots, linked into chains named by their first slot;
+// -1 ends a chain and stands for "none". Spheres are centred at the origin and cones have
+// their apex there with the axis along +x: the caller moves the reference point there.
+// ---------------------------------------------------------------------------------------------
+
+const int kGisSlots = 16;
+const double kGisTol = 1e-6;  // the tolerance of the whole stack
+
+// Element kinds (the values of GisKind).
+const int32_t kGisFree = 0;       // a slot on the free list
+const int32_t kGisPlane = 1;      // PLN
+const int32_t kGisSphere = 2;     // SPH
+const int32_t kGisCone = 3;       // CON
+const int32_t kGisLine = 4;       // LIN: a line, or a ray when halfLine is set
+const int32_t kGisCircle = 5;     // CIR
+const int32_t kGisEllipse = 6;    // ELL
+const int32_t kGisHyperbola = 7;  // HYP: the branch on the positive side of the main axis
+const int32_t kGisParabola = 8;   // PAR
+const int32_t kGisPoint = 9;      // PNT
+const int kGisKindCount = 10;
+
+// One record for every kind; each kind uses the fields it needs:
+//   plane      point = a point of it, plane
+//   sphere     point = centre, size = radius
+//   cone       direction = axis, size = half-angle (radians, between 0 and pi; one nappe)
+//   line       point, direction (unit), plane when hasPlane, halfLine: the ray from point
+//   circle     point = centre, plane (offset through the centre), size = radius
+//   ellipse,   point = centre, plane, direction = main axis, size = semi-axis a along it,
+//   hyperbola  across = semi-axis b
+//   parabola   point = vertex, plane, direction = axis (opening side), size = p: y^2 = 2 p x
+//   point      point, plane when hasPlane (the surface or curve it was found on)
+struct GisElement {
+  Vec3 point;
+  Vec3 direction;
+  PlaneEq plane;
+  double size;
+  double across;
+  int32_t hasPlane;
+  int32_t halfLine;
+};
+
+// The slot tables and the two state words; every slot is either on the free list or in
+// exactly one chain.
+extern int32_t GisKind[kGisSlots];
+extern int32_t GisNext[kGisSlots];  // the next slot of the chain, -1 at its end
+extern GisElement GisElem[kGisSlots];
+extern int32_t GisStackInd;   // the chain on top of the stack, -1 when empty
+extern int32_t GisEmptyInd;   // the head of the free list, -1 when every slot is used
+extern int32_t GisPushTrace;  // GisPush traces its input and result while set
+
+// Stack checks: caption of the warning box, codes and the places that run the check.
+const int kGisErrorCaption = 9640;
+const int kGisTopTooLarge = 9641;
+const int kGisLinkTooLarge = 9642;
+const int kGisSlotShared = 9643;
+const int kGisNoFreeSlot = 9644;
+const int kGisFreeHeadLinked = 9645;
+const int kGisAtAllocate = 0, kGisAtConeCircle = 1, kGisAtFree = 2, kGisAtNearestPoint = 3,
+          kGisAtNearestLine = 4;
+
+// Result codes: class * 8 + (element count mod 8); classes 2 surface, 1 curve, 0 point.
+const int kGisEmptyStackCode = 24;
+
+// Constructors: the new element goes in front of chain next (-1: a chain of its own); the
+// result is its slot, or -1 when no slot is free. GisNewLine copies the plane (which may
+// then be null) only when hasPlane is set; GisNewCircle uses the plane's normal and puts the
+// offset through the centre.
+int GisNewPlane(int next, const Vec3* point, const PlaneEq* plane);
+int GisNewSphere(int next, const Vec3* centre, double radius);
+int GisNewCone(int next, const Vec3* axis, double halfAngle);
+int GisNewLine(int next, const Vec3* point, const Vec3* direction, const PlaneEq* plane,
+               int hasPlane, int halfLine);
+int GisNewCircle(int next, const Vec3* centre, const PlaneEq* plane, double radius);
+
+void GisReset();          // every slot free (list 15, 14, ..., 0), empty stack, no push trace
+void GisFree(int chain);  // the chain's slots go in front of the free list
+int GisTop();
+int GisTopKind();  // the kind of the top element, or the (negative) top when empty
+// The chain of the intersections of every element of a with every element of b (later pairs
+// first), -1 when there are none; a and b stay as they are.
+int GisIntersectChains(int a, int b);
+// Intersects the chain with the top (or makes it the top on an empty stack) and frees what
+// is no longer needed; the result code of the new top, or -1 (nothing in common: the chain
+// is freed and the top stays).
+int GisPush(int chain);
+int GisResultCode(int chain);  // chain -1: the top; kGisEmptyStackCode for an empty stack
+// Checks the slot tables; each failed check is traced and shown as a warning with its code.
+// Returns the free head.
+int GisStackError(int place);
+void GisDumpChain(int chain);  // one trace line per element
+
+// Pairwise intersections: the first element has the smaller kind. Each returns the head of
+// a new chain or -1; the inputs are left as they are.
+typedef int (*GisPairProc)(const GisElement* first, const GisElement* second);
+extern const GisPairProc GisPairTable[kGisKindCount][kGisKindCount];
+
+int GisNoIntersection(const GisElement* first, const GisElement* second);
+int GisPlanePlane(const GisElement* a, const GisElement* b);
+int GisPlaneSphere(const GisElement* plane, const GisElement* sphere);
+int GisPlaneCone(const GisElement* plane, const GisElement* cone);
+int GisPlaneLine(const GisElement* plane, const GisElement* line);
+int GisPlaneCircle(const GisElement* plane, const GisElement* circle);
+int GisPlaneEllipse(const GisElement* plane, const GisElement* ellipse);
+int GisPlaneHyperbola(const GisElement* plane, const GisElement* hyperbola);
+int GisPlaneParabola(const GisElement* plane, const GisElement* parabola);
+int GisSphereCone(const GisElement* sphere, const GisElement* cone);
+int GisSphereLine(const GisElement* sphere, const GisElement* line);
+int GisSphereCircle(const GisElement* sphere, const GisElement* circle);
+int GisSphereEllipse(const GisElement* sphere, const GisElement* ellipse);
+int GisSphereHyperbola(const GisElement* sphere, const GisElement* hyperbola);
+int GisSphereParabola(const GisElement* sphere, const GisElement* parabola);
+int GisConeLine(const GisElement* cone, const GisElement* line);
+int GisConeCircle(const GisElement* cone, const GisElement* circle);
+int GisLineLine(const GisElement* l1, const GisElement* l2);
+int GisLineCircle(const GisElement* line, const GisElement* circle);
+int GisLineEllipse(const GisElement* line, const GisElement* ellipse);
+int GisLineHyperbola(const GisElement* line, const GisElement* hyperbola);
+int GisLineParabola(const GisElement* line, const GisElement* parabola);
+// A circle and a conic in one plane, the circle's centre on the conic's main axis.
+int GisCircleEllipse(const GisElement* circle, const GisElement* ellipse);
+int GisCircleHyperbola(const GisElement* circle, const GisElement* hyperbola);
+int GisCircleParabola(const GisElement* circle, const GisElement* parabola);
+// The real roots of a*x^2 + b*x + c = 0: their number (0, 1 or 2), r1 first.
+int GisSolveQuadratic(double a, double b, double c, double* r1, double* r2);
+
+// Nearest-point queries: the distance, with the element point in out, or kNoValue (1e10)
+// with out unchanged when there is none. Chain -1 is the stack top.
+double GisNearestPoint(int chain, const Vec3* point, Vec3* out);
+double GisNearestLine(int chain, const Vec3* linePoint, const Vec3* lineDirection, Vec3* out);
+double GisNearestOnElement(int slot, const Vec3* point, Vec3* out);
+// Also sets GisLinePoint, in most cases to the point of the query line that goes with out.
+double GisNearestToLineOnElement(int slot, const Vec3* linePoint, const Vec3* lineDirection,
+                                 Vec3* out);
+extern Vec3 GisLinePoint;

@@ -1,5 +1,5 @@
 // Services of the application shell that the other subsystems call: the main frame window,
-// the keyboard record, menu texts and the common Save dialog.
+// the keyboard record, menu texts, the common Save dialog and the coordinate-input trace switch.
 #pragma once
 
 #include <windows.h>
@@ -19,3 +19,6 @@ void EmptyHook();  // does nothing; the math-error handler calls it
 void GetFixedMenuText(const char* key, char* buffer);  // buffer holds 80 characters
 const char* SaveFileDlg(HWND owner, const char* title, const char* filterName,
                         const char* filterPattern);
+
+// Sets the coordinate-input trace switch (non-zero: on) and returns its previous value.
+int SetInputTrace(int on);

@@ -1,13 +1,16 @@
 // Shell services used before the frame window exists: the main window handle, the record of
-// the Shift and Ctrl keys, fixed menu texts and the common Save dialog.
+// the Shift and Ctrl keys, fixed menu texts, the common Save dialog and the coordinate-input
+// trace switch.
 #include "shell/shell.h"
 
 #include <commdlg.h>
+#include <stdint.h>
 #include <string.h>
 
 HWND MainFrameWindow = nullptr;
 HINSTANCE AppInstance = nullptr;
 KeyRecord KeyState = {0, 0};
+static int32_t InputTrace = 0;  // the coordinate input traces its work while set
 
 // Compares the real Shift and Ctrl keys with the record and sends the view a key message for
 // each that differs. Without a view window only the record is brought up to date.
@@ -45,4 +48,10 @@ const char* SaveFileDlg(HWND owner, const char* title, const char* filterName,
   ofn.lpstrDefExt = ext && ext[1] && ext[1] != '*' ? ext + 1 : nullptr;
   if (!GetSaveFileNameA(&ofn)) return nullptr;
   return path;
+}
+
+int SetInputTrace(int on) {
+  int old = InputTrace;
+  InputTrace = on;
+  return old;
 }
