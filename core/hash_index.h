@@ -12,7 +12,8 @@
 // Finds elements of an ascending, singly linked list by a real-valued key within a tolerance,
 // by keeping for each bucket of the key range the first list element that falls into it. The
 // list and its elements belong to the caller; every element begins with its next pointer, and
-// the head is a sentinel of the same shape whose next is the first element.
+// the head is a sentinel of the same shape whose next is the first element. A record starts
+// zeroed; InitHash frees the array of an earlier range.
 typedef double (*HashKeyProc)(void* thing);
 typedef int (*HashEqualProc)(void* element, void* item);
 typedef void* (*HashNewProc)();
@@ -43,6 +44,7 @@ void FreeHash(BucketIndex* index);
 // or no element could be made; 1 when a new element was linked (*slot, or a new one when *slot
 // is null on entry) and *slot is that element.
 int HashFind(BucketIndex* index, void* item, void** slot);
+// 1 when unlink took the element out of the list.
 int HashRemove(BucketIndex* index, void* element);
 // bucketCount 0 keeps the count. 0 when the bucket array could not be had.
 int ReinitHash(BucketIndex* index, int bucketCount, double low, double high);
@@ -58,7 +60,7 @@ intptr_t ReturnZero();
 // A set of pointers kept as a list of cells sorted by a hash of the pointer, with a bucket
 // array that points at the first cell of each hash value. The cells are the model store's
 // list cells (next, item, value); the hash reads and writes only next and item, and makes and
-// releases cells through the two procedures it is given.
+// releases cells through the two procedures it is given. A record starts zeroed.
 typedef void* (*PtrCellNewProc)();
 typedef void (*PtrCellFreeProc)(void* cell);
 
