@@ -269,3 +269,4 @@ void SetDefaultIniFile(const char* name);  // null or empty: Kormanex.ini in the
 const char* GetIniFileName();              // null until set
 
 #include "core/options.h"
+#include "core/hash_index.h"

@@ -25,19 +25,6 @@ std::vector<BlockHeader*> ChainUntil(BlockHeader* stop) {
   return chain;
 }
 
-std::string BoxLine(const char* caption, const char* text, UINT style, HWND owner) {
-  char line[512];
-  snprintf(line, sizeof line, "%s|%s|%#x|%s", caption, text, style, owner ? "owned" : "no owner");
-  return line;
-}
-
-// Child side: every box is reported to the parent at once (the program may end right after
-// it) and answered with OK.
-int ReportBox(HWND owner, const char* text, const char* caption, UINT style) {
-  ChildReport(BoxLine(caption ? caption : "", text ? text : "", style, owner));
-  return IDOK;
-}
-
 const UINT kFreeBoxStyle = MB_TASKMODAL | MB_ICONSTOP | MB_OK;
 const DWORD kExitMinusOne = 0xFFFFFFFFu;
 
@@ -111,7 +98,7 @@ TEST(Allocator, FreeOfNullIsIgnored) { EXPECT_EQ(0, Free(nullptr)); }
 
 TEST(Allocator, FailedAllocationGivesNullAndLeavesTheChain) {
   BlockHeader* before = AllocChainHead;
-  volatile size_t huge = (size_t)1 << 62;
+  volatile size_t huge = SIZE_MAX - 4096;  // more than any address space holds
   volatile size_t largest = SIZE_MAX;
   EXPECT_EQ(nullptr, Allocate(huge));
   EXPECT_EQ(nullptr, Allocate(largest));
@@ -150,7 +137,7 @@ TEST(Allocator, MemErrorBoxShowsOnlyWhileTheCounterIsZero) {
 }
 
 CHILD_SCENARIO(MemErrorBoxExits) {
-  BoxScript = ReportBox;
+  BoxScript = ReportBoxToParent;
   char count[16] = "0";
   GetEnvironmentVariableA("KX_MEM_ERROR_COUNT", count, sizeof count);
   MemErrorCount = atoi(count);
@@ -189,7 +176,7 @@ static void* ForeignPointer(uint16_t blockId) {
 }
 
 CHILD_SCENARIO(FreeRefused) {
-  BoxScript = ReportBox;
+  BoxScript = ReportBoxToParent;
   char which[64] = "";
   GetEnvironmentVariableA("KX_FREE_CASE", which, sizeof which);
   std::string c = which;

@@ -2,7 +2,6 @@
 // line of flag 0x100, texts by number, the fixed-flag wrappers (the fatal ones in child
 // processes), and one real system box answered by a helper thread.
 #include "core/core.h"
-#include "core/string_compiler.h"
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
 
@@ -28,65 +27,8 @@ const char kStringSource[] =
 
 const DWORD kExitMinusOne = 0xFFFFFFFFu;
 
-// The string file of this program's tests, in a scratch folder that is the current folder (the
-// test programs' own folder has none). Child processes inherit the folder. The trace file lies
-// there too; children trace nothing, so that they never write over the parent's file.
-class MessageBoxEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    GetCurrentDirectoryA(sizeof oldFolder, oldFolder);
-    if (InChildProcess()) return;
-    std::vector<StringEntry> entries;
-    std::string header, error;
-    ASSERT_TRUE(ParseStringSource(kStringSource, entries, header, error)) << error;
-    std::vector<uint8_t> bytes = BuildStringFile(entries, header);
-    scratch = new ScratchFolder;
-    WriteWholeFile(scratch->File(kStringFileName), std::string(bytes.begin(), bytes.end()));
-    ASSERT_TRUE(SetCurrentDirectoryA(scratch->path.c_str()));
-    InitTrace(GetModuleHandleA(nullptr), scratch->path.c_str());
-  }
-  void TearDown() override {
-    if (!scratch) return;
-    ExitTrace();
-    SetCurrentDirectoryA(oldFolder);
-    delete scratch;
-    scratch = nullptr;
-  }
-
- private:
-  char oldFolder[MAX_PATH] = "";
-  ScratchFolder* scratch = nullptr;
-};
 ::testing::Environment* const Environment =
-    ::testing::AddGlobalTestEnvironment(new MessageBoxEnvironment);
-
-// What the trace file holds, emptied for the next look.
-std::string TakeTraceText() {
-  std::string text = ReadWholeFile(GetTraceFileName());
-  DeleteFileA(GetTraceFileName());
-  return text;
-}
-
-std::string BoxLine(const char* caption, const char* text, UINT style, HWND owner) {
-  char line[512];
-  snprintf(line, sizeof line, "%s|%s|%#x|%s", caption, text, style, owner ? "owned" : "no owner");
-  return line;
-}
-
-// Child side: each box is reported at once and answered with the answer the parent asked for.
-int ReportBox(HWND owner, const char* text, const char* caption, UINT style) {
-  ChildReport(BoxLine(caption ? caption : "", text ? text : "", style, owner));
-  char answer[16] = "1";
-  GetEnvironmentVariableA("KX_BOX_ANSWER", answer, sizeof answer);
-  return atoi(answer);
-}
-
-ChildResult RunChildAnswering(const char* scenario, int answer) {
-  SetEnvironmentVariableA("KX_BOX_ANSWER", std::to_string(answer).c_str());
-  ChildResult r = RunChild(scenario);
-  SetEnvironmentVariableA("KX_BOX_ANSWER", nullptr);
-  return r;
-}
+    ::testing::AddGlobalTestEnvironment(new StringFileEnvironment(kStringSource));
 
 const UINT kModal = MB_TASKMODAL;
 
@@ -318,7 +260,7 @@ TEST(MessageWrappers, AnswersAndFlagWords) {
 }
 
 CHILD_SCENARIO(FatalWrapper) {
-  BoxScript = ReportBox;
+  BoxScript = ReportBoxToParent;
   char which[32] = "";
   GetEnvironmentVariableA("KX_WRAPPER", which, sizeof which);
   std::string w = which;

@@ -2,7 +2,6 @@
 // lines, the answers that end the program (in child processes), the bounded report buffer,
 // and the texts by number they rest on.
 #include "core/core.h"
-#include "core/string_compiler.h"
 #include "model/model.h"
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
@@ -36,49 +35,8 @@ const DWORD kExitMinusOne = 0xFFFFFFFFu;
 const UINT kModal = MB_TASKMODAL;
 const HWND kFrame = (HWND)(uintptr_t)0x4711;  // stands for the main frame window; never used
 
-// The string file of this program's tests in a scratch folder that is the current folder
-// (child processes inherit it), and the trace file in the same folder. A child traces into
-// the folder that the parent names in KX_CHILD_TRACE, never into the parent's file.
-class ReportsEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    GetCurrentDirectoryA(sizeof oldFolder, oldFolder);
-    if (InChildProcess()) {
-      char folder[MAX_PATH];
-      if (GetEnvironmentVariableA("KX_CHILD_TRACE", folder, sizeof folder))
-        InitTrace(GetModuleHandleA(nullptr), folder);
-      return;
-    }
-    std::vector<StringEntry> entries;
-    std::string header, error;
-    ASSERT_TRUE(ParseStringSource(StringSource(), entries, header, error)) << error;
-    std::vector<uint8_t> bytes = BuildStringFile(entries, header);
-    scratch = new ScratchFolder;
-    WriteWholeFile(scratch->File(kStringFileName), std::string(bytes.begin(), bytes.end()));
-    ASSERT_TRUE(SetCurrentDirectoryA(scratch->path.c_str()));
-    InitTrace(GetModuleHandleA(nullptr), scratch->path.c_str());
-  }
-  void TearDown() override {
-    if (!scratch) return;
-    ExitTrace();
-    SetCurrentDirectoryA(oldFolder);
-    delete scratch;
-    scratch = nullptr;
-  }
-
- private:
-  char oldFolder[MAX_PATH] = "";
-  ScratchFolder* scratch = nullptr;
-};
 ::testing::Environment* const Environment =
-    ::testing::AddGlobalTestEnvironment(new ReportsEnvironment);
-
-// What the trace file holds, emptied for the next look.
-std::string TakeTraceText() {
-  std::string text = ReadWholeFile(GetTraceFileName());
-  DeleteFileA(GetTraceFileName());
-  return text;
-}
+    ::testing::AddGlobalTestEnvironment(new StringFileEnvironment(StringSource()));
 
 class Reports : public ::testing::Test {
  protected:
@@ -96,22 +54,13 @@ class Reports : public ::testing::Test {
   }
 };
 
-std::string BoxLine(const char* caption, const char* text, UINT style, HWND owner) {
-  char line[512];
-  snprintf(line, sizeof line, "%s|%s|%#x|%s", caption, text, style,
-           owner == kFrame ? "frame" : owner ? "other" : "no owner");
-  return line;
-}
-
 // Child side: each box is reported with what the trace file held when it showed, and answered
 // with the answer the parent asked for.
 int ReportBox(HWND owner, const char* text, const char* caption, UINT style) {
-  ChildReport(BoxLine(caption ? caption : "", text ? text : "", style, owner));
+  int answer = ReportBoxToParent(owner, text, caption, style);
   const char* trace = GetTraceFileName();
   ChildReport("trace[" + (trace ? ReadWholeFile(trace) : std::string()) + "]");
-  char answer[16] = "1";
-  GetEnvironmentVariableA("KX_BOX_ANSWER", answer, sizeof answer);
-  return atoi(answer);
+  return answer;
 }
 
 ChildResult RunReportChild(const char* which, int answer) {

@@ -3,6 +3,8 @@
 // projections, including the 1e-5 slack at segment ends and outputs left untouched.
 #include <gtest/gtest.h>
 
+#include "tests/support/test_support.h"
+
 #include "geometry/geometry.h"
 
 #include <math.h>
@@ -10,7 +12,6 @@
 
 namespace {
 
-const double kExact = 1e-12;  // rounding of the arithmetic only
 const Vec3 kUntouched = {777, 777, 777};
 const PlaneEq kZ0 = {0, 0, 1, 0};  // z = 0
 
@@ -20,14 +21,6 @@ LineRecord Line(Vec3 point, Vec3 dir) {
   l.point = point;
   l.direction = dir;
   return l;
-}
-
-::testing::AssertionResult Near(const Vec3& want, const Vec3& got, double tol = kExact) {
-  if (fabs(want.x - got.x) <= tol && fabs(want.y - got.y) <= tol && fabs(want.z - got.z) <= tol)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "want (" << want.x << ", " << want.y << ", " << want.z
-                                       << ") got (" << got.x << ", " << got.y << ", " << got.z
-                                       << ")";
 }
 
 }  // namespace

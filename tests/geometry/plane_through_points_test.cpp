@@ -3,13 +3,14 @@
 // the normal zeroed and the offset left alone.
 #include <gtest/gtest.h>
 
+#include "tests/support/test_support.h"
+
 #include "geometry/geometry.h"
 
 #include <math.h>
 
 namespace {
 
-const double kExact = 1e-12;
 const double kThird = 0.57735026918962573;  // 1 / sqrt(3)
 
 }  // namespace

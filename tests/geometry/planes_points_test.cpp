@@ -3,21 +3,13 @@
 // a line, and the two canonical forms of a plane.
 #include <gtest/gtest.h>
 
+#include "tests/support/test_support.h"
+
 #include "geometry/geometry.h"
 
 #include <math.h>
 
 namespace {
-
-const double kExact = 1e-12;
-
-::testing::AssertionResult Near(const Vec3& want, const Vec3& got, double tol = kExact) {
-  if (fabs(want.x - got.x) <= tol && fabs(want.y - got.y) <= tol && fabs(want.z - got.z) <= tol)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "want (" << want.x << ", " << want.y << ", " << want.z
-                                       << ") got (" << got.x << ", " << got.y << ", " << got.z
-                                       << ")";
-}
 
 ::testing::AssertionResult Near(const PlaneEq& want, const PlaneEq& got, double tol = kExact) {
   if (fabs(want.a - got.a) <= tol && fabs(want.b - got.b) <= tol && fabs(want.c - got.c) <= tol &&

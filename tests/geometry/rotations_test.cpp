@@ -3,6 +3,8 @@
 // and planes turned about an axis line.
 #include <gtest/gtest.h>
 
+#include "tests/support/test_support.h"
+
 #include "geometry/geometry.h"
 
 #include <math.h>
@@ -10,22 +12,12 @@
 
 namespace {
 
-const double kExact = 1e-12;
-
 LineRecord Axis(Vec3 point, Vec3 dir) {
   LineRecord l;
   memset(l.head, 0, sizeof l.head);
   l.point = point;
   l.direction = dir;
   return l;
-}
-
-::testing::AssertionResult Near(const Vec3& want, const Vec3& got, double tol = kExact) {
-  if (fabs(want.x - got.x) <= tol && fabs(want.y - got.y) <= tol && fabs(want.z - got.z) <= tol)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "want (" << want.x << ", " << want.y << ", " << want.z
-                                       << ") got (" << got.x << ", " << got.y << ", " << got.z
-                                       << ")";
 }
 
 const LineRecord kZAxis = Axis({0, 0, 0}, {0, 0, 1});

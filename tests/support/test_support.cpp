@@ -3,8 +3,12 @@
 #include "tests/support/test_support.h"
 
 #include "core/core.h"
+#include "core/string_compiler.h"
+#include "shell/shell.h"
 
+#include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 static BoxRecorder* ActiveRecorder = nullptr;
 
@@ -35,6 +39,73 @@ void ChildReport(const std::string& line) {
   if (!f) return;
   fprintf(f, "%s\n", line.c_str());
   fclose(f);
+}
+
+::testing::AssertionResult Near(const Vec3& want, const Vec3& got, double tol) {
+  if (fabs(want.x - got.x) <= tol && fabs(want.y - got.y) <= tol && fabs(want.z - got.z) <= tol)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "want (" << want.x << ", " << want.y << ", " << want.z
+                                       << ") got (" << got.x << ", " << got.y << ", " << got.z
+                                       << ")";
+}
+
+std::string BoxLine(const char* caption, const char* text, UINT style, HWND owner) {
+  char line[1024];
+  snprintf(line, sizeof line, "%s|%s|%#x|%s", caption ? caption : "", text ? text : "", style,
+           !owner ? "no owner" : owner == MainFrameWindow ? "frame" : "owned");
+  return line;
+}
+
+int ReportBoxToParent(HWND owner, const char* text, const char* caption, UINT style) {
+  ChildReport(BoxLine(caption, text, style, owner));
+  char answer[16] = "1";
+  GetEnvironmentVariableA("KX_BOX_ANSWER", answer, sizeof answer);
+  return atoi(answer);
+}
+
+ChildResult RunChildAnswering(const char* scenario, int answer) {
+  SetEnvironmentVariableA("KX_BOX_ANSWER", std::to_string(answer).c_str());
+  ChildResult r = RunChild(scenario);
+  SetEnvironmentVariableA("KX_BOX_ANSWER", nullptr);
+  return r;
+}
+
+StringFileFolder::StringFileFolder(const std::string& source) {
+  GetCurrentDirectoryA(sizeof oldFolder, oldFolder);
+  std::vector<StringEntry> entries;
+  std::string header, error;
+  if (!ParseStringSource(source, entries, header, error)) {
+    ADD_FAILURE() << "string source: " << error;
+    return;
+  }
+  std::vector<uint8_t> bytes = BuildStringFile(entries, header);
+  WriteWholeFile(scratch.File(kStringFileName), std::string(bytes.begin(), bytes.end()));
+  if (!SetCurrentDirectoryA(scratch.path.c_str())) ADD_FAILURE() << "cannot enter " << scratch.path;
+}
+
+StringFileFolder::~StringFileFolder() { SetCurrentDirectoryA(oldFolder); }
+
+void StringFileEnvironment::SetUp() {
+  if (InChildProcess()) {
+    char trace[MAX_PATH];
+    if (GetEnvironmentVariableA("KX_CHILD_TRACE", trace, sizeof trace))
+      InitTrace(GetModuleHandleA(nullptr), trace);
+    return;
+  }
+  folder = new StringFileFolder(source);
+  InitTrace(GetModuleHandleA(nullptr), folder->scratch.path.c_str());
+}
+
+void StringFileEnvironment::TearDown() {
+  ExitTrace();
+  delete folder;
+  folder = nullptr;
+}
+
+std::string TakeTraceText() {
+  std::string text = ReadWholeFile(GetTraceFileName());
+  DeleteFileA(GetTraceFileName());
+  return text;
 }
 
 ChildResult RunChild(const char* scenario) {

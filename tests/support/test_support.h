@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/core.h"
+
 #include <string>
 #include <vector>
 
@@ -38,12 +40,20 @@ class BoxRecorder {
   static void ChildBody_##name()
 
 bool InChildProcess();
+
+// One line that says what a box showed: caption|text|style|owner, the owner named "no owner",
+// "frame" (the main frame window) or "owned".
+std::string BoxLine(const char* caption, const char* text, UINT style, HWND owner);
+// A box script for children: reports each box to the parent at once (the program may end
+// right after it) and answers with the answer the parent gave RunChildAnswering (OK if none).
+int ReportBoxToParent(HWND owner, const char* text, const char* caption, UINT style);
 void ChildReport(const std::string& line);
 struct ChildResult {
   DWORD exitCode;
   std::string report;  // the lines written with ChildReport
 };
 ChildResult RunChild(const char* scenario);
+ChildResult RunChildAnswering(const char* scenario, int answer);
 
 // A new empty folder under the temporary folder; removed with its files by the destructor.
 class ScratchFolder {
@@ -57,6 +67,41 @@ class ScratchFolder {
 // Every test program starts with an empty ini file of its own, so that no option read waits
 // on the "Referenced option before initialization" box; this makes it the ini file again.
 void UseTestIniFile();
+
+// A scratch folder made the current folder, with a string file built from the source text
+// (the test programs' own folder has none, so lookups find this one). Child processes inherit
+// the folder. The old current folder comes back when it goes.
+class StringFileFolder {
+ public:
+  explicit StringFileFolder(const std::string& source);
+  ~StringFileFolder();
+  ScratchFolder scratch;
+
+ private:
+  char oldFolder[MAX_PATH];
+};
+
+// Rounding of double arithmetic only: for results that are exact but for the last bits.
+const double kExact = 1e-12;
+// Each coordinate within tol; the failure message shows both points.
+::testing::AssertionResult Near(const Vec3& want, const Vec3& got, double tol = kExact);
+
+// The global environment of a test program that shows texts by number: a StringFileFolder
+// with the trace file in it. A child process inherits the folder and traces only into the
+// folder its parent names in KX_CHILD_TRACE, never into the parent's file.
+class StringFileEnvironment : public ::testing::Environment {
+ public:
+  explicit StringFileEnvironment(std::string source) : source(std::move(source)) {}
+  void SetUp() override;
+  void TearDown() override;
+
+ private:
+  std::string source;
+  StringFileFolder* folder = nullptr;
+};
+
+// What the trace file holds, emptied for the next look.
+std::string TakeTraceText();
 
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);

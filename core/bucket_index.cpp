@@ -1,0 +1,192 @@
+// The bucket index: finds elements of the caller's ascending list by a real-valued key within
+// a tolerance, or links a new element in key order. Owns only its bucket array, which points
+// at the first element of each bucket; the range widens when a key falls outside it.
+#include "core/core.h"
+
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+// Widens the range so that high - low never divides by zero.
+const double kRangePad = 1e-5;
+
+// Every list element, and the list head, begins with its next pointer.
+static void* NextOf(void* element) {
+  void* next;
+  memcpy(&next, element, sizeof next);
+  return next;
+}
+
+static void SetNext(void* element, void* next) { memcpy(element, &next, sizeof next); }
+
+// The bucket number of a key before the base is subtracted: k x scale, one less when
+// negative, truncated toward zero.
+static int32_t BucketNumber(double scale, double key) {
+  double t = key * scale;
+  if (t < 0) t -= 1;
+  return (int32_t)t;
+}
+
+static int32_t BucketOf(const BucketIndex* index, double key) {
+  return BucketNumber(index->scale, key) - index->base;
+}
+
+static int32_t ArrayLength(const BucketIndex* index) { return index->top - index->base + 1; }
+
+static bool WithinTolerance(const BucketIndex* index, double k, double a) {
+  return fabs(k - a) < index->tolerance;
+}
+
+int InitHash(BucketIndex* index, void* head, HashKeyProc keyOfElement, HashKeyProc keyOfItem,
+             HashEqualProc equal, HashNewProc newElement, HashUnlinkProc unlink,
+             int bucketCount, double tolerance, double low, double high) {
+  free(index->buckets);
+  index->buckets = nullptr;
+  index->head = head;
+  index->keyOfElement = keyOfElement;
+  index->keyOfItem = keyOfItem;
+  index->equal = equal;
+  index->newElement = newElement;
+  index->unlink = unlink;
+  index->bucketCount = bucketCount;
+  index->tolerance = tolerance;
+  index->low = low;
+  index->high = high;
+  index->scale = bucketCount / (high - low + kRangePad);
+  index->base = BucketNumber(index->scale, low);
+  index->top = BucketNumber(index->scale, high);
+  index->buckets = (void**)calloc((size_t)ArrayLength(index), sizeof(void*));
+  return index->buckets ? 1 : 0;
+}
+
+void FreeHash(BucketIndex* index) {
+  free(index->buckets);
+  index->buckets = nullptr;
+  index->bucketCount = 0;
+}
+
+int ReinitHash(BucketIndex* index, int bucketCount, double low, double high) {
+  int count = bucketCount ? bucketCount : index->bucketCount;
+  double scale = count / (high - low + kRangePad);
+  int32_t base = BucketNumber(scale, low);
+  int32_t top = BucketNumber(scale, high);
+  int32_t length = top - base + 1;
+  // The array follows the number of buckets the range needs, which can change by one with
+  // the same count.
+  if (!index->buckets || length != ArrayLength(index)) {
+    void** fresh = (void**)malloc((size_t)length * sizeof(void*));
+    if (!fresh) return 0;
+    free(index->buckets);
+    index->buckets = fresh;
+  }
+  memset(index->buckets, 0, (size_t)length * sizeof(void*));
+  index->bucketCount = count;
+  index->scale = scale;
+  index->base = base;
+  index->top = top;
+  index->low = low;
+  index->high = high;
+
+  for (void* e = NextOf(index->head); e; e = NextOf(e)) {
+    int32_t i = BucketOf(index, index->keyOfElement(e));
+    if (i < 0 || i >= length) {
+      TraceToWindow("ReinitHash error");
+      continue;
+    }
+    if (!index->buckets[i]) index->buckets[i] = e;
+  }
+  return 1;
+}
+
+// The element of bucket i - 1 that stands for the item, searched when the last element before
+// bucket i (s) lies in bucket i - 1 within the tolerance of the key: s first, then the others.
+static void* FindInPreviousBucket(BucketIndex* index, int32_t i, void* s, void* item, double a) {
+  if (index->equal(s, item)) return s;
+  for (void* e = index->buckets[i - 1]; e && e != s; e = NextOf(e))
+    if (WithinTolerance(index, index->keyOfElement(e), a) && index->equal(e, item)) return e;
+  return nullptr;
+}
+
+int HashFind(BucketIndex* index, void* item, void** slot) {
+  double a = index->keyOfItem(item);
+  int32_t i = BucketOf(index, a);
+  if (i < 0 || i >= ArrayLength(index)) {
+    double low = index->low, high = index->high, newLow, newHigh;
+    if (i < 0) {
+      newLow = a < 0 ? 2 * a : a / 2;
+      newHigh = high < 0 ? high / 2 : 2 * high;
+    } else {
+      newLow = low < 0 ? 2 * low : low / 2;
+      newHigh = a < 0 ? a / 2 : 2 * a;
+    }
+    if (!ReinitHash(index, 0, newLow, newHigh)) {
+      *slot = nullptr;
+      return 0;
+    }
+    i = BucketOf(index, a);
+  }
+  void** buckets = index->buckets;
+  int32_t length = ArrayLength(index);
+
+  // r: the first element of bucket i or of the next non-empty bucket above it.
+  void* r = nullptr;
+  for (int32_t j = i; j < length && !r; ++j) r = buckets[j];
+
+  // s: the last element before r, reached from the nearest non-empty bucket below i.
+  void* s = nullptr;
+  int32_t below = i - 1;
+  while (below >= 0 && !buckets[below]) --below;
+  if (below >= 0) {
+    s = buckets[below];
+    for (void* n = NextOf(s); n && n != r; n = NextOf(n)) s = n;
+    if (below == i - 1 && WithinTolerance(index, index->keyOfElement(s), a)) {
+      void* found = FindInPreviousBucket(index, i, s, item, a);
+      if (found) {
+        *slot = found;
+        return 0;
+      }
+    }
+  }
+
+  // Walk from r while keys can still be within the tolerance of a. When bucket i is empty,
+  // r lies in a higher bucket and can still be within the tolerance of a key near the top of
+  // bucket i; such elements lie above a and never become s.
+  bool headsBucket = true;
+  for (void* e = r; e; e = NextOf(e)) {
+    double k = index->keyOfElement(e);
+    bool within = WithinTolerance(index, k, a);
+    if (within && index->equal(e, item)) {
+      *slot = e;
+      return 0;
+    }
+    if (!within && k >= a) break;
+    if (k < a) {
+      s = e;
+      headsBucket = false;
+    }
+  }
+
+  void* element = *slot ? *slot : index->newElement();
+  if (!element) {
+    *slot = nullptr;
+    return 0;
+  }
+  void* after = s ? s : index->head;
+  SetNext(element, NextOf(after));
+  SetNext(after, element);
+  if (headsBucket) buckets[i] = element;
+  *slot = element;
+  return 1;
+}
+
+int HashRemove(BucketIndex* index, void* element) {
+  void* next = NextOf(element);
+  int32_t i = BucketOf(index, index->keyOfElement(element));
+  if (!index->unlink(element)) return 0;
+  if (i >= 0 && i < ArrayLength(index) && index->buckets[i] == element)
+    index->buckets[i] =
+        next && BucketOf(index, index->keyOfElement(next)) == i ? next : nullptr;
+  return 1;
+}
+
+intptr_t ReturnZero() { return 0; }

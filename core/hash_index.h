@@ -1,0 +1,115 @@
+// Bucket index, pointer hash and chunk list (bucket_index.cpp, ptr_hash.cpp, chunk_list.cpp):
+// three small containers that the model store builds its indexes on. Their bucket arrays and
+// chunks come from the run time's heap (malloc and free), not from Allocate.
+#pragma once
+
+#include <stdint.h>
+
+// ---------------------------------------------------------------------------------------------
+// Bucket index (bucket_index.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Finds elements of an ascending, singly linked list by a real-valued key within a tolerance,
+// by keeping for each bucket of the key range the first list element that falls into it. The
+// list and its elements belong to the caller; every element begins with its next pointer, and
+// the head is a sentinel of the same shape whose next is the first element. A record starts
+// zeroed; InitHash frees the array of an earlier range.
+typedef double (*HashKeyProc)(void* thing);
+typedef int (*HashEqualProc)(void* element, void* item);
+typedef void* (*HashNewProc)();
+typedef int (*HashUnlinkProc)(void* element);
+
+struct BucketIndex {
+  void** buckets;  // top - base + 1 entries; null: no element in that bucket
+  void* head;
+  HashKeyProc keyOfElement;
+  HashKeyProc keyOfItem;       // the key of the thing that is searched for
+  HashEqualProc equal;         // nonzero when the element stands for the item
+  HashNewProc newElement;      // a new element or null
+  HashUnlinkProc unlink;       // takes the element out of the caller's list, nonzero on success
+  int32_t bucketCount;
+  int32_t base;                // bucket number of low
+  int32_t top;                 // bucket number of high
+  double tolerance;            // keys closer than this may belong to equal elements
+  double scale;
+  double low;
+  double high;
+};
+
+int InitHash(BucketIndex* index, void* head, HashKeyProc keyOfElement, HashKeyProc keyOfItem,
+             HashEqualProc equal, HashNewProc newElement, HashUnlinkProc unlink,
+             int bucketCount, double tolerance, double low, double high);
+void FreeHash(BucketIndex* index);
+// 0 with *slot the equal element found; 0 with *slot null when the range could not be widened
+// or no element could be made; 1 when a new element was linked (*slot, or a new one when *slot
+// is null on entry) and *slot is that element.
+int HashFind(BucketIndex* index, void* item, void** slot);
+// 1 when unlink took the element out of the list.
+int HashRemove(BucketIndex* index, void* element);
+// bucketCount 0 keeps the count. 0 when the bucket array could not be had.
+int ReinitHash(BucketIndex* index, int bucketCount, double low, double high);
+
+// A callback that returns 0 (or null), passed where a callback is required but nothing is to
+// be done.
+intptr_t ReturnZero();
+
+// ---------------------------------------------------------------------------------------------
+// Pointer hash (ptr_hash.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// A set of pointers kept as a list of cells sorted by a hash of the pointer, with a bucket
+// array that points at the first cell of each hash value. The cells are the model store's
+// list cells (next, item, value); the hash reads and writes only next and item, and makes and
+// releases cells through the two procedures it is given. A record starts zeroed.
+typedef void* (*PtrCellNewProc)();
+typedef void (*PtrCellFreeProc)(void* cell);
+
+const int kPtrHashNarrow = 256;   // hash: XOR of the bytes of the pointer
+const int kPtrHashWide = 1024;    // hash: sum of the bytes of the pointer folded to 32 bits
+
+struct PtrHash {
+  void** buckets;   // first cell of each hash value, null when none
+  int32_t count;    // 256 or 1024
+  void* head;       // sentinel cell whose next is the first cell
+  int32_t lowest;   // lowest used bucket, count when none
+  int32_t highest;  // highest used bucket, -1 when none
+  int32_t wide;
+  int32_t ready;    // set by the owner while it keeps its list in the hash's order
+  PtrCellNewProc newLink;
+  PtrCellFreeProc freeLink;
+};
+
+int InitPtrHash(PtrHash* hash, void* head, int wide, PtrCellNewProc newLink,
+                PtrCellFreeProc freeLink);
+void FreePtrHash(PtrHash* hash);
+void* PtrHashAdd(PtrHash* hash, void* pointer);
+int PtrHashRemove(PtrHash* hash, void* pointer);
+
+// ---------------------------------------------------------------------------------------------
+// Chunk list (chunk_list.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Collects fixed-size elements, however many come, in chunks from a process-wide pool, and
+// hands them over as one contiguous block. Lists live inside a BeginChunkLists/EndChunkLists
+// bracket; the pool keeps its chunks until the outermost bracket closes.
+const int kChunkDataSize = 2048;
+
+struct ListChunk {
+  ListChunk* next;
+  ListChunk* last;      // the list's last chunk, kept in its first chunk
+  int32_t elementSize;  // 1 to kChunkDataSize
+  int32_t used;         // bytes of data in use
+  unsigned char data[kChunkDataSize];
+};
+typedef ListChunk* ChunkList;  // the first chunk
+
+// Pool state.
+extern ListChunk* ChunkPoolFree;  // free chunks, a list through next
+extern int ChunkPoolLevel;        // nesting level of the brackets
+extern int ChunkOutOfMemory;      // failed chunk allocations since the level was opened
+
+void BeginChunkLists();
+void EndChunkLists();
+ChunkList NewChunkList(int elementSize);
+int ChunkListAppend(ChunkList list, const void* element);
+int ChunkListCollect(ChunkList* list, void** block, int headerSize);

@@ -1,0 +1,406 @@
+// The bucket index: the range and bucket numbers, finding and inserting in key order, the
+// tolerance across bucket boundaries, equal keys, widening the range above and below,
+// supplied and refused elements, removal, rebuilding with its trace line, and ReturnZero.
+#include "core/core.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The caller's list: elements begin with their next pointer; Head is the sentinel.
+struct Elem {
+  Elem* next;
+  double key;
+  int id;
+};
+struct Item {
+  double key;
+  int id;
+};
+
+Elem Head;
+std::deque<Elem> Store;  // elements made by NewElem
+int Made = 0;
+
+double KeyOfElement(void* e) { return ((Elem*)e)->key; }
+double KeyOfItem(void* item) { return ((Item*)item)->key; }
+int SameId(void* e, void* item) { return ((Elem*)e)->id == ((Item*)item)->id; }
+void* NewElem() {
+  Store.push_back(Elem{nullptr, 0.0, 0});
+  ++Made;
+  return &Store.back();
+}
+int UnlinkElem(void* e) {
+  for (Elem* p = &Head; p->next; p = p->next)
+    if (p->next == e) {
+      p->next = p->next->next;
+      return 1;
+    }
+  return 0;
+}
+
+// The bucket of a key as the index defines it: k x scale, one less when negative, truncated.
+int BucketOfKey(const BucketIndex& index, double key) {
+  double t = key * index.scale;
+  if (t < 0) t -= 1;
+  return (int)t - index.base;
+}
+
+std::vector<std::string> TraceWindowLines() {
+  std::vector<std::string> lines;
+  HWND list = GetTraceList();
+  if (!list) return lines;
+  int n = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+  for (int i = 0; i < n; ++i) {
+    std::vector<char> line((size_t)SendMessageA(list, LB_GETTEXTLEN, (WPARAM)i, 0) + 1);
+    SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)line.data());
+    lines.push_back(line.data());
+  }
+  return lines;
+}
+
+class BucketIndexTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    scratch = new ScratchFolder;
+    InitTrace(GetModuleHandleA(nullptr), scratch->path.c_str());
+  }
+  static void TearDownTestSuite() {
+    ExitTrace();
+    delete scratch;
+    scratch = nullptr;
+  }
+  void SetUp() override {
+    if (GetTraceList()) SendMessageA(GetTraceList(), LB_RESETCONTENT, 0, 0);
+    SetWindowTrace(1);
+    Reset();
+  }
+  void TearDown() override { FreeHash(&index); }
+
+  void Reset() {
+    FreeHash(&index);
+    index = BucketIndex{};
+    Head.next = nullptr;
+    Store.clear();
+    Made = 0;
+  }
+  void Init(int count, double low, double high, HashNewProc make = NewElem,
+            HashUnlinkProc unlink = UnlinkElem) {
+    ASSERT_EQ(1, InitHash(&index, &Head, KeyOfElement, KeyOfItem, SameId, make, unlink, count,
+                          1e-5, low, high));
+  }
+  // HashFind for (key, id): the result, and the element in slot.
+  int Find(double key, int id, Elem** slot) {
+    Item item{key, id};
+    void* s = nullptr;
+    int result = HashFind(&index, &item, &s);
+    *slot = (Elem*)s;
+    return result;
+  }
+  // Inserts a new element; it takes the key and id, as a caller fills in a new element.
+  Elem* Put(double key, int id) {
+    Elem* e = nullptr;
+    EXPECT_EQ(1, Find(key, id, &e)) << "key " << key;
+    if (e) {
+      e->key = key;
+      e->id = id;
+    }
+    return e;
+  }
+  std::vector<int> Ids() const {
+    std::vector<int> ids;
+    for (Elem* e = Head.next; e; e = e->next) ids.push_back(e->id);
+    return ids;
+  }
+  int Length() const { return index.top - index.base + 1; }
+  int EntryId(int j) const { return index.buckets[j] ? ((Elem*)index.buckets[j])->id : 0; }
+  // The non-empty buckets as (bucket, id of its entry).
+  std::vector<std::pair<int, int>> Entries() const {
+    std::vector<std::pair<int, int>> entries;
+    for (int j = 0; j < Length(); ++j)
+      if (index.buckets[j]) entries.push_back({j, EntryId(j)});
+    return entries;
+  }
+  // The list ascends by key and each bucket's entry is the first element of that bucket.
+  void ExpectConsistent() const {
+    std::vector<void*> first((size_t)Length(), nullptr);
+    double previous = -1e300;
+    for (Elem* e = Head.next; e; e = e->next) {
+      EXPECT_LE(previous, e->key);
+      previous = e->key;
+      int j = BucketOfKey(index, e->key);
+      ASSERT_GE(j, 0);
+      ASSERT_LT(j, Length());
+      if (!first[(size_t)j]) first[(size_t)j] = e;
+    }
+    for (int j = 0; j < Length(); ++j) EXPECT_EQ(first[(size_t)j], index.buckets[j]) << j;
+  }
+
+  BucketIndex index{};
+  static ScratchFolder* scratch;
+};
+ScratchFolder* BucketIndexTest::scratch = nullptr;
+
+typedef std::vector<std::pair<int, int>> EntryList;
+
+TEST_F(BucketIndexTest, InitHashSetsScaleBaseAndTop) {
+  struct Case {
+    int count;
+    double low, high, scale;
+    int base, top;
+  };
+  const Case cases[] = {
+      {4096, 0, 100, 40.95999590400041, 0, 4095},
+      {100, -50, 50, 0.9999999000000099, -50, 49},
+      {10, -1, 0.5, 6.666622222518516, -7, 3},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    Init(c.count, c.low, c.high);
+    EXPECT_DOUBLE_EQ(c.scale, index.scale) << c.count;
+    EXPECT_EQ(c.base, index.base) << c.count;
+    EXPECT_EQ(c.top, index.top) << c.count;
+    EXPECT_EQ(c.count, index.bucketCount);
+    EXPECT_EQ(c.low, index.low);
+    EXPECT_EQ(c.high, index.high);
+    EXPECT_EQ(1e-5, index.tolerance);
+    EXPECT_TRUE(Entries().empty());
+  }
+}
+
+TEST_F(BucketIndexTest, KeysGoToTheirBuckets) {
+  // 100 buckets over -50..50: scale 0.9999999, base -50.
+  struct Case {
+    double key;
+    int bucket;
+  };
+  const Case cases[] = {
+      {-50, 0},   {-49.9, 0}, {-1.5, 48}, {-1.0000001, 48},  // k x scale = -1 exactly: -2
+      {-1.0, 49}, {-0.5, 49}, {0, 50},    {0.5, 50},
+      {1.0000001, 51},        {5.0, 54},  {49.999, 99},      {50, 99},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    Init(100, -50, 50);
+    Put(c.key, 1);
+    EXPECT_EQ((EntryList{{c.bucket, 1}}), Entries()) << c.key;
+  }
+}
+
+TEST_F(BucketIndexTest, ListStaysSortedAndEachBucketPointsAtItsFirstElement) {
+  Init(100, -50, 50);
+  const double keys[] = {7.5, -3.2, 0.5, 0.9, 6.2, -49.9, 5.9, 0.7, 49.5, -1.5};
+  for (int i = 0; i < 10; ++i) Put(keys[i], i + 1);
+  EXPECT_EQ((std::vector<int>{6, 2, 10, 3, 8, 4, 7, 5, 1, 9}), Ids());
+  EXPECT_EQ((EntryList{{0, 6}, {46, 2}, {48, 10}, {50, 3}, {55, 7}, {56, 5}, {57, 1}, {99, 9}}),
+            Entries());
+  ExpectConsistent();
+  EXPECT_EQ(10, Made);
+}
+
+TEST_F(BucketIndexTest, FindsAnElementWithinTheTolerance) {
+  // Bucket 50 holds 0.5 (1), 0.999995 (2), 0.999999 (3); bucket 51 starts at 1.0000001.
+  struct Case {
+    double key;
+    int id;
+    int result;    // 0 found, 1 inserted
+    int foundId;   // the id of the element found
+  };
+  const Case cases[] = {
+      {0.999999 + 9e-6, 3, 0, 3},  // bucket 51, the last element of bucket 50
+      {1.000004, 2, 0, 2},         // bucket 51, an earlier element of bucket 50
+      {1.000004, 1, 1, 0},         // 0.5 is not within the tolerance
+      {0.999995 - 9e-6, 2, 0, 2},  // same bucket, below the key
+      {0.999995 - 1.1e-5, 2, 1, 0},
+      {0.5, 1, 0, 1},
+      {0.5, 4, 1, 0},              // equal key, but not the same element
+  };
+  for (const Case& c : cases) {
+    Reset();
+    Init(100, -50, 50);
+    Put(0.5, 1);
+    Put(0.999995, 2);
+    Put(0.999999, 3);
+    Elem* e = nullptr;
+    EXPECT_EQ(c.result, Find(c.key, c.id, &e)) << c.key << " id " << c.id;
+    ASSERT_NE(nullptr, e);
+    if (c.result == 0) {
+      EXPECT_EQ(c.foundId, e->id) << c.key;
+      EXPECT_EQ(3, Made);
+    } else {
+      e->key = c.key;
+      e->id = c.id;
+      EXPECT_EQ(4, Made);
+      ExpectConsistent();
+    }
+  }
+}
+
+TEST_F(BucketIndexTest, FindsAnElementOfTheNextBucketFromAnEmptyBucket) {
+  // 1.000002 lies in bucket 51; 0.999996 in the empty bucket 50, 6e-6 below it.
+  Init(100, -50, 50);
+  Elem* above = Put(1.000002, 1);
+  Elem* e = nullptr;
+  EXPECT_EQ(0, Find(0.999996, 1, &e));
+  EXPECT_EQ(above, e);
+  EXPECT_EQ(1, Made);
+  EXPECT_EQ((EntryList{{51, 1}}), Entries());
+  // Another element there is linked in front of it and heads bucket 50.
+  EXPECT_EQ(1, Find(0.999996, 2, &e));
+  e->key = 0.999996;
+  e->id = 2;
+  EXPECT_EQ((std::vector<int>{2, 1}), Ids());
+  EXPECT_EQ((EntryList{{50, 2}, {51, 1}}), Entries());
+}
+
+TEST_F(BucketIndexTest, EqualKeysToldApartStayTheLaterFirst) {
+  Init(100, -50, 50);
+  Put(5.0, 1);
+  Put(5.0, 2);
+  Put(5.0, 3);
+  EXPECT_EQ((std::vector<int>{3, 2, 1}), Ids());
+  EXPECT_EQ((EntryList{{54, 3}}), Entries());
+  for (int id = 1; id <= 3; ++id) {
+    Elem* e = nullptr;
+    EXPECT_EQ(0, Find(5.0, id, &e));
+    EXPECT_EQ(id, e->id);
+  }
+}
+
+TEST_F(BucketIndexTest, KeyAboveTheRangeDoublesItAndRebuilds) {
+  Init(4096, 0, 100);
+  Put(10, 1);
+  Put(50, 2);
+  Put(90, 3);
+  Put(150, 4);
+  EXPECT_EQ(0, index.low);
+  EXPECT_EQ(300, index.high);
+  EXPECT_EQ(4096, index.bucketCount);
+  EXPECT_DOUBLE_EQ(13.653332878222239, index.scale);
+  EXPECT_EQ(0, index.base);
+  EXPECT_EQ(4095, index.top);
+  EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), Ids());
+  EXPECT_EQ((EntryList{{136, 1}, {682, 2}, {1228, 3}, {2047, 4}}), Entries());
+  ExpectConsistent();
+}
+
+TEST_F(BucketIndexTest, KeyBelowTheRangeWidensBothEndsAndTheArrayFollows) {
+  Init(4096, 0, 100);
+  Put(10, 1);
+  Put(50, 2);
+  Put(90, 3);
+  Put(-5, 4);
+  EXPECT_EQ(-10, index.low);
+  EXPECT_EQ(200, index.high);
+  EXPECT_EQ(-196, index.base);
+  EXPECT_EQ(3900, index.top);  // 4097 buckets for a count of 4096
+  EXPECT_EQ(4097 * sizeof(void*), _msize(index.buckets));
+  // The last of the 4097 entries is in use.
+  Put(200, 5);
+  EXPECT_EQ((std::vector<int>{4, 1, 2, 3, 5}), Ids());
+  EXPECT_EQ((EntryList{{98, 4}, {391, 1}, {1171, 2}, {1951, 3}, {4096, 5}}), Entries());
+  ExpectConsistent();
+}
+
+TEST_F(BucketIndexTest, SuppliedElementIsLinkedInsteadOfANewOne) {
+  Init(100, -50, 50);
+  Put(1.5, 1);
+  Elem mine{nullptr, 0.7, 9};
+  Item item{0.7, 9};
+  void* slot = &mine;
+  EXPECT_EQ(1, HashFind(&index, &item, &slot));
+  EXPECT_EQ(&mine, slot);
+  EXPECT_EQ(1, Made);
+  EXPECT_EQ((std::vector<int>{9, 1}), Ids());
+  EXPECT_EQ((EntryList{{50, 9}, {51, 1}}), Entries());
+  // Found later, the supplied element is left alone.
+  Elem other{nullptr, 0.7, 9};
+  slot = &other;
+  EXPECT_EQ(0, HashFind(&index, &item, &slot));
+  EXPECT_EQ(&mine, slot);
+  Head.next = nullptr;  // mine lives on this frame only
+}
+
+TEST_F(BucketIndexTest, NoElementMadeLeavesTheListAlone) {
+  Init(100, -50, 50, (HashNewProc)ReturnZero);
+  Elem* e = nullptr;
+  EXPECT_EQ(0, Find(3.0, 1, &e));
+  EXPECT_EQ(nullptr, e);
+  EXPECT_EQ(nullptr, Head.next);
+  EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(BucketIndexTest, RemoveKeepsBucketEntriesRight) {
+  // Bucket 50: 0.5 (1), 0.7 (2); bucket 51: 1.5 (3); bucket 52: 2.5 (4).
+  struct Case {
+    int id;
+    std::vector<int> ids;
+    EntryList entries;
+  };
+  const Case cases[] = {
+      {1, {2, 3, 4}, {{50, 2}, {51, 3}, {52, 4}}},  // next in the same bucket heads it
+      {2, {1, 3, 4}, {{50, 1}, {51, 3}, {52, 4}}},  // not the first: entry unchanged
+      {3, {1, 2, 4}, {{50, 1}, {52, 4}}},           // next in another bucket: empty
+      {4, {1, 2, 3}, {{50, 1}, {51, 3}}},           // the last element
+  };
+  for (const Case& c : cases) {
+    Reset();
+    Init(100, -50, 50);
+    Elem* e[5] = {nullptr, Put(0.5, 1), Put(0.7, 2), Put(1.5, 3), Put(2.5, 4)};
+    EXPECT_EQ(1, HashRemove(&index, e[c.id])) << c.id;
+    EXPECT_EQ(c.ids, Ids()) << c.id;
+    EXPECT_EQ(c.entries, Entries()) << c.id;
+  }
+}
+
+TEST_F(BucketIndexTest, RemoveThatTheListRefusesChangesNothing) {
+  Init(100, -50, 50, NewElem, (HashUnlinkProc)ReturnZero);
+  Elem* first = Put(0.5, 1);
+  Put(1.5, 2);
+  EXPECT_EQ(0, HashRemove(&index, first));
+  EXPECT_EQ((std::vector<int>{1, 2}), Ids());
+  EXPECT_EQ((EntryList{{50, 1}, {51, 2}}), Entries());
+}
+
+TEST_F(BucketIndexTest, ReinitHashRebuildsAndTracesElementsOutsideTheRange) {
+  Init(4096, 0, 100);
+  Put(10, 1);
+  Put(50, 2);
+  Put(90, 3);
+  EXPECT_EQ(1, ReinitHash(&index, 8, 0, 60));
+  EXPECT_EQ(8, index.bucketCount);
+  EXPECT_DOUBLE_EQ(0.1333333111111148, index.scale);
+  EXPECT_EQ(0, index.base);
+  EXPECT_EQ(7, index.top);
+  EXPECT_EQ((EntryList{{1, 1}, {6, 2}}), Entries());
+  EXPECT_EQ((std::vector<std::string>{"ReinitHash error"}), TraceWindowLines());
+  EXPECT_EQ((std::vector<int>{1, 2, 3}), Ids());  // the list itself is not touched
+
+  // Count 0 keeps the count.
+  EXPECT_EQ(1, ReinitHash(&index, 0, 0, 100));
+  EXPECT_EQ(8, index.bucketCount);
+  EXPECT_EQ((EntryList{{0, 1}, {3, 2}, {7, 3}}), Entries());
+  EXPECT_EQ(1u, TraceWindowLines().size());
+}
+
+TEST_F(BucketIndexTest, FreeHashDropsTheArrayOnly) {
+  Init(100, -50, 50);
+  Put(0.5, 1);
+  FreeHash(&index);
+  EXPECT_EQ(nullptr, index.buckets);
+  EXPECT_EQ(0, index.bucketCount);
+  EXPECT_EQ((std::vector<int>{1}), Ids());
+  FreeHash(&index);  // a second time is harmless
+  EXPECT_EQ(nullptr, index.buckets);
+}
+
+TEST(ReturnZero, ReturnsZero) { EXPECT_EQ(0, ReturnZero()); }
+
+}  // namespace
