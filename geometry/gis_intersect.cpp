@@ -62,7 +62,7 @@ int GisSolveQuadratic(double a, double b, double c, double* r1, double* r2) {
   return 2;
 }
 
-// ---- planes and lines ------------------------------------------------------------------------
+// ---- planes and lines ---------------------------------------------------------------------------
 
 int GisPlanePlane(const GisElement* a, const GisElement* b) {
   Vec3 na = NormalOf(a->plane), nb = NormalOf(b->plane);
@@ -116,7 +116,7 @@ int GisLineLine(const GisElement* l1, const GisElement* l2) {
   return GisNewPoint(-1, &p, plane);
 }
 
-// ---- spheres and cones -----------------------------------------------------------------------
+// ---- spheres and cones --------------------------------------------------------------------------
 
 int GisPlaneSphere(const GisElement* plane, const GisElement* sphere) {
   double d = plane->plane.d, radius = sphere->size;
@@ -290,7 +290,7 @@ int GisConeLine(const GisElement* cone, const GisElement* line) {
   return GisNewPoint(-1, &q, plane);
 }
 
-// ---- a plane and a curve -----------------------------------------------------------------------
+// ---- a plane and a curve ------------------------------------------------------------------------
 
 typedef int (*LineCurveProc)(const GisElement* line, const GisElement* curve);
 
@@ -322,7 +322,7 @@ int GisPlaneParabola(const GisElement* plane, const GisElement* parabola) {
   return PlaneCurve(plane, parabola, GisLineParabola, true);
 }
 
-// ---- a line and a curve in its plane -------------------------------------------------------------
+// ---- a line and a curve in its plane ------------------------------------------------------------
 
 static bool LineInCurvePlane(const GisElement* line, const GisElement* curve) {
   return fabs(Dot(NormalOf(curve->plane), line->direction)) <= kGisTol &&
@@ -433,7 +433,7 @@ int GisLineParabola(const GisElement* line, const GisElement* parabola) {
   return chain;
 }
 
-// ---- a sphere and a curve ----------------------------------------------------------------------
+// ---- a sphere and a curve -----------------------------------------------------------------------
 
 // The sphere is cut by the curve's plane; the cut is compared with the curve.
 static int SphereCurve(const GisElement* sphere, const GisElement* curve, int32_t kind) {
@@ -514,7 +514,7 @@ int GisSphereParabola(const GisElement* sphere, const GisElement* parabola) {
   return SphereCurve(sphere, parabola, kGisParabola);
 }
 
-// ---- a circle and a conic in one plane ---------------------------------------------------------
+// ---- a circle and a conic in one plane ----------------------------------------------------------
 
 // Only a circle centred on the conic's main axis is handled, which every sphere cut of a
 // cone section is. The roots x along the axis give the points (x, +yy) and (x, -yy); the
@@ -579,7 +579,7 @@ int GisCircleParabola(const GisElement* circle, const GisElement* parabola) {
   return CircleConic(circle, parabola, kGisParabola);
 }
 
-// ---- a cone and a circle -----------------------------------------------------------------------
+// ---- a cone and a circle ------------------------------------------------------------------------
 
 int GisConeCircle(const GisElement* cone, const GisElement* circle) {
   GisElement own = PlaneRecord(circle->point, circle->plane);
@@ -612,7 +612,7 @@ int GisConeCircle(const GisElement* cone, const GisElement* circle) {
   return result;
 }
 
-// ---- the pair table ----------------------------------------------------------------------------
+// ---- the pair table -----------------------------------------------------------------------------
 
 #define NO GisNoIntersection
 const GisPairProc GisPairTable[kGisKindCount][kGisKindCount] = {

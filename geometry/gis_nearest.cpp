@@ -131,8 +131,9 @@ double GisNearestOnElement(int slot, const Vec3* point, Vec3* out) {
       Vec3 d = Minus(inPlane, e.point);
       Vec3 yAxis = Cross(n, e.direction);
       double x = Dot(d, e.direction), y = Dot(d, yAxis), px, py;
-      bool found = GisKind[slot] == kGisHyperbola ? HyperbolaPoint(e.size, e.across, x, y, &px, &py)
-                                                  : ParabolaPoint(e.size, x, y, &px, &py);
+      bool found = GisKind[slot] == kGisHyperbola
+                       ? HyperbolaPoint(e.size, e.across, x, y, &px, &py)
+                       : ParabolaPoint(e.size, x, y, &px, &py);
       if (!found) return kNoValue;
       *out = Along(Along(e.point, e.direction, px), yAxis, py);
       return Length(Minus(*out, p));

@@ -16,7 +16,7 @@ int32_t GisPushTrace = 0;
 
 static char DumpLine[512];
 
-// ---- the check -------------------------------------------------------------------------------
+// ---- the check ----------------------------------------------------------------------------------
 
 static void ReportStackError(int code, int place) {
   SetFileTrace(1);
@@ -56,7 +56,7 @@ int GisStackError(int place) {
   return GisEmptyInd;
 }
 
-// ---- slots and chains ------------------------------------------------------------------------
+// ---- slots and chains ---------------------------------------------------------------------------
 
 int GisNewElement(int32_t kind, int next) {
   GisStackError(kGisAtAllocate);
@@ -170,7 +170,7 @@ int GisTop() { return GisStackInd; }
 
 int GisTopKind() { return GisStackInd < 0 ? GisStackInd : GisKind[GisStackInd]; }
 
-// ---- intersecting and pushing ------------------------------------------------------------------
+// ---- intersecting and pushing -------------------------------------------------------------------
 
 int GisIntersectChains(int a, int b) {
   int result = -1;
@@ -227,7 +227,7 @@ int GisResultCode(int chain) {
   return KindClass(GisKind[last]) * 8 + count % 8;
 }
 
-// ---- the dump --------------------------------------------------------------------------------
+// ---- the dump -----------------------------------------------------------------------------------
 
 // Appends to the dump line; the line is cut at its end rather than overrun.
 static size_t Put(size_t n, const char* format, ...) {

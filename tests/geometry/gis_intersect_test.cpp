@@ -16,7 +16,6 @@
 
 namespace {
 
-const double kExact = 1e-12;  // rounding only
 const double kPi = 3.14159265358979323846;
 const double kR2 = 1.41421356237309504880;  // sqrt(2)
 const double kR3 = 1.73205080756887729353;  // sqrt(3)
@@ -93,14 +92,6 @@ std::vector<Found> Take(int chain) {
   return out;
 }
 
-::testing::AssertionResult Near(const Vec3& want, const Vec3& got, double tol = kExact) {
-  if (fabs(want.x - got.x) <= tol && fabs(want.y - got.y) <= tol && fabs(want.z - got.z) <= tol)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "want (" << want.x << ", " << want.y << ", " << want.z
-                                       << ") got (" << got.x << ", " << got.y << ", " << got.z
-                                       << ")";
-}
-
 ::testing::AssertionResult SamePlane(const PlaneEq& want, const PlaneEq& got,
                                      double tol = kExact) {
   if (fabs(want.a - got.a) <= tol && fabs(want.b - got.b) <= tol &&
@@ -138,7 +129,7 @@ const PlaneEq kZ0 = {0, 0, 1, 0};
 
 }  // namespace
 
-// ---- the solver --------------------------------------------------------------------------------
+// ---- the solver ---------------------------------------------------------------------------------
 
 TEST_F(GisIntersect, SolveQuadraticGivesRootsInItsOrder) {
   struct Case {
@@ -165,7 +156,7 @@ TEST_F(GisIntersect, SolveQuadraticGivesRootsInItsOrder) {
   }
 }
 
-// ---- planes and lines --------------------------------------------------------------------------
+// ---- planes and lines ---------------------------------------------------------------------------
 
 TEST_F(GisIntersect, PlanePlaneGivesALineCarryingTheFirstPlane) {
   struct Case {
@@ -281,7 +272,7 @@ TEST_F(GisIntersect, LineLineMeetsOnlyCoplanarCrossingLines) {
   }
 }
 
-// ---- spheres and cones -------------------------------------------------------------------------
+// ---- spheres and cones --------------------------------------------------------------------------
 
 TEST_F(GisIntersect, PlaneSphereGivesACircleAroundTheFootOrTheTouchingPoint) {
   struct Case {
@@ -552,7 +543,7 @@ TEST_F(GisIntersect, ConeLineKeepsCrossingsOnTheNappe) {
   for (const Found& f : r) EXPECT_EQ(0, f.e.hasPlane);
 }
 
-// ---- a plane and a curve -----------------------------------------------------------------------
+// ---- a plane and a curve ------------------------------------------------------------------------
 
 TEST_F(GisIntersect, PlaneAndCurveMeetWhereTheirLineCrossesTheCurve) {
   const PlaneEq x05 = {1, 0, 0, -0.5}, x1 = {1, 0, 0, -1}, x2 = {1, 0, 0, -2};
@@ -589,7 +580,7 @@ TEST_F(GisIntersect, PlaneAndCurveMeetWhereTheirLineCrossesTheCurve) {
   }
 }
 
-// ---- a line and a curve ------------------------------------------------------------------------
+// ---- a line and a curve -------------------------------------------------------------------------
 
 TEST_F(GisIntersect, LineAndCircle) {
   PlaneEq side = {0, 1, 0, 0};
@@ -698,7 +689,7 @@ TEST_F(GisIntersect, LineAndParabola) {
     EXPECT_TRUE(SamePlane(kZ0, f.e.plane));
 }
 
-// ---- a sphere and a curve ----------------------------------------------------------------------
+// ---- a sphere and a curve -----------------------------------------------------------------------
 
 TEST_F(GisIntersect, SphereAndCircle) {
   double h = sqrt(4 - 1.75 * 1.75);
@@ -794,7 +785,7 @@ TEST_F(GisIntersect, CircleAndConicNeedTheCircleOnTheConicsAxis) {
   ExpectPoints({{1, -1, 0}, {1, 1, 0}}, Take(GisCircleParabola(&around, &parabola)), 1e-12);
 }
 
-// ---- a cone and a circle -----------------------------------------------------------------------
+// ---- a cone and a circle ------------------------------------------------------------------------
 
 TEST_F(GisIntersect, ConeAndCircle) {
   GisElement cone = ConeE(Deg(45));
@@ -820,7 +811,7 @@ TEST_F(GisIntersect, ConeAndCircle) {
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
-// ---- the pair table ----------------------------------------------------------------------------
+// ---- the pair table -----------------------------------------------------------------------------
 
 TEST_F(GisIntersect, PairTableIsSymmetricWithTheListedPairs) {
   struct Entry {

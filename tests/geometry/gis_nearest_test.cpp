@@ -43,8 +43,7 @@ class GisNearestEnvironment : public ::testing::Environment {
     ::testing::AddGlobalTestEnvironment(new GisNearestEnvironment);
 
 std::string TakeTrace() {
-  std::string text = ReadWholeFile(GetTraceFileName()), out;
-  DeleteFileA(GetTraceFileName());
+  std::string text = TakeTraceText(), out;
   for (char c : text)
     if (c != '\r') out += c;
   return out;
@@ -78,14 +77,6 @@ int HyperbolaS(double a, double b) {
   return Element(kGisHyperbola, {0, 0, 0}, kXAxis, kZ0, a, b);
 }
 int ParabolaS(double p) { return Element(kGisParabola, {0, 0, 0}, kXAxis, kZ0, p); }
-
-::testing::AssertionResult Near(const Vec3& want, const Vec3& got, double tol = 1e-12) {
-  if (fabs(want.x - got.x) <= tol && fabs(want.y - got.y) <= tol && fabs(want.z - got.z) <= tol)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "want (" << want.x << ", " << want.y << ", " << want.z
-                                       << ") got (" << got.x << ", " << got.y << ", " << got.z
-                                       << ")";
-}
 
 int FreeCount() {
   int n = 0;
@@ -138,7 +129,7 @@ void CheckPointAnswers(const std::vector<Answer>& cases) {
 
 }  // namespace
 
-// ---- one element and a point -------------------------------------------------------------------
+// ---- one element and a point --------------------------------------------------------------------
 
 TEST_F(GisNearest, PlaneSphereLineCirclePointAndConeAnswerExactly) {
   CheckPointAnswers({
@@ -241,7 +232,7 @@ TEST_F(GisNearest, ParabolaAnswersAcrossOrOnTheRayFromItsFocus) {
   });
 }
 
-// ---- a chain and a point -----------------------------------------------------------------------
+// ---- a chain and a point ------------------------------------------------------------------------
 
 TEST_F(GisNearest, NearestPointWalksTheChainAndTheFirstWinsATie) {
   Vec3 out = kUnset, origin = {0, 0, 0};
@@ -280,7 +271,7 @@ TEST_F(GisNearest, NearestPointWalksTheChainAndTheFirstWinsATie) {
   EXPECT_TRUE(Near(kUnset, out, 0));
 }
 
-// ---- one element and a line --------------------------------------------------------------------
+// ---- one element and a line ---------------------------------------------------------------------
 
 struct LineAnswer {
   const char* what;
@@ -360,7 +351,7 @@ TEST_F(GisNearest, EachKindAnswersALine) {
   }
 }
 
-// ---- a chain and a line ------------------------------------------------------------------------
+// ---- a chain and a line -------------------------------------------------------------------------
 
 TEST_F(GisNearest, NearestLineWalksTheChain) {
   Vec3 q = {-5, 3, 0}, u = {1, 0, 0}, out = kUnset;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "core/core.h"
-#include "core/string_compiler.h"
 #include "geometry/geometry.h"
 #include "geometry/gis_internal.h"
 #include "tests/support/test_support.h"
@@ -16,42 +15,17 @@
 namespace {
 
 // The caption of the stack's warning and the number text it shows, in a string file of the
-// test's own that lies in the current folder; the trace file lies beside it.
-class GisStackEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    GetCurrentDirectoryA(sizeof oldFolder, oldFolder);
-    std::vector<StringEntry> entries;
-    std::string header, error;
-    ASSERT_TRUE(ParseStringSource("@header \"^<>|~\"\n"
-                                  "9363 \"Error code %1\"\n"
-                                  "9640 \"Coordinate constraints\"\n",
-                                  entries, header, error))
-        << error;
-    std::vector<uint8_t> bytes = BuildStringFile(entries, header);
-    scratch = new ScratchFolder;
-    WriteWholeFile(scratch->File(kStringFileName), std::string(bytes.begin(), bytes.end()));
-    ASSERT_TRUE(SetCurrentDirectoryA(scratch->path.c_str()));
-    InitTrace(GetModuleHandleA(nullptr), scratch->path.c_str());
-  }
-  void TearDown() override {
-    ExitTrace();
-    SetCurrentDirectoryA(oldFolder);
-    delete scratch;
-    scratch = nullptr;
-  }
-
- private:
-  char oldFolder[MAX_PATH] = "";
-  ScratchFolder* scratch = nullptr;
-};
+// test's own; the trace file lies beside it.
+const char kStrings[] =
+    "@header \"^<>|~\"\n"
+    "9363 \"Error code %1\"\n"
+    "9640 \"Coordinate constraints\"\n";
 ::testing::Environment* const Environment =
-    ::testing::AddGlobalTestEnvironment(new GisStackEnvironment);
+    ::testing::AddGlobalTestEnvironment(new StringFileEnvironment(kStrings));
 
 // What the trace file holds, with CR LF turned back into LF; the file is emptied.
 std::string TakeTrace() {
-  std::string text = ReadWholeFile(GetTraceFileName()), out;
-  DeleteFileA(GetTraceFileName());
+  std::string text = TakeTraceText(), out;
   for (char c : text)
     if (c != '\r') out += c;
   return out;
@@ -403,7 +377,8 @@ TEST_F(GisStack, DumpWritesOneLinePerElementAndMarksTheTop) {
   GisElem[hyp] = GisElement{{0, 1, 0}, {1, 0, 0}, {0, 1, 0, -1}, 1, 1, 0, 0};
   append(hyp);
   int par = GisNewElement(kGisParabola, -1);
-  GisElem[par] = GisElement{{0.5, 0, -0.5}, {0.71, 0, 0.71}, {0.71, 0, -0.71, -0.71}, 0.707, 0, 0, 0};
+  GisElem[par] =
+      GisElement{{0.5, 0, -0.5}, {0.71, 0, 0.71}, {0.71, 0, -0.71, -0.71}, 0.707, 0, 0, 0};
   append(par);
   Vec3 q = {1, 0, 0};
   PlaneEq x1 = {1, 0, 0, -1};
@@ -444,7 +419,8 @@ TEST_F(GisStack, PushTraceDumpsTheInputAndTheNewTop) {
       "     >> PLN: ( 1.00, 0.00, 0.00,  -1.00)\n"
       "   GisPush:\n"
       "     >  PLN: ( 0.00, 1.00, 0.00,   0.00)\n"
-      "     >> LIN: (   1.00,   0.00,   0.00) ( 0.00, 0.00, 1.00) 1 ( 1.00, 0.00, 0.00,  -1.00) 0\n",
+      "     >> LIN: (   1.00,   0.00,   0.00) ( 0.00, 0.00, 1.00) 1 ( 1.00, 0.00, 0.00,  -1.00)"
+      " 0\n",
       TakeTrace());
   GisPushTrace = 0;
   GisPush(NewPlane(-1, kZ0));
