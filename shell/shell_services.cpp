@@ -1,5 +1,5 @@
 // Shell services used before the frame window exists: the main window handle, the record of
-// the Shift and Ctrl keys, fixed menu texts and the common Save dialog.
+// the Shift and Ctrl keys, the current layer, fixed menu texts and the common Save dialog.
 #include "shell/shell.h"
 
 #include <commdlg.h>
@@ -8,6 +8,7 @@
 HWND MainFrameWindow = nullptr;
 HINSTANCE AppInstance = nullptr;
 KeyRecord KeyState = {0, 0};
+uint8_t CurLayer = 0;
 
 // Compares the real Shift and Ctrl keys with the record and sends the view a key message for
 // each that differs. Without a view window only the record is brought up to date.
