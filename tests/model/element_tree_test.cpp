@@ -38,18 +38,6 @@ std::vector<POLY*> Polys(Node* owner) {
   return out;
 }
 
-// A loose chain of the given nodes in order.
-Node* Chain(std::initializer_list<Node*> nodes) {
-  Node* first = nullptr;
-  Node* last = nullptr;
-  for (Node* n : nodes) {
-    if (last) last->link = n;
-    else first = n;
-    last = n;
-  }
-  return first;
-}
-
 std::vector<Node*> Walls(int n) {
   std::vector<Node*> out;
   for (int i = 0; i < n; ++i) out.push_back(NewWall());

@@ -130,6 +130,20 @@ inline POLY* MakePoly(std::initializer_list<Vec3> points) {
   return p;
 }
 
+// A loose chain of the given nodes in order.
+inline Node* Chain(std::initializer_list<Node*> nodes) {
+  Node* first = nullptr;
+  Node* last = nullptr;
+  for (Node* n : nodes) {
+    if (last)
+      last->link = n;
+    else
+      first = n;
+    last = n;
+  }
+  return first;
+}
+
 inline std::vector<int32_t> Counters() {
   return std::vector<int32_t>(LiveCounters, LiveCounters + kLiveCounterCount);
 }
