@@ -111,7 +111,7 @@ TEST(Allocator, FreeOfNullIsIgnored) { EXPECT_EQ(0, Free(nullptr)); }
 
 TEST(Allocator, FailedAllocationGivesNullAndLeavesTheChain) {
   BlockHeader* before = AllocChainHead;
-  volatile size_t huge = (size_t)1 << 62;
+  volatile size_t huge = SIZE_MAX / 4 * 3;  // no heap gives this, on 32 or 64 bits
   volatile size_t largest = SIZE_MAX;
   EXPECT_EQ(nullptr, Allocate(huge));
   EXPECT_EQ(nullptr, Allocate(largest));
