@@ -1,8 +1,10 @@
 // Services of the application shell that the other subsystems call: the main frame window,
-// the keyboard record, menu texts, the common Save dialog and the coordinate-input trace switch.
+// the keyboard record, the current layer, busy periods, menu texts, the common Save dialog and
+// the coordinate-input trace switch.
 #pragma once
 
 #include <windows.h>
+#include <stdint.h>
 
 extern HWND MainFrameWindow;  // null until the frame window exists
 extern HINSTANCE AppInstance;
@@ -22,3 +24,14 @@ const char* SaveFileDlg(HWND owner, const char* title, const char* filterName,
 
 // Sets the coordinate-input trace switch (non-zero: on) and returns its previous value.
 int SetInputTrace(int on);
+
+// The layer in which new model nodes are made.
+extern uint8_t CurLayer;
+
+// Busy periods nest: the outermost BeginBusy shows the wait cursor and captures the mouse for
+// the frame window, the matching EndBusy gives both back. BusyTick(poll) returns the abort
+// flag; with poll set it looks at most once a second for a button press or Escape and asks
+// (9010/9011) whether to stop. Outside a busy period it returns 0.
+void BeginBusy();
+void EndBusy();
+int BusyTick(int poll);

@@ -1,6 +1,6 @@
 // Shell services used before the frame window exists: the main window handle, the record of
-// the Shift and Ctrl keys, fixed menu texts, the common Save dialog and the coordinate-input
-// trace switch.
+// the Shift and Ctrl keys, the current layer, fixed menu texts, the common Save dialog and the
+// coordinate-input trace switch.
 #include "shell/shell.h"
 
 #include <commdlg.h>
@@ -11,6 +11,7 @@ HWND MainFrameWindow = nullptr;
 HINSTANCE AppInstance = nullptr;
 KeyRecord KeyState = {0, 0};
 static int32_t InputTrace = 0;  // the coordinate input traces its work while set
+uint8_t CurLayer = 0;
 
 // Compares the real Shift and Ctrl keys with the record and sends the view a key message for
 // each that differs. Without a view window only the record is brought up to date.

@@ -7,7 +7,7 @@
 #include <string.h>
 
 static const int kStartCaption = 9000;
-static const int kStartText = 9001;
+static const int kStartText = 9002;
 
 // The root folder (ending with a backslash) and the ini file. UseCurrentFolder is read
 // straight from the ini file beside the program, before any option is read: with "yes" and

@@ -1,0 +1,150 @@
+// Freeing nodes by kind: each element frees what it owns (its polygons, its names and
+// instance parameters, its constructor points), forgets the current-element pointer that
+// named it, and is counted down; the terrain goes with its parcels, walls, point array and
+// second terrain.
+#include "model/model.h"
+
+#include "objects/objects.h"
+#include "shell/shell.h"
+#include "terrain/terrain.h"
+
+void FreeParcel(PARCL* parcel) {
+  DeletePoly(parcel->chain);
+  parcel->chain = nullptr;
+  if (CurParcel == parcel) CurParcel = nullptr;
+  FreeCounted(kCountParcl, parcel);
+}
+
+void FreeBuild(BUILD* building) {
+  if (CurBuild == building) CurBuild = nullptr;
+  FreeCounted(kCountBuild, building);
+}
+
+void FreeFloor(FLOOR* floor) {
+  if (CurFloor == floor) CurFloor = nullptr;
+  FreeCounted(kCountFloor, floor);
+}
+
+void FreeSlab(SLAB* slab) {
+  DeletePoly(slab->chain);
+  slab->chain = nullptr;
+  if (CurSlab == slab) CurSlab = nullptr;
+  FreeCounted(kCountSlab, slab);
+}
+
+void FreeWall(WALL* wall) {
+  DeletePoly(wall->chain);
+  wall->chain = nullptr;
+  FreeCounted(kCountWall, wall);
+}
+
+void FreeRoof(ROOF* roof) {
+  DeletePoly(roof->chain);
+  roof->chain = nullptr;
+  FreeCounted(kCountRoof, roof);
+}
+
+void FreeCnstr(CNSTR* constructor) {
+  DeletePoly(constructor->chain);
+  constructor->chain = nullptr;
+  FreeCounted(kCountCnstr, constructor);
+}
+
+// The child objects form a sibling chain that ends in the last-sibling bit.
+void FreeObject(OBJCT* object) {
+  if (!object) return;
+  Node* c = object->child;
+  while (c) {
+    Node* next = IsLastSibling(c) ? nullptr : c->link;
+    FreeObject(static_cast<OBJCT*>(c));
+    c = next;
+  }
+  object->child = nullptr;
+  RemoveLinkOf(&ObjectList, object);
+  DeletePoly(object->chain);
+  object->chain = nullptr;
+  ReleaseText(object->libName);
+  ReleaseText(object->elemName);
+  object->libName = object->elemName = nullptr;
+  FreeInstParams(object);
+  FreeCounted(kCountObjct, object);
+}
+
+void FreeCvrtx(CVRTX* points) {
+  if (points->plane) RemoveFromPlane(points, points->plane);
+  for (LINK* c = points->points; c; c = c->next) ReleaseVrtx((VRTX*)c->item);
+  FreeLinkList(&points->points);
+  FreeCounted(kCountCvrtx, points);
+}
+
+void FreeTerrain(TRRN* terrain) {
+  if (!terrain) return;
+  if (terrain->link) WarnOrBeep(9278);
+  Node* c = terrain->child;
+  terrain->child = nullptr;
+  FreeSiblingChain(c);
+  DeletePoly(terrain->walls);  // each wall leaves the depth list on the way
+  terrain->walls = nullptr;
+  FreeBlock(terrain->points);
+  terrain->points = nullptr;
+  TRRN* second = terrain->backup;
+  terrain->backup = nullptr;
+  FreeTerrain(second);
+  if (CurTerrain == terrain) CurTerrain = nullptr;
+  if (SecondTerrain == terrain) SecondTerrain = nullptr;
+  FreeCounted(kCountTrrn, terrain);
+}
+
+void FreeGroupChain(GROUP* head) {
+  Node* n = AsNode(head);
+  while (n) {
+    Node* next = IsLastSibling(n) ? nullptr : n->link;
+    FreeCounted(kCountGroup, n);
+    n = next;
+  }
+}
+
+void FreePlaneMem(PLANE* plane) { FreeCounted(kCountPlane, plane); }
+
+void FreeOrigo(ORIGO* origin) { FreeCounted(kCountOrigo, origin); }
+
+void FreeNodeByKind(Node* node) {
+  if (!node) return;
+  if (node->child) {
+    ReportModelError(4, 3);
+    ClearSubtree(node);
+    return;
+  }
+  switch (NodeKind(node)) {
+    case kKindParcl:
+      FreeParcel(static_cast<PARCL*>(node));
+      break;
+    case kKindBuild:
+      FreeBuild(static_cast<BUILD*>(node));
+      break;
+    case kKindFloor:
+      FreeFloor(static_cast<FLOOR*>(node));
+      break;
+    case kKindSlab:
+      FreeSlab(static_cast<SLAB*>(node));
+      break;
+    case kKindWall:
+      FreeWall(static_cast<WALL*>(node));
+      break;
+    case kKindRoof:
+      FreeRoof(static_cast<ROOF*>(node));
+      break;
+    case kKindObjct:
+      FreeObject(static_cast<OBJCT*>(node));
+      break;
+    case kKindCnstr:
+      FreeCnstr(static_cast<CNSTR*>(node));
+      break;
+    case kKindCvrtx:
+      FreeCvrtx(static_cast<CVRTX*>(node));
+      break;
+    default:
+      if (SafeChecking) WarningNumber(9542, NodeKind(node));
+      break;
+  }
+}

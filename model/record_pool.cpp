@@ -1,0 +1,92 @@
+// Memory of the model records: each record kind is counted under its live counter. With the
+// allocator's checking mode on, every record is its own checked block of Allocate; with it
+// off, records of a kind are cut from large blocks and freed records wait in a list of their
+// kind for reuse, so that loading and clearing big models does not go to the heap per record.
+// Also the counted blocks of any size (MEM) and the uncounted blocks of name texts.
+#include "model/model.h"
+
+// The size of the records counted under each counter; 0 for counters without records.
+static const size_t kRecordSize[kLiveCounterCount] = {
+    sizeof(VRTX),  sizeof(POLY),  sizeof(LINK),  sizeof(CNSTR), sizeof(PLANE),
+    sizeof(PARCL), sizeof(BUILD), sizeof(FLOOR), sizeof(SLAB),  sizeof(WALL),
+    sizeof(ROOF),  sizeof(TRRN),  sizeof(OBJCT), sizeof(GROUP), sizeof(LINK),
+    sizeof(CVRTX), sizeof(EDGE),  0,             0,             sizeof(ORIGO),
+    0};
+
+const size_t kPoolBlockSize = 64 * 1024;
+
+struct FreeRecord {
+  FreeRecord* next;
+};
+
+struct RecordPool {
+  FreeRecord* freeList;  // records given back, ready for reuse
+  char* fresh;           // the unused rest of the newest block
+  char* freshEnd;
+};
+static RecordPool Pools[kLiveCounterCount];
+
+static void* TakePooled(int counter) {
+  RecordPool* pool = &Pools[counter];
+  if (pool->freeList) {
+    FreeRecord* r = pool->freeList;
+    pool->freeList = r->next;
+    return r;
+  }
+  size_t size = kRecordSize[counter];
+  if (pool->fresh + size > pool->freshEnd || !pool->fresh) {
+    char* block = (char*)Allocate(kPoolBlockSize);
+    if (!block) return nullptr;
+    pool->fresh = block;
+    pool->freshEnd = block + kPoolBlockSize;
+  }
+  void* r = pool->fresh;
+  pool->fresh += size;
+  return r;
+}
+
+void* AllocRecord(int counter) {
+  void* r = AllocChecking == 0 ? TakePooled(counter) : Allocate(kRecordSize[counter]);
+  if (!r) {
+    AbortErro_(9170, 9001);
+    return nullptr;
+  }
+  ++LiveCounters[counter];
+  return r;
+}
+
+int FreeCounted(int counter, void* record) {
+  if (!record) return 0;
+  if (--LiveCounters[counter] < 0) return 0;
+  if (AllocChecking == 0 && kRecordSize[counter]) {
+    FreeRecord* r = (FreeRecord*)record;
+    r->next = Pools[counter].freeList;
+    Pools[counter].freeList = r;
+  } else {
+    Free(record);
+  }
+  return 1;
+}
+
+// A failed allocation is not counted: the counter says how many blocks live.
+void* AllocMem(size_t size) {
+  void* block = Allocate(size);
+  if (!block) {
+    AbortErro_(9189, 9170);
+    return nullptr;
+  }
+  ++LiveCounters[kCountMem];
+  return block;
+}
+
+void FreeMem(void* block) { FreeCounted(kCountMem, block); }
+
+void* AllocText(size_t size) {
+  void* block = Allocate(size);
+  if (!block) AbortErro_(9189, 9170);
+  return block;
+}
+
+void FreeBlock(void* block) {
+  if (block) Free(block);
+}

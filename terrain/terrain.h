@@ -1,0 +1,8 @@
+// Terrain: what other subsystems call. So far the current terrain of the model and the second
+// terrain that hangs from it.
+#pragma once
+
+#include "model/model.h"
+
+extern TRRN* CurTerrain;     // null when the model has no terrain
+extern TRRN* SecondTerrain;  // the second terrain of the current one, or null

@@ -1,0 +1,127 @@
+// Shared set-up of the model tests: a string file whose texts name their own numbers ("m9520")
+// so that boxes and trace lines show which messages were chosen, file tracing into a scratch
+// folder, a clean model state before each test, and counts of the allocator's live blocks.
+#pragma once
+
+#include "core/core.h"
+#include "display/display.h"
+#include "model/model.h"
+#include "shell/shell.h"
+#include "terrain/terrain.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+namespace model_test {
+
+// Numbers whose text is "m<number>"; 9363 keeps its placeholder. 9564 is longer than the 79
+// characters a place text keeps in a trace line, 9537 longer than the 127 of a kind text.
+inline std::string StringSource() {
+  std::string s = "@header \"^<>|~\"\n9363 \"code %1\"\n";
+  const int numbers[] = {9001, 9010, 9011, 9170, 9171, 9172, 9178, 9179, 9182, 9183, 9184,
+                         9185, 9186, 9189, 9270, 9278, 9290, 9360, 9603};
+  for (int n : numbers) s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
+  for (int n = 9520; n <= 9536; ++n) s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
+  for (int n = 9540; n <= 9563; ++n) s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
+  s += "9537 \"m9537" + std::string(140, 'k') + "\"\n";
+  s += "9564 \"m9564" + std::string(90, 'p') + "\"\n";
+  s += "9565 \"\" \"m9565 second\"\n";
+  return s;
+}
+
+class Environment : public StringFileEnvironment {
+ public:
+  Environment() : StringFileEnvironment(StringSource()) {}
+  void SetUp() override {
+    StringFileEnvironment::SetUp();
+    SetFileTrace(1);
+  }
+};
+
+// The trace line of ReportModelError without SAFE checking.
+inline std::string ErrorLine(int kind, int place) {
+  return "\r\nError:m" + std::to_string(9539 + place) + " at m" + std::to_string(9519 + kind) +
+         "\r\n";
+}
+
+// Live blocks of the allocator in checking mode.
+inline int LiveBlocks() {
+  int n = 0;
+  for (BlockHeader* h = AllocChainHead; h; h = h->link) ++n;
+  return n;
+}
+
+// Every model global back to an empty model; records of earlier tests are left alone.
+inline void ResetModel() {
+  memset(&ModelHead, 0, sizeof ModelHead);
+  memset(&CnstrHead, 0, sizeof CnstrHead);
+  memset(LiveCounters, 0, sizeof LiveCounters);
+  VrtxHead = nullptr;
+  ObjectList = TextHead = DepthListHead = nullptr;
+  CurParcel = nullptr;
+  CurBuild = nullptr;
+  CurFloor = nullptr;
+  CurSlab = nullptr;
+  CurPoly = nullptr;
+  PlaneHead = CurPlane = BasePlane = YZPlane = ZXPlane = HyperPlane = nullptr;
+  CurTerrain = SecondTerrain = nullptr;
+  BuildDefaults = BuildDefaultsReset = kBuildDefaultsReset;
+  SafeChecking = 0;
+  ModelOptions = 0;
+  CurLayer = 0;
+  TakeTraceText();
+}
+
+class ModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetModel();
+    blocksAtStart = LiveBlocks();
+  }
+  void TearDown() override { SafeChecking = 0; }
+  int blocksAtStart = 0;
+};
+
+// A polygon of points at the given positions, each point new.
+inline POLY* MakePoly(std::initializer_list<Vec3> points) {
+  POLY* p = NewPoly();
+  EDGE* last = nullptr;
+  for (const Vec3& v : points) {
+    EDGE* e = NewEdge();
+    e->point = NewVrtx();
+    e->point->pos = v;
+    e->prev = last;
+    if (last)
+      last->next = e;
+    else
+      p->edges = e;
+    last = e;
+    ++p->count;
+  }
+  return p;
+}
+
+// A loose chain of the given nodes in order.
+inline Node* Chain(std::initializer_list<Node*> nodes) {
+  Node* first = nullptr;
+  Node* last = nullptr;
+  for (Node* n : nodes) {
+    if (last)
+      last->link = n;
+    else
+      first = n;
+    last = n;
+  }
+  return first;
+}
+
+inline std::vector<int32_t> Counters() {
+  return std::vector<int32_t>(LiveCounters, LiveCounters + kLiveCounterCount);
+}
+
+}  // namespace model_test
