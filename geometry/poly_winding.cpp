@@ -132,7 +132,8 @@ void SetPolyDirection(POLY* polygon) {
 POLY* CleanPolyDirection(POLY* polygon) {
   if (!polygon) return nullptr;
   RemoveCollinearVrtx(polygon);
-  if (!(polygon->attr & kPolyClosed)) return polygon;
+  // a polygon that the cleanup left with two vertices or fewer winds neither way
+  if (!(polygon->attr & kPolyClosed) && polygon->count > 2) return polygon;
   polygon->attr &= (uint8_t)~(kPolyWindingA | kPolyWindingB);
   if (polygon->count <= 2 || !polygon->plane) return polygon;
   const PlaneEq& eq = polygon->plane->eq;
