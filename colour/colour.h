@@ -1,6 +1,6 @@
 // Colours, palette and surface painting: what other subsystems call. So far the Coloroid
 // colour system: colour codes, hue triples, CIE XYZ and screen RGB turned into one another
-// through a monitor model, and the count of the shade table.
+// through a monitor model, the count of the shade table and the current colours.
 #pragma once
 
 #include <stdint.h>
@@ -84,3 +84,14 @@ int Mat3Invert(const double m[3][3], double inverse[3][3]);
 const int kShadeTableStep = 256;  // the table starts with this many entries and grows by it
 
 int ShadeCount();  // number of entries of the shade table
+
+// ---------------------------------------------------------------------------------------------
+// Current colours (current_colours.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The current surface colour index (shade entry) and line colour index (wire entry) that new
+// paint takes and the colour-sensitive selection compares with.
+int CurShadeNumber();
+int CurWireNumber();
+void SetCurShadeNumber(int shade);
+void SetCurWireNumber(int wire);

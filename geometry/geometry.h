@@ -1,7 +1,9 @@
 // The geometry kernel: what other subsystems call. The line, plane and rotation primitives
-// with the kernel's fixed tolerances, packed unit normals, and the plane through three points.
-// All primitives are free functions on caller-owned records; none allocates, keeps state or
-// reports an error. Results come back as an integer status and in output records.
+// with the kernel's fixed tolerances, packed unit normals, the plane through three points,
+// the Gis intersection stack, and the polygon routines on model records: winding, cleanup,
+// offset and working polygons. The primitives are free functions on caller-owned records;
+// none allocates, keeps state or reports an error. Results come back as an integer status and
+// in output records.
 #pragma once
 
 #include <stdint.h>
@@ -282,3 +284,55 @@ double GisNearestOnElement(int slot, const Vec3* point, Vec3* out);
 double GisNearestToLineOnElement(int slot, const Vec3* linePoint, const Vec3* lineDirection,
                                  Vec3* out);
 extern Vec3 GisLinePoint;
+
+// ---------------------------------------------------------------------------------------------
+// Polygon winding and cleanup (poly_winding.cpp), offset and working polygons
+// (poly_offset.cpp). They work on the model's records: POLY, EDGE and VRTX.
+// ---------------------------------------------------------------------------------------------
+
+struct POLY;
+struct EDGE;
+struct VRTX;
+
+// 1: repeated and collinear vertices are removed; 0 (while models, library elements and
+// exchange files are read or written, and while the surface tools work): nothing is removed.
+extern uint8_t VrtxCleanup;
+
+EDGE* CloseChainRing(EDGE* first);  // last.next = first, first.prev = last; the last cell
+EDGE* OpenChainRing(EDGE* first);   // undoes it; the cell
+VRTX* NewVrtxAt(const Vec3* point);
+EDGE* NewEdgeAt(const Vec3* point);   // with a new point
+EDGE* NewEdgeOnVrtx(VRTX* point);     // sharing the point (retained)
+EDGE* LinkEdgePair(EDGE* a, EDGE* b); // a.next = b, b.prev = a; b
+int SameVrtxPoint(const VRTX* a, const VRTX* b);
+
+// Winding flags 0x02 (counter-clockwise about the plane normal) or 0x04.
+void SetPolyDirection(POLY* polygon);
+// RemoveCollinearVrtx, then the winding flags of a closed polygon.
+POLY* CleanPolyDirection(POLY* polygon);
+// Removes repeated and collinear vertices and settles the closed flag.
+POLY* RemoveCollinearVrtx(POLY* polygon);
+// Removes repeated points from a bare chain of cells; the number of cells left.
+int RemoveDuplicateVrtx(EDGE* first);
+// -1 when two edges that are not neighbours meet (the closing edge is not tested), else 0.
+int PolySelfIntersects(POLY* polygon);
+// 1 planar, 0 degenerate or not planar (the equation of a non-planar one is still written).
+int ComputePolyPlane(POLY* polygon, PlaneEq* out);
+// Marks every cell with its side of the plane (edge attribute 0x1000 above, 0x0800 below,
+// both on it); -1 wholly above, 1 wholly below, 0 wholly on it, else the number of side
+// changes plus one (plus one more across the closing edge of a closed polygon).
+int ClassifyPolyByPlane(POLY* polygon, const PlaneEq* plane);
+const int16_t kEdgeSideBelow = 0x0800;
+const int16_t kEdgeSideAbove = 0x1000;
+
+// A new polygon whose edges are moved sideways by the edge distance stored in each cell's
+// roof parameter (outward for a closed polygon) and lifted off the plane by lift; the edge
+// attribute of its first cell says whether its outline crosses itself (-1) or not (0).
+POLY* OffsetPoly(POLY* polygon, double lift);
+POLY* NewPolyN(int n);  // n cells, each with a new point at the origin
+// A working polygon: new points carrying position, projected field and cell flags, and a
+// private plane block holding the source's equation (not in PlaneHead, not counted).
+POLY* CopyPolyGeometry(POLY* polygon);
+void SetPrivatePlane(POLY* polygon, const PlaneEq* equation);
+POLY* FreePolyNext(POLY* polygon);  // deletes a working polygon; its sibling
+POLY* AppendPolyChain(POLY* chain, POLY* polygon);

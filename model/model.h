@@ -1,7 +1,9 @@
 // The model store: what other subsystems call. The node records of the model and their kinds,
 // the tag table and the live counters, the record allocators and frees, shared points with
 // their two reference shares, LINK lists, the threaded element tree under ModelHead and
-// CnstrHead, and the reports of internal model errors with the SAFE checking switch.
+// CnstrHead, the reports of internal model errors with the SAFE checking switch, the walks
+// and the model iterator, the polygon and vertex-list operations, and the selection with its
+// counts, lists and snapshots.
 #pragma once
 
 #include <stddef.h>
@@ -61,6 +63,7 @@ const uint8_t kPolyClosed = 0x80;
 // Draw flags of a POLY.
 const uint16_t kDrawHasCurve = 0x0001;     // marked by the model file writer
 const uint16_t kDrawAnimPath = 0x0004;
+const uint16_t kDrawActive = 0x0008;     // set by the collecting of selected nodes
 const uint16_t kDrawTerrainPoly = 0x0010;  // made by the terrain grid; keeps its element
 const uint16_t kDrawLayerHidden = 0x0400;
 
@@ -336,6 +339,11 @@ extern BUILD* CurBuild;
 extern FLOOR* CurFloor;
 extern SLAB* CurSlab;
 extern Node* CurPoly;  // the first active item
+extern LINK* ActiveHead;      // the active items (elements or polygons), state bit 0x08
+extern LINK* ActiveCell;      // the current cell of ActiveHead, or null
+extern LINK* SaveActiveHead;  // a saved active list
+extern LINK* HideHead;        // the nodes hidden by Hide Selection
+extern POLY* LastSelPoly;     // the polygon selected last
 
 // Model option bits, rebuilt from the options at model start.
 const uint8_t kOptMemChecking = 0x01;
@@ -466,13 +474,63 @@ int IsElemWithPolys(const Node* node);
 POLY** PolyChainOf(Node* node);
 
 // ---------------------------------------------------------------------------------------------
+// Vertex lists (vertex_list.cpp). A polygon's count always equals the number of cells of its
+// list; the list is open (null at both ends) while the polygon is in the model.
+// ---------------------------------------------------------------------------------------------
+
+EDGE* AppendEdge(POLY* polygon);       // a new last cell; the count grows by one
+EDGE* AppendNewVertex(POLY* polygon);  // AppendEdge with a new point (one holder) in the cell
+// A new loose cell with the cell's edge attribute, roof parameter and flags, holding the same
+// point (retained); the edge word is not copied.
+EDGE* CopyEdge(const EDGE* cell);
+void FreeEdge(EDGE* cell);  // releases its point and frees the cell
+// Takes the cell out of the polygon's list (the head moves on when it was first) and returns
+// the new count; 0 for a polygon without list.
+int UnlinkEdge(EDGE* cell, POLY* polygon);
+int RemoveEdge(EDGE* cell, POLY* polygon);  // UnlinkEdge, then FreeEdge
+
+// ---------------------------------------------------------------------------------------------
+// Copying polygons (poly_copy.cpp)
+// ---------------------------------------------------------------------------------------------
+
+const int kCopyOne = 0x01;         // only the given polygon, not the rest of its chain
+const int kCopyHoles = 0x02;       // the holes too
+const int kCopyObjects = 0x04;     // the objects placed on it (their polygons)
+const int kCopyFlags = 0x08;       // with kCopyNewPoints: cell flags and point flags
+const int kCopyOwnPoints = 0x10;   // no copy: the polygon gets points of its own
+const int kCopyMarkCells = 0x20;   // new cells: the source's flags plus kEdgeCopyMark
+const int kCopySharePoints = 0x40; // copies share the copied points (kVrtxMark mapping)
+const int kCopyNewPoints = 0x80;   // every cell a new point at the same position
+const int kCopyNoPlane = 0x100;    // the copy is not put on the source's plane
+const int kCopySelection = 0x800;  // keeps state bits 0x10 and 0x20 as well
+
+// The copy (a loose chain when the source is a chain), or null. With kCopySharePoints the
+// caller clears the marks of the source points and releases the copies their projected fields
+// hold once the whole set is copied.
+POLY* CopyPoly(POLY* source, int flags);
+// Gives every polygon of the chain the source's state, flags, colours, depth and surface
+// attachment, forgets the source and its holes, and puts the chain in the source's place in
+// its element; the source is left loose for the caller.
+void CopyPolyAttrs(POLY* source, POLY* chain);
+
+// ---------------------------------------------------------------------------------------------
 // Deleting and detaching polygons (poly_delete.cpp)
 // ---------------------------------------------------------------------------------------------
 
-void FreeEdge(EDGE* cell);      // releases its point and frees the cell
-void DeletePoly(POLY* chain);   // every polygon of the sibling chain; not unlinked from its owner
+// Every polygon of the sibling chain with its cells, holes, placed objects, curve and surface
+// attachment; the chain is not unlinked from its owner.
+void DeletePoly(POLY* chain);
+void DeletePolyQuiet(POLY* chain);  // DeletePoly with SAFE checking off
 void DetachPoly(POLY* polygon);
+void RemovePoly(POLY* polygon);     // DetachPoly, then DeletePoly
+// Frees a chain that never entered the model: polygons, cells (releasing points), holes and
+// the blocks they own, without plane, depth-list or reference bookkeeping.
+void FreePolyChain(POLY* chain);
+// Clears every global pointer and list cell that names the polygon.
 void ForgetPolyRefs(POLY* polygon);
+// An object leaves the object list; the current building, floor or slab that is the element
+// is given up.
+void ForgetElemRefs(Node* element);
 
 // ---------------------------------------------------------------------------------------------
 // Planes and their members (plane_members.cpp)
@@ -495,3 +553,165 @@ extern LINK* TextHead;  // the interned STRNG cells, newest first
 void PutText(const char* text, LINK** field);
 void ReleaseText(LINK* strng);
 const char* GetTextStr(const LINK* strng);
+
+// ---------------------------------------------------------------------------------------------
+// The model iterator (model_iter.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// A callback of the walks: a polygon filter (non-zero takes the polygon) or action, or an
+// element callback (non-zero: skip the element's polygons and children).
+typedef int (*WalkProc)(Node* node);
+typedef int (*PointProc)(VRTX* point);
+
+// Iterator flags; other bits (0x04, 0x08, 0x20) are accepted and ignored.
+const int kIterDescend = 0x01;   // walk into child elements
+const int kIterHoles = 0x02;     // take holes too
+const int kIterSelected = 0x10;  // only polygons with kStateSelected
+const int kIterTree = 0x0F;      // 15, the flags of the walks with holes
+
+// A resumable walk over the polygons of a subtree, kept by the caller.
+struct ModelIter {
+  Node* root;     // the walk never leaves the subtree of this node
+  Node* element;  // the last element visited
+  Node* node;     // the last node yielded: the walk resumes from here
+  WalkProc filter;
+  WalkProc elementProc;
+  uint8_t descend;
+  uint8_t selectedOnly;
+  uint8_t holes;
+  uint8_t inHoles;   // the walk is inside a hole chain
+  uint8_t applyAll;  // polygons go to the filter as an action and are not yielded
+};
+
+// The iterator being stepped; a filter or callback asks it for the element it is in.
+extern ModelIter* CurModelIter;
+Node* IterElement();  // the current iterator's element, or null
+
+POLY* IterFirst(ModelIter* iter, Node* root, WalkProc filter, WalkProc elementProc, int flags);
+POLY* IterNext(ModelIter* iter);
+POLY* IterStep(ModelIter* iter, int resume);
+// Every polygon (and hole with kIterHoles) of the subtree that passes the selected-only test
+// goes to the filter, every element to the element callback; runs nest.
+void DoAllPolyIter(Node* root, WalkProc filter, WalkProc elementProc, int flags);
+// Apply-to-all under the node, or under ModelHead and then CnstrHead for null; the Elem forms
+// also hand every element to the action; the Holes forms use flags 15.
+void DoAllPoly(Node* node, WalkProc action, int flags);
+void DoAllElemPoly(Node* node, WalkProc action, int flags);
+void DoAllPolyHoles(Node* node, WalkProc action);
+void DoAllElemPolyHoles(Node* node, WalkProc action);
+
+// ---------------------------------------------------------------------------------------------
+// Recursive walks and list walks (model_walks.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Flags of the recursive walks: this node only (not its following siblings); descend into
+// children (ForEachSibling: the polygons of objects placed on polygons); holes.
+const int kWalkThisOnly = 0x01;
+const int kWalkDescend = 0x02;
+const int kWalkHoles = 0x04;
+
+void RecurPoly(Node* node, WalkProc fn, int flags);
+void RecurPolyAll(Node* node, WalkProc fn, int flags);  // holes, placed objects, all children
+void RecurPolyOne(Node* node, WalkProc fn);             // RecurPolyAll with kWalkThisOnly
+// Set while RecurPoly walks the polygons of an object with kObjctFlaggedWalk.
+int InFlaggedObject();
+
+// Kind mask of DoAllNode; its flags: kWalkThisOnly, and kWalkDescend for the child objects of
+// matched objects.
+const int kMaskSlab = 0x01, kMaskWall = 0x02, kMaskRoof = 0x04, kMaskObjct = 0x08,
+          kMaskFloor = 0x10, kMaskBuild = 0x20, kMaskCnstr = 0x40, kMaskCvrtx = 0x80;
+void DoAllNode(Node* node, WalkProc fn, int mask, int flags);
+// The same walk for the structure listing: the last result of fn, and a zero result ends it.
+int DoAllNodeStruct(Node* node, WalkProc fn, int mask, int flags);
+
+void ForEachSibling(Node* chain, WalkProc fn, int flags);
+void ForEachPolyLink(LINK* list, int once, WalkProc fn);
+void ForEachPolyPoint(LINK* list, int once, PointProc fn);
+void ClearPolyMarks(POLY* polygon);
+int PolyInLasso(POLY* polygon);
+
+// Flag callbacks for the walks; each returns 0.
+int SetActiveBit(Node* node);
+int ClearActiveBit(Node* node);
+int SetMarkBit(Node* node);
+int ClearMarkBit(Node* node);
+
+// ---------------------------------------------------------------------------------------------
+// Selection state, counts and lists (selection.cpp, selection_lists.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The pick state: the node whose subtree the last pick selected, the polygon picked, its cell
+// and, when a point was picked, the point.
+extern Node* SelNode;
+extern POLY* SelPoly;
+extern EDGE* SelEdge;
+extern VRTX* SelPoint;
+void ClearPickState();
+
+void SetSelDirty();  // every change of selection or visibility calls it
+void RecountSel();
+// 0 while the display of selected elements is off; counted again first when dirty.
+int CountSelFaces();  // wholly selected faces under ModelHead
+int CountSelWhole();  // wholly selected polygons under both heads
+int CountSelAll();    // selected polygons, wholly or by vertices
+// 0 without surface faces; + their number when every face is one, else - their number.
+int CountSelSurfaces();
+bool CheckSurfaceSel();
+
+const int kSelCountsSmall = 3;   // whole, all - whole, hidden
+const int kSelCountsByKind = 30; // the per-kind summary
+void GetSelCounts(int32_t* small, int32_t* byKind);
+
+bool IsWhollySelected(const Node* node);  // kStateSelected without kStateVrtxSelected
+// Sets kStateMark on exactly the nodes whose whole subtree is selected (strict: the node
+// itself too), in the subtree or under both heads for null.
+void MarkWhollySelected(Node* node, int strict);
+void InvertSelection();
+
+Node* OwnerElement(const Node* node);  // the first ancestor that is not a POLY
+Node* AncestorOfKind(Node* node, int kind);
+int ToolKindOf(int mainTool);
+
+extern LINK* SelPolyHead;  // collected polygons, newest first
+extern LINK* SelNodeHead;  // collected library objects
+void FreeSelPolyList();
+void FreeSelNodeList();
+void FreeSelLists();
+void SetSelPolyHead(LINK* list);
+LINK* GetSelPolyHead();
+LINK* GetSelNodeHead();
+
+void CollectSelPolysIn(Node* node, int withVertexSelected, int withSurfaceFaces);
+void CollectSelPolys(Node* node, int withVertexSelected);
+void CollectSelFacesOf(void* surface, int withVertexSelected);
+void CollectSelPolysOfKind(int kind);
+void CollectSelNodes(Node* node, int onlyWhole);
+void CollectSelNodesOf(Node* element);
+
+bool CollectSelStructure(int strict);
+LINK* GetSelStructList();
+void FreeSelStructList();
+Node* GetSelElemOfKind(int kind);
+LINK* GetSelListOfKind(int kind);
+Node* GetSelElemOfKindOrAny(int kind);
+Node* GetPickedElemOfKind(int mainTool);
+
+// ---------------------------------------------------------------------------------------------
+// Selection snapshots (sel_snapshot.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// A stored selection: the pick state and a byte stream of the selected nodes, owned by the
+// record. The stream holds native pointers and lives only in memory.
+struct SelSnapshot {
+  Node* pickNode;
+  POLY* pickPoly;
+  EDGE* pickEdge;
+  VRTX* pickPoint;
+  uint8_t* data;
+  int32_t size;
+};
+const int kSnapshotChunkSize = 1024;
+
+void TakeSelSnapshot(SelSnapshot* snapshot);
+void RestoreSelSnapshot(const SelSnapshot* snapshot);
+void FreeSelSnapshot(SelSnapshot* snapshot);  // frees the stream block; the record stays

@@ -1,29 +1,77 @@
 // Deleting and detaching polygons: a deleted polygon gives back its vertex cells (and with
 // them its points), leaves its plane and the depth list, takes its holes, the objects placed
-// on it and its curve record with it, and is forgotten by the model globals that named it. A
-// detached polygon leaves its owner's chain, and an owner left empty goes with it.
+// on it, its curve record and its surface attachment with it, and is forgotten by the model
+// globals that named it. A detached polygon leaves its owner's chain, and an owner left empty
+// goes with it.
 #include "model/model.h"
 
 #include "display/display.h"
+#include "shell/shell.h"
+#include "surfaces/surfaces.h"
 
-void FreeEdge(EDGE* cell) {
-  if (!cell) return;
-  ReleaseVrtx(cell->point);
-  FreeCounted(kCountEdge, cell);
+// Takes the polygon out of the selection and active lists (and the hidden list when asked),
+// with the current active cell and the pick that name it.
+static void ForgetInLists(POLY* polygon, bool hidden) {
+  if (ActiveCell && ActiveCell->item == polygon) ActiveCell = nullptr;
+  LINK** lists[] = {&SelPolyHead, &ActiveHead, &SaveActiveHead, &HideHead};
+  int n = hidden ? 4 : 3;
+  for (int i = 0; i < n; ++i) {
+    LINK* cell = FindLinkPrev(lists[i], nullptr, polygon);
+    while (cell) {
+      FreeLink(cell);
+      cell = FindLinkPrev(lists[i], nullptr, polygon);
+    }
+  }
+  if (SelPoly == polygon) SelPoly = nullptr;
 }
 
 void ForgetPolyRefs(POLY* polygon) {
   if (CurPoly == polygon) CurPoly = nullptr;
   if (CurSlab && CurSlab->chain == polygon) CurSlab = nullptr;
+  ForgetInLists(polygon, true);
+  for (Node* h = polygon->chain; h; h = IsLastSibling(h) ? nullptr : h->link)
+    ForgetInLists(static_cast<POLY*>(h), false);
   if (polygon->attr & kPolyOnHyperPlane) {
     if (!HyperPlane) {
       ReportModelError(7, 18);
-      return;
+    } else {
+      LINK* cell = FindLinkPrev(&HyperPlane->members, nullptr, polygon);
+      if (cell) FreeLink(cell);
+      if (!(polygon->attr & kPolyOwnHyperPlane)) UnrefPlane(HyperPlane);
     }
-    LINK* cell = FindLinkPrev(&HyperPlane->members, nullptr, polygon);
-    if (cell) FreeLink(cell);
-    if (!(polygon->attr & kPolyOwnHyperPlane)) UnrefPlane(HyperPlane);
   }
+  if (LastSelPoly == polygon) LastSelPoly = nullptr;
+}
+
+// The current building, floor or slab given up the way the navigation gives them up: a
+// building takes its floor and slab with it, a floor its slab, and the fields that name the
+// floor or slab as current in their father are cleared.
+static void GiveUpCurBuild() {
+  CurBuild = nullptr;
+  CurFloor = nullptr;
+  CurSlab = nullptr;
+}
+
+static void GiveUpCurFloor() {
+  if (CurBuild) CurBuild->current = nullptr;
+  CurFloor = nullptr;
+  CurSlab = nullptr;
+}
+
+static void GiveUpCurSlab() {
+  CurSlab = nullptr;
+  if (CurFloor)
+    CurFloor->curSlab = nullptr;
+  else if (CurBuild)
+    CurBuild->current = nullptr;
+}
+
+void ForgetElemRefs(Node* element) {
+  if (!element) return;
+  if (NodeKind(element) == kKindObjct) RemoveLinkOf(&ObjectList, element);
+  if (element == CurBuild) GiveUpCurBuild();
+  if (element == CurFloor) GiveUpCurFloor();
+  if (element == CurSlab) GiveUpCurSlab();
 }
 
 void DeletePoly(POLY* chain) {
@@ -33,6 +81,11 @@ void DeletePoly(POLY* chain) {
     POLY* p = static_cast<POLY*>(n);
     ForgetPolyRefs(p);
     if (DepthListHead) RemoveDepthList(p);
+    if (GravityHit.kind != kGravityNone &&
+        (GravityHit.polygon == p || GetCurSurfacePoly() == p))
+      ClearGravity();
+    // the picked surface polygon would name a freed polygon
+    if (GetCurSurfacePoly() == p) SetCurSurfacePoly(nullptr);
     EDGE* e = p->edges;
     while (e) {
       EDGE* after = e->next;
@@ -50,6 +103,33 @@ void DeletePoly(POLY* chain) {
       o = nextObject;
     }
     FreeBlock(p->curve);
+    FreeSurfaceData(p);
+    FreeCounted(kCountPoly, p);
+    n = next;
+  }
+}
+
+void DeletePolyQuiet(POLY* chain) {
+  int saved = SafeChecking;
+  SafeChecking = 0;
+  DeletePoly(chain);
+  SafeChecking = saved;
+}
+
+void FreePolyChain(POLY* chain) {
+  Node* n = chain;
+  while (n) {
+    Node* next = IsLastSibling(n) ? nullptr : n->link;
+    POLY* p = static_cast<POLY*>(n);
+    EDGE* e = p->edges;
+    while (e) {
+      EDGE* after = e->next;
+      FreeEdge(e);
+      e = after;
+    }
+    if (p->chain) FreePolyChain(p->chain);
+    FreeBlock(p->curve);
+    FreeSurfaceData(p);
     FreeCounted(kCountPoly, p);
     n = next;
   }
@@ -100,4 +180,9 @@ void DetachPoly(POLY* polygon) {
   if (wasFirst && IsPolyElement(owner) && !*chain && !owner->child &&
       !(polygon->drawFlags & kDrawTerrainPoly))
     FreeNode(owner);
+}
+
+void RemovePoly(POLY* polygon) {
+  DetachPoly(polygon);
+  DeletePoly(polygon);
 }

@@ -1,6 +1,7 @@
 // Services of the application shell that the other subsystems call: the main frame window,
-// the keyboard record, the current layer, busy periods, menu texts, the common Save dialog and
-// the coordinate-input trace switch.
+// the keyboard record, the current layer, busy periods, menu texts, the common Save dialog,
+// the coordinate-input trace switch, the states of panel and status-line items, and the last
+// snap (gravity) hit.
 #pragma once
 
 #include <windows.h>
@@ -35,3 +36,36 @@ extern uint8_t CurLayer;
 void BeginBusy();
 void EndBusy();
 int BusyTick(int poll);
+
+// ---------------------------------------------------------------------------------------------
+// Panel and status-line item states (item_states.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Status-line item 4029 (menu item 329): display the selected elements.
+const int kItemShowSelected = 4029;
+
+// The state of an item: its low four bits, non-zero while pressed. Items start released.
+int GetPanelItemState(int id);
+void PressPanelItem(int id);
+void ReleasePanelItem(int id);
+void TogglePanelItem(int id);
+
+// ---------------------------------------------------------------------------------------------
+// The gravity hit (gravity.cpp)
+// ---------------------------------------------------------------------------------------------
+
+struct POLY;
+struct VRTX;
+
+const int kGravityNone = 0, kGravityEdge = 1, kGravityPoint = 2;
+
+// The last snap: its kind, its polygon and its point (the vertex that starts a hit edge), and
+// the second vertex pointer of the gravity search.
+struct GravityRecord {
+  int32_t kind;
+  POLY* polygon;
+  VRTX* point;
+  VRTX* second;
+};
+extern GravityRecord GravityHit;
+void ClearGravity();  // forgets the hit

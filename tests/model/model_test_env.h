@@ -6,7 +6,9 @@
 #include "core/core.h"
 #include "display/display.h"
 #include "model/model.h"
+#include "geometry/geometry.h"
 #include "shell/shell.h"
+#include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
 #include "tests/support/test_support.h"
 
@@ -24,7 +26,8 @@ namespace model_test {
 inline std::string StringSource() {
   std::string s = "@header \"^<>|~\"\n9363 \"code %1\"\n";
   const int numbers[] = {9001, 9010, 9011, 9170, 9171, 9172, 9178, 9179, 9182, 9183, 9184,
-                         9185, 9186, 9189, 9270, 9278, 9290, 9360, 9603};
+                         9185, 9186, 9189, 9200, 9201, 9233, 9234, 9270, 9278, 9290, 9360,
+                         9400, 9402, 9413, 9603};
   for (int n : numbers) s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
   for (int n = 9520; n <= 9536; ++n) s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
   for (int n = 9540; n <= 9563; ++n) s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
@@ -58,6 +61,7 @@ inline int LiveBlocks() {
 
 // Every model global back to an empty model; records of earlier tests are left alone.
 inline void ResetModel() {
+  FreeSelStructList();
   memset(&ModelHead, 0, sizeof ModelHead);
   memset(&CnstrHead, 0, sizeof CnstrHead);
   memset(LiveCounters, 0, sizeof LiveCounters);
@@ -68,6 +72,16 @@ inline void ResetModel() {
   CurFloor = nullptr;
   CurSlab = nullptr;
   CurPoly = nullptr;
+  ActiveHead = ActiveCell = SaveActiveHead = HideHead = nullptr;
+  LastSelPoly = nullptr;
+  SelPolyHead = SelNodeHead = nullptr;
+  ClearPickState();
+  SetSelDirty();
+  CurModelIter = nullptr;
+  ClearGravity();
+  SetCurSurfacePoly(nullptr);
+  VrtxCleanup = 1;
+  ReleasePanelItem(kItemShowSelected);
   PlaneHead = CurPlane = BasePlane = YZPlane = ZXPlane = HyperPlane = nullptr;
   CurTerrain = SecondTerrain = nullptr;
   BuildDefaults = BuildDefaultsReset = kBuildDefaultsReset;

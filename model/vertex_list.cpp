@@ -1,0 +1,58 @@
+// Vertex lists: the doubly linked EDGE cells of a polygon, each holding one reference to its
+// shared point. Cells are appended, copied, unlinked and freed here; the polygon's vertex
+// count always follows the number of its cells.
+#include "model/model.h"
+
+EDGE* AppendEdge(POLY* polygon) {
+  EDGE* cell = NewEdge();
+  if (!cell) return nullptr;
+  EDGE* last = polygon->edges;
+  if (!last) {
+    polygon->edges = cell;
+    polygon->count = 1;
+    return cell;
+  }
+  while (last->next) last = last->next;
+  last->next = cell;
+  cell->prev = last;
+  ++polygon->count;
+  return cell;
+}
+
+EDGE* AppendNewVertex(POLY* polygon) {
+  EDGE* cell = AppendEdge(polygon);
+  if (cell) cell->point = NewVrtx();
+  return cell;
+}
+
+EDGE* CopyEdge(const EDGE* cell) {
+  EDGE* copy = NewEdge();
+  if (!copy) return nullptr;
+  copy->attr = cell->attr;
+  copy->roof = cell->roof;
+  copy->flags = cell->flags;
+  copy->point = RetainVrtx(cell->point);
+  return copy;
+}
+
+void FreeEdge(EDGE* cell) {
+  if (!cell) return;
+  ReleaseVrtx(cell->point);
+  FreeCounted(kCountEdge, cell);
+}
+
+int UnlinkEdge(EDGE* cell, POLY* polygon) {
+  if (!polygon->edges) return 0;
+  if (polygon->edges == cell) polygon->edges = cell->next == cell ? nullptr : cell->next;
+  if (cell->prev) cell->prev->next = cell->next;
+  if (cell->next) cell->next->prev = cell->prev;
+  cell->next = cell->prev = nullptr;
+  if (polygon->count) --polygon->count;
+  return polygon->count;
+}
+
+int RemoveEdge(EDGE* cell, POLY* polygon) {
+  int count = UnlinkEdge(cell, polygon);
+  FreeEdge(cell);
+  return count;
+}

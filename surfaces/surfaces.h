@@ -1,0 +1,73 @@
+// Curves and free-form surfaces: what other subsystems call. So far the two records a polygon
+// owns besides its vertex list: its smooth-curve record and its surface attachment, which the
+// model store copies and frees with the polygon, and the surface polygon picked last.
+#pragma once
+
+#include <stdint.h>
+
+#include "core/core.h"
+
+struct POLY;
+struct SurfacePatch;  // a bicubic patch of a free-form surface
+struct TessVertex;    // a vertex of a surface's triangle mesh
+struct TessTriangle;  // a triangle of a surface's triangle mesh
+
+// ---------------------------------------------------------------------------------------------
+// Curve records (curve_record.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// A node of a piecewise cubic Hermite curve: the point and the derivatives of the segment that
+// starts there (outgoing) and of the segment that ends there (incoming).
+struct CurveNode {
+  Vec3 position;
+  Vec3 outgoing;
+  Vec3 incoming;
+};
+
+// A curve of n segments through n + 1 nodes. A curve made here is one block: the header and,
+// right behind it, the nodes; nodes points there. Freed as one block (FreeBlock).
+struct CurveRecord {
+  int32_t n;
+  CurveNode* nodes;
+};
+
+// Positions are transformed as points, both tangents as directions; a null curve is ignored.
+void TransformCurve(CurveRecord* curve, const Matrix4* matrix);
+// A new curve equal to the given one, transformed by the matrix when one is given; null for a
+// null curve or when the block could not be had.
+CurveRecord* CopyCurve(const CurveRecord* curve, const Matrix4* matrix);
+
+// ---------------------------------------------------------------------------------------------
+// Surface attachments (surface_attachment.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// What a polygon's surface field points to: one record, zeroed when made, each block owned by
+// the record. A polygon is a face of a free-form surface exactly when it has an attachment
+// with patches.
+struct SurfaceAttachment {
+  void* texMapping;             // the 40-byte texture-mapping record
+  SurfacePatch* patches;        // the patches of a free-form face
+  TessVertex* tessVertices;     // the vertices of the triangle mesh
+  TessTriangle* tessTriangles;  // the triangles of the mesh, once tessellated
+  void* glCache;                // one block of 32-bit entries recorded by the tessellator
+  void* exchangeData;           // the block of the exchange formats
+  uint32_t attachFlags;
+  double tessTolerance;         // 0: the default tolerance
+  Matrix4* extraMatrix;         // set by the exchange importers
+};
+const size_t kTexMappingSize = 40;
+
+bool IsSurfaceFace(const POLY* polygon);
+// Gives the target an attachment equal to the source's own blocks: flags, tolerance, texture
+// mapping and extra matrix; a source without attachment takes the target's away. Patches and
+// mesh follow only a transformed copy, which comes with the surface records themselves: with
+// a matrix nothing is copied and the result is 0. 0 also when a block could not be had or a
+// polygon is missing; else 1.
+int CopySurfaceData(POLY* source, POLY* target, const Matrix4* matrix);
+// Frees the polygon's attachment with the blocks it owns and clears the field; nothing when
+// the field is null.
+void FreeSurfaceData(POLY* polygon);
+
+// The polygon of the surface face picked last, or null.
+POLY* GetCurSurfacePoly();
+void SetCurSurfacePoly(POLY* polygon);
