@@ -267,7 +267,16 @@ void OrientRings() {
       const uint8_t winding = kPolyWindingA | kPolyWindingB;
       reverse = (Rings.items[i].source->attr & winding) == (Rings.items[0].source->attr & winding);
     }
-    if (reverse) ReverseRing(first);
+    if (reverse) {
+      // The flagged end of a level run depends on the sense: flag the ring anew.
+      ReverseRing(first);
+      RingNode* n = first;
+      do {
+        n->bits &= (uint16_t)~kRingExtremum;
+        ClassifyVertex(n, false);
+        n = n->right;
+      } while (n != first);
+    }
   }
 }
 
@@ -537,7 +546,9 @@ void EmitRing(RingNode* node) {
     RingNode* l = node->left;
     if (l == r->right) break;
     bool cut = false;
-    if (r->y + kSweepTol >= l->left->y) {
+    // Each chain's walk applies only while that chain goes on upward: at the ring's top the
+    // next corner belongs to the other chain.
+    if (r->y + kSweepTol >= l->left->y && l->left->y >= l->y) {
       for (RingNode* w = l; w->left->y < r->y - kSweepTol && w->left != r; w = w->left) {
         RingNode* s = w->right;
         double d = (w->x - s->x) * (w->left->y - w->y) - (w->y - s->y) * (w->left->x - w->x);
@@ -547,7 +558,7 @@ void EmitRing(RingNode* node) {
           break;
         }
       }
-    } else if (l->y + kSweepTol >= r->right->y) {
+    } else if (l->y + kSweepTol >= r->right->y && r->right->y >= r->y) {
       for (RingNode* w = r; w->right->y < l->y - kSweepTol && w->right != l; w = w->right) {
         RingNode* s = w->left;
         double d = (w->x - s->x) * (w->right->y - w->y) - (w->y - s->y) * (w->right->x - w->x);
@@ -587,6 +598,74 @@ void EmitRing(RingNode* node) {
   CutEar(l);
 }
 
+// ---- the pieces' check ---------------------------------------------------------------------
+
+// A walk up one chain of a piece from its bottom.
+struct ChainCursor {
+  RingNode* at;
+  bool viaRight;
+  RingNode* Next() const { return viaRight ? at->right : at->left; }
+};
+
+// The chain's x at height y (above the bottom); where the chain has a level step at y, the
+// step's least or greatest x.
+double ChainXAt(ChainCursor* c, double y, bool least) {
+  while (c->Next()->y < y) c->at = c->Next();
+  RingNode* a = c->at;
+  RingNode* b = c->Next();
+  double x = a->x + (y - a->y) * (b->x - a->x) / (b->y - a->y);
+  for (RingNode* m = b; m->y == y;) {
+    x = least ? std::min(x, m->x) : std::max(x, m->x);
+    m = c->viaRight ? m->right : m->left;
+    if (m == b) break;
+  }
+  return x;
+}
+
+// Whether the ring through start is monotone in y with its right chain (from the bottom along
+// right neighbours) right of its left chain: a piece the emission can cut. Marks its corners.
+bool PieceIsMonotone(RingNode* start) {
+  RingNode* low = start;
+  RingNode* high = start;
+  int firstDir = 0, lastDir = 0, changes = 0;
+  RingNode* n = start;
+  do {
+    n->bits |= kRingMarker;
+    int d = Sign(n->right->y - n->y);
+    if (d) {
+      if (!firstDir) firstDir = d;
+      if (lastDir && d != lastDir) ++changes;
+      lastDir = d;
+    }
+    if (n->y < low->y) low = n;
+    if (n->y > high->y) high = n;
+    n = n->right;
+  } while (n != start);
+  if (lastDir != firstDir) ++changes;
+  if (changes != 2) return false;
+  // Each chain's corners strictly between the bottom and the top against the other chain.
+  for (int side = 0; side < 2; ++side) {
+    bool viaRight = side == 0;
+    ChainCursor other = {low, !viaRight};
+    for (RingNode* c = viaRight ? low->right : low->left; c != high;
+         c = viaRight ? c->right : c->left) {
+      if (c->y <= low->y || c->y >= high->y) continue;
+      double x = ChainXAt(&other, c->y, !viaRight);
+      if (viaRight ? c->x < x - kSweepTol : c->x > x + kSweepTol) return false;
+    }
+  }
+  return true;
+}
+
+bool PiecesAreMonotone() {
+  for (int i = 0; i < Nodes.used; ++i) PoolAt(&Nodes, i)->bits &= (uint16_t)~kRingMarker;
+  for (int i = 0; i < Nodes.used; ++i) {
+    RingNode* n = PoolAt(&Nodes, i);
+    if (!(n->bits & kRingMarker) && !PieceIsMonotone(n)) return false;
+  }
+  return true;
+}
+
 void Emit() {
   for (int i = 0; i < Nodes.used; ++i) {
     RingNode* n = PoolAt(&Nodes, i);
@@ -614,7 +693,7 @@ int SweepTriangulate(POLY* polygon) {
       MirrorHeights();
       if (swapped2) SwapSides();
     }
-    if (ok) {
+    if (ok && PiecesAreMonotone()) {
       Emit();
       result = 1;
     }
