@@ -336,3 +336,60 @@ POLY* CopyPolyGeometry(POLY* polygon);
 void SetPrivatePlane(POLY* polygon, const PlaneEq* equation);
 POLY* FreePolyNext(POLY* polygon);  // deletes a working polygon; its sibling
 POLY* AppendPolyChain(POLY* chain, POLY* polygon);
+
+// ---------------------------------------------------------------------------------------------
+// Polygon triangulation (triangulate.cpp, triangulate_sweep.cpp, triangulate_glu.cpp). A model
+// polygon with its holes is cut into triangles that come back one by one through a callback,
+// from the program's own plane sweep or from the platform's GLU tessellator; the engine is
+// chosen once at start-up from the option GluTriangulation.
+// ---------------------------------------------------------------------------------------------
+
+// Called once per triangle with the corners' points (the pos of a VRTX, or of a surface
+// vertex), in the order of the triangle's corners: counter-clockwise about the plane's normal
+// from the own engine. TriangleNormals gives the corners' normals during the call.
+typedef void (*TriangleProc)(const Vec3* a, const Vec3* b, const Vec3* c);
+// The per-polygon callback of GluTriangulateWith: the polygon and its three vertex cells.
+typedef void (*EdgeTriangleProc)(POLY* polygon, EDGE* a, EDGE* b, EDGE* c);
+
+// 1 chooses the GLU tessellator, 0 the own sweep; returns the previous setting.
+int SetGluTriangulation(int on);
+// Opens a batch for the callback. With the GLU engine the tessellator is made (a batch that
+// has one stays as it is); with the own engine an open batch is closed first, and the batch
+// is open only when a callback is given.
+void TriangulateBegin(TriangleProc proc);
+// 1 when the polygon's triangles were reported, 0 when it could not be cut (nothing reported):
+// no open batch; not closed, off its plane, without plane or with fewer than three corners (a
+// hole as well); out of memory; rings that cross or overlap. A triangle list in the polygon's
+// surface attachment is reported as it stands.
+int TriangulatePoly(POLY* polygon);
+// Closes the batch: the tessellator is deleted, or the sweep's pooled memory given back.
+void TriangulateEnd();
+// Inside a TriangleProc: the three corner normals. A corner without a packed normal gets the
+// polygon's plane normal (zero without a plane). -1 when no corner has a packed normal and the
+// plane's normal stands for all three, 0 when some corner found no normal, else 1.
+int TriangleNormals(Vec3* a, Vec3* b, Vec3* c);
+// With the GLU engine only (0 otherwise): cuts one polygon outside a batch and calls proc with
+// the three vertex cells of each triangle. The tessellation is recorded in the polygon's
+// surface attachment and replayed by later calls while the polygon's rings keep their corner
+// counts; a polygon whose rings changed is tessellated and recorded anew.
+int GluTriangulateWith(POLY* polygon, EdgeTriangleProc proc);
+// Drops the polygon's recorded tessellation; shape-changing code may call it after an edit.
+void DropTessRecording(POLY* polygon);
+
+// The recorded tessellation of a polygon: one block from Allocate, a header of two words, the
+// corner count of each ring (the polygon's own vertex list, then each hole in chain order),
+// then the entries in arrival order. An entry below kTessFirstVertex is a primitive type of
+// the tessellator (4 triangles, 5 strip, 6 fan); any other is kTessFirstVertex plus the
+// corner's index counted over the rings in that order. Corners are kept by index, never by
+// address, so a recording outliving its vertex list can be checked and refused.
+struct TessRecording {
+  int32_t ringCount;
+  int32_t entryCount;
+};
+const int32_t kTessFirstVertex = 16;
+inline const int32_t* TessRingCounts(const TessRecording* r) {
+  return reinterpret_cast<const int32_t*>(r + 1);
+}
+inline const int32_t* TessEntries(const TessRecording* r) {
+  return TessRingCounts(r) + r->ringCount;
+}

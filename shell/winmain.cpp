@@ -1,6 +1,8 @@
 // WinMain: the program's start-up and shutdown. Chooses the root folder and the ini file, fixes
-// the allocator's checking mode and the probes, starts tracing, and ends tracing on the way out.
+// the allocator's checking mode and the probes and the triangulation engine, starts tracing, and
+// ends tracing on the way out.
 #include "core/core.h"
+#include "geometry/geometry.h"
 #include "shell/shell.h"
 
 #include <stdio.h>
@@ -62,6 +64,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   SetDebugAlloc(MemChecking.Get());
   SetFreeChecking(FreeChecking.Get());
   SetPtrProbing(ModelChecking.Get());
+  SetGluTriangulation(GluTriangulation.Get());
   StartTracing(instance, root);
 
   MessageByIdf(0x80, kStartCaption, kStartText, 'ss', GetVersionText(), GetVersionSuffix());

@@ -9,6 +9,12 @@
 
 static POLY* CurSurfacePoly = nullptr;
 
+SurfaceAttachment* NewSurfaceAttachment() {
+  SurfaceAttachment* s = (SurfaceAttachment*)Allocate(sizeof(SurfaceAttachment));
+  if (s) memset(s, 0, sizeof *s);
+  return s;
+}
+
 POLY* GetCurSurfacePoly() { return CurSurfacePoly; }
 void SetCurSurfacePoly(POLY* polygon) { CurSurfacePoly = polygon; }
 
@@ -23,19 +29,14 @@ void FreeSurfaceData(POLY* polygon) {
   if (!polygon || !polygon->surface) return;
   SurfaceAttachment* s = polygon->surface;
   FreeBlock(s->texMapping);
-  FreeBlock(s->glCache);
+  FreeBlock(s->recording);
   FreeBlock(s->extraMatrix);
   Free(s);
   polygon->surface = nullptr;
 }
 
 static SurfaceAttachment* NeedAttachment(POLY* polygon) {
-  if (!polygon->surface) {
-    SurfaceAttachment* s = (SurfaceAttachment*)Allocate(sizeof(SurfaceAttachment));
-    if (!s) return nullptr;
-    memset(s, 0, sizeof *s);
-    polygon->surface = s;
-  }
+  if (!polygon->surface) polygon->surface = NewSurfaceAttachment();
   return polygon->surface;
 }
 

@@ -1,16 +1,30 @@
 // Curves and free-form surfaces: what other subsystems call. So far the two records a polygon
 // owns besides its vertex list: its smooth-curve record and its surface attachment, which the
-// model store copies and frees with the polygon, and the surface polygon picked last.
+// model store copies and frees with the polygon and the triangulation reads (the triangle list
+// of a tessellated surface polygon, the recorded tessellation); and the surface polygon picked
+// last.
 #pragma once
 
 #include <stdint.h>
 
 #include "core/core.h"
+#include "geometry/geometry.h"
 
 struct POLY;
-struct SurfacePatch;  // a bicubic patch of a free-form surface
-struct TessVertex;    // a vertex of a surface's triangle mesh
-struct TessTriangle;  // a triangle of a surface's triangle mesh
+struct SurfacePatch;   // a bicubic patch of a free-form surface
+struct TessRecording;  // the recorded tessellation of the GLU engine (geometry/geometry.h)
+
+// A surface vertex: a point of a tessellated free-form surface with its vertex normal.
+struct SurfaceVertex {
+  Vec3 pos;
+  PackedNormal normal;  // 0: none
+};
+
+// One triangle of a tessellated surface polygon; the list ends with a null next.
+struct SurfaceTriangle {
+  SurfaceTriangle* next;
+  SurfaceVertex* corner[3];  // the corners in order
+};
 
 // ---------------------------------------------------------------------------------------------
 // Curve records (curve_record.cpp)
@@ -45,18 +59,20 @@ CurveRecord* CopyCurve(const CurveRecord* curve, const Matrix4* matrix);
 // the record. A polygon is a face of a free-form surface exactly when it has an attachment
 // with patches.
 struct SurfaceAttachment {
-  void* texMapping;             // the 40-byte texture-mapping record
-  SurfacePatch* patches;        // the patches of a free-form face
-  TessVertex* tessVertices;     // the vertices of the triangle mesh
-  TessTriangle* tessTriangles;  // the triangles of the mesh, once tessellated
-  void* glCache;                // one block of 32-bit entries recorded by the tessellator
-  void* exchangeData;           // the block of the exchange formats
+  void* texMapping;            // the 40-byte texture-mapping record
+  SurfacePatch* patches;       // the patches of a free-form face
+  void* patchData;             // tested together with patches
+  SurfaceTriangle* triangles;  // the triangle list, once the surface was tessellated
+  TessRecording* recording;    // the recorded tessellation of the GLU engine, one block
+  void* exchangeData;          // the block of the exchange formats
   uint32_t attachFlags;
-  double tessTolerance;         // 0: the default tolerance
-  Matrix4* extraMatrix;         // set by the exchange importers
+  double tessTolerance;        // 0: the default tolerance
+  Matrix4* extraMatrix;        // set by the exchange importers
 };
 const size_t kTexMappingSize = 40;
 
+// An empty attachment record (every field null), or null when memory runs out.
+SurfaceAttachment* NewSurfaceAttachment();
 bool IsSurfaceFace(const POLY* polygon);
 // Gives the target an attachment equal to the source's own blocks: flags, tolerance, texture
 // mapping and extra matrix; a source without attachment takes the target's away. Patches and

@@ -1,0 +1,716 @@
+// The own triangulation engine: a plane sweep in the polygon's plane frame. The rings (the
+// vertex list and each hole) become rings of corner nodes; an upward sweep over the local
+// minima and a downward sweep over the local maxima insert the diagonals that cut the polygon
+// into pieces monotone in y, and each piece is then cut into ears from its bottom up. Owns the
+// pools of corner nodes and sweep edges, which live across the polygons of one batch.
+#include "geometry/triangulate_internal.h"
+
+#include <algorithm>
+#include <string.h>
+
+namespace {
+
+const double kSweepTol = 1e-6;  // height tolerance of the sweep and the emission
+
+// Bits of a corner's word.
+const uint16_t kRingNumber = 0x03FF;  // 0 the polygon's own ring, 1, 2, ... its holes
+const uint16_t kRingMarker = 0x0800;  // kept as a finished maximum of the sweep
+const uint16_t kRingCopy = 0x1000;    // made by a diagonal
+const uint16_t kRingMin = 0x2000;
+const uint16_t kRingMax = 0x4000;
+const uint16_t kRingConsumed = 0x8000;
+const uint16_t kRingExtremum = kRingMin | kRingMax;
+
+struct RingNode {
+  RingNode* left;
+  RingNode* right;
+  VRTX* point;
+  PackedNormal normal;  // the vertex cell's word, 0 for none
+  uint16_t bits;
+  double x, y;          // in the plane's frame
+};
+
+struct SweepEdge {
+  SweepEdge* next;  // in the active list
+  RingNode* start;
+  RingNode* end;
+  double slope;     // dx/dy; dx * 1e10 when the edge is level
+  uint8_t side;     // 1: the end is the start's right neighbour
+};
+
+// A pool of records in blocks of kPoolBlock; records are handed out in order and all taken
+// back at once at the end of each polygon. The blocks stay until the batch closes.
+const int kPoolBlock = 1024;
+
+template <typename T>
+struct Pool {
+  T** blocks;
+  int blockCount;
+  int blockCapacity;
+  int used;
+};
+
+template <typename T>
+T* PoolNew(Pool<T>* pool) {
+  int b = pool->used / kPoolBlock;
+  if (b == pool->blockCount) {
+    if (b == pool->blockCapacity) {
+      int capacity = pool->blockCapacity * 2 + 16;
+      T** blocks = (T**)Allocate(sizeof(T*) * (size_t)capacity);
+      if (!blocks) return nullptr;
+      if (pool->blocks) {
+        memcpy(blocks, pool->blocks, sizeof(T*) * (size_t)pool->blockCount);
+        Free(pool->blocks);
+      }
+      pool->blocks = blocks;
+      pool->blockCapacity = capacity;
+    }
+    T* block = (T*)Allocate(sizeof(T) * kPoolBlock);
+    if (!block) return nullptr;
+    pool->blocks[pool->blockCount++] = block;
+  }
+  T* t = &pool->blocks[b][pool->used % kPoolBlock];
+  ++pool->used;
+  return t;
+}
+
+template <typename T>
+T* PoolAt(const Pool<T>* pool, int i) {
+  return &pool->blocks[i / kPoolBlock][i % kPoolBlock];
+}
+
+template <typename T>
+void PoolRelease(Pool<T>* pool) {
+  for (int i = 0; i < pool->blockCount; ++i) Free(pool->blocks[i]);
+  Free(pool->blocks);
+  memset(pool, 0, sizeof *pool);
+}
+
+// A growable array of corners.
+struct NodeArray {
+  RingNode** items;
+  int count;
+  int capacity;
+};
+
+bool ArrayReserve(NodeArray* a, int needed) {
+  if (needed <= a->capacity) return true;
+  int capacity = needed + 16;
+  RingNode** items = (RingNode**)Allocate(sizeof(RingNode*) * (size_t)capacity);
+  if (!items) return false;
+  if (a->items) {
+    memcpy(items, a->items, sizeof(RingNode*) * (size_t)a->count);
+    Free(a->items);
+  }
+  a->items = items;
+  a->capacity = capacity;
+  return true;
+}
+
+bool ArrayPush(NodeArray* a, RingNode* n) {
+  if (a->count == a->capacity && !ArrayReserve(a, a->count + 1)) return false;
+  a->items[a->count++] = n;
+  return true;
+}
+
+void ArrayRelease(NodeArray* a) {
+  Free(a->items);
+  memset(a, 0, sizeof *a);
+}
+
+// The ring table of one polygon: a first corner per ring.
+struct RingInfo {
+  RingNode* first;
+  const POLY* source;
+};
+struct RingTable {
+  RingInfo* items;
+  int count;
+  int capacity;
+};
+
+Pool<RingNode> Nodes;
+Pool<SweepEdge> Edges;
+NodeArray Events;   // the extremum corners, sorted by height
+NodeArray Markers;  // maxima passed by the sweep that anchors may still choose
+RingTable Rings;
+SweepEdge* Active;  // the chains crossed by the sweep line, left to right
+
+int Sign(double d) { return d > 0 ? 1 : d < 0 ? -1 : 0; }
+
+// ---- classification ------------------------------------------------------------------------
+
+// Marks v as a local minimum or maximum of its ring. A level run is looked past to the first
+// corner at another height, so that of a level run at an extremum only one end is flagged: the
+// one whose neighbour beyond the run decides. After a diagonal the run is also looked past on
+// the left.
+void ClassifyVertex(RingNode* v, bool afterSplit) {
+  int c = Sign(v->y - v->left->y);
+  int e = Sign(v->y - v->right->y);
+  if (c != 0 && e == 0) {
+    RingNode* r = v->right->right;
+    while (r != v && r->y == v->y) r = r->right;
+    e = Sign(v->y - r->y);
+  }
+  if (afterSplit && c == 0 && e != 0) {
+    RingNode* l = v->left->left;
+    while (l != v && l->y == v->y) l = l->left;
+    c = Sign(v->y - l->y);
+  }
+  if (c * e <= 0) return;
+  v->bits &= (uint16_t)~kRingExtremum;
+  v->bits |= c > 0 ? kRingMax : kRingMin;
+}
+
+// ---- rings ---------------------------------------------------------------------------------
+
+bool AddRing(const POLY* ring, int number, const PLANE* plane) {
+  int n = RingCornerCount(ring);
+  if (n < 3) return false;
+  if (Rings.count == Rings.capacity) {
+    int capacity = Rings.capacity * 2 + 16;
+    RingInfo* items = (RingInfo*)Allocate(sizeof(RingInfo) * (size_t)capacity);
+    if (!items) return false;
+    if (Rings.items) {
+      memcpy(items, Rings.items, sizeof(RingInfo) * (size_t)Rings.count);
+      Free(Rings.items);
+    }
+    Rings.items = items;
+    Rings.capacity = capacity;
+  }
+  Vec3 v;
+  VecCross(&v, &plane->normal, &plane->uAxis);
+  RingNode* first = nullptr;
+  RingNode* last = nullptr;
+  const EDGE* e = ring->edges;
+  for (int i = 0; i < n; ++i, e = e->next) {
+    RingNode* r = PoolNew(&Nodes);
+    if (!r) return false;
+    Vec3 d;
+    VecSub(&d, &e->point->pos, &plane->origin);
+    r->point = e->point;
+    r->normal = e->word;
+    r->bits = (uint16_t)(number & kRingNumber);
+    r->x = VecDot(&d, &plane->uAxis);
+    r->y = VecDot(&d, &v);
+    r->left = last;
+    if (last)
+      last->right = r;
+    else
+      first = r;
+    last = r;
+  }
+  last->right = first;
+  first->left = last;
+  Rings.items[Rings.count++] = {first, ring};
+  return true;
+}
+
+bool BuildRings(POLY* polygon) {
+  const PLANE* plane = polygon->plane;
+  if (polygon->count < 3 || !plane || !(polygon->attr & kPolyClosed) ||
+      (polygon->attr & kPolyOwnHyperPlane))
+    return false;
+  Rings.count = 0;
+  if (!AddRing(polygon, 0, plane)) return false;
+  int number = 1;
+  for (POLY* h = NextHole(polygon, nullptr); h; h = NextHole(polygon, h))
+    if (!AddRing(h, number++, plane)) return false;
+  return true;
+}
+
+// The turn at a ring's lowest minimum, looking past neighbours that leave it undecided.
+double RingTurn(const RingNode* v) {
+  const RingNode* l = v->left;
+  const RingNode* r = v->right;
+  double s = (v->x - l->x) * (r->y - v->y) - (v->y - l->y) * (r->x - v->x);
+  if (s == 0 && !(v->left->bits & kRingMax)) {
+    l = v->left->left;
+    s = (v->x - l->x) * (r->y - v->y) - (v->y - l->y) * (r->x - v->x);
+  }
+  if (s == 0 && !(v->right->bits & kRingMax)) {
+    l = v->left;
+    r = v->right->right;
+    s = (v->x - l->x) * (r->y - v->y) - (v->y - l->y) * (r->x - v->x);
+  }
+  return s;
+}
+
+void ReverseRing(RingNode* first) {
+  RingNode* n = first;
+  do {
+    RingNode* next = n->right;
+    std::swap(n->left, n->right);
+    n = next;
+  } while (n != first);
+}
+
+// Holes are turned against the polygon's own ring.
+void OrientRings() {
+  double reference = 0;
+  for (int i = 0; i < Rings.count; ++i) {
+    RingNode* first = Rings.items[i].first;
+    RingNode* lowest = nullptr;
+    RingNode* n = first;
+    do {
+      if ((n->bits & kRingMin) && (!lowest || n->y < lowest->y)) lowest = n;
+      n = n->right;
+    } while (n != first);
+    if (i == 0) {
+      if (lowest) reference = RingTurn(lowest);
+      continue;
+    }
+    bool reverse;
+    if (lowest) {
+      reverse = RingTurn(lowest) * reference > 0;
+    } else {
+      const uint8_t winding = kPolyWindingA | kPolyWindingB;
+      reverse = (Rings.items[i].source->attr & winding) == (Rings.items[0].source->attr & winding);
+    }
+    if (reverse) {
+      // The flagged end of a level run depends on the sense: flag the ring anew.
+      ReverseRing(first);
+      RingNode* n = first;
+      do {
+        n->bits &= (uint16_t)~kRingExtremum;
+        ClassifyVertex(n, false);
+        n = n->right;
+      } while (n != first);
+    }
+  }
+}
+
+// ---- the sweep -----------------------------------------------------------------------------
+
+double EdgeXAt(const SweepEdge* e, double y) { return e->start->x + (y - e->start->y) * e->slope; }
+
+void SetEdge(SweepEdge* e, RingNode* start, RingNode* end, uint8_t side) {
+  e->start = start;
+  e->end = end;
+  e->side = side;
+  double dy = end->y - start->y;
+  double dx = end->x - start->x;
+  e->slope = (dy < 1e-8 && dy > -1e-8) ? dx * 1e10 : dx / dy;
+}
+
+SweepEdge* NewSweepEdge(RingNode* start, RingNode* end, uint8_t side) {
+  SweepEdge* e = PoolNew(&Edges);
+  if (!e) return nullptr;
+  e->next = nullptr;
+  SetEdge(e, start, end, side);
+  return e;
+}
+
+RingNode* Beyond(const RingNode* n, uint8_t side) { return side ? n->right : n->left; }
+
+// Whether the corner is a maximum that turns against the ring's sense: one with the polygon's
+// inside above it, which an anchor search may pick.
+bool IsInsideMaximum(const RingNode* m) {
+  double s = (m->x - m->left->x) * (m->right->y - m->y) - (m->y - m->left->y) * (m->right->x - m->x);
+  return s < 0;
+}
+
+// Moves every chain up to height y: each edge's end walks along its side while it lies below
+// y - tol, stopping at a maximum. A chain stopped at a maximum below y - tol is finished: it
+// leaves the active list, and its maximum is kept as a marker when the polygon's inside lies
+// above it. Markers below the lowest start of the remaining chains can never be chosen again
+// and are dropped.
+bool AdvanceChains(double y) {
+  SweepEdge** link = &Active;
+  double lowestStart = 1e10;
+  while (SweepEdge* e = *link) {
+    RingNode* start = e->start;
+    RingNode* end = e->end;
+    for (int steps = 0; end->y < y - kSweepTol && !(end->bits & kRingMax); ++steps) {
+      if (steps > Nodes.used) return false;  // a ring without a maximum on the way
+      start = end;
+      end = Beyond(end, e->side);
+    }
+    if (end != e->end) SetEdge(e, start, end, e->side);
+    if ((end->bits & kRingMax) && end->y < y - kSweepTol) {
+      if (!(end->bits & kRingMarker) && IsInsideMaximum(end)) {
+        end->bits |= kRingMarker;
+        if (!ArrayPush(&Markers, end)) return false;
+      }
+      *link = e->next;
+      continue;
+    }
+    if (start->y < lowestStart) lowestStart = start->y;
+    link = &e->next;
+  }
+  int kept = 0;
+  for (int i = 0; i < Markers.count; ++i) {
+    RingNode* m = Markers.items[i];
+    if (m->y >= lowestStart - kSweepTol)
+      Markers.items[kept++] = m;
+    else
+      m->bits &= (uint16_t)~kRingMarker;
+  }
+  Markers.count = kept;
+  return true;
+}
+
+// Links A and B by a diagonal, duplicating both: A - B in one ring, A' - B' in the other
+// (A' keeps A's right neighbour, B' keeps B's left one).
+bool SplitByDiagonal(RingNode* a, RingNode* b, RingNode** aCopy, RingNode** bCopy) {
+  RingNode* a2 = PoolNew(&Nodes);
+  RingNode* b2 = PoolNew(&Nodes);
+  if (!a2 || !b2) return false;
+  *a2 = *a;
+  *b2 = *b;
+  a2->bits = (uint16_t)((a->bits | kRingCopy) & ~kRingMarker);
+  b2->bits = (uint16_t)((b->bits | kRingCopy) & ~kRingMarker);
+  RingNode* aRight = a->right;
+  RingNode* bLeft = b->left;
+  a->right = b;
+  b->left = a;
+  a2->right = aRight;
+  aRight->left = a2;
+  a2->left = b2;
+  b2->right = a2;
+  b2->left = bLeft;
+  bLeft->right = b2;
+  RingNode* four[4] = {a, a2, b, b2};
+  for (RingNode* n : four) {
+    n->bits &= (uint16_t)~kRingExtremum;
+    ClassifyVertex(n, true);
+  }
+  *aCopy = a2;
+  *bCopy = b2;
+  return true;
+}
+
+// One minimum of the sweep. Outside the polygon it opens a new region between its two chains;
+// inside it is joined by a diagonal to the highest corner below it between the chains to its
+// left and right (their starts, or a marker lying between them), and its chains go on from
+// both ends of the diagonal.
+bool SweepStep(RingNode* v) {
+  SweepEdge* left0 = nullptr;
+  int count = 0;
+  for (SweepEdge* e = Active; e; e = e->next) {
+    if (EdgeXAt(e, v->y) > v->x + kSweepTol) break;
+    left0 = e;
+    ++count;
+  }
+  if ((count & 1) == 0) {
+    SweepEdge* toRight = NewSweepEdge(v, v->right, 1);
+    SweepEdge* toLeft = NewSweepEdge(v, v->left, 0);
+    if (!toRight || !toLeft) return false;
+    double rx = v->right->x - v->x, ry = v->right->y - v->y;
+    double lx = v->left->x - v->x, ly = v->left->y - v->y;
+    bool rightIsLeft = rx * ly - ry * lx < 0;  // the right neighbour's chain lies to the left
+    SweepEdge* first = rightIsLeft ? toRight : toLeft;
+    SweepEdge* second = rightIsLeft ? toLeft : toRight;
+    first->next = second;
+    SweepEdge** link = left0 ? &left0->next : &Active;
+    second->next = *link;
+    *link = first;
+    return true;
+  }
+
+  SweepEdge* right0 = left0->next;
+  if (!right0) return false;
+  RingNode* best = nullptr;
+  double bestY = -1e10, bestDx = 1e10;
+  // An offer wins when it lies higher, or within the tolerance of the best height and
+  // strictly nearer to v in x.
+  auto offer = [&](RingNode* w) {
+    double dx = w->x > v->x ? w->x - v->x : v->x - w->x;
+    bool level = w->y <= bestY + kSweepTol && w->y >= bestY - kSweepTol;
+    if (level ? dx < bestDx : w->y > bestY) {
+      best = w;
+      bestY = w->y;
+      bestDx = dx;
+    }
+  };
+  offer(left0->start);
+  offer(right0->start);
+  double floorY = std::max(left0->start->y, right0->start->y);
+  for (int i = 0; i < Markers.count; ++i) {
+    RingNode* m = Markers.items[i];
+    if (m->y <= floorY || m->y > v->y) continue;
+    if (m->x <= EdgeXAt(left0, m->y) || m->x >= EdgeXAt(right0, m->y)) continue;
+    offer(m);
+  }
+  if (!best) return false;
+
+  RingNode *w2, *v2;
+  if (!SplitByDiagonal(best, v, &w2, &v2)) return false;
+  // A chain that ran up from w along its right side now runs from w's copy.
+  if (left0->start == best && left0->side) left0->start = w2;
+  if (right0->start == best && right0->side) right0->start = w2;
+  SweepEdge* half = NewSweepEdge(best, v, 1);
+  SweepEdge* half2 = NewSweepEdge(w2, v2, 0);
+  if (!half || !half2) return false;
+  left0->next = half;
+  half->next = half2;
+  half2->next = right0;
+  return true;
+}
+
+bool ByHeight(const RingNode* a, const RingNode* b) { return a->y < b->y; }
+
+// One sweep upward over the minima. The first minimum also settles the rings' sense: left and
+// right are swapped everywhere when its right neighbour's chain lies to the left, so that from
+// the lowest corner the right neighbours run up the right-hand side. Returns 1 on success, 0
+// on failure; *swapped tells whether the sense was turned.
+bool SweepUp(bool* swapped) {
+  Active = nullptr;
+  Markers.count = 0;
+  Events.count = 0;
+  if (!ArrayReserve(&Events, Nodes.used)) return false;
+  for (int i = 0; i < Nodes.used; ++i) {
+    RingNode* n = PoolAt(&Nodes, i);
+    n->bits &= (uint16_t)~kRingMarker;
+    if (n->bits & kRingMin) Events.items[Events.count++] = n;
+  }
+  if (Events.count == 0) return false;
+  std::sort(Events.items, Events.items + Events.count, ByHeight);
+  *swapped = false;
+  RingNode* lowest = Events.items[0];
+  if (!SweepStep(lowest)) return false;
+  if (Active->side) {
+    for (int i = 0; i < Nodes.used; ++i) {
+      RingNode* n = PoolAt(&Nodes, i);
+      std::swap(n->left, n->right);
+    }
+    Active->side = 0;
+    Active->next->side = 1;
+    *swapped = true;
+  }
+  double level = lowest->y;
+  for (int i = 1; i < Events.count; ++i) {
+    RingNode* v = Events.items[i];
+    if (!(v->bits & kRingMin)) continue;  // joined by a diagonal on the way
+    if (v->y - level > kSweepTol) {
+      if (!AdvanceChains(v->y)) return false;
+      level = v->y;
+    }
+    if (!SweepStep(v)) return false;
+  }
+  return true;
+}
+
+// Turns the frame upside down: y negated, minima and maxima exchanged.
+void MirrorHeights() {
+  for (int i = 0; i < Nodes.used; ++i) {
+    RingNode* n = PoolAt(&Nodes, i);
+    n->y = -n->y;
+    uint16_t ext = n->bits & kRingExtremum;
+    n->bits &= (uint16_t)~kRingExtremum;
+    if (ext & kRingMin) n->bits |= kRingMax;
+    if (ext & kRingMax) n->bits |= kRingMin;
+  }
+}
+
+void SwapSides() {
+  for (int i = 0; i < Nodes.used; ++i) {
+    RingNode* n = PoolAt(&Nodes, i);
+    std::swap(n->left, n->right);
+  }
+}
+
+// ---- emission ------------------------------------------------------------------------------
+
+// Cuts the ear (A, B, C) with B = A.right and C = B.right; a triangle flat in height or in x
+// within the tolerance is dropped.
+void CutEar(RingNode* a) {
+  RingNode* b = a->right;
+  RingNode* c = b->right;
+  b->bits |= kRingConsumed;
+  a->right = c;
+  c->left = a;
+  bool level = b->y - a->y <= kSweepTol && a->y - b->y <= kSweepTol &&
+               c->y - a->y <= kSweepTol && a->y - c->y <= kSweepTol;
+  bool upright = b->x - a->x <= kSweepTol && a->x - b->x <= kSweepTol &&
+                 c->x - a->x <= kSweepTol && a->x - c->x <= kSweepTol;
+  if (level || upright) return;
+  ReportTriangle(&a->point->pos, &b->point->pos, &c->point->pos, a->normal, b->normal,
+                 c->normal);
+}
+
+void Unlink(RingNode* n) {
+  n->bits |= kRingConsumed;
+  n->left->right = n->right;
+  n->right->left = n->left;
+}
+
+bool SameHeight(const RingNode* a, const RingNode* b) {
+  return a->y - b->y <= kSweepTol && b->y - a->y <= kSweepTol;
+}
+
+// Cuts one monotone ring into triangles from its bottom corner up.
+void EmitRing(RingNode* node) {
+  for (;;) {
+    RingNode* r = node->right;
+    RingNode* l = node->left;
+    if (l == r->right) break;
+    bool cut = false;
+    // Each chain's walk applies only while that chain goes on upward: at the ring's top the
+    // next corner belongs to the other chain.
+    if (r->y + kSweepTol >= l->left->y && l->left->y >= l->y) {
+      for (RingNode* w = l; w->left->y < r->y - kSweepTol && w->left != r; w = w->left) {
+        RingNode* s = w->right;
+        double d = (w->x - s->x) * (w->left->y - w->y) - (w->y - s->y) * (w->left->x - w->x);
+        if (d < 0) {
+          CutEar(w->left);
+          cut = true;
+          break;
+        }
+      }
+    } else if (l->y + kSweepTol >= r->right->y && r->right->y >= r->y) {
+      for (RingNode* w = r; w->right->y < l->y - kSweepTol && w->right != l; w = w->right) {
+        RingNode* s = w->left;
+        double d = (w->x - s->x) * (w->right->y - w->y) - (w->y - s->y) * (w->right->x - w->x);
+        if (d > 0) {
+          CutEar(s);
+          cut = true;
+          break;
+        }
+      }
+    }
+    if (cut) continue;
+    node = node->left;
+    CutEar(node);  // (new bottom's left, old bottom, its right neighbour)
+    if (SameHeight(node->right, node)) {
+      // The level run at the new bottom keeps only its two ends.
+      RingNode* right = node->right;
+      while (SameHeight(right->right, node) && right->right != node->left &&
+             right->right != node) {
+        RingNode* next = right->right;
+        Unlink(right);
+        right = next;
+      }
+      while (SameHeight(node->left, node) && node->left != right && node->left->left != right) {
+        RingNode* previous = node->left;
+        Unlink(node);
+        node = previous;
+      }
+      node = right->left;
+    }
+    if (node->right->y < node->y) node = node->right;
+  }
+  // The last three corners.
+  RingNode* l = node->left;
+  node->bits |= kRingConsumed;
+  l->bits |= kRingConsumed;
+  node->right->bits |= kRingConsumed;
+  CutEar(l);
+}
+
+// ---- the pieces' check ---------------------------------------------------------------------
+
+// A walk up one chain of a piece from its bottom.
+struct ChainCursor {
+  RingNode* at;
+  bool viaRight;
+  RingNode* Next() const { return viaRight ? at->right : at->left; }
+};
+
+// The chain's x at height y (above the bottom); where the chain has a level step at y, the
+// step's least or greatest x.
+double ChainXAt(ChainCursor* c, double y, bool least) {
+  while (c->Next()->y < y) c->at = c->Next();
+  RingNode* a = c->at;
+  RingNode* b = c->Next();
+  double x = a->x + (y - a->y) * (b->x - a->x) / (b->y - a->y);
+  for (RingNode* m = b; m->y == y;) {
+    x = least ? std::min(x, m->x) : std::max(x, m->x);
+    m = c->viaRight ? m->right : m->left;
+    if (m == b) break;
+  }
+  return x;
+}
+
+// Whether the ring through start is monotone in y with its right chain (from the bottom along
+// right neighbours) right of its left chain: a piece the emission can cut. Marks its corners.
+bool PieceIsMonotone(RingNode* start) {
+  RingNode* low = start;
+  RingNode* high = start;
+  int firstDir = 0, lastDir = 0, changes = 0;
+  RingNode* n = start;
+  do {
+    n->bits |= kRingMarker;
+    int d = Sign(n->right->y - n->y);
+    if (d) {
+      if (!firstDir) firstDir = d;
+      if (lastDir && d != lastDir) ++changes;
+      lastDir = d;
+    }
+    if (n->y < low->y) low = n;
+    if (n->y > high->y) high = n;
+    n = n->right;
+  } while (n != start);
+  if (lastDir != firstDir) ++changes;
+  if (changes != 2) return false;
+  // Each chain's corners strictly between the bottom and the top against the other chain.
+  for (int side = 0; side < 2; ++side) {
+    bool viaRight = side == 0;
+    ChainCursor other = {low, !viaRight};
+    for (RingNode* c = viaRight ? low->right : low->left; c != high;
+         c = viaRight ? c->right : c->left) {
+      if (c->y <= low->y || c->y >= high->y) continue;
+      double x = ChainXAt(&other, c->y, !viaRight);
+      if (viaRight ? c->x < x - kSweepTol : c->x > x + kSweepTol) return false;
+    }
+  }
+  return true;
+}
+
+bool PiecesAreMonotone() {
+  for (int i = 0; i < Nodes.used; ++i) PoolAt(&Nodes, i)->bits &= (uint16_t)~kRingMarker;
+  for (int i = 0; i < Nodes.used; ++i) {
+    RingNode* n = PoolAt(&Nodes, i);
+    if (!(n->bits & kRingMarker) && !PieceIsMonotone(n)) return false;
+  }
+  return true;
+}
+
+void Emit() {
+  for (int i = 0; i < Nodes.used; ++i) {
+    RingNode* n = PoolAt(&Nodes, i);
+    if ((n->bits & kRingMin) && !(n->bits & kRingConsumed)) EmitRing(n);
+  }
+}
+
+}  // namespace
+
+int SweepTriangulate(POLY* polygon) {
+  Nodes.used = 0;
+  Edges.used = 0;
+  Active = nullptr;
+  int result = 0;
+  if (BuildRings(polygon)) {
+    for (int i = 0; i < Nodes.used; ++i) ClassifyVertex(PoolAt(&Nodes, i), false);
+    OrientRings();
+    bool swapped = false;
+    bool ok = SweepUp(&swapped);
+    if (ok) {
+      Edges.used = 0;
+      MirrorHeights();
+      bool swapped2 = false;
+      ok = SweepUp(&swapped2);
+      MirrorHeights();
+      if (swapped2) SwapSides();
+    }
+    if (ok && PiecesAreMonotone()) {
+      Emit();
+      result = 1;
+    }
+  }
+  Nodes.used = 0;
+  Edges.used = 0;
+  Active = nullptr;
+  Markers.count = 0;
+  return result;
+}
+
+void SweepReleasePools() {
+  PoolRelease(&Nodes);
+  PoolRelease(&Edges);
+  ArrayRelease(&Events);
+  ArrayRelease(&Markers);
+  Free(Rings.items);
+  memset(&Rings, 0, sizeof Rings);
+  Active = nullptr;
+}
