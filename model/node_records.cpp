@@ -54,3 +54,9 @@ FLOOR* CurFloor = nullptr;
 SLAB* CurSlab = nullptr;
 Node* CurPoly = nullptr;
 uint8_t ModelOptions = 0;
+
+LINK* ActiveHead = nullptr;
+LINK* ActiveCell = nullptr;
+LINK* SaveActiveHead = nullptr;
+LINK* HideHead = nullptr;
+GROUP* GroupLists[2] = {nullptr, nullptr};
