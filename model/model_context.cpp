@@ -116,10 +116,22 @@ OpenedLibElem* NewOpenedLibElem() {
   return elem;
 }
 
-// The cells of a polygon chain without their points (freed with VrtxHead), with the holes,
-// the objects placed on the polygons and the curve records.
-static void FreeElemObject(OBJCT* object, bool counted);
+// The element's tree is freed without bookkeeping: its points go with VrtxHead and its planes
+// with PlaneHead, so cells are freed without releasing points and polygons without leaving
+// planes.
+static void FreeElemNode(Node* node);
 
+static void FreeElemChain(Node* first) {
+  Node* n = first;
+  while (n) {
+    Node* next = IsLastSibling(n) ? nullptr : n->link;
+    FreeElemNode(n);
+    n = next;
+  }
+}
+
+// Polygons of a sibling chain with their cells, holes, the objects placed on them and their
+// curve records.
 static void FreeElemPolys(POLY* chain) {
   Node* n = chain;
   while (n) {
@@ -132,33 +144,44 @@ static void FreeElemPolys(POLY* chain) {
       e = after;
     }
     FreeElemPolys(p->chain);
-    Node* o = p->child;
-    while (o) {
-      Node* nextObject = IsLastSibling(o) ? nullptr : o->link;
-      FreeElemObject(static_cast<OBJCT*>(o), true);
-      o = nextObject;
-    }
+    FreeElemChain(p->child);
     FreeBlock(p->curve);
     FreeCounted(kCountPoly, p);
     n = next;
   }
 }
 
-static void FreeElemObject(OBJCT* object, bool counted) {
-  Node* c = object->child;
-  while (c) {
-    Node* next = IsLastSibling(c) ? nullptr : c->link;
-    FreeElemObject(static_cast<OBJCT*>(c), true);
-    c = next;
+static int CounterOfKind(int kind) {
+  switch (kind) {
+    case kKindParcl: return kCountParcl;
+    case kKindBuild: return kCountBuild;
+    case kKindFloor: return kCountFloor;
+    case kKindSlab: return kCountSlab;
+    case kKindWall: return kCountWall;
+    case kKindRoof: return kCountRoof;
+    case kKindObjct: return kCountObjct;
+    case kKindCnstr: return kCountCnstr;
+    case kKindCvrtx: return kCountCvrtx;
+    default: return -1;
   }
-  FreeElemPolys(object->chain);
-  ReleaseText(object->libName);
-  ReleaseText(object->elemName);
-  FreeInstParams(object);
-  if (counted)
-    FreeCounted(kCountObjct, object);
-  else
-    Free(object);
+}
+
+// A node of the element's tree, children first: an object with its names and instance
+// parameters, constructor points with their point list.
+static void FreeElemNode(Node* node) {
+  FreeElemChain(node->child);
+  int kind = NodeKind(node);
+  if (POLY** chain = PolyChainOf(node)) FreeElemPolys(*chain);
+  if (kind == kKindObjct) {
+    OBJCT* object = static_cast<OBJCT*>(node);
+    ReleaseText(object->libName);
+    ReleaseText(object->elemName);
+    FreeInstParams(object);
+  } else if (kind == kKindCvrtx) {
+    FreeLinkList(&static_cast<CVRTX*>(node)->points);
+  }
+  int counter = CounterOfKind(kind);
+  if (counter >= 0) FreeCounted(counter, node);
 }
 
 void FreeOpenedLibElem(OpenedLibElem* elem) {
@@ -188,7 +211,14 @@ void FreeOpenedLibElem(OpenedLibElem* elem) {
   FreeHash(&PlaneHash);
   FreePtrHash(&DepthHash);
 
-  FreeElemObject(elem->root, false);
+  // The root is no counted record: its contents go, then the block.
+  OBJCT* root = elem->root;
+  FreeElemChain(root->child);
+  FreeElemPolys(root->chain);
+  ReleaseText(root->libName);
+  ReleaseText(root->elemName);
+  FreeInstParams(root);
+  Free(root);
   ClearLightList();
 
   Free(elem);
