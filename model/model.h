@@ -1,7 +1,8 @@
 // The model store: what other subsystems call. The node records of the model and their kinds,
 // the tag table and the live counters, the record allocators and frees, shared points with
 // their two reference shares, LINK lists, the threaded element tree under ModelHead and
-// CnstrHead, and the reports of internal model errors with the SAFE checking switch.
+// CnstrHead, the reports of internal model errors with the SAFE checking switch, planes with
+// the plane hash, name strings, model contexts, and the start, reset and clearing of a model.
 #pragma once
 
 #include <stddef.h>

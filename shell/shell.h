@@ -1,6 +1,7 @@
 // Services of the application shell that the other subsystems call: the main frame window,
-// the keyboard record, the current layer, busy periods, menu texts, the common Save dialog and
-// the coordinate-input trace switch.
+// the keyboard record, the current layer, busy periods, menu texts and marks, the common Save
+// dialog, the coordinate-input trace switch, and the model file's modified flag, counts and
+// autosave question.
 #pragma once
 
 #include <windows.h>
