@@ -24,6 +24,22 @@ std::vector<std::string> Texts() {
   return texts;
 }
 
+TEST_F(NameStrings, DoorInternedForTwoObjectsIsOneStringThatDOORFinds) {
+  OBJCT* a = NewObject();
+  OBJCT* b = NewObject();
+  PutText("Door", &a->elemName);
+  PutText("Door", &b->elemName);
+  EXPECT_EQ(a->elemName, b->elemName);
+  EXPECT_EQ(2, a->elemName->value);
+  EXPECT_EQ(1, LiveCounters[kCountStrng]);
+  LINK* found = nullptr;
+  PutText("DOOR", &found);
+  EXPECT_EQ(a->elemName, found);
+  EXPECT_STREQ("Door", GetTextStr(found));
+  EXPECT_EQ(3, found->value);
+  EXPECT_EQ(1, CountLinks(TextHead));
+}
+
 TEST_F(NameStrings, NullOrEmptyTextLeavesTheFieldAsItWas) {
   LINK* field = nullptr;
   PutText("Door", &field);
