@@ -31,6 +31,8 @@ static int32_t BucketOf(const BucketIndex* index, double key) {
   return BucketNumber(index->scale, key) - index->base;
 }
 
+int32_t HashBucketOf(const BucketIndex* index, double key) { return BucketOf(index, key); }
+
 static int32_t ArrayLength(const BucketIndex* index) { return index->top - index->base + 1; }
 
 static bool WithinTolerance(const BucketIndex* index, double k, double a) {
@@ -90,7 +92,7 @@ int ReinitHash(BucketIndex* index, int bucketCount, double low, double high) {
   for (void* e = NextOf(index->head); e; e = NextOf(e)) {
     int32_t i = BucketOf(index, index->keyOfElement(e));
     if (i < 0 || i >= length) {
-      TraceToWindow("ReinitHash error");
+      TraceToWindow("%s", index->rebuildError ? index->rebuildError : "ReinitHash error");
       continue;
     }
     if (!index->buckets[i]) index->buckets[i] = e;

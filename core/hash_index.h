@@ -34,6 +34,8 @@ struct BucketIndex {
   double scale;
   double low;
   double high;
+  // The trace line of ReinitHash for an element outside the array; null: "ReinitHash error".
+  const char* rebuildError;
 };
 
 int InitHash(BucketIndex* index, void* head, HashKeyProc keyOfElement, HashKeyProc keyOfItem,
@@ -48,6 +50,13 @@ int HashFind(BucketIndex* index, void* item, void** slot);
 int HashRemove(BucketIndex* index, void* element);
 // bucketCount 0 keeps the count. 0 when the bucket array could not be had.
 int ReinitHash(BucketIndex* index, int bucketCount, double low, double high);
+// The bucket of a key in the current array: k x scale, one less when negative, truncated toward
+// zero, minus the base bucket. Outside 0 .. top - base the key lies outside the range.
+int32_t HashBucketOf(const BucketIndex* index, double key);
+inline bool HashKeyInRange(const BucketIndex* index, double key) {
+  int32_t i = HashBucketOf(index, key);
+  return i >= 0 && i <= index->top - index->base;
+}
 
 // A callback that returns 0 (or null), passed where a callback is required but nothing is to
 // be done.

@@ -1,6 +1,6 @@
 // The display pipeline: what other subsystems call. So far the depth list, the display list
-// of the current model context that holds every polygon the view shows, and the clear and
-// redraw rectangles of the view.
+// of the current model context that holds every polygon the view shows, with its pointer hash,
+// the clear and redraw rectangles of the view, the model box and the view's working frame.
 #pragma once
 
 #include "model/model.h"
@@ -8,6 +8,13 @@
 // The depth list: LINK cells whose items are the POLY nodes shown; a polygon is held by one
 // cell at most.
 extern LINK* DepthListHead;
+// Set when the pending entries of the depth list have been ordered.
+extern int32_t DepthListOrdered;
+// The pointer hash over the depth list's cells (sentinel: the address of DepthListHead).
+extern PtrHash DepthHash;
+
+// Makes a depth hash over DepthListHead (1024 buckets) whose cells are the model's LINK cells.
+int InitDepthHash(PtrHash* hash);
 
 // Takes a polygon out of the depth list; a polygon that is not in it is no error.
 void RemoveDepthList(POLY* polygon);
@@ -29,3 +36,14 @@ extern int32_t ViewHeight;
 
 // The rectangle becomes the whole view.
 void GetViewRect(ScreenRect* rect);
+// Frees every cell of the depth list and empties the buckets of its hash.
+void ClearDepthList();
+
+// The box of the model's points; empty is minimum +1e10, maximum -1e10.
+extern Vec3 ModelBoxMin, ModelBoxMax;
+void ResetModelBox();
+
+// The working frame of the view: the frame of the working plane that grids, snapping and the
+// drawing tools use (origin, x axis, normal).
+extern ORIGO WorkingFrame;
+void SetWorkingFrame(const Vec3* origin, const Vec3* xAxis, const Vec3* normal);

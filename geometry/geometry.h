@@ -113,6 +113,11 @@ void NormalisePlaneFrame(PlaneEq* eq, Vec3* origin, Vec3* xAxis, Vec3* normal);
 // is positive: 1 negated, 0 unchanged, -1 when the normal is within kGeomTol of zero.
 int PlaneFromNormal(const PlaneEq* source, PlaneEq* out);
 
+// The same canonical form for a model plane record (model/model.h): its equation, origin,
+// u axis and normal (plane_record.cpp). Nothing for null.
+struct PLANE;
+void NormalisePlaneRecord(PLANE* plane);
+
 // ---------------------------------------------------------------------------------------------
 // Rotations (rotations.cpp). Angles in radians; positive angles turn counter-clockwise seen
 // from the tip of the axis direction. Each returns 1; out may be the input record.

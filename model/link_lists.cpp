@@ -102,10 +102,12 @@ void ReverseList(LINK** head) {
   *head = reversed;
 }
 
+// The current cell of ActiveHead is forgotten when it goes.
 void FreeLinkList(LINK** head) {
   LINK* c = *head;
   while (c) {
     LINK* next = c->next;
+    if (c == ActiveCell) ActiveCell = nullptr;
     FreeLink(c);
     c = next;
   }

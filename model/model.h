@@ -2,8 +2,9 @@
 // the tag table and the live counters, the record allocators and frees, shared points with
 // their two reference shares, LINK lists, the threaded element tree under ModelHead and
 // CnstrHead, the reports of internal model errors with the SAFE checking switch, the walks
-// and the model iterator, the polygon and vertex-list operations, and the selection with its
-// counts, lists and snapshots.
+// and the model iterator, the polygon and vertex-list operations, the selection with its
+// counts, lists and snapshots, planes with the plane hash, name strings, model contexts, and
+// the start, reset and clearing of a model.
 #pragma once
 
 #include <stddef.h>
@@ -533,24 +534,95 @@ void ForgetPolyRefs(POLY* polygon);
 void ForgetElemRefs(Node* element);
 
 // ---------------------------------------------------------------------------------------------
-// Planes and their members (plane_members.cpp)
+// Planes and their members (plane_members.cpp), the plane hash (plane_hash.cpp) and putting
+// polygons on planes (plane_fit.cpp)
 // ---------------------------------------------------------------------------------------------
 
+// PlaneHead holds every plane, sorted by offset d; planes within 1e-5 of each other stand in
+// the order they were made. The special planes: BasePlane z = 0, YZPlane x = 0, ZXPlane y = 0,
+// and the HyperPlane (equation all zero), which takes polygons that are not planar and free
+// constructor points. CurPlane is the working plane of the tools.
 extern PLANE* PlaneHead;
 extern PLANE* CurPlane;
 extern PLANE* BasePlane;
 extern PLANE* YZPlane;
 extern PLANE* ZXPlane;
 extern PLANE* HyperPlane;
+
+// The bucket index over the offsets of PlaneHead. The model is made with 4096 buckets over
+// -10 to 10, an opened library element with 1024 over -5 to 5; an offset outside the range
+// widens it.
+extern BucketIndex PlaneHash;
+const int kPlaneHashBuckets = 4096;
+const double kPlaneHashLow = -10.0, kPlaneHashHigh = 10.0;
+const int kLibPlaneHashBuckets = 1024;
+const double kLibPlaneHashLow = -5.0, kLibPlaneHashHigh = 5.0;
+
+// The two tolerances of equal planes: 1e-5 in offset and the cosine of half a degree.
+void GetPlaneTolerances(double* distance, double* cosine);
+// The plane of an equation, found or made (linked, with its frame, no references). The
+// equation is brought to its unique sign in place (PlaneFromNormal); flipped, when given, says
+// whether it was negated. A null normal with |d| < 1e-5 gives the HyperPlane when it exists.
+// Null when the hash could not be widened or no record could be had.
+PLANE* FindPlane(PlaneEq* eq, int* flipped);
+// A plane hash over PlaneHead (of whichever context is live); 1, or 0 without a bucket array.
+int InitPlaneHash(BucketIndex* hash, int count, double low, double high);
+void FreePlaneHash();
+// A count of 0 keeps the count; every plane of PlaneHead is entered again ("ReinitPlaneHash
+// error" in the trace window for one outside the range). 1, or 0 without a bucket array.
+int ReinitPlaneHash(int count, double low, double high);
+int RebuildPlaneHash();  // over the current bounds and count
+void ClearPlaneHash();   // every bucket empty; PlaneHead untouched
+// Takes the plane out of PlaneHead and the hash; 0 when it was not in PlaneHead.
+int RemovePlaneFromHash(PLANE* plane);
+
+// One reference more; at 0xFFFE it stays, with warning 9175/9176.
+PLANE* RefPlane(PLANE* plane);
+// The same; with the model option CheckRefPlane a count that differs from the members list is
+// reported (9175/9177) and replaced by the number of members.
+PLANE* RefPlaneChecked(PLANE* plane);
+// One reference less: the remaining count. A plane left without references and members is
+// freed unless it is special or the working plane; one still with members is error (3, 2).
+int UnrefPlane(PLANE* plane);
+
+// Flags of InsertToPlane.
+const int kInsertUnique = 1;      // a polygon already listed is refused: error (8, 17)
+const int kInsertByDepth = 2;     // after the members of a greater depth byte
+const int kInsertAboveFirst = 4;  // in front, with the depth byte one above the first member's
+// Lists a polygon on a plane, references it and makes it the polygon's plane; a polygon on
+// another plane leaves it first (error (11, 17)). The plane, or null on an error.
+PLANE* InsertToPlane(POLY* polygon, PLANE* plane, int flags);
+// Lists a POLY or CVRTX in front; a POLY without plane takes the plane and a reference.
+void AddToPlane(Node* node, PLANE* plane);
+// A POLY through InsertToPlane with kInsertUnique | kInsertAboveFirst; a CVRTX in front,
+// referencing the plane and storing it.
+void AddCvrtxToPlane(Node* node, PLANE* plane);
 void RemoveFromPlane(Node* node, PLANE* plane);
-int UnrefPlane(PLANE* plane);  // the remaining count
+// Empties a plane whatever its count: polygons on it are detached and deleted, polygons only
+// listed on it lose flag 0x20, constructor points are taken out of the tree and freed; then
+// the plane goes with every pointer that names it.
+void FreePlane(PLANE* plane);
+
+// Puts a polygon on the plane of an equation (flag 0x40 when the equation was flipped),
+// leaving another plane (error (16, 12)); then cleans it and sets its winding, or (Classify)
+// only sets its winding.
+void SetPolyPlaneEq(POLY* polygon, PlaneEq* eq);
+void SetPolyPlaneEqClassify(POLY* polygon, PlaneEq* eq);
+// Flags of FitPolyPlane.
+const int kFitClean = 1;      // remove repeated and collinear vertices first
+const int kFitKeepPlane = 2;  // keep a plane the polygon has; else the best-fit plane
+const int kFitLeaveOld = 4;   // leave the old plane when the plane changes
+// Fits the plane of a polygon to its vertices: 0; -1 for fewer than three vertices without a
+// plane (a line without working plane: warning 9180/9181); -2 when the vertices give no plane.
+int FitPolyPlane(POLY* polygon, int flags);
 
 // ---------------------------------------------------------------------------------------------
 // Name strings (name_strings.cpp)
 // ---------------------------------------------------------------------------------------------
 
-extern LINK* TextHead;  // the interned STRNG cells, newest first
+extern LINK* TextHead;  // the interned STRNG cells, newest first; shared by every model context
 void PutText(const char* text, LINK** field);
+void RetainText(LINK* strng, LINK** field);  // one reference more, stored in the field
 void ReleaseText(LINK* strng);
 const char* GetTextStr(const LINK* strng);
 
@@ -715,3 +787,121 @@ const int kSnapshotChunkSize = 1024;
 void TakeSelSnapshot(SelSnapshot* snapshot);
 void RestoreSelSnapshot(const SelSnapshot* snapshot);
 void FreeSelSnapshot(SelSnapshot* snapshot);  // frees the stream block; the record stays
+// The model's copy of the trace option VuserTrace; bit 0x20000000 lets TraceTextHead write.
+extern uint32_t ModelTraceMask;
+const uint32_t kTraceTextHeadMask = 0x20000000;
+// Writes every string of TextHead with its count to the trace file (mask 0x20000000).
+void TraceTextHead(const char* message);
+
+// ---------------------------------------------------------------------------------------------
+// Current contexts and model contexts (model_context.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The current parcel, building, floor, slab and CurPoly.
+struct CurContext {
+  PARCL* parcel;
+  BUILD* building;
+  FLOOR* floor;
+  SLAB* slab;
+  Node* poly;
+};
+// The creation context, saved when creation begins and restored for linking, and the record
+// that holds the present context while new elements are linked.
+extern CurContext CreationContext;
+extern CurContext HoldingContext;
+void SaveCurContext();  // into CreationContext
+void RestoreCurContext(const CurContext* record);
+void CopyCurContext(CurContext* record);  // the current globals into the record
+
+struct LightRecord;  // tools/tools.h
+
+// Every global of one model: the main model's, or an opened library element's with its own
+// points, planes and lists. TextHead is shared by all.
+struct ModelContext {
+  VRTX* vrtxHead;
+  CurContext cur;
+  PLANE* planeHead;
+  PLANE* curPlane;
+  PLANE* hyperPlane;
+  PLANE* basePlane;
+  PLANE* yzPlane;
+  PLANE* zxPlane;
+  LINK* depthList;
+  LINK* objectList;
+  LightRecord* lightList;
+  ORIGO origin;  // a copy of CurOrigo
+  int32_t counters[kLiveCounterCount];
+  BucketIndex planeHash;
+  PtrHash depthHash;
+};
+void SaveModelContext(ModelContext* ctx);
+// Sets the globals from the context: CurOrigo takes its origin frame, the working frame of the
+// view follows the restored CurPlane (or that frame without a plane), the live counters are
+// restored except STRNG, which keeps its live value.
+void RestoreModelContext(const ModelContext* ctx);
+// The live globals go into the context and the context's become live.
+void SwapModelContext(ModelContext* ctx);
+
+// An object definition being edited or loaded: its OBJCT root (not counted, not in the object
+// list) and its own model context.
+struct OpenedLibElem {
+  OBJCT* root;
+  ModelContext context;
+};
+// A new element with an empty context (a plane hash of 1024 buckets over -5 to 5 and a depth
+// hash); its special planes are made when it is first swapped in. Null after a fatal report.
+OpenedLibElem* NewOpenedLibElem();
+// Frees the element with everything in its context; the live globals stay as they were.
+void FreeOpenedLibElem(OpenedLibElem* elem);
+
+// ---------------------------------------------------------------------------------------------
+// Model start and clearing (model_start.cpp, model_clear.cpp) and the autosave timer
+// (autosave_timer.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The active list, its current cell, its saved copy and the hidden nodes are declared with the
+// node records above.
+extern GROUP* GroupLists[2];  // emptied when the model is cleared; nothing makes a GROUP yet
+
+// Switches read from the options at model start.
+extern int ModelOptionsRead;  // ReadModelOptions has run
+extern int ModelFileTrace;    // Config OpenSaveTrace: the model file code traces its work
+extern int StkTraceOn;        // the inverse of trace DisableSTKTrace
+extern int MessagesToText;    // Config MessageType is "text": messages go to the text field
+const int kArrowRasterMin = 8, kArrowRasterMax = 40;
+const int kArcRasterMin = 40, kArcRasterMax = 120;
+extern int ArrowRasterLimit;  // Preferences ArrowRasterMax, 8 to 40
+extern int ArcRasterLimit;    // Preferences ArcRasterMax, 40 to 120
+
+// Menu commands whose check marks follow the model's switches.
+const int kMenuSafeChecking = 536;
+const int kMenuModelOption = 554;  // model option bit 0x08
+const int kMenuStandardSelect = 562;  // checked when Preferences Standard is off
+const int kMenuAllGroup = 564;
+const int kMenuColorSensitive = 565;
+const int kMenuWithHoles = 566;
+
+// Reads the model's options into their switches, the menu check marks and the reset copy of
+// BuildDefaults, which then becomes the current one.
+void ReadModelOptions();
+// The building defaults from their reset values, the creation context, SAFE checking, the
+// trace switches, the model option bits and the raster limits.
+void InitModel();
+// Every model global cleared, the live counters zeroed, a new plane hash and depth hash, the
+// special planes made and the autosave timer armed.
+void ResetModelGlobals();
+// Makes (or finds again) BasePlane, YZPlane, ZXPlane and the HyperPlane; BasePlane becomes the
+// working plane when there is none. A plane that cannot be made: Unexpected with 9292.
+void CreateSpecialPlanes();
+// Frees the whole model at once without per-record bookkeeping and resets the globals; while a
+// library element is being edited, the names its objects use are kept.
+void BrutalClearAll();
+void NewModel();  // BrutalClearAll, InitModel, CreateSpecialPlanes
+
+// The autosave timer: a system timer without a window, of |SavingTime| minutes; its procedure
+// runs from the thread's message loop, stops the timer, runs the autosave and starts it again.
+extern UINT_PTR AutoSaveTimerId;  // 0 when none runs
+extern UINT AutoSaveInterval;     // milliseconds; 0 when none runs
+void StartAutoSaveTimer();
+void StopAutoSaveTimer();
+void CALLBACK AutoSaveTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);

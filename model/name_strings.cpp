@@ -1,11 +1,13 @@
 // Name strings: the library and element names of objects are interned as reference-counted
 // STRNG cells in TextHead, one cell for each name whatever its case. Cells count under STRNG.
+// Also the trace listing of TextHead.
 #include "model/model.h"
 
 #include <stdio.h>
 #include <string.h>
 
 LINK* TextHead = nullptr;
+uint32_t ModelTraceMask = 0;
 
 const char* GetTextStr(const LINK* strng) { return strng ? (const char*)strng->item : nullptr; }
 
@@ -56,4 +58,20 @@ void ReleaseText(LINK* strng) {
     }
   }
   FreeCounted(kCountStrng, strng);
+}
+
+void RetainText(LINK* strng, LINK** field) {
+  if (strng) ++strng->value;
+  *field = strng;
+}
+
+void TraceTextHead(const char* message) {
+  if (!(ModelTraceMask & kTraceTextHeadMask)) return;
+  const char* at = message ? message : "NULL";
+  TraceMasked(kTraceTextHeadMask, "*** TraceTextHead at %s ***\n", at);
+  for (LINK* c = TextHead; c; c = c->next) {
+    const char* text = GetTextStr(c);
+    TraceAtIndent(kTraceTextHeadMask, 2, "%s [%d]\n", text ? text : "NULL", (int)c->value);
+  }
+  TraceMasked(kTraceTextHeadMask, "End TraceTextHead at %s ***\n", at);
 }

@@ -59,3 +59,5 @@ LINK* SaveActiveHead = nullptr;
 LINK* HideHead = nullptr;
 POLY* LastSelPoly = nullptr;
 uint8_t ModelOptions = 0;
+
+GROUP* GroupLists[2] = {nullptr, nullptr};

@@ -1,7 +1,11 @@
-// Planes and their members: the list of all planes, the special planes, and the leaving of a
-// plane by a polygon or constructor point, which drops the plane's reference and frees a
-// plane that nothing lies on any more (the special planes and the working plane stay).
+// Planes and their members: the list of all planes and the special planes, the reference
+// count of a plane, the members list of the polygons and constructor points lying on it (kept
+// in drawing-depth order where asked), and the freeing of a plane that nothing lies on any
+// more or that is emptied as a whole. The special planes and the working plane are never freed
+// by dropping references.
 #include "model/model.h"
+
+#include "tools/tools.h"
 
 PLANE* PlaneHead = nullptr;
 PLANE* CurPlane = nullptr;
@@ -10,21 +14,52 @@ PLANE* YZPlane = nullptr;
 PLANE* ZXPlane = nullptr;
 PLANE* HyperPlane = nullptr;
 
+const uint16_t kPlaneRefsMax = 0xFFFE;
+const int kMsgPlaneRefsCaption = 9175;
+const int kMsgPlaneRefsFull = 9176;
+const int kMsgPlaneRefsMembers = 9177;
+const int kMsgPlaneMissingCaption = 9178;
+const int kMsgPlaneMissing = 9179;
+
 static bool IsKeptPlane(const PLANE* plane) {
   return plane == CurPlane || plane == BasePlane || plane == YZPlane || plane == ZXPlane ||
          plane == HyperPlane;
 }
 
-// Takes the plane out of PlaneHead; 0 when it is not there.
-static int UnlinkPlane(PLANE* plane) {
-  for (PLANE** at = &PlaneHead; *at; at = &(*at)->next) {
-    if (*at == plane) {
-      *at = plane->next;
-      plane->next = nullptr;
-      return 1;
+PLANE* RefPlane(PLANE* plane) {
+  if (plane->refs >= kPlaneRefsMax) {
+    Warning(kMsgPlaneRefsCaption, kMsgPlaneRefsFull);
+    plane->refs = kPlaneRefsMax;
+  } else {
+    ++plane->refs;
+  }
+  return plane;
+}
+
+PLANE* RefPlaneChecked(PLANE* plane) {
+  RefPlane(plane);
+  if (ModelOptions & kOptCheckRefPlane) {
+    int members = CountLinks(plane->members);
+    if (members != plane->refs) {
+      Warning(kMsgPlaneRefsCaption, kMsgPlaneRefsMembers);
+      plane->refs = (uint16_t)members;
     }
   }
-  return 0;
+  return plane;
+}
+
+// The plane leaves PlaneHead and the hash, and every pointer of the model store and the tools
+// that names it is cleared; then it is freed.
+static void DropPlane(PLANE* plane) {
+  if (!RemovePlaneFromHash(plane)) Warning(kMsgPlaneMissingCaption, kMsgPlaneMissing);
+  if (RememberedPlane == plane) RememberedPlane = nullptr;
+  if (CurPlane == plane) CurPlane = nullptr;
+  if (BasePlane == plane) BasePlane = nullptr;
+  if (YZPlane == plane) YZPlane = nullptr;
+  if (ZXPlane == plane) ZXPlane = nullptr;
+  if (HyperPlane == plane) HyperPlane = nullptr;
+  RemovePlaneName(plane);
+  FreePlaneMem(plane);
 }
 
 int UnrefPlane(PLANE* plane) {
@@ -39,9 +74,98 @@ int UnrefPlane(PLANE* plane) {
     return plane->refs;
   }
   if (IsKeptPlane(plane)) return 0;
-  if (!UnlinkPlane(plane)) Warning(9178, 9179);
-  FreePlaneMem(plane);
+  DropPlane(plane);
   return 0;
+}
+
+static int MemberDepth(const LINK* cell) {
+  const Node* n = (const Node*)cell->item;
+  return n && NodeKind(n) == kKindPoly ? static_cast<const POLY*>(n)->depth : -1;
+}
+
+PLANE* InsertToPlane(POLY* polygon, PLANE* plane, int flags) {
+  if (!polygon || !plane) {
+    ReportModelError(6, 17);
+    return nullptr;
+  }
+  if ((flags & kInsertUnique) && FindLink(plane->members, polygon)) {
+    ReportModelError(8, 17);
+    return nullptr;
+  }
+  if (polygon->plane && polygon->plane != plane) {
+    ReportModelError(11, 17);
+    RemoveFromPlane(polygon, polygon->plane);
+  }
+  LINK* cell = NewLink();
+  if (!cell) return nullptr;
+  cell->item = polygon;
+  if (flags & kInsertByDepth) {
+    // After the last member drawn above it: members run from the highest depth down, and a
+    // polygon goes in front of those of its own depth.
+    LINK* after = nullptr;
+    for (LINK* c = plane->members; c; c = c->next)
+      if (MemberDepth(c) > polygon->depth) after = c;
+    LINK** at = after ? &after->next : &plane->members;
+    cell->next = *at;
+    *at = cell;
+  } else {
+    if ((flags & kInsertAboveFirst) && plane->members && MemberDepth(plane->members) >= 0)
+      polygon->depth = (uint8_t)(MemberDepth(plane->members) + 1);
+    cell->next = plane->members;
+    plane->members = cell;
+  }
+  RefPlaneChecked(plane);
+  polygon->plane = plane;
+  return plane;
+}
+
+void AddToPlane(Node* node, PLANE* plane) {
+  if (!node || !plane) {
+    ReportModelError(6, 9);
+    return;
+  }
+  if (FindLink(plane->members, node)) {
+    ReportModelError(8, 9);
+    return;
+  }
+  int kind = NodeKind(node);
+  if (kind == kKindPoly) {
+    POLY* polygon = static_cast<POLY*>(node);
+    if (!polygon->plane) {
+      polygon->plane = plane;
+      RefPlane(plane);
+    } else if (polygon->plane != plane) {
+      ReportModelError(11, 9);
+      return;
+    }
+  } else if (kind != kKindCvrtx) {
+    ReportModelError(9, 9);
+    return;
+  }
+  LINK* cell = NewLink();
+  if (!cell) return;
+  cell->item = node;
+  cell->next = plane->members;
+  plane->members = cell;
+}
+
+void AddCvrtxToPlane(Node* node, PLANE* plane) {
+  int kind = NodeKind(node);
+  if (kind == kKindPoly) {
+    InsertToPlane(static_cast<POLY*>(node), plane, kInsertUnique | kInsertAboveFirst);
+    return;
+  }
+  if (kind != kKindCvrtx) {
+    ReportModelError(9, 9);
+    return;
+  }
+  LINK* cell = NewLink();
+  if (!cell) return;
+  cell->item = node;
+  cell->next = plane->members;
+  plane->members = cell;
+  RefPlaneChecked(plane);
+  static_cast<CVRTX*>(node)->plane = plane;
 }
 
 void RemoveFromPlane(Node* node, PLANE* plane) {
@@ -67,4 +191,34 @@ void RemoveFromPlane(Node* node, PLANE* plane) {
   FreeLink(cell);
   UnrefPlane(plane);
   if (kind == kKindPoly) static_cast<POLY*>(node)->plane = nullptr;
+}
+
+// Each member's cell leaves the list before the member is handled. While the members go, the
+// plane holds the largest count, so that the members' own leaving (holes, objects' polygons on
+// the same plane) never frees it before its end.
+void FreePlane(PLANE* plane) {
+  if (!plane) return;
+  plane->refs = 0xFFFF;
+  while (LINK* cell = plane->members) {
+    plane->members = cell->next;
+    Node* node = (Node*)cell->item;
+    FreeLink(cell);
+    if (!node) continue;
+    int kind = NodeKind(node);
+    if (kind == kKindPoly) {
+      POLY* polygon = static_cast<POLY*>(node);
+      if (polygon->plane == plane) {
+        DetachPoly(polygon);
+        DeletePoly(polygon);
+      } else {  // listed on the HyperPlane only, off its own plane
+        polygon->attr &= (uint8_t)~kPolyOnHyperPlane;
+      }
+    } else if (kind == kKindCvrtx) {
+      CVRTX* points = static_cast<CVRTX*>(node);
+      if (points->plane == plane) points->plane = nullptr;
+      if (GetFather(points)) ExtractNode(points);
+      FreeCvrtx(points);
+    }
+  }
+  DropPlane(plane);
 }

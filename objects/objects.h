@@ -1,5 +1,6 @@
 // Object library and instances: what other subsystems call. So far the instance parameters
-// that an object made from a library element carries, and their freeing with the object.
+// that an object made from a library element carries, and their freeing with the object, and
+// the library element being edited.
 #pragma once
 
 #include <stdint.h>
@@ -44,3 +45,7 @@ struct InstParams {
 
 // Frees the change list, the colour table and the block, and clears the object's pointer.
 void FreeInstParams(OBJCT* object);
+
+// The library element being edited (lib_elems.cpp), or null.
+extern OpenedLibElem* CurLibElem;
+OpenedLibElem* GetCurLibElem();

@@ -1,7 +1,7 @@
 // Services of the application shell that the other subsystems call: the main frame window,
-// the keyboard record, the current layer, busy periods, menu texts, the common Save dialog,
-// the coordinate-input trace switch, the states of panel and status-line items, and the last
-// snap (gravity) hit.
+// the keyboard record, the current layer, busy periods, menu texts and marks, the common Save
+// dialog, the coordinate-input trace switch, the states of panel and status-line items, the
+// last snap (gravity) hit, and the model file's modified flag, counts and autosave question.
 #pragma once
 
 #include <windows.h>
@@ -69,3 +69,26 @@ struct GravityRecord {
 };
 extern GravityRecord GravityHit;
 void ClearGravity();  // forgets the hit
+// ---- menus (menu_commands.cpp) -------------------------------------------------------------
+
+// Checks or unchecks a command of the frame window's menu; nothing without a frame menu.
+void CheckMenuCmd(int id, int checked);
+// Enables the Structure menu's current-element commands 208 to 210 and 218 to 222 while the sub
+// tool picks the current building, floor or slab (4440, 4452, 4458) or ctrl is set; greys them
+// otherwise. Nothing without a frame menu.
+void EnableCurrentMenu(int ctrl);
+
+// ---- the model file's state (model_file_state.cpp) ------------------------------------------
+
+extern int ModelModified;       // the model changed since it was saved or loaded
+extern uint8_t AskBeforeSaving;  // copy of the test option ForceAskSave: ask even when unmodified
+struct RecentFileState {
+  int backups;   // numbered backups kept of a saved model (Config BakSaving)
+  int maxFiles;  // entries of the recent-file list, 4 to 9 (Config MaxLastFile)
+};
+extern RecentFileState RecentFiles;
+void SetModelModified();
+// One autosave, run by the autosave timer: nothing unless the Config option SavingTime is not 0
+// and the model was modified; with a negative SavingTime the question 9154/9155 (the interval in
+// minutes) comes first and only Yes goes on. 1 when the model is to be saved (save mode 3).
+int AutoSaveAction();

@@ -390,6 +390,32 @@ TEST_F(BucketIndexTest, ReinitHashRebuildsAndTracesElementsOutsideTheRange) {
   EXPECT_EQ(1u, TraceWindowLines().size());
 }
 
+TEST_F(BucketIndexTest, AnOwnerNamesItsRebuildTraceLine) {
+  Init(4096, 0, 100);
+  index.rebuildError = "ReinitPlaneHash error";
+  Put(90, 1);
+  EXPECT_EQ(1, ReinitHash(&index, 8, 0, 60));
+  EXPECT_EQ((std::vector<std::string>{"ReinitPlaneHash error"}), TraceWindowLines());
+}
+
+TEST_F(BucketIndexTest, HashBucketOfIsTheBucketOfTheArray) {
+  Init(100, -50, 50);
+  struct Case {
+    double key;
+    int bucket;
+    bool inRange;
+  };
+  const Case cases[] = {{-50, 0, true},     {-49.995, 0, true}, {-0.5, 49, true},
+                        {0, 50, true},      {0.5, 50, true},    {49.9999, 99, true},
+                        {50, 99, true},     {-51, -1, false},   {52, 101, false}};
+  ASSERT_EQ(100, Length());
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.bucket, HashBucketOf(&index, c.key)) << c.key;
+    EXPECT_EQ(BucketOfKey(index, c.key), HashBucketOf(&index, c.key)) << c.key;
+    EXPECT_EQ(c.inRange, HashKeyInRange(&index, c.key)) << c.key;
+  }
+}
+
 TEST_F(BucketIndexTest, FreeHashDropsTheArrayOnly) {
   Init(100, -50, 50);
   Put(0.5, 1);

@@ -6,6 +6,7 @@
 #include "tests/support/test_support.h"
 
 #include "geometry/geometry.h"
+#include "model/model.h"
 
 #include <math.h>
 
@@ -241,6 +242,37 @@ TEST(NormalisePlaneFrame, NormalNeverDownAndTheFramesThirdAxisNeverDown) {
     EXPECT_TRUE(Near(c.xAxis, xAxis));
     EXPECT_TRUE(Near(Vec3{c.eq.a, c.eq.b, c.eq.c}, normal));
   }
+}
+
+TEST(NormalisePlaneRecord, BringsTheRecordsEquationAndFrameIntoCanonicalForm) {
+  struct Case {
+    const char* what;
+    PlaneEq in, eq;
+    Vec3 origin, uAxis;
+  } cases[] = {
+      {"horizontal", {0, 0, 1, -3}, {0, 0, 1, -3}, {0, 0, 3}, {1, 0, 0}},
+      {"facing down", {0, 0, -1, 3}, {0, 0, 1, -3}, {0, 0, 3}, {1, 0, 0}},
+      {"x = 0", {1, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 0}, {0, 1, 0}},
+      {"tilted down", {0, -0.6, -0.8, 5}, {0, 0.6, 0.8, -5}, {0, 3, 4}, {-1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PLANE plane = {};
+    plane.next = &plane;  // fields beside the equation and frame stay as they are
+    plane.refs = 7;
+    plane.flags = kPlaneBase;
+    plane.eq = c.in;
+    plane.uAxis = {9, 9, 9};
+    NormalisePlaneRecord(&plane);
+    EXPECT_TRUE(Near(c.eq, plane.eq));
+    EXPECT_TRUE(Near(c.origin, plane.origin));
+    EXPECT_TRUE(Near(c.uAxis, plane.uAxis));
+    EXPECT_TRUE(Near(Vec3{c.eq.a, c.eq.b, c.eq.c}, plane.normal));
+    EXPECT_EQ(&plane, plane.next);
+    EXPECT_EQ(7, plane.refs);
+    EXPECT_EQ(kPlaneBase, plane.flags);
+  }
+  NormalisePlaneRecord(nullptr);  // nothing for null
 }
 
 TEST(PlaneFromNormal, FirstSignificantComponentInTheOrderZXYMadePositive) {

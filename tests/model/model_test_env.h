@@ -7,9 +7,11 @@
 #include "display/display.h"
 #include "model/model.h"
 #include "geometry/geometry.h"
+#include "objects/objects.h"
 #include "shell/shell.h"
 #include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
+#include "tools/tools.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +27,12 @@ namespace model_test {
 // characters a place text keeps in a trace line, 9537 longer than the 127 of a kind text.
 inline std::string StringSource() {
   std::string s = "@header \"^<>|~\"\n9363 \"code %1\"\n";
-  const int numbers[] = {9001, 9010, 9011, 9170, 9171, 9172, 9178, 9179, 9182, 9183, 9184,
-                         9185, 9186, 9189, 9200, 9201, 9233, 9234, 9270, 9278, 9290, 9360,
-                         9400, 9402, 9413, 9603};
+  const int numbers[] = {9001, 9010, 9011, 9154, 9170, 9171, 9172, 9175, 9176, 9177, 9178,
+                         9179, 9180, 9181, 9182, 9183, 9184, 9185, 9186, 9189, 9190, 9200,
+                         9201, 9233, 9234, 9270, 9278, 9290, 9292, 9360, 9400, 9402, 9413,
+                         9603};
   for (int n : numbers) s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
+  s += "9155 \"m9155 %1\"\n";
   for (int n = 9520; n <= 9536; ++n) s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
   for (int n = 9540; n <= 9563; ++n) s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
   s += "9537 \"m9537" + std::string(140, 'k') + "\"\n";
@@ -59,7 +63,8 @@ inline int LiveBlocks() {
   return n;
 }
 
-// Every model global back to an empty model; records of earlier tests are left alone.
+// Every model global back to an empty model without a plane hash; records of earlier tests
+// are left alone.
 inline void ResetModel() {
   FreeSelStructList();
   memset(&ModelHead, 0, sizeof ModelHead);
@@ -84,6 +89,14 @@ inline void ResetModel() {
   ReleasePanelItem(kItemShowSelected);
   PlaneHead = CurPlane = BasePlane = YZPlane = ZXPlane = HyperPlane = nullptr;
   CurTerrain = SecondTerrain = nullptr;
+  GroupLists[0] = GroupLists[1] = nullptr;
+  LightList = nullptr;
+  AnimHead = nullptr;
+  NamedPlanes = nullptr;
+  RememberedPlane = nullptr;
+  CurLibElem = nullptr;
+  FreePlaneHash();
+  StopAutoSaveTimer();
   BuildDefaults = BuildDefaultsReset = kBuildDefaultsReset;
   SafeChecking = 0;
   ModelOptions = 0;
@@ -132,6 +145,28 @@ inline Node* Chain(std::initializer_list<Node*> nodes) {
     last = n;
   }
   return first;
+}
+
+// The planes of PlaneHead in order.
+inline std::vector<PLANE*> Planes() {
+  std::vector<PLANE*> planes;
+  for (PLANE* p = PlaneHead; p; p = p->next) planes.push_back(p);
+  return planes;
+}
+
+// Whether a bucket of the plane hash names the plane.
+inline bool InPlaneHash(const PLANE* plane) {
+  if (!PlaneHash.buckets) return false;
+  for (int32_t i = 0; i <= PlaneHash.top - PlaneHash.base; ++i)
+    if (PlaneHash.buckets[i] == plane) return true;
+  return false;
+}
+
+// The live counters of an empty model: the four special planes.
+inline std::vector<int32_t> EmptyModelCounters() {
+  std::vector<int32_t> c(kLiveCounterCount, 0);
+  c[kCountPlane] = 4;
+  return c;
 }
 
 inline std::vector<int32_t> Counters() {

@@ -1,0 +1,22 @@
+// The exchange formats: what other subsystems call. So far the exchange data blocks that the
+// importers keep for the model, and the best-fit plane of a polygon.
+#pragma once
+
+#include <stdint.h>
+
+#include "model/model.h"
+
+// One exchange data block: a block of Allocate whose data follows this head.
+struct ExchangeBlock {
+  ExchangeBlock* next;
+};
+extern ExchangeBlock* ExchangeBlocks;
+extern int32_t ExchangeBlockCount;
+// Frees every exchange data block and sets the count to 0.
+void FreeExchangeBlocks();
+
+// The plane through a polygon from the normals of all its vertex pairs taken around the mean
+// of its vertices (each unit normal turned to agree with the first, then averaged): 1 with the
+// unit normal and offset in equation; 0 (equation untouched) for fewer than three vertices, no
+// normal, or a vertex more than 1e-5 off the result.
+int BestFitPlane(const POLY* polygon, PlaneEq* equation);

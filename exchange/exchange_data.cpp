@@ -1,0 +1,55 @@
+// Exchange data the model store relies on: the list of exchange data blocks that a model
+// reset frees, and the best-fit plane that the model's plane fitting uses for polygons that
+// came from other programs.
+#include "exchange/exchange.h"
+
+#include <math.h>
+
+ExchangeBlock* ExchangeBlocks = nullptr;
+int32_t ExchangeBlockCount = 0;
+
+void FreeExchangeBlocks() {
+  ExchangeBlock* block = ExchangeBlocks;
+  ExchangeBlocks = nullptr;
+  while (block) {
+    ExchangeBlock* next = block->next;
+    Free(block);
+    block = next;
+  }
+  ExchangeBlockCount = 0;
+}
+
+int BestFitPlane(const POLY* polygon, PlaneEq* equation) {
+  if (!polygon || polygon->count < 3) return 0;
+  Vec3 centre = {0, 0, 0};
+  for (EDGE* e = polygon->edges; e; e = e->next) VecAdd(&centre, &centre, &e->point->pos);
+  VecScale(&centre, &centre, 1.0 / polygon->count);
+
+  Vec3 sum = {0, 0, 0}, first = {0, 0, 0};
+  bool haveFirst = false;
+  for (EDGE* i = polygon->edges; i; i = i->next) {
+    for (EDGE* j = i->next; j; j = j->next) {
+      Vec3 a, b, n;
+      VecSub(&a, &i->point->pos, &centre);
+      VecSub(&b, &j->point->pos, &centre);
+      VecCross(&n, &a, &b);
+      if (VecLength(&n) < kGeomTol) continue;
+      VecNormalize(&n, &n);
+      if (!haveFirst) {
+        first = n;
+        haveFirst = true;
+      } else if (VecDot(&n, &first) < 0) {
+        VecScale(&n, &n, -1.0);
+      }
+      VecAdd(&sum, &sum, &n);
+    }
+  }
+  if (VecLength(&sum) < kGeomTol) return 0;
+  Vec3 normal;
+  VecNormalize(&normal, &sum);
+  double d = -VecDot(&normal, &centre);
+  for (EDGE* e = polygon->edges; e; e = e->next)
+    if (fabs(VecDot(&normal, &e->point->pos) + d) > kGeomTol) return 0;
+  *equation = PlaneEq{normal.x, normal.y, normal.z, d};
+  return 1;
+}

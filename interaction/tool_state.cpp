@@ -1,0 +1,14 @@
+// The state of the rubber engine that other subsystems read: the current main and sub tool,
+// and the floor numbering with its two menu items.
+#include "interaction/interaction.h"
+
+#include "shell/shell.h"
+
+int CurMainTool = 0;
+int CurSubTool = 0;
+int FloorNumbering = 1;
+
+void UpdateGroundFloorMenu(int numbering) {
+  CheckMenuCmd(kMenuGroundFloor, numbering == 0);
+  CheckMenuCmd(kMenuFirstFloor, numbering == 1);
+}

@@ -1,0 +1,198 @@
+// Clearing a whole model at once: every record of the model is freed by walking the lists
+// that hold it (points, planes with their members, the element trees, the terrains) rather
+// than by unlinking and unreferencing record by record, and the globals are reset. Names used
+// by the library element being edited survive the clearing.
+#include "model/model.h"
+
+#include "display/display.h"
+#include "objects/objects.h"
+#include "terrain/terrain.h"
+#include "tools/tools.h"
+
+#include <initializer_list>
+#include <vector>
+
+// ---- names kept for the library element being edited ----------------------------------------
+
+static void CountElemNames(Node* first);
+
+static void CountObjectNames(OBJCT* object) {
+  if (object->libName) ++object->libName->value;
+  if (object->elemName) ++object->elemName->value;
+  CountElemNames(object->child);
+  for (Node* p = object->chain; p; p = IsLastSibling(p) ? nullptr : p->link)
+    CountElemNames(p->child);  // objects placed on its polygons
+}
+
+static void CountElemNames(Node* first) {
+  for (Node* n = first; n; n = IsLastSibling(n) ? nullptr : n->link)
+    if (NodeKind(n) == kKindObjct) CountObjectNames(static_cast<OBJCT*>(n));
+}
+
+// Every string's count becomes the number of its uses in the element; the strings it uses
+// leave TextHead, in their order, as the returned list.
+static LINK* TakeLibElemNames() {
+  OpenedLibElem* elem = GetCurLibElem();
+  if (!elem) return nullptr;
+  for (LINK* c = TextHead; c; c = c->next) c->value = 0;
+  CountObjectNames(elem->root);
+  LINK* kept = nullptr;
+  LINK** keptEnd = &kept;
+  for (LINK** at = &TextHead; *at;) {
+    LINK* c = *at;
+    if (c->value == 0) {
+      at = &c->next;
+      continue;
+    }
+    *at = c->next;
+    c->next = nullptr;
+    *keptEnd = c;
+    keptEnd = &c->next;
+  }
+  return kept;
+}
+
+static void FreeTextHead() {
+  LINK* c = TextHead;
+  TextHead = nullptr;
+  while (c) {
+    LINK* next = c->next;
+    FreeBlock(c->item);
+    FreeCounted(kCountStrng, c);
+    c = next;
+  }
+}
+
+// ---- records freed without bookkeeping ---------------------------------------------------------
+
+// A polygon with its cells (its points are freed with VrtxHead) and curve record; the objects
+// placed on it are kept for the tree walk.
+static void FreePolyRecord(POLY* polygon, std::vector<Node*>* placed) {
+  EDGE* e = polygon->edges;
+  while (e) {
+    EDGE* after = e->next;
+    FreeCounted(kCountEdge, e);
+    e = after;
+  }
+  if (polygon->child) placed->push_back(polygon->child);
+  FreeBlock(polygon->curve);
+  FreeCounted(kCountPoly, polygon);
+}
+
+// Every plane with its member polygons and constructor point lists. A polygon is freed by the
+// plane it lies on, not by the HyperPlane that only lists it.
+static void FreeAllPlanes(std::vector<Node*>* placed) {
+  PLANE* plane = PlaneHead;
+  PlaneHead = nullptr;
+  while (plane) {
+    PLANE* next = plane->next;
+    for (LINK* c = plane->members; c; c = c->next) {
+      Node* n = (Node*)c->item;
+      if (!n) continue;
+      if (NodeKind(n) == kKindPoly && static_cast<POLY*>(n)->plane == plane)
+        FreePolyRecord(static_cast<POLY*>(n), placed);
+      else if (NodeKind(n) == kKindCvrtx)
+        FreeLinkList(&static_cast<CVRTX*>(n)->points);
+    }
+    FreeLinkList(&plane->members);
+    RemovePlaneName(plane);
+    FreePlaneMem(plane);
+    plane = next;
+  }
+  CurPlane = BasePlane = YZPlane = ZXPlane = HyperPlane = nullptr;
+  ClearPlaneHash();
+}
+
+static int CounterOfKind(int kind) {
+  switch (kind) {
+    case kKindParcl: return kCountParcl;
+    case kKindBuild: return kCountBuild;
+    case kKindFloor: return kCountFloor;
+    case kKindSlab: return kCountSlab;
+    case kKindWall: return kCountWall;
+    case kKindRoof: return kCountRoof;
+    case kKindObjct: return kCountObjct;
+    case kKindGroup: return kCountGroup;
+    case kKindCnstr: return kCountCnstr;
+    case kKindCvrtx: return kCountCvrtx;
+    default: return -1;
+  }
+}
+
+// The element records of a sibling chain, children first; their polygons are gone already.
+// A terrain is left to the terrain step with everything under it.
+static void FreeTreeNodes(Node* first) {
+  Node* n = first;
+  while (n) {
+    Node* next = IsLastSibling(n) ? nullptr : n->link;
+    int kind = NodeKind(n);
+    if (kind != kKindTrrn) {
+      FreeTreeNodes(n->child);
+      if (kind == kKindObjct) FreeInstParams(static_cast<OBJCT*>(n));
+      if (kind == kKindCvrtx) FreeLinkList(&static_cast<CVRTX*>(n)->points);
+      int counter = CounterOfKind(kind);
+      if (counter >= 0) FreeCounted(counter, n);
+    }
+    n = next;
+  }
+}
+
+// The nodes under the terrains and their polygon chains are gone already; then the terrain
+// records with their point arrays.
+static void FreeTerrains() {
+  for (TRRN* t : {CurTerrain, SecondTerrain}) {
+    for (TRRN* u = t; u; u = u->backup) {
+      FreeTreeNodes(u->child);
+      u->child = nullptr;
+      u->walls = nullptr;
+    }
+  }
+  FreeTerrain(CurTerrain);
+  FreeTerrain(SecondTerrain);
+}
+
+void BrutalClearAll() {
+  ClearDepthList();
+  DepthListOrdered = 1;
+  ResetModelBox();
+  FreeCameraPath();
+  ClearLightList();
+  CurPoly = nullptr;
+  CurSlab = nullptr;
+  ActiveCell = nullptr;
+
+  TraceTextHead("BrutalClearAll before FreeOpenedLibElems");
+  TraceTextHead("BrutalClearAll before PrepareTextHead");
+  LINK* kept = TakeLibElemNames();
+
+  FreeLinkList(&ActiveHead);
+  FreeLinkList(&SaveActiveHead);
+  FreeLinkList(&HideHead);
+  ClearDepthList();
+  FreeLinkList(&ObjectList);
+  FreeTextHead();
+  TraceTextHead("BrutalClearAll after  PrepareTextHead");
+  for (GROUP*& list : GroupLists) {
+    FreeGroupChain(list);
+    list = nullptr;
+  }
+  VRTX* point = VrtxHead;
+  VrtxHead = nullptr;
+  while (point) {
+    VRTX* next = point->next;
+    FreeVrtxMem(point);
+    point = next;
+  }
+
+  std::vector<Node*> placed;  // chains of objects placed on polygons
+  FreeAllPlanes(&placed);
+  FreeTreeNodes(ModelHead.child);
+  FreeTreeNodes(CnstrHead.child);
+  ModelHead.child = CnstrHead.child = nullptr;
+  for (Node* chain : placed) FreeTreeNodes(chain);
+  FreeTerrains();
+
+  ResetModelGlobals();
+  TextHead = kept;
+  LiveCounters[kCountStrng] = CountLinks(kept);
+}

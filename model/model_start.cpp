@@ -1,0 +1,163 @@
+// Bringing the model store to a known state: the model's options read into fast switches and
+// the building defaults, the start of a model (InitModel), the reset of every model global
+// with a new plane hash and depth hash, the four special planes, and a new model.
+#include "model/model.h"
+
+#include "display/display.h"
+#include "exchange/exchange.h"
+#include "interaction/interaction.h"
+#include "shell/shell.h"
+#include "terrain/terrain.h"
+#include "tools/tools.h"
+
+#include <string.h>
+
+#include <initializer_list>
+
+int ModelOptionsRead = 0;
+int ModelFileTrace = 0;
+int StkTraceOn = 0;
+int MessagesToText = 0;
+int ArrowRasterLimit = 20;
+int ArcRasterLimit = 60;
+
+static const int kMaxLastFileMin = 4, kMaxLastFileMax = 9;
+static const char kObjectsTraceFile[] = "Objects.trc";
+static const int kMsgSpecialPlane = 9292;
+static const ORIGO kDefaultOrigo = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+
+static int Clamp(int v, int low, int high) { return v < low ? low : v > high ? high : v; }
+
+void ReadModelOptions() {
+  ModelOptionsRead = 1;
+  RecentFiles.backups = BakSaving.Get();
+  RecentFiles.maxFiles = Clamp(MaxLastFile.Get(), kMaxLastFileMin, kMaxLastFileMax);
+  AskBeforeSaving = ForceAskSave.Get() ? 1 : 0;
+  CheckMenuCmd(kMenuStandardSelect, !Standard.Get());
+  CheckMenuCmd(kMenuAllGroup, AllGroup.Get());
+  CheckMenuCmd(kMenuWithHoles, WithHoles.Get());
+  const char* type = MessageType.Get();
+  MessagesToText = type && lstrcmpiA(type, "text") == 0;
+  ModelTraceMask = VuserTrace.Get();
+  CheckMenuCmd(kMenuColorSensitive, ColorSensitive.Get());
+  CheckMenuCmd(kMenuSafeChecking, SafeChecking);
+  UpdateGroundFloorMenu(FloorNumbering);
+
+  BuildDefaultsRecord& reset = BuildDefaultsReset;
+  reset.slabThickness = SlabThickness.Get();
+  reset.wallThickness = WallThickness.Get();
+  reset.roofThickness = RoofThickness.Get();
+  reset.floorHeight = WallHeight.Get();
+  reset.roofPitch = FitPitch.Get();
+  reset.roofHoriOffset = FitHoriOff.Get();
+  reset.roofVertOffset = FitVertOff.Get();
+  reset.roofFitCut = FitHoriCut.Get();
+  BuildDefaults = BuildDefaultsReset;
+}
+
+// The model file trace starts with a fresh "Objects.trc": an old one is deleted, and when it
+// cannot be, the system's error text is shown and the trace stays off.
+static void StartModelFileTrace() {
+  ModelFileTrace = OpenSaveTrace.Get() ? 1 : 0;
+  if (!ModelFileTrace || GetFileAttributesA(kObjectsTraceFile) == INVALID_FILE_ATTRIBUTES) return;
+  if (!DeleteFileA(kObjectsTraceFile)) {
+    ShowLastError();
+    ModelFileTrace = 0;
+  }
+}
+
+static uint8_t ModelOptionBits() {
+  uint8_t bits = ModelOptions & kOptMenu554;
+  if (MemChecking.Get()) bits |= kOptMemChecking;
+  if (FloorLength.Get() == 2) bits |= kOptFloorLength2;
+  if (CheckRefPlane.Get()) bits |= kOptCheckRefPlane;
+  if (UpdateFloorHeight.Get()) bits |= kOptUpdateFloorHeight;
+  if (LoadChecking.Get()) bits |= kOptLoadChecking;
+  if (AutoCorrection.Get()) bits |= kOptAutoCorrection;
+  return bits;
+}
+
+void InitModel() {
+  BuildDefaultsReset = kBuildDefaultsReset;
+  if (ModelOptionsRead) ReadModelOptions();
+  BuildDefaults = BuildDefaultsReset;
+  SaveCurContext();
+  SafeChecking = Safe.Get() ? 1 : 0;
+  StkTraceOn = DisableSTKTrace.Get() ? 0 : 1;
+  StartModelFileTrace();
+  CheckMenuCmd(kMenuModelOption, ModelOptions & kOptMenu554);
+  ModelOptions = ModelOptionBits();
+  ArrowRasterLimit = Clamp(ArrowRasterMax.Get(), kArrowRasterMin, kArrowRasterMax);
+  ArcRasterLimit = Clamp(ArcRasterMax.Get(), kArcRasterMin, kArcRasterMax);
+}
+
+void ResetModelGlobals() {
+  FreeExchangeBlocks();
+  memset(LiveCounters, 0, sizeof LiveCounters);
+  memset(&ModelHead, 0, sizeof ModelHead);
+  memset(&CnstrHead, 0, sizeof CnstrHead);
+  VrtxHead = nullptr;
+  PlaneHead = nullptr;
+  HyperPlane = nullptr;
+  InitPlaneHash(&PlaneHash, kPlaneHashBuckets, kPlaneHashLow, kPlaneHashHigh);
+  InitDepthHash(&DepthHash);
+
+  CurPlane = BasePlane = YZPlane = ZXPlane = nullptr;
+  CurParcel = nullptr;
+  CurBuild = nullptr;
+  CurFloor = nullptr;
+  CurSlab = nullptr;
+  CurPoly = nullptr;
+  ActiveHead = ActiveCell = SaveActiveHead = HideHead = nullptr;
+  TextHead = nullptr;
+  ObjectList = nullptr;
+  GroupLists[0] = GroupLists[1] = nullptr;
+  CurTerrain = SecondTerrain = nullptr;
+  AnimHead = nullptr;
+  LightList = nullptr;
+  FloorNumbering = 1;
+
+  SaveCurContext();
+  CopyCurContext(&HoldingContext);
+  CreateSpecialPlanes();
+  StartAutoSaveTimer();
+  EnableCurrentMenu(0);
+}
+
+// The special plane of an equation, or null after the report.
+static PLANE* MakeSpecialPlane(PlaneEq eq) {
+  PLANE* plane = FindPlane(&eq, nullptr);
+  if (!plane) Unexpected(kMsgSpecialPlane);
+  return plane;
+}
+
+void CreateSpecialPlanes() {
+  BasePlane = MakeSpecialPlane(PlaneEq{0, 0, 1, 0});
+  if (BasePlane) {
+    BasePlane->flags |= kPlaneBase;
+    BasePlane->origin = kDefaultOrigo.origin;
+    BasePlane->uAxis = kDefaultOrigo.xAxis;
+    BasePlane->normal = kDefaultOrigo.zAxis;
+    if (!CurPlane) {
+      CurPlane = BasePlane;
+      SetWorkingFrame(&CurPlane->origin, &CurPlane->uAxis, &CurPlane->normal);
+    }
+  }
+  YZPlane = MakeSpecialPlane(PlaneEq{1, 0, 0, 0});
+  ZXPlane = MakeSpecialPlane(PlaneEq{0, 1, 0, 0});
+  for (PLANE* axis : {YZPlane, ZXPlane}) {
+    if (!axis) continue;
+    axis->flags |= kPlaneAxis;
+    NormalisePlaneRecord(axis);
+  }
+  if (!HyperPlane) {
+    HyperPlane = MakeSpecialPlane(PlaneEq{0, 0, 0, 0});
+    if (HyperPlane) HyperPlane->flags |= kPlaneHyper;
+  }
+}
+
+void NewModel() {
+  BrutalClearAll();
+  InitModel();
+  CreateSpecialPlanes();
+}

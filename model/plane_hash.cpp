@@ -1,0 +1,101 @@
+// The plane hash: a bucket index over the offsets of the planes in PlaneHead, which it keeps
+// sorted by offset. FindPlane finds the plane of an equation or makes it; two equations name
+// the same plane when their offsets differ by less than 1e-5 and their unit normals by less
+// than half a degree. Owns the hash record; the planes belong to PlaneHead.
+#include "model/model.h"
+
+#include <math.h>
+
+BucketIndex PlaneHash = {};
+
+static const double kPlaneWidenFar = 5.0;   // a new bound beyond the offset: 5 d
+static const double kPlaneWidenNear = 0.2;  // or 0.2 d when the offset lies on the other side
+static const char kPlaneHashError[] = "ReinitPlaneHash error";
+
+void GetPlaneTolerances(double* distance, double* cosine) {
+  *distance = kGeomTol;
+  *cosine = kEqualPlaneCos;
+}
+
+static double KeyOfPlane(void* plane) { return ((PLANE*)plane)->eq.d; }
+static double KeyOfEquation(void* eq) { return ((PlaneEq*)eq)->d; }
+
+// The offsets are already within the tolerance: the normals decide.
+static int SameDirection(void* plane, void* eq) {
+  const PlaneEq& p = ((PLANE*)plane)->eq;
+  const PlaneEq& q = *(PlaneEq*)eq;
+  return p.a * q.a + p.b * q.b + p.c * q.c > kEqualPlaneCos;
+}
+
+static void* NewHashPlane() { return NewPlaneRecord(); }
+
+static int UnlinkPlane(void* plane) {
+  for (PLANE** at = &PlaneHead; *at; at = &(*at)->next) {
+    if (*at == plane) {
+      *at = ((PLANE*)plane)->next;
+      ((PLANE*)plane)->next = nullptr;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// PLANE begins with its next pointer, so the address of PlaneHead serves as the list's
+// sentinel whatever model context is current.
+int InitPlaneHash(BucketIndex* hash, int count, double low, double high) {
+  int ok = InitHash(hash, &PlaneHead, KeyOfPlane, KeyOfEquation, SameDirection, NewHashPlane,
+                    UnlinkPlane, count, kGeomTol, low, high);
+  hash->rebuildError = kPlaneHashError;
+  return ok;
+}
+
+void FreePlaneHash() { FreeHash(&PlaneHash); }
+
+int ReinitPlaneHash(int count, double low, double high) {
+  return ReinitHash(&PlaneHash, count, low, high);
+}
+
+int RebuildPlaneHash() { return ReinitPlaneHash(0, PlaneHash.low, PlaneHash.high); }
+
+void ClearPlaneHash() {
+  if (!PlaneHash.buckets) return;
+  for (int32_t i = 0; i <= PlaneHash.top - PlaneHash.base; ++i) PlaneHash.buckets[i] = nullptr;
+}
+
+int RemovePlaneFromHash(PLANE* plane) {
+  if (!PlaneHash.buckets) return UnlinkPlane(plane);
+  return HashRemove(&PlaneHash, plane);
+}
+
+// An offset outside the range widens it with the same bucket count: below it the lower bound
+// goes to 5 d (0.2 d for a positive offset) and the upper one doubles outward; above it the
+// upper bound goes to 5 d (0.2 d for a negative offset) and the lower one doubles outward.
+static int WidenPlaneHashFor(double d) {
+  if (HashKeyInRange(&PlaneHash, d)) return 1;
+  double low = PlaneHash.low, high = PlaneHash.high;
+  if (HashBucketOf(&PlaneHash, d) < 0) {
+    low = d < 0 ? kPlaneWidenFar * d : kPlaneWidenNear * d;
+    high = high >= 0 ? 2 * high : 0.5 * high;
+  } else {
+    high = d >= 0 ? kPlaneWidenFar * d : kPlaneWidenNear * d;
+    low = low >= 0 ? 0.5 * low : 2 * low;
+  }
+  return ReinitPlaneHash(0, low, high);
+}
+
+PLANE* FindPlane(PlaneEq* eq, int* flipped) {
+  PlaneEq canonical;
+  int sign = PlaneFromNormal(eq, &canonical);
+  *eq = canonical;
+  if (flipped) *flipped = sign == 1;
+  if (sign < 0 && fabs(eq->d) < kGeomTol && HyperPlane) return HyperPlane;
+  if (!WidenPlaneHashFor(eq->d)) return nullptr;
+  void* slot = nullptr;
+  int made = HashFind(&PlaneHash, eq, &slot);
+  PLANE* plane = (PLANE*)slot;
+  if (plane && made) {
+    plane->eq = *eq;
+    NormalisePlaneRecord(plane);
+  }
+  return plane;
+}

@@ -1,0 +1,24 @@
+// Check marks and greying of the frame window's menu commands that other subsystems set: the
+// model store's option switches and the Structure menu's current-element commands.
+#include "interaction/interaction.h"
+#include "shell/shell.h"
+
+static HMENU FrameMenu() { return MainFrameWindow ? GetMenu(MainFrameWindow) : nullptr; }
+
+void CheckMenuCmd(int id, int checked) {
+  HMENU menu = FrameMenu();
+  if (!menu) return;
+  CheckMenuItem(menu, (UINT)id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+static const int kCurrentElementCommands[] = {208, 218, 209, 210, 219, 220, 221, 222};
+static const int kPickCurBuild = 4440, kPickCurFloor = 4452, kPickCurSlab = 4458;
+
+void EnableCurrentMenu(int ctrl) {
+  HMENU menu = FrameMenu();
+  if (!menu) return;
+  bool on = ctrl || CurSubTool == kPickCurBuild || CurSubTool == kPickCurFloor ||
+            CurSubTool == kPickCurSlab;
+  for (int id : kCurrentElementCommands)
+    EnableMenuItem(menu, (UINT)id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+}

@@ -1,0 +1,27 @@
+// What the shell keeps about the model file between saves: the modified flag, the backup and
+// recent-file counts, the ask-before-saving switch, and the step of the autosave that asks
+// whether to save.
+#include "core/core.h"
+#include "shell/shell.h"
+
+#include <stdlib.h>
+
+int ModelModified = 0;
+uint8_t AskBeforeSaving = 0;
+RecentFileState RecentFiles = {1, 4};
+
+static const int kMsgAutoSaveCaption = 9154;
+static const int kMsgAutoSaveQuestion = 9155;
+static const MsgFlags kYesNoQuestion = 0x124;  // Yes and No, question icon, task modal
+
+void SetModelModified() { ModelModified = 1; }
+
+int AutoSaveAction() {
+  int minutes = SavingTime.Get();
+  if (minutes == 0 || !ModelModified) return 0;
+  if (minutes < 0 &&
+      MessageByIdf(kYesNoQuestion, kMsgAutoSaveCaption, kMsgAutoSaveQuestion, 'd',
+                   abs(minutes)) != IDYES)
+    return 0;
+  return 1;
+}

@@ -1,0 +1,230 @@
+// The plane hash: equal planes within 1e-5 in offset and half a degree in direction, the sign
+// rule and its flipped report, offset order of PlaneHead, widening of the range on both sides,
+// offsets on a bucket boundary, null normals and the HyperPlane, rebuilding with its trace
+// line, and a plane that leaves PlaneHead and the hash with its last polygon.
+#include "tests/model/model_test_env.h"
+
+#include <math.h>
+
+using namespace model_test;
+
+namespace {
+
+::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
+
+class PlaneHashTest : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    ResetModelGlobals();
+  }
+};
+
+const double kDegree = M_PI / 180;
+
+PlaneEq Tilted(double degrees, double d) {
+  return PlaneEq{sin(degrees * kDegree), 0, cos(degrees * kDegree), d};
+}
+
+PLANE* Find(PlaneEq eq, int* flipped = nullptr) { return FindPlane(&eq, flipped); }
+
+std::vector<std::string> TraceWindowLines() {
+  std::vector<std::string> lines;
+  HWND list = GetTraceList();
+  if (!list) return lines;
+  int n = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+  for (int i = 0; i < n; ++i) {
+    std::vector<char> line((size_t)SendMessageA(list, LB_GETTEXTLEN, (WPARAM)i, 0) + 1);
+    SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)line.data());
+    lines.push_back(line.data());
+  }
+  return lines;
+}
+
+TEST_F(PlaneHashTest, TolerancesAreAHundredThousandthAndHalfADegree) {
+  double distance = 0, cosine = 0;
+  GetPlaneTolerances(&distance, &cosine);
+  EXPECT_EQ(1e-5, distance);
+  EXPECT_EQ(0.9999619230642, cosine);
+}
+
+TEST_F(PlaneHashTest, EquationsNameTheSamePlaneWithinBothTolerances) {
+  struct Case {
+    const char* what;
+    PlaneEq first, second;
+    bool same;
+    int secondFlipped;
+  } cases[] = {
+      {"negated", {0, 0, -1, 2}, {0, 0, 1, -2}, true, 0},
+      {"negated, second flipped", {0, 0, 1, -2}, {0, 0, -1, 2}, true, 1},
+      {"0.5 degree apart, 1e-6 in offset", Tilted(0, 1), Tilted(0.5, 1 + 1e-6), false, 0},
+      {"0.4 degree apart, 1e-6 in offset", Tilted(0, 1), Tilted(0.4, 1 + 1e-6), true, 0},
+      {"offsets 9e-6 apart", {0, 1, 0, 4}, {0, 1, 0, 4 - 9e-6}, true, 0},
+      {"offsets 1.1e-5 apart", {0, 1, 0, 4}, {0, 1, 0, 4 + 1.1e-5}, false, 0},
+      {"x decides the sign without z", {1, 0, 0, -1}, {-1, 0, 0, 1}, true, 1},
+      {"opposite normals with the same offset", {0, 0, 1, 3}, {0, 0, -1, 3}, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetModel();
+    ResetModelGlobals();
+    int flipped = -7;
+    PLANE* first = Find(c.first);
+    PLANE* second = Find(c.second, &flipped);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(c.same, first == second);
+    EXPECT_EQ(c.secondFlipped, flipped);
+    EXPECT_EQ(c.same ? 5 : 6, LiveCounters[kCountPlane]);
+    EXPECT_EQ(c.same ? 5u : 6u, Planes().size());
+  }
+}
+
+TEST_F(PlaneHashTest, TheEquationIsBroughtToItsSignInPlaceAndTheNewPlaneGetsItsFrame) {
+  PlaneEq eq = {0, -0.6, -0.8, 5};
+  int flipped = 0;
+  PLANE* plane = FindPlane(&eq, &flipped);
+  ASSERT_NE(nullptr, plane);
+  EXPECT_EQ(1, flipped);
+  EXPECT_EQ(0, eq.a);
+  EXPECT_EQ(0.6, eq.b);
+  EXPECT_EQ(0.8, eq.c);
+  EXPECT_EQ(-5, eq.d);
+  EXPECT_EQ(0.6, plane->eq.b);
+  EXPECT_EQ(-5, plane->eq.d);
+  EXPECT_TRUE(Near(Vec3{0, 3, 4}, plane->origin));
+  EXPECT_TRUE(Near(Vec3{-1, 0, 0}, plane->uAxis));
+  EXPECT_TRUE(Near(Vec3{0, 0.6, 0.8}, plane->normal));
+  EXPECT_EQ(0, plane->refs);
+  EXPECT_EQ(0, plane->flags);
+  EXPECT_EQ(nullptr, plane->members);
+  EXPECT_TRUE(InPlaneHash(plane));
+}
+
+TEST_F(PlaneHashTest, PlaneHeadRunsByOffsetWithTheNewestOfEqualOffsetsFirst) {
+  PLANE* three = Find({0, 0, 1, 3});
+  PLANE* minusOne = Find({0, 0, 1, -1});
+  PLANE* two = Find({1, 0, 0, 2});
+  PLANE* twoToo = Find({0, 1, 0, 2});
+  PLANE* twoAbove = Find({0, 0, 1, 2 + 5e-6});  // within the tolerance, but above
+  std::vector<PLANE*> want = {minusOne, HyperPlane, ZXPlane, YZPlane, BasePlane,
+                              twoToo,   two,        twoAbove, three};
+  EXPECT_EQ(want, Planes());
+  EXPECT_EQ(9, LiveCounters[kCountPlane]);
+}
+
+TEST_F(PlaneHashTest, AnOffsetOutsideTheRangeWidensItAndIsFoundAgain) {
+  struct Case {
+    double low, high, d, newLow, newHigh;
+  } cases[] = {
+      {-10, 10, 1000, -20, 5000},
+      {-10, 10, -1000, -5000, 20},
+      {50, 100, 10, 2, 200},
+      {-100, -50, -10, -200, -2},
+      {10, 100, 120, 5, 600},
+      {-100, -10, -150, -750, -5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.d);
+    ResetModel();
+    ASSERT_EQ(1, InitPlaneHash(&PlaneHash, kPlaneHashBuckets, c.low, c.high));
+    PLANE* plane = Find({0, 0, 1, c.d});
+    ASSERT_NE(nullptr, plane);
+    EXPECT_EQ(c.newLow, PlaneHash.low);
+    EXPECT_EQ(c.newHigh, PlaneHash.high);
+    EXPECT_EQ(kPlaneHashBuckets, PlaneHash.bucketCount);
+    EXPECT_TRUE(InPlaneHash(plane));
+    EXPECT_EQ(plane, Find({0, 0, 1, c.d}));
+    EXPECT_EQ(1, LiveCounters[kCountPlane]);
+  }
+}
+
+TEST_F(PlaneHashTest, AnOffsetOnABucketBoundaryIsFoundFromEitherSide) {
+  const double boundary = 100 / PlaneHash.scale;
+  const double below = boundary - 4e-6, above = boundary + 4e-6;
+  ASSERT_EQ(HashBucketOf(&PlaneHash, below) + 1, HashBucketOf(&PlaneHash, above));
+  struct Case {
+    double made, sought;
+  } cases[] = {{boundary, below}, {boundary, above}, {below, above}, {above, below}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.made - boundary);
+    ResetModel();
+    ResetModelGlobals();
+    PLANE* plane = Find({0, 1, 0, c.made});
+    EXPECT_EQ(plane, Find({0, 1, 0, c.sought}));
+    EXPECT_EQ(5, LiveCounters[kCountPlane]);
+  }
+}
+
+TEST_F(PlaneHashTest, ANullNormalNearTheOriginIsTheHyperPlaneAndElsewhereAnOrdinaryLookup) {
+  int flipped = 7;
+  EXPECT_EQ(HyperPlane, Find({0, 0, 0, 0}, &flipped));
+  EXPECT_EQ(0, flipped);
+  EXPECT_EQ(HyperPlane, Find({0, 0, 0, 5e-6}));
+  EXPECT_EQ(HyperPlane, Find({0, 0, 5e-6, -5e-6}));
+  EXPECT_EQ(4, LiveCounters[kCountPlane]);
+
+  PLANE* three = Find({0, 0, 0, 3});
+  ASSERT_NE(nullptr, three);
+  EXPECT_NE(HyperPlane, three);
+  EXPECT_EQ(3, three->eq.d);
+  EXPECT_EQ(three, Planes().back());
+  EXPECT_EQ(5, LiveCounters[kCountPlane]);
+  EXPECT_TRUE(InPlaneHash(three));
+}
+
+TEST_F(PlaneHashTest, RebuildingEntersEveryPlaneAgainAndTracesThoseOutsideTheRange) {
+  SendMessageA(GetTraceList(), LB_RESETCONTENT, 0, 0);
+  SetWindowTrace(1);
+  PLANE* one = Find({0, 0, 1, 1});
+  PLANE* five = Find({0, 0, 1, 5});
+  PLANE* nine = Find({0, 0, 1, 9});
+  ClearPlaneHash();
+  for (PLANE* p : {one, five, nine, BasePlane}) EXPECT_FALSE(InPlaneHash(p));
+  EXPECT_EQ(7u, Planes().size());
+
+  ASSERT_EQ(1, ReinitPlaneHash(8, -1, 6));
+  EXPECT_EQ(8, PlaneHash.bucketCount);
+  EXPECT_EQ(-1, PlaneHash.low);
+  EXPECT_EQ(6, PlaneHash.high);
+  EXPECT_EQ((std::vector<std::string>{"ReinitPlaneHash error"}), TraceWindowLines());
+  EXPECT_TRUE(InPlaneHash(one));
+  EXPECT_TRUE(InPlaneHash(five));
+  EXPECT_FALSE(InPlaneHash(nine));
+  EXPECT_TRUE(InPlaneHash(HyperPlane)) << "the newest of the offset 0 heads its bucket";
+
+  SendMessageA(GetTraceList(), LB_RESETCONTENT, 0, 0);
+  ASSERT_EQ(1, ReinitPlaneHash(0, -1, 10));
+  ASSERT_EQ(1, RebuildPlaneHash());
+  EXPECT_EQ(8, PlaneHash.bucketCount);
+  EXPECT_EQ(10, PlaneHash.high);
+  EXPECT_TRUE(InPlaneHash(nine));
+  EXPECT_TRUE(TraceWindowLines().empty());
+  EXPECT_EQ(nine, Find({0, 0, 1, 9}));
+  SetWindowTrace(0);
+}
+
+TEST_F(PlaneHashTest, TheLastPolygonTakesAnOrdinaryPlaneOutOfPlaneHeadAndTheHash) {
+  PLANE* plane = Find({0, 0, 1, -2});
+  POLY* p = NewPoly();
+  ASSERT_EQ(plane, InsertToPlane(p, plane, 0));
+  RemoveFromPlane(p, plane);
+  EXPECT_EQ(nullptr, p->plane);
+  std::vector<PLANE*> specials = {HyperPlane, ZXPlane, YZPlane, BasePlane};
+  EXPECT_EQ(specials, Planes());
+  for (int32_t i = 0; i <= PlaneHash.top - PlaneHash.base; ++i)
+    EXPECT_NE((void*)plane, PlaneHash.buckets[i]) << i;
+  EXPECT_EQ(4, LiveCounters[kCountPlane]);
+  PLANE* again = Find({0, 0, 1, -2});
+  EXPECT_EQ(5, LiveCounters[kCountPlane]);
+  EXPECT_TRUE(InPlaneHash(again));
+
+  InsertToPlane(p, BasePlane, 0);
+  RemoveFromPlane(p, BasePlane);
+  EXPECT_EQ(0, BasePlane->refs);
+  EXPECT_EQ(5u, Planes().size());
+  EXPECT_EQ(BasePlane, Find({0, 0, 1, 0}));
+  DeletePoly(p);
+}
+
+}  // namespace

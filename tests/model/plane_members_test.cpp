@@ -1,0 +1,361 @@
+// Plane references and members: the count that stops below 0xFFFF, the checked count that
+// takes the members list, dropping references down to the freeing of an ordinary plane (the
+// special and working planes stay), the member order by depth and the depth above the first
+// member, the argument and consistency errors of every operation, and FreePlane.
+#include "tests/model/model_test_env.h"
+
+using namespace model_test;
+
+namespace {
+
+::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
+
+class PlaneMembers : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    ResetModelGlobals();
+    TakeTraceText();
+  }
+};
+
+PLANE* Find(PlaneEq eq) { return FindPlane(&eq, nullptr); }
+
+// The members of a plane as their depth bytes (POLY) or -1 (other kinds), front first.
+std::vector<int> MemberDepths(const PLANE* plane) {
+  std::vector<int> depths;
+  for (LINK* c = plane->members; c; c = c->next) {
+    Node* n = (Node*)c->item;
+    depths.push_back(NodeKind(n) == kKindPoly ? static_cast<POLY*>(n)->depth : -1);
+  }
+  return depths;
+}
+
+std::vector<Node*> Members(const PLANE* plane) {
+  std::vector<Node*> nodes;
+  for (LINK* c = plane->members; c; c = c->next) nodes.push_back((Node*)c->item);
+  return nodes;
+}
+
+POLY* PolyOfDepth(int depth) {
+  POLY* p = NewPoly();
+  p->depth = (uint8_t)depth;
+  return p;
+}
+
+TEST_F(PlaneMembers, ReferencesStopAtFFFEWithAWarning) {
+  BoxRecorder boxes;
+  PLANE* plane = Find({0, 0, 1, -1});
+  plane->refs = 0xFFFD;
+  EXPECT_EQ(plane, RefPlane(plane));
+  EXPECT_EQ(0xFFFE, plane->refs);
+  EXPECT_TRUE(boxes.boxes.empty());
+  RefPlane(plane);
+  EXPECT_EQ(0xFFFE, plane->refs);
+  ASSERT_EQ(1u, boxes.boxes.size());
+  EXPECT_EQ("m9175", boxes.boxes[0].caption);
+  EXPECT_EQ("m9176", boxes.boxes[0].text);
+}
+
+TEST_F(PlaneMembers, TheCheckedReferenceTakesTheMembersCountWhenTheOptionAsks) {
+  struct Case {
+    uint8_t options;
+    int refs;
+    int boxes;
+  } cases[] = {{0, 8, 0}, {kOptCheckRefPlane, 3, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    BoxRecorder boxes;
+    ModelOptions = c.options;
+    PLANE* plane = Find({0, 0, 1, -1.0 - c.options});
+    for (int i = 0; i < 3; ++i) AddToPlane(NewCvrtx(), plane);
+    plane->refs = 7;
+    RefPlaneChecked(plane);
+    EXPECT_EQ(c.refs, plane->refs);
+    ASSERT_EQ((size_t)c.boxes, boxes.boxes.size());
+    if (c.boxes) {
+      EXPECT_EQ("m9175", boxes.boxes[0].caption);
+      EXPECT_EQ("m9177", boxes.boxes[0].text);
+    }
+  }
+  // A count that already matches is left alone.
+  BoxRecorder boxes;
+  PLANE* plane = Find({0, 0, 1, -9});
+  AddToPlane(NewCvrtx(), plane);
+  RefPlaneChecked(plane);
+  EXPECT_EQ(1, plane->refs);
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(PlaneMembers, DroppingTheLastReferenceFreesOnlyAnOrdinaryEmptyPlane) {
+  PLANE* plane = Find({0, 0, 1, -1});
+  plane->refs = 2;
+  EXPECT_EQ(1, UnrefPlane(plane));
+  EXPECT_EQ(5, LiveCounters[kCountPlane]);
+
+  ASSERT_EQ(0, AddPlaneName(plane, "Floor 1"));
+  RememberedPlane = plane;
+  EXPECT_EQ(0, UnrefPlane(plane));
+  EXPECT_EQ(4, LiveCounters[kCountPlane]);
+  EXPECT_EQ(4u, Planes().size());
+  EXPECT_EQ(nullptr, RememberedPlane);
+  EXPECT_EQ(nullptr, NamedPlanes);
+  EXPECT_EQ(0, UnrefPlane(nullptr));
+
+  // The special planes and the working plane are kept at count 0.
+  PLANE* work = Find({0, 0, 1, -3});
+  CurPlane = work;
+  for (PLANE* p : {BasePlane, YZPlane, ZXPlane, HyperPlane, work}) {
+    p->refs = 1;
+    EXPECT_EQ(0, UnrefPlane(p));
+    EXPECT_EQ(0, p->refs);
+  }
+  EXPECT_EQ(5, LiveCounters[kCountPlane]);
+  EXPECT_EQ("", TakeTraceText());
+}
+
+TEST_F(PlaneMembers, APlaneAtZeroWithMembersIsAnErrorAndAutoCorrectionCountsThem) {
+  struct Case {
+    uint8_t options;
+    int refs;
+  } cases[] = {{0, 0}, {kOptAutoCorrection, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    ModelOptions = c.options;
+    PLANE* plane = Find({1, 0, 0, -1.0 - c.options});
+    AddToPlane(NewCvrtx(), plane);
+    AddToPlane(NewCvrtx(), plane);
+    plane->refs = 1;
+    EXPECT_EQ(c.refs, UnrefPlane(plane));
+    EXPECT_EQ(c.refs, plane->refs);
+    EXPECT_EQ(ErrorLine(3, 2), TakeTraceText());
+    EXPECT_EQ(2u, Members(plane).size());
+  }
+}
+
+TEST_F(PlaneMembers, APlaneMissingFromPlaneHeadIsReportedAndFreedAllTheSame) {
+  BoxRecorder boxes;
+  PLANE* loose = NewPlaneRecord();
+  loose->refs = 1;
+  EXPECT_EQ(0, UnrefPlane(loose));
+  ASSERT_EQ(1u, boxes.boxes.size());
+  EXPECT_EQ("m9178", boxes.boxes[0].caption);
+  EXPECT_EQ("m9179", boxes.boxes[0].text);
+  EXPECT_EQ(4, LiveCounters[kCountPlane]);
+}
+
+TEST_F(PlaneMembers, InsertToPlaneOrdersByDepthOrPutsInFrontAboveTheFirst) {
+  struct Case {
+    const char* what;
+    std::vector<int> members;
+    int depth;
+    int flags;
+    std::vector<int> order;
+    int newDepth;
+  } cases[] = {
+      {"in front", {9, 7, 3}, 5, 0, {5, 9, 7, 3}, 5},
+      {"in front, above the first", {9, 7, 3}, 5, kInsertAboveFirst, {10, 9, 7, 3}, 10},
+      {"flags 5 over depth 7", {7}, 0, kInsertUnique | kInsertAboveFirst, {8, 7}, 8},
+      {"above 255 wraps to 0", {255, 4}, 1, kInsertAboveFirst, {0, 255, 4}, 0},
+      {"above a constructor point first", {-1, 4}, 6, kInsertAboveFirst, {6, -1, 4}, 6},
+      {"empty plane, above nothing", {}, 6, kInsertAboveFirst, {6}, 6},
+      {"by depth, before its equals", {9, 7, 7, 3}, 7, kInsertByDepth, {9, 7, 7, 7, 3}, 7},
+      {"by depth, highest", {9, 7, 3}, 10, kInsertByDepth, {10, 9, 7, 3}, 10},
+      {"by depth, lowest", {9, 7, 3}, 0, kInsertByDepth, {9, 7, 3, 0}, 0},
+      {"by depth, past a constructor point", {9, -1, 7, 3}, 5, kInsertByDepth,
+       {9, -1, 7, 5, 3}, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetModel();
+    ResetModelGlobals();
+    PLANE* plane = Find({0, 0, 1, -2});
+    for (auto it = c.members.rbegin(); it != c.members.rend(); ++it) {
+      if (*it < 0)
+        AddCvrtxToPlane(NewCvrtx(), plane);
+      else
+        InsertToPlane(PolyOfDepth(*it), plane, 0);
+    }
+    int refs = plane->refs;
+    POLY* p = PolyOfDepth(c.depth);
+    EXPECT_EQ(plane, InsertToPlane(p, plane, c.flags));
+    EXPECT_EQ(c.order, MemberDepths(plane));
+    EXPECT_EQ(c.newDepth, p->depth);
+    EXPECT_EQ(plane, p->plane);
+    EXPECT_EQ(refs + 1, plane->refs);
+  }
+}
+
+TEST_F(PlaneMembers, InsertToPlaneRefusesNullsAndListedPolygonsAndMovesFromAnotherPlane) {
+  PLANE* plane = Find({0, 0, 1, -2});
+  POLY* p = NewPoly();
+  EXPECT_EQ(nullptr, InsertToPlane(nullptr, plane, 0));
+  EXPECT_EQ(nullptr, InsertToPlane(p, nullptr, 0));
+  EXPECT_EQ(ErrorLine(6, 17) + ErrorLine(6, 17), TakeTraceText());
+
+  InsertToPlane(p, plane, 0);
+  EXPECT_EQ(nullptr, InsertToPlane(p, plane, kInsertUnique));
+  EXPECT_EQ(ErrorLine(8, 17), TakeTraceText());
+  EXPECT_EQ(1, plane->refs);
+
+  PLANE* other = Find({0, 0, 1, -4});
+  EXPECT_EQ(other, InsertToPlane(p, other, kInsertUnique));
+  EXPECT_EQ(ErrorLine(11, 17), TakeTraceText());
+  EXPECT_EQ(other, p->plane);
+  EXPECT_EQ((std::vector<Node*>{p}), Members(other));
+  EXPECT_EQ(5, LiveCounters[kCountPlane]) << "the emptied plane has gone";
+}
+
+TEST_F(PlaneMembers, AddToPlaneTakesPolygonsAndConstructorPointsOnly) {
+  PLANE* plane = Find({0, 0, 1, -2});
+  PLANE* other = Find({0, 0, 1, -3});
+  POLY* free = NewPoly();
+  AddToPlane(free, plane);
+  EXPECT_EQ(plane, free->plane);
+  EXPECT_EQ(1, plane->refs);
+  EXPECT_EQ("", TakeTraceText());
+
+  POLY* onPlane = NewPoly();  // already on the plane, not yet listed: no second reference
+  onPlane->plane = plane;
+  AddToPlane(onPlane, plane);
+  EXPECT_EQ(1, plane->refs);
+
+  CVRTX* points = NewCvrtx();
+  AddToPlane(points, plane);
+  EXPECT_EQ(nullptr, points->plane);
+  EXPECT_EQ(1, plane->refs);
+  EXPECT_EQ((std::vector<Node*>{points, onPlane, free}), Members(plane));
+
+  POLY* elsewhere = NewPoly();
+  elsewhere->plane = other;
+  WALL* wall = NewWall();
+  struct Case {
+    Node* node;
+    PLANE* plane;
+    std::string line;
+  } cases[] = {
+      {nullptr, plane, ErrorLine(6, 9)},
+      {free, nullptr, ErrorLine(6, 9)},
+      {free, plane, ErrorLine(8, 9)},
+      {elsewhere, plane, ErrorLine(11, 9)},
+      {wall, plane, ErrorLine(9, 9)},
+  };
+  for (const Case& c : cases) {
+    AddToPlane(c.node, c.plane);
+    EXPECT_EQ(c.line, TakeTraceText());
+  }
+  EXPECT_EQ(3u, Members(plane).size());
+  EXPECT_EQ(other, elsewhere->plane);
+}
+
+TEST_F(PlaneMembers, AddCvrtxToPlaneReferencesAndStoresThePlane) {
+  PLANE* plane = Find({0, 0, 1, -2});
+  InsertToPlane(PolyOfDepth(4), plane, 0);
+  CVRTX* points = NewCvrtx();
+  AddCvrtxToPlane(points, plane);
+  EXPECT_EQ(plane, points->plane);
+  EXPECT_EQ(2, plane->refs);
+  POLY* p = PolyOfDepth(0);
+  AddCvrtxToPlane(p, plane);  // a polygon: flags 5, and the first member is no polygon
+  EXPECT_EQ((std::vector<int>{0, -1, 4}), MemberDepths(plane));
+  AddCvrtxToPlane(p, plane);
+  EXPECT_EQ(ErrorLine(8, 17), TakeTraceText());
+  AddCvrtxToPlane(NewSlab(), plane);
+  EXPECT_EQ(ErrorLine(9, 9), TakeTraceText());
+  EXPECT_EQ(3, plane->refs);
+}
+
+TEST_F(PlaneMembers, RemoveFromPlaneReportsWhatItCannotTakeOut) {
+  PLANE* plane = Find({0, 0, 1, -2});
+  PLANE* other = Find({0, 0, 1, -3});
+  POLY* kept = NewPoly();
+  InsertToPlane(kept, plane, 0);
+  POLY* listed = NewPoly();
+  InsertToPlane(listed, other, 0);
+  AddLinkUnique(&plane->members, listed);  // listed here, lying on other
+  AddLinkUnique(&plane->members, NewRoof());
+
+  RemoveFromPlane(nullptr, plane);
+  EXPECT_EQ(ErrorLine(6, 10), TakeTraceText());
+  RemoveFromPlane(NewPoly(), plane);  // not listed: left alone
+  EXPECT_EQ("", TakeTraceText());
+  RemoveFromPlane(listed, plane);
+  EXPECT_EQ(ErrorLine(13, 10), TakeTraceText());
+  RemoveFromPlane((Node*)plane->members->item, plane);
+  EXPECT_EQ(ErrorLine(9, 10), TakeTraceText());
+  EXPECT_EQ(3u, Members(plane).size());
+
+  CVRTX* points = NewCvrtx();
+  AddCvrtxToPlane(points, plane);
+  RemoveFromPlane(points, plane);
+  EXPECT_EQ(3u, Members(plane).size());
+  EXPECT_EQ(plane, points->plane) << "only a polygon forgets its plane";
+  EXPECT_EQ(1, plane->refs);
+}
+
+TEST_F(PlaneMembers, FreePlaneEmptiesThePlaneWhateverItsCount) {
+  PLANE* plane = Find({0, 0, 1, -2});
+  PLANE* other = Find({1, 0, 0, -5});
+  CurPlane = plane;
+  AddPlaneName(plane, "Upper");
+  // A wall's polygon with a hole, both on the plane.
+  WALL* wall = NewWall();
+  LinkChild(&ModelHead, wall);
+  POLY* face = MakePoly({{0, 0, 2}, {4, 0, 2}, {4, 4, 2}});
+  POLY* hole = MakePoly({{1, 1, 2}, {2, 1, 2}, {2, 2, 2}});
+  hole->attr = kPolyHole;
+  AdoptPolys(face, hole);
+  AdoptPolys(wall, face);
+  InsertToPlane(face, plane, 0);
+  InsertToPlane(hole, plane, 0);
+  // Constructor points under a constructor.
+  CNSTR* constructor = NewCnstr();
+  LinkChild(&CnstrHead, constructor);
+  CVRTX* points = NewCvrtx();
+  LinkChild(constructor, points);
+  for (int i = 0; i < 2; ++i) {
+    LINK* cell = NewLink();
+    cell->item = NewVrtx();
+    cell->next = points->points;
+    points->points = cell;
+  }
+  AddCvrtxToPlane(points, plane);
+  // A polygon of another plane listed here as off its plane.
+  POLY* offPlane = MakePoly({{5, 0, 0}, {5, 1, 0}, {5, 1, 1}});
+  InsertToPlane(offPlane, other, 0);
+  offPlane->attr |= kPolyOnHyperPlane;
+  AddLinkUnique(&plane->members, offPlane);
+  plane->refs = 1;  // the count plays no part
+
+  FreePlane(plane);
+  EXPECT_EQ((std::vector<PLANE*>{other, HyperPlane, ZXPlane, YZPlane, BasePlane}), Planes());
+  EXPECT_EQ(nullptr, CurPlane);
+  EXPECT_EQ(nullptr, NamedPlanes);
+  EXPECT_EQ(nullptr, ModelHead.child) << "the emptied wall has gone";
+  EXPECT_EQ(nullptr, CnstrHead.child) << "the emptied constructor has gone";
+  EXPECT_EQ(other, offPlane->plane);
+  EXPECT_EQ(0, offPlane->attr & kPolyOnHyperPlane);
+  std::vector<int32_t> want(kLiveCounterCount, 0);
+  want[kCountPlane] = 5;
+  want[kCountPoly] = 1;
+  want[kCountEdge] = 3;
+  want[kCountVrtx] = 3;
+  want[kCountLink] = 1;
+  EXPECT_EQ(want, Counters());
+  EXPECT_EQ("", TakeTraceText());
+}
+
+TEST_F(PlaneMembers, FreePlaneClearsTheSpecialPointerThatNamesIt) {
+  PLANE* base = BasePlane;
+  POLY* p = MakePoly({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  InsertToPlane(p, base, 0);
+  FreePlane(base);
+  EXPECT_EQ(nullptr, BasePlane);
+  EXPECT_EQ(nullptr, CurPlane);
+  EXPECT_EQ((std::vector<PLANE*>{HyperPlane, ZXPlane, YZPlane}), Planes());
+  EXPECT_EQ(0, LiveCounters[kCountPoly]);
+  EXPECT_EQ(0, LiveCounters[kCountVrtx]);
+  FreePlane(nullptr);
+}
+
+}  // namespace

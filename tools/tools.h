@@ -1,0 +1,61 @@
+// The modelling tools: what other subsystems call. So far the model's lists that the tools keep
+// (the light list, the camera path list and the named working planes) and the plane tools'
+// remembered plane.
+#pragma once
+
+#include <stdint.h>
+
+#include "model/model.h"
+
+// ---- the light list --------------------------------------------------------------------------
+
+// One light of the model, newest first through next. The model file holds the same fields as
+// a packed 155-byte record (not this native form).
+struct LightRecord {
+  LightRecord* next;
+  uint8_t kind;   // 1 point light, 2 spot light
+  uint8_t flags;  // 0x01 on, 0x02 selected, 0x04 selected before, 0x40 direction fixed
+  int32_t colour;  // a Coloroid colour code
+  double intensity;
+  Vec3 position;
+  Vec3 direction;  // unit
+  double angle1;   // degrees
+  double angle2;   // degrees
+  Vec3 foot;       // the point on the working plane below the light
+  uint8_t reserved[24];
+  Vec3 projected;  // screen x, y and depth of the last projection
+  uint8_t viewStamp;
+};
+extern LightRecord* LightList;  // of the current model context
+// Frees every light (blocks of Allocate) and empties the list.
+void ClearLightList();
+
+// ---- the camera path list ----------------------------------------------------------------------
+
+// LINK cells whose item is the camera path POLY, carrying its target path on its sibling link.
+extern LINK* AnimHead;
+// Deletes each entry's polygon chain and frees the cells.
+void FreeCameraPath();
+
+// ---- named working planes ----------------------------------------------------------------------
+
+// One name of a plane; the name is stored in the same block.
+struct NamedPlane {
+  NamedPlane* next;
+  PLANE* plane;
+  uint8_t builtIn;  // "Base", "YZ" and "ZX": never deleted or renamed
+  char name[1];
+};
+extern NamedPlane* NamedPlanes;  // in lstrcmpA order of the names
+
+// The name of the first entry naming the plane, or null.
+const char* PlaneNameOf(const PLANE* plane);
+// Inserts a name before the first greater one: its index, 0 when the name is already used
+// (nothing added), -1 for a null plane or name or when no block could be had.
+int AddPlaneName(PLANE* plane, const char* name);
+// Removes the first entry naming the plane.
+void RemovePlaneName(const PLANE* plane);
+
+// The working plane that the plane tools keep to make current again when they end; cleared
+// when its plane is freed.
+extern PLANE* RememberedPlane;
