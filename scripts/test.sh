@@ -10,8 +10,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake -DKX_WERROR=ON
 cmake --build build -j "$jobs"
 
-# 32-bit Windows: compile and link only (this machine cannot run 32-bit programs)
-cmake -S . -B build-i686 -G Ninja --toolchain cmake/mingw-w64-i686.cmake -DKX_WERROR=ON
+# 32-bit Windows: the program, its library and the benchmarks compile and link (this machine
+# cannot run 32-bit programs, so the tests are built for 64-bit only)
+cmake -S . -B build-i686 -G Ninja --toolchain cmake/mingw-w64-i686.cmake -DKX_WERROR=ON -DKX_TESTS=OFF
 cmake --build build-i686 -j "$jobs"
 
 set +e
