@@ -35,6 +35,8 @@ int ReplacePolyInElem(Node* element, POLY* polygon, POLY* chain);
 // 0 before a tool has been chosen.
 extern int CurMainTool;
 extern int CurSubTool;
+// Non-zero while a tool's input is in progress: undo and redo then only beep.
+extern int RubberOn;
 
 // The number of the first floor that a floor builder makes: 0 or 1.
 extern int FloorNumbering;

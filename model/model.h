@@ -905,3 +905,154 @@ extern UINT AutoSaveInterval;     // milliseconds; 0 when none runs
 void StartAutoSaveTimer();
 void StopAutoSaveTimer();
 void CALLBACK AutoSaveTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
+
+// ---------------------------------------------------------------------------------------------
+// Undo records and recording (undo_records.cpp, undo_storage.cpp), undo and redo steps and the
+// Undo menu (undo_steps.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The header of every undo record; the kind's payload follows it.
+struct UndoRecord {
+  UndoRecord* next;  // next older record on the undo chain, next to redo on the redo chain
+  uint32_t action;   // step start, kind, list sub-kind, command id
+};
+const uint32_t kUndoStepStart = 0x80000000u;
+const int kUndoKindShift = 24;
+const uint32_t kUndoKindMask = 0x7F000000u;
+const uint32_t kUndoAdoptList = 0x00100000u;  // list sub-kind of PushAdoptPoly
+const uint32_t kUndoSubKindMask = 0x00F00000u;
+const uint32_t kUndoCommandGiven = 0x8000u;   // the low bits are a command id from the caller
+const uint32_t kUndoCommandMask = 0x7FFFu;
+inline int UndoKind(const UndoRecord* r) { return (int)((r->action & kUndoKindMask) >> 24); }
+
+// Record kinds.
+const int kUndoCreated = 1, kUndoCreationUndone = 2, kUndoReplaced = 3, kUndoDeleted = 4,
+          kUndoDeletionUndone = 5, kUndoElemDeleted = 12, kUndoElemDeletionUndone = 13,
+          kUndoTransform = 14, kUndoSelection = 16, kUndoThickness = 20, kUndoRelinked = 21,
+          kUndoPolysMoved = 22;
+
+// Fixed command ids of the recording operations.
+const int kUndoIdDeleteHelpPoint = 4558, kUndoIdMergeModel = 4561, kUndoIdShiftFloor = 4562,
+          kUndoIdLibRereference = 4566;
+
+// The undo state: one set for the program.
+struct UndoStateRecord {
+  int recording;            // records are made only while set
+  int32_t levels;           // most steps kept (the UndoLevels setting); 0 switches recording off
+  UndoRecord* undoChain;    // newest first
+  UndoRecord* redoChain;    // next to redo first
+  int32_t steps;
+  int32_t redoSteps;
+  uint32_t pendingStep;     // kUndoStepStart when the next record starts a step
+  uint32_t pendingCommand;  // 0, or a command id with kUndoCommandGiven
+  uint32_t listSubKind;     // kUndoAdoptList while PushAdoptPoly records its list
+  UndoRecord* current;      // the record being filled or replayed
+  UndoRecord* last;         // the record SetLastUndoAction amends
+  int32_t returnChecks;     // points returned without an undo holder in this run
+};
+extern UndoStateRecord Undo;
+
+// Payloads (in memory; native pointers).
+struct UndoElemPayload {  // kinds 1 and 2
+  Node* element;
+  CurContext context;
+};
+struct UndoReplacePayload {  // kind 3
+  POLY* held;
+  int32_t moved;   // objects moved from the old polygon to the first new one
+  POLY* polys[1];  // the polygons in the model, ended by null
+};
+struct UndoListPayload {  // kinds 4 and 5
+  uint32_t reserved;
+  Node* nodes[1];  // ended by null
+};
+struct UndoElemDeletePayload {  // kinds 12 and 13
+  uint32_t reserved[3];
+  Node* node;
+  Node* father;
+};
+struct UndoTransformPayload {  // kind 14
+  OBJCT* object;
+  Matrix4 matrix;
+};
+struct UndoSelectionPayload {  // kind 16
+  SelSnapshot a;
+  SelSnapshot b;
+};
+struct UndoThicknessPayload {  // kind 20
+  Node* element;
+  double thickness;
+};
+struct UndoPair {  // kinds 21 and 22
+  Node* node;
+  Node* father;
+};
+// The cells PushConvertChain and PushConvertList take: a LINK-like list.
+struct ConvertCell {
+  ConvertCell* next;
+  Node* node;
+  Node* father;
+};
+inline void* UndoPayload(UndoRecord* r) { return r + 1; }
+
+// Recording. While recording is off the operations that carry out a change (PushUndoList,
+// PushDeleteElem, PushReplacePoly, PushConvertChain, PushConvertList, PushObjectTransform)
+// make it without a record; the others do nothing.
+void PushUndoElem(Node* element);
+void PushReplacePoly(POLY* old, POLY* chain);
+void PushUndoList(LINK* list);
+void PushAdoptPoly(POLY* polygon);
+void PushDeleteElem(Node* element, int id);
+void PushObjectTransform(OBJCT* object, const Matrix4* matrix);
+void PushSelection();
+void PushThickness(Node* element, double thickness);
+void PushConvertChain(ConvertCell* list);
+void PushConvertList(ConvertCell* list);
+
+void FreeUndoRecord(UndoRecord* record);
+void DropOldestUndo();
+void DiscardRedoChain();
+
+// Undo storage: nodes held by records are out of the model but intact.
+void HoldPolyForUndo(POLY* polygon);
+void ReturnPolyFromUndo(POLY* polygon);
+void HoldCvrtxForUndo(CVRTX* set);
+void ReturnCvrtxFromUndo(CVRTX* set, int findPlane);
+void HoldElemForUndo(Node* node);
+void ReturnElemFromUndo(Node* node);
+void ReturnPointsFromUndo(POLY* polygon);
+// Returned polygons wait here for the depth list; the undo operations append them at their end.
+void FlushReturnedToDepthList();
+
+// The active list.
+void MakeSoleActive(Node* element);
+void AddActiveUnique(Node* element);
+
+// Steps and the menu.
+const int kMenuUndo = 157, kMenuRedo = 158;
+void UndoStep();
+void RedoStep();
+void CloseUndoStep();
+void SetUndoAction(int id);
+void SetLastUndoAction(int id);
+void NoteUndoChange();
+void UpdateUndoMenu();
+const char* UndoActionName(uint32_t action);
+const char* UndoMenuText(const UndoRecord* record, const char* prefix);
+const char* UndoMenuTextOf(uint32_t action, const char* prefix);  // -1: none
+void ClearUndoRedo();
+void TraceUndoChains();
+void ApplyUndoLevels();
+void ResetUndo();
+// The menu state: stale until rewritten, the tick of the last change, the actions named.
+struct UndoMenuStateRecord {
+  int stale;
+  uint32_t lastChange;
+  uint32_t lastUndo;
+  uint32_t lastRedo;
+};
+extern UndoMenuStateRecord UndoMenuState;
+// Takes a polygon out of its owner's polygon chain (a loose chain of one); the owner stays.
+void CutPolyFromOwner(POLY* polygon, Node* owner);
+// Moves the first count children of one node, in order, in front of another's.
+void MoveFirstChildren(Node* from, Node* to, int count);

@@ -1,0 +1,508 @@
+// Undo and redo steps: the replay of records backwards and forwards one step at a time, the
+// step bookkeeping (closing a step, naming it), clearing both chains, the trace dump of the
+// chains, the undo limit, and the Undo and Redo menu items that name the step.
+#include "model/model.h"
+
+#include "interaction/interaction.h"
+#include "shell/shell.h"
+
+#include <stdio.h>
+#include <string.h>
+
+UndoMenuStateRecord UndoMenuState = {0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu};
+int RubberOn = 0;
+
+const uint32_t kTraceUndoStep = 0x400;
+const uint32_t kTraceUndoChains = 0x100;
+const uint32_t kUndoMenuDelay = 500;  // ms the chains must be still before the menu is rewritten
+
+// ---- replay by kind -----------------------------------------------------------------------
+
+static void JoinObjectList(Node* node) {
+  if (NodeKind(node) == kKindObjct) AddLinkUnique(&ObjectList, node);
+}
+
+static bool ChainHolds(Node* chain, const Node* node) {
+  for (Node* n = chain; n; n = IsLastSibling(n) ? nullptr : n->link)
+    if (n == node) return true;
+  return false;
+}
+
+static void SwapContext(CurContext* saved) {
+  CurContext now;
+  CopyCurContext(&now);
+  RestoreCurContext(saved);
+  *saved = now;
+}
+
+static bool UndoCreated(UndoRecord* r) {
+  auto* p = static_cast<UndoElemPayload*>(UndoPayload(r));
+  Node* e = p->element;
+  Node* father = GetFather(e);
+  if (!father) return false;
+  if (NodeKind(e) == kKindPoly) {
+    POLY** chain = PolyChainOf(father);
+    if (!chain || !ChainHolds(*chain, e)) {
+      Warning(9381, 9382);
+      return false;
+    }
+    if (SelPoly == e) SelPoly = nullptr;
+    CutPolyFromOwner(static_cast<POLY*>(e), father);
+  } else {
+    if (!ChainHolds(father->child, e)) {
+      Warning(9381, 9382);
+      return false;
+    }
+    if (SelNode == e) SelNode = nullptr;
+    UnlinkChild(father, e);
+  }
+  ForgetElemRefs(e);
+  HoldElemForUndo(e);
+  e->link = father;
+  SwapContext(&p->context);
+  r->action = (r->action & ~kUndoKindMask) | ((uint32_t)kUndoCreationUndone << kUndoKindShift);
+  return true;
+}
+
+static bool RedoCreated(UndoRecord* r) {
+  auto* p = static_cast<UndoElemPayload*>(UndoPayload(r));
+  Node* e = p->element;
+  Node* father = e->link;
+  e->link = nullptr;
+  ReturnElemFromUndo(e);
+  if (NodeKind(e) == kKindPoly) {
+    AdoptPolys(father, static_cast<POLY*>(e));
+  } else {
+    LinkChild(father, e);
+    JoinObjectList(e);
+  }
+  SwapContext(&p->context);
+  r->action = (r->action & ~kUndoKindMask) | ((uint32_t)kUndoCreated << kUndoKindShift);
+  return true;
+}
+
+static bool ExchangeReplaced(UndoRecord* r) {
+  auto* p = static_cast<UndoReplacePayload*>(UndoPayload(r));
+  POLY* first = p->polys[0];
+  Node* owner = first ? GetFather(first) : nullptr;
+  if (!owner) {
+    Warning(9383, 9384);
+    return false;
+  }
+  POLY** chain = PolyChainOf(owner);
+  for (POLY** q = p->polys; *q; ++q)
+    if (!chain || !ChainHolds(*chain, *q)) {
+      Warning(9383, 9385);
+      return false;
+    }
+  int c = p->moved;
+  if (c > 0) {
+    int have = 0;
+    for (Node* o = first->child; o; o = IsLastSibling(o) ? nullptr : o->link) ++have;
+    if (have < c) {
+      Warning(9383, 9386);
+      return false;
+    }
+    MoveFirstChildren(first, p->held, c);
+  }
+  // the listed polygons leave the owner, forming a loose chain in reverse list order
+  Node* taken = nullptr;
+  for (POLY** q = p->polys; *q; ++q) {
+    CutPolyFromOwner(*q, owner);
+    (*q)->link = taken;
+    taken = *q;
+  }
+  POLY* formerlyHeld = p->held;
+  HoldElemForUndo(taken);
+  p->held = static_cast<POLY*>(taken);
+  int k = 0;
+  for (Node* n = formerlyHeld; n; n = n->link) p->polys[k++] = static_cast<POLY*>(n);
+  p->polys[k] = nullptr;
+  ReturnElemFromUndo(formerlyHeld);
+  AdoptPolys(owner, formerlyHeld);
+  return true;
+}
+
+static bool UndoDeleted(UndoRecord* r) {
+  auto* p = static_cast<UndoListPayload*>(UndoPayload(r));
+  int n = 0;
+  while (p->nodes[n]) ++n;
+  for (int i = n - 1; i >= 0; --i) {
+    Node* node = p->nodes[i];
+    Node* father = node->link;
+    node->link = nullptr;
+    if (NodeKind(node) == kKindPoly) {
+      POLY* poly = static_cast<POLY*>(node);
+      uint8_t hole = poly->attr & kPolyHole;
+      poly->attr &= (uint8_t)~kPolyHole;
+      ReturnPolyFromUndo(poly);
+      poly->attr |= hole;
+      AdoptPolys(father, poly);
+      if (hole) poly->viewStamp = 0;
+    } else {
+      ReturnElemFromUndo(node);
+      LinkChild(father, node);
+      JoinObjectList(node);
+    }
+  }
+  r->action = (r->action & ~kUndoKindMask) | ((uint32_t)kUndoDeletionUndone << kUndoKindShift);
+  return true;
+}
+
+static bool RedoDeleted(UndoRecord* r) {
+  auto* p = static_cast<UndoListPayload*>(UndoPayload(r));
+  for (Node** q = p->nodes; *q; ++q) {
+    Node* node = *q;
+    Node* father = GetFather(node);
+    if (NodeKind(node) == kKindPoly) {
+      CutPolyFromOwner(static_cast<POLY*>(node), father);
+    } else {
+      UnlinkChild(father, node);
+      ForgetElemRefs(node);
+    }
+    HoldElemForUndo(node);
+    node->link = father;
+  }
+  r->action = (r->action & ~kUndoKindMask) | ((uint32_t)kUndoDeleted << kUndoKindShift);
+  return true;
+}
+
+static bool ReplayElemDeleted(UndoRecord* r, bool backwards) {
+  auto* p = static_cast<UndoElemDeletePayload*>(UndoPayload(r));
+  if (backwards) {
+    ReturnElemFromUndo(p->node);
+    LinkChild(p->father, p->node);
+    JoinObjectList(p->node);
+  } else {
+    RemoveNode(p->node, 1);
+    ForgetElemRefs(p->node);
+    HoldElemForUndo(p->node);
+  }
+  int kind = backwards ? kUndoElemDeletionUndone : kUndoElemDeleted;
+  r->action = (r->action & ~kUndoKindMask) | ((uint32_t)kind << kUndoKindShift);
+  return true;
+}
+
+static bool ExchangeTransform(UndoRecord* r) {
+  auto* p = static_cast<UndoTransformPayload*>(UndoPayload(r));
+  Matrix4 m = p->object->matrix;
+  p->object->matrix = p->matrix;
+  p->matrix = m;
+  return true;
+}
+
+static bool ExchangeThickness(UndoRecord* r) {
+  auto* p = static_cast<UndoThicknessPayload*>(UndoPayload(r));
+  double* field = nullptr;
+  switch (NodeKind(p->element)) {
+    case kKindSlab: field = &static_cast<SLAB*>(p->element)->thickness; break;
+    case kKindWall: field = &static_cast<WALL*>(p->element)->thickness; break;
+    case kKindRoof: field = &static_cast<ROOF*>(p->element)->thickness; break;
+    default: return true;
+  }
+  double t = *field;
+  *field = p->thickness;
+  p->thickness = t;
+  return true;
+}
+
+static bool ToggleRelinked(UndoRecord* r) {
+  for (UndoPair* q = static_cast<UndoPair*>(UndoPayload(r)); q->node; ++q) {
+    if (!q->node->link)
+      LinkChild(q->father, q->node);
+    else
+      UnlinkChild(q->father, q->node);
+  }
+  return true;
+}
+
+static bool ExchangeMoved(UndoRecord* r) {
+  for (UndoPair* q = static_cast<UndoPair*>(UndoPayload(r)); q->node; ++q) {
+    Node* present = GetFather(q->node);
+    CutPolyFromOwner(static_cast<POLY*>(q->node), present);
+    AdoptPolys(q->father, static_cast<POLY*>(q->node));
+    q->father = present;
+  }
+  return true;
+}
+
+static bool Replay(UndoRecord* r, bool backwards) {
+  switch (UndoKind(r)) {
+    case kUndoCreated: return backwards && UndoCreated(r);
+    case kUndoCreationUndone: return !backwards && RedoCreated(r);
+    case kUndoReplaced: return ExchangeReplaced(r);
+    case kUndoDeleted: return backwards && UndoDeleted(r);
+    case kUndoDeletionUndone: return !backwards && RedoDeleted(r);
+    case kUndoElemDeleted: return backwards && ReplayElemDeleted(r, true);
+    case kUndoElemDeletionUndone: return !backwards && ReplayElemDeleted(r, false);
+    case kUndoTransform: return ExchangeTransform(r);
+    case kUndoSelection: return true;
+    case kUndoThickness: return ExchangeThickness(r);
+    case kUndoRelinked: return ToggleRelinked(r);
+    case kUndoPolysMoved: return ExchangeMoved(r);
+    case 0: case 8: case 15: case 17: return true;  // never made: passed over
+    default: return UndoKind(r) > 22;
+  }
+}
+
+// ---- steps --------------------------------------------------------------------------------
+
+static void ReleaseBothChains() {
+  DiscardRedoChain();
+  UndoRecord* r = Undo.undoChain;
+  Undo.undoChain = nullptr;
+  while (r) {
+    UndoRecord* next = r->next;
+    FreeUndoRecord(r);
+    Free(r);
+    r = next;
+  }
+  Undo.steps = Undo.redoSteps = 0;
+  Undo.pendingStep = kUndoStepStart;
+}
+
+static void AfterStep() {
+  UndoRecord* newest = Undo.undoChain;
+  if (newest && UndoKind(newest) == kUndoSelection)
+    RestoreSelSnapshot(&static_cast<UndoSelectionPayload*>(UndoPayload(newest))->a);
+  NoteUndoChange();
+  if (GetWindowTraceMask() & kTraceUndoStep) TraceUndoChains();
+}
+
+void UndoStep() {
+  if (!Undo.recording || Undo.steps == 0) return;
+  if (RubberOn) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  if (!Undo.undoChain) {
+    Undo.steps = 0;
+    return;
+  }
+  if (!Undo.undoChain->next && UndoKind(Undo.undoChain) == kUndoSelection) return;
+  Undo.returnChecks = 0;
+  UndoRecord* step = Undo.undoChain;
+  UndoRecord* end = step;
+  while (!(end->action & kUndoStepStart) && end->next) end = end->next;
+  Undo.undoChain = end->next;
+  end->next = nullptr;
+  --Undo.steps;
+  int records = 0, done = 0;
+  for (UndoRecord* r = step; r;) {
+    UndoRecord* next = r->next;
+    Undo.current = r;
+    ++records;
+    if (Replay(r, true)) ++done;
+    r->next = Undo.redoChain;
+    Undo.redoChain = r;
+    if (r->action & kUndoStepStart) ++Undo.redoSteps;
+    r = next;
+  }
+  Undo.current = nullptr;
+  FlushReturnedToDepthList();
+  if (done < records) {
+    Warning(9380, 9389);
+    ReleaseBothChains();
+  }
+  SetModelModified();
+  AfterStep();
+}
+
+void RedoStep() {
+  if (!Undo.recording || Undo.redoSteps == 0) return;
+  if (RubberOn) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  Undo.returnChecks = 0;
+  UndoRecord* step = Undo.redoChain;
+  if (!step) return;
+  UndoRecord* end = step;
+  while (end->next && !(end->next->action & kUndoStepStart)) end = end->next;
+  if (step->action & kUndoStepStart) --Undo.redoSteps;
+  Undo.redoChain = end->next;
+  end->next = nullptr;
+  int records = 0, done = 0;
+  for (UndoRecord* r = step; r;) {
+    UndoRecord* next = r->next;
+    Undo.current = r;
+    ++records;
+    if (Replay(r, false)) ++done;
+    r->next = Undo.undoChain;
+    Undo.undoChain = r;
+    if (r->action & kUndoStepStart) ++Undo.steps;
+    r = next;
+  }
+  Undo.current = nullptr;
+  FlushReturnedToDepthList();
+  if (done < records) {
+    Warning(9380, 9389);
+    ReleaseBothChains();
+  } else if (Undo.steps >= Undo.levels + 1) {
+    DropOldestUndo();
+  }
+  SetModelModified();
+  AfterStep();
+}
+
+void CloseUndoStep() {
+  Undo.pendingStep = kUndoStepStart;
+  Undo.last = nullptr;
+}
+
+static uint32_t CommandWord(int id) {
+  uint32_t low = (uint32_t)id & kUndoCommandMask;
+  return low ? low | kUndoCommandGiven : 0;
+}
+
+void SetUndoAction(int id) { Undo.pendingCommand = CommandWord(id); }
+
+void SetLastUndoAction(int id) {
+  if (!Undo.last) return;
+  Undo.last->action |= CommandWord(id);
+  NoteUndoChange();
+}
+
+// ---- the menu -----------------------------------------------------------------------------
+
+void NoteUndoChange() {
+  if (!Undo.recording) return;
+  UndoRecord* u = Undo.undoChain;
+  if (!u || (!u->next && UndoKind(u) == kUndoSelection))
+    UndoMenuState.lastUndo = 0xFFFFFFFFu;
+  else
+    UndoMenuState.lastUndo = u->action;
+  UndoRecord* r = Undo.redoChain;
+  if (!r) {
+    UndoMenuState.lastRedo = 0xFFFFFFFFu;
+  } else {
+    while (r->next && !(r->next->action & kUndoStepStart)) r = r->next;
+    UndoMenuState.lastRedo = r->action;
+  }
+  UndoMenuState.stale = 1;
+  UndoMenuState.lastChange = GetTickCount();
+}
+
+struct ActionName {
+  uint16_t first, last;
+  const char* name;
+};
+static const ActionName kActionNames[] = {
+    {1, 1, "Parcel"}, {2, 2, "Building"}, {3, 3, "Floor"}, {4, 4, "Slab"}, {5, 5, "Wall"},
+    {6, 6, "Roof"}, {7, 7, "Symbol"}, {8, 8, "Object"}, {12, 12, "Copy"},
+    {13, 13, "Constructor"}, {14, 14, "Help Point"}, {4410, 4410, "Move"},
+    {4411, 4411, "Rotate"}, {4412, 4412, "Mirror"}, {4413, 4413, "Scale"}, {4414, 4414, "Cut"},
+    {4417, 4417, "Round"}, {4451, 4451, "Delete Floor"}, {4527, 4529, "Modify"},
+    {4530, 4530, "Join"}, {4531, 4531, "Break"}, {4532, 4532, "Smooth"},
+    {4533, 4533, "Offset"}, {4534, 4534, "Hole"}, {4535, 4535, "Bevel"},
+    {4536, 4536, "Round"}, {4557, 4557, "Copy"}, {4558, 4558, "Delete Help Point"},
+    {4559, 4559, "Convert Elements"}, {4560, 4560, "Insert Floor"},
+    {4561, 4561, "Merge Model"}, {4562, 4562, "Delete Floor"}, {4563, 4563, "Structure"},
+    {4564, 4564, "Replace"}, {4565, 4565, "Refresh"}, {4566, 4566, "Library Rereference"},
+    {4567, 4567, "Set Type"},
+};
+
+const char* UndoActionName(uint32_t action) {
+  uint32_t id = action & kUndoCommandMask;
+  for (const ActionName& a : kActionNames)
+    if (id >= a.first && id <= a.last) return a.name;
+  return "Last Action";
+}
+
+static char MenuText[128];
+
+const char* UndoMenuTextOf(uint32_t action, const char* prefix) {
+  if (action == 0xFFFFFFFFu) {
+    snprintf(MenuText, sizeof MenuText, "No %s", prefix);
+    size_t n = strlen(MenuText);
+    while (n && MenuText[n - 1] == ' ') MenuText[--n] = 0;
+    return MenuText;
+  }
+  const char* name;
+  switch ((action & kUndoKindMask) >> kUndoKindShift) {
+    case 1: case 2: case 3: case 7: case 9: case 10: case 11: case 12: case 13: case 14:
+    case 16: case 18: case 19:
+      name = UndoActionName(action);
+      break;
+    case 4: case 5:
+      name = (action & kUndoCommandGiven) ? UndoActionName(action)
+             : (action & kUndoSubKindMask) ? "Adopt" : "Delete";
+      break;
+    case 6: name = "Change Color"; break;
+    case 20: name = "Change Thickness"; break;
+    case 21: name = "Relink Elements"; break;
+    case 22: name = "Move Polygons"; break;
+    default:
+      snprintf(MenuText, sizeof MenuText, "Unknown %s", prefix);
+      Warning(9380, 9390);
+      return MenuText;
+  }
+  snprintf(MenuText, sizeof MenuText, "%s%s", prefix, name);
+  return MenuText;
+}
+
+const char* UndoMenuText(const UndoRecord* record, const char* prefix) {
+  return UndoMenuTextOf(record ? record->action : 0xFFFFFFFFu, prefix);
+}
+
+// Rewrites a menu item's text in the frame window's menu; nothing without a frame menu.
+static void SetMenuItemText(int id, const char* text) {
+  HMENU menu = MainFrameWindow ? GetMenu(MainFrameWindow) : nullptr;
+  if (!menu) return;
+  ModifyMenuA(menu, (UINT)id, MF_BYCOMMAND | MF_STRING, (UINT_PTR)id, text);
+}
+
+void UpdateUndoMenu() {
+  if (!UndoMenuState.stale || GetTickCount() - UndoMenuState.lastChange < kUndoMenuDelay) return;
+  char text[160];
+  snprintf(text, sizeof text, "%s\tU", UndoMenuTextOf(UndoMenuState.lastUndo, "&Undo "));
+  SetMenuItemText(kMenuUndo, text);
+  snprintf(text, sizeof text, "%s\tCtrl+U", UndoMenuTextOf(UndoMenuState.lastRedo, "&Redo "));
+  SetMenuItemText(kMenuRedo, text);
+  if (MainFrameWindow) DrawMenuBar(MainFrameWindow);
+  UndoMenuState.stale = 0;
+}
+
+void ClearUndoRedo() {
+  if (!Undo.recording) return;
+  ReleaseBothChains();
+  NoteUndoChange();
+  TraceToWindowMasked(kTraceUndoChains, "*** Undo-Redo Cleared !");
+  Undo.last = nullptr;
+}
+
+void TraceUndoChains() {
+  TraceToWindowMasked(kTraceUndoChains, "Undo-chain(%d):", Undo.steps);
+  int i = 1;
+  for (UndoRecord* r = Undo.undoChain; r; r = r->next, ++i)
+    TraceToWindowMasked(kTraceUndoChains, "%4d: %s", i,
+                        UndoMenuText(r, (r->action & kUndoStepStart) ? " * undo " : "   undo "));
+  TraceToWindowMasked(kTraceUndoChains, "Redo-chain(%d):", Undo.redoSteps);
+  i = 1;
+  for (UndoRecord* r = Undo.redoChain; r; r = r->next, ++i)
+    TraceToWindowMasked(kTraceUndoChains, "%4d: %s", i,
+                        UndoMenuText(r, (r->action & kUndoStepStart) ? " * redo " : "   redo "));
+}
+
+static int32_t LevelsSetting() {
+  int32_t v = UndoLevels.Get();
+  return v < 0 ? 0 : v;
+}
+
+void ApplyUndoLevels() {
+  Undo.levels = LevelsSetting();
+  if (Undo.undoChain || Undo.redoChain) {
+    while (Undo.undoChain && Undo.steps > Undo.levels) DropOldestUndo();
+    return;
+  }
+  Undo.recording = Undo.levels > 0;
+  Undo.current = nullptr;
+}
+
+void ResetUndo() {
+  Undo.levels = LevelsSetting();
+  Undo.recording = Undo.levels > 0;
+  Undo.undoChain = Undo.redoChain = nullptr;
+  Undo.steps = Undo.redoSteps = 0;
+  Undo.current = nullptr;
+}

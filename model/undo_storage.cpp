@@ -1,0 +1,205 @@
+// Undo storage: how an undo record holds model nodes that are out of the model. A held polygon
+// leaves the depth list and its plane (the plane's equation is kept in its screen box), and its
+// points move to the undo share; returning reverses each step. Also the active list operations
+// that returning polygons use.
+#include "model/model.h"
+
+#include "display/display.h"
+
+// Polygons returned from undo storage, in order, waiting to be appended to the depth list.
+static LINK* ReturnedHead = nullptr;
+static LINK* ReturnedTail = nullptr;
+
+static void QueueForDepthList(POLY* polygon) {
+  LINK* cell = NewLink();
+  if (!cell) return;
+  cell->item = polygon;
+  if (ReturnedTail)
+    ReturnedTail->next = cell;
+  else
+    ReturnedHead = cell;
+  ReturnedTail = cell;
+}
+
+// One walk to the tail of the depth list for the whole batch; a polygon already listed is not
+// listed twice.
+void FlushReturnedToDepthList() {
+  if (!ReturnedHead) return;
+  LINK** tail = &DepthListHead;
+  while (*tail) tail = &(*tail)->next;
+  LINK* cell = ReturnedHead;
+  ReturnedHead = ReturnedTail = nullptr;
+  while (cell) {
+    LINK* next = cell->next;
+    cell->next = nullptr;
+    *tail = cell;
+    tail = &cell->next;
+    cell = next;
+  }
+}
+
+static void HoldOnePoly(POLY* q) {
+  PLANE* plane = q->plane;
+  if (!plane) {
+    q->viewStamp = 0;
+  } else if (plane == HyperPlane) {
+    q->viewStamp = 2;
+  } else {
+    q->viewStamp = 1;
+    q->screenMin = Vec3{plane->eq.a, plane->eq.b, plane->eq.c};
+    q->screenMax.x = plane->eq.d;
+  }
+  if (plane) RemoveFromPlane(q, plane);
+  q->plane = nullptr;
+  for (EDGE* e = q->edges; e; e = e->next) MoveVrtxToUndo(e->point);
+}
+
+void HoldPolyForUndo(POLY* polygon) {
+  if (!polygon) return;
+  RemoveDepthList(polygon);
+  HoldOnePoly(polygon);
+  for (Node* h = polygon->chain; h; h = IsLastSibling(h) ? nullptr : h->link)
+    HoldOnePoly(static_cast<POLY*>(h));
+}
+
+// A point returns to the model share; one without an undo holder is reported once a run and
+// returned all the same.
+static void ReturnPoint(VRTX* point) {
+  if (!point) return;
+  if (point->undoRefs == 0) {
+    if (Undo.returnChecks++ == 0) Error(9099, 9611);
+    ++point->undoRefs;
+  }
+  MoveVrtxToModel(point);
+}
+
+void ReturnPointsFromUndo(POLY* polygon) {
+  for (EDGE* e = polygon->edges; e; e = e->next) ReturnPoint(e->point);
+}
+
+static void ReturnOnePoly(POLY* q, bool flagged) {
+  PLANE* plane = nullptr;
+  if (q->viewStamp == 1) {
+    PlaneEq eq = {q->screenMin.x, q->screenMin.y, q->screenMin.z, q->screenMax.x};
+    int flipped = 0;
+    plane = FindPlane(&eq, &flipped);
+    if (flipped) q->attr |= kPolyFlipped;
+  } else if (q->viewStamp == 2) {
+    plane = HyperPlane;
+  }
+  if (flagged || !plane)
+    q->plane = plane;
+  else
+    InsertToPlane(q, plane, kInsertUnique);
+  if ((q->attr & kPolyOnHyperPlane) && HyperPlane && plane != HyperPlane &&
+      !FindLink(HyperPlane->members, q)) {
+    AddLinkUnique(&HyperPlane->members, q);
+    RefPlane(HyperPlane);
+  }
+  q->viewStamp = 0;
+  ReturnPointsFromUndo(q);
+}
+
+void ReturnPolyFromUndo(POLY* polygon) {
+  if (!polygon || (polygon->attr & kPolyHole)) return;  // holes return with their polygon
+  bool flagged = InFlaggedObject() != 0;
+  ReturnOnePoly(polygon, flagged);
+  for (Node* h = polygon->chain; h; h = IsLastSibling(h) ? nullptr : h->link)
+    ReturnOnePoly(static_cast<POLY*>(h), flagged);
+  if (polygon->state & kStateActive) AddActiveUnique(polygon);
+  if (!flagged) QueueForDepthList(polygon);
+}
+
+void HoldCvrtxForUndo(CVRTX* set) {
+  PlaneEq* kept = nullptr;
+  if (set->plane && set->plane != HyperPlane) {
+    kept = (PlaneEq*)Allocate(sizeof(PlaneEq));
+    if (kept) *kept = set->plane->eq;
+  }
+  if (set->plane) RemoveFromPlane(set, set->plane);
+  set->plane = reinterpret_cast<PLANE*>(kept);
+  for (LINK* c = set->points; c; c = c->next) MoveVrtxToUndo((VRTX*)c->item);
+}
+
+void ReturnCvrtxFromUndo(CVRTX* set, int findPlane) {
+  PlaneEq* kept = reinterpret_cast<PlaneEq*>(set->plane);
+  set->plane = nullptr;
+  PLANE* plane = nullptr;
+  if (kept) {
+    if (findPlane) plane = FindPlane(kept, nullptr);
+    Free(kept);
+  } else {
+    plane = HyperPlane;
+  }
+  if (plane) {
+    AddCvrtxToPlane(set, plane);
+    set->plane = plane;
+  }
+  for (LINK* c = set->points; c; c = c->next) ReturnPoint((VRTX*)c->item);
+}
+
+static int HoldPolyProc(Node* n) {
+  HoldPolyForUndo(static_cast<POLY*>(n));
+  return 0;
+}
+static int ReturnPolyProc(Node* n) {
+  ReturnPolyFromUndo(static_cast<POLY*>(n));
+  return 0;
+}
+
+void HoldElemForUndo(Node* node) {
+  if (!node) return;
+  switch (NodeKind(node)) {
+    case kKindPoly:
+      for (Node* n = node; n; n = n->link) HoldPolyForUndo(static_cast<POLY*>(n));
+      break;
+    case kKindCvrtx:
+      HoldCvrtxForUndo(static_cast<CVRTX*>(node));
+      break;
+    default:
+      RecurPoly(node, HoldPolyProc, kWalkDescend);
+      break;
+  }
+}
+
+void ReturnElemFromUndo(Node* node) {
+  if (!node) return;
+  switch (NodeKind(node)) {
+    case kKindPoly:
+      for (Node* n = node; n; n = n->link) ReturnPolyFromUndo(static_cast<POLY*>(n));
+      break;
+    case kKindCvrtx:
+      ReturnCvrtxFromUndo(static_cast<CVRTX*>(node), 1);
+      break;
+    default:
+      RecurPoly(node, ReturnPolyProc, kWalkDescend);
+      break;
+  }
+}
+
+void MakeSoleActive(Node* element) {
+  for (LINK* c = ActiveHead; c; c = c->next)
+    if (c->item) static_cast<Node*>(c->item)->state &= (uint8_t)~kStateActive;
+  if (!ActiveHead) {
+    ActiveHead = NewLink();
+    if (!ActiveHead) return;
+  }
+  LINK* rest = ActiveHead->next;
+  ActiveHead->next = nullptr;
+  FreeLinkList(&rest);
+  ActiveHead->item = element;
+  ActiveCell = nullptr;
+  CurPoly = element;
+  if (element) element->state |= kStateActive;
+}
+
+void AddActiveUnique(Node* element) {
+  if (!element || FindLink(ActiveHead, element)) return;
+  LINK* cell = NewLink();
+  if (!cell) return;
+  cell->item = element;
+  cell->next = ActiveHead;
+  ActiveHead = cell;
+  CurPoly = element;
+  element->state |= kStateActive;
+}

@@ -1,0 +1,423 @@
+// Undo and redo: records grouped into steps, deleting and creating with exact replay of the
+// live counters and every reference count, points leaving and re-entering VrtxHead, the undo
+// limit, recording switched off, and the texts of the Undo and Redo menu items.
+#include "tests/model/model_test_env.h"
+
+#include <algorithm>
+#include <functional>
+
+using namespace model_test;
+
+namespace {
+
+::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
+
+class UndoTest : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    ResetModelGlobals();
+    StopAutoSaveTimer();
+    Undo = UndoStateRecord{1, 16, nullptr, nullptr, 0, 0, kUndoStepStart, 0, 0,
+                           nullptr, nullptr, 0};
+  }
+};
+
+// A polygon in the depth list, on the plane its points give.
+POLY* Square(double z, double x = 0) {
+  POLY* p = MakePoly({{x, 0, z}, {x + 4, 0, z}, {x + 4, 3, z}, {x, 3, z}});
+  EXPECT_EQ(FitPolyPlane(p, 0), 0);
+  AppendLinkUnique(&DepthListHead, p);
+  return p;
+}
+
+// A floor under ModelHead with two walls: wall A with two polygons, wall B with one.
+struct Fixture {
+  FLOOR* floor;
+  WALL* a;
+  WALL* b;
+  POLY* a1;
+  POLY* a2;
+  POLY* b1;
+  std::vector<VRTX*> points;
+};
+
+Fixture Build() {
+  Fixture f;
+  f.floor = NewFloor();
+  LinkChild(&ModelHead, f.floor);
+  f.a = NewWall();
+  f.b = NewWall();
+  f.a1 = Square(0);
+  f.a2 = Square(1);
+  f.b1 = Square(2, 10);
+  AdoptPolys(f.a, static_cast<POLY*>(Chain({f.a1, f.a2})));
+  AdoptPolys(f.b, f.b1);
+  LinkChild(f.floor, Chain({f.a, f.b}));
+  for (POLY* p : {f.a1, f.a2, f.b1})
+    for (EDGE* e = p->edges; e; e = e->next) f.points.push_back(e->point);
+  return f;
+}
+
+// Everything undo and redo must give back exactly: the live counters, both shares of every
+// point with its place in VrtxHead, the references of every plane, the depth list.
+struct State {
+  std::vector<int32_t> counters;
+  std::vector<uint32_t> refs;
+  std::vector<VRTX*> vrtxHead;
+  std::vector<std::vector<double>> planes;  // equation and references; a plane left
+  // without members goes and is made again when a polygon comes back
+  int depth;
+};
+
+void ExpectSame(const State& got, const State& want) {
+  EXPECT_EQ(got.counters, want.counters);
+  EXPECT_EQ(got.refs, want.refs);
+  EXPECT_EQ(got.vrtxHead, want.vrtxHead);
+  EXPECT_EQ(got.planes, want.planes);
+  EXPECT_EQ(got.depth, want.depth);
+}
+
+State Capture(const Fixture& f) {
+  State s;
+  s.counters = Counters();
+  for (VRTX* v : f.points) {
+    s.refs.push_back(v->modelRefs);
+    s.refs.push_back(v->undoRefs);
+  }
+  // the members of VrtxHead: returning points go to its front, so the order may differ
+  for (VRTX* v = VrtxHead; v; v = v->next) s.vrtxHead.push_back(v);
+  std::sort(s.vrtxHead.begin(), s.vrtxHead.end());
+  for (PLANE* p = PlaneHead; p; p = p->next)
+    s.planes.push_back({p->eq.a, p->eq.b, p->eq.c, p->eq.d, (double)p->refs});
+  s.depth = CountLinks(DepthListHead);
+  return s;
+}
+
+TEST_F(UndoTest, RecordsOfOneStepShareOneStepStart) {
+  Fixture f = Build();
+  PushThickness(f.a, 0.2);
+  PushThickness(f.b, 0.3);
+  CloseUndoStep();
+  PushThickness(f.a, 0.4);
+  CloseUndoStep();
+  EXPECT_EQ(Undo.steps, 2);
+  UndoRecord* r = Undo.undoChain;
+  std::vector<uint32_t> starts;
+  for (; r; r = r->next) starts.push_back(r->action & kUndoStepStart);
+  EXPECT_EQ(starts, (std::vector<uint32_t>{kUndoStepStart, 0, kUndoStepStart}));
+  EXPECT_EQ(UndoKind(Undo.undoChain), kUndoThickness);
+}
+
+TEST_F(UndoTest, OneUndoAndOneRedoReplayAStepOfThreeRecords) {
+  Fixture f = Build();
+  f.a->thickness = 1;
+  f.b->thickness = 2;
+  PushThickness(f.a, 1);
+  f.a->thickness = 5;
+  PushThickness(f.b, 2);
+  f.b->thickness = 6;
+  PushThickness(f.a, 5);
+  f.a->thickness = 7;
+  CloseUndoStep();
+  std::vector<UndoRecord*> before;
+  for (UndoRecord* r = Undo.undoChain; r; r = r->next) before.push_back(r);
+  UndoStep();
+  EXPECT_EQ(f.a->thickness, 1);
+  EXPECT_EQ(f.b->thickness, 2);
+  EXPECT_EQ(Undo.steps, 0);
+  EXPECT_EQ(Undo.redoSteps, 1);
+  RedoStep();
+  EXPECT_EQ(f.a->thickness, 7);
+  EXPECT_EQ(f.b->thickness, 6);
+  std::vector<UndoRecord*> after;
+  for (UndoRecord* r = Undo.undoChain; r; r = r->next) after.push_back(r);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(Undo.steps, 1);
+  EXPECT_EQ(Undo.redoSteps, 0);
+}
+
+// Each operation: undo gives back the state before it, redo the state after it, and a second
+// undo and redo do the same again.
+struct Operation {
+  const char* name;
+  std::function<void(Fixture&)> push;
+  bool creates;  // undo holds what the push made: compared with the first undo, not the start
+};
+
+TEST_F(UndoTest, UndoAndRedoGiveBackEveryCounterAndReference) {
+  const Operation ops[] = {
+      {"delete one polygon of two", [](Fixture& f) {
+         LINK cell = {nullptr, f.a1, 0};
+         PushUndoList(&cell);
+       }, false},
+      {"delete a wall's only polygon", [](Fixture& f) {
+         LINK cell = {nullptr, f.b1, 0};
+         PushUndoList(&cell);
+       }, false},
+      {"delete two walls", [](Fixture& f) {
+         LINK second = {nullptr, f.b, 0};
+         LINK first = {&second, f.a, 0};
+         PushUndoList(&first);
+       }, false},
+      {"delete the floor as an element", [](Fixture& f) { PushDeleteElem(f.a, 4451); }, false},
+      {"copy a polygon into wall B", [](Fixture& f) {
+         POLY* copy = CopyPoly(f.a1, kCopyOne);
+         AdoptPolys(f.b, copy);
+         AppendLinkUnique(&DepthListHead, copy);
+         PushUndoElem(copy);
+       }, true},
+      {"new wall", [](Fixture& f) {
+         WALL* w = NewWall();
+         POLY* p = Square(5);
+         AdoptPolys(w, p);
+         LinkChild(f.floor, w);
+         PushUndoElem(w);
+       }, true},
+      {"relink a loose wall", [](Fixture& f) {
+         WALL* w = NewWall();
+         AdoptPolys(w, Square(6));
+         ConvertCell cell = {nullptr, w, f.floor};
+         PushConvertChain(&cell);
+       }, true},
+      {"move a polygon to wall B", [](Fixture& f) {
+         ConvertCell cell = {nullptr, f.a2, f.b};
+         PushConvertList(&cell);
+       }, false},
+      {"thickness", [](Fixture& f) {
+         PushThickness(f.a, f.a->thickness);
+         f.a->thickness = 0.5;
+       }, false},
+  };
+  for (const Operation& op : ops) {
+    SCOPED_TRACE(op.name);
+    SetUp();
+    Fixture f = Build();
+    State before = Capture(f);
+    Node* aFather = GetFather(f.a);
+    op.push(f);
+    CloseUndoStep();
+    State after = Capture(f);
+    EXPECT_EQ(Undo.steps, 1);
+    State undone = before;
+    for (int round = 0; round < 2; ++round) {
+      UndoStep();
+      if (op.creates && round == 0) undone = Capture(f);
+      ExpectSame(Capture(f), undone);
+      EXPECT_EQ(GetFather(f.a), aFather);
+      EXPECT_EQ(Undo.redoSteps, 1);
+      RedoStep();
+      ExpectSame(Capture(f), after);
+      EXPECT_EQ(Undo.steps, 1);
+    }
+    UndoStep();
+    ExpectSame(Capture(f), undone);
+    if (op.creates) {
+      for (int c : {kCountPoly, kCountEdge, kCountVrtx, kCountWall})  // undo frees nothing it made
+        EXPECT_EQ(undone.counters[c], after.counters[c]);
+    }
+  }
+}
+
+TEST_F(UndoTest, DeletingAWallsOnlyPolygonRecordsTheWall) {
+  Fixture f = Build();
+  LINK cell = {nullptr, f.b1, 0};
+  PushUndoList(&cell);
+  auto* p = static_cast<UndoListPayload*>(UndoPayload(Undo.undoChain));
+  EXPECT_EQ(p->nodes[0], f.b);
+  EXPECT_EQ(p->nodes[1], nullptr);
+  EXPECT_EQ(cell.item, nullptr);
+  EXPECT_EQ(f.floor->child, f.a);
+  EXPECT_TRUE(IsLastSibling(f.a));
+  LINK other = {nullptr, f.a1, 0};
+  PushUndoList(&other);
+  p = static_cast<UndoListPayload*>(UndoPayload(Undo.undoChain));
+  EXPECT_EQ(p->nodes[0], f.a1);
+}
+
+TEST_F(UndoTest, APointOnlyTheDeletedPolygonUsedLeavesVrtxHeadAndComesBackToItsFront) {
+  Fixture f = Build();
+  // a2 shares its first point with a1; the rest of a1's points are its own
+  VRTX* shared = f.a1->edges->point;
+  VRTX* old = f.a2->edges->point;
+  f.a2->edges->point = RetainVrtx(shared);
+  ReleaseVrtx(old);
+  VRTX* own = f.a1->edges->next->point;
+  LINK cell = {nullptr, f.a1, 0};
+  PushUndoList(&cell);
+  CloseUndoStep();
+  EXPECT_TRUE(IsVrtxListed(shared));
+  EXPECT_EQ(shared->modelRefs, 1u);
+  EXPECT_EQ(shared->undoRefs, 1u);
+  EXPECT_FALSE(IsVrtxListed(own));
+  EXPECT_EQ(own->modelRefs, 0u);
+  EXPECT_EQ(own->undoRefs, 1u);
+  UndoStep();
+  EXPECT_TRUE(IsVrtxListed(own));
+  EXPECT_EQ(own->modelRefs, 1u);
+  EXPECT_EQ(own->undoRefs, 0u);
+  // the points come back in vertex order, each in front: the last of a1's own points leads
+  EXPECT_EQ(VrtxHead, f.a1->edges->next->next->next->point);
+  EXPECT_EQ(f.a->chain, f.a1);
+}
+
+TEST_F(UndoTest, APushAfterAnUndoEmptiesTheRedoChain) {
+  Fixture f = Build();
+  LINK cell = {nullptr, f.a1, 0};
+  PushUndoList(&cell);
+  CloseUndoStep();
+  int polys = LiveCounters[kCountPoly];
+  UndoStep();
+  EXPECT_EQ(Undo.redoSteps, 1);
+  PushThickness(f.b, 0.1);
+  CloseUndoStep();
+  EXPECT_EQ(Undo.redoSteps, 0);
+  EXPECT_EQ(Undo.redoChain, nullptr);
+  EXPECT_EQ(LiveCounters[kCountPoly], polys);  // the polygon is back in the model, not freed
+  RedoStep();
+  EXPECT_EQ(f.a->chain, f.a1);
+}
+
+TEST_F(UndoTest, ReleasingARecordFreesWhatItHolds) {
+  Fixture f = Build();
+  std::vector<int32_t> start = Counters();
+  LINK cell = {nullptr, f.b1, 0};
+  PushUndoList(&cell);
+  CloseUndoStep();
+  ClearUndoRedo();
+  std::vector<int32_t> now = Counters();
+  EXPECT_EQ(now[kCountWall], start[kCountWall] - 1);
+  EXPECT_EQ(now[kCountPoly], start[kCountPoly] - 1);
+  EXPECT_EQ(now[kCountEdge], start[kCountEdge] - 4);
+  EXPECT_EQ(now[kCountVrtx], start[kCountVrtx] - 4);
+  EXPECT_EQ(now[kCountLink], start[kCountLink] - 2);  // the depth cell and the plane member
+  EXPECT_EQ(Undo.undoChain, nullptr);
+}
+
+TEST_F(UndoTest, TheLimitKeepsTheNewestSteps) {
+  Fixture f = Build();
+  for (int i = 0; i < 17; ++i) {
+    PushThickness(f.a, i);
+    CloseUndoStep();
+  }
+  EXPECT_EQ(Undo.steps, 16);
+  int n = 0;
+  UndoRecord* r = Undo.undoChain;
+  for (; r->next; r = r->next) ++n;
+  EXPECT_EQ(n + 1, 16);
+  EXPECT_EQ(static_cast<UndoThicknessPayload*>(UndoPayload(r))->thickness, 1);
+  // a redo back to the limit keeps every step
+  UndoStep();
+  RedoStep();
+  EXPECT_EQ(Undo.steps, 16);
+
+  int32_t saved = UndoLevels.Get();
+  UndoLevels.Set(4);
+  ApplyUndoLevels();
+  EXPECT_EQ(Undo.steps, 4);
+  n = 0;
+  for (r = Undo.undoChain; r; r = r->next) ++n;
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(static_cast<UndoThicknessPayload*>(UndoPayload(Undo.undoChain))->thickness, 16);
+  EXPECT_EQ(Undo.recording, 1);
+  ClearUndoRedo();
+  UndoLevels.Set(0);
+  ApplyUndoLevels();
+  EXPECT_EQ(Undo.recording, 0);
+  UndoLevels.Set(saved);
+}
+
+TEST_F(UndoTest, WithRecordingOffThePushesStillMakeTheChange) {
+  Undo.recording = 0;
+  Undo.levels = 0;
+  Fixture f = Build();
+  std::vector<int32_t> start = Counters();
+  LINK cell = {nullptr, f.a1, 0};
+  PushUndoList(&cell);
+  EXPECT_EQ(f.a->chain, f.a2);
+  EXPECT_EQ(Counters()[kCountPoly], start[kCountPoly] - 1);
+  PushDeleteElem(f.b, 0);
+  EXPECT_EQ(Counters()[kCountWall], start[kCountWall] - 1);
+  EXPECT_EQ(f.floor->child, f.a);
+  WALL* w = NewWall();
+  AdoptPolys(w, Square(7));
+  ConvertCell link = {nullptr, w, f.floor};
+  PushConvertChain(&link);
+  EXPECT_EQ(GetFather(w), f.floor);
+  ConvertCell move = {nullptr, f.a2, w};
+  PushConvertList(&move);
+  EXPECT_EQ(GetFather(f.a2), w);
+  EXPECT_EQ(Undo.undoChain, nullptr);
+  EXPECT_EQ(Undo.steps, 0);
+}
+
+TEST_F(UndoTest, MenuTextsNameTheAction) {
+  struct Case {
+    uint32_t action;
+    const char* prefix;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0xFFFFFFFFu, "&Undo ", "No &Undo"},
+      {0xFFFFFFFFu, "&Redo ", "No &Redo"},
+      {kUndoStepStart | (1u << 24) | 5, "&Undo ", "&Undo Wall"},
+      {(1u << 24) | 7, "&Undo ", "&Undo Symbol"},
+      {(4u << 24) | 4408, "&Redo ", "&Redo Delete"},
+      {(4u << 24) | kUndoAdoptList, "&Undo ", "&Undo Adopt"},
+      {(4u << 24) | kUndoCommandGiven | 4557, "&Undo ", "&Undo Copy"},
+      {(14u << 24) | kUndoCommandGiven | 4527, "&Undo ", "&Undo Modify"},
+      {(14u << 24) | kUndoCommandGiven | 4999, "&Undo ", "&Undo Last Action"},
+      {(6u << 24), "&Undo ", "&Undo Change Color"},
+      {(20u << 24), "&Undo ", "&Undo Change Thickness"},
+      {(21u << 24), "&Undo ", "&Undo Relink Elements"},
+      {(22u << 24), "&Undo ", "&Undo Move Polygons"},
+      {(12u << 24) | 4451, "&Undo ", "&Undo Delete Floor"},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(UndoMenuTextOf(c.action, c.prefix), c.text);
+  BoxRecorder boxes;
+  EXPECT_STREQ(UndoMenuTextOf(30u << 24, "&Undo "), "Unknown &Undo ");
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+}
+
+TEST_F(UndoTest, TheMenuItemsFollowTheChains) {
+  HWND window = CreateWindowA("STATIC", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                              nullptr, nullptr, nullptr);
+  ASSERT_TRUE(window);
+  HMENU bar = CreateMenu();
+  HMENU edit = CreatePopupMenu();
+  AppendMenuA(edit, MF_STRING, kMenuUndo, "x");
+  AppendMenuA(edit, MF_STRING, kMenuRedo, "y");
+  AppendMenuA(bar, MF_POPUP, (UINT_PTR)edit, "&Edit");
+  SetMenu(window, bar);
+  HWND savedFrame = MainFrameWindow;
+  MainFrameWindow = window;
+  auto text = [&](int id) {
+    char buffer[80] = {};
+    GetMenuStringA(bar, id, buffer, sizeof buffer, MF_BYCOMMAND);
+    return std::string(buffer);
+  };
+  auto settle = [] { UndoMenuState.lastChange = GetTickCount() - 600; };
+
+  Fixture f = Build();
+  WALL* w = NewWall();
+  AdoptPolys(w, Square(5));
+  LinkChild(f.floor, w);
+  PushUndoElem(w);
+  CloseUndoStep();
+  UpdateUndoMenu();  // too soon: the chains changed just now
+  EXPECT_EQ(text(kMenuUndo), "x");
+  settle();
+  UpdateUndoMenu();
+  EXPECT_EQ(text(kMenuUndo), "&Undo Wall\tU");
+  EXPECT_EQ(text(kMenuRedo), "No &Redo\tCtrl+U");
+  UndoStep();
+  settle();
+  UpdateUndoMenu();
+  EXPECT_EQ(text(kMenuUndo), "No &Undo\tU");
+  EXPECT_EQ(text(kMenuRedo), "&Redo Wall\tCtrl+U");
+
+  MainFrameWindow = savedFrame;
+  DestroyWindow(window);
+}
+
+}  // namespace
