@@ -811,8 +811,8 @@ void RecordNewElemForUndo(Node* element);
 void RecordUndoAction(int action);
 
 // ---------------------------------------------------------------------------------------------
-// Registering and linking new elements, the active list, removing empty structure nodes and
-// the plane consistency commands (new_elems.cpp, active_list.cpp, plane_checks.cpp)
+// Registering and linking new elements, the active list and removing empty structure nodes
+// (new_elems.cpp, active_list.cpp)
 // ---------------------------------------------------------------------------------------------
 
 // The elements registered and not yet linked, in registration order.
@@ -846,11 +846,6 @@ void SetCurActiveChain(Node* chain);          // and every further node of a loo
 // Removes every empty structure node under ModelHead: empty SLAB, WALL, ROOF and OBJCT
 // nodes, and BUILD and FLOOR nodes with nothing kept below them.
 void RemoveEmpty();
-// Every plane's reference count becomes its number of members; the number of planes whose
-// count was wrong.
-int CheckPlaneCounts(int show);
-// Removes every plane member polygon that has no owner (terrain polygons excepted); the count.
-int KillOrphanCnstr(int show);
 
 // ---------------------------------------------------------------------------------------------
 // Deep (drawing) order within a plane (deep_order.cpp)
