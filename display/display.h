@@ -1,6 +1,7 @@
 // The display pipeline: what other subsystems call. So far the depth list, the display list
 // of the current model context that holds every polygon the view shows, with its pointer hash,
-// the clear and redraw rectangles of the view, the model box and the view's working frame.
+// the clear and redraw rectangles of the view, the model box, the view's working frame and the
+// view direction that gives the eye side of a plane.
 #pragma once
 
 #include "model/model.h"
@@ -36,6 +37,8 @@ extern int32_t ViewHeight;
 
 // The rectangle becomes the whole view.
 void GetViewRect(ScreenRect* rect);
+// The redraw rectangle grows to take a screen box (x and y of its corners).
+void AddToRedrawRect(const Vec3* min, const Vec3* max);
 // Frees every cell of the depth list and empties the buckets of its hash.
 void ClearDepthList();
 
@@ -47,3 +50,9 @@ void ResetModelBox();
 // drawing tools use (origin, x axis, normal).
 extern ORIGO WorkingFrame;
 void SetWorkingFrame(const Vec3* origin, const Vec3* xAxis, const Vec3* normal);
+
+// The direction the eye looks in, in model coordinates; straight down until a view sets it.
+extern Vec3 ViewDirection;
+// The eye side of a plane: 1 when the view direction and the plane's normal point the same
+// way (positive dot product), else 0.
+int PlaneFacesEye(const PLANE* plane);

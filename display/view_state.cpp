@@ -16,3 +16,13 @@ void SetWorkingFrame(const Vec3* origin, const Vec3* xAxis, const Vec3* normal) 
   WorkingFrame.xAxis = *xAxis;
   WorkingFrame.zAxis = *normal;
 }
+
+Vec3 ViewDirection = {0, 0, -1};
+
+int PlaneFacesEye(const PLANE* plane) {
+  return ViewDirection.x * plane->eq.a + ViewDirection.y * plane->eq.b +
+                 ViewDirection.z * plane->eq.c >
+             0
+             ? 1
+             : 0;
+}

@@ -794,6 +794,78 @@ const uint32_t kTraceTextHeadMask = 0x20000000;
 void TraceTextHead(const char* message);
 
 // ---------------------------------------------------------------------------------------------
+// Undo recording as registration sees it (undo_seam.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The place where undo recording hooks into element registration: whether recording is on
+// (the undo limit is not 0), recording a newly linked element (PushUndoElem) and naming the
+// action of the open step (SetUndoAction). Null hooks: recording is off and nothing is kept.
+struct UndoRecordingHooks {
+  int (*isOn)();
+  void (*pushElem)(Node* element);
+  void (*setAction)(int action);
+};
+extern UndoRecordingHooks UndoHooks;
+int UndoRecordingOn();
+void RecordNewElemForUndo(Node* element);
+void RecordUndoAction(int action);
+
+// ---------------------------------------------------------------------------------------------
+// Registering and linking new elements, the active list and removing empty structure nodes
+// (new_elems.cpp, active_list.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The elements registered and not yet linked, in registration order.
+extern LINK* NewElemHead;
+// Registers a loose element. The first registration of a creation saves the current context
+// as the creation context. With undo recording on the element is linked at once and
+// recorded, and a SLAB becomes the current slab.
+void RegisterNewElem(Node* element);
+// Links the pending elements by the parent rule: a PARCL under ModelHead (the current parcel
+// then); a BUILD under the current parcel, else ModelHead; a FLOOR under the current building,
+// which takes it as its current child (without one: warning 9290/9407 and the rest stays
+// pending); a SLAB under the current floor (its current slab), else the current building (its
+// current child), else the parcel, else ModelHead; a WALL, ROOF or OBJCT under the current
+// slab, floor, building, parcel or ModelHead. With keepContext 0 the creation context is the
+// current one while linking and the present context is restored and saved afterwards.
+void LinkNewElems(int keepContext);
+// Takes the last pending element back: its polygons are forgotten and leave the depth list and
+// their planes. The element, loose, for the caller; null when nothing is pending.
+Node* UndoNewElem();
+// The projecting sub tools, whose new elements record another undo action than their own.
+const int kSubToolSelProject = 4415;   // records action 4414
+const int kSubToolProjectSurf = 4490;  // records action 8
+const int kMsgNoCurrentBuilding = 9407;
+
+// The active list. SetActive(null) empties it and clears CurPoly; otherwise it is cut to one
+// cell holding the item, which becomes CurPoly and the current cell.
+void SetActive(Node* item);
+void PushActive(Node* item);                  // a new first cell
+void SetCurActive(Node* item);                // the current cell takes the item
+void SetCurActiveChain(Node* chain);          // and every further node of a loose chain
+// Removes every empty structure node under ModelHead: empty SLAB, WALL, ROOF and OBJCT
+// nodes, and BUILD and FLOOR nodes with nothing kept below them.
+void RemoveEmpty();
+
+// ---------------------------------------------------------------------------------------------
+// Deep (drawing) order within a plane (deep_order.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// 0 or 1, set before each deep step; the element builders set 1. Placing a polygon at the
+// front or back follows (eye side of the plane) XOR (deep mode): 0 front, 1 back.
+extern int DeepMode;
+void SetDeepMode(int mode);
+// Two polygons overlap when their model boxes meet on all three axes, boundaries included.
+bool PolysOverlap(const POLY* a, const POLY* b);
+void SetDeepOrder(POLY* polygon);
+void RearrangeDeep(PLANE* plane);
+void RearrangeSelectedDeep(int mode);
+void ShowDeepList();
+const uint32_t kTraceDeepMask = 0x10000000;
+const int kMenuBringToFront = 176;
+const int kMenuSendToBack = 177;
+
+// ---------------------------------------------------------------------------------------------
 // Current contexts and model contexts (model_context.cpp)
 // ---------------------------------------------------------------------------------------------
 

@@ -29,7 +29,7 @@ inline std::string StringSource() {
   std::string s = "@header \"^<>|~\"\n9363 \"code %1\"\n";
   const int numbers[] = {9001, 9010, 9011, 9154, 9170, 9171, 9172, 9175, 9176, 9177, 9178,
                          9179, 9180, 9181, 9182, 9183, 9184, 9185, 9186, 9189, 9190, 9200,
-                         9201, 9233, 9234, 9270, 9278, 9290, 9292, 9360, 9400, 9402, 9413,
+                         9201, 9233, 9234, 9270, 9278, 9290, 9292, 9407, 9360, 9400, 9402, 9413,
                          9603};
   for (int n : numbers) s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
   s += "9155 \"m9155 %1\"\n";
@@ -78,6 +78,10 @@ inline void ResetModel() {
   CurSlab = nullptr;
   CurPoly = nullptr;
   ActiveHead = ActiveCell = SaveActiveHead = HideHead = nullptr;
+  NewElemHead = nullptr;
+  UndoHooks = UndoRecordingHooks{nullptr, nullptr, nullptr};
+  CreationContext = HoldingContext = CurContext{};
+  DeepMode = 0;
   LastSelPoly = nullptr;
   SelPolyHead = SelNodeHead = nullptr;
   ClearPickState();

@@ -1,0 +1,90 @@
+// The active list: the highlighted items (elements or polygons) the current tool works on,
+// with its current cell and CurPoly, the first active item. Active items carry state bit
+// 0x08. Also removing the empty structure nodes of the model.
+#include "model/model.h"
+
+#include "core/core.h"
+
+void SetActive(Node* item) {
+  for (LINK* c = ActiveHead; c; c = c->next)
+    if (c->item) ((Node*)c->item)->state &= (uint8_t)~kStateActive;
+  if (!item) {
+    FreeLinkList(&ActiveHead);
+    ActiveCell = nullptr;
+    CurPoly = nullptr;
+    return;
+  }
+  if (!ActiveHead) ActiveHead = NewLink();
+  FreeLinkList(&ActiveHead->next);
+  ActiveHead->item = item;
+  ActiveCell = ActiveHead;
+  CurPoly = item;
+  item->state |= kStateActive;
+}
+
+void PushActive(Node* item) {
+  if (!item) return;
+  LINK* cell = NewLink();
+  cell->item = item;
+  cell->next = ActiveHead;
+  ActiveHead = cell;
+  item->state |= kStateActive;
+}
+
+void SetCurActive(Node* item) {
+  if (!ActiveCell || !item) return;
+  Node* old = (Node*)ActiveCell->item;
+  if (old && old != item) old->state &= (uint8_t)~kStateActive;
+  ActiveCell->item = item;
+  if (ActiveCell == ActiveHead) CurPoly = item;
+  if (!ActiveHead) ActiveHead = ActiveCell;
+  item->state |= kStateActive;
+}
+
+void SetCurActiveChain(Node* chain) {
+  if (!chain) return;
+  SetCurActive(chain);
+  if (!ActiveCell) return;
+  LINK* after = ActiveCell;
+  for (Node* n = chain->link; n; n = n->link) {
+    LINK* cell = NewLink();
+    cell->item = n;
+    cell->next = after->next;
+    after->next = cell;
+    after = cell;
+    n->state |= kStateActive;
+  }
+}
+
+// Whether the node stays: its subtree is walked first and empty structure nodes go.
+static bool RemoveEmptyBelow(Node* node) {
+  bool keep = false;
+  for (Node* n = node->child; n;) {
+    Node* next = IsLastSibling(n) ? nullptr : n->link;
+    if (RemoveEmptyBelow(n)) keep = true;
+    n = next;
+  }
+  if (node == &ModelHead) return keep;
+  switch (NodeKind(node)) {
+    case kKindSlab:
+    case kKindWall:
+    case kKindRoof:
+    case kKindObjct:
+      if (static_cast<ChainNode*>(node)->chain) return true;
+      break;
+    case kKindBuild:
+    case kKindFloor:
+      break;
+    case kKindParcl:
+      return true;  // a parcel stays, empty or not
+    default:
+      WarningText("Unknown type", "RemoveEmpty");
+      return true;
+  }
+  if (keep) return true;
+  RemoveNode(node, 0);
+  FreeNodeByKind(node);
+  return false;
+}
+
+void RemoveEmpty() { RemoveEmptyBelow(&ModelHead); }
