@@ -799,7 +799,8 @@ void TraceTextHead(const char* message);
 
 // The place where undo recording hooks into element registration: whether recording is on
 // (the undo limit is not 0), recording a newly linked element (PushUndoElem) and naming the
-// action of the open step (SetUndoAction). Null hooks: recording is off and nothing is kept.
+// action of the open step (SetUndoAction); these are the hooks' values. Null hooks: recording
+// is off and nothing is kept.
 struct UndoRecordingHooks {
   int (*isOn)();
   void (*pushElem)(Node* element);

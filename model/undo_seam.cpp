@@ -1,9 +1,11 @@
-// Where element registration meets undo recording. The registration code asks here whether
-// recording is on and hands each new element and its action over; until the undo records are
-// wired in, nothing is recorded and registration behaves as with undo off.
+// Where element registration meets undo recording. Registration asks here whether recording
+// is on and hands each new element and its action to the undo records; the hooks are a table
+// so that a caller (the tests of registration) can watch what would be recorded.
 #include "model/model.h"
 
-UndoRecordingHooks UndoHooks = {nullptr, nullptr, nullptr};
+static int UndoIsOn() { return Undo.levels != 0 && Undo.recording; }
+
+UndoRecordingHooks UndoHooks = {UndoIsOn, PushUndoElem, SetUndoAction};
 
 int UndoRecordingOn() { return UndoHooks.isOn ? UndoHooks.isOn() : 0; }
 

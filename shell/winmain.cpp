@@ -2,6 +2,7 @@
 // the allocator's checking mode and the probes and the triangulation engine, starts tracing, and
 // ends tracing on the way out.
 #include "core/core.h"
+#include "model/model.h"
 #include "geometry/geometry.h"
 #include "shell/shell.h"
 
@@ -65,6 +66,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   SetFreeChecking(FreeChecking.Get());
   SetPtrProbing(ModelChecking.Get());
   SetGluTriangulation(GluTriangulation.Get());
+  ApplyUndoLevels();
+  ResetModelGlobals();
   StartTracing(instance, root);
 
   MessageByIdf(0x80, kStartCaption, kStartText, 'ss', GetVersionText(), GetVersionSuffix());
