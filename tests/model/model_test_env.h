@@ -79,6 +79,8 @@ inline void ResetModel() {
   CurPoly = nullptr;
   ActiveHead = ActiveCell = SaveActiveHead = HideHead = nullptr;
   LastSelPoly = nullptr;
+  LastSelPlane = nullptr;
+  SelColorSensitive = 0;
   SelPolyHead = SelNodeHead = nullptr;
   ClearPickState();
   SetSelDirty();
