@@ -79,44 +79,6 @@ POLY* AppendPolyChain(POLY* chain, POLY* polygon) {
   return chain;
 }
 
-// The plane of an equation: the first plane of PlaneHead that counts as equal, else a new
-// one linked in by its offset. The equation is first brought to its unique sign; flipped says
-// whether that turned it. A plain search of the list, where the plane hash finds it faster.
-static PLANE* PlaneOfEquation(PlaneEq* eq, bool* flipped) {
-  *flipped = PlaneFromNormal(eq, eq) == 1;
-  for (PLANE* p = PlaneHead; p; p = p->next) {
-    double cosine = p->eq.a * eq->a + p->eq.b * eq->b + p->eq.c * eq->c;
-    if (fabs(p->eq.d - eq->d) < kGeomTol && cosine > kEqualPlaneCos) return p;
-  }
-  PLANE* p = NewPlaneRecord();
-  if (!p) return nullptr;
-  p->eq = *eq;
-  NormalisePlaneFrame(&p->eq, &p->origin, &p->uAxis, &p->normal);
-  PLANE** at = &PlaneHead;
-  while (*at && (*at)->eq.d <= p->eq.d) at = &(*at)->next;
-  p->next = *at;
-  *at = p;
-  return p;
-}
-
-// Puts a polygon that lies on no plane on the plane of the equation, with a member cell and
-// a reference, and classifies its winding.
-static void PutOnPlaneOfEquation(POLY* polygon, const PlaneEq* equation) {
-  PlaneEq eq = *equation;
-  bool flipped;
-  PLANE* plane = PlaneOfEquation(&eq, &flipped);
-  if (!plane) return;
-  if (flipped) polygon->attr |= kPolyFlipped;
-  LINK* cell = NewLink();
-  if (!cell) return;
-  cell->item = polygon;
-  cell->next = plane->members;
-  plane->members = cell;
-  if (plane->refs < 0xFFFE) ++plane->refs;
-  polygon->plane = plane;
-  SetPolyDirection(polygon);
-}
-
 // The offset line of the edge from p to q: through p + s with the edge's unit direction,
 // where s is the sideways move by distance (with the sign side) plus the lift along n.
 static void OffsetLine(const Vec3& p, const Vec3& q, const Vec3& n, double distance, double side,
@@ -188,8 +150,9 @@ POLY* OffsetPoly(POLY* polygon, double lift) {
   FreeBlock(cells);
   FreeBlock(lines);
   FreeBlock(moves);
+  // the offset goes on the plane of the lifted equation, shared through the plane hash
   PlaneEq lifted = {eq.a, eq.b, eq.c, eq.d - lift};
-  PutOnPlaneOfEquation(result, &lifted);
+  SetPolyPlaneEqClassify(result, &lifted);
   if (result->edges) result->edges->attr = (int16_t)PolySelfIntersects(result);
   return result;
 }

@@ -345,6 +345,7 @@ extern LINK* ActiveCell;      // the current cell of ActiveHead, or null
 extern LINK* SaveActiveHead;  // a saved active list
 extern LINK* HideHead;        // the nodes hidden by Hide Selection
 extern POLY* LastSelPoly;     // the polygon selected last
+extern PLANE* LastSelPlane;   // the plane of the last pick; cleared when that plane is freed
 
 // Model option bits, rebuilt from the options at model start.
 const uint8_t kOptMemChecking = 0x01;
@@ -720,6 +721,14 @@ extern EDGE* SelEdge;
 extern VRTX* SelPoint;
 void ClearPickState();
 
+// The selection switches (0 or 1), read from the options by ReadModelOptions and toggled by
+// their menu commands; the selection code reads these, never the options.
+extern uint8_t SelStandard;        // Preferences Standard (menu 562 checked while it is 0)
+extern uint8_t SelAllGroup;        // Preferences AllGroup: prefer group selection (564)
+extern uint8_t SelGroupAsSolo;     // Preferences SelectGroupAsSolo
+extern uint8_t SelWithHoles;       // Preferences WithHoles (566)
+extern uint8_t SelColorSensitive;  // test ColorSensitive: select by colour (565)
+
 void SetSelDirty();  // every change of selection or visibility calls it
 void RecountSel();
 // 0 while the display of selected elements is off; counted again first when dirty.
@@ -899,6 +908,7 @@ struct ModelContext {
   PLANE* basePlane;
   PLANE* yzPlane;
   PLANE* zxPlane;
+  LINK* selPolyHead;  // the selected polygons collected in this model
   LINK* depthList;
   LINK* objectList;
   LightRecord* lightList;

@@ -158,6 +158,7 @@ void BrutalClearAll() {
   FreeCameraPath();
   ClearLightList();
   CurPoly = nullptr;
+  LastSelPoly = nullptr;
   CurSlab = nullptr;
   ActiveCell = nullptr;
 
@@ -165,6 +166,8 @@ void BrutalClearAll() {
   TraceTextHead("BrutalClearAll before PrepareTextHead");
   LINK* kept = TakeLibElemNames();
 
+  FreeSelPolyList();
+  FreeSelStructList();  // it names nodes freed below
   FreeLinkList(&ActiveHead);
   FreeLinkList(&SaveActiveHead);
   FreeLinkList(&HideHead);
@@ -172,6 +175,7 @@ void BrutalClearAll() {
   FreeLinkList(&ObjectList);
   FreeTextHead();
   TraceTextHead("BrutalClearAll after  PrepareTextHead");
+  FreeSelNodeList();
   for (GROUP*& list : GroupLists) {
     FreeGroupChain(list);
     list = nullptr;

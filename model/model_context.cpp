@@ -41,6 +41,7 @@ void SaveModelContext(ModelContext* ctx) {
   ctx->basePlane = BasePlane;
   ctx->yzPlane = YZPlane;
   ctx->zxPlane = ZXPlane;
+  ctx->selPolyHead = SelPolyHead;
   ctx->depthList = DepthListHead;
   ctx->objectList = ObjectList;
   ctx->lightList = LightList;
@@ -58,6 +59,7 @@ void RestoreModelContext(const ModelContext* ctx) {
   BasePlane = ctx->basePlane;
   YZPlane = ctx->yzPlane;
   ZXPlane = ctx->zxPlane;
+  SelPolyHead = ctx->selPolyHead;
   DepthListHead = ctx->depthList;
   ObjectList = ctx->objectList;
   LightList = ctx->lightList;
@@ -190,6 +192,7 @@ void FreeOpenedLibElem(OpenedLibElem* elem) {
   SaveModelContext(&live);
   RestoreModelContext(&elem->context);
 
+  FreeLinkList(&SelPolyHead);
   FreeLinkList(&DepthListHead);
   FreeLinkList(&ObjectList);
   VRTX* point = VrtxHead;

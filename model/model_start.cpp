@@ -33,13 +33,18 @@ void ReadModelOptions() {
   RecentFiles.backups = BakSaving.Get();
   RecentFiles.maxFiles = Clamp(MaxLastFile.Get(), kMaxLastFileMin, kMaxLastFileMax);
   AskBeforeSaving = ForceAskSave.Get() ? 1 : 0;
-  CheckMenuCmd(kMenuStandardSelect, !Standard.Get());
-  CheckMenuCmd(kMenuAllGroup, AllGroup.Get());
-  CheckMenuCmd(kMenuWithHoles, WithHoles.Get());
+  SelStandard = Standard.Get() ? 1 : 0;
+  SelAllGroup = AllGroup.Get() ? 1 : 0;
+  SelGroupAsSolo = SelectGroupAsSolo.Get() ? 1 : 0;
+  SelWithHoles = WithHoles.Get() ? 1 : 0;
+  CheckMenuCmd(kMenuStandardSelect, !SelStandard);
+  CheckMenuCmd(kMenuAllGroup, SelAllGroup);
+  CheckMenuCmd(kMenuWithHoles, SelWithHoles);
   const char* type = MessageType.Get();
   MessagesToText = type && lstrcmpiA(type, "text") == 0;
   ModelTraceMask = VuserTrace.Get();
-  CheckMenuCmd(kMenuColorSensitive, ColorSensitive.Get());
+  SelColorSensitive = ColorSensitive.Get() ? 1 : 0;
+  CheckMenuCmd(kMenuColorSensitive, SelColorSensitive);
   CheckMenuCmd(kMenuSafeChecking, SafeChecking);
   UpdateGroundFloorMenu(FloorNumbering);
 
@@ -108,6 +113,12 @@ void ResetModelGlobals() {
   CurFloor = nullptr;
   CurSlab = nullptr;
   CurPoly = nullptr;
+  SelPolyHead = SelNodeHead = nullptr;
+  LastSelPoly = nullptr;
+  LastSelPlane = nullptr;
+  ClearPickState();
+  SetSelDirty();
+  VrtxCleanup = 1;
   ActiveHead = ActiveCell = SaveActiveHead = HideHead = nullptr;
   TextHead = nullptr;
   ObjectList = nullptr;

@@ -58,6 +58,7 @@ LINK* ActiveCell = nullptr;
 LINK* SaveActiveHead = nullptr;
 LINK* HideHead = nullptr;
 POLY* LastSelPoly = nullptr;
+PLANE* LastSelPlane = nullptr;
 uint8_t ModelOptions = 0;
 
 GROUP* GroupLists[2] = {nullptr, nullptr};

@@ -1,204 +1,16 @@
 // Putting a polygon on its plane: on the plane of a given equation, or on the plane fitted to
 // its vertices, found or made through the plane hash; a line goes on the working plane, on the
-// vertical plane through it or on the horizontal plane through its start. Also the polygon
-// cleanup, winding and plane-from-vertices steps that this needs, kept private here.
+// vertical plane through it or on the horizontal plane through its start. The cleanup,
+// winding and plane-from-vertices steps are the geometry kernel's.
 #include "model/model.h"
 
 #include "exchange/exchange.h"
+#include "geometry/geometry.h"
 
 #include <math.h>
 
 static const int kMsgFitCaption = 9180;
 static const int kMsgFitLine = 9181;
-
-// ---- polygon steps used by the fitting --------------------------------------------------------
-
-// The cell after e, wrapping to the first cell in a closed polygon; null at the end of an open
-// one.
-static EDGE* NextCell(const POLY* polygon, const EDGE* e) {
-  if (e->next) return e->next;
-  return (polygon->attr & kPolyClosed) ? polygon->edges : nullptr;
-}
-
-static void RemoveCell(POLY* polygon, EDGE* e) {
-  if (e->prev) e->prev->next = e->next;
-  else polygon->edges = e->next;
-  if (e->next) e->next->prev = e->prev;
-  FreeEdge(e);
-  --polygon->count;
-}
-
-static EDGE* LastCell(const POLY* polygon) {
-  EDGE* e = polygon->edges;
-  while (e && e->next) e = e->next;
-  return e;
-}
-
-// Removes each vertex that lies within 1e-5 of the line through its neighbours (spikes that
-// double back included), then a last vertex repeating the first, which closes the polygon.
-static void DropCollinearVertices(POLY* polygon) {
-  EDGE* cur = polygon->edges;
-  while (cur) {
-    EDGE* next = NextCell(polygon, cur);
-    EDGE* after = next ? NextCell(polygon, next) : nullptr;
-    if (!next || !after || next == cur || after == cur) break;
-    Vec3 a, b, unitB, cross;
-    VecSub(&a, &cur->point->pos, &next->point->pos);
-    VecSub(&b, &cur->point->pos, &after->point->pos);
-    if (!VecNormalize(&unitB, &b)) {
-      RemoveCell(polygon, next);
-      continue;
-    }
-    VecCross(&cross, &a, &unitB);
-    if (VecLength(&cross) < kGeomTol) {
-      RemoveCell(polygon, next);
-      continue;
-    }
-    if (!cur->next) break;
-    cur = cur->next;
-  }
-  if (polygon->count >= 3) {
-    EDGE* last = LastCell(polygon);
-    Vec3 gap;
-    VecSub(&gap, &last->point->pos, &polygon->edges->point->pos);
-    if (VecLength(&gap) < kGeomTol) {
-      RemoveCell(polygon, last);
-      polygon->attr |= kPolyClosed;
-    }
-  } else {
-    polygon->attr &= (uint8_t)~kPolyClosed;
-  }
-}
-
-static double Component(const Vec3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
-
-// The test axis of the winding from the plane normal, and the axis along which the extreme
-// vertex is searched.
-static void WindingAxes(const PlaneEq& n, int* axis, int* along) {
-  if (fabs(n.c) > kGeomTol) {
-    *axis = 2;
-    *along = 0;
-  } else if (fabs(n.a) > kGeomTol) {
-    *axis = 0;
-    *along = 1;
-  } else {
-    *axis = 1;
-    *along = 2;
-  }
-}
-
-static EDGE* ExtremeCell(const POLY* polygon, int along) {
-  EDGE* extreme = nullptr;
-  double least = kNoValue;
-  for (EDGE* e = polygon->edges; e; e = e->next) {
-    double v = Component(e->point->pos, along);
-    if (v < least) {
-      least = v;
-      extreme = e;
-    }
-  }
-  return extreme;
-}
-
-// w = (cur - prev) x (next - cur) at a corner of the ring.
-static Vec3 CornerTurn(const POLY* polygon, const EDGE* cur) {
-  const EDGE* prev = cur->prev ? cur->prev : LastCell(polygon);
-  const EDGE* next = cur->next ? cur->next : polygon->edges;
-  Vec3 in, out, w;
-  VecSub(&in, &cur->point->pos, &prev->point->pos);
-  VecSub(&out, &next->point->pos, &cur->point->pos);
-  VecCross(&w, &in, &out);
-  return w;
-}
-
-static uint8_t WindingFlag(double normal, double turn) {
-  return (normal > 0 && turn > 0) || (normal < 0 && turn < 0) ? kPolyWindingA : kPolyWindingB;
-}
-
-static double NormalComponent(const PlaneEq& n, int axis) {
-  return axis == 0 ? n.a : axis == 1 ? n.b : n.c;
-}
-
-// The winding flag from the first corner at or after the extreme vertex that turns by 1e-5 or
-// more about the test axis; neither flag when none does.
-static void ClassifyWinding(POLY* polygon) {
-  polygon->attr &= (uint8_t)~(kPolyWindingA | kPolyWindingB);
-  if (polygon->count <= 2 || !polygon->plane) return;
-  const PlaneEq& n = polygon->plane->eq;
-  int axis, along;
-  WindingAxes(n, &axis, &along);
-  EDGE* cur = ExtremeCell(polygon, along);
-  for (int tries = 0; cur && tries < polygon->count; ++tries) {
-    double turn = Component(CornerTurn(polygon, cur), axis);
-    if (fabs(turn) >= kGeomTol) {
-      polygon->attr |= WindingFlag(NormalComponent(n, axis), turn);
-      return;
-    }
-    cur = cur->next ? cur->next : polygon->edges;
-  }
-}
-
-// Cleanup, then the winding of a closed polygon: a triangle by the side of its third vertex,
-// more vertices at the extreme vertex only.
-static void CleanAndClassify(POLY* polygon) {
-  DropCollinearVertices(polygon);
-  if (!(polygon->attr & kPolyClosed)) return;
-  polygon->attr &= (uint8_t)~(kPolyWindingA | kPolyWindingB);
-  if (polygon->count <= 2 || !polygon->plane) return;
-  const PlaneEq& n = polygon->plane->eq;
-  if (polygon->count == 3) {
-    const Vec3& a = polygon->edges->point->pos;
-    const Vec3& b = polygon->edges->next->point->pos;
-    const Vec3& c = polygon->edges->next->next->point->pos;
-    Vec3 normal = {n.a, n.b, n.c}, ab, ac, side;
-    VecSub(&ab, &b, &a);
-    VecSub(&ac, &c, &a);
-    VecCross(&side, &normal, &ab);
-    polygon->attr |= VecDot(&ac, &side) > 0 ? kPolyWindingA : kPolyWindingB;
-    return;
-  }
-  int axis, along;
-  WindingAxes(n, &axis, &along);
-  EDGE* extreme = ExtremeCell(polygon, along);
-  if (!extreme) return;
-  polygon->attr |= WindingFlag(NormalComponent(n, axis),
-                               Component(CornerTurn(polygon, extreme), axis));
-}
-
-// The plane of the vertices: the sum of the cross products of all vertex pairs about their
-// mean, each turned to a positive first significant component (x, y, z). 1 when every vertex
-// lies within 1e-5 times the model's extent (at least 1) of it; 0 without a normal, or when a
-// vertex lies off it (the equation is still written).
-static int PlaneOfVertices(const POLY* polygon, PlaneEq* eq) {
-  if (!polygon->count) return 0;
-  Vec3 centre = {0, 0, 0};
-  double reach = 1;
-  for (EDGE* e = polygon->edges; e; e = e->next) {
-    VecAdd(&centre, &centre, &e->point->pos);
-    double r = VecLength(&e->point->pos);
-    if (r > reach) reach = r;
-  }
-  VecScale(&centre, &centre, 1.0 / polygon->count);
-  Vec3 sum = {0, 0, 0};
-  for (EDGE* i = polygon->edges; i; i = i->next) {
-    for (EDGE* j = i->next; j; j = j->next) {
-      Vec3 a, b, n;
-      VecSub(&a, &i->point->pos, &centre);
-      VecSub(&b, &j->point->pos, &centre);
-      VecCross(&n, &a, &b);
-      double first = fabs(n.x) >= kGeomTol ? n.x : fabs(n.y) >= kGeomTol ? n.y : n.z;
-      if (first < 0) VecScale(&n, &n, -1.0);
-      VecAdd(&sum, &sum, &n);
-    }
-  }
-  if (VecLength(&sum) < kGeomTol) return 0;
-  Vec3 normal;
-  VecNormalize(&normal, &sum);
-  *eq = PlaneEq{normal.x, normal.y, normal.z, -VecDot(&normal, &centre)};
-  for (EDGE* e = polygon->edges; e; e = e->next)
-    if (fabs(VecDot(&normal, &e->point->pos) + eq->d) > reach * kGeomTol) return 0;
-  return 1;
-}
 
 // ---- putting polygons on planes -------------------------------------------------------------
 
@@ -218,9 +30,9 @@ static void PutOnEquationPlane(POLY* polygon, PlaneEq* eq, bool clean) {
   if (plane->refs == 0) plane->refs = 1;
   AddToPlane(polygon, plane);
   if (clean)
-    CleanAndClassify(polygon);
+    CleanPolyDirection(polygon);
   else
-    ClassifyWinding(polygon);
+    SetPolyDirection(polygon);
 }
 
 void SetPolyPlaneEq(POLY* polygon, PlaneEq* eq) { PutOnEquationPlane(polygon, eq, true); }
@@ -264,7 +76,8 @@ static void FitLinePlane(POLY* polygon) {
 }
 
 int FitPolyPlane(POLY* polygon, int flags) {
-  if (flags & kFitClean) DropCollinearVertices(polygon);
+  // the cleanup is skipped while VrtxCleanup is off (models and exchange files being read)
+  if (flags & kFitClean) polygon = RemoveCollinearVrtx(polygon);
   if (polygon->count < 3) {
     if (polygon->plane) return 0;
     if (polygon->count == 2 && CurPlane) {
@@ -276,7 +89,7 @@ int FitPolyPlane(POLY* polygon, int flags) {
   }
   if ((flags & kFitKeepPlane) && polygon->plane) return 0;
   PlaneEq eq;
-  int ok = (flags & kFitKeepPlane) ? BestFitPlane(polygon, &eq) : PlaneOfVertices(polygon, &eq);
+  int ok = (flags & kFitKeepPlane) ? BestFitPlane(polygon, &eq) : ComputePolyPlane(polygon, &eq);
   if (!ok) return -2;
   PlaneEq find = eq;
   PLANE* plane = FindPlane(&find, nullptr);
@@ -284,6 +97,6 @@ int FitPolyPlane(POLY* polygon, int flags) {
   if (plane == polygon->plane) return 0;
   if ((flags & kFitLeaveOld) && polygon->plane) RemoveFromPlane(polygon, polygon->plane);
   if (!InsertOnEquationPlane(polygon, eq)) return -2;
-  CleanAndClassify(polygon);
+  CleanPolyDirection(polygon);
   return 0;
 }

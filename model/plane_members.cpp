@@ -53,6 +53,7 @@ PLANE* RefPlaneChecked(PLANE* plane) {
 static void DropPlane(PLANE* plane) {
   if (!RemovePlaneFromHash(plane)) Warning(kMsgPlaneMissingCaption, kMsgPlaneMissing);
   if (RememberedPlane == plane) RememberedPlane = nullptr;
+  if (LastSelPlane == plane) LastSelPlane = nullptr;
   if (CurPlane == plane) CurPlane = nullptr;
   if (BasePlane == plane) BasePlane = nullptr;
   if (YZPlane == plane) YZPlane = nullptr;

@@ -11,17 +11,6 @@
 
 static Node* NextInChain(Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
 
-// Puts a new copy on its source's plane: a member cell in front and one more reference.
-static void PutOnPlane(POLY* polygon, PLANE* plane) {
-  LINK* cell = NewLink();
-  if (!cell) return;
-  cell->item = polygon;
-  cell->next = plane->members;
-  plane->members = cell;
-  if (plane->refs < 0xFFFE) ++plane->refs;
-  polygon->plane = plane;
-}
-
 // Ends a loose chain by linking its last node back to the owner.
 static void ThreadBack(Node* chain, Node* owner) {
   Node* last = chain;
@@ -61,7 +50,8 @@ static VRTX* CopiedPoint(VRTX* source, int flags) {
 static POLY* CopyOne(POLY* source, int flags) {
   POLY* copy = NewPoly();
   if (!copy) return nullptr;
-  if (!(flags & kCopyNoPlane) && source->plane) PutOnPlane(copy, source->plane);
+  // a copy goes on its source's plane in front of the members, keeping its depth
+  if (!(flags & kCopyNoPlane) && source->plane) InsertToPlane(copy, source->plane, kInsertUnique);
   copy->viewStamp = 0;
   copy->state = source->state & kStateCopyMask;
   if (flags & kCopySelection) copy->state |= source->state & (kStateSelected | kStateWeld);

@@ -14,6 +14,13 @@ POLY* SelPoly = nullptr;
 EDGE* SelEdge = nullptr;
 VRTX* SelPoint = nullptr;
 
+// The defaults of the options until ReadModelOptions reads them.
+uint8_t SelStandard = 1;
+uint8_t SelAllGroup = 1;
+uint8_t SelGroupAsSolo = 0;
+uint8_t SelWithHoles = 1;
+uint8_t SelColorSensitive = 0;
+
 struct SelCounts {
   int32_t faces;
   int32_t whole;

@@ -90,7 +90,7 @@ void CollectSelFacesOf(void* surface, int withVertexSelected) {
 // entry, the rest by their shade entry and never a constructor polygon.
 static bool PassesKind(Node* n, int kind) {
   POLY* p = static_cast<POLY*>(n);
-  if (kind != kKindBuild && kind != kKindFloor && ColorSensitive.Get()) {
+  if (kind != kKindBuild && kind != kKindFloor && SelColorSensitive) {
     if (kind == kKindCnstr) {
       if (p->wire != CurWireNumber()) return false;
     } else if ((p->attr & kPolyCnstr) || p->shade != CurShadeNumber()) {

@@ -12,7 +12,15 @@ namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
 
-class PolyOffset : public ModelTest {};
+// The results go on planes of the plane hash; no special planes are made, so PlaneHead holds
+// only the planes of the test.
+class PolyOffset : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    InitPlaneHash(&PlaneHash, kPlaneHashBuckets, kPlaneHashLow, kPlaneHashHigh);
+  }
+};
 
 const std::vector<int32_t> kNone(kLiveCounterCount, 0);
 const PlaneEq kUp = {0, 0, 1, 0};
@@ -38,6 +46,12 @@ void ExpectCorners(const std::vector<Vec3>& want, POLY* p, double tol = 1e-9) {
 
 // Frees a result of OffsetPoly: it lies on a plane of PlaneHead.
 void FreeResult(POLY* p) { DeletePoly(p); }
+
+int CountPlanes() {
+  int n = 0;
+  for (PLANE* p = PlaneHead; p; p = p->next) ++n;
+  return n;
+}
 
 TEST_F(PolyOffset, ClosedPolygonsMoveOutwardWhicheverWayTheyWind) {
   const double r = sqrt(106.0) / 5;  // how far the notch corner rises for distance 1
@@ -159,20 +173,28 @@ TEST_F(PolyOffset, ALiftMovesTheCopyAlongTheNormalOntoItsOwnPlane) {
 }
 
 TEST_F(PolyOffset, AnExistingPlaneIsFoundAgain) {
-  PLANE* existing = NewPlaneRecord();
-  existing->eq = PlaneEq{0, 0, 1, -3};
-  existing->next = PlaneHead;
-  PlaneHead = existing;
   POLY* keep = Outline({{0, 0, 3}, {1, 0, 3}, {0, 1, 3}}, 0, kPolyClosed);
   FreeMem(keep->plane);
-  keep->plane = existing;  // a member that keeps the plane
-  AddLinkUnique(&existing->members, keep);
-  existing->refs = 1;
+  keep->plane = nullptr;
+  PlaneEq at3 = {0, 0, -1, 3};  // the same plane, the other way up
+  SetPolyPlaneEq(keep, &at3);  // a member that keeps the plane
+  PLANE* existing = keep->plane;
+  ASSERT_NE(nullptr, existing);
+  EXPECT_EQ(kPolyFlipped, keep->attr & kPolyFlipped);
   POLY* p = Outline({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 0, kPolyClosed);
   POLY* q = OffsetPoly(p, 3.000001);
   EXPECT_EQ(existing, q->plane);
+  EXPECT_EQ(0, q->attr & kPolyFlipped);
   EXPECT_EQ(2, existing->refs);
   EXPECT_EQ(2, CountLinks(existing->members));
+  EXPECT_EQ(q, existing->members->item) << "the offset goes in front";
+  EXPECT_EQ(1, CountPlanes());
+  // a second offset onto the same equation shares the plane through the hash
+  POLY* r = OffsetPoly(p, 3);
+  EXPECT_EQ(existing, r->plane);
+  EXPECT_EQ(3, existing->refs);
+  EXPECT_EQ(1, CountPlanes());
+  FreeResult(r);
   FreeResult(q);
   FreePolyNext(p);
   DeletePoly(keep);

@@ -223,6 +223,43 @@ TEST_F(ModelClear, AModelOfThousandsOfNodesLeavesTheEmptyModel) {
   EXPECT_EQ(blocksAtStart + 4, LiveBlocks());
 }
 
+int SelectNode(Node* n) {
+  n->state |= kStateSelected;
+  return 0;
+}
+
+TEST_F(ModelClear, TheSelectionListsAndTheLastPickAreGoneWithTheModel) {
+  PARCL* parcel = NewParcel();
+  LinkChild(&ModelHead, parcel);
+  AddBuilding(parcel, 0, 2, 3);
+  OBJCT* lamp = NamedObject("Lights", "Lamp");
+  LinkChild(&ModelHead, lamp);
+  AdoptPolys(lamp, Floorplate(0, 0, 50, 1));
+  DoAllPolyIter(&ModelHead, SelectNode, SelectNode, kIterTree);
+  DoAllPolyIter(&CnstrHead, SelectNode, SelectNode, kIterTree);
+  CollectSelNodes(nullptr, 0);
+  ASSERT_NE(nullptr, SelPolyHead);
+  ASSERT_NE(nullptr, SelNodeHead) << "the placed library objects";
+  POLY* last = static_cast<POLY*>(SelPolyHead->item);
+  LastSelPoly = last;
+  LastSelPlane = last->plane;
+  SelNode = last;
+  SelPoly = last;
+  SelEdge = last->edges;
+  SelPoint = last->edges->point;
+  PressPanelItem(kItemShowSelected);  // the counts are read only while it is down
+  ASSERT_GT(CountSelAll(), 5);
+
+  BrutalClearAll();
+  EXPECT_EQ(EmptyModelCounters(), Counters());
+  EXPECT_EQ(blocksAtStart + 4, LiveBlocks()) << "the list cells are freed, not lost";
+  for (void* p : std::initializer_list<void*>{SelPolyHead, SelNodeHead, LastSelPoly, LastSelPlane, SelNode, SelPoly,
+                                              SelEdge, SelPoint})
+    EXPECT_EQ(nullptr, p);
+  EXPECT_EQ(0, CountSelAll()) << "the counts are taken again from the empty model";
+  ReleasePanelItem(kItemShowSelected);
+}
+
 TEST_F(ModelClear, TheNamesOfTheLibraryElementBeingEditedAreKept) {
   OBJCT* door = NamedObject("Doors", "Door");
   LinkChild(&ModelHead, door);

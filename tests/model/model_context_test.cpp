@@ -19,7 +19,7 @@ struct Globals {
   VRTX* vrtxHead;
   CurContext cur;
   PLANE *planeHead, *curPlane, *hyperPlane, *basePlane, *yzPlane, *zxPlane;
-  LINK *depthList, *objectList;
+  LINK *selPolyHead, *depthList, *objectList;
   LightRecord* lightList;
   ORIGO origin;
   ORIGO workingFrame;
@@ -38,6 +38,7 @@ Globals TakeGlobals() {
   g.basePlane = BasePlane;
   g.yzPlane = YZPlane;
   g.zxPlane = ZXPlane;
+  g.selPolyHead = SelPolyHead;
   g.depthList = DepthListHead;
   g.objectList = ObjectList;
   g.lightList = LightList;
@@ -58,6 +59,7 @@ void ExpectSameGlobals(const Globals& want, const Globals& got) {
   EXPECT_EQ(want.basePlane, got.basePlane);
   EXPECT_EQ(want.yzPlane, got.yzPlane);
   EXPECT_EQ(want.zxPlane, got.zxPlane);
+  EXPECT_EQ(want.selPolyHead, got.selPolyHead);
   EXPECT_EQ(want.depthList, got.depthList);
   EXPECT_EQ(want.objectList, got.objectList);
   EXPECT_EQ(want.lightList, got.lightList);
@@ -92,6 +94,7 @@ void BuildMainModel() {
   OBJCT* door = NewObject();
   PutText("Door", &door->elemName);
   AddLinkUnique(&DepthListHead, p);
+  AddLinkUnique(&SelPolyHead, p);
   NewLight();
   CurOrigo = ORIGO{{1, 2, 3}, {0, 1, 0}, {0, 0, 1}};
 }
@@ -170,6 +173,7 @@ TEST_F(ModelContextTest, ASwapAndBackRestoresEveryGlobalButTheStringCounter) {
   EXPECT_EQ(nullptr, CurPoly);
   EXPECT_EQ(nullptr, ObjectList);
   EXPECT_EQ(nullptr, LightList);
+  EXPECT_EQ(nullptr, SelPolyHead) << "each model has its own selected polygons";
   EXPECT_EQ(1, LiveCounters[kCountStrng]) << "the live count of the shared TextHead";
   EXPECT_EQ(0, LiveCounters[kCountPoly]);
   EXPECT_EQ(kLibPlaneHashBuckets, PlaneHash.bucketCount);
@@ -186,6 +190,7 @@ TEST_F(ModelContextTest, ASwapAndBackRestoresEveryGlobalButTheStringCounter) {
   LinkChild(elem->root, chair);
   AdoptPolys(chair, p);
   AddLinkUnique(&DepthListHead, p);
+  AddLinkUnique(&SelPolyHead, p);
   NewLight();
 
   SwapModelContext(&elem->context);
@@ -194,6 +199,8 @@ TEST_F(ModelContextTest, ASwapAndBackRestoresEveryGlobalButTheStringCounter) {
   ExpectSameGlobals(main, back);
   EXPECT_EQ(5, elem->context.counters[kCountPlane]);
   EXPECT_EQ(1, elem->context.counters[kCountPoly]);
+  ASSERT_NE(nullptr, elem->context.selPolyHead);
+  EXPECT_EQ(p, elem->context.selPolyHead->item);
 
   FreeOpenedLibElem(elem);
   main.counters[kCountStrng] -= 1;
@@ -222,6 +229,7 @@ TEST_F(ModelContextTest, FreeingALibraryElementGivesBackEveryBlockOfItsContext) 
     FitPolyPlane(hole, 0);
     AdoptPolys(i % 2 ? (Node*)table : (Node*)elem->root, p);
     AddLinkUnique(&DepthListHead, p);
+    AddLinkUnique(&SelPolyHead, p);
   }
   CNSTR* constructor = NewCnstr();
   LinkChild(elem->root, constructor);

@@ -155,6 +155,7 @@ TEST_F(ModelStart, ReadModelOptionsFillsTheSwitchesTheMenuMarksAndTheBuildDefaul
   ForceAskSave.Set(true);
   Standard.Set(false);
   AllGroup.Set(true);
+  SelectGroupAsSolo.Set(true);
   WithHoles.Set(false);
   MessageType.Set("TEXT");
   VuserTrace.Set(0x20000001);
@@ -182,6 +183,12 @@ TEST_F(ModelStart, ReadModelOptionsFillsTheSwitchesTheMenuMarksAndTheBuildDefaul
   EXPECT_EQ(1, AskBeforeSaving);
   EXPECT_EQ(1, MessagesToText);
   EXPECT_EQ(0x20000001u, ModelTraceMask);
+  // the selection code reads the switches, not the options
+  EXPECT_EQ(0, SelStandard);
+  EXPECT_EQ(1, SelAllGroup);
+  EXPECT_EQ(1, SelGroupAsSolo);
+  EXPECT_EQ(0, SelWithHoles);
+  EXPECT_EQ(1, SelColorSensitive);
   EXPECT_TRUE(Checked(kMenuStandardSelect)) << "checked when Standard is off";
   EXPECT_TRUE(Checked(kMenuAllGroup));
   EXPECT_FALSE(Checked(kMenuWithHoles));
@@ -203,8 +210,14 @@ TEST_F(ModelStart, ReadModelOptionsFillsTheSwitchesTheMenuMarksAndTheBuildDefaul
 
   MessageType.Set("sound");
   Standard.Set(true);
+  SelectGroupAsSolo.Set(false);
+  ColorSensitive.Set(false);
   SafeChecking = 0;
   ReadModelOptions();
+  EXPECT_EQ(1, SelStandard);
+  EXPECT_EQ(0, SelGroupAsSolo);
+  EXPECT_EQ(0, SelColorSensitive);
+  EXPECT_FALSE(Checked(kMenuColorSensitive));
   EXPECT_EQ(0, MessagesToText);
   EXPECT_FALSE(Checked(kMenuStandardSelect));
   EXPECT_FALSE(Checked(kMenuSafeChecking));
@@ -228,6 +241,13 @@ TEST_F(ModelStart, ResetModelGlobalsClearsEveryGlobalAndMakesTheHashesAndSpecial
   PlaneHead = CurPlane = BasePlane = YZPlane = ZXPlane = HyperPlane = (PLANE*)fake;
   ModelHead.child = CnstrHead.child = fake;
   ModelHead.state = 3;
+  SelPolyHead = SelNodeHead = (LINK*)fake;
+  LastSelPoly = SelPoly = (POLY*)fake;
+  LastSelPlane = (PLANE*)fake;
+  SelNode = fake;
+  SelEdge = (EDGE*)fake;
+  SelPoint = (VRTX*)fake;
+  VrtxCleanup = 0;
   LiveCounters[kCountEdge] = 12;
   FloorNumbering = 0;
   for (int i = 0; i < 3; ++i) {
@@ -249,8 +269,10 @@ TEST_F(ModelStart, ResetModelGlobalsClearsEveryGlobalAndMakesTheHashesAndSpecial
   for (void* p : std::initializer_list<void*>{
            CurParcel, CurBuild, CurFloor, CurSlab, CurPoly, ActiveHead, ActiveCell,
            SaveActiveHead, HideHead, TextHead, ObjectList, AnimHead, GroupLists[0],
-           GroupLists[1], CurTerrain, SecondTerrain, LightList, VrtxHead})
+           GroupLists[1], CurTerrain, SecondTerrain, LightList, VrtxHead, SelPolyHead,
+           SelNodeHead, LastSelPoly, LastSelPlane, SelNode, SelPoly, SelEdge, SelPoint})
     EXPECT_EQ(nullptr, p);
+  EXPECT_EQ(1, VrtxCleanup);
   CurContext none = {};
   EXPECT_EQ(0, memcmp(&none, &CreationContext, sizeof none));
   EXPECT_EQ(0, memcmp(&none, &HoldingContext, sizeof none));

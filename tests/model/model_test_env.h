@@ -83,6 +83,8 @@ inline void ResetModel() {
   CreationContext = HoldingContext = CurContext{};
   DeepMode = 0;
   LastSelPoly = nullptr;
+  LastSelPlane = nullptr;
+  SelColorSensitive = 0;
   SelPolyHead = SelNodeHead = nullptr;
   ClearPickState();
   SetSelDirty();

@@ -147,6 +147,23 @@ TEST_F(PlaneFit, FitPolyPlaneFindsThePlaneOfTheVertices) {
   }
 }
 
+// While models and exchange files are read the vertex cleanup is off: a fitted polygon keeps
+// its collinear and repeated vertices and, not closed, gets no winding.
+TEST_F(PlaneFit, TheCleanupIsLeftOutWhileVrtxCleanupIsOff) {
+  for (int cleanup : {1, 0}) {
+    SCOPED_TRACE(cleanup);
+    VrtxCleanup = (uint8_t)cleanup;
+    POLY* p = MakePoly({{0, 0, 3}, {1, 0, 3}, {2, 0, 3}, {2, 2, 3}, {0, 2, 3}, {0, 0, 3}});
+    EXPECT_EQ(0, FitPolyPlane(p, kFitClean));
+    EXPECT_TRUE(SamePlane({0, 0, 1, -3}, p->plane));
+    EXPECT_EQ(cleanup ? 4 : 6, p->count);
+    EXPECT_EQ(cleanup ? kPolyClosed | kPolyWindingA : 0, p->attr);
+    DeletePoly(p);
+  }
+  VrtxCleanup = 1;
+  EXPECT_EQ("", TakeTraceText());
+}
+
 TEST_F(PlaneFit, APolygonGoesInFrontOfItsPlaneOneAboveTheFirstMember) {
   POLY* first = MakePoly({{0, 0, 3}, {1, 0, 3}, {1, 1, 3}});
   first->depth = 6;

@@ -95,22 +95,27 @@ TEST_F(PlaneMembers, DroppingTheLastReferenceFreesOnlyAnOrdinaryEmptyPlane) {
 
   ASSERT_EQ(0, AddPlaneName(plane, "Floor 1"));
   RememberedPlane = plane;
+  LastSelPlane = plane;
   EXPECT_EQ(0, UnrefPlane(plane));
   EXPECT_EQ(4, LiveCounters[kCountPlane]);
   EXPECT_EQ(4u, Planes().size());
   EXPECT_EQ(nullptr, RememberedPlane);
+  EXPECT_EQ(nullptr, LastSelPlane);
   EXPECT_EQ(nullptr, NamedPlanes);
   EXPECT_EQ(0, UnrefPlane(nullptr));
 
-  // The special planes and the working plane are kept at count 0.
+  // The special planes and the working plane are kept at count 0, and so is the last
+  // selected plane's pointer.
   PLANE* work = Find({0, 0, 1, -3});
   CurPlane = work;
+  LastSelPlane = HyperPlane;
   for (PLANE* p : {BasePlane, YZPlane, ZXPlane, HyperPlane, work}) {
     p->refs = 1;
     EXPECT_EQ(0, UnrefPlane(p));
     EXPECT_EQ(0, p->refs);
   }
   EXPECT_EQ(5, LiveCounters[kCountPlane]);
+  EXPECT_EQ(HyperPlane, LastSelPlane);
   EXPECT_EQ("", TakeTraceText());
 }
 
@@ -349,13 +354,22 @@ TEST_F(PlaneMembers, FreePlaneClearsTheSpecialPointerThatNamesIt) {
   PLANE* base = BasePlane;
   POLY* p = MakePoly({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
   InsertToPlane(p, base, 0);
+  LastSelPlane = base;
+  RememberedPlane = base;
   FreePlane(base);
+  EXPECT_EQ(nullptr, LastSelPlane);
+  EXPECT_EQ(nullptr, RememberedPlane);
   EXPECT_EQ(nullptr, BasePlane);
   EXPECT_EQ(nullptr, CurPlane);
   EXPECT_EQ((std::vector<PLANE*>{HyperPlane, ZXPlane, YZPlane}), Planes());
   EXPECT_EQ(0, LiveCounters[kCountPoly]);
   EXPECT_EQ(0, LiveCounters[kCountVrtx]);
   FreePlane(nullptr);
+  // the last selected plane names another plane: it stays
+  LastSelPlane = HyperPlane;
+  FreePlane(ZXPlane);
+  EXPECT_EQ(HyperPlane, LastSelPlane);
+  EXPECT_EQ(nullptr, ZXPlane);
 }
 
 }  // namespace

@@ -368,14 +368,14 @@ TEST_F(Selection, CollectingByKind) {
   SetCurShadeNumber(4);
   SetCurWireNumber(6);
   for (const Case& c : cases) {
-    ColorSensitive.Set(c.colours);
+    SelColorSensitive = c.colours ? 1 : 0;
     CollectSelPolysOfKind(c.kind);
     EXPECT_EQ(c.expected, Items(SelPolyHead)) << c.kind << (c.colours ? " by colour" : "");
   }
   SetCurWireNumber(5);
   CollectSelPolysOfKind(kKindCnstr);
   EXPECT_EQ(std::vector<Node*>{}, Items(SelPolyHead));
-  ColorSensitive.Set(false);
+  SelColorSensitive = 0;
   // a hole whose polygon is not wholly selected is collected on its own
   m.r1->state = 0;
   CollectSelPolysOfKind(kKindRoof);
