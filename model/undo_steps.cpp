@@ -269,6 +269,31 @@ static void AfterStep() {
   if (GetWindowTraceMask() & kTraceUndoStep) TraceUndoChains();
 }
 
+// Replays the records of a step taken off its chain (undoing: the undo chain) and moves each
+// onto the other chain. When a record could not be replayed, warning 9380/9389 is shown and
+// both chains are released; the result is then false.
+static bool ReplayStepRecords(UndoRecord* step, bool undoing) {
+  UndoRecord** target = undoing ? &Undo.redoChain : &Undo.undoChain;
+  int32_t* targetSteps = undoing ? &Undo.redoSteps : &Undo.steps;
+  int records = 0, done = 0;
+  for (UndoRecord* r = step; r;) {
+    UndoRecord* next = r->next;
+    Undo.current = r;
+    ++records;
+    if (Replay(r, undoing)) ++done;
+    r->next = *target;
+    *target = r;
+    if (r->action & kUndoStepStart) ++*targetSteps;
+    r = next;
+  }
+  Undo.current = nullptr;
+  FlushReturnedToDepthList();
+  if (done == records) return true;
+  Warning(9380, 9389);
+  ReleaseBothChains();
+  return false;
+}
+
 void UndoStep() {
   if (!Undo.recording || Undo.steps == 0) return;
   if (RubberOn) {
@@ -287,23 +312,7 @@ void UndoStep() {
   Undo.undoChain = end->next;
   end->next = nullptr;
   --Undo.steps;
-  int records = 0, done = 0;
-  for (UndoRecord* r = step; r;) {
-    UndoRecord* next = r->next;
-    Undo.current = r;
-    ++records;
-    if (Replay(r, true)) ++done;
-    r->next = Undo.redoChain;
-    Undo.redoChain = r;
-    if (r->action & kUndoStepStart) ++Undo.redoSteps;
-    r = next;
-  }
-  Undo.current = nullptr;
-  FlushReturnedToDepthList();
-  if (done < records) {
-    Warning(9380, 9389);
-    ReleaseBothChains();
-  }
+  ReplayStepRecords(step, true);
   SetModelModified();
   AfterStep();
 }
@@ -322,25 +331,7 @@ void RedoStep() {
   if (step->action & kUndoStepStart) --Undo.redoSteps;
   Undo.redoChain = end->next;
   end->next = nullptr;
-  int records = 0, done = 0;
-  for (UndoRecord* r = step; r;) {
-    UndoRecord* next = r->next;
-    Undo.current = r;
-    ++records;
-    if (Replay(r, false)) ++done;
-    r->next = Undo.undoChain;
-    Undo.undoChain = r;
-    if (r->action & kUndoStepStart) ++Undo.steps;
-    r = next;
-  }
-  Undo.current = nullptr;
-  FlushReturnedToDepthList();
-  if (done < records) {
-    Warning(9380, 9389);
-    ReleaseBothChains();
-  } else if (Undo.steps >= Undo.levels + 1) {
-    DropOldestUndo();
-  }
+  if (ReplayStepRecords(step, false) && Undo.steps >= Undo.levels + 1) DropOldestUndo();
   SetModelModified();
   AfterStep();
 }

@@ -53,19 +53,6 @@ int BucketOfKey(const BucketIndex& index, double key) {
   return (int)t - index.base;
 }
 
-std::vector<std::string> TraceWindowLines() {
-  std::vector<std::string> lines;
-  HWND list = GetTraceList();
-  if (!list) return lines;
-  int n = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
-  for (int i = 0; i < n; ++i) {
-    std::vector<char> line((size_t)SendMessageA(list, LB_GETTEXTLEN, (WPARAM)i, 0) + 1);
-    SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)line.data());
-    lines.push_back(line.data());
-  }
-  return lines;
-}
-
 class BucketIndexTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {

@@ -31,21 +31,6 @@ SignalHandler CurrentHandler(int sig) {
   return h;
 }
 
-std::vector<std::string> TraceWindowLines() {
-  std::vector<std::string> lines;
-  HWND list = GetTraceList();
-  if (!list) return lines;
-  int n = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
-  for (int i = 0; i < n; ++i) {
-    char line[kTraceLineSize];
-    int len = (int)SendMessageA(list, LB_GETTEXTLEN, (WPARAM)i, 0);
-    if (len < 0 || len >= (int)sizeof line) continue;
-    SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)line);
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 // Trace lines go to a window of this process and to a trace file in a scratch folder.
 class FaultGuard : public ::testing::Test {
  protected:

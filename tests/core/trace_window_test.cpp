@@ -13,19 +13,6 @@
 
 namespace {
 
-std::vector<std::string> ListLines() {
-  std::vector<std::string> lines;
-  HWND list = GetTraceList();
-  if (!list) return lines;
-  int count = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
-  for (int i = 0; i < count; ++i) {
-    std::vector<char> buffer((size_t)SendMessageA(list, LB_GETTEXTLEN, (WPARAM)i, 0) + 1);
-    SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)buffer.data());
-    lines.push_back(buffer.data());
-  }
-  return lines;
-}
-
 int TopIndex() { return (int)SendMessageA(GetTraceList(), LB_GETTOPINDEX, 0, 0); }
 
 int ItemHeight() { return (int)SendMessageA(GetTraceList(), LB_GETITEMHEIGHT, 0, 0); }
@@ -159,7 +146,7 @@ TEST_F(TraceWindowTest, LongLinesAreCutTo252Characters) {
     std::string line = chars.substr(0, length);
     TraceToWindow("%s", line.c_str());
     std::string shown = length > 252 ? chars.substr(0, 252) + "..." : line;
-    EXPECT_EQ(ListLines(), std::vector<std::string>{shown}) << length;
+    EXPECT_EQ(TraceWindowLines(), std::vector<std::string>{shown}) << length;
   }
 }
 
@@ -181,7 +168,7 @@ TEST_F(TraceWindowTest, TextIsSplitIntoLines) {
   for (const Case& c : cases) {
     DestroyTraceWindow();
     TraceToWindow("%s", c.text.c_str());
-    EXPECT_EQ(ListLines(), c.lines) << c.text;
+    EXPECT_EQ(TraceWindowLines(), c.lines) << c.text;
   }
 }
 
@@ -189,16 +176,16 @@ TEST_F(TraceWindowTest, LineLimitDropsLinesFromTheTop) {
   // lines go while the list holds at least limit - n of them before n new lines come
   SetTraceLineLimit(5);
   AddLines("L", 10);
-  EXPECT_EQ(ListLines(), (std::vector<std::string>{"L6", "L7", "L8", "L9"}));
+  EXPECT_EQ(TraceWindowLines(), (std::vector<std::string>{"L6", "L7", "L8", "L9"}));
   TraceToWindow("A\nB\nC");
-  EXPECT_EQ(ListLines(), (std::vector<std::string>{"L9", "A", "B", "C"}));
+  EXPECT_EQ(TraceWindowLines(), (std::vector<std::string>{"L9", "A", "B", "C"}));
   TraceToWindow("1\n2\n3\n4\n5\n6\n7");
-  EXPECT_EQ(ListLines(), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7"}));
+  EXPECT_EQ(TraceWindowLines(), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7"}));
 
   SetTraceLineLimit(0);  // no limit
   DestroyTraceWindow();
   AddLines("M", 300);
-  std::vector<std::string> lines = ListLines();
+  std::vector<std::string> lines = TraceWindowLines();
   ASSERT_EQ(lines.size(), 300u);
   EXPECT_EQ(lines.front(), "M0");
   EXPECT_EQ(lines.back(), "M299");
@@ -222,13 +209,13 @@ TEST_F(TraceWindowTest, WindowMaskAndSwitch) {
     TraceToWindowMasked(c.mask, "mask %x", (unsigned)c.mask);
     if (c.shown) expected.push_back(Numbered("mask ", (int)c.mask));
   }
-  EXPECT_EQ(ListLines(), expected);
+  EXPECT_EQ(TraceWindowLines(), expected);
 
   // TracePrintf writes to both sinks
   SetFileTrace(1);
   TracePrintf("both %d\n", 1);
   expected.push_back("both 1");
-  EXPECT_EQ(ListLines(), expected);
+  EXPECT_EQ(TraceWindowLines(), expected);
   EXPECT_EQ(ReadWholeFile(scratch.File("Kormanex.trc")), "both 1\r\n");
 
   // window tracing off: no window line at all
@@ -236,7 +223,7 @@ TEST_F(TraceWindowTest, WindowMaskAndSwitch) {
   TraceToWindow("off");
   TraceToWindowMasked(0, "off");
   TracePrintf("file only\n");
-  EXPECT_EQ(ListLines(), expected);
+  EXPECT_EQ(TraceWindowLines(), expected);
   EXPECT_EQ(ReadWholeFile(scratch.File("Kormanex.trc")), "both 1\r\nfile only\r\n");
 }
 
@@ -325,7 +312,7 @@ TEST_F(TraceWindowTest, ClosedWindowIsMadeAgainByTheNextLine) {
     HWND again = GetTraceWindow();
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(IsWindow(again));
-    EXPECT_EQ(ListLines(), std::vector<std::string>{"after"});
+    EXPECT_EQ(TraceWindowLines(), std::vector<std::string>{"after"});
     HMENU sys = GetSystemMenu(again, FALSE);
     char text[80] = "";
     EXPECT_GT(GetMenuStringA(sys, kTraceSaveCommand, text, sizeof text, MF_BYCOMMAND), 0);

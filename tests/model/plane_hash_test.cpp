@@ -28,19 +28,6 @@ PlaneEq Tilted(double degrees, double d) {
 
 PLANE* Find(PlaneEq eq, int* flipped = nullptr) { return FindPlane(&eq, flipped); }
 
-std::vector<std::string> TraceWindowLines() {
-  std::vector<std::string> lines;
-  HWND list = GetTraceList();
-  if (!list) return lines;
-  int n = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
-  for (int i = 0; i < n; ++i) {
-    std::vector<char> line((size_t)SendMessageA(list, LB_GETTEXTLEN, (WPARAM)i, 0) + 1);
-    SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)line.data());
-    lines.push_back(line.data());
-  }
-  return lines;
-}
-
 TEST_F(PlaneHashTest, TolerancesAreAHundredThousandthAndHalfADegree) {
   double distance = 0, cosine = 0;
   GetPlaneTolerances(&distance, &cosine);

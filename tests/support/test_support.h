@@ -100,6 +100,9 @@ class StringFileEnvironment : public ::testing::Environment {
   StringFileFolder* folder = nullptr;
 };
 
+// The lines of the trace window's list, top first; empty while the window does not exist.
+std::vector<std::string> TraceWindowLines();
+
 // What the trace file holds, emptied for the next look.
 std::string TakeTraceText();
 
