@@ -152,6 +152,11 @@ static void FreeTerrains() {
 }
 
 void BrutalClearAll() {
+  // the undo records own detached nodes; without undo, pending new elements are linked first
+  if (Undo.recording)
+    ClearUndoRedo();
+  else
+    LinkNewElems(0);
   ClearDepthList();
   DepthListOrdered = 1;
   ResetModelBox();

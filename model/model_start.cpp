@@ -87,6 +87,7 @@ void InitModel() {
   if (ModelOptionsRead) ReadModelOptions();
   BuildDefaults = BuildDefaultsReset;
   SaveCurContext();
+  ClearUndoRedo();
   SafeChecking = Safe.Get() ? 1 : 0;
   StkTraceOn = DisableSTKTrace.Get() ? 0 : 1;
   StartModelFileTrace();

@@ -319,3 +319,26 @@ TEST_F(ModelClear, TheNamesAreTracedOnTheWayWhenTheModelMaskAsks) {
 }
 
 }  // namespace
+
+// The undo records own the nodes they took out of the model: clearing the model releases them
+// with it, and the counters come back to the empty model's.
+TEST_F(ModelClear, TheUndoStepsGoWithTheModel) {
+  PARCL* parcel = NewParcel();
+  LinkChild(&ModelHead, parcel);
+  AddBuilding(parcel, 0, 2, 3);
+  Undo = UndoStateRecord{1, 16, nullptr, nullptr, 0, 0, kUndoStepStart, 0, 0, nullptr, nullptr, 0};
+  ModelIter it{};
+  POLY* first = IterFirst(&it, &ModelHead, nullptr, nullptr, kIterTree);
+  ASSERT_NE(nullptr, first);
+  LINK cell = {nullptr, first, 0};
+  PushUndoList(&cell);
+  CloseUndoStep();
+  ASSERT_NE(nullptr, Undo.undoChain);
+
+  BrutalClearAll();
+  EXPECT_EQ(nullptr, Undo.undoChain);
+  EXPECT_EQ(nullptr, Undo.redoChain);
+  EXPECT_EQ(EmptyModelCounters(), Counters());
+  EXPECT_EQ(blocksAtStart + 4, LiveBlocks());
+  Undo = UndoStateRecord{0, 0, nullptr, nullptr, 0, 0, kUndoStepStart, 0, 0, nullptr, nullptr, 0};
+}
