@@ -456,17 +456,24 @@ void PushThickness(Node* element, double thickness) {
   EndRecord(r);
 }
 
-void PushConvertChain(ConvertCell* list) {
-  if (!list) return;
+// Starts a record of (node, father) pairs, one for each cell of the list, while recording is
+// on; false when the record could not be had (the caller then changes nothing).
+static bool BeginPairRecord(int kind, ConvertCell* list, UndoRecord** record, UndoPair** pair) {
+  *record = nullptr;
+  *pair = nullptr;
+  if (!Undo.recording) return true;
   int n = 0;
   for (ConvertCell* c = list; c; c = c->next) ++n;
-  UndoPair* pair = nullptr;
-  UndoRecord* r = nullptr;
-  if (Undo.recording) {
-    r = BeginRecord(kUndoRelinked, 0, (n + 1) * sizeof(UndoPair));
-    if (!r) return;
-    pair = static_cast<UndoPair*>(UndoPayload(r));
-  }
+  *record = BeginRecord(kind, 0, (n + 1) * sizeof(UndoPair));
+  if (!*record) return false;
+  *pair = static_cast<UndoPair*>(UndoPayload(*record));
+  return true;
+}
+
+void PushConvertChain(ConvertCell* list) {
+  UndoPair* pair;
+  UndoRecord* r;
+  if (!list || !BeginPairRecord(kUndoRelinked, list, &r, &pair)) return;
   for (ConvertCell* c = list; c; c = c->next) {
     if (pair) *pair++ = UndoPair{c->node, c->father};
     LinkChild(c->father, c->node);
@@ -495,16 +502,9 @@ void CutPolyFromOwner(POLY* polygon, Node* owner) {
 }
 
 void PushConvertList(ConvertCell* list) {
-  if (!list) return;
-  int n = 0;
-  for (ConvertCell* c = list; c; c = c->next) ++n;
-  UndoPair* pair = nullptr;
-  UndoRecord* r = nullptr;
-  if (Undo.recording) {
-    r = BeginRecord(kUndoPolysMoved, 0, (n + 1) * sizeof(UndoPair));
-    if (!r) return;
-    pair = static_cast<UndoPair*>(UndoPayload(r));
-  }
+  UndoPair* pair;
+  UndoRecord* r;
+  if (!list || !BeginPairRecord(kUndoPolysMoved, list, &r, &pair)) return;
   for (ConvertCell* c = list; c; c = c->next) {
     Node* owner = GetFather(c->node);
     if (pair) *pair++ = UndoPair{c->node, owner};

@@ -53,20 +53,10 @@ int BucketOfKey(const BucketIndex& index, double key) {
   return (int)t - index.base;
 }
 
-class BucketIndexTest : public ::testing::Test {
+class BucketIndexTest : public TraceWindowSuite {
  protected:
-  static void SetUpTestSuite() {
-    scratch = new ScratchFolder;
-    InitTrace(GetModuleHandleA(nullptr), scratch->path.c_str());
-  }
-  static void TearDownTestSuite() {
-    ExitTrace();
-    delete scratch;
-    scratch = nullptr;
-  }
   void SetUp() override {
-    if (GetTraceList()) SendMessageA(GetTraceList(), LB_RESETCONTENT, 0, 0);
-    SetWindowTrace(1);
+    TraceWindowSuite::SetUp();
     Reset();
   }
   void TearDown() override { FreeHash(&index); }
@@ -131,9 +121,7 @@ class BucketIndexTest : public ::testing::Test {
   }
 
   BucketIndex index{};
-  static ScratchFolder* scratch;
 };
-ScratchFolder* BucketIndexTest::scratch = nullptr;
 
 typedef std::vector<std::pair<int, int>> EntryList;
 

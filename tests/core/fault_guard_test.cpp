@@ -32,25 +32,13 @@ SignalHandler CurrentHandler(int sig) {
 }
 
 // Trace lines go to a window of this process and to a trace file in a scratch folder.
-class FaultGuard : public ::testing::Test {
+class FaultGuard : public TraceWindowSuite {
  protected:
-  static void SetUpTestSuite() {
-    scratch = new ScratchFolder;
-    InitTrace(GetModuleHandleA(nullptr), scratch->path.c_str());
-  }
-  static void TearDownTestSuite() {
-    ExitTrace();
-    delete scratch;
-    scratch = nullptr;
-  }
   void SetUp() override {
-    if (GetTraceList()) SendMessageA(GetTraceList(), LB_RESETCONTENT, 0, 0);
-    SetWindowTrace(1);
+    TraceWindowSuite::SetUp();
     SetPtrProbing(1);
   }
-  static ScratchFolder* scratch;
 };
-ScratchFolder* FaultGuard::scratch = nullptr;
 
 // ---- functions run under the guard -----------------------------------------------------------
 

@@ -36,20 +36,10 @@ void FreeCell(void* cell) {
 
 void* P(uint64_t v) { return (void*)(uintptr_t)v; }
 
-class PtrHashTest : public ::testing::Test {
+class PtrHashTest : public TraceWindowSuite {
  protected:
-  static void SetUpTestSuite() {
-    scratch = new ScratchFolder;
-    InitTrace(GetModuleHandleA(nullptr), scratch->path.c_str());
-  }
-  static void TearDownTestSuite() {
-    ExitTrace();
-    delete scratch;
-    scratch = nullptr;
-  }
   void SetUp() override {
-    if (GetTraceList()) SendMessageA(GetTraceList(), LB_RESETCONTENT, 0, 0);
-    SetWindowTrace(1);
+    TraceWindowSuite::SetUp();
     hash = PtrHash{};
   }
   void TearDown() override { Reset(); }
@@ -78,9 +68,7 @@ class PtrHashTest : public ::testing::Test {
   }
 
   PtrHash hash{};
-  static ScratchFolder* scratch;
 };
-ScratchFolder* PtrHashTest::scratch = nullptr;
 
 typedef std::vector<std::pair<int, void*>> EntryList;
 

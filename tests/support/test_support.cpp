@@ -102,6 +102,24 @@ void StringFileEnvironment::TearDown() {
   folder = nullptr;
 }
 
+ScratchFolder* TraceWindowSuite::traceFolder = nullptr;
+
+void TraceWindowSuite::SetUpTestSuite() {
+  traceFolder = new ScratchFolder;
+  InitTrace(GetModuleHandleA(nullptr), traceFolder->path.c_str());
+}
+
+void TraceWindowSuite::TearDownTestSuite() {
+  ExitTrace();
+  delete traceFolder;
+  traceFolder = nullptr;
+}
+
+void TraceWindowSuite::SetUp() {
+  if (GetTraceList()) SendMessageA(GetTraceList(), LB_RESETCONTENT, 0, 0);
+  SetWindowTrace(1);
+}
+
 std::vector<std::string> TraceWindowLines() {
   std::vector<std::string> lines;
   HWND list = GetTraceList();

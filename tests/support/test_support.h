@@ -100,6 +100,18 @@ class StringFileEnvironment : public ::testing::Environment {
   StringFileFolder* folder = nullptr;
 };
 
+// Tests whose code writes trace-window lines: tracing is started once for the suite on a
+// scratch folder; each test starts with window tracing on and an empty trace list.
+class TraceWindowSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void SetUp() override;
+
+ private:
+  static ScratchFolder* traceFolder;
+};
+
 // The lines of the trace window's list, top first; empty while the window does not exist.
 std::vector<std::string> TraceWindowLines();
 
