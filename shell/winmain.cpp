@@ -4,6 +4,7 @@
 #include "core/core.h"
 #include "model/model.h"
 #include "geometry/geometry.h"
+#include "modelfile/modelfile.h"
 #include "shell/shell.h"
 
 #include <stdio.h>
@@ -61,6 +62,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   InstallMathError();
   char root[MAX_PATH + 1];
   ChooseRootAndIniFile(commandLine, root, sizeof root);
+  InitSaveVersion();
 
   SetDebugAlloc(MemChecking.Get());
   SetFreeChecking(FreeChecking.Get());
