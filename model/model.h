@@ -1139,3 +1139,41 @@ extern UndoMenuStateRecord UndoMenuState;
 void CutPolyFromOwner(POLY* polygon, Node* owner);
 // Moves the first count children of one node, in order, in front of another's.
 void MoveFirstChildren(Node* from, Node* to, int count);
+
+// ---------------------------------------------------------------------------------------------
+// The data-structure check (structure_check.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Runs only while pointer probing is on: walks PlaneHead, VrtxHead, the trees under ModelHead
+// and CnstrHead, TextHead, the plane members that the trees did not reach, the current
+// pointers and the selection, active and hidden lists. Every fault goes to the trace window
+// and file as "<routine>: <fault> when checking <head>" (with " (<address>)" when a record is
+// named); the first of a run also shows the box "Checking data structure".
+void CheckModel();
+// routine and fault are codes of the check texts (-1 to -28) or pointers to texts.
+void ReportCheckError(const void* address, intptr_t routine, intptr_t fault);
+void CheckNode(Node* chain, Node* father);
+void CheckPoly(POLY* chain, Node* father);
+// With an owner: the plane is in PlaneHead and lists the owner. Without: every member belongs
+// on the plane. 0 for a null or unreadable plane, else 1.
+int CheckPlane(PLANE* plane, Node* owner);
+
+// Codes of the check texts: routines, then faults.
+const int kCheckTextCount = 28;
+const intptr_t kCheckModelRoutine = -1, kCheckNodeRoutine = -2, kCheckPolyRoutine = -3,
+               kCheckPlaneRoutine = -4, kCheckVrtxRoutine = -5, kCheckLinkRoutine = -6,
+               kCheckRefsRoutine = -7, kCheckTextRoutine = -8;
+const intptr_t kCheckNullPointer = -10, kCheckTypeError = -11, kCheckBadPointer = -12,
+               kCheckBadFather = -13, kCheckBadVrtx = -14, kCheckBadPrevEdge = -15,
+               kCheckBadNextEdge = -16, kCheckBadEdgeNum = -17, kCheckBadPlane = -18,
+               kCheckBadCnstr = -19, kCheckBadCvrtx = -20, kCheckBadNode = -21,
+               kCheckBadOwnerPlane = -22, kCheckBadPlaneOrder = -23, kCheckBadPlaneCoeff = -24,
+               kCheckSuspiciousVertexCounter = -25, kCheckSuspiciousTextCounter = -26,
+               kCheckBadTextId = -27, kCheckUnusedCnstr = -28;
+// The membership mark the check keeps in the high byte of a POLY's or CVRTX's kind word.
+const uint16_t kPlaneMemberMark = 0x0100;
+// The head or list being walked, named in every report; the first plane and point that could
+// not be read (or closed a loop), where searches of PlaneHead and VrtxHead stop.
+extern const char* CheckedHeadName;
+extern PLANE* CheckPlaneStop;
+extern VRTX* CheckVrtxStop;

@@ -87,3 +87,8 @@ void FreeSurfaceData(POLY* polygon);
 // The polygon of the surface face picked last, or null.
 POLY* GetCurSurfacePoly();
 void SetCurSurfacePoly(POLY* polygon);
+// The temporary plane of the surface triangle picked last (null when none); the model check
+// accepts it as the last selected plane although it is not a model plane.
+struct PLANE;
+void SetSurfaceTempPlane(PLANE* plane);
+bool IsSurfaceTempPlane(const PLANE* plane);
