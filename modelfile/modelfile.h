@@ -1,9 +1,14 @@
-// Model files: the process-wide current model file with its checked transfers, and the save
-// version stamped into what is written. Section writers and readers of every subsystem use
-// these; none of them is handed the file handle.
+// Model files: the process-wide current model file with its checked transfers, the save
+// version stamped into what is written, the packed file forms of the model's records, and the
+// node index tables that turn pointers into per-type indices on saving and back on loading.
+// Section writers and readers of every subsystem use these; none is handed the file handle.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
+
+#include "model/model.h"
 
 // The version this program writes into model files and state blocks.
 constexpr int32_t kSaveVersion = 14;
@@ -34,3 +39,226 @@ int32_t ModelSeek(int32_t offset);                   // new position, or 2 after
 bool ModelWriteFailed();
 bool ModelReadFailed();
 void ClearModelFileErrors();
+
+// ---------------------------------------------------------------------------------------------
+// File forms of the model's records. Packed, little-endian, fixed-width: the 64-bit and the
+// 32-bit program write the same bytes. Pointers are written as indices into the per-type
+// tables below.
+// ---------------------------------------------------------------------------------------------
+
+#pragma pack(push, 1)
+// A reference to a tree node: the first byte of its kind word (kind and last-sibling bit) and
+// its index in the table of its kind; null is kind 0 with -1, the heads kind 0 with -99, -98.
+struct NodeRef {
+  uint8_t kind;
+  int32_t index;
+};
+// The first 11 bytes of every record of a tree node.
+struct LinkPart {
+  uint8_t kind;
+  NodeRef next;  // next sibling, or the father of the last sibling
+  NodeRef child;
+};
+struct VrtxFileRecord {
+  uint8_t flags;
+  double x, y, z;
+};
+struct PlaneFileRecord {
+  uint8_t flags;  // kPlaneNamed set when the name follows
+  double normal[3];
+  double d;
+  double origin[3];
+  double xAxis[3];
+  double zAxis[3];
+};
+struct BuildFileRecord {
+  LinkPart link;
+  uint8_t state;
+  double floorHeight, wallThickness, slabThickness, roofThickness, roofPitch;
+  int16_t wallShade, slabShade, roofShade, objectShade;
+  int32_t origin;  // ORIGO
+  NodeRef current;
+  int16_t values[2];
+  uint8_t attr;
+};
+struct FloorFileRecord {
+  LinkPart link;
+  uint8_t state;
+  double height;
+  double baseLevel;
+  int32_t curSlab;  // SLAB
+  int16_t number;
+  uint8_t attr;
+};
+// SLAB, WALL and ROOF.
+struct ElemFileRecord {
+  LinkPart link;
+  uint8_t state;
+  int32_t poly;  // first polygon of the chain
+  double thickness;
+  uint8_t attr;
+  uint8_t reserved[4];
+};
+struct ObjectFileRecord {
+  LinkPart link;
+  uint8_t state;
+  int32_t poly;  // -1 for a library instance
+  uint8_t attr;
+  uint32_t flags;
+  int32_t libName;   // STRNG
+  int32_t elemName;  // STRNG
+  double matrix[16];
+  uint8_t reserved[4];
+};
+struct PolyFileRecord {
+  uint8_t kind;
+  NodeRef next;
+  NodeRef child;
+  int32_t hole;   // POLY
+  int32_t plane;  // PLANE
+  uint16_t count;
+  uint8_t state;
+  uint8_t flags;
+  uint8_t drawFlags;  // low byte
+  uint8_t depth;
+  int16_t shade;
+  uint8_t wire;
+};
+struct EdgeFileRecord {
+  uint32_t word;
+  uint8_t flags;
+  int32_t point;  // VRTX
+};
+struct CnstrFileRecord {
+  LinkPart link;
+  uint8_t state;
+  uint8_t attr;
+};
+struct CvrtxFileRecord {
+  LinkPart link;
+  uint8_t state;
+  uint8_t attr;
+  int32_t plane;  // PLANE
+};
+struct ParcelFileRecord {
+  LinkPart link;
+  uint8_t state;
+  int32_t poly;
+  int32_t origin;  // ORIGO
+  NodeRef ref;
+  uint8_t attr;
+};
+struct TerrainFileRecord {
+  uint8_t kind;
+  int32_t next;    // TRRN
+  int32_t parcel;  // PARCL
+  uint8_t flags;
+  uint8_t layer;
+  int32_t poly;
+  uint8_t id;
+  int16_t Nu, Nv;
+  double Ox, Oy, cos, sin, MaxU, MaxV, DeltaU, DeltaV;
+  uint8_t tflag;
+};
+#pragma pack(pop)
+static_assert(sizeof(NodeRef) == 5, "NodeRef is 5 bytes");
+static_assert(sizeof(LinkPart) == 11, "the link part is 11 bytes");
+static_assert(sizeof(VrtxFileRecord) == 25, "VRTX record");
+static_assert(sizeof(PlaneFileRecord) == 105, "PLANE record");
+static_assert(sizeof(BuildFileRecord) == 74, "BUILD record");
+static_assert(sizeof(FloorFileRecord) == 35, "FLOOR record");
+static_assert(sizeof(ElemFileRecord) == 29, "SLAB, WALL and ROOF record");
+static_assert(sizeof(ObjectFileRecord) == 161, "OBJCT record");
+static_assert(sizeof(PolyFileRecord) == 28, "POLY record");
+static_assert(sizeof(EdgeFileRecord) == 9, "edge entry");
+static_assert(sizeof(CnstrFileRecord) == 13, "CNSTR record");
+static_assert(sizeof(CvrtxFileRecord) == 17, "CVRTX record");
+static_assert(sizeof(ParcelFileRecord) == 26, "PARCL record");
+static_assert(sizeof(TerrainFileRecord) == 85, "TRRN record");
+
+// Record sizes of the header table, by index type (0 for types without records).
+extern const int32_t kRecordSizes[21];
+
+// ---------------------------------------------------------------------------------------------
+// Node index tables (node_index.cpp: the save side; node_pointers.cpp: the load side)
+// ---------------------------------------------------------------------------------------------
+
+// The index types are the live counters' types (kCountVrtx ... kCountMem, model/model.h).
+const int kIndexTypeCount = 21;
+const int32_t kIndexNone = -1, kIndexModelHead = -99, kIndexCnstrHead = -98;
+
+// Per index type: the nodes of a save (or a load), sorted by address before any search.
+struct NodeIndexTable {
+  uint32_t count;    // entries in use
+  void** nodes;      // null when the capacity is 0
+  int32_t capacity;  // TypeCnt when the save began, or the file's count when loading
+  int32_t sorted;    // 1 once sorted: searches are binary
+};
+extern NodeIndexTable IndexTables[kIndexTypeCount];
+
+// The save mode every model-file writer consults.
+const int kSaveModeText = 0, kSaveModeBinary = 3, kSaveModeExchange = 5, kSaveModeLibElem = 6;
+extern int SaveMode;
+
+// Once-per-save report bits.
+const uint8_t kIndexErrUnknownType = 0x01, kIndexErrMissing = 0x02, kIndexErrFull = 0x04;
+extern uint8_t IndexErrorFlags;
+
+// The done mark of a name string and of a constructor point's list cells: bit 31 of the
+// value word.
+const uint32_t kValueMark = 0x80000000u;
+
+// The index type of a node kind, -1 for kinds without table (0, 7, 9, 10, 11).
+int KindIndexType(int kind);
+
+// Collection flags: only the given node, not its siblings; also the objects placed on
+// polygons.
+const int kCollectOne = 0x01, kCollectPlaced = 0x02;
+
+void MemoryToIndex(void* node, int type);   // searching: entered once
+void MemoryToIndexQ(void* node, int type);  // the caller's done mark guarantees it is new
+int32_t IndexFromAddr(const void* node, int type);  // -1 when absent
+int32_t IndexFromNode(const Node* node);            // -1 null, -99 / -98 the heads
+void NodeKindIndex(const Node* node, uint8_t* kindByte, int32_t* index);
+NodeRef MakeNodeRef(const Node* node);
+void MakeIndexAllTree(Node* first, int flags);
+void MakeIndexPoly(POLY* first, int flags);
+int MakeIndexOnePoly(Node* polygon);  // MakeIndexPoly(polygon, 1); a per-polygon callback
+void CnstrIndex(LINK* members);
+void ClearDoneAllTree(Node* first, int flags);
+
+// A save's collection: allocates the tables from the live counters, collects the model
+// (parts bit 0x01) and the terrain (bit 0x02) and the animation pairs, sorts the tables and
+// checks the counts. 0 when the tables could not be had.
+const int kPartModel = 0x01, kPartTerrain = 0x02, kPartTexture = 0x04;
+int CollectSaveNodes(int parts);
+// Frees the arrays of a save or a load.
+void FreeIndexTables();
+// Clears the done marks (bit 31 of the count) of the collected name strings.
+void ClearSavedStringMarks();
+
+// Reference lists: the item count, then one NodeRef per item (binary mode), or their text
+// form (text mode).
+void WriteLinkList(LINK* list);
+// The text-mode line start of a node's link fields.
+void WriteLinkText(const LinkPart* link, const char* label, int32_t index);
+// Formats text and writes it into the current model file (the text dump).
+void ModelPrintf(const char* format, ...);
+
+// The save trace: while on, TraceDOS appends to the named file, opening and closing it
+// around each write.
+extern int SaveTraceOn;
+extern char SaveTraceName[MAX_PATH];
+void TraceDOS(const char* text);
+
+// The load side. LoadCounts holds the file header's counts and LoadVersion the file's version
+// before PreparePointers runs.
+extern int32_t LoadCounts[kIndexTypeCount];
+extern int32_t LoadVersion;
+// Allocates the arrays and the nodes from the header counts; PLANE gets its array only.
+// 0 when an array or a node could not be had.
+int PreparePointers();
+void* IndexToAddr(int type, int32_t index);
+Node* GetNode(uint8_t kindByte, int32_t index);
+LINK* ReadLinkList();
+void RecordSizeWarning(int textId);
