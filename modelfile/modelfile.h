@@ -262,3 +262,55 @@ void* IndexToAddr(int type, int32_t index);
 Node* GetNode(uint8_t kindByte, int32_t index);
 LINK* ReadLinkList();
 void RecordSizeWarning(int textId);
+
+// ---------------------------------------------------------------------------------------------
+// Reading the vertex and plane sections (read_sections.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The load mode: 3 a model file, 6 a library element, 7 asks LoadModel to merge.
+const int kLoadModeModel = 3, kLoadModeLibElem = 6, kLoadModeMerge = 7;
+extern int LoadMode;
+
+// Record forms of files older than version 11: reals are 32-bit floats.
+#pragma pack(push, 1)
+struct OldVrtxFileRecord {
+  uint8_t flags;
+  float x, y, z;
+};
+struct OldPlaneFileRecord {
+  uint8_t flags;
+  float eq[4];     // a, b, c, d
+  float frame[9];  // origin, u axis, normal
+};
+#pragma pack(pop)
+static_assert(sizeof(OldVrtxFileRecord) == 13, "old VRTX record");
+static_assert(sizeof(OldPlaneFileRecord) == 53, "old PLANE record");
+
+// The longest plane name a file may carry.
+const int kPlaneNameMax = 259;
+
+// Messages of a damaged file: caption 9008 with a count or length that is negative or beyond
+// the file (9114), or a number that is not finite or far out of range (9115).
+const int kMsgReadingFile = 9008;
+const int kMsgDamagedCount = 9114;
+const int kMsgDamagedNumber = 9115;
+void ReportDamagedFile(int textId);
+// Bytes from the current position of the current model file to its end; 0 without a file.
+int64_t ModelFileRemaining();
+
+// Whether the header counts (LoadCounts) can be those of the rest of the file: none negative,
+// the smallest records of all counted nodes within the bytes left, and no more entries of the
+// types without records than bytes left (origins: no more than parcels and buildings). The
+// loader calls it before PreparePointers allocates anything; 0 after message 9008/9114.
+int CheckLoadCounts();
+
+// The section readers take the file version (LoadVersion), the header counts (LoadCounts)
+// and the load mode; PreparePointers has made the nodes. Each reads its section whole and
+// checks it before it stores anything: 1 when read, 0 when refused (a message has been given
+// and nothing has been stored). Files older than version 11 go to the Old readers.
+int ReadAllVrtx();
+int ReadAllPlane();
+int OldReadAllVrtx();
+int OldReadAllPlane();
+// The trace dump of every point of VrtxHead (the VuserTrace dump bit 0x08000000).
+void TraceAllVrtx();
