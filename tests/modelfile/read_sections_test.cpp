@@ -4,6 +4,7 @@
 // planes and a second one reported; old member lists; and damaged sections (counts beyond the
 // file, negative counts and lengths, names too long, numbers that are not numbers, short
 // reads) refused with their message, leaving the model as it was.
+#include "tests/modelfile/file_bytes.h"
 #include "tests/modelfile/model_file_env.h"
 
 #include <math.h>
@@ -28,40 +29,6 @@ class Env : public StringFileEnvironment {
   }
 };
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Env);
-
-// Little-endian bytes of a section.
-struct Bytes {
-  std::string b;
-  Bytes& U8(int v) {
-    b.push_back((char)(uint8_t)v);
-    return *this;
-  }
-  template <class T>
-  Bytes& Raw(T v) {
-    b.append((const char*)&v, sizeof v);
-    return *this;
-  }
-  Bytes& I32(int32_t v) { return Raw(v); }
-  Bytes& F64(double v) { return Raw(v); }
-  Bytes& F32(float v) { return Raw(v); }
-  Bytes& Text(const std::string& s) {
-    b += s;
-    return *this;
-  }
-  // A plane record of the current layout: flags, equation, origin, x axis, z axis.
-  Bytes& Plane(int flags, PlaneEq eq, Vec3 origin = {}, Vec3 x = {1, 0, 0}) {
-    U8(flags).F64(eq.a).F64(eq.b).F64(eq.c).F64(eq.d);
-    for (const Vec3& v : {origin, x, Vec3{eq.a, eq.b, eq.c}}) F64(v.x).F64(v.y).F64(v.z);
-    return *this;
-  }
-  Bytes& OldPlane(int flags, PlaneEq eq, Vec3 origin = {}) {
-    U8(flags).F32((float)eq.a).F32((float)eq.b).F32((float)eq.c).F32((float)eq.d);
-    for (const Vec3& v : {origin, Vec3{1, 0, 0}, Vec3{eq.a, eq.b, eq.c}})
-      F32((float)v.x).F32((float)v.y).F32((float)v.z);
-    return *this;
-  }
-  Bytes& Name(const std::string& s) { return I32((int32_t)s.size()).Text(s); }
-};
 
 // The special planes and named planes of a cleared model: none, with a plane hash.
 void ClearedModel() {
@@ -128,6 +95,14 @@ void ExpectDamaged(const BoxRecorder& boxes, const char* text) {
   EXPECT_EQ(text, boxes.boxes[0].text);
 }
 
+TEST_F(ReadSections, TheFixtureRecordsHaveTheSizesOfTheFileRecords) {
+  EXPECT_EQ(sizeof(VrtxFileRecord), Bytes().Vrtx(0, {1, 2, 3}).b.size());
+  EXPECT_EQ(sizeof(OldVrtxFileRecord), Bytes().OldVrtx(0, {1, 2, 3}).b.size());
+  EXPECT_EQ(sizeof(PlaneFileRecord), Bytes().Plane(0, {0, 0, 1, 0}).b.size());
+  EXPECT_EQ(sizeof(OldPlaneFileRecord), Bytes().OldPlane(0, {0, 0, 1, 0}).b.size());
+  EXPECT_EQ(sizeof(NodeRef), Bytes().Ref(0x8C, 2).b.size());
+}
+
 // ---- points ---------------------------------------------------------------------------------
 
 TEST_F(ReadSections, PointsTakeTheirCoordinatesAndMaskedFlagsAndKeepEmptyShares) {
@@ -138,8 +113,7 @@ TEST_F(ReadSections, PointsTakeTheirCoordinatesAndMaskedFlagsAndKeepEmptyShares)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
     Bytes b;
-    b.U8(0xFF).F64(1.5).F64(-2.25).F64(1e6);
-    b.U8(0x00).F64(0).F64(0.125).F64(-7);
+    b.Vrtx(0xFF, {1.5, -2.25, 1e6}).Vrtx(0x00, {0, 0.125, -7});
     Load(b, c.version, 2, 0);
     Point(0)->viewStamp = Point(1)->viewStamp = 9;
     BoxRecorder boxes;
@@ -160,8 +134,7 @@ TEST_F(ReadSections, PointsTakeTheirCoordinatesAndMaskedFlagsAndKeepEmptyShares)
 
 TEST_F(ReadSections, FilesBeforeVersion11HoldPointsAsFloats) {
   Bytes b;
-  b.U8(0xFF).F32(2.5f).F32(-1).F32(4);
-  b.U8(0x40).F32(0).F32(0).F32(0.5f);
+  b.OldVrtx(0xFF, {2.5, -1, 4}).OldVrtx(0x40, {0, 0, 0.5});
   Load(b, 10, 2, 0);
   ASSERT_EQ(1, ReadAllVrtx());
   EXPECT_TRUE(Near({2.5, -1, 4}, Point(0)->pos));
@@ -263,7 +236,7 @@ TEST_F(ReadSections, OldPlaneRecordsByVersion) {
   ClearedModel();
   Bytes v3;
   v3.OldPlane(0x00, {0, 0, 1, -1}, {0, 0, 1});
-  v3.I32(2).U8(0x0C).I32(0).U8(0x8C).I32(1);
+  v3.I32(2).Ref(0x0C, 0).Ref(0x8C, 1);
   Load(v3, 3, 0, 1, 2);
   ASSERT_EQ(1, ReadAllPlane());
   PLANE* p = PlaneAt(0);
