@@ -373,6 +373,22 @@ TEST_F(StructureCheck, SeveralFaultsAreAllTracedUnderOneBox) {
   EXPECT_EQ(1u, boxes.boxes.size());
 }
 
+// A polygon record in read-only memory: the probes can read it, but marking it faults.
+alignas(16) const uint8_t kReadOnlyPoly[sizeof(POLY)] = {kKindPoly};
+
+TEST_F(StructureCheck, AFaultThatTheProbesCannotForeseeEndsTheCheckNotTheProgram) {
+  SoundModel m = BuildSoundModel();
+  AddLinkUnique(&m.upper->members, (void*)kReadOnlyPoly);
+  BoxRecorder boxes;
+  std::vector<std::string> want = {kHeading, "--- Illegal Memory Reference ----",
+                                   "CheckModel: Bad pointer when checking PlaneHead"};
+  EXPECT_EQ(want, Check(&boxes));
+  EXPECT_EQ(1u, boxes.boxes.size());
+  // The next check starts afresh.
+  RemoveLinkOf(&m.upper->members, (void*)kReadOnlyPoly);
+  EXPECT_EQ(std::vector<std::string>{kHeading}, Check());
+}
+
 TEST_F(StructureCheck, ReportCheckErrorTakesCodesOrTexts) {
   CheckedHeadName = "Somewhere";
   BoxRecorder boxes;
