@@ -531,6 +531,10 @@ POLY* CopyPolyToPlaneAlong(POLY* polygon, const Vec3* direction, const PlaneEq* 
 // lies along the first segment or parallel to the path's plane, or cannot be moved onto a
 // joint's plane; then the profile stays the caller's.
 POLY* SweepAlongPath(POLY* profile, POLY* path);
+// The same from a chain of copies placed at the path's vertices (at P0 again at the end of a
+// closed path), the first being the profile; the chain is consumed, also when the result is
+// null (counts that do not match the path, or a copy that cannot be moved).
+POLY* SweepFromCopies(POLY* chain, POLY* path);
 POLY* CopyPolyRotated(POLY* polygon, const LineRecord* axis, double angle);
 // n + 1 copies, copy k turned by k * angle / n and lifted by k * rise along the axis; one copy
 // for n = 0.

@@ -349,6 +349,35 @@ static void FreeChain(POLY* chain) {
   while (chain) chain = FreePolyNext(chain);
 }
 
+// The chain of a sweep: with caps the start cap (its plane from its points), the end cap and
+// the side faces; without them the end copy is freed; rims, when made, go in front.
+static POLY* FinishSweep(POLY* faces, POLY* startCap, POLY* R, bool caps, POLY* rim1,
+                         POLY* rim2) {
+  if (caps) {
+    if (startCap) MakeCap(startCap);
+    R->link = faces;
+    faces = R;
+    if (startCap) {
+      startCap->link = faces;
+      faces = startCap;
+    }
+  } else {
+    FreePolyNext(R);
+  }
+  if (rim1 && rim2) {
+    POLY* rimsInOrder[2] = {rim2, rim1};
+    for (POLY* rim : rimsInOrder) {
+      rim->attr |= kPolyClosed | kPolyWindingA;
+      PlaneEq eq = {0, 0, 0, 0};
+      ComputePolyPlane(rim, &eq);
+      SetPrivatePlane(rim, &eq);
+      rim->link = faces;
+      faces = rim;
+    }
+  }
+  return faces;
+}
+
 POLY* SweepAlongPath(POLY* profile, POLY* path) {
   if (!profile || !path || profile->count < 2 || path->count < 2 || !profile->edges) return nullptr;
   const int profilePoints = profile->count;
@@ -471,27 +500,121 @@ POLY* SweepAlongPath(POLY* profile, POLY* path) {
     if (rim2) FreePolyNext(rim2);
     return nullptr;
   }
-  if (caps) {
-    if (startCap) MakeCap(startCap);
-    R->link = faces;
-    faces = R;
-    if (startCap) {
-      startCap->link = faces;
-      faces = startCap;
-    }
-  } else {
-    FreePolyNext(R);
+  return FinishSweep(faces, startCap, R, caps, rim1, rim2);
+}
+
+// ---- sweeping placed copies -------------------------------------------------------------------
+
+// A polygon sharing the points of the source, with its attributes and a private plane like its.
+static POLY* SharingCopy(POLY* source) {
+  POLY* copy = NewPoly();
+  if (!copy) return nullptr;
+  EDGE* last = nullptr;
+  for (EDGE* e = source->edges; e; e = e->next) {
+    EDGE* cell = NewEdgeOnVrtx(e->point);
+    if (cell) cell->flags = e->flags;
+    AppendCell(copy, &last, cell);
   }
+  copy->state = source->state & kStateCopyMask;
+  copy->attr = source->attr;
+  copy->drawFlags = source->drawFlags;
+  if (source->plane) SetPrivatePlane(copy, &source->plane->eq);
+  return copy;
+}
+
+// The copies of a closed path close on common points: the second-to-last is moved onto the
+// mitre plane at the last path vertex, the last is that one moved onto the mitre plane at P0,
+// and the first shares the last one's points. 0 when a move fails.
+static int CloseCopyRing(POLY** copies, int n, const Vec3* P, int m) {
+  PlaneEq mitre;
+  MitrePlane(&P[m - 2], &P[m - 1], &P[0], &mitre);
+  Vec3 dir = Sub(P[m - 1], P[m - 2]);
+  POLY* moved = CopyPolyToPlaneAlong(copies[n - 2], &dir, &mitre);
+  if (!moved) return 0;
+  FreePolyNext(copies[n - 2]);
+  copies[n - 2] = moved;
+  MitrePlane(&P[m - 1], &P[0], &P[1], &mitre);
+  dir = Sub(P[0], P[m - 1]);
+  POLY* last = CopyPolyToPlaneAlong(moved, &dir, &mitre);
+  if (!last) return 0;
+  FreePolyNext(copies[n - 1]);
+  copies[n - 1] = last;
+  POLY* first = SharingCopy(last);
+  if (!first) return 0;
+  FreePolyNext(copies[0]);
+  copies[0] = first;
+  return 1;
+}
+
+// The chain holds a copy at every path vertex (and at P0 again for a closed path), the first
+// being the profile; it is consumed. Null when the counts do not match or a move fails.
+POLY* SweepFromCopies(POLY* chain, POLY* path) {
+  int n = 0;
+  for (Node* c = chain; c; c = c->link) ++n;
+  int m = 0;
+  if (path)
+    for (EDGE* e = path->edges; e && m < path->count; e = e->next) ++m;
+  const bool closedPath = path && (path->attr & kPolyClosed);
+  POLY** copies = n > 0 ? (POLY**)AllocMem(sizeof(POLY*) * (size_t)n) : nullptr;
+  Vec3* P = m > 0 ? (Vec3*)AllocMem(sizeof(Vec3) * (size_t)m) : nullptr;
+  bool failed = !copies || !P || m < 2 || n != (closedPath ? m + 1 : m);
+  if (copies) {
+    int i = 0;
+    for (Node* c = chain; c; c = c->link) copies[i++] = static_cast<POLY*>(c);
+    for (i = 0; i < n; ++i) copies[i]->link = nullptr;
+  }
+  if (P) {
+    int i = 0;
+    for (EDGE* e = path->edges; e && i < m; e = e->next) P[i++] = e->point->pos;
+  }
+  if (!failed && copies[0]->count < 2) failed = true;
+  if (!failed && closedPath) failed = !CloseCopyRing(copies, n, P, m);
+  if (!failed && !closedPath) {
+    Vec3 nF = ProfileNormal(copies[0]);
+    PlaneEq end = EndPlane(P, m, copies[0]->count, nF, SweepEndMode);
+    Vec3 dir = Sub(P[m - 1], P[m - 2]);
+    POLY* last = CopyPolyToPlaneAlong(copies[n - 2], &dir, &end);
+    if (last) {
+      FreePolyNext(copies[n - 1]);
+      copies[n - 1] = last;
+    } else {
+      failed = true;
+    }
+  }
+  if (failed) {
+    for (int i = 0; copies && i < n; ++i) FreePolyNext(copies[i]);
+    if (!copies) FreeChain(chain);
+    if (copies) FreeMem(copies);
+    if (P) FreeMem(P);
+    return nullptr;
+  }
+  FreeMem(P);
+  const bool caps = !closedPath;
+  const bool rims = closedPath && !(copies[0]->attr & kPolyClosed) && SweepSolid;
+  POLY *rim1 = nullptr, *rim2 = nullptr;
+  EDGE *rimLast1 = nullptr, *rimLast2 = nullptr;
   if (rims) {
-    POLY* rimsInOrder[2] = {rim2, rim1};
-    for (POLY* rim : rimsInOrder) {
-      rim->attr |= kPolyClosed | kPolyWindingA;
-      PlaneEq eq = {0, 0, 0, 0};
-      ComputePolyPlane(rim, &eq);
-      SetPrivatePlane(rim, &eq);
-      rim->link = faces;
-      faces = rim;
-    }
+    rim1 = NewPoly();
+    rim2 = NewPoly();
   }
-  return faces;
+  POLY *faces = nullptr, *tail = nullptr, *startCap = nullptr;
+  for (int i = 0; i + 1 < n; ++i) {
+    POLY* H = copies[i];
+    if (rims) {
+      AppendSharedPoint(rim1, &rimLast1, H->edges->point);
+      AppendSharedPoint(rim2, &rimLast2, LastPoint(H));
+    }
+    POLY* made = LoftPair(H, copies[i + 1]);
+    if (made) {
+      if (tail) tail->link = made;
+      else faces = made;
+      tail = made;
+      while (tail->link) tail = static_cast<POLY*>(tail->link);
+    }
+    if (i == 0 && caps) startCap = H;
+    else FreePolyNext(H);
+  }
+  POLY* R = copies[n - 1];
+  FreeMem(copies);
+  return FinishSweep(faces, startCap, R, caps, rim1, rim2);
 }

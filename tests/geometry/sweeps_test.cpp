@@ -232,6 +232,92 @@ TEST_F(Sweeps, StraightSweepCopies) {
   EXPECT_EQ(kNone, Counters());
 }
 
+// Copies placed at the path's vertices (the first one the profile) give the same faces as the
+// sweep itself; a closed path's ring closes on common points.
+POLY* PlacedCopies(const Points& profile, const Points& path, bool closed) {
+  POLY* first = Working(profile, true, &kAcrossX);
+  POLY* chain = first;
+  POLY* prev = first;
+  size_t n = closed ? path.size() + 1 : path.size();
+  for (size_t i = 1; i < n; ++i) {
+    const Vec3& at = path[i % path.size()];
+    const Vec3& before = path[i - 1];
+    Vec3 dir = {at.x - before.x, at.y - before.y, at.z - before.z};
+    PlaneEq mitre;
+    MitrePlane(&before, &at, &path[(i + 1) % path.size()], &mitre);
+    if (!closed && i + 1 == n) mitre = PlaneEq{1, 0, 0, -at.x};  // replaced anyway
+    POLY* copy = CopyPolyToPlaneAlong(prev, &dir, &mitre);
+    EXPECT_NE(nullptr, copy) << i;
+    if (!copy) break;
+    prev->link = copy;
+    prev = copy;
+  }
+  return chain;
+}
+
+std::vector<Points> SortedFaces(const std::vector<POLY*>& polys, size_t from) {
+  std::vector<Points> faces;
+  for (size_t i = from; i < polys.size(); ++i) faces.push_back(PointsOf(polys[i]));
+  for (Points& f : faces)
+    for (Vec3& p : f) p = {round(p.x * 1e6) / 1e6, round(p.y * 1e6) / 1e6, round(p.z * 1e6) / 1e6};
+  auto less = [](const Points& a, const Points& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](const Vec3& p, const Vec3& q) {
+                                          return p.x != q.x ? p.x < q.x
+                                                 : p.y != q.y ? p.y < q.y
+                                                              : p.z < q.z;
+                                        });
+  };
+  std::sort(faces.begin(), faces.end(), less);
+  return faces;
+}
+
+TEST_F(Sweeps, SweepFromPlacedCopies) {
+  struct Case {
+    const char* what;
+    Points profile, path;
+    bool closed;
+  };
+  const Case cases[] = {
+      {"bent open path", kSquareProfile, kBent, false},
+      {"closed triangle", kSideProfile, kTriangle, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    POLY* path = Path(c.path, c.closed);
+    POLY* fromCopies = SweepFromCopies(PlacedCopies(c.profile, c.path, c.closed), path);
+    POLY* profile = Working(c.profile, true, &kAcrossX);
+    POLY* swept = SweepAlongPath(profile, path);
+    ASSERT_NE(nullptr, fromCopies);
+    ASSERT_NE(nullptr, swept);
+    std::vector<POLY*> a = ChainOf(fromCopies), b = ChainOf(swept);
+    ASSERT_EQ(b.size(), a.size());
+    size_t caps = c.closed ? 0 : 2;
+    EXPECT_EQ(SortedFaces(b, caps), SortedFaces(a, caps));
+    ExpectSoundFaces(a, caps);
+    if (c.closed) {
+      // common points: every directed edge between copies is met by its reverse
+      std::map<std::pair<VRTX*, VRTX*>, int> uses;
+      for (POLY* p : a)
+        for (EDGE* e = p->edges; e; e = e->next)
+          ++uses[{e->point, (e->next ? e->next : p->edges)->point}];
+      int unmatched = 0;
+      for (const auto& u : uses)
+        if (!uses.count({u.first.second, u.first.first})) ++unmatched;
+      EXPECT_EQ(0, unmatched) << "the tube closes on common points";
+      FreePolyNext(profile);
+    }
+    FreeWorkingChain(fromCopies);
+    FreeWorkingChain(swept);
+    DeletePoly(path);
+  }
+  // counts that do not match: the chain is consumed all the same
+  POLY* path = Path(kBent, false);
+  EXPECT_EQ(nullptr, SweepFromCopies(PlacedCopies(kSquareProfile, kLine3, false), path));
+  DeletePoly(path);
+  EXPECT_EQ(kNone, Counters());
+}
+
 TEST_F(Sweeps, UnusableProfilesGiveNull) {
   struct Case {
     const char* what;
