@@ -30,6 +30,16 @@ PlaneEq Unit(double a, double b, double c, double d) {
   return PlaneEq{a / l, b / l, c / l, d / l};
 }
 
+// No point repeats the one before it (the last counts as before the first).
+::testing::AssertionResult NoRepeats(const PointPolygon* r) {
+  for (int i = 0; i < r->count; ++i) {
+    const Vec3& p = r->points[i];
+    const Vec3& q = r->points[(i + 1) % r->count];
+    if (SamePointTol(&p, &q)) return ::testing::AssertionFailure() << "point " << i << " repeated";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 double Distance(const Vec3& p, const PlaneEq& eq) { return eq.a * p.x + eq.b * p.y + eq.c * p.z + eq.d; }
 
 // Cover records carry the cutting plane's equation as it was given.
@@ -101,6 +111,7 @@ TEST_F(PlaneCut, SingleOutlines) {
       EXPECT_TRUE(p->flags & kPtClosed);
       EXPECT_EQ(1, p->side);
       EXPECT_GE(p->count, 3);
+      EXPECT_TRUE(NoRepeats(p));
       EXPECT_TRUE(OnPlane(PointsOf(p), plane, 1e-12));
       for (const Vec3& q : PointsOf(p)) EXPECT_GT(Distance(q, c.cut), -1e-12);
       area += SignedArea(PointsOf(p), n);
@@ -109,6 +120,7 @@ TEST_F(PlaneCut, SingleOutlines) {
       EXPECT_TRUE(p->flags & kPtClosed);
       EXPECT_EQ(-1, p->side);
       EXPECT_GE(p->count, 3);
+      EXPECT_TRUE(NoRepeats(p));
       EXPECT_TRUE(OnPlane(PointsOf(p), plane, 1e-12));
       for (const Vec3& q : PointsOf(p)) EXPECT_LT(Distance(q, c.cut), 1e-12);
       area += SignedArea(PointsOf(p), n);
@@ -147,6 +159,21 @@ TEST_F(PlaneCut, SquarePiecesHoldTheirCrossings) {
   EXPECT_EQ(1, result->below->indexB[1]);
   ASSERT_NE(nullptr, result->on);
   EXPECT_EQ((Points{{0, 1, 0}, {4, 1, 0}}), PointsOf(result->on));
+  FreeCutResult(result);
+  FreePointPolygon(r);
+  EXPECT_EQ(kNone, Counters());
+}
+
+// A cut through two vertices lying on the plane: each piece holds such a vertex once, though
+// it is both a point of the outline and a crossing.
+TEST_F(PlaneCut, CutThroughVerticesKeepsEachOnce) {
+  PointPolygon* r = MakePointPolygon(kDiamond, kUp);
+  PlaneEq cut = {0, 1, 0, -2};
+  CutResult* result = CutPolyByPlane(r, &cut);
+  ASSERT_NE(nullptr, result->above);
+  ASSERT_NE(nullptr, result->below);
+  EXPECT_EQ((Points{{4, 2, 0}, {2, 4, 0}, {0, 2, 0}}), PointsOf(result->above));
+  EXPECT_EQ((Points{{0, 2, 0}, {2, 0, 0}, {4, 2, 0}}), PointsOf(result->below));
   FreeCutResult(result);
   FreePointPolygon(r);
   EXPECT_EQ(kNone, Counters());
