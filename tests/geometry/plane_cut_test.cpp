@@ -127,6 +127,7 @@ TEST_F(PlaneCut, SingleOutlines) {
     }
     for (PointPolygon* p : on) {
       EXPECT_EQ(0, p->side);
+      EXPECT_EQ(c.outline, PointsOf(p)) << "unchanged";
       area += SignedArea(PointsOf(p), n);
     }
     if (c.flags & kPtClosed) {
