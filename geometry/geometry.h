@@ -398,3 +398,147 @@ inline const int32_t* TessRingCounts(const TessRecording* r) {
 inline const int32_t* TessEntries(const TessRecording* r) {
   return TessRingCounts(r) + r->ringCount;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Point polygons (point_poly.cpp): polygons held as plain point arrays for the cutting,
+// projection and rounding geometry, with their lists and the conversions to and from POLY.
+// ---------------------------------------------------------------------------------------------
+
+// Flags of a point polygon.
+const int32_t kPtClosed = 0x80;       // the last point joins the first (POLY flag 0x80)
+const int32_t kPtClockwise = 0x04;    // turns clockwise about the normal (POLY flag 0x04)
+const int32_t kPtOwnHyper = 0x01;     // POLY flag 0x01
+const int32_t kPtLocalFrame = 0x02;   // points held as (u, v, w) in the record's local frame
+const int32_t kPtPolyFlagMask = 0x85; // the flags that travel to and from a POLY
+const int32_t kPtStartNear = 0x100;   // band clipper piece: starts on the near boundary
+const int32_t kPtStartFar = 0x200;    // ... starts on the far boundary
+const int32_t kPtEndNear = 0x400;     // ... ends on the near boundary
+const int32_t kPtEndFar = 0x800;      // ... ends on the far boundary
+
+struct PointPolygon {
+  int32_t count;
+  Vec3* points;        // count points, owned by the record
+  PlaneEq plane;       // unit normal
+  Vec3 frameOrigin;    // the local frame, valid while kPtLocalFrame is set
+  Vec3 frameX;
+  int32_t flags;
+  int32_t side;        // cut pieces: 1 above, -1 below; copies: the side found for them
+  POLY* source;        // the model polygon it was made from, or null
+  PointPolygon* next;  // next record of a list
+  int32_t* indexA;     // free for the caller
+  int32_t* indexB;     // a cut piece: the crossings where it starts and ends
+  int32_t lengthA;     // entries of indexA and indexB
+  int32_t lengthB;
+};
+
+PointPolygon* NewPointPolygon(int count, int lengthB, int lengthA);
+void FreePointPolygon(PointPolygon* record);
+PointPolygon* FreePointPolygonList(PointPolygon* first);  // null
+// Null for a null polygon, one without vertices or one with a tessellated surface.
+PointPolygon* PolyToPointPolygon(POLY* polygon);
+// A new POLY on the plane of the record's equation; null for fewer than one point.
+POLY* PointPolygonToPoly(const PointPolygon* record);
+// The same; each cell's edge word takes the matching entry of index array B where there is one.
+POLY* PointPolygonToPolyAttr(const PointPolygon* record);
+// New POLYs chained through their sibling links, in the reverse order of the list.
+POLY* PointPolygonListToPolys(const PointPolygon* first);
+POLY* PointPolygonListToPolysAttr(const PointPolygon* first);
+// Every field copied, with copies of the points and index arrays; next null.
+PointPolygon* CopyPointPolygon(const PointPolygon* record);
+void PointPolygonAddPoint(PointPolygon* record, const Vec3* point);
+void PointPolygonAddPoints(PointPolygon* record, const Vec3* points, int n);
+// Into the frame (u along x, v along normal x x, w along the normal): 1, or 0 refused (x null,
+// shorter than kGeomTol or not perpendicular to the normal, or already in a frame). x is
+// normalised in place when accepted.
+int ToLocalFrame(PointPolygon* record, const Vec3* origin, Vec3* xAxis);
+int FromLocalFrame(PointPolygon* record);  // 1, or 0 when not in its frame
+void ReversePointPolygon(PointPolygon* record);  // reverses the points, toggles kPtClockwise
+// Two triangles across the diagonal whose triangles' normals agree better (ties to A-C), or
+// null unless the record has exactly four points.
+PointPolygon* SplitQuadPointPolygon(const PointPolygon* record);
+
+// ---------------------------------------------------------------------------------------------
+// Plane cut and cut cover (plane_cut.cpp): closed point polygons cut by a plane into the
+// pieces on either side, and the cover polygons that lie in the plane and close the cut.
+// ---------------------------------------------------------------------------------------------
+
+struct LINK;
+
+struct CutResult {
+  PointPolygon* on;     // in the cutting plane, and the cover polygons
+  PointPolygon* above;  // on the side the cutting plane's normal points to
+  PointPolygon* below;
+};
+// A new result; the input list stays the caller's. Open records go to no list.
+CutResult* CutPolyByPlane(const PointPolygon* list, const PlaneEq* plane);
+void FreeCutResult(CutResult* result);  // the three lists and the record
+// New POLYs of the cut of the listed POLYs: the on group, the above group, the below group,
+// each the reverse of its list; each polygon's first cell carries its side marks and its
+// sibling link names the source polygon (null for cover polygons).
+LINK* CutPolysByPlane(LINK* polygons, const PlaneEq* plane);
+// The cover of the cut (null when there is none); the input list is freed.
+PointPolygon* CutCover(PointPolygon* list, const PlaneEq* plane);
+PointPolygon* CutCoverFromPolys(LINK* polygons, const PlaneEq* plane);
+const int16_t kEdgeSideOn = kEdgeSideAbove | kEdgeSideBelow;
+
+// ---------------------------------------------------------------------------------------------
+// Edge projection band (edge_band.cpp) and projection onto planes (plane_projection.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The curtain faces hanging from the edge p0-p1 along the direction (normalised in place) down
+// to the target polygons: the face between the edge and the first target section met, then
+// the faces between consecutive sections; chained through their sibling links (the last face
+// first), on the curtain plane. Null when nothing is hit, the edge is shorter than kGeomTol or
+// parallel to the direction. unused is not read.
+POLY* ProjectEdgeOnPolys(const Vec3* p0, const Vec3* p1, LINK* targets, Vec3* direction,
+                         void* unused);
+// Working copies whose points are moved along the direction (normalised in place) onto the
+// plane, without plane (ProjectToNewPlane: with the equation as private plane); null when the
+// direction is parallel to the plane.
+POLY* ProjectPolyAlongDir(POLY* polygon, const PlaneEq* plane, Vec3* direction);
+POLY* ProjectToNewPlane(POLY* polygon, const PlaneEq* plane, Vec3* direction);
+// Points moved along their lines to the eye onto the plane; null when a point is at the eye or
+// its line is parallel to the plane.
+POLY* ProjectPolyFromPoint(POLY* polygon, const PlaneEq* plane, const Vec3* eye);
+// The side faces of the prism between the polygon and its projection (model polygons sharing
+// the points, on their planes, the last face made first); null when the projection fails.
+POLY* ProjectPolySubdivided(POLY* polygon, const PlaneEq* plane, Vec3* direction);
+// The curtain faces of every edge of the polygon, chained.
+POLY* ProjectPolyEdges(POLY* polygon, LINK* targets, Vec3* direction);
+
+// ---------------------------------------------------------------------------------------------
+// Sweeps and lofts (sweeps.cpp): chains of working polygons for the sweep, rotation and sphere
+// tools. Side faces share the points of the copies they join.
+// ---------------------------------------------------------------------------------------------
+
+// A closed face on a, b, c, d, leaving out a point equal to the one before it (d also when
+// equal to a): null below three points; a triangle or planar quad gets its plane and winding,
+// a warped quad no plane.
+POLY* NewQuadFace(VRTX* a, VRTX* b, VRTX* c, VRTX* d);
+// Two triangles on the quad's points across the diagonal whose triangles agree less (ties to
+// A-C), in the quad's place (the quad is freed); null unless the polygon has four points.
+POLY* SplitNonPlanarQuad(POLY* quad);
+// The side faces between two polygons of equal counts, in edge order (none for an edge whose
+// first cell has flag 0x01, except the closing one); null when none.
+POLY* LoftPair(POLY* a, POLY* b);
+POLY* LoftPairGuarded(POLY* a, POLY* b);  // also null when a has fewer than two points
+// A working copy moved along the direction onto the plane, which becomes its private plane;
+// null when a point does not reach the plane ahead of it.
+POLY* CopyPolyToPlaneAlong(POLY* polygon, const Vec3* direction, const PlaneEq* plane);
+// The profile swept along the path's points with mitred joints: start cap, end cap and side
+// faces for an open path (the profile becomes the start cap); side faces for a closed one,
+// after two rim faces when the profile is open and SweepSolid is on. Null when the profile
+// lies along the first segment or parallel to the path's plane, or cannot be moved onto a
+// joint's plane; then the profile stays the caller's.
+POLY* SweepAlongPath(POLY* profile, POLY* path);
+// The same from a chain of copies placed at the path's vertices (at P0 again at the end of a
+// closed path), the first being the profile; the chain is consumed, also when the result is
+// null (counts that do not match the path, or a copy that cannot be moved).
+POLY* SweepFromCopies(POLY* chain, POLY* path);
+POLY* CopyPolyRotated(POLY* polygon, const LineRecord* axis, double angle);
+// n + 1 copies, copy k turned by k * angle / n and lifted by k * rise along the axis; one copy
+// for n = 0.
+POLY* HelixCopies(POLY* polygon, const LineRecord* axis, int n, double angle, double rise);
+// The side faces between consecutive copies of the chain, which is consumed; with caps the
+// result starts with a copy of the first and then the last polygon, closed and planar.
+POLY* LoftPolyChain(POLY* chain, int caps);

@@ -44,3 +44,14 @@ const int kMenuGroundFloor = 223;  // "&Ground Floor (0)"
 const int kMenuFirstFloor = 224;   // "&First Floor (1)"
 // The floor-numbering menu entry follows numbering: item 223 is checked for 0, 224 for 1.
 void UpdateGroundFloorMenu(int numbering);
+
+// ---------------------------------------------------------------------------------------------
+// The rubber trace (rubber_trace.cpp)
+// ---------------------------------------------------------------------------------------------
+
+const int kRubberTraceLineSize = 512;  // longer lines are cut
+// Switches the rubber trace on or off (off at start); returns the previous setting.
+int SetRubberTrace(int on);
+// One printf-style line into the trace window (category 1) and rubber.trc in the program's
+// folder while the rubber trace is on; nothing otherwise.
+void RubberTrace(const char* format, ...);

@@ -59,3 +59,11 @@ void RemovePlaneName(const PLANE* plane);
 // The working plane that the plane tools keep to make current again when they end; cleared
 // when its plane is freed.
 extern PLANE* RememberedPlane;
+
+// ---- sweep settings ----------------------------------------------------------------------------
+
+// Set by the sweep panels, read by the sweep geometry. SweepSolid: an open profile swept along
+// a closed path is closed with two rim faces. SweepEndMode: the last profile copy of an open
+// path stands square to the last segment (0), parallel to the profile (1) or mirrored (2).
+extern int SweepSolid;
+extern int SweepEndMode;
