@@ -44,3 +44,29 @@ const int kMenuGroundFloor = 223;  // "&Ground Floor (0)"
 const int kMenuFirstFloor = 224;   // "&First Floor (1)"
 // The floor-numbering menu entry follows numbering: item 223 is checked for 0, 224 for 1.
 void UpdateGroundFloorMenu(int numbering);
+
+// Whether the screen box from (x0, y0) to (x1, y1) meets the bounding rectangle of the area.
+int LassoBoxOverlaps(double x0, double y0, double x1, double y1);
+
+// ---------------------------------------------------------------------------------------------
+// Clicks, beeps and nested tools (rubber_state.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The flags of the last mouse-button event; kClickSecondButton marks the second button.
+extern int LastClickFlags;
+const int kClickSecondButton = 0x02;
+// The standard message beep.
+void Beep();
+// Set when a click on something selected is to move it: the drag tool takes the selection.
+extern int DragSelection;
+// The nested tool started last by CallRubber (17: the drag tool), 0 for none, and the value and
+// flags it was started with.
+const int kToolDrag = 17;
+struct NestedToolRecord {
+  int code;
+  int value;
+  int flags;
+};
+extern NestedToolRecord NestedTool;
+// Starts a nested tool by its tool code.
+void CallRubber(int code, int value, int flags);

@@ -59,3 +59,12 @@ void RemovePlaneName(const PLANE* plane);
 // The working plane that the plane tools keep to make current again when they end; cleared
 // when its plane is freed.
 extern PLANE* RememberedPlane;
+
+// ---- the Select menu for lights (light_selection.cpp) ----------------------------------------
+
+const uint8_t kLightSelected = 0x02;
+const uint8_t kLightSelectedBefore = 0x04;
+// The Select-menu items while the light sub tool is active: Select All (184) and Deselect All
+// (185) select or deselect every light, keeping the previous selection in kLightSelectedBefore;
+// Return to Last Selection (186) exchanges the two. Other items change nothing.
+void LightMenuCommand(int id);
