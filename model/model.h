@@ -846,6 +846,11 @@ void ListSelection();
 // Gives the polygons under the node points of their own where they share points with
 // polygons outside it.
 void SeparateElemPoints(Node* element);
+// Unlink Selection (menu 169): every selected polygon gets the weld flag kStateWeld, and so do
+// its cells (all cells of a wholly selected polygon, the selected ones of a polygon selected by
+// vertices); welding clears the flag on the cells it visits.
+void MarkSelWeldPoints();
+const int kMenuUnlinkSelection = 169;
 
 // ---------------------------------------------------------------------------------------------
 // The Select menu, the selection keys (select_commands.cpp) and hiding by layer
@@ -869,7 +874,7 @@ struct SelectionCommandProcs {
   void (*activeContour)();              // Space: the active-contour action
   void (*cutLibLink)(Node* node);       // cutting library links; null: the selected objects
   void (*deactivateContours)();         // menu 191
-  void (*reactivateContours)();         // menu 192
+  void (*reactivateContours)();         // menu 192, run only while the active list is empty
   void (*weldSelected)();               // Shift+Home: welding the selected polygons' points
   void (*stepCurrent)(int forward);     // Ctrl+Right, Ctrl+Left: next or previous current
   void (*resizeCurrent)(int enlarge);   // Ctrl+Up, Ctrl+Down: enlarge or reduce the current

@@ -1,6 +1,7 @@
 // Point separation: before an element is hidden, its polygons get points of their own where
 // they share points with polygons outside it, so that what stays drawn keeps its points. The
 // shared point keeps its other holders; each of its cells in the element takes one new copy.
+// Also the weld flags that Unlink Selection puts on the selected polygons and points.
 #include "model/model.h"
 
 #include "display/display.h"
@@ -68,3 +69,13 @@ void SeparateElemPoints(Node* element) {
   for (VRTX* v = VrtxHead; v; v = v->next)
     if (v->viewStamp == 0) ProjectVertex(v);
 }
+
+static int MarkWeldPoly(Node* n) {
+  n->state |= kStateWeld;
+  bool whole = IsWhollySelected(n);
+  for (EDGE* e = static_cast<POLY*>(n)->edges; e; e = e->next)
+    if (whole || (e->flags & kEdgeSelected)) e->flags |= kEdgeWeld;
+  return 0;
+}
+
+void MarkSelWeldPoints() { DoAllPoly(nullptr, MarkWeldPoly, kIterTree | kIterSelected); }

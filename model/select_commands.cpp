@@ -139,7 +139,7 @@ void EditMenuCommand(int id) {
       RunBound(SelectionCommands.deactivateContours);
       break;
     case kMenuReactivateContours:
-      RunBound(SelectionCommands.reactivateContours);
+      if (!ActiveHead) RunBound(SelectionCommands.reactivateContours);
       break;
     default:
       break;

@@ -259,6 +259,16 @@ TEST_F(Commands, MenuItems) {
   }
 }
 
+TEST_F(Commands, ContoursComeBackOnlyToAnEmptyActiveList) {
+  BindAll();
+  PushActive(m.q1);
+  EditMenuCommand(kMenuReactivateContours);
+  EXPECT_EQ("", Ran);
+  SetActive(nullptr);
+  EditMenuCommand(kMenuReactivateContours);
+  EXPECT_EQ("reactivate ", Ran);
+}
+
 TEST_F(Commands, SelectionAndActiveList) {
   m.Select({m.p1, m.q1}, {{m.p2, {0}}});
   PushActive(m.t1);

@@ -281,6 +281,18 @@ TEST_F(Walk, SeparatePointsOfAWallFromItsSlab) {
   }
 }
 
+TEST_F(Walk, UnlinkSelectionMarksTheSelectedPoints) {
+  m.Select({m.q1, m.rh, m.k1}, {{m.p1, {1, 2}}});
+  MarkSelWeldPoints();
+  std::string flags;
+  for (POLY* p : m.Polys()) {
+    flags += m.Name(p) + ((p->state & kStateWeld) ? "+" : "-");
+    for (EDGE* e = p->edges; e; e = e->next) flags += (e->flags & kEdgeWeld) ? "1" : "0";
+    flags += " ";
+  }
+  EXPECT_EQ("sp-0000 p1+0110 p2-0000 q1+1111 r1-0000 rh+1111 t1-0000 u1-0000 k1+11 ", flags);
+}
+
 TEST_F(Walk, RestoringUnderColourSensitiveSelectionStartsEmpty) {
   m.Select({m.p1});
   SelSnapshot snapshot;
