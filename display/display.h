@@ -56,3 +56,55 @@ extern Vec3 ViewDirection;
 // The eye side of a plane: 1 when the view direction and the plane's normal point the same
 // way (positive dot product), else 0.
 int PlaneFacesEye(const PLANE* plane);
+
+// ---------------------------------------------------------------------------------------------
+// The view's projection and the cursor (projection.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The generation of the current view: a point, plane or polygon whose view stamp differs from
+// it is projected again. Never 0, so that a stamp of 0 always forces a new projection.
+extern uint8_t ViewGeneration;
+// The view transformation: a model point times this matrix gives screen x, y and depth.
+extern Matrix4 ViewMatrix;
+// Makes the matrix the view transformation and starts a new view generation.
+void SetViewMatrix(const Matrix4* matrix);
+// Projects a point for the current view into its projected field and sets its view stamp,
+// unless it was already projected for this generation.
+void ProjectVertex(VRTX* point);
+// Brings a polygon's projection (its points and holes, its screen box) up to date; the model
+// box of its points as well when its stamp is 0.
+void UpdatePolyView(POLY* polygon);
+
+// The cursor's position in the view, in screen pixels.
+extern Vec2 CursorPoint;
+// The polygon under the cursor: the snapped one, else the first polygon of the depth list that
+// is not hidden and whose projected outline contains the cursor; null when there is none.
+POLY* PolyUnderCursor();
+
+// ---------------------------------------------------------------------------------------------
+// The highlight layer and repainting (highlight.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The view window; null until it exists. Repaints invalidate it when it does.
+extern HWND ViewWindow;
+// The colour the highlight layer is drawn in; 0 is the colour of the selection.
+extern int32_t HilightColor;
+void SetHilightColor(int32_t colour);
+// How often the highlight layer, the whole picture and the model were drawn again.
+struct RepaintCounts {
+  int32_t hilights;
+  int32_t fullPictures;
+  int32_t models;
+};
+extern RepaintCounts Repaints;
+// Redraws the highlight layer and flushes.
+void ShowHilight();
+// The whole view is cleared and drawn again at once.
+void DrawFullPicture();
+// Redraws the model below the head: the whole view for ModelHead, else the screen boxes of its
+// polygons.
+void DrawModel(Node* head);
+// Schedules a polygon for erasing: it leaves the depth list and its screen box is cleared.
+void EraseDisplayedPoly(POLY* polygon);
+// The clear rectangle grows to take a screen box.
+void AddToClearRect(const Vec3* min, const Vec3* max);

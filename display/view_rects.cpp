@@ -11,15 +11,19 @@ int32_t ViewHeight = 0;
 
 void GetViewRect(ScreenRect* rect) { *rect = ScreenRect{0, 0, ViewWidth, ViewHeight}; }
 
-void AddToRedrawRect(const Vec3* min, const Vec3* max) {
+// The rectangle grows to take the box; an empty rectangle becomes the box.
+static void ExtendRect(ScreenRect* rect, const Vec3* min, const Vec3* max) {
   ScreenRect box = {(int32_t)floor(min->x), (int32_t)floor(min->y), (int32_t)floor(max->x) + 1,
                     (int32_t)floor(max->y) + 1};
-  if (RedrawRect.right <= RedrawRect.left || RedrawRect.bottom <= RedrawRect.top) {
-    RedrawRect = box;
+  if (rect->right <= rect->left || rect->bottom <= rect->top) {
+    *rect = box;
     return;
   }
-  if (box.left < RedrawRect.left) RedrawRect.left = box.left;
-  if (box.top < RedrawRect.top) RedrawRect.top = box.top;
-  if (box.right > RedrawRect.right) RedrawRect.right = box.right;
-  if (box.bottom > RedrawRect.bottom) RedrawRect.bottom = box.bottom;
+  if (box.left < rect->left) rect->left = box.left;
+  if (box.top < rect->top) rect->top = box.top;
+  if (box.right > rect->right) rect->right = box.right;
+  if (box.bottom > rect->bottom) rect->bottom = box.bottom;
 }
+
+void AddToRedrawRect(const Vec3* min, const Vec3* max) { ExtendRect(&RedrawRect, min, max); }
+void AddToClearRect(const Vec3* min, const Vec3* max) { ExtendRect(&ClearRect, min, max); }

@@ -55,3 +55,29 @@ int SetRubberTrace(int on);
 // One printf-style line into the trace window (category 1) and rubber.trc in the program's
 // folder while the rubber trace is on; nothing otherwise.
 void RubberTrace(const char* format, ...);
+
+// Whether the screen box from (x0, y0) to (x1, y1) meets the bounding rectangle of the area.
+int LassoBoxOverlaps(double x0, double y0, double x1, double y1);
+
+// ---------------------------------------------------------------------------------------------
+// Clicks, beeps and nested tools (rubber_state.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The flags of the last mouse-button event; kClickSecondButton marks the second button.
+extern int LastClickFlags;
+const int kClickSecondButton = 0x02;
+// The standard message beep.
+void Beep();
+// Set when a click on something selected is to move it: the drag tool takes the selection.
+extern int DragSelection;
+// The nested tool started last by CallRubber (17: the drag tool), 0 for none, and the value and
+// flags it was started with.
+const int kToolDrag = 17;
+struct NestedToolRecord {
+  int code;
+  int value;
+  int flags;
+};
+extern NestedToolRecord NestedTool;
+// Starts a nested tool by its tool code.
+void CallRubber(int code, int value, int flags);

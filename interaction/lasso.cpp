@@ -40,3 +40,8 @@ int IsInsideLasso(double x, double y) {
   }
   return inside;
 }
+
+int LassoBoxOverlaps(double x0, double y0, double x1, double y1) {
+  return LassoCount > 0 && x0 <= LassoMaxX && x1 >= LassoMinX && y0 <= LassoMaxY &&
+         y1 >= LassoMinY;
+}

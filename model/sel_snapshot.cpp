@@ -146,38 +146,13 @@ void FreeSelSnapshot(SelSnapshot* snapshot) {
 
 // ---- restoring -------------------------------------------------------------------------------
 
-// Selecting a polygon wholly first clears its vertex selection; deselecting does the same.
-static void ClearVertexSelection(POLY* p) {
-  p->state &= (uint8_t)~kStateVrtxSelected;
-  for (EDGE* e = p->edges; e; e = e->next) e->flags &= (uint8_t)~kEdgeSelected;
-}
-
-static int DeselectPoly(Node* n) {
-  ClearVertexSelection(static_cast<POLY*>(n));
-  n->state &= (uint8_t)~kStateSelected;
-  return 0;
-}
-
-static int DeselectElem(Node* n) {
-  n->state &= (uint8_t)~kStateSelected;
-  return 0;
-}
-
-static int SelectPoly(Node* n) {
-  ClearVertexSelection(static_cast<POLY*>(n));
-  n->state |= kStateSelected;
-  return 0;
-}
-
-static int SelectElem(Node* n) {
-  n->state |= kStateSelected;
-  return 0;
-}
-
-// Deselects every element, polygon and hole under both heads.
+// Deselects everything under both heads: colour-sensitive selection is set aside, so that a
+// restore starts from an empty selection whatever the current colours.
 static void DeselectEverything() {
-  DoAllPolyIter(&ModelHead, DeselectPoly, DeselectElem, kIterTree);
-  DoAllPolyIter(&CnstrHead, DeselectPoly, DeselectElem, kIterTree);
+  uint8_t colours = SelColorSensitive;
+  SelColorSensitive = 0;
+  DeselectKind(0);
+  SelColorSensitive = colours;
 }
 
 // The reader of a stream: the position and the error of reading past the end.
@@ -206,7 +181,7 @@ void RestoreSelSnapshot(const SelSnapshot* snapshot) {
       if (!node) continue;
       node->state |= kStateSelected;
       if (NodeKind(node) != kKindPoly) {
-        DoAllPolyIter(node, SelectPoly, SelectElem, kIterTree);
+        SelectElem(node);
         continue;
       }
       uint8_t marker = ReadByte(&r);
@@ -230,5 +205,17 @@ void RestoreSelSnapshot(const SelSnapshot* snapshot) {
   SelPoint = SelPoly ? snapshot->pickPoint : nullptr;
   GetViewRect(&ClearRect);
   GetViewRect(&RedrawRect);
+  SetSelDirty();
+}
+
+void ReturnToLastSelection() {
+  UndoRecord* newest = Undo.undoChain;
+  if (newest && UndoKind(newest) == kUndoSelection) {
+    auto* p = static_cast<UndoSelectionPayload*>(UndoPayload(newest));
+    SelSnapshot older = p->b;
+    p->b = p->a;
+    p->a = older;
+    RestoreSelSnapshot(&p->a);
+  }
   SetSelDirty();
 }

@@ -52,8 +52,13 @@ bool IsWhollySelected(const Node* node) {
 
 static bool IsFace(const Node* polygon) { return !(polygon->attr & (kPolyCnstr | kPolyHole)); }
 
+bool IsPolyHidden(const Node* polygon) {
+  return (polygon->state & kStateHidden) ||
+         (static_cast<const POLY*>(polygon)->drawFlags & kDrawLayerHidden);
+}
+
 static int CountModelPoly(Node* n) {
-  if (n->state & kStateHidden) {
+  if (IsPolyHidden(n)) {
     ++Counts.hidden;
     return 0;
   }
@@ -68,7 +73,7 @@ static int CountModelPoly(Node* n) {
 }
 
 static int CountCnstrPoly(Node* n) {
-  if (n->state & kStateHidden) {
+  if (IsPolyHidden(n)) {
     ++Counts.hidden;
     return 0;
   }
@@ -195,7 +200,7 @@ const int kSumBuild = 0, kSumFloor = 6, kSumSlab = 12, kSumSlabPolys = 13, kSumW
 static int32_t* Summary;
 
 static int SumPoly(Node* n) {
-  if ((n->state & kStateHidden) || !IsWhollySelected(n)) return 0;
+  if (IsPolyHidden(n) || !IsWhollySelected(n)) return 0;
   ++Summary[kSumPolys];
   if (n->attr & kPolyHole) {
     ++Summary[kSumHoles];
@@ -343,13 +348,11 @@ Node* AncestorOfKind(Node* node, int kind) {
 }
 
 // Main tools of the rubber engine that stand for an element kind.
-const int kToolBuilding = 4389, kToolFloor = 4390, kToolSlab = 4391, kToolWall = 4392,
-          kToolRoof = 4393;
 const int kObjectTools[] = {4394, 4395, 4399, 4400};
 
 int ToolKindOf(int mainTool) {
   switch (mainTool) {
-    case kToolBuilding:
+    case kToolBuild:
       return kKindBuild;
     case kToolFloor:
       return kKindFloor;

@@ -88,7 +88,7 @@ void CollectSelFacesOf(void* surface, int withVertexSelected) {
 // kind a polygon of an element of that kind. With colour-sensitive selection (not for
 // buildings and floors) only polygons of the current colours pass: constructors by their wire
 // entry, the rest by their shade entry and never a constructor polygon.
-static bool PassesKind(Node* n, int kind) {
+bool PassesKindFilter(Node* n, int kind) {
   POLY* p = static_cast<POLY*>(n);
   if (kind != kKindBuild && kind != kKindFloor && SelColorSensitive) {
     if (kind == kKindCnstr) {
@@ -106,7 +106,7 @@ static bool PassesKind(Node* n, int kind) {
 static int KindFilter;
 
 static int CollectKindPoly(Node* n) {
-  if (!IsWhollySelected(n) || !PassesKind(n, KindFilter)) return 0;
+  if (!IsWhollySelected(n) || !PassesKindFilter(n, KindFilter)) return 0;
   if (n->attr & kPolyHole) {  // a wholly selected polygon carries its holes
     Node* father = GetFather(n);
     if (father && NodeKind(father) == kKindPoly && IsWhollySelected(father)) return 0;

@@ -10,10 +10,12 @@
 extern HWND MainFrameWindow;  // null until the frame window exists
 extern HINSTANCE AppInstance;
 
-// The shell's record of the Shift and Ctrl keys (held or not), as the view window saw them.
+// The shell's record of the Shift and Ctrl keys (held or not) and of Scroll Lock (on or off),
+// as the view window saw them.
 struct KeyRecord {
   int shift;
   int ctrl;
+  int scrollLock;
 };
 extern KeyRecord KeyState;
 
@@ -92,3 +94,41 @@ void SetModelModified();
 // and the model was modified; with a negative SavingTime the question 9154/9155 (the interval in
 // minutes) comes first and only Yes goes on. 1 when the model is to be saved (save mode 3).
 int AutoSaveAction();
+
+// ---- layers (layers.cpp) ---------------------------------------------------------------------
+
+// One of the 256 layers: its state (kLayerShown while the layer is shown), one byte per element
+// kind that the layer can hide (non-zero: the kind is shown) and its name.
+const int kLayerCount = 256;
+const uint8_t kLayerShown = 0x01;
+const int kLayerKindCount = 7;
+// The kinds of the per-kind bytes, in their order.
+const int kLayerKinds[kLayerKindCount] = {4 /* SLAB */, 5 /* WALL */, 6 /* ROOF */,
+                                          8 /* OBJCT */, 13 /* CNSTR */, 14 /* CVRTX */,
+                                          15 /* TRRN */};
+struct LayerRecord {
+  uint8_t state;
+  uint8_t kinds[kLayerKindCount];
+  char name[256];
+};
+extern LayerRecord LayerTable[kLayerCount];
+// Every layer shown with every kind, without a name.
+void ResetLayers();
+struct Node;
+// Whether the element's layer (its attribute byte) shows elements of its kind: a layer that is
+// not shown shows nothing; a kind without a per-kind byte is shown while its layer is.
+int IsKindOnLayer(const Node* element);
+
+// ---- information fields and redrawing (info_fields.cpp) -----------------------------------
+
+// The texts of the information fields of the current element and of the selection, refreshed
+// by UpdateInfoCurrent and UpdateInfoSelection.
+extern char InfoCurrentText[128];
+extern char InfoSelectionText[128];
+void UpdateInfoCurrent();
+void UpdateInfoSelection();
+// Set by the Redraw command: the next paint draws everything anew.
+extern int FullRedraw;
+// The Redraw command (menu item 308): the full-redraw flag is set and the whole view repainted
+// at once.
+void RedrawCommand();

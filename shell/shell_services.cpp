@@ -9,7 +9,7 @@
 
 HWND MainFrameWindow = nullptr;
 HINSTANCE AppInstance = nullptr;
-KeyRecord KeyState = {0, 0};
+KeyRecord KeyState = {0, 0, 0};
 static int32_t InputTrace = 0;  // the coordinate input traces its work while set
 uint8_t CurLayer = 0;
 

@@ -67,3 +67,12 @@ extern PLANE* RememberedPlane;
 // path stands square to the last segment (0), parallel to the profile (1) or mirrored (2).
 extern int SweepSolid;
 extern int SweepEndMode;
+
+// ---- the Select menu for lights (light_selection.cpp) ----------------------------------------
+
+const uint8_t kLightSelected = 0x02;
+const uint8_t kLightSelectedBefore = 0x04;
+// The Select-menu items while the light sub tool is active: Select All (184) and Deselect All
+// (185) select or deselect every light, keeping the previous selection in kLightSelectedBefore;
+// Return to Last Selection (186) exchanges the two. Other items change nothing.
+void LightMenuCommand(int id);

@@ -1,0 +1,80 @@
+// The projection of the current view: the view transformation with its generation, the
+// projecting of points and polygons for it, and the polygon under the cursor.
+#include "display/display.h"
+
+#include <string.h>
+
+#include "shell/shell.h"
+
+uint8_t ViewGeneration = 1;
+Matrix4 ViewMatrix = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+Vec2 CursorPoint = {0, 0};
+
+void SetViewMatrix(const Matrix4* matrix) {
+  ViewMatrix = *matrix;
+  if (++ViewGeneration == 0) ViewGeneration = 1;
+}
+
+void ProjectVertex(VRTX* point) {
+  if (!point || point->viewStamp == ViewGeneration) return;
+  Vec3 screen;
+  MatTransformPoint(&screen, &ViewMatrix, &point->pos);
+  point->proj = screen;
+  point->viewStamp = ViewGeneration;
+}
+
+static void Widen(Vec3* min, Vec3* max, const Vec3* p) {
+  if (p->x < min->x) min->x = p->x;
+  if (p->y < min->y) min->y = p->y;
+  if (p->z < min->z) min->z = p->z;
+  if (p->x > max->x) max->x = p->x;
+  if (p->y > max->y) max->y = p->y;
+  if (p->z > max->z) max->z = p->z;
+}
+
+void UpdatePolyView(POLY* polygon) {
+  if (!polygon || polygon->viewStamp == ViewGeneration) return;
+  bool withModelBox = polygon->viewStamp == 0;
+  Vec3 smin = {kNoValue, kNoValue, kNoValue}, smax = {-kNoValue, -kNoValue, -kNoValue};
+  Vec3 mmin = smin, mmax = smax;
+  for (EDGE* e = polygon->edges; e; e = e->next) {
+    if (!e->point) continue;
+    ProjectVertex(e->point);
+    Widen(&smin, &smax, &e->point->proj);
+    Widen(&mmin, &mmax, &e->point->pos);
+  }
+  polygon->screenMin = smin;
+  polygon->screenMax = smax;
+  if (withModelBox) {
+    polygon->boxMin = mmin;
+    polygon->boxMax = mmax;
+  }
+  polygon->viewStamp = ViewGeneration;
+  for (Node* h = polygon->chain; h; h = IsLastSibling(h) ? nullptr : h->link)
+    UpdatePolyView(static_cast<POLY*>(h));
+}
+
+// The crossing-number test of the cursor against the projected outline.
+static bool OutlineContains(const POLY* polygon, double x, double y) {
+  bool inside = false;
+  for (EDGE* a = polygon->edges; a; a = a->next) {
+    EDGE* b = a->next ? a->next : polygon->edges;
+    if (!a->point || !b->point) continue;
+    const Vec3& p = a->point->proj;
+    const Vec3& q = b->point->proj;
+    if ((p.y > y) != (q.y > y) && x < p.x + (y - p.y) * (q.x - p.x) / (q.y - p.y))
+      inside = !inside;
+  }
+  return inside;
+}
+
+POLY* PolyUnderCursor() {
+  if (GravityHit.polygon) return GravityHit.polygon;
+  for (LINK* c = DepthListHead; c; c = c->next) {
+    POLY* p = static_cast<POLY*>(c->item);
+    if (!p || (p->state & kStateHidden) || (p->drawFlags & kDrawLayerHidden)) continue;
+    UpdatePolyView(p);
+    if (OutlineContains(p, CursorPoint.x, CursorPoint.y)) return p;
+  }
+  return nullptr;
+}

@@ -1,0 +1,37 @@
+// The information fields of the status area: the current building, floor and slab, and the
+// counts of the selection; and the Redraw command.
+#include "shell/shell.h"
+
+#include <stdio.h>
+
+#include "display/display.h"
+#include "model/model.h"
+
+char InfoCurrentText[128] = "";
+char InfoSelectionText[128] = "";
+int FullRedraw = 0;
+
+static const char* NumberOf(const FLOOR* floor, char* buffer, size_t size) {
+  if (!floor) return "-";
+  snprintf(buffer, size, "%d", floor->number);
+  return buffer;
+}
+
+void UpdateInfoCurrent() {
+  char floorNumber[16];
+  snprintf(InfoCurrentText, sizeof InfoCurrentText, "Building %s  Floor %s  Slab %s",
+           CurBuild ? "yes" : "-", NumberOf(CurFloor, floorNumber, sizeof floorNumber),
+           CurSlab ? "yes" : "-");
+}
+
+void UpdateInfoSelection() {
+  int32_t counts[kSelCountsSmall];
+  GetSelCounts(counts, nullptr);
+  snprintf(InfoSelectionText, sizeof InfoSelectionText, "%d %d %d", (int)counts[0],
+           (int)counts[1], (int)counts[2]);
+}
+
+void RedrawCommand() {
+  FullRedraw = 1;
+  DrawFullPicture();
+}
