@@ -56,3 +56,32 @@ extern Vec3 ViewDirection;
 // The eye side of a plane: 1 when the view direction and the plane's normal point the same
 // way (positive dot product), else 0.
 int PlaneFacesEye(const PLANE* plane);
+
+// ---------------------------------------------------------------------------------------------
+// Drawing requests of the model store (draw_requests.cpp). The drawing engine itself is not
+// part of this build yet: these keep the depth list and the model box and record what was
+// asked for, so that the view can draw it once it exists.
+// ---------------------------------------------------------------------------------------------
+
+// Puts the polygon into the depth list (once) and grows the model box by its points.
+void InsertDepthList(POLY* polygon);
+void AppendDepthList(POLY* polygon);
+// Records the point's view stamp as projected for the current view generation.
+extern uint8_t ViewGeneration;
+void ProjectVertex(VRTX* point);
+// The highlight layer: its colour reset, its redraw (which calls back the highlight of the
+// current element), and the outlines and marks drawn into it.
+void SetHilightColor(int colour);
+void ShowHilight();
+void DrawPolyEdges(POLY* polygon, int colour, int mode);
+void MarkPoly(POLY* polygon, int colour);
+void MarkCnstr(Node* constructor);
+void DrawModel(Node* head);
+// What was asked for since the counts were last cleared.
+struct DrawRequestCounts {
+  int hilightShown;   // ShowHilight
+  int polyOutlines;   // DrawPolyEdges
+  int polyMarks;      // MarkPoly
+  int modelDrawn;     // DrawModel
+};
+extern DrawRequestCounts DrawRequests;

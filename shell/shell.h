@@ -92,3 +92,10 @@ void SetModelModified();
 // and the model was modified; with a negative SavingTime the question 9154/9155 (the interval in
 // minutes) comes first and only Yes goes on. 1 when the model is to be saved (save mode 3).
 int AutoSaveAction();
+
+// ---- the status line (status_values.cpp) ------------------------------------------------------
+
+// The side count of the polygon drawing methods (at least 3).
+extern int PolySideCount;
+// The mark display of the status line: the active items are shown (and built from) while set.
+extern int MarkDisplay;
