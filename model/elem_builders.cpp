@@ -355,10 +355,8 @@ Node* BuildBuildingElem(POLY* polygon) {
   Node* gableWall = roof ? roof->link : nullptr;
   if (roof) roof->link = nullptr;
   if (gableWall) {
-    POLY* moved = static_cast<WALL*>(gableWall)->chain;
+    POLY* moved = MakeChain(ChainPolys(static_cast<WALL*>(gableWall)->chain));
     static_cast<WALL*>(gableWall)->chain = nullptr;
-    for (POLY* p : ChainPolys(moved)) p->kind &= (uint16_t)~kLastSibling;
-    MakeChain(ChainPolys(moved));
     if (wall) {
       AdoptPolys(wall, moved);
       FreeNodeByKind(gableWall);

@@ -197,6 +197,22 @@ static void EnsureCurStructure(int registerFloor) {
   if (!CurFloor && !NoCurFloorFlag) NewCurFloor(registerFloor);
 }
 
+// The cells of the active list that a builder emptied go; CurPoly is the first item left.
+static void FreeEmptyActiveCells() {
+  LINK** at = &ActiveHead;
+  while (*at) {
+    LINK* cell = *at;
+    if (cell->item) {
+      at = &cell->next;
+      continue;
+    }
+    if (ActiveCell == cell) ActiveCell = nullptr;
+    *at = cell->next;
+    FreeLink(cell);
+  }
+  CurPoly = ActiveHead ? (Node*)ActiveHead->item : nullptr;
+}
+
 void FinishInputPoly(int result, POLY* polygon) {
   if (result == 1 && CurSubTool != kSubCnstrPoints && CurSubTool != kSubWithoutBuild1 &&
       CurSubTool != kSubWithoutBuild2) {
@@ -247,7 +263,7 @@ void FinishInputPoly(int result, POLY* polygon) {
     RegisterBuilt(element);
     DrawModel(&ModelHead);
   }
-  CurPoly = ActiveHead ? (Node*)ActiveHead->item : nullptr;
+  FreeEmptyActiveCells();
   CloseUndoStep();
 }
 
@@ -289,16 +305,5 @@ void BuildFromActive() {
     if (FindLink(ActiveHead, polygon)) polygon->state &= (uint8_t)~kStateMark;
   }
   if (made) DrawModel(&ModelHead);
-  LINK** at = &ActiveHead;
-  while (*at) {
-    LINK* cell = *at;
-    if (cell->item) {
-      at = &cell->next;
-      continue;
-    }
-    if (ActiveCell == cell) ActiveCell = nullptr;
-    *at = cell->next;
-    FreeLink(cell);
-  }
-  CurPoly = ActiveHead ? (Node*)ActiveHead->item : nullptr;
+  FreeEmptyActiveCells();
 }
