@@ -8,6 +8,9 @@
 #include "display/display.h"
 #include "interaction/interaction.h"
 
+#include <utility>
+#include <vector>
+
 int CurHighlightLevel = 0;
 int PendingHighlightLevel = 0;
 int NoCurBuildFlag = 0;
@@ -367,4 +370,85 @@ Node* MoveUnderCurrent(Node* node, Node* target) {
   LinkChild(target, copy);
   CopyElemSubtree(node, copy, 1);
   return copy;
+}
+
+// The nearest ancestor of the node that may hold an element of the kind, or ModelHead.
+static Node* HolderFor(Node* node, int kind) {
+  for (Node* a = GetFather(node); a && !IsHead(a); a = GetFather(a)) {
+    int k = NodeKind(a);
+    if (k == kKindBuild || k == kKindFloor) return a;
+    if (k == kKindSlab && kind != kKindSlab) return a;
+  }
+  return &ModelHead;
+}
+
+static Node* NewOfType(int kind) {
+  switch (kind) {
+    case kKindSlab: return NewSlab();
+    case kKindWall: return NewWall();
+    case kKindRoof: return NewRoof();
+    default: return NewObject();
+  }
+}
+
+static std::vector<POLY*>* TypePolys;
+static int CollectTypePoly(Node* node) {
+  if (!(node->attr & (kPolyCnstr | kPolyHole))) TypePolys->push_back(static_cast<POLY*>(node));
+  return 0;
+}
+
+void SetType(int kind) {
+  if (kind != kKindSlab && kind != kKindWall && kind != kKindRoof && kind != kKindObjct) return;
+  if (!CollectSelStructure(1)) return;
+  std::vector<Node*> entries;
+  for (LINK* c = GetSelStructList(); c; c = c->next) {
+    Node* n = static_cast<Node*>(c->item);
+    int k = NodeKind(n);
+    if (k != kKindBuild && k != kKindFloor && k != kKindSlab && k != kKindWall &&
+        k != kKindRoof && k != kKindObjct) {
+      Warning(kMsgStructure, kMsgSetTypeKind);
+      FreeSelStructList();
+      return;
+    }
+    entries.push_back(n);
+  }
+  FreeSelStructList();
+  CloseUndoStep();
+  std::vector<std::pair<Node*, Node*>> made;  // holder, new element
+  for (Node* entry : entries) {
+    Node* holder = HolderFor(entry, kind);
+    Node* element = nullptr;
+    for (auto& m : made)
+      if (m.first == holder) element = m.second;
+    if (!element) {
+      element = NewOfType(kind);
+      if (!element) continue;
+      made.push_back({holder, element});
+    }
+    std::vector<POLY*> polys;
+    TypePolys = &polys;
+    RecurPolyOne(entry, CollectTypePoly);
+    for (POLY* p : polys) {
+      POLY* copy = CopyPoly(p, kCopyOne | kCopyHoles | kCopyNewPoints);
+      if (!copy) continue;
+      AdoptPolys(element, copy);
+      InsertDepthList(copy);
+    }
+    LINK* list = NewLink();
+    if (!list) continue;
+    list->item = entry;
+    PushUndoList(list);
+    FreeLinkList(&list);
+  }
+  for (auto& m : made) {
+    POLY** chain = PolyChainOf(m.second);
+    if (!chain || !*chain) {
+      FreeNodeByKind(m.second);
+      continue;
+    }
+    LinkChild(m.first, m.second);
+    SetUndoAction(kUndoIdSetType);
+    PushUndoElem(m.second);
+  }
+  CloseUndoStep();
 }

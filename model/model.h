@@ -1186,6 +1186,9 @@ struct MoveCheckState {
 extern MoveCheckState MoveCheck;
 int CheckMoveToCurrent(Node* node);
 Node* MoveUnderCurrent(Node* node, Node* target);
+// Turns the selected structure into elements of the kind (SLAB, WALL, ROOF or OBJCT): one new
+// element per holder takes copies of the faces, the selected elements are deleted; one step.
+void SetType(int kind);
 const int kMsgInconsistent = 9360;
 const int kMsgCurFloorKind = 9223, kMsgFloorFather = 9224, kMsgSlabFather = 9225;
 const int kMsgStructure = 9400, kMsgSetTypeKind = 9403;

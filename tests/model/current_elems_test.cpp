@@ -406,4 +406,66 @@ TEST_F(CurrentElems, MovingUnderTheCurrentSlabCopiesTheWallWithItsPolygons) {
   EXPECT_EQ(Shown(boxes), (std::vector<std::string>{"m9200|m9209", "m9274|m9290"}));
 }
 
+// The recording hooks the program starts with; the model tests' reset switches them off.
+const UndoRecordingHooks kRecordingHooks = UndoHooks;
+
+TEST_F(CurrentElems, SetTypeTurnsASelectedSlabIntoAWallOfItsFloorInOneStep) {
+  Undo = UndoStateRecord{1, 16, nullptr, nullptr, 0, 0, kUndoStepStart, 0, 0,
+                         nullptr, nullptr, 0};
+  UndoHooks = kRecordingHooks;
+  BUILD* b = NewBuild();
+  FLOOR* f1 = NewFloor();
+  SLAB* s = NewSlab();
+  SLAB* kept = NewSlab();
+  Under(&ModelHead, {b});
+  Under(b, {f1});
+  Under(f1, {s, kept});
+  POLY* a = Square();
+  POLY* c = MakePoly({{0, 0, 1}, {1, 0, 1}, {1, 1, 1}});
+  ASSERT_EQ(FitPolyPlane(c, 0), 0);
+  AdoptPolys(s, static_cast<POLY*>(Chain({a, c})));
+  AdoptPolys(kept, Square());
+  AppendDepthList(a);  // the model's polygons are shown
+  AppendDepthList(c);
+  for (Node* n : {static_cast<Node*>(s), static_cast<Node*>(a), static_cast<Node*>(c)})
+    n->state |= kStateSelected;
+  PressPanelItem(kItemShowSelected);
+  SetSelDirty();
+  std::vector<int32_t> before = Counters();
+  SetType(kKindWall);
+  std::vector<Node*> walls = NodesOfKind(&ModelHead, kKindWall);
+  ASSERT_EQ(walls.size(), 1u);
+  EXPECT_EQ(GetFather(walls[0]), f1);
+  std::vector<POLY*> faces = PolysOf(walls[0]);
+  ASSERT_EQ(faces.size(), 2u);
+  EXPECT_NE(faces[0], a);
+  EXPECT_NE(faces[1], c);
+  EXPECT_EQ(NodesOfKind(&ModelHead, kKindSlab), std::vector<Node*>{kept});
+  EXPECT_EQ(Undo.steps, 1);
+  UndoStep();
+  EXPECT_TRUE(NodesOfKind(&ModelHead, kKindWall).empty());
+  EXPECT_EQ(NodesOfKind(&ModelHead, kKindSlab).size(), 2u);
+  EXPECT_EQ(PolysOf(s), (std::vector<POLY*>{a, c}));
+  ClearUndoRedo();
+  EXPECT_EQ(Counters(), before);
+  ReleasePanelItem(kItemShowSelected);
+}
+
+TEST_F(CurrentElems, SetTypeRefusesASelectionOfLoosePolygons) {
+  SLAB* s = NewSlab();
+  Under(&ModelHead, {s});
+  POLY* a = Square();
+  POLY* other = Square();
+  AdoptPolys(s, static_cast<POLY*>(Chain({a, other})));
+  a->state |= kStateSelected;
+  PressPanelItem(kItemShowSelected);
+  SetSelDirty();
+  BoxRecorder boxes;
+  SetType(kKindRoof);
+  EXPECT_EQ(Shown(boxes), std::vector<std::string>{"m9400|m9403"});
+  EXPECT_TRUE(NodesOfKind(&ModelHead, kKindRoof).empty());
+  EXPECT_EQ(PolysOf(s).size(), 2u);
+  ReleasePanelItem(kItemShowSelected);
+}
+
 }  // namespace
