@@ -252,6 +252,12 @@ TEST_F(ElemBuilders, TheBuildingToolMakesFloorSlabWallsAndRoof) {
     ASSERT_EQ(roofs.size(), 1u);
     EXPECT_EQ(PolysOf(walls[0]).size(), c.wallFaces);
     EXPECT_EQ(PolysOf(roofs[0]).size(), c.roofFaces);
+    // the roof stands on the walls, and the slab keeps its outline
+    double low = 1e10;
+    for (POLY* p : PolysOf(roofs[0]))
+      for (EDGE* e = p->edges; e; e = e->next) low = std::min(low, e->point->pos.z);
+    EXPECT_DOUBLE_EQ(low, 1.5 + BuildDefaults.floorHeight);
+    EXPECT_EQ(PolysOf(f->curSlab).size(), 1u);
     EXPECT_EQ(CurMainTool, kMainBuilding);
     EXPECT_EQ(CurSubTool, kSubBuilding);
     // the drawn outline stays as a constructor line
@@ -338,6 +344,101 @@ TEST_F(ElemBuilders, ConstructorPointsTakeEveryVertexOfThePolygon) {
   ASSERT_NE(one, nullptr);
   EXPECT_EQ(one->plane, HyperPlane);
   EXPECT_TRUE(Near(at, ((VRTX*)one->points->item)->pos));
+}
+
+TEST_F(ElemBuilders, WithoutADrawingTheActivePolygonsAreBuilt) {
+  SLAB* old = NewSlab();
+  LinkChild(&ModelHead, old);
+  POLY* a = Drawn();
+  POLY* b = Drawn(10, 0);
+  for (POLY* p : {a, b}) {
+    p->attr |= kPolyClosed;
+    ASSERT_EQ(FitPolyPlane(p, 0), 0);
+    AppendDepthList(p);
+  }
+  AdoptPolys(old, static_cast<POLY*>(Chain({a, b})));
+  SetActive(a);
+  PushActive(b);
+  Tools(kMainWall, kSubWall);
+  POLY* unused = Drawn();
+  FinishInputPoly(1, unused);  // ended without a usable drawing: the active ones are built
+  std::vector<Node*> walls = NodesOfKind(&ModelHead, kKindWall);
+  ASSERT_EQ(walls.size(), 2u);
+  for (Node* w : walls) {
+    ASSERT_EQ(PolysOf(w).size(), 1u);
+    EXPECT_FALSE(PolysOf(w)[0]->state & kStateMark);  // the builders' mark is gone
+  }
+  EXPECT_EQ(CountLinks(ActiveHead), 2);
+  EXPECT_EQ(CountLinks(DepthListHead), 2);  // moved, not shown twice
+  MarkDisplay = 0;
+  SetActive(a);
+  BuildFromActive();  // the marks are not shown: nothing is built
+  EXPECT_EQ(NodesOfKind(&ModelHead, kKindWall).size(), 2u);
+  MarkDisplay = 1;
+}
+
+TEST_F(ElemBuilders, TheHoleToolMakesNoElement) {
+  Tools(kMainSlab, kSubHole);
+  int polys = LiveCounters[kCountPoly];
+  FinishInputPoly(2, Drawn());
+  EXPECT_EQ(ModelHead.child, nullptr);
+  EXPECT_EQ(CnstrHead.child, nullptr);
+  EXPECT_EQ(LiveCounters[kCountPoly], polys);  // the unmarked outline is deleted
+}
+
+TEST_F(ElemBuilders, ObjectsOfChainsGoAloneOrIntoANewBuilding) {
+  struct Case {
+    int sub;
+    int buildings;
+    int16_t floorShade;
+  };
+  BuildDefaults.objectShade = 7;
+  BuildDefaults.slabShade = 3;
+  const Case cases[] = {{4488, 0, 7}, {4438, 1, 3}};
+  for (const Case& c : cases) {
+    ResetModel();
+    ResetModelGlobals();
+    StopAutoSaveTimer();
+    BuildDefaults.objectShade = 7;
+    BuildDefaults.slabShade = 3;
+    Tools(kMainObject, c.sub);
+    POLY* floor = Drawn();
+    POLY* side = MakePoly({{0, 0, 0}, {4, 0, 0}, {4, 0, 3}, {0, 0, 3}});
+    for (POLY* p : {floor, side}) ASSERT_EQ(FitPolyPlane(p, 0), 0);
+    EXPECT_EQ(ObjectFromPolys(static_cast<POLY*>(Chain({floor, side}))), 1);
+    std::vector<Node*> objects = NodesOfKind(&ModelHead, kKindObjct);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(PolysOf(objects[0]).size(), 2u);
+    EXPECT_EQ((int)NodesOfKind(&ModelHead, kKindBuild).size(), c.buildings);
+    EXPECT_EQ(floor->shade, c.floorShade);
+    EXPECT_NE(FindLink(DepthListHead, side), nullptr);
+  }
+}
+
+TEST_F(ElemBuilders, AConstructorOfANonPlanarPolygonLiesOnTheHyperPlane) {
+  POLY* bent = MakePoly({{0, 0, 0}, {2, 0, 0}, {2, 2, 1}, {0, 2, 0}});
+  CNSTR* k = static_cast<CNSTR*>(MakeCnstrOfPoly(bent));
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(GetFather(k), &CnstrHead);
+  EXPECT_EQ(bent->plane, HyperPlane);
+  EXPECT_EQ(bent->attr & (kPolyOwnHyperPlane | kPolyOnHyperPlane | kPolyCnstr),
+            kPolyOwnHyperPlane | kPolyOnHyperPlane | kPolyCnstr);
+  EXPECT_EQ(MakeCnstrOfPoly(bent), k);  // a polygon with a father: its father
+}
+
+TEST_F(ElemBuilders, TheFloorToolProvidesABuildingAndARegisteredFloor) {
+  RefreshCurStructure();  // another tool: nothing
+  EXPECT_EQ(CurBuild, nullptr);
+  Tools(kMainFloor, kSubFloor);
+  RefreshCurStructure();
+  ASSERT_NE(CurBuild, nullptr);
+  ASSERT_NE(CurFloor, nullptr);
+  EXPECT_EQ(GetFather(CurFloor), CurBuild);
+  EXPECT_EQ(GetFather(CurBuild), &ModelHead);
+  SetCurFloor(nullptr);
+  RefreshCurStructure();
+  EXPECT_NE(CurFloor, nullptr);
+  EXPECT_EQ(NodesOfKind(&ModelHead, kKindFloor).size(), 1u);  // the empty floor again
 }
 
 // ---- one undo step per builder ------------------------------------------------------------------
