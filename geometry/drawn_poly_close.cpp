@@ -70,7 +70,7 @@ POLY* CloseDrawnPoly(POLY* polygon, int mode) {
   if (!keepPlane) {
     if (mode == kCloseFitPlane) {
       if (FitPolyPlane(polygon, kFitClean) == -1) {
-        DeletePoly(polygon);
+        RemovePoly(polygon);  // out of its owner's chain first, when it has one
         return nullptr;
       }
     } else if (!polygon->plane) {
@@ -78,6 +78,13 @@ POLY* CloseDrawnPoly(POLY* polygon, int mode) {
     }
   }
   if (!IsClosableCommand(polygon)) return polygon;
+  if (polygon->count == 2 &&
+      SamePointTol(&polygon->edges->point->pos, &polygon->edges->next->point->pos)) {
+    // two clicks on one spot span no square: refused like a polygon without a plane
+    if (mode != kCloseFitPlane) return polygon;
+    RemovePoly(polygon);
+    return nullptr;
+  }
   polygon->attr |= kPolyClosed;
   if (polygon->count == 2) {
     CompleteSquare(polygon);

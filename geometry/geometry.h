@@ -414,7 +414,7 @@ const int kCloseFitPlane = 1;  // mode of CloseDrawnPoly: fit the plane first
 int IsClosableCommand(POLY* polygon);
 // Turns the clicked points into a closed outline (a square from two points, a parallelogram
 // from three, the command's standard winding from four or more); null when refused (in
-// mode 1 the polygon is then deleted).
+// mode 1 the polygon is then deleted): no plane could be fitted, or two points coincide.
 POLY* CloseDrawnPoly(POLY* polygon, int mode);
 // Reverses the vertex order; each edge keeps its flags, attribute and roof parameter.
 POLY* ReversePoly(POLY* polygon);

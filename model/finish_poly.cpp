@@ -172,7 +172,11 @@ static void RegisterBuilt(Node* element) {
 // The polygon becomes a constructor under CnstrHead; the non-planar line of the fixed-cursor
 // constructor tool goes to the HyperPlane as its own plane.
 static bool WrapDrawnPoly(POLY* polygon) {
-  Node* cnstr = NewCnstrFromPoly(polygon);
+  if (!GetFather(polygon) && polygon->count < 2) {
+    DeletePoly(polygon);  // a single point makes no constructor and is not kept
+    return false;
+  }
+  Node* cnstr = NewCnstrFromPoly(polygon);  // null: refused and deleted
   if (!cnstr) return false;
   polygon->attr &= (uint8_t)~kPolyFlipped;
   if (GetPanelItemState(kItemFixedCursor) && CurSubTool == kSubCnstrLine) {
@@ -223,7 +227,11 @@ void FinishInputPoly(int result, POLY* polygon) {
   }
   if (result > 1 && polygon && CurSubTool != kSubHole) {
     polygon = RemoveCollinearVrtx(polygon);
-    if (!polygon || !polygon->count) return;
+    if (!polygon) return;
+    if (!polygon->count) {
+      RemovePoly(polygon);  // nothing left of the drawing
+      return;
+    }
     if (ElemSwitch) {
       if (polygon->state & kStateMark) {
         if (!(polygon->attr & kPolyCnstr)) {

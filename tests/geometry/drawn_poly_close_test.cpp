@@ -113,6 +113,10 @@ TEST_F(DrawnPolyClose, APolygonWithoutAPlaneIsRefused) {
   EXPECT_EQ(LiveCounters[kCountPoly], polys);
   EXPECT_EQ(CloseDrawnPoly(nullptr, kCloseFitPlane), nullptr);
   DeletePoly(loose);
+  CurPlane = BasePlane;  // two clicks on one spot: no square
+  POLY* spot = MakePoly({{1, 1, 0}, {1, 1 + 1e-6, 0}});
+  EXPECT_EQ(CloseDrawnPoly(spot, kCloseFitPlane), nullptr);
+  EXPECT_EQ(LiveCounters[kCountPoly], polys);
 }
 
 TEST_F(DrawnPolyClose, WhileTheCursorIsFixedTheConstructorLineKeepsItsPlane) {

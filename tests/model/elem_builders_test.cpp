@@ -441,6 +441,24 @@ TEST_F(ElemBuilders, TheFloorToolProvidesABuildingAndARegisteredFloor) {
   EXPECT_EQ(NodesOfKind(&ModelHead, kKindFloor).size(), 1u);  // the empty floor again
 }
 
+TEST_F(ElemBuilders, DrawingsThatGiveNothingLeaveNothingBehind) {
+  const std::vector<std::vector<Vec3>> drawings = {
+      {{1, 1, 0}}, {{1, 1, 0}, {1, 1, 0}}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}};
+  for (const auto& points : drawings) {
+    Tools(kMainSlab, kSubSlab);
+    std::vector<int32_t> before = Counters();
+    POLY* p = NewPoly();
+    for (const Vec3& v : points) AppendNewVertex(p)->point->pos = v;
+    BoxRecorder boxes;
+    FinishInputPoly(2, p);
+    EXPECT_TRUE(NodesOfKind(&ModelHead, kKindSlab).empty()) << points.size();
+    EXPECT_EQ(CnstrHead.child, nullptr) << points.size();
+    EXPECT_EQ(LiveCounters[kCountPoly], before[kCountPoly]) << points.size();
+    EXPECT_EQ(LiveCounters[kCountVrtx], before[kCountVrtx]) << points.size();
+    EXPECT_EQ(LiveCounters[kCountEdge], before[kCountEdge]) << points.size();
+  }
+}
+
 // ---- one undo step per builder ------------------------------------------------------------------
 
 struct UndoCase {
