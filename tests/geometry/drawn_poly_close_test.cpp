@@ -116,7 +116,7 @@ TEST_F(DrawnPolyClose, APolygonWithoutAPlaneIsRefused) {
   CurPlane = BasePlane;  // two clicks on one spot: no square
   POLY* spot = MakePoly({{1, 1, 0}, {1, 1 + 1e-6, 0}});
   EXPECT_EQ(CloseDrawnPoly(spot, kCloseFitPlane), nullptr);
-  EXPECT_EQ(LiveCounters[kCountPoly], polys);
+  EXPECT_EQ(LiveCounters[kCountPoly], polys - 1);  // deleted as well
 }
 
 TEST_F(DrawnPolyClose, WhileTheCursorIsFixedTheConstructorLineKeepsItsPlane) {
