@@ -95,9 +95,12 @@ struct RepaintCounts {
   int32_t hilights;
   int32_t fullPictures;
   int32_t models;
+  int32_t polyOutlines;  // DrawPolyEdges
+  int32_t polyMarks;     // MarkPoly
 };
 extern RepaintCounts Repaints;
-// Redraws the highlight layer and flushes.
+// Redraws the highlight layer (which calls back the highlight of the current element) and
+// flushes.
 void ShowHilight();
 // The whole view is cleared and drawn again at once.
 void DrawFullPicture();
@@ -108,3 +111,16 @@ void DrawModel(Node* head);
 void EraseDisplayedPoly(POLY* polygon);
 // The clear rectangle grows to take a screen box.
 void AddToClearRect(const Vec3* min, const Vec3* max);
+
+// Drawing requests of the model store (draw_requests.cpp). The drawing engine itself is not
+// part of this build yet: these keep the depth list and the model box and count the outlines
+// and marks asked for (in Repaints), so that the view can draw them once it exists.
+// ---------------------------------------------------------------------------------------------
+
+// Puts the polygon into the depth list (once) and grows the model box by its points.
+void InsertDepthList(POLY* polygon);
+void AppendDepthList(POLY* polygon);
+// The outlines and marks drawn into the highlight layer.
+void DrawPolyEdges(POLY* polygon, int colour, int mode);
+void MarkPoly(POLY* polygon, int colour);
+void MarkCnstr(Node* constructor);

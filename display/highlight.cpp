@@ -3,9 +3,11 @@
 // exists, is invalidated for the parts to paint again.
 #include "display/display.h"
 
+#include "model/model.h"
+
 HWND ViewWindow = nullptr;
 int32_t HilightColor = 0;
-RepaintCounts Repaints = {0, 0, 0};
+RepaintCounts Repaints = {};
 
 void SetHilightColor(int32_t colour) { HilightColor = colour; }
 
@@ -17,6 +19,7 @@ static void PaintView(bool now) {
 
 void ShowHilight() {
   ++Repaints.hilights;
+  DrawCurrentHighlight(CurHighlightLevel);
   PaintView(true);
 }
 

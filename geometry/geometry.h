@@ -542,3 +542,22 @@ POLY* HelixCopies(POLY* polygon, const LineRecord* axis, int n, double angle, do
 // The side faces between consecutive copies of the chain, which is consumed; with caps the
 // result starts with a copy of the first and then the last polygon, closed and planar.
 POLY* LoftPolyChain(POLY* chain, int caps);
+
+// Closing a drawn outline and reversing a polygon (drawn_poly_close.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The outline commands whose drawn polygons are closed; the hole command wants clockwise
+// outlines, the others counter-clockwise ones.
+const int kHoleCommand = 4534;
+const int kCnstrLineCommand = 4517;
+const int kStatusFixedCursor = 4002;
+const int kPolyStyleParallelogram = 360;
+const int kCloseFitPlane = 1;  // mode of CloseDrawnPoly: fit the plane first
+// 1 when the polygon is open and the current command closes outlines, else 0.
+int IsClosableCommand(POLY* polygon);
+// Turns the clicked points into a closed outline (a square from two points, a parallelogram
+// from three, the command's standard winding from four or more); null when refused (in
+// mode 1 the polygon is then deleted): no plane could be fitted, or two points coincide.
+POLY* CloseDrawnPoly(POLY* polygon, int mode);
+// Reverses the vertex order; each edge keeps its flags, attribute and roof parameter.
+POLY* ReversePoly(POLY* polygon);

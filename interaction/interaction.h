@@ -81,3 +81,34 @@ struct NestedToolRecord {
 extern NestedToolRecord NestedTool;
 // Starts a nested tool by its tool code.
 void CallRubber(int code, int value, int flags);
+
+// Drawing services the model store calls (drawing_services.cpp): the element switch, the
+// polygon drawing style, the prompt, the builders of walls and solids, the transformation sub
+// tool and the copies of elements.
+// ---------------------------------------------------------------------------------------------
+
+// Non-zero when the current tool turns a finished drawn polygon into an element.
+extern int ElemSwitch;
+// The polygon drawing style (359 to 362); a negative value only asks. The previous style.
+const int kPolyStyleFirst = 359;
+int SetPolyDrawStyle(int value);
+// The prompt of the status line: PromptPrintf formats string id as a printf format;
+// ShowCurrentPrompt shows the current tool's prompt (empty while the tool table is not built).
+extern char PromptText[256];
+void PromptPrintf(int id, ...);
+void ShowCurrentPrompt();
+// A WALL of vertical faces standing on the outline's edges, one floor height high (the
+// current default), each face on its plane and in the depth list; null for an outline of
+// fewer than three vertices. The outline itself is not used up.
+Node* BrickWall(POLY* outline);
+// The solid builder: not built yet, it makes nothing and returns null.
+Node* BuildSolidElem(POLY* outline);
+// Runs the current transformation sub tool on the active items: not built yet, nothing.
+void RunTransformSubTool();
+// A new unlinked node of the node's kind with a copy of its own fields (the polygon chain
+// copied with new points, adopted and put into the depth list); null with warning 9200/9209
+// for a kind that cannot be copied, 9200/9210 when the chain does not begin with a POLY.
+Node* CopyElemNode(Node* node);
+// Copies the children of node under copy, in order and recursively; objects only when
+// withObjects is set.
+void CopyElemSubtree(Node* node, Node* copy, int withObjects);

@@ -9,16 +9,8 @@
 
 // Gives up the current slab as the current-slab setting does for none: the current floor's
 // current slab, or without a current floor the building's current child, is cleared.
-static void ClearCurSlab() {
-  if (CurFloor)
-    CurFloor->curSlab = nullptr;
-  else if (CurBuild)
-    CurBuild->current = nullptr;
-  CurSlab = nullptr;
-}
-
 static int EnterElement(Node* element) {
-  if (element == CurSlab && !IsKindOnLayer(element)) ClearCurSlab();
+  if (element == CurSlab && !IsKindOnLayer(element)) SetCurSlab(nullptr);
   return 0;
 }
 

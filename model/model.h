@@ -1291,3 +1291,131 @@ const uint16_t kPlaneMemberMark = 0x0100;
 extern const char* CheckedHeadName;
 extern PLANE* CheckPlaneStop;
 extern VRTX* CheckVrtxStop;
+
+// The current building, floor and slab (current_elems.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The main tools whose codes also name the highlight levels of the current element.
+const int kMainBuilding = 4389, kMainFloor = 4390, kMainSlab = 4391;
+// The level shown highlighted (0, 4389, 4390 or 4391) and the level the next highlight
+// drawing is asked for (0: none).
+extern int CurHighlightLevel;
+extern int PendingHighlightLevel;
+// Set when the user asked for no current building or floor: the element builders do not
+// provide one by themselves. NewCurBuilding and NewCurFloor clear them.
+extern int NoCurBuildFlag;
+extern int NoCurFloorFlag;
+
+void SetCurBuild(BUILD* building);
+// The floor, or null when its father is not a building (warning 9360/9224).
+FLOOR* SetCurFloor(FLOOR* floor);
+// The slab, or null for a slab without father or a floor outside a building (9360/9225).
+SLAB* SetCurSlab(SLAB* slab);
+void NextCurrent();
+void PreviousCurrent();
+void EnlargeCurrent();
+void ReduceCurrent();
+bool RefreshCurrent(int level);
+bool EndCurrentHighlight();
+void DrawCurrentHighlight(int level);
+bool HasPoly(Node* node);
+void NewCurBuilding();
+int NewCurFloor(int registerIt);
+// Registers a new element and, while undo recording is off, links it at once under the
+// current elements, so that the tree is complete when a builder goes on.
+void RegisterAndLink(Node* element);
+void ToggleActive(Node* element);
+// Structure operations: the switches of the Move to Current command, the walk callback that
+// checks (and collects) the selected nodes, and the copy of a node under the target.
+struct MoveCheckState {
+  int allowBuildings;  // buildings (and polygons) may move
+  int allowFloors;
+  int collect;         // fitting nodes are collected
+  int refused;         // the message number of the first refusal, 0 when none
+  LINK* collected;     // the fitting nodes collected, the last one met first
+};
+extern MoveCheckState MoveCheck;
+int CheckMoveToCurrent(Node* node);
+Node* MoveUnderCurrent(Node* node, Node* target);
+// Turns the selected structure into elements of the kind (SLAB, WALL, ROOF or OBJCT): one new
+// element per holder takes copies of the faces, the selected elements are deleted; one step.
+void SetType(int kind);
+const int kMsgInconsistent = 9360;
+const int kMsgCurFloorKind = 9223, kMsgFloorFather = 9224, kMsgSlabFather = 9225;
+const int kMsgStructure = 9400, kMsgSetTypeKind = 9403;
+const int kMsgFitBuildTool = 9404, kMsgFitFloorTool = 9405, kMsgFitSlabTool = 9406;
+const int kMsgMovePolygon = 9411, kMsgMovePartly = 9412, kMsgCopyFailed = 9274;
+const int kUndoIdSetType = 4567;
+
+// ---------------------------------------------------------------------------------------------
+// Edit operations: library links, welding, the HyperPlane, searches (edit_ops.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Takes the library and element names off an object (the texts released, both fields null).
+void CutObjectLibNames(OBJCT* object);
+void CutLibLink(Node* node);
+void CutLibLinkUndoable(Node* node);
+// Welds coincident points (closer than 1e-5) of every polygon and hole under the node, or of
+// the selected polygons of the whole model for null.
+void WeldModelPoints(Node* node);
+// The same weld over several subtrees at once: points of one subtree may take points of
+// another as their representatives.
+void WeldNodesPoints(Node* const* nodes, int count);
+void WeldSelectedPoints();  // the menu form
+const int kWeldBuckets = 4096;
+const double kWeldTol = 1e-5;
+void AddToHyperPlane(POLY* polygon);
+void HyperPlaneAddCnstr();
+void HyperPlaneRemoveCnstr();
+void SaveActive();
+void RestoreActive();
+int HideMark(Node* node);    // walk callbacks
+int UnhideMark(Node* node);
+typedef void (*ObjectMatchProc)(OBJCT* object);
+void FindObjectsByName(const char* libraryName, const char* elementName, int selectedOnly,
+                       ObjectMatchProc callback);
+void ForEachObjectPoly(Node* node, int flag, WalkProc fn);
+
+// ---------------------------------------------------------------------------------------------
+// Finishing a drawn polygon and the element builders (finish_poly.cpp, elem_builders.cpp,
+// cnstr_builders.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Main tools.
+const int kMainSelect = 4387, kMainParcel = 4388, kMainWall = 4392, kMainRoof = 4393,
+          kMainLibrary = 4394, kMainObject = 4395, kMainCnstr = 4396, kMainScene = 4397,
+          kMainModifier = 4398, kMainSolid = 4399, kMainFreeForm = 4400;
+// Sub tools the builders dispatch on.
+const int kSubTerrainParcel = 4428, kSubBuilding = 4437, kSubFloor = 4447, kSubSlab = 4457,
+          kSubWall = 4467, kSubBrickWall = 4468, kSubFlatRoof = 4477, kSubRoofFit = 4478,
+          kSubGableRoof = 4479, kSubShedRoof = 4480, kSubRoofNone = 4481, kSubObject = 4487,
+          kSubSolidFirst = 4493, kSubSolidLast = 4498, kSubCnstrLine = 4517,
+          kSubCnstrPoints = 4518, kSubHole = 4534;
+// Panel items: single shade, gable and shed roof choice of the building tool.
+const int kItemSingleShade = 4890, kItemGableRoof = 5257, kItemShedRoof = 5258;
+const int kItemFixedCursor = 4002;
+// Roof-fit flags and options of BuildDefaults.
+const uint8_t kRoofFitOffset = 0x10;
+const uint8_t kRoofFitCut = 0x01, kRoofFitCutAtPlane = 0x02, kRoofFitKeepActive = 0x04,
+              kRoofFitOffsetByPitch = 0x40, kRoofFitOffsetByPitch2 = 0x80;
+const double kFlatPitchLimit = 5.0;  // degrees: a smaller pitch gives a flat roof
+const int kMsgRoofCaption = 9240, kMsgRoofNoFaces = 9241, kMsgRoofPieces = 9242;
+const int kMsgObjectCaption = 9138, kMsgObjectTool = 9139;
+// Set by the building builder while it runs: the main tool in force before it.
+extern int SavedMainTool;
+
+void FinishInputPoly(int result, POLY* polygon);
+void BuildFromActive();
+Node* BuildElemForTool(POLY* polygon);
+Node* NewElemFromPolys(POLY* chain);
+void CreateElemFromPolys(POLY* chain);
+int ObjectFromPolys(POLY* chain);
+Node* NewCnstrFromPoly(POLY* polygon);
+Node* MakeCnstrOfPoly(POLY* polygon);
+Node* MakeCnstrPoints(POLY* polygon);
+CVRTX* NewCnstrPoint(const Vec3* point, PLANE* plane);
+void RefreshFloorInfo(FLOOR* floor, BUILD* building);
+void RefreshCurStructure();
+// Shades the chain with the shade, closes each polygon, takes off the constructor flag and
+// puts it into the depth list (the polygons of a roof or object made by a tool).
+void PrepareNewPolys(POLY* chain, int16_t shade);

@@ -43,35 +43,14 @@ void ForgetPolyRefs(POLY* polygon) {
   if (LastSelPoly == polygon) LastSelPoly = nullptr;
 }
 
-// The current building, floor or slab given up the way the navigation gives them up: a
-// building takes its floor and slab with it, a floor its slab, and the fields that name the
-// floor or slab as current in their father are cleared.
-static void GiveUpCurBuild() {
-  CurBuild = nullptr;
-  CurFloor = nullptr;
-  CurSlab = nullptr;
-}
-
-static void GiveUpCurFloor() {
-  if (CurBuild) CurBuild->current = nullptr;
-  CurFloor = nullptr;
-  CurSlab = nullptr;
-}
-
-static void GiveUpCurSlab() {
-  CurSlab = nullptr;
-  if (CurFloor)
-    CurFloor->curSlab = nullptr;
-  else if (CurBuild)
-    CurBuild->current = nullptr;
-}
-
 void ForgetElemRefs(Node* element) {
   if (!element) return;
   if (NodeKind(element) == kKindObjct) RemoveLinkOf(&ObjectList, element);
-  if (element == CurBuild) GiveUpCurBuild();
-  if (element == CurFloor) GiveUpCurFloor();
-  if (element == CurSlab) GiveUpCurSlab();
+  // a building takes its floor and slab with it, a floor its slab; the fields that name the
+  // floor or slab as current in their father are cleared
+  if (element == CurBuild) SetCurBuild(nullptr);
+  if (element == CurFloor) SetCurFloor(nullptr);
+  if (element == CurSlab) SetCurSlab(nullptr);
 }
 
 void DeletePoly(POLY* chain) {

@@ -49,3 +49,6 @@ void FreeInstParams(OBJCT* object);
 // The library element being edited (lib_elems.cpp), or null.
 extern OpenedLibElem* CurLibElem;
 OpenedLibElem* GetCurLibElem();
+
+// Cuts the library link of every OBJCT among the node's ancestors (lib_links.cpp).
+void CutAncestorLibLinks(Node* node);

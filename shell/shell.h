@@ -132,3 +132,10 @@ extern int FullRedraw;
 // The Redraw command (menu item 308): the full-redraw flag is set and the whole view repainted
 // at once.
 void RedrawCommand();
+
+// ---- the status line (status_values.cpp) ------------------------------------------------------
+
+// The side count of the polygon drawing methods (at least 3).
+extern int PolySideCount;
+// The mark display of the status line: the active items are shown (and built from) while set.
+extern int MarkDisplay;

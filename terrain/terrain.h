@@ -6,3 +6,8 @@
 
 extern TRRN* CurTerrain;     // null when the model has no terrain
 extern TRRN* SecondTerrain;  // the second terrain of the current one, or null
+
+// The parcel builder of the terrain parcel tool (terrain_parcel.cpp): the outline becomes
+// the polygon of a new PARCL with the parcel shade. Laying the parcel onto a terrain is not
+// built yet: with a current terrain nothing is made and the result is null.
+PARCL* MakeTerrainParcel(POLY* outline);

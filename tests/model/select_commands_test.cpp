@@ -250,7 +250,7 @@ TEST_F(Commands, MenuItems) {
     for (Node* n : c.before) n->state |= kStateSelected;
     SetSelDirty();
     CurMainTool = c.mainTool;
-    Repaints = RepaintCounts{0, 0, 0};
+    Repaints = RepaintCounts{};
     EditMenuCommand(c.id);
     EXPECT_EQ(c.selection, m.Selection());
     EXPECT_EQ(c.ran, Ran);

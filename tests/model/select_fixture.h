@@ -135,7 +135,7 @@ inline void ResetSelectionInput() {
   SelGroupAsSolo = 0;
   SelColorSensitive = 0;
   SelectionCommands = SelectionCommandProcs{};
-  Repaints = RepaintCounts{0, 0, 0};
+  Repaints = RepaintCounts{};
   Matrix4 identity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
   SetViewMatrix(&identity);
   SetLassoArea(nullptr, 0);

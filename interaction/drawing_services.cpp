@@ -1,0 +1,183 @@
+// Drawing services for the model store: the element switch of the current tool, the polygon
+// drawing style, the status-line prompt, the wall builder that stands faces on an outline,
+// and copying elements with their polygons. The solid builder and the transformation sub
+// tools are not part of this build: they make nothing.
+#include "interaction/interaction.h"
+
+#include "display/display.h"
+#include "shell/shell.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <initializer_list>
+
+int ElemSwitch = 1;
+char PromptText[256] = "";
+static int PolyDrawStyle = kPolyStyleFirst;
+
+int SetPolyDrawStyle(int value) {
+  int old = PolyDrawStyle;
+  if (value >= 0) PolyDrawStyle = value;
+  return old;
+}
+
+void PromptPrintf(int id, ...) {
+  char* format = GetMessageText(id);
+  if (!format) {
+    PromptText[0] = 0;
+    return;
+  }
+  va_list args;
+  va_start(args, id);
+  vsnprintf(PromptText, sizeof PromptText, format, args);
+  va_end(args);
+  Free(format);
+}
+
+void ShowCurrentPrompt() { PromptText[0] = 0; }
+
+// A new polygon through the four corners, on its own plane, with the wall shade.
+static POLY* WallFace(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
+  POLY* p = NewPoly();
+  if (!p) return nullptr;
+  for (const Vec3* v : {&a, &b, &c, &d}) {
+    EDGE* e = AppendNewVertex(p);
+    if (!e) break;
+    e->point->pos = *v;
+  }
+  p->attr |= kPolyClosed;
+  if (FitPolyPlane(p, 0) != 0) {
+    DeletePoly(p);
+    return nullptr;
+  }
+  p->shade = BuildDefaults.wallShade;
+  return p;
+}
+
+Node* BrickWall(POLY* outline) {
+  if (!outline || outline->count < 3) return nullptr;
+  double h = BuildDefaults.floorHeight;
+  POLY* chain = nullptr;
+  POLY* last = nullptr;
+  for (EDGE* e = outline->edges; e; e = e->next) {
+    EDGE* n = e->next ? e->next : outline->edges;
+    Vec3 a = e->point->pos, b = n->point->pos;
+    Vec3 c = {b.x, b.y, b.z + h}, d = {a.x, a.y, a.z + h};
+    POLY* face = WallFace(a, b, c, d);
+    if (!face) continue;
+    if (last)
+      last->link = face;
+    else
+      chain = face;
+    last = face;
+  }
+  if (!chain) return nullptr;
+  WALL* wall = NewWall();
+  if (!wall) {
+    DeletePoly(chain);
+    return nullptr;
+  }
+  wall->thickness = BuildDefaults.wallThickness;
+  AdoptPolys(wall, chain);
+  for (Node* p = chain; p; p = IsLastSibling(p) ? nullptr : p->link)
+    InsertDepthList(static_cast<POLY*>(p));
+  return wall;
+}
+
+Node* BuildSolidElem(POLY*) { return nullptr; }
+
+void RunTransformSubTool() {}
+
+// The size of a kind's record, or 0 for a kind that cannot be copied here.
+static size_t CopySize(int kind) {
+  switch (kind) {
+    case kKindParcl: return sizeof(PARCL);
+    case kKindBuild: return sizeof(BUILD);
+    case kKindFloor: return sizeof(FLOOR);
+    case kKindSlab: return sizeof(SLAB);
+    case kKindWall: return sizeof(WALL);
+    case kKindRoof: return sizeof(ROOF);
+    case kKindObjct: return sizeof(OBJCT);
+    case kKindCnstr: return sizeof(CNSTR);
+    default: return 0;
+  }
+}
+
+static Node* NewOfKind(int kind) {
+  switch (kind) {
+    case kKindParcl: return NewParcel();
+    case kKindBuild: return NewBuild();
+    case kKindFloor: return NewFloor();
+    case kKindSlab: return NewSlab();
+    case kKindWall: return NewWall();
+    case kKindRoof: return NewRoof();
+    case kKindObjct: return NewObject();
+    case kKindCnstr: return NewCnstr();
+    default: return nullptr;
+  }
+}
+
+Node* CopyElemNode(Node* node) {
+  if (!node) return nullptr;
+  int kind = NodeKind(node);
+  size_t size = CopySize(kind);
+  if (!size) {
+    Warning(9200, 9209);
+    return nullptr;
+  }
+  POLY** chain = PolyChainOf(node);
+  if (chain && *chain && NodeKind(*chain) != kKindPoly) {
+    Warning(9200, 9210);
+    return nullptr;
+  }
+  Node* copy = NewOfKind(kind);
+  if (!copy) return nullptr;
+  uint8_t attr = copy->attr;
+  memcpy((char*)copy + sizeof(Node), (char*)node + sizeof(Node), size - sizeof(Node));
+  copy->kind = (uint16_t)(node->kind & ~kLastSibling);
+  copy->link = nullptr;
+  copy->child = nullptr;
+  copy->state = node->state & (kStateCopyMask | kStateMark);
+  copy->attr = attr;
+  if (kind == kKindBuild) static_cast<BUILD*>(copy)->current = nullptr;
+  if (kind == kKindFloor) static_cast<FLOOR*>(copy)->curSlab = nullptr;
+  if (kind == kKindObjct) {
+    OBJCT* o = static_cast<OBJCT*>(copy);
+    o->libName = o->elemName = nullptr;
+    o->params = nullptr;  // the instance parameters stay with the original
+    OBJCT* from = static_cast<OBJCT*>(node);
+    if (from->libName) RetainText(from->libName, &o->libName);
+    if (from->elemName) RetainText(from->elemName, &o->elemName);
+  }
+  POLY** copyChain = PolyChainOf(copy);
+  if (copyChain) {
+    *copyChain = nullptr;
+    if (chain && *chain) {
+      POLY* polys = CopyPoly(*chain, kCopyHoles | kCopyNewPoints);
+      if (polys) {
+        AdoptPolys(copy, polys);
+        for (Node* p = polys; p; p = IsLastSibling(p) ? nullptr : p->link)
+          InsertDepthList(static_cast<POLY*>(p));
+      }
+    }
+  }
+  return copy;
+}
+
+void CopyElemSubtree(Node* node, Node* copy, int withObjects) {
+  if (!node || !copy) return;
+  Node* last = nullptr;
+  for (Node* c = node->child; c; c = IsLastSibling(c) ? nullptr : c->link) {
+    if (NodeKind(c) == kKindObjct && !withObjects) continue;
+    Node* cc = CopyElemNode(c);
+    if (!cc) continue;
+    CopyElemSubtree(c, cc, withObjects);
+    if (last)
+      InsertSiblingAfter(last, cc);
+    else
+      LinkChild(copy, cc);
+    last = cc;
+  }
+}

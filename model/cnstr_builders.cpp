@@ -1,0 +1,94 @@
+// Constructors made from drawn polygons: a constructor line wrapping a polygon under
+// CnstrHead, a constructor of a polygon that may not be planar, and constructor points made
+// from a polygon's vertices or from one position.
+#include "model/model.h"
+
+#include "display/display.h"
+
+static const int kMsgUnexpectedPoints = 9323;
+
+// Wraps the polygon into a new constructor under CnstrHead.
+static CNSTR* WrapIntoCnstr(POLY* polygon) {
+  CNSTR* cnstr = NewCnstr();
+  if (!cnstr) return nullptr;
+  polygon->attr |= kPolyCnstr;
+  AdoptPolys(cnstr, polygon);
+  LinkChild(&CnstrHead, cnstr);
+  return cnstr;
+}
+
+Node* NewCnstrFromPoly(POLY* polygon) {
+  if (!polygon) return nullptr;
+  Node* father = GetFather(polygon);
+  if (father || polygon->count < 2) return father;
+  polygon = CloseDrawnPoly(polygon, kCloseFitPlane);
+  if (!polygon) return nullptr;
+  CNSTR* cnstr = WrapIntoCnstr(polygon);
+  if (!cnstr) return nullptr;
+  SetActive(polygon);
+  MarkCnstr(cnstr);
+  return cnstr;
+}
+
+Node* MakeCnstrOfPoly(POLY* polygon) {
+  if (!polygon) return nullptr;
+  Node* father = GetFather(polygon);
+  if (father || polygon->count < 2) return father;
+  if (FitPolyPlane(polygon, kFitClean) == -2 && HyperPlane) {
+    if (polygon->plane) RemoveFromPlane(polygon, polygon->plane);
+    polygon->attr |= kPolyOwnHyperPlane | kPolyOnHyperPlane;
+    InsertToPlane(polygon, HyperPlane, 0);
+  }
+  return WrapIntoCnstr(polygon);
+}
+
+Node* MakeCnstrPoints(POLY* polygon) {
+  if (!polygon) return nullptr;
+  Node* father = GetFather(polygon);
+  if (father && NodeKind(father) != kKindCnstr) {
+    Unexpected(kMsgUnexpectedPoints);
+    return nullptr;
+  }
+  CVRTX* set = NewCvrtx();
+  if (!set) return nullptr;
+  LINK* last = nullptr;
+  for (EDGE* e = polygon->edges; e; e = e->next) {
+    LINK* cell = NewLink();
+    if (!cell) break;
+    cell->item = RetainVrtx(e->point);
+    if (last)
+      last->next = cell;
+    else
+      set->points = cell;
+    last = cell;
+  }
+  AddCvrtxToPlane(set, polygon->plane ? polygon->plane : HyperPlane);
+  LinkChild(&CnstrHead, set);
+  if (ActiveCell && ActiveCell->item == polygon) ActiveCell->item = nullptr;
+  RemovePoly(polygon);
+  MarkCnstr(set);
+  if (UndoRecordingOn()) PushUndoElem(set);
+  return set;
+}
+
+CVRTX* NewCnstrPoint(const Vec3* point, PLANE* plane) {
+  if (!point) return nullptr;
+  CVRTX* set = NewCvrtx();
+  if (!set) return nullptr;
+  LINK* cell = NewLink();
+  VRTX* v = NewVrtx();
+  if (!cell || !v) {
+    if (cell) FreeLink(cell);
+    if (v) ReleaseVrtx(v);
+    FreeCvrtx(set);
+    return nullptr;
+  }
+  v->pos = *point;
+  cell->item = v;
+  set->points = cell;
+  AddCvrtxToPlane(set, plane ? plane : HyperPlane);
+  LinkChild(&CnstrHead, set);
+  MarkCnstr(set);
+  if (UndoRecordingOn()) PushUndoElem(set);
+  return set;
+}

@@ -1,0 +1,528 @@
+// The builders of structure: a floor of the current building (slab and walls), a whole
+// building (floor, slab, walls and roof), the roofs (flat, fitted, gable and shed), elements
+// made of polygon chains from the 3D tools, and the number and levels of a new floor.
+#include "model/builders_internal.h"
+
+#include "display/display.h"
+#include "interaction/interaction.h"
+#include "shell/shell.h"
+#include "tools/tools.h"
+
+#include <math.h>
+
+#include <vector>
+
+int SavedMainTool = 0;
+
+static const int kMsgUnexpectedRoof = 9328, kMsgUnexpectedFloor = 9329,
+                 kMsgUnexpectedBuilding = 9330, kMsgUnexpectedChain = 9332;
+static const double kDegree = 3.14159265358979323846 / 180.0;
+// Sub tools of the 3D tools whose chains keep their active bit, and those that put an object
+// into a new building.
+static const int kSubsKeepActive[] = {4438, 4448, 4469, 4482, 4488};
+static const int kSubObjectBuilding1 = 4438, kSubObjectBuilding2 = 4439;
+
+static Node* NextSibling(const Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
+
+// The polygons of a loose chain in order.
+static std::vector<POLY*> ChainPolys(POLY* chain) {
+  std::vector<POLY*> polys;
+  for (Node* n = chain; n; n = n->link) {
+    polys.push_back(static_cast<POLY*>(n));
+    if (IsLastSibling(n)) break;
+  }
+  return polys;
+}
+
+// Links the polygons into a loose chain (the last one's link null); null for none.
+static POLY* MakeChain(const std::vector<POLY*>& polys) {
+  for (size_t i = 0; i < polys.size(); ++i) {
+    polys[i]->kind &= (uint16_t)~kLastSibling;
+    polys[i]->link = i + 1 < polys.size() ? polys[i + 1] : nullptr;
+  }
+  return polys.empty() ? nullptr : polys[0];
+}
+
+void PrepareNewPolys(POLY* chain, int16_t shade) {
+  for (POLY* p : ChainPolys(chain)) {
+    if (p->shade < 0) p->shade = shade;
+    p->attr |= kPolyClosed;
+    p->attr &= (uint8_t)~kPolyCnstr;
+    InsertDepthList(p);
+  }
+}
+
+static void ShadeChain(Node* element, int16_t shade) {
+  POLY** chain = PolyChainOf(element);
+  for (Node* p = chain ? *chain : nullptr; p; p = NextSibling(p))
+    static_cast<POLY*>(p)->shade = shade;
+}
+
+// ---- floors -----------------------------------------------------------------------------------
+
+void RefreshFloorInfo(FLOOR* floor, BUILD* building) {
+  if (!floor) return;
+  FLOOR* top = nullptr;
+  for (Node* n = building ? building->child : nullptr; n; n = NextSibling(n)) {
+    if (NodeKind(n) != kKindFloor) continue;
+    FLOOR* f = static_cast<FLOOR*>(n);
+    if (!top || f->number > top->number) top = f;
+  }
+  if (top == floor) return;
+  if (!top) {
+    floor->baseLevel = 0;
+    floor->number = (int16_t)FloorNumbering;
+  } else {
+    int number = top->number + 1;
+    if (FloorNumbering == 1 && number == 0) number = 1;
+    floor->number = (int16_t)number;
+    floor->baseLevel = top->baseLevel + top->height;
+  }
+  floor->height = BuildDefaults.floorHeight;
+}
+
+void RefreshCurStructure() {
+  if (CurMainTool != kMainFloor) return;
+  if (!CurBuild) {
+    NewCurBuilding();
+    NewCurFloor(1);
+  } else if (!CurFloor) {
+    NewCurFloor(1);
+  }
+}
+
+// The slab of an outline as the slab tool makes it, and the walls around it as the brick wall
+// tool makes them, in the shades of the building builders.
+static Node* SlabOfOutline(POLY* outline) {
+  CurMainTool = kMainSlab;
+  CurSubTool = kSubSlab;
+  return FinishOnePolyElem(kKindSlab, outline, StructureShade(kKindSlab),
+                           BuildDefaults.slabThickness);
+}
+
+static Node* WallsOfOutline(POLY* outline) {
+  CurMainTool = kMainWall;
+  CurSubTool = kSubBrickWall;
+  Node* wall = BrickWall(outline);
+  if (wall) ShadeChain(wall, StructureShade(kKindWall));
+  return wall;
+}
+
+Node* BuildFloorElem(POLY* polygon) {
+  if (CurSubTool != kSubFloor) {
+    Unexpected(kMsgUnexpectedFloor);
+    return nullptr;
+  }
+  if (!CurBuild) NewCurBuilding();
+  POLY* closed = CloseDrawnPoly(polygon, kCloseFitPlane);
+  POLY* outline = closed ? OutlineToUse(closed, nullptr) : nullptr;
+  if (!outline) return nullptr;
+  int mainTool = CurMainTool, subTool = CurSubTool;
+  Node* slab = SlabOfOutline(outline);
+  Node* wall = slab ? WallsOfOutline(static_cast<SLAB*>(slab)->chain) : nullptr;
+  CurMainTool = mainTool;
+  CurSubTool = subTool;
+  if (!slab) return nullptr;
+  if (!wall || !CurBuild || !NewCurFloor(0)) {
+    RegisterAndLink(slab);
+    if (wall) RegisterAndLink(wall);
+    return nullptr;
+  }
+  FLOOR* floor = CurFloor;
+  RefreshFloorInfo(floor, CurBuild);
+  if (!GetFather(floor)) {
+    // a new floor: it goes into the building with its slab and walls when it is registered
+    LinkChild(floor, slab);
+    floor->curSlab = static_cast<SLAB*>(slab);
+    LinkChild(slab, wall);
+    CurSlab = static_cast<SLAB*>(slab);
+    return floor;
+  }
+  RegisterAndLink(slab);
+  SetCurSlab(static_cast<SLAB*>(slab));
+  RegisterAndLink(wall);
+  return nullptr;
+}
+
+// ---- roofs --------------------------------------------------------------------------------------
+
+// A roof made inside the building builder stands on the walls: its outline is lifted by the
+// floor height.
+static void LiftForBuilding(POLY* polygon) {
+  if (SavedMainTool != kMainBuilding) return;
+  for (EDGE* e = polygon->edges; e; e = e->next) e->point->pos.z += BuildDefaults.floorHeight;
+}
+
+static POLY* RoofOutlineCopy(POLY* outline) {
+  POLY* copy = CopyPoly(outline, kCopyOne | kCopyNewPoints | kCopyNoPlane);
+  if (!copy) return nullptr;
+  copy->attr &= (uint8_t)~(kPolyHole | kPolyCnstr);
+  copy->state &= (uint8_t)~(kStateMark | kStateActive);
+  LiftForBuilding(copy);
+  return copy;
+}
+
+static Node* FlatRoof(POLY* polygon) {
+  Node* father = GetFather(polygon);
+  bool inKeptCnstr = father && NodeKind(father) == kKindCnstr && CurSubTool != kSubFlatRoof;
+  if (SavedMainTool == kMainBuilding || inKeptCnstr) {
+    // the building's outline stays with its slab, and the roof-fit outline with its
+    // constructor: the roof takes a copy (lifted onto the walls in a building)
+    POLY* copy = RoofOutlineCopy(polygon);
+    if (!copy) return nullptr;
+    if (FitPolyPlane(copy, 0) != 0) {
+      DeletePoly(copy);
+      return nullptr;
+    }
+    polygon = copy;
+  }
+  return FinishOnePolyElem(kKindRoof, polygon, StructureShade(kKindRoof),
+                           BuildDefaults.roofThickness);
+}
+
+static void ClearActiveItem() {
+  if (!ActiveCell || !ActiveCell->item) return;
+  ((Node*)ActiveCell->item)->state &= (uint8_t)~kStateActive;
+  ActiveCell->item = nullptr;
+  if (ActiveCell == ActiveHead) CurPoly = nullptr;
+}
+
+// The fitted pieces kept by their first edge's side bits; the others are deleted.
+static POLY* SortFittedPieces(POLY* pieces) {
+  std::vector<POLY*> kept;
+  for (POLY* p : ChainPolys(pieces)) {
+    int side = p->edges ? p->edges->attr & 0x1800 : 0;
+    if (side == 0x0800 || side == 0x1000 || side == 0x1800) {
+      kept.push_back(p);
+      continue;
+    }
+    Warning(kMsgRoofCaption, kMsgRoofPieces);
+    p->link = nullptr;
+    DeletePoly(p);
+  }
+  return MakeChain(kept);
+}
+
+static Node* FittedRoof(POLY* polygon) {
+  ReadRoofFitPanel();
+  double pitch = BuildDefaults.roofPitch;
+  if (fabs(pitch) < kFlatPitchLimit) return FlatRoof(polygon);
+  ClearActiveItem();
+  POLY* outline = CloseDrawnPoly(polygon, kCloseFitPlane);
+  if (!outline) return nullptr;
+  uint8_t flags = BuildDefaults.roofFitFlags, options = BuildDefaults.roofFitOptions;
+  POLY* eaves = RoofOutlineCopy(outline);
+  if (!eaves) return nullptr;
+  if (flags & kRoofFitOffset) {
+    double hori = BuildDefaults.roofHoriOffset, vert = BuildDefaults.roofVertOffset;
+    if ((options & kRoofFitOffsetByPitch2) && (options & kRoofFitOffsetByPitch))
+      hori = -vert / tan(pitch * kDegree);
+    for (EDGE* e = eaves->edges; e; e = e->next) e->roof = hori;
+    SetPrivatePlane(eaves, &outline->plane->eq);
+    POLY* offset = OffsetPoly(eaves, vert);
+    FreePolyNext(eaves);
+    eaves = offset;
+    if (!eaves) return nullptr;
+  }
+  for (EDGE* e = eaves->edges; e; e = e->next) e->roof = pitch;
+  POLY* faces = MakeRoof(eaves);
+  DeletePoly(eaves);
+  if (!faces) {
+    Warning(kMsgRoofCaption, kMsgRoofNoFaces);
+    return nullptr;
+  }
+  if (options & kRoofFitCut) {
+    double cut = -BuildDefaults.roofFitCut;
+    if (options & kRoofFitCutAtPlane) cut += outline->plane->eq.d;
+    POLY* fitted = FitRoofOverOutline(outline, faces, cut);
+    if (fitted) faces = SortFittedPieces(fitted);
+  }
+  std::vector<POLY*> roofFaces;
+  for (POLY* p : ChainPolys(faces)) {
+    if (p->edges && (p->edges->attr & 0x0700) == 0x0100) {
+      p->link = nullptr;
+      DeletePoly(p);
+    } else {
+      roofFaces.push_back(p);
+    }
+  }
+  POLY* chain = MakeChain(roofFaces);
+  if (!chain) return nullptr;
+  PrepareNewPolys(chain, StructureShade(kKindRoof));
+  ROOF* roof = NewRoof();
+  if (!roof) return nullptr;
+  roof->thickness = BuildDefaults.roofThickness;
+  AdoptPolys(roof, chain);
+  WeldModelPoints(roof);
+  return roof;
+}
+
+// Gable and shed roofs over a four-vertex outline: the roof faces and the gable walls.
+static Node* GableRoof(POLY* polygon, bool shed) {
+  POLY* outline = CloseDrawnPoly(polygon, kCloseFitPlane);
+  if (!outline) return nullptr;
+  if (outline->count != 4) {
+    Warning(kMsgRoofCaption, kMsgRoofNoFaces);
+    return nullptr;
+  }
+  POLY* copy = RoofOutlineCopy(outline);
+  if (!copy) return nullptr;
+  int i = 0;
+  for (EDGE* e = copy->edges; e; e = e->next, ++i) {
+    e->roof = 90;
+    if (shed && i == 0) e->roof = ShedRoofPitch;
+    if (shed && i == 2) e->roof = 0;
+    if (!shed && (i == 0 || i == 2)) e->roof = GableRoofPitch;
+  }
+  POLY* made = MakeRoof(copy);
+  DeletePoly(copy);
+  std::vector<POLY*> all = ChainPolys(made);
+  if (all.size() != 4) {
+    if (made) DeletePoly(made);
+    Warning(kMsgRoofCaption, kMsgRoofNoFaces);
+    return nullptr;
+  }
+  POLY* faces = MakeChain({all[0], all[2]});
+  POLY* walls = MakeChain({all[1], all[3]});
+  if (SavedMainTool == kMainBuilding) {
+    PrepareNewPolys(faces, StructureShade(kKindRoof));
+    PrepareNewPolys(walls, StructureShade(kKindWall));
+    ROOF* roof = NewRoof();
+    WALL* wall = NewWall();
+    roof->thickness = BuildDefaults.roofThickness;
+    wall->thickness = BuildDefaults.wallThickness;
+    AdoptPolys(roof, faces);
+    AdoptPolys(wall, walls);
+    roof->link = wall;  // the gable walls follow the roof
+    Node* pair[2] = {roof, wall};
+    WeldNodesPoints(pair, 2);
+    return roof;
+  }
+  int mainTool = CurMainTool;
+  CurMainTool = kMainWall;
+  Node* wall = NewElemFromPolys(walls);
+  if (wall) RegisterAndLink(wall);
+  CurMainTool = kMainRoof;
+  Node* roof = NewElemFromPolys(faces);
+  if (roof) RegisterAndLink(roof);
+  CurMainTool = mainTool;
+  Node* pair[2] = {wall, roof};
+  WeldNodesPoints(pair, 2);
+  DrawModel(&ModelHead);
+  return nullptr;
+}
+
+Node* BuildRoofElem(POLY* polygon) {
+  switch (CurSubTool) {
+    case kSubFlatRoof: return polygon ? FlatRoof(polygon) : nullptr;
+    case kSubRoofFit: return polygon ? FittedRoof(polygon) : nullptr;
+    case kSubGableRoof: return polygon ? GableRoof(polygon, false) : nullptr;
+    case kSubShedRoof: return polygon ? GableRoof(polygon, true) : nullptr;
+    case kSubRoofNone: return nullptr;
+    default: Unexpected(kMsgUnexpectedRoof); return nullptr;
+  }
+}
+
+// ---- buildings --------------------------------------------------------------------------------
+
+// The base level of a building's first floor: the height of a horizontal outline's plane.
+static double BaseLevelOf(const POLY* outline) {
+  const PLANE* plane = outline->plane;
+  if (!plane || fabs(plane->eq.a) > kGeomTol || fabs(plane->eq.b) > kGeomTol) return 0;
+  return plane->eq.c > 0 ? -plane->eq.d : plane->eq.d;
+}
+
+Node* BuildBuildingElem(POLY* polygon) {
+  if (CurSubTool != kSubBuilding) {
+    Unexpected(kMsgUnexpectedBuilding);
+    return nullptr;
+  }
+  POLY* closed = CloseDrawnPoly(polygon, kCloseFitPlane);
+  POLY* source = nullptr;
+  POLY* outline = closed ? OutlineToUse(closed, &source) : nullptr;
+  if (!outline) return nullptr;
+  int mainTool = CurMainTool, subTool = CurSubTool;
+  int savedMain = SavedMainTool;
+  SavedMainTool = kMainBuilding;
+  Node* slab = SlabOfOutline(outline);
+  POLY* slabOutline = slab ? static_cast<SLAB*>(slab)->chain : outline;
+  Node* wall = slab ? WallsOfOutline(slabOutline) : nullptr;
+  CurMainTool = kMainRoof;
+  CurSubTool = GetPanelItemState(kItemGableRoof)  ? kSubGableRoof
+               : GetPanelItemState(kItemShedRoof) ? kSubShedRoof
+                                                  : kSubRoofFit;
+  Node* roof = BuildRoofElem(slabOutline);
+  Node* gableWall = roof ? roof->link : nullptr;
+  if (roof) roof->link = nullptr;
+  if (gableWall) {
+    POLY* moved = MakeChain(ChainPolys(static_cast<WALL*>(gableWall)->chain));
+    static_cast<WALL*>(gableWall)->chain = nullptr;
+    if (wall) {
+      AdoptPolys(wall, moved);
+      FreeNodeByKind(gableWall);
+    } else {
+      AdoptPolys(gableWall, moved);
+      wall = gableWall;
+    }
+  }
+  BUILD* building = NewBuild();
+  FLOOR* floor = NewFloor();
+  floor->height = BuildDefaults.floorHeight;
+  floor->number = (int16_t)FloorNumbering;
+  floor->baseLevel = BaseLevelOf(slabOutline);
+  LinkChild(building, floor);
+  building->current = floor;
+  Node* holder = floor;
+  if (slab) {
+    LinkChild(floor, slab);
+    floor->curSlab = static_cast<SLAB*>(slab);
+    holder = slab;
+  }
+  if (roof) LinkChild(holder, roof);
+  if (wall) LinkChild(holder, wall);
+  CurMainTool = mainTool;
+  CurSubTool = subTool;
+  SavedMainTool = savedMain;
+  if (source) CutLibLinkUndoable(source);
+  SetCurBuild(building);
+  return building;
+}
+
+// ---- elements of polygon chains -------------------------------------------------------------
+
+static bool KeepsActive(int subTool) {
+  for (int s : kSubsKeepActive)
+    if (s == subTool) return true;
+  return false;
+}
+
+// The kind of element a polygon of the building tools goes into, by its plane.
+static int KindByPlane(const POLY* p) {
+  if (!p->plane) return kKindRoof;
+  const PlaneEq& eq = p->plane->eq;
+  if (fabs(eq.a) <= kGeomTol && fabs(eq.b) <= kGeomTol) return kKindSlab;
+  if (fabs(eq.c) <= kGeomTol) return kKindWall;
+  return kKindRoof;
+}
+
+static Node* ElemOf(int kind, POLY* chain, double thickness) {
+  if (!chain) return nullptr;
+  Node* e = kind == kKindSlab   ? static_cast<Node*>(NewSlab())
+            : kind == kKindWall ? static_cast<Node*>(NewWall())
+            : kind == kKindRoof ? static_cast<Node*>(NewRoof())
+                                : static_cast<Node*>(NewObject());
+  if (!e) return nullptr;
+  if (kind == kKindSlab) static_cast<SLAB*>(e)->thickness = thickness;
+  if (kind == kKindWall) static_cast<WALL*>(e)->thickness = thickness;
+  if (kind == kKindRoof) static_cast<ROOF*>(e)->thickness = thickness;
+  AdoptPolys(e, chain);
+  return e;
+}
+
+Node* NewElemFromPolys(POLY* chain) {
+  int tool = CurMainTool;
+  if (tool < kMainBuilding || tool > kMainFreeForm || tool == kMainLibrary ||
+      tool == kMainCnstr || tool == kMainScene || tool == kMainModifier) {
+    Unexpected(kMsgUnexpectedChain);
+    return nullptr;
+  }
+  if (!chain) return nullptr;
+  std::vector<POLY*> byKind[3];  // slab, wall, roof polygons of the building tools
+  std::vector<POLY*> polys = ChainPolys(chain);
+  for (POLY* p : polys) {
+    int kind;
+    if (tool == kMainBuilding || tool == kMainFloor)
+      kind = KindByPlane(p);
+    else if (tool == kMainSlab)
+      kind = kKindSlab;
+    else if (tool == kMainWall)
+      kind = kKindWall;
+    else if (tool == kMainRoof)
+      kind = kKindRoof;
+    else
+      kind = kKindObjct;
+    p->shade = StructureShade(kind);
+    if (kind == kKindObjct) p->shade = BuildDefaults.objectShade;
+    if (kind != kKindObjct) byKind[kind - kKindSlab].push_back(p);
+    p->attr |= kPolyClosed;
+    p->attr &= (uint8_t)~kPolyCnstr;
+    if (!KeepsActive(CurSubTool)) p->state &= (uint8_t)~kStateActive;
+    AppendDepthList(p);
+  }
+  if (tool == kMainFloor) {
+    if (!CurBuild && !NoCurBuildFlag) NewCurBuilding();
+    if (!CurFloor && !NoCurFloorFlag) NewCurFloor(0);
+  } else if (tool != kMainBuilding) {
+    if (!CurBuild && !NoCurBuildFlag) NewCurBuilding();
+    if (!CurFloor && !NoCurFloorFlag) NewCurFloor(1);
+  }
+  Node* slab = ElemOf(kKindSlab, MakeChain(byKind[0]), BuildDefaults.slabThickness);
+  Node* wall = ElemOf(kKindWall, MakeChain(byKind[1]), BuildDefaults.wallThickness);
+  Node* roof = ElemOf(kKindRoof, MakeChain(byKind[2]), BuildDefaults.roofThickness);
+  if (tool == kMainBuilding) {
+    BUILD* building = NewBuild();
+    FLOOR* floor = NewFloor();
+    RefreshFloorInfo(floor, building);
+    LinkChild(building, floor);
+    building->current = floor;
+    Node* holder = floor;
+    if (slab) {
+      LinkChild(floor, slab);
+      floor->curSlab = static_cast<SLAB*>(slab);
+      holder = slab;
+    }
+    if (roof) LinkChild(holder, roof);
+    if (wall) LinkChild(holder, wall);
+    RegisterAndLink(building);
+    SetCurBuild(building);
+    return nullptr;
+  }
+  if (tool == kMainFloor) {
+    if (slab) {
+      RegisterAndLink(slab);
+      SetCurSlab(static_cast<SLAB*>(slab));
+    }
+    if (wall) RegisterAndLink(wall);
+    if (roof) RegisterAndLink(roof);
+    return nullptr;
+  }
+  if (tool == kMainSlab) return slab;
+  if (tool == kMainWall) return wall;
+  if (tool == kMainRoof) return roof;
+  return ElemOf(kKindObjct, MakeChain(polys), 0);
+}
+
+void CreateElemFromPolys(POLY* chain) {
+  Node* element = NewElemFromPolys(chain);
+  if (element) RegisterAndLink(element);
+}
+
+int ObjectFromPolys(POLY* chain) {
+  bool inBuilding = CurSubTool == kSubObjectBuilding1 || CurSubTool == kSubObjectBuilding2;
+  for (POLY* p : ChainPolys(chain)) {
+    if (inBuilding) {
+      int kind = KindByPlane(p);
+      if (kind == kKindSlab || !p->plane)
+        p->shade = StructureShade(kind);
+      else
+        p->shade = StructureShade(fabs(p->plane->eq.c) > kGeomTol ? kKindRoof : kKindWall);
+    } else {
+      p->shade = BuildDefaults.objectShade;
+    }
+  }
+  PrepareNewPolys(chain, BuildDefaults.objectShade);
+  OBJCT* object = NewObject();
+  if (!object) return 1;
+  AdoptPolys(object, chain);
+  if (inBuilding) {
+    BUILD* building = NewBuild();
+    if (building) {
+      LinkChild(building, object);
+      RegisterAndLink(building);
+    }
+  } else {
+    RegisterAndLink(object);
+  }
+  DrawModel(&ModelHead);
+  return 1;
+}

@@ -1,0 +1,99 @@
+// Set-up shared by the tests of the current elements, the edit operations and the element
+// builders: the model test strings plus the texts these report (each "m<number>"), a model
+// with its planes, and short forms for the boxes shown.
+#pragma once
+
+#include "tests/model/model_test_env.h"
+
+#include "interaction/interaction.h"
+
+namespace builders_test {
+
+inline std::string StringSource() {
+  std::string s = model_test::StringSource();
+  const int numbers[] = {9138, 9139, 9209, 9210, 9223, 9224, 9225, 9240, 9241, 9242, 9274,
+                         9277, 9323, 9324, 9325, 9327, 9328, 9329, 9330, 9332, 9403, 9404,
+                         9405, 9406, 9411, 9412, 8325, 8326, 8327, 8329, 8330, 8331, 8332};
+  for (int n : numbers) s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
+  s += "8328 \"m8328 %d\"\n";
+  return s;
+}
+
+class Environment : public StringFileEnvironment {
+ public:
+  Environment() : StringFileEnvironment(StringSource()) {}
+  void SetUp() override {
+    StringFileEnvironment::SetUp();
+    SetFileTrace(1);
+  }
+};
+
+// "caption|text" of each box, "beep" for a beep.
+inline std::vector<std::string> Shown(const BoxRecorder& r) {
+  std::vector<std::string> out;
+  for (const RecordedBox& b : r.boxes) out.push_back(b.beep ? "beep" : b.caption + "|" + b.text);
+  return out;
+}
+
+// A model with its plane hash and special planes, the tools and switches of the builders at
+// their starting values and undo recording off.
+class BuildersTest : public model_test::ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    ResetModelGlobals();
+    StopAutoSaveTimer();
+    Undo = UndoStateRecord{0, 0, nullptr, nullptr, 0, 0, kUndoStepStart, 0, 0,
+                           nullptr, nullptr, 0};
+    CurMainTool = CurSubTool = 0;
+    FloorNumbering = 1;
+    ElemSwitch = 1;
+    CurHighlightLevel = PendingHighlightLevel = 0;
+    NoCurBuildFlag = NoCurFloorFlag = 0;
+    SavedMainTool = 0;
+    PolySideCount = 3;
+    SetPolyDrawStyle(359);
+    BuildDefaults.floorHeight = 3;
+    BuildDefaults.roofPitch = 30;
+    BuildDefaults.roofFitFlags = BuildDefaults.roofFitOptions = 0;
+    for (int item : {kItemFixedCursor, kItemSingleShade, kItemGableRoof, kItemShedRoof})
+      ReleasePanelItem(item);
+    PromptText[0] = 0;
+  }
+  void TearDown() override {
+    ClearUndoRedo();
+    Undo.levels = 0;
+    Undo.recording = 0;
+    ModelTest::TearDown();
+  }
+};
+
+// Every node of a kind under the head, in walk order.
+inline void NodesOfKind(Node* node, int kind, std::vector<Node*>* out) {
+  for (Node* n = node->child; n; n = IsLastSibling(n) ? nullptr : n->link) {
+    if (NodeKind(n) == kind) out->push_back(n);
+    NodesOfKind(n, kind, out);
+  }
+}
+inline std::vector<Node*> NodesOfKind(Node* head, int kind) {
+  std::vector<Node*> out;
+  NodesOfKind(head, kind, &out);
+  return out;
+}
+
+// The polygons of an element's chain.
+inline std::vector<POLY*> PolysOf(Node* element) {
+  std::vector<POLY*> out;
+  POLY** chain = PolyChainOf(element);
+  for (Node* p = chain ? *chain : nullptr; p; p = IsLastSibling(p) ? nullptr : p->link)
+    out.push_back(static_cast<POLY*>(p));
+  return out;
+}
+
+inline std::vector<Vec3> Points(const POLY* p) {
+  std::vector<Vec3> out;
+  for (EDGE* e = p->edges; e; e = e->next) out.push_back(e->point->pos);
+  return out;
+}
+
+}  // namespace builders_test
