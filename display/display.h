@@ -14,11 +14,20 @@ extern int32_t DepthListOrdered;
 // The pointer hash over the depth list's cells (sentinel: the address of DepthListHead).
 extern PtrHash DepthHash;
 
-// Makes a depth hash over DepthListHead (1024 buckets) whose cells are the model's LINK cells.
+// Makes a depth hash over DepthListHead (1024 buckets) whose cells are the model's LINK cells;
+// it is ready (the list kept in its order) when the list it is made for is empty.
 int InitDepthHash(PtrHash* hash);
 
-// Takes a polygon out of the depth list; a polygon that is not in it is no error.
+// Takes a polygon out of the depth list and marks its screen box (when it was projected) in
+// the clear rectangle; a polygon that is not in it is no error. While the depth hash is ready
+// the polygon is found through its bucket.
 void RemoveDepthList(POLY* polygon);
+// Adds a polygon to the depth list without ordering it (once) and extends the model box by
+// its points. While the depth hash is ready the cell goes where the hash keeps it.
+void AppendDepthList(POLY* polygon);
+// The depth list leaves the hash's order (a pipeline that orders it calls this): the hash is
+// emptied and the list is walked from then on, until ClearDepthList makes it ready again.
+void DropDepthHash();
 
 // A rectangle of the view in screen pixels; right and bottom lie outside it.
 struct ScreenRect {
@@ -39,6 +48,7 @@ extern int32_t ViewHeight;
 void GetViewRect(ScreenRect* rect);
 // The redraw rectangle grows to take a screen box (x and y of its corners).
 void AddToRedrawRect(const Vec3* min, const Vec3* max);
+void AddToClearRect(const Vec3* min, const Vec3* max);
 // Frees every cell of the depth list and empties the buckets of its hash.
 void ClearDepthList();
 
@@ -56,3 +66,26 @@ extern Vec3 ViewDirection;
 // The eye side of a plane: 1 when the view direction and the plane's normal point the same
 // way (positive dot product), else 0.
 int PlaneFacesEye(const PLANE* plane);
+
+// Points (view_rects.cpp): a box of 5 pixels around a projected point's screen position goes
+// into the redraw or the clear rectangle.
+void MarkVertexRedraw(VRTX* point);
+void MarkVertexClear(VRTX* point);
+// A projected polygon's screen box goes into the redraw rectangle.
+void MarkPolyRedraw(const POLY* polygon);
+// Set when the whole picture is to be drawn again at the next paint.
+extern int FullRedrawPending;
+// The whole view is cleared and drawn again.
+void DrawFullPicture();
+// The model is drawn again: with ModelHead the whole model.
+void DrawModel(Node* head);
+
+// The highlight layer (highlight.cpp): the highlight colour (0: the default), and whether the
+// layer must be shown anew.
+extern int HilightColor;
+extern int HilightStale;
+void SetHilightColor(int colour);
+// Draws an item's highlight in a colour; colour 0 draws it away (its box is drawn again).
+void MarkPoly(Node* item, int colour);
+void MarkSelect(LINK* list, int colour);
+void ShowHilight();

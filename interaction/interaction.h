@@ -44,3 +44,12 @@ const int kMenuGroundFloor = 223;  // "&Ground Floor (0)"
 const int kMenuFirstFloor = 224;   // "&First Floor (1)"
 // The floor-numbering menu entry follows numbering: item 223 is checked for 0, 224 for 1.
 void UpdateGroundFloorMenu(int numbering);
+
+// ---------------------------------------------------------------------------------------------
+// Shifting a floor (floor_shift.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Moves a floor by a number of storeys and a height: its number changes by levels, its base
+// level and every point under it by height (a point shared by several polygons once), and each
+// of its polygons is fitted to its plane again.
+void ShiftFloor(FLOOR* floor, double height, int levels);

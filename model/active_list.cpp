@@ -4,6 +4,11 @@
 #include "model/model.h"
 
 #include "core/core.h"
+#include "display/display.h"
+#include "interaction/interaction.h"
+#include "shell/shell.h"
+
+uint8_t DisplayExtras = 0;
 
 void SetActive(Node* item) {
   for (LINK* c = ActiveHead; c; c = c->next)
@@ -54,6 +59,37 @@ void SetCurActiveChain(Node* chain) {
     after = cell;
     n->state |= kStateActive;
   }
+}
+
+void RedrawActive() {
+  for (LINK* c = ActiveHead; c; c = c->next) {
+    Node* item = static_cast<Node*>(c->item);
+    if (!item) continue;
+    MarkPoly(item, kHighlightColour);
+    if ((DisplayExtras & kExtrasSelected) && (item->state & kStateSelected))
+      MarkPoly(item, kSelectionColour);
+  }
+}
+
+// The sub tools that pick the current building, floor or slab show their extras every time.
+static bool ShowsExtrasAlways(int subTool) {
+  return subTool == 4440 || subTool == 4450 || subTool == 4452 || subTool == 4458;
+}
+
+void DrawExtras(int mode) {
+  if ((mode & 3) == (DisplayExtras & 3) && !ShowsExtrasAlways(CurSubTool)) return;
+  TraceToFile("> DrawExtras\n");
+  if (mode & kExtrasSet) {
+    SetHilightColor(0);
+    DisplayExtras = (uint8_t)(mode & 7);
+  } else if (mode && (DisplayExtras & 7) != (mode & 7)) {
+    Unexpected(kMsgExtrasMismatch);
+  }
+  ShowHilight();
+  SyncShiftCtrlKeys();
+  UpdateInfoCurrent();
+  UpdateInfoSelection();
+  TraceToFile("< DrawExtras\n");
 }
 
 // Whether the node stays: its subtree is walked first and empty structure nodes go.

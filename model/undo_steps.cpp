@@ -240,6 +240,9 @@ static bool Replay(UndoRecord* r, bool backwards) {
     case kUndoThickness: return ExchangeThickness(r);
     case kUndoRelinked: return ToggleRelinked(r);
     case kUndoPolysMoved: return ExchangeMoved(r);
+    case kUndoColors: case kUndoHelpPoint: case kUndoShift: case kUndoMerged:
+    case kUndoMergeUndone: case kUndoNamesCut: case kUndoNamesGiven:
+      return ReplayEditRecord(r, backwards);
     case 0: case 8: case 15: case 17: return true;  // never made: passed over
     default: return UndoKind(r) > 22;
   }

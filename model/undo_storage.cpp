@@ -21,14 +21,24 @@ static void QueueForDepthList(POLY* polygon) {
   ReturnedTail = cell;
 }
 
-// One walk to the tail of the depth list for the whole batch; a polygon already listed is not
-// listed twice.
+// While the depth hash is ready each polygon goes where the hash keeps it; otherwise one walk
+// to the tail of the depth list serves the whole batch. A polygon already listed is not listed
+// twice.
 void FlushReturnedToDepthList() {
   if (!ReturnedHead) return;
-  LINK** tail = &DepthListHead;
-  while (*tail) tail = &(*tail)->next;
   LINK* cell = ReturnedHead;
   ReturnedHead = ReturnedTail = nullptr;
+  if (DepthHash.buckets && DepthHash.ready) {
+    while (cell) {
+      LINK* next = cell->next;
+      AppendDepthList(static_cast<POLY*>(cell->item));
+      FreeLink(cell);
+      cell = next;
+    }
+    return;
+  }
+  LINK** tail = &DepthListHead;
+  while (*tail) tail = &(*tail)->next;
   while (cell) {
     LINK* next = cell->next;
     cell->next = nullptr;
@@ -64,7 +74,7 @@ void HoldPolyForUndo(POLY* polygon) {
 
 // A point returns to the model share; one without an undo holder is reported once a run and
 // returned all the same.
-static void ReturnPoint(VRTX* point) {
+void ReturnVrtxFromUndo(VRTX* point) {
   if (!point) return;
   if (point->undoRefs == 0) {
     if (Undo.returnChecks++ == 0) Error(9099, 9611);
@@ -74,7 +84,7 @@ static void ReturnPoint(VRTX* point) {
 }
 
 void ReturnPointsFromUndo(POLY* polygon) {
-  for (EDGE* e = polygon->edges; e; e = e->next) ReturnPoint(e->point);
+  for (EDGE* e = polygon->edges; e; e = e->next) ReturnVrtxFromUndo(e->point);
 }
 
 static void ReturnOnePoly(POLY* q, bool flagged) {
@@ -135,7 +145,7 @@ void ReturnCvrtxFromUndo(CVRTX* set, int findPlane) {
     AddCvrtxToPlane(set, plane);
     set->plane = plane;
   }
-  for (LINK* c = set->points; c; c = c->next) ReturnPoint((VRTX*)c->item);
+  for (LINK* c = set->points; c; c = c->next) ReturnVrtxFromUndo((VRTX*)c->item);
 }
 
 static int HoldPolyProc(Node* n) {

@@ -92,3 +92,32 @@ void SetModelModified();
 // and the model was modified; with a negative SavingTime the question 9154/9155 (the interval in
 // minutes) comes first and only Yes goes on. 1 when the model is to be saved (save mode 3).
 int AutoSaveAction();
+
+// ---- the current view (view_record.cpp) ------------------------------------------------------
+
+// The view record of the view history, 156 bytes, kept whole in model and layout files. Its
+// third field is the changed flag: 1 makes the next drawing of the model compute the view
+// transformation again.
+#pragma pack(push, 1)
+struct ViewRecord {
+  int16_t perspective;
+  int16_t kind;
+  int16_t changed;
+  uint8_t rest[150];
+};
+#pragma pack(pop)
+static_assert(sizeof(ViewRecord) == 156, "a view record is 156 bytes");
+extern ViewRecord CurView;
+
+// ---- the info window and the information fields (info_fields.cpp) ---------------------------
+
+// The last message written into the info window; the message is also written to the trace
+// file. WaitInfoMessage writes it the same way (there is no info window yet to wait on).
+extern char InfoText[256];
+void ShowInfo(const char* format, ...);
+void WaitInfoMessage(const char* format, ...);
+// The fields of the current element and of the selection are to be written again.
+extern int InfoCurrentStale;
+extern int InfoSelectionStale;
+void UpdateInfoCurrent();
+void UpdateInfoSelection();

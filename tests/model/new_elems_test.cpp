@@ -251,7 +251,7 @@ TEST_F(NewElems, UndoNewElemTakesTheLastBackWithItsPolygonsOffTheirPlanes) {
   POLY* p = MakePoly({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
   AdoptPolys(w, p);
   InsertToPlane(p, BasePlane, 0);
-  AppendLinkUnique(&DepthListHead, p);
+  AppendDepthList(p);
   CurPoly = p;
   RegisterNewElem(keep);
   RegisterNewElem(w);

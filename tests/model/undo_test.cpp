@@ -27,7 +27,7 @@ class UndoTest : public ModelTest {
 POLY* Square(double z, double x = 0) {
   POLY* p = MakePoly({{x, 0, z}, {x + 4, 0, z}, {x + 4, 3, z}, {x, 3, z}});
   EXPECT_EQ(FitPolyPlane(p, 0), 0);
-  AppendLinkUnique(&DepthListHead, p);
+  AppendDepthList(p);
   return p;
 }
 
@@ -164,7 +164,7 @@ TEST_F(UndoTest, UndoAndRedoGiveBackEveryCounterAndReference) {
       {"copy a polygon into wall B", [](Fixture& f) {
          POLY* copy = CopyPoly(f.a1, kCopyOne);
          AdoptPolys(f.b, copy);
-         AppendLinkUnique(&DepthListHead, copy);
+         AppendDepthList(copy);
          PushUndoElem(copy);
        }, true},
       {"new wall", [](Fixture& f) {
