@@ -105,12 +105,17 @@ static bool ExchangeReplaced(UndoRecord* r) {
     }
     MoveFirstChildren(first, p->held, c);
   }
-  // the listed polygons leave the owner, forming a loose chain in reverse list order
+  // the listed polygons leave the owner, forming a loose chain in list order: taken in reverse
+  // order, the chain would come back reversed, with the placed objects on another polygon
   Node* taken = nullptr;
+  Node* takenLast = nullptr;
   for (POLY** q = p->polys; *q; ++q) {
     CutPolyFromOwner(*q, owner);
-    (*q)->link = taken;
-    taken = *q;
+    if (takenLast)
+      takenLast->link = *q;
+    else
+      taken = *q;
+    takenLast = *q;
   }
   POLY* formerlyHeld = p->held;
   HoldElemForUndo(taken);
