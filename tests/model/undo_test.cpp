@@ -546,8 +546,95 @@ TEST_F(UndoTest, WithRecordingOffThePushesStillMakeTheChange) {
   ConvertCell move = {nullptr, f.a2, w};
   PushConvertList(&move);
   EXPECT_EQ(GetFather(f.a2), w);
+  POLY* replacement = Square(8);
+  int polys = Counters()[kCountPoly];
+  PushReplacePoly(f.a2, replacement);
+  EXPECT_EQ(w->chain, replacement);
+  EXPECT_EQ(Counters()[kCountPoly], polys - 1);  // the old polygon is deleted
+  OBJCT* o = NewObject();
+  PutText("Furniture", &o->libName);
+  PutText("Chair", &o->elemName);
+  LinkChild(f.floor, o);
+  Matrix4 m = Translation(4, 5, 6);
+  PushObjectTransform(o, &m);
+  EXPECT_EQ(o->matrix.m[3][1], 5);
+  PushObjectNames(o);
+  EXPECT_EQ(o->libName, nullptr);
+  EXPECT_EQ(o->elemName, nullptr);
+  EXPECT_EQ(Counters()[kCountStrng], 0);
+  TexMapping common = {{1, 1, 1, 1, 1}};
+  LINK paint = {nullptr, replacement, 0};
+  PushColorChange(&paint, &common, 0);
+  EXPECT_EQ(MappingOf(replacement), std::vector<std::string>(5, Text(1.0)));
+  X = Extras{};
+  MakePointSet(2);
+  VRTX* first = static_cast<VRTX*>(X.set->points->item);
+  PushDeleteHelpPoint(X.set, X.point);
+  EXPECT_EQ(CountLinks(X.set->points), 1);
+  EXPECT_FALSE(IsVrtxListed(X.point));  // released: its only holder was the set
+  PushDeleteHelpPoint(X.set, first);
+  EXPECT_EQ(X.cnstr->child, nullptr);  // the set went with its last point
   EXPECT_EQ(Undo.undoChain, nullptr);
   EXPECT_EQ(Undo.steps, 0);
+}
+
+TEST_F(UndoTest, TheRecordsOfNewKindsTakeTheirCommandIds) {
+  Fixture f = Build();
+  X = Extras{};
+  MakePointSet(2);
+  PushDeleteHelpPoint(X.set, X.point);
+  CloseUndoStep();
+  EXPECT_EQ(Undo.undoChain->action,
+            kUndoStepStart | (7u << kUndoKindShift) | kUndoIdDeleteHelpPoint);
+  PushUndoShift(f.floor, 1e-6, 1);  // too small a height: nothing
+  PushUndoShift(f.floor, 3, 0);     // no levels: nothing
+  PushUndoShift(nullptr, 3, 1);
+  EXPECT_EQ(Undo.steps, 1);
+  OBJCT* o = NewObject();
+  PushObjectNames(o);  // without a name: nothing
+  EXPECT_EQ(Undo.steps, 1);
+  PutText("Furniture", &o->libName);
+  SetUndoAction(4564);
+  PushObjectNames(o);
+  CloseUndoStep();
+  EXPECT_EQ(Undo.undoChain->action,
+            kUndoStepStart | (18u << kUndoKindShift) | kUndoCommandGiven | 4564);
+  auto* names = static_cast<UndoNamesPayload*>(UndoPayload(Undo.undoChain));
+  EXPECT_STREQ(names->libName, "Furniture");
+  EXPECT_STREQ(names->elemName, "");
+  LINK skipped = {nullptr, f.a1, -1};
+  PushColorChange(&skipped, nullptr, 0);  // no entry to record
+  EXPECT_EQ(Undo.steps, 2);
+}
+
+TEST_F(UndoTest, ReleasingAHelpPointRecordFreesOnlyWhatItTook) {
+  Fixture f = Build();
+  X = Extras{};
+  MakePointSet(3);
+  VRTX* taken = X.point;
+  RetainVrtx(taken);  // a second holder keeps it alive when the record lets go
+  PushDeleteHelpPoint(X.set, taken);
+  CloseUndoStep();
+  EXPECT_EQ(taken->modelRefs, 1u);
+  EXPECT_EQ(taken->undoRefs, 1u);
+  std::vector<int32_t> held = Counters();
+  ClearUndoRedo();
+  EXPECT_EQ(Counters(), held);  // one of three points: only the undo holder goes
+  EXPECT_EQ(taken->modelRefs, 1u);
+  EXPECT_EQ(taken->undoRefs, 0u);
+  EXPECT_EQ(CountLinks(X.set->points), 2);
+
+  MakePointSet(1);
+  held = Counters();
+  PushDeleteHelpPoint(X.set, X.point);
+  CloseUndoStep();
+  EXPECT_EQ(X.cnstr->child, nullptr);
+  EXPECT_EQ(Counters()[kCountCvrtx], held[kCountCvrtx]);  // held, not freed
+  ClearUndoRedo();
+  std::vector<int32_t> now = Counters();
+  EXPECT_EQ(now[kCountCvrtx], held[kCountCvrtx] - 1);  // the last point: the set goes too
+  EXPECT_EQ(now[kCountVrtx], held[kCountVrtx] - 1);
+  (void)f;
 }
 
 TEST_F(UndoTest, MenuTextsNameTheAction) {
@@ -571,6 +658,12 @@ TEST_F(UndoTest, MenuTextsNameTheAction) {
       {(21u << 24), "&Undo ", "&Undo Relink Elements"},
       {(22u << 24), "&Undo ", "&Undo Move Polygons"},
       {(12u << 24) | 4451, "&Undo ", "&Undo Delete Floor"},
+      {(6u << 24) | 4410, "&Redo ", "&Redo Change Color"},
+      {(7u << 24) | kUndoIdDeleteHelpPoint, "&Undo ", "&Undo Delete Help Point"},
+      {(9u << 24) | kUndoIdShiftFloor, "&Undo ", "&Undo Delete Floor"},
+      {(11u << 24) | kUndoIdMergeModel, "&Redo ", "&Redo Merge Model"},
+      {(18u << 24) | kUndoIdLibRereference, "&Undo ", "&Undo Library Rereference"},
+      {(19u << 24) | kUndoCommandGiven | 4564, "&Redo ", "&Redo Replace"},
   };
   for (const Case& c : cases) EXPECT_STREQ(UndoMenuTextOf(c.action, c.prefix), c.text);
   BoxRecorder boxes;
