@@ -7,6 +7,8 @@
 
 #include <string.h>
 
+#include <unordered_set>
+
 LINK* DepthListHead = nullptr;
 int32_t DepthListOrdered = 0;
 PtrHash DepthHash = {};
@@ -43,17 +45,51 @@ static void MarkClear(const POLY* polygon) {
   if (polygon->viewStamp) AddToClearRect(&polygon->screenMin, &polygon->screenMax);
 }
 
-void RemoveDepthList(POLY* polygon) {
-  if (!polygon) return;
-  MarkClear(polygon);
+// Removals of a batch: the polygons leave the list together when the outermost batch ends.
+static int RemovalBatches = 0;
+static std::unordered_set<const POLY*> BatchRemovals;
+// Up to this many removals of a batch go one by one through the hash; more, in one pass.
+const size_t kRemovalsOneByOne = 64;
+
+static void RemoveNow(POLY* polygon) {
   if (HashInUse())
     PtrHashRemove(&DepthHash, polygon);  // not listed: nothing happens
   else
     RemoveLinkOf(&DepthListHead, polygon);
 }
 
-// The model box grows by the polygon's points.
-static void ExtendModelBox(const POLY* polygon) {
+void RemoveDepthList(POLY* polygon) {
+  if (!polygon) return;
+  MarkClear(polygon);
+  if (RemovalBatches > 0)
+    BatchRemovals.insert(polygon);
+  else
+    RemoveNow(polygon);
+}
+
+void BeginDepthRemovals() { ++RemovalBatches; }
+
+void EndDepthRemovals() {
+  if (RemovalBatches == 0 || --RemovalBatches > 0 || BatchRemovals.empty()) return;
+  if (BatchRemovals.size() <= kRemovalsOneByOne) {
+    for (const POLY* p : BatchRemovals) RemoveNow(const_cast<POLY*>(p));
+  } else {
+    for (LINK** at = &DepthListHead; *at;) {
+      LINK* cell = *at;
+      if (BatchRemovals.count(static_cast<const POLY*>(cell->item))) {
+        *at = cell->next;
+        FreeLink(cell);
+      } else {
+        at = &cell->next;
+      }
+    }
+    // the order stays; the buckets are set anew
+    if (HashInUse() && !PtrHashRebuild(&DepthHash)) DropDepthHash();
+  }
+  BatchRemovals.clear();
+}
+
+void ExtendModelBoxBy(const POLY* polygon) {
   for (const EDGE* e = polygon->edges; e; e = e->next) {
     const Vec3& p = e->point->pos;
     if (p.x < ModelBoxMin.x) ModelBoxMin.x = p.x;
@@ -67,14 +103,20 @@ static void ExtendModelBox(const POLY* polygon) {
 
 void AppendDepthList(POLY* polygon) {
   if (!polygon) return;
+  // a removal not yet made is taken back: the polygon is still in the list
+  if (RemovalBatches > 0 && BatchRemovals.erase(polygon)) {
+    ExtendModelBoxBy(polygon);
+    return;
+  }
   if (HashInUse())
     PtrHashAdd(&DepthHash, polygon);  // a polygon listed already stays as it is
   else
     AppendLinkUnique(&DepthListHead, polygon);
-  ExtendModelBox(polygon);
+  ExtendModelBoxBy(polygon);
 }
 
 void ClearDepthList() {
+  BatchRemovals.clear();
   FreeLinkList(&DepthListHead);
   EmptyDepthBuckets();
   if (DepthHash.buckets) DepthHash.ready = 1;

@@ -25,6 +25,11 @@ void RemoveDepthList(POLY* polygon);
 // Adds a polygon to the depth list without ordering it (once) and extends the model box by
 // its points. While the depth hash is ready the cell goes where the hash keeps it.
 void AppendDepthList(POLY* polygon);
+// A batch of removals: between the two calls (nested, the outermost counts) the polygons
+// removed are only noted, and they leave the list together when the batch ends (many in one
+// pass over the list). A polygon appended meanwhile is taken off the note and stays listed.
+void BeginDepthRemovals();
+void EndDepthRemovals();
 // The depth list leaves the hash's order (a pipeline that orders it calls this): the hash is
 // emptied and the list is walked from then on, until ClearDepthList makes it ready again.
 void DropDepthHash();
@@ -55,6 +60,8 @@ void ClearDepthList();
 // The box of the model's points; empty is minimum +1e10, maximum -1e10.
 extern Vec3 ModelBoxMin, ModelBoxMax;
 void ResetModelBox();
+// The model box grows by a polygon's points.
+void ExtendModelBoxBy(const POLY* polygon);
 
 // The working frame of the view: the frame of the working plane that grids, snapping and the
 // drawing tools use (origin, x axis, normal).

@@ -4,6 +4,7 @@
 // node is not freed but handed to its record, which frees it only when it is released.
 #include "model/model.h"
 
+#include "display/display.h"
 #include "interaction/interaction.h"
 #include "shell/shell.h"
 
@@ -104,12 +105,14 @@ void FreeUndoRecord(UndoRecord* record) {
 
 // Releases and frees a chain of records, front first.
 static void FreeRecordChain(UndoRecord* r) {
+  BeginDepthRemovals();
   while (r) {
     UndoRecord* next = r->next;
     FreeUndoRecord(r);
     Free(r);
     r = next;
   }
+  EndDepthRemovals();
 }
 
 static UndoRecord* ReverseRecords(UndoRecord* r) {
@@ -269,8 +272,17 @@ static Node* TakeOutOfTree(Node* node) {
   return father;
 }
 
+static void RecordUndoList(LINK* list);
+
+// The polygons that leave the depth list go together at the end.
 void PushUndoList(LINK* list) {
   if (!list) return;
+  BeginDepthRemovals();
+  RecordUndoList(list);
+  EndDepthRemovals();
+}
+
+static void RecordUndoList(LINK* list) {
   if (!Undo.recording) {
     // the deletion is made without a record
     for (LINK* c = list; c; c = c->next) {

@@ -3,6 +3,7 @@
 // chains, the undo limit, and the Undo and Redo menu items that name the step.
 #include "model/model.h"
 
+#include "display/display.h"
 #include "interaction/interaction.h"
 #include "shell/shell.h"
 
@@ -284,6 +285,7 @@ static bool ReplayStepRecords(UndoRecord* step, bool undoing) {
   UndoRecord** target = undoing ? &Undo.redoChain : &Undo.undoChain;
   int32_t* targetSteps = undoing ? &Undo.redoSteps : &Undo.steps;
   int records = 0, done = 0;
+  BeginDepthRemovals();
   for (UndoRecord* r = step; r;) {
     UndoRecord* next = r->next;
     Undo.current = r;
@@ -295,6 +297,7 @@ static bool ReplayStepRecords(UndoRecord* step, bool undoing) {
     r = next;
   }
   Undo.current = nullptr;
+  EndDepthRemovals();  // before the returned polygons are appended
   FlushReturnedToDepthList();
   if (done == records) return true;
   Warning(9380, 9389);

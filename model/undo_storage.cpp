@@ -9,6 +9,8 @@
 // Polygons returned from undo storage, in order, waiting to be appended to the depth list.
 static LINK* ReturnedHead = nullptr;
 static LINK* ReturnedTail = nullptr;
+// From this many polygons on, a batch is linked at once and the depth list put in order again.
+const int kReturnedBatch = 256;
 
 static void QueueForDepthList(POLY* polygon) {
   LINK* cell = NewLink();
@@ -21,14 +23,15 @@ static void QueueForDepthList(POLY* polygon) {
   ReturnedTail = cell;
 }
 
-// While the depth hash is ready each polygon goes where the hash keeps it; otherwise one walk
-// to the tail of the depth list serves the whole batch. A polygon already listed is not listed
-// twice.
+// One walk to the tail of the depth list serves the whole batch; while the depth hash is ready
+// the list is then put back into the hash's order at once (a few polygons go in one by one).
+// The polygons come from undo storage, out of the depth list: none is listed twice.
 void FlushReturnedToDepthList() {
   if (!ReturnedHead) return;
   LINK* cell = ReturnedHead;
   ReturnedHead = ReturnedTail = nullptr;
-  if (DepthHash.buckets && DepthHash.ready) {
+  bool hashed = DepthHash.buckets && DepthHash.ready;
+  if (hashed && CountLinks(cell) < kReturnedBatch) {
     while (cell) {
       LINK* next = cell->next;
       AppendDepthList(static_cast<POLY*>(cell->item));
@@ -39,13 +42,9 @@ void FlushReturnedToDepthList() {
   }
   LINK** tail = &DepthListHead;
   while (*tail) tail = &(*tail)->next;
-  while (cell) {
-    LINK* next = cell->next;
-    cell->next = nullptr;
-    *tail = cell;
-    tail = &cell->next;
-    cell = next;
-  }
+  *tail = cell;
+  for (; cell; cell = cell->next) ExtendModelBoxBy(static_cast<POLY*>(cell->item));
+  if (hashed && !PtrHashRebuild(&DepthHash)) DropDepthHash();
 }
 
 static void HoldOnePoly(POLY* q) {
@@ -159,6 +158,7 @@ static int ReturnPolyProc(Node* n) {
 
 void HoldElemForUndo(Node* node) {
   if (!node) return;
+  BeginDepthRemovals();
   switch (NodeKind(node)) {
     case kKindPoly:
       for (Node* n = node; n; n = n->link) HoldPolyForUndo(static_cast<POLY*>(n));
@@ -170,6 +170,7 @@ void HoldElemForUndo(Node* node) {
       RecurPoly(node, HoldPolyProc, kWalkDescend);
       break;
   }
+  EndDepthRemovals();
 }
 
 void ReturnElemFromUndo(Node* node) {

@@ -101,4 +101,31 @@ TEST_F(DepthList, RemovingAProjectedPolygonMarksItsBoxToClear) {
   EXPECT_EQ(41, ClearRect.bottom);
 }
 
+TEST_F(DepthList, RemovalsOfABatchLeaveTogetherAndAnAppendTakesOneBack) {
+  for (int many : {3, 200}) {  // one by one through the hash, and in one pass
+    SCOPED_TRACE(many);
+    ClearDepthList();
+    std::vector<POLY*> polys;
+    for (int i = 0; i < many + 10; ++i) {
+      polys.push_back(MakePoly({{0, 0, (double)i}, {1, 0, (double)i}, {0, 1, (double)i}}));
+      AppendDepthList(polys.back());
+    }
+    BeginDepthRemovals();
+    BeginDepthRemovals();  // nested: the outermost end counts
+    for (int i = 0; i < many; ++i) RemoveDepthList(polys[i]);
+    EndDepthRemovals();
+    EXPECT_EQ(many + 10, CountLinks(DepthListHead));  // only noted so far
+    AppendDepthList(polys[0]);  // taken back: stays, listed once
+    EndDepthRemovals();
+    std::vector<POLY*> rest = Listed();
+    std::set<POLY*> want(polys.begin() + many, polys.end());
+    want.insert(polys[0]);
+    EXPECT_EQ(want, std::set<POLY*>(rest.begin(), rest.end()));
+    EXPECT_EQ(want.size(), rest.size());
+    ExpectHashOrder();
+    for (POLY* p : want) RemoveDepthList(p);  // every bucket still right
+    EXPECT_EQ(nullptr, DepthListHead);
+  }
+}
+
 }  // namespace
