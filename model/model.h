@@ -769,6 +769,11 @@ void CollectSelPolysOfKind(int kind);
 void CollectSelNodes(Node* node, int onlyWhole);
 void CollectSelNodesOf(Node* element);
 
+// Deletes the wholly selected polygons of the current main tool's kind as one undo step (whole
+// elements when a polygon is their only one) and redraws the model (menu item 166, Shift+Del).
+void DeleteSelection();
+const int kMenuDeleteSelection = 166;
+
 bool CollectSelStructure(int strict);
 LINK* GetSelStructList();
 void FreeSelStructList();
@@ -794,6 +799,10 @@ struct SelSnapshot {
 const int kSnapshotChunkSize = 1024;
 
 void TakeSelSnapshot(SelSnapshot* snapshot);
+// When the newest undo record is a selection snapshot, its two snapshots change places and the
+// selection becomes the one it held before (menu item 186).
+void ReturnToLastSelection();
+const int kMenuReturnToLastSelection = 186;
 void RestoreSelSnapshot(const SelSnapshot* snapshot);
 void FreeSelSnapshot(SelSnapshot* snapshot);  // frees the stream block; the record stays
 // The model's copy of the trace option VuserTrace; bit 0x20000000 lets TraceTextHead write.

@@ -232,3 +232,15 @@ void RestoreSelSnapshot(const SelSnapshot* snapshot) {
   GetViewRect(&RedrawRect);
   SetSelDirty();
 }
+
+void ReturnToLastSelection() {
+  UndoRecord* newest = Undo.undoChain;
+  if (newest && UndoKind(newest) == kUndoSelection) {
+    auto* p = static_cast<UndoSelectionPayload*>(UndoPayload(newest));
+    SelSnapshot a = p->a;
+    p->a = p->b;
+    p->b = a;
+    RestoreSelSnapshot(&p->a);
+  }
+  SetSelDirty();
+}

@@ -637,6 +637,65 @@ TEST_F(UndoTest, ReleasingAHelpPointRecordFreesOnlyWhatItTook) {
   (void)f;
 }
 
+TEST_F(UndoTest, DeleteSelectionIsOneStepThatUndoGivesBack) {
+  for (int recording : {1, 0}) {
+    SCOPED_TRACE(recording);
+    SetUp();
+    Undo.recording = recording;
+    Fixture f = Build();
+    int saved = CurMainTool;
+    CurMainTool = 0;  // any kind
+    State before = Capture(f);
+    f.a1->state |= kStateSelected;
+    f.b1->state |= kStateSelected;  // wall B's only polygon: the wall goes with it
+    f.a2->state |= kStateSelected | kStateVrtxSelected;  // by vertices: not wholly selected
+    SetSelDirty();
+    DeleteSelection();
+    CurMainTool = saved;
+    EXPECT_EQ(f.a->chain, f.a2);
+    EXPECT_EQ(f.floor->child, f.a);
+    EXPECT_EQ(nullptr, SelPolyHead);
+    EXPECT_EQ(CountSelAll(), GetPanelItemState(kItemShowSelected) ? 1 : 0);
+    EXPECT_EQ(CountLinks(DepthListHead), 1);
+    if (!recording) {
+      EXPECT_EQ(Counters()[kCountWall], before.counters[kCountWall] - 1);
+      EXPECT_EQ(nullptr, Undo.undoChain);
+      continue;
+    }
+    EXPECT_EQ(Undo.steps, 1);
+    UndoStep();
+    State undone = Capture(f);
+    ExpectSame(undone, before);
+    EXPECT_EQ(GetFather(f.b), f.floor);
+    RedoStep();
+    EXPECT_EQ(f.floor->child, f.a);
+    EXPECT_EQ(Counters()[kCountWall], before.counters[kCountWall]);  // held, not freed
+  }
+}
+
+TEST_F(UndoTest, ReturnToLastSelectionTwiceComesBack) {
+  Fixture f = Build();
+  ReturnToLastSelection();  // no snapshot: nothing
+  EXPECT_EQ(0, f.a1->state & kStateSelected);
+  f.a1->state |= kStateSelected;
+  PushSelection();
+  f.a1->state &= (uint8_t)~kStateSelected;
+  f.b1->state |= kStateSelected;
+  SelPoly = f.b1;
+  PushSelection();
+  ReturnToLastSelection();
+  EXPECT_EQ(kStateSelected, f.a1->state & kStateSelected);
+  EXPECT_EQ(0, f.b1->state & kStateSelected);
+  EXPECT_EQ(nullptr, SelPoly);
+  ReturnToLastSelection();
+  EXPECT_EQ(0, f.a1->state & kStateSelected);
+  EXPECT_EQ(kStateSelected, f.b1->state & kStateSelected);
+  EXPECT_EQ(f.b1, SelPoly);
+  PushThickness(f.a, 1);  // the newest record is no snapshot any more: nothing changes
+  ReturnToLastSelection();
+  EXPECT_EQ(kStateSelected, f.b1->state & kStateSelected);
+}
+
 TEST_F(UndoTest, MenuTextsNameTheAction) {
   struct Case {
     uint32_t action;
