@@ -12,7 +12,10 @@ uint8_t DisplayExtras = 0;
 
 void SetActive(Node* item) {
   for (LINK* c = ActiveHead; c; c = c->next)
-    if (c->item) ((Node*)c->item)->state &= (uint8_t)~kStateActive;
+    if (c->item) {
+      ((Node*)c->item)->state &= (uint8_t)~kStateActive;
+      MarkPoly((Node*)c->item, 0);  // its highlight is drawn away
+    }
   if (!item) {
     FreeLinkList(&ActiveHead);
     ActiveCell = nullptr;
@@ -39,11 +42,15 @@ void PushActive(Node* item) {
 void SetCurActive(Node* item) {
   if (!ActiveCell || !item) return;
   Node* old = (Node*)ActiveCell->item;
-  if (old && old != item) old->state &= (uint8_t)~kStateActive;
+  if (old && old != item) {
+    old->state &= (uint8_t)~kStateActive;
+    MarkPoly(old, 0);
+  }
   ActiveCell->item = item;
   if (ActiveCell == ActiveHead) CurPoly = item;
   if (!ActiveHead) ActiveHead = ActiveCell;
   item->state |= kStateActive;
+  MarkPoly(item, kHighlightColour);
 }
 
 void SetCurActiveChain(Node* chain) {

@@ -184,6 +184,7 @@ static bool ReplayElemDeleted(UndoRecord* r, bool backwards) {
     ForgetElemRefs(p->node);
     HoldElemForUndo(p->node);
   }
+  CurView.changed = 1;
   int kind = backwards ? kUndoElemDeletionUndone : kUndoElemDeleted;
   r->action = (r->action & ~kUndoKindMask) | ((uint32_t)kind << kUndoKindShift);
   return true;
@@ -275,6 +276,7 @@ static void AfterStep() {
   if (newest && UndoKind(newest) == kUndoSelection)
     RestoreSelSnapshot(&static_cast<UndoSelectionPayload*>(UndoPayload(newest))->a);
   NoteUndoChange();
+  DrawModel(&ModelHead);
   if (GetWindowTraceMask() & kTraceUndoStep) TraceUndoChains();
 }
 

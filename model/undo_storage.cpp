@@ -190,7 +190,10 @@ void ReturnElemFromUndo(Node* node) {
 
 void MakeSoleActive(Node* element) {
   for (LINK* c = ActiveHead; c; c = c->next)
-    if (c->item) static_cast<Node*>(c->item)->state &= (uint8_t)~kStateActive;
+    if (c->item) {
+      static_cast<Node*>(c->item)->state &= (uint8_t)~kStateActive;
+      MarkPoly(static_cast<Node*>(c->item), 0);  // drawn again without its highlight
+    }
   if (!ActiveHead) {
     ActiveHead = NewLink();
     if (!ActiveHead) return;
