@@ -696,6 +696,54 @@ TEST_F(UndoTest, ReturnToLastSelectionTwiceComesBack) {
   EXPECT_EQ(kStateSelected, f.b1->state & kStateSelected);
 }
 
+TEST_F(UndoTest, ARecordThatNoLongerFitsDiscardsTheHistory) {
+  struct Case {
+    const char* name;
+    std::function<void(Fixture&)> push;     // one step
+    std::function<void(Fixture&)> disturb;  // after its undo, before its redo (or undo)
+    bool redo;
+    size_t boxes;
+  };
+  const Case cases[] = {
+      {"a help point's set left its constructor", [](Fixture&) {
+         MakePointSet(3);
+         PushDeleteHelpPoint(X.set, X.point);
+       }, [](Fixture&) { UnlinkChild(X.cnstr, X.set); }, true, 2},
+      {"a merged building is no longer first", [](Fixture&) {
+         X.merged = NewBuild();
+         LinkChild(&ModelHead, X.merged);
+         PushUndoBlock(X.merged, X.merged, nullptr, nullptr, nullptr, &CurView);
+       }, [](Fixture&) { LinkChild(&ModelHead, NewBuild()); }, false, 1},
+      {"a new wall left its floor", [](Fixture& f) {
+         X.wall = NewWall();
+         LinkChild(f.floor, X.wall);
+         PushUndoElem(X.wall);
+       }, [](Fixture& f) { UnlinkChild(f.floor, X.wall); }, false, 1},  // no father: no warning of its own
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    X = Extras{};
+    Fixture f = Build();
+    PushThickness(f.b, 1);  // an older step, discarded with the rest
+    CloseUndoStep();
+    c.push(f);
+    CloseUndoStep();
+    if (c.redo) UndoStep();
+    c.disturb(f);
+    BoxRecorder boxes;
+    if (c.redo)
+      RedoStep();
+    else
+      UndoStep();
+    EXPECT_EQ(c.boxes, boxes.boxes.size());  // the record's own warning, if any, then 9380/9389
+    EXPECT_EQ(nullptr, Undo.undoChain);
+    EXPECT_EQ(nullptr, Undo.redoChain);
+    EXPECT_EQ(0, Undo.steps);
+    EXPECT_EQ(0, Undo.redoSteps);
+  }
+}
+
 TEST_F(UndoTest, MenuTextsNameTheAction) {
   struct Case {
     uint32_t action;
