@@ -95,3 +95,21 @@ int CurShadeNumber();
 int CurWireNumber();
 void SetCurShadeNumber(int shade);
 void SetCurWireNumber(int wire);
+
+// ---------------------------------------------------------------------------------------------
+// Texture mappings of polygons (tex_mapping.cpp)
+// ---------------------------------------------------------------------------------------------
+
+struct POLY;
+
+// A texture mapping: five reals, kept in the first field of a polygon's surface attachment.
+struct TexMapping {
+  double part[5];
+};
+static_assert(sizeof(TexMapping) == 40, "a texture mapping is 40 bytes");
+
+// The mapping that paint without a mapping of its own takes.
+TexMapping* CurTexMapping();
+// Gives the polygon the mapping (mask 0: whole; else the parts whose bits 0x01 .. 0x10 are set),
+// or with remove set drops the polygon's own mapping. 1 when something changed.
+int SetPolyTexMapping(POLY* polygon, const TexMapping* mapping, int remove, int mask);

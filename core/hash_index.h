@@ -93,6 +93,10 @@ int InitPtrHash(PtrHash* hash, void* head, int wide, PtrCellNewProc newLink,
 void FreePtrHash(PtrHash* hash);
 void* PtrHashAdd(PtrHash* hash, void* pointer);
 int PtrHashRemove(PtrHash* hash, void* pointer);
+// Puts every cell of the list into the hash's order, keeping the order of the cells of one
+// hash value, and sets the buckets anew: for a list whose cells were linked without the hash.
+// 0 without a bucket array or when no working memory could be had (the list is then untouched).
+int PtrHashRebuild(PtrHash* hash);
 
 // ---------------------------------------------------------------------------------------------
 // Chunk list (chunk_list.cpp)

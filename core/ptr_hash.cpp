@@ -141,3 +141,36 @@ int PtrHashRemove(PtrHash* hash, void* pointer) {
   hash->freeLink(cell);
   return 1;
 }
+
+// A stable distribution of the list's cells by hash value: each bucket's cells keep their order,
+// the buckets follow in ascending order, and every bucket entry names its first cell.
+int PtrHashRebuild(PtrHash* hash) {
+  if (!hash->buckets) return 0;
+  void** tails = (void**)calloc((size_t)hash->count, sizeof(void*));
+  if (!tails) return 0;
+  memset(hash->buckets, 0, (size_t)hash->count * sizeof(void*));
+  for (void* c = NextOf(hash->head); c;) {
+    void* next = NextOf(c);
+    int32_t d = HashOf(hash, ItemOf(c));
+    SetNext(c, nullptr);
+    if (tails[d])
+      SetNext(tails[d], c);
+    else
+      hash->buckets[d] = c;
+    tails[d] = c;
+    c = next;
+  }
+  void* last = hash->head;
+  hash->lowest = hash->count;
+  hash->highest = -1;
+  for (int32_t d = 0; d < hash->count; ++d) {
+    if (!hash->buckets[d]) continue;
+    SetNext(last, hash->buckets[d]);
+    last = tails[d];
+    if (d < hash->lowest) hash->lowest = d;
+    hash->highest = d;
+  }
+  SetNext(last, nullptr);
+  free(tails);
+  return 1;
+}

@@ -1,9 +1,13 @@
 // The depth list: the display list of the current model context, one LINK cell for each
-// polygon the view shows, with the pointer hash over its cells. Polygons leave it before they
-// are deleted or changed; a model clearing empties it before any node is freed.
+// polygon the view shows, with the pointer hash over its cells. While the hash is ready the
+// list is kept in the hash's order, so that a polygon is found and taken out through its
+// bucket instead of by walking the list. Polygons leave it before they are deleted or
+// changed; a model clearing empties it before any node is freed.
 #include "display/display.h"
 
 #include <string.h>
+
+#include <unordered_set>
 
 LINK* DepthListHead = nullptr;
 int32_t DepthListOrdered = 0;
@@ -12,21 +16,108 @@ PtrHash DepthHash = {};
 static void* NewDepthCell() { return NewLink(); }
 static void FreeDepthCell(void* cell) { FreeLink((LINK*)cell); }
 
+// Every bucket empty; the hash is ready again only for an empty list.
+static void EmptyDepthBuckets() {
+  if (!DepthHash.buckets) return;
+  memset(DepthHash.buckets, 0, (size_t)DepthHash.count * sizeof(void*));
+  DepthHash.lowest = DepthHash.count;
+  DepthHash.highest = -1;
+}
+
 // LINK begins with its next pointer: the address of DepthListHead is the list's sentinel in
-// whatever model context is current.
+// whatever model context is current. A hash made over an empty list is ready at once.
 int InitDepthHash(PtrHash* hash) {
-  return InitPtrHash(hash, &DepthListHead, 1, NewDepthCell, FreeDepthCell);
+  int made = InitPtrHash(hash, &DepthListHead, 1, NewDepthCell, FreeDepthCell);
+  // the hash of another context is made for that context's list, which starts empty
+  hash->ready = made && (hash != &DepthHash || !DepthListHead);
+  return made;
+}
+
+static bool HashInUse() { return DepthHash.buckets && DepthHash.ready; }
+
+void DropDepthHash() {
+  EmptyDepthBuckets();
+  DepthHash.ready = 0;
+}
+
+// A polygon projected for a view has a screen box there that must be cleared.
+static void MarkClear(const POLY* polygon) {
+  if (polygon->viewStamp) AddToClearRect(&polygon->screenMin, &polygon->screenMax);
+}
+
+// Removals of a batch: the polygons leave the list together when the outermost batch ends.
+static int RemovalBatches = 0;
+static std::unordered_set<const POLY*> BatchRemovals;
+// Up to this many removals of a batch go one by one through the hash; more, in one pass.
+const size_t kRemovalsOneByOne = 64;
+
+static void RemoveNow(POLY* polygon) {
+  if (HashInUse())
+    PtrHashRemove(&DepthHash, polygon);  // not listed: nothing happens
+  else
+    RemoveLinkOf(&DepthListHead, polygon);
 }
 
 void RemoveDepthList(POLY* polygon) {
-  if (polygon) RemoveLinkOf(&DepthListHead, polygon);
+  if (!polygon) return;
+  MarkClear(polygon);
+  if (RemovalBatches > 0)
+    BatchRemovals.insert(polygon);
+  else
+    RemoveNow(polygon);
+}
+
+void BeginDepthRemovals() { ++RemovalBatches; }
+
+void EndDepthRemovals() {
+  if (RemovalBatches == 0 || --RemovalBatches > 0 || BatchRemovals.empty()) return;
+  if (BatchRemovals.size() <= kRemovalsOneByOne) {
+    for (const POLY* p : BatchRemovals) RemoveNow(const_cast<POLY*>(p));
+  } else {
+    for (LINK** at = &DepthListHead; *at;) {
+      LINK* cell = *at;
+      if (BatchRemovals.count(static_cast<const POLY*>(cell->item))) {
+        *at = cell->next;
+        FreeLink(cell);
+      } else {
+        at = &cell->next;
+      }
+    }
+    // the order stays; the buckets are set anew
+    if (HashInUse() && !PtrHashRebuild(&DepthHash)) DropDepthHash();
+  }
+  BatchRemovals.clear();
+}
+
+void ExtendModelBoxBy(const POLY* polygon) {
+  for (const EDGE* e = polygon->edges; e; e = e->next) {
+    const Vec3& p = e->point->pos;
+    if (p.x < ModelBoxMin.x) ModelBoxMin.x = p.x;
+    if (p.y < ModelBoxMin.y) ModelBoxMin.y = p.y;
+    if (p.z < ModelBoxMin.z) ModelBoxMin.z = p.z;
+    if (p.x > ModelBoxMax.x) ModelBoxMax.x = p.x;
+    if (p.y > ModelBoxMax.y) ModelBoxMax.y = p.y;
+    if (p.z > ModelBoxMax.z) ModelBoxMax.z = p.z;
+  }
+}
+
+void AppendDepthList(POLY* polygon) {
+  if (!polygon) return;
+  // a removal not yet made is taken back: the polygon is still in the list
+  if (RemovalBatches > 0 && BatchRemovals.erase(polygon)) {
+    ExtendModelBoxBy(polygon);
+    return;
+  }
+  if (HashInUse())
+    PtrHashAdd(&DepthHash, polygon);  // a polygon listed already stays as it is
+  else
+    AppendLinkUnique(&DepthListHead, polygon);
+  ExtendModelBoxBy(polygon);
 }
 
 void ClearDepthList() {
+  BatchRemovals.clear();
   FreeLinkList(&DepthListHead);
-  if (DepthHash.buckets) {
-    memset(DepthHash.buckets, 0, (size_t)DepthHash.count * sizeof(void*));
-    DepthHash.lowest = DepthHash.count;
-    DepthHash.highest = -1;
-  }
+  EmptyDepthBuckets();
+  if (DepthHash.buckets) DepthHash.ready = 1;
 }

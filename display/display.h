@@ -14,11 +14,25 @@ extern int32_t DepthListOrdered;
 // The pointer hash over the depth list's cells (sentinel: the address of DepthListHead).
 extern PtrHash DepthHash;
 
-// Makes a depth hash over DepthListHead (1024 buckets) whose cells are the model's LINK cells.
+// Makes a depth hash over DepthListHead (1024 buckets) whose cells are the model's LINK cells;
+// it is ready (the list kept in its order) when the list it is made for is empty.
 int InitDepthHash(PtrHash* hash);
 
-// Takes a polygon out of the depth list; a polygon that is not in it is no error.
+// Takes a polygon out of the depth list and marks its screen box (when it was projected) in
+// the clear rectangle; a polygon that is not in it is no error. While the depth hash is ready
+// the polygon is found through its bucket.
 void RemoveDepthList(POLY* polygon);
+// Adds a polygon to the depth list without ordering it (once) and extends the model box by
+// its points. While the depth hash is ready the cell goes where the hash keeps it.
+void AppendDepthList(POLY* polygon);
+// A batch of removals: between the two calls (nested, the outermost counts) the polygons
+// removed are only noted, and they leave the list together when the batch ends (many in one
+// pass over the list). A polygon appended meanwhile is taken off the note and stays listed.
+void BeginDepthRemovals();
+void EndDepthRemovals();
+// The depth list leaves the hash's order (a pipeline that orders it calls this): the hash is
+// emptied and the list is walked from then on, until ClearDepthList makes it ready again.
+void DropDepthHash();
 
 // A rectangle of the view in screen pixels; right and bottom lie outside it.
 struct ScreenRect {
@@ -39,12 +53,15 @@ extern int32_t ViewHeight;
 void GetViewRect(ScreenRect* rect);
 // The redraw rectangle grows to take a screen box (x and y of its corners).
 void AddToRedrawRect(const Vec3* min, const Vec3* max);
+void AddToClearRect(const Vec3* min, const Vec3* max);
 // Frees every cell of the depth list and empties the buckets of its hash.
 void ClearDepthList();
 
 // The box of the model's points; empty is minimum +1e10, maximum -1e10.
 extern Vec3 ModelBoxMin, ModelBoxMax;
 void ResetModelBox();
+// The model box grows by a polygon's points.
+void ExtendModelBoxBy(const POLY* polygon);
 
 // The working frame of the view: the frame of the working plane that grids, snapping and the
 // drawing tools use (origin, x axis, normal).
@@ -90,13 +107,18 @@ extern HWND ViewWindow;
 // The colour the highlight layer is drawn in; 0 is the colour of the selection.
 extern int32_t HilightColor;
 void SetHilightColor(int32_t colour);
+// Set when the highlight layer must be shown anew.
+extern int HilightStale;
+// Draws an item's highlight in a colour; colour 0 draws it away (its box is drawn again).
+void MarkPoly(Node* item, int colour);
+void MarkSelect(LINK* list, int colour);
 // How often the highlight layer, the whole picture and the model were drawn again.
 struct RepaintCounts {
   int32_t hilights;
   int32_t fullPictures;
   int32_t models;
   int32_t polyOutlines;  // DrawPolyEdges
-  int32_t polyMarks;     // MarkPoly
+  int32_t polyMarks;     // MarkPoly, MarkSelect
 };
 extern RepaintCounts Repaints;
 // Redraws the highlight layer (which calls back the highlight of the current element) and
@@ -104,23 +126,28 @@ extern RepaintCounts Repaints;
 void ShowHilight();
 // The whole view is cleared and drawn again at once.
 void DrawFullPicture();
-// Redraws the model below the head: the whole view for ModelHead, else the screen boxes of its
-// polygons.
+// Set when the whole picture is to be drawn again at the next paint.
+extern int FullRedrawPending;
+// Redraws the model below the head: the whole view for ModelHead (or null), else the screen
+// boxes of its polygons.
 void DrawModel(Node* head);
 // Schedules a polygon for erasing: it leaves the depth list and its screen box is cleared.
 void EraseDisplayedPoly(POLY* polygon);
-// The clear rectangle grows to take a screen box.
-void AddToClearRect(const Vec3* min, const Vec3* max);
+// Points: a box of 5 pixels around a projected point's screen position goes into the redraw or
+// the clear rectangle (view_rects.cpp).
+void MarkVertexRedraw(VRTX* point);
+void MarkVertexClear(VRTX* point);
+// A projected polygon's screen box goes into the redraw rectangle.
+void MarkPolyRedraw(const POLY* polygon);
 
+// ---------------------------------------------------------------------------------------------
 // Drawing requests of the model store (draw_requests.cpp). The drawing engine itself is not
-// part of this build yet: these keep the depth list and the model box and count the outlines
-// and marks asked for (in Repaints), so that the view can draw them once it exists.
+// part of this build yet: the outline requests are counted (in Repaints) so that the view can
+// draw them once it exists.
 // ---------------------------------------------------------------------------------------------
 
-// Puts the polygon into the depth list (once) and grows the model box by its points.
+// Projects the polygon's points and puts it into the depth list (once), growing the model box.
 void InsertDepthList(POLY* polygon);
-void AppendDepthList(POLY* polygon);
 // The outlines and marks drawn into the highlight layer.
 void DrawPolyEdges(POLY* polygon, int colour, int mode);
-void MarkPoly(POLY* polygon, int colour);
 void MarkCnstr(Node* constructor);

@@ -112,3 +112,11 @@ Node* CopyElemNode(Node* node);
 // Copies the children of node under copy, in order and recursively; objects only when
 // withObjects is set.
 void CopyElemSubtree(Node* node, Node* copy, int withObjects);
+
+// Shifting a floor (floor_shift.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Moves a floor by a number of storeys and a height: its number changes by levels, its base
+// level and every point under it by height (a point shared by several polygons once), and each
+// of its polygons is fitted to its plane again.
+void ShiftFloor(FLOOR* floor, double height, int levels);

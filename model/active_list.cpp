@@ -4,10 +4,18 @@
 #include "model/model.h"
 
 #include "core/core.h"
+#include "display/display.h"
+#include "interaction/interaction.h"
+#include "shell/shell.h"
+
+uint8_t DisplayExtras = 0;
 
 void SetActive(Node* item) {
   for (LINK* c = ActiveHead; c; c = c->next)
-    if (c->item) ((Node*)c->item)->state &= (uint8_t)~kStateActive;
+    if (c->item) {
+      ((Node*)c->item)->state &= (uint8_t)~kStateActive;
+      MarkPoly((Node*)c->item, 0);  // its highlight is drawn away
+    }
   if (!item) {
     FreeLinkList(&ActiveHead);
     ActiveCell = nullptr;
@@ -34,11 +42,15 @@ void PushActive(Node* item) {
 void SetCurActive(Node* item) {
   if (!ActiveCell || !item) return;
   Node* old = (Node*)ActiveCell->item;
-  if (old && old != item) old->state &= (uint8_t)~kStateActive;
+  if (old && old != item) {
+    old->state &= (uint8_t)~kStateActive;
+    MarkPoly(old, 0);
+  }
   ActiveCell->item = item;
   if (ActiveCell == ActiveHead) CurPoly = item;
   if (!ActiveHead) ActiveHead = ActiveCell;
   item->state |= kStateActive;
+  MarkPoly(item, kHighlightColour);
 }
 
 void SetCurActiveChain(Node* chain) {
@@ -54,6 +66,37 @@ void SetCurActiveChain(Node* chain) {
     after = cell;
     n->state |= kStateActive;
   }
+}
+
+void RedrawActive() {
+  for (LINK* c = ActiveHead; c; c = c->next) {
+    Node* item = static_cast<Node*>(c->item);
+    if (!item) continue;
+    MarkPoly(item, kHighlightColour);
+    if ((DisplayExtras & kExtrasSelected) && (item->state & kStateSelected))
+      MarkPoly(item, kSelectionColour);
+  }
+}
+
+// The sub tools that pick the current building, floor or slab show their extras every time.
+static bool ShowsExtrasAlways(int subTool) {
+  return subTool == 4440 || subTool == 4450 || subTool == 4452 || subTool == 4458;
+}
+
+void DrawExtras(int mode) {
+  if ((mode & 3) == (DisplayExtras & 3) && !ShowsExtrasAlways(CurSubTool)) return;
+  TraceToFile("> DrawExtras\n");
+  if (mode & kExtrasSet) {
+    SetHilightColor(0);
+    DisplayExtras = (uint8_t)(mode & 7);
+  } else if (mode && (DisplayExtras & 7) != (mode & 7)) {
+    Unexpected(kMsgExtrasMismatch);
+  }
+  ShowHilight();
+  SyncShiftCtrlKeys();
+  UpdateInfoCurrent();
+  UpdateInfoSelection();
+  TraceToFile("< DrawExtras\n");
 }
 
 // Whether the node stays: its subtree is walked first and empty structure nodes go.

@@ -769,6 +769,10 @@ void CollectSelPolysOfKind(int kind);
 void CollectSelNodes(Node* node, int onlyWhole);
 void CollectSelNodesOf(Node* element);
 
+// Deletes the wholly selected polygons of the current main tool's kind as one undo step (whole
+// elements when a polygon is their only one) and redraws the model (menu item 166, Shift+Del).
+void DeleteSelection();
+
 bool CollectSelStructure(int strict);
 LINK* GetSelStructList();
 void FreeSelStructList();
@@ -881,6 +885,8 @@ struct SelectionCommandProcs {
   void (*selectionInfo)();              // menu 187: the Selection Info dialog
 };
 extern SelectionCommandProcs SelectionCommands;
+// The procedures of the model store bound in SelectionCommands at start.
+SelectionCommandProcs DefaultSelectionCommands();
 
 void EditMenuCommand(int id);
 int KeyboardCommand(int key);
@@ -905,6 +911,10 @@ struct SelSnapshot {
 const int kSnapshotChunkSize = 1024;
 
 void TakeSelSnapshot(SelSnapshot* snapshot);
+// When the newest undo record is a selection snapshot, its two snapshots change places and the
+// selection becomes the one it held before (menu item 186).
+void ReturnToLastSelection();
+const int kMenuReturnToLastSelection = 186;
 void RestoreSelSnapshot(const SelSnapshot* snapshot);
 void FreeSelSnapshot(SelSnapshot* snapshot);  // frees the stream block; the record stays
 // When the newest undo record holds selection snapshots, they are exchanged and the newer one
@@ -967,6 +977,30 @@ void SetActive(Node* item);
 void PushActive(Node* item);                  // a new first cell
 void SetCurActive(Node* item);                // the current cell takes the item
 void SetCurActiveChain(Node* chain);          // and every further node of a loose chain
+// The display-extras mode: its low three bits say which highlight extras are shown; bit 0x01
+// draws selected active items again in the selection colour.
+extern uint8_t DisplayExtras;
+const int kExtrasSelected = 0x01;
+const int kExtrasSet = 0x80;  // DrawExtras stores the mode's low three bits
+const int kHighlightColour = 1, kSelectionColour = 2;  // colours of MarkPoly
+const int kMsgExtrasMismatch = 9322;
+// Highlights every active item.
+void RedrawActive();
+// Shows the highlight extras of a mode anew (see DisplayExtras).
+void DrawExtras(int mode);
+// Readies new polygons of a loose chain for the model: an unset shade takes the given one, each
+// is closed, loses the active bit and the constructor flag, enters the depth list, has its
+// plane's frame recomputed and its cells' and points' flags cleared.
+void PrepareNewPolys(POLY* chain, int shade);
+// Exchanges the current terrain with the second one (warning 9422/9423 without one).
+void SwapTerrain();
+const int kMsgTerrain = 9422, kMsgNoSecondTerrain = 9423;
+// Plane consistency (plane_consistency.cpp): every plane's count set to its members (show: each
+// mismatch shown); every member polygon fitted to its plane again; polygons on planes without
+// an owner removed (show: their number in the trace window).
+void CheckPlaneCounts(int show);
+void CheckPlanePolys();
+void KillOrphanCnstr(int show);
 // Removes every empty structure node under ModelHead: empty SLAB, WALL, ROOF and OBJCT
 // nodes, and BUILD and FLOOR nodes with nothing kept below them.
 void RemoveEmpty();
@@ -1249,6 +1283,76 @@ struct UndoMenuStateRecord {
   uint32_t lastRedo;
 };
 extern UndoMenuStateRecord UndoMenuState;
+// ---- records of colour changes, help points, floor shifts, merges and object names
+// (undo_edit_records.cpp) ----
+
+const int kUndoColors = 6, kUndoHelpPoint = 7, kUndoShift = 9, kUndoMerged = 10,
+          kUndoMergeUndone = 11, kUndoNamesCut = 18, kUndoNamesGiven = 19;
+const int kUndoIdObjectNames = kUndoIdLibRereference;
+
+struct UndoColorEntry {
+  int16_t shade;  // the polygon's shade entry before the change (exchanged at every replay)
+  int16_t wire;   // its wire entry (low byte)
+  int16_t slot;   // saved mapping slot; 0: the polygon had no mapping of its own
+  POLY* polygon;
+};
+const uint8_t kUndoColorCommon = 0x01;  // a common texture mapping was given (slot 0)
+const uint8_t kUndoColorRedo = 0x02;    // flips at every replay: set while the next is a redo
+struct UndoColorPayload {  // kind 6; the mapping slots (kTexMappingSize each) follow the entries
+  int32_t count;
+  uint8_t state;
+  uint8_t mask;
+  UndoColorEntry entries[1];
+};
+const uint8_t kUndoPointSetGone = 0x01;  // the set went with its last point
+const uint8_t kUndoPointHeld = 0x80;
+struct UndoHelpPointPayload {  // kind 7
+  uint8_t flags;
+  uint8_t held;
+  uint8_t reserved[2];
+  CVRTX* set;
+  VRTX* point;
+};
+struct UndoShiftPayload {  // kind 9
+  FLOOR* floor;
+  double height;
+  int16_t levels;
+};
+struct ViewRecord;  // shell/shell.h
+struct UndoMergePayload;  // kinds 10 and 11 (undo_edit_records.cpp)
+struct UndoNamesPayload {  // kinds 18 and 19; the two texts follow
+  OBJCT* object;
+  char* libName;
+  char* elemName;
+};
+
+// The LINK cells of PushColorChange: item the polygon, value its previous shade entry (low 16
+// bits) and wire entry (high 16 bits), or -1 to pass the cell over. mapping: the common texture
+// mapping given, or null (each polygon then drops its own); mask: the parts of it applied.
+void PushColorChange(LINK* list, const void* mapping, int mask);
+// Takes a point out of a constructor point set; a set left without points goes with it.
+void PushDeleteHelpPoint(CVRTX* set, VRTX* point);
+// Records a floor shift made by the caller (ShiftFloor).
+void PushUndoShift(FLOOR* floor, double height, int16_t levels);
+// Records a merge: the merged chains at the front of ModelHead's and CnstrHead's children (first
+// and last node of each, or nulls), the terrain that is not current and the view before it.
+void PushUndoBlock(Node* first, Node* last, Node* firstCnstr, Node* lastCnstr, TRRN* terrain,
+                   const ViewRecord* view);
+// Cuts the library name and the element name of an object, keeping the texts.
+void PushObjectNames(OBJCT* object);
+// Replays a record of these kinds (false: it does not fit the model) and releases what one holds.
+bool ReplayEditRecord(UndoRecord* record, bool backwards);
+void FreeEditRecord(UndoRecord* record);
+
+// The common steps of the recording operations (undo_records.cpp): the pending command id or
+// the fallback; a new record in front of the undo chain (null after report 9380/9001); the menu
+// note, the modified mark (unless told not to) and the trace dump of the kinds that have one.
+uint32_t TakeUndoCommand(uint32_t fallback);
+UndoRecord* BeginUndoRecord(int kind, uint32_t command, size_t payload);
+void EndUndoRecord(UndoRecord* record, bool modified = true);
+// One point holder back from undo storage to the model share (ReturnPointsFromUndo's step).
+void ReturnVrtxFromUndo(VRTX* point);
+
 // Takes a polygon out of its owner's polygon chain (a loose chain of one); the owner stays.
 void CutPolyFromOwner(POLY* polygon, Node* owner);
 // Moves the first count children of one node, in order, in front of another's.

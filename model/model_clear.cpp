@@ -157,6 +157,15 @@ void BrutalClearAll() {
     ClearUndoRedo();
   else
     LinkNewElems(0);
+  // what could not be linked (a floor without a building) goes with the tree: nothing may stay
+  // pending into the next model
+  while (NewElemHead) {
+    LINK* cell = NewElemHead;
+    NewElemHead = cell->next;
+    Node* element = static_cast<Node*>(cell->item);
+    FreeLink(cell);
+    if (element && !element->link) LinkChild(&ModelHead, element);
+  }
   ClearDepthList();
   DepthListOrdered = 1;
   ResetModelBox();

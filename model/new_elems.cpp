@@ -6,6 +6,7 @@
 
 #include "display/display.h"
 #include "interaction/interaction.h"
+#include "terrain/terrain.h"
 
 #include <stdio.h>
 
@@ -139,4 +140,40 @@ Node* UndoNewElem() {
         ReportKindError("Undo TYPE(%s)?", NodeKind(element));
   }
   return element;
+}
+
+void PrepareNewPolys(POLY* chain, int shade) {
+  for (Node* n = chain; n; n = IsLastSibling(n) ? nullptr : n->link) {
+    POLY* p = static_cast<POLY*>(n);
+    if (p->shade == -1) p->shade = (int16_t)shade;
+    p->attr = (uint8_t)((p->attr | kPolyClosed) & ~kPolyCnstr);
+    p->state &= (uint8_t)~kStateActive;
+    AppendDepthList(p);
+    if (p->plane) NormalisePlaneRecord(p->plane);
+    for (EDGE* e = p->edges; e; e = e->next) {
+      e->flags = 0;
+      if (e->point) e->point->flags = 0;
+    }
+  }
+}
+
+static int TerrainPolyOut(Node* n) {
+  RemoveDepthList(static_cast<POLY*>(n));
+  return 0;
+}
+static int TerrainPolyIn(Node* n) {
+  AppendDepthList(static_cast<POLY*>(n));
+  return 0;
+}
+
+void SwapTerrain() {
+  TRRN* other = CurTerrain ? CurTerrain->backup : SecondTerrain;
+  if (!other) {
+    Warning(kMsgTerrain, kMsgNoSecondTerrain);
+    return;
+  }
+  if (CurTerrain) ForEachSibling(CurTerrain->walls, TerrainPolyOut, 0);
+  ForEachSibling(other->walls, TerrainPolyIn, 0);
+  ExchangeTerrains();
+  DrawModel(&ModelHead);
 }

@@ -9,7 +9,35 @@
 #include "shell/shell.h"
 #include "tools/tools.h"
 
-SelectionCommandProcs SelectionCommands = {};
+static void StepCurrent(int forward) {
+  if (forward)
+    NextCurrent();
+  else
+    PreviousCurrent();
+}
+
+static void ResizeCurrent(int enlarge) {
+  if (enlarge)
+    EnlargeCurrent();
+  else
+    ReduceCurrent();
+}
+
+// The model store's own procedures; the active-contour action and the Selection Info dialog
+// belong to the drawing tools and the dialogs and stay unbound until those bind them.
+SelectionCommandProcs DefaultSelectionCommands() {
+  SelectionCommandProcs procs = {};
+  procs.deleteSelection = DeleteSelection;
+  procs.cutLibLink = CutLibLink;
+  procs.deactivateContours = SaveActive;
+  procs.reactivateContours = RestoreActive;
+  procs.weldSelected = WeldSelectedPoints;
+  procs.stepCurrent = StepCurrent;
+  procs.resizeCurrent = ResizeCurrent;
+  return procs;
+}
+
+SelectionCommandProcs SelectionCommands = DefaultSelectionCommands();
 
 // Runs a bound procedure; an unbound one beeps. 1 when it ran.
 static int RunBound(void (*proc)()) {

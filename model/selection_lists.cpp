@@ -5,6 +5,8 @@
 #include "model/model.h"
 
 #include "colour/colour.h"
+#include "display/display.h"
+#include "interaction/interaction.h"
 #include "surfaces/surfaces.h"
 
 LINK* SelPolyHead = nullptr;
@@ -278,4 +280,15 @@ Node* GetSelElemOfKindOrAny(int kind) {
 Node* GetPickedElemOfKind(int mainTool) {
   if (!CountSelAll() || !SelPoly || !SelNode) return nullptr;
   return NodeKind(SelNode) == ToolKindOf(mainTool) ? SelNode : nullptr;
+}
+
+// ---- deleting the selection ------------------------------------------------------------------
+
+void DeleteSelection() {
+  CollectSelPolysOfKind(ToolKindOf(CurMainTool));
+  PushUndoList(SelPolyHead);  // whole elements go when a polygon is their only one
+  CloseUndoStep();
+  FreeSelPolyList();
+  SetSelDirty();
+  DrawModel(&ModelHead);
 }

@@ -4,6 +4,7 @@
 // node is not freed but handed to its record, which frees it only when it is released.
 #include "model/model.h"
 
+#include "display/display.h"
 #include "interaction/interaction.h"
 #include "shell/shell.h"
 
@@ -91,6 +92,11 @@ void FreeUndoRecord(UndoRecord* record) {
         if (!q->node->link) ClearSubtree(q->node);
       break;
     }
+    case kUndoHelpPoint:
+    case kUndoMergeUndone:
+      SafeChecking = 0;
+      FreeEditRecord(record);
+      break;
     default:
       break;
   }
@@ -99,12 +105,14 @@ void FreeUndoRecord(UndoRecord* record) {
 
 // Releases and frees a chain of records, front first.
 static void FreeRecordChain(UndoRecord* r) {
+  BeginDepthRemovals();
   while (r) {
     UndoRecord* next = r->next;
     FreeUndoRecord(r);
     Free(r);
     r = next;
   }
+  EndDepthRemovals();
 }
 
 static UndoRecord* ReverseRecords(UndoRecord* r) {
@@ -153,14 +161,14 @@ void DropOldestUndo() {
 
 // ---- the common steps ---------------------------------------------------------------------
 
-static uint32_t TakeCommand(uint32_t fallback) {
+uint32_t TakeUndoCommand(uint32_t fallback) {
   uint32_t id = Undo.pendingCommand;
   Undo.pendingCommand = 0;
   return id ? id : fallback & kUndoCommandMask;
 }
 
 // Steps 2 to 6 of every recording operation: null after the report 9380/9001.
-static UndoRecord* BeginRecord(int kind, uint32_t command, size_t payload) {
+UndoRecord* BeginUndoRecord(int kind, uint32_t command, size_t payload) {
   DiscardRedoChain();
   // only a record that opens a step adds one
   if (Undo.pendingStep && Undo.steps >= Undo.levels) DropOldestUndo();
@@ -178,7 +186,7 @@ static UndoRecord* BeginRecord(int kind, uint32_t command, size_t payload) {
   return r;
 }
 
-static void EndRecord(UndoRecord* r, bool modified = true) {
+void EndUndoRecord(UndoRecord* r, bool modified) {
   Undo.current = nullptr;
   NoteUndoChange();
   if (modified) SetModelModified();
@@ -198,14 +206,14 @@ void PushUndoElem(Node* element) {
   uint32_t kind = (uint32_t)NodeKind(element);
   if (kind == kKindObjct && (static_cast<OBJCT*>(element)->flags & kObjctFlaggedWalk))
     kind = kKindSymbl;
-  UndoRecord* r = BeginRecord(kUndoCreated, TakeCommand(kind), sizeof(UndoElemPayload));
+  UndoRecord* r = BeginUndoRecord(kUndoCreated, TakeUndoCommand(kind), sizeof(UndoElemPayload));
   if (!r) return;
   auto* p = static_cast<UndoElemPayload*>(UndoPayload(r));
   p->element = element;
   Undo.last = r;
   Undo.current = r;
   CopyCurContext(&p->context);
-  EndRecord(r);
+  EndUndoRecord(r);
 }
 
 static bool ChainHolds(Node* chain, const Node* node) {
@@ -264,8 +272,17 @@ static Node* TakeOutOfTree(Node* node) {
   return father;
 }
 
+static void RecordUndoList(LINK* list);
+
+// The polygons that leave the depth list go together at the end.
 void PushUndoList(LINK* list) {
   if (!list) return;
+  BeginDepthRemovals();
+  RecordUndoList(list);
+  EndDepthRemovals();
+}
+
+static void RecordUndoList(LINK* list) {
   if (!Undo.recording) {
     // the deletion is made without a record
     for (LINK* c = list; c; c = c->next) {
@@ -284,7 +301,7 @@ void PushUndoList(LINK* list) {
   int n = 0;
   for (LINK* c = list; c; c = c->next)
     if (c->item) ++n;
-  UndoRecord* r = BeginRecord(kUndoDeleted, TakeCommand((uint32_t)CurSubTool),
+  UndoRecord* r = BeginUndoRecord(kUndoDeleted, TakeUndoCommand((uint32_t)CurSubTool),
                               offsetof(UndoListPayload, nodes) + (n + 1) * sizeof(Node*));
   if (!r) return;
   r->action |= Undo.listSubKind;
@@ -305,7 +322,7 @@ void PushUndoList(LINK* list) {
     node->link = father;
   }
   p->nodes[k] = nullptr;
-  EndRecord(r);
+  EndUndoRecord(r);
 }
 
 // Whether a record of the adopt sub-kind lists the polygon: listed itself, or as the first
@@ -384,7 +401,7 @@ void PushDeleteElem(Node* element, int id) {
     ClearSubtree(node);
     return;
   }
-  UndoRecord* r = BeginRecord(kUndoElemDeleted, (uint32_t)id, sizeof(UndoElemDeletePayload));
+  UndoRecord* r = BeginUndoRecord(kUndoElemDeleted, (uint32_t)id, sizeof(UndoElemDeletePayload));
   if (!r) return;
   Undo.last = r;
   auto* p = static_cast<UndoElemDeletePayload*>(UndoPayload(r));
@@ -394,14 +411,14 @@ void PushDeleteElem(Node* element, int id) {
   RemoveNode(node, 1);
   ForgetElemRefs(node);
   HoldElemForUndo(node);
-  EndRecord(r);
+  EndUndoRecord(r);
 }
 
 void PushObjectTransform(OBJCT* object, const Matrix4* matrix) {
   if (!object || !matrix) return;
   Matrix4 old = object->matrix;
   if (Undo.recording) {
-    UndoRecord* r = BeginRecord(kUndoTransform, TakeCommand((uint32_t)CurSubTool),
+    UndoRecord* r = BeginUndoRecord(kUndoTransform, TakeUndoCommand((uint32_t)CurSubTool),
                                 sizeof(UndoTransformPayload));
     if (!r) return;
     Undo.current = r;
@@ -409,7 +426,7 @@ void PushObjectTransform(OBJCT* object, const Matrix4* matrix) {
     p->object = object;
     p->matrix = old;
     MatMultiply(&object->matrix, &old, matrix);
-    EndRecord(r);
+    EndUndoRecord(r);
     return;
   }
   MatMultiply(&object->matrix, &old, matrix);
@@ -448,12 +465,12 @@ void PushSelection() {
 
 void PushThickness(Node* element, double thickness) {
   if (!Undo.recording || !element) return;
-  UndoRecord* r = BeginRecord(kUndoThickness, 0, sizeof(UndoThicknessPayload));
+  UndoRecord* r = BeginUndoRecord(kUndoThickness, 0, sizeof(UndoThicknessPayload));
   if (!r) return;
   auto* p = static_cast<UndoThicknessPayload*>(UndoPayload(r));
   p->element = element;
   p->thickness = thickness;
-  EndRecord(r);
+  EndUndoRecord(r);
 }
 
 // Starts a record of (node, father) pairs, one for each cell of the list, while recording is
@@ -464,7 +481,7 @@ static bool BeginPairRecord(int kind, ConvertCell* list, UndoRecord** record, Un
   if (!Undo.recording) return true;
   int n = 0;
   for (ConvertCell* c = list; c; c = c->next) ++n;
-  *record = BeginRecord(kind, 0, (n + 1) * sizeof(UndoPair));
+  *record = BeginUndoRecord(kind, 0, (n + 1) * sizeof(UndoPair));
   if (!*record) return false;
   *pair = static_cast<UndoPair*>(UndoPayload(*record));
   return true;
@@ -478,7 +495,7 @@ void PushConvertChain(ConvertCell* list) {
     if (pair) *pair++ = UndoPair{c->node, c->father};
     LinkChild(c->father, c->node);
   }
-  if (r) EndRecord(r);
+  if (r) EndUndoRecord(r);
 }
 
 // Takes a polygon out of its owner's polygon chain, leaving it a loose chain of one; the owner
@@ -511,7 +528,7 @@ void PushConvertList(ConvertCell* list) {
     CutPolyFromOwner(static_cast<POLY*>(c->node), owner);
     AdoptPolys(c->father, static_cast<POLY*>(c->node));
   }
-  if (r) EndRecord(r);
+  if (r) EndUndoRecord(r);
 }
 
 // Moves the first count children of one node in front of another's, keeping their order.
@@ -541,7 +558,7 @@ void PushReplacePoly(POLY* old, POLY* chain) {
   for (Node* c = chain; c; c = c->link) ++n;  // a loose chain
   UndoRecord* r = nullptr;
   if (Undo.recording) {
-    r = BeginRecord(kUndoReplaced, TakeCommand((uint32_t)CurSubTool),
+    r = BeginUndoRecord(kUndoReplaced, TakeUndoCommand((uint32_t)CurSubTool),
                     offsetof(UndoReplacePayload, polys) + (n + 1) * sizeof(POLY*));
     if (!r) return;
     Undo.current = r;
@@ -561,7 +578,7 @@ void PushReplacePoly(POLY* old, POLY* chain) {
   CutPolyFromOwner(old, owner);
   if (r) {
     HoldElemForUndo(old);
-    EndRecord(r);
+    EndUndoRecord(r);
   } else {
     DeletePoly(old);
   }

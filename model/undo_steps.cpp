@@ -3,6 +3,7 @@
 // chains, the undo limit, and the Undo and Redo menu items that name the step.
 #include "model/model.h"
 
+#include "display/display.h"
 #include "interaction/interaction.h"
 #include "shell/shell.h"
 
@@ -105,12 +106,17 @@ static bool ExchangeReplaced(UndoRecord* r) {
     }
     MoveFirstChildren(first, p->held, c);
   }
-  // the listed polygons leave the owner, forming a loose chain in reverse list order
+  // the listed polygons leave the owner, forming a loose chain in list order: taken in reverse
+  // order, the chain would come back reversed, with the placed objects on another polygon
   Node* taken = nullptr;
+  Node* takenLast = nullptr;
   for (POLY** q = p->polys; *q; ++q) {
     CutPolyFromOwner(*q, owner);
-    (*q)->link = taken;
-    taken = *q;
+    if (takenLast)
+      takenLast->link = *q;
+    else
+      taken = *q;
+    takenLast = *q;
   }
   POLY* formerlyHeld = p->held;
   HoldElemForUndo(taken);
@@ -178,6 +184,7 @@ static bool ReplayElemDeleted(UndoRecord* r, bool backwards) {
     ForgetElemRefs(p->node);
     HoldElemForUndo(p->node);
   }
+  CurView.changed = 1;
   int kind = backwards ? kUndoElemDeletionUndone : kUndoElemDeleted;
   r->action = (r->action & ~kUndoKindMask) | ((uint32_t)kind << kUndoKindShift);
   return true;
@@ -240,6 +247,9 @@ static bool Replay(UndoRecord* r, bool backwards) {
     case kUndoThickness: return ExchangeThickness(r);
     case kUndoRelinked: return ToggleRelinked(r);
     case kUndoPolysMoved: return ExchangeMoved(r);
+    case kUndoColors: case kUndoHelpPoint: case kUndoShift: case kUndoMerged:
+    case kUndoMergeUndone: case kUndoNamesCut: case kUndoNamesGiven:
+      return ReplayEditRecord(r, backwards);
     case 0: case 8: case 15: case 17: return true;  // never made: passed over
     default: return UndoKind(r) > 22;
   }
@@ -266,6 +276,7 @@ static void AfterStep() {
   if (newest && UndoKind(newest) == kUndoSelection)
     RestoreSelSnapshot(&static_cast<UndoSelectionPayload*>(UndoPayload(newest))->a);
   NoteUndoChange();
+  DrawModel(&ModelHead);
   if (GetWindowTraceMask() & kTraceUndoStep) TraceUndoChains();
 }
 
@@ -276,6 +287,7 @@ static bool ReplayStepRecords(UndoRecord* step, bool undoing) {
   UndoRecord** target = undoing ? &Undo.redoChain : &Undo.undoChain;
   int32_t* targetSteps = undoing ? &Undo.redoSteps : &Undo.steps;
   int records = 0, done = 0;
+  BeginDepthRemovals();
   for (UndoRecord* r = step; r;) {
     UndoRecord* next = r->next;
     Undo.current = r;
@@ -287,6 +299,7 @@ static bool ReplayStepRecords(UndoRecord* step, bool undoing) {
     r = next;
   }
   Undo.current = nullptr;
+  EndDepthRemovals();  // before the returned polygons are appended
   FlushReturnedToDepthList();
   if (done == records) return true;
   Warning(9380, 9389);

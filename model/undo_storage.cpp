@@ -9,6 +9,8 @@
 // Polygons returned from undo storage, in order, waiting to be appended to the depth list.
 static LINK* ReturnedHead = nullptr;
 static LINK* ReturnedTail = nullptr;
+// From this many polygons on, a batch is linked at once and the depth list put in order again.
+const int kReturnedBatch = 256;
 
 static void QueueForDepthList(POLY* polygon) {
   LINK* cell = NewLink();
@@ -21,21 +23,28 @@ static void QueueForDepthList(POLY* polygon) {
   ReturnedTail = cell;
 }
 
-// One walk to the tail of the depth list for the whole batch; a polygon already listed is not
-// listed twice.
+// One walk to the tail of the depth list serves the whole batch; while the depth hash is ready
+// the list is then put back into the hash's order at once (a few polygons go in one by one).
+// The polygons come from undo storage, out of the depth list: none is listed twice.
 void FlushReturnedToDepthList() {
   if (!ReturnedHead) return;
-  LINK** tail = &DepthListHead;
-  while (*tail) tail = &(*tail)->next;
   LINK* cell = ReturnedHead;
   ReturnedHead = ReturnedTail = nullptr;
-  while (cell) {
-    LINK* next = cell->next;
-    cell->next = nullptr;
-    *tail = cell;
-    tail = &cell->next;
-    cell = next;
+  bool hashed = DepthHash.buckets && DepthHash.ready;
+  if (hashed && CountLinks(cell) < kReturnedBatch) {
+    while (cell) {
+      LINK* next = cell->next;
+      AppendDepthList(static_cast<POLY*>(cell->item));
+      FreeLink(cell);
+      cell = next;
+    }
+    return;
   }
+  LINK** tail = &DepthListHead;
+  while (*tail) tail = &(*tail)->next;
+  *tail = cell;
+  for (; cell; cell = cell->next) ExtendModelBoxBy(static_cast<POLY*>(cell->item));
+  if (hashed && !PtrHashRebuild(&DepthHash)) DropDepthHash();
 }
 
 static void HoldOnePoly(POLY* q) {
@@ -64,7 +73,7 @@ void HoldPolyForUndo(POLY* polygon) {
 
 // A point returns to the model share; one without an undo holder is reported once a run and
 // returned all the same.
-static void ReturnPoint(VRTX* point) {
+void ReturnVrtxFromUndo(VRTX* point) {
   if (!point) return;
   if (point->undoRefs == 0) {
     if (Undo.returnChecks++ == 0) Error(9099, 9611);
@@ -74,7 +83,7 @@ static void ReturnPoint(VRTX* point) {
 }
 
 void ReturnPointsFromUndo(POLY* polygon) {
-  for (EDGE* e = polygon->edges; e; e = e->next) ReturnPoint(e->point);
+  for (EDGE* e = polygon->edges; e; e = e->next) ReturnVrtxFromUndo(e->point);
 }
 
 static void ReturnOnePoly(POLY* q, bool flagged) {
@@ -135,7 +144,7 @@ void ReturnCvrtxFromUndo(CVRTX* set, int findPlane) {
     AddCvrtxToPlane(set, plane);
     set->plane = plane;
   }
-  for (LINK* c = set->points; c; c = c->next) ReturnPoint((VRTX*)c->item);
+  for (LINK* c = set->points; c; c = c->next) ReturnVrtxFromUndo((VRTX*)c->item);
 }
 
 static int HoldPolyProc(Node* n) {
@@ -149,6 +158,7 @@ static int ReturnPolyProc(Node* n) {
 
 void HoldElemForUndo(Node* node) {
   if (!node) return;
+  BeginDepthRemovals();
   switch (NodeKind(node)) {
     case kKindPoly:
       for (Node* n = node; n; n = n->link) HoldPolyForUndo(static_cast<POLY*>(n));
@@ -160,6 +170,7 @@ void HoldElemForUndo(Node* node) {
       RecurPoly(node, HoldPolyProc, kWalkDescend);
       break;
   }
+  EndDepthRemovals();
 }
 
 void ReturnElemFromUndo(Node* node) {
@@ -179,7 +190,10 @@ void ReturnElemFromUndo(Node* node) {
 
 void MakeSoleActive(Node* element) {
   for (LINK* c = ActiveHead; c; c = c->next)
-    if (c->item) static_cast<Node*>(c->item)->state &= (uint8_t)~kStateActive;
+    if (c->item) {
+      static_cast<Node*>(c->item)->state &= (uint8_t)~kStateActive;
+      MarkPoly(static_cast<Node*>(c->item), 0);  // drawn again without its highlight
+    }
   if (!ActiveHead) {
     ActiveHead = NewLink();
     if (!ActiveHead) return;

@@ -122,11 +122,19 @@ int IsKindOnLayer(const Node* element);
 // ---- information fields and redrawing (info_fields.cpp) -----------------------------------
 
 // The texts of the information fields of the current element and of the selection, refreshed
-// by UpdateInfoCurrent and UpdateInfoSelection.
+// by UpdateInfoCurrent and UpdateInfoSelection, which also mark the field to be written again
+// at the next paint of the status line.
 extern char InfoCurrentText[128];
 extern char InfoSelectionText[128];
+extern int InfoCurrentStale;
+extern int InfoSelectionStale;
 void UpdateInfoCurrent();
 void UpdateInfoSelection();
+// The last message written into the info window; the message is also written to the trace
+// file. WaitInfoMessage writes it the same way (there is no info window yet to wait on).
+extern char InfoText[256];
+void ShowInfo(const char* format, ...);
+void WaitInfoMessage(const char* format, ...);
 // Set by the Redraw command: the next paint draws everything anew.
 extern int FullRedraw;
 // The Redraw command (menu item 308): the full-redraw flag is set and the whole view repainted
@@ -139,3 +147,20 @@ void RedrawCommand();
 extern int PolySideCount;
 // The mark display of the status line: the active items are shown (and built from) while set.
 extern int MarkDisplay;
+
+// ---- the current view (view_record.cpp) ------------------------------------------------------
+
+// The view record of the view history, 156 bytes, kept whole in model and layout files. Its
+// third field is the changed flag: 1 makes the next drawing of the model compute the view
+// transformation again.
+#pragma pack(push, 1)
+struct ViewRecord {
+  int16_t perspective;
+  int16_t kind;
+  int16_t changed;
+  uint8_t rest[150];
+};
+#pragma pack(pop)
+static_assert(sizeof(ViewRecord) == 156, "a view record is 156 bytes");
+extern ViewRecord CurView;
+

@@ -4,3 +4,13 @@
 
 TRRN* CurTerrain = nullptr;
 TRRN* SecondTerrain = nullptr;
+
+void ExchangeTerrains() {
+  TRRN* other = CurTerrain ? CurTerrain->backup : SecondTerrain;
+  if (!other) return;
+  TRRN* old = CurTerrain;
+  if (old) old->backup = nullptr;
+  other->backup = old;
+  CurTerrain = other;
+  SecondTerrain = old;
+}

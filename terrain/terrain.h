@@ -11,3 +11,7 @@ extern TRRN* SecondTerrain;  // the second terrain of the current one, or null
 // the polygon of a new PARCL with the parcel shade. Laying the parcel onto a terrain is not
 // built yet: with a current terrain nothing is made and the result is null.
 PARCL* MakeTerrainParcel(POLY* outline);
+
+// Exchanges the current terrain with its second terrain: the second becomes current and keeps
+// the former current one as its second terrain.
+void ExchangeTerrains();

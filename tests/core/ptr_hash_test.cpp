@@ -136,6 +136,33 @@ TEST_F(PtrHashTest, CellsLieInHashOrderAndAddAtTheEndOfTheirBucket) {
   EXPECT_EQ(7u, LiveCells.size());
 }
 
+TEST_F(PtrHashTest, RebuildPutsCellsLinkedWithoutTheHashInItsOrder) {
+  Init(0);
+  const uint64_t adds[] = {0x0105, 0x0300, 0x0106, 0x0103, 0x0401, 0x0302, 0x0203};
+  // linked in this order behind the head, the hash not asked
+  Cell** tail = &Head.next;
+  for (uint64_t p : adds) {
+    Cell* c = (Cell*)NewCell();
+    c->item = P(p);
+    *tail = c;
+    tail = &c->next;
+  }
+  ASSERT_EQ(1, PtrHashRebuild(&hash));
+  // the same list PtrHashAdd makes from the same pointers in the same order
+  EXPECT_EQ((std::vector<void*>{P(0x0302), P(0x0203), P(0x0103), P(0x0300), P(0x0105),
+                                P(0x0401), P(0x0106)}),
+            Items());
+  EXPECT_EQ((EntryList{{1, P(0x0302)}, {2, P(0x0103)}, {3, P(0x0300)}, {4, P(0x0105)},
+                       {5, P(0x0401)}, {7, P(0x0106)}}),
+            Entries());
+  EXPECT_EQ(1, hash.lowest);
+  EXPECT_EQ(7, hash.highest);
+  EXPECT_EQ(1, PtrHashRemove(&hash, P(0x0103)));
+  EXPECT_EQ(nullptr, PtrHashAdd(&hash, P(0x0401)));  // still found through its bucket
+  PtrHash none = {};
+  EXPECT_EQ(0, PtrHashRebuild(&none));
+}
+
 TEST_F(PtrHashTest, AddingAPointerTwiceGivesNull) {
   Init(0);
   ASSERT_NE(nullptr, PtrHashAdd(&hash, P(0x01020304)));

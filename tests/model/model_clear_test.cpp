@@ -31,7 +31,7 @@ class ModelClear : public ModelTest {
 POLY* Face(Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
   POLY* p = MakePoly({a, b, c, d, a});
   EXPECT_EQ(0, FitPolyPlane(p, 0));
-  AddLinkUnique(&DepthListHead, p);
+  AppendDepthList(p);
   return p;
 }
 

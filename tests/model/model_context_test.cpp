@@ -93,7 +93,7 @@ void BuildMainModel() {
   CurPoly = p;
   OBJCT* door = NewObject();
   PutText("Door", &door->elemName);
-  AddLinkUnique(&DepthListHead, p);
+  AppendDepthList(p);
   AddLinkUnique(&SelPolyHead, p);
   NewLight();
   CurOrigo = ORIGO{{1, 2, 3}, {0, 1, 0}, {0, 0, 1}};
@@ -189,7 +189,7 @@ TEST_F(ModelContextTest, ASwapAndBackRestoresEveryGlobalButTheStringCounter) {
   PutText("Chair", &chair->elemName);
   LinkChild(elem->root, chair);
   AdoptPolys(chair, p);
-  AddLinkUnique(&DepthListHead, p);
+  AppendDepthList(p);
   AddLinkUnique(&SelPolyHead, p);
   NewLight();
 
@@ -228,7 +228,7 @@ TEST_F(ModelContextTest, FreeingALibraryElementGivesBackEveryBlockOfItsContext) 
     FitPolyPlane(p, 0);
     FitPolyPlane(hole, 0);
     AdoptPolys(i % 2 ? (Node*)table : (Node*)elem->root, p);
-    AddLinkUnique(&DepthListHead, p);
+    AppendDepthList(p);
     AddLinkUnique(&SelPolyHead, p);
   }
   CNSTR* constructor = NewCnstr();

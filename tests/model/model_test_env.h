@@ -72,6 +72,7 @@ inline void ResetModel() {
   memset(LiveCounters, 0, sizeof LiveCounters);
   VrtxHead = nullptr;
   ObjectList = TextHead = DepthListHead = nullptr;
+  DropDepthHash();  // its buckets name cells of earlier tests
   CurParcel = nullptr;
   CurBuild = nullptr;
   CurFloor = nullptr;

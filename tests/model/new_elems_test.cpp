@@ -251,7 +251,7 @@ TEST_F(NewElems, UndoNewElemTakesTheLastBackWithItsPolygonsOffTheirPlanes) {
   POLY* p = MakePoly({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
   AdoptPolys(w, p);
   InsertToPlane(p, BasePlane, 0);
-  AppendLinkUnique(&DepthListHead, p);
+  AppendDepthList(p);
   CurPoly = p;
   RegisterNewElem(keep);
   RegisterNewElem(w);
@@ -263,6 +263,83 @@ TEST_F(NewElems, UndoNewElemTakesTheLastBackWithItsPolygonsOffTheirPlanes) {
   EXPECT_EQ(nullptr, FindLink(DepthListHead, p));
   EXPECT_EQ(nullptr, CurPoly);
   EXPECT_EQ(w, (Node*)p->link);  // still the wall's polygon
+}
+
+TEST_F(NewElems, ClearingTheModelLeavesNothingPending) {
+  ResetModelGlobals();
+  StopAutoSaveTimer();
+  int recording = Undo.recording;
+  Undo.recording = 0;
+  FLOOR* floor = NewFloor();  // no current building: it cannot be linked
+  RegisterNewElem(floor);
+  BoxRecorder boxes;
+  BrutalClearAll();
+  StopAutoSaveTimer();
+  EXPECT_EQ(nullptr, NewElemHead);
+  EXPECT_EQ(0, LiveCounters[kCountFloor]);
+  // a building of the next model does not receive the old floor
+  BUILD* b = NewBuild();
+  LinkChild(&ModelHead, b);
+  CurBuild = b;
+  LinkNewElems(0);
+  EXPECT_EQ(nullptr, b->child);
+  Undo.recording = recording;
+}
+
+TEST_F(NewElems, PrepareNewPolysReadiesAChainForTheModel) {
+  ResetModelGlobals();
+  StopAutoSaveTimer();
+  POLY* a = MakePoly({{0, 0, 1}, {1, 0, 1}, {1, 1, 1}});
+  POLY* b = MakePoly({{0, 0, 2}, {1, 0, 2}, {1, 1, 2}});
+  ASSERT_EQ(0, FitPolyPlane(a, 0));
+  ASSERT_EQ(0, FitPolyPlane(b, 0));
+  b->shade = 9;
+  a->state = kStateActive | kStateSelected;
+  a->attr |= kPolyCnstr;
+  a->edges->flags = kEdgeSelected;
+  a->edges->point->flags = kVrtxMark;
+  a->link = b;
+  PrepareNewPolys(a, 4);
+  EXPECT_EQ(4, a->shade);
+  EXPECT_EQ(9, b->shade);
+  EXPECT_EQ(kPolyClosed, a->attr & (kPolyClosed | kPolyCnstr));
+  EXPECT_EQ(kStateSelected, a->state);
+  EXPECT_EQ(0, a->edges->flags);
+  EXPECT_EQ(0, a->edges->point->flags);
+  EXPECT_EQ((std::vector<Node*>{a, b}).size(), (size_t)CountLinks(DepthListHead));
+  EXPECT_NE(nullptr, FindLink(DepthListHead, b));
+}
+
+TEST_F(NewElems, SwapTerrainExchangesTheTerrainsInTheDepthList) {
+  ResetModelGlobals();
+  StopAutoSaveTimer();
+  TRRN* first = NewTerrain();
+  TRRN* second = NewTerrain();
+  POLY* p = MakePoly({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  POLY* q = MakePoly({{0, 0, 5}, {1, 0, 5}, {1, 1, 5}});
+  first->walls = p;
+  p->link = first;
+  p->kind |= kLastSibling;
+  second->walls = q;
+  q->link = second;
+  q->kind |= kLastSibling;
+  AppendDepthList(p);
+  CurTerrain = first;
+  {
+    BoxRecorder boxes;
+    SwapTerrain();  // no second terrain
+    ASSERT_EQ(1u, boxes.boxes.size());
+  }
+  first->backup = second;
+  SwapTerrain();
+  EXPECT_EQ(second, CurTerrain);
+  EXPECT_EQ(first, CurTerrain->backup);
+  EXPECT_EQ(std::vector<Node*>{q}, (std::vector<Node*>{(Node*)DepthListHead->item}));
+  EXPECT_EQ(1, CountLinks(DepthListHead));
+  SwapTerrain();
+  EXPECT_EQ(first, CurTerrain);
+  EXPECT_EQ(p, DepthListHead->item);
+  EXPECT_EQ(1, CountLinks(DepthListHead));
 }
 
 }  // namespace

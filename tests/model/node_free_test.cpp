@@ -122,8 +122,8 @@ TEST_F(NodeFree, DeletingAPolygonForgetsItAndLeavesItsPlane) {
   PutOnNewPlane(p);
   PLANE* base = PutOnNewPlane(q);
   BasePlane = base;
-  AddLinkUnique(&DepthListHead, q);
-  AddLinkUnique(&DepthListHead, p);
+  AppendDepthList(q);
+  AppendDepthList(p);
   CurPoly = p;
   DeletePoly(p);
   EXPECT_EQ(nullptr, CurPoly);
@@ -243,7 +243,7 @@ TEST_F(NodeFree, ATerrainGoesWithItsPartsAndItsSecondTerrain) {
   t->walls = wall;  // the terrain's own builders hang its walls
   wall->link = t;
   wall->kind |= kLastSibling;
-  AddLinkUnique(&DepthListHead, wall);
+  AppendDepthList(wall);
   CurTerrain = t;
   SecondTerrain = second;
   LinkChild(&ModelHead, t);

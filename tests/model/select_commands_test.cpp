@@ -184,6 +184,20 @@ TEST_F(Commands, DeleteKeyWithAnObjectToolDeletesTheObjectInOneStep) {
   EXPECT_EQ(a, o->chain);
 }
 
+TEST_F(Commands, ShiftDeleteWithTheModelsOwnBindingDeletesTheSelectedWallInOneStep) {
+  SelectionCommands = DefaultSelectionCommands();
+  StartRecording();
+  CurMainTool = kToolWall;
+  SelectElem(m.w2);
+  EXPECT_EQ(1, KeyboardCommand(0x92E | kKeyPressed));
+  EXPECT_EQ(m.w1, m.s->child);
+  EXPECT_EQ(m.r, m.w1->link);  // w2 is out of the model, held by the undo record
+  EXPECT_EQ(1, Undo.steps);
+  UndoStep();
+  EXPECT_EQ(m.s, GetFather(m.w2));
+  EXPECT_EQ(m.q1, m.w2->chain);
+}
+
 TEST_F(Commands, HideSelectionHidesTheWallAndKeepsTheSlabsPoints) {
   // the wall's polygon p1 shares a corner with the slab's polygon sp
   VRTX* corner = m.sp->edges->next->point;

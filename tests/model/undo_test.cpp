@@ -3,7 +3,11 @@
 // limit, recording switched off, and the texts of the Undo and Redo menu items.
 #include "tests/model/model_test_env.h"
 
+#include "colour/colour.h"
+#include "interaction/interaction.h"
+
 #include <algorithm>
+#include <string>
 #include <functional>
 
 using namespace model_test;
@@ -27,7 +31,7 @@ class UndoTest : public ModelTest {
 POLY* Square(double z, double x = 0) {
   POLY* p = MakePoly({{x, 0, z}, {x + 4, 0, z}, {x + 4, 3, z}, {x, 3, z}});
   EXPECT_EQ(FitPolyPlane(p, 0), 0);
-  AppendLinkUnique(&DepthListHead, p);
+  AppendDepthList(p);
   return p;
 }
 
@@ -138,12 +142,87 @@ TEST_F(UndoTest, OneUndoAndOneRedoReplayAStepOfThreeRecords) {
 }
 
 // Each operation: undo gives back the state before it, redo the state after it, and a second
-// undo and redo do the same again.
+// undo and redo do the same again. An operation may prepare the fixture first (its records then
+// form earlier steps) and name what else must come back (observe: compared with the state
+// before the push after every undo, and with the state after it after every redo).
 struct Operation {
   const char* name;
   std::function<void(Fixture&)> push;
   bool creates;  // undo holds what the push made: compared with the first undo, not the start
+  std::function<void(Fixture&)> setup = nullptr;
+  std::function<std::vector<std::string>(Fixture&)> observe = nullptr;
 };
+
+std::string Text(const void* p) { return std::to_string((uintptr_t)p); }
+std::string Text(double v) { return std::to_string(v); }
+std::vector<std::string> Observed(const Operation& op, Fixture& f) {
+  return op.observe ? op.observe(f) : std::vector<std::string>{};
+}
+
+// The polygons of an owner's chain in order.
+std::vector<std::string> PolysOf(Node* owner) {
+  std::vector<std::string> v;
+  for (Node* n = *PolyChainOf(owner); n; n = IsLastSibling(n) ? nullptr : n->link)
+    v.push_back(Text(n));
+  return v;
+}
+
+// Extra nodes of the operations below, made by their setup.
+struct Extras {
+  OBJCT* object = nullptr;
+  CNSTR* cnstr = nullptr;
+  CVRTX* set = nullptr;
+  VRTX* point = nullptr;
+  WALL* wall = nullptr;
+  POLY* moved = nullptr;
+  BUILD* merged = nullptr;
+  TRRN* terrain = nullptr;
+} X;
+
+Matrix4 Translation(double x, double y, double z) {
+  Matrix4 m = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, y, z, 1}}};
+  return m;
+}
+
+// A constructor under CnstrHead with a point set of the given number of new points on the
+// HyperPlane; X.point is its second point (or its only one).
+void MakePointSet(int points) {
+  CNSTR* c = X.cnstr = NewCnstr();
+  LinkChild(&CnstrHead, c);
+  X.set = NewCvrtx();
+  for (int i = points - 1; i >= 0; --i) {
+    LINK* cell = NewLink();
+    VRTX* v = NewVrtx();
+    v->pos = Vec3{(double)i, 7, 7};
+    cell->item = v;
+    cell->next = X.set->points;
+    X.set->points = cell;
+    if (i == (points > 1 ? 1 : 0)) X.point = v;
+  }
+  AddCvrtxToPlane(X.set, HyperPlane);
+  LinkChild(c, X.set);
+}
+
+std::vector<std::string> PointSetState(Fixture&) {
+  std::vector<std::string> v = {Text(X.cnstr->child), Text(X.set->plane != nullptr),
+                                std::to_string(X.point->modelRefs),
+                                std::to_string(X.point->undoRefs),
+                                std::to_string(IsVrtxListed(X.point))};
+  // a point given back goes in front of the set's list: the set, not its order, comes back
+  std::vector<std::string> points;
+  for (LINK* c = X.set->points; c; c = c->next) points.push_back(Text(c->item));
+  std::sort(points.begin(), points.end());
+  v.insert(v.end(), points.begin(), points.end());
+  return v;
+}
+
+std::vector<std::string> MappingOf(POLY* p) {
+  if (!p->surface || !p->surface->texMapping) return {"none"};
+  auto* m = static_cast<TexMapping*>(p->surface->texMapping);
+  std::vector<std::string> v;
+  for (double d : m->part) v.push_back(Text(d));
+  return v;
+}
 
 TEST_F(UndoTest, UndoAndRedoGiveBackEveryCounterAndReference) {
   const Operation ops[] = {
@@ -164,7 +243,7 @@ TEST_F(UndoTest, UndoAndRedoGiveBackEveryCounterAndReference) {
       {"copy a polygon into wall B", [](Fixture& f) {
          POLY* copy = CopyPoly(f.a1, kCopyOne);
          AdoptPolys(f.b, copy);
-         AppendLinkUnique(&DepthListHead, copy);
+         AppendDepthList(copy);
          PushUndoElem(copy);
        }, true},
       {"new wall", [](Fixture& f) {
@@ -188,27 +267,146 @@ TEST_F(UndoTest, UndoAndRedoGiveBackEveryCounterAndReference) {
          PushThickness(f.a, f.a->thickness);
          f.a->thickness = 0.5;
        }, false},
+      {"replace a polygon carrying an object by two", [](Fixture& f) {
+         PushReplacePoly(f.a1, static_cast<POLY*>(Chain({Square(8), Square(9)})));
+       }, true, [](Fixture& f) {
+         X.object = NewObject();
+         LinkChild(f.a1, X.object);
+       }, [](Fixture& f) {
+         std::vector<std::string> v = PolysOf(f.a);
+         v.push_back(Text(GetFather(X.object)));
+         return v;
+       }},
+      {"adopt a polygon of a wall made in an earlier step", [](Fixture& f) {
+         PushAdoptPoly(X.moved);
+         AdoptPolys(f.b, X.moved);
+       }, true, [](Fixture& f) {
+         X.wall = NewWall();
+         X.moved = Square(10);
+         AdoptPolys(X.wall, static_cast<POLY*>(Chain({X.moved, Square(11)})));
+         LinkChild(f.floor, X.wall);
+         PushUndoElem(X.wall);
+         CloseUndoStep();
+       }, [](Fixture&) {
+         // the new wall keeps a substitute for the polygon that left it, which stays where the
+         // caller moved it
+         return std::vector<std::string>{std::to_string(PolysOf(X.wall).size())};
+       }},
+      {"transform an object", [](Fixture&) {
+         Matrix4 m = Translation(1, 2, 3);
+         PushObjectTransform(X.object, &m);
+       }, false, [](Fixture& f) {
+         X.object = NewObject();
+         LinkChild(f.floor, X.object);
+       }, [](Fixture&) {
+         return std::vector<std::string>{Text(X.object->matrix.m[3][0]),
+                                         Text(X.object->matrix.m[3][2])};
+       }},
+      {"a selection joins the step it follows", [](Fixture& f) {
+         PushThickness(f.b, f.b->thickness);
+         f.b->thickness = 0.25;
+         f.b1->state |= kStateSelected;
+         SetSelDirty();
+         PushSelection();
+       }, false, [](Fixture& f) {
+         f.a1->state |= kStateSelected;
+         SetSelDirty();
+         PushSelection();
+         CloseUndoStep();
+       }, [](Fixture& f) {
+         return std::vector<std::string>{std::to_string(f.a1->state & kStateSelected),
+                                         std::to_string(f.b1->state & kStateSelected),
+                                         Text(f.b->thickness)};
+       }},
+      {"colours with a common mapping", [](Fixture& f) {
+         LINK second = {nullptr, f.a2, (int32_t)(f.a2->shade & 0xFFFF) | (f.a2->wire << 16)};
+         LINK first = {&second, f.a1, (int32_t)(f.a1->shade & 0xFFFF) | (f.a1->wire << 16)};
+         f.a1->shade = f.a2->shade = 12;
+         f.a1->wire = f.a2->wire = 34;
+         TexMapping common = {{5, 6, 7, 8, 9}};
+         PushColorChange(&first, &common, 0);
+       }, false, [](Fixture& f) {
+         f.a1->shade = 3;
+         f.a1->wire = 4;
+         TexMapping own = {{1, 2, 3, 4, 5}};
+         SetPolyTexMapping(f.a1, &own, 0, 0);
+       }, [](Fixture& f) {
+         std::vector<std::string> v = {std::to_string(f.a1->shade), std::to_string(f.a1->wire),
+                                       std::to_string(f.a2->shade), std::to_string(f.a2->wire)};
+         for (POLY* p : {f.a1, f.a2})
+           for (const std::string& m : MappingOf(p)) v.push_back(m);
+         return v;
+       }},
+      {"take one of three help points", [](Fixture&) { PushDeleteHelpPoint(X.set, X.point); },
+       false, [](Fixture&) { MakePointSet(3); }, PointSetState},
+      {"take the only help point with its set", [](Fixture&) {
+         PushDeleteHelpPoint(X.set, X.point);
+       }, false, [](Fixture&) { MakePointSet(1); }, PointSetState},
+      {"shift a floor", [](Fixture& f) {
+         ShiftFloor(f.floor, 3, 1);
+         PushUndoShift(f.floor, 3, 1);
+       }, false, nullptr, [](Fixture& f) {
+         return std::vector<std::string>{std::to_string(f.floor->number),
+                                         Text(f.floor->baseLevel),
+                                         Text(f.a1->edges->point->pos.z),
+                                         Text(f.a1->plane ? f.a1->plane->eq.d : 99)};
+       }},
+      {"merge a building and a terrain", [](Fixture&) {
+         ViewRecord before = CurView;
+         X.merged = NewBuild();
+         WALL* w = NewWall();
+         AdoptPolys(w, Square(12));
+         LinkChild(X.merged, w);
+         LinkChild(&ModelHead, X.merged);
+         X.terrain = NewTerrain();
+         CurTerrain = X.terrain;
+         CurView.kind = 3;
+         PushUndoBlock(X.merged, X.merged, nullptr, nullptr, nullptr, &before);
+       }, true, [](Fixture&) { CurView = ViewRecord{}; }, [](Fixture&) {
+         return std::vector<std::string>{Text(ModelHead.child), Text(CurTerrain),
+                                         std::to_string(CurView.kind)};
+       }},
+      {"cut an object's names", [](Fixture&) { PushObjectNames(X.object); }, false,
+       [](Fixture& f) {
+         X.object = NewObject();
+         PutText("Furniture", &X.object->libName);
+         PutText("Chair", &X.object->elemName);
+         LinkChild(f.floor, X.object);
+       }, [](Fixture&) {
+         return std::vector<std::string>{
+             X.object->libName ? GetTextStr(X.object->libName) : "-",
+             X.object->elemName ? GetTextStr(X.object->elemName) : "-"};
+       }},
   };
   for (const Operation& op : ops) {
     SCOPED_TRACE(op.name);
     SetUp();
+    X = Extras{};
     Fixture f = Build();
+    if (op.setup) op.setup(f);
+    int steps = Undo.steps;
     State before = Capture(f);
+    std::vector<std::string> seenBefore = Observed(op, f);
     Node* aFather = GetFather(f.a);
     op.push(f);
     CloseUndoStep();
     State after = Capture(f);
-    EXPECT_EQ(Undo.steps, 1);
+    std::vector<std::string> seenAfter = Observed(op, f);
+    EXPECT_NE(seenAfter.empty() ? std::vector<std::string>{"x"} : seenAfter, seenBefore);
+    EXPECT_EQ(Undo.steps, steps + 1);
     State undone = before;
     for (int round = 0; round < 2; ++round) {
       UndoStep();
       if (op.creates && round == 0) undone = Capture(f);
       ExpectSame(Capture(f), undone);
+      EXPECT_EQ(Observed(op, f), seenBefore);
       EXPECT_EQ(GetFather(f.a), aFather);
       EXPECT_EQ(Undo.redoSteps, 1);
+      EXPECT_EQ(Undo.steps, steps);
       RedoStep();
       ExpectSame(Capture(f), after);
-      EXPECT_EQ(Undo.steps, 1);
+      EXPECT_EQ(Observed(op, f), seenAfter);
+      EXPECT_EQ(Undo.steps, steps + 1);
     }
     UndoStep();
     ExpectSame(Capture(f), undone);
@@ -216,6 +414,7 @@ TEST_F(UndoTest, UndoAndRedoGiveBackEveryCounterAndReference) {
       for (int c : {kCountPoly, kCountEdge, kCountVrtx, kCountWall})  // undo frees nothing it made
         EXPECT_EQ(undone.counters[c], after.counters[c]);
     }
+    ClearUndoRedo();  // records holding what the push made release it
   }
 }
 
@@ -347,8 +546,202 @@ TEST_F(UndoTest, WithRecordingOffThePushesStillMakeTheChange) {
   ConvertCell move = {nullptr, f.a2, w};
   PushConvertList(&move);
   EXPECT_EQ(GetFather(f.a2), w);
+  POLY* replacement = Square(8);
+  int polys = Counters()[kCountPoly];
+  PushReplacePoly(f.a2, replacement);
+  EXPECT_EQ(w->chain, replacement);
+  EXPECT_EQ(Counters()[kCountPoly], polys - 1);  // the old polygon is deleted
+  OBJCT* o = NewObject();
+  PutText("Furniture", &o->libName);
+  PutText("Chair", &o->elemName);
+  LinkChild(f.floor, o);
+  Matrix4 m = Translation(4, 5, 6);
+  PushObjectTransform(o, &m);
+  EXPECT_EQ(o->matrix.m[3][1], 5);
+  PushObjectNames(o);
+  EXPECT_EQ(o->libName, nullptr);
+  EXPECT_EQ(o->elemName, nullptr);
+  EXPECT_EQ(Counters()[kCountStrng], 0);
+  TexMapping common = {{1, 1, 1, 1, 1}};
+  LINK paint = {nullptr, replacement, 0};
+  PushColorChange(&paint, &common, 0);
+  EXPECT_EQ(MappingOf(replacement), std::vector<std::string>(5, Text(1.0)));
+  X = Extras{};
+  MakePointSet(2);
+  VRTX* first = static_cast<VRTX*>(X.set->points->item);
+  PushDeleteHelpPoint(X.set, X.point);
+  EXPECT_EQ(CountLinks(X.set->points), 1);
+  EXPECT_FALSE(IsVrtxListed(X.point));  // released: its only holder was the set
+  PushDeleteHelpPoint(X.set, first);
+  EXPECT_EQ(X.cnstr->child, nullptr);  // the set went with its last point
   EXPECT_EQ(Undo.undoChain, nullptr);
   EXPECT_EQ(Undo.steps, 0);
+}
+
+TEST_F(UndoTest, TheRecordsOfNewKindsTakeTheirCommandIds) {
+  Fixture f = Build();
+  X = Extras{};
+  MakePointSet(2);
+  PushDeleteHelpPoint(X.set, X.point);
+  CloseUndoStep();
+  EXPECT_EQ(Undo.undoChain->action,
+            kUndoStepStart | (7u << kUndoKindShift) | kUndoIdDeleteHelpPoint);
+  PushUndoShift(f.floor, 1e-6, 1);  // too small a height: nothing
+  PushUndoShift(f.floor, 3, 0);     // no levels: nothing
+  PushUndoShift(nullptr, 3, 1);
+  EXPECT_EQ(Undo.steps, 1);
+  OBJCT* o = NewObject();
+  PushObjectNames(o);  // without a name: nothing
+  EXPECT_EQ(Undo.steps, 1);
+  PutText("Furniture", &o->libName);
+  SetUndoAction(4564);
+  PushObjectNames(o);
+  CloseUndoStep();
+  EXPECT_EQ(Undo.undoChain->action,
+            kUndoStepStart | (18u << kUndoKindShift) | kUndoCommandGiven | 4564);
+  auto* names = static_cast<UndoNamesPayload*>(UndoPayload(Undo.undoChain));
+  EXPECT_STREQ(names->libName, "Furniture");
+  EXPECT_STREQ(names->elemName, "");
+  LINK skipped = {nullptr, f.a1, -1};
+  PushColorChange(&skipped, nullptr, 0);  // no entry to record
+  EXPECT_EQ(Undo.steps, 2);
+}
+
+TEST_F(UndoTest, ReleasingAHelpPointRecordFreesOnlyWhatItTook) {
+  Fixture f = Build();
+  X = Extras{};
+  MakePointSet(3);
+  VRTX* taken = X.point;
+  RetainVrtx(taken);  // a second holder keeps it alive when the record lets go
+  PushDeleteHelpPoint(X.set, taken);
+  CloseUndoStep();
+  EXPECT_EQ(taken->modelRefs, 1u);
+  EXPECT_EQ(taken->undoRefs, 1u);
+  std::vector<int32_t> held = Counters();
+  ClearUndoRedo();
+  EXPECT_EQ(Counters(), held);  // one of three points: only the undo holder goes
+  EXPECT_EQ(taken->modelRefs, 1u);
+  EXPECT_EQ(taken->undoRefs, 0u);
+  EXPECT_EQ(CountLinks(X.set->points), 2);
+
+  MakePointSet(1);
+  held = Counters();
+  PushDeleteHelpPoint(X.set, X.point);
+  CloseUndoStep();
+  EXPECT_EQ(X.cnstr->child, nullptr);
+  EXPECT_EQ(Counters()[kCountCvrtx], held[kCountCvrtx]);  // held, not freed
+  ClearUndoRedo();
+  std::vector<int32_t> now = Counters();
+  EXPECT_EQ(now[kCountCvrtx], held[kCountCvrtx] - 1);  // the last point: the set goes too
+  EXPECT_EQ(now[kCountVrtx], held[kCountVrtx] - 1);
+  (void)f;
+}
+
+TEST_F(UndoTest, DeleteSelectionIsOneStepThatUndoGivesBack) {
+  for (int recording : {1, 0}) {
+    SCOPED_TRACE(recording);
+    SetUp();
+    Undo.recording = recording;
+    Fixture f = Build();
+    int saved = CurMainTool;
+    CurMainTool = 0;  // any kind
+    State before = Capture(f);
+    f.a1->state |= kStateSelected;
+    f.b1->state |= kStateSelected;  // wall B's only polygon: the wall goes with it
+    f.a2->state |= kStateSelected | kStateVrtxSelected;  // by vertices: not wholly selected
+    SetSelDirty();
+    DeleteSelection();
+    CurMainTool = saved;
+    EXPECT_EQ(f.a->chain, f.a2);
+    EXPECT_EQ(f.floor->child, f.a);
+    EXPECT_EQ(nullptr, SelPolyHead);
+    EXPECT_EQ(CountSelAll(), GetPanelItemState(kItemShowSelected) ? 1 : 0);
+    EXPECT_EQ(CountLinks(DepthListHead), 1);
+    if (!recording) {
+      EXPECT_EQ(Counters()[kCountWall], before.counters[kCountWall] - 1);
+      EXPECT_EQ(nullptr, Undo.undoChain);
+      continue;
+    }
+    EXPECT_EQ(Undo.steps, 1);
+    UndoStep();
+    State undone = Capture(f);
+    ExpectSame(undone, before);
+    EXPECT_EQ(GetFather(f.b), f.floor);
+    RedoStep();
+    EXPECT_EQ(f.floor->child, f.a);
+    EXPECT_EQ(Counters()[kCountWall], before.counters[kCountWall]);  // held, not freed
+  }
+}
+
+TEST_F(UndoTest, ReturnToLastSelectionTwiceComesBack) {
+  Fixture f = Build();
+  ReturnToLastSelection();  // no snapshot: nothing
+  EXPECT_EQ(0, f.a1->state & kStateSelected);
+  f.a1->state |= kStateSelected;
+  PushSelection();
+  f.a1->state &= (uint8_t)~kStateSelected;
+  f.b1->state |= kStateSelected;
+  SelPoly = f.b1;
+  PushSelection();
+  ReturnToLastSelection();
+  EXPECT_EQ(kStateSelected, f.a1->state & kStateSelected);
+  EXPECT_EQ(0, f.b1->state & kStateSelected);
+  EXPECT_EQ(nullptr, SelPoly);
+  ReturnToLastSelection();
+  EXPECT_EQ(0, f.a1->state & kStateSelected);
+  EXPECT_EQ(kStateSelected, f.b1->state & kStateSelected);
+  EXPECT_EQ(f.b1, SelPoly);
+  PushThickness(f.a, 1);  // the newest record is no snapshot any more: nothing changes
+  ReturnToLastSelection();
+  EXPECT_EQ(kStateSelected, f.b1->state & kStateSelected);
+}
+
+TEST_F(UndoTest, ARecordThatNoLongerFitsDiscardsTheHistory) {
+  struct Case {
+    const char* name;
+    std::function<void(Fixture&)> push;     // one step
+    std::function<void(Fixture&)> disturb;  // after its undo, before its redo (or undo)
+    bool redo;
+    size_t boxes;
+  };
+  const Case cases[] = {
+      {"a help point's set left its constructor", [](Fixture&) {
+         MakePointSet(3);
+         PushDeleteHelpPoint(X.set, X.point);
+       }, [](Fixture&) { UnlinkChild(X.cnstr, X.set); }, true, 2},
+      {"a merged building is no longer first", [](Fixture&) {
+         X.merged = NewBuild();
+         LinkChild(&ModelHead, X.merged);
+         PushUndoBlock(X.merged, X.merged, nullptr, nullptr, nullptr, &CurView);
+       }, [](Fixture&) { LinkChild(&ModelHead, NewBuild()); }, false, 1},
+      {"a new wall left its floor", [](Fixture& f) {
+         X.wall = NewWall();
+         LinkChild(f.floor, X.wall);
+         PushUndoElem(X.wall);
+       }, [](Fixture& f) { UnlinkChild(f.floor, X.wall); }, false, 1},  // no father: no warning of its own
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    X = Extras{};
+    Fixture f = Build();
+    PushThickness(f.b, 1);  // an older step, discarded with the rest
+    CloseUndoStep();
+    c.push(f);
+    CloseUndoStep();
+    if (c.redo) UndoStep();
+    c.disturb(f);
+    BoxRecorder boxes;
+    if (c.redo)
+      RedoStep();
+    else
+      UndoStep();
+    EXPECT_EQ(c.boxes, boxes.boxes.size());  // the record's own warning, if any, then 9380/9389
+    EXPECT_EQ(nullptr, Undo.undoChain);
+    EXPECT_EQ(nullptr, Undo.redoChain);
+    EXPECT_EQ(0, Undo.steps);
+    EXPECT_EQ(0, Undo.redoSteps);
+  }
 }
 
 TEST_F(UndoTest, MenuTextsNameTheAction) {
@@ -372,6 +765,12 @@ TEST_F(UndoTest, MenuTextsNameTheAction) {
       {(21u << 24), "&Undo ", "&Undo Relink Elements"},
       {(22u << 24), "&Undo ", "&Undo Move Polygons"},
       {(12u << 24) | 4451, "&Undo ", "&Undo Delete Floor"},
+      {(6u << 24) | 4410, "&Redo ", "&Redo Change Color"},
+      {(7u << 24) | kUndoIdDeleteHelpPoint, "&Undo ", "&Undo Delete Help Point"},
+      {(9u << 24) | kUndoIdShiftFloor, "&Undo ", "&Undo Delete Floor"},
+      {(11u << 24) | kUndoIdMergeModel, "&Redo ", "&Redo Merge Model"},
+      {(18u << 24) | kUndoIdLibRereference, "&Undo ", "&Undo Library Rereference"},
+      {(19u << 24) | kUndoCommandGiven | 4564, "&Redo ", "&Redo Replace"},
   };
   for (const Case& c : cases) EXPECT_STREQ(UndoMenuTextOf(c.action, c.prefix), c.text);
   BoxRecorder boxes;
