@@ -56,3 +56,14 @@ extern Vec3 ViewDirection;
 // The eye side of a plane: 1 when the view direction and the plane's normal point the same
 // way (positive dot product), else 0.
 int PlaneFacesEye(const PLANE* plane);
+
+// The view generation: a VRTX, PLANE or POLY whose view stamp differs from it is projected
+// again; never 0, so that a stamp of 0 always forces a new projection (poly_view.cpp).
+extern uint8_t ViewGeneration;
+// Brings the polygon's projection (and its holes') up to date for the current view: the
+// projected field of every point, the screen box and, for a stamp of 0, the model box. The
+// view is the plan view of model coordinates: screen x, y and depth are the point's x, y, z.
+void UpdatePolyView(POLY* polygon);
+// Brings the polygon's projection up to date and puts it in the depth list (at its end while
+// no ordering strategy is built); a polygon already listed stays where it is.
+void InsertDepthList(POLY* polygon);

@@ -44,3 +44,15 @@ const int kMenuGroundFloor = 223;  // "&Ground Floor (0)"
 const int kMenuFirstFloor = 224;   // "&First Floor (1)"
 // The floor-numbering menu entry follows numbering: item 223 is checked for 0, 224 for 1.
 void UpdateGroundFloorMenu(int numbering);
+
+// ---------------------------------------------------------------------------------------------
+// Putting new polygons into the model (insert_polys.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Puts a loose chain of new polygons into the model in the target polygon's place: each enters
+// the depth list, one off its plane (0x20) is listed on the HyperPlane, active ones (0x08)
+// join the active list, state bits 0x01 and 0x04 are cleared on them, their cells and points;
+// then the replacement is made through PushReplacePoly (recorded while undo recording is on),
+// which moves the target's placed objects to the first new polygon and deletes or holds the
+// target.
+void InsertPolysInModel(POLY* target, POLY* chain);
