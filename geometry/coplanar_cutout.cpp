@@ -5,6 +5,8 @@
 // the cutter meets them, and MergeWithOverlapping applies that to the model (the Hole tool).
 #include "geometry/geometry.h"
 
+#include <math.h>
+
 #include "display/display.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
@@ -145,6 +147,23 @@ static void ReverseCells(POLY* poly) {
 
 static EDGE* Step(EDGE* e, int forward) { return forward ? e->next : e->prev; }
 
+// Whether the walk on `walked` may go on past a node in direction dir without changing
+// outlines: the node is only a touch (an outline running along the other one and leaving it on
+// the same side) when the next edge still bounds the result: outside the other polygon for
+// the union and along the owner, strictly inside the owner along the other polygon of a
+// difference.
+// -1 when the next edge runs along the other outline's border, else 1 or 0.
+static int StaysOnResult(EDGE* node, int dir, POLY* walked, POLY* owner, POLY* other,
+                         bool difference) {
+  EDGE* next = Step(node, dir);
+  if (!next) return 0;
+  double mu = (U(node) + U(next)) / 2, mv = (V(node) + V(next)) / 2;
+  int r = PointInPoly(walked == owner ? other : owner, mu, mv, 1);
+  if (r < 0) return -1;
+  if (difference && walked == other) return r > 0 ? 1 : 0;
+  return r == 0 ? 1 : 0;
+}
+
 static EDGE* Trace(EDGE* cell, POLY* owner, POLY* other, bool difference) {
   if (!cell || !owner || !other) return nullptr;
   EDGE* start = cell;
@@ -155,11 +174,11 @@ static EDGE* Trace(EDGE* cell, POLY* owner, POLY* other, bool difference) {
   if (!start) return nullptr;
   EDGE* first = nullptr;
   EDGE* last = nullptr;
-  POLY* test = owner;
+  POLY* test = owner;  // the outline being walked
   int dir = 1;
   EDGE* cur = start;
-  int jumps = 0;
-  const int maxJumps = owner->count + other->count + 2;
+  int steps = 0;
+  const int maxSteps = 2 * (owner->count + other->count) + 2;
   for (;;) {
     if (Visited(cur)) break;
     cur->flags |= kEdgeMark;
@@ -186,14 +205,23 @@ static EDGE* Trace(EDGE* cell, POLY* owner, POLY* other, bool difference) {
       for (EDGE* e = first; e; e = e->next) e->flags &= (uint8_t)~kEdgeMark;
       return first;
     }
+    if (++steps > maxSteps) break;
+    int stays = StaysOnResult(found, dir, test, owner, other, difference);
+    if (stays > 0) {
+      cur = found;  // a touch: the walk goes on along the same outline
+      continue;
+    }
     int next = ExitDirection(partner, test);
+    if (next < 0 && stays < 0) {
+      cur = found;  // both outlines run on together: either bounds the result
+      continue;
+    }
     if (next < 0) break;
     test = test == owner ? other : owner;
     // the difference follows the other outline inside the owner
     if (difference && test == other) next = !next;
     dir = next;
     cur = partner;
-    if (++jumps > maxJumps) break;
   }
   FreeCells(first);
   return nullptr;
@@ -350,10 +378,31 @@ static void KeepHole(CutWork* w, POLY* hole) {
   w->kept = hole;
 }
 
+// Whether every vertex and every edge midpoint of `of` lies inside `in` or on its outline,
+// some on it and some strictly inside: `of` lies within `in` and touches it.
+static bool WithinTouching(POLY* of, POLY* in) {
+  bool touches = false, inside = false;
+  int n = 0;
+  for (EDGE* e = of->edges; e && n < of->count; e = e->next, ++n) {
+    EDGE* next = e->next ? e->next : of->edges;
+    int r = PointInPoly(in, U(e), V(e), 1);
+    int m = PointInPoly(in, (U(e) + U(next)) / 2, (V(e) + V(next)) / 2, 1);
+    if (r == 0 || m == 0) return false;
+    if (r < 0) touches = true;
+    if (r > 0 || m > 0) inside = true;
+  }
+  return touches && inside;
+}
+
 // Compares the cut with one hole copy G of the target; false when the cutter lies within the
 // hole and nothing is to be cut.
 static bool MeetHole(CutWork* w, POLY* g) {
   ProjectPolyToFrame(g, w->plane);
+  if (WithinTouching(w->cut, g)) {
+    // the cutter lies in the hole, touching its outline from inside: nothing to cut
+    DeleteOne(g);
+    return false;
+  }
   if (IntersectPolys(w->cut, g) > 0) {
     POLY* u = UnionPolys(w->cut, g);
     if (u && u->count >= 3) {
@@ -372,6 +421,17 @@ static bool MeetHole(CutWork* w, POLY* g) {
     if (u) {
       DeletePoly(u);
       KeepHole(w, g);
+      return true;
+    }
+    int cin, cout, gin, gout;
+    CountSides(w->cut, g, &cin, &cout);
+    CountSides(g, w->cut, &gin, &gout);
+    if (cin == 0 && cout == 0 && gin == 0 && gout == 0) {
+      // the outlines lie on each other (their common sides gave the nodes): the cutter is the
+      // hole, which is filled, and nothing more is cut
+      DeleteOne(w->cut);
+      w->cut = nullptr;
+      DeleteOne(g);
       return true;
     }
     if (!AnyVertexOutside(w->cut, g)) {
@@ -457,6 +517,25 @@ static bool CutAsHole(CutWork* w, POLY* r) {
   return true;
 }
 
+// The area of an outline in the frame coordinates of its points.
+static double FrameArea(const POLY* poly) {
+  double sum = 0;
+  const EDGE* first = poly->edges;
+  for (const EDGE* e = first; e; e = e->next) {
+    const EDGE* n = e->next ? e->next : first;
+    sum += U(e) * V(n) - U(n) * V(e);
+  }
+  return sum / 2;
+}
+
+// Whether the pieces left of a target cover less than the target did.
+static bool CutsArea(POLY* pieces, POLY* target) {
+  double before = FrameArea(target);
+  double after = 0;
+  for (Node* n = pieces; n; n = n->link) after += FrameArea(static_cast<POLY*>(n));
+  return fabs(before) - fabs(after) > kCoplanarTol * (1 + fabs(before));
+}
+
 static void FinishResults(POLY* chain, POLY* target) {
   uint8_t targetWinding = target->attr & (kPolyWindingA | kPolyWindingB);
   for (Node* n = chain; n; n = n->link) {
@@ -536,6 +615,11 @@ POLY* MergeTwoPolys(POLY* a, POLY* b) {
       if (CutAsHole(&w, r)) result = r;
     } else {
       POLY* s = SubtractPolys(r, w.cut);
+      if (s && !CutsArea(s, r)) {
+        // the cutter only touches the target from outside: nothing is cut
+        DeletePoly(s);
+        s = nullptr;
+      }
       if (!s) {
         RemoveIntersectionVrtx(r);
         RemoveIntersectionVrtx(w.cut);

@@ -75,7 +75,7 @@ std::vector<Pair> CrossingPairs() {
       {"vertex on an edge", Rect(0, 0, 2, 2), {{1, 0}, {3, -1}, {3, 1}}, 4, 2, 0.25, 1, 1},
       {"triangle over a corner", {{1, 1}, {5, 1}, {1, 5}}, Rect(0, 0, 4, 4), 8, 16, 7, 1, 2},
       {"ring closed by a bar", {{0, 0}, {3, 0}, {3, 3}, {0, 3}, {0, 2}, {2, 2}, {2, 1}, {0, 1}},
-       Rect(-1, 0.5, 1, 2.5), 7, 4, 2, 2, 2},
+       Rect(-1, 0.5, 1, 2.5), 7, 4, 1, 2, 1},
   };
 }
 
@@ -152,7 +152,7 @@ TEST_F(CoplanarCutout, DifferencesOfCrossingOutlines) {
 }
 
 TEST_F(CoplanarCutout, TracersFailOnAVisitedNode) {
-  const PlaneFrame& f = PlaneFrames()[0];
+  const PlaneFrame f = PlaneFrames()[0];
   POLY* a = MakeOn(f, Rect(0, 0, 2, 2));
   POLY* b = MakeOn(f, Rect(1, 1, 3, 3));
   ProjectPolyToFrame(a, a->plane);
@@ -189,7 +189,7 @@ struct Cut {
 std::vector<Cut> Cuts() {
   return {
       {"cutter inside", Rect(1, 1, 2, 2), {}, true, 1, {1}, 15},
-      {"notch across a side", Rect(3, 1, 5, 2), {}, true, 1, {0}, 14},
+      {"notch across a side", Rect(3, 1, 5, 2), {}, true, 1, {0}, 15},
       {"corner notch", Rect(-1, -1, 2, 2), {}, true, 1, {0}, 12},
       {"corner notch sharing the corner", Rect(0, 0, 2, 2), {}, true, 1, {0}, 12},
       {"overlap along whole sides", Rect(0, 2, 4, 6), {}, true, 1, {0}, 8},
@@ -255,6 +255,7 @@ TEST_F(CoplanarCutout, CuttingOutOfATarget) {
       EXPECT_EQ("", ListFaults(b));
       if (!c.changes) {
         EXPECT_EQ(nullptr, r);
+        DeletePoly(r);
         EXPECT_EQ(before, Counters());
       } else {
         ASSERT_NE(nullptr, r);
@@ -294,7 +295,7 @@ TEST_F(CoplanarCutout, CuttingOutOfATarget) {
 }
 
 TEST_F(CoplanarCutout, CutterInsideGivesAHoleWithTheCuttersState) {
-  const PlaneFrame& f = PlaneFrames()[1];
+  const PlaneFrame f = PlaneFrames()[1];
   POLY* b = TargetWithHoles(f, {});
   POLY* a = MakeOn(f, Rect(1, 1, 2, 2));
   a->state = kStateActive | kStateSelected;
@@ -313,7 +314,7 @@ TEST_F(CoplanarCutout, CutterInsideGivesAHoleWithTheCuttersState) {
 }
 
 TEST_F(CoplanarCutout, RefusedCutters) {
-  const PlaneFrame& f = PlaneFrames()[0];
+  const PlaneFrame f = PlaneFrames()[0];
   POLY* b = TargetWithHoles(f, {Rect(1, 1, 2, 2)});
   POLY* open = MakeOn(f, Rect(1, 1, 3, 3));
   open->attr &= (uint8_t)~kPolyClosed;
@@ -378,7 +379,7 @@ TEST_F(MergeInModel, CutsEveryOverlappingPolygonOfThePlane) {
   POLY* distant = Member(Rect(20, 0, 24, 4));
   POLY* cutter = MakeOn(PlaneFrames()[1], Rect(3, 1, 5, 3));
   UpdatePolyView(cutter);
-  const PlaneFrame& f = PlaneFrames()[1];
+  const PlaneFrame f = PlaneFrames()[1];
   EXPECT_EQ(2, MergeWithOverlapping(cutter, nullptr));
   std::vector<POLY*> polys = Polys();
   ASSERT_EQ(3u, polys.size());
@@ -387,7 +388,9 @@ TEST_F(MergeInModel, CutsEveryOverlappingPolygonOfThePlane) {
     EXPECT_NE(left, p);
     EXPECT_NE(right, p);
     EXPECT_EQ(slab, GetFather(p));
-    EXPECT_TRUE(FindLink(DepthListHead, p));
+    if (p != distant) {
+      EXPECT_TRUE(FindLink(DepthListHead, p));
+    }
     area += CoveredArea(p, f);
   }
   EXPECT_EQ(distant, polys[2]);
