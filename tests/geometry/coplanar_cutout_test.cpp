@@ -96,6 +96,9 @@ TEST_F(CoplanarCutout, UnionsOfCrossingOutlines) {
       double area = fabs(SignedArea(u, f));
       for (Node* n = u->link; n; n = n->link) area -= fabs(SignedArea(static_cast<POLY*>(n), f));
       EXPECT_NEAR(c.areaA + c.areaB - c.common, area, 1e-9);
+      for (Node* n = u->link; n; n = n->link)
+        EXPECT_LT(fabs(SignedArea(static_cast<POLY*>(n), f)), fabs(SignedArea(u, f)))
+            << "the outer loop comes first";
       for (Node* n = u; n; n = n->link) {
         POLY* loop = static_cast<POLY*>(n);
         EXPECT_EQ(kPolyClosed, loop->attr);
@@ -199,6 +202,11 @@ std::vector<Cut> Cuts() {
        {Rect(0.5, 0.5, 1, 1), Rect(2, 1.75, 3, 2.25), Rect(3, 3, 3.5, 3.5)},
        true, 2, {1, 1}, 16 - 4 - 0.25 - 0.25},
       {"overlapping a hole", Rect(1.5, 1.5, 3, 3), {Rect(1, 1, 2, 2)}, true, 1, {1}, 13},
+      {"beside a hole, sharing its side", Rect(2, 1, 3, 2), {Rect(1, 1, 2, 2)}, true, 1, {1}, 14},
+      {"overlapping a hole along its sides", Rect(1.5, 1, 2.5, 2), {Rect(1, 1, 2, 2)}, true, 1,
+       {1}, 14.5},
+      {"notch reaching into a hole", Rect(1.5, 1.5, 5, 1.8), {Rect(1, 1, 2, 2)}, true, 1, {0},
+       16 - 1 - 0.6},
       {"equal to a hole", Rect(1, 1, 2, 2), {Rect(1, 1, 2, 2)}, true, 1, {0}, 16},
       {"covering a hole", Rect(0.5, 0.5, 2.5, 2.5), {Rect(1, 1, 2, 2)}, true, 1, {1}, 12},
       {"inside a hole", Rect(1.5, 1.5, 2, 2), {Rect(1, 1, 3, 3)}, false, 0, {}, 0},
