@@ -86,9 +86,12 @@ static void DeleteOne(POLY* poly) {
   DeletePoly(poly);
 }
 
+// The polygon's and its holes' views brought up to date again: the frame projections of the
+// working copies wrote into the points they share with them.
 static void RefreshView(POLY* poly) {
   if (!poly) return;
   poly->viewStamp = 0;
+  for (Node* h = poly->chain; h; h = NextSibling(h)) static_cast<POLY*>(h)->viewStamp = 0;
   UpdatePolyView(poly);
 }
 

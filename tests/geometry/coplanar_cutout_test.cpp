@@ -259,6 +259,8 @@ TEST_F(CoplanarCutout, CuttingOutOfATarget) {
       EXPECT_EQ(ChainLength(b->chain), (int)c.holes.size());
       EXPECT_EQ("", ViewFaults(a));
       EXPECT_EQ("", ViewFaults(b));
+      for (Node* h = b->chain; h; h = IsLastSibling(h) ? nullptr : h->link)
+        EXPECT_EQ("", ViewFaults(static_cast<POLY*>(h))) << "the target's holes";
       EXPECT_EQ("", ListFaults(a));
       EXPECT_EQ("", ListFaults(b));
       if (!c.changes) {
