@@ -457,7 +457,9 @@ int SamePoint3D(const double p[3], const double q[3]);
 // ---------------------------------------------------------------------------------------------
 
 // One loop of the union outline, or of owner without other, traced from the cell's nearest
-// intersection node backwards; an open list, or null when the trace fails.
+// intersection node backwards; an open list, or null when the trace fails (a visited node met
+// again, or no way out of a node). At a node that is only a touch, where the outline walked
+// goes on bounding the result or runs on together with the other one, the walk stays on it.
 EDGE* TraceUnion(EDGE* cell, POLY* owner, POLY* other);
 EDGE* TraceDifference(EDGE* cell, POLY* owner, POLY* other);
 // The closed loops of the union of two polygons carrying intersection nodes, the outer loop
