@@ -432,4 +432,25 @@ TEST_F(MergeInModel, CutsOneTargetAndRefusesTheOthers) {
   DeletePoly(cutter);
 }
 
+TEST_F(MergeInModel, TheReplacementIsRecordedForUndo) {
+  Undo = UndoStateRecord{1, 16, nullptr, nullptr, 0, 0, kUndoStepStart, 0, 0, nullptr, nullptr, 0};
+  const PlaneFrame f = PlaneFrames()[1];
+  POLY* target = Member(Rect(0, 0, 4, 4));
+  POLY* cutter = MakeOn(f, Rect(3, 1, 5, 3));
+  UpdatePolyView(cutter);
+  EXPECT_EQ(1, MergeWithOverlapping(cutter, target));
+  CloseUndoStep();
+  ASSERT_NE(nullptr, Undo.undoChain);
+  EXPECT_EQ(kUndoReplaced, UndoKind(Undo.undoChain));
+  ASSERT_EQ(1u, Polys().size());
+  EXPECT_NEAR(14, CoveredArea(Polys()[0], f), 1e-9);
+  UndoStep();
+  ASSERT_EQ(1u, Polys().size());
+  EXPECT_EQ(target, Polys()[0]) << "the target comes back";
+  EXPECT_NEAR(16, CoveredArea(target, f), 1e-9);
+  ClearUndoRedo();
+  Undo.recording = 0;
+  DeletePoly(cutter);
+}
+
 }  // namespace
