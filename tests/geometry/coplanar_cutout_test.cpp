@@ -453,4 +453,37 @@ TEST_F(MergeInModel, TheReplacementIsRecordedForUndo) {
   DeletePoly(cutter);
 }
 
+TEST_F(MergeInModel, CuttablePolygons) {
+  BoxRecorder boxes;
+  POLY* p = Member(Rect(0, 0, 1, 1));
+  struct Case {
+    uint8_t attr;
+    bool cuttable;
+  } cases[] = {{kPolyClosed, true},
+               {0, false},
+               {kPolyClosed | kPolyHole, false},
+               {kPolyClosed | kPolyOwnHyperPlane, false},
+               {kPolyClosed | kPolyCnstr, false},
+               {kPolyClosed | kPolyWindingB | kPolyFlipped, true}};
+  for (const Case& c : cases) {
+    p->attr = c.attr;
+    EXPECT_EQ(c.cuttable ? 1 : 0, IsCuttablePoly(p)) << (int)c.attr;
+  }
+  struct Owner {
+    Node* node;
+    bool cuttable;
+  } owners[] = {{NewParcel(), true}, {NewWall(), true},   {NewRoof(), true},
+                {NewObject(), true}, {NewCnstr(), false}, {NewTerrain(), false}};
+  for (const Owner& o : owners) {
+    POLY* q = MakeOn(PlaneFrames()[1], Rect(0, 0, 1, 1));
+    EXPECT_EQ(0, IsCuttablePoly(q)) << "a loose polygon";
+    AdoptPolys(o.node, q);
+    EXPECT_EQ(o.cuttable ? 1 : 0, IsCuttablePoly(q)) << KindTag(NodeKind(o.node));
+    RemovePoly(q);  // the owner left empty goes with it
+  }
+  EXPECT_EQ(0, IsCuttablePoly(nullptr));
+  EXPECT_EQ(0, IsCuttablePoly(slab)) << "not a polygon";
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
 }  // namespace
