@@ -192,16 +192,16 @@ static EDGE* Trace(EDGE* cell, POLY* owner, POLY* other, bool difference) {
     }
     if (!found || found == cur) break;
     EDGE* before = dir ? found->prev : found->next;
-    EDGE* piece = before == cur ? CopyOneCell(cur) : CopyVrtxChain(cur, before, dir);
-    if (!piece) break;
+    EDGE* part = before == cur ? CopyOneCell(cur) : CopyVrtxChain(cur, before, dir);
+    if (!part) break;
     if (last) {
-      last->next = piece;
-      piece->prev = last;
+      last->next = part;
+      part->prev = last;
     } else {
-      first = piece;
+      first = part;
     }
-    while (piece->next) piece = piece->next;
-    last = piece;
+    while (part->next) part = part->next;
+    last = part;
     EDGE* partner = found->partner;
     if (!partner) break;
     if (partner == start || found == start) {
@@ -468,11 +468,11 @@ static bool MeetHole(CutWork* w, POLY* g) {
   return true;
 }
 
-// Gives the kept holes (a loose chain) to the pieces: each to the first piece that none of
+// Gives the kept holes (a loose chain) to the parts: each to the first part that none of
 // its vertices lies outside; the others are deleted.
-static void DistributeHoles(POLY* pieces, POLY* kept) {
-  if (!pieces->link) {
-    AttachHoles(pieces, kept);
+static void DistributeHoles(POLY* parts, POLY* kept) {
+  if (!parts->link) {
+    AttachHoles(parts, kept);
     return;
   }
   // the holes stand the latest first; they are handed out in the target's chain order
@@ -487,12 +487,12 @@ static void DistributeHoles(POLY* pieces, POLY* kept) {
     POLY* next = static_cast<POLY*>(h->link);
     h->link = nullptr;
     POLY* home = nullptr;
-    for (Node* p = pieces; p && !home; p = p->link)
+    for (Node* p = parts; p && !home; p = p->link)
       if (!AnyVertexOutside(h, static_cast<POLY*>(p))) home = static_cast<POLY*>(p);
     if (!home) {
       DeleteOne(h);
     } else {
-      // appended to the piece's holes, keeping the order
+      // appended to the part's holes, keeping the order
       Node* holes = home->chain;
       if (holes) {
         Node* last = holes;
@@ -531,11 +531,11 @@ static double FrameArea(const POLY* poly) {
   return sum / 2;
 }
 
-// Whether the pieces left of a target cover less than the target did.
-static bool CutsArea(POLY* pieces, POLY* target) {
+// Whether the parts left of a target cover less than the target did.
+static bool CutsArea(POLY* parts, POLY* target) {
   double before = FrameArea(target);
   double after = 0;
-  for (Node* n = pieces; n; n = n->link) after += FrameArea(static_cast<POLY*>(n));
+  for (Node* n = parts; n; n = n->link) after += FrameArea(static_cast<POLY*>(n));
   return fabs(before) - fabs(after) > kCoplanarTol * (1 + fabs(before));
 }
 

@@ -63,7 +63,7 @@ struct Pair {
   std::vector<P2> a, b;
   double areaA, areaB, common;
   int unionLoops;   // the outer loop and its islands
-  int differences;  // pieces of b without a
+  int differences;  // parts of b without a
 };
 
 std::vector<Pair> CrossingPairs() {
@@ -135,13 +135,13 @@ TEST_F(CoplanarCutout, DifferencesOfCrossingOutlines) {
       EXPECT_EQ(c.differences, ChainLength(s));
       double area = 0;
       for (Node* n = s; n; n = n->link) {
-        POLY* piece = static_cast<POLY*>(n);
-        area += fabs(SignedArea(piece, f));
-        EXPECT_EQ(kPolyClosed, piece->attr);
-        EXPECT_EQ(17, piece->shade);
-        EXPECT_EQ("", ListFaults(piece));
-        // the pieces run the way the target does
-        EXPECT_GT(SignedArea(piece, f) * SignedArea(b, f), 0);
+        POLY* part = static_cast<POLY*>(n);
+        area += fabs(SignedArea(part, f));
+        EXPECT_EQ(kPolyClosed, part->attr);
+        EXPECT_EQ(17, part->shade);
+        EXPECT_EQ("", ListFaults(part));
+        // the parts run the way the target does
+        EXPECT_GT(SignedArea(part, f) * SignedArea(b, f), 0);
       }
       EXPECT_NEAR(c.areaB - c.common, area, 1e-9);
       DeletePoly(s);
@@ -184,8 +184,8 @@ struct Cut {
   std::vector<P2> cutter;
   std::vector<std::vector<P2>> holes;  // of the target [0, 4] x [0, 4]
   bool changes;
-  int pieces;
-  std::vector<int> holesPerPiece;
+  int parts;
+  std::vector<int> holesPerPart;
   double area;  // covered by the result
 };
 
@@ -269,7 +269,7 @@ TEST_F(CoplanarCutout, CuttingOutOfATarget) {
         EXPECT_EQ(before, Counters());
       } else {
         ASSERT_NE(nullptr, r);
-        EXPECT_EQ(c.pieces, ChainLength(r));
+        EXPECT_EQ(c.parts, ChainLength(r));
         EXPECT_NEAR(c.area, ChainArea(r, f), 1e-9);
         int i = 0;
         for (Node* n = r; n; n = n->link, ++i) {
@@ -280,8 +280,8 @@ TEST_F(CoplanarCutout, CuttingOutOfATarget) {
           EXPECT_EQ(bWinding, p->attr & (kPolyWindingA | kPolyWindingB));
           EXPECT_EQ("", ListFaults(p));
           EXPECT_EQ("", ViewFaults(p));
-          if (i < (int)c.holesPerPiece.size()) {
-            EXPECT_EQ(c.holesPerPiece[i], ChainLength(p->chain));
+          if (i < (int)c.holesPerPart.size()) {
+            EXPECT_EQ(c.holesPerPart[i], ChainLength(p->chain));
           }
           for (Node* h = p->chain; h; h = IsLastSibling(h) ? nullptr : h->link) {
             POLY* hole = static_cast<POLY*>(h);
