@@ -88,8 +88,8 @@ void SetViewMatrix(const Matrix4* matrix);
 // Projects a point for the current view into its projected field and sets its view stamp,
 // unless it was already projected for this generation.
 void ProjectVertex(VRTX* point);
-// Brings a polygon's projection (its points and holes, its screen box) up to date; the model
-// box of its points as well when its stamp is 0.
+// Brings a polygon's projection (its points and holes, its screen box) up to date; with a
+// stamp of 0 its points are projected anew and its model box is set as well.
 void UpdatePolyView(POLY* polygon);
 
 // The cursor's position in the view, in screen pixels.
@@ -146,7 +146,8 @@ void MarkPolyRedraw(const POLY* polygon);
 // draw them once it exists.
 // ---------------------------------------------------------------------------------------------
 
-// Projects the polygon's points and puts it into the depth list (once), growing the model box.
+// Brings the polygon's projection up to date and puts it into the depth list (once, at its end
+// while no ordering strategy is built), growing the model box.
 void InsertDepthList(POLY* polygon);
 // The outlines and marks drawn into the highlight layer.
 void DrawPolyEdges(POLY* polygon, int colour, int mode);

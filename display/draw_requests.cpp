@@ -1,5 +1,5 @@
 // The drawing requests of the model store while the drawing engine is not built: polygons
-// enter the depth list with their points projected, and outline requests are counted for the
+// enter the depth list with their projection brought up to date, and outline requests are counted for the
 // view that will carry them out.
 #include "display/display.h"
 
@@ -7,8 +7,7 @@
 
 void InsertDepthList(POLY* polygon) {
   if (!polygon) return;
-  for (EDGE* e = polygon->edges; e; e = e->next)
-    if (e->point) ProjectVertex(e->point);
+  UpdatePolyView(polygon);
   AppendDepthList(polygon);
 }
 

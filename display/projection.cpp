@@ -32,13 +32,18 @@ static void Widen(Vec3* min, Vec3* max, const Vec3* p) {
   if (p->z > max->z) max->z = p->z;
 }
 
-void UpdatePolyView(POLY* polygon) {
-  if (!polygon || polygon->viewStamp == ViewGeneration) return;
+// A stamp of 0 on the polygon forces its points to be projected again as well, and brings its
+// model box up to date. The walk is bounded by the vertex count, so that a ring closed for
+// the coplanar kernel's tracing is still walked once.
+static void UpdateOneView(POLY* polygon) {
+  if (polygon->viewStamp == ViewGeneration) return;
   bool withModelBox = polygon->viewStamp == 0;
   Vec3 smin = {kNoValue, kNoValue, kNoValue}, smax = {-kNoValue, -kNoValue, -kNoValue};
   Vec3 mmin = smin, mmax = smax;
-  for (EDGE* e = polygon->edges; e; e = e->next) {
+  int n = 0;
+  for (EDGE* e = polygon->edges; e && n < polygon->count; e = e->next, ++n) {
     if (!e->point) continue;
+    if (withModelBox) e->point->viewStamp = 0;
     ProjectVertex(e->point);
     Widen(&smin, &smax, &e->point->proj);
     Widen(&mmin, &mmax, &e->point->pos);
@@ -50,8 +55,14 @@ void UpdatePolyView(POLY* polygon) {
     polygon->boxMax = mmax;
   }
   polygon->viewStamp = ViewGeneration;
+}
+
+// The polygon and each of its holes, each by its own stamp.
+void UpdatePolyView(POLY* polygon) {
+  if (!polygon) return;
+  UpdateOneView(polygon);
   for (Node* h = polygon->chain; h; h = IsLastSibling(h) ? nullptr : h->link)
-    UpdatePolyView(static_cast<POLY*>(h));
+    UpdateOneView(static_cast<POLY*>(h));
 }
 
 // The crossing-number test of the cursor against the projected outline.

@@ -561,3 +561,81 @@ int IsClosableCommand(POLY* polygon);
 POLY* CloseDrawnPoly(POLY* polygon, int mode);
 // Reverses the vertex order; each edge keeps its flags, attribute and roof parameter.
 POLY* ReversePoly(POLY* polygon);
+
+// The coplanar polygon kernel (coplanar_kernel.cpp). Polygons of one plane are compared in a
+// frame of that plane: a frame projection writes (u, v, w) into each point's projected field
+// (the working coordinates), the frame extent into the polygon's screen box and 0 into both
+// view stamps, until the caller brings the view up to date again (UpdatePolyView). While an
+// operation runs, a closed vertex list may be a ring, and EDGE flag 0x08 marks an
+// intersection node whose partner field names the node at the same point in the other
+// outline; flag 0x40 is the tracers' visited mark.
+// ---------------------------------------------------------------------------------------------
+
+struct PLANE;
+struct Node;
+
+const double kCoplanarTol = 1e-6;  // planarity of projections and intersection tests
+
+// 1 when every point lies within kCoplanarTol of the plane, else 0. Holes are not touched.
+int ProjectPolyToFrame(POLY* poly, PLANE* plane);
+// The same with the frame given as origin, u axis and normal (v axis = normal x u axis).
+int ProjectPolyToAxes(POLY* poly, const Vec3 frame[3]);
+// 1 inside, 0 outside (and for an open polygon), -1 on an edge, -2 at a vertex, from the
+// working coordinates of the polygon and, unless outerOnly, of its holes.
+int PointInPoly(POLY* poly, double x, double y, int outerOnly);
+// The ring form of a closed, non-empty vertex list (last.next = first, first.prev = last),
+// and back; other polygons are left alone.
+void CloseVrtxRing(POLY* poly);
+void OpenVrtxRing(POLY* poly);
+// 1 when segment a-b meets segment c-d, with the parameters along each; 0 otherwise and for
+// c-d lying on the line a-b.
+int SegmentsIntersect2D(const double a[2], const double b[2], const double c[2],
+                        const double d[2], double* tAB, double* tCD);
+// The number of crossing pairs inserted into two polygons projected into one frame; 0 when
+// none, when either view stamp is not 0 or the frame extents lie apart, and after an
+// allocation failure (warning 9243/9001, both outlines left without nodes). While the Join
+// tool (sub tool 4530) is current every touch is inserted, crossing or not.
+int IntersectPolys(POLY* a, POLY* b);
+// Removes the intersection nodes that IntersectPolys inserted and clears the marks of the
+// others; a node at one of the polygon's own corners keeps its cell. A ring left closed is
+// opened with warning 9245/9246; a count that differs from the cells is reported (9245/9247).
+void RemoveIntersectionVrtx(POLY* poly);
+// A new open list copying the cells from start to end (null: to the list end; start itself:
+// once around the ring), each holding the same point; intersection nodes only as start or
+// end, unmarked. Null when a cell cannot be had.
+EDGE* CopyVrtxChain(EDGE* start, EDGE* end, int forward);
+// 1 when the outline leaves the other polygon forward from the node, 0 backward, -1 when
+// both neighbouring edges lie on its border.
+int ExitDirection(EDGE* node, POLY* other);
+// 1 when poly carries no intersection node and lies inside outer (an empty poly counts).
+int InsideWithoutCrossing(POLY* outer, POLY* poly);
+// 1 when the points are closer than kGeomTol.
+int SamePoint3D(const double p[3], const double q[3]);
+
+// ---------------------------------------------------------------------------------------------
+// Coplanar cut-out, union and difference (coplanar_cutout.cpp). Results are loose chains of
+// new polygons through their node link, the first polygon first; holes hang in each result's
+// hole chain. The inputs are never changed: the operations work on copies.
+// ---------------------------------------------------------------------------------------------
+
+// One loop of the union outline, or of owner without other, traced from the cell's nearest
+// intersection node backwards; an open list, or null when the trace fails (a visited node met
+// again, or no way out of a node). At a node that is only a touch, where the outline walked
+// goes on bounding the result or runs on together with the other one, the walk stays on it.
+EDGE* TraceUnion(EDGE* cell, POLY* owner, POLY* other);
+EDGE* TraceDifference(EDGE* cell, POLY* owner, POLY* other);
+// The closed loops of the union of two polygons carrying intersection nodes, the outer loop
+// first, on p's plane; null when a trace fails.
+POLY* UnionPolys(POLY* p, POLY* q);
+// The closed polygons covering r without c, on r's plane; null when a trace fails.
+POLY* SubtractPolys(POLY* r, POLY* c);
+// 1 for a closed polygon that is neither a hole nor flagged 0x01 or 0x08, whose father is a
+// parcel, slab, wall, roof or object.
+int IsCuttablePoly(Node* poly);
+// The polygons that replace the target when the closed cutter is cut out of it (the target's
+// holes merged or dropped where the cutter meets them), or null when nothing changes.
+POLY* MergeTwoPolys(POLY* cutter, POLY* target);
+// Cuts the cutter out of the target, or out of every cuttable polygon of its plane that
+// overlaps it when target is null, and puts each result in the model in the target's place;
+// the number of polygons replaced.
+int MergeWithOverlapping(POLY* cutter, POLY* target);

@@ -120,3 +120,14 @@ void CopyElemSubtree(Node* node, Node* copy, int withObjects);
 // level and every point under it by height (a point shared by several polygons once), and each
 // of its polygons is fitted to its plane again.
 void ShiftFloor(FLOOR* floor, double height, int levels);
+
+// Putting new polygons into the model (insert_polys.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Puts a loose chain of new polygons into the model in the target polygon's place: each enters
+// the depth list, one off its plane (0x20) is listed on the HyperPlane, active ones (0x08)
+// join the active list, state bits 0x01 and 0x04 are cleared on them, their cells and points;
+// then the replacement is made through PushReplacePoly (recorded while undo recording is on),
+// which moves the target's placed objects to the first new polygon and deletes or holds the
+// target.
+void InsertPolysInModel(POLY* target, POLY* chain);

@@ -246,10 +246,18 @@ void FinishInputPoly(int result, POLY* polygon) {
   LinkNewElems(0);
   if (CurSubTool == kSubHole) {
     // the hole tool: the outline is closed and cut out of the overlapping polygons of its
-    // plane by the coplanar cut-out, which is not wired in here; an unmarked outline goes
+    // plane; one taken from the model stays (active only while it cuts), a drawn one goes
     if (polygon) {
       polygon->attr |= kPolyClosed;
-      if (!(polygon->state & kStateMark)) DeletePoly(polygon);
+      if (polygon->state & kStateMark) {
+        bool wasActive = (polygon->state & kStateActive) != 0;
+        polygon->state |= kStateActive;
+        MergeWithOverlapping(polygon, nullptr);
+        if (!wasActive) polygon->state &= (uint8_t)~kStateActive;
+      } else {
+        MergeWithOverlapping(polygon, nullptr);
+        DeletePoly(polygon);
+      }
     }
     DrawModel(&ModelHead);
     CloseUndoStep();
@@ -300,8 +308,8 @@ void BuildFromActive() {
     ActiveCell = cell;
     polygon->state |= kStateMark;
     if (CurSubTool == kSubHole) {
-      // closed for the coplanar cut-out, which is not wired in here
       if (IsClosableCommand(polygon)) CloseDrawnPoly(polygon, 0);
+      made += MergeWithOverlapping(polygon, nullptr);
     } else {
       Node* element = BuildElemForTool(polygon);
       if (element) {

@@ -377,6 +377,29 @@ TEST_F(ElemBuilders, WithoutADrawingTheActivePolygonsAreBuilt) {
   MarkDisplay = 1;
 }
 
+TEST_F(ElemBuilders, TheHoleToolCutsTheDrawnOutlineOutOfTheSlabBelowIt) {
+  Tools(kMainSlab, kSubSlab);
+  FinishInputPoly(2, Drawn(0, 0, 10, 10));
+  std::vector<Node*> slabs = NodesOfKind(&ModelHead, kKindSlab);
+  ASSERT_EQ(slabs.size(), 1u);
+  int polys = LiveCounters[kCountPoly];
+  Tools(kMainSlab, kSubHole);
+  // the drawing tool hands over an outline on its plane
+  POLY* cutter = CloseDrawnPoly(Drawn(2, 2, 3, 3), kCloseFitPlane);
+  ASSERT_NE(cutter, nullptr);
+  FinishInputPoly(2, cutter);
+  std::vector<POLY*> faces = PolysOf(slabs[0]);
+  ASSERT_EQ(faces.size(), 1u);
+  ASSERT_NE(faces[0]->chain, nullptr);
+  POLY* hole = faces[0]->chain;
+  EXPECT_TRUE(IsLastSibling(hole));
+  EXPECT_TRUE(hole->attr & kPolyHole);
+  EXPECT_EQ(hole->count, 4);
+  EXPECT_EQ(Points(faces[0]).size(), 4u);
+  EXPECT_EQ(LiveCounters[kCountPoly], polys + 1);  // the new face and its hole; outline gone
+  EXPECT_EQ(NodesOfKind(&ModelHead, kKindSlab).size(), 1u);
+}
+
 TEST_F(ElemBuilders, TheHoleToolMakesNoElement) {
   Tools(kMainSlab, kSubHole);
   int polys = LiveCounters[kCountPoly];

@@ -1,0 +1,51 @@
+// Putting a chain of new polygons into the model in the place of a target polygon: the new
+// polygons enter the depth list, the HyperPlane's list and the active list as they need, and
+// the target is replaced through the undo recording of the model store.
+#include "interaction/interaction.h"
+
+#include "display/display.h"
+
+static const uint8_t kStateSelUndoBits = 0x01 | 0x04;
+
+static void ClearSelUndoBits(POLY* polygon) {
+  polygon->state &= (uint8_t)~kStateSelUndoBits;
+  for (EDGE* e = polygon->edges; e; e = e->next) {
+    e->flags &= (uint8_t)~kStateSelUndoBits;
+    if (e->point) e->point->flags &= (uint8_t)~kStateSelUndoBits;
+  }
+}
+
+static void EnterModelLists(POLY* polygon, bool first) {
+  InsertDepthList(polygon);
+  if ((polygon->attr & kPolyOnHyperPlane) && HyperPlane && polygon->plane != HyperPlane)
+    AddLinkUnique(&HyperPlane->members, polygon);
+  if (polygon->state & kStateActive) {
+    if (first)
+      SetActive(polygon);
+    else
+      AddActiveUnique(polygon);
+  }
+  ClearSelUndoBits(polygon);
+}
+
+void InsertPolysInModel(POLY* target, POLY* chain) {
+  if (!target || !chain) return;
+  bool first = true;
+  for (Node* n = chain; n; n = n->link) {
+    POLY* p = static_cast<POLY*>(n);
+    EnterModelLists(p, first);
+    for (Node* h = p->chain; h; h = IsLastSibling(h) ? nullptr : h->link) {
+      POLY* hole = static_cast<POLY*>(h);
+      if (hole->state & kStateActive) AddActiveUnique(hole);
+      ClearSelUndoBits(hole);
+    }
+    first = false;
+  }
+  // While recording, the target's library link is cut first. PushReplacePoly moves the chain
+  // into the target's owner, carries the target's placed
+  // objects over to the first new polygon, and holds the target for undo while recording is
+  // on; otherwise the target is deleted at once.
+  RemoveDepthList(target);
+  if (UndoRecordingOn()) CutLibLink(target);  // the replaced face no longer matches its library
+  PushReplacePoly(target, chain);
+}
