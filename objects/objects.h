@@ -45,6 +45,9 @@ struct InstParams {
 
 // Frees the change list, the colour table and the block, and clears the object's pointer.
 void FreeInstParams(OBJCT* object);
+// Writes the object's block into the current model file (292 zero bytes when it has none),
+// then its colour runs; 1, or 0 for a null object.
+int SaveInstParams(OBJCT* object);
 
 // The library element being edited (lib_elems.cpp), or null.
 extern OpenedLibElem* CurLibElem;

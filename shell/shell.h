@@ -92,3 +92,8 @@ void SetModelModified();
 // and the model was modified; with a negative SavingTime the question 9154/9155 (the interval in
 // minutes) comes first and only Yes goes on. 1 when the model is to be saved (save mode 3).
 int AutoSaveAction();
+// The current model file name (a MAX_PATH buffer, empty for a new model) (model_file_name.cpp).
+char* GetDefaultModelName();
+// Copies name into out (MAX_PATH bytes) with its extension replaced by extension, or with a
+// point and the extension appended when it has none.
+void ReplaceExtension(char* out, const char* name, const char* extension);

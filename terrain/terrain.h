@@ -6,3 +6,15 @@
 
 extern TRRN* CurTerrain;     // null when the model has no terrain
 extern TRRN* SecondTerrain;  // the second terrain of the current one, or null
+
+// One point of a terrain's grid, as far as the model file keeps it.
+struct TerrainPoint {
+  Vec3 pos;
+  uint8_t edge;      // parcel-edge byte
+  uint8_t flags;     // 0x04, 0x08: the cell's diagonal
+  uint16_t attr[2];  // colour or texture of the two triangles of the cell
+};
+
+// Writes the terrain's Nu x Nv grid points into the current model file, row by row, as
+// 30-byte records; nothing for a terrain without points.
+void SaveTerrainGrid(const TRRN* terrain);
