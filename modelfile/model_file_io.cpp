@@ -48,7 +48,15 @@ void CloseModelFileHandle(int32_t handle) {
   if (handle != HFILE_ERROR) _lclose(static_cast<HFILE>(handle));
 }
 
+// While a whole file is being written, the first short write is the last one asked about:
+// the rest of that file is not written (the file is lost anyway), so the user is not asked
+// once per field.
+static bool abandonWrites = false;
+
+void SetAbandonWritesAfterFailure(bool on) { abandonWrites = on; }
+
 int ModelWrite(uint32_t count, const void* buffer) {
+  if (abandonWrites && writeFailed) return 2;
   UINT written = HFILE_ERROR;
   if (modelFile != HFILE_ERROR)
     written = _lwrite(static_cast<HFILE>(modelFile), static_cast<LPCCH>(buffer), count);

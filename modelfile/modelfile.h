@@ -39,6 +39,9 @@ int32_t ModelSeek(int32_t offset);                   // new position, or 2 after
 bool ModelWriteFailed();
 bool ModelReadFailed();
 void ClearModelFileErrors();
+// While on, a write after a failed one does nothing and returns 2 without a box: a writer of a
+// whole file (SaveModel) stops writing at the first short write the user went on from.
+void SetAbandonWritesAfterFailure(bool on);
 
 // ---------------------------------------------------------------------------------------------
 // File forms of the model's records. Packed, little-endian, fixed-width: the 64-bit and the
@@ -262,3 +265,51 @@ void* IndexToAddr(int type, int32_t index);
 Node* GetNode(uint8_t kindByte, int32_t index);
 LINK* ReadLinkList();
 void RecordSizeWarning(int textId);
+
+// ---------------------------------------------------------------------------------------------
+// The model file and its writer (save_model.cpp, model_sections.cpp, text_dump.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The free text kept with the model: at most 255 characters.
+const int kModelNoteSize = 256;
+extern char ModelNote[kModelNoteSize];
+// 0 while a model file is being written or read, 1 otherwise.
+extern uint8_t ModelReady;
+
+// The header line: the product field, "#" and the two digits of the save version, the tag
+// ("KXM" binary, "TXT" the text dump) and CR LF.
+extern const char kProductField[];  // 20 characters
+const int kHeaderLineSize = 28;
+// The header table: 64 words; 0 to 20 the counts by index type, 32 + type the record sizes,
+// 31 and 63 the offset and length of an appended private object library.
+const int kHeaderWords = 64, kHeaderSizeWord = 32, kHeaderLibOffsetWord = 31,
+          kHeaderLibLengthWord = 63;
+
+// Writes the model into the open file in the save mode in force (kSaveModeBinary or
+// kSaveModeText); parts: kPartModel, kPartTerrain, kPartTexture. The file becomes the current
+// model file and stays so. True only when everything was written: false when there was
+// nothing to write (no part left), the save trace could not be created, the index tables
+// could not be had, or a write fell short (also after Cancel on the short-write box).
+bool SaveModel(int32_t file, int parts);
+// Saves into a new work file in the target's folder and, only when SaveModel succeeded and the
+// file was closed, puts it in the target's place; otherwise the work file is removed and an
+// existing target stays as it was, byte for byte.
+bool SaveModelToPath(const char* path, int parts);
+
+// Pieces of the writer shared with the library-element records: the record writers of the
+// vertices, planes and polygons (with their edges), and the fields they compute.
+LinkPart MakeLinkPart(const Node* node);
+void WriteVrtxRecord(const VRTX* point);
+void WritePlaneRecord(const PLANE* plane);
+void WritePolyRecord(POLY* polygon);
+uint8_t PlaneFileFlags(const PLANE* plane, const char* name);
+int32_t PolyPlaneIndex(const POLY* polygon);
+uint8_t PolyFileDrawFlags(const POLY* polygon);
+// The sections from "#VRTX" to "#TERRAIN", the current-context block with the active list, and
+// the animation pairs with their terminator.
+void WriteModelSections(int parts);
+void WriteContextBlock();
+void WriteAnimPairs();
+// The text dump: the "MODE:" and count lines, then every record as text.
+void WriteDumpHeader(int parts);
+void WriteModelDump(int parts);
