@@ -56,3 +56,21 @@ extern Vec3 ViewDirection;
 // The eye side of a plane: 1 when the view direction and the plane's normal point the same
 // way (positive dot product), else 0.
 int PlaneFacesEye(const PLANE* plane);
+
+// ---- display modes, background and palette pens (display_modes.cpp) -------------------------
+
+// The display switches that the menu commands 241 to 244 change.
+const int kDisplayShaded = 0, kDisplayHidden = 1, kDisplayContours = 2, kDisplayFourth = 3;
+extern int32_t DisplaySwitches[4];
+// The smooth-shading switch (menu command 245): -1 only asks; returns the previous value.
+int SetSmoothShading(int value);
+// The background drawing mode (the Grid Setup option DrawGridType).
+extern int32_t BgDrawMode;
+void SetBgDrawMode(int mode);
+// Makes the one-pixel pen of a palette slot again after its colour changed; null when there is
+// no palette or the slot is out of range.
+HPEN CreateIndexPen(int index);
+HPEN GetIndexPen(int index);
+// Invalidates the whole view window; nothing while there is none.
+extern HWND ViewWindow;
+void DrawFullPicture();

@@ -13,6 +13,7 @@ constexpr int kMsgShortRead = 9003;
 constexpr int kMsgShortWrite = 9004;
 constexpr int kCaptionReading = 9008;
 constexpr int kCaptionWriting = 9009;
+constexpr int kMsgDamagedData = 9012;
 
 int32_t saveVersion = kSaveVersion;
 int32_t modelFile = HFILE_ERROR;
@@ -89,4 +90,10 @@ bool ModelReadFailed() { return readFailed; }
 void ClearModelFileErrors() {
   writeFailed = false;
   readFailed = false;
+}
+
+void ReportDamagedData() {
+  if (readFailed) return;
+  readFailed = true;
+  WarningBox(kCaptionReading, kMsgDamagedData);
 }

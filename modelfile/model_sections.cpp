@@ -327,7 +327,7 @@ void WriteModelSections(int parts) {
   Section("#POLY", kCountPoly, "Polygons %d\r\n", [](void* n) {
     POLY* p = static_cast<POLY*>(n);
     WritePolyRecord(p);
-    // NOT YET: the per-polygon block (SavePolyBlock) follows each polygon once it is built.
+    SavePolyBlock(p);
   });
   Section("#CNSTR", kCountCnstr, "Constructor groups %d\r\n",
           [](void* n) { WriteCnstr(static_cast<CNSTR*>(n)); });

@@ -47,8 +47,7 @@ static void WriteBinaryHead(int parts) {
   WriteHeaderTable();
   uint32_t version = (uint32_t)GetSaveVersion();
   ModelWrite(sizeof version, &version);
-  // NOT YET: the environment blocks (SaveEnvironment) belong here; they come with the
-  // environment and state blocks, which are not in this build yet.
+  SaveEnvironment();
 }
 
 static void WriteTextHead(int parts) {
@@ -120,12 +119,12 @@ bool SaveModel(int32_t file, int parts) {
         WriteModelSections(parts);
         if (parts & kPartModel) WriteContextBlock();
         WriteAnimPairs();
-        // NOT YET: the layer table (SaveLayers) follows here once the layer table is built.
+        SaveLayers();
       }
       ok = !ModelWriteFailed();
       ClearSavedStringMarks();
       FreeIndexTables();
-      // NOT YET: the closing step of the colour tables (EndColorSave) runs here.
+      EndColorSave();
     }
     SetAbandonWritesAfterFailure(false);
     EndSaveTrace();

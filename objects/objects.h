@@ -52,3 +52,19 @@ int SaveInstParams(OBJCT* object);
 // The library element being edited (lib_elems.cpp), or null.
 extern OpenedLibElem* CurLibElem;
 OpenedLibElem* GetCurLibElem();
+
+// The object-library selection kept in layout files: the library and element names, each
+// written as a u16 length and its characters, and a u16 word. LoadLibSelection keeps what it
+// read until ApplyLibSelection makes it the selection. Load and Skip return 0 for a damaged
+// record (a name longer than kLibNameMax).
+const int kLibNameMax = 259;
+struct LibSelectionRecord {
+  char library[kLibNameMax + 1];
+  char element[kLibNameMax + 1];
+  uint16_t word;
+};
+extern LibSelectionRecord LibSelection;
+void SaveLibSelection();
+int LoadLibSelection();
+int SkipLibSelection();
+void ApplyLibSelection();

@@ -18,3 +18,7 @@ struct TerrainPoint {
 // Writes the terrain's Nu x Nv grid points into the current model file, row by row, as
 // 30-byte records; nothing for a terrain without points.
 void SaveTerrainGrid(const TRRN* terrain);
+
+// Renumbers the triangle attributes of the current terrain through a shade mapping table of
+// count entries; values beyond the table become 0.
+void RemapTerrainAttrs(const int16_t* table, int count);

@@ -27,10 +27,10 @@ namespace model_test {
 // characters a place text keeps in a trace line, 9537 longer than the 127 of a kind text.
 inline std::string StringSource() {
   std::string s = "@header \"^<>|~\"\n9363 \"code %1\"\n";
-  const int numbers[] = {9001, 9010, 9011, 9154, 9170, 9171, 9172, 9175, 9176, 9177, 9178,
-                         9179, 9180, 9181, 9182, 9183, 9184, 9185, 9186, 9189, 9190, 9200,
-                         9201, 9233, 9234, 9270, 9278, 9290, 9292, 9407, 9360, 9400, 9402, 9413,
-                         9603};
+  const int numbers[] = {9001, 9003, 9008, 9010, 9011, 9154, 9170, 9171, 9172, 9175, 9176, 9177,
+                         9178, 9179, 9180, 9181, 9182, 9183, 9184, 9185, 9186, 9189, 9190,
+                         9200, 9201, 9233, 9234, 9270, 9278, 9290, 9292, 9407, 9360, 9400,
+                         9402, 9413, 9603, 9012};
   for (int n : numbers) s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
   s += "9155 \"m9155 %1\"\n";
   for (int n = 9520; n <= 9536; ++n) s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";

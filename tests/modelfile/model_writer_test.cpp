@@ -101,6 +101,9 @@ TEST_F(ModelWriter, AnEmptyModelWritesEveryModelTagAndTheContextBlock) {
   EXPECT_EQ(Int(0) + Int(-1) + Int(-1) + Int(-1) + Int(-1) + Int(0) + Int(-1),
             tail.substr(0, 28))
       << "current plane, parcel, building, floor, slab; no active list; no animation";
+  EXPECT_EQ(Short(256), tail.substr(28, 2)) << "the layer table follows";
+  EXPECT_GE(file.find("#VRTX"), (size_t)(kHeaderLineSize + 1 + 4 + 256 + 4 + kViewBlocksSize))
+      << "the environment blocks come between the version word and the first section";
   EXPECT_EQ(std::string::npos, file.find("#PARCEL"));
 }
 
@@ -128,10 +131,10 @@ TEST_F(ModelWriter, ALineKeepsItsPlaneAndASquareIsWrittenWithout) {
   int32_t linePlane = IndexFromAddr(line->plane, kCountPlane);
   FreeIndexTables();
   std::string polys = Between(Save(kPartModel), "#POLY", "#CNSTR");
-  // each polygon: 28 bytes, 9 per edge
-  size_t lineAt = lineIndex == 0 ? 0 : 28 + 4 * 9;
-  size_t squareAt = lineIndex == 0 ? 28 + 2 * 9 : 0;
-  ASSERT_EQ(28u + 2 * 9 + 28 + 4 * 9, polys.size());
+  // each polygon: 28 bytes, 9 per edge, then its per-polygon block (a flag byte 0 here)
+  size_t lineAt = lineIndex == 0 ? 0 : 28 + 4 * 9 + 1;
+  size_t squareAt = lineIndex == 0 ? 28 + 2 * 9 + 1 : 0;
+  ASSERT_EQ(28u + 2 * 9 + 1 + 28 + 4 * 9 + 1, polys.size());
   EXPECT_GE(linePlane, 0);
   EXPECT_EQ(linePlane, Word(polys, lineAt + 15));
   EXPECT_EQ(-1, Word(polys, squareAt + 15));
@@ -158,8 +161,9 @@ TEST_F(ModelWriter, APolygonRecordAndItsEdgesHoldEveryField) {
                      Int(-1) + Int(0) + Short(2) + std::string(1, (char)p->state) + "\x80\x12\x07" +
                      Short(-3) + "\x09";
   EXPECT_EQ(0x50, p->state);
-  ASSERT_EQ(28u + 18, polys.size());
+  ASSERT_EQ(28u + 18 + 1, polys.size());
   EXPECT_EQ(want, polys.substr(0, 28));
+  EXPECT_EQ(std::string(1, '\0'), polys.substr(46)) << "an empty per-polygon block";
   EXPECT_EQ(Int((int32_t)0xA1B2C3D4) + "\x21", polys.substr(28, 5));
 }
 
