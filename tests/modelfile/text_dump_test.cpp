@@ -121,6 +121,47 @@ TEST_F(TextDump, EdgeLinesBreakAfterTheFourthAndThenEveryFifthEdge) {
   EXPECT_EQ(edges.size() - 2, second) << edges;
 }
 
+TEST_F(TextDump, PointListsBreakAfterTheTwelfthPointAndThenEveryFifteenth) {
+  struct Case {
+    int points;
+    std::vector<int> perLine;  // points on each line of the list
+  };
+  const Case cases[] = {{0, {0}}, {12, {12}}, {13, {12, 1}}, {27, {12, 15}}, {28, {12, 15, 1}}};
+  for (const Case& c : cases) {
+    ResetModel();
+    ResetModelGlobals();
+    CVRTX* set = NewCvrtx();
+    for (int k = 0; k < c.points; ++k) {
+      LINK* cell = NewLink();
+      cell->item = NewVrtx();
+      cell->next = set->points;
+      set->points = cell;
+    }
+    LinkChild(&CnstrHead, set);
+    std::string text = Dump(kPartModel);
+    size_t at = text.find("\r\nCVRTX   0 next(CNSTRHEAD) pln( -1) LAST\r\n   Number");
+    ASSERT_NE(std::string::npos, at) << c.points;
+    std::string list = text.substr(at + 2, text.find("AnimHead", at) - at - 2);
+    std::vector<std::string> lines;
+    for (size_t from = list.find("\r\n") + 2, end; (end = list.find("\r\n", from)) != std::string::npos;
+         from = end + 2)
+      lines.push_back(list.substr(from, end - from));
+    ASSERT_EQ(c.perLine.size(), lines.size()) << c.points << ":\n" << list;
+    for (size_t l = 0; l < lines.size(); ++l) {
+      std::string line = lines[l];
+      std::string head = l == 0 ? "   Number" : "   ";
+      EXPECT_EQ(0u, line.find(head)) << line;
+      if (l == 0) line = line.substr(std::string("   Number 13:").size());
+      else line = line.substr(3);
+      // each point " %3d" and a blank after it, but for the point that ends a full line
+      int k = c.perLine[l];
+      bool full = k == (l == 0 ? 12 : 15);
+      size_t width = 5 * k - (full ? 1 : 0);
+      EXPECT_EQ(width, line.size()) << c.points << " line " << l << ": '" << line << "'";
+    }
+  }
+}
+
 TEST_F(TextDump, ALibraryInstanceHasNoPolygonFieldAndShowsItsNamesAndMatrix) {
   OBJCT* instance = NewObject();
   PutText("Chairs.lib", &instance->libName);
