@@ -113,3 +113,65 @@ TexMapping* CurTexMapping();
 // Gives the polygon the mapping (mask 0: whole; else the parts whose bits 0x01 .. 0x10 are set),
 // or with remove set drops the polygon's own mapping. 1 when something changed.
 int SetPolyTexMapping(POLY* polygon, const TexMapping* mapping, int remove, int mask);
+
+// The main palette (main_palette.cpp)
+// ---------------------------------------------------------------------------------------------
+
+#include <windows.h>
+
+// The palette slots that the colour options fill, in the order the settings blocks store them.
+enum PaletteSlot {
+  kSlotBg, kSlotDraw, kSlotNet, kSlotGrid, kSlotDarkNet, kSlotHi1a, kSlotHi1b, kSlotHi2a,
+  kSlotHi2b, kSlotHi3a, kSlotHi3b, kSlotOrigo, kSlotCursor, kSlotInvDraw, kSlotRubber,
+  kSlotRubber1, kSlotConstr, kSlotConstr1, kSlotHandle, kSlotSky, kSlotSun, kSlotXNet,
+  kSlotXGrid, kPaletteSlotCount
+};
+
+// The program's logical palette: the slots' red, green and blue and the palette object made
+// from them. Null before start-up made it.
+struct MainPaletteRecord {
+  PALETTEENTRY entries[kPaletteSlotCount];
+  HPALETTE handle;
+};
+extern MainPaletteRecord* MainPalette;
+// Makes the palette from the colour options (null when memory runs out); frees it.
+MainPaletteRecord* InitMainPalette();
+void FreeMainPalette();
+// A slot's colour as red + 256 green + 65536 blue; 0 without a palette.
+uint32_t PaletteSlotWord(int slot);
+void SetPaletteSlotWord(int slot, uint32_t word);
+// Makes the palette object anew from the entries.
+void RemakePaletteObject();
+
+// ---------------------------------------------------------------------------------------------
+// Colour tables in files and their conversion tables (colour_tables_io.cpp)
+// ---------------------------------------------------------------------------------------------
+
+const int kWireTableSize = 256;  // wire entries are bytes
+
+// The colour tables of the current file: paramsForm 0 the model-file form, 1 the parameter
+// form of layout files and library elements. This program keeps the colour tables' sizes and
+// the current colours there: i32 shade count, i32 wire count, i32 current shade, i32 current
+// wire. LoadColors builds the tables that convert the file's colour numbers into the running
+// ones and keeps them until FreeColorConv; it returns 0 for a damaged block.
+void SaveColors(int version, int paramsForm);
+int LoadColors(int version, int paramsForm);
+int SkipColors(int version, int paramsForm);
+bool HaveColorConv();
+void FreeColorConv();
+// The polygon's wire and shade entries through the conversion tables; a value still beyond
+// the running tables becomes 0.
+struct POLY;
+void ConvertPolyColors(POLY* polygon);
+// The terrain's attributes renumbered through the shade conversion table, when there is one.
+void ApplyColorConvToTerrain();
+
+// The texture mapping of the per-polygon block: a size byte (40, or 0 when the polygon has
+// none) and the record. LoadTexMapping reads it into the polygon's attachment, which must exist.
+void SaveTexMapping(const POLY* polygon);
+int LoadTexMapping(POLY* polygon);
+int SkipTexMapping();
+
+// The shade of a main tool in BuildDefaults becomes the current shade; a main tool without a
+// shade of its own changes nothing.
+void SelectMainToolShade(int mainTool);

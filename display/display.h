@@ -152,3 +152,18 @@ void InsertDepthList(POLY* polygon);
 // The outlines and marks drawn into the highlight layer.
 void DrawPolyEdges(POLY* polygon, int colour, int mode);
 void MarkCnstr(Node* constructor);
+
+// ---- display modes, background and palette pens (display_modes.cpp) -------------------------
+
+// The display switches that the menu commands 241 to 244 change.
+const int kDisplayShaded = 0, kDisplayHidden = 1, kDisplayContours = 2, kDisplayFourth = 3;
+extern int32_t DisplaySwitches[4];
+// The smooth-shading switch (menu command 245): -1 only asks; returns the previous value.
+int SetSmoothShading(int value);
+// The background drawing mode (the Grid Setup option DrawGridType).
+extern int32_t BgDrawMode;
+void SetBgDrawMode(int mode);
+// Makes the one-pixel pen of a palette slot again after its colour changed; null when there is
+// no palette or the slot is out of range.
+HPEN CreateIndexPen(int index);
+HPEN GetIndexPen(int index);

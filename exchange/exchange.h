@@ -6,9 +6,10 @@
 
 #include "model/model.h"
 
-// One exchange data block: a block of Allocate whose data follows this head.
+// One exchange data block: a block of Allocate whose size bytes of data follow this head.
 struct ExchangeBlock {
   ExchangeBlock* next;
+  uint32_t size;
 };
 extern ExchangeBlock* ExchangeBlocks;
 extern int32_t ExchangeBlockCount;
@@ -20,3 +21,14 @@ void FreeExchangeBlocks();
 // unit normal and offset in equation; 0 (equation untouched) for fewer than three vertices, no
 // normal, or a vertex more than 1e-5 off the result.
 int BestFitPlane(const POLY* polygon, PlaneEq* equation);
+
+// A new exchange data block of size bytes (zeroed), listed in ExchangeBlocks; null when memory
+// runs out.
+ExchangeBlock* NewExchangeBlock(uint32_t size);
+
+// The exchange data of the per-polygon block, kept in the polygon's attachment: u32 size, then
+// the data. LoadExchangeData needs the attachment; without one, or when no block can be had, the
+// data are read past. Load and Skip return 0 for a short or damaged record.
+void SaveExchangeData(const POLY* polygon);
+int LoadExchangeData(POLY* polygon);
+int SkipExchangeData();

@@ -15,14 +15,6 @@
 
 int ElemSwitch = 1;
 char PromptText[256] = "";
-static int PolyDrawStyle = kPolyStyleFirst;
-
-int SetPolyDrawStyle(int value) {
-  int old = PolyDrawStyle;
-  if (value >= 0) PolyDrawStyle = value;
-  return old;
-}
-
 void PromptPrintf(int id, ...) {
   char* format = GetMessageText(id);
   if (!format) {

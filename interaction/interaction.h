@@ -89,9 +89,8 @@ void CallRubber(int code, int value, int flags);
 
 // Non-zero when the current tool turns a finished drawn polygon into an element.
 extern int ElemSwitch;
-// The polygon drawing style (359 to 362); a negative value only asks. The previous style.
+// The first polygon drawing style (359 to 362; SetPolyDrawStyle sets and asks it).
 const int kPolyStyleFirst = 359;
-int SetPolyDrawStyle(int value);
 // The prompt of the status line: PromptPrintf formats string id as a printf format;
 // ShowCurrentPrompt shows the current tool's prompt (empty while the tool table is not built).
 extern char PromptText[256];
@@ -131,3 +130,42 @@ void ShiftFloor(FLOOR* floor, double height, int levels);
 // which moves the target's placed objects to the first new polygon and deletes or holds the
 // target.
 void InsertPolysInModel(POLY* target, POLY* chain);
+
+// Sun, drawing styles and select switches (tool_settings.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The sun: direction times distance, the unit direction and the distance.
+struct SunVectorRecord {
+  Vec3 vector;
+  Vec3 direction;
+  double distance;
+};
+extern SunVectorRecord SunVector;
+// Takes the sun direction and distance from the options.
+void InitSunVector();
+
+// The sun settings of the sun tools: day of the year, local solar time, the site and north.
+struct SunSettingsRecord {
+  int32_t dayIndex;
+  int32_t minutes;
+  double latitude;
+  double longitude;
+  Vec3 north;
+};
+extern SunSettingsRecord SunSettings;
+const int kSunItems[4] = {4234, 4236, 4238, 4240};  // the sun panel's switches in the block
+// The 52-byte sun block of the settings blocks: day index, solar time, latitude, longitude,
+// north direction, then the states of items 4234, 4236, 4238 and 4240.
+void SaveSunState();
+int LoadSunState();
+int SkipSunState();
+// The time-zone offset of the sun tools in minutes.
+void SetTimeZone(int minutes);
+int GetTimeZone();
+
+// The polygon drawing style, 359 to 362: a negative value only asks; returns the previous.
+int SetPolyDrawStyle(int value);
+// The three select-tool switches, bits 0 to 2: a negative value only asks; returns the previous.
+int SetSelectFlags(int bits);
+// The current drawing method: the item id of the pressed drawing-method button.
+extern int CurDrawMethod;

@@ -13,6 +13,7 @@ constexpr int kMsgShortRead = 9003;
 constexpr int kMsgShortWrite = 9004;
 constexpr int kCaptionReading = 9008;
 constexpr int kCaptionWriting = 9009;
+constexpr int kMsgDamagedData = 9012;
 
 int32_t saveVersion = kSaveVersion;
 int32_t modelFile = HFILE_ERROR;
@@ -48,7 +49,15 @@ void CloseModelFileHandle(int32_t handle) {
   if (handle != HFILE_ERROR) _lclose(static_cast<HFILE>(handle));
 }
 
+// While a whole file is being written, the first short write is the last one asked about:
+// the rest of that file is not written (the file is lost anyway), so the user is not asked
+// once per field.
+static bool abandonWrites = false;
+
+void SetAbandonWritesAfterFailure(bool on) { abandonWrites = on; }
+
 int ModelWrite(uint32_t count, const void* buffer) {
+  if (abandonWrites && writeFailed) return 2;
   UINT written = HFILE_ERROR;
   if (modelFile != HFILE_ERROR)
     written = _lwrite(static_cast<HFILE>(modelFile), static_cast<LPCCH>(buffer), count);
@@ -81,4 +90,10 @@ bool ModelReadFailed() { return readFailed; }
 void ClearModelFileErrors() {
   writeFailed = false;
   readFailed = false;
+}
+
+void ReportDamagedData() {
+  if (readFailed) return;
+  readFailed = true;
+  WarningBox(kCaptionReading, kMsgDamagedData);
 }

@@ -39,6 +39,12 @@ int32_t ModelSeek(int32_t offset);                   // new position, or 2 after
 bool ModelWriteFailed();
 bool ModelReadFailed();
 void ClearModelFileErrors();
+// A reader that finds impossible values in what it read (a damaged file) calls this: the
+// sticky read error is set and, unless it was set already, warning 9008/9012 tells the user.
+void ReportDamagedData();
+// While on, a write after a failed one does nothing and returns 2 without a box: a writer of a
+// whole file (SaveModel) stops writing at the first short write the user went on from.
+void SetAbandonWritesAfterFailure(bool on);
 
 // ---------------------------------------------------------------------------------------------
 // File forms of the model's records. Packed, little-endian, fixed-width: the 64-bit and the
@@ -314,3 +320,117 @@ int OldReadAllVrtx();
 int OldReadAllPlane();
 // The trace dump of every point of VrtxHead (the VuserTrace dump bit 0x08000000).
 void TraceAllVrtx();
+
+// The model file and its writer (save_model.cpp, model_sections.cpp, text_dump.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The free text kept with the model: at most 255 characters.
+const int kModelNoteSize = 256;
+extern char ModelNote[kModelNoteSize];
+// 0 while a model file is being written or read, 1 otherwise.
+extern uint8_t ModelReady;
+
+// The header line: the product field, "#" and the two digits of the save version, the tag
+// ("KXM" binary, "TXT" the text dump) and CR LF.
+extern const char kProductField[];  // 20 characters
+const int kHeaderLineSize = 28;
+// The header table: 64 words; 0 to 20 the counts by index type, 32 + type the record sizes,
+// 31 and 63 the offset and length of an appended private object library.
+const int kHeaderWords = 64, kHeaderSizeWord = 32, kHeaderLibOffsetWord = 31,
+          kHeaderLibLengthWord = 63;
+
+// Writes the model into the open file in the save mode in force (kSaveModeBinary or
+// kSaveModeText); parts: kPartModel, kPartTerrain, kPartTexture. The file becomes the current
+// model file and stays so. True only when everything was written: false when there was
+// nothing to write (no part left), the save trace could not be created, the index tables
+// could not be had, or a write fell short (also after Cancel on the short-write box).
+bool SaveModel(int32_t file, int parts);
+// Saves into a new work file in the target's folder and, only when SaveModel succeeded and the
+// file was closed, puts it in the target's place; otherwise the work file is removed and an
+// existing target stays as it was, byte for byte.
+bool SaveModelToPath(const char* path, int parts);
+
+// Pieces of the writer shared with the library-element records: the record writers of the
+// vertices, planes and polygons (with their edges), and the fields they compute.
+LinkPart MakeLinkPart(const Node* node);
+void WriteVrtxRecord(const VRTX* point);
+void WritePlaneRecord(const PLANE* plane);
+void WritePolyRecord(POLY* polygon);
+uint8_t PlaneFileFlags(const PLANE* plane, const char* name);
+int32_t PolyPlaneIndex(const POLY* polygon);
+uint8_t PolyFileDrawFlags(const POLY* polygon);
+// The sections from "#VRTX" to "#TERRAIN", the current-context block with the active list, and
+// the animation pairs with their terminator.
+void WriteModelSections(int parts);
+void WriteContextBlock();
+void WriteAnimPairs();
+// The text dump: the "MODE:" and count lines, then every record as text.
+void WriteDumpHeader(int parts);
+void WriteModelDump(int parts);
+
+// ---------------------------------------------------------------------------------------------
+// Environment and state blocks of model and layout files (environment.cpp, env_blocks.cpp,
+// pref_blocks.cpp, layout_state.cpp, poly_block.cpp)
+// ---------------------------------------------------------------------------------------------
+
+struct POLY;
+struct Matrix4;
+
+// Block sizes.
+constexpr int kViewBlockSize = 182, kDisplayBlockSize = 116, kModeBlockSize = 10,
+              kDefaultsBlockSize = 104, kOldDefaultsBlockSize = 102, kPaletteBlockSize = 92,
+              kOldPaletteBlockSize = 84, kPrefBlockSize = 316;
+constexpr int kViewBlocksSize =
+    kViewBlockSize + kDisplayBlockSize + kModeBlockSize + kDefaultsBlockSize;  // 412
+
+// The restoring flag: 2 while a model file's environment is applied, 1 while a layout file's
+// state is applied (and while the options word is replayed), else 0. The view does not paint
+// while it is set; EndColorLoad clears it.
+extern int32_t RestoringFlag;
+// The environment version of the file being read (the word before the environment in model
+// files; the low 12 bits of the version word in layout files).
+extern int32_t EnvVersion;
+void SetEnvVersion(int32_t version);
+
+// The environment of a model file. LoadEnvironment returns 1, or 0 when a block was short or
+// damaged (the sticky read error is set; what was read before stays applied).
+void SaveEnvironment();
+int LoadEnvironment(int merging);
+
+// The state blocks of layout files. SaveLayoutState makes handle the current model file and
+// writes behind the header. LoadCurrentConfig reads and applies them from handle, or with a
+// handle of 0 or less opens Current.cfg in the program folder, reads its header and closes it
+// (a file that cannot be opened changes nothing). LoadLayoutState reads past them.
+void SaveLayoutState(int32_t handle);
+int LoadCurrentConfig(int32_t handle, int versionWord);
+int LoadLayoutState(int32_t handle, int versionWord);
+void SaveViewBlocks();
+int LoadViewBlocks();
+int SkipViewBlocks();
+
+// The palette block: 23 colour words (21 before version 14); the preference block.
+void SavePaletteColors();
+int LoadPaletteColors(int version);
+void SavePrefBlock();
+int LoadPrefBlock();
+int SkipPrefBlock();
+
+// The words of the display block.
+uint16_t SaveOptionsWord();
+void ApplyOptionsWord(uint16_t word);
+uint16_t SaveGridWord();
+void ApplyGridWord(uint16_t word);
+void SaveSnapValues(float steps[5], float* gridStep, uint8_t* switches);
+void LoadSnapValues(const float steps[5], float gridStep, uint8_t switches);
+
+// The per-polygon block behind each polygon record. ReadPolyBlock reads it for a file of the
+// given version (none before 10); 1, or 0 when it was short or damaged.
+void SavePolyBlock(const POLY* polygon);
+int ReadPolyBlock(POLY* polygon, int version);
+// Gives the polygon an attachment and an extra matrix when missing and copies matrix into it;
+// 0 (nothing copied) when a block could not be had.
+int SetObjectExtraMatrix(POLY* polygon, const Matrix4* matrix);
+
+// The closing steps after the colour tables.
+void EndColorSave();
+void EndColorLoad();

@@ -45,6 +45,9 @@ struct InstParams {
 
 // Frees the change list, the colour table and the block, and clears the object's pointer.
 void FreeInstParams(OBJCT* object);
+// Writes the object's block into the current model file (292 zero bytes when it has none),
+// then its colour runs; 1, or 0 for a null object.
+int SaveInstParams(OBJCT* object);
 
 // The library element being edited (lib_elems.cpp), or null.
 extern OpenedLibElem* CurLibElem;
@@ -52,3 +55,19 @@ OpenedLibElem* GetCurLibElem();
 
 // Cuts the library link of every OBJCT among the node's ancestors (lib_links.cpp).
 void CutAncestorLibLinks(Node* node);
+
+// The object-library selection kept in layout files: the library and element names, each
+// written as a u16 length and its characters, and a u16 word. LoadLibSelection keeps what it
+// read until ApplyLibSelection makes it the selection. Load and Skip return 0 for a damaged
+// record (a name longer than kLibNameMax).
+const int kLibNameMax = 259;
+struct LibSelectionRecord {
+  char library[kLibNameMax + 1];
+  char element[kLibNameMax + 1];
+  uint16_t word;
+};
+extern LibSelectionRecord LibSelection;
+void SaveLibSelection();
+int LoadLibSelection();
+int SkipLibSelection();
+void ApplyLibSelection();

@@ -8,7 +8,7 @@
 
 LayerRecord LayerTable[kLayerCount];
 
-static bool LayersReady = false;
+bool LayerTableReady = false;
 
 void ResetLayers() {
   for (LayerRecord& layer : LayerTable) {
@@ -16,11 +16,11 @@ void ResetLayers() {
     memset(layer.kinds, 1, sizeof layer.kinds);
     layer.name[0] = 0;
   }
-  LayersReady = true;
+  LayerTableReady = true;
 }
 
 int IsKindOnLayer(const Node* element) {
-  if (!LayersReady) ResetLayers();
+  if (!LayerTableReady) ResetLayers();
   const LayerRecord& layer = LayerTable[element->attr];
   if (!(layer.state & kLayerShown)) return 0;
   int kind = NodeKind(element);

@@ -112,8 +112,10 @@ struct LayerRecord {
   char name[256];
 };
 extern LayerRecord LayerTable[kLayerCount];
-// Every layer shown with every kind, without a name.
+// Every layer shown with every kind, without a name. The table is reset so at the first look
+// at it unless LayerTableReady was set (by a reset or by a table read from a file).
 void ResetLayers();
+extern bool LayerTableReady;
 struct Node;
 // Whether the element's layer (its attribute byte) shows elements of its kind: a layer that is
 // not shown shows nothing; a kind without a per-kind byte is shown while its layer is.
@@ -148,19 +150,136 @@ extern int PolySideCount;
 // The mark display of the status line: the active items are shown (and built from) while set.
 extern int MarkDisplay;
 
-// ---- the current view (view_record.cpp) ------------------------------------------------------
 
-// The view record of the view history, 156 bytes, kept whole in model and layout files. Its
-// third field is the changed flag: 1 makes the next drawing of the model compute the view
-// transformation again.
-#pragma pack(push, 1)
+// The current model file name (a MAX_PATH buffer, empty for a new model) (model_file_name.cpp).
+char* GetDefaultModelName();
+// Copies name into out (MAX_PATH bytes) with its extension replaced by extension, or with a
+// point and the extension appended when it has none.
+void ReplaceExtension(char* out, const char* name, const char* extension);
+
+// ---- the view, its home and navigation steps, the grid and snap settings (view_settings.cpp) --
+
+#include "core/vector_math.h"
+
+// The description of a view: eye, target, up vector, projection and zoom of the main view.
 struct ViewRecord {
+  uint16_t reserved0;
+  uint16_t reserved1;
+  int16_t perspective;  // 1 perspective projection, 0 parallel
+  int16_t kind;         // 0 free view; +-1, +-2, +-3 from the x, y, z side; 16 an empty slot
+  int16_t changed;      // 1: the view transformation is rebuilt before the next drawing
+  int16_t zoomOn;       // zoom and pan apply
+  Vec3 eye;
+  Vec3 target;
+  Vec3 up;
+  Vec3 nearNormal;
+  double nearConstant;
+  double fieldOfView;  // degrees
+  double nearDistance;
+  double farDistance;
+  float zoom;
+  float panX;  // pixels
+  float panY;
+  uint32_t reserved2;
+};
+
+// The 156-byte file form of a view record, written whole into model and layout files.
+#pragma pack(push, 1)
+struct ViewRecordFile {
+  uint16_t reserved0;
+  uint16_t reserved1;
   int16_t perspective;
   int16_t kind;
   int16_t changed;
-  uint8_t rest[150];
+  int16_t zoomOn;
+  double eye[3];
+  double target[3];
+  double up[3];
+  double nearNormal[3];
+  double nearConstant;
+  double fieldOfView;
+  double nearDistance;
+  double farDistance;
+  float zoom;
+  float panX;
+  float panY;
+  uint32_t reserved2;
 };
 #pragma pack(pop)
-static_assert(sizeof(ViewRecord) == 156, "a view record is 156 bytes");
-extern ViewRecord CurView;
+static_assert(sizeof(ViewRecordFile) == 156, "the view record is 156 bytes in files");
+void PackViewRecord(ViewRecordFile* out, const ViewRecord* view);
+void UnpackViewRecord(ViewRecord* out, const ViewRecordFile* file);
 
+extern ViewRecord CurView;  // the view the view window shows
+// Non-zero until start-up has finished: setting the home view then sets the current view too.
+extern int StartingUp;
+void GetHomeView(ViewRecord* record);
+void SetHomeView(const ViewRecord* record);
+
+// The navigation steps: turn, target turn, small turn, small target turn, lift, target lift,
+// small lift, small target lift (degrees), zoom nearer, zoom farther, small zoom nearer, small
+// zoom farther (ratios).
+const int kNavStepCount = 12;
+void GetNavSteps(double steps[kNavStepCount]);
+void SetNavSteps(const double steps[kNavStepCount]);
+double GetBirdHeight();
+void SetBirdHeight(double value);
+
+// Perspective of the current view: a negative value only asks; returns the previous state.
+int SetPerspective(int value);
+void TogglePerspective();
+
+// The grid and snap settings in force.
+struct GridSnapStateRecord {
+  double snapSteps[5];  // X, Y, Z, R, B
+  uint8_t snapOn[5];    // the snap step is in force
+  double gridStep;      // grid step of the working-plane symbol
+  double raster[5];     // grid raster sizes X, Y, a third size, R, B
+  uint8_t snapToGrid;
+  uint8_t gridToSnap;
+  uint8_t gridToOrigo;
+  uint8_t fourthGrid;
+};
+extern GridSnapStateRecord GridSnapState;
+
+// Takes the view, navigation, bird-height, grid and snap settings from the options.
+void InitViewSettings();
+
+// Flags of the positioning menu commands (363/364, 365, 366): a negative value only asks;
+// each returns the previous value.
+int SetOneClickFixing(int value);
+int SetAutoRefPoint(int value);
+int SetSpareToggle(int value);
+
+// The coordinate fixings of the status line (items 4006 to 4010) and the fixing condition,
+// saved, changed and put back as one state.
+const int kFixItemFirst = 4006, kFixItemCount = 5;
+struct StatusState {
+  int32_t items[kFixItemCount];
+  int32_t fixing;
+};
+extern int32_t StatusFixing;  // the fixing condition of the status line
+void SaveStatusState(StatusState* state);
+void SetStateItem(StatusState* state, int id, int value);
+void SetStateFixing(StatusState* state, int value);
+void RestoreStatusState(const StatusState* state);
+
+// Runs a menu command of the frame window as if it had been chosen. The commands carried out
+// here: the display modes 241 to 245, the drawing styles 359 to 362, the positioning flags
+// 363 to 366 and the selection switches 562, 564 and 566; others are only announced. The
+// observer, when set, hears of every command first (the demo recorder and tests use it).
+typedef void (*FrameCommandObserver)(int command);
+extern FrameCommandObserver FrameCommandHook;
+void FrameMenuCommand(HWND window, int notify, int command, int lParam);
+
+// Selects and realises the main palette in the frame window; repaints when it changed.
+void RealizeMainPalette(int force);
+
+// ---- the layer table (layer_table.cpp) -------------------------------------------------------
+
+// The table in the current model or layout file: u16 count 256, then per layer its state, seven
+// per-kind bytes, the name length and the name. 0 from LoadLayers and SkipLayers when the table
+// read is damaged (the sticky read error is set).
+void SaveLayers();
+int LoadLayers();
+int SkipLayers(int unused);

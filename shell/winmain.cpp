@@ -71,6 +71,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   ApplyUndoLevels();
   ResetModelGlobals();
   StartTracing(instance, root);
+  StartingUp = 0;
 
   MessageByIdf(0x80, kStartCaption, kStartText, 'ss', GetVersionText(), GetVersionSuffix());
 

@@ -92,3 +92,28 @@ void SetCurSurfacePoly(POLY* polygon);
 struct PLANE;
 void SetSurfaceTempPlane(PLANE* plane);
 bool IsSurfaceTempPlane(const PLANE* plane);
+
+
+// ---------------------------------------------------------------------------------------------
+// Surface and curve records in files (surface_file.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// A curve of n segments (n + 1 nodes) in one block, nodes zeroed; null for n < 0 or when the
+// block could not be had.
+CurveRecord* NewCurve(int32_t n);
+
+// The surface record of the per-polygon block: a present byte (1 when the attachment has
+// patches) with, when present, the tessellation tolerance and the patch records; then a trailer
+// byte. This program keeps no patches yet: it writes present 0, and a file whose present byte
+// is 1 holds patches it cannot read (reported as damaged data, load and skip return 0).
+void SaveSurfaceData(const POLY* polygon);
+int LoadSurfaceData(POLY* polygon);
+int SkipSurfaceData();
+
+// The smooth-curve record of the per-polygon block: i32 n, a 4-byte pointer slot (0), then the
+// n + 1 nodes of 72 bytes (position, outgoing and incoming tangent). LoadCurveRecord gives the
+// polygon the curve read (replacing one it had); a curve that could not be allocated is read
+// past. Load and Skip return 0 for a short or damaged record.
+void SaveCurveRecord(const POLY* polygon);
+int LoadCurveRecord(POLY* polygon);
+int SkipCurveRecord();

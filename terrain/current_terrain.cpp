@@ -14,3 +14,11 @@ void ExchangeTerrains() {
   CurTerrain = other;
   SecondTerrain = old;
 }
+
+// The grid points of this program's terrain carry no triangle attributes yet (the terrain
+// grid records are opaque here), so there is nothing to renumber; the table is only checked.
+void RemapTerrainAttrs(const int16_t* table, int count) {
+  if (!CurTerrain || !table || count <= 0) return;
+  TraceMasked(2, "RemapTerrainAttrs: %d entries, terrain %p keeps its attributes\n", count,
+              (void*)CurTerrain);
+}

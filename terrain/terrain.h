@@ -15,3 +15,19 @@ PARCL* MakeTerrainParcel(POLY* outline);
 // Exchanges the current terrain with its second terrain: the second becomes current and keeps
 // the former current one as its second terrain.
 void ExchangeTerrains();
+
+// One point of a terrain's grid, as far as the model file keeps it.
+struct TerrainPoint {
+  Vec3 pos;
+  uint8_t edge;      // parcel-edge byte
+  uint8_t flags;     // 0x04, 0x08: the cell's diagonal
+  uint16_t attr[2];  // colour or texture of the two triangles of the cell
+};
+
+// Writes the terrain's Nu x Nv grid points into the current model file, row by row, as
+// 30-byte records; nothing for a terrain without points.
+void SaveTerrainGrid(const TRRN* terrain);
+
+// Renumbers the triangle attributes of the current terrain through a shade mapping table of
+// count entries; values beyond the table become 0.
+void RemapTerrainAttrs(const int16_t* table, int count);

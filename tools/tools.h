@@ -97,3 +97,22 @@ POLY* FitRoofOverOutline(POLY* outline, POLY* faces, double cutZ);
 void ReadRoofFitPanel();
 // Welds the points of the elements of a LINK list together.
 void WeldListPoints(LINK* list);
+
+// ---- the light list in files and the camera state (light_file.cpp) ---------------------------
+
+// The light list of the current model file (handle 0) or of another file, put back afterwards:
+// a u16 count, then the 155-byte light records. SaveLights writes every light (all 1) or the
+// selected ones (flag bit 0x02). LoadLights reads a list (versions 6 and later) in file order,
+// each record's link and stamp cleared and its flag bits 0x02 and 0x04 cleared; null when there
+// is none. LinkLoadedLights puts such a list at the end of the model's light list.
+int SaveLights(int32_t handle, int all);
+LightRecord* LoadLights(int32_t handle, int version);
+void LinkLoadedLights(LightRecord* list);
+
+// The saved camera: the eye and target of the current view when SaveCameraState ran.
+struct CameraStateRecord {
+  Vec3 eye;
+  Vec3 target;
+};
+extern CameraStateRecord SavedCamera;
+void SaveCameraState();

@@ -14,7 +14,10 @@ inline std::string StringSource() {
   std::string s = model_test::StringSource();
   const int numbers[] = {9003, 9004, 9005, 9008, 9009, 9016, 9087, 9295, 9296, 9297, 9298,
                          9299, 9300, 9301, 9302, 9303, 9304, 9305, 9306, 9307, 9309};
-  for (int n : numbers) s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
+  // only the numbers the model tests' source does not give already
+  for (int n : numbers)
+    if (s.find("\n" + std::to_string(n) + " ") == std::string::npos)
+      s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
   return s;
 }
 

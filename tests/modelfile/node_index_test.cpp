@@ -160,6 +160,26 @@ TEST_F(NodeIndex, NamedPlanesAndTheWorkingPlaneAreKeptInEverySave) {
   }
 }
 
+TEST_F(NodeIndex, AnObjectPlacedOnAPolygonIsCollectedInEverySave) {
+  POLY* floor = Square(0.5);
+  Elem(NewSlab(), &ModelHead, floor);
+  POLY* hole = Square(0.5);
+  hole->attr |= kPolyHole;
+  floor->chain = hole;
+  hole->link = floor;
+  hole->kind |= kLastSibling;
+  OBJCT* onFloor = Elem(NewObject(), nullptr, Square(2));
+  OBJCT* onHole = Elem(NewObject(), nullptr, Square(3));
+  LinkChild(floor, onFloor);
+  LinkChild(hole, onHole);
+  for (int save = 0; save < 2; ++save) {
+    ASSERT_EQ(1, CollectSaveNodes(kPartModel));
+    EXPECT_EQ(2, Count(kCountObjct)) << "save " << save;
+    EXPECT_EQ(4, Count(kCountPoly)) << "save " << save;
+    FreeIndexTables();
+  }
+}
+
 TEST_F(NodeIndex, AFullTableIsReportedOnceAndTheNodeLeftOut) {
   Elem(NewSlab(), &ModelHead, Square(1));
   LiveCounters[kCountPoly] = 0;  // the counter says there is no polygon

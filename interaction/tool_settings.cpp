@@ -1,0 +1,102 @@
+// Settings of the drawing tools that model and layout files keep: the sun vector and the sun
+// tools' settings with their 52-byte block, the time zone, the polygon drawing style, the
+// select-tool switches and the current drawing method.
+#include "interaction/interaction.h"
+
+#include <math.h>
+#include <string.h>
+
+#include "core/core.h"
+#include "geometry/geometry.h"
+#include "modelfile/modelfile.h"
+#include "shell/shell.h"
+
+SunVectorRecord SunVector = {{0, 0, 100}, {0, 0, 1}, 100};
+SunSettingsRecord SunSettings = {172, 720, 47.5, 19.0, {0, 1, 0}};
+
+void InitSunVector() {
+  const double* pos = SunPos.Get();
+  Vec3 d = {pos[0], pos[1], pos[2]};
+  double length = VecLength(&d);
+  if (length > kGeomTol) VecScale(&SunVector.direction, &d, 1.0 / length);
+  SunVector.distance = PreferencesSunDistance.Get();
+  VecScale(&SunVector.vector, &SunVector.direction, SunVector.distance);
+}
+
+namespace {
+
+#pragma pack(push, 1)
+struct SunBlockFile {
+  int32_t dayIndex;
+  int32_t minutes;
+  double latitude;
+  double longitude;
+  double north[3];
+  uint8_t items[4];
+};
+#pragma pack(pop)
+static_assert(sizeof(SunBlockFile) == 52, "the sun block is 52 bytes");
+
+int TimeZoneMinutes = 0;
+int PolyDrawStyle = 359;
+int SelectFlags = 0;
+
+}  // namespace
+
+void SaveSunState() {
+  SunBlockFile block;
+  memset(&block, 0, sizeof block);
+  block.dayIndex = SunSettings.dayIndex;
+  block.minutes = SunSettings.minutes;
+  block.latitude = SunSettings.latitude;
+  block.longitude = SunSettings.longitude;
+  block.north[0] = SunSettings.north.x;
+  block.north[1] = SunSettings.north.y;
+  block.north[2] = SunSettings.north.z;
+  for (int i = 0; i < 4; ++i) block.items[i] = GetPanelItemState(kSunItems[i]) ? 1 : 0;
+  ModelWrite(sizeof block, &block);
+}
+
+int LoadSunState() {
+  SunBlockFile block;
+  if (!ModelRead(sizeof block, &block)) return 0;
+  if (block.dayIndex < 0 || block.dayIndex > 365 || block.minutes < 0 || block.minutes > 1440 ||
+      !(fabs(block.latitude) <= 90) || !(fabs(block.longitude) <= 360)) {
+    ReportDamagedData();
+    return 0;
+  }
+  SunSettings.dayIndex = block.dayIndex;
+  SunSettings.minutes = block.minutes;
+  SunSettings.latitude = block.latitude;
+  SunSettings.longitude = block.longitude;
+  SunSettings.north = Vec3{block.north[0], block.north[1], block.north[2]};
+  for (int i = 0; i < 4; ++i) {
+    if (block.items[i])
+      PressPanelItem(kSunItems[i]);
+    else
+      ReleasePanelItem(kSunItems[i]);
+  }
+  return 1;
+}
+
+int SkipSunState() {
+  SunBlockFile block;
+  return ModelRead(sizeof block, &block);
+}
+
+void SetTimeZone(int minutes) { TimeZoneMinutes = minutes; }
+int GetTimeZone() { return TimeZoneMinutes; }
+
+int SetPolyDrawStyle(int value) {
+  int previous = PolyDrawStyle;
+  if (value >= 359 && value <= 362) PolyDrawStyle = value;
+  return previous;
+}
+
+int SetSelectFlags(int bits) {
+  int previous = SelectFlags;
+  if (bits >= 0) SelectFlags = bits & 7;
+  return previous;
+}
+
+int CurDrawMethod = 0;

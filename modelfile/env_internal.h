@@ -1,0 +1,107 @@
+// The file forms of the environment blocks and the steps shared by the model-file and the
+// layout-file readers and writers; internal to the model-file code.
+#pragma once
+
+#include <stdint.h>
+
+#include "modelfile/modelfile.h"
+#include "shell/shell.h"
+
+#pragma pack(push, 1)
+struct ViewBlockFile {
+  ViewRecordFile view;
+  double sun[3];
+  uint8_t items;
+  uint8_t reserved;
+};
+struct DisplayBlockFile {
+  float snap[5];
+  float gridStep;
+  uint8_t snapSwitches;
+  uint8_t zero1;
+  double origin[3];
+  double xAxis[3];
+  double zAxis[3];
+  uint8_t displayBits;
+  uint8_t zero2;
+  uint16_t options;
+  uint16_t grid;
+  uint8_t zero3[12];
+};
+struct ModeBlockFile {
+  uint16_t drawMethod;
+  uint16_t sideCount;
+  uint16_t modeWord;
+  uint16_t mainTool;
+  uint16_t subTool;
+};
+struct DefaultsBlockFile {
+  double reals[10];  // floor height ... roof vertical offset
+  int16_t shades[7];  // wall, roof, slab, parcel, object, building, seventh
+  uint8_t wire;
+  uint8_t roofFitFlags;
+  uint8_t roofFitOptions;
+  uint8_t twoBytes[2];
+  int16_t buildValues[2];
+  uint8_t floorFlag;
+};
+struct PaletteBlockFile {
+  uint32_t words[23];
+};
+struct PrefBlockFile {
+  int32_t undoLevels;
+  int32_t timeZone;
+  double rubberTolerance;
+  double birdHeight;
+  ViewRecordFile homeView;
+  double navSteps[12];
+  double raster[5];
+};
+#pragma pack(pop)
+static_assert(sizeof(ViewBlockFile) == kViewBlockSize, "view block");
+static_assert(sizeof(DisplayBlockFile) == kDisplayBlockSize, "display block");
+static_assert(sizeof(ModeBlockFile) == kModeBlockSize, "mode block");
+static_assert(sizeof(DefaultsBlockFile) == kDefaultsBlockSize, "building defaults block");
+static_assert(sizeof(PaletteBlockFile) == kPaletteBlockSize, "palette block");
+static_assert(sizeof(PrefBlockFile) == kPrefBlockSize, "preference block");
+
+// View-block panel items by bit (0x01 ... 0x40).
+const int kViewItems[7] = {4021, 4019, 4020, 4022, 4029, 4023, 4031};
+const int kViewItemCountOld = 6;  // 4031 is taken only from environment version 7
+
+// Display bits.
+const uint8_t kDispShaded = 0x01, kDispHidden = 0x02, kDispContours = 0x04, kDispSmooth = 0x08,
+              kDispPerspective = 0x10, kDispFourth = 0x20;
+
+// Mode word: toggled items by bit (0x01 ... 0x20, and 0x200 for 4030), the pick-mode items
+// (0x40, 0x80, 0x100), the select flags of model files.
+const int kModeToggleItems[6] = {4176, 4002, 4004, 4005, 4018, 4024};
+const int kModeItem4030 = 4030;
+const uint16_t kModeBit4030 = 0x200;
+const int kModePickItems[3] = {4153, 4154, 4155};
+const uint16_t kModeSelectFlagsFollow = 0x400;
+const int kModeSelectShift = 11;
+
+// Composing the blocks from the state in force.
+void ComposeViewBlock(ViewBlockFile* block);
+void ComposeDisplayBlock(DisplayBlockFile* block);
+void ComposeModeBlock(ModeBlockFile* block, bool layoutForm);
+void ComposeDefaultsBlock(DefaultsBlockFile* block);
+
+// Checks of what was read: false for values no writer makes (a damaged file).
+bool ViewBlockIsSane(const ViewBlockFile* block);
+bool DisplayBlockIsSane(const DisplayBlockFile* block);
+bool DefaultsBlockIsSane(const DefaultsBlockFile* block);
+
+// Reads the building-defaults block of a file of version (102 bytes before 8) into block.
+int ReadDefaultsBlock(DefaultsBlockFile* block, int version);
+void ApplyDefaultsBlock(const DefaultsBlockFile* block, bool keepShades);
+
+// Applying: the sun vector and the view panel items (with 4031 when withItem4031).
+void ApplySunAndViewItems(const ViewBlockFile* block, bool withItem4031);
+// The snap values, the options word, the grid word (when withGrid), the origin frame (when
+// withOrigin) and the display bits.
+void ApplyDisplayBlock(const DisplayBlockFile* block, bool withGrid, bool withOrigin);
+// The side count, the drawing method (and the sub tool when withSubTool), the cleared fixings,
+// the toggled mode items (4030 when with4030) and the pick-mode item.
+void ApplyModeBlock(const ModeBlockFile* block, bool withSubTool, bool with4030);

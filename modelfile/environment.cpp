@@ -1,0 +1,123 @@
+// The environment of a model file: the view, display, mode and building-defaults blocks, the
+// render, animation and sun settings, the palette and preference blocks, units, colour tables
+// and lights, written in one order and read back by the file's environment version, partly
+// when a model is merged into the current one.
+#include <windows.h>
+
+#include <string.h>
+
+#include "colour/colour.h"
+#include "interaction/interaction.h"
+#include "model/model.h"
+#include "modelfile/env_internal.h"
+#include "panels/panels.h"
+#include "render/render.h"
+#include "tools/tools.h"
+
+int32_t RestoringFlag = 0;
+int32_t EnvVersion = 0;
+
+void SetEnvVersion(int32_t version) { EnvVersion = version; }
+
+void SaveEnvironment() {
+  ViewBlockFile view;
+  ComposeViewBlock(&view);
+  ModelWrite(sizeof view, &view);
+  DisplayBlockFile display;
+  ComposeDisplayBlock(&display);
+  ModelWrite(sizeof display, &display);
+  ModeBlockFile mode;
+  ComposeModeBlock(&mode, false);
+  ModelWrite(sizeof mode, &mode);
+  DefaultsBlockFile defaults;
+  ComposeDefaultsBlock(&defaults);
+  ModelWrite(sizeof defaults, &defaults);
+
+  SaveRenderSetup(kSaveVersion);
+  SaveAnimSetup(kSaveVersion);
+  SaveSunState();
+
+  SavePaletteColors();
+  SavePrefBlock();
+  SaveUnitState();
+  SaveColors(kSaveVersion, 0);
+  SaveLights(0, 1);
+}
+
+// Dispatches what the replayed commands left in the thread's queue.
+static void DispatchWaitingMessages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+// Reads a block and checks it; 0 when it is short or damaged (reported).
+template <typename Block>
+static int ReadChecked(Block* block, bool (*sane)(const Block*)) {
+  if (!ModelRead(sizeof *block, block)) return 0;
+  if (sane && !sane(block)) {
+    ReportDamagedData();
+    return 0;
+  }
+  return 1;
+}
+
+// The blocks behind the defaults, from render settings to lights, by the version; 0 when one
+// failed.
+static int LoadLaterBlocks(int v) {
+  if (v > 2) {
+    if (!LoadRenderSetup(v) || !LoadAnimSetup(v) || !LoadSunState()) return 0;
+  }
+  if (v > 8) {
+    if (!LoadPaletteColors(v) || !LoadPrefBlock() || !LoadUnitState()) return 0;
+  }
+  if (!LoadColors(v, 0)) return 0;
+  LightRecord* lights = LoadLights(0, v);
+  LinkLoadedLights(lights);
+  return !ModelReadFailed();
+}
+
+int LoadEnvironment(int merging) {
+  const int v = EnvVersion;
+  ViewBlockFile view;
+  if (!ReadChecked(&view, ViewBlockIsSane)) return 0;
+  UnpackViewRecord(&CurView, &view.view);
+  CurView.changed = 1;
+  SaveCameraState();
+  if (!merging) ApplySunAndViewItems(&view, v > 6);
+  RestoringFlag = 2;
+
+  if (v > 0) {
+    DisplayBlockFile display;
+    ModeBlockFile mode;
+    DefaultsBlockFile defaults;
+    if (!ReadChecked(&display, DisplayBlockIsSane)) return 0;
+    if (!ReadChecked<ModeBlockFile>(&mode, nullptr)) return 0;
+    if (!ReadDefaultsBlock(&defaults, v)) return 0;
+    if (!DefaultsBlockIsSane(&defaults)) {
+      ReportDamagedData();
+      return 0;
+    }
+    ApplyDefaultsBlock(&defaults, v >= 4);
+    if (!merging) {
+      ApplyDisplayBlock(&display, v >= 8, true);
+      ApplyModeBlock(&mode, true, v > 6);
+      if (mode.modeWord & kModeSelectFlagsFollow)
+        SetSelectFlags((mode.modeWord >> kModeSelectShift) & 7);
+    }
+  }
+  // Without an environment version only the colour tables and lights follow.
+  int ok = LoadLaterBlocks(v);
+  DispatchWaitingMessages();
+  return ok && !ModelReadFailed();
+}
+
+void EndColorSave() { FreeColorConv(); }
+
+void EndColorLoad() {
+  if (HaveColorConv()) ApplyColorConvToTerrain();
+  FreeColorConv();
+  RestoringFlag = 0;
+}

@@ -1,0 +1,125 @@
+// The state blocks of layout files (Current.cfg, Default.cfg): written behind the panel records
+// and the layout header, read and applied at start-up or when a layout is loaded, or read past.
+#include <string.h>
+
+#include "colour/colour.h"
+#include "core/core.h"
+#include "interaction/interaction.h"
+#include "model/model.h"
+#include "modelfile/env_internal.h"
+#include "objects/objects.h"
+#include "panels/panels.h"
+#include "render/render.h"
+
+static const char kCurrentConfigName[] = "Current.cfg";
+
+void SaveViewBlocks() {
+  ViewBlockFile view;
+  ComposeViewBlock(&view);
+  ModelWrite(sizeof view, &view);
+  DisplayBlockFile display;
+  ComposeDisplayBlock(&display);
+  ModelWrite(sizeof display, &display);
+  ModeBlockFile mode;
+  ComposeModeBlock(&mode, true);
+  ModelWrite(sizeof mode, &mode);
+  DefaultsBlockFile defaults;
+  ComposeDefaultsBlock(&defaults);
+  ModelWrite(sizeof defaults, &defaults);
+}
+
+void SaveLayoutState(int32_t handle) {
+  SetModelFile(handle);
+  SaveViewBlocks();
+  SaveLibSelection();
+  SaveLayers();
+  SaveRenderSetup(kSaveVersion);
+  SaveAnimSetup(kSaveVersion);
+  SaveSunState();
+  SavePaletteColors();
+  SavePrefBlock();
+  SaveUnitState();
+  SaveColors(kSaveVersion, 1);
+  EndColorSave();
+}
+
+int LoadViewBlocks() {
+  ViewBlockFile view;
+  DisplayBlockFile display;
+  ModeBlockFile mode;
+  DefaultsBlockFile defaults;
+  if (!ModelRead(sizeof view, &view) || !ModelRead(sizeof display, &display) ||
+      !ModelRead(sizeof mode, &mode) || !ModelRead(sizeof defaults, &defaults))
+    return 0;
+  if (!ViewBlockIsSane(&view) || !DisplayBlockIsSane(&display) ||
+      !DefaultsBlockIsSane(&defaults)) {
+    ReportDamagedData();
+    return 0;
+  }
+  // The view record itself stays: a layout keeps the view of the model shown.
+  ApplySunAndViewItems(&view, true);
+  ApplyDefaultsBlock(&defaults, false);
+  ApplyDisplayBlock(&display, true, false);
+  ApplyModeBlock(&mode, false, true);
+  return 1;
+}
+
+int SkipViewBlocks() {
+  uint8_t blocks[kViewBlocksSize];
+  return ModelRead(sizeof blocks, blocks);
+}
+
+// Reads the blocks behind the view blocks; apply 0 reads past them. 0 when one failed.
+static int ReadLayoutTail(int versionWord, int apply) {
+  const int version = versionWord & kLayoutVersionMask;
+  if (apply) {
+    SelectMainToolShade(CurMainTool);
+    if (!LoadLibSelection()) return 0;
+    if ((versionWord & kLayoutHasLayers) && !LoadLayers()) return 0;
+    if (!LoadRenderSetup(version) || !LoadAnimSetup(version) || !LoadSunState()) return 0;
+    if (!LoadPaletteColors(version) || !LoadPrefBlock() || !LoadUnitState()) return 0;
+    if (!LoadColors(version, 1)) return 0;
+    ApplyLibSelection();
+    EndColorLoad();
+    return 1;
+  }
+  if (!SkipLibSelection()) return 0;
+  if ((versionWord & kLayoutHasLayers) && !SkipLayers(0)) return 0;
+  if (!SkipRenderSetup(version) || !SkipAnimSetup(version) || !SkipSunState()) return 0;
+  uint8_t palette[kPaletteBlockSize];
+  int paletteSize = version < 14 ? kOldPaletteBlockSize : kPaletteBlockSize;
+  if (!ModelRead((uint32_t)paletteSize, palette)) return 0;
+  if (!SkipPrefBlock() || !SkipUnitState()) return 0;
+  return SkipColors(version, 1);
+}
+
+int LoadCurrentConfig(int32_t handle, int versionWord) {
+  bool own = handle <= 0;
+  if (own) {
+    char path[MAX_PATH + 32];
+    lstrcpynA(path, GetProgramFolder(), MAX_PATH);
+    lstrcatA(path, kCurrentConfigName);
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return 0;
+    handle = OpenModelFileHandle(path);
+    if (handle == -1) return 0;
+    SetModelFile(handle);
+    LayoutFileHeader header;
+    if (!ModelRead(sizeof header, &header)) {
+      CloseModelFileHandle(handle);
+      return 0;
+    }
+    versionWord = header.version;
+  }
+  SetModelFile(handle);
+  SetEnvVersion(versionWord & kLayoutVersionMask);
+  RestoringFlag = 1;
+  int ok = LoadViewBlocks() && ReadLayoutTail(versionWord, 1);
+  if (!ok) RestoringFlag = 0;
+  if (own) CloseModelFileHandle(handle);
+  return ok;
+}
+
+int LoadLayoutState(int32_t handle, int versionWord) {
+  SetModelFile(handle);
+  return SkipViewBlocks() && ReadLayoutTail(versionWord, 0);
+}

@@ -1,0 +1,101 @@
+// The per-polygon block written behind each polygon record: the polygon's attachment word,
+// texture mapping, surface data, extra matrix and exchange data, and its smooth-curve record;
+// and the extra matrix that importers give a polygon.
+#include <string.h>
+
+#include "colour/colour.h"
+#include "core/core.h"
+#include "exchange/exchange.h"
+#include "model/model.h"
+#include "modelfile/modelfile.h"
+#include "surfaces/surfaces.h"
+
+namespace {
+
+const uint8_t kBlockAttachment = 0x01, kBlockMatrix = 0x02, kBlockExchange = 0x04,
+              kBlockCurve = 0x10;
+const uint8_t kBlockAnyAttachment = kBlockAttachment | kBlockMatrix | kBlockExchange;
+const int kPolyBlockVersion = 10;
+const int kMatrixBytes = 128;
+static_assert(sizeof(Matrix4) == kMatrixBytes, "the extra matrix is 16 doubles");
+
+bool HoldsAnything(const SurfaceAttachment* s) {
+  return s && (s->texMapping || s->patches || s->patchData || s->triangles || s->recording ||
+               s->exchangeData || s->extraMatrix);
+}
+
+}  // namespace
+
+void SavePolyBlock(const POLY* polygon) {
+  const SurfaceAttachment* s = polygon->surface;
+  uint8_t flags = 0;
+  if (HoldsAnything(s)) {
+    flags |= kBlockAttachment;
+    if (s->extraMatrix) flags |= kBlockMatrix;
+    if (s->exchangeData) flags |= kBlockExchange;
+  }
+  if (polygon->curve) flags |= kBlockCurve;
+  ModelWrite(1, &flags);
+  if (flags & kBlockAttachment) {
+    uint32_t word = s->attachFlags;
+    ModelWrite(sizeof word, &word);
+    SaveTexMapping(polygon);
+    SaveSurfaceData(polygon);
+  }
+  if (flags & kBlockMatrix) ModelWrite(kMatrixBytes, s->extraMatrix->m);
+  if (flags & kBlockExchange) SaveExchangeData(polygon);
+  if (flags & kBlockCurve) SaveCurveRecord(polygon);
+}
+
+// Reads the attachment items of the block into a new attachment of the polygon, or past them
+// when no attachment could be had.
+static int ReadAttachmentItems(POLY* polygon, uint8_t flags) {
+  uint32_t word = 0;
+  if (!ModelRead(sizeof word, &word)) return 0;
+  SurfaceAttachment* s = NewSurfaceAttachment();
+  if (!s) {
+    if (!SkipTexMapping() || !SkipSurfaceData()) return 0;
+    if (flags & kBlockMatrix) ModelSeek(kMatrixBytes);
+    if ((flags & kBlockExchange) && !SkipExchangeData()) return 0;
+    return !ModelReadFailed();
+  }
+  FreeSurfaceData(polygon);
+  s->attachFlags = word;
+  polygon->surface = s;
+  if (!LoadTexMapping(polygon) || !LoadSurfaceData(polygon)) return 0;
+  if (flags & kBlockMatrix) {
+    Matrix4* matrix = (Matrix4*)Allocate(sizeof(Matrix4));
+    if (matrix) {
+      if (!ModelRead(kMatrixBytes, matrix->m)) {
+        FreeBlock(matrix);
+        return 0;
+      }
+      s->extraMatrix = matrix;
+    } else {
+      ModelSeek(kMatrixBytes);
+    }
+  }
+  if ((flags & kBlockExchange) && !LoadExchangeData(polygon)) return 0;
+  return !ModelReadFailed();
+}
+
+int ReadPolyBlock(POLY* polygon, int version) {
+  if (RestoringFlag == 2) ConvertPolyColors(polygon);
+  if (version < kPolyBlockVersion) return 1;
+  uint8_t flags = 0;
+  if (!ModelRead(1, &flags)) return 0;
+  if ((flags & kBlockAnyAttachment) && !ReadAttachmentItems(polygon, flags)) return 0;
+  if ((flags & kBlockCurve) && !LoadCurveRecord(polygon)) return 0;
+  return 1;
+}
+
+int SetObjectExtraMatrix(POLY* polygon, const Matrix4* matrix) {
+  if (!polygon || !matrix) return 0;
+  if (!polygon->surface) polygon->surface = NewSurfaceAttachment();
+  SurfaceAttachment* s = polygon->surface;
+  if (!s) return 0;
+  if (!s->extraMatrix) s->extraMatrix = (Matrix4*)Allocate(sizeof(Matrix4));
+  if (!s->extraMatrix) return 0;
+  *s->extraMatrix = *matrix;
+  return 1;
+}

@@ -1,0 +1,69 @@
+// The table of the 256 layers in model and layout files: per layer a state byte, seven
+// per-kind visibility bytes and a name.
+#include "shell/shell.h"
+
+#include <string.h>
+
+#include "modelfile/modelfile.h"
+
+namespace {
+
+#pragma pack(push, 1)
+struct LayerHeadFile {
+  uint8_t state;
+  uint8_t kinds[7];
+  uint8_t nameLength;
+};
+#pragma pack(pop)
+static_assert(sizeof(LayerHeadFile) == 9, "a layer head is 9 bytes");
+
+// Reads the table into table, or past it with a null table; 0 when short or damaged. A count
+// other than 256 is a table this program does not know (older layouts counted above 256).
+int ReadLayers(LayerRecord* table) {
+  uint16_t count = 0;
+  if (!ModelRead(sizeof count, &count)) return 0;
+  if (count != kLayerCount) {
+    ReportDamagedData();
+    return 0;
+  }
+  for (int i = 0; i < kLayerCount; ++i) {
+    LayerHeadFile head;
+    if (!ModelRead(sizeof head, &head)) return 0;
+    char name[256];
+    if (head.nameLength && !ModelRead(head.nameLength, name)) return 0;
+    name[head.nameLength] = 0;
+    if (!table) continue;
+    table[i].state = head.state;
+    memcpy(table[i].kinds, head.kinds, sizeof head.kinds);
+    memcpy(table[i].name, name, (size_t)head.nameLength + 1);
+  }
+  return 1;
+}
+
+}  // namespace
+
+void SaveLayers() {
+  uint16_t count = kLayerCount;
+  ModelWrite(sizeof count, &count);
+  for (int i = 0; i < kLayerCount; ++i) {
+    LayerHeadFile head;
+    head.state = LayerTable[i].state;
+    memcpy(head.kinds, LayerTable[i].kinds, sizeof head.kinds);
+    head.nameLength = (uint8_t)strnlen(LayerTable[i].name, 255);
+    ModelWrite(sizeof head, &head);
+    if (head.nameLength) ModelWrite(head.nameLength, LayerTable[i].name);
+  }
+}
+
+int LoadLayers() {
+  static LayerRecord read[kLayerCount];
+  if (!ReadLayers(read)) return 0;
+  memcpy(LayerTable, read, sizeof LayerTable);
+  LayerTableReady = true;  // a table read from a file is not reset by the first look at it
+  return 1;
+}
+
+int SkipLayers(int unused) {
+  (void)unused;
+  return ReadLayers(nullptr);
+}
