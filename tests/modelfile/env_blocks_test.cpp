@@ -7,6 +7,7 @@
 #include "display/display.h"
 #include "interaction/interaction.h"
 #include "modelfile/env_internal.h"
+#include "panels/panels.h"
 #include "render/render.h"
 #include "tests/model/model_test_env.h"
 
@@ -527,6 +528,84 @@ TEST_F(EnvBlocks, ShortEnvironmentAsksAndStops) {
   EXPECT_EQ("m9003", boxes.boxes[0].text);
   EXPECT_EQ(3.0, BuildDefaults.floorHeight);
   EndColorLoad();
+}
+
+// An environment in the form of an older version, from the state in force.
+std::string OlderEnvironment(int v, ModelFileScratch& file) {
+  file.BeginWrite();
+  ViewBlockFile view;
+  ComposeViewBlock(&view);
+  ModelWrite(sizeof view, &view);
+  DisplayBlockFile display;
+  ComposeDisplayBlock(&display);
+  ModelWrite(sizeof display, &display);
+  ModeBlockFile mode;
+  ComposeModeBlock(&mode, false);
+  ModelWrite(sizeof mode, &mode);
+  DefaultsBlockFile defaults;
+  ComposeDefaultsBlock(&defaults);
+  ModelWrite(v >= 8 ? kDefaultsBlockSize : kOldDefaultsBlockSize - 3, &defaults);
+  if (v < 8) {
+    const uint8_t tail[3] = {(uint8_t)defaults.buildValues[0], (uint8_t)defaults.buildValues[1],
+                             defaults.floorFlag};
+    ModelWrite(3, tail);
+  }
+  if (v > 2) {
+    SaveRenderSetup(v);
+    SaveAnimSetup(v);
+    SaveSunState();
+  }
+  if (v > 8) {
+    PaletteBlockFile palette;
+    for (int i = 0; i < 23; ++i) palette.words[i] = PaletteSlotWord(i);
+    ModelWrite(v >= 14 ? kPaletteBlockSize : kOldPaletteBlockSize, &palette);
+    SavePrefBlock();
+    SaveUnitState();
+  }
+  SaveColors(v, 0);
+  if (v >= 6) SaveLights(0, 1);
+  return file.EndWrite();
+}
+
+TEST_F(EnvBlocks, OlderEnvironmentVersionsReadTheirOwnBlocks) {
+  struct Case {
+    int version;
+    bool item4031, item4030, gridWord, palette, prefs, shadesTaken;
+  };
+  const Case cases[] = {
+      {3, false, false, false, false, false, true},
+      {6, false, false, false, false, false, false},
+      {7, true, true, false, false, false, false},
+      {8, true, true, true, false, false, false},
+      {13, true, true, true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SetStateA();
+    ModelFileScratch file;
+    std::string saved = OlderEnvironment(c.version, file);
+    SetStateB();
+    ReleasePanelItem(4031);
+    file.BeginRead(saved);
+    SetEnvVersion(c.version);
+    EXPECT_EQ(1, LoadEnvironment(0)) << c.version;
+    EXPECT_EQ(0, file.Left()) << c.version;
+    EndColorLoad();
+    EXPECT_EQ(11.0, CurView.eye.x) << c.version;
+    EXPECT_EQ(2.75, BuildDefaults.floorHeight) << c.version;
+    // Before version 8 the building values are bytes, widened when read.
+    EXPECT_EQ(c.version < 8 ? 252 : -4, BuildDefaults.buildValues[1]) << c.version;
+    EXPECT_EQ(c.shadesTaken ? 9 : 0, BuildDefaults.wallShade) << c.version;
+    EXPECT_EQ(1.25, GridSnapState.snapSteps[4]) << c.version;
+    EXPECT_EQ(c.item4031, GetPanelItemState(4031) != 0) << c.version;
+    EXPECT_EQ(c.item4030, GetPanelItemState(4030) != 0) << c.version;
+    EXPECT_EQ(c.gridWord, GridSnapState.gridToOrigo == 1) << c.version;
+    EXPECT_EQ(c.palette, PaletteSlotWord(kSlotSky) == 0x405060u) << c.version;
+    if (c.palette) {
+      EXPECT_EQ(0x102030u, PaletteSlotWord(kSlotXNet)) << c.version;  // from the net colour
+    }
+    EXPECT_EQ(c.prefs, UndoLevels.Get() == 17) << c.version;
+    EXPECT_EQ(100, SunSettings.dayIndex) << c.version;
+  }
 }
 
 }  // namespace
