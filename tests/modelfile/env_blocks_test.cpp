@@ -148,7 +148,6 @@ void SetStateB() {
 class EnvBlocks : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearModelFileErrors();
     RestoringFlag = 0;
     StartingUp = 0;
     FrameCommandHook = RecordCommand;
@@ -158,35 +157,17 @@ class EnvBlocks : public ::testing::Test {
   }
   void TearDown() override {
     FrameCommandHook = nullptr;
-    CloseModelFileHandle(GetModelFile());
-    SetModelFile(-1);
-    ClearModelFileErrors();
+    file.Close();
     ClearLightList();
     FreeColorConv();
     RestoringFlag = 0;
   }
-  std::string Path() { return scratch.File("env.kxm"); }
-  void BeginWrite() { SetModelFile(CreateModelFileHandle(Path().c_str())); }
-  std::string EndWrite() {
-    CloseModelFileHandle(GetModelFile());
-    SetModelFile(-1);
-    return ReadWholeFile(Path());
-  }
-  void BeginRead(const std::string& bytes) {
-    WriteWholeFile(Path(), bytes);
-    SetModelFile(OpenModelFileHandle(Path().c_str()));
-  }
-  // Bytes left behind the current position.
-  int32_t Left() {
-    int32_t at = ModelSeek(0);
-    return (int32_t)ReadWholeFile(Path()).size() - at;
-  }
   std::string SaveAll() {
-    BeginWrite();
+    file.BeginWrite();
     SaveEnvironment();
-    return EndWrite();
+    return file.EndWrite();
   }
-  ScratchFolder scratch;
+  ModelFileScratch file;
 };
 
 TEST_F(EnvBlocks, EachBlockHasItsSize) {
@@ -208,16 +189,16 @@ TEST_F(EnvBlocks, EachBlockHasItsSize) {
       {"sun", SaveSunState, 52},
   };
   for (const Case& c : cases) {
-    BeginWrite();
+    file.BeginWrite();
     c.write();
-    EXPECT_EQ(c.size, EndWrite().size()) << c.name;
+    EXPECT_EQ(c.size, file.EndWrite().size()) << c.name;
   }
 }
 
 TEST_F(EnvBlocks, ViewBlocksHoldTheFieldsAtTheirOffsets) {
-  BeginWrite();
+  file.BeginWrite();
   SaveViewBlocks();
-  std::string b = EndWrite();
+  std::string b = file.EndWrite();
   ASSERT_EQ(412u, b.size());
   // View block: the view record, the sun vector, the item bits (4019 = 0x02, 4031 = 0x40).
   EXPECT_EQ(0, At<int16_t>(b, 4));
@@ -282,10 +263,10 @@ TEST_F(EnvBlocks, EnvironmentHasTheSizeOfItsBlocks) {
 TEST_F(EnvBlocks, ReadingTheEnvironmentBackRestoresTheState) {
   std::string saved = SaveAll();
   SetStateB();
-  BeginRead(saved);
+  file.BeginRead(saved);
   SetEnvVersion(14);
   EXPECT_EQ(1, LoadEnvironment(0));
-  EXPECT_EQ(0, Left());
+  EXPECT_EQ(0, file.Left());
   EXPECT_EQ(2, RestoringFlag);
   EndColorLoad();
   EXPECT_EQ(0, RestoringFlag);
@@ -346,7 +327,7 @@ TEST_F(EnvBlocks, ReadingTheEnvironmentBackRestoresTheState) {
 TEST_F(EnvBlocks, MergingKeepsTheDisplayAndTakesViewDefaultsAndSettings) {
   std::string saved = SaveAll();
   SetStateB();
-  BeginRead(saved);
+  file.BeginRead(saved);
   SetEnvVersion(14);
   EXPECT_EQ(1, LoadEnvironment(1));
   EndColorLoad();
@@ -436,9 +417,9 @@ TEST_F(EnvBlocks, OptionsWordReplaysEachStyleInOrderAndTogglesOnlyWhatDiffers) {
 TEST_F(EnvBlocks, OlderPaletteBlockTakesTheExtraColoursFromNetAndGrid) {
   PaletteBlockFile block;
   for (int i = 0; i < 23; ++i) block.words[i] = 0x010101u * (uint32_t)(i + 1);
-  BeginRead(std::string(reinterpret_cast<char*>(&block), kOldPaletteBlockSize) + "tail");
+  file.BeginRead(std::string(reinterpret_cast<char*>(&block), kOldPaletteBlockSize) + "tail");
   EXPECT_EQ(1, LoadPaletteColors(13));
-  EXPECT_EQ(4, Left());
+  EXPECT_EQ(4, file.Left());
   EXPECT_EQ(block.words[kSlotNet], PaletteSlotWord(kSlotXNet));
   EXPECT_EQ(block.words[kSlotGrid], PaletteSlotWord(kSlotXGrid));
   EXPECT_EQ(block.words[kSlotSun], PaletteSlotWord(kSlotSun));
@@ -450,10 +431,10 @@ TEST_F(EnvBlocks, OlderBuildingDefaultsWidenTheBuildingValues) {
   ComposeDefaultsBlock(&current);
   std::string old(reinterpret_cast<char*>(&current), 99);
   old += std::string("\x05\x06\x01", 3);
-  BeginRead(old);
+  file.BeginRead(old);
   DefaultsBlockFile read;
   ASSERT_EQ(1, ReadDefaultsBlock(&read, 7));
-  EXPECT_EQ(0, Left());
+  EXPECT_EQ(0, file.Left());
   EXPECT_EQ(5, read.buildValues[0]);
   EXPECT_EQ(6, read.buildValues[1]);
   EXPECT_EQ(1, read.floorFlag);
@@ -462,19 +443,19 @@ TEST_F(EnvBlocks, OlderBuildingDefaultsWidenTheBuildingValues) {
 }
 
 TEST_F(EnvBlocks, WithoutEnvironmentVersionOnlyTheViewColoursAndLightsAreRead) {
-  BeginWrite();
+  file.BeginWrite();
   ViewBlockFile view;
   ComposeViewBlock(&view);
   ModelWrite(sizeof view, &view);
   SaveColors(14, 0);
   uint16_t lights = 0;
   ModelWrite(sizeof lights, &lights);
-  std::string b = EndWrite();
+  std::string b = file.EndWrite();
   SetStateB();
-  BeginRead(b);
+  file.BeginRead(b);
   SetEnvVersion(0);
   EXPECT_EQ(1, LoadEnvironment(0));
-  EXPECT_EQ(2, Left());  // version 0 has no light block
+  EXPECT_EQ(2, file.Left());  // version 0 has no light block
   EXPECT_EQ(11.0, CurView.eye.x);
   EXPECT_EQ(1, DisplaySwitches[kDisplayShaded]);
   EXPECT_EQ(3.0, BuildDefaults.floorHeight);
@@ -502,8 +483,7 @@ TEST_F(EnvBlocks, DamagedBlocksAreReportedAndNotApplied) {
     std::string bad = saved;
     bad.replace(c.offset, c.bytes.size(), c.bytes);
     SetStateB();
-    CloseModelFileHandle(GetModelFile());
-    BeginRead(bad);
+    file.BeginRead(bad);
     ClearModelFileErrors();
     SetEnvVersion(14);
     BoxRecorder boxes;
@@ -520,7 +500,7 @@ TEST_F(EnvBlocks, DamagedBlocksAreReportedAndNotApplied) {
 TEST_F(EnvBlocks, ShortEnvironmentAsksAndStops) {
   std::string saved = SaveAll();
   SetStateB();
-  BeginRead(saved.substr(0, 300));
+  file.BeginRead(saved.substr(0, 300));
   SetEnvVersion(14);
   BoxRecorder boxes({IDCANCEL});
   EXPECT_EQ(0, LoadEnvironment(0));
@@ -531,8 +511,8 @@ TEST_F(EnvBlocks, ShortEnvironmentAsksAndStops) {
 }
 
 // An environment in the form of an older version, from the state in force.
-std::string OlderEnvironment(int v, ModelFileScratch& file) {
-  file.BeginWrite();
+std::string OlderEnvironment(int v, ModelFileScratch& out) {
+  out.BeginWrite();
   ViewBlockFile view;
   ComposeViewBlock(&view);
   ModelWrite(sizeof view, &view);
@@ -564,7 +544,7 @@ std::string OlderEnvironment(int v, ModelFileScratch& file) {
   }
   SaveColors(v, 0);
   if (v >= 6) SaveLights(0, 1);
-  return file.EndWrite();
+  return out.EndWrite();
 }
 
 TEST_F(EnvBlocks, OlderEnvironmentVersionsReadTheirOwnBlocks) {
@@ -581,7 +561,6 @@ TEST_F(EnvBlocks, OlderEnvironmentVersionsReadTheirOwnBlocks) {
   };
   for (const Case& c : cases) {
     SetStateA();
-    ModelFileScratch file;
     std::string saved = OlderEnvironment(c.version, file);
     SetStateB();
     ReleasePanelItem(4031);

@@ -198,7 +198,9 @@ TEST_F(LayoutState, CurrentConfigInTheProgramFolderIsReadAndClosed) {
   std::string file(reinterpret_cast<char*>(&header), sizeof header);
   WriteWholeFile(CurrentConfigPath(), file + state);
   SetOther();
+  SetModelFile(-1);
   EXPECT_EQ(1, LoadCurrentConfig(0, 0));
+  EXPECT_EQ(-1, GetModelFile());
   EXPECT_EQ(200, SunSettings.dayIndex);
   EXPECT_STREQ("Roofs", LayerTable[5].name);
   EXPECT_NE(0, DeleteFileA(CurrentConfigPath().c_str()));  // closed again
