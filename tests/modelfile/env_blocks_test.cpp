@@ -24,7 +24,11 @@ namespace {
                               "9008 \"m9008\"\n9009 \"m9009\"\n9012 \"m9012\"\n"));
 
 std::vector<int> SentCommands;
-void RecordCommand(int command) { SentCommands.push_back(command); }
+std::vector<int> RestoringWhenSent;
+void RecordCommand(int command) {
+  SentCommands.push_back(command);
+  RestoringWhenSent.push_back(RestoringFlag);
+}
 
 template <typename T>
 T At(const std::string& bytes, size_t offset) {
@@ -404,10 +408,12 @@ TEST_F(EnvBlocks, OptionsWordReplaysEachStyleInOrderAndTogglesOnlyWhatDiffers) {
   SelAllGroup = 1;
   SelStandard = 1;
   SentCommands.clear();
+  RestoringWhenSent.clear();
   RestoringFlag = 2;
   // Styles 360 and 362, auto reference point kept, spare toggle on, groups off.
   ApplyOptionsWord(0x08 | 0x20 | 0x40 | 0x80 | 0x200 | 0x800);
   EXPECT_EQ((std::vector<int>{364, 360, 362, 366, 564}), SentCommands);
+  EXPECT_EQ((std::vector<int>{1, 1, 1, 1, 1}), RestoringWhenSent);  // 1 while replayed
   EXPECT_EQ(362, SetPolyDrawStyle(-1));
   EXPECT_EQ(1, SetSpareToggle(-1));
   EXPECT_EQ(0, SelAllGroup);
