@@ -95,6 +95,7 @@ static int ReadLayoutTail(int versionWord, int apply) {
 
 int LoadCurrentConfig(int32_t handle, int versionWord) {
   bool own = handle <= 0;
+  const int32_t previous = GetModelFile();
   if (own) {
     char path[MAX_PATH + 32];
     lstrcpynA(path, GetProgramFolder(), MAX_PATH);
@@ -106,6 +107,7 @@ int LoadCurrentConfig(int32_t handle, int versionWord) {
     LayoutFileHeader header;
     if (!ModelRead(sizeof header, &header)) {
       CloseModelFileHandle(handle);
+      SetModelFile(previous);
       return 0;
     }
     versionWord = header.version;
@@ -115,7 +117,11 @@ int LoadCurrentConfig(int32_t handle, int versionWord) {
   RestoringFlag = 1;
   int ok = LoadViewBlocks() && ReadLayoutTail(versionWord, 1);
   if (!ok) RestoringFlag = 0;
-  if (own) CloseModelFileHandle(handle);
+  // A file opened here is closed here, and the file that was current before is current again.
+  if (own) {
+    CloseModelFileHandle(handle);
+    SetModelFile(previous);
+  }
   return ok;
 }
 

@@ -6,6 +6,9 @@
 #include "geometry/geometry.h"
 #include "modelfile/modelfile.h"
 #include "shell/shell.h"
+#include "colour/colour.h"
+#include "interaction/interaction.h"
+#include "render/render.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -71,6 +74,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   ApplyUndoLevels();
   ResetModelGlobals();
   StartTracing(instance, root);
+  InitViewSettings();
+  InitSunVector();
+  InitMainPalette();
+  InitRenderSetup();
+  InitAnimSetup();
+  ResetLayerTable();
+  LoadCurrentConfig(0, 0);
   StartingUp = 0;
 
   MessageByIdf(0x80, kStartCaption, kStartText, 'ss', GetVersionText(), GetVersionSuffix());

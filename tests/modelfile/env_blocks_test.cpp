@@ -7,6 +7,7 @@
 #include "display/display.h"
 #include "interaction/interaction.h"
 #include "modelfile/env_internal.h"
+#include "panels/panels.h"
 #include "render/render.h"
 #include "tests/model/model_test_env.h"
 
@@ -23,7 +24,11 @@ namespace {
                               "9008 \"m9008\"\n9009 \"m9009\"\n9012 \"m9012\"\n"));
 
 std::vector<int> SentCommands;
-void RecordCommand(int command) { SentCommands.push_back(command); }
+std::vector<int> RestoringWhenSent;
+void RecordCommand(int command) {
+  SentCommands.push_back(command);
+  RestoringWhenSent.push_back(RestoringFlag);
+}
 
 template <typename T>
 T At(const std::string& bytes, size_t offset) {
@@ -147,7 +152,6 @@ void SetStateB() {
 class EnvBlocks : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearModelFileErrors();
     RestoringFlag = 0;
     StartingUp = 0;
     FrameCommandHook = RecordCommand;
@@ -157,35 +161,17 @@ class EnvBlocks : public ::testing::Test {
   }
   void TearDown() override {
     FrameCommandHook = nullptr;
-    CloseModelFileHandle(GetModelFile());
-    SetModelFile(-1);
-    ClearModelFileErrors();
+    file.Close();
     ClearLightList();
     FreeColorConv();
     RestoringFlag = 0;
   }
-  std::string Path() { return scratch.File("env.kxm"); }
-  void BeginWrite() { SetModelFile(CreateModelFileHandle(Path().c_str())); }
-  std::string EndWrite() {
-    CloseModelFileHandle(GetModelFile());
-    SetModelFile(-1);
-    return ReadWholeFile(Path());
-  }
-  void BeginRead(const std::string& bytes) {
-    WriteWholeFile(Path(), bytes);
-    SetModelFile(OpenModelFileHandle(Path().c_str()));
-  }
-  // Bytes left behind the current position.
-  int32_t Left() {
-    int32_t at = ModelSeek(0);
-    return (int32_t)ReadWholeFile(Path()).size() - at;
-  }
   std::string SaveAll() {
-    BeginWrite();
+    file.BeginWrite();
     SaveEnvironment();
-    return EndWrite();
+    return file.EndWrite();
   }
-  ScratchFolder scratch;
+  ModelFileScratch file;
 };
 
 TEST_F(EnvBlocks, EachBlockHasItsSize) {
@@ -207,16 +193,16 @@ TEST_F(EnvBlocks, EachBlockHasItsSize) {
       {"sun", SaveSunState, 52},
   };
   for (const Case& c : cases) {
-    BeginWrite();
+    file.BeginWrite();
     c.write();
-    EXPECT_EQ(c.size, EndWrite().size()) << c.name;
+    EXPECT_EQ(c.size, file.EndWrite().size()) << c.name;
   }
 }
 
 TEST_F(EnvBlocks, ViewBlocksHoldTheFieldsAtTheirOffsets) {
-  BeginWrite();
+  file.BeginWrite();
   SaveViewBlocks();
-  std::string b = EndWrite();
+  std::string b = file.EndWrite();
   ASSERT_EQ(412u, b.size());
   // View block: the view record, the sun vector, the item bits (4019 = 0x02, 4031 = 0x40).
   EXPECT_EQ(0, At<int16_t>(b, 4));
@@ -281,10 +267,10 @@ TEST_F(EnvBlocks, EnvironmentHasTheSizeOfItsBlocks) {
 TEST_F(EnvBlocks, ReadingTheEnvironmentBackRestoresTheState) {
   std::string saved = SaveAll();
   SetStateB();
-  BeginRead(saved);
+  file.BeginRead(saved);
   SetEnvVersion(14);
   EXPECT_EQ(1, LoadEnvironment(0));
-  EXPECT_EQ(0, Left());
+  EXPECT_EQ(0, file.Left());
   EXPECT_EQ(2, RestoringFlag);
   EndColorLoad();
   EXPECT_EQ(0, RestoringFlag);
@@ -345,7 +331,7 @@ TEST_F(EnvBlocks, ReadingTheEnvironmentBackRestoresTheState) {
 TEST_F(EnvBlocks, MergingKeepsTheDisplayAndTakesViewDefaultsAndSettings) {
   std::string saved = SaveAll();
   SetStateB();
-  BeginRead(saved);
+  file.BeginRead(saved);
   SetEnvVersion(14);
   EXPECT_EQ(1, LoadEnvironment(1));
   EndColorLoad();
@@ -422,10 +408,12 @@ TEST_F(EnvBlocks, OptionsWordReplaysEachStyleInOrderAndTogglesOnlyWhatDiffers) {
   SelAllGroup = 1;
   SelStandard = 1;
   SentCommands.clear();
+  RestoringWhenSent.clear();
   RestoringFlag = 2;
   // Styles 360 and 362, auto reference point kept, spare toggle on, groups off.
   ApplyOptionsWord(0x08 | 0x20 | 0x40 | 0x80 | 0x200 | 0x800);
   EXPECT_EQ((std::vector<int>{364, 360, 362, 366, 564}), SentCommands);
+  EXPECT_EQ((std::vector<int>{1, 1, 1, 1, 1}), RestoringWhenSent);  // 1 while replayed
   EXPECT_EQ(362, SetPolyDrawStyle(-1));
   EXPECT_EQ(1, SetSpareToggle(-1));
   EXPECT_EQ(0, SelAllGroup);
@@ -435,9 +423,9 @@ TEST_F(EnvBlocks, OptionsWordReplaysEachStyleInOrderAndTogglesOnlyWhatDiffers) {
 TEST_F(EnvBlocks, OlderPaletteBlockTakesTheExtraColoursFromNetAndGrid) {
   PaletteBlockFile block;
   for (int i = 0; i < 23; ++i) block.words[i] = 0x010101u * (uint32_t)(i + 1);
-  BeginRead(std::string(reinterpret_cast<char*>(&block), kOldPaletteBlockSize) + "tail");
+  file.BeginRead(std::string(reinterpret_cast<char*>(&block), kOldPaletteBlockSize) + "tail");
   EXPECT_EQ(1, LoadPaletteColors(13));
-  EXPECT_EQ(4, Left());
+  EXPECT_EQ(4, file.Left());
   EXPECT_EQ(block.words[kSlotNet], PaletteSlotWord(kSlotXNet));
   EXPECT_EQ(block.words[kSlotGrid], PaletteSlotWord(kSlotXGrid));
   EXPECT_EQ(block.words[kSlotSun], PaletteSlotWord(kSlotSun));
@@ -449,10 +437,10 @@ TEST_F(EnvBlocks, OlderBuildingDefaultsWidenTheBuildingValues) {
   ComposeDefaultsBlock(&current);
   std::string old(reinterpret_cast<char*>(&current), 99);
   old += std::string("\x05\x06\x01", 3);
-  BeginRead(old);
+  file.BeginRead(old);
   DefaultsBlockFile read;
   ASSERT_EQ(1, ReadDefaultsBlock(&read, 7));
-  EXPECT_EQ(0, Left());
+  EXPECT_EQ(0, file.Left());
   EXPECT_EQ(5, read.buildValues[0]);
   EXPECT_EQ(6, read.buildValues[1]);
   EXPECT_EQ(1, read.floorFlag);
@@ -461,19 +449,19 @@ TEST_F(EnvBlocks, OlderBuildingDefaultsWidenTheBuildingValues) {
 }
 
 TEST_F(EnvBlocks, WithoutEnvironmentVersionOnlyTheViewColoursAndLightsAreRead) {
-  BeginWrite();
+  file.BeginWrite();
   ViewBlockFile view;
   ComposeViewBlock(&view);
   ModelWrite(sizeof view, &view);
   SaveColors(14, 0);
   uint16_t lights = 0;
   ModelWrite(sizeof lights, &lights);
-  std::string b = EndWrite();
+  std::string b = file.EndWrite();
   SetStateB();
-  BeginRead(b);
+  file.BeginRead(b);
   SetEnvVersion(0);
   EXPECT_EQ(1, LoadEnvironment(0));
-  EXPECT_EQ(2, Left());  // version 0 has no light block
+  EXPECT_EQ(2, file.Left());  // version 0 has no light block
   EXPECT_EQ(11.0, CurView.eye.x);
   EXPECT_EQ(1, DisplaySwitches[kDisplayShaded]);
   EXPECT_EQ(3.0, BuildDefaults.floorHeight);
@@ -501,8 +489,7 @@ TEST_F(EnvBlocks, DamagedBlocksAreReportedAndNotApplied) {
     std::string bad = saved;
     bad.replace(c.offset, c.bytes.size(), c.bytes);
     SetStateB();
-    CloseModelFileHandle(GetModelFile());
-    BeginRead(bad);
+    file.BeginRead(bad);
     ClearModelFileErrors();
     SetEnvVersion(14);
     BoxRecorder boxes;
@@ -519,7 +506,7 @@ TEST_F(EnvBlocks, DamagedBlocksAreReportedAndNotApplied) {
 TEST_F(EnvBlocks, ShortEnvironmentAsksAndStops) {
   std::string saved = SaveAll();
   SetStateB();
-  BeginRead(saved.substr(0, 300));
+  file.BeginRead(saved.substr(0, 300));
   SetEnvVersion(14);
   BoxRecorder boxes({IDCANCEL});
   EXPECT_EQ(0, LoadEnvironment(0));
@@ -527,6 +514,83 @@ TEST_F(EnvBlocks, ShortEnvironmentAsksAndStops) {
   EXPECT_EQ("m9003", boxes.boxes[0].text);
   EXPECT_EQ(3.0, BuildDefaults.floorHeight);
   EndColorLoad();
+}
+
+// An environment in the form of an older version, from the state in force.
+std::string OlderEnvironment(int v, ModelFileScratch& out) {
+  out.BeginWrite();
+  ViewBlockFile view;
+  ComposeViewBlock(&view);
+  ModelWrite(sizeof view, &view);
+  DisplayBlockFile display;
+  ComposeDisplayBlock(&display);
+  ModelWrite(sizeof display, &display);
+  ModeBlockFile mode;
+  ComposeModeBlock(&mode, false);
+  ModelWrite(sizeof mode, &mode);
+  DefaultsBlockFile defaults;
+  ComposeDefaultsBlock(&defaults);
+  ModelWrite(v >= 8 ? kDefaultsBlockSize : kOldDefaultsBlockSize - 3, &defaults);
+  if (v < 8) {
+    const uint8_t tail[3] = {(uint8_t)defaults.buildValues[0], (uint8_t)defaults.buildValues[1],
+                             defaults.floorFlag};
+    ModelWrite(3, tail);
+  }
+  if (v > 2) {
+    SaveRenderSetup(v);
+    SaveAnimSetup(v);
+    SaveSunState();
+  }
+  if (v > 8) {
+    PaletteBlockFile palette;
+    for (int i = 0; i < 23; ++i) palette.words[i] = PaletteSlotWord(i);
+    ModelWrite(v >= 14 ? kPaletteBlockSize : kOldPaletteBlockSize, &palette);
+    SavePrefBlock();
+    SaveUnitState();
+  }
+  SaveColors(v, 0);
+  if (v >= 6) SaveLights(0, 1);
+  return out.EndWrite();
+}
+
+TEST_F(EnvBlocks, OlderEnvironmentVersionsReadTheirOwnBlocks) {
+  struct Case {
+    int version;
+    bool item4031, item4030, gridWord, palette, prefs, shadesTaken;
+  };
+  const Case cases[] = {
+      {3, false, false, false, false, false, true},
+      {6, false, false, false, false, false, false},
+      {7, true, true, false, false, false, false},
+      {8, true, true, true, false, false, false},
+      {13, true, true, true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SetStateA();
+    std::string saved = OlderEnvironment(c.version, file);
+    SetStateB();
+    ReleasePanelItem(4031);
+    file.BeginRead(saved);
+    SetEnvVersion(c.version);
+    EXPECT_EQ(1, LoadEnvironment(0)) << c.version;
+    EXPECT_EQ(0, file.Left()) << c.version;
+    EndColorLoad();
+    EXPECT_EQ(11.0, CurView.eye.x) << c.version;
+    EXPECT_EQ(2.75, BuildDefaults.floorHeight) << c.version;
+    // Before version 8 the building values are bytes, widened when read.
+    EXPECT_EQ(c.version < 8 ? 252 : -4, BuildDefaults.buildValues[1]) << c.version;
+    EXPECT_EQ(c.shadesTaken ? 9 : 0, BuildDefaults.wallShade) << c.version;
+    EXPECT_EQ(1.25, GridSnapState.snapSteps[4]) << c.version;
+    EXPECT_EQ(c.item4031, GetPanelItemState(4031) != 0) << c.version;
+    EXPECT_EQ(c.item4030, GetPanelItemState(4030) != 0) << c.version;
+    EXPECT_EQ(c.gridWord, GridSnapState.gridToOrigo == 1) << c.version;
+    EXPECT_EQ(c.palette, PaletteSlotWord(kSlotSky) == 0x405060u) << c.version;
+    if (c.palette) {
+      EXPECT_EQ(0x102030u, PaletteSlotWord(kSlotXNet)) << c.version;  // from the net colour
+    }
+    EXPECT_EQ(c.prefs, UndoLevels.Get() == 17) << c.version;
+    EXPECT_EQ(100, SunSettings.dayIndex) << c.version;
+  }
 }
 
 }  // namespace

@@ -20,32 +20,18 @@ class PolyBlock : public model_test::ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
-    ClearModelFileErrors();
     RestoringFlag = 0;
   }
   void TearDown() override {
-    CloseModelFileHandle(GetModelFile());
-    SetModelFile(-1);
-    ClearModelFileErrors();
+    file.Close();
     ModelTest::TearDown();
   }
   std::string Write(const POLY* polygon) {
-    std::string path = scratch.File("p.kxm");
-    SetModelFile(CreateModelFileHandle(path.c_str()));
+    file.BeginWrite();
     SavePolyBlock(polygon);
-    CloseModelFileHandle(GetModelFile());
-    SetModelFile(-1);
-    return ReadWholeFile(path);
+    return file.EndWrite();
   }
-  void BeginRead(const std::string& bytes) {
-    std::string path = scratch.File("r.kxm");
-    WriteWholeFile(path, bytes);
-    SetModelFile(OpenModelFileHandle(path.c_str()));
-    fileSize = (int32_t)bytes.size();
-  }
-  int32_t Left() { return fileSize - ModelSeek(0); }
-  ScratchFolder scratch;
-  int32_t fileSize = 0;
+  ModelFileScratch file;
 };
 
 Matrix4 TestMatrix() {
@@ -110,9 +96,9 @@ TEST_F(PolyBlock, EachPartAddsItsBytes) {
     }
 
     POLY* q = NewPoly();
-    BeginRead(b);
+    file.BeginRead(b);
     EXPECT_EQ(1, ReadPolyBlock(q, 14)) << c.name;
-    EXPECT_EQ(0, Left()) << c.name;
+    EXPECT_EQ(0, file.Left()) << c.name;
     EXPECT_EQ(c.texture || c.matrix || c.exchange, q->surface != nullptr) << c.name;
     if (c.texture) {
       EXPECT_EQ(0, memcmp(q->surface->texMapping, p->surface->texMapping, 40));
@@ -132,8 +118,7 @@ TEST_F(PolyBlock, EachPartAddsItsBytes) {
       EXPECT_EQ(2.0, q->curve->nodes[2].position.x);
       EXPECT_EQ(2.0, q->curve->nodes[2].outgoing.z);
     }
-    CloseModelFileHandle(GetModelFile());
-    SetModelFile(-1);
+    file.Close();
     FreeSurfaceData(p);
     FreeSurfaceData(q);
   }
@@ -141,10 +126,10 @@ TEST_F(PolyBlock, EachPartAddsItsBytes) {
 }
 
 TEST_F(PolyBlock, FilesBeforeVersionTenHaveNoBlock) {
-  BeginRead(std::string("\x10", 1));
+  file.BeginRead(std::string("\x10", 1));
   POLY* q = NewPoly();
   EXPECT_EQ(1, ReadPolyBlock(q, 9));
-  EXPECT_EQ(1, Left());
+  EXPECT_EQ(1, file.Left());
   EXPECT_EQ(nullptr, q->curve);
 }
 
@@ -162,7 +147,7 @@ TEST_F(PolyBlock, DamagedBlocksAreReportedWithoutCrashing) {
   };
   for (const Case& c : cases) {
     ClearModelFileErrors();
-    BeginRead(c.bytes + std::string(64, '\0'));
+    file.BeginRead(c.bytes + std::string(64, '\0'));
     POLY* q = NewPoly();
     BoxRecorder boxes;
     EXPECT_EQ(0, ReadPolyBlock(q, 14)) << c.name;
@@ -170,8 +155,7 @@ TEST_F(PolyBlock, DamagedBlocksAreReportedWithoutCrashing) {
     ASSERT_EQ(1u, boxes.boxes.size()) << c.name;
     EXPECT_EQ("m9012", boxes.boxes[0].text) << c.name;
     EXPECT_EQ(nullptr, q->curve) << c.name;
-    CloseModelFileHandle(GetModelFile());
-    SetModelFile(-1);
+    file.Close();
     FreeSurfaceData(q);
   }
 }
@@ -180,7 +164,7 @@ TEST_F(PolyBlock, ACutBlockAsksAndLeavesThePolygonWithoutTheCurve) {
   POLY* p = NewPoly();
   p->curve = TestCurve();
   std::string b = Write(p);
-  BeginRead(b.substr(0, 100));
+  file.BeginRead(b.substr(0, 100));
   POLY* q = NewPoly();
   BoxRecorder boxes({IDCANCEL});
   EXPECT_EQ(0, ReadPolyBlock(q, 14));
@@ -207,7 +191,7 @@ TEST_F(PolyBlock, ColoursAreConvertedOnlyWhileAModelIsRestored) {
   POLY* q = NewPoly();
   q->shade = (int16_t)(ShadeCount() + 5);
   RestoringFlag = 1;
-  BeginRead("");
+  file.BeginRead("");
   EXPECT_EQ(1, ReadPolyBlock(q, 9));
   EXPECT_EQ(ShadeCount() + 5, q->shade);
   RestoringFlag = 2;

@@ -4,6 +4,7 @@
 
 #include "core/core.h"
 #include "core/string_compiler.h"
+#include "modelfile/modelfile.h"
 #include "shell/shell.h"
 
 #include <math.h>
@@ -235,3 +236,34 @@ ScratchFolder* TestIniEnvironment::folder = nullptr;
 void UseTestIniFile() {
   if (TestIniEnvironment::folder) SetIniFile(TestIniEnvironment::folder->File("Kormanex.ini").c_str());
 }
+
+ModelFileScratch::ModelFileScratch() : path(folder.File("scratch.kxm")) { ClearModelFileErrors(); }
+
+ModelFileScratch::~ModelFileScratch() {
+  Close();
+  ClearModelFileErrors();
+}
+
+void ModelFileScratch::Close() {
+  CloseModelFileHandle(GetModelFile());
+  SetModelFile(-1);
+}
+
+void ModelFileScratch::BeginWrite() {
+  Close();
+  SetModelFile(CreateModelFileHandle(path.c_str()));
+}
+
+std::string ModelFileScratch::EndWrite() {
+  Close();
+  return ReadWholeFile(path);
+}
+
+void ModelFileScratch::BeginRead(const std::string& bytes) {
+  Close();
+  WriteWholeFile(path, bytes);
+  size = (int)bytes.size();
+  SetModelFile(OpenModelFileHandle(path.c_str()));
+}
+
+int ModelFileScratch::Left() { return size - ModelSeek(0); }

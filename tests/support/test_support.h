@@ -120,3 +120,20 @@ std::string TakeTraceText();
 
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
+
+// A scratch file made the current model file: BeginWrite opens it for writing, EndWrite closes
+// it and returns its bytes, BeginRead writes the bytes and opens them for reading, Left is what
+// remains behind the current position. The destructor closes it and clears the transfer errors.
+class ModelFileScratch {
+ public:
+  ModelFileScratch();
+  ~ModelFileScratch();
+  void BeginWrite();
+  std::string EndWrite();
+  void BeginRead(const std::string& bytes);
+  int Left();
+  void Close();
+  ScratchFolder folder;
+  std::string path;
+  int size = 0;
+};

@@ -1,0 +1,225 @@
+// The state blocks of layout files: written behind the header and read back (applied or read
+// past), the older form without layer table and with the short palette block, and the start-up
+// read of Current.cfg from the program folder.
+#include "modelfile/modelfile.h"
+
+#include "colour/colour.h"
+#include "core/core.h"
+#include "display/display.h"
+#include "interaction/interaction.h"
+#include "objects/objects.h"
+#include "panels/panels.h"
+#include "render/render.h"
+#include "shell/shell.h"
+#include "tests/support/test_support.h"
+#include "tools/tools.h"
+
+#include <string.h>
+
+#include <string>
+
+namespace {
+
+::testing::Environment* const Environment = ::testing::AddGlobalTestEnvironment(
+    new StringFileEnvironment("@header \"^<>|~\"\n9003 \"m9003\"\n9004 \"m9004\"\n"
+                              "9008 \"m9008\"\n9009 \"m9009\"\n9012 \"m9012\"\n"));
+
+void SetSaved() {
+  CurView.eye = Vec3{7, 7, 7};
+  GridSnapState.snapSteps[0] = 0.125;
+  GridSnapState.gridToSnap = 1;
+  BuildDefaults = kBuildDefaultsReset;
+  BuildDefaults.wallThickness = 0.45;
+  BuildDefaults.wallShade = 12;
+  SunSettings.dayIndex = 200;
+  InitMainPalette();
+  SetPaletteSlotWord(kSlotNet, 0x111111);
+  SetPaletteSlotWord(kSlotGrid, 0x222222);
+  SetPaletteSlotWord(kSlotXNet, 0x333333);
+  SetPaletteSlotWord(kSlotXGrid, 0x444444);
+  SetBirdHeight(44);
+  strcpy(LibSelection.library, "Furniture");
+  strcpy(LibSelection.element, "Chair");
+  LibSelection.word = 3;
+  ResetLayerTable();
+  strcpy(LayerTable[5].name, "Roofs");
+  LayerTable[5].state = 1;
+  SetSelectFlags(6);
+  CurSubTool = 4467;
+  CurMainTool = 4392;
+  InitRenderSetup();
+  InitAnimSetup();
+}
+
+void SetOther() {
+  CurView.eye = Vec3{1, 1, 1};
+  GridSnapState.snapSteps[0] = 9;
+  GridSnapState.gridToSnap = 0;
+  BuildDefaults = kBuildDefaultsReset;
+  SunSettings.dayIndex = 1;
+  for (int slot : {kSlotNet, kSlotGrid, kSlotXNet, kSlotXGrid}) SetPaletteSlotWord(slot, 0);
+  SetBirdHeight(1);
+  memset(&LibSelection, 0, sizeof LibSelection);
+  ResetLayerTable();
+  SetSelectFlags(1);
+  CurSubTool = 4408;
+}
+
+class LayoutState : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearModelFileErrors();
+    StartingUp = 0;
+    RestoringFlag = 0;
+    SetSaved();
+  }
+  void TearDown() override {
+    CloseModelFileHandle(GetModelFile());
+    SetModelFile(-1);
+    ClearModelFileErrors();
+    RestoringFlag = 0;
+  }
+  std::string Path() { return scratch.File("Layout.cfg"); }
+  // The state blocks as a layout writer puts them behind its header, in the current form.
+  std::string SaveState() {
+    int32_t handle = CreateModelFileHandle(Path().c_str());
+    SaveLayoutState(handle);
+    CloseModelFileHandle(handle);
+    SetModelFile(-1);
+    return ReadWholeFile(Path());
+  }
+  int32_t Open(const std::string& bytes) {
+    WriteWholeFile(Path(), bytes);
+    size = (int32_t)bytes.size();
+    return OpenModelFileHandle(Path().c_str());
+  }
+  int32_t Left() { return size - ModelSeek(0); }
+  ScratchFolder scratch;
+  int32_t size = 0;
+};
+
+TEST_F(LayoutState, StateReadBackIsAppliedExceptViewSelectSwitchesAndTools) {
+  std::string saved = SaveState();
+  SetOther();
+  int32_t handle = Open(saved);
+  EXPECT_EQ(1, LoadCurrentConfig(handle, kLayoutHasLayers | 14));
+  EXPECT_EQ(0, Left());
+  EXPECT_EQ(0, RestoringFlag);
+  EXPECT_FALSE(ModelReadFailed());
+  EXPECT_EQ(1.0, CurView.eye.x);  // the view record is read past
+  EXPECT_EQ(0.125, GridSnapState.snapSteps[0]);
+  EXPECT_EQ(1, GridSnapState.gridToSnap);
+  EXPECT_EQ(0.45, BuildDefaults.wallThickness);
+  EXPECT_EQ(12, BuildDefaults.wallShade);  // a layout replaces the shades too
+  EXPECT_EQ(200, SunSettings.dayIndex);
+  EXPECT_EQ(0x333333u, PaletteSlotWord(kSlotXNet));
+  EXPECT_EQ(44.0, GetBirdHeight());
+  EXPECT_STREQ("Furniture", LibSelection.library);
+  EXPECT_STREQ("Chair", LibSelection.element);
+  EXPECT_EQ(3, LibSelection.word);
+  EXPECT_STREQ("Roofs", LayerTable[5].name);
+  EXPECT_EQ(1, SetSelectFlags(-1));  // not taken
+  EXPECT_EQ(4408, CurSubTool);       // not taken
+}
+
+TEST_F(LayoutState, PassingOverTheStateAppliesNothingAndEndsBehindIt) {
+  std::string saved = SaveState();
+  SetOther();
+  int32_t handle = Open(saved + "next");
+  EXPECT_EQ(1, LoadLayoutState(handle, kLayoutHasLayers | 14));
+  EXPECT_EQ(4, Left());
+  EXPECT_EQ(9.0, GridSnapState.snapSteps[0]);
+  EXPECT_EQ(1, SunSettings.dayIndex);
+  EXPECT_EQ(0u, PaletteSlotWord(kSlotXNet));
+  EXPECT_EQ('\0', LibSelection.library[0]);
+  EXPECT_EQ('\0', LayerTable[5].name[0]);
+}
+
+// A version 13 layout: no layer table, the 84-byte palette block.
+void WriteVersion13State() {
+  SaveViewBlocks();
+  SaveLibSelection();
+  SaveRenderSetup(13);
+  SaveAnimSetup(13);
+  SaveSunState();
+  uint32_t words[21];
+  for (int i = 0; i < 21; ++i) words[i] = PaletteSlotWord(i);
+  ModelWrite(sizeof words, words);
+  SavePrefBlock();
+  SaveUnitState();
+  SaveColors(13, 1);
+}
+
+TEST_F(LayoutState, Version13HasNoLayersAndTheShortPalette) {
+  int32_t handle = CreateModelFileHandle(Path().c_str());
+  SetModelFile(handle);
+  WriteVersion13State();
+  CloseModelFileHandle(handle);
+  SetModelFile(-1);
+  std::string saved = ReadWholeFile(Path());
+  SetOther();
+  SetPaletteSlotWord(kSlotXNet, 0x999999);
+
+  handle = Open(saved);
+  EXPECT_EQ(1, LoadLayoutState(handle, 13));
+  EXPECT_EQ(0, Left());
+  CloseModelFileHandle(handle);
+
+  handle = Open(saved);
+  EXPECT_EQ(1, LoadCurrentConfig(handle, 13));
+  EXPECT_EQ(0, Left());
+  EXPECT_EQ(0x111111u, PaletteSlotWord(kSlotXNet));  // the stored net colour
+  EXPECT_EQ(0x222222u, PaletteSlotWord(kSlotXGrid));  // the stored grid colour
+  EXPECT_EQ(200, SunSettings.dayIndex);
+}
+
+std::string CurrentConfigPath() { return std::string(GetProgramFolder()) + "Current.cfg"; }
+
+TEST_F(LayoutState, MissingCurrentConfigChangesNothingAndAsksNothing) {
+  ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(CurrentConfigPath().c_str()));
+  SetOther();
+  SetModelFile(-1);
+  BoxRecorder boxes;
+  EXPECT_EQ(0, LoadCurrentConfig(0, 0));
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(-1, GetModelFile());
+  EXPECT_EQ(0, RestoringFlag);
+  EXPECT_EQ(9.0, GridSnapState.snapSteps[0]);
+  EXPECT_EQ(1, SunSettings.dayIndex);
+  EXPECT_FALSE(ModelReadFailed());
+}
+
+TEST_F(LayoutState, CurrentConfigInTheProgramFolderIsReadAndClosed) {
+  std::string state = SaveState();
+  LayoutFileHeader header;
+  memset(&header, 0, sizeof header);
+  strcpy(header.text, kLayoutHeaderText);
+  header.version = kLayoutHasLayers | 14;
+  std::string file(reinterpret_cast<char*>(&header), sizeof header);
+  WriteWholeFile(CurrentConfigPath(), file + state);
+  SetOther();
+  SetModelFile(-1);
+  EXPECT_EQ(1, LoadCurrentConfig(0, 0));
+  EXPECT_EQ(-1, GetModelFile());
+  EXPECT_EQ(200, SunSettings.dayIndex);
+  EXPECT_STREQ("Roofs", LayerTable[5].name);
+  EXPECT_NE(0, DeleteFileA(CurrentConfigPath().c_str()));  // closed again
+}
+
+TEST_F(LayoutState, DamagedLayerTableIsReportedAndStops) {
+  std::string saved = SaveState();
+  // The layer count follows the view blocks and the library selection (2 + 9 + 2 + 5 + 2).
+  const size_t layers = 412 + 20;
+  ASSERT_EQ(256, (uint8_t)saved[layers] | ((uint8_t)saved[layers + 1] << 8));
+  saved[layers] = 7;
+  SetOther();
+  int32_t handle = Open(saved);
+  BoxRecorder boxes;
+  EXPECT_EQ(0, LoadCurrentConfig(handle, kLayoutHasLayers | 14));
+  ASSERT_EQ(1u, boxes.boxes.size());
+  EXPECT_EQ("m9012", boxes.boxes[0].text);
+  EXPECT_EQ(0, RestoringFlag);
+  EXPECT_EQ('\0', LayerTable[5].name[0]);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The render and animation settings blocks of model and layout files in the forms of older and
+// current versions: sizes, read back, read past, the compressor of files without one, and
+// damaged blocks.
+#include "render/render.h"
+
+#include "modelfile/modelfile.h"
+#include "tests/support/test_support.h"
+
+#include <string.h>
+
+#include <string>
+
+namespace {
+
+::testing::Environment* const Environment = ::testing::AddGlobalTestEnvironment(
+    new StringFileEnvironment("@header \"^<>|~\"\n9003 \"m9003\"\n9008 \"m9008\"\n"
+                              "9012 \"m9012\"\n"));
+
+void FillRender() {
+  InitRenderSetup();
+  strcpy(reinterpret_cast<char*>(RenderSetup.main + 248), "third");
+  strcpy(reinterpret_cast<char*>(RenderSetup.main + 424), "fourth");
+  RenderSetup.main[400] = 0x5A;
+  RenderSetup.main[519] = 0x7E;
+  RenderSetup.extra[17] = 0x33;
+}
+
+TEST(RenderSetupBlock, EachVersionReadsBackWhatItWrote) {
+  struct Case {
+    int version;
+    size_t size;
+  };
+  // Packed: 2 + (8 + "image.bmp" 10 + 1 + "third" 6 + 96 + "fourth" 7 + 16) + 18.
+  const Case cases[] = {{4, 538}, {5, 2 + 144 + 18}, {14, 2 + 144 + 18}};
+  for (const Case& c : cases) {
+    ModelFileScratch file;
+    FillRender();
+    RenderSetupRecord saved = RenderSetup;
+    file.BeginWrite();
+    SaveRenderSetup(c.version);
+    std::string bytes = file.EndWrite();
+    EXPECT_EQ(c.size, bytes.size()) << c.version;
+
+    memset(&RenderSetup, 0, sizeof RenderSetup);
+    file.BeginRead(bytes + "x");
+    EXPECT_EQ(1, SkipRenderSetup(c.version));
+    EXPECT_EQ(1, file.Left());
+    EXPECT_EQ(0, RenderSetup.main[519]);  // skipping applies nothing
+
+    file.BeginRead(bytes);
+    EXPECT_EQ(1, LoadRenderSetup(c.version));
+    EXPECT_EQ(0, file.Left());
+    EXPECT_EQ(0, memcmp(&saved, &RenderSetup, sizeof saved)) << c.version;
+  }
+}
+
+TEST(RenderSetupBlock, DamagedPackedBlocksAreReportedAndNotApplied) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  std::string noZero(200, 'a');  // a text that runs past its 80-byte field
+  const Case cases[] = {
+      {"length above 520", std::string("\x58\x02", 2) + std::string(600, '\0')},
+      {"text without end", std::string("\xc8\x00", 2) + std::string(8, '\0') + noZero +
+                               std::string(18, '\0')},
+      {"length shorter than its runs", std::string("\x0a\x00", 2) + std::string(28, '\0')},
+  };
+  for (const Case& c : cases) {
+    ModelFileScratch file;
+    FillRender();
+    file.BeginRead(c.bytes);
+    BoxRecorder boxes;
+    EXPECT_EQ(0, LoadRenderSetup(14)) << c.name;
+    ASSERT_EQ(1u, boxes.boxes.size()) << c.name;
+    EXPECT_EQ("m9012", boxes.boxes[0].text) << c.name;
+    EXPECT_EQ(0x7E, RenderSetup.main[519]) << c.name;
+  }
+}
+
+TEST(AnimSetupBlock, EachVersionReadsBackWhatItWrote) {
+  struct Case {
+    int version;
+    size_t size;
+    bool compressorKept;
+  };
+  // "fly.avi" with its zero is 8 bytes.
+  const Case cases[] = {{4, 1 + 291, false}, {7, 1 + 2 + 8 + 36, false},
+                        {14, 1 + 2 + 8 + 36 + 1 + 13, true}};
+  for (const Case& c : cases) {
+    ModelFileScratch file;
+    InitAnimSetup();
+    strcpy(reinterpret_cast<char*>(AnimSetup.record), "fly.avi");
+    AnimSetup.record[290] = 0x44;
+    memcpy(AnimSetup.compressor, "VIDCcvid", 8);
+    AnimSetupRecord saved = AnimSetup;
+    file.BeginWrite();
+    SaveAnimSetup(c.version);
+    std::string bytes = file.EndWrite();
+    EXPECT_EQ(c.size, bytes.size()) << c.version;
+
+    file.BeginRead(bytes + "x");
+    EXPECT_EQ(1, SkipAnimSetup(c.version));
+    EXPECT_EQ(1, file.Left());
+
+    InitAnimSetup();
+    file.BeginRead(bytes);
+    EXPECT_EQ(1, LoadAnimSetup(c.version));
+    EXPECT_EQ(0, file.Left());
+    EXPECT_EQ(0, memcmp(saved.record, AnimSetup.record, sizeof saved.record)) << c.version;
+    // Files without a compressor record get the standard one.
+    EXPECT_EQ(c.compressorKept ? 0 : 1, memcmp(AnimSetup.compressor, "VIDCcvid", 8) != 0);
+  }
+}
+
+TEST(AnimSetupBlock, AbsentBlockChangesNothingAndDamagedNameIsReported) {
+  ModelFileScratch file;
+  InitAnimSetup();
+  AnimSetup.record[0] = 'k';
+  file.BeginRead(std::string("\0", 1));
+  EXPECT_EQ(1, LoadAnimSetup(14));
+  EXPECT_EQ('k', AnimSetup.record[0]);
+
+  file.BeginRead(std::string("\x01\x00\x04", 3) + std::string(1100, 'a'));
+  BoxRecorder boxes;
+  EXPECT_EQ(0, LoadAnimSetup(14));
+  ASSERT_EQ(1u, boxes.boxes.size());
+  EXPECT_EQ("m9012", boxes.boxes[0].text);
+  EXPECT_EQ('k', AnimSetup.record[0]);
+}
+
+}  // namespace
