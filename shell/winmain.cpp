@@ -79,7 +79,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   InitMainPalette();
   InitRenderSetup();
   InitAnimSetup();
-  ResetLayerTable();
+  ResetLayers();
   LoadCurrentConfig(0, 0);
   StartingUp = 0;
 

@@ -41,7 +41,7 @@ void SetSaved() {
   strcpy(LibSelection.library, "Furniture");
   strcpy(LibSelection.element, "Chair");
   LibSelection.word = 3;
-  ResetLayerTable();
+  ResetLayers();
   strcpy(LayerTable[5].name, "Roofs");
   LayerTable[5].state = 1;
   SetSelectFlags(6);
@@ -60,7 +60,7 @@ void SetOther() {
   for (int slot : {kSlotNet, kSlotGrid, kSlotXNet, kSlotXGrid}) SetPaletteSlotWord(slot, 0);
   SetBirdHeight(1);
   memset(&LibSelection, 0, sizeof LibSelection);
-  ResetLayerTable();
+  ResetLayers();
   SetSelectFlags(1);
   CurSubTool = 4408;
 }
