@@ -143,6 +143,8 @@ void Unexpected(int placeId);
 void WarnOrBeep(int placeId);
 void WarningText(const char* text, const char* caption);
 void AbortError(const char* text, const char* caption);
+// AbortError with the text made from a printf format (at most 199 characters).
+void AbortErrorFormat(const char* caption, const char* format, ...);
 void ShowLastError();
 void WarningMessagef(const char* format, ...);
 [[noreturn]] void AbortMessagef(const char* format, ...);

@@ -139,3 +139,12 @@ void AbortMessagef(const char* format, ...) {
   ShowSystemBox(MainFrameWindow, ReportText, "Abort Message", MB_OK | MB_ICONINFORMATION);
   ExitProgram();
 }
+
+void AbortErrorFormat(const char* caption, const char* format, ...) {
+  char text[200];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  AbortError(text, caption);
+}

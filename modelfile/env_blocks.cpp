@@ -302,3 +302,18 @@ void ApplyModeBlock(const ModeBlockFile* block, bool withSubTool, bool with4030)
     }
   }
 }
+
+void WriteViewBlocks(bool layoutForm) {
+  ViewBlockFile view;
+  ComposeViewBlock(&view);
+  ModelWrite(sizeof view, &view);
+  DisplayBlockFile display;
+  ComposeDisplayBlock(&display);
+  ModelWrite(sizeof display, &display);
+  ModeBlockFile mode;
+  ComposeModeBlock(&mode, layoutForm);
+  ModelWrite(sizeof mode, &mode);
+  DefaultsBlockFile defaults;
+  ComposeDefaultsBlock(&defaults);
+  ModelWrite(sizeof defaults, &defaults);
+}

@@ -87,6 +87,9 @@ void ComposeViewBlock(ViewBlockFile* block);
 void ComposeDisplayBlock(DisplayBlockFile* block);
 void ComposeModeBlock(ModeBlockFile* block, bool layoutForm);
 void ComposeDefaultsBlock(DefaultsBlockFile* block);
+// Writes the view, display, mode and building-defaults blocks in this order; the mode word in
+// its layout form when asked.
+void WriteViewBlocks(bool layoutForm);
 
 // Checks of what was read: false for values no writer makes (a damaged file).
 bool ViewBlockIsSane(const ViewBlockFile* block);

@@ -20,18 +20,7 @@ int32_t EnvVersion = 0;
 void SetEnvVersion(int32_t version) { EnvVersion = version; }
 
 void SaveEnvironment() {
-  ViewBlockFile view;
-  ComposeViewBlock(&view);
-  ModelWrite(sizeof view, &view);
-  DisplayBlockFile display;
-  ComposeDisplayBlock(&display);
-  ModelWrite(sizeof display, &display);
-  ModeBlockFile mode;
-  ComposeModeBlock(&mode, false);
-  ModelWrite(sizeof mode, &mode);
-  DefaultsBlockFile defaults;
-  ComposeDefaultsBlock(&defaults);
-  ModelWrite(sizeof defaults, &defaults);
+  WriteViewBlocks(false);
 
   SaveRenderSetup(kSaveVersion);
   SaveAnimSetup(kSaveVersion);

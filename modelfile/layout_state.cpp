@@ -13,20 +13,7 @@
 
 static const char kCurrentConfigName[] = "Current.cfg";
 
-void SaveViewBlocks() {
-  ViewBlockFile view;
-  ComposeViewBlock(&view);
-  ModelWrite(sizeof view, &view);
-  DisplayBlockFile display;
-  ComposeDisplayBlock(&display);
-  ModelWrite(sizeof display, &display);
-  ModeBlockFile mode;
-  ComposeModeBlock(&mode, true);
-  ModelWrite(sizeof mode, &mode);
-  DefaultsBlockFile defaults;
-  ComposeDefaultsBlock(&defaults);
-  ModelWrite(sizeof defaults, &defaults);
-}
+void SaveViewBlocks() { WriteViewBlocks(true); }
 
 void SaveLayoutState(int32_t handle) {
   SetModelFile(handle);

@@ -47,22 +47,13 @@ int KindIndexType(int kind) {
   return kMap[kind & kKindMask];
 }
 
-static void Report(const char* caption, const char* format, ...) {
-  char text[200];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  AbortError(text, caption);
-}
-
 static void Enter(void* node, int type, const char* caption) {
   NodeIndexTable& t = IndexTables[type];
   if (!node || !t.nodes) return;
   if ((int32_t)t.count >= t.capacity) {
     if (!(IndexErrorFlags & kIndexErrFull)) {
       IndexErrorFlags |= kIndexErrFull;
-      Report(caption, "Buffer overflow for type %d!", type);
+      AbortErrorFormat(caption, "Buffer overflow for type %d!", type);
     }
     return;
   }
@@ -90,7 +81,7 @@ int32_t IndexFromAddr(const void* node, int type) {
   if (type < 0 || type >= kIndexTypeCount) {
     if (!(IndexErrorFlags & kIndexErrUnknownType)) {
       IndexErrorFlags |= kIndexErrUnknownType;
-      Report("IndexFromAddr", "Unknown type %d!", type);
+      AbortErrorFormat("IndexFromAddr", "Unknown type %d!", type);
     }
     if (SaveTraceOn) {
       TraceDOS("***");
@@ -118,7 +109,7 @@ int32_t IndexFromAddr(const void* node, int type) {
   }
   if (!(IndexErrorFlags & kIndexErrMissing)) {
     IndexErrorFlags |= kIndexErrMissing;
-    Report("IndexFromAddr", "Index error at type %d (%s)!\r\n", type, CounterTag(type));
+    AbortErrorFormat("IndexFromAddr", "Index error at type %d (%s)!\r\n", type, CounterTag(type));
   }
   if (SaveTraceOn) {
     TraceDOS("***");
@@ -135,7 +126,7 @@ int32_t IndexFromNode(const Node* node) {
   if (node == &CnstrHead) return kIndexCnstrHead;
   int type = KindIndexType(NodeKind(node));
   if (type < 0) {
-    Report("IndexFromNode", "Unknown type %d(%s)!", NodeKind(node), KindTag(NodeKind(node)));
+    AbortErrorFormat("IndexFromNode", "Unknown type %d(%s)!", NodeKind(node), KindTag(NodeKind(node)));
     return kIndexNone;
   }
   return IndexFromAddr(node, type);
@@ -222,7 +213,7 @@ void CnstrIndex(LINK* members) {
         if (m->state & kStateMark) MemoryToIndex(m, kCountCvrtx);
         break;
       default:
-        Report("CnstrIndex", "New type (%s) on the plane!", KindTag(NodeKind(m)));
+        AbortErrorFormat("CnstrIndex", "New type (%s) on the plane!", KindTag(NodeKind(m)));
         break;
     }
   }
@@ -234,7 +225,7 @@ void MakeIndexAllTree(Node* first, int flags) {
     if (IsHead(n)) {
       MakeIndexAllTree(n->child, sub);
     } else if (NodeKind(n) == kKindGroup) {  // a GROUP has no state byte
-      Report("MakeIndexAllTree", "Unknown type %d!", NodeKind(n));
+      AbortErrorFormat("MakeIndexAllTree", "Unknown type %d!", NodeKind(n));
       return;
     } else if (!(n->state & kStateMark)) {
       bool children = true;
@@ -290,7 +281,7 @@ void MakeIndexAllTree(Node* first, int flags) {
           break;
         }
         default:
-          Report("MakeIndexAllTree", "Unknown type %d!", NodeKind(n));
+          AbortErrorFormat("MakeIndexAllTree", "Unknown type %d!", NodeKind(n));
           return;
       }
       n->state |= kStateMark;
@@ -354,7 +345,7 @@ void ClearDoneAllTree(Node* first, int flags) {
         case kKindFloor:
           break;
         default:
-          Report("ClearDoneAllTree", "Unknown type %d!", NodeKind(n));
+          AbortErrorFormat("ClearDoneAllTree", "Unknown type %d!", NodeKind(n));
           return;
       }
       n->state &= (uint8_t)~kStateMark;
@@ -477,7 +468,7 @@ int CollectSaveNodes(int parts) {
   if (ModelOptions & kOptMemChecking) {
     for (int type = 0; type < kIndexTypeCount; ++type) {
       if (type == kCountOrigo || (int32_t)IndexTables[type].count <= LiveCounters[type]) continue;
-      Report("SaveModel", "%s counter is wrong! (TypeCnt=%d/SaveCnt=%d)", CounterTag(type),
+      AbortErrorFormat("SaveModel", "%s counter is wrong! (TypeCnt=%d/SaveCnt=%d)", CounterTag(type),
              LiveCounters[type], (int)IndexTables[type].count);
     }
   }

@@ -13,15 +13,6 @@ int32_t LoadVersion = kSaveVersion;
 static const uint32_t kTracePointers = 0x0C000000;
 static const int kMsgRecordSize = 9087;
 
-static void Report(const char* caption, const char* format, ...) {
-  char text[200];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  AbortError(text, caption);
-}
-
 // A new name-string cell, empty until the text section fills it, in front of TextHead.
 static LINK* NewStringCell() {
   LINK* cell = (LINK*)AllocRecord(kCountStrng);
@@ -94,11 +85,11 @@ int PreparePointers() {
 void* IndexToAddr(int type, int32_t index) {
   if (index == kIndexNone || index == kIndexModelHead || index == kIndexCnstrHead) return nullptr;
   if (type < 0 || type >= kIndexTypeCount) {
-    Report("MemoryFromIndex", "Unknown type %d!", type);
+    AbortErrorFormat("MemoryFromIndex", "Unknown type %d!", type);
     return nullptr;
   }
   if (index < 0 || index >= LoadCounts[type] || !IndexTables[type].nodes) {
-    Report("IndexToAddr", "Index %d over/underflow at type %d (%s)!", (int)index, type,
+    AbortErrorFormat("IndexToAddr", "Index %d over/underflow at type %d (%s)!", (int)index, type,
            CounterTag(type));
     return nullptr;
   }
@@ -114,7 +105,7 @@ Node* GetNode(uint8_t kindByte, int32_t index) {
   int type = KindIndexType(kind);
   if (kind == kKindCvrtx && LoadVersion < 4) type = kCountCnstr;
   if (type < 0) {
-    Report("GetNode", "Unknown type %d!", kind);
+    AbortErrorFormat("GetNode", "Unknown type %d!", kind);
     return nullptr;
   }
   return static_cast<Node*>(IndexToAddr(type, index));

@@ -14,13 +14,7 @@ namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
 
-class PlaneCut : public ModelTest {
- protected:
-  void SetUp() override {
-    ModelTest::SetUp();
-    InitPlaneHash(&PlaneHash, kPlaneHashBuckets, kPlaneHashLow, kPlaneHashHigh);
-  }
-};
+class PlaneCut : public PlaneHashTest {};
 
 const std::vector<int32_t> kNone(kLiveCounterCount, 0);
 const PlaneEq kUp = {0, 0, 1, 0};

@@ -15,13 +15,7 @@ namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
 
-class PlaneProjection : public ModelTest {
- protected:
-  void SetUp() override {
-    ModelTest::SetUp();
-    InitPlaneHash(&PlaneHash, kPlaneHashBuckets, kPlaneHashLow, kPlaneHashHigh);
-  }
-};
+class PlaneProjection : public PlaneHashTest {};
 
 const std::vector<int32_t> kNone(kLiveCounterCount, 0);
 const PlaneEq kGround = {0, 0, 1, 0};

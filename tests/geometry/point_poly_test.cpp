@@ -13,13 +13,7 @@ namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
 
-class PointPoly : public ModelTest {
- protected:
-  void SetUp() override {
-    ModelTest::SetUp();
-    InitPlaneHash(&PlaneHash, kPlaneHashBuckets, kPlaneHashLow, kPlaneHashHigh);
-  }
-};
+class PointPoly : public PlaneHashTest {};
 
 const std::vector<int32_t> kNone(kLiveCounterCount, 0);
 const PlaneEq kUp = {0, 0, 1, 0};

@@ -12,15 +12,7 @@ namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
 
-// The results go on planes of the plane hash; no special planes are made, so PlaneHead holds
-// only the planes of the test.
-class PolyOffset : public ModelTest {
- protected:
-  void SetUp() override {
-    ModelTest::SetUp();
-    InitPlaneHash(&PlaneHash, kPlaneHashBuckets, kPlaneHashLow, kPlaneHashHigh);
-  }
-};
+class PolyOffset : public PlaneHashTest {};
 
 const std::vector<int32_t> kNone(kLiveCounterCount, 0);
 const PlaneEq kUp = {0, 0, 1, 0};

@@ -19,13 +19,9 @@ inline std::string StringSource() {
   return s;
 }
 
-class Environment : public StringFileEnvironment {
+class Environment : public model_test::Environment {
  public:
-  Environment() : StringFileEnvironment(StringSource()) {}
-  void SetUp() override {
-    StringFileEnvironment::SetUp();
-    SetFileTrace(1);
-  }
+  Environment() : model_test::Environment(StringSource()) {}
 };
 
 // "caption|text" of each box, "beep" for a beep.

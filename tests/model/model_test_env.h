@@ -42,9 +42,11 @@ inline std::string StringSource() {
   return s;
 }
 
+// The string file of the given texts (the model tests' own by default), with file tracing.
 class Environment : public StringFileEnvironment {
  public:
-  Environment() : StringFileEnvironment(StringSource()) {}
+  explicit Environment(std::string source = StringSource())
+      : StringFileEnvironment(std::move(source)) {}
   void SetUp() override {
     StringFileEnvironment::SetUp();
     SetFileTrace(1);
@@ -120,6 +122,16 @@ class ModelTest : public ::testing::Test {
   }
   void TearDown() override { SafeChecking = 0; }
   int blocksAtStart = 0;
+};
+
+// A model test whose results go on planes of the plane hash; no special planes are made, so
+// PlaneHead holds only the planes of the test.
+class PlaneHashTest : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    InitPlaneHash(&PlaneHash, kPlaneHashBuckets, kPlaneHashLow, kPlaneHashHigh);
+  }
 };
 
 // A polygon of points at the given positions, each point new.
