@@ -163,11 +163,15 @@ void InsertSiblingAfter(Node* sibling, Node* node) {
   sibling->link = node;
 }
 
+// A father that holds polygons of its own is not climbed: deleting its only child must not
+// take its faces with it.
 Node* HighestSoleAncestor(Node* node) {
   Node* n = node;
   for (;;) {
     Node* father = GetFather(n);
-    if (!father || IsHead(father) || father->child != n || !IsLastSibling(n)) return n;
+    if (!father || IsHead(father) || father->child != n || !IsLastSibling(n) ||
+        IsElemWithPolys(father))
+      return n;
     n = father;
   }
 }

@@ -201,6 +201,13 @@ TEST_F(ElementTree, HighestSoleAncestorStopsBelowTheHead) {
   EXPECT_EQ(loose, HighestSoleAncestor(loose));
 }
 
+TEST_F(ElementTree, HighestSoleAncestorStopsBelowAFatherWithFacesOfItsOwn) {
+  Storey s = MakeStorey();
+  AdoptPolys(s.slab, MakePoly({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}));
+  EXPECT_EQ(s.wall, HighestSoleAncestor(s.wall));
+  EXPECT_EQ(s.build, HighestSoleAncestor(s.slab));
+}
+
 TEST_F(ElementTree, ExtractingANodeHandsItsChildrenToItsFather) {
   FLOOR* floor = NewFloor();
   SLAB* a = NewSlab();
