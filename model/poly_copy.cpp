@@ -5,6 +5,7 @@
 // take its place in its element.
 #include "model/model.h"
 
+#include "colour/colour.h"
 #include "interaction/interaction.h"
 #include "shell/shell.h"
 #include "surfaces/surfaces.h"
@@ -167,7 +168,10 @@ void CopyPolyAttrs(POLY* source, POLY* chain) {
     p->wire = source->wire;
     p->depth = source->depth;
   }
-  for (Node* n = chain; n; n = NextInChain(n)) CopySurfaceData(source, static_cast<POLY*>(n), nullptr);
+  for (Node* n = chain; n; n = NextInChain(n)) {
+    CopySurfaceData(source, static_cast<POLY*>(n), nullptr);
+    FitTexMapping(source, static_cast<POLY*>(n), 1.0);
+  }
   for (Node* h = source->chain; h; h = NextInChain(h)) {
     ForgetPolyRefs(static_cast<POLY*>(h));
     h->state &= (uint8_t)~kStateSelected;
