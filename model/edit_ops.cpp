@@ -16,11 +16,15 @@ static Node* NextSibling(const Node* n) { return IsLastSibling(n) ? nullptr : n-
 // ---- library links ------------------------------------------------------------------------------
 
 // The object's library link is cut here without an undo record of the names.
+// The names go through the undo records (which keep the texts while recording is on); an
+// element name without a library name has nothing to record and is only released.
 void CutObjectLibNames(OBJCT* object) {
   if (!object) return;
-  ReleaseText(object->libName);
+  if (object->libName) {
+    PushObjectNames(object);
+    return;
+  }
   ReleaseText(object->elemName);
-  object->libName = nullptr;
   object->elemName = nullptr;
 }
 
@@ -323,4 +327,22 @@ void ForEachObjectPoly(Node* node, int flag, WalkProc fn) {
   DoAllNode(node ? node : &ModelHead, WalkObjectPolys, kMaskObjct,
             kWalkDescend | (node && flag == 1 ? kWalkThisOnly : 0));
   ObjectPolyProc = saved;
+}
+
+// ---- constructor points ------------------------------------------------------------------------
+
+void DeleteAllCnstrPoints() {
+  CloseUndoStep();
+  // the pairs are taken first: a set goes with its last point, and with it its member cell
+  std::vector<std::pair<CVRTX*, VRTX*>> points;
+  for (PLANE* plane = PlaneHead; plane; plane = plane->next)
+    for (LINK* m = plane->members; m; m = m->next) {
+      Node* member = static_cast<Node*>(m->item);
+      if (!member || NodeKind(member) != kKindCvrtx) continue;
+      CVRTX* set = static_cast<CVRTX*>(member);
+      for (LINK* c = set->points; c; c = c->next)
+        if (c->item) points.push_back({set, static_cast<VRTX*>(c->item)});
+    }
+  for (const auto& p : points) PushDeleteHelpPoint(p.first, p.second);
+  if (!points.empty()) DrawModel(&ModelHead);
 }

@@ -1457,6 +1457,9 @@ const int kUndoIdSetType = 4567;
 
 // Takes the library and element names off an object (the texts released, both fields null).
 void CutObjectLibNames(OBJCT* object);
+// Closes the undo step and removes every point of every constructor point set on every plane
+// through the undoable point removal; the view is repainted when there was any.
+void DeleteAllCnstrPoints();
 void CutLibLink(Node* node);
 void CutLibLinkUndoable(Node* node);
 // Welds coincident points (closer than 1e-5) of every polygon and hole under the node, or of

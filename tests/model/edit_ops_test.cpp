@@ -278,6 +278,78 @@ TEST_F(EditOps, TheUndoableCutAlsoTakesTheNodeOut) {
   CutLibLinkUndoable(nullptr);
 }
 
+const UndoRecordingHooks kRecordingHooks = UndoHooks;
+
+void StartRecording() {
+  Undo = UndoStateRecord{1, 16, nullptr, nullptr, 0, 0, kUndoStepStart, 0, 0, nullptr, nullptr,
+                         0};
+  UndoHooks = kRecordingHooks;
+}
+
+TEST_F(EditOps, ACutLinkIsTakenBackByOneUndoStep) {
+  StartRecording();
+  SLAB* s = NewSlab();
+  LinkChild(&ModelHead, s);
+  OBJCT* outer = Instance(s, "Lib", "Table");
+  OBJCT* inner = Instance(outer, "Lib", "Leg");
+  CutLibLink(inner);
+  EXPECT_EQ(inner->elemName, nullptr);
+  EXPECT_EQ(outer->libName, nullptr);
+  CloseUndoStep();
+  UndoStep();
+  ASSERT_NE(inner->elemName, nullptr);
+  ASSERT_NE(outer->libName, nullptr);
+  EXPECT_STREQ(GetTextStr(inner->elemName), "Leg");
+  EXPECT_STREQ(GetTextStr(outer->libName), "Lib");
+}
+
+// Constructor point sets of the given sizes on the HyperPlane, each under a constructor.
+std::vector<CVRTX*> PointSets(std::initializer_list<int> sizes) {
+  std::vector<CVRTX*> sets;
+  for (int n : sizes) {
+    CNSTR* c = NewCnstr();
+    LinkChild(&CnstrHead, c);
+    CVRTX* set = NewCvrtx();
+    for (int i = 0; i < n; ++i) {
+      LINK* cell = NewLink();
+      VRTX* v = NewVrtx();
+      v->pos = Vec3{(double)i, (double)n, 0};
+      cell->item = v;
+      cell->next = set->points;
+      set->points = cell;
+    }
+    AddCvrtxToPlane(set, HyperPlane);
+    LinkChild(c, set);
+    sets.push_back(set);
+  }
+  return sets;
+}
+
+TEST_F(EditOps, AllConstructorPointsGoInOneStepAndComeBack) {
+  StartRecording();
+  std::vector<CVRTX*> sets = PointSets({2, 1});
+  std::vector<int32_t> before = Counters();
+  int drawn = Repaints.models;
+  DeleteAllCnstrPoints();
+  int setsOnPlane = 0;
+  for (LINK* m = HyperPlane->members; m; m = m->next)
+    if (NodeKind(static_cast<Node*>(m->item)) == kKindCvrtx) ++setsOnPlane;
+  EXPECT_EQ(setsOnPlane, 0);  // the emptied sets are held by the undo records
+  EXPECT_EQ(Repaints.models, drawn + 1);
+  CloseUndoStep();
+  EXPECT_EQ(Undo.steps, 1);
+  UndoStep();
+  EXPECT_EQ(Counters(), before);
+  EXPECT_EQ(CountLinks(sets[0]->points), 2);
+  EXPECT_EQ(CountLinks(sets[1]->points), 1);
+}
+
+TEST_F(EditOps, WithoutConstructorPointsNothingIsRepainted) {
+  int drawn = Repaints.models;
+  DeleteAllCnstrPoints();
+  EXPECT_EQ(Repaints.models, drawn);
+}
+
 int PolyCount;
 int CountPoly(Node*) {
   ++PolyCount;
