@@ -353,4 +353,29 @@ TEST_F(OutlineImprint, TargetsTheOutlineCannotReach) {
   DeletePoly(hole);
 }
 
+TEST_F(OutlineImprint, TheTargetsHolesAreCutOutOfEveryPiece) {
+  for (const PlaneFrame& f : PlaneFrames()) {
+    SCOPED_TRACE(f.name);
+    // the hole [0.5, 1.5]^2 lies a quarter inside the outline [1, 3]^2
+    POLY* a = TargetWithHoles(f, {Rect(0.5, 0.5, 1.5, 1.5)});
+    POLY* o = MakeOn(Lifted(f, 1), Rect(1, 1, 3, 3));
+    std::vector<int32_t> before = Counters();
+    LINK* targets = NewLink();
+    targets->item = a;
+    Vec3 direction = f.Normal();
+    ImprintLists r = ProjectPolyList(o, targets, &direction);
+    ASSERT_EQ(1, ListCount(r.inside));
+    EXPECT_NEAR(4 - 0.25, ListArea(r.inside, f), 1e-9);
+    EXPECT_NEAR(16 - 4 - 0.75, ListArea(r.outside, f), 1e-9);
+    for (LINK* list : {r.inside, r.outside})
+      for (LINK* l = list; l; l = l->next)
+        EXPECT_EQ("", PieceFaults(static_cast<POLY*>(l->item), a, a));
+    FreeImprintLists(&r);
+    FreeLinkList(&targets);
+    EXPECT_EQ(before, Counters());
+    DeletePoly(o);
+    DeletePoly(a);
+  }
+}
+
 }  // namespace
