@@ -44,7 +44,8 @@ void ToTargetFrame(const Vec3* point, const PlaneEq* plane, Vec3* out) {
 
 void FromTargetFrame(const Vec3* point, const PlaneEq* plane, Vec3* out) {
   if (IsHorizontal(plane)) {
-    *out = Vec3{point->x, point->y, -plane->d};
+    // the plane's height: -d for an upward normal, d for a downward one
+    *out = Vec3{point->x, point->y, -plane->d / plane->c};
     return;
   }
   Vec3 o, u, v;

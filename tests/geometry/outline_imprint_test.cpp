@@ -7,6 +7,8 @@
 
 #include "interaction/interaction.h"
 
+#include <algorithm>
+
 using namespace model_test;
 using namespace coplanar_test;
 
@@ -257,7 +259,9 @@ TEST_F(OutlineImprint, OutlinesOnTwoFaces) {
     for (const Imprint& c : Imprints()) {
       SCOPED_TRACE(std::string(f.name) + ": " + c.name);
       POLY* a = MakeOn(f, Rect(0, 0, 4, 4));
-      POLY* b = MakeOn(f, Rect(4, 0, 8, 4));
+      std::vector<P2> clockwise = Rect(4, 0, 8, 4);
+      std::reverse(clockwise.begin(), clockwise.end());
+      POLY* b = MakeOn(f, clockwise);  // its pieces wind clockwise too
       POLY* o = MakeOn(Lifted(f, 1.5), c.outline);
       std::vector<Vec3> aBefore = Positions(a), bBefore = Positions(b);
       std::vector<int32_t> before = Counters();
