@@ -639,3 +639,35 @@ POLY* MergeTwoPolys(POLY* cutter, POLY* target);
 // overlaps it when target is null, and puts each result in the model in the target's place;
 // the number of polygons replaced.
 int MergeWithOverlapping(POLY* cutter, POLY* target);
+
+// ---------------------------------------------------------------------------------------------
+// Outline imprint on faces (outline_imprint.cpp). Pieces are cut in a frame of the target's
+// plane: x along the plane's horizontal (b, -a, 0), y up the plane, or model x and y for a
+// horizontal plane. Working pieces carry the private plane z = 0 and wind counter-clockwise.
+// ---------------------------------------------------------------------------------------------
+
+// The new polygons of an imprint: the pieces inside the outline and those outside it, each
+// on its target's plane, its sibling link naming the target it was cut from.
+struct ImprintLists {
+  LINK* inside;
+  LINK* outside;
+};
+struct SplitParts {
+  POLY* first;   // inside the outline
+  POLY* second;  // outside it
+};
+void ToTargetFrame(const Vec3* point, const PlaneEq* plane, Vec3* out);
+void FromTargetFrame(const Vec3* point, const PlaneEq* plane, Vec3* out);
+// -1 on an edge, 1 inside, 0 outside, in x and y.
+int PointInPoly2D(const Vec3* point, POLY* polygon);
+// The two parts of one cut of piece T along the outline O (either may be null); new working
+// pieces. O and T are cleaned and made counter-clockwise in place.
+SplitParts SplitAlongOutline(POLY* outline, POLY* piece);
+// Files the working pieces of T inside and outside O into the two lists.
+void SplitByOutline(POLY* outline, POLY* piece, LINK** inside, LINK** outside);
+// The outline projected along the direction onto every target that is neither a hole nor a
+// free-form surface face, each target split into its inside and outside pieces; a target the
+// outline cannot reach goes unchanged (a copy) to the outside list.
+ImprintLists ProjectPolyList(POLY* outline, LINK* targets, const Vec3* direction);
+// Deletes the pieces (their sibling links cleared first) and the list cells.
+void FreeImprintLists(ImprintLists* lists);

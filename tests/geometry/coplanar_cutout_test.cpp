@@ -218,26 +218,6 @@ std::vector<Cut> Cuts() {
   };
 }
 
-POLY* TargetWithHoles(const PlaneFrame& f, const std::vector<std::vector<P2>>& holes) {
-  POLY* b = MakeOn(f, Rect(0, 0, 4, 4));
-  Node* last = nullptr;
-  for (const std::vector<P2>& h : holes) {
-    POLY* hole = MakeOn(f, h);
-    hole->attr |= kPolyHole;
-    if (last)
-      last->link = hole;
-    else
-      b->chain = hole;
-    last = hole;
-  }
-  if (last) {
-    last->link = b;
-    last->kind |= kLastSibling;
-  }
-  UpdatePolyView(b);
-  return b;
-}
-
 TEST_F(CoplanarCutout, CuttingOutOfATarget) {
   for (const PlaneFrame& f : PlaneFrames()) {
     for (const Cut& c : Cuts()) {

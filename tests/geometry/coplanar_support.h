@@ -146,4 +146,25 @@ inline std::string ReferenceFaults() {
   return faults;
 }
 
+// The square [0, 4] x [0, 4] on the frame's plane with the given holes, its view up to date.
+inline POLY* TargetWithHoles(const PlaneFrame& f, const std::vector<std::vector<P2>>& holes) {
+  POLY* b = MakeOn(f, Rect(0, 0, 4, 4));
+  Node* last = nullptr;
+  for (const std::vector<P2>& h : holes) {
+    POLY* hole = MakeOn(f, h);
+    hole->attr |= kPolyHole;
+    if (last)
+      last->link = hole;
+    else
+      b->chain = hole;
+    last = hole;
+  }
+  if (last) {
+    last->link = b;
+    last->kind |= kLastSibling;
+  }
+  UpdatePolyView(b);
+  return b;
+}
+
 }  // namespace coplanar_test
