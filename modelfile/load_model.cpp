@@ -381,6 +381,7 @@ static bool ReadPolys(LINK** drop) {
     }
     if (!ReadPolyBlock(p, LoadVersion) || ModelReadFailed()) return false;
     PlacePoly(p, stored, drop);
+    p->depth = r.depth;  // the drawing order as saved, whatever the plane listing gave
     BusyTick(0);
   }
   return !ModelReadFailed();

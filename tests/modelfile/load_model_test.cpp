@@ -10,8 +10,22 @@ using namespace model_file_test;
 
 namespace {
 
-::testing::Environment* const kEnv =
-    ::testing::AddGlobalTestEnvironment(new model_file_test::Environment);
+// The model file tests' texts with those of the load messages added.
+std::string LoadStringSource() {
+  std::string s = model_file_test::StringSource();
+  for (int n = 9080; n <= 9117; ++n)
+    if (s.find("\n" + std::to_string(n) + " ") == std::string::npos)
+      s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
+  if (s.find("\n9148 ") == std::string::npos) s += "9148 \"m9148\"\n";
+  return s;
+}
+
+class LoadEnvironment : public StringFileEnvironment {
+ public:
+  LoadEnvironment() : StringFileEnvironment(LoadStringSource()) {}
+};
+
+::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new LoadEnvironment);
 
 class LoadModelTest : public ModelFileTest {
  protected:
@@ -85,8 +99,9 @@ TEST_F(LoadModelTest, ASavedModelLoadsBackTheSame) {
   BuildSmallModel();
   std::string before = Dump();
   std::string bytes = SaveBytes();
-  ResetModelGlobals();
+  NewModel();
   ModelNote[0] = 0;
+  ASSERT_EQ(nullptr, ModelHead.child);
   BoxRecorder boxes;
   ASSERT_EQ(1, Load(bytes));
   EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].caption << ": " << boxes.boxes[0].text;
@@ -135,10 +150,12 @@ TEST_F(LoadModelTest, DamagedHeadersAreRefusedAndTheModelStaysAsItWas) {
     EXPECT_EQ(0, Load(c.file)) << c.what;
     ASSERT_EQ(1u, boxes.boxes.size()) << c.what;
     EXPECT_EQ(GetStringText(c.caption), boxes.boxes[0].caption) << c.what;
+    // a format's placeholder is filled with the file name: compare what follows it
     std::string text = GetStringText(c.text);
-    EXPECT_EQ(text.substr(0, text.find('%')),
-              boxes.boxes[0].text.substr(0, text.find('%')))
-        << c.what;
+    size_t fill = text.find("%1");
+    if (fill != std::string::npos) text = text.substr(fill + 2);
+    EXPECT_NE(std::string::npos, boxes.boxes[0].text.find(text))
+        << c.what << ": " << boxes.boxes[0].text;
     EXPECT_STREQ("small model", ModelNote) << c.what;
     EXPECT_EQ(before, Dump()) << c.what;
   }
