@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include "display/display.h"
+#include "terrain/terrain.h"
 #include "shell/shell.h"
 #include "tools/tools.h"
 
@@ -470,6 +471,31 @@ static bool ReadSections(uint32_t parts, LINK** drop) {
   return !ModelReadFailed();
 }
 
+// The active list: its count, then one node reference per item, each checked; a count beyond
+// the file or a bad reference marks the file damaged and ends the list.
+static LINK* ReadActiveList() {
+  int32_t count = 0;
+  if (!ModelRead(sizeof count, &count) || count <= 0) return nullptr;
+  if (ModelFileRemaining() < (int64_t)count * (int64_t)sizeof(NodeRef)) {
+    ReportDamagedFile(kMsgDamagedCount);
+    return nullptr;
+  }
+  LINK* first = nullptr;
+  LINK** at = &first;
+  for (int32_t i = 0; i < count; ++i) {
+    NodeRef ref;
+    if (!ModelRead(sizeof ref, &ref)) break;
+    Node* node = Ref(ref);
+    if (!node || node == &ModelHead || node == &CnstrHead) break;
+    LINK* cell = NewLink();
+    if (!cell) break;
+    cell->item = node;
+    *at = cell;
+    at = &cell->next;
+  }
+  return first;
+}
+
 // The current plane, parcel, building, floor and slab, the active list and the animation
 // pairs; a short file ends the tail quietly (a file may end before it).
 static void ReadTail(uint32_t parts) {
@@ -483,7 +509,7 @@ static void ReadTail(uint32_t parts) {
     CurFloor = static_cast<FLOOR*>(Addr(kCountFloor, index[3]));
     CurSlab = static_cast<SLAB*>(Addr(kCountSlab, index[4]));
     if (ModelReadFailed() || ModelFileRemaining() < 4) return;
-    ActiveHead = ReadLinkList();
+    ActiveHead = ReadActiveList();
   }
   for (;;) {
     int32_t first = -1, second = -1;
@@ -528,8 +554,13 @@ int LoadModel(int32_t file) {
   LoadHeader h;
   memset(&h, 0, sizeof h);
   int32_t envVersion = 0;
+  // Merging into a model that has elements is not built: such a load is refused rather than
+  // replacing the model the user meant to keep. Into an empty model a merge is a plain load.
+  bool merging = LoadMode == kLoadModeMerge &&
+                 (ModelHead.child || CnstrHead.child || CurTerrain);
+  if (merging) Warning(kMsgVersionCaption, kMsgNotReadable);
   // Everything up to the environment is checked before the model is touched.
-  int ok = ReadLoadHeader(&h);
+  int ok = merging ? 0 : ReadLoadHeader(&h);
   if (ok && (!ReadHeaderBytes(sizeof envVersion, &envVersion) || envVersion < 1 ||
              envVersion > kSaveVersion)) {
     ReportDamagedFile(kMsgDamagedCount);
@@ -571,7 +602,8 @@ int LoadModel(int32_t file) {
       drop = next;
     }
     RestoringFlag = 0;
-    NewModel();
+    BrutalClearAll();
+    CreateSpecialPlanes();
     ModelNote[0] = 0;
   }
   FreeIndexTables();

@@ -3,6 +3,8 @@
 // a file damaged behind its header leaves an empty model rather than part of the file.
 #include "tests/modelfile/model_file_env.h"
 
+#include "shell/shell.h"
+
 #include <string.h>
 
 using namespace model_test;
@@ -31,6 +33,7 @@ class LoadModelTest : public ModelFileTest {
  protected:
   void TearDown() override {
     ModelNote[0] = 0;
+    ResetLayers();
     LoadMode = kLoadModeModel;
     ModelFileTest::TearDown();
   }
@@ -91,14 +94,24 @@ class LoadModelTest : public ModelFileTest {
     AddPlaneName(named, "Deck");
     Elem(NewRoof(), slab, Square(2.5));
     Elem(NewCnstr(), &CnstrHead, Line(4));
+    CurBuild = building;
+    CurFloor = floor;
+    CurSlab = slab;
+    CurPlane = named;
+    wall->state |= 0x08;
+    ActiveHead = NewLink();
+    ActiveHead->item = wall;
   }
   ScratchFolder scratch;
 };
 
 TEST_F(LoadModelTest, ASavedModelLoadsBackTheSame) {
   BuildSmallModel();
+  ResetLayers();
+  strcpy(LayerTable[4].name, "Walls");
   std::string before = Dump();
   std::string bytes = SaveBytes();
+  ResetLayers();
   NewModel();
   ModelNote[0] = 0;
   ASSERT_EQ(nullptr, ModelHead.child);
@@ -106,6 +119,21 @@ TEST_F(LoadModelTest, ASavedModelLoadsBackTheSame) {
   ASSERT_EQ(1, Load(bytes));
   EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].caption << ": " << boxes.boxes[0].text;
   EXPECT_STREQ("small model", ModelNote);
+  EXPECT_STREQ("Walls", LayerTable[4].name) << "the layer table is the file's";
+  // the current context and the active list
+  ASSERT_NE(nullptr, CurBuild);
+  EXPECT_EQ(static_cast<Node*>(CurBuild), ModelHead.child);
+  ASSERT_NE(nullptr, CurFloor);
+  EXPECT_EQ(1, CurFloor->number);
+  ASSERT_NE(nullptr, CurSlab);
+  EXPECT_EQ(0.25, CurSlab->thickness);
+  ASSERT_NE(nullptr, CurPlane);
+  EXPECT_STREQ("Deck", PlaneNameOf(CurPlane));
+  ASSERT_NE(nullptr, ActiveHead);
+  EXPECT_EQ(nullptr, ActiveHead->next);
+  Node* active = static_cast<Node*>(ActiveHead->item);
+  ASSERT_EQ(kKindWall, NodeKind(active));
+  EXPECT_EQ(0.3, static_cast<WALL*>(active)->thickness);
   EXPECT_EQ(before, Dump());
   // the load is complete: saved again, the same bytes
   EXPECT_EQ(bytes, SaveBytes());
@@ -159,6 +187,28 @@ TEST_F(LoadModelTest, DamagedHeadersAreRefusedAndTheModelStaysAsItWas) {
     EXPECT_STREQ("small model", ModelNote) << c.what;
     EXPECT_EQ(before, Dump()) << c.what;
   }
+}
+
+TEST_F(LoadModelTest, AMergeIsRefusedIntoAModelWithElementsAndIsALoadIntoAnEmptyOne) {
+  BuildSmallModel();
+  const std::string file = SaveBytes();
+  const std::string before = Dump();
+  {
+    LoadMode = kLoadModeMerge;
+    BoxRecorder boxes;
+    EXPECT_EQ(0, Load(file));
+    ASSERT_EQ(1u, boxes.boxes.size());
+    EXPECT_EQ(GetStringText(9080), boxes.boxes[0].caption);
+    EXPECT_EQ(before, Dump()) << "the model is not replaced";
+  }
+  NewModel();
+  ModelNote[0] = 0;
+  LoadMode = kLoadModeMerge;
+  BoxRecorder boxes;
+  EXPECT_EQ(1, Load(file));
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(kLoadModeModel, LoadMode);
+  EXPECT_EQ(before, Dump());
 }
 
 TEST_F(LoadModelTest, ADamagedSectionLeavesAnEmptyModel) {
