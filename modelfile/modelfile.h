@@ -434,3 +434,17 @@ int SetObjectExtraMatrix(POLY* polygon, const Matrix4* matrix);
 // The closing steps after the colour tables.
 void EndColorSave();
 void EndColorLoad();
+
+// ---------------------------------------------------------------------------------------------
+// Loading a model file (load_model.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Reads the open model file (at its start) into the model, replacing it: 1 when loaded. The
+// header, note, part flags, header table and counts are checked first; a file refused there
+// leaves the model as it was. A file refused later leaves an empty model. A merge (LoadMode
+// kLoadModeMerge) into a model with elements is refused with the model unchanged.
+int LoadModel(int32_t file);
+// The low four bits of the node's kind word against the kind of its section: equal clears bit
+// 0x10 of the kind word; different gives warning 9086 with the section's text and keeps it.
+Node* CheckKind(Node* node, int kind);
+void RecordKindWarning(int textId);
