@@ -166,6 +166,33 @@ TEST_F(JoinStep, SquaresOnTwoPlanesJoinOnTheHyperPlane) {
   EXPECT_EQ("", ReferenceFaults());
 }
 
+TEST_F(JoinStep, OpenLineCrossingOnceGivesAnOpenOutline) {
+  POLY* a = Flat(0, 0, 2, 2);
+  POLY* line = MakePoly({{-1, 1, 0}, {1, 1, 0}});
+  InsertToPlane(line, a->plane, 0);
+  ASSERT_EQ(1, Click(a, {0, 0, 0}, {1, 0, 0}));
+  ASSERT_EQ(1, Click(line, {-1, 1, 0}, {-0.5, 1, 0}));
+  POLY* joined = TempPoly;
+  EXPECT_EQ(0, joined->attr & kPolyClosed);
+  EXPECT_EQ(a->plane, joined->plane);
+  // the whole square from its crossing with the line, the longer way round from the first
+  // click, then out along the line through the second click to its free end
+  EXPECT_EQ("0,1 0,2 2,2 2,0 1,0*1 0,0 0,1 -0.5,1*2 -1,1", Outline(joined));
+  EXPECT_EQ("", ListFaults(joined));
+  EXPECT_EQ(2, line->count);
+  EXPECT_EQ("", ReferenceFaults());
+  // a third click on the first square, whose edges the outline runs along: whatever the
+  // step makes of the shared edges, the chain either grows by one sound outline or stays
+  POLY* before = TempPoly;
+  if (Click(a, {2, 2, 0}, {1, 2, 0}))
+    EXPECT_EQ(before, TempPoly->link);
+  else
+    EXPECT_EQ(before, TempPoly);
+  EXPECT_EQ("", ListFaults(TempPoly));
+  EXPECT_EQ(4, a->count);
+  EXPECT_EQ("", ReferenceFaults());
+}
+
 // The clicks that change nothing: the step returns 0, the outline chain stays, and neither
 // the polygons nor the points and counters change.
 struct Refusal {
