@@ -167,3 +167,8 @@ void SetBgDrawMode(int mode);
 // no palette or the slot is out of range.
 HPEN CreateIndexPen(int index);
 HPEN GetIndexPen(int index);
+
+// ---- unexpected states (unexpected_trace.cpp) -----------------------------------------------
+
+// Writes the trace line "Something happened" for an unexpected state; the caller goes on.
+void TraceUnexpected(int id);

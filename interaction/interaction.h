@@ -169,3 +169,15 @@ int SetPolyDrawStyle(int value);
 int SetSelectFlags(int bits);
 // The current drawing method: the item id of the pressed drawing-method button.
 extern int CurDrawMethod;
+
+// ---------------------------------------------------------------------------------------------
+// The running tool's click state (join_state.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The number of clicks of the running tool so far, its temporary polygon (for the Join tool
+// the newest outline, whose node link names the outline it was made from) and the current
+// point (the cursor in model coordinates).
+extern int RubberClicks;
+extern POLY* TempPoly;
+extern Vec3 RubberPoint;
+const int kSubToolJoin = 4530;  // the Join tool's sub-tool command

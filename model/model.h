@@ -1526,3 +1526,27 @@ void RefreshCurStructure();
 // Shades the chain with the shade, closes each polygon, takes off the constructor flag and
 // puts it into the depth list (the polygons of a roof or object made by a tool).
 void PrepareNewPolys(POLY* chain, int16_t shade);
+
+// ---------------------------------------------------------------------------------------------
+// The structure listing (structure_listing.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Reads the labels and kind letters of section "StructureStrings" of the menu ini file; a
+// missing or empty key keeps its label. Kind keys "X+Text" give the letter X and the text.
+void LoadStructureStrings(const char* iniFile);
+// Puts the built-in labels and letters back.
+void ResetStructureStrings();
+// The listing of "Structure Info" in the trace window, chosen by the current sub tool.
+void PrintStructure();
+// Lists a sibling chain (mode 0x100: the node alone) with its subtrees, indented; mode 0x002
+// shows polygon and hole counts, 0x004 polygon and vertex counts, otherwise polygons alone.
+void ListTree(Node* node, int indent, int mode);
+// The selection listing's line of one element, polygon or hole; 0.
+int PrintStructLine(Node* node);
+// The building, floor, slab, wall, roof and object counts of the node and all below it.
+void CountDescendants(Node* node);
+// Appends the kind text (labelIndex not negative), "(L<layer>)" and the part counts of the
+// element's own polygon chain to the listing line.
+void AppendElemCounts(Node* node, int mode, int indent, int labelIndex, int kindMask);
+// Clears the listing mark 0x40 of a polygon or hole; 0.
+int ClearListMark(Node* polygon);
