@@ -185,9 +185,15 @@ TEST_F(Drape, ClosedOutlinesOverABoxLieOnItsTop) {
     SCOPED_TRACE(c.what);
     PlaneEq ground = {0, 0, 1, 0};
     POLY* source = MakeModelPoly(c.outline, &ground);
+    uint8_t state = source->state;
+    source->state = 0xFF;
+    source->drawFlags = 0x1234;
     Vec3 up = {0, 0, 1};
     POLY* d = ProjectPolyOnPlane(source, targets, &up);
+    source->state = state;
     ASSERT_NE(nullptr, d);
+    EXPECT_EQ(0x87, d->state) << "the state the copies keep";
+    EXPECT_EQ(0x1234, d->drawFlags);
     EXPECT_EQ(source->attr, d->attr) << "closed, with the source's flags";
     EXPECT_NE(0, d->attr & kPolyClosed);
     EXPECT_EQ(nullptr, d->plane);
