@@ -1,5 +1,5 @@
 // Adjusting a face to targets: a wall face stretched up to a sloping roof, trimmed down to a
-// lower one, fitted to the underside of a thick roof, fitted over part of its width only, and
+// lower one, fitted to the underside of a thick roof, fitted over the half of its width a roof covers, and
 // the refusals: a face not parallel to the direction, a plane meeting no target, an envelope
 // beside the face. The face itself never changes.
 #include "tests/geometry/point_poly_support.h"
@@ -67,7 +67,7 @@ const FitCase kFits[] = {
      {{0, 0, 0}, {4, 0, 0}, {4, 0, 1.5}, {0, 0, 1}}},
     {"the underside of a thick roof", 3, 3, -1, 5, true,
      {{0, 0, 0}, {4, 0, 0}, {4, 0, 3}, {0, 0, 3}}},
-    {"a roof over part of the width", 3, 3, -1, 2, false,
+    {"a roof over half the width", 3, 3, -1, 2, false,
      {{0, 0, 0}, {4, 0, 0}, {4, 0, 2}, {2, 0, 2}, {2, 0, 3}, {0, 0, 3}}},
 };
 
