@@ -1,7 +1,7 @@
 // Adjusting a face to targets: a wall face stretched up to a sloping roof, trimmed down to a
 // lower one, fitted to the underside of a thick roof, fitted over the half of its width that a
-// roof covers, and the refusals: a face not parallel to the direction, a plane meeting no target, an envelope
-// beside the face. The face itself never changes.
+// roof covers, and the refusals: a face not parallel to the direction, a plane meeting no
+// target, an envelope beside the face. The face itself never changes.
 #include "tests/geometry/point_poly_support.h"
 
 using namespace model_test;
