@@ -686,3 +686,38 @@ int JoinPolyStep();
 // node; 0 when none. length, when given, receives the model-space path length from the
 // neighbour to that mark, kNoValue when no mark was met.
 int NewestClickBeyond(EDGE* cell, EDGE* stop, int forward, double* length);
+
+// Draping along a direction (drape.cpp). Directions are normalised in place. A wall is a plane
+// holding the direction; c := P . s with s := D x n orders its points across it. Envelopes are
+// open polylines on the wall's plane running in increasing c: the near envelope keeps where
+// pieces overlap the point lying furthest along D (met first when coming from the side D
+// points to), the far one the point lying least far along D.
+// ---------------------------------------------------------------------------------------------
+
+// The envelope of the pieces of the polygon (on its plane, the closing edge included when it
+// is closed) that are monotone in c; null without plane, for D normal to the plane, or when no
+// piece has two points.
+POLY* SplitMonotoneChains(POLY* polygon, Vec3* direction);
+POLY* SplitMonotoneChainsFar(POLY* polygon, Vec3* direction);
+// The envelope of a sibling chain of open polylines lying in the plane of the first; null
+// when there is none.
+POLY* EnvelopeAlongDir(POLY* chain, Vec3* direction);
+POLY* EnvelopeAlongDirFar(POLY* chain, Vec3* direction);
+// The near (farSide != 0: far) envelope of the first record of the targets' cover in the plane,
+// as a point polygon in increasing c (caller frees), or null.
+PointPolygon* CoverEnvelope(LINK* targets, const PlaneEq* plane, const Vec3* direction,
+                            int farSide);
+// The open polyline on the targets from above p0 to above p1, on the wall plane through the
+// segment; null when the segment is parallel to D, or the envelope does not cover it.
+POLY* DrapeSegment(const Vec3* p0, const Vec3* p1, LINK* targets, Vec3* direction);
+// Every edge (and the closing edge of a closed polygon) draped, in edge order, edges without a
+// drape skipped; repeated points removed, the source's state (masked 0x87), polygon flags and
+// draw flags, no plane. Null when no edge gives a drape.
+POLY* ProjectPolyOnPlane(POLY* polygon, LINK* targets, Vec3* direction);
+
+// Adjusting a face to targets (adjust_face.cpp): a new polygon on the face's plane whose side
+// facing along the direction (normalised in place) follows the far envelope of the targets'
+// section in that plane, the other side kept as it was; with the face's state (masked 0x87),
+// polygon flags, draw flags, shade and wire. The face is not changed. Null when the face is not
+// parallel to the direction, its plane meets no target, or the envelope misses the face.
+POLY* AdjustPolyToTargets(POLY* face, LINK* targets, Vec3* direction);
