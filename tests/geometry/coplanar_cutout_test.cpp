@@ -15,24 +15,7 @@ namespace {
 ::testing::Environment* const kEnv =
     ::testing::AddGlobalTestEnvironment(new coplanar_test::Environment);
 
-class CoplanarCutout : public ModelTest {
- protected:
-  void SetUp() override {
-    ModelTest::SetUp();
-    ResetModelGlobals();
-    CurSubTool = 0;
-    Undo.recording = 0;
-    baseline = Counters();
-    blocks = LiveBlocks();
-  }
-  void ExpectNothingLeft() {
-    EXPECT_EQ(baseline, Counters());
-    EXPECT_EQ(blocks, LiveBlocks());
-    EXPECT_EQ(nullptr, VrtxHead);
-  }
-  std::vector<int32_t> baseline;
-  int blocks = 0;
-};
+class CoplanarCutout : public CoplanarTest {};
 
 std::vector<Vec3> Positions(const POLY* p) {
   std::vector<Vec3> out;

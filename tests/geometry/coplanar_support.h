@@ -167,4 +167,25 @@ inline POLY* TargetWithHoles(const PlaneFrame& f, const std::vector<std::vector<
   return b;
 }
 
+// A model with its special planes, no sub tool and undo recording off; what it holds at the
+// start of a test is its baseline for ExpectNothingLeft.
+class CoplanarTest : public model_test::ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    ResetModelGlobals();
+    CurSubTool = 0;
+    Undo.recording = 0;
+    baseline = model_test::Counters();
+    blocks = model_test::LiveBlocks();
+  }
+  void ExpectNothingLeft() {
+    EXPECT_EQ(baseline, model_test::Counters());
+    EXPECT_EQ(blocks, model_test::LiveBlocks());
+    EXPECT_EQ(nullptr, VrtxHead);
+  }
+  std::vector<int32_t> baseline;
+  int blocks = 0;
+};
+
 }  // namespace coplanar_test

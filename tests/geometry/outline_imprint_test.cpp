@@ -17,15 +17,7 @@ namespace {
 ::testing::Environment* const kEnv =
     ::testing::AddGlobalTestEnvironment(new coplanar_test::Environment);
 
-class OutlineImprint : public ModelTest {
- protected:
-  void SetUp() override {
-    ModelTest::SetUp();
-    ResetModelGlobals();
-    CurSubTool = 0;
-    Undo.recording = 0;
-  }
-};
+class OutlineImprint : public CoplanarTest {};
 
 // A working piece in the frame: closed, on the private plane z = 0.
 POLY* FramePiece(const std::vector<P2>& points) {
