@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/model/model_test_env.h"
+#include "interaction/interaction.h"
 
 #include <math.h>
 
