@@ -36,16 +36,6 @@ static void ClearVisited(POLY* poly) {
     e->flags &= (uint8_t)~kEdgeMark;
 }
 
-// The cell copied alone: the same point, flags without the node mark, edge attribute.
-static EDGE* CopyOneCell(const EDGE* cell) {
-  EDGE* copy = NewEdge();
-  if (!copy) return nullptr;
-  copy->point = RetainVrtx(cell->point);
-  copy->flags = (uint8_t)(cell->flags & ~kEdgeCrossing);
-  copy->attr = cell->attr;
-  return copy;
-}
-
 static int CountCells(const EDGE* list) {
   int n = 0;
   for (; list; list = list->next) ++n;
@@ -154,7 +144,7 @@ static EDGE* Trace(EDGE* cell, POLY* owner, POLY* other, bool difference) {
     }
     if (!found || found == cur) break;
     EDGE* before = dir ? found->prev : found->next;
-    EDGE* part = before == cur ? CopyOneCell(cur) : CopyVrtxChain(cur, before, dir);
+    EDGE* part = before == cur ? CopyStretchCell(cur) : CopyVrtxChain(cur, before, dir);
     if (!part) break;
     if (last) {
       last->next = part;
@@ -359,6 +349,19 @@ static bool WithinTouching(POLY* of, POLY* in) {
   return touches && inside;
 }
 
+// Counts the sides of the cutter and the hole copy G lying inside and outside each other.
+// When no side lies off the other outline the two lie on each other (their common sides gave
+// any nodes): the cutter is the hole, which is filled, and nothing more is cut; true then.
+static bool FillHoleWhenEqual(CutWork* w, POLY* g, int* cin, int* cout, int* gin, int* gout) {
+  CountSides(w->cut, g, cin, cout);
+  CountSides(g, w->cut, gin, gout);
+  if (*cin || *cout || *gin || *gout) return false;
+  DeleteOne(w->cut);
+  w->cut = nullptr;
+  DeleteOne(g);
+  return true;
+}
+
 // Compares the cut with one hole copy G of the target; false when the cutter lies within the
 // hole and nothing is to be cut.
 static bool MeetHole(CutWork* w, POLY* g) {
@@ -389,16 +392,7 @@ static bool MeetHole(CutWork* w, POLY* g) {
       return true;
     }
     int cin, cout, gin, gout;
-    CountSides(w->cut, g, &cin, &cout);
-    CountSides(g, w->cut, &gin, &gout);
-    if (cin == 0 && cout == 0 && gin == 0 && gout == 0) {
-      // the outlines lie on each other (their common sides gave the nodes): the cutter is the
-      // hole, which is filled, and nothing more is cut
-      DeleteOne(w->cut);
-      w->cut = nullptr;
-      DeleteOne(g);
-      return true;
-    }
+    if (FillHoleWhenEqual(w, g, &cin, &cout, &gin, &gout)) return true;
     if (!AnyVertexOutside(w->cut, g)) {
       DeleteOne(g);
       return false;
@@ -410,23 +404,15 @@ static bool MeetHole(CutWork* w, POLY* g) {
     return true;
   }
   int cin, cout, gin, gout;
-  CountSides(w->cut, g, &cin, &cout);
-  CountSides(g, w->cut, &gin, &gout);
-  if (cin == 0 && cout == 0 && gin == 0 && gout == 0) {
-    // the cutter is the hole: the hole is filled and nothing more is cut
-    DeleteOne(w->cut);
-    w->cut = nullptr;
-    DeleteOne(g);
-  } else if (cin == 0 && gin == 0) {
-    KeepHole(w, g);
-  } else if (cin > 0 && cout == 0 && gin == 0) {
+  if (FillHoleWhenEqual(w, g, &cin, &cout, &gin, &gout)) return true;
+  if (cin > 0 && cout == 0 && gin == 0) {
     DeleteOne(g);
     return false;
-  } else if (gin > 0 && gout == 0 && cin == 0) {
-    DeleteOne(g);
-  } else {
-    KeepHole(w, g);
   }
+  if (gin > 0 && gout == 0 && cin == 0)
+    DeleteOne(g);
+  else
+    KeepHole(w, g);  // beside each other (cin == 0 && gin == 0) or overlapping
   return true;
 }
 

@@ -493,9 +493,7 @@ void RemoveIntersectionVrtx(POLY* poly) {
   if (kept != poly->count) Warning(kMsgPlaceRemoveCrossings, kMsgCountMismatch);
 }
 
-// A copy of one cell for a stretch: the same point, flags and edge attribute; edge words B
-// and C are 0; an intersection node loses its mark.
-static EDGE* CopyStretchCell(const EDGE* cell) {
+EDGE* CopyStretchCell(const EDGE* cell) {
   EDGE* copy = NewEdge();
   if (!copy) return nullptr;
   copy->point = RetainVrtx(cell->point);

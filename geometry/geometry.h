@@ -600,6 +600,9 @@ int IntersectPolys(POLY* a, POLY* b);
 // others; a node at one of the polygon's own corners keeps its cell. A ring left closed is
 // opened with warning 9245/9246; a count that differs from the cells is reported (9245/9247).
 void RemoveIntersectionVrtx(POLY* poly);
+// A copy of one cell for a stretch: the same point (retained), flags and edge attribute;
+// edge words B and C are 0; an intersection node loses its mark.
+EDGE* CopyStretchCell(const EDGE* cell);
 // A new open list copying the cells from start to end (null: to the list end; start itself:
 // once around the ring), each holding the same point; intersection nodes only as start or
 // end, unmarked. Null when a cell cannot be had.

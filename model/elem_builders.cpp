@@ -332,6 +332,22 @@ static double BaseLevelOf(const POLY* outline) {
   return plane->eq.c > 0 ? -plane->eq.d : plane->eq.d;
 }
 
+// The new building's storey: the floor, current in the building; the slab, current in the
+// floor, when there is one; the roof and the wall under the slab, else under the floor.
+static void StackStorey(BUILD* building, FLOOR* floor, Node* slab, Node* roof, Node* wall) {
+  LinkChild(building, floor);
+  building->current = floor;
+  Node* holder = floor;
+  if (slab) {
+    LinkChild(floor, slab);
+    floor->curSlab = static_cast<SLAB*>(slab);
+    holder = slab;
+  }
+  if (roof) LinkChild(holder, roof);
+  if (wall) LinkChild(holder, wall);
+}
+
+
 Node* BuildBuildingElem(POLY* polygon) {
   if (CurSubTool != kSubBuilding) {
     Unexpected(kMsgUnexpectedBuilding);
@@ -370,16 +386,7 @@ Node* BuildBuildingElem(POLY* polygon) {
   floor->height = BuildDefaults.floorHeight;
   floor->number = (int16_t)FloorNumbering;
   floor->baseLevel = BaseLevelOf(slabOutline);
-  LinkChild(building, floor);
-  building->current = floor;
-  Node* holder = floor;
-  if (slab) {
-    LinkChild(floor, slab);
-    floor->curSlab = static_cast<SLAB*>(slab);
-    holder = slab;
-  }
-  if (roof) LinkChild(holder, roof);
-  if (wall) LinkChild(holder, wall);
+  StackStorey(building, floor, slab, roof, wall);
   CurMainTool = mainTool;
   CurSubTool = subTool;
   SavedMainTool = savedMain;
@@ -463,16 +470,7 @@ Node* NewElemFromPolys(POLY* chain) {
     BUILD* building = NewBuild();
     FLOOR* floor = NewFloor();
     RefreshFloorInfo(floor, building);
-    LinkChild(building, floor);
-    building->current = floor;
-    Node* holder = floor;
-    if (slab) {
-      LinkChild(floor, slab);
-      floor->curSlab = static_cast<SLAB*>(slab);
-      holder = slab;
-    }
-    if (roof) LinkChild(holder, roof);
-    if (wall) LinkChild(holder, wall);
+    StackStorey(building, floor, slab, roof, wall);
     RegisterAndLink(building);
     SetCurBuild(building);
     return nullptr;

@@ -466,6 +466,8 @@ void InsertSiblingAfter(Node* sibling, Node* node);
 Node* HighestSoleAncestor(Node* node);
 void ExtractNode(Node* node);
 void FreeNode(Node* node);
+// The live counter of an element kind (parcel to constructor point set), or -1.
+int ElementCounterOfKind(int kind);
 Node* RemoveNode(Node* node, int flag);
 void ClearSubtree(Node* node);
 void FreeSiblingChain(Node* chain);

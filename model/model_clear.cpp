@@ -103,22 +103,6 @@ static void FreeAllPlanes(std::vector<Node*>* placed) {
   ClearPlaneHash();
 }
 
-static int CounterOfKind(int kind) {
-  switch (kind) {
-    case kKindParcl: return kCountParcl;
-    case kKindBuild: return kCountBuild;
-    case kKindFloor: return kCountFloor;
-    case kKindSlab: return kCountSlab;
-    case kKindWall: return kCountWall;
-    case kKindRoof: return kCountRoof;
-    case kKindObjct: return kCountObjct;
-    case kKindGroup: return kCountGroup;
-    case kKindCnstr: return kCountCnstr;
-    case kKindCvrtx: return kCountCvrtx;
-    default: return -1;
-  }
-}
-
 // The element records of a sibling chain, children first; their polygons are gone already.
 // A terrain is left to the terrain step with everything under it.
 static void FreeTreeNodes(Node* first) {
@@ -130,7 +114,7 @@ static void FreeTreeNodes(Node* first) {
       FreeTreeNodes(n->child);
       if (kind == kKindObjct) FreeInstParams(static_cast<OBJCT*>(n));
       if (kind == kKindCvrtx) FreeLinkList(&static_cast<CVRTX*>(n)->points);
-      int counter = CounterOfKind(kind);
+      int counter = ElementCounterOfKind(kind);
       if (counter >= 0) FreeCounted(counter, n);
     }
     n = next;

@@ -153,21 +153,6 @@ static void FreeElemPolys(POLY* chain) {
   }
 }
 
-static int CounterOfKind(int kind) {
-  switch (kind) {
-    case kKindParcl: return kCountParcl;
-    case kKindBuild: return kCountBuild;
-    case kKindFloor: return kCountFloor;
-    case kKindSlab: return kCountSlab;
-    case kKindWall: return kCountWall;
-    case kKindRoof: return kCountRoof;
-    case kKindObjct: return kCountObjct;
-    case kKindCnstr: return kCountCnstr;
-    case kKindCvrtx: return kCountCvrtx;
-    default: return -1;
-  }
-}
-
 // A node of the element's tree, children first: an object with its names and instance
 // parameters, constructor points with their point list.
 static void FreeElemNode(Node* node) {
@@ -182,7 +167,7 @@ static void FreeElemNode(Node* node) {
   } else if (kind == kKindCvrtx) {
     FreeLinkList(&static_cast<CVRTX*>(node)->points);
   }
-  int counter = CounterOfKind(kind);
+  int counter = ElementCounterOfKind(kind);
   if (counter >= 0) FreeCounted(counter, node);
 }
 
