@@ -9,6 +9,7 @@
 #include <math.h>
 
 #include "surfaces/surfaces.h"
+#include "terrain/terrain.h"
 
 // Index 0 is the allocator's text; codes -1 to -28 name texts 1 to 28.
 static const char* const CheckTexts[kCheckTextCount + 1] = {
@@ -452,6 +453,16 @@ static void CheckModelPasses() {
   CheckNode(ModelHead.child, &ModelHead);
   CheckedHeadName = "CnstrHead";
   CheckNode(CnstrHead.child, &CnstrHead);
+  // the current terrain's polygons and parcels: their plane memberships are reached too
+  if (CurTerrain) {
+    CheckedHeadName = "CurTerrain";
+    if (!Readable(CurTerrain, (long)sizeof(TRRN))) {
+      Report(kCheckNodeRoutine, kCheckBadPointer);
+    } else {
+      CheckPoly(CurTerrain->walls, CurTerrain);
+      CheckNode(CurTerrain->child, CurTerrain);
+    }
+  }
   CheckTextHead();
   CheckUnusedMembers();
   CheckCurrentPointers();

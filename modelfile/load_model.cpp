@@ -99,12 +99,13 @@ static int ReadLoadHeader(LoadHeader* h) {
   for (int type = 0; type < kIndexTypeCount; ++type) LoadCounts[type] = h->table[type];
   LoadVersion = h->version;
   if (!CheckLoadCounts()) return 0;
-  // The terrain and library instances are not read by this loader yet: such a file is refused
-  // before the model is touched.
-  if ((h->parts & kPartTerrain) || LoadCounts[kCountStrng] > 0 || LoadCounts[kCountTrrn] > 0) {
+  // Library instances are not read by this loader yet: such a file is refused before the
+  // model is touched.
+  if (LoadCounts[kCountStrng] > 0) {
     Warning(kMsgVersionCaption, kMsgNotReadable);
     return 0;
   }
+  if (!CheckSiteCounts(h->parts)) return 0;
   static const int kSizeText[kIndexTypeCount] = {
       kTextVertices, kTextPolygons, 0, kTextCnstrs, kTextPlanes, kTextParcels, kTextBuildings,
       kTextFloors, kTextSlabs, kTextWalls, kTextRoofs, kTextTerrain, kTextObjects, 0, 0,
@@ -301,9 +302,9 @@ static bool ReadObjects() {
   return !ModelReadFailed();
 }
 
-// Puts a read polygon on its plane: the plane is fitted again from the vertices (a hole lies
-// in its father's plane and finds that plane again through the plane hash).
-static void PlacePoly(POLY* p, PLANE* stored, LINK** drop) {
+// Puts a read polygon on its plane: the plane is fitted again from the vertices; a hole is
+// noted and put on its father's plane once all polygons are read.
+static void PlacePoly(POLY* p, int32_t index, PLANE* stored, LINK** drop) {
   if (p->count >= 2) {
     // a named plane or a line's plane is stored; the others are fitted again
     if (stored) {
@@ -312,6 +313,10 @@ static void PlacePoly(POLY* p, PLANE* stored, LINK** drop) {
       return;
     }
     if (p->drawFlags & kDrawAnimPath) return;
+    if (p->attr & kPolyHole) {
+      NotePlanelessHole(p, index);
+      return;
+    }
     if (FitPolyPlane(p, 0) == 0 && p->plane) {
       p->attr = (uint8_t)(p->attr & ~(kPolyOwnHyperPlane | kPolyOnHyperPlane));
       return;
@@ -381,7 +386,7 @@ static bool ReadPolys(LINK** drop) {
       ++v->modelRefs;
     }
     if (!ReadPolyBlock(p, LoadVersion) || ModelReadFailed()) return false;
-    PlacePoly(p, stored, drop);
+    PlacePoly(p, i, stored, drop);
     p->depth = r.depth;  // the drawing order as saved, whatever the plane listing gave
     BusyTick(0);
   }
@@ -468,6 +473,7 @@ static bool ReadSections(uint32_t parts, LINK** drop) {
   if (!ReadTag("#CNSTR", kTextCnstrs) || !ReadCnstrs()) return false;
   if (!ReadTag("#CVRTX", kTextCvrtx) || !ReadCvrtxs()) return false;
   if (!ReadTag("#TEXT", kTextText)) return false;
+  if (!ReadSiteSections(parts, &ModelHead)) return false;
   return !ModelReadFailed();
 }
 
@@ -583,9 +589,11 @@ int LoadModel(int32_t file) {
   if (ok) ok = ReadSections(h.parts, &drop) ? 1 : 0;
   if (ok) {
     EndColorLoad();
+    FixPlanelessHoles();
     AppendDisplayedPolys();
     DropPolys(drop);
     drop = nullptr;
+    CheckModel();
     ReadTail(h.parts);
     if (ModelFileRemaining() > 0) ok = LoadLayers() && !ModelReadFailed();
   }
@@ -601,6 +609,7 @@ int LoadModel(int32_t file) {
       FreeLink(drop);
       drop = next;
     }
+    ForgetPlanelessHoles();
     RestoringFlag = 0;
     BrutalClearAll();
     CreateSpecialPlanes();

@@ -448,3 +448,28 @@ int LoadModel(int32_t file);
 // 0x10 of the kind word; different gives warning 9086 with the section's text and keeps it.
 Node* CheckKind(Node* node, int kind);
 void RecordKindWarning(int textId);
+
+// The parcel and terrain sections (read_site_sections.cpp). CheckSiteCounts refuses, before
+// anything is read, a header that counts more than one terrain, or a terrain without the
+// terrain part (message 9008/9114), or, without the model part, elements whose sections only
+// the model part has (buildings under the terrain's parcels; 9080/9116). ReadSiteSections reads, behind the name strings of a file
+// with the terrain part, "#PARCEL" (ReadAllParcel) and "#TERRAIN" (ReadAllTerrain: the record,
+// its sizes and numbers checked, and the grid points; the terrain becomes CurTerrain). A file
+// without the terrain part counts the parcels of its model part but holds no records of them:
+// RebuildUnreadParcels gives each counted parcel its polygons and children from the links
+// they keep to it and puts it back into the chain under head. 1 when read, 0 after a message.
+int CheckSiteCounts(uint32_t parts);
+int ReadSiteSections(uint32_t parts, Node* head);
+int ReadAllParcel();
+int ReadAllTerrain();
+void RebuildUnreadParcels(Node* head);
+
+// Repairs after the polygons are read (load_fixups.cpp). The polygon reader notes every hole
+// stored without plane with its table index; FixPlanelessHoles, once all sections are read,
+// puts each on its father polygon's plane: a hole lying on it joins it, one that does not is
+// replaced by its projection onto it (taking the hole's table entry, so later indices reach
+// the new hole). A hole whose father has no plane gets a fitted plane like any polygon.
+// ForgetPlanelessHoles drops the notes of a load that failed.
+void NotePlanelessHole(POLY* hole, int32_t index);
+void FixPlanelessHoles();
+void ForgetPlanelessHoles();

@@ -27,6 +27,12 @@ struct TerrainPoint {
 // Writes the terrain's Nu x Nv grid points into the current model file, row by row, as
 // 30-byte records; nothing for a terrain without points.
 void SaveTerrainGrid(const TRRN* terrain);
+// Reads them back into a new point array of the terrain (Nu and Nv as read with its record);
+// only the diagonal bits of the point flags are kept. 1 when read (no array for Nu or Nv 0);
+// 0 after message 9008/9114 (a negative size, or more points than the file holds) or
+// 9008/9115 (a coordinate that is not finite or far out of range), the terrain without points.
+const uint8_t kTerrainDiagonalBits = 0x0C;
+int LoadTerrainGrid(TRRN* terrain);
 
 // Renumbers the triangle attributes of the current terrain through a shade mapping table of
 // count entries; values beyond the table become 0.

@@ -1,6 +1,10 @@
 // The grid points of a terrain in the model file: one packed 30-byte record per point, row by
-// row, behind the terrain's record.
+// row, behind the terrain's record; written by the model writer and read back, every size and
+// coordinate checked, by the model loader.
 #include "terrain/terrain.h"
+
+#include <math.h>
+#include <stdint.h>
 
 #include "modelfile/modelfile.h"
 
@@ -29,4 +33,46 @@ void SaveTerrainGrid(const TRRN* terrain) {
     f.attr[1] = p.attr[1];
     ModelWrite(sizeof f, &f);
   }
+}
+
+// A coordinate of a grid point beyond this is not a measure of any site: the file is damaged.
+static const double kGridNumberLimit = 1e12;
+
+static bool SaneGridNumber(double v) { return isfinite(v) && fabs(v) <= kGridNumberLimit; }
+
+int LoadTerrainGrid(TRRN* terrain) {
+  terrain->points = nullptr;
+  if (terrain->Nu < 0 || terrain->Nv < 0) {
+    ReportDamagedFile(kMsgDamagedCount);
+    return 0;
+  }
+  int64_t n = (int64_t)terrain->Nu * (int64_t)terrain->Nv;
+  if (n == 0) return 1;
+  if (n * (int64_t)sizeof(TerrainPointFile) > ModelFileRemaining() ||
+      (uint64_t)n > SIZE_MAX / sizeof(TerrainPoint)) {
+    ReportDamagedFile(kMsgDamagedCount);
+    return 0;
+  }
+  TerrainPoint* points = (TerrainPoint*)Allocate((size_t)n * sizeof(TerrainPoint));
+  if (!points) return 0;
+  for (int64_t i = 0; i < n; ++i) {
+    TerrainPointFile f;
+    bool ok = ModelRead(sizeof f, &f) != 0;
+    if (ok && !(SaneGridNumber(f.x) && SaneGridNumber(f.y) && SaneGridNumber(f.z))) {
+      ReportDamagedFile(kMsgDamagedNumber);
+      ok = false;
+    }
+    if (!ok) {
+      FreeBlock(points);
+      return 0;
+    }
+    TerrainPoint& p = points[i];
+    p.pos = Vec3{f.x, f.y, f.z};
+    p.edge = f.edge;
+    p.flags = (uint8_t)(f.flags & kTerrainDiagonalBits);
+    p.attr[0] = f.attr[0];
+    p.attr[1] = f.attr[1];
+  }
+  terrain->points = points;
+  return 1;
 }

@@ -168,7 +168,8 @@ TEST_F(LoadModelTest, DamagedHeadersAreRefusedAndTheModelStaysAsItWas) {
       {"unknown part flags", patched(table - 4, word(0x100)), 9008, 9114},
       {"negative count", patched(table, word(-1)), 9008, 9114},
       {"count beyond the file", patched(table + 4, word(1000000)), 9008, 9114},
-      {"terrain part", patched(table - 4, word(kPartModel | kPartTerrain)), 9080, 9116},
+      {"terrain counted without the terrain part", patched(table + 4 * kCountTrrn, word(1)),
+       9008, 9114},
       {"file ends in the header", good.substr(0, table + 40), 9008, 9114},
       {"empty file", std::string(), 9148, 9113},
   };
