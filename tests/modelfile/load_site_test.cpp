@@ -8,6 +8,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <vector>
+
 #include "display/display.h"
 #include "shell/shell.h"
 #include "terrain/terrain.h"
@@ -307,6 +309,56 @@ TEST_F(LoadSite, ParcelsSavedWithTheModelPartAloneAreCountedButHaveNoRecords) {
   EXPECT_EQ(1, Load(bytes));
   EXPECT_TRUE(boxes.boxes.empty());
   EXPECT_EQ(2, LiveCounters[kCountParcl]);
+}
+
+// Chains under ModelHead with parcels in several places, saved with the model part alone: each
+// parcel gets its outline and children back and the chain its order.
+TEST_F(LoadSite, ParcelsWithoutRecordsAreRebuiltWhereverTheyStandInTheChain) {
+  const char* const layouts[] = {"P", "BP", "PB", "BPBP", "PBBP"};
+  for (const char* layout : layouts) {
+    Clear();
+    std::vector<Node*> chain;
+    double height = 0;
+    for (const char* k = layout; *k; ++k) {
+      height += 1;
+      if (*k == 'P') {
+        PARCL* parcel = Elem(NewParcel(), nullptr, Square(height));
+        Elem(NewBuild(), parcel)->floorHeight = height;
+        chain.push_back(parcel);
+      } else {
+        BUILD* building = NewBuild();
+        building->floorHeight = height;
+        chain.push_back(building);
+      }
+    }
+    Node* first = chain[0];
+    for (size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->link = chain[i + 1];
+    LinkChild(&ModelHead, first);
+    const std::string bytes = Bytes(kPartModel);  // the save marks what it saved
+    const std::string want = SiteText(kPartModel);
+    ASSERT_EQ(std::string::npos, bytes.find("#PARCEL")) << layout;
+    Clear();
+    BoxRecorder boxes;
+    ASSERT_EQ(1, Load(bytes)) << layout;
+    EXPECT_TRUE(boxes.boxes.empty()) << layout;
+    Dump(kPartModel);  // the same save marks as before
+    EXPECT_EQ(want, SiteText(kPartModel)) << layout;
+  }
+}
+
+// A terrain part alone cannot hold buildings that stand on the terrain's parcels: such a file
+// is refused before the model is touched.
+TEST_F(LoadSite, ATerrainPartWithBuildingsOnItsParcelsIsRefused) {
+  BuildSite();
+  Elem(NewBuild(), CurTerrain->child);
+  const std::string bytes = Bytes(kPartTerrain);
+  const std::string before = Dump(kPartModel | kPartTerrain);
+  BoxRecorder boxes;
+  EXPECT_EQ(0, Load(bytes));
+  ASSERT_EQ(1u, boxes.boxes.size());
+  EXPECT_EQ(GetStringText(9080), boxes.boxes[0].caption);
+  EXPECT_EQ(GetStringText(9116), boxes.boxes[0].text);
+  EXPECT_EQ(before, Dump(kPartModel | kPartTerrain));
 }
 
 TEST_F(LoadSite, OnlyTheDiagonalBitsOfAGridPointSurvive) {
