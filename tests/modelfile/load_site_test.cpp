@@ -361,6 +361,24 @@ TEST_F(LoadSite, ATerrainPartWithBuildingsOnItsParcelsIsRefused) {
   EXPECT_EQ(before, Dump(kPartModel | kPartTerrain));
 }
 
+// A parcel record of another kind is reported and read on as a parcel: its node was made
+// for a parcel, and a node of a larger kind would be read and written beyond it.
+TEST_F(LoadSite, AParcelRecordOfAnotherKindIsReportedAndStaysAParcel) {
+  BuildSite();
+  std::string bytes = Bytes(kPartModel | kPartTerrain);
+  const std::string want = SiteText(kPartModel | kPartTerrain);
+  size_t record = bytes.find("#PARCEL") + 7;
+  bytes[record] = (char)((bytes[record] & 0xF0) | kKindObjct);
+  Clear();
+  BoxRecorder boxes;
+  ASSERT_EQ(1, Load(bytes));
+  ASSERT_EQ(1u, boxes.boxes.size());
+  EXPECT_EQ(GetStringText(9086), boxes.boxes[0].caption);
+  EXPECT_EQ(GetStringText(9089), boxes.boxes[0].text);
+  Dump(kPartModel | kPartTerrain);
+  EXPECT_EQ(want, SiteText(kPartModel | kPartTerrain));
+}
+
 TEST_F(LoadSite, OnlyTheDiagonalBitsOfAGridPointSurvive) {
   BuildSite();
   std::string bytes = Bytes(kPartTerrain);
