@@ -149,6 +149,9 @@ void MarkPolyRedraw(const POLY* polygon);
 // Brings the polygon's projection up to date and puts it into the depth list (once, at its end
 // while no ordering strategy is built), growing the model box.
 void InsertDepthList(POLY* polygon);
+// Schedules a polygon for drawing: it enters the depth list (InsertDepthList) and its screen
+// box goes into the redraw rectangle. The second argument is not used yet.
+void RedisplayPoly(POLY* polygon, int flags);
 // The outlines and marks drawn into the highlight layer.
 void DrawPolyEdges(POLY* polygon, int colour, int mode);
 void MarkCnstr(Node* constructor);

@@ -11,6 +11,12 @@ void InsertDepthList(POLY* polygon) {
   AppendDepthList(polygon);
 }
 
+void RedisplayPoly(POLY* polygon, int) {
+  if (!polygon) return;
+  InsertDepthList(polygon);
+  MarkPolyRedraw(polygon);
+}
+
 void DrawPolyEdges(POLY* polygon, int, int) {
   if (polygon) ++Repaints.polyOutlines;
 }

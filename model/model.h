@@ -1454,6 +1454,27 @@ const int kMsgMovePolygon = 9411, kMsgMovePartly = 9412, kMsgCopyFailed = 9274;
 const int kUndoIdSetType = 4567;
 
 // ---------------------------------------------------------------------------------------------
+// The Structure menu (structure_menu.cpp)
+// ---------------------------------------------------------------------------------------------
+
+const int kMenuStructureInfo = 193, kMenuNewBuilding = 206, kMenuNewFloor = 207,
+          kMenuSetCurrent = 208, kMenuMoveToCurrent = 209, kMenuRemoveFromCurrent = 210,
+          kMenuGroupSelection = 211, kMenuTypeSlab = 212, kMenuTypeWall = 213,
+          kMenuTypeRoof = 214, kMenuTypeObject = 215, kMenuNoCurrent = 218,
+          kMenuEnlargeCurrent = 219, kMenuReduceCurrent = 220, kMenuNextCurrent = 221,
+          kMenuPreviousCurrent = 222;
+// Carries out one command of the Structure menu (and Group Selection of the Select menu);
+// other numbers do nothing. The commands on the current level (Set as Current, Set no Current,
+// Move to Current, Remove from Current) act under the building, floor and slab main tools.
+// Move to Current copies the wholly selected elements that fit under the current element
+// there and deletes them where they were; Remove from Current does the same one level up (a
+// selected building or floor gives up its contents and goes). Group Selection makes one new
+// element of the selection's kind under its common building, floor or slab holding copies
+// of the selected polygons (with holes and placed objects) and what stood on the selected
+// elements; the sources are deleted. Each is one undo step; refusals are warnings by number.
+void StructureCommand(int command);
+
+// ---------------------------------------------------------------------------------------------
 // Edit operations: library links, welding, the HyperPlane, searches (edit_ops.cpp)
 // ---------------------------------------------------------------------------------------------
 

@@ -149,6 +149,9 @@ void RedrawCommand();
 extern int PolySideCount;
 // The mark display of the status line: the active items are shown (and built from) while set.
 extern int MarkDisplay;
+// While negative a command's own prompt stays on the status line: the view window's timer
+// counts it up by one a tick and shows the current tool's prompt again when it reaches 0.
+extern int PromptHold;
 
 
 // The current model file name (a MAX_PATH buffer, empty for a new model) (model_file_name.cpp).
@@ -266,7 +269,8 @@ void RestoreStatusState(const StatusState* state);
 
 // Runs a menu command of the frame window as if it had been chosen. The commands carried out
 // here: the display modes 241 to 245, the drawing styles 359 to 362, the positioning flags
-// 363 to 366 and the selection switches 562, 564 and 566; others are only announced. The
+// 363 to 366, the selection switches 562, 564 and 566 and the Structure menu (193, 206 to 215,
+// 218 to 222, through StructureCommand); others are only announced. The
 // observer, when set, hears of every command first (the demo recorder and tests use it).
 typedef void (*FrameCommandObserver)(int command);
 extern FrameCommandObserver FrameCommandHook;

@@ -172,6 +172,13 @@ void RestoreStatusState(const StatusState* state) {
 
 FrameCommandObserver FrameCommandHook = nullptr;
 
+// The Structure menu's commands (and Group Selection of the Select menu).
+static bool IsStructureMenuCommand(int command) {
+  return command == kMenuStructureInfo ||
+         (command >= kMenuNewBuilding && command <= kMenuTypeObject) ||
+         (command >= kMenuNoCurrent && command <= kMenuPreviousCurrent);
+}
+
 static void ToggleSelSwitch(uint8_t* flag, int menu, int checkedWhenOn) {
   *flag = *flag ? 0 : 1;
   CheckMenuCmd(menu, checkedWhenOn ? *flag : !*flag);
@@ -229,6 +236,7 @@ void FrameMenuCommand(HWND window, int notify, int command, int lParam) {
       ToggleSelSwitch(&SelWithHoles, kMenuWithHoles, 1);
       break;
     default:
+      if (IsStructureMenuCommand(command)) StructureCommand(command);
       break;
   }
   if (command >= 241 && command <= 245) DrawFullPicture();

@@ -80,6 +80,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   InitRenderSetup();
   InitAnimSetup();
   ResetLayers();
+  // the labels of the structure listing come from the menu ini file
+  LoadStructureStrings(MenuDict.GetPath());
   LoadCurrentConfig(0, 0);
   StartingUp = 0;
 
