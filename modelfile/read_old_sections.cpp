@@ -568,14 +568,15 @@ void TakeOldPolyState(POLY* p, uint8_t state) {
 // Versions 1 to 3 listed the members of each plane behind its record; the polygons are put on
 // their planes again as they are read, so they leave those lists first, and so does whatever
 // else a list names that cannot be a member (nothing, or a node read already). What stays is
-// the constructor table's nodes, the constructor points of these versions.
+// the constructor table's nodes, not read yet (the constructor points of these versions among
+// them): their kind is still a constructor's, or a constructor point's from "#CHEAD".
 static void DetachOldPlaneMembers() {
   for (int32_t i = 0; i < LoadCounts[kCountPlane]; ++i) {
     PLANE* plane = static_cast<PLANE*>(TableNode(kCountPlane, i));
     if (!plane) continue;
     for (LINK** at = &plane->members; *at;) {
       Node* item = static_cast<Node*>((*at)->item);
-      if (item && NodeKind(item) == kKindCnstr) {
+      if (item && (NodeKind(item) == kKindCnstr || NodeKind(item) == kKindCvrtx)) {
         at = &(*at)->next;
         continue;
       }

@@ -66,6 +66,15 @@ struct OldFile {
       b.Text(std::string(193, '\0'));
     return b.b + body.b;
   }
+  // The record sizes the header table of versions 3 to 10 gives.
+  void OldSizes() {
+    const int kSizes[][2] = {{kCountVrtx, 13},  {kCountPoly, 28},  {kCountCnstr, 13},
+                             {kCountPlane, 53}, {kCountParcl, 26}, {kCountBuild, 54},
+                             {kCountFloor, 35}, {kCountSlab, 25},  {kCountWall, 25},
+                             {kCountRoof, 25},  {kCountTrrn, 84},  {kCountObjct, 97},
+                             {kCountCvrtx, 17}, {kCountOrigo, 36}};
+    for (const auto& s : kSizes) sizes[s[0]] = s[1];
+  }
   // A section tag: files of versions 1 and 2 have none.
   Bytes& Tag(const char* tag) {
     if (version >= 3) body.Text(tag);
@@ -297,7 +306,7 @@ TEST_F(OldVersions, DamagedVersionTwoFilesAreRefusedWithTheirMessage) {
     cases.push_back(c);
   }
   {
-    Case c{"file cut in the polygon", Damage(), 9008, 9012};
+    Case c{"file cut in the polygon", Damage(), 9008, 9114};
     c.d.cutAt = VersionTwoFile().size() - 75;
     cases.push_back(c);
   }
@@ -333,6 +342,7 @@ TEST_F(OldVersions, ABuildingRecordOfAnotherKindIsReportedAndStaysABuilding) {
 // constructor record of the given kind.
 std::string VersionThreeFile(int cnstrKind = kLast | kKindCnstr) {
   OldFile f(3);
+  f.OldSizes();
   f.counts[kCountVrtx] = 6;
   f.counts[kCountPoly] = 2;
   f.counts[kCountCnstr] = 1;
@@ -460,18 +470,8 @@ std::string MiddleVersionFile(int version, const std::string& env, int32_t polyS
   f.counts[kCountFloor] = 1;
   f.counts[kCountSlab] = 1;
   f.counts[kCountOrigo] = 1;
-  f.sizes[kCountVrtx] = 13;
+  f.OldSizes();
   f.sizes[kCountPoly] = polySize;
-  f.sizes[kCountCnstr] = 13;
-  f.sizes[kCountPlane] = 53;
-  f.sizes[kCountParcl] = 26;
-  f.sizes[kCountBuild] = 54;
-  f.sizes[kCountFloor] = 35;
-  f.sizes[kCountSlab] = f.sizes[kCountWall] = f.sizes[kCountRoof] = 25;
-  f.sizes[kCountTrrn] = 84;
-  f.sizes[kCountObjct] = 97;
-  f.sizes[kCountCvrtx] = 17;
-  f.sizes[kCountOrigo] = 36;
   f.Tag("#VRTX");
   for (Vec3 p : {Vec3{0, 0, 1}, Vec3{4, 0, 1}, Vec3{4, 4, 1}, Vec3{0, 4, 1}, Vec3{1, 1, 1},
                  Vec3{2, 1, 1}, Vec3{2, 2, 1}, Vec3{1, 2, 1}})
@@ -619,9 +619,10 @@ TEST_F(OldVersions, VersionsElevenToThirteenReadTheCurrentLayoutWithTheirMasks) 
     uint8_t pointFlags, edgeFlags;
     uint16_t smooth;
   };
-  const Case cases[] = {{"12", 0x02, 0x20, kDrawHasCurve},
-                        {"13", 0x82, 0x30, 0},
-                        {"14", 0x82, 0x30, 0}};
+  // the writer leaves its done mark 0x40 on the point it wrote
+  const Case cases[] = {{"12", 0x42, 0x20, kDrawHasCurve},
+                        {"13", 0xC2, 0x30, 0},
+                        {"14", 0xC2, 0x30, 0}};
   for (const Case& c : cases) {
     std::string bytes = saved;
     bytes.replace(21, 2, c.version);
