@@ -682,6 +682,93 @@ TEST_F(OldVersions, TheOldRecordSizeCheckComparesFromEachTypesVersion) {
   }
 }
 
+// ---- sections read on their own --------------------------------------------------------------
+
+class OldSection : public OldVersions {
+ protected:
+  void TearDown() override {
+    FreeLinkList(&instances);
+    OldVersions::TearDown();
+  }
+  // Prepares the nodes of the counts for the version and reads one section body from bytes.
+  int Read(int version, std::initializer_list<std::pair<int, int32_t>> counts,
+           const std::string& bytes, int (*reader)()) {
+    LoadVersion = version;
+    memset(LoadCounts, 0, sizeof LoadCounts);
+    for (const auto& c : counts) LoadCounts[c.first] = c.second;
+    EXPECT_EQ(1, PreparePointers());
+    WriteWholeFile(scratch.File("s.bin"), bytes);
+    int32_t file = OpenModelFileHandle(scratch.File("s.bin").c_str());
+    SetModelFile(file);
+    int ok = reader();
+    CloseModelFileHandle(file);
+    SetModelFile(-1);
+    return ok;
+  }
+  template <class T>
+  static T* At(int type, int32_t i) {
+    return static_cast<T*>(IndexTables[type].nodes[i]);
+  }
+  static LINK* instances;
+};
+LINK* OldSection::instances = nullptr;
+
+TEST_F(OldSection, ObjectsNamingALibraryElementJoinTheInstanceList) {
+  Bytes b;
+  for (int k = 0; k < 2; ++k) {
+    b.U8(kKindObjct).Ref(kKindObjct, 1).Ref(0, -1).U8(0).I32(-1).U8(3).Raw<uint32_t>(0);
+    b.I32(k ? -1 : 0).I32(k ? -1 : 1);  // the element and the library name of the first
+    for (int m = 0; m < 16; ++m) b.F32(m % 5 == 0);
+    b.I32(0);
+  }
+  BoxRecorder boxes;
+  ASSERT_EQ(1, Read(5, {{kCountObjct, 2}, {kCountStrng, 2}}, b.b,
+                    [] { return OldReadAllObject(&instances); }));
+  EXPECT_TRUE(boxes.boxes.empty());
+  OBJCT* named = At<OBJCT>(kCountObjct, 0);
+  EXPECT_EQ(At<LINK>(kCountStrng, 0), named->elemName);
+  EXPECT_EQ(At<LINK>(kCountStrng, 1), named->libName);
+  EXPECT_EQ(1, named->elemName->value) << "the object holds its name";
+  EXPECT_EQ(nullptr, At<OBJCT>(kCountObjct, 1)->elemName);
+  ASSERT_EQ(1, CountLinks(instances));
+  EXPECT_EQ(named, instances->item);
+  // from version 9 the instance parameters follow the record: such a file is not read on
+  FreeLinkList(&instances);
+  FreeIndexTables();
+  ResetModel();
+  BoxRecorder refused;
+  EXPECT_EQ(0, Read(9, {{kCountObjct, 2}, {kCountStrng, 2}}, b.b,
+                    [] { return OldReadAllObject(&instances); }));
+  ASSERT_EQ(1u, refused.boxes.size());
+  EXPECT_EQ(GetStringText(9116), Text(refused, 0));
+  EXPECT_EQ(nullptr, instances);
+}
+
+TEST_F(OldSection, ParcelsOfVersionsOneAndTwoHaveNoLayerByte) {
+  for (int version : {2, 3}) {
+    Bytes b;
+    b.U8(kLast | kKindParcl).Ref(0, kIndexModelHead).Ref(0, -1).U8(0x10).I32(0).I32(0);
+    b.Ref(kKindPoly, 0);
+    if (version >= 3) b.U8(6);
+    BoxRecorder boxes;
+    ASSERT_EQ(1, Read(version, {{kCountParcl, 1}, {kCountPoly, 1}, {kCountOrigo, 1}}, b.b,
+                      OldReadAllParcel))
+        << version;
+    EXPECT_TRUE(boxes.boxes.empty());
+    PARCL* parcel = At<PARCL>(kCountParcl, 0);
+    EXPECT_EQ(version >= 3 ? 6 : 1, parcel->attr) << version;
+    EXPECT_EQ(0x10, parcel->state);
+    EXPECT_EQ(&ModelHead, parcel->link);
+    EXPECT_EQ(At<POLY>(kCountPoly, 0), parcel->chain);
+    EXPECT_EQ(At<Node>(kCountPoly, 0), parcel->ref);
+    EXPECT_EQ(At<ORIGO>(kCountOrigo, 0), parcel->origin);
+    parcel->link = nullptr;
+    parcel->chain = nullptr;
+    FreeIndexTables();
+    ResetModel();
+  }
+}
+
 // ---- the old terrain record ------------------------------------------------------------------
 
 class OldTerrain : public OldVersions {
