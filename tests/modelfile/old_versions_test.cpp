@@ -157,6 +157,9 @@ int TimesListed(const PLANE* plane, const void* item) {
 
 // What a version-2 fixture may get wrong on purpose.
 struct Damage {
+  int version = 2;
+  uint8_t polyState = 0x02, polyFlags = 0x80;
+  int secondMember = kKindCvrtx;  // the kind of the plane's second member reference
   uint16_t vertexCount = 4;
   int32_t origin = 0;
   float floorHeight = 3.5f;
@@ -168,7 +171,7 @@ struct Damage {
 // A building with a floor, a slab and a square on the plane z = 1; a constructor point in the
 // constructor section (as before version 4); the plane lists the square and the point.
 std::string VersionTwoFile(const Damage& d = Damage()) {
-  OldFile f(2);
+  OldFile f(d.version);
   f.counts[kCountVrtx] = 6;
   f.counts[kCountPoly] = 1;
   f.counts[kCountCnstr] = 1;
@@ -181,7 +184,7 @@ std::string VersionTwoFile(const Damage& d = Damage()) {
                  Vec3{6, 5, 1}})
     f.body.OldVrtx(0x41, p);
   f.body.OldPlane(0, {0, 0, 1, -1});
-  f.body.I32(d.members).Ref(kKindPoly, 0).Ref(kKindCvrtx, 0);  // the plane's members
+  f.body.I32(d.members).Ref(kKindPoly, 0).Ref(d.secondMember, 0);  // the plane's members
   f.Head("#MHEAD", kLast | kKindBuild, 0);
   f.Head("#CHEAD", kLast | kKindCvrtx, 0);
   // building, 47 bytes: no layer byte, u8 shades and values
@@ -195,7 +198,7 @@ std::string VersionTwoFile(const Damage& d = Damage()) {
   f.Link(kLast | kKindSlab, kKindFloor, 0).U8(0).I32(0).F32(0.25f);
   // polygon, 25 bytes: no first child, u8 shade; old state 0x02
   f.body.U8(kLast | kKindPoly).Ref(kKindSlab, 0).I32(-1).I32(0).I32(0).Raw(d.vertexCount);
-  f.body.U8(0x02).U8(0x80).U8(0).U8(0).U8(5);
+  f.body.U8(d.polyState).U8(d.polyFlags).U8(0).U8(0).U8(5);
   for (int32_t v = 0; v < 4; ++v) f.body.U8(0x35).I32(v);  // 5-byte vertex entries
   // the constructor point, 12 bytes, then its point list
   f.Link(kLast | kKindCvrtx, 0, kIndexCnstrHead).U8(0);
@@ -334,6 +337,38 @@ TEST_F(OldVersions, ABuildingRecordOfAnotherKindIsReportedAndStaysABuilding) {
   ASSERT_NE(nullptr, ModelHead.child);
   EXPECT_EQ(kKindBuild, NodeKind(ModelHead.child));
   EXPECT_TRUE(IsLastSibling(ModelHead.child));
+}
+
+TEST_F(OldVersions, StrayPlaneMembersAreDroppedAndAnUnlistedConstructorPointTakesTheHyperPlane) {
+  Damage d;
+  d.secondMember = kKindBuild;  // a building read before the polygons
+  BoxRecorder boxes;
+  ASSERT_EQ(1, Load(VersionTwoFile(d)));
+  EXPECT_TRUE(boxes.boxes.empty()) << Caption(boxes, 0) << ": " << Text(boxes, 0);
+  POLY* p = static_cast<SLAB*>(ModelHead.child->child->child)->chain;
+  ASSERT_NE(nullptr, p->plane);
+  EXPECT_EQ(1, CountLinks(p->plane->members));
+  EXPECT_EQ(1, TimesListed(p->plane, p));
+  EXPECT_EQ(1, p->plane->refs);
+  ASSERT_EQ(kKindCvrtx, NodeKind(CnstrHead.child));
+  CVRTX* c = static_cast<CVRTX*>(CnstrHead.child);
+  EXPECT_EQ(HyperPlane, c->plane);
+  EXPECT_TRUE(Listed(HyperPlane, c));
+}
+
+TEST_F(OldVersions, OnlyVersionOneTakesTheClosedFlagFromTheStateByte) {
+  for (int version : {1, 2}) {
+    Damage d;
+    d.version = version;
+    d.polyState = 0x80 | 0x08;
+    d.polyFlags = 0;
+    BoxRecorder boxes;
+    ASSERT_EQ(1, Load(VersionTwoFile(d))) << version;
+    POLY* p = static_cast<SLAB*>(ModelHead.child->child->child)->chain;
+    EXPECT_EQ(version == 1 ? kPolyClosed : 0, p->attr & kPolyClosed) << version;
+    EXPECT_EQ(kPolyCnstr, p->attr & kPolyCnstr) << version << ": state 0x08";
+    EXPECT_EQ(0, p->state) << version;
+  }
 }
 
 // ---- versions 3 and 4 ------------------------------------------------------------------------
