@@ -237,8 +237,8 @@ static_assert(sizeof(OldTerrainRecordA) == 77 && offsetof(OldTerrainRecordA, pol
                   offsetof(OldTerrainRecordA, Nu) == 9 && offsetof(OldTerrainRecordA, reals) == 13,
               "TRRN of versions 1 to 5");
 static_assert(sizeof(OldTerrainRecordB) == 84 && offsetof(OldTerrainRecordB, parcel) == 5 &&
-                  offsetof(OldTerrainRecordB, poly) == 11 && offsetof(OldTerrainRecordB, Nu) == 16 &&
-                  offsetof(OldTerrainRecordB, reals) == 20,
+                  offsetof(OldTerrainRecordB, poly) == 11 &&
+                  offsetof(OldTerrainRecordB, Nu) == 16 && offsetof(OldTerrainRecordB, reals) == 20,
               "TRRN of versions 6 to 10");
 static_assert(sizeof(OldGridPoint) == 18, "grid point");
 
@@ -338,14 +338,6 @@ static bool Ref(const NodeRef& r, Node** node) {
   return ok;
 }
 
-// The tree fields of a record: the kind word (high byte 0), next and first child.
-static bool FillLink(Node* node, uint8_t kind, const NodeRef& next, const NodeRef& child) {
-  node->kind = kind;
-  return Ref(next, &node->link) && Ref(child, &node->child);
-}
-
-static void* TableNode(int type, int32_t i) { return IndexTables[type].nodes[i]; }
-
 // The kind check of a record: a record of the wrong kind is reported, and the node still takes
 // its section's kind (the bits beside the kind as read): a node whose kind named a larger record
 // than the one it stands in would be read and freed beyond its end.
@@ -353,6 +345,18 @@ static void SectionKind(Node* node, int kind) {
   CheckKind(node, kind);
   node->kind = (uint16_t)((node->kind & ~kKindMask) | kind);
 }
+
+// The tree fields of a record: the kind word (high byte 0) checked against the section's kind
+// before anything else can fail, then next and first child.
+static bool FillLink(Node* node, uint8_t kind, const NodeRef& next, const NodeRef& child,
+                     int sectionKind) {
+  node->kind = kind;
+  SectionKind(node, sectionKind);
+  return Ref(next, &node->link) && Ref(child, &node->child);
+}
+
+static void* TableNode(int type, int32_t i) { return IndexTables[type].nodes[i]; }
+
 
 // ---- record sizes and the view block ---------------------------------------------------------
 
@@ -418,10 +422,9 @@ int OldReadAllBuild() {
     }
     if (!SaneReals(reals, 5)) return 0;
     void* o = nullptr;
-    if (!FillLink(b, link->kind, link->next, link->child) || !Index(kCountOrigo, origin, &o) ||
-        !Ref(*current, &b->current))
+    if (!FillLink(b, link->kind, link->next, link->child, kKindBuild) ||
+        !Index(kCountOrigo, origin, &o) || !Ref(*current, &b->current))
       return 0;
-    SectionKind(b, kKindBuild);
     b->floorHeight = reals[0];
     b->wallThickness = reals[1];
     b->slabThickness = reals[2];
@@ -448,10 +451,9 @@ int OldReadAllFloor() {
     FLOOR* f = static_cast<FLOOR*>(TableNode(kCountFloor, i));
     void* slab = nullptr;
     const double reals[2] = {r.height, r.baseLevel};
-    if (!SaneReals(reals, 2) || !FillLink(f, r.link.kind, r.link.next, r.link.child) ||
+    if (!SaneReals(reals, 2) || !FillLink(f, r.link.kind, r.link.next, r.link.child, kKindFloor) ||
         !Index(kCountSlab, r.curSlab, &slab))
       return 0;
-    SectionKind(f, kKindFloor);
     f->state = r.state;
     f->height = r.height;
     f->baseLevel = r.baseLevel;
@@ -480,10 +482,9 @@ static int ReadOldElems(int type, int kind) {
     if (!ReadRec(&r, size)) return 0;
     T* e = static_cast<T*>(TableNode(type, i));
     void* chain = nullptr;
-    if (!SaneReals(&r.thickness, 1) || !FillLink(e, r.link.kind, r.link.next, r.link.child) ||
+    if (!SaneReals(&r.thickness, 1) || !FillLink(e, r.link.kind, r.link.next, r.link.child, kind) ||
         !Index(kCountPoly, r.poly, &chain))
       return 0;
-    SectionKind(e, kind);
     e->state = r.state;
     e->chain = static_cast<POLY*>(chain);
     e->thickness = r.thickness;
@@ -526,7 +527,8 @@ int OldReadAllObject(LINK** instances) {
       return 0;
     }
     void *chain = nullptr, *name = nullptr, *libName = nullptr;
-    if (!SaneReals(r.matrix, 16) || !FillLink(o, r.link.kind, r.link.next, r.link.child) ||
+    if (!SaneReals(r.matrix, 16) ||
+        !FillLink(o, r.link.kind, r.link.next, r.link.child, kKindObjct) ||
         !Index(kCountPoly, r.poly, &chain) || !Index(kCountStrng, r.name, &name) ||
         !Index(kCountStrng, r.libName, &libName))
       return 0;
@@ -536,7 +538,6 @@ int OldReadAllObject(LINK** instances) {
       Warning(kMsgNotLoaded, kMsgNotReadable);
       return 0;
     }
-    SectionKind(o, kKindObjct);
     o->state = r.state;
     o->chain = static_cast<POLY*>(chain);
     o->attr = r.attr;
@@ -726,10 +727,10 @@ int OldReadAllPoly(LINK** drop, LINK** holes) {
     POLY* p = static_cast<POLY*>(TableNode(kCountPoly, i));
     void *hole = nullptr, *stored = nullptr;
     p->kind = f.kind;
+    SectionKind(p, kKindPoly);
     if (!Ref(f.next, &p->link) || !Ref(f.child, &p->child) || !Index(kCountPoly, f.hole, &hole) ||
         !Index(kCountPlane, f.plane, &stored))
       return 0;
-    SectionKind(p, kKindPoly);
     // 1. the fields; curve and vertex list start empty
     p->chain = static_cast<POLY*>(hole);
     p->attr = f.flags;
@@ -930,7 +931,7 @@ int OldReadAllCnstr() {
       ok = 0;
       break;
     }
-    ok = FillLink(c, r.link.kind, r.link.next, r.link.child);
+    ok = FillLink(c, r.link.kind, r.link.next, r.link.child, kind);
     if (!ok) break;
     c->state = r.state;
     c->attr = r.attr;
@@ -968,12 +969,11 @@ int OldReadAllCvrtx() {
     CVRTX* c = static_cast<CVRTX*>(TableNode(kCountCvrtx, i));
     void* plane = nullptr;
     LINK* points = nullptr;
-    if (!FillLink(c, r.link.kind, r.link.next, r.link.child) ||
+    if (!FillLink(c, r.link.kind, r.link.next, r.link.child, kKindCvrtx) ||
         !Index(kCountPlane, r.plane, &plane) || !ReadPointList(&points)) {
       if (points) ReleasePointList(&points);
       return 0;
     }
-    SectionKind(c, kKindCvrtx);
     c->state = r.state;
     c->attr = kCvrtxLayer;
     c->points = points;
@@ -994,11 +994,10 @@ int OldReadAllParcel() {
     if (!ReadRec(&r, size)) return 0;
     PARCL* parcel = static_cast<PARCL*>(TableNode(kCountParcl, i));
     void *chain = nullptr, *origin = nullptr;
-    if (!FillLink(parcel, r.link.kind, r.link.next, r.link.child) ||
+    if (!FillLink(parcel, r.link.kind, r.link.next, r.link.child, kKindParcl) ||
         !Index(kCountPoly, r.poly, &chain) || !Index(kCountOrigo, r.origin, &origin) ||
         !Ref(r.ref, &parcel->ref))
       return 0;
-    SectionKind(parcel, kKindParcl);
     parcel->state = r.state;
     parcel->chain = static_cast<POLY*>(chain);
     parcel->origin = static_cast<ORIGO*>(origin);

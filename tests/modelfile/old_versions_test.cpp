@@ -413,7 +413,8 @@ std::string VersionThreeFile(int cnstrKind = kLast | kKindCnstr) {
   f.Tag("#OBJECT");
   f.Link(kLast | kKindObjct, 0, kIndexModelHead).U8(0).I32(-1).U8(21).Raw<uint32_t>(0x10);
   f.body.I32(-1).I32(-1);
-  for (int k = 0; k < 16; ++k) f.body.F32(k == 12 ? 1.f : k == 13 ? 2.f : k == 14 ? 3.f : k % 5 == 0);
+  for (int k = 0; k < 16; ++k)  // identity with the translation (1, 2, 3) in the last row
+    f.body.F32(k == 12 ? 1.f : k == 13 ? 2.f : k == 14 ? 3.f : k % 5 == 0);
   f.body.I32(0);
   // two polygons, 30 bytes each, and their 5-byte vertex entries
   f.Tag("#POLY");
@@ -493,7 +494,8 @@ TEST_F(OldVersions, AConstructorRecordOfAForeignKindRefusesTheFile) {
 // A slab whose polygon is a square on z = 1 and a constructor point (versions 4 to 10 keep
 // them in a section of their own). Version 6: 27-byte polygons; 7 and later: 28 bytes with
 // draw flags, a hole stored without plane, and a polygon of one point.
-std::string MiddleVersionFile(int version, const std::string& env, int32_t polySize) {
+std::string MiddleVersionFile(int version, const std::string& env, int32_t polySize,
+                              int cvrtxKind = kLast | kKindCvrtx, int32_t cvrtxPoint = 6) {
   OldFile f(version);
   f.env = env;
   bool late = version >= 7;
@@ -554,7 +556,7 @@ std::string MiddleVersionFile(int version, const std::string& env, int32_t polyS
   f.Tag("#CNSTR");
   // a constructor point, 17 bytes, on the plane, with two points
   f.Tag("#CVRTX");
-  f.Link(kLast | kKindCvrtx, 0, kIndexCnstrHead).U8(0).U8(3).I32(0).I32(2).I32(4).I32(6);
+  f.Link(cvrtxKind, 0, kIndexCnstrHead).U8(0).U8(3).I32(0).I32(2).I32(4).I32(cvrtxPoint);
   f.Tag("#TEXT");
   f.Tail(0, 0, 0, 0);
   return f.Build();
@@ -636,6 +638,21 @@ TEST_F(OldVersions, VersionsSevenToTenReadDrawFlagsFitPlanelessHolesAndDropLoneP
     EXPECT_TRUE(Listed(p->plane, hole)) << version;
     EXPECT_EQ(CountLinks(p->plane->members), p->plane->refs) << version;
   }
+}
+
+TEST_F(OldVersions, ARecordOfAnotherKindIsFreedAsItsSectionsKindWhenTheFileIsRefused) {
+  // a constructor point record that says building, then a point index outside the table
+  const std::string file =
+      MiddleVersionFile(8, EnvironmentBytes(), 28, kLast | kKindBuild, 99);
+  BoxRecorder boxes;
+  EXPECT_EQ(0, Load(file));
+  ASSERT_EQ(2u, boxes.boxes.size());
+  EXPECT_EQ(GetStringText(9086), Caption(boxes, 0));
+  EXPECT_EQ(GetStringText(9097), Text(boxes, 0));
+  EXPECT_EQ(GetStringText(9012), Text(boxes, 1));
+  EXPECT_EQ(nullptr, CnstrHead.child);
+  for (int type : {kCountBuild, kCountCvrtx, kCountPoly, kCountVrtx})
+    EXPECT_EQ(0, LiveCounters[type]) << CounterTag(type);
 }
 
 // ---- versions 11 to 13 -----------------------------------------------------------------------
