@@ -161,6 +161,8 @@ struct Damage {
   uint8_t polyState = 0x02, polyFlags = 0x80;
   int secondMember = kKindCvrtx;  // the kind of the plane's second member reference
   uint16_t vertexCount = 4;
+  int edges = 4;  // vertex entries written
+  PlaneEq plane = {0, 0, 1, -1};
   int32_t origin = 0;
   float floorHeight = 3.5f;
   int buildKind = kLast | kKindBuild;
@@ -183,7 +185,7 @@ std::string VersionTwoFile(const Damage& d = Damage()) {
   for (Vec3 p : {Vec3{0, 0, 1}, Vec3{2, 0, 1}, Vec3{2, 2, 1}, Vec3{0, 2, 1}, Vec3{5, 5, 1},
                  Vec3{6, 5, 1}})
     f.body.OldVrtx(0x41, p);
-  f.body.OldPlane(0, {0, 0, 1, -1});
+  f.body.OldPlane(0, d.plane);
   f.body.I32(d.members).Ref(kKindPoly, 0).Ref(d.secondMember, 0);  // the plane's members
   f.Head("#MHEAD", kLast | kKindBuild, 0);
   f.Head("#CHEAD", kLast | kKindCvrtx, 0);
@@ -199,7 +201,7 @@ std::string VersionTwoFile(const Damage& d = Damage()) {
   // polygon, 25 bytes: no first child, u8 shade; old state 0x02
   f.body.U8(kLast | kKindPoly).Ref(kKindSlab, 0).I32(-1).I32(0).I32(0).Raw(d.vertexCount);
   f.body.U8(d.polyState).U8(d.polyFlags).U8(0).U8(0).U8(5);
-  for (int32_t v = 0; v < 4; ++v) f.body.U8(0x35).I32(v);  // 5-byte vertex entries
+  for (int32_t v = 0; v < d.edges; ++v) f.body.U8(0x35).I32(v);  // 5-byte vertex entries
   // the constructor point, 12 bytes, then its point list
   f.Link(kLast | kKindCvrtx, 0, kIndexCnstrHead).U8(0);
   f.body.I32(2).I32(4).I32(5);
@@ -354,6 +356,22 @@ TEST_F(OldVersions, StrayPlaneMembersAreDroppedAndAnUnlistedConstructorPointTake
   CVRTX* c = static_cast<CVRTX*>(CnstrHead.child);
   EXPECT_EQ(HyperPlane, c->plane);
   EXPECT_TRUE(Listed(HyperPlane, c));
+}
+
+TEST_F(OldVersions, ALineKeepsThePlaneItWasStoredWith) {
+  Damage d;
+  d.vertexCount = 2;
+  d.edges = 2;
+  d.plane = {0, 1, 0, 0};  // the vertical plane through the line, where it was drawn
+  BoxRecorder boxes;
+  ASSERT_EQ(1, Load(VersionTwoFile(d)));
+  EXPECT_TRUE(boxes.boxes.empty()) << Caption(boxes, 0) << ": " << Text(boxes, 0);
+  POLY* p = static_cast<SLAB*>(ModelHead.child->child->child)->chain;
+  ASSERT_EQ(2, p->count);
+  ASSERT_NE(nullptr, p->plane);
+  EXPECT_NEAR(1.0, fabs(p->plane->eq.b), 1e-9) << "the stored plane y = 0, not z = 1";
+  EXPECT_NEAR(0.0, p->plane->eq.d, 1e-9);
+  EXPECT_EQ(1, TimesListed(p->plane, p));
 }
 
 TEST_F(OldVersions, OnlyVersionOneTakesTheClosedFlagFromTheStateByte) {
