@@ -1,6 +1,7 @@
-// LoadModel: reads a binary model file of the current version into the model store, replacing
-// the current model. The header line, note, part flags, header table and counts are all read
-// and checked before the model is touched, so a refused header leaves the model as it was.
+// LoadModel: reads a binary model file of any version from 1 to 14 into the model store,
+// replacing the current model; the sections of files before version 11 go to the old readers.
+// The header line, note, part flags, header table and counts are all read and checked before
+// the model is touched, so a refused header leaves the model as it was.
 // The sections are read in file order into the nodes made from the header counts; every index
 // and kind is checked against the tables, and a section that cannot be right stops the load
 // with a message and leaves an empty model rather than half of the file.
@@ -13,6 +14,7 @@
 #include "display/display.h"
 #include "terrain/terrain.h"
 #include "shell/shell.h"
+#include "surfaces/surfaces.h"
 #include "tools/tools.h"
 
 // Messages of the load.
@@ -68,12 +70,6 @@ static int ReadLoadHeader(LoadHeader* h) {
     Warning(strncmp(line + 23, "TXT", 3) == 0 ? kMsgTextDump : kMsgOtherTag, kMsgVersionCaption);
     return 0;
   }
-  // Files of earlier versions keep their records in other layouts that this loader does not
-  // read; they are refused whole rather than read wrongly.
-  if (h->version != kSaveVersion) {
-    Warning(kMsgVersionCaption, kMsgNotReadable);
-    return 0;
-  }
   int n = 0;
   for (;; ++n) {
     if (n == kModelNoteSize) {
@@ -86,7 +82,8 @@ static int ReadLoadHeader(LoadHeader* h) {
     }
     if (!h->note[n]) break;
   }
-  if (!ReadHeaderBytes(sizeof h->parts, &h->parts) ||
+  h->parts = kPartModel;  // files before version 5 hold the model part only
+  if ((h->version >= 5 && !ReadHeaderBytes(sizeof h->parts, &h->parts)) ||
       !ReadHeaderBytes(sizeof h->table, h->table)) {
     ReportDamagedFile(kMsgDamagedCount);
     return 0;
@@ -110,9 +107,15 @@ static int ReadLoadHeader(LoadHeader* h) {
       kTextVertices, kTextPolygons, 0, kTextCnstrs, kTextPlanes, kTextParcels, kTextBuildings,
       kTextFloors, kTextSlabs, kTextWalls, kTextRoofs, kTextTerrain, kTextObjects, 0, 0,
       kTextCvrtx, 0, 0, 0, kTextOrigins, 0};
-  for (int type = 0; type < kIndexTypeCount; ++type)
-    if (kSizeText[type] && h->table[kHeaderSizeWord + type] != kRecordSizes[type])
+  if (h->version < 11) {
+    OldCheckRecordSizes(h->table);
+    return 1;
+  }
+  for (int type = 0; type < kIndexTypeCount; ++type) {
+    int32_t size = type == kCountTrrn && h->version < 14 ? 84 : kRecordSizes[type];
+    if (kSizeText[type] && h->table[kHeaderSizeWord + type] != size)
       RecordSizeWarning(kSizeText[type]);
+  }
   return 1;
 }
 
@@ -133,6 +136,7 @@ static Node* Ref(const NodeRef& r) {
   if (r.index == kIndexModelHead) return &ModelHead;
   if (r.index == kIndexCnstrHead) return &CnstrHead;
   int type = KindIndexType(r.kind & kKindMask);
+  if ((r.kind & kKindMask) == kKindCvrtx && LoadVersion < 4) type = kCountCnstr;
   if (type < 0) {
     ReportDamagedData();
     return nullptr;
@@ -172,6 +176,7 @@ static void FillLink(Node* node, const LinkPart& link) {
 
 // A tag that differs means the file is not laid out as its header says: the load stops.
 static bool ReadTag(const char* tag, int textId) {
+  if (LoadVersion < 3) return true;  // files of versions 1 and 2 have no section tags
   char got[8] = {0};
   size_t n = strlen(tag);
   if (ModelFileRemaining() < (int64_t)n || !ModelRead((uint32_t)n, got) ||
@@ -359,6 +364,7 @@ static bool ReadPolys(LINK** drop) {
     p->state = (uint8_t)(r.state & ~0x20);
     p->attr = r.flags;
     p->drawFlags = (uint16_t)(r.drawFlags & ~kDrawActive);
+    if (LoadVersion < 13) TakeOldPolyState(p, r.state);
     p->depth = r.depth;
     p->shade = r.shade;
     p->wire = r.wire;
@@ -380,12 +386,13 @@ static bool ReadPolys(LINK** drop) {
       }
       EDGE* e = AppendEdge(p);
       if (!e) return false;
-      e->flags = (uint8_t)(er.flags & 0xFA);
+      e->flags = (uint8_t)(er.flags & (LoadVersion >= 13 ? 0xFA : 0xEA));
       e->word = er.word;
       e->point = v;
       ++v->modelRefs;
     }
     if (!ReadPolyBlock(p, LoadVersion) || ModelReadFailed()) return false;
+    if (p->count >= 2 && (p->drawFlags & kDrawHasCurve)) MakePolyCurve(p, 1);
     PlacePoly(p, i, stored, drop);
     p->depth = r.depth;  // the drawing order as saved, whatever the plane listing gave
     BusyTick(0);
@@ -459,19 +466,35 @@ static bool ReadSections(uint32_t parts, LINK** drop) {
   if (!ReadTag("#VRTX", kTextVertices) || !ReadAllVrtx()) return false;
   if (!ReadTag("#PLANE", kTextPlanes) || !ReadAllPlane()) return false;
   CreateSpecialPlanes();
+  bool old = LoadVersion < 11;
   if (parts & kPartModel) {
     if (!ReadHead("#MHEAD", kTextMhead, &ModelHead)) return false;
     if (!ReadHead("#CHEAD", kTextChead, &CnstrHead)) return false;
-    if (!ReadTag("#BUILD", kTextBuildings) || !ReadBuilds()) return false;
-    if (!ReadTag("#FLOOR", kTextFloors) || !ReadFloors()) return false;
-    if (!ReadTag("#SLAB", kTextSlabs) || !ReadElems<SLAB>(kCountSlab, kKindSlab)) return false;
-    if (!ReadTag("#WALL", kTextWalls) || !ReadElems<WALL>(kCountWall, kKindWall)) return false;
-    if (!ReadTag("#ROOF", kTextRoofs) || !ReadElems<ROOF>(kCountRoof, kKindRoof)) return false;
-    if (!ReadTag("#OBJECT", kTextObjects) || !ReadObjects()) return false;
+    if (LoadVersion <= 5 && (!ReadTag("#PARCEL", kTextParcels) || !OldReadAllParcel()))
+      return false;
+    if (!ReadTag("#BUILD", kTextBuildings) || !(old ? OldReadAllBuild() : ReadBuilds()))
+      return false;
+    if (!ReadTag("#FLOOR", kTextFloors) || !(old ? OldReadAllFloor() : ReadFloors()))
+      return false;
+    if (!ReadTag("#SLAB", kTextSlabs) ||
+        !(old ? OldReadAllSlab() : ReadElems<SLAB>(kCountSlab, kKindSlab)))
+      return false;
+    if (!ReadTag("#WALL", kTextWalls) ||
+        !(old ? OldReadAllWall() : ReadElems<WALL>(kCountWall, kKindWall)))
+      return false;
+    if (!ReadTag("#ROOF", kTextRoofs) ||
+        !(old ? OldReadAllRoof() : ReadElems<ROOF>(kCountRoof, kKindRoof)))
+      return false;
+    if (!ReadTag("#OBJECT", kTextObjects) || !(old ? OldReadAllObject(nullptr) : ReadObjects()))
+      return false;
   }
-  if (!ReadTag("#POLY", kTextPolygons) || !ReadPolys(drop)) return false;
-  if (!ReadTag("#CNSTR", kTextCnstrs) || !ReadCnstrs()) return false;
-  if (!ReadTag("#CVRTX", kTextCvrtx) || !ReadCvrtxs()) return false;
+  if (!ReadTag("#POLY", kTextPolygons) ||
+      !(old ? OldReadAllPoly(drop, nullptr) : ReadPolys(drop)))
+    return false;
+  if (!ReadTag("#CNSTR", kTextCnstrs) || !(old ? OldReadAllCnstr() : ReadCnstrs())) return false;
+  if (LoadVersion >= 4 &&
+      (!ReadTag("#CVRTX", kTextCvrtx) || !(old ? OldReadAllCvrtx() : ReadCvrtxs())))
+    return false;
   if (!ReadTag("#TEXT", kTextText)) return false;
   if (!ReadSiteSections(parts, &ModelHead)) return false;
   return !ModelReadFailed();
@@ -517,7 +540,7 @@ static void ReadTail(uint32_t parts) {
     if (ModelReadFailed() || ModelFileRemaining() < 4) return;
     ActiveHead = ReadActiveList();
   }
-  for (;;) {
+  while (LoadVersion >= 7) {  // animation pairs from version 7
     int32_t first = -1, second = -1;
     if (ModelFileRemaining() < 4 || !ModelRead(sizeof first, &first) || first == -1) break;
     if (ModelFileRemaining() < 4 || !ModelRead(sizeof second, &second)) break;
@@ -567,8 +590,9 @@ int LoadModel(int32_t file) {
   if (merging) Warning(kMsgVersionCaption, kMsgNotReadable);
   // Everything up to the environment is checked before the model is touched.
   int ok = merging ? 0 : ReadLoadHeader(&h);
-  if (ok && (!ReadHeaderBytes(sizeof envVersion, &envVersion) || envVersion < 1 ||
-             envVersion > kSaveVersion)) {
+  if (ok && h.version >= 5 &&
+      (!ReadHeaderBytes(sizeof envVersion, &envVersion) || envVersion < 1 ||
+       envVersion > kSaveVersion)) {
     ReportDamagedFile(kMsgDamagedCount);
     ok = 0;
   }
@@ -578,13 +602,16 @@ int LoadModel(int32_t file) {
     return 0;
   }
   LoadMode = kLoadModeModel;
+  int safe = SafeChecking;  // older files may carry what the checks report; read them quietly
+  if (h.version < kSaveVersion) SafeChecking = 0;
   BrutalClearAll();
   memcpy(ModelNote, h.note, sizeof ModelNote);
   BeginBusy();
   ModelReady = 0;
   SetEnvVersion(envVersion);
   LINK* drop = nullptr;
-  ok = LoadEnvironment(0) && !ModelReadFailed();
+  // files before version 5 have a view block of their own in place of the environment
+  ok = (h.version >= 5 ? LoadEnvironment(0) : SkipOldViewBlock()) && !ModelReadFailed();
   if (ok) ok = PreparePointers();
   if (ok) ok = ReadSections(h.parts, &drop) ? 1 : 0;
   if (ok) {
@@ -595,7 +622,7 @@ int LoadModel(int32_t file) {
     drop = nullptr;
     CheckModel();
     ReadTail(h.parts);
-    if (ModelFileRemaining() > 0) ok = LoadLayers() && !ModelReadFailed();
+    if (LoadVersion >= 14 && ModelFileRemaining() > 0) ok = LoadLayers() && !ModelReadFailed();
   }
   if (ok) {
     CheckModel();
@@ -616,6 +643,7 @@ int LoadModel(int32_t file) {
     ModelNote[0] = 0;
   }
   FreeIndexTables();
+  SafeChecking = safe;
   ModelReady = 1;
   EndBusy();
   if (level >= 0) TraceIndented(0, level, "End LoadModel: %s\n", GetDefaultModelName());

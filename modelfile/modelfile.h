@@ -321,6 +321,48 @@ int OldReadAllPlane();
 // The trace dump of every point of VrtxHead (the VuserTrace dump bit 0x08000000).
 void TraceAllVrtx();
 
+// ---------------------------------------------------------------------------------------------
+// Reading the sections of files older than version 11 (read_old_sections.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Each reads its section body in the record layout of the file's version (LoadVersion) into
+// the nodes PreparePointers made, widening 32-bit reals and the narrower fields of the older
+// records. Every count, index and real read is checked: 1 when read, 0 when the file is
+// damaged or cannot be read (a message has been given).
+int OldReadAllBuild();
+int OldReadAllFloor();
+int OldReadAllSlab();
+int OldReadAllWall();
+int OldReadAllRoof();
+// instances, when given, collects the objects that name a library element (no duplicates).
+int OldReadAllObject(LINK** instances);
+// drop collects the polygons of fewer than two points for deleting after the load; holes,
+// when given, collects the holes stored without plane (without it they are fitted like any
+// other polygon).
+int OldReadAllPoly(LINK** drop, LINK** holes);
+// The constructor section; before version 4 it also holds the constructor points.
+int OldReadAllCnstr();
+int OldReadAllCvrtx();
+// The parcel records (25 bytes in versions 1 and 2, 26 later).
+int OldReadAllParcel();
+// The terrain record with its grid: with replaceTerrain it becomes the model's terrain,
+// otherwise it is freed and the current terrain stays.
+int OldReadTerrain(int replaceTerrain);
+// The record sizes of the header table against those of the older layouts: warning 9087 with
+// the type's text for each that differs; reading goes on with the version's own sizes.
+void OldCheckRecordSizes(const int32_t table[64]);
+// Files before version 5 hold a 193-byte view block where later ones hold the environment.
+const int kOldViewBlockSize = 193;
+int SkipOldViewBlock();
+// The state byte of a polygon record older than version 13 carried polygon properties: the
+// draw flags 0x01 (smooth, from state 0x20) and 0x02 (from 0x02) and polygon flag 0x08 (from
+// 0x08; version 1 also 0x80) are taken from it, and the state byte becomes 0.
+void TakeOldPolyState(POLY* polygon, uint8_t state);
+// The start-up value of the Config option TempLibVersionsEnabled, for the readers of old
+// library elements.
+void SetTempLibVersionsFlag(int flag);
+int GetTempLibVersionsFlag();
+
 // The model file and its writer (save_model.cpp, model_sections.cpp, text_dump.cpp)
 // ---------------------------------------------------------------------------------------------
 

@@ -111,11 +111,15 @@ Node* GetNode(uint8_t kindByte, int32_t index) {
   return static_cast<Node*>(IndexToAddr(type, index));
 }
 
-// Reading stops at the first short read: a damaged count cannot make the reader build more
-// cells than the file holds references.
+// A count larger than the references the rest of the file can hold marks the file damaged;
+// reading also stops at the first short read.
 LINK* ReadLinkList() {
   int32_t count = 0;
   if (!ModelRead(sizeof count, &count) || count <= 0) return nullptr;
+  if ((int64_t)count * (int64_t)sizeof(NodeRef) > ModelFileRemaining()) {
+    ReportDamagedData();  // a count beyond the file: the list is not read
+    return nullptr;
+  }
   LINK* first = nullptr;
   LINK* last = nullptr;
   for (int32_t i = 0; i < count; ++i) {

@@ -286,10 +286,12 @@ void RebuildUnreadParcels(Node* head) {
 
 int ReadSiteSections(uint32_t parts, Node* head) {
   if (!(parts & kPartTerrain)) {
-    RebuildUnreadParcels(head);
+    if (LoadVersion >= 6) RebuildUnreadParcels(head);
     return 1;
   }
-  if (!ReadTag("#PARCEL", kTextParcels) || !ReadAllParcel()) return 0;
-  if (!ReadTag("#TERRAIN", kTextTerrain) || !ReadAllTerrain()) return 0;
-  return 1;
+  // Files up to version 5 keep their parcels in the model part and the terrain in the older
+  // record layouts up to version 10.
+  if (LoadVersion >= 6 && (!ReadTag("#PARCEL", kTextParcels) || !ReadAllParcel())) return 0;
+  if (!ReadTag("#TERRAIN", kTextTerrain)) return 0;
+  return LoadVersion < 11 ? OldReadTerrain(1) : ReadAllTerrain();
 }

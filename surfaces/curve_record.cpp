@@ -1,6 +1,8 @@
 // Curve records: the piecewise cubic Hermite curve that a polygon may own as its smooth
-// outline, copied and transformed as one block.
+// outline, built through its vertices, copied and transformed as one block.
 #include "surfaces/surfaces.h"
+
+#include "model/model.h"
 
 #include <string.h>
 
@@ -24,4 +26,33 @@ CurveRecord* CopyCurve(const CurveRecord* curve, const Matrix4* matrix) {
   memcpy(copy->nodes, curve->nodes, nodes * sizeof(CurveNode));
   TransformCurve(copy, matrix);
   return copy;
+}
+
+int MakePolyCurve(POLY* polygon, int once) {
+  if (!polygon || polygon->count < 2 || !polygon->edges) return 0;
+  if (once && polygon->curve) return 1;
+  int32_t n = polygon->count;
+  CurveRecord* curve =
+      (CurveRecord*)Allocate(sizeof(CurveRecord) + ((size_t)n + 1) * sizeof(CurveNode));
+  if (!curve) return 0;
+  curve->n = n;
+  curve->nodes = (CurveNode*)(curve + 1);
+  // the vertex list is open at both ends: the outline closes from the last cell to the first
+  EDGE* first = polygon->edges;
+  EDGE* last = first;
+  while (last->next) last = last->next;
+  EDGE* e = first;
+  for (int32_t i = 0; i < n; ++i, e = e->next ? e->next : first) {
+    const Vec3& before = (e->prev ? e->prev : last)->point->pos;
+    const Vec3& after = (e->next ? e->next : first)->point->pos;
+    CurveNode* node = &curve->nodes[i];
+    node->position = e->point->pos;
+    VecSub(&node->outgoing, &after, &before);
+    VecScale(&node->outgoing, &node->outgoing, 0.5);
+    node->incoming = node->outgoing;
+  }
+  curve->nodes[n] = curve->nodes[0];  // closed: the last node is the first again
+  FreeBlock(polygon->curve);
+  polygon->curve = curve;
+  return 1;
 }

@@ -50,6 +50,11 @@ void TransformCurve(CurveRecord* curve, const Matrix4* matrix);
 // A new curve equal to the given one, transformed by the matrix when one is given; null for a
 // null curve or when the block could not be had.
 CurveRecord* CopyCurve(const CurveRecord* curve, const Matrix4* matrix);
+// Builds the polygon's smooth curve through its vertices, closed, with the tangent at each
+// vertex along the chord of its two neighbours, and keeps it with the polygon. With once set a
+// polygon that has a curve keeps it. 1 when the polygon has a curve afterwards; 0 for fewer
+// than two vertices or when the block could not be had.
+int MakePolyCurve(POLY* polygon, int once);
 
 // ---------------------------------------------------------------------------------------------
 // Surface attachments (surface_attachment.cpp)

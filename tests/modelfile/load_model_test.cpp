@@ -159,7 +159,6 @@ TEST_F(LoadModelTest, DamagedHeadersAreRefusedAndTheModelStaysAsItWas) {
       {"no # before the version", patched(20, "!"), 9148, 9113},
       {"version 99", patched(21, "99"), 9080, 9081},
       {"version 00", patched(21, "00"), 9080, 9081},
-      {"earlier version", patched(21, "13"), 9080, 9116},
       {"text dump tag", patched(23, "TXT"), 9082, 9080},
       {"other tag", patched(23, "XYZ"), 9083, 9080},
       {"note without end",

@@ -317,7 +317,7 @@ TEST_F(NodePointers, ReferenceListsReadBackInFileOrder) {
   SetModelFile(-1);
 }
 
-TEST_F(NodePointers, ADamagedCountStopsAtTheEndOfTheFile) {
+TEST_F(NodePointers, ADamagedCountIsRefusedBeforeAnyCellIsMade) {
   Prepare({{kCountPoly, 1}});
   ScratchFolder scratch;
   std::string bytes;
@@ -330,8 +330,11 @@ TEST_F(NodePointers, ADamagedCountStopsAtTheEndOfTheFile) {
   SetModelFile(OpenModelFileHandle(scratch.File("l.bin").c_str()));
   BoxRecorder boxes({IDCANCEL});
   LINK* list = ReadLinkList();
-  EXPECT_EQ(1, CountLinks(list));
-  EXPECT_EQ(1u, boxes.boxes.size()) << "one short-read box, then the list ends";
+  EXPECT_EQ(0, CountLinks(list));
+  ASSERT_EQ(1u, boxes.boxes.size()) << "one damaged-file box, no short read";
+  EXPECT_EQ(GetStringText(9008), boxes.boxes[0].caption);
+  EXPECT_TRUE(ModelReadFailed());
+  ClearModelFileErrors();
   FreeLinkList(&list);
   CloseModelFileHandle(GetModelFile());
   SetModelFile(-1);

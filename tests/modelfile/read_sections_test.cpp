@@ -363,8 +363,8 @@ TEST_F(ReadSections, HeaderCountsAreCheckedAgainstTheRestOfTheFileBeforeAllocati
 }
 
 TEST_F(ReadSections, AShortReadAnsweredWithCancelStoresNothing) {
-  // A version 3 member list that claims more references than the file holds: the list read
-  // falls short, the box is answered with Cancel, and the section is refused.
+  // A version 3 member list that claims more references than the file holds: the count is
+  // found damaged before any reference is read, and the section is refused.
   ResetModel();
   ResetModelGlobals();
   Bytes b;
@@ -375,9 +375,10 @@ TEST_F(ReadSections, AShortReadAnsweredWithCancelStoresNothing) {
   EXPECT_EQ(0, ReadAllPlane());
   ASSERT_EQ(1u, boxes.boxes.size());
   EXPECT_EQ("m9008", boxes.boxes[0].caption);
-  EXPECT_EQ("m9003", boxes.boxes[0].text);
+  EXPECT_EQ("m9012", boxes.boxes[0].text);
   EXPECT_TRUE(before == ModelState::Take());
   EXPECT_EQ(nullptr, PlaneAt(0));
+  ClearModelFileErrors();
 
   // A file that cannot be read at all (opened for writing only): the size fits, the read
   // fails, and after Cancel the prepared points keep their values.
