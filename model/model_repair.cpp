@@ -550,13 +550,18 @@ static bool HeldByMembers(PLANE* plane, const void* item) {
 
 // Plane references of a polygon (steps after the flags): invalid ones removed, missing ones
 // found from the points, holes on their owner's plane, the polygon listed on its plane.
-static void RepairPolyPlane(POLY* p, POLY* holeOwner) {
-  if (p->plane && !ValidPlane(p->plane)) {
-    Line("Poly (" ADDR "): invalid plane reference has been found: " ADDR, A(p), A(p->plane));
-    p->plane = nullptr;
-    Line("=>           Invalid plane reference has been removed");
-    ++RepairErrors;
-  } else if (!p->plane) {
+// A plane reference that is not a plane of the model is taken away before anything reads it.
+static bool DropInvalidPlane(POLY* p) {
+  if (!p->plane || ValidPlane(p->plane)) return false;
+  Line("Poly (" ADDR "): invalid plane reference has been found: " ADDR, A(p), A(p->plane));
+  p->plane = nullptr;
+  Line("=>           Invalid plane reference has been removed");
+  ++RepairErrors;
+  return true;
+}
+
+static void RepairPolyPlane(POLY* p, POLY* holeOwner, bool droppedInvalid) {
+  if (!p->plane && !droppedInvalid) {
     Line("Poly (" ADDR "): no plane reference has been found", A(p));
     ++RepairErrors;
   }
@@ -610,6 +615,7 @@ static void RepairPolyPlane(POLY* p, POLY* holeOwner) {
 
 POLY* RepairPoly(POLY* p, POLY* holeOwner) {
   RepairVertexList(p);
+  bool droppedInvalid = DropInvalidPlane(p);
   p->viewStamp = 0;
   CleanPolyDirection(p);
   p->state |= kStateMark;
@@ -651,7 +657,7 @@ POLY* RepairPoly(POLY* p, POLY* holeOwner) {
       ++RepairErrors;
     }
   }
-  RepairPolyPlane(p, holeOwner);
+  RepairPolyPlane(p, holeOwner, droppedInvalid);
   if (holeOwner) {
     if (p->chain) {
       Line("Poly (" ADDR "): Hole of a hole has been found: " ADDR, A(p), A(p->chain));
@@ -690,8 +696,12 @@ static void WalkPolys(void* data) {
     w->next = IsLastSibling(p) ? nullptr : static_cast<POLY*>(p->link);
     w->nextKnown = 1;
     Touch(p, sizeof(POLY));
-    if (NodeKind(p) != kKindPoly || Seen(p)) {
-      // a node of another kind, or a polygon met before: left out
+    if (Seen(p)) {  // met before: the chain loops, or runs into another one; it ends here
+      w->cur = nullptr;
+      return;
+    }
+    if (NodeKind(p) != kKindPoly) {
+      // a node of another kind: left out
       Line("Poly (" ADDR "): is invalid", A(p));
       Line("=>           Invalid poly has been removed");
       ++RepairErrors;
@@ -819,8 +829,9 @@ static void WalkNodes(void* data) {
     int kind = NodeKind(n);
     Touch(n, NodeRecordSize(kind));
     bool keep = true;
-    if (Seen(n)) {
-      keep = false;  // met before: a loop or a node of two chains
+    if (Seen(n)) {  // met before: the chain loops, or runs into another one; it ends here
+      w->cur = nullptr;
+      return;
     } else {
       switch (kind) {
         case kKindParcl:

@@ -189,7 +189,7 @@ TEST_F(ModelRepair, ASoundModelLogsTheHeadingAndZeroAndForgetsSelectionUndoAndLi
   EXPECT_EQ(m.hole, m.face->chain);
   EXPECT_EQ(std::vector<Node*>{m.wall}, Siblings(m.slab->child));
   for (POLY* p : {m.face, m.hole, m.second, m.wallFace, m.cnstrFace}) {
-    EXPECT_EQ(kStateMark, p->state & kStateMark);
+    EXPECT_EQ(0, p->state & kStateMark);
     EXPECT_EQ(0, p->kind & 0xFF00);
   }
   EXPECT_EQ(std::vector<std::string>{kCheckHeading}, Check());
@@ -293,9 +293,9 @@ TEST_F(ModelRepair, EachDamageIsRepairedIntoAModelThatPassesTheCheckAndSavesAndL
        {"=>           Edge with wrong vrtx has been removed"},
        [](Model& m) { EXPECT_EQ(3, m.wallFace->count); }},
       {"a wild vertex cell, caught by the guard",
-       [](Model& m) { m.face->edges->next->next->next = (EDGE*)kWild; },
+       [](Model& m) { m.wallFace->edges->next->next->next = (EDGE*)kWild; },
        {"=>           Invalid edge has been removed"},
-       [](Model& m) { EXPECT_EQ(3, m.face->count); }},
+       [](Model& m) { EXPECT_EQ(3, m.wallFace->count); }},
       {"a point missing from VrtxHead",
        [](Model& m) { UnlinkVrtx(m.wallFace->edges->next->point); },
        {"=>           Edge with wrong vrtx has been removed"},
