@@ -1399,7 +1399,7 @@ extern PLANE* CheckPlaneStop;
 extern VRTX* CheckVrtxStop;
 
 // ---------------------------------------------------------------------------------------------
-// The model check and repair (model_repair.cpp)
+// The model check and repair (model_repair.cpp, tree_repair.cpp, hole_repair.cpp)
 // ---------------------------------------------------------------------------------------------
 
 // Walks the whole model under guarded steps, cuts out what cannot be read and repairs what is
