@@ -126,11 +126,13 @@ static bool InPlaneHead(const PLANE* plane) {
 
 // ---- points ------------------------------------------------------------------------------------
 
+namespace {
 struct PointWalk {
   VRTX* cur;
   VRTX* lastGood;
   int removed;
 };
+}  // namespace
 
 static void ResetPoint(void* data) {
   VRTX* p = ((PointWalk*)data)->cur;
@@ -187,10 +189,12 @@ static void RepairPoints() {
 
 // ---- planes --------------------------------------------------------------------------------------
 
+namespace {
 struct PlaneWalk {
   PLANE* cur;
   PLANE* lastGood;
 };
+}  // namespace
 
 static void ResetPlanes(void* data) {
   PlaneWalk* w = (PlaneWalk*)data;
@@ -361,11 +365,13 @@ static int RepairPlaneRecords() {
 
 // ---- plane members -----------------------------------------------------------------------------
 
+namespace {
 struct MemberWalk {
   PLANE* plane;
   LINK* cur;
   LINK* lastGood;
 };
+}  // namespace
 
 static void UnlinkFromWalk(LINK** head, LINK* lastGood, LINK* cell) {
   if (lastGood)
@@ -441,9 +447,11 @@ static void RepairTree(void*) {
 
 // ---- the animation links -----------------------------------------------------------------------
 
+namespace {
 struct AnimWalk {
   LINK* lastGood;
 };
+}  // namespace
 
 static void CheckAnimLinks(void* data) {
   AnimWalk* w = (AnimWalk*)data;

@@ -18,10 +18,12 @@ static PLANE* PutOnPlane(POLY* p, PLANE* plane) {
 }
 
 // A sibling chain rebuilt from the nodes kept.
+namespace {
 struct ChainBuild {
   Node* first;
   Node* last;
 };
+}  // namespace
 
 static void AppendKept(ChainBuild* b, Node* n) {
   if (b->last) {
@@ -41,6 +43,7 @@ static Node* EndChain(ChainBuild* b, Node* father) {
   return b->first;
 }
 
+namespace {
 struct EdgeWalk {
   POLY* poly;
   EDGE* cur;
@@ -48,6 +51,7 @@ struct EdgeWalk {
   EDGE* last;
   int count;
 };
+}  // namespace
 
 static void WalkEdges(void* data) {
   EdgeWalk* w = (EdgeWalk*)data;
@@ -234,6 +238,7 @@ POLY* RepairPoly(POLY* p, POLY* holeOwner) {
   return p;
 }
 
+namespace {
 struct PolyWalk {
   POLY* cur;
   POLY* next;
@@ -241,6 +246,7 @@ struct PolyWalk {
   POLY* holeOwner;
   ChainBuild kept;
 };
+}  // namespace
 
 static void WalkPolys(void* data) {
   PolyWalk* w = (PolyWalk*)data;
@@ -284,12 +290,14 @@ POLY* RepairPolyChain(POLY* chain, Node* father, POLY* holeOwner) {
 
 // ---- constructor points --------------------------------------------------------------------------
 
+namespace {
 struct CvrtxWalk {
   CVRTX* set;
   LINK* cur;
   LINK* first;
   LINK* last;
 };
+}  // namespace
 
 static bool InKept(const CvrtxWalk* w, const LINK* cell) {
   for (LINK* c = w->first; c; c = c == w->last ? nullptr : c->next)
@@ -366,12 +374,14 @@ static size_t NodeRecordSize(int kind) {
   }
 }
 
+namespace {
 struct NodeWalk {
   Node* cur;
   Node* next;
   int nextKnown;
   ChainBuild kept;
 };
+}  // namespace
 
 static void WalkNodes(void* data) {
   NodeWalk* w = (NodeWalk*)data;
