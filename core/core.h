@@ -50,6 +50,9 @@ int IsReadablePtr(const void* p);
 int IsReadableBlock(const void* p, long n);
 int RunGuarded(void (*fn)(void*), void* data);
 int RunGuardedNoArg(void (*fn)());
+// RunGuarded with a jump point of its own even inside another guarded run: a fault in fn
+// returns 0 here and the enclosing run goes on.
+int RunGuardedStep(void (*fn)(void*), void* data);
 
 // Ends the program at once with exit code -1; nothing is saved on the way out.
 [[noreturn]] void ExitProgram();

@@ -77,6 +77,18 @@ static void OnIllegalInstruction(int sig) {
   longjmp(GuardJump, 1);
 }
 
+static void InstallFaultHandlers() {
+  signal(SIGILL, OnIllegalInstruction);
+  signal(SIGSEGV, OnMemoryFault);
+  signal(SIGFPE, OnFloatFault);
+}
+
+static void DefaultFaultHandling() {
+  signal(SIGILL, SIG_DFL);
+  signal(SIGSEGV, SIG_DFL);
+  signal(SIGFPE, SIG_DFL);
+}
+
 // Runs call(fn, data) under the three handlers; the outermost run owns the jump point.
 template <typename Call>
 static int Guarded(Call call) {
@@ -84,18 +96,14 @@ static int Guarded(Call call) {
     call();
     return 1;
   }
-  signal(SIGILL, OnIllegalInstruction);
-  signal(SIGSEGV, OnMemoryFault);
-  signal(SIGFPE, OnFloatFault);
+  InstallFaultHandlers();
   GuardActive = 1;
   volatile int result = 0;
   if (setjmp(GuardJump) == 0) {
     call();
     result = 1;
   }
-  signal(SIGILL, SIG_DFL);
-  signal(SIGSEGV, SIG_DFL);
-  signal(SIGFPE, SIG_DFL);
+  DefaultFaultHandling();
   GuardActive = 0;
   return result;
 }
@@ -106,4 +114,29 @@ int RunGuarded(void (*fn)(void*), void* data) {
 
 int RunGuardedNoArg(void (*fn)()) {
   return Guarded([fn] { fn(); });
+}
+
+// A step with a jump point of its own: the enclosing run's jump point is saved and put back,
+// so that a fault inside fn returns here, to the innermost step, and the enclosing run goes on.
+// The handlers are installed again after a fault; the outermost step leaves the default
+// handling behind.
+int RunGuardedStep(void (*fn)(void*), void* data) {
+  jmp_buf saved;
+  memcpy(&saved, &GuardJump, sizeof saved);
+  const char outermost = !GuardActive;
+  InstallFaultHandlers();
+  GuardActive = 1;
+  volatile int result = 0;
+  if (setjmp(GuardJump) == 0) {
+    fn(data);
+    result = 1;
+  } else {
+    InstallFaultHandlers();
+  }
+  memcpy(&GuardJump, &saved, sizeof saved);
+  if (outermost) {
+    DefaultFaultHandling();
+    GuardActive = 0;
+  }
+  return result;
 }

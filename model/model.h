@@ -1398,6 +1398,28 @@ extern const char* CheckedHeadName;
 extern PLANE* CheckPlaneStop;
 extern VRTX* CheckVrtxStop;
 
+// ---------------------------------------------------------------------------------------------
+// The model check and repair (model_repair.cpp, tree_repair.cpp, hole_repair.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Walks the whole model under guarded steps, cuts out what cannot be read and repairs what is
+// inconsistent; findings go to the trace window between "= = = = = = Checking the model = = =
+// = = =" and "=========== <n> number of errors found ===========". The undo history, the
+// selection, the current elements and the active, hidden and object lists are forgotten.
+void CheckAndRepairModel();
+// The chain rebuilt from the nodes (polygons) that survive, its last one linked to the father;
+// a fault leaves out only the faulty node, the siblings behind it are repaired as well.
+Node* RepairNodeChain(Node* chain, Node* father);
+// holeOwner: the polygon whose hole chain this is, or null for an element's polygon chain.
+POLY* RepairPolyChain(POLY* chain, Node* father, POLY* holeOwner);
+// The polygon, or null when it is to be left out of its chain.
+POLY* RepairPoly(POLY* polygon, POLY* holeOwner);
+// 1 when both have the same count and, cell by cell, the same or coinciding points.
+int SamePolyPoints(POLY* a, POLY* b);
+// Every plane's count set to its member cells; every point's model share to the vertex cells
+// and constructor point cells that hold it (each holder counted once, without a ceiling).
+void RecountReferences();
+
 // The current building, floor and slab (current_elems.cpp)
 // ---------------------------------------------------------------------------------------------
 

@@ -1,6 +1,8 @@
 // Check marks and greying of the frame window's menu commands that other subsystems set: the
-// model store's option switches and the Structure menu's current-element commands.
+// model store's option switches and the Structure menu's current-element commands; and the
+// model check and repair that two menu commands run.
 #include "interaction/interaction.h"
+#include "model/model.h"
 #include "shell/shell.h"
 
 static HMENU FrameMenu() { return MainFrameWindow ? GetMenu(MainFrameWindow) : nullptr; }
@@ -21,4 +23,18 @@ void EnableCurrentMenu(int ctrl) {
             CurSubTool == kPickCurSlab;
   for (int id : kCurrentElementCommands)
     EnableMenuItem(menu, (UINT)id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+}
+
+void RunModelCheckCommand() {
+  ShowInfo("Checking the model");
+  CheckAndRepairModel();
+  ShowInfo("Checking of model has been finished");
+}
+
+int ModelCheckMenuCommand(int command) {
+  if (command == kMenuCheckModel || (command == kMenuClearCnstrPoints && KeyState.shift)) {
+    RunModelCheckCommand();
+    return 1;
+  }
+  return 0;
 }

@@ -79,6 +79,12 @@ void CheckMenuCmd(int id, int checked);
 // tool picks the current building, floor or slab (4440, 4452, 4458) or ctrl is set; greys them
 // otherwise. Nothing without a frame menu.
 void EnableCurrentMenu(int ctrl);
+// The model check and repair between the info texts "Checking the model" and "Checking of
+// model has been finished": menu command 554, and 162 while Shift is held (162 alone clears
+// the constructor points). ModelCheckMenuCommand runs it for those commands: 1, else 0.
+const int kMenuCheckModel = 554, kMenuClearCnstrPoints = 162;
+void RunModelCheckCommand();
+int ModelCheckMenuCommand(int command);
 
 // ---- the model file's state (model_file_state.cpp) ------------------------------------------
 

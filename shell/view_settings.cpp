@@ -189,6 +189,7 @@ void FrameMenuCommand(HWND window, int notify, int command, int lParam) {
   (void)notify;
   (void)lParam;
   if (FrameCommandHook) FrameCommandHook(command);
+  if (ModelCheckMenuCommand(command)) return;
   switch (command) {
     case 241:  // wire frame
       DisplaySwitches[kDisplayShaded] = 0;

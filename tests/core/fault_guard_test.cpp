@@ -1,7 +1,7 @@
 // Fault guards: the pointer probes (null, probing off, wild and no-access addresses, the
 // handler that was there before), and the guarded run for memory faults, illegal
 // instructions and floating-point faults, with its trace-window line, nesting and the default
-// handling it leaves behind.
+// handling it leaves behind; guarded steps, which take a fault back to themselves inside a run.
 #include "core/core.h"
 #include "tests/support/test_support.h"
 
@@ -250,4 +250,46 @@ TEST_F(FaultGuard, NestedRunsReturnToTheOutermostRun) {
   char c;
   EXPECT_EQ(0, RunGuarded(ReadWildPointer, &c));
   EXPECT_EQ(2u, TraceWindowLines().size());
+}
+
+namespace {
+
+struct StepRun {
+  int firstStep = -1;
+  int secondStep = -1;
+  SignalHandler segvAfterStep = nullptr;
+  volatile int reachedAfterSteps = 0;
+};
+
+void FaultingSteps(void* data) {
+  StepRun* run = (StepRun*)data;
+  char c;
+  // a fault in a step comes back to that step; the run around it goes on
+  run->firstStep = RunGuardedStep(ReadWildPointer, &c);
+  run->segvAfterStep = CurrentHandler(SIGSEGV);
+  run->secondStep = RunGuardedStep(ReadWildPointer, &c);
+  run->reachedAfterSteps = 1;
+}
+
+}  // namespace
+
+TEST_F(FaultGuard, AFaultInAStepReturnsToTheStepAndTheEnclosingRunGoesOn) {
+  StepRun run;
+  EXPECT_EQ(1, RunGuarded(FaultingSteps, &run));
+  EXPECT_EQ(0, run.firstStep);
+  EXPECT_EQ(0, run.secondStep) << "the handlers are in place again after the first fault";
+  EXPECT_NE(SIG_DFL, run.segvAfterStep);
+  EXPECT_EQ(1, run.reachedAfterSteps);
+  EXPECT_EQ((std::vector<std::string>{kMemoryLine, kMemoryLine}), TraceWindowLines());
+  for (int sig : {SIGILL, SIGSEGV, SIGFPE}) EXPECT_EQ(SIG_DFL, CurrentHandler(sig));
+  // outermost, a step is a guarded run of its own that leaves the default handling behind
+  int flag = 0;
+  EXPECT_EQ(1, RunGuardedStep(SetFlag, &flag));
+  EXPECT_EQ(1, flag);
+  char c;
+  EXPECT_EQ(0, RunGuardedStep(ReadWildPointer, &c));
+  for (int sig : {SIGILL, SIGSEGV, SIGFPE}) EXPECT_EQ(SIG_DFL, CurrentHandler(sig));
+  // and a plain run after it installs its handlers again
+  EXPECT_EQ(0, RunGuarded(ReadWildPointer, &c));
+  EXPECT_EQ(4u, TraceWindowLines().size());
 }
