@@ -197,6 +197,15 @@ void EndUndoRecord(UndoRecord* r, bool modified) {
     default:
       break;
   }
+  // a created, replaced or deleted node changes the tree: the model check looks at it (it
+  // does nothing unless model checking is on)
+  switch (UndoKind(r)) {
+    case kUndoCreated: case kUndoReplaced: case kUndoDeleted:
+      CheckModel();
+      break;
+    default:
+      break;
+  }
 }
 
 // ---- recording ----------------------------------------------------------------------------
@@ -387,6 +396,7 @@ void PushAdoptPoly(POLY* polygon) {
   Undo.listSubKind = kUndoAdoptList;
   PushUndoList(&cell);
   Undo.listSubKind = 0;
+  CheckModel();
 }
 
 void PushDeleteElem(Node* element, int id) {
