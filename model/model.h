@@ -1006,6 +1006,11 @@ void KillOrphanCnstr(int show);
 // Removes every empty structure node under ModelHead: empty SLAB, WALL, ROOF and OBJCT
 // nodes, and BUILD and FLOOR nodes with nothing kept below them.
 void RemoveEmpty();
+// The start-up step of the model store (tool_registration.cpp): InitModel, the default model
+// name, the tool-group panels and the main and sub tool procedures bound by name, the current
+// main and sub tool cleared. Its progress lines go to the trace window under kTraceStartup.
+void RegisterModelTools();
+const uint32_t kTraceStartup = 0x1000;
 
 // ---------------------------------------------------------------------------------------------
 // Deep (drawing) order within a plane (deep_order.cpp)
@@ -1348,7 +1353,8 @@ void FreeEditRecord(UndoRecord* record);
 
 // The common steps of the recording operations (undo_records.cpp): the pending command id or
 // the fallback; a new record in front of the undo chain (null after report 9380/9001); the menu
-// note, the modified mark (unless told not to) and the trace dump of the kinds that have one.
+// note, the modified mark (unless told not to), the trace dump of the kinds that have one and
+// the model check after a created, replaced or deleted-list record.
 uint32_t TakeUndoCommand(uint32_t fallback);
 UndoRecord* BeginUndoRecord(int kind, uint32_t command, size_t payload);
 void EndUndoRecord(UndoRecord* record, bool modified = true);

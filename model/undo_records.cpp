@@ -190,13 +190,14 @@ void EndUndoRecord(UndoRecord* r, bool modified) {
   Undo.current = nullptr;
   NoteUndoChange();
   if (modified) SetModelModified();
-  switch (UndoKind(r)) {
-    case 1: case 3: case 4: case 6: case 7: case 18:
-      if (GetWindowTraceMask() & kTraceUndoPush) TraceUndoChains();
-      break;
-    default:
-      break;
-  }
+  int kind = UndoKind(r);
+  bool changesTree = kind == kUndoCreated || kind == kUndoReplaced || kind == kUndoDeleted;
+  bool dumped = changesTree || kind == kUndoColors || kind == kUndoHelpPoint ||
+                kind == kUndoNamesCut;
+  if (dumped && (GetWindowTraceMask() & kTraceUndoPush)) TraceUndoChains();
+  // a created, replaced or deleted node changes the tree: the model check looks at it (it
+  // does nothing unless model checking is on)
+  if (changesTree) CheckModel();
 }
 
 // ---- recording ----------------------------------------------------------------------------
@@ -387,6 +388,7 @@ void PushAdoptPoly(POLY* polygon) {
   Undo.listSubKind = kUndoAdoptList;
   PushUndoList(&cell);
   Undo.listSubKind = 0;
+  CheckModel();
 }
 
 void PushDeleteElem(Node* element, int id) {

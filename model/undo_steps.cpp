@@ -276,6 +276,7 @@ static void AfterStep() {
   if (newest && UndoKind(newest) == kUndoSelection)
     RestoreSelSnapshot(&static_cast<UndoSelectionPayload*>(UndoPayload(newest))->a);
   NoteUndoChange();
+  CheckModel();
   DrawModel(&ModelHead);
   if (GetWindowTraceMask() & kTraceUndoStep) TraceUndoChains();
 }
@@ -473,6 +474,7 @@ void ClearUndoRedo() {
   NoteUndoChange();
   TraceToWindowMasked(kTraceUndoChains, "*** Undo-Redo Cleared !");
   Undo.last = nullptr;
+  CheckModel();
 }
 
 void TraceUndoChains() {

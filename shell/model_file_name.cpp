@@ -1,12 +1,31 @@
-// The current model file name that the shell keeps, and the file-name helper that swaps an
-// extension (the save trace file is named after the model).
+// The current model file name that the shell keeps, the default name of a new model, and the
+// file-name helper that swaps an extension (the save trace file is named after the model).
 #include "shell/shell.h"
+
+#include "core/core.h"
 
 #include <string.h>
 
 static char ModelFileName[MAX_PATH] = "";
 
 char* GetDefaultModelName() { return ModelFileName; }
+
+// Whether the folder exists, after trying to make it when it did not.
+static bool FolderReady(const char* folder) {
+  DWORD a = GetFileAttributesA(folder);
+  if (a != INVALID_FILE_ATTRIBUTES) return (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return CreateDirectoryA(folder, nullptr) != 0;
+}
+
+void SetDefaultModelName() {
+  const char* folder = ModelPath.GetPath();
+  ModelFileName[0] = 0;
+  // a folder that cannot be made, or a name that would not fit, leaves the folder part out
+  if (folder && *folder && strlen(folder) + sizeof kDefaultModelFile <= sizeof ModelFileName &&
+      FolderReady(folder))
+    strcpy(ModelFileName, folder);
+  strcat(ModelFileName, kDefaultModelFile);
+}
 
 void ReplaceExtension(char* out, const char* name, const char* extension) {
   char buffer[MAX_PATH];

@@ -162,6 +162,11 @@ extern int PromptHold;
 
 // The current model file name (a MAX_PATH buffer, empty for a new model) (model_file_name.cpp).
 char* GetDefaultModelName();
+// Makes the default name of a new model the current model file name: "noname.kxm" in the
+// model folder (option ModelPath), which is made when it does not exist; when it cannot be
+// made the name has no folder part.
+void SetDefaultModelName();
+const char kDefaultModelFile[] = "noname.kxm";
 // Copies name into out (MAX_PATH bytes) with its extension replaced by extension, or with a
 // point and the extension appended when it has none.
 void ReplaceExtension(char* out, const char* name, const char* extension);

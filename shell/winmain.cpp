@@ -1,6 +1,6 @@
 // WinMain: the program's start-up and shutdown. Chooses the root folder and the ini file, fixes
-// the allocator's checking mode and the probes and the triangulation engine, starts tracing, and
-// ends tracing on the way out.
+// the allocator's checking mode and the probes and the triangulation engine, starts tracing,
+// registers the model's tools on the panels, and ends tracing on the way out.
 #include "core/core.h"
 #include "model/model.h"
 #include "geometry/geometry.h"
@@ -8,6 +8,7 @@
 #include "shell/shell.h"
 #include "colour/colour.h"
 #include "interaction/interaction.h"
+#include "panels/panels.h"
 #include "render/render.h"
 
 #include <stdio.h>
@@ -82,6 +83,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   ResetLayers();
   // the labels of the structure listing come from the menu ini file
   LoadStructureStrings(MenuDict.GetPath());
+  DefineStartupPanels();
+  RegisterModelTools();
   LoadCurrentConfig(0, 0);
   StartingUp = 0;
 

@@ -111,6 +111,9 @@ inline void ResetModel() {
   SafeChecking = 0;
   ModelOptions = 0;
   CurLayer = 0;
+  // model checking off, as the program starts unless asked for: the check after undo
+  // recordings would otherwise report the half-made models of the tests
+  SetPtrProbing(0);
   TakeTraceText();
 }
 

@@ -308,6 +308,7 @@ TEST_F(StructureCheck, EachDamageIsReportedAsItsRoutineAndFaultUnderItsHead) {
     SCOPED_TRACE(c.what);
     ResetModel();
     ResetModelGlobals();
+    SetPtrProbing(1);
     SoundModel m = BuildSoundModel();
     c.damage(m);
     BoxRecorder boxes;
@@ -332,6 +333,7 @@ TEST_F(StructureCheck, PlanesOutOfOrderByMoreThanTheToleranceAreReported) {
     SCOPED_TRACE(c.drop);
     ResetModel();
     ResetModelGlobals();
+    SetPtrProbing(1);
     PlaneEq five{0, 0, 1, 5}, six{0, 0, 1, 6};
     PLANE* a = FindPlane(&five, nullptr);
     PLANE* b = FindPlane(&six, nullptr);

@@ -24,6 +24,13 @@ class UndoTest : public ModelTest {
     StopAutoSaveTimer();
     Undo = UndoStateRecord{1, 16, nullptr, nullptr, 0, 0, kUndoStepStart, 0, 0,
                            nullptr, nullptr, 0};
+    // The model check that follows recordings and steps has tests of its own; some cases
+    // here damage the model on purpose, which it would report.
+    SetPtrProbing(0);
+  }
+  void TearDown() override {
+    SetPtrProbing(1);
+    ModelTest::TearDown();
   }
 };
 

@@ -1,0 +1,111 @@
+// The item procedures of the main and sub tool buttons: a main button makes its group's main
+// tool current with the sub tool the group remembers; a sub button sets the sub tool, is
+// remembered by its group and brings its group's main tool when another is current; releases
+// and other notifications leave the tools as they are.
+#include "interaction/interaction.h"
+
+#include "panels/panels.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+struct Group {
+  const char* name;
+  ItemProc main;
+  ItemProc sub;
+  int mainId;
+  int defaultSub;
+};
+
+const Group kGroups[] = {
+    {"selection", MainSELECT, SubSELECT, 4387, 4408},
+    {"parcel", MainPARCEL, SubPARCEL, 4388, 4429},
+    {"building", MainBUILD, SubBUILD, 4389, 4437},
+    {"floor", MainFLOOR, SubFLOOR, 4390, 4447},
+    {"slab", MainSLAB, SubSLAB, 4391, 4457},
+    {"wall", MainWALL, SubWALL, 4392, 4468},
+    {"roof", MainROOF, SubROOF, 4393, 4478},
+    {"library", MainLIBRARY, SubLIBRARY, 4394, 4507},
+    {"object", MainOBJECT, SubOBJECT, 4395, 4493},
+    {"constructor", MainCNSTR, SubCNSTR, 4396, 4517},
+    {"scene", MainSCENE, SubSCENE, 4397, 4553},
+    {"modifier", MainMDFRS, SubMDFRS, 4398, 4527},
+    {"solid", MainSOLID, SubSOLID, 4399, 4501},
+    {"free-form", MainFREEFORM, SubFREEFORM, 4400, 4582},
+};
+
+class ToolGroups : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetToolGroups();
+    CurMainTool = 0;
+    CurSubTool = 0;
+  }
+  void TearDown() override { SetUp(); }
+};
+
+TEST_F(ToolGroups, AMainButtonBringsItsGroupWithTheDefaultSubTool) {
+  for (int notification : {kNotifyPressed, kNotifyKeyPressed}) {
+    for (const Group& g : kGroups) {
+      EXPECT_EQ(DefaultSubTool(g.mainId), g.defaultSub) << g.name;
+      g.main(g.mainId, notification, 0);
+      EXPECT_EQ(CurMainTool, g.mainId) << g.name;
+      EXPECT_EQ(CurSubTool, g.defaultSub) << g.name;
+    }
+  }
+  EXPECT_EQ(DefaultSubTool(4386), 0);
+  EXPECT_EQ(DefaultSubTool(4401), 0);
+}
+
+TEST_F(ToolGroups, ASubButtonIsRememberedByItsGroup) {
+  MainWALL(4392, kNotifyPressed, 0);
+  SubWALL(4467, kNotifyPressed, 0);
+  EXPECT_EQ(CurMainTool, 4392);
+  EXPECT_EQ(CurSubTool, 4467);
+  MainROOF(4393, kNotifyPressed, 0);
+  EXPECT_EQ(CurSubTool, 4478);
+  MainWALL(4392, kNotifyPressed, 0);
+  EXPECT_EQ(CurSubTool, 4467) << "the wall group kept its choice";
+  EXPECT_EQ(ToolGroupTable[4392 - kMainToolFirst].rememberedSub, 4467);
+  EXPECT_EQ(ToolGroupTable[4393 - kMainToolFirst].rememberedSub, 4478);
+}
+
+TEST_F(ToolGroups, ASubButtonOfAnotherGroupBringsThatGroupsMainTool) {
+  for (const Group& g : kGroups) {
+    MainSELECT(4387, kNotifyPressed, 0);
+    int sub = g.defaultSub + 1;
+    g.sub(sub, kNotifyPressed, 0);
+    EXPECT_EQ(CurMainTool, g.mainId) << g.name;
+    EXPECT_EQ(CurSubTool, sub) << g.name;
+    EXPECT_EQ(ToolGroupTable[g.mainId - kMainToolFirst].rememberedSub, sub) << g.name;
+  }
+}
+
+TEST_F(ToolGroups, TheObjectAndSolidGroupsKeepTheirOwnSubTools) {
+  SubOBJECT(4497, kNotifyPressed, 0);
+  SubSOLID(4502, kNotifyPressed, 0);
+  EXPECT_EQ(CurMainTool, 4399);
+  MainOBJECT(4395, kNotifyPressed, 0);
+  EXPECT_EQ(CurSubTool, 4497);
+  MainSOLID(4399, kNotifyPressed, 0);
+  EXPECT_EQ(CurSubTool, 4502);
+}
+
+TEST_F(ToolGroups, ReleasesAndOtherNotificationsChangeNoTool) {
+  MainFLOOR(4390, kNotifyPressed, 0);
+  SubFLOOR(4450, kNotifyPressed, 0);
+  for (int notification : {kNotifyReleased, kNotifyDoubleClick, kNotifyKeyReleased,
+                           kNotifyPopupOpening, kNotifyRightClick}) {
+    for (const Group& g : kGroups) {
+      g.main(g.mainId, notification, 0);
+      g.sub(g.defaultSub + 2, notification, 0);
+      EXPECT_EQ(CurMainTool, 4390) << g.name << " " << notification;
+      EXPECT_EQ(CurSubTool, 4450) << g.name << " " << notification;
+      EXPECT_EQ(ToolGroupTable[g.mainId - kMainToolFirst].rememberedSub,
+                g.mainId == 4390 ? 4450 : g.defaultSub)
+          << g.name << " " << notification;
+    }
+  }
+}
+
+}  // namespace
