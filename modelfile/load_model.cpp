@@ -99,9 +99,9 @@ static int ReadLoadHeader(LoadHeader* h) {
   for (int type = 0; type < kIndexTypeCount; ++type) LoadCounts[type] = h->table[type];
   LoadVersion = h->version;
   if (!CheckLoadCounts()) return 0;
-  // The terrain and library instances are not read by this loader yet: such a file is refused
-  // before the model is touched.
-  if ((h->parts & kPartTerrain) || LoadCounts[kCountStrng] > 0 || LoadCounts[kCountTrrn] > 0) {
+  // The terrain is not read by this loader yet: such a file is refused before the model is
+  // touched.
+  if ((h->parts & kPartTerrain) || LoadCounts[kCountTrrn] > 0) {
     Warning(kMsgVersionCaption, kMsgNotReadable);
     return 0;
   }
@@ -282,12 +282,8 @@ static bool ReadObjects() {
   for (int32_t i = 0; i < LoadCounts[kCountObjct]; ++i) {
     ObjectFileRecord r;
     if (!ReadRecord(sizeof r, &r)) return false;
-    // library instances are refused with the header (no name strings are read)
-    if (r.elemName != kIndexNone || r.libName != kIndexNone) {
-      ReportDamagedData();
-      return false;
-    }
     OBJCT* o = static_cast<OBJCT*>(Node_(kCountObjct, i));
+    if (!ReadObjectNames(o, r.libName, r.elemName)) return false;
     FillLink(o, r.link);
     CheckKind(o, kKindObjct);
     o->state = r.state;
@@ -467,7 +463,7 @@ static bool ReadSections(uint32_t parts, LINK** drop) {
   if (!ReadTag("#POLY", kTextPolygons) || !ReadPolys(drop)) return false;
   if (!ReadTag("#CNSTR", kTextCnstrs) || !ReadCnstrs()) return false;
   if (!ReadTag("#CVRTX", kTextCvrtx) || !ReadCvrtxs()) return false;
-  if (!ReadTag("#TEXT", kTextText)) return false;
+  if (!ReadTag("#TEXT", kTextText) || !ReadNameStrings()) return false;
   return !ModelReadFailed();
 }
 
@@ -586,6 +582,7 @@ int LoadModel(int32_t file) {
     AppendDisplayedPolys();
     DropPolys(drop);
     drop = nullptr;
+    RefreshLoadedInstances(0);
     ReadTail(h.parts);
     if (ModelFileRemaining() > 0) ok = LoadLayers() && !ModelReadFailed();
   }
@@ -602,6 +599,7 @@ int LoadModel(int32_t file) {
       drop = next;
     }
     RestoringFlag = 0;
+    ForgetLoadedInstances();
     BrutalClearAll();
     CreateSpecialPlanes();
     ModelNote[0] = 0;
