@@ -184,6 +184,9 @@ int SaveLibraryElem(int32_t file, LINK* polygons, LINK* subObjects, const char* 
   }
   int32_t previousFile = GetModelFile();
   uint8_t wasReady = ModelReady;
+  // the mode goes back afterwards: a model file written next must not come out in the
+  // element's form (no instance parameters, no plane names)
+  int previousMode = SaveMode;
   SavedTables saved;
   SetTablesAside(&saved);
   SaveMode = kSaveModeLibElem;
@@ -254,6 +257,7 @@ int SaveLibraryElem(int32_t file, LINK* polygons, LINK* subObjects, const char* 
   }
   PutTablesBack(&saved);
   ModelReady = wasReady;
+  SaveMode = previousMode;
   SetModelFile(previousFile);
   TraceMasked(kTraceElem, "\nEnd SaveLibraryElem:%s\n", elem);
   if (level >= 0) TraceIndented(kTraceElemNest, level, "SaveLibraryElem -> %d\n", ok);

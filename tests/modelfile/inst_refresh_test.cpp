@@ -175,7 +175,8 @@ TEST_F(InstRefreshTest, ARefreshAfterTheElementChangedReplacesTheCopies) {
   ASSERT_NE(nullptr, changed);
   object->matrix = Translation(0, 0, 1);
   EXPECT_EQ(1, UpdateObject(changed, object, 0));
-  EXPECT_EQ(std::vector<std::string>{"n3 a0 s-1 pl0.0000,0.0000,1.0000,-1.0000(0.0000,0.0000,1.0000)"
+  // the instance's own colour run for its first polygon still applies
+  EXPECT_EQ(std::vector<std::string>{"n3 a0 s3 pl0.0000,0.0000,1.0000,-1.0000(0.0000,0.0000,1.0000)"
                                      "(3.0000,0.0000,1.0000)(0.0000,3.0000,1.0000)"},
             DescribeChain(object->chain));
   EXPECT_EQ(polysBefore - 4 + 1, LiveCounters[kCountPoly]);
@@ -343,8 +344,9 @@ TEST_F(InstanceModelTest, AModelWithAnInstanceSavesAndLoadsIt) {
   FreeOpenedLibElems();
   ASSERT_EQ(nullptr, FindInstance());
   BoxRecorder boxes;
-  ASSERT_EQ(1, Load(bytes));
-  EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].caption << ": " << boxes.boxes[0].text;
+  int loadedOk = Load(bytes);
+  for (const RecordedBox& b : boxes.boxes) ADD_FAILURE() << b.caption << ": " << b.text;
+  ASSERT_EQ(1, loadedOk);
   OBJCT* loaded = FindInstance();
   ASSERT_NE(nullptr, loaded);
   EXPECT_TRUE(before == View(loaded));
@@ -361,6 +363,7 @@ TEST_F(InstanceModelTest, AnInstanceWhoseLibraryIsMissingKeepsItsNames) {
   std::string bytes = Save();
   NewModel();
   LibElemReader = nullptr;
+  BoxRecorder boxes;
   ASSERT_EQ(1, Load(bytes));
   OBJCT* loaded = FindInstance();
   ASSERT_NE(nullptr, loaded);

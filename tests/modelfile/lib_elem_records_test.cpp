@@ -5,6 +5,8 @@
 // message and change nothing.
 #include "tests/modelfile/lib_elem_env.h"
 
+#include "tests/modelfile/file_bytes.h"
+
 #include <string.h>
 
 using namespace model_test;
@@ -27,6 +29,20 @@ struct ModelState {
   Node* child;
   std::vector<int32_t> counters;
   int live;
+  // withBlocks: also the allocator's live blocks (a refused element leaves none behind)
+  std::string Diff(const ModelState& o, bool withBlocks = true) const {
+    std::string d;
+    if (points != o.points) d += " points";
+    if (planes != o.planes) d += " planes";
+    if (hyper != o.hyper) d += " hyper";
+    if (child != o.child) d += " child";
+    for (int i = 0; i < kLiveCounterCount; ++i)
+      if (counters[i] != o.counters[i])
+        d += " counter" + std::to_string(i) + ":" + std::to_string(counters[i]) + "/" +
+             std::to_string(o.counters[i]);
+    if (withBlocks && live != o.live) d += " live";
+    return d;
+  }
   bool operator==(const ModelState& o) const {
     return points == o.points && planes == o.planes && hyper == o.hyper && child == o.child &&
            counters == o.counters && live == o.live;
@@ -60,8 +76,9 @@ TEST_F(LibElemRecordsTest, AnElementReadsBackWithItsPolygonsHolesPointsAndPlanes
   OpenedLibElem* e = ReadElement(bytes, "box");
   ASSERT_NE(nullptr, e);
   EXPECT_TRUE(boxes.boxes.empty());
-  EXPECT_TRUE(before == Snapshot());
+  EXPECT_EQ("", before.Diff(Snapshot(), false));
   EXPECT_EQ(kLoadModeModel, LoadMode);
+  EXPECT_EQ(kSaveModeBinary, SaveMode);  // the writer puts the mode back
 
   EXPECT_EQ(expected, DescribeChain(e->root->chain));
   EXPECT_EQ(12, CountPoints(e->context.vrtxHead));
@@ -78,7 +95,9 @@ TEST_F(LibElemRecordsTest, AnElementReadsBackWithItsPolygonsHolesPointsAndPlanes
     EXPECT_EQ(0, p->attr & kPolyHole);
     if (p->chain) floor = p;
     if (p->shade == 5) wall = p;
-    if (IsLastSibling(n)) EXPECT_EQ(e->root, n->link);
+    if (IsLastSibling(n)) {
+      EXPECT_EQ(e->root, n->link);
+    }
   }
   EXPECT_EQ(3, roots);
   ASSERT_NE(nullptr, floor);
@@ -114,7 +133,7 @@ TEST_F(LibElemRecordsTest, SubObjectsComeBackWithMatricesAndNamesAndAreFilled) {
   ModelState before = Snapshot();
   OpenedLibElem* e = ReadElement(bytes, "outer");
   ASSERT_NE(nullptr, e);
-  EXPECT_TRUE(before == Snapshot());
+  EXPECT_EQ("", before.Diff(Snapshot(), false));
   std::vector<OBJCT*> subs;
   for (Node* n = e->root->child; n; n = IsLastSibling(n) ? nullptr : n->link)
     subs.push_back(static_cast<OBJCT*>(n));
@@ -203,7 +222,7 @@ const Damage kDamages[] = {
     {"a plane index beyond the table", [](std::string* b) { PutI32(b, kPolys + 15, 5); }, "m9114"},
     {"a hole index beyond the table", [](std::string* b) { PutI32(b, kPolys + 11, 4); }, "m9114"},
     {"an edge point beyond the table",
-     [](std::string* b) { PutI32(b, kPolys + 28 + 5, 9); }, "m9114"},
+     [](std::string* b) { PutI32(b, kPolys + 28 + 5, 12); }, "m9114"},
     {"a polygon of another kind", [](std::string* b) { (*b)[kPolys] = 8; }, "m9114"},
     {"the file cut inside the polygons", [](std::string* b) { b->resize(kPolys + 40); }, "m9114"},
     {"a sub-object count beyond the file",
@@ -230,7 +249,7 @@ TEST_F(LibElemRecordsTest, DamagedElementsAreRefusedAndChangeNothing) {
     ModelState before = Snapshot();
     BoxRecorder boxes;
     EXPECT_EQ(nullptr, ReadElement(bytes, "box"));
-    EXPECT_TRUE(before == Snapshot());
+    EXPECT_EQ("", before.Diff(Snapshot()));
     ASSERT_GE(boxes.boxes.size(), 1u);
     EXPECT_EQ(d.text, boxes.boxes[0].text);
     EXPECT_EQ(kLoadModeModel, LoadMode);
