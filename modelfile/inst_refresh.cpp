@@ -388,6 +388,9 @@ static void MergeMarkedPolys(OBJCT* object) {
     MergeWithOverlapping(p, nullptr);
     p->drawFlags = (uint16_t)(p->drawFlags & ~kDrawMergeAfterPlacement);
     if (!p->link && p->plane) RemoveFromPlane(p, p->plane);
+    // a marked constructor copy has done its cutting and belongs to no chain any more: it
+    // goes, rather than staying in the depth list with no owner to free it
+    if (!p->link) DeletePoly(p);
   }
   object->state = (uint8_t)(object->state & ~kStateRefreshing);
 }

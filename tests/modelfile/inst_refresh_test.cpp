@@ -257,6 +257,55 @@ TEST_F(InstRefreshTest, CollectMergePolysTakesTheMarkedPolygons) {
   DeletePoly(b);
 }
 
+TEST_F(InstRefreshTest, AMarkedConstructorCopyCutsAndGoes) {
+  POLY* face = Square(0);
+  POLY* cutter = PolyOn({{5, 5, 0}, {6, 5, 0}, {6, 6, 0}, {5, 6, 0}}, {0, 0, 1, 0});
+  cutter->attr |= kPolyCnstr;
+  cutter->drawFlags |= 0x08;  // merged into what it overlaps after placement
+  std::string bytes = WriteElement("cut", {face, cutter});
+  DeletePoly(face);
+  DeletePoly(cutter);
+  OpenedLibElem* e = ReadElement(bytes, "cut");
+  ASSERT_NE(nullptr, e);
+  int32_t polys = LiveCounters[kCountPoly];
+  OBJCT* object = CopyInstanceObject(e);
+  ASSERT_NE(nullptr, object);
+  EXPECT_EQ(1u, DescribeChain(object->chain).size());
+  EXPECT_EQ(0, object->chain->attr & kPolyCnstr);
+  EXPECT_EQ(polys + 1, LiveCounters[kCountPoly]);  // the cutter's copy did not stay behind
+  EXPECT_EQ(nullptr, MergeList);
+}
+
+TEST_F(InstRefreshTest, TheObjFileHoldsTheSelectionAndIsPlacedOnce) {
+  std::string path = scratch.File("sel.obj");
+  // nothing selected: the warning and an empty file
+  {
+    BoxRecorder boxes;
+    int32_t file = CreateModelFileHandle(path.c_str());
+    EXPECT_EQ(0, SaveTestLibraryElem(file, "sel.obj"));
+    CloseModelFileHandle(file);
+    ASSERT_EQ(1u, boxes.boxes.size());
+    EXPECT_EQ("m9107", boxes.boxes[0].text);
+    EXPECT_EQ("", ReadWholeFile(path));
+  }
+  POLY* face = Square(0);
+  Elem(NewSlab(), &ModelHead, face);
+  face->state |= kStateSelected;
+  SetSelDirty();
+  int32_t file = CreateModelFileHandle(path.c_str());
+  EXPECT_EQ(1, SaveTestLibraryElem(file, "sel.obj"));
+  CloseModelFileHandle(file);
+  EXPECT_EQ(nullptr, SelPolyHead);
+  file = OpenModelFileHandle(path.c_str());
+  OBJCT* object = LoadTestLibraryElem(file, "sel.obj");
+  CloseModelFileHandle(file);
+  ASSERT_NE(nullptr, object);
+  EXPECT_STREQ("TEST", GetTextStr(object->libName));
+  EXPECT_STREQ("sel.obj", GetTextStr(object->elemName));
+  EXPECT_EQ(DescribeChain(face), DescribeChain(object->chain));
+  EXPECT_EQ(nullptr, OpenedLibElems);
+}
+
 // ---- models with instances ---------------------------------------------------------------
 
 class InstanceModelTest : public InstRefreshTest {
