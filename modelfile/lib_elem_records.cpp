@@ -382,6 +382,8 @@ static bool ReadElemPolys() {
       e->point = v;
       ++v->modelRefs;
     }
+    // the block's flag byte at least must follow (the items behind it check themselves)
+    if (LoadVersion >= 10 && ModelFileRemaining() < 1) return false;
     if (!ReadPolyBlock(p, LoadVersion) || ModelReadFailed()) return false;
     PlaceElemPoly(p, stored);
     p->depth = r.depth;

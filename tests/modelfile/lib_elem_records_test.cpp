@@ -225,6 +225,20 @@ const Damage kDamages[] = {
      [](std::string* b) { PutI32(b, kPolys + 28 + 5, 12); }, "m9114"},
     {"a polygon of another kind", [](std::string* b) { (*b)[kPolys] = 8; }, "m9114"},
     {"the file cut inside the polygons", [](std::string* b) { b->resize(kPolys + 40); }, "m9114"},
+    {"the file cut before a polygon's block",
+     [](std::string* b) {
+       // the first polygon's count of edges made to reach exactly the end of the file
+       uint16_t n = 0;
+       memcpy(&n, &(*b)[kPolys + 19], 2);
+       b->resize(kPolys + 28 + 9 * n);
+       PutI16(b, 6, 1);  // one polygon
+       PutI16(b, 8, 0);  // and no plane: the line's plane index goes too
+       PutI32(b, kPolys + 15, -1);
+       PutI32(b, kPolys + 2, -1);   // no next polygon
+       PutI32(b, kPolys + 11, -1);  // and no hole
+       b->erase(kPlanes, 105);
+     },
+     "m9114"},
     {"a sub-object count beyond the file",
      [](std::string* b) { PutI32(b, b->size() - 4, 1000); }, "m9114"},
     {"a sub-object with an overlong name",
