@@ -582,7 +582,7 @@ int LoadModel(int32_t file) {
     AppendDisplayedPolys();
     DropPolys(drop);
     drop = nullptr;
-    RefreshLoadedInstances(0);
+    RefreshLoadedInstances(0, nullptr);
     ReadTail(h.parts);
     if (ModelFileRemaining() > 0) ok = LoadLayers() && !ModelReadFailed();
   }

@@ -66,8 +66,43 @@ bool ReadNameStrings() {
 
 void ForgetLoadedInstances() { FreeLinkList(&LoadedInstances); }
 
-void RefreshLoadedInstances(int merging) {
-  if (!LoadedInstances) return;
+// Interns the name of the field in the model's list and releases it from the file's list.
+static void MoveName(LINK** field, LINK** modelNames, LINK** fileNames) {
+  LINK* old = *field;
+  if (!old) return;
+  *field = nullptr;
+  TextHead = *modelNames;
+  PutText(GetTextStr(old), field);
+  *modelNames = TextHead;
+  TextHead = *fileNames;
+  ReleaseText(old);
+  *fileNames = TextHead;
+}
+
+// The file's names moved into the model's list, which becomes TextHead again; names left in
+// the file's list (held by no instance) are reported and freed.
+static void MoveInstanceNames(LINK* modelNames) {
+  LINK* fileNames = TextHead;
+  for (LINK* c = LoadedInstances; c; c = c->next) {
+    OBJCT* object = static_cast<OBJCT*>(c->item);
+    MoveName(&object->libName, &modelNames, &fileNames);
+    MoveName(&object->elemName, &modelNames, &fileNames);
+  }
+  if (fileNames) WarningText("Unexpected situation", "UpdateObjects");
+  while (fileNames) {
+    LINK* next = fileNames->next;
+    FreeBlock(fileNames->item);
+    FreeCounted(kCountStrng, fileNames);
+    fileNames = next;
+  }
+  TextHead = modelNames;
+}
+
+void RefreshLoadedInstances(int merging, LINK* modelNames) {
+  if (!LoadedInstances) {
+    if (modelNames) MoveInstanceNames(modelNames);
+    return;
+  }
   int32_t file = GetModelFile();
   int level = TraceIndented(0, 0, "UpdateObjects\n");
   MergeAfterRefresh = 0;
@@ -76,6 +111,7 @@ void RefreshLoadedInstances(int merging) {
     if (object->libName) RetainText(object->libName, &object->libName);
     if (object->elemName) RetainText(object->elemName, &object->elemName);
   }
+  if (modelNames) MoveInstanceNames(modelNames);
   for (LINK* c = LoadedInstances; c; c = c->next) {
     OBJCT* object = static_cast<OBJCT*>(c->item);
     if (merging) MarkLibElemLoading();

@@ -533,7 +533,10 @@ bool ReadObjectNames(OBJCT* object, int32_t libName, int32_t elemName);
 bool ReadNameStrings();
 // Refreshes every instance of the list from its library element (merging: the element loads
 // are marked for the private library) and frees the list; the current model file is kept.
-void RefreshLoadedInstances(int merging);
+// modelNames, when not null, is the model's name list set aside while a merged file's names
+// were read into TextHead: the instances' names move into it (names left over are reported
+// with "Unexpected situation" and freed) and it becomes TextHead again.
+void RefreshLoadedInstances(int merging, LINK* modelNames);
 // Frees the instance list of a load that was refused.
 void ForgetLoadedInstances();
 extern LINK* LoadedInstances;

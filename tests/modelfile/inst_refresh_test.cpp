@@ -306,6 +306,39 @@ TEST_F(InstRefreshTest, TheObjFileHoldsTheSelectionAndIsPlacedOnce) {
   EXPECT_EQ(nullptr, OpenedLibElems);
 }
 
+TEST_F(InstRefreshTest, AMergedFilesNamesMoveIntoTheModelsList) {
+  // the model's list holds "lib.lib" for an object of its own
+  OBJCT* own = NewObject();
+  PutText("lib.lib", &own->libName);
+  LINK* modelNames = TextHead;
+  // the file's list as the reader leaves it: cells with count 0 that the instance names
+  TextHead = nullptr;
+  OBJCT* instance = NewObject();
+  LINK* fileLib = nullptr;
+  LINK* fileElem = nullptr;
+  PutText("LIB.LIB", &fileLib);
+  PutText("box", &fileElem);
+  fileLib->value = fileElem->value = 0;
+  instance->libName = fileLib;
+  instance->elemName = fileElem;
+  AppendLinkUnique(&LoadedInstances, instance);
+  int32_t strings = LiveCounters[kCountStrng];
+  BoxRecorder boxes;
+  RefreshLoadedInstances(1, modelNames);  // no library reader: the names stay
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(nullptr, LoadedInstances);
+  EXPECT_EQ(own->libName, instance->libName);  // interned once, case ignored
+  EXPECT_EQ(2, own->libName->value);
+  EXPECT_STREQ("box", GetTextStr(instance->elemName));
+  EXPECT_EQ(1, instance->elemName->value);
+  EXPECT_EQ(2, CountLinks(TextHead));
+  EXPECT_EQ(strings - 1, LiveCounters[kCountStrng]);
+  EXPECT_EQ(0, LibElemLoading);
+  FreeObject(instance);
+  FreeObject(own);
+  EXPECT_EQ(nullptr, TextHead);
+}
+
 // ---- models with instances ---------------------------------------------------------------
 
 class InstanceModelTest : public InstRefreshTest {
