@@ -161,6 +161,22 @@ TEST_F(InstRefreshTest, AnElementWithNothingToCopyGivesNoInstance) {
   FreeObject(object);
 }
 
+TEST_F(InstRefreshTest, ALineOnTheHyperPlaneStaysOnIt) {
+  POLY* line = model_test::MakePoly({{0, 0, 0}, {1, 2, 3}});
+  InsertToPlane(line, HyperPlane, 0);
+  std::string bytes = WriteElement("line", {line});
+  DeletePoly(line);
+  OpenedLibElem* e = ReadElement(bytes, "line");
+  ASSERT_NE(nullptr, e);
+  e->root->matrix = Translation(1, 1, 1);
+  OBJCT* object = CopyInstance(e);
+  ASSERT_NE(nullptr, object);
+  ASSERT_NE(nullptr, object->chain);
+  EXPECT_EQ(HyperPlane, object->chain->plane);
+  EXPECT_EQ("(2.0000,3.0000,4.0000)", Pos(object->chain->edges->next->point->pos));
+  FreeObject(object);
+}
+
 TEST_F(InstRefreshTest, ARefreshAfterTheElementChangedReplacesTheCopies) {
   OpenedLibElem* e = BoxElement();
   ASSERT_NE(nullptr, e);
