@@ -538,6 +538,7 @@ static bool ReadElemBody(const LibElemHead& head, POLY** roots, Node** subObject
   if (!ReadElemPolys() || !ElemTreeSound()) return false;
   *polysPlaced = true;
   *roots = ChainRoots();
+  TraceTextHead("LoadLibraryElem before children");
   return ReadSubObjects(subObjects);
 }
 

@@ -483,6 +483,10 @@ TEST_F(InstanceModelTest, DamagedInstanceRecordsRefuseTheFile) {
   std::string bytes = Save();
   size_t text = bytes.find("#TEXT");
   ASSERT_NE(std::string::npos, text);
+  size_t objects = bytes.find("#OBJECT");
+  ASSERT_NE(std::string::npos, objects);
+  // the only object record, then its instance parameters with the colour count at 20
+  size_t colours = objects + 7 + sizeof(ObjectFileRecord) + 20;
   struct Case {
     const char* what;
     size_t at;
@@ -490,7 +494,10 @@ TEST_F(InstanceModelTest, DamagedInstanceRecordsRefuseTheFile) {
   };
   // the first name string: its count, then its length
   const Case cases[] = {{"a name longer than the file", text + 5 + 4, 1 << 30},
-                        {"a name of length 0", text + 5 + 4, 0}};
+                        {"a name of length 0", text + 5 + 4, 0},
+                        {"colour runs beyond the file", colours, 1 << 20},
+                        {"a negative count of colour runs", colours, -3},
+                        {"a name index beyond the table", objects + 7 + 11 + 1 + 4 + 1 + 4 + 4, 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string damaged = bytes;
