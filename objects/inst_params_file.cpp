@@ -6,6 +6,7 @@
 
 #include <string.h>
 
+#include "colour/colour.h"
 #include "modelfile/modelfile.h"
 
 #pragma pack(push, 1)
@@ -103,6 +104,27 @@ static ORIGO GetOrigo(const double* in) {
 
 static const int kInstParamsVersion = 9;
 
+static void TraceRuns(const InstParams* p) {
+  for (int32_t i = 0; i < p->colourCount; ++i)
+    TraceToFile("  %3d: polyind=%4d, shade=%3d, wire=%2d, repetition=%d\n", (int)i,
+                (int)p->colours[i].polyind, (int)p->colours[i].shade, (int)p->colours[i].wire,
+                (int)p->colours[i].repetition);
+}
+
+void ConvInstColorIndices(InstParams* params) {
+  if (!params || !params->colours || params->colourCount <= 0 ||
+      (params->flags & kInstColorsConverted) || !HaveColorConv())
+    return;
+  TraceToFile("ConvInstColorIndices\n");
+  TraceToFile(" InstColorTab before conversion:\n");
+  TraceRuns(params);
+  for (int32_t i = 0; i < params->colourCount; ++i)
+    ConvertColorNumbers(&params->colours[i].wire, &params->colours[i].shade);
+  params->flags |= kInstColorsConverted;
+  TraceToFile(" InstColorTab After conversion:\n");
+  TraceRuns(params);
+}
+
 int LoadInstParams(OBJCT* object, int version) {
   if (!object) return 0;
   InstParamsFile f;
@@ -169,6 +191,7 @@ int LoadInstParams(OBJCT* object, int version) {
     }
   }
   FreeBlock(runs);
+  ConvInstColorIndices(p);
   object->params = p;
   const char* elem = GetTextStr(object->elemName);
   const char* lib = GetTextStr(object->libName);

@@ -60,6 +60,10 @@ const int32_t kInstColorMax = 65536;
 const uint8_t kInstFromFile = 0x01, kInstColorsConverted = 0x02, kInstTraced = 0x08,
               kInstFilledByTool = 0x10;
 
+// The colour runs of a block renumbered through the colour conversion tables of the file being
+// read, once (flag kInstColorsConverted); nothing without runs or tables.
+void ConvInstColorIndices(InstParams* params);
+
 // inst_params.cpp: a new copy of the object's block with its own colour table, no change list;
 // null when the object has none (number only appears in the trace).
 InstParams* CopyInstParams(OBJCT* object, int number);

@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include "colour/colour.h"
+
 using namespace model_test;
 using namespace model_file_test;
 using namespace lib_elem_test;
@@ -102,6 +104,36 @@ TEST_F(InstParamsTest, DamagedColourCountsAreRefused) {
   EXPECT_EQ(0, LoadBlock(good.substr(0, 100), o));  // a block cut short
   EXPECT_EQ(nullptr, o->params);
   FreeObject(o);
+}
+
+TEST_F(InstParamsTest, RunsAreRenumberedOnceThroughTheFilesColourTables) {
+  // a file with two shades more than the running table and four wires
+  int32_t running = ShadeCount();
+  int32_t block[4] = {running + 2, 4, 0, 0};
+  std::string path = scratch.File("c.bin");
+  WriteWholeFile(path, std::string((const char*)block, sizeof block));
+  int32_t file = OpenModelFileHandle(path.c_str());
+  SetModelFile(file);
+  ASSERT_EQ(1, LoadColors(kSaveVersion, 0));
+  CloseModelFileHandle(file);
+  SetModelFile(-1);
+  InstParams p;
+  memset(&p, 0, sizeof p);
+  InstColor runs[3] = {{0, (uint16_t)(running + 1), 3, 0},   // beyond the running table: 0
+                       {1, (uint16_t)(running + 5), 9, 0},   // beyond the file's: kept
+                       {2, 0, 1, 0}};
+  p.colours = runs;
+  p.colourCount = 3;
+  ConvInstColorIndices(&p);
+  EXPECT_EQ(0, runs[0].shade);
+  EXPECT_EQ(3, runs[0].wire);
+  EXPECT_EQ(running + 5, runs[1].shade);
+  EXPECT_EQ(9, runs[1].wire);
+  EXPECT_EQ(kInstColorsConverted, p.flags & kInstColorsConverted);
+  runs[0].shade = (uint16_t)(running + 1);
+  ConvInstColorIndices(&p);  // converted already: unchanged
+  EXPECT_EQ(running + 1, runs[0].shade);
+  FreeColorConv();
 }
 
 TEST_F(InstParamsTest, CopiesOwnTheirRunsAndNoChangeList) {
