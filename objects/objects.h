@@ -96,6 +96,8 @@ extern OpenedLibElemNode* OpenedLibElems;
 // be had (the element is then not owned by the list).
 int AddOpenedLibElem(OpenedLibElem* element, int32_t key, LINK* libName, LINK* elemName);
 OpenedLibElem* FindOpenedLibElem(int32_t key, const char* libName, const char* elemName);
+// Frees the first opened element with the key and names (case ignored); 1 when one went.
+int DropOpenedLibElem(int32_t key, const char* libName, const char* elemName);
 // Frees every opened element except those within the element being edited.
 void FreeOpenedLibElems();
 // The one-shot mark read by the next OpenLibraryElem: a merge load refreshes its instances.

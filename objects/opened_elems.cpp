@@ -59,6 +59,19 @@ static void FreeNodeOf(OpenedLibElemNode* n) {
   FreeBlock(n);
 }
 
+int DropOpenedLibElem(int32_t key, const char* libName, const char* elemName) {
+  for (OpenedLibElemNode** at = &OpenedLibElems; *at; at = &(*at)->next) {
+    OpenedLibElemNode* n = *at;
+    if (n->key == key && SameName(GetTextStr(n->libName), libName) &&
+        SameName(GetTextStr(n->elemName), elemName)) {
+      *at = n->next;
+      FreeNodeOf(n);
+      return 1;
+    }
+  }
+  return 0;
+}
+
 void FreeOpenedLibElems() {
   TraceToFile("FreeOpenedLibElems\n");
   for (OpenedLibElemNode** at = &OpenedLibElems; *at;) {
@@ -97,6 +110,12 @@ OpenedLibElem* OpenLibraryElem(OBJCT* object) {
   int level = TraceIndented(0, 0, "OpenLibraryElem(%s of %s)\n", element, library);
   int32_t key = object->params ? object->params->key : 0;
   OpenedLibElem* found = FindOpenedLibElem(key, library, element);
+  // an element recoloured since it was opened is read again for the next instance
+  if (found && found->root && found->root->params && found->root->params->changeCount != 0) {
+    TraceToFile("OpenLibraryElem(%s of %s) -> found but refused !!!\n", element, library);
+    DropOpenedLibElem(key, library, element);
+    found = nullptr;
+  }
   const char* how = "found";
   if (!found) {
     how = "loaded";
