@@ -175,6 +175,9 @@ struct POLY;
 void ConvertPolyColors(POLY* polygon);
 // The terrain's attributes renumbered through the shade conversion table, when there is one.
 void ApplyColorConvToTerrain();
+// A wire and a shade number through the conversion tables: each one within its table is
+// replaced, one beyond it stays. False when there are no tables.
+bool ConvertColorNumbers(uint8_t* wire, uint16_t* shade);
 
 // The texture mapping of the per-polygon block: a size byte (40, or 0 when the polygon has
 // none) and the record. LoadTexMapping reads it into the polygon's attachment, which must exist.

@@ -93,6 +93,13 @@ void ConvertPolyColors(POLY* polygon) {
   if (polygon->shade >= ShadeCount()) polygon->shade = 0;
 }
 
+bool ConvertColorNumbers(uint8_t* wire, uint16_t* shade) {
+  if (!HaveColorConv()) return false;
+  if (WireConv && *wire < WireConvCount) *wire = WireConv[*wire];
+  if (ShadeConv && *shade < ShadeConvCount) *shade = (uint16_t)ShadeConv[*shade];
+  return true;
+}
+
 void ApplyColorConvToTerrain() {
   if (ShadeConv) RemapTerrainAttrs(ShadeConv, ShadeConvCount);
 }

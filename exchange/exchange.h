@@ -32,3 +32,9 @@ ExchangeBlock* NewExchangeBlock(uint32_t size);
 void SaveExchangeData(const POLY* polygon);
 int LoadExchangeData(POLY* polygon);
 int SkipExchangeData();
+
+// The polygons an exchange writer collects while it converts a model, newest first, with their
+// number (exchange_poly_list.cpp).
+extern LINK* ExchangePolyList;
+extern uint16_t ExchangePolyCount;
+void FreeExchangePolyList();  // empties the list and sets the count to 0

@@ -161,6 +161,7 @@ void BrutalClearAll() {
   ActiveCell = nullptr;
 
   TraceTextHead("BrutalClearAll before FreeOpenedLibElems");
+  FreeOpenedLibElems();  // they hold name strings that go below
   TraceTextHead("BrutalClearAll before PrepareTextHead");
   LINK* kept = TakeLibElemNames();
 

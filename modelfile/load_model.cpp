@@ -96,9 +96,9 @@ static int ReadLoadHeader(LoadHeader* h) {
   for (int type = 0; type < kIndexTypeCount; ++type) LoadCounts[type] = h->table[type];
   LoadVersion = h->version;
   if (!CheckLoadCounts()) return 0;
-  // Library instances are not read by this loader yet: such a file is refused before the
-  // model is touched.
-  if (LoadCounts[kCountStrng] > 0) {
+  // Name strings of files before version 11 belong to library instances whose older records
+  // are not refreshed here: such a file is refused before the model is touched.
+  if (h->version < 11 && LoadCounts[kCountStrng] > 0) {
     Warning(kMsgVersionCaption, kMsgNotReadable);
     return 0;
   }
@@ -288,12 +288,8 @@ static bool ReadObjects() {
   for (int32_t i = 0; i < LoadCounts[kCountObjct]; ++i) {
     ObjectFileRecord r;
     if (!ReadRecord(sizeof r, &r)) return false;
-    // library instances are refused with the header (no name strings are read)
-    if (r.elemName != kIndexNone || r.libName != kIndexNone) {
-      ReportDamagedData();
-      return false;
-    }
     OBJCT* o = static_cast<OBJCT*>(Node_(kCountObjct, i));
+    if (!ReadObjectNames(o, r.libName, r.elemName)) return false;
     FillLink(o, r.link);
     CheckKind(o, kKindObjct);
     o->state = r.state;
@@ -495,7 +491,7 @@ static bool ReadSections(uint32_t parts, LINK** drop) {
   if (LoadVersion >= 4 &&
       (!ReadTag("#CVRTX", kTextCvrtx) || !(old ? OldReadAllCvrtx() : ReadCvrtxs())))
     return false;
-  if (!ReadTag("#TEXT", kTextText)) return false;
+  if (!ReadTag("#TEXT", kTextText) || !ReadNameStrings()) return false;
   if (!ReadSiteSections(parts, &ModelHead)) return false;
   return !ModelReadFailed();
 }
@@ -621,6 +617,7 @@ int LoadModel(int32_t file) {
     DropPolys(drop);
     drop = nullptr;
     CheckModel();
+    RefreshLoadedInstances(0, nullptr);
     ReadTail(h.parts);
     if (LoadVersion >= 14 && ModelFileRemaining() > 0) ok = LoadLayers() && !ModelReadFailed();
   }
@@ -638,6 +635,7 @@ int LoadModel(int32_t file) {
     }
     ForgetPlanelessHoles();
     RestoringFlag = 0;
+    ForgetLoadedInstances();
     BrutalClearAll();
     CreateSpecialPlanes();
     ModelNote[0] = 0;

@@ -515,3 +515,95 @@ void RebuildUnreadParcels(Node* head);
 void NotePlanelessHole(POLY* hole, int32_t index);
 void FixPlanelessHoles();
 void ForgetPlanelessHoles();
+
+// ---------------------------------------------------------------------------------------------
+// Library element records (lib_elem_records.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The head of an element record; the vertex, plane and polygon records follow, then the
+// sub-objects (an i32 count; per object its 128-byte matrix, library and element name as
+// counted strings, and its instance parameters).
+#pragma pack(push, 1)
+struct LibElemHead {
+  int16_t vers;  // written kSaveVersion; 1 to 4 name file versions 3, 5, 7 and 9
+  int16_t refnum;
+  int16_t pntnum;
+  int16_t polynum;
+  int16_t plnnum;
+};
+#pragma pack(pop)
+// The file version of an element version.
+int LibElemFileVersion(int vers);
+// Counted strings: i32 length with the terminating NUL (0 for none), then the bytes. The
+// reader's buffer holds kCountedStringMax + 1 bytes; it returns the length, or -1 for a length
+// that is negative, beyond kCountedStringMax or beyond the file (message 9008/9114).
+const int kCountedStringMax = 264;
+void WriteCountedString(const char* text);
+int ReadCountedString(char* buffer);
+// Writes one element record at the current position of file: the polygons of the LINK list
+// with their holes, points and planes, and the OBJCT nodes of subObjects. The names appear in
+// traces only. 1 when written; 0 when both lists are empty (warning 9106/9107, nothing
+// written), for an element too large for the head's counts, or after a short write.
+int SaveLibraryElem(int32_t file, LINK* polygons, LINK* subObjects, const char* libraryName,
+                    const char* elementName);
+// The "obj" file of the save dialog: the wholly selected library objects and the selected
+// polygons written as one element named by the file.
+int SaveTestLibraryElem(int32_t file, const char* fileName);
+// Reads one element record from the current position of file into a new opened element whose
+// root carries the two names, its sub-objects filled from their own elements. Null for an
+// element that is damaged (every count, length and reference is checked first; message
+// 9008/9114) or of a layout not read here (before file version 11: warning 9008/9109); the
+// model's globals, the load state and the index tables are as before the call either way.
+OpenedLibElem* LoadLibraryElem(int32_t file, const char* libraryName, const char* elementName);
+// The "obj" file of the open dialog: its element placed once as a new instance, then freed.
+OBJCT* LoadTestLibraryElem(int32_t file, const char* fileName);
+// Element loads nest while sub-objects open their own elements.
+extern int LibElemDepth;
+
+// ---------------------------------------------------------------------------------------------
+// Instance refresh from library elements (inst_refresh.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The switches of a refresh: merging marked polygons after it (off while a model load refreshes
+// its instances), the new object taking the element root's instance parameters (on during
+// CopyInstanceObject and CopyInstance), and marking element loads for the private library.
+extern int MergeAfterRefresh;
+extern int CopyInstParamsOn;
+extern int ElemMarkingOn;
+// The polygons the merge step processes.
+extern LINK* MergeList;
+// Fills the object from the element: its former copies and sub-objects are replaced by copies
+// of the element's polygons moved by the object's matrix onto model planes, and by sub-objects
+// built from the element's own; link 1 also links a new object into the model. 1 when done;
+// 0 when there is nothing to copy or the element is already being copied further out (an
+// element that contains itself); a null element takes both names off the object and gives 0.
+int UpdateObject(OpenedLibElem* element, OBJCT* object, int link);
+// A new instance of the element, refreshed (and linked into the model); null when it could not
+// be made or the element has nothing to copy.
+OBJCT* CopyInstanceObject(OpenedLibElem* element);
+OBJCT* CopyInstance(OpenedLibElem* element);
+void TransformPlane(PlaneEq* out, const Matrix4* matrix, const PlaneEq* plane);
+void TransformPolyVertices(POLY* polygon, const Matrix4* matrix);
+void CollectMergePolys(OBJCT* object);
+void CollectObjectPolys(OBJCT* object);
+void TracePolyChain(POLY* polygon);
+
+// ---------------------------------------------------------------------------------------------
+// Library instances of a model file being loaded (loaded_instances.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The names of an object record (STRNG indices) checked and stored; an instance joins the
+// instance list and reads its instance parameters that follow. False for a damaged record.
+bool ReadObjectNames(OBJCT* object, int32_t libName, int32_t elemName);
+// The name strings behind "#TEXT": per STRNG node its count (read, replaced by 0), its length
+// and its text. False for a damaged section (message given).
+bool ReadNameStrings();
+// Refreshes every instance of the list from its library element (merging: the element loads
+// are marked for the private library) and frees the list; the current model file is kept.
+// modelNames, when not null, is the model's name list set aside while a merged file's names
+// were read into TextHead: the instances' names move into it (names left over are reported
+// with "Unexpected situation" and freed) and it becomes TextHead again.
+void RefreshLoadedInstances(int merging, LINK* modelNames);
+// Frees the instance list of a load that was refused.
+void ForgetLoadedInstances();
+extern LINK* LoadedInstances;

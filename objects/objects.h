@@ -49,6 +49,74 @@ void FreeInstParams(OBJCT* object);
 // then its colour runs; 1, or 0 for a null object.
 int SaveInstParams(OBJCT* object);
 
+// Reads the block that follows an object record of a file of the given version (nothing before
+// version 9: a zero block) and gives the object a new block: flags 0x01 (from a file), no
+// change list, its own colour table. 1, or 0 for a null object or a damaged block (a colour
+// count beyond kInstColorMax or the rest of the file: message 9008/9114, the object keeps no
+// block).
+int LoadInstParams(OBJCT* object, int version);
+const int32_t kInstColorMax = 65536;
+// The flag bits of InstParams::flags.
+const uint8_t kInstFromFile = 0x01, kInstColorsConverted = 0x02, kInstTraced = 0x08,
+              kInstFilledByTool = 0x10;
+
+// The colour runs of a block renumbered through the colour conversion tables of the file being
+// read, once (flag kInstColorsConverted); nothing without runs or tables.
+void ConvInstColorIndices(InstParams* params);
+
+// inst_params.cpp: a new copy of the object's block with its own colour table, no change list;
+// null when the object has none (number only appears in the trace).
+InstParams* CopyInstParams(OBJCT* object, int number);
+// The element root's entry flags taken by an object whose block was read from a file.
+void SyncInstParamsHead(OpenedLibElem* element, OBJCT* object);
+// Colours the object's polygons from its colour runs, numbered in the walk order below.
+void ApplyInstParams(OBJCT* object);
+// Gives the object a block when it has none and, when the block has no colour runs yet,
+// records the present colours of its polygons as runs; their count.
+int SaveInstColorChanges(OBJCT* object);
+// Recomputes the placement values (origin point, angles, scale) from the placement matrix.
+void UpdateInstParams(OBJCT* object);
+// The polygons of an object in the numbering of the colour runs: its polygons and their holes,
+// then its sub-objects', in chain order; constructor polygons that are holes or marked for
+// merging are passed over. fn gets each polygon with its number; a non-zero answer stops.
+typedef int (*InstPolyProc)(POLY* polygon, int number, void* data);
+int ForEachInstPoly(OBJCT* object, InstPolyProc fn, void* data);
+
+// Opened library elements (opened_elems.cpp): the list of elements read into memory, newest
+// first, each with the names and key of the instance that opened it (references held).
+struct OpenedLibElemNode {
+  OpenedLibElemNode* next;
+  OpenedLibElem* element;
+  LINK* libName;
+  LINK* elemName;
+  int32_t key;
+};
+extern OpenedLibElemNode* OpenedLibElems;
+// Puts an element on the list with the key and names (references taken); 0 when no node could
+// be had (the element is then not owned by the list).
+int AddOpenedLibElem(OpenedLibElem* element, int32_t key, LINK* libName, LINK* elemName);
+OpenedLibElem* FindOpenedLibElem(int32_t key, const char* libName, const char* elemName);
+// Frees the first opened element with the key and names (case ignored); 1 when one went.
+int DropOpenedLibElem(int32_t key, const char* libName, const char* elemName);
+// Frees every opened element except those within the element being edited.
+void FreeOpenedLibElems();
+// The one-shot mark read by the next OpenLibraryElem: a merge load refreshes its instances.
+void MarkLibElemLoading();
+extern int LibElemLoading;
+// The reader of library files: reads the named element of the named library into a new
+// opened element, or null. The library-file layer installs it; without it only elements
+// already opened are found.
+typedef OpenedLibElem* (*LibElemReaderProc)(const char* library, const char* element);
+extern LibElemReaderProc LibElemReader;
+// The opened element an instance names: from the list (same key and names, case ignored), or
+// read through LibElemReader and put on the list; null when neither has it, when the instance
+// lacks a name, or for an element whose reading is already under way (an element that
+// contains itself).
+OpenedLibElem* OpenLibraryElem(OBJCT* object);
+// The polygon on which library objects are being placed, or null.
+extern POLY* PlacementTarget;
+POLY* PlacementTargetPoly();
+
 // The library element being edited (lib_elems.cpp), or null.
 extern OpenedLibElem* CurLibElem;
 OpenedLibElem* GetCurLibElem();

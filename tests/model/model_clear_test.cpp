@@ -309,6 +309,7 @@ TEST_F(ModelClear, TheNamesAreTracedOnTheWayWhenTheModelMaskAsks) {
       "  Door [1]\r\n"
       "  Doors [1]\r\n"
       "End TraceTextHead at BrutalClearAll before FreeOpenedLibElems ***\r\n"
+      "FreeOpenedLibElems\r\n"
       "*** TraceTextHead at BrutalClearAll before PrepareTextHead ***\r\n"
       "  Door [1]\r\n"
       "  Doors [1]\r\n"

@@ -1,0 +1,130 @@
+// The library instances of a model file being loaded: the names of object records and the
+// name strings of the file checked and stored, the instances listed as their records are read,
+// and refreshed from their library elements once every section is in.
+#include "modelfile/modelfile.h"
+
+#include <string.h>
+
+#include "objects/objects.h"
+
+LINK* LoadedInstances = nullptr;
+
+// The longest name string a model file may hold (a library path with its terminator).
+static const int32_t kNameStringMax = 32768;
+
+static bool StringAt(int32_t index, LINK** out) {
+  *out = nullptr;
+  if (index == kIndexNone) return true;
+  if (index < 0 || index >= LoadCounts[kCountStrng] || !IndexTables[kCountStrng].nodes)
+    return false;
+  *out = static_cast<LINK*>(IndexTables[kCountStrng].nodes[index]);
+  return true;
+}
+
+bool ReadObjectNames(OBJCT* object, int32_t libName, int32_t elemName) {
+  LINK* lib = nullptr;
+  LINK* elem = nullptr;
+  if (!StringAt(libName, &lib) || !StringAt(elemName, &elem)) {
+    ReportDamagedData();
+    return false;
+  }
+  // only instances keep names; their references are taken when they are refreshed
+  if (!elem) return true;
+  object->libName = lib;
+  object->elemName = elem;
+  if (!AppendLinkUnique(&LoadedInstances, object)) return false;
+  return LoadInstParams(object, LoadVersion) == 1 && !ModelReadFailed();
+}
+
+bool ReadNameStrings() {
+  for (int32_t i = 0; i < LoadCounts[kCountStrng]; ++i) {
+    int32_t head[2] = {0, 0};  // reference count, length
+    if (ModelFileRemaining() < (int64_t)sizeof head) {
+      ReportDamagedFile(kMsgDamagedCount);
+      return false;
+    }
+    if (!ModelRead(sizeof head, head)) return false;
+    int32_t length = head[1];
+    if (length < 1 || length > kNameStringMax || length > ModelFileRemaining()) {
+      ReportDamagedFile(kMsgDamagedCount);
+      return false;
+    }
+    char* text = (char*)AllocText((size_t)length);
+    if (!text) return false;
+    if (!ModelRead((uint32_t)length, text)) {
+      FreeBlock(text);
+      return false;
+    }
+    text[length - 1] = 0;
+    LINK* cell = static_cast<LINK*>(IndexTables[kCountStrng].nodes[i]);
+    FreeBlock(cell->item);
+    cell->item = text;
+    cell->value = 0;  // the count grows again as the instances take the string
+  }
+  return !ModelReadFailed();
+}
+
+void ForgetLoadedInstances() { FreeLinkList(&LoadedInstances); }
+
+// Interns the name of the field in the model's list and releases it from the file's list.
+static void MoveName(LINK** field, LINK** modelNames, LINK** fileNames) {
+  LINK* old = *field;
+  if (!old) return;
+  *field = nullptr;
+  TextHead = *modelNames;
+  PutText(GetTextStr(old), field);
+  *modelNames = TextHead;
+  TextHead = *fileNames;
+  ReleaseText(old);
+  *fileNames = TextHead;
+}
+
+// The file's names moved into the model's list, which becomes TextHead again; names left in
+// the file's list (held by no instance) are reported and freed.
+static void MoveInstanceNames(LINK* modelNames) {
+  LINK* fileNames = TextHead;
+  for (LINK* c = LoadedInstances; c; c = c->next) {
+    OBJCT* object = static_cast<OBJCT*>(c->item);
+    MoveName(&object->libName, &modelNames, &fileNames);
+    MoveName(&object->elemName, &modelNames, &fileNames);
+  }
+  if (fileNames) WarningText("Unexpected situation", "UpdateObjects");
+  while (fileNames) {
+    LINK* next = fileNames->next;
+    FreeBlock(fileNames->item);
+    FreeCounted(kCountStrng, fileNames);
+    fileNames = next;
+  }
+  TextHead = modelNames;
+}
+
+void RefreshLoadedInstances(int merging, LINK* modelNames) {
+  if (!LoadedInstances) {
+    if (modelNames) MoveInstanceNames(modelNames);
+    return;
+  }
+  int32_t file = GetModelFile();
+  int level = TraceIndented(0, 0, "UpdateObjects\n");
+  MergeAfterRefresh = 0;
+  for (LINK* c = LoadedInstances; c; c = c->next) {
+    OBJCT* object = static_cast<OBJCT*>(c->item);
+    if (object->libName) RetainText(object->libName, &object->libName);
+    if (object->elemName) RetainText(object->elemName, &object->elemName);
+  }
+  if (modelNames) MoveInstanceNames(modelNames);
+  for (LINK* c = LoadedInstances; c; c = c->next) {
+    OBJCT* object = static_cast<OBJCT*>(c->item);
+    if (merging) MarkLibElemLoading();
+    OpenedLibElem* element = OpenLibraryElem(object);
+    // an instance whose element cannot be had keeps its names, so that a later load with the
+    // library brings its polygons back and a save does not lose the link
+    if (element) UpdateObject(element, object, 1);
+  }
+  TraceTextHead("UpdateObjects before FreeOpenedLibElems");
+  FreeOpenedLibElems();
+  TraceTextHead("UpdateObjects after  FreeOpenedLibElems");
+  FreeLinkList(&LoadedInstances);
+  MergeAfterRefresh = 1;
+  SetModelFile(file);
+  if (level >= 0) TraceIndented(0, level, "UpdateObjects\n");
+}

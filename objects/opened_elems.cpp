@@ -1,0 +1,141 @@
+// The library elements read into memory: the list of opened elements with the names and key
+// of the instance that opened each, finding the element an instance names (reading it through
+// the installed library reader when it is not open yet, never twice at once), freeing them,
+// and the polygon on which objects are being placed.
+#include "objects/objects.h"
+
+#include <string.h>
+
+OpenedLibElemNode* OpenedLibElems = nullptr;
+LibElemReaderProc LibElemReader = nullptr;
+int LibElemLoading = 0;
+POLY* PlacementTarget = nullptr;
+
+POLY* PlacementTargetPoly() { return PlacementTarget; }
+
+void MarkLibElemLoading() { LibElemLoading = 1; }
+
+static bool SameName(const char* a, const char* b) {
+  if (!a || !b) return a == b;
+  return lstrcmpiA(a, b) == 0;
+}
+
+int AddOpenedLibElem(OpenedLibElem* element, int32_t key, LINK* libName, LINK* elemName) {
+  if (!element) return 0;
+  OpenedLibElemNode* node = (OpenedLibElemNode*)Allocate(sizeof(OpenedLibElemNode));
+  if (!node) return 0;
+  memset(node, 0, sizeof *node);
+  node->element = element;
+  node->key = key;
+  if (libName) RetainText(libName, &node->libName);
+  if (elemName) RetainText(elemName, &node->elemName);
+  node->next = OpenedLibElems;
+  OpenedLibElems = node;
+  return 1;
+}
+
+OpenedLibElem* FindOpenedLibElem(int32_t key, const char* libName, const char* elemName) {
+  for (OpenedLibElemNode* n = OpenedLibElems; n; n = n->next)
+    if (n->key == key && SameName(GetTextStr(n->libName), libName) &&
+        SameName(GetTextStr(n->elemName), elemName))
+      return n->element;
+  return nullptr;
+}
+
+// Whether the node's element is the element being edited or lies within it.
+static bool WithinCurLibElem(const OpenedLibElemNode* n) {
+  OpenedLibElem* cur = GetCurLibElem();
+  if (!cur || !n->element) return false;
+  for (const Node* a = n->element->root; a; a = GetFather(a))
+    if (a == cur->root) return true;
+  return false;
+}
+
+static void FreeNodeOf(OpenedLibElemNode* n) {
+  if (n->element == CurLibElem) CurLibElem = nullptr;
+  FreeOpenedLibElem(n->element);
+  ReleaseText(n->libName);
+  ReleaseText(n->elemName);
+  FreeBlock(n);
+}
+
+int DropOpenedLibElem(int32_t key, const char* libName, const char* elemName) {
+  for (OpenedLibElemNode** at = &OpenedLibElems; *at; at = &(*at)->next) {
+    OpenedLibElemNode* n = *at;
+    if (n->key == key && SameName(GetTextStr(n->libName), libName) &&
+        SameName(GetTextStr(n->elemName), elemName)) {
+      *at = n->next;
+      FreeNodeOf(n);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void FreeOpenedLibElems() {
+  TraceToFile("FreeOpenedLibElems\n");
+  for (OpenedLibElemNode** at = &OpenedLibElems; *at;) {
+    OpenedLibElemNode* n = *at;
+    if (WithinCurLibElem(n)) {
+      at = &n->next;
+      continue;
+    }
+    *at = n->next;
+    FreeNodeOf(n);
+  }
+}
+
+// The (library, element) pairs whose reading is under way: an element that contains an
+// instance of itself finds its own pair here and gets no element for the inner reference.
+struct LoadingPair {
+  const char* library;
+  const char* element;
+  const LoadingPair* outer;
+};
+static const LoadingPair* LoadStack = nullptr;
+
+static bool IsLoading(const char* library, const char* element) {
+  for (const LoadingPair* p = LoadStack; p; p = p->outer)
+    if (SameName(p->library, library) && SameName(p->element, element)) return true;
+  return false;
+}
+
+OpenedLibElem* OpenLibraryElem(OBJCT* object) {
+  int marked = LibElemLoading;
+  LibElemLoading = 0;
+  if (!object) return nullptr;
+  const char* library = GetTextStr(object->libName);
+  const char* element = GetTextStr(object->elemName);
+  if (!library || !element) return nullptr;
+  int level = TraceIndented(0, 0, "OpenLibraryElem(%s of %s)\n", element, library);
+  int32_t key = object->params ? object->params->key : 0;
+  OpenedLibElem* found = FindOpenedLibElem(key, library, element);
+  // an element recoloured since it was opened is read again for the next instance
+  if (found && found->root && found->root->params && found->root->params->changeCount != 0) {
+    TraceToFile("OpenLibraryElem(%s of %s) -> found but refused !!!\n", element, library);
+    DropOpenedLibElem(key, library, element);
+    found = nullptr;
+  }
+  const char* how = "found";
+  if (!found) {
+    how = "loaded";
+    if (IsLoading(library, element)) {
+      TraceToWindow("Recursive library object has been found: %s of %s", element, library);
+      how = "refused";
+    } else if (LibElemReader) {
+      LoadingPair pair = {library, element, LoadStack};
+      LoadStack = &pair;
+      found = LibElemReader(library, element);
+      LoadStack = pair.outer;
+      if (found && !AddOpenedLibElem(found, key, object->libName, object->elemName)) {
+        FreeOpenedLibElem(found);
+        found = nullptr;
+      }
+    }
+  }
+  (void)marked;  // the private library that keeps copies for merge loads is not kept here
+  if (level >= 0)
+    TraceIndented(0, level, "OpenLibraryElem(%s of %s) -> %s as %08x\n", element, library, how,
+                  (unsigned)(uintptr_t)found);
+  return found;
+}

@@ -1,0 +1,515 @@
+// Instance refresh: an instance made from an element holds moved copies of its polygons on
+// model planes with shared points moved once, is linked under the element that holds the
+// placement polygon, takes new polygons when its element changes, builds its sub-objects with
+// their combined matrices, and an element that contains itself does not run away; a model
+// with instances saves and loads them back from their library.
+#include "tests/modelfile/lib_elem_env.h"
+
+#include <string.h>
+
+#include "tools/tools.h"
+
+using namespace model_test;
+using namespace model_file_test;
+using namespace lib_elem_test;
+
+namespace {
+
+::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new lib_elem_test::Environment);
+
+std::vector<Node*> Nodes(const std::vector<POLY*>& polys) {
+  return std::vector<Node*>(polys.begin(), polys.end());
+}
+
+Matrix4 Translation(double x, double y, double z) {
+  Matrix4 m = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, y, z, 1}}};
+  return m;
+}
+
+// Frees the polygons that were written into an element file, so that the model is empty.
+void DropFromModel(const std::vector<POLY*>& polys) {
+  for (POLY* p : polys) DeletePoly(p);
+}
+
+int ModelRefsOf(const VRTX* point, const POLY* chain) {
+  int n = 0;
+  for (const Node* c = chain; c; c = IsLastSibling(c) ? nullptr : c->link) {
+    const POLY* p = static_cast<const POLY*>(c);
+    for (const EDGE* e = p->edges; e; e = e->next) n += e->point == point;
+    for (const Node* h = p->chain; h; h = IsLastSibling(h) ? nullptr : h->link)
+      for (const EDGE* e = static_cast<const POLY*>(h)->edges; e; e = e->next)
+        n += e->point == point;
+  }
+  return n;
+}
+
+class InstRefreshTest : public LibElemTest {
+ protected:
+  // The sample faces written as element "box", read back (through the reader) and the model
+  // emptied again.
+  OpenedLibElem* BoxElement() {
+    std::vector<POLY*> faces = SampleFaces();
+    std::string bytes = WriteElement("box", Nodes(faces));
+    DropFromModel(faces);
+    return ReadElement(bytes, "box");
+  }
+};
+
+TEST_F(InstRefreshTest, TransformPlaneCarriesTheEquation) {
+  struct Case {
+    PlaneEq plane;
+    Matrix4 matrix;
+    PlaneEq expected;
+  };
+  Matrix4 turn = {{{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};  // x to y
+  const Case cases[] = {
+      {{0, 0, 1, 0}, Translation(0, 0, 5), {0, 0, 1, -5}},
+      {{1, 0, 0, -2}, Translation(3, 0, 0), {1, 0, 0, -5}},
+      {{1, 0, 0, -2}, turn, {0, 1, 0, -2}},
+      {{0, 1, 0, 1}, Translation(0, 0, 9), {0, 1, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    PlaneEq out;
+    TransformPlane(&out, &c.matrix, &c.plane);
+    EXPECT_NEAR(c.expected.a, out.a, 1e-12);
+    EXPECT_NEAR(c.expected.b, out.b, 1e-12);
+    EXPECT_NEAR(c.expected.c, out.c, 1e-12);
+    EXPECT_NEAR(c.expected.d, out.d, 1e-12);
+  }
+}
+
+TEST_F(InstRefreshTest, AnInstanceHoldsMovedCopiesOnModelPlanes) {
+  OpenedLibElem* e = BoxElement();
+  ASSERT_NE(nullptr, e);
+  std::vector<std::string> elementFaces = DescribeChain(e->root->chain);
+  e->root->matrix = Translation(10, 0, 5);
+  OBJCT* object = CopyInstance(e);
+  ASSERT_NE(nullptr, object);
+  EXPECT_EQ(nullptr, GetFather(object));  // CopyInstance does not link
+  EXPECT_STREQ("box", GetTextStr(object->elemName));
+  EXPECT_STREQ("lib.lib", GetTextStr(object->libName));
+  // the element is unchanged; the copies lie 10 along x and 5 up, on planes of the model
+  EXPECT_EQ(elementFaces, DescribeChain(e->root->chain));
+  int polys = 0;
+  POLY* floor = nullptr;
+  POLY* wall = nullptr;
+  for (Node* n = object->chain; n; n = IsLastSibling(n) ? nullptr : n->link) {
+    POLY* p = static_cast<POLY*>(n);
+    ++polys;
+    ASSERT_NE(nullptr, p->plane);
+    bool inModel = false;
+    for (PLANE* m = PlaneHead; m; m = m->next) inModel |= m == p->plane;
+    EXPECT_TRUE(inModel);
+    EXPECT_NE(nullptr, FindLink(p->plane->members, p));
+    if (p->chain) floor = p;
+    if (p->shade == 5) wall = p;
+  }
+  EXPECT_EQ(3, polys);
+  ASSERT_NE(nullptr, floor);
+  ASSERT_NE(nullptr, wall);
+  EXPECT_NEAR(-5.0, floor->plane->eq.d * floor->plane->eq.c, 1e-9);
+  EXPECT_EQ("(10.0000,0.0000,5.0000)", Pos(floor->edges->point->pos));
+  EXPECT_EQ("(10.5000,0.5000,5.0000)", Pos(floor->chain->edges->point->pos));
+  // the shared points are shared by the copies and moved once
+  VRTX* shared = floor->edges->point;
+  EXPECT_EQ(shared, wall->edges->next->next->point);
+  EXPECT_EQ((uint32_t)ModelRefsOf(shared, object->chain), shared->modelRefs);
+  for (VRTX* v = VrtxHead; v; v = v->next) {
+    EXPECT_EQ((uint32_t)ModelRefsOf(v, object->chain), v->modelRefs) << Pos(v->pos);
+    EXPECT_EQ(0, v->flags & kVrtxMark);
+  }
+  EXPECT_EQ(12, CountPoints(VrtxHead));
+  FreeObject(object);
+  EXPECT_EQ(nullptr, VrtxHead);
+}
+
+TEST_F(InstRefreshTest, CopyInstanceObjectLinksUnderTheSlabOfThePlacementPolygon) {
+  OpenedLibElem* e = BoxElement();
+  ASSERT_NE(nullptr, e);
+  BUILD* building = Elem(NewBuild(), &ModelHead);
+  FLOOR* floor = Elem(NewFloor(), building);
+  POLY* target = Square(0);
+  SLAB* slab = Elem(NewSlab(), floor, target);
+  PlacementTarget = target;
+  OBJCT* object = CopyInstanceObject(e);
+  ASSERT_NE(nullptr, object);
+  EXPECT_EQ(slab, GetFather(object));
+  PlacementTarget = nullptr;
+  OBJCT* loose = CopyInstanceObject(e);  // no placement polygon: registered as a new element
+  ASSERT_NE(nullptr, loose);
+  EXPECT_NE(nullptr, FindLink(NewElemHead, loose));
+}
+
+TEST_F(InstRefreshTest, AnElementWithNothingToCopyGivesNoInstance) {
+  OpenedLibElem* e = NewOpenedLibElem();
+  opened.push_back(e);
+  SwapModelContext(&e->context);
+  OBJCT* sub = NewObject();  // a sub-object only, and no point
+  LinkChild(e->root, sub);
+  SwapModelContext(&e->context);
+  OBJCT* object = NewObject();
+  EXPECT_EQ(0, UpdateObject(e, object, 0));
+  EXPECT_EQ(nullptr, object->chain);
+  EXPECT_EQ(nullptr, CopyInstanceObject(e));
+  EXPECT_EQ(nullptr, CopyInstance(e));
+  // a null element takes the names away
+  PutText("lib.lib", &object->libName);
+  PutText("gone", &object->elemName);
+  EXPECT_EQ(0, UpdateObject(nullptr, object, 0));
+  EXPECT_EQ(nullptr, object->libName);
+  EXPECT_EQ(nullptr, object->elemName);
+  FreeObject(object);
+}
+
+TEST_F(InstRefreshTest, ALineOnTheHyperPlaneStaysOnIt) {
+  POLY* line = model_test::MakePoly({{0, 0, 0}, {1, 2, 3}});
+  InsertToPlane(line, HyperPlane, 0);
+  std::string bytes = WriteElement("line", {line});
+  DeletePoly(line);
+  OpenedLibElem* e = ReadElement(bytes, "line");
+  ASSERT_NE(nullptr, e);
+  e->root->matrix = Translation(1, 1, 1);
+  OBJCT* object = CopyInstance(e);
+  ASSERT_NE(nullptr, object);
+  ASSERT_NE(nullptr, object->chain);
+  EXPECT_EQ(HyperPlane, object->chain->plane);
+  EXPECT_EQ("(2.0000,3.0000,4.0000)", Pos(object->chain->edges->next->point->pos));
+  FreeObject(object);
+}
+
+TEST_F(InstRefreshTest, ARefreshAfterTheElementChangedReplacesTheCopies) {
+  OpenedLibElem* e = BoxElement();
+  ASSERT_NE(nullptr, e);
+  OBJCT* object = CopyInstance(e);
+  ASSERT_NE(nullptr, object);
+  int32_t polysBefore = LiveCounters[kCountPoly];
+  // the element becomes a single triangle under the same names
+  POLY* triangle = PolyOn({{0, 0, 0}, {3, 0, 0}, {0, 3, 0}}, {0, 0, 1, 0});
+  std::string bytes = WriteElement("box", {triangle});
+  DeletePoly(triangle);
+  OpenedLibElem* changed = ReadElement(bytes, "box");
+  ASSERT_NE(nullptr, changed);
+  object->matrix = Translation(0, 0, 1);
+  EXPECT_EQ(1, UpdateObject(changed, object, 0));
+  // the instance's own colour run for its first polygon still applies
+  EXPECT_EQ(std::vector<std::string>{"n3 a0 s3 pl0.0000,0.0000,1.0000,-1.0000(0.0000,0.0000,1.0000)"
+                                     "(3.0000,0.0000,1.0000)(0.0000,3.0000,1.0000)"},
+            DescribeChain(object->chain));
+  EXPECT_EQ(polysBefore - 4 + 1, LiveCounters[kCountPoly]);
+  EXPECT_EQ(3, CountPoints(VrtxHead));
+  FreeObject(object);
+}
+
+TEST_F(InstRefreshTest, SubObjectsArePlacedByTheirMatrixTimesTheInstances) {
+  POLY* unit = Square(0);
+  WriteElement("tile", {unit});
+  DeletePoly(unit);
+  OBJCT* placed = NewObject();
+  PutText("lib.lib", &placed->libName);
+  PutText("tile", &placed->elemName);
+  placed->matrix = Translation(0, 0, 2);
+  POLY* base = Line(0);
+  std::string bytes = WriteElement("stack", {base}, {placed});
+  DeletePoly(base);
+  FreeObject(placed);
+  LibElemReader = ReadElementFile;
+  OpenedLibElem* e = ReadElement(bytes, "stack");
+  ASSERT_NE(nullptr, e);
+  e->root->matrix = Translation(5, 0, 0);
+  OBJCT* object = CopyInstance(e);
+  ASSERT_NE(nullptr, object);
+  ASSERT_NE(nullptr, object->child);
+  OBJCT* sub = static_cast<OBJCT*>(object->child);
+  EXPECT_STREQ("tile", GetTextStr(sub->elemName));
+  EXPECT_EQ(5.0, sub->matrix.m[3][0]);
+  EXPECT_EQ(2.0, sub->matrix.m[3][2]);
+  ASSERT_NE(nullptr, sub->chain);
+  EXPECT_EQ("(5.0000,0.0000,2.0000)", Pos(sub->chain->edges->point->pos));
+  FreeObject(object);
+}
+
+TEST_F(InstRefreshTest, AnElementThatContainsItselfIsCopiedOnce) {
+  OpenedLibElem* e = BoxElement();
+  ASSERT_NE(nullptr, e);
+  // the element names itself as its own sub-object
+  SwapModelContext(&e->context);
+  OBJCT* self = NewObject();
+  PutText("lib.lib", &self->libName);
+  PutText("box", &self->elemName);
+  LinkChild(e->root, self);
+  SwapModelContext(&e->context);
+  AddOpenedLibElem(e, 0, e->root->libName, e->root->elemName);
+  opened.erase(std::find(opened.begin(), opened.end(), e));
+  OBJCT* object = CopyInstance(e);
+  ASSERT_NE(nullptr, object);
+  ASSERT_NE(nullptr, object->child);
+  EXPECT_EQ(nullptr, static_cast<OBJCT*>(object->child)->chain);
+  FreeObject(object);
+}
+
+TEST_F(InstRefreshTest, CollectMergePolysTakesTheMarkedPolygons) {
+  OBJCT* object = NewObject();
+  POLY* a = Square(0);
+  POLY* b = Square(1);
+  POLY* c = Square(2);
+  POLY* hole = Square(2);
+  hole->attr |= kPolyHole;
+  hole->drawFlags |= 0x08;
+  AdoptPolys(c, hole);
+  b->attr |= kPolyCnstr;
+  b->drawFlags |= 0x08;  // a marked constructor polygon leaves the chain
+  a->drawFlags |= 0x08;
+  AdoptPolys(object, static_cast<POLY*>(Chain({a, b, c})));
+  CollectMergePolys(object);
+  std::vector<void*> merged;
+  for (LINK* l = MergeList; l; l = l->next) merged.push_back(l->item);
+  EXPECT_EQ((std::vector<void*>{a, b, hole}), merged);
+  EXPECT_EQ(a, object->chain);
+  EXPECT_EQ(c, a->link);
+  EXPECT_TRUE(IsLastSibling(c));
+  EXPECT_EQ(object, c->link);
+  EXPECT_EQ(nullptr, b->link);
+  FreeLinkList(&MergeList);
+  DeletePoly(b);
+}
+
+TEST_F(InstRefreshTest, AMarkedConstructorCopyCutsAndGoes) {
+  POLY* face = Square(0);
+  POLY* cutter = PolyOn({{5, 5, 0}, {6, 5, 0}, {6, 6, 0}, {5, 6, 0}}, {0, 0, 1, 0});
+  cutter->attr |= kPolyCnstr;
+  cutter->drawFlags |= 0x08;  // merged into what it overlaps after placement
+  std::string bytes = WriteElement("cut", {face, cutter});
+  DeletePoly(face);
+  DeletePoly(cutter);
+  OpenedLibElem* e = ReadElement(bytes, "cut");
+  ASSERT_NE(nullptr, e);
+  int32_t polys = LiveCounters[kCountPoly];
+  OBJCT* object = CopyInstanceObject(e);
+  ASSERT_NE(nullptr, object);
+  EXPECT_EQ(1u, DescribeChain(object->chain).size());
+  EXPECT_EQ(0, object->chain->attr & kPolyCnstr);
+  EXPECT_EQ(polys + 1, LiveCounters[kCountPoly]);  // the cutter's copy did not stay behind
+  EXPECT_EQ(nullptr, MergeList);
+}
+
+TEST_F(InstRefreshTest, TheObjFileHoldsTheSelectionAndIsPlacedOnce) {
+  std::string path = scratch.File("sel.obj");
+  // nothing selected: the warning and an empty file
+  {
+    BoxRecorder boxes;
+    int32_t file = CreateModelFileHandle(path.c_str());
+    EXPECT_EQ(0, SaveTestLibraryElem(file, "sel.obj"));
+    CloseModelFileHandle(file);
+    ASSERT_EQ(1u, boxes.boxes.size());
+    EXPECT_EQ("m9107", boxes.boxes[0].text);
+    EXPECT_EQ("", ReadWholeFile(path));
+  }
+  POLY* face = Square(0);
+  Elem(NewSlab(), &ModelHead, face);
+  face->state |= kStateSelected;
+  SetSelDirty();
+  int32_t file = CreateModelFileHandle(path.c_str());
+  EXPECT_EQ(1, SaveTestLibraryElem(file, "sel.obj"));
+  CloseModelFileHandle(file);
+  EXPECT_EQ(nullptr, SelPolyHead);
+  file = OpenModelFileHandle(path.c_str());
+  OBJCT* object = LoadTestLibraryElem(file, "sel.obj");
+  CloseModelFileHandle(file);
+  ASSERT_NE(nullptr, object);
+  EXPECT_STREQ("TEST", GetTextStr(object->libName));
+  EXPECT_STREQ("sel.obj", GetTextStr(object->elemName));
+  EXPECT_EQ(DescribeChain(face), DescribeChain(object->chain));
+  EXPECT_EQ(nullptr, OpenedLibElems);
+}
+
+TEST_F(InstRefreshTest, AMergedFilesNamesMoveIntoTheModelsList) {
+  // the model's list holds "lib.lib" for an object of its own
+  OBJCT* own = NewObject();
+  PutText("lib.lib", &own->libName);
+  LINK* modelNames = TextHead;
+  // the file's list as the reader leaves it: cells with count 0 that the instance names
+  TextHead = nullptr;
+  OBJCT* instance = NewObject();
+  LINK* fileLib = nullptr;
+  LINK* fileElem = nullptr;
+  PutText("LIB.LIB", &fileLib);
+  PutText("box", &fileElem);
+  fileLib->value = fileElem->value = 0;
+  instance->libName = fileLib;
+  instance->elemName = fileElem;
+  AppendLinkUnique(&LoadedInstances, instance);
+  int32_t strings = LiveCounters[kCountStrng];
+  BoxRecorder boxes;
+  RefreshLoadedInstances(1, modelNames);  // no library reader: the names stay
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(nullptr, LoadedInstances);
+  EXPECT_EQ(own->libName, instance->libName);  // interned once, case ignored
+  EXPECT_EQ(2, own->libName->value);
+  EXPECT_STREQ("box", GetTextStr(instance->elemName));
+  EXPECT_EQ(1, instance->elemName->value);
+  EXPECT_EQ(2, CountLinks(TextHead));
+  EXPECT_EQ(strings - 1, LiveCounters[kCountStrng]);
+  EXPECT_EQ(0, LibElemLoading);
+  FreeObject(instance);
+  FreeObject(own);
+  EXPECT_EQ(nullptr, TextHead);
+}
+
+// ---- models with instances ---------------------------------------------------------------
+
+class InstanceModelTest : public InstRefreshTest {
+ protected:
+  void TearDown() override {
+    ResetLayers();
+    InstRefreshTest::TearDown();
+  }
+  std::string Save() {
+    int32_t file = CreateModelFileHandle(scratch.File("m.kxm").c_str());
+    EXPECT_TRUE(SaveModel(file, kPartModel));
+    CloseModelFileHandle(file);
+    SetModelFile(-1);
+    return ReadWholeFile(scratch.File("m.kxm"));
+  }
+  int Load(const std::string& bytes) {
+    WriteWholeFile(scratch.File("in.kxm"), bytes);
+    int32_t file = OpenModelFileHandle(scratch.File("in.kxm").c_str());
+    int ok = LoadModel(file);
+    CloseModelFileHandle(file);
+    SetModelFile(-1);
+    return ok;
+  }
+  // A slab with one face and an instance of "box" lifted by 3 under it, coloured by runs.
+  OBJCT* BuildModel() {
+    std::vector<POLY*> faces = SampleFaces();
+    WriteElement("box", Nodes(faces));
+    DropFromModel(faces);
+    LibElemReader = ReadElementFile;
+    BUILD* building = Elem(NewBuild(), &ModelHead);
+    FLOOR* floor = Elem(NewFloor(), building);
+    POLY* target = Square(0);
+    Elem(NewSlab(), floor, target);
+    PlacementTarget = target;
+    OBJCT probe = {};
+    PutText("lib.lib", &probe.libName);
+    PutText("box", &probe.elemName);
+    OpenedLibElem* e = OpenLibraryElem(&probe);
+    ReleaseText(probe.libName);
+    ReleaseText(probe.elemName);
+    EXPECT_NE(nullptr, e);
+    if (!e) return nullptr;
+    e->root->matrix = Translation(0, 0, 3);
+    OBJCT* object = CopyInstanceObject(e);
+    PlacementTarget = nullptr;
+    return object;
+  }
+  struct InstanceView {
+    std::string names;
+    std::vector<std::string> faces;
+    std::vector<double> matrix;
+    int32_t colours;
+    bool operator==(const InstanceView& o) const {
+      return names == o.names && faces == o.faces && matrix == o.matrix && colours == o.colours;
+    }
+  };
+  InstanceView View(OBJCT* o) {
+    InstanceView v;
+    v.names = std::string(GetTextStr(o->libName) ? GetTextStr(o->libName) : "-") + "/" +
+              (GetTextStr(o->elemName) ? GetTextStr(o->elemName) : "-");
+    v.faces = DescribeChain(o->chain);
+    v.matrix.assign(&o->matrix.m[0][0], &o->matrix.m[0][0] + 16);
+    v.colours = o->params ? o->params->colourCount : -1;
+    return v;
+  }
+  OBJCT* FindInstance() {
+    OBJCT* found = nullptr;
+    for (LINK* c = ObjectList; c; c = c->next)
+      if (static_cast<OBJCT*>(c->item)->elemName) found = static_cast<OBJCT*>(c->item);
+    return found;
+  }
+};
+
+TEST_F(InstanceModelTest, AModelWithAnInstanceSavesAndLoadsIt) {
+  OBJCT* object = BuildModel();
+  ASSERT_NE(nullptr, object);
+  ASSERT_NE(nullptr, object->params);
+  EXPECT_GT(object->params->colourCount, 0);
+  object->chain->shade = 9;  // a recoloured copy is kept by the colour runs
+  FreeInstParams(object);
+  SaveInstColorChanges(object);
+  InstanceView before = View(object);
+  std::string bytes = Save();
+  NewModel();
+  FreeOpenedLibElems();
+  ASSERT_EQ(nullptr, FindInstance());
+  BoxRecorder boxes;
+  int loadedOk = Load(bytes);
+  for (const RecordedBox& b : boxes.boxes) ADD_FAILURE() << b.caption << ": " << b.text;
+  ASSERT_EQ(1, loadedOk);
+  OBJCT* loaded = FindInstance();
+  ASSERT_NE(nullptr, loaded);
+  EXPECT_TRUE(before == View(loaded));
+  EXPECT_EQ(kKindSlab, NodeKind(GetFather(loaded)));
+  // the opened elements are freed after the load; the names have one holder each
+  EXPECT_EQ(nullptr, OpenedLibElems);
+  EXPECT_EQ(1, loaded->elemName->value);
+  EXPECT_EQ(1, loaded->libName->value);
+}
+
+TEST_F(InstanceModelTest, AnInstanceWhoseLibraryIsMissingKeepsItsNames) {
+  OBJCT* object = BuildModel();
+  ASSERT_NE(nullptr, object);
+  std::string bytes = Save();
+  NewModel();
+  LibElemReader = nullptr;
+  BoxRecorder boxes;
+  ASSERT_EQ(1, Load(bytes));
+  OBJCT* loaded = FindInstance();
+  ASSERT_NE(nullptr, loaded);
+  EXPECT_STREQ("box", GetTextStr(loaded->elemName));
+  EXPECT_STREQ("lib.lib", GetTextStr(loaded->libName));
+  EXPECT_EQ(nullptr, loaded->chain);
+  // with the library back, the next load brings the polygons again
+  std::string again = Save();
+  NewModel();
+  LibElemReader = ReadElementFile;
+  ASSERT_EQ(1, Load(again));
+  ASSERT_NE(nullptr, FindInstance());
+  EXPECT_EQ(3u, DescribeChain(FindInstance()->chain).size());
+}
+
+TEST_F(InstanceModelTest, DamagedInstanceRecordsRefuseTheFile) {
+  OBJCT* object = BuildModel();
+  ASSERT_NE(nullptr, object);
+  std::string bytes = Save();
+  size_t text = bytes.find("#TEXT");
+  ASSERT_NE(std::string::npos, text);
+  size_t objects = bytes.find("#OBJECT");
+  ASSERT_NE(std::string::npos, objects);
+  // the only object record, then its instance parameters with the colour count at 20
+  size_t colours = objects + 7 + sizeof(ObjectFileRecord) + 20;
+  struct Case {
+    const char* what;
+    size_t at;
+    int32_t value;
+  };
+  // the first name string: its count, then its length
+  const Case cases[] = {{"a name longer than the file", text + 5 + 4, 1 << 30},
+                        {"a name of length 0", text + 5 + 4, 0},
+                        {"colour runs beyond the file", colours, 1 << 20},
+                        {"a negative count of colour runs", colours, -3},
+                        {"a name index beyond the table", objects + 7 + 11 + 1 + 4 + 1 + 4 + 4, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string damaged = bytes;
+    memcpy(&damaged[c.at], &c.value, 4);
+    NewModel();
+    BoxRecorder boxes;
+    EXPECT_EQ(0, Load(damaged));
+    EXPECT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(nullptr, ModelHead.child);
+    EXPECT_EQ(nullptr, LoadedInstances);
+    ClearModelFileErrors();
+  }
+}
+
+}  // namespace
