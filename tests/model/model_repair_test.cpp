@@ -124,6 +124,7 @@ class ModelRepair : public ModelFileTest {
   std::vector<std::string> Check() {
     SendMessageA(GetTraceList(), LB_RESETCONTENT, 0, 0);
     BoxRecorder boxes;
+    SetPtrProbing(1);  // ResetModel turns model checking off
     CheckModel();
     EXPECT_TRUE(boxes.boxes.empty());
     return TraceWindowLines();

@@ -595,8 +595,11 @@ TEST_F(LoadSite, TheModelIsCheckedAfterTheRepairsAndAtTheEnd) {
   std::string trace = TakeTraceText();
   SetPtrProbing(0);
   EXPECT_TRUE(boxes.boxes.empty()) << trace;
+  // the model clearing checks the model it clears; count the checks of the loaded one
+  size_t cleared = trace.find("FreeOpenedLibElems");
+  ASSERT_NE(std::string::npos, cleared) << trace;
   size_t checks = 0;
-  for (size_t at = trace.find("Check Model"); at != std::string::npos;
+  for (size_t at = trace.find("Check Model", cleared); at != std::string::npos;
        at = trace.find("Check Model", at + 1))
     ++checks;
   EXPECT_EQ(2u, checks) << trace;
