@@ -6,6 +6,7 @@
 
 #include "display/display.h"
 #include "interaction/interaction.h"
+#include "objects/objects.h"
 #include "shell/shell.h"
 
 #include <stddef.h>
@@ -428,10 +429,12 @@ void PushObjectTransform(OBJCT* object, const Matrix4* matrix) {
     p->object = object;
     p->matrix = old;
     MatMultiply(&object->matrix, &old, matrix);
+    UpdateInstParams(object);
     EndUndoRecord(r);
     return;
   }
   MatMultiply(&object->matrix, &old, matrix);
+  UpdateInstParams(object);
 }
 
 void PushSelection() {

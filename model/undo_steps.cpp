@@ -5,6 +5,7 @@
 
 #include "display/display.h"
 #include "interaction/interaction.h"
+#include "objects/objects.h"
 #include "shell/shell.h"
 
 #include <stdio.h>
@@ -195,6 +196,7 @@ static bool ExchangeTransform(UndoRecord* r) {
   Matrix4 m = p->object->matrix;
   p->object->matrix = p->matrix;
   p->matrix = m;
+  UpdateInstParams(p->object);
   return true;
 }
 

@@ -216,3 +216,43 @@ TEST_F(InstParamsTest, PlacementValuesFollowTheMatrix) {
 }
 
 }  // namespace
+
+namespace {
+
+// A placement changed through the undoable transform keeps the instance values in step, when
+// recorded, undone and redone, and when recording is off.
+TEST_F(InstParamsTest, TransformedInstancesKeepTheirPlacementValues) {
+  const ORIGO frame = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+  const Matrix4 turn = {{{0, 2, 0, 0}, {-2, 0, 0, 0}, {0, 0, 2, 0}, {3, 4, 5, 1}}};
+  for (int recording : {1, 0}) {
+    SCOPED_TRACE(recording ? "recorded" : "not recorded");
+    ResetModelGlobals();
+    StopAutoSaveTimer();
+    SetPtrProbing(0);
+    Undo = UndoStateRecord{recording, 16, nullptr, nullptr, 0, 0, kUndoStepStart, 0, 0,
+                           nullptr, nullptr, 0};
+    OBJCT* o = NewObject();
+    o->params = (InstParams*)Allocate(sizeof(InstParams));
+    memset(o->params, 0, sizeof(InstParams));
+    o->params->origin = frame;
+    o->params->liborigin = frame;
+    o->params->scale = Vec3{1, 1, 1};
+    LinkChild(&ModelHead, o);
+    PushObjectTransform(o, &turn);
+    CloseUndoStep();
+    EXPECT_NEAR(90, o->params->rotz, 1e-9);
+    EXPECT_NEAR(2, o->params->scale.x, 1e-12);
+    EXPECT_EQ("(3.0000,4.0000,5.0000)", Pos(o->params->origin.origin));
+    if (!recording) continue;
+    UndoStep();
+    EXPECT_NEAR(0, o->params->rotz, 1e-9);
+    EXPECT_NEAR(1, o->params->scale.x, 1e-12);
+    EXPECT_EQ("(0.0000,0.0000,0.0000)", Pos(o->params->origin.origin));
+    RedoStep();
+    EXPECT_NEAR(90, o->params->rotz, 1e-9);
+    EXPECT_NEAR(2, o->params->scale.z, 1e-12);
+  }
+  Undo.recording = 0;
+}
+
+}  // namespace
