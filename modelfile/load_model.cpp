@@ -96,12 +96,6 @@ static int ReadLoadHeader(LoadHeader* h) {
   for (int type = 0; type < kIndexTypeCount; ++type) LoadCounts[type] = h->table[type];
   LoadVersion = h->version;
   if (!CheckLoadCounts()) return 0;
-  // Name strings of files before version 11 belong to library instances whose older records
-  // are not refreshed here: such a file is refused before the model is touched.
-  if (h->version < 11 && LoadCounts[kCountStrng] > 0) {
-    Warning(kMsgVersionCaption, kMsgNotReadable);
-    return 0;
-  }
   if (!CheckSiteCounts(h->parts)) return 0;
   static const int kSizeText[kIndexTypeCount] = {
       kTextVertices, kTextPolygons, 0, kTextCnstrs, kTextPlanes, kTextParcels, kTextBuildings,
@@ -481,7 +475,7 @@ static bool ReadSections(uint32_t parts, LINK** drop) {
     if (!ReadTag("#ROOF", kTextRoofs) ||
         !(old ? OldReadAllRoof() : ReadElems<ROOF>(kCountRoof, kKindRoof)))
       return false;
-    if (!ReadTag("#OBJECT", kTextObjects) || !(old ? OldReadAllObject(nullptr) : ReadObjects()))
+    if (!ReadTag("#OBJECT", kTextObjects) || !(old ? OldReadAllObject() : ReadObjects()))
       return false;
   }
   if (!ReadTag("#POLY", kTextPolygons) ||

@@ -334,8 +334,9 @@ int OldReadAllFloor();
 int OldReadAllSlab();
 int OldReadAllWall();
 int OldReadAllRoof();
-// instances, when given, collects the objects that name a library element (no duplicates).
-int OldReadAllObject(LINK** instances);
+// Objects that name a library element join LoadedInstances with their names and (from
+// version 9) their instance parameters, as in the current records.
+int OldReadAllObject();
 // drop collects the polygons of fewer than two points for deleting after the load; holes,
 // when given, collects the holes stored without plane (without it they are fitted like any
 // other polygon).

@@ -248,7 +248,6 @@ static const int kTextParcels = 9089, kTextBuildings = 9090, kTextFloors = 9091,
                  kTextPolygons = 9096, kTextCvrtx = 9097, kTextTerrain = 9098,
                  kTextVertices = 9117, kTextCnstrs = 9100, kTextPlanes = 9101,
                  kTextOrigins = 9102;
-static const int kMsgNotLoaded = 9080, kMsgNotReadable = 9116;
 
 // Layer bytes of the records that have none.
 static const uint8_t kOldCnstrLayer = 8, kOldObjectLayer = 7, kCvrtxLayer = 9;
@@ -500,14 +499,7 @@ int OldReadAllRoof() { return ReadOldElems<ROOF>(kCountRoof, kKindRoof); }
 
 // ---- objects ---------------------------------------------------------------------------------
 
-// A name string taken by an object: one holder more.
-static LINK* TakeName(void* cell) {
-  LINK* s = static_cast<LINK*>(cell);
-  if (s) ++s->value;
-  return s;
-}
-
-int OldReadAllObject(LINK** instances) {
+int OldReadAllObject() {
   uint32_t size = LoadVersion <= 2 ? sizeof(OldObjectRecordA) : sizeof(OldObjectRecordB);
   if (!SectionFits(kCountObjct, size)) return 0;
   for (int32_t i = 0; i < LoadCounts[kCountObjct]; ++i) {
@@ -526,27 +518,21 @@ int OldReadAllObject(LINK** instances) {
     } else if (!ReadRec(&r, size)) {
       return 0;
     }
-    void *chain = nullptr, *name = nullptr, *libName = nullptr;
+    void* chain = nullptr;
     if (!SaneReals(r.matrix, 16) ||
         !FillLink(o, r.link.kind, r.link.next, r.link.child, kKindObjct) ||
-        !Index(kCountPoly, r.poly, &chain) || !Index(kCountStrng, r.name, &name) ||
-        !Index(kCountStrng, r.libName, &libName))
+        !Index(kCountPoly, r.poly, &chain))
       return 0;
-    // From version 9 the instance parameters follow an instance's record; they are not read
-    // here, so such a file cannot be read on in step.
-    if ((name || libName) && LoadVersion >= 9) {
-      Warning(kMsgNotLoaded, kMsgNotReadable);
-      return 0;
-    }
     o->state = r.state;
     o->chain = static_cast<POLY*>(chain);
     o->attr = r.attr;
     o->flags = r.flags;
-    o->elemName = TakeName(name);
-    o->libName = TakeName(libName);
     for (int row = 0; row < 4; ++row)
       for (int col = 0; col < 4; ++col) o->matrix.m[row][col] = r.matrix[row * 4 + col];
-    if ((o->elemName || o->libName) && instances) AddLinkUnique(instances, o);
+    // As in the current records: an instance keeps its names (held from the refresh on, the
+    // counts read with the strings being replaced), joins the instance list and, from
+    // version 9, reads the instance parameters that follow its record.
+    if (!ReadObjectNames(o, r.libName, r.name)) return 0;
     BusyTick(0);
   }
   return !ModelReadFailed();

@@ -3,6 +3,7 @@
 // widened fields and the fields the old records lack), the old record-size check warns, the
 // old terrain record reads its grid, and damaged old files are refused with their message.
 #include "tests/modelfile/file_bytes.h"
+#include "tests/modelfile/lib_elem_env.h"
 #include "tests/modelfile/model_file_env.h"
 
 #include "shell/shell.h"
@@ -151,6 +152,16 @@ int TimesListed(const PLANE* plane, const void* item) {
   int n = 0;
   for (LINK* c = plane->members; c; c = c->next) n += c->item == item;
   return n;
+}
+
+// The 292-byte instance parameters of an instance with the key, then its colour runs, each
+// giving shade 9 to one polygon.
+std::string InstParamsBytes(int32_t key, int32_t colours) {
+  Bytes b;
+  b.U8(2).U8(0).U8(0).U8(0).I32(key).I32(0).I32(0).I32(0).I32(colours).I32(0);
+  for (int i = 0; i < 33; ++i) b.F64(0);
+  for (int32_t i = 0; i < colours; ++i) b.Raw<uint16_t>((uint16_t)i).Raw<uint16_t>(9).U8(1).U8(1);
+  return b.b;
 }
 
 // ---- versions 1 and 2 ------------------------------------------------------------------------
@@ -673,6 +684,202 @@ TEST_F(OldVersions, ARecordOfAnotherKindIsFreedAsItsSectionsKindWhenTheFileIsRef
     EXPECT_EQ(0, LiveCounters[type]) << CounterTag(type);
 }
 
+// ---- library instances in old files --------------------------------------------------------
+
+// What an old file with an instance may get wrong on purpose.
+struct InstanceDamage {
+  int32_t elemName = 0;     // STRNG index of the element name
+  int32_t storedCount = 5;  // the reference count stored with each name string
+  int32_t nameLength = 4;   // the length stored for the element name "box"
+  size_t cutAt = 0;         // bytes kept, 0 for all
+};
+
+// A slab under the model head holding one object that names element "box" of library
+// "lib.lib" and is lifted by 2; from version 9 its instance parameters (key 77, one colour run)
+// follow its record.
+std::string OldInstanceFile(int version, const std::string& env,
+                            const InstanceDamage& d = InstanceDamage()) {
+  OldFile f(version);
+  f.env = env;
+  f.counts[kCountSlab] = 1;
+  f.counts[kCountObjct] = 1;
+  f.counts[kCountStrng] = 2;
+  f.OldSizes();
+  f.Tag("#VRTX");
+  f.Tag("#PLANE");
+  f.Head("#MHEAD", kLast | kKindSlab, 0);
+  f.Head("#CHEAD", 0, 0);
+  if (version <= 5) f.Tag("#PARCEL");
+  f.Tag("#BUILD");
+  f.Tag("#FLOOR");
+  f.Tag("#SLAB");
+  f.Link(kLast | kKindSlab, 0, kIndexModelHead, kKindObjct, 0).U8(0).I32(-1).F32(0.5f);
+  f.body.U8(4).I32(0);
+  f.Tag("#WALL");
+  f.Tag("#ROOF");
+  f.Tag("#OBJECT");
+  f.Link(kLast | kKindObjct, kKindSlab, 0).U8(0).I32(-1).U8(7).Raw<uint32_t>(0);
+  f.body.I32(d.elemName).I32(1);
+  for (int m = 0; m < 16; ++m) f.body.F32(m == 14 ? 2.0f : (m % 5 == 0));
+  f.body.I32(0);
+  if (version >= 9) f.body.Text(InstParamsBytes(77, 1));
+  f.Tag("#POLY");
+  f.Tag("#CNSTR");
+  if (version >= 4) f.Tag("#CVRTX");
+  f.Tag("#TEXT");
+  f.body.I32(d.storedCount).I32(d.nameLength).Text(std::string("box\0", 4));
+  f.body.I32(d.storedCount).I32(8).Text(std::string("lib.lib\0", 8));
+  f.Tail(-1, -1, -1, 0);
+  std::string bytes = f.Build();
+  if (d.cutAt) bytes.resize(d.cutAt);
+  return bytes;
+}
+
+class OldInstances : public OldVersions {
+ protected:
+  void SetUp() override {
+    OldVersions::SetUp();
+    OpenedLibElems = nullptr;
+    LibElemLoading = 0;
+    PlacementTarget = nullptr;
+    lib_elem_test::ElementFiles().clear();
+    LibElemReader = lib_elem_test::ReadElementFile;
+    env = EnvironmentBytes();
+  }
+  void TearDown() override {
+    FreeOpenedLibElems();
+    LibElemReader = nullptr;
+    lib_elem_test::ElementFiles().clear();
+    OldVersions::TearDown();
+  }
+  // Element "box": one unit square on z = 0 of shade 3, served by the library reader.
+  void WriteBoxElement() {
+    POLY* square = Square(0);
+    square->shade = 3;
+    LINK* polys = lib_elem_test::ListOf({square});
+    std::string path = scratch.File("box.elm");
+    int32_t file = CreateModelFileHandle(path.c_str());
+    ASSERT_NE(-1, file);
+    EXPECT_EQ(1, SaveLibraryElem(file, polys, nullptr, "lib.lib", "box"));
+    CloseModelFileHandle(file);
+    FreeLinkList(&polys);
+    DeletePoly(square);
+    lib_elem_test::ElementFiles()["box"] = path;
+  }
+  static OBJCT* TheInstance() {
+    SLAB* slab = static_cast<SLAB*>(ModelHead.child);
+    if (!slab || NodeKind(slab) != kKindSlab || !slab->child) return nullptr;
+    return NodeKind(slab->child) == kKindObjct ? static_cast<OBJCT*>(slab->child) : nullptr;
+  }
+  std::string env;
+};
+
+TEST_F(OldInstances, AnInstanceOfEachOldVersionLoadsRefreshedAndSurvivesASaveAndALoad) {
+  WriteBoxElement();
+  for (int version = 3; version <= 10; ++version) {
+    BoxRecorder boxes;
+    ASSERT_EQ(1, Load(OldInstanceFile(version, version >= 5 ? env : std::string())))
+        << version;
+    EXPECT_TRUE(boxes.boxes.empty()) << version << " " << Caption(boxes, 0) << Text(boxes, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+      OBJCT* o = TheInstance();
+      ASSERT_NE(nullptr, o) << version << " pass " << pass;
+      EXPECT_STREQ("box", GetTextStr(o->elemName)) << version;
+      EXPECT_STREQ("lib.lib", GetTextStr(o->libName)) << version;
+      EXPECT_EQ(1, o->elemName->value) << version << ": the stored count is not kept";
+      EXPECT_EQ(1, o->libName->value) << version;
+      EXPECT_EQ(7, o->attr) << version;
+      EXPECT_EQ(2.0, o->matrix.m[3][2]) << version;
+      // the element's square, lifted by the placement; from version 9 recoloured by the run
+      ASSERT_NE(nullptr, o->chain) << version;
+      POLY* copy = o->chain;
+      EXPECT_TRUE(IsLastSibling(copy)) << version;
+      EXPECT_EQ(4, copy->count) << version;
+      EXPECT_EQ(2.0, copy->edges->point->pos.z) << version;
+      ASSERT_NE(nullptr, o->params) << version;
+      EXPECT_EQ(version >= 9 ? 77 : 0, o->params->key) << version;
+      EXPECT_EQ(version >= 9 ? 1 : 0, o->params->colourCount) << version;
+      EXPECT_EQ(version >= 9 ? 9 : 3, copy->shade) << version;
+      EXPECT_EQ(nullptr, OpenedLibElems) << version;
+      if (pass == 0) {
+        std::string saved = SaveBytes();
+        BoxRecorder again;
+        ASSERT_EQ(1, Load(saved)) << version;
+        EXPECT_TRUE(again.boxes.empty()) << version << " " << Text(again, 0);
+      }
+    }
+  }
+}
+
+TEST_F(OldInstances, AnInstanceWhoseElementCannotBeHadKeepsItsNamesThroughASave) {
+  for (int version : {6, 9}) {
+    BoxRecorder boxes;
+    ASSERT_EQ(1, Load(OldInstanceFile(version, env))) << version;
+    EXPECT_TRUE(boxes.boxes.empty()) << version << " " << Text(boxes, 0);
+    OBJCT* o = TheInstance();
+    ASSERT_NE(nullptr, o) << version;
+    EXPECT_EQ(nullptr, o->chain) << version;
+    EXPECT_STREQ("box", GetTextStr(o->elemName)) << version;
+    EXPECT_EQ(1, o->elemName->value) << version;
+    // with the element back, the saved file brings the polygons
+    std::string saved = SaveBytes();
+    WriteBoxElement();
+    ASSERT_EQ(1, Load(saved)) << version;
+    o = TheInstance();
+    ASSERT_NE(nullptr, o) << version;
+    EXPECT_NE(nullptr, o->chain) << version;
+    EXPECT_STREQ("lib.lib", GetTextStr(o->libName)) << version;
+    EXPECT_EQ(version >= 9 ? 77 : 0, o->params ? o->params->key : -1) << version;
+    lib_elem_test::ElementFiles().clear();
+    FreeOpenedLibElems();
+  }
+}
+
+TEST_F(OldInstances, DamagedInstanceRecordsAreRefusedWithTheirMessage) {
+  const size_t whole = OldInstanceFile(9, env).size();
+  const size_t tail = 4 * 6 + 4;  // the current plane ... slab, the active list, anim end
+  const size_t strings = 2 * 8 + 4 + 8;
+  const size_t tags = 5 + 6 + 6 + 5;  // "#POLY" ... "#TEXT"
+  struct Case {
+    const char* what;
+    InstanceDamage d;
+    int text;
+  };
+  std::vector<Case> cases;
+  {
+    Case c{"element name outside the string table", InstanceDamage(), 9012};
+    c.d.elemName = 2;
+    cases.push_back(c);
+  }
+  {
+    Case c{"file cut in the instance parameters", InstanceDamage(), 9114};
+    c.d.cutAt = whole - tail - strings - tags - 6 - 100;
+    cases.push_back(c);
+  }
+  {
+    Case c{"name length beyond the file", InstanceDamage(), 9114};
+    c.d.nameLength = 1 << 20;
+    cases.push_back(c);
+  }
+  {
+    Case c{"name length of zero", InstanceDamage(), 9114};
+    c.d.nameLength = 0;
+    cases.push_back(c);
+  }
+  WriteBoxElement();
+  for (const Case& c : cases) {
+    BoxRecorder boxes;
+    EXPECT_EQ(0, Load(OldInstanceFile(9, env, c.d))) << c.what;
+    ASSERT_EQ(1u, boxes.boxes.size()) << c.what << ": " << Caption(boxes, 1) << Text(boxes, 1);
+    EXPECT_EQ(GetStringText(9008), Caption(boxes, 0)) << c.what;
+    EXPECT_EQ(GetStringText(c.text), Text(boxes, 0)) << c.what;
+    EXPECT_EQ(nullptr, ModelHead.child) << c.what;
+    EXPECT_EQ(nullptr, LoadedInstances) << c.what;
+    EXPECT_EQ(0, LiveCounters[kCountObjct]) << c.what;
+    EXPECT_EQ(0, LiveCounters[kCountPoly]) << c.what;
+  }
+}
+
 // ---- versions 11 to 13 -----------------------------------------------------------------------
 
 TEST_F(OldVersions, VersionsElevenToThirteenReadTheCurrentLayoutWithTheirMasks) {
@@ -757,7 +964,7 @@ TEST_F(OldVersions, TheOldRecordSizeCheckComparesFromEachTypesVersion) {
 class OldSection : public OldVersions {
  protected:
   void TearDown() override {
-    FreeLinkList(&instances);
+    ForgetLoadedInstances();
     OldVersions::TearDown();
   }
   // Prepares the nodes of the counts for the version and reads one section body from bytes.
@@ -779,39 +986,37 @@ class OldSection : public OldVersions {
   static T* At(int type, int32_t i) {
     return static_cast<T*>(IndexTables[type].nodes[i]);
   }
-  static LINK* instances;
 };
-LINK* OldSection::instances = nullptr;
 
 TEST_F(OldSection, ObjectsNamingALibraryElementJoinTheInstanceList) {
-  Bytes b;
-  for (int k = 0; k < 2; ++k) {
-    b.U8(kKindObjct).Ref(kKindObjct, 1).Ref(0, -1).U8(0).I32(-1).U8(3).Raw<uint32_t>(0);
-    b.I32(k ? -1 : 0).I32(k ? -1 : 1);  // the element and the library name of the first
-    for (int m = 0; m < 16; ++m) b.F32(m % 5 == 0);
-    b.I32(0);
+  for (int version : {5, 9}) {
+    Bytes b;
+    for (int k = 0; k < 2; ++k) {
+      b.U8(kKindObjct).Ref(kKindObjct, 1).Ref(0, -1).U8(0).I32(-1).U8(3).Raw<uint32_t>(0);
+      b.I32(k ? -1 : 0).I32(k ? -1 : 1);  // the element and the library name of the first
+      for (int m = 0; m < 16; ++m) b.F32(m % 5 == 0);
+      b.I32(0);
+      // from version 9 the instance parameters follow an instance's record
+      if (version >= 9 && k == 0) b.Text(InstParamsBytes(41, 0));
+    }
+    BoxRecorder boxes;
+    ASSERT_EQ(1, Read(version, {{kCountObjct, 2}, {kCountStrng, 2}}, b.b, OldReadAllObject))
+        << version;
+    EXPECT_TRUE(boxes.boxes.empty()) << version << " " << Text(boxes, 0);
+    OBJCT* named = At<OBJCT>(kCountObjct, 0);
+    EXPECT_EQ(At<LINK>(kCountStrng, 0), named->elemName) << version;
+    EXPECT_EQ(At<LINK>(kCountStrng, 1), named->libName) << version;
+    EXPECT_EQ(0, named->elemName->value) << "the names are held from the refresh on";
+    ASSERT_NE(nullptr, named->params) << version;
+    EXPECT_EQ(version >= 9 ? 41 : 0, named->params->key) << version;
+    EXPECT_EQ(nullptr, At<OBJCT>(kCountObjct, 1)->elemName) << version;
+    EXPECT_EQ(nullptr, At<OBJCT>(kCountObjct, 1)->params) << version;
+    ASSERT_EQ(1, CountLinks(LoadedInstances)) << version;
+    EXPECT_EQ(named, LoadedInstances->item) << version;
+    ForgetLoadedInstances();
+    FreeIndexTables();
+    ResetModel();
   }
-  BoxRecorder boxes;
-  ASSERT_EQ(1, Read(5, {{kCountObjct, 2}, {kCountStrng, 2}}, b.b,
-                    [] { return OldReadAllObject(&instances); }));
-  EXPECT_TRUE(boxes.boxes.empty());
-  OBJCT* named = At<OBJCT>(kCountObjct, 0);
-  EXPECT_EQ(At<LINK>(kCountStrng, 0), named->elemName);
-  EXPECT_EQ(At<LINK>(kCountStrng, 1), named->libName);
-  EXPECT_EQ(1, named->elemName->value) << "the object holds its name";
-  EXPECT_EQ(nullptr, At<OBJCT>(kCountObjct, 1)->elemName);
-  ASSERT_EQ(1, CountLinks(instances));
-  EXPECT_EQ(named, instances->item);
-  // from version 9 the instance parameters follow the record: such a file is not read on
-  FreeLinkList(&instances);
-  FreeIndexTables();
-  ResetModel();
-  BoxRecorder refused;
-  EXPECT_EQ(0, Read(9, {{kCountObjct, 2}, {kCountStrng, 2}}, b.b,
-                    [] { return OldReadAllObject(&instances); }));
-  ASSERT_EQ(1u, refused.boxes.size());
-  EXPECT_EQ(GetStringText(9116), Text(refused, 0));
-  EXPECT_EQ(nullptr, instances);
 }
 
 TEST_F(OldSection, ParcelsOfVersionsOneAndTwoHaveNoLayerByte) {
