@@ -19,8 +19,9 @@ static const int kMsgSaveElemCaption = 9106, kMsgSaveElemEmpty = 9107;
 static const int kMsgElemVersion = 9109, kMsgElemTooLarge = 9110;
 static const uint32_t kTraceElemNest = 0x20000100;
 static const uint32_t kTraceElem = 0x04000000;
-static const int kOldestElemVersion = 11;  // older layouts are read by readers not built here
+static const int kFirstCurrentVersion = 11;  // older elements are read by the old readers
 static const int kSubObjectMinBytes = 128 + 4 + 4 + 292;
+static const uint32_t kTraceChildren = 0x20000000;
 static_assert(sizeof(LibElemHead) == 10, "the element head is five int16");
 
 int LibElemDepth = 0;
@@ -470,6 +471,15 @@ static bool SaneMatrix(const Matrix4& m) {
   return true;
 }
 
+// Each sub-object of the chain, in chain order, filled from its own element.
+static void FillSubObjects(Node* chain) {
+  for (Node* s = chain; s; s = s->link) {
+    OBJCT* object = static_cast<OBJCT*>(s);
+    if (ElemMarkingOn) MarkLibElemLoading();
+    UpdateObject(OpenLibraryElem(object), object, 0);
+  }
+}
+
 // The sub-objects of a current-layout element: read whole and checked first, then each
 // filled from its own element. The chain (newest first) is returned through chain even when
 // reading failed, so that the caller frees what was made.
@@ -503,15 +513,67 @@ static bool ReadSubObjects(Node** chain) {
       if (!ok) ElemReported = true;
     }
   }
-  if (ok) {
-    for (Node* s = *chain; s; s = s->link) {
-      OBJCT* object = static_cast<OBJCT*>(s);
-      if (ElemMarkingOn) MarkLibElemLoading();
-      UpdateObject(OpenLibraryElem(object), object, 0);
-    }
-  }
+  if (ok) FillSubObjects(*chain);
   if (level >= 0) TraceIndented(0, level, "End ReadAllChild ***\n");
   return ok;
+}
+
+int OldReadAllChild(Node** chain) {
+  *chain = nullptr;
+  int32_t count = 0;
+  // with the option, an element that ends where its count would start has no children
+  if (GetTempLibVersionsFlag() && ModelFileRemaining() < (int64_t)sizeof count) return 1;
+  if (ModelFileRemaining() < (int64_t)sizeof count) {
+    ElemDamaged();
+    return 0;
+  }
+  if (!ModelRead(sizeof count, &count)) return 0;
+  if (memcmp(&count, "ELEM", sizeof count) == 0) return 1;  // the next record: no children
+  // per child at least its matrix, its two string lengths and, from version 9, its parameters
+  const int64_t least = 64 + 4 + 4 + (LoadVersion >= 9 ? 292 : 0);
+  if (count < 0 || (int64_t)count * least > ModelFileRemaining()) {
+    ElemDamaged();
+    return 0;
+  }
+  int level = -1;
+  if (count > 0)
+    level = TraceIndented(kTraceChildren, 0, "*** ReadAllChild NO. %d ***\n", (int)count);
+  bool ok = true;
+  for (int32_t i = 0; i < count && ok; ++i) {
+    OBJCT* object = NewObject();
+    if (!object) {
+      ok = false;
+      break;
+    }
+    object->link = *chain;
+    *chain = object;
+    float matrix[16];
+    ok = ModelRead(sizeof matrix, matrix) != 0;
+    for (int k = 0; ok && k < 16; ++k) object->matrix.m[k / 4][k % 4] = matrix[k];
+    if (ok && !SaneMatrix(object->matrix)) {
+      ElemDamaged();
+      ok = false;
+    }
+    // the element name comes first in these records
+    char name[kCountedStringMax + 1];
+    if (ok) ok = ReadCountedString(name) >= 0;
+    if (ok) PutText(name, &object->elemName);
+    if (ok) ok = ReadCountedString(name) >= 0;
+    if (ok) PutText(name, &object->libName);
+    if (ok) {
+      ok = LoadInstParams(object, LoadVersion) == 1 && !ModelReadFailed();
+      if (!ok) ElemReported = true;
+    }
+  }
+  if (ok) FillSubObjects(*chain);
+  if (level >= 0) TraceIndented(kTraceChildren, level, "End ReadAllChild ***\n");
+  if (!ok && !ModelReadFailed()) ElemDamaged();
+  return ok ? 1 : 0;
+}
+
+// Whether an element of the head's version carries the sub-object block.
+static bool CarriesSubObjects(int vers) {
+  return vers >= 5 || (vers == 4 && GetTempLibVersionsFlag());
 }
 
 // Reads the body of an element into the live (the element's) context; false when the element
@@ -522,9 +584,13 @@ static bool ReadElemBody(const LibElemHead& head, POLY** roots, Node** subObject
   *subObjects = nullptr;
   *polysPlaced = false;
   if (head.pntnum < 0 || head.polynum < 0 || head.plnnum < 0) return false;
-  int64_t needed = (int64_t)head.pntnum * sizeof(VrtxFileRecord) +
-                   (int64_t)head.plnnum * sizeof(PlaneFileRecord) +
-                   (int64_t)head.polynum * sizeof(PolyFileRecord) + 4;
+  bool old = LoadVersion < kFirstCurrentVersion;
+  int64_t polySize = !old ? sizeof(PolyFileRecord)
+                     : LoadVersion <= 2 ? 25 : LoadVersion <= 4 ? 30 : LoadVersion <= 6 ? 27 : 28;
+  int64_t needed =
+      (int64_t)head.pntnum * (old ? sizeof(OldVrtxFileRecord) : sizeof(VrtxFileRecord)) +
+      (int64_t)head.plnnum * (old ? sizeof(OldPlaneFileRecord) : sizeof(PlaneFileRecord)) +
+      (int64_t)head.polynum * polySize + (CarriesSubObjects(head.vers) ? 4 : 0);
   if (needed > ModelFileRemaining()) return false;
   LoadCounts[kCountVrtx] = head.pntnum;
   LoadCounts[kCountPoly] = head.polynum;
@@ -535,11 +601,24 @@ static bool ReadElemBody(const LibElemHead& head, POLY** roots, Node** subObject
     return false;
   }
   CreateSpecialPlanes();
-  if (!ReadElemPolys() || !ElemTreeSound()) return false;
+  if (old) {
+    // polygons of fewer than two points stay in the element (see PlaceElemPoly)
+    LINK* drop = nullptr;
+    int read = OldReadAllPoly(&drop, nullptr);
+    FreeLinkList(&drop);
+    if (!read) {
+      ElemReported = true;  // the old reader has given its message
+      return false;
+    }
+  } else if (!ReadElemPolys()) {
+    return false;
+  }
+  if (!ElemTreeSound()) return false;
   *polysPlaced = true;
   *roots = ChainRoots();
+  if (!CarriesSubObjects(head.vers)) return true;
   TraceTextHead("LoadLibraryElem before children");
-  return ReadSubObjects(subObjects);
+  return old ? OldReadAllChild(subObjects) == 1 : ReadSubObjects(subObjects);
 }
 
 OpenedLibElem* LoadLibraryElem(int32_t file, const char* libraryName, const char* elementName) {
@@ -567,7 +646,7 @@ OpenedLibElem* LoadLibraryElem(int32_t file, const char* libraryName, const char
   int version = LibElemFileVersion(head.vers);
   if (!headRead) {
     ElemDamaged();
-  } else if (version < kOldestElemVersion || version > kSaveVersion) {
+  } else if (version < 1 || version > kSaveVersion) {
     Warning(kMsgReadingFile, kMsgElemVersion);
   } else {
     BeginBusy();

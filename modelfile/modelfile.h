@@ -535,6 +535,12 @@ struct LibElemHead {
 #pragma pack(pop)
 // The file version of an element version.
 int LibElemFileVersion(int vers);
+// The sub-objects of an element older than file version 11: the count ("ELEM" in its place,
+// or with TempLibVersionsEnabled a file ending there: none), then per child its 16 f32 matrix,
+// its element and library names as counted strings and its instance parameters; each child is
+// then filled from its own element. The chain (newest first) goes to chain even on failure,
+// for the caller to free; 1 when read, 0 for a damaged element (message 9008/9114).
+int OldReadAllChild(Node** chain);
 // Counted strings: i32 length with the terminating NUL (0 for none), then the bytes. The
 // reader's buffer holds kCountedStringMax + 1 bytes; it returns the length, or -1 for a length
 // that is negative, beyond kCountedStringMax or beyond the file (message 9008/9114).
@@ -553,7 +559,8 @@ int SaveTestLibraryElem(int32_t file, const char* fileName);
 // Reads one element record from the current position of file into a new opened element whose
 // root carries the two names, its sub-objects filled from their own elements. Null for an
 // element that is damaged (every count, length and reference is checked first; message
-// 9008/9114) or of a layout not read here (before file version 11: warning 9008/9109); the
+// 9008/9114) or of a version beyond the program's (warning 9008/9109); elements before file
+// version 11 are read by the old section readers and OldReadAllChild. The
 // model's globals, the load state and the index tables are as before the call either way.
 OpenedLibElem* LoadLibraryElem(int32_t file, const char* libraryName, const char* elementName);
 // The "obj" file of the open dialog: its element placed once as a new instance, then freed.

@@ -596,6 +596,13 @@ static int PushLink(LINK** list, void* item) {
 
 // Step 3 of reading a polygon: its plane.
 static int PlaceOldPoly(POLY* p, PLANE* stored, LINK** drop, LINK** holes) {
+  if (p->count < 2 && LoadMode == kLoadModeLibElem) {
+    // an element keeps every polygon it holds in its tree: a hole stays a hole
+    p->state = 0;
+    p->attr = (uint8_t)(p->attr & kPolyHole);
+    p->drawFlags = 0;
+    return 1;
+  }
   if (p->count < 2) {
     p->state = 0;
     p->attr = 0;

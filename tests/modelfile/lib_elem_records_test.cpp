@@ -215,7 +215,7 @@ void PutI32(std::string* b, size_t at, int32_t v) { memcpy(&(*b)[at], &v, 4); }
 const Damage kDamages[] = {
     {"more points than the file holds", [](std::string* b) { PutI16(b, 4, 30000); }, "m9114"},
     {"a negative polygon count", [](std::string* b) { PutI16(b, 6, -2); }, "m9114"},
-    {"an old element version", [](std::string* b) { PutI16(b, 0, 2); }, "m9109"},
+    {"an element version of 0", [](std::string* b) { PutI16(b, 0, 0); }, "m9109"},
     {"a later element version", [](std::string* b) { PutI16(b, 0, 15); }, "m9109"},
     {"a point that is not a number",
      [](std::string* b) { memset(&(*b)[kPoints + 1], 0xFF, 8); }, "m9115"},
@@ -294,6 +294,188 @@ TEST_F(LibElemRecordsTest, AnElementReadDuringAModelLoadKeepsTheLoadsTables) {
   EXPECT_EQ(points, LoadCounts[kCountVrtx]);
   EXPECT_EQ(12, LoadVersion);
   EXPECT_EQ(kLoadModeMerge, LoadMode);
+}
+
+// ---- elements of older versions ------------------------------------------------------------
+
+// An element of an old head version: one unit square at height z (shade 5) in the point and
+// polygon records of the version's file version, then tail (its sub-object block, if any).
+std::string OldElement(int vers, double z, const std::string& tail) {
+  const int version = LibElemFileVersion(vers);
+  Bytes b;
+  b.I16((int16_t)vers).I16(0).I16(4).I16(1).I16(0);
+  for (Vec3 p : {Vec3{0, 0, z}, Vec3{1, 0, z}, Vec3{1, 1, z}, Vec3{0, 1, z}}) b.OldVrtx(0, p);
+  b.U8(kKindPoly).Ref(0, -1).Ref(kKindObjct, -1).I32(-1);  // a root without holes
+  if (version <= 4) b.I32(0);                               // bytes not used
+  b.I32(-1).Raw<uint16_t>(4).U8(0).U8(0);                   // no plane, 4 points, state, flags
+  if (version >= 7) b.U8(0);                                // draw flags
+  b.U8(0);                                                  // depth
+  if (version <= 4) b.U8(5).U8(1);                          // u8 shade, wire
+  else b.I16(5).U8(1);
+  for (int32_t v = 0; v < 4; ++v) {
+    if (version >= 5) b.Raw<uint32_t>(0);
+    b.U8(0).I32(v);
+  }
+  if (version >= 10) b.U8(0);  // the per-polygon block: nothing attached
+  return b.b + tail;
+}
+
+// One old sub-object record: its f32 matrix (lifted by lift), element name, library name and,
+// from file version 9, its instance parameters with the key.
+std::string OldChild(int version, float lift, const std::string& elem, const std::string& lib,
+                     int32_t key = 0) {
+  Bytes b;
+  for (int m = 0; m < 16; ++m) b.F32(m == 14 ? lift : (m % 5 == 0));
+  b.I32((int32_t)elem.size() + 1).Text(elem + '\0');
+  b.I32((int32_t)lib.size() + 1).Text(lib + '\0');
+  if (version >= 9) {
+    b.U8(2).U8(0).U8(0).U8(0).I32(key);
+    b.Text(std::string(292 - 8, '\0'));
+  }
+  return b.b;
+}
+
+std::string I32Bytes(int32_t v) { return std::string((const char*)&v, 4); }
+
+std::vector<OBJCT*> SubObjects(const OpenedLibElem* e) {
+  std::vector<OBJCT*> subs;
+  for (Node* n = e->root->child; n; n = IsLastSibling(n) ? nullptr : n->link)
+    subs.push_back(static_cast<OBJCT*>(n));
+  return subs;
+}
+
+class OldElemTest : public LibElemTest {
+ protected:
+  void TearDown() override {
+    SetTempLibVersionsFlag(0);
+    LibElemTest::TearDown();
+  }
+};
+
+TEST_F(OldElemTest, OldElementsReadTheirPolygonsInTheLayoutOfTheirVersion) {
+  for (int vers : {1, 2, 3, 6, 10}) {
+    SCOPED_TRACE(vers);
+    // elements from head version 5 on carry a sub-object block: here none
+    std::string tail = vers >= 5 ? I32Bytes(0) : std::string();
+    ModelState before = Snapshot();
+    BoxRecorder boxes;
+    OpenedLibElem* e = ReadElement(OldElement(vers, 1, tail));
+    ASSERT_NE(nullptr, e);
+    EXPECT_TRUE(boxes.boxes.empty()) << (boxes.boxes.empty() ? "" : boxes.boxes[0].text);
+    EXPECT_EQ("", before.Diff(Snapshot(), false));
+    EXPECT_EQ(std::vector<std::string>{"n4 a0 s5 pl0.0000,0.0000,1.0000,-1.0000(0.0000,0.0000,1.0000)"
+                                       "(1.0000,0.0000,1.0000)(1.0000,1.0000,1.0000)(0.0000,1.0000,1.0000)"},
+              DescribeChain(e->root->chain));
+    EXPECT_EQ(nullptr, e->root->child);
+    EXPECT_STREQ("elem", GetTextStr(e->root->elemName));
+    EXPECT_EQ(kLoadModeModel, LoadMode);
+  }
+}
+
+TEST_F(OldElemTest, OldSubObjectsComeBackNamedPlacedAndFilled) {
+  std::vector<POLY*> inner = {Square(0)};
+  WriteElement("inner", Nodes(inner));
+  DeletePoly(inner[0]);
+  LibElemReader = ReadElementFile;
+  struct Case {
+    int vers;
+    int32_t key;
+  };
+  for (const Case& c : {Case{6, 0}, Case{10, 31}}) {
+    SCOPED_TRACE(c.vers);
+    const int version = LibElemFileVersion(c.vers);
+    std::string tail = I32Bytes(2) + OldChild(version, 4, "inner", "lib.lib", c.key) +
+                       OldChild(version, 1, "gone", "lib.lib");
+    BoxRecorder boxes;
+    OpenedLibElem* e = ReadElement(OldElement(c.vers, 0, tail), "outer");
+    ASSERT_NE(nullptr, e);
+    EXPECT_TRUE(boxes.boxes.empty()) << (boxes.boxes.empty() ? "" : boxes.boxes[0].text);
+    std::vector<OBJCT*> subs = SubObjects(e);
+    ASSERT_EQ(2u, subs.size());
+    // newest first: the one whose element cannot be had loses its names
+    EXPECT_EQ(nullptr, subs[0]->elemName);
+    EXPECT_EQ(nullptr, subs[0]->chain);
+    EXPECT_STREQ("inner", GetTextStr(subs[1]->elemName));
+    EXPECT_STREQ("lib.lib", GetTextStr(subs[1]->libName));
+    EXPECT_EQ(4.0, subs[1]->matrix.m[3][2]);
+    ASSERT_NE(nullptr, subs[1]->params);
+    EXPECT_EQ(c.key, subs[1]->params->key);
+    ASSERT_NE(nullptr, subs[1]->chain);
+    EXPECT_EQ(4.0, subs[1]->chain->edges->point->pos.z) << "filled from its element, lifted";
+    FreeOpenedLibElems();
+  }
+}
+
+TEST_F(OldElemTest, AVersionFourElementCarriesSubObjectsOnlyWithTheOption) {
+  std::vector<POLY*> inner = {Square(0)};
+  WriteElement("inner", Nodes(inner));
+  DeletePoly(inner[0]);
+  LibElemReader = ReadElementFile;
+  const std::string child = I32Bytes(1) + OldChild(9, 2, "inner", "lib.lib", 5);
+  struct Case {
+    const char* what;
+    int option;
+    std::string tail;
+    size_t children;
+  };
+  const Case cases[] = {
+      {"without the option the block is not read", 0, child, 0},
+      {"with the option it is", 1, child, 1},
+      {"with the option an element ending at the count has none", 1, "", 0},
+      {"\"ELEM\" in place of the count means none", 1, "ELEM", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetTempLibVersionsFlag(c.option);
+    BoxRecorder boxes;
+    OpenedLibElem* e = ReadElement(OldElement(4, 0, c.tail), "outer");
+    ASSERT_NE(nullptr, e);
+    EXPECT_TRUE(boxes.boxes.empty()) << (boxes.boxes.empty() ? "" : boxes.boxes[0].text);
+    ASSERT_EQ(c.children, SubObjects(e).size());
+    if (c.children) {
+      EXPECT_EQ(5, SubObjects(e)[0]->params->key);
+    }
+    FreeOpenedLibElems();
+  }
+}
+
+TEST_F(OldElemTest, DamagedOldElementsAreRefusedAndChangeNothing) {
+  struct Case {
+    const char* what;
+    int vers;
+    std::string bytes;
+  };
+  std::string cutPoly = OldElement(6, 0, I32Bytes(0));
+  cutPoly.resize(10 + 4 * 13 + 20);
+  std::string badPoint = OldElement(6, 0, I32Bytes(0));
+  memset(&badPoint[10 + 1], 0xFF, 4);  // a coordinate that is not a number
+  std::string nanMatrix = OldChild(6, NAN, "inner", "lib.lib");
+  std::string longName = OldChild(6, 0, std::string(300, 'n'), "lib.lib");
+  const Case cases[] = {
+      {"the file cut inside the polygons", 6, cutPoly},
+      {"a point that is not a number", 6, badPoint},
+      {"no sub-object count without the option", 6, OldElement(6, 0, "")},
+      {"a negative sub-object count", 6, OldElement(6, 0, I32Bytes(-1))},
+      {"a sub-object count beyond the file", 6, OldElement(6, 0, I32Bytes(1000))},
+      {"a sub-object cut in its parameters", 10,
+       OldElement(10, 0, I32Bytes(1) + OldChild(10, 0, "inner", "lib.lib").substr(0, 200))},
+      {"a sub-object matrix that is not a number", 6, OldElement(6, 0, I32Bytes(1) + nanMatrix)},
+      {"a sub-object name too long", 6, OldElement(6, 0, I32Bytes(1) + longName)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ModelState before = Snapshot();
+    BoxRecorder boxes;
+    EXPECT_EQ(nullptr, ReadElement(c.bytes));
+    EXPECT_EQ("", before.Diff(Snapshot()));
+    ASSERT_EQ(1u, boxes.boxes.size());
+    EXPECT_EQ(GetStringText(9008), boxes.boxes[0].caption);
+    EXPECT_TRUE(boxes.boxes[0].text == "m9114" || boxes.boxes[0].text == "m9115")
+        << boxes.boxes[0].text;
+    EXPECT_EQ(kLoadModeModel, LoadMode);
+    EXPECT_FALSE(ModelReadFailed());
+    ClearModelFileErrors();
+  }
 }
 
 TEST_F(LibElemRecordsTest, ElementVersionsNameFileVersions) {
