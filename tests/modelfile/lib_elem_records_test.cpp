@@ -300,23 +300,33 @@ TEST_F(LibElemRecordsTest, AnElementReadDuringAModelLoadKeepsTheLoadsTables) {
 
 // An element of an old head version: one unit square at height z (shade 5) in the point and
 // polygon records of the version's file version, then tail (its sub-object block, if any).
-std::string OldElement(int vers, double z, const std::string& tail) {
-  const int version = LibElemFileVersion(vers);
-  Bytes b;
-  b.I16((int16_t)vers).I16(0).I16(4).I16(1).I16(0);
-  for (Vec3 p : {Vec3{0, 0, z}, Vec3{1, 0, z}, Vec3{1, 1, z}, Vec3{0, 1, z}}) b.OldVrtx(0, p);
-  b.U8(kKindPoly).Ref(0, -1).Ref(kKindObjct, -1).I32(-1);  // a root without holes
-  if (version <= 4) b.I32(0);                               // bytes not used
-  b.I32(-1).Raw<uint16_t>(4).U8(0).U8(0);                   // no plane, 4 points, state, flags
-  if (version >= 7) b.U8(0);                                // draw flags
-  b.U8(0);                                                  // depth
-  if (version <= 4) b.U8(5).U8(1);                          // u8 shade, wire
-  else b.I16(5).U8(1);
-  for (int32_t v = 0; v < 4; ++v) {
+// One old polygon record without plane, with its vertex entries and (from version 10) block.
+void OldPoly(Bytes& b, int version, int kind, NodeRef next, int32_t hole, uint8_t flags,
+             const std::vector<int32_t>& points) {
+  b.U8(kind).Ref(next.kind, next.index).Ref(kKindObjct, -1).I32(hole);
+  if (version <= 4) b.I32(0);  // bytes not used
+  b.I32(-1).Raw<uint16_t>((uint16_t)points.size()).U8(0).U8(flags);  // no plane, state, flags
+  if (version >= 7) b.U8(0);                                         // draw flags
+  b.U8(0);                                                           // depth
+  if (version <= 4)
+    b.U8(5).U8(1);  // u8 shade, wire
+  else
+    b.I16(5).U8(1);
+  for (int32_t v : points) {
     if (version >= 5) b.Raw<uint32_t>(0);
     b.U8(0).I32(v);
   }
   if (version >= 10) b.U8(0);  // the per-polygon block: nothing attached
+}
+
+// loneHole: the square gets a hole of one point.
+std::string OldElement(int vers, double z, const std::string& tail, bool loneHole = false) {
+  const int version = LibElemFileVersion(vers);
+  Bytes b;
+  b.I16((int16_t)vers).I16(0).I16(4).I16(loneHole ? 2 : 1).I16(0);
+  for (Vec3 p : {Vec3{0, 0, z}, Vec3{1, 0, z}, Vec3{1, 1, z}, Vec3{0, 1, z}}) b.OldVrtx(0, p);
+  OldPoly(b, version, kKindPoly, NodeRef{0, -1}, loneHole ? 1 : -1, 0, {0, 1, 2, 3});
+  if (loneHole) OldPoly(b, version, 0x80 | kKindPoly, NodeRef{kKindPoly, 0}, -1, kPolyHole, {0});
   return b.b + tail;
 }
 
@@ -369,6 +379,24 @@ TEST_F(OldElemTest, OldElementsReadTheirPolygonsInTheLayoutOfTheirVersion) {
     EXPECT_EQ(nullptr, e->root->child);
     EXPECT_STREQ("elem", GetTextStr(e->root->elemName));
     EXPECT_EQ(kLoadModeModel, LoadMode);
+  }
+}
+
+TEST_F(OldElemTest, AHoleOfOnePointStaysTheHoleOfItsRoot) {
+  for (int vers : {1, 10}) {
+    SCOPED_TRACE(vers);
+    BoxRecorder boxes;
+    OpenedLibElem* e = ReadElement(OldElement(vers, 0, vers >= 5 ? I32Bytes(0) : "", true));
+    ASSERT_NE(nullptr, e);
+    EXPECT_TRUE(boxes.boxes.empty());
+    POLY* root = e->root->chain;
+    ASSERT_NE(nullptr, root);
+    EXPECT_TRUE(IsLastSibling(root) || !root->link);
+    ASSERT_NE(nullptr, root->chain);
+    const POLY* hole = static_cast<const POLY*>(root->chain);
+    EXPECT_EQ(1, hole->count);
+    EXPECT_EQ(kPolyHole, hole->attr);
+    EXPECT_EQ(static_cast<Node*>(root), hole->link);
   }
 }
 
