@@ -102,12 +102,8 @@ static Node* NewOfKind(int kind) {
     case kKindParcl: return NewParcel();
     case kKindBuild: return NewBuild();
     case kKindFloor: return NewFloor();
-    case kKindSlab: return NewSlab();
-    case kKindWall: return NewWall();
-    case kKindRoof: return NewRoof();
-    case kKindObjct: return NewObject();
     case kKindCnstr: return NewCnstr();
-    default: return nullptr;
+    default: return NewElemOfKind(kind);
   }
 }
 

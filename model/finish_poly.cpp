@@ -47,16 +47,6 @@ POLY* OutlineToUse(POLY* polygon, POLY** source) {
   return copy;
 }
 
-static Node* NewElemOfKind(int kind) {
-  switch (kind) {
-    case kKindSlab: return NewSlab();
-    case kKindWall: return NewWall();
-    case kKindRoof: return NewRoof();
-    case kKindObjct: return NewObject();
-    default: return nullptr;
-  }
-}
-
 static void SetThickness(Node* element, double thickness) {
   switch (NodeKind(element)) {
     case kKindSlab: static_cast<SLAB*>(element)->thickness = thickness; break;

@@ -394,6 +394,8 @@ ROOF* NewRoof();
 OBJCT* NewObject();  // identity matrix; put in ObjectList
 ORIGO* NewOrigo();   // origin (0, 0, 0), x axis (1, 0, 0), z axis (0, 0, 1)
 TRRN* NewTerrain();  // zeroed
+// A new slab, wall, roof or object for its kind; null for any other kind.
+Node* NewElemOfKind(int kind);
 
 // ---------------------------------------------------------------------------------------------
 // Shared points (vertex_refs.cpp)
@@ -1125,6 +1127,9 @@ void ReadModelOptions();
 // The building defaults from their reset values, the creation context, SAFE checking, the
 // trace switches, the model option bits and the raster limits.
 void InitModel();
+// The current elements, the selection, the pick, the active and hidden lists, the object list
+// and the group lists forgotten; then SetSelDirty.
+void ForgetCurrentAndSelection();
 // Every model global cleared, the live counters zeroed, a new plane hash and depth hash, the
 // special planes made and the autosave timer armed.
 void ResetModelGlobals();

@@ -79,6 +79,24 @@ static bool LoopSeen(LoopCheck* c, const void* p) {
   return false;
 }
 
+// A walk's step onto a record: it becomes the element a fault names and is read whole; true
+// when the walk has come round to it again.
+template <typename T>
+static bool StepOnto(LoopCheck* c, T* record) {
+  CurElement = record;
+  TouchRecord(record, sizeof(T));
+  return LoopSeen(c, record);
+}
+
+// The list goes on with rest behind the last good record, or starts with it when there is none.
+template <typename T>
+static void ContinueAfter(T** head, T* lastGood, T* rest) {
+  if (lastGood)
+    lastGood->next = rest;
+  else
+    *head = rest;
+}
+
 // ---- the point and plane tables ----------------------------------------------------------------
 
 static int CompareAddresses(const void* a, const void* b) {
@@ -157,10 +175,7 @@ static void RepairPoints() {
   while (w.cur) {
     CurElement = w.cur;
     if (LoopSeen(&loop, w.cur)) {  // a list that loops ends behind the last point before it
-      if (w.lastGood)
-        w.lastGood->next = nullptr;
-      else
-        VrtxHead = nullptr;
+      ContinueAfter(&VrtxHead, w.lastGood, (VRTX*)nullptr);
       break;
     }
     if (RunGuarded(ResetPoint, &w)) {
@@ -173,10 +188,7 @@ static void RepairPoints() {
     RepairLine("Vrtx(" ADDR "): is invalid", A(bad));
     w.removed = 1;
     if (!RunGuarded(ReadPointLink, &w) || w.cur == bad) w.cur = nullptr;
-    if (w.lastGood)
-      w.lastGood->next = w.cur;
-    else
-      VrtxHead = w.cur;
+    ContinueAfter(&VrtxHead, w.lastGood, w.cur);
   }
   if (w.removed) RepairLine("=>          Invalid vertices have been removed");
   // the back links follow the list that is left
@@ -202,10 +214,9 @@ static void ResetPlanes(void* data) {
   StartLoopCheck(&loop);
   while (w->cur) {
     PLANE* p = w->cur;
-    CurElement = p;
-    TouchRecord(p, sizeof(PLANE));
-    if (LoopSeen(&loop, p)) {
-      w->lastGood->next = nullptr;  // a loop: cut behind the last plane before it
+    if (StepOnto(&loop, p)) {
+      // a loop: cut behind the last plane before it (the first plane is never seen twice)
+      ContinueAfter(&PlaneHead, w->lastGood, (PLANE*)nullptr);
       w->cur = nullptr;
       return;
     }
@@ -285,10 +296,7 @@ static int RepairPlaneRecords() {
   if (!RunGuarded(ResetPlanes, &w)) {
     RepairLine("PlaneHead has one or more invalid planes (from " ADDR " lastgood=" ADDR ")",
          A(CurElement), A(w.lastGood));
-    if (w.lastGood)
-      w.lastGood->next = nullptr;
-    else
-      PlaneHead = nullptr;
+    ContinueAfter(&PlaneHead, w.lastGood, (PLANE*)nullptr);
     RepairLine("=>           Invalid planes have been removed");
     ++errors;
   }
@@ -374,10 +382,7 @@ struct MemberWalk {
 }  // namespace
 
 static void UnlinkFromWalk(LINK** head, LINK* lastGood, LINK* cell) {
-  if (lastGood)
-    lastGood->next = cell->next;
-  else
-    *head = cell->next;
+  ContinueAfter(head, lastGood, cell->next);
 }
 
 static void CheckMembers(void* data) {
@@ -387,13 +392,8 @@ static void CheckMembers(void* data) {
   w->cur = w->plane->members;
   while (w->cur) {
     LINK* cell = w->cur;
-    CurElement = cell;
-    TouchRecord(cell, sizeof(LINK));
-    if (LoopSeen(&loop, cell)) {
-      if (w->lastGood)
-        w->lastGood->next = nullptr;
-      else
-        w->plane->members = nullptr;
+    if (StepOnto(&loop, cell)) {
+      ContinueAfter(&w->plane->members, w->lastGood, (LINK*)nullptr);
       return;
     }
     LINK* next = cell->next;
@@ -431,10 +431,7 @@ static void RepairPlaneMembers() {
     MemberWalk w = {p, nullptr, nullptr};
     if (!RunGuarded(CheckMembers, &w)) {
       RepairLine("Plane(" ADDR "): has invalid cnstr element: " ADDR, A(p), A(CurElement));
-      if (w.lastGood)
-        w.lastGood->next = nullptr;
-      else
-        p->members = nullptr;
+      ContinueAfter(&p->members, w.lastGood, (LINK*)nullptr);
       RepairLine("===>  Invalid cnstr elements have been removed");
       ++RepairErrors;
     }
@@ -458,13 +455,8 @@ static void CheckAnimLinks(void* data) {
   LoopCheck loop;
   StartLoopCheck(&loop);
   for (LINK* cell = AnimHead; cell;) {
-    CurElement = cell;
-    TouchRecord(cell, sizeof(LINK));
-    if (LoopSeen(&loop, cell)) {
-      if (w->lastGood)
-        w->lastGood->next = nullptr;
-      else
-        AnimHead = nullptr;
+    if (StepOnto(&loop, cell)) {
+      ContinueAfter(&AnimHead, w->lastGood, (LINK*)nullptr);
       return;
     }
     LINK* next = cell->next;
@@ -512,10 +504,7 @@ static void RepairAnimLinks() {
   AnimWalk w = {nullptr};
   if (!RunGuarded(CheckAnimLinks, &w)) {
     RepairLine("AnimHead: has invalid element: " ADDR, A(CurElement));
-    if (w.lastGood)
-      w.lastGood->next = nullptr;
-    else
-      AnimHead = nullptr;
+    ContinueAfter(&AnimHead, w.lastGood, (LINK*)nullptr);
     RepairLine("=>        Invalid elements have been removed");
     ++RepairErrors;
   }
@@ -608,20 +597,8 @@ void RecountReferences() {
 static void ResetUndoStep(void*) { ResetUndo(); }
 
 static void ForgetSelectionAndLists() {
-  CurParcel = nullptr;
-  CurBuild = nullptr;
-  CurFloor = nullptr;
-  CurSlab = nullptr;
-  CurPoly = nullptr;
-  SelPolyHead = SelNodeHead = nullptr;
-  LastSelPoly = nullptr;
-  LastSelPlane = nullptr;
-  ActiveHead = ActiveCell = SaveActiveHead = HideHead = nullptr;
-  ObjectList = nullptr;
   RememberedPlane = nullptr;
-  ClearPickState();
-  GroupLists[0] = GroupLists[1] = nullptr;
-  SetSelDirty();
+  ForgetCurrentAndSelection();
 }
 
 void CheckAndRepairModel() {

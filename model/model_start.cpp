@@ -97,6 +97,22 @@ void InitModel() {
   ArcRasterLimit = Clamp(ArcRasterMax.Get(), kArcRasterMin, kArcRasterMax);
 }
 
+void ForgetCurrentAndSelection() {
+  CurParcel = nullptr;
+  CurBuild = nullptr;
+  CurFloor = nullptr;
+  CurSlab = nullptr;
+  CurPoly = nullptr;
+  SelPolyHead = SelNodeHead = nullptr;
+  LastSelPoly = nullptr;
+  LastSelPlane = nullptr;
+  ActiveHead = ActiveCell = SaveActiveHead = HideHead = nullptr;
+  ObjectList = nullptr;
+  ClearPickState();
+  GroupLists[0] = GroupLists[1] = nullptr;
+  SetSelDirty();
+}
+
 void ResetModelGlobals() {
   FreeExchangeBlocks();
   memset(LiveCounters, 0, sizeof LiveCounters);
@@ -109,21 +125,9 @@ void ResetModelGlobals() {
   InitDepthHash(&DepthHash);
 
   CurPlane = BasePlane = YZPlane = ZXPlane = nullptr;
-  CurParcel = nullptr;
-  CurBuild = nullptr;
-  CurFloor = nullptr;
-  CurSlab = nullptr;
-  CurPoly = nullptr;
-  SelPolyHead = SelNodeHead = nullptr;
-  LastSelPoly = nullptr;
-  LastSelPlane = nullptr;
-  ClearPickState();
-  SetSelDirty();
+  ForgetCurrentAndSelection();
   VrtxCleanup = 1;
-  ActiveHead = ActiveCell = SaveActiveHead = HideHead = nullptr;
   TextHead = nullptr;
-  ObjectList = nullptr;
-  GroupLists[0] = GroupLists[1] = nullptr;
   CurTerrain = SecondTerrain = nullptr;
   AnimHead = nullptr;
   LightList = nullptr;

@@ -131,4 +131,14 @@ ORIGO* NewOrigo() {
   return o;
 }
 
+Node* NewElemOfKind(int kind) {
+  switch (kind) {
+    case kKindSlab: return NewSlab();
+    case kKindWall: return NewWall();
+    case kKindRoof: return NewRoof();
+    case kKindObjct: return NewObject();
+    default: return nullptr;
+  }
+}
+
 TRRN* NewTerrain() { return NewNode<TRRN>(kCountTrrn, kKindTrrn, true); }

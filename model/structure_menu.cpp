@@ -245,16 +245,6 @@ static Node* GroupHolder(Node* element) {
   return n;
 }
 
-static Node* NewOfKind(int kind) {
-  switch (kind) {
-    case kKindSlab: return NewSlab();
-    case kKindWall: return NewWall();
-    case kKindRoof: return NewRoof();
-    case kKindObjct: return NewObject();
-    default: return nullptr;
-  }
-}
-
 static void GroupSelection() {
   if (!CollectSelStructure(1)) return;
   int kind = -1;
@@ -277,7 +267,7 @@ static void GroupSelection() {
       return;
     }
   }
-  Node* group = holder ? NewOfKind(kind) : nullptr;
+  Node* group = holder ? NewElemOfKind(kind) : nullptr;
   if (!group) {
     Warning(kMsgUnexpected, kMsgStructure);
     FreeSelStructList();

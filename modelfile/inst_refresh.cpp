@@ -452,14 +452,16 @@ static OBJCT* NewInstanceOf(const OpenedLibElem* element) {
   return object;
 }
 
-OBJCT* CopyInstanceObject(OpenedLibElem* element) {
-  ResetTraceIndent();
-  int level = TraceIndented(0, 0, "CopyInstanceObject\n");
+// A new instance of the element filled by UpdateObject with link (which also marks the
+// element's own records while it runs), its colours recorded, and hidden by its layer; null
+// when it could not be made. name heads the trace lines.
+static OBJCT* NewFilledInstance(OpenedLibElem* element, int link, const char* name) {
+  int level = TraceIndented(0, 0, "%s\n", name);
   OBJCT* object = element && element->root ? NewInstanceOf(element) : nullptr;
   if (object) {
     CopyInstParamsOn = 1;
-    ElemMarkingOn = 1;
-    if (!UpdateObject(element, object, 1)) {
+    if (link) ElemMarkingOn = 1;
+    if (!UpdateObject(element, object, link)) {
       FreeObject(object);
       object = nullptr;
     } else {
@@ -469,27 +471,18 @@ OBJCT* CopyInstanceObject(OpenedLibElem* element) {
     }
     ApplyLayerHiding(object);
     CopyInstParamsOn = 0;
-    ElemMarkingOn = 0;
+    if (link) ElemMarkingOn = 0;
   }
   if (level >= 0)
-    TraceIndented(0, level, "CopyInstanceObject -> %08x\n", (unsigned)(uintptr_t)object);
+    TraceIndented(0, level, "%s -> %08x\n", name, (unsigned)(uintptr_t)object);
   return object;
 }
 
+OBJCT* CopyInstanceObject(OpenedLibElem* element) {
+  ResetTraceIndent();
+  return NewFilledInstance(element, 1, "CopyInstanceObject");
+}
+
 OBJCT* CopyInstance(OpenedLibElem* element) {
-  int level = TraceIndented(0, 0, "CopyInstance\n");
-  OBJCT* object = element && element->root ? NewInstanceOf(element) : nullptr;
-  if (object) {
-    CopyInstParamsOn = 1;
-    if (!UpdateObject(element, object, 0)) {
-      FreeObject(object);
-      object = nullptr;
-    } else {
-      SaveInstColorChanges(object);
-    }
-    ApplyLayerHiding(object);
-    CopyInstParamsOn = 0;
-  }
-  if (level >= 0) TraceIndented(0, level, "CopyInstance -> %08x\n", (unsigned)(uintptr_t)object);
-  return object;
+  return NewFilledInstance(element, 0, "CopyInstance");
 }

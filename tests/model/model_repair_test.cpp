@@ -3,7 +3,7 @@
 // pointers caught by the guards) repaired into one that the data-structure check passes and
 // that saves and loads; siblings behind a faulty node or polygon kept; reference counts; the
 // holes that cross their polygon; the menu commands that run it.
-#include "tests/modelfile/model_file_env.h"
+#include "tests/modelfile/saved_model_support.h"
 
 #include <windows.h>
 
@@ -15,6 +15,7 @@
 
 using namespace model_test;
 using namespace model_file_test;
+using namespace saved_model_test;
 
 namespace {
 
@@ -129,23 +130,8 @@ class ModelRepair : public ModelFileTest {
     EXPECT_TRUE(boxes.boxes.empty());
     return TraceWindowLines();
   }
-  std::string SaveBytes() {
-    int32_t file = CreateModelFileHandle(scratch.File("m.kxm").c_str());
-    EXPECT_NE(-1, file);
-    EXPECT_TRUE(SaveModel(file, kPartModel));
-    CloseModelFileHandle(file);
-    SetModelFile(-1);
-    return ReadWholeFile(scratch.File("m.kxm"));
-  }
-  int Load(const std::string& bytes) {
-    WriteWholeFile(scratch.File("in.kxm"), bytes);
-    int32_t file = OpenModelFileHandle(scratch.File("in.kxm").c_str());
-    EXPECT_NE(-1, file);
-    int ok = LoadModel(file);
-    CloseModelFileHandle(file);
-    SetModelFile(-1);
-    return ok;
-  }
+  std::string SaveBytes() { return SavedModelBytes(scratch, kPartModel); }
+  int Load(const std::string& bytes) { return LoadModelBytes(scratch, bytes); }
   ScratchFolder scratch;
 };
 

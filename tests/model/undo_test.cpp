@@ -1,7 +1,7 @@
 // Undo and redo: records grouped into steps, deleting and creating with exact replay of the
 // live counters and every reference count, points leaving and re-entering VrtxHead, the undo
 // limit, recording switched off, and the texts of the Undo and Redo menu items.
-#include "tests/model/model_test_env.h"
+#include "tests/model/undo_fixture.h"
 
 #include "colour/colour.h"
 #include "interaction/interaction.h"
@@ -11,64 +11,13 @@
 #include <functional>
 
 using namespace model_test;
+using namespace undo_test;
 
 namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
 
-class UndoTest : public ModelTest {
- protected:
-  void SetUp() override {
-    ModelTest::SetUp();
-    ResetModelGlobals();
-    StopAutoSaveTimer();
-    Undo = UndoStateRecord{1, 16, nullptr, nullptr, 0, 0, kUndoStepStart, 0, 0,
-                           nullptr, nullptr, 0};
-    // The model check that follows recordings and steps has tests of its own; some cases
-    // here damage the model on purpose, which it would report.
-    SetPtrProbing(0);
-  }
-  void TearDown() override {
-    SetPtrProbing(1);
-    ModelTest::TearDown();
-  }
-};
-
-// A polygon in the depth list, on the plane its points give.
-POLY* Square(double z, double x = 0) {
-  POLY* p = MakePoly({{x, 0, z}, {x + 4, 0, z}, {x + 4, 3, z}, {x, 3, z}});
-  EXPECT_EQ(FitPolyPlane(p, 0), 0);
-  AppendDepthList(p);
-  return p;
-}
-
-// A floor under ModelHead with two walls: wall A with two polygons, wall B with one.
-struct Fixture {
-  FLOOR* floor;
-  WALL* a;
-  WALL* b;
-  POLY* a1;
-  POLY* a2;
-  POLY* b1;
-  std::vector<VRTX*> points;
-};
-
-Fixture Build() {
-  Fixture f;
-  f.floor = NewFloor();
-  LinkChild(&ModelHead, f.floor);
-  f.a = NewWall();
-  f.b = NewWall();
-  f.a1 = Square(0);
-  f.a2 = Square(1);
-  f.b1 = Square(2, 10);
-  AdoptPolys(f.a, static_cast<POLY*>(Chain({f.a1, f.a2})));
-  AdoptPolys(f.b, f.b1);
-  LinkChild(f.floor, Chain({f.a, f.b}));
-  for (POLY* p : {f.a1, f.a2, f.b1})
-    for (EDGE* e = p->edges; e; e = e->next) f.points.push_back(e->point);
-  return f;
-}
+using UndoTest = UndoFixture;
 
 // Everything undo and redo must give back exactly: the live counters, both shares of every
 // point with its place in VrtxHead, the references of every plane, the depth list.
@@ -89,7 +38,7 @@ void ExpectSame(const State& got, const State& want) {
   EXPECT_EQ(got.depth, want.depth);
 }
 
-State Capture(const Fixture& f) {
+State Capture(const TwoWalls& f) {
   State s;
   s.counters = Counters();
   for (VRTX* v : f.points) {
@@ -106,7 +55,7 @@ State Capture(const Fixture& f) {
 }
 
 TEST_F(UndoTest, RecordsOfOneStepShareOneStepStart) {
-  Fixture f = Build();
+  TwoWalls f = BuildTwoWalls();
   PushThickness(f.a, 0.2);
   PushThickness(f.b, 0.3);
   CloseUndoStep();
@@ -121,7 +70,7 @@ TEST_F(UndoTest, RecordsOfOneStepShareOneStepStart) {
 }
 
 TEST_F(UndoTest, OneUndoAndOneRedoReplayAStepOfThreeRecords) {
-  Fixture f = Build();
+  TwoWalls f = BuildTwoWalls();
   f.a->thickness = 1;
   f.b->thickness = 2;
   PushThickness(f.a, 1);
@@ -154,15 +103,15 @@ TEST_F(UndoTest, OneUndoAndOneRedoReplayAStepOfThreeRecords) {
 // before the push after every undo, and with the state after it after every redo).
 struct Operation {
   const char* name;
-  std::function<void(Fixture&)> push;
+  std::function<void(TwoWalls&)> push;
   bool creates;  // undo holds what the push made: compared with the first undo, not the start
-  std::function<void(Fixture&)> setup = nullptr;
-  std::function<std::vector<std::string>(Fixture&)> observe = nullptr;
+  std::function<void(TwoWalls&)> setup = nullptr;
+  std::function<std::vector<std::string>(TwoWalls&)> observe = nullptr;
 };
 
 std::string Text(const void* p) { return std::to_string((uintptr_t)p); }
 std::string Text(double v) { return std::to_string(v); }
-std::vector<std::string> Observed(const Operation& op, Fixture& f) {
+std::vector<std::string> Observed(const Operation& op, TwoWalls& f) {
   return op.observe ? op.observe(f) : std::vector<std::string>{};
 }
 
@@ -210,7 +159,7 @@ void MakePointSet(int points) {
   LinkChild(c, X.set);
 }
 
-std::vector<std::string> PointSetState(Fixture&) {
+std::vector<std::string> PointSetState(TwoWalls&) {
   std::vector<std::string> v = {Text(X.cnstr->child), Text(X.set->plane != nullptr),
                                 std::to_string(X.point->modelRefs),
                                 std::to_string(X.point->undoRefs),
@@ -233,132 +182,132 @@ std::vector<std::string> MappingOf(POLY* p) {
 
 TEST_F(UndoTest, UndoAndRedoGiveBackEveryCounterAndReference) {
   const Operation ops[] = {
-      {"delete one polygon of two", [](Fixture& f) {
+      {"delete one polygon of two", [](TwoWalls& f) {
          LINK cell = {nullptr, f.a1, 0};
          PushUndoList(&cell);
        }, false},
-      {"delete a wall's only polygon", [](Fixture& f) {
+      {"delete a wall's only polygon", [](TwoWalls& f) {
          LINK cell = {nullptr, f.b1, 0};
          PushUndoList(&cell);
        }, false},
-      {"delete two walls", [](Fixture& f) {
+      {"delete two walls", [](TwoWalls& f) {
          LINK second = {nullptr, f.b, 0};
          LINK first = {&second, f.a, 0};
          PushUndoList(&first);
        }, false},
-      {"delete the floor as an element", [](Fixture& f) { PushDeleteElem(f.a, 4451); }, false},
-      {"copy a polygon into wall B", [](Fixture& f) {
+      {"delete the floor as an element", [](TwoWalls& f) { PushDeleteElem(f.a, 4451); }, false},
+      {"copy a polygon into wall B", [](TwoWalls& f) {
          POLY* copy = CopyPoly(f.a1, kCopyOne);
          AdoptPolys(f.b, copy);
          AppendDepthList(copy);
          PushUndoElem(copy);
        }, true},
-      {"new wall", [](Fixture& f) {
+      {"new wall", [](TwoWalls& f) {
          WALL* w = NewWall();
          POLY* p = Square(5);
          AdoptPolys(w, p);
          LinkChild(f.floor, w);
          PushUndoElem(w);
        }, true},
-      {"relink a loose wall", [](Fixture& f) {
+      {"relink a loose wall", [](TwoWalls& f) {
          WALL* w = NewWall();
          AdoptPolys(w, Square(6));
          ConvertCell cell = {nullptr, w, f.floor};
          PushConvertChain(&cell);
        }, true},
-      {"move a polygon to wall B", [](Fixture& f) {
+      {"move a polygon to wall B", [](TwoWalls& f) {
          ConvertCell cell = {nullptr, f.a2, f.b};
          PushConvertList(&cell);
        }, false},
-      {"thickness", [](Fixture& f) {
+      {"thickness", [](TwoWalls& f) {
          PushThickness(f.a, f.a->thickness);
          f.a->thickness = 0.5;
        }, false},
-      {"replace a polygon carrying an object by two", [](Fixture& f) {
+      {"replace a polygon carrying an object by two", [](TwoWalls& f) {
          PushReplacePoly(f.a1, static_cast<POLY*>(Chain({Square(8), Square(9)})));
-       }, true, [](Fixture& f) {
+       }, true, [](TwoWalls& f) {
          X.object = NewObject();
          LinkChild(f.a1, X.object);
-       }, [](Fixture& f) {
+       }, [](TwoWalls& f) {
          std::vector<std::string> v = PolysOf(f.a);
          v.push_back(Text(GetFather(X.object)));
          return v;
        }},
-      {"adopt a polygon of a wall made in an earlier step", [](Fixture& f) {
+      {"adopt a polygon of a wall made in an earlier step", [](TwoWalls& f) {
          PushAdoptPoly(X.moved);
          AdoptPolys(f.b, X.moved);
-       }, true, [](Fixture& f) {
+       }, true, [](TwoWalls& f) {
          X.wall = NewWall();
          X.moved = Square(10);
          AdoptPolys(X.wall, static_cast<POLY*>(Chain({X.moved, Square(11)})));
          LinkChild(f.floor, X.wall);
          PushUndoElem(X.wall);
          CloseUndoStep();
-       }, [](Fixture&) {
+       }, [](TwoWalls&) {
          // the new wall keeps a substitute for the polygon that left it, which stays where the
          // caller moved it
          return std::vector<std::string>{std::to_string(PolysOf(X.wall).size())};
        }},
-      {"transform an object", [](Fixture&) {
+      {"transform an object", [](TwoWalls&) {
          Matrix4 m = Translation(1, 2, 3);
          PushObjectTransform(X.object, &m);
-       }, false, [](Fixture& f) {
+       }, false, [](TwoWalls& f) {
          X.object = NewObject();
          LinkChild(f.floor, X.object);
-       }, [](Fixture&) {
+       }, [](TwoWalls&) {
          return std::vector<std::string>{Text(X.object->matrix.m[3][0]),
                                          Text(X.object->matrix.m[3][2])};
        }},
-      {"a selection joins the step it follows", [](Fixture& f) {
+      {"a selection joins the step it follows", [](TwoWalls& f) {
          PushThickness(f.b, f.b->thickness);
          f.b->thickness = 0.25;
          f.b1->state |= kStateSelected;
          SetSelDirty();
          PushSelection();
-       }, false, [](Fixture& f) {
+       }, false, [](TwoWalls& f) {
          f.a1->state |= kStateSelected;
          SetSelDirty();
          PushSelection();
          CloseUndoStep();
-       }, [](Fixture& f) {
+       }, [](TwoWalls& f) {
          return std::vector<std::string>{std::to_string(f.a1->state & kStateSelected),
                                          std::to_string(f.b1->state & kStateSelected),
                                          Text(f.b->thickness)};
        }},
-      {"colours with a common mapping", [](Fixture& f) {
+      {"colours with a common mapping", [](TwoWalls& f) {
          LINK second = {nullptr, f.a2, (int32_t)(f.a2->shade & 0xFFFF) | (f.a2->wire << 16)};
          LINK first = {&second, f.a1, (int32_t)(f.a1->shade & 0xFFFF) | (f.a1->wire << 16)};
          f.a1->shade = f.a2->shade = 12;
          f.a1->wire = f.a2->wire = 34;
          TexMapping common = {{5, 6, 7, 8, 9}};
          PushColorChange(&first, &common, 0);
-       }, false, [](Fixture& f) {
+       }, false, [](TwoWalls& f) {
          f.a1->shade = 3;
          f.a1->wire = 4;
          TexMapping own = {{1, 2, 3, 4, 5}};
          SetPolyTexMapping(f.a1, &own, 0, 0);
-       }, [](Fixture& f) {
+       }, [](TwoWalls& f) {
          std::vector<std::string> v = {std::to_string(f.a1->shade), std::to_string(f.a1->wire),
                                        std::to_string(f.a2->shade), std::to_string(f.a2->wire)};
          for (POLY* p : {f.a1, f.a2})
            for (const std::string& m : MappingOf(p)) v.push_back(m);
          return v;
        }},
-      {"take one of three help points", [](Fixture&) { PushDeleteHelpPoint(X.set, X.point); },
-       false, [](Fixture&) { MakePointSet(3); }, PointSetState},
-      {"take the only help point with its set", [](Fixture&) {
+      {"take one of three help points", [](TwoWalls&) { PushDeleteHelpPoint(X.set, X.point); },
+       false, [](TwoWalls&) { MakePointSet(3); }, PointSetState},
+      {"take the only help point with its set", [](TwoWalls&) {
          PushDeleteHelpPoint(X.set, X.point);
-       }, false, [](Fixture&) { MakePointSet(1); }, PointSetState},
-      {"shift a floor", [](Fixture& f) {
+       }, false, [](TwoWalls&) { MakePointSet(1); }, PointSetState},
+      {"shift a floor", [](TwoWalls& f) {
          ShiftFloor(f.floor, 3, 1);
          PushUndoShift(f.floor, 3, 1);
-       }, false, nullptr, [](Fixture& f) {
+       }, false, nullptr, [](TwoWalls& f) {
          return std::vector<std::string>{std::to_string(f.floor->number),
                                          Text(f.floor->baseLevel),
                                          Text(f.a1->edges->point->pos.z),
                                          Text(f.a1->plane ? f.a1->plane->eq.d : 99)};
        }},
-      {"merge a building and a terrain", [](Fixture&) {
+      {"merge a building and a terrain", [](TwoWalls&) {
          ViewRecord before = CurView;
          X.merged = NewBuild();
          WALL* w = NewWall();
@@ -369,17 +318,17 @@ TEST_F(UndoTest, UndoAndRedoGiveBackEveryCounterAndReference) {
          CurTerrain = X.terrain;
          CurView.kind = 3;
          PushUndoBlock(X.merged, X.merged, nullptr, nullptr, nullptr, &before);
-       }, true, [](Fixture&) { CurView = ViewRecord{}; }, [](Fixture&) {
+       }, true, [](TwoWalls&) { CurView = ViewRecord{}; }, [](TwoWalls&) {
          return std::vector<std::string>{Text(ModelHead.child), Text(CurTerrain),
                                          std::to_string(CurView.kind)};
        }},
-      {"cut an object's names", [](Fixture&) { PushObjectNames(X.object); }, false,
-       [](Fixture& f) {
+      {"cut an object's names", [](TwoWalls&) { PushObjectNames(X.object); }, false,
+       [](TwoWalls& f) {
          X.object = NewObject();
          PutText("Furniture", &X.object->libName);
          PutText("Chair", &X.object->elemName);
          LinkChild(f.floor, X.object);
-       }, [](Fixture&) {
+       }, [](TwoWalls&) {
          return std::vector<std::string>{
              X.object->libName ? GetTextStr(X.object->libName) : "-",
              X.object->elemName ? GetTextStr(X.object->elemName) : "-"};
@@ -389,7 +338,7 @@ TEST_F(UndoTest, UndoAndRedoGiveBackEveryCounterAndReference) {
     SCOPED_TRACE(op.name);
     SetUp();
     X = Extras{};
-    Fixture f = Build();
+    TwoWalls f = BuildTwoWalls();
     if (op.setup) op.setup(f);
     int steps = Undo.steps;
     State before = Capture(f);
@@ -426,7 +375,7 @@ TEST_F(UndoTest, UndoAndRedoGiveBackEveryCounterAndReference) {
 }
 
 TEST_F(UndoTest, DeletingAWallsOnlyPolygonRecordsTheWall) {
-  Fixture f = Build();
+  TwoWalls f = BuildTwoWalls();
   LINK cell = {nullptr, f.b1, 0};
   PushUndoList(&cell);
   auto* p = static_cast<UndoListPayload*>(UndoPayload(Undo.undoChain));
@@ -442,7 +391,7 @@ TEST_F(UndoTest, DeletingAWallsOnlyPolygonRecordsTheWall) {
 }
 
 TEST_F(UndoTest, APointOnlyTheDeletedPolygonUsedLeavesVrtxHeadAndComesBackToItsFront) {
-  Fixture f = Build();
+  TwoWalls f = BuildTwoWalls();
   // a2 shares its first point with a1; the rest of a1's points are its own
   VRTX* shared = f.a1->edges->point;
   VRTX* old = f.a2->edges->point;
@@ -468,7 +417,7 @@ TEST_F(UndoTest, APointOnlyTheDeletedPolygonUsedLeavesVrtxHeadAndComesBackToItsF
 }
 
 TEST_F(UndoTest, APushAfterAnUndoEmptiesTheRedoChain) {
-  Fixture f = Build();
+  TwoWalls f = BuildTwoWalls();
   LINK cell = {nullptr, f.a1, 0};
   PushUndoList(&cell);
   CloseUndoStep();
@@ -485,7 +434,7 @@ TEST_F(UndoTest, APushAfterAnUndoEmptiesTheRedoChain) {
 }
 
 TEST_F(UndoTest, ReleasingARecordFreesWhatItHolds) {
-  Fixture f = Build();
+  TwoWalls f = BuildTwoWalls();
   std::vector<int32_t> start = Counters();
   LINK cell = {nullptr, f.b1, 0};
   PushUndoList(&cell);
@@ -501,7 +450,7 @@ TEST_F(UndoTest, ReleasingARecordFreesWhatItHolds) {
 }
 
 TEST_F(UndoTest, TheLimitKeepsTheNewestSteps) {
-  Fixture f = Build();
+  TwoWalls f = BuildTwoWalls();
   for (int i = 0; i < 17; ++i) {
     PushThickness(f.a, i);
     CloseUndoStep();
@@ -536,7 +485,7 @@ TEST_F(UndoTest, TheLimitKeepsTheNewestSteps) {
 TEST_F(UndoTest, WithRecordingOffThePushesStillMakeTheChange) {
   Undo.recording = 0;
   Undo.levels = 0;
-  Fixture f = Build();
+  TwoWalls f = BuildTwoWalls();
   std::vector<int32_t> start = Counters();
   LINK cell = {nullptr, f.a1, 0};
   PushUndoList(&cell);
@@ -586,7 +535,7 @@ TEST_F(UndoTest, WithRecordingOffThePushesStillMakeTheChange) {
 }
 
 TEST_F(UndoTest, TheRecordsOfNewKindsTakeTheirCommandIds) {
-  Fixture f = Build();
+  TwoWalls f = BuildTwoWalls();
   X = Extras{};
   MakePointSet(2);
   PushDeleteHelpPoint(X.set, X.point);
@@ -615,7 +564,7 @@ TEST_F(UndoTest, TheRecordsOfNewKindsTakeTheirCommandIds) {
 }
 
 TEST_F(UndoTest, ReleasingAHelpPointRecordFreesOnlyWhatItTook) {
-  Fixture f = Build();
+  TwoWalls f = BuildTwoWalls();
   X = Extras{};
   MakePointSet(3);
   VRTX* taken = X.point;
@@ -649,7 +598,7 @@ TEST_F(UndoTest, DeleteSelectionIsOneStepThatUndoGivesBack) {
     SCOPED_TRACE(recording);
     SetUp();
     Undo.recording = recording;
-    Fixture f = Build();
+    TwoWalls f = BuildTwoWalls();
     int saved = CurMainTool;
     CurMainTool = 0;  // any kind
     State before = Capture(f);
@@ -681,7 +630,7 @@ TEST_F(UndoTest, DeleteSelectionIsOneStepThatUndoGivesBack) {
 }
 
 TEST_F(UndoTest, ReturnToLastSelectionTwiceComesBack) {
-  Fixture f = Build();
+  TwoWalls f = BuildTwoWalls();
   ReturnToLastSelection();  // no snapshot: nothing
   EXPECT_EQ(0, f.a1->state & kStateSelected);
   f.a1->state |= kStateSelected;
@@ -706,32 +655,33 @@ TEST_F(UndoTest, ReturnToLastSelectionTwiceComesBack) {
 TEST_F(UndoTest, ARecordThatNoLongerFitsDiscardsTheHistory) {
   struct Case {
     const char* name;
-    std::function<void(Fixture&)> push;     // one step
-    std::function<void(Fixture&)> disturb;  // after its undo, before its redo (or undo)
+    std::function<void(TwoWalls&)> push;     // one step
+    std::function<void(TwoWalls&)> disturb;  // after its undo, before its redo (or undo)
     bool redo;
     size_t boxes;
   };
   const Case cases[] = {
-      {"a help point's set left its constructor", [](Fixture&) {
+      {"a help point's set left its constructor", [](TwoWalls&) {
          MakePointSet(3);
          PushDeleteHelpPoint(X.set, X.point);
-       }, [](Fixture&) { UnlinkChild(X.cnstr, X.set); }, true, 2},
-      {"a merged building is no longer first", [](Fixture&) {
+       }, [](TwoWalls&) { UnlinkChild(X.cnstr, X.set); }, true, 2},
+      {"a merged building is no longer first", [](TwoWalls&) {
          X.merged = NewBuild();
          LinkChild(&ModelHead, X.merged);
          PushUndoBlock(X.merged, X.merged, nullptr, nullptr, nullptr, &CurView);
-       }, [](Fixture&) { LinkChild(&ModelHead, NewBuild()); }, false, 1},
-      {"a new wall left its floor", [](Fixture& f) {
+       }, [](TwoWalls&) { LinkChild(&ModelHead, NewBuild()); }, false, 1},
+      // no father: no warning of its own
+      {"a new wall left its floor", [](TwoWalls& f) {
          X.wall = NewWall();
          LinkChild(f.floor, X.wall);
          PushUndoElem(X.wall);
-       }, [](Fixture& f) { UnlinkChild(f.floor, X.wall); }, false, 1},  // no father: no warning of its own
+       }, [](TwoWalls& f) { UnlinkChild(f.floor, X.wall); }, false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
     X = Extras{};
-    Fixture f = Build();
+    TwoWalls f = BuildTwoWalls();
     PushThickness(f.b, 1);  // an older step, discarded with the rest
     CloseUndoStep();
     c.push(f);
@@ -804,7 +754,7 @@ TEST_F(UndoTest, TheMenuItemsFollowTheChains) {
   };
   auto settle = [] { UndoMenuState.lastChange = GetTickCount() - 600; };
 
-  Fixture f = Build();
+  TwoWalls f = BuildTwoWalls();
   WALL* w = NewWall();
   AdoptPolys(w, Square(5));
   LinkChild(f.floor, w);

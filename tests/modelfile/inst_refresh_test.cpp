@@ -4,6 +4,7 @@
 // their combined matrices, and an element that contains itself does not run away; a model
 // with instances saves and loads them back from their library.
 #include "tests/modelfile/lib_elem_env.h"
+#include "tests/modelfile/saved_model_support.h"
 
 #include <string.h>
 
@@ -12,14 +13,11 @@
 using namespace model_test;
 using namespace model_file_test;
 using namespace lib_elem_test;
+using namespace saved_model_test;
 
 namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new lib_elem_test::Environment);
-
-std::vector<Node*> Nodes(const std::vector<POLY*>& polys) {
-  return std::vector<Node*>(polys.begin(), polys.end());
-}
 
 Matrix4 Translation(double x, double y, double z) {
   Matrix4 m = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, y, z, 1}}};
@@ -363,21 +361,8 @@ class InstanceModelTest : public InstRefreshTest {
     ResetLayers();
     InstRefreshTest::TearDown();
   }
-  std::string Save() {
-    int32_t file = CreateModelFileHandle(scratch.File("m.kxm").c_str());
-    EXPECT_TRUE(SaveModel(file, kPartModel));
-    CloseModelFileHandle(file);
-    SetModelFile(-1);
-    return ReadWholeFile(scratch.File("m.kxm"));
-  }
-  int Load(const std::string& bytes) {
-    WriteWholeFile(scratch.File("in.kxm"), bytes);
-    int32_t file = OpenModelFileHandle(scratch.File("in.kxm").c_str());
-    int ok = LoadModel(file);
-    CloseModelFileHandle(file);
-    SetModelFile(-1);
-    return ok;
-  }
+  std::string Save() { return SavedModelBytes(scratch, kPartModel); }
+  int Load(const std::string& bytes) { return LoadModelBytes(scratch, bytes); }
   // A slab with one face and an instance of "box" lifted by 3 under it, coloured by runs.
   OBJCT* BuildModel() {
     std::vector<POLY*> faces = SampleFaces();

@@ -6,20 +6,18 @@
 #include "tests/modelfile/lib_elem_env.h"
 
 #include "tests/modelfile/file_bytes.h"
+#include "tests/modelfile/saved_model_support.h"
 
 #include <string.h>
 
 using namespace model_test;
 using namespace model_file_test;
 using namespace lib_elem_test;
+using namespace saved_model_test;
 
 namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new lib_elem_test::Environment);
-
-std::vector<Node*> Nodes(const std::vector<POLY*>& polys) {
-  return std::vector<Node*>(polys.begin(), polys.end());
-}
 
 // Everything of the model that an element load must leave as it was.
 struct ModelState {

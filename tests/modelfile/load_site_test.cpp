@@ -3,7 +3,7 @@
 // saved bytes compared before and after); parcels saved without their records are rebuilt;
 // holes without plane end on their father's plane; equal plane records give one plane; a
 // polygon of one vertex is dropped; damaged terrain sections are refused with their messages.
-#include "tests/modelfile/model_file_env.h"
+#include "tests/modelfile/saved_model_support.h"
 
 #include <math.h>
 #include <string.h>
@@ -16,6 +16,7 @@
 
 using namespace model_test;
 using namespace model_file_test;
+using namespace saved_model_test;
 
 namespace {
 
@@ -141,25 +142,13 @@ class LoadSite : public ModelFileTest {
   }
   std::string Save(int parts, int mode, const char* name) {
     SaveMode = mode;
-    int32_t file = CreateModelFileHandle(scratch.File(name).c_str());
-    EXPECT_NE(-1, file);
-    EXPECT_TRUE(SaveModel(file, parts));
-    CloseModelFileHandle(file);
-    SetModelFile(-1);
+    std::string bytes = SavedModelBytes(scratch, parts, name);
     SaveMode = kSaveModeBinary;
-    return ReadWholeFile(scratch.File(name));
+    return bytes;
   }
   std::string Bytes(int parts) { return Save(parts, kSaveModeBinary, "m.kxm"); }
   std::string Dump(int parts) { return Save(parts, kSaveModeText, "m.trc"); }
-  int Load(const std::string& bytes) {
-    WriteWholeFile(scratch.File("in.kxm"), bytes);
-    int32_t file = OpenModelFileHandle(scratch.File("in.kxm").c_str());
-    EXPECT_NE(-1, file);
-    int ok = LoadModel(file);
-    CloseModelFileHandle(file);
-    SetModelFile(-1);
-    return ok;
-  }
+  int Load(const std::string& bytes) { return LoadModelBytes(scratch, bytes); }
   void Clear() {
     NewModel();
     ModelNote[0] = 0;
