@@ -1,16 +1,21 @@
 // LoadModel: reads a binary model file of the current version into the model store, replacing
-// the current model. The header line, note, part flags, header table and counts are all read
-// and checked before the model is touched, so a refused header leaves the model as it was.
-// The sections are read in file order into the nodes made from the header counts; every index
-// and kind is checked against the tables, and a section that cannot be right stops the load
-// with a message and leaves an empty model rather than half of the file.
-#include "modelfile/modelfile.h"
+// the current model or merging the file into it. The header line, note, part flags, header
+// table and counts are read and checked first; the file is then read into an empty model while
+// the current one is kept aside, so that a file refused anywhere leaves the current model as
+// it was. Every index, kind, count and tree link of the file is checked against the tables.
+// A merge reads the file once aside to check it, then into the model under two merge heads.
+#include "modelfile/load_internal.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <unordered_set>
+#include <vector>
+
 #include "display/display.h"
+#include "objects/objects.h"
+#include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
 #include "shell/shell.h"
 #include "tools/tools.h"
@@ -19,7 +24,8 @@
 static const int kMsgVersionCaption = 9080, kMsgVersionRange = 9081, kMsgTextDump = 9082,
                  kMsgOtherTag = 9083, kMsgNoteTooLong = 9084, kMsgRecordKind = 9086,
                  kMsgTagMissing = 9088, kMsgHeaderCaption = 9148, kMsgHeaderFormat = 9113,
-                 kMsgNotReadable = 9116, kMsgAnimPair = 9108;
+                 kMsgNotReadable = 9116, kMsgAnimPair = 9108, kMsgTerrainCaption = 9420,
+                 kMsgTerrainReplace = 9421;
 // Text ids of the model parts in those messages.
 static const int kTextParcels = 9089, kTextBuildings = 9090, kTextFloors = 9091,
                  kTextSlabs = 9092, kTextWalls = 9093, kTextRoofs = 9094, kTextObjects = 9095,
@@ -28,6 +34,9 @@ static const int kTextParcels = 9089, kTextBuildings = 9090, kTextFloors = 9091,
                  kTextOrigins = 9102, kTextMhead = 9103, kTextChead = 9104, kTextText = 9105;
 
 static const MsgFlags kHeaderBox = 0x140;
+static const uint32_t kTraceLoad = 0x28000100, kTraceDump = 0x08000000,
+                      kTracePlanes = 0x04000000;
+static const int kMergePanelItem = 4410;
 static const int kUnexpectedKind = 9311;
 static const uint8_t kKindSeenBit = 0x10;
 
@@ -39,6 +48,18 @@ struct LoadHeader {
   int32_t table[kHeaderWords];
 };
 
+// ---- load state of one load -------------------------------------------------------------------
+
+// The file's two top chains while merging, until they are spliced into the model.
+static Node MergeHeads[2];
+static bool Merging = false;
+// Whether a terrain read from the file becomes the model's terrain.
+static bool ReplaceTerrain = true;
+// Polygons to delete once the file is read.
+static LINK* DropList = nullptr;
+// The tree nodes reached from the heads (each once); the checks of the tail use it.
+static std::unordered_set<const Node*>* TreeNodes = nullptr;
+
 // Reads exactly count bytes when the file still holds them; no stop box for a short header.
 static bool ReadHeaderBytes(uint32_t count, void* buffer) {
   if (ModelFileRemaining() < (int64_t)count) return false;
@@ -49,24 +70,31 @@ static void RefuseHeaderLine() {
   MessageByIdf(kHeaderBox, kMsgHeaderCaption, kMsgHeaderFormat, 's', GetDefaultModelName());
 }
 
+int CheckHeaderLine(const char* line, int32_t* version) {
+  if ((strncmp(line, "Tervolo Version 1.0 ", 15) != 0 && strncmp(line, kProductField, 12) != 0) ||
+      line[20] != '#' || line[21] < '0' || line[21] > '9')
+    return kHeaderLineUnknown;
+  char digits[3] = {line[21], line[22], 0};
+  *version = (int32_t)strtol(digits, nullptr, 10);
+  if (*version < 1 || *version > kSaveVersion) return kHeaderVersionOutOfRange;
+  if (strncmp(line + 23, "KXM", 3) == 0) return kHeaderAccepted;
+  return strncmp(line + 23, "TXT", 3) == 0 ? kHeaderTextDump : kHeaderOtherTag;
+}
+
 // Steps through the header: 1 when the file can be read by this loader, 0 after a message.
 static int ReadLoadHeader(LoadHeader* h) {
   char line[kHeaderLineSize + 1];
   memset(line, 0, sizeof line);
-  if (!ReadHeaderBytes(kHeaderLineSize, line) ||
-      (strncmp(line, "Tervolo Version 1.0 ", 15) != 0 && strncmp(line, kProductField, 12) != 0) ||
-      line[20] != '#' || line[21] < '0' || line[21] > '9') {
+  if (!ReadHeaderBytes(kHeaderLineSize, line)) {
     RefuseHeaderLine();
     return 0;
   }
-  h->version = (int32_t)strtol(line + 21, nullptr, 10);
-  if (h->version < 1 || h->version > kSaveVersion) {
-    Warning(kMsgVersionCaption, kMsgVersionRange);
-    return 0;
-  }
-  if (strncmp(line + 23, "KXM", 3) != 0) {
-    Warning(strncmp(line + 23, "TXT", 3) == 0 ? kMsgTextDump : kMsgOtherTag, kMsgVersionCaption);
-    return 0;
+  switch (CheckHeaderLine(line, &h->version)) {
+    case kHeaderAccepted: break;
+    case kHeaderLineUnknown: RefuseHeaderLine(); return 0;
+    case kHeaderVersionOutOfRange: Warning(kMsgVersionCaption, kMsgVersionRange); return 0;
+    case kHeaderTextDump: Warning(kMsgTextDump, kMsgVersionCaption); return 0;
+    default: Warning(kMsgOtherTag, kMsgVersionCaption); return 0;
   }
   // Files of earlier versions keep their records in other layouts that this loader does not
   // read; they are refused whole rather than read wrongly.
@@ -99,9 +127,9 @@ static int ReadLoadHeader(LoadHeader* h) {
   for (int type = 0; type < kIndexTypeCount; ++type) LoadCounts[type] = h->table[type];
   LoadVersion = h->version;
   if (!CheckLoadCounts()) return 0;
-  // The terrain and library instances are not read by this loader yet: such a file is refused
-  // before the model is touched.
-  if ((h->parts & kPartTerrain) || LoadCounts[kCountStrng] > 0 || LoadCounts[kCountTrrn] > 0) {
+  // Library instances are not read by this loader yet: such a file is refused before the
+  // model is touched.
+  if (LoadCounts[kCountStrng] > 0) {
     Warning(kMsgVersionCaption, kMsgNotReadable);
     return 0;
   }
@@ -139,8 +167,21 @@ static Node* Ref(const NodeRef& r) {
   return static_cast<Node*>(Addr(type, r.index));
 }
 
+// A reference that must name a node of one kind (or nothing).
+static Node* RefOfKind(const NodeRef& r, int kind) {
+  Node* node = Ref(r);
+  if (node && (IsHead(node) || NodeKind(node) != kind)) {
+    ReportDamagedData();
+    return nullptr;
+  }
+  return node;
+}
+
 void RecordKindWarning(int textId) { Warning(kMsgRecordKind, textId); }
 
+// Every node of a section is made with its section's kind and its record layout: a kind read
+// that differs is reported and the section's kind is kept, so that no walk takes the node for
+// a record of another layout.
 Node* CheckKind(Node* node, int kind) {
   if (NodeKind(node) == kind) {
     node->kind = (uint16_t)(node->kind & ~kKindSeenBit);
@@ -159,6 +200,7 @@ Node* CheckKind(Node* node, int kind) {
     case kKindTrrn: RecordKindWarning(kTextTerrain); break;
     default: Unexpected(kUnexpectedKind);
   }
+  node->kind = (uint16_t)((node->kind & kLastSibling) | (kind & kKindMask));
   return node;
 }
 
@@ -206,12 +248,12 @@ static bool ReadHead(const char* tag, int textId, Node* head) {
   int32_t index = 0;
   if (!ReadInt(&index)) return false;
   Node* node = Ref(NodeRef{(uint8_t)(kind & 0xFF), index});
-  if (!node || node == &ModelHead || node == &CnstrHead) {
+  if (!node || IsHead(node)) {
     ReportDamagedData();
     return false;
   }
   head->child = node;
-  node->kind = kind;
+  node->kind = (uint16_t)((kind & ~kKindMask) | (node->kind & kKindMask));
   return true;
 }
 
@@ -233,7 +275,7 @@ static bool ReadBuilds() {
     b->roofShade = r.roofShade;
     b->objectShade = r.objectShade;
     b->origin = static_cast<ORIGO*>(Addr(kCountOrigo, r.origin));
-    b->current = Ref(r.current);
+    b->current = RefOfKind(r.current, kKindFloor);  // the current floor
     b->values[0] = r.values[0];
     b->values[1] = r.values[1];
     b->attr = r.attr;
@@ -303,7 +345,7 @@ static bool ReadObjects() {
 
 // Puts a read polygon on its plane: the plane is fitted again from the vertices (a hole lies
 // in its father's plane and finds that plane again through the plane hash).
-static void PlacePoly(POLY* p, PLANE* stored, LINK** drop) {
+static void PlacePoly(POLY* p, PLANE* stored) {
   if (p->count >= 2) {
     // a named plane or a line's plane is stored; the others are fitted again
     if (stored) {
@@ -336,14 +378,21 @@ static void PlacePoly(POLY* p, PLANE* stored, LINK** drop) {
   LINK* cell = NewLink();
   if (!cell) return;
   cell->item = p;
-  cell->next = *drop;
-  *drop = cell;
+  cell->next = DropList;
+  DropList = cell;
 }
 
-static bool ReadPolys(LINK** drop) {
+static bool IsDropped(const void* polygon) {
+  for (LINK* c = DropList; c; c = c->next)
+    if (c->item == polygon) return true;
+  return false;
+}
+
+int ReadAllPoly(int forLibrary) {
+  FreeLinkList(&DropList);
   for (int32_t i = 0; i < LoadCounts[kCountPoly]; ++i) {
     PolyFileRecord r;
-    if (!ReadRecord(sizeof r, &r)) return false;
+    if (!ReadRecord(sizeof r, &r)) return 0;
     POLY* p = static_cast<POLY*>(Node_(kCountPoly, i));
     p->kind = r.kind;
     CheckKind(p, kKindPoly);
@@ -353,7 +402,9 @@ static bool ReadPolys(LINK** drop) {
     PLANE* stored = static_cast<PLANE*>(Addr(kCountPlane, r.plane));
     p->state = (uint8_t)(r.state & ~0x20);
     p->attr = r.flags;
-    p->drawFlags = (uint16_t)(r.drawFlags & ~kDrawActive);
+    p->drawFlags = r.drawFlags;
+    // merging after placement is only meaningful in library elements
+    if (!forLibrary) p->drawFlags = (uint16_t)(p->drawFlags & ~kDrawActive);
     p->depth = r.depth;
     p->shade = r.shade;
     p->wire = r.wire;
@@ -363,25 +414,25 @@ static bool ReadPolys(LINK** drop) {
     p->viewStamp = 0;
     if (ModelFileRemaining() < (int64_t)r.count * (int64_t)sizeof(EdgeFileRecord)) {
       ReportDamagedFile(kMsgDamagedCount);
-      return false;
+      return 0;
     }
     for (uint16_t k = 0; k < r.count; ++k) {
       EdgeFileRecord er;
-      if (!ReadRecord(sizeof er, &er)) return false;
+      if (!ReadRecord(sizeof er, &er)) return 0;
       VRTX* v = static_cast<VRTX*>(Addr(kCountVrtx, er.point));
       if (!v) {
         ReportDamagedData();
-        return false;
+        return 0;
       }
       EDGE* e = AppendEdge(p);
-      if (!e) return false;
+      if (!e) return 0;
       e->flags = (uint8_t)(er.flags & 0xFA);
       e->word = er.word;
       e->point = v;
       ++v->modelRefs;
     }
-    if (!ReadPolyBlock(p, LoadVersion) || ModelReadFailed()) return false;
-    PlacePoly(p, stored, drop);
+    if (!ReadPolyBlock(p, LoadVersion) || ModelReadFailed()) return 0;
+    PlacePoly(p, stored);
     p->depth = r.depth;  // the drawing order as saved, whatever the plane listing gave
     BusyTick(0);
   }
@@ -450,13 +501,16 @@ static bool ReadCvrtxs() {
 }
 
 // Reads every section from the vertices to the name strings; false after a message.
-static bool ReadSections(uint32_t parts, LINK** drop) {
+static bool ReadSections(uint32_t parts) {
+  TracePlaneList("ReadAll elott");
   if (!ReadTag("#VRTX", kTextVertices) || !ReadAllVrtx()) return false;
   if (!ReadTag("#PLANE", kTextPlanes) || !ReadAllPlane()) return false;
+  TracePlaneList("ReadAll utan");
   CreateSpecialPlanes();
+  TracePlaneList("InitPlane utan");
   if (parts & kPartModel) {
-    if (!ReadHead("#MHEAD", kTextMhead, &ModelHead)) return false;
-    if (!ReadHead("#CHEAD", kTextChead, &CnstrHead)) return false;
+    if (!ReadHead("#MHEAD", kTextMhead, Merging ? &MergeHeads[0] : &ModelHead)) return false;
+    if (!ReadHead("#CHEAD", kTextChead, Merging ? &MergeHeads[1] : &CnstrHead)) return false;
     if (!ReadTag("#BUILD", kTextBuildings) || !ReadBuilds()) return false;
     if (!ReadTag("#FLOOR", kTextFloors) || !ReadFloors()) return false;
     if (!ReadTag("#SLAB", kTextSlabs) || !ReadElems<SLAB>(kCountSlab, kKindSlab)) return false;
@@ -464,15 +518,60 @@ static bool ReadSections(uint32_t parts, LINK** drop) {
     if (!ReadTag("#ROOF", kTextRoofs) || !ReadElems<ROOF>(kCountRoof, kKindRoof)) return false;
     if (!ReadTag("#OBJECT", kTextObjects) || !ReadObjects()) return false;
   }
-  if (!ReadTag("#POLY", kTextPolygons) || !ReadPolys(drop)) return false;
+  if (!ReadTag("#POLY", kTextPolygons) || !ReadAllPoly(0)) return false;
   if (!ReadTag("#CNSTR", kTextCnstrs) || !ReadCnstrs()) return false;
   if (!ReadTag("#CVRTX", kTextCvrtx) || !ReadCvrtxs()) return false;
   if (!ReadTag("#TEXT", kTextText)) return false;
+  // The parcels and the terrain of the terrain part are not read by this loader yet: such a
+  // file is refused here, with the current model kept.
+  if ((parts & kPartTerrain) || LoadCounts[kCountTrrn] > 0) {
+    Warning(kMsgVersionCaption, kMsgNotReadable);
+    return false;
+  }
   return !ModelReadFailed();
 }
 
+// ---- the tree of the file ---------------------------------------------------------------------
+
+// Whether the nodes read form trees: every node reached from the heads once, each sibling
+// chain ending at its last sibling, whose link is the chain's owner (or at a null link), no
+// head inside a chain. A file that breaks this would make later walks loop or free a node
+// twice; it is refused as damaged.
+static bool CheckLoadedTree(Node* modelHead, Node* cnstrHead) {
+  struct Chain {
+    Node* first;
+    Node* owner;
+  };
+  std::vector<Chain> stack;
+  stack.push_back({modelHead->child, modelHead});
+  stack.push_back({cnstrHead->child, cnstrHead});
+  while (!stack.empty()) {
+    Chain c = stack.back();
+    stack.pop_back();
+    for (Node* n = c.first; n;) {
+      if (IsHead(n) || n == &MergeHeads[0] || n == &MergeHeads[1] ||
+          !TreeNodes->insert(n).second)
+        return false;
+      if (n->child) stack.push_back({n->child, n});
+      POLY** chain = PolyChainOf(n);
+      if (chain && *chain) stack.push_back({*chain, n});
+      if (IsLastSibling(n)) {
+        // a top chain read while merging names ModelHead or CnstrHead as its father
+        bool top = c.owner == &MergeHeads[0] || c.owner == &MergeHeads[1];
+        if (n->link != c.owner && !(top && IsHead(n->link))) return false;
+        break;
+      }
+      n = n->link;
+    }
+  }
+  return true;
+}
+
+// ---- the optional tail --------------------------------------------------------------------------
+
 // The active list: its count, then one node reference per item, each checked; a count beyond
-// the file or a bad reference marks the file damaged and ends the list.
+// the file or a bad reference marks the file damaged and ends the list. Only nodes of the tree
+// can be active.
 static LINK* ReadActiveList() {
   int32_t count = 0;
   if (!ModelRead(sizeof count, &count) || count <= 0) return nullptr;
@@ -486,7 +585,7 @@ static LINK* ReadActiveList() {
     NodeRef ref;
     if (!ModelRead(sizeof ref, &ref)) break;
     Node* node = Ref(ref);
-    if (!node || node == &ModelHead || node == &CnstrHead) break;
+    if (!node || IsHead(node) || !TreeNodes->count(node) || IsDropped(node)) break;
     LINK* cell = NewLink();
     if (!cell) break;
     cell->item = node;
@@ -496,6 +595,13 @@ static LINK* ReadActiveList() {
   return first;
 }
 
+// A polygon that can begin or end an animation pair: one that no tree holds, not dropped and
+// in no pair yet.
+static bool FreeForAnimPair(POLY* p, std::unordered_set<const Node*>* paired) {
+  return p && NodeKind(p) == kKindPoly && !TreeNodes->count(p) && !IsDropped(p) &&
+         paired->insert(p).second;
+}
+
 // The current plane, parcel, building, floor and slab, the active list and the animation
 // pairs; a short file ends the tail quietly (a file may end before it).
 static void ReadTail(uint32_t parts) {
@@ -503,14 +609,26 @@ static void ReadTail(uint32_t parts) {
     int32_t index[5];
     if (ModelFileRemaining() < (int64_t)sizeof index || !ModelRead(sizeof index, index)) return;
     PLANE* plane = static_cast<PLANE*>(Addr(kCountPlane, index[0]));
-    if (plane) CurPlane = plane;
-    CurParcel = static_cast<PARCL*>(Addr(kCountParcl, index[1]));
-    CurBuild = static_cast<BUILD*>(Addr(kCountBuild, index[2]));
-    CurFloor = static_cast<FLOOR*>(Addr(kCountFloor, index[3]));
-    CurSlab = static_cast<SLAB*>(Addr(kCountSlab, index[4]));
+    PARCL* parcel = static_cast<PARCL*>(Addr(kCountParcl, index[1]));
+    BUILD* build = static_cast<BUILD*>(Addr(kCountBuild, index[2]));
+    FLOOR* floor = static_cast<FLOOR*>(Addr(kCountFloor, index[3]));
+    SLAB* slab = static_cast<SLAB*>(Addr(kCountSlab, index[4]));
+    if (!Merging) {
+      if (plane) CurPlane = plane;
+      // only nodes of the tree can be current
+      CurParcel = TreeNodes->count(parcel) ? parcel : nullptr;
+      CurBuild = TreeNodes->count(build) ? build : nullptr;
+      CurFloor = TreeNodes->count(floor) ? floor : nullptr;
+      CurSlab = TreeNodes->count(slab) ? slab : nullptr;
+    }
     if (ModelReadFailed() || ModelFileRemaining() < 4) return;
-    ActiveHead = ReadActiveList();
+    LINK* active = ReadActiveList();
+    if (Merging)
+      FreeLinkList(&active);
+    else
+      ActiveHead = active;
   }
+  std::unordered_set<const Node*> paired;
   for (;;) {
     int32_t first = -1, second = -1;
     if (ModelFileRemaining() < 4 || !ModelRead(sizeof first, &first) || first == -1) break;
@@ -521,8 +639,18 @@ static void ReadTail(uint32_t parts) {
     }
     POLY* a = static_cast<POLY*>(Addr(kCountPoly, first));
     POLY* b = static_cast<POLY*>(Addr(kCountPoly, second));
-    if (!a || !b) break;
+    if (!FreeForAnimPair(a, &paired) || !FreeForAnimPair(b, &paired)) {
+      ReportDamagedData();
+      break;
+    }
     a->link = b;
+    a->kind = (uint16_t)(a->kind & ~kLastSibling);
+    b->link = nullptr;
+    b->kind = (uint16_t)(b->kind & ~kLastSibling);
+    if (Merging) {
+      DeletePoly(a);  // the path and its target
+      continue;
+    }
     LINK* cell = NewLink();
     if (!cell) break;
     cell->item = a;
@@ -534,81 +662,318 @@ static void ReadTail(uint32_t parts) {
 static void AppendDisplayedPolys() {
   for (int32_t i = 0; i < LoadCounts[kCountPoly]; ++i) {
     POLY* p = static_cast<POLY*>(Node_(kCountPoly, i));
-    if (p && !(p->attr & kPolyCnstr) && p->count >= 2) AppendDepthList(p);
+    if (p && !(p->attr & kPolyCnstr) && p->count >= 2 && !(p->drawFlags & kDrawAnimPath))
+      AppendDepthList(p);
   }
 }
 
-static void DropPolys(LINK* drop) {
-  while (drop) {
-    LINK* next = drop->next;
-    RemovePoly(static_cast<POLY*>(drop->item));
-    FreeLink(drop);
-    drop = next;
+static void DropPolys() {
+  while (DropList) {
+    LINK* cell = DropList;
+    DropList = cell->next;
+    RemovePoly(static_cast<POLY*>(cell->item));
+    FreeLink(cell);
   }
+}
+
+// ---- a refused file ---------------------------------------------------------------------------
+
+// The node's own blocks: the cells of a polygon, its curve and surface data; the instance
+// data of an object; the point list of a constructor point set.
+static void FreeNodeBlocks(int type, void* node) {
+  if (type == kCountPoly) {
+    POLY* p = static_cast<POLY*>(node);
+    for (EDGE* e = p->edges; e;) {
+      EDGE* after = e->next;
+      FreeCounted(kCountEdge, e);
+      e = after;
+    }
+    p->edges = nullptr;
+    FreeBlock(p->curve);
+    p->curve = nullptr;
+    FreeSurfaceData(p);
+  } else if (type == kCountObjct) {
+    FreeInstParams(static_cast<OBJCT*>(node));
+  } else if (type == kCountCvrtx) {
+    FreeLinkList(&static_cast<CVRTX*>(node)->points);
+  }
+}
+
+// A merge that failed in its second reading (only a shortage of memory or a file changed
+// meanwhile can do that): the file's nodes leave the planes, lists and points of the model
+// they were read into and are freed; the model keeps what it had.
+static void FreeMergedNodes() {
+  MergeHeads[0].child = MergeHeads[1].child = nullptr;
+  for (int type = 0; type < kIndexTypeCount; ++type) {
+    if (type == kCountPlane || type == kCountStrng || type == kCountTrrn) continue;
+    void** nodes = IndexTables[type].nodes;
+    if (!nodes) continue;
+    for (int32_t i = 0; i < IndexTables[type].capacity; ++i) {
+      void* node = nodes[i];
+      nodes[i] = nullptr;
+      if (!node) continue;
+      if (type == kCountVrtx) {
+        VRTX* v = static_cast<VRTX*>(node);
+        UnlinkVrtx(v);
+        FreeVrtxMem(v);
+        continue;
+      }
+      if (type == kCountPoly) {
+        POLY* p = static_cast<POLY*>(node);
+        RemoveDepthList(p);
+        if (p->attr & kPolyOnHyperPlane) RemoveFromPlane(p, HyperPlane);
+        if (p->plane) RemoveFromPlane(p, p->plane);
+      } else if (type == kCountCvrtx) {
+        CVRTX* c = static_cast<CVRTX*>(node);
+        if (c->plane) RemoveFromPlane(c, c->plane);
+      } else if (type == kCountObjct) {
+        RemoveLinkOf(&ObjectList, node);
+      }
+      FreeNodeBlocks(type, node);
+      FreeCounted(type, node);
+    }
+  }
+}
+
+// Frees every node the file made, through the index tables, which hold each node once: the
+// links read from a damaged file are never walked. The lists that name the nodes lose their
+// cells first; points, planes and name strings go with the clearing of the model after this.
+static void FreeFileNodes() {
+  FreeLinkList(&DropList);
+  if (Merging) {
+    FreeMergedNodes();
+    return;
+  }
+  FreeLinkList(&ActiveHead);
+  ActiveCell = nullptr;
+  FreeLinkList(&AnimHead);
+  FreeLinkList(&ObjectList);
+  ClearDepthList();
+  for (PLANE* plane = PlaneHead; plane; plane = plane->next) FreeLinkList(&plane->members);
+  ModelHead.child = CnstrHead.child = nullptr;
+  MergeHeads[0].child = MergeHeads[1].child = nullptr;
+  CurParcel = nullptr;
+  CurBuild = nullptr;
+  CurFloor = nullptr;
+  CurSlab = nullptr;
+  CurPoly = nullptr;
+  LastSelPoly = nullptr;
+  ClearPickState();
+  for (int type = 0; type < kIndexTypeCount; ++type) {
+    if (type == kCountVrtx || type == kCountPlane || type == kCountStrng) continue;
+    void** nodes = IndexTables[type].nodes;
+    if (!nodes) continue;
+    for (int32_t i = 0; i < IndexTables[type].capacity; ++i) {
+      void* node = nodes[i];
+      nodes[i] = nullptr;
+      if (!node) continue;
+      if (type == kCountTrrn) {
+        TRRN* t = static_cast<TRRN*>(node);
+        if (t != CurTerrain && t != SecondTerrain) {
+          t->child = nullptr;
+          t->walls = nullptr;
+          FreeTerrain(t);
+        }
+        continue;
+      }
+      FreeNodeBlocks(type, node);
+      FreeCounted(type, node);
+    }
+  }
+}
+
+// ---- merging -----------------------------------------------------------------------------------
+
+void SpliceChain(Node* head, Node* mergeHead) {
+  Node* first = mergeHead->child;
+  if (!first) return;
+  Node* last = first;
+  while (!IsLastSibling(last) && last->link) last = last->link;
+  if (!head->child) {
+    last->link = head;
+    last->kind = (uint16_t)(last->kind | kLastSibling);
+  } else {
+    last->link = head->child;
+    last->kind = (uint16_t)(last->kind & ~kLastSibling);
+  }
+  head->child = first;
+  mergeHead->child = nullptr;
+}
+
+static Node* LastOfChain(Node* first) {
+  Node* n = first;
+  while (n && !IsLastSibling(n) && n->link) n = n->link;
+  return n;
+}
+
+// The merged chains become the first children of the heads, selected, as one undo step.
+static void FinishMerge(TRRN* keptTerrain, const ViewRecord* view) {
+  CloseUndoStep();
+  DeselectAll();
+  ApplyLayerHiding(&MergeHeads[0]);
+  ApplyLayerHiding(&MergeHeads[1]);
+  SelectSiblings(MergeHeads[0].child);
+  SelectSiblings(MergeHeads[1].child);
+  Node* first = MergeHeads[0].child;
+  Node* last = LastOfChain(first);
+  Node* firstCnstr = MergeHeads[1].child;
+  Node* lastCnstr = LastOfChain(firstCnstr);
+  SpliceChain(&ModelHead, &MergeHeads[0]);
+  SpliceChain(&CnstrHead, &MergeHeads[1]);
+  PressPanelItem(kMergePanelItem);
+  PushUndoBlock(first, last, firstCnstr, lastCnstr, keptTerrain, view);
+  CloseUndoStep();
+}
+
+// Answers every box while the merge reads a file that was read once already: whatever the
+// file could say has been said.
+static int QuietBox(HWND, const char*, const char*, UINT style) {
+  switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL: return IDCANCEL;
+    case MB_YESNO:
+    case MB_YESNOCANCEL: return IDNO;
+    default: return IDOK;
+  }
+}
+
+// ---- the load ---------------------------------------------------------------------------------
+
+// Everything behind the environment version: the environment, the sections, the tail and the
+// layers, into the model in force (an empty one, or the model being merged into). 1 when the
+// whole file was read; 0 after a message.
+static int ReadModelBody(const LoadHeader& h, int32_t envVersion) {
+  std::unordered_set<const Node*> tree;
+  TreeNodes = &tree;
+  SetEnvVersion(envVersion);
+  memcpy(ModelNote, h.note, sizeof ModelNote);
+  int ok = LoadEnvironment(Merging ? 1 : 0) && !ModelReadFailed();
+  if (ok) ok = PreparePointers();
+  if (ok) ok = ReadSections(h.parts) ? 1 : 0;
+  if (ok && !CheckLoadedTree(Merging ? &MergeHeads[0] : &ModelHead,
+                             Merging ? &MergeHeads[1] : &CnstrHead)) {
+    ReportDamagedData();
+    ok = 0;
+  }
+  if (ok) {
+    EndColorLoad();
+    AppendDisplayedPolys();
+    ReadTail(h.parts);
+    if (ModelFileRemaining() > 0) {
+      if (Merging)
+        ok = SkipLayers(0) && !ModelReadFailed();
+      else
+        ok = LoadLayers() && !ModelReadFailed();
+    }
+  }
+  if (ok) {
+    CheckModel();
+    DropPolys();
+  } else {
+    EndColorLoad();
+    FreeFileNodes();
+  }
+  FreeLinkList(&DropList);
+  FreeIndexTables();
+  TreeNodes = nullptr;
+  return ok;
+}
+
+// The file read once into an empty model with the current one set aside: kept when it
+// replaces the model, thrown away when it was read only to be checked before a merge.
+static int ReadAside(const LoadHeader& h, int32_t envVersion, bool keep) {
+  if (!SetCurrentModelAside()) return 0;
+  Merging = false;
+  int ok = ReadModelBody(h, envVersion);
+  if (ok && keep)
+    FreeModelSetAside();
+  else
+    PutCurrentModelBack();
+  return ok;
+}
+
+// The checked file read again into the model under the merge heads, its boxes answered
+// quietly (they were shown by the first reading).
+static int ReadMerged(const LoadHeader& h, int32_t envVersion, int32_t bodyStart) {
+  int32_t at = ModelSeek(0);
+  ClearModelFileErrors();
+  if (ModelSeek(bodyStart - at) != bodyStart) return 0;
+  Merging = true;
+  MessageBoxScript script = BoxScript;
+  BoxScript = QuietBox;
+  int ok = ReadModelBody(h, envVersion);
+  BoxScript = script;
+  Merging = false;
+  return ok;
 }
 
 int LoadModel(int32_t file) {
-  int level = TraceIndented(0, 0, "LoadModel: %s\n", GetDefaultModelName());
+  MergeHeads[0].child = MergeHeads[1].child = nullptr;
+  int level = TraceIndented(kTraceLoad, 0, "LoadModel: %s\n", GetDefaultModelName());
+  bool mergeAsked = LoadMode == kLoadModeMerge;
   SetModelFile(file);
   ClearModelFileErrors();
   LoadHeader h;
   memset(&h, 0, sizeof h);
   int32_t envVersion = 0;
-  // Merging into a model that has elements is not built: such a load is refused rather than
-  // replacing the model the user meant to keep. Into an empty model a merge is a plain load.
-  bool merging = LoadMode == kLoadModeMerge &&
-                 (ModelHead.child || CnstrHead.child || CurTerrain);
-  if (merging) Warning(kMsgVersionCaption, kMsgNotReadable);
-  // Everything up to the environment is checked before the model is touched.
-  int ok = merging ? 0 : ReadLoadHeader(&h);
+  // Everything up to the environment is checked before anything else is done.
+  int ok = ReadLoadHeader(&h);
   if (ok && (!ReadHeaderBytes(sizeof envVersion, &envVersion) || envVersion < 1 ||
              envVersion > kSaveVersion)) {
     ReportDamagedFile(kMsgDamagedCount);
     ok = 0;
   }
+  if (ok && ModelIsSetAside()) ok = 0;  // a load within a load
   if (!ok) {
     FreeIndexTables();
-    if (level >= 0) TraceIndented(0, level, "End LoadModel: %s\n", GetDefaultModelName());
+    if (level >= 0) TraceIndented(kTraceLoad, level, "End LoadModel: %s\n", GetDefaultModelName());
     return 0;
   }
+  int32_t bodyStart = ModelSeek(0);
   LoadMode = kLoadModeModel;
-  BrutalClearAll();
-  memcpy(ModelNote, h.note, sizeof ModelNote);
+  TraceMasked(kTraceDump, " SaveVersion: %d\n", (int)h.version);
+  // A merge into a model without elements and terrain is a plain load.
+  bool merging = mergeAsked && (ModelHead.child || CnstrHead.child || CurTerrain);
+  ReplaceTerrain = true;
+  if (merging && (h.parts & kPartTerrain) && CurTerrain)
+    ReplaceTerrain = AskYesNo(kMsgTerrainCaption, kMsgTerrainReplace);
+  TRRN* keptTerrain = CurTerrain;
+  ViewRecord keptView = CurView;
   BeginBusy();
   ModelReady = 0;
-  SetEnvVersion(envVersion);
-  LINK* drop = nullptr;
-  ok = LoadEnvironment(0) && !ModelReadFailed();
-  if (ok) ok = PreparePointers();
-  if (ok) ok = ReadSections(h.parts, &drop) ? 1 : 0;
-  if (ok) {
-    EndColorLoad();
-    AppendDisplayedPolys();
-    DropPolys(drop);
-    drop = nullptr;
-    ReadTail(h.parts);
-    if (ModelFileRemaining() > 0) ok = LoadLayers() && !ModelReadFailed();
+  ok = ReadAside(h, envVersion, !merging);
+  if (ok && merging) {
+    ok = ReadMerged(h, envVersion, bodyStart);
+    if (ok) FinishMerge(keptTerrain, &keptView);
   }
-  if (ok) {
-    CheckModel();
+  if (ok && !merging) {
     ApplyLayerHiding(&ModelHead);
     ApplyLayerHiding(&CnstrHead);
     SaveCurContext();
-  } else {
-    // A file refused after the model was cleared leaves an empty model, never part of the file.
-    while (drop) {
-      LINK* next = drop->next;
-      FreeLink(drop);
-      drop = next;
-    }
-    RestoringFlag = 0;
-    BrutalClearAll();
-    CreateSpecialPlanes();
-    ModelNote[0] = 0;
   }
-  FreeIndexTables();
+  DepthListOrdered = 0;
   ModelReady = 1;
+  SetSelDirty();
   EndBusy();
-  if (level >= 0) TraceIndented(0, level, "End LoadModel: %s\n", GetDefaultModelName());
+  if (level >= 0) TraceIndented(kTraceLoad, level, "End LoadModel: %s\n", GetDefaultModelName());
   return ok;
+}
+
+// ---- the plane list trace ---------------------------------------------------------------------
+
+void TracePlaneList(const char* heading) {
+  if ((ModelTraceMask & kTracePlanes) != kTracePlanes) return;
+  TraceMasked(kTracePlanes, "\n\n*** %s ***", heading);
+  TraceMasked(kTracePlanes,
+              "\nPlaneHead %0*x    BasePlane %0*x    CurPlane %0*x    HyperPlane %0*x\n", 8,
+              (unsigned)(uintptr_t)PlaneHead, 8, (unsigned)(uintptr_t)BasePlane, 8,
+              (unsigned)(uintptr_t)CurPlane, 8, (unsigned)(uintptr_t)HyperPlane);
+  for (PLANE* plane = PlaneHead; plane; plane = plane->next) {
+    TraceMasked(kTracePlanes, "%0*x cnt %d cnstr", 8, (unsigned)(uintptr_t)plane,
+                (int)plane->refs);
+    for (LINK* c = plane->members; c; c = c->next)
+      TraceMasked(kTracePlanes, " %0*x", 8, (unsigned)(uintptr_t)c->item);
+    TraceMasked(kTracePlanes, "\n");
+    TraceMasked(kTracePlanes, "        (%*.*lf,%*.*lf,%*.*lf,%*.*lf)\n", 10, 4, plane->eq.a, 10, 4,
+                plane->eq.b, 10, 4, plane->eq.c, 10, 4, plane->eq.d);
+  }
 }

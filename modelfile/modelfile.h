@@ -439,12 +439,30 @@ void EndColorLoad();
 // Loading a model file (load_model.cpp)
 // ---------------------------------------------------------------------------------------------
 
-// Reads the open model file (at its start) into the model, replacing it: 1 when loaded. The
-// header, note, part flags, header table and counts are checked first; a file refused there
-// leaves the model as it was. A file refused later leaves an empty model. A merge (LoadMode
-// kLoadModeMerge) into a model with elements is refused with the model unchanged.
+// Reads the open model file (at its start) into the model: 1 when loaded. The header, note,
+// part flags, header table and counts are checked first; the file is then read into an empty
+// model while the current one is kept aside, so that a file refused anywhere leaves the
+// current model as it was (environment included). With LoadMode kLoadModeMerge and a model
+// that has elements or a terrain, the file is merged: its elements come first under ModelHead
+// and CnstrHead, selected, and one undo step takes them out again.
 int LoadModel(int32_t file);
 // The low four bits of the node's kind word against the kind of its section: equal clears bit
-// 0x10 of the kind word; different gives warning 9086 with the section's text and keeps it.
+// 0x10 of the kind word; different gives warning 9086 with the section's text and the node
+// takes the section's kind (its record layout).
 Node* CheckKind(Node* node, int kind);
 void RecordKindWarning(int textId);
+// Reads the polygon records of the section (forLibrary: 1 in a library element, which keeps
+// draw-flag bit 0x08); 1 when read, 0 after a message.
+int ReadAllPoly(int forLibrary);
+// Puts the child chain of mergeHead in front of the children of head.
+void SpliceChain(Node* head, Node* mergeHead);
+// The plane list with its members and equations, under the trace mask 0x04000000.
+void TracePlaneList(const char* heading);
+
+// The location of the private object library in a model file's header table, without loading
+// the file (model_header.cpp). ReadModelHeader reads the header at offset: word 31 (the
+// library's offset, 0 when the header is not accepted) and through the pointers, when given,
+// words 31 and 63. PatchModelHeader writes the two words into the header of the model file
+// that starts at start: 1 when both were written. Both keep the file position.
+int32_t ReadModelHeader(int32_t file, int32_t offset, int32_t* libOffset, int32_t* libLength);
+int PatchModelHeader(int32_t file, int32_t start, int32_t libOffset, int32_t libLength);
