@@ -2,11 +2,10 @@
 // the model (points, planes and their hash, the element trees, terrains, names, lists, undo
 // chains, layers, note) moves into one record and the file is read into an empty model. A
 // refused file is freed and the record put back whole; a file read to its end makes the record
-// be freed instead. The environment blocks are copied into a scratch file, so that a refused
-// file's blocks do not stay applied.
+// be freed instead. The environment blocks are copied into the model file in memory, so that
+// a refused file's blocks do not stay applied.
 #include "modelfile/load_internal.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include "display/display.h"
@@ -53,33 +52,18 @@ struct KeptModel {
 };
 
 KeptModel kept;
-char environmentPath[MAX_PATH] = "";
 
-// The scratch file of the environment: one per process in the temporary folder.
-const char* EnvironmentPath() {
-  if (!environmentPath[0]) {
-    char folder[MAX_PATH];
-    DWORD n = GetTempPathA(sizeof folder, folder);
-    if (n == 0 || n >= sizeof folder) strcpy(folder, ".\\");
-    snprintf(environmentPath, sizeof environmentPath, "%skxenv%lu.tmp", folder,
-             (unsigned long)GetCurrentProcessId());
-  }
-  return environmentPath;
-}
-
-// Writes the environment in force into the scratch file; false when it could not be written.
+// Writes the environment in force into the model file in memory; false when it could not be
+// written.
 bool WriteEnvironmentCopy() {
-  int32_t file = CreateModelFileHandle(EnvironmentPath());
-  if (file == HFILE_ERROR) return false;
   int32_t previous = GetModelFile();
   int saveMode = SaveMode;
   SaveMode = kSaveModeBinary;
-  SetModelFile(file);
+  SetModelFile(MemoryModelFile(1));
   SetAbandonWritesAfterFailure(true);
   SaveEnvironment();
   SetAbandonWritesAfterFailure(false);
   bool ok = !ModelWriteFailed();
-  CloseModelFileHandle(file);
   SetModelFile(previous);
   SaveMode = saveMode;
   ClearModelFileErrors();
@@ -89,11 +73,9 @@ bool WriteEnvironmentCopy() {
 // Applies the copied environment again. Its lights belong to the kept context, which has its
 // own list: those read here are dropped.
 void ReadEnvironmentCopy() {
-  int32_t file = OpenModelFileHandle(EnvironmentPath());
-  if (file == HFILE_ERROR) return;
   int32_t previous = GetModelFile();
   int32_t envVersion = EnvVersion;
-  SetModelFile(file);
+  SetModelFile(MemoryModelFile(0));
   ClearModelFileErrors();
   SetEnvVersion(kSaveVersion);
   LightRecord* lights = LightList;
@@ -103,7 +85,6 @@ void ReadEnvironmentCopy() {
   ClearLightList();
   LightList = lights;
   SetEnvVersion(envVersion);
-  CloseModelFileHandle(file);
   SetModelFile(previous);
 }
 

@@ -5,8 +5,8 @@
 #include "modelfile/modelfile.h"
 
 // The current model set aside while a file is read (kept_model.cpp). SetCurrentModelAside
-// moves every model global into a kept record, copies the environment into a scratch file and
-// leaves an empty model; 0 when a model is already aside. PutCurrentModelBack frees the model
+// moves every model global into a kept record, copies the environment into the model file in
+// memory and leaves an empty model; 0 when a model is already aside. PutCurrentModelBack frees the model
 // in force and brings the kept one back with its environment; FreeModelSetAside frees the kept
 // model (with its undo chains) and keeps the one in force.
 int SetCurrentModelAside();

@@ -57,8 +57,9 @@ static bool Merging = false;
 static bool ReplaceTerrain = true;
 // Polygons to delete once the file is read.
 static LINK* DropList = nullptr;
-// The tree nodes reached from the heads (each once); the checks of the tail use it.
+// The tree nodes reached from the heads (each once), and the polygons of animation pairs.
 static std::unordered_set<const Node*>* TreeNodes = nullptr;
+static std::unordered_set<const Node*>* PairedNodes = nullptr;
 
 // Reads exactly count bytes when the file still holds them; no stop box for a short header.
 static bool ReadHeaderBytes(uint32_t count, void* buffer) {
@@ -567,6 +568,25 @@ static bool CheckLoadedTree(Node* modelHead, Node* cnstrHead) {
   return true;
 }
 
+// Whether every node the file made is held: tree nodes by the trees, polygons by the trees or
+// an animation pair, points by a polygon or a set of constructor points. A file with nodes
+// nothing holds cannot be saved again nor freed whole; it is damaged.
+static bool AllNodesHeld() {
+  static const int kTreeTypes[] = {kCountPoly, kCountCnstr, kCountCvrtx, kCountParcl,
+                                   kCountBuild, kCountFloor, kCountSlab, kCountWall,
+                                   kCountRoof, kCountObjct};
+  for (int type : kTreeTypes)
+    for (int32_t i = 0; i < LoadCounts[type]; ++i) {
+      const Node* n = static_cast<const Node*>(IndexTables[type].nodes[i]);
+      if (n && !TreeNodes->count(n) && !PairedNodes->count(n)) return false;
+    }
+  for (int32_t i = 0; i < LoadCounts[kCountVrtx]; ++i) {
+    const VRTX* v = static_cast<const VRTX*>(IndexTables[kCountVrtx].nodes[i]);
+    if (v && !v->modelRefs) return false;
+  }
+  return true;
+}
+
 // ---- the optional tail --------------------------------------------------------------------------
 
 // The active list: its count, then one node reference per item, each checked; a count beyond
@@ -628,7 +648,7 @@ static void ReadTail(uint32_t parts) {
     else
       ActiveHead = active;
   }
-  std::unordered_set<const Node*> paired;
+  std::unordered_set<const Node*>& paired = *PairedNodes;
   for (;;) {
     int32_t first = -1, second = -1;
     if (ModelFileRemaining() < 4 || !ModelRead(sizeof first, &first) || first == -1) break;
@@ -648,7 +668,12 @@ static void ReadTail(uint32_t parts) {
     b->link = nullptr;
     b->kind = (uint16_t)(b->kind & ~kLastSibling);
     if (Merging) {
-      DeletePoly(a);  // the path and its target
+      // the path and its target go with the polygons to delete
+      LINK* dropped = NewLink();
+      if (!dropped) break;
+      dropped->item = a;
+      dropped->next = DropList;
+      DropList = dropped;
       continue;
     }
     LINK* cell = NewLink();
@@ -662,7 +687,7 @@ static void ReadTail(uint32_t parts) {
 static void AppendDisplayedPolys() {
   for (int32_t i = 0; i < LoadCounts[kCountPoly]; ++i) {
     POLY* p = static_cast<POLY*>(Node_(kCountPoly, i));
-    if (p && !(p->attr & kPolyCnstr) && p->count >= 2 && !(p->drawFlags & kDrawAnimPath))
+    if (p && !(p->attr & kPolyCnstr) && p->count >= 2)
       AppendDepthList(p);
   }
 }
@@ -842,8 +867,9 @@ static int QuietBox(HWND, const char*, const char*, UINT style) {
 // layers, into the model in force (an empty one, or the model being merged into). 1 when the
 // whole file was read; 0 after a message.
 static int ReadModelBody(const LoadHeader& h, int32_t envVersion) {
-  std::unordered_set<const Node*> tree;
+  std::unordered_set<const Node*> tree, paired;
   TreeNodes = &tree;
+  PairedNodes = &paired;
   SetEnvVersion(envVersion);
   memcpy(ModelNote, h.note, sizeof ModelNote);
   int ok = LoadEnvironment(Merging ? 1 : 0) && !ModelReadFailed();
@@ -858,6 +884,12 @@ static int ReadModelBody(const LoadHeader& h, int32_t envVersion) {
     EndColorLoad();
     AppendDisplayedPolys();
     ReadTail(h.parts);
+    if (!AllNodesHeld()) {
+      ReportDamagedData();
+      ok = 0;
+    }
+  }
+  if (ok) {
     if (ModelFileRemaining() > 0) {
       if (Merging)
         ok = SkipLayers(0) && !ModelReadFailed();
@@ -874,7 +906,7 @@ static int ReadModelBody(const LoadHeader& h, int32_t envVersion) {
   }
   FreeLinkList(&DropList);
   FreeIndexTables();
-  TreeNodes = nullptr;
+  TreeNodes = PairedNodes = nullptr;
   return ok;
 }
 

@@ -27,11 +27,22 @@ int32_t CreateModelFileHandle(const char* path);  // creates or truncates, for w
 int32_t OpenModelFileHandle(const char* path);    // existing file, for reading
 void CloseModelFileHandle(int32_t handle);
 
+// The model file in memory, for short-lived copies (the environment kept during a load, text
+// dumps compared by tests): MemoryModelFile(1) empties it, MemoryModelFile(0) goes back to its
+// start; either returns its handle, which SetModelFile and SaveModel take like a file's and
+// CloseModelFileHandle ignores. MemoryModelFileBytes gives what it holds.
+const int32_t kMemoryModelFile = -2;
+int32_t MemoryModelFile(int empty);
+uint32_t MemoryModelFileBytes(const char** bytes);
+
 // Checked transfers on the current model file. A short transfer shows a stop box (OK ends the
 // program, Cancel goes on) and leaves a sticky error that the caller tests when done.
 int ModelWrite(uint32_t count, const void* buffer);  // count, or 2 after a short write
 int ModelRead(uint32_t count, void* buffer);         // 1, or 0 after a short read
 int32_t ModelSeek(int32_t offset);                   // new position, or 2 after a failure
+// The position the readers see and the size of the current model file; -1 without a file.
+int64_t ModelFilePosition();
+int64_t ModelFileSize();
 
 // The sticky transfer errors: set by a short write, read or failed seek, cleared only here.
 // A save that sees ModelWriteFailed() must not replace the user's file; a reader that sees

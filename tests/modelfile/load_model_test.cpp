@@ -14,26 +14,9 @@ using namespace model_file_test;
 
 namespace {
 
-// The model file tests' texts with those of the load messages added.
-std::string LoadStringSource() {
-  std::string s = model_file_test::StringSource();
-  for (int n = 9080; n <= 9117; ++n)
-    if (s.find("\n" + std::to_string(n) + " ") == std::string::npos)
-      s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
-  for (int n : {9148, 9420, 9421})
-    if (s.find("\n" + std::to_string(n) + " ") == std::string::npos)
-      s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
-  return s;
-}
+::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new LoadTestEnvironment);
 
-class LoadEnvironment : public StringFileEnvironment {
- public:
-  LoadEnvironment() : StringFileEnvironment(LoadStringSource()) {}
-};
-
-::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new LoadEnvironment);
-
-class LoadModelTest : public ModelFileTest {
+class LoadModelTest : public ModelFileTest, public ModelFiles {
  protected:
   void SetUp() override {
     ModelFileTest::SetUp();
@@ -45,72 +28,6 @@ class LoadModelTest : public ModelFileTest {
     LoadMode = kLoadModeModel;
     ModelFileTest::TearDown();
   }
-  // The binary file of the current model.
-  std::string SaveBytes() {
-    SaveMode = kSaveModeBinary;
-    int32_t file = CreateModelFileHandle(scratch.File("m.kxm").c_str());
-    EXPECT_NE(-1, file);
-    EXPECT_TRUE(SaveModel(file, kPartModel));
-    CloseModelFileHandle(file);
-    SetModelFile(-1);
-    return ReadWholeFile(scratch.File("m.kxm"));
-  }
-  // The whole text dump of the current model.
-  std::string Dump() {
-    SaveMode = kSaveModeText;
-    int32_t file = CreateModelFileHandle(scratch.File("m.trc").c_str());
-    EXPECT_TRUE(SaveModel(file, kPartModel));
-    CloseModelFileHandle(file);
-    SetModelFile(-1);
-    SaveMode = kSaveModeBinary;
-    return ReadWholeFile(scratch.File("m.trc"));
-  }
-  int Load(const std::string& bytes) {
-    WriteWholeFile(scratch.File("in.kxm"), bytes);
-    int32_t file = OpenModelFileHandle(scratch.File("in.kxm").c_str());
-    EXPECT_NE(-1, file);
-    int ok = LoadModel(file);
-    CloseModelFileHandle(file);
-    SetModelFile(-1);
-    return ok;
-  }
-  // A building with a floor, a slab, a wall whose face has a hole, a constructor line, a
-  // polygon on a named plane and coloured polygons on their own layer.
-  void BuildSmallModel() {
-    strcpy(ModelNote, "small model");
-    BUILD* building = Elem(NewBuild(), &ModelHead);
-    building->floorHeight = 3.25;
-    FLOOR* floor = Elem(NewFloor(), building);
-    floor->number = 1;
-    floor->baseLevel = 0.5;
-    POLY* slabFace = Square(0);
-    slabFace->shade = 7;
-    SLAB* slab = Elem(NewSlab(), floor, slabFace);
-    slab->thickness = 0.25;
-    floor->curSlab = slab;
-    building->current = floor;
-    POLY* face = PolyOn({{0, 0, 0}, {4, 0, 0}, {4, 0, 3}, {0, 0, 3}}, {0, 1, 0, 0});
-    POLY* hole = PolyOn({{1, 0, 1}, {2, 0, 1}, {2, 0, 2}, {1, 0, 2}}, {0, 1, 0, 0});
-    hole->attr |= kPolyHole;
-    AdoptPolys(face, hole);
-    face->shade = 12;
-    WALL* wall = Elem(NewWall(), slab, face);
-    wall->thickness = 0.3;
-    wall->attr = 4;
-    PlaneEq deck = {0, 0, 1, -2.5};
-    PLANE* named = FindPlane(&deck, nullptr);
-    AddPlaneName(named, "Deck");
-    Elem(NewRoof(), slab, Square(2.5));
-    Elem(NewCnstr(), &CnstrHead, Line(4));
-    CurBuild = building;
-    CurFloor = floor;
-    CurSlab = slab;
-    CurPlane = named;
-    wall->state |= 0x08;
-    ActiveHead = NewLink();
-    ActiveHead->item = wall;
-  }
-  ScratchFolder scratch;
 };
 
 TEST_F(LoadModelTest, ASavedModelLoadsBackTheSame) {
