@@ -2,12 +2,14 @@
 // slabs of 10 walls, each wall with 10 polygons of 4 points of their own on the wall's plane)
 // are saved into a model file, then the file is loaded back (the model in force kept aside
 // while the file is read, then freed). Measured: the save and the load, each alone, as MB/s
-// of file and polygons per second.
+// of file and polygons per second. Pointer probing is off, so the load does not run the model
+// check of every pointer (which grows with the square of the model).
 #include "display/display.h"
 #include "model/model.h"
 #include "modelfile/modelfile.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 static double Now() {
@@ -17,7 +19,8 @@ static double Now() {
   return (double)t.QuadPart / (double)f.QuadPart;
 }
 
-const int kFan = 10;  // buildings, floors per building, slabs per floor, walls per slab
+// buildings, floors per building, slabs per floor, walls per slab (the argument, 10 if none)
+static int kFan = 10;
 const int kPolysPerWall = 10;
 
 // One wall on the plane x = offset, its polygons side by side along y at the slab's height.
@@ -61,13 +64,15 @@ static bool BuildModel() {
   return true;
 }
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1 && atoi(argv[1]) > 0) kFan = atoi(argv[1]);
   char folder[MAX_PATH], ini[MAX_PATH], path[MAX_PATH];
   GetTempPathA(sizeof folder - 20, folder);
   snprintf(ini, sizeof ini, "%skxbench.ini", folder);
   snprintf(path, sizeof path, "%skxload_bench.kxm", folder);
   SetIniFile(ini);  // the options read while the model is reset take their defaults
   SetDebugAlloc(0);
+  SetPtrProbing(0);
   ResetModelGlobals();
   if (!BuildModel()) {
     printf("the model could not be built\n");

@@ -882,6 +882,8 @@ static int ReadModelBody(const LoadHeader& h, int32_t envVersion) {
   }
   if (ok) {
     EndColorLoad();
+    // an empty model's list: its hash made ready again (a redraw meanwhile may have dropped it)
+    if (!Merging) ClearDepthList();
     AppendDisplayedPolys();
     ReadTail(h.parts);
     if (!AllNodesHeld()) {

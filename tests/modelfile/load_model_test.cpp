@@ -181,17 +181,27 @@ TEST_F(LoadModelTest, AMergeIntoAnEmptyModelIsALoad) {
   BuildSmallModel();
   const std::string file = SaveBytes();
   NewModel();
-  ASSERT_EQ(1, Load(file));
-  const std::string loaded = Dump();
-  NewModel();
   ModelNote[0] = 0;
+  Undo.recording = 1;
+  Undo.levels = 10;
   LoadMode = kLoadModeMerge;
   BoxRecorder boxes;
   EXPECT_EQ(1, Load(file));
   EXPECT_TRUE(boxes.boxes.empty());
   EXPECT_EQ(kLoadModeModel, LoadMode);
-  EXPECT_EQ(loaded, Dump());
-  EXPECT_FALSE(IsSubtreeSelected(ModelHead.child)) << "nothing merged, nothing selected";
+  // the file's model with its note, current context and active list, as a load makes it
+  EXPECT_STREQ("small model", ModelNote);
+  ASSERT_NE(nullptr, ModelHead.child);
+  EXPECT_EQ(1, CountSiblings(ModelHead.child));
+  EXPECT_EQ(static_cast<Node*>(CurBuild), ModelHead.child);
+  ASSERT_NE(nullptr, CurSlab);
+  EXPECT_EQ(0.25, CurSlab->thickness);
+  ASSERT_NE(nullptr, ActiveHead);
+  EXPECT_EQ(kKindWall, NodeKind(static_cast<Node*>(ActiveHead->item)));
+  // nothing merged: nothing selected, no undo step
+  EXPECT_FALSE(IsSubtreeSelected(ModelHead.child));
+  EXPECT_EQ(0, Undo.steps);
+  Undo.recording = 0;
 }
 
 TEST_F(LoadModelTest, ARefusedMergeLeavesTheModelAsItWas) {

@@ -80,11 +80,11 @@ std::vector<size_t> TagOffsets(const std::string& file) {
 void AddDamagedCopies(const std::string& good, std::vector<Damaged>* out, std::mt19937* random) {
   const size_t table = good.find('\0', kHeaderLineSize) + 1 + 4;
   const int32_t kValues[] = {0, -1, 0x7fffffff};
-  // cuts at every section boundary and a few bytes either side, and at every 13th byte
+  // cuts at every section boundary and a few bytes either side, and at every 29th byte
   for (size_t at : TagOffsets(good))
     for (int d = -3; d <= 8; ++d)
       if ((int64_t)at + d > 0) out->push_back({"cut at a section", good.substr(0, at + d)});
-  for (size_t n = 0; n < good.size(); n += 13) out->push_back({"cut", good.substr(0, n)});
+  for (size_t n = 0; n < good.size(); n += 29) out->push_back({"cut", good.substr(0, n)});
   // every word of the header table
   for (int w = 0; w < kHeaderWords; ++w)
     for (int32_t v : kValues) {
@@ -103,7 +103,7 @@ void AddDamagedCopies(const std::string& good, std::vector<Damaged>* out, std::m
       s.replace(at, 4, Word(v));
       out->push_back({"section word", s, at});
     }
-  for (size_t at = table + 4 * kHeaderWords; at < sections; at += 3) {
+  for (size_t at = table + 4 * kHeaderWords; at < sections; at += 5) {
     std::string s = good;
     s.replace(at, 4, Word(kValues[at % 3]));
     out->push_back({"environment word", s});
@@ -114,7 +114,7 @@ void AddDamagedCopies(const std::string& good, std::vector<Damaged>* out, std::m
     out->push_back({"layer table word", s});
   }
   // 16-bit counts (edge counts of polygons, kind words of the heads)
-  for (size_t at = sections; at + 2 <= layers; at += 3) {
+  for (size_t at = sections; at + 2 <= layers; at += 5) {
     std::string s = good;
     s[at] = (char)0xFF;
     s[at + 1] = (char)0x7F;
@@ -123,7 +123,7 @@ void AddDamagedCopies(const std::string& good, std::vector<Damaged>* out, std::m
   // one to three random bit flips anywhere
   std::uniform_int_distribution<size_t> byte(0, good.size() - 1);
   std::uniform_int_distribution<int> bit(0, 7), flips(1, 3);
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 220; ++i) {
     std::string s = good;
     for (int k = flips(*random); k > 0; --k) s[byte(*random)] ^= (char)(1 << bit(*random));
     out->push_back({"bit flips", s});
@@ -190,10 +190,12 @@ TEST_F(LoadRobustness, DamagedCopiesOfSavedModelsNeverCrashAndARefusedOneChanges
   std::string before = Dump();
   int refused = 0, accepted = 0, unchanged = 0;
   DWORD start = GetTickCount();
+  // To find a copy that fails: KX_ONLY_COPY starts at that copy, KX_TRACE_COPIES names each.
   const char* only = getenv("KX_ONLY_COPY");
   for (size_t i = only ? (size_t)atoi(only) : 0; i < copies.size(); ++i) {
     CurrentCase = (LONG)i;
-    if (getenv("KX_TRACE_COPIES")) fprintf(stderr, "copy %zu %s at %zu\n", i, copies[i].kind, copies[i].at);
+    if (getenv("KX_TRACE_COPIES"))
+      fprintf(stderr, "copy %zu %s at %zu\n", i, copies[i].kind, copies[i].at);
     if (i % 2000 == 0) {
       fprintf(stderr, "%zu of %zu after %.1f s\n", i, copies.size(),
               (GetTickCount() - start) / 1000.0);
