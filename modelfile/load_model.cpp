@@ -5,6 +5,7 @@
 // it was. Every index, kind, count and tree link of the file is checked against the tables.
 // A merge reads the file once aside to check it, then into the model under two merge heads.
 #include "modelfile/load_internal.h"
+#include "modelfile/env_internal.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -990,6 +991,12 @@ int LoadModel(int32_t file) {
   EndBusy();
   if (level >= 0) TraceIndented(kTraceLoad, level, "End LoadModel: %s\n", GetDefaultModelName());
   return ok;
+}
+
+// ---- the 104-byte environment block --------------------------------------------------------------
+
+int ReadBlock104(void* block) {
+  return ReadDefaultsBlock(static_cast<DefaultsBlockFile*>(block), EnvVersion);
 }
 
 // ---- the plane list trace ---------------------------------------------------------------------

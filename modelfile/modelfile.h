@@ -467,6 +467,10 @@ void RecordKindWarning(int textId);
 int ReadAllPoly(int forLibrary);
 // Puts the child chain of mergeHead in front of the children of head.
 void SpliceChain(Node* head, Node* mergeHead);
+// One 104-byte environment block of the current model file by the environment version: files
+// up to version 7 stored 102 bytes (bytes 0 to 98 in place, then bytes 99 and 100 as the 16-bit
+// fields at 99 and 101 and byte 101 at 103). 1, or 0 after a short read.
+int ReadBlock104(void* block);
 // The plane list with its members and equations, under the trace mask 0x04000000.
 void TracePlaneList(const char* heading);
 

@@ -352,4 +352,33 @@ TEST_F(LoadModelTest, TheLibraryWordsOfTheHeaderAreReadAndPatchedInPlace) {
   _lclose(h);
 }
 
+TEST_F(LoadModelTest, A104ByteBlockIsReadAsStoredOrWidenedFromItsOld102Bytes) {
+  std::string stored(104, 0), old(102, 0);
+  for (int i = 0; i < 104; ++i) stored[i] = (char)(i + 1);
+  for (int i = 0; i < 99; ++i) old[i] = (char)(i + 1);
+  old[99] = 5;
+  old[100] = 6;
+  old[101] = 7;
+  struct Case {
+    int version;
+    std::string bytes;
+    std::string block;
+  };
+  std::string widened = old.substr(0, 99) + std::string("\x05\0\x06\0\x07", 5);
+  const Case cases[] = {{8, stored, stored}, {14, stored, stored}, {7, old, widened},
+                        {1, old, widened}};
+  for (const Case& c : cases) {
+    ModelFileScratch file;
+    file.BeginRead(c.bytes + "tail");
+    int32_t saved = EnvVersion;
+    SetEnvVersion(c.version);
+    char block[104];
+    memset(block, 0x55, sizeof block);
+    EXPECT_EQ(1, ReadBlock104(block)) << c.version;
+    SetEnvVersion(saved);
+    EXPECT_EQ(c.block, std::string(block, 104)) << c.version;
+    EXPECT_EQ(4, file.Left()) << c.version << ": the block's bytes only";
+  }
+}
+
 }  // namespace
