@@ -398,7 +398,8 @@ static void FreeMerge(UndoRecord* r) {
   auto* p = static_cast<UndoMergePayload*>(UndoPayload(r));
   FreeMergedChain(p->first);
   FreeMergedChain(p->firstCnstr);
-  FreeTerrain(p->terrain);
+  // a merge that kept the model's terrain records that terrain, which stays the model's
+  if (p->terrain != CurTerrain && p->terrain != SecondTerrain) FreeTerrain(p->terrain);
   p->first = p->firstCnstr = nullptr;
   p->terrain = nullptr;
 }

@@ -111,6 +111,8 @@ static void ReplaceByProjection(POLY* hole, int32_t index, POLY* father) {
   if (index >= 0 && index < LoadCounts[kCountPoly] &&
       IndexTables[kCountPoly].nodes[index] == hole)
     IndexTables[kCountPoly].nodes[index] = image;
+  for (LINK* c = ActiveHead; c; c = c->next)
+    if (c->item == hole) c->item = image;
   RemovePoly(hole);
 }
 

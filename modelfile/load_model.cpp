@@ -1,17 +1,23 @@
 // LoadModel: reads a binary model file of any version from 1 to 14 into the model store,
-// replacing the current model; the sections of files before version 11 go to the old readers.
-// The header line, note, part flags, header table and counts are all read and checked before
-// the model is touched, so a refused header leaves the model as it was.
-// The sections are read in file order into the nodes made from the header counts; every index
-// and kind is checked against the tables, and a section that cannot be right stops the load
-// with a message and leaves an empty model rather than half of the file.
-#include "modelfile/modelfile.h"
+// replacing the current model or merging the file into it; the sections of files before
+// version 11 go to the old readers. The header line, note, part flags, header table and counts
+// are read and checked first; the file is then read into an empty model while the current one
+// is kept aside, so that a file refused anywhere leaves the current model as it was. Every
+// index, kind, count and tree link of the file is checked against the tables. A merge reads
+// the file once aside to check it, then into the model under two merge heads.
+#include "modelfile/load_internal.h"
+#include "modelfile/env_internal.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <unordered_set>
+#include <vector>
+
 #include "display/display.h"
+#include "objects/objects.h"
+#include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
 #include "shell/shell.h"
 #include "surfaces/surfaces.h"
@@ -21,7 +27,8 @@
 static const int kMsgVersionCaption = 9080, kMsgVersionRange = 9081, kMsgTextDump = 9082,
                  kMsgOtherTag = 9083, kMsgNoteTooLong = 9084, kMsgRecordKind = 9086,
                  kMsgTagMissing = 9088, kMsgHeaderCaption = 9148, kMsgHeaderFormat = 9113,
-                 kMsgNotReadable = 9116, kMsgAnimPair = 9108;
+                 kMsgNotReadable = 9116, kMsgAnimPair = 9108, kMsgTerrainCaption = 9420,
+                 kMsgTerrainReplace = 9421;
 // Text ids of the model parts in those messages.
 static const int kTextParcels = 9089, kTextBuildings = 9090, kTextFloors = 9091,
                  kTextSlabs = 9092, kTextWalls = 9093, kTextRoofs = 9094, kTextObjects = 9095,
@@ -30,6 +37,9 @@ static const int kTextParcels = 9089, kTextBuildings = 9090, kTextFloors = 9091,
                  kTextOrigins = 9102, kTextMhead = 9103, kTextChead = 9104, kTextText = 9105;
 
 static const MsgFlags kHeaderBox = 0x140;
+static const uint32_t kTraceLoad = 0x28000100, kTraceDump = 0x08000000,
+                      kTracePlanes = 0x04000000;
+static const int kMergePanelItem = 4410;
 static const int kUnexpectedKind = 9311;
 static const uint8_t kKindSeenBit = 0x10;
 
@@ -41,6 +51,19 @@ struct LoadHeader {
   int32_t table[kHeaderWords];
 };
 
+// ---- load state of one load -------------------------------------------------------------------
+
+// The file's two top chains while merging, until they are spliced into the model.
+static Node MergeHeads[2];
+static bool Merging = false;
+// Whether a terrain read from the file becomes the model's terrain.
+static bool ReplaceTerrain = true;
+// Polygons to delete once the file is read.
+static LINK* DropList = nullptr;
+// The tree nodes reached from the heads (each once), and the polygons of animation pairs.
+static std::unordered_set<const Node*>* TreeNodes = nullptr;
+static std::unordered_set<const Node*>* PairedNodes = nullptr;
+
 // Reads exactly count bytes when the file still holds them; no stop box for a short header.
 static bool ReadHeaderBytes(uint32_t count, void* buffer) {
   if (ModelFileRemaining() < (int64_t)count) return false;
@@ -51,24 +74,31 @@ static void RefuseHeaderLine() {
   MessageByIdf(kHeaderBox, kMsgHeaderCaption, kMsgHeaderFormat, 's', GetDefaultModelName());
 }
 
+int CheckHeaderLine(const char* line, int32_t* version) {
+  if ((strncmp(line, "Tervolo Version 1.0 ", 15) != 0 && strncmp(line, kProductField, 12) != 0) ||
+      line[20] != '#' || line[21] < '0' || line[21] > '9')
+    return kHeaderLineUnknown;
+  char digits[3] = {line[21], line[22], 0};
+  *version = (int32_t)strtol(digits, nullptr, 10);
+  if (*version < 1 || *version > kSaveVersion) return kHeaderVersionOutOfRange;
+  if (strncmp(line + 23, "KXM", 3) == 0) return kHeaderAccepted;
+  return strncmp(line + 23, "TXT", 3) == 0 ? kHeaderTextDump : kHeaderOtherTag;
+}
+
 // Steps through the header: 1 when the file can be read by this loader, 0 after a message.
 static int ReadLoadHeader(LoadHeader* h) {
   char line[kHeaderLineSize + 1];
   memset(line, 0, sizeof line);
-  if (!ReadHeaderBytes(kHeaderLineSize, line) ||
-      (strncmp(line, "Tervolo Version 1.0 ", 15) != 0 && strncmp(line, kProductField, 12) != 0) ||
-      line[20] != '#' || line[21] < '0' || line[21] > '9') {
+  if (!ReadHeaderBytes(kHeaderLineSize, line)) {
     RefuseHeaderLine();
     return 0;
   }
-  h->version = (int32_t)strtol(line + 21, nullptr, 10);
-  if (h->version < 1 || h->version > kSaveVersion) {
-    Warning(kMsgVersionCaption, kMsgVersionRange);
-    return 0;
-  }
-  if (strncmp(line + 23, "KXM", 3) != 0) {
-    Warning(strncmp(line + 23, "TXT", 3) == 0 ? kMsgTextDump : kMsgOtherTag, kMsgVersionCaption);
-    return 0;
+  switch (CheckHeaderLine(line, &h->version)) {
+    case kHeaderAccepted: break;
+    case kHeaderLineUnknown: RefuseHeaderLine(); return 0;
+    case kHeaderVersionOutOfRange: Warning(kMsgVersionCaption, kMsgVersionRange); return 0;
+    case kHeaderTextDump: Warning(kMsgTextDump, kMsgVersionCaption); return 0;
+    default: Warning(kMsgOtherTag, kMsgVersionCaption); return 0;
   }
   int n = 0;
   for (;; ++n) {
@@ -138,8 +168,21 @@ static Node* Ref(const NodeRef& r) {
   return static_cast<Node*>(Addr(type, r.index));
 }
 
+// A reference that must name a node of one kind (or nothing).
+static Node* RefOfKind(const NodeRef& r, int kind) {
+  Node* node = Ref(r);
+  if (node && (IsHead(node) || NodeKind(node) != kind)) {
+    ReportDamagedData();
+    return nullptr;
+  }
+  return node;
+}
+
 void RecordKindWarning(int textId) { Warning(kMsgRecordKind, textId); }
 
+// Every node of a section is made with its section's kind and its record layout: a kind read
+// that differs is reported and the section's kind is kept, so that no walk takes the node for
+// a record of another layout.
 Node* CheckKind(Node* node, int kind) {
   if (NodeKind(node) == kind) {
     node->kind = (uint16_t)(node->kind & ~kKindSeenBit);
@@ -158,6 +201,7 @@ Node* CheckKind(Node* node, int kind) {
     case kKindTrrn: RecordKindWarning(kTextTerrain); break;
     default: Unexpected(kUnexpectedKind);
   }
+  node->kind = (uint16_t)((node->kind & kLastSibling) | (kind & kKindMask));
   return node;
 }
 
@@ -206,12 +250,12 @@ static bool ReadHead(const char* tag, int textId, Node* head) {
   int32_t index = 0;
   if (!ReadInt(&index)) return false;
   Node* node = Ref(NodeRef{(uint8_t)(kind & 0xFF), index});
-  if (!node || node == &ModelHead || node == &CnstrHead) {
+  if (!node || IsHead(node)) {
     ReportDamagedData();
     return false;
   }
   head->child = node;
-  node->kind = kind;
+  node->kind = (uint16_t)((kind & ~kKindMask) | (node->kind & kKindMask));
   return true;
 }
 
@@ -233,7 +277,7 @@ static bool ReadBuilds() {
     b->roofShade = r.roofShade;
     b->objectShade = r.objectShade;
     b->origin = static_cast<ORIGO*>(Addr(kCountOrigo, r.origin));
-    b->current = Ref(r.current);
+    b->current = RefOfKind(r.current, kKindFloor);  // the current floor
     b->values[0] = r.values[0];
     b->values[1] = r.values[1];
     b->attr = r.attr;
@@ -299,7 +343,7 @@ static bool ReadObjects() {
 
 // Puts a read polygon on its plane: the plane is fitted again from the vertices; a hole is
 // noted and put on its father's plane once all polygons are read.
-static void PlacePoly(POLY* p, int32_t index, PLANE* stored, LINK** drop) {
+static void PlacePoly(POLY* p, int32_t index, PLANE* stored) {
   if (p->count >= 2) {
     // a named plane or a line's plane is stored; the others are fitted again
     if (stored) {
@@ -336,14 +380,21 @@ static void PlacePoly(POLY* p, int32_t index, PLANE* stored, LINK** drop) {
   LINK* cell = NewLink();
   if (!cell) return;
   cell->item = p;
-  cell->next = *drop;
-  *drop = cell;
+  cell->next = DropList;
+  DropList = cell;
 }
 
-static bool ReadPolys(LINK** drop) {
+static bool IsDropped(const void* polygon) {
+  for (LINK* c = DropList; c; c = c->next)
+    if (c->item == polygon) return true;
+  return false;
+}
+
+int ReadAllPoly(int forLibrary) {
+  FreeLinkList(&DropList);
   for (int32_t i = 0; i < LoadCounts[kCountPoly]; ++i) {
     PolyFileRecord r;
-    if (!ReadRecord(sizeof r, &r)) return false;
+    if (!ReadRecord(sizeof r, &r)) return 0;
     POLY* p = static_cast<POLY*>(Node_(kCountPoly, i));
     p->kind = r.kind;
     CheckKind(p, kKindPoly);
@@ -353,7 +404,9 @@ static bool ReadPolys(LINK** drop) {
     PLANE* stored = static_cast<PLANE*>(Addr(kCountPlane, r.plane));
     p->state = (uint8_t)(r.state & ~0x20);
     p->attr = r.flags;
-    p->drawFlags = (uint16_t)(r.drawFlags & ~kDrawActive);
+    p->drawFlags = r.drawFlags;
+    // merging after placement is only meaningful in library elements
+    if (!forLibrary) p->drawFlags = (uint16_t)(p->drawFlags & ~kDrawActive);
     if (LoadVersion < 13) TakeOldPolyState(p, r.state);
     p->depth = r.depth;
     p->shade = r.shade;
@@ -364,26 +417,26 @@ static bool ReadPolys(LINK** drop) {
     p->viewStamp = 0;
     if (ModelFileRemaining() < (int64_t)r.count * (int64_t)sizeof(EdgeFileRecord)) {
       ReportDamagedFile(kMsgDamagedCount);
-      return false;
+      return 0;
     }
     for (uint16_t k = 0; k < r.count; ++k) {
       EdgeFileRecord er;
-      if (!ReadRecord(sizeof er, &er)) return false;
+      if (!ReadRecord(sizeof er, &er)) return 0;
       VRTX* v = static_cast<VRTX*>(Addr(kCountVrtx, er.point));
       if (!v) {
         ReportDamagedData();
-        return false;
+        return 0;
       }
       EDGE* e = AppendEdge(p);
-      if (!e) return false;
+      if (!e) return 0;
       e->flags = (uint8_t)(er.flags & (LoadVersion >= 13 ? 0xFA : 0xEA));
       e->word = er.word;
       e->point = v;
       ++v->modelRefs;
     }
-    if (!ReadPolyBlock(p, LoadVersion) || ModelReadFailed()) return false;
+    if (!ReadPolyBlock(p, LoadVersion) || ModelReadFailed()) return 0;
     if (p->count >= 2 && (p->drawFlags & kDrawHasCurve)) MakePolyCurve(p, 1);
-    PlacePoly(p, i, stored, drop);
+    PlacePoly(p, i, stored);
     p->depth = r.depth;  // the drawing order as saved, whatever the plane listing gave
     BusyTick(0);
   }
@@ -452,14 +505,18 @@ static bool ReadCvrtxs() {
 }
 
 // Reads every section from the vertices to the name strings; false after a message.
-static bool ReadSections(uint32_t parts, LINK** drop) {
+static bool ReadSections(uint32_t parts) {
+  TracePlaneList("ReadAll elott");
   if (!ReadTag("#VRTX", kTextVertices) || !ReadAllVrtx()) return false;
   if (!ReadTag("#PLANE", kTextPlanes) || !ReadAllPlane()) return false;
+  TracePlaneList("ReadAll utan");
   CreateSpecialPlanes();
+  TracePlaneList("InitPlane utan");
   bool old = LoadVersion < 11;
+  Node* modelHead = Merging ? &MergeHeads[0] : &ModelHead;
   if (parts & kPartModel) {
-    if (!ReadHead("#MHEAD", kTextMhead, &ModelHead)) return false;
-    if (!ReadHead("#CHEAD", kTextChead, &CnstrHead)) return false;
+    if (!ReadHead("#MHEAD", kTextMhead, modelHead)) return false;
+    if (!ReadHead("#CHEAD", kTextChead, Merging ? &MergeHeads[1] : &CnstrHead)) return false;
     if (LoadVersion <= 5 && (!ReadTag("#PARCEL", kTextParcels) || !OldReadAllParcel()))
       return false;
     if (!ReadTag("#BUILD", kTextBuildings) || !(old ? OldReadAllBuild() : ReadBuilds()))
@@ -478,20 +535,101 @@ static bool ReadSections(uint32_t parts, LINK** drop) {
     if (!ReadTag("#OBJECT", kTextObjects) || !(old ? OldReadAllObject() : ReadObjects()))
       return false;
   }
-  if (!ReadTag("#POLY", kTextPolygons) ||
-      !(old ? OldReadAllPoly(drop, nullptr) : ReadPolys(drop)))
+  if (!ReadTag("#POLY", kTextPolygons)) return false;
+  if (old) {
+    FreeLinkList(&DropList);
+    if (!OldReadAllPoly(&DropList, nullptr)) return false;
+  } else if (!ReadAllPoly(0)) {
     return false;
+  }
   if (!ReadTag("#CNSTR", kTextCnstrs) || !(old ? OldReadAllCnstr() : ReadCnstrs())) return false;
   if (LoadVersion >= 4 &&
       (!ReadTag("#CVRTX", kTextCvrtx) || !(old ? OldReadAllCvrtx() : ReadCvrtxs())))
     return false;
   if (!ReadTag("#TEXT", kTextText) || !ReadNameStrings()) return false;
-  if (!ReadSiteSections(parts, &ModelHead)) return false;
+  if (!ReadSiteSections(parts, modelHead, ReplaceTerrain ? 1 : 0)) return false;
   return !ModelReadFailed();
 }
 
+// ---- the tree of the file ---------------------------------------------------------------------
+
+// Whether the nodes read form trees: every node reached from the heads once, each sibling
+// chain ending at its last sibling, whose link is the chain's owner (or at a null link), no
+// head inside a chain. A file that breaks this would make later walks loop or free a node
+// twice; it is refused as damaged.
+static bool CheckLoadedTree(Node* modelHead, Node* cnstrHead) {
+  struct Chain {
+    Node* first;
+    Node* owner;
+  };
+  std::vector<Chain> stack;
+  stack.push_back({modelHead->child, modelHead});
+  stack.push_back({cnstrHead->child, cnstrHead});
+  // the parcels and the wall polygons of the file's terrain, when it was kept
+  TRRN* terrain = LoadCounts[kCountTrrn] > 0 && IndexTables[kCountTrrn].nodes
+                      ? static_cast<TRRN*>(IndexTables[kCountTrrn].nodes[0])
+                      : nullptr;
+  if (terrain) {
+    stack.push_back({terrain->child, terrain});
+    stack.push_back({terrain->walls, terrain});
+  }
+  while (!stack.empty()) {
+    Chain c = stack.back();
+    stack.pop_back();
+    for (Node* n = c.first; n;) {
+      if (IsHead(n) || n == &MergeHeads[0] || n == &MergeHeads[1] ||
+          !TreeNodes->insert(n).second)
+        return false;
+      if (n->child) stack.push_back({n->child, n});
+      POLY** chain = PolyChainOf(n);
+      if (chain && *chain) stack.push_back({*chain, n});
+      if (IsLastSibling(n)) {
+        // a top chain read while merging names ModelHead or CnstrHead as its father
+        bool top = c.owner == &MergeHeads[0] || c.owner == &MergeHeads[1];
+        if (n->link != c.owner && !(top && IsHead(n->link))) return false;
+        break;
+      }
+      n = n->link;
+    }
+  }
+  return true;
+}
+
+// Whether every node the file made is held: tree nodes by the trees, polygons by the trees or
+// an animation pair; points that no polygon or set of constructor points uses are freed. A file with nodes
+// nothing holds cannot be saved again nor freed whole; it is damaged.
+static bool AllNodesHeld() {
+  static const int kTreeTypes[] = {kCountPoly, kCountCnstr, kCountCvrtx, kCountParcl,
+                                   kCountBuild, kCountFloor, kCountSlab, kCountWall,
+                                   kCountRoof, kCountObjct};
+  for (int type : kTreeTypes)
+    for (int32_t i = 0; i < LoadCounts[type]; ++i) {
+      const Node* n = static_cast<const Node*>(IndexTables[type].nodes[i]);
+      if (n && !TreeNodes->count(n) && !PairedNodes->count(n)) return false;
+    }
+  // A point that nothing uses marks a damaged file; files before version 11 may keep such
+  // points, which are left out (once each: equal points share one record at several indices).
+  std::unordered_set<VRTX*> unused;
+  for (int32_t i = 0; i < LoadCounts[kCountVrtx]; ++i) {
+    VRTX* v = static_cast<VRTX*>(IndexTables[kCountVrtx].nodes[i]);
+    if (v && !v->modelRefs) {
+      if (LoadVersion >= 11) return false;
+      IndexTables[kCountVrtx].nodes[i] = nullptr;
+      unused.insert(v);
+    }
+  }
+  for (VRTX* v : unused) {
+    UnlinkVrtx(v);
+    FreeVrtxMem(v);
+  }
+  return true;
+}
+
+// ---- the optional tail --------------------------------------------------------------------------
+
 // The active list: its count, then one node reference per item, each checked; a count beyond
-// the file or a bad reference marks the file damaged and ends the list.
+// the file or a bad reference marks the file damaged and ends the list. Only nodes of the tree
+// can be active.
 static LINK* ReadActiveList() {
   int32_t count = 0;
   if (!ModelRead(sizeof count, &count) || count <= 0) return nullptr;
@@ -505,7 +643,7 @@ static LINK* ReadActiveList() {
     NodeRef ref;
     if (!ModelRead(sizeof ref, &ref)) break;
     Node* node = Ref(ref);
-    if (!node || node == &ModelHead || node == &CnstrHead) break;
+    if (!node || IsHead(node) || !TreeNodes->count(node) || IsDropped(node)) break;
     LINK* cell = NewLink();
     if (!cell) break;
     cell->item = node;
@@ -515,6 +653,13 @@ static LINK* ReadActiveList() {
   return first;
 }
 
+// A polygon that can begin or end an animation pair: one that no tree holds, not dropped and
+// in no pair yet.
+static bool FreeForAnimPair(POLY* p, std::unordered_set<const Node*>* paired) {
+  return p && NodeKind(p) == kKindPoly && !TreeNodes->count(p) && !IsDropped(p) &&
+         paired->insert(p).second;
+}
+
 // The current plane, parcel, building, floor and slab, the active list and the animation
 // pairs; a short file ends the tail quietly (a file may end before it).
 static void ReadTail(uint32_t parts) {
@@ -522,14 +667,26 @@ static void ReadTail(uint32_t parts) {
     int32_t index[5];
     if (ModelFileRemaining() < (int64_t)sizeof index || !ModelRead(sizeof index, index)) return;
     PLANE* plane = static_cast<PLANE*>(Addr(kCountPlane, index[0]));
-    if (plane) CurPlane = plane;
-    CurParcel = static_cast<PARCL*>(Addr(kCountParcl, index[1]));
-    CurBuild = static_cast<BUILD*>(Addr(kCountBuild, index[2]));
-    CurFloor = static_cast<FLOOR*>(Addr(kCountFloor, index[3]));
-    CurSlab = static_cast<SLAB*>(Addr(kCountSlab, index[4]));
+    PARCL* parcel = static_cast<PARCL*>(Addr(kCountParcl, index[1]));
+    BUILD* build = static_cast<BUILD*>(Addr(kCountBuild, index[2]));
+    FLOOR* floor = static_cast<FLOOR*>(Addr(kCountFloor, index[3]));
+    SLAB* slab = static_cast<SLAB*>(Addr(kCountSlab, index[4]));
+    if (!Merging) {
+      if (plane) CurPlane = plane;
+      // only nodes of the tree can be current
+      CurParcel = TreeNodes->count(parcel) ? parcel : nullptr;
+      CurBuild = TreeNodes->count(build) ? build : nullptr;
+      CurFloor = TreeNodes->count(floor) ? floor : nullptr;
+      CurSlab = TreeNodes->count(slab) ? slab : nullptr;
+    }
     if (ModelReadFailed() || ModelFileRemaining() < 4) return;
-    ActiveHead = ReadActiveList();
+    LINK* active = ReadActiveList();
+    if (Merging)
+      FreeLinkList(&active);
+    else
+      ActiveHead = active;
   }
+  std::unordered_set<const Node*>& paired = *PairedNodes;
   while (LoadVersion >= 7) {  // animation pairs from version 7
     int32_t first = -1, second = -1;
     if (ModelFileRemaining() < 4 || !ModelRead(sizeof first, &first) || first == -1) break;
@@ -540,8 +697,23 @@ static void ReadTail(uint32_t parts) {
     }
     POLY* a = static_cast<POLY*>(Addr(kCountPoly, first));
     POLY* b = static_cast<POLY*>(Addr(kCountPoly, second));
-    if (!a || !b) break;
+    if (!FreeForAnimPair(a, &paired) || !FreeForAnimPair(b, &paired)) {
+      ReportDamagedData();
+      break;
+    }
     a->link = b;
+    a->kind = (uint16_t)(a->kind & ~kLastSibling);
+    b->link = nullptr;
+    b->kind = (uint16_t)(b->kind & ~kLastSibling);
+    if (Merging) {
+      // the path and its target go with the polygons to delete
+      LINK* dropped = NewLink();
+      if (!dropped) break;
+      dropped->item = a;
+      dropped->next = DropList;
+      DropList = dropped;
+      continue;
+    }
     LINK* cell = NewLink();
     if (!cell) break;
     cell->item = a;
@@ -553,91 +725,349 @@ static void ReadTail(uint32_t parts) {
 static void AppendDisplayedPolys() {
   for (int32_t i = 0; i < LoadCounts[kCountPoly]; ++i) {
     POLY* p = static_cast<POLY*>(Node_(kCountPoly, i));
-    if (p && !(p->attr & kPolyCnstr) && p->count >= 2) AppendDepthList(p);
+    if (p && !(p->attr & kPolyCnstr) && p->count >= 2)
+      AppendDepthList(p);
   }
 }
 
-static void DropPolys(LINK* drop) {
-  while (drop) {
-    LINK* next = drop->next;
-    RemovePoly(static_cast<POLY*>(drop->item));
-    FreeLink(drop);
-    drop = next;
+static void DropPolys() {
+  while (DropList) {
+    LINK* cell = DropList;
+    DropList = cell->next;
+    RemovePoly(static_cast<POLY*>(cell->item));
+    FreeLink(cell);
   }
+}
+
+// ---- a refused file ---------------------------------------------------------------------------
+
+// The node's own blocks: the cells of a polygon, its curve and surface data; the instance
+// data of an object; the point list of a constructor point set.
+static void FreeNodeBlocks(int type, void* node) {
+  if (type == kCountPoly) {
+    POLY* p = static_cast<POLY*>(node);
+    for (EDGE* e = p->edges; e;) {
+      EDGE* after = e->next;
+      FreeCounted(kCountEdge, e);
+      e = after;
+    }
+    p->edges = nullptr;
+    FreeBlock(p->curve);
+    p->curve = nullptr;
+    FreeSurfaceData(p);
+  } else if (type == kCountObjct) {
+    FreeInstParams(static_cast<OBJCT*>(node));
+  } else if (type == kCountCvrtx) {
+    FreeLinkList(&static_cast<CVRTX*>(node)->points);
+  }
+}
+
+// A merge that failed in its second reading (only a shortage of memory or a file changed
+// meanwhile can do that): the file's nodes leave the planes, lists and points of the model
+// they were read into and are freed; the model keeps what it had.
+static void FreeMergedNodes() {
+  MergeHeads[0].child = MergeHeads[1].child = nullptr;
+  for (int type = 0; type < kIndexTypeCount; ++type) {
+    if (type == kCountPlane || type == kCountStrng || type == kCountTrrn) continue;
+    void** nodes = IndexTables[type].nodes;
+    if (!nodes) continue;
+    for (int32_t i = 0; i < IndexTables[type].capacity; ++i) {
+      void* node = nodes[i];
+      nodes[i] = nullptr;
+      if (!node) continue;
+      if (type == kCountVrtx) {
+        VRTX* v = static_cast<VRTX*>(node);
+        UnlinkVrtx(v);
+        FreeVrtxMem(v);
+        continue;
+      }
+      if (type == kCountPoly) {
+        POLY* p = static_cast<POLY*>(node);
+        RemoveDepthList(p);
+        if (p->attr & kPolyOnHyperPlane) RemoveFromPlane(p, HyperPlane);
+        if (p->plane) RemoveFromPlane(p, p->plane);
+      } else if (type == kCountCvrtx) {
+        CVRTX* c = static_cast<CVRTX*>(node);
+        if (c->plane) RemoveFromPlane(c, c->plane);
+      } else if (type == kCountObjct) {
+        RemoveLinkOf(&ObjectList, node);
+      }
+      FreeNodeBlocks(type, node);
+      FreeCounted(type, node);
+    }
+  }
+}
+
+// Frees every node the file made, through the index tables, which hold each node once: the
+// links read from a damaged file are never walked. The lists that name the nodes lose their
+// cells first; points, planes and name strings go with the clearing of the model after this.
+static void FreeFileNodes() {
+  FreeLinkList(&DropList);
+  if (Merging) {
+    FreeMergedNodes();
+    return;
+  }
+  FreeLinkList(&ActiveHead);
+  ActiveCell = nullptr;
+  FreeLinkList(&AnimHead);
+  FreeLinkList(&ObjectList);
+  ClearDepthList();
+  for (PLANE* plane = PlaneHead; plane; plane = plane->next) FreeLinkList(&plane->members);
+  ModelHead.child = CnstrHead.child = nullptr;
+  MergeHeads[0].child = MergeHeads[1].child = nullptr;
+  CurParcel = nullptr;
+  CurBuild = nullptr;
+  CurFloor = nullptr;
+  CurSlab = nullptr;
+  CurPoly = nullptr;
+  LastSelPoly = nullptr;
+  ClearPickState();
+  for (int type = 0; type < kIndexTypeCount; ++type) {
+    if (type == kCountVrtx || type == kCountPlane || type == kCountStrng) continue;
+    void** nodes = IndexTables[type].nodes;
+    if (!nodes) continue;
+    for (int32_t i = 0; i < IndexTables[type].capacity; ++i) {
+      void* node = nodes[i];
+      nodes[i] = nullptr;
+      if (!node) continue;
+      if (type == kCountTrrn) {
+        TRRN* t = static_cast<TRRN*>(node);
+        if (t != CurTerrain && t != SecondTerrain) {
+          t->child = nullptr;
+          t->walls = nullptr;
+          FreeTerrain(t);
+        }
+        continue;
+      }
+      FreeNodeBlocks(type, node);
+      FreeCounted(type, node);
+    }
+  }
+}
+
+// ---- merging -----------------------------------------------------------------------------------
+
+void SpliceChain(Node* head, Node* mergeHead) {
+  Node* first = mergeHead->child;
+  if (!first) return;
+  Node* last = first;
+  while (!IsLastSibling(last) && last->link) last = last->link;
+  if (!head->child) {
+    last->link = head;
+    last->kind = (uint16_t)(last->kind | kLastSibling);
+  } else {
+    last->link = head->child;
+    last->kind = (uint16_t)(last->kind & ~kLastSibling);
+  }
+  head->child = first;
+  mergeHead->child = nullptr;
+}
+
+static Node* LastOfChain(Node* first) {
+  Node* n = first;
+  while (n && !IsLastSibling(n) && n->link) n = n->link;
+  return n;
+}
+
+// The merged chains become the first children of the heads, selected, as one undo step.
+static void FinishMerge(TRRN* keptTerrain, const ViewRecord* view) {
+  CloseUndoStep();
+  DeselectAll();
+  ApplyLayerHiding(&MergeHeads[0]);
+  ApplyLayerHiding(&MergeHeads[1]);
+  SelectSiblings(MergeHeads[0].child);
+  SelectSiblings(MergeHeads[1].child);
+  Node* first = MergeHeads[0].child;
+  Node* last = LastOfChain(first);
+  Node* firstCnstr = MergeHeads[1].child;
+  Node* lastCnstr = LastOfChain(firstCnstr);
+  SpliceChain(&ModelHead, &MergeHeads[0]);
+  SpliceChain(&CnstrHead, &MergeHeads[1]);
+  PressPanelItem(kMergePanelItem);
+  PushUndoBlock(first, last, firstCnstr, lastCnstr, keptTerrain, view);
+  CloseUndoStep();
+}
+
+// Answers every box while the merge reads a file that was read once already: whatever the
+// file could say has been said.
+static int QuietBox(HWND, const char*, const char*, UINT style) {
+  switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL: return IDCANCEL;
+    case MB_YESNO:
+    case MB_YESNOCANCEL: return IDNO;
+    default: return IDOK;
+  }
+}
+
+// ---- the load ---------------------------------------------------------------------------------
+
+// Everything behind the environment version: the environment, the sections, the tail and the
+// layers, into the model in force (an empty one, or the model being merged into). 1 when the
+// whole file was read; 0 after a message.
+static int ReadModelBody(const LoadHeader& h, int32_t envVersion) {
+  std::unordered_set<const Node*> tree, paired;
+  TreeNodes = &tree;
+  PairedNodes = &paired;
+  SetEnvVersion(envVersion);
+  memcpy(ModelNote, h.note, sizeof ModelNote);
+  // files before version 5 have a view block of their own in place of the environment
+  int ok = (h.version >= 5 ? LoadEnvironment(Merging ? 1 : 0) : SkipOldViewBlock()) &&
+           !ModelReadFailed();
+  if (ok) ok = PreparePointers();
+  if (ok) ok = ReadSections(h.parts) ? 1 : 0;
+  if (ok && !CheckLoadedTree(Merging ? &MergeHeads[0] : &ModelHead,
+                             Merging ? &MergeHeads[1] : &CnstrHead)) {
+    ReportDamagedData();
+    ok = 0;
+  }
+  if (ok) {
+    EndColorLoad();
+    ReadTail(h.parts);
+    if (!AllNodesHeld()) {
+      ReportDamagedData();
+      ok = 0;
+    }
+  }
+  if (ok) {
+    // holes stored without plane are put on their fathers' planes once every node is known to
+    // be held (a projected hole replaces the one read, in the tables and the active list)
+    FixPlanelessHoles();
+    // an empty model's list: its hash made ready again (a redraw meanwhile may have dropped it)
+    if (!Merging) ClearDepthList();
+    AppendDisplayedPolys();
+    DropPolys();
+    CheckModel();  // the model as repaired
+  }
+  if (ok) {
+    if (LoadVersion >= 14 && ModelFileRemaining() > 0) {
+      if (Merging)
+        ok = SkipLayers(0) && !ModelReadFailed();
+      else
+        ok = LoadLayers() && !ModelReadFailed();
+    }
+  }
+  if (ok) {
+    RefreshLoadedInstances(Merging ? 1 : 0, nullptr);
+    CheckModel();
+  } else {
+    EndColorLoad();
+    ForgetPlanelessHoles();
+    ForgetLoadedInstances();
+    FreeFileNodes();
+  }
+  FreeLinkList(&DropList);
+  FreeIndexTables();
+  TreeNodes = PairedNodes = nullptr;
+  return ok;
+}
+
+// The file read once into an empty model with the current one set aside: kept when it
+// replaces the model, thrown away when it was read only to be checked before a merge.
+static int ReadAside(const LoadHeader& h, int32_t envVersion, bool keep) {
+  if (!SetCurrentModelAside()) return 0;
+  Merging = false;
+  int ok = ReadModelBody(h, envVersion);
+  if (ok && keep)
+    FreeModelSetAside();
+  else
+    PutCurrentModelBack();
+  return ok;
+}
+
+// The checked file read again into the model under the merge heads, its boxes answered
+// quietly (they were shown by the first reading).
+static int ReadMerged(const LoadHeader& h, int32_t envVersion, int32_t bodyStart) {
+  int32_t at = ModelSeek(0);
+  ClearModelFileErrors();
+  if (ModelSeek(bodyStart - at) != bodyStart) return 0;
+  Merging = true;
+  MessageBoxScript script = BoxScript;
+  BoxScript = QuietBox;
+  int ok = ReadModelBody(h, envVersion);
+  BoxScript = script;
+  Merging = false;
+  return ok;
 }
 
 int LoadModel(int32_t file) {
-  int level = TraceIndented(0, 0, "LoadModel: %s\n", GetDefaultModelName());
+  MergeHeads[0].child = MergeHeads[1].child = nullptr;
+  int level = TraceIndented(kTraceLoad, 0, "LoadModel: %s\n", GetDefaultModelName());
+  bool mergeAsked = LoadMode == kLoadModeMerge;
   SetModelFile(file);
   ClearModelFileErrors();
   LoadHeader h;
   memset(&h, 0, sizeof h);
   int32_t envVersion = 0;
-  // Merging into a model that has elements is not built: such a load is refused rather than
-  // replacing the model the user meant to keep. Into an empty model a merge is a plain load.
-  bool merging = LoadMode == kLoadModeMerge &&
-                 (ModelHead.child || CnstrHead.child || CurTerrain);
-  if (merging) Warning(kMsgVersionCaption, kMsgNotReadable);
-  // Everything up to the environment is checked before the model is touched.
-  int ok = merging ? 0 : ReadLoadHeader(&h);
+  // Everything up to the environment is checked before anything else is done; files before
+  // version 5 have no environment version word.
+  int ok = ReadLoadHeader(&h);
   if (ok && h.version >= 5 &&
       (!ReadHeaderBytes(sizeof envVersion, &envVersion) || envVersion < 1 ||
        envVersion > kSaveVersion)) {
     ReportDamagedFile(kMsgDamagedCount);
     ok = 0;
   }
+  if (ok && ModelIsSetAside()) ok = 0;  // a load within a load
   if (!ok) {
     FreeIndexTables();
-    if (level >= 0) TraceIndented(0, level, "End LoadModel: %s\n", GetDefaultModelName());
+    if (level >= 0) TraceIndented(kTraceLoad, level, "End LoadModel: %s\n", GetDefaultModelName());
     return 0;
   }
+  int32_t bodyStart = ModelSeek(0);
   LoadMode = kLoadModeModel;
+  TraceMasked(kTraceDump, " SaveVersion: %d\n", (int)h.version);
   int safe = SafeChecking;  // older files may carry what the checks report; read them quietly
   if (h.version < kSaveVersion) SafeChecking = 0;
-  BrutalClearAll();
-  memcpy(ModelNote, h.note, sizeof ModelNote);
+  // A merge into a model without elements and terrain is a plain load.
+  bool merging = mergeAsked && (ModelHead.child || CnstrHead.child || CurTerrain);
+  ReplaceTerrain = true;
+  if (merging && (h.parts & kPartTerrain) && CurTerrain)
+    ReplaceTerrain = AskYesNo(kMsgTerrainCaption, kMsgTerrainReplace);
+  TRRN* keptTerrain = CurTerrain;
+  ViewRecord keptView = CurView;
   BeginBusy();
   ModelReady = 0;
-  SetEnvVersion(envVersion);
-  LINK* drop = nullptr;
-  // files before version 5 have a view block of their own in place of the environment
-  ok = (h.version >= 5 ? LoadEnvironment(0) : SkipOldViewBlock()) && !ModelReadFailed();
-  if (ok) ok = PreparePointers();
-  if (ok) ok = ReadSections(h.parts, &drop) ? 1 : 0;
-  if (ok) {
-    EndColorLoad();
-    FixPlanelessHoles();
-    AppendDisplayedPolys();
-    DropPolys(drop);
-    drop = nullptr;
-    CheckModel();
-    RefreshLoadedInstances(0, nullptr);
-    ReadTail(h.parts);
-    if (LoadVersion >= 14 && ModelFileRemaining() > 0) ok = LoadLayers() && !ModelReadFailed();
+  ok = ReadAside(h, envVersion, !merging);
+  if (ok && merging) {
+    ok = ReadMerged(h, envVersion, bodyStart);
+    if (ok) FinishMerge(keptTerrain, &keptView);
   }
-  if (ok) {
-    CheckModel();
+  if (ok && !merging) {
     ApplyLayerHiding(&ModelHead);
     ApplyLayerHiding(&CnstrHead);
     SaveCurContext();
-  } else {
-    // A file refused after the model was cleared leaves an empty model, never part of the file.
-    while (drop) {
-      LINK* next = drop->next;
-      FreeLink(drop);
-      drop = next;
-    }
-    ForgetPlanelessHoles();
-    RestoringFlag = 0;
-    ForgetLoadedInstances();
-    BrutalClearAll();
-    CreateSpecialPlanes();
-    ModelNote[0] = 0;
   }
-  FreeIndexTables();
+  DepthListOrdered = 0;
   SafeChecking = safe;
   ModelReady = 1;
+  SetSelDirty();
   EndBusy();
-  if (level >= 0) TraceIndented(0, level, "End LoadModel: %s\n", GetDefaultModelName());
+  if (level >= 0) TraceIndented(kTraceLoad, level, "End LoadModel: %s\n", GetDefaultModelName());
   return ok;
+}
+
+// ---- the 104-byte environment block --------------------------------------------------------------
+
+int ReadBlock104(void* block) {
+  return ReadDefaultsBlock(static_cast<DefaultsBlockFile*>(block), EnvVersion);
+}
+
+// ---- the plane list trace ---------------------------------------------------------------------
+
+void TracePlaneList(const char* heading) {
+  if ((ModelTraceMask & kTracePlanes) != kTracePlanes) return;
+  TraceMasked(kTracePlanes, "\n\n*** %s ***", heading);
+  TraceMasked(kTracePlanes,
+              "\nPlaneHead %0*x    BasePlane %0*x    CurPlane %0*x    HyperPlane %0*x\n", 8,
+              (unsigned)(uintptr_t)PlaneHead, 8, (unsigned)(uintptr_t)BasePlane, 8,
+              (unsigned)(uintptr_t)CurPlane, 8, (unsigned)(uintptr_t)HyperPlane);
+  for (PLANE* plane = PlaneHead; plane; plane = plane->next) {
+    TraceMasked(kTracePlanes, "%0*x cnt %d cnstr", 8, (unsigned)(uintptr_t)plane,
+                (int)plane->refs);
+    for (LINK* c = plane->members; c; c = c->next)
+      TraceMasked(kTracePlanes, " %0*x", 8, (unsigned)(uintptr_t)c->item);
+    TraceMasked(kTracePlanes, "\n");
+    TraceMasked(kTracePlanes, "        (%*.*lf,%*.*lf,%*.*lf,%*.*lf)\n", 10, 4, plane->eq.a, 10, 4,
+                plane->eq.b, 10, 4, plane->eq.c, 10, 4, plane->eq.d);
+  }
 }

@@ -1,9 +1,14 @@
 // The current model file and its three checked transfers (write, read, relative seek), the
 // save version, and the sticky errors that let a save or a load learn that a transfer failed
-// after the user chose to go on.
+// after the user chose to go on. Reads are served from a read-ahead block, so that the many
+// small reads of a load cost one system call per block; whenever the block is dropped the
+// handle's own position is set back to the position the readers see.
 #include "modelfile/modelfile.h"
 
 #include <windows.h>
+
+#include <stdlib.h>
+#include <string.h>
 
 #include "core/core.h"
 
@@ -20,6 +25,97 @@ int32_t modelFile = HFILE_ERROR;
 bool writeFailed = false;
 bool readFailed = false;
 
+constexpr uint32_t kReadAheadSize = 64 * 1024;
+struct ReadAhead {
+  int32_t file = HFILE_ERROR;  // the handle the block was read from
+  LONG start = 0;              // the file offset of the block
+  uint32_t length = 0;         // bytes in the block
+  uint32_t pos = 0;            // the next byte to serve
+  char data[kReadAheadSize];
+};
+ReadAhead ahead;
+
+// The model file in memory: its bytes and the position of the next transfer.
+char* memoryBytes = nullptr;
+uint32_t memoryLength = 0, memoryCapacity = 0, memoryPos = 0;
+
+bool MemoryWrite(uint32_t count, const void* buffer) {
+  if (memoryPos + (uint64_t)count > 0x7FFFFFFF) return false;
+  uint32_t end = memoryPos + count;
+  if (end > memoryCapacity) {
+    uint32_t capacity = memoryCapacity ? memoryCapacity : 4096;
+    while (capacity < end) capacity *= 2;
+    char* bytes = (char*)realloc(memoryBytes, capacity);
+    if (!bytes) return false;
+    memoryBytes = bytes;
+    memoryCapacity = capacity;
+  }
+  memcpy(memoryBytes + memoryPos, buffer, count);
+  memoryPos = end;
+  if (end > memoryLength) memoryLength = end;
+  return true;
+}
+
+bool MemoryRead(uint32_t count, void* buffer) {
+  uint32_t n = memoryLength - memoryPos;
+  if (n > count) n = count;
+  memcpy(buffer, memoryBytes + memoryPos, n);
+  memoryPos += n;
+  return n == count;
+}
+
+// The size of the current model file, kept between writes.
+int32_t sizeFile = HFILE_ERROR;
+int64_t sizeKept = 0;
+
+void DropReadAhead() {
+  if (ahead.file != HFILE_ERROR && ahead.pos != ahead.length)
+    _llseek(static_cast<HFILE>(ahead.file), ahead.start + (LONG)ahead.pos, FILE_BEGIN);
+  ahead.file = HFILE_ERROR;
+  ahead.start = 0;
+  ahead.length = ahead.pos = 0;
+}
+
+// Starts a block at the handle's position; false when the position cannot be had.
+bool StartReadAhead() {
+  if (ahead.file == modelFile) return true;
+  DropReadAhead();
+  LONG position = _llseek(static_cast<HFILE>(modelFile), 0, FILE_CURRENT);
+  if (position == HFILE_ERROR) return false;
+  ahead.file = modelFile;
+  ahead.start = position;
+  return true;
+}
+
+// Reads count bytes through the block; false at the end of the file or on an error (what
+// could be read has been served).
+bool ReadThroughBlock(uint32_t count, void* buffer) {
+  char* out = static_cast<char*>(buffer);
+  while (count) {
+    if (ahead.pos == ahead.length) {
+      ahead.start += (LONG)ahead.length;
+      ahead.pos = ahead.length = 0;
+      HFILE h = static_cast<HFILE>(modelFile);
+      if (count >= kReadAheadSize) {  // a long read goes straight to its buffer
+        UINT got = _lread(h, out, count);
+        if (got == (UINT)HFILE_ERROR) return false;
+        ahead.start += (LONG)got;
+        return got == count;
+      }
+      UINT got = _lread(h, ahead.data, kReadAheadSize);
+      if (got == (UINT)HFILE_ERROR || got == 0) return false;
+      ahead.length = got;
+    }
+    uint32_t n = ahead.length - ahead.pos;
+    if (n > count) n = count;
+    memcpy(out, ahead.data + ahead.pos, n);
+    ahead.pos += n;
+    out += n;
+    count -= n;
+  }
+  return true;
+}
+
 }  // namespace
 
 int32_t GetSaveVersion() { return saveVersion; }
@@ -31,6 +127,8 @@ void SetSaveVersion(int32_t version) {
 void InitSaveVersion() { SetSaveVersion(kSaveVersion); }
 
 int32_t SetModelFile(int32_t handle) {
+  DropReadAhead();
+  sizeFile = HFILE_ERROR;
   modelFile = handle;
   return handle;
 }
@@ -45,8 +143,25 @@ int32_t OpenModelFileHandle(const char* path) {
   return static_cast<int32_t>(_lopen(path, OF_READ | OF_SHARE_DENY_WRITE));
 }
 
+int32_t MemoryModelFile(int empty) {
+  if (empty) memoryLength = 0;
+  memoryPos = 0;
+  return kMemoryModelFile;
+}
+
+uint32_t MemoryModelFileBytes(const char** bytes) {
+  *bytes = memoryBytes;
+  return memoryLength;
+}
+
 void CloseModelFileHandle(int32_t handle) {
-  if (handle != HFILE_ERROR) _lclose(static_cast<HFILE>(handle));
+  if (handle == HFILE_ERROR || handle == kMemoryModelFile) return;
+  if (ahead.file == handle) {
+    ahead.file = HFILE_ERROR;
+    ahead.length = ahead.pos = 0;
+  }
+  if (sizeFile == handle) sizeFile = HFILE_ERROR;
+  _lclose(static_cast<HFILE>(handle));
 }
 
 // While a whole file is being written, the first short write is the last one asked about:
@@ -58,6 +173,13 @@ void SetAbandonWritesAfterFailure(bool on) { abandonWrites = on; }
 
 int ModelWrite(uint32_t count, const void* buffer) {
   if (abandonWrites && writeFailed) return 2;
+  if (modelFile == kMemoryModelFile) {
+    if (MemoryWrite(count, buffer)) return static_cast<int>(count);
+    writeFailed = true;
+    return FatalOkCancel(kCaptionWriting, kMsgShortWrite);
+  }
+  if (ahead.file == modelFile) DropReadAhead();
+  sizeFile = HFILE_ERROR;
   UINT written = HFILE_ERROR;
   if (modelFile != HFILE_ERROR)
     written = _lwrite(static_cast<HFILE>(modelFile), static_cast<LPCCH>(buffer), count);
@@ -67,21 +189,60 @@ int ModelWrite(uint32_t count, const void* buffer) {
 }
 
 int ModelRead(uint32_t count, void* buffer) {
-  UINT got = HFILE_ERROR;
-  if (modelFile != HFILE_ERROR) got = _lread(static_cast<HFILE>(modelFile), buffer, count);
-  if (got == count) return 1;
+  if (modelFile == kMemoryModelFile) {
+    if (MemoryRead(count, buffer)) return 1;
+  } else if (modelFile != HFILE_ERROR && StartReadAhead() && ReadThroughBlock(count, buffer)) {
+    return 1;
+  }
   readFailed = true;
   FatalOkCancel(kCaptionReading, kMsgShortRead);
   return 0;
 }
 
 int32_t ModelSeek(int32_t offset) {
+  if (modelFile == kMemoryModelFile) {
+    int64_t target = (int64_t)memoryPos + offset;
+    if (target >= 0 && target <= memoryLength) {
+      memoryPos = (uint32_t)target;
+      return (int32_t)target;
+    }
+    readFailed = true;
+    return FatalOkCancel(kCaptionReading, kMsgShortRead);
+  }
+  if (modelFile != HFILE_ERROR && ahead.file == modelFile) {
+    LONG target = ahead.start + (LONG)ahead.pos + offset;
+    if (target >= ahead.start && target <= ahead.start + (LONG)ahead.length) {
+      ahead.pos = (uint32_t)(target - ahead.start);
+      return target;
+    }
+    DropReadAhead();
+  }
   LONG position = HFILE_ERROR;
   if (modelFile != HFILE_ERROR)
     position = _llseek(static_cast<HFILE>(modelFile), offset, FILE_CURRENT);
   if (position != HFILE_ERROR) return position;
   readFailed = true;
   return FatalOkCancel(kCaptionReading, kMsgShortRead);
+}
+
+int64_t ModelFilePosition() {
+  if (modelFile == HFILE_ERROR) return -1;
+  if (modelFile == kMemoryModelFile) return memoryPos;
+  if (ahead.file == modelFile) return ahead.start + (int64_t)ahead.pos;
+  LONG position = _llseek(static_cast<HFILE>(modelFile), 0, FILE_CURRENT);
+  return position == HFILE_ERROR ? -1 : position;
+}
+
+int64_t ModelFileSize() {
+  if (modelFile == HFILE_ERROR) return -1;
+  if (modelFile == kMemoryModelFile) return memoryLength;
+  if (sizeFile == modelFile) return sizeKept;
+  DWORD high = 0;
+  DWORD low = GetFileSize((HANDLE)(intptr_t)modelFile, &high);
+  if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return -1;
+  sizeKept = ((int64_t)high << 32) | low;
+  sizeFile = modelFile;
+  return sizeKept;
 }
 
 bool ModelWriteFailed() { return writeFailed; }

@@ -27,11 +27,22 @@ int32_t CreateModelFileHandle(const char* path);  // creates or truncates, for w
 int32_t OpenModelFileHandle(const char* path);    // existing file, for reading
 void CloseModelFileHandle(int32_t handle);
 
+// The model file in memory, for short-lived copies (the environment kept during a load, text
+// dumps compared by tests): MemoryModelFile(1) empties it, MemoryModelFile(0) goes back to its
+// start; either returns its handle, which SetModelFile and SaveModel take like a file's and
+// CloseModelFileHandle ignores. MemoryModelFileBytes gives what it holds.
+const int32_t kMemoryModelFile = -2;
+int32_t MemoryModelFile(int empty);
+uint32_t MemoryModelFileBytes(const char** bytes);
+
 // Checked transfers on the current model file. A short transfer shows a stop box (OK ends the
 // program, Cancel goes on) and leaves a sticky error that the caller tests when done.
 int ModelWrite(uint32_t count, const void* buffer);  // count, or 2 after a short write
 int ModelRead(uint32_t count, void* buffer);         // 1, or 0 after a short read
 int32_t ModelSeek(int32_t offset);                   // new position, or 2 after a failure
+// The position the readers see and the size of the current model file; -1 without a file.
+int64_t ModelFilePosition();
+int64_t ModelFileSize();
 
 // The sticky transfer errors: set by a short write, read or failed seek, cleared only here.
 // A save that sees ModelWriteFailed() must not replace the user's file; a reader that sees
@@ -349,6 +360,9 @@ int OldReadAllParcel();
 // The terrain record with its grid: with replaceTerrain it becomes the model's terrain,
 // otherwise it is freed and the current terrain stays.
 int OldReadTerrain(int replaceTerrain);
+// Clears every index-table entry of a node that lies under top (top included), before top is
+// freed with its subtree.
+void ForgetSubtreeNodes(Node* top);
 // The record sizes of the header table against those of the older layouts: warning 9087 with
 // the type's text for each that differs; reading goes on with the version's own sizes.
 void OldCheckRecordSizes(const int32_t table[64]);
@@ -482,29 +496,35 @@ void EndColorLoad();
 // Loading a model file (load_model.cpp)
 // ---------------------------------------------------------------------------------------------
 
-// Reads the open model file (at its start) into the model, replacing it: 1 when loaded. The
-// header, note, part flags, header table and counts are checked first; a file refused there
-// leaves the model as it was. A file refused later leaves an empty model. A merge (LoadMode
-// kLoadModeMerge) into a model with elements is refused with the model unchanged.
+// Reads the open model file (at its start) into the model: 1 when loaded. The header, note,
+// part flags, header table and counts are checked first; the file is then read into an empty
+// model while the current one is kept aside, so that a file refused anywhere leaves the
+// current model as it was (environment included). With LoadMode kLoadModeMerge and a model
+// that has elements or a terrain, the file is merged: its elements come first under ModelHead
+// and CnstrHead, selected, and one undo step takes them out again.
 int LoadModel(int32_t file);
 // The low four bits of the node's kind word against the kind of its section: equal clears bit
-// 0x10 of the kind word; different gives warning 9086 with the section's text and keeps it.
+// 0x10 of the kind word; different gives warning 9086 with the section's text and the node
+// takes the section's kind (its record layout).
 Node* CheckKind(Node* node, int kind);
 void RecordKindWarning(int textId);
 
 // The parcel and terrain sections (read_site_sections.cpp). CheckSiteCounts refuses, before
 // anything is read, a header that counts more than one terrain, or a terrain without the
 // terrain part (message 9008/9114), or, without the model part, elements whose sections only
-// the model part has (buildings under the terrain's parcels; 9080/9116). ReadSiteSections reads, behind the name strings of a file
-// with the terrain part, "#PARCEL" (ReadAllParcel) and "#TERRAIN" (ReadAllTerrain: the record,
+// the model part has (buildings under the terrain's parcels; 9080/9116). ReadSiteSections
+// reads, behind the name strings of a file with the terrain part, "#PARCEL" (ReadAllParcel)
+// and "#TERRAIN" (ReadAllTerrain: the record,
 // its sizes and numbers checked, and the grid points; the terrain becomes CurTerrain). A file
 // without the terrain part counts the parcels of its model part but holds no records of them:
 // RebuildUnreadParcels gives each counted parcel its polygons and children from the links
 // they keep to it and puts it back into the chain under head. 1 when read, 0 after a message.
 int CheckSiteCounts(uint32_t parts);
-int ReadSiteSections(uint32_t parts, Node* head);
+// With replaceTerrain 0 (a merge whose user keeps the model's terrain) the file's terrain is
+// read and freed with what hangs under it.
+int ReadSiteSections(uint32_t parts, Node* head, int replaceTerrain);
 int ReadAllParcel();
-int ReadAllTerrain();
+int ReadAllTerrain(int replaceTerrain);
 void RebuildUnreadParcels(Node* head);
 
 // Repairs after the polygons are read (load_fixups.cpp). The polygon reader notes every hole
@@ -615,3 +635,23 @@ void RefreshLoadedInstances(int merging, LINK* modelNames);
 // Frees the instance list of a load that was refused.
 void ForgetLoadedInstances();
 extern LINK* LoadedInstances;
+
+// Reads the polygon records of the section (forLibrary: 1 in a library element, which keeps
+// draw-flag bit 0x08); 1 when read, 0 after a message.
+int ReadAllPoly(int forLibrary);
+// Puts the child chain of mergeHead in front of the children of head.
+void SpliceChain(Node* head, Node* mergeHead);
+// One 104-byte environment block of the current model file by the environment version: files
+// up to version 7 stored 102 bytes (bytes 0 to 98 in place, then bytes 99 and 100 as the 16-bit
+// fields at 99 and 101 and byte 101 at 103). 1, or 0 after a short read.
+int ReadBlock104(void* block);
+// The plane list with its members and equations, under the trace mask 0x04000000.
+void TracePlaneList(const char* heading);
+
+// The location of the private object library in a model file's header table, without loading
+// the file (model_header.cpp). ReadModelHeader reads the header at offset: word 31 (the
+// library's offset, 0 when the header is not accepted) and through the pointers, when given,
+// words 31 and 63. PatchModelHeader writes the two words into the header of the model file
+// that starts at start: 1 when both were written. Both keep the file position.
+int32_t ReadModelHeader(int32_t file, int32_t offset, int32_t* libOffset, int32_t* libLength);
+int PatchModelHeader(int32_t file, int32_t start, int32_t libOffset, int32_t libLength);

@@ -1008,7 +1008,7 @@ static bool Under(Node* node, Node* top) {
 }
 
 // Clears every table entry of a node that lies under top (top included).
-static void ForgetSubtreeNodes(Node* top) {
+void ForgetSubtreeNodes(Node* top) {
   static const int kTreeTypes[] = {kCountPoly, kCountParcl, kCountObjct, kCountTrrn};
   for (int type : kTreeTypes)
     for (int32_t i = 0; i < LoadCounts[type]; ++i) {
@@ -1089,7 +1089,7 @@ int OldReadTerrain(int replaceTerrain) {
   FreeBlock(t->points);
   t->points = cells;
   if (replaceTerrain) {
-    if (CurTerrain && CurTerrain != t) FreeTerrain(CurTerrain);
+    // a load replaces an empty model; a merge keeps the terrain it replaces in its undo step
     CurTerrain = t;
   } else {
     // the tables keep no pointer to what is freed with the terrain

@@ -22,15 +22,9 @@ static const int kMsgNameTooLong = 9310;
 static const double kFileNumberLimit = 1e12;
 
 int64_t ModelFileRemaining() {
-  int32_t file = GetModelFile();
-  if (file == HFILE_ERROR) return 0;
-  HFILE h = static_cast<HFILE>(file);
-  LONG position = _llseek(h, 0, FILE_CURRENT);
-  if (position == HFILE_ERROR) return 0;
-  DWORD high = 0;
-  DWORD low = GetFileSize((HANDLE)(intptr_t)h, &high);
-  if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return 0;
-  int64_t size = ((int64_t)high << 32) | low;
+  int64_t position = ModelFilePosition();
+  int64_t size = ModelFileSize();
+  if (position < 0 || size < 0) return 0;
   return size > position ? size - position : 0;
 }
 

@@ -115,7 +115,7 @@ int ReadAllParcel() {
   return !ModelReadFailed();
 }
 
-int ReadAllTerrain() {
+int ReadAllTerrain(int replaceTerrain) {
   if (LoadCounts[kCountTrrn] <= 0) return 1;
   TerrainFileRecord r;
   memset(&r, 0, sizeof r);
@@ -157,8 +157,14 @@ int ReadAllTerrain() {
     return 0;
   }
   BusyTick(0);
-  // the model was cleared before the load, so there is no terrain this one takes the place of
-  CurTerrain = t;
+  if (replaceTerrain) {
+    // a load replaces an empty model; a merge keeps the terrain it replaces in its undo step
+    CurTerrain = t;
+  } else {
+    // the tables keep no pointer to what is freed with the terrain
+    ForgetSubtreeNodes(t);
+    FreeTerrain(t);
+  }
   return 1;
 }
 
@@ -284,7 +290,7 @@ void RebuildUnreadParcels(Node* head) {
   }
 }
 
-int ReadSiteSections(uint32_t parts, Node* head) {
+int ReadSiteSections(uint32_t parts, Node* head, int replaceTerrain) {
   if (!(parts & kPartTerrain)) {
     if (LoadVersion >= 6) RebuildUnreadParcels(head);
     return 1;
@@ -293,5 +299,5 @@ int ReadSiteSections(uint32_t parts, Node* head) {
   // record layouts up to version 10.
   if (LoadVersion >= 6 && (!ReadTag("#PARCEL", kTextParcels) || !ReadAllParcel())) return 0;
   if (!ReadTag("#TERRAIN", kTextTerrain)) return 0;
-  return LoadVersion < 11 ? OldReadTerrain(1) : ReadAllTerrain();
+  return LoadVersion < 11 ? OldReadTerrain(replaceTerrain) : ReadAllTerrain(replaceTerrain);
 }

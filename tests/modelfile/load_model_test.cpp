@@ -1,6 +1,8 @@
 // Loading a model file: a saved model comes back the same (its whole text dump compared before
-// and after), damaged headers are refused with their messages before the model is touched, and
-// a file damaged behind its header leaves an empty model rather than part of the file.
+// and after), damaged headers are refused with their messages before the model is touched, a
+// file damaged behind its header leaves the current model with its environment and undo steps,
+// a merge puts the file's elements first, selected, as one undo step, and the header table's
+// library words are read and patched without a load.
 #include "tests/modelfile/model_file_env.h"
 
 #include "shell/shell.h"
@@ -12,97 +14,20 @@ using namespace model_file_test;
 
 namespace {
 
-// The model file tests' texts with those of the load messages added.
-std::string LoadStringSource() {
-  std::string s = model_file_test::StringSource();
-  for (int n = 9080; n <= 9117; ++n)
-    if (s.find("\n" + std::to_string(n) + " ") == std::string::npos)
-      s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
-  if (s.find("\n9148 ") == std::string::npos) s += "9148 \"m9148\"\n";
-  return s;
-}
+::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new LoadTestEnvironment);
 
-class LoadEnvironment : public StringFileEnvironment {
- public:
-  LoadEnvironment() : StringFileEnvironment(LoadStringSource()) {}
-};
-
-::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new LoadEnvironment);
-
-class LoadModelTest : public ModelFileTest {
+class LoadModelTest : public ModelFileTest, public ModelFiles {
  protected:
+  void SetUp() override {
+    ModelFileTest::SetUp();
+    ResetLayers();  // every layer shown, whichever test ran before
+  }
   void TearDown() override {
     ModelNote[0] = 0;
     ResetLayers();
     LoadMode = kLoadModeModel;
     ModelFileTest::TearDown();
   }
-  // The binary file of the current model.
-  std::string SaveBytes() {
-    SaveMode = kSaveModeBinary;
-    int32_t file = CreateModelFileHandle(scratch.File("m.kxm").c_str());
-    EXPECT_NE(-1, file);
-    EXPECT_TRUE(SaveModel(file, kPartModel));
-    CloseModelFileHandle(file);
-    SetModelFile(-1);
-    return ReadWholeFile(scratch.File("m.kxm"));
-  }
-  // The whole text dump of the current model.
-  std::string Dump() {
-    SaveMode = kSaveModeText;
-    int32_t file = CreateModelFileHandle(scratch.File("m.trc").c_str());
-    EXPECT_TRUE(SaveModel(file, kPartModel));
-    CloseModelFileHandle(file);
-    SetModelFile(-1);
-    SaveMode = kSaveModeBinary;
-    return ReadWholeFile(scratch.File("m.trc"));
-  }
-  int Load(const std::string& bytes) {
-    WriteWholeFile(scratch.File("in.kxm"), bytes);
-    int32_t file = OpenModelFileHandle(scratch.File("in.kxm").c_str());
-    EXPECT_NE(-1, file);
-    int ok = LoadModel(file);
-    CloseModelFileHandle(file);
-    SetModelFile(-1);
-    return ok;
-  }
-  // A building with a floor, a slab, a wall whose face has a hole, a constructor line, a
-  // polygon on a named plane and coloured polygons on their own layer.
-  void BuildSmallModel() {
-    strcpy(ModelNote, "small model");
-    BUILD* building = Elem(NewBuild(), &ModelHead);
-    building->floorHeight = 3.25;
-    FLOOR* floor = Elem(NewFloor(), building);
-    floor->number = 1;
-    floor->baseLevel = 0.5;
-    POLY* slabFace = Square(0);
-    slabFace->shade = 7;
-    SLAB* slab = Elem(NewSlab(), floor, slabFace);
-    slab->thickness = 0.25;
-    floor->curSlab = slab;
-    building->current = floor;
-    POLY* face = PolyOn({{0, 0, 0}, {4, 0, 0}, {4, 0, 3}, {0, 0, 3}}, {0, 1, 0, 0});
-    POLY* hole = PolyOn({{1, 0, 1}, {2, 0, 1}, {2, 0, 2}, {1, 0, 2}}, {0, 1, 0, 0});
-    hole->attr |= kPolyHole;
-    AdoptPolys(face, hole);
-    face->shade = 12;
-    WALL* wall = Elem(NewWall(), slab, face);
-    wall->thickness = 0.3;
-    wall->attr = 4;
-    PlaneEq deck = {0, 0, 1, -2.5};
-    PLANE* named = FindPlane(&deck, nullptr);
-    AddPlaneName(named, "Deck");
-    Elem(NewRoof(), slab, Square(2.5));
-    Elem(NewCnstr(), &CnstrHead, Line(4));
-    CurBuild = building;
-    CurFloor = floor;
-    CurSlab = slab;
-    CurPlane = named;
-    wall->state |= 0x08;
-    ActiveHead = NewLink();
-    ActiveHead->item = wall;
-  }
-  ScratchFolder scratch;
 };
 
 TEST_F(LoadModelTest, ASavedModelLoadsBackTheSame) {
@@ -189,30 +114,140 @@ TEST_F(LoadModelTest, DamagedHeadersAreRefusedAndTheModelStaysAsItWas) {
   }
 }
 
-TEST_F(LoadModelTest, AMergeIsRefusedIntoAModelWithElementsAndIsALoadIntoAnEmptyOne) {
+// A second model: one building with a slab whose face lies at z = 7.
+static BUILD* BuildOtherModel() {
+  BUILD* building = Elem(NewBuild(), &ModelHead);
+  building->floorHeight = 2.75;
+  FLOOR* floor = Elem(NewFloor(), building);
+  Elem(NewSlab(), floor, Square(7));
+  return building;
+}
+
+static int CountSiblings(Node* first) {
+  int n = 0;
+  for (Node* c = first; c; c = IsLastSibling(c) ? nullptr : c->link) ++n;
+  return n;
+}
+
+TEST_F(LoadModelTest, AMergedFileComesFirstSelectedAndOneUndoStepTakesItOut) {
   BuildSmallModel();
   const std::string file = SaveBytes();
-  const std::string before = Dump();
+  NewModel();
+  ModelNote[0] = 0;
+  BUILD* own = BuildOtherModel();
+  Undo.recording = 1;
+  Undo.levels = 10;
   {
     LoadMode = kLoadModeMerge;
     BoxRecorder boxes;
-    EXPECT_EQ(0, Load(file));
-    ASSERT_EQ(1u, boxes.boxes.size());
-    EXPECT_EQ(GetStringText(9080), boxes.boxes[0].caption);
-    EXPECT_EQ(before, Dump()) << "the model is not replaced";
+    ASSERT_EQ(1, Load(file));
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].caption << ": " << boxes.boxes[0].text;
   }
+  EXPECT_EQ(kLoadModeModel, LoadMode);
+  // the merged building first, the model's own behind it, the last sibling
+  ASSERT_NE(nullptr, ModelHead.child);
+  Node* merged = ModelHead.child;
+  ASSERT_EQ(kKindBuild, NodeKind(merged));
+  EXPECT_EQ(3.25, static_cast<BUILD*>(merged)->floorHeight);
+  EXPECT_EQ(2, CountSiblings(ModelHead.child));
+  EXPECT_EQ(static_cast<Node*>(own), merged->link);
+  EXPECT_TRUE(IsLastSibling(own));
+  EXPECT_EQ(&ModelHead, own->link);
+  EXPECT_EQ(&ModelHead, GetFather(merged));
+  // the merged constructor is under CnstrHead
+  ASSERT_NE(nullptr, CnstrHead.child);
+  EXPECT_EQ(kKindCnstr, NodeKind(CnstrHead.child));
+  // the merged elements are selected, the model's own are not
+  EXPECT_TRUE(IsElemFullySelected(merged));
+  EXPECT_TRUE(IsElemFullySelected(CnstrHead.child));
+  EXPECT_FALSE(IsSubtreeSelected(own));
+  // the model's current context stays; the merged model's does not come with it
+  EXPECT_NE(static_cast<Node*>(CurBuild), merged);
+  // one step takes the merged elements out again
+  ASSERT_EQ(1, Undo.steps);
+  UndoStep();
+  EXPECT_EQ(static_cast<Node*>(own), ModelHead.child);
+  EXPECT_EQ(1, CountSiblings(ModelHead.child));
+  EXPECT_EQ(nullptr, CnstrHead.child);
+  // and redo brings them back in front
+  RedoStep();
+  EXPECT_EQ(merged, ModelHead.child);
+  EXPECT_EQ(2, CountSiblings(ModelHead.child));
+  ClearUndoRedo();
+  Undo.recording = 0;
+}
+
+TEST_F(LoadModelTest, AMergeIntoAnEmptyModelIsALoad) {
+  BuildSmallModel();
+  const std::string file = SaveBytes();
   NewModel();
   ModelNote[0] = 0;
+  Undo.recording = 1;
+  Undo.levels = 10;
   LoadMode = kLoadModeMerge;
   BoxRecorder boxes;
   EXPECT_EQ(1, Load(file));
   EXPECT_TRUE(boxes.boxes.empty());
   EXPECT_EQ(kLoadModeModel, LoadMode);
+  // the file's model with its note, current context and active list, as a load makes it
+  EXPECT_STREQ("small model", ModelNote);
+  ASSERT_NE(nullptr, ModelHead.child);
+  EXPECT_EQ(1, CountSiblings(ModelHead.child));
+  EXPECT_EQ(static_cast<Node*>(CurBuild), ModelHead.child);
+  ASSERT_NE(nullptr, CurSlab);
+  EXPECT_EQ(0.25, CurSlab->thickness);
+  ASSERT_NE(nullptr, ActiveHead);
+  EXPECT_EQ(kKindWall, NodeKind(static_cast<Node*>(ActiveHead->item)));
+  // nothing merged: nothing selected, no undo step
+  EXPECT_FALSE(IsSubtreeSelected(ModelHead.child));
+  EXPECT_EQ(0, Undo.steps);
+  Undo.recording = 0;
+}
+
+TEST_F(LoadModelTest, ARefusedMergeLeavesTheModelAsItWas) {
+  BuildSmallModel();
+  const std::string good = SaveBytes();
+  NewModel();
+  ModelNote[0] = 0;
+  BuildOtherModel();
+  const std::string before = Dump();
+  std::string cut = good.substr(0, good.find("#POLY") + 20);
+  LoadMode = kLoadModeMerge;
+  BoxRecorder boxes;
+  EXPECT_EQ(0, Load(cut));
+  EXPECT_FALSE(boxes.boxes.empty());
   EXPECT_EQ(before, Dump());
 }
 
-TEST_F(LoadModelTest, ADamagedSectionLeavesAnEmptyModel) {
+TEST_F(LoadModelTest, AFileWithTerrainMergedIntoAModelWithTerrainAsksFirst) {
   BuildSmallModel();
+  CurTerrain = NewTerrain();
+  CurTerrain->kind = kKindTrrn;
+  const std::string file = [&] {
+    SaveMode = kSaveModeBinary;
+    int32_t f = CreateModelFileHandle(scratch.File("t.kxm").c_str());
+    EXPECT_TRUE(SaveModel(f, kPartModel | kPartTerrain));
+    CloseModelFileHandle(f);
+    SetModelFile(-1);
+    return ReadWholeFile(scratch.File("t.kxm"));
+  }();
+  const std::string before = Dump();
+  TRRN* terrain = CurTerrain;
+  LoadMode = kLoadModeMerge;
+  BoxRecorder boxes({IDNO});
+  Load(file);
+  ASSERT_FALSE(boxes.boxes.empty());
+  EXPECT_EQ(GetStringText(9420), boxes.boxes[0].caption);
+  EXPECT_NE(std::string::npos, boxes.boxes[0].text.find(GetStringText(9421)));
+  EXPECT_EQ(terrain, CurTerrain) << "the model's terrain stays";
+  EXPECT_NE(before, Dump());
+  EXPECT_EQ(2, LiveCounters[kCountBuild]) << "the file's building is merged";
+  EXPECT_EQ(1, LiveCounters[kCountTrrn]) << "the file's terrain is not kept";
+}
+
+TEST_F(LoadModelTest, ADamagedSectionLeavesTheModelWithItsEnvironmentAndUndoSteps) {
+  BuildSmallModel();
+  BuildDefaults.floorHeight = 4.5;
   const std::string good = SaveBytes();
   auto patched = [&](const std::string& tag, size_t offset, const std::string& bytes) {
     std::string s = good;
@@ -232,21 +267,119 @@ TEST_F(LoadModelTest, ADamagedSectionLeavesAnEmptyModel) {
       {"vertex of an edge out of range",
        patched("#POLY", 5 + (int)sizeof(PolyFileRecord) + 5, word(-7))},
       {"file cut in the polygons", good.substr(0, good.find("#POLY") + 20)},
+      {"slab that is its own next sibling",
+       patched("#SLAB", 6, std::string(1, (char)kKindSlab) + word(0))},
+      {"floor whose child is its building",
+       patched("#FLOOR", 12, std::string(1, (char)kKindBuild) + word(0))},
+      {"cut in the layer table", good.substr(0, good.size() - 100)},
   };
+  // the model in force: another one, with its own defaults and an undo step
   for (const Case& c : cases) {
-    BuildSmallModel();
-    BoxRecorder boxes;
+    NewModel();
+    ModelNote[0] = 0;
+    strcpy(ModelNote, "kept");
+    BUILD* own = BuildOtherModel();
+    CurBuild = own;
+    BuildDefaults.floorHeight = 2.0;
+    ResetLayers();
+    strcpy(LayerTable[9].name, "Mine");
+    Undo.recording = 1;
+    Undo.levels = 10;
+    PushThickness(own->child->child, 0.5);
+    CloseUndoStep();
+    const std::string before = Dump();
+    const int blocks = LiveBlocks();
+    const std::vector<int32_t> counters = Counters();
+    GoOnBoxes boxes;  // Cancel on the stop box of a short read
     EXPECT_EQ(0, Load(c.file)) << c.what;
-    EXPECT_FALSE(boxes.boxes.empty()) << c.what;
-    EXPECT_EQ(nullptr, ModelHead.child) << c.what;
-    EXPECT_EQ(nullptr, CnstrHead.child) << c.what;
-    EXPECT_EQ(0, ModelNote[0]) << c.what;
-    EXPECT_NE(nullptr, BasePlane) << c.what;
-    // an empty model saves like a new one
-    int32_t file = CreateModelFileHandle(scratch.File("e.kxm").c_str());
-    EXPECT_TRUE(SaveModel(file, kPartModel)) << c.what;
-    CloseModelFileHandle(file);
-    SetModelFile(-1);
+    EXPECT_EQ(counters, Counters()) << c.what;
+    EXPECT_GT(boxes.count, 0) << c.what;
+    EXPECT_EQ(before, Dump()) << c.what;
+    EXPECT_STREQ("kept", ModelNote) << c.what;
+    EXPECT_EQ(static_cast<Node*>(own), ModelHead.child) << c.what;
+    EXPECT_EQ(own, CurBuild) << c.what;
+    EXPECT_EQ(2.0, BuildDefaults.floorHeight) << c.what << ": the file's defaults are not kept";
+    EXPECT_STREQ("Mine", LayerTable[9].name) << c.what;
+    EXPECT_EQ(blocks, LiveBlocks()) << c.what << ": nothing of the file stays allocated";
+    EXPECT_EQ(1, Undo.steps) << c.what;
+    ClearUndoRedo();
+    Undo.recording = 0;
+  }
+  // the sound file still loads, with its defaults
+  BoxRecorder boxes;
+  EXPECT_EQ(1, Load(good));
+  EXPECT_EQ(4.5, BuildDefaults.floorHeight);
+}
+
+TEST_F(LoadModelTest, TheLibraryWordsOfTheHeaderAreReadAndPatchedInPlace) {
+  BuildSmallModel();
+  const std::string good = SaveBytes();
+  const std::string path = scratch.File("lib.kxm");
+  // a model file behind 10 bytes of something else
+  WriteWholeFile(path, std::string(10, 'x') + good);
+  HFILE h = _lopen(path.c_str(), OF_READWRITE);
+  ASSERT_NE(HFILE_ERROR, h);
+  _llseek(h, 3, FILE_BEGIN);
+  int32_t offset = -5, length = -5;
+  EXPECT_EQ(0, ReadModelHeader((int32_t)h, 10, &offset, &length));
+  EXPECT_EQ(0, offset);
+  EXPECT_EQ(0, length);
+  EXPECT_EQ(3, _llseek(h, 0, FILE_CURRENT)) << "the position is kept";
+  EXPECT_EQ(1, PatchModelHeader((int32_t)h, 10, 123456, 789));
+  EXPECT_EQ(3, _llseek(h, 0, FILE_CURRENT));
+  EXPECT_EQ(123456, ReadModelHeader((int32_t)h, 10, &offset, nullptr));
+  EXPECT_EQ(123456, ReadModelHeader((int32_t)h, 10, nullptr, &length));
+  EXPECT_EQ(789, length);
+  EXPECT_EQ(0, ReadModelHeader((int32_t)h, 0, &offset, &length)) << "not a header at 0";
+  EXPECT_EQ(0, PatchModelHeader((int32_t)h, 5000, 1, 2)) << "beyond the file";
+  _lclose(h);
+  // the patched words sit at 31 and 63 of the header table; nothing else changed
+  std::string patched = ReadWholeFile(path).substr(10);
+  ASSERT_EQ(good.size(), patched.size());
+  const size_t table = good.find('\0', kHeaderLineSize) + 1 + 4;
+  int32_t w31 = 0, w63 = 0;
+  memcpy(&w31, patched.data() + table + 31 * 4, 4);
+  memcpy(&w63, patched.data() + table + 63 * 4, 4);
+  EXPECT_EQ(123456, w31);
+  EXPECT_EQ(789, w63);
+  patched.replace(table + 31 * 4, 4, good.substr(table + 31 * 4, 4));
+  patched.replace(table + 63 * 4, 4, good.substr(table + 63 * 4, 4));
+  EXPECT_EQ(good, patched);
+  // a text dump or another tag is no model header
+  std::string dump = good;
+  dump.replace(23, 3, "TXT");
+  WriteWholeFile(path, dump);
+  h = _lopen(path.c_str(), OF_READ);
+  EXPECT_EQ(0, ReadModelHeader((int32_t)h, 0, &offset, &length));
+  _lclose(h);
+}
+
+TEST_F(LoadModelTest, A104ByteBlockIsReadAsStoredOrWidenedFromItsOld102Bytes) {
+  std::string stored(104, 0), old(102, 0);
+  for (int i = 0; i < 104; ++i) stored[i] = (char)(i + 1);
+  for (int i = 0; i < 99; ++i) old[i] = (char)(i + 1);
+  old[99] = 5;
+  old[100] = 6;
+  old[101] = 7;
+  struct Case {
+    int version;
+    std::string bytes;
+    std::string block;
+  };
+  std::string widened = old.substr(0, 99) + std::string("\x05\0\x06\0\x07", 5);
+  const Case cases[] = {{8, stored, stored}, {14, stored, stored}, {7, old, widened},
+                        {1, old, widened}};
+  for (const Case& c : cases) {
+    ModelFileScratch file;
+    file.BeginRead(c.bytes + "tail");
+    int32_t saved = EnvVersion;
+    SetEnvVersion(c.version);
+    char block[104];
+    memset(block, 0x55, sizeof block);
+    EXPECT_EQ(1, ReadBlock104(block)) << c.version;
+    SetEnvVersion(saved);
+    EXPECT_EQ(c.block, std::string(block, 104)) << c.version;
+    EXPECT_EQ(4, file.Left()) << c.version << ": the block's bytes only";
   }
 }
 

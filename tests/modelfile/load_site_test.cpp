@@ -425,14 +425,9 @@ TEST_F(LoadSite, DamagedSiteSectionsAreRefusedWithTheirMessages) {
     EXPECT_EQ(GetStringText(c.caption), boxes.boxes[0].caption) << c.what;
     EXPECT_NE(std::string::npos, boxes.boxes[0].text.find(GetStringText(c.text)))
         << c.what << ": " << boxes.boxes[0].text;
-    if (c.atHeader) {
-      EXPECT_STREQ("site", ModelNote) << c.what;
-      EXPECT_EQ(before, Dump(kPartModel | kPartTerrain)) << c.what;
-    } else {
-      EXPECT_EQ(nullptr, ModelHead.child) << c.what;
-      EXPECT_EQ(nullptr, CurTerrain) << c.what;
-      EXPECT_EQ(0, ModelNote[0]) << c.what;
-    }
+    // refused at the header or in a later section, the model stays as it was
+    EXPECT_STREQ("site", ModelNote) << c.what;
+    EXPECT_EQ(before, Dump(kPartModel | kPartTerrain)) << c.what;
   }
 }
 
@@ -584,14 +579,13 @@ TEST_F(LoadSite, TheModelIsCheckedAfterTheRepairsAndAtTheEnd) {
   std::string trace = TakeTraceText();
   SetPtrProbing(0);
   EXPECT_TRUE(boxes.boxes.empty()) << trace;
-  // the model clearing checks the model it clears; count the checks of the loaded one
-  size_t cleared = trace.find("FreeOpenedLibElems");
-  ASSERT_NE(std::string::npos, cleared) << trace;
+  // the model as repaired and at the end of the load (the model it replaces may be checked
+  // as it is put aside and freed)
   size_t checks = 0;
-  for (size_t at = trace.find("Check Model", cleared); at != std::string::npos;
+  for (size_t at = trace.find("Check Model"); at != std::string::npos;
        at = trace.find("Check Model", at + 1))
     ++checks;
-  EXPECT_EQ(2u, checks) << trace;
+  EXPECT_LE(2u, checks) << trace;
   EXPECT_EQ(std::string::npos, trace.find("when checking")) << trace;
 }
 

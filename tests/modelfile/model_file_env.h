@@ -4,7 +4,10 @@
 #pragma once
 
 #include "modelfile/modelfile.h"
+#include "shell/shell.h"
 #include "tests/model/model_test_env.h"
+
+#include <string.h>
 
 #include <string>
 
@@ -75,6 +78,94 @@ inline bool InTable(int type, const void* node) {
   for (uint32_t i = 0; i < IndexTables[type].count; ++i)
     if (IndexTables[type].nodes[i] == node) return true;
   return false;
+}
+
+// The model file tests' texts with those of the load messages added.
+inline std::string LoadStringSource() {
+  std::string s = StringSource();
+  auto add = [&](int n) {
+    if (s.find("\n" + std::to_string(n) + " ") == std::string::npos)
+      s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
+  };
+  for (int n = 9080; n <= 9117; ++n) add(n);
+  for (int n : {9148, 9420, 9421}) add(n);
+  return s;
+}
+
+class LoadTestEnvironment : public StringFileEnvironment {
+ public:
+  LoadTestEnvironment() : StringFileEnvironment(LoadStringSource()) {}
+};
+
+// Whole model files: the binary file (in a scratch folder) and the text dump of the model in
+// force, and a load of given bytes through LoadModel.
+struct ModelFiles {
+  ScratchFolder scratch;
+  std::string SaveBytes(int parts = kPartModel) {
+    SaveMode = kSaveModeBinary;
+    int32_t file = CreateModelFileHandle(scratch.File("m.kxm").c_str());
+    EXPECT_NE(-1, file);
+    EXPECT_TRUE(SaveModel(file, parts));
+    CloseModelFileHandle(file);
+    SetModelFile(-1);
+    return ReadWholeFile(scratch.File("m.kxm"));
+  }
+  // the text dump is written into the model file in memory
+  std::string Dump(int parts = kPartModel) {
+    SaveMode = kSaveModeText;
+    EXPECT_TRUE(SaveModel(MemoryModelFile(1), parts));
+    SetModelFile(-1);
+    SaveMode = kSaveModeBinary;
+    const char* bytes = nullptr;
+    uint32_t n = MemoryModelFileBytes(&bytes);
+    return std::string(bytes ? bytes : "", n);
+  }
+  int Load(const std::string& bytes) {
+    WriteWholeFile(scratch.File("in.kxm"), bytes);
+    int32_t file = OpenModelFileHandle(scratch.File("in.kxm").c_str());
+    EXPECT_NE(-1, file);
+    int ok = LoadModel(file);
+    CloseModelFileHandle(file);
+    SetModelFile(-1);
+    return ok;
+  }
+};
+
+// A building with a floor, a slab, a wall whose face has a hole, a roof on a named plane, a
+// constructor line and an active wall; the current building, floor, slab and plane set.
+inline void BuildSmallModel() {
+  strcpy(ModelNote, "small model");
+  BUILD* building = Elem(NewBuild(), &ModelHead);
+  building->floorHeight = 3.25;
+  FLOOR* floor = Elem(NewFloor(), building);
+  floor->number = 1;
+  floor->baseLevel = 0.5;
+  POLY* slabFace = Square(0);
+  slabFace->shade = 7;
+  SLAB* slab = Elem(NewSlab(), floor, slabFace);
+  slab->thickness = 0.25;
+  floor->curSlab = slab;
+  building->current = floor;
+  POLY* face = PolyOn({{0, 0, 0}, {4, 0, 0}, {4, 0, 3}, {0, 0, 3}}, {0, 1, 0, 0});
+  POLY* hole = PolyOn({{1, 0, 1}, {2, 0, 1}, {2, 0, 2}, {1, 0, 2}}, {0, 1, 0, 0});
+  hole->attr |= kPolyHole;
+  AdoptPolys(face, hole);
+  face->shade = 12;
+  WALL* wall = Elem(NewWall(), slab, face);
+  wall->thickness = 0.3;
+  wall->attr = 4;
+  PlaneEq deck = {0, 0, 1, -2.5};
+  PLANE* named = FindPlane(&deck, nullptr);
+  AddPlaneName(named, "Deck");
+  Elem(NewRoof(), slab, Square(2.5));
+  Elem(NewCnstr(), &CnstrHead, Line(4));
+  CurBuild = building;
+  CurFloor = floor;
+  CurSlab = slab;
+  CurPlane = named;
+  wall->state |= 0x08;
+  ActiveHead = NewLink();
+  ActiveHead->item = wall;
 }
 
 }  // namespace model_file_test

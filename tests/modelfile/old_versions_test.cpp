@@ -375,7 +375,7 @@ TEST_F(OldVersions, ALineKeepsThePlaneItWasStoredWith) {
   d.edges = 2;
   d.plane = {0, 1, 0, 0};  // the vertical plane through the line, where it was drawn
   BoxRecorder boxes;
-  ASSERT_EQ(1, Load(VersionTwoFile(d)));
+  ASSERT_EQ(1, Load(VersionTwoFile(d))) << Caption(boxes, 0) << ": " << Text(boxes, 0);
   EXPECT_TRUE(boxes.boxes.empty()) << Caption(boxes, 0) << ": " << Text(boxes, 0);
   POLY* p = static_cast<SLAB*>(ModelHead.child->child->child)->chain;
   ASSERT_EQ(2, p->count);

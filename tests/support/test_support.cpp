@@ -31,6 +31,32 @@ BoxRecorder::~BoxRecorder() {
   ActiveRecorder = nullptr;
 }
 
+static GoOnBoxes* ActiveGoOn = nullptr;
+
+static int GoOnBox(HWND, const char* text, const char* caption, UINT style) {
+  if (!text && !caption) return IDOK;  // a beep
+  ++ActiveGoOn->count;
+  ActiveGoOn->last = std::string(caption ? caption : "") + "|" + (text ? text : "");
+  switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL: return IDCANCEL;
+    case MB_YESNO:
+    case MB_YESNOCANCEL: return IDNO;
+    case MB_RETRYCANCEL: return IDCANCEL;
+    case MB_ABORTRETRYIGNORE: return IDIGNORE;
+    default: return IDOK;
+  }
+}
+
+GoOnBoxes::GoOnBoxes() {
+  ActiveGoOn = this;
+  BoxScript = GoOnBox;
+}
+
+GoOnBoxes::~GoOnBoxes() {
+  BoxScript = nullptr;
+  ActiveGoOn = nullptr;
+}
+
 bool InChildProcess() { return GetEnvironmentVariableA("KX_CHILD_REPORT", nullptr, 0) > 0; }
 
 void ChildReport(const std::string& line) {

@@ -29,6 +29,17 @@ class BoxRecorder {
   std::vector<int> answers;
 };
 
+// While it lives, every box of the program is answered so that the program goes on: Cancel on
+// a box with OK and Cancel (the stop box of a short transfer), No on a question, OK otherwise.
+// Boxes (not beeps) are counted and the last one kept.
+class GoOnBoxes {
+ public:
+  GoOnBoxes();
+  ~GoOnBoxes();
+  int count = 0;
+  std::string last;  // caption|text
+};
+
 // Child scenarios: a test body that runs only in a child process started by RunChild. The
 // child writes what the parent should see with ChildReport; RunChild returns the exit code.
 #define CHILD_SCENARIO(name)                                   \

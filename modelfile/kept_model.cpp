@@ -1,0 +1,247 @@
+// The current model set aside while a model file is read: every global that holds a part of
+// the model (points, planes and their hash, the element trees, terrains, names, lists, undo
+// chains, layers, note) moves into one record and the file is read into an empty model. A
+// refused file is freed and the record put back whole; a file read to its end makes the record
+// be freed instead. The environment blocks are copied into the model file in memory, so that
+// a refused file's blocks do not stay applied.
+#include "modelfile/load_internal.h"
+
+#include <string.h>
+
+#include "display/display.h"
+#include "exchange/exchange.h"
+#include "interaction/interaction.h"
+#include "shell/shell.h"
+#include "terrain/terrain.h"
+#include "tools/tools.h"
+
+namespace {
+
+struct KeptModel {
+  bool held;
+  ModelContext context;
+  Node modelHead, cnstrHead;
+  TRRN* terrain;
+  TRRN* secondTerrain;
+  LINK* textHead;
+  LINK* activeHead;
+  LINK* activeCell;
+  LINK* saveActiveHead;
+  LINK* hideHead;
+  LINK* animHead;
+  LINK* newElemHead;
+  LINK* selNodeHead;
+  GROUP* groups[2];
+  UndoStateRecord undo;
+  POLY* lastSelPoly;
+  PLANE* lastSelPlane;
+  CurContext creation, holding;
+  ExchangeBlock* exchange;
+  int32_t exchangeCount;
+  NamedPlane* namedPlanes;
+  PLANE* rememberedPlane;
+  int floorNumbering;
+  char note[kModelNoteSize];
+  LayerRecord layers[kLayerCount];  // a copy of LayerTable
+  bool layersReady;
+  uint8_t curLayer;
+  Vec3 boxMin, boxMax;
+  int32_t depthOrdered;
+  int modified;
+  bool environmentKept;  // the scratch file holds the environment
+};
+
+KeptModel kept;
+
+// Writes the environment in force into the model file in memory; false when it could not be
+// written.
+bool WriteEnvironmentCopy() {
+  int32_t previous = GetModelFile();
+  int saveMode = SaveMode;
+  SaveMode = kSaveModeBinary;
+  SetModelFile(MemoryModelFile(1));
+  SetAbandonWritesAfterFailure(true);
+  SaveEnvironment();
+  SetAbandonWritesAfterFailure(false);
+  bool ok = !ModelWriteFailed();
+  SetModelFile(previous);
+  SaveMode = saveMode;
+  ClearModelFileErrors();
+  return ok;
+}
+
+// Applies the copied environment again. Its lights belong to the kept context, which has its
+// own list: those read here are dropped.
+void ReadEnvironmentCopy() {
+  int32_t previous = GetModelFile();
+  int32_t envVersion = EnvVersion;
+  SetModelFile(MemoryModelFile(0));
+  ClearModelFileErrors();
+  SetEnvVersion(kSaveVersion);
+  LightRecord* lights = LightList;
+  LightList = nullptr;
+  LoadEnvironment(0);
+  EndColorLoad();
+  ClearLightList();
+  LightList = lights;
+  SetEnvVersion(envVersion);
+  SetModelFile(previous);
+}
+
+// What an empty model made by ResetModelGlobals holds of its own: the special planes, the two
+// hashes and the exchange blocks. Freed before the kept globals come back over them.
+void DiscardEmptyModel() {
+  PLANE* plane = PlaneHead;
+  PlaneHead = nullptr;
+  while (plane) {
+    PLANE* next = plane->next;
+    FreeLinkList(&plane->members);
+    RemovePlaneName(plane);
+    FreePlaneMem(plane);
+    plane = next;
+  }
+  CurPlane = BasePlane = YZPlane = ZXPlane = HyperPlane = nullptr;
+  FreeHash(&PlaneHash);
+  ClearDepthList();
+  FreePtrHash(&DepthHash);
+  FreeExchangeBlocks();
+  ClearLightList();
+}
+
+// Moves every model global into the record and leaves an empty model (special planes, new
+// hashes, no undo steps).
+void TakeModelGlobals(KeptModel* k) {
+  FreeSelStructList();  // a cache of the selection: made again on demand
+  SaveModelContext(&k->context);
+  k->modelHead = ModelHead;
+  k->cnstrHead = CnstrHead;
+  k->terrain = CurTerrain;
+  k->secondTerrain = SecondTerrain;
+  k->textHead = TextHead;
+  k->activeHead = ActiveHead;
+  k->activeCell = ActiveCell;
+  k->saveActiveHead = SaveActiveHead;
+  k->hideHead = HideHead;
+  k->animHead = AnimHead;
+  k->newElemHead = NewElemHead;
+  k->selNodeHead = SelNodeHead;
+  k->groups[0] = GroupLists[0];
+  k->groups[1] = GroupLists[1];
+  k->undo = Undo;
+  k->lastSelPoly = LastSelPoly;
+  k->lastSelPlane = LastSelPlane;
+  k->creation = CreationContext;
+  k->holding = HoldingContext;
+  k->exchange = ExchangeBlocks;
+  k->exchangeCount = ExchangeBlockCount;
+  k->namedPlanes = NamedPlanes;
+  k->rememberedPlane = RememberedPlane;
+  k->floorNumbering = FloorNumbering;
+  memcpy(k->note, ModelNote, sizeof k->note);
+  memcpy(k->layers, LayerTable, sizeof k->layers);
+  k->layersReady = LayerTableReady;
+  k->curLayer = CurLayer;
+  k->boxMin = ModelBoxMin;
+  k->boxMax = ModelBoxMax;
+  k->depthOrdered = DepthListOrdered;
+  k->modified = ModelModified;
+
+  // Nothing of the kept model may be freed by the reset below.
+  memset(&PlaneHash, 0, sizeof PlaneHash);
+  memset(&DepthHash, 0, sizeof DepthHash);
+  DepthListHead = nullptr;
+  ExchangeBlocks = nullptr;
+  ExchangeBlockCount = 0;
+  NewElemHead = nullptr;
+  NamedPlanes = nullptr;
+  RememberedPlane = nullptr;
+  Undo.undoChain = Undo.redoChain = nullptr;
+  Undo.steps = Undo.redoSteps = 0;
+  Undo.current = Undo.last = nullptr;
+  ResetModelGlobals();
+  ResetModelBox();
+  DepthListOrdered = 1;
+}
+
+void PutModelGlobals(const KeptModel* k) {
+  RestoreModelContext(&k->context);
+  LiveCounters[kCountStrng] = k->context.counters[kCountStrng];
+  ModelHead = k->modelHead;
+  CnstrHead = k->cnstrHead;
+  CurTerrain = k->terrain;
+  SecondTerrain = k->secondTerrain;
+  TextHead = k->textHead;
+  ActiveHead = k->activeHead;
+  ActiveCell = k->activeCell;
+  SaveActiveHead = k->saveActiveHead;
+  HideHead = k->hideHead;
+  AnimHead = k->animHead;
+  NewElemHead = k->newElemHead;
+  SelNodeHead = k->selNodeHead;
+  GroupLists[0] = k->groups[0];
+  GroupLists[1] = k->groups[1];
+  Undo = k->undo;
+  LastSelPoly = k->lastSelPoly;
+  LastSelPlane = k->lastSelPlane;
+  CreationContext = k->creation;
+  HoldingContext = k->holding;
+  ExchangeBlocks = k->exchange;
+  ExchangeBlockCount = k->exchangeCount;
+  NamedPlanes = k->namedPlanes;
+  RememberedPlane = k->rememberedPlane;
+  FloorNumbering = k->floorNumbering;
+  memcpy(ModelNote, k->note, sizeof ModelNote);
+  memcpy(LayerTable, k->layers, sizeof LayerTable);
+  LayerTableReady = k->layersReady;
+  CurLayer = k->curLayer;
+  ModelBoxMin = k->boxMin;
+  ModelBoxMax = k->boxMax;
+  DepthListOrdered = k->depthOrdered;
+  ModelModified = k->modified;
+  ClearPickState();
+  SetSelDirty();
+}
+
+// Frees the model in force with all it holds (undo chains included) and the empty model the
+// clearing leaves behind; the globals are then free to take a kept model.
+void FreeModelInForce() {
+  RestoringFlag = 0;
+  BrutalClearAll();
+  DiscardEmptyModel();
+}
+
+}  // namespace
+
+int SetCurrentModelAside() {
+  if (kept.held) return 0;
+  kept.environmentKept = WriteEnvironmentCopy();
+  TakeModelGlobals(&kept);
+  kept.held = true;
+  return 1;
+}
+
+void PutCurrentModelBack() {
+  if (!kept.held) return;
+  FreeModelInForce();
+  // the environment comes back into an empty model, then the kept globals over it
+  if (kept.environmentKept) {
+    ResetModelGlobals();
+    ReadEnvironmentCopy();
+    DiscardEmptyModel();
+  }
+  PutModelGlobals(&kept);
+  kept.held = false;
+}
+
+void FreeModelSetAside() {
+  if (!kept.held) return;
+  static KeptModel loaded;
+  TakeModelGlobals(&loaded);
+  FreeModelInForce();
+  PutModelGlobals(&kept);
+  FreeModelInForce();
+  PutModelGlobals(&loaded);
+  kept.held = false;
+}
+
+bool ModelIsSetAside() { return kept.held; }

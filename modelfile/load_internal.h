@@ -1,0 +1,21 @@
+// The steps of loading a model file that are shared by the loader's files; internal to the
+// model-file code.
+#pragma once
+
+#include "modelfile/modelfile.h"
+
+// The current model set aside while a file is read (kept_model.cpp). SetCurrentModelAside
+// moves every model global into a kept record, copies the environment into the model file in
+// memory and leaves an empty model; 0 when a model is already aside. PutCurrentModelBack frees the model
+// in force and brings the kept one back with its environment; FreeModelSetAside frees the kept
+// model (with its undo chains) and keeps the one in force.
+int SetCurrentModelAside();
+void PutCurrentModelBack();
+void FreeModelSetAside();
+bool ModelIsSetAside();
+
+// The rules of the 28-byte header line: the product field (or the old product word), "#", the
+// two digits of the version and the tag. kHeaderAccepted sets *version.
+const int kHeaderAccepted = 0, kHeaderLineUnknown = 1, kHeaderVersionOutOfRange = 2,
+          kHeaderTextDump = 3, kHeaderOtherTag = 4;
+int CheckHeaderLine(const char* line, int32_t* version);
