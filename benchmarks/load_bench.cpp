@@ -6,63 +6,15 @@
 // check of every pointer (which grows with the square of the model).
 #include "display/display.h"
 #include "model/model.h"
+#include "benchmarks/wall_model.h"
 #include "modelfile/modelfile.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-static double Now() {
-  LARGE_INTEGER f, t;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&t);
-  return (double)t.QuadPart / (double)f.QuadPart;
-}
-
 // buildings, floors per building, slabs per floor, walls per slab (the argument, 10 if none)
 static int kFan = 10;
-const int kPolysPerWall = 10;
-
-// One wall on the plane x = offset, its polygons side by side along y at the slab's height.
-static WALL* MakeWall(double offset, double z) {
-  WALL* wall = NewWall();
-  POLY* chain = nullptr;
-  for (int j = kPolysPerWall - 1; j >= 0; --j) {
-    POLY* p = NewPoly();
-    double y = j * 2.0;
-    const Vec3 corners[4] = {{offset, y, z}, {offset, y + 1.5, z}, {offset, y + 1.5, z + 2.5},
-                             {offset, y, z + 2.5}};
-    for (const Vec3& c : corners) AppendNewVertex(p)->point->pos = c;
-    if (FitPolyPlane(p, 0) != 0) return nullptr;
-    AppendDepthList(p);
-    p->link = chain;
-    chain = p;
-  }
-  AdoptPolys(wall, chain);
-  return wall;
-}
-
-static bool BuildModel() {
-  int wallNumber = 0;
-  for (int b = 0; b < kFan; ++b) {
-    BUILD* building = NewBuild();
-    LinkChild(&ModelHead, building);
-    for (int f = 0; f < kFan; ++f) {
-      FLOOR* floor = NewFloor();
-      LinkChild(building, floor);
-      for (int s = 0; s < kFan; ++s) {
-        SLAB* slab = NewSlab();
-        LinkChild(floor, slab);
-        for (int w = 0; w < kFan; ++w) {
-          WALL* wall = MakeWall(0.25 * ++wallNumber, 3.0 * f + 0.3 * s);
-          if (!wall) return false;
-          LinkChild(slab, wall);
-        }
-      }
-    }
-  }
-  return true;
-}
 
 int main(int argc, char** argv) {
   if (argc > 1 && atoi(argv[1]) > 0) kFan = atoi(argv[1]);
@@ -74,18 +26,18 @@ int main(int argc, char** argv) {
   SetDebugAlloc(0);
   SetPtrProbing(0);
   ResetModelGlobals();
-  if (!BuildModel()) {
+  if (!bench::BuildWallModel(kFan)) {
     printf("the model could not be built\n");
     return 1;
   }
-  const int polygons = kFan * kFan * kFan * kFan * kPolysPerWall;
+  const int polygons = kFan * kFan * kFan * kFan * bench::kPolysPerWall;
 
   SaveMode = kSaveModeBinary;
-  double t0 = Now();
+  double t0 = bench::Now();
   int32_t file = CreateModelFileHandle(path);
   bool saved = file != -1 && SaveModel(file, kPartModel);
   CloseModelFileHandle(file);
-  double t1 = Now();
+  double t1 = bench::Now();
   SetModelFile(-1);
   if (!saved) {
     printf("the model could not be saved\n");
@@ -96,11 +48,11 @@ int main(int argc, char** argv) {
   CloseHandle(h);
 
   LoadMode = kLoadModeModel;
-  double t2 = Now();
+  double t2 = bench::Now();
   file = OpenModelFileHandle(path);
   int loaded = file != -1 && LoadModel(file);
   CloseModelFileHandle(file);
-  double t3 = Now();
+  double t3 = bench::Now();
   SetModelFile(-1);
   DeleteFileA(path);
   if (!loaded) {

@@ -6,60 +6,12 @@
 // argument "linear" the depth list is walked instead of searched through its hash.
 #include "display/display.h"
 #include "model/model.h"
+#include "benchmarks/wall_model.h"
 
 #include <stdio.h>
 #include <string.h>
 
-static double Now() {
-  LARGE_INTEGER f, t;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&t);
-  return (double)t.QuadPart / (double)f.QuadPart;
-}
-
 const int kFan = 10;  // buildings, floors per building, slabs per floor, walls per slab
-const int kPolysPerWall = 10;
-
-// One wall on the plane x = offset, its polygons side by side along y at the slab's height.
-static WALL* MakeWall(double offset, double z) {
-  WALL* wall = NewWall();
-  POLY* chain = nullptr;
-  for (int j = kPolysPerWall - 1; j >= 0; --j) {
-    POLY* p = NewPoly();
-    double y = j * 2.0;
-    const Vec3 corners[4] = {{offset, y, z}, {offset, y + 1.5, z}, {offset, y + 1.5, z + 2.5},
-                             {offset, y, z + 2.5}};
-    for (const Vec3& c : corners) AppendNewVertex(p)->point->pos = c;
-    if (FitPolyPlane(p, 0) != 0) return nullptr;
-    AppendDepthList(p);
-    p->link = chain;
-    chain = p;
-  }
-  AdoptPolys(wall, chain);
-  return wall;
-}
-
-static bool BuildModel() {
-  int wallNumber = 0;
-  for (int b = 0; b < kFan; ++b) {
-    BUILD* building = NewBuild();
-    LinkChild(&ModelHead, building);
-    for (int f = 0; f < kFan; ++f) {
-      FLOOR* floor = NewFloor();
-      LinkChild(building, floor);
-      for (int s = 0; s < kFan; ++s) {
-        SLAB* slab = NewSlab();
-        LinkChild(floor, slab);
-        for (int w = 0; w < kFan; ++w) {
-          WALL* wall = MakeWall(0.25 * ++wallNumber, 3.0 * f + 0.3 * s);
-          if (!wall) return false;
-          LinkChild(slab, wall);
-        }
-      }
-    }
-  }
-  return true;
-}
 
 static int SelectPoly(Node* n) {
   n->state |= kStateSelected;
@@ -80,36 +32,36 @@ int main(int argc, char** argv) {
   }
   bool linear = argc > 1 && strcmp(argv[1], "linear") == 0;
   if (linear) DropDepthHash();
-  double t0 = Now();
-  if (!BuildModel()) {
+  double t0 = bench::Now();
+  if (!bench::BuildWallModel(kFan)) {
     printf("a polygon gave no plane\n");
     return 1;
   }
   int polys = LiveCounters[kCountPoly];
   printf("model: %d polygons, %d points, %d planes, %d in the depth list (%.3f s)%s\n", polys,
          LiveCounters[kCountVrtx], LiveCounters[kCountPlane], CountLinks(DepthListHead),
-         Now() - t0, linear ? ", depth list walked" : "");
+         bench::Now() - t0, linear ? ", depth list walked" : "");
 
   DoAllPolyHoles(&ModelHead, SelectPoly);
   SetSelDirty();
-  t0 = Now();
+  t0 = bench::Now();
   CollectSelPolysOfKind(0);
   PushUndoList(GetSelPolyHead());
   CloseUndoStep();
   FreeSelPolyList();
-  double deleteTime = Now() - t0;
+  double deleteTime = bench::Now() - t0;
   printf("delete: %.3f s (%d in the depth list, %d steps)\n", deleteTime,
          CountLinks(DepthListHead), Undo.steps);
 
-  t0 = Now();
+  t0 = bench::Now();
   UndoStep();
-  double undoTime = Now() - t0;
+  double undoTime = bench::Now() - t0;
   int back = CountLinks(DepthListHead);
   printf("undo:   %.3f s (%d in the depth list)\n", undoTime, back);
 
-  t0 = Now();
+  t0 = bench::Now();
   RedoStep();
-  double redoTime = Now() - t0;
+  double redoTime = bench::Now() - t0;
   int gone = CountLinks(DepthListHead);
   printf("redo:   %.3f s (%d in the depth list)\n", redoTime, gone);
   bool ok = back == polys && gone == 0 && LiveCounters[kCountPoly] == polys;

@@ -19,3 +19,9 @@ bool ModelIsSetAside();
 const int kHeaderAccepted = 0, kHeaderLineUnknown = 1, kHeaderVersionOutOfRange = 2,
           kHeaderTextDump = 3, kHeaderOtherTag = 4;
 int CheckHeaderLine(const char* line, int32_t* version);
+
+// The section tag expected next ("#BUILD" ...; files before version 3 have none): false after
+// message 9088 with the section's text when it is not there. ReadRecord reads one record when
+// the file still holds it (a short file is damaged data); false after a message.
+bool ReadTag(const char* tag, int textId);
+bool ReadRecord(uint32_t size, void* record);

@@ -213,7 +213,7 @@ static void FillLink(Node* node, const LinkPart& link) {
 }
 
 // A tag that differs means the file is not laid out as its header says: the load stops.
-static bool ReadTag(const char* tag, int textId) {
+bool ReadTag(const char* tag, int textId) {
   if (LoadVersion < 3) return true;  // files of versions 1 and 2 have no section tags
   char got[8] = {0};
   size_t n = strlen(tag);
@@ -226,7 +226,7 @@ static bool ReadTag(const char* tag, int textId) {
 }
 
 // Reads one record when the file still holds it; a short file is damaged.
-static bool ReadRecord(uint32_t size, void* record) {
+bool ReadRecord(uint32_t size, void* record) {
   if (ModelReadFailed()) return false;
   if (ModelFileRemaining() < (int64_t)size) {
     ReportDamagedData();

@@ -3,7 +3,7 @@
 // part. A file saved with the model part alone counts the model's parcels in its header but
 // holds no parcel records: those parcels are rebuilt from the links that their polygons,
 // their children and their siblings keep to them, so that the tree under them is not lost.
-#include "modelfile/modelfile.h"
+#include "modelfile/load_internal.h"
 
 #include <math.h>
 #include <string.h>
@@ -45,26 +45,6 @@ static Node* Ref(const NodeRef& r) {
     return nullptr;
   }
   return static_cast<Node*>(Addr(type, r.index));
-}
-
-static bool ReadTag(const char* tag, int textId) {
-  char got[8] = {0};
-  size_t n = strlen(tag);
-  if (ModelFileRemaining() < (int64_t)n || !ModelRead((uint32_t)n, got) ||
-      memcmp(got, tag, n) != 0) {
-    Error(kMsgTagMissing, textId);
-    return false;
-  }
-  return true;
-}
-
-static bool ReadRecord(uint32_t size, void* record) {
-  if (ModelReadFailed()) return false;
-  if (ModelFileRemaining() < (int64_t)size) {
-    ReportDamagedData();
-    return false;
-  }
-  return ModelRead(size, record) != 0;
 }
 
 static bool SaneNumber(double v) { return isfinite(v) && fabs(v) <= kFileNumberLimit; }
