@@ -47,12 +47,25 @@ int main(int argc, char** argv) {
   double megabytes = (double)GetFileSize(h, nullptr) / (1024.0 * 1024.0);
   CloseHandle(h);
 
+  // The file is loaded twice: replacing the model it was saved from (which is kept aside while
+  // the file is read, then freed), and into the empty model that is left after a clearing.
   LoadMode = kLoadModeModel;
   double t2 = bench::Now();
   file = OpenModelFileHandle(path);
   int loaded = file != -1 && LoadModel(file);
   CloseModelFileHandle(file);
   double t3 = bench::Now();
+  SetModelFile(-1);
+  double t4 = bench::Now();
+  BrutalClearAll();
+  CreateSpecialPlanes();
+  double t5 = bench::Now();
+  LoadMode = kLoadModeModel;
+  double t6 = bench::Now();
+  file = OpenModelFileHandle(path);
+  loaded = loaded && file != -1 && LoadModel(file);
+  CloseModelFileHandle(file);
+  double t7 = bench::Now();
   SetModelFile(-1);
   DeleteFileA(path);
   if (!loaded) {
@@ -65,7 +78,10 @@ int main(int argc, char** argv) {
          back);
   printf("save: %.3f s, %.1f MB/s, %.0f polygons/s\n", t1 - t0, megabytes / (t1 - t0),
          polygons / (t1 - t0));
-  printf("load: %.3f s, %.1f MB/s, %.0f polygons/s\n", t3 - t2, megabytes / (t3 - t2),
-         polygons / (t3 - t2));
+  printf("load replacing the model: %.3f s, %.1f MB/s, %.0f polygons/s\n", t3 - t2,
+         megabytes / (t3 - t2), polygons / (t3 - t2));
+  printf("clearing the model: %.3f s\n", t5 - t4);
+  printf("load into an empty model: %.3f s, %.1f MB/s, %.0f polygons/s\n", t7 - t6,
+         megabytes / (t7 - t6), polygons / (t7 - t6));
   return 0;
 }

@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
   lstrcatA(ini, "kxbench.ini");
   SetIniFile(ini);  // the options read while the model is reset take their defaults
   SetDebugAlloc(0);
+  // the model check that follows undo recordings when model checking is on would dominate
+  SetPtrProbing(0);
   ResetModelGlobals();
   ApplyUndoLevels();
   if (!Undo.recording) {
