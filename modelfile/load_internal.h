@@ -24,4 +24,9 @@ int CheckHeaderLine(const char* line, int32_t* version);
 // message 9088 with the section's text when it is not there. ReadRecord reads one record when
 // the file still holds it (a short file is damaged data); false after a message.
 bool ReadTag(const char* tag, int textId);
+// The node at an index of a table, null for kIndexNone; FileRef the node of a stored reference
+// (the heads by their own indices). An index outside the tables marks the file damaged (one
+// message, sticky read error) and gives null.
+void* FileAddr(int type, int32_t index);
+Node* FileRef(const NodeRef& r);
 bool ReadRecord(uint32_t size, void* record);

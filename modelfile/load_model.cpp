@@ -146,7 +146,7 @@ static int ReadLoadHeader(LoadHeader* h) {
 // ---- checked references ---------------------------------------------------------------------
 
 // A reference outside the tables marks the file damaged (one message, sticky read error).
-static void* Addr(int type, int32_t index) {
+void* FileAddr(int type, int32_t index) {
   if (index == kIndexNone) return nullptr;
   if (index < 0 || index >= LoadCounts[type] || !IndexTables[type].nodes) {
     ReportDamagedData();
@@ -155,7 +155,7 @@ static void* Addr(int type, int32_t index) {
   return IndexTables[type].nodes[index];
 }
 
-static Node* Ref(const NodeRef& r) {
+Node* FileRef(const NodeRef& r) {
   if (r.index == kIndexNone) return nullptr;
   if (r.index == kIndexModelHead) return &ModelHead;
   if (r.index == kIndexCnstrHead) return &CnstrHead;
@@ -165,12 +165,12 @@ static Node* Ref(const NodeRef& r) {
     ReportDamagedData();
     return nullptr;
   }
-  return static_cast<Node*>(Addr(type, r.index));
+  return static_cast<Node*>(FileAddr(type, r.index));
 }
 
 // A reference that must name a node of one kind (or nothing).
 static Node* RefOfKind(const NodeRef& r, int kind) {
-  Node* node = Ref(r);
+  Node* node = FileRef(r);
   if (node && (IsHead(node) || NodeKind(node) != kind)) {
     ReportDamagedData();
     return nullptr;
@@ -208,8 +208,8 @@ Node* CheckKind(Node* node, int kind) {
 // The tree fields of a record: kind word (high byte 0), next and first child.
 static void FillLink(Node* node, const LinkPart& link) {
   node->kind = link.kind;
-  node->link = Ref(link.next);
-  node->child = Ref(link.child);
+  node->link = FileRef(link.next);
+  node->child = FileRef(link.child);
 }
 
 // A tag that differs means the file is not laid out as its header says: the load stops.
@@ -249,7 +249,7 @@ static bool ReadHead(const char* tag, int textId, Node* head) {
   if (!kind) return true;
   int32_t index = 0;
   if (!ReadInt(&index)) return false;
-  Node* node = Ref(NodeRef{(uint8_t)(kind & 0xFF), index});
+  Node* node = FileRef(NodeRef{(uint8_t)(kind & 0xFF), index});
   if (!node || IsHead(node)) {
     ReportDamagedData();
     return false;
@@ -276,7 +276,7 @@ static bool ReadBuilds() {
     b->slabShade = r.slabShade;
     b->roofShade = r.roofShade;
     b->objectShade = r.objectShade;
-    b->origin = static_cast<ORIGO*>(Addr(kCountOrigo, r.origin));
+    b->origin = static_cast<ORIGO*>(FileAddr(kCountOrigo, r.origin));
     b->current = RefOfKind(r.current, kKindFloor);  // the current floor
     b->values[0] = r.values[0];
     b->values[1] = r.values[1];
@@ -296,7 +296,7 @@ static bool ReadFloors() {
     f->state = r.state;
     f->height = r.height;
     f->baseLevel = r.baseLevel;
-    f->curSlab = static_cast<SLAB*>(Addr(kCountSlab, r.curSlab));
+    f->curSlab = static_cast<SLAB*>(FileAddr(kCountSlab, r.curSlab));
     f->number = r.number;
     f->attr = r.attr;
     BusyTick(0);
@@ -314,7 +314,7 @@ static bool ReadElems(int type, int kind) {
     FillLink(e, r.link);
     CheckKind(e, kind);
     e->state = r.state;
-    e->chain = static_cast<POLY*>(Addr(kCountPoly, r.poly));
+    e->chain = static_cast<POLY*>(FileAddr(kCountPoly, r.poly));
     e->thickness = r.thickness;
     e->attr = r.attr;
     BusyTick(0);
@@ -331,7 +331,7 @@ static bool ReadObjects() {
     FillLink(o, r.link);
     CheckKind(o, kKindObjct);
     o->state = r.state;
-    o->chain = static_cast<POLY*>(Addr(kCountPoly, r.poly));
+    o->chain = static_cast<POLY*>(FileAddr(kCountPoly, r.poly));
     o->attr = r.attr;
     o->flags = r.flags;
     for (int row = 0; row < 4; ++row)
@@ -398,10 +398,10 @@ int ReadAllPoly(int forLibrary) {
     POLY* p = static_cast<POLY*>(Node_(kCountPoly, i));
     p->kind = r.kind;
     CheckKind(p, kKindPoly);
-    p->link = Ref(r.next);
-    p->child = Ref(r.child);
-    p->chain = static_cast<POLY*>(Addr(kCountPoly, r.hole));
-    PLANE* stored = static_cast<PLANE*>(Addr(kCountPlane, r.plane));
+    p->link = FileRef(r.next);
+    p->child = FileRef(r.child);
+    p->chain = static_cast<POLY*>(FileAddr(kCountPoly, r.hole));
+    PLANE* stored = static_cast<PLANE*>(FileAddr(kCountPlane, r.plane));
     p->state = (uint8_t)(r.state & ~0x20);
     p->attr = r.flags;
     p->drawFlags = r.drawFlags;
@@ -422,7 +422,7 @@ int ReadAllPoly(int forLibrary) {
     for (uint16_t k = 0; k < r.count; ++k) {
       EdgeFileRecord er;
       if (!ReadRecord(sizeof er, &er)) return 0;
-      VRTX* v = static_cast<VRTX*>(Addr(kCountVrtx, er.point));
+      VRTX* v = static_cast<VRTX*>(FileAddr(kCountVrtx, er.point));
       if (!v) {
         ReportDamagedData();
         return 0;
@@ -456,7 +456,7 @@ static bool ReadCnstrs() {
     FillLink(c, r.link);
     c->state = r.state;
     c->attr = r.attr;
-    c->chain = static_cast<POLY*>(Addr(kCountPoly, chain));
+    c->chain = static_cast<POLY*>(FileAddr(kCountPoly, chain));
     BusyTick(0);
   }
   return !ModelReadFailed();
@@ -482,7 +482,7 @@ static bool ReadCvrtxs() {
     for (int32_t k = 0; k < count; ++k) {
       int32_t index = 0;
       if (!ReadInt(&index)) return false;
-      VRTX* v = static_cast<VRTX*>(Addr(kCountVrtx, index));
+      VRTX* v = static_cast<VRTX*>(FileAddr(kCountVrtx, index));
       if (!v) {
         ReportDamagedData();
         return false;
@@ -497,7 +497,7 @@ static bool ReadCvrtxs() {
         c->points = cell;
       last = cell;
     }
-    PLANE* plane = static_cast<PLANE*>(Addr(kCountPlane, r.plane));
+    PLANE* plane = static_cast<PLANE*>(FileAddr(kCountPlane, r.plane));
     if (plane) AddCvrtxToPlane(c, plane);
     BusyTick(0);
   }
@@ -642,7 +642,7 @@ static LINK* ReadActiveList() {
   for (int32_t i = 0; i < count; ++i) {
     NodeRef ref;
     if (!ModelRead(sizeof ref, &ref)) break;
-    Node* node = Ref(ref);
+    Node* node = FileRef(ref);
     if (!node || IsHead(node) || !TreeNodes->count(node) || IsDropped(node)) break;
     LINK* cell = NewLink();
     if (!cell) break;
@@ -666,11 +666,11 @@ static void ReadTail(uint32_t parts) {
   if (parts & kPartModel) {
     int32_t index[5];
     if (ModelFileRemaining() < (int64_t)sizeof index || !ModelRead(sizeof index, index)) return;
-    PLANE* plane = static_cast<PLANE*>(Addr(kCountPlane, index[0]));
-    PARCL* parcel = static_cast<PARCL*>(Addr(kCountParcl, index[1]));
-    BUILD* build = static_cast<BUILD*>(Addr(kCountBuild, index[2]));
-    FLOOR* floor = static_cast<FLOOR*>(Addr(kCountFloor, index[3]));
-    SLAB* slab = static_cast<SLAB*>(Addr(kCountSlab, index[4]));
+    PLANE* plane = static_cast<PLANE*>(FileAddr(kCountPlane, index[0]));
+    PARCL* parcel = static_cast<PARCL*>(FileAddr(kCountParcl, index[1]));
+    BUILD* build = static_cast<BUILD*>(FileAddr(kCountBuild, index[2]));
+    FLOOR* floor = static_cast<FLOOR*>(FileAddr(kCountFloor, index[3]));
+    SLAB* slab = static_cast<SLAB*>(FileAddr(kCountSlab, index[4]));
     if (!Merging) {
       if (plane) CurPlane = plane;
       // only nodes of the tree can be current
@@ -695,8 +695,8 @@ static void ReadTail(uint32_t parts) {
       Warning(kMsgInconsistent, kMsgAnimPair);
       break;
     }
-    POLY* a = static_cast<POLY*>(Addr(kCountPoly, first));
-    POLY* b = static_cast<POLY*>(Addr(kCountPoly, second));
+    POLY* a = static_cast<POLY*>(FileAddr(kCountPoly, first));
+    POLY* b = static_cast<POLY*>(FileAddr(kCountPoly, second));
     if (!FreeForAnimPair(a, &paired) || !FreeForAnimPair(b, &paired)) {
       ReportDamagedData();
       break;

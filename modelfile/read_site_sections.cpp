@@ -25,28 +25,6 @@ static const uint32_t kOldTerrainRecordSize = 84;
 
 // ---- checked reading ---------------------------------------------------------------------------
 
-// A reference outside the tables marks the file damaged (one message, sticky read error).
-static void* Addr(int type, int32_t index) {
-  if (index == kIndexNone) return nullptr;
-  if (index < 0 || index >= LoadCounts[type] || !IndexTables[type].nodes) {
-    ReportDamagedData();
-    return nullptr;
-  }
-  return IndexTables[type].nodes[index];
-}
-
-static Node* Ref(const NodeRef& r) {
-  if (r.index == kIndexNone) return nullptr;
-  if (r.index == kIndexModelHead) return &ModelHead;
-  if (r.index == kIndexCnstrHead) return &CnstrHead;
-  int type = KindIndexType(r.kind & kKindMask);
-  if (type < 0) {
-    ReportDamagedData();
-    return nullptr;
-  }
-  return static_cast<Node*>(Addr(type, r.index));
-}
-
 static bool SaneNumber(double v) { return isfinite(v) && fabs(v) <= kFileNumberLimit; }
 
 // The kind check of a record; a node of another kind is given the section's kind back, since
@@ -83,12 +61,12 @@ int ReadAllParcel() {
     PARCL* p = static_cast<PARCL*>(IndexTables[kCountParcl].nodes[i]);
     p->kind = r.link.kind;
     KeepKind(p, kKindParcl);
-    p->link = Ref(r.link.next);
-    p->child = Ref(r.link.child);
+    p->link = FileRef(r.link.next);
+    p->child = FileRef(r.link.child);
     p->state = r.state;
-    p->chain = static_cast<POLY*>(Addr(kCountPoly, r.poly));
-    p->origin = static_cast<ORIGO*>(Addr(kCountOrigo, r.origin));
-    p->ref = Ref(r.ref);
+    p->chain = static_cast<POLY*>(FileAddr(kCountPoly, r.poly));
+    p->origin = static_cast<ORIGO*>(FileAddr(kCountOrigo, r.origin));
+    p->ref = FileRef(r.ref);
     p->attr = r.attr;
     BusyTick(0);
   }
@@ -111,7 +89,7 @@ int ReadAllTerrain(int replaceTerrain) {
   t->kind = r.kind;
   KeepKind(t, kKindTrrn);
   t->link = nullptr;  // the next terrain is never taken from the file
-  t->child = static_cast<PARCL*>(Addr(kCountParcl, r.parcel));
+  t->child = static_cast<PARCL*>(FileAddr(kCountParcl, r.parcel));
   if (LoadVersion >= 14) {
     t->state = r.flags;
     t->tflag = r.tflag;
@@ -120,7 +98,7 @@ int ReadAllTerrain(int replaceTerrain) {
     t->tflag = (uint8_t)(r.flags & kOldTflagBits);
   }
   t->attr = r.layer;
-  t->walls = static_cast<POLY*>(Addr(kCountPoly, r.poly));
+  t->walls = static_cast<POLY*>(FileAddr(kCountPoly, r.poly));
   t->id = r.id;
   t->Nu = r.Nu;
   t->Nv = r.Nv;
