@@ -128,30 +128,8 @@ static void TraceSavedElem(const LibElemHead& head) {
 // A polygon of the element: the roots (not holes) are written without link, whatever they
 // hang under in memory; a placed object keeps its kind but no index.
 static void WriteElemPoly(POLY* p) {
-  PolyFileRecord r;
-  r.kind = (uint8_t)(p->kind & 0xFF);
-  if (p->attr & kPolyHole)
-    r.next = MakeNodeRef(p->link);
-  else
-    r.next = NodeRef{0, kIndexNone};
-  r.child = NodeRef{(uint8_t)(p->child ? p->child->kind & 0xFF : 0), kIndexNone};
-  r.hole = IndexFromAddr(p->chain, kCountPoly);
-  r.plane = PolyPlaneIndex(p);
-  r.count = p->count;
-  r.state = p->state;
-  r.flags = p->attr;
-  r.drawFlags = PolyFileDrawFlags(p);
-  r.depth = p->depth;
-  r.shade = p->shade;
-  r.wire = p->wire;
-  ModelWrite(sizeof r, &r);
-  for (EDGE* e = p->edges; e; e = e->next) {
-    EdgeFileRecord edge;
-    edge.word = e->word;
-    edge.flags = e->flags;
-    edge.point = IndexFromAddr(e->point, kCountVrtx);
-    ModelWrite(sizeof edge, &edge);
-  }
+  NodeRef next = (p->attr & kPolyHole) ? MakeNodeRef(p->link) : NodeRef{0, kIndexNone};
+  WritePolyFields(p, next, NodeRef{(uint8_t)(p->child ? p->child->kind & 0xFF : 0), kIndexNone});
   SavePolyBlock(p);
 }
 

@@ -186,10 +186,14 @@ uint8_t PolyFileDrawFlags(const POLY* p) {
 
 void WritePolyRecord(POLY* p) {
   if (!BinaryMode(kPlacePolys)) return;
+  WritePolyFields(p, MakeNodeRef(p->link), MakeNodeRef(p->child));
+}
+
+void WritePolyFields(POLY* p, NodeRef next, NodeRef child) {
   PolyFileRecord r;
   r.kind = (uint8_t)(p->kind & 0xFF);
-  r.next = MakeNodeRef(p->link);
-  r.child = MakeNodeRef(p->child);
+  r.next = next;
+  r.child = child;
   r.hole = IndexFromAddr(p->chain, kCountPoly);
   r.plane = PolyPlaneIndex(p);
   r.count = p->count;

@@ -413,6 +413,9 @@ LinkPart MakeLinkPart(const Node* node);
 void WriteVrtxRecord(const VRTX* point);
 void WritePlaneRecord(const PLANE* plane);
 void WritePolyRecord(POLY* polygon);
+// The polygon record with the given next and child references, then its vertex records (the
+// per-polygon block is not written); always binary.
+void WritePolyFields(POLY* polygon, NodeRef next, NodeRef child);
 uint8_t PlaneFileFlags(const PLANE* plane, const char* name);
 int32_t PolyPlaneIndex(const POLY* polygon);
 uint8_t PolyFileDrawFlags(const POLY* polygon);
