@@ -81,6 +81,7 @@ const uint8_t kVrtxMark = 0x40;        // during copies: copy holds the point's 
 const uint8_t kVrtxDuplicated = 0x80;  // duplicated during point separation
 
 // PLANE flags.
+const uint8_t kPlanePositiveNormal = 0x01;  // its normal direction counts as positive
 const uint8_t kPlaneNamed = 0x02;
 const uint8_t kPlaneHyper = 0x04;
 const uint8_t kPlaneBase = 0x08;

@@ -16,9 +16,9 @@ static int CountMembers(const PLANE* plane) {
 // The plane is shown as the working plane while the message is read.
 static void ShowPlaneMessage(PLANE* plane, const char* format, int a, int b) {
   PLANE* saved = CurPlane;
-  CurPlane = plane;
+  SetCurPlane(plane);
   WaitInfoMessage(format, a, b);
-  CurPlane = saved;
+  if (!SetCurPlane(saved)) CurPlane = saved;
 }
 
 void CheckPlaneCounts(int show) {

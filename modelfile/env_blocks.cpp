@@ -33,13 +33,6 @@ bool AllFinite(const double* values, int count) {
   return true;
 }
 
-bool ViewRecordIsSane(const ViewRecordFile& v) {
-  return AllFinite(v.eye, 3) && AllFinite(v.target, 3) && AllFinite(v.up, 3) &&
-         AllFinite(v.nearNormal, 3) && isfinite(v.nearConstant) && isfinite(v.fieldOfView) &&
-         isfinite(v.nearDistance) && isfinite(v.farDistance) && isfinite(v.zoom) &&
-         isfinite(v.panX) && isfinite(v.panY) && v.kind >= -3 && v.kind <= 16;
-}
-
 void SendCommand(int command) { FrameMenuCommand(MainFrameWindow, 0, command, 0); }
 
 void SetItem(int id, bool pressed) {
@@ -184,7 +177,7 @@ void ComposeDefaultsBlock(DefaultsBlockFile* block) {
 // ---- checks ----------------------------------------------------------------------------------
 
 bool ViewBlockIsSane(const ViewBlockFile* block) {
-  return ViewRecordIsSane(block->view) && AllFinite(block->sun, 3);
+  return ViewRecordFileIsSane(&block->view) && AllFinite(block->sun, 3);
 }
 
 bool DisplayBlockIsSane(const DisplayBlockFile* block) {

@@ -48,6 +48,7 @@ struct KeptModel {
   Vec3 boxMin, boxMax;
   int32_t depthOrdered;
   int modified;
+  AccessorySwitchRecord accessories;
   bool environmentKept;  // the scratch file holds the environment
 };
 
@@ -145,6 +146,7 @@ void TakeModelGlobals(KeptModel* k) {
   k->boxMax = ModelBoxMax;
   k->depthOrdered = DepthListOrdered;
   k->modified = ModelModified;
+  k->accessories = AccessorySwitches;
 
   // Nothing of the kept model may be freed by the reset below.
   memset(&PlaneHash, 0, sizeof PlaneHash);
@@ -198,6 +200,7 @@ void PutModelGlobals(const KeptModel* k) {
   ModelBoxMax = k->boxMax;
   DepthListOrdered = k->depthOrdered;
   ModelModified = k->modified;
+  AccessorySwitches = k->accessories;
   ClearPickState();
   SetSelDirty();
 }

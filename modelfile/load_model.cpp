@@ -672,7 +672,7 @@ static void ReadTail(uint32_t parts) {
     FLOOR* floor = static_cast<FLOOR*>(FileAddr(kCountFloor, index[3]));
     SLAB* slab = static_cast<SLAB*>(FileAddr(kCountSlab, index[4]));
     if (!Merging) {
-      if (plane) CurPlane = plane;
+      if (plane) SetCurPlane(plane);
       // only nodes of the tree can be current
       CurParcel = TreeNodes->count(parcel) ? parcel : nullptr;
       CurBuild = TreeNodes->count(build) ? build : nullptr;
@@ -911,8 +911,12 @@ static int ReadModelBody(const LoadHeader& h, int32_t envVersion) {
   SetEnvVersion(envVersion);
   memcpy(ModelNote, h.note, sizeof ModelNote);
   // files before version 5 have a view block of their own in place of the environment
-  int ok = (h.version >= 5 ? LoadEnvironment(Merging ? 1 : 0) : SkipOldViewBlock()) &&
+  int ok = (h.version >= 5 ? LoadEnvironment(Merging ? 1 : 0) : ReadOldViewBlock()) &&
            !ModelReadFailed();
+  // a merged file's name strings are read into a list of their own; the instances' names
+  // move into the model's list when they are refreshed
+  LINK* modelNames = TextHead;
+  if (Merging) TextHead = nullptr;
   if (ok) ok = PreparePointers();
   if (ok) ok = ReadSections(h.parts) ? 1 : 0;
   if (ok && !CheckLoadedTree(Merging ? &MergeHeads[0] : &ModelHead,
@@ -941,19 +945,23 @@ static int ReadModelBody(const LoadHeader& h, int32_t envVersion) {
   if (ok) {
     if (LoadVersion >= 14 && ModelFileRemaining() > 0) {
       if (Merging)
-        ok = SkipLayers(0) && !ModelReadFailed();
+        ok = AssignMergeLayer(&MergeHeads[0], &MergeHeads[1]) && !ModelReadFailed();
       else
         ok = LoadLayers() && !ModelReadFailed();
     }
   }
   if (ok) {
-    RefreshLoadedInstances(Merging ? 1 : 0, nullptr);
+    RefreshLoadedInstances(Merging ? 1 : 0, Merging ? modelNames : nullptr);
     CheckModel();
   } else {
     EndColorLoad();
     ForgetPlanelessHoles();
     ForgetLoadedInstances();
     FreeFileNodes();
+    if (Merging) {
+      FreeNameList(&TextHead);
+      TextHead = modelNames;
+    }
   }
   FreeLinkList(&DropList);
   FreeIndexTables();

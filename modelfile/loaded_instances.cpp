@@ -89,18 +89,22 @@ static void MoveInstanceNames(LINK* modelNames) {
     MoveName(&object->elemName, &modelNames, &fileNames);
   }
   if (fileNames) WarningText("Unexpected situation", "UpdateObjects");
-  while (fileNames) {
-    LINK* next = fileNames->next;
-    FreeBlock(fileNames->item);
-    FreeCounted(kCountStrng, fileNames);
-    fileNames = next;
-  }
+  FreeNameList(&fileNames);
   TextHead = modelNames;
+}
+
+void FreeNameList(LINK** list) {
+  while (*list) {
+    LINK* cell = *list;
+    *list = cell->next;
+    FreeBlock(cell->item);
+    FreeCounted(kCountStrng, cell);
+  }
 }
 
 void RefreshLoadedInstances(int merging, LINK* modelNames) {
   if (!LoadedInstances) {
-    if (modelNames) MoveInstanceNames(modelNames);
+    if (merging) MoveInstanceNames(modelNames);
     return;
   }
   int32_t file = GetModelFile();
@@ -111,7 +115,7 @@ void RefreshLoadedInstances(int merging, LINK* modelNames) {
     if (object->libName) RetainText(object->libName, &object->libName);
     if (object->elemName) RetainText(object->elemName, &object->elemName);
   }
-  if (modelNames) MoveInstanceNames(modelNames);
+  if (merging) MoveInstanceNames(modelNames);
   for (LINK* c = LoadedInstances; c; c = c->next) {
     OBJCT* object = static_cast<OBJCT*>(c->item);
     if (merging) MarkLibElemLoading();

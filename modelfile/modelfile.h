@@ -366,9 +366,10 @@ void ForgetSubtreeNodes(Node* top);
 // The record sizes of the header table against those of the older layouts: warning 9087 with
 // the type's text for each that differs; reading goes on with the version's own sizes.
 void OldCheckRecordSizes(const int32_t table[64]);
-// Files before version 5 hold a 193-byte view block where later ones hold the environment.
-const int kOldViewBlockSize = 193;
-int SkipOldViewBlock();
+// Files before version 5 hold a 193-byte view block where later ones hold the environment: it
+// is read and put into force (the view, the sun direction and the accessory switches). 0 when
+// the file is short or the block damaged (message 9008), nothing applied.
+int ReadOldViewBlock();
 // The state byte of a polygon record older than version 13 carried polygon properties: the
 // draw flags 0x01 (smooth, from state 0x20) and 0x02 (from 0x02) and polygon flag 0x08 (from
 // 0x08; version 1 also 0x80) are taken from it, and the state byte becomes 0.
@@ -631,10 +632,12 @@ bool ReadObjectNames(OBJCT* object, int32_t libName, int32_t elemName);
 bool ReadNameStrings();
 // Refreshes every instance of the list from its library element (merging: the element loads
 // are marked for the private library) and frees the list; the current model file is kept.
-// modelNames, when not null, is the model's name list set aside while a merged file's names
+// When merging, modelNames is the model's name list set aside while the merged file's names
 // were read into TextHead: the instances' names move into it (names left over are reported
 // with "Unexpected situation" and freed) and it becomes TextHead again.
 void RefreshLoadedInstances(int merging, LINK* modelNames);
+// Frees a list of name strings with their texts.
+void FreeNameList(LINK** list);
 // Frees the instance list of a load that was refused.
 void ForgetLoadedInstances();
 extern LINK* LoadedInstances;

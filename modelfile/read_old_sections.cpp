@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "display/display.h"
 #include "shell/shell.h"
 #include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
@@ -377,9 +378,21 @@ void OldCheckRecordSizes(const int32_t table[64]) {
       RecordSizeWarning(e.text);
 }
 
-int SkipOldViewBlock() {
-  uint8_t block[kOldViewBlockSize];
-  return ReadRec(block, sizeof block) && !ModelReadFailed();
+int ReadOldViewBlock() {
+  ViewStateBlock* block = nullptr;
+  int size = MakeViewStateBlock(&block);
+  if (!block) return 0;
+  if (!ReadRec(block, (uint32_t)size) || ModelReadFailed()) {
+    ApplyViewStateBlock(block, 0);
+    return 0;
+  }
+  if (!ViewStateBlockIsSane(block)) {
+    ApplyViewStateBlock(block, 0);
+    ReportDamagedData();
+    return 0;
+  }
+  ApplyViewStateBlock(block, 1);
+  return 1;
 }
 
 // ---- buildings, floors, slabs, walls, roofs --------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "model/model.h"
 #include "modelfile/modelfile.h"
 
 namespace {
@@ -40,7 +41,18 @@ int ReadLayers(LayerRecord* table) {
   return 1;
 }
 
+uint8_t MergeLayer = 0;
+
+// Puts an element of a kind that layers can hide on the merge layer.
+int PutOnMergeLayer(Node* node) {
+  for (int kind : kLayerKinds)
+    if (NodeKind(node) == kind) node->attr = MergeLayer;
+  return 0;
+}
+
 }  // namespace
+
+int32_t LayerUsedCount = kLayerCount;
 
 void SaveLayers() {
   uint16_t count = kLayerCount;
@@ -66,4 +78,21 @@ int LoadLayers() {
 int SkipLayers(int unused) {
   (void)unused;
   return ReadLayers(nullptr);
+}
+
+int AssignMergeLayer(Node* mergedTree, Node* mergedCnstrs) {
+  if (!SkipLayers(0)) return 0;
+  if (LayerUsedCount < kLayerCount)
+    MergeLayer = (uint8_t)LayerUsedCount++;
+  else
+    MergeLayer = kLayerCount - 1;
+  if (!LayerTableReady) ResetLayers();
+  LayerRecord& layer = LayerTable[MergeLayer];
+  layer.state = kLayerShown;
+  memset(layer.kinds, 1, sizeof layer.kinds);
+  CurLayer = MergeLayer;
+  Node* heads[2] = {mergedTree, mergedCnstrs};
+  for (Node* head : heads)
+    if (head && head->child) DoAllElemPoly(head, PutOnMergeLayer, kIterTree);
+  return 1;
 }

@@ -16,6 +16,7 @@ void ResetLayers() {
     memset(layer.kinds, 1, sizeof layer.kinds);
     layer.name[0] = 0;
   }
+  LayerUsedCount = kLayerCount;
   LayerTableReady = true;
 }
 

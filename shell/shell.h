@@ -223,6 +223,8 @@ struct ViewRecordFile {
 static_assert(sizeof(ViewRecordFile) == 156, "the view record is 156 bytes in files");
 void PackViewRecord(ViewRecordFile* out, const ViewRecord* view);
 void UnpackViewRecord(ViewRecord* out, const ViewRecordFile* file);
+// 1 when every real of a view record read from a file is finite and its kind is known.
+int ViewRecordFileIsSane(const ViewRecordFile* view);
 
 extern ViewRecord CurView;  // the view the view window shows
 // Non-zero until start-up has finished: setting the home view then sets the current view too.
@@ -265,11 +267,12 @@ int SetOneClickFixing(int value);
 int SetAutoRefPoint(int value);
 int SetSpareToggle(int value);
 
-// The coordinate fixings of the status line (items 4006 to 4010) and the fixing condition,
-// saved, changed and put back as one state.
+// The status line's items 4002 to 4031 (the coordinate locks 4006 to 4010 among them) and the
+// fixing condition, saved, changed and put back as one state.
 const int kFixItemFirst = 4006, kFixItemCount = 5;
+const int kStatusItemBase = 4000, kStatusItemFirst = 4002, kStatusItemLast = 4031;
 struct StatusState {
-  int32_t items[kFixItemCount];
+  int16_t items[32];  // by item id - 4000; entries 0 and 1 are always 0
   int32_t fixing;
 };
 extern int32_t StatusFixing;  // the fixing condition of the status line
@@ -290,6 +293,17 @@ void FrameMenuCommand(HWND window, int notify, int command, int lParam);
 // Selects and realises the main palette in the frame window; repaints when it changed.
 void RealizeMainPalette(int force);
 
+// ---- the working plane (current_plane.cpp) ---------------------------------------------------
+
+// Status-line item 4017 (menu 348): the working plane's normal direction counts as positive.
+const int kItemPositiveNormal = 4017;
+struct PLANE;
+// Makes a plane the working plane: CurPlane, the view's working frame (the plane's origin,
+// u axis and normal), and item 4017 from the plane's flag bit 0. A null plane and the
+// HyperPlane are refused (0); the picked surface triangle's temporary plane is answered 1
+// and changes nothing; otherwise 1.
+int SetCurPlane(PLANE* plane);
+
 // ---- the layer table (layer_table.cpp) -------------------------------------------------------
 
 // The table in the current model or layout file: u16 count 256, then per layer its state, seven
@@ -298,3 +312,11 @@ void RealizeMainPalette(int force);
 void SaveLayers();
 int LoadLayers();
 int SkipLayers(int unused);
+// One past the highest layer in use (every layer after start-up).
+extern int32_t LayerUsedCount;
+// A model merged into the current one: the file's table is skipped and the merged elements go
+// onto a layer of their own, the next unused one (the used count grows) or, with every layer
+// in use, the last; that layer is shown with every kind and becomes the current layer. Every
+// slab, wall, roof, object, constructor, constructor point and terrain under the two merged
+// trees is put on it. 0 when the file's table is damaged.
+int AssignMergeLayer(Node* mergedTree, Node* mergedCnstrs);

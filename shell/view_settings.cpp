@@ -4,6 +4,7 @@
 // the settings readers replay.
 #include "shell/shell.h"
 
+#include <math.h>
 #include <string.h>
 
 #include "colour/colour.h"
@@ -47,6 +48,19 @@ void PackViewRecord(ViewRecordFile* out, const ViewRecord* view) {
   out->panX = view->panX;
   out->panY = view->panY;
   out->reserved2 = view->reserved2;
+}
+
+static bool Finite3(const double v[3]) {
+  return isfinite(v[0]) && isfinite(v[1]) && isfinite(v[2]);
+}
+
+int ViewRecordFileIsSane(const ViewRecordFile* v) {
+  return Finite3(v->eye) && Finite3(v->target) && Finite3(v->up) && Finite3(v->nearNormal) &&
+                 isfinite(v->nearConstant) && isfinite(v->fieldOfView) &&
+                 isfinite(v->nearDistance) && isfinite(v->farDistance) && isfinite(v->zoom) &&
+                 isfinite(v->panX) && isfinite(v->panY) && v->kind >= -3 && v->kind <= 16
+             ? 1
+             : 0;
 }
 
 void UnpackViewRecord(ViewRecord* out, const ViewRecordFile* file) {
@@ -147,23 +161,28 @@ int SetSpareToggle(int value) { return SetFlag(&SpareToggle, value); }
 int32_t StatusFixing = 0;
 
 void SaveStatusState(StatusState* state) {
-  for (int i = 0; i < kFixItemCount; ++i) state->items[i] = GetPanelItemState(kFixItemFirst + i);
+  memset(state->items, 0, sizeof state->items);
+  for (int id = kStatusItemFirst; id <= kStatusItemLast; ++id)
+    state->items[id - kStatusItemBase] = (int16_t)GetPanelItemState(id);
   state->fixing = StatusFixing;
 }
 
 void SetStateItem(StatusState* state, int id, int value) {
-  if (id >= kFixItemFirst && id < kFixItemFirst + kFixItemCount)
-    state->items[id - kFixItemFirst] = value;
+  if (id >= kStatusItemFirst && id <= kStatusItemLast)
+    state->items[id - kStatusItemBase] = (int16_t)(value ? 1 : 0);
 }
 
 void SetStateFixing(StatusState* state, int value) { state->fixing = value; }
 
+// Only the items whose state differs are pressed or released.
 void RestoreStatusState(const StatusState* state) {
-  for (int i = 0; i < kFixItemCount; ++i) {
-    if (state->items[i])
-      PressPanelItem(kFixItemFirst + i);
+  for (int id = kStatusItemFirst; id <= kStatusItemLast; ++id) {
+    bool pressed = state->items[id - kStatusItemBase] != 0;
+    if (pressed == (GetPanelItemState(id) != 0)) continue;
+    if (pressed)
+      PressPanelItem(id);
     else
-      ReleasePanelItem(kFixItemFirst + i);
+      ReleasePanelItem(id);
   }
   StatusFixing = state->fixing;
 }

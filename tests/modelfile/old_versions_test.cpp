@@ -507,6 +507,71 @@ TEST_F(OldVersions, AVersionThreePlaneListingTwoPolygonsEndsWithBothOnceAndTwoRe
   EXPECT_EQ(16, CnstrHead.child->attr);
 }
 
+// The file with its 193-byte view block replaced.
+std::string WithViewBlock(std::string file, const std::string& block) {
+  file.replace(kHeaderLineSize + 4 + kHeaderWords * 4, block.size(), block);
+  return file;
+}
+
+ViewRecord StoredView() {
+  ViewRecord v;
+  memset(&v, 0, sizeof v);
+  v.kind = 1;
+  v.eye = Vec3{40, 50, 60};
+  v.target = Vec3{4, 5, 6};
+  v.up = Vec3{0, 0, 1};
+  v.fieldOfView = 35;
+  v.farDistance = 500;
+  v.zoom = 1;
+  return v;
+}
+
+TEST_F(OldVersions, TheViewBlockOfAnOldFileBecomesTheViewAndTheStatusItemsFollow) {
+  ViewRecord keptView = CurView;
+  BoxRecorder boxes;
+  ASSERT_EQ(1, Load(WithViewBlock(VersionThreeFile(),
+                                  ViewStateBytes(StoredView(), Vec3{0, 0, 3}, 1, 0x12))));
+  EXPECT_TRUE(boxes.boxes.empty()) << Caption(boxes, 0) << ": " << Text(boxes, 0);
+  EXPECT_TRUE(Near(Vec3{40, 50, 60}, CurView.eye));
+  EXPECT_TRUE(Near(Vec3{4, 5, 6}, CurView.target));
+  EXPECT_EQ(1, CurView.kind);
+  EXPECT_EQ(1, CurView.changed);
+  EXPECT_NE(0, GetPanelItemState(4019));  // bit 0x02, the grid of the current plane
+  EXPECT_NE(0, GetPanelItemState(4029));  // bit 0x10, the selected elements
+  EXPECT_EQ(0, GetPanelItemState(4021));
+  EXPECT_NE(0, GetPanelItemState(4023));  // the base grid switch
+  CurView = keptView;
+  for (int id : {4019, 4020, 4021, 4022, 4023, 4029}) ReleasePanelItem(id);
+}
+
+TEST_F(OldVersions, AViewBlockThatIsNotFiniteRefusesTheFileAndKeepsTheModelAndView) {
+  int startingUp = StartingUp;
+  StartingUp = 0;  // the home view of the restored preferences would become the view
+  ASSERT_EQ(1, Load(VersionThreeFile()));
+  Node* tree = ModelHead.child;
+  ViewRecord before = CurView;
+  ViewRecord bad = StoredView();
+  bad.target.z = NAN;
+  BoxRecorder boxes;
+  EXPECT_EQ(0, Load(WithViewBlock(VersionThreeFile(), ViewStateBytes(bad, Vec3{0, 0, 1}, 1, 0))));
+  ASSERT_FALSE(boxes.boxes.empty());
+  EXPECT_EQ(tree, ModelHead.child);
+  EXPECT_TRUE(Near(before.eye, CurView.eye));
+  EXPECT_TRUE(Near(before.target, CurView.target));
+  // a version-1 file takes its view from the older arrangement
+  ViewRecord keptView = CurView;
+  Damage one;
+  one.version = 1;
+  ASSERT_EQ(1, Load(WithViewBlock(VersionTwoFile(one), OldViewStateBytes(StoredView(),
+                                                                         Vec3{0, 0, 1}, 0))));
+  EXPECT_TRUE(Near(Vec3{40, 50, 60}, CurView.eye));
+  EXPECT_EQ(1, CurView.perspective);
+  EXPECT_EQ(0, CurView.kind);
+  CurView = keptView;
+  StartingUp = startingUp;
+  for (int id : {4019, 4020, 4021, 4022, 4023, 4029}) ReleasePanelItem(id);
+}
+
 TEST_F(OldVersions, AConstructorRecordOfAForeignKindRefusesTheFile) {
   BoxRecorder boxes;
   EXPECT_EQ(0, Load(VersionThreeFile(kLast | kKindBuild)));
