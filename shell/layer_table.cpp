@@ -91,8 +91,11 @@ int AssignMergeLayer(Node* mergedTree, Node* mergedCnstrs) {
   layer.state = kLayerShown;
   memset(layer.kinds, 1, sizeof layer.kinds);
   CurLayer = MergeLayer;
+  // the merge heads are not model heads: the walk starts at each of their children
   Node* heads[2] = {mergedTree, mergedCnstrs};
-  for (Node* head : heads)
-    if (head && head->child) DoAllElemPoly(head, PutOnMergeLayer, kIterTree);
+  for (Node* head : heads) {
+    for (Node* n = head ? head->child : nullptr; n; n = IsLastSibling(n) ? nullptr : n->link)
+      DoAllElemPoly(n, PutOnMergeLayer, kIterTree);
+  }
   return 1;
 }

@@ -462,6 +462,46 @@ TEST_F(InstanceModelTest, AnInstanceWhoseLibraryIsMissingKeepsItsNames) {
   EXPECT_EQ(3u, DescribeChain(FindInstance()->chain).size());
 }
 
+TEST_F(InstanceModelTest, AMergedInstanceSharesTheModelsNamesAndARefusedMergeKeepsThem) {
+  OBJCT* object = BuildModel();
+  ASSERT_NE(nullptr, object);
+  std::string bytes = Save();
+  ASSERT_EQ(2, CountLinks(TextHead));
+  LINK* names = TextHead;
+  int32_t strings = LiveCounters[kCountStrng];
+  // a merge cut in its name strings is refused: the model's list is as it was
+  std::string cut = bytes.substr(0, bytes.find("#TEXT") + 12);
+  LoadMode = kLoadModeMerge;
+  {
+    BoxRecorder boxes;
+    EXPECT_EQ(0, Load(cut));
+    EXPECT_FALSE(boxes.boxes.empty());
+  }
+  EXPECT_EQ(names, TextHead);
+  EXPECT_EQ(2, CountLinks(TextHead));
+  EXPECT_EQ(strings, LiveCounters[kCountStrng]);
+  EXPECT_EQ(1, object->elemName->value);
+  // the whole file merged: its instance takes the model's strings, which count both holders
+  LoadMode = kLoadModeMerge;
+  BoxRecorder boxes;
+  ASSERT_EQ(1, Load(bytes));
+  for (const RecordedBox& b : boxes.boxes) ADD_FAILURE() << b.caption << ": " << b.text;
+  EXPECT_EQ(2, CountLinks(TextHead));
+  EXPECT_EQ(strings, LiveCounters[kCountStrng]);
+  OBJCT* merged = nullptr;
+  for (LINK* c = ObjectList; c; c = c->next) {
+    OBJCT* o = static_cast<OBJCT*>(c->item);
+    if (o != object && o->elemName) merged = o;
+  }
+  ASSERT_NE(nullptr, merged);
+  EXPECT_EQ(object->elemName, merged->elemName);
+  EXPECT_EQ(object->libName, merged->libName);
+  EXPECT_EQ(2, object->elemName->value);
+  EXPECT_EQ(2, object->libName->value);
+  EXPECT_EQ(3u, DescribeChain(merged->chain).size());
+  LoadMode = kLoadModeModel;
+}
+
 TEST_F(InstanceModelTest, DamagedInstanceRecordsRefuseTheFile) {
   OBJCT* object = BuildModel();
   ASSERT_NE(nullptr, object);

@@ -177,6 +177,64 @@ TEST_F(LoadModelTest, AMergedFileComesFirstSelectedAndOneUndoStepTakesItOut) {
   Undo.recording = 0;
 }
 
+// Every element of a layered kind under the node (the node included) on the layer.
+static int CountOffLayer(Node* node, int layer) {
+  int off = 0;
+  for (Node* n = node; n; n = IsLastSibling(n) ? nullptr : n->link) {
+    int kind = NodeKind(n);
+    if (kind == kKindSlab || kind == kKindWall || kind == kKindRoof || kind == kKindObjct ||
+        kind == kKindCnstr || kind == kKindCvrtx || kind == kKindTrrn)
+      off += n->attr != layer;
+    if (kind != kKindPoly && n->child) off += CountOffLayer(n->child, layer);
+  }
+  return off;
+}
+
+static int CountOnLayer(Node* node, int layer) {
+  int on = 0;
+  for (Node* n = node; n; n = IsLastSibling(n) ? nullptr : n->link) {
+    int kind = NodeKind(n);
+    if (kind == kKindSlab || kind == kKindWall || kind == kKindCnstr) on += n->attr == layer;
+    if (kind != kKindPoly && n->child) on += CountOnLayer(n->child, layer);
+  }
+  return on;
+}
+
+TEST_F(LoadModelTest, MergedElementsGoOntoALayerOfTheirOwn) {
+  BuildSmallModel();
+  const std::string file = SaveBytes();
+  struct Case {
+    int32_t used;   // layers in use before the merge
+    int layer;      // the merged elements' layer
+    int32_t after;  // layers in use after it
+  } cases[] = {{3, 3, 4}, {kLayerCount, kLayerCount - 1, kLayerCount}};
+  for (const Case& c : cases) {
+    NewModel();
+    ModelNote[0] = 0;
+    ResetLayers();
+    BuildOtherModel();
+    LayerUsedCount = c.used;
+    LayerTable[c.layer].state = 0;  // hidden, and its per-kind bytes off
+    memset(LayerTable[c.layer].kinds, 0, sizeof LayerTable[c.layer].kinds);
+    LoadMode = kLoadModeMerge;
+    BoxRecorder boxes;
+    ASSERT_EQ(1, Load(file)) << c.used;
+    Node* merged = ModelHead.child;
+    ASSERT_EQ(2, CountSiblings(merged)) << c.used;
+    EXPECT_EQ(0, CountOffLayer(merged->child, c.layer)) << c.used;
+    EXPECT_EQ(0, CountOffLayer(CnstrHead.child, c.layer)) << c.used;
+    EXPECT_GT(CountOnLayer(merged->child, c.layer), 1) << c.used;
+    // the model's own slab keeps its layer
+    EXPECT_EQ(0, CountOnLayer(merged->link->child, c.layer)) << c.used;
+    EXPECT_EQ(c.after, LayerUsedCount) << c.used;
+    EXPECT_EQ(c.layer, CurLayer) << c.used;
+    EXPECT_EQ(kLayerShown, LayerTable[c.layer].state) << c.used;
+    for (uint8_t k : LayerTable[c.layer].kinds) EXPECT_EQ(1, k) << c.used;
+  }
+  CurLayer = 0;
+  ResetLayers();
+}
+
 TEST_F(LoadModelTest, AMergeIntoAnEmptyModelIsALoad) {
   BuildSmallModel();
   const std::string file = SaveBytes();
