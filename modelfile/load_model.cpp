@@ -1000,6 +1000,7 @@ static int ReadMerged(const LoadHeader& h, int32_t envVersion, int32_t bodyStart
 int LoadModel(int32_t file) {
   MergeHeads[0].child = MergeHeads[1].child = nullptr;
   int level = TraceIndented(kTraceLoad, 0, "LoadModel: %s\n", GetDefaultModelName());
+  FreeSkipList();  // what an earlier load gave up is looked for again
   bool mergeAsked = LoadMode == kLoadModeMerge;
   SetModelFile(file);
   ClearModelFileErrors();
@@ -1048,6 +1049,7 @@ int LoadModel(int32_t file) {
   DepthListOrdered = 0;
   SafeChecking = safe;
   ModelReady = 1;
+  FreeSkipList();
   SetSelDirty();
   EndBusy();
   if (level >= 0) TraceIndented(kTraceLoad, level, "End LoadModel: %s\n", GetDefaultModelName());

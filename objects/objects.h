@@ -113,6 +113,12 @@ extern LibElemReaderProc LibElemReader;
 // lacks a name, or for an element whose reading is already under way (an element that
 // contains itself).
 OpenedLibElem* OpenLibraryElem(OBJCT* object);
+// The libraries and elements given up while a model loads (skip_list.cpp): no element of a
+// skipped library (element null: the whole library) is sought again until the list is freed,
+// which the model loader does at the start and at the end of every load.
+void AddSkipEntry(const char* library, const char* element);
+int IsSkipped(const char* library, const char* element);
+void FreeSkipList();
 // The polygon on which library objects are being placed, or null.
 extern POLY* PlacementTarget;
 POLY* PlacementTargetPoly();

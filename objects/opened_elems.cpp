@@ -122,6 +122,8 @@ OpenedLibElem* OpenLibraryElem(OBJCT* object) {
     if (IsLoading(library, element)) {
       TraceToWindow("Recursive library object has been found: %s of %s", element, library);
       how = "refused";
+    } else if (IsSkipped(library, element)) {
+      how = "skipped";
     } else if (LibElemReader) {
       LoadingPair pair = {library, element, LoadStack};
       LoadStack = &pair;

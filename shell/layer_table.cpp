@@ -55,6 +55,7 @@ int PutOnMergeLayer(Node* node) {
 int32_t LayerUsedCount = kLayerCount;
 
 void SaveLayers() {
+  if (!LayerTableReady) ResetLayers();  // a table never looked at shows every layer
   uint16_t count = kLayerCount;
   ModelWrite(sizeof count, &count);
   for (int i = 0; i < kLayerCount; ++i) {

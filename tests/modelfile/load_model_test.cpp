@@ -5,6 +5,8 @@
 // library words are read and patched without a load.
 #include "tests/modelfile/model_file_env.h"
 
+#include "display/display.h"
+#include "objects/objects.h"
 #include "shell/shell.h"
 
 #include <string.h>
@@ -40,11 +42,17 @@ TEST_F(LoadModelTest, ASavedModelLoadsBackTheSame) {
   NewModel();
   ModelNote[0] = 0;
   ASSERT_EQ(nullptr, ModelHead.child);
+  AddSkipEntry("given up.lib", nullptr);  // an earlier load gave this library up
   BoxRecorder boxes;
   ASSERT_EQ(1, Load(bytes));
   EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].caption << ": " << boxes.boxes[0].text;
+  EXPECT_EQ(0, ::IsSkipped("given up.lib", "Door")) << "looked for again";
   EXPECT_STREQ("small model", ModelNote);
   EXPECT_STREQ("Walls", LayerTable[4].name) << "the layer table is the file's";
+  // the working plane is the file's, with its frame
+  ASSERT_NE(nullptr, CurPlane);
+  EXPECT_TRUE(Near(CurPlane->normal, WorkingFrame.zAxis));
+  EXPECT_TRUE(Near(CurPlane->origin, WorkingFrame.origin));
   // the current context and the active list
   ASSERT_NE(nullptr, CurBuild);
   EXPECT_EQ(static_cast<Node*>(CurBuild), ModelHead.child);

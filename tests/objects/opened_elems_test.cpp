@@ -105,3 +105,33 @@ TEST_F(OpenedElemsTest, FreeingKeepsTheElementBeingEdited) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OpenedElemsTest, SkippedLibrariesAndElementsAreNotSoughtUntilTheListIsFreed) {
+  AddSkipEntry("old.lib", "Door");          // one element of a library
+  AddSkipEntry("gone.lib", nullptr);        // a whole library
+  AddSkipEntry("gone.lib", "Window");       // stays skipped as a whole
+  AddSkipEntry("OLD.LIB", "door");          // already there, case ignored
+  struct Case {
+    const char* library;
+    const char* element;
+    int skipped;
+  } cases[] = {{"old.lib", "Door", 1},  {"Old.Lib", "DOOR", 1}, {"old.lib", "Window", 0},
+               {"gone.lib", "Door", 1}, {"GONE.lib", "x", 1},   {"other.lib", "Door", 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.skipped, ::IsSkipped(c.library, c.element)) << c.library << " " << c.element;
+    Reads = 0;
+    OpenedLibElem* found = OpenLibraryElem(Instance(c.library, c.element));
+    EXPECT_EQ(c.skipped ? 0 : 1, Reads) << c.library << " " << c.element;
+    EXPECT_EQ(c.skipped != 0, found == nullptr) << c.library << " " << c.element;
+  }
+  // the whole library after single elements
+  AddSkipEntry("old.lib", nullptr);
+  EXPECT_EQ(1, ::IsSkipped("old.lib", "Window"));
+  FreeSkipList();
+  EXPECT_EQ(0, ::IsSkipped("old.lib", "Door"));
+  EXPECT_EQ(0, ::IsSkipped("gone.lib", "Door"));
+}
+
+}  // namespace
