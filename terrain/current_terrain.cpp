@@ -15,8 +15,9 @@ void ExchangeTerrains() {
   SecondTerrain = old;
 }
 
-// The grid points of this program's terrain carry no triangle attributes yet (the terrain
-// grid records are opaque here), so there is nothing to renumber; the table is only checked.
+// The shade conversion is made while a file's environment is read, before the file's terrain
+// exists; the surfaces of the terrain in force then are already numbered for the running
+// tables, so they are not renumbered here yet and the table is only checked.
 void RemapTerrainAttrs(const int16_t* table, int count) {
   if (!CurrentTerrain || !table || count <= 0) return;
   TraceMasked(2, "RemapTerrainAttrs: %d entries, terrain %p keeps its attributes\n", count,
