@@ -51,6 +51,8 @@ extern int32_t ViewHeight;
 
 // The rectangle becomes the whole view.
 void GetViewRect(ScreenRect* rect);
+// A rectangle grows to take a screen box (x and y of its corners); an empty one becomes it.
+void ExtendRectByLine(ScreenRect* rect, const Vec3* min, const Vec3* max);
 // The redraw rectangle grows to take a screen box (x and y of its corners).
 void AddToRedrawRect(const Vec3* min, const Vec3* max);
 void AddToClearRect(const Vec3* min, const Vec3* max);
@@ -85,6 +87,8 @@ extern uint8_t ViewGeneration;
 extern Matrix4 ViewMatrix;
 // Makes the matrix the view transformation and starts a new view generation.
 void SetViewMatrix(const Matrix4* matrix);
+// The screen x, y and depth of a model point for the current view.
+void ProjectPoint(Vec3* screen, const Vec3* point);
 // Projects a point for the current view into its projected field and sets its view stamp,
 // unless it was already projected for this generation.
 void ProjectVertex(VRTX* point);

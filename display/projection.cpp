@@ -15,10 +15,14 @@ void SetViewMatrix(const Matrix4* matrix) {
   if (++ViewGeneration == 0) ViewGeneration = 1;
 }
 
+void ProjectPoint(Vec3* screen, const Vec3* point) {
+  MatTransformPoint(screen, &ViewMatrix, point);
+}
+
 void ProjectVertex(VRTX* point) {
   if (!point || point->viewStamp == ViewGeneration) return;
   Vec3 screen;
-  MatTransformPoint(&screen, &ViewMatrix, &point->pos);
+  ProjectPoint(&screen, &point->pos);
   point->proj = screen;
   point->viewStamp = ViewGeneration;
 }

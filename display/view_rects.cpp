@@ -12,7 +12,7 @@ int32_t ViewHeight = 0;
 void GetViewRect(ScreenRect* rect) { *rect = ScreenRect{0, 0, ViewWidth, ViewHeight}; }
 
 // The rectangle grows to take a screen box; an empty rectangle becomes the box.
-static void GrowRect(ScreenRect* rect, const Vec3* min, const Vec3* max) {
+void ExtendRectByLine(ScreenRect* rect, const Vec3* min, const Vec3* max) {
   ScreenRect box = {(int32_t)floor(min->x), (int32_t)floor(min->y), (int32_t)floor(max->x) + 1,
                     (int32_t)floor(max->y) + 1};
   if (rect->right <= rect->left || rect->bottom <= rect->top) {
@@ -25,8 +25,10 @@ static void GrowRect(ScreenRect* rect, const Vec3* min, const Vec3* max) {
   if (box.bottom > rect->bottom) rect->bottom = box.bottom;
 }
 
-void AddToRedrawRect(const Vec3* min, const Vec3* max) { GrowRect(&RedrawRect, min, max); }
-void AddToClearRect(const Vec3* min, const Vec3* max) { GrowRect(&ClearRect, min, max); }
+void AddToRedrawRect(const Vec3* min, const Vec3* max) {
+  ExtendRectByLine(&RedrawRect, min, max);
+}
+void AddToClearRect(const Vec3* min, const Vec3* max) { ExtendRectByLine(&ClearRect, min, max); }
 
 // A box of 5 pixels around the point's last projection; a point never projected has none.
 static void VertexBox(const VRTX* point, Vec3* min, Vec3* max) {

@@ -124,14 +124,14 @@ static void FreeTreeNodes(Node* first) {
 // The nodes under the terrains and their polygon chains are gone already; then the terrain
 // records with their point arrays.
 static void FreeTerrains() {
-  for (TRRN* t : {CurTerrain, SecondTerrain}) {
+  for (TRRN* t : {CurrentTerrain, SecondTerrain}) {
     for (TRRN* u = t; u; u = u->backup) {
       FreeTreeNodes(u->child);
       u->child = nullptr;
       u->walls = nullptr;
     }
   }
-  FreeTerrain(CurTerrain);
+  FreeTerrain(CurrentTerrain);
   FreeTerrain(SecondTerrain);
 }
 

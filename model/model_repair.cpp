@@ -628,14 +628,14 @@ void CheckAndRepairModel() {
   RepairPlaneMembers();
   RunGuardedStep(RepairTree, nullptr);
   RepairAnimLinks();
-  if (CurTerrain) {
-    POLY** walls = PolyChainOf(CurTerrain);
-    if (walls) *walls = RepairPolyChain(*walls, CurTerrain, nullptr);
+  if (CurrentTerrain) {
+    POLY** walls = PolyChainOf(CurrentTerrain);
+    if (walls) *walls = RepairPolyChain(*walls, CurrentTerrain, nullptr);
   }
   DropUnusedMembers();
   ClearSeenMarks(ModelHead.child);
   ClearSeenMarks(CnstrHead.child);
-  if (CurTerrain && PolyChainOf(CurTerrain)) ClearSeenPolys(*PolyChainOf(CurTerrain));
+  if (CurrentTerrain && PolyChainOf(CurrentTerrain)) ClearSeenPolys(*PolyChainOf(CurrentTerrain));
   DropDuplicateMembers();
   Repairing = true;
   RecountReferences();

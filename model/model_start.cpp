@@ -128,7 +128,7 @@ void ResetModelGlobals() {
   ForgetCurrentAndSelection();
   VrtxCleanup = 1;
   TextHead = nullptr;
-  CurTerrain = SecondTerrain = nullptr;
+  CurrentTerrain = SecondTerrain = nullptr;
   AnimHead = nullptr;
   LightList = nullptr;
   FloorNumbering = 1;

@@ -167,12 +167,12 @@ static int TerrainPolyIn(Node* n) {
 }
 
 void SwapTerrain() {
-  TRRN* other = CurTerrain ? CurTerrain->backup : SecondTerrain;
+  TRRN* other = CurrentTerrain ? CurrentTerrain->backup : SecondTerrain;
   if (!other) {
     Warning(kMsgTerrain, kMsgNoSecondTerrain);
     return;
   }
-  if (CurTerrain) ForEachSibling(CurTerrain->walls, TerrainPolyOut, 0);
+  if (CurrentTerrain) ForEachSibling(CurrentTerrain->walls, TerrainPolyOut, 0);
   ForEachSibling(other->walls, TerrainPolyIn, 0);
   ExchangeTerrains();
   DrawModel(&ModelHead);

@@ -90,7 +90,7 @@ void FreeTerrain(TRRN* terrain) {
   TRRN* second = terrain->backup;
   terrain->backup = nullptr;
   FreeTerrain(second);
-  if (CurTerrain == terrain) CurTerrain = nullptr;
+  if (CurrentTerrain == terrain) CurrentTerrain = nullptr;
   if (SecondTerrain == terrain) SecondTerrain = nullptr;
   FreeCounted(kCountTrrn, terrain);
 }

@@ -454,13 +454,13 @@ static void CheckModelPasses() {
   CheckedHeadName = "CnstrHead";
   CheckNode(CnstrHead.child, &CnstrHead);
   // the current terrain's polygons and parcels: their plane memberships are reached too
-  if (CurTerrain) {
-    CheckedHeadName = "CurTerrain";
-    if (!Readable(CurTerrain, (long)sizeof(TRRN))) {
+  if (CurrentTerrain) {
+    CheckedHeadName = "CurrentTerrain";
+    if (!Readable(CurrentTerrain, (long)sizeof(TRRN))) {
       Report(kCheckNodeRoutine, kCheckBadPointer);
     } else {
-      CheckPoly(CurTerrain->walls, CurTerrain);
-      CheckNode(CurTerrain->child, CurTerrain);
+      CheckPoly(CurrentTerrain->walls, CurrentTerrain);
+      CheckNode(CurrentTerrain->child, CurrentTerrain);
     }
   }
   CheckTextHead();

@@ -274,10 +274,10 @@ static int TerrainPolyIn(Node* n) {
 // The current terrain's polygons leave the depth list and the other's enter it; the two change
 // places.
 static void ExchangeTerrainInDepthList(TRRN** other) {
-  if (CurTerrain) ForEachSibling(CurTerrain->walls, TerrainPolyOut, 0);
+  if (CurrentTerrain) ForEachSibling(CurrentTerrain->walls, TerrainPolyOut, 0);
   if (*other) ForEachSibling((*other)->walls, TerrainPolyIn, 0);
-  TRRN* t = CurTerrain;
-  CurTerrain = *other;
+  TRRN* t = CurrentTerrain;
+  CurrentTerrain = *other;
   *other = t;
 }
 
@@ -399,7 +399,7 @@ static void FreeMerge(UndoRecord* r) {
   FreeMergedChain(p->first);
   FreeMergedChain(p->firstCnstr);
   // a merge that kept the model's terrain records that terrain, which stays the model's
-  if (p->terrain != CurTerrain && p->terrain != SecondTerrain) FreeTerrain(p->terrain);
+  if (p->terrain != CurrentTerrain && p->terrain != SecondTerrain) FreeTerrain(p->terrain);
   p->first = p->firstCnstr = nullptr;
   p->terrain = nullptr;
 }

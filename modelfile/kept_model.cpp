@@ -116,7 +116,7 @@ void TakeModelGlobals(KeptModel* k) {
   SaveModelContext(&k->context);
   k->modelHead = ModelHead;
   k->cnstrHead = CnstrHead;
-  k->terrain = CurTerrain;
+  k->terrain = CurrentTerrain;
   k->secondTerrain = SecondTerrain;
   k->textHead = TextHead;
   k->activeHead = ActiveHead;
@@ -170,7 +170,7 @@ void PutModelGlobals(const KeptModel* k) {
   LiveCounters[kCountStrng] = k->context.counters[kCountStrng];
   ModelHead = k->modelHead;
   CnstrHead = k->cnstrHead;
-  CurTerrain = k->terrain;
+  CurrentTerrain = k->terrain;
   SecondTerrain = k->secondTerrain;
   TextHead = k->textHead;
   ActiveHead = k->activeHead;

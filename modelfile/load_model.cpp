@@ -832,7 +832,7 @@ static void FreeFileNodes() {
       if (!node) continue;
       if (type == kCountTrrn) {
         TRRN* t = static_cast<TRRN*>(node);
-        if (t != CurTerrain && t != SecondTerrain) {
+        if (t != CurrentTerrain && t != SecondTerrain) {
           t->child = nullptr;
           t->walls = nullptr;
           FreeTerrain(t);
@@ -1028,11 +1028,11 @@ int LoadModel(int32_t file) {
   int safe = SafeChecking;  // older files may carry what the checks report; read them quietly
   if (h.version < kSaveVersion) SafeChecking = 0;
   // A merge into a model without elements and terrain is a plain load.
-  bool merging = mergeAsked && (ModelHead.child || CnstrHead.child || CurTerrain);
+  bool merging = mergeAsked && (ModelHead.child || CnstrHead.child || CurrentTerrain);
   ReplaceTerrain = true;
-  if (merging && (h.parts & kPartTerrain) && CurTerrain)
+  if (merging && (h.parts & kPartTerrain) && CurrentTerrain)
     ReplaceTerrain = AskYesNo(kMsgTerrainCaption, kMsgTerrainReplace);
-  TRRN* keptTerrain = CurTerrain;
+  TRRN* keptTerrain = CurrentTerrain;
   ViewRecord keptView = CurView;
   BeginBusy();
   ModelReady = 0;
@@ -1053,6 +1053,7 @@ int LoadModel(int32_t file) {
   SetSelDirty();
   EndBusy();
   if (level >= 0) TraceIndented(kTraceLoad, level, "End LoadModel: %s\n", GetDefaultModelName());
+  if (ok) SyncTerrainDisplay();
   return ok;
 }
 

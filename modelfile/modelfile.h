@@ -519,7 +519,7 @@ void RecordKindWarning(int textId);
 // the model part has (buildings under the terrain's parcels; 9080/9116). ReadSiteSections
 // reads, behind the name strings of a file with the terrain part, "#PARCEL" (ReadAllParcel)
 // and "#TERRAIN" (ReadAllTerrain: the record,
-// its sizes and numbers checked, and the grid points; the terrain becomes CurTerrain). A file
+// its sizes and numbers checked, and the grid points; the terrain becomes CurrentTerrain). A file
 // without the terrain part counts the parcels of its model part but holds no records of them:
 // RebuildUnreadParcels gives each counted parcel its polygons and children from the links
 // they keep to it and puts it back into the chain under head. 1 when read, 0 after a message.

@@ -425,7 +425,7 @@ static int SortByAddress(const void* a, const void* b) {
 int CollectSaveNodes(int parts) {
   IndexErrorFlags = 0;
   if (!AllocIndexTables(LiveCounters)) return 0;
-  TRRN* terrain = (parts & kPartTerrain) ? CurTerrain : nullptr;
+  TRRN* terrain = (parts & kPartTerrain) ? CurrentTerrain : nullptr;
 
   // Marks left from an earlier save on planes and points that no polygon reaches any more
   // (a named plane without polygons, the working plane) would keep them out of this one.

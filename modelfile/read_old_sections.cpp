@@ -1072,11 +1072,15 @@ int OldReadTerrain(int replaceTerrain) {
     for (int64_t k = 0; k < points; ++k) {
       TerrainPoint& c = cells[k];
       const OldGridPoint& g = grid[k];
+      memset(&c, 0, sizeof c);  // work fields and cached view data start cleared and stale
       c.pos = Vec3{g.x, g.y, g.z};
-      c.edge = g.first;
-      c.flags = LoadVersion >= 6 ? g.second : 0;  // versions 1 to 5: a third byte, not kept
-      c.attr[0] = (uint16_t)g.values[0];
-      c.attr[1] = (uint16_t)g.values[1];
+      c.attr = g.first;
+      if (LoadVersion >= 6)
+        c.vattr = (uint8_t)(g.second & kTerrainDiagonalBits);
+      else
+        c.flag = g.second;  // versions 1 to 5 kept the point's work marks in this byte
+      c.cols[0] = (uint16_t)g.values[0];
+      c.cols[1] = (uint16_t)g.values[1];
     }
     FreeMem(grid);
   }
@@ -1103,7 +1107,9 @@ int OldReadTerrain(int replaceTerrain) {
   t->points = cells;
   if (replaceTerrain) {
     // a load replaces an empty model; a merge keeps the terrain it replaces in its undo step
-    CurTerrain = t;
+    CurrentTerrain = t;
+    RefreshTerrainEdges();
+    UpdateTerrainNormals();
   } else {
     // the tables keep no pointer to what is freed with the terrain
     ForgetSubtreeNodes(t);

@@ -117,7 +117,9 @@ int ReadAllTerrain(int replaceTerrain) {
   BusyTick(0);
   if (replaceTerrain) {
     // a load replaces an empty model; a merge keeps the terrain it replaces in its undo step
-    CurTerrain = t;
+    CurrentTerrain = t;
+    RefreshTerrainEdges();
+    UpdateTerrainNormals();
   } else {
     // the tables keep no pointer to what is freed with the terrain
     ForgetSubtreeNodes(t);

@@ -91,7 +91,7 @@ static void EndSaveTrace() {
 }
 
 bool SaveModel(int32_t file, int parts) {
-  if (!CurTerrain) parts &= ~kPartTerrain;
+  if (!CurrentTerrain) parts &= ~kPartTerrain;
   if (!(parts & (kPartModel | kPartTerrain))) return false;
   int level = TraceIndented(0, 0, "SaveModel\n");
   TraceToFile("\nSaveModel: %s TypeCnt[MEM] %d\n", GetDefaultModelName(),

@@ -2,23 +2,24 @@
 // freeing a terrain forgets it here.
 #include "terrain/terrain.h"
 
-TRRN* CurTerrain = nullptr;
+TRRN* CurrentTerrain = nullptr;
 TRRN* SecondTerrain = nullptr;
 
 void ExchangeTerrains() {
-  TRRN* other = CurTerrain ? CurTerrain->backup : SecondTerrain;
+  TRRN* other = CurrentTerrain ? CurrentTerrain->backup : SecondTerrain;
   if (!other) return;
-  TRRN* old = CurTerrain;
+  TRRN* old = CurrentTerrain;
   if (old) old->backup = nullptr;
   other->backup = old;
-  CurTerrain = other;
+  CurrentTerrain = other;
   SecondTerrain = old;
 }
 
-// The grid points of this program's terrain carry no triangle attributes yet (the terrain
-// grid records are opaque here), so there is nothing to renumber; the table is only checked.
+// The shade conversion is made while a file's environment is read, before the file's terrain
+// exists; the surfaces of the terrain in force then are already numbered for the running
+// tables, so they are not renumbered here yet and the table is only checked.
 void RemapTerrainAttrs(const int16_t* table, int count) {
-  if (!CurTerrain || !table || count <= 0) return;
+  if (!CurrentTerrain || !table || count <= 0) return;
   TraceMasked(2, "RemapTerrainAttrs: %d entries, terrain %p keeps its attributes\n", count,
-              (void*)CurTerrain);
+              (void*)CurrentTerrain);
 }

@@ -1,11 +1,13 @@
-// Terrain: what other subsystems call. So far the current terrain of the model and the second
-// terrain that hangs from it.
+// Terrain: what other subsystems call. The current terrain of the model and the second
+// terrain that hangs from it, the grid point record with its cached view data, the terrain
+// display flags, the upkeep of the grid's projections, normals, diagonals, planes and edge
+// visibility, and the redraw of the terrain's area.
 #pragma once
 
 #include "model/model.h"
 
-extern TRRN* CurTerrain;     // null when the model has no terrain
-extern TRRN* SecondTerrain;  // the second terrain of the current one, or null
+extern TRRN* CurrentTerrain;  // null when the model has no terrain
+extern TRRN* SecondTerrain;   // the second terrain of the current one, or null
 
 // The parcel builder of the terrain parcel tool (terrain_parcel.cpp): the outline becomes
 // the polygon of a new PARCL with the parcel shade. Laying the parcel onto a terrain is not
@@ -16,22 +18,102 @@ PARCL* MakeTerrainParcel(POLY* outline);
 // the former current one as its second terrain.
 void ExchangeTerrains();
 
-// One point of a terrain's grid, as far as the model file keeps it.
+// ---------------------------------------------------------------------------------------------
+// The grid point
+// ---------------------------------------------------------------------------------------------
+
+// The point of row r and column c is element r * Nu + c. Its u-edge joins it to column c + 1,
+// its v-edge to row r + 1. Cell (r, c) has the corners P, P+1, P+Nu, P+Nu+1 and keeps its data
+// (diagonal, triangle bits, surfaces, planes) in its first corner P.
 struct TerrainPoint {
-  Vec3 pos;
-  uint8_t edge;      // parcel-edge byte
-  uint8_t flags;     // 0x04, 0x08: the cell's diagonal
-  uint16_t attr[2];  // colour or texture of the two triangles of the cell
+  Vec3 pos;          // world position, or local while the terrain's tflag 0x80 is set
+  Vec3 scr;          // projection of pos for the view of generation stamp
+  uint8_t attr;      // persistent marks (kGridDensityU ...)
+  uint8_t vattr;     // visibility and diagonal bits (kGridHiddenU ...)
+  uint8_t flag;      // work marks of draping and the tools
+  double par;        // work value: tool weight 0..1, or a vertex number in its low 32 bits
+  uint16_t cols[2];  // surfaces of the cell's first and second triangle
+  uint8_t stamp;     // view generation of the screen data; 0: world normal and planes stale too
+  Vec3 normal;       // vertex normal, unit length, z not negative
+  double plane1[4];  // first triangle in world space: unit normal (z not negative) and d
+  double splane1[4];  // first triangle in screen space, d not positive
+  double plane2[4];   // the same for the second triangle
+  double splane2[4];
 };
+
+// attr bits
+const uint8_t kGridDensityU = 0x01;        // the u-edge is a density line
+const uint8_t kGridDensityV = 0x02;        // the v-edge is a density line
+const uint8_t kGridInParcelU = 0x04;       // the u-edge lies inside a parcel
+const uint8_t kGridInParcelV = 0x08;       // the v-edge lies inside a parcel
+const uint8_t kGridInParcelFirst = 0x10;   // the first triangle lies inside a parcel
+const uint8_t kGridInParcelSecond = 0x20;  // the second triangle lies inside a parcel
+const uint8_t kGridDensityPoint = 0x40;    // the point is a density point
+const uint8_t kGridInParcelPoint = 0x80;   // the point lies inside a parcel
+
+// vattr bits
+const uint8_t kGridHiddenU = 0x01;
+const uint8_t kGridHiddenV = 0x02;
+const uint8_t kGridDiagonalMain = 0x04;  // the diagonal joins P and P+Nu+1 (clear: P+1, P+Nu)
+const uint8_t kGridDiagonalFixed = 0x08;  // the automatic choice leaves the cell alone
+const uint8_t kGridHiddenFirst = 0x10;
+const uint8_t kGridHiddenSecond = 0x20;
+const uint8_t kGridExcluded = 0x40;  // not picked, not counted in the 3D box
+// The vattr bits a model file keeps; the others are derived by RefreshTerrainEdges.
+const uint8_t kTerrainDiagonalBits = kGridDiagonalMain | kGridDiagonalFixed;
+
+// The node state bit of a terrain's side-wall polygon that keeps it from the ordinary drawing.
+const uint8_t kTerrainWallOff = 0x01;
+
+// ---------------------------------------------------------------------------------------------
+// Display flags and upkeep (terrain_upkeep.cpp, terrain_display.cpp)
+// ---------------------------------------------------------------------------------------------
+
+const uint8_t kTerrainHidden = 0x01;         // menu 315 unchecked, status item 4031 released
+const uint8_t kTerrainCutByBoundary = 0x02;  // only what lies inside parcels is shown
+const uint8_t kTerrainGridNet = 0x04;        // the grid net instead of the shaded terrain
+const uint8_t kTerrainDensityLines = 0x08;   // density lines shown
+extern uint8_t TerrainDisplay;
+
+// The status-line item that shows the terrain (pressed: shown) and its menu command.
+const int kItemTerrainShown = 4031;
+const int kMenuDisplayTerrain = 315;
+
+// Brings the current terrain's projections, vertex normals, cell diagonals and triangle planes
+// up to date: a point whose stamp differs from the view generation is projected again and its
+// cell's screen planes recomputed; a stamp of 0 recomputes its world normal and planes as well
+// (and lets the cell switch to the diagonal P to P+Nu+1 when the normals there agree better).
+// Works on the stored positions. Ends with the view of every wall polygon.
+void UpdateTerrainNormals();
+// Derives the visibility bits of every grid point from its marks and TerrainDisplay (the
+// diagonal bits are kept), then forgets the gravity hit.
+void RefreshTerrainEdges();
+// Sets / clears kTerrainWallOff on every wall polygon of the current terrain.
+void HideTerrainWalls();
+void ShowTerrainWalls();
+// Brings the terrain display into line with status item 4031 after a model is loaded, and
+// redraws the terrain's area once the program runs.
+void SyncTerrainDisplay();
+// The screen rectangle of the current terrain (points and wall vertices); empty without one.
+struct ScreenRect;
+void TerrainScreenRect(ScreenRect* rect);
+// Adds the terrain's screen rectangle to the redraw rectangle (and with flag to the clear
+// rectangle too) and redraws.
+void RedrawTerrainArea(int flag);
+int HasTerrain();  // 1 when there is a current terrain
+
+// ---------------------------------------------------------------------------------------------
+// The grid in model files (terrain_file.cpp)
+// ---------------------------------------------------------------------------------------------
 
 // Writes the terrain's Nu x Nv grid points into the current model file, row by row, as
 // 30-byte records; nothing for a terrain without points.
 void SaveTerrainGrid(const TRRN* terrain);
 // Reads them back into a new point array of the terrain (Nu and Nv as read with its record);
-// only the diagonal bits of the point flags are kept. 1 when read (no array for Nu or Nv 0);
-// 0 after message 9008/9114 (a negative size, or more points than the file holds) or
-// 9008/9115 (a coordinate that is not finite or far out of range), the terrain without points.
-const uint8_t kTerrainDiagonalBits = 0x0C;
+// only the diagonal bits of vattr are kept, the work fields and the stamp are 0. 1 when read
+// (no array for Nu or Nv 0); 0 after message 9008/9114 (a negative size, or more points than
+// the file holds) or 9008/9115 (a coordinate that is not finite or far out of range), the
+// terrain without points.
 int LoadTerrainGrid(TRRN* terrain);
 
 // Renumbers the triangle attributes of the current terrain through a shade mapping table of

@@ -5,15 +5,16 @@
 
 #include <math.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "modelfile/modelfile.h"
 
 #pragma pack(push, 1)
 struct TerrainPointFile {
   double x, y, z;
-  uint8_t edge;
-  uint8_t flags;
-  uint16_t attr[2];
+  uint8_t attr;
+  uint8_t vattr;
+  uint16_t cols[2];
 };
 #pragma pack(pop)
 static_assert(sizeof(TerrainPointFile) == 30, "a grid point is 30 bytes in files");
@@ -27,10 +28,10 @@ void SaveTerrainGrid(const TRRN* terrain) {
     f.x = p.pos.x;
     f.y = p.pos.y;
     f.z = p.pos.z;
-    f.edge = p.edge;
-    f.flags = p.flags;
-    f.attr[0] = p.attr[0];
-    f.attr[1] = p.attr[1];
+    f.attr = p.attr;
+    f.vattr = p.vattr;
+    f.cols[0] = p.cols[0];
+    f.cols[1] = p.cols[1];
     ModelWrite(sizeof f, &f);
   }
 }
@@ -67,11 +68,12 @@ int LoadTerrainGrid(TRRN* terrain) {
       return 0;
     }
     TerrainPoint& p = points[i];
+    memset(&p, 0, sizeof p);  // work fields and cached view data start cleared and stale
     p.pos = Vec3{f.x, f.y, f.z};
-    p.edge = f.edge;
-    p.flags = (uint8_t)(f.flags & kTerrainDiagonalBits);
-    p.attr[0] = f.attr[0];
-    p.attr[1] = f.attr[1];
+    p.attr = f.attr;
+    p.vattr = (uint8_t)(f.vattr & kTerrainDiagonalBits);
+    p.cols[0] = f.cols[0];
+    p.cols[1] = f.cols[1];
   }
   terrain->points = points;
   return 1;

@@ -5,7 +5,7 @@
 #include "display/display.h"
 
 PARCL* MakeTerrainParcel(POLY* outline) {
-  if (!outline || CurTerrain) return nullptr;
+  if (!outline || CurrentTerrain) return nullptr;
   PARCL* parcel = NewParcel();
   if (!parcel) return nullptr;
   outline->shade = BuildDefaults.parcelShade;

@@ -162,7 +162,7 @@ void BuildLargeModel() {
   second->points = (TerrainPoint*)Allocate(128);
   AdoptPolys(second, Face({0, -70, -5}, {20, -70, -5}, {20, -70, -1}, {0, -70, -1}));
   terrain->backup = second;
-  CurTerrain = terrain;
+  CurrentTerrain = terrain;
   SecondTerrain = second;
 
   // The lists of the model and of its neighbours.
@@ -207,7 +207,7 @@ TEST_F(ModelClear, AModelOfThousandsOfNodesLeavesTheEmptyModel) {
   for (void* p : std::initializer_list<void*>{
            ModelHead.child, CnstrHead.child, VrtxHead, TextHead, ObjectList, DepthListHead,
            ActiveHead, ActiveCell, SaveActiveHead, HideHead, GroupLists[0], GroupLists[1],
-           CurTerrain, SecondTerrain, LightList, AnimHead, NamedPlanes, ExchangeBlocks,
+           CurrentTerrain, SecondTerrain, LightList, AnimHead, NamedPlanes, ExchangeBlocks,
            CurParcel, CurSlab, CurPoly})
     EXPECT_EQ(nullptr, p);
   EXPECT_EQ((std::vector<PLANE*>{HyperPlane, ZXPlane, YZPlane, BasePlane}), Planes());

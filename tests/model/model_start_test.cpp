@@ -235,7 +235,7 @@ TEST_F(ModelStart, ResetModelGlobalsClearsEveryGlobalAndMakesTheHashesAndSpecial
   ActiveHead = ActiveCell = SaveActiveHead = HideHead = (LINK*)fake;
   TextHead = ObjectList = AnimHead = (LINK*)fake;
   GroupLists[0] = GroupLists[1] = (GROUP*)fake;
-  CurTerrain = SecondTerrain = (TRRN*)fake;
+  CurrentTerrain = SecondTerrain = (TRRN*)fake;
   LightList = (LightRecord*)fake;
   VrtxHead = (VRTX*)fake;
   PlaneHead = CurPlane = BasePlane = YZPlane = ZXPlane = HyperPlane = (PLANE*)fake;
@@ -269,7 +269,7 @@ TEST_F(ModelStart, ResetModelGlobalsClearsEveryGlobalAndMakesTheHashesAndSpecial
   for (void* p : std::initializer_list<void*>{
            CurParcel, CurBuild, CurFloor, CurSlab, CurPoly, ActiveHead, ActiveCell,
            SaveActiveHead, HideHead, TextHead, ObjectList, AnimHead, GroupLists[0],
-           GroupLists[1], CurTerrain, SecondTerrain, LightList, VrtxHead, SelPolyHead,
+           GroupLists[1], CurrentTerrain, SecondTerrain, LightList, VrtxHead, SelPolyHead,
            SelNodeHead, LastSelPoly, LastSelPlane, SelNode, SelPoly, SelEdge, SelPoint})
     EXPECT_EQ(nullptr, p);
   EXPECT_EQ(1, VrtxCleanup);

@@ -98,7 +98,7 @@ inline void ResetModel() {
   VrtxCleanup = 1;
   ReleasePanelItem(kItemShowSelected);
   PlaneHead = CurPlane = BasePlane = YZPlane = ZXPlane = HyperPlane = nullptr;
-  CurTerrain = SecondTerrain = nullptr;
+  CurrentTerrain = SecondTerrain = nullptr;
   GroupLists[0] = GroupLists[1] = nullptr;
   LightList = nullptr;
   AnimHead = nullptr;

@@ -324,7 +324,7 @@ TEST_F(NewElems, SwapTerrainExchangesTheTerrainsInTheDepthList) {
   q->link = second;
   q->kind |= kLastSibling;
   AppendDepthList(p);
-  CurTerrain = first;
+  CurrentTerrain = first;
   {
     BoxRecorder boxes;
     SwapTerrain();  // no second terrain
@@ -332,12 +332,12 @@ TEST_F(NewElems, SwapTerrainExchangesTheTerrainsInTheDepthList) {
   }
   first->backup = second;
   SwapTerrain();
-  EXPECT_EQ(second, CurTerrain);
-  EXPECT_EQ(first, CurTerrain->backup);
+  EXPECT_EQ(second, CurrentTerrain);
+  EXPECT_EQ(first, CurrentTerrain->backup);
   EXPECT_EQ(std::vector<Node*>{q}, (std::vector<Node*>{(Node*)DepthListHead->item}));
   EXPECT_EQ(1, CountLinks(DepthListHead));
   SwapTerrain();
-  EXPECT_EQ(first, CurTerrain);
+  EXPECT_EQ(first, CurrentTerrain);
   EXPECT_EQ(p, DepthListHead->item);
   EXPECT_EQ(1, CountLinks(DepthListHead));
 }

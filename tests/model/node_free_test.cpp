@@ -244,7 +244,7 @@ TEST_F(NodeFree, ATerrainGoesWithItsPartsAndItsSecondTerrain) {
   wall->link = t;
   wall->kind |= kLastSibling;
   AppendDepthList(wall);
-  CurTerrain = t;
+  CurrentTerrain = t;
   SecondTerrain = second;
   LinkChild(&ModelHead, t);
   BoxRecorder boxes;
@@ -252,7 +252,7 @@ TEST_F(NodeFree, ATerrainGoesWithItsPartsAndItsSecondTerrain) {
   ASSERT_EQ(1u, boxes.boxes.size()) << "still linked: a beep (or message 9278)";
   EXPECT_TRUE(boxes.boxes[0].beep);
   EXPECT_EQ(nullptr, DepthListHead);
-  EXPECT_EQ(nullptr, CurTerrain);
+  EXPECT_EQ(nullptr, CurrentTerrain);
   EXPECT_EQ(nullptr, SecondTerrain);
   EXPECT_EQ(kNone, Counters());
   EXPECT_EQ(blocksAtStart, LiveBlocks());

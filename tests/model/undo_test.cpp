@@ -315,11 +315,11 @@ TEST_F(UndoTest, UndoAndRedoGiveBackEveryCounterAndReference) {
          LinkChild(X.merged, w);
          LinkChild(&ModelHead, X.merged);
          X.terrain = NewTerrain();
-         CurTerrain = X.terrain;
+         CurrentTerrain = X.terrain;
          CurView.kind = 3;
          PushUndoBlock(X.merged, X.merged, nullptr, nullptr, nullptr, &before);
        }, true, [](TwoWalls&) { CurView = ViewRecord{}; }, [](TwoWalls&) {
-         return std::vector<std::string>{Text(ModelHead.child), Text(CurTerrain),
+         return std::vector<std::string>{Text(ModelHead.child), Text(CurrentTerrain),
                                          std::to_string(CurView.kind)};
        }},
       {"cut an object's names", [](TwoWalls&) { PushObjectNames(X.object); }, false,

@@ -287,8 +287,8 @@ TEST_F(LoadModelTest, ARefusedMergeLeavesTheModelAsItWas) {
 
 TEST_F(LoadModelTest, AFileWithTerrainMergedIntoAModelWithTerrainAsksFirst) {
   BuildSmallModel();
-  CurTerrain = NewTerrain();
-  CurTerrain->kind = kKindTrrn;
+  CurrentTerrain = NewTerrain();
+  CurrentTerrain->kind = kKindTrrn;
   const std::string file = [&] {
     SaveMode = kSaveModeBinary;
     int32_t f = CreateModelFileHandle(scratch.File("t.kxm").c_str());
@@ -298,14 +298,14 @@ TEST_F(LoadModelTest, AFileWithTerrainMergedIntoAModelWithTerrainAsksFirst) {
     return ReadWholeFile(scratch.File("t.kxm"));
   }();
   const std::string before = Dump();
-  TRRN* terrain = CurTerrain;
+  TRRN* terrain = CurrentTerrain;
   LoadMode = kLoadModeMerge;
   BoxRecorder boxes({IDNO});
   Load(file);
   ASSERT_FALSE(boxes.boxes.empty());
   EXPECT_EQ(GetStringText(9420), boxes.boxes[0].caption);
   EXPECT_NE(std::string::npos, boxes.boxes[0].text.find(GetStringText(9421)));
-  EXPECT_EQ(terrain, CurTerrain) << "the model's terrain stays";
+  EXPECT_EQ(terrain, CurrentTerrain) << "the model's terrain stays";
   EXPECT_NE(before, Dump());
   EXPECT_EQ(2, LiveCounters[kCountBuild]) << "the file's building is merged";
   EXPECT_EQ(1, LiveCounters[kCountTrrn]) << "the file's terrain is not kept";

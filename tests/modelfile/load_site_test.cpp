@@ -43,7 +43,7 @@ std::string Short(int16_t v) { return std::string((const char*)&v, 2); }
 std::string Double(double v) { return std::string((const char*)&v, 8); }
 
 // A text of a chain and everything under it in tree order, with the fields that a file keeps
-// and no addresses: the same for a model and its copy read back, whatever memory each got.
+// (of a grid point's visibility byte the diagonal bits) and no addresses: the same for a model and its copy read back, whatever memory each got.
 // A chain whose last node does not link back to its father says so.
 std::string Num(double v) {
   char text[40];
@@ -104,8 +104,8 @@ std::string TerrainText(const TRRN* t) {
     for (int k = 0; k < t->Nu * t->Nv; ++k) {
       const TerrainPoint& p = t->points[k];
       s += "  (" + Num(p.pos.x) + "," + Num(p.pos.y) + "," + Num(p.pos.z) + ") e" +
-           std::to_string(p.edge) + " f" + std::to_string(p.flags) + " " +
-           std::to_string(p.attr[0]) + "/" + std::to_string(p.attr[1]) + "\n";
+           std::to_string(p.attr) + " f" + std::to_string(p.vattr & kTerrainDiagonalBits) +
+           " " + std::to_string(p.cols[0]) + "/" + std::to_string(p.cols[1]) + "\n";
     }
   s += ChainText(t->walls, t, 1);
   s += ChainText(t->child, t, 1);
@@ -116,7 +116,7 @@ std::string TerrainText(const TRRN* t) {
 std::string SiteText(int parts) {
   std::string s;
   if (parts & kPartModel) s += ChainText(ModelHead.child, &ModelHead, 0);
-  if (parts & kPartTerrain) s += TerrainText(CurTerrain);
+  if (parts & kPartTerrain) s += TerrainText(CurrentTerrain);
   return s;
 }
 
@@ -131,8 +131,13 @@ class LoadSite : public ModelFileTest {
   void SetUp() override {
     ModelFileTest::SetUp();
     ResetLayers();
+    // the terrain shown, shaded, whole, without density lines: its walls are drawn
+    PressPanelItem(kItemTerrainShown);
+    TerrainDisplay = 0;
   }
   void TearDown() override {
+    ReleasePanelItem(kItemTerrainShown);
+    TerrainDisplay = 0;
     SetPtrProbing(0);
     ModelNote[0] = 0;
     ResetLayers();
@@ -153,7 +158,7 @@ class LoadSite : public ModelFileTest {
     NewModel();
     ModelNote[0] = 0;
     ASSERT_EQ(nullptr, ModelHead.child);
-    ASSERT_EQ(nullptr, CurTerrain);
+    ASSERT_EQ(nullptr, CurrentTerrain);
   }
 
   // A terrain of 3 x 2 grid points with a side wall and a parcel (with its outline and a
@@ -178,10 +183,10 @@ class LoadSite : public ModelFileTest {
     for (int k = 0; k < 6; ++k) {
       TerrainPoint& p = t->points[k];
       p.pos = Vec3{10.0 * (k % 3), 10.0 * (k / 3), 0.5 * k};
-      p.edge = (uint8_t)k;
-      p.flags = k % 2 ? 0x04 : 0x08;
-      p.attr[0] = (uint16_t)(100 + k);
-      p.attr[1] = (uint16_t)(200 + k);
+      p.attr = (uint8_t)k;
+      p.vattr = k % 2 ? 0x04 : 0x08;
+      p.cols[0] = (uint16_t)(100 + k);
+      p.cols[1] = (uint16_t)(200 + k);
     }
     POLY* wall = PolyOn({{0, 0, 0}, {20, 0, 0}, {20, 0, -1}, {0, 0, -1}}, {0, 1, 0, 0});
     wall->drawFlags |= kDrawTerrainPoly;
@@ -191,7 +196,7 @@ class LoadSite : public ModelFileTest {
     PARCL* onTerrain = Elem(NewParcel(), nullptr, Square(0.5));
     onTerrain->attr = 6;
     LinkChild(t, onTerrain);
-    CurTerrain = t;
+    CurrentTerrain = t;
 
     PARCL* first = Elem(NewParcel(), nullptr, Square(0));
     first->attr = 5;
@@ -241,7 +246,7 @@ TEST_F(LoadSite, ParcelsAndTheTerrainLoadBackTheSameWithEachPart) {
     EXPECT_NE(std::string::npos, site.find("PARCL")) << c.what;
     EXPECT_EQ(bytes.size(), Bytes(c.parts).size()) << c.what;
     if (c.parts & kPartTerrain) {
-      TRRN* t = CurTerrain;
+      TRRN* t = CurrentTerrain;
       ASSERT_NE(nullptr, t) << c.what;
       EXPECT_EQ(nullptr, t->link);
       EXPECT_EQ(3, t->Nu);
@@ -249,7 +254,7 @@ TEST_F(LoadSite, ParcelsAndTheTerrainLoadBackTheSameWithEachPart) {
       EXPECT_EQ(0x40, t->tflag);
       ASSERT_NE(nullptr, t->points);
       EXPECT_EQ(2.5, t->points[5].pos.z);
-      EXPECT_EQ(205, t->points[5].attr[1]);
+      EXPECT_EQ(205, t->points[5].cols[1]);
       ASSERT_NE(nullptr, t->child);
       EXPECT_EQ(kKindParcl, NodeKind(t->child));
       EXPECT_EQ(6, t->child->attr);
@@ -257,7 +262,7 @@ TEST_F(LoadSite, ParcelsAndTheTerrainLoadBackTheSameWithEachPart) {
       ASSERT_NE(nullptr, t->walls);
       EXPECT_EQ(static_cast<Node*>(t), GetFather(t->walls));
     } else {
-      EXPECT_EQ(nullptr, CurTerrain) << c.what;
+      EXPECT_EQ(nullptr, CurrentTerrain) << c.what;
     }
     if (!(c.parts & kPartModel)) {
       EXPECT_EQ(nullptr, ModelHead.child) << c.what;
@@ -339,7 +344,7 @@ TEST_F(LoadSite, ParcelsWithoutRecordsAreRebuiltWhereverTheyStandInTheChain) {
 // is refused before the model is touched.
 TEST_F(LoadSite, ATerrainPartWithBuildingsOnItsParcelsIsRefused) {
   BuildSite();
-  Elem(NewBuild(), CurTerrain->child);
+  Elem(NewBuild(), CurrentTerrain->child);
   const std::string bytes = Bytes(kPartTerrain);
   const std::string before = Dump(kPartModel | kPartTerrain);
   BoxRecorder boxes;
@@ -369,15 +374,60 @@ TEST_F(LoadSite, AParcelRecordOfAnotherKindIsReportedAndStaysAParcel) {
 }
 
 TEST_F(LoadSite, OnlyTheDiagonalBitsOfAGridPointSurvive) {
+  TerrainDisplay = kTerrainDensityLines;  // nothing is hidden by the display flags
   BuildSite();
   std::string bytes = Bytes(kPartTerrain);
   size_t grid = bytes.find("#TERRAIN") + 8 + sizeof(TerrainFileRecord);
   bytes[grid + 30 + 25] = (char)0xFF;  // point flags of the second point
   Clear();
   ASSERT_EQ(1, Load(bytes));
-  ASSERT_NE(nullptr, CurTerrain);
-  EXPECT_EQ(0x0C, CurTerrain->points[1].flags);
-  EXPECT_EQ(0x08, CurTerrain->points[0].flags);
+  ASSERT_NE(nullptr, CurrentTerrain);
+  EXPECT_EQ(0x0C, CurrentTerrain->points[1].vattr);
+  EXPECT_EQ(0x08, CurrentTerrain->points[0].vattr);
+}
+
+// A loaded terrain comes back with its derived data made for the current view (normals and
+// planes of the positions read, the visibility bits from the marks, the stored diagonals), its
+// work fields cleared, and the terrain display in line with the status item.
+TEST_F(LoadSite, ALoadedTerrainHasItsGridDataMadeAndItsDisplayInLine) {
+  BuildSite();
+  for (int k = 0; k < 6; ++k) {
+    CurrentTerrain->points[k].flag = 0x77;
+    CurrentTerrain->points[k].par = 0.5;
+  }
+  // the file's state blocks carry the status item with them
+  const std::string shownBytes = Bytes(kPartTerrain);
+  ReleasePanelItem(kItemTerrainShown);
+  const std::string hiddenBytes = Bytes(kPartTerrain);
+  for (bool shown : {true, false}) {
+    Clear();
+    TerrainDisplay = shown ? kTerrainHidden : 0;
+    ASSERT_EQ(1, Load(shown ? shownBytes : hiddenBytes)) << shown;
+    TRRN* t = CurrentTerrain;
+    ASSERT_NE(nullptr, t);
+    // the grid is the plane z = 0.05 x + 0.15 y
+    Vec3 n = {-0.05, -0.15, 1};
+    VecNormalize(&n, &n);
+    for (int k = 0; k < 6; ++k) {
+      const TerrainPoint& p = t->points[k];
+      EXPECT_EQ(ViewGeneration, p.stamp) << k;
+      EXPECT_EQ(0, p.flag) << k;
+      EXPECT_EQ(0.0, p.par) << k;
+      EXPECT_NEAR(n.x, p.normal.x, 1e-12) << k;
+      EXPECT_NEAR(n.y, p.normal.y, 1e-12) << k;
+      EXPECT_NEAR(n.z, p.normal.z, 1e-12) << k;
+    }
+    for (int cell : {0, 1}) {
+      EXPECT_NEAR(n.y, t->points[cell].plane1[1], 1e-12) << cell;
+      EXPECT_NEAR(n.z, t->points[cell].plane2[2], 1e-12) << cell;
+    }
+    // the attr bytes 0 to 5 mark density lines, hidden with the display's density lines
+    const uint8_t vattr[] = {0x08, 0x04 | kGridHiddenU, 0x08 | kGridHiddenV,
+                             0x04 | kGridHiddenU | kGridHiddenV, 0x08, 0x04 | kGridHiddenU};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(vattr[k], t->points[k].vattr) << k;
+    EXPECT_EQ(shown ? 0 : kTerrainHidden, TerrainDisplay);
+    EXPECT_EQ(shown ? 0 : kTerrainWallOff, t->walls->state & kTerrainWallOff);
+  }
 }
 
 TEST_F(LoadSite, DamagedSiteSectionsAreRefusedWithTheirMessages) {

@@ -23,7 +23,7 @@ std::string Ref(uint8_t kind, int32_t index) { return std::string(1, (char)kind)
 class ModelWriter : public ModelFileTest {
  protected:
   void TearDown() override {
-    CurTerrain = nullptr;
+    CurrentTerrain = nullptr;
     ModelNote[0] = 0;
     ModelFileTest::TearDown();
   }
@@ -169,7 +169,7 @@ TEST_F(ModelWriter, APolygonRecordAndItsEdgesHoldEveryField) {
 
 TEST_F(ModelWriter, TwoParcelsSharingAnOriginWriteOneOrigoIndex) {
   TRRN* terrain = NewTerrain();
-  CurTerrain = terrain;
+  CurrentTerrain = terrain;
   ORIGO* shared = NewOrigo();
   PARCL* a = NewParcel();
   PARCL* b = NewParcel();
@@ -268,7 +268,7 @@ struct NothingCase {
 class NothingWritten : public ModelWriter, public ::testing::WithParamInterface<NothingCase> {};
 
 TEST_P(NothingWritten, WithoutAPartToSaveTheFileStaysEmptyAndTheSaveFails) {
-  if (GetParam().terrain) CurTerrain = NewTerrain();
+  if (GetParam().terrain) CurrentTerrain = NewTerrain();
   Elem(NewSlab(), &ModelHead, Square(1));
   BoxRecorder boxes;
   bool ok = true;
@@ -350,11 +350,11 @@ TEST_F(ModelWriter, TheTerrainRecordIsFollowedByItsGridPoints) {
   terrain->points = (TerrainPoint*)Allocate(2 * sizeof(TerrainPoint));
   memset(terrain->points, 0, 2 * sizeof(TerrainPoint));
   terrain->points[1].pos = Vec3{1, 2, 3};
-  terrain->points[1].edge = 0x11;
-  terrain->points[1].flags = 0x0C;
-  terrain->points[1].attr[0] = 300;
-  terrain->points[1].attr[1] = 301;
-  CurTerrain = terrain;
+  terrain->points[1].attr = 0x11;
+  terrain->points[1].vattr = 0x0C;
+  terrain->points[1].cols[0] = 300;
+  terrain->points[1].cols[1] = 301;
+  CurrentTerrain = terrain;
   std::string t = Between(Save(kPartTerrain), "#TERRAIN", "");
   ASSERT_GE(t.size(), 85u + 60);
   EXPECT_EQ(Int(-1) + Int(-1), t.substr(1, 8)) << "no next terrain, no parcel";

@@ -104,7 +104,7 @@ class OldVersions : public ModelFileTest {
     ModelNote[0] = 0;
     ResetLayers();
     LoadMode = kLoadModeModel;
-    if (CurTerrain) FreeTerrain(CurTerrain);
+    if (CurrentTerrain) FreeTerrain(CurrentTerrain);
     ModelFileTest::TearDown();
   }
   int Load(const std::string& bytes) {
@@ -1137,18 +1137,21 @@ class OldTerrain : public OldVersions {
     else b.U8(0).I32(-1).U8(0xC5).U8(7).U8(3);
     b.I16(nu).I16(nv);
     for (double v : {10.0, 20.0, 1.0, 0.0, 5.0, 10.0, 5.0, 5.0}) b.F64(v);
-    for (int k = 0; k < 6; ++k) b.F32((float)k).F32(1).F32(2).U8(0x11).U8(0x0C).I16(7).I16(-1);
+    // the byte at 13: point flags (diagonal bits and more) from version 6, before that the
+    // point's work marks
+    for (int k = 0; k < 6; ++k) b.F32((float)k).F32((float)(k % 2)).F32(2).U8(0x11).U8(0x2C).I16(7).I16(-1);
     return b.b;
   }
 };
 
 TEST_F(OldTerrain, TheRecordAndItsGridBecomeTheModelsTerrain) {
-  for (int version : {4, 8}) {
+  TerrainDisplay = kTerrainDensityLines;  // nothing is hidden by the display flags
+  for (int version : {4, 5, 6, 8}) {
     BoxRecorder boxes;
     ASSERT_EQ(1, Read(version, Terrain(version), 1)) << version;
     EXPECT_TRUE(boxes.boxes.empty()) << version;
-    ASSERT_NE(nullptr, CurTerrain) << version;
-    TRRN* t = CurTerrain;
+    ASSERT_NE(nullptr, CurrentTerrain) << version;
+    TRRN* t = CurrentTerrain;
     EXPECT_EQ(kKindTrrn, NodeKind(t));
     EXPECT_EQ(nullptr, t->link);
     EXPECT_EQ(0xC0, t->tflag) << version;
@@ -1162,18 +1165,30 @@ TEST_F(OldTerrain, TheRecordAndItsGridBecomeTheModelsTerrain) {
     ASSERT_NE(nullptr, t->points);
     EXPECT_EQ(5.0, t->points[5].pos.x);
     EXPECT_EQ(2.0, t->points[5].pos.z);
-    EXPECT_EQ(0x11, t->points[5].edge);
-    EXPECT_EQ(version >= 6 ? 0x0C : 0, t->points[5].flags) << version;
-    EXPECT_EQ(7, t->points[5].attr[0]);
+    EXPECT_EQ(0x11, t->points[5].attr);
+    EXPECT_EQ(version >= 6 ? 0x0C : 0, t->points[5].vattr) << version;
+    EXPECT_EQ(version >= 6 ? 0 : 0x2C, t->points[5].flag) << version;
+    EXPECT_EQ(0.0, t->points[5].par);
+    EXPECT_EQ(7, t->points[5].cols[0]);
+    EXPECT_EQ(0xFFFF, t->points[5].cols[1]);
+    // the grid's derived data is made as the terrain becomes current: the grid lies flat at
+    // z = 2 (points (k, k % 2, 2) in rows of two)
+    for (int k = 0; k < 6; ++k) {
+      EXPECT_EQ(ViewGeneration, t->points[k].stamp) << k;
+      EXPECT_EQ(1.0, t->points[k].normal.z) << k;
+    }
+    EXPECT_EQ(-2.0, t->points[2].plane1[3]);
+    EXPECT_EQ(1.0, t->points[2].plane2[2]);
     FreeTerrain(t);
   }
+  TerrainDisplay = 0;
   EXPECT_EQ(0, LiveCounters[kCountTrrn]);
 }
 
 TEST_F(OldTerrain, WithoutReplacingTheTerrainReadIsFreed) {
   BoxRecorder boxes;
   ASSERT_EQ(1, Read(8, Terrain(8), 0));
-  EXPECT_EQ(nullptr, CurTerrain);
+  EXPECT_EQ(nullptr, CurrentTerrain);
   EXPECT_EQ(0, LiveCounters[kCountTrrn]);
 }
 
@@ -1183,7 +1198,7 @@ TEST_F(OldTerrain, AGridBeyondTheFileIsRefused) {
     EXPECT_EQ(0, Read(8, Terrain(8, size.first, size.second), 1));
     ASSERT_EQ(1u, boxes.boxes.size());
     EXPECT_EQ(GetStringText(9114), Text(boxes, 0));
-    EXPECT_EQ(nullptr, CurTerrain);
+    EXPECT_EQ(nullptr, CurrentTerrain);
   }
   EXPECT_EQ(0, LiveCounters[kCountTrrn]);
 }

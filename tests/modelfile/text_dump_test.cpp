@@ -20,7 +20,7 @@ class TextDump : public ModelFileTest {
     SaveMode = kSaveModeText;
   }
   void TearDown() override {
-    CurTerrain = nullptr;
+    CurrentTerrain = nullptr;
     ModelNote[0] = 0;
     ModelFileTest::TearDown();
   }
@@ -186,7 +186,7 @@ TEST_F(TextDump, TheTerrainGivesTwoHeaderLinesAndNoGridPoints) {
   terrain->Ox = 1.5;
   terrain->DeltaV = 0.25;
   terrain->tflag = 3;
-  CurTerrain = terrain;
+  CurrentTerrain = terrain;
   std::string text = Dump(kPartTerrain);
   EXPECT_EQ("TERRAIN next(trrn -1)  child(prcl -1) a:00 tflag:03 layer=0id=0 Nu=2 Nv=2",
             LineOf(text, "TERRAIN"));
