@@ -52,6 +52,8 @@ void VecCopy(Vec3* d, const Vec3* a);
 void VecAdd(Vec3* d, const Vec3* a, const Vec3* b);
 void VecSub(Vec3* d, const Vec3* a, const Vec3* b);
 void VecScale(Vec3* d, const Vec3* a, double s);
+// The box min..max grows to hold the point.
+void WidenBox(Vec3* min, Vec3* max, const Vec3* p);
 void VecCross(Vec3* d, const Vec3* a, const Vec3* b);
 double VecDot(const Vec3* a, const Vec3* b);
 double VecLength(const Vec3* a);

@@ -158,3 +158,12 @@ void MatInvert(Matrix4* d, const Matrix4* m) {
     for (int c = 0; c < 4; ++c) r.m[row][c] = a[row][c + 4];
   *d = r;
 }
+
+void WidenBox(Vec3* min, Vec3* max, const Vec3* p) {
+  if (p->x < min->x) min->x = p->x;
+  if (p->y < min->y) min->y = p->y;
+  if (p->z < min->z) min->z = p->z;
+  if (p->x > max->x) max->x = p->x;
+  if (p->y > max->y) max->y = p->y;
+  if (p->z > max->z) max->z = p->z;
+}

@@ -27,15 +27,6 @@ void ProjectVertex(VRTX* point) {
   point->viewStamp = ViewGeneration;
 }
 
-static void Widen(Vec3* min, Vec3* max, const Vec3* p) {
-  if (p->x < min->x) min->x = p->x;
-  if (p->y < min->y) min->y = p->y;
-  if (p->z < min->z) min->z = p->z;
-  if (p->x > max->x) max->x = p->x;
-  if (p->y > max->y) max->y = p->y;
-  if (p->z > max->z) max->z = p->z;
-}
-
 // A stamp of 0 on the polygon forces its points to be projected again as well, and brings its
 // model box up to date. The walk is bounded by the vertex count, so that a ring closed for
 // the coplanar kernel's tracing is still walked once.
@@ -49,8 +40,8 @@ static void UpdateOneView(POLY* polygon) {
     if (!e->point) continue;
     if (withModelBox) e->point->viewStamp = 0;
     ProjectVertex(e->point);
-    Widen(&smin, &smax, &e->point->proj);
-    Widen(&mmin, &mmax, &e->point->pos);
+    WidenBox(&smin, &smax, &e->point->proj);
+    WidenBox(&mmin, &mmax, &e->point->pos);
   }
   polygon->screenMin = smin;
   polygon->screenMax = smax;

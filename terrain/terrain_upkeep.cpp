@@ -197,15 +197,6 @@ void SyncTerrainDisplay() {
   if (!StartingUp) RedrawTerrainArea(1);
 }
 
-static void Widen(Vec3* min, Vec3* max, const Vec3* p) {
-  if (p->x < min->x) min->x = p->x;
-  if (p->y < min->y) min->y = p->y;
-  if (p->z < min->z) min->z = p->z;
-  if (p->x > max->x) max->x = p->x;
-  if (p->y > max->y) max->y = p->y;
-  if (p->z > max->z) max->z = p->z;
-}
-
 void TerrainScreenRect(ScreenRect* rect) {
   *rect = ScreenRect{0, 0, 0, 0};
   TRRN* t = CurrentTerrain;
@@ -214,13 +205,14 @@ void TerrainScreenRect(ScreenRect* rect) {
   Vec3 min = {kNoValue, kNoValue, kNoValue}, max = {-kNoValue, -kNoValue, -kNoValue};
   bool any = false;
   if (HasGrid(t))
-    for (int i = 0, n = t->Nu * t->Nv; i < n; ++i, any = true) Widen(&min, &max, &t->points[i].scr);
+    for (int i = 0, n = t->Nu * t->Nv; i < n; ++i, any = true)
+      WidenBox(&min, &max, &t->points[i].scr);
   // a wall's screen box is the box of its projected vertices
   ForEachWall(t, [&](POLY* w) {
     UpdatePolyView(w);
     if (w->screenMin.x > w->screenMax.x) return;  // no vertices
-    Widen(&min, &max, &w->screenMin);
-    Widen(&min, &max, &w->screenMax);
+    WidenBox(&min, &max, &w->screenMin);
+    WidenBox(&min, &max, &w->screenMax);
     any = true;
   });
   if (any) ExtendRectByLine(rect, &min, &max);
