@@ -458,6 +458,19 @@ static void FillSubObjects(Node* chain) {
   }
 }
 
+// A sub-object's two counted names, the library's first (the element's in the older
+// records), and its instance parameters.
+static bool ReadSubObjectNames(OBJCT* object, bool elementFirst) {
+  char name[kCountedStringMax + 1];
+  if (ReadCountedString(name) < 0) return false;
+  PutText(name, elementFirst ? &object->elemName : &object->libName);
+  if (ReadCountedString(name) < 0) return false;
+  PutText(name, elementFirst ? &object->libName : &object->elemName);
+  if (LoadInstParams(object, LoadVersion) == 1 && !ModelReadFailed()) return true;
+  ElemReported = true;
+  return false;
+}
+
 // The sub-objects of a current-layout element: read whole and checked first, then each
 // filled from its own element. The chain (newest first) is returned through chain even when
 // reading failed, so that the caller frees what was made.
@@ -478,18 +491,9 @@ static bool ReadSubObjects(Node** chain) {
     }
     object->link = *chain;
     *chain = object;
-    char name[kCountedStringMax + 1];
     ok = ModelFileRemaining() >= (int64_t)sizeof object->matrix &&
-         ModelRead(sizeof object->matrix, object->matrix.m) && SaneMatrix(object->matrix);
-    if (!ok) break;
-    ok = ReadCountedString(name) >= 0;
-    if (ok) PutText(name, &object->libName);
-    if (ok) ok = ReadCountedString(name) >= 0;
-    if (ok) PutText(name, &object->elemName);
-    if (ok) {
-      ok = LoadInstParams(object, LoadVersion) == 1 && !ModelReadFailed();
-      if (!ok) ElemReported = true;
-    }
+         ModelRead(sizeof object->matrix, object->matrix.m) && SaneMatrix(object->matrix) &&
+         ReadSubObjectNames(object, false);
   }
   if (ok) FillSubObjects(*chain);
   if (level >= 0) TraceIndented(0, level, "End ReadAllChild ***\n");
@@ -533,15 +537,7 @@ int OldReadAllChild(Node** chain) {
       ok = false;
     }
     // the element name comes first in these records
-    char name[kCountedStringMax + 1];
-    if (ok) ok = ReadCountedString(name) >= 0;
-    if (ok) PutText(name, &object->elemName);
-    if (ok) ok = ReadCountedString(name) >= 0;
-    if (ok) PutText(name, &object->libName);
-    if (ok) {
-      ok = LoadInstParams(object, LoadVersion) == 1 && !ModelReadFailed();
-      if (!ok) ElemReported = true;
-    }
+    if (ok) ok = ReadSubObjectNames(object, true);
   }
   if (ok) FillSubObjects(*chain);
   if (level >= 0) TraceIndented(kTraceChildren, level, "End ReadAllChild ***\n");
