@@ -443,6 +443,11 @@ POLY* PointPolygonToPolyAttr(const PointPolygon* record);
 // New POLYs chained through their sibling links, in the reverse order of the list.
 POLY* PointPolygonListToPolys(const PointPolygon* first);
 POLY* PointPolygonListToPolysAttr(const PointPolygon* first);
+// Files a new polygon in front of a LINK list with its link set to the polygon it came from
+// (its owner); without memory for the cell the polygon is deleted and the answer is false.
+struct LINK;
+struct Node;
+bool PrependNewPoly(LINK** list, POLY* polygon, Node* owner);
 // Every field copied, with copies of the points and index arrays; next null.
 PointPolygon* CopyPointPolygon(const PointPolygon* record);
 void PointPolygonAddPoint(PointPolygon* record, const Vec3* point);

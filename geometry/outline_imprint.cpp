@@ -459,16 +459,7 @@ static void FileResults(POLY* chain, POLY* target, LINK** list) {
       ReversePoly(p);
       for (Node* h = p->chain; h; h = NextSibling(h)) ReversePoly(static_cast<POLY*>(h));
     }
-    p->link = target;
-    LINK* cell = NewLink();
-    if (!cell) {
-      p->link = nullptr;
-      DeletePoly(p);
-      continue;
-    }
-    cell->item = p;
-    cell->next = *list;
-    *list = cell;
+    PrependNewPoly(list, p, target);
   }
 }
 

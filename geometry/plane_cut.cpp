@@ -366,17 +366,22 @@ static void PrependGroup(LINK** head, const PointPolygon* list, int16_t sideBits
     POLY* p = PointPolygonToPoly(r);
     if (!p) continue;
     if (p->edges) p->edges->attr = (int16_t)((p->edges->attr & ~kEdgeSideOn) | sideBits);
-    p->link = r->source;
-    LINK* cell = NewLink();
-    if (!cell) {
-      p->link = nullptr;
-      DeletePoly(p);
-      continue;
-    }
-    cell->item = p;
-    cell->next = *head;
-    *head = cell;
+    PrependNewPoly(head, p, r->source);
   }
+}
+
+bool PrependNewPoly(LINK** list, POLY* polygon, Node* owner) {
+  polygon->link = owner;
+  LINK* cell = NewLink();
+  if (!cell) {
+    polygon->link = nullptr;
+    DeletePoly(polygon);
+    return false;
+  }
+  cell->item = polygon;
+  cell->next = *list;
+  *list = cell;
+  return true;
 }
 
 LINK* CutPolysByPlane(LINK* polygons, const PlaneEq* plane) {

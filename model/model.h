@@ -456,6 +456,9 @@ void FreeCvrtx(CVRTX* points);
 void FreeTerrain(TRRN* terrain);
 void FreeGroupChain(GROUP* head);
 void FreePlaneMem(PLANE* plane);
+// Frees every plane of PlaneHead with its member list (and its named-plane entry when
+// withNames is set), clears the special planes and frees the plane hash.
+void FreeAllPlanes(int withNames);
 void FreeOrigo(ORIGO* origin);
 
 // ---------------------------------------------------------------------------------------------

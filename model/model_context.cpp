@@ -187,16 +187,7 @@ void FreeOpenedLibElem(OpenedLibElem* elem) {
     FreeVrtxMem(point);
     point = next;
   }
-  PLANE* plane = PlaneHead;
-  PlaneHead = nullptr;
-  while (plane) {
-    PLANE* next = plane->next;
-    FreeLinkList(&plane->members);
-    FreePlaneMem(plane);
-    plane = next;
-  }
-  CurPlane = BasePlane = YZPlane = ZXPlane = HyperPlane = nullptr;
-  FreeHash(&PlaneHash);
+  FreeAllPlanes(0);
   FreePtrHash(&DepthHash);
 
   // The root is no counted record: its contents go, then the block.

@@ -223,3 +223,17 @@ void FreePlane(PLANE* plane) {
   }
   DropPlane(plane);
 }
+
+void FreeAllPlanes(int withNames) {
+  PLANE* plane = PlaneHead;
+  PlaneHead = nullptr;
+  while (plane) {
+    PLANE* next = plane->next;
+    FreeLinkList(&plane->members);
+    if (withNames) RemovePlaneName(plane);
+    FreePlaneMem(plane);
+    plane = next;
+  }
+  CurPlane = BasePlane = YZPlane = ZXPlane = HyperPlane = nullptr;
+  FreeHash(&PlaneHash);
+}

@@ -92,17 +92,7 @@ void ReadEnvironmentCopy() {
 // What an empty model made by ResetModelGlobals holds of its own: the special planes, the two
 // hashes and the exchange blocks. Freed before the kept globals come back over them.
 void DiscardEmptyModel() {
-  PLANE* plane = PlaneHead;
-  PlaneHead = nullptr;
-  while (plane) {
-    PLANE* next = plane->next;
-    FreeLinkList(&plane->members);
-    RemovePlaneName(plane);
-    FreePlaneMem(plane);
-    plane = next;
-  }
-  CurPlane = BasePlane = YZPlane = ZXPlane = HyperPlane = nullptr;
-  FreeHash(&PlaneHash);
+  FreeAllPlanes(1);
   ClearDepthList();
   FreePtrHash(&DepthHash);
   FreeExchangeBlocks();

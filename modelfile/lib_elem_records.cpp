@@ -471,17 +471,33 @@ static bool ReadSubObjectNames(OBJCT* object, bool elementFirst) {
   return false;
 }
 
-// The sub-objects of a current-layout element: read whole and checked first, then each
-// filled from its own element. The chain (newest first) is returned through chain even when
-// reading failed, so that the caller frees what was made.
-static bool ReadSubObjects(Node** chain) {
-  *chain = nullptr;
-  int32_t count = 0;
-  if (ModelFileRemaining() < (int64_t)sizeof count || !ModelRead(sizeof count, &count))
+// The matrix of a current-layout sub-object: 16 doubles; then its names and parameters.
+static bool ReadSubObject(OBJCT* object) {
+  return ModelFileRemaining() >= (int64_t)sizeof object->matrix &&
+         ModelRead(sizeof object->matrix, object->matrix.m) && SaneMatrix(object->matrix) &&
+         ReadSubObjectNames(object, false);
+}
+
+// The same in the older records: 16 floats, and the element name comes first.
+static bool ReadOldSubObject(OBJCT* object) {
+  float matrix[16];
+  if (!ModelRead(sizeof matrix, matrix)) return false;
+  for (int k = 0; k < 16; ++k) object->matrix.m[k / 4][k % 4] = matrix[k];
+  if (!SaneMatrix(object->matrix)) {
+    ElemDamaged();
     return false;
-  if (count < 0 || (int64_t)count * kSubObjectMinBytes > ModelFileRemaining()) return false;
+  }
+  return ReadSubObjectNames(object, true);
+}
+
+// Makes count sub-objects, each read by readOne and chained in front of chain; when all were
+// read, each is filled from its own element. The chain is kept even when reading failed, so
+// that the caller frees what was made.
+static bool ReadSubObjectChain(int32_t count, Node** chain, int traceMask,
+                               bool (*readOne)(OBJCT* object)) {
   int level = -1;
-  if (count > 0) level = TraceIndented(0, 0, "*** ReadAllChild NO. %d ***\n", (int)count);
+  if (count > 0)
+    level = TraceIndented(traceMask, 0, "*** ReadAllChild NO. %d ***\n", (int)count);
   bool ok = true;
   for (int32_t i = 0; i < count && ok; ++i) {
     OBJCT* object = NewObject();
@@ -491,13 +507,22 @@ static bool ReadSubObjects(Node** chain) {
     }
     object->link = *chain;
     *chain = object;
-    ok = ModelFileRemaining() >= (int64_t)sizeof object->matrix &&
-         ModelRead(sizeof object->matrix, object->matrix.m) && SaneMatrix(object->matrix) &&
-         ReadSubObjectNames(object, false);
+    ok = readOne(object);
   }
   if (ok) FillSubObjects(*chain);
-  if (level >= 0) TraceIndented(0, level, "End ReadAllChild ***\n");
+  if (level >= 0) TraceIndented(traceMask, level, "End ReadAllChild ***\n");
   return ok;
+}
+
+// The sub-objects of a current-layout element: read whole and checked first, then each
+// filled from its own element.
+static bool ReadSubObjects(Node** chain) {
+  *chain = nullptr;
+  int32_t count = 0;
+  if (ModelFileRemaining() < (int64_t)sizeof count || !ModelRead(sizeof count, &count))
+    return false;
+  if (count < 0 || (int64_t)count * kSubObjectMinBytes > ModelFileRemaining()) return false;
+  return ReadSubObjectChain(count, chain, 0, ReadSubObject);
 }
 
 int OldReadAllChild(Node** chain) {
@@ -517,30 +542,7 @@ int OldReadAllChild(Node** chain) {
     ElemDamaged();
     return 0;
   }
-  int level = -1;
-  if (count > 0)
-    level = TraceIndented(kTraceChildren, 0, "*** ReadAllChild NO. %d ***\n", (int)count);
-  bool ok = true;
-  for (int32_t i = 0; i < count && ok; ++i) {
-    OBJCT* object = NewObject();
-    if (!object) {
-      ok = false;
-      break;
-    }
-    object->link = *chain;
-    *chain = object;
-    float matrix[16];
-    ok = ModelRead(sizeof matrix, matrix) != 0;
-    for (int k = 0; ok && k < 16; ++k) object->matrix.m[k / 4][k % 4] = matrix[k];
-    if (ok && !SaneMatrix(object->matrix)) {
-      ElemDamaged();
-      ok = false;
-    }
-    // the element name comes first in these records
-    if (ok) ok = ReadSubObjectNames(object, true);
-  }
-  if (ok) FillSubObjects(*chain);
-  if (level >= 0) TraceIndented(kTraceChildren, level, "End ReadAllChild ***\n");
+  bool ok = ReadSubObjectChain(count, chain, kTraceChildren, ReadOldSubObject);
   if (!ok && !ModelReadFailed()) ElemDamaged();
   return ok ? 1 : 0;
 }

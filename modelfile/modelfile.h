@@ -529,6 +529,10 @@ int CheckSiteCounts(uint32_t parts);
 int ReadSiteSections(uint32_t parts, Node* head, int replaceTerrain);
 int ReadAllParcel();
 int ReadAllTerrain(int replaceTerrain);
+// A terrain just read becomes the model's terrain with its grid data made (replaceTerrain set),
+// or is freed with what hangs under it.
+struct TRRN;
+void TakeLoadedTerrain(TRRN* terrain, int replaceTerrain);
 void RebuildUnreadParcels(Node* head);
 
 // Repairs after the polygons are read (load_fixups.cpp). The polygon reader notes every hole

@@ -160,15 +160,6 @@ struct OldCvrtxRecord {
   uint8_t attr;   // not used
   int32_t plane;  // PLANE
 };
-// PARCL: 25 bytes in versions 1 and 2, 26 with the layer byte later.
-struct OldParcelRecord {
-  LinkPart link;
-  uint8_t state;
-  int32_t poly;
-  int32_t origin;  // ORIGO
-  NodeRef ref;
-  uint8_t attr;
-};
 // TRRN, versions 1 to 5: 77 bytes.
 struct OldTerrainRecordA {
   uint8_t kind;
@@ -233,7 +224,6 @@ static_assert(sizeof(OldPolyRecord710) == 28 && offsetof(OldPolyRecord710, drawF
 static_assert(sizeof(OldEdgeRecordA) == 5 && sizeof(OldEdgeRecordB) == 9, "vertex entries");
 static_assert(sizeof(OldCnstrRecord) == 13, "CNSTR of versions 3 to 10");
 static_assert(sizeof(OldCvrtxRecord) == 17, "CVRTX");
-static_assert(sizeof(OldParcelRecord) == 26, "PARCL of versions 3 to 10");
 static_assert(sizeof(OldTerrainRecordA) == 77 && offsetof(OldTerrainRecordA, poly) == 2 &&
                   offsetof(OldTerrainRecordA, Nu) == 9 && offsetof(OldTerrainRecordA, reals) == 13,
               "TRRN of versions 1 to 5");
@@ -995,8 +985,9 @@ int OldReadAllParcel() {
   uint32_t size = LoadVersion <= 2 ? 25 : 26;
   if (!SectionFits(kCountParcl, size)) return 0;
   for (int32_t i = 0; i < LoadCounts[kCountParcl]; ++i) {
-    OldParcelRecord r;
-    r.attr = 1;  // versions 1 and 2 keep no layer byte
+    // the current record from version 3; versions 1 and 2 end before its layer byte
+    ParcelFileRecord r;
+    r.attr = 1;
     if (!ReadRec(&r, size)) return 0;
     PARCL* parcel = static_cast<PARCL*>(TableNode(kCountParcl, i));
     void *chain = nullptr, *origin = nullptr;
@@ -1105,16 +1096,7 @@ int OldReadTerrain(int replaceTerrain) {
   t->DeltaV = r.reals[7];
   FreeBlock(t->points);
   t->points = cells;
-  if (replaceTerrain) {
-    // a load replaces an empty model; a merge keeps the terrain it replaces in its undo step
-    CurrentTerrain = t;
-    RefreshTerrainEdges();
-    UpdateTerrainNormals();
-  } else {
-    // the tables keep no pointer to what is freed with the terrain
-    ForgetSubtreeNodes(t);
-    FreeTerrain(t);
-  }
+  TakeLoadedTerrain(t, replaceTerrain);
   BusyTick(0);
   return !ModelReadFailed();
 }

@@ -115,6 +115,11 @@ int ReadAllTerrain(int replaceTerrain) {
     return 0;
   }
   BusyTick(0);
+  TakeLoadedTerrain(t, replaceTerrain);
+  return 1;
+}
+
+void TakeLoadedTerrain(TRRN* t, int replaceTerrain) {
   if (replaceTerrain) {
     // a load replaces an empty model; a merge keeps the terrain it replaces in its undo step
     CurrentTerrain = t;
@@ -125,7 +130,6 @@ int ReadAllTerrain(int replaceTerrain) {
     ForgetSubtreeNodes(t);
     FreeTerrain(t);
   }
-  return 1;
 }
 
 // ---- parcels without records -------------------------------------------------------------------

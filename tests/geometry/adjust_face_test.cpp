@@ -11,24 +11,16 @@ namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
 
-class AdjustFace : public PlaneHashTest {
+class AdjustFace : public TargetsTest {
  protected:
   void SetUp() override {
-    PlaneHashTest::SetUp();
+    TargetsTest::SetUp();
     face = MakeModelPoly(kWall);
   }
   void TearDown() override {
     EXPECT_EQ(kWall, PointsOf(face)) << "the face is not changed";
     DeletePoly(face);
-    FreeLinkList(&targets);
-    for (POLY* p : polys) DeletePoly(p);
-    EXPECT_EQ(std::vector<int32_t>(kLiveCounterCount, 0), Counters());
-    PlaneHashTest::TearDown();
-  }
-  void AddTarget(const Points& points) {
-    polys.push_back(MakeModelPoly(points));
-    FreeLinkList(&targets);
-    targets = LinkList(polys);
+    TargetsTest::TearDown();
   }
   // A roof face across the wall's plane y = 0, at height z0 at x = -1 and z1 at x = 5.
   void AddRoof(double z0, double z1, double x0 = -1, double x1 = 5) {
@@ -37,8 +29,6 @@ class AdjustFace : public PlaneHashTest {
   // The wall 4 wide and 2 high in the plane y = 0.
   const Points kWall = {{0, 0, 0}, {4, 0, 0}, {4, 0, 2}, {0, 0, 2}};
   POLY* face = nullptr;
-  std::vector<POLY*> polys;
-  LINK* targets = nullptr;
 };
 
 ::testing::AssertionResult SamePointSet(const Points& want, const POLY* p) {

@@ -11,19 +11,8 @@ namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
 
-class Drape : public PlaneHashTest {
+class Drape : public TargetsTest {
  protected:
-  void TearDown() override {
-    FreeLinkList(&targets);
-    for (POLY* p : polys) DeletePoly(p);
-    EXPECT_EQ(std::vector<int32_t>(kLiveCounterCount, 0), Counters());
-    PlaneHashTest::TearDown();
-  }
-  void AddTarget(const Points& points) {
-    polys.push_back(MakeModelPoly(points));
-    FreeLinkList(&targets);
-    targets = LinkList(polys);
-  }
   // The box [0, 10] x [0, 10] x [2, 5].
   void AddBox() {
     for (Points f : BoxFaces(10, 10, 3)) {
@@ -39,8 +28,6 @@ class Drape : public PlaneHashTest {
     SetPolyPlaneEq(p, &eq);
     return p;
   }
-  std::vector<POLY*> polys;
-  LINK* targets = nullptr;
 };
 
 ::testing::AssertionResult NearPoints(const Points& want, const POLY* p, double tol = 1e-9) {

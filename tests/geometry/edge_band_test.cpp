@@ -11,28 +11,11 @@ namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
 
-class EdgeBand : public ModelTest {
+class EdgeBand : public TargetsTest {
  protected:
-  void SetUp() override {
-    ModelTest::SetUp();
-    InitPlaneHash(&PlaneHash, kPlaneHashBuckets, kPlaneHashLow, kPlaneHashHigh);
-  }
-  void TearDown() override {
-    FreeLinkList(&targets);
-    for (POLY* p : polys) DeletePoly(p);
-    EXPECT_EQ(std::vector<int32_t>(kLiveCounterCount, 0), Counters());
-    ModelTest::TearDown();
-  }
-  void AddTarget(const Points& points) {
-    polys.push_back(MakeModelPoly(points));
-    FreeLinkList(&targets);
-    targets = LinkList(polys);
-  }
   void AddBox(double sx, double sy, double sz) {
     for (const Points& f : BoxFaces(sx, sy, sz)) AddTarget(f);
   }
-  std::vector<POLY*> polys;
-  LINK* targets = nullptr;
 };
 
 Points Square(double z, double size = 10) {

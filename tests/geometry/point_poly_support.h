@@ -138,4 +138,23 @@ inline void DeleteChain(POLY* chain) {
   }
 }
 
+// A test with target polygons on planes of the plane hash: each target is kept and the list
+// of all is made again; at the end they are deleted and no counted record may be left.
+class TargetsTest : public model_test::PlaneHashTest {
+ protected:
+  void TearDown() override {
+    FreeLinkList(&targets);
+    for (POLY* p : polys) DeletePoly(p);
+    EXPECT_EQ(std::vector<int32_t>(kLiveCounterCount, 0), model_test::Counters());
+    model_test::PlaneHashTest::TearDown();
+  }
+  void AddTarget(const Points& points) {
+    polys.push_back(MakeModelPoly(points));
+    FreeLinkList(&targets);
+    targets = LinkList(polys);
+  }
+  std::vector<POLY*> polys;
+  LINK* targets = nullptr;
+};
+
 }  // namespace ptpoly_test

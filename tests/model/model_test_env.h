@@ -23,6 +23,12 @@
 
 namespace model_test {
 
+// Adds the text "m<number>" for a number the string source does not give yet.
+inline void AddPlaceholderText(std::string* source, int n) {
+  if (source->find("\n" + std::to_string(n) + " ") == std::string::npos)
+    *source += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
+}
+
 // Numbers whose text is "m<number>"; 9363 keeps its placeholder. 9564 is longer than the 79
 // characters a place text keeps in a trace line, 9537 longer than the 127 of a kind text.
 inline std::string StringSource() {

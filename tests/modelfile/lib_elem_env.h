@@ -21,11 +21,9 @@ namespace lib_elem_test {
 inline std::string StringSource() {
   std::string s = model_file_test::StringSource();
   for (int n = 9080; n <= 9117; ++n)
-    if (s.find("\n" + std::to_string(n) + " ") == std::string::npos)
-      s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
+    model_test::AddPlaceholderText(&s, n);
   for (int n : {9148, 9012, 9005, 9137})
-    if (s.find("\n" + std::to_string(n) + " ") == std::string::npos)
-      s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
+    model_test::AddPlaceholderText(&s, n);
   return s;
 }
 

@@ -19,8 +19,7 @@ inline std::string StringSource() {
                          9299, 9300, 9301, 9302, 9303, 9304, 9305, 9306, 9307, 9309};
   // only the numbers the model tests' source does not give already
   for (int n : numbers)
-    if (s.find("\n" + std::to_string(n) + " ") == std::string::npos)
-      s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
+    model_test::AddPlaceholderText(&s, n);
   return s;
 }
 
@@ -83,12 +82,8 @@ inline bool InTable(int type, const void* node) {
 // The model file tests' texts with those of the load messages added.
 inline std::string LoadStringSource() {
   std::string s = StringSource();
-  auto add = [&](int n) {
-    if (s.find("\n" + std::to_string(n) + " ") == std::string::npos)
-      s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
-  };
-  for (int n = 9080; n <= 9117; ++n) add(n);
-  for (int n : {9148, 9420, 9421}) add(n);
+  for (int n = 9080; n <= 9117; ++n) model_test::AddPlaceholderText(&s, n);
+  for (int n : {9148, 9420, 9421}) model_test::AddPlaceholderText(&s, n);
   return s;
 }
 
@@ -96,6 +91,18 @@ class LoadTestEnvironment : public StringFileEnvironment {
  public:
   LoadTestEnvironment() : StringFileEnvironment(LoadStringSource()) {}
 };
+
+// LoadModel on the bytes written into the scratch file "in.kxm"; its result. The file is
+// closed and no model file is current afterwards.
+inline int LoadModelBytes(const ScratchFolder& scratch, const std::string& bytes) {
+  WriteWholeFile(scratch.File("in.kxm"), bytes);
+  int32_t file = OpenModelFileHandle(scratch.File("in.kxm").c_str());
+  EXPECT_NE(-1, file);
+  int ok = LoadModel(file);
+  CloseModelFileHandle(file);
+  SetModelFile(-1);
+  return ok;
+}
 
 // Whole model files: the binary file (in a scratch folder) and the text dump of the model in
 // force, and a load of given bytes through LoadModel.
@@ -120,15 +127,7 @@ struct ModelFiles {
     uint32_t n = MemoryModelFileBytes(&bytes);
     return std::string(bytes ? bytes : "", n);
   }
-  int Load(const std::string& bytes) {
-    WriteWholeFile(scratch.File("in.kxm"), bytes);
-    int32_t file = OpenModelFileHandle(scratch.File("in.kxm").c_str());
-    EXPECT_NE(-1, file);
-    int ok = LoadModel(file);
-    CloseModelFileHandle(file);
-    SetModelFile(-1);
-    return ok;
-  }
+  int Load(const std::string& bytes) { return LoadModelBytes(scratch, bytes); }
 };
 
 // A building with a floor, a slab, a wall whose face has a hole, a roof on a named plane, a

@@ -23,8 +23,7 @@ namespace {
 std::string OldStringSource() {
   std::string s = model_file_test::StringSource();
   for (int n = 9080; n <= 9117; ++n)
-    if (s.find("\n" + std::to_string(n) + " ") == std::string::npos)
-      s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
+    model_test::AddPlaceholderText(&s, n);
   if (s.find("\n9148 ") == std::string::npos) s += "9148 \"m9148\"\n";
   return s;
 }
@@ -107,15 +106,7 @@ class OldVersions : public ModelFileTest {
     if (CurrentTerrain) FreeTerrain(CurrentTerrain);
     ModelFileTest::TearDown();
   }
-  int Load(const std::string& bytes) {
-    WriteWholeFile(scratch.File("old.kxm"), bytes);
-    int32_t file = OpenModelFileHandle(scratch.File("old.kxm").c_str());
-    EXPECT_NE(-1, file);
-    int ok = LoadModel(file);
-    CloseModelFileHandle(file);
-    SetModelFile(-1);
-    return ok;
-  }
+  int Load(const std::string& bytes) { return LoadModelBytes(scratch, bytes); }
   // The environment as this program writes it.
   std::string EnvironmentBytes() {
     int32_t file = CreateModelFileHandle(scratch.File("env.bin").c_str());

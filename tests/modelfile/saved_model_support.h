@@ -22,18 +22,6 @@ inline std::string SavedModelBytes(const ScratchFolder& scratch, int parts,
   return ReadWholeFile(scratch.File(name));
 }
 
-// LoadModel on the bytes written into the scratch file "in.kxm"; its result. The file is
-// closed and no model file is current afterwards.
-inline int LoadModelBytes(const ScratchFolder& scratch, const std::string& bytes) {
-  WriteWholeFile(scratch.File("in.kxm"), bytes);
-  int32_t file = OpenModelFileHandle(scratch.File("in.kxm").c_str());
-  EXPECT_NE(-1, file);
-  int ok = LoadModel(file);
-  CloseModelFileHandle(file);
-  SetModelFile(-1);
-  return ok;
-}
-
 inline std::vector<Node*> Nodes(const std::vector<POLY*>& polys) {
   return std::vector<Node*>(polys.begin(), polys.end());
 }
