@@ -1,21 +1,13 @@
 // The large model of the benchmarks: `fan` buildings of `fan` floors of `fan` slabs of `fan`
 // walls, each wall with 10 polygons of 4 points of their own on the wall's plane, every
-// polygon in the depth list (100,000 polygons for a fan of 10). Also the clock they read.
+// polygon in the depth list (100,000 polygons for a fan of 10).
 #pragma once
 
+#include "benchmarks/bench_harness.h"
 #include "display/display.h"
 #include "model/model.h"
 
-#include <windows.h>
-
 namespace bench {
-
-inline double Now() {
-  LARGE_INTEGER f, t;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&t);
-  return (double)t.QuadPart / (double)f.QuadPart;
-}
 
 const int kPolysPerWall = 10;
 
