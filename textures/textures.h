@@ -1,0 +1,242 @@
+// Texture library: what other subsystems call. The surface records and their group tree, the
+// one library state of the program (texture folder, library file, counts, id tables), the
+// binary library file with its reader and its safe writer, and the bitmap files of the
+// texture folder: their names, checks, unique names and the copy queue between folders.
+#pragma once
+
+#include <windows.h>
+#include <stddef.h>
+#include <stdint.h>
+
+// ---------------------------------------------------------------------------------------------
+// Surface records and the group tree (surface_tree.cpp)
+// ---------------------------------------------------------------------------------------------
+
+const int kBitmapNameSize = 16;    // 8.3 name, terminator, hidden tail behind it
+const int kBitmapNameMax = 12;     // longest 8.3 name
+const int kNodeNameSize = 16;
+const int kNodeLongNameSize = 24;
+const int kMaxTextureId = 32767;   // ids and counts live in 16-bit tables
+const int kMaxTreeDepth = 64;      // deeper group nesting in a file is refused
+const char kDefSurfaceName[] = "DEF_SURFACE";
+const char kRootGroupName[] = "* ROOT *";
+
+// The material of one surface, stored whole in library and model files.
+#pragma pack(push, 1)
+struct SurfaceRecord {
+  float bumpHeight;
+  char bumpBitmap[kBitmapNameSize];
+  int32_t bumpBitmapTag;
+  float bumpSizeX, bumpSizeY;
+  int32_t surfaceFlags;  // bit 0 Mask, bit 31 flat preview
+  float reflectShare;
+  int32_t metal;
+  float plasticity;
+  float diffuse;
+  float highT;
+  int32_t reflectMode;
+  float reflectColorShare;
+  int32_t reflectColor;  // colour code with its lightness step reversed
+  char reflectBitmap[kBitmapNameSize];
+  int32_t reflectBitmapTag;
+  float reflectSizeX, reflectSizeY;
+  float transpRatio;
+  int32_t transpMode;
+  float transpColorShare;
+  int32_t transpColor;
+  char transpBitmap[kBitmapNameSize];
+  int32_t transpBitmapTag;
+  float transpSizeX, transpSizeY;
+};
+#pragma pack(pop)
+static_assert(sizeof(SurfaceRecord) == 140, "SurfaceRecord is 140 bytes");
+static_assert(offsetof(SurfaceRecord, surfaceFlags) == 32, "shared fields at 32");
+static_assert(offsetof(SurfaceRecord, reflectBitmap) == 68, "reflect bitmap at 68");
+static_assert(offsetof(SurfaceRecord, transpBitmap) == 112, "transp bitmap at 112");
+
+// A node of the group tree. The last node of a sibling list has isLast set and its next
+// pointing at the parent (none at top level). A node owns its children and its record.
+struct TextureGroupNode {
+  TextureGroupNode* next;
+  TextureGroupNode* child;
+  SurfaceRecord* surface;  // none for a group
+  int16_t level;
+  int32_t count;  // group: children; surface: negative
+  int32_t id;     // 0 for groups
+  char name[kNodeNameSize];
+  char longName[kNodeLongNameSize];
+  char exampleFile[kBitmapNameSize];
+  uint8_t isLast;
+};
+
+const int kLoadedListSlots = 4;
+struct LoadedTextureList {
+  int16_t* ids;
+  int32_t length;
+};
+
+// The one texture library of the program.
+struct TextureLibraryState {
+  char* folderPath;   // ends with a backslash; 64 bytes of room behind it
+  char* appendPoint;  // just behind the backslash
+  char fileName[64];
+  TextureGroupNode* tree;
+  int32_t surfaceCount;
+  int32_t defaultId;
+  int32_t firstUserId;
+  int32_t idCount;
+  int16_t* idTable;
+  int16_t* libraryNumbers;
+  int32_t idCapacity;
+  int32_t oldNames;
+  int32_t accessMode;
+  int32_t saveBitmaps, saveBitmapsDefault;
+  int32_t fileVersion;
+  LoadedTextureList loadedLists[kLoadedListSlots];
+  int32_t currentList;
+  int32_t loadedListsMade;
+};
+extern TextureLibraryState TextureLibrary;
+
+typedef int (*TextureNodeFn)(TextureGroupNode* node);
+
+int ForEachSurface(TextureGroupNode* list, TextureNodeFn fn);
+int ForEachTreeNode(TextureGroupNode* list, TextureNodeFn fn, int descend);
+TextureGroupNode* FindSurfaceNode(TextureGroupNode* list, int id);
+// The parent of a node through the threaded links; none at top level.
+TextureGroupNode* GetTreeParent(TextureGroupNode* node);
+int CountTreeSurfaces(TextureGroupNode* list);
+const char* GetSurfaceName(int id);
+const char* GetSurfaceLongName(int id);
+int GetSurfaceIdByName(const char* name);
+int GetSurfaceIdByLongName(const char* longName);
+TextureGroupNode* FindGroupByName(TextureGroupNode* node);
+const char* GetNodeDisplayName(const TextureGroupNode* node);
+int IsStandardSurface(int id);
+int GetDefSurfaceIndex();
+int GetFirstUserId();
+int GetTextureIdCount();
+int GetTextureAccessMode();
+int SetOldTextureNames(int mode);
+int GetTextureSaveAll();
+int BuildTextureIdTable(TextureGroupNode* tree, int capacity);
+void RefillTextureIdTable();
+int GetTextureIdEntry(int id);
+int AllocTextureId();
+void FreeTextureId(int id);
+TextureGroupNode* NewTreeNode();
+// Sets both names of a node from one text: the long name is a copy of the name.
+void SetTreeNodeName(TextureGroupNode* node, const char* text);
+void DeleteTreeNode(TextureGroupNode* node, int mode, int prune);
+// Links node as the last child of parent (parent none: behind the last top-level node of
+// TextureLibrary.tree, or as the tree itself).
+void AppendTreeChild(TextureGroupNode* parent, TextureGroupNode* node);
+void InsertTreeNodeAfter(TextureGroupNode* sibling, TextureGroupNode* node);
+void FreeTextureTree();
+void FreeTreeList(TextureGroupNode* list);
+void SetTreeLevels(TextureGroupNode* list, int level);
+void RememberLoadedTextures(TextureGroupNode* tree);
+int SameSurfaceRecord(const SurfaceRecord* a, const SurfaceRecord* b);
+// Reads the library number from the two characters behind "_s"/"_n" of an example name.
+int LibraryNumberOf(const char* exampleFile);
+
+// ---------------------------------------------------------------------------------------------
+// The texture library file (texture_library_file.cpp)
+// ---------------------------------------------------------------------------------------------
+
+const char kTextureLibraryName[] = "Kormanex.tlb";
+const char kTextureHeaderText[] = "Kormanexus_Texture_Library 1.1";
+const char kSiblingHeaderText[] = "Ideator_Texture_Library 1.1";
+const int kLibraryHeaderSize = 48;
+const int kTreeNodeRecordSize = 66;
+const int kMenuSaveTextureLibrary = 129;
+
+// Message numbers of the texture library.
+const int kMsgTextureCaption = 9670;      // caption of the library's warnings
+const int kMsgNoTextureLibrary = 9671;    // no library could be opened
+const int kMsgTextureSaveFailed = 9674;   // the library could not be written (%1 the file)
+const int kMsgTransferNoMemory = 9677;    // no memory for the bitmap copy queue
+const int kMsgTextureBitmapMissing = 9711;
+const int kMsgTextureStartCaption = 9730;
+
+#pragma pack(push, 1)
+struct LibraryHeader {
+  char text[32];
+  int32_t surfaceCount;
+  int32_t defaultId;
+  int32_t firstUserId;
+  int32_t idCount;
+};
+struct TreeNodeRecord {
+  int16_t level;
+  int32_t count;
+  int32_t id;
+  char name[kNodeNameSize];
+  char longName[kNodeLongNameSize];
+  char exampleFile[kBitmapNameSize];
+};
+#pragma pack(pop)
+static_assert(sizeof(LibraryHeader) == kLibraryHeaderSize, "library header is 48 bytes");
+static_assert(sizeof(TreeNodeRecord) == kTreeNodeRecordSize, "tree node record is 66 bytes");
+
+int CheckLibraryHeader(const LibraryHeader* header);
+// Why the last read of a library file failed ("" after a success).
+const char* GetTextureLibraryError();
+// Reads a library from bytes in memory (the whole file): the tree, or none with the reason
+// kept for GetTextureLibraryError. The header, when asked for, is copied out first.
+TextureGroupNode* ParseTextureLibrary(const uint8_t* bytes, size_t size, LibraryHeader* header);
+TextureGroupNode* ReadTextureLibrary(const char* path, LibraryHeader* header);
+TextureGroupNode* LoadTextureTree();
+SurfaceRecord* ReadSurfaceRecordsEx(int n, const int* ids, int fallback);
+SurfaceRecord* ReadSurfaceRecords(int n, const int* ids);
+SurfaceRecord* ReadSurfaceRecordsOrDefault(int n, const int* ids);
+// The library file's bytes for the loaded tree (header, record slots, tree), in a block of
+// the allocator with its size; none when there is nothing to write or memory runs out.
+uint8_t* BuildTextureLibraryBytes(size_t* size);
+int SaveTextureLibrary(const char* target);
+// Bitmap copying of SaveTextureLibrary on (1, the default) or off; returns the old value.
+int SetTextureBitmapCopy(int on);
+// The work file of a target: the extension of the last path component replaced by ".wrk".
+void MakeTextureWorkFileName(const char* target, char* buffer, size_t size);
+const char* GetTextureLibraryPath(int* length);
+const char* GetTextureFolder(int* appendOffset);
+void ResetTextureLibrary();
+// Sets the texture folder (and the file name, for a path that names a file) without reading.
+int SetTextureLibraryPath(const char* path);
+int InitTextureLibrary(HINSTANCE instance, const char* path, const char* importFile,
+                       int saveFlag, int accessFlag);
+// Loads the tree, writes it with its bitmaps to the target and frees it; 1 on success.
+int SaveTextureLibraryCopy(const char* target);
+void SaveTextureLibraryCmd();
+// Menu commands of the texture library: 1 when the command was one of them.
+int TextureMenuCommand(int command);
+
+// ---------------------------------------------------------------------------------------------
+// Texture bitmap files (texture_bitmaps.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// A name a file may give for the texture folder: 1 to 12 characters within the field, no
+// "\", "/", ":" or "..", no control characters.
+int IsPlainFileName(const char* name, int fieldSize);
+// The full path of a plain name in the texture folder (the library's path buffer), or none
+// for a name that is not plain or when no folder is set.
+const char* TextureFilePath(const char* name);
+void MakeTextureFileName(int id, int index, char* buffer);
+void MakeBitmapFileName(int id, int variant, char* buffer);
+int CheckSurfaceBitmaps(const SurfaceRecord* record, int* missing);
+void* ReadBmpFile(const char* path, size_t* size);
+void* LoadSurfacePicture(int id, int variant, const char* name, int* flag);
+void DeleteExampleFiles(TextureGroupNode* node);
+void RestoreBitmapName(char* field);
+int MakeUniqueBitmapName(char* path, char* name, const char* comparePath);
+int PrepareBitmapTransfer(const char* sourcePath, const char* targetPath,
+                          TextureGroupNode* tree, int restoreNames);
+void QueueBitmapTransfer(const char* sourceName, char* field, int exact);
+void CopyQueuedBitmaps();
+void ClearBitmapTransfers();
+int CountBitmapTransfers();
+int FileExists(const char* path);
+void RemoveFile(const char* path);
+int CopyFileReplace(const char* source, const char* target);
+int CopyFileBytes(HANDLE source, HANDLE target, uint32_t n);
+int SameFileContents(const char* a, const char* b);
