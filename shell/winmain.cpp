@@ -1,6 +1,7 @@
 // WinMain: the program's start-up and shutdown. Chooses the root folder and the ini file, fixes
 // the allocator's checking mode and the probes and the triangulation engine, starts tracing,
-// registers the model's tools on the panels, and ends tracing on the way out.
+// opens the texture library (start-up ends without one), registers the model's tools on the
+// panels, and ends tracing on the way out.
 #include "core/core.h"
 #include "model/model.h"
 #include "geometry/geometry.h"
@@ -10,6 +11,7 @@
 #include "interaction/interaction.h"
 #include "panels/panels.h"
 #include "render/render.h"
+#include "textures/textures.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -46,6 +48,20 @@ static void ChooseRootAndIniFile(const char* commandLine, char* root, size_t siz
   SetDefaultIniFile(ini);
 }
 
+// The texture library named by the textures options: the folder (or library file) of
+// TexturePath, the program's folder when it is empty. No access code is configured, so the
+// privileged mode stays off.
+static int OpenTextureLibrary(HINSTANCE instance) {
+  const char* raw = TexturePath.GetRawPath();
+  char* path = raw && raw[0] ? ResolvePath(raw) : nullptr;
+  const char* import = DefaultImport.GetPath();
+  int count = InitTextureLibrary(instance, path, import && import[0] ? import : nullptr,
+                                 SaveTextures.Get() ? 1 : 0, 0);
+  Free(path);
+  if (count > 0) SetOldTextureNames(NewStyleNames.Get() ? 0 : 1);
+  return count;
+}
+
 static void StartTracing(HINSTANCE instance, const char* root) {
   InitTrace(instance, root);
   int on = !DisableTrace.Get();
@@ -75,6 +91,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   ApplyUndoLevels();
   ResetModelGlobals();
   StartTracing(instance, root);
+  if (!OpenTextureLibrary(instance)) {
+    ExitTrace();
+    return 0;
+  }
   InitViewSettings();
   InitSunVector();
   InitMainPalette();
