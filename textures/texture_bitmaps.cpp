@@ -112,9 +112,35 @@ int SameFileContents(const char* a, const char* b) {
 
 // ---- checking and reading --------------------------------------------------------------------
 
+// The missing bitmaps reported in the current run: a run is one ReadSurfaceRecordsEx, or one
+// call (or chain of calls) whose running count starts at 0. Each missing file gets one trace
+// line per run and the run one warning box, however many records name the file.
+const int kReportedMax = 64;
+static char Reported[kReportedMax][kBitmapNameSize];
+static int ReportedCount = 0;
+static int ReportRun = 0;
+
+void BeginBitmapReport() {
+  ReportRun = 1;
+  ReportedCount = 0;
+}
+
+void EndBitmapReport() {
+  ReportRun = 0;
+  ReportedCount = 0;
+}
+
+static bool AlreadyReported(const char* name) {
+  for (int i = 0; i < ReportedCount; ++i)
+    if (lstrcmpiA(Reported[i], name) == 0) return true;
+  if (ReportedCount < kReportedMax) lstrcpynA(Reported[ReportedCount++], name, kBitmapNameSize);
+  return false;
+}
+
 int CheckSurfaceBitmaps(const SurfaceRecord* record, int* missing) {
   const char* names[3] = {record->bumpBitmap, record->reflectBitmap, record->transpBitmap};
   int count = missing ? *missing : 0;
+  if (!ReportRun && count == 0) ReportedCount = 0;
   int allThere = 1;
   for (const char* field : names) {
     char name[kBitmapNameSize + 1];
@@ -123,12 +149,14 @@ int CheckSurfaceBitmaps(const SurfaceRecord* record, int* missing) {
     const char* path = TextureFilePath(name);
     if (path && FileExists(path)) continue;
     allThere = 0;
+    ++count;
+    bool first = ReportedCount == 0;
+    if (AlreadyReported(name)) continue;
     int old = SetFileTrace(1);
-    if (count == 0) WarningBox(kMsgTextureCaption, kMsgTextureBitmapMissing);
+    if (first) WarningBox(kMsgTextureCaption, kMsgTextureBitmapMissing);
     TraceToFile("    Missing texture-bitmap: %s (%s)\n", name,
                 path ? path : "not a file name of the texture folder");
     SetFileTrace(old);
-    ++count;
   }
   if (missing) *missing = count;
   return allThere;

@@ -45,14 +45,14 @@ int CheckLibraryHeader(const LibraryHeader* header) {
 }
 
 // The counts of a header that a library can have: 0 <= default id < idCount <= 32767, the
-// first user id within the id space (standard ids may be reserved beyond the ones in use),
-// surfaces no more than ids.
+// first user id within the id space (standard ids may be reserved beyond the ones in use), no
+// negative surface count (two surfaces may share an id, so it is not bounded by the ids).
 static int CheckLibraryCounts(const LibraryHeader* h) {
   if (h->idCount < 1 || h->idCount > kMaxTextureId) {
     SetError("the id count %ld is out of range", (long)h->idCount);
     return 0;
   }
-  if (h->surfaceCount < 0 || h->surfaceCount > h->idCount) {
+  if (h->surfaceCount < 0) {
     SetError("the surface count %ld is out of range", (long)h->surfaceCount);
     return 0;
   }
@@ -188,15 +188,19 @@ TextureGroupNode* ParseTextureLibrary(const uint8_t* bytes, size_t size, Library
   if (!CheckLibraryCounts(&h)) return nullptr;
   LibraryReader r = {bytes, size, 0, TextureLibrary.fileVersion, 0, h.idCount, 0};
   r.slots = r.version == 1 ? h.idCount : h.surfaceCount;
-  size_t slotBytes = (size_t)r.slots * sizeof(SurfaceRecord);
-  if (size - kLibraryHeaderSize < slotBytes) {
+  // compared by division: the slot count times 140 may not fit a 32-bit size
+  if ((size_t)r.slots > (size - kLibraryHeaderSize) / sizeof(SurfaceRecord)) {
     SetError("the file ends inside the surface records");
     return nullptr;
   }
-  r.at = kLibraryHeaderSize + slotBytes;
+  r.at = kLibraryHeaderSize + (size_t)r.slots * sizeof(SurfaceRecord);
   TextureGroupNode* tree = nullptr;
   if (!ReadTreeNodes(&r, nullptr, -1, 0, &tree)) {
     FreeTreeList(tree);
+    return nullptr;
+  }
+  if (!tree) {
+    SetError("the file holds no group tree");
     return nullptr;
   }
   FillReader = &r;
@@ -280,6 +284,7 @@ SurfaceRecord* ReadSurfaceRecordsEx(int n, const int* ids, int fallback) {
   SurfaceRecord* out = tree ? (SurfaceRecord*)Allocate((size_t)n * sizeof(SurfaceRecord)) : nullptr;
   int version = TextureLibrary.fileVersion;
   int missing = 0, read = 0;
+  BeginBitmapReport();
   for (int i = 0; out && i < n; ++i) {
     int id = ids[i];
     if (id < 0 || id >= h.idCount) break;
@@ -307,6 +312,7 @@ SurfaceRecord* ReadSurfaceRecordsEx(int n, const int* ids, int fallback) {
     }
     ++read;
   }
+  EndBitmapReport();
   FreeTreeList(tree);
   Free(bytes);
   if (!out || read != n || missing != 0) {

@@ -223,7 +223,12 @@ int IsPlainFileName(const char* name, int fieldSize);
 const char* TextureFilePath(const char* name);
 void MakeTextureFileName(int id, int index, char* buffer);
 void MakeBitmapFileName(int id, int variant, char* buffer);
+// Checks that the three bitmaps of a record exist; 1 when they do. Each missing file adds one
+// to the running count; the first of a run shows the warning box, and each file gets one
+// trace line per run (a run: Begin/EndBitmapReport, or calls whose count starts at 0).
 int CheckSurfaceBitmaps(const SurfaceRecord* record, int* missing);
+void BeginBitmapReport();
+void EndBitmapReport();
 void* ReadBmpFile(const char* path, size_t* size);
 void* LoadSurfacePicture(int id, int variant, const char* name, int* flag);
 void DeleteExampleFiles(TextureGroupNode* node);
