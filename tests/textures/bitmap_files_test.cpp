@@ -246,6 +246,51 @@ TEST_F(BitmapFiles, CopyingATreesBitmapsReusesEqualFilesAndRenamesOthers) {
   DeleteFileA(target.File("stone~1.bmp").c_str());
 }
 
+TEST_F(BitmapFiles, PicturesOfATextureAndTheirFlag) {
+  TextureLibrary.firstUserId = 64;
+  char example[kBitmapNameSize], variant[kBitmapNameSize];
+  MakeTextureFileName(18, 18, example);
+  MakeBitmapFileName(18, 3, variant);
+  WriteWholeFile(folder.File(example), std::string("BM") + std::string(12, 'h') + "example");
+  WriteWholeFile(folder.File(variant), std::string("BM") + std::string(12, 'h') + "variant");
+  WriteWholeFile(folder.File("named.bmp"), std::string("BM") + std::string(12, 'h') + "named");
+  WriteWholeFile(folder.File("notbmp.bmp"), std::string("XX") + std::string(12, 'h') + "data");
+  const struct {
+    int variant;
+    const char* name;
+    const char* want;  // the bytes behind the 14-byte file header, or null
+    int flag;
+  } cases[] = {
+      {3, nullptr, "variant", 1},   {7, nullptr, "example", 0}, {-1, nullptr, "example", 1},
+      {3, "named.bmp", "named", 0}, {3, "gone.bmp", nullptr, 0}, {3, "notbmp.bmp", nullptr, 0},
+  };
+  for (auto& c : cases) {
+    int flag = 0;
+    char* picture = (char*)LoadSurfacePicture(18, c.variant, c.name, &flag);
+    if (c.want) {
+      ASSERT_NE(nullptr, picture) << c.variant << " " << (c.name ? c.name : "");
+      EXPECT_EQ(0, memcmp(picture, c.want, strlen(c.want)));
+      Free(picture);
+    } else {
+      EXPECT_EQ(nullptr, picture);
+    }
+    EXPECT_EQ(c.flag, flag) << c.variant << " " << (c.name ? c.name : "");
+  }
+}
+
+TEST_F(BitmapFiles, GeneratedPicturesOfAnIdAreDeleted) {
+  for (const char* name : {"_0001012.STK", "_00a5012.stk", "_0001013.STK", "keep012.stk"})
+    WriteWholeFile(folder.File(name), "BM");
+  TextureGroupNode* n = Surface(0x12, "S");
+  DeleteExampleFiles(n);
+  EXPECT_FALSE(FileExists(folder.File("_0001012.STK").c_str()));
+  EXPECT_FALSE(FileExists(folder.File("_00a5012.stk").c_str()));
+  EXPECT_TRUE(FileExists(folder.File("_0001013.STK").c_str()));
+  EXPECT_TRUE(FileExists(folder.File("keep012.stk").c_str()));
+  EXPECT_NE(std::string::npos, TakeTraceText().find("Deleting example file"));
+  DeleteTreeNode(n, 0, 0);
+}
+
 // ---- the group tree ----------------------------------------------------------------------------
 
 class GroupTree : public TextureTest {};
