@@ -8,6 +8,7 @@
 #include "modelfile/load_internal.h"
 #include "modelfile/env_internal.h"
 
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "geometry/geometry.h"
 #include "objects/objects.h"
 #include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
@@ -350,12 +352,29 @@ static bool ReadObjects() {
   return !ModelReadFailed();
 }
 
+// Whether the polygon lies on the plane as the loader sees it: the plane of its vertices
+// is the plane, within the tolerances of equal planes. A line lies on any plane it was stored
+// with (its plane cannot be had from its points).
+static bool LiesOnPlane(POLY* p, const PLANE* plane) {
+  if (p->count < 3) return true;
+  PlaneEq eq, canonical;
+  if (!ComputePolyPlane(p, &eq)) return false;
+  PlaneFromNormal(&eq, &canonical);
+  double distance = 0, cosine = 0;
+  GetPlaneTolerances(&distance, &cosine);
+  const PlaneEq& q = plane->eq;
+  return fabs(canonical.d - q.d) <= distance &&
+         canonical.a * q.a + canonical.b * q.b + canonical.c * q.c > cosine;
+}
+
 // Puts a read polygon on its plane: the plane is fitted again from the vertices; a hole is
 // noted and put on its father's plane once all polygons are read.
 static void PlacePoly(POLY* p, int32_t index, PLANE* stored) {
   if (p->count >= 2) {
-    // a named plane or a line's plane is stored; the others are fitted again
-    if (stored) {
+    // a named plane or a line's plane is stored; the others are fitted again, and so is a
+    // polygon that does not lie on the plane stored with it: its save would not store that
+    // plane, and the next load would fit it
+    if (stored && LiesOnPlane(p, stored)) {
       InsertToPlane(p, stored, kInsertUnique | kInsertByDepth);
       p->attr = (uint8_t)(p->attr & ~(kPolyOwnHyperPlane | kPolyOnHyperPlane));
       return;
@@ -442,6 +461,11 @@ int ReadAllPoly(int forLibrary) {
       e->word = er.word;
       e->point = v;
       ++v->modelRefs;
+    }
+    // a path member keeps no plane: no writer stores one with it, and its save would not
+    if (stored && (p->drawFlags & kDrawAnimPath)) {
+      ReportDamagedData();
+      return 0;
     }
     if (!ReadPolyBlock(p, LoadVersion) || ModelReadFailed()) return 0;
     if (p->count >= 2 && (p->drawFlags & kDrawHasCurve)) MakePolyCurve(p, 1);
@@ -672,10 +696,11 @@ static LINK* ReadActiveList() {
 }
 
 // A polygon that can begin or end an animation pair: one that no tree holds, not dropped and
-// in no pair yet, with nothing placed on it (the writer collects no objects of a pair).
+// in no pair yet, with nothing placed on it (the writer collects no objects of a pair), and
+// marked as a path member, as every writer marks it (it was read without plane).
 static bool FreeForAnimPair(POLY* p, std::unordered_set<const Node*>* paired) {
-  return p && NodeKind(p) == kKindPoly && !p->child && !TreeNodes->count(p) && !IsDropped(p) &&
-         paired->insert(p).second;
+  return p && NodeKind(p) == kKindPoly && !p->child && (p->drawFlags & kDrawAnimPath) &&
+         !TreeNodes->count(p) && !IsDropped(p) && paired->insert(p).second;
 }
 
 // The holes of a paired polygon are checked as the tree's are: each a polygon of the file held
@@ -730,6 +755,10 @@ static void ReadTail(uint32_t parts) {
     a->kind = (uint16_t)(a->kind & ~kLastSibling);
     b->link = nullptr;
     b->kind = (uint16_t)(b->kind & ~kLastSibling);
+    // both are constructor polygons, as a save makes them (files before version 13 kept the
+    // flag in a state byte that a current body does not set)
+    a->attr = (uint8_t)(a->attr | kPolyCnstr);
+    b->attr = (uint8_t)(b->attr | kPolyCnstr);
     if (Merging) {
       // the path and its target go with the polygons to delete
       LINK* dropped = NewLink();
