@@ -28,14 +28,26 @@ struct RingNode {
   PackedNormal normal;  // the vertex cell's word, 0 for none
   uint16_t bits;
   double x, y;          // in the plane's frame
+  RingNode* nextMarker; // in the marker list of the region the sweep passed it in
 };
 
+// A chain crossed by the sweep line. The active chains stand in a list from left to right and,
+// for the search of the chain left of a corner, in a tree of the same order (a treap: ordered
+// by position, a heap by a random priority), so that a step costs the logarithm of their
+// number.
 struct SweepEdge {
   SweepEdge* next;  // in the active list
   RingNode* start;
   RingNode* end;
   double slope;     // dx/dy; dx * 1e10 when the edge is level
   uint8_t side;     // 1: the end is the start's right neighbour
+  uint8_t isLeft;   // the left chain of a region of the polygon (its inside to the right)
+  SweepEdge* prev;  // in the active list
+  SweepEdge* parent;
+  SweepEdge* child[2];
+  uint32_t priority;
+  RingNode* markers;  // a left chain's region: the maxima passed inside it, kept as anchors
+  RingNode* markersTail;
 };
 
 // A pool of records in blocks of kPoolBlock; records are handed out in order and all taken
@@ -107,12 +119,6 @@ bool ArrayReserve(NodeArray* a, int needed) {
   return true;
 }
 
-bool ArrayPush(NodeArray* a, RingNode* n) {
-  if (a->count == a->capacity && !ArrayReserve(a, a->count + 1)) return false;
-  a->items[a->count++] = n;
-  return true;
-}
-
 void ArrayRelease(NodeArray* a) {
   Free(a->items);
   memset(a, 0, sizeof *a);
@@ -132,9 +138,8 @@ struct RingTable {
 Pool<RingNode> Nodes;
 Pool<SweepEdge> Edges;
 NodeArray Events;   // the extremum corners, sorted by height
-NodeArray Markers;  // maxima passed by the sweep that anchors may still choose
 RingTable Rings;
-SweepEdge* Active;  // the chains crossed by the sweep line, left to right
+SweepEdge* Active;  // the chains crossed by the sweep line, the leftmost (see SweepEdge)
 
 int Sign(double d) { return d > 0 ? 1 : d < 0 ? -1 : 0; }
 
@@ -296,7 +301,7 @@ void SetEdge(SweepEdge* e, RingNode* start, RingNode* end, uint8_t side) {
 SweepEdge* NewSweepEdge(RingNode* start, RingNode* end, uint8_t side) {
   SweepEdge* e = PoolNew(&Edges);
   if (!e) return nullptr;
-  e->next = nullptr;
+  memset(e, 0, sizeof *e);
   SetEdge(e, start, end, side);
   return e;
 }
@@ -310,44 +315,173 @@ bool IsInsideMaximum(const RingNode* m) {
   return s < 0;
 }
 
-// Moves every chain up to height y: each edge's end walks along its side while it lies below
-// y - tol, stopping at a maximum. A chain stopped at a maximum below y - tol is finished: it
-// leaves the active list, and its maximum is kept as a marker when the polygon's inside lies
-// above it. Markers below the lowest start of the remaining chains can never be chosen again
-// and are dropped.
-bool AdvanceChains(double y) {
-  SweepEdge** link = &Active;
-  double lowestStart = 1e10;
-  while (SweepEdge* e = *link) {
-    RingNode* start = e->start;
-    RingNode* end = e->end;
-    for (int steps = 0; end->y < y - kSweepTol && !(end->bits & kRingMax); ++steps) {
-      if (steps > Nodes.used) return false;  // a ring without a maximum on the way
-      start = end;
-      end = Beyond(end, e->side);
+// ---- the active chains ---------------------------------------------------------------------
+
+SweepEdge* ActiveRoot;  // the tree of the active chains
+uint32_t PrioritySeed = 1;
+double SweepLevel;      // the height the chains are advanced to when they are looked at
+
+uint32_t NextPriority() {
+  PrioritySeed = PrioritySeed * 1664525u + 1013904223u;
+  return PrioritySeed;
+}
+
+void SetChild(SweepEdge* parent, int i, SweepEdge* child) {
+  parent->child[i] = child;
+  if (child) child->parent = parent;
+}
+
+// The link to `from` in its parent (or the root) now holds `to`.
+void ReplaceInParent(SweepEdge* from, SweepEdge* to) {
+  SweepEdge* p = from->parent;
+  if (!p)
+    ActiveRoot = to;
+  else
+    p->child[p->child[1] == from] = to;
+  if (to) to->parent = p;
+}
+
+// Turns the tree about c's parent so that c takes its place; the order stays.
+void RotateUp(SweepEdge* c) {
+  SweepEdge* p = c->parent;
+  int i = p->child[1] == c;
+  ReplaceInParent(p, c);
+  SetChild(p, i, c->child[!i]);
+  SetChild(c, !i, p);
+}
+
+// Puts e into the active chains right after `after` (first when null).
+void ActiveInsertAfter(SweepEdge* after, SweepEdge* e) {
+  SweepEdge* before = after ? after->next : Active;
+  e->prev = after;
+  e->next = before;
+  if (after)
+    after->next = e;
+  else
+    Active = e;
+  if (before) before->prev = e;
+  e->child[0] = e->child[1] = nullptr;
+  e->parent = nullptr;
+  e->priority = NextPriority();
+  // `after` without a right child takes e there; otherwise its successor `before`, the
+  // leftmost node of that subtree, has no left child and takes it.
+  if (!ActiveRoot)
+    ActiveRoot = e;
+  else if (after && !after->child[1])
+    SetChild(after, 1, e);
+  else
+    SetChild(before, 0, e);
+  while (e->parent && e->parent->priority > e->priority) RotateUp(e);
+}
+
+void ActiveErase(SweepEdge* e) {
+  while (e->child[0] || e->child[1]) {
+    SweepEdge* c = !e->child[0]   ? e->child[1]
+                   : !e->child[1] ? e->child[0]
+                   : e->child[0]->priority < e->child[1]->priority ? e->child[0]
+                                                                    : e->child[1];
+    RotateUp(c);
+  }
+  ReplaceInParent(e, nullptr);
+  if (e->prev)
+    e->prev->next = e->next;
+  else
+    Active = e->next;
+  if (e->next) e->next->prev = e->prev;
+  e->next = e->prev = nullptr;
+}
+
+const int kChainLive = 0, kChainFinished = 1, kChainBroken = -1;
+
+// Moves the chain up to the sweep level: its end walks along its side while it lies below the
+// level - tol, stopping at a maximum. A chain stopped at a maximum below the level - tol is
+// finished. Broken: a ring without a maximum on the way.
+int TouchEdge(SweepEdge* e) {
+  RingNode* start = e->start;
+  RingNode* end = e->end;
+  for (int steps = 0; end->y < SweepLevel - kSweepTol && !(end->bits & kRingMax); ++steps) {
+    if (steps > Nodes.used) return kChainBroken;
+    start = end;
+    end = Beyond(end, e->side);
+  }
+  if (end != e->end) SetEdge(e, start, end, e->side);
+  return (end->bits & kRingMax) && end->y < SweepLevel - kSweepTol ? kChainFinished : kChainLive;
+}
+
+void AppendMarkers(SweepEdge* region, RingNode* first, RingNode* last) {
+  if (region->markersTail)
+    region->markersTail->nextMarker = first;
+  else
+    region->markers = first;
+  region->markersTail = last;
+}
+
+// Takes out the run of finished chains around e (finished chains stand next to each other in
+// pairs meeting at their maxima). A maximum with the polygon's inside above it becomes a
+// marker of the region that encloses the run, which also takes the markers of the regions
+// that closed there; outside every region they are dropped.
+int RemoveFinished(SweepEdge* e) {
+  SweepEdge* first = e;
+  SweepEdge* last = e;
+  for (int t; first->prev; first = first->prev) {
+    if ((t = TouchEdge(first->prev)) == kChainBroken) return kChainBroken;
+    if (t != kChainFinished) break;
+  }
+  for (int t; last->next; last = last->next) {
+    if ((t = TouchEdge(last->next)) == kChainBroken) return kChainBroken;
+    if (t != kChainFinished) break;
+  }
+  SweepEdge* region = first->prev && first->prev->isLeft ? first->prev : nullptr;
+  SweepEdge* after = last->next;
+  for (SweepEdge* r = first; r != after;) {
+    SweepEdge* next = r->next;
+    RingNode* m = r->end;
+    if (!(m->bits & kRingMarker) && IsInsideMaximum(m)) {
+      m->bits |= kRingMarker;
+      m->nextMarker = nullptr;
+      if (region) AppendMarkers(region, m, m);
     }
-    if (end != e->end) SetEdge(e, start, end, e->side);
-    if ((end->bits & kRingMax) && end->y < y - kSweepTol) {
-      if (!(end->bits & kRingMarker) && IsInsideMaximum(end)) {
-        end->bits |= kRingMarker;
-        if (!ArrayPush(&Markers, end)) return false;
+    if (r->markers && region) AppendMarkers(region, r->markers, r->markersTail);
+    r->markers = r->markersTail = nullptr;
+    ActiveErase(r);
+    r = next;
+  }
+  return kChainLive;
+}
+
+// The rightmost active chain whose x at height y is at most x (null when none). The chains the
+// search looks at, and the one right of the place found, are advanced first; finished ones are
+// taken out and the search starts again.
+int FindLeftOf(double x, double y, SweepEdge** found) {
+  for (;;) {
+    SweepEdge* best = nullptr;
+    SweepEdge* finished = nullptr;
+    for (SweepEdge* e = ActiveRoot; e;) {
+      int t = TouchEdge(e);
+      if (t == kChainBroken) return kChainBroken;
+      if (t == kChainFinished) {
+        finished = e;
+        break;
       }
-      *link = e->next;
-      continue;
+      if (EdgeXAt(e, y) <= x) {
+        best = e;
+        e = e->child[1];
+      } else {
+        e = e->child[0];
+      }
     }
-    if (start->y < lowestStart) lowestStart = start->y;
-    link = &e->next;
+    if (!finished) {
+      SweepEdge* after = best ? best->next : Active;
+      int t = after ? TouchEdge(after) : kChainLive;
+      if (t == kChainBroken) return kChainBroken;
+      if (t == kChainFinished) finished = after;
+    }
+    if (!finished) {
+      *found = best;
+      return kChainLive;
+    }
+    if (RemoveFinished(finished) == kChainBroken) return kChainBroken;
   }
-  int kept = 0;
-  for (int i = 0; i < Markers.count; ++i) {
-    RingNode* m = Markers.items[i];
-    if (m->y >= lowestStart - kSweepTol)
-      Markers.items[kept++] = m;
-    else
-      m->bits &= (uint16_t)~kRingMarker;
-  }
-  Markers.count = kept;
-  return true;
 }
 
 // Links A and B by a diagonal, duplicating both: A - B in one ring, A' - B' in the other
@@ -360,6 +494,7 @@ bool SplitByDiagonal(RingNode* a, RingNode* b, RingNode** aCopy, RingNode** bCop
   *b2 = *b;
   a2->bits = (uint16_t)((a->bits | kRingCopy) & ~kRingMarker);
   b2->bits = (uint16_t)((b->bits | kRingCopy) & ~kRingMarker);
+  a2->nextMarker = b2->nextMarker = nullptr;
   RingNode* aRight = a->right;
   RingNode* bLeft = b->left;
   a->right = b;
@@ -382,17 +517,12 @@ bool SplitByDiagonal(RingNode* a, RingNode* b, RingNode** aCopy, RingNode** bCop
 
 // One minimum of the sweep. Outside the polygon it opens a new region between its two chains;
 // inside it is joined by a diagonal to the highest corner below it between the chains to its
-// left and right (their starts, or a marker lying between them), and its chains go on from
-// both ends of the diagonal.
+// left and right (their starts, or a marker of the region), and its chains go on from both
+// ends of the diagonal.
 bool SweepStep(RingNode* v) {
   SweepEdge* left0 = nullptr;
-  int count = 0;
-  for (SweepEdge* e = Active; e; e = e->next) {
-    if (EdgeXAt(e, v->y) > v->x + kSweepTol) break;
-    left0 = e;
-    ++count;
-  }
-  if ((count & 1) == 0) {
+  if (FindLeftOf(v->x + kSweepTol, v->y, &left0) == kChainBroken) return false;
+  if (!left0 || !left0->isLeft) {
     SweepEdge* toRight = NewSweepEdge(v, v->right, 1);
     SweepEdge* toLeft = NewSweepEdge(v, v->left, 0);
     if (!toRight || !toLeft) return false;
@@ -401,10 +531,9 @@ bool SweepStep(RingNode* v) {
     bool rightIsLeft = rx * ly - ry * lx < 0;  // the right neighbour's chain lies to the left
     SweepEdge* first = rightIsLeft ? toRight : toLeft;
     SweepEdge* second = rightIsLeft ? toLeft : toRight;
-    first->next = second;
-    SweepEdge** link = left0 ? &left0->next : &Active;
-    second->next = *link;
-    *link = first;
+    first->isLeft = 1;
+    ActiveInsertAfter(left0, first);
+    ActiveInsertAfter(first, second);
     return true;
   }
 
@@ -426,8 +555,7 @@ bool SweepStep(RingNode* v) {
   offer(left0->start);
   offer(right0->start);
   double floorY = std::max(left0->start->y, right0->start->y);
-  for (int i = 0; i < Markers.count; ++i) {
-    RingNode* m = Markers.items[i];
+  for (RingNode* m = left0->markers; m; m = m->nextMarker) {
     if (m->y <= floorY || m->y > v->y) continue;
     if (m->x <= EdgeXAt(left0, m->y) || m->x >= EdgeXAt(right0, m->y)) continue;
     offer(m);
@@ -442,9 +570,24 @@ bool SweepStep(RingNode* v) {
   SweepEdge* half = NewSweepEdge(best, v, 1);
   SweepEdge* half2 = NewSweepEdge(w2, v2, 0);
   if (!half || !half2) return false;
-  left0->next = half;
-  half->next = half2;
-  half2->next = right0;
+  half2->isLeft = 1;
+  // The region's markers above the diagonal's foot go to the side of it they lie on; the
+  // others lie below both new regions' starts and can never be chosen again.
+  RingNode* m = left0->markers;
+  left0->markers = left0->markersTail = nullptr;
+  while (m) {
+    RingNode* next = m->nextMarker;
+    m->nextMarker = nullptr;
+    if (m->y > best->y && v->y > best->y) {
+      double x = best->x + (m->y - best->y) * (v->x - best->x) / (v->y - best->y);
+      AppendMarkers(m->x < x ? left0 : half2, m, m);
+    } else {
+      m->bits &= (uint16_t)~kRingMarker;
+    }
+    m = next;
+  }
+  ActiveInsertAfter(left0, half);
+  ActiveInsertAfter(half, half2);
   return true;
 }
 
@@ -456,18 +599,20 @@ bool ByHeight(const RingNode* a, const RingNode* b) { return a->y < b->y; }
 // on failure; *swapped tells whether the sense was turned.
 bool SweepUp(bool* swapped) {
   Active = nullptr;
-  Markers.count = 0;
+  ActiveRoot = nullptr;
   Events.count = 0;
   if (!ArrayReserve(&Events, Nodes.used)) return false;
   for (int i = 0; i < Nodes.used; ++i) {
     RingNode* n = PoolAt(&Nodes, i);
     n->bits &= (uint16_t)~kRingMarker;
+    n->nextMarker = nullptr;
     if (n->bits & kRingMin) Events.items[Events.count++] = n;
   }
   if (Events.count == 0) return false;
   std::sort(Events.items, Events.items + Events.count, ByHeight);
   *swapped = false;
   RingNode* lowest = Events.items[0];
+  SweepLevel = lowest->y;
   if (!SweepStep(lowest)) return false;
   if (Active->side) {
     for (int i = 0; i < Nodes.used; ++i) {
@@ -478,14 +623,10 @@ bool SweepUp(bool* swapped) {
     Active->next->side = 1;
     *swapped = true;
   }
-  double level = lowest->y;
   for (int i = 1; i < Events.count; ++i) {
     RingNode* v = Events.items[i];
     if (!(v->bits & kRingMin)) continue;  // joined by a diagonal on the way
-    if (v->y - level > kSweepTol) {
-      if (!AdvanceChains(v->y)) return false;
-      level = v->y;
-    }
+    if (v->y - SweepLevel > kSweepTol) SweepLevel = v->y;
     if (!SweepStep(v)) return false;
   }
   return true;
@@ -701,7 +842,7 @@ int SweepTriangulate(POLY* polygon) {
   Nodes.used = 0;
   Edges.used = 0;
   Active = nullptr;
-  Markers.count = 0;
+  ActiveRoot = nullptr;
   return result;
 }
 
@@ -709,7 +850,6 @@ void SweepReleasePools() {
   PoolRelease(&Nodes);
   PoolRelease(&Edges);
   ArrayRelease(&Events);
-  ArrayRelease(&Markers);
   Free(Rings.items);
   memset(&Rings, 0, sizeof Rings);
   Active = nullptr;
