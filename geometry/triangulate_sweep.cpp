@@ -5,8 +5,12 @@
 // pools of corner nodes and sweep edges, which live across the polygons of one batch.
 #include "geometry/triangulate_internal.h"
 
-#include <algorithm>
+#include <math.h>
 #include <string.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -29,6 +33,12 @@ struct RingNode {
   uint16_t bits;
   double x, y;          // in the plane's frame
   RingNode* nextMarker; // in the marker list of the region the sweep passed it in
+  RingNode* pieceLeft;  // the neighbours in the monotone piece, kept through the emission
+  RingNode* pieceRight;
+  int used;             // the number of triangles the corner is in (-1: on a triangle's side)
+  RingNode* hidden;     // the corners dropped onto the side from here to the right neighbour
+  RingNode* hiddenLast;
+  RingNode* nextHidden;
 };
 
 // A chain crossed by the sweep line. The active chains stand in a list from left to right and,
@@ -655,6 +665,46 @@ void SwapSides() {
 
 // Cuts the ear (A, B, C) with B = A.right and C = B.right; a triangle flat in height or in x
 // within the tolerance is dropped.
+std::vector<RingNode*> Cut;  // the triangles of the polygon, three corners each
+std::vector<int> SideRun;    // per side of each triangle: its corners in Runs, or -1
+std::vector<std::vector<RingNode*>> Runs;
+
+// The corner leaves the ring without a triangle of its own: it lies on the side from its left
+// neighbour to its right one, with the corners dropped onto its two sides before.
+void DropCorner(RingNode* b) {
+  RingNode* a = b->left;
+  RingNode* list = a->hidden;
+  RingNode* last = a->hiddenLast;
+  auto append = [&](RingNode* first, RingNode* tail) {
+    if (!first) return;
+    if (last)
+      last->nextHidden = first;
+    else
+      list = first;
+    last = tail;
+  };
+  b->nextHidden = nullptr;
+  append(b, b);
+  append(b->hidden, b->hiddenLast);
+  b->hidden = b->hiddenLast = nullptr;
+  a->hidden = list;
+  a->hiddenLast = last;
+}
+
+// The corners dropped onto the side from n to its right neighbour become that side's run in
+// the triangle reported.
+int TakeHidden(RingNode* n) {
+  if (!n->hidden) return -1;
+  std::vector<RingNode*> run;
+  for (RingNode* h = n->hidden; h; h = h->nextHidden) {
+    run.push_back(h);
+    if (!h->used) h->used = -1;
+  }
+  n->hidden = n->hiddenLast = nullptr;
+  Runs.push_back(run);
+  return (int)Runs.size() - 1;
+}
+
 void CutEar(RingNode* a) {
   RingNode* b = a->right;
   RingNode* c = b->right;
@@ -665,19 +715,55 @@ void CutEar(RingNode* a) {
                c->y - a->y <= kSweepTol && a->y - c->y <= kSweepTol;
   bool upright = b->x - a->x <= kSweepTol && a->x - b->x <= kSweepTol &&
                  c->x - a->x <= kSweepTol && a->x - c->x <= kSweepTol;
-  if (level || upright) return;
-  ReportTriangle(&a->point->pos, &b->point->pos, &c->point->pos, a->normal, b->normal,
-                 c->normal);
+  if (level || upright) {
+    b->left = a;
+    b->right = c;
+    DropCorner(b);
+    return;
+  }
+  SideRun.push_back(TakeHidden(a));
+  SideRun.push_back(TakeHidden(b));
+  SideRun.push_back(-1);
+  Cut.push_back(a);
+  Cut.push_back(b);
+  Cut.push_back(c);
+  ++a->used;
+  ++b->used;
+  ++c->used;
 }
 
 void Unlink(RingNode* n) {
   n->bits |= kRingConsumed;
   n->left->right = n->right;
   n->right->left = n->left;
+  DropCorner(n);
 }
 
 bool SameHeight(const RingNode* a, const RingNode* b) {
   return a->y - b->y <= kSweepTol && b->y - a->y <= kSweepTol;
+}
+
+// After the ear (L, bottom, R) with L and R at one height: the corners of the level run
+// through them that lie between L and R are on the ear's side from R to L, which the ring
+// folds back along; they become that side's run.
+void SideOnLevelRun(RingNode* l) {
+  RingNode* r = l->right;
+  double lo = std::min(l->x, r->x) + kSweepTol, hi = std::max(l->x, r->x) - kSweepTol;
+  std::vector<RingNode*> run;
+  for (RingNode* q = r->right; q != l && SameHeight(q, l); q = q->right)
+    if (q->x > lo && q->x < hi) run.push_back(q);
+  for (RingNode* q = l->left; q != r && SameHeight(q, l); q = q->left)
+    if (q->x > lo && q->x < hi) run.push_back(q);
+  if (run.empty()) return;
+  bool falling = r->x > l->x;  // from R to L
+  std::sort(run.begin(), run.end(), [falling](const RingNode* a, const RingNode* b) {
+    return falling ? a->x > b->x : a->x < b->x;
+  });
+  run.erase(std::unique(run.begin(), run.end()), run.end());
+  for (RingNode* q : run)
+    if (!q->used) q->used = -1;
+  Runs.push_back(run);
+  SideRun.back() = (int)Runs.size() - 1;
 }
 
 // Cuts one monotone ring into triangles from its bottom corner up.
@@ -712,7 +798,9 @@ void EmitRing(RingNode* node) {
     }
     if (cut) continue;
     node = node->left;
+    size_t before = Cut.size();
     CutEar(node);  // (new bottom's left, old bottom, its right neighbour)
+    if (Cut.size() > before && SameHeight(node->right, node)) SideOnLevelRun(node);
     if (SameHeight(node->right, node)) {
       // The level run at the new bottom keeps only its two ends.
       RingNode* right = node->right;
@@ -807,11 +895,170 @@ bool PiecesAreMonotone() {
   return true;
 }
 
+// ---- corners on the sides of triangles -----------------------------------------------------
+
+// The ears flat along a level or upright run, and the inner corners of a level run at a
+// piece's bottom, are dropped by the ear cutting: such a corner lies on the side of a triangle
+// between the nearest corners of its piece that are in triangles, and a face beside the
+// polygon that uses the corner would meet that side in the middle (a crack in the picture).
+// The triangle is cut into a fan through the corners on its sides instead.
+
+void ReportCorners(RingNode* a, RingNode* b, RingNode* c) {
+  ReportTriangle(&a->point->pos, &b->point->pos, &c->point->pos, a->normal, b->normal,
+                 c->normal);
+}
+
+// The triangle (A, B, C) with the corners on its sides: on[i] those between its corner i and
+// the next, in that order.
+void ReportFan(RingNode* t[3], std::vector<RingNode*>* on[3]) {
+  int k = 0;
+  while (k < 3 && !on[k]) ++k;
+  RingNode* a = t[k];
+  RingNode* b = t[(k + 1) % 3];
+  RingNode* c = t[(k + 2) % 3];
+  std::vector<RingNode*>* ab = on[k];
+  std::vector<RingNode*>* bc = on[(k + 1) % 3];
+  std::vector<RingNode*>* ca = on[(k + 2) % 3];
+  // a fan from C over A, the corners on A-B and B; its first triangle (A, s1, C) is a fan
+  // from s1 over the corners on C-A, its last (sk, B, C) a fan from sk over those on B-C
+  std::vector<RingNode*> side = {a};
+  side.insert(side.end(), ab->begin(), ab->end());
+  side.push_back(b);
+  for (size_t j = 0; j + 1 < side.size(); ++j) {
+    RingNode* s0 = side[j];
+    RingNode* s1 = side[j + 1];
+    if (j == 0 && ca) {
+      std::vector<RingNode*> other = {c};
+      other.insert(other.end(), ca->begin(), ca->end());
+      other.push_back(a);
+      for (size_t i = 0; i + 1 < other.size(); ++i) ReportCorners(other[i], other[i + 1], s1);
+    } else if (j + 2 == side.size() && bc) {
+      std::vector<RingNode*> other = {b};
+      other.insert(other.end(), bc->begin(), bc->end());
+      other.push_back(c);
+      for (size_t i = 0; i + 1 < other.size(); ++i) ReportCorners(other[i], other[i + 1], s0);
+    } else {
+      ReportCorners(s0, s1, c);
+    }
+  }
+}
+
+// Whether the corners lie on the segment from a to b, strictly between its ends, in order.
+bool RunOnSegment(const RingNode* a, const RingNode* b, const std::vector<RingNode*>& run) {
+  double dx = b->x - a->x, dy = b->y - a->y;
+  double length = sqrt(dx * dx + dy * dy);
+  if (length <= kSweepTol) return false;
+  double last = 0;
+  for (const RingNode* p : run) {
+    double px = p->x - a->x, py = p->y - a->y;
+    double along = (px * dx + py * dy) / length;
+    double off = (dx * py - dy * px) / length;
+    if (off > kSweepTol || off < -kSweepTol || along <= last || along >= length) return false;
+    last = along;
+  }
+  return true;
+}
+
+struct EdgeKey {
+  const RingNode* a;
+  const RingNode* b;
+  bool operator==(const EdgeKey& o) const { return a == o.a && b == o.b; }
+};
+struct EdgeKeyHash {
+  size_t operator()(const EdgeKey& k) const {
+    return std::hash<const void*>()(k.a) * 31 + std::hash<const void*>()(k.b);
+  }
+};
+
+// Reports the triangles cut, each with the corners of its pieces left on its sides.
+void ReportCut() {
+  size_t count = Cut.size() / 3;
+  int unused = 0;
+  for (int i = 0; i < Nodes.used; ++i)
+    if (!PoolAt(&Nodes, i)->used) ++unused;
+  if (!unused && Runs.empty()) {
+    for (size_t t = 0; t < count; ++t) ReportCorners(Cut[3 * t], Cut[3 * t + 1], Cut[3 * t + 2]);
+    return;
+  }
+  std::vector<std::vector<RingNode*>*> on(Cut.size(), nullptr);
+  for (size_t i = 0; i < Cut.size(); ++i) {
+    if (SideRun[i] < 0) continue;
+    std::vector<RingNode*>& run = Runs[(size_t)SideRun[i]];
+    if (RunOnSegment(Cut[i], Cut[i % 3 == 2 ? i - 2 : i + 1], run))
+      on[i] = &run;
+    else
+      for (RingNode* h : run)
+        if (h->used < 0) h->used = 0;  // left to the search below
+  }
+  unused = 0;
+  for (int i = 0; i < Nodes.used; ++i)
+    if (!PoolAt(&Nodes, i)->used) ++unused;
+  std::vector<std::vector<RingNode*>> runs;
+  if (unused) {
+    // the sides of the triangles, each as it runs in its triangle
+    std::unordered_map<EdgeKey, size_t, EdgeKeyHash> sides;
+    sides.reserve(Cut.size());
+    for (size_t i = 0; i < Cut.size(); ++i) {
+      size_t next = i % 3 == 2 ? i - 2 : i + 1;
+      sides[EdgeKey{Cut[i], Cut[next]}] = i;
+    }
+    runs.reserve((size_t)unused);
+    for (int i = 0; i < Nodes.used; ++i) {
+      RingNode* n = PoolAt(&Nodes, i);
+      if (n->used || !n->pieceRight) continue;
+      // the run of unused corners through n, between the corners x and y of its piece
+      RingNode* x = n;
+      for (int k = 0; !x->used && k <= Nodes.used; ++k) x = x->pieceLeft;
+      if (x->used <= 0) continue;
+      std::vector<RingNode*> run;
+      RingNode* y = x->pieceRight;
+      for (int k = 0; !y->used && k <= Nodes.used; ++k) {
+        run.push_back(y);
+        y->used = -1;  // taken in a run
+        y = y->pieceRight;
+      }
+      if (!y->used || y->used < 0) continue;
+      auto side = sides.find(EdgeKey{x, y});
+      if (side == sides.end()) {
+        side = sides.find(EdgeKey{y, x});
+        std::reverse(run.begin(), run.end());
+      }
+      if (side == sides.end() || on[side->second]) continue;
+      size_t i0 = side->second;
+      RingNode* from = Cut[i0];
+      RingNode* to = Cut[i0 % 3 == 2 ? i0 - 2 : i0 + 1];
+      if (!RunOnSegment(from, to, run)) continue;
+      runs.push_back(run);
+      on[i0] = &runs.back();
+    }
+  }
+  for (size_t t = 0; t < count; ++t) {
+    RingNode* corners[3] = {Cut[3 * t], Cut[3 * t + 1], Cut[3 * t + 2]};
+    if (!on[3 * t] && !on[3 * t + 1] && !on[3 * t + 2]) {
+      ReportCorners(corners[0], corners[1], corners[2]);
+    } else {
+      std::vector<RingNode*>* sideRuns[3] = {on[3 * t], on[3 * t + 1], on[3 * t + 2]};
+      ReportFan(corners, sideRuns);
+    }
+  }
+}
+
 void Emit() {
+  Cut.clear();
+  SideRun.clear();
+  Runs.clear();
+  for (int i = 0; i < Nodes.used; ++i) {
+    RingNode* n = PoolAt(&Nodes, i);
+    n->pieceLeft = n->left;
+    n->pieceRight = n->right;
+    n->used = 0;
+    n->hidden = n->hiddenLast = n->nextHidden = nullptr;
+  }
   for (int i = 0; i < Nodes.used; ++i) {
     RingNode* n = PoolAt(&Nodes, i);
     if ((n->bits & kRingMin) && !(n->bits & kRingConsumed)) EmitRing(n);
   }
+  ReportCut();
 }
 
 }  // namespace
@@ -850,6 +1097,9 @@ void SweepReleasePools() {
   PoolRelease(&Nodes);
   PoolRelease(&Edges);
   ArrayRelease(&Events);
+  std::vector<RingNode*>().swap(Cut);
+  std::vector<int>().swap(SideRun);
+  std::vector<std::vector<RingNode*>>().swap(Runs);
   Free(Rings.items);
   memset(&Rings, 0, sizeof Rings);
   Active = nullptr;
