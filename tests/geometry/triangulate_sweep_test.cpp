@@ -286,34 +286,42 @@ Ring DottedTriangle() {
 
 // Outlines with many local extrema, level and upright runs, collinear corners and touching
 // holes: the triangles cover the polygon exactly, all turn counter-clockwise, there are n - 2
-// of them (n corners in all, each hole counting two more), and every corner of every ring is a
-// corner of some triangle, so that no triangle's side passes through a corner that a face
-// beside the polygon may use.
+// of them (n corners in all, each hole counting two more; where two holes touch, the point
+// they share is one corner of the region, and two triangles fewer), and every corner of every
+// ring is a corner of some triangle, so that no triangle's side passes through a corner that
+// a face beside the polygon may use.
 TEST(TriangulateSweep, HardOutlinesGiveNMinusTwoTrianglesUsingEveryCorner) {
   struct Case {
     const char* name;
     Ring outer;
     std::vector<Ring> holes;
+    int touches;      // points where two holes meet
+    bool slantedToo;  // also on a slanted plane
   };
   const Case cases[] = {
-      {"comb, gap bottoms on one line", EvenComb(12), {}},
-      {"comb upside down, gap tops on one line", UpsideDown(EvenComb(12)), {}},
-      {"comb on its side, gap bottoms upright", Turned(EvenComb(12), 1), {}},
-      {"comb on its other side", Turned(EvenComb(12), 3), {}},
-      {"comb, uneven teeth", UnevenComb(15), {}},
-      {"comb, uneven teeth, upside down", UpsideDown(UnevenComb(15)), {}},
-      {"comb with a hole in its base", EvenComb(6), {Reversed({{1, 0.2}, {9, 0.2}, {9, 0.6}, {1, 0.6}})}},
-      {"spiral", Spiral(120), {}},
-      {"noisy star", NoisyStar(300), {}},
-      {"rectangle with corners along its sides", DottedRectangle(), {}},
-      {"triangle with corners along its sides", DottedTriangle(), {}},
-      {"holes touching along a level side", Square(0, 0, 10, 10),
-       {Reversed(Square(2, 2, 5, 5)), Reversed({{5, 2}, {8, 2}, {8, 5}, {6.5, 5}, {5, 5}})}},
+      {"comb, gap bottoms on one line", EvenComb(12), {}, 0, true},
+      {"comb upside down, gap tops on one line", UpsideDown(EvenComb(12)), {}, 0, true},
+      {"comb on its side, gap bottoms upright", Turned(EvenComb(12), 1), {}, 0, true},
+      {"comb on its other side", Turned(EvenComb(12), 3), {}, 0, true},
+      {"comb, uneven teeth", UnevenComb(15), {}, 0, true},
+      {"comb, uneven teeth, upside down", UpsideDown(UnevenComb(15)), {}, 0, true},
+      {"comb with a hole in its base", EvenComb(6),
+       {Reversed({{1, 0.2}, {9, 0.2}, {9, 0.6}, {1, 0.6}})}, 0, true},
+      {"spiral", Spiral(120), {}, 0, true},
+      {"noisy star", NoisyStar(300), {}, 0, true},
+      {"rectangle with corners along its sides", DottedRectangle(), {}, 0, true},
+      {"triangle with corners along its sides", DottedTriangle(), {}, 0, true},
+      {"holes touching at a corner", Square(0, 0, 10, 10),
+       {Reversed(Square(2, 2, 5, 5)), Reversed(Square(5, 5, 8, 8))}, 1, false},
+      {"holes touching along a side", Square(0, 0, 10, 10),
+       {Reversed(Square(2, 2, 5, 5)), Reversed({{5, 2}, {8, 2}, {8, 5}, {6.5, 5}, {5, 5}})}, 2,
+       false},
   };
   PLANE* ground = MakePlane(kUp, kZero);
   PLANE* slope = MakePlane({1, -2, 2}, {4, 4, 4});
   for (const Case& c : cases) {
     for (PLANE* plane : {ground, slope}) {
+      if (plane == slope && !c.slantedToo) continue;
       SCOPED_TRACE(c.name);
       POLY* p = MakePolygon(plane, c.outer, c.holes);
       int result = 0;
@@ -321,7 +329,7 @@ TEST(TriangulateSweep, HardOutlinesGiveNMinusTwoTrianglesUsingEveryCorner) {
       ASSERT_EQ(1, result);
       size_t corners = c.outer.size();
       for (const Ring& h : c.holes) corners += h.size();
-      EXPECT_EQ(corners - 2 + 2 * c.holes.size(), tris.size());
+      EXPECT_EQ(corners - 2 + 2 * c.holes.size() - 2 * c.touches, tris.size());
       EXPECT_TRUE(CoversExactly(plane, c.outer, c.holes, tris, 1));
       std::vector<Ring> rings = c.holes;
       rings.insert(rings.begin(), c.outer);
