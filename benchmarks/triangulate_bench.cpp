@@ -1,7 +1,12 @@
-// Triangulating with both engines in one run: (a) 10,000 polygons of about 100 corners with
-// 3 holes each, in one batch per engine; (b) one outline of 20,000 corners with 20 holes,
-// cut several times in one batch (the first call fills the sweep's pools, the others reuse
-// them). Prints triangles per second for each engine and the ratio of the two.
+// Triangulating with both engines: (a) 10,000 polygons of about 100 corners with 3 holes each,
+// in one batch per engine; (b) one outline of 20,000 corners with 20 holes, cut again and again
+// in one batch (the pools filled by the first call are reused); (c) the growth of one call
+// with the outline's corner count for outlines of three kinds: a smooth rippled ring, a comb
+// whose gap bottoms lie on one line (one local minimum per tooth) and a noisy ring (local
+// extrema everywhere), at 1,000, 8,000 and 64,000 corners (a vertex list holds at most 65,535).
+// Optional arguments cap the sizes of (c): for the sweep (64,000) and for the GLU engine (8,000;
+// it takes minutes for a comb of 64,000 corners).
+#include "benchmarks/bench_harness.h"
 #include "geometry/geometry.h"
 #include "model/model.h"
 
@@ -9,12 +14,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-static double Now() {
-  LARGE_INTEGER f, t;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&t);
-  return (double)t.QuadPart / (double)f.QuadPart;
-}
+#include <vector>
 
 static long Triangles;
 static double AreaSum;
@@ -30,19 +30,20 @@ static PLANE* GroundPlane() {
   return p;
 }
 
-// A ring of n corners around (cx, cy): radius r with a ripple of k waves of the given depth.
-static POLY* MakeRing(PLANE* plane, int n, double cx, double cy, double r, int k, double depth,
-                      bool clockwise) {
+struct P2 {
+  double x, y;
+};
+
+// A closed polygon on the plane through the points (x, y, 0).
+static POLY* MakeOutline(PLANE* plane, const std::vector<P2>& points) {
   POLY* p = NewPoly();
   p->plane = plane;
   p->attr = kPolyClosed;
   EDGE* last = nullptr;
-  for (int i = 0; i < n; ++i) {
-    double a = 2 * M_PI * i / n * (clockwise ? -1 : 1);
-    double rad = r * (1 + depth * sin(k * a));
+  for (const P2& q : points) {
     EDGE* e = NewEdge();
     e->point = NewVrtx();
-    e->point->pos = {cx + rad * cos(a), cy + rad * sin(a), 0};
+    e->point->pos = {q.x, q.y, 0};
     e->prev = last;
     if (last)
       last->next = e;
@@ -52,6 +53,53 @@ static POLY* MakeRing(PLANE* plane, int n, double cx, double cy, double r, int k
     ++p->count;
   }
   return p;
+}
+
+// A ring of n corners around (cx, cy): radius r with a ripple of k waves of the given depth.
+static std::vector<P2> RingPoints(int n, double cx, double cy, double r, int k, double depth,
+                                  bool clockwise) {
+  std::vector<P2> points;
+  for (int i = 0; i < n; ++i) {
+    double a = 2 * M_PI * i / n * (clockwise ? -1 : 1);
+    double rad = r * (1 + depth * sin(k * a));
+    points.push_back({cx + rad * cos(a), cy + rad * sin(a)});
+  }
+  return points;
+}
+
+static POLY* MakeRing(PLANE* plane, int n, double cx, double cy, double r, int k, double depth,
+                      bool clockwise) {
+  return MakeOutline(plane, RingPoints(n, cx, cy, r, k, depth, clockwise));
+}
+
+// A comb of about n corners: a base along y = 0 and teeth of width 1 up to y = 2, the gap
+// bottoms between them all at y = 1.
+static std::vector<P2> CombPoints(int n) {
+  int teeth = n / 4;
+  std::vector<P2> points = {{0, 0}, {2.0 * teeth - 1, 0}};
+  for (int i = teeth - 1; i >= 0; --i) {
+    points.push_back({2.0 * i + 1, 2});
+    points.push_back({2.0 * i, 2});
+    if (i > 0) {
+      points.push_back({2.0 * i, 1});
+      points.push_back({2.0 * i - 1, 1});
+    }
+  }
+  return points;
+}
+
+// A ring of n corners whose radius jumps at random between 0.7 and 1.3 of r.
+static std::vector<P2> NoisyPoints(int n) {
+  std::vector<P2> points;
+  unsigned seed = 12345;
+  for (int i = 0; i < n; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    double noise = ((seed >> 8) & 0xFFFF) / 65535.0;
+    double a = 2 * M_PI * i / n;
+    double rad = 1000 * (0.7 + 0.6 * noise);
+    points.push_back({rad * cos(a), rad * sin(a)});
+  }
+  return points;
 }
 
 static void AttachHoles(POLY* p, POLY** holes, int n) {
@@ -89,74 +137,88 @@ static POLY* MakeLargePolygon(PLANE* plane) {
   return p;
 }
 
-struct Figures {
-  long triangles;
-  double seconds;
-  double firstCall;  // (b): the call that fills the pools
-};
+static const char* EngineName(int glu) { return glu ? "GLU" : "sweep"; }
 
-static Figures RunSmall(int glu, POLY** polys, int count) {
+// One batch over all polygons; false when a polygon failed.
+static bool RunBatch(int glu, POLY** polys, int count) {
   SetGluTriangulation(glu);
   Triangles = 0;
   int failed = 0;
-  double t0 = Now();
   TriangulateBegin(CountTriangle);
   for (int i = 0; i < count; ++i)
     if (!TriangulatePoly(polys[i])) ++failed;
   TriangulateEnd();
-  double t1 = Now();
-  if (failed) printf("  %d polygons failed\n", failed);
-  return {Triangles, t1 - t0, 0};
+  return failed == 0;
 }
 
-static Figures RunLarge(int glu, POLY* p, int rounds) {
-  SetGluTriangulation(glu);
-  Triangles = 0;
-  TriangulateBegin(CountTriangle);
-  double t0 = Now();
-  if (!TriangulatePoly(p)) printf("  the large polygon failed\n");
-  double t1 = Now();
-  for (int i = 1; i < rounds; ++i) TriangulatePoly(p);
-  double t2 = Now();
-  TriangulateEnd();
-  return {Triangles, rounds > 1 ? (t2 - t1) / (rounds - 1) : t1 - t0, t1 - t0};
-}
-
-int main() {
+int main(int argc, char** argv) {
   SetDebugAlloc(0);
   PLANE* plane = GroundPlane();
+  long maxCorners = argc > 1 ? atol(argv[1]) : 64000;
+  long maxGluCorners = argc > 2 ? atol(argv[2]) : 8000;
+  char name[80];
+
+  // (a)
   const int kSmall = 10000;
-  POLY** polys = (POLY**)malloc(sizeof(POLY*) * kSmall);
-  if (!polys) return 1;
+  std::vector<POLY*> polys;
   long corners = 0;
   for (int i = 0; i < kSmall; ++i) {
-    polys[i] = MakeSmallPolygon(plane, i);
-    corners += polys[i]->count + 36;
+    polys.push_back(MakeSmallPolygon(plane, i));
+    corners += polys.back()->count + 36;
   }
-  POLY* large = MakeLargePolygon(plane);
-
-  printf("(a) %d polygons, %ld corners in all (outline about 100, 3 holes of 12)\n", kSmall,
+  printf("(a) %d polygons of about 100 corners with 3 holes of 12, %ld corners in all\n", kSmall,
          corners);
-  Figures a[2];
   for (int glu = 0; glu < 2; ++glu) {
-    a[glu] = RunSmall(glu, polys, kSmall);
-    printf("  %-5s %8ld triangles in %.3f s: %6.2f million triangles/s\n", glu ? "GLU" : "sweep",
-           a[glu].triangles, a[glu].seconds, a[glu].triangles / a[glu].seconds / 1e6);
+    snprintf(name, sizeof name, "(a) small polygons, %s", EngineName(glu));
+    bench::Measure(name, corners, "corners", [&] { return RunBatch(glu, polys.data(), kSmall); });
+    printf("    %ld triangles per batch\n", Triangles);
   }
-  printf("  sweep / GLU speed: %.2f\n", a[1].seconds / a[0].seconds);
 
-  const int kRounds = 20;
-  printf("(b) one outline of 20000 corners with 20 holes of 40, %d calls in one batch\n", kRounds);
-  Figures b[2];
+  // (b)
+  POLY* large = MakeLargePolygon(plane);
+  printf("(b) one outline of 20000 corners with 20 holes of 40, ten calls in one batch\n");
   for (int glu = 0; glu < 2; ++glu) {
-    b[glu] = RunLarge(glu, large, kRounds);
-    long each = b[glu].triangles / kRounds;
-    printf("  %-5s %6ld triangles per call, first call %.2f ms, then %.2f ms per call: %6.2f "
-           "million triangles/s\n",
-           glu ? "GLU" : "sweep", each, b[glu].firstCall * 1e3, b[glu].seconds * 1e3,
-           each / b[glu].seconds / 1e6);
+    snprintf(name, sizeof name, "(b) 20000 corners, 20 holes, %s", EngineName(glu));
+    SetGluTriangulation(glu);
+    TriangulateBegin(CountTriangle);
+    bench::Measure(name, 10 * (20000 + 800), "corners", [&] {
+      bool ok = true;
+      for (int i = 0; i < 10; ++i) ok = TriangulatePoly(large) && ok;
+      return ok;
+    });
+    TriangulateEnd();
   }
-  printf("  sweep / GLU speed: %.2f\n", b[1].seconds / b[0].seconds);
+
+  // (c)
+  struct Shape {
+    const char* name;
+    std::vector<P2> (*points)(int);
+  };
+  const Shape shapes[] = {
+      {"smooth ring", [](int n) { return RingPoints(n, 0, 0, 1000, 37, 0.05, false); }},
+      {"comb, gap bottoms on one line", CombPoints},
+      {"noisy ring", NoisyPoints},
+  };
+  printf("(c) one outline per call, sizes up to %ld corners (GLU: %ld)\n", maxCorners,
+         maxGluCorners);
+  for (const Shape& s : shapes) {
+    for (int glu = 0; glu < 2; ++glu) {
+      for (long n = 1000; n <= (glu ? maxGluCorners : maxCorners); n *= 8) {
+        POLY* p = MakeOutline(plane, s.points((int)n));
+        snprintf(name, sizeof name, "(c) %s, %s", s.name, EngineName(glu));
+        SetGluTriangulation(glu);
+        TriangulateBegin(CountTriangle);
+        bench::Measure(name, p->count, "corners", [&] {
+          Triangles = 0;
+          return TriangulatePoly(p) != 0;
+        });
+        TriangulateEnd();
+        printf("    %ld triangles for %d corners\n", Triangles, p->count);
+        DeletePoly(p);
+      }
+    }
+  }
+  bench::PrintGrowthTable();
   printf("(area check %.1f)\n", AreaSum);
   return 0;
 }

@@ -7,6 +7,9 @@
 
 #include <math.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "display/display.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
@@ -55,6 +58,35 @@ static bool AnyVertexInside(POLY* of, POLY* against) {
   int n = 0;
   for (EDGE* e = of->edges; e && n < of->count; e = e->next, ++n)
     if (PointInPoly(against, U(e), V(e), 1) > 0) return true;
+  return false;
+}
+
+// Whether some edge of `of` leaves `against` between two of its crossings with against's
+// outline (outer outline only): `of` reaches out of `against` even where all its corners lie
+// inside it.
+static bool AnyEdgeLeaves(POLY* of, POLY* against) {
+  std::vector<double> cuts;
+  int n = 0;
+  for (EDGE* e = of->edges; e && n < of->count; e = e->next, ++n) {
+    EDGE* next = e->next ? e->next : of->edges;
+    double a[2] = {U(e), V(e)}, b[2] = {U(next), V(next)};
+    cuts.assign({0.0, 1.0});
+    int m = 0;
+    for (EDGE* f = against->edges; f && m < against->count; f = f->next, ++m) {
+      EDGE* fn = f->next ? f->next : against->edges;
+      double c[2] = {U(f), V(f)}, d[2] = {U(fn), V(fn)};
+      double tab, tcd;
+      if (SegmentsIntersect2D(a, b, c, d, &tab, &tcd)) cuts.push_back(tab);
+    }
+    if (cuts.size() == 2) continue;  // no crossing: the corners decide
+    std::sort(cuts.begin(), cuts.end());
+    for (size_t i = 1; i < cuts.size(); ++i) {
+      double t = (cuts[i - 1] + cuts[i]) / 2;
+      if (cuts[i] - cuts[i - 1] < kCoplanarTol) continue;
+      if (PointInPoly(against, a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, 1) == 0)
+        return true;
+    }
+  }
   return false;
 }
 
@@ -198,6 +230,19 @@ static EDGE* FindTraceStart(POLY* poly, POLY* other) {
   return nullptr;
 }
 
+// A loop of the result may hold none of the polygon's own corners (a piece of the target
+// between two crossings on one of its sides, bounded otherwise by the other outline): it is
+// started at a node that no loop has passed yet and whose edge forward runs outside other.
+static EDGE* FindNodeStart(POLY* poly, POLY* other) {
+  int n = 0;
+  for (EDGE* e = poly->edges; e && n < poly->count; e = e->next, ++n) {
+    if (!IsNode(e) || Visited(e) || !e->next) continue;
+    double mu = (U(e) + U(e->next)) / 2, mv = (V(e) + V(e->next)) / 2;
+    if (PointInPoly(other, mu, mv, 1) == 0) return e;
+  }
+  return nullptr;
+}
+
 static void OpenBoth(POLY* a, POLY* b) {
   OpenVrtxRing(a);
   OpenVrtxRing(b);
@@ -218,6 +263,16 @@ POLY* UnionPolys(POLY* p, POLY* q) {
       owner = q;
       other = p;
       cell = FindTraceStart(q, p);
+    }
+    if (!cell) {
+      owner = p;
+      other = q;
+      cell = FindNodeStart(p, q);
+    }
+    if (!cell) {
+      owner = q;
+      other = p;
+      cell = FindNodeStart(q, p);
     }
     if (!cell) break;
     EDGE* loop = TraceUnion(cell, owner, other);
@@ -260,6 +315,7 @@ POLY* SubtractPolys(POLY* r, POLY* c) {
   POLY* chain = nullptr;
   for (;;) {
     EDGE* cell = FindTraceStart(r, c);
+    if (!cell) cell = FindNodeStart(r, c);
     if (!cell) break;
     EDGE* loop = TraceDifference(cell, r, c);
     POLY* poly = loop ? NewLoopPoly(loop, r->plane) : nullptr;
@@ -513,7 +569,7 @@ POLY* MergeTwoPolys(POLY* a, POLY* b) {
   PLANE* plane = b->plane;
   ProjectPolyToFrame(b, plane);
   ProjectPolyToFrame(a, plane);
-  bool reaches = AnyVertexOutside(b, a);
+  bool reaches = AnyVertexOutside(b, a) || AnyEdgeLeaves(b, a);
   RefreshView(b);
   RefreshView(a);
   if (!reaches) return nullptr;

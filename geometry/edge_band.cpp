@@ -2,7 +2,8 @@
 // are cut by the curtain plane (the plane holding the edge and the direction); the sections
 // are clipped to the band between the edge's two ends, worked in the band's frame (u across
 // the band, v along the direction), and the clipped sections that cross the band are joined
-// with the edge and with each other.
+// with the edge and with each other. Sections lying behind the edge (against the direction)
+// are not met by the curtain and give no face.
 #include "geometry/geometry.h"
 
 #include <math.h>
@@ -101,9 +102,18 @@ static void ClipToBand(const PointPolygon* cover, double length, PointPolygon** 
   PushFront(pieces, piece);  // an open record that ends inside: dropped later
 }
 
-// Keeps the pieces that run from one boundary to the other, turned to run from the near one,
-// sorted by the v of their first point; the others are freed.
-static PointPolygon* KeepCrossingPieces(PointPolygon* pieces) {
+// Whether some point of the piece lies behind the edge: against the direction, on the side
+// of the edge's line (v = u * rise / length in the band frame) that the projection leaves. A
+// section there is never met by the curtain hanging from the edge.
+static bool LiesBehindEdge(const PointPolygon* r, double length, double rise) {
+  for (int i = 0; i < r->count; ++i)
+    if (r->points[i].y < r->points[i].x * rise / length - kGeomTol) return true;
+  return false;
+}
+
+// Keeps the pieces that run from one boundary to the other and lie ahead of the edge, turned
+// to run from the near one, sorted by the v of their first point; the others are freed.
+static PointPolygon* KeepCrossingPieces(PointPolygon* pieces, double length, double rise) {
   PointPolygon* kept = nullptr;
   while (pieces) {
     PointPolygon* r = pieces;
@@ -115,6 +125,10 @@ static PointPolygon* KeepCrossingPieces(PointPolygon* pieces) {
       r->flags &= ~(kPtStartFar | kPtEndNear | kPtClockwise);
       r->flags |= kPtStartNear | kPtEndFar;
     } else if (ends != (kPtStartNear | kPtEndFar)) {
+      FreePointPolygon(r);
+      continue;
+    }
+    if (LiesBehindEdge(r, length, rise)) {
       FreePointPolygon(r);
       continue;
     }
@@ -148,7 +162,7 @@ POLY* ProjectEdgeOnPolys(const Vec3* p0, const Vec3* p1, LINK* targets, Vec3* di
     if (ToLocalFrame(r, p0, &x)) ClipToBand(r, length, &pieces);
   }
   FreePointPolygonList(cover);
-  pieces = KeepCrossingPieces(pieces);
+  pieces = KeepCrossingPieces(pieces, length, VecDot(&E, &U));
   if (!pieces) return nullptr;
 
   // the curtain face: the edge and the first section

@@ -5,8 +5,12 @@
 // pools of corner nodes and sweep edges, which live across the polygons of one batch.
 #include "geometry/triangulate_internal.h"
 
-#include <algorithm>
+#include <math.h>
 #include <string.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -28,14 +32,32 @@ struct RingNode {
   PackedNormal normal;  // the vertex cell's word, 0 for none
   uint16_t bits;
   double x, y;          // in the plane's frame
+  RingNode* nextMarker; // in the marker list of the region the sweep passed it in
+  RingNode* pieceLeft;  // the neighbours in the monotone piece, kept through the emission
+  RingNode* pieceRight;
+  int used;             // the number of triangles the corner is in (-1: on a triangle's side)
+  RingNode* hidden;     // the corners dropped onto the side from here to the right neighbour
+  RingNode* hiddenLast;
+  RingNode* nextHidden;
 };
 
+// A chain crossed by the sweep line. The active chains stand in a list from left to right and,
+// for the search of the chain left of a corner, in a tree of the same order (a treap: ordered
+// by position, a heap by a random priority), so that a step costs the logarithm of their
+// number.
 struct SweepEdge {
   SweepEdge* next;  // in the active list
   RingNode* start;
   RingNode* end;
   double slope;     // dx/dy; dx * 1e10 when the edge is level
   uint8_t side;     // 1: the end is the start's right neighbour
+  uint8_t isLeft;   // the left chain of a region of the polygon (its inside to the right)
+  SweepEdge* prev;  // in the active list
+  SweepEdge* parent;
+  SweepEdge* child[2];
+  uint32_t priority;
+  RingNode* markers;  // a left chain's region: the maxima passed inside it, kept as anchors
+  RingNode* markersTail;
 };
 
 // A pool of records in blocks of kPoolBlock; records are handed out in order and all taken
@@ -107,12 +129,6 @@ bool ArrayReserve(NodeArray* a, int needed) {
   return true;
 }
 
-bool ArrayPush(NodeArray* a, RingNode* n) {
-  if (a->count == a->capacity && !ArrayReserve(a, a->count + 1)) return false;
-  a->items[a->count++] = n;
-  return true;
-}
-
 void ArrayRelease(NodeArray* a) {
   Free(a->items);
   memset(a, 0, sizeof *a);
@@ -132,9 +148,8 @@ struct RingTable {
 Pool<RingNode> Nodes;
 Pool<SweepEdge> Edges;
 NodeArray Events;   // the extremum corners, sorted by height
-NodeArray Markers;  // maxima passed by the sweep that anchors may still choose
 RingTable Rings;
-SweepEdge* Active;  // the chains crossed by the sweep line, left to right
+SweepEdge* Active;  // the chains crossed by the sweep line, the leftmost (see SweepEdge)
 
 int Sign(double d) { return d > 0 ? 1 : d < 0 ? -1 : 0; }
 
@@ -296,7 +311,7 @@ void SetEdge(SweepEdge* e, RingNode* start, RingNode* end, uint8_t side) {
 SweepEdge* NewSweepEdge(RingNode* start, RingNode* end, uint8_t side) {
   SweepEdge* e = PoolNew(&Edges);
   if (!e) return nullptr;
-  e->next = nullptr;
+  memset(e, 0, sizeof *e);
   SetEdge(e, start, end, side);
   return e;
 }
@@ -310,44 +325,173 @@ bool IsInsideMaximum(const RingNode* m) {
   return s < 0;
 }
 
-// Moves every chain up to height y: each edge's end walks along its side while it lies below
-// y - tol, stopping at a maximum. A chain stopped at a maximum below y - tol is finished: it
-// leaves the active list, and its maximum is kept as a marker when the polygon's inside lies
-// above it. Markers below the lowest start of the remaining chains can never be chosen again
-// and are dropped.
-bool AdvanceChains(double y) {
-  SweepEdge** link = &Active;
-  double lowestStart = 1e10;
-  while (SweepEdge* e = *link) {
-    RingNode* start = e->start;
-    RingNode* end = e->end;
-    for (int steps = 0; end->y < y - kSweepTol && !(end->bits & kRingMax); ++steps) {
-      if (steps > Nodes.used) return false;  // a ring without a maximum on the way
-      start = end;
-      end = Beyond(end, e->side);
+// ---- the active chains ---------------------------------------------------------------------
+
+SweepEdge* ActiveRoot;  // the tree of the active chains
+uint32_t PrioritySeed = 1;
+double SweepLevel;      // the height the chains are advanced to when they are looked at
+
+uint32_t NextPriority() {
+  PrioritySeed = PrioritySeed * 1664525u + 1013904223u;
+  return PrioritySeed;
+}
+
+void SetChild(SweepEdge* parent, int i, SweepEdge* child) {
+  parent->child[i] = child;
+  if (child) child->parent = parent;
+}
+
+// The link to `from` in its parent (or the root) now holds `to`.
+void ReplaceInParent(SweepEdge* from, SweepEdge* to) {
+  SweepEdge* p = from->parent;
+  if (!p)
+    ActiveRoot = to;
+  else
+    p->child[p->child[1] == from] = to;
+  if (to) to->parent = p;
+}
+
+// Turns the tree about c's parent so that c takes its place; the order stays.
+void RotateUp(SweepEdge* c) {
+  SweepEdge* p = c->parent;
+  int i = p->child[1] == c;
+  ReplaceInParent(p, c);
+  SetChild(p, i, c->child[!i]);
+  SetChild(c, !i, p);
+}
+
+// Puts e into the active chains right after `after` (first when null).
+void ActiveInsertAfter(SweepEdge* after, SweepEdge* e) {
+  SweepEdge* before = after ? after->next : Active;
+  e->prev = after;
+  e->next = before;
+  if (after)
+    after->next = e;
+  else
+    Active = e;
+  if (before) before->prev = e;
+  e->child[0] = e->child[1] = nullptr;
+  e->parent = nullptr;
+  e->priority = NextPriority();
+  // `after` without a right child takes e there; otherwise its successor `before`, the
+  // leftmost node of that subtree, has no left child and takes it.
+  if (!ActiveRoot)
+    ActiveRoot = e;
+  else if (after && !after->child[1])
+    SetChild(after, 1, e);
+  else
+    SetChild(before, 0, e);
+  while (e->parent && e->parent->priority > e->priority) RotateUp(e);
+}
+
+void ActiveErase(SweepEdge* e) {
+  while (e->child[0] || e->child[1]) {
+    SweepEdge* c = !e->child[0]   ? e->child[1]
+                   : !e->child[1] ? e->child[0]
+                   : e->child[0]->priority < e->child[1]->priority ? e->child[0]
+                                                                    : e->child[1];
+    RotateUp(c);
+  }
+  ReplaceInParent(e, nullptr);
+  if (e->prev)
+    e->prev->next = e->next;
+  else
+    Active = e->next;
+  if (e->next) e->next->prev = e->prev;
+  e->next = e->prev = nullptr;
+}
+
+const int kChainLive = 0, kChainFinished = 1, kChainBroken = -1;
+
+// Moves the chain up to the sweep level: its end walks along its side while it lies below the
+// level - tol, stopping at a maximum. A chain stopped at a maximum below the level - tol is
+// finished. Broken: a ring without a maximum on the way.
+int TouchEdge(SweepEdge* e) {
+  RingNode* start = e->start;
+  RingNode* end = e->end;
+  for (int steps = 0; end->y < SweepLevel - kSweepTol && !(end->bits & kRingMax); ++steps) {
+    if (steps > Nodes.used) return kChainBroken;
+    start = end;
+    end = Beyond(end, e->side);
+  }
+  if (end != e->end) SetEdge(e, start, end, e->side);
+  return (end->bits & kRingMax) && end->y < SweepLevel - kSweepTol ? kChainFinished : kChainLive;
+}
+
+void AppendMarkers(SweepEdge* region, RingNode* first, RingNode* last) {
+  if (region->markersTail)
+    region->markersTail->nextMarker = first;
+  else
+    region->markers = first;
+  region->markersTail = last;
+}
+
+// Takes out the run of finished chains around e (finished chains stand next to each other in
+// pairs meeting at their maxima). A maximum with the polygon's inside above it becomes a
+// marker of the region that encloses the run, which also takes the markers of the regions
+// that closed there; outside every region they are dropped.
+int RemoveFinished(SweepEdge* e) {
+  SweepEdge* first = e;
+  SweepEdge* last = e;
+  for (int t; first->prev; first = first->prev) {
+    if ((t = TouchEdge(first->prev)) == kChainBroken) return kChainBroken;
+    if (t != kChainFinished) break;
+  }
+  for (int t; last->next; last = last->next) {
+    if ((t = TouchEdge(last->next)) == kChainBroken) return kChainBroken;
+    if (t != kChainFinished) break;
+  }
+  SweepEdge* region = first->prev && first->prev->isLeft ? first->prev : nullptr;
+  SweepEdge* after = last->next;
+  for (SweepEdge* r = first; r != after;) {
+    SweepEdge* next = r->next;
+    RingNode* m = r->end;
+    if (!(m->bits & kRingMarker) && IsInsideMaximum(m)) {
+      m->bits |= kRingMarker;
+      m->nextMarker = nullptr;
+      if (region) AppendMarkers(region, m, m);
     }
-    if (end != e->end) SetEdge(e, start, end, e->side);
-    if ((end->bits & kRingMax) && end->y < y - kSweepTol) {
-      if (!(end->bits & kRingMarker) && IsInsideMaximum(end)) {
-        end->bits |= kRingMarker;
-        if (!ArrayPush(&Markers, end)) return false;
+    if (r->markers && region) AppendMarkers(region, r->markers, r->markersTail);
+    r->markers = r->markersTail = nullptr;
+    ActiveErase(r);
+    r = next;
+  }
+  return kChainLive;
+}
+
+// The rightmost active chain whose x at height y is at most x (null when none). The chains the
+// search looks at, and the one right of the place found, are advanced first; finished ones are
+// taken out and the search starts again.
+int FindLeftOf(double x, double y, SweepEdge** found) {
+  for (;;) {
+    SweepEdge* best = nullptr;
+    SweepEdge* finished = nullptr;
+    for (SweepEdge* e = ActiveRoot; e;) {
+      int t = TouchEdge(e);
+      if (t == kChainBroken) return kChainBroken;
+      if (t == kChainFinished) {
+        finished = e;
+        break;
       }
-      *link = e->next;
-      continue;
+      if (EdgeXAt(e, y) <= x) {
+        best = e;
+        e = e->child[1];
+      } else {
+        e = e->child[0];
+      }
     }
-    if (start->y < lowestStart) lowestStart = start->y;
-    link = &e->next;
+    if (!finished) {
+      SweepEdge* after = best ? best->next : Active;
+      int t = after ? TouchEdge(after) : kChainLive;
+      if (t == kChainBroken) return kChainBroken;
+      if (t == kChainFinished) finished = after;
+    }
+    if (!finished) {
+      *found = best;
+      return kChainLive;
+    }
+    if (RemoveFinished(finished) == kChainBroken) return kChainBroken;
   }
-  int kept = 0;
-  for (int i = 0; i < Markers.count; ++i) {
-    RingNode* m = Markers.items[i];
-    if (m->y >= lowestStart - kSweepTol)
-      Markers.items[kept++] = m;
-    else
-      m->bits &= (uint16_t)~kRingMarker;
-  }
-  Markers.count = kept;
-  return true;
 }
 
 // Links A and B by a diagonal, duplicating both: A - B in one ring, A' - B' in the other
@@ -360,6 +504,7 @@ bool SplitByDiagonal(RingNode* a, RingNode* b, RingNode** aCopy, RingNode** bCop
   *b2 = *b;
   a2->bits = (uint16_t)((a->bits | kRingCopy) & ~kRingMarker);
   b2->bits = (uint16_t)((b->bits | kRingCopy) & ~kRingMarker);
+  a2->nextMarker = b2->nextMarker = nullptr;
   RingNode* aRight = a->right;
   RingNode* bLeft = b->left;
   a->right = b;
@@ -382,17 +527,12 @@ bool SplitByDiagonal(RingNode* a, RingNode* b, RingNode** aCopy, RingNode** bCop
 
 // One minimum of the sweep. Outside the polygon it opens a new region between its two chains;
 // inside it is joined by a diagonal to the highest corner below it between the chains to its
-// left and right (their starts, or a marker lying between them), and its chains go on from
-// both ends of the diagonal.
+// left and right (their starts, or a marker of the region), and its chains go on from both
+// ends of the diagonal.
 bool SweepStep(RingNode* v) {
   SweepEdge* left0 = nullptr;
-  int count = 0;
-  for (SweepEdge* e = Active; e; e = e->next) {
-    if (EdgeXAt(e, v->y) > v->x + kSweepTol) break;
-    left0 = e;
-    ++count;
-  }
-  if ((count & 1) == 0) {
+  if (FindLeftOf(v->x + kSweepTol, v->y, &left0) == kChainBroken) return false;
+  if (!left0 || !left0->isLeft) {
     SweepEdge* toRight = NewSweepEdge(v, v->right, 1);
     SweepEdge* toLeft = NewSweepEdge(v, v->left, 0);
     if (!toRight || !toLeft) return false;
@@ -401,10 +541,9 @@ bool SweepStep(RingNode* v) {
     bool rightIsLeft = rx * ly - ry * lx < 0;  // the right neighbour's chain lies to the left
     SweepEdge* first = rightIsLeft ? toRight : toLeft;
     SweepEdge* second = rightIsLeft ? toLeft : toRight;
-    first->next = second;
-    SweepEdge** link = left0 ? &left0->next : &Active;
-    second->next = *link;
-    *link = first;
+    first->isLeft = 1;
+    ActiveInsertAfter(left0, first);
+    ActiveInsertAfter(first, second);
     return true;
   }
 
@@ -426,8 +565,7 @@ bool SweepStep(RingNode* v) {
   offer(left0->start);
   offer(right0->start);
   double floorY = std::max(left0->start->y, right0->start->y);
-  for (int i = 0; i < Markers.count; ++i) {
-    RingNode* m = Markers.items[i];
+  for (RingNode* m = left0->markers; m; m = m->nextMarker) {
     if (m->y <= floorY || m->y > v->y) continue;
     if (m->x <= EdgeXAt(left0, m->y) || m->x >= EdgeXAt(right0, m->y)) continue;
     offer(m);
@@ -442,9 +580,24 @@ bool SweepStep(RingNode* v) {
   SweepEdge* half = NewSweepEdge(best, v, 1);
   SweepEdge* half2 = NewSweepEdge(w2, v2, 0);
   if (!half || !half2) return false;
-  left0->next = half;
-  half->next = half2;
-  half2->next = right0;
+  half2->isLeft = 1;
+  // The region's markers above the diagonal's foot go to the side of it they lie on; the
+  // others lie below both new regions' starts and can never be chosen again.
+  RingNode* m = left0->markers;
+  left0->markers = left0->markersTail = nullptr;
+  while (m) {
+    RingNode* next = m->nextMarker;
+    m->nextMarker = nullptr;
+    if (m->y > best->y && v->y > best->y) {
+      double x = best->x + (m->y - best->y) * (v->x - best->x) / (v->y - best->y);
+      AppendMarkers(m->x < x ? left0 : half2, m, m);
+    } else {
+      m->bits &= (uint16_t)~kRingMarker;
+    }
+    m = next;
+  }
+  ActiveInsertAfter(left0, half);
+  ActiveInsertAfter(half, half2);
   return true;
 }
 
@@ -456,18 +609,20 @@ bool ByHeight(const RingNode* a, const RingNode* b) { return a->y < b->y; }
 // on failure; *swapped tells whether the sense was turned.
 bool SweepUp(bool* swapped) {
   Active = nullptr;
-  Markers.count = 0;
+  ActiveRoot = nullptr;
   Events.count = 0;
   if (!ArrayReserve(&Events, Nodes.used)) return false;
   for (int i = 0; i < Nodes.used; ++i) {
     RingNode* n = PoolAt(&Nodes, i);
     n->bits &= (uint16_t)~kRingMarker;
+    n->nextMarker = nullptr;
     if (n->bits & kRingMin) Events.items[Events.count++] = n;
   }
   if (Events.count == 0) return false;
   std::sort(Events.items, Events.items + Events.count, ByHeight);
   *swapped = false;
   RingNode* lowest = Events.items[0];
+  SweepLevel = lowest->y;
   if (!SweepStep(lowest)) return false;
   if (Active->side) {
     for (int i = 0; i < Nodes.used; ++i) {
@@ -478,14 +633,10 @@ bool SweepUp(bool* swapped) {
     Active->next->side = 1;
     *swapped = true;
   }
-  double level = lowest->y;
   for (int i = 1; i < Events.count; ++i) {
     RingNode* v = Events.items[i];
     if (!(v->bits & kRingMin)) continue;  // joined by a diagonal on the way
-    if (v->y - level > kSweepTol) {
-      if (!AdvanceChains(v->y)) return false;
-      level = v->y;
-    }
+    if (v->y - SweepLevel > kSweepTol) SweepLevel = v->y;
     if (!SweepStep(v)) return false;
   }
   return true;
@@ -514,6 +665,46 @@ void SwapSides() {
 
 // Cuts the ear (A, B, C) with B = A.right and C = B.right; a triangle flat in height or in x
 // within the tolerance is dropped.
+std::vector<RingNode*> Cut;  // the triangles of the polygon, three corners each
+std::vector<int> SideRun;    // per side of each triangle: its corners in Runs, or -1
+std::vector<std::vector<RingNode*>> Runs;
+
+// The corner leaves the ring without a triangle of its own: it lies on the side from its left
+// neighbour to its right one, with the corners dropped onto its two sides before.
+void DropCorner(RingNode* b) {
+  RingNode* a = b->left;
+  RingNode* list = a->hidden;
+  RingNode* last = a->hiddenLast;
+  auto append = [&](RingNode* first, RingNode* tail) {
+    if (!first) return;
+    if (last)
+      last->nextHidden = first;
+    else
+      list = first;
+    last = tail;
+  };
+  b->nextHidden = nullptr;
+  append(b, b);
+  append(b->hidden, b->hiddenLast);
+  b->hidden = b->hiddenLast = nullptr;
+  a->hidden = list;
+  a->hiddenLast = last;
+}
+
+// The corners dropped onto the side from n to its right neighbour become that side's run in
+// the triangle reported.
+int TakeHidden(RingNode* n) {
+  if (!n->hidden) return -1;
+  std::vector<RingNode*> run;
+  for (RingNode* h = n->hidden; h; h = h->nextHidden) {
+    run.push_back(h);
+    if (!h->used) h->used = -1;
+  }
+  n->hidden = n->hiddenLast = nullptr;
+  Runs.push_back(run);
+  return (int)Runs.size() - 1;
+}
+
 void CutEar(RingNode* a) {
   RingNode* b = a->right;
   RingNode* c = b->right;
@@ -524,19 +715,55 @@ void CutEar(RingNode* a) {
                c->y - a->y <= kSweepTol && a->y - c->y <= kSweepTol;
   bool upright = b->x - a->x <= kSweepTol && a->x - b->x <= kSweepTol &&
                  c->x - a->x <= kSweepTol && a->x - c->x <= kSweepTol;
-  if (level || upright) return;
-  ReportTriangle(&a->point->pos, &b->point->pos, &c->point->pos, a->normal, b->normal,
-                 c->normal);
+  if (level || upright) {
+    b->left = a;
+    b->right = c;
+    DropCorner(b);
+    return;
+  }
+  SideRun.push_back(TakeHidden(a));
+  SideRun.push_back(TakeHidden(b));
+  SideRun.push_back(-1);
+  Cut.push_back(a);
+  Cut.push_back(b);
+  Cut.push_back(c);
+  ++a->used;
+  ++b->used;
+  ++c->used;
 }
 
 void Unlink(RingNode* n) {
   n->bits |= kRingConsumed;
   n->left->right = n->right;
   n->right->left = n->left;
+  DropCorner(n);
 }
 
 bool SameHeight(const RingNode* a, const RingNode* b) {
   return a->y - b->y <= kSweepTol && b->y - a->y <= kSweepTol;
+}
+
+// After the ear (L, bottom, R) with L and R at one height: the corners of the level run
+// through them that lie between L and R are on the ear's side from R to L, which the ring
+// folds back along; they become that side's run.
+void SideOnLevelRun(RingNode* l) {
+  RingNode* r = l->right;
+  double lo = std::min(l->x, r->x) + kSweepTol, hi = std::max(l->x, r->x) - kSweepTol;
+  std::vector<RingNode*> run;
+  for (RingNode* q = r->right; q != l && SameHeight(q, l); q = q->right)
+    if (q->x > lo && q->x < hi) run.push_back(q);
+  for (RingNode* q = l->left; q != r && SameHeight(q, l); q = q->left)
+    if (q->x > lo && q->x < hi) run.push_back(q);
+  if (run.empty()) return;
+  bool falling = r->x > l->x;  // from R to L
+  std::sort(run.begin(), run.end(), [falling](const RingNode* a, const RingNode* b) {
+    return falling ? a->x > b->x : a->x < b->x;
+  });
+  run.erase(std::unique(run.begin(), run.end()), run.end());
+  for (RingNode* q : run)
+    if (!q->used) q->used = -1;
+  Runs.push_back(run);
+  SideRun.back() = (int)Runs.size() - 1;
 }
 
 // Cuts one monotone ring into triangles from its bottom corner up.
@@ -571,7 +798,9 @@ void EmitRing(RingNode* node) {
     }
     if (cut) continue;
     node = node->left;
+    size_t before = Cut.size();
     CutEar(node);  // (new bottom's left, old bottom, its right neighbour)
+    if (Cut.size() > before && SameHeight(node->right, node)) SideOnLevelRun(node);
     if (SameHeight(node->right, node)) {
       // The level run at the new bottom keeps only its two ends.
       RingNode* right = node->right;
@@ -666,11 +895,170 @@ bool PiecesAreMonotone() {
   return true;
 }
 
+// ---- corners on the sides of triangles -----------------------------------------------------
+
+// The ears flat along a level or upright run, and the inner corners of a level run at a
+// piece's bottom, are dropped by the ear cutting: such a corner lies on the side of a triangle
+// between the nearest corners of its piece that are in triangles, and a face beside the
+// polygon that uses the corner would meet that side in the middle (a crack in the picture).
+// The triangle is cut into a fan through the corners on its sides instead.
+
+void ReportCorners(RingNode* a, RingNode* b, RingNode* c) {
+  ReportTriangle(&a->point->pos, &b->point->pos, &c->point->pos, a->normal, b->normal,
+                 c->normal);
+}
+
+// The triangle (A, B, C) with the corners on its sides: on[i] those between its corner i and
+// the next, in that order.
+void ReportFan(RingNode* t[3], std::vector<RingNode*>* on[3]) {
+  int k = 0;
+  while (k < 3 && !on[k]) ++k;
+  RingNode* a = t[k];
+  RingNode* b = t[(k + 1) % 3];
+  RingNode* c = t[(k + 2) % 3];
+  std::vector<RingNode*>* ab = on[k];
+  std::vector<RingNode*>* bc = on[(k + 1) % 3];
+  std::vector<RingNode*>* ca = on[(k + 2) % 3];
+  // a fan from C over A, the corners on A-B and B; its first triangle (A, s1, C) is a fan
+  // from s1 over the corners on C-A, its last (sk, B, C) a fan from sk over those on B-C
+  std::vector<RingNode*> side = {a};
+  side.insert(side.end(), ab->begin(), ab->end());
+  side.push_back(b);
+  for (size_t j = 0; j + 1 < side.size(); ++j) {
+    RingNode* s0 = side[j];
+    RingNode* s1 = side[j + 1];
+    if (j == 0 && ca) {
+      std::vector<RingNode*> other = {c};
+      other.insert(other.end(), ca->begin(), ca->end());
+      other.push_back(a);
+      for (size_t i = 0; i + 1 < other.size(); ++i) ReportCorners(other[i], other[i + 1], s1);
+    } else if (j + 2 == side.size() && bc) {
+      std::vector<RingNode*> other = {b};
+      other.insert(other.end(), bc->begin(), bc->end());
+      other.push_back(c);
+      for (size_t i = 0; i + 1 < other.size(); ++i) ReportCorners(other[i], other[i + 1], s0);
+    } else {
+      ReportCorners(s0, s1, c);
+    }
+  }
+}
+
+// Whether the corners lie on the segment from a to b, strictly between its ends, in order.
+bool RunOnSegment(const RingNode* a, const RingNode* b, const std::vector<RingNode*>& run) {
+  double dx = b->x - a->x, dy = b->y - a->y;
+  double length = sqrt(dx * dx + dy * dy);
+  if (length <= kSweepTol) return false;
+  double last = 0;
+  for (const RingNode* p : run) {
+    double px = p->x - a->x, py = p->y - a->y;
+    double along = (px * dx + py * dy) / length;
+    double off = (dx * py - dy * px) / length;
+    if (off > kSweepTol || off < -kSweepTol || along <= last || along >= length) return false;
+    last = along;
+  }
+  return true;
+}
+
+struct EdgeKey {
+  const RingNode* a;
+  const RingNode* b;
+  bool operator==(const EdgeKey& o) const { return a == o.a && b == o.b; }
+};
+struct EdgeKeyHash {
+  size_t operator()(const EdgeKey& k) const {
+    return std::hash<const void*>()(k.a) * 31 + std::hash<const void*>()(k.b);
+  }
+};
+
+// Reports the triangles cut, each with the corners of its pieces left on its sides.
+void ReportCut() {
+  size_t count = Cut.size() / 3;
+  int unused = 0;
+  for (int i = 0; i < Nodes.used; ++i)
+    if (!PoolAt(&Nodes, i)->used) ++unused;
+  if (!unused && Runs.empty()) {
+    for (size_t t = 0; t < count; ++t) ReportCorners(Cut[3 * t], Cut[3 * t + 1], Cut[3 * t + 2]);
+    return;
+  }
+  std::vector<std::vector<RingNode*>*> on(Cut.size(), nullptr);
+  for (size_t i = 0; i < Cut.size(); ++i) {
+    if (SideRun[i] < 0) continue;
+    std::vector<RingNode*>& run = Runs[(size_t)SideRun[i]];
+    if (RunOnSegment(Cut[i], Cut[i % 3 == 2 ? i - 2 : i + 1], run))
+      on[i] = &run;
+    else
+      for (RingNode* h : run)
+        if (h->used < 0) h->used = 0;  // left to the search below
+  }
+  unused = 0;
+  for (int i = 0; i < Nodes.used; ++i)
+    if (!PoolAt(&Nodes, i)->used) ++unused;
+  std::vector<std::vector<RingNode*>> runs;
+  if (unused) {
+    // the sides of the triangles, each as it runs in its triangle
+    std::unordered_map<EdgeKey, size_t, EdgeKeyHash> sides;
+    sides.reserve(Cut.size());
+    for (size_t i = 0; i < Cut.size(); ++i) {
+      size_t next = i % 3 == 2 ? i - 2 : i + 1;
+      sides[EdgeKey{Cut[i], Cut[next]}] = i;
+    }
+    runs.reserve((size_t)unused);
+    for (int i = 0; i < Nodes.used; ++i) {
+      RingNode* n = PoolAt(&Nodes, i);
+      if (n->used || !n->pieceRight) continue;
+      // the run of unused corners through n, between the corners x and y of its piece
+      RingNode* x = n;
+      for (int k = 0; !x->used && k <= Nodes.used; ++k) x = x->pieceLeft;
+      if (x->used <= 0) continue;
+      std::vector<RingNode*> run;
+      RingNode* y = x->pieceRight;
+      for (int k = 0; !y->used && k <= Nodes.used; ++k) {
+        run.push_back(y);
+        y->used = -1;  // taken in a run
+        y = y->pieceRight;
+      }
+      if (!y->used || y->used < 0) continue;
+      auto side = sides.find(EdgeKey{x, y});
+      if (side == sides.end()) {
+        side = sides.find(EdgeKey{y, x});
+        std::reverse(run.begin(), run.end());
+      }
+      if (side == sides.end() || on[side->second]) continue;
+      size_t i0 = side->second;
+      RingNode* from = Cut[i0];
+      RingNode* to = Cut[i0 % 3 == 2 ? i0 - 2 : i0 + 1];
+      if (!RunOnSegment(from, to, run)) continue;
+      runs.push_back(run);
+      on[i0] = &runs.back();
+    }
+  }
+  for (size_t t = 0; t < count; ++t) {
+    RingNode* corners[3] = {Cut[3 * t], Cut[3 * t + 1], Cut[3 * t + 2]};
+    if (!on[3 * t] && !on[3 * t + 1] && !on[3 * t + 2]) {
+      ReportCorners(corners[0], corners[1], corners[2]);
+    } else {
+      std::vector<RingNode*>* sideRuns[3] = {on[3 * t], on[3 * t + 1], on[3 * t + 2]};
+      ReportFan(corners, sideRuns);
+    }
+  }
+}
+
 void Emit() {
+  Cut.clear();
+  SideRun.clear();
+  Runs.clear();
+  for (int i = 0; i < Nodes.used; ++i) {
+    RingNode* n = PoolAt(&Nodes, i);
+    n->pieceLeft = n->left;
+    n->pieceRight = n->right;
+    n->used = 0;
+    n->hidden = n->hiddenLast = n->nextHidden = nullptr;
+  }
   for (int i = 0; i < Nodes.used; ++i) {
     RingNode* n = PoolAt(&Nodes, i);
     if ((n->bits & kRingMin) && !(n->bits & kRingConsumed)) EmitRing(n);
   }
+  ReportCut();
 }
 
 }  // namespace
@@ -701,7 +1089,7 @@ int SweepTriangulate(POLY* polygon) {
   Nodes.used = 0;
   Edges.used = 0;
   Active = nullptr;
-  Markers.count = 0;
+  ActiveRoot = nullptr;
   return result;
 }
 
@@ -709,7 +1097,9 @@ void SweepReleasePools() {
   PoolRelease(&Nodes);
   PoolRelease(&Edges);
   ArrayRelease(&Events);
-  ArrayRelease(&Markers);
+  std::vector<RingNode*>().swap(Cut);
+  std::vector<int>().swap(SideRun);
+  std::vector<std::vector<RingNode*>>().swap(Runs);
   Free(Rings.items);
   memset(&Rings, 0, sizeof Rings);
   Active = nullptr;

@@ -41,6 +41,12 @@ std::string ViewFaults(const POLY* p) {
 
 // ---- union and difference --------------------------------------------------------------------
 
+// A cutter over the target [0, 4] x [0, 4] from below up to the given height, covering both
+// bottom corners, with a notch up from its bottom side: x in [1.5, 2.5], up to y = 2.
+std::vector<P2> NotchedCutter(double top) {
+  return {{-1, -1}, {1.5, -1}, {1.5, 2}, {2.5, 2}, {2.5, -1}, {5, -1}, {5, top}, {-1, top}};
+}
+
 struct Pair {
   const char* name;
   std::vector<P2> a, b;
@@ -59,6 +65,9 @@ std::vector<Pair> CrossingPairs() {
       {"triangle over a corner", {{1, 1}, {5, 1}, {1, 5}}, Rect(0, 0, 4, 4), 8, 16, 7, 1, 2},
       {"ring closed by a bar", {{0, 0}, {3, 0}, {3, 3}, {0, 3}, {0, 2}, {2, 2}, {2, 1}, {0, 1}},
        Rect(-1, 0.5, 1, 2.5), 7, 4, 1, 2, 1},
+      // b's piece inside a's notch holds none of b's corners
+      {"notch piece without a corner of its own", NotchedCutter(3), Rect(0, 0, 4, 4), 21, 16, 10,
+       1, 2},
   };
 }
 
@@ -198,6 +207,10 @@ std::vector<Cut> Cuts() {
       {"equal to the target", Rect(0, 0, 4, 4), {}, false, 0, {}, 0},
       {"touching a side from outside", Rect(4, 0, 5, 4), {}, false, 0, {}, 0},
       {"apart", Rect(6, 0, 7, 1), {}, false, 0, {}, 0},
+      {"notch piece without a corner of the target", NotchedCutter(3), {}, true, 2, {0, 0}, 6},
+      {"every corner covered, a notch piece left", NotchedCutter(5), {}, true, 1, {0}, 2},
+      {"every corner covered, a notch piece left beside a hole", NotchedCutter(5),
+       {Rect(3, 3, 3.5, 3.5)}, true, 1, {0}, 2},
   };
 }
 

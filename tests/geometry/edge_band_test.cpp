@@ -1,7 +1,8 @@
 // The edge projection band: curtain faces from an edge down to one or two target squares and
 // to a box (whose section is clipped between the planes through the edge's two ends), the
-// direction normalised in place, and the edges that give nothing: parallel to the direction,
-// too short, missing every target, reaching past a target's border.
+// direction normalised in place, sections behind the edge left out, and the edges that give
+// nothing: parallel to the direction, too short, missing every target, reaching past a
+// target's border, with every target behind them.
 #include "tests/geometry/point_poly_support.h"
 
 using namespace model_test;
@@ -15,6 +16,11 @@ class EdgeBand : public TargetsTest {
  protected:
   void AddBox(double sx, double sy, double sz) {
     for (const Points& f : BoxFaces(sx, sy, sz)) AddTarget(f);
+  }
+  void ClearTargets() {
+    FreeLinkList(&targets);
+    for (POLY* p : polys) DeletePoly(p);
+    polys.clear();
   }
 };
 
@@ -102,6 +108,9 @@ TEST_F(EdgeBand, EdgesThatGiveNothing) {
       {"too short", {5, 5, 10}, {5, 5 + 5e-6, 10}, {0, 0, -1}},
       {"band misses every target", {20, 5, 10}, {28, 5, 10}, {0, 0, -1}},
       {"band beside the targets", {2, 15, 10}, {8, 15, 10}, {0, 0, -1}},
+      {"target behind the edge", {2, 5, -10}, {8, 5, -10}, {0, 0, -1}},
+      {"target behind a slanted edge", {2, 5, -10}, {8, 5, -4}, {0, 0, -1}},
+      {"target behind, looking up", {2, 5, 10}, {8, 5, 10}, {0, 0, 1}},
   };
   for (const Case& c : cases) {
     Vec3 dir = c.dir;
@@ -109,6 +118,37 @@ TEST_F(EdgeBand, EdgesThatGiveNothing) {
   }
   Vec3 down = {0, 0, -1};
   EXPECT_EQ(nullptr, ProjectEdgeOnPolys(&kP0, &kP1, nullptr, &down, nullptr)) << "no targets";
+}
+
+// Sections behind the edge (against the direction) are never met: the curtain hangs from
+// the edge to the first section ahead of it, and the faces run between the sections ahead.
+TEST_F(EdgeBand, SectionsBehindTheEdgeGiveNoFace) {
+  struct Case {
+    const char* what;
+    std::vector<double> heights;  // of the target squares
+    Vec3 p0, p1, dir;
+    std::vector<Points> faces;    // in chain order
+  };
+  const Case cases[] = {
+      {"one square above, one below", {20, 0}, kP0, kP1, {0, 0, -1},
+       {{kP0, {2, 5, 0}, {8, 5, 0}, kP1}}},
+      {"two above, two below", {30, 20, 4, 0}, kP0, kP1, {0, 0, -1},
+       {{{2, 5, 4}, {8, 5, 4}, {8, 5, 0}, {2, 5, 0}}, {kP0, {2, 5, 4}, {8, 5, 4}, kP1}}},
+      {"looking up", {20, 0}, kP0, kP1, {0, 0, 1}, {{kP0, {2, 5, 20}, {8, 5, 20}, kP1}}},
+      {"slanted edge above the square it crosses", {6, 0}, {2, 5, 10}, {8, 5, 4}, {0, 0, -1},
+       {{{2, 5, 10}, {2, 5, 0}, {8, 5, 0}, {8, 5, 4}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (double z : c.heights) AddTarget(Square(z));
+    Vec3 dir = c.dir;
+    POLY* chain = ProjectEdgeOnPolys(&c.p0, &c.p1, targets, &dir, nullptr);
+    std::vector<POLY*> faces = ChainOf(chain);
+    ASSERT_EQ(c.faces.size(), faces.size());
+    for (size_t i = 0; i < faces.size(); ++i) EXPECT_TRUE(SamePoints(c.faces[i], faces[i])) << i;
+    DeleteChain(chain);
+    ClearTargets();
+  }
 }
 
 // A target whose section ends inside the band (at x = 5, the band running from 2 to 8) gives no

@@ -1,6 +1,8 @@
 // The own triangulation engine: random polygons with holes on a coarse grid (many level edges,
-// collinear runs and equal heights) covered exactly, level runs at extrema, holes in either
-// winding, repeated calls on pooled memory, and the polygons it refuses.
+// collinear runs and equal heights) covered exactly, hard outlines (combs, a spiral, a noisy
+// star, corners along straight sides, touching holes) cut into n - 2 triangles using every
+// corner, level runs at extrema, holes in either winding, repeated calls on pooled memory, and
+// the polygons it refuses.
 #include "tests/geometry/triangulate_support.h"
 
 #include <stdint.h>
@@ -137,10 +139,11 @@ TEST(TriangulateSweep, RandomPolygonsWithHolesOnAGridAreCoveredExactly) {
   EXPECT_GT(tried, 300);
 }
 
-// Of a level run at the bottom of what is left after an ear, the inner corners are dropped
-// without triangles: the V below the level line gives one triangle, the rectangle above two,
-// and the V's upper corners are in no other triangle.
-TEST(TriangulateSweep, CornersOnALevelBottomEdgeAreRemovedWithoutTriangles) {
+// Of a level run at the bottom of what is left after an ear, the inner corners leave the ring
+// without ears of their own; they lie on the side of the rectangle's triangle, which is cut
+// into a fan through them, so that no triangle's side passes a corner of another (n - 2
+// triangles, no crack along the level line).
+TEST(TriangulateSweep, CornersOnALevelBottomEdgeAreCornersOfTriangles) {
   PLANE* plane = MakePlane(kUp, kZero);
   Ring outer = {{5, 0}, {10, 5}, {15, 5}, {15, 10}, {-5, 10}, {-5, 5}, {0, 5}};
   POLY* p = MakeRing(plane, outer);
@@ -148,14 +151,17 @@ TEST(TriangulateSweep, CornersOnALevelBottomEdgeAreRemovedWithoutTriangles) {
   std::vector<Triangle> tris = Triangulate(0, p, &result);
   EXPECT_EQ(1, result);
   EXPECT_TRUE(CoversExactly(plane, outer, {}, tris, 1));
-  std::vector<std::string> want = {"(-5.000000 10.000000)(15.000000 5.000000)(15.000000 10.000000)",
-                                   "(-5.000000 5.000000)(15.000000 5.000000)(-5.000000 10.000000)",
+  std::vector<std::string> want = {"(-5.000000 10.000000)(0.000000 5.000000)(10.000000 5.000000)",
+                                   "(-5.000000 10.000000)(10.000000 5.000000)(15.000000 5.000000)",
+                                   "(-5.000000 10.000000)(15.000000 5.000000)(15.000000 10.000000)",
+                                   "(-5.000000 5.000000)(0.000000 5.000000)(-5.000000 10.000000)",
                                    "(0.000000 5.000000)(5.000000 0.000000)(10.000000 5.000000)"};
   EXPECT_EQ(want, TriangleKeys(plane, tris, true));
 }
 
 // A level run of more than two corners at an extremum is one extremum: its end is flagged by
-// what lies beyond the whole run. Ears flat along a level run are not reported.
+// what lies beyond the whole run. Ears flat along a level run are not reported; the run's
+// corners are corners of the fan that replaces the triangle they lie on (n - 2 triangles).
 TEST(TriangulateSweep, LongLevelRunsAtTheExtremaAreOneExtremum) {
   PLANE* plane = MakePlane(kUp, kZero);
   struct Case {
@@ -164,8 +170,8 @@ TEST(TriangulateSweep, LongLevelRunsAtTheExtremaAreOneExtremum) {
     size_t triangles;
   } cases[] = {
       {"four corners at the bottom", {{0, 0}, {1, 0}, {3, 0}, {6, 0}, {6, 4}, {0, 4}}, 4},
-      {"four corners at the top", {{0, 0}, {6, 0}, {6, 4}, {4, 4}, {2, 4}, {0, 4}}, 2},
-      {"runs at both", {{0, 0}, {2, 0}, {4, 0}, {6, 0}, {6, 4}, {3, 4}, {0, 4}}, 4},
+      {"four corners at the top", {{0, 0}, {6, 0}, {6, 4}, {4, 4}, {2, 4}, {0, 4}}, 4},
+      {"runs at both", {{0, 0}, {2, 0}, {4, 0}, {6, 0}, {6, 4}, {3, 4}, {0, 4}}, 5},
   };
   for (const Case& c : cases) {
     POLY* p = MakeRing(plane, c.outer);
@@ -192,6 +198,155 @@ TEST(TriangulateSweep, HoleInTheOutlinesWindingGivesTheSameTriangles) {
   EXPECT_EQ(10u, same.size());
   EXPECT_EQ(TriangleKeys(plane, other, true), TriangleKeys(plane, same, true));
   EXPECT_TRUE(CoversExactly(plane, outer, {hole}, same, 1));
+}
+
+// ---- hard outlines ---------------------------------------------------------------------------
+
+// A comb of `teeth` teeth of width 1 standing on a base along y = 0, counter-clockwise: the tips
+// at tip(i), the gap bottoms between teeth i - 1 and i at gap(i).
+Ring Comb(int teeth, double (*tip)(int), double (*gap)(int)) {
+  Ring r = {{0, 0}, {2.0 * teeth - 1, 0}};
+  for (int i = teeth - 1; i >= 0; --i) {
+    r.push_back({2.0 * i + 1, tip(i)});
+    r.push_back({2.0 * i, tip(i)});
+    if (i > 0) {
+      r.push_back({2.0 * i, gap(i)});
+      r.push_back({2.0 * i - 1, gap(i)});
+    }
+  }
+  return r;
+}
+
+Ring EvenComb(int teeth) {
+  return Comb(teeth, [](int) { return 2.0; }, [](int) { return 1.0; });
+}
+
+Ring UnevenComb(int teeth) {
+  return Comb(teeth, [](int i) { return 2.0 + 0.5 * (i % 3); },
+              [](int i) { return 0.5 + 0.25 * (i % 4); });
+}
+
+// The ring turned by a quarter (times times) about the origin, or mirrored in y (its order
+// reversed, so that it stays counter-clockwise).
+Ring Turned(Ring r, int times) {
+  for (Vec2& q : r)
+    for (int k = 0; k < times; ++k) q = {-q.y, q.x};
+  return r;
+}
+
+Ring UpsideDown(Ring r) {
+  for (Vec2& q : r) q.y = -q.y;
+  return Reversed(r);
+}
+
+// A band wound about the origin in two turns: the outer side outward, the inner side back.
+Ring Spiral(int steps) {
+  Ring outer, inner;
+  for (int i = 0; i <= steps; ++i) {
+    double a = 4 * M_PI * i / steps;
+    double r = 1 + a;
+    outer.push_back({(r + 2) * cos(a), (r + 2) * sin(a)});
+    inner.push_back({r * cos(a), r * sin(a)});
+  }
+  Ring ring = outer;
+  ring.insert(ring.end(), inner.rbegin(), inner.rend());
+  return RingArea(ring) > 0 ? ring : Reversed(ring);
+}
+
+// A star of n corners with radii at random between 5 and 15.
+Ring NoisyStar(int n) {
+  Random rnd = {777};
+  Ring r;
+  for (int i = 0; i < n; ++i) {
+    double a = 2 * M_PI * i / n;
+    double rad = 5 + 10 * rnd.Next();
+    r.push_back({rad * cos(a), rad * sin(a)});
+  }
+  return r;
+}
+
+// A rectangle 10 by 4 with a corner at every whole unit of its sides.
+Ring DottedRectangle() {
+  Ring r;
+  for (int x = 0; x < 10; ++x) r.push_back({(double)x, 0});
+  for (int y = 0; y < 4; ++y) r.push_back({10, (double)y});
+  for (int x = 10; x > 0; --x) r.push_back({(double)x, 4});
+  for (int y = 4; y > 0; --y) r.push_back({0, (double)y});
+  return r;
+}
+
+// A right triangle with corners at every whole unit of its legs and its slanted side.
+Ring DottedTriangle() {
+  Ring r;
+  for (int x = 0; x < 8; ++x) r.push_back({(double)x, 0});
+  for (int i = 0; i < 8; ++i) r.push_back({8.0 - i, (double)i});
+  for (int y = 8; y > 0; --y) r.push_back({0, (double)y});
+  return r;
+}
+
+// Outlines with many local extrema, level and upright runs, collinear corners and touching
+// holes: the triangles cover the polygon exactly, all turn counter-clockwise, there are n - 2
+// of them (n corners in all, each hole counting two more; where two holes touch, the point
+// they share is one corner of the region, and two triangles fewer), and every corner of every
+// ring is a corner of some triangle, so that no triangle's side passes through a corner that
+// a face beside the polygon may use.
+TEST(TriangulateSweep, HardOutlinesGiveNMinusTwoTrianglesUsingEveryCorner) {
+  struct Case {
+    const char* name;
+    Ring outer;
+    std::vector<Ring> holes;
+    int touches;      // points where two holes meet
+    bool slantedToo;  // also on a slanted plane
+  };
+  const Case cases[] = {
+      {"comb, gap bottoms on one line", EvenComb(12), {}, 0, true},
+      {"comb upside down, gap tops on one line", UpsideDown(EvenComb(12)), {}, 0, true},
+      {"comb on its side, gap bottoms upright", Turned(EvenComb(12), 1), {}, 0, true},
+      {"comb on its other side", Turned(EvenComb(12), 3), {}, 0, true},
+      {"comb, uneven teeth", UnevenComb(15), {}, 0, true},
+      {"comb, uneven teeth, upside down", UpsideDown(UnevenComb(15)), {}, 0, true},
+      {"comb with a hole in its base", EvenComb(6),
+       {Reversed({{1, 0.2}, {9, 0.2}, {9, 0.6}, {1, 0.6}})}, 0, true},
+      {"spiral", Spiral(120), {}, 0, true},
+      {"noisy star", NoisyStar(300), {}, 0, true},
+      {"rectangle with corners along its sides", DottedRectangle(), {}, 0, true},
+      {"triangle with corners along its sides", DottedTriangle(), {}, 0, true},
+      {"holes touching at a corner", Square(0, 0, 10, 10),
+       {Reversed(Square(2, 2, 5, 5)), Reversed(Square(5, 5, 8, 8))}, 1, false},
+      {"holes touching along a side", Square(0, 0, 10, 10),
+       {Reversed(Square(2, 2, 5, 5)), Reversed({{5, 2}, {8, 2}, {8, 5}, {6.5, 5}, {5, 5}})}, 2,
+       false},
+  };
+  PLANE* ground = MakePlane(kUp, kZero);
+  PLANE* slope = MakePlane({1, -2, 2}, {4, 4, 4});
+  for (const Case& c : cases) {
+    for (PLANE* plane : {ground, slope}) {
+      if (plane == slope && !c.slantedToo) continue;
+      SCOPED_TRACE(c.name);
+      POLY* p = MakePolygon(plane, c.outer, c.holes);
+      int result = 0;
+      std::vector<Triangle> tris = Triangulate(0, p, &result);
+      ASSERT_EQ(1, result);
+      size_t corners = c.outer.size();
+      for (const Ring& h : c.holes) corners += h.size();
+      EXPECT_EQ(corners - 2 + 2 * c.holes.size() - 2 * c.touches, tris.size());
+      EXPECT_TRUE(CoversExactly(plane, c.outer, c.holes, tris, 1));
+      std::vector<Ring> rings = c.holes;
+      rings.insert(rings.begin(), c.outer);
+      int missing = 0;
+      for (const Ring& r : rings)
+        for (const Vec2& q : r) {
+          bool found = false;
+          for (const Triangle& t : tris)
+            for (const Vec3* v : {&t.a, &t.b, &t.c}) {
+              Vec2 f = FramePoint(plane, v);
+              if (fabs(f.x - q.x) < 1e-9 && fabs(f.y - q.y) < 1e-9) found = true;
+            }
+          if (!found) ++missing;
+        }
+      EXPECT_EQ(0, missing) << "corners in no triangle";
+    }
+  }
 }
 
 // Two calls with one polygon in one batch report the same triangles in the same order, and
