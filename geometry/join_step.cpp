@@ -112,7 +112,7 @@ static POLY* ClickedCopy(POLY* hit, VRTX* vertex, EDGE** clicked) {
     e->attr = 0;
     if (!at && e->point == vertex) at = e;
   }
-  EDGE* cell = at ? NewEdge() : nullptr;
+  EDGE* cell = at && CornersFit((long)copy->count + 1) ? NewEdge() : nullptr;
   VRTX* point = cell ? NewVrtx() : nullptr;
   if (!point) {
     if (cell) FreeEdge(cell);

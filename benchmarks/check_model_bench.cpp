@@ -1,0 +1,133 @@
+// The data-structure check (CheckModel, pointer probing on) over two large models: the wall
+// model of the benchmarks (walls of 10 polygons of 4 points of their own, one plane per wall)
+// and a floor of square tiles that all lie on the base plane (every tile's plane lists the
+// whole floor). Sizes: 10,000, 100,000 and 1,000,000 polygons, the last one only when the
+// 100,000 figure says that its runs fit in a minute; polygon counts given as arguments replace
+// them. Ends with the growth table.
+#include "benchmarks/bench_harness.h"
+#include "benchmarks/wall_model.h"
+#include "model/model.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+// `walls` walls of the wall model, in buildings of 10 floors of 10 slabs of 10 walls.
+static bool BuildWalls(long walls) {
+  long made = 0;
+  while (made < walls) {
+    BUILD* building = NewBuild();
+    LinkChild(&ModelHead, building);
+    for (int f = 0; f < 10 && made < walls; ++f) {
+      FLOOR* floor = NewFloor();
+      LinkChild(building, floor);
+      for (int s = 0; s < 10 && made < walls; ++s) {
+        SLAB* slab = NewSlab();
+        LinkChild(floor, slab);
+        for (int w = 0; w < 10 && made < walls; ++w) {
+          WALL* wall = bench::MakeWall(0.25 * (double)++made, 3.0 * f + 0.3 * s);
+          if (!wall) return false;
+          LinkChild(slab, wall);
+        }
+      }
+    }
+  }
+  return true;
+}
+
+// `tiles` unit squares on the base plane in rows of 1,000, all in one slab.
+static bool BuildFloor(long tiles) {
+  PlaneEq eq = {0, 0, 1, 0};
+  PLANE* plane = FindPlane(&eq, nullptr);
+  if (!plane) return false;
+  BUILD* building = NewBuild();
+  LinkChild(&ModelHead, building);
+  FLOOR* floor = NewFloor();
+  LinkChild(building, floor);
+  SLAB* slab = NewSlab();
+  LinkChild(floor, slab);
+  POLY* chain = nullptr;
+  for (long i = 0; i < tiles; ++i) {
+    POLY* p = NewPoly();
+    if (!p) return false;
+    double x = (double)(i % 1000) * 2.0, y = (double)(i / 1000) * 2.0;
+    const Vec3 corners[4] = {{x, y, 0}, {x + 1, y, 0}, {x + 1, y + 1, 0}, {x, y + 1, 0}};
+    EdgeCursor cells = StartEdges(p);
+    for (const Vec3& c : corners) {
+      EDGE* e = AppendNewVertex(&cells);
+      if (!e) return false;
+      e->point->pos = c;
+    }
+    p->attr |= kPolyClosed;
+    if (!InsertToPlane(p, plane, 0)) return false;
+    p->link = chain;
+    chain = p;
+  }
+  AdoptPolys(slab, chain);
+  return true;
+}
+
+static void ClearModel() {
+  BrutalClearAll();
+  CreateSpecialPlanes();
+}
+
+// Builds the model, checks it at least five times and records the figure; false when the
+// model could not be built or the check reported a fault (which would make it no benchmark
+// of a sound model).
+static bool MeasureCheck(const char* name, long polygons, bool (*build)(long)) {
+  long units = build == BuildWalls ? polygons / bench::kPolysPerWall : polygons;
+  double t0 = bench::Now();
+  if (!build(units)) {
+    printf("%s: the model of %ld polygons could not be built\n", name, polygons);
+    ClearModel();
+    return false;
+  }
+  printf("%s: %d polygons, %d points, %d planes (built in %.2f s)\n", name,
+         LiveCounters[kCountPoly], LiveCounters[kCountVrtx], LiveCounters[kCountPlane],
+         bench::Now() - t0);
+  fflush(stdout);
+  bool sound = true;
+  SetPtrProbing(1);
+  bool measured = bench::Measure(name, polygons, "polygons", [&] {
+    CheckModel();
+    if (MemErrorCount != 0) sound = false;
+    return sound;
+  });
+  SetPtrProbing(0);
+  ClearModel();
+  if (!sound) printf("%s: the check found faults in a sound model\n", name);
+  return measured && sound;
+}
+
+int main(int argc, char** argv) {
+  char ini[MAX_PATH];
+  GetTempPathA(sizeof ini - 20, ini);
+  lstrcatA(ini, "kxbench.ini");
+  SetIniFile(ini);  // the options read while the model is reset take their defaults
+  SetDebugAlloc(0);
+  SetPtrProbing(0);
+  ResetModelGlobals();
+  // Only the check runs with probing on; building and clearing stay fast without it.
+  std::vector<long> sizes;
+  for (int i = 1; i < argc; ++i)
+    if (atol(argv[i]) > 0) sizes.push_back(atol(argv[i]));
+  bool chosen = !sizes.empty();
+  if (!chosen) sizes = {10000, 100000};
+  const char* names[2] = {"check, wall model", "check, one-plane floor"};
+  bool (*builds[2])(long) = {BuildWalls, BuildFloor};
+  bool ok = true;
+  for (int m = 0; m < 2; ++m) {
+    for (long n : sizes) ok = MeasureCheck(names[m], n, builds[m]) && ok;
+    if (chosen) continue;
+    // the next size when five runs of it fit in a minute at linear growth
+    const bench::Figure& last = bench::Figures().back();
+    if (last.size == sizes.back() && last.min * 10 * bench::kMinRuns < 60) {
+      ok = MeasureCheck(names[m], sizes.back() * 10, builds[m]) && ok;
+    } else {
+      printf("%s: %ld polygons left out (five runs would take more than a minute)\n", names[m],
+             sizes.back() * 10);
+    }
+  }
+  bench::PrintGrowthTable();
+  return ok ? 0 : 1;
+}
