@@ -1,9 +1,9 @@
 // The data-structure check (CheckModel, pointer probing on) over two large models: the wall
 // model of the benchmarks (walls of 10 polygons of 4 points of their own, one plane per wall)
 // and a floor of square tiles that all lie on the base plane (every tile's plane lists the
-// whole floor). Sizes: 10,000, 100,000 and 1,000,000 polygons, the last one only when the
-// 100,000 figure says that its runs fit in a minute; polygon counts given as arguments replace
-// them. Ends with the growth table.
+// whole floor). Sizes: 10,000 and 100,000 polygons of the wall model, 10,000 to 1,000,000
+// tiles of the floor (a size left out when its runs would not fit in a minute); polygon counts
+// given as arguments replace them for both models. Ends with the growth table.
 #include "benchmarks/bench_harness.h"
 #include "benchmarks/wall_model.h"
 #include "model/model.h"
@@ -112,20 +112,27 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (atol(argv[i]) > 0) sizes.push_back(atol(argv[i]));
   bool chosen = !sizes.empty();
-  if (!chosen) sizes = {10000, 100000};
-  const char* names[2] = {"check, wall model", "check, one-plane floor"};
-  bool (*builds[2])(long) = {BuildWalls, BuildFloor};
+  // A wall model of a million polygons takes minutes to build (its 100,000 planes): it is
+  // measured only when asked for.
+  struct Model {
+    const char* name;
+    bool (*build)(long);
+    std::vector<long> sizes;
+  };
+  const Model models[2] = {{"check, wall model", BuildWalls, {10000, 100000}},
+                           {"check, one-plane floor", BuildFloor, {10000, 100000, 1000000}}};
   bool ok = true;
-  for (int m = 0; m < 2; ++m) {
-    for (long n : sizes) ok = MeasureCheck(names[m], n, builds[m]) && ok;
-    if (chosen) continue;
-    // the next size when five runs of it fit in a minute at linear growth
-    const bench::Figure& last = bench::Figures().back();
-    if (last.size == sizes.back() && last.min * 10 * bench::kMinRuns < 60) {
-      ok = MeasureCheck(names[m], sizes.back() * 10, builds[m]) && ok;
-    } else {
-      printf("%s: %ld polygons left out (five runs would take more than a minute)\n", names[m],
-             sizes.back() * 10);
+  for (const Model& m : models) {
+    for (long n : chosen ? sizes : m.sizes) {
+      // a size whose five runs would not fit in a minute at linear growth is left out
+      const bench::Figure* last = bench::Figures().empty() ? nullptr : &bench::Figures().back();
+      if (!chosen && last && last->name == m.name &&
+          last->min * (double)n / (double)last->size * bench::kMinRuns > 60) {
+        printf("%s: %ld polygons left out (five runs would take more than a minute)\n", m.name,
+               n);
+        continue;
+      }
+      ok = MeasureCheck(m.name, n, m.build) && ok;
     }
   }
   bench::PrintGrowthTable();

@@ -292,7 +292,9 @@ int JoinPolyStep() {
   DeletePoly(t);
   RefreshView(outline);
   RefreshView(hit);
-  POLY* joined = (s.c1 && s.c2) ? NewPoly() : nullptr;
+  // a joined outline with more corners than a polygon holds is refused (reported)
+  bool fits = s.c1 && s.c2 && CornersFit((long)CountList(s.c1) + CountList(s.c2));
+  POLY* joined = fits ? NewPoly() : nullptr;
   if (!joined) {
     FreeCells(s.c1);
     FreeCells(s.c2);
