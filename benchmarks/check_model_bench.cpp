@@ -1,9 +1,9 @@
 // The data-structure check (CheckModel, pointer probing on) over two large models: the wall
 // model of the benchmarks (walls of 10 polygons of 4 points of their own, one plane per wall)
-// and a floor of square tiles that all lie on the base plane (every tile's plane lists the
-// whole floor). Sizes: 10,000 and 100,000 polygons of the wall model, 10,000 to 1,000,000
-// tiles of the floor (a size left out when its runs would not fit in a minute); polygon counts
-// given as arguments replace them for both models. Ends with the growth table.
+// and square tiles in one slab, 10,000 on each plane (every tile's plane lists 10,000
+// polygons). Sizes: 10,000 and 100,000 polygons of the wall model, 10,000 to 1,000,000 tiles
+// (a size left out when its runs would not fit in a minute); polygon counts given as
+// arguments replace them for both models. Ends with the growth table.
 #include "benchmarks/bench_harness.h"
 #include "benchmarks/wall_model.h"
 #include "model/model.h"
@@ -34,11 +34,11 @@ static bool BuildWalls(long walls) {
   return true;
 }
 
-// `tiles` unit squares on the base plane in rows of 1,000, all in one slab.
+// `tiles` unit squares in one slab, 10,000 on each level z = 0, 1, 2 ... (a plane counts at
+// most 65,535 references), so that every plane lists 10,000 polygons.
+const long kTilesPerPlane = 10000;
+
 static bool BuildFloor(long tiles) {
-  PlaneEq eq = {0, 0, 1, 0};
-  PLANE* plane = FindPlane(&eq, nullptr);
-  if (!plane) return false;
   BUILD* building = NewBuild();
   LinkChild(&ModelHead, building);
   FLOOR* floor = NewFloor();
@@ -46,11 +46,19 @@ static bool BuildFloor(long tiles) {
   SLAB* slab = NewSlab();
   LinkChild(floor, slab);
   POLY* chain = nullptr;
+  PLANE* plane = nullptr;
   for (long i = 0; i < tiles; ++i) {
+    double z = (double)(i / kTilesPerPlane);
+    if (i % kTilesPerPlane == 0) {
+      PlaneEq eq = {0, 0, 1, -z};
+      plane = FindPlane(&eq, nullptr);
+      if (!plane) return false;
+    }
     POLY* p = NewPoly();
     if (!p) return false;
-    double x = (double)(i % 1000) * 2.0, y = (double)(i / 1000) * 2.0;
-    const Vec3 corners[4] = {{x, y, 0}, {x + 1, y, 0}, {x + 1, y + 1, 0}, {x, y + 1, 0}};
+    long k = i % kTilesPerPlane;
+    double x = (double)(k % 100) * 2.0, y = (double)(k / 100) * 2.0;
+    const Vec3 corners[4] = {{x, y, z}, {x + 1, y, z}, {x + 1, y + 1, z}, {x, y + 1, z}};
     EdgeCursor cells = StartEdges(p);
     for (const Vec3& c : corners) {
       EDGE* e = AppendNewVertex(&cells);
@@ -120,7 +128,7 @@ int main(int argc, char** argv) {
     std::vector<long> sizes;
   };
   const Model models[2] = {{"check, wall model", BuildWalls, {10000, 100000}},
-                           {"check, one-plane floor", BuildFloor, {10000, 100000, 1000000}}};
+                           {"check, 10,000 tiles a plane", BuildFloor, {10000, 100000, 1000000}}};
   bool ok = true;
   for (const Model& m : models) {
     for (long n : chosen ? sizes : m.sizes) {
