@@ -80,9 +80,20 @@ static void SettleWalk(FaceWalk* f) {
   f->high = high;
 }
 
-static void Add(POLY* polygon, const Vec3& p) {
-  EDGE* cell = AppendNewVertex(polygon);
-  if (cell) cell->point->pos = p;
+// The outline being built: its append cursor, and whether a corner could not be added (out
+// of memory, or more corners than a polygon holds).
+struct OutlineBuild {
+  EdgeCursor cells;
+  bool failed;
+};
+
+static void Add(OutlineBuild* out, const Vec3& p) {
+  if (out->failed) return;
+  EDGE* cell = AppendNewVertex(&out->cells);
+  if (cell)
+    cell->point->pos = p;
+  else
+    out->failed = true;
 }
 
 // The new outline for the envelope e (m points in increasing c) that overlaps the face: the
@@ -93,8 +104,9 @@ static POLY* BuildOutline(const FaceWalk& f, const Vec3* e, int m) {
   double startC = Across(f, e[0]), endC = Across(f, e[m - 1]);
   POLY* result = NewPoly();
   if (!result) return nullptr;
+  OutlineBuild out = {StartEdges(result), false};
   for (int i = f.low;; i = Back(f, i)) {  // the kept side
-    Add(result, f.p[i]);
+    Add(&out, f.p[i]);
     if (i == f.high) break;
   }
   // the facing side from the high vertex back to the low one
@@ -107,35 +119,39 @@ static POLY* BuildOutline(const FaceWalk& f, const Vec3* e, int m) {
   for (int i = Back(f, f.high); i != f.low && tn < f.n; i = Back(f, i)) top[tn++] = i;
   // end junction
   if (endC >= highC - kGeomTol) {
-    Add(result, fabs(endC - highC) <= kGeomTol ? e[m - 1] : EnvelopeAt(f, e, m, highC));
+    Add(&out, fabs(endC - highC) <= kGeomTol ? e[m - 1] : EnvelopeAt(f, e, m, highC));
   } else {  // the facing side is kept beyond the envelope's end
     Vec3 prev = f.p[f.high];
     int k = 0;
     for (; k < tn && Across(f, f.p[top[k]]) > endC; ++k) {
-      Add(result, f.p[top[k]]);
+      Add(&out, f.p[top[k]]);
       prev = f.p[top[k]];
     }
-    Add(result, AtAcross(f, prev, k < tn ? f.p[top[k]] : f.p[f.low], endC));
-    Add(result, e[m - 1]);
+    Add(&out, AtAcross(f, prev, k < tn ? f.p[top[k]] : f.p[f.low], endC));
+    Add(&out, e[m - 1]);
   }
   // the envelope between the junctions, from the high end back
   for (int i = m - 1; i >= 0; --i) {
     double c = Across(f, e[i]);
-    if (c > lowC + kGeomTol && c < highC - kGeomTol) Add(result, e[i]);
+    if (c > lowC + kGeomTol && c < highC - kGeomTol) Add(&out, e[i]);
   }
   // start junction
   if (startC <= lowC + kGeomTol) {
-    Add(result, fabs(startC - lowC) <= kGeomTol ? e[0] : EnvelopeAt(f, e, m, lowC));
+    Add(&out, fabs(startC - lowC) <= kGeomTol ? e[0] : EnvelopeAt(f, e, m, lowC));
   } else {  // the facing side is kept before the envelope's start
-    Add(result, e[0]);
+    Add(&out, e[0]);
     int k = 0;
     while (k < tn && Across(f, f.p[top[k]]) >= startC) ++k;
     Vec3 before = k > 0 ? f.p[top[k - 1]] : f.p[f.high];
     Vec3 after = k < tn ? f.p[top[k]] : f.p[f.low];
-    Add(result, AtAcross(f, before, after, startC));
-    for (; k < tn; ++k) Add(result, f.p[top[k]]);
+    Add(&out, AtAcross(f, before, after, startC));
+    for (; k < tn; ++k) Add(&out, f.p[top[k]]);
   }
   Free(top);
+  if (out.failed) {
+    FreePolyChain(result);
+    return nullptr;
+  }
   return result;
 }
 

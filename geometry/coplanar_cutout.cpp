@@ -118,7 +118,9 @@ static void RefreshView(POLY* poly) {
 }
 
 // A new closed polygon holding a traced loop, on the plane given, in front of the chain.
+// Null when the loop holds more corners than a polygon can (reported) or out of memory.
 static POLY* NewLoopPoly(EDGE* loop, PLANE* plane) {
+  if (!CornersFit(CountCells(loop))) return nullptr;
   POLY* poly = NewPoly();
   if (!poly) return nullptr;
   poly->attr = kPolyClosed;

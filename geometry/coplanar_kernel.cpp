@@ -244,6 +244,7 @@ static bool AngleTestCrosses(const EDGE* x0, const EDGE* xa, const EDGE* xa2, co
 
 // A new intersection cell after `after`, at the parameter t of the edge after -> to.
 static EDGE* InsertCrossingCell(POLY* poly, EDGE* after, EDGE* to, double t) {
+  if (!CornersFit((long)poly->count + 1)) return nullptr;
   EDGE* cell = NewEdge();
   if (!cell) return nullptr;
   VRTX* p = NewVrtx();

@@ -349,18 +349,23 @@ POLY* ProjectPolyOnPlane(POLY* polygon, LINK* targets, Vec3* direction) {
   }
   int n = source->count;
   int edges = (polygon->attr & kPolyClosed) ? n : n - 1;
-  for (int k = 0; k < edges; ++k) {
+  EdgeCursor cells = StartEdges(result);
+  bool failed = false;  // out of memory, or more corners than a polygon holds
+  for (int k = 0; k < edges && !failed; ++k) {
     PointPolygon* line = DrapeLine(&source->points[k], &source->points[(k + 1) % n], targets,
                                    *direction);
     if (!line) continue;
-    for (int i = 0; i < line->count; ++i) {
-      EDGE* cell = AppendNewVertex(result);
-      if (cell) cell->point->pos = line->points[i];
+    for (int i = 0; i < line->count && !failed; ++i) {
+      EDGE* cell = AppendNewVertex(&cells);
+      if (cell)
+        cell->point->pos = line->points[i];
+      else
+        failed = true;
     }
     FreePointPolygon(line);
   }
   FreePointPolygon(source);
-  if (result->count == 0) {
+  if (failed || result->count == 0) {
     FreePolyChain(result);
     return nullptr;
   }

@@ -112,7 +112,7 @@ static POLY* ClickedCopy(POLY* hit, VRTX* vertex, EDGE** clicked) {
     e->attr = 0;
     if (!at && e->point == vertex) at = e;
   }
-  EDGE* cell = at ? NewEdge() : nullptr;
+  EDGE* cell = at && CornersFit((long)copy->count + 1) ? NewEdge() : nullptr;
   VRTX* point = cell ? NewVrtx() : nullptr;
   if (!point) {
     if (cell) FreeEdge(cell);
@@ -292,7 +292,9 @@ int JoinPolyStep() {
   DeletePoly(t);
   RefreshView(outline);
   RefreshView(hit);
-  POLY* joined = (s.c1 && s.c2) ? NewPoly() : nullptr;
+  // a joined outline with more corners than a polygon holds is refused (reported)
+  bool fits = s.c1 && s.c2 && CornersFit((long)CountList(s.c1) + CountList(s.c2));
+  POLY* joined = fits ? NewPoly() : nullptr;
   if (!joined) {
     FreeCells(s.c1);
     FreeCells(s.c2);

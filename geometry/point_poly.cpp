@@ -70,6 +70,7 @@ PointPolygon* PolyToPointPolygon(POLY* polygon) {
 
 static POLY* ToPoly(const PointPolygon* record, bool withWords) {
   if (!record || record->count < 1 || !record->points) return nullptr;
+  if (!CornersFit(record->count)) return nullptr;
   POLY* polygon = NewPoly();
   if (!polygon) return nullptr;
   EDGE* last = nullptr;

@@ -10,6 +10,7 @@
 #include "model/model.h"
 
 POLY* NewPolyN(int n) {
+  if (!CornersFit(n)) return nullptr;
   POLY* polygon = NewPoly();
   if (!polygon) return nullptr;
   Vec3 origin = {0, 0, 0};

@@ -34,8 +34,9 @@ void ShowCurrentPrompt() { PromptText[0] = 0; }
 static POLY* WallFace(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
   POLY* p = NewPoly();
   if (!p) return nullptr;
+  EdgeCursor cells = StartEdges(p);
   for (const Vec3* v : {&a, &b, &c, &d}) {
-    EDGE* e = AppendNewVertex(p);
+    EDGE* e = AppendNewVertex(&cells);
     if (!e) break;
     e->point->pos = *v;
   }

@@ -488,8 +488,31 @@ POLY** PolyChainOf(Node* node);
 // list; the list is open (null at both ends) while the polygon is in the model.
 // ---------------------------------------------------------------------------------------------
 
-EDGE* AppendEdge(POLY* polygon);       // a new last cell; the count grows by one
-EDGE* AppendNewVertex(POLY* polygon);  // AppendEdge with a new point (one holder) in the cell
+// A polygon holds at most kMaxPolyCorners cells: its count is 16 bits wide, in memory and in
+// the files. A list that would grow past it is refused with kMsgTooManyCorners, never wrapped.
+const int kMaxPolyCorners = 65535;
+const int kMsgTooManyCornersPlace = 9650, kMsgTooManyCorners = 9651;
+
+// Whether a polygon of `corners` cells can be made; when not, the refusal is reported.
+bool CornersFit(long corners);
+
+// An append cursor: the polygon being built and its last cell, so that building a list of n
+// cells costs n steps. StartEdges walks to the present last cell once; while the cursor is in
+// use, cells are added to the polygon only through it (other changes need a new cursor).
+struct EdgeCursor {
+  POLY* polygon;
+  EDGE* last;
+};
+EdgeCursor StartEdges(POLY* polygon);
+
+// A new last cell; the count grows by one. Null when out of memory, or when the polygon
+// already holds kMaxPolyCorners cells (reported). The POLY form walks to the end first: use a
+// cursor to add more than one cell.
+EDGE* AppendEdge(EdgeCursor* cursor);
+EDGE* AppendEdge(POLY* polygon);
+// AppendEdge with a new point (one holder) in the cell.
+EDGE* AppendNewVertex(EdgeCursor* cursor);
+EDGE* AppendNewVertex(POLY* polygon);
 // A new loose cell with the cell's edge attribute, roof parameter and flags, holding the same
 // point (retained); the edge word is not copied.
 EDGE* CopyEdge(const EDGE* cell);

@@ -3,10 +3,16 @@
 // and plane memberships to the trace window and file. Every read of model memory goes
 // through the pointer probes; walks of chains and lists also stop on a loop, so a damaged
 // model never hangs or crashes the check. It changes nothing but the membership marks.
+// A whole check keeps the points, planes and plane members it walked in tables sorted by
+// address, so that it costs n log n in the size of the model.
 #include "model/model.h"
 
 #include <inttypes.h>
 #include <math.h>
+
+#include <algorithm>
+#include <new>
+#include <vector>
 
 #include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
@@ -95,14 +101,82 @@ static void SetMemberMark(Node* n) { n->kind = (uint16_t)(n->kind | kPlaneMember
 static void ClearMemberMark(Node* n) { n->kind = (uint16_t)(n->kind & 0x00FF); }
 static bool HasMemberMark(const Node* n) { return (n->kind & kPlaneMemberMark) != 0; }
 
-// Whether the point is in VrtxHead; reaching the stop marker counts as found.
+// ---- the lookup tables of a whole check ---------------------------------------------------
+// While CheckModel runs, the walks of PlaneHead and VrtxHead note what they passed: the points
+// and planes before the stop markers, and for each plane the items of the member cells its
+// walk passed and whether that walk ended at an unreadable cell or a loop. Sorted by address,
+// they answer every later search of those lists by binary search. Outside CheckModel (CheckPoly,
+// CheckNode or CheckPlane called alone), or when a table could not be made, the lists are
+// walked as before; both ways give the same answers.
+namespace {
+struct PlaneWalk {
+  uintptr_t plane;
+  bool endedBad;  // the member walk ended at an unreadable cell or a loop
+};
+struct MemberPair {
+  uintptr_t plane, item;
+};
+bool operator<(const PlaneWalk& a, const PlaneWalk& b) { return a.plane < b.plane; }
+bool operator<(const MemberPair& a, const MemberPair& b) {
+  return a.plane != b.plane ? a.plane < b.plane : a.item < b.item;
+}
+}  // namespace
+
+static uintptr_t Address(const void* p) { return (uintptr_t)p; }
+
+static bool NotingWalks = false;   // the walks of PlaneHead and VrtxHead note what they pass
+static bool TablesReady = false;   // the searches use the tables
+static bool TablesFailed = false;  // a table could not be made
+static std::vector<uintptr_t> PointTable;
+static std::vector<PlaneWalk> PlaneTable;
+static std::vector<MemberPair> MemberTable;
+
+template <typename T>
+static void Note(std::vector<T>* table, const T& item) {
+  if (!NotingWalks || TablesFailed) return;
+  try {
+    table->push_back(item);
+  } catch (const std::bad_alloc&) {
+    TablesFailed = true;
+  }
+}
+
+static void DropCheckTables() {
+  std::vector<uintptr_t>().swap(PointTable);
+  std::vector<PlaneWalk>().swap(PlaneTable);
+  std::vector<MemberPair>().swap(MemberTable);
+  NotingWalks = TablesReady = TablesFailed = false;
+}
+
+static void SortCheckTables() {
+  NotingWalks = false;
+  if (TablesFailed) {
+    DropCheckTables();
+    return;
+  }
+  std::sort(PointTable.begin(), PointTable.end());
+  std::sort(PlaneTable.begin(), PlaneTable.end());
+  std::sort(MemberTable.begin(), MemberTable.end());
+  TablesReady = true;
+}
+
+// Whether the point is in VrtxHead; reaching the stop marker counts as found (so with a
+// marker every search succeeds).
 static bool InVrtxHead(const VRTX* point) {
+  if (TablesReady)
+    return CheckVrtxStop || std::binary_search(PointTable.begin(), PointTable.end(), Address(point));
   for (VRTX* v = VrtxHead; v; v = v->next)
     if (v == point || v == CheckVrtxStop) return true;
   return false;
 }
 
+static const PlaneWalk* FindPlaneWalk(const PLANE* plane) {
+  auto at = std::lower_bound(PlaneTable.begin(), PlaneTable.end(), PlaneWalk{Address(plane), false});
+  return at != PlaneTable.end() && at->plane == Address(plane) ? &*at : nullptr;
+}
+
 static bool InPlaneHead(const PLANE* plane) {
+  if (TablesReady) return CheckPlaneStop || FindPlaneWalk(plane) != nullptr;
   for (PLANE* p = PlaneHead; p; p = p->next)
     if (p == plane || p == CheckPlaneStop) return true;
   return false;
@@ -115,6 +189,14 @@ static void CheckPolyChain(POLY* chain, Node* father, bool onlyFirst);
 static void CheckPlaneOwner(PLANE* plane, Node* owner) {
   if (Readable(owner, (long)sizeof(uint16_t))) ClearMemberMark(owner);
   if (!InPlaneHead(plane)) Report(kCheckPlaneRoutine, kCheckBadPlane);
+  // a plane whose members the plane pass walked: the same walk, answered from the table
+  const PlaneWalk* walked = TablesReady ? FindPlaneWalk(plane) : nullptr;
+  if (walked) {
+    if (std::binary_search(MemberTable.begin(), MemberTable.end(), MemberPair{Address(plane), Address(owner)}))
+      return;
+    Report(kCheckPlaneRoutine, walked->endedBad ? kCheckBadPointer : kCheckBadOwnerPlane);
+    return;
+  }
   LoopGuard loop;
   for (LINK* cell = plane->members;; cell = cell->next) {
     if (!cell) {
@@ -135,9 +217,11 @@ static void CheckPlaneMembers(PLANE* plane) {
   LoopGuard loop;
   for (LINK* cell = plane->members; cell; cell = cell->next) {
     if (!Readable(cell, kProbeLink) || loop.Seen(cell)) {
+      Note(&PlaneTable, PlaneWalk{Address(plane), true});
       Report(kCheckPlaneRoutine, kCheckBadPointer);
       return;
     }
+    Note(&MemberTable, MemberPair{Address(plane), Address(cell->item)});
     Node* item = (Node*)cell->item;
     if (!Readable(item, kProbeHeader)) {
       Report(kCheckPlaneRoutine, kCheckBadPointer);
@@ -167,6 +251,7 @@ static void CheckPlaneMembers(PLANE* plane) {
       Report(kCheckPlaneRoutine, kCheckTypeError);
     }
   }
+  Note(&PlaneTable, PlaneWalk{Address(plane), false});
 }
 
 int CheckPlane(PLANE* plane, Node* owner) {
@@ -363,6 +448,7 @@ static void CheckVrtxHead() {
       CheckVrtxStop = v;
       return;
     }
+    Note(&PointTable, Address(v));
     if ((v->modelRefs & 0xFF) == 255) Report(kCheckVrtxRoutine, kCheckSuspiciousVertexCounter);
   }
 }
@@ -447,8 +533,10 @@ static void CheckNodeList(const char* name, LINK* list, bool allowNull) {
 }
 
 static void CheckModelPasses() {
+  NotingWalks = true;
   CheckPlaneHead();
   CheckVrtxHead();
+  SortCheckTables();
   CheckedHeadName = "ModelHead";
   CheckNode(ModelHead.child, &ModelHead);
   CheckedHeadName = "CnstrHead";
@@ -482,5 +570,7 @@ void CheckModel() {
   CheckPathDepth = 0;
   // A fault the probes could not foresee (a write to a record that can be read but not
   // written) ends the check instead of the program.
+  DropCheckTables();
   if (!RunGuardedNoArg(CheckModelPasses)) Report(kCheckModelRoutine, kCheckBadPointer);
+  DropCheckTables();
 }

@@ -1,28 +1,54 @@
 // Vertex lists: the doubly linked EDGE cells of a polygon, each holding one reference to its
-// shared point. Cells are appended, copied, unlinked and freed here; the polygon's vertex
-// count always follows the number of its cells.
+// shared point. Cells are appended (through an append cursor, in constant time), copied,
+// unlinked and freed here; the polygon's vertex count always follows the number of its cells
+// and never passes kMaxPolyCorners.
 #include "model/model.h"
 
-EDGE* AppendEdge(POLY* polygon) {
+bool CornersFit(long corners) {
+  if (corners <= kMaxPolyCorners) return true;
+  Warning(kMsgTooManyCornersPlace, kMsgTooManyCorners);
+  return false;
+}
+
+EdgeCursor StartEdges(POLY* polygon) {
+  EDGE* last = polygon->edges;
+  if (last)
+    while (last->next) last = last->next;
+  return EdgeCursor{polygon, last};
+}
+
+EDGE* AppendEdge(EdgeCursor* cursor) {
+  POLY* polygon = cursor->polygon;
+  if (!CornersFit((long)polygon->count + 1)) return nullptr;
   EDGE* cell = NewEdge();
   if (!cell) return nullptr;
-  EDGE* last = polygon->edges;
+  EDGE* last = cursor->last;
   if (!last) {
     polygon->edges = cell;
     polygon->count = 1;
-    return cell;
+  } else {
+    last->next = cell;
+    cell->prev = last;
+    ++polygon->count;
   }
-  while (last->next) last = last->next;
-  last->next = cell;
-  cell->prev = last;
-  ++polygon->count;
+  cursor->last = cell;
+  return cell;
+}
+
+EDGE* AppendEdge(POLY* polygon) {
+  EdgeCursor cursor = StartEdges(polygon);
+  return AppendEdge(&cursor);
+}
+
+EDGE* AppendNewVertex(EdgeCursor* cursor) {
+  EDGE* cell = AppendEdge(cursor);
+  if (cell) cell->point = NewVrtx();
   return cell;
 }
 
 EDGE* AppendNewVertex(POLY* polygon) {
-  EDGE* cell = AppendEdge(polygon);
-  if (cell) cell->point = NewVrtx();
-  return cell;
+  EdgeCursor cursor = StartEdges(polygon);
+  return AppendNewVertex(&cursor);
 }
 
 EDGE* CopyEdge(const EDGE* cell) {

@@ -349,12 +349,13 @@ static bool ReadElemPolys() {
     p->count = 0;
     p->viewStamp = 0;
     uint8_t edgeMask = LoadVersion >= 13 ? 0xFA : 0xEA;
+    EdgeCursor cells = StartEdges(p);
     for (uint16_t k = 0; k < r.count; ++k) {
       EdgeFileRecord er;
       if (!ModelRead(sizeof er, &er)) return false;
       if (er.point < 0 || er.point >= LoadCounts[kCountVrtx]) return false;
       VRTX* v = static_cast<VRTX*>(IndexTables[kCountVrtx].nodes[er.point]);
-      EDGE* e = AppendEdge(p);
+      EDGE* e = AppendEdge(&cells);
       if (!e) return false;
       e->flags = (uint8_t)(er.flags & edgeMask);
       e->word = er.word;

@@ -447,6 +447,7 @@ int ReadAllPoly(int forLibrary) {
       ReportDamagedFile(kMsgDamagedCount);
       return 0;
     }
+    EdgeCursor cells = StartEdges(p);
     for (uint16_t k = 0; k < r.count; ++k) {
       EdgeFileRecord er;
       if (!ReadRecord(sizeof er, &er)) return 0;
@@ -455,7 +456,7 @@ int ReadAllPoly(int forLibrary) {
         ReportDamagedData();
         return 0;
       }
-      EDGE* e = AppendEdge(p);
+      EDGE* e = AppendEdge(&cells);
       if (!e) return 0;
       e->flags = (uint8_t)(er.flags & (LoadVersion >= 13 ? 0xFA : 0xEA));
       e->word = er.word;

@@ -686,6 +686,7 @@ static int ReadOldEdges(POLY* p, uint16_t count) {
     ReportDamagedFile(kMsgDamagedCount);
     return 0;
   }
+  EdgeCursor cells = StartEdges(p);
   for (uint16_t k = 0; k < count; ++k) {
     OldEdgeRecordB r;
     r.word = 0;
@@ -703,7 +704,7 @@ static int ReadOldEdges(POLY* p, uint16_t count) {
       ReportDamagedData();
       return 0;
     }
-    EDGE* e = AppendEdge(p);
+    EDGE* e = AppendEdge(&cells);
     if (!e) return 0;
     e->flags = (uint8_t)(r.flags & 0xEA);
     e->word = r.word;

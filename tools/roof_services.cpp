@@ -17,8 +17,9 @@ static const double kDegree = 3.14159265358979323846 / 180.0;
 static POLY* FaceThrough(std::initializer_list<Vec3> points) {
   POLY* p = NewPoly();
   if (!p) return nullptr;
+  EdgeCursor cells = StartEdges(p);
   for (const Vec3& v : points) {
-    EDGE* e = AppendNewVertex(p);
+    EDGE* e = AppendNewVertex(&cells);
     if (!e) break;
     e->point->pos = v;
   }

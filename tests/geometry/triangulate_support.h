@@ -58,19 +58,8 @@ inline POLY* MakeRing(const PLANE* plane, const Ring& ring, uint8_t flags = kPol
   POLY* p = NewPoly();
   p->plane = const_cast<PLANE*>(plane);
   p->attr = flags;
-  EDGE* last = nullptr;
-  for (const Vec2& q : ring) {
-    EDGE* e = NewEdge();
-    e->point = NewVrtx();
-    e->point->pos = PlanePoint(plane, q);
-    e->prev = last;
-    if (last)
-      last->next = e;
-    else
-      p->edges = e;
-    last = e;
-    ++p->count;
-  }
+  EdgeCursor cells = StartEdges(p);
+  for (const Vec2& q : ring) AppendNewVertex(&cells)->point->pos = PlanePoint(plane, q);
   return p;
 }
 

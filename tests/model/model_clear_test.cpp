@@ -83,17 +83,10 @@ void AddBuilding(PARCL* parcel, double x, int floors, int walls) {
     WALL* shared = NewWall();
     LinkChild(slab, shared);
     POLY* onCorners = NewPoly();
-    EDGE* last = nullptr;
+    EdgeCursor cells = StartEdges(onCorners);
     int n = 0;
-    for (EDGE* e = plate->edges; e && n < 3; e = e->next, ++n) {
-      EDGE* cell = NewEdge();
-      cell->point = RetainVrtx(e->point);
-      cell->prev = last;
-      if (last) last->next = cell;
-      else onCorners->edges = cell;
-      last = cell;
-      ++onCorners->count;
-    }
+    for (EDGE* e = plate->edges; e && n < 3; e = e->next, ++n)
+      AppendEdge(&cells)->point = RetainVrtx(e->point);
     EXPECT_EQ(0, FitPolyPlane(onCorners, 0));
     AdoptPolys(shared, onCorners);
     OBJCT* chair = NamedObject("Furniture", f % 2 ? "Chair" : "Table");

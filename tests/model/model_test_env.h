@@ -146,19 +146,8 @@ class PlaneHashTest : public ModelTest {
 // A polygon of points at the given positions, each point new.
 inline POLY* MakePoly(std::initializer_list<Vec3> points) {
   POLY* p = NewPoly();
-  EDGE* last = nullptr;
-  for (const Vec3& v : points) {
-    EDGE* e = NewEdge();
-    e->point = NewVrtx();
-    e->point->pos = v;
-    e->prev = last;
-    if (last)
-      last->next = e;
-    else
-      p->edges = e;
-    last = e;
-    ++p->count;
-  }
+  EdgeCursor cells = StartEdges(p);
+  for (const Vec3& v : points) AppendNewVertex(&cells)->point->pos = v;
   return p;
 }
 

@@ -171,15 +171,9 @@ class LibElemTest : public model_file_test::ModelFileTest {
     AdoptPolys(floor, hole);
     // the wall takes the floor's first two points
     POLY* wall = model_test::MakePoly({{2, 0, 1}, {0, 0, 1}});
-    EDGE* a = NewEdge();
-    EDGE* b = NewEdge();
-    b->point = RetainVrtx(floor->edges->point);
-    a->point = RetainVrtx(floor->edges->next->point);
-    wall->edges->next->next = b;
-    b->prev = wall->edges->next;
-    b->next = a;
-    a->prev = b;
-    wall->count = 4;
+    EdgeCursor cells = StartEdges(wall);
+    AppendEdge(&cells)->point = RetainVrtx(floor->edges->point);
+    AppendEdge(&cells)->point = RetainVrtx(floor->edges->next->point);
     wall->shade = 5;
     PlaneEq wallEq = {0, 1, 0, 0};
     InsertToPlane(wall, FindPlane(&wallEq, nullptr), 0);

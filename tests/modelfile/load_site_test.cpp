@@ -542,14 +542,9 @@ TEST_F(LoadSite, AHoleWithoutPlaneEndsOnItsFathersPlane) {
   AdoptPolys(face, off);
   AdoptPolys(face, on);
   POLY* reveal = NewPoly();
-  EDGE* a = NewEdge();
-  EDGE* b = NewEdge();
-  a->point = RetainVrtx(on->edges->point);
-  b->point = RetainVrtx(on->edges->next->point);
-  a->next = b;
-  b->prev = a;
-  reveal->edges = a;
-  reveal->count = 2;
+  EdgeCursor cells = StartEdges(reveal);
+  AppendEdge(&cells)->point = RetainVrtx(on->edges->point);
+  AppendEdge(&cells)->point = RetainVrtx(on->edges->next->point);
   PlaneEq level = {0, 0, 1, -1};
   InsertToPlane(reveal, FindPlane(&level, nullptr), 0);
   WALL* wall = Elem(NewWall(), &ModelHead, static_cast<POLY*>(Chain({face, reveal})));

@@ -1,0 +1,148 @@
+// The data-structure check (CheckModel, pointer probing on) over two large models: the wall
+// model of the benchmarks (walls of 10 polygons of 4 points of their own, one plane per wall)
+// and square tiles in one slab, 10,000 on each plane (every tile's plane lists 10,000
+// polygons). Sizes: 10,000 and 100,000 polygons of the wall model, 10,000 to 1,000,000 tiles
+// (a size left out when its runs would not fit in a minute); polygon counts given as
+// arguments replace them for both models. Ends with the growth table.
+#include "benchmarks/bench_harness.h"
+#include "benchmarks/wall_model.h"
+#include "model/model.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+// `walls` walls of the wall model, in buildings of 10 floors of 10 slabs of 10 walls.
+static bool BuildWalls(long walls) {
+  long made = 0;
+  while (made < walls) {
+    BUILD* building = NewBuild();
+    LinkChild(&ModelHead, building);
+    for (int f = 0; f < 10 && made < walls; ++f) {
+      FLOOR* floor = NewFloor();
+      LinkChild(building, floor);
+      for (int s = 0; s < 10 && made < walls; ++s) {
+        SLAB* slab = NewSlab();
+        LinkChild(floor, slab);
+        for (int w = 0; w < 10 && made < walls; ++w) {
+          WALL* wall = bench::MakeWall(0.25 * (double)++made, 3.0 * f + 0.3 * s);
+          if (!wall) return false;
+          LinkChild(slab, wall);
+        }
+      }
+    }
+  }
+  return true;
+}
+
+// `tiles` unit squares in one slab, 10,000 on each level z = 0, 1, 2 ... (a plane counts at
+// most 65,535 references), so that every plane lists 10,000 polygons.
+const long kTilesPerPlane = 10000;
+
+static bool BuildFloor(long tiles) {
+  BUILD* building = NewBuild();
+  LinkChild(&ModelHead, building);
+  FLOOR* floor = NewFloor();
+  LinkChild(building, floor);
+  SLAB* slab = NewSlab();
+  LinkChild(floor, slab);
+  POLY* chain = nullptr;
+  PLANE* plane = nullptr;
+  for (long i = 0; i < tiles; ++i) {
+    double z = (double)(i / kTilesPerPlane);
+    if (i % kTilesPerPlane == 0) {
+      PlaneEq eq = {0, 0, 1, -z};
+      plane = FindPlane(&eq, nullptr);
+      if (!plane) return false;
+    }
+    POLY* p = NewPoly();
+    if (!p) return false;
+    long k = i % kTilesPerPlane;
+    double x = (double)(k % 100) * 2.0, y = (double)(k / 100) * 2.0;
+    const Vec3 corners[4] = {{x, y, z}, {x + 1, y, z}, {x + 1, y + 1, z}, {x, y + 1, z}};
+    EdgeCursor cells = StartEdges(p);
+    for (const Vec3& c : corners) {
+      EDGE* e = AppendNewVertex(&cells);
+      if (!e) return false;
+      e->point->pos = c;
+    }
+    p->attr |= kPolyClosed;
+    if (!InsertToPlane(p, plane, 0)) return false;
+    p->link = chain;
+    chain = p;
+  }
+  AdoptPolys(slab, chain);
+  return true;
+}
+
+static void ClearModel() {
+  BrutalClearAll();
+  CreateSpecialPlanes();
+}
+
+// Builds the model, checks it at least five times and records the figure; false when the
+// model could not be built or the check reported a fault (which would make it no benchmark
+// of a sound model).
+static bool MeasureCheck(const char* name, long polygons, bool (*build)(long)) {
+  long units = build == BuildWalls ? polygons / bench::kPolysPerWall : polygons;
+  double t0 = bench::Now();
+  if (!build(units)) {
+    printf("%s: the model of %ld polygons could not be built\n", name, polygons);
+    ClearModel();
+    return false;
+  }
+  printf("%s: %d polygons, %d points, %d planes (built in %.2f s)\n", name,
+         LiveCounters[kCountPoly], LiveCounters[kCountVrtx], LiveCounters[kCountPlane],
+         bench::Now() - t0);
+  fflush(stdout);
+  bool sound = true;
+  SetPtrProbing(1);
+  bool measured = bench::Measure(name, polygons, "polygons", [&] {
+    CheckModel();
+    if (MemErrorCount != 0) sound = false;
+    return sound;
+  });
+  SetPtrProbing(0);
+  ClearModel();
+  if (!sound) printf("%s: the check found faults in a sound model\n", name);
+  return measured && sound;
+}
+
+int main(int argc, char** argv) {
+  char ini[MAX_PATH];
+  GetTempPathA(sizeof ini - 20, ini);
+  lstrcatA(ini, "kxbench.ini");
+  SetIniFile(ini);  // the options read while the model is reset take their defaults
+  SetDebugAlloc(0);
+  SetPtrProbing(0);
+  ResetModelGlobals();
+  // Only the check runs with probing on; building and clearing stay fast without it.
+  std::vector<long> sizes;
+  for (int i = 1; i < argc; ++i)
+    if (atol(argv[i]) > 0) sizes.push_back(atol(argv[i]));
+  bool chosen = !sizes.empty();
+  // A wall model of a million polygons takes minutes to build (its 100,000 planes): it is
+  // measured only when asked for.
+  struct Model {
+    const char* name;
+    bool (*build)(long);
+    std::vector<long> sizes;
+  };
+  const Model models[2] = {{"check, wall model", BuildWalls, {10000, 100000}},
+                           {"check, 10,000 tiles a plane", BuildFloor, {10000, 100000, 1000000}}};
+  bool ok = true;
+  for (const Model& m : models) {
+    for (long n : chosen ? sizes : m.sizes) {
+      // a size whose five runs would not fit in a minute at linear growth is left out
+      const bench::Figure* last = bench::Figures().empty() ? nullptr : &bench::Figures().back();
+      if (!chosen && last && last->name == m.name &&
+          last->min * (double)n / (double)last->size * bench::kMinRuns > 60) {
+        printf("%s: %ld polygons left out (five runs would take more than a minute)\n", m.name,
+               n);
+        continue;
+      }
+      ok = MeasureCheck(m.name, n, m.build) && ok;
+    }
+  }
+  bench::PrintGrowthTable();
+  return ok ? 0 : 1;
+}
