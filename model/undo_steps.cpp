@@ -521,6 +521,8 @@ void ApplyUndoLevels() {
 // not leave a chain naming freed records.
 void ResetUndo() {
   Undo.current = nullptr;
+  Undo.steps = Undo.redoSteps = 0;
+  Undo.pendingStep = kUndoStepStart;
   ReleaseBothChains();
   Undo.last = nullptr;
   Undo.levels = LevelsSetting();
