@@ -1210,6 +1210,7 @@ struct UndoElemPayload {  // kinds 1 and 2
 struct UndoReplacePayload {  // kind 3
   POLY* held;
   int32_t moved;   // objects moved from the old polygon to the first new one
+  Node* before;    // the polygon the held side followed in the owner's chain, null: first
   POLY* polys[1];  // the polygons in the model, ended by null
 };
 struct UndoListPayload {  // kinds 4 and 5
@@ -1256,8 +1257,9 @@ inline Node** UndoListBefore(UndoListPayload* p) {
 // A node's place among its siblings: the node before it in its father's chain (the polygon or
 // hole chain for a POLY), null when it is first or not found.
 Node* SiblingBefore(Node* father, const Node* node);
-// Puts a loose node back right after the sibling it followed, when that sibling is still in the
-// father's chain; false when it is not (the caller then links the node in front).
+// Puts a loose node (or a loose chain) back right after the sibling it followed, when that
+// sibling is still in the father's chain; false when it is not (the caller then links it in
+// front).
 bool RelinkAfter(Node* father, Node* node, Node* before);
 
 // Recording. While recording is off the operations that carry out a change (PushUndoList,

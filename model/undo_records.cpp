@@ -251,7 +251,16 @@ Node* SiblingBefore(Node* father, const Node* node) {
 bool RelinkAfter(Node* father, Node* node, Node* before) {
   Node** chain = before ? SiblingChainOf(father, node) : nullptr;
   if (!chain || !ChainHolds(*chain, before)) return false;
-  InsertSiblingAfter(before, node);
+  Node* last = node;  // a loose chain ends in a null link
+  while (last->link) last = last->link;
+  last->link = before->link;
+  if (IsLastSibling(before)) {
+    last->kind |= kLastSibling;
+    before->kind &= (uint16_t)~kLastSibling;
+  } else {
+    last->kind &= (uint16_t)~kLastSibling;
+  }
+  before->link = node;
   return true;
 }
 
@@ -616,6 +625,7 @@ void PushReplacePoly(POLY* old, POLY* chain) {
     p->held = old;
   }
   AdoptPolys(owner, chain);
+  if (r) static_cast<UndoReplacePayload*>(UndoPayload(r))->before = SiblingBefore(owner, old);
   CutPolyFromOwner(old, owner);
   if (r) {
     HoldElemForUndo(old);

@@ -110,7 +110,9 @@ static bool ExchangeReplaced(UndoRecord* r) {
     MoveFirstChildren(first, p->held, c);
   }
   // the listed polygons leave the owner, forming a loose chain in list order: taken in reverse
-  // order, the chain would come back reversed, with the placed objects on another polygon
+  // order, the chain would come back reversed, with the placed objects on another polygon.
+  // The held side goes back where it was taken from, and the listed side's place is kept.
+  Node* listedBefore = SiblingBefore(owner, first);
   Node* taken = nullptr;
   Node* takenLast = nullptr;
   for (POLY** q = p->polys; *q; ++q) {
@@ -128,7 +130,8 @@ static bool ExchangeReplaced(UndoRecord* r) {
   for (Node* n = formerlyHeld; n; n = n->link) p->polys[k++] = static_cast<POLY*>(n);
   p->polys[k] = nullptr;
   ReturnElemFromUndo(formerlyHeld);
-  AdoptPolys(owner, formerlyHeld);
+  if (!RelinkAfter(owner, formerlyHeld, p->before)) AdoptPolys(owner, formerlyHeld);
+  p->before = listedBefore;
   return true;
 }
 

@@ -1,6 +1,6 @@
 // Undo keeps the order of siblings: a deletion undone puts each element, polygon and hole back
 // where it stood in its chain, redo takes them again and a second undo restores the same
-// order; a creation redone comes back to its place. Releasing the history frees every block it
+// order; a replaced polygon undone and a creation redone come back to their places. Releasing the history frees every block it
 // holds: building, undoing, resetting the history as the model repair does, and starting a
 // new model leaves the allocator's chain as an empty model has it.
 #include "tests/model/undo_fixture.h"
@@ -159,6 +159,38 @@ TEST_F(UndoOrder, TwoDeletionsInOneStepComeBackInOrder) {
   EXPECT_EQ("f(s(w1[q1] w5[q5]))", Tree());
   UndoStep();
   EXPECT_EQ(kBuilt, Tree());
+}
+
+// A polygon replaced by a chain: the chain goes in front of the owner's polygons; undone, the
+// polygon comes back to its own place among them, and redone the chain to the front again.
+TEST_F(UndoOrder, AnUndoneReplacementPutsThePolygonBackInItsPlace) {
+  for (const char* replaced : {"p1", "p2", "p3"}) {
+    SCOPED_TRACE(replaced);
+    TearDown();
+    names.clear();
+    nodes.clear();
+    SetUp();
+    POLY* n1 = Named(Square(7, 50), "n1");
+    POLY* n2 = Named(Square(8, 50), "n2");
+    CloseUndoStep();
+    PushReplacePoly(static_cast<POLY*>(nodes[replaced]), static_cast<POLY*>(Chain({n1, n2})));
+    CloseUndoStep();
+    std::string rest = std::string("p1 p2[h1 h2 h3] p3");
+    std::string gone = std::string(replaced) == "p2" ? "p2[h1 h2 h3]" : replaced;
+    rest.erase(rest.find(gone), gone.size());
+    while (rest.find("  ") != std::string::npos) rest.erase(rest.find("  "), 1);
+    if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+    if (!rest.empty() && rest.back() == ' ') rest.pop_back();
+    const std::string after = "f(s(w1[q1] w2[q2] w3[n1 n2 " + rest + "] w4[q4] w5[q5]))";
+    ASSERT_EQ(after, Tree());
+    UndoStep();
+    EXPECT_EQ(kBuilt, Tree()) << "undone";
+    RedoStep();
+    EXPECT_EQ(after, Tree()) << "redone";
+    UndoStep();
+    EXPECT_EQ(kBuilt, Tree()) << "undone again";
+    ClearUndoRedo();
+  }
 }
 
 // A wall made in the middle of the chain and recorded as created: undo takes it out, redo puts
