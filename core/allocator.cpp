@@ -14,6 +14,10 @@ int PtrProbing = 1;
 int FreeProbing = 0;
 int MemErrorCount = 0;
 
+static int AllocationsBeforeFailure = 0;  // the failing call of FailNthAllocation, counted down
+
+void FailNthAllocation(int n) { AllocationsBeforeFailure = n > 0 ? n : 0; }
+
 void ExitProgram() { ExitProcess((UINT)-1); }
 
 void SetDebugAlloc(int on) {
@@ -32,6 +36,7 @@ void ExerciseHeap() {
 }
 
 void* Allocate(size_t size) {
+  if (AllocationsBeforeFailure > 0 && --AllocationsBeforeFailure == 0) return nullptr;
   if (AllocChecking == 0) return malloc(size);
   if (size == 0) return nullptr;
   ExerciseHeap();

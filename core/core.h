@@ -39,6 +39,9 @@ extern int MemErrorCount;            // allocator boxes shown since the counter 
 
 void* Allocate(size_t size);
 int Free(void* p);
+// Test hook: the n-th call of Allocate from now on returns null (1: the next one); 0 turns
+// the failure off. Only tests set it; it is off in the program.
+void FailNthAllocation(int n);
 void ExerciseHeap();
 void SetDebugAlloc(int on);
 void SetFreeChecking(int on);

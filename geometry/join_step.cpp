@@ -1,8 +1,9 @@
 // The Join tool's geometry: one click joins the clicked polygon to the outline built so far.
 // The clicked point goes into a copy of the polygon as a marked cell carrying the click number;
 // the copy and a copy of the outline are crossed in one frame, and a stretch of each is spliced
-// into a new outline that is pushed in front of the previous ones (TempPoly, linked through
-// the node link), so that the tool can step back by dropping the newest.
+// into a new outline that is pushed in front of the previous ones (TempPoly; each outline's
+// node link names the outline it was made from, with the last-sibling bit as a father link),
+// so that the tool can step back by dropping the newest.
 #include "geometry/geometry.h"
 
 #include <math.h>
@@ -308,7 +309,10 @@ int JoinPolyStep() {
   if (resultPlane == HyperPlane) joined->attr |= kPolyOwnHyperPlane | kPolyOnHyperPlane;
   InsertToPlane(joined, resultPlane, 0);
   UpdatePolyView(joined);
+  // threaded as a last sibling whose link names its father: deleting the newest outline
+  // (DeletePoly walks a sibling chain) frees it alone and leaves the older ones
   joined->link = outline;
+  joined->kind |= kLastSibling;
   TempPoly = joined;
   return 1;
 }

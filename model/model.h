@@ -988,7 +988,7 @@ extern LINK* NewElemHead;
 void RegisterNewElem(Node* element);
 // Links the pending elements by the parent rule: a PARCL under ModelHead (the current parcel
 // then); a BUILD under the current parcel, else ModelHead; a FLOOR under the current building,
-// which takes it as its current child (without one: warning 9290/9407 and the rest stays
+// which takes it as its current child (without one: warning 9290/9408 and the rest stays
 // pending); a SLAB under the current floor (its current slab), else the current building (its
 // current child), else the parcel, else ModelHead; a WALL, ROOF or OBJCT under the current
 // slab, floor, building, parcel or ModelHead. With keepContext 0 the creation context is the
@@ -1000,7 +1000,9 @@ Node* UndoNewElem();
 // The projecting sub tools, whose new elements record another undo action than their own.
 const int kSubToolSelProject = 4415;   // records action 4414
 const int kSubToolProjectSurf = 4490;  // records action 8
-const int kMsgNoCurrentBuilding = 9407;
+// The question whether a new building should hold the floor, and the statement that a floor
+// waits for a building to be current.
+const int kMsgNoCurrentBuilding = 9407, kMsgFloorWaitsForBuilding = 9408;
 
 // The active list. SetActive(null) empties it and clears CurPoly; otherwise it is cut to one
 // cell holding the item, which becomes CurPoly and the current cell.
@@ -1226,20 +1228,23 @@ extern UndoStateRecord Undo;
 struct UndoElemPayload {  // kinds 1 and 2
   Node* element;
   CurContext context;
+  Node* before;  // while held: the sibling it followed in its chain, null when it was first
 };
 struct UndoReplacePayload {  // kind 3
   POLY* held;
   int32_t moved;   // objects moved from the old polygon to the first new one
+  Node* before;    // the polygon the held side followed in the owner's chain, null: first
   POLY* polys[1];  // the polygons in the model, ended by null
 };
 struct UndoListPayload {  // kinds 4 and 5
   uint32_t reserved;
-  Node* nodes[1];  // ended by null
+  Node* nodes[1];  // ended by null; then for each node the sibling it followed (UndoListBefore)
 };
 struct UndoElemDeletePayload {  // kinds 12 and 13
   uint32_t reserved[3];
   Node* node;
   Node* father;
+  Node* before;  // the sibling the node followed in its chain, null when it was first
 };
 struct UndoTransformPayload {  // kind 14
   OBJCT* object;
@@ -1264,6 +1269,21 @@ struct ConvertCell {
   Node* father;
 };
 inline void* UndoPayload(UndoRecord* r) { return r + 1; }
+// The nodes a kind 4 or 5 record took out of their chains came from these places: for each
+// listed node, the sibling it followed when it was taken (null: it was first). The slots follow
+// the null that ends the list.
+inline Node** UndoListBefore(UndoListPayload* p) {
+  Node** n = p->nodes;
+  while (*n) ++n;
+  return n + 1;
+}
+// A node's place among its siblings: the node before it in its father's chain (the polygon or
+// hole chain for a POLY), null when it is first or not found.
+Node* SiblingBefore(Node* father, const Node* node);
+// Puts a loose node (or a loose chain) back right after the sibling it followed, when that
+// sibling is still in the father's chain; false when it is not (the caller then links it in
+// front).
+bool RelinkAfter(Node* father, Node* node, Node* before);
 
 // Recording. While recording is off the operations that carry out a change (PushUndoList,
 // PushDeleteElem, PushReplacePoly, PushConvertChain, PushConvertList, PushObjectTransform)

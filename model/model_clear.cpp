@@ -1,7 +1,8 @@
 // Clearing a whole model at once: every record of the model is freed by walking the lists
 // that hold it (points, planes with their members, the element trees, the terrains) rather
-// than by unlinking and unreferencing record by record, and the globals are reset. Names used
-// by the library element being edited survive the clearing.
+// than by unlinking and unreferencing record by record, and the globals are reset; the origin
+// records the parcels and buildings name go with them. Names used by the library element being
+// edited survive the clearing.
 #include "model/model.h"
 
 #include "display/display.h"
@@ -9,6 +10,7 @@
 #include "terrain/terrain.h"
 #include "tools/tools.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -103,6 +105,25 @@ static void FreeAllPlanes(std::vector<Node*>* placed) {
   ClearPlaneHash();
 }
 
+// The origin records that parcels and buildings of a read model name (new ones name CurOrigo,
+// which is no record). Several nodes may name one record: each is freed once, after the tree.
+static std::vector<ORIGO*> OriginRecords;
+
+static void KeepOriginRecord(Node* n) {
+  ORIGO* origin = nullptr;
+  if (NodeKind(n) == kKindParcl) origin = static_cast<PARCL*>(n)->origin;
+  if (NodeKind(n) == kKindBuild) origin = static_cast<BUILD*>(n)->origin;
+  if (origin && origin != &CurOrigo) OriginRecords.push_back(origin);
+}
+
+static void FreeOriginRecords() {
+  std::sort(OriginRecords.begin(), OriginRecords.end());
+  OriginRecords.erase(std::unique(OriginRecords.begin(), OriginRecords.end()),
+                      OriginRecords.end());
+  for (ORIGO* origin : OriginRecords) FreeOrigo(origin);
+  OriginRecords.clear();
+}
+
 // The element records of a sibling chain, children first; their polygons are gone already.
 // A terrain is left to the terrain step with everything under it.
 static void FreeTreeNodes(Node* first) {
@@ -111,6 +132,7 @@ static void FreeTreeNodes(Node* first) {
     Node* next = IsLastSibling(n) ? nullptr : n->link;
     int kind = NodeKind(n);
     if (kind != kKindTrrn) {
+      KeepOriginRecord(n);
       FreeTreeNodes(n->child);
       if (kind == kKindObjct) FreeInstParams(static_cast<OBJCT*>(n));
       if (kind == kKindCvrtx) FreeLinkList(&static_cast<CVRTX*>(n)->points);
@@ -194,6 +216,7 @@ void BrutalClearAll() {
   ModelHead.child = CnstrHead.child = nullptr;
   for (Node* chain : placed) FreeTreeNodes(chain);
   FreeTerrains();
+  FreeOriginRecords();
 
   ResetModelGlobals();
   TextHead = kept;

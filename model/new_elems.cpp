@@ -86,7 +86,7 @@ void LinkNewElems(int keepContext) {
                kind == kKindObjct) {
       Node* father = LinkFather(element, keepContext);
       if (!father) {
-        Warning(kMsgUnexpected, kMsgNoCurrentBuilding);
+        Warning(kMsgUnexpected, kMsgFloorWaitsForBuilding);
         break;  // this one and the rest stay pending
       }
       LinkChild(father, element);

@@ -48,11 +48,15 @@ static VRTX* CopiedPoint(VRTX* source, int flags) {
   return RetainVrtx(source);
 }
 
+// One polygon copied whole, or null: a copy that misses a cell, a hole, a placed object, its
+// curve record or its surface attachment because an allocation failed is deleted again.
 static POLY* CopyOne(POLY* source, int flags) {
   POLY* copy = NewPoly();
   if (!copy) return nullptr;
+  bool whole = true;
   // a copy goes on its source's plane in front of the members, keeping its depth
-  if (!(flags & kCopyNoPlane) && source->plane) InsertToPlane(copy, source->plane, kInsertUnique);
+  if (!(flags & kCopyNoPlane) && source->plane)
+    whole = InsertToPlane(copy, source->plane, kInsertUnique) != nullptr;
   copy->viewStamp = 0;
   copy->state = source->state & kStateCopyMask;
   if (flags & kCopySelection) copy->state |= source->state & (kStateSelected | kStateWeld);
@@ -61,12 +65,16 @@ static POLY* CopyOne(POLY* source, int flags) {
   copy->shade = source->shade;
   copy->wire = source->wire;
   EDGE* last = nullptr;
-  for (EDGE* e = source->edges; e; e = e->next) {
+  for (EDGE* e = source->edges; e && whole; e = e->next) {
     EDGE* cell = NewEdge();
-    if (!cell) break;
+    if (!cell) {
+      whole = false;
+      break;
+    }
     cell->point = CopiedPoint(e->point, flags);
     if (!cell->point) {
       FreeCounted(kCountEdge, cell);
+      whole = false;
       break;
     }
     cell->flags = CopiedCellFlags(e, flags);
@@ -82,38 +90,55 @@ static POLY* CopyOne(POLY* source, int flags) {
     ++copy->count;
   }
   int inner = flags & ~kCopyOne;
-  if ((flags & kCopyHoles) && source->chain) {
+  if (whole && (flags & kCopyHoles) && source->chain) {
     POLY* holes = CopyPoly(source->chain, inner);
     if (holes) {
       copy->chain = holes;
       ThreadBack(holes, copy);
+    } else {
+      whole = false;
     }
   }
-  if (flags & kCopyObjects) {
+  if (whole && (flags & kCopyObjects)) {
     Node* objects = nullptr;
     Node* lastObject = nullptr;
-    for (Node* o = source->child; o; o = NextInChain(o)) {
+    for (Node* o = source->child; o && whole; o = NextInChain(o)) {
       if (NodeKind(o) != kKindObjct) continue;
       OBJCT* bare = NewObject();
-      if (!bare) break;
-      POLY* polys = CopyPoly(static_cast<OBJCT*>(o)->chain, inner);
-      if (polys) {
-        bare->chain = polys;
-        ThreadBack(polys, bare);
+      if (!bare) {
+        whole = false;
+        break;
       }
+      // linked at once, so that a failure below frees it with the copy
       if (lastObject)
         lastObject->link = bare;
       else
         objects = bare;
       lastObject = bare;
+      POLY* sourcePolys = static_cast<OBJCT*>(o)->chain;
+      if (!sourcePolys) continue;
+      POLY* polys = CopyPoly(sourcePolys, inner);
+      if (polys) {
+        bare->chain = polys;
+        ThreadBack(polys, bare);
+      } else {
+        whole = false;
+      }
     }
     if (objects) {
       copy->child = objects;
       ThreadBack(objects, copy);
     }
   }
-  CopySurfaceData(source, copy, nullptr);
-  copy->curve = CopyCurve(source->curve, nullptr);
+  if (whole && source->surface && !CopySurfaceData(source, copy, nullptr)) whole = false;
+  if (whole && source->curve) {
+    copy->curve = CopyCurve(source->curve, nullptr);
+    if (!copy->curve) whole = false;
+  }
+  if (!whole) {
+    DeletePoly(copy);
+    return nullptr;
+  }
   return copy;
 }
 

@@ -115,8 +115,13 @@ void EditMenuCommand(int id) {
       wholePicture = true;
       break;
     case kMenuHideUnselected:
+      // with everything selected there is nothing to hide (and nothing to warn of: the
+      // structure command would report that nothing is selected)
       InvertSelection();
-      CollectSelStructure(0);
+      if (CountSelAll() > 0)
+        CollectSelStructure(0);
+      else
+        FreeSelStructList();
       InvertSelection();
       HideCollected();
       wholePicture = true;

@@ -118,7 +118,10 @@ static int VisitNode(Node* n) {
   return 0;
 }
 
+// Nothing selected: nothing to walk from, and no box (a walking key may be held down), as
+// enlarging and reducing do nothing then.
 void NextSelection(int forward) {
+  if (CountSelAll() == 0) return;
   bool one = CollectSelStructure(0);
   LINK* list = GetSelStructList();
   Node* node = one && list && !list->next ? static_cast<Node*>(list->item) : nullptr;

@@ -12,6 +12,8 @@
 #include <stddef.h>
 #include <string.h>
 
+#include <vector>
+
 UndoStateRecord Undo = {0, 16, nullptr, nullptr, 0, 0, kUndoStepStart, 0, 0,
                         nullptr, nullptr, 0};
 
@@ -224,6 +226,44 @@ static bool ChainHolds(Node* chain, const Node* node) {
   return false;
 }
 
+// ---- places among siblings ------------------------------------------------------------------
+
+// The chain of the father that holds (or held) the node: polygons and holes hang in the
+// polygon chain, every other node in the child chain.
+static Node** SiblingChainOf(Node* father, const Node* node) {
+  if (!father) return nullptr;
+  if (NodeKind(node) != kKindPoly) return &father->child;
+  POLY** polys = IsHead(father) ? nullptr : PolyChainOf(father);
+  return reinterpret_cast<Node**>(polys);
+}
+
+Node* SiblingBefore(Node* father, const Node* node) {
+  Node** chain = SiblingChainOf(father, node);
+  if (!chain) return nullptr;
+  Node* before = nullptr;
+  for (Node* n = *chain; n; n = IsLastSibling(n) ? nullptr : n->link) {
+    if (n == node) return before;
+    before = n;
+  }
+  return nullptr;
+}
+
+bool RelinkAfter(Node* father, Node* node, Node* before) {
+  Node** chain = before ? SiblingChainOf(father, node) : nullptr;
+  if (!chain || !ChainHolds(*chain, before)) return false;
+  Node* last = node;  // a loose chain ends in a null link
+  while (last->link) last = last->link;
+  last->link = before->link;
+  if (IsLastSibling(before)) {
+    last->kind |= kLastSibling;
+    before->kind &= (uint16_t)~kLastSibling;
+  } else {
+    last->kind &= (uint16_t)~kLastSibling;
+  }
+  before->link = node;
+  return true;
+}
+
 // Owners whose only polygon is recorded through the owner.
 static bool IsSoleOwnerKind(const Node* owner) {
   switch (NodeKind(owner)) {
@@ -304,12 +344,13 @@ static void RecordUndoList(LINK* list) {
   for (LINK* c = list; c; c = c->next)
     if (c->item) ++n;
   UndoRecord* r = BeginUndoRecord(kUndoDeleted, TakeUndoCommand((uint32_t)CurSubTool),
-                              offsetof(UndoListPayload, nodes) + (n + 1) * sizeof(Node*));
+                              offsetof(UndoListPayload, nodes) + (2 * n + 1) * sizeof(Node*));
   if (!r) return;
   r->action |= Undo.listSubKind;
   Undo.current = r;
   auto* p = static_cast<UndoListPayload*>(UndoPayload(r));
   int k = 0;
+  std::vector<Node*> before;  // where each taken node stood, so that undo puts it back there
   for (LINK* c = list; c; c = c->next) {
     if (!c->item) continue;
     Node* node = ChooseDeleted(static_cast<Node*>(c->item));
@@ -319,11 +360,14 @@ static void RecordUndoList(LINK* list) {
     }
     p->nodes[k++] = node;
     c->item = nullptr;
+    before.push_back(SiblingBefore(GetFather(node), node));
     Node* father = TakeOutOfTree(node);
     HoldElemForUndo(node);
     node->link = father;
   }
   p->nodes[k] = nullptr;
+  Node** places = UndoListBefore(p);
+  for (int i = 0; i < k; ++i) places[i] = before[(size_t)i];
   EndUndoRecord(r);
 }
 
@@ -410,6 +454,7 @@ void PushDeleteElem(Node* element, int id) {
   auto* p = static_cast<UndoElemDeletePayload*>(UndoPayload(r));
   p->node = node;
   p->father = father;
+  p->before = SiblingBefore(father, node);
   ForgetElemRefs(element);
   RemoveNode(node, 1);
   ForgetElemRefs(node);
@@ -580,6 +625,7 @@ void PushReplacePoly(POLY* old, POLY* chain) {
     p->held = old;
   }
   AdoptPolys(owner, chain);
+  if (r) static_cast<UndoReplacePayload*>(UndoPayload(r))->before = SiblingBefore(owner, old);
   CutPolyFromOwner(old, owner);
   if (r) {
     HoldElemForUndo(old);

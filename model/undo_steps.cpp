@@ -42,6 +42,7 @@ static bool UndoCreated(UndoRecord* r) {
   Node* e = p->element;
   Node* father = GetFather(e);
   if (!father) return false;
+  p->before = SiblingBefore(father, e);  // redo puts it back there
   if (NodeKind(e) == kKindPoly) {
     POLY** chain = PolyChainOf(father);
     if (!chain || !ChainHolds(*chain, e)) {
@@ -73,11 +74,12 @@ static bool RedoCreated(UndoRecord* r) {
   e->link = nullptr;
   ReturnElemFromUndo(e);
   if (NodeKind(e) == kKindPoly) {
-    AdoptPolys(father, static_cast<POLY*>(e));
+    if (!RelinkAfter(father, e, p->before)) AdoptPolys(father, static_cast<POLY*>(e));
   } else {
-    LinkChild(father, e);
+    if (!RelinkAfter(father, e, p->before)) LinkChild(father, e);
     JoinObjectList(e);
   }
+  p->before = nullptr;
   SwapContext(&p->context);
   r->action = (r->action & ~kUndoKindMask) | ((uint32_t)kUndoCreated << kUndoKindShift);
   return true;
@@ -108,7 +110,9 @@ static bool ExchangeReplaced(UndoRecord* r) {
     MoveFirstChildren(first, p->held, c);
   }
   // the listed polygons leave the owner, forming a loose chain in list order: taken in reverse
-  // order, the chain would come back reversed, with the placed objects on another polygon
+  // order, the chain would come back reversed, with the placed objects on another polygon.
+  // The held side goes back where it was taken from, and the listed side's place is kept.
+  Node* listedBefore = SiblingBefore(owner, first);
   Node* taken = nullptr;
   Node* takenLast = nullptr;
   for (POLY** q = p->polys; *q; ++q) {
@@ -126,12 +130,16 @@ static bool ExchangeReplaced(UndoRecord* r) {
   for (Node* n = formerlyHeld; n; n = n->link) p->polys[k++] = static_cast<POLY*>(n);
   p->polys[k] = nullptr;
   ReturnElemFromUndo(formerlyHeld);
-  AdoptPolys(owner, formerlyHeld);
+  if (!RelinkAfter(owner, formerlyHeld, p->before)) AdoptPolys(owner, formerlyHeld);
+  p->before = listedBefore;
   return true;
 }
 
+// Each node goes back to the place it was taken from, the last taken first: the sibling it
+// followed is then back in its chain (or was never taken), so the order is the one before.
 static bool UndoDeleted(UndoRecord* r) {
   auto* p = static_cast<UndoListPayload*>(UndoPayload(r));
+  Node** before = UndoListBefore(p);
   int n = 0;
   while (p->nodes[n]) ++n;
   for (int i = n - 1; i >= 0; --i) {
@@ -144,11 +152,11 @@ static bool UndoDeleted(UndoRecord* r) {
       poly->attr &= (uint8_t)~kPolyHole;
       ReturnPolyFromUndo(poly);
       poly->attr |= hole;
-      AdoptPolys(father, poly);
+      if (!RelinkAfter(father, poly, before[i])) AdoptPolys(father, poly);
       if (hole) poly->viewStamp = 0;
     } else {
       ReturnElemFromUndo(node);
-      LinkChild(father, node);
+      if (!RelinkAfter(father, node, before[i])) LinkChild(father, node);
       JoinObjectList(node);
     }
   }
@@ -158,9 +166,11 @@ static bool UndoDeleted(UndoRecord* r) {
 
 static bool RedoDeleted(UndoRecord* r) {
   auto* p = static_cast<UndoListPayload*>(UndoPayload(r));
+  Node** before = UndoListBefore(p);
   for (Node** q = p->nodes; *q; ++q) {
     Node* node = *q;
     Node* father = GetFather(node);
+    before[q - p->nodes] = SiblingBefore(father, node);
     if (NodeKind(node) == kKindPoly) {
       CutPolyFromOwner(static_cast<POLY*>(node), father);
     } else {
@@ -178,9 +188,10 @@ static bool ReplayElemDeleted(UndoRecord* r, bool backwards) {
   auto* p = static_cast<UndoElemDeletePayload*>(UndoPayload(r));
   if (backwards) {
     ReturnElemFromUndo(p->node);
-    LinkChild(p->father, p->node);
+    if (!RelinkAfter(p->father, p->node, p->before)) LinkChild(p->father, p->node);
     JoinObjectList(p->node);
   } else {
+    p->before = SiblingBefore(p->father, p->node);
     RemoveNode(p->node, 1);
     ForgetElemRefs(p->node);
     HoldElemForUndo(p->node);
@@ -507,10 +518,16 @@ void ApplyUndoLevels() {
   Undo.current = nullptr;
 }
 
+// The records are released and freed, not only forgotten: each holds blocks, and the nodes a
+// record holds are out of the model, so nothing else would ever free them. The chains are
+// emptied before the records are released, so that a record the repair's guard stops in does
+// not leave a chain naming freed records.
 void ResetUndo() {
+  Undo.current = nullptr;
+  Undo.steps = Undo.redoSteps = 0;
+  Undo.pendingStep = kUndoStepStart;
+  ReleaseBothChains();
+  Undo.last = nullptr;
   Undo.levels = LevelsSetting();
   Undo.recording = Undo.levels > 0;
-  Undo.undoChain = Undo.redoChain = nullptr;
-  Undo.steps = Undo.redoSteps = 0;
-  Undo.current = nullptr;
 }

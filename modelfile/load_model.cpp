@@ -35,7 +35,7 @@ static const int kMsgVersionCaption = 9080, kMsgVersionRange = 9081, kMsgTextDum
 static const int kTextParcels = 9089, kTextBuildings = 9090, kTextFloors = 9091,
                  kTextSlabs = 9092, kTextWalls = 9093, kTextRoofs = 9094, kTextObjects = 9095,
                  kTextPolygons = 9096, kTextCvrtx = 9097, kTextTerrain = 9098,
-                 kTextVertices = 9117, kTextCnstrs = 9100, kTextPlanes = 9101,
+                 kTextVertices = 9099, kTextCnstrs = 9100, kTextPlanes = 9101,
                  kTextOrigins = 9102, kTextMhead = 9103, kTextChead = 9104, kTextText = 9105;
 
 static const MsgFlags kHeaderBox = 0x140;

@@ -237,7 +237,7 @@ static_assert(sizeof(OldGridPoint) == 18, "grid point");
 static const int kTextParcels = 9089, kTextBuildings = 9090, kTextFloors = 9091,
                  kTextSlabs = 9092, kTextWalls = 9093, kTextRoofs = 9094, kTextObjects = 9095,
                  kTextPolygons = 9096, kTextCvrtx = 9097, kTextTerrain = 9098,
-                 kTextVertices = 9117, kTextCnstrs = 9100, kTextPlanes = 9101,
+                 kTextVertices = 9099, kTextCnstrs = 9100, kTextPlanes = 9101,
                  kTextOrigins = 9102;
 
 // Layer bytes of the records that have none.

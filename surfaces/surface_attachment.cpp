@@ -58,7 +58,8 @@ int CopySurfaceData(POLY* source, POLY* target, const Matrix4* matrix) {
   }
   if (from->extraMatrix) {
     if (!to->extraMatrix) to->extraMatrix = (Matrix4*)Allocate(sizeof(Matrix4));
-    if (to->extraMatrix) *to->extraMatrix = *from->extraMatrix;
+    if (!to->extraMatrix) return 0;
+    *to->extraMatrix = *from->extraMatrix;
   } else {
     FreeBlock(to->extraMatrix);
     to->extraMatrix = nullptr;

@@ -583,3 +583,30 @@ TEST(BuiltStringFile, HoldsTheTextsOfTheReports) {
             "9363 takes %1\n"
             "9290 has a second text\n");
 }
+
+// Each number has one text, worded for the way its message is shown: 9099 names the vertices
+// among the parts of a model file (and is the caption of the undo storage error), 9407 is the
+// question whether a new building should hold the floor, 9408 the statement that a floor
+// waits for a building.
+CHILD_SCENARIO(BuiltMessageForms) {
+  CurrentFolder cwd(ExeFolder() + "..\\bin\\");
+  ASSERT_TRUE(cwd.ok());
+  ChildReport("9099 " + Shown(GetStringText(9099)));
+  std::string question = Shown(GetStringText(9407));
+  ChildReport(!question.empty() && question.back() == '?' ? "9407 asks"
+                                                          : "9407 states: " + question);
+  std::string statement = Shown(GetStringText(9408));
+  ChildReport(!statement.empty() && statement.back() == '.' ? "9408 states"
+                                                            : "9408: " + statement);
+  ChildReport("9117 " + Shown(GetStringText(9117)));
+}
+
+TEST(BuiltStringFile, EachMessageIsWordedForItsUse) {
+  ChildResult child = RunChild("BuiltMessageForms");
+  EXPECT_EQ(child.exitCode, 0u);
+  EXPECT_EQ(child.report,
+            "9099 vertices\n"
+            "9407 asks\n"
+            "9408 states\n"
+            "9117 null\n");
+}

@@ -68,10 +68,9 @@ class JoinStep : public ModelTest {
     ClearGravity();
   }
   void TearDown() override {
-    // the outline chain is the tool's: drop it newest first
+    // the outline chain is the tool's: drop it newest first, each outline on its own
     while (TempPoly) {
-      POLY* older = static_cast<POLY*>(TempPoly->link);
-      TempPoly->link = nullptr;
+      POLY* older = static_cast<POLY*>(GetFather(TempPoly));
       DeletePoly(TempPoly);
       TempPoly = older;
     }
@@ -146,6 +145,37 @@ TEST_F(JoinStep, TwoOverlappingSquaresOnOnePlaneJoinToAClosedOutline) {
   EXPECT_EQ("", ListFaults(first));
   EXPECT_EQ(4, a->count);
   EXPECT_EQ(4, b->count);
+  EXPECT_EQ("", ReferenceFaults());
+}
+
+// A new outline hangs on the one it was made from as every child hangs on its father: it is
+// the last (only) node of its chain and its link names the older outline, so that dropping the
+// newest one (DeletePoly walks a sibling chain) frees it alone.
+TEST_F(JoinStep, DroppingTheNewestOutlineLeavesTheOlderOnes) {
+  POLY* a = Flat(0, 0, 2, 2);
+  POLY* b = Flat(1, 1, 3, 3);
+  POLY* c = Flat(2.5, 0.5, 4, 1.5);
+  ASSERT_EQ(1, Click(a, {0, 0, 0}, {1, 0, 0}));
+  POLY* first = TempPoly;
+  EXPECT_FALSE(IsLastSibling(first)) << "the first outline is loose";
+  ASSERT_EQ(1, Click(b, {3, 1, 0}, {3, 2, 0}));
+  POLY* second = TempPoly;
+  std::vector<int32_t> withTwo = Counters();
+  std::string secondOutline = Outline(second);
+  ASSERT_EQ(1, Click(c, {4, 0.5, 0}, {4, 1, 0}));
+  POLY* third = TempPoly;
+  for (POLY* p : {second, third}) {
+    EXPECT_TRUE(IsLastSibling(p));
+    EXPECT_EQ(p == third ? second : first, GetFather(p));
+  }
+  EXPECT_EQ(third, TempPoly);
+  DeletePoly(TempPoly);
+  TempPoly = second;
+  ASSERT_EQ(withTwo, Counters()) << "only the newest outline went";
+  EXPECT_EQ(secondOutline, Outline(second));
+  EXPECT_EQ("", ListFaults(second));
+  EXPECT_EQ("", ListFaults(first));
+  EXPECT_EQ(first, GetFather(second));
   EXPECT_EQ("", ReferenceFaults());
 }
 

@@ -179,7 +179,7 @@ TEST_F(NewElems, AFloorWithoutACurrentBuildingWaitsWithEverythingAfterIt) {
   EXPECT_EQ((std::vector<Node*>{f, w}), Pending());
   ASSERT_EQ(1u, boxes.boxes.size());
   EXPECT_EQ("m9290", boxes.boxes[0].caption);
-  EXPECT_EQ("m9407", boxes.boxes[0].text);
+  EXPECT_EQ("m9408", boxes.boxes[0].text) << "a statement, not the question 9407";
   BUILD* b = NewBuild();
   LinkChild(&ModelHead, b);
   CurBuild = b;

@@ -361,6 +361,79 @@ TEST_F(PolyOps, CurveAndSurfaceGoWithTheCopy) {
   EXPECT_EQ(blocksAtStart, LiveBlocks()) << "curves and attachments are freed with polygons";
 }
 
+// Whatever allocation fails, CopyPoly gives a whole copy or none: with each allocation of the
+// copy failing in turn, a failed copy leaves the counters, the allocator's blocks, the points'
+// holders, the plane's members and the object list as they were.
+TEST_F(PolyOps, ACopyIsWholeOrNotMadeAtAll) {
+  POLY* p = MakePoly({{0, 0, 0}, {9, 0, 0}, {9, 9, 0}, {0, 9, 0}});
+  POLY* h1 = MakePoly({{1, 1, 0}, {2, 1, 0}, {2, 2, 0}});
+  POLY* h2 = MakePoly({{5, 5, 0}, {6, 5, 0}, {6, 6, 0}});
+  h1->attr = h2->attr = kPolyHole;
+  AdoptPolys(p, static_cast<POLY*>(Chain({h1, h2})));
+  OBJCT* placed = NewObject();
+  AdoptPolys(placed, static_cast<POLY*>(Chain({Triangle(5), Triangle(6)})));
+  LinkChild(p, placed);
+  CurveRecord* curve = (CurveRecord*)Allocate(sizeof(CurveRecord) + 4 * sizeof(CurveNode));
+  memset(curve, 0, sizeof(CurveRecord) + 4 * sizeof(CurveNode));
+  curve->n = 3;
+  curve->nodes = (CurveNode*)(curve + 1);
+  p->curve = curve;
+  SurfaceAttachment* s = (SurfaceAttachment*)Allocate(sizeof(SurfaceAttachment));
+  memset(s, 0, sizeof *s);
+  s->texMapping = Allocate(kTexMappingSize);
+  memset(s->texMapping, 0x5A, kTexMappingSize);
+  s->extraMatrix = (Matrix4*)Allocate(sizeof(Matrix4));
+  memset(s->extraMatrix, 0, sizeof(Matrix4));
+  p->surface = s;
+  PLANE* plane = PutOnNewPlane(p);
+  POLY* second = Triangle(1);  // the source is a chain of two
+  AdoptPolys(NewWall(), static_cast<POLY*>(Chain({p, second})));
+
+  for (int flags : {kCopyHoles | kCopyObjects | kCopyNewPoints, kCopyHoles | kCopyObjects,
+                    kCopyOne | kCopyHoles | kCopyObjects}) {
+    SCOPED_TRACE(flags);
+    const std::vector<int32_t> counters = Counters();
+    const int blocks = LiveBlocks();
+    const int members = CountLinks(plane->members);
+    const int objects = CountLinks(ObjectList);
+    std::vector<uint16_t> holders;
+    for (EDGE* e : Cells(p)) holders.push_back(e->point->modelRefs);
+    int failed = 0;
+    POLY* copy = nullptr;
+    for (int n = 1; n < 500 && !copy; ++n) {
+      BoxRecorder boxes;
+      FailNthAllocation(n);
+      copy = CopyPoly(p, flags);
+      FailNthAllocation(0);
+      if (copy) break;
+      ++failed;
+      ASSERT_EQ(counters, Counters()) << "allocation " << n;
+      ASSERT_EQ(blocks, LiveBlocks()) << "allocation " << n;
+      ASSERT_EQ(members, CountLinks(plane->members)) << "allocation " << n;
+      ASSERT_EQ(objects, CountLinks(ObjectList)) << "allocation " << n;
+      std::vector<uint16_t> now;
+      for (EDGE* e : Cells(p)) now.push_back(e->point->modelRefs);
+      ASSERT_EQ(holders, now) << "allocation " << n;
+    }
+    ASSERT_NE(nullptr, copy);
+    EXPECT_GE(failed, 10) << "every allocation of the copy was made to fail once";
+    // the copy that came through is whole
+    EXPECT_EQ((flags & kCopyOne) ? 1 : 2, ChainLength(copy));
+    ExpectSamePositions(p, copy);
+    EXPECT_EQ(2, ChainLength(copy->chain));
+    ASSERT_NE(nullptr, copy->child);
+    EXPECT_EQ(2, ChainLength(static_cast<OBJCT*>(copy->child)->chain));
+    ASSERT_NE(nullptr, copy->curve);
+    ASSERT_NE(nullptr, copy->surface);
+    EXPECT_NE(nullptr, copy->surface->texMapping);
+    EXPECT_NE(nullptr, copy->surface->extraMatrix);
+    if (!(flags & kCopyOne)) ExpectSamePositions(second, static_cast<POLY*>(copy->link));
+    DeletePoly(copy);
+    EXPECT_EQ(counters, Counters());
+    EXPECT_EQ(blocks, LiveBlocks());
+  }
+}
+
 TEST_F(PolyOps, CopyCurveTransformsPointsAndTangents) {
   CurveRecord* curve = (CurveRecord*)Allocate(sizeof(CurveRecord) + 2 * sizeof(CurveNode));
   curve->n = 1;

@@ -60,6 +60,9 @@ TEST_F(Commands, KeysRunTheirCommands) {
       {0x824 | kKeyPressed, kToolWall, 0, "", false},
       {0x92E, kToolWall, 0, "", false},  // not pressed: ignored
       {0x941 | kKeyPressed, kToolWall, 0, "", false},
+      // nothing selected: the walking keys have nothing to walk from and show no box
+      {0x927 | kKeyPressed, kToolSelect, 1, "", false},
+      {0x925 | kKeyPressed, kToolWall, 1, "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -67,10 +70,53 @@ TEST_F(Commands, KeysRunTheirCommands) {
     Ran.clear();
     Undo.pendingStep = 0;
     CurMainTool = c.mainTool;
+    BoxRecorder boxes;
     EXPECT_EQ(c.result, KeyboardCommand(c.key));
     EXPECT_EQ(c.ran, Ran);
     EXPECT_EQ(c.closedAfter, Undo.pendingStep == kUndoStepStart);
+    EXPECT_EQ(0u, boxes.boxes.size());
+    EXPECT_EQ("", m.Selection());
   }
+}
+
+// The commands that build the selected structure loosely: with nothing to walk from or
+// nothing left to hide they do nothing and show no box; Hide Selection with nothing selected
+// says so.
+TEST_F(Commands, LooseStructureCommandsWithNothingToActOn) {
+  struct Case {
+    int id;
+    std::vector<Node*> before;
+    std::string boxes;
+  };
+  const std::vector<Node*> everything = {m.b, m.f,  m.s,  m.sp, m.w1, m.p1, m.p2,
+                                         m.w2, m.q1, m.r, m.r1, m.rh, m.s2, m.t1,
+                                         m.f2, m.s3, m.u1, m.k, m.k1};
+  const Case cases[] = {
+      {kMenuNextSel, {}, ""},
+      {kMenuPreviousSel, {}, ""},
+      {kMenuHideUnselected, everything, ""},  // nothing unselected: nothing to hide
+      {kMenuHideSelection, {}, "m9400|m9201"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    DeselectAll();
+    for (Node* n : c.before) n->state |= kStateSelected;
+    SetSelDirty();
+    std::string before = m.Selection();
+    BoxRecorder boxes;
+    EditMenuCommand(c.id);
+    std::string seen;
+    for (const RecordedBox& b : boxes.boxes) seen += b.caption + "|" + b.text;
+    EXPECT_EQ(c.boxes, seen);
+    EXPECT_EQ(before, m.Selection());
+    for (auto& e : m.names) EXPECT_EQ(0, e.first->state & kStateHidden) << e.second;
+  }
+  // a structure that is there is still walked: from the second wall to the first
+  m.Select({m.w2, m.q1});
+  BoxRecorder boxes;
+  EditMenuCommand(kMenuNextSel);
+  EXPECT_EQ("w1 p1 p2", m.Selection());
+  EXPECT_EQ(0u, boxes.boxes.size());
 }
 
 TEST_F(Commands, UnboundCommandsBeep) {

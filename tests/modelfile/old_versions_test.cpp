@@ -1005,7 +1005,7 @@ TEST_F(OldVersions, TheOldRecordSizeCheckComparesFromEachTypesVersion) {
   };
   const Case cases[] = {
       {10, kCountVrtx, 13, {}},          {2, kCountVrtx, 25, {}},
-      {3, kCountVrtx, 25, {9117}},       {4, kCountPoly, 30, {}},
+      {3, kCountVrtx, 25, {9099}},       {4, kCountPoly, 30, {}},
       {5, kCountPoly, 27, {9096}},       {7, kCountBuild, 48, {}},
       {8, kCountBuild, 48, {9090}},      {3, kCountCvrtx, 0, {}},
       {4, kCountCvrtx, 0, {9097}},       {5, kCountTrrn, 77, {}},
