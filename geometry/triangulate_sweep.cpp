@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -293,6 +294,87 @@ void OrientRings() {
       } while (n != first);
     }
   }
+}
+
+// ---- rings that touch -------------------------------------------------------------------------
+
+// Where two rings share a point (two holes meeting at a corner, a hole touching the outline),
+// the sweep would see a maximum of one ring and a minimum of the other at one place, with no
+// room between them for a diagonal, and cut pieces that fold over at the point. The two rings
+// are joined there into one that passes the point twice: each corner at the point goes on
+// along the other ring. The region around the point then has the two corners as ordinary
+// corners of its outline. Points shared within one ring, or by rings already joined, stay.
+// (Ring numbers are ring indices here: the table holds the rings in number order.)
+
+int RingRoot(std::vector<int>* parent, int i) {
+  while ((*parent)[(size_t)i] != i) i = (*parent)[(size_t)i] = (*parent)[(size_t)(*parent)[(size_t)i]];
+  return i;
+}
+
+struct CellCorner {
+  int64_t cx, cy;
+  RingNode* n;
+};
+
+bool CellBefore(const CellCorner& a, const CellCorner& b) {
+  return a.cx != b.cx ? a.cx < b.cx : a.cy < b.cy;
+}
+
+void JoinTouchingRings() {
+  if (Rings.count < 2) return;
+  // The corners in cells of a grid much wider than the tolerance: corners within the
+  // tolerance of each other lie in the same or in neighbouring cells.
+  const double cell = 1024 * kSweepTol;
+  std::vector<CellCorner> cells((size_t)Nodes.used);
+  for (int i = 0; i < Nodes.used; ++i) {
+    RingNode* n = PoolAt(&Nodes, i);
+    cells[(size_t)i] = {(int64_t)floor(n->x / cell), (int64_t)floor(n->y / cell), n};
+  }
+  std::sort(cells.begin(), cells.end(), CellBefore);
+  // The pairs of corners at one point in two rings, and how many points each two rings share.
+  std::vector<std::pair<RingNode*, RingNode*>> pairs;
+  std::map<std::pair<int, int>, int> shared;
+  for (const CellCorner& c : cells) {
+    RingNode* p = c.n;
+    for (int64_t dx = -1; dx <= 1; ++dx)
+      for (int64_t dy = -1; dy <= 1; ++dy) {
+        CellCorner key = {c.cx + dx, c.cy + dy, nullptr};
+        auto range = std::equal_range(cells.begin(), cells.end(), key, CellBefore);
+        for (auto it = range.first; it != range.second; ++it) {
+          RingNode* q = it->n;
+          int a = p->bits & kRingNumber, b = q->bits & kRingNumber;
+          if (a >= b || q->x - p->x > kSweepTol || p->x - q->x > kSweepTol ||
+              q->y - p->y > kSweepTol || p->y - q->y > kSweepTol)
+            continue;
+          pairs.push_back({p, q});
+          ++shared[{a, b}];
+        }
+      }
+  }
+  // Rings that meet along a side (more than one shared point) are left apart: the sweep
+  // passes between their sides.
+  std::vector<int> parent((size_t)Rings.count);
+  for (int i = 0; i < Rings.count; ++i) parent[(size_t)i] = i;
+  bool joined = false;
+  for (const auto& pq : pairs) {
+    RingNode* p = pq.first;
+    RingNode* q = pq.second;
+    if (shared[{p->bits & kRingNumber, q->bits & kRingNumber}] != 1) continue;
+    int a = RingRoot(&parent, p->bits & kRingNumber);
+    int b = RingRoot(&parent, q->bits & kRingNumber);
+    if (a == b) continue;
+    parent[(size_t)b] = a;
+    RingNode* pRight = p->right;
+    RingNode* qRight = q->right;
+    p->right = qRight;
+    qRight->left = p;
+    q->right = pRight;
+    pRight->left = q;
+    joined = true;
+  }
+  if (!joined) return;
+  for (int i = 0; i < Nodes.used; ++i) PoolAt(&Nodes, i)->bits &= (uint16_t)~kRingExtremum;
+  for (int i = 0; i < Nodes.used; ++i) ClassifyVertex(PoolAt(&Nodes, i), false);
 }
 
 // ---- the sweep -----------------------------------------------------------------------------
@@ -1071,6 +1153,7 @@ int SweepTriangulate(POLY* polygon) {
   if (BuildRings(polygon)) {
     for (int i = 0; i < Nodes.used; ++i) ClassifyVertex(PoolAt(&Nodes, i), false);
     OrientRings();
+    JoinTouchingRings();
     bool swapped = false;
     bool ok = SweepUp(&swapped);
     if (ok) {

@@ -234,6 +234,13 @@ Ring Turned(Ring r, int times) {
   return r;
 }
 
+// The ring turned by the angle in degrees about the origin.
+Ring Rotated(Ring r, double degrees) {
+  double a = degrees * M_PI / 180, c = cos(a), s = sin(a);
+  for (Vec2& q : r) q = {c * q.x - s * q.y, s * q.x + c * q.y};
+  return r;
+}
+
 Ring UpsideDown(Ring r) {
   for (Vec2& q : r) q.y = -q.y;
   return Reversed(r);
@@ -312,7 +319,16 @@ TEST(TriangulateSweep, HardOutlinesGiveNMinusTwoTrianglesUsingEveryCorner) {
       {"rectangle with corners along its sides", DottedRectangle(), {}, 0, true},
       {"triangle with corners along its sides", DottedTriangle(), {}, 0, true},
       {"holes touching at a corner", Square(0, 0, 10, 10),
-       {Reversed(Square(2, 2, 5, 5)), Reversed(Square(5, 5, 8, 8))}, 1, false},
+       {Reversed(Square(2, 2, 5, 5)), Reversed(Square(5, 5, 8, 8))}, 1, true},
+      {"holes touching at a corner, turned a quarter", Turned(Square(0, 0, 10, 10), 1),
+       {Turned(Reversed(Square(2, 2, 5, 5)), 1), Turned(Reversed(Square(5, 5, 8, 8)), 1)}, 1,
+       true},
+      {"holes touching at a corner, turned by 30 degrees", Rotated(Square(0, 0, 10, 10), 30),
+       {Rotated(Reversed(Square(2, 2, 5, 5)), 30), Rotated(Reversed(Square(5, 5, 8, 8)), 30)}, 1,
+       true},
+      {"holes touching at a corner, turned by 135 degrees", Rotated(Square(0, 0, 10, 10), 135),
+       {Rotated(Reversed(Square(2, 2, 5, 5)), 135), Rotated(Reversed(Square(5, 5, 8, 8)), 135)},
+       1, true},
       {"holes touching along a side", Square(0, 0, 10, 10),
        {Reversed(Square(2, 2, 5, 5)), Reversed({{5, 2}, {8, 2}, {8, 5}, {6.5, 5}, {5, 5}})}, 2,
        false},
@@ -326,7 +342,8 @@ TEST(TriangulateSweep, HardOutlinesGiveNMinusTwoTrianglesUsingEveryCorner) {
       POLY* p = MakePolygon(plane, c.outer, c.holes);
       int result = 0;
       std::vector<Triangle> tris = Triangulate(0, p, &result);
-      ASSERT_EQ(1, result);
+      EXPECT_EQ(1, result) << (plane == slope ? "slanted" : "level");
+      if (result != 1) continue;
       size_t corners = c.outer.size();
       for (const Ring& h : c.holes) corners += h.size();
       EXPECT_EQ(corners - 2 + 2 * c.holes.size() - 2 * c.touches, tris.size());
