@@ -235,6 +235,29 @@ bool BuildRings(POLY* polygon) {
   return true;
 }
 
+// Corners whose heights (or x) differ by no more than this are put at one height (one x).
+const double kSnapTol = 1e-9;
+
+// On a plane that is not square to the axes the frame coordinates carry rounding: the corners
+// of a level side come out at heights a few units of the last place apart, so that the exact
+// comparisons of the classification see a slope that the sweep, with its tolerance, does not.
+// Heights within the snap tolerance of the lowest of their group are set to it, and the same
+// for x; the ends of level and upright sides then agree exactly.
+void SnapFrame() {
+  std::vector<RingNode*> order((size_t)Nodes.used);
+  for (int i = 0; i < Nodes.used; ++i) order[(size_t)i] = PoolAt(&Nodes, i);
+  std::sort(order.begin(), order.end(), [](const RingNode* a, const RingNode* b) { return a->y < b->y; });
+  for (size_t i = 0, first = 0; i < order.size(); ++i) {
+    if (order[i]->y - order[first]->y > kSnapTol) first = i;
+    order[i]->y = order[first]->y;
+  }
+  std::sort(order.begin(), order.end(), [](const RingNode* a, const RingNode* b) { return a->x < b->x; });
+  for (size_t i = 0, first = 0; i < order.size(); ++i) {
+    if (order[i]->x - order[first]->x > kSnapTol) first = i;
+    order[i]->x = order[first]->x;
+  }
+}
+
 // The turn at a ring's lowest minimum, looking past neighbours that leave it undecided.
 double RingTurn(const RingNode* v) {
   const RingNode* l = v->left;
@@ -1149,31 +1172,42 @@ int SweepTriangulate(POLY* polygon) {
   Nodes.used = 0;
   Edges.used = 0;
   Active = nullptr;
-  int result = 0;
-  if (BuildRings(polygon)) {
+  const char* failure = nullptr;
+  int corners = polygon->count;
+  if (!BuildRings(polygon)) {
+    failure = "no closed polygon of three corners or more on its plane";
+  } else {
+    corners = Nodes.used;
+    SnapFrame();
     for (int i = 0; i < Nodes.used; ++i) ClassifyVertex(PoolAt(&Nodes, i), false);
     OrientRings();
     JoinTouchingRings();
     bool swapped = false;
-    bool ok = SweepUp(&swapped);
-    if (ok) {
+    if (!SweepUp(&swapped)) {
+      failure = "the upward sweep found no place for a diagonal";
+    } else {
       Edges.used = 0;
       MirrorHeights();
       bool swapped2 = false;
-      ok = SweepUp(&swapped2);
+      bool ok = SweepUp(&swapped2);
       MirrorHeights();
       if (swapped2) SwapSides();
-    }
-    if (ok && PiecesAreMonotone()) {
-      Emit();
-      result = 1;
+      if (!ok)
+        failure = "the downward sweep found no place for a diagonal";
+      else if (!PiecesAreMonotone())
+        failure = "a piece of the sweeps is not monotone";
+      else
+        Emit();
     }
   }
+  if (failure)
+    TraceToFile("TriangulatePoly: no triangles for the polygon of %d corners and %d rings: %s\n",
+                corners, Rings.count, failure);
   Nodes.used = 0;
   Edges.used = 0;
   Active = nullptr;
   ActiveRoot = nullptr;
-  return result;
+  return failure ? 0 : 1;
 }
 
 void SweepReleasePools() {
