@@ -1,7 +1,9 @@
 // The own triangulation engine: a plane sweep in the polygon's plane frame. The rings (the
 // vertex list and each hole) become rings of corner nodes; an upward sweep over the local
 // minima and a downward sweep over the local maxima insert the diagonals that cut the polygon
-// into pieces monotone in y, and each piece is then cut into ears from its bottom up. Owns the
+// into pieces monotone in y, and each piece is then cut into ears from its bottom up. Rings
+// that touch at one point are joined there first. A polygon it cannot cut leaves a trace line
+// and gives no triangle. Owns the
 // pools of corner nodes and sweep edges, which live across the polygons of one batch.
 #include "geometry/triangulate_internal.h"
 
@@ -564,10 +566,33 @@ int RemoveFinished(SweepEdge* e) {
   return kChainLive;
 }
 
-// The rightmost active chain whose x at height y is at most x (null when none). The chains the
+// Whether the chain lies left of the corner v at v's height. A chain that passes through v's
+// point (within the tolerance), as where a ring touches another at v, lies left of v when it
+// goes on upward left of v's left side; other chains within the tolerance of v count as left.
+bool ChainLeftOf(const SweepEdge* e, const RingNode* v) {
+  double ex = EdgeXAt(e, v->y);
+  if (ex < v->x - kSweepTol) return true;
+  if (ex > v->x + kSweepTol) return false;
+  const RingNode* a = e->start;
+  const RingNode* b = e->end;
+  if (b->y - v->y <= kSweepTol) {
+    if (b->bits & kRingMax) return true;
+    a = b;
+    b = Beyond(b, e->side);
+    if (b->y - a->y <= kSweepTol) return true;
+  }
+  double cx = b->x - a->x, cy = b->y - a->y;
+  double rx = v->right->x - v->x, ry = v->right->y - v->y;
+  double lx = v->left->x - v->x, ly = v->left->y - v->y;
+  bool rightIsLeft = rx * ly - ry * lx < 0;
+  double dx = rightIsLeft ? rx : lx, dy = rightIsLeft ? ry : ly;
+  return dx * cy - dy * cx >= 0;
+}
+
+// The rightmost active chain left of the corner v at its height (null when none). The chains the
 // search looks at, and the one right of the place found, are advanced first; finished ones are
 // taken out and the search starts again.
-int FindLeftOf(double x, double y, SweepEdge** found) {
+int FindLeftOf(const RingNode* v, SweepEdge** found) {
   for (;;) {
     SweepEdge* best = nullptr;
     SweepEdge* finished = nullptr;
@@ -578,7 +603,7 @@ int FindLeftOf(double x, double y, SweepEdge** found) {
         finished = e;
         break;
       }
-      if (EdgeXAt(e, y) <= x) {
+      if (ChainLeftOf(e, v)) {
         best = e;
         e = e->child[1];
       } else {
@@ -636,7 +661,7 @@ bool SplitByDiagonal(RingNode* a, RingNode* b, RingNode** aCopy, RingNode** bCop
 // ends of the diagonal.
 bool SweepStep(RingNode* v) {
   SweepEdge* left0 = nullptr;
-  if (FindLeftOf(v->x + kSweepTol, v->y, &left0) == kChainBroken) return false;
+  if (FindLeftOf(v, &left0) == kChainBroken) return false;
   if (!left0 || !left0->isLeft) {
     SweepEdge* toRight = NewSweepEdge(v, v->right, 1);
     SweepEdge* toLeft = NewSweepEdge(v, v->left, 0);

@@ -1,8 +1,9 @@
 // The own triangulation engine: random polygons with holes on a coarse grid (many level edges,
 // collinear runs and equal heights) covered exactly, hard outlines (combs, a spiral, a noisy
-// star, corners along straight sides, touching holes) cut into n - 2 triangles using every
-// corner, level runs at extrema, holes in either winding, repeated calls on pooled memory, and
-// the polygons it refuses.
+// star, corners along straight sides, holes touching each other or the outline, on level and
+// slanted planes and turned frames) cut into n - 2 triangles using every corner, level runs at
+// extrema, holes in either winding, repeated calls on pooled memory, and the polygons it
+// refuses, each refusal with its trace line.
 #include "tests/geometry/triangulate_support.h"
 
 #include <stdint.h>
