@@ -3,8 +3,8 @@
 // minima and a downward sweep over the local maxima insert the diagonals that cut the polygon
 // into pieces monotone in y, and each piece is then cut into ears from its bottom up. Rings
 // that touch at one point are joined there first. A polygon it cannot cut leaves a trace line
-// and gives no triangle. Owns the
-// pools of corner nodes and sweep edges, which live across the polygons of one batch.
+// and gives no triangle. Owns the pools of corner nodes and sweep edges, which live across the
+// polygons of one batch.
 #include "geometry/triangulate_internal.h"
 
 #include <math.h>
@@ -237,27 +237,29 @@ bool BuildRings(POLY* polygon) {
   return true;
 }
 
-// Corners whose heights (or x) differ by no more than this are put at one height (one x).
+// Neighbouring corners whose heights (or x) differ by no more than this are put at one height
+// (one x).
 const double kSnapTol = 1e-9;
 
 // On a plane that is not square to the axes the frame coordinates carry rounding: the corners
 // of a level side come out at heights a few units of the last place apart, so that the exact
 // comparisons of the classification see a slope that the sweep, with its tolerance, does not.
-// Heights within the snap tolerance of the lowest of their group are set to it, and the same
-// for x; the ends of level and upright sides then agree exactly.
-void SnapFrame() {
-  std::vector<RingNode*> order((size_t)Nodes.used);
-  for (int i = 0; i < Nodes.used; ++i) order[(size_t)i] = PoolAt(&Nodes, i);
-  std::sort(order.begin(), order.end(), [](const RingNode* a, const RingNode* b) { return a->y < b->y; });
-  for (size_t i = 0, first = 0; i < order.size(); ++i) {
-    if (order[i]->y - order[first]->y > kSnapTol) first = i;
-    order[i]->y = order[first]->y;
-  }
-  std::sort(order.begin(), order.end(), [](const RingNode* a, const RingNode* b) { return a->x < b->x; });
-  for (size_t i = 0, first = 0; i < order.size(); ++i) {
-    if (order[i]->x - order[first]->x > kSnapTol) first = i;
-    order[i]->x = order[first]->x;
-  }
+// Along the ring from a corner that starts a run, each corner within the snap tolerance of its
+// left neighbour takes that neighbour's height, and the same for x: the corners of a level
+// or upright run agree exactly.
+void SnapRing(RingNode* first) {
+  RingNode* startY = first;
+  RingNode* startX = first;
+  RingNode* n = first;
+  do {
+    if (fabs(n->y - n->left->y) > kSnapTol) startY = n;
+    if (fabs(n->x - n->left->x) > kSnapTol) startX = n;
+    n = n->right;
+  } while (n != first);
+  for (n = startY->right; n != startY; n = n->right)
+    if (fabs(n->y - n->left->y) <= kSnapTol) n->y = n->left->y;
+  for (n = startX->right; n != startX; n = n->right)
+    if (fabs(n->x - n->left->x) <= kSnapTol) n->x = n->left->x;
 }
 
 // The turn at a ring's lowest minimum, looking past neighbours that leave it undecided.
@@ -336,46 +338,57 @@ int RingRoot(std::vector<int>* parent, int i) {
   return i;
 }
 
-struct CellCorner {
-  int64_t cx, cy;
-  RingNode* n;
-};
+// A hash of the corners by cells of a grid much wider than the tolerance, reused from polygon
+// to polygon: per slot the first corner, per corner the next one in its slot.
+std::vector<int> CellHead;
+std::vector<int> CellNext;
 
-bool CellBefore(const CellCorner& a, const CellCorner& b) {
-  return a.cx != b.cx ? a.cx < b.cx : a.cy < b.cy;
+uint32_t CellSlot(double x, double y, uint32_t mask) {
+  const double cell = 1024 * kSweepTol;
+  uint64_t cx = (uint64_t)(int64_t)floor(x / cell);
+  uint64_t cy = (uint64_t)(int64_t)floor(y / cell);
+  uint64_t h = cx * 0x9E3779B97F4A7C15ull ^ (cy + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+  return (uint32_t)(h >> 32) & mask;
+}
+
+bool SamePoint(const RingNode* p, const RingNode* q) {
+  return fabs(p->x - q->x) <= kSweepTol && fabs(p->y - q->y) <= kSweepTol;
 }
 
 void JoinTouchingRings() {
   if (Rings.count < 2) return;
-  // The corners in cells of a grid much wider than the tolerance: corners within the
-  // tolerance of each other lie in the same or in neighbouring cells.
-  const double cell = 1024 * kSweepTol;
-  std::vector<CellCorner> cells((size_t)Nodes.used);
-  for (int i = 0; i < Nodes.used; ++i) {
-    RingNode* n = PoolAt(&Nodes, i);
-    cells[(size_t)i] = {(int64_t)floor(n->x / cell), (int64_t)floor(n->y / cell), n};
-  }
-  std::sort(cells.begin(), cells.end(), CellBefore);
+  uint32_t size = 16;
+  while (size < 2 * (uint32_t)Nodes.used) size *= 2;
+  CellHead.assign(size, -1);
+  CellNext.resize((size_t)Nodes.used);
   // The pairs of corners at one point in two rings, and how many points each two rings share.
+  // A corner within the tolerance of another lies in a cell its tolerance box touches.
   std::vector<std::pair<RingNode*, RingNode*>> pairs;
   std::map<std::pair<int, int>, int> shared;
-  for (const CellCorner& c : cells) {
-    RingNode* p = c.n;
-    for (int64_t dx = -1; dx <= 1; ++dx)
-      for (int64_t dy = -1; dy <= 1; ++dy) {
-        CellCorner key = {c.cx + dx, c.cy + dy, nullptr};
-        auto range = std::equal_range(cells.begin(), cells.end(), key, CellBefore);
-        for (auto it = range.first; it != range.second; ++it) {
-          RingNode* q = it->n;
-          int a = p->bits & kRingNumber, b = q->bits & kRingNumber;
-          if (a >= b || q->x - p->x > kSweepTol || p->x - q->x > kSweepTol ||
-              q->y - p->y > kSweepTol || p->y - q->y > kSweepTol)
-            continue;
-          pairs.push_back({p, q});
-          ++shared[{a, b}];
+  for (int i = 0; i < Nodes.used; ++i) {
+    RingNode* p = PoolAt(&Nodes, i);
+    uint32_t slots[4];
+    int slotCount = 0;
+    for (int cx = -1; cx <= 1; cx += 2)
+      for (int cy = -1; cy <= 1; cy += 2) {
+        uint32_t slot = CellSlot(p->x + cx * kSweepTol, p->y + cy * kSweepTol, size - 1);
+        bool seen = false;
+        for (int k = 0; k < slotCount; ++k) seen = seen || slots[k] == slot;
+        if (seen) continue;
+        slots[slotCount++] = slot;
+        for (int j = CellHead[slot]; j >= 0; j = CellNext[(size_t)j]) {
+          RingNode* q = PoolAt(&Nodes, j);
+          int a = q->bits & kRingNumber, b = p->bits & kRingNumber;
+          if (a == b || !SamePoint(p, q)) continue;
+          pairs.push_back({q, p});
+          ++shared[{std::min(a, b), std::max(a, b)}];
         }
       }
+    uint32_t own = CellSlot(p->x, p->y, size - 1);
+    CellNext[(size_t)i] = CellHead[own];
+    CellHead[own] = i;
   }
+  if (pairs.empty()) return;
   // Rings that meet along a side (more than one shared point) are left apart: the sweep
   // passes between their sides.
   std::vector<int> parent((size_t)Rings.count);
@@ -384,9 +397,10 @@ void JoinTouchingRings() {
   for (const auto& pq : pairs) {
     RingNode* p = pq.first;
     RingNode* q = pq.second;
-    if (shared[{p->bits & kRingNumber, q->bits & kRingNumber}] != 1) continue;
-    int a = RingRoot(&parent, p->bits & kRingNumber);
-    int b = RingRoot(&parent, q->bits & kRingNumber);
+    int a = p->bits & kRingNumber, b = q->bits & kRingNumber;
+    if (shared[{std::min(a, b), std::max(a, b)}] != 1) continue;
+    a = RingRoot(&parent, a);
+    b = RingRoot(&parent, b);
     if (a == b) continue;
     parent[(size_t)b] = a;
     RingNode* pRight = p->right;
@@ -398,7 +412,20 @@ void JoinTouchingRings() {
     joined = true;
   }
   if (!joined) return;
-  for (int i = 0; i < Nodes.used; ++i) PoolAt(&Nodes, i)->bits &= (uint16_t)~kRingExtremum;
+  // The joined rings have new neighbours at the points: snapped and flagged anew.
+  for (int i = 0; i < Nodes.used; ++i) PoolAt(&Nodes, i)->bits &= (uint16_t)~kRingMarker;
+  for (int i = 0; i < Nodes.used; ++i) {
+    RingNode* n = PoolAt(&Nodes, i);
+    if (n->bits & kRingMarker) continue;
+    RingNode* m = n;
+    do {
+      m->bits |= kRingMarker;
+      m = m->right;
+    } while (m != n);
+    SnapRing(n);
+  }
+  for (int i = 0; i < Nodes.used; ++i)
+    PoolAt(&Nodes, i)->bits &= (uint16_t)~(kRingExtremum | kRingMarker);
   for (int i = 0; i < Nodes.used; ++i) ClassifyVertex(PoolAt(&Nodes, i), false);
 }
 
@@ -1203,7 +1230,7 @@ int SweepTriangulate(POLY* polygon) {
     failure = "no closed polygon of three corners or more on its plane";
   } else {
     corners = Nodes.used;
-    SnapFrame();
+    for (int i = 0; i < Rings.count; ++i) SnapRing(Rings.items[i].first);
     for (int i = 0; i < Nodes.used; ++i) ClassifyVertex(PoolAt(&Nodes, i), false);
     OrientRings();
     JoinTouchingRings();
@@ -1241,6 +1268,8 @@ void SweepReleasePools() {
   ArrayRelease(&Events);
   std::vector<RingNode*>().swap(Cut);
   std::vector<int>().swap(SideRun);
+  std::vector<int>().swap(CellHead);
+  std::vector<int>().swap(CellNext);
   std::vector<std::vector<RingNode*>>().swap(Runs);
   Free(Rings.items);
   memset(&Rings, 0, sizeof Rings);
