@@ -343,11 +343,11 @@ int RingRoot(std::vector<int>* parent, int i) {
 std::vector<int> CellHead;
 std::vector<int> CellNext;
 
-uint32_t CellSlot(double x, double y, uint32_t mask) {
-  const double cell = 1024 * kSweepTol;
-  uint64_t cx = (uint64_t)(int64_t)floor(x / cell);
-  uint64_t cy = (uint64_t)(int64_t)floor(y / cell);
-  uint64_t h = cx * 0x9E3779B97F4A7C15ull ^ (cy + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+const double kCell = 1024 * kSweepTol;
+
+uint32_t CellSlot(int64_t cx, int64_t cy, uint32_t mask) {
+  uint64_t h = (uint64_t)cx * 0x9E3779B97F4A7C15ull ^
+               ((uint64_t)cy + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
   return (uint32_t)(h >> 32) & mask;
 }
 
@@ -367,11 +367,18 @@ void JoinTouchingRings() {
   std::map<std::pair<int, int>, int> shared;
   for (int i = 0; i < Nodes.used; ++i) {
     RingNode* p = PoolAt(&Nodes, i);
+    // p's cell, and the neighbouring cells its tolerance box reaches into
+    double fx = p->x / kCell, fy = p->y / kCell;
+    int64_t cx = (int64_t)floor(fx), cy = (int64_t)floor(fy);
+    int x0 = (fx - (double)cx) * kCell < kSweepTol ? -1 : 0;
+    int x1 = ((double)cx + 1 - fx) * kCell <= kSweepTol ? 1 : 0;
+    int y0 = (fy - (double)cy) * kCell < kSweepTol ? -1 : 0;
+    int y1 = ((double)cy + 1 - fy) * kCell <= kSweepTol ? 1 : 0;
     uint32_t slots[4];
     int slotCount = 0;
-    for (int cx = -1; cx <= 1; cx += 2)
-      for (int cy = -1; cy <= 1; cy += 2) {
-        uint32_t slot = CellSlot(p->x + cx * kSweepTol, p->y + cy * kSweepTol, size - 1);
+    for (int dx = x0; dx <= x1; ++dx)
+      for (int dy = y0; dy <= y1; ++dy) {
+        uint32_t slot = CellSlot(cx + dx, cy + dy, size - 1);
         bool seen = false;
         for (int k = 0; k < slotCount; ++k) seen = seen || slots[k] == slot;
         if (seen) continue;
@@ -384,7 +391,7 @@ void JoinTouchingRings() {
           ++shared[{std::min(a, b), std::max(a, b)}];
         }
       }
-    uint32_t own = CellSlot(p->x, p->y, size - 1);
+    uint32_t own = CellSlot(cx, cy, size - 1);
     CellNext[(size_t)i] = CellHead[own];
     CellHead[own] = i;
   }
