@@ -313,7 +313,7 @@ void OrientRings() {
     if (reverse) {
       // The flagged end of a level run depends on the sense: flag the ring anew.
       ReverseRing(first);
-      RingNode* n = first;
+      n = first;
       do {
         n->bits &= (uint16_t)~kRingExtremum;
         ClassifyVertex(n, false);
