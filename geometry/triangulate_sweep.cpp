@@ -1231,6 +1231,7 @@ int SweepTriangulate(POLY* polygon) {
   Nodes.used = 0;
   Edges.used = 0;
   Active = nullptr;
+  Rings.count = 0;
   const char* failure = nullptr;
   int corners = polygon->count;
   if (!BuildRings(polygon)) {
