@@ -1,14 +1,17 @@
 // The own triangulation engine: a plane sweep in the polygon's plane frame. The rings (the
 // vertex list and each hole) become rings of corner nodes; an upward sweep over the local
 // minima and a downward sweep over the local maxima insert the diagonals that cut the polygon
-// into pieces monotone in y, and each piece is then cut into ears from its bottom up. Owns the
-// pools of corner nodes and sweep edges, which live across the polygons of one batch.
+// into pieces monotone in y, and each piece is then cut into ears from its bottom up. Rings
+// that touch at one point are joined there first. A polygon it cannot cut leaves a trace line
+// and gives no triangle. Owns the pools of corner nodes and sweep edges, which live across the
+// polygons of one batch.
 #include "geometry/triangulate_internal.h"
 
 #include <math.h>
 #include <string.h>
 
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -234,6 +237,31 @@ bool BuildRings(POLY* polygon) {
   return true;
 }
 
+// Neighbouring corners whose heights (or x) differ by no more than this are put at one height
+// (one x).
+const double kSnapTol = 1e-9;
+
+// On a plane that is not square to the axes the frame coordinates carry rounding: the corners
+// of a level side come out at heights a few units of the last place apart, so that the exact
+// comparisons of the classification see a slope that the sweep, with its tolerance, does not.
+// Along the ring from a corner that starts a run, each corner within the snap tolerance of its
+// left neighbour takes that neighbour's height, and the same for x: the corners of a level
+// or upright run agree exactly.
+void SnapRing(RingNode* first) {
+  RingNode* startY = first;
+  RingNode* startX = first;
+  RingNode* n = first;
+  do {
+    if (fabs(n->y - n->left->y) > kSnapTol) startY = n;
+    if (fabs(n->x - n->left->x) > kSnapTol) startX = n;
+    n = n->right;
+  } while (n != first);
+  for (n = startY->right; n != startY; n = n->right)
+    if (fabs(n->y - n->left->y) <= kSnapTol) n->y = n->left->y;
+  for (n = startX->right; n != startX; n = n->right)
+    if (fabs(n->x - n->left->x) <= kSnapTol) n->x = n->left->x;
+}
+
 // The turn at a ring's lowest minimum, looking past neighbours that leave it undecided.
 double RingTurn(const RingNode* v) {
   const RingNode* l = v->left;
@@ -285,7 +313,7 @@ void OrientRings() {
     if (reverse) {
       // The flagged end of a level run depends on the sense: flag the ring anew.
       ReverseRing(first);
-      RingNode* n = first;
+      n = first;
       do {
         n->bits &= (uint16_t)~kRingExtremum;
         ClassifyVertex(n, false);
@@ -293,6 +321,119 @@ void OrientRings() {
       } while (n != first);
     }
   }
+}
+
+// ---- rings that touch -------------------------------------------------------------------------
+
+// Where two rings share a point (two holes meeting at a corner, a hole touching the outline),
+// the sweep would see a maximum of one ring and a minimum of the other at one place, with no
+// room between them for a diagonal, and cut pieces that fold over at the point. The two rings
+// are joined there into one that passes the point twice: each corner at the point goes on
+// along the other ring. The region around the point then has the two corners as ordinary
+// corners of its outline. Points shared within one ring, or by rings already joined, stay.
+// (Ring numbers are ring indices here: the table holds the rings in number order.)
+
+int RingRoot(std::vector<int>* parent, int i) {
+  while ((*parent)[(size_t)i] != i) i = (*parent)[(size_t)i] = (*parent)[(size_t)(*parent)[(size_t)i]];
+  return i;
+}
+
+// A hash of the corners by cells of a grid much wider than the tolerance, reused from polygon
+// to polygon: per slot the first corner, per corner the next one in its slot.
+std::vector<int> CellHead;
+std::vector<int> CellNext;
+
+const double kCell = 1024 * kSweepTol;
+
+uint32_t CellSlot(int64_t cx, int64_t cy, uint32_t mask) {
+  uint64_t h = (uint64_t)cx * 0x9E3779B97F4A7C15ull ^
+               ((uint64_t)cy + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+  return (uint32_t)(h >> 32) & mask;
+}
+
+bool SamePoint(const RingNode* p, const RingNode* q) {
+  return fabs(p->x - q->x) <= kSweepTol && fabs(p->y - q->y) <= kSweepTol;
+}
+
+void JoinTouchingRings() {
+  if (Rings.count < 2) return;
+  uint32_t size = 16;
+  while (size < 2 * (uint32_t)Nodes.used) size *= 2;
+  CellHead.assign(size, -1);
+  CellNext.resize((size_t)Nodes.used);
+  // The pairs of corners at one point in two rings, and how many points each two rings share.
+  // A corner within the tolerance of another lies in a cell its tolerance box touches.
+  std::vector<std::pair<RingNode*, RingNode*>> pairs;
+  std::map<std::pair<int, int>, int> shared;
+  for (int i = 0; i < Nodes.used; ++i) {
+    RingNode* p = PoolAt(&Nodes, i);
+    // p's cell, and the neighbouring cells its tolerance box reaches into
+    double fx = p->x / kCell, fy = p->y / kCell;
+    int64_t cx = (int64_t)floor(fx), cy = (int64_t)floor(fy);
+    int x0 = (fx - (double)cx) * kCell < kSweepTol ? -1 : 0;
+    int x1 = ((double)cx + 1 - fx) * kCell <= kSweepTol ? 1 : 0;
+    int y0 = (fy - (double)cy) * kCell < kSweepTol ? -1 : 0;
+    int y1 = ((double)cy + 1 - fy) * kCell <= kSweepTol ? 1 : 0;
+    uint32_t slots[4];
+    int slotCount = 0;
+    for (int dx = x0; dx <= x1; ++dx)
+      for (int dy = y0; dy <= y1; ++dy) {
+        uint32_t slot = CellSlot(cx + dx, cy + dy, size - 1);
+        bool seen = false;
+        for (int k = 0; k < slotCount; ++k) seen = seen || slots[k] == slot;
+        if (seen) continue;
+        slots[slotCount++] = slot;
+        for (int j = CellHead[slot]; j >= 0; j = CellNext[(size_t)j]) {
+          RingNode* q = PoolAt(&Nodes, j);
+          int a = q->bits & kRingNumber, b = p->bits & kRingNumber;
+          if (a == b || !SamePoint(p, q)) continue;
+          pairs.push_back({q, p});
+          ++shared[{std::min(a, b), std::max(a, b)}];
+        }
+      }
+    uint32_t own = CellSlot(cx, cy, size - 1);
+    CellNext[(size_t)i] = CellHead[own];
+    CellHead[own] = i;
+  }
+  if (pairs.empty()) return;
+  // Rings that meet along a side (more than one shared point) are left apart: the sweep
+  // passes between their sides.
+  std::vector<int> parent((size_t)Rings.count);
+  for (int i = 0; i < Rings.count; ++i) parent[(size_t)i] = i;
+  bool joined = false;
+  for (const auto& pq : pairs) {
+    RingNode* p = pq.first;
+    RingNode* q = pq.second;
+    int a = p->bits & kRingNumber, b = q->bits & kRingNumber;
+    if (shared[{std::min(a, b), std::max(a, b)}] != 1) continue;
+    a = RingRoot(&parent, a);
+    b = RingRoot(&parent, b);
+    if (a == b) continue;
+    parent[(size_t)b] = a;
+    RingNode* pRight = p->right;
+    RingNode* qRight = q->right;
+    p->right = qRight;
+    qRight->left = p;
+    q->right = pRight;
+    pRight->left = q;
+    joined = true;
+  }
+  if (!joined) return;
+  // The joined rings have new neighbours at the points: snapped and flagged anew.
+  for (int i = 0; i < Nodes.used; ++i) PoolAt(&Nodes, i)->bits &= (uint16_t)~kRingMarker;
+  for (int i = 0; i < Nodes.used; ++i) {
+    RingNode* n = PoolAt(&Nodes, i);
+    if (n->bits & kRingMarker) continue;
+    RingNode* m = n;
+    do {
+      m->bits |= kRingMarker;
+      m = m->right;
+    } while (m != n);
+    SnapRing(n);
+  }
+  for (int i = 0; i < Nodes.used; ++i)
+    PoolAt(&Nodes, i)->bits &= (uint16_t)~(kRingExtremum | kRingMarker);
+  for (int i = 0; i < Nodes.used; ++i) ClassifyVertex(PoolAt(&Nodes, i), false);
 }
 
 // ---- the sweep -----------------------------------------------------------------------------
@@ -459,10 +600,33 @@ int RemoveFinished(SweepEdge* e) {
   return kChainLive;
 }
 
-// The rightmost active chain whose x at height y is at most x (null when none). The chains the
+// Whether the chain lies left of the corner v at v's height. A chain that passes through v's
+// point (within the tolerance), as where a ring touches another at v, lies left of v when it
+// goes on upward left of v's left side; other chains within the tolerance of v count as left.
+bool ChainLeftOf(const SweepEdge* e, const RingNode* v) {
+  double ex = EdgeXAt(e, v->y);
+  if (ex < v->x - kSweepTol) return true;
+  if (ex > v->x + kSweepTol) return false;
+  const RingNode* a = e->start;
+  const RingNode* b = e->end;
+  if (b->y - v->y <= kSweepTol) {
+    if (b->bits & kRingMax) return true;
+    a = b;
+    b = Beyond(b, e->side);
+    if (b->y - a->y <= kSweepTol) return true;
+  }
+  double cx = b->x - a->x, cy = b->y - a->y;
+  double rx = v->right->x - v->x, ry = v->right->y - v->y;
+  double lx = v->left->x - v->x, ly = v->left->y - v->y;
+  bool rightIsLeft = rx * ly - ry * lx < 0;
+  double dx = rightIsLeft ? rx : lx, dy = rightIsLeft ? ry : ly;
+  return dx * cy - dy * cx >= 0;
+}
+
+// The rightmost active chain left of the corner v at its height (null when none). The chains the
 // search looks at, and the one right of the place found, are advanced first; finished ones are
 // taken out and the search starts again.
-int FindLeftOf(double x, double y, SweepEdge** found) {
+int FindLeftOf(const RingNode* v, SweepEdge** found) {
   for (;;) {
     SweepEdge* best = nullptr;
     SweepEdge* finished = nullptr;
@@ -473,7 +637,7 @@ int FindLeftOf(double x, double y, SweepEdge** found) {
         finished = e;
         break;
       }
-      if (EdgeXAt(e, y) <= x) {
+      if (ChainLeftOf(e, v)) {
         best = e;
         e = e->child[1];
       } else {
@@ -531,7 +695,7 @@ bool SplitByDiagonal(RingNode* a, RingNode* b, RingNode** aCopy, RingNode** bCop
 // ends of the diagonal.
 bool SweepStep(RingNode* v) {
   SweepEdge* left0 = nullptr;
-  if (FindLeftOf(v->x + kSweepTol, v->y, &left0) == kChainBroken) return false;
+  if (FindLeftOf(v, &left0) == kChainBroken) return false;
   if (!left0 || !left0->isLeft) {
     SweepEdge* toRight = NewSweepEdge(v, v->right, 1);
     SweepEdge* toLeft = NewSweepEdge(v, v->left, 0);
@@ -1067,30 +1231,43 @@ int SweepTriangulate(POLY* polygon) {
   Nodes.used = 0;
   Edges.used = 0;
   Active = nullptr;
-  int result = 0;
-  if (BuildRings(polygon)) {
+  Rings.count = 0;
+  const char* failure = nullptr;
+  int corners = polygon->count;
+  if (!BuildRings(polygon)) {
+    failure = "no closed polygon of three corners or more on its plane";
+  } else {
+    corners = Nodes.used;
+    for (int i = 0; i < Rings.count; ++i) SnapRing(Rings.items[i].first);
     for (int i = 0; i < Nodes.used; ++i) ClassifyVertex(PoolAt(&Nodes, i), false);
     OrientRings();
+    JoinTouchingRings();
     bool swapped = false;
-    bool ok = SweepUp(&swapped);
-    if (ok) {
+    if (!SweepUp(&swapped)) {
+      failure = "the upward sweep found no place for a diagonal";
+    } else {
       Edges.used = 0;
       MirrorHeights();
       bool swapped2 = false;
-      ok = SweepUp(&swapped2);
+      bool ok = SweepUp(&swapped2);
       MirrorHeights();
       if (swapped2) SwapSides();
-    }
-    if (ok && PiecesAreMonotone()) {
-      Emit();
-      result = 1;
+      if (!ok)
+        failure = "the downward sweep found no place for a diagonal";
+      else if (!PiecesAreMonotone())
+        failure = "a piece of the sweeps is not monotone";
+      else
+        Emit();
     }
   }
+  if (failure)
+    TraceToFile("TriangulatePoly: no triangles for the polygon of %d corners and %d rings: %s\n",
+                corners, Rings.count, failure);
   Nodes.used = 0;
   Edges.used = 0;
   Active = nullptr;
   ActiveRoot = nullptr;
-  return result;
+  return failure ? 0 : 1;
 }
 
 void SweepReleasePools() {
@@ -1099,6 +1276,8 @@ void SweepReleasePools() {
   ArrayRelease(&Events);
   std::vector<RingNode*>().swap(Cut);
   std::vector<int>().swap(SideRun);
+  std::vector<int>().swap(CellHead);
+  std::vector<int>().swap(CellNext);
   std::vector<std::vector<RingNode*>>().swap(Runs);
   Free(Rings.items);
   memset(&Rings, 0, sizeof Rings);

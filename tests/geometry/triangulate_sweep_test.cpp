@@ -1,8 +1,9 @@
 // The own triangulation engine: random polygons with holes on a coarse grid (many level edges,
 // collinear runs and equal heights) covered exactly, hard outlines (combs, a spiral, a noisy
-// star, corners along straight sides, touching holes) cut into n - 2 triangles using every
-// corner, level runs at extrema, holes in either winding, repeated calls on pooled memory, and
-// the polygons it refuses.
+// star, corners along straight sides, holes touching each other or the outline, on level and
+// slanted planes and turned frames) cut into n - 2 triangles using every corner, level runs at
+// extrema, holes in either winding, repeated calls on pooled memory, and the polygons it
+// refuses, each refusal with its trace line.
 #include "tests/geometry/triangulate_support.h"
 
 #include <stdint.h>
@@ -10,6 +11,25 @@
 using namespace tri_test;
 
 namespace {
+
+// The trace file, in a scratch folder, for the refusals' trace lines.
+class SweepTraceEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    scratch = new ScratchFolder;
+    InitTrace(GetModuleHandleA(nullptr), scratch->path.c_str());
+  }
+  void TearDown() override {
+    ExitTrace();
+    delete scratch;
+    scratch = nullptr;
+  }
+
+ private:
+  ScratchFolder* scratch = nullptr;
+};
+::testing::Environment* const Environment =
+    ::testing::AddGlobalTestEnvironment(new SweepTraceEnvironment);
 
 const Vec3 kUp = {0, 0, 1};
 const Vec3 kZero = {0, 0, 0};
@@ -234,6 +254,13 @@ Ring Turned(Ring r, int times) {
   return r;
 }
 
+// The ring turned by the angle in degrees about the origin.
+Ring Rotated(Ring r, double degrees) {
+  double a = degrees * M_PI / 180, c = cos(a), s = sin(a);
+  for (Vec2& q : r) q = {c * q.x - s * q.y, s * q.x + c * q.y};
+  return r;
+}
+
 Ring UpsideDown(Ring r) {
   for (Vec2& q : r) q.y = -q.y;
   return Reversed(r);
@@ -312,7 +339,21 @@ TEST(TriangulateSweep, HardOutlinesGiveNMinusTwoTrianglesUsingEveryCorner) {
       {"rectangle with corners along its sides", DottedRectangle(), {}, 0, true},
       {"triangle with corners along its sides", DottedTriangle(), {}, 0, true},
       {"holes touching at a corner", Square(0, 0, 10, 10),
-       {Reversed(Square(2, 2, 5, 5)), Reversed(Square(5, 5, 8, 8))}, 1, false},
+       {Reversed(Square(2, 2, 5, 5)), Reversed(Square(5, 5, 8, 8))}, 1, true},
+      {"holes touching at a corner, turned a quarter", Turned(Square(0, 0, 10, 10), 1),
+       {Turned(Reversed(Square(2, 2, 5, 5)), 1), Turned(Reversed(Square(5, 5, 8, 8)), 1)}, 1,
+       true},
+      {"holes touching at a corner, turned by 30 degrees", Rotated(Square(0, 0, 10, 10), 30),
+       {Rotated(Reversed(Square(2, 2, 5, 5)), 30), Rotated(Reversed(Square(5, 5, 8, 8)), 30)}, 1,
+       true},
+      {"holes touching at a corner, turned by 135 degrees", Rotated(Square(0, 0, 10, 10), 135),
+       {Rotated(Reversed(Square(2, 2, 5, 5)), 135), Rotated(Reversed(Square(5, 5, 8, 8)), 135)},
+       1, true},
+      {"hole touching the outline at a corner", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {-3, 5}},
+       {{{-3, 5}, {4, 7}, {5, 3}}}, 1, true},
+      {"hole touching the outline at a corner, turned by 30 degrees",
+       Rotated({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {-3, 5}}, 30),
+       {Rotated({{-3, 5}, {4, 7}, {5, 3}}, 30)}, 1, true},
       {"holes touching along a side", Square(0, 0, 10, 10),
        {Reversed(Square(2, 2, 5, 5)), Reversed({{5, 2}, {8, 2}, {8, 5}, {6.5, 5}, {5, 5}})}, 2,
        false},
@@ -326,7 +367,8 @@ TEST(TriangulateSweep, HardOutlinesGiveNMinusTwoTrianglesUsingEveryCorner) {
       POLY* p = MakePolygon(plane, c.outer, c.holes);
       int result = 0;
       std::vector<Triangle> tris = Triangulate(0, p, &result);
-      ASSERT_EQ(1, result);
+      EXPECT_EQ(1, result) << (plane == slope ? "slanted" : "level");
+      if (result != 1) continue;
       size_t corners = c.outer.size();
       for (const Ring& h : c.holes) corners += h.size();
       EXPECT_EQ(corners - 2 + 2 * c.holes.size() - 2 * c.touches, tris.size());
@@ -371,8 +413,9 @@ TEST(TriangulateSweep, RepeatedCallsReuseThePooledNodes) {
   EXPECT_EQ(before, LiveBlocks());
 }
 
-// Polygons the sweep refuses: the result is 0 and no triangle is reported.
-TEST(TriangulateSweep, RefusedPolygonsReportNothing) {
+// Polygons the sweep refuses: the result is 0, no triangle is reported, and the trace file
+// says which polygon and why.
+TEST(TriangulateSweep, RefusedPolygonsReportNothingAndAreTraced) {
   PLANE* plane = MakePlane(kUp, kZero);
   Ring quad = Square(0, 0, 4, 4);
   POLY* offPlane = MakeRing(plane, quad, kPolyClosed | kPolyOwnHyperPlane);
@@ -383,23 +426,39 @@ TEST(TriangulateSweep, RefusedPolygonsReportNothing) {
   POLY* crossingHole = MakePolygon(plane, Square(0, 0, 10, 10), {Reversed(Square(8, 3, 12, 6))});
   POLY* overlappingHoles =
       MakePolygon(plane, Square(0, 0, 10, 10), {Reversed(Square(2, 2, 6, 6)), Reversed(Square(4, 4, 8, 8))});
+  PLANE* slope = MakePlane({1, -2, 2}, {4, 4, 4});
+  POLY* bowTie = MakeRing(slope, {{0, 0}, {6, 4}, {6, 0}, {0, 4}});
+  const char* notOnPlane = "no closed polygon of three corners or more on its plane";
   struct Case {
     const char* name;
     POLY* p;
+    const char* trace;  // the line the refusal leaves in the trace file
   } cases[] = {
-      {"off its plane", offPlane},
-      {"two corners", two},
-      {"hole of two corners", shortHole},
-      {"every corner at one height", flat},
-      {"hole across the outline", crossingHole},
-      {"holes overlapping", overlappingHoles},
+      {"off its plane", offPlane, notOnPlane},
+      {"two corners", two, notOnPlane},
+      {"hole of two corners", shortHole, notOnPlane},
+      {"every corner at one height", flat, "the upward sweep found no place for a diagonal"},
+      {"hole across the outline", crossingHole, "a piece of the sweeps is not monotone"},
+      {"holes overlapping", overlappingHoles, "a piece of the sweeps is not monotone"},
+      {"bow-tie crossing itself", bowTie, "a piece of the sweeps is not monotone"},
   };
+  SetFileTrace(1);
+  TakeTraceText();
   for (const Case& c : cases) {
     int result = 7;
     std::vector<Triangle> tris = Triangulate(0, c.p, &result);
     EXPECT_EQ(0, result) << c.name;
     EXPECT_EQ(0u, tris.size()) << c.name;
+    std::string trace = TakeTraceText();
+    EXPECT_NE(std::string::npos, trace.find("TriangulatePoly: no triangles for the polygon of "))
+        << c.name << ": " << trace;
+    EXPECT_NE(std::string::npos, trace.find(c.trace)) << c.name << ": " << trace;
   }
+  // A polygon triangulated leaves nothing in the trace.
+  int result = 0;
+  EXPECT_EQ(2u, Triangulate(0, MakeRing(slope, quad), &result).size());
+  EXPECT_EQ(1, result);
+  EXPECT_EQ("", TakeTraceText());
   // A batch opened without a callback is no batch.
   SetGluTriangulation(0);
   TriangulateBegin(nullptr);
