@@ -316,8 +316,10 @@ void RestoreHilightPixel(int32_t, int32_t, int32_t offset) {
     RestorePixel(offset);
 }
 
+// Constructor colours are single entries, not groups of four: the pixel must hold exactly the
+// colour (masking its two low bits would never match a colour such as 25).
 void RestoreConstrPixel(int32_t, int32_t, int32_t offset) {
-  if ((Disp.drawPixels[offset] & 0xfc) == DispDC.currentColour) RestorePixel(offset);
+  if (Disp.drawPixels[offset] == (uint8_t)DispDC.currentColour) RestorePixel(offset);
 }
 
 void RemoveHilightLayer(int32_t, int32_t, int32_t offset) {
