@@ -153,6 +153,59 @@ void SetPaletteSlotWord(int slot, uint32_t word);
 // Makes the palette object anew from the entries.
 void RemakePaletteObject();
 
+// A slot's palette index in the logical palette.
+int PaletteSlotIndex(int slot);
+
+// ---------------------------------------------------------------------------------------------
+// The logical palette and its animation (log_palette.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The 256 entries the view is drawn in; null until InitColors.
+extern LOGPALETTE* LogPalette;
+extern int32_t MaxUsedColor;
+extern uint8_t* PaletteToSystem;  // logical index -> realised system index
+extern uint8_t* SystemToPalette;
+extern int32_t WhiteIndex, BlackIndex;
+// The rubber indexes move at run time; the other named colours have fixed indexes.
+extern int32_t RubberIndex, Rubber1Index;
+extern const int32_t HandleIndex, ConstrIndex, OrigoIndex, GridIndex, DarkNetIndex, XGridIndex,
+    Constr1Index, BgIndex, NetIndex, DrawIndex, InvDrawIndex, CursorIndex, MarkerIndex,
+    TerrainContourIndex, SkyIndex, SunIndex, ContourIndex, LineIndex, XNetIndex;
+const int kCubeBase = 44;
+const int kRubberTableSize = 10;
+extern PALETTEENTRY RubberColorTable[kRubberTableSize];
+extern int32_t RubberColorCount;
+extern int32_t RubberIndexTable[kRubberTableSize];
+extern int32_t RubberIndexCount;
+extern uint8_t ContourFixed, ContourForWhite;
+// The light colours that follow the sky and sun entries.
+extern PALETTEENTRY AmbientLightColor, SunLightColor;
+// The info line of the rubber animation goes through this hook (the shell sets it); the text
+// last shown is kept.
+extern void (*PaletteInfoHook)(const char* text);
+extern char LastPaletteInfo[64];
+
+// Builds the palette once (paletteOnly 0 also builds the rubber tables); FreePalette undoes it.
+void InitColors(int paletteOnly);
+int ColorsInitialised();
+void FreePalette();
+void SetPaletteColor(int index, int r, int g, int b);
+void SetHilightColors(int base, uint32_t colourA, uint32_t colourB);
+void SetPaletteEntryRGB(int index, uint32_t rgb, HPEN* penSlot);
+uint32_t PaletteEntryRGB(int index);  // 0x00BBGGRR
+int NearestPaletteIndex(int r, int g, int b);
+void SetContourColor(const uint32_t* rgb);
+uint32_t ContourColorRGB();
+int MapPaletteToSystem();
+void AnimateRubberColor(int step);
+void AnimateRubber1Color(int step);
+// The cube index of red and green levels 0..5 and blue level 0..4.
+int CubeIndex(int r, int g, int b);
+// The parsers of the rubber options: the colour table from slot 1 on (returns the count with
+// slot 0) and the index list (returns the number kept).
+int ParseRubberColors(const char* text, PALETTEENTRY* table, int tableSize);
+int ParseRubberIndexes(const char* text, int32_t* table, int tableSize);
+
 // ---------------------------------------------------------------------------------------------
 // Colour tables in files and their conversion tables (colour_tables_io.cpp)
 // ---------------------------------------------------------------------------------------------

@@ -21,8 +21,28 @@ uint32_t PaletteSlotWord(int slot) {
   return e.peRed + 256u * e.peGreen + 65536u * e.peBlue;
 }
 
+// The logical palette index of each slot (the first of a highlight group's three).
+static const uint8_t kSlotIndexes[kPaletteSlotCount] = {32, 34, 33, 27, 28, 12, 15, 16,
+                                                        19, 20, 23, 26, 36, 35, 10, 11,
+                                                        25, 30, 24, 39, 40, 43, 29};
+
+int PaletteSlotIndex(int slot) {
+  if (slot < 0 || slot >= kPaletteSlotCount) return -1;
+  if (slot == kSlotRubber) return RubberIndex;
+  if (slot == kSlotRubber1) return Rubber1Index;
+  return kSlotIndexes[slot];
+}
+
 void SetPaletteSlotWord(int slot, uint32_t word) {
   if (MainPalette && slot >= 0 && slot < kPaletteSlotCount) PutWord(&MainPalette->entries[slot], word);
+  // The logical palette, once built, follows the slot.
+  if (LogPalette && slot >= 0 && slot < kPaletteSlotCount) {
+    int index = PaletteSlotIndex(slot);
+    bool group = slot == kSlotHi1a || slot == kSlotHi2a || slot == kSlotHi3a;
+    for (int i = 0; i < (group ? 3 : 1); ++i)
+      SetPaletteColor(index + i, (int)(word & 0xFF), (int)((word >> 8) & 0xFF),
+                      (int)((word >> 16) & 0xFF));
+  }
 }
 
 void RemakePaletteObject() {

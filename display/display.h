@@ -160,7 +160,7 @@ void RedisplayPoly(POLY* polygon, int flags);
 void DrawPolyEdges(POLY* polygon, int colour, int mode);
 void MarkCnstr(Node* constructor);
 
-// ---- display modes, background and palette pens (display_modes.cpp) -------------------------
+// ---- display modes and background (display_modes.cpp) -----------------------------------------
 
 // The display switches that the menu commands 241 to 244 change.
 const int kDisplayShaded = 0, kDisplayHidden = 1, kDisplayContours = 2, kDisplayFourth = 3;
@@ -170,8 +170,9 @@ int SetSmoothShading(int value);
 // The background drawing mode (the Grid Setup option DrawGridType).
 extern int32_t BgDrawMode;
 void SetBgDrawMode(int mode);
-// Makes the one-pixel pen of a palette slot again after its colour changed; null when there is
-// no palette or the slot is out of range.
+// The pen cache of the palette indexes (draw_lines.cpp): makes the solid one-pixel pen of a
+// palette index anew (after its colour changed), deleting the cached one; null before the
+// display check made the cache or for an index out of range. GetIndexPen reads the cache.
 HPEN CreateIndexPen(int index);
 HPEN GetIndexPen(int index);
 

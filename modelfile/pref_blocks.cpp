@@ -55,7 +55,7 @@ int LoadPaletteColors(int version) {
     for (int slot : kAppliedSlots) {
       if (PaletteSlotWord(slot) == block.words[slot]) continue;
       SetPaletteSlotWord(slot, block.words[slot]);
-      CreateIndexPen(slot);
+      CreateIndexPen(PaletteSlotIndex(slot));
     }
   }
   SetBgDrawMode(DrawGridType.Get());

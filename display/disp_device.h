@@ -1,0 +1,300 @@
+// The display device layer: the display state with its buffers and device-context stack, the
+// configuration decided at start-up, the raster primitives under every line, the draw modes
+// with their line routines and requests, the off-screen buffers and their flushes, and the
+// display check with its calibration. Everything here runs on the GUI thread.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include "display/display.h"
+
+// ---- rectangles and the display state (disp_state.cpp) --------------------------------------
+
+void EmptyRect(ScreenRect* rect);
+int IsEmptyRect(const ScreenRect* rect);
+int IsViewRect(const ScreenRect* rect);
+void UnionRect16(ScreenRect* rect, const ScreenRect* other);
+int RectNotInside(const ScreenRect* a, const ScreenRect* b);
+void ClipWinRect(ScreenRect* out, const RECT* rect);
+void ExtendRectBySegment(ScreenRect* rect, const double p[2], const double q[2]);
+// The view rectangle as it stands in the display state (not the size of the view window).
+ScreenRect* GetDispRect16(ScreenRect* rect);
+
+struct DrawBitmap;
+
+// The whole display state, saved and swapped by those that draw into bitmaps of their own.
+struct DispState {
+  int32_t width;
+  int32_t height;
+  int32_t rowBytes;
+  int32_t bufferSize;
+  int32_t viewLeft, viewTop, viewRight, viewBottom;
+  int32_t colourUse;  // 1 palette indexes, 0 RGB quads
+  int32_t hiddenPass;
+  int32_t shaded;
+  int32_t hidden;
+  int32_t depthBuffer;
+  int32_t contours;
+  uint8_t* auxBuffer;
+  uint8_t* specialBuffer;
+  uint8_t* drawPixels;
+  int16_t* depthValues;
+  DrawBitmap* drawBitmap;
+  ScreenRect view;
+  ScreenRect mod;
+  ScreenRect clr;
+  ScreenRect clp;
+};
+extern DispState Disp;
+
+// The display configuration, decided once by InitDisplay.
+struct DispConfig {
+  int32_t initialised;
+  int32_t paletteSize;  // 256, or 16 on a device with a smaller palette
+  int32_t speed;        // 0 .. 7
+  uint8_t useDib;
+  int32_t useBuffer;
+  int32_t useAuxBuffer;
+  uint8_t useAuxForZBuffer;
+  int32_t useSpecBuffer;
+  uint8_t useExtraZBuffer;
+  uint8_t useXorRubber;
+  int32_t usePaletteAnim;
+  int32_t useMovieHilight;
+  uint8_t useHandleHilight;
+  uint8_t depthStale;
+  int32_t specAnim;
+  // facts of the device
+  uint64_t memorySize;  // physical memory in bytes
+  int32_t rasterCaps;   // raster display
+  int32_t paletteCaps;
+  int32_t bitBltCaps;
+  int32_t dibCaps;
+  int32_t largeBitmapCaps;  // bitmaps over 64 KB
+  int32_t horzRes, vertRes, colourPlanes, bitsPixel, physPaletteSize;
+};
+extern DispConfig DispCfg;
+
+// One device-context state; the stack holds the outer ones while an inner one is current.
+struct DispDCState {
+  HDC dc;
+  HPEN savedPen;
+  HPEN currentPen;
+  HPALETTE savedPalette;
+  int32_t rop;
+  int32_t drawMode;
+  int32_t xorDraw;
+  int32_t currentColour;
+  PLANE* depthPlane;
+};
+const int kDispDCStackSize = 8;
+extern DispDCState DispDC;
+extern int32_t DispDCDepth;
+extern DispDCState DispDCStack[kDispDCStackSize];
+
+// Report numbers of the display layer.
+const int kMsgDisplayError = 9570;
+const int kMsgDisplayMemory = 9572;
+const int kPlaceDispShutdown = 9572, kPlaceAuxBuffer = 9573, kPlaceDepthBuffer = 9574;
+const int kPlaceSmallPalette = 9604, kPlaceNoBuffer = 9605, kPlacePenCache = 9606;
+const int kPlaceDrawBitmap = 9608, kPlaceDCStack = 9609;
+
+HDC GetDispDC(HWND window);
+void ReleaseDispDC(HWND window, HDC dc);
+HDC BeginDispPaint(HWND window, PAINTSTRUCT* paint);
+void EndDispPaint(HWND window, PAINTSTRUCT* paint);
+int SetDispRect(int left, int top, int right, int bottom);
+DispState* SaveDispState(DispState* state);
+void RestoreDispState(const DispState* state);
+void GetDispViewRect(int32_t rect[4]);
+void SetDispViewRect(const int32_t rect[4]);
+// Frees the buffers of the display state (shutdown and size changes).
+void FreeDispBuffers();
+
+// The palette that GetDispDC selects; set by the palette set-up (colour subsystem).
+extern HPALETTE DispPalette;
+
+// ---- raster primitives (raster_lines.cpp) ----------------------------------------------------
+
+// The line registers: the clipped segment in window pixels and depth units.
+struct LineRegisters {
+  double x0, y0, z0, x1, y1, z1;
+};
+extern LineRegisters LineReg;
+extern uint8_t MajorAxisY;  // 1 when the last line was walked along y
+extern uint8_t HilightPresent;
+extern uint8_t RubberKeep;
+
+typedef void (*PixelRoutine)(int32_t x, int32_t y, int32_t offset);
+typedef void (*LineRoutine)(const Vec3* p, const Vec3* q);
+
+// The near flag of a screen point: bit 0 of the lowest byte of its x.
+int IsNearPoint(const Vec3* p);
+void SetNearFlag(Vec3* p, int on);
+int ClipSegmentAtNear(const Vec3* p, const Vec3* q, double* x1, double* y1, double* z1,
+                      double* x2, double* y2, double* z2);
+int ClipLine(const Vec3* p, const Vec3* q);
+int ClipLineZ(const Vec3* p, const Vec3* q);
+void GetClippedLineZ(double out1[3], double out2[3]);
+void WalkLine(PixelRoutine pixel);
+void WalkLineZ(PixelRoutine pixel);
+int16_t DepthValue(double z);
+
+void PutNormalPixel(int32_t x, int32_t y, int32_t offset);
+void PutCurrentPixel(int32_t x, int32_t y, int32_t offset);
+void PutHilightPixel(int32_t x, int32_t y, int32_t offset);
+void PutHilightLayer(int32_t x, int32_t y, int32_t offset);
+void PutConstrLayer(int32_t x, int32_t y, int32_t offset);
+void ToggleRubberLayer(int32_t x, int32_t y, int32_t offset);
+void PutMarkPixel(int32_t x, int32_t y, int32_t offset);
+void RestoreCurrentPixel(int32_t x, int32_t y, int32_t offset);
+void RestoreHilightPixel(int32_t x, int32_t y, int32_t offset);
+void RestoreConstrPixel(int32_t x, int32_t y, int32_t offset);
+void RemoveHilightLayer(int32_t x, int32_t y, int32_t offset);
+void RemoveRubberLayer(int32_t x, int32_t y, int32_t offset);
+void RemoveConstrLayer(int32_t x, int32_t y, int32_t offset);
+void PutDepthPixel(int32_t x, int32_t y, int32_t offset);
+void TestDepthConstrLayer(int32_t x, int32_t y, int32_t offset);
+void TestDepthCurrentPixel(int32_t x, int32_t y, int32_t offset);
+void SetDCHilightPixel(int32_t x, int32_t y, int32_t offset);
+void SetDCCurrentPixel(int32_t x, int32_t y, int32_t offset);
+void SetDCBufferPixel(int32_t x, int32_t y, int32_t offset);
+
+int SelectIndexPen(int index, int rop);
+void GdiRubberLine(const Vec3* p, const Vec3* q);
+void GdiXorLine(const Vec3* p, const Vec3* q);
+void GdiPenLine(const Vec3* p, const Vec3* q);
+void GdiCopyLine(const Vec3* p, const Vec3* q);
+void SweepRubberLayer(int colour);
+void SweepConstrLayer(int colour);
+void StepMovieHilight();
+
+// The walked line routines (ClipLine then WalkLine with one pixel routine).
+void WalkNormalLine(const Vec3* p, const Vec3* q);
+void WalkCurrentLine(const Vec3* p, const Vec3* q);
+void WalkHilightLine(const Vec3* p, const Vec3* q);
+void WalkHilightLayerLine(const Vec3* p, const Vec3* q);
+void WalkConstrLayerLine(const Vec3* p, const Vec3* q);
+void WalkRubberLayerLine(const Vec3* p, const Vec3* q);
+void WalkMarkLine(const Vec3* p, const Vec3* q);
+void WalkDCHilightLine(const Vec3* p, const Vec3* q);
+void WalkDCCurrentLine(const Vec3* p, const Vec3* q);
+void WalkRemoveHilightLine(const Vec3* p, const Vec3* q);
+void WalkRestoreHilightLine(const Vec3* p, const Vec3* q);
+void WalkRemoveRubberLine(const Vec3* p, const Vec3* q);
+void WalkRemoveConstrLine(const Vec3* p, const Vec3* q);
+void WalkRestoreConstrLine(const Vec3* p, const Vec3* q);
+void WalkRestoreCurrentLine(const Vec3* p, const Vec3* q);
+void WalkDCBufferLine(const Vec3* p, const Vec3* q);
+void DepthNormalLine(const Vec3* p, const Vec3* q);
+void DepthConstrLayerLine(const Vec3* p, const Vec3* q);
+void DepthCurrentLine(const Vec3* p, const Vec3* q);
+
+// ---- draw modes, pens and lines (draw_lines.cpp) --------------------------------------------
+
+enum DrawMode { kModeNormal = 0, kModeHilight, kModeRubber, kModeConstr, kModeAux, kModeExtra };
+const int kModeCount = 6;
+
+// The flush request word (OUT_MOD is the plain copy bit; OUT is taken by the system headers).
+const uint32_t DRW_MOD = 0x01, DRW_HI = 0x02, DRW_CO = 0x04, DRW_RU = 0x08, OUT_MOD = 0x10,
+               OUT_HI = 0x20, OUT_CO = 0x40, OUT_RU = 0x80, RESTORE = 0x0200,
+               HILITES_INVALID = 0x0400;
+extern uint32_t FlushRequest;
+
+// Rectangles the line routines grow.
+extern ScreenRect DrawnRect, HiliteRect, RubberRect, ConstrRect, AuxRect;
+
+// One colour slot per draw mode (palette indexes).
+extern int32_t ModeColor[kModeCount];
+// The highlight index range [low, high).
+extern uint8_t HilightIndexLow, HilightIndexHigh;
+// Line routines: plain [0..5] and XOR [6..11]; a null slot draws nothing.
+extern LineRoutine LineRoutines[2 * kModeCount];
+// The pen cache: one pen per palette index, null until the display check allocates it.
+extern HPEN* PenCache;
+
+int SetDrawMode(int mode);
+int SetDrawColor(int index);
+PLANE* SetDrawPattern(PLANE* plane);
+int SetXorDraw(int flag);
+void DrawLine(const Vec3* p, const Vec3* q);
+void DrawLine2D(int x1, int y1, int x2, int y2);
+int AllocPenCache();
+HPEN CreateIndexPenIfNoSpec(int index);
+HPEN CreateRubberPen(int index);
+void FreePenCache();
+void ChooseLineRoutines();
+void SetDefaultLineRoutines();
+void BeginHiddenLines();
+void EndHiddenLines();
+void BeginShadedLines();
+void EndShadedLines();
+void BeginDepthConstrLines();
+void EndDepthConstrLines();
+int SetHiddenPass(int value);
+void SetFastPolygonDraw(int flag);
+extern int32_t FastPolygonDrawOn;
+
+// ---- off-screen buffers (draw_buffers.cpp) ---------------------------------------------------
+
+// A device-independent bitmap in one allocated block; the caller frees it with Free.
+struct DrawBitmap {
+  void* link;
+  int32_t rowBytes;
+  int32_t width;
+  int32_t height;
+  BITMAPINFO* info;
+  uint8_t* pixels;
+};
+DrawBitmap* CreateDrawBitmap(int width, int height, int bits, int colourCount, int colourUse);
+// Row bytes of a bitmap of that width and depth: rows are padded to 32 bits.
+int32_t BitmapRowBytes(int width, int bits);
+// The buffer row of a window row, following the row order of the buffers.
+int32_t BufferRow(int32_t y);
+void StoreBuffer();
+void RestoreBuffer();
+void ClearBuffer(int index);
+void FlushBuffer();
+void FlushAuxRect();
+void FlushHiliteRect();
+void FlushRubberRect(int emptyIt);
+void FlushDrawnRect();
+// Set while a Flush runs (the redraw cycle sets it); FlushRubberRect then does nothing.
+extern int32_t FlushRunning;
+// The bands of the last non-DIB flush without large-bitmap capability: their count and the
+// height of the first and of the last (tests and the trace read them).
+struct FlushBandInfo {
+  int32_t bands;
+  int32_t bandHeight;
+  int32_t lastHeight;
+};
+extern FlushBandInfo LastFlushBands;
+// The band height a non-DIB flush of h rows uses without large-bitmap capability.
+int32_t FlushBandHeight(int32_t rowBytes, int32_t h);
+
+// ---- display check and calibration (disp_calib.cpp) -----------------------------------------
+
+void InitDisplay(int speedOption, int dibOption);
+int DumpDispCapabilities();
+void CalibrateDisplay(int speedOption, int dibOption);
+int CanSkipCalibration(int* speed, int* useDib);
+int GetDispCapabilities();
+void ShutdownDisplay();
+// Reads the device facts from the screen (memory through the 64-bit status call).
+void ReadDeviceFacts();
+// The buffer decisions from the device facts and the speed (the table of the display check).
+void DecideBuffers();
+// Speed from the measured time of one animation step and the minimum step time.
+int SpeedFromStepTime(double stepTime, double minStepTime);
+// The capabilities word stored with the layout; 0 until a layout gives one.
+extern int32_t StoredDispCapabilities;
+// Set when the last InitDisplay ran the timing (tests read it).
+extern int32_t CalibrationRan;
+// How long the speed check of the calibration runs, in milliseconds (5000).
+extern uint32_t CalibrationSpeedMillis;
+// The active wait before each flush (the FlushDelay option, read when a calibration starts).
+void SetFlushDelay(int32_t ms);
+// The memory figure the buffer decisions compare with, capped so it fits the comparisons.
+uint64_t DecisionMemory();

@@ -1,0 +1,91 @@
+// Shared set-up of the display tests: a display configured as one of the four buffer
+// configurations without the display check, the buffer pixel of a window point, and the
+// pixels a line must set, computed from the walking rules independently of the walkers.
+#pragma once
+
+#include <math.h>
+#include <string.h>
+
+#include <set>
+#include <utility>
+
+#include "colour/colour.h"
+#include "display/disp_device.h"
+#include "tests/support/test_support.h"
+
+namespace display_test {
+
+enum BufferConfig { kSpecial, kAux, kBufferOnly, kNoBuffer };
+inline const char* ConfigName(int c) {
+  static const char* kNames[] = {"special", "aux", "buffer", "nobuffer"};
+  return kNames[c];
+}
+
+// Sets the switches of a configuration, chooses the line routines and makes the buffers.
+inline void ConfigureDisplay(BufferConfig config, int width, int height, bool dib) {
+  UseTestIniFile();  // options read by the display and the palette come from the test's ini
+  FreeDispBuffers();
+  memset(&Disp, 0, sizeof Disp);
+  Disp.colourUse = 1;
+  DispCfg.initialised = 0;
+  DispCfg.paletteSize = 256;
+  DispCfg.useDib = dib ? 1 : 0;
+  DispCfg.useBuffer = config != kNoBuffer;
+  DispCfg.useAuxBuffer = config == kSpecial || config == kAux;
+  DispCfg.useSpecBuffer = config == kSpecial;
+  DispCfg.useAuxForZBuffer = 0;
+  DispCfg.useExtraZBuffer = 1;
+  DispCfg.useXorRubber = config != kSpecial;
+  DispCfg.useMovieHilight = 1;
+  DispCfg.useHandleHilight = 0;
+  DispCfg.largeBitmapCaps = 1;
+  ChooseLineRoutines();
+  AllocPenCache();
+  DispCfg.initialised = 1;
+  SetDispRect(0, 0, width, height);
+  Disp.clp = Disp.view;
+  FlushRequest = 0;
+  for (ScreenRect* r : {&DrawnRect, &HiliteRect, &RubberRect, &ConstrRect, &AuxRect}) EmptyRect(r);
+  DispDC.drawMode = 0;
+  DispDC.xorDraw = 0;
+  HilightPresent = 0;
+}
+
+inline uint8_t& PixelAt(int x, int y) {
+  return Disp.drawPixels[BufferRow(y) * Disp.rowBytes + x];
+}
+
+typedef std::set<std::pair<int, int>> PixelSet;
+
+inline int RoundAway(double v) { return v >= 0 ? (int)(v + 0.5) : (int)(v - 0.5); }
+
+// The pixels of a line inside [0, w) x [0, h) by the walking rules: the points are ordered by
+// y, walked along the longer axis (ties along x) from the rounded start up to, not including,
+// the rounded end; the minor coordinate is the rounded exact position at each step. Only for
+// lines that need no clipping.
+inline PixelSet ExpectedLine(double x0, double y0, double x1, double y1) {
+  PixelSet s;
+  if (y0 > y1) std::swap(x0, x1), std::swap(y0, y1);
+  double dx = x1 - x0, dy = y1 - y0;
+  if (fabs(dy) > fabs(dx)) {
+    int ys = RoundAway(y0), ye = RoundAway(y1);
+    for (int y = ys; y != ye; y += ys < ye ? 1 : -1)
+      s.insert({RoundAway(x0 + (y - y0) * dx / dy), y});
+  } else {
+    int xs = RoundAway(x0), xe = RoundAway(x1);
+    for (int x = xs; x != xe; x += xs < xe ? 1 : -1)
+      s.insert({x, RoundAway(y0 + (x - x0) * dy / dx)});
+  }
+  return s;
+}
+
+// Pixels of the drawing buffer that differ from the background index.
+inline PixelSet BufferPixelsNot(uint8_t background) {
+  PixelSet s;
+  for (int y = 0; y < Disp.height; ++y)
+    for (int x = 0; x < Disp.width; ++x)
+      if (PixelAt(x, y) != background) s.insert({x, y});
+  return s;
+}
+
+}  // namespace display_test
