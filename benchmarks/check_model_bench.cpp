@@ -3,10 +3,14 @@
 // and square tiles in one slab, 10,000 on each plane (every tile's plane lists 10,000
 // polygons). Sizes: 10,000 and 100,000 polygons of the wall model, 10,000 to 1,000,000 tiles
 // (a size left out when its runs would not fit in a minute); polygon counts given as
-// arguments replace them for both models. Ends with the growth table.
+// arguments replace them for both models. Then the model check and repair
+// (CheckAndRepairModel) over tiles that share few planes: 10,000 polygons on one plane and
+// 100,000 on two planes of 50,000, so that the member list of each plane grows with the model.
+// Ends with the growth table.
 #include "benchmarks/bench_harness.h"
 #include "benchmarks/wall_model.h"
 #include "model/model.h"
+#include "model/repair_internal.h"  // the count of findings of the last repair
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -34,9 +38,11 @@ static bool BuildWalls(long walls) {
   return true;
 }
 
-// `tiles` unit squares in one slab, 10,000 on each level z = 0, 1, 2 ... (a plane counts at
-// most 65,535 references), so that every plane lists 10,000 polygons.
+// `tiles` unit squares in one slab, TilesPerPlane on each level z = 0, 1, 2 ... (a plane
+// counts at most 65,535 references), so that every plane lists that many polygons.
 const long kTilesPerPlane = 10000;
+const long kRepairTilesPerPlane = 50000;
+static long TilesPerPlane = kTilesPerPlane;
 
 static bool BuildFloor(long tiles) {
   BUILD* building = NewBuild();
@@ -48,15 +54,15 @@ static bool BuildFloor(long tiles) {
   POLY* chain = nullptr;
   PLANE* plane = nullptr;
   for (long i = 0; i < tiles; ++i) {
-    double z = (double)(i / kTilesPerPlane);
-    if (i % kTilesPerPlane == 0) {
+    double z = (double)(i / TilesPerPlane);
+    if (i % TilesPerPlane == 0) {
       PlaneEq eq = {0, 0, 1, -z};
       plane = FindPlane(&eq, nullptr);
       if (!plane) return false;
     }
     POLY* p = NewPoly();
     if (!p) return false;
-    long k = i % kTilesPerPlane;
+    long k = i % TilesPerPlane;
     double x = (double)(k % 100) * 2.0, y = (double)(k / 100) * 2.0;
     const Vec3 corners[4] = {{x, y, z}, {x + 1, y, z}, {x + 1, y + 1, z}, {x, y + 1, z}};
     EdgeCursor cells = StartEdges(p);
@@ -107,6 +113,31 @@ static bool MeasureCheck(const char* name, long polygons, bool (*build)(long)) {
   return measured && sound;
 }
 
+// The model check and repair over tiles sharing planes; the repair of a sound model must find
+// nothing, or the figure would not be that of a sound model.
+static bool MeasureRepair(const char* name, long polygons) {
+  TilesPerPlane = polygons < kRepairTilesPerPlane ? polygons : kRepairTilesPerPlane;
+  bool built = BuildFloor(polygons);
+  TilesPerPlane = kTilesPerPlane;
+  if (!built) {
+    printf("%s: the model of %ld polygons could not be built\n", name, polygons);
+    ClearModel();
+    return false;
+  }
+  printf("%s: %d polygons, %d points, %d planes\n", name, LiveCounters[kCountPoly],
+         LiveCounters[kCountVrtx], LiveCounters[kCountPlane]);
+  fflush(stdout);
+  bool sound = true;
+  bool measured = bench::Measure(name, polygons, "polygons", [&] {
+    CheckAndRepairModel();
+    if (RepairErrors != 0) sound = false;
+    return sound;
+  });
+  ClearModel();
+  if (!sound) printf("%s: the repair found faults in a sound model\n", name);
+  return measured && sound;
+}
+
 int main(int argc, char** argv) {
   char ini[MAX_PATH];
   GetTempPathA(sizeof ini - 20, ini);
@@ -143,6 +174,8 @@ int main(int argc, char** argv) {
       ok = MeasureCheck(m.name, n, m.build) && ok;
     }
   }
+  for (long n : chosen ? sizes : std::vector<long>{10000, 100000})
+    ok = MeasureRepair("repair, up to 50,000 tiles a plane", n) && ok;
   bench::PrintGrowthTable();
   return ok ? 0 : 1;
 }

@@ -159,15 +159,25 @@ static int CountOf(POLY* p) {
   return n;
 }
 
-static EDGE* CellAt(POLY* p, int i) {
-  int n = CountOf(p);
-  i = ((i % n) + n) % n;
-  EDGE* e = p->edges;
-  while (i-- > 0) e = e->next;
-  return e;
+// The corner points of a polygon in list order, so that a corner is found by its index (taken
+// round the ring) in one step.
+namespace {
+struct Corners {
+  const Vec3** at;
+  int n;
+};
+}  // namespace
+
+static bool MakeCorners(POLY* p, Corners* c) {
+  c->n = CountOf(p);
+  c->at = (const Vec3**)Allocate((size_t)c->n * sizeof(const Vec3*));
+  if (!c->at) return false;
+  int i = 0;
+  for (EDGE* e = p->edges; e; e = e->next) c->at[i++] = &e->point->pos;
+  return true;
 }
 
-static const Vec3* PointAt(POLY* p, int i) { return &CellAt(p, i)->point->pos; }
+static const Vec3* PointAt(const Corners& c, int i) { return c.at[((i % c.n) + c.n) % c.n]; }
 
 // A part under construction: points appended to a new polygon.
 static void AddPoint(POLY* part, EDGE** last, const Vec3* point) {
@@ -180,8 +190,14 @@ static void AddPoint(POLY* part, EDGE** last, const Vec3* point) {
   *last = cell;
 }
 
+// Null (reported, the part freed) when the part holds more corners than a polygon can.
 static POLY* FinishPart(POLY* part) {
-  part->count = (uint16_t)RemoveDuplicateVrtx(part->edges);
+  int count = RemoveDuplicateVrtx(part->edges);
+  if (!CornersFit(count)) {
+    FreePolyNext(part);
+    return nullptr;
+  }
+  part->count = (uint16_t)count;
   ReplacePrivatePlane(part, &kFramePlane);
   MakeCounterClockwise(part);
   return part;
@@ -254,6 +270,8 @@ static SplitParts ClassifyWhole(POLY* o, POLY* t) {
   return Parts(CopyWork(t, false), nullptr);
 }
 
+static SplitParts SplitWithCorners(POLY* o, POLY* t, const Corners& oc, const Corners& tc);
+
 SplitParts SplitAlongOutline(POLY* o, POLY* t) {
   if (!o || !t || !o->edges || !t->edges) return Parts(nullptr, nullptr);
   if (t->chain) return Parts(nullptr, CopyWork(t, true));
@@ -267,16 +285,31 @@ SplitParts SplitAlongOutline(POLY* o, POLY* t) {
   if (ohi[0] < tlo[0] || thi[0] < olo[0] || ohi[1] < tlo[1] || thi[1] < olo[1])
     return Parts(nullptr, CopyWork(t, false));
 
+  Corners oc = {nullptr, 0}, tc = {nullptr, 0};
+  if (!MakeCorners(o, &oc) || !MakeCorners(t, &tc)) {
+    Free(oc.at);
+    Free(tc.at);
+    return Parts(nullptr, CopyWork(t, false));
+  }
+  SplitParts parts = SplitWithCorners(o, t, oc, tc);
+  Free(oc.at);
+  Free(tc.at);
+  return parts;
+}
+
+// The split with the corners of both outlines at hand.
+static SplitParts SplitWithCorners(POLY* o, POLY* t, const Corners& oc, const Corners& tc) {
+  const int on = oc.n, tn = tc.n;
   // the entry: O's edge i from outside T (right of or on T's edge j) to inside it (left)
   int entryO = -1, entryT = -1;
   bool atH = false;
   Vec3 x = {0, 0, 0};
   for (int i = 0; i < on && entryO < 0; ++i) {
-    const Vec3* e = PointAt(o, i);
-    const Vec3* g = PointAt(o, i + 1);
+    const Vec3* e = PointAt(oc, i);
+    const Vec3* g = PointAt(oc, i + 1);
     for (int j = 0; j < tn; ++j) {
-      const Vec3* f = PointAt(t, j);
-      const Vec3* h = PointAt(t, j + 1);
+      const Vec3* f = PointAt(tc, j);
+      const Vec3* h = PointAt(tc, j + 1);
       Vec3 c;
       int flags = SegmentCross2D(f, h, e, g, &c);
       if (!(flags & (kCrossCOn | kCrossCPositive)) || !(flags & kCrossDNegative)) continue;
@@ -284,7 +317,7 @@ SplitParts SplitAlongOutline(POLY* o, POLY* t) {
       bool endsAtH = SamePoint2D(&c, h);
       if (endsAtH) {
         Vec3 c2;
-        int again = SegmentCross2D(h, PointAt(t, j + 2), e, g, &c2);
+        int again = SegmentCross2D(h, PointAt(tc, j + 2), e, g, &c2);
         if (!(again & (kCrossCOn | kCrossCPositive)) || !(again & kCrossDNegative)) continue;
       }
       entryO = i;
@@ -312,13 +345,13 @@ SplitParts SplitAlongOutline(POLY* o, POLY* t) {
   Vec3 y = x;
   for (int step = 0; step < on && exitT < 0; ++step) {
     int i = entryO + step;
-    const Vec3* e = step == 0 ? &x : PointAt(o, i);
-    const Vec3* g = PointAt(o, i + 1);
+    const Vec3* e = step == 0 ? &x : PointAt(oc, i);
+    const Vec3* g = PointAt(oc, i + 1);
     int from = step == 0 ? entryT + (atH ? 2 : 1) : entryT;
     int upto = entryT + tn;
     for (int k = from; k < upto; ++k) {
       Vec3 c;
-      if (!Crosses(PointAt(t, k), PointAt(t, k + 1), e, g, &c)) continue;
+      if (!Crosses(PointAt(tc, k), PointAt(tc, k + 1), e, g, &c)) continue;
       if (step == 0 && SamePoint2D(&c, &x)) continue;  // X itself is not the exit
       exitT = ((k % tn) + tn) % tn;
       y = c;
@@ -340,22 +373,29 @@ SplitParts SplitAlongOutline(POLY* o, POLY* t) {
   int j = entryT;
   if (exitT != j) {
     for (int k = exitT + 1;; ++k) {  // r ... F
-      AddPoint(first, &lastA, PointAt(t, k));
+      AddPoint(first, &lastA, PointAt(tc, k));
       if (((k % tn) + tn) % tn == j) break;
     }
     for (int k = exitT;; --k) {  // q ... H
-      AddPoint(second, &lastB, PointAt(t, k));
+      AddPoint(second, &lastB, PointAt(tc, k));
       if (((k - j - 1) % tn + tn) % tn == 0) break;
     }
   } else {
-    const Vec3* f = PointAt(t, j);
+    const Vec3* f = PointAt(tc, j);
     if (Distance2D(&y, f) >= Distance2D(&x, f)) {
-      for (int k = j + 1; k <= j + tn; ++k) AddPoint(first, &lastA, PointAt(t, k));
+      for (int k = j + 1; k <= j + tn; ++k) AddPoint(first, &lastA, PointAt(tc, k));
     } else {
-      for (int k = j; k > j - tn; --k) AddPoint(second, &lastB, PointAt(t, k));
+      for (int k = j; k > j - tn; --k) AddPoint(second, &lastB, PointAt(tc, k));
     }
   }
-  return Parts(FinishPart(first), FinishPart(second));
+  first = FinishPart(first);
+  second = FinishPart(second);
+  if (!first || !second) {  // a part too large for a polygon (reported): the face stays whole
+    if (first) FreePolyNext(first);
+    if (second) FreePolyNext(second);
+    return Parts(nullptr, CopyWork(t, false));
+  }
+  return Parts(first, second);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -626,12 +626,14 @@ void CheckAndRepairModel() {
   PlaneTable = MakeTable(PlaneHead, &PlaneCount);
 
   RepairPlaneMembers();
+  MakeMemberTable();
   RunGuardedStep(RepairTree, nullptr);
   RepairAnimLinks();
   if (CurrentTerrain) {
     POLY** walls = PolyChainOf(CurrentTerrain);
     if (walls) *walls = RepairPolyChain(*walls, CurrentTerrain, nullptr);
   }
+  FreeMemberTable();
   DropUnusedMembers();
   ClearSeenMarks(ModelHead.child);
   ClearSeenMarks(CnstrHead.child);

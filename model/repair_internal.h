@@ -37,6 +37,12 @@ inline void MarkSeenByRepair(Node* n) { n->kind = (uint16_t)(n->kind | kRepairSe
 void ClearSeenMarks(Node* chain);
 void ClearSeenPolys(POLY* chain);
 
+// The table of plane memberships that the tree repair consults instead of walking member
+// lists: made once the member lists have been repaired, kept up to date by the tree repair's
+// own changes, freed before anything else changes the lists.
+void MakeMemberTable();
+void FreeMemberTable();
+
 // The polygons with holes of every plane but the HyperPlane, rebuilt where their holes do not
 // fit (tree_repair's companion, hole_repair.cpp).
 void RepairAllHoles();

@@ -4,15 +4,86 @@
 // record where it happened; the walk goes on with the siblings behind it.
 #include "model/repair_internal.h"
 
+#include <algorithm>
+#include <map>
+#include <new>
+#include <vector>
+
 #include "geometry/geometry.h"
+
+// ---- plane memberships -----------------------------------------------------------------------------
+
+// Every (plane, member) pair of the member lists, sorted, with the cells the repair adds and
+// takes away counted beside it, so that whether a plane lists a polygon or a constructor point
+// set is found without walking the list. When the table could not be made the lists are
+// searched instead.
+namespace {
+struct MemberPair {
+  uintptr_t plane, item;
+  bool operator<(const MemberPair& o) const {
+    return plane != o.plane ? plane < o.plane : item < o.item;
+  }
+};
+}  // namespace
+
+static std::vector<MemberPair> MemberTable;
+static std::map<MemberPair, long> MemberChanges;
+static bool MemberTableReady = false;
+
+void FreeMemberTable() {
+  std::vector<MemberPair>().swap(MemberTable);
+  MemberChanges.clear();
+  MemberTableReady = false;
+}
+
+void MakeMemberTable() {
+  FreeMemberTable();
+  try {
+    for (PLANE* plane = PlaneHead; plane; plane = plane->next)
+      for (LINK* cell = plane->members; cell; cell = cell->next)
+        MemberTable.push_back(MemberPair{A(plane), A(cell->item)});
+  } catch (const std::bad_alloc&) {
+    FreeMemberTable();
+    return;
+  }
+  std::sort(MemberTable.begin(), MemberTable.end());
+  MemberTableReady = true;
+}
+
+static bool HeldByMembers(PLANE* plane, const void* item) {
+  if (!plane) return false;
+  if (!MemberTableReady) return FindLink(plane->members, const_cast<void*>(item)) != nullptr;
+  const MemberPair key = {A(plane), A(item)};
+  auto range = std::equal_range(MemberTable.begin(), MemberTable.end(), key);
+  long cells = (long)(range.second - range.first);
+  auto change = MemberChanges.find(key);
+  if (change != MemberChanges.end()) cells += change->second;
+  return cells > 0;
+}
+
+// A cell for the item added to (+1) or taken from (-1) the plane's list.
+static void NoteMember(PLANE* plane, const void* item, long change) {
+  if (!MemberTableReady || !plane) return;
+  try {
+    MemberChanges[MemberPair{A(plane), A(item)}] += change;
+  } catch (const std::bad_alloc&) {
+    FreeMemberTable();  // the lists are right: they are searched from here on
+  }
+}
+
+static PLANE* InsertNoted(POLY* p, PLANE* plane) {
+  PLANE* result = InsertToPlane(p, plane, 0);
+  if (result) NoteMember(result, p, 1);
+  return result;
+}
 
 // Puts a polygon on a plane, or only gives it the plane when the plane lists it already.
 static PLANE* PutOnPlane(POLY* p, PLANE* plane) {
-  if (FindLink(plane->members, p)) {
+  if (HeldByMembers(plane, p)) {
     p->plane = plane;
     return plane;
   }
-  PLANE* result = InsertToPlane(p, plane, kInsertUnique);
+  PLANE* result = InsertNoted(p, plane);
   if (result == HyperPlane) p->attr |= kPolyOwnHyperPlane | kPolyOnHyperPlane;
   return result;
 }
@@ -94,6 +165,17 @@ static void RepairVertexList(POLY* p) {
     RepairLine("=>           Invalid edge has been removed");
     ++RepairErrors;
   }
+  if (!CornersFit(w.count)) {
+    // a count of 16 bits cannot hold the list: the cells past the limit are cut off (left
+    // unreachable), never a count that wrapped
+    RepairLine("Poly (" ADDR "): more than %d edges have been found", A(p), kMaxPolyCorners);
+    EDGE* keep = w.first;
+    for (int i = 1; i < kMaxPolyCorners; ++i) keep = keep->next;
+    w.last = keep;
+    w.count = kMaxPolyCorners;
+    RepairLine("=>           Edges past the limit have been removed");
+    ++RepairErrors;
+  }
   if (w.last) w.last->next = nullptr;
   EDGE* before = nullptr;
   for (EDGE* e = w.first; e; e = e->next) {
@@ -102,10 +184,6 @@ static void RepairVertexList(POLY* p) {
   }
   p->edges = w.first;
   p->count = (uint16_t)w.count;
-}
-
-static bool HeldByMembers(PLANE* plane, const void* item) {
-  return plane && FindLink(plane->members, const_cast<void*>(item)) != nullptr;
 }
 
 // Plane references of a polygon (steps after the flags): invalid ones removed, missing ones
@@ -134,7 +212,10 @@ static void RepairPolyPlane(POLY* p, POLY* holeOwner, bool droppedInvalid) {
            A(p), A(p->plane), A(holeOwner->plane));
       LINK* prev = nullptr;
       LINK* cell = FindLinkPrev(&p->plane->members, &prev, p);
-      if (cell) FreeLink(cell);
+      if (cell) {
+        FreeLink(cell);
+        NoteMember(p->plane, p, -1);
+      }
       p->plane = nullptr;
       PutOnPlane(p, holeOwner->plane);
       RepairLine("=>           wrong plane reference of hole has been corrected");
@@ -168,7 +249,7 @@ static void RepairPolyPlane(POLY* p, POLY* holeOwner, bool droppedInvalid) {
   }
   if (p->plane && !HeldByMembers(p->plane, p)) {
     RepairLine("Poly (" ADDR "): not found on cnstr chain of its plane " ADDR, A(p), A(p->plane));
-    InsertToPlane(p, p->plane, 0);
+    InsertNoted(p, p->plane);
     RepairLine("=>           added to the cnstr chain of its plane");
   }
 }
@@ -352,6 +433,7 @@ static void RepairCvrtx(CVRTX* set) {
       cell->item = set;
       cell->next = set->plane->members;
       set->plane->members = cell;
+      NoteMember(set->plane, set, 1);
     }
     RepairLine("=>           added to the cnstr chain of its plane");
   }
