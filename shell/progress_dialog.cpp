@@ -3,12 +3,12 @@
 // stepped by the operation, polled for Cancel, and reached by the frame's progress message.
 #include "core/core.h"
 #include "core/sys_check.h"
+#include "display/display.h"
 #include "shell/shell.h"
 
 #include <commctrl.h>
 #include <stdio.h>
 
-HWND ViewWindow = nullptr;
 static HWND ProgressWindow = nullptr;
 static int ProgressTextId = 0;
 static DWORD ProgressDelay = 0;

@@ -50,7 +50,6 @@ const int kProgressBar = 2210, kProgressTime = 2211, kProgressLine = 2212;
 // The frame's message 1231 and its two kinds (wParam): a step (lParam the value) and a poll.
 const UINT kUserMsgProgress = 1231;
 const int kProgressStep = 1232, kProgressPoll = 1233;
-extern HWND ViewWindow;  // null until the view window exists
 int OpenProgressDlg(int divisor, int textId, int delay);  // 0 when the dialog cannot be made
 void CloseProgressDlg();
 HWND GetProgressDlg();  // null while closed
