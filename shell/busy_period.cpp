@@ -37,6 +37,8 @@ void EndBusy() {
 // messages are taken up to the release of Escape, which asks to stop.
 int BusyTick(int poll) {
   if (BusyDepth == 0) return 0;
+  // the Cancel of an open progress dialog stops the work without a question
+  if (poll && !AbortFlag && GetProgressDlg() && PollProgressCancel()) AbortFlag = 1;
   if (AbortFlag || !poll || GetTickCount() - LastPoll < kBusyPollPeriod) return AbortFlag;
   LastPoll = GetTickCount();
   MSG m;

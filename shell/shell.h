@@ -39,6 +39,24 @@ void BeginBusy();
 void EndBusy();
 int BusyTick(int poll);
 
+// ---- the progress dialog (progress_dialog.cpp) -----------------------------------------------
+
+// The dialog "RenderWait": caption text 2200, the line 2212 from a text id, the bar 2210 and the
+// elapsed time 2211. It opens hidden when a delay (ms) is given and shows at the first step
+// after it; Cancel, the close box or Escape only set the cancel flag, which the operation
+// reads (PollProgressCancel, or BusyTick inside a busy period) before it closes the dialog.
+const int kProgressCaptionText = 2200;
+const int kProgressBar = 2210, kProgressTime = 2211, kProgressLine = 2212;
+// The frame's message 1231 and its two kinds (wParam): a step (lParam the value) and a poll.
+const UINT kUserMsgProgress = 1231;
+const int kProgressStep = 1232, kProgressPoll = 1233;
+int OpenProgressDlg(int divisor, int textId, int delay);  // 0 when the dialog cannot be made
+void CloseProgressDlg();
+HWND GetProgressDlg();  // null while closed
+void StepProgressDlg(int value);
+int PollProgressCancel();  // 1 when cancelled or without a dialog
+LRESULT ProgressMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
 // ---------------------------------------------------------------------------------------------
 // Panel and status-line item states (item_states.cpp)
 // ---------------------------------------------------------------------------------------------
@@ -182,7 +200,7 @@ const char kDefaultModelFile[] = "noname.kxm";
 // point and the extension appended when it has none.
 void ReplaceExtension(char* out, const char* name, const char* extension);
 
-// ---- the view, its home and navigation steps, the grid and snap settings (view_settings.cpp) --
+// ---- the view, its home and navigation steps, the grid and snap settings (view_records.cpp) --
 
 #include "core/vector_math.h"
 
@@ -209,6 +227,7 @@ struct ViewRecord {
 };
 
 // The 156-byte file form of a view record, written whole into model and layout files.
+const int kViewRecordBytes = 156;
 #pragma pack(push, 1)
 struct ViewRecordFile {
   uint16_t reserved0;
@@ -231,26 +250,54 @@ struct ViewRecordFile {
   uint32_t reserved2;
 };
 #pragma pack(pop)
-static_assert(sizeof(ViewRecordFile) == 156, "the view record is 156 bytes in files");
+static_assert(sizeof(ViewRecordFile) == kViewRecordBytes, "the view record is 156 bytes");
 void PackViewRecord(ViewRecordFile* out, const ViewRecord* view);
 void UnpackViewRecord(ViewRecord* out, const ViewRecordFile* file);
+// The record as the bytes of a file (little-endian) and back.
+void WriteViewRecordBytes(uint8_t out[kViewRecordBytes], const ViewRecord* view);
+void ReadViewRecordBytes(ViewRecord* out, const uint8_t in[kViewRecordBytes]);
 // 1 when every real of a view record read from a file is finite and its kind is known.
 int ViewRecordFileIsSane(const ViewRecordFile* view);
 
 extern ViewRecord CurView;  // the view the view window shows
 // Non-zero until start-up has finished: setting the home view then sets the current view too.
 extern int StartingUp;
+// The unit vector from the target of the current view toward its eye.
+extern Vec3 ViewerDirection;
+// The key-code switch of the view keys (Config ShiftNTCharCode).
+extern int ShiftNTKeyCodes;
 void GetHomeView(ViewRecord* record);
 void SetHomeView(const ViewRecord* record);
 
-// The navigation steps: turn, target turn, small turn, small target turn, lift, target lift,
-// small lift, small target lift (degrees), zoom nearer, zoom farther, small zoom nearer, small
-// zoom farther (ratios).
+// The navigation steps as model and layout files and the Preferences sheet exchange them:
+// angles in degrees, zoom factors as ratios; the farther zooms are copies of the nearer ones.
+#pragma pack(push, 1)
+struct NavSteps {
+  double rotate;
+  double targetRotate;
+  double smallRotate;
+  double smallTargetRotate;
+  double lift;
+  double targetLift;
+  double smallLift;
+  double smallTargetLift;
+  double zoomNearer;
+  double zoomFarther;
+  double smallZoomNearer;
+  double smallZoomFarther;
+};
+#pragma pack(pop)
+static_assert(sizeof(NavSteps) == 96, "the navigation steps are 96 bytes");
 const int kNavStepCount = 12;
+void GetNavSteps(NavSteps* out);
+void SetNavSteps(const NavSteps* steps);
+// The same twelve values as an array, in the order of the block.
 void GetNavSteps(double steps[kNavStepCount]);
 void SetNavSteps(const double steps[kNavStepCount]);
 double GetBirdHeight();
 void SetBirdHeight(double value);
+double GetPerspAngle();  // degrees
+void SetPerspAngle(double angle);
 
 // Perspective of the current view: a negative value only asks; returns the previous state.
 int SetPerspective(int value);
@@ -260,16 +307,26 @@ void TogglePerspective();
 struct GridSnapStateRecord {
   double snapSteps[5];  // X, Y, Z, R, B
   uint8_t snapOn[5];    // the snap step is in force
-  double gridStep;      // grid step of the working-plane symbol
+  double gridStep;      // the length unit that follows the snap steps: a copy of the grid X step
   double raster[5];     // grid raster sizes X, Y, a third size, R, B
   uint8_t snapToGrid;
   uint8_t gridToSnap;
   uint8_t gridToOrigo;
   uint8_t fourthGrid;
+  int32_t cellsX;      // grid cells, 2 to 50
+  int32_t cellsY;
+  int32_t origoSize;   // origin symbol, 4 to 200 pixels
 };
 extern GridSnapStateRecord GridSnapState;
 
-// Takes the view, navigation, bird-height, grid and snap settings from the options.
+// The start-up readers: the key-code switch, perspective angle, bird's-eye height, navigation
+// steps (zoom ratios kept within (1.0, 3.0]) and home view eye from the options, the current
+// view a copy of the home view; the grid (counts, steps and angle clamped) and the snap
+// settings (absolute steps; a key present switches its snap on when non-zero).
+void InitViewFromOptions();
+void InitGridFromOptions();
+void InitSnapFromOptions();
+// All three in the start-up order: grid, snap, view.
 void InitViewSettings();
 
 // Flags of the positioning menu commands (363/364, 365, 366): a negative value only asks;
