@@ -70,15 +70,21 @@ intptr_t ReturnZero();
 // array that points at the first cell of each hash value. The cells are the model store's
 // list cells (next, item, value); the hash reads and writes only next and item, and makes and
 // releases cells through the two procedures it is given. A record starts zeroed.
+//
+// The hash mixes all bits of the pointer and takes the top bits of the product for the
+// bucket, so that pointers a fixed stride apart (records of one pool) spread evenly. The
+// bucket count is a power of two that starts at 256 (narrow) or 1024 (wide) and grows with
+// the cells, at most one cell a bucket on average, and shrinks again when most cells have
+// left: a lookup, an insertion and a removal look at a few cells whatever the set's size.
 typedef void* (*PtrCellNewProc)();
 typedef void (*PtrCellFreeProc)(void* cell);
 
-const int kPtrHashNarrow = 256;   // hash: XOR of the bytes of the pointer
-const int kPtrHashWide = 1024;    // hash: sum of the bytes of the pointer folded to 32 bits
+const int kPtrHashNarrow = 256;   // buckets at the start of a narrow hash
+const int kPtrHashWide = 1024;    // buckets at the start of a wide hash
 
 struct PtrHash {
   void** buckets;   // first cell of each hash value, null when none
-  int32_t count;    // 256 or 1024
+  int32_t count;    // buckets: a power of two, 256 or 1024 at the start
   void* head;       // sentinel cell whose next is the first cell
   int32_t lowest;   // lowest used bucket, count when none
   int32_t highest;  // highest used bucket, -1 when none
@@ -86,6 +92,8 @@ struct PtrHash {
   int32_t ready;    // set by the owner while it keeps its list in the hash's order
   PtrCellNewProc newLink;
   PtrCellFreeProc freeLink;
+  int32_t cells;    // cells in the hash's list while it keeps them
+  int32_t bits;     // count = 1 << bits
 };
 
 int InitPtrHash(PtrHash* hash, void* head, int wide, PtrCellNewProc newLink,
@@ -94,9 +102,14 @@ void FreePtrHash(PtrHash* hash);
 void* PtrHashAdd(PtrHash* hash, void* pointer);
 int PtrHashRemove(PtrHash* hash, void* pointer);
 // Puts every cell of the list into the hash's order, keeping the order of the cells of one
-// hash value, and sets the buckets anew: for a list whose cells were linked without the hash.
-// 0 without a bucket array or when no working memory could be had (the list is then untouched).
+// hash value, and sets the buckets anew (their count fitted to the cells): for a list whose
+// cells were linked without the hash. 0 without a bucket array or when no working memory
+// could be had (the list is then untouched).
 int PtrHashRebuild(PtrHash* hash);
+// Forgets every cell (the list stays the caller's): all buckets empty, the starting count.
+void PtrHashEmpty(PtrHash* hash);
+// The bucket of a pointer at the current count.
+int32_t PtrHashBucketOf(const PtrHash* hash, const void* pointer);
 
 // ---------------------------------------------------------------------------------------------
 // Chunk list (chunk_list.cpp)
