@@ -35,6 +35,15 @@ struct ReadAhead {
 };
 ReadAhead ahead;
 
+constexpr uint32_t kWriteBehindSize = 64 * 1024;
+struct WriteBehind {
+  bool on = false;
+  int32_t file = HFILE_ERROR;  // the handle the gathered bytes go to
+  uint32_t used = 0;           // bytes gathered
+  char data[kWriteBehindSize];
+};
+WriteBehind behind;
+
 // The model file in memory: its bytes and the position of the next transfer.
 char* memoryBytes = nullptr;
 uint32_t memoryLength = 0, memoryCapacity = 0, memoryPos = 0;
@@ -116,7 +125,30 @@ bool ReadThroughBlock(uint32_t count, void* buffer) {
   return true;
 }
 
+// Hands the gathered bytes to the system; false when it wrote fewer (the bytes are dropped).
+bool WriteBehindOut() {
+  if (!behind.used) return true;
+  uint32_t used = behind.used;
+  behind.used = 0;
+  return _lwrite(static_cast<HFILE>(behind.file), behind.data, used) == used;
+}
+
+// Before anything else is done with the file whose bytes are gathered: they go out, and a
+// short write is asked about as the write itself would have been.
+void FlushWriteBehind(int32_t file) {
+  if (!behind.used || file != behind.file) return;
+  if (WriteBehindOut()) return;
+  writeFailed = true;
+  FatalOkCancel(kCaptionWriting, kMsgShortWrite);
+}
+
 }  // namespace
+
+void BufferModelWrites(bool on) {
+  FlushWriteBehind(behind.file);
+  behind.on = on;
+  behind.file = HFILE_ERROR;
+}
 
 int32_t GetSaveVersion() { return saveVersion; }
 
@@ -127,6 +159,7 @@ void SetSaveVersion(int32_t version) {
 void InitSaveVersion() { SetSaveVersion(kSaveVersion); }
 
 int32_t SetModelFile(int32_t handle) {
+  FlushWriteBehind(modelFile);
   DropReadAhead();
   sizeFile = HFILE_ERROR;
   modelFile = handle;
@@ -156,6 +189,8 @@ uint32_t MemoryModelFileBytes(const char** bytes) {
 
 void CloseModelFileHandle(int32_t handle) {
   if (handle == HFILE_ERROR || handle == kMemoryModelFile) return;
+  FlushWriteBehind(handle);
+  if (behind.file == handle) behind.file = HFILE_ERROR;
   if (ahead.file == handle) {
     ahead.file = HFILE_ERROR;
     ahead.length = ahead.pos = 0;
@@ -180,6 +215,21 @@ int ModelWrite(uint32_t count, const void* buffer) {
   }
   if (ahead.file == modelFile) DropReadAhead();
   sizeFile = HFILE_ERROR;
+  if (behind.on && modelFile != HFILE_ERROR) {
+    if (behind.file != modelFile) {
+      FlushWriteBehind(behind.file);
+      behind.file = modelFile;
+    }
+    if (behind.used + (uint64_t)count > kWriteBehindSize && !WriteBehindOut()) {
+      writeFailed = true;
+      return FatalOkCancel(kCaptionWriting, kMsgShortWrite);
+    }
+    if (count < kWriteBehindSize) {
+      memcpy(behind.data + behind.used, buffer, count);
+      behind.used += count;
+      return static_cast<int>(count);
+    }
+  }
   UINT written = HFILE_ERROR;
   if (modelFile != HFILE_ERROR)
     written = _lwrite(static_cast<HFILE>(modelFile), static_cast<LPCCH>(buffer), count);
@@ -189,6 +239,7 @@ int ModelWrite(uint32_t count, const void* buffer) {
 }
 
 int ModelRead(uint32_t count, void* buffer) {
+  FlushWriteBehind(modelFile);
   if (modelFile == kMemoryModelFile) {
     if (MemoryRead(count, buffer)) return 1;
   } else if (modelFile != HFILE_ERROR && StartReadAhead() && ReadThroughBlock(count, buffer)) {
@@ -200,6 +251,7 @@ int ModelRead(uint32_t count, void* buffer) {
 }
 
 int32_t ModelSeek(int32_t offset) {
+  FlushWriteBehind(modelFile);
   if (modelFile == kMemoryModelFile) {
     int64_t target = (int64_t)memoryPos + offset;
     if (target >= 0 && target <= memoryLength) {
@@ -226,6 +278,7 @@ int32_t ModelSeek(int32_t offset) {
 }
 
 int64_t ModelFilePosition() {
+  FlushWriteBehind(modelFile);
   if (modelFile == HFILE_ERROR) return -1;
   if (modelFile == kMemoryModelFile) return memoryPos;
   if (ahead.file == modelFile) return ahead.start + (int64_t)ahead.pos;
@@ -234,6 +287,7 @@ int64_t ModelFilePosition() {
 }
 
 int64_t ModelFileSize() {
+  FlushWriteBehind(modelFile);
   if (modelFile == HFILE_ERROR) return -1;
   if (modelFile == kMemoryModelFile) return memoryLength;
   if (sizeFile == modelFile) return sizeKept;
