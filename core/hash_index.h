@@ -36,14 +36,27 @@ struct BucketIndex {
   double high;
   // The trace line of ReinitHash for an element outside the array; null: "ReinitHash error".
   const char* rebuildError;
+  int32_t elements;            // elements linked through the index (counted again on a rebuild)
 };
+
+// Keys are finite reals. The range never widens past +-kHashKeyLimit: a key beyond it falls
+// into the bucket at that end of the range, so that any finite key, however large, is found
+// and linked in order. A key that is not finite (infinite, NaN) is neither found nor linked.
+const double kHashKeyLimit = 1e12;
+// With fewer than this many buckets an element (over the buckets of the range, whose
+// widenings leave most of it empty), the bucket count grows fourfold, up to kHashMostBuckets.
+const int32_t kHashBucketsPerElement = 2;
+const int32_t kHashMostBuckets = 1 << 24;
+// The range widened to take a key: rule of HashFind, bounds kept within +-kHashKeyLimit. 0
+// when the array could not be had; 1 also when the range cannot widen further.
+int HashWidenTo(BucketIndex* index, double low, double high);
 
 int InitHash(BucketIndex* index, void* head, HashKeyProc keyOfElement, HashKeyProc keyOfItem,
              HashEqualProc equal, HashNewProc newElement, HashUnlinkProc unlink,
              int bucketCount, double tolerance, double low, double high);
 void FreeHash(BucketIndex* index);
-// 0 with *slot the equal element found; 0 with *slot null when the range could not be widened
-// or no element could be made; 1 when a new element was linked (*slot, or a new one when *slot
+// 0 with *slot the equal element found; 0 with *slot null when the range could not be widened,
+// the key is not finite or no element could be made; 1 when a new element was linked (*slot, or a new one when *slot
 // is null on entry) and *slot is that element.
 int HashFind(BucketIndex* index, void* item, void** slot);
 // 1 when unlink took the element out of the list.
@@ -51,7 +64,8 @@ int HashRemove(BucketIndex* index, void* element);
 // bucketCount 0 keeps the count. 0 when the bucket array could not be had.
 int ReinitHash(BucketIndex* index, int bucketCount, double low, double high);
 // The bucket of a key in the current array: k x scale, one less when negative, truncated toward
-// zero, minus the base bucket. Outside 0 .. top - base the key lies outside the range.
+// zero (held within +-2^30 first, NaN counting as the low end), minus the base bucket. Outside
+// 0 .. top - base the key lies outside the range.
 int32_t HashBucketOf(const BucketIndex* index, double key);
 inline bool HashKeyInRange(const BucketIndex* index, double key) {
   int32_t i = HashBucketOf(index, key);
