@@ -59,6 +59,17 @@ static bool WithinTolerance(const BucketIndex* index, double k, double a) {
   return fabs(k - a) < index->tolerance;
 }
 
+static void NoBucketUsed(BucketIndex* index) {
+  index->usedKnown = 1;
+  index->usedLow = ArrayLength(index);
+  index->usedHigh = -1;
+}
+
+static void BucketUsed(BucketIndex* index, int32_t i) {
+  if (i < index->usedLow) index->usedLow = i;
+  if (i > index->usedHigh) index->usedHigh = i;
+}
+
 int InitHash(BucketIndex* index, void* head, HashKeyProc keyOfElement, HashKeyProc keyOfItem,
              HashEqualProc equal, HashNewProc newElement, HashUnlinkProc unlink,
              int bucketCount, double tolerance, double low, double high) {
@@ -79,7 +90,14 @@ int InitHash(BucketIndex* index, void* head, HashKeyProc keyOfElement, HashKeyPr
   index->top = BucketNumber(index->scale, high);
   index->elements = 0;
   index->buckets = (void**)calloc((size_t)ArrayLength(index), sizeof(void*));
+  NoBucketUsed(index);
   return index->buckets ? 1 : 0;
+}
+
+void HashClearBuckets(BucketIndex* index) {
+  if (!index->buckets) return;
+  memset(index->buckets, 0, (size_t)ArrayLength(index) * sizeof(void*));
+  NoBucketUsed(index);
 }
 
 void FreeHash(BucketIndex* index) {
@@ -111,6 +129,7 @@ int ReinitHash(BucketIndex* index, int bucketCount, double low, double high) {
   index->high = high;
 
   index->elements = 0;
+  NoBucketUsed(index);
   for (void* e = NextOf(index->head); e; e = NextOf(e)) {
     ++index->elements;
     int32_t i = PlacedBucketOf(index, index->keyOfElement(e));
@@ -119,6 +138,7 @@ int ReinitHash(BucketIndex* index, int bucketCount, double low, double high) {
       continue;
     }
     if (!index->buckets[i]) index->buckets[i] = e;
+    BucketUsed(index, i);
   }
   return 1;
 }
@@ -183,12 +203,15 @@ int HashFind(BucketIndex* index, void* item, void** slot) {
 
   // r: the first element of bucket i or of the next non-empty bucket above it.
   void* r = nullptr;
-  for (int32_t j = i; j < length && !r; ++j) r = buckets[j];
+  int32_t usedLow = index->usedKnown ? index->usedLow : 0;
+  int32_t usedHigh = index->usedKnown ? index->usedHigh : length - 1;
+  for (int32_t j = i; j <= usedHigh && !r; ++j) r = buckets[j];
 
   // s: the last element before r, reached from the nearest non-empty bucket below i.
   void* s = nullptr;
   int32_t below = i - 1;
-  while (below >= 0 && !buckets[below]) --below;
+  while (below >= usedLow && !buckets[below]) --below;
+  if (below < usedLow) below = -1;
   if (below >= 0) {
     s = buckets[below];
     for (void* n = NextOf(s); n && n != r; n = NextOf(n)) s = n;
@@ -228,6 +251,7 @@ int HashFind(BucketIndex* index, void* item, void** slot) {
   SetNext(element, NextOf(after));
   SetNext(after, element);
   if (headsBucket) buckets[i] = element;
+  if (index->usedKnown) BucketUsed(index, i);
   *slot = element;
   ++index->elements;
   GrowIfCrowded(index);

@@ -37,6 +37,12 @@ struct BucketIndex {
   // The trace line of ReinitHash for an element outside the array; null: "ReinitHash error".
   const char* rebuildError;
   int32_t elements;            // elements linked through the index (counted again on a rebuild)
+  // While usedKnown is set, no bucket below usedLow or above usedHigh has an element, so the
+  // searches for the nearest non-empty bucket stop there (bounds only: a bucket inside may be
+  // empty). A zeroed record knows nothing and searches the whole array.
+  int32_t usedKnown;
+  int32_t usedLow;
+  int32_t usedHigh;
 };
 
 // Keys are finite reals. The range never widens past +-kHashKeyLimit: a key beyond it falls
@@ -50,6 +56,8 @@ const int32_t kHashMostBuckets = 1 << 24;
 // The range widened to take a key: rule of HashFind, bounds kept within +-kHashKeyLimit. 0
 // when the array could not be had; 1 also when the range cannot widen further.
 int HashWidenTo(BucketIndex* index, double low, double high);
+// Every bucket empty (the caller's list is left as it is).
+void HashClearBuckets(BucketIndex* index);
 
 int InitHash(BucketIndex* index, void* head, HashKeyProc keyOfElement, HashKeyProc keyOfItem,
              HashEqualProc equal, HashNewProc newElement, HashUnlinkProc unlink,

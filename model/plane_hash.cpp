@@ -57,10 +57,7 @@ int ReinitPlaneHash(int count, double low, double high) {
 
 int RebuildPlaneHash() { return ReinitPlaneHash(0, PlaneHash.low, PlaneHash.high); }
 
-void ClearPlaneHash() {
-  if (!PlaneHash.buckets) return;
-  for (int32_t i = 0; i <= PlaneHash.top - PlaneHash.base; ++i) PlaneHash.buckets[i] = nullptr;
-}
+void ClearPlaneHash() { HashClearBuckets(&PlaneHash); }
 
 int RemovePlaneFromHash(PLANE* plane) {
   if (!PlaneHash.buckets) return UnlinkPlane(plane);
