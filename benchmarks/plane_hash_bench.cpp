@@ -49,12 +49,13 @@ static void OwnOffsets(int planes) {
   }
 }
 
-// Offsets evenly apart over [-40, 40), each shared by the 100 directions; none is 0.
+// Offsets evenly apart over [-40, 40) moved by 0.3, each shared by the 100 directions; none
+// is 0, where the special planes lie.
 static void SharedOffsets(int planes) {
   PlaneOffset.resize(planes);
   int offsets = planes / kDirections;
   double step = 80.0 / offsets;
-  for (int i = 0; i < planes; ++i) PlaneOffset[i] = -40 + step * (i / kDirections + 0.5);
+  for (int i = 0; i < planes; ++i) PlaneOffset[i] = -40 + step * (i / kDirections + 0.5) + 0.3;
 }
 
 static PlaneEq EquationOf(int plane, uint32_t r) {
