@@ -1,67 +1,56 @@
-// Allocating and freeing model records with the allocator's checking mode off: a million
-// polygons, each with one vertex cell and one point, made and then deleted, first into fresh
-// memory and then again into the records freed before. For scale, the time this machine takes
-// to touch as much fresh memory as the records use is measured too.
+// Allocating and freeing model records with the allocator's checking mode off: 10,000,
+// 100,000 and 1,000,000 polygons (or up to the count given as the argument), each with one
+// vertex cell and one point, made and then deleted oldest first (every point leaves VrtxHead
+// from its far end); the first run of each size partly in fresh memory, the others in the
+// records freed before. For scale, touching as much fresh memory as the records use is
+// measured too. Every figure with its growth over the sizes.
+#include "benchmarks/bench_harness.h"
 #include "model/model.h"
 
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 
-static double Now() {
-  LARGE_INTEGER f, t;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&t);
-  return (double)t.QuadPart / (double)f.QuadPart;
-}
+#include <vector>
 
-const int kPolys = 1000000;
-
-// Makes the polygons with their cells and points, then deletes them oldest first (every
-// point leaves VrtxHead from its far end); returns the two times.
-static void Round(POLY** polys, double* makeTime, double* freeTime) {
-  double t0 = Now();
-  for (int i = 0; i < kPolys; ++i) {
-    POLY* p = NewPoly();
-    EDGE* e = NewEdge();
-    e->point = NewVrtx();
-    e->point->pos.x = i;
-    p->edges = e;
-    p->count = 1;
-    polys[i] = p;
-  }
-  double t1 = Now();
-  for (int i = 0; i < kPolys; ++i) DeletePoly(polys[i]);
-  double t2 = Now();
-  *makeTime = t1 - t0;
-  *freeTime = t2 - t1;
-}
-
-int main() {
+int main(int argc, char** argv) {
   SetDebugAlloc(0);
-  POLY** polys = (POLY**)malloc(sizeof(POLY*) * kPolys);
-  if (!polys) return 1;
-  size_t bytes = (size_t)kPolys * (sizeof(POLY) + sizeof(EDGE) + sizeof(VRTX));
-  printf("%d x (POLY %u + EDGE %u + VRTX %u bytes) = %.0f MB of records\n", kPolys,
-         (unsigned)sizeof(POLY), (unsigned)sizeof(EDGE), (unsigned)sizeof(VRTX), bytes / 1048576.0);
-  for (int round = 1; round <= 3; ++round) {
-    double make, free;
-    Round(polys, &make, &free);
-    printf("round %d (%s memory): allocate %.3f s, free %.3f s, total %.3f s\n", round,
-           round == 1 ? "fresh" : "reused", make, free, make + free);
-    if (LiveCounters[kCountPoly] || LiveCounters[kCountEdge] || LiveCounters[kCountVrtx] ||
-        VrtxHead) {
-      printf("records left over\n");
-      return 1;
+  long long most = argc > 1 && atoll(argv[1]) > 0 ? atoll(argv[1]) : 1000000;
+  for (long long n = 10000; n <= most; n *= 10) {
+    std::vector<POLY*> polys((size_t)n);
+    std::vector<double> makes, frees;
+    for (int run = 0; run < bench::kMinRuns; ++run) {
+      double t0 = bench::Now();
+      for (long long i = 0; i < n; ++i) {
+        POLY* p = NewPoly();
+        EDGE* e = NewEdge();
+        e->point = NewVrtx();
+        e->point->pos.x = (double)i;
+        p->edges = e;
+        p->count = 1;
+        polys[(size_t)i] = p;
+      }
+      double t1 = bench::Now();
+      for (long long i = 0; i < n; ++i) DeletePoly(polys[(size_t)i]);
+      double t2 = bench::Now();
+      if (LiveCounters[kCountPoly] || LiveCounters[kCountEdge] || LiveCounters[kCountVrtx] ||
+          VrtxHead) {
+        printf("records left over\n");
+        return 1;
+      }
+      makes.push_back(t1 - t0);
+      frees.push_back(t2 - t1);
     }
+    bench::Record("allocate polygon, cell and point", n, "polygons", makes);
+    bench::Record("delete polygon, cell and point", n, "polygons", frees);
+    size_t bytes = (size_t)n * (sizeof(POLY) + sizeof(EDGE) + sizeof(VRTX));
+    bench::Measure("touch as much fresh memory", n, "polygons", [&] {
+      char* touch = (char*)VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+      if (!touch) return false;
+      for (size_t i = 0; i < bytes; i += 4096) touch[i] = 1;
+      VirtualFree(touch, 0, MEM_RELEASE);
+      return true;
+    });
   }
-  double t0 = Now();
-  char* touch = (char*)VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-  if (touch) {
-    for (size_t i = 0; i < bytes; i += 4096) touch[i] = 1;
-    printf("touching %.0f MB of fresh memory alone: %.3f s\n", bytes / 1048576.0, Now() - t0);
-    VirtualFree(touch, 0, MEM_RELEASE);
-  }
-  free(polys);
+  bench::PrintGrowthTable();
   return 0;
 }

@@ -1,27 +1,22 @@
-// Finding or making the plane of every polygon through the plane hash: a million polygons on
-// ten thousand distinct planes, visited in a scattered order, half of them with the opposite
-// orientation and each offset moved by up to 3e-6 within the tolerance. The planes have 100
-// directions (walls, slopes, floors); in the first model every plane has an offset of its own
-// (spread over 80 units, as the faces of buildings are), in the second 100 directions share
-// each of 100 offsets, so that a hundred planes stand in one bucket. Measured per model: the
-// lookups alone; the lookups with each polygon made and put on its plane, twice (the first
-// time in fresh memory, later in the records a clearing gave back); and clearing the model.
+// Finding or making the plane of every polygon through the plane hash: 10,000, 100,000 and
+// 1,000,000 equations (or up to the count given as the argument) on a hundredth as many
+// distinct planes, visited in a scattered order, half of them with the opposite orientation
+// and each offset moved by up to 3e-6 within the tolerance. The planes have 100 directions
+// (walls, slopes, floors); in the first model every plane has an offset of its own (spread
+// over 80 units, as the faces of buildings are), in the second 100 directions share each
+// offset, so that a hundred planes stand at one offset. Measured per model and size: the
+// lookups alone (from no planes), the lookups with each polygon made and put on its plane,
+// and clearing that model, each with its growth over the sizes.
+#include "benchmarks/bench_harness.h"
 #include "model/model.h"
 
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 
-static double Now() {
-  LARGE_INTEGER f, t;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&t);
-  return (double)t.QuadPart / (double)f.QuadPart;
-}
+#include <vector>
 
-const int kPolys = 1000000;
 const int kDirections = 100;
-const int kPlanes = 10000;
 
 static uint32_t Seed = 12345;
 static uint32_t NextRandom() {
@@ -38,13 +33,15 @@ static Vec3 Direction(int k) {
   return Vec3{cos(elevation) * cos(azimuth), cos(elevation) * sin(azimuth), sin(elevation)};
 }
 
-static double PlaneOffset[kPlanes];
+static std::vector<double> PlaneOffset;
 
-// Offsets of their own, 0.008 apart over [-40, 40), shuffled; none is 0, where the special
+// Offsets of their own, evenly apart over [-40, 40), shuffled; none is 0, where the special
 // planes lie.
-static void OwnOffsets() {
-  for (int i = 0; i < kPlanes; ++i) PlaneOffset[i] = -39.996 + 0.008 * i;
-  for (int i = kPlanes - 1; i > 0; --i) {
+static void OwnOffsets(int planes) {
+  PlaneOffset.resize(planes);
+  double step = 80.0 / planes;
+  for (int i = 0; i < planes; ++i) PlaneOffset[i] = -40 + step * (i + 0.5);
+  for (int i = planes - 1; i > 0; --i) {
     int j = (int)(NextRandom() % (uint32_t)(i + 1));
     double t = PlaneOffset[i];
     PlaneOffset[i] = PlaneOffset[j];
@@ -52,9 +49,13 @@ static void OwnOffsets() {
   }
 }
 
-// 100 offsets 0.8 apart, each shared by the 100 directions; none is 0.
-static void SharedOffsets() {
-  for (int i = 0; i < kPlanes; ++i) PlaneOffset[i] = -39.6 + 0.8 * (i / kDirections);
+// Offsets evenly apart over [-40, 40) moved by 0.3, each shared by the 100 directions; none
+// is 0, where the special planes lie.
+static void SharedOffsets(int planes) {
+  PlaneOffset.resize(planes);
+  int offsets = planes / kDirections;
+  double step = 80.0 / offsets;
+  for (int i = 0; i < planes; ++i) PlaneOffset[i] = -40 + step * (i / kDirections + 0.5) + 0.3;
 }
 
 static PlaneEq EquationOf(int plane, uint32_t r) {
@@ -65,26 +66,31 @@ static PlaneEq EquationOf(int plane, uint32_t r) {
   return eq;
 }
 
-static int* Order;
-static uint32_t* Random;
+static std::vector<int> Order;
+static std::vector<uint32_t> Random;
 
-static bool RunModel(const char* name, bool freshMemory) {
-  printf("%s:\n", name);
-  double t0 = Now();
-  for (int i = 0; i < kPolys; ++i) {
-    PlaneEq eq = EquationOf(Order[i], Random[i]);
-    if (!FindPlane(&eq, nullptr)) return false;
+static bool RunModel(const char* model, int polys) {
+  int planes = polys / 100;
+  char lookups[80], joined[80], cleared[80];
+  snprintf(lookups, sizeof lookups, "FindPlane, %s", model);
+  snprintf(joined, sizeof joined, "polygons onto planes, %s", model);
+  snprintf(cleared, sizeof cleared, "clear, %s", model);
+  Order.resize(polys);
+  Random.resize(polys);
+  for (int i = 0; i < polys; ++i) {
+    Random[i] = NextRandom();
+    Order[i] = (int)(Random[i] % (uint32_t)planes);
   }
-  double lookups = Now() - t0;
-  int made = LiveCounters[kCountPlane] - 4;
-  printf("  FindPlane for %d equations: %.3f s (%d planes made; %d buckets over %.1f .. %.1f)\n",
-         kPolys, lookups, made, (int)PlaneHash.bucketCount, PlaneHash.low, PlaneHash.high);
-  if (made != kPlanes) return false;
-
-  for (int round = 1; round <= 2; ++round) {
-    BrutalClearAll();
-    t0 = Now();
-    for (int i = 0; i < kPolys; ++i) {
+  bool ok = bench::Measure(lookups, polys, "lookups", [] { BrutalClearAll(); }, [&] {
+    for (int i = 0; i < polys; ++i) {
+      PlaneEq eq = EquationOf(Order[i], Random[i]);
+      if (!FindPlane(&eq, nullptr)) return false;
+    }
+    return LiveCounters[kCountPlane] - 4 == planes;
+  }, [] {});
+  std::vector<double> clearing;
+  ok = ok && bench::Measure(joined, polys, "polygons", [] { BrutalClearAll(); }, [&] {
+    for (int i = 0; i < polys; ++i) {
       POLY* p = NewPoly();
       PlaneEq eq = EquationOf(Order[i], Random[i]);
       int flipped = 0;
@@ -93,38 +99,31 @@ static bool RunModel(const char* name, bool freshMemory) {
       if (flipped) p->attr |= kPolyFlipped;
       InsertToPlane(p, plane, 0);
     }
-    double attach = Now() - t0;
-    printf("  %d polygons made (%s), found or made their plane, joined it: %.3f s\n", kPolys,
-           round == 1 && freshMemory ? "fresh memory" : "records given back", attach);
-    int members = 0;
-    for (PLANE* p = PlaneHead; p; p = p->next) members += CountLinks(p->members);
-    if (members != kPolys || LiveCounters[kCountPlane] != kPlanes + 4) return false;
-  }
-
-  t0 = Now();
-  BrutalClearAll();
-  printf("  BrutalClearAll of that model: %.3f s\n", Now() - t0);
-  return !LiveCounters[kCountPoly] && !LiveCounters[kCountLink] &&
+    return LiveCounters[kCountPlane] == planes + 4 && LiveCounters[kCountPoly] == polys;
+  }, [&] {
+    double t0 = bench::Now();
+    BrutalClearAll();
+    clearing.push_back(bench::Now() - t0);
+  });
+  if (ok) bench::Record(cleared, polys, "polygons", clearing);
+  return ok && !LiveCounters[kCountPoly] && !LiveCounters[kCountLink] &&
          LiveCounters[kCountPlane] == 4;
 }
 
-int main() {
+int main(int argc, char** argv) {
   char ini[MAX_PATH];
   GetTempPathA(sizeof ini - 20, ini);
   lstrcatA(ini, "kxbench.ini");
   SetIniFile(ini);  // the options read while the model is reset take their defaults
   SetDebugAlloc(0);
   ResetModelGlobals();
-  Order = (int*)malloc(sizeof(int) * kPolys);
-  Random = (uint32_t*)malloc(sizeof(uint32_t) * kPolys);
-  if (!Order || !Random) return 1;
-  for (int i = 0; i < kPolys; ++i) {
-    Random[i] = NextRandom();
-    Order[i] = (int)(Random[i] % kPlanes);
+  long long most = argc > 1 && atoll(argv[1]) > 0 ? atoll(argv[1]) : 1000000;
+  for (long long n = 10000; n <= most; n *= 10) {
+    OwnOffsets((int)(n / 100));
+    if (!RunModel("own offsets", (int)n)) return 1;
+    SharedOffsets((int)(n / 100));
+    if (!RunModel("100 directions an offset", (int)n)) return 1;
   }
-  OwnOffsets();
-  if (!RunModel("every plane with an offset of its own", true)) return 1;
-  SharedOffsets();
-  if (!RunModel("100 directions sharing each of 100 offsets", false)) return 1;
+  bench::PrintGrowthTable();
   return 0;
 }
