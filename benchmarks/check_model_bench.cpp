@@ -139,13 +139,7 @@ static bool MeasureRepair(const char* name, long polygons) {
 }
 
 int main(int argc, char** argv) {
-  char ini[MAX_PATH];
-  GetTempPathA(sizeof ini - 20, ini);
-  lstrcatA(ini, "kxbench.ini");
-  SetIniFile(ini);  // the options read while the model is reset take their defaults
-  SetDebugAlloc(0);
-  SetPtrProbing(0);
-  ResetModelGlobals();
+  bench::StartBenchModel();
   // Only the check runs with probing on; building and clearing stay fast without it.
   std::vector<long> sizes;
   for (int i = 1; i < argc; ++i)

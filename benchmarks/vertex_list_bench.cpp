@@ -3,6 +3,7 @@
 // (which walks to the end for every cell), at 1,000, 10,000 and 65,535 corners (the most a
 // polygon holds). The polygon is freed after each run, untimed. Ends with the growth table.
 #include "benchmarks/bench_harness.h"
+#include "benchmarks/wall_model.h"
 #include "model/model.h"
 
 #include <stdio.h>
@@ -36,13 +37,7 @@ static void FreeBuilt() {
 }
 
 int main() {
-  char ini[MAX_PATH];
-  GetTempPathA(sizeof ini - 20, ini);
-  lstrcatA(ini, "kxbench.ini");
-  SetIniFile(ini);  // the options read while the model is reset take their defaults
-  SetDebugAlloc(0);
-  SetPtrProbing(0);
-  ResetModelGlobals();
+  bench::StartBenchModel();
   const int sizes[] = {1000, 10000, kMaxPolyCorners};
   bool ok = true;
   for (int n : sizes)

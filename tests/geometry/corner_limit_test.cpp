@@ -2,7 +2,7 @@
 // polygons, new polygons of n cells and the parts of a face split along an outline hold up to
 // 65,535 corners; one more is refused with the message of the limit instead of a polygon whose
 // count wrapped. The model repair cuts a longer vertex list to the limit.
-#include "tests/model/model_test_env.h"
+#include "tests/model/corner_limit_env.h"
 
 #include <math.h>
 
@@ -10,24 +10,7 @@ using namespace model_test;
 
 namespace {
 
-// Rings of 65,535 corners: the allocator runs without its block checks (each free walks every
-// live block, each call tries trial heap blocks), decided before the first block is made. The
-// live counters still catch every record left behind.
-const bool kPlainAllocator = (AllocChecking = 0, true);
-
-std::string LimitStrings() {
-  std::string s = StringSource();
-  AddPlaceholderText(&s, kMsgTooManyCornersPlace);
-  AddPlaceholderText(&s, kMsgTooManyCorners);
-  return s;
-}
-
-::testing::Environment* const kEnv =
-    ::testing::AddGlobalTestEnvironment(new Environment(LimitStrings()));
-
 class CornerLimit : public PlaneHashTest {};
-
-const std::vector<int32_t> kNone(kLiveCounterCount, 0);
 
 int CellsOf(POLY* p) {
   int n = 0;

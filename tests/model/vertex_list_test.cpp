@@ -2,30 +2,13 @@
 // tail, a cursor that carries on behind cells already there, and the corner limit of a polygon
 // (65,535 cells, the width of its count): the cell past it is refused with a message, the
 // count never wraps.
-#include "tests/model/model_test_env.h"
+#include "tests/model/corner_limit_env.h"
 
 using namespace model_test;
 
 namespace {
 
-// Rings of 65,535 corners: the allocator runs without its block checks (each free walks every
-// live block, each call tries trial heap blocks), decided before the first block is made. The
-// live counters still catch every record left behind.
-const bool kPlainAllocator = (AllocChecking = 0, true);
-
-std::string LimitStrings() {
-  std::string s = StringSource();
-  AddPlaceholderText(&s, kMsgTooManyCornersPlace);
-  AddPlaceholderText(&s, kMsgTooManyCorners);
-  return s;
-}
-
-::testing::Environment* const kEnv =
-    ::testing::AddGlobalTestEnvironment(new Environment(LimitStrings()));
-
 class VertexList : public ModelTest {};
-
-const std::vector<int32_t> kNone(kLiveCounterCount, 0);
 
 // Walks the list from its head: every cell's prev is the cell before it, the head's prev and
 // the tail's next are null; returns the x coordinates in order and the tail.
