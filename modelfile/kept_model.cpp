@@ -2,8 +2,8 @@
 // the model (points, planes and their hash, the element trees, terrains, names, lists, undo
 // chains, layers, note) moves into one record and the file is read into an empty model. A
 // refused file is freed and the record put back whole; a file read to its end makes the record
-// be freed instead. The environment blocks are copied into the model file in memory, so that
-// a refused file's blocks do not stay applied.
+// be freed instead. The environment blocks are copied into a file in memory of their own, so
+// that a refused file's blocks do not stay applied.
 #include "modelfile/load_internal.h"
 
 #include <string.h>
@@ -50,17 +50,24 @@ struct KeptModel {
   int modified;
   AccessorySwitchRecord accessories;
   bool environmentKept;  // the scratch file holds the environment
+  // What replaying the kept environment cannot give back exactly: the building defaults
+  // (whose shades a replay keeps), the item states (a file's drawing method and sub tool are
+  // pressed without releasing others, its fixings cleared), the mode values and the fixing.
+  BuildDefaultsRecord defaults;
+  PanelItemStates items;
+  int drawMethod, subTool, sideCount;
+  int32_t statusFixing;
 };
 
 KeptModel kept;
 
-// Writes the environment in force into the model file in memory; false when it could not be
+// Writes the environment in force into its file in memory; false when it could not be
 // written.
 bool WriteEnvironmentCopy() {
   int32_t previous = GetModelFile();
   int saveMode = SaveMode;
   SaveMode = kSaveModeBinary;
-  SetModelFile(MemoryModelFile(1));
+  SetModelFile(EnvironmentCopyFile(1));
   SetAbandonWritesAfterFailure(true);
   SaveEnvironment();
   SetAbandonWritesAfterFailure(false);
@@ -76,7 +83,7 @@ bool WriteEnvironmentCopy() {
 void ReadEnvironmentCopy() {
   int32_t previous = GetModelFile();
   int32_t envVersion = EnvVersion;
-  SetModelFile(MemoryModelFile(0));
+  SetModelFile(EnvironmentCopyFile(0));
   ClearModelFileErrors();
   SetEnvVersion(kSaveVersion);
   LightRecord* lights = LightList;
@@ -208,6 +215,12 @@ void FreeModelInForce() {
 int SetCurrentModelAside() {
   if (kept.held) return 0;
   kept.environmentKept = WriteEnvironmentCopy();
+  kept.defaults = BuildDefaults;
+  SavePanelItemStates(&kept.items);
+  kept.drawMethod = CurDrawMethod;
+  kept.subTool = CurSubTool;
+  kept.sideCount = PolySideCount;
+  kept.statusFixing = StatusFixing;
   TakeModelGlobals(&kept);
   kept.held = true;
   return 1;
@@ -222,6 +235,12 @@ void PutCurrentModelBack() {
     ReadEnvironmentCopy();
     DiscardEmptyModel();
   }
+  BuildDefaults = kept.defaults;
+  RestorePanelItemStates(&kept.items);
+  CurDrawMethod = kept.drawMethod;
+  CurSubTool = kept.subTool;
+  PolySideCount = kept.sideCount;
+  StatusFixing = kept.statusFixing;
   PutModelGlobals(&kept);
   kept.held = false;
 }

@@ -30,3 +30,6 @@ bool ReadTag(const char* tag, int textId);
 void* FileAddr(int type, int32_t index);
 Node* FileRef(const NodeRef& r);
 bool ReadRecord(uint32_t size, void* record);
+// Whether a real read from a file is a measure any model can hold: finite and within the
+// bound every section reader applies to coordinates and plane offsets.
+bool FileNumberIsSane(double v);

@@ -56,8 +56,10 @@ struct LoadHeader {
 // The file's two top chains while merging, until they are spliced into the model.
 static Node MergeHeads[2];
 static bool Merging = false;
-// Whether a terrain read from the file becomes the model's terrain.
+// Whether a terrain read from the file becomes the model's terrain; the model's terrain when
+// a merge began.
 static bool ReplaceTerrain = true;
+static TRRN* TerrainBeforeMerge = nullptr;
 // Polygons to delete once the file is read.
 static LINK* DropList = nullptr;
 // The tree nodes reached from the heads (each once), and the polygons of animation pairs.
@@ -326,6 +328,13 @@ static bool ReadObjects() {
   for (int32_t i = 0; i < LoadCounts[kCountObjct]; ++i) {
     ObjectFileRecord r;
     if (!ReadRecord(sizeof r, &r)) return false;
+    // the placement carries the polygons of an instance onto the model's planes: a number
+    // that is not finite, or beyond any measure, marks the file damaged
+    for (int k = 0; k < 16; ++k)
+      if (!FileNumberIsSane(r.matrix[k])) {
+        ReportDamagedFile(kMsgDamagedNumber);
+        return false;
+      }
     OBJCT* o = static_cast<OBJCT*>(Node_(kCountObjct, i));
     if (!ReadObjectNames(o, r.libName, r.elemName)) return false;
     FillLink(o, r.link);
@@ -541,41 +550,34 @@ static bool ReadSections(uint32_t parts) {
     return false;
   }
   if (!ReadTag("#CNSTR", kTextCnstrs) || !(old ? OldReadAllCnstr() : ReadCnstrs())) return false;
+  // the constructor points and the tag of the name strings came with version 4
   if (LoadVersion >= 4 &&
-      (!ReadTag("#CVRTX", kTextCvrtx) || !(old ? OldReadAllCvrtx() : ReadCvrtxs())))
+      (!ReadTag("#CVRTX", kTextCvrtx) || !(old ? OldReadAllCvrtx() : ReadCvrtxs()) ||
+       !ReadTag("#TEXT", kTextText)))
     return false;
-  if (!ReadTag("#TEXT", kTextText) || !ReadNameStrings()) return false;
+  if (!ReadNameStrings()) return false;
   if (!ReadSiteSections(parts, modelHead, ReplaceTerrain ? 1 : 0)) return false;
   return !ModelReadFailed();
 }
 
 // ---- the tree of the file ---------------------------------------------------------------------
 
-// Whether the nodes read form trees: every node reached from the heads once, each sibling
-// chain ending at its last sibling, whose link is the chain's owner (or at a null link), no
-// head inside a chain. A file that breaks this would make later walks loop or free a node
-// twice; it is refused as damaged.
-static bool CheckLoadedTree(Node* modelHead, Node* cnstrHead) {
-  struct Chain {
-    Node* first;
-    Node* owner;
-  };
-  std::vector<Chain> stack;
-  stack.push_back({modelHead->child, modelHead});
-  stack.push_back({cnstrHead->child, cnstrHead});
-  // the parcels and the wall polygons of the file's terrain, when it was kept
-  TRRN* terrain = LoadCounts[kCountTrrn] > 0 && IndexTables[kCountTrrn].nodes
-                      ? static_cast<TRRN*>(IndexTables[kCountTrrn].nodes[0])
-                      : nullptr;
-  if (terrain) {
-    stack.push_back({terrain->child, terrain});
-    stack.push_back({terrain->walls, terrain});
-  }
+// A sibling chain and the node its last sibling names as father.
+struct TreeChain {
+  Node* first;
+  Node* owner;
+};
+
+// Whether the chains and everything under them form trees: every node reached once (and
+// entered in TreeNodes), each sibling chain ending at its last sibling, whose link is the
+// chain's owner (or at a null link), no head and no polygon of an animation pair inside a
+// chain. A file that breaks this would make later walks loop or free a node twice.
+static bool WalkTreeChains(std::vector<TreeChain> stack) {
   while (!stack.empty()) {
-    Chain c = stack.back();
+    TreeChain c = stack.back();
     stack.pop_back();
     for (Node* n = c.first; n;) {
-      if (IsHead(n) || n == &MergeHeads[0] || n == &MergeHeads[1] ||
+      if (IsHead(n) || n == &MergeHeads[0] || n == &MergeHeads[1] || PairedNodes->count(n) ||
           !TreeNodes->insert(n).second)
         return false;
       if (n->child) stack.push_back({n->child, n});
@@ -591,6 +593,22 @@ static bool CheckLoadedTree(Node* modelHead, Node* cnstrHead) {
     }
   }
   return true;
+}
+
+// Whether the nodes read form trees under the two heads (and the terrain's parcels and wall
+// polygons, when the file's terrain was kept); a file that breaks this is refused as damaged.
+static bool CheckLoadedTree(Node* modelHead, Node* cnstrHead) {
+  std::vector<TreeChain> stack;
+  stack.push_back({modelHead->child, modelHead});
+  stack.push_back({cnstrHead->child, cnstrHead});
+  TRRN* terrain = LoadCounts[kCountTrrn] > 0 && IndexTables[kCountTrrn].nodes
+                      ? static_cast<TRRN*>(IndexTables[kCountTrrn].nodes[0])
+                      : nullptr;
+  if (terrain) {
+    stack.push_back({terrain->child, terrain});
+    stack.push_back({terrain->walls, terrain});
+  }
+  return WalkTreeChains(std::move(stack));
 }
 
 // Whether every node the file made is held: tree nodes by the trees, polygons by the trees or
@@ -652,10 +670,16 @@ static LINK* ReadActiveList() {
 }
 
 // A polygon that can begin or end an animation pair: one that no tree holds, not dropped and
-// in no pair yet.
+// in no pair yet, with nothing placed on it (the writer collects no objects of a pair).
 static bool FreeForAnimPair(POLY* p, std::unordered_set<const Node*>* paired) {
-  return p && NodeKind(p) == kKindPoly && !TreeNodes->count(p) && !IsDropped(p) &&
+  return p && NodeKind(p) == kKindPoly && !p->child && !TreeNodes->count(p) && !IsDropped(p) &&
          paired->insert(p).second;
+}
+
+// The holes of a paired polygon are checked as the tree's are: each a polygon of the file held
+// once, the chain ending at the polygon.
+static bool PairHolesAreTrees(POLY* p) {
+  return WalkTreeChains({TreeChain{p->chain, p}});
 }
 
 // The current plane, parcel, building, floor and slab, the active list and the animation
@@ -695,7 +719,8 @@ static void ReadTail(uint32_t parts) {
     }
     POLY* a = static_cast<POLY*>(FileAddr(kCountPoly, first));
     POLY* b = static_cast<POLY*>(FileAddr(kCountPoly, second));
-    if (!FreeForAnimPair(a, &paired) || !FreeForAnimPair(b, &paired)) {
+    if (!FreeForAnimPair(a, &paired) || !FreeForAnimPair(b, &paired) ||
+        !PairHolesAreTrees(a) || !PairHolesAreTrees(b)) {
       ReportDamagedData();
       break;
     }
@@ -782,13 +807,24 @@ static void FreeNodeBlocks(int type, void* node) {
 static void FreeMergedNodes() {
   MergeHeads[0].child = MergeHeads[1].child = nullptr;
   for (int type = 0; type < kIndexTypeCount; ++type) {
-    if (type == kCountPlane || type == kCountStrng || type == kCountTrrn) continue;
+    if (type == kCountPlane || type == kCountStrng) continue;
     void** nodes = IndexTables[type].nodes;
     if (!nodes) continue;
     for (int32_t i = 0; i < IndexTables[type].capacity; ++i) {
       void* node = nodes[i];
       nodes[i] = nullptr;
       if (!node) continue;
+      if (type == kCountTrrn) {
+        // the terrain alone (its parcels and walls go through their tables); when the file's
+        // terrain had replaced the model's, the model's comes back
+        TRRN* t = static_cast<TRRN*>(node);
+        t->child = nullptr;
+        t->walls = nullptr;
+        bool taken = CurrentTerrain == t;
+        FreeTerrain(t);
+        if (taken) CurrentTerrain = TerrainBeforeMerge;
+        continue;
+      }
       if (type == kCountVrtx) {
         VRTX* v = static_cast<VRTX*>(node);
         UnlinkVrtx(v);
@@ -845,12 +881,15 @@ static void FreeFileNodes() {
       nodes[i] = nullptr;
       if (!node) continue;
       if (type == kCountTrrn) {
+        // the terrain alone: its parcels and wall polygons go through their own tables. A
+        // terrain the file made the model's is taken off first, or the clearing of the model
+        // after this would free its parcels a second time.
         TRRN* t = static_cast<TRRN*>(node);
-        if (t != CurrentTerrain && t != SecondTerrain) {
-          t->child = nullptr;
-          t->walls = nullptr;
-          FreeTerrain(t);
-        }
+        if (CurrentTerrain == t) CurrentTerrain = nullptr;
+        if (SecondTerrain == t) SecondTerrain = nullptr;
+        t->child = nullptr;
+        t->walls = nullptr;
+        FreeTerrain(t);
         continue;
       }
       FreeNodeBlocks(type, node);
@@ -942,7 +981,9 @@ static int ReadModelBody(const LoadHeader& h, int32_t envVersion) {
     EndColorLoad();
     ReadTail(h.parts);
     PlaceTreePathPolys();
-    if (!AllNodesHeld()) {
+    if (ModelReadFailed()) {
+      ok = 0;  // a reference of the tail named what the file does not hold (reported)
+    } else if (!AllNodesHeld()) {
       ReportDamagedData();
       ok = 0;
     }
@@ -1004,6 +1045,7 @@ static int ReadMerged(const LoadHeader& h, int32_t envVersion, int32_t bodyStart
   ClearModelFileErrors();
   if (ModelSeek(bodyStart - at) != bodyStart) return 0;
   Merging = true;
+  TerrainBeforeMerge = CurrentTerrain;
   MessageBoxScript script = BoxScript;
   BoxScript = QuietBox;
   int ok = ReadModelBody(h, envVersion);

@@ -10,6 +10,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <new>
+#include <vector>
+
 #include "core/core.h"
 
 namespace {
@@ -35,32 +38,46 @@ struct ReadAhead {
 };
 ReadAhead ahead;
 
-// The model file in memory: its bytes and the position of the next transfer.
-char* memoryBytes = nullptr;
-uint32_t memoryLength = 0, memoryCapacity = 0, memoryPos = 0;
+// The model files in memory: their bytes and the position of the next transfer. The first is
+// the public one; the second holds the environment kept while a model file is read, so that a
+// load from the first does not write over the file it reads.
+struct MemoryFile {
+  std::vector<char> bytes;
+  uint32_t length = 0;
+  uint32_t pos = 0;
+};
+MemoryFile memoryFiles[2];
 
-bool MemoryWrite(uint32_t count, const void* buffer) {
-  if (memoryPos + (uint64_t)count > 0x7FFFFFFF) return false;
-  uint32_t end = memoryPos + count;
-  if (end > memoryCapacity) {
-    uint32_t capacity = memoryCapacity ? memoryCapacity : 4096;
+bool IsMemoryFile(int32_t handle) {
+  return handle == kMemoryModelFile || handle == kEnvironmentCopyFile;
+}
+MemoryFile& MemoryOf(int32_t handle) {
+  return memoryFiles[handle == kMemoryModelFile ? 0 : 1];
+}
+
+bool MemoryWrite(MemoryFile& m, uint32_t count, const void* buffer) {
+  if (m.pos + (uint64_t)count > 0x7FFFFFFF) return false;
+  uint32_t end = m.pos + count;
+  if (end > m.bytes.size()) {
+    size_t capacity = m.bytes.empty() ? 4096 : m.bytes.size();
     while (capacity < end) capacity *= 2;
-    char* bytes = (char*)realloc(memoryBytes, capacity);
-    if (!bytes) return false;
-    memoryBytes = bytes;
-    memoryCapacity = capacity;
+    try {
+      m.bytes.resize(capacity);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
   }
-  memcpy(memoryBytes + memoryPos, buffer, count);
-  memoryPos = end;
-  if (end > memoryLength) memoryLength = end;
+  if (count) memcpy(m.bytes.data() + m.pos, buffer, count);
+  m.pos = end;
+  if (end > m.length) m.length = end;
   return true;
 }
 
-bool MemoryRead(uint32_t count, void* buffer) {
-  uint32_t n = memoryLength - memoryPos;
+bool MemoryRead(MemoryFile& m, uint32_t count, void* buffer) {
+  uint32_t n = m.length - m.pos;
   if (n > count) n = count;
-  memcpy(buffer, memoryBytes + memoryPos, n);
-  memoryPos += n;
+  if (n) memcpy(buffer, m.bytes.data() + m.pos, n);
+  m.pos += n;
   return n == count;
 }
 
@@ -143,19 +160,25 @@ int32_t OpenModelFileHandle(const char* path) {
   return static_cast<int32_t>(_lopen(path, OF_READ | OF_SHARE_DENY_WRITE));
 }
 
-int32_t MemoryModelFile(int empty) {
-  if (empty) memoryLength = 0;
-  memoryPos = 0;
-  return kMemoryModelFile;
+static int32_t OpenMemoryFile(int32_t handle, int empty) {
+  MemoryFile& m = MemoryOf(handle);
+  if (empty) m.length = 0;
+  m.pos = 0;
+  return handle;
 }
 
+int32_t MemoryModelFile(int empty) { return OpenMemoryFile(kMemoryModelFile, empty); }
+
+int32_t EnvironmentCopyFile(int empty) { return OpenMemoryFile(kEnvironmentCopyFile, empty); }
+
 uint32_t MemoryModelFileBytes(const char** bytes) {
-  *bytes = memoryBytes;
-  return memoryLength;
+  const MemoryFile& m = MemoryOf(kMemoryModelFile);
+  *bytes = m.bytes.empty() ? nullptr : m.bytes.data();
+  return m.length;
 }
 
 void CloseModelFileHandle(int32_t handle) {
-  if (handle == HFILE_ERROR || handle == kMemoryModelFile) return;
+  if (handle == HFILE_ERROR || IsMemoryFile(handle)) return;
   if (ahead.file == handle) {
     ahead.file = HFILE_ERROR;
     ahead.length = ahead.pos = 0;
@@ -173,8 +196,8 @@ void SetAbandonWritesAfterFailure(bool on) { abandonWrites = on; }
 
 int ModelWrite(uint32_t count, const void* buffer) {
   if (abandonWrites && writeFailed) return 2;
-  if (modelFile == kMemoryModelFile) {
-    if (MemoryWrite(count, buffer)) return static_cast<int>(count);
+  if (IsMemoryFile(modelFile)) {
+    if (MemoryWrite(MemoryOf(modelFile), count, buffer)) return static_cast<int>(count);
     writeFailed = true;
     return FatalOkCancel(kCaptionWriting, kMsgShortWrite);
   }
@@ -189,8 +212,8 @@ int ModelWrite(uint32_t count, const void* buffer) {
 }
 
 int ModelRead(uint32_t count, void* buffer) {
-  if (modelFile == kMemoryModelFile) {
-    if (MemoryRead(count, buffer)) return 1;
+  if (IsMemoryFile(modelFile)) {
+    if (MemoryRead(MemoryOf(modelFile), count, buffer)) return 1;
   } else if (modelFile != HFILE_ERROR && StartReadAhead() && ReadThroughBlock(count, buffer)) {
     return 1;
   }
@@ -200,10 +223,11 @@ int ModelRead(uint32_t count, void* buffer) {
 }
 
 int32_t ModelSeek(int32_t offset) {
-  if (modelFile == kMemoryModelFile) {
-    int64_t target = (int64_t)memoryPos + offset;
-    if (target >= 0 && target <= memoryLength) {
-      memoryPos = (uint32_t)target;
+  if (IsMemoryFile(modelFile)) {
+    MemoryFile& m = MemoryOf(modelFile);
+    int64_t target = (int64_t)m.pos + offset;
+    if (target >= 0 && target <= m.length) {
+      m.pos = (uint32_t)target;
       return (int32_t)target;
     }
     readFailed = true;
@@ -227,7 +251,7 @@ int32_t ModelSeek(int32_t offset) {
 
 int64_t ModelFilePosition() {
   if (modelFile == HFILE_ERROR) return -1;
-  if (modelFile == kMemoryModelFile) return memoryPos;
+  if (IsMemoryFile(modelFile)) return MemoryOf(modelFile).pos;
   if (ahead.file == modelFile) return ahead.start + (int64_t)ahead.pos;
   LONG position = _llseek(static_cast<HFILE>(modelFile), 0, FILE_CURRENT);
   return position == HFILE_ERROR ? -1 : position;
@@ -235,7 +259,7 @@ int64_t ModelFilePosition() {
 
 int64_t ModelFileSize() {
   if (modelFile == HFILE_ERROR) return -1;
-  if (modelFile == kMemoryModelFile) return memoryLength;
+  if (IsMemoryFile(modelFile)) return MemoryOf(modelFile).length;
   if (sizeFile == modelFile) return sizeKept;
   DWORD high = 0;
   DWORD low = GetFileSize((HANDLE)(intptr_t)modelFile, &high);

@@ -152,10 +152,12 @@ static void WriteObject(OBJCT* o) {
   if (!BinaryMode(kPlaceObjects)) return;
   bool instance = o->elemName != nullptr;
   ObjectFileRecord r;
-  r.link = MakeLinkPart(o);
+  // an instance takes its polygons and sub-objects from its library element: its children
+  // are not collected, so its child is written as none without being looked up
+  r.link.kind = (uint8_t)(o->kind & 0xFF);
+  r.link.next = MakeNodeRef(o->link);
+  r.link.child = instance ? NodeRef{0, kIndexNone} : MakeNodeRef(o->child);
   r.state = o->state;
-  // an instance takes its polygons and sub-objects from its library element
-  if (instance) r.link.child = NodeRef{0, kIndexNone};
   r.poly = instance ? kIndexNone : IndexFromAddr(o->chain, kCountPoly);
   r.attr = o->attr;
   r.flags = o->flags;

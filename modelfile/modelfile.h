@@ -27,13 +27,18 @@ int32_t CreateModelFileHandle(const char* path);  // creates or truncates, for w
 int32_t OpenModelFileHandle(const char* path);    // existing file, for reading
 void CloseModelFileHandle(int32_t handle);
 
-// The model file in memory, for short-lived copies (the environment kept during a load, text
-// dumps compared by tests): MemoryModelFile(1) empties it, MemoryModelFile(0) goes back to its
+// The model file in memory, for short-lived copies (text dumps compared by tests, a model
+// kept in memory): MemoryModelFile(1) empties it, MemoryModelFile(0) goes back to its
 // start; either returns its handle, which SetModelFile and SaveModel take like a file's and
 // CloseModelFileHandle ignores. MemoryModelFileBytes gives what it holds.
 const int32_t kMemoryModelFile = -2;
 int32_t MemoryModelFile(int empty);
 uint32_t MemoryModelFileBytes(const char** bytes);
+// A second file in memory, the loader's own: the environment in force is kept in it while a
+// model file (the one in memory among others) is read, and applied again when the file is
+// refused. Opened the same way as MemoryModelFile.
+const int32_t kEnvironmentCopyFile = -3;
+int32_t EnvironmentCopyFile(int empty);
 
 // Checked transfers on the current model file. A short transfer shows a stop box (OK ends the
 // program, Cancel goes on) and leaves a sticky error that the caller tests when done.

@@ -4,7 +4,7 @@
 // of the PLANE table, with their names and the special planes. A section is read whole and
 // checked (counts against the file's size, name lengths, numbers) before anything is stored,
 // so a damaged section is refused with a message and changes nothing.
-#include "modelfile/modelfile.h"
+#include "modelfile/load_internal.h"
 
 #include <inttypes.h>
 #include <math.h>
@@ -37,6 +37,7 @@ static bool CountFits(int32_t n, int64_t recordSize) {
 }
 
 static bool SaneNumber(double v) { return isfinite(v) && fabs(v) <= kFileNumberLimit; }
+bool FileNumberIsSane(double v) { return SaneNumber(v); }
 
 // The table of the type has room for the header count.
 static bool TableReady(int type) {
@@ -273,6 +274,40 @@ static void Unpack(const OldPlaneFileRecord& r, StagedPlane* s) {
   s->normal = Vec3{r.frame[6], r.frame[7], r.frame[8]};
 }
 
+// The member list behind a plane record of versions 1 to 3: its count, then one node reference
+// per member. A reference that names no node of the file (an index outside its table, a kind
+// without table) marks the file damaged, as every other reference does: null and the list so
+// far are given back, and the sticky read error refuses the file. Null references and the
+// heads are kept; the polygon reader sorts out what cannot be a member.
+static LINK* ReadOldMemberList() {
+  int32_t count = 0;
+  if (!ModelRead(sizeof count, &count) || count <= 0) return nullptr;
+  if ((int64_t)count * (int64_t)sizeof(NodeRef) > ModelFileRemaining()) {
+    ReportDamagedData();
+    return nullptr;
+  }
+  LINK* first = nullptr;
+  LINK** at = &first;
+  for (int32_t i = 0; i < count; ++i) {
+    NodeRef ref;
+    if (!ModelRead(sizeof ref, &ref)) break;
+    // a reference of kind 0 is null unless it names a head, as the writers of these versions
+    // left it
+    Node* node = nullptr;
+    if (ref.index == kIndexModelHead || ref.index == kIndexCnstrHead ||
+        (ref.index != kIndexNone && (ref.kind & kKindMask) != kKindNull)) {
+      node = FileRef(ref);
+      if (!node) break;  // reported as damaged
+    }
+    LINK* cell = NewLink();
+    if (!cell) break;
+    cell->item = node;
+    *at = cell;
+    at = &cell->next;
+  }
+  return first;
+}
+
 // Reads and checks every record of the section (with the names of a model file, and for
 // versions 1 to 3 the member lists), then stores them all: a refused section stores nothing.
 template <class Record>
@@ -301,7 +336,7 @@ static int LoadPlaneRecords(const char* reader) {
     }
     if (ok && names && (staged[i].flags & kPlaneNamed)) ok = ReadPlaneName(&staged[i]);
     if (ok && oldMembers) {
-      staged[i].members = ReadLinkList();
+      staged[i].members = ReadOldMemberList();
       ok = failedBefore || !ModelReadFailed();  // the list stops at a short read
     }
     if (!ok) {

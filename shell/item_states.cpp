@@ -2,20 +2,18 @@
 // the tools that ask for them; the panels draw the items from the same states.
 #include "shell/shell.h"
 
-const int kItemStateSlots = 64;
-
 struct ItemState {
   int32_t id;
   int32_t state;
 };
-static ItemState ItemStates[kItemStateSlots];
+static ItemState ItemStates[kPanelItemSlots];
 static int ItemStateCount = 0;
 
 // The slot of an item; a new one when make is set (null when every slot is in use).
 static ItemState* FindItem(int id, bool make) {
   for (int i = 0; i < ItemStateCount; ++i)
     if (ItemStates[i].id == id) return &ItemStates[i];
-  if (!make || ItemStateCount == kItemStateSlots) return nullptr;
+  if (!make || ItemStateCount == kPanelItemSlots) return nullptr;
   ItemState* s = &ItemStates[ItemStateCount++];
   s->id = id;
   s->state = 0;
@@ -42,4 +40,21 @@ void TogglePanelItem(int id) {
     ReleasePanelItem(id);
   else
     PressPanelItem(id);
+}
+
+void SavePanelItemStates(PanelItemStates* out) {
+  out->count = ItemStateCount;
+  for (int i = 0; i < ItemStateCount; ++i) {
+    out->ids[i] = ItemStates[i].id;
+    out->states[i] = ItemStates[i].state;
+  }
+}
+
+void RestorePanelItemStates(const PanelItemStates* in) {
+  int count = in->count < 0 ? 0 : in->count > kPanelItemSlots ? kPanelItemSlots : in->count;
+  for (int i = 0; i < count; ++i) {
+    ItemStates[i].id = in->ids[i];
+    ItemStates[i].state = in->states[i];
+  }
+  ItemStateCount = count;
 }

@@ -52,6 +52,17 @@ void PressPanelItem(int id);
 void ReleasePanelItem(int id);
 void TogglePanelItem(int id);
 
+// Every item state at once, to be put back whole (a refused model file's environment leaves
+// no item pressed or released).
+const int kPanelItemSlots = 64;
+struct PanelItemStates {
+  int32_t count;
+  int32_t ids[kPanelItemSlots];
+  int32_t states[kPanelItemSlots];
+};
+void SavePanelItemStates(PanelItemStates* out);
+void RestorePanelItemStates(const PanelItemStates* in);
+
 // ---------------------------------------------------------------------------------------------
 // The gravity hit (gravity.cpp)
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include "tests/modelfile/lib_elem_env.h"
 #include "tests/modelfile/saved_model_support.h"
 
+#include <math.h>
+#include <stddef.h>
 #include <string.h>
 
 #include "tools/tools.h"
@@ -535,6 +537,69 @@ TEST_F(InstanceModelTest, DamagedInstanceRecordsRefuseTheFile) {
     EXPECT_EQ(nullptr, LoadedInstances);
     ClearModelFileErrors();
   }
+}
+
+// The text dump of the model in force.
+std::string TextDump() {
+  SaveMode = kSaveModeText;
+  EXPECT_TRUE(SaveModel(MemoryModelFile(1), kPartModel));
+  SetModelFile(-1);
+  SaveMode = kSaveModeBinary;
+  const char* bytes = nullptr;
+  uint32_t n = MemoryModelFileBytes(&bytes);
+  return std::string(bytes ? bytes : "", n);
+}
+
+// The placement of an instance carries its element's polygons onto the model's planes: a
+// matrix value that is not finite or beyond any measure refuses the file, whether or not its
+// element can be had, and the model in force stays as it was.
+TEST_F(InstanceModelTest, AnInstanceMatrixThatIsNoMeasureRefusesTheFile) {
+  OBJCT* object = BuildModel();
+  ASSERT_NE(nullptr, object);
+  const std::string bytes = Save();
+  const size_t objects = bytes.find("#OBJECT");
+  ASSERT_NE(std::string::npos, objects);
+  const size_t matrix = objects + 7 + offsetof(ObjectFileRecord, matrix);
+  double stored = 0;
+  memcpy(&stored, &bytes[matrix + 14 * 8], 8);
+  ASSERT_EQ(3.0, stored) << "row 4 holds the lift";
+  struct Case {
+    const char* what;
+    int at;  // the value's place in the matrix, row by row
+    double value;
+  };
+  const Case cases[] = {{"not a number", 0, NAN},
+                        {"an infinite scale", 5, INFINITY},
+                        {"a negative infinite lift", 14, -INFINITY},
+                        {"a huge scale", 10, 1e300},
+                        {"a huge shift", 12, -1e200}};
+  for (bool withElement : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (withElement ? " (element found)" : " (no element)"));
+      std::string damaged = bytes;
+      memcpy(&damaged[matrix + c.at * 8], &c.value, 8);
+      NewModel();
+      Elem(NewSlab(), &ModelHead, Square(7));
+      const std::string before = TextDump();
+      LibElemReader = withElement ? ReadElementFile : nullptr;
+      BoxRecorder boxes;
+      EXPECT_EQ(0, Load(damaged));
+      ASSERT_EQ(1u, boxes.boxes.size());
+      EXPECT_EQ(GetStringText(9008), boxes.boxes[0].caption);
+      EXPECT_EQ(GetStringText(9115), boxes.boxes[0].text);
+      EXPECT_EQ(before, TextDump());
+      EXPECT_EQ(nullptr, LoadedInstances);
+      FreeOpenedLibElems();
+      ClearModelFileErrors();
+    }
+  }
+  // the sound file still loads its instance
+  NewModel();
+  LibElemReader = ReadElementFile;
+  BoxRecorder boxes;
+  ASSERT_EQ(1, Load(bytes));
+  ASSERT_NE(nullptr, FindInstance());
+  EXPECT_EQ(3u, DescribeChain(FindInstance()->chain).size());
 }
 
 }  // namespace

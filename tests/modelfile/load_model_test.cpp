@@ -6,6 +6,7 @@
 #include "tests/modelfile/model_file_env.h"
 
 #include "display/display.h"
+#include "interaction/interaction.h"
 #include "objects/objects.h"
 #include "shell/shell.h"
 
@@ -375,6 +376,121 @@ TEST_F(LoadModelTest, ADamagedSectionLeavesTheModelWithItsEnvironmentAndUndoStep
   BoxRecorder boxes;
   EXPECT_EQ(1, Load(good));
   EXPECT_EQ(4.5, BuildDefaults.floorHeight);
+}
+
+// The model file in memory loads like one on disk: the environment kept meanwhile goes to a
+// file of its own, not over the one being read. A damaged one is refused with its message.
+TEST_F(LoadModelTest, TheModelFileInMemoryLoadsOrIsRefusedWithAMessage) {
+  BuildSmallModel();
+  const std::string bytes = SaveBytes();
+  ASSERT_EQ(1, Load(bytes));  // from disk: what the model file in memory must give
+  std::vector<int32_t> counters = Counters();
+  auto intoMemory = [](const std::string& b) {
+    SetModelFile(MemoryModelFile(1));
+    ModelWrite((uint32_t)b.size(), b.data());
+    SetModelFile(-1);
+  };
+  NewModel();
+  ModelNote[0] = 0;
+  BuildOtherModel();
+  {
+    intoMemory(bytes);
+    BoxRecorder boxes(std::vector<int>(8, IDCANCEL));  // a stop box would go on, not end
+    EXPECT_EQ(1, LoadModel(MemoryModelFile(0)));
+    SetModelFile(-1);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].caption << ": " << boxes.boxes[0].text;
+    EXPECT_STREQ("small model", ModelNote);
+    std::vector<int32_t> loaded = Counters();
+    loaded[kCountMem] = counters[kCountMem];
+    EXPECT_EQ(counters, loaded);
+    ASSERT_NE(nullptr, CurPlane);
+    EXPECT_STREQ("Deck", PlaneNameOf(CurPlane));
+    ASSERT_NE(nullptr, CurSlab);
+    EXPECT_EQ(0.25, CurSlab->thickness);
+  }
+  NewModel();
+  ModelNote[0] = 0;
+  BuildOtherModel();
+  const std::string other = Dump();
+  {
+    intoMemory(bytes.substr(0, bytes.find("#POLY") + 20));
+    BoxRecorder boxes(std::vector<int>(8, IDCANCEL));
+    EXPECT_EQ(0, LoadModel(MemoryModelFile(0)));
+    SetModelFile(-1);
+    ASSERT_EQ(1u, boxes.boxes.size());
+    EXPECT_EQ(GetStringText(9008), boxes.boxes[0].caption);
+    EXPECT_EQ(other, Dump());
+  }
+}
+
+// The mode block and the building defaults of a refused file: the drawing method and sub tool
+// it pressed are released again, the pick item it pressed too, the fixings it cleared come
+// back, and a file of an early environment version leaves the shades it read no more than
+// the other defaults.
+TEST_F(LoadModelTest, ARefusedFileLeavesNoneOfItsModeBlockOrDefaultsInForce) {
+  const int kMine = 7101, kFiles = 7102, kMySub = 7201, kFilesSub = 7202;
+  const int kPick[3] = {4153, 4154, 4155};
+  auto setMode = [&](int method, int sub, int sides, int pick, int16_t shade, double height) {
+    for (int id : {kMine, kFiles, kMySub, kFilesSub, kPick[0], kPick[1], kPick[2], 4007})
+      ReleasePanelItem(id);
+    CurDrawMethod = method;
+    PressPanelItem(method);
+    CurSubTool = sub;
+    PressPanelItem(sub);
+    PolySideCount = sides;
+    if (pick >= 0) PressPanelItem(kPick[pick]);
+    BuildDefaults.wallShade = shade;
+    BuildDefaults.roofShade = (int16_t)(shade + 1);
+    BuildDefaults.floorHeight = height;
+  };
+  BuildSmallModel();
+  setMode(kFiles, kFilesSub, 8, 2, 40, 4.5);
+  const std::string good = SaveBytes();
+  const size_t envWord = good.find('\0', kHeaderLineSize) + 1 + 4 + 4 * kHeaderWords;
+  std::string early = good;  // environment version 3: the shades are taken from the block
+  int32_t three = 3;
+  early.replace(envWord, 4, std::string((const char*)&three, 4));
+  const std::string cut = good.substr(0, good.find("#POLY") + 20);
+  for (const std::string* file : {&cut, (const std::string*)&early}) {
+    const char* what = file == &cut ? "file cut in the polygons" : "environment version 3";
+    NewModel();
+    ModelNote[0] = 0;
+    BuildOtherModel();
+    setMode(kMine, kMySub, 6, -1, 20, 2.0);
+    PressPanelItem(4007);  // a coordinate fixing
+    StatusFixing = 3;
+    const int before[] = {GetPanelItemState(kMine), GetPanelItemState(kMySub)};
+    GoOnBoxes boxes;
+    EXPECT_EQ(0, Load(*file)) << what;
+    EXPECT_GT(boxes.count, 0) << what;
+    EXPECT_EQ(kMine, CurDrawMethod) << what;
+    EXPECT_EQ(kMySub, CurSubTool) << what;
+    EXPECT_EQ(6, PolySideCount) << what;
+    EXPECT_EQ(before[0], GetPanelItemState(kMine)) << what;
+    EXPECT_EQ(before[1], GetPanelItemState(kMySub)) << what;
+    EXPECT_EQ(0, GetPanelItemState(kFiles)) << what << ": the file's drawing method";
+    EXPECT_EQ(0, GetPanelItemState(kFilesSub)) << what << ": the file's sub tool";
+    for (int id : kPick) EXPECT_EQ(0, GetPanelItemState(id)) << what << ": pick item " << id;
+    EXPECT_NE(0, GetPanelItemState(4007)) << what << ": the fixing stays";
+    EXPECT_EQ(3, StatusFixing) << what;
+    EXPECT_EQ(20, BuildDefaults.wallShade) << what;
+    EXPECT_EQ(21, BuildDefaults.roofShade) << what;
+    EXPECT_EQ(2.0, BuildDefaults.floorHeight) << what;
+  }
+  // the sound file is taken with its mode and defaults (the shades in use stay)
+  GoOnBoxes boxes;
+  EXPECT_EQ(1, Load(good));
+  EXPECT_EQ(0, boxes.count) << boxes.last;
+  EXPECT_EQ(kFiles, CurDrawMethod);
+  EXPECT_EQ(kFilesSub, CurSubTool);
+  EXPECT_EQ(8, PolySideCount);
+  EXPECT_NE(0, GetPanelItemState(kPick[2]));
+  EXPECT_EQ(0, GetPanelItemState(4007)) << "the fixings are cleared";
+  EXPECT_EQ(4.5, BuildDefaults.floorHeight);
+  EXPECT_EQ(20, BuildDefaults.wallShade);
+  for (int id : {kMine, kFiles, kMySub, kFilesSub, kPick[0], kPick[1], kPick[2], 4007})
+    ReleasePanelItem(id);
+  StatusFixing = 0;
 }
 
 TEST_F(LoadModelTest, TheLibraryWordsOfTheHeaderAreReadAndPatchedInPlace) {

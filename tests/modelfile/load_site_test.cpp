@@ -479,6 +479,46 @@ TEST_F(LoadSite, DamagedSiteSectionsAreRefusedWithTheirMessages) {
   }
 }
 
+// A file refused after its terrain became the model's (in its tail or its layer table): the
+// terrain is freed once with its parcels, and the model in force comes back whole. The
+// checking allocator would show a second free of a parcel as its "Free" box.
+TEST_F(LoadSite, AFileRefusedAfterItsTerrainWasTakenFreesItOnce) {
+  BuildSite();
+  const std::string good = Bytes(kPartModel | kPartTerrain);
+  const size_t layers = good.size() - 2 - 256 * 9;  // the layer table ends the file
+  const size_t context = layers - 4 - 4 - 5 * 4;    // no active element, no animation pair
+  ASSERT_EQ(std::string("\xff\xff\xff\xff", 4), good.substr(layers - 4, 4)) << "pairs end";
+  ASSERT_EQ(Word(0), good.substr(layers - 8, 4)) << "empty active list";
+  struct Case {
+    const char* what;
+    std::string file;
+    int text;
+  };
+  const Case cases[] = {
+      {"cut in the layer table", good.substr(0, good.size() - 100), 9003},
+      {"current plane out of range", good.substr(0, context) + Word(5000) +
+                                         good.substr(context + 4),
+       9012},
+  };
+  for (const Case& c : cases) {
+    Clear();
+    BuildSite();
+    strcpy(ModelNote, "site");
+    const std::string before = Dump(kPartModel | kPartTerrain);
+    const int blocks = LiveBlocks();
+    const std::vector<int32_t> counters = Counters();
+    GoOnBoxes boxes;
+    EXPECT_EQ(0, Load(c.file)) << c.what;
+    EXPECT_EQ(counters, Counters()) << c.what;
+    EXPECT_EQ(blocks, LiveBlocks()) << c.what << ": nothing of the file stays allocated";
+    EXPECT_EQ(1, boxes.count) << c.what << ": " << boxes.last;
+    EXPECT_EQ(std::string(GetStringText(9008)) + "|" + GetStringText(c.text), boxes.last)
+        << c.what;
+    EXPECT_STREQ("site", ModelNote) << c.what;
+    EXPECT_EQ(before, Dump(kPartModel | kPartTerrain)) << c.what;
+  }
+}
+
 // A wall face with two holes: one stored off the face's plane (parallel to it, 0.5 away, and
 // in the active list), one on it sharing two points with a reveal polygon of the wall.
 TEST_F(LoadSite, AHoleWithoutPlaneEndsOnItsFathersPlane) {

@@ -314,6 +314,30 @@ TEST_F(ModelWriter, ALibraryInstanceHasNoPolygonsNoChildAndItsParametersFollow) 
   EXPECT_EQ(1, instance->libName->value);
 }
 
+// The sub-objects a refresh hangs under an instance come from its element again: they are not
+// collected, and the writer asks nothing about them (no index question on any save).
+TEST_F(ModelWriter, AnInstanceWithSubObjectsIsSavedWithoutAQuestion) {
+  OBJCT* instance = NewObject();
+  PutText("Chairs.lib", &instance->libName);
+  PutText("Chair", &instance->elemName);
+  Elem(instance, &ModelHead, Square(2));
+  OBJCT* leg = NewObject();
+  PutText("Chairs.lib", &leg->libName);
+  PutText("Leg", &leg->elemName);
+  Elem(leg, instance, Square(1));
+  BoxRecorder boxes({IDYES, IDYES, IDYES});
+  for (int save = 0; save < 2; ++save) {
+    std::string file = Save(kPartModel);
+    EXPECT_TRUE(boxes.boxes.empty()) << save << ": " << boxes.boxes[0].caption << ": "
+                                     << boxes.boxes[0].text;
+    EXPECT_EQ(1, HeaderWord(file, kCountObjct)) << "the sub-object is not collected";
+    std::string objects = Between(file, "#OBJECT", "#POLY");
+    ASSERT_EQ(161u + 292, objects.size());
+    EXPECT_EQ(Ref(0, kIndexModelHead), objects.substr(1, 5)) << "next: the head";
+    EXPECT_EQ(Ref(0, -1), objects.substr(6, 5)) << "no first child";
+  }
+}
+
 TEST_F(ModelWriter, InstanceParametersAreWrittenFieldByFieldWithTheirColourRuns) {
   OBJCT* instance = Elem(NewObject(), &ModelHead);
   PutText("Chairs.lib", &instance->libName);

@@ -162,6 +162,7 @@ struct Damage {
   int version = 2;
   uint8_t polyState = 0x02, polyFlags = 0x80;
   int secondMember = kKindCvrtx;  // the kind of the plane's second member reference
+  int32_t secondMemberIndex = 0;  // and its index
   uint16_t vertexCount = 4;
   int edges = 4;  // vertex entries written
   PlaneEq plane = {0, 0, 1, -1};
@@ -188,7 +189,7 @@ std::string VersionTwoFile(const Damage& d = Damage()) {
                  Vec3{6, 5, 1}})
     f.body.OldVrtx(0x41, p);
   f.body.OldPlane(0, d.plane);
-  f.body.I32(d.members).Ref(kKindPoly, 0).Ref(d.secondMember, 0);  // the plane's members
+  f.body.I32(d.members).Ref(kKindPoly, 0).Ref(d.secondMember, d.secondMemberIndex);  // members
   f.Head("#MHEAD", kLast | kKindBuild, 0);
   f.Head("#CHEAD", kLast | kKindCvrtx, 0);
   // building, 47 bytes: no layer byte, u8 shades and values
@@ -310,6 +311,18 @@ TEST_F(OldVersions, DamagedVersionTwoFilesAreRefusedWithTheirMessage) {
   {
     Case c{"member count beyond the file", Damage(), 9008, 9012};
     c.d.members = 1000000;
+    cases.push_back(c);
+  }
+  {
+    // the member lists of versions 1 to 3 name nodes as every other reference does: one that
+    // names no node of the file refuses it, with no question that could end the program
+    Case c{"member index outside its table", Damage(), 9008, 9012};
+    c.d.secondMemberIndex = 7;
+    cases.push_back(c);
+  }
+  {
+    Case c{"member of a kind without table", Damage(), 9008, 9012};
+    c.d.secondMember = 9;
     cases.push_back(c);
   }
   {
@@ -448,7 +461,7 @@ std::string VersionThreeFile(int cnstrKind = kLast | kKindCnstr) {
   f.Tag("#CNSTR");
   f.Link(cnstrKind, 0, kIndexCnstrHead).U8(0).U8(16);
   f.body.I32(-1);
-  f.Tag("#TEXT");
+  // no "#CVRTX" and no "#TEXT": both tags came with version 4; the (no) name strings follow
   f.Tail(0, 0, 0, 0);
   return f.Build();
 }
@@ -781,8 +794,7 @@ std::string OldInstanceFile(int version, const std::string& env,
   if (version >= 9) f.body.Text(InstParamsBytes(77, 1));
   f.Tag("#POLY");
   f.Tag("#CNSTR");
-  if (version >= 4) f.Tag("#CVRTX");
-  f.Tag("#TEXT");
+  if (version >= 4) f.Tag("#CVRTX").Text("#TEXT");  // both tags came with version 4
   f.body.I32(d.storedCount).I32(d.nameLength).Text(std::string("box\0", 4));
   f.body.I32(d.storedCount).I32(8).Text(std::string("lib.lib\0", 8));
   f.Tail(-1, -1, -1, 0);
