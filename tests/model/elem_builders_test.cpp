@@ -482,7 +482,9 @@ TEST_F(ElemBuilders, AConstructorLineThroughAnyOutlineLeavesAModelThatPassesTheC
     ASSERT_NE(p->plane, nullptr) << c.what;
     EXPECT_NE(FindLink(p->plane->members, p), nullptr) << c.what;
     EXPECT_EQ(p->plane == HyperPlane, c.onHyperPlane) << c.what;
-    if (c.onHyperPlane) EXPECT_TRUE(p->attr & kPolyOwnHyperPlane) << c.what;
+    if (c.onHyperPlane) {
+      EXPECT_TRUE(p->attr & kPolyOwnHyperPlane) << c.what;
+    }
     TakeTraceText();
     SetPtrProbing(1);
     CheckModel();
