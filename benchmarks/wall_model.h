@@ -1,11 +1,16 @@
-// The large model of the benchmarks: `fan` buildings of `fan` floors of `fan` slabs of `fan`
-// walls, each wall with 10 polygons of 4 points of their own on the wall's plane, every
-// polygon in the depth list (100,000 polygons for a fan of 10).
+// The large model of the benchmarks: buildings of floors of slabs of walls, each wall with 10
+// polygons of 4 points of their own on the wall's plane, every polygon in the depth list:
+// `fan` of each (100,000 polygons for a fan of 10), or a shape for a number of polygons
+// (WallModelShape: 10,000 = 1 x 10 x 10 x 10 walls, 1,000,000 = 10 x 10 x 10 x 100 walls).
 #pragma once
 
 #include "benchmarks/bench_harness.h"
 #include "display/display.h"
 #include "model/model.h"
+
+#include <stdlib.h>
+
+#include <vector>
 
 namespace bench {
 
@@ -30,18 +35,38 @@ inline WALL* MakeWall(double offset, double z) {
   return wall;
 }
 
-inline bool BuildWallModel(int fan) {
+struct WallModelSize {
+  int buildings, floors, slabs, walls;  // floors a building, slabs a floor, walls a slab
+  long long Polygons() const {
+    return (long long)buildings * floors * slabs * walls * kPolysPerWall;
+  }
+};
+
+// 10 floors of 10 slabs a building; 10 walls a slab in up to 10 buildings, then more walls.
+inline WallModelSize WallModelShape(long long polygons) {
+  long long walls = polygons / kPolysPerWall;
+  WallModelSize size = {1, 10, 10, 10};
+  if (walls <= 1000)
+    size.walls = walls >= 100 ? (int)(walls / 100) : 1;
+  else if (walls <= 10000)
+    size.buildings = (int)(walls / 1000);
+  else
+    size.buildings = 10, size.walls = (int)(walls / 1000);
+  return size;
+}
+
+inline bool BuildWallModel(const WallModelSize& size) {
   int wallNumber = 0;
-  for (int b = 0; b < fan; ++b) {
+  for (int b = 0; b < size.buildings; ++b) {
     BUILD* building = NewBuild();
     LinkChild(&ModelHead, building);
-    for (int f = 0; f < fan; ++f) {
+    for (int f = 0; f < size.floors; ++f) {
       FLOOR* floor = NewFloor();
       LinkChild(building, floor);
-      for (int s = 0; s < fan; ++s) {
+      for (int s = 0; s < size.slabs; ++s) {
         SLAB* slab = NewSlab();
         LinkChild(floor, slab);
-        for (int w = 0; w < fan; ++w) {
+        for (int w = 0; w < size.walls; ++w) {
           WALL* wall = MakeWall(0.25 * ++wallNumber, 3.0 * f + 0.3 * s);
           if (!wall) return false;
           LinkChild(slab, wall);
@@ -50,6 +75,37 @@ inline bool BuildWallModel(int fan) {
     }
   }
   return true;
+}
+
+inline bool BuildWallModel(int fan) { return BuildWallModel(WallModelSize{fan, fan, fan, fan}); }
+
+// The sizes a benchmark of the wall model runs over: 10,000, 100,000 and 1,000,000 polygons,
+// or up to the polygons given as the program's argument.
+inline std::vector<long long> WallModelSizes(int argc, char** argv) {
+  long long most = argc > 1 ? atoll(argv[1]) : 0;
+  if (most <= 0) most = 1000000;
+  std::vector<long long> sizes;
+  for (long long n = 10000; n <= most; n *= 10) sizes.push_back(n);
+  if (sizes.empty()) sizes.push_back(most);
+  return sizes;
+}
+
+// A bench run starts without a model file for its options and without pointer probing (the
+// model check of every pointer on load grows with the square of the model).
+inline void StartBenchModel() {
+  char ini[MAX_PATH];
+  GetTempPathA(sizeof ini - 20, ini);
+  lstrcatA(ini, "kxbench.ini");
+  SetIniFile(ini);  // the options read while the model is reset take their defaults
+  SetDebugAlloc(0);
+  SetPtrProbing(0);
+  ResetModelGlobals();
+}
+
+// An empty model with its special planes, as after a new model.
+inline void ClearWallModel() {
+  BrutalClearAll();
+  CreateSpecialPlanes();
 }
 
 }  // namespace bench

@@ -19,12 +19,23 @@ static void* NextOf(void* element) {
 
 static void SetNext(void* element, void* next) { memcpy(element, &next, sizeof next); }
 
+// Bucket numbers are held within this, so that the conversion to an integer and the
+// subtraction of the base can never overflow.
+const double kMostBucketNumber = 1073741824.0;
+
 // The bucket number of a key before the base is subtracted: k x scale, one less when
 // negative, truncated toward zero.
 static int32_t BucketNumber(double scale, double key) {
   double t = key * scale;
   if (t < 0) t -= 1;
+  if (!(t > -kMostBucketNumber)) return -(int32_t)kMostBucketNumber;  // NaN too
+  if (t > kMostBucketNumber) return (int32_t)kMostBucketNumber;
   return (int32_t)t;
+}
+
+static double WithinKeyLimit(double bound) {
+  if (!(bound > -kHashKeyLimit)) return -kHashKeyLimit;
+  return bound < kHashKeyLimit ? bound : kHashKeyLimit;
 }
 
 static int32_t BucketOf(const BucketIndex* index, double key) {
@@ -35,8 +46,28 @@ int32_t HashBucketOf(const BucketIndex* index, double key) { return BucketOf(ind
 
 static int32_t ArrayLength(const BucketIndex* index) { return index->top - index->base + 1; }
 
+// The bucket an element of this key lies in: a key beyond the widest range lies in the
+// bucket at that end; other keys outside the array give a bucket outside it.
+static int32_t PlacedBucketOf(const BucketIndex* index, double key) {
+  int32_t i = BucketOf(index, key);
+  if (i < 0 && key < -kHashKeyLimit) return 0;
+  if (i >= ArrayLength(index) && key > kHashKeyLimit) return ArrayLength(index) - 1;
+  return i;
+}
+
 static bool WithinTolerance(const BucketIndex* index, double k, double a) {
   return fabs(k - a) < index->tolerance;
+}
+
+static void NoBucketUsed(BucketIndex* index) {
+  index->usedKnown = 1;
+  index->usedLow = ArrayLength(index);
+  index->usedHigh = -1;
+}
+
+static void BucketUsed(BucketIndex* index, int32_t i) {
+  if (i < index->usedLow) index->usedLow = i;
+  if (i > index->usedHigh) index->usedHigh = i;
 }
 
 int InitHash(BucketIndex* index, void* head, HashKeyProc keyOfElement, HashKeyProc keyOfItem,
@@ -57,8 +88,16 @@ int InitHash(BucketIndex* index, void* head, HashKeyProc keyOfElement, HashKeyPr
   index->scale = bucketCount / (high - low + kRangePad);
   index->base = BucketNumber(index->scale, low);
   index->top = BucketNumber(index->scale, high);
+  index->elements = 0;
   index->buckets = (void**)calloc((size_t)ArrayLength(index), sizeof(void*));
+  NoBucketUsed(index);
   return index->buckets ? 1 : 0;
+}
+
+void HashClearBuckets(BucketIndex* index) {
+  if (!index->buckets) return;
+  memset(index->buckets, 0, (size_t)ArrayLength(index) * sizeof(void*));
+  NoBucketUsed(index);
 }
 
 void FreeHash(BucketIndex* index) {
@@ -89,13 +128,17 @@ int ReinitHash(BucketIndex* index, int bucketCount, double low, double high) {
   index->low = low;
   index->high = high;
 
+  index->elements = 0;
+  NoBucketUsed(index);
   for (void* e = NextOf(index->head); e; e = NextOf(e)) {
-    int32_t i = BucketOf(index, index->keyOfElement(e));
+    ++index->elements;
+    int32_t i = PlacedBucketOf(index, index->keyOfElement(e));
     if (i < 0 || i >= length) {
       TraceToWindow("%s", index->rebuildError ? index->rebuildError : "ReinitHash error");
       continue;
     }
     if (!index->buckets[i]) index->buckets[i] = e;
+    BucketUsed(index, i);
   }
   return 1;
 }
@@ -109,8 +152,33 @@ static void* FindInPreviousBucket(BucketIndex* index, int32_t i, void* s, void* 
   return nullptr;
 }
 
+int HashWidenTo(BucketIndex* index, double low, double high) {
+  low = WithinKeyLimit(low);
+  high = WithinKeyLimit(high);
+  if (low >= index->low && high <= index->high) return 1;  // as wide as it may be
+  return ReinitHash(index, 0, low < index->low ? low : index->low,
+                    high > index->high ? high : index->high);
+}
+
+// More elements than the buckets should hold: four times the buckets over the same range (a
+// failed growth keeps the array as it was).
+static void GrowIfCrowded(BucketIndex* index) {
+  if (index->bucketCount >= kHashBucketsPerElement * (int64_t)index->elements) return;
+  if (index->bucketCount > kHashMostBuckets / 4) return;
+  double scale = index->bucketCount * 4.0 / (index->high - index->low + kRangePad);
+  double buckets = (double)BucketNumber(scale, index->high) - BucketNumber(scale, index->low);
+  if (buckets >= kHashMostBuckets) return;
+  int32_t count = index->bucketCount;
+  if (!ReinitHash(index, count * 4, index->low, index->high))
+    ReinitHash(index, count, index->low, index->high);
+}
+
 int HashFind(BucketIndex* index, void* item, void** slot) {
   double a = index->keyOfItem(item);
+  if (!isfinite(a)) {
+    *slot = nullptr;
+    return 0;
+  }
   int32_t i = BucketOf(index, a);
   if (i < 0 || i >= ArrayLength(index)) {
     double low = index->low, high = index->high, newLow, newHigh;
@@ -121,23 +189,29 @@ int HashFind(BucketIndex* index, void* item, void** slot) {
       newLow = low < 0 ? 2 * low : low / 2;
       newHigh = a < 0 ? a / 2 : 2 * a;
     }
-    if (!ReinitHash(index, 0, newLow, newHigh)) {
+    if (!HashWidenTo(index, newLow, newHigh)) {
       *slot = nullptr;
       return 0;
     }
-    i = BucketOf(index, a);
+    // a key beyond the widest range belongs to the bucket at its end
+    i = PlacedBucketOf(index, a);
+    if (i < 0) i = 0;
+    if (i >= ArrayLength(index)) i = ArrayLength(index) - 1;
   }
   void** buckets = index->buckets;
   int32_t length = ArrayLength(index);
 
   // r: the first element of bucket i or of the next non-empty bucket above it.
   void* r = nullptr;
-  for (int32_t j = i; j < length && !r; ++j) r = buckets[j];
+  int32_t usedLow = index->usedKnown ? index->usedLow : 0;
+  int32_t usedHigh = index->usedKnown ? index->usedHigh : length - 1;
+  for (int32_t j = i; j <= usedHigh && !r; ++j) r = buckets[j];
 
   // s: the last element before r, reached from the nearest non-empty bucket below i.
   void* s = nullptr;
   int32_t below = i - 1;
-  while (below >= 0 && !buckets[below]) --below;
+  while (below >= usedLow && !buckets[below]) --below;
+  if (below < usedLow) below = -1;
   if (below >= 0) {
     s = buckets[below];
     for (void* n = NextOf(s); n && n != r; n = NextOf(n)) s = n;
@@ -177,17 +251,21 @@ int HashFind(BucketIndex* index, void* item, void** slot) {
   SetNext(element, NextOf(after));
   SetNext(after, element);
   if (headsBucket) buckets[i] = element;
+  if (index->usedKnown) BucketUsed(index, i);
   *slot = element;
+  ++index->elements;
+  GrowIfCrowded(index);
   return 1;
 }
 
 int HashRemove(BucketIndex* index, void* element) {
   void* next = NextOf(element);
-  int32_t i = BucketOf(index, index->keyOfElement(element));
+  int32_t i = PlacedBucketOf(index, index->keyOfElement(element));
   if (!index->unlink(element)) return 0;
-  if (i >= 0 && i < ArrayLength(index) && index->buckets[i] == element)
+  if (index->elements > 0) --index->elements;
+  if (index->buckets && i >= 0 && i < ArrayLength(index) && index->buckets[i] == element)
     index->buckets[i] =
-        next && BucketOf(index, index->keyOfElement(next)) == i ? next : nullptr;
+        next && PlacedBucketOf(index, index->keyOfElement(next)) == i ? next : nullptr;
   return 1;
 }
 

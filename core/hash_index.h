@@ -36,14 +36,35 @@ struct BucketIndex {
   double high;
   // The trace line of ReinitHash for an element outside the array; null: "ReinitHash error".
   const char* rebuildError;
+  int32_t elements;            // elements linked through the index (counted again on a rebuild)
+  // While usedKnown is set, no bucket below usedLow or above usedHigh has an element, so the
+  // searches for the nearest non-empty bucket stop there (bounds only: a bucket inside may be
+  // empty). A zeroed record knows nothing and searches the whole array.
+  int32_t usedKnown;
+  int32_t usedLow;
+  int32_t usedHigh;
 };
+
+// Keys are finite reals. The range never widens past +-kHashKeyLimit: a key beyond it falls
+// into the bucket at that end of the range, so that any finite key, however large, is found
+// and linked in order. A key that is not finite (infinite, NaN) is neither found nor linked.
+const double kHashKeyLimit = 1e12;
+// With fewer than this many buckets an element (over the buckets of the range, whose
+// widenings leave most of it empty), the bucket count grows fourfold, up to kHashMostBuckets.
+const int32_t kHashBucketsPerElement = 2;
+const int32_t kHashMostBuckets = 1 << 24;
+// The range widened to take a key: rule of HashFind, bounds kept within +-kHashKeyLimit. 0
+// when the array could not be had; 1 also when the range cannot widen further.
+int HashWidenTo(BucketIndex* index, double low, double high);
+// Every bucket empty (the caller's list is left as it is).
+void HashClearBuckets(BucketIndex* index);
 
 int InitHash(BucketIndex* index, void* head, HashKeyProc keyOfElement, HashKeyProc keyOfItem,
              HashEqualProc equal, HashNewProc newElement, HashUnlinkProc unlink,
              int bucketCount, double tolerance, double low, double high);
 void FreeHash(BucketIndex* index);
-// 0 with *slot the equal element found; 0 with *slot null when the range could not be widened
-// or no element could be made; 1 when a new element was linked (*slot, or a new one when *slot
+// 0 with *slot the equal element found; 0 with *slot null when the range could not be widened,
+// the key is not finite or no element could be made; 1 when a new element was linked (*slot, or a new one when *slot
 // is null on entry) and *slot is that element.
 int HashFind(BucketIndex* index, void* item, void** slot);
 // 1 when unlink took the element out of the list.
@@ -51,7 +72,8 @@ int HashRemove(BucketIndex* index, void* element);
 // bucketCount 0 keeps the count. 0 when the bucket array could not be had.
 int ReinitHash(BucketIndex* index, int bucketCount, double low, double high);
 // The bucket of a key in the current array: k x scale, one less when negative, truncated toward
-// zero, minus the base bucket. Outside 0 .. top - base the key lies outside the range.
+// zero (held within +-2^30 first, NaN counting as the low end), minus the base bucket. Outside
+// 0 .. top - base the key lies outside the range.
 int32_t HashBucketOf(const BucketIndex* index, double key);
 inline bool HashKeyInRange(const BucketIndex* index, double key) {
   int32_t i = HashBucketOf(index, key);
@@ -70,15 +92,21 @@ intptr_t ReturnZero();
 // array that points at the first cell of each hash value. The cells are the model store's
 // list cells (next, item, value); the hash reads and writes only next and item, and makes and
 // releases cells through the two procedures it is given. A record starts zeroed.
+//
+// The hash mixes all bits of the pointer and takes the top bits of the product for the
+// bucket, so that pointers a fixed stride apart (records of one pool) spread evenly. The
+// bucket count is a power of two that starts at 256 (narrow) or 1024 (wide) and grows with
+// the cells, at most one cell a bucket on average, and shrinks again when most cells have
+// left: a lookup, an insertion and a removal look at a few cells whatever the set's size.
 typedef void* (*PtrCellNewProc)();
 typedef void (*PtrCellFreeProc)(void* cell);
 
-const int kPtrHashNarrow = 256;   // hash: XOR of the bytes of the pointer
-const int kPtrHashWide = 1024;    // hash: sum of the bytes of the pointer folded to 32 bits
+const int kPtrHashNarrow = 256;   // buckets at the start of a narrow hash
+const int kPtrHashWide = 1024;    // buckets at the start of a wide hash
 
 struct PtrHash {
   void** buckets;   // first cell of each hash value, null when none
-  int32_t count;    // 256 or 1024
+  int32_t count;    // buckets: a power of two, 256 or 1024 at the start
   void* head;       // sentinel cell whose next is the first cell
   int32_t lowest;   // lowest used bucket, count when none
   int32_t highest;  // highest used bucket, -1 when none
@@ -86,6 +114,8 @@ struct PtrHash {
   int32_t ready;    // set by the owner while it keeps its list in the hash's order
   PtrCellNewProc newLink;
   PtrCellFreeProc freeLink;
+  int32_t cells;    // cells in the hash's list while it keeps them
+  int32_t bits;     // count = 1 << bits
 };
 
 int InitPtrHash(PtrHash* hash, void* head, int wide, PtrCellNewProc newLink,
@@ -94,9 +124,14 @@ void FreePtrHash(PtrHash* hash);
 void* PtrHashAdd(PtrHash* hash, void* pointer);
 int PtrHashRemove(PtrHash* hash, void* pointer);
 // Puts every cell of the list into the hash's order, keeping the order of the cells of one
-// hash value, and sets the buckets anew: for a list whose cells were linked without the hash.
-// 0 without a bucket array or when no working memory could be had (the list is then untouched).
+// hash value, and sets the buckets anew (their count fitted to the cells): for a list whose
+// cells were linked without the hash. 0 without a bucket array or when no working memory
+// could be had (the list is then untouched).
 int PtrHashRebuild(PtrHash* hash);
+// Forgets every cell (the list stays the caller's): all buckets empty, the starting count.
+void PtrHashEmpty(PtrHash* hash);
+// The bucket of a pointer at the current count.
+int32_t PtrHashBucketOf(const PtrHash* hash, const void* pointer);
 
 // ---------------------------------------------------------------------------------------------
 // Chunk list (chunk_list.cpp)

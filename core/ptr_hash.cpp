@@ -1,7 +1,7 @@
 // The pointer hash: a set of pointers kept as a list of cells sorted by a hash of the pointer,
 // with a bucket array pointing at the first cell of each hash value and the lowest and highest
-// bucket in use. Owns its bucket array; the cells are made and released by the caller's
-// procedures.
+// bucket in use; the array doubles as the cells grow and shrinks when they leave. Owns its
+// bucket array; the cells are made and released by the caller's procedures.
 #include "core/core.h"
 
 #include <stdlib.h>
@@ -27,14 +27,37 @@ static void SetItem(void* cell, void* item) {
   memcpy((char*)cell + sizeof(void*), &item, sizeof item);
 }
 
-// The narrow hash is the XOR, the wide hash the sum of the four bytes of the pointer. A 64-bit
-// pointer is first folded to 32 bits (low half XOR high half), so that pointers that differ
-// only above bit 31 still spread over the buckets; below 4 GB the fold changes nothing.
+// The starting sizes and the largest bucket array (2^28 buckets: far more cells than memory
+// can hold).
+const int32_t kNarrowBits = 8;
+const int32_t kWideBits = 10;
+const int32_t kMostBits = 28;
+// Most cells a bucket on average before the array doubles; below one cell in this many
+// buckets it shrinks again.
+const int32_t kShrinkBelow = 8;
+
+// The bucket of a pointer: the pointer's bits are folded, multiplied by 2^64 / golden ratio
+// and the top bits of the product taken, so that every bit of the pointer moves the bucket
+// and pointers a fixed stride apart fall into different buckets. A list sorted by bucket is
+// grouped the same way at any count: the buckets of 2^(b+1) split those of 2^b in two.
 static int32_t HashOf(const PtrHash* hash, const void* pointer) {
-  uint64_t v = (uintptr_t)pointer;
-  uint32_t w = (uint32_t)v ^ (uint32_t)(v >> 32);
-  uint32_t b0 = w & 0xFF, b1 = w >> 8 & 0xFF, b2 = w >> 16 & 0xFF, b3 = w >> 24;
-  return (int32_t)(hash->wide ? b0 + b1 + b2 + b3 : b0 ^ b1 ^ b2 ^ b3);
+  uint64_t v = (uint64_t)(uintptr_t)pointer;
+  v ^= v >> 31;
+  v *= 0x9E3779B97F4A7C15ull;
+  return (int32_t)(v >> (64 - hash->bits));
+}
+
+int32_t PtrHashBucketOf(const PtrHash* hash, const void* pointer) {
+  return HashOf(hash, pointer);
+}
+
+static int32_t StartBits(const PtrHash* hash) { return hash->wide ? kWideBits : kNarrowBits; }
+
+// The fewest bits, not below the start, that give every cell a bucket of its own on average.
+static int32_t BitsFor(const PtrHash* hash, int32_t cells) {
+  int32_t bits = StartBits(hash);
+  while (bits < kMostBits && ((int32_t)1 << bits) < cells) ++bits;
+  return bits;
 }
 
 int InitPtrHash(PtrHash* hash, void* head, int wide, PtrCellNewProc newLink,
@@ -42,9 +65,11 @@ int InitPtrHash(PtrHash* hash, void* head, int wide, PtrCellNewProc newLink,
   free(hash->buckets);
   hash->head = head;
   hash->wide = wide ? 1 : 0;
-  hash->count = wide ? kPtrHashWide : kPtrHashNarrow;
+  hash->bits = StartBits(hash);
+  hash->count = (int32_t)1 << hash->bits;
   hash->lowest = hash->count;
   hash->highest = -1;
+  hash->cells = 0;
   hash->newLink = newLink;
   hash->freeLink = freeLink;
   hash->buckets = (void**)calloc((size_t)hash->count, sizeof(void*));
@@ -55,7 +80,76 @@ void FreePtrHash(PtrHash* hash) {
   free(hash->buckets);
   hash->buckets = nullptr;
   hash->count = 0;
+  hash->cells = 0;
   hash->ready = 0;
+}
+
+void PtrHashEmpty(PtrHash* hash) {
+  if (!hash->buckets) return;
+  int32_t bits = StartBits(hash);
+  if (hash->bits != bits) {
+    void** fresh = (void**)malloc(((size_t)1 << bits) * sizeof(void*));
+    if (fresh) {
+      free(hash->buckets);
+      hash->buckets = fresh;
+      hash->bits = bits;
+      hash->count = (int32_t)1 << bits;
+    }
+  }
+  memset(hash->buckets, 0, (size_t)hash->count * sizeof(void*));
+  hash->lowest = hash->count;
+  hash->highest = -1;
+  hash->cells = 0;
+}
+
+// A stable distribution of the list's cells over 2^bits buckets: each bucket's cells keep
+// their order, the buckets follow in ascending order, and every bucket entry names its first
+// cell. A new bucket array is taken when the count changes; 0 when memory runs short (the
+// list and the hash are then as they were).
+static int Distribute(PtrHash* hash, int32_t bits) {
+  size_t count = (size_t)1 << bits;
+  void** tails = (void**)calloc(count, sizeof(void*));
+  if (!tails) return 0;
+  void** buckets = hash->buckets;
+  if (bits != hash->bits) {
+    buckets = (void**)malloc(count * sizeof(void*));
+    if (!buckets) {
+      free(tails);
+      return 0;
+    }
+    free(hash->buckets);
+    hash->buckets = buckets;
+    hash->bits = bits;
+    hash->count = (int32_t)count;
+  }
+  memset(buckets, 0, count * sizeof(void*));
+  int32_t cells = 0;
+  for (void* c = NextOf(hash->head); c;) {
+    void* next = NextOf(c);
+    int32_t d = HashOf(hash, ItemOf(c));
+    SetNext(c, nullptr);
+    if (tails[d])
+      SetNext(tails[d], c);
+    else
+      buckets[d] = c;
+    tails[d] = c;
+    c = next;
+    ++cells;
+  }
+  void* last = hash->head;
+  hash->lowest = hash->count;
+  hash->highest = -1;
+  for (int32_t d = 0; d < hash->count; ++d) {
+    if (!buckets[d]) continue;
+    SetNext(last, buckets[d]);
+    last = tails[d];
+    if (d < hash->lowest) hash->lowest = d;
+    hash->highest = d;
+  }
+  SetNext(last, nullptr);
+  hash->cells = cells;
+  free(tails);
+  return 1;
 }
 
 // The nearest non-empty bucket below d, not below the lowest used; -1 when there is none.
@@ -98,6 +192,8 @@ void* PtrHashAdd(PtrHash* hash, void* pointer) {
   if (firstInBucket) buckets[d] = cell;
   if (d < hash->lowest) hash->lowest = d;
   if (d > hash->highest) hash->highest = d;
+  // More cells than buckets: twice the buckets (a failed doubling leaves longer buckets).
+  if (++hash->cells > hash->count && hash->bits < kMostBits) Distribute(hash, hash->bits + 1);
   return cell;
 }
 
@@ -139,38 +235,18 @@ int PtrHashRemove(PtrHash* hash, void* pointer) {
 
   SetNext(prev ? prev : hash->head, NextOf(cell));
   hash->freeLink(cell);
+  // Most buckets empty: fewer buckets, so that the walks to a non-empty one stay short.
+  if (--hash->cells < hash->count / kShrinkBelow && hash->bits > StartBits(hash))
+    Distribute(hash, BitsFor(hash, 2 * hash->cells));
   return 1;
 }
 
-// A stable distribution of the list's cells by hash value: each bucket's cells keep their order,
-// the buckets follow in ascending order, and every bucket entry names its first cell.
 int PtrHashRebuild(PtrHash* hash) {
   if (!hash->buckets) return 0;
-  void** tails = (void**)calloc((size_t)hash->count, sizeof(void*));
-  if (!tails) return 0;
-  memset(hash->buckets, 0, (size_t)hash->count * sizeof(void*));
-  for (void* c = NextOf(hash->head); c;) {
-    void* next = NextOf(c);
-    int32_t d = HashOf(hash, ItemOf(c));
-    SetNext(c, nullptr);
-    if (tails[d])
-      SetNext(tails[d], c);
-    else
-      hash->buckets[d] = c;
-    tails[d] = c;
-    c = next;
-  }
-  void* last = hash->head;
-  hash->lowest = hash->count;
-  hash->highest = -1;
-  for (int32_t d = 0; d < hash->count; ++d) {
-    if (!hash->buckets[d]) continue;
-    SetNext(last, hash->buckets[d]);
-    last = tails[d];
-    if (d < hash->lowest) hash->lowest = d;
-    hash->highest = d;
-  }
-  SetNext(last, nullptr);
-  free(tails);
-  return 1;
+  int32_t cells = 0;
+  for (void* c = NextOf(hash->head); c; c = NextOf(c)) ++cells;
+  int32_t bits = hash->bits;
+  if (cells > hash->count || cells < hash->count / kShrinkBelow) bits = BitsFor(hash, cells);
+  // with fewer buckets than wished for, the present ones still do
+  return Distribute(hash, bits) || Distribute(hash, hash->bits);
 }

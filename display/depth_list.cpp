@@ -17,12 +17,7 @@ static void* NewDepthCell() { return NewLink(); }
 static void FreeDepthCell(void* cell) { FreeLink((LINK*)cell); }
 
 // Every bucket empty; the hash is ready again only for an empty list.
-static void EmptyDepthBuckets() {
-  if (!DepthHash.buckets) return;
-  memset(DepthHash.buckets, 0, (size_t)DepthHash.count * sizeof(void*));
-  DepthHash.lowest = DepthHash.count;
-  DepthHash.highest = -1;
-}
+static void EmptyDepthBuckets() { PtrHashEmpty(&DepthHash); }
 
 // LINK begins with its next pointer: the address of DepthListHead is the list's sentinel in
 // whatever model context is current. A hash made over an empty list is ready at once.

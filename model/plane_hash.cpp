@@ -57,10 +57,7 @@ int ReinitPlaneHash(int count, double low, double high) {
 
 int RebuildPlaneHash() { return ReinitPlaneHash(0, PlaneHash.low, PlaneHash.high); }
 
-void ClearPlaneHash() {
-  if (!PlaneHash.buckets) return;
-  for (int32_t i = 0; i <= PlaneHash.top - PlaneHash.base; ++i) PlaneHash.buckets[i] = nullptr;
-}
+void ClearPlaneHash() { HashClearBuckets(&PlaneHash); }
 
 int RemovePlaneFromHash(PLANE* plane) {
   if (!PlaneHash.buckets) return UnlinkPlane(plane);
@@ -70,6 +67,7 @@ int RemovePlaneFromHash(PLANE* plane) {
 // An offset outside the range widens it with the same bucket count: below it the lower bound
 // goes to 5 d (0.2 d for a positive offset) and the upper one doubles outward; above it the
 // upper bound goes to 5 d (0.2 d for a negative offset) and the lower one doubles outward.
+// The bounds stop at +-kHashKeyLimit; offsets beyond lie in the buckets at the ends.
 static int WidenPlaneHashFor(double d) {
   if (HashKeyInRange(&PlaneHash, d)) return 1;
   double low = PlaneHash.low, high = PlaneHash.high;
@@ -80,7 +78,7 @@ static int WidenPlaneHashFor(double d) {
     high = d >= 0 ? kPlaneWidenFar * d : kPlaneWidenNear * d;
     low = low >= 0 ? 0.5 * low : 2 * low;
   }
-  return ReinitPlaneHash(0, low, high);
+  return HashWidenTo(&PlaneHash, low, high);
 }
 
 PLANE* FindPlane(PlaneEq* eq, int* flipped) {
@@ -89,6 +87,9 @@ PLANE* FindPlane(PlaneEq* eq, int* flipped) {
   *eq = canonical;
   if (flipped) *flipped = sign == 1;
   if (sign < 0 && fabs(eq->d) < kGeomTol && HyperPlane) return HyperPlane;
+  // An equation with an infinite or undefined part names no plane: it is degenerate.
+  if (!isfinite(eq->a) || !isfinite(eq->b) || !isfinite(eq->c) || !isfinite(eq->d))
+    return HyperPlane;
   if (!WidenPlaneHashFor(eq->d)) return nullptr;
   void* slot = nullptr;
   int made = HashFind(&PlaneHash, eq, &slot);

@@ -38,6 +38,15 @@ struct ReadAhead {
 };
 ReadAhead ahead;
 
+constexpr uint32_t kWriteBehindSize = 64 * 1024;
+struct WriteBehind {
+  bool on = false;
+  int32_t file = HFILE_ERROR;  // the handle the gathered bytes go to
+  uint32_t used = 0;           // bytes gathered
+  char data[kWriteBehindSize];
+};
+WriteBehind behind;
+
 // The model files in memory: their bytes and the position of the next transfer. The first is
 // the public one; the second holds the environment kept while a model file is read, so that a
 // load from the first does not write over the file it reads.
@@ -133,7 +142,30 @@ bool ReadThroughBlock(uint32_t count, void* buffer) {
   return true;
 }
 
+// Hands the gathered bytes to the system; false when it wrote fewer (the bytes are dropped).
+bool WriteBehindOut() {
+  if (!behind.used) return true;
+  uint32_t used = behind.used;
+  behind.used = 0;
+  return _lwrite(static_cast<HFILE>(behind.file), behind.data, used) == used;
+}
+
+// Before anything else is done with the file whose bytes are gathered: they go out, and a
+// short write is asked about as the write itself would have been.
+void FlushWriteBehind(int32_t file) {
+  if (!behind.used || file != behind.file) return;
+  if (WriteBehindOut()) return;
+  writeFailed = true;
+  FatalOkCancel(kCaptionWriting, kMsgShortWrite);
+}
+
 }  // namespace
+
+void BufferModelWrites(bool on) {
+  FlushWriteBehind(behind.file);
+  behind.on = on;
+  behind.file = HFILE_ERROR;
+}
 
 int32_t GetSaveVersion() { return saveVersion; }
 
@@ -144,6 +176,7 @@ void SetSaveVersion(int32_t version) {
 void InitSaveVersion() { SetSaveVersion(kSaveVersion); }
 
 int32_t SetModelFile(int32_t handle) {
+  FlushWriteBehind(modelFile);
   DropReadAhead();
   sizeFile = HFILE_ERROR;
   modelFile = handle;
@@ -179,6 +212,8 @@ uint32_t MemoryModelFileBytes(const char** bytes) {
 
 void CloseModelFileHandle(int32_t handle) {
   if (handle == HFILE_ERROR || IsMemoryFile(handle)) return;
+  FlushWriteBehind(handle);
+  if (behind.file == handle) behind.file = HFILE_ERROR;
   if (ahead.file == handle) {
     ahead.file = HFILE_ERROR;
     ahead.length = ahead.pos = 0;
@@ -203,6 +238,21 @@ int ModelWrite(uint32_t count, const void* buffer) {
   }
   if (ahead.file == modelFile) DropReadAhead();
   sizeFile = HFILE_ERROR;
+  if (behind.on && modelFile != HFILE_ERROR) {
+    if (behind.file != modelFile) {
+      FlushWriteBehind(behind.file);
+      behind.file = modelFile;
+    }
+    if (behind.used + (uint64_t)count > kWriteBehindSize && !WriteBehindOut()) {
+      writeFailed = true;
+      return FatalOkCancel(kCaptionWriting, kMsgShortWrite);
+    }
+    if (count < kWriteBehindSize) {
+      memcpy(behind.data + behind.used, buffer, count);
+      behind.used += count;
+      return static_cast<int>(count);
+    }
+  }
   UINT written = HFILE_ERROR;
   if (modelFile != HFILE_ERROR)
     written = _lwrite(static_cast<HFILE>(modelFile), static_cast<LPCCH>(buffer), count);
@@ -212,6 +262,7 @@ int ModelWrite(uint32_t count, const void* buffer) {
 }
 
 int ModelRead(uint32_t count, void* buffer) {
+  FlushWriteBehind(modelFile);
   if (IsMemoryFile(modelFile)) {
     if (MemoryRead(MemoryOf(modelFile), count, buffer)) return 1;
   } else if (modelFile != HFILE_ERROR && StartReadAhead() && ReadThroughBlock(count, buffer)) {
@@ -223,6 +274,7 @@ int ModelRead(uint32_t count, void* buffer) {
 }
 
 int32_t ModelSeek(int32_t offset) {
+  FlushWriteBehind(modelFile);
   if (IsMemoryFile(modelFile)) {
     MemoryFile& m = MemoryOf(modelFile);
     int64_t target = (int64_t)m.pos + offset;
@@ -250,6 +302,7 @@ int32_t ModelSeek(int32_t offset) {
 }
 
 int64_t ModelFilePosition() {
+  FlushWriteBehind(modelFile);
   if (modelFile == HFILE_ERROR) return -1;
   if (IsMemoryFile(modelFile)) return MemoryOf(modelFile).pos;
   if (ahead.file == modelFile) return ahead.start + (int64_t)ahead.pos;
@@ -258,6 +311,7 @@ int64_t ModelFilePosition() {
 }
 
 int64_t ModelFileSize() {
+  FlushWriteBehind(modelFile);
   if (modelFile == HFILE_ERROR) return -1;
   if (IsMemoryFile(modelFile)) return MemoryOf(modelFile).length;
   if (sizeFile == modelFile) return sizeKept;

@@ -61,6 +61,11 @@ void ReportDamagedData();
 // While on, a write after a failed one does nothing and returns 2 without a box: a writer of a
 // whole file (SaveModel) stops writing at the first short write the user went on from.
 void SetAbandonWritesAfterFailure(bool on);
+// While on, writes to the current model file (not the one in memory) are gathered in a block
+// and handed to the system a block at a time; a short write is then asked about when the block
+// goes out. Anything else done with the file (a read, a seek, its position or size, another
+// current file, closing it) first writes the block out; turning it off writes it out too.
+void BufferModelWrites(bool on);
 
 // ---------------------------------------------------------------------------------------------
 // File forms of the model's records. Packed, little-endian, fixed-width: the 64-bit and the

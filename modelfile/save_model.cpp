@@ -106,6 +106,7 @@ bool SaveModel(int32_t file, int parts) {
     LinkNewElems(0);
     ClearModelFileErrors();
     SetAbandonWritesAfterFailure(true);
+    BufferModelWrites(true);
     if (CollectSaveNodes(parts)) {
       bool text = SaveMode == kSaveModeText;
       if (text)
@@ -121,11 +122,13 @@ bool SaveModel(int32_t file, int parts) {
         WriteAnimPairs();
         SaveLayers();
       }
+      BufferModelWrites(false);
       ok = !ModelWriteFailed();
       ClearSavedStringMarks();
       FreeIndexTables();
       EndColorSave();
     }
+    BufferModelWrites(false);
     SetAbandonWritesAfterFailure(false);
     EndSaveTrace();
   }

@@ -1,6 +1,7 @@
-// The pointer hash: the narrow and wide hash of a pointer, 64-bit pointers included, the cell
-// order and bucket entries, duplicates and refused cells, removal with the lowest and highest
-// used bucket, the "Link Chain Error" line, and the spread of pointers 4 GB apart.
+// The pointer hash: the bucket of a pointer and its spread, the cell order and bucket entries,
+// duplicates and refused cells, removal with the lowest and highest used bucket, the
+// "Link Chain Error" line, the growth and shrinking of the bucket array with its cells, and
+// the rebuild of a list linked without the hash.
 #include "core/core.h"
 #include "tests/support/test_support.h"
 
@@ -8,6 +9,8 @@
 
 #include <stdint.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,18 +62,37 @@ class PtrHashTest : public TraceWindowSuite {
     for (Cell* c = Head.next; c; c = c->next) items.push_back(c->item);
     return items;
   }
-  // The non-empty buckets as (bucket, item of its first cell).
-  std::vector<std::pair<int, void*>> Entries() const {
-    std::vector<std::pair<int, void*>> entries;
-    for (int j = 0; j < hash.count; ++j)
-      if (hash.buckets[j]) entries.push_back({j, ((Cell*)hash.buckets[j])->item});
-    return entries;
+  int Bucket(uint64_t p) const { return PtrHashBucketOf(&hash, P(p)); }
+  // Pointers of the starting count: n of them in bucket `bucket`, stepping by 16 from `from`.
+  std::vector<uint64_t> InBucket(int bucket, size_t n, uint64_t from = 0x10000) const {
+    std::vector<uint64_t> found;
+    for (uint64_t p = from; found.size() < n; p += 16)
+      if (Bucket(p) == bucket) found.push_back(p);
+    return found;
+  }
+  // The hash's promises over its list: cells ascending by bucket, each non-empty bucket's
+  // entry its first cell, every other entry null, the used range and the cell count exact.
+  void ExpectConsistent() const {
+    std::vector<void*> first(hash.count, nullptr);
+    int previous = -1, lowest = hash.count, highest = -1, cells = 0;
+    for (Cell* c = Head.next; c; c = c->next, ++cells) {
+      int d = PtrHashBucketOf(&hash, c->item);
+      ASSERT_GE(d, previous) << "cell " << cells << " out of bucket order";
+      if (d != previous) first[d] = c;
+      previous = d;
+      lowest = std::min(lowest, d);
+      highest = std::max(highest, d);
+    }
+    for (int d = 0; d < hash.count; ++d) ASSERT_EQ(first[d], hash.buckets[d]) << "bucket " << d;
+    EXPECT_EQ(lowest, hash.lowest);
+    if (cells) {
+      EXPECT_EQ(highest, hash.highest);
+    }
+    EXPECT_EQ(cells, hash.cells);
   }
 
   PtrHash hash{};
 };
-
-typedef std::vector<std::pair<int, void*>> EntryList;
 
 TEST_F(PtrHashTest, InitPtrHashMakesAnEmptyNarrowOrWideHash) {
   struct Case {
@@ -83,164 +105,121 @@ TEST_F(PtrHashTest, InitPtrHashMakesAnEmptyNarrowOrWideHash) {
     EXPECT_EQ(c.wideFlag, hash.wide);
     EXPECT_EQ(c.count, hash.lowest);
     EXPECT_EQ(-1, hash.highest);
+    EXPECT_EQ(0, hash.cells);
     EXPECT_EQ(&Head, hash.head);
-    EXPECT_TRUE(Entries().empty());
+    for (int d = 0; d < hash.count; ++d) ASSERT_EQ(nullptr, hash.buckets[d]);
   }
 }
 
-TEST_F(PtrHashTest, PointersGoToTheBucketOfTheirHash) {
+// Pointers a record size apart, as a pool hands them out, and pointers that differ only in
+// their high half (4 GB apart): each set fills many buckets. A byte sum of the pointer puts
+// 1024 pointers 64 bytes apart into fewer than 80 buckets.
+TEST_F(PtrHashTest, PointersOfAStrideSpreadOverTheBuckets) {
   struct Case {
-    uint64_t pointer;
-    int narrow, wide;
+    uint64_t base, step;
   };
   const Case cases[] = {
-      {0x01020304, 0x04, 10},
-      {0xFF00FF00, 0, 510},
-      {0xFFFFFFFF, 0, 1020},
-      {0x12345678, 8, 276},
+      {0x00A41000, 64}, {0x00A41000, 16}, {0x00A41000, 4096}, {0x00A41008, 48},
 #if UINTPTR_MAX > 0xFFFFFFFFu
-      // 64-bit pointers: the high half is folded onto the low half first.
-      {0x0000010001020304, 5, 9},
-      {0x00007FF612345678, 129, 253},
-      {0xFFFFFFFF00000000, 0, 1020},
+      {0x10203040, (uint64_t)1 << 32}, {0x7FF612345678, 112},
 #endif
   };
   for (const Case& c : cases) {
-    for (int wide = 0; wide <= 1; ++wide) {
-      Init(wide);
-      int bucket = wide ? c.wide : c.narrow;
-      void* cell = PtrHashAdd(&hash, P(c.pointer));
-      ASSERT_NE(nullptr, cell);
-      EXPECT_EQ(P(c.pointer), ((Cell*)cell)->item);
-      EXPECT_EQ((EntryList{{bucket, P(c.pointer)}}), Entries()) << std::hex << c.pointer;
-      EXPECT_EQ(bucket, hash.lowest);
-      EXPECT_EQ(bucket, hash.highest);
-    }
+    Init(1);
+    std::set<int> used;
+    for (uint64_t k = 0; k < 1024; ++k) used.insert(Bucket(c.base + k * c.step));
+    // 1024 random throws into 1024 buckets fill about 647
+    EXPECT_GT(used.size(), 560u) << std::hex << c.base << " step " << c.step;
   }
 }
 
-// Narrow hashes: 0x0302 -> 1, 0x0203 -> 1, 0x0103 -> 2, 0x0300 -> 3, 0x0105 -> 4, 0x0401 -> 5,
-// 0x0106 -> 7.
-TEST_F(PtrHashTest, CellsLieInHashOrderAndAddAtTheEndOfTheirBucket) {
+TEST_F(PtrHashTest, CellsLieInBucketOrderAndAddAtTheEndOfTheirBucket) {
   Init(0);
-  const uint64_t adds[] = {0x0105, 0x0300, 0x0106, 0x0103, 0x0401, 0x0302, 0x0203};
+  std::vector<uint64_t> three = InBucket(7, 3), one = InBucket(200, 1), two = InBucket(3, 2);
+  const uint64_t adds[] = {three[0], one[0], two[0], three[1], two[1], three[2]};
   for (uint64_t p : adds) ASSERT_NE(nullptr, PtrHashAdd(&hash, P(p))) << p;
-  EXPECT_EQ((std::vector<void*>{P(0x0302), P(0x0203), P(0x0103), P(0x0300), P(0x0105),
-                                P(0x0401), P(0x0106)}),
+  EXPECT_EQ((std::vector<void*>{P(two[0]), P(two[1]), P(three[0]), P(three[1]), P(three[2]),
+                                P(one[0])}),
             Items());
-  EXPECT_EQ((EntryList{{1, P(0x0302)}, {2, P(0x0103)}, {3, P(0x0300)}, {4, P(0x0105)},
-                       {5, P(0x0401)}, {7, P(0x0106)}}),
-            Entries());
-  EXPECT_EQ(1, hash.lowest);
-  EXPECT_EQ(7, hash.highest);
-  EXPECT_EQ(7u, LiveCells.size());
-}
-
-TEST_F(PtrHashTest, RebuildPutsCellsLinkedWithoutTheHashInItsOrder) {
-  Init(0);
-  const uint64_t adds[] = {0x0105, 0x0300, 0x0106, 0x0103, 0x0401, 0x0302, 0x0203};
-  // linked in this order behind the head, the hash not asked
-  Cell** tail = &Head.next;
-  for (uint64_t p : adds) {
-    Cell* c = (Cell*)NewCell();
-    c->item = P(p);
-    *tail = c;
-    tail = &c->next;
-  }
-  ASSERT_EQ(1, PtrHashRebuild(&hash));
-  // the same list PtrHashAdd makes from the same pointers in the same order
-  EXPECT_EQ((std::vector<void*>{P(0x0302), P(0x0203), P(0x0103), P(0x0300), P(0x0105),
-                                P(0x0401), P(0x0106)}),
-            Items());
-  EXPECT_EQ((EntryList{{1, P(0x0302)}, {2, P(0x0103)}, {3, P(0x0300)}, {4, P(0x0105)},
-                       {5, P(0x0401)}, {7, P(0x0106)}}),
-            Entries());
-  EXPECT_EQ(1, hash.lowest);
-  EXPECT_EQ(7, hash.highest);
-  EXPECT_EQ(1, PtrHashRemove(&hash, P(0x0103)));
-  EXPECT_EQ(nullptr, PtrHashAdd(&hash, P(0x0401)));  // still found through its bucket
-  PtrHash none = {};
-  EXPECT_EQ(0, PtrHashRebuild(&none));
+  EXPECT_EQ(P(two[0]), ((Cell*)hash.buckets[3])->item);
+  EXPECT_EQ(P(three[0]), ((Cell*)hash.buckets[7])->item);
+  EXPECT_EQ(P(one[0]), ((Cell*)hash.buckets[200])->item);
+  EXPECT_EQ(3, hash.lowest);
+  EXPECT_EQ(200, hash.highest);
+  EXPECT_EQ(6, hash.cells);
+  ExpectConsistent();
 }
 
 TEST_F(PtrHashTest, AddingAPointerTwiceGivesNull) {
   Init(0);
-  ASSERT_NE(nullptr, PtrHashAdd(&hash, P(0x01020304)));
-  ASSERT_NE(nullptr, PtrHashAdd(&hash, P(0x04)));  // same bucket, another pointer
-  EXPECT_EQ(nullptr, PtrHashAdd(&hash, P(0x01020304)));
-  EXPECT_EQ(nullptr, PtrHashAdd(&hash, P(0x04)));
-  EXPECT_EQ((std::vector<void*>{P(0x01020304), P(0x04)}), Items());
+  std::vector<uint64_t> same = InBucket(42, 2);
+  ASSERT_NE(nullptr, PtrHashAdd(&hash, P(same[0])));
+  ASSERT_NE(nullptr, PtrHashAdd(&hash, P(same[1])));  // same bucket, another pointer
+  EXPECT_EQ(nullptr, PtrHashAdd(&hash, P(same[0])));
+  EXPECT_EQ(nullptr, PtrHashAdd(&hash, P(same[1])));
+  EXPECT_EQ((std::vector<void*>{P(same[0]), P(same[1])}), Items());
   EXPECT_EQ(2u, LiveCells.size());
+  EXPECT_EQ(2, hash.cells);
 }
 
 TEST_F(PtrHashTest, NoCellMadeGivesNullAndChangesNothing) {
   Init(1, (PtrCellNewProc)ReturnZero);
   EXPECT_EQ(nullptr, PtrHashAdd(&hash, P(0x01020304)));
   EXPECT_EQ(nullptr, Head.next);
-  EXPECT_TRUE(Entries().empty());
   EXPECT_EQ(hash.count, hash.lowest);
   EXPECT_EQ(-1, hash.highest);
+  EXPECT_EQ(0, hash.cells);
+  ExpectConsistent();
 }
 
 TEST_F(PtrHashTest, RemoveKeepsEntriesAndUsedRangeRight) {
-  // Narrow hashes: 0x0103 -> 2, 0x0301 -> 2, 0x0300 -> 3, 0x0105 -> 4, 0x0106 -> 7,
-  // 0x0601 -> 7; absent: 0x0200 -> 2, 0x0502 -> 7, 0x0001 -> 1.
+  // a, b in bucket 2; c alone in bucket 3; e, f in bucket 7; absent: x in bucket 2, y in
+  // bucket 7, z in bucket 1.
+  Init(0);
+  std::vector<uint64_t> b2 = InBucket(2, 3), b7 = InBucket(7, 3);
+  uint64_t a = b2[0], b = b2[1], x = b2[2], c = InBucket(3, 1)[0], e = b7[0], f = b7[1],
+           y = b7[2], z = InBucket(1, 1)[0];
   struct Case {
     uint64_t remove;
     int result;
     std::vector<uint64_t> items;
-    std::vector<std::pair<int, uint64_t>> entries;
     int lowest, highest;
   };
   const Case cases[] = {
-      // first of the lowest bucket, next in the same bucket: the next heads it
-      {0x0103, 1, {0x0301, 0x0300, 0x0105, 0x0106, 0x0601},
-       {{2, 0x0301}, {3, 0x0300}, {4, 0x0105}, {7, 0x0106}}, 2, 7},
-      // not the first of its bucket
-      {0x0301, 1, {0x0103, 0x0300, 0x0105, 0x0106, 0x0601},
-       {{2, 0x0103}, {3, 0x0300}, {4, 0x0105}, {7, 0x0106}}, 2, 7},
-      // alone in a middle bucket: the bucket empties, the range stays
-      {0x0300, 1, {0x0103, 0x0301, 0x0105, 0x0106, 0x0601},
-       {{2, 0x0103}, {4, 0x0105}, {7, 0x0106}}, 2, 7},
-      {0x0601, 1, {0x0103, 0x0301, 0x0300, 0x0105, 0x0106},
-       {{2, 0x0103}, {3, 0x0300}, {4, 0x0105}, {7, 0x0106}}, 2, 7},
-      // absent: the walk meets a higher hash, reaches the end, or the bucket is empty
-      {0x0200, 0, {0x0103, 0x0301, 0x0300, 0x0105, 0x0106, 0x0601},
-       {{2, 0x0103}, {3, 0x0300}, {4, 0x0105}, {7, 0x0106}}, 2, 7},
-      {0x0502, 0, {0x0103, 0x0301, 0x0300, 0x0105, 0x0106, 0x0601},
-       {{2, 0x0103}, {3, 0x0300}, {4, 0x0105}, {7, 0x0106}}, 2, 7},
-      {0x0001, 0, {0x0103, 0x0301, 0x0300, 0x0105, 0x0106, 0x0601},
-       {{2, 0x0103}, {3, 0x0300}, {4, 0x0105}, {7, 0x0106}}, 2, 7},
+      {a, 1, {b, c, e, f}, 2, 7},     // first of the lowest bucket: the next heads it
+      {b, 1, {a, c, e, f}, 2, 7},     // not the first of its bucket
+      {c, 1, {a, b, e, f}, 2, 7},     // alone in a middle bucket: it empties, the range stays
+      {f, 1, {a, b, c, e}, 2, 7},     // last of the highest bucket
+      {x, 0, {a, b, c, e, f}, 2, 7},  // absent: the walk meets a higher bucket
+      {y, 0, {a, b, c, e, f}, 2, 7},  // absent: the walk reaches the end
+      {z, 0, {a, b, c, e, f}, 2, 7},  // absent: an empty bucket
   };
-  for (const Case& c : cases) {
+  for (const Case& k : cases) {
     Init(0);
-    for (uint64_t p : {0x0103, 0x0301, 0x0300, 0x0105, 0x0106, 0x0601})
-      ASSERT_NE(nullptr, PtrHashAdd(&hash, P(p)));
-    EXPECT_EQ(c.result, PtrHashRemove(&hash, P(c.remove))) << std::hex << c.remove;
+    for (uint64_t p : {a, b, c, e, f}) ASSERT_NE(nullptr, PtrHashAdd(&hash, P(p)));
+    EXPECT_EQ(k.result, PtrHashRemove(&hash, P(k.remove))) << std::hex << k.remove;
     std::vector<void*> items;
-    for (uint64_t p : c.items) items.push_back(P(p));
-    EntryList entries;
-    for (auto& e : c.entries) entries.push_back({e.first, P(e.second)});
-    EXPECT_EQ(items, Items()) << std::hex << c.remove;
-    EXPECT_EQ(entries, Entries()) << std::hex << c.remove;
-    EXPECT_EQ(c.lowest, hash.lowest) << std::hex << c.remove;
-    EXPECT_EQ(c.highest, hash.highest) << std::hex << c.remove;
-    EXPECT_EQ(c.items.size(), LiveCells.size()) << std::hex << c.remove;
+    for (uint64_t p : k.items) items.push_back(P(p));
+    EXPECT_EQ(items, Items()) << std::hex << k.remove;
+    EXPECT_EQ(k.lowest, hash.lowest) << std::hex << k.remove;
+    EXPECT_EQ(k.highest, hash.highest) << std::hex << k.remove;
+    EXPECT_EQ(k.items.size(), LiveCells.size()) << std::hex << k.remove;
+    ExpectConsistent();
   }
 }
 
 TEST_F(PtrHashTest, EmptyingTheEndBucketsMovesTheUsedRange) {
-  // Narrow: 0x0103 -> 2, 0x0300 -> 3, 0x0106 -> 7.
   Init(0);
-  for (uint64_t p : {0x0103, 0x0300, 0x0106}) ASSERT_NE(nullptr, PtrHashAdd(&hash, P(p)));
+  uint64_t low = InBucket(2, 1)[0], mid = InBucket(3, 1)[0], high = InBucket(7, 1)[0];
+  for (uint64_t p : {low, mid, high}) ASSERT_NE(nullptr, PtrHashAdd(&hash, P(p)));
   struct Step {
     uint64_t remove;
     int lowest, highest;
   };
   const Step steps[] = {
-      {0x0106, 2, 3},  // the highest moves to the non-empty bucket below
-      {0x0103, 3, 3},  // the lowest moves to the next cell's hash
-      {0x0300, 256, 2},  // nothing left: lowest = count, highest one below the old lowest
+      {high, 2, 3},   // the highest moves to the non-empty bucket below
+      {low, 3, 3},    // the lowest moves to the next cell's bucket
+      {mid, 256, 2},  // nothing left: lowest = count, highest one below the old lowest
   };
   for (const Step& s : steps) {
     EXPECT_EQ(1, PtrHashRemove(&hash, P(s.remove)));
@@ -248,27 +227,29 @@ TEST_F(PtrHashTest, EmptyingTheEndBucketsMovesTheUsedRange) {
     EXPECT_EQ(s.highest, hash.highest) << std::hex << s.remove;
   }
   EXPECT_EQ(nullptr, Head.next);
-  EXPECT_TRUE(Entries().empty());
   EXPECT_TRUE(LiveCells.empty());
+  ExpectConsistent();
   // The emptied hash takes pointers again.
-  ASSERT_NE(nullptr, PtrHashAdd(&hash, P(0x0105)));
-  ASSERT_NE(nullptr, PtrHashAdd(&hash, P(0x0103)));
-  EXPECT_EQ((std::vector<void*>{P(0x0103), P(0x0105)}), Items());
+  ASSERT_NE(nullptr, PtrHashAdd(&hash, P(mid)));
+  ASSERT_NE(nullptr, PtrHashAdd(&hash, P(low)));
+  EXPECT_EQ((std::vector<void*>{P(low), P(mid)}), Items());
   EXPECT_EQ(2, hash.lowest);
-  EXPECT_EQ(4, hash.highest);
+  EXPECT_EQ(3, hash.highest);
 }
 
 TEST_F(PtrHashTest, BrokenChainIsTracedAndNothingRemoved) {
-  // Narrow: 0x01 -> 1, 0x05 -> 5. The cell of bucket 1 no longer leads to bucket 5.
+  // The cell of bucket 1 no longer leads to bucket 5.
   Init(0);
-  Cell* low = (Cell*)PtrHashAdd(&hash, P(0x01));
-  ASSERT_NE(nullptr, PtrHashAdd(&hash, P(0x05)));
+  uint64_t one = InBucket(1, 1)[0], five = InBucket(5, 1)[0];
+  Cell* low = (Cell*)PtrHashAdd(&hash, P(one));
+  ASSERT_NE(nullptr, PtrHashAdd(&hash, P(five)));
   Cell* lost = low->next;
   low->next = nullptr;
-  EXPECT_EQ(0, PtrHashRemove(&hash, P(0x05)));
+  EXPECT_EQ(0, PtrHashRemove(&hash, P(five)));
   EXPECT_EQ((std::vector<std::string>{"Link Chain Error"}), TraceWindowLines());
   EXPECT_EQ(2u, LiveCells.size());
-  EXPECT_EQ((EntryList{{1, P(0x01)}, {5, P(0x05)}}), Entries());
+  EXPECT_EQ(P(one), ((Cell*)hash.buckets[1])->item);
+  EXPECT_EQ(P(five), ((Cell*)hash.buckets[5])->item);
   low->next = lost;
 }
 
@@ -283,31 +264,85 @@ TEST_F(PtrHashTest, FreePtrHashDropsTheArrayAndTheReadyFlag) {
   EXPECT_EQ((std::vector<void*>{P(0x01020304)}), Items());  // the cells stay the caller's
 }
 
-#if UINTPTR_MAX > 0xFFFFFFFFu
-// Pointers that differ only in their high half, 4 GB apart: with the low half alone they would
-// all share one bucket (0xA0 wide, 0x40 narrow).
-TEST_F(PtrHashTest, PointersFourGigabytesApartSpreadOverTheBuckets) {
-  struct Case {
-    int wide, lowest, highest;
-  };
-  const Case cases[] = {{1, 96, 351}, {0, 0, 255}};
-  for (const Case& c : cases) {
-    Init(c.wide);
-    for (uint64_t k = 0; k < 256; ++k)
-      ASSERT_NE(nullptr, PtrHashAdd(&hash, P(k << 32 | 0x10203040)));
-    EntryList entries = Entries();
-    EXPECT_EQ(256u, entries.size()) << "wide " << c.wide;  // one bucket for each
-    EXPECT_EQ(c.lowest, hash.lowest);
-    EXPECT_EQ(c.highest, hash.highest);
-    EXPECT_EQ(c.lowest, entries.front().first);
-    EXPECT_EQ(c.highest, entries.back().first);
-    // Every one is found again and removed.
-    for (uint64_t k = 0; k < 256; ++k)
-      EXPECT_EQ(1, PtrHashRemove(&hash, P(k << 32 | 0x10203040))) << k;
-    EXPECT_TRUE(LiveCells.empty());
+// 100,000 records of a pool, 64 bytes apart: the buckets double as they come (never more
+// cells than buckets), every bucket stays short, all are found again, and as they leave the
+// array shrinks back to its starting count. With a fixed array of 1024 buckets every bucket
+// would hold about a hundred cells.
+TEST_F(PtrHashTest, BucketsGrowWithTheCellsAndShrinkWhenTheyLeave) {
+  for (int wide = 0; wide <= 1; ++wide) {
+    Init(wide);
+    const int n = 100000;
+    const uint64_t base = 0x01230000;
+    for (int k = 0; k < n; ++k) {
+      ASSERT_NE(nullptr, PtrHashAdd(&hash, P(base + 64 * (uint64_t)k))) << k;
+      ASSERT_LE(hash.cells, hash.count);
+    }
+    EXPECT_EQ(n, hash.cells);
+    EXPECT_EQ(131072, hash.count);
+    ExpectConsistent();
+    std::map<int, int> perBucket;
+    for (Cell* c = Head.next; c; c = c->next) ++perBucket[PtrHashBucketOf(&hash, c->item)];
+    int longest = 0;
+    for (auto& b : perBucket) longest = std::max(longest, b.second);
+    EXPECT_LE(longest, 12);
+    for (int k = 0; k < n; k += 7) ASSERT_EQ(nullptr, PtrHashAdd(&hash, P(base + 64 * (uint64_t)k)));
+    // every other one leaves, then the rest
+    for (int k = 0; k < n; k += 2) ASSERT_EQ(1, PtrHashRemove(&hash, P(base + 64 * (uint64_t)k)));
+    ExpectConsistent();
+    for (int k = 1; k < n; k += 2) {
+      ASSERT_EQ(1, PtrHashRemove(&hash, P(base + 64 * (uint64_t)k))) << k;
+      ASSERT_TRUE(hash.cells == 0 || hash.cells * 8 >= hash.count || hash.count == (wide ? 1024 : 256));
+    }
+    EXPECT_EQ(wide ? 1024 : 256, hash.count);
     EXPECT_EQ(nullptr, Head.next);
+    EXPECT_TRUE(LiveCells.empty());
+    ExpectConsistent();
   }
 }
-#endif
+
+TEST_F(PtrHashTest, RebuildPutsCellsLinkedWithoutTheHashInItsOrder) {
+  Init(0);
+  // 1000 pointers linked behind the head in descending order, the hash not asked: the rebuild
+  // gives the same list PtrHashAdd makes from them, with buckets for all.
+  std::vector<uint64_t> pointers;
+  for (uint64_t k = 0; k < 1000; ++k) pointers.push_back(0x00450000 + 48 * (999 - k));
+  Cell** tail = &Head.next;
+  for (uint64_t p : pointers) {
+    Cell* c = (Cell*)NewCell();
+    c->item = P(p);
+    *tail = c;
+    tail = &c->next;
+  }
+  ASSERT_EQ(1, PtrHashRebuild(&hash));
+  EXPECT_EQ(1024, hash.count);
+  ExpectConsistent();
+  std::vector<void*> rebuilt = Items();
+  PtrHash added{};
+  Cell head2{nullptr, nullptr, 0};
+  ASSERT_EQ(1, InitPtrHash(&added, &head2, 0, NewCell, FreeCell));
+  for (uint64_t p : pointers) ASSERT_NE(nullptr, PtrHashAdd(&added, P(p)));
+  std::vector<void*> byAdding;
+  for (Cell* c = head2.next; c; c = c->next) byAdding.push_back(c->item);
+  EXPECT_EQ(byAdding, rebuilt);
+  for (uint64_t p : pointers) ASSERT_EQ(1, PtrHashRemove(&added, P(p)));
+  FreePtrHash(&added);
+  EXPECT_EQ(1, PtrHashRemove(&hash, P(pointers[10])));
+  EXPECT_EQ(nullptr, PtrHashAdd(&hash, P(pointers[20])));  // still found through its bucket
+  PtrHash none = {};
+  EXPECT_EQ(0, PtrHashRebuild(&none));
+}
+
+TEST_F(PtrHashTest, EmptyForgetsTheCellsAndReturnsToTheStartingCount) {
+  Init(1);
+  for (uint64_t k = 0; k < 5000; ++k) ASSERT_NE(nullptr, PtrHashAdd(&hash, P(0x9000 + 32 * k)));
+  EXPECT_EQ(8192, hash.count);
+  PtrHashEmpty(&hash);
+  EXPECT_EQ(1024, hash.count);
+  EXPECT_EQ(0, hash.cells);
+  EXPECT_EQ(1024, hash.lowest);
+  EXPECT_EQ(-1, hash.highest);
+  for (int d = 0; d < hash.count; ++d) ASSERT_EQ(nullptr, hash.buckets[d]);
+  EXPECT_EQ(5000u, LiveCells.size());  // the cells stay the caller's
+}
 
 }  // namespace

@@ -6,6 +6,10 @@
 
 #include <math.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 using namespace model_test;
 
 namespace {
@@ -212,6 +216,100 @@ TEST_F(PlaneHashTest, TheLastPolygonTakesAnOrdinaryPlaneOutOfPlaneHeadAndTheHash
   EXPECT_EQ(5u, Planes().size());
   EXPECT_EQ(BasePlane, Find({0, 0, 1, 0}));
   DeletePoly(p);
+}
+
+// Offsets of any size: huge ones, ones past the largest double's half, values just past the
+// range on either side. Each finite one gets a plane that is found again, PlaneHead stays in
+// offset order, the range stays finite within the key limit; infinite and undefined parts
+// name no plane and give the HyperPlane. Ordinary planes made before and after are found as
+// they were.
+TEST_F(PlaneHashTest, AnyOffsetIsSafeAndFoundAgain) {
+  const double nan = NAN, inf = INFINITY;
+  struct Case {
+    const char* what;
+    PlaneEq eq;
+    bool hyper;
+  } cases[] = {
+      {"1e300", {0, 0, 1, 1e300}, false},
+      {"-1e300", {0, 0, 1, -1e300}, false},
+      {"1.7e308", {0, 0, 1, 1.7e308}, false},
+      {"-1.7e308", {0, 1, 0, -1.7e308}, false},
+      {"just past the key limit", {1, 0, 0, kHashKeyLimit * (1 + 1e-12)}, false},
+      {"just below minus the key limit", {1, 0, 0, -kHashKeyLimit * (1 + 1e-12)}, false},
+      {"just past the high end", {0, 0, 1, kPlaneHashHigh + 1e-9}, false},
+      {"just past the low end", {0, 0, 1, kPlaneHashLow - 1e-9}, false},
+      {"NaN offset", {0, 0, 1, nan}, true},
+      {"infinite offset", {0, 0, 1, inf}, true},
+      {"minus infinite offset", {0, 0, 1, -inf}, true},
+      {"NaN normal", {nan, 0, 1, 2}, true},
+      {"infinite normal", {0, inf, 1, 2}, true},
+  };
+  PLANE* ordinary = Find({0, 0, 1, 3.5});
+  ASSERT_NE(nullptr, ordinary);
+  std::vector<std::pair<const Case*, PLANE*>> made;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PLANE* plane = Find(c.eq);
+    ASSERT_NE(nullptr, plane);
+    if (c.hyper) {
+      EXPECT_EQ(HyperPlane, plane);
+      continue;
+    }
+    EXPECT_NE(HyperPlane, plane);
+    EXPECT_EQ(plane, Find(c.eq));
+    made.push_back({&c, plane});
+    EXPECT_TRUE(std::isfinite(PlaneHash.low) && std::isfinite(PlaneHash.high));
+    EXPECT_GE(PlaneHash.low, -kHashKeyLimit);
+    EXPECT_LE(PlaneHash.high, kHashKeyLimit);
+  }
+  // all found again once every one is in, and the ordinary ones around them
+  for (auto& m : made) EXPECT_EQ(m.second, Find(m.first->eq)) << m.first->what;
+  EXPECT_EQ(ordinary, Find({0, 0, 1, 3.5 + 2e-6}));
+  PLANE* later = Find({0, 1, 0, -7.25});
+  ASSERT_NE(nullptr, later);
+  EXPECT_EQ(later, Find({0, 1, 0, -7.25}));
+  EXPECT_EQ(4 + 2 + (int)made.size(), LiveCounters[kCountPlane]);
+  for (PLANE* p = PlaneHead; p && p->next; p = p->next) ASSERT_LE(p->eq.d, p->next->eq.d);
+  // a rebuild over the range puts every plane back, those beyond the limit at its ends
+  SendMessageA(GetTraceList(), LB_RESETCONTENT, 0, 0);
+  SetWindowTrace(1);
+  ASSERT_EQ(1, RebuildPlaneHash());
+  EXPECT_TRUE(TraceWindowLines().empty());
+  SetWindowTrace(0);
+  for (auto& m : made) EXPECT_EQ(m.second, Find(m.first->eq)) << m.first->what;
+  // and each leaves PlaneHead and the hash again
+  for (auto& m : made) FreePlane(m.second);
+  for (PLANE* p = PlaneHead; p; p = p->next)
+    for (auto& m : made) ASSERT_NE(m.second, p) << m.first->what;
+  EXPECT_EQ(4 + 2, LiveCounters[kCountPlane]);
+  EXPECT_EQ(later, Find({0, 1, 0, -7.25}));
+}
+
+// Many planes: the bucket count grows with them (at least two buckets a plane over the
+// range), so a lookup looks at a few planes whatever their number; every plane is
+// found again after the growth.
+TEST_F(PlaneHashTest, TheBucketCountGrowsWithThePlanes) {
+  std::vector<PLANE*> planes;
+  for (int i = 1; i <= 30000; ++i) {
+    PLANE* p = Find({1, 0, 0, 0.25 * i});
+    ASSERT_NE(nullptr, p);
+    planes.push_back(p);
+  }
+  EXPECT_GT(PlaneHash.bucketCount, kPlaneHashBuckets);
+  EXPECT_GE(PlaneHash.bucketCount, kHashBucketsPerElement * PlaneHash.elements);
+  EXPECT_EQ(30004, PlaneHash.elements);
+  // the planes of the range's middle lie a few to a bucket
+  int longest = 0;
+  for (int32_t b = 0; b <= PlaneHash.top - PlaneHash.base; ++b) {
+    int n = 0;
+    for (PLANE* p = (PLANE*)PlaneHash.buckets[b]; p && HashBucketOf(&PlaneHash, p->eq.d) == b;
+         p = p->next)
+      ++n;
+    longest = std::max(longest, n);
+  }
+  EXPECT_LE(longest, 8);
+  for (int i = 1; i <= 30000; i += 3) ASSERT_EQ(planes[i - 1], Find({1, 0, 0, 0.25 * i + 3e-6}));
+  EXPECT_EQ(30004, LiveCounters[kCountPlane]);
 }
 
 }  // namespace

@@ -55,6 +55,55 @@ TEST_F(ModelFileIo, WrittenBytesReadBackAndSeekRereads) {
   EXPECT_FALSE(ModelReadFailed());
 }
 
+// A save's writes are gathered and go to the system a block at a time: nothing reaches the
+// file until a block is full or the file is used otherwise, and the bytes are those written.
+TEST_F(ModelFileIo, GatheredWritesReachTheFileWhole) {
+  std::string path = scratch.File("m.kxm");
+  SetModelFile(CreateModelFileHandle(path.c_str()));
+  ASSERT_NE(-1, GetModelFile());
+  BufferModelWrites(true);
+  std::string expected;
+  for (int32_t i = 0; i < 1000; ++i) {
+    EXPECT_EQ(4, ModelWrite(4, &i));
+    expected.append((const char*)&i, 4);
+  }
+  EXPECT_EQ("", ReadWholeFile(path)) << "written one by one";
+  // the position seen is that of the bytes written so far, and writing goes on behind it
+  EXPECT_EQ(4000, ModelFilePosition());
+  EXPECT_EQ(expected, ReadWholeFile(path));
+  std::string big(200000, 'x');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = (char)(i * 7);
+  EXPECT_EQ((int)big.size(), ModelWrite((uint32_t)big.size(), big.data()));
+  expected += big;
+  for (int32_t i = 0; i < 30000; ++i) {
+    ModelWrite(2, &i);
+    expected.append((const char*)&i, 2);
+  }
+  BufferModelWrites(false);
+  EXPECT_EQ(expected, ReadWholeFile(path));
+  int32_t word = 5;
+  EXPECT_EQ(4, ModelWrite(4, &word));  // not gathered any more
+  EXPECT_EQ(expected + std::string((const char*)&word, 4), ReadWholeFile(path));
+  EXPECT_FALSE(ModelWriteFailed());
+}
+
+// A short write of gathered bytes is asked about once, when they go out, and is sticky.
+TEST_F(ModelFileIo, GatheredWritesToAReadOnlyFileAskWhenTheyGoOut) {
+  OpenWith("old");
+  BufferModelWrites(true);
+  BoxRecorder boxes({IDCANCEL});
+  EXPECT_EQ(4, ModelWrite(4, "abcd"));
+  EXPECT_TRUE(boxes.boxes.empty());
+  BufferModelWrites(false);
+  ASSERT_EQ(1u, boxes.boxes.size());
+  EXPECT_EQ("m9009", boxes.boxes[0].caption);
+  EXPECT_EQ("m9004", boxes.boxes[0].text);
+  EXPECT_TRUE(ModelWriteFailed());
+  CloseModelFileHandle(GetModelFile());
+  SetModelFile(-1);
+  EXPECT_EQ("old", ReadWholeFile(scratch.File("m.kxm")));
+}
+
 TEST_F(ModelFileIo, ShortReadAsksAndCancelKeepsTheRestOfTheBuffer) {
   OpenWith(std::string("\x01\x02", 2));
   unsigned char buffer[4] = {0xAA, 0xBB, 0xCC, 0xDD};
