@@ -15,19 +15,30 @@ static LINK* PlanelessHoles = nullptr;
 // Distance of a point from a plane within which it lies on the plane.
 static const double kOnPlaneTol = 1e-5;
 
-// How far a vertex may lie from a stored plane and still be on it: the distance and angle
-// within which the plane hash takes two planes as one (a polygon fitted to its vertices may
-// have been put on a plane that differs by that much), for the point's distance from the origin.
+// How far a vertex of a line may lie from a stored plane and still be on it: the distance and
+// angle within which the plane hash takes two planes as one, for the point's distance from the
+// origin.
 static const double kStoredPlaneSine = 0.0087265;  // half a degree
 
+// A polygon lies on a plane when the plane of its vertices is that plane within the tolerances
+// of equal planes; a line, when both its ends lie on it.
 bool LiesOnPlane(const POLY* p, const PLANE* plane) {
   if (!plane || plane == HyperPlane) return false;
-  const PlaneEq& eq = plane->eq;
+  const PlaneEq& q = plane->eq;
+  if (p->count >= 3) {
+    PlaneEq eq, canonical;
+    if (!ComputePolyPlane(const_cast<POLY*>(p), &eq)) return false;
+    PlaneFromNormal(&eq, &canonical);
+    double distance = 0, cosine = 0;
+    GetPlaneTolerances(&distance, &cosine);
+    return fabs(canonical.d - q.d) <= distance &&
+           canonical.a * q.a + canonical.b * q.b + canonical.c * q.c > cosine;
+  }
   for (const EDGE* e = p->edges; e; e = e->next) {
     const Vec3& v = e->point->pos;
     double radius = sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     double tol = kOnPlaneTol * (1 + radius) + kStoredPlaneSine * radius;
-    if (!(fabs(eq.a * v.x + eq.b * v.y + eq.c * v.z + eq.d) <= tol)) return false;
+    if (!(fabs(q.a * v.x + q.b * v.y + q.c * v.z + q.d) <= tol)) return false;
   }
   return true;
 }

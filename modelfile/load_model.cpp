@@ -8,6 +8,7 @@
 #include "modelfile/load_internal.h"
 #include "modelfile/env_internal.h"
 
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "geometry/geometry.h"
 #include "objects/objects.h"
 #include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
@@ -353,7 +355,9 @@ static bool ReadObjects() {
 // Puts a read polygon on its plane: a named plane or a line's plane is stored, and kept when
 // the vertices lie on it; the others are fitted again from the vertices. A polygon stored with
 // the HyperPlane, or whose vertices lie on no plane, goes on the HyperPlane as its own plane. A
-// hole is noted and put on its father's plane once all polygons are read.
+// hole is noted and put on its father's plane once all polygons are read. A polygon kept off
+// the plane stored with it would not be stored with it by its save, and the next load would
+// fit it.
 static void PlacePoly(POLY* p, int32_t index, PLANE* stored) {
   if (p->count >= 2) {
     if (stored && stored == HyperPlane) {
@@ -440,6 +444,11 @@ int ReadAllPoly(int forLibrary) {
       e->word = er.word;
       e->point = v;
       ++v->modelRefs;
+    }
+    // a path member keeps no plane: no writer stores one with it, and its save would not
+    if (stored && (p->drawFlags & kDrawAnimPath)) {
+      ReportDamagedData();
+      return 0;
     }
     if (!ReadPolyBlock(p, LoadVersion) || ModelReadFailed()) return 0;
     if (p->count >= 2 && (p->drawFlags & kDrawHasCurve)) MakePolyCurve(p, 1);
@@ -670,10 +679,11 @@ static LINK* ReadActiveList() {
 }
 
 // A polygon that can begin or end an animation pair: one that no tree holds, not dropped and
-// in no pair yet, with nothing placed on it (the writer collects no objects of a pair).
+// in no pair yet, with nothing placed on it (the writer collects no objects of a pair), and
+// marked as a path member, as every writer marks it (it was read without plane).
 static bool FreeForAnimPair(POLY* p, std::unordered_set<const Node*>* paired) {
-  return p && NodeKind(p) == kKindPoly && !p->child && !TreeNodes->count(p) && !IsDropped(p) &&
-         paired->insert(p).second;
+  return p && NodeKind(p) == kKindPoly && !p->child && (p->drawFlags & kDrawAnimPath) &&
+         !TreeNodes->count(p) && !IsDropped(p) && paired->insert(p).second;
 }
 
 // The holes of a paired polygon are checked as the tree's are: each a polygon of the file held
@@ -728,6 +738,10 @@ static void ReadTail(uint32_t parts) {
     a->kind = (uint16_t)(a->kind & ~kLastSibling);
     b->link = nullptr;
     b->kind = (uint16_t)(b->kind & ~kLastSibling);
+    // both are constructor polygons, as a save makes them (files before version 13 kept the
+    // flag in a state byte that a current body does not set)
+    a->attr = (uint8_t)(a->attr | kPolyCnstr);
+    b->attr = (uint8_t)(b->attr | kPolyCnstr);
     if (Merging) {
       // the path and its target go with the polygons to delete
       LINK* dropped = NewLink();

@@ -483,7 +483,17 @@ TEST_F(LoadSite, DamagedSiteSectionsAreRefusedWithTheirMessages) {
 // terrain is freed once with its parcels, and the model in force comes back whole. The
 // checking allocator would show a second free of a parcel as its "Free" box.
 TEST_F(LoadSite, AFileRefusedAfterItsTerrainWasTakenFreesItOnce) {
-  BuildSite();
+  // parcels on the terrain, each with its outline and a building: a second walk through them
+  // once freed reads what the allocator has made of their memory meanwhile
+  auto buildSite = [this] {
+    BuildSite();
+    for (int i = 0; i < 24; ++i) {
+      PARCL* parcel = Elem(NewParcel(), nullptr, Square(1 + i));
+      Elem(NewBuild(), parcel)->floorHeight = 3 + i;
+      LinkChild(CurrentTerrain, parcel);
+    }
+  };
+  buildSite();
   const std::string good = Bytes(kPartModel | kPartTerrain);
   const size_t layers = good.size() - 2 - 256 * 9;  // the layer table ends the file
   const size_t context = layers - 4 - 4 - 5 * 4;    // no active element, no animation pair
@@ -502,7 +512,7 @@ TEST_F(LoadSite, AFileRefusedAfterItsTerrainWasTakenFreesItOnce) {
   };
   for (const Case& c : cases) {
     Clear();
-    BuildSite();
+    buildSite();
     strcpy(ModelNote, "site");
     const std::string before = Dump(kPartModel | kPartTerrain);
     const int blocks = LiveBlocks();
