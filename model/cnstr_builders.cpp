@@ -17,12 +17,34 @@ static CNSTR* WrapIntoCnstr(POLY* polygon) {
   return cnstr;
 }
 
+// A constructor outline without a plane takes the plane of its vertices, or, when they lie on
+// no plane (or a line has no working plane to lie on), the HyperPlane as its own plane: every
+// polygon of the model has a plane that lists it.
+static void PlaceCnstrOutline(POLY* polygon) {
+  if (polygon->plane || !HyperPlane) return;
+  if (polygon->count >= 3 || CurPlane) {
+    int safe = SafeChecking;
+    SafeChecking = 0;
+    FitPolyPlane(polygon, kFitClean);
+    SafeChecking = safe;
+    if (polygon->plane) return;
+  }
+  polygon->attr |= kPolyOwnHyperPlane | kPolyOnHyperPlane;
+  if (FindLink(HyperPlane->members, polygon)) {  // listed already: it takes the plane
+    polygon->plane = HyperPlane;
+    RefPlaneChecked(HyperPlane);
+    return;
+  }
+  InsertToPlane(polygon, HyperPlane, 0);
+}
+
 Node* NewCnstrFromPoly(POLY* polygon) {
   if (!polygon) return nullptr;
   Node* father = GetFather(polygon);
   if (father || polygon->count < 2) return father;
   polygon = CloseDrawnPoly(polygon, kCloseFitPlane);
   if (!polygon) return nullptr;
+  PlaceCnstrOutline(polygon);
   CNSTR* cnstr = WrapIntoCnstr(polygon);
   if (!cnstr) return nullptr;
   SetActive(polygon);
@@ -39,6 +61,7 @@ Node* MakeCnstrOfPoly(POLY* polygon) {
     polygon->attr |= kPolyOwnHyperPlane | kPolyOnHyperPlane;
     InsertToPlane(polygon, HyperPlane, 0);
   }
+  PlaceCnstrOutline(polygon);
   return WrapIntoCnstr(polygon);
 }
 

@@ -211,6 +211,29 @@ static void DropInstanceContents(OBJCT* object) {
 }
 
 // Moves a polygon from the plane it is listed on to another, as one member of it.
+// The element plane carried by the placement, as a unit equation. A placement that flattens
+// the normal (a matrix without inverse) carries the plane onto no plane: the copy goes on the
+// HyperPlane.
+static PLANE* CarriedPlane(const Matrix4* m, const PlaneEq* eq) {
+  PlaneEq out;
+  TransformPlane(&out, m, eq);
+  double length = sqrt(out.a * out.a + out.b * out.b + out.c * out.c);
+  if (!(length >= kGeomTol)) return HyperPlane;
+  // a scaling placement lengthens the normal: the plane hash compares unit equations
+  out.a /= length;
+  out.b /= length;
+  out.c /= length;
+  out.d /= length;
+  return FindPlane(&out, nullptr);
+}
+
+// A copy on the HyperPlane has it as its own plane, and so have its holes.
+static void MarkOwnHyperPlane(POLY* c) {
+  c->attr |= kPolyOwnHyperPlane | kPolyOnHyperPlane;
+  for (Node* h = c->chain; h; h = NextInChain(h))
+    if (static_cast<POLY*>(h)->plane == HyperPlane) h->attr |= kPolyOwnHyperPlane | kPolyOnHyperPlane;
+}
+
 static void MovePolyToPlane(POLY* p, PLANE* to) {
   PLANE* from = p->plane;
   if (from == to) return;
@@ -256,6 +279,7 @@ static POLY* CopyElemPoly(POLY* p, PLANE* e, PLANE** known, OBJCT* object) {
   if (*known) {
     MovePolyToPlane(c, *known);
     MoveHoles(c, *known);
+    if (*known == HyperPlane) MarkOwnHyperPlane(c);
   } else {
     if (c->plane) RemoveFromPlane(c, c->plane);
     PLANE* n = nullptr;
@@ -264,9 +288,7 @@ static POLY* CopyElemPoly(POLY* p, PLANE* e, PLANE** known, OBJCT* object) {
           fabs(e->eq.d) < 1e-5) {
         n = HyperPlane;
       } else {
-        PlaneEq eq;
-        TransformPlane(&eq, m, &e->eq);
-        n = FindPlane(&eq, nullptr);
+        n = CarriedPlane(m, &e->eq);
       }
       if (n) AddToPlane(c, n);
       *known = n;
@@ -276,13 +298,12 @@ static POLY* CopyElemPoly(POLY* p, PLANE* e, PLANE** known, OBJCT* object) {
       n = c->plane;
       *known = n;
     } else {
-      PlaneEq eq;
-      TransformPlane(&eq, m, &e->eq);
-      n = FindPlane(&eq, nullptr);
+      n = CarriedPlane(m, &e->eq);
       if (c->plane && c->plane != n) RemoveFromPlane(c, c->plane);
       if (n && c->plane != n) AddToPlane(c, n);
     }
     if (n) MoveHoles(c, n);
+    if (n && n == HyperPlane) MarkOwnHyperPlane(c);
   }
   CopySurfaceData(p, c, m);
   return c;

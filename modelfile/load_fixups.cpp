@@ -15,20 +15,61 @@ static LINK* PlanelessHoles = nullptr;
 // Distance of a point from a plane within which it lies on the plane.
 static const double kOnPlaneTol = 1e-5;
 
+// How far a vertex of a line may lie from a stored plane and still be on it: the distance and
+// angle within which the plane hash takes two planes as one, for the point's distance from the
+// origin.
+static const double kStoredPlaneSine = 0.0087265;  // half a degree
+
+// A polygon lies on a plane when the plane of its vertices is that plane within the tolerances
+// of equal planes; a line, when both its ends lie on it.
+bool LiesOnPlane(const POLY* p, const PLANE* plane) {
+  if (!plane || plane == HyperPlane) return false;
+  const PlaneEq& q = plane->eq;
+  if (p->count >= 3) {
+    PlaneEq eq, canonical;
+    if (!ComputePolyPlane(const_cast<POLY*>(p), &eq)) return false;
+    PlaneFromNormal(&eq, &canonical);
+    double distance = 0, cosine = 0;
+    GetPlaneTolerances(&distance, &cosine);
+    return fabs(canonical.d - q.d) <= distance &&
+           canonical.a * q.a + canonical.b * q.b + canonical.c * q.c > cosine;
+  }
+  for (const EDGE* e = p->edges; e; e = e->next) {
+    const Vec3& v = e->point->pos;
+    double radius = sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    double tol = kOnPlaneTol * (1 + radius) + kStoredPlaneSine * radius;
+    if (!(fabs(q.a * v.x + q.b * v.y + q.c * v.z + q.d) <= tol)) return false;
+  }
+  return true;
+}
+
+void PutOnOwnHyperPlane(POLY* p) {
+  p->attr = (uint8_t)(p->attr | kPolyOwnHyperPlane | kPolyOnHyperPlane);
+  if (!HyperPlane || p->plane == HyperPlane) return;
+  if (p->plane) RemoveFromPlane(p, p->plane);
+  p->plane = nullptr;
+  if (FindLink(HyperPlane->members, p)) {  // listed already: it takes the plane
+    p->plane = HyperPlane;
+    RefPlaneChecked(HyperPlane);
+    return;
+  }
+  InsertToPlane(p, HyperPlane, kInsertByDepth);
+}
+
 // A polygon fitted on a plane of its own, or on the HyperPlane when it is not planar.
-static void FitLoose(POLY* p) {
+void FitLoadedPoly(POLY* p) {
   if (FitPolyPlane(p, 0) == 0 && p->plane) {
     p->attr = (uint8_t)(p->attr & ~(kPolyOwnHyperPlane | kPolyOnHyperPlane));
     return;
   }
-  p->attr = (uint8_t)(p->attr | kPolyOwnHyperPlane | kPolyOnHyperPlane | kPolyCnstr);
-  AddToHyperPlane(p);
+  p->attr = (uint8_t)(p->attr | kPolyCnstr);
+  PutOnOwnHyperPlane(p);
 }
 
 void NotePlanelessHole(POLY* hole, int32_t index) {
   LINK* cell = NewLink();
   if (!cell) {
-    FitLoose(hole);
+    FitLoadedPoly(hole);
     return;
   }
   cell->item = hole;
@@ -87,7 +128,7 @@ static void ReplaceByProjection(POLY* hole, int32_t index, POLY* father) {
   Vec3 direction = {plane->eq.a, plane->eq.b, plane->eq.c};
   POLY* image = ProjectPolyAlongDir(hole, &plane->eq, &direction);
   if (!image) {
-    FitLoose(hole);
+    FitLoadedPoly(hole);
     return;
   }
   for (EDGE *from = hole->edges, *to = image->edges; from && to; from = from->next, to = to->next)
@@ -127,7 +168,7 @@ void FixPlanelessHoles() {
     uint8_t depth = hole->depth;  // the drawing order as saved, whatever the plane listing gives
     PLANE* plane = father ? father->plane : nullptr;
     if (!plane || plane == HyperPlane || (father->attr & kPolyOwnHyperPlane)) {
-      FitLoose(hole);  // no plane to lie on: a plane of its own, as any other polygon
+      FitLoadedPoly(hole);  // no plane to lie on: a plane of its own, as any other polygon
     } else if (OnPlane(hole, plane)) {
       InsertToPlane(hole, plane, kInsertUnique | kInsertByDepth);
       hole->attr = (uint8_t)(hole->attr & ~(kPolyOwnHyperPlane | kPolyOnHyperPlane));

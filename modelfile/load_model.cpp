@@ -352,28 +352,18 @@ static bool ReadObjects() {
   return !ModelReadFailed();
 }
 
-// Whether the polygon lies on the plane as the loader sees it: the plane of its vertices
-// is the plane, within the tolerances of equal planes. A line lies on any plane it was stored
-// with (its plane cannot be had from its points).
-static bool LiesOnPlane(POLY* p, const PLANE* plane) {
-  if (p->count < 3) return true;
-  PlaneEq eq, canonical;
-  if (!ComputePolyPlane(p, &eq)) return false;
-  PlaneFromNormal(&eq, &canonical);
-  double distance = 0, cosine = 0;
-  GetPlaneTolerances(&distance, &cosine);
-  const PlaneEq& q = plane->eq;
-  return fabs(canonical.d - q.d) <= distance &&
-         canonical.a * q.a + canonical.b * q.b + canonical.c * q.c > cosine;
-}
-
-// Puts a read polygon on its plane: the plane is fitted again from the vertices; a hole is
-// noted and put on its father's plane once all polygons are read.
+// Puts a read polygon on its plane: a named plane or a line's plane is stored, and kept when
+// the vertices lie on it; the others are fitted again from the vertices. A polygon stored with
+// the HyperPlane, or whose vertices lie on no plane, goes on the HyperPlane as its own plane. A
+// hole is noted and put on its father's plane once all polygons are read. A polygon kept off
+// the plane stored with it would not be stored with it by its save, and the next load would
+// fit it.
 static void PlacePoly(POLY* p, int32_t index, PLANE* stored) {
   if (p->count >= 2) {
-    // a named plane or a line's plane is stored; the others are fitted again, and so is a
-    // polygon that does not lie on the plane stored with it: its save would not store that
-    // plane, and the next load would fit it
+    if (stored && stored == HyperPlane) {
+      PutOnOwnHyperPlane(p);
+      return;
+    }
     if (stored && LiesOnPlane(p, stored)) {
       InsertToPlane(p, stored, kInsertUnique | kInsertByDepth);
       p->attr = (uint8_t)(p->attr & ~(kPolyOwnHyperPlane | kPolyOnHyperPlane));
@@ -384,21 +374,14 @@ static void PlacePoly(POLY* p, int32_t index, PLANE* stored) {
       NotePlanelessHole(p, index);
       return;
     }
-    if (FitPolyPlane(p, 0) == 0 && p->plane) {
-      p->attr = (uint8_t)(p->attr & ~(kPolyOwnHyperPlane | kPolyOnHyperPlane));
-      return;
-    }
-    p->attr = (uint8_t)(p->attr | kPolyOwnHyperPlane | kPolyOnHyperPlane | kPolyCnstr);
-    AddToHyperPlane(p);
+    FitLoadedPoly(p);
     return;
   }
   if (p->count == 0 && p->surface) {
-    if (stored)
+    if (stored && stored != HyperPlane)
       InsertToPlane(p, stored, kInsertUnique | kInsertByDepth);
-    else {
-      p->attr = (uint8_t)(p->attr | kPolyOwnHyperPlane | kPolyOnHyperPlane);
-      AddToHyperPlane(p);
-    }
+    else
+      PutOnOwnHyperPlane(p);
     return;
   }
   // a polygon of one point, or none without surface, cannot be kept
@@ -777,6 +760,22 @@ static void ReadTail(uint32_t parts) {
   }
 }
 
+// Only the two polygons of an animation pair keep the animation-path flag, and with it no
+// plane. A polygon of the tree that carries it (a damaged file) loses the flag and is put on
+// a plane as any other: a hole on its father's, the others on their fitted plane.
+static void PlaceTreePathPolys() {
+  for (int32_t i = 0; i < LoadCounts[kCountPoly]; ++i) {
+    POLY* p = static_cast<POLY*>(Node_(kCountPoly, i));
+    if (!p || !(p->drawFlags & kDrawAnimPath) || !TreeNodes->count(p)) continue;
+    p->drawFlags = (uint16_t)(p->drawFlags & ~kDrawAnimPath);
+    if (p->plane || p->count < 2) continue;
+    if (p->attr & kPolyHole)
+      NotePlanelessHole(p, i);
+    else
+      FitLoadedPoly(p);
+  }
+}
+
 static void AppendDisplayedPolys() {
   for (int32_t i = 0; i < LoadCounts[kCountPoly]; ++i) {
     POLY* p = static_cast<POLY*>(Node_(kCountPoly, i));
@@ -996,6 +995,7 @@ static int ReadModelBody(const LoadHeader& h, int32_t envVersion) {
   if (ok) {
     EndColorLoad();
     ReadTail(h.parts);
+    PlaceTreePathPolys();
     if (ModelReadFailed()) {
       ok = 0;  // a reference of the tail named what the file does not hold (reported)
     } else if (!AllNodesHeld()) {

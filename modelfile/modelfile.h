@@ -554,6 +554,13 @@ void RebuildUnreadParcels(Node* head);
 void NotePlanelessHole(POLY* hole, int32_t index);
 void FixPlanelessHoles();
 void ForgetPlanelessHoles();
+// A polygon read from a file goes on the plane of its vertices; one whose vertices lie on no
+// plane goes on the HyperPlane as its own plane (PutOnOwnHyperPlane), a constructor, so that
+// every polygon read has a plane that lists it. LiesOnPlane: whether every vertex lies on the
+// plane within the tolerance of the plane hash (never on the HyperPlane, which has no equation).
+void FitLoadedPoly(POLY* polygon);
+void PutOnOwnHyperPlane(POLY* polygon);
+bool LiesOnPlane(const POLY* polygon, const PLANE* plane);
 
 // ---------------------------------------------------------------------------------------------
 // Library element records (lib_elem_records.cpp)

@@ -578,16 +578,6 @@ static void DetachOldPlaneMembers() {
   }
 }
 
-// Puts a polygon to the plane of its vertices, or to the HyperPlane when they have none.
-static void FitOldPoly(POLY* p) {
-  if (FitPolyPlane(p, 0) == 0 && p->plane) {
-    p->attr = (uint8_t)(p->attr & ~(kPolyOwnHyperPlane | kPolyOnHyperPlane));
-    return;
-  }
-  p->attr = (uint8_t)(p->attr | kPolyOwnHyperPlane | kPolyOnHyperPlane | kPolyCnstr);
-  AddToHyperPlane(p);
-}
-
 static int PushLink(LINK** list, void* item) {
   LINK* cell = NewLink();
   if (!cell) return 0;
@@ -614,19 +604,24 @@ static int PlaceOldPoly(POLY* p, PLANE* stored, LINK** drop, LINK** holes) {
   }
   if (stored) {
     // a line cannot be fitted to a plane of its own: it keeps the plane it was stored with
-    if (p->count == 2) {
+    // when it lies on it (the HyperPlane as its own plane)
+    if (p->count == 2 && stored == HyperPlane) {
+      PutOnOwnHyperPlane(p);
+      return 1;
+    }
+    if (p->count == 2 && LiesOnPlane(p, stored)) {
       if (!InsertToPlane(p, stored, kInsertUnique | kInsertByDepth)) return 0;
       p->attr = (uint8_t)(p->attr & ~(kPolyOwnHyperPlane | kPolyOnHyperPlane));
       return 1;
     }
-    FitOldPoly(p);
+    FitLoadedPoly(p);
     return 1;
   }
   if (LoadVersion >= 7 && (p->drawFlags & kDrawAnimPath)) return 1;
   if ((p->attr & kPolyHole) && holes) return PushLink(holes, p);
   if (FitPolyPlane(p, 0) != 0 || !p->plane) {
-    p->attr = (uint8_t)(p->attr | kPolyOwnHyperPlane | kPolyOnHyperPlane | kPolyCnstr);
-    AddToHyperPlane(p);
+    p->attr = (uint8_t)(p->attr | kPolyCnstr);
+    PutOnOwnHyperPlane(p);
   } else if (p->attr & kPolyOnHyperPlane) {
     if (p->attr & kPolyCnstr)
       AddToHyperPlane(p);

@@ -163,12 +163,25 @@ struct StagedPlane {
   LINK* members;  // versions 1 to 3: the member list that followed the record
 };
 
-static bool SanePlane(const StagedPlane& s) {
-  const double values[] = {s.eq.a,     s.eq.b,     s.eq.c,     s.eq.d,     s.origin.x,
-                           s.origin.y, s.origin.z, s.uAxis.x,  s.uAxis.y,  s.uAxis.z,
-                           s.normal.x, s.normal.y, s.normal.z};
+// How far the length of a stored normal may differ from 1 (files of floats keep about 1e-7).
+static const double kNormalSlack = 1e-4;
+
+// Every number finite and within bounds; the normal of unit length, made exact, except in the
+// HyperPlane's record, whose equation is all zero. A plane kept otherwise would break the plane
+// list's order and the plane check.
+static bool SanePlane(StagedPlane* s) {
+  const double values[] = {s->eq.a,     s->eq.b,     s->eq.c,     s->eq.d,     s->origin.x,
+                           s->origin.y, s->origin.z, s->uAxis.x,  s->uAxis.y,  s->uAxis.z,
+                           s->normal.x, s->normal.y, s->normal.z};
   for (double v : values)
     if (!SaneNumber(v)) return false;
+  double length = sqrt(s->eq.a * s->eq.a + s->eq.b * s->eq.b + s->eq.c * s->eq.c);
+  if (s->flags & kPlaneHyper) return length < kGeomTol && fabs(s->eq.d) < kGeomTol;
+  if (!(fabs(1 - length) <= kNormalSlack)) return false;
+  s->eq.a /= length;
+  s->eq.b /= length;
+  s->eq.c /= length;
+  s->eq.d /= length;
   return true;
 }
 
@@ -316,7 +329,7 @@ static int LoadPlaneRecords(const char* reader) {
     int ok = ModelRead(sizeof record, &record);
     if (ok) {
       Unpack(record, &staged[i]);
-      if (!SanePlane(staged[i])) {
+      if (!SanePlane(&staged[i])) {
         ReportDamagedFile(kMsgDamagedNumber);
         ok = 0;
       }

@@ -449,6 +449,52 @@ TEST_F(ElemBuilders, AConstructorOfANonPlanarPolygonLiesOnTheHyperPlane) {
   EXPECT_EQ(MakeCnstrOfPoly(bent), k);  // a polygon with a father: its father
 }
 
+// The constructor line tool on outlines that lie on a plane and on none, with the cursor free
+// and fixed: each outline becomes a constructor whose polygon has a plane that lists it, the
+// HyperPlane as its own plane when its vertices lie on no plane, and the model passes the check.
+TEST_F(ElemBuilders, AConstructorLineThroughAnyOutlineLeavesAModelThatPassesTheCheck) {
+  struct Case {
+    const char* what;
+    std::vector<Vec3> points;
+    bool fixedCursor;
+    bool onHyperPlane;
+  };
+  const Case cases[] = {
+      {"bent outline", {{0, 0, 0}, {2, 0, 0}, {2, 2, 1}, {0, 2, 0}}, false, true},
+      {"bent outline, fixed cursor", {{0, 0, 0}, {2, 0, 0}, {2, 2, 1}, {0, 2, 0}}, true, true},
+      {"bent pentagon", {{0, 0, 0}, {4, 0, 0}, {5, 2, 3}, {2, 4, 0}, {-1, 2, -2}}, false, true},
+      {"flat outline", {{0, 0, 1}, {2, 0, 1}, {2, 2, 1}, {0, 2, 1}}, false, false},
+      {"flat outline, fixed cursor", {{0, 0, 1}, {2, 0, 1}, {2, 2, 1}, {0, 2, 1}}, true, false},
+  };
+  for (const Case& c : cases) {
+    ResetModel();
+    ResetModelGlobals();
+    Tools(kMainCnstr, kSubCnstrLine);
+    if (c.fixedCursor) PressPanelItem(kItemFixedCursor);
+    POLY* outline = NewPoly();
+    for (const Vec3& v : c.points) AppendNewVertex(outline)->point->pos = v;
+    BoxRecorder boxes;
+    FinishInputPoly(2, outline);
+    if (c.fixedCursor) ReleasePanelItem(kItemFixedCursor);
+    ASSERT_NE(CnstrHead.child, nullptr) << c.what;
+    POLY* p = static_cast<CNSTR*>(CnstrHead.child)->chain;
+    ASSERT_NE(p, nullptr) << c.what;
+    ASSERT_NE(p->plane, nullptr) << c.what;
+    EXPECT_NE(FindLink(p->plane->members, p), nullptr) << c.what;
+    EXPECT_EQ(p->plane == HyperPlane, c.onHyperPlane) << c.what;
+    if (c.onHyperPlane) {
+      EXPECT_TRUE(p->attr & kPolyOwnHyperPlane) << c.what;
+    }
+    TakeTraceText();
+    SetPtrProbing(1);
+    CheckModel();
+    SetPtrProbing(0);
+    std::string trace = TakeTraceText();
+    EXPECT_EQ(MemErrorCount, 0) << c.what;
+    EXPECT_EQ(trace.find(" when checking "), std::string::npos) << c.what << "\n" << trace;
+  }
+}
+
 TEST_F(ElemBuilders, TheFloorToolProvidesABuildingAndARegisteredFloor) {
   RefreshCurStructure();  // another tool: nothing
   EXPECT_EQ(CurBuild, nullptr);

@@ -566,3 +566,67 @@ TEST_F(LoadModelTest, A104ByteBlockIsReadAsStoredOrWidenedFromItsOld102Bytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Loaded polygons that no plane fits, or that carry what only another kind of polygon keeps,
+// end on a plane that lists them, and the model passes the structure check; a plane record
+// whose normal is not of unit length refuses the file.
+TEST_F(LoadModelTest, EveryLoadedPolygonHasAPlaneThatListsItAndTheModelPassesTheCheck) {
+  struct Case {
+    const char* what;
+    void (*build)();
+    bool hyper;  // the polygon ends on the HyperPlane
+  };
+  const Case cases[] = {
+      {"a constructor whose outline is not planar",
+       [] { MakeCnstrOfPoly(MakePoly({{0, 0, 0}, {2, 0, 0}, {2, 2, 1}, {0, 2, 0}})); }, true},
+      {"a face marked as an animation path in the tree",
+       [] {
+         POLY* face = Square(1);
+         face->drawFlags |= kDrawAnimPath;
+         Elem(NewSlab(), Elem(NewFloor(), Elem(NewBuild(), &ModelHead)), face);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    NewModel();
+    c.build();
+    std::string bytes = SaveBytes();
+    NewModel();
+    GoOnBoxes boxes;
+    ASSERT_EQ(1, Load(bytes)) << c.what << ": " << boxes.last;
+    POLY* p = nullptr;
+    for (Node* n = CnstrHead.child ? CnstrHead.child : ModelHead.child; n && !p;) {
+      POLY** chain = PolyChainOf(n);
+      if (chain && *chain) p = *chain;
+      n = n->child;
+    }
+    ASSERT_NE(nullptr, p) << c.what;
+    ASSERT_NE(nullptr, p->plane) << c.what;
+    EXPECT_NE(nullptr, FindLink(p->plane->members, p)) << c.what;
+    EXPECT_EQ(c.hyper, p->plane == HyperPlane) << c.what;
+    EXPECT_FALSE(p->drawFlags & kDrawAnimPath) << c.what;
+    SetPtrProbing(1);
+    CheckModel();
+    SetPtrProbing(0);
+    EXPECT_EQ(0, MemErrorCount) << c.what;
+  }
+  // a plane record whose normal has length 2
+  NewModel();
+  BuildSmallModel();
+  std::string bytes = SaveBytes();
+  size_t plane = bytes.find("#PLANE") + 6;
+  for (int k = 0; k < 4; ++k) {
+    double v;
+    memcpy(&v, &bytes[plane + 1 + 8 * k], 8);
+    v *= 2;
+    memcpy(&bytes[plane + 1 + 8 * k], &v, 8);
+  }
+  NewModel();
+  GoOnBoxes boxes;
+  EXPECT_EQ(0, Load(bytes));
+  EXPECT_GT(boxes.count, 0);
+}
+
+}  // namespace
