@@ -24,18 +24,13 @@ static int Buildings() {
 }
 
 int main(int argc, char** argv) {
-  char folder[MAX_PATH], path[MAX_PATH];
-  GetTempPathA(sizeof folder - 20, folder);
-  snprintf(path, sizeof path, "%skxload_bench.kxm", folder);
+  char path[MAX_PATH];
+  bench::TempBenchPath("kxload_bench.kxm", path, sizeof path);
   bench::StartBenchModel();
   SaveMode = kSaveModeBinary;
   for (long long n : bench::WallModelSizes(argc, argv)) {
     bench::WallModelSize size = bench::WallModelShape(n);
-    bench::ClearWallModel();
-    if (!bench::BuildWallModel(size)) {
-      printf("the model could not be built\n");
-      return 1;
-    }
+    if (!bench::RebuildWallModel(size)) return 1;
     int32_t file = CreateModelFileHandle(path);
     bool saved = file != -1 && SaveModel(file, kPartModel);
     CloseModelFileHandle(file);

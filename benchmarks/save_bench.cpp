@@ -8,18 +8,13 @@
 #include <stdio.h>
 
 int main(int argc, char** argv) {
-  char folder[MAX_PATH], path[MAX_PATH];
-  GetTempPathA(sizeof folder - 20, folder);
-  snprintf(path, sizeof path, "%skxsave_bench.kxm", folder);
+  char path[MAX_PATH];
+  bench::TempBenchPath("kxsave_bench.kxm", path, sizeof path);
   bench::StartBenchModel();
   SaveMode = kSaveModeBinary;
   for (long long n : bench::WallModelSizes(argc, argv)) {
     bench::WallModelSize size = bench::WallModelShape(n);
-    bench::ClearWallModel();
-    if (!bench::BuildWallModel(size)) {
-      printf("the model could not be built\n");
-      return 1;
-    }
+    if (!bench::RebuildWallModel(size)) return 1;
     long long polygons = size.Polygons();
     bench::Measure("save to a file", polygons, "polygons", [&] {
       int32_t file = CreateModelFileHandle(path);

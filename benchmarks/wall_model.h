@@ -8,6 +8,7 @@
 #include "display/display.h"
 #include "model/model.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <vector>
@@ -106,6 +107,21 @@ inline void StartBenchModel() {
 inline void ClearWallModel() {
   BrutalClearAll();
   CreateSpecialPlanes();
+}
+
+// The model cleared and the wall model of `size` built in its place; says so when it cannot be.
+inline bool RebuildWallModel(const WallModelSize& size) {
+  ClearWallModel();
+  if (BuildWallModel(size)) return true;
+  printf("the model could not be built\n");
+  return false;
+}
+
+// The path of a benchmark's work file in the temporary folder.
+inline void TempBenchPath(const char* name, char* path, size_t size) {
+  char folder[MAX_PATH];
+  GetTempPathA(sizeof folder - 20, folder);
+  snprintf(path, size, "%s%s", folder, name);
 }
 
 }  // namespace bench
