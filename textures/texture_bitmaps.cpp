@@ -6,6 +6,7 @@
 #include "textures/textures.h"
 
 #include "core/core.h"
+#include "core/sys_check.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -67,8 +68,8 @@ int CopyFileBytes(HANDLE source, HANDLE target, uint32_t n) {
   char block[4096];
   while (n > 0) {
     DWORD want = n < sizeof block ? n : (DWORD)sizeof block, got = 0, put = 0;
-    if (!ReadFile(source, block, want, &got, nullptr) || got != want) return 0;
-    if (!WriteFile(target, block, got, &put, nullptr) || put != got) return 0;
+    if (!KX_CHECK(ReadFile(source, block, want, &got, nullptr)) || got != want) return 0;
+    if (!KX_CHECK(WriteFile(target, block, got, &put, nullptr)) || put != got) return 0;
     n -= got;
   }
   return 1;
@@ -76,8 +77,8 @@ int CopyFileBytes(HANDLE source, HANDLE target, uint32_t n) {
 
 int CopyFileReplace(const char* source, const char* target) {
   if (lstrcmpiA(source, target) == 0) return 1;
-  if (FileExists(target)) DeleteFileA(target);
-  return CopyFileA(source, target, FALSE) ? 1 : 0;
+  if (FileExists(target)) KX_CHECK(DeleteFileA(target));
+  return KX_CHECK(CopyFileA(source, target, FALSE)) ? 1 : 0;
 }
 
 static HANDLE OpenForReading(const char* path) {

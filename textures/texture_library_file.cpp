@@ -6,6 +6,7 @@
 #include "textures/textures.h"
 
 #include "core/core.h"
+#include "core/sys_check.h"
 #include "shell/shell.h"
 
 #include <stdio.h>
@@ -232,7 +233,7 @@ static uint8_t* ReadWholeLibrary(const char* path, size_t* size) {
     DWORD got = 0;
     if (!block) {
       SetError("there is not enough memory");
-    } else if (length && (!ReadFile(f, block, length, &got, nullptr) || got != length)) {
+    } else if (length && (!KX_CHECK(ReadFile(f, block, length, &got, nullptr)) || got != length)) {
       SetError("the file cannot be read");
       Free(block);
       block = nullptr;
@@ -436,12 +437,13 @@ void MakeTextureWorkFileName(const char* target, char* buffer, size_t size) {
 
 // Writes the bytes to a new file; 1 when every byte was written and the file closed.
 static int WriteNewFile(const char* path, const uint8_t* bytes, size_t size) {
-  HANDLE f = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
+  HANDLE f = KX_CHECK_NOT(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr),
+                          INVALID_HANDLE_VALUE);
   if (f == INVALID_HANDLE_VALUE) return 0;
   DWORD put = 0;
-  int ok = WriteFile(f, bytes, (DWORD)size, &put, nullptr) && put == (DWORD)size;
-  if (!CloseHandle(f)) ok = 0;
+  int ok = KX_CHECK(WriteFile(f, bytes, (DWORD)size, &put, nullptr)) && put == (DWORD)size;
+  if (!KX_CHECK(CloseHandle(f))) ok = 0;
   return ok;
 }
 
@@ -470,7 +472,7 @@ int SaveTextureLibrary(const char* target) {
   int ok = bytes && WriteNewFile(work, bytes, size);
   Free(bytes);
   // the target is replaced in one step and only by a complete work file
-  if (ok && !MoveFileExA(work, targetPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
+  if (ok && !KX_CHECK(MoveFileExA(work, targetPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))) {
     TraceToFile("Texture library %s not replaced: error %lu\n", targetPath,
                 (unsigned long)GetLastError());
     ok = 0;
