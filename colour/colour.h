@@ -85,6 +85,9 @@ int Mat3Invert(const double m[3][3], double inverse[3][3]);
 
 const int kShadeTableStep = 256;  // the table starts with this many entries and grows by it
 
+// Sets core's hook into the colour tables; start-up calls it, and it runs by itself whenever
+// the shade table is part of the program.
+void SetColourCoreHooks();
 int ShadeCount();  // number of entries of the shade table
 
 // ---------------------------------------------------------------------------------------------

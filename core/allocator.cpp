@@ -3,8 +3,6 @@
 // the oldest, so that Free refuses pointers it never handed out. Owns the allocator's error box.
 #include "core/core.h"
 
-#include "shell/shell.h"
-
 #include <stdlib.h>
 #include <string.h>
 

@@ -12,6 +12,8 @@
 // Vectors, matrices and math helpers; mapped files.
 #include "core/vector_math.h"
 #include "core/mapped_file.h"
+// Shared state words and the hooks of higher subsystems.
+#include "core/shared_state.h"
 
 // ---------------------------------------------------------------------------------------------
 // Allocator, block checks and fault guards (allocator.cpp, fault_guard.cpp)

@@ -2,8 +2,6 @@
 // context help, lengths and angles in the user's units, and the version texts.
 #include "core/core.h"
 
-#include "panels/panels.h"
-
 void SetDialogTexts(int base, HWND dialog) {
   for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     int id = GetDlgCtrlID(child);
@@ -32,9 +30,9 @@ int DialogContextHelp(int base, HWND dialog, HELPINFO* help) {
   HWND control = GetDlgItem(dialog, help->iCtrlId);
   if (control) GetWindowRect(control, &rect);
   POINT at = help->MousePos;
-  if (help->iCtrlId < 100 && ShowPopupHelp(dialog, dialog, base + help->iCtrlId, &at, &rect))
+  if (help->iCtrlId < 100 && HookShowPopupHelp(dialog, dialog, base + help->iCtrlId, &at, &rect))
     return 1;
-  return ShowPopupHelp(dialog, dialog, help->iCtrlId, &at, &rect) ? 1 : 0;
+  return HookShowPopupHelp(dialog, dialog, help->iCtrlId, &at, &rect) ? 1 : 0;
 }
 
 INT_PTR StdDialogMessage(int base, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -47,20 +45,20 @@ INT_PTR StdDialogMessage(int base, HWND dialog, UINT message, WPARAM wParam, LPA
       return 0;
     case WM_COMMAND:
       if (LOWORD(wParam) == 9) {
-        ShowPopupHelp(dialog, dialog, base, nullptr, nullptr);
+        HookShowPopupHelp(dialog, dialog, base, nullptr, nullptr);
         return 1;
       }
       return 0;
     case WM_SYSCOMMAND:
-      return IsHelpWindowOpen() ? 1 : 0;
+      return HookIsHelpWindowOpen() ? 1 : 0;
   }
   return 0;
 }
 
-int ParseLength(const char* text, double* value) { return ParseItemValue(kUnitLength, text, value); }
-int ParseAngle(const char* text, double* value) { return ParseItemValue(kUnitAngle, text, value); }
-int FormatLength(char* buffer, double value) { return FormatItemValue(kUnitLength, buffer, value); }
-int FormatAngle(char* buffer, double value) { return FormatItemValue(kUnitAngle, buffer, value); }
+int ParseLength(const char* text, double* value) { return HookParseItemValue(kUnitLength, text, value); }
+int ParseAngle(const char* text, double* value) { return HookParseItemValue(kUnitAngle, text, value); }
+int FormatLength(char* buffer, double value) { return HookFormatItemValue(kUnitLength, buffer, value); }
+int FormatAngle(char* buffer, double value) { return HookFormatItemValue(kUnitAngle, buffer, value); }
 
 const char* GetVersionText() { return "2.03"; }
 const char* GetVersionSuffix() { return " "; }

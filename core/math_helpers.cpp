@@ -4,8 +4,6 @@
 // tells the run time that the error is handled.
 #include "core/core.h"
 
-#include "shell/shell.h"
-
 #include <math.h>
 #include <stdio.h>
 #include <string.h>

@@ -3,8 +3,6 @@
 // number. Every box of the program goes through ShowSystemBox.
 #include "core/core.h"
 
-#include "shell/shell.h"
-
 #include <stdarg.h>
 
 MessageBoxScript BoxScript = nullptr;

@@ -4,9 +4,6 @@
 // read as a trace line.
 #include "core/core.h"
 
-#include "colour/colour.h"
-#include "panels/panels.h"
-
 #include <ctype.h>
 #include <errno.h>
 #include <math.h>
@@ -76,7 +73,7 @@ static bool ParseInt32(const char* text, int32_t* value, const char** end) {
 // A length in the user's length unit, else by the standard conversion.
 static bool ParseLengthText(const char* text, double* value) {
   double v;
-  if (ParseItemValue(kUnitLength, text, &v)) {
+  if (HookParseItemValue(kUnitLength, text, &v)) {
     *value = v;
     return true;
   }
@@ -85,7 +82,7 @@ static bool ParseLengthText(const char* text, double* value) {
 
 static void FormatLengthText(char* buffer, size_t size, double value) {
   char unit[kOptionTextSize];
-  if (FormatItemValue(kUnitLength, unit, value))
+  if (HookFormatItemValue(kUnitLength, unit, value))
     lstrcpynA(buffer, unit, (int)size);
   else
     FormatReal(buffer, size, value);
@@ -241,7 +238,7 @@ void LengthOption::Set(double v) {
 AngleOption::AngleOption(const char* s, const char* k, double v) : Option(s, k), value(v) {}
 char* AngleOption::ToText() {
   char unit[kOptionTextSize];
-  if (FormatItemValue(kUnitAngle, unit, value))
+  if (HookFormatItemValue(kUnitAngle, unit, value))
     lstrcpynA(OptionText, unit, sizeof OptionText);
   else
     FormatReal(OptionText, sizeof OptionText, value);
@@ -250,7 +247,7 @@ char* AngleOption::ToText() {
 bool AngleOption::FromText(const char* text) {
   if (!text) return false;
   double v;
-  if (ParseItemValue(kUnitAngle, text, &v)) {
+  if (HookParseItemValue(kUnitAngle, text, &v)) {
     value = v;
     return true;
   }
@@ -307,7 +304,7 @@ bool Pnt3dOption::FromText(const char* text) {
   for (int i = 0; i < 3; ++i) {
     p = SkipBlanks(p);
     const char* at = p;
-    if (!ParseItemValueAt(kUnitLength, 0, &at, &v[i]) || at == p) {
+    if (!HookParseItemValueAt(kUnitLength, 0, &at, &v[i]) || at == p) {
       if (!ParseReal(p, &v[i], &at)) return false;
     }
     p = SkipBlanks(at);
@@ -451,7 +448,7 @@ char* RefShadeOption::ToText() { return PutText("shade%d", (int)value + 1); }
 bool RefShadeOption::FromText(const char* text) {
   int32_t n;
   if (!text || strncmp(text, "shade", 5) != 0 || !ParseInt32(text + 5, &n, nullptr)) return false;
-  value = n >= 1 && n <= ShadeCount() ? n - 1 : 0;
+  value = n >= 1 && n <= HookShadeCount() ? n - 1 : 0;
   return true;
 }
 

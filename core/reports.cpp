@@ -3,9 +3,6 @@
 // into one bounded report buffer. Texts by number for boxes come from the string file.
 #include "core/core.h"
 
-#include "model/model.h"
-#include "shell/shell.h"
-
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>

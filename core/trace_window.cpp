@@ -4,7 +4,6 @@
 #include "core/core.h"
 
 #include "core/trace_internal.h"
-#include "shell/shell.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -91,7 +90,7 @@ static void CreateTraceWindow() {
   HMENU sys = GetSystemMenu(w, FALSE);
   if (sys) {
     char text[80];
-    GetFixedMenuText("Save &As...", text);
+    HookFixedMenuText("Save &As...", text);
     AppendMenuA(sys, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(sys, MF_STRING, kTraceSaveCommand, text);
   }
@@ -293,7 +292,7 @@ static LRESULT CALLBACK TraceWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
       return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == kTraceSaveCommand) {
-        const char* path = SaveFileDlg(hwnd, "Save", "Text file (*.txt)", "*.txt");
+        const char* path = HookSaveFileDialog(hwnd, "Save", "Text file (*.txt)", "*.txt");
         if (path) SaveTraceLines(path);
         return 0;
       }

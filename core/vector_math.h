@@ -83,7 +83,6 @@ int __cdecl MathError(struct _exception* e);
 // Makes MathError the run time's math-error handler; WinMain calls it at start-up.
 void InstallMathError();
 
-// Message-filter callbacks of modal loops, handed to the shared hook of the demo recorder.
+// Message-filter callbacks of modal loops, handed to the shared hook of the demo recorder
+// (AddMsgFilter and RemoveMsgFilter in demo/demo.h).
 typedef LRESULT(CALLBACK* MsgFilterCallback)(int code, WPARAM wParam, MSG* msg);
-MsgFilterNode* AddMsgFilter(MsgFilterCallback callback);
-void RemoveMsgFilter(MsgFilterNode* node);

@@ -27,6 +27,10 @@ MsgFilterNode* AddDemoMsgFilterHook(MsgFilterCallback callback);
 void RemoveMsgFilterHook(MsgFilterNode* node);
 LRESULT CALLBACK MsgFilterHookProc(int code, WPARAM wParam, LPARAM lParam);
 
+// The message filters of modal dialogs: the same as AddMsgFilterHook and RemoveMsgFilterHook.
+MsgFilterNode* AddMsgFilter(MsgFilterCallback callback);
+void RemoveMsgFilter(MsgFilterNode* node);
+
 // The name of a standard window message as the Windows headers spell it, or null.
 const char* GetMessageName(UINT message);
 const int kMessageNameCount = 186;

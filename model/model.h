@@ -17,9 +17,7 @@
 // SAFE checking and model error reports (model_errors.cpp)
 // ---------------------------------------------------------------------------------------------
 
-// SAFE checking: internal errors are shown as boxes and further consistency checks run.
-// Read from the "test" option Safe at model start.
-extern int SafeChecking;
+// SAFE checking (SafeChecking) is a shared state word of core (core/shared_state.h).
 
 // Kinds 1..18 name messages 9520..9537 and kind 19 message 9182; places 1..26 name messages
 // 9540..9565 and place 27 message 9183. A box under SAFE checking (caption the place, text the

@@ -1,9 +1,7 @@
-// Internal error reports of the model store: the SAFE checking switch and ReportModelError,
+// Internal error reports of the model store: ReportModelError,
 // which names the kind of error and the operation that met it by message number, as a box
 // under SAFE checking and as a trace-file line otherwise.
 #include "model/model.h"
-
-int SafeChecking = 0;
 
 // Kinds 1..18 and places 1..26 run through their message ranges; kind 19 and place 27 have
 // messages of their own; anything else has none (0: an empty text).

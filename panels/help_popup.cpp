@@ -115,3 +115,14 @@ int ShowPopupHelp(HWND owner, HWND dialog, int number, const POINT* position, co
   Free(text);
   return 1;
 }
+
+// Core's dialog texts show the help of their items through these, and its options and dialogs
+// read and write lengths and angles in the user's units.
+void SetPanelCoreHooks() {
+  CoreHooks.showPopupHelp = ShowPopupHelp;
+  CoreHooks.isHelpWindowOpen = IsHelpWindowOpen;
+  CoreHooks.formatItemValue = FormatItemValue;
+  CoreHooks.parseItemValue = ParseItemValue;
+  CoreHooks.parseItemValueAt = ParseItemValueAt;
+}
+static const bool PanelHooksSet = (SetPanelCoreHooks(), true);

@@ -6,12 +6,15 @@
 #include <windows.h>
 #include <stdint.h>
 
-const int kUnitLength = 4011;  // unit kind of lengths
-const int kUnitAngle = 4015;   // unit kind of angles
+#include "core/core.h"  // the unit kinds kUnitLength and kUnitAngle
 
 int FormatItemValue(int unitKind, char* buffer, double value);
 int ParseItemValue(int unitKind, const char* text, double* value);
 int ParseItemValueAt(int unitKind, int flags, const char** cursor, double* value);
+
+// Sets core's hooks into the panels (help popups, unit values); start-up calls it, and it runs
+// by itself whenever the panels' help code is part of the program.
+void SetPanelCoreHooks();
 
 int ShowPopupHelp(HWND owner, HWND dialog, int number, const POINT* position, const RECT* rect);
 int IsHelpWindowOpen();

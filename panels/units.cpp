@@ -29,3 +29,4 @@ int ParseItemValueAt(int unitKind, int flags, const char** cursor, double* value
   *value = 0;
   return FindUnitType(unitKind) != nullptr;
 }
+

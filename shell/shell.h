@@ -7,20 +7,14 @@
 #include <windows.h>
 #include <stdint.h>
 
-extern HWND MainFrameWindow;  // null until the frame window exists
+#include "core/core.h"
+
+// MainFrameWindow, KeyState and SyncShiftCtrlKeys are core's shared state (core/shared_state.h).
 extern HINSTANCE AppInstance;
 
-// The shell's record of the Shift and Ctrl keys (held or not) and of Scroll Lock (on or off),
-// as the view window saw them.
-struct KeyRecord {
-  int shift;
-  int ctrl;
-  int scrollLock;
-};
-extern KeyRecord KeyState;
-
-void SyncShiftCtrlKeys();
-void EmptyHook();  // does nothing; the math-error handler calls it
+// Sets core's hooks into the shell (menu texts, the Save dialog); start-up calls it, and it
+// runs by itself whenever these services are part of the program.
+void SetShellCoreHooks();
 void GetFixedMenuText(const char* key, char* buffer);  // buffer holds 80 characters
 const char* SaveFileDlg(HWND owner, const char* title, const char* filterName,
                         const char* filterPattern);

@@ -7,22 +7,9 @@
 #include <stdint.h>
 #include <string.h>
 
-HWND MainFrameWindow = nullptr;
 HINSTANCE AppInstance = nullptr;
-KeyRecord KeyState = {0, 0, 0};
 static int32_t InputTrace = 0;  // the coordinate input traces its work while set
 uint8_t CurLayer = 0;
-
-// Compares the real Shift and Ctrl keys with the record and sends the view a key message for
-// each that differs. Without a view window only the record is brought up to date.
-void SyncShiftCtrlKeys() {
-  int shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-  int ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-  KeyState.shift = shift;
-  KeyState.ctrl = ctrl;
-}
-
-void EmptyHook() {}
 
 void GetFixedMenuText(const char* key, char* buffer) { lstrcpynA(buffer, key, 80); }
 
@@ -50,6 +37,12 @@ const char* SaveFileDlg(HWND owner, const char* title, const char* filterName,
   if (!GetSaveFileNameA(&ofn)) return nullptr;
   return path;
 }
+
+void SetShellCoreHooks() {
+  CoreHooks.getFixedMenuText = GetFixedMenuText;
+  CoreHooks.saveFileDialog = SaveFileDlg;
+}
+static const bool ShellHooksSet = (SetShellCoreHooks(), true);
 
 int SetInputTrace(int on) {
   int old = InputTrace;

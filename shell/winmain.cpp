@@ -80,6 +80,10 @@ static void StartTracing(HINSTANCE instance, const char* root) {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   AppInstance = instance;
   InstallMathError();
+  // core's calls into the higher subsystems
+  SetShellCoreHooks();
+  SetPanelCoreHooks();
+  SetColourCoreHooks();
   char root[MAX_PATH + 1];
   ChooseRootAndIniFile(commandLine, root, sizeof root);
   InitSaveVersion();

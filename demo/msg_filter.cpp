@@ -1,8 +1,6 @@
 // Message filters of the core services: modal dialogs hand their message-filter callbacks to
 // the demo recorder's shared message-filter hook, which calls them for every message of a
 // modal loop.
-#include "core/core.h"
-
 #include "demo/demo.h"
 
 MsgFilterNode* AddMsgFilter(MsgFilterCallback callback) { return AddMsgFilterHook(callback); }

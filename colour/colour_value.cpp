@@ -1,9 +1,10 @@
 // Colour values: a 32-bit colour word holding RGB, a Coloroid colour code or a Coloroid triple,
 // with an optional owner told before and after every read and change. Reads convert between
 // the forms through the Coloroid colour system; the text form is "r, g, b" or "(h, s, l)".
-#include "core/core.h"
-
+// The record itself is core's (core/core.h), since core's colour options hold it.
 #include "colour/colour.h"
+
+#include "core/core.h"
 
 #include <stdio.h>
 #include <stdlib.h>
