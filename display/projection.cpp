@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "shell/shell.h"
+#include "shell/gravity_service.h"
 
 uint8_t ViewGeneration = 1;
 Matrix4 ViewMatrix = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};

@@ -10,7 +10,8 @@
 #include "core/core.h"
 #include "interaction/interaction.h"
 #include "modelfile/modelfile.h"
-#include "shell/shell.h"
+#include "shell/item_state_service.h"
+#include "shell/view_service.h"
 #include "tools/tools.h"
 
 AccessorySwitchRecord AccessorySwitches = {0, 0, 0, 0, 0, 0};

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "display/display.h"
+#include "display/projection_service.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
 #include "surfaces/surfaces.h"

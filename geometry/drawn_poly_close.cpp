@@ -4,10 +4,11 @@
 // edge's own data with its edge.
 #include "geometry/geometry.h"
 
-#include "display/display.h"
+#include "display/projection_service.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
-#include "shell/shell.h"
+#include "shell/info_service.h"
+#include "shell/item_state_service.h"
 
 static const int kClosableCommands[] = {4399, 4428, 4429, 4437, 4447, 4457,
                                         4467, 4477, 4478, 4487, kHoleCommand};

@@ -4,7 +4,7 @@
 // point on the ray from their centre or focus. Owns the line point of the last line query.
 #include "geometry/gis_internal.h"
 
-#include "shell/shell.h"
+#include "shell/info_service.h"
 
 Vec3 GisLinePoint = {0, 0, 0};
 

@@ -8,10 +8,11 @@
 
 #include <math.h>
 
-#include "display/display.h"
+#include "display/projection_service.h"
+#include "display/unexpected_service.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
-#include "shell/shell.h"
+#include "shell/gravity_service.h"
 
 static const int kJoinUnexpected = 4530;  // the place named in the trace of a failed copy
 

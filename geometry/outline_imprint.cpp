@@ -6,7 +6,7 @@
 
 #include <math.h>
 
-#include "display/display.h"
+#include "display/projection_service.h"
 #include "model/model.h"
 #include "surfaces/surfaces.h"
 

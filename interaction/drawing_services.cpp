@@ -5,7 +5,6 @@
 #include "interaction/interaction.h"
 
 #include "display/display.h"
-#include "shell/shell.h"
 
 #include <stdarg.h>
 #include <stdio.h>

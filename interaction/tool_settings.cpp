@@ -9,7 +9,7 @@
 #include "core/core.h"
 #include "geometry/geometry.h"
 #include "modelfile/modelfile.h"
-#include "shell/shell.h"
+#include "shell/item_state_service.h"
 
 SunVectorRecord SunVector = {{0, 0, 100}, {0, 0, 1}, 100};
 SunSettingsRecord SunSettings = {172, 720, 47.5, 19.0, {0, 1, 0}};

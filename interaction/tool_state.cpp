@@ -2,7 +2,7 @@
 // and the floor numbering with its two menu items.
 #include "interaction/interaction.h"
 
-#include "shell/shell.h"
+#include "shell/info_service.h"
 
 int CurMainTool = 0;
 int CurSubTool = 0;

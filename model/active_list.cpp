@@ -4,9 +4,9 @@
 #include "model/model.h"
 
 #include "core/core.h"
-#include "display/display.h"
+#include "display/redraw_service.h"
 #include "interaction/interaction.h"
-#include "shell/shell.h"
+#include "shell/info_service.h"
 
 uint8_t DisplayExtras = 0;
 

@@ -3,7 +3,7 @@
 // question before saving). Its procedure runs from the GUI thread's message loop.
 #include "model/model.h"
 
-#include "shell/shell.h"
+#include "shell/model_file_service.h"
 
 #include <stdlib.h>
 

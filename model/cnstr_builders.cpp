@@ -3,7 +3,7 @@
 // from a polygon's vertices or from one position.
 #include "model/model.h"
 
-#include "display/display.h"
+#include "display/redraw_service.h"
 
 static const int kMsgUnexpectedPoints = 9323;
 

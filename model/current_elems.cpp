@@ -5,7 +5,8 @@
 // active list; and the checks and moves behind the structure commands.
 #include "model/model.h"
 
-#include "display/display.h"
+#include "display/depth_list_service.h"
+#include "display/redraw_service.h"
 #include "interaction/interaction.h"
 
 #include <utility>

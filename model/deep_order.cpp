@@ -5,8 +5,9 @@
 // polygons. Owns the deep mode.
 #include "model/model.h"
 
-#include "display/display.h"
-#include "shell/shell.h"
+#include "display/projection_service.h"
+#include "display/redraw_service.h"
+#include "shell/gravity_service.h"
 
 #include <vector>
 

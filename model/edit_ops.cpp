@@ -4,7 +4,8 @@
 // active list, the hide and unhide marks, and finding objects by library and element name.
 #include "model/model.h"
 
-#include "display/display.h"
+#include "display/projection_service.h"
+#include "display/redraw_service.h"
 #include "objects/objects.h"
 
 #include <stdlib.h>

@@ -3,9 +3,10 @@
 // made of polygon chains from the 3D tools, and the number and levels of a new floor.
 #include "model/builders_internal.h"
 
-#include "display/display.h"
+#include "display/depth_list_service.h"
+#include "display/redraw_service.h"
 #include "interaction/interaction.h"
-#include "shell/shell.h"
+#include "shell/item_state_service.h"
 #include "tools/tools.h"
 
 #include <math.h>

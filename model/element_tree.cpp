@@ -5,7 +5,7 @@
 // in line with the walls linked under a floor.
 #include "model/model.h"
 
-#include "shell/shell.h"
+#include "shell/busy_service.h"
 
 // The node that ends a chain: the first with kLastSibling set or a null link.
 static Node* ChainEnd(Node* chain) {

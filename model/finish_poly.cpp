@@ -5,9 +5,11 @@
 // closed for undo at the end.
 #include "model/builders_internal.h"
 
-#include "display/display.h"
+#include "display/depth_list_service.h"
+#include "display/redraw_service.h"
 #include "interaction/interaction.h"
-#include "shell/shell.h"
+#include "shell/info_service.h"
+#include "shell/item_state_service.h"
 #include "terrain/terrain.h"
 
 #include <vector>

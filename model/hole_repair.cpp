@@ -3,7 +3,9 @@
 // outline, holes overlapping), the result takes the polygon's place.
 #include "model/repair_internal.h"
 
-#include "display/display.h"
+#include "display/depth_list_service.h"
+#include "display/projection_service.h"
+#include "display/redraw_service.h"
 #include "geometry/geometry.h"
 
 int SamePolyPoints(POLY* a, POLY* b) {

@@ -4,7 +4,9 @@
 // selected polygons, the active list and the snap hit let go of what became hidden.
 #include "model/model.h"
 
-#include "shell/shell.h"
+#include "shell/gravity_service.h"
+#include "shell/info_service.h"
+#include "shell/layer_service.h"
 
 
 // Gives up the current slab as the current-slab setting does for none: the current floor's

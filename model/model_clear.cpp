@@ -5,7 +5,8 @@
 // edited survive the clearing.
 #include "model/model.h"
 
-#include "display/display.h"
+#include "display/depth_list_service.h"
+#include "display/redraw_service.h"
 #include "objects/objects.h"
 #include "terrain/terrain.h"
 #include "tools/tools.h"

@@ -4,9 +4,10 @@
 // swapping it in; the name strings of TextHead are shared by all contexts.
 #include "model/model.h"
 
-#include "display/display.h"
+#include "display/depth_list_service.h"
+#include "display/projection_service.h"
 #include "objects/objects.h"
-#include "shell/shell.h"
+#include "shell/layer_service.h"
 #include "tools/tools.h"
 
 #include <string.h>

@@ -16,8 +16,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "display/display.h"
-#include "shell/shell.h"
+#include "display/redraw_service.h"
+#include "shell/gravity_service.h"
+#include "shell/model_file_service.h"
 #include "terrain/terrain.h"
 #include "tools/tools.h"
 

@@ -3,10 +3,12 @@
 // with a new plane hash and depth hash, the four special planes, and a new model.
 #include "model/model.h"
 
-#include "display/display.h"
+#include "display/depth_list_service.h"
+#include "display/projection_service.h"
 #include "exchange/exchange.h"
 #include "interaction/interaction.h"
-#include "shell/shell.h"
+#include "shell/info_service.h"
+#include "shell/model_file_service.h"
 #include "terrain/terrain.h"
 #include "tools/tools.h"
 

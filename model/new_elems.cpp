@@ -4,7 +4,8 @@
 // complete. Owns the pending list; the creation context lives with the model contexts.
 #include "model/model.h"
 
-#include "display/display.h"
+#include "display/depth_list_service.h"
+#include "display/redraw_service.h"
 #include "interaction/interaction.h"
 #include "terrain/terrain.h"
 

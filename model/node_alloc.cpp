@@ -5,7 +5,7 @@
 
 #include <string.h>
 
-#include "shell/shell.h"
+#include "shell/layer_service.h"
 
 static const Matrix4 kIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 static const ORIGO kTemplateOrigo = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};

@@ -5,7 +5,6 @@
 #include "model/model.h"
 
 #include "objects/objects.h"
-#include "shell/shell.h"
 #include "terrain/terrain.h"
 
 void FreeParcel(PARCL* parcel) {

@@ -3,7 +3,9 @@
 // an owner (orphaned constructor polygons) removed.
 #include "model/model.h"
 
-#include "shell/shell.h"
+#include "shell/busy_service.h"
+#include "shell/info_service.h"
+#include "shell/view_service.h"
 
 #include <vector>
 

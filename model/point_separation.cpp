@@ -4,7 +4,7 @@
 // Also the weld flags that Unlink Selection puts on the selected polygons and points.
 #include "model/model.h"
 
-#include "display/display.h"
+#include "display/projection_service.h"
 
 const uint8_t kVrtxSeparate = kVrtxMark | kVrtxDuplicated;
 

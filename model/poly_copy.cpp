@@ -7,7 +7,7 @@
 
 #include "colour/colour.h"
 #include "interaction/interaction.h"
-#include "shell/shell.h"
+#include "shell/gravity_service.h"
 #include "surfaces/surfaces.h"
 
 static Node* NextInChain(Node* n) { return IsLastSibling(n) ? nullptr : n->link; }

@@ -5,8 +5,8 @@
 // goes with it.
 #include "model/model.h"
 
-#include "display/display.h"
-#include "shell/shell.h"
+#include "display/depth_list_service.h"
+#include "shell/gravity_service.h"
 #include "surfaces/surfaces.h"
 
 // Takes the polygon out of the selection and active lists (and the hidden list when asked),

@@ -7,7 +7,7 @@
 
 #include <string.h>
 
-#include "display/display.h"
+#include "display/redraw_service.h"
 
 struct SnapshotChunk {
   SnapshotChunk* next;

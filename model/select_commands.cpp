@@ -4,9 +4,11 @@
 // reached through the procedures those parts bind in SelectionCommands.
 #include "model/model.h"
 
-#include "display/display.h"
+#include "display/projection_service.h"
+#include "display/redraw_service.h"
 #include "interaction/interaction.h"
-#include "shell/shell.h"
+#include "shell/gravity_service.h"
+#include "shell/info_service.h"
 #include "tools/tools.h"
 
 static void StepCurrent(int forward) {

@@ -4,9 +4,11 @@
 // mouse button and the selection panel's switches; every pick ends with a snapshot.
 #include "model/model.h"
 
-#include "display/display.h"
+#include "display/projection_service.h"
+#include "display/redraw_service.h"
 #include "interaction/interaction.h"
-#include "shell/shell.h"
+#include "shell/gravity_service.h"
+#include "shell/item_state_service.h"
 #include "surfaces/surfaces.h"
 
 const int kMsgSelection = 9200;

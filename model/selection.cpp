@@ -6,7 +6,7 @@
 
 #include <string.h>
 
-#include "shell/shell.h"
+#include "shell/item_state_service.h"
 #include "surfaces/surfaces.h"
 
 Node* SelNode = nullptr;

@@ -5,7 +5,7 @@
 #include "model/model.h"
 
 #include "colour/colour.h"
-#include "display/display.h"
+#include "display/redraw_service.h"
 #include "interaction/interaction.h"
 #include "surfaces/surfaces.h"
 

@@ -4,9 +4,9 @@
 // element, and the structure listing. Every change is recorded for undo as one step.
 #include "model/model.h"
 
-#include "display/display.h"
+#include "display/redraw_service.h"
 #include "interaction/interaction.h"
-#include "shell/shell.h"
+#include "shell/info_service.h"
 
 #include <vector>
 

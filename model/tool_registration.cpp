@@ -5,7 +5,7 @@
 
 #include "interaction/interaction.h"
 #include "panels/panels.h"
-#include "shell/shell.h"
+#include "shell/model_file_service.h"
 
 // The group panels in binding order; the first nine must exist, the others may be missing.
 struct ToolPanelBinding {

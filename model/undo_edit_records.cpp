@@ -5,9 +5,10 @@
 #include "model/model.h"
 
 #include "colour/colour.h"
-#include "display/display.h"
+#include "display/depth_list_service.h"
+#include "display/redraw_service.h"
 #include "interaction/interaction.h"
-#include "shell/shell.h"
+#include "shell/view_service.h"
 #include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
 

@@ -4,10 +4,10 @@
 // node is not freed but handed to its record, which frees it only when it is released.
 #include "model/model.h"
 
-#include "display/display.h"
+#include "display/depth_list_service.h"
 #include "interaction/interaction.h"
 #include "objects/objects.h"
-#include "shell/shell.h"
+#include "shell/model_file_service.h"
 
 #include <stddef.h>
 #include <string.h>

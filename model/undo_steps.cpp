@@ -3,10 +3,12 @@
 // chains, the undo limit, and the Undo and Redo menu items that name the step.
 #include "model/model.h"
 
-#include "display/display.h"
+#include "display/depth_list_service.h"
+#include "display/redraw_service.h"
 #include "interaction/interaction.h"
 #include "objects/objects.h"
-#include "shell/shell.h"
+#include "shell/model_file_service.h"
+#include "shell/view_service.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -4,7 +4,8 @@
 // that returning polygons use.
 #include "model/model.h"
 
-#include "display/display.h"
+#include "display/depth_list_service.h"
+#include "display/redraw_service.h"
 
 // Polygons returned from undo storage, in order, waiting to be appended to the depth list.
 static LINK* ReturnedHead = nullptr;

@@ -4,11 +4,15 @@
 #include <math.h>
 #include <string.h>
 
-#include "display/display.h"
+#include "display/display_modes_service.h"
 #include "geometry/geometry.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
 #include "modelfile/env_internal.h"
+#include "shell/info_service.h"
+#include "shell/item_state_service.h"
+#include "shell/view_service.h"
+#include "shell/frame_service.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 #include "modelfile/modelfile.h"
-#include "shell/shell.h"
+#include "shell/view_service.h"
 
 #pragma pack(push, 1)
 struct ViewBlockFile {

@@ -13,6 +13,7 @@
 #include "panels/panels.h"
 #include "render/render.h"
 #include "tools/tools.h"
+#include "shell/view_service.h"
 
 int32_t RestoringFlag = 0;
 int32_t EnvVersion = 0;

@@ -9,10 +9,11 @@
 #include <inttypes.h>
 #include <math.h>
 
-#include "display/display.h"
+#include "display/depth_list_service.h"
+#include "display/projection_service.h"
 #include "exchange/exchange.h"
 #include "objects/objects.h"
-#include "shell/shell.h"
+#include "shell/busy_service.h"
 #include "surfaces/surfaces.h"
 
 int MergeAfterRefresh = 1;

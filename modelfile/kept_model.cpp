@@ -8,10 +8,15 @@
 
 #include <string.h>
 
-#include "display/display.h"
+#include "display/depth_list_service.h"
+#include "display/redraw_service.h"
+#include "display/view_state_block_service.h"
 #include "exchange/exchange.h"
 #include "interaction/interaction.h"
-#include "shell/shell.h"
+#include "shell/info_service.h"
+#include "shell/item_state_service.h"
+#include "shell/layer_service.h"
+#include "shell/model_file_service.h"
 #include "terrain/terrain.h"
 #include "tools/tools.h"
 

@@ -10,6 +10,7 @@
 #include "objects/objects.h"
 #include "panels/panels.h"
 #include "render/render.h"
+#include "shell/layer_service.h"
 
 static const char kCurrentConfigName[] = "Current.cfg";
 

@@ -10,9 +10,10 @@
 #include <math.h>
 #include <string.h>
 
-#include "display/display.h"
+#include "display/depth_list_service.h"
+#include "display/redraw_service.h"
 #include "objects/objects.h"
-#include "shell/shell.h"
+#include "shell/busy_service.h"
 #include "surfaces/surfaces.h"
 
 static const int kMsgSaveElemCaption = 9106, kMsgSaveElemEmpty = 9107;

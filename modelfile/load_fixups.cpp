@@ -7,7 +7,7 @@
 
 #include <math.h>
 
-#include "display/display.h"
+#include "display/projection_service.h"
 
 // The holes noted while the polygons are read; item the hole, value its table index.
 static LINK* PlanelessHoles = nullptr;

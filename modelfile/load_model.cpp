@@ -16,12 +16,16 @@
 #include <unordered_set>
 #include <vector>
 
-#include "display/display.h"
+#include "display/depth_list_service.h"
 #include "geometry/geometry.h"
 #include "objects/objects.h"
 #include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
-#include "shell/shell.h"
+#include "shell/busy_service.h"
+#include "shell/item_state_service.h"
+#include "shell/layer_service.h"
+#include "shell/model_file_service.h"
+#include "shell/view_service.h"
 #include "surfaces/surfaces.h"
 #include "tools/tools.h"
 

@@ -8,7 +8,7 @@
 #include <string.h>
 
 #include "objects/objects.h"
-#include "shell/shell.h"
+#include "shell/busy_service.h"
 #include "terrain/terrain.h"
 #include "tools/tools.h"
 

@@ -6,10 +6,12 @@
 
 #include "colour/colour.h"
 #include "core/core.h"
-#include "display/display.h"
+#include "display/display_modes_service.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
 #include "modelfile/env_internal.h"
+#include "shell/view_service.h"
+#include "shell/frame_service.h"
 
 namespace {
 

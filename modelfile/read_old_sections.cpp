@@ -11,8 +11,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "display/display.h"
-#include "shell/shell.h"
+#include "display/view_state_block_service.h"
+#include "shell/busy_service.h"
 #include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
 

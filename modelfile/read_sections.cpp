@@ -10,7 +10,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "shell/shell.h"
+#include "shell/busy_service.h"
 #include "tools/tools.h"
 
 int LoadMode = kLoadModeModel;

@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "shell/shell.h"
+#include "shell/busy_service.h"
 #include "terrain/terrain.h"
 
 static const int kMsgTagMissing = 9088, kTextParcels = 9089, kTextTerrain = 9098,

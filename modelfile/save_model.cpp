@@ -7,7 +7,9 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "shell/shell.h"
+#include "shell/busy_service.h"
+#include "shell/layer_service.h"
+#include "shell/model_file_service.h"
 #include "terrain/terrain.h"
 
 char ModelNote[kModelNoteSize] = "";

@@ -5,7 +5,7 @@
 
 #include <string.h>
 
-#include "shell/shell.h"
+#include "shell/busy_service.h"
 #include "terrain/terrain.h"
 #include "tools/tools.h"
 

@@ -4,7 +4,6 @@
 #include "panels/panels.h"
 
 #include "core/core.h"
-#include "shell/shell.h"
 
 #include <string.h>
 

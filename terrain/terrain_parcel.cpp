@@ -2,7 +2,7 @@
 // parcel lies on the outline's own plane; cutting the parcel into a terrain is not built yet.
 #include "terrain/terrain.h"
 
-#include "display/display.h"
+#include "display/depth_list_service.h"
 
 PARCL* MakeTerrainParcel(POLY* outline) {
   if (!outline || CurrentTerrain) return nullptr;

@@ -4,8 +4,12 @@
 // generation decides what is recomputed; a stamp of 0 also forces the world-space data.
 #include "terrain/terrain.h"
 
-#include "display/display.h"
-#include "shell/shell.h"
+#include "display/projection_service.h"
+#include "display/redraw_service.h"
+#include "shell/gravity_service.h"
+#include "shell/info_service.h"
+#include "shell/item_state_service.h"
+#include "shell/view_service.h"
 
 uint8_t TerrainDisplay = 0;
 

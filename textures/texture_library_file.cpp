@@ -7,7 +7,8 @@
 
 #include "core/core.h"
 #include "core/sys_check.h"
-#include "shell/shell.h"
+#include "shell/busy_service.h"
+#include "shell/dialog_service.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -6,7 +6,7 @@
 
 #include "core/core.h"
 #include "modelfile/modelfile.h"
-#include "shell/shell.h"
+#include "shell/view_service.h"
 
 namespace {
 

@@ -1,0 +1,44 @@
+// The states of the panel and status-line items as the shell keeps them: read, pressed,
+// released, and saved and put back whole.
+#pragma once
+
+#include <windows.h>
+#include <stdint.h>
+
+// ---------------------------------------------------------------------------------------------
+// Panel and status-line item states (item_states.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Status-line item 4029 (menu item 329): display the selected elements.
+const int kItemShowSelected = 4029;
+
+// The state of an item: its low four bits, non-zero while pressed. Items start released.
+int GetPanelItemState(int id);
+void PressPanelItem(int id);
+void ReleasePanelItem(int id);
+void TogglePanelItem(int id);
+
+// Every item state at once, to be put back whole (a refused model file's environment leaves
+// no item pressed or released).
+const int kPanelItemSlots = 64;
+struct PanelItemStates {
+  int32_t count;
+  int32_t ids[kPanelItemSlots];
+  int32_t states[kPanelItemSlots];
+};
+void SavePanelItemStates(PanelItemStates* out);
+void RestorePanelItemStates(const PanelItemStates* in);
+
+// The status line's items 4002 to 4031 (the coordinate locks 4006 to 4010 among them) and the
+// fixing condition, saved, changed and put back as one state.
+const int kFixItemFirst = 4006, kFixItemCount = 5;
+const int kStatusItemBase = 4000, kStatusItemFirst = 4002, kStatusItemLast = 4031;
+struct StatusState {
+  int16_t items[32];  // by item id - 4000; entries 0 and 1 are always 0
+  int32_t fixing;
+};
+extern int32_t StatusFixing;  // the fixing condition of the status line
+void SaveStatusState(StatusState* state);
+void SetStateItem(StatusState* state, int id, int value);
+void SetStateFixing(StatusState* state, int value);
+void RestoreStatusState(const StatusState* state);

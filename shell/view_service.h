@@ -1,0 +1,150 @@
+// The view as the shell keeps it: view records and their file form, the home view, navigation
+// steps, grid and snap settings, positioning flags and the working plane.
+#pragma once
+
+#include <windows.h>
+#include <stdint.h>
+
+#include "core/vector_math.h"
+
+// The description of a view: eye, target, up vector, projection and zoom of the main view.
+struct ViewRecord {
+  uint16_t reserved0;
+  uint16_t reserved1;
+  int16_t perspective;  // 1 perspective projection, 0 parallel
+  int16_t kind;         // 0 free view; +-1, +-2, +-3 from the x, y, z side; 16 an empty slot
+  int16_t changed;      // 1: the view transformation is rebuilt before the next drawing
+  int16_t zoomOn;       // zoom and pan apply
+  Vec3 eye;
+  Vec3 target;
+  Vec3 up;
+  Vec3 nearNormal;
+  double nearConstant;
+  double fieldOfView;  // degrees
+  double nearDistance;
+  double farDistance;
+  float zoom;
+  float panX;  // pixels
+  float panY;
+  uint32_t reserved2;
+};
+
+// The 156-byte file form of a view record, written whole into model and layout files.
+const int kViewRecordBytes = 156;
+#pragma pack(push, 1)
+struct ViewRecordFile {
+  uint16_t reserved0;
+  uint16_t reserved1;
+  int16_t perspective;
+  int16_t kind;
+  int16_t changed;
+  int16_t zoomOn;
+  double eye[3];
+  double target[3];
+  double up[3];
+  double nearNormal[3];
+  double nearConstant;
+  double fieldOfView;
+  double nearDistance;
+  double farDistance;
+  float zoom;
+  float panX;
+  float panY;
+  uint32_t reserved2;
+};
+#pragma pack(pop)
+static_assert(sizeof(ViewRecordFile) == kViewRecordBytes, "the view record is 156 bytes");
+void PackViewRecord(ViewRecordFile* out, const ViewRecord* view);
+void UnpackViewRecord(ViewRecord* out, const ViewRecordFile* file);
+// The record as the bytes of a file (little-endian) and back.
+void WriteViewRecordBytes(uint8_t out[kViewRecordBytes], const ViewRecord* view);
+void ReadViewRecordBytes(ViewRecord* out, const uint8_t in[kViewRecordBytes]);
+// 1 when every real of a view record read from a file is finite and its kind is known.
+int ViewRecordFileIsSane(const ViewRecordFile* view);
+
+extern ViewRecord CurView;  // the view the view window shows
+// Non-zero until start-up has finished: setting the home view then sets the current view too.
+extern int StartingUp;
+// The unit vector from the target of the current view toward its eye.
+extern Vec3 ViewerDirection;
+// The key-code switch of the view keys (Config ShiftNTCharCode).
+extern int ShiftNTKeyCodes;
+void GetHomeView(ViewRecord* record);
+void SetHomeView(const ViewRecord* record);
+
+// The navigation steps as model and layout files and the Preferences sheet exchange them:
+// angles in degrees, zoom factors as ratios; the farther zooms are copies of the nearer ones.
+#pragma pack(push, 1)
+struct NavSteps {
+  double rotate;
+  double targetRotate;
+  double smallRotate;
+  double smallTargetRotate;
+  double lift;
+  double targetLift;
+  double smallLift;
+  double smallTargetLift;
+  double zoomNearer;
+  double zoomFarther;
+  double smallZoomNearer;
+  double smallZoomFarther;
+};
+#pragma pack(pop)
+static_assert(sizeof(NavSteps) == 96, "the navigation steps are 96 bytes");
+const int kNavStepCount = 12;
+void GetNavSteps(NavSteps* out);
+void SetNavSteps(const NavSteps* steps);
+// The same twelve values as an array, in the order of the block.
+void GetNavSteps(double steps[kNavStepCount]);
+void SetNavSteps(const double steps[kNavStepCount]);
+double GetBirdHeight();
+void SetBirdHeight(double value);
+double GetPerspAngle();  // degrees
+void SetPerspAngle(double angle);
+
+// Perspective of the current view: a negative value only asks; returns the previous state.
+int SetPerspective(int value);
+void TogglePerspective();
+
+// The grid and snap settings in force.
+struct GridSnapStateRecord {
+  double snapSteps[5];  // X, Y, Z, R, B
+  uint8_t snapOn[5];    // the snap step is in force
+  double gridStep;      // the length unit that follows the snap steps: a copy of the grid X step
+  double raster[5];     // grid raster sizes X, Y, a third size, R, B
+  uint8_t snapToGrid;
+  uint8_t gridToSnap;
+  uint8_t gridToOrigo;
+  uint8_t fourthGrid;
+  int32_t cellsX;      // grid cells, 2 to 50
+  int32_t cellsY;
+  int32_t origoSize;   // origin symbol, 4 to 200 pixels
+};
+extern GridSnapStateRecord GridSnapState;
+
+// The start-up readers: the key-code switch, perspective angle, bird's-eye height, navigation
+// steps (zoom ratios kept within (1.0, 3.0]) and home view eye from the options, the current
+// view a copy of the home view; the grid (counts, steps and angle clamped) and the snap
+// settings (absolute steps; a key present switches its snap on when non-zero).
+void InitViewFromOptions();
+void InitGridFromOptions();
+void InitSnapFromOptions();
+// All three in the start-up order: grid, snap, view.
+void InitViewSettings();
+
+// Flags of the positioning menu commands (363/364, 365, 366): a negative value only asks;
+// each returns the previous value.
+int SetOneClickFixing(int value);
+int SetAutoRefPoint(int value);
+int SetSpareToggle(int value);
+
+// ---- the working plane (current_plane.cpp) ---------------------------------------------------
+
+// Status-line item 4017 (menu 348): the working plane's normal direction counts as positive.
+const int kItemPositiveNormal = 4017;
+struct PLANE;
+// Makes a plane the working plane: CurPlane, the view's working frame (the plane's origin,
+// u axis and normal), and item 4017 from the plane's flag bit 0. A null plane and the
+// HyperPlane are refused (0); the picked surface triangle's temporary plane is answered 1
+// and changes nothing; otherwise 1.
+int SetCurPlane(PLANE* plane);
