@@ -8,7 +8,7 @@
 #include <string.h>
 
 #include "core/core.h"
-#include "interaction/interaction.h"
+#include "interaction/tool_settings_service.h"
 #include "modelfile/modelfile.h"
 #include "shell/item_state_service.h"
 #include "shell/view_service.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "display/projection_service.h"
-#include "interaction/interaction.h"
+#include "interaction/drawing_service.h"
 #include "model/model.h"
 #include "surfaces/surfaces.h"
 

@@ -7,7 +7,7 @@
 
 #include <math.h>
 
-#include "interaction/interaction.h"
+#include "interaction/tool_state_service.h"
 #include "model/model.h"
 
 // The Join tool's sub-tool command, and the warnings of the kernel.

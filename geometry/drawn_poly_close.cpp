@@ -5,7 +5,8 @@
 #include "geometry/geometry.h"
 
 #include "display/projection_service.h"
-#include "interaction/interaction.h"
+#include "interaction/tool_settings_service.h"
+#include "interaction/tool_state_service.h"
 #include "model/model.h"
 #include "shell/info_service.h"
 #include "shell/item_state_service.h"

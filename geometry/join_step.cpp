@@ -10,7 +10,7 @@
 
 #include "display/projection_service.h"
 #include "display/unexpected_service.h"
-#include "interaction/interaction.h"
+#include "interaction/tool_state_service.h"
 #include "model/model.h"
 #include "shell/gravity_service.h"
 

@@ -8,7 +8,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "interaction/interaction.h"
+#include "interaction/rubber_trace_service.h"
 #include "model/model.h"
 
 // The cover segments: points taken in pairs, each pair a segment in the cutting plane.

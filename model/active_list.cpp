@@ -5,7 +5,7 @@
 
 #include "core/core.h"
 #include "display/redraw_service.h"
-#include "interaction/interaction.h"
+#include "interaction/tool_state_service.h"
 #include "shell/info_service.h"
 
 uint8_t DisplayExtras = 0;

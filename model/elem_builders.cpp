@@ -5,7 +5,8 @@
 
 #include "display/depth_list_service.h"
 #include "display/redraw_service.h"
-#include "interaction/interaction.h"
+#include "interaction/drawing_service.h"
+#include "interaction/tool_state_service.h"
 #include "shell/item_state_service.h"
 #include "tools/tools.h"
 

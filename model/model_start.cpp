@@ -6,7 +6,7 @@
 #include "display/depth_list_service.h"
 #include "display/projection_service.h"
 #include "exchange/exchange.h"
-#include "interaction/interaction.h"
+#include "interaction/drawing_service.h"
 #include "shell/info_service.h"
 #include "shell/model_file_service.h"
 #include "terrain/terrain.h"

@@ -6,7 +6,7 @@
 
 #include <stdio.h>
 
-#include "interaction/interaction.h"
+#include "interaction/lasso_service.h"
 
 static int FlaggedObject = 0;
 

@@ -6,7 +6,7 @@
 
 #include "display/depth_list_service.h"
 #include "display/redraw_service.h"
-#include "interaction/interaction.h"
+#include "interaction/tool_state_service.h"
 #include "terrain/terrain.h"
 
 #include <stdio.h>

@@ -6,7 +6,7 @@
 #include "model/model.h"
 
 #include "colour/colour.h"
-#include "interaction/interaction.h"
+#include "interaction/drawing_service.h"
 #include "shell/gravity_service.h"
 #include "surfaces/surfaces.h"
 

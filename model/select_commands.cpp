@@ -6,7 +6,7 @@
 
 #include "display/projection_service.h"
 #include "display/redraw_service.h"
-#include "interaction/interaction.h"
+#include "interaction/tool_state_service.h"
 #include "shell/gravity_service.h"
 #include "shell/info_service.h"
 #include "tools/tools.h"

@@ -6,7 +6,8 @@
 
 #include "display/projection_service.h"
 #include "display/redraw_service.h"
-#include "interaction/interaction.h"
+#include "interaction/lasso_service.h"
+#include "interaction/tool_state_service.h"
 #include "shell/gravity_service.h"
 #include "shell/item_state_service.h"
 #include "surfaces/surfaces.h"

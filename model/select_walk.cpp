@@ -3,7 +3,7 @@
 // previous element of the same kind. Each step pushes a selection snapshot.
 #include "model/model.h"
 
-#include "interaction/interaction.h"
+#include "interaction/tool_state_service.h"
 
 // The filter of a level of the climb: the main tool's kind, 0 for a polygon and for the
 // building and floor tools.

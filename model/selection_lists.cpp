@@ -6,7 +6,7 @@
 
 #include "colour/colour.h"
 #include "display/redraw_service.h"
-#include "interaction/interaction.h"
+#include "interaction/tool_state_service.h"
 #include "surfaces/surfaces.h"
 
 LINK* SelPolyHead = nullptr;

@@ -8,7 +8,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "interaction/interaction.h"
+#include "interaction/tool_state_service.h"
 
 // The sub tools that choose what is listed.
 static const int kSubCurBuild = 4440, kSubCurFloor = 4452, kSubCurSlab = 4458;

@@ -5,7 +5,8 @@
 #include "model/model.h"
 
 #include "display/redraw_service.h"
-#include "interaction/interaction.h"
+#include "interaction/drawing_service.h"
+#include "interaction/tool_state_service.h"
 #include "shell/info_service.h"
 
 #include <vector>

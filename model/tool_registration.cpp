@@ -3,7 +3,8 @@
 // each main and sub button's item procedure to its slot. Then no tool is current.
 #include "model/model.h"
 
-#include "interaction/interaction.h"
+#include "interaction/tool_group_service.h"
+#include "interaction/tool_state_service.h"
 #include "panels/panels.h"
 #include "shell/model_file_service.h"
 

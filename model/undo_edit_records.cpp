@@ -7,7 +7,7 @@
 #include "colour/colour.h"
 #include "display/depth_list_service.h"
 #include "display/redraw_service.h"
-#include "interaction/interaction.h"
+#include "interaction/drawing_service.h"
 #include "shell/view_service.h"
 #include "surfaces/surfaces.h"
 #include "terrain/terrain.h"

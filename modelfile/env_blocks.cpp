@@ -6,7 +6,8 @@
 
 #include "display/display_modes_service.h"
 #include "geometry/geometry.h"
-#include "interaction/interaction.h"
+#include "interaction/tool_settings_service.h"
+#include "interaction/tool_state_service.h"
 #include "model/model.h"
 #include "modelfile/env_internal.h"
 #include "shell/info_service.h"

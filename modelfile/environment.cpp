@@ -7,7 +7,7 @@
 #include <string.h>
 
 #include "colour/colour.h"
-#include "interaction/interaction.h"
+#include "interaction/tool_settings_service.h"
 #include "model/model.h"
 #include "modelfile/env_internal.h"
 #include "panels/panels.h"

@@ -4,7 +4,8 @@
 
 #include "colour/colour.h"
 #include "core/core.h"
-#include "interaction/interaction.h"
+#include "interaction/tool_settings_service.h"
+#include "interaction/tool_state_service.h"
 #include "model/model.h"
 #include "modelfile/env_internal.h"
 #include "objects/objects.h"

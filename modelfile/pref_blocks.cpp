@@ -7,7 +7,7 @@
 #include "colour/colour.h"
 #include "core/core.h"
 #include "display/display_modes_service.h"
-#include "interaction/interaction.h"
+#include "interaction/tool_settings_service.h"
 #include "model/model.h"
 #include "modelfile/env_internal.h"
 #include "shell/view_service.h"

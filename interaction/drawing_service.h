@@ -1,0 +1,71 @@
+// The drawing services the model store calls: replacing polygons of elements, the element
+// switch, prompts, wall and solid builders, element copies, floor shifts and numbering, and
+// putting new polygons into the model.
+#pragma once
+
+#include "model/model.h"
+
+// ---------------------------------------------------------------------------------------------
+// Replacing polygons (replace_poly.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Puts a loose chain of new polygons in the place of a polygon of the element's polygon chain
+// (or of a polygon's hole chain); the polygon is left loose for the caller. 1 when replaced;
+// 0 and no change when the polygon is not in that chain or an argument is missing.
+int ReplacePolyInElem(Node* element, POLY* polygon, POLY* chain);
+
+// The number of the first floor that a floor builder makes: 0 or 1.
+extern int FloorNumbering;
+const int kMenuGroundFloor = 223;  // "&Ground Floor (0)"
+const int kMenuFirstFloor = 224;   // "&First Floor (1)"
+// The floor-numbering menu entry follows numbering: item 223 is checked for 0, 224 for 1.
+void UpdateGroundFloorMenu(int numbering);
+
+// Drawing services the model store calls (drawing_services.cpp): the element switch, the
+// polygon drawing style, the prompt, the builders of walls and solids, the transformation sub
+// tool and the copies of elements.
+// ---------------------------------------------------------------------------------------------
+
+// Non-zero when the current tool turns a finished drawn polygon into an element.
+extern int ElemSwitch;
+// The first polygon drawing style (359 to 362; SetPolyDrawStyle sets and asks it).
+const int kPolyStyleFirst = 359;
+// The prompt of the status line: PromptPrintf formats string id as a printf format;
+// ShowCurrentPrompt shows the current tool's prompt (empty while the tool table is not built).
+extern char PromptText[256];
+void PromptPrintf(int id, ...);
+void ShowCurrentPrompt();
+// A WALL of vertical faces standing on the outline's edges, one floor height high (the
+// current default), each face on its plane and in the depth list; null for an outline of
+// fewer than three vertices. The outline itself is not used up.
+Node* BrickWall(POLY* outline);
+// The solid builder: not built yet, it makes nothing and returns null.
+Node* BuildSolidElem(POLY* outline);
+// Runs the current transformation sub tool on the active items: not built yet, nothing.
+void RunTransformSubTool();
+// A new unlinked node of the node's kind with a copy of its own fields (the polygon chain
+// copied with new points, adopted and put into the depth list); null with warning 9200/9209
+// for a kind that cannot be copied, 9200/9210 when the chain does not begin with a POLY.
+Node* CopyElemNode(Node* node);
+// Copies the children of node under copy, in order and recursively; objects only when
+// withObjects is set.
+void CopyElemSubtree(Node* node, Node* copy, int withObjects);
+
+// Shifting a floor (floor_shift.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Moves a floor by a number of storeys and a height: its number changes by levels, its base
+// level and every point under it by height (a point shared by several polygons once), and each
+// of its polygons is fitted to its plane again.
+void ShiftFloor(FLOOR* floor, double height, int levels);
+
+// Putting new polygons into the model (insert_polys.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Puts a loose chain of new polygons into the model in the target polygon's place: each enters
+// the depth list, one off its plane (0x20) is listed on the HyperPlane, active ones (0x08)
+// join the active list, state bits 0x01 and 0x04 are cleared on them, their cells and points;
+// then the replacement is made through PushReplacePoly (recorded while undo recording is on),
+// which moves the target's placed objects to the first new polygon and deletes or holds the
+// target.
+void InsertPolysInModel(POLY* target, POLY* chain);
