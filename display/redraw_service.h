@@ -75,6 +75,9 @@ void MarkVertexClear(VRTX* point);
 // A projected polygon's screen box goes into the redraw rectangle.
 void MarkPolyRedraw(const POLY* polygon);
 
+// Drawing requests of the model store (draw_requests.cpp). The drawing engine itself is not
+// part of this build yet: the outline requests are counted (in Repaints) so that the view can
+// draw them once it exists.
 // Schedules a polygon for drawing: it enters the depth list (InsertDepthList) and its screen
 // box goes into the redraw rectangle. The second argument is not used yet.
 void RedisplayPoly(POLY* polygon, int flags);

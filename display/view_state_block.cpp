@@ -12,7 +12,7 @@
 #include "modelfile/modelfile.h"
 #include "shell/item_state_service.h"
 #include "shell/view_service.h"
-#include "tools/tools.h"
+#include "tools/model_lists_service.h"
 
 AccessorySwitchRecord AccessorySwitches = {0, 0, 0, 0, 0, 0};
 

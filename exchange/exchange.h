@@ -1,40 +1,12 @@
 // The exchange formats: what other subsystems call. So far the exchange data blocks that the
 // importers keep for the model, and the best-fit plane of a polygon.
+//
+// The face includes one narrow service header per concern; a lower layer includes only the
+// service header it needs.
 #pragma once
 
 #include <stdint.h>
 
 #include "model/model.h"
 
-// One exchange data block: a block of Allocate whose size bytes of data follow this head.
-struct ExchangeBlock {
-  ExchangeBlock* next;
-  uint32_t size;
-};
-extern ExchangeBlock* ExchangeBlocks;
-extern int32_t ExchangeBlockCount;
-// Frees every exchange data block and sets the count to 0.
-void FreeExchangeBlocks();
-
-// The plane through a polygon from the normals of all its vertex pairs taken around the mean
-// of its vertices (each unit normal turned to agree with the first, then averaged): 1 with the
-// unit normal and offset in equation; 0 (equation untouched) for fewer than three vertices, no
-// normal, or a vertex more than 1e-5 off the result.
-int BestFitPlane(const POLY* polygon, PlaneEq* equation);
-
-// A new exchange data block of size bytes (zeroed), listed in ExchangeBlocks; null when memory
-// runs out.
-ExchangeBlock* NewExchangeBlock(uint32_t size);
-
-// The exchange data of the per-polygon block, kept in the polygon's attachment: u32 size, then
-// the data. LoadExchangeData needs the attachment; without one, or when no block can be had, the
-// data are read past. Load and Skip return 0 for a short or damaged record.
-void SaveExchangeData(const POLY* polygon);
-int LoadExchangeData(POLY* polygon);
-int SkipExchangeData();
-
-// The polygons an exchange writer collects while it converts a model, newest first, with their
-// number (exchange_poly_list.cpp).
-extern LINK* ExchangePolyList;
-extern uint16_t ExchangePolyCount;
-void FreeExchangePolyList();  // empties the list and sets the count to 0
+#include "exchange/exchange_data_service.h"

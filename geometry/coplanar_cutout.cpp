@@ -13,7 +13,7 @@
 #include "display/projection_service.h"
 #include "interaction/drawing_service.h"
 #include "model/model.h"
-#include "surfaces/surfaces.h"
+#include "surfaces/surface_attachment_service.h"
 
 static Node* NextSibling(Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
 static double U(const EDGE* e) { return e->point->proj.x; }

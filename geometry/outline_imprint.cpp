@@ -8,7 +8,7 @@
 
 #include "display/projection_service.h"
 #include "model/model.h"
-#include "surfaces/surfaces.h"
+#include "surfaces/surface_attachment_service.h"
 
 static const double kFrameTol = 1e-5;
 static const int kMostSplits = 256;  // a guard against a split that never ends

@@ -8,7 +8,7 @@
 #include <string.h>
 
 #include "model/model.h"
-#include "surfaces/surfaces.h"
+#include "surfaces/surface_attachment_service.h"
 
 static Vec3* NewPointArray(int count) {
   if (count <= 0) return nullptr;

@@ -9,7 +9,7 @@
 #include <string.h>
 
 #include "model/model.h"
-#include "tools/tools.h"
+#include "tools/sweep_settings_service.h"
 
 // ---- faces --------------------------------------------------------------------------------
 

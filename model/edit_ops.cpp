@@ -6,7 +6,7 @@
 
 #include "display/projection_service.h"
 #include "display/redraw_service.h"
-#include "objects/objects.h"
+#include "objects/lib_upkeep_service.h"
 
 #include <stdlib.h>
 

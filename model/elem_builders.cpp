@@ -8,7 +8,7 @@
 #include "interaction/drawing_service.h"
 #include "interaction/tool_state_service.h"
 #include "shell/item_state_service.h"
-#include "tools/tools.h"
+#include "tools/roof_service.h"
 
 #include <math.h>
 

@@ -11,7 +11,7 @@
 #include "interaction/tool_state_service.h"
 #include "shell/info_service.h"
 #include "shell/item_state_service.h"
-#include "terrain/terrain.h"
+#include "terrain/terrain_service.h"
 
 #include <vector>
 

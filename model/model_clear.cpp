@@ -7,9 +7,9 @@
 
 #include "display/depth_list_service.h"
 #include "display/redraw_service.h"
-#include "objects/objects.h"
-#include "terrain/terrain.h"
-#include "tools/tools.h"
+#include "objects/lib_upkeep_service.h"
+#include "terrain/terrain_service.h"
+#include "tools/model_lists_service.h"
 
 #include <algorithm>
 #include <initializer_list>

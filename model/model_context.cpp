@@ -6,9 +6,9 @@
 
 #include "display/depth_list_service.h"
 #include "display/projection_service.h"
-#include "objects/objects.h"
+#include "objects/lib_upkeep_service.h"
 #include "shell/layer_service.h"
-#include "tools/tools.h"
+#include "tools/model_lists_service.h"
 
 #include <string.h>
 

@@ -19,8 +19,8 @@
 #include "display/redraw_service.h"
 #include "shell/gravity_service.h"
 #include "shell/model_file_service.h"
-#include "terrain/terrain.h"
-#include "tools/tools.h"
+#include "terrain/terrain_service.h"
+#include "tools/model_lists_service.h"
 
 int32_t RepairErrors = 0;
 void* CurElement = nullptr;

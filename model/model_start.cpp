@@ -5,12 +5,12 @@
 
 #include "display/depth_list_service.h"
 #include "display/projection_service.h"
-#include "exchange/exchange.h"
+#include "exchange/exchange_data_service.h"
 #include "interaction/drawing_service.h"
 #include "shell/info_service.h"
 #include "shell/model_file_service.h"
-#include "terrain/terrain.h"
-#include "tools/tools.h"
+#include "terrain/terrain_service.h"
+#include "tools/model_lists_service.h"
 
 #include <string.h>
 

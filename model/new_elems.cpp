@@ -7,7 +7,7 @@
 #include "display/depth_list_service.h"
 #include "display/redraw_service.h"
 #include "interaction/tool_state_service.h"
-#include "terrain/terrain.h"
+#include "terrain/terrain_service.h"
 
 #include <stdio.h>
 

@@ -4,8 +4,8 @@
 // second terrain.
 #include "model/model.h"
 
-#include "objects/objects.h"
-#include "terrain/terrain.h"
+#include "objects/lib_upkeep_service.h"
+#include "terrain/terrain_service.h"
 
 void FreeParcel(PARCL* parcel) {
   DeletePoly(parcel->chain);

@@ -5,7 +5,7 @@
 // by dropping references.
 #include "model/model.h"
 
-#include "tools/tools.h"
+#include "tools/model_lists_service.h"
 
 PLANE* PlaneHead = nullptr;
 PLANE* CurPlane = nullptr;

@@ -5,10 +5,10 @@
 // take its place in its element.
 #include "model/model.h"
 
-#include "colour/colour.h"
+#include "colour/current_colour_service.h"
 #include "interaction/drawing_service.h"
 #include "shell/gravity_service.h"
-#include "surfaces/surfaces.h"
+#include "surfaces/surface_attachment_service.h"
 
 static Node* NextInChain(Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
 

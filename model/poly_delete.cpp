@@ -7,7 +7,7 @@
 
 #include "display/depth_list_service.h"
 #include "shell/gravity_service.h"
-#include "surfaces/surfaces.h"
+#include "surfaces/surface_attachment_service.h"
 
 // Takes the polygon out of the selection and active lists (and the hidden list when asked),
 // with the current active cell and the pick that name it.

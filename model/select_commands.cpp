@@ -9,7 +9,7 @@
 #include "interaction/tool_state_service.h"
 #include "shell/gravity_service.h"
 #include "shell/info_service.h"
-#include "tools/tools.h"
+#include "tools/model_lists_service.h"
 
 static void StepCurrent(int forward) {
   if (forward)

@@ -10,7 +10,7 @@
 #include "interaction/tool_state_service.h"
 #include "shell/gravity_service.h"
 #include "shell/item_state_service.h"
-#include "surfaces/surfaces.h"
+#include "surfaces/surface_attachment_service.h"
 
 const int kMsgSelection = 9200;
 const int kMsgNoWall = 9203, kMsgNoBuilding = 9204, kMsgNoRoof = 9205, kMsgNoSlab = 9206,

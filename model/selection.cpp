@@ -7,7 +7,7 @@
 #include <string.h>
 
 #include "shell/item_state_service.h"
-#include "surfaces/surfaces.h"
+#include "surfaces/surface_attachment_service.h"
 
 Node* SelNode = nullptr;
 POLY* SelPoly = nullptr;

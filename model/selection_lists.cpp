@@ -4,10 +4,10 @@
 // with its cells only. Also the kind filter that the collect operations share.
 #include "model/model.h"
 
-#include "colour/colour.h"
+#include "colour/current_colour_service.h"
 #include "display/redraw_service.h"
 #include "interaction/tool_state_service.h"
-#include "surfaces/surfaces.h"
+#include "surfaces/surface_attachment_service.h"
 
 LINK* SelPolyHead = nullptr;
 LINK* SelNodeHead = nullptr;

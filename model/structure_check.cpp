@@ -14,8 +14,8 @@
 #include <new>
 #include <vector>
 
-#include "surfaces/surfaces.h"
-#include "terrain/terrain.h"
+#include "surfaces/surface_attachment_service.h"
+#include "terrain/terrain_service.h"
 
 // Index 0 is the allocator's text; codes -1 to -28 name texts 1 to 28.
 static const char* const CheckTexts[kCheckTextCount + 1] = {

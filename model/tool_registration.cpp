@@ -5,7 +5,7 @@
 
 #include "interaction/tool_group_service.h"
 #include "interaction/tool_state_service.h"
-#include "panels/panels.h"
+#include "panels/panel_binding_service.h"
 #include "shell/model_file_service.h"
 
 // The group panels in binding order; the first nine must exist, the others may be missing.

@@ -4,13 +4,13 @@
 // and what a released record frees.
 #include "model/model.h"
 
-#include "colour/colour.h"
+#include "colour/current_colour_service.h"
+#include "surfaces/surface_attachment_service.h"
 #include "display/depth_list_service.h"
 #include "display/redraw_service.h"
 #include "interaction/drawing_service.h"
 #include "shell/view_service.h"
-#include "surfaces/surfaces.h"
-#include "terrain/terrain.h"
+#include "terrain/terrain_service.h"
 
 #include <math.h>
 #include <stddef.h>

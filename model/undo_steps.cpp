@@ -6,7 +6,7 @@
 #include "display/depth_list_service.h"
 #include "display/redraw_service.h"
 #include "interaction/tool_state_service.h"
-#include "objects/objects.h"
+#include "objects/lib_upkeep_service.h"
 #include "shell/model_file_service.h"
 #include "shell/view_service.h"
 

@@ -10,9 +10,10 @@
 #include "interaction/tool_settings_service.h"
 #include "model/model.h"
 #include "modelfile/env_internal.h"
-#include "panels/panels.h"
-#include "render/render.h"
-#include "tools/tools.h"
+#include "panels/file_state_service.h"
+#include "panels/panel_binding_service.h"
+#include "render/setup_service.h"
+#include "tools/model_lists_service.h"
 #include "shell/view_service.h"
 
 int32_t RestoringFlag = 0;

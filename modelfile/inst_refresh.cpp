@@ -11,7 +11,7 @@
 
 #include "display/depth_list_service.h"
 #include "display/projection_service.h"
-#include "exchange/exchange.h"
+#include "exchange/exchange_data_service.h"
 #include "objects/objects.h"
 #include "shell/busy_service.h"
 #include "surfaces/surfaces.h"

@@ -11,7 +11,7 @@
 #include "display/depth_list_service.h"
 #include "display/redraw_service.h"
 #include "display/view_state_block_service.h"
-#include "exchange/exchange.h"
+#include "exchange/exchange_data_service.h"
 #include "interaction/drawing_service.h"
 #include "interaction/tool_settings_service.h"
 #include "interaction/tool_state_service.h"
@@ -20,7 +20,7 @@
 #include "shell/layer_service.h"
 #include "shell/model_file_service.h"
 #include "terrain/terrain.h"
-#include "tools/tools.h"
+#include "tools/model_lists_service.h"
 
 namespace {
 

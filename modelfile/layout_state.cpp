@@ -9,8 +9,9 @@
 #include "model/model.h"
 #include "modelfile/env_internal.h"
 #include "objects/objects.h"
-#include "panels/panels.h"
-#include "render/render.h"
+#include "panels/file_state_service.h"
+#include "panels/panel_binding_service.h"
+#include "render/setup_service.h"
 #include "shell/layer_service.h"
 
 static const char kCurrentConfigName[] = "Current.cfg";

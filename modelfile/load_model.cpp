@@ -27,7 +27,7 @@
 #include "shell/model_file_service.h"
 #include "shell/view_service.h"
 #include "surfaces/surfaces.h"
-#include "tools/tools.h"
+#include "tools/model_lists_service.h"
 
 // Messages of the load.
 static const int kMsgVersionCaption = 9080, kMsgVersionRange = 9081, kMsgTextDump = 9082,

@@ -10,7 +10,7 @@
 #include "objects/objects.h"
 #include "shell/busy_service.h"
 #include "terrain/terrain.h"
-#include "tools/tools.h"
+#include "tools/model_lists_service.h"
 
 // Places of the Unexpected report when a record writer meets a mode it does not write.
 static const int kPlaceVertices = 9296, kPlacePlanes = 9297, kPlaceParcels = 9298,

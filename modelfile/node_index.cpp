@@ -8,7 +8,7 @@
 #include <string.h>
 
 #include "terrain/terrain.h"
-#include "tools/tools.h"
+#include "tools/model_lists_service.h"
 
 NodeIndexTable IndexTables[kIndexTypeCount];
 int SaveMode = kSaveModeBinary;

@@ -5,7 +5,7 @@
 
 #include "colour/colour.h"
 #include "core/core.h"
-#include "exchange/exchange.h"
+#include "exchange/exchange_data_service.h"
 #include "model/model.h"
 #include "modelfile/modelfile.h"
 #include "surfaces/surfaces.h"

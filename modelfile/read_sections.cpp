@@ -11,7 +11,7 @@
 #include <string.h>
 
 #include "shell/busy_service.h"
-#include "tools/tools.h"
+#include "tools/model_lists_service.h"
 
 int LoadMode = kLoadModeModel;
 

@@ -7,7 +7,7 @@
 
 #include "shell/busy_service.h"
 #include "terrain/terrain.h"
-#include "tools/tools.h"
+#include "tools/model_lists_service.h"
 
 static const int W = 10, P = 4;  // width and precision of every number printed with %*.*lf
 

@@ -1,11 +1,16 @@
 // Object library and instances: what other subsystems call. So far the instance parameters
 // that an object made from a library element carries, and their freeing with the object, and
 // the library element being edited.
+//
+// The face includes one narrow service header per concern; a lower layer includes only the
+// service header it needs.
 #pragma once
 
 #include <stdint.h>
 
 #include "model/model.h"
+
+#include "objects/lib_upkeep_service.h"
 
 // One run of an instance's colour table: the first polygon in walk order, its shade and wire
 // entries, and how many following polygons take the same colours.
@@ -43,8 +48,6 @@ struct InstParams {
   Vec3 scale;
 };
 
-// Frees the change list, the colour table and the block, and clears the object's pointer.
-void FreeInstParams(OBJCT* object);
 // Writes the object's block into the current model file (292 zero bytes when it has none),
 // then its colour runs; 1, or 0 for a null object.
 int SaveInstParams(OBJCT* object);
@@ -74,8 +77,6 @@ void ApplyInstParams(OBJCT* object);
 // Gives the object a block when it has none and, when the block has no colour runs yet,
 // records the present colours of its polygons as runs; their count.
 int SaveInstColorChanges(OBJCT* object);
-// Recomputes the placement values (origin point, angles, scale) from the placement matrix.
-void UpdateInstParams(OBJCT* object);
 // The polygons of an object in the numbering of the colour runs: its polygons and their holes,
 // then its sub-objects', in chain order; constructor polygons that are holes or marked for
 // merging are passed over. fn gets each polygon with its number; a non-zero answer stops.
@@ -98,8 +99,6 @@ int AddOpenedLibElem(OpenedLibElem* element, int32_t key, LINK* libName, LINK* e
 OpenedLibElem* FindOpenedLibElem(int32_t key, const char* libName, const char* elemName);
 // Frees the first opened element with the key and names (case ignored); 1 when one went.
 int DropOpenedLibElem(int32_t key, const char* libName, const char* elemName);
-// Frees every opened element except those within the element being edited.
-void FreeOpenedLibElems();
 // The one-shot mark read by the next OpenLibraryElem: a merge load refreshes its instances.
 void MarkLibElemLoading();
 extern int LibElemLoading;
@@ -122,13 +121,6 @@ void FreeSkipList();
 // The polygon on which library objects are being placed, or null.
 extern POLY* PlacementTarget;
 POLY* PlacementTargetPoly();
-
-// The library element being edited (lib_elems.cpp), or null.
-extern OpenedLibElem* CurLibElem;
-OpenedLibElem* GetCurLibElem();
-
-// Cuts the library link of every OBJCT among the node's ancestors (lib_links.cpp).
-void CutAncestorLibLinks(Node* node);
 
 // The object-library selection kept in layout files: the library and element names, each
 // written as a u16 length and its characters, and a u16 word. LoadLibSelection keeps what it

@@ -7,6 +7,8 @@
 
 #include "core/vector_math.h"
 
+// ---- the view, its home and navigation steps, the grid and snap settings (view_records.cpp) --
+
 // The description of a view: eye, target, up vector, projection and zoom of the main view.
 struct ViewRecord {
   uint16_t reserved0;

@@ -2,21 +2,14 @@
 // terrain that hangs from it, the grid point record with its cached view data, the terrain
 // display flags, the upkeep of the grid's projections, normals, diagonals, planes and edge
 // visibility, and the redraw of the terrain's area.
+//
+// The face includes one narrow service header per concern; a lower layer includes only the
+// service header it needs.
 #pragma once
 
 #include "model/model.h"
 
-extern TRRN* CurrentTerrain;  // null when the model has no terrain
-extern TRRN* SecondTerrain;   // the second terrain of the current one, or null
-
-// The parcel builder of the terrain parcel tool (terrain_parcel.cpp): the outline becomes
-// the polygon of a new PARCL with the parcel shade. Laying the parcel onto a terrain is not
-// built yet: with a current terrain nothing is made and the result is null.
-PARCL* MakeTerrainParcel(POLY* outline);
-
-// Exchanges the current terrain with its second terrain: the second becomes current and keeps
-// the former current one as its second terrain.
-void ExchangeTerrains();
+#include "terrain/terrain_service.h"
 
 // ---------------------------------------------------------------------------------------------
 // The grid point

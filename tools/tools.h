@@ -1,118 +1,15 @@
 // The modelling tools: what other subsystems call. So far the model's lists that the tools keep
 // (the light list, the camera path list and the named working planes) and the plane tools'
 // remembered plane.
+//
+// The face includes one narrow service header per concern; a lower layer includes only the
+// service header it needs.
 #pragma once
 
 #include <stdint.h>
 
 #include "model/model.h"
 
-// ---- the light list --------------------------------------------------------------------------
-
-// One light of the model, newest first through next. The model file holds the same fields as
-// a packed 155-byte record (not this native form).
-struct LightRecord {
-  LightRecord* next;
-  uint8_t kind;   // 1 point light, 2 spot light
-  uint8_t flags;  // 0x01 on, 0x02 selected, 0x04 selected before, 0x40 direction fixed
-  int32_t colour;  // a Coloroid colour code
-  double intensity;
-  Vec3 position;
-  Vec3 direction;  // unit
-  double angle1;   // degrees
-  double angle2;   // degrees
-  Vec3 foot;       // the point on the working plane below the light
-  uint8_t reserved[24];
-  Vec3 projected;  // screen x, y and depth of the last projection
-  uint8_t viewStamp;
-};
-extern LightRecord* LightList;  // of the current model context
-// Frees every light (blocks of Allocate) and empties the list.
-void ClearLightList();
-
-// ---- the camera path list ----------------------------------------------------------------------
-
-// LINK cells whose item is the camera path POLY, carrying its target path on its sibling link.
-extern LINK* AnimHead;
-// Deletes each entry's polygon chain and frees the cells.
-void FreeCameraPath();
-
-// ---- named working planes ----------------------------------------------------------------------
-
-// One name of a plane; the name is stored in the same block.
-struct NamedPlane {
-  NamedPlane* next;
-  PLANE* plane;
-  uint8_t builtIn;  // "Base", "YZ" and "ZX": never deleted or renamed
-  char name[1];
-};
-extern NamedPlane* NamedPlanes;  // in lstrcmpA order of the names
-
-// The name of the first entry naming the plane, or null.
-const char* PlaneNameOf(const PLANE* plane);
-// Inserts a name before the first greater one: its index, 0 when the name is already used
-// (nothing added), -1 for a null plane or name or when no block could be had.
-int AddPlaneName(PLANE* plane, const char* name);
-// Removes the first entry naming the plane.
-void RemovePlaneName(const PLANE* plane);
-
-// The working plane that the plane tools keep to make current again when they end; cleared
-// when its plane is freed.
-extern PLANE* RememberedPlane;
-
-// ---- sweep settings ----------------------------------------------------------------------------
-
-// Set by the sweep panels, read by the sweep geometry. SweepSolid: an open profile swept along
-// a closed path is closed with two rim faces. SweepEndMode: the last profile copy of an open
-// path stands square to the last segment (0), parallel to the profile (1) or mirrored (2).
-extern int SweepSolid;
-extern int SweepEndMode;
-
-// ---- the Select menu for lights (light_selection.cpp) ----------------------------------------
-
-const uint8_t kLightSelected = 0x02;
-const uint8_t kLightSelectedBefore = 0x04;
-// The Select-menu items while the light sub tool is active: Select All (184) and Deselect All
-// (185) select or deselect every light, keeping the previous selection in kLightSelectedBefore;
-// Return to Last Selection (186) exchanges the two. Other items change nothing.
-void LightMenuCommand(int id);
-
-// ---- roofs (roof_services.cpp) -------------------------------------------------------------
-
-// The pitches (degrees) of the gable and shed roof tools.
-extern double GableRoofPitch;
-extern double ShedRoofPitch;
-// The roof generator: roof faces over a closed outline from each edge's roof parameter (the
-// pitch in degrees; 90 stands a vertical gable wall on the edge). One new polygon per edge,
-// in edge order, as a loose chain; null when it cannot make the roof. So far it makes the
-// roofs of four-vertex outlines whose edges 1 and 3 stand vertical (90) and whose edges 0 and
-// 2 carry pitches below 90: a gable roof for two equal pitches, a shed roof when one of them
-// is 0 (that edge then carries the high wall). Other outlines give null.
-POLY* MakeRoof(POLY* outline);
-// Fits roof faces under a horizontal plane at height cutZ over the outline: not built yet,
-// returns null (nothing fitted).
-POLY* FitRoofOverOutline(POLY* outline, POLY* faces, double cutZ);
-// Reads the roof-fit panel items into the roof-fit flags and options of BuildDefaults: the
-// roof-fit panel is not built yet, so the settings stay as they stand.
-void ReadRoofFitPanel();
-// Welds the points of the elements of a LINK list together.
-void WeldListPoints(LINK* list);
-
-// ---- the light list in files and the camera state (light_file.cpp) ---------------------------
-
-// The light list of the current model file (handle 0) or of another file, put back afterwards:
-// a u16 count, then the 155-byte light records. SaveLights writes every light (all 1) or the
-// selected ones (flag bit 0x02). LoadLights reads a list (versions 6 and later) in file order,
-// each record's link and stamp cleared and its flag bits 0x02 and 0x04 cleared; null when there
-// is none. LinkLoadedLights puts such a list at the end of the model's light list.
-int SaveLights(int32_t handle, int all);
-LightRecord* LoadLights(int32_t handle, int version);
-void LinkLoadedLights(LightRecord* list);
-
-// The saved camera: the eye and target of the current view when SaveCameraState ran.
-struct CameraStateRecord {
-  Vec3 eye;
-  Vec3 target;
-};
-extern CameraStateRecord SavedCamera;
-void SaveCameraState();
+#include "tools/model_lists_service.h"
+#include "tools/roof_service.h"
+#include "tools/sweep_settings_service.h"

@@ -1,0 +1,97 @@
+// The two records a polygon owns besides its vertex list: its smooth-curve record and its
+// surface attachment, which the model store copies and frees with the polygon; and the surface
+// polygon and temporary plane picked last.
+#pragma once
+
+#include <stdint.h>
+
+#include "core/core.h"
+#include "geometry/geometry.h"
+
+struct POLY;
+struct SurfacePatch;   // a bicubic patch of a free-form surface
+struct TessRecording;  // the recorded tessellation of the GLU engine (geometry/geometry.h)
+
+// A surface vertex: a point of a tessellated free-form surface with its vertex normal.
+struct SurfaceVertex {
+  Vec3 pos;
+  PackedNormal normal;  // 0: none
+};
+
+// One triangle of a tessellated surface polygon; the list ends with a null next.
+struct SurfaceTriangle {
+  SurfaceTriangle* next;
+  SurfaceVertex* corner[3];  // the corners in order
+};
+
+// ---------------------------------------------------------------------------------------------
+// Curve records (curve_record.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// A node of a piecewise cubic Hermite curve: the point and the derivatives of the segment that
+// starts there (outgoing) and of the segment that ends there (incoming).
+struct CurveNode {
+  Vec3 position;
+  Vec3 outgoing;
+  Vec3 incoming;
+};
+
+// A curve of n segments through n + 1 nodes. A curve made here is one block: the header and,
+// right behind it, the nodes; nodes points there. Freed as one block (FreeBlock).
+struct CurveRecord {
+  int32_t n;
+  CurveNode* nodes;
+};
+
+// Positions are transformed as points, both tangents as directions; a null curve is ignored.
+void TransformCurve(CurveRecord* curve, const Matrix4* matrix);
+// A new curve equal to the given one, transformed by the matrix when one is given; null for a
+// null curve or when the block could not be had.
+CurveRecord* CopyCurve(const CurveRecord* curve, const Matrix4* matrix);
+// Builds the polygon's smooth curve through its vertices, closed, with the tangent at each
+// vertex along the chord of its two neighbours, and keeps it with the polygon. With once set a
+// polygon that has a curve keeps it. 1 when the polygon has a curve afterwards; 0 for fewer
+// than two vertices or when the block could not be had.
+int MakePolyCurve(POLY* polygon, int once);
+
+// ---------------------------------------------------------------------------------------------
+// Surface attachments (surface_attachment.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// What a polygon's surface field points to: one record, zeroed when made, each block owned by
+// the record. A polygon is a face of a free-form surface exactly when it has an attachment
+// with patches.
+struct SurfaceAttachment {
+  void* texMapping;            // the 40-byte texture-mapping record
+  SurfacePatch* patches;       // the patches of a free-form face
+  void* patchData;             // tested together with patches
+  SurfaceTriangle* triangles;  // the triangle list, once the surface was tessellated
+  TessRecording* recording;    // the recorded tessellation of the GLU engine, one block
+  void* exchangeData;          // the block of the exchange formats
+  uint32_t attachFlags;
+  double tessTolerance;        // 0: the default tolerance
+  Matrix4* extraMatrix;        // set by the exchange importers
+};
+const size_t kTexMappingSize = 40;
+
+// An empty attachment record (every field null), or null when memory runs out.
+SurfaceAttachment* NewSurfaceAttachment();
+bool IsSurfaceFace(const POLY* polygon);
+// Gives the target an attachment equal to the source's own blocks: flags, tolerance, texture
+// mapping and extra matrix; a source without attachment takes the target's away. Patches and
+// mesh follow only a transformed copy, which comes with the surface records themselves: with
+// a matrix nothing is copied and the result is 0. 0 also when a block could not be had or a
+// polygon is missing; else 1.
+int CopySurfaceData(POLY* source, POLY* target, const Matrix4* matrix);
+// Frees the polygon's attachment with the blocks it owns and clears the field; nothing when
+// the field is null.
+void FreeSurfaceData(POLY* polygon);
+
+// The polygon of the surface face picked last, or null.
+POLY* GetCurSurfacePoly();
+void SetCurSurfacePoly(POLY* polygon);
+// The temporary plane of the surface triangle picked last (null when none); the model check
+// accepts it as the last selected plane although it is not a model plane.
+struct PLANE;
+void SetSurfaceTempPlane(PLANE* plane);
+bool IsSurfaceTempPlane(const PLANE* plane);

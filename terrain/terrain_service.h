@@ -1,0 +1,17 @@
+// The current terrain of the model and its second terrain, the terrain parcel builder and the
+// exchange of the two terrains.
+#pragma once
+
+#include "model/model.h"
+
+extern TRRN* CurrentTerrain;  // null when the model has no terrain
+extern TRRN* SecondTerrain;   // the second terrain of the current one, or null
+
+// The parcel builder of the terrain parcel tool (terrain_parcel.cpp): the outline becomes
+// the polygon of a new PARCL with the parcel shade. Laying the parcel onto a terrain is not
+// built yet: with a current terrain nothing is made and the result is null.
+PARCL* MakeTerrainParcel(POLY* outline);
+
+// Exchanges the current terrain with its second terrain: the second becomes current and keeps
+// the former current one as its second terrain.
+void ExchangeTerrains();
