@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# the layer order of the includes (README, "Layers")
+scripts/check_layers.sh
+
 cmake -S . -B build -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake -DKX_WERROR=ON
 cmake --build build -j "$jobs"
 
