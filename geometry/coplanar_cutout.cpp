@@ -429,7 +429,7 @@ static bool MeetHole(CutWork* w, POLY* g) {
     DeleteOne(g);
     return false;
   }
-  if (IntersectPolys(w->cut, g) > 0) {
+  if (IntersectPolys(w->cut, g, 0) > 0) {
     POLY* u = UnionPolys(w->cut, g);
     if (u && u->count >= 3) {
       DeletePoly(static_cast<POLY*>(u->link));
@@ -620,7 +620,7 @@ POLY* MergeTwoPolys(POLY* a, POLY* b) {
     result = r;
   } else {
     ProjectPolyToFrame(r, plane);
-    if (IntersectPolys(w.cut, r) == 0) {
+    if (IntersectPolys(w.cut, r, 0) == 0) {
       if (CutAsHole(&w, r)) result = r;
     } else {
       POLY* s = SubtractPolys(r, w.cut);

@@ -7,11 +7,9 @@
 
 #include <math.h>
 
-#include "interaction/tool_state_service.h"
 #include "model/model.h"
 
-// The Join tool's sub-tool command, and the warnings of the kernel.
-static const int kJoinSubTool = 4530;
+// The warnings of the kernel.
 static const int kMsgNoMemory = 9001;
 static const int kMsgPlaceIntersectPolys = 9243;
 static const int kMsgPlaceRemoveCrossings = 9245;
@@ -338,7 +336,7 @@ static int AbandonCrossings(POLY* a, POLY* b) {
   return 0;
 }
 
-int IntersectPolys(POLY* a, POLY* b) {
+int IntersectPolys(POLY* a, POLY* b, int touches) {
   const double tol = kCoplanarTol;
   if (!a || !b || a->viewStamp != 0 || b->viewStamp != 0) return 0;
   if (a->screenMin.x - b->screenMax.x > tol || b->screenMin.x - a->screenMax.x > tol ||
@@ -349,7 +347,7 @@ int IntersectPolys(POLY* a, POLY* b) {
   if (!a->edges || !b->edges) return 0;
   CloseVrtxRing(a);
   CloseVrtxRing(b);
-  const bool join = CurSubTool == kJoinSubTool;
+  const bool join = touches != 0;
   int count = 0;
   EDGE* a1 = a->edges;
   while (a1 && a1->next) {

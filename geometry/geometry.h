@@ -530,16 +530,23 @@ POLY* LoftPairGuarded(POLY* a, POLY* b);  // also null when a has fewer than two
 // A working copy moved along the direction onto the plane, which becomes its private plane;
 // null when a point does not reach the plane ahead of it.
 POLY* CopyPolyToPlaneAlong(POLY* polygon, const Vec3* direction, const PlaneEq* plane);
+// What a sweep is asked for (the sweep tools pass their panel settings). solid: an open profile
+// swept along a closed path is closed with two rim faces. endMode: the last profile copy of an
+// open path stands square to the last segment (0), parallel to the profile (1) or mirrored (2).
+struct SweepOptions {
+  int solid;
+  int endMode;
+};
 // The profile swept along the path's points with mitred joints: start cap, end cap and side
 // faces for an open path (the profile becomes the start cap); side faces for a closed one,
-// after two rim faces when the profile is open and SweepSolid is on. Null when the profile
+// after two rim faces when the profile is open and options.solid is set. Null when the profile
 // lies along the first segment or parallel to the path's plane, or cannot be moved onto a
 // joint's plane; then the profile stays the caller's.
-POLY* SweepAlongPath(POLY* profile, POLY* path);
+POLY* SweepAlongPath(POLY* profile, POLY* path, const SweepOptions& options);
 // The same from a chain of copies placed at the path's vertices (at P0 again at the end of a
 // closed path), the first being the profile; the chain is consumed, also when the result is
 // null (counts that do not match the path, or a copy that cannot be moved).
-POLY* SweepFromCopies(POLY* chain, POLY* path);
+POLY* SweepFromCopies(POLY* chain, POLY* path, const SweepOptions& options);
 POLY* CopyPolyRotated(POLY* polygon, const LineRecord* axis, double angle);
 // n + 1 copies, copy k turned by k * angle / n and lifted by k * rise along the axis; one copy
 // for n = 0.
@@ -548,22 +555,9 @@ POLY* HelixCopies(POLY* polygon, const LineRecord* axis, int n, double angle, do
 // result starts with a copy of the first and then the last polygon, closed and planar.
 POLY* LoftPolyChain(POLY* chain, int caps);
 
-// Closing a drawn outline and reversing a polygon (drawn_poly_close.cpp)
+// Reversing a polygon (poly_reverse.cpp)
 // ---------------------------------------------------------------------------------------------
 
-// The outline commands whose drawn polygons are closed; the hole command wants clockwise
-// outlines, the others counter-clockwise ones.
-const int kHoleCommand = 4534;
-const int kCnstrLineCommand = 4517;
-const int kStatusFixedCursor = 4002;
-const int kPolyStyleParallelogram = 360;
-const int kCloseFitPlane = 1;  // mode of CloseDrawnPoly: fit the plane first
-// 1 when the polygon is open and the current command closes outlines, else 0.
-int IsClosableCommand(POLY* polygon);
-// Turns the clicked points into a closed outline (a square from two points, a parallelogram
-// from three, the command's standard winding from four or more); null when refused (in
-// mode 1 the polygon is then deleted): no plane could be fitted, or two points coincide.
-POLY* CloseDrawnPoly(POLY* polygon, int mode);
 // Reverses the vertex order; each edge keeps its flags, attribute and roof parameter.
 POLY* ReversePoly(POLY* polygon);
 
@@ -598,9 +592,9 @@ int SegmentsIntersect2D(const double a[2], const double b[2], const double c[2],
                         const double d[2], double* tAB, double* tCD);
 // The number of crossing pairs inserted into two polygons projected into one frame; 0 when
 // none, when either view stamp is not 0 or the frame extents lie apart, and after an
-// allocation failure (warning 9243/9001, both outlines left without nodes). While the Join
-// tool (sub tool 4530) is current every touch is inserted, crossing or not.
-int IntersectPolys(POLY* a, POLY* b);
+// allocation failure (warning 9243/9001, both outlines left without nodes). With touches set
+// (the Join tool) every touch is inserted, crossing or not.
+int IntersectPolys(POLY* a, POLY* b, int touches);
 // Removes the intersection nodes that IntersectPolys inserted and clears the marks of the
 // others; a node at one of the polygon's own corners keeps its cell. A ring left closed is
 // opened with warning 9245/9246; a count that differs from the cells is reported (9245/9247).
@@ -679,21 +673,6 @@ void SplitByOutline(POLY* outline, POLY* piece, LINK** inside, LINK** outside);
 ImprintLists ProjectPolyList(POLY* outline, LINK* targets, const Vec3* direction);
 // Deletes the pieces (their sibling links cleared first) and the list cells.
 void FreeImprintLists(ImprintLists* lists);
-
-// The join step (join_step.cpp). The Join tool raises RubberClicks and calls JoinPolyStep once
-// per click on an edge (the gravity hit's polygon and vertex); EDGE flag 0x80 marks a clicked
-// point, whose attribute holds the click number, and copies carry the marks along.
-// ---------------------------------------------------------------------------------------------
-
-// Joins the clicked polygon to the newest outline (TempPoly): 1 when a new outline was pushed
-// in front of the chain, 0 when nothing changed (the outline itself clicked, no hit, no
-// crossing with the outline, or no memory).
-int JoinPolyStep();
-// The highest click number met walking from the cell's neighbour (next when forward, prev
-// otherwise) until a list end, the start cell, or the stop cell when it is an intersection
-// node; 0 when none. length, when given, receives the model-space path length from the
-// neighbour to that mark, kNoValue when no mark was met.
-int NewestClickBeyond(EDGE* cell, EDGE* stop, int forward, double* length);
 
 // Draping along a direction (drape.cpp). Directions are normalised in place. A wall is a plane
 // holding the direction; c := P . s with s := D x n orders its points across it. Envelopes are

@@ -9,7 +9,6 @@
 #include <string.h>
 
 #include "model/model.h"
-#include "tools/sweep_settings_service.h"
 
 // ---- faces --------------------------------------------------------------------------------
 
@@ -378,7 +377,7 @@ static POLY* FinishSweep(POLY* faces, POLY* startCap, POLY* R, bool caps, POLY* 
   return faces;
 }
 
-POLY* SweepAlongPath(POLY* profile, POLY* path) {
+POLY* SweepAlongPath(POLY* profile, POLY* path, const SweepOptions& options) {
   if (!profile || !path || profile->count < 2 || path->count < 2 || !profile->edges) return nullptr;
   const int profilePoints = profile->count;
   const bool closedPath = (path->attr & kPolyClosed) != 0;
@@ -415,7 +414,7 @@ POLY* SweepAlongPath(POLY* profile, POLY* path) {
     return nullptr;
   }
   const bool caps = !closedPath;
-  const bool rims = closedPath && !(profile->attr & kPolyClosed) && SweepSolid;
+  const bool rims = closedPath && !(profile->attr & kPolyClosed) && options.solid;
   POLY *rim1 = nullptr, *rim2 = nullptr;
   EDGE *rimLast1 = nullptr, *rimLast2 = nullptr;
   if (rims) {
@@ -473,7 +472,7 @@ POLY* SweepAlongPath(POLY* profile, POLY* path) {
       R = closing;
       closing = nullptr;
     } else {
-      PlaneEq end = EndPlane(P, count, profilePoints, nF, SweepEndMode);
+      PlaneEq end = EndPlane(P, count, profilePoints, nF, options.endMode);
       Vec3 dir = Sub(P[count - 1], P[count - 2]);
       R = CopyPolyToPlaneAlong(H, &dir, &end);
     }
@@ -548,7 +547,7 @@ static int CloseCopyRing(POLY** copies, int n, const Vec3* P, int m) {
 
 // The chain holds a copy at every path vertex (and at P0 again for a closed path), the first
 // being the profile; it is consumed. Null when the counts do not match or a move fails.
-POLY* SweepFromCopies(POLY* chain, POLY* path) {
+POLY* SweepFromCopies(POLY* chain, POLY* path, const SweepOptions& options) {
   int n = 0;
   for (Node* c = chain; c; c = c->link) ++n;
   int m = 0;
@@ -571,7 +570,7 @@ POLY* SweepFromCopies(POLY* chain, POLY* path) {
   if (!failed && closedPath) failed = !CloseCopyRing(copies, n, P, m);
   if (!failed && !closedPath) {
     Vec3 nF = ProfileNormal(copies[0]);
-    PlaneEq end = EndPlane(P, m, copies[0]->count, nF, SweepEndMode);
+    PlaneEq end = EndPlane(P, m, copies[0]->count, nF, options.endMode);
     Vec3 dir = Sub(P[m - 1], P[m - 2]);
     POLY* last = CopyPolyToPlaneAlong(copies[n - 2], &dir, &end);
     if (last) {
@@ -590,7 +589,7 @@ POLY* SweepFromCopies(POLY* chain, POLY* path) {
   }
   FreeMem(P);
   const bool caps = !closedPath;
-  const bool rims = closedPath && !(copies[0]->attr & kPolyClosed) && SweepSolid;
+  const bool rims = closedPath && !(copies[0]->attr & kPolyClosed) && options.solid;
   POLY *rim1 = nullptr, *rim2 = nullptr;
   EDGE *rimLast1 = nullptr, *rimLast2 = nullptr;
   if (rims) {

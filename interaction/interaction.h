@@ -9,7 +9,9 @@
 #include "model/model.h"
 
 #include "interaction/drawing_service.h"
+#include "interaction/join_tool.h"
 #include "interaction/lasso_service.h"
+#include "interaction/outline_close_service.h"
 #include "interaction/rubber_trace_service.h"
 #include "interaction/tool_group_service.h"
 #include "interaction/tool_settings_service.h"

@@ -4,6 +4,7 @@
 #include "model/model.h"
 
 #include "display/redraw_service.h"
+#include "interaction/outline_close_service.h"
 
 static const int kMsgUnexpectedPoints = 9323;
 

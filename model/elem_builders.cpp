@@ -9,6 +9,7 @@
 #include "interaction/tool_state_service.h"
 #include "shell/item_state_service.h"
 #include "tools/roof_service.h"
+#include "interaction/outline_close_service.h"
 
 #include <math.h>
 

@@ -12,6 +12,7 @@
 #include "shell/info_service.h"
 #include "shell/item_state_service.h"
 #include "terrain/terrain_service.h"
+#include "interaction/outline_close_service.h"
 
 #include <vector>
 

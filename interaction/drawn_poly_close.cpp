@@ -1,12 +1,10 @@
-// Closing a drawn outline and reversing a polygon. A drawing tool's clicked points become a
-// closed element outline on its fitted plane: two points give a square, three a triangle or
-// a parallelogram, more are brought to the command's standard winding. Reversal keeps every
-// edge's own data with its edge.
-#include "geometry/geometry.h"
+// Closing a drawn outline: a drawing tool's clicked points become a closed element outline on
+// its fitted plane: two points give a square, three a triangle or a parallelogram, more are
+// brought to the command's standard winding.
+#include "interaction/interaction.h"
 
 #include "display/projection_service.h"
-#include "interaction/tool_settings_service.h"
-#include "interaction/tool_state_service.h"
+#include "geometry/geometry.h"
 #include "model/model.h"
 #include "shell/info_service.h"
 #include "shell/item_state_service.h"
@@ -99,51 +97,6 @@ POLY* CloseDrawnPoly(POLY* polygon, int mode) {
         !(polygon->attr & standard))
       ReversePoly(polygon);
     polygon->attr |= kPolyClosed;
-  }
-  return polygon;
-}
-
-// The data a cell keeps for the edge that starts at it.
-struct EdgeData {
-  uint8_t flags;
-  int16_t attr;
-  double roof;
-};
-
-static EdgeData TakeEdgeData(const EDGE* cell) { return EdgeData{cell->flags, cell->attr, cell->roof}; }
-
-static void PutEdgeData(EDGE* cell, const EdgeData& data) {
-  cell->flags = data.flags;
-  cell->attr = data.attr;
-  cell->roof = data.roof;
-}
-
-POLY* ReversePoly(POLY* polygon) {
-  if (!polygon || polygon->count < 2 || !polygon->edges) return polygon;
-  EDGE* cell = polygon->edges;
-  EDGE* last = cell;
-  while (cell) {
-    EDGE* next = cell->next;
-    cell->next = cell->prev;
-    cell->prev = next;
-    last = cell;
-    cell = next;
-  }
-  polygon->edges = last;
-  if (polygon->attr & kPolyClosed) {
-    uint8_t winding = polygon->attr & (kPolyWindingA | kPolyWindingB);
-    if (winding == kPolyWindingA || winding == kPolyWindingB)
-      polygon->attr ^= kPolyWindingA | kPolyWindingB;
-    else
-      CleanPolyDirection(polygon);
-  }
-  // each cell takes the data of its new successor; the last one the first cell's old data
-  EdgeData firstOld = TakeEdgeData(polygon->edges);
-  for (EDGE* c = polygon->edges; c; c = c->next) {
-    if (c->next)
-      PutEdgeData(c, TakeEdgeData(c->next));
-    else
-      PutEdgeData(c, firstOld);
   }
   return polygon;
 }

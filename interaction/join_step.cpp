@@ -4,13 +4,13 @@
 // into a new outline that is pushed in front of the previous ones (TempPoly; each outline's
 // node link names the outline it was made from, with the last-sibling bit as a father link),
 // so that the tool can step back by dropping the newest.
-#include "geometry/geometry.h"
+#include "interaction/interaction.h"
 
 #include <math.h>
 
 #include "display/projection_service.h"
 #include "display/unexpected_service.h"
-#include "interaction/tool_state_service.h"
+#include "geometry/geometry.h"
 #include "model/model.h"
 #include "shell/gravity_service.h"
 
@@ -317,3 +317,5 @@ int JoinPolyStep() {
   TempPoly = joined;
   return 1;
 }
+
+int IntersectPolys(POLY* a, POLY* b) { return IntersectPolys(a, b, CurSubTool == kSubToolJoin); }
