@@ -56,7 +56,7 @@ static void UpdateOneView(POLY* polygon) {
 void UpdatePolyView(POLY* polygon) {
   if (!polygon) return;
   UpdateOneView(polygon);
-  for (Node* h = polygon->chain; h; h = IsLastSibling(h) ? nullptr : h->link)
+  for (Node* h = polygon->chain; h; h = NextSibling(h))
     UpdateOneView(static_cast<POLY*>(h));
 }
 

@@ -15,7 +15,6 @@
 #include "model/model.h"
 #include "surfaces/surface_attachment_service.h"
 
-static Node* NextSibling(Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
 static double U(const EDGE* e) { return e->point->proj.x; }
 static double V(const EDGE* e) { return e->point->proj.y; }
 static bool IsNode(const EDGE* e) { return (e->flags & kEdgeCrossing) != 0; }

@@ -16,8 +16,6 @@ static const int kMsgPlaceRemoveCrossings = 9245;
 static const int kMsgRingLeftClosed = 9246;
 static const int kMsgCountMismatch = 9247;
 
-static Node* NextSibling(Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
-
 static double U(const EDGE* e) { return e->point->proj.x; }
 static double V(const EDGE* e) { return e->point->proj.y; }
 

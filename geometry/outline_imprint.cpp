@@ -103,8 +103,6 @@ int PointInPoly2D(const Vec3* point, POLY* polygon) {
 
 static const PlaneEq kFramePlane = {0, 0, 1, 0};
 
-static Node* NextSibling(Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
-
 static void ReplacePrivatePlane(POLY* p, const PlaneEq* eq) {
   if (p->plane) FreeMem(p->plane);
   p->plane = nullptr;

@@ -73,7 +73,7 @@ Node* BrickWall(POLY* outline) {
   }
   wall->thickness = BuildDefaults.wallThickness;
   AdoptPolys(wall, chain);
-  for (Node* p = chain; p; p = IsLastSibling(p) ? nullptr : p->link)
+  for (Node* p = chain; p; p = NextSibling(p))
     InsertDepthList(static_cast<POLY*>(p));
   return wall;
 }
@@ -146,7 +146,7 @@ Node* CopyElemNode(Node* node) {
       POLY* polys = CopyPoly(*chain, kCopyHoles | kCopyNewPoints);
       if (polys) {
         AdoptPolys(copy, polys);
-        for (Node* p = polys; p; p = IsLastSibling(p) ? nullptr : p->link)
+        for (Node* p = polys; p; p = NextSibling(p))
           InsertDepthList(static_cast<POLY*>(p));
       }
     }
@@ -157,7 +157,7 @@ Node* CopyElemNode(Node* node) {
 void CopyElemSubtree(Node* node, Node* copy, int withObjects) {
   if (!node || !copy) return;
   Node* last = nullptr;
-  for (Node* c = node->child; c; c = IsLastSibling(c) ? nullptr : c->link) {
+  for (Node* c = node->child; c; c = NextSibling(c)) {
     if (NodeKind(c) == kKindObjct && !withObjects) continue;
     Node* cc = CopyElemNode(c);
     if (!cc) continue;

@@ -34,7 +34,7 @@ void InsertPolysInModel(POLY* target, POLY* chain) {
   for (Node* n = chain; n; n = n->link) {
     POLY* p = static_cast<POLY*>(n);
     EnterModelLists(p, first);
-    for (Node* h = p->chain; h; h = IsLastSibling(h) ? nullptr : h->link) {
+    for (Node* h = p->chain; h; h = NextSibling(h)) {
       POLY* hole = static_cast<POLY*>(h);
       if (hole->state & kStateActive) AddActiveUnique(hole);
       ClearSelUndoBits(hole);

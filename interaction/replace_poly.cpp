@@ -10,7 +10,7 @@ int ReplacePolyInElem(Node* element, POLY* polygon, POLY* chain) {
   Node* n = *polys;
   while (n && n != polygon) {
     before = n;
-    n = IsLastSibling(n) ? nullptr : n->link;
+    n = NextSibling(n);
   }
   if (!n) return 0;
   Node* last = chain;

@@ -103,7 +103,7 @@ void DrawExtras(int mode) {
 static bool RemoveEmptyBelow(Node* node) {
   bool keep = false;
   for (Node* n = node->child; n;) {
-    Node* next = IsLastSibling(n) ? nullptr : n->link;
+    Node* next = NextSibling(n);
     if (RemoveEmptyBelow(n)) keep = true;
     n = next;
   }

@@ -23,8 +23,6 @@ static const int kPromptBuildNone = 8325, kPromptBuildPolys = 8326, kPromptBuild
 static const int kPromptFloorNone = 8327, kPromptFloorPolys = 8328, kPromptFloorEmpty = 8332;
 static const int kPromptSlabNone = 8329, kPromptSlab = 8330;
 
-static Node* NextSibling(const Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
-
 void SetCurBuild(BUILD* building) {
   CurBuild = building;
   Node* current = building ? building->current : nullptr;

@@ -12,8 +12,6 @@
 
 #include <vector>
 
-static Node* NextSibling(const Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
-
 // ---- library links ------------------------------------------------------------------------------
 
 // The object's library link is cut here without an undo record of the names.

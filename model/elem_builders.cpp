@@ -25,8 +25,6 @@ static const double kDegree = 3.14159265358979323846 / 180.0;
 static const int kSubsKeepActive[] = {4438, 4448, 4469, 4482, 4488};
 static const int kSubObjectBuilding1 = 4438, kSubObjectBuilding2 = 4439;
 
-static Node* NextSibling(const Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
-
 // The polygons of a loose chain in order.
 static std::vector<POLY*> ChainPolys(POLY* chain) {
   std::vector<POLY*> polys;
@@ -349,7 +347,6 @@ static void StackStorey(BUILD* building, FLOOR* floor, Node* slab, Node* roof, N
   if (roof) LinkChild(holder, roof);
   if (wall) LinkChild(holder, wall);
 }
-
 
 Node* BuildBuildingElem(POLY* polygon) {
   if (CurSubTool != kSubBuilding) {

@@ -71,11 +71,11 @@ int IsElemWithPolys(const Node* node) {
 // Floor height from the walls: per wall, the lowest z met so far in its polygons and each
 // polygon's highest z give a candidate; the largest candidate over all walls.
 static void MeasureWalls(Node* chain, double* tallest) {
-  for (Node* n = chain; n; n = IsLastSibling(n) ? nullptr : n->link) {
+  for (Node* n = chain; n; n = NextSibling(n)) {
     int kind = NodeKind(n);
     if (kind == kKindWall) {
       double lowest = 1e10;
-      for (Node* p = static_cast<WALL*>(n)->chain; p; p = IsLastSibling(p) ? nullptr : p->link) {
+      for (Node* p = static_cast<WALL*>(n)->chain; p; p = NextSibling(p)) {
         double highest = 1e-8;
         for (EDGE* e = static_cast<POLY*>(p)->edges; e; e = e->next) {
           if (!e->point) continue;
@@ -136,7 +136,7 @@ void UnlinkChild(Node* father, Node* child) {
   if (NodeKind(father) == kKindFloor && static_cast<FLOOR*>(father)->curSlab == child)
     static_cast<FLOOR*>(father)->curSlab = nullptr;
   if (father->child == child) {
-    father->child = IsLastSibling(child) ? nullptr : child->link;
+    father->child = NextSibling(child);
   } else {
     Node* before = father->child;
     while (before->link != child) {
@@ -224,7 +224,7 @@ Node* RemoveNode(Node* node, int flag) {
 static void FreeChainDeep(Node* chain) {
   Node* n = chain;
   while (n) {
-    Node* next = IsLastSibling(n) ? nullptr : n->link;
+    Node* next = NextSibling(n);
     if (n->child) {
       FreeChainDeep(n->child);
       n->child = nullptr;

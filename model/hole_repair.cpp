@@ -17,10 +17,8 @@ int SamePolyPoints(POLY* a, POLY* b) {
   return !x && !y;
 }
 
-static Node* NextInChain(Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
-
 static void ClearViewFields(POLY* p) {
-  for (POLY* q = p; q; q = q == p ? p->chain : static_cast<POLY*>(NextInChain(q))) {
+  for (POLY* q = p; q; q = q == p ? p->chain : static_cast<POLY*>(NextSibling(q))) {
     q->viewStamp = 0;
     for (EDGE* e = q->edges; e; e = e->next) {
       e->roof = 0;
@@ -33,29 +31,29 @@ static void ClearViewFields(POLY* p) {
 // Every hole of the polygon matches a different hole of the copy, with none left over.
 static bool SameHoles(POLY* p, POLY* c) {
   int own = 0, other = 0;
-  for (Node* h = p->chain; h; h = NextInChain(h)) ++own;
-  for (Node* h = c->chain; h; h = NextInChain(h)) {
+  for (Node* h = p->chain; h; h = NextSibling(h)) ++own;
+  for (Node* h = c->chain; h; h = NextSibling(h)) {
     h->state = (uint8_t)(h->state & ~kStateMark);
     ++other;
   }
   if (own != other) return false;
-  for (Node* h = p->chain; h; h = NextInChain(h)) {
+  for (Node* h = p->chain; h; h = NextSibling(h)) {
     Node* match = nullptr;
-    for (Node* g = c->chain; g && !match; g = NextInChain(g))
+    for (Node* g = c->chain; g && !match; g = NextSibling(g))
       if (!(g->state & kStateMark) &&
           SamePolyPoints(static_cast<POLY*>(h), static_cast<POLY*>(g)))
         match = g;
     if (!match) return false;
     match->state |= kStateMark;
   }
-  for (Node* g = c->chain; g; g = NextInChain(g)) g->state = (uint8_t)(g->state & ~kStateMark);
+  for (Node* g = c->chain; g; g = NextSibling(g)) g->state = (uint8_t)(g->state & ~kStateMark);
   return true;
 }
 
 static void RepairHoles(POLY* p) {
   POLY* c = CopyPoly(p, kCopyOne);
   if (!c) return;
-  for (Node* h = p->chain; h; h = NextInChain(h)) {
+  for (Node* h = p->chain; h; h = NextSibling(h)) {
     POLY* r = MergeTwoPolys(static_cast<POLY*>(h), c);
     if (!r) continue;
     POLY* rest = static_cast<POLY*>(r->link);

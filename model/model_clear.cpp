@@ -23,12 +23,12 @@ static void CountObjectNames(OBJCT* object) {
   if (object->libName) ++object->libName->value;
   if (object->elemName) ++object->elemName->value;
   CountElemNames(object->child);
-  for (Node* p = object->chain; p; p = IsLastSibling(p) ? nullptr : p->link)
+  for (Node* p = object->chain; p; p = NextSibling(p))
     CountElemNames(p->child);  // objects placed on its polygons
 }
 
 static void CountElemNames(Node* first) {
-  for (Node* n = first; n; n = IsLastSibling(n) ? nullptr : n->link)
+  for (Node* n = first; n; n = NextSibling(n))
     if (NodeKind(n) == kKindObjct) CountObjectNames(static_cast<OBJCT*>(n));
 }
 
@@ -130,7 +130,7 @@ static void FreeOriginRecords() {
 static void FreeTreeNodes(Node* first) {
   Node* n = first;
   while (n) {
-    Node* next = IsLastSibling(n) ? nullptr : n->link;
+    Node* next = NextSibling(n);
     int kind = NodeKind(n);
     if (kind != kKindTrrn) {
       KeepOriginRecord(n);

@@ -127,7 +127,7 @@ static void FreeElemNode(Node* node);
 static void FreeElemChain(Node* first) {
   Node* n = first;
   while (n) {
-    Node* next = IsLastSibling(n) ? nullptr : n->link;
+    Node* next = NextSibling(n);
     FreeElemNode(n);
     n = next;
   }
@@ -138,7 +138,7 @@ static void FreeElemChain(Node* first) {
 static void FreeElemPolys(POLY* chain) {
   Node* n = chain;
   while (n) {
-    Node* next = IsLastSibling(n) ? nullptr : n->link;
+    Node* next = NextSibling(n);
     POLY* p = static_cast<POLY*>(n);
     EDGE* e = p->edges;
     while (e) {

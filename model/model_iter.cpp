@@ -9,8 +9,6 @@ ModelIter* CurModelIter = nullptr;
 
 Node* IterElement() { return CurModelIter ? CurModelIter->element : nullptr; }
 
-static Node* NextInChain(Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
-
 // The test of a polygon or hole. In apply-to-all mode a polygon that passes the selected-only
 // test goes to the filter as the action and is never taken.
 static bool Take(ModelIter* it, Node* n) {
@@ -30,7 +28,7 @@ static Node* ScanPoly(ModelIter* it, Node* p) {
     return p;
   }
   if (!it->holes) return nullptr;
-  for (Node* h = static_cast<POLY*>(p)->chain; h; h = NextInChain(h)) {
+  for (Node* h = static_cast<POLY*>(p)->chain; h; h = NextSibling(h)) {
     if (Take(it, h)) {
       it->node = h;
       it->inHoles = 1;
@@ -61,7 +59,7 @@ POLY* IterStep(ModelIter* it, int resume) {
             refused = true;
             break;
           }
-          for (Node* p = static_cast<ChainNode*>(n)->chain; p; p = NextInChain(p))
+          for (Node* p = static_cast<ChainNode*>(n)->chain; p; p = NextSibling(p))
             if (ScanPoly(it, p)) return static_cast<POLY*>(it->node);
           break;
         case kKindBuild:

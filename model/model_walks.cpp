@@ -12,8 +12,6 @@ static int FlaggedObject = 0;
 
 int InFlaggedObject() { return FlaggedObject; }
 
-static Node* NextInChain(Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
-
 static void UnknownType(Node* n, const char* title) {
   char text[64];
   snprintf(text, sizeof text, "Unknown type %d (%s)!", NodeKind(n), KindTag(NodeKind(n)));
@@ -21,11 +19,11 @@ static void UnknownType(Node* n, const char* title) {
 }
 
 void ForEachSibling(Node* chain, WalkProc fn, int flags) {
-  for (Node* n = chain; n; n = NextInChain(n)) {
+  for (Node* n = chain; n; n = NextSibling(n)) {
     fn(n);
     // the polygons of the objects placed on the node
     if ((flags & kWalkDescend) && n->child && NodeKind(n->child) == kKindObjct) {
-      for (Node* o = n->child; o; o = NextInChain(o))
+      for (Node* o = n->child; o; o = NextSibling(o))
         if (NodeKind(o) == kKindObjct) ForEachSibling(static_cast<OBJCT*>(o)->chain, fn, flags);
     }
     if ((flags & kWalkHoles) && NodeKind(n) == kKindPoly)
@@ -39,7 +37,7 @@ static void RecurWalk(Node* node, WalkProc fn, int flags, bool all) {
   int polyFlags = all ? kWalkDescend | kWalkHoles : flags;
   bool descend = all || (flags & kWalkDescend);
   int childFlags = all ? 0 : flags & ~kWalkThisOnly;
-  for (Node* n = node; n; n = (flags & kWalkThisOnly) ? nullptr : NextInChain(n)) {
+  for (Node* n = node; n; n = (flags & kWalkThisOnly) ? nullptr : NextSibling(n)) {
     if (IsHead(n)) {
       RecurWalk(n->child, fn, childFlags, all);
       continue;
@@ -101,7 +99,7 @@ static int StructResult;
 static int NodeWalk(Node* node, WalkProc fn, int mask, int flags, bool structWalk) {
   int goOn = 1;
   int childFlags = flags & ~kWalkThisOnly;
-  for (Node* n = node; n; n = (flags & kWalkThisOnly) ? nullptr : NextInChain(n)) {
+  for (Node* n = node; n; n = (flags & kWalkThisOnly) ? nullptr : NextSibling(n)) {
     if (IsHead(n)) {
       if (!NodeWalk(n->child, fn, mask, flags, structWalk)) return 0;
       continue;
@@ -203,7 +201,7 @@ void ClearPolyMarks(POLY* polygon) {
     e->flags &= (uint8_t)~kEdgeMark;
     if (e->point) e->point->flags &= (uint8_t)~kVrtxMark;
   }
-  for (Node* h = polygon->chain; h; h = NextInChain(h)) ClearPolyMarks(static_cast<POLY*>(h));
+  for (Node* h = polygon->chain; h; h = NextSibling(h)) ClearPolyMarks(static_cast<POLY*>(h));
 }
 
 int PolyInLasso(POLY* polygon) {

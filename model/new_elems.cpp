@@ -144,7 +144,7 @@ Node* UndoNewElem() {
 }
 
 void PrepareNewPolys(POLY* chain, int shade) {
-  for (Node* n = chain; n; n = IsLastSibling(n) ? nullptr : n->link) {
+  for (Node* n = chain; n; n = NextSibling(n)) {
     POLY* p = static_cast<POLY*>(n);
     if (p->shade == -1) p->shade = (int16_t)shade;
     p->attr = (uint8_t)((p->attr | kPolyClosed) & ~kPolyCnstr);

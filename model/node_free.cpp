@@ -54,7 +54,7 @@ void FreeObject(OBJCT* object) {
   if (!object) return;
   Node* c = object->child;
   while (c) {
-    Node* next = IsLastSibling(c) ? nullptr : c->link;
+    Node* next = NextSibling(c);
     FreeObject(static_cast<OBJCT*>(c));
     c = next;
   }
@@ -97,7 +97,7 @@ void FreeTerrain(TRRN* terrain) {
 void FreeGroupChain(GROUP* head) {
   Node* n = AsNode(head);
   while (n) {
-    Node* next = IsLastSibling(n) ? nullptr : n->link;
+    Node* next = NextSibling(n);
     FreeCounted(kCountGroup, n);
     n = next;
   }

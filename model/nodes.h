@@ -265,6 +265,8 @@ struct ORIGO {
 
 inline int NodeKind(const Node* n) { return n->kind & kKindMask; }
 inline bool IsLastSibling(const Node* n) { return (n->kind & kLastSibling) != 0; }
+// The next node of a sibling chain; null after the last sibling, whose link holds the father.
+inline Node* NextSibling(const Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
 inline Node* AsNode(GROUP* g) { return reinterpret_cast<Node*>(g); }
 
 // The two heads of kind NULL: everything drawn hangs under ModelHead, the constructors under

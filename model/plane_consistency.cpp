@@ -65,7 +65,7 @@ static int ClearMarkProc(Node* n) {
 // The polygon, its holes and the polygons of the objects placed on it.
 static void WithHolesAndObjects(POLY* polygon, WalkProc fn) {
   fn(polygon);
-  for (Node* h = polygon->chain; h; h = IsLastSibling(h) ? nullptr : h->link) fn(h);
+  for (Node* h = polygon->chain; h; h = NextSibling(h)) fn(h);
   if (polygon->child) RecurPoly(polygon->child, fn, kWalkDescend | kWalkHoles);
 }
 

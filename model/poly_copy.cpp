@@ -10,8 +10,6 @@
 #include "shell/gravity_service.h"
 #include "surfaces/surface_attachment_service.h"
 
-static Node* NextInChain(Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
-
 // Ends a loose chain by linking its last node back to the owner.
 static void ThreadBack(Node* chain, Node* owner) {
   Node* last = chain;
@@ -102,7 +100,7 @@ static POLY* CopyOne(POLY* source, int flags) {
   if (whole && (flags & kCopyObjects)) {
     Node* objects = nullptr;
     Node* lastObject = nullptr;
-    for (Node* o = source->child; o && whole; o = NextInChain(o)) {
+    for (Node* o = source->child; o && whole; o = NextSibling(o)) {
       if (NodeKind(o) != kKindObjct) continue;
       OBJCT* bare = NewObject();
       if (!bare) {
@@ -166,7 +164,7 @@ POLY* CopyPoly(POLY* source, int flags) {
   }
   POLY* first = nullptr;
   Node* previous = nullptr;
-  for (Node* n = source; n; n = (flags & kCopyOne) ? nullptr : NextInChain(n)) {
+  for (Node* n = source; n; n = (flags & kCopyOne) ? nullptr : NextSibling(n)) {
     POLY* copy = CopyOne(static_cast<POLY*>(n), flags);
     if (!copy) {
       DeletePoly(first);
@@ -183,7 +181,7 @@ POLY* CopyPoly(POLY* source, int flags) {
 
 void CopyPolyAttrs(POLY* source, POLY* chain) {
   if (!source || !chain) return;
-  for (Node* n = chain; n; n = NextInChain(n)) {
+  for (Node* n = chain; n; n = NextSibling(n)) {
     POLY* p = static_cast<POLY*>(n);
     p->viewStamp = 0;
     p->state = source->state & kStateCopyMask;
@@ -193,11 +191,11 @@ void CopyPolyAttrs(POLY* source, POLY* chain) {
     p->wire = source->wire;
     p->depth = source->depth;
   }
-  for (Node* n = chain; n; n = NextInChain(n)) {
+  for (Node* n = chain; n; n = NextSibling(n)) {
     CopySurfaceData(source, static_cast<POLY*>(n), nullptr);
     FitTexMapping(source, static_cast<POLY*>(n), 1.0);
   }
-  for (Node* h = source->chain; h; h = NextInChain(h)) {
+  for (Node* h = source->chain; h; h = NextSibling(h)) {
     ForgetPolyRefs(static_cast<POLY*>(h));
     h->state &= (uint8_t)~kStateSelected;
   }

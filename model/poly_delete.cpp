@@ -29,7 +29,7 @@ void ForgetPolyRefs(POLY* polygon) {
   if (CurPoly == polygon) CurPoly = nullptr;
   if (CurSlab && CurSlab->chain == polygon) CurSlab = nullptr;
   ForgetInLists(polygon, true);
-  for (Node* h = polygon->chain; h; h = IsLastSibling(h) ? nullptr : h->link)
+  for (Node* h = polygon->chain; h; h = NextSibling(h))
     ForgetInLists(static_cast<POLY*>(h), false);
   if (polygon->attr & kPolyOnHyperPlane) {
     if (!HyperPlane) {
@@ -56,7 +56,7 @@ void ForgetElemRefs(Node* element) {
 void DeletePoly(POLY* chain) {
   Node* n = chain;
   while (n) {
-    Node* next = IsLastSibling(n) ? nullptr : n->link;
+    Node* next = NextSibling(n);
     POLY* p = static_cast<POLY*>(n);
     ForgetPolyRefs(p);
     if (DepthListHead) RemoveDepthList(p);
@@ -77,7 +77,7 @@ void DeletePoly(POLY* chain) {
     if (p->chain) DeletePoly(p->chain);
     Node* o = p->child;
     while (o) {
-      Node* nextObject = IsLastSibling(o) ? nullptr : o->link;
+      Node* nextObject = NextSibling(o);
       FreeObject(static_cast<OBJCT*>(o));
       o = nextObject;
     }
@@ -98,7 +98,7 @@ void DeletePolyQuiet(POLY* chain) {
 void FreePolyChain(POLY* chain) {
   Node* n = chain;
   while (n) {
-    Node* next = IsLastSibling(n) ? nullptr : n->link;
+    Node* next = NextSibling(n);
     POLY* p = static_cast<POLY*>(n);
     EDGE* e = p->edges;
     while (e) {

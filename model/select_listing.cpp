@@ -74,14 +74,12 @@ static void ListLine(const Node* node, int level) {
     ListVertexLine(static_cast<const POLY*>(node), indent);
 }
 
-static Node* NextInChain(Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
-
 static void ListNode(Node* node, int level) {
   ListLine(node, level);
   POLY** chain = IsHead(node) ? nullptr : PolyChainOf(node);
   if (chain)
-    for (Node* p = *chain; p; p = NextInChain(p)) ListNode(p, level + 1);
-  for (Node* c = node->child; c; c = NextInChain(c)) ListNode(c, level + 1);
+    for (Node* p = *chain; p; p = NextSibling(p)) ListNode(p, level + 1);
+  for (Node* c = node->child; c; c = NextSibling(c)) ListNode(c, level + 1);
 }
 
 void ListSelection() {

@@ -89,7 +89,7 @@ void DeselectElem(Node* node) { ChangeWhole(node, false); }
 void SelectElem(Node* node) { ChangeWhole(node, true); }
 
 void SelectSiblings(Node* chain) {
-  for (Node* n = chain; n; n = IsLastSibling(n) ? nullptr : n->link) SelectElem(n);
+  for (Node* n = chain; n; n = NextSibling(n)) SelectElem(n);
 }
 
 // The filter kind of a node's subtree: its own kind, 0 for buildings, floors and polygons.

@@ -374,7 +374,7 @@ static int AreaOwnPolys(Node* n) {
   if (NodeKind(n) != AreaKind) return 0;
   POLY** chain = PolyChainOf(n);
   bool any = false;
-  for (Node* p = chain ? *chain : nullptr; p; p = IsLastSibling(p) ? nullptr : p->link) {
+  for (Node* p = chain ? *chain : nullptr; p; p = NextSibling(p)) {
     if (IsPolyHidden(p)) continue;
     UpdatePolyView(static_cast<POLY*>(p));
     if (!PolyInLasso(static_cast<POLY*>(p))) continue;

@@ -35,8 +35,6 @@ const int kMsgSelectionCaption = 9200;
 const int kMsgOnlySurfaceFaces = 9233;
 const int kMsgSomeSurfaceFaces = 9234;
 
-static Node* NextInChain(Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
-
 void ClearPickState() {
   SelNode = nullptr;
   SelPoly = nullptr;
@@ -123,16 +121,16 @@ static void ForSubtree(Node* node, void (*fn)(Node*)) {
   if (!IsHead(node)) fn(node);
   POLY** polys = NodeKind(node) == kKindPoly || IsHead(node) ? nullptr : PolyChainOf(node);
   if (polys) {
-    for (Node* p = *polys; p; p = NextInChain(p)) {
+    for (Node* p = *polys; p; p = NextSibling(p)) {
       fn(p);
-      for (Node* h = static_cast<POLY*>(p)->chain; h; h = NextInChain(h)) fn(h);
+      for (Node* h = static_cast<POLY*>(p)->chain; h; h = NextSibling(h)) fn(h);
     }
   }
   if (NodeKind(node) == kKindPoly) {
-    for (Node* h = static_cast<POLY*>(node)->chain; h; h = NextInChain(h)) fn(h);
+    for (Node* h = static_cast<POLY*>(node)->chain; h; h = NextSibling(h)) fn(h);
     return;
   }
-  for (Node* c = node->child; c; c = NextInChain(c)) ForSubtree(c, fn);
+  for (Node* c = node->child; c; c = NextSibling(c)) ForSubtree(c, fn);
 }
 
 static void MarkSelectedNode(Node* n) {
@@ -232,7 +230,7 @@ static int SumPoly(Node* n) {
 // Adds the floors, slabs, walls, roofs and objects below a node (not hidden) to the five
 // entries from sub on.
 static void SumBelow(Node* node, int sub) {
-  for (Node* c = node->child; c; c = NextInChain(c)) {
+  for (Node* c = node->child; c; c = NextSibling(c)) {
     if (!(c->state & kStateHidden)) {
       switch (NodeKind(c)) {
         case kKindFloor:
@@ -263,7 +261,7 @@ static bool CountedNode(Node* n) {
 }
 
 static void SumPolyNodes(Node* chain) {
-  for (Node* p = chain; p; p = NextInChain(p)) {
+  for (Node* p = chain; p; p = NextSibling(p)) {
     if (CountedNode(p))
       ++Summary[kSumPolyNodes];
     else
@@ -273,7 +271,7 @@ static void SumPolyNodes(Node* chain) {
 
 // The topmost selected and marked nodes, walked from a head; the walk stops at a counted node.
 static void SumNodes(Node* chain) {
-  for (Node* n = chain; n; n = NextInChain(n)) {
+  for (Node* n = chain; n; n = NextSibling(n)) {
     int entry = -1;
     int sub = -1;
     switch (NodeKind(n)) {

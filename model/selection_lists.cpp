@@ -18,8 +18,6 @@ const int kMsgNothingSelected = 9201;
 const int kMsgLooseHole = 9402;
 const int kMsgVrtxSelected = 9413;
 
-static Node* NextInChain(Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
-
 // A failed cell allocation skips the entry (the allocator has reported it).
 static void Prepend(LINK** head, void* item) {
   LINK* cell = NewLink();
@@ -184,10 +182,10 @@ void CollectSelNodes(Node* node, int onlyWhole) {
 void CollectSelNodesOf(Node* element) {
   FreeSelLists();
   if (!element) return;
-  for (Node* c = element->child; c; c = NextInChain(c)) CollectNodeElem(c);
+  for (Node* c = element->child; c; c = NextSibling(c)) CollectNodeElem(c);
   POLY** polys = PolyChainOf(element);
   if (!polys) return;
-  for (Node* p = *polys; p; p = NextInChain(p)) CollectNodePolyOf(p, element);
+  for (Node* p = *polys; p; p = NextSibling(p)) CollectNodePolyOf(p, element);
 }
 
 // ---- the selected structure ----------------------------------------------------------------
@@ -215,19 +213,19 @@ static void TakeStructNode(Node* n) {
 
 // Elements before what they hold; the walk does not go below a marked node.
 static void WalkStructure(Node* chain) {
-  for (Node* n = chain; n; n = NextInChain(n)) {
+  for (Node* n = chain; n; n = NextSibling(n)) {
     if (n->state & kStateMark) {
       TakeStructNode(n);
       continue;
     }
     POLY** polys = PolyChainOf(n);
     if (polys) {
-      for (Node* p = *polys; p; p = NextInChain(p)) {
+      for (Node* p = *polys; p; p = NextSibling(p)) {
         if (p->state & kStateMark) {
           TakeStructNode(p);
           continue;
         }
-        for (Node* h = static_cast<POLY*>(p)->chain; h; h = NextInChain(h))
+        for (Node* h = static_cast<POLY*>(p)->chain; h; h = NextSibling(h))
           if (h->state & kStateMark) TakeStructNode(h);
       }
     }

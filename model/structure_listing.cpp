@@ -149,8 +149,6 @@ void CountDescendants(Node* node) {
   DoAllNodeStruct(node, CountKind, 0xFF, kWalkThisOnly);
 }
 
-static Node* NextInList(const Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
-
 static int CountCellsOf(const POLY* p) {
   int n = 0;
   for (const EDGE* e = p->edges; e; e = e->next) ++n;
@@ -160,11 +158,11 @@ static int CountCellsOf(const POLY* p) {
 static int CountParts(Node* element) {
   POLY** chain = PolyChainOf(element);
   if (!chain) return 1;
-  for (Node* n = *chain; n; n = NextInList(n)) {
+  for (Node* n = *chain; n; n = NextSibling(n)) {
     POLY* p = static_cast<POLY*>(n);
     ++PartPolys;
     PartVertices += CountCellsOf(p);
-    for (Node* h = p->chain; h; h = NextInList(h)) {
+    for (Node* h = p->chain; h; h = NextSibling(h)) {
       ++PartHoles;
       PartVertices += CountCellsOf(static_cast<POLY*>(h));
     }
@@ -250,7 +248,7 @@ static bool BuildTreeLine(Node* node, int indent, int mode) {
 
 void ListTree(Node* node, int indent, int mode) {
   EnsureLabels();
-  for (Node* n = node; n; n = NextInList(n)) {
+  for (Node* n = node; n; n = NextSibling(n)) {
     if (BuildTreeLine(n, indent, mode)) WriteLine();
     if (n->child) ListTree(n->child, indent + 2, mode & ~0x100);
     if (mode & 0x100) break;
@@ -330,13 +328,13 @@ int PrintStructLine(Node* node) {
     POLY* first = static_cast<ChainNode*>(node)->chain;
     if (first) {
       bool alike = true;
-      for (Node* n = first; n; n = NextInList(n))
+      for (Node* n = first; n; n = NextSibling(n))
         if ((n->state & kStateVrtxSelected) ||
             (n->state & kStateSelected) != (first->state & kStateSelected))
           alike = false;
       if (alike) {
         int count = 0;
-        for (Node* n = first; n; n = NextInList(n)) {
+        for (Node* n = first; n; n = NextSibling(n)) {
           ++count;
           n->state |= kStateMark;
         }

@@ -23,8 +23,6 @@ static const int kUndoIdStructure = 4563;
 static const int kGroupCopyPoly = kCopySelection | kCopyFlags | kCopyObjects | kCopyHoles | kCopyOne;
 static const int kGroupCopyChain = kCopySelection | kCopyFlags | kCopyObjects | kCopyHoles;
 
-static Node* NextSibling(const Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
-
 static bool IsLevelTool(int tool) {
   return tool == kMainBuilding || tool == kMainFloor || tool == kMainSlab;
 }

@@ -472,7 +472,7 @@ static void WalkNodes(void* data) {
     CurElement = n;
     w->nextKnown = 0;
     TouchRecord(n, sizeof(Node));
-    w->next = IsLastSibling(n) ? nullptr : n->link;
+    w->next = NextSibling(n);
     w->nextKnown = 1;
     int kind = NodeKind(n);
     TouchRecord(n, NodeRecordSize(kind));
@@ -526,7 +526,7 @@ Node* RepairNodeChain(Node* chain, Node* father) {
 }
 
 void ClearSeenPolys(POLY* chain) {
-  for (Node* p = chain; p; p = IsLastSibling(p) ? nullptr : p->link) {
+  for (Node* p = chain; p; p = NextSibling(p)) {
     p->kind = (uint16_t)(p->kind & ~kRepairSeen);
     ClearSeenPolys(static_cast<POLY*>(p)->chain);
     ClearSeenMarks(p->child);
@@ -534,7 +534,7 @@ void ClearSeenPolys(POLY* chain) {
 }
 
 void ClearSeenMarks(Node* chain) {
-  for (Node* n = chain; n; n = IsLastSibling(n) ? nullptr : n->link) {
+  for (Node* n = chain; n; n = NextSibling(n)) {
     n->kind = (uint16_t)(n->kind & ~kRepairSeen);
     int kind = NodeKind(n);
     if (kind == kKindCvrtx) continue;

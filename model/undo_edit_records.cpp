@@ -301,7 +301,7 @@ static bool CutMergedChain(Node* head, Node* first, Node* last) {
     if (IsLastSibling(n) || !n->link) return false;
     n = n->link;
   }
-  head->child = IsLastSibling(last) ? nullptr : last->link;
+  head->child = NextSibling(last);
   last->link = nullptr;
   last->kind &= (uint16_t)~kLastSibling;
   for (n = first; n;) {

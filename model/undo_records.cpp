@@ -30,7 +30,7 @@ static int ReturnPointsProc(Node* n) {
 // The points of a held polygon and its holes go back to the model share before it is freed.
 static void ReturnPolyPoints(POLY* polygon) {
   ReturnPointsFromUndo(polygon);
-  for (Node* h = polygon->chain; h; h = IsLastSibling(h) ? nullptr : h->link)
+  for (Node* h = polygon->chain; h; h = NextSibling(h))
     ReturnPointsFromUndo(static_cast<POLY*>(h));
 }
 
@@ -221,7 +221,7 @@ void PushUndoElem(Node* element) {
 }
 
 static bool ChainHolds(Node* chain, const Node* node) {
-  for (Node* n = chain; n; n = IsLastSibling(n) ? nullptr : n->link)
+  for (Node* n = chain; n; n = NextSibling(n))
     if (n == node) return true;
   return false;
 }
@@ -241,7 +241,7 @@ Node* SiblingBefore(Node* father, const Node* node) {
   Node** chain = SiblingChainOf(father, node);
   if (!chain) return nullptr;
   Node* before = nullptr;
-  for (Node* n = *chain; n; n = IsLastSibling(n) ? nullptr : n->link) {
+  for (Node* n = *chain; n; n = NextSibling(n)) {
     if (n == node) return before;
     before = n;
   }
@@ -587,7 +587,7 @@ void MoveFirstChildren(Node* from, Node* to, int count) {
   Node* first = from->child;
   Node* last = first;
   for (int i = 1; i < count && !IsLastSibling(last) && last->link; ++i) last = last->link;
-  from->child = IsLastSibling(last) ? nullptr : last->link;
+  from->child = NextSibling(last);
   last->link = nullptr;
   last->kind &= (uint16_t)~kLastSibling;
   // the cut chain is loose now; LinkChild puts it in front of to's children
@@ -596,7 +596,7 @@ void MoveFirstChildren(Node* from, Node* to, int count) {
 
 static int CountChildren(const Node* node) {
   int n = 0;
-  for (Node* c = node->child; c; c = IsLastSibling(c) ? nullptr : c->link) ++n;
+  for (Node* c = node->child; c; c = NextSibling(c)) ++n;
   return n;
 }
 

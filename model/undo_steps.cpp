@@ -27,7 +27,7 @@ static void JoinObjectList(Node* node) {
 }
 
 static bool ChainHolds(Node* chain, const Node* node) {
-  for (Node* n = chain; n; n = IsLastSibling(n) ? nullptr : n->link)
+  for (Node* n = chain; n; n = NextSibling(n))
     if (n == node) return true;
   return false;
 }
@@ -104,7 +104,7 @@ static bool ExchangeReplaced(UndoRecord* r) {
   int c = p->moved;
   if (c > 0) {
     int have = 0;
-    for (Node* o = first->child; o; o = IsLastSibling(o) ? nullptr : o->link) ++have;
+    for (Node* o = first->child; o; o = NextSibling(o)) ++have;
     if (have < c) {
       Warning(9383, 9386);
       return false;

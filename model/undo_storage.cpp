@@ -68,7 +68,7 @@ void HoldPolyForUndo(POLY* polygon) {
   if (!polygon) return;
   RemoveDepthList(polygon);
   HoldOnePoly(polygon);
-  for (Node* h = polygon->chain; h; h = IsLastSibling(h) ? nullptr : h->link)
+  for (Node* h = polygon->chain; h; h = NextSibling(h))
     HoldOnePoly(static_cast<POLY*>(h));
 }
 
@@ -114,7 +114,7 @@ void ReturnPolyFromUndo(POLY* polygon) {
   if (!polygon || (polygon->attr & kPolyHole)) return;  // holes return with their polygon
   bool flagged = InFlaggedObject() != 0;
   ReturnOnePoly(polygon, flagged);
-  for (Node* h = polygon->chain; h; h = IsLastSibling(h) ? nullptr : h->link)
+  for (Node* h = polygon->chain; h; h = NextSibling(h))
     ReturnOnePoly(static_cast<POLY*>(h), flagged);
   if (polygon->state & kStateActive) AddActiveUnique(polygon);
   if (!flagged) QueueForDepthList(polygon);

@@ -30,8 +30,6 @@ static const int kUndoActionMerge = 8;
 static const uint8_t kStateRefreshing = 0x20;
 static const int kMaxElemNesting = 32;
 
-static Node* NextInChain(Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
-
 static const char* Text(const LINK* s) {
   const char* t = GetTextStr(s);
   return t ? t : "";
@@ -82,7 +80,7 @@ void TransformPolyVertices(POLY* polygon, const Matrix4* matrix) {
 
 void TracePolyChain(POLY* polygon) {
   if (!(ModelTraceMask & kTraceElem)) return;
-  for (Node* n = polygon; n; n = NextInChain(n)) {
+  for (Node* n = polygon; n; n = NextSibling(n)) {
     POLY* p = static_cast<POLY*>(n);
     TraceMasked(kTraceElem, "\npoly %0*" PRIxPTR " n %d a %02x g %02x k %02x pln %0*" PRIxPTR "\n",
                 8, (uintptr_t)p, p->count, p->state, p->attr, p->drawFlags & 0xFF, 8,
@@ -109,7 +107,7 @@ void CollectMergePolys(OBJCT* object) {
   POLY* last = nullptr;
   Node* n = object->chain;
   while (n) {
-    Node* next = NextInChain(n);
+    Node* next = NextSibling(n);
     POLY* p = static_cast<POLY*>(n);
     bool marked = (p->drawFlags & kDrawMergeAfterPlacement) != 0;
     if ((p->attr & kPolyCnstr) && (marked || (p->attr & kPolyHole))) {
@@ -124,7 +122,7 @@ void CollectMergePolys(OBJCT* object) {
         kept = p;
       last = p;
       if (!marked)
-        for (Node* h = p->chain; h; h = NextInChain(h))
+        for (Node* h = p->chain; h; h = NextSibling(h))
           if (static_cast<POLY*>(h)->drawFlags & kDrawMergeAfterPlacement)
             AppendLinkUnique(&MergeList, h);
     }
@@ -139,7 +137,7 @@ void CollectMergePolys(OBJCT* object) {
 }
 
 static void CollectObjectPolysAt(OBJCT* object, int depth) {
-  for (Node* n = object->chain; n; n = NextInChain(n)) {
+  for (Node* n = object->chain; n; n = NextSibling(n)) {
     if (NodeKind(n) != kKindPoly) {
       ReportModelError(16, 24);
       continue;
@@ -153,7 +151,7 @@ static void CollectObjectPolysAt(OBJCT* object, int depth) {
     ExchangePolyList = cell;
   }
   if (depth > kMaxElemNesting) return;
-  for (Node* c = object->child; c; c = NextInChain(c))
+  for (Node* c = object->child; c; c = NextSibling(c))
     if (NodeKind(c) == kKindObjct) CollectObjectPolysAt(static_cast<OBJCT*>(c), depth + 1);
 }
 
@@ -184,7 +182,7 @@ static bool HasContent(const OpenedLibElem* element) {
   const OBJCT* root = element->root;
   if (!root || (!root->chain && !root->child)) return false;
   if (element->context.vrtxHead && element->context.planeHead) return true;
-  for (Node* n = root->chain; n; n = NextInChain(n)) {
+  for (Node* n = root->chain; n; n = NextSibling(n)) {
     const POLY* p = static_cast<const POLY*>(n);
     if (p->surface && p->surface->triangles) return true;
   }
@@ -196,7 +194,7 @@ static void DropInstanceContents(OBJCT* object) {
   Node* c = object->child;
   object->child = nullptr;
   while (c) {
-    Node* next = IsLastSibling(c) ? nullptr : c->link;
+    Node* next = NextSibling(c);
     if (NodeKind(c) == kKindObjct) {
       c->link = nullptr;
       c->kind = (uint16_t)(c->kind & ~kLastSibling);
@@ -231,7 +229,7 @@ static PLANE* CarriedPlane(const Matrix4* m, const PlaneEq* eq) {
 // A copy on the HyperPlane has it as its own plane, and so have its holes.
 static void MarkOwnHyperPlane(POLY* c) {
   c->attr |= kPolyOwnHyperPlane | kPolyOnHyperPlane;
-  for (Node* h = c->chain; h; h = NextInChain(h))
+  for (Node* h = c->chain; h; h = NextSibling(h))
     if (static_cast<POLY*>(h)->plane == HyperPlane) h->attr |= kPolyOwnHyperPlane | kPolyOnHyperPlane;
 }
 
@@ -249,7 +247,7 @@ static void MovePolyToPlane(POLY* p, PLANE* to) {
 }
 
 static void MoveHoles(POLY* c, PLANE* to) {
-  for (Node* h = c->chain; h; h = NextInChain(h)) MovePolyToPlane(static_cast<POLY*>(h), to);
+  for (Node* h = c->chain; h; h = NextSibling(h)) MovePolyToPlane(static_cast<POLY*>(h), to);
 }
 
 static void CopyCurveAndSurface(POLY* source, POLY* copy) {
@@ -267,14 +265,14 @@ static POLY* CopyElemPoly(POLY* p, PLANE* e, PLANE** known, OBJCT* object) {
   c->state |= kStateMark;
   BusyTick(0);
   TransformPolyVertices(c, m);
-  for (Node* h = c->chain; h; h = NextInChain(h)) TransformPolyVertices(static_cast<POLY*>(h), m);
+  for (Node* h = c->chain; h; h = NextSibling(h)) TransformPolyVertices(static_cast<POLY*>(h), m);
   // the curve records lie with the points: they move with them
   TransformCurve(c->curve, m);
-  for (Node* h = c->chain; h; h = NextInChain(h)) TransformCurve(static_cast<POLY*>(h)->curve, m);
+  for (Node* h = c->chain; h; h = NextSibling(h)) TransformCurve(static_cast<POLY*>(h)->curve, m);
   if (p->drawFlags & kDrawCurveCopy) {
     CopyCurveAndSurface(p, c);
     Node* sh = p->chain;
-    for (Node* ch = c->chain; ch && sh; ch = NextInChain(ch), sh = NextInChain(sh))
+    for (Node* ch = c->chain; ch && sh; ch = NextSibling(ch), sh = NextSibling(sh))
       CopyCurveAndSurface(static_cast<POLY*>(sh), static_cast<POLY*>(ch));
   }
   if (*known) {
@@ -313,9 +311,9 @@ static POLY* CopyElemPoly(POLY* p, PLANE* e, PLANE** known, OBJCT* object) {
 // The copies of every element polygon, constructor copies after the others.
 static POLY* CopyElemPolys(const OpenedLibElem* element, OBJCT* object) {
   const OBJCT* root = element->root;
-  for (Node* n = root->chain; n; n = NextInChain(n)) {
+  for (Node* n = root->chain; n; n = NextSibling(n)) {
     n->state &= (uint8_t)~kStateMark;
-    for (Node* h = static_cast<POLY*>(n)->chain; h; h = NextInChain(h))
+    for (Node* h = static_cast<POLY*>(n)->chain; h; h = NextSibling(h))
       h->state &= (uint8_t)~kStateMark;
   }
   for (VRTX* v = element->context.vrtxHead; v; v = v->next) v->flags &= (uint8_t)~kVrtxMark;
@@ -355,7 +353,7 @@ static POLY* CopyElemPolys(const OpenedLibElem* element, OBJCT* object) {
   for (Node* n = chain; n; n = n->link) {
     POLY* c = static_cast<POLY*>(n);
     for (EDGE* e = c->edges; e; e = e->next) e->point->flags &= (uint8_t)~kVrtxMark;
-    for (Node* h = c->chain; h; h = NextInChain(h))
+    for (Node* h = c->chain; h; h = NextSibling(h))
       for (EDGE* e = static_cast<POLY*>(h)->edges; e; e = e->next)
         e->point->flags &= (uint8_t)~kVrtxMark;
   }
@@ -365,7 +363,7 @@ static POLY* CopyElemPolys(const OpenedLibElem* element, OBJCT* object) {
 static void BuildSubObjects(const OpenedLibElem* element, OBJCT* object) {
   int copyParams = CopyInstParamsOn;
   CopyInstParamsOn = 0;
-  for (Node* s = element->root->child; s; s = NextInChain(s)) {
+  for (Node* s = element->root->child; s; s = NextSibling(s)) {
     if (NodeKind(s) != kKindObjct) continue;
     OBJCT* source = static_cast<OBJCT*>(s);
     OBJCT* t = NewObject();

@@ -37,8 +37,6 @@ static void ElemDamaged() {
   ReportDamagedFile(kMsgDamagedCount);
 }
 
-static Node* NextInChain(Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
-
 int LibElemFileVersion(int vers) {
   switch (vers) {
     case 1: return 3;
@@ -387,7 +385,7 @@ static bool ElemTreeSound() {
     ++reached;
     if (root->link) sound = false;
     int32_t steps = 0;
-    for (Node* h = root->chain; h && sound; h = NextInChain(h)) {
+    for (Node* h = root->chain; h && sound; h = NextSibling(h)) {
       POLY* hole = static_cast<POLY*>(h);
       if (!(hole->attr & kPolyHole) || (hole->state & kStateMark) || hole->chain ||
           ++steps > n) {

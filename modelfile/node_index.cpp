@@ -38,8 +38,6 @@ const int32_t kRecordSizes[kIndexTypeCount] = {
     0,   // MEM
 };
 
-static Node* NextInChain(Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
-
 int KindIndexType(int kind) {
   static const int8_t kMap[16] = {-1, kCountParcl, kCountBuild, kCountFloor, kCountSlab,
                                   kCountWall, kCountRoof, -1, kCountObjct, -1, -1, -1,
@@ -191,7 +189,7 @@ void MakeIndexPoly(POLY* first, int flags) {
       if (keepPlane) EnterPlane(p->plane);
     }
     if (flags & kCollectOne) break;
-    p = static_cast<POLY*>(NextInChain(p));
+    p = static_cast<POLY*>(NextSibling(p));
   }
 }
 
@@ -221,7 +219,7 @@ void CnstrIndex(LINK* members) {
 
 void MakeIndexAllTree(Node* first, int flags) {
   int sub = flags & ~kCollectOne;
-  for (Node* n = first; n; n = NextInChain(n)) {
+  for (Node* n = first; n; n = NextSibling(n)) {
     if (IsHead(n)) {
       MakeIndexAllTree(n->child, sub);
     } else if (NodeKind(n) == kKindGroup) {  // a GROUP has no state byte
@@ -294,12 +292,12 @@ void MakeIndexAllTree(Node* first, int flags) {
 // The marks of a polygon chain: the polygons, their holes, planes, cells and points; with
 // kCollectPlaced also the objects placed on the polygons and holes, with their own marks.
 static void ClearChainMarks(POLY* chain, int flags) {
-  for (Node* p = chain; p; p = NextInChain(p)) {
+  for (Node* p = chain; p; p = NextSibling(p)) {
     POLY* polygon = static_cast<POLY*>(p);
     ClearPolyMarks(polygon);
     if (flags & kCollectPlaced) {
       if (polygon->child) ClearDoneAllTree(polygon->child, flags & ~kCollectOne);
-      for (Node* h = polygon->chain; h; h = NextInChain(h))
+      for (Node* h = polygon->chain; h; h = NextSibling(h))
         if (h->child) ClearDoneAllTree(h->child, flags & ~kCollectOne);
     }
   }
@@ -311,7 +309,7 @@ static void ClearStringMark(LINK* strng) {
 
 void ClearDoneAllTree(Node* first, int flags) {
   int sub = flags & ~kCollectOne;
-  for (Node* n = first; n; n = NextInChain(n)) {
+  for (Node* n = first; n; n = NextSibling(n)) {
     if (IsHead(n)) {
       ClearDoneAllTree(n->child, sub);
     } else {
@@ -433,7 +431,7 @@ int CollectSaveNodes(int parts) {
   for (VRTX* v = VrtxHead; v; v = v->next) v->flags &= (uint8_t)~kVrtxMark;
 
   if (terrain) {
-    for (Node* p = terrain->walls; p; p = NextInChain(p)) ClearPolyMarks(static_cast<POLY*>(p));
+    for (Node* p = terrain->walls; p; p = NextSibling(p)) ClearPolyMarks(static_cast<POLY*>(p));
     ClearDoneAllTree(terrain->child, kCollectPlaced);
   }
   PrepareAnimPairs();

@@ -15,8 +15,6 @@ void FreeInstParams(OBJCT* object) {
 #include <math.h>
 #include <string.h>
 
-static Node* NextInChain(Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
-
 InstParams* CopyInstParams(OBJCT* object, int number) {
   if (!object || !object->params) {
     if (object)
@@ -60,17 +58,17 @@ static bool Numbered(const POLY* p) {
 }
 
 static int WalkInstPolys(OBJCT* object, InstPolyProc fn, void* data, int* number, int depth) {
-  for (Node* n = object->chain; n; n = NextInChain(n)) {
+  for (Node* n = object->chain; n; n = NextSibling(n)) {
     POLY* p = static_cast<POLY*>(n);
     if (Numbered(p) && fn(p, (*number)++, data)) return 1;
-    for (Node* h = p->chain; h; h = NextInChain(h)) {
+    for (Node* h = p->chain; h; h = NextSibling(h)) {
       POLY* hole = static_cast<POLY*>(h);
       if (Numbered(hole) && fn(hole, (*number)++, data)) return 1;
     }
   }
   // sub-objects nest as deep as their elements; a damaged tree cannot make this run away
   if (depth > 64) return 0;
-  for (Node* c = object->child; c; c = NextInChain(c))
+  for (Node* c = object->child; c; c = NextSibling(c))
     if (NodeKind(c) == kKindObjct &&
         WalkInstPolys(static_cast<OBJCT*>(c), fn, data, number, depth + 1))
       return 1;

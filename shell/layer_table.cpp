@@ -95,7 +95,7 @@ int AssignMergeLayer(Node* mergedTree, Node* mergedCnstrs) {
   // the merge heads are not model heads: the walk starts at each of their children
   Node* heads[2] = {mergedTree, mergedCnstrs};
   for (Node* head : heads) {
-    for (Node* n = head ? head->child : nullptr; n; n = IsLastSibling(n) ? nullptr : n->link)
+    for (Node* n = head ? head->child : nullptr; n; n = NextSibling(n))
       DoAllElemPoly(n, PutOnMergeLayer, kIterTree);
   }
   return 1;

@@ -22,7 +22,7 @@ static void ForEachWall(TRRN* terrain, Fn fn) {
   for (Node* w = terrain->walls; w && left > 0; --left) {
     if (NodeKind(w) != kKindPoly) return;
     fn(static_cast<POLY*>(w));
-    w = IsLastSibling(w) ? nullptr : w->link;
+    w = NextSibling(w);
   }
 }
 
