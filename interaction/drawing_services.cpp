@@ -78,9 +78,14 @@ Node* BrickWall(POLY* outline) {
   return wall;
 }
 
-Node* BuildSolidElem(POLY*) { return nullptr; }
+Node* BuildSolidElem(POLY*) {
+  TraceToFile("BuildSolidElem: the solid builder is not built yet; nothing made\n");
+  return nullptr;
+}
 
-void RunTransformSubTool() {}
+void RunTransformSubTool() {
+  TraceToFile("RunTransformSubTool: the transformation sub tools are not built yet\n");
+}
 
 // The size of a kind's record, or 0 for a kind that cannot be copied here.
 static size_t CopySize(int kind) {

@@ -97,9 +97,14 @@ POLY* MakeRoof(POLY* outline) {
   return faces[0];
 }
 
-POLY* FitRoofOverOutline(POLY*, POLY*, double) { return nullptr; }
+POLY* FitRoofOverOutline(POLY*, POLY*, double) {
+  TraceToFile("FitRoofOverOutline: roof fitting is not built yet; nothing fitted\n");
+  return nullptr;
+}
 
-void ReadRoofFitPanel() {}
+void ReadRoofFitPanel() {
+  TraceToFile("ReadRoofFitPanel: the roof-fit panel is not built yet; settings unchanged\n");
+}
 
 void WeldListPoints(LINK* list) {
   int n = CountLinks(list);
