@@ -76,6 +76,12 @@ PanelWindow* DefinePanel(const char* name);
 ItemProcSlot* DefineItemProcSlot(const char* name);
 // Defines the panels and slots the program binds while no configuration file is read.
 void DefineStartupPanels();
+// The program's start of the panel system: resets it, reads Kormanex.cfg (a missing, foreign
+// or damaged file ends the program with its message), gives the items of the 10000 range their
+// values from kxbitmap.ini beside the program, sets the starting units and applies the options
+// of section Units. The frame then builds its Units menu (BuildUnitMenus) and applies the
+// options again (LoadUnitOptions).
+void StartPanelConfiguration();
 
 // The first panel and the first slot of a name (byte for byte), or null: the panels and frames
 // of every set of the configuration first, then the program's own.

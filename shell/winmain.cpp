@@ -103,7 +103,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   ResetLayers();
   // the labels of the structure listing come from the menu ini file
   LoadStructureStrings(MenuDict.GetPath());
-  DefineStartupPanels();
+  StartPanelConfiguration();
   RegisterModelTools();
   LoadCurrentConfig(0, 0);
   StartingUp = 0;
