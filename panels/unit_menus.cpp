@@ -11,6 +11,7 @@
 
 static int MenuBuilt = 0;
 static int DefaultsSet = 0;
+static int CombosUsed = 0;  // the unit combos of the Preferences dialog were filled
 
 static const char* const kDecimalTexts[kDecimalChoices] = {"none", ".0", ".00", ".000"};
 static const char* const kFractionTexts[kFractionChoices] = {"none", "1/2",  "1/4", "1/8",
@@ -21,6 +22,7 @@ int UnitMenusBuilt() { return MenuBuilt; }
 void ResetUnitMenus() {
   MenuBuilt = 0;
   DefaultsSet = 0;
+  CombosUsed = 0;
 }
 
 // A text of the string file (its first text, or its label when asked), else the fallback; the
@@ -264,4 +266,86 @@ void LoadUnitOptions() {
       break;
     }
   }
+}
+
+// ---- the unit combos of the Preferences dialog ---------------------------------------------------
+
+int UnitStateInUse() { return MenuBuilt || CombosUsed; }
+
+static UnitEntry* UnitAt(UnitType* type, int index) {
+  UnitEntry* u = type->units;
+  for (int i = 0; u && i < index; ++i) u = u->next;
+  return u;
+}
+
+void FillUnitCombo(HWND dialog, int comboId, int16_t unitType) {
+  UnitType* type = FindUnitType(unitType);
+  HWND combo = GetDlgItem(dialog, comboId);
+  if (!type || !combo) return;
+  CombosUsed = 1;
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  int current = -1, index = 0;
+  for (UnitEntry* u = type->units; u; u = u->next, ++index) {
+    char label[128];
+    UnitLabel(u, label, sizeof label);
+    SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)label);
+    if (u->key == type->currentKey) current = index;
+  }
+  SetWindowLongPtrA(combo, GWLP_USERDATA, (LONG_PTR)unitType);
+  SendMessageA(combo, CB_SETCURSEL, (WPARAM)current, 0);
+}
+
+void FillPrecisionCombo(HWND dialog, int comboId, int16_t unitType, int unitIndex,
+                        int useDefault) {
+  UnitType* type = FindUnitType(unitType);
+  HWND combo = GetDlgItem(dialog, comboId);
+  if (!type || !combo) return;
+  UnitEntry* unit = unitIndex < 0 ? CurrentUnit(type) : UnitAt(type, unitIndex);
+  if (!unit) return;
+  int defaults = 0;
+  int kp = GetUnitKindAndPrecision(type, unit, &defaults);
+  int kind = kp < 0 ? 0 : kp >> 8;
+  int choices = kind == 1 ? kDecimalChoices : kind == 2 ? kFractionChoices : 0;
+  if ((int)SendMessageA(combo, CB_GETCOUNT, 0, 0) != choices) {
+    SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+    for (int i = 0; i < choices; ++i) {
+      char text[64];
+      ChoiceText(type, kind == 2, i, text, sizeof text);
+      SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)text);
+    }
+  }
+  if (!choices) return;
+  int chosen = useDefault ? defaults : (unit->kindPrecision & 0xFF);
+  if (chosen < 0 || chosen >= choices) chosen = 0;
+  SendMessageA(combo, CB_SETCURSEL, (WPARAM)chosen, 0);
+}
+
+int ApplyUnitCombos(HWND dialog, int unitComboId, int precisionComboId, int16_t unitType) {
+  if (!CombosUsed) return 0;
+  UnitType* type = FindUnitType(unitType);
+  if (!type) return 0;
+  int index = (int)SendDlgItemMessageA(dialog, unitComboId, CB_GETCURSEL, 0, 0);
+  UnitEntry* unit = index < 0 ? nullptr : UnitAt(type, index);
+  if (!unit) return 0;
+  int choice = (int)SendDlgItemMessageA(dialog, precisionComboId, CB_GETCURSEL, 0, 0);
+  bool changed = false;
+  if (MenuBuilt) {
+    UnitMenuCommand(unit->key);
+  } else if (type->currentKey != unit->key) {
+    type->currentKey = unit->key;
+    changed = true;
+  }
+  int kind = unit->kindPrecision >> 8;
+  int choices = kind == 1 ? kDecimalChoices : kind == 2 ? kFractionChoices : 0;
+  if (choice >= 0 && choice < choices) {
+    if (MenuBuilt) {
+      UnitMenuCommand(type->id + 1 + choice + (kind == 2 ? 4 : 0));
+    } else if (choice != (unit->kindPrecision & 0xFF)) {
+      unit->kindPrecision = (uint16_t)((unit->kindPrecision & 0xFF00) | choice);
+      SetFormatPrecision(type->id, unit->key, (uint8_t)choice);
+      changed = true;
+    }
+  }
+  if (changed) RedrawUnitItems(type->id);
+  return 1;
 }

@@ -12,9 +12,10 @@ const char kLayoutHeaderText[] = "Kormanex layout";
 static const int kMostUnitTypes = 256;  // more in one list means the words are damaged
 static const int kMostUnits = 256;
 
-// The words are written only once the Units menu was built; otherwise the closing 0 alone.
+// The words are written only once the Units menu was built or the unit combos were used;
+// otherwise the closing 0 alone.
 void SaveUnitState() {
-  if (UnitMenusBuilt()) {
+  if (UnitStateInUse()) {
     for (UnitType* type = Config.unitTypes; type; type = type->next) {
       if (type->id == 0) continue;
       int16_t head[2] = {type->id, type->currentKey};
@@ -76,5 +77,5 @@ static int ReadUnitWords(bool apply) {
   return 0;
 }
 
-int LoadUnitState() { return ReadUnitWords(UnitMenusBuilt() != 0); }
+int LoadUnitState() { return ReadUnitWords(UnitStateInUse() != 0); }
 int SkipUnitState() { return ReadUnitWords(false); }

@@ -67,8 +67,21 @@ void SetFormatPrecision(int16_t unitType, int16_t unitKey, uint8_t precision);
 void RedrawUnitItems(int16_t unitType);
 // Applies the options of section Units (current unit and precision by their labels).
 void LoadUnitOptions();
-// Whether the Units menu was built; the unit state words are stored only then.
+// Whether the Units menu was built; whether it or the unit combos were used (the unit state
+// words are stored and applied only then).
 int UnitMenusBuilt();
+int UnitStateInUse();
+
+// The unit and precision combo boxes of the Preferences dialog: the labels of a unit type's
+// units with the current one selected (the unit type id kept as the combo's user data); the
+// precision choices of a unit (the unit of that index, the current one when negative), the
+// template's default or the unit's chosen one selected; the selections applied (through the
+// Units menu when it exists), 1 when the unit type and the selected unit exist, 0 before the
+// combos were filled.
+void FillUnitCombo(HWND dialog, int comboId, int16_t unitType);
+void FillPrecisionCombo(HWND dialog, int comboId, int16_t unitType, int unitIndex,
+                        int useDefault);
+int ApplyUnitCombos(HWND dialog, int unitComboId, int precisionComboId, int16_t unitType);
 // Forgets the menu and the defaults (the panel system's reset).
 void ResetUnitMenus();
 UnitType* FindUnitType(int16_t id);

@@ -421,4 +421,39 @@ TEST_F(Units, TheOptionsOfSectionUnitsChooseUnitAndPrecision) {
   EXPECT_EQ(6042, FindUnitType(6030)->currentKey) << "a value of no unit is ignored";
 }
 
+TEST_F(Units, ThePreferencesCombosChooseUnitAndPrecision) {
+  HWND dialog = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(nullptr, dialog);
+  for (int id : {100, 101})
+    CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 100, 200, dialog,
+                    (HMENU)(INT_PTR)id, GetModuleHandleA(nullptr), nullptr);
+  EXPECT_EQ(0, ApplyUnitCombos(dialog, 100, 101, 6000)) << "before the combos were filled";
+  FillUnitCombo(dialog, 100, 6000);
+  ASSERT_EQ(6, SendDlgItemMessageA(dialog, 100, CB_GETCOUNT, 0, 0)) << "the \"-\" unit too";
+  char text[64];
+  SendDlgItemMessageA(dialog, 100, CB_GETLBTEXT, 4, (LPARAM)text);
+  EXPECT_STREQ("Feet and Inches", text);
+  EXPECT_EQ(0, SendDlgItemMessageA(dialog, 100, CB_GETCURSEL, 0, 0));
+  EXPECT_EQ(6000, GetWindowLongPtrA(GetDlgItem(dialog, 100), GWLP_USERDATA));
+  FillPrecisionCombo(dialog, 101, 6000, -1, 0);
+  EXPECT_EQ(4, SendDlgItemMessageA(dialog, 101, CB_GETCOUNT, 0, 0));
+  EXPECT_EQ(2, SendDlgItemMessageA(dialog, 101, CB_GETCURSEL, 0, 0));
+  SendDlgItemMessageA(dialog, 100, CB_SETCURSEL, 4, 0);
+  FillPrecisionCombo(dialog, 101, 6000, 4, 1);
+  EXPECT_EQ(7, SendDlgItemMessageA(dialog, 101, CB_GETCOUNT, 0, 0));
+  EXPECT_EQ(4, SendDlgItemMessageA(dialog, 101, CB_GETCURSEL, 0, 0)) << "the template's 1/16";
+  SendDlgItemMessageA(dialog, 101, CB_SETCURSEL, 3, 0);
+  EXPECT_EQ(1, ApplyUnitCombos(dialog, 100, 101, 6000));
+  EXPECT_EQ(6019, FindUnitType(6000)->currentKey);
+  EXPECT_EQ("1'-7 5/8\"", Format(kLength, 0.5));
+  FillPrecisionCombo(dialog, 101, 6030, 1, 0);
+  EXPECT_EQ(0, SendDlgItemMessageA(dialog, 101, CB_GETCOUNT, 0, 0)) << "whole numbers: none";
+  ModelFileScratch file;
+  file.BeginWrite();
+  SaveUnitState();
+  EXPECT_GT(file.EndWrite().size(), 2u) << "the combos were used: the words are stored";
+  DestroyWindow(dialog);
+}
+
 }  // namespace
