@@ -49,8 +49,14 @@ void SetPaletteColor(int index, int r, int g, int b) {
   e.peBlue = (BYTE)Clamp255(b);
   e.peFlags = kPcReserved;
   if (index > MaxUsedColor) MaxUsedColor = index;
-  if (index == SkyIndex) AmbientLightColor = e;
-  if (index == SunIndex) SunLightColor = e;
+  if (index == SkyIndex) {
+    AmbientLightColor = e;
+    AmbientLight[0] = e.peRed, AmbientLight[1] = e.peGreen, AmbientLight[2] = e.peBlue;
+  }
+  if (index == SunIndex) {
+    SunLightColor = e;
+    SunLight[0] = e.peRed, SunLight[1] = e.peGreen, SunLight[2] = e.peBlue;
+  }
 }
 
 static void SetPaletteWord(int index, uint32_t rgb) {
@@ -228,6 +234,7 @@ void InitColors(int paletteOnly) {
   BlackIndex = NearestPaletteIndex(0, 0, 0);
   MakePens();
   if (!paletteOnly) BuildRubberTables();
+  InitColorTables();
   ColorsReady = 1;
 }
 
@@ -347,6 +354,7 @@ void AnimateRubber1Color(int step) {
 
 void FreePalette() {
   if (!ColorsReady) return;
+  FreeColorTables();
   if (PaletteToSystem) Free(PaletteToSystem);
   if (SystemToPalette) Free(SystemToPalette);
   PaletteToSystem = SystemToPalette = nullptr;

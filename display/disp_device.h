@@ -274,6 +274,31 @@ extern FlushBandInfo LastFlushBands;
 // The band height a non-DIB flush of h rows uses without large-bitmap capability.
 int32_t FlushBandHeight(int32_t rowBytes, int32_t h);
 
+// ---- triangle and span rasteriser (fill_triangle.cpp) ---------------------------------------
+
+// FillTriangle's modes: smooth takes a colour vector per point (red and green in cube levels
+// 0..5, blue 0..4); solid fills with one palette index (colour); any other mode is flat: colour
+// is packed 0x00BBGGRR, gamma-corrected and dithered.
+const int kFillFlat = 0, kFillSmooth = 1, kFillSolid = 3;
+const int kDitherLevels = 9;
+// Mask k of the fractional level k has 2k bits set; the bit of pixel (x, y) is 0x8000 shifted
+// right by 4 * (y & 3) + (x & 3).
+extern const uint16_t DitherMasks[kDitherLevels];
+// 16 palette indexes, entry 4 * (y & 3) + (x & 3).
+extern uint8_t DitherPattern[16];
+// Fills a screen triangle (window x, y and depth) into the drawing bitmap inside clp: rows from
+// the ceiling of the top y to the floor of the bottom y, in each row the pixels from the
+// ceiling of the left edge's x to the floor of the right edge's x (both ends included, so two
+// triangles sharing an edge both take the pixels whose centres lie on it). Depth-tested by the
+// display switches; only while shading or drawing hidden lines.
+void FillTriangle(const Vec3* p0, const Vec3* p1, const Vec3* p2, int mode, uint32_t colour,
+                  const double* c0, const double* c1, const double* c2);
+void MakeDitherPattern(uint32_t rgb);
+// The pattern of a shade colour (linear 0..1) lit with intensity t by the ambient and sun light.
+void MakeLitDitherPattern(const double colour[3], double t);
+// The gamma table and the colour system set up with the view's gamma (once at start-up).
+void InitDisplayGamma();
+
 // ---- display check and calibration (disp_calib.cpp) -----------------------------------------
 
 void InitDisplay(int speedOption, int dibOption);
