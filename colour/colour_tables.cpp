@@ -366,7 +366,8 @@ int NewShadeEntry() {
   }
   int current = ClampIndex(CurShadeNumber(), ShadeEntries);
   ShadeTable[found] = ShadeTable[current];
-  if (found >= DefinedShades) ++DefinedShades;
+  // one more than the highest entry ever defined, also when the new entry lies past a gap
+  if (found >= DefinedShades) DefinedShades = found + 1;
   return found;
 }
 
