@@ -299,6 +299,49 @@ void MakeLitDitherPattern(const double colour[3], double t);
 // The gamma table and the colour system set up with the view's gamma (once at start-up).
 void InitDisplayGamma();
 
+// ---- flush requests and the redraw cycle (redraw_cycle.cpp) ---------------------------------
+
+// The steps of a redraw that other parts draw, filled in at start-up; each starts as a seam
+// that only writes a trace line.
+struct RedrawHooks {
+  void (*displayPolygon)(POLY* polygon);  // fill and outline of one polygon
+  void (*drawBasePlane)();
+  void (*drawTerrain)();                  // draws the terrain unless it is hidden
+  int (*oglDrawDepthList)();              // 1 when the OpenGL view drew the depth list
+  void (*drawHilights)();
+  void (*drawConstrLayer)();  // grid, origin, constructors, link handles, camera and lights
+  void (*redrawRubbers)();
+  int (*eyeAtOrAboveGround)();   // the eye point of the current view at height 0 or above
+  int (*depthRangeStale)();      // the near and far distances no longer suit eye and model
+  void (*updateDepthRange)();    // new view steps and view transformation for them
+  void (*reorderDepthList)();
+};
+extern RedrawHooks Redraw;
+
+// What the last flush did: its request word, how many copies to the window, restores,
+// clears and stores it made, and the clip rectangle its copies used.
+struct FlushRecord {
+  uint32_t request;
+  int32_t copies, restores, clears, stores;
+  ScreenRect clp;
+};
+extern FlushRecord LastFlush;
+// 0: peeled polygons come back at the next drawing; the view's paint sets it to 1.
+extern int32_t KeepMarks;
+
+// Carries out the pending requests on the current display DC, then clears the request word,
+// empties clr and mod and sets clp to the view. A flush started inside another does nothing.
+void Flush();
+// The full redraw of the view (a DC of its own); RedrawModel repaints from the buffers.
+void DrawModel();
+void RedrawModel();
+void DrawDepthList();
+void ShowDepthList(int slow);
+void DrawPolyItem(POLY* polygon);
+void DrawPolyEdgesItem(POLY* polygon);
+void SetDisplayMode(int shaded, int hidden, int depthBuffer, int contours);
+void DrawFlushFrames(uint32_t request, const ScreenRect* clr, const ScreenRect* mod);
+
 // ---- display check and calibration (disp_calib.cpp) -----------------------------------------
 
 void InitDisplay(int speedOption, int dibOption);
