@@ -360,6 +360,9 @@ int SpeedFromStepTime(double stepTime, double minStepTime);
 extern int32_t StoredDispCapabilities;
 // Set when the last InitDisplay ran the timing (tests read it).
 extern int32_t CalibrationRan;
+// The flush timing of the calibration: ten digits with a ring drawn by GDI into the buffer, two
+// timed flushes each, on the stopwatch given; the buffer keeps the last picture (the 0).
+void TimeCalibrationFlushes(HWND window, int watch);
 // How long the speed check of the calibration runs, in milliseconds (5000).
 extern uint32_t CalibrationSpeedMillis;
 // The active wait before each flush (the FlushDelay option, read when a calibration starts).
