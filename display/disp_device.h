@@ -261,6 +261,9 @@ void FlushAuxRect();
 void FlushHiliteRect();
 void FlushRubberRect(int emptyIt);
 void FlushDrawnRect();
+// Set by the demo recorder while it captures the screen: told the rectangle every FlushBuffer
+// is about to copy (flags 0). Null otherwise.
+extern void (*DemoCaptureHook)(const ScreenRect* rect, int flags);
 // Set while a Flush runs (the redraw cycle sets it); FlushRubberRect then does nothing.
 extern int32_t FlushRunning;
 // The bands of the last non-DIB flush without large-bitmap capability: their count and the

@@ -295,4 +295,19 @@ TEST_F(RedrawCycle, DisplayModeTakesTheDepthBufferOnlyWhenThereIsOne) {
   DispCfg.useExtraZBuffer = 1;
 }
 
+TEST_F(RedrawCycle, TheDemoRecorderIsToldEveryCopiedRectangle) {
+  static std::vector<ScreenRect> told;
+  told.clear();
+  DemoCaptureHook = [](const ScreenRect* rect, int flags) {
+    EXPECT_EQ(0, flags);
+    told.push_back(*rect);
+  };
+  FlushWith(DRW_MOD | OUT_MOD | DRW_CO | OUT_CO, ScreenRect{0, 0, 0, 0}, ScreenRect{4, 5, 6, 7});
+  DemoCaptureHook = nullptr;
+  ASSERT_EQ(2u, told.size());
+  for (const ScreenRect& r : told) EXPECT_TRUE(SameRect(ScreenRect{4, 5, 6, 7}, r));
+  FlushWith(DRW_MOD | OUT_MOD, Disp.view, ScreenRect{0, 0, 0, 0});
+  EXPECT_EQ(2u, told.size());  // not told once the hook is gone
+}
+
 }  // namespace
