@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core.h"
 #include "tests/display/display_test_env.h"
 
 using namespace display_test;
@@ -38,6 +39,8 @@ PixelSet Inside(Pt a, Pt b, Pt c, int w = kW, int h = kH) {
     }
   return s;
 }
+
+int Cube(int r, int g, int b) { return kCubeBase + (r * 6 + g) * 5 + b; }
 
 class FillTriangleTest : public ::testing::Test {
  protected:
@@ -255,9 +258,52 @@ TEST_F(FillTriangleTest, NothingWithoutShadingOrHiddenLines) {
   Disp.hiddenPass = 0;
 }
 
-// ---- dither patterns -----------------------------------------------------------------------
+TEST_F(FillTriangleTest, SmoothTrianglesDitherTheirInterpolatedColours) {
+  Disp.hidden = 1;
+  Disp.depthBuffer = 1;
+  // one colour at every corner: the pixels follow the 4 x 4 mask of its fraction
+  const double flat[3] = {2.5, 0, 0};  // red level 2, fraction index 4 (0xA5A5)
+  Vec3 p[3] = {{0, 0, 100}, {63, 0, 100}, {0, 47, 100}};
+  FillTriangle(&p[0], &p[1], &p[2], kFillSmooth, 0, flat, flat, flat);
+  int checked = 0;
+  for (auto q : BufferPixelsNot(kBg)) {
+    int k = 4 * (q.second & 3) + (q.first & 3);
+    int red = 2 + ((0xA5A5 >> (15 - k)) & 1);
+    ASSERT_EQ(Cube(red, 0, 0), PixelAt(q.first, q.second)) << q.first << "," << q.second;
+    ++checked;
+  }
+  EXPECT_EQ((int)Inside({0, 0}, {63, 0}, {0, 47}).size(), checked);
+  // a ramp of red along x: every pixel within one level of its interpolated value
+  Clear();
+  const double dark[3] = {0, 0, 0}, bright[3] = {5, 0, 0};
+  Vec3 r[3] = {{0, 0, 100}, {50, 0, 100}, {0, 40, 100}};
+  FillTriangle(&r[0], &r[1], &r[2], kFillSmooth, 0, dark, bright, dark);
+  for (auto q : BufferPixelsNot(kBg)) {
+    int red = (PixelAt(q.first, q.second) - kCubeBase) / 30;
+    double exact = q.first / 10.0;  // linear over the triangle: 5 x / 50
+    // the level below or above the span's value, which ends at the floor of the right edge
+    EXPECT_NEAR(exact, red, 1.2) << q.first << "," << q.second;
+  }
+}
 
-int Cube(int r, int g, int b) { return kCubeBase + (r * 6 + g) * 5 + b; }
+TEST_F(FillTriangleTest, FlatColoursAreGammaCorrectedBeforeDithering) {
+  UseTestIniFile();
+  double kept = Gamma.Get();
+  Gamma.Set(2.0);
+  InitDisplayGamma();
+  EXPECT_EQ(2.0, Coloroid.gamma[1]);
+  EXPECT_EQ(127, GammaTable[64]);
+  Vec3 p[3] = {{0, 0, 100}, {63, 0, 100}, {0, 47, 100}};
+  FillTriangle(&p[0], &p[1], &p[2], kFillFlat, 0x00404040, nullptr, nullptr, nullptr);
+  std::vector<uint8_t> fill;
+  for (int k = 0; k < 16; ++k) fill.push_back(PixelAt(k & 3, k >> 2));
+  MakeDitherPattern(0x007F7F7F);
+  for (int k = 0; k < 16; ++k) EXPECT_EQ(DitherPattern[k], fill[k]) << k;
+  Gamma.Set(kept);
+  InitDisplayGamma();
+}
+
+// ---- dither patterns -----------------------------------------------------------------------
 
 TEST(DitherPattern, MasksHaveTwoBitsPerLevel) {
   for (int k = 0; k < kDitherLevels; ++k) {
