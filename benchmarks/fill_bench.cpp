@@ -6,9 +6,12 @@
 // first metres (triangles of tens of pixels, many walls deep, the rest outside the view). One
 // frame clears the bitmap and its depth buffer and fills every triangle, shaded (flat,
 // dithered, depth-tested) and as the hidden-line fill. Reported as triangles per second and
-// frames per second at 100,000 and 1,000,000 triangles.
+// frames per second at 100,000 and 1,000,000 triangles; beside them the same triangles drawn
+// by OpenGL (the system's software GL) into an off-screen bitmap of the same size with a depth
+// buffer, and the ratio of the two frame rates.
 #include "display/disp_device.h"
 
+#include <GL/gl.h>
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
@@ -19,6 +22,7 @@
 #include "benchmarks/bench_harness.h"
 #include "benchmarks/wall_model.h"
 #include "core/core.h"
+#include "core/sys_check.h"
 
 const int kWidth = 1280, kHeight = 720;
 
@@ -102,6 +106,69 @@ static std::vector<ScreenTriangle> ProjectModel(double closeScale) {
   return triangles;
 }
 
+// ---- the OpenGL comparison: a 32-bit DIB section drawn by GL with a 16-bit depth buffer ----
+
+struct GLTarget {
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ old = nullptr;
+  HGLRC context = nullptr;
+  uint32_t* pixels = nullptr;
+};
+
+static bool OpenGLTarget(GLTarget* t) {
+  BITMAPINFO info;
+  memset(&info, 0, sizeof info);
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = kWidth;
+  info.bmiHeader.biHeight = kHeight;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  t->dc = KX_CHECK(CreateCompatibleDC(nullptr));
+  if (!t->dc) return false;
+  t->bitmap = KX_CHECK(CreateDIBSection(t->dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!t->bitmap) return false;
+  t->pixels = (uint32_t*)bits;
+  t->old = SelectObject(t->dc, t->bitmap);
+  PIXELFORMATDESCRIPTOR pfd;
+  memset(&pfd, 0, sizeof pfd);
+  pfd.nSize = sizeof pfd;
+  pfd.nVersion = 1;
+  pfd.dwFlags = PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL | PFD_SUPPORT_GDI;
+  pfd.iPixelType = PFD_TYPE_RGBA;
+  pfd.cColorBits = 32;
+  pfd.cDepthBits = 16;
+  pfd.iLayerType = PFD_MAIN_PLANE;
+  int format = KX_CHECK(ChoosePixelFormat(t->dc, &pfd));
+  if (!format || !KX_CHECK(SetPixelFormat(t->dc, format, &pfd))) return false;
+  t->context = KX_CHECK(wglCreateContext(t->dc));
+  if (!t->context || !KX_CHECK(wglMakeCurrent(t->dc, t->context))) return false;
+  glViewport(0, 0, kWidth, kHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, kWidth, kHeight, 0, 0, 30000);  // window rows downwards, depth 0 .. 30000 ahead
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glShadeModel(GL_FLAT);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  return glGetError() == GL_NO_ERROR;
+}
+
+static void CloseGLTarget(GLTarget* t) {
+  if (t->context) {
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(t->context);
+  }
+  if (t->old) SelectObject(t->dc, t->old);
+  if (t->bitmap) DeleteObject(t->bitmap);
+  if (t->dc) DeleteDC(t->dc);
+}
+
 static void ClearFrame() {
   memset(Disp.drawPixels, 32, (size_t)Disp.bufferSize);
   memset(Disp.depthValues, 0x7f, 2 * (size_t)Disp.bufferSize);
@@ -135,6 +202,42 @@ int main(int argc, char** argv) {
     bench::Measure((fitted + "hidden-line fill").c_str(), 1, "frames", frame);
     SetHiddenPass(0);
     printf("pixels covered: %lld of %d\n", drawn, kWidth * kHeight);
+
+    GLTarget gl;
+    if (!OpenGLTarget(&gl)) {
+      printf("no OpenGL off-screen target: no comparison\n");
+      CloseGLTarget(&gl);
+      continue;
+    }
+    std::vector<float> vertices;
+    std::vector<uint8_t> colours;
+    vertices.reserve((size_t)n * 9);
+    colours.reserve((size_t)n * 9);
+    for (const ScreenTriangle& t : triangles)
+      for (const Vec3& p : t.p) {
+        vertices.insert(vertices.end(), {(float)p.x + 0.5f, (float)p.y + 0.5f, (float)-p.z});
+        colours.insert(colours.end(), {(uint8_t)t.colour, (uint8_t)(t.colour >> 8),
+                                       (uint8_t)(t.colour >> 16)});
+      }
+    glVertexPointer(3, GL_FLOAT, 0, vertices.data());
+    glColorPointer(3, GL_UNSIGNED_BYTE, 0, colours.data());
+    auto glFrame = [&] {
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      glDrawArrays(GL_TRIANGLES, 0, (GLsizei)(3 * n));
+      glFinish();
+      return glGetError() == GL_NO_ERROR;
+    };
+    bench::Measure((fitted + "OpenGL frame (triangles)").c_str(), n, "triangles", glFrame);
+    if (bench::Measure((fitted + "OpenGL frame").c_str(), 1, "frames", glFrame)) {
+      const std::vector<bench::Figure>& f = bench::Figures();
+      double own = f[f.size() - 5].min, other = f.back().min;  // the shaded and the GL frame
+      printf("own shaded frame / OpenGL frame: %.2f times as fast\n", other / own);
+      GdiFlush();
+      long long covered = 0;
+      for (int i = 0; i < kWidth * kHeight; ++i) covered += (gl.pixels[i] & 0xFFFFFF) != 0;
+      printf("OpenGL pixels covered: %lld\n", covered);
+    }
+    CloseGLTarget(&gl);
     }
   }
   bench::PrintGrowthTable();
