@@ -246,12 +246,13 @@ void RedrawModel() {
 
 // ---- the depth list ----------------------------------------------------------------------------
 
-const uint8_t kStatePeeled = 0x01, kStateNotDrawn = 0x80;
+const uint8_t kStatePeeled = 0x01;  // peeled off by the cursor picking
 
 static bool PolyDrawable(POLY* polygon) {
   if (!polygon) return false;
   if (!KeepMarks) polygon->state &= (uint8_t)~kStatePeeled;
-  if (polygon->state & (kStatePeeled | kStateNotDrawn)) return false;
+  if (polygon->state & (kStatePeeled | kStateHidden)) return false;
+  if (polygon->drawFlags & kDrawLayerHidden) return false;
   if (polygon->viewStamp != ViewGeneration) UpdatePolyView(polygon);
   return true;
 }

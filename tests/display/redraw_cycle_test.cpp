@@ -276,7 +276,12 @@ TEST_F(RedrawCycle, DepthListFacesBeforeEdgesAndPeeledMarks) {
   DrawDepthList();
   EXPECT_EQ("face@0 face@0 face@0 ", Log);
   EXPECT_EQ(0, polygons[1].state);
-  polygons[2].state = 0x80;  // never drawn
+  polygons[2].state = 0x80;  // hidden
+  Log.clear();
+  DrawDepthList();
+  EXPECT_EQ("face@0 face@0 ", Log);
+  polygons[2].state = 0;
+  polygons[0].drawFlags = kDrawLayerHidden;  // hidden by its layer
   Log.clear();
   DrawDepthList();
   EXPECT_EQ("face@0 face@0 ", Log);
