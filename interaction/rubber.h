@@ -186,6 +186,8 @@ extern int32_t RubberMoveRunning;
 // Draw, erase and recolour the running tool's rubber.
 void DrawRubber(int arg);
 void EraseRubber(int arg);
+// Erases in a given colour (a suspended level's rubber has the second rubber colour).
+void EraseRubberIn(int arg, int colour);
 void RecolourRubber(int suspend);
 // A display context of the view with the main palette, the rubber pen and XOR selected; at
 // most four at once, released in reverse order (else the program stops: 9582, 9583, 9584).

@@ -56,9 +56,11 @@ void DrawRubber(int arg) {
   EndRubberDraw(s);
 }
 
-void EraseRubber(int arg) {
+void EraseRubber(int arg) { EraseRubberIn(arg, RubberIndex); }
+
+void EraseRubberIn(int arg, int colour) {
   if (!ConstrActive || !RubberOn || CloseSuppressed()) return;
-  RubberDrawScope s = BeginRubberDraw(RubberIndex, 1);
+  RubberDrawScope s = BeginRubberDraw(colour, 1);
   CallRubberProc(DRW, arg);
   if (!RubberMoveRunning) FlushRubberRect(1);
   RubberOn = 0;

@@ -325,7 +325,7 @@ int CallRubber(int code, int value, int flags) {
   Free(e);
   RecolourRubber(0);
   if (value) EndRubber(0);
-  return ConstrActive;
+  return 0;  // the new tool did not start, whatever the caller's state
 }
 
 void KeepClick() {
@@ -348,6 +348,8 @@ static int PopRubber(int result) {
     int called = e->called;
     if (called != 0) RecolourRubber(0);
     if (called == 0 || result < 0) {
+      // its rubber leaves the screen first (a level never resumed still has the second colour)
+      EraseRubberIn(1, called ? RubberIndex : Rubber1Index);
       if (ConstrActive) CallRubberProc(ESC, 0);
       if (!RubberStack) RestoreStatusState(&e->status);
       Free(e);
@@ -370,6 +372,7 @@ static int PopRubber(int result) {
       ShowCurrentPrompt();
       return r;
     }
+    EraseRubber(1);  // the resumed rubber does not stay behind the escaped or ended tool
     if (r == 0) {
       CallRubberProc(ESC, 0);
       return 0;
