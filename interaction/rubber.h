@@ -219,6 +219,9 @@ extern RubberPanelHooks RubberPanels;
 
 // ---- the rubber trace (rubber_trace.cpp) ------------------------------------------------------
 
+// The start-up settings of section trace: the rubber trace is on when DisableRubberTrace is
+// no, and SupressCloseRubberMsg yes holds back DRW and TRF while the stack unwinds.
+void InitRubberTraceOptions();
 // While set, RubberTrace writes nothing.
 extern int32_t RubberTraceSuppressed;
 // Writes the mark line of view message 1044.

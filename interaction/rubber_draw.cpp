@@ -68,7 +68,7 @@ void EraseRubberIn(int arg, int colour) {
 }
 
 void RecolourRubber(int suspend) {
-  if (!ConstrActive || !RubberOn) return;
+  if (!ConstrActive || !RubberOn || CloseSuppressed()) return;
   RubberDrawScope s = BeginRubberDraw(suspend ? RubberIndex : Rubber1Index, 1);
   CallRubberProc(DRW, 1);
   SetXorDraw(0);

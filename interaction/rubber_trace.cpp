@@ -4,11 +4,18 @@
 // the switch is off or output is suppressed.
 #include "interaction/interaction.h"
 
+#include "core/options.h"
+
 #include <stdio.h>
 #include <string.h>
 
 static int RubberTraceOn = 0;
 static int RubberTraceStarted = 0;  // the file was made in this run
+
+void InitRubberTraceOptions() {
+  SetRubberTrace(DisableRubberTrace.Get() ? 0 : 1);
+  if (SupressCloseRubberMsg.Get()) SuppressCloseRubberMsgs();
+}
 
 int SetRubberTrace(int on) {
   int was = RubberTraceOn;

@@ -539,6 +539,102 @@ TEST_F(RubberEngine, AToolCodeWithoutAToolStartsNothing) {
   EXPECT_EQ("A:DRW 1, A:DRW 1, A:PUT 0, A:GET 0, A:DRW 1, A:DRW 1", TakeLog());
 }
 
+TEST_F(RubberEngine, AKeptClickIsGivenAgainToTheToolThatRunsAfterTheEnd) {
+  NextConstr = kCodeA;
+  Tools[0].askMov = 0;
+  Tools[0].draws = false;
+  Tools[0].defAnswers = {1, 0};
+  Tools[0].hook = [](int msg, int) {
+    if (msg == DEF && RubberClicks == 2) KeepClick();
+  };
+  EngineClick(10, 10);
+  Log.clear();
+  EngineClick(40, 30);
+  // the end (DEF 0), then the same click starts the tool again: INI and a first DEF
+  EXPECT_EQ("A:DEF 1, A:DRW 0, A:END 1, A:INP 0, A:INP 0, A:INI 0, A:DEF 1, A:DRW 1, A:ASK MOV, "
+            "A:ASK MOV",
+            TakeLog());
+  EXPECT_EQ(1, ConstrActive) << "the tool runs again from the kept click";
+  EXPECT_EQ(40, LastClickPoint.x);
+  EXPECT_EQ(1, RubberClicks);
+}
+
+TEST_F(RubberEngine, WithCloseMessagesSuppressedAToolBeingClosedGetsNoDrawOrTransform) {
+  for (ScriptedTool& t : Tools) t.askMov = 0;
+  for (int suppressed : {0, 1}) {
+    ResetEngine();
+    for (ScriptedTool& t : Tools) t.askMov = 0;
+    if (suppressed) SuppressCloseRubberMsgs();
+    NextConstr = kCodeA;
+    Tools[0].ret = -1;  // A ends on B's result
+    Tools[0].hook = [](int msg, int) {
+      if (msg == END) TransformRubber();
+    };
+    EngineClick(10, 10);
+    ASSERT_EQ(1, CallRubber(kCodeB, 1, kWaitForClick));
+    EngineClick(20, 20);
+    Log.clear();
+    EndRubber(1);
+    std::string log = TakeLog();
+    // (the erase before the unwinding is still sent)
+    std::string want = suppressed ? "B:DRW 1, B:END 1, A:GET 0, A:RET 1, A:END 1, A:INP 0"
+                                  : "B:DRW 1, B:END 1, A:GET 0, A:DRW 1, A:DRW 1, A:RET 1, "
+                                    "A:DRW 1, A:END 1, A:TRF 0, A:INP 0";
+    EXPECT_EQ(want, log) << "suppressed " << suppressed;
+  }
+  CloseMsgsSuppressed = 0;
+}
+
+TEST_F(RubberEngine, TheToolsOwnPolygonsAreKnownAndSnappedTo) {
+  static std::vector<std::pair<POLY*, int>> tested;
+  static POLY* hit = nullptr;
+  tested.clear();
+  SnapTestPolysHook = [](POLY* chain, int mode) {
+    tested.push_back({chain, mode});
+    return chain == hit && mode == -1 ? 1 : 0;
+  };
+  POLY* a = (POLY*)Allocate(sizeof(POLY));
+  POLY* b = (POLY*)Allocate(sizeof(POLY));
+  memset(a, 0, sizeof *a);
+  memset(b, 0, sizeof *b);
+  NextConstr = kCodeA;
+  Tools[0].askMov = Tools[1].askMov = 0;
+  EngineClick(10, 10);
+  TempPoly = a;
+  ASSERT_EQ(1, CallRubber(kCodeB, 1, kWaitForClick));
+  EXPECT_EQ(nullptr, TempPoly) << "the suspended tool keeps its polygon";
+  EngineClick(20, 20);
+  RubberPoly = b;
+  EXPECT_EQ(1, IsRubberPoly(a));
+  EXPECT_EQ(1, IsRubberPoly(b));
+  EXPECT_EQ(0, IsRubberPoly(nullptr));
+  hit = a;
+  EXPECT_EQ(1, RubberSnapTest());
+  ASSERT_EQ(2u, tested.size());
+  EXPECT_EQ(a, tested[0].first);
+  EXPECT_EQ(-2, tested[0].second);
+  EXPECT_EQ(-1, tested[1].second);
+  EXPECT_EQ(b, RubberPoly) << "the running level's polygons are back";
+  EXPECT_EQ(kCodeB, CurConstr);
+  hit = nullptr;
+  EXPECT_EQ(0, RubberSnapTest());
+  EXPECT_EQ(0, RubberOwnSnap());
+  RubberSnapping = 0;
+  tested.clear();
+  EXPECT_EQ(0, RubberSnapTest());
+  EXPECT_TRUE(tested.empty());
+  RubberSnapping = 1;
+  SnapTestPolysHook = nullptr;
+  // the polygons are the engine's: they are freed as the levels go
+  RubberPoly = nullptr;
+  Free(b);
+  ASSERT_NE(nullptr, RubberStack);
+  RubberStack->tempPoly = nullptr;
+  Free(a);
+  EndRubber(0);
+  EndRubber(0);
+}
+
 // ---- the postponed calls --------------------------------------------------------------------
 
 TEST_F(RubberEngine, CallsDuringTheEndOfTheOnlyToolAreQueuedAndDropped) {
