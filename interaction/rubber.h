@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include "interaction/rubber_service.h"
 #include "model/model.h"
 #include "shell/status_line_service.h"
 

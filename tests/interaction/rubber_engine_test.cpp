@@ -132,9 +132,19 @@ void ResetEngine() {
 
 // ---- the view window ------------------------------------------------------------------------
 
+// What the view's paint does after the system cleared the exposed area; null: nothing.
+std::function<void()> PaintView;
+
 LRESULT CALLBACK TestViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   int x = (short)LOWORD(lParam), y = (short)HIWORD(lParam);
   switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      BeginPaint(window, &paint);
+      EndPaint(window, &paint);
+      if (PaintView) PaintView();
+      return 0;
+    }
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -220,6 +230,7 @@ class RubberEngine : public ::testing::Test {
     ResetEngine();
   }
   void TearDown() override {
+    PaintView = nullptr;
     ResetEngine();
     ViewWindow = nullptr;
     FreePalette();
@@ -232,6 +243,10 @@ class RubberEngine : public ::testing::Test {
     FreePalette();
     ConfigureDisplay(config, kW, kH, true);
     InitColors(1);
+    Repaint();
+  }
+  // The picture drawn anew: the background and a few model lines.
+  void Repaint() {
     HDC dc = GetDispDC(window);
     ASSERT_NE(nullptr, dc);
     if (Disp.drawPixels) {
@@ -812,14 +827,24 @@ TEST_F(RubberEngine, RubbersAreDrawnAgainAfterTheViewWasRepainted) {
     Click(30, 40);
     Move(5, 55);
     Capture both = CaptureWindow(window);
-    Begin(config);  // the picture is drawn anew: the rubbers are gone
+    // an exposure whose paint draws only the picture: the rubbers are gone
+    PaintView = [&] { Repaint(); };
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
     EXPECT_TRUE(empty == CaptureWindow(window)) << ConfigName(config);
+    // the paint draws the rubbers again after the picture
     Log.clear();
-    RedrawRubbers();
+    PaintView = [&] {
+      Repaint();
+      RedrawRubbers();
+    };
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
     EXPECT_TRUE(both == CaptureWindow(window))
         << ConfigName(config) << ": " << CaptureWindow(window).Differing(both);
     std::string log = TakeLog();
     EXPECT_EQ("B:PUT 0, A:GET 0, A:DRW 1, B:GET 0, B:DRW 1", log) << ConfigName(config);
+    PaintView = nullptr;
     Post(kViewMsgEscRubber, 0, 0);
     Post(kViewMsgEscRubber, 0, 0);
     EXPECT_TRUE(empty == CaptureWindow(window)) << ConfigName(config);
