@@ -11,6 +11,7 @@ void (*ComputeCursorPoint)(int x, int y, ViewCursorRecord* out) = CursorPointFro
 const int kToolLassoCode = 56;
 const int kItemLassoDouble = 4153;
 const int kMainSelectTool = 4397;
+const int kToolZoom = 65, kToolZoomRect = 15;
 
 void CursorPointFromScreen(int x, int y, ViewCursorRecord* out) {
   TraceMasked(4096, "CursorPointFromScreen(%d, %d): no view transformation yet\n", x, y);
@@ -42,6 +43,13 @@ void ViewButtonDown(UINT message, WPARAM keys, int x, int y) {
   if (keys & MK_SHIFT) flags |= kClickShift;
   if (keys & MK_CONTROL) flags |= kClickCtrl;
   TakeCursor(x, y);
+  if (!ViewCursor.valid) {
+    // without a cursor point only the zoom tools take the click, at the raw mouse position
+    int code = ConstrActive ? CurConstr : NextConstr;
+    if (code != kToolZoom && code != kToolZoomRect) return;
+    ViewCursor.x = x;
+    ViewCursor.y = y;
+  }
   if (ConstrActive) {
     RubberButton(flags);
     return;

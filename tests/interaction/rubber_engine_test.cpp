@@ -118,6 +118,7 @@ void ResetEngine() {
   TraceMode = 0;
   TraceName = nullptr;
   CloseMsgsSuppressed = 0;
+  ComputeCursorPoint = CursorPointFromScreen;
   for (int i = 0; i < 4; ++i) Tools[i] = ScriptedTool();
   Tools[0].name = "A";
   Tools[1].name = "B";
@@ -378,6 +379,34 @@ TEST_F(RubberEngine, AClickWhoseIniIsRefusedChangesNothingAndTheNextClickTriesAg
   Click(21, 31);
   EXPECT_EQ(1, ConstrActive);
   EXPECT_EQ(1, RubberClicks);
+}
+
+TEST_F(RubberEngine, WithoutACursorPointOnlyTheZoomToolsTakeTheClick) {
+  ComputeCursorPoint = [](int x, int y, ViewCursorRecord* out) {
+    CursorPointFromScreen(x, y, out);
+    out->valid = 0;  // the view ray meets no plane
+  };
+  struct {
+    int code;
+    const char* want;
+  } cases[] = {{kCodeA, ""}, {15, "A:INP 0, A:INI 0, A:DEF 1"}, {65, "A:INP 0, A:INI 0, A:DEF 1"}};
+  for (const auto& c : cases) {
+    ResetEngine();
+    Tools[0].askMov = 0;
+    Tools[0].draws = false;
+    SetToolProc(c.code, ToolProc<0>);
+    NextConstr = c.code;
+    Click(33, 44);
+    std::string log = TakeLog();
+    EXPECT_EQ(c.want, log.substr(0, strlen(c.want))) << c.code;
+    if (*c.want) {
+      EXPECT_EQ(33, LastClickPoint.x);
+      EXPECT_EQ(44, LastClickPoint.y);
+    }
+    Key(VK_ESCAPE);
+    SetToolProc(c.code, c.code == kCodeA ? ToolProc<0> : nullptr);
+  }
+  ComputeCursorPoint = CursorPointFromScreen;
 }
 
 // ---- answers of each sign -------------------------------------------------------------------
@@ -810,6 +839,30 @@ TEST_F(RubberEngine, RubbersDrawnAndErasedByXorLeaveTheViewsBitsAsBefore) {
     EXPECT_TRUE(before == CaptureWindow(window))
         << ConfigName(config) << ": " << CaptureWindow(window).Differing(before)
         << " pixels differ";
+  }
+}
+
+TEST_F(RubberEngine, ANegativeEndTakesEverySuspendedRubberOffTheView) {
+  for (BufferConfig config : {kNoBuffer, kSpecial}) {
+    for (int value : {1, 0}) {
+      ResetEngine();
+      Begin(config);
+      Capture before = CaptureWindow(window);
+      NextConstr = kCodeA;
+      Tools[1].end = -1;
+      Tools[1].defAnswers = {1, 0};
+      Click(10, 10);
+      Move(80, 50);
+      ASSERT_EQ(1, CallRubber(kCodeB, value, kWaitForClick));
+      Click(40, 20);
+      Move(60, 40);
+      EXPECT_LT(0, CaptureWindow(window).Differing(before));
+      Click(60, 40);  // B ends with END answered -1: A is escaped too
+      EXPECT_EQ(0, ConstrActive) << ConfigName(config) << " value " << value;
+      EXPECT_TRUE(before == CaptureWindow(window))
+          << ConfigName(config) << " value " << value << ": "
+          << CaptureWindow(window).Differing(before) << " pixels differ";
+    }
   }
 }
 
