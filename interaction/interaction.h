@@ -5,6 +5,8 @@
 
 #include "model/model.h"
 
+#include "interaction/rubber.h"  // the rubber engine
+
 // ---------------------------------------------------------------------------------------------
 // The lasso area (lasso.cpp)
 // ---------------------------------------------------------------------------------------------
@@ -127,8 +129,8 @@ const int kClickSecondButton = 0x02;
 void Beep();
 // Set when a click on something selected is to move it: the drag tool takes the selection.
 extern int DragSelection;
-// The nested tool started last by CallRubber (17: the drag tool), 0 for none, and the value and
-// flags it was started with.
+// The tool that CallRubber was asked to start last (17: the drag tool), 0 for none, and the
+// value and flags it was asked with, whether or not it started.
 const int kToolDrag = 17;
 struct NestedToolRecord {
   int code;
@@ -136,8 +138,8 @@ struct NestedToolRecord {
   int flags;
 };
 extern NestedToolRecord NestedTool;
-// Starts a nested tool by its tool code.
-void CallRubber(int code, int value, int flags);
+// (CallRubber, the engine's start of a nested tool, is declared with the rubber engine; it
+// also keeps its arguments here.)
 
 // Drawing services the model store calls (drawing_services.cpp): the element switch, the
 // polygon drawing style, the prompt, the builders of walls and solids, the transformation sub
@@ -150,6 +152,7 @@ extern int ElemSwitch;
 const int kPolyStyleFirst = 359;
 // The prompt of the status line: PromptPrintf formats string id as a printf format;
 // ShowCurrentPrompt shows the current tool's prompt (empty while the tool table is not built).
+// (rubber_prompt.cpp) PromptText is the prompt line's buffer.
 extern char PromptText[256];
 void PromptPrintf(int id, ...);
 void ShowCurrentPrompt();

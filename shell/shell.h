@@ -335,19 +335,7 @@ int SetOneClickFixing(int value);
 int SetAutoRefPoint(int value);
 int SetSpareToggle(int value);
 
-// The status line's items 4002 to 4031 (the coordinate locks 4006 to 4010 among them) and the
-// fixing condition, saved, changed and put back as one state.
-const int kFixItemFirst = 4006, kFixItemCount = 5;
-const int kStatusItemBase = 4000, kStatusItemFirst = 4002, kStatusItemLast = 4031;
-struct StatusState {
-  int16_t items[32];  // by item id - 4000; entries 0 and 1 are always 0
-  int32_t fixing;
-};
-extern int32_t StatusFixing;  // the fixing condition of the status line
-void SaveStatusState(StatusState* state);
-void SetStateItem(StatusState* state, int id, int value);
-void SetStateFixing(StatusState* state, int value);
-void RestoreStatusState(const StatusState* state);
+#include "shell/status_line_service.h"  // the status-line state block and its calls
 
 // Runs a menu command of the frame window as if it had been chosen. The commands carried out
 // here: the display modes 241 to 245, the drawing styles 359 to 362, the positioning flags
