@@ -25,6 +25,7 @@
 #include <string.h>
 
 char AppTitle[64];
+const char* StartIniFile = nullptr;
 static int BatchExitCode = 0;
 static char RootFolder[MAX_PATH + 1];
 
@@ -56,7 +57,7 @@ static void ChooseRootAndIniFile(int words, char* root, size_t size) {
     DWORD found = SearchPathA(nullptr, kIniFileName, nullptr, sizeof ini, ini, &name);
     if (found == 0 || found >= sizeof ini) ini[0] = 0;
   }
-  SetDefaultIniFile(ini);
+  SetDefaultIniFile(StartIniFile ? StartIniFile : ini);
 }
 
 // The options read at start-up, in their order, and what follows them.
@@ -162,14 +163,14 @@ static void OrdinaryStart() {
   if (StartState.pairModelMissing) lstrcpynA(GetDefaultModelName(), StartState.exchangeModel, MAX_PATH);
 }
 
-// Opens the model named on the command line; 1 when it holds vertices.
+// Opens the model named on the command line; 1 when it was loaded.
 static int OpenCommandLineModel(const char* name) {
   int32_t file = OpenModelFileHandle(name);
   if (file == HFILE_ERROR) return 0;
   int loaded = LoadModel(file);
   CloseModelFileHandle(file);
   if (loaded) lstrcpynA(GetDefaultModelName(), name, MAX_PATH);
-  return loaded && LiveCounters[kCountVrtx] > 0;
+  return loaded;
 }
 
 // /c: the model is written as an exchange file, the next word or the model's name with the
@@ -212,7 +213,7 @@ static void StartWithFile() {
     ConvertCommandLineModel(file);
     DestroyStartupWindow();
     SendMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
-  } else if (!OpenCommandLineModel(file)) {
+  } else if (!OpenCommandLineModel(file) || LiveCounters[kCountVrtx] == 0) {
     DestroyStartupWindow();
     SendMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
   } else {
@@ -233,6 +234,11 @@ static void StartWithFile() {
 // What the start-up made for this process and nothing else frees: the model, the palette
 // records and the texture library.
 static void FreeProgramData() {
+  FreeAllPlanes(1);
+  FreePtrHash(&DepthHash);
+  FreeTextureTree();
+  ResetTextureLibrary();
+  FreeColorConv();
   FreeMainPalette();
 }
 

@@ -62,6 +62,9 @@ extern char AppTitle[64];
 // Called once when the main loop is about to wait for its first message (tests and the start
 // benchmark set it); null otherwise.
 extern void (*FirstIdleHook)();
+// When set (tests and the start benchmark), the ini file start-up uses instead of the one it
+// finds beside the program.
+extern const char* StartIniFile;
 
 // ---- the frame window (frame_window.cpp) ------------------------------------------------------
 
