@@ -30,7 +30,6 @@ static int BatchExitCode = 0;
 static char RootFolder[MAX_PATH + 1];
 
 const int kTitleResource = 9000, kTitleText = 2760;
-const DWORD kHelpQuit = HELP_QUIT;
 
 // The root folder (ending with a backslash) and the ini file. UseCurrentFolder is read
 // straight from the ini file beside the program, before any option is read: with "yes" and
@@ -257,9 +256,7 @@ static void ShutDown(HINSTANCE instance) {
   DestroyCursors();
   ExitTrace();
   FreeBusyCursors();
-  char help[MAX_PATH + 16];
-  snprintf(help, sizeof help, "%sKormanex.hlp", GetProgramFolder());
-  (void)help;  // no help file is started by this program, so none is told to quit
+  // the help commands are not built, so no help viewer was started that would be told to quit
   BrutalClearAll();
   FreeProgramData();
   FrameAccelerators = nullptr;

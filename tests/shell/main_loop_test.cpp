@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdint.h>
+#include <stdio.h>
+#include <string>
+
 namespace {
 
 LPARAM KeyData(UINT scan, bool alt = false) {
@@ -129,6 +133,25 @@ TEST(MainLoop, EnterInAPanelFieldAlsoReachesThePanel) {
   MSG letter = {field, WM_CHAR, 'a', KeyData(Scan('A')), 0, {0, 0}};
   HandleLoopMessage(&letter);
   EXPECT_EQ(1, panelChars) << "other characters stay with the field";
+
+  // the trace line names the panel with its whole handle, high bits included
+  ScratchFolder folder;
+  InitTrace(GetModuleHandleA(nullptr), folder.path.c_str());
+  SetFileTrace(1);
+  PanelEditOwner = (HWND)(uintptr_t)0x7654321F;
+#ifdef _WIN64
+  PanelEditOwner = (HWND)(uintptr_t)0x123456789AULL;
+#endif
+  HandleLoopMessage(&m);
+  std::string trace = ReadWholeFile(GetTraceFileName());
+  ExitTrace();
+  char want[64];
+  snprintf(want, sizeof want, "to %p", (void*)PanelEditOwner);
+  EXPECT_NE(std::string::npos, trace.find(want)) << trace;
+#ifdef _WIN64
+  EXPECT_NE(std::string::npos, trace.find("000000123456789a")) << trace;
+#endif
+  EXPECT_NE(std::string::npos, trace.find("Redirect WM_CHAR 000d (")) << trace;
   PanelEditField = PanelEditOwner = nullptr;
   DestroyWindow(panel);
   UnregisterClassA("kxLoopTestPanel", wc.hInstance);
