@@ -48,7 +48,7 @@ int SetFrameShowState(int state) {
     Minimised = 0;
     if (state == ShowState) return 0;
   }
-  if (state == ShowState) return 0;
+  // a size in the same state (a border dragged) counts as new: the panels are laid out again
   ShowState = state;
   return 1;
 }

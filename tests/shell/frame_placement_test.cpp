@@ -63,6 +63,28 @@ CHILD_SCENARIO(WindowKeysSetAndWrittenBack) {
   ChildReport(std::string("full ") + text);
 }
 
+TEST(FramePlacement, ShowStatesAcrossMinimising) {
+  ForgetFramePlacement();
+  const struct {
+    int size;
+    int answer;
+    int state;
+  } steps[] = {
+      {kShowNormal, 1, kShowNormal},         // a border dragged in the normal state
+      {kShowMaximised, 1, kShowMaximised},
+      {kShowMinimised, 0, kShowMinimised},
+      {kShowMaximised, 0, kShowMaximised},   // back to the state before: nothing to lay out
+      {kShowMinimised, 0, kShowMinimised},
+      {kShowNormal, 1, kShowNormal},         // restored to another state
+      {kShowNormal, 1, kShowNormal},
+  };
+  for (const auto& s : steps) {
+    EXPECT_EQ(s.answer, SetFrameShowState(s.size)) << s.size;
+    EXPECT_EQ(s.state, GetFrameShowState()) << s.size;
+  }
+  ForgetFramePlacement();
+}
+
 TEST(FramePlacement, WithoutWindowKeysTheFrameOpensMaximised) {
   ChildResult r = RunChild("NoWindowKeys");
   EXPECT_EQ(0u, r.exitCode);
