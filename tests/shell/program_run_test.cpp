@@ -73,12 +73,13 @@ COLORREF ShootFrame(HWND frame, HWND view) {
   SelectObject(mem, old);
   DeleteDC(mem);
   DeleteObject(dib);
+  ReleaseDC(nullptr, screen);
+  // read from the view's own surface: another program's window may cover it on the screen
   RECT v;
   GetClientRect(view, &v);
-  POINT middle = {v.right / 2, v.bottom / 2};
-  ClientToScreen(view, &middle);
-  COLORREF c = GetPixel(screen, middle.x, middle.y);
-  ReleaseDC(nullptr, screen);
+  HDC viewDC = GetDC(view);
+  COLORREF c = GetPixel(viewDC, v.right / 2, v.bottom / 2);
+  ReleaseDC(view, viewDC);
   return c;
 }
 
