@@ -30,3 +30,7 @@ LRESULT CALLBACK MsgFilterHookProc(int code, WPARAM wParam, LPARAM lParam);
 // The name of a standard window message as the Windows headers spell it, or null.
 const char* GetMessageName(UINT message);
 const int kMessageNameCount = 186;
+
+// Playback and recording end (shutdown and the loop's shortcuts).
+void StopPlayback();
+void StopRecording();

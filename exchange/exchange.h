@@ -38,3 +38,7 @@ int SkipExchangeData();
 extern LINK* ExchangePolyList;
 extern uint16_t ExchangePolyCount;
 void FreeExchangePolyList();  // empties the list and sets the count to 0
+
+// Writes the model as a kxd exchange file into the open file with the mode's parts; 1 when
+// written (kxd_writer.cpp).
+int SaveKxd(int32_t file, int mode);

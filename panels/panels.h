@@ -103,3 +103,11 @@ void TryAssignItemProc(const char* name, ItemProc procedure);
 // Calls the procedure bound to the slot with the item's notification; 0 when the slot has
 // none (an unbound slot is skipped silently).
 int32_t CallItemProc(ItemProcSlot* slot, int32_t id, int32_t notification, intptr_t argument);
+
+// ---- the panel windows (panel_windows.cpp) ---------------------------------------------------
+
+// The panel system with its configuration and layout (start-up), showing the panels, and
+// writing the layout file Current.cfg.
+void CreatePanels();
+void ShowPanels();
+void SaveLayout();

@@ -42,3 +42,6 @@ void InitAnimSetup();
 void SaveAnimSetup(int version);
 int LoadAnimSetup(int version);
 int SkipAnimSetup(int version);
+
+// Closes the View Navigator window and writes the OpenGL settings (navigator.cpp).
+void CloseNavigator();

@@ -376,3 +376,4 @@ extern int32_t LayerUsedCount;
 // slab, wall, roof, object, constructor, constructor point and terrain under the two merged
 // trees is put on it. 0 when the file's table is damaged.
 int AssignMergeLayer(Node* mergedTree, Node* mergedCnstrs);
+#include "shell/startup.h"
