@@ -100,6 +100,8 @@ struct GravityRecord {
 };
 extern GravityRecord GravityHit;
 void ClearGravity();  // forgets the hit
+// The polygon of the last snap when its kind is an edge or a point, else null.
+POLY* SnapHitPolygon();
 // ---- menus (menu_commands.cpp) -------------------------------------------------------------
 
 // Checks or unchecks a command of the frame window's menu; nothing without a frame menu.
@@ -204,27 +206,7 @@ void ReplaceExtension(char* out, const char* name, const char* extension);
 
 #include "core/vector_math.h"
 
-// The description of a view: eye, target, up vector, projection and zoom of the main view.
-struct ViewRecord {
-  uint16_t reserved0;
-  uint16_t reserved1;
-  int16_t perspective;  // 1 perspective projection, 0 parallel
-  int16_t kind;         // 0 free view; +-1, +-2, +-3 from the x, y, z side; 16 an empty slot
-  int16_t changed;      // 1: the view transformation is rebuilt before the next drawing
-  int16_t zoomOn;       // zoom and pan apply
-  Vec3 eye;
-  Vec3 target;
-  Vec3 up;
-  Vec3 nearNormal;
-  double nearConstant;
-  double fieldOfView;  // degrees
-  double nearDistance;
-  double farDistance;
-  float zoom;
-  float panX;  // pixels
-  float panY;
-  uint32_t reserved2;
-};
+#include "display/view_transform.h"
 
 // The 156-byte file form of a view record, written whole into model and layout files.
 const int kViewRecordBytes = 156;
@@ -259,11 +241,8 @@ void ReadViewRecordBytes(ViewRecord* out, const uint8_t in[kViewRecordBytes]);
 // 1 when every real of a view record read from a file is finite and its kind is known.
 int ViewRecordFileIsSane(const ViewRecordFile* view);
 
-extern ViewRecord CurView;  // the view the view window shows
 // Non-zero until start-up has finished: setting the home view then sets the current view too.
 extern int StartingUp;
-// The unit vector from the target of the current view toward its eye.
-extern Vec3 ViewerDirection;
 // The key-code switch of the view keys (Config ShiftNTCharCode).
 extern int ShiftNTKeyCodes;
 void GetHomeView(ViewRecord* record);
