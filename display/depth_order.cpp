@@ -24,8 +24,7 @@ const double kParallelTol = 1e-8;
 const double kCrossLow = -0.0005, kCrossHigh = 1.0005, kEndLow = 0.0005, kEndHigh = 0.9995;
 const double kDepthTol = 0.001;
 const double kOutlineTol = 1e-4;
-// Deeper moved lists are left in the order their cells were met.
-const int kMaxOrderDepth = 48;
+int32_t DepthOrderLimit = 1000;
 const int kPlaceDepthList = 9347;
 
 static POLY* CellPoly(const LINK* c) { return static_cast<POLY*>(c->item); }
@@ -279,7 +278,7 @@ static int OrderList(LINK** head, int depth) {
       p = p->next;
       continue;
     }
-    if (depth < kMaxOrderDepth) {
+    if (depth < DepthOrderLimit) {
       uint32_t debug = DisplayDebug;
       DisplayDebug &= ~(kDebugOrderDump | kDebugOrderSteps);
       errors += OrderList(&moved, depth + 1);

@@ -47,6 +47,9 @@ int MaxZOrderDepthList();
 // another comes first; returns the error count. Every recursion works on a shorter list and
 // is bounded in depth, so cyclic overlaps end in some order.
 int OrderDepthList(LINK** head);
+// The deepest recursion of OrderDepthList; a moved list met deeper is left in the order its
+// cells were met (each level's frame stays on the stack while the next one runs).
+extern int32_t DepthOrderLimit;
 // 0 when polygon a must be drawn before polygon b, else 1; sets OverlapFlag.
 int CanDrawAfter(POLY* a, POLY* b);
 // 1 when the screen point lies strictly inside the outline of a closed polygon (its outer
