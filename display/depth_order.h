@@ -75,6 +75,12 @@ int WalkDepthList(DepthWalkProc fn);
 // Sets LastSelPoly and LastSelPlane to the polygon and plane under the window point (BasePlane
 // and no polygon when nothing is there).
 void PickPolyAt(int32_t x, int32_t y);
+// A batch of picks while neither the model nor the view changes (a tool that picks many
+// points, a search): between the two calls PickPolyAt finds its candidates through a screen
+// grid of the shown polygons, made at the first pick of the batch and again for a new view,
+// with the same results as without it. Batches nest; the outermost end drops the grid.
+void BeginPickBatch();
+void EndPickBatch();
 // The polygon that the running tool builds or edits, passed over by picking; a hook that the
 // tools fill (null: none).
 extern POLY* (*ToolWorkPolyHook)();

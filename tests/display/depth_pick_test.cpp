@@ -142,4 +142,44 @@ TEST_F(DepthPick, PerspectiveFacesBehindTheEyeAreNotPicked) {
   EXPECT_EQ(below, LastSelPoly);
 }
 
+TEST_F(DepthPick, ABatchPicksWhatThePlainWalkPicks) {
+  // faces on a few planes, overlapping, some coplanar, some hidden or partly behind the eye
+  srand(7);
+  std::vector<POLY*> faces;
+  for (int i = 0; i < 40; ++i) {
+    double x = rand() % 16 - 8, y = rand() % 16 - 8, z = rand() % 4;
+    POLY* p = Square(x, y, x + 1 + rand() % 5, y + 1 + rand() % 5, z);
+    if (i % 9 == 4) p->state = kStateHidden;
+    faces.push_back(p);
+  }
+  Square(-50, -50, 50, 50, 25);  // above the eye of the perspective view below
+  for (int perspective = 0; perspective <= 1; ++perspective) {
+    ViewRecord v = ViewTransform.ViewInUse;
+    v.perspective = (int16_t)perspective;
+    v.kind = perspective ? 0 : 3;
+    v.eye = Vec3{3, -4, 20};
+    v.up = Vec3{0, 1, 0};
+    SetViewTransform(&v, 0, 0, 400, 400);
+    std::vector<std::pair<POLY*, PLANE*>> plain, batch;
+    for (int x = 0; x < 400; x += 13)
+      for (int y = 0; y < 400; y += 11) {
+        LastSelPoly = nullptr;
+        PickPolyAt(x, y);
+        plain.push_back({LastSelPoly, LastSelPlane});
+      }
+    BeginPickBatch();
+    for (int x = 0; x < 400; x += 13)
+      for (int y = 0; y < 400; y += 11) {
+        LastSelPoly = nullptr;
+        PickPolyAt(x, y);
+        batch.push_back({LastSelPoly, LastSelPlane});
+      }
+    EndPickBatch();
+    int hits = 0;
+    for (auto& r : plain) hits += r.first != nullptr;
+    EXPECT_GT(hits, 100);
+    EXPECT_EQ(plain, batch) << perspective;
+  }
+}
+
 }  // namespace

@@ -316,4 +316,39 @@ TEST_F(ViewTransformTest, APolygonStampOfZeroProjectsItsChangedVerticesAgain) {
   EXPECT_EQ(3, p->boxMax.x);
 }
 
+TEST_F(ViewTransformTest, ChangingAPolygonsVerticesMakesItProjectAgain) {
+  ViewRecord v = MakeView(0, 3, Vec3{0, 0, 10}, Vec3{0, 0, 0}, 90);
+  SetViewTransform(&v, 0, 0, 200, 200);
+  struct Case {
+    const char* name;
+    void (*change)(POLY* p);
+  };
+  const Case cases[] = {
+      {"vertex appended", [](POLY* p) { AppendNewVertex(p)->point->pos = Vec3{0, 2, 0}; }},
+      {"vertex removed", [](POLY* p) { RemoveEdge(p->edges->next, p); }},
+      {"vertex unlinked",
+       [](POLY* p) {
+         EDGE* cell = p->edges;
+         UnlinkEdge(cell, p);
+         FreeEdge(cell);
+       }},
+      {"reversed", [](POLY* p) { ReversePoly(p); }},
+      {"collinear vertex dropped",
+       [](POLY* p) {
+         p->edges->next->point->pos = Vec3{0.5, 0, 0};  // between the first and the third
+         p->edges->next->next->point->pos = Vec3{1, 0, 0};
+         RemoveCollinearVrtx(p);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    POLY* p = MakePoly({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    p->attr = kPolyClosed;
+    UpdatePolyView(p);
+    ASSERT_EQ(ViewGeneration, p->viewStamp);
+    c.change(p);
+    EXPECT_EQ(0, p->viewStamp);
+  }
+}
+
 }  // namespace
