@@ -231,8 +231,9 @@ static void StartWithFile() {
 }
 
 // What the start-up made for this process and nothing else frees: the model, the palette
-// records and the texture library.
+// records, the texture library and the panel configuration with its value items.
 static void FreeProgramData() {
+  InitPanelSystem();
   FreeAllPlanes(1);
   FreePtrHash(&DepthHash);
   FreeTextureTree();
