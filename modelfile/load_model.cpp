@@ -58,6 +58,11 @@ struct LoadHeader {
 // The file's two top chains while merging, until they are spliced into the model.
 static Node MergeHeads[2];
 static bool Merging = false;
+
+Node* LoadTopHead(int which) {
+  if (Merging) return &MergeHeads[which ? 1 : 0];
+  return which ? &CnstrHead : &ModelHead;
+}
 // Whether a terrain read from the file becomes the model's terrain; the model's terrain when
 // a merge began.
 static bool ReplaceTerrain = true;

@@ -115,7 +115,6 @@ bool IsOldFixture(const std::string& name) { return name.compare(0, 9, "version 
 // The open fault that causes a failure of the class on a copy of the fixture, if any; pairs
 // tells whether a polygon of an animation pair of the model in force has a plane.
 int OpenFaultOf(const std::string& fixture, int kind, bool pairs, bool libraryNameAlone) {
-  if (IsOldFixture(fixture) && (kind == kChanged || kind == kSilent)) return kOldFiles;
   if (kind == kDamaged && pairs) return kPairPolygons;
   if (kind == kDamaged && libraryNameAlone) return kUnsavable;
   return kNoOpenFault;
@@ -412,6 +411,13 @@ class CopyMaker {
     for (size_t i = 0; i < f.size(); ++i) AddAll((uint8_t)i);
   }
   size_t Systematic() const { return list.size(); }
+  // The first systematic copy of the fixture (copies below Systematic() are list entries
+  // when the run is at least that long).
+  size_t FirstOf(size_t fixture) const {
+    size_t i = 0;
+    while (i < list.size() && list[i].fixture < fixture) ++i;
+    return i;
+  }
 
   // The mutation of copy i of n: spread over the systematic list, then pairs of them.
   Mutation Pick(long i, long n) const {
@@ -1147,7 +1153,6 @@ TEST_F(LoadRobustness, TheLayoutWalkerFindsEveryRecordOfTheFixtures) {
   LibElemReader = lib_elem_test::ReadElementFile;
   for (const Fixture& f : fixtures) {
     for (int mode : {kLoadModeModel, kLoadModeMerge}) {
-      if (mode == kLoadModeMerge && OpenFaultOf(f.name, kSilent, false, false) == kOldFiles) continue;
       ResetToEmptyModel();
       ASSERT_EQ(1, LoadModelBytes(folder, fixtures[0].bytes));
       GoOnBoxes boxes;
@@ -1249,6 +1254,13 @@ TEST_F(LoadRobustness, DamagedFilesAreRefusedUnchangedOrLoadSoundInEachWay) {
   }
   WriteWholeFile(folder.path + "names.txt", names);
   long total = EnvNumber("KX_ROBUST_FILES", kDefaultFiles);
+  {
+    CopyMaker maker(fixtures);  // where each fixture's copies start, for KX_ROBUST_RANGE
+    printf("systematic copies: %ld;", (long)maker.Systematic());
+    for (size_t i = 0; i < fixtures.size(); ++i)
+      printf(" %s from %ld;", fixtures[i].name.c_str(), (long)maker.FirstOf(i));
+    printf("\n");
+  }
   // the last part of the copies runs under the allocator's checking mode
   long checked = std::max(50L, total / 200);
   if (checked > total) checked = total;
