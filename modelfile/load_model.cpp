@@ -981,6 +981,7 @@ static int ReadModelBody(const LoadHeader& h, int32_t envVersion) {
   std::unordered_set<const Node*> tree, paired;
   TreeNodes = &tree;
   PairedNodes = &paired;
+  VrtxCleanup = 0;  // set again by the reset of the model globals when the model was set aside
   SetEnvVersion(envVersion);
   memcpy(ModelNote, h.note, sizeof ModelNote);
   // files before version 5 have a view block of their own in place of the environment
@@ -1113,6 +1114,9 @@ int LoadModel(int32_t file) {
   ViewRecord keptView = CurView;
   BeginBusy();
   ModelReady = 0;
+  // the polygons are read as they were stored (no cleanup while the file is read): a cleanup
+  // that dropped a repeated point would free it while the file's point table still names it
+  uint8_t cleanup = VrtxCleanup;
   ok = ReadAside(h, envVersion, !merging);
   if (ok && merging) {
     ok = ReadMerged(h, envVersion, bodyStart);
@@ -1123,6 +1127,7 @@ int LoadModel(int32_t file) {
     ApplyLayerHiding(&CnstrHead);
     SaveCurContext();
   }
+  VrtxCleanup = cleanup;
   DepthListOrdered = 0;
   SafeChecking = safe;
   ModelReady = 1;

@@ -741,8 +741,11 @@ std::string PolyChainText(const POLY* first, int depth, long* steps, int ignore 
   for (const Node* n = first; n && ++*steps < kStepLimit; n = IsLastSibling(n) ? nullptr : n->link) {
     const POLY* p = static_cast<const POLY*>(n);
     char head[120];
-    snprintf(head, sizeof head, "%*sP n%d f%02x d%02x s%d w%d ", depth, "", (int)p->count,
-             p->attr & ~(kPolyOnHyperPlane | ignore), p->drawFlags & 0xFF, (int)p->shade, (int)p->wire);
+    // the smooth mark is the writer's: a polygon has a curve or not (files before version 11
+    // use the mark up when they build the curve, a save marks every polygon with a curve)
+    snprintf(head, sizeof head, "%*sP n%d f%02x d%02x%s s%d w%d ", depth, "", (int)p->count,
+             p->attr & ~(kPolyOnHyperPlane | ignore), p->drawFlags & 0xFF & ~kDrawHasCurve,
+             p->curve ? " smooth" : "", (int)p->shade, (int)p->wire);
     // a line lies on any plane through it: only whether it is on the HyperPlane is its own
     s += head + (p->count == 2 && p->plane != HyperPlane ? std::string("line") : PlaneText(p->plane));
     long k = 0;
