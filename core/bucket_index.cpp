@@ -179,6 +179,10 @@ int HashFind(BucketIndex* index, void* item, void** slot) {
     *slot = nullptr;
     return 0;
   }
+  // A crowded index grows before the search, never right after a link: the element linked
+  // last gets its key from the caller after HashFind returns, and a rebuild before that would
+  // place it by whatever its key field held.
+  GrowIfCrowded(index);
   int32_t i = BucketOf(index, a);
   if (i < 0 || i >= ArrayLength(index)) {
     double low = index->low, high = index->high, newLow, newHigh;
@@ -254,7 +258,6 @@ int HashFind(BucketIndex* index, void* item, void** slot) {
   if (index->usedKnown) BucketUsed(index, i);
   *slot = element;
   ++index->elements;
-  GrowIfCrowded(index);
   return 1;
 }
 

@@ -402,6 +402,25 @@ TEST_F(BucketIndexTest, FreeHashDropsTheArrayOnly) {
   EXPECT_EQ(nullptr, index.buckets);
 }
 
+// The bucket count grows while elements are linked; an element gets its key from the caller
+// only after HashFind returns, so no growth may place it before then: every element ends in
+// its own bucket, and each key is found again.
+TEST_F(BucketIndexTest, GrowingWhileLinkingPlacesEveryElementByItsKey) {
+  Init(4, -10, 10);
+  std::vector<double> keys;
+  for (int k = 0; k < 300; ++k) keys.push_back(-9.5 + (k * 7919 % 300) * (19.0 / 300) + 0.01);
+  for (size_t k = 0; k < keys.size(); ++k) ASSERT_NE(nullptr, Put(keys[k], (int)k + 1));
+  EXPECT_GT(index.bucketCount, 4) << "the count grew";
+  ExpectConsistent();
+  for (size_t k = 0; k < keys.size(); ++k) {
+    Elem* e = nullptr;
+    EXPECT_EQ(0, Find(keys[k], (int)k + 1, &e)) << keys[k];
+    ASSERT_NE(nullptr, e) << keys[k];
+    EXPECT_EQ((int)k + 1, e->id);
+  }
+  EXPECT_EQ((int)keys.size(), Made);
+}
+
 TEST(ReturnZero, ReturnsZero) { EXPECT_EQ(0, ReturnZero()); }
 
 }  // namespace

@@ -83,9 +83,7 @@ struct Shared {
   volatile LONG beat;     // counts up while the child works
   volatile LONG next;     // where a child that ended left off
   volatile LONG reported[5];  // failures printed so far (all children), by class
-  volatile LONG known[3][5];  // failures of the loader's open faults below, by class
-  volatile LONG currentOld;   // the copy being worked on is one of a file before version 5
-  volatile LONG savingAccepted;  // and its accepted model is being saved
+  volatile LONG known[2][5];  // failures of the loader's open faults below, by class
 };
 
 // The failure classes whose first copies are printed, each up to kReportedMax.
@@ -94,23 +92,14 @@ const LONG kReportedMax = 12;
 
 // The loader's faults that are known and still open, with the failures they cause: these are
 // counted and named in the figures, not taken as new findings.
-enum OpenFault { kOldFiles, kPairPolygons, kUnsavable, kOpenFaults, kNoOpenFault = kOpenFaults };
+enum OpenFault { kPairPolygons, kUnsavable, kOpenFaults, kNoOpenFault = kOpenFaults };
 const char* const kOpenFaultNames[kOpenFaults] = {
-    // the version-2 fixture: its merge is refused by the second reading that the first
-    // accepted, without a message, keeping the file's note and view; refused in any way, it
-    // leaves its view block in force; accepted, its model may not be saved (the save hangs,
-    // or ends the program under the allocator's checking mode)
-    "files before version 5: a merge refused by its second reading (no message, note and "
-    "view kept), the old view block left in force after a refusal, an accepted model whose "
-    "save hangs or ends the program",
     // a polygon of an animation pair stored without the animation-path flag is put on a plane
     // and stays listed there when it becomes a path
     "a polygon of an animation pair without the animation-path flag stays on a plane",
     // an object that keeps a library name without an element name: the writer stores the
     // names of instances only, so the model saved loads back without it
     "an accepted model that its save cannot hold (an object with a library name alone)"};
-
-bool IsOldFixture(const std::string& name) { return name.compare(0, 9, "version 2") == 0; }
 
 // The open fault that causes a failure of the class on a copy of the fixture, if any; pairs
 // tells whether a polygon of an animation pair of the model in force has a plane.
@@ -927,9 +916,7 @@ struct Worker {
     } else {
       std::string text = ModelText();
       ClearModelFileErrors();
-      shared->savingAccepted = 1;
       std::string saved = SaveAll();
-      shared->savingAccepted = 0;
       if (ModelWriteFailed()) {
         failure = "its save failed";
       } else {
@@ -1087,14 +1074,10 @@ TEST(LoadRobustnessChild, Copies) {
     shared->current = i;
     worker.mutation = maker.Pick(i, total);
     TheCopy = i;
-    shared->currentOld = IsOldFixture(maker.FixtureName(worker.mutation)) ? 1 : 0;
-    shared->savingAccepted = 0;
     if (!RunGuardedNoArg(RunTheCopy)) {
       // the model may be half made: this process ends, the run goes on in a new one
       InterlockedIncrement(&shared->fig.crashed);
-      if (shared->currentOld && shared->savingAccepted)
-        InterlockedIncrement(&shared->known[kOldFiles][kCrashed]);
-      else if (InterlockedIncrement(&shared->reported[kCrashed]) <= kReportedMax)
+      if (InterlockedIncrement(&shared->reported[kCrashed]) <= kReportedMax)
         fprintf(stderr, "copy %ld crashed: %s\n", i, maker.Describe(worker.mutation).c_str());
       fflush(stderr);
       shared->next = i + 1;
@@ -1227,20 +1210,16 @@ void RunCopies(Shared* shared, const std::string& sharedName, const std::string&
     DWORD code = RunChildCopies(shared, sharedName, folder, at, to, total, checking);
     if (shared->next == to) break;
     long current = shared->current;
-    bool open = shared->currentOld && shared->savingAccepted;  // the open fault of old files
     if (code == STILL_ACTIVE) {
       InterlockedIncrement(&shared->fig.hung);
-      if (open) InterlockedIncrement(&shared->known[kOldFiles][kHung]);
-      fprintf(stderr, "copy %ld hangs (no progress for %d s)%s\n", current, kHangSeconds,
-              open ? " saving an accepted file before version 5" : "");
+      fprintf(stderr, "copy %ld hangs (no progress for %d s)\n", current, kHangSeconds);
       at = current + 1;
     } else if (code == 2 && shared->next > at) {
       at = shared->next;  // the child counted its crash
     } else {
       InterlockedIncrement(&shared->fig.crashed);
-      if (open) InterlockedIncrement(&shared->known[kOldFiles][kCrashed]);
-      fprintf(stderr, "copy %ld ended its process (exit code %#lx)%s\n", current,
-              (unsigned long)code, open ? " saving an accepted file before version 5" : "");
+      fprintf(stderr, "copy %ld ended its process (exit code %#lx)\n", current,
+              (unsigned long)code);
       at = current >= at ? current + 1 : at + 1;
     }
     fflush(stderr);
