@@ -519,7 +519,9 @@ static bool ReadCvrtxs() {
         c->points = cell;
       last = cell;
     }
+    // a set stored without a plane takes the HyperPlane, as any set whose points have none
     PLANE* plane = static_cast<PLANE*>(FileAddr(kCountPlane, r.plane));
+    if (!plane && !ModelReadFailed()) plane = HyperPlane;
     if (plane) AddCvrtxToPlane(c, plane);
     BusyTick(0);
   }
