@@ -365,9 +365,15 @@ static bool ReadObjects() {
 // fit it.
 static void PlacePoly(POLY* p, int32_t index, PLANE* stored) {
   if (p->count >= 2) {
+    // The writer keeps the plane of lines only: a line stays on the HyperPlane it was stored
+    // with, a face is placed as its save will be read again, on the plane its points give
+    // (the HyperPlane when they give none).
     if (stored && stored == HyperPlane) {
-      PutOnOwnHyperPlane(p);
-      return;
+      if (p->count == 2) {
+        PutOnOwnHyperPlane(p);
+        return;
+      }
+      stored = nullptr;
     }
     if (stored && LiesOnPlane(p, stored)) {
       InsertToPlane(p, stored, kInsertUnique | kInsertByDepth);

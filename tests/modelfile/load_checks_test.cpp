@@ -267,6 +267,40 @@ TEST_F(LoadChecks, ASetOfConstructorPointsStoredWithoutAPlaneTakesTheHyperPlane)
   ExpectRoundTripOrRefusal(this, damaged, "a set of points without a plane");
 }
 
+// With a set of constructor points on the HyperPlane the file holds the HyperPlane: a face
+// stored with it is placed as its save is read again, on the plane its points give, and saves
+// back as itself.
+TEST_F(LoadChecks, AFaceStoredOnTheHyperPlaneSavesBackAsItself) {
+  BuildMaskedModel();
+  CVRTX* points = NewCvrtx();
+  LINK* a = NewLink();
+  a->item = NewVrtx();
+  static_cast<VRTX*>(a->item)->pos = Vec3{1, 2, 3};
+  static_cast<VRTX*>(a->item)->modelRefs = 1;
+  points->points = a;
+  LinkChild(&CnstrHead, points);
+  AddCvrtxToPlane(points, HyperPlane);
+  const std::string bytes = SaveBytes();
+  const int32_t polys = HeaderCount(bytes, kCountPoly);
+  const int32_t planes = HeaderCount(bytes, kCountPlane);
+  int tried = 0;
+  for (int32_t i = 0; i < polys; ++i) {
+    size_t at = PolyRecordAt(bytes, i);
+    uint16_t n = 0;
+    memcpy(&n, &bytes[at + 19], 2);
+    if (n < 3) continue;
+    for (int32_t p = 0; p < planes; ++p) {  // the HyperPlane's index among them
+      std::string damaged = bytes;
+      damaged.replace(at + 15, 4, Word(p));
+      std::string what = "polygon " + std::to_string(i) + " on plane " + std::to_string(p);
+      NewModel();
+      ExpectRoundTripOrRefusal(this, damaged, what.c_str());
+      ++tried;
+    }
+  }
+  EXPECT_GE(tried, 4);
+}
+
 // A polygon of the tree stored as a path member (draw flag 0x04) with a plane: no writer
 // stores a plane with a path member, and its save would not, so the file is refused.
 TEST_F(LoadChecks, APathMemberStoredWithAPlaneIsRefused) {
