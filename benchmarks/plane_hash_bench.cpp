@@ -84,8 +84,13 @@ static bool RunModel(const char* model, int polys) {
   bool ok = bench::Measure(lookups, polys, "lookups", [] { BrutalClearAll(); }, [&] {
     for (int i = 0; i < polys; ++i) {
       PlaneEq eq = EquationOf(Order[i], Random[i]);
-      if (!FindPlane(&eq, nullptr)) return false;
+      if (!FindPlane(&eq, nullptr)) {
+        printf("no plane for lookup %d\n", i);
+        return false;
+      }
     }
+    if (LiveCounters[kCountPlane] - 4 != planes)
+      printf("%d planes made for %d\n", (int)LiveCounters[kCountPlane] - 4, planes);
     return LiveCounters[kCountPlane] - 4 == planes;
   }, [] {});
   std::vector<double> clearing;

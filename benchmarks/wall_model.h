@@ -27,6 +27,7 @@ inline WALL* MakeWall(double offset, double z) {
     const Vec3 corners[4] = {{offset, y, z}, {offset, y + 1.5, z}, {offset, y + 1.5, z + 2.5},
                              {offset, y, z + 2.5}};
     for (const Vec3& c : corners) AppendNewVertex(p)->point->pos = c;
+    p->attr = kPolyClosed;
     if (FitPolyPlane(p, 0) != 0) return nullptr;
     AppendDepthList(p);
     p->link = chain;

@@ -85,15 +85,117 @@ void Mat3MulVec(double out[3], const double m[3][3], const double v[3]);
 int Mat3Invert(const double m[3][3], double inverse[3][3]);
 
 // ---------------------------------------------------------------------------------------------
-// Shade table (shade_table.cpp)
+// Wire and shade colour tables (colour_tables.cpp)
 // ---------------------------------------------------------------------------------------------
 
-const int kShadeTableStep = 256;  // the table starts with this many entries and grows by it
+struct POLY;
 
 // Sets core's hook into the colour tables; start-up calls it, and it runs by itself whenever
-// the shade table is part of the program.
+// the colour tables are part of the program.
 void SetColourCoreHooks();
-int ShadeCount();  // number of entries of the shade table
+
+// Flags of the table entries.
+const uint8_t kColorUsed = 0x01, kColorLib = 0x02, kShadeNotUsed = 0x20, kShadeNoApply = 0x40,
+              kColorDef = 0x80;
+const uint8_t kColorSearchBits = 0x7c;  // the flag bits a search for an equal shade compares
+
+#pragma pack(push, 1)
+// One line colour: a polygon's wire index names it.
+struct WIRE_ENTRY {
+  uint8_t flags;
+  uint8_t paletteIndex;  // the logical palette index nearest to the colour
+  int16_t usage;         // 0 not in use; the marking state of the colour compaction
+  int16_t code;          // the colour code
+  double colour[3];      // linear RGB 0..1 of the code
+  uint8_t rgb[3];        // red, green, blue 0..255 of the code
+};
+// One surface: a colour with its contour colour and a texture; a polygon's shade index names it.
+struct SHADE_ENTRY {
+  uint8_t flags;
+  uint8_t contourIndex;  // the logical palette index nearest to the contour colour
+  int16_t wireIndex;     // the wire entry nearest to the edge colour given with the surface
+  int16_t usage;
+  int16_t code;
+  int16_t contourCode;
+  double colour[3];
+  double contourColour[3];
+  uint8_t rgb[3];
+  uint8_t contourRgb[3];
+  int32_t texture;  // the surface id of the texture library; its default surface: no texture
+};
+#pragma pack(pop)
+static_assert(sizeof(WIRE_ENTRY) == 33, "a wire entry is 33 bytes");
+static_assert(sizeof(SHADE_ENTRY) == 68, "a shade entry is 68 bytes");
+
+const int kShadeTableStep = 256;  // the table starts with this many entries and grows by it
+const int kWireEntries = 64;      // the wire table always has this many entries
+
+extern WIRE_ENTRY* WireTable;
+extern int32_t WireCount;      // 64 once made, 0 when its allocation failed
+extern int32_t DefinedWires;   // the wire options taken
+extern SHADE_ENTRY* ShadeTable;
+extern int32_t ShadeEntries;   // the entries of ShadeTable
+extern int32_t DefinedShades;  // one more than the highest entry ever defined
+// The light model: ambient (sky) and sun light 0..255 per channel, following the sky and sun
+// palette entries; the sun's unit direction and its position.
+extern int32_t AmbientLight[3], SunLight[3];
+extern Vec3 SunDirection, SunPosition;
+extern uint8_t OwnLineColors;  // polygon outlines in their wire colours (else LineIndex)
+
+// The diffuse intensity 0..1 of a point with a unit normal lit from light and seen from eye:
+// |N.l| for the unit directions l and e to the light and the eye when (N.l)(N.e) >= 0, else 0
+// (the viewer sees the side away from the light).
+double PointLightIntensity(const Vec3* point, const Vec3* normal, const Vec3* light,
+                           const Vec3* eye);
+
+// Makes both tables from the options (the palette exists); FreeColorTables drops them.
+void InitColorTables();
+void FreeColorTables();
+int ShadeCount();  // the entries of the shade table (one step before the tables exist)
+// The sun's direction and position from the options.
+void ReadSunPosition();
+
+// Look-ups; an index outside a table is clamped into it unless said otherwise.
+uint32_t ShadeRGB(int shade, double intensity);  // 0x00BBGGRR of the lit surface colour
+void ShadeRGBVector(double out[3], int shade, double intensity);
+void ShadeVertexColor(double out[3], int shade, double intensity);  // colour-cube units
+int PolyEdgeColor(const POLY* polygon);
+int WireColor(int wire);
+int WireCode(int wire);
+int WireCodeFlipped(int wire);
+int ShadePaletteIndex(const POLY* polygon);
+int PolyContourIndex(const POLY* polygon);
+int PolyWireIndex(const POLY* polygon);
+int CurShadeColor();
+void GetShadeInfo(int shade, int* code, int* texture, int* code2);
+void GetShadeInfoNoTex(int shade, int* code, int* texture, int* code2);
+int GetShadeEntry(int shade, int* code, int* code2, int* texture);
+int SetShadeEntry(int shade, const int* code, const int* contourCode, const int* texture,
+                  int keep);
+int ShadeUsesTexture(int texture);
+
+// Entries.
+void SetWireColor(int wire, int code, int flags);
+int MatchWireColor(int code, int flags);
+int ColorCodeDistance(int a, int b);
+void SetShadeColor(int shade, int code, int edgeCode, int texture, int flags);
+int NewShadeEntry();
+int FindOrAddShade(int code, int edgeCode, int texture, int flags, int oldWire);
+void SetPolyColorCode(POLY* polygon, int code, int edgeCode, int texture, int noApply);
+// Reads "%d,%d,%d": "(r, g, b)" finds the nearest code, otherwise (or "[h, T, V]") a hue
+// triple. Returns the code and moves the cursor past the colour, or 0 and a null cursor.
+int ParseColorTriple(const char** cursor);
+void RenumberShadeTextures(int count, int* newIds, int fallback);
+
+// ---------------------------------------------------------------------------------------------
+// The renderer's gamma (gamma_table.cpp)
+// ---------------------------------------------------------------------------------------------
+
+extern double RenderGamma;         // the view's Gamma option
+extern uint8_t GammaTable[256];    // 255 * (i / 255) ^ (1 / gamma), truncated
+void InitGammaTable();
+uint32_t GammaRGB(uint32_t rgb);   // through GammaTable when the gamma exceeds 1
+int GammaChannel(double value);    // 255 * value ^ (1 / gamma) + 0.5, truncated
 
 // The main palette (main_palette.cpp)
 // ---------------------------------------------------------------------------------------------

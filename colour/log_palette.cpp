@@ -49,8 +49,14 @@ void SetPaletteColor(int index, int r, int g, int b) {
   e.peBlue = (BYTE)Clamp255(b);
   e.peFlags = kPcReserved;
   if (index > MaxUsedColor) MaxUsedColor = index;
-  if (index == SkyIndex) AmbientLightColor = e;
-  if (index == SunIndex) SunLightColor = e;
+  if (index == SkyIndex) {
+    AmbientLightColor = e;
+    AmbientLight[0] = e.peRed, AmbientLight[1] = e.peGreen, AmbientLight[2] = e.peBlue;
+  }
+  if (index == SunIndex) {
+    SunLightColor = e;
+    SunLight[0] = e.peRed, SunLight[1] = e.peGreen, SunLight[2] = e.peBlue;
+  }
 }
 
 static void SetPaletteWord(int index, uint32_t rgb) {
@@ -186,31 +192,37 @@ void InitColors(int paletteOnly) {
     }
   }
   MaxUsedColor = 10;
-  SetPaletteWord(SkyIndex, ColorsSkyColor.color.GetRGB());
-  SetPaletteWord(SunIndex, SunColor.color.GetRGB());
-  SetPaletteWord(BgIndex, BgColor.color.GetRGB());
-  SetPaletteWord(DrawIndex, DrawColor.color.GetRGB());
-  SetPaletteWord(NetIndex, NetColor.color.GetRGB());
-  SetPaletteWord(DarkNetIndex, DarkNetColor.color.GetRGB());
-  SetPaletteWord(GridIndex, GridColor.color.GetRGB());
-  SetPaletteWord(OrigoIndex, OrigoColor.color.GetRGB());
-  SetPaletteWord(InvDrawIndex, InvDrawColor.color.GetRGB());
-  SetPaletteWord(CursorIndex, CursorColor.color.GetRGB());
+  // The named colours: the main palette's slots once it exists (a layout read at start-up may
+  // have changed them), else the colour options.
+  auto slotOr = [](int slot, ColorValue& option) {
+    return MainPalette ? PaletteSlotWord(slot) : option.GetRGB();
+  };
+  SetPaletteWord(SkyIndex, slotOr(kSlotSky, ColorsSkyColor.color));
+  SetPaletteWord(SunIndex, slotOr(kSlotSun, SunColor.color));
+  SetPaletteWord(BgIndex, slotOr(kSlotBg, BgColor.color));
+  SetPaletteWord(DrawIndex, slotOr(kSlotDraw, DrawColor.color));
+  SetPaletteWord(NetIndex, slotOr(kSlotNet, NetColor.color));
+  SetPaletteWord(DarkNetIndex, slotOr(kSlotDarkNet, DarkNetColor.color));
+  SetPaletteWord(GridIndex, slotOr(kSlotGrid, GridColor.color));
+  SetPaletteWord(OrigoIndex, slotOr(kSlotOrigo, OrigoColor.color));
+  SetPaletteWord(InvDrawIndex, slotOr(kSlotInvDraw, InvDrawColor.color));
+  SetPaletteWord(CursorIndex, slotOr(kSlotCursor, CursorColor.color));
   SetPaletteWord(MarkerIndex, MarkerColor.color.GetRGB());
-  SetPaletteWord(RubberIndex, RubberColor.color.GetRGB());
-  SetPaletteWord(Rubber1Index, Rubber1Color.color.GetRGB());
-  SetPaletteWord(ConstrIndex, ConstrColor.color.GetRGB());
-  SetPaletteWord(Constr1Index, Constr1Color.color.GetRGB());
+  SetPaletteWord(RubberIndex, slotOr(kSlotRubber, RubberColor.color));
+  SetPaletteWord(Rubber1Index, slotOr(kSlotRubber1, Rubber1Color.color));
+  SetPaletteWord(ConstrIndex, slotOr(kSlotConstr, ConstrColor.color));
+  SetPaletteWord(Constr1Index, slotOr(kSlotConstr1, Constr1Color.color));
   SetPaletteWord(TerrainContourIndex, TerrainContourColor.color.GetRGB());
-  SetPaletteWord(HandleIndex, HandleColor.color.GetRGB());
+  SetPaletteWord(HandleIndex, slotOr(kSlotHandle, HandleColor.color));
   ContourFixed = ContourForWhite = LContourColor.IsFound() ? 1 : 0;
   if (ContourFixed) SetPaletteWord(ContourIndex, LContourColor.color.GetRGB());
   SetPaletteWord(LineIndex, LineColor.color.GetRGB());
   SetPaletteWord(XNetIndex, (XNetColor.IsFound() ? XNetColor : NetColor).color.GetRGB());
   SetPaletteWord(XGridIndex, (XGridColor.IsFound() ? XGridColor : GridColor).color.GetRGB());
-  SetHilightColors(20, Hi3Color.first.GetRGB(), Hi3Color.second.GetRGB());
-  SetHilightColors(16, Hi2Color.first.GetRGB(), Hi2Color.second.GetRGB());
-  SetHilightColors(kHilightBase, Hi1Color.first.GetRGB(), Hi1Color.second.GetRGB());
+  SetHilightColors(20, slotOr(kSlotHi3a, Hi3Color.first), slotOr(kSlotHi3b, Hi3Color.second));
+  SetHilightColors(16, slotOr(kSlotHi2a, Hi2Color.first), slotOr(kSlotHi2b, Hi2Color.second));
+  SetHilightColors(kHilightBase, slotOr(kSlotHi1a, Hi1Color.first),
+                   slotOr(kSlotHi1b, Hi1Color.second));
   HilightIndexLow = kHilightBase;
   HilightIndexHigh = kHilightBase + 12;
   BuildColourCube(MaxUsedColor + 1);
@@ -228,6 +240,7 @@ void InitColors(int paletteOnly) {
   BlackIndex = NearestPaletteIndex(0, 0, 0);
   MakePens();
   if (!paletteOnly) BuildRubberTables();
+  InitColorTables();
   ColorsReady = 1;
 }
 
@@ -347,6 +360,7 @@ void AnimateRubber1Color(int step) {
 
 void FreePalette() {
   if (!ColorsReady) return;
+  FreeColorTables();
   if (PaletteToSystem) Free(PaletteToSystem);
   if (SystemToPalette) Free(SystemToPalette);
   PaletteToSystem = SystemToPalette = nullptr;

@@ -59,6 +59,101 @@ static bool WithinTolerance(const BucketIndex* index, double k, double a) {
   return fabs(k - a) < index->tolerance;
 }
 
+// ---- the bitmap of non-empty buckets ----------------------------------------------------------
+
+static int32_t BitmapWords(int32_t length) { return (length + 63) / 64; }
+static int32_t SummaryWords(int32_t length) { return (BitmapWords(length) + 63) / 64; }
+
+static void FreeBitmap(BucketIndex* index) {
+  free(index->occupied);
+  free(index->occupiedWords);
+  index->occupied = nullptr;
+  index->occupiedWords = nullptr;
+}
+
+// A cleared bitmap for an array of the length; without one the searches step bucket by bucket.
+static void MakeBitmap(BucketIndex* index, int32_t length) {
+  FreeBitmap(index);
+  index->occupied = (uint64_t*)calloc((size_t)BitmapWords(length), sizeof(uint64_t));
+  index->occupiedWords = (uint64_t*)calloc((size_t)SummaryWords(length), sizeof(uint64_t));
+  if (!index->occupied || !index->occupiedWords) FreeBitmap(index);
+}
+
+static void ClearBitmap(BucketIndex* index, int32_t length) {
+  if (!index->occupied) return;
+  memset(index->occupied, 0, (size_t)BitmapWords(length) * sizeof(uint64_t));
+  memset(index->occupiedWords, 0, (size_t)SummaryWords(length) * sizeof(uint64_t));
+}
+
+static void MarkBucket(BucketIndex* index, int32_t i) {
+  if (!index->occupied) return;
+  int32_t w = i >> 6;
+  index->occupied[w] |= 1ull << (i & 63);
+  index->occupiedWords[w >> 6] |= 1ull << (w & 63);
+}
+
+static void UnmarkBucket(BucketIndex* index, int32_t i) {
+  if (!index->occupied) return;
+  int32_t w = i >> 6;
+  index->occupied[w] &= ~(1ull << (i & 63));
+  if (!index->occupied[w]) index->occupiedWords[w >> 6] &= ~(1ull << (w & 63));
+}
+
+static int LowestBit(uint64_t bits) { return __builtin_ctzll(bits); }
+static int HighestBit(uint64_t bits) { return 63 - __builtin_clzll(bits); }
+// The bits of a word from bit b up, and up to bit b.
+static uint64_t BitsFrom(int b) { return ~0ull << b; }
+static uint64_t BitsUpTo(int b) { return b == 63 ? ~0ull : (1ull << (b + 1)) - 1; }
+
+// The first non-empty bucket from i to last, or -1.
+static int32_t NextUsedBucket(const BucketIndex* index, int32_t i, int32_t last) {
+  if (i > last) return -1;
+  int32_t words = BitmapWords(index->top - index->base + 1);
+  int32_t w = i >> 6;
+  uint64_t bits = index->occupied[w] & BitsFrom(i & 63);
+  if (!bits) {
+    w = -1;
+    for (int32_t next = (i >> 6) + 1; next < words;) {
+      int32_t s = next >> 6;
+      uint64_t summary = index->occupiedWords[s] & BitsFrom(next & 63);
+      if (summary) {
+        w = s * 64 + LowestBit(summary);
+        break;
+      }
+      next = (s + 1) * 64;
+    }
+    if (w < 0) return -1;
+    bits = index->occupied[w];
+  }
+  int32_t j = w * 64 + LowestBit(bits);
+  return j <= last ? j : -1;
+}
+
+// The last non-empty bucket from first to i, or -1.
+static int32_t PreviousUsedBucket(const BucketIndex* index, int32_t i, int32_t first) {
+  if (i < first || i < 0) return -1;
+  int32_t w = i >> 6;
+  uint64_t bits = index->occupied[w] & BitsUpTo(i & 63);
+  if (!bits) {
+    w = -1;
+    for (int32_t previous = (i >> 6) - 1; previous >= 0;) {
+      int32_t s = previous >> 6;
+      uint64_t summary = index->occupiedWords[s] & BitsUpTo(previous & 63);
+      if (summary) {
+        w = s * 64 + HighestBit(summary);
+        break;
+      }
+      previous = s * 64 - 1;
+    }
+    if (w < 0) return -1;
+    bits = index->occupied[w];
+  }
+  int32_t j = w * 64 + HighestBit(bits);
+  return j >= first ? j : -1;
+}
+
+// ---- the index -------------------------------------------------------------------------------
+
 static void NoBucketUsed(BucketIndex* index) {
   index->usedKnown = 1;
   index->usedLow = ArrayLength(index);
@@ -90,6 +185,7 @@ int InitHash(BucketIndex* index, void* head, HashKeyProc keyOfElement, HashKeyPr
   index->top = BucketNumber(index->scale, high);
   index->elements = 0;
   index->buckets = (void**)calloc((size_t)ArrayLength(index), sizeof(void*));
+  MakeBitmap(index, ArrayLength(index));
   NoBucketUsed(index);
   return index->buckets ? 1 : 0;
 }
@@ -97,12 +193,14 @@ int InitHash(BucketIndex* index, void* head, HashKeyProc keyOfElement, HashKeyPr
 void HashClearBuckets(BucketIndex* index) {
   if (!index->buckets) return;
   memset(index->buckets, 0, (size_t)ArrayLength(index) * sizeof(void*));
+  ClearBitmap(index, ArrayLength(index));
   NoBucketUsed(index);
 }
 
 void FreeHash(BucketIndex* index) {
   free(index->buckets);
   index->buckets = nullptr;
+  FreeBitmap(index);
   index->bucketCount = 0;
 }
 
@@ -119,6 +217,11 @@ int ReinitHash(BucketIndex* index, int bucketCount, double low, double high) {
     if (!fresh) return 0;
     free(index->buckets);
     index->buckets = fresh;
+    MakeBitmap(index, length);
+  } else if (index->occupied) {
+    ClearBitmap(index, length);
+  } else {
+    MakeBitmap(index, length);
   }
   memset(index->buckets, 0, (size_t)length * sizeof(void*));
   index->bucketCount = count;
@@ -137,7 +240,10 @@ int ReinitHash(BucketIndex* index, int bucketCount, double low, double high) {
       TraceToWindow("%s", index->rebuildError ? index->rebuildError : "ReinitHash error");
       continue;
     }
-    if (!index->buckets[i]) index->buckets[i] = e;
+    if (!index->buckets[i]) {
+      index->buckets[i] = e;
+      MarkBucket(index, i);
+    }
     BucketUsed(index, i);
   }
   return 1;
@@ -179,6 +285,10 @@ int HashFind(BucketIndex* index, void* item, void** slot) {
     *slot = nullptr;
     return 0;
   }
+  // A crowded index grows before the search, never right after a link: the element linked
+  // last gets its key from the caller after HashFind returns, and a rebuild before that would
+  // place it by whatever its key field held.
+  GrowIfCrowded(index);
   int32_t i = BucketOf(index, a);
   if (i < 0 || i >= ArrayLength(index)) {
     double low = index->low, high = index->high, newLow, newHigh;
@@ -205,13 +315,22 @@ int HashFind(BucketIndex* index, void* item, void** slot) {
   void* r = nullptr;
   int32_t usedLow = index->usedKnown ? index->usedLow : 0;
   int32_t usedHigh = index->usedKnown ? index->usedHigh : length - 1;
-  for (int32_t j = i; j <= usedHigh && !r; ++j) r = buckets[j];
+  if (index->occupied) {
+    int32_t j = NextUsedBucket(index, i, usedHigh);
+    if (j >= 0) r = buckets[j];
+  } else {
+    for (int32_t j = i; j <= usedHigh && !r; ++j) r = buckets[j];
+  }
 
   // s: the last element before r, reached from the nearest non-empty bucket below i.
   void* s = nullptr;
   int32_t below = i - 1;
-  while (below >= usedLow && !buckets[below]) --below;
-  if (below < usedLow) below = -1;
+  if (index->occupied) {
+    below = PreviousUsedBucket(index, below, usedLow);
+  } else {
+    while (below >= usedLow && !buckets[below]) --below;
+    if (below < usedLow) below = -1;
+  }
   if (below >= 0) {
     s = buckets[below];
     for (void* n = NextOf(s); n && n != r; n = NextOf(n)) s = n;
@@ -250,11 +369,13 @@ int HashFind(BucketIndex* index, void* item, void** slot) {
   void* after = s ? s : index->head;
   SetNext(element, NextOf(after));
   SetNext(after, element);
-  if (headsBucket) buckets[i] = element;
+  if (headsBucket) {
+    buckets[i] = element;
+    MarkBucket(index, i);
+  }
   if (index->usedKnown) BucketUsed(index, i);
   *slot = element;
   ++index->elements;
-  GrowIfCrowded(index);
   return 1;
 }
 
@@ -263,9 +384,11 @@ int HashRemove(BucketIndex* index, void* element) {
   int32_t i = PlacedBucketOf(index, index->keyOfElement(element));
   if (!index->unlink(element)) return 0;
   if (index->elements > 0) --index->elements;
-  if (index->buckets && i >= 0 && i < ArrayLength(index) && index->buckets[i] == element)
+  if (index->buckets && i >= 0 && i < ArrayLength(index) && index->buckets[i] == element) {
     index->buckets[i] =
         next && PlacedBucketOf(index, index->keyOfElement(next)) == i ? next : nullptr;
+    if (!index->buckets[i]) UnmarkBucket(index, i);
+  }
   return 1;
 }
 

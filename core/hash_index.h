@@ -43,6 +43,11 @@ struct BucketIndex {
   int32_t usedKnown;
   int32_t usedLow;
   int32_t usedHigh;
+  // Which buckets have an element: one bit a bucket, and one bit a word of those bits, so that
+  // the searches for the nearest non-empty bucket skip runs of empty ones 64 or 4,096 at a
+  // time. Null when it could not be had: the searches then step bucket by bucket.
+  uint64_t* occupied;
+  uint64_t* occupiedWords;
 };
 
 // Keys are finite reals. The range never widens past +-kHashKeyLimit: a key beyond it falls

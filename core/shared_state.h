@@ -55,8 +55,8 @@ struct CoreHookTable {
 extern CoreHookTable CoreHooks;
 
 // The unit kinds core asks the panels about.
-const int kUnitLength = 4011;  // unit kind of lengths
-const int kUnitAngle = 4015;   // unit kind of angles
+const int kUnitLength = 4011;  // status-line value items whose units the options use: a length
+const int kUnitAngle = 4015;   // and an angle
 
 // Core's calls through the hooks, with the plain answer while a hook is null.
 inline void HookFixedMenuText(const char* key, char* buffer) {

@@ -34,3 +34,7 @@ void RemoveMsgFilter(MsgFilterNode* node);
 // The name of a standard window message as the Windows headers spell it, or null.
 const char* GetMessageName(UINT message);
 const int kMessageNameCount = 186;
+
+// Playback and recording end (shutdown and the loop's shortcuts).
+void StopPlayback();
+void StopRecording();

@@ -85,19 +85,17 @@ void EndDepthRemovals() {
 }
 
 void ExtendModelBoxBy(const POLY* polygon) {
-  for (const EDGE* e = polygon->edges; e; e = e->next) {
-    const Vec3& p = e->point->pos;
-    if (p.x < ModelBoxMin.x) ModelBoxMin.x = p.x;
-    if (p.y < ModelBoxMin.y) ModelBoxMin.y = p.y;
-    if (p.z < ModelBoxMin.z) ModelBoxMin.z = p.z;
-    if (p.x > ModelBoxMax.x) ModelBoxMax.x = p.x;
-    if (p.y > ModelBoxMax.y) ModelBoxMax.y = p.y;
-    if (p.z > ModelBoxMax.z) ModelBoxMax.z = p.z;
-  }
+  int k = 0;
+  for (const EDGE* e = polygon->edges; e && k < polygon->count; e = e->next, ++k)
+    if (e->point) ExtendModelBox(&e->point->pos);
 }
 
+// The polygon's projection is brought up to date and its screen box redrawn; the model box
+// takes the corners of its model box.
 void AppendDepthList(POLY* polygon) {
   if (!polygon) return;
+  UpdatePolyView(polygon);
+  AddToRedrawRect(&polygon->screenMin, &polygon->screenMax);
   // a removal not yet made is taken back: the polygon is still in the list
   if (RemovalBatches > 0 && BatchRemovals.erase(polygon)) {
     ExtendModelBoxBy(polygon);
@@ -107,6 +105,7 @@ void AppendDepthList(POLY* polygon) {
     PtrHashAdd(&DepthHash, polygon);  // a polygon listed already stays as it is
   else
     AppendLinkUnique(&DepthListHead, polygon);
+  DepthListOrdered = 0;
   ExtendModelBoxBy(polygon);
 }
 

@@ -35,6 +35,5 @@ void DropDepthHash();
 // Frees every cell of the depth list and empties the buckets of its hash.
 void ClearDepthList();
 
-// Brings the polygon's projection up to date and puts it into the depth list (once, at its end
-// while no ordering strategy is built), growing the model box.
-void InsertDepthList(POLY* polygon);
+// The ordering of the depth list: InsertDepthList and the depth-order switches.
+#include "display/depth_order.h"

@@ -217,23 +217,73 @@ static void DrawRubberPattern(int o) {
   }
 }
 
-// Times flushes of the whole calibration view (two per digit, ten digits) on one stopwatch.
-static void TimeFlushes(HWND window, int watch) {
+// Times flushes of the whole calibration view on one stopwatch: for each digit from 9 down to
+// 0 the digit (bold 200-pixel Arial) and a ring inset 50 pixels are drawn by GDI into a device
+// bitmap holding the drawing pixels, read back into them (bottom-up rows with UseDib, else
+// top-down), and two flushes of the picture are timed.
+void TimeCalibrationFlushes(HWND window, int watch) {
   HDC dc = GetDispDC(window);
   if (!dc) return;
+  Disp.clp = Disp.view;
+  ClearBuffer(BgIndex);
+  int w = Disp.width, h = Disp.height;
+  HDC memory = KX_CHECK(CreateCompatibleDC(dc));
+  HBITMAP bitmap = memory ? KX_CHECK(CreateCompatibleBitmap(dc, Disp.rowBytes, h)) : nullptr;
+  if (!bitmap || !Disp.drawBitmap) {
+    if (memory) KX_CHECK(DeleteDC(memory));
+    ReleaseDispDC(window, dc);
+    return;
+  }
+  // the rows as the buffer holds them: the drawing bitmap's own header, or top-down rows
+  struct {
+    BITMAPINFOHEADER header;
+    WORD indexes[256];
+  } rows;
+  memset(&rows, 0, sizeof rows);
+  rows.header = Disp.drawBitmap->info->bmiHeader;
+  rows.header.biWidth = Disp.rowBytes;
+  rows.header.biHeight = DispCfg.useDib ? h : -h;
+  rows.header.biClrUsed = 256;
+  for (int i = 0; i < 256; ++i) rows.indexes[i] = (WORD)i;
+  BITMAPINFO* info = (BITMAPINFO*)&rows;
+  HPALETTE oldPalette = DispPalette ? SelectPalette(memory, DispPalette, FALSE) : nullptr;
+  if (DispPalette) RealizePalette(memory);
+  KX_CHECK(SetDIBits(memory, bitmap, 0, (UINT)h, Disp.drawPixels, info, DIB_PAL_COLORS));
+  HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+  HPEN pen = KX_CHECK(CreatePen(PS_SOLID, 20, RGB(0, 0, 0)));
+  HFONT font = KX_CHECK(CreateFontA(200, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_STROKE_PRECIS,
+                                    CLIP_DEFAULT_PRECIS, DRAFT_QUALITY, FF_MODERN, "Arial"));
+  HGDIOBJ oldPen = pen ? SelectObject(memory, pen) : nullptr;
+  HGDIOBJ oldBrush = SelectObject(memory, GetStockObject(NULL_BRUSH));
+  HGDIOBJ oldFont = font ? SelectObject(memory, font) : nullptr;
+  SetBkColor(memory, PALETTEINDEX(BgIndex));
+  SetTextColor(memory, RGB(0, 0, 0));
+  SetTextAlign(memory, TA_CENTER);
+  TEXTMETRICA metrics;
+  memset(&metrics, 0, sizeof metrics);
+  GetTextMetricsA(memory, &metrics);
   for (int digit = 9; digit >= 0; --digit) {
-    ClearBuffer(BgIndex);
-    // A digit and a ring drawn into the buffer so that every flush copies a real picture.
-    int cx = Disp.width / 2, cy = Disp.height / 2, r = 20 + 10 * digit;
-    SetDrawMode(kModeNormal);
-    SetDrawColor(DrawIndex);
-    for (int k = 0; k < 36; ++k)
-      DrawLine2D(cx + r * (k % 9) / 9, cy - r, cx - r, cy + r * (k % 7) / 7);
+    char text[2] = {(char)('0' + digit), 0};
+    KX_CHECK(TextOutA(memory, w / 2, (h - metrics.tmHeight) / 2 + Disp.viewTop, text, 1));
+    KX_CHECK(Ellipse(memory, Disp.viewLeft + 50, Disp.viewTop + 50, Disp.viewRight - 50,
+                     Disp.viewBottom - 50));
+    SelectObject(memory, oldBitmap);  // a bitmap is read while no DC holds it
+    KX_CHECK(GetDIBits(memory, bitmap, 0, (UINT)h, Disp.drawPixels, info, DIB_PAL_COLORS));
+    SelectObject(memory, bitmap);
     ResumeStopwatch(watch);
     FlushBuffer();
     FlushBuffer();
     StopStopwatch(watch);
   }
+  if (oldFont) SelectObject(memory, oldFont);
+  SelectObject(memory, oldBrush);
+  if (oldPen) SelectObject(memory, oldPen);
+  SelectObject(memory, oldBitmap);
+  if (oldPalette) SelectPalette(memory, oldPalette, FALSE);
+  if (font) KX_CHECK(DeleteObject(font));
+  if (pen) KX_CHECK(DeleteObject(pen));
+  KX_CHECK(DeleteObject(bitmap));
+  KX_CHECK(DeleteDC(memory));
   ReleaseDispDC(window, dc);
 }
 
@@ -320,9 +370,9 @@ void CalibrateDisplay(int speedOption, int dibOption) {
     Disp.depthBuffer = 0;
     SetDispRect(0, 0, 320, 320);
     DispCfg.useDib = 0;
-    TimeFlushes(window, watches[1]);
+    TimeCalibrationFlushes(window, watches[1]);
     DispCfg.useDib = 1;
-    TimeFlushes(window, watches[0]);
+    TimeCalibrationFlushes(window, watches[0]);
     dibTime = StopwatchSeconds(watches[0]);
     ddbTime = StopwatchSeconds(watches[1]);
     int measuredDib = ddbTime > dibTime ? 1 : 0;

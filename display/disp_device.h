@@ -261,6 +261,9 @@ void FlushAuxRect();
 void FlushHiliteRect();
 void FlushRubberRect(int emptyIt);
 void FlushDrawnRect();
+// Set by the demo recorder while it captures the screen: told the rectangle every FlushBuffer
+// is about to copy (flags 0). Null otherwise.
+extern void (*DemoCaptureHook)(const ScreenRect* rect, int flags);
 // Set while a Flush runs (the redraw cycle sets it); FlushRubberRect then does nothing.
 extern int32_t FlushRunning;
 // The bands of the last non-DIB flush without large-bitmap capability: their count and the
@@ -273,6 +276,74 @@ struct FlushBandInfo {
 extern FlushBandInfo LastFlushBands;
 // The band height a non-DIB flush of h rows uses without large-bitmap capability.
 int32_t FlushBandHeight(int32_t rowBytes, int32_t h);
+
+// ---- triangle and span rasteriser (fill_triangle.cpp) ---------------------------------------
+
+// FillTriangle's modes: smooth takes a colour vector per point (red and green in cube levels
+// 0..5, blue 0..4); solid fills with one palette index (colour); any other mode is flat: colour
+// is packed 0x00BBGGRR, gamma-corrected and dithered.
+const int kFillFlat = 0, kFillSmooth = 1, kFillSolid = 3;
+const int kDitherLevels = 9;
+// Mask k of the fractional level k has 2k bits set; the bit of pixel (x, y) is 0x8000 shifted
+// right by 4 * (y & 3) + (x & 3).
+extern const uint16_t DitherMasks[kDitherLevels];
+// 16 palette indexes, entry 4 * (y & 3) + (x & 3).
+extern uint8_t DitherPattern[16];
+// Fills a screen triangle (window x, y and depth) into the drawing bitmap inside clp: rows from
+// the ceiling of the top y to the floor of the bottom y, in each row the pixels from the
+// ceiling of the left edge's x to the floor of the right edge's x (both ends included, so two
+// triangles sharing an edge both take the pixels whose centres lie on it). Depth-tested by the
+// display switches; only while shading or drawing hidden lines.
+void FillTriangle(const Vec3* p0, const Vec3* p1, const Vec3* p2, int mode, uint32_t colour,
+                  const double* c0, const double* c1, const double* c2);
+void MakeDitherPattern(uint32_t rgb);
+// The pattern of a shade colour (linear 0..1) lit with intensity t by the ambient and sun light.
+void MakeLitDitherPattern(const double colour[3], double t);
+// The gamma table and the colour system set up with the view's gamma (once at start-up).
+void InitDisplayGamma();
+
+// ---- flush requests and the redraw cycle (redraw_cycle.cpp) ---------------------------------
+
+// The steps of a redraw that other parts draw, filled in at start-up; each starts as a seam
+// that only writes a trace line.
+struct RedrawHooks {
+  void (*displayPolygon)(POLY* polygon);  // fill and outline of one polygon
+  void (*drawBasePlane)();
+  void (*drawTerrain)();                  // draws the terrain unless it is hidden
+  int (*oglDrawDepthList)();              // 1 when the OpenGL view drew the depth list
+  void (*drawHilights)();
+  void (*drawConstrLayer)();  // grid, origin, constructors, link handles, camera and lights
+  void (*redrawRubbers)();
+  int (*eyeAtOrAboveGround)();   // the eye point of the current view at height 0 or above
+  int (*depthRangeStale)();      // the near and far distances no longer suit eye and model
+  void (*updateDepthRange)();    // new view steps and view transformation for them
+  void (*reorderDepthList)();
+};
+extern RedrawHooks Redraw;
+
+// What the last flush did: its request word, how many copies to the window, restores,
+// clears and stores it made, and the clip rectangle its copies used.
+struct FlushRecord {
+  uint32_t request;
+  int32_t copies, restores, clears, stores;
+  ScreenRect clp;
+};
+extern FlushRecord LastFlush;
+// 0: peeled polygons come back at the next drawing; the view's paint sets it to 1.
+extern int32_t KeepMarks;
+
+// Carries out the pending requests on the current display DC, then clears the request word,
+// empties clr and mod and sets clp to the view. A flush started inside another does nothing.
+void Flush();
+// The full redraw of the view (a DC of its own); RedrawModel repaints from the buffers.
+void DrawModel();
+void RedrawModel();
+void DrawDepthList();
+void ShowDepthList(int slow);
+void DrawPolyItem(POLY* polygon);
+void DrawPolyEdgesItem(POLY* polygon);
+void SetDisplayMode(int shaded, int hidden, int depthBuffer, int contours);
+void DrawFlushFrames(uint32_t request, const ScreenRect* clr, const ScreenRect* mod);
 
 // ---- display check and calibration (disp_calib.cpp) -----------------------------------------
 
@@ -292,6 +363,9 @@ int SpeedFromStepTime(double stepTime, double minStepTime);
 extern int32_t StoredDispCapabilities;
 // Set when the last InitDisplay ran the timing (tests read it).
 extern int32_t CalibrationRan;
+// The flush timing of the calibration: ten digits with a ring drawn by GDI into the buffer, two
+// timed flushes each, on the stopwatch given; the buffer keeps the last picture (the 0).
+void TimeCalibrationFlushes(HWND window, int watch);
 // How long the speed check of the calibration runs, in milliseconds (5000).
 extern uint32_t CalibrationSpeedMillis;
 // The active wait before each flush (the FlushDelay option, read when a calibration starts).

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "model/model.h"
+#include "display/view_transform.h"
 
 #include "display/depth_list_service.h"
 #include "display/display_modes_service.h"
@@ -15,3 +16,5 @@
 #include "display/redraw_service.h"
 #include "display/unexpected_service.h"
 #include "display/view_state_block_service.h"
+
+#include "display/depth_order.h"

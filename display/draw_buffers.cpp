@@ -11,6 +11,7 @@
 #include "core/sys_check.h"
 
 int32_t FlushRunning = 0;
+void (*DemoCaptureHook)(const ScreenRect* rect, int flags) = nullptr;
 FlushBandInfo LastFlushBands = {0, 0, 0};
 static int FlushQuiet = 0;
 
@@ -222,6 +223,8 @@ void FlushBuffer() {
                         k.bottom);
     TraceMasked(1, "> FlushBuffer(%3d,%3d,%3d,%3d)\n", k.left, k.top, k.right, k.bottom);
   }
+  // the demo recorder, while it captures the screen, notes what is about to be copied
+  if (DemoCaptureHook) DemoCaptureHook(&Disp.clp, 0);
   if (!DispDC.dc) {
     TraceToWindowMasked(16, "FlushBuffer: no DispDC\n");
     return;

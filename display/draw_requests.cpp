@@ -1,15 +1,9 @@
 // The drawing requests of the model store while the drawing engine is not built: polygons
-// enter the depth list with their projection brought up to date, and outline requests are counted for the
-// view that will carry them out.
+// enter the depth list (InsertDepthList), and outline requests are counted for the view that
+// will carry them out.
 #include "display/display.h"
 
 #include "model/model.h"
-
-void InsertDepthList(POLY* polygon) {
-  if (!polygon) return;
-  UpdatePolyView(polygon);
-  AppendDepthList(polygon);
-}
 
 void RedisplayPoly(POLY* polygon, int) {
   if (!polygon) return;

@@ -1,42 +1,37 @@
-// The view's working frame, view direction and projection, and the cursor: what the model and
-// geometry read of the current view.
+// The view's working frame, the eye side of a plane, the view transformation and cursor
+// picking: what the model and geometry read of the current view.
 #pragma once
 
 #include "model/model.h"
+// The view transformation and projection of points, planes and polygons.
+#include "display/view_transform.h"
 
 // The working frame of the view: the frame of the working plane that grids, snapping and the
 // drawing tools use (origin, x axis, normal).
 extern ORIGO WorkingFrame;
 void SetWorkingFrame(const Vec3* origin, const Vec3* xAxis, const Vec3* normal);
 
-// The direction the eye looks in, in model coordinates; straight down until a view sets it.
-extern Vec3 ViewDirection;
-// The eye side of a plane: 1 when the view direction and the plane's normal point the same
-// way (positive dot product), else 0.
+// The eye side of a plane: 1 when the view direction (ViewDirection, the way the eye looks)
+// and the plane's normal point the same way (positive dot product), else 0.
 int PlaneFacesEye(const PLANE* plane);
+// 1 when the plane's normal points toward the viewer (ViewerDirection), else 0.
+int PlaneFacesViewer(const PLANE* plane);
 
 // ---------------------------------------------------------------------------------------------
-// The view's projection and the cursor (projection.cpp)
+// Cursor picking (cursor_pick.cpp)
 // ---------------------------------------------------------------------------------------------
 
-// The generation of the current view: a point, plane or polygon whose view stamp differs from
-// it is projected again. Never 0, so that a stamp of 0 always forces a new projection.
-extern uint8_t ViewGeneration;
-// The view transformation: a model point times this matrix gives screen x, y and depth.
-extern Matrix4 ViewMatrix;
-// Makes the matrix the view transformation and starts a new view generation.
-void SetViewMatrix(const Matrix4* matrix);
-// The screen x, y and depth of a model point for the current view.
-void ProjectPoint(Vec3* screen, const Vec3* point);
-// Projects a point for the current view into its projected field and sets its view stamp,
-// unless it was already projected for this generation.
-void ProjectVertex(VRTX* point);
-// Brings a polygon's projection (its points and holes, its screen box) up to date; with a
-// stamp of 0 its points are projected anew and its model box is set as well.
-void UpdatePolyView(POLY* polygon);
-
+// A polygon with this state is neither drawn nor picked (as one with kStateHidden).
+const uint8_t kStateNotShown = 0x01;
 // The cursor's position in the view, in screen pixels.
 extern Vec2 CursorPoint;
-// The polygon under the cursor: the snapped one, else the first polygon of the depth list that
-// is not hidden and whose projected outline contains the cursor; null when there is none.
+// The polygon under the cursor: while status item 4002 (plane picking) is pressed the snapped
+// polygon, else the last selected one; otherwise the snapped polygon, else the first polygon
+// of the working plane that is shown, not active and holds the cursor (ScreenPointInPoly);
+// null when there is none.
 POLY* PolyUnderCursor();
+// 0 when the window point lies strictly inside the polygon's projection (holes are outside),
+// 0x8000 otherwise, at once for an open polygon or one whose plane is seen edge-on.
+int ScreenPointInPoly(POLY* polygon, double x, double y);
+// 1 when the planes are one record or their offsets and normals differ by less than 0.001.
+int PlanesCoincide(const PLANE* a, const PLANE* b);

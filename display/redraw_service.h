@@ -27,9 +27,12 @@ void ExtendRectByLine(ScreenRect* rect, const Vec3* min, const Vec3* max);
 void AddToRedrawRect(const Vec3* min, const Vec3* max);
 void AddToClearRect(const Vec3* min, const Vec3* max);
 
-// The box of the model's points; empty is minimum +1e10, maximum -1e10.
+// The box of the model's points; empty is minimum +1e10, maximum -1e10, not valid.
 extern Vec3 ModelBoxMin, ModelBoxMax;
+extern int32_t ModelBoxValid;
 void ResetModelBox();
+// The model box grows by a point and becomes valid.
+void ExtendModelBox(const Vec3* point);
 // The model box grows by a polygon's points.
 void ExtendModelBoxBy(const POLY* polygon);
 

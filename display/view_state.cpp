@@ -6,9 +6,17 @@ Vec3 ModelBoxMin = {kNoValue, kNoValue, kNoValue};
 Vec3 ModelBoxMax = {-kNoValue, -kNoValue, -kNoValue};
 ORIGO WorkingFrame = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
 
+int32_t ModelBoxValid = 0;
+
 void ResetModelBox() {
   ModelBoxMin = Vec3{kNoValue, kNoValue, kNoValue};
   ModelBoxMax = Vec3{-kNoValue, -kNoValue, -kNoValue};
+  ModelBoxValid = 0;
+}
+
+void ExtendModelBox(const Vec3* point) {
+  WidenBox(&ModelBoxMin, &ModelBoxMax, point);
+  ModelBoxValid = 1;
 }
 
 void SetWorkingFrame(const Vec3* origin, const Vec3* xAxis, const Vec3* normal) {
@@ -17,11 +25,17 @@ void SetWorkingFrame(const Vec3* origin, const Vec3* xAxis, const Vec3* normal) 
   WorkingFrame.zAxis = *normal;
 }
 
-Vec3 ViewDirection = {0, 0, -1};
-
 int PlaneFacesEye(const PLANE* plane) {
   return ViewDirection.x * plane->eq.a + ViewDirection.y * plane->eq.b +
                  ViewDirection.z * plane->eq.c >
+             0
+             ? 1
+             : 0;
+}
+
+int PlaneFacesViewer(const PLANE* plane) {
+  return ViewerDirection.x * plane->eq.a + ViewerDirection.y * plane->eq.b +
+                 ViewerDirection.z * plane->eq.c >
              0
              ? 1
              : 0;

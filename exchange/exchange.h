@@ -10,3 +10,7 @@
 #include "model/model.h"
 
 #include "exchange/exchange_data_service.h"
+
+// Writes the model as a kxd exchange file into the open file with the mode's parts; 1 when
+// written (kxd_writer.cpp).
+int SaveKxd(int32_t file, int mode);

@@ -561,6 +561,7 @@ ImprintLists ProjectPolyList(POLY* outline, LINK* targets, const Vec3* direction
         ToTargetFrame(&e->point->pos, &frame, &q);
         e->point->pos = q;
       }
+      p->viewStamp = 0;
       ReplacePrivatePlane(p, &kFramePlane);
     }
     LINK* inside = nullptr;

@@ -31,6 +31,7 @@ POLY* ReversePoly(POLY* polygon) {
     cell = next;
   }
   polygon->edges = last;
+  polygon->viewStamp = 0;
   if (polygon->attr & kPolyClosed) {
     uint8_t winding = polygon->attr & (kPolyWindingA | kPolyWindingB);
     if (winding == kPolyWindingA || winding == kPolyWindingB)

@@ -32,6 +32,7 @@ extern int ElemSwitch;
 const int kPolyStyleFirst = 359;
 // The prompt of the status line: PromptPrintf formats string id as a printf format;
 // ShowCurrentPrompt shows the current tool's prompt (empty while the tool table is not built).
+// (rubber_prompt.cpp) PromptText is the prompt line's buffer.
 extern char PromptText[256];
 void PromptPrintf(int id, ...);
 void ShowCurrentPrompt();

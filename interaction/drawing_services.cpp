@@ -1,5 +1,5 @@
 // Drawing services for the model store: the element switch of the current tool, the polygon
-// drawing style, the status-line prompt, the wall builder that stands faces on an outline,
+// drawing style, the wall builder that stands faces on an outline,
 // and copying elements with their polygons. The solid builder and the transformation sub
 // tools are not part of this build: they make nothing.
 #include "interaction/interaction.h"
@@ -13,21 +13,6 @@
 #include <initializer_list>
 
 int ElemSwitch = 1;
-char PromptText[256] = "";
-void PromptPrintf(int id, ...) {
-  char* format = GetMessageText(id);
-  if (!format) {
-    PromptText[0] = 0;
-    return;
-  }
-  va_list args;
-  va_start(args, id);
-  vsnprintf(PromptText, sizeof PromptText, format, args);
-  va_end(args);
-  Free(format);
-}
-
-void ShowCurrentPrompt() { PromptText[0] = 0; }
 
 // A new polygon through the four corners, on its own plane, with the wall shade.
 static POLY* WallFace(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {

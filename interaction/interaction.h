@@ -8,6 +8,8 @@
 
 #include "model/model.h"
 
+#include "interaction/rubber.h"  // the rubber engine
+
 #include "interaction/drawing_service.h"
 #include "interaction/join_tool.h"
 #include "interaction/lasso_service.h"

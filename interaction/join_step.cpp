@@ -129,6 +129,7 @@ static POLY* ClickedCopy(POLY* hit, VRTX* vertex, EDGE** clicked) {
   cell->next = at->next;
   if (at->next) at->next->prev = cell;
   at->next = cell;
+  copy->viewStamp = 0;
   ++copy->count;
   *clicked = cell;
   return copy;

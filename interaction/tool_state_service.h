@@ -27,8 +27,8 @@ const int kClickSecondButton = 0x02;
 void Beep();
 // Set when a click on something selected is to move it: the drag tool takes the selection.
 extern int DragSelection;
-// The nested tool started last by CallRubber (17: the drag tool), 0 for none, and the value and
-// flags it was started with.
+// The tool that CallRubber was asked to start last (17: the drag tool), 0 for none, and the
+// value and flags it was asked with, whether or not it started.
 const int kToolDrag = 17;
 struct NestedToolRecord {
   int code;
@@ -36,8 +36,8 @@ struct NestedToolRecord {
   int flags;
 };
 extern NestedToolRecord NestedTool;
-// Starts a nested tool by its tool code.
-void CallRubber(int code, int value, int flags);
+// (CallRubber, the engine's start of a nested tool, is declared with the rubber engine in
+// rubber_service.h; it also keeps its arguments here.)
 
 // ---------------------------------------------------------------------------------------------
 // The running tool's click state (join_state.cpp)

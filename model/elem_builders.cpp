@@ -152,6 +152,7 @@ Node* BuildFloorElem(POLY* polygon) {
 static void LiftForBuilding(POLY* polygon) {
   if (SavedMainTool != kMainBuilding) return;
   for (EDGE* e = polygon->edges; e; e = e->next) e->point->pos.z += BuildDefaults.floorHeight;
+  polygon->viewStamp = 0;
 }
 
 static POLY* RoofOutlineCopy(POLY* outline) {

@@ -7,6 +7,7 @@
 #include "display/projection_service.h"
 #include "display/redraw_service.h"
 #include "interaction/lasso_service.h"
+#include "interaction/rubber_service.h"
 #include "interaction/tool_state_service.h"
 #include "shell/gravity_service.h"
 #include "shell/item_state_service.h"

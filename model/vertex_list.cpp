@@ -32,6 +32,7 @@ EDGE* AppendEdge(EdgeCursor* cursor) {
     ++polygon->count;
   }
   cursor->last = cell;
+  polygon->viewStamp = 0;  // projected again with its new vertex
   return cell;
 }
 
@@ -74,6 +75,7 @@ int UnlinkEdge(EDGE* cell, POLY* polygon) {
   if (cell->next) cell->next->prev = cell->prev;
   cell->next = cell->prev = nullptr;
   if (polygon->count) --polygon->count;
+  polygon->viewStamp = 0;
   return polygon->count;
 }
 

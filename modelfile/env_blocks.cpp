@@ -12,6 +12,7 @@
 #include "modelfile/env_internal.h"
 #include "shell/info_service.h"
 #include "shell/item_state_service.h"
+#include "shell/status_line_service.h"
 #include "shell/view_service.h"
 #include "shell/frame_service.h"
 

@@ -611,6 +611,8 @@ OpenedLibElem* LoadLibraryElem(int32_t file, const char* libraryName, const char
   LoadMode = kLoadModeLibElem;
   SetModelFile(file);
   bool failedBefore = ModelReadFailed();
+  uint8_t cleanup = VrtxCleanup;  // the polygons are read as they were stored
+  VrtxCleanup = 0;
 
   OpenedLibElem* result = nullptr;
   LibElemHead head;
@@ -663,6 +665,7 @@ OpenedLibElem* LoadLibraryElem(int32_t file, const char* libraryName, const char
   TraceMasked(kTraceElem, "\nEnd LoadLibraryElem:%s\n", elem);
   // the element's own file does not take the sticky read error into the file read before it
   if (!failedBefore && ModelReadFailed() && !ModelWriteFailed()) ClearModelFileErrors();
+  VrtxCleanup = cleanup;
   LoadMode = previousMode;
   SetModelFile(previousFile);
   --LibElemDepth;

@@ -30,6 +30,9 @@ bool ReadTag(const char* tag, int textId);
 void* FileAddr(int type, int32_t index);
 Node* FileRef(const NodeRef& r);
 bool ReadRecord(uint32_t size, void* record);
+// The head the file's model chain (0) or constructor chain (1) is read under: ModelHead and
+// CnstrHead, or the merge heads while a merge reads the file into the model.
+Node* LoadTopHead(int which);
 // Whether a real read from a file is a measure any model can hold: finite and within the
 // bound every section reader applies to coordinates and plane offsets.
 bool FileNumberIsSane(double v);

@@ -62,6 +62,11 @@ struct LoadHeader {
 // The file's two top chains while merging, until they are spliced into the model.
 static Node MergeHeads[2];
 static bool Merging = false;
+
+Node* LoadTopHead(int which) {
+  if (Merging) return &MergeHeads[which ? 1 : 0];
+  return which ? &CnstrHead : &ModelHead;
+}
 // Whether a terrain read from the file becomes the model's terrain; the model's terrain when
 // a merge began.
 static bool ReplaceTerrain = true;
@@ -364,9 +369,15 @@ static bool ReadObjects() {
 // fit it.
 static void PlacePoly(POLY* p, int32_t index, PLANE* stored) {
   if (p->count >= 2) {
+    // The writer keeps the plane of lines only: a line stays on the HyperPlane it was stored
+    // with, a face is placed as its save will be read again, on the plane its points give
+    // (the HyperPlane when they give none).
     if (stored && stored == HyperPlane) {
-      PutOnOwnHyperPlane(p);
-      return;
+      if (p->count == 2) {
+        PutOnOwnHyperPlane(p);
+        return;
+      }
+      stored = nullptr;
     }
     if (stored && LiesOnPlane(p, stored)) {
       InsertToPlane(p, stored, kInsertUnique | kInsertByDepth);
@@ -518,7 +529,9 @@ static bool ReadCvrtxs() {
         c->points = cell;
       last = cell;
     }
+    // a set stored without a plane takes the HyperPlane, as any set whose points have none
     PLANE* plane = static_cast<PLANE*>(FileAddr(kCountPlane, r.plane));
+    if (!plane && !ModelReadFailed()) plane = HyperPlane;
     if (plane) AddCvrtxToPlane(c, plane);
     BusyTick(0);
   }
@@ -980,6 +993,7 @@ static int ReadModelBody(const LoadHeader& h, int32_t envVersion) {
   std::unordered_set<const Node*> tree, paired;
   TreeNodes = &tree;
   PairedNodes = &paired;
+  VrtxCleanup = 0;  // set again by the reset of the model globals when the model was set aside
   SetEnvVersion(envVersion);
   memcpy(ModelNote, h.note, sizeof ModelNote);
   // files before version 5 have a view block of their own in place of the environment
@@ -1112,6 +1126,9 @@ int LoadModel(int32_t file) {
   ViewRecord keptView = CurView;
   BeginBusy();
   ModelReady = 0;
+  // the polygons are read as they were stored (no cleanup while the file is read): a cleanup
+  // that dropped a repeated point would free it while the file's point table still names it
+  uint8_t cleanup = VrtxCleanup;
   ok = ReadAside(h, envVersion, !merging);
   if (ok && merging) {
     ok = ReadMerged(h, envVersion, bodyStart);
@@ -1122,6 +1139,7 @@ int LoadModel(int32_t file) {
     ApplyLayerHiding(&CnstrHead);
     SaveCurContext();
   }
+  VrtxCleanup = cleanup;
   DepthListOrdered = 0;
   SafeChecking = safe;
   ModelReady = 1;

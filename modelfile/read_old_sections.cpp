@@ -4,7 +4,7 @@
 // record into the current node; every count, index and real is checked against the tables and
 // the rest of the file, so a damaged old file is refused with a message, never half read.
 // Also the record-size check of the old versions and the conversion of the old state byte.
-#include "modelfile/modelfile.h"
+#include "modelfile/load_internal.h"
 
 #include <math.h>
 #include <stddef.h>
@@ -819,8 +819,10 @@ static Node* Moved(const MovedNode* moved, int n, Node* node) {
 // keeps as members only the constructor points, each on its first plane.
 static void RetargetMovedNodes(MovedNode* moved, int n) {
   qsort(moved, (size_t)n, sizeof *moved, CompareMoved);
-  ModelHead.child = Moved(moved, n, ModelHead.child);
-  CnstrHead.child = Moved(moved, n, CnstrHead.child);
+  for (int which = 0; which < 2; ++which) {
+    Node* head = LoadTopHead(which);
+    head->child = Moved(moved, n, head->child);
+  }
   static const int kTreeTypes[] = {kCountPoly,  kCountCnstr, kCountCvrtx, kCountParcl,
                                    kCountBuild, kCountFloor, kCountSlab,  kCountWall,
                                    kCountRoof,  kCountObjct, kCountTrrn};

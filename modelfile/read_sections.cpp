@@ -218,17 +218,25 @@ static void TakeSpecial(PLANE** special, PLANE* plane) {
     ReportModelError(16, 25);
 }
 
-// Finds or makes the plane of a checked record and gives it the record's values.
+// Finds or makes the plane of a checked record and gives it the record's values; but a plane
+// of the model a file is merged into keeps its own, which its polygons lie on. A stored
+// equation that is not in the canonical orientation gives the plane the canonical one, by
+// which the plane list is ordered.
 static PLANE* StorePlane(StagedPlane* s) {
   PlaneEq eq = s->eq;
-  PLANE* plane = FindPlane(&eq, nullptr);
+  int32_t planesBefore = LiveCounters[kCountPlane];
+  int flipped = 0;
+  PLANE* plane = FindPlane(&eq, &flipped);
   if (!plane) return nullptr;
-  plane->viewStamp = 0;
-  plane->flags = s->flags;
-  plane->eq = s->eq;
-  plane->origin = s->origin;
-  plane->uAxis = s->uAxis;
-  plane->normal = s->normal;
+  bool merging = LoadTopHead(0) != &ModelHead;
+  if (!merging || LiveCounters[kCountPlane] != planesBefore) {
+    plane->viewStamp = 0;
+    plane->flags = s->flags;
+    plane->eq = flipped ? eq : s->eq;
+    plane->origin = s->origin;
+    plane->uAxis = s->uAxis;
+    plane->normal = s->normal;
+  }
   if (s->members) {  // the old member list: joined to what the plane lists already
     int added = CountLinks(s->members);
     plane->members = AppendList(plane->members, s->members);

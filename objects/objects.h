@@ -137,3 +137,11 @@ void SaveLibSelection();
 int LoadLibSelection();
 int SkipLibSelection();
 void ApplyLibSelection();
+
+// ---- library files (library_files.cpp) ---------------------------------------------------------
+
+// Rewrites the libraries with pending changes and closes them; deletes the private library
+// file; rewrites the named library file (/rl), 1 when rewritten.
+void CloseLibraries();
+void DeletePrivateLibrary();
+int RewriteLibrary(const char* file);

@@ -6,8 +6,8 @@
 
 // The unit state words of model and layout files (signed 16-bit words): per unit type its id
 // and current unit, then per unit its key, kind-and-precision word and precision, closed by 0;
-// a final 0 ends the list. Without a panel configuration no unit type is known: only the
-// closing 0 is written and the words read are dropped. Load and Skip return 0 for a damaged
+// a final 0 ends the list. Until the Units menu is built only the closing 0 is written and the
+// words read are dropped. Load and Skip return 0 for a damaged
 // list (the sticky read error is set).
 void SaveUnitState();
 int LoadUnitState();

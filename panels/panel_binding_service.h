@@ -8,46 +8,55 @@
 // Panels and item procedures by name (panel_binding.cpp, startup_panels.cpp)
 // ---------------------------------------------------------------------------------------------
 
-// An item procedure: called with the item's id, a notification (0 pressed, 1 released, 2
-// double click, 5 and 6 pressed and released by a key, 7 a pop-up is about to open, 15 right
-// click, ...) and an argument (a word or a pointer, by notification). Callers ignore the
-// result unless a notification says otherwise.
+// An item procedure: called with the item's id, a notification and an argument (a word or a
+// pointer, by notification). Callers ignore the result unless a notification says otherwise.
 typedef int32_t (*ItemProc)(int32_t id, int32_t notification, intptr_t argument);
 const int32_t kNotifyPressed = 0;
 const int32_t kNotifyReleased = 1;
 const int32_t kNotifyDoubleClick = 2;
+const int32_t kNotifySetText = 3;
+const int32_t kNotifyGetText = 4;
 const int32_t kNotifyKeyPressed = 5;
 const int32_t kNotifyKeyReleased = 6;
 const int32_t kNotifyPopupOpening = 7;
+const int32_t kNotifyRightDoubleClick = 10;
 const int32_t kNotifyRightClick = 15;
+const int32_t kNotifySubItemPressed = 16;
+const int32_t kNotifyWidestText = 32;
+const int32_t kNotifyComboGet = 33;
+const int32_t kNotifyComboDraw = 34;
+const int32_t kNotifyComboSelected = 35;
+const int32_t kNotifyDraw = 36;
+const int32_t kNotifyComboAdd = 37;
+const int32_t kNotifyComboDelete = 38;
+const int32_t kNotifyComboExists = 39;
+const int32_t kNotifyComboLines = 40;
 
-const int kPanelNameSize = 32;  // names up to 31 characters
+const int kPanelNameSize = 32;  // names of panels and slots defined without a configuration
 
-// A panel as far as names are concerned: its name and the address of the program variable
-// bound to it (null until AssignPanel binds one). Panels are chained in the order they were
-// defined; several panels may share a name.
-struct PanelWindow {
-  PanelWindow* next;
-  PanelWindow** boundVariable;
-  char name[kPanelNameSize];
-};
+// A panel and an item-procedure slot of the configuration (panel_config.h).
+struct PanelWindow;
+struct ItemProcSlot;
 
-// A named slot through which the items that name it call their procedure (null until bound).
-struct ItemProcSlot {
-  ItemProc procedure;
-  char name[kPanelNameSize];
-};
-
-// Empties both tables: no panel and no slot is known, every binding is forgotten.
+// Empties both tables and frees the loaded configuration: no panel and no slot is known, every
+// binding is forgotten.
 void InitPanelSystem();
-// Adds a panel or a slot of that name to its table (the panel configuration calls them as it
-// is read). Null for a name that does not fit or when the table is full.
+// Adds a panel or a slot of that name to the program's own table, besides those of the loaded
+// configuration (names up to 31 characters). Null for a name that does not fit or when the
+// table is full.
 PanelWindow* DefinePanel(const char* name);
 ItemProcSlot* DefineItemProcSlot(const char* name);
 // Defines the panels and slots the program binds while no configuration file is read.
 void DefineStartupPanels();
+// The program's start of the panel system: resets it, reads Kormanex.cfg (a missing, foreign
+// or damaged file ends the program with its message), gives the items of the 10000 range their
+// values from kxbitmap.ini beside the program, sets the starting units and applies the options
+// of section Units. The frame then builds its Units menu (BuildUnitMenus) and applies the
+// options again (LoadUnitOptions).
+void StartPanelConfiguration();
 
-// The first panel and the first slot of a name (byte for byte), or null.
+// The first panel and the first slot of a name (byte for byte), or null: the panels and frames
+// of every set of the configuration first, then the program's own.
 PanelWindow* FindPanel(const char* name);
 ItemProcSlot* FindItemProcSlot(const char* name);
 int CountPanels();

@@ -14,9 +14,9 @@
 #include "panels/file_state_service.h"
 #include "panels/panel_binding_service.h"
 
-int FormatItemValue(int unitKind, char* buffer, double value);
-int ParseItemValue(int unitKind, const char* text, double* value);
-int ParseItemValueAt(int unitKind, int flags, const char** cursor, double* value);
+#include "panels/panel_config.h"
+#include "panels/panel_items.h"
+#include "panels/units.h"
 
 // Sets core's hooks into the panels (help popups, unit values); start-up calls it, and it runs
 // by itself whenever the panels' help code is part of the program.
@@ -26,6 +26,21 @@ int ShowPopupHelp(HWND owner, HWND dialog, int number, const POINT* position, co
 int IsHelpWindowOpen();
 HWND GetHelpWindow();
 
+// ---- the panel windows (panel_windows.cpp) ---------------------------------------------------
+
+// The panel system with its configuration and layout (start-up), showing the panels, and
+// writing the layout file Current.cfg.
+void CreatePanels();
+void ShowPanels();
+void SaveLayout();
 // Calls the procedure bound to the slot with the item's notification; 0 when the slot has
 // none (an unbound slot is skipped silently).
 int32_t CallItemProc(ItemProcSlot* slot, int32_t id, int32_t notification, intptr_t argument);
+
+// ---- the panel windows (panel_windows.cpp) ---------------------------------------------------
+
+// The panel system with its configuration and layout (start-up), showing the panels, and
+// writing the layout file Current.cfg.
+void CreatePanels();
+void ShowPanels();
+void SaveLayout();

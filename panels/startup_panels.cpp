@@ -1,7 +1,11 @@
-// The panels and item-procedure slots the program has while it reads no panel configuration
-// file. The configuration file, once it is read at start-up, replaces this list: its panels
-// and the slots its items name are defined as it is loaded.
+// The start of the panel system: the panel configuration file read at start-up with the items
+// of the 10000 range and the starting units; and the built-in list of panels and item-procedure
+// slots that serves where no configuration file is read (tests of the binding).
 #include "panels/panels.h"
+
+#include "core/core.h"
+
+#include <stdio.h>
 
 // The tool-group panels: one per main tool.
 static const char* const kToolPanels[] = {
@@ -23,4 +27,14 @@ void DefineStartupPanels() {
   InitPanelSystem();
   for (const char* name : kToolPanels) DefinePanel(name);
   for (const char* name : kToolSlots) DefineItemProcSlot(name);
+}
+
+void StartPanelConfiguration() {
+  InitPanelSystem();
+  LoadConfig();
+  char ini[MAX_PATH + 16];
+  snprintf(ini, sizeof ini, "%skxbitmap.ini", GetProgramFolder());
+  SetupRangeItems(ini);
+  BuildUnitMenus(nullptr);
+  LoadUnitOptions();
 }

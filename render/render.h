@@ -8,3 +8,6 @@
 #include <stdint.h>
 
 #include "render/setup_service.h"
+
+// Closes the View Navigator window and writes the OpenGL settings (navigator.cpp).
+void CloseNavigator();

@@ -5,3 +5,8 @@
 GravityRecord GravityHit = {kGravityNone, nullptr, nullptr, nullptr};
 
 void ClearGravity() { GravityHit = GravityRecord{kGravityNone, nullptr, nullptr, nullptr}; }
+
+POLY* SnapHitPolygon() {
+  return GravityHit.kind == kGravityEdge || GravityHit.kind == kGravityPoint ? GravityHit.polygon
+                                                                              : nullptr;
+}

@@ -30,3 +30,7 @@ void SetShellCoreHooks();
 #include "shell/layer_service.h"
 #include "shell/model_file_service.h"
 #include "shell/view_service.h"
+#include "shell/pick_service.h"
+#include "shell/status_line_service.h"  // the status-line state block and its calls
+
+#include "shell/startup.h"

@@ -8,14 +8,10 @@
 #include <string.h>
 
 #include "core/core.h"
+#include "display/view_transform.h"
 
-static const ViewRecord kInitialView = {0, 0, 1, 0, 1, 0, {30, 20, 15}, {0, 0, 0}, {0, 0, 1},
-                                        {0, 0, 0}, 0.0, 30.0, 2.0, 300.0, 1.0f, 0.0f, 0.0f, 0};
-
-ViewRecord CurView = kInitialView;
 static ViewRecord HomeViewRecord = kInitialView;
 int StartingUp = 1;
-Vec3 ViewerDirection = {0, 0, 0};
 int ShiftNTKeyCodes = 1;
 
 // ---- the file form of a view record ----------------------------------------------------------

@@ -6,30 +6,9 @@
 #include <stdint.h>
 
 #include "core/vector_math.h"
+#include "display/view_transform.h"  // ViewRecord, CurView, ViewerDirection
 
 // ---- the view, its home and navigation steps, the grid and snap settings (view_records.cpp) --
-
-// The description of a view: eye, target, up vector, projection and zoom of the main view.
-struct ViewRecord {
-  uint16_t reserved0;
-  uint16_t reserved1;
-  int16_t perspective;  // 1 perspective projection, 0 parallel
-  int16_t kind;         // 0 free view; +-1, +-2, +-3 from the x, y, z side; 16 an empty slot
-  int16_t changed;      // 1: the view transformation is rebuilt before the next drawing
-  int16_t zoomOn;       // zoom and pan apply
-  Vec3 eye;
-  Vec3 target;
-  Vec3 up;
-  Vec3 nearNormal;
-  double nearConstant;
-  double fieldOfView;  // degrees
-  double nearDistance;
-  double farDistance;
-  float zoom;
-  float panX;  // pixels
-  float panY;
-  uint32_t reserved2;
-};
 
 // The 156-byte file form of a view record, written whole into model and layout files.
 const int kViewRecordBytes = 156;
@@ -64,11 +43,8 @@ void ReadViewRecordBytes(ViewRecord* out, const uint8_t in[kViewRecordBytes]);
 // 1 when every real of a view record read from a file is finite and its kind is known.
 int ViewRecordFileIsSane(const ViewRecordFile* view);
 
-extern ViewRecord CurView;  // the view the view window shows
 // Non-zero until start-up has finished: setting the home view then sets the current view too.
 extern int StartingUp;
-// The unit vector from the target of the current view toward its eye.
-extern Vec3 ViewerDirection;
 // The key-code switch of the view keys (Config ShiftNTCharCode).
 extern int ShiftNTKeyCodes;
 void GetHomeView(ViewRecord* record);
@@ -134,11 +110,66 @@ void InitSnapFromOptions();
 // All three in the start-up order: grid, snap, view.
 void InitViewSettings();
 
-// Flags of the positioning menu commands (363/364, 365, 366): a negative value only asks;
-// each returns the previous value.
-int SetOneClickFixing(int value);
-int SetAutoRefPoint(int value);
-int SetSpareToggle(int value);
+// ---- the view history (view_history.cpp) ------------------------------------------------------
+
+// A ring of the views that view commands replaced. The slots are allocated at the first push
+// and kept for the run; a slot of kind 16 is empty. The next push writes the slot at current;
+// newest is one past the view pushed last. skipNext makes the next push do nothing.
+const int kViewHistorySize = 16;
+const int16_t kViewSlotEmpty = 16;
+struct ViewHistoryState {
+  int32_t size;
+  ViewRecord* slots;
+  int32_t current;
+  int32_t newest;
+  int32_t skipNext;
+};
+extern ViewHistoryState ViewHistory;
+// Saves the current view in the ring; returns 1 (also when the ring could not be had).
+int PushViewHistory();
+// One view back or forward, applied (ApplyViewChange); nothing at either end of the ring.
+void ViewBack();
+void ViewForward();
+// The Last View command: one view back, and the Perspective check mark follows it.
+void LastViewCommand();
+// The end of every view command: the view is marked changed, the depth list unsorted, and the
+// whole view is drawn again.
+void ApplyViewChange();
+
+// ---- fitting the view and its depth range (view_fitting.cpp) ---------------------------------
+
+struct LINK;
+struct POLY;
+
+// Parts of the model that a box is taken over.
+const int kFitDepthList = 0x01, kFitCurPlane = 0x02, kFitNonPlanar = 0x04, kFitTerrain = 0x08,
+          kFitLights = 0x10, kFitSelected = 0x40, kFitRecordList = 0x80;
+const int kFitUsual = 0x1F;
+// The state of "Display Always Visible Contours" (menu 233): the items of the non-planar plane
+// count for the boxes while it is on.
+extern int32_t ShowAlwaysVisibleContours;
+// Near and far distances, field of view and view kind of the current view for the model box.
+void UpdateViewSteps();
+// 1 when the depth range of the current view no longer suits the model box, else 0.
+int DepthRangeStale();
+// The view kind of the current view from its viewing direction (an axis view within 1e-8).
+void ClassifyViewKind();
+// ModelBox grows by a polygon's vertices and its surface.
+void ExtendModelBoxByPoly(POLY* polygon);
+// ModelBox over the chosen parts (list: the items for kFitRecordList).
+void ComputeModelBox(int flags, LINK* list);
+// The screen box of the chosen parts, every node projected again; 1 when any part was found.
+int ComputeScreenBox(int flags, LINK* list, Vec3* min, Vec3* max);
+// Places eye and target so that the chosen parts fill the view (no history, no redraw).
+void FitViewToBox(int flags);
+// Auto Scale: push, zoom and pan reset, fitted to the usual parts, applied.
+void AutoScaleView();
+// Fitting without push or redraw for a picture, and for the chosen parts.
+void FitViewForPicture();
+void FitViewToParts(int flags);
+
+// (The positioning flags SetOneClickFixing, SetAutoRefPoint and SetSpareToggle are in
+// status_line_service.h.)
 
 // ---- the working plane (current_plane.cpp) ---------------------------------------------------
 

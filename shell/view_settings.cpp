@@ -138,6 +138,12 @@ void FrameMenuCommand(HWND window, int notify, int command, int lParam) {
     case kMenuWithHoles:
       ToggleSelSwitch(&SelWithHoles, kMenuWithHoles, 1);
       break;
+    case kMenuExit:
+      if (MainFrameWindow) PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+      break;
+    case kMenuAbout:
+      ShowAboutWindow();
+      break;
     default:
       if (IsStructureMenuCommand(command)) StructureCommand(command);
       break;

@@ -153,4 +153,26 @@ TEST_F(LogPaletteTest, SecondInitDoesNothingUntilFreed) {
   EXPECT_NE(0x030201u, PaletteEntryRGB(100));
 }
 
+// Colours a layout gave the main palette's slots before the logical palette was built are the
+// colours the logical palette is built with.
+TEST_F(LogPaletteTest, SlotColoursSetBeforeThePaletteAreItsColours) {
+  FreePalette();
+  InitMainPalette();
+  SetPaletteSlotWord(kSlotGrid, 0x123456);
+  SetPaletteSlotWord(kSlotBg, 0x203040);
+  SetPaletteSlotWord(kSlotHi1b, 0x0f0e0d);
+  SetPaletteSlotWord(kSlotSun, 0x405060);
+  InitColors(0);
+  EXPECT_EQ(0x123456u, PaletteEntryRGB(GridIndex));
+  EXPECT_EQ(0x203040u, PaletteEntryRGB(BgIndex));
+  EXPECT_EQ(0x0f0e0du, PaletteEntryRGB(15));
+  EXPECT_EQ(0x60, SunLight[0]);  // the light model follows the sun's entry (red lowest)
+  EXPECT_EQ(0x40, SunLight[2]);
+  EXPECT_EQ(PaletteSlotWord(kSlotDraw), PaletteEntryRGB(DrawIndex));
+  FreeMainPalette();
+  FreePalette();
+  InitColors(0);  // without a main palette: the options
+  EXPECT_EQ(GridColor.color.GetRGB(), PaletteEntryRGB(GridIndex));
+}
+
 }  // namespace

@@ -402,6 +402,54 @@ TEST_F(BucketIndexTest, FreeHashDropsTheArrayOnly) {
   EXPECT_EQ(nullptr, index.buckets);
 }
 
+// The bucket count grows while elements are linked; an element gets its key from the caller
+// only after HashFind returns, so no growth may place it before then: every element ends in
+// its own bucket, and each key is found again.
+TEST_F(BucketIndexTest, GrowingWhileLinkingPlacesEveryElementByItsKey) {
+  Init(4, -10, 10);
+  std::vector<double> keys;
+  for (int k = 0; k < 300; ++k) keys.push_back(-9.5 + (k * 7919 % 300) * (19.0 / 300) + 0.01);
+  for (size_t k = 0; k < keys.size(); ++k) ASSERT_NE(nullptr, Put(keys[k], (int)k + 1));
+  EXPECT_GT(index.bucketCount, 4) << "the count grew";
+  ExpectConsistent();
+  for (size_t k = 0; k < keys.size(); ++k) {
+    Elem* e = nullptr;
+    EXPECT_EQ(0, Find(keys[k], (int)k + 1, &e)) << keys[k];
+    ASSERT_NE(nullptr, e) << keys[k];
+    EXPECT_EQ((int)k + 1, e->id);
+  }
+  EXPECT_EQ((int)keys.size(), Made);
+}
+
+// Over a wide array (a million buckets) the nearest non-empty bucket is found across runs of
+// empty ones longer than a word and a summary word of the bitmap, above and below, and after
+// removals empty a bucket: the list stays in key order with every bucket's entry its first.
+TEST_F(BucketIndexTest, TheNearestElementIsFoundAcrossLongEmptyRuns) {
+  Init(1 << 20, 0, 1000);
+  const double keys[] = {999.5, 0.5, 500.25, 3.0, 997.0, 250.0, 750.0, 500.2, 1.0, 999.9};
+  int id = 0;
+  for (double k : keys) ASSERT_NE(nullptr, Put(k, ++id));
+  ExpectConsistent();
+  EXPECT_EQ((std::vector<int>{2, 9, 4, 6, 8, 3, 7, 5, 1, 10}), Ids());
+  // each found again, also just within the tolerance of its key
+  for (size_t k = 0; k < sizeof keys / sizeof keys[0]; ++k) {
+    Elem* e = nullptr;
+    EXPECT_EQ(0, Find(keys[k] + 4e-6, (int)k + 1, &e)) << keys[k];
+    ASSERT_NE(nullptr, e);
+    EXPECT_EQ((int)k + 1, e->id);
+  }
+  // removed: the buckets they headed are empty for the searches
+  Elem* gone = nullptr;
+  ASSERT_EQ(0, Find(500.25, 3, &gone));
+  ASSERT_EQ(1, HashRemove(&index, gone));
+  ASSERT_EQ(0, Find(250.0, 6, &gone));
+  ASSERT_EQ(1, HashRemove(&index, gone));
+  ASSERT_NE(nullptr, Put(400.0, 11));
+  ASSERT_NE(nullptr, Put(600.0, 12));
+  ExpectConsistent();
+  EXPECT_EQ((std::vector<int>{2, 9, 4, 11, 8, 12, 7, 5, 1, 10}), Ids());
+}
+
 TEST(ReturnZero, ReturnsZero) { EXPECT_EQ(0, ReturnZero()); }
 
 }  // namespace

@@ -86,9 +86,8 @@ TEST_F(DepthList, AListOutOfTheHashOrderIsWalkedUntilCleared) {
 
 TEST_F(DepthList, RemovingAProjectedPolygonMarksItsBoxToClear) {
   POLY* p = MakePoly({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-  AppendDepthList(p);
   ClearRect = ScreenRect{0, 0, 0, 0};
-  RemoveDepthList(p);  // never projected: no box
+  RemoveDepthList(p);  // never projected (appending projects): no box
   EXPECT_EQ(0, ClearRect.right);
   AppendDepthList(p);
   p->viewStamp = 3;

@@ -5,6 +5,8 @@
 // DisableCalibration skipping the timing run.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/core.h"
 #include "tests/display/display_test_env.h"
 
@@ -138,6 +140,43 @@ TEST(DisplayCheck, CalibrationTimesAndDecides) {
   EXPECT_EQ(0, DispDCDepth);
   ShutdownDisplay();
   CalibrationSpeedMillis = 5000;
+}
+
+// The flush timing draws its digits and ring through GDI into the buffer; the picture read
+// back is the same window picture whichever row order the buffer has.
+TEST(DisplayCheck, CalibrationFlushPictureIsTheDigitAndTheRing) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "kxCalibPictureTest";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, "kxCalibPictureTest", "calibration", WS_POPUP, 0, 0, 320, 320,
+                                nullptr, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(nullptr, window);
+  std::vector<uint32_t> pictures[2];
+  for (int dib = 0; dib < 2; ++dib) {
+    ConfigureDisplay(kAux, 320, 320, dib != 0);
+    InitColors(1);
+    int watch = NewStopwatch();
+    TimeCalibrationFlushes(window, watch);
+    EXPECT_GE(StopwatchSeconds(watch), 0.0);  // whole milliseconds: may stay 0
+    FreeStopwatch(watch);
+    for (int y = 0; y < 320; ++y)
+      for (int x = 0; x < 320; ++x) pictures[dib].push_back(PaletteEntryRGB(PixelAt(x, y)));
+    uint32_t background = PaletteEntryRGB(BgIndex);
+    EXPECT_EQ(background, PaletteEntryRGB(PixelAt(5, 5))) << dib;      // outside the ring
+    EXPECT_EQ(0u, PaletteEntryRGB(PixelAt(160, 50))) << dib;          // the ring's top
+    EXPECT_EQ(0u, PaletteEntryRGB(PixelAt(50, 160))) << dib;          // and its left
+    int digit = 0;
+    for (int y = 80; y < 240; ++y)
+      for (int x = 80; x < 240; ++x) digit += PaletteEntryRGB(PixelAt(x, y)) == 0;
+    EXPECT_GT(digit, 1000) << "the bold 0 inside the ring, " << dib;
+    FreePalette();
+    FreePenCache();
+    FreeDispBuffers();
+  }
+  EXPECT_TRUE(pictures[0] == pictures[1]) << "DIB and device rows read back alike";
+  DestroyWindow(window);
 }
 
 }  // namespace

@@ -67,31 +67,54 @@ TEST_F(ViewServices, PolygonScreenBoxAndModelBox) {
 TEST_F(ViewServices, PolyUnderCursor) {
   POLY* a = MakePoly({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
   POLY* b = MakePoly({{1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}});
+  a->attr = b->attr = kPolyClosed;
   AppendLinkUnique(&DepthListHead, a);
-  AppendLinkUnique(&DepthListHead, b);
+  // the working plane lists a before b
+  LINK second = {nullptr, b, 0};
+  LINK first = {&second, a, 0};
+  PLANE working = {};
+  working.eq = PlaneEq{0, 0, 1, 0};
+  working.members = &first;
+  PLANE* keptPlane = CurPlane;
+  CurPlane = &working;
   struct Case {
     Vec2 cursor;
-    POLY* hidden;
+    POLY* passed;  // hidden, not shown or active
+    uint8_t state;
     POLY* expected;
   };
   const Case cases[] = {
-      {{11, 21}, nullptr, a},   // model (0.5, 0.5)
-      {{13, 23}, nullptr, a},   // in both: the first of the depth list
-      {{13, 23}, a, b},         // a hidden polygon is passed over
-      {{15, 25}, nullptr, b},
-      {{17, 27}, nullptr, nullptr},
+      {{11, 21}, nullptr, 0, a},               // model (0.5, 0.5)
+      {{13, 23}, nullptr, 0, a},               // in both: the first of the plane's list
+      {{13, 23}, a, kStateHidden, b},          // a hidden polygon is passed over
+      {{13, 23}, a, kStateNotShown, b},
+      {{13, 23}, a, kStateActive, b},          // so is one being edited
+      {{15, 25}, nullptr, 0, b},
+      {{14, 24}, nullptr, 0, b},               // a's corner is its border: not inside a
+      {{10, 22}, nullptr, 0, nullptr},         // on a's left side
+      {{17, 27}, nullptr, 0, nullptr},
   };
   for (const Case& c : cases) {
     a->state = b->state = 0;
-    if (c.hidden) c.hidden->state = kStateHidden;
+    if (c.passed) c.passed->state = c.state;
     CursorPoint = c.cursor;
-    EXPECT_EQ(c.expected, PolyUnderCursor());
+    EXPECT_EQ(c.expected, PolyUnderCursor()) << c.cursor.x << "," << c.cursor.y;
   }
+  a->state = 0;
   GravityHit = GravityRecord{kGravityEdge, b, b->edges->point, nullptr};
   CursorPoint = Vec2{11, 21};
   EXPECT_EQ(b, PolyUnderCursor());  // the snap comes first
   ClearGravity();
-  a->state = 0;
+  // plane picking: the last selected polygon, wherever the cursor is
+  POLY* keptSel = LastSelPoly;
+  LastSelPoly = b;
+  PressPanelItem(4002);
+  EXPECT_EQ(b, PolyUnderCursor());
+  ReleasePanelItem(4002);
+  LastSelPoly = keptSel;
+  CurPlane = nullptr;
+  EXPECT_EQ(nullptr, PolyUnderCursor());  // no working plane
+  CurPlane = keptPlane;
   ClearRect = ScreenRect{0, 0, 0, 0};
   EraseDisplayedPoly(a);
   EXPECT_EQ(nullptr, FindLink(DepthListHead, a));

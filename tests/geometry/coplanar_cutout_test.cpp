@@ -35,7 +35,8 @@ std::string ViewFaults(const POLY* p) {
   std::string faults;
   if (p->viewStamp != ViewGeneration) faults += "stale polygon stamp; ";
   for (const EDGE* e = p->edges; e; e = e->next)
-    if (!Near(e->point->proj, e->point->pos, 0)) faults += "working coordinates left; ";
+    // the lowest bit of a screen x is the near flag: equal up to that bit
+    if (!Near(e->point->proj, e->point->pos, 1e-12)) faults += "working coordinates left; ";
   return faults;
 }
 

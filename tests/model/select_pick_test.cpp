@@ -102,10 +102,16 @@ TEST_F(Pick, Clicks) {
       if (e.second == c.target) target = static_cast<POLY*>(e.first);
     if (target && c.snap == kOnEdge) Snap(target, c.cell, false);
     if (target && c.snap == kOnPoint) Snap(target, c.cell, true);
-    LINK* depth = nullptr;
+    // under the cursor: the polygon lies closed on the working plane
+    LINK member = {nullptr, nullptr, 0};
+    PLANE working = {};
+    PLANE* keptPlane = CurPlane;
+    uint8_t keptAttr = target ? target->attr : 0;
     if (target && c.snap == kUnderCursor) {
-      AddLinkUnique(&depth, target);
-      DepthListHead = depth;
+      member.item = target;
+      working.members = &member;
+      CurPlane = &working;
+      target->attr |= kPolyClosed;
       CursorPoint = Vec2{target->edges->point->pos.x + 0.5, target->edges->point->pos.y + 0.4};
     }
     BoxRecorder boxes;
@@ -117,8 +123,8 @@ TEST_F(Pick, Clicks) {
     EXPECT_EQ(c.drag ? kToolDrag : 0, NestedTool.code);
     std::string box = boxes.boxes.empty() ? "" : boxes.boxes[0].caption + "|" + boxes.boxes[0].text;
     EXPECT_EQ(c.box, box);
-    DepthListHead = nullptr;
-    FreeLinkList(&depth);
+    CurPlane = keptPlane;
+    if (target) target->attr = keptAttr;
   }
 }
 

@@ -2,6 +2,7 @@
 // file saves back and loads again as the same model (a header version of 11 or 12 over a body
 // in the current layout, a polygon stored with a plane it does not lie on), and the polygons
 // of animation pairs are checked as the tree's nodes are (what is placed on them, their holes).
+#include "tests/modelfile/file_layout.h"
 #include "tests/modelfile/model_file_env.h"
 
 #include <stdio.h>
@@ -215,6 +216,80 @@ TEST_F(LoadChecks, APolygonStoredWithAPlaneItDoesNotLieOnSavesBackAsItselfOrIsRe
     // every plane of the file in turn
     for (int32_t p = 0; p < planes; ++p) {
       if (p == plane) continue;
+      std::string damaged = bytes;
+      damaged.replace(at + 15, 4, Word(p));
+      std::string what = "polygon " + std::to_string(i) + " on plane " + std::to_string(p);
+      NewModel();
+      ExpectRoundTripOrRefusal(this, damaged, what.c_str());
+      ++tried;
+    }
+  }
+  EXPECT_GE(tried, 4);
+}
+
+// A set of constructor points stored without a plane takes the HyperPlane: the model passes
+// the check, saves back and loads again as the same model.
+TEST_F(LoadChecks, ASetOfConstructorPointsStoredWithoutAPlaneTakesTheHyperPlane) {
+  BuildMaskedModel();
+  CVRTX* points = NewCvrtx();
+  LINK* a = NewLink();
+  a->item = NewVrtx();
+  static_cast<VRTX*>(a->item)->pos = Vec3{1, 2, 3};
+  static_cast<VRTX*>(a->item)->modelRefs = 1;
+  points->points = a;
+  LinkChild(&CnstrHead, points);
+  PlaneEq eq = {0, 0, 1, -3};
+  AddCvrtxToPlane(points, FindPlane(&eq, nullptr));
+  const std::string bytes = SaveBytes();
+  FileLayout layout = WalkLayout(bytes);
+  ASSERT_TRUE(layout.ok) << layout.error;
+  size_t at = 0;
+  for (const Field& f : layout.fields)
+    if (strcmp(f.name, "CVRTX plane") == 0) at = f.at;
+  ASSERT_NE(0u, at);
+  std::string damaged = bytes;
+  damaged.replace(at, 4, Word(-1));
+  NewModel();
+  {
+    BoxRecorder boxes;
+    ASSERT_EQ(1, Load(damaged));
+  }
+  ASSERT_NE(nullptr, CnstrHead.child);
+  CVRTX* loaded = nullptr;
+  for (Node* n = CnstrHead.child; n; n = IsLastSibling(n) ? nullptr : n->link)
+    if (NodeKind(n) == kKindCvrtx) loaded = static_cast<CVRTX*>(n);
+  ASSERT_NE(nullptr, loaded);
+  EXPECT_EQ(HyperPlane, loaded->plane);
+  GoOnBoxes answers;
+  CheckModel();
+  EXPECT_EQ(0, MemErrorCount);
+  NewModel();
+  ExpectRoundTripOrRefusal(this, damaged, "a set of points without a plane");
+}
+
+// With a set of constructor points on the HyperPlane the file holds the HyperPlane: a face
+// stored with it is placed as its save is read again, on the plane its points give, and saves
+// back as itself.
+TEST_F(LoadChecks, AFaceStoredOnTheHyperPlaneSavesBackAsItself) {
+  BuildMaskedModel();
+  CVRTX* points = NewCvrtx();
+  LINK* a = NewLink();
+  a->item = NewVrtx();
+  static_cast<VRTX*>(a->item)->pos = Vec3{1, 2, 3};
+  static_cast<VRTX*>(a->item)->modelRefs = 1;
+  points->points = a;
+  LinkChild(&CnstrHead, points);
+  AddCvrtxToPlane(points, HyperPlane);
+  const std::string bytes = SaveBytes();
+  const int32_t polys = HeaderCount(bytes, kCountPoly);
+  const int32_t planes = HeaderCount(bytes, kCountPlane);
+  int tried = 0;
+  for (int32_t i = 0; i < polys; ++i) {
+    size_t at = PolyRecordAt(bytes, i);
+    uint16_t n = 0;
+    memcpy(&n, &bytes[at + 19], 2);
+    if (n < 3) continue;
+    for (int32_t p = 0; p < planes; ++p) {  // the HyperPlane's index among them
       std::string damaged = bytes;
       damaged.replace(at + 15, 4, Word(p));
       std::string what = "polygon " + std::to_string(i) + " on plane " + std::to_string(p);

@@ -10,6 +10,7 @@
 #include "objects/objects.h"
 #include "shell/shell.h"
 
+#include <math.h>
 #include <string.h>
 
 using namespace model_test;
@@ -269,6 +270,36 @@ TEST_F(LoadModelTest, AMergeIntoAnEmptyModelIsALoad) {
   EXPECT_FALSE(IsSubtreeSelected(ModelHead.child));
   EXPECT_EQ(0, Undo.steps);
   Undo.recording = 0;
+}
+
+// A merged file whose stored plane (its working plane) is a plane of the model within the
+// tolerances, its normal 1e-4 off, leaves that plane's equation as it was: the model's own
+// polygons lie on it.
+TEST_F(LoadModelTest, AMergedFileLeavesTheEquationsOfTheModelsPlanes) {
+  BUILD* building = Elem(NewBuild(), &ModelHead);
+  FLOOR* floor = Elem(NewFloor(), building);
+  Elem(NewSlab(), floor, Square(0));
+  const double b = 1e-4 / sqrt(1 + 1e-8), c = 1 / sqrt(1 + 1e-8);
+  PlaneEq tilted = {b, 0, c, -7 * c};
+  PLANE* working = FindPlane(&tilted, nullptr);
+  ASSERT_NE(nullptr, working);
+  SetCurPlane(working);
+  const std::string file = SaveBytes();
+  NewModel();
+  ModelNote[0] = 0;
+  BuildOtherModel();
+  POLY* own = static_cast<SLAB*>(ModelHead.child->child->child)->chain;
+  ASSERT_NE(nullptr, own->plane);
+  const PlaneEq before = own->plane->eq;
+  LoadMode = kLoadModeMerge;
+  BoxRecorder boxes;
+  ASSERT_EQ(1, Load(file));
+  EXPECT_EQ(before.a, own->plane->eq.a);
+  EXPECT_EQ(before.b, own->plane->eq.b);
+  EXPECT_EQ(before.c, own->plane->eq.c);
+  EXPECT_EQ(before.d, own->plane->eq.d);
+  CheckModel();
+  EXPECT_EQ(0, MemErrorCount);
 }
 
 TEST_F(LoadModelTest, ARefusedMergeLeavesTheModelAsItWas) {

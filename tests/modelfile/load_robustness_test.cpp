@@ -83,9 +83,7 @@ struct Shared {
   volatile LONG beat;     // counts up while the child works
   volatile LONG next;     // where a child that ended left off
   volatile LONG reported[5];  // failures printed so far (all children), by class
-  volatile LONG known[3][5];  // failures of the loader's open faults below, by class
-  volatile LONG currentOld;   // the copy being worked on is one of a file before version 5
-  volatile LONG savingAccepted;  // and its accepted model is being saved
+  volatile LONG known[2][5];  // failures of the loader's open faults below, by class
 };
 
 // The failure classes whose first copies are printed, each up to kReportedMax.
@@ -94,15 +92,8 @@ const LONG kReportedMax = 12;
 
 // The loader's faults that are known and still open, with the failures they cause: these are
 // counted and named in the figures, not taken as new findings.
-enum OpenFault { kOldFiles, kPairPolygons, kUnsavable, kOpenFaults, kNoOpenFault = kOpenFaults };
+enum OpenFault { kPairPolygons, kUnsavable, kOpenFaults, kNoOpenFault = kOpenFaults };
 const char* const kOpenFaultNames[kOpenFaults] = {
-    // the version-2 fixture: its merge is refused by the second reading that the first
-    // accepted, without a message, keeping the file's note and view; refused in any way, it
-    // leaves its view block in force; accepted, its model may not be saved (the save hangs,
-    // or ends the program under the allocator's checking mode)
-    "files before version 5: a merge refused by its second reading (no message, note and "
-    "view kept), the old view block left in force after a refusal, an accepted model whose "
-    "save hangs or ends the program",
     // a polygon of an animation pair stored without the animation-path flag is put on a plane
     // and stays listed there when it becomes a path
     "a polygon of an animation pair without the animation-path flag stays on a plane",
@@ -110,12 +101,9 @@ const char* const kOpenFaultNames[kOpenFaults] = {
     // names of instances only, so the model saved loads back without it
     "an accepted model that its save cannot hold (an object with a library name alone)"};
 
-bool IsOldFixture(const std::string& name) { return name.compare(0, 9, "version 2") == 0; }
-
 // The open fault that causes a failure of the class on a copy of the fixture, if any; pairs
 // tells whether a polygon of an animation pair of the model in force has a plane.
 int OpenFaultOf(const std::string& fixture, int kind, bool pairs, bool libraryNameAlone) {
-  if (IsOldFixture(fixture) && (kind == kChanged || kind == kSilent)) return kOldFiles;
   if (kind == kDamaged && pairs) return kPairPolygons;
   if (kind == kDamaged && libraryNameAlone) return kUnsavable;
   return kNoOpenFault;
@@ -412,6 +400,13 @@ class CopyMaker {
     for (size_t i = 0; i < f.size(); ++i) AddAll((uint8_t)i);
   }
   size_t Systematic() const { return list.size(); }
+  // The first systematic copy of the fixture (copies below Systematic() are list entries
+  // when the run is at least that long).
+  size_t FirstOf(size_t fixture) const {
+    size_t i = 0;
+    while (i < list.size() && list[i].fixture < fixture) ++i;
+    return i;
+  }
 
   // The mutation of copy i of n: spread over the systematic list, then pairs of them.
   Mutation Pick(long i, long n) const {
@@ -735,8 +730,11 @@ std::string PolyChainText(const POLY* first, int depth, long* steps, int ignore 
   for (const Node* n = first; n && ++*steps < kStepLimit; n = IsLastSibling(n) ? nullptr : n->link) {
     const POLY* p = static_cast<const POLY*>(n);
     char head[120];
-    snprintf(head, sizeof head, "%*sP n%d f%02x d%02x s%d w%d ", depth, "", (int)p->count,
-             p->attr & ~(kPolyOnHyperPlane | ignore), p->drawFlags & 0xFF, (int)p->shade, (int)p->wire);
+    // the smooth mark is the writer's: a polygon has a curve or not (files before version 11
+    // use the mark up when they build the curve, a save marks every polygon with a curve)
+    snprintf(head, sizeof head, "%*sP n%d f%02x d%02x%s s%d w%d ", depth, "", (int)p->count,
+             p->attr & ~(kPolyOnHyperPlane | ignore), p->drawFlags & 0xFF & ~kDrawHasCurve,
+             p->curve ? " smooth" : "", (int)p->shade, (int)p->wire);
     // a line lies on any plane through it: only whether it is on the HyperPlane is its own
     s += head + (p->count == 2 && p->plane != HyperPlane ? std::string("line") : PlaneText(p->plane));
     long k = 0;
@@ -918,9 +916,7 @@ struct Worker {
     } else {
       std::string text = ModelText();
       ClearModelFileErrors();
-      shared->savingAccepted = 1;
       std::string saved = SaveAll();
-      shared->savingAccepted = 0;
       if (ModelWriteFailed()) {
         failure = "its save failed";
       } else {
@@ -1078,14 +1074,10 @@ TEST(LoadRobustnessChild, Copies) {
     shared->current = i;
     worker.mutation = maker.Pick(i, total);
     TheCopy = i;
-    shared->currentOld = IsOldFixture(maker.FixtureName(worker.mutation)) ? 1 : 0;
-    shared->savingAccepted = 0;
     if (!RunGuardedNoArg(RunTheCopy)) {
       // the model may be half made: this process ends, the run goes on in a new one
       InterlockedIncrement(&shared->fig.crashed);
-      if (shared->currentOld && shared->savingAccepted)
-        InterlockedIncrement(&shared->known[kOldFiles][kCrashed]);
-      else if (InterlockedIncrement(&shared->reported[kCrashed]) <= kReportedMax)
+      if (InterlockedIncrement(&shared->reported[kCrashed]) <= kReportedMax)
         fprintf(stderr, "copy %ld crashed: %s\n", i, maker.Describe(worker.mutation).c_str());
       fflush(stderr);
       shared->next = i + 1;
@@ -1147,7 +1139,6 @@ TEST_F(LoadRobustness, TheLayoutWalkerFindsEveryRecordOfTheFixtures) {
   LibElemReader = lib_elem_test::ReadElementFile;
   for (const Fixture& f : fixtures) {
     for (int mode : {kLoadModeModel, kLoadModeMerge}) {
-      if (mode == kLoadModeMerge && OpenFaultOf(f.name, kSilent, false, false) == kOldFiles) continue;
       ResetToEmptyModel();
       ASSERT_EQ(1, LoadModelBytes(folder, fixtures[0].bytes));
       GoOnBoxes boxes;
@@ -1219,20 +1210,16 @@ void RunCopies(Shared* shared, const std::string& sharedName, const std::string&
     DWORD code = RunChildCopies(shared, sharedName, folder, at, to, total, checking);
     if (shared->next == to) break;
     long current = shared->current;
-    bool open = shared->currentOld && shared->savingAccepted;  // the open fault of old files
     if (code == STILL_ACTIVE) {
       InterlockedIncrement(&shared->fig.hung);
-      if (open) InterlockedIncrement(&shared->known[kOldFiles][kHung]);
-      fprintf(stderr, "copy %ld hangs (no progress for %d s)%s\n", current, kHangSeconds,
-              open ? " saving an accepted file before version 5" : "");
+      fprintf(stderr, "copy %ld hangs (no progress for %d s)\n", current, kHangSeconds);
       at = current + 1;
     } else if (code == 2 && shared->next > at) {
       at = shared->next;  // the child counted its crash
     } else {
       InterlockedIncrement(&shared->fig.crashed);
-      if (open) InterlockedIncrement(&shared->known[kOldFiles][kCrashed]);
-      fprintf(stderr, "copy %ld ended its process (exit code %#lx)%s\n", current,
-              (unsigned long)code, open ? " saving an accepted file before version 5" : "");
+      fprintf(stderr, "copy %ld ended its process (exit code %#lx)\n", current,
+              (unsigned long)code);
       at = current >= at ? current + 1 : at + 1;
     }
     fflush(stderr);
@@ -1249,6 +1236,13 @@ TEST_F(LoadRobustness, DamagedFilesAreRefusedUnchangedOrLoadSoundInEachWay) {
   }
   WriteWholeFile(folder.path + "names.txt", names);
   long total = EnvNumber("KX_ROBUST_FILES", kDefaultFiles);
+  {
+    CopyMaker maker(fixtures);  // where each fixture's copies start, for KX_ROBUST_RANGE
+    printf("systematic copies: %ld;", (long)maker.Systematic());
+    for (size_t i = 0; i < fixtures.size(); ++i)
+      printf(" %s from %ld;", fixtures[i].name.c_str(), (long)maker.FirstOf(i));
+    printf("\n");
+  }
   // the last part of the copies runs under the allocator's checking mode
   long checked = std::max(50L, total / 200);
   if (checked > total) checked = total;

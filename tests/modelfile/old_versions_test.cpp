@@ -171,6 +171,8 @@ struct Damage {
   int buildKind = kLast | kKindBuild;
   int32_t members = 2;
   size_t cutAt = 0;  // bytes kept, 0 for all
+  std::vector<Vec3> points = {Vec3{0, 0, 1}, Vec3{2, 0, 1}, Vec3{2, 2, 1},
+                              Vec3{0, 2, 1}, Vec3{5, 5, 1}, Vec3{6, 5, 1}};
 };
 
 // A building with a floor, a slab and a square on the plane z = 1; a constructor point in the
@@ -185,9 +187,7 @@ std::string VersionTwoFile(const Damage& d = Damage()) {
   f.counts[kCountFloor] = 1;
   f.counts[kCountSlab] = 1;
   f.counts[kCountOrigo] = 1;
-  for (Vec3 p : {Vec3{0, 0, 1}, Vec3{2, 0, 1}, Vec3{2, 2, 1}, Vec3{0, 2, 1}, Vec3{5, 5, 1},
-                 Vec3{6, 5, 1}})
-    f.body.OldVrtx(0x41, p);
+  for (Vec3 p : d.points) f.body.OldVrtx(0x41, p);
   f.body.OldPlane(0, d.plane);
   f.body.I32(d.members).Ref(kKindPoly, 0).Ref(d.secondMember, d.secondMemberIndex);  // members
   f.Head("#MHEAD", kLast | kKindBuild, 0);
@@ -341,6 +341,33 @@ TEST_F(OldVersions, DamagedVersionTwoFilesAreRefusedWithTheirMessage) {
     EXPECT_EQ(0, LiveCounters[kCountPoly]) << c.what;
     EXPECT_EQ(0, LiveCounters[kCountCnstr]) << c.what;
   }
+}
+
+// A polygon whose stored points repeat one place keeps its points as stored (no cleanup
+// while a file is read, which would free a point the file's table still names): the points
+// and their counter agree, and the model saves and loads back as it was.
+TEST_F(OldVersions, APolygonWithARepeatedCornerKeepsItsPointsAndTheirCount) {
+  auto pointsListed = [] {
+    int n = 0;
+    for (VRTX* v = VrtxHead; v; v = v->next) ++n;
+    return n;
+  };
+  Damage d;
+  d.points[1] = d.points[0];
+  BoxRecorder boxes;
+  ASSERT_EQ(1, Load(VersionTwoFile(d)));
+  EXPECT_EQ(1, VrtxCleanup);
+  EXPECT_EQ(6, pointsListed());
+  EXPECT_EQ(6, LiveCounters[kCountVrtx]);
+  SLAB* slab = static_cast<SLAB*>(ModelHead.child->child->child);
+  ASSERT_NE(nullptr, slab->chain);
+  EXPECT_EQ(4, slab->chain->count);
+  std::string saved = SaveBytes();
+  ASSERT_EQ(1, Load(saved));
+  EXPECT_EQ(LiveCounters[kCountVrtx], pointsListed());
+  slab = static_cast<SLAB*>(ModelHead.child->child->child);
+  ASSERT_NE(nullptr, slab->chain);
+  EXPECT_EQ(4, slab->chain->count);
 }
 
 TEST_F(OldVersions, ABuildingRecordOfAnotherKindIsReportedAndStaysABuilding) {

@@ -1,5 +1,6 @@
-// Busy periods: nesting with the wait cursor kept until the outermost end, and the poll that
-// takes a button press or Escape as a request to stop, asks once, and drops what it took.
+// Busy periods: nothing before the busy cursor is loaded; nesting with the sandglass kept until
+// the outermost end, its frames stepping every half second, and the poll that takes a button
+// press or Escape as a request to stop, asks once, and drops what it took.
 #include "core/core.h"
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
@@ -9,7 +10,39 @@
 namespace {
 
 HCURSOR Arrow() { return LoadCursor(nullptr, IDC_ARROW); }
-HCURSOR Wait() { return LoadCursor(nullptr, IDC_WAIT); }
+HCURSOR Frame(int i) {
+  char name[16];
+  wsprintfA(name, "TimerCursor%d", i);
+  return LoadCursorA(GetModuleHandleA(nullptr), name);
+}
+HCURSOR Wait() { return Frame(0); }
+
+TEST(BusyPeriod, BeforeTheCursorsAreLoadedABusyPeriodDoesNothing) {
+  ASSERT_EQ(0, BusyCursorsLoaded());
+  SetCursor(Arrow());
+  BeginBusy();
+  EXPECT_EQ(Arrow(), GetCursor());
+  EXPECT_EQ(0, BusyTick(1));
+  EXPECT_EQ(-1, BusyCursorFrame());
+  EndBusy();
+  EXPECT_EQ(Arrow(), GetCursor());
+  LoadBusyCursors();
+  ASSERT_EQ(1, BusyCursorsLoaded());
+  for (int i = 0; i < kBusyCursorFrames; ++i) EXPECT_NE(nullptr, Frame(i)) << i;
+}
+
+TEST(BusyPeriod, TheSandglassStepsEveryHalfSecond) {
+  BeginBusy();
+  EXPECT_EQ(0, BusyCursorFrame());
+  BusyTick(0);
+  EXPECT_EQ(0, BusyCursorFrame()) << "too early";
+  Sleep(550);
+  BusyTick(0);
+  EXPECT_EQ(1, BusyCursorFrame());
+  EXPECT_EQ(Frame(1), GetCursor());
+  EndBusy();
+  EXPECT_EQ(-1, BusyCursorFrame());
+}
 
 TEST(BusyPeriod, NestedPeriodsKeepTheWaitCursorUntilTheOutermostEnd) {
   EXPECT_EQ(0, BusyTick(1)) << "not busy";

@@ -65,6 +65,7 @@ TEST(ProgressDialog, TheFrameMessageStepsAndPolls) {
 }
 
 TEST(ProgressDialog, CancelStopsABusyPeriodWithoutAQuestion) {
+  LoadBusyCursors();  // a busy period needs its cursor
   BoxRecorder boxes;
   ASSERT_EQ(1, OpenProgressDlg(1, kProgressCaptionText, 0));
   BeginBusy();

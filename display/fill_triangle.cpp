@@ -1,0 +1,327 @@
+// The triangle and span rasteriser: every filled surface of the software renderer reaches the
+// drawing bitmap through FillTriangle, which scans a screen triangle row by row with depths
+// from its plane and hands each row to a span routine; colours between the levels of the
+// palette's colour cube come from a 4 x 4 ordered dither. Owns the dither masks and pattern.
+#include "display/disp_device.h"
+
+#include <math.h>
+#include <string.h>
+
+#include "colour/colour.h"
+
+const uint16_t DitherMasks[kDitherLevels] = {0x0000, 0x8020, 0xA050, 0x8A25, 0xA5A5,
+                                             0x75DA, 0x5FAF, 0x7FDF, 0xFFFF};
+uint8_t DitherPattern[16];
+
+const double kDepthLimit = 30000.0;
+const double kEdgeOnMarker = 1e10;
+const double kCoordLimit = 1e9;  // screen coordinates beyond this lie far outside any view
+static const int kTopLevel[3] = {5, 5, 4};
+
+// ---- colours ---------------------------------------------------------------------------------
+
+static inline uint8_t CubeCell(int r, int g, int b) {
+  int i = kCubeBase + (r * 6 + g) * 5 + b;
+  return PaletteToSystem ? PaletteToSystem[i] : (uint8_t)i;
+}
+
+static inline bool MaskHas(int fraction, int k) {
+  return (DitherMasks[fraction] & (0x8000 >> k)) != 0;
+}
+
+// Level and fraction index of one channel value in cube units (clamped into the cube).
+static inline void SplitLevel(double v, int top, int* level, int* fraction) {
+  if (!(v > 0)) v = 0;
+  if (v > top) v = top;
+  *level = (int)v;
+  *fraction = *level >= top ? 0 : (int)((v - *level) * 8 + 0.5);
+}
+
+static void PatternFromLevels(const double v[3]) {
+  int level[3], fraction[3];
+  for (int c = 0; c < 3; ++c) SplitLevel(v[c], kTopLevel[c], &level[c], &fraction[c]);
+  for (int k = 0; k < 16; ++k)
+    DitherPattern[k] = CubeCell(level[0] + MaskHas(fraction[0], k),
+                                level[1] + MaskHas(fraction[1], k),
+                                level[2] + MaskHas(fraction[2], k));
+}
+
+void MakeDitherPattern(uint32_t rgb) {
+  const double v[3] = {(rgb & 0xFF) / 255.0 * 5, (rgb >> 8 & 0xFF) / 255.0 * 5,
+                       (rgb >> 16 & 0xFF) / 255.0 * 4};
+  PatternFromLevels(v);
+}
+
+void MakeLitDitherPattern(const double colour[3], double t) {
+  double v[3];
+  for (int c = 0; c < 3; ++c)
+    v[c] = (AmbientLight[c] + SunLight[c] * t) * colour[c] * kTopLevel[c] / 255.0;
+  PatternFromLevels(v);
+}
+
+void InitDisplayGamma() {
+  InitGammaTable();
+  const double gamma[3] = {RenderGamma, RenderGamma, RenderGamma};
+  InitColoroidSystem(nullptr, nullptr, gamma);
+}
+
+// ---- span routines ---------------------------------------------------------------------------
+
+// One row to fill: its pixels and depths, its window row and the span's ends and end depths.
+struct Span {
+  uint8_t* pixels;
+  int16_t* depths;
+  int32_t y, xs, xe;
+  double za, zb;
+};
+
+static inline int16_t ToDepth(long v) {
+  return (int16_t)(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
+}
+
+static void FillSpanZPattern(const Span& s) {
+  int n = s.xe - s.xs;
+  double dz = (s.zb - s.za) / (n ? n : 1), z = s.za;
+  const uint8_t* pattern = DitherPattern + 4 * (s.y & 3);
+  for (int x = s.xs; x <= s.xe; ++x, z += dz) {
+    if (!(z > -kDepthLimit && z < kDepthLimit)) continue;
+    long r = lrint(z);
+    if (r <= s.depths[x]) {
+      s.depths[x] = (int16_t)r;
+      s.pixels[x] = pattern[x & 3];
+    }
+  }
+}
+
+static void FillSpanZ(const Span& s, uint8_t index) {
+  int n = s.xe - s.xs;
+  double dz = (s.zb - s.za) / (n ? n : 1), z = s.za;
+  bool inside = s.za > -kDepthLimit && s.za < kDepthLimit && s.zb > -kDepthLimit &&
+                s.zb < kDepthLimit;
+  for (int x = s.xs; x <= s.xe; ++x, z += dz) {
+    if (!inside && !(z > -kDepthLimit && z < kDepthLimit)) continue;
+    long r = lrint(z);
+    if (r < s.depths[x]) {
+      s.depths[x] = (int16_t)r;
+      s.pixels[x] = index;
+    }
+  }
+}
+
+static void FillSpanPattern(const Span& s) {
+  const uint8_t* pattern = DitherPattern + 4 * (s.y & 3);
+  int x = s.xs;
+  for (; x <= s.xe && ((uintptr_t)(s.pixels + x) & 3); ++x) s.pixels[x] = pattern[x & 3];
+  uint32_t word;
+  memcpy(&word, pattern, 4);  // column 0 in the lowest byte: aligned words start at column 0
+  for (; x + 3 <= s.xe; x += 4) memcpy(s.pixels + x, &word, 4);
+  for (; x <= s.xe; ++x) s.pixels[x] = pattern[x & 3];
+}
+
+static void FillSpanSmooth(const Span& s, const double ca[3], const double cb[3]) {
+  int n = s.xe - s.xs;
+  double step = 1.0 / (n ? n : 1);
+  double dz = (s.zb - s.za) * step, z = s.za;
+  double c[3] = {ca[0], ca[1], ca[2]};
+  const double dc[3] = {(cb[0] - ca[0]) * step, (cb[1] - ca[1]) * step, (cb[2] - ca[2]) * step};
+  int row = 4 * (s.y & 3);
+  for (int x = s.xs; x <= s.xe; ++x, z += dz, c[0] += dc[0], c[1] += dc[1], c[2] += dc[2]) {
+    if (s.depths) {
+      long d = (long)(z + 0.5);
+      if (d > s.depths[x]) continue;
+      s.depths[x] = ToDepth(d);
+    }
+    int k = row + (x & 3), level[3], fraction[3];
+    for (int i = 0; i < 3; ++i) SplitLevel(c[i], kTopLevel[i], &level[i], &fraction[i]);
+    s.pixels[x] = CubeCell(level[0] + MaskHas(fraction[0], k), level[1] + MaskHas(fraction[1], k),
+                           level[2] + MaskHas(fraction[2], k));
+  }
+}
+
+// ---- the triangle ----------------------------------------------------------------------------
+
+// Ceiling and floor as whole numbers, kept within the range the clip tests need.
+static inline int32_t CeilInt(double v) {
+  if (v > kCoordLimit) return (int32_t)kCoordLimit;
+  if (v < -kCoordLimit) return -(int32_t)kCoordLimit;
+  int32_t t = (int32_t)v;
+  return t < v ? t + 1 : t;
+}
+static inline int32_t FloorInt(double v) {
+  if (v > kCoordLimit) return (int32_t)kCoordLimit;
+  if (v < -kCoordLimit) return -(int32_t)kCoordLimit;
+  int32_t t = (int32_t)v;
+  return t > v ? t - 1 : t;
+}
+
+// An edge from its upper point a to its lower point b: x at row y, and the smooth colour there.
+struct FillEdge {
+  const Vec3* a;
+  const double* ca;
+  const double* cb;
+  double dx, dy, slope, colourStep[3];
+};
+
+static void SetEdge(FillEdge* e, const Vec3* a, const Vec3* b, const double* ca,
+                    const double* cb) {
+  double dy = b->y - a->y;
+  e->a = a;
+  e->dx = b->x - a->x;
+  e->dy = dy;
+  e->ca = ca;
+  e->cb = cb;
+  // a horizontal edge (the bottom of a triangle one row high) stands at its upper point
+  e->slope = dy > 0 ? (b->x - a->x) / dy : 0;
+  if (ca && cb)
+    for (int i = 0; i < 3; ++i) e->colourStep[i] = dy > 0 ? (cb[i] - ca[i]) / dy : 0;
+}
+
+// Multiplied before dividing: a crossing that falls on a pixel centre comes out exact, and
+// the two triangles of a shared edge compute the same x.
+static inline double EdgeX(const FillEdge& e, int32_t y) {
+  return e.dy > 0 ? e.a->x - (e.a->y - y) * e.dx / e.dy : e.a->x;
+}
+
+static inline void EdgeColour(const FillEdge& e, int32_t y, double out[3]) {
+  for (int i = 0; i < 3; ++i) out[i] = e.ca[i] - (e.a->y - y) * e.colourStep[i];
+}
+
+static bool IsFinitePoint(const Vec3* p) {
+  return isfinite(p->x) && isfinite(p->y) && isfinite(p->z);
+}
+
+void FillTriangle(const Vec3* p0, const Vec3* p1, const Vec3* p2, int mode, uint32_t colour,
+                  const double* c0, const double* c1, const double* c2) {
+  if (!(Disp.shaded || Disp.hiddenPass == 1) || !DispCfg.useBuffer || !Disp.drawPixels) return;
+  if (!IsFinitePoint(p0) || !IsFinitePoint(p1) || !IsFinitePoint(p2)) return;
+  bool smooth = mode == kFillSmooth && c0 && c1 && c2;
+  // p0 the highest, p2 the lowest, the smooth colours following their points
+  auto swap = [&](const Vec3*& a, const Vec3*& b, const double*& ca, const double*& cb) {
+    const Vec3* t = a;
+    a = b;
+    b = t;
+    const double* u = ca;
+    ca = cb;
+    cb = u;
+  };
+  if (p2->y < p1->y) swap(p1, p2, c1, c2);
+  if (p1->y < p0->y) swap(p0, p1, c0, c1);
+  if (p2->y < p1->y) swap(p1, p2, c1, c2);
+
+  ScreenRect clip = Disp.clp;
+  if (clip.left < Disp.view.left) clip.left = Disp.view.left;
+  if (clip.top < Disp.view.top) clip.top = Disp.view.top;
+  if (clip.right > Disp.view.right) clip.right = Disp.view.right;
+  if (clip.bottom > Disp.view.bottom) clip.bottom = Disp.view.bottom;
+  if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+
+  int32_t ys = CeilInt(p0->y), ye = FloorInt(p2->y), ym = CeilInt(p1->y);
+  if (ys > ye || ys >= clip.bottom || ye < clip.top) return;
+  double xmin = fmin(p0->x, fmin(p1->x, p2->x)), xmax = fmax(p0->x, fmax(p1->x, p2->x));
+  if (CeilInt(xmin) >= clip.right || FloorInt(xmax) < clip.left) return;
+
+  // the depth plane: the current one, else the plane of the three points
+  double dzx, dzy;
+  if (const PLANE* plane = DispDC.depthPlane) {
+    dzx = plane->viewSlope[0];
+    dzy = plane->viewSlope[1];
+    if (dzx == kEdgeOnMarker || dzy == kEdgeOnMarker) return;
+  } else {
+    Vec3 u = {p1->x - p0->x, p1->y - p0->y, p1->z - p0->z};
+    Vec3 v = {p2->x - p0->x, p2->y - p0->y, p2->z - p0->z};
+    Vec3 n = {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+    double length = sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    if (!(length > 0) || fabs(n.z / length) < 1e-8) return;
+    dzx = -n.x / n.z;
+    dzy = -n.y / n.z;
+  }
+  const int32_t yRef = ys;
+  const int32_t xr = (int32_t)(p0->x + 0.5);
+  const double zr = p0->z + (ys - p0->y) * dzy + (xr - p0->x) * dzx;
+
+  if (ys < clip.top) ys = clip.top;
+  if (ye > clip.bottom + 1) ye = clip.bottom + 1;
+  if (ym < clip.top) ym = clip.top;
+  if (ym > clip.bottom + 1) ym = clip.bottom + 1;
+
+  // colour and span routine
+  bool useDepth = Disp.depthValues &&
+                  (Disp.hiddenPass == 1 || (Disp.hidden && Disp.depthBuffer && !DispCfg.depthStale));
+  if (!smooth) {
+    if (mode == kFillSolid) memset(DitherPattern, (int)(colour & 0xFF), sizeof DitherPattern);
+    else MakeDitherPattern(GammaRGB(colour));
+  }
+  uint8_t background = PaletteToSystem ? PaletteToSystem[BgIndex] : (uint8_t)BgIndex;
+
+  // edges: left and right, and the short edge's second part
+  FillEdge left = {}, right = {}, second = {};
+  bool secondOnLeft = false, oneRow = ys == ye && CeilInt(p0->y) == FloorInt(p2->y);
+  const Vec3* rowLeft = p0;
+  const Vec3* rowRight = p0;
+  const double* rowLeftColour = c0;
+  const double* rowRightColour = c0;
+  if (oneRow) {
+    const Vec3* pts[3] = {p0, p1, p2};
+    const double* cs[3] = {c0, c1, c2};
+    for (int i = 1; i < 3; ++i) {
+      if (pts[i]->x < rowLeft->x) rowLeft = pts[i], rowLeftColour = cs[i];
+      if (pts[i]->x > rowRight->x) rowRight = pts[i], rowRightColour = cs[i];
+    }
+  } else if (ys == ym) {
+    FillEdge a, b;
+    SetEdge(&a, p0, p2, c0, c2);
+    SetEdge(&b, p1, p2, c1, c2);
+    bool aLeft = EdgeX(a, ys) < EdgeX(b, ys);
+    left = aLeft ? a : b;
+    right = aLeft ? b : a;
+    ym = ye + 1;  // no change of edges
+  } else {
+    FillEdge longEdge, shortEdge;
+    SetEdge(&longEdge, p0, p2, c0, c2);
+    SetEdge(&shortEdge, p0, p1, c0, c1);
+    secondOnLeft = shortEdge.slope < longEdge.slope;
+    left = secondOnLeft ? shortEdge : longEdge;
+    right = secondOnLeft ? longEdge : shortEdge;
+    if (p2->y - p1->y > 1e-8) SetEdge(&second, p1, p2, c1, c2);
+    else ym = ye + 1;
+  }
+
+  const int32_t rowBytes = Disp.rowBytes;
+  for (int32_t y = ys; y <= ye && y < clip.bottom; ++y) {
+    if (!oneRow && y == ym) (secondOnLeft ? left : right) = second;
+    double lx = oneRow ? rowLeft->x : EdgeX(left, y);
+    double rx = oneRow ? rowRight->x : EdgeX(right, y);
+    int32_t xs = CeilInt(lx), xe = FloorInt(rx);
+    if (xs >= clip.right || xe < clip.left || xs > xe) continue;
+    if (xs < clip.left) xs = clip.left;
+    if (xe > clip.right - 1) xe = clip.right - 1;
+    size_t at = (size_t)BufferRow(y) * (size_t)rowBytes;
+    Span s;
+    s.pixels = Disp.drawPixels + at;
+    s.depths = Disp.depthValues ? Disp.depthValues + at : nullptr;
+    s.y = y;
+    s.xs = xs;
+    s.xe = xe;
+    s.za = zr + (y - yRef) * dzy + (xs - xr) * dzx;
+    s.zb = zr + (y - yRef) * dzy + (xe - xr) * dzx;
+    if (Disp.hiddenPass == 1) {
+      if (useDepth) FillSpanZ(s, background);
+    } else if (!useDepth && !smooth) {
+      FillSpanPattern(s);
+    } else if (smooth) {
+      // without depth the smooth span runs without its depth test
+      if (!useDepth) s.depths = nullptr;
+      double ca[3], cb[3];
+      if (oneRow) {
+        memcpy(ca, rowLeftColour, sizeof ca);
+        memcpy(cb, rowRightColour, sizeof cb);
+      } else {
+        EdgeColour(left, y, ca);
+        EdgeColour(right, y, cb);
+      }
+      FillSpanSmooth(s, ca, cb);
+    } else {
+      FillSpanZPattern(s);
+    }
+  }
+}

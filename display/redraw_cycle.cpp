@@ -1,0 +1,308 @@
+// The redraw cycle: code that changes the picture grows the clr and mod rectangles and sets
+// flush request bits; Flush then restores the stored model image, clears and redraws the model
+// through the depth list, stores the new image and draws the overlays in their fixed order,
+// copying the buffer to the window where the buffer configuration needs it. DrawModel, the
+// repaint from the buffers, the depth-list drawing and the display switches. Owns the redraw
+// hooks (the steps other parts fill in) and the record of the last flush.
+#include "display/disp_device.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "colour/colour.h"
+#include "core/core.h"
+#include "core/sys_check.h"
+
+int32_t KeepMarks = 0;
+FlushRecord LastFlush = {};
+
+// ---- the steps that other parts draw -------------------------------------------------------
+
+// Least seams: each says in the trace that the step it stands for is not there yet.
+static void DisplayPolygonSeam(POLY* polygon) {
+  TraceMasked(1, "DisplayPolygon seam: polygon drawing not built (%p)\n", (void*)polygon);
+}
+static void DrawBasePlaneSeam() { TraceMasked(1, "DrawBasePlane seam: no base plane yet\n"); }
+static void DrawTerrainSeam() { TraceMasked(1, "DrawTerrain seam: no terrain drawing yet\n"); }
+static int NoOpenGLView() { return 0; }
+static void DrawHilightsSeam() { TraceMasked(1, "DrawHilights seam: no highlight layer yet\n"); }
+static void DrawConstrLayerSeam() {
+  TraceMasked(1, "DrawConstrLayer seam: no grid, origin or constructors yet\n");
+}
+static void RedrawRubbersSeam() { TraceMasked(1, "RedrawRubbers seam: no rubbers yet\n"); }
+static int EyeAtOrAboveGround() { return 1; }
+static int DepthRangeKept() { return 0; }
+static void UpdateDepthRangeSeam() { TraceMasked(1, "UpdateDepthRange seam: no view yet\n"); }
+static void ReorderDepthListSeam() {
+  TraceMasked(1, "ReorderDepthList seam: the depth list keeps its order\n");
+}
+
+RedrawHooks Redraw = {DisplayPolygonSeam, DrawBasePlaneSeam, DrawTerrainSeam,
+                      NoOpenGLView,       DrawHilightsSeam,  DrawConstrLayerSeam,
+                      RedrawRubbersSeam,  EyeAtOrAboveGround, DepthRangeKept,
+                      UpdateDepthRangeSeam, ReorderDepthListSeam};
+
+// ---- display switches ------------------------------------------------------------------------
+
+void SetDisplayMode(int shaded, int hidden, int depthBuffer, int contours) {
+  Disp.shaded = shaded ? 1 : 0;
+  Disp.hidden = hidden ? 1 : 0;
+  Disp.depthBuffer = depthBuffer && (DispCfg.useExtraZBuffer || DispCfg.useAuxForZBuffer) ? 1 : 0;
+  Disp.contours = contours ? 1 : 0;
+}
+
+static bool DrawingHiddenLines() { return Disp.depthBuffer && !Disp.shaded && Disp.hidden; }
+
+static void EndDepthLines() {
+  if (DrawingHiddenLines()) EndHiddenLines();
+  else EndShadedLines();
+}
+
+// ---- the trace -------------------------------------------------------------------------------
+
+// The names of the set bits in the order of the trace: " DRW_MOD OUT RESTORE ...".
+static void RequestNames(uint32_t request, char* out, size_t size) {
+  static const struct {
+    uint32_t bit;
+    const char* name;
+  } kNames[] = {{DRW_MOD, " DRW_MOD"}, {OUT_MOD, " OUT"},     {RESTORE, " RESTORE"},
+                {DRW_HI, " DRW_HI"},   {OUT_HI, " OUT_HI"},   {DRW_CO, " DRW_CO"},
+                {OUT_CO, " OUT_CO"},   {DRW_RU, " DRW_RU"},   {OUT_RU, " OUT_RU"}};
+  out[0] = 0;
+  for (const auto& n : kNames)
+    if (request & n.bit) strncat(out, n.name, size - strlen(out) - 1);
+}
+
+static void TraceRects(const char* lead) {
+  const ScreenRect &c = Disp.clr, &m = Disp.mod, &p = Disp.clp;
+  const char* format = "%sclr(%3d,%3d,%3d,%3d) mod(%3d,%3d,%3d,%3d) clp(%3d,%3d,%3d,%3d)\n";
+  TraceToWindowMasked(8, format, lead, c.left, c.top, c.right, c.bottom, m.left, m.top, m.right,
+                      m.bottom, p.left, p.top, p.right, p.bottom);
+  TraceMasked(1, format, lead, c.left, c.top, c.right, c.bottom, m.left, m.top, m.right,
+              m.bottom, p.left, p.top, p.right, p.bottom);
+}
+
+void DrawFlushFrames(uint32_t request, const ScreenRect* clr, const ScreenRect* mod) {
+  char names[96];
+  RequestNames(request, names, sizeof names);
+  TraceToFile("Flush(%s)\n", names);
+  if (!ViewWindow) return;
+  HDC dc = KX_CHECK(GetDC(ViewWindow));
+  if (!dc) return;
+  HPALETTE oldPalette = DispPalette ? SelectPalette(dc, DispPalette, FALSE) : nullptr;
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  const struct {
+    const ScreenRect* rect;
+    COLORREF colour;
+  } frames[] = {{clr, RGB(0, 128, 0)}, {mod, RGB(128, 0, 0)}};
+  for (const auto& f : frames) {
+    if (IsEmptyRect(f.rect)) continue;
+    HPEN pen = KX_CHECK(CreatePen(PS_SOLID, 1, f.colour));
+    if (!pen) continue;
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    KX_CHECK(Rectangle(dc, f.rect->left, f.rect->top, f.rect->right, f.rect->bottom));
+    SelectObject(dc, oldPen);
+    KX_CHECK(DeleteObject(pen));
+  }
+  SelectObject(dc, oldBrush);
+  if (oldPalette) SelectPalette(dc, oldPalette, FALSE);
+  KX_CHECK(ReleaseDC(ViewWindow, dc));
+}
+
+// ---- the flush -------------------------------------------------------------------------------
+
+static uint8_t BackgroundIndex() {
+  return PaletteToSystem ? PaletteToSystem[BgIndex] : (uint8_t)BgIndex;
+}
+
+static void CopyToWindow() {
+  ++LastFlush.copies;
+  FlushBuffer();
+}
+
+void Flush() {
+  char names[96];
+  RequestNames(FlushRequest, names, sizeof names);
+  TraceToWindowMasked(8, "-> Flush(%s)\n", names);
+  TraceMasked(1, "> Flush(%s)\n", names);
+  TraceRects("   ");
+  if (FlushRunning) return;  // the running flush carries out what was asked
+
+  // the model store's rectangles join the flush's
+  UnionRect16(&Disp.clr, &ClearRect);
+  UnionRect16(&Disp.mod, &RedrawRect);
+  EmptyRect(&ClearRect);
+  EmptyRect(&RedrawRect);
+
+  const uint32_t request = FlushRequest;
+  const ScreenRect mod = Disp.mod, clr = Disp.clr;
+  LastFlush = FlushRecord{request, 0, 0, 0, 0, {0, 0, 0, 0}};
+  if (!DispDC.dc) {
+    TraceToWindowMasked(8, "Flush: no DispDC\n");
+    TraceMasked(1, "Flush: no DispDC\n");
+  } else {
+    DispCfg.depthStale = 0;
+    FlushRunning = 1;
+    if (DrawingHiddenLines()) BeginHiddenLines();
+    else BeginShadedLines();
+    bool eyeBelow = !Redraw.eyeAtOrAboveGround();
+    if (request & DRW_MOD) {
+      if (RectNotInside(&mod, &clr)) {
+        Disp.clp = mod;
+        ++LastFlush.restores;
+        RestoreBuffer();
+      }
+      if (!IsEmptyRect(&clr)) {
+        Disp.clp = clr;
+        ++LastFlush.clears;
+        ClearBuffer(BackgroundIndex());
+        if (!eyeBelow) Redraw.drawBasePlane();
+        UnionRect16(&Disp.clp, &mod);
+      } else {
+        Disp.clp = mod;
+      }
+    } else {
+      Disp.clp = mod;
+    }
+    LastFlush.clp = Disp.clp;
+    if (!IsEmptyRect(&Disp.clp)) {
+      if (request & DRW_MOD) {
+        Redraw.drawTerrain();
+        if (!Redraw.oglDrawDepthList()) DrawDepthList();
+        if (eyeBelow) Redraw.drawBasePlane();
+        ++LastFlush.stores;
+        StoreBuffer();
+      }
+      EndDepthLines();
+      if (!DispCfg.useExtraZBuffer) DispCfg.depthStale = 1;
+      if (request & OUT_MOD) CopyToWindow();
+      if (request & RESTORE) RestoreBuffer();
+      if (request & DRW_HI) Redraw.drawHilights();
+      if (request & OUT_HI) CopyToWindow();
+      if (request & DRW_CO) Redraw.drawConstrLayer();
+      if (request & OUT_CO) CopyToWindow();
+      if (request & DRW_RU) Redraw.redrawRubbers();
+      if (request & OUT_RU) CopyToWindow();
+    }
+    if (!DispCfg.useExtraZBuffer) DispCfg.depthStale = 1;
+    EndDepthLines();
+    FlushRunning = 0;
+  }
+  if (FlushTrace.Get()) DrawFlushFrames(request, &clr, &mod);
+  FlushRequest = 0;
+  EmptyRect(&Disp.clr);
+  Disp.mod = Disp.clr;
+  Disp.clp = Disp.view;
+  TraceMasked(1, "< Flush\n");
+  TraceToWindowMasked(8, "<- Flush ----\n\n");
+}
+
+// The copy request of a full redraw in the buffer configuration.
+static uint32_t FullCopyRequest() {
+  if (DispCfg.useSpecBuffer) return OUT_RU;
+  if (DispCfg.useAuxBuffer) return OUT_CO;
+  if (DispCfg.useBuffer) return OUT_MOD;
+  return 0;
+}
+
+void DrawModel() {
+  TraceMasked(1, "> DrawModel\n");
+  if (Redraw.depthRangeStale()) {
+    Redraw.updateDepthRange();
+    GetDispRect16(&Disp.clr);
+  }
+  HDC dc = ViewWindow ? GetDispDC(ViewWindow) : nullptr;
+  FlushRequest = DRW_MOD | DRW_HI | DRW_CO | DRW_RU | FullCopyRequest();
+  int orderWatch = NewStopwatch(), flushWatch = NewStopwatch();
+  if (!DepthListOrdered && !Disp.depthBuffer) {
+    StartStopwatch(orderWatch);
+    Redraw.reorderDepthList();
+    StopStopwatch(orderWatch);
+  }
+  StartStopwatch(flushWatch);
+  Flush();
+  StopStopwatch(flushWatch);
+  if (!DepthListOrdered && Disp.depthBuffer) Redraw.reorderDepthList();
+  FreeStopwatch(orderWatch);
+  FreeStopwatch(flushWatch);
+  if (dc) ReleaseDispDC(ViewWindow, dc);
+  TraceMasked(1, "< DrawModel\n");
+}
+
+void RedrawModel() {
+  TraceMasked(1, "> RedrawModel\n");
+  if (!DispCfg.useBuffer) {
+    DrawModel();
+  } else {
+    HDC dc = ViewWindow ? GetDispDC(ViewWindow) : nullptr;
+    if (DispCfg.useSpecBuffer) FlushRequest = OUT_RU;
+    else if (DispCfg.useAuxBuffer) FlushRequest = DRW_RU | OUT_CO;
+    else FlushRequest = DRW_HI | DRW_CO | DRW_RU | OUT_MOD;
+    Flush();
+    if (dc) ReleaseDispDC(ViewWindow, dc);
+  }
+  TraceMasked(1, "< RedrawModel\n");
+}
+
+// ---- the depth list ----------------------------------------------------------------------------
+
+const uint8_t kStatePeeled = 0x01;  // peeled off by the cursor picking
+
+static bool PolyDrawable(POLY* polygon) {
+  if (!polygon) return false;
+  if (!KeepMarks) polygon->state &= (uint8_t)~kStatePeeled;
+  if (polygon->state & (kStatePeeled | kStateHidden)) return false;
+  if (polygon->drawFlags & kDrawLayerHidden) return false;
+  if (polygon->viewStamp != ViewGeneration) UpdatePolyView(polygon);
+  return true;
+}
+
+void DrawPolyItem(POLY* polygon) {
+  if (PolyDrawable(polygon)) Redraw.displayPolygon(polygon);
+}
+
+void DrawPolyEdgesItem(POLY* polygon) {
+  if (PolyDrawable(polygon)) DrawPolyEdges(polygon, ShadePaletteIndex(polygon), 1);
+}
+
+static void ForEachDepthListPoly(void (*item)(POLY*)) {
+  for (LINK* c = DepthListHead; c; c = c->next) item(static_cast<POLY*>(c->item));
+}
+
+void DrawDepthList() {
+  if (Disp.depthBuffer) {
+    if (Disp.hiddenPass == 1 || !Disp.shaded || !Disp.contours) {
+      ForEachDepthListPoly(DrawPolyItem);
+    } else {
+      // all faces first, then every outline
+      Disp.contours = 0;
+      ForEachDepthListPoly(DrawPolyItem);
+      Disp.contours = 1;
+      ForEachDepthListPoly(DrawPolyEdgesItem);
+    }
+    return;
+  }
+  const ScreenRect& c = Disp.clp;
+  TraceToWindowMasked(8, "DrwDepthLst (%3d,%3d,%3d,%3d)\n", c.left, c.top, c.right, c.bottom);
+  TraceMasked(1, "> DrawDepthList\n");
+  ForEachDepthListPoly(DrawPolyItem);
+  TraceMasked(1, "< DrawDepthList\n");
+}
+
+void ShowDepthList(int slow) {
+  (void)slow;
+  HDC dc = ViewWindow ? GetDispDC(ViewWindow) : nullptr;
+  ScreenRect kept = Disp.clp;
+  Disp.clp = Disp.view;
+  ClearBuffer(BackgroundIndex());
+  bool eyeBelow = !Redraw.eyeAtOrAboveGround();
+  if (!eyeBelow) Redraw.drawBasePlane();
+  DrawDepthList();
+  for (LINK* c = DepthListHead; c; c = c->next)
+    if (c->item) Redraw.displayPolygon(static_cast<POLY*>(c->item));
+  if (eyeBelow) Redraw.drawBasePlane();
+  FlushBuffer();
+  Disp.clp = kept;
+  FlushRequest = 0;
+  if (dc) ReleaseDispDC(ViewWindow, dc);
+}

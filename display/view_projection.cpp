@@ -1,0 +1,222 @@
+// Projections for the current view, cached in the model's nodes: the screen point of a vertex,
+// the screen plane of a plane, the screen box and model box of a polygon, each stamped with
+// the view generation so that a node is projected at most once per view. A polygon whose
+// stamp is 0 (its vertices changed) is projected anew with its vertices and model box.
+#include "display/display.h"
+
+#include <math.h>
+
+#include "display/disp_device.h"
+
+#include "surfaces/surfaces.h"
+
+const double kTiny = 1e-8;
+const double kEdgeOnSlope = 1e10;
+// The homogeneous zero of a point in the eye's plane is taken as this.
+const double kHomogeneousZero = 2.220446049250313e-16;
+
+void ProjectToClip(Vec4* out, const Vec3* point) {
+  Vec4 in = {point->x, point->y, point->z, 1};
+  Vec4Transform(out, &ViewTransform.WorldToClip, &in);
+}
+
+void NormToScreenPoint(Vec3* out, const Vec3* norm) {
+  MatTransformPoint(out, &ViewTransform.NormToScreen, norm);
+}
+
+void ProjectPoint(Vec3* out, const Vec3* point) {
+  if (!ViewTransform.ViewInUse.perspective) {
+    MatTransformPoint(out, &ViewTransform.WorldToScreen, point);
+    SetNearFlag(out, 0);
+    return;
+  }
+  Vec4 h;
+  ProjectToClip(&h, point);
+  int nearFlag = !ViewTransform.NearFlagsOff && h.z < 0;
+  if (h.w == 0) h.w = kHomogeneousZero;
+  double w = fabs(h.w);
+  Vec3 norm = {h.x / w, h.y / w, h.z / w};
+  NormToScreenPoint(out, &norm);
+  SetNearFlag(out, nearFlag);
+}
+
+void ProjectVertex(VRTX* point) {
+  if (!point || point->viewStamp == ViewGeneration) return;
+  Vec3 screen;
+  ProjectPoint(&screen, &point->pos);
+  point->proj = screen;
+  point->viewStamp = (uint8_t)ViewGeneration;
+}
+
+void ProjectAllVertices() {
+  for (VRTX* v = VrtxHead; v; v = v->next)
+    if (v->modelRefs) ProjectVertex(v);
+}
+
+// ---- planes ---------------------------------------------------------------------------------
+
+static int Unit(Vec3* d, const Vec3& a) {
+  if (VecLength(&a) < kTiny) return 0;
+  return VecNormalize(d, &a);
+}
+
+// A point of the plane in front of the eye where one is easily had, and the scale of the two
+// directions that span the plane's projection.
+static void PlaneAnchor(const PLANE* plane, Vec3* anchor, double* scale) {
+  const Vec3 n = {plane->eq.a, plane->eq.b, plane->eq.c};
+  const double d = plane->eq.d;
+  const ViewRecord& view = ViewTransform.ViewInUse;
+  const Vec3& v = ViewerDirection;
+  const Vec3& e = view.eye;
+  double vn = VecDot(&v, &n);
+  if (fabs(vn) > kTiny) {
+    double t = -(VecDot(&n, &e) + d) / vn;
+    if (t < 0) {
+      *anchor = Vec3{e.x + t * v.x, e.y + t * v.y, e.z + t * v.z};
+      *scale = view.nearDistance;
+      return;
+    }
+  }
+  double back = (view.nearDistance + view.farDistance) * -0.5;
+  Vec3 m = {e.x + back * v.x, e.y + back * v.y, e.z + back * v.z};
+  Vec3 side, l;
+  VecCross(&side, &v, &view.up);
+  if (Unit(&l, side)) {
+    double ln = VecDot(&l, &n);
+    if (fabs(ln) > kTiny) {
+      double t = -(VecDot(&n, &m) + d) / ln;
+      *anchor = Vec3{m.x + t * l.x, m.y + t * l.y, m.z + t * l.z};
+      *scale = view.nearDistance;
+      return;
+    }
+  }
+  *anchor = Vec3{-d * n.x, -d * n.y, -d * n.z};
+  *scale = 1;
+}
+
+void UpdatePlaneView(PLANE* plane) {
+  if (!plane || plane->viewStamp == ViewGeneration) return;
+  const Vec3 n = {plane->eq.a, plane->eq.b, plane->eq.c};
+  Vec3 p;
+  double s;
+  PlaneAnchor(plane, &p, &s);
+  // an axis far from the normal
+  Vec3 z = {0, 0, s};
+  double ax = fabs(n.x), ay = fabs(n.y), az = fabs(n.z);
+  if (ay > ax && az > ax)
+    z = Vec3{s, 0, 0};
+  else if (ax >= ay && az > ay)
+    z = Vec3{0, s, 0};
+  Vec3 g1, g2;
+  VecCross(&g1, &n, &z);
+  VecCross(&g2, &g1, &n);
+  Vec3 p1, p2, sp, s1, s2;
+  VecAdd(&p1, &p, &g1);
+  VecAdd(&p2, &p, &g2);
+  ProjectPoint(&sp, &p);
+  ProjectPoint(&s1, &p1);
+  ProjectPoint(&s2, &p2);
+  Vec3 d1, d2, cross, normal = {0, 0, 0};
+  VecSub(&d1, &s1, &sp);
+  VecSub(&d2, &s2, &sp);
+  VecCross(&cross, &d1, &d2);
+  if (!Unit(&normal, cross)) {
+    Unit(&d1, d1);
+    Unit(&d2, d2);
+    VecCross(&cross, &d1, &d2);
+    if (!Unit(&normal, cross)) normal = Vec3{0, 0, 0};
+  }
+  double constant = -VecDot(&normal, &sp);
+  if (constant > 0) {
+    normal = Vec3{-normal.x, -normal.y, -normal.z};
+    constant = -constant;
+  }
+  plane->viewEq = PlaneEq{normal.x, normal.y, normal.z, constant};
+  if (fabs(normal.z) >= kTiny) {
+    plane->viewSlope[0] = -normal.x / normal.z;
+    plane->viewSlope[1] = -normal.y / normal.z;
+  } else {
+    plane->viewSlope[0] = plane->viewSlope[1] = kEdgeOnSlope;
+  }
+  plane->viewStamp = (uint8_t)ViewGeneration;
+}
+
+// ---- screen boxes and polygons ----------------------------------------------------------------
+
+void EmptyScreenBox(Vec3* min, Vec3* max) {
+  *min = Vec3{kBoxEmpty, kBoxEmpty, kBoxEmpty};
+  *max = Vec3{-kBoxEmpty, -kBoxEmpty, -kBoxEmpty};
+  SetNearFlag(min, 0);
+  SetNearFlag(max, ViewTransform.NearFlagsOff ? 0 : 1);
+}
+
+// Folds a point into a box whose flags are kept apart while it grows.
+static void Fold(Vec3* min, Vec3* max, int* some, int* all, const Vec3* p) {
+  WidenBox(min, max, p);
+  if (ViewTransform.NearFlagsOff) {
+    *some = *all = 0;
+  } else {
+    int flag = IsNearPoint(p);
+    *some |= flag;
+    *all &= flag;
+  }
+}
+
+void ExtendScreenBox(Vec3* min, Vec3* max, const Vec3* point) {
+  int some = IsNearPoint(min), all = IsNearPoint(max);
+  Fold(min, max, &some, &all, point);
+  SetNearFlag(min, some);
+  SetNearFlag(max, all);
+}
+
+void ProjectPolygon(POLY* polygon) {
+  if (!polygon || NodeKind(polygon) != kKindPoly) return;
+  const bool withModelBox = polygon->viewStamp == 0;
+  Vec3 smin = {kBoxEmpty, kBoxEmpty, kBoxEmpty}, smax = {-kBoxEmpty, -kBoxEmpty, -kBoxEmpty};
+  Vec3 mmin = smin, mmax = smax;
+  int some = 0, all = 1;
+  // bounded by the vertex count, so that a ring closed for the coplanar kernel is walked once
+  int k = 0;
+  for (EDGE* e = polygon->edges; e && k < polygon->count; e = e->next, ++k) {
+    if (!e->point) continue;
+    // vertices changed with the polygon: project them anew as well
+    if (withModelBox) e->point->viewStamp = 0;
+    ProjectVertex(e->point);
+    Fold(&smin, &smax, &some, &all, &e->point->proj);
+    WidenBox(&mmin, &mmax, &e->point->pos);
+  }
+  // the corners of a tessellated surface face belong to its boxes
+  if (polygon->surface) {
+    for (SurfaceTriangle* t = polygon->surface->triangles; t; t = t->next)
+      for (SurfaceVertex* corner : t->corner) {
+        if (!corner) continue;
+        Vec3 screen;
+        ProjectPoint(&screen, &corner->pos);
+        Fold(&smin, &smax, &some, &all, &screen);
+        WidenBox(&mmin, &mmax, &corner->pos);
+      }
+  }
+  if (ViewTransform.NearFlagsOff) some = all = 0;
+  SetNearFlag(&smin, some);
+  SetNearFlag(&smax, all);
+  polygon->screenMin = smin;
+  polygon->screenMax = smax;
+  if (withModelBox) {
+    polygon->boxMin = mmin;
+    polygon->boxMax = mmax;
+  }
+}
+
+static void UpdateOneView(POLY* polygon) {
+  if (polygon->viewStamp == ViewGeneration) return;
+  UpdatePlaneView(polygon->plane);
+  ProjectPolygon(polygon);
+  polygon->viewStamp = (uint8_t)ViewGeneration;
+}
+
+void UpdatePolyView(POLY* polygon) {
+  if (!polygon) return;
+  UpdateOneView(polygon);
+  for (Node* h = polygon->chain; h; h = NextSibling(h))
+    UpdateOneView(static_cast<POLY*>(h));
+}

@@ -1,0 +1,309 @@
+// Start-up and shutdown: the program's life in its fixed order. The root folder and the ini
+// file, the start-up options, the window classes, tracing, cursors, the start-up window, the
+// texture library, the panels, the display check, the frame and view windows with the
+// accelerators, colours and busy cursors, the subsystems' set-up, then the first picture or
+// the file named on the command line, the main loop, and the shutdown steps.
+#include "core/core.h"
+#include "core/options.h"
+#include "core/sys_check.h"
+#include "model/model.h"
+#include "geometry/geometry.h"
+#include "modelfile/modelfile.h"
+#include "colour/colour.h"
+#include "display/display.h"
+#include "display/disp_device.h"
+#include "objects/objects.h"
+#include "textures/textures.h"
+#include "render/render.h"
+#include "panels/panels.h"
+#include "interaction/interaction.h"
+#include "exchange/exchange.h"
+#include "demo/demo.h"
+#include "shell/shell.h"
+
+#include <stdio.h>
+#include <string.h>
+
+char AppTitle[64];
+const char* StartIniFile = nullptr;
+static int BatchExitCode = 0;
+static char RootFolder[MAX_PATH + 1];
+
+const int kTitleResource = 9000, kTitleText = 2760;
+
+// The root folder (ending with a backslash) and the ini file. UseCurrentFolder is read
+// straight from the ini file beside the program, before any option is read: with "yes" and
+// no words on the command line the current folder is the root. The ini file is the one in the
+// root folder, else one found along the search path, else the options' own default.
+static void ChooseRootAndIniFile(int words, char* root, size_t size) {
+  const char* module = GetProgramFolder();
+  char besideProgram[MAX_PATH + 16];
+  snprintf(besideProgram, sizeof besideProgram, "%s%s", module, kIniFileName);
+  char use[80];
+  GetPrivateProfileStringA("Config", "UseCurrentFolder", "no", use, sizeof use, besideProgram);
+  lstrcpynA(root, module, (int)size);
+  char current[MAX_PATH];
+  DWORD n = GetCurrentDirectoryA(sizeof current, current);
+  if (lstrcmpiA(use, "yes") == 0 && words == 0 && n > 0 && n < sizeof current)
+    lstrcpynA(root, current, (int)size - 1);
+  size_t len = strlen(root);
+  if (len == 0 || root[len - 1] != '\\') lstrcatA(root, "\\");
+
+  char ini[2 * MAX_PATH];
+  snprintf(ini, sizeof ini, "%s%s", root, kIniFileName);
+  if (GetFileAttributesA(ini) == INVALID_FILE_ATTRIBUTES) {
+    char* name;
+    DWORD found = SearchPathA(nullptr, kIniFileName, nullptr, sizeof ini, ini, &name);
+    if (found == 0 || found >= sizeof ini) ini[0] = 0;
+  }
+  SetDefaultIniFile(StartIniFile ? StartIniFile : ini);
+}
+
+// The options read at start-up, in their order, and what follows them.
+static void ReadStartOptions() {
+  SetDebugAlloc(MemChecking.Get());
+  SetFreeChecking(FreeChecking.Get());
+  SetGluTriangulation(GluTriangulation.Get());
+  FastPaletteUpdate = FastUpdate.Get() ? 1 : 0;
+  const char* title = TitleText.Get();
+  if (title && title[0]) {
+    lstrcpynA(AppTitle, title, sizeof AppTitle);
+  } else {
+    if (!LoadStringA(AppInstance, kTitleResource, AppTitle, sizeof AppTitle))
+      lstrcpynA(AppTitle, "Kormanexus", sizeof AppTitle);
+    char* text = GetStringText(kTitleText);
+    if (text && text[0]) lstrcpynA(AppTitle, text, sizeof AppTitle);
+    Free(text);
+  }
+  SetPtrProbing(ModelChecking.Get());
+  ApplyUndoLevels();
+  ResetModelGlobals();
+}
+
+static void StartTracing(HINSTANCE instance, const char* root) {
+  InitTrace(instance, root);
+  if (DisableTrace.Get()) {
+    SetWindowTrace(0);
+    SetFileTrace(0);
+  }
+  if (DisableRubberTrace.Get()) SetRubberTrace(0);
+  SetTraceWindowRect(500, 0, 524, 450);
+  SetTraceFont((HFONT)GetStockObject(ANSI_FIXED_FONT));
+  SetTraceLineLimit(0);
+  char module[MAX_PATH];
+  GetModuleFileNameA(nullptr, module, sizeof module);
+  TraceToWindowMasked(0x1000, "RootDir='%s'", root);
+  TraceToWindowMasked(0x1000, "ModulePath='%s'", module);
+  TraceToWindowMasked(0x1000, "IniFile='%s'", GetIniFileName());
+}
+
+// The texture library named by the textures options: the folder (or library file) of
+// TexturePath, the program's folder when it is empty. No access code is configured, so the
+// privileged mode stays off.
+static int OpenTextureLibrary(HINSTANCE instance) {
+  const char* raw = TexturePath.GetRawPath();
+  char* path = raw && raw[0] ? ResolvePath(raw) : nullptr;
+  const char* import = DefaultImport.GetPath();
+  int count = InitTextureLibrary(instance, path, import && import[0] ? import : nullptr,
+                                 SaveTextures.Get() ? 1 : 0, 0);
+  Free(path);
+  if (count > 0) SetOldTextureNames(NewStyleNames.Get() ? 0 : 1);
+  return count;
+}
+
+// The frame and the view, the menu's accelerators, the colours and the busy cursor.
+static int MakeWindows(HINSTANCE instance) {
+  HWND frame = CreateFrameWindow(instance, AppTitle);
+  if (!frame) return 0;
+  HWND view = CreateViewWindow(instance, frame);
+  if (!view) return 0;
+  FrameAccelerators = KX_CHECK(LoadAcceleratorsA(instance, "FrameMenu"));
+  InitColors(0);
+  RealizeMainPalette(0);
+  LoadBusyCursors();
+  return 1;
+}
+
+// The subsystems' set-up after the windows, as far as they are built.
+static void InitSubsystems() {
+  InitSunVector();
+  InitMainPalette();
+  ResetLayers();
+  LoadStructureStrings(MenuDict.GetPath());
+  StartPanelConfiguration();
+  RegisterModelTools();
+  InitViewSettings();
+  InitRenderSetup();
+  InitAnimSetup();
+}
+
+static int ManyColours() { return DispCfg.bitsPixel > 8; }
+
+static void ShowFrame(HWND frame) {
+  ShowWindow(frame, GetFrameShowState() == kShowMaximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+}
+
+static void OrdinaryStart() {
+  LoadCurrentConfig(0, 0);
+  if (ManyColours()) DrawFirstPicture();
+  DestroyStartupWindow();
+  ShowWindow(ViewWindow, SW_SHOW);
+  ShowPanels();
+  ShowFrame(MainFrameWindow);
+  if (!ManyColours()) {
+    RealizeMainPalette(0);
+    DrawFirstPicture();
+  }
+  SetWindowPos(MainFrameWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetFocus(MainFrameWindow);
+  SaveLayout();
+  TraceMasked(0x1000, "Initialization ended\n");
+  SetAppState(kAppRunning);
+  if (StartState.pairModelMissing) lstrcpynA(GetDefaultModelName(), StartState.exchangeModel, MAX_PATH);
+}
+
+// Opens the model named on the command line; 1 when it was loaded.
+static int OpenCommandLineModel(const char* name) {
+  int32_t file = OpenModelFileHandle(name);
+  if (file == HFILE_ERROR) return 0;
+  int loaded = LoadModel(file);
+  CloseModelFileHandle(file);
+  if (loaded) lstrcpynA(GetDefaultModelName(), name, MAX_PATH);
+  return loaded;
+}
+
+// /c: the model is written as an exchange file, the next word or the model's name with the
+// extension kxd. An output that cannot be created, or a model that cannot be opened or
+// written, gives a non-zero exit code.
+static void ConvertCommandLineModel(const char* name) {
+  int opened = OpenCommandLineModel(name);
+  char output[MAX_PATH];
+  int next = StartState.fileWord + 1;
+  if (next < StartState.words)
+    lstrcpynA(output, StartState.word[next], sizeof output);
+  else
+    ReplaceExtension(output, name, "kxd");
+  if (!opened) {
+    BatchExitCode = kExitConvertFailed;
+    return;
+  }
+  int32_t out = CreateModelFileHandle(output);
+  if (out == HFILE_ERROR) {
+    TraceToFile("Conversion output '%s' cannot be created\n", output);
+    BatchExitCode = kExitConvertNoOutput;
+    return;
+  }
+  SetCurBuild(nullptr);
+  if (!SaveKxd(out, 7)) BatchExitCode = kExitConvertFailed;
+  CloseModelFileHandle(out);
+}
+
+static void StartWithFile() {
+  TraceMasked(0x1000, "Initialization ended\n");
+  if (!StartState.batch) ShowPanels();
+  SaveLayout();
+  const char* file = StartState.word[StartState.fileWord];
+  SetAppState(kAppOpeningFile);
+  if (StartState.rewriteLibrary) {
+    if (!RewriteLibrary(file)) BatchExitCode = kExitConvertFailed;
+    DestroyStartupWindow();
+    SendMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+  } else if (StartState.convert) {
+    ConvertCommandLineModel(file);
+    DestroyStartupWindow();
+    SendMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+  } else if (!OpenCommandLineModel(file) || LiveCounters[kCountVrtx] == 0) {
+    DestroyStartupWindow();
+    SendMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+  } else {
+    DestroyStartupWindow();
+    DrawFirstPicture();
+    ShowWindow(ViewWindow, SW_SHOW);
+    ShowFrame(MainFrameWindow);
+    SetWindowPos(MainFrameWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  }
+  SetAppState(kAppRunning);
+  StartState.count = 2;
+  if (MainFrameWindow && IsWindow(MainFrameWindow)) {
+    SetFocus(MainFrameWindow);
+    if (StartState.openNavigator) PostMessageA(MainFrameWindow, WM_COMMAND, 288, 0);
+  }
+}
+
+// What the start-up made for this process and nothing else frees: the model, the palette
+// records, the texture library and the panel configuration with its value items.
+static void FreeProgramData() {
+  InitPanelSystem();
+  FreeAllPlanes(1);
+  FreePtrHash(&DepthHash);
+  FreeTextureTree();
+  ResetTextureLibrary();
+  FreeColorConv();
+  FreeMainPalette();
+}
+
+// The shutdown steps after the loop, then what the start-up made for this process.
+static void ShutDown(HINSTANCE instance) {
+  StopAutoSaveTimer();
+  StopPlayback();
+  StopRecording();
+  FreeOpenedLibElems();
+  DumpOptions(StartState.optionLists);
+  CloseLibraries();
+  DeletePrivateLibrary();
+  CloseNavigator();
+  FreePalette();
+  ShutdownDisplay();
+  DestroyCursors();
+  ExitTrace();
+  FreeBusyCursors();
+  // the help commands are not built, so no help viewer was started that would be told to quit
+  BrutalClearAll();
+  FreeProgramData();
+  FrameAccelerators = nullptr;
+  ViewWindow = nullptr;
+  MainFrameWindow = nullptr;
+  UnregisterClassA(kFrameClassName, instance);
+  UnregisterClassA(kViewClassName, instance);
+}
+
+int RunProgram(HINSTANCE instance, char* commandLine, int showCommand) {
+  (void)showCommand;
+  AppInstance = instance;
+  SetAppState(kAppStarting);
+  InstallMathError();
+  // core's calls into the higher subsystems
+  SetShellCoreHooks();
+  SetPanelCoreHooks();
+  SetColourCoreHooks();
+  BatchExitCode = 0;
+  if (!ParseStartArgs(commandLine, &StartState)) return 0;
+  ChooseRootAndIniFile(StartState.words, RootFolder, sizeof RootFolder);
+  InitSaveVersion();
+  ReadStartOptions();
+  if (!RegisterFrameClass(instance) || !RegisterViewClass(instance)) return 0;
+  StartTracing(instance, RootFolder);
+  InitCursors();
+  if (!StartState.batch && !OmitStartupScreen.Get()) ShowStartupWindow();
+  if (!OpenTextureLibrary(instance)) {
+    DestroyStartupWindow();
+    ShutDown(instance);
+    return 0;
+  }
+  CreatePanels();
+  InitDisplay(ComputerSpeed.Get(), UseDib.Get());
+  if (!MakeWindows(instance)) {
+    DestroyStartupWindow();
+    ShutDown(instance);
+    return 0;
+  }
+  InitSubsystems();
+  StartingUp = 0;
+  if (StartState.count == 0)
+    OrdinaryStart();
+  else
+    StartWithFile();
+  int code = RunMainLoop();
+  ShutDown(instance);
+  return BatchExitCode ? BatchExitCode : code;
+}

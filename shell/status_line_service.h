@@ -1,0 +1,42 @@
+// The status line and the info line as the rubber engine and the tools below the shell use
+// them: the status-line state block (items 4002 to 4031 with the coordinate locks and the
+// fixing condition), item states, the prompt and info fields, the positioning switches, the
+// reference point of the coordinate read-out and the snap hit. Nothing else of the shell.
+#pragma once
+
+#include <stdint.h>
+
+#include "core/vector_math.h"
+
+// The status-line state block (StatusState and its calls) and the item states are kept with
+// the shell's item states.
+#include "shell/item_state_service.h"
+// ShowInfo, PromptHold and PolySideCount are the shell's info services.
+#include "shell/info_service.h"
+// ClearGravity forgets the snap hit.
+#include "shell/gravity_service.h"
+
+// Recomputes the coordinate read-out of the cursor for a block (mode 1: relative to the
+// reference point).
+void CalcCursorCoords(StatusState* state, int mode);
+// Drops the fixing condition and releases the five coordinate locks.
+void ClearFixingAndLocks();
+
+// The prompt field (at most 255 characters shown) and the info message.
+extern char PromptFieldText[256];
+void ShowPrompt(const char* text);
+// Redraws the info window fields that changed (current element, selection count, tool).
+void RefreshInfoFields();
+
+// The positioning switches of the menu commands (363/364, 365, 366): a negative value only
+// asks; each returns the previous value.
+int SetOneClickFixing(int value);  // positioning conditions hold for one click only
+int SetAutoRefPoint(int value);    // each entered point becomes the reference point
+int SetSpareToggle(int value);
+
+// The reference point and direction of the coordinate read-out and the constraint origin.
+extern Vec3 RefPoint, RefDirection, ConstraintOrigin;
+
+// Moves the mouse pointer to a client point of the view window and asks the view to evaluate
+// the cursor again.
+void SetCursorToViewPoint(int x, int y);

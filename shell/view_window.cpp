@@ -1,0 +1,208 @@
+// The view window (class kxWndClass): the child of the frame where the model is drawn and where
+// the tools get their input. Its procedure keeps the display rectangle in step with its size,
+// paints the view, turns mouse and key messages into calls of the view's named handlers, runs
+// the periodic tick on the palette timer inside modal loops and serves the view messages.
+#include "core/core.h"
+#include "core/options.h"
+#include "core/sys_check.h"
+#include "colour/colour.h"
+#include "display/display.h"
+#include "display/disp_device.h"
+#include "shell/shell.h"
+
+const char kViewClassName[] = "kxWndClass";
+int ViewCursorX = -1, ViewCursorY = -1;
+static int ViewChanged = 1;   // the view transformation is to be rebuilt before drawing
+static int PlaneKeyPending = 0, PlaneKeyInForce = 0;
+
+// ---- the handlers the tool issues fill ------------------------------------------------------
+
+// A mouse move: the cursor position is kept. The cursor point, gravity and the rubber engine
+// take it from here once they exist.
+void ViewMouseMove(int x, int y, int keyFlags) {
+  (void)keyFlags;
+  ViewCursorX = x;
+  ViewCursorY = y;
+  CursorPoint = Vec2{(double)x, (double)y};
+}
+
+void ViewButtonDown(int x, int y, int keyFlags) {
+  ViewMouseMove(x, y, keyFlags);
+  TraceMasked(1, "View button %04x at %d %d\n", keyFlags, x, y);
+}
+
+// The keyboard commands: the Shift and Ctrl record follows the keys; the rest is the view's
+// keyboard table, which its own issue builds.
+void ViewKey(UINT message, WPARAM key, LPARAM keyData) {
+  (void)keyData;
+  if (key == VK_SHIFT) KeyState.shift = message == WM_KEYDOWN;
+  if (key == VK_CONTROL) KeyState.ctrl = message == WM_KEYDOWN;
+}
+
+void ViewCursorMoved(WPARAM wParam) {
+  if (wParam == 0 && WindowUnderMouse != ViewWindow) return;
+  TraceMasked(1, "View cursor moved\n");
+}
+
+void DrawFirstPicture() {
+  if (!ViewWindow) return;
+  HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  ViewChanged = 0;
+  GetViewRect(&ClearRect);
+  DrawModel(nullptr);
+  UpdateWindow(ViewWindow);
+  SetCursor(old);
+  FullRedrawPending = 0;
+}
+
+// ---- message handlers -------------------------------------------------------------------------
+
+static LRESULT OnCreate() {
+  if (AnimTime.Get() != 0) StartPaletteAnimTimer();
+  return 0;
+}
+
+static LRESULT OnDestroy() {
+  StopPaletteAnimTimer();
+  PostQuitMessage(0);
+  return 0;
+}
+
+static LRESULT OnSize(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = DefWindowProcA(view, message, wParam, lParam);
+  RECT r;
+  if (GetClientRect(view, &r)) {
+    ViewWidth = r.right;
+    ViewHeight = r.bottom;
+    SetDispRect(0, 0, r.right, r.bottom);
+    InvalidateRect(view, nullptr, TRUE);
+  }
+  ViewChanged = 1;
+  return result;
+}
+
+// The view's ground in the background colour of the palette (white before the palette
+// exists). The model is drawn over it by the redraw cycle once that is built.
+static void PaintEmptyView(HDC dc, const RECT* area) {
+  COLORREF ground = ColorsInitialised() ? (COLORREF)PaletteEntryRGB(BgIndex) : RGB(255, 255, 255);
+  HBRUSH brush = CreateSolidBrush(ground);
+  if (!brush) return;
+  FillRect(dc, area, brush);
+  DeleteObject(brush);
+}
+
+static void OnPaint(HWND view) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginDispPaint(view, &ps);
+  if (!dc) return;
+  if (ps.rcPaint.left < ps.rcPaint.right && ps.rcPaint.top < ps.rcPaint.bottom) {
+    TraceMasked(1, "> WM_PAINT\n");
+    PaintEmptyView(dc, &ps.rcPaint);
+    ViewChanged = 0;
+    FullRedrawPending = 0;
+    TraceMasked(1, "< WM_PAINT\n");
+  }
+  EndDispPaint(view, &ps);
+}
+
+static void OnTimer(HWND view, WPARAM id) {
+  if (id == kTimerPalette) {
+    PeriodicTick();
+  } else if (id == kTimerPlaneBlocking) {
+    KillTimer(view, kTimerPlaneBlocking);
+    PlaneKeyInForce = PlaneKeyPending;
+  }
+}
+
+static void OnKeyUp(WPARAM key, LPARAM keyData) {
+  if ((key == 'I' || key == 'L') && (int)key == PlaneKeyPending) {
+    PlaneKeyInForce = 0;
+    PlaneKeyPending = 0;
+  }
+  ViewKey(WM_KEYUP, key, keyData);
+}
+
+static void OnButton(WPARAM keyFlags, LPARAM position, int doubleClick) {
+  int flags = (int)keyFlags | (doubleClick ? 0x100 : 0);
+  ViewButtonDown(LOWORD(position), HIWORD(position), flags);
+}
+
+static LRESULT CALLBACK ViewWndProc(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      ViewWindow = view;
+      return OnCreate();
+    case WM_DESTROY:
+      return OnDestroy();
+    case WM_SIZE:
+    case kUserMsgViewResize:
+      return OnSize(view, message, wParam, lParam);
+    case WM_PAINT:
+      OnPaint(view);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SETCURSOR:
+      if ((HWND)wParam == view) return 1;
+      break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+      ViewKey(message, wParam, lParam);
+      return 0;
+    case WM_KEYUP:
+      OnKeyUp(wParam, lParam);
+      return 0;
+    case WM_CHAR:
+      return 1;
+    case WM_TIMER:
+      OnTimer(view, wParam);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (GetActiveWindow()) ViewMouseMove(LOWORD(lParam), HIWORD(lParam), (int)wParam);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+      OnButton(wParam, lParam, 0);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      OnButton(wParam, lParam, 1);
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+      return 0;
+    case kUserMsgViewReset:
+      ViewChanged = 0;
+      return 0;
+    case kUserMsgEscRubber:
+    case kUserMsgEndRubber:
+    case kUserMsgDrawExtras:
+    case kUserMsgTraceMark:
+      TraceMasked(1, "View message %u\n", message);
+      return 0;
+    case kUserMsgCursorMoved:
+      ViewCursorMoved(wParam);
+      return 0;
+  }
+  return DefWindowProcA(view, message, wParam, lParam);
+}
+
+int RegisterViewClass(HINSTANCE instance) {
+  WNDCLASSA wc = {};
+  wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = ViewWndProc;
+  wc.cbWndExtra = kViewWindowExtraBytes;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIconA(instance, "azIcon");
+  wc.hCursor = ProgramArrowCursor();
+  wc.lpszClassName = kViewClassName;
+  return KX_CHECK(RegisterClassA(&wc)) != 0;
+}
+
+HWND CreateViewWindow(HINSTANCE instance, HWND frame) {
+  RECT r;
+  if (!GetClientRect(frame, &r)) return nullptr;
+  return KX_CHECK(CreateWindowExA(0, kViewClassName, nullptr,
+                                  WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER, 0, 0,
+                                  r.right, r.bottom, frame, nullptr, instance, nullptr));
+}

@@ -1,0 +1,255 @@
+// The wire and shade colour tables: the tables built from the shading options, the lit colour of
+// the shade entries for faces turned towards and away from the sun, the code distance and the
+// wire matching, shade entries found, added and grown, the shade information of the exporters,
+// the colour triples of imports and the renderer's gamma table.
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <string.h>
+
+#include <string>
+
+#include "colour/colour.h"
+#include "core/core.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+const double kGammaOne[3] = {1, 1, 1};
+
+class ColourTables : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseTestIniFile();
+    InitColoroidSystem(nullptr, nullptr, kGammaOne);
+    SetCurShadeNumber(0);
+    InitColorTables();
+  }
+  void TearDown() override {
+    FreeColorTables();
+    SetCurShadeNumber(0);
+  }
+};
+
+int CodeOf(int hue, int t, int v) {
+  ColorCode code = -1;
+  EXPECT_EQ(1, ColoroidCodeFromHue(&code, hue, t, v));
+  return code;
+}
+
+TEST_F(ColourTables, BuiltFromTheShadingOptions) {
+  EXPECT_EQ(64, WireCount);
+  EXPECT_EQ(64, DefinedWires);
+  EXPECT_EQ(256, ShadeEntries);
+  EXPECT_EQ(256, ShadeCount());
+  EXPECT_EQ(10, DefinedShades);
+  // wire1 is (51, 0, 90): hue row 28, lightness step 17, saturation 0
+  EXPECT_EQ(28 * 400 + 17 * 20, WireCode(0));
+  EXPECT_EQ(kColorDef | kColorUsed, WireTable[0].flags);
+  EXPECT_EQ(CodeOf(15, 55, 75), WireCode(63));
+  // shade1 is (12, 20, 95) with edge (51, 0, 5): light, so its contour is black (code 0)
+  const SHADE_ENTRY& s = ShadeTable[0];
+  EXPECT_EQ(CodeOf(12, 20, 95), s.code);
+  EXPECT_EQ(2 * 400 + 18 * 20 + 4, s.code);
+  EXPECT_EQ(0, s.contourCode);
+  EXPECT_EQ(kColorDef | kColorUsed, s.flags);
+  EXPECT_EQ(0, ShadeTable[10].flags);  // no shade11 in the ini file
+  // shade2 (25, 35, 60) is dark: a white contour
+  EXPECT_EQ(380, ShadeTable[1].contourCode);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(255, ShadeTable[1].contourRgb[c]);
+  // each entry's colour is its code's colour
+  double rgb[3];
+  ASSERT_EQ(1, ColoroidToRGB(s.code, rgb));
+  for (int c = 0; c < 3; ++c) EXPECT_DOUBLE_EQ(rgb[c], s.colour[c]);
+}
+
+TEST_F(ColourTables, AShadeKeyBeyondTheTenthAddsAnEntryUntilTheFirstMissingOne) {
+  std::string ini = GetIniFileName();
+  std::string text = shade5.ToText();
+  WritePrivateProfileStringA("shading", "shade11", text.c_str(), ini.c_str());
+  WritePrivateProfileStringA("shading", "shade13", text.c_str(), ini.c_str());
+  InitColorTables();
+  WritePrivateProfileStringA("shading", "shade11", nullptr, ini.c_str());
+  WritePrivateProfileStringA("shading", "shade13", nullptr, ini.c_str());
+  EXPECT_EQ(11, DefinedShades);
+  EXPECT_EQ(ShadeTable[4].code, ShadeTable[10].code);
+  EXPECT_EQ(kColorDef | kColorUsed, ShadeTable[10].flags);
+  EXPECT_EQ(0, ShadeTable[12].flags);  // shade12 missing: shade13 is not read
+}
+
+// The shade of a face lit by the sun for the defined entries: the intensity follows the face's
+// normal, and the lit colour is (intensity * sun + ambient) * colour per channel.
+TEST_F(ColourTables, ShadeOfAFaceFromItsNormalAndTheSun) {
+  AmbientLight[0] = 40, AmbientLight[1] = 50, AmbientLight[2] = 60;
+  SunLight[0] = 200, SunLight[1] = 180, SunLight[2] = 150;
+  const Vec3 sun = {0, 0, 1e10}, eye = {0, -1e6, 1e6}, at = {0, 0, 0};
+  struct Case {
+    const char* name;
+    Vec3 normal;
+    double intensity;
+  };
+  const double c60 = cos(3.14159265358979323846 / 3);
+  const Case cases[] = {
+      {"facing the sun", {0, 0, 1}, 1.0},
+      {"back face, lit and seen on the same side", {0, 0, -1}, 1.0},
+      {"edge to the sun", {1, 0, 0}, 0.0},
+      {"sixty degrees", {0, -sin(3.14159265358979323846 / 3), c60}, c60},
+      {"lit side away from the eye", {0, 0.8, 0.6}, 0.0},
+  };
+  for (const Case& c : cases) {
+    double t = PointLightIntensity(&at, &c.normal, &sun, &eye);
+    EXPECT_NEAR(c.intensity, t, 1e-9) << c.name;
+    for (int shade = 0; shade < DefinedShades; ++shade) {
+      double colour[3];
+      ASSERT_EQ(1, ColoroidToRGB(ShadeTable[shade].code, colour));
+      uint32_t want = 0;
+      for (int k = 0; k < 3; ++k)
+        want |= ((uint32_t)(int)((t * SunLight[k] + AmbientLight[k]) * colour[k]) & 0xFF) << (8 * k);
+      EXPECT_EQ(want, ShadeRGB(shade, t)) << c.name << " shade " << shade;
+    }
+  }
+  // the lit colour also as a vector (0..1) and in colour-cube units
+  double v[3], cube[3];
+  ShadeRGBVector(v, 3, 1.0);
+  ShadeVertexColor(cube, 3, 1.0);
+  for (int k = 0; k < 3; ++k) {
+    double lit = (SunLight[k] + AmbientLight[k]) * ShadeTable[3].colour[k];
+    EXPECT_DOUBLE_EQ(lit / 255, v[k]);
+    EXPECT_DOUBLE_EQ(lit * (k == 2 ? 4.0 : 5.0) / 255, cube[k]);
+  }
+}
+
+TEST_F(ColourTables, ShadeRGBClampsTheIntensityAndWrapsInTheLowByte) {
+  AmbientLight[0] = AmbientLight[1] = AmbientLight[2] = 100;
+  SunLight[0] = SunLight[1] = SunLight[2] = 200;
+  SetShadeColor(20, 380, -1, 0, kColorUsed);  // white, linear 1.0
+  EXPECT_EQ(ShadeRGB(20, 1.0), ShadeRGB(20, 2.0));
+  uint32_t full = (uint32_t)(int)(300 * ShadeTable[20].colour[0]);
+  EXPECT_GE(full, 299u);
+  EXPECT_EQ((full & 0xFF) * 0x010101u, ShadeRGB(20, 1.0));  // 300 wraps in the low byte
+  uint32_t ambient = (uint32_t)(int)(100 * ShadeTable[20].colour[0]);
+  EXPECT_EQ(ambient * 0x010101u, ShadeRGB(20, -1.0));  // ambient alone
+  EXPECT_EQ(ShadeRGB(0, 0.5), ShadeRGB(9999, 0.5));  // outside the table: entry 0
+  EXPECT_EQ(ShadeRGB(0, 0.5), ShadeRGB(-3, 0.5));
+}
+
+TEST(ColourCodes, DistanceCountsHueBySaturationAndLightness) {
+  EXPECT_EQ(0, ColorCodeDistance(5 * 400 + 7 * 20, 30 * 400 + 7 * 20));  // greys, equal lightness
+  EXPECT_EQ(20, ColorCodeDistance(1, 47 * 400));  // rows 0 and 47 are neighbours
+  EXPECT_EQ(20 + 9, ColorCodeDistance(1, 47 * 400 + 3 * 20));
+  EXPECT_EQ(24 * 20 * (4 + 9), ColorCodeDistance(2, 24 * 400 + 3));  // the longest way
+  EXPECT_EQ(0, ColorCodeDistance(400 + 3, 400 + 9));  // saturation within one hue: free
+}
+
+TEST_F(ColourTables, WireMatching) {
+  // an exact code comes back at once
+  EXPECT_EQ(5, MatchWireColor(WireCode(5), kColorDef | kColorUsed));
+  // a library colour takes the first entry not in use
+  for (int i = 40; i < WireCount; ++i) WireTable[i].flags = 0;
+  EXPECT_EQ(40, MatchWireColor(CodeOf(33, 30, 40), kColorLib));
+  EXPECT_EQ(kColorLib | kColorUsed, WireTable[40].flags);
+  EXPECT_EQ(CodeOf(33, 30, 40), WireCode(40));
+  // with every entry used it falls back to the nearest used entry
+  for (int i = 41; i < WireCount; ++i) SetWireColor(i, 380, kColorUsed);
+  int nearest = MatchWireColor(CodeOf(33, 30, 45), kColorLib | kColorUsed);
+  EXPECT_GE(nearest, 0);
+  int best = 1 << 30;
+  for (int i = 0; i < WireCount; ++i) {
+    int d = ColorCodeDistance(CodeOf(33, 30, 45), WireCode(i));
+    if (d < best) best = d;
+  }
+  EXPECT_EQ(best, ColorCodeDistance(CodeOf(33, 30, 45), WireCode(nearest)));
+  // nothing within reach: entry 0
+  for (int i = 0; i < WireCount; ++i) SetWireColor(i, 24 * 400 + 19, kColorDef | kColorUsed);
+  EXPECT_EQ(0, MatchWireColor(19, kColorDef | kColorUsed));
+  EXPECT_EQ(FlipCodeLightness(0), WireCodeFlipped(64));
+  EXPECT_EQ(FlipCodeLightness(WireCode(3)), WireCodeFlipped(3));
+}
+
+TEST_F(ColourTables, ShadeEntriesAreFoundAddedAndGrown) {
+  int code = CodeOf(60, 15, 40), edge = 380;
+  int shade = FindOrAddShade(code, edge, 7, kColorLib | kColorUsed, 0);
+  EXPECT_EQ(10, shade);  // the first free entry
+  EXPECT_EQ(11, DefinedShades);
+  EXPECT_EQ(code, ShadeTable[shade].code);
+  EXPECT_EQ(7, ShadeTable[shade].texture);
+  // found again: the same entry, its library mark cleared by a search without it
+  EXPECT_EQ(shade, FindOrAddShade(code, 380, 7, kColorUsed, 0));
+  EXPECT_EQ(kColorUsed, ShadeTable[shade].flags);
+  // another texture is another entry
+  EXPECT_EQ(11, FindOrAddShade(code, 380, 8, kColorUsed, 0));
+  // a full table grows by one step, the new entry a copy of the current shade
+  for (int i = 0; i < ShadeEntries; ++i) ShadeTable[i].flags |= kColorUsed;
+  SetCurShadeNumber(2);
+  int grown = NewShadeEntry();
+  EXPECT_EQ(256, grown);
+  EXPECT_EQ(512, ShadeEntries);
+  EXPECT_EQ(ShadeTable[2].code, ShadeTable[256].code);
+  EXPECT_EQ(257, DefinedShades);  // one more than the highest entry, also past a gap
+}
+
+TEST_F(ColourTables, ShadeInformationOfTheExporters) {
+  SetShadeColor(12, 1234, -1, 5, kColorUsed | kShadeNoApply);
+  SetShadeColor(13, 2345, -1, 6, kColorUsed | kShadeNotUsed);
+  int code = 0, texture = 0, code2 = 0;
+  GetShadeInfo(12, &code, &texture, &code2);
+  EXPECT_EQ(-1, code);
+  EXPECT_EQ(5, texture);
+  EXPECT_EQ(1234, code2);
+  GetShadeInfo(13, &code, nullptr, &code2);
+  EXPECT_EQ(2345, code);
+  GetShadeInfoNoTex(13, &code, nullptr, nullptr);
+  EXPECT_EQ(-1, code);
+  EXPECT_EQ(1, GetShadeEntry(12, &code, &code2, &texture));
+  EXPECT_EQ(1234, code);
+  EXPECT_EQ(0, GetShadeEntry(200, &code, &code2, &texture));  // not in use
+  EXPECT_EQ(0, GetShadeEntry(-1, &code, &code2, &texture));
+  EXPECT_EQ(1, ShadeUsesTexture(6));
+  EXPECT_EQ(0, ShadeUsesTexture(99));
+  int newCode = CodeOf(20, 10, 60);
+  EXPECT_EQ(1, SetShadeEntry(12, &newCode, nullptr, nullptr, 0));
+  EXPECT_EQ(newCode, ShadeTable[12].code);
+  double rgb[3];
+  ASSERT_EQ(1, ColoroidToRGB(newCode, rgb));
+  EXPECT_DOUBLE_EQ(rgb[0], ShadeTable[12].colour[0]);
+  int newIds[8] = {-1, -1, -1, -1, -1, 3, -1, -1};
+  RenumberShadeTextures(8, newIds, -1);
+  EXPECT_EQ(3, ShadeTable[12].texture);  // renumbered
+  EXPECT_EQ(-2, newIds[6]);             // to be deleted, but still in use by entry 13
+  EXPECT_EQ(6, ShadeTable[13].texture);
+}
+
+TEST_F(ColourTables, ColourTriplesOfImports) {
+  const char* text = "(255, 255, 255); next";
+  EXPECT_EQ(380, ParseColorTriple(&text));
+  EXPECT_STREQ("next", text);
+  text = " [10, 0, 50] , rest";
+  EXPECT_EQ(180, ParseColorTriple(&text));
+  EXPECT_STREQ("rest", text);
+  text = "10,0,100";
+  EXPECT_EQ(380, ParseColorTriple(&text));
+  text = "1, 2";
+  EXPECT_EQ(0, ParseColorTriple(&text));
+  EXPECT_EQ(nullptr, text);
+}
+
+TEST(RenderGamma, TableAndChannels) {
+  UseTestIniFile();
+  double kept = Gamma.Get();
+  Gamma.Set(1.0);
+  InitGammaTable();
+  EXPECT_EQ(0x00123456u, GammaRGB(0x00123456));
+  EXPECT_EQ(255, GammaTable[255]);
+  EXPECT_EQ(128, GammaChannel(128 / 255.0));
+  Gamma.Set(2.0);
+  InitGammaTable();
+  EXPECT_EQ(127, GammaTable[64]);  // 255 * sqrt(64 / 255) = 127.75
+  EXPECT_EQ(0, GammaTable[0]);
+  EXPECT_EQ(255, GammaTable[255]);
+  EXPECT_EQ(0x00FF7F00u, GammaRGB(0x00FF4000));
+  EXPECT_EQ(128, GammaChannel(0.25));  // 127.5 + 0.5
+  Gamma.Set(kept);
+  InitGammaTable();
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// The whole program in a child process: an ordinary start opens the frame (kxFrameClass) with
+// its ten menus and the view (kxWndClass) over its client area, painted empty; the picture of
+// the frame is kept as a BMP artefact. With the allocator's checking mode on a start and an
+// exit leave no block. A conversion whose output cannot be created ends with a non-zero code.
+// KX_TEST_USES_DISPLAY
+#include "core/core.h"
+#include "colour/colour.h"
+#include "display/display.h"
+#include "modelfile/modelfile.h"
+#include "shell/shell.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <string>
+
+namespace {
+
+// An ini file for a start of the program from the test folder: the texture library beside
+// the program, no display timing run, everything else at its defaults.
+std::string WriteProgramIni(const ScratchFolder& folder, const std::string& more = "") {
+  SetCurrentDirectoryA(KX_PROGRAM_DIR);  // the string file lies beside the program
+  std::string ini = folder.File("Kormanex.ini");
+  std::string textures = std::string(KX_PROGRAM_DIR) + "\\Texture";
+  for (char& c : textures)
+    if (c == '/') c = '\\';
+  WriteWholeFile(ini, "[Window]\r\nDisableCalibration=yes\r\n[textures]\r\nTexturePath=" + textures +
+                          "\r\n" + more);
+  return ini;
+}
+
+std::string Hex(COLORREF c) {
+  char t[16];
+  snprintf(t, sizeof t, "%06lx", (unsigned long)c);
+  return t;
+}
+
+// The frame's picture from the screen into a 24-bit BMP file; the view's middle pixel.
+COLORREF ShootFrame(HWND frame, HWND view) {
+  RECT r;
+  GetWindowRect(frame, &r);
+  int w = r.right - r.left, h = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC mem = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(mem, dib);
+  HDC window = GetWindowDC(frame);
+  BitBlt(mem, 0, 0, w, h, window, 0, 0, SRCCOPY);
+  ReleaseDC(frame, window);
+  GdiFlush();
+  CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
+  std::string path = std::string(KX_ARTEFACT_DIR) + "/shell_frame_and_view.bmp";
+  int rowBytes = (w * 3 + 3) & ~3;
+  BITMAPFILEHEADER fh = {};
+  fh.bfType = 0x4D42;
+  fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+  fh.bfSize = fh.bfOffBits + (DWORD)(rowBytes * h);
+  FILE* f = fopen(path.c_str(), "wb");
+  if (f) {
+    fwrite(&fh, sizeof fh, 1, f);
+    fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f);
+    fwrite(bits, 1, (size_t)rowBytes * h, f);
+    fclose(f);
+  }
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(dib);
+  ReleaseDC(nullptr, screen);
+  // read from the view's own surface: another program's window may cover it on the screen
+  RECT v;
+  GetClientRect(view, &v);
+  HDC viewDC = GetDC(view);
+  COLORREF c = GetPixel(viewDC, v.right / 2, v.bottom / 2);
+  ReleaseDC(view, viewDC);
+  return c;
+}
+
+std::string ClassOf(HWND w) {
+  char name[64] = "";
+  GetClassNameA(w, name, sizeof name);
+  return name;
+}
+
+void ReportWindows() {
+  HWND frame = FindWindowA(kFrameClassName, nullptr);
+  ChildReport("frame " + ClassOf(frame) + " visible " + std::to_string(IsWindowVisible(frame)) +
+              " zoomed " + std::to_string(IsZoomed(frame)));
+  HWND view = GetWindow(frame, GW_CHILD);
+  ChildReport("view " + ClassOf(view) + " visible " + std::to_string(IsWindowVisible(view)));
+  RECT fc, vw;
+  GetClientRect(frame, &fc);
+  GetWindowRect(view, &vw);
+  ChildReport("view covers the client area " +
+              std::to_string(vw.right - vw.left == fc.right && vw.bottom - vw.top == fc.bottom));
+  RECT work;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  RECT fw;
+  GetWindowRect(frame, &fw);
+  ChildReport("frame covers the work area " +
+              std::to_string(fw.left <= work.left && fw.top <= work.top && fw.right >= work.right &&
+                             fw.bottom >= work.bottom));
+  HMENU menu = GetMenu(frame);
+  std::string names;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    char text[32] = "";
+    GetMenuStringA(menu, (UINT)i, text, sizeof text, MF_BYPOSITION);
+    names += std::string(i ? "," : "") + text + (GetSubMenu(menu, i) ? "" : "!");
+  }
+  ChildReport("menus " + names);
+  char title[64];
+  GetWindowTextA(frame, title, sizeof title);
+  ChildReport(std::string("title ") + title);
+  ChildReport("startup window gone " + std::to_string(GetStartupWindow() == nullptr));
+  ChildReport("busy cursors " + std::to_string(BusyCursorsLoaded()));
+  COLORREF middle = ShootFrame(frame, view);
+  COLORREF ground = ColorsInitialised() ? (COLORREF)PaletteEntryRGB(BgIndex) : RGB(255, 255, 255);
+  ChildReport("view painted in its ground colour " + std::to_string(middle == ground) + " " +
+              Hex(middle) + " " + Hex(ground));
+  PostMessageA(frame, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(OrdinaryStart) {
+  ScratchFolder folder;
+  std::string ini = WriteProgramIni(folder);
+  StartIniFile = ini.c_str();
+  FirstIdleHook = ReportWindows;
+  char line[] = "";
+  int code = RunProgram(GetModuleHandleA(nullptr), line, SW_SHOW);
+  ChildReport("exit " + std::to_string(code) + " frame left " +
+              std::to_string(FindWindowA(kFrameClassName, nullptr) != nullptr));
+}
+
+TEST(ProgramRun, AnOrdinaryStartOpensTheFrameWithItsMenusAndAnEmptyView) {
+  ChildResult r = RunChild("OrdinaryStart");
+  EXPECT_EQ(0u, r.exitCode);
+  std::string want =
+      "frame kxFrameClass visible 1 zoomed 1\n"
+      "view kxWndClass visible 1\n"
+      "view covers the client area 1\n"
+      "frame covers the work area 1\n"
+      "menus &File,&Edit,&Select,St&ructure,&View,&Display,&Options,&Window,&Temporary,&Help\n"
+      "title Kormanexus\n"
+      "startup window gone 1\n"
+      "busy cursors 1\n";
+  EXPECT_EQ(want, r.report.substr(0, want.size()));
+  EXPECT_NE(std::string::npos, r.report.find("view painted in its ground colour 1")) << r.report;
+  EXPECT_NE(std::string::npos, r.report.find("exit 0 frame left 0")) << r.report;
+}
+
+int BlocksSince(BlockHeader* before) {
+  int n = 0;
+  for (BlockHeader* b = AllocChainHead; b && b != before; b = b->link) ++n;
+  return n;
+}
+
+void CloseAtOnce() { PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0); }
+
+CHILD_SCENARIO(StartAndExitWithChecking) {
+  ScratchFolder folder;
+  std::string ini = WriteProgramIni(folder, "[test]\r\nMemChecking=on\r\n");
+  StartIniFile = ini.c_str();
+  FirstIdleHook = CloseAtOnce;
+  BlockHeader* before = AllocChainHead;
+  char line[] = "";
+  int code = RunProgram(GetModuleHandleA(nullptr), line, SW_SHOW);
+  ChildReport("exit " + std::to_string(code) + " checking " + std::to_string(AllocChecking));
+  ChildReport("blocks left " + std::to_string(BlocksSince(before)));
+  for (BlockHeader* b = AllocChainHead; b && b != before; b = b->link) {
+    const unsigned char* p = (const unsigned char*)(b + 1);
+    std::string s;
+    for (int i = 0; i < 24; ++i) { char x[4]; snprintf(x, 4, "%02x ", p[i]); s += x; }
+    s += " | ";
+    for (int i = 0; i < 24; ++i) s += (p[i] >= 32 && p[i] < 127) ? (char)p[i] : '.';
+    ChildReport("left: " + s);
+  }
+}
+
+TEST(ProgramRun, AStartAndAnExitLeaveNoBlock) {
+  ChildResult r = RunChild("StartAndExitWithChecking");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ("exit 0 checking 1\nblocks left 0\n", r.report);
+}
+
+CHILD_SCENARIO(ConvertIntoAFolderThatIsNot) {
+  ScratchFolder folder;
+  std::string ini = WriteProgramIni(folder);
+  StartIniFile = ini.c_str();
+  // an empty model file written by the program itself
+  std::string model = folder.File("empty.kxm");
+  int32_t out = CreateModelFileHandle(model.c_str());
+  ASSERT_NE(HFILE_ERROR, out);
+  ASSERT_TRUE(SaveModel(out, kPartModel));
+  CloseModelFileHandle(out);
+  std::string line = "/c \"" + model + "\" \"" + folder.File("no such folder\\x.kxd") + "\"";
+  int code = RunProgram(GetModuleHandleA(nullptr), line.data(), SW_SHOW);
+  ChildReport("exit " + std::to_string(code) + " frame left " +
+              std::to_string(FindWindowA(kFrameClassName, nullptr) != nullptr));
+}
+
+TEST(ProgramRun, AConversionWhoseOutputCannotBeMadeEndsWithAnError) {
+  ChildResult r = RunChild("ConvertIntoAFolderThatIsNot");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ("exit " + std::to_string(kExitConvertNoOutput) + " frame left 0\n", r.report);
+}
+
+}  // namespace
