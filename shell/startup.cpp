@@ -132,6 +132,8 @@ static void InitSubsystems() {
   LoadStructureStrings(MenuDict.GetPath());
   StartPanelConfiguration();
   RegisterModelTools();
+  InitRubberTraceOptions();
+  Redraw.redrawRubbers = RedrawRubbers;  // the rubbers come back after every flush
   InitViewSettings();
   InitRenderSetup();
   InitAnimSetup();

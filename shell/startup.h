@@ -103,7 +103,7 @@ const UINT kUserMsgViewReset = 1035, kUserMsgEscRubber = 1036, kUserMsgEndRubber
            kUserMsgTraceMark = 1044, kUserMsgEndHelpMode = 1046;
 // The view's handlers that the tools' issues fill: each is called with the message's values.
 void ViewMouseMove(int x, int y, int keyFlags);
-void ViewButtonDown(int x, int y, int keyFlags);
+void ViewButtonPress(UINT message, int x, int y, int keyFlags);
 void ViewKey(UINT message, WPARAM key, LPARAM keyData);
 void ViewCursorMoved(WPARAM wParam);
 extern int ViewCursorX, ViewCursorY;  // the last mouse position, -1 after a reset

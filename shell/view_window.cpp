@@ -9,6 +9,7 @@
 #include "display/display.h"
 #include "display/disp_device.h"
 #include "shell/shell.h"
+#include "interaction/rubber.h"
 
 const char kViewClassName[] = "kxWndClass";
 int ViewCursorX = -1, ViewCursorY = -1;
@@ -17,31 +18,40 @@ static int PlaneKeyPending = 0, PlaneKeyInForce = 0;
 
 // ---- the handlers the tool issues fill ------------------------------------------------------
 
-// A mouse move: the cursor position is kept. The cursor point, gravity and the rubber engine
-// take it from here once they exist.
+// A mouse move: the cursor position is kept and the rubber engine follows it (the running
+// tool gets its move).
 void ViewMouseMove(int x, int y, int keyFlags) {
-  (void)keyFlags;
   ViewCursorX = x;
   ViewCursorY = y;
   CursorPoint = Vec2{(double)x, (double)y};
+  ViewPointerMove((WPARAM)keyFlags, x, y);
 }
 
-void ViewButtonDown(int x, int y, int keyFlags) {
-  ViewMouseMove(x, y, keyFlags);
+// A button press (the message says which button and whether it was a double click) goes to
+// the rubber engine, which starts the current tool or hands the click to the running one.
+void ViewButtonPress(UINT message, int x, int y, int keyFlags) {
+  ViewCursorX = x;
+  ViewCursorY = y;
+  CursorPoint = Vec2{(double)x, (double)y};
   TraceMasked(1, "View button %04x at %d %d\n", keyFlags, x, y);
+  ViewButtonDown(message, (WPARAM)keyFlags, x, y);
 }
 
 // The keyboard commands: the Shift and Ctrl record follows the keys; the rest is the view's
 // keyboard table, which its own issue builds.
 void ViewKey(UINT message, WPARAM key, LPARAM keyData) {
-  (void)keyData;
   if (key == VK_SHIFT) KeyState.shift = message == WM_KEYDOWN;
   if (key == VK_CONTROL) KeyState.ctrl = message == WM_KEYDOWN;
+  if (message == WM_KEYDOWN)
+    ViewKeyDown(key, keyData);
+  else if (message == WM_KEYUP)
+    ViewKeyUp(key, keyData);
 }
 
 void ViewCursorMoved(WPARAM wParam) {
   if (wParam == 0 && WindowUnderMouse != ViewWindow) return;
   TraceMasked(1, "View cursor moved\n");
+  ViewRubberMessage(kUserMsgCursorMoved, wParam, 0);
 }
 
 void DrawFirstPicture() {
@@ -122,9 +132,9 @@ static void OnKeyUp(WPARAM key, LPARAM keyData) {
   ViewKey(WM_KEYUP, key, keyData);
 }
 
-static void OnButton(WPARAM keyFlags, LPARAM position, int doubleClick) {
-  int flags = (int)keyFlags | (doubleClick ? 0x100 : 0);
-  ViewButtonDown(LOWORD(position), HIWORD(position), flags);
+static void OnButton(UINT message, WPARAM keyFlags, LPARAM position) {
+  int x = (int)(short)LOWORD(position), y = (int)(short)HIWORD(position);
+  ViewButtonPress(message, x, y, (int)keyFlags);
 }
 
 static LRESULT CALLBACK ViewWndProc(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -163,10 +173,8 @@ static LRESULT CALLBACK ViewWndProc(HWND view, UINT message, WPARAM wParam, LPAR
       return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-      OnButton(wParam, lParam, 0);
-      return 0;
     case WM_LBUTTONDBLCLK:
-      OnButton(wParam, lParam, 1);
+      OnButton(message, wParam, lParam);
       return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
@@ -176,8 +184,10 @@ static LRESULT CALLBACK ViewWndProc(HWND view, UINT message, WPARAM wParam, LPAR
       return 0;
     case kUserMsgEscRubber:
     case kUserMsgEndRubber:
-    case kUserMsgDrawExtras:
     case kUserMsgTraceMark:
+      ViewRubberMessage(message, wParam, lParam);
+      return 0;
+    case kUserMsgDrawExtras:
       TraceMasked(1, "View message %u\n", message);
       return 0;
     case kUserMsgCursorMoved:

@@ -10,6 +10,7 @@
 
 #include "display/disp_device.h"
 #include "tests/model/model_test_env.h"
+#include "tests/support/test_views.h"
 
 using namespace model_test;
 
@@ -54,16 +55,7 @@ class DepthOrder : public PlaneHashTest {
     return Face({{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}});
   }
   void View(int perspective, int kind, Vec3 eye, Vec3 target) {
-    ViewRecord v = kInitialView;
-    v.perspective = (int16_t)perspective;
-    v.kind = (int16_t)kind;
-    v.eye = eye;
-    v.target = target;
-    v.up = Vec3{0, 0, 1};
-    v.fieldOfView = 40;
-    v.nearDistance = 1;
-    v.farDistance = 200;
-    v.zoomOn = 0;
+    ViewRecord v = MakeView(perspective, kind, eye, target);
     SetViewTransform(&v, 0, 0, 400, 400);
   }
   static std::vector<POLY*> Order() {

@@ -5,6 +5,7 @@
 
 #include "display/disp_device.h"
 #include "tests/model/model_test_env.h"
+#include "tests/support/test_views.h"
 
 using namespace model_test;
 
@@ -12,21 +13,6 @@ namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
 
-ViewRecord MakeView(int perspective, int kind, Vec3 eye, Vec3 target, double fov = 40) {
-  ViewRecord v = kInitialView;
-  v.perspective = (int16_t)perspective;
-  v.kind = (int16_t)kind;
-  v.eye = eye;
-  v.target = target;
-  v.up = Vec3{0, 0, 1};
-  v.fieldOfView = fov;
-  v.nearDistance = 1;
-  v.farDistance = 200;
-  v.zoom = 1;
-  v.panX = v.panY = 0;
-  v.zoomOn = 0;
-  return v;
-}
 
 // The point without its near flag, for comparisons.
 Vec3 Plain(Vec3 p) {

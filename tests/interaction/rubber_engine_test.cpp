@@ -926,17 +926,6 @@ TEST_F(RubberEngine, AViewChangeProjectsEveryLevelsPointsAgain) {
 
 // ---- the trace --------------------------------------------------------------------------------
 
-std::string ReadAll(const std::string& path) {
-  std::string text;
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) return text;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  fclose(f);
-  return text;
-}
-
 std::string RubberFile() { return std::string(GetProgramFolder()) + "rubber.trc"; }
 
 std::string Pad(int n) { return std::string((size_t)n, ' '); }
@@ -944,7 +933,7 @@ std::string Pad(int n) { return std::string((size_t)n, ' '); }
 TEST_F(RubberEngine, TraceLinesStandInTheirColumnsWithCrLfEnds) {
   SetRubberTrace(1);
   RubberTrace("start\n");
-  size_t from = ReadAll(RubberFile()).size();
+  size_t from = ReadWholeFile(RubberFile()).size();
   NextConstr = kCodeA;
   Tools[0].traceMode = -1;
   Tools[0].traceName = "TestTool";
@@ -954,7 +943,7 @@ TEST_F(RubberEngine, TraceLinesStandInTheirColumnsWithCrLfEnds) {
     if (msg == DEF && RubberClicks == 2) ShowCurrentPrompt();  // a call nested in DEF
   };
   EngineClick(10, 10);
-  std::string first = ReadAll(RubberFile()).substr(from);
+  std::string first = ReadWholeFile(RubberFile()).substr(from);
   const std::string n = "\r\n";
   EXPECT_EQ("TestTool(INP_RUBBER,  0)" + Pad(26) + "  = 0" + n +
                 "TestTool(ASK_RUBBER,HLP)" + Pad(26) + "  = 0" + n +
@@ -966,7 +955,7 @@ TEST_F(RubberEngine, TraceLinesStandInTheirColumnsWithCrLfEnds) {
             first);
   from += first.size();
   EngineClick(20, 10);
-  std::string second = ReadAll(RubberFile()).substr(from);
+  std::string second = ReadWholeFile(RubberFile()).substr(from);
   EXPECT_EQ("TestTool(DRW_RUBBER,  0) On=1" + Pad(21) + "  = 1" + n +
                 "TestTool(DEF_RUBBER,  1)" + Pad(26) + " <<" + n +
                 "  TestTool(ASK_RUBBER,HLP)" + Pad(24) + "  = 0" + n +
@@ -984,7 +973,7 @@ TEST_F(RubberEngine, TraceLinesStandInTheirColumnsWithCrLfEnds) {
   AskRubber(kAskMoveWhileShift);
   CallRubberProc(77, 3);
   Post(kViewMsgTraceMark, 0, 0);
-  std::string third = ReadAll(RubberFile()).substr(from);
+  std::string third = ReadWholeFile(RubberFile()).substr(from);
   EXPECT_EQ("RubberProc(INP_RUBBER,  0)" + Pad(24) + "  = 0" + n +
                 "RubberProc(ASK_RUBBER,HOME_HANDLED)" + Pad(24) + "  = ASKED_FEATURE_HANDLED" + n +
                 "RubberProc(ASK_RUBBER,_HANDLED)" + Pad(24) + "  = 0" + n +
@@ -996,7 +985,7 @@ TEST_F(RubberEngine, TraceLinesStandInTheirColumnsWithCrLfEnds) {
   Tools[0].traceMode = 1;
   Tools[0].traceName = "Bracket";
   NotifyToolSelected(kCodeA);
-  std::string fourth = ReadAll(RubberFile()).substr(from);
+  std::string fourth = ReadWholeFile(RubberFile()).substr(from);
   EXPECT_EQ("Bracket(INP_RUBBER,  0)" + Pad(27) + " <<" + n + "--->---" + Pad(43) + " >= 0" + n,
             fourth);
   SetRubberTrace(0);

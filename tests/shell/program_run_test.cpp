@@ -2,10 +2,12 @@
 // its ten menus and the view (kxWndClass) over its client area, painted empty; the picture of
 // the frame is kept as a BMP artefact. With the allocator's checking mode on a start and an
 // exit leave no block. A conversion whose output cannot be created ends with a non-zero code.
+// Clicks, moves and keys in the running program's view reach the rubber engine's tool.
 // KX_TEST_USES_DISPLAY
 #include "core/core.h"
 #include "colour/colour.h"
 #include "display/display.h"
+#include "interaction/rubber.h"
 #include "modelfile/modelfile.h"
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
@@ -209,6 +211,53 @@ TEST(ProgramRun, AConversionWhoseOutputCannotBeMadeEndsWithAnError) {
   ChildResult r = RunChild("ConvertIntoAFolderThatIsNot");
   EXPECT_EQ(0u, r.exitCode);
   EXPECT_EQ("exit " + std::to_string(kExitConvertNoOutput) + " frame left 0\n", r.report);
+}
+
+// A tool of the test: it notes the messages it gets, follows the pointer and takes every
+// click as a point.
+std::string ToolMessages;
+int32_t NotingTool(int32_t msg, int32_t arg) {
+  if (msg == ASK) return arg == MOV ? 1 : 0;  // the only feature asked for: moves
+  if (msg == TRC || msg == DRW) return 0;     // no trace, nothing drawn
+  // the moves to where the test moved the pointer only: the engine also moves the rubber to
+  // the cursor after a point, and the display may report the real pointer
+  if (msg == MOV && !(ViewCursor.x == 60 && ViewCursor.y == 50)) return 1;
+  ToolMessages += (msg >= 0 && msg < kRubberMessageCount) ? RubberMessageNames[msg]
+                                                           : std::to_string(msg);
+  ToolMessages += " ";
+  return msg == INI || msg == DEF ? 1 : 0;
+}
+const int kNotingToolCode = 120;
+
+// Input as the user gives it: a left click in the view, a move, Escape; then the frame closes.
+void ClickMoveAndEscape() {
+  HWND view = GetWindow(MainFrameWindow, GW_CHILD);
+  PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 30));
+  PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(40, 30));
+  PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(60, 50));
+  PostMessageA(view, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(ToolInputInTheView) {
+  ScratchFolder folder;
+  std::string ini = WriteProgramIni(folder);
+  StartIniFile = ini.c_str();
+  SetToolProc(kNotingToolCode, NotingTool);
+  NextConstr = kNotingToolCode;
+  FirstIdleHook = ClickMoveAndEscape;
+  char line[] = "";
+  int code = RunProgram(GetModuleHandleA(nullptr), line, SW_SHOW);
+  ChildReport("exit " + std::to_string(code));
+  ChildReport("tool got " + ToolMessages);
+}
+
+TEST(ProgramRun, ClicksMovesAndKeysInTheViewReachTheRunningTool) {
+  ChildResult r = RunChild("ToolInputInTheView");
+  EXPECT_EQ(0u, r.exitCode);
+  // the tool starts at the click (INP, INI, DEF), the move reaches it, and Escape is offered
+  // as a key before it escapes the tool
+  EXPECT_EQ("exit 0\ntool got INP INI DEF MOV KEY ESC INP \n", r.report);
 }
 
 }  // namespace
