@@ -3,9 +3,30 @@
 // model check and repair that two menu commands run.
 #include "interaction/interaction.h"
 #include "model/model.h"
+#include "panels/panels.h"
 #include "shell/shell.h"
 
+#include <string.h>
+
 static HMENU FrameMenu() { return MainFrameWindow ? GetMenu(MainFrameWindow) : nullptr; }
+
+// The submenu of a menu whose text is the name; null when there is none.
+static HMENU SubmenuNamed(HMENU menu, const char* name) {
+  int count = menu ? GetMenuItemCount(menu) : 0;
+  for (int i = 0; i < count; ++i) {
+    char text[64] = "";
+    GetMenuStringA(menu, (UINT)i, text, sizeof text, MF_BYPOSITION);
+    if (strcmp(text, name) == 0) return GetSubMenu(menu, i);
+  }
+  return nullptr;
+}
+
+void BuildFrameUnitsMenu() {
+  HMENU units = SubmenuNamed(SubmenuNamed(FrameMenu(), "&Options"), "&Units");
+  BuildUnitMenus(units);
+  LoadUnitOptions();
+  if (MainFrameWindow) DrawMenuBar(MainFrameWindow);
+}
 
 void CheckMenuCmd(int id, int checked) {
   HMENU menu = FrameMenu();

@@ -131,6 +131,7 @@ static void InitSubsystems() {
   ResetLayers();
   LoadStructureStrings(MenuDict.GetPath());
   StartPanelConfiguration();
+  BuildFrameUnitsMenu();
   RegisterModelTools();
   InitRubberTraceOptions();
   Redraw.redrawRubbers = RedrawRubbers;  // the rubbers come back after every flush

@@ -104,6 +104,9 @@ const UINT kUserMsgViewReset = 1035, kUserMsgEscRubber = 1036, kUserMsgEndRubber
 // The view's handlers that the tools' issues fill: each is called with the message's values.
 void ViewMouseMove(int x, int y, int keyFlags);
 void ViewButtonPress(UINT message, int x, int y, int keyFlags);
+// The Units submenu of the Options menu takes the unit types of the panel configuration, and
+// the options of section Units are applied (menu_commands.cpp).
+void BuildFrameUnitsMenu();
 void ViewKey(UINT message, WPARAM key, LPARAM keyData);
 void ViewCursorMoved(WPARAM wParam);
 extern int ViewCursorX, ViewCursorY;  // the last mouse position, -1 after a reset

@@ -1,6 +1,7 @@
 // The view settings the shell holds for the view window: the perspective switch of the current
 // view, the positioning flags of the menu, the status-line fixings, and the frame window's
 // commands that the settings readers replay.
+#include "panels/panels.h"
 #include "shell/shell.h"
 
 #include <math.h>
@@ -92,6 +93,7 @@ void FrameMenuCommand(HWND window, int notify, int command, int lParam) {
   (void)lParam;
   if (FrameCommandHook) FrameCommandHook(command);
   if (ModelCheckMenuCommand(command)) return;
+  if (UnitMenuCommand(command)) return;
   switch (command) {
     case 241:  // wire frame
       DisplaySwitches[kDisplayShaded] = 0;

@@ -9,6 +9,7 @@
 #include "display/display.h"
 #include "interaction/rubber.h"
 #include "modelfile/modelfile.h"
+#include "panels/panels.h"
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
 
@@ -258,6 +259,61 @@ TEST(ProgramRun, ClicksMovesAndKeysInTheViewReachTheRunningTool) {
   // the tool starts at the click (INP, INI, DEF), the move reaches it, and Escape is offered
   // as a key before it escapes the tool
   EXPECT_EQ("exit 0\ntool got INP INI DEF MOV KEY ESC INP \n", r.report);
+}
+
+// The Units menu of the running program: the unit types' popups built into Options > Units;
+// a unit command makes that unit current (check mark) and values are written in it.
+void ReportUnitsMenu() {
+  HMENU bar = GetMenu(MainFrameWindow), options = nullptr, units = nullptr;
+  for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+    char text[32] = "";
+    GetMenuStringA(bar, (UINT)i, text, sizeof text, MF_BYPOSITION);
+    if (std::string(text) == "&Options") options = GetSubMenu(bar, i);
+  }
+  for (int i = 0; options && i < GetMenuItemCount(options); ++i) {
+    char text[32] = "";
+    GetMenuStringA(options, (UINT)i, text, sizeof text, MF_BYPOSITION);
+    if (std::string(text) == "&Units") units = GetSubMenu(options, i);
+  }
+  std::string names;
+  for (int i = 0; units && i < GetMenuItemCount(units); ++i) {
+    char text[32] = "";
+    GetMenuStringA(units, (UINT)i, text, sizeof text, MF_BYPOSITION);
+    names += std::string(i ? "," : "") + text;
+  }
+  ChildReport("unit types " + names);
+  auto checked = [&](UINT id) {
+    return (GetMenuState(bar, id, MF_BYCOMMAND) & MF_CHECKED) ? 1 : 0;
+  };
+  char value[96] = "";
+  FormatItemValue(kUnitLength, value, 1.5);
+  ChildReport("metres " + std::to_string(checked(6012)) + " millimetres " +
+              std::to_string(checked(6013)) + " 1.5 m is " + value);
+  SendMessageA(MainFrameWindow, WM_COMMAND, 6013, 0);
+  FormatItemValue(kUnitLength, value, 1.5);
+  ChildReport("metres " + std::to_string(checked(6012)) + " millimetres " +
+              std::to_string(checked(6013)) + " 1.5 m is " + value);
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(UnitsMenu) {
+  ScratchFolder folder;
+  std::string ini = WriteProgramIni(folder);
+  StartIniFile = ini.c_str();
+  FirstIdleHook = ReportUnitsMenu;
+  char line[] = "";
+  ChildReport("exit " + std::to_string(RunProgram(GetModuleHandleA(nullptr), line, SW_SHOW)));
+}
+
+TEST(ProgramRun, TheUnitsMenuHoldsTheUnitTypesAndSwitchesTheUnit) {
+  ChildResult r = RunChild("UnitsMenu");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(
+      "unit types Length,Angle,Area,Volume,Number\n"
+      "metres 1 millimetres 0 1.5 m is 1.500 m\n"
+      "metres 0 millimetres 1 1.5 m is 1500 mm\n"
+      "exit 0\n",
+      r.report);
 }
 
 }  // namespace
