@@ -560,6 +560,9 @@ POLY* LoftPolyChain(POLY* chain, int caps);
 
 // Reverses the vertex order; each edge keeps its flags, attribute and roof parameter.
 POLY* ReversePoly(POLY* polygon);
+// Turns the cell order of an open cell list round (next and prev swapped in every cell; each
+// cell keeps its point and data); the new head, null for an empty list.
+EDGE* ReverseEdgeCells(EDGE* list);
 
 // The coplanar polygon kernel (coplanar_kernel.cpp). Polygons of one plane are compared in a
 // frame of that plane: a frame projection writes (u, v, w) into each point's projected field

@@ -19,18 +19,21 @@ static void PutEdgeData(EDGE* cell, const EdgeData& data) {
   cell->roof = data.roof;
 }
 
+EDGE* ReverseEdgeCells(EDGE* list) {
+  EDGE* head = nullptr;
+  while (list) {
+    EDGE* next = list->next;
+    list->next = list->prev;
+    list->prev = next;
+    head = list;
+    list = next;
+  }
+  return head;
+}
+
 POLY* ReversePoly(POLY* polygon) {
   if (!polygon || polygon->count < 2 || !polygon->edges) return polygon;
-  EDGE* cell = polygon->edges;
-  EDGE* last = cell;
-  while (cell) {
-    EDGE* next = cell->next;
-    cell->next = cell->prev;
-    cell->prev = next;
-    last = cell;
-    cell = next;
-  }
-  polygon->edges = last;
+  polygon->edges = ReverseEdgeCells(polygon->edges);
   polygon->viewStamp = 0;
   if (polygon->attr & kPolyClosed) {
     uint8_t winding = polygon->attr & (kPolyWindingA | kPolyWindingB);

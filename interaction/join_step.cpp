@@ -78,20 +78,6 @@ static int CountList(const EDGE* list) {
   return n;
 }
 
-// Reverses the cell order of an open list; every cell keeps its point, flags and attribute, so
-// the click marks stay with their points.
-static EDGE* ReverseList(EDGE* list) {
-  EDGE* head = nullptr;
-  while (list) {
-    EDGE* next = list->next;
-    list->next = list->prev;
-    list->prev = next;
-    head = list;
-    list = next;
-  }
-  return head;
-}
-
 // Projects again a polygon whose points carried working coordinates.
 static void RefreshView(POLY* poly) {
   if (!poly) return;
@@ -304,7 +290,7 @@ int JoinPolyStep() {
     return 0;
   }
 
-  joined->edges = ReverseList(Concat(s.c1, s.c2));
+  joined->edges = ReverseEdgeCells(Concat(s.c1, s.c2));
   joined->count = (uint16_t)CountList(joined->edges);
   joined->attr = s.closed ? kPolyClosed : 0;
   // The polygon that lies on the HyperPlane is the one that carries its flags.

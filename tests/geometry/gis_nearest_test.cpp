@@ -24,23 +24,8 @@ const Vec3 kUp = {0, 0, 1};
 const Vec3 kXAxis = {1, 0, 0};
 
 // The trace file of the line query's trace, in a scratch folder.
-class GisNearestEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    scratch = new ScratchFolder;
-    InitTrace(GetModuleHandleA(nullptr), scratch->path.c_str());
-  }
-  void TearDown() override {
-    ExitTrace();
-    delete scratch;
-    scratch = nullptr;
-  }
-
- private:
-  ScratchFolder* scratch = nullptr;
-};
 ::testing::Environment* const Environment =
-    ::testing::AddGlobalTestEnvironment(new GisNearestEnvironment);
+    ::testing::AddGlobalTestEnvironment(new ScratchTraceEnvironment);
 
 std::string TakeTrace() {
   std::string text = TakeTraceText(), out;

@@ -13,23 +13,8 @@ using namespace tri_test;
 namespace {
 
 // The trace file, in a scratch folder, for the refusals' trace lines.
-class SweepTraceEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    scratch = new ScratchFolder;
-    InitTrace(GetModuleHandleA(nullptr), scratch->path.c_str());
-  }
-  void TearDown() override {
-    ExitTrace();
-    delete scratch;
-    scratch = nullptr;
-  }
-
- private:
-  ScratchFolder* scratch = nullptr;
-};
 ::testing::Environment* const Environment =
-    ::testing::AddGlobalTestEnvironment(new SweepTraceEnvironment);
+    ::testing::AddGlobalTestEnvironment(new ScratchTraceEnvironment);
 
 const Vec3 kUp = {0, 0, 1};
 const Vec3 kZero = {0, 0, 0};

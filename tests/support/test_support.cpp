@@ -293,3 +293,14 @@ void ModelFileScratch::BeginRead(const std::string& bytes) {
 }
 
 int ModelFileScratch::Left() { return size - ModelSeek(0); }
+
+void ScratchTraceEnvironment::SetUp() {
+  scratch = new ScratchFolder;
+  InitTrace(GetModuleHandleA(nullptr), scratch->path.c_str());
+}
+
+void ScratchTraceEnvironment::TearDown() {
+  ExitTrace();
+  delete scratch;
+  scratch = nullptr;
+}

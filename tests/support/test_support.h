@@ -75,6 +75,17 @@ class ScratchFolder {
   std::string File(const char* name) const { return path + name; }
 };
 
+// The trace file in a scratch folder for the whole test program, for tests that read the trace
+// lines a refusal writes: AddGlobalTestEnvironment(new ScratchTraceEnvironment).
+class ScratchTraceEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override;
+  void TearDown() override;
+
+ private:
+  ScratchFolder* scratch = nullptr;
+};
+
 // Every test program starts with an empty ini file of its own, so that no option read waits
 // on the "Referenced option before initialization" box; this makes it the ini file again.
 void UseTestIniFile();
