@@ -1,6 +1,7 @@
 // Check marks and greying of the frame window's menu commands that other subsystems set: the
 // model store's option switches and the Structure menu's current-element commands; and the
 // model check and repair that two menu commands run.
+#include "core/sys_check.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
 #include "panels/panels.h"
@@ -25,7 +26,7 @@ void BuildFrameUnitsMenu() {
   HMENU units = SubmenuNamed(SubmenuNamed(FrameMenu(), "&Options"), "&Units");
   BuildUnitMenus(units);
   LoadUnitOptions();
-  if (MainFrameWindow) DrawMenuBar(MainFrameWindow);
+  if (MainFrameWindow) KX_CHECK(DrawMenuBar(MainFrameWindow));
 }
 
 void CheckMenuCmd(int id, int checked) {

@@ -60,7 +60,7 @@ void DrawFirstPicture() {
   ViewChanged = 0;
   GetViewRect(&ClearRect);
   DrawModel(nullptr);
-  UpdateWindow(ViewWindow);
+  KX_CHECK(UpdateWindow(ViewWindow));
   SetCursor(old);
   FullRedrawPending = 0;
 }
@@ -81,11 +81,11 @@ static LRESULT OnDestroy() {
 static LRESULT OnSize(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = DefWindowProcA(view, message, wParam, lParam);
   RECT r;
-  if (GetClientRect(view, &r)) {
+  if (KX_CHECK(GetClientRect(view, &r))) {
     ViewWidth = r.right;
     ViewHeight = r.bottom;
     SetDispRect(0, 0, r.right, r.bottom);
-    InvalidateRect(view, nullptr, TRUE);
+    KX_CHECK(InvalidateRect(view, nullptr, TRUE));
   }
   ViewChanged = 1;
   return result;
@@ -95,10 +95,10 @@ static LRESULT OnSize(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
 // exists). The model is drawn over it by the redraw cycle once that is built.
 static void PaintEmptyView(HDC dc, const RECT* area) {
   COLORREF ground = ColorsInitialised() ? (COLORREF)PaletteEntryRGB(BgIndex) : RGB(255, 255, 255);
-  HBRUSH brush = CreateSolidBrush(ground);
+  HBRUSH brush = KX_CHECK(CreateSolidBrush(ground));
   if (!brush) return;
-  FillRect(dc, area, brush);
-  DeleteObject(brush);
+  KX_CHECK(FillRect(dc, area, brush));
+  KX_CHECK(DeleteObject(brush));
 }
 
 static void OnPaint(HWND view) {
@@ -119,7 +119,7 @@ static void OnTimer(HWND view, WPARAM id) {
   if (id == kTimerPalette) {
     PeriodicTick();
   } else if (id == kTimerPlaneBlocking) {
-    KillTimer(view, kTimerPlaneBlocking);
+    KX_CHECK(KillTimer(view, kTimerPlaneBlocking));
     PlaneKeyInForce = PlaneKeyPending;
   }
 }
@@ -211,7 +211,7 @@ int RegisterViewClass(HINSTANCE instance) {
 
 HWND CreateViewWindow(HINSTANCE instance, HWND frame) {
   RECT r;
-  if (!GetClientRect(frame, &r)) return nullptr;
+  if (!KX_CHECK(GetClientRect(frame, &r))) return nullptr;
   return KX_CHECK(CreateWindowExA(0, kViewClassName, nullptr,
                                   WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER, 0, 0,
                                   r.right, r.bottom, frame, nullptr, instance, nullptr));
