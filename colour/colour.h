@@ -180,6 +180,9 @@ int MatchWireColor(int code, int flags);
 int ColorCodeDistance(int a, int b);
 void SetShadeColor(int shade, int code, int edgeCode, int texture, int flags);
 int NewShadeEntry();
+// Grows the shade table to at least count entries (a multiple of the step), keeping its
+// entries; 0 when memory runs out.
+int GrowShadeTable(int count);
 int FindOrAddShade(int code, int edgeCode, int texture, int flags, int oldWire);
 void SetPolyColorCode(POLY* polygon, int code, int edgeCode, int texture, int noApply);
 // Reads "%d,%d,%d": "(r, g, b)" finds the nearest code, otherwise (or "[h, T, V]") a hue
@@ -285,25 +288,57 @@ int ParseRubberIndexes(const char* text, int32_t* table, int tableSize);
 
 const int kWireTableSize = 256;  // wire entries are bytes
 
-// The colour tables of the current file: paramsForm 0 the model-file form, 1 the parameter
-// form of layout files and library elements. This program keeps the colour tables' sizes and
-// the current colours there: i32 shade count, i32 wire count, i32 current shade, i32 current
-// wire. LoadColors builds the tables that convert the file's colour numbers into the running
-// ones and keeps them until FreeColorConv; it returns 0 for a damaged block.
-void SaveColors(int version, int paramsForm);
-int LoadColors(int version, int paramsForm);
-int SkipColors(int version, int paramsForm);
+// The colour tables of model files (layout 0) and layout files (layout 1), in the form of the
+// save version: versions 1 to 3 the old form (the entries renumbered behind a lead), later the
+// new form (the used entries at their own indexes) or, for layouts, the parameter form (the
+// current colours, then every used entry, set in place when read). Reading a model's block
+// never replaces running entries: each colour is matched or added, and the conversion tables
+// map the file's numbers to the running ones until FreeColorConv. A damaged block (a count
+// beyond the file or negative, an index outside its table) is reported and changes nothing;
+// LoadColors and SkipColors return 0 then.
+void SaveColors(int version, int layout);
+int LoadColors(int version, int layout);
+int SkipColors(int version, int layout);
+void NewSaveColors(int version, POLY* const* polygons, int count, int libraryElement);
+int NewLoadColors(int version);
+void SaveColorParams(int version);
+int LoadColorParams(int version);
 bool HaveColorConv();
 void FreeColorConv();
-// The polygon's wire and shade entries through the conversion tables; a value still beyond
-// the running tables becomes 0.
-struct POLY;
-void ConvertPolyColors(POLY* polygon);
+// The conversion tables and their lengths (0 and null without one).
+int GetShadeConv(const int16_t** out);
+int GetWireConv(const uint8_t** out);
+// Makes the given tables (of the allocator) the conversion tables.
+void SetColorConv(int16_t* shadeConv, int32_t shadeLen, uint8_t* wireConv, int32_t wireLen);
+// The polygon's wire and shade through the conversion tables: a number within its table takes
+// the table's value, a number beyond it and beyond the running table becomes 0.
+void MapPolyColors(POLY* polygon);
 // The terrain's attributes renumbered through the shade conversion table, when there is one.
 void ApplyColorConvToTerrain();
 // A wire and a shade number through the conversion tables: each one within its table is
 // replaced, one beyond it stays. False when there are no tables.
 bool ConvertColorNumbers(uint8_t* wire, uint16_t* shade);
+
+// ---------------------------------------------------------------------------------------------
+// Colour usage and compaction (colour_usage.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Marks the polygon's shade and wire entries used (usage 1), each when inside its table.
+void MarkUsedColor(POLY* polygon);
+// Clears every usage field, then marks the colours of the listed polygons, or without a list
+// those of every polygon of the model.
+void MarkUsedColors(POLY* const* polygons, int count);
+// Numbers the marked entries from 1 in index order and, unless markOnly, builds the conversion
+// tables old index -> new index (an unused entry maps to itself). 1 with tables, else 0 (the
+// usage of every entry with the used flag becomes its own index + 1).
+int RenumberUsedColors(int markOnly);
+// Finds the entries in use (polygons, current and remembered colours, default and library
+// entries), renumbers the model's polygons to consecutive numbers and, unless noCompact, moves
+// the used entries to the front of both tables and clears the undo and redo chains. 1 on
+// success; 0 when no conversion tables could be made (nothing but usage fields changed).
+int PackColorTables(int markOnly, int noCompact);
+// The polygon's shade and wire through the conversion tables, each when inside its table.
+void RemapPolyColors(POLY* polygon);
 
 // The texture mapping of the per-polygon block: a size byte (40, or 0 when the polygon has
 // none) and the record. LoadTexMapping reads it into the polygon's attachment, which must exist.

@@ -377,6 +377,20 @@ int NewShadeEntry() {
   return found;
 }
 
+int GrowShadeTable(int count) {
+  if (!ShadeTable) return 0;
+  if (count <= ShadeEntries) return 1;
+  int grownCount = (count + kShadeTableStep - 1) / kShadeTableStep * kShadeTableStep;
+  SHADE_ENTRY* grown = (SHADE_ENTRY*)Allocate((size_t)grownCount * sizeof(SHADE_ENTRY));
+  if (!grown) return 0;
+  memcpy(grown, ShadeTable, (size_t)ShadeEntries * sizeof(SHADE_ENTRY));
+  memset(grown + ShadeEntries, 0, (size_t)(grownCount - ShadeEntries) * sizeof(SHADE_ENTRY));
+  Free(ShadeTable);
+  ShadeTable = grown;
+  ShadeEntries = grownCount;
+  return 1;
+}
+
 int FindOrAddShade(int code, int edgeCode, int texture, int flags, int oldWire) {
   for (int i = 0; ShadeTable && i < ShadeEntries; ++i) {
     SHADE_ENTRY& e = ShadeTable[i];

@@ -64,7 +64,8 @@ static int LoadLaterBlocks(int v) {
   if (v > 8) {
     if (!LoadPaletteColors(v) || !LoadPrefBlock() || !LoadUnitState()) return 0;
   }
-  if (!LoadColors(v, 0)) return 0;
+  // an environment without a version carries the colour block of the current form
+  if (!LoadColors(v > 0 ? v : kSaveVersion, 0)) return 0;
   LightRecord* lights = LoadLights(0, v);
   LinkLoadedLights(lights);
   return !ModelReadFailed();

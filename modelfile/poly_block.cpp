@@ -80,7 +80,7 @@ static int ReadAttachmentItems(POLY* polygon, uint8_t flags) {
 }
 
 int ReadPolyBlock(POLY* polygon, int version) {
-  if (RestoringFlag == 2) ConvertPolyColors(polygon);
+  if (RestoringFlag == 2) MapPolyColors(polygon);
   if (version < kPolyBlockVersion) return 1;
   uint8_t flags = 0;
   if (!ModelRead(1, &flags)) return 0;

@@ -258,7 +258,10 @@ TEST_F(EnvBlocks, EnvironmentHasTheSizeOfItsBlocks) {
   // The render block: u16 length, packed texts ("image.bmp", "second text", two empty) and runs.
   const size_t render = 2 + (8 + 10 + 12 + 1 + 96 + 1 + 16) + 18;
   const size_t anim = 1 + 2 + 9 + 36 + 1 + 13;
-  const size_t expected = 412 + render + anim + 52 + 92 + 316 + 2 + 16 + 2 + 155;
+  // The colour block of a model without polygons: an empty texture table and the two empty
+  // record lists.
+  const size_t colours = 2 + 4 + 4;
+  const size_t expected = 412 + render + anim + 52 + 92 + 316 + 2 + colours + 2 + 155;
   EXPECT_EQ(expected, b.size());
   EXPECT_EQ(0x400, At<uint16_t>(b, 298 + 4) & 0x400);
   EXPECT_EQ(1, At<uint16_t>(b, b.size() - 157));  // one light

@@ -1,0 +1,173 @@
+// Colour usage and compaction: which wire and shade entries the model's polygons, the current
+// colours and the tools' shades use, consecutive numbers for the used ones, the polygons and
+// the terrain renumbered through conversion tables and, on request, the unused entries squeezed
+// out of both tables. Owns the usage fields' marking; the conversion tables belong to the
+// colour files.
+#include "colour/colour.h"
+
+#include <string.h>
+
+#include "core/core.h"
+#include "model/model.h"
+#include "terrain/terrain.h"
+
+namespace {
+
+// The shades the main tools start from, remembered in the building defaults.
+int16_t* const kRememberedShades[] = {
+    &BuildDefaults.wallShade,   &BuildDefaults.roofShade,     &BuildDefaults.slabShade,
+    &BuildDefaults.parcelShade, &BuildDefaults.objectShade,   &BuildDefaults.buildingShade,
+    &BuildDefaults.seventhShade};
+
+int MarkPolyProc(Node* node) {
+  MarkUsedColor(static_cast<POLY*>(node));
+  return 1;
+}
+
+int MapPolyProc(Node* node) {
+  MapPolyColors(static_cast<POLY*>(node));
+  return 1;
+}
+
+void MarkShade(int shade) {
+  if (ShadeTable && shade >= 0 && shade < ShadeEntries) ShadeTable[shade].usage = 1;
+}
+
+void MarkWire(int wire) {
+  if (WireTable && wire >= 0 && wire < WireCount) WireTable[wire].usage = 1;
+}
+
+// The new number of an entry after renumbering (its usage - 1), or the number unchanged.
+int NewShadeNumber(int shade) {
+  if (!ShadeTable || shade < 0 || shade >= ShadeEntries || ShadeTable[shade].usage <= 0)
+    return shade;
+  return ShadeTable[shade].usage - 1;
+}
+
+int NewWireNumber(int wire) {
+  if (!WireTable || wire < 0 || wire >= WireCount || WireTable[wire].usage <= 0) return wire;
+  return WireTable[wire].usage - 1;
+}
+
+// Moves the used entries of a table to the front; returns how many are used.
+template <typename Entry>
+int CompactTable(Entry* table, int count) {
+  int write = 0;
+  for (int i = 0; table && i < count; ++i) {
+    if (table[i].usage == 0) {
+      table[i].flags = 0;
+      continue;
+    }
+    if (write != i) {
+      table[write] = table[i];
+      table[i].flags = 0;
+      table[i].usage = 0;
+    }
+    ++write;
+  }
+  return write;
+}
+
+}  // namespace
+
+void MarkUsedColor(POLY* polygon) {
+  if (!polygon) return;
+  MarkShade(polygon->shade);
+  MarkWire(polygon->wire);
+}
+
+void MarkUsedColors(POLY* const* polygons, int count) {
+  for (int i = 0; WireTable && i < WireCount; ++i) WireTable[i].usage = 0;
+  for (int i = 0; ShadeTable && i < ShadeEntries; ++i) ShadeTable[i].usage = 0;
+  if (polygons) {
+    for (int i = 0; i < count; ++i) MarkUsedColor(polygons[i]);
+    return;
+  }
+  RecurPolyAll(&ModelHead, MarkPolyProc, 0);
+  RecurPolyAll(&CnstrHead, MarkPolyProc, 0);
+}
+
+int RenumberUsedColors(int markOnly) {
+  int next = 1;
+  for (int i = 0; ShadeTable && i < ShadeEntries; ++i)
+    if (ShadeTable[i].usage) ShadeTable[i].usage = (int16_t)next++;
+  next = 1;
+  for (int i = 0; WireTable && i < WireCount; ++i)
+    if (WireTable[i].usage) WireTable[i].usage = (int16_t)next++;
+  FreeColorConv();
+  int16_t* shadeConv = nullptr;
+  uint8_t* wireConv = nullptr;
+  if (!markOnly && ShadeTable && WireTable) {
+    shadeConv = (int16_t*)Allocate((size_t)ShadeEntries * sizeof(int16_t));
+    wireConv = (uint8_t*)Allocate((size_t)WireCount);
+  }
+  if (!shadeConv || !wireConv) {
+    Free(shadeConv);
+    Free(wireConv);
+    for (int i = 0; ShadeTable && i < ShadeEntries; ++i)
+      if (ShadeTable[i].flags & kColorUsed) ShadeTable[i].usage = (int16_t)(i + 1);
+    for (int i = 0; WireTable && i < WireCount; ++i)
+      if (WireTable[i].flags & kColorUsed) WireTable[i].usage = (int16_t)(i + 1);
+    return 0;
+  }
+  for (int j = 0; j < ShadeEntries; ++j)
+    shadeConv[j] = (int16_t)(ShadeTable[j].usage ? ShadeTable[j].usage - 1 : j);
+  for (int j = 0; j < WireCount; ++j)
+    wireConv[j] = (uint8_t)(WireTable[j].usage ? WireTable[j].usage - 1 : j);
+  SetColorConv(shadeConv, ShadeEntries, wireConv, WireCount);
+  return 1;
+}
+
+int PackColorTables(int markOnly, int noCompact) {
+  if (!ShadeTable || !WireTable) return 0;
+  int curShade = CurShadeNumber(), curWire = CurWireNumber();
+  if (curShade >= 0 && curShade < ShadeEntries) ShadeTable[curShade].wireIndex = (int16_t)curWire;
+  MarkUsedColors(nullptr, 0);
+  MarkWire(curWire);
+  MarkWire(BuildDefaults.wire);
+  for (int16_t* shade : kRememberedShades) {
+    if (*shade >= 0 && *shade < ShadeEntries) MarkWire(ShadeTable[*shade].wireIndex);
+    MarkShade(*shade);
+  }
+  MarkShade(curShade);
+  for (int i = 0; i < ShadeEntries; ++i)
+    if (ShadeTable[i].flags & (kColorDef | kColorLib)) ShadeTable[i].usage = 1;
+  for (int i = 0; i < ShadeEntries; ++i)
+    if (ShadeTable[i].usage) MarkWire(ShadeTable[i].wireIndex);
+  for (int i = 0; i < WireCount; ++i)
+    if (WireTable[i].flags & kColorDef) WireTable[i].usage = 1;
+
+  if (!RenumberUsedColors(markOnly)) return 0;
+  RecurPolyAll(&ModelHead, MapPolyProc, 0);
+  RecurPolyAll(&CnstrHead, MapPolyProc, 0);
+  ApplyColorConvToTerrain();
+  if (noCompact) return 1;
+
+  SetCurWireNumber(NewWireNumber(curWire));
+  BuildDefaults.wire = (uint8_t)NewWireNumber(BuildDefaults.wire);
+  for (int16_t* shade : kRememberedShades) {
+    if (*shade >= 0 && *shade < ShadeEntries)
+      ShadeTable[*shade].wireIndex = (int16_t)NewWireNumber(ShadeTable[*shade].wireIndex);
+  }
+  if (curShade >= 0 && curShade < ShadeEntries)
+    ShadeTable[curShade].wireIndex = (int16_t)NewWireNumber(ShadeTable[curShade].wireIndex);
+  for (int16_t* shade : kRememberedShades) *shade = (int16_t)NewShadeNumber(*shade);
+  SetCurShadeNumber(NewShadeNumber(curShade));
+
+  DefinedShades = CompactTable(ShadeTable, ShadeEntries);
+  DefinedWires = CompactTable(WireTable, WireCount);
+  FreeColorConv();
+  // Recorded steps hold the old colour numbers.
+  ClearUndoRedo();
+  return 1;
+}
+
+void RemapPolyColors(POLY* polygon) {
+  if (!polygon) return;
+  const int16_t* shadeConv = nullptr;
+  const uint8_t* wireConv = nullptr;
+  int shadeLen = GetShadeConv(&shadeConv), wireLen = GetWireConv(&wireConv);
+  if (shadeConv && polygon->shade >= 0 && polygon->shade < shadeLen)
+    polygon->shade = shadeConv[polygon->shade];
+  if (wireConv && polygon->wire < wireLen) polygon->wire = wireConv[polygon->wire];
+}
