@@ -107,9 +107,10 @@ TEST_F(InstParamsTest, DamagedColourCountsAreRefused) {
 }
 
 TEST_F(InstParamsTest, RunsAreRenumberedOnceThroughTheFilesColourTables) {
-  // a file with two shades more than the running table and four wires
+  // a colour block whose tables reach two shades beyond the running table and four wires, and
+  // list no entry: every number inside them converts to 0
   int32_t running = ShadeCount();
-  int32_t block[4] = {running + 2, 4, 0, 0};
+  int16_t block[5] = {0, 0, 4, 0, (int16_t)(running + 2)};
   std::string path = scratch.File("c.bin");
   WriteWholeFile(path, std::string((const char*)block, sizeof block));
   int32_t file = OpenModelFileHandle(path.c_str());
@@ -126,7 +127,7 @@ TEST_F(InstParamsTest, RunsAreRenumberedOnceThroughTheFilesColourTables) {
   p.colourCount = 3;
   ConvInstColorIndices(&p);
   EXPECT_EQ(0, runs[0].shade);
-  EXPECT_EQ(3, runs[0].wire);
+  EXPECT_EQ(0, runs[0].wire);
   EXPECT_EQ(running + 5, runs[1].shade);
   EXPECT_EQ(9, runs[1].wire);
   EXPECT_EQ(kInstColorsConverted, p.flags & kInstColorsConverted);

@@ -1,0 +1,500 @@
+// The colour blocks of model, layout and library-element files: the new form written and read
+// back through the conversion tables, the parameter form of layouts, old-version blocks built
+// from bytes, damaged blocks refused without touching the running tables; and the compaction
+// of the colour tables over the model's polygons, which keeps every visible colour and clears
+// the undo list.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "colour/colour.h"
+#include "core/core.h"
+#include "model/model.h"
+#include "tests/modelfile/file_bytes.h"
+#include "tests/modelfile/model_file_env.h"
+#include "tests/support/test_support.h"
+#include "textures/textures.h"
+
+namespace {
+
+using model_file_test::Bytes;
+
+std::string ColourStrings() {
+  std::string s = model_file_test::StringSource();
+  for (int n : {9001, 9012, 9474, 9602}) model_test::AddPlaceholderText(&s, n);
+  return s;
+}
+
+class ColourStringEnvironment : public StringFileEnvironment {
+ public:
+  ColourStringEnvironment() : StringFileEnvironment(ColourStrings()) {}
+};
+::testing::Environment* const kEnv =
+    ::testing::AddGlobalTestEnvironment(new ColourStringEnvironment);
+
+const double kGammaOne[3] = {1, 1, 1};
+
+// A copy of the running tables and counts, to show that a refused block changed nothing.
+struct TablesSnapshot {
+  std::vector<WIRE_ENTRY> wires;
+  std::vector<SHADE_ENTRY> shades;
+  int definedWires, definedShades, curWire;
+  static TablesSnapshot Take() {
+    TablesSnapshot s;
+    s.wires.assign(WireTable, WireTable + WireCount);
+    s.shades.assign(ShadeTable, ShadeTable + ShadeEntries);
+    s.definedWires = DefinedWires;
+    s.definedShades = DefinedShades;
+    s.curWire = CurWireNumber();
+    return s;
+  }
+  bool Same() const {
+    return (int)wires.size() == WireCount && (int)shades.size() == ShadeEntries &&
+           memcmp(wires.data(), WireTable, wires.size() * sizeof(WIRE_ENTRY)) == 0 &&
+           memcmp(shades.data(), ShadeTable, shades.size() * sizeof(SHADE_ENTRY)) == 0 &&
+           definedWires == DefinedWires && definedShades == DefinedShades &&
+           curWire == CurWireNumber();
+  }
+};
+
+class ColourFiles : public model_file_test::ModelFileTest {
+ protected:
+  void SetUp() override {
+    model_file_test::ModelFileTest::SetUp();
+    UseTestIniFile();
+    InitColoroidSystem(nullptr, nullptr, kGammaOne);
+    SetCurShadeNumber(0);
+    SetCurWireNumber(0);
+    InitColorTables();
+    ClearModelFileErrors();
+  }
+  void TearDown() override {
+    file.Close();
+    FreeColorConv();
+    ClearUndoRedo();
+    FreeColorTables();
+    SetCurShadeNumber(0);
+    SetCurWireNumber(0);
+    ClearModelFileErrors();
+    model_file_test::ModelFileTest::TearDown();
+  }
+  // Loads the bytes as a colour block.
+  int Load(const std::string& bytes, int version, int layout) {
+    ClearModelFileErrors();
+    file.BeginRead(bytes);
+    return LoadColors(version, layout);
+  }
+  ModelFileScratch file;
+};
+
+int WireCodeAt(int wire) { return WireTable[wire].code; }
+
+// A fresh shade entry with the code (the first free one), as a running session adds them.
+int AddShade(int code) {
+  return FindOrAddShade(code, ShadeTable[0].contourCode, GetDefSurfaceIndex(), kColorUsed, 0);
+}
+
+TEST_F(ColourFiles, NewFormWritesTheUsedEntriesAtTheirIndexes) {
+  int shade = AddShade(3 * 400 + 10 * 20 + 5);
+  ASSERT_EQ(10, shade);
+  POLY a = {}, b = {};
+  a.wire = 3;
+  a.shade = 2;
+  b.wire = 7;
+  b.shade = (int16_t)shade;
+  POLY* list[2] = {&a, &b};
+  file.BeginWrite();
+  NewSaveColors(kSaveVersion, list, 2, 0);
+  std::string saved = file.EndWrite();
+  ASSERT_EQ(2u + 4 + 2 * 4 + 4 + 2 * 10, saved.size());
+  int16_t texturesCount, wireCount, wireLen, shadeCount, shadeLen;
+  memcpy(&texturesCount, &saved[0], 2);
+  memcpy(&wireCount, &saved[2], 2);
+  memcpy(&wireLen, &saved[4], 2);
+  EXPECT_EQ(0, texturesCount);
+  EXPECT_EQ(2, wireCount);
+  EXPECT_EQ(8, wireLen);
+  EXPECT_EQ(3, (uint8_t)saved[6]);
+  EXPECT_EQ(7, (uint8_t)saved[10]);
+  EXPECT_EQ(0, saved[7] & 0x80);  // bit 7 is never written
+  memcpy(&shadeCount, &saved[14], 2);
+  memcpy(&shadeLen, &saved[16], 2);
+  EXPECT_EQ(2, shadeCount);
+  EXPECT_EQ(11, shadeLen);
+  int16_t index;
+  memcpy(&index, &saved[18 + 10 + 2], 2);
+  EXPECT_EQ(10, index);
+
+  // Read into a session whose tables hold the default colours only: the wires match the
+  // entries there, the added shade is added again at the first free entry.
+  const int addedCode = ShadeTable[10].code;
+  FreeColorTables();
+  InitColorTables();
+  ShadeTable[10].flags = kColorUsed;  // the first free entry is now 11
+  ShadeTable[10].code = 1;
+  const int wiresBefore = DefinedWires;
+  BoxRecorder boxes;
+  ASSERT_EQ(1, Load(saved, kSaveVersion, 0));
+  EXPECT_EQ(0, file.Left());
+  EXPECT_TRUE(boxes.boxes.empty());
+  const uint8_t* wireConv = nullptr;
+  const int16_t* shadeConv = nullptr;
+  ASSERT_EQ(8, GetWireConv(&wireConv));
+  ASSERT_EQ(11, GetShadeConv(&shadeConv));
+  EXPECT_EQ(3, wireConv[3]);
+  EXPECT_EQ(7, wireConv[7]);
+  EXPECT_EQ(0, wireConv[5]);  // not listed
+  EXPECT_EQ(2, shadeConv[2]);
+  EXPECT_EQ(11, shadeConv[10]);
+  EXPECT_EQ(addedCode, ShadeTable[11].code);
+  EXPECT_EQ(wiresBefore, DefinedWires);
+  // the polygons read with the block take the running numbers
+  POLY read = {};
+  read.wire = 7;
+  read.shade = 10;
+  MapPolyColors(&read);
+  EXPECT_EQ(7, read.wire);
+  EXPECT_EQ(11, read.shade);
+  read.wire = 200;  // beyond the file's table and the running one
+  read.shade = 5000;
+  MapPolyColors(&read);
+  EXPECT_EQ(0, read.wire);
+  EXPECT_EQ(0, read.shade);
+}
+
+TEST_F(ColourFiles, LibraryElementColoursAreWrittenAndReadAsLibraryColours) {
+  int shade = AddShade(5 * 400 + 8 * 20 + 3);
+  POLY a = {};
+  a.wire = 4;
+  a.shade = (int16_t)shade;
+  POLY* list[1] = {&a};
+  file.BeginWrite();
+  NewSaveColors(kSaveVersion, list, 1, 1);
+  std::string saved = file.EndWrite();
+  EXPECT_EQ(0x03, saved[7] & 0x03);
+  EXPECT_EQ(0x02, saved[14] & 0x02);
+  FreeColorTables();
+  InitColorTables();
+  const int freeWire = DefinedWires < WireCount ? DefinedWires : -1;
+  BoxRecorder boxes;
+  ASSERT_EQ(1, Load(saved, kSaveVersion, 0));
+  const int16_t* shadeConv = nullptr;
+  ASSERT_EQ(shade + 1, GetShadeConv(&shadeConv));
+  int running = shadeConv[shade];
+  EXPECT_EQ(kColorLib, ShadeTable[running].flags & kColorLib);
+  if (freeWire >= 0) {
+    const uint8_t* wireConv = nullptr;
+    ASSERT_EQ(5, GetWireConv(&wireConv));
+    EXPECT_EQ(kColorLib, WireTable[wireConv[4]].flags & kColorLib);
+  }
+}
+
+TEST_F(ColourFiles, LayoutParametersAreWrittenAndSetInPlace) {
+  struct Case {
+    int version;
+    size_t parsSize;
+  };
+  const Case cases[] = {{5, 20}, {kSaveVersion, 28}};
+  for (const Case& c : cases) {
+    FreeColorTables();
+    InitColorTables();
+    SetShadeColor(3, 7 * 400 + 12 * 20 + 6, -1, GetDefSurfaceIndex(), kColorUsed);
+    BuildDefaults.wallShade = 3;
+    BuildDefaults.roofShade = 4;
+    SetCurWireNumber(9);
+    const int code3 = ShadeTable[3].code;
+    file.BeginWrite();
+    SaveColors(c.version, 1);
+    std::string saved = file.EndWrite();
+    size_t entries = 4 + (size_t)DefinedWires * 4 + 4 + (size_t)DefinedShades * 10;
+    EXPECT_EQ(c.parsSize + entries, saved.size()) << c.version;
+
+    FreeColorTables();
+    InitColorTables();
+    BuildDefaults.wallShade = 1;
+    BuildDefaults.roofShade = 1;
+    SetCurWireNumber(0);
+    BoxRecorder boxes;
+    ASSERT_EQ(1, Load(saved, c.version, 1)) << c.version;
+    EXPECT_EQ(0, file.Left()) << c.version;
+    EXPECT_EQ(code3, ShadeTable[3].code) << c.version;
+    EXPECT_EQ(3, BuildDefaults.wallShade) << c.version;
+    EXPECT_EQ(4, BuildDefaults.roofShade) << c.version;
+    EXPECT_EQ(9, CurWireNumber()) << c.version;
+    EXPECT_FALSE(HaveColorConv()) << c.version;  // a layout sets entries in place
+    file.BeginRead(saved);
+    EXPECT_EQ(1, SkipColors(c.version, 1)) << c.version;
+    EXPECT_EQ(0, file.Left()) << c.version;
+  }
+}
+
+// An old-version block: colour parameters, the wire lead and n with n - lead records, the
+// shade lead and n with their records (6 bytes in version 1, no texture).
+std::string OldBlock(int version, int16_t wireLead, int16_t wires,
+                     const std::vector<std::pair<int, int>>& wireRecords, int16_t shadeLead,
+                     int16_t shades, const std::vector<std::vector<int>>& shadeRecords) {
+  Bytes b;
+  b.b.append(version == 1 ? 18 : 20, '\0');
+  b.I16(wireLead).I16(wires);
+  for (auto& r : wireRecords) b.U8(r.first).I16((int16_t)r.second);
+  b.I16(shadeLead).I16(shades);
+  for (auto& r : shadeRecords) {
+    b.U8(r[0]).U8(r[1]).I16((int16_t)r[2]).I16((int16_t)r[3]);
+    if (version > 1) b.I16((int16_t)r[4]);
+  }
+  return b.b;
+}
+
+TEST_F(ColourFiles, OldVersionBlocksAreReadWithTheirConversionTables) {
+  for (int version : {1, 3}) {
+    FreeColorTables();
+    InitColorTables();
+    FreeColorConv();
+    const int newCode = 9 * 400 + 11 * 20 + 7;
+    // wires: 0 and 1 from the defaults, 2 the colour of running wire 10, 3 of wire 20;
+    // shades: 0 from the defaults, 1 a new colour edged by file wire 2, 2 unused
+    std::string bytes = OldBlock(version, 2, 4, {{kColorUsed, WireCodeAt(10)}, {kColorUsed, WireCodeAt(20)}},
+                                 1, 3, {{kColorUsed, 2, newCode, 0, 0}, {0, 0, 0, 0, 0}});
+    BoxRecorder boxes;
+    ASSERT_EQ(1, Load(bytes, version, 0)) << version;
+    EXPECT_EQ(0, file.Left()) << version;
+    const uint8_t* wireConv = nullptr;
+    const int16_t* shadeConv = nullptr;
+    ASSERT_EQ(4, GetWireConv(&wireConv)) << version;
+    ASSERT_EQ(3, GetShadeConv(&shadeConv)) << version;
+    EXPECT_EQ(0, wireConv[0]);
+    EXPECT_EQ(1, wireConv[1]);
+    EXPECT_EQ(10, wireConv[2]) << version;
+    EXPECT_EQ(20, wireConv[3]) << version;
+    EXPECT_EQ(0, shadeConv[0]);
+    EXPECT_EQ(10, shadeConv[1]) << version;  // the first free entry
+    EXPECT_EQ(0, shadeConv[2]);
+    EXPECT_EQ(newCode, ShadeTable[10].code) << version;
+    EXPECT_EQ(10, ShadeTable[10].wireIndex) << version;  // its wire through the wire table
+    EXPECT_EQ(GetDefSurfaceIndex(), ShadeTable[10].texture) << version;
+    file.BeginRead(bytes);
+    if (version > 1) {
+      EXPECT_EQ(1, SkipColors(version, 0));
+      EXPECT_EQ(0, file.Left());
+    }
+  }
+}
+
+TEST_F(ColourFiles, OldFormIsWrittenAndReadBack) {
+  int shade = AddShade(4 * 400 + 9 * 20 + 2);
+  file.BeginWrite();
+  SaveColors(3, 0);
+  std::string saved = file.EndWrite();
+  FreeColorTables();
+  InitColorTables();
+  BoxRecorder boxes;
+  ASSERT_EQ(1, Load(saved, 3, 0));
+  EXPECT_EQ(0, file.Left());
+  POLY p = {};
+  p.shade = (int16_t)shade;
+  p.wire = 12;
+  MapPolyColors(&p);
+  EXPECT_EQ(4 * 400 + 9 * 20 + 2, ShadeTable[p.shade].code);
+  EXPECT_EQ(12, p.wire);
+}
+
+// The lead of an old table beyond its n is held to n: no entry past the table is written, and
+// the block is read to its end.
+TEST_F(ColourFiles, OldLeadBeyondTheTableIsHeldToIt) {
+  std::string bytes = OldBlock(3, 40, 3, {}, 9, 2, {});
+  BoxRecorder boxes;
+  ASSERT_EQ(1, Load(bytes, 3, 0));
+  EXPECT_EQ(0, file.Left());
+  const uint8_t* wireConv = nullptr;
+  const int16_t* shadeConv = nullptr;
+  ASSERT_EQ(3, GetWireConv(&wireConv));
+  ASSERT_EQ(2, GetShadeConv(&shadeConv));
+  EXPECT_EQ(2, wireConv[2]);
+  EXPECT_EQ(1, shadeConv[1]);
+}
+
+// A good new-form block with one wire at 3 and one shade at 12; damage is applied to its bytes.
+std::string GoodNewBlock() {
+  Bytes b;
+  b.I16(0);                                             // textures
+  b.I16(1).I16(4).U8(3).U8(kColorUsed).I16(1234);       // wires
+  b.I16(1).I16(13).U8(kColorUsed).U8(3).I16(12).I16(2345).I16(0).I16(0);
+  return b.b;
+}
+
+TEST_F(ColourFiles, DamagedBlocksAreRefusedAndChangeNothing) {
+  struct Case {
+    const char* what;
+    int version;
+    int layout;
+    std::string bytes;
+  };
+  auto patched = [](size_t at, int16_t value) {
+    std::string s = GoodNewBlock();
+    memcpy(&s[at], &value, 2);
+    return s;
+  };
+  std::string wireIndexBeyond = GoodNewBlock();
+  wireIndexBeyond[6] = 4;  // the wire table has 4 entries
+  const Case cases[] = {
+      {"wire count beyond the file", kSaveVersion, 0, patched(2, 300)},
+      {"negative wire count", kSaveVersion, 0, patched(2, -1)},
+      {"negative wire length", kSaveVersion, 0, patched(4, -2)},
+      {"wire index beyond its table", kSaveVersion, 0, wireIndexBeyond},
+      {"shade count beyond the file", kSaveVersion, 0, patched(10, 50)},
+      {"negative shade count", kSaveVersion, 0, patched(10, -3)},
+      {"negative shade length", kSaveVersion, 0, patched(12, -1)},
+      {"negative shade index", kSaveVersion, 0, patched(16, -1)},
+      {"shade index at its length", kSaveVersion, 0, patched(16, 13)},
+      {"negative texture count", kSaveVersion, 0, patched(0, -4)},
+      {"layout shade index negative", kSaveVersion, 1,
+       std::string(28, '\0') + patched(16, -7).substr(2)},
+      {"old negative wire n", 3, 0, OldBlock(3, 0, -1, {}, 0, 0, {})},
+      {"old negative shade n", 3, 0, OldBlock(3, 0, 0, {}, 0, -5, {})},
+      {"old records beyond the file", 3, 0, OldBlock(3, 0, 0, {}, 0, 30, {{1, 0, 5, 0, 0}})},
+  };
+  for (const Case& c : cases) {
+    FreeColorConv();
+    TablesSnapshot before = TablesSnapshot::Take();
+    BoxRecorder boxes;
+    EXPECT_EQ(0, Load(c.bytes, c.version, c.layout)) << c.what;
+    ASSERT_EQ(1u, boxes.boxes.size()) << c.what;
+    EXPECT_EQ("m9012", boxes.boxes[0].text) << c.what;
+    EXPECT_TRUE(before.Same()) << c.what;
+    EXPECT_FALSE(HaveColorConv()) << c.what;
+    file.BeginRead(c.bytes);
+    ClearModelFileErrors();
+    EXPECT_EQ(0, SkipColors(c.version, c.layout)) << c.what;
+  }
+  // the good block itself is read
+  BoxRecorder boxes;
+  EXPECT_EQ(1, Load(GoodNewBlock(), kSaveVersion, 0));
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(ColourFiles, ABadVersionIsRefusedWithAWarning) {
+  BoxRecorder boxes;
+  TablesSnapshot before = TablesSnapshot::Take();
+  EXPECT_EQ(0, Load(GoodNewBlock(), 0, 0));
+  ASSERT_EQ(1u, boxes.boxes.size());
+  EXPECT_EQ("m9474", boxes.boxes[0].text);
+  EXPECT_TRUE(before.Same());
+}
+
+// ---- compaction ---------------------------------------------------------------------------
+
+class ColourCompaction : public ColourFiles {
+ protected:
+  void SetUp() override {
+    ColourFiles::SetUp();
+    // no entry is a default one and every tool remembers shade 0
+    for (int i = 0; i < ShadeEntries; ++i)
+      if (ShadeTable[i].flags & kColorUsed) ShadeTable[i].flags = kColorUsed;
+    for (int i = 0; i < WireCount; ++i)
+      if (WireTable[i].flags & kColorUsed) WireTable[i].flags = kColorUsed;
+    BuildDefaults.wallShade = BuildDefaults.roofShade = BuildDefaults.slabShade = 0;
+    BuildDefaults.parcelShade = BuildDefaults.objectShade = BuildDefaults.buildingShade = 0;
+    BuildDefaults.seventhShade = 0;
+    BuildDefaults.wire = 0;
+    for (int i = 0; i < ShadeEntries; ++i) ShadeTable[i].wireIndex = 0;
+    Undo.recording = 1;
+    Undo.levels = 16;
+  }
+  void TearDown() override {
+    ColourFiles::TearDown();
+    Undo.recording = 0;
+    Undo.levels = 0;
+  }
+  // Three squares in a slab of the model, with the shades and wires given.
+  std::vector<POLY*> Squares(std::vector<std::pair<int, int>> colours) {
+    std::vector<POLY*> polys;
+    slab = model_file_test::Elem(NewSlab(), &ModelHead);
+    double z = 0;
+    for (auto& c : colours) {
+      POLY* p = model_file_test::Square(z += 1);
+      p->shade = (int16_t)c.first;
+      p->wire = (uint8_t)c.second;
+      AdoptPolys(slab, p);
+      polys.push_back(p);
+    }
+    return polys;
+  }
+  SLAB* slab = nullptr;
+};
+
+TEST_F(ColourCompaction, UsedShadesMoveToTheFrontAndPolygonsKeepTheirColours) {
+  std::vector<POLY*> polys = Squares({{0, 0}, {5, 2}, {9, 200}});
+  int codes[3];
+  for (int i = 0; i < 3; ++i) codes[i] = ShadeTable[polys[i]->shade].code;
+  const int wire2Code = WireTable[2].code;
+  PushThickness(slab, 0.5);
+  CloseUndoStep();
+  ASSERT_NE(nullptr, Undo.undoChain);
+  ASSERT_EQ(1, PackColorTables(0, 0));
+  EXPECT_EQ(3, DefinedShades);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(i, polys[i]->shade) << i;
+    EXPECT_EQ(codes[i], ShadeTable[polys[i]->shade].code) << i;
+    EXPECT_EQ(kColorUsed, ShadeTable[i].flags & kColorUsed);
+  }
+  EXPECT_EQ(0, ShadeTable[3].flags);
+  EXPECT_EQ(0, ShadeTable[9].flags);
+  EXPECT_EQ(0, polys[2]->wire);  // beyond the wire table
+  EXPECT_EQ(1, polys[1]->wire);  // wires 0 and 2 remain
+  EXPECT_EQ(wire2Code, WireTable[1].code);
+  EXPECT_EQ(2, DefinedWires);
+  EXPECT_FALSE(HaveColorConv());
+  EXPECT_EQ(nullptr, Undo.undoChain);  // the steps hold old numbers
+  EXPECT_EQ(nullptr, Undo.redoChain);
+}
+
+TEST_F(ColourCompaction, CurrentRememberedDefaultAndLibraryShadesSurvive) {
+  struct Case {
+    const char* what;
+    void (*keep)(int shade);
+  };
+  const Case cases[] = {
+      {"current", [](int s) { SetCurShadeNumber(s); }},
+      {"remembered by a tool", [](int s) { BuildDefaults.roofShade = (int16_t)s; }},
+      {"default", [](int s) { ShadeTable[s].flags |= kColorDef; }},
+      {"library", [](int s) { ShadeTable[s].flags |= kColorLib; }},
+  };
+  for (int k = 0; k < 4; ++k) {
+    const Case& c = cases[k];
+    TearDown();
+    SetUp();
+    // shade 0 stays as the current shade and the tools' shade
+    std::vector<POLY*> polys = Squares({{2, 0}});
+    const int code = ShadeTable[7].code;
+    c.keep(7);
+    ASSERT_EQ(1, PackColorTables(0, 0)) << c.what;
+    EXPECT_EQ(3, DefinedShades) << c.what;  // shades 0, 2 and 7
+    EXPECT_EQ(1, polys[0]->shade) << c.what;
+    EXPECT_EQ(code, ShadeTable[2].code) << c.what;
+    if (k == 0) {
+      EXPECT_EQ(2, CurShadeNumber());
+    }
+    if (k == 1) {
+      EXPECT_EQ(2, BuildDefaults.roofShade);
+    }
+  }
+}
+
+TEST_F(ColourCompaction, WithoutCompactionOnlyThePolygonsAreRenumbered) {
+  std::vector<POLY*> polys = Squares({{4, 0}, {8, 0}});
+  const int code8 = ShadeTable[8].code;
+  PushThickness(slab, 0.5);
+  CloseUndoStep();
+  ASSERT_EQ(1, PackColorTables(0, 1));
+  // shade 0 (the current one) keeps 0, shades 4 and 8 become 1 and 2
+  EXPECT_EQ(1, polys[0]->shade);
+  EXPECT_EQ(2, polys[1]->shade);
+  EXPECT_EQ(code8, ShadeTable[8].code);  // the tables keep their order
+  EXPECT_TRUE(HaveColorConv());          // for the caller that writes them
+  EXPECT_NE(nullptr, Undo.undoChain);
+}
+
+}  // namespace
