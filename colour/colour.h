@@ -303,6 +303,13 @@ void NewSaveColors(int version, POLY* const* polygons, int count, int libraryEle
 int NewLoadColors(int version);
 void SaveColorParams(int version);
 int LoadColorParams(int version);
+// The colour block of a library element in its file: i16 save version, then the new form of
+// the listed polygons' colours, marked as library colours. LoadLibColors reads it at the
+// current position (also the old library form of versions 1 to 3), adding the colours as
+// library colours and leaving the conversion tables; it returns the version read, or 0 for a
+// damaged block (reported; nothing changed). Both restore the current model file.
+void SaveLibColors(int32_t file, POLY* const* polygons, int count);
+int LoadLibColors(int32_t file);
 bool HaveColorConv();
 void FreeColorConv();
 // The conversion tables and their lengths (0 and null without one).

@@ -75,7 +75,8 @@ const int kFirstNewColorVersion = 4;
 const int kFirstLongColParsVersion = 6;
 const uint8_t kFileFlagMask = 0x7f;  // bit 7 is never taken from a file
 const int kMostTextureTable = 32767;
-const uint32_t kColorTrace = 2;  // the trace mask of the colour files
+const uint32_t kColorTrace = 2;      // the trace mask of the colour files
+const uint32_t kLibColorTrace = 128;  // and of library element colours
 
 const int kMsgBadColorVersion = 9474, kPlaceBadColorVersion = 9471;
 const int kMsgOldColorVersion = 9602, kPlaceOldColorVersion = 9601;
@@ -573,6 +574,80 @@ bool ConvertColorNumbers(uint8_t* wire, uint16_t* shade) {
 
 void ApplyColorConvToTerrain() {
   if (ShadeConv) RemapTerrainAttrs(ShadeConv, ShadeConvLen);
+}
+
+// ---- the colour block of library elements ------------------------------------------------------
+
+void SaveLibColors(int32_t file, POLY* const* polygons, int count) {
+  const int32_t previous = GetModelFile();
+  SetModelFile(file);
+  int16_t version = (int16_t)GetSaveVersion();
+  TraceMasked(kLibColorTrace, "SaveLibColors(vers=%d)\n", version);
+  ModelWrite(sizeof version, &version);
+  NewSaveColors(version, polygons, count, 1);
+  SetModelFile(previous);
+  TraceMasked(kLibColorTrace, "SaveLibColors\n");
+}
+
+// The old library form (versions 1 to 3): i16 wireCount, 3-byte records, i16 shadeCount,
+// 8-byte records, each at its index in the file's numbering. The entries become library
+// colours of the running tables.
+static int LoadOldLibColors() {
+  FreeColorConv();
+  int ok = 0;
+  int16_t wireCount = 0, shadeCount = 0;
+  if (!ModelRead(sizeof wireCount, &wireCount)) return 0;
+  TraceMasked(kLibColorTrace, " Reading %d wire colors\n", wireCount);
+  uint8_t* wires = (uint8_t*)ReadRecords(wireCount, sizeof(OldWireEntryFile), &ok);
+  if (!ok) return 0;
+  if (!ModelRead(sizeof shadeCount, &shadeCount)) {
+    Free(wires);
+    return 0;
+  }
+  TraceMasked(kLibColorTrace, " Reading %d shade colors\n", shadeCount);
+  uint8_t* shades = (uint8_t*)ReadRecords(shadeCount, sizeof(OldShadeEntryFile), &ok);
+  if (!ok) {
+    Free(wires);
+    return 0;
+  }
+  WireConv = (uint8_t*)NewConvTable(wireCount, 1, kPlaceWireConv);
+  WireConvLen = WireConv ? wireCount : 0;
+  for (int i = 0; i < wireCount && i < WireCount; ++i) {
+    OldWireEntryFile r;
+    memcpy(&r, wires + (size_t)i * sizeof r, sizeof r);
+    if (!(r.flags & kColorUsed)) continue;
+    int running = MatchWireColor(r.code, (r.flags & kFileFlagMask) | kColorLib);
+    if (WireConv) WireConv[i] = (uint8_t)running;
+  }
+  ShadeConv = (int16_t*)NewConvTable(shadeCount, sizeof(int16_t), kPlaceShadeConv);
+  ShadeConvLen = ShadeConv ? shadeCount : 0;
+  for (int i = 0; i < shadeCount; ++i) {
+    OldShadeEntryFile r;
+    memcpy(&r, shades + (size_t)i * sizeof r, sizeof r);
+    if (!(r.flags & kColorUsed)) continue;
+    // no texture table of old files is kept: their shades take the default surface
+    int running = FindOrAddShade(r.code, r.contourCode, GetDefSurfaceIndex(),
+                                 (r.flags & kFileFlagMask) | kColorLib, r.wire);
+    if (ShadeConv) ShadeConv[i] = (int16_t)(running < 0 ? 0 : running);
+  }
+  Free(wires);
+  Free(shades);
+  return 1;
+}
+
+int LoadLibColors(int32_t file) {
+  const int32_t previous = GetModelFile();
+  SetModelFile(file);
+  int16_t version = 0;
+  int ok = ModelRead(sizeof version, &version);
+  if (ok && (version < 1 || version > kSaveVersion)) {
+    ReportDamagedData();
+    ok = 0;
+  }
+  if (ok) ok = version >= kFirstNewColorVersion ? NewLoadColors(version) : LoadOldLibColors();
+  SetModelFile(previous);
+  TraceMasked(kLibColorTrace, "LoadLibColors\n");
+  return ok ? version : 0;
 }
 
 // ---- texture mapping of the per-polygon block ------------------------------------------------

@@ -384,6 +384,83 @@ TEST_F(ColourFiles, ABadVersionIsRefusedWithAWarning) {
   EXPECT_TRUE(before.Same());
 }
 
+// ---- library elements ---------------------------------------------------------------------
+
+TEST_F(ColourFiles, LibraryBlockCarriesItsVersionAndIsReadAsLibraryColours) {
+  int shade = AddShade(6 * 400 + 13 * 20 + 4);
+  POLY a = {};
+  a.wire = 5;
+  a.shade = (int16_t)shade;
+  POLY* list[1] = {&a};
+  file.BeginWrite();
+  const int32_t written = GetModelFile();
+  SaveLibColors(written, list, 1);
+  EXPECT_EQ(written, GetModelFile());
+  std::string saved = file.EndWrite();
+  int16_t version = 0;
+  memcpy(&version, saved.data(), 2);
+  EXPECT_EQ(kSaveVersion, version);
+  FreeColorTables();
+  InitColorTables();
+  file.BeginRead(saved + "tail");
+  BoxRecorder boxes;
+  EXPECT_EQ(kSaveVersion, LoadLibColors(GetModelFile()));
+  EXPECT_EQ(4, file.Left());
+  EXPECT_TRUE(boxes.boxes.empty());
+  const int16_t* shadeConv = nullptr;
+  ASSERT_EQ(shade + 1, GetShadeConv(&shadeConv));
+  EXPECT_EQ(6 * 400 + 13 * 20 + 4, ShadeTable[shadeConv[shade]].code);
+  EXPECT_EQ(kColorLib, ShadeTable[shadeConv[shade]].flags & kColorLib);
+}
+
+TEST_F(ColourFiles, OldLibraryBlockIsReadFromBytes) {
+  const int newCode = 8 * 400 + 6 * 20 + 9;
+  Bytes b;
+  b.I16(3).I16(2).U8(kColorUsed).I16((int16_t)WireCodeAt(10)).U8(0).I16(0);
+  b.I16(1).U8(kColorUsed).U8(0).I16((int16_t)newCode).I16(0).I16(0);
+  file.BeginRead(b.b);
+  BoxRecorder boxes;
+  EXPECT_EQ(3, LoadLibColors(GetModelFile()));
+  EXPECT_EQ(0, file.Left());
+  const uint8_t* wireConv = nullptr;
+  const int16_t* shadeConv = nullptr;
+  ASSERT_EQ(2, GetWireConv(&wireConv));
+  ASSERT_EQ(1, GetShadeConv(&shadeConv));
+  EXPECT_EQ(WireCodeAt(10), WireCodeAt(wireConv[0]));
+  EXPECT_EQ(0, wireConv[1]);  // an unused record
+  EXPECT_EQ(newCode, ShadeTable[shadeConv[0]].code);
+  EXPECT_EQ(kColorLib, ShadeTable[shadeConv[0]].flags & kColorLib);
+  EXPECT_EQ(wireConv[0], ShadeTable[shadeConv[0]].wireIndex);
+}
+
+TEST_F(ColourFiles, DamagedLibraryBlocksAreRefused) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"version 0", Bytes().I16(0).b + GoodNewBlock()},
+      {"version beyond this program", Bytes().I16(kSaveVersion + 1).b + GoodNewBlock()},
+      {"negative old wire count", Bytes().I16(2).I16(-1).I16(0).b},
+      {"old shades beyond the file", Bytes().I16(2).I16(0).I16(40).U8(1).b},
+      {"new form with a negative shade index",
+       Bytes().I16(kSaveVersion).b + GoodNewBlock().substr(0, 16) + Bytes().I16(-2).b +
+           GoodNewBlock().substr(18)},
+  };
+  for (const Case& c : cases) {
+    FreeColorConv();
+    ClearModelFileErrors();
+    TablesSnapshot before = TablesSnapshot::Take();
+    file.BeginRead(c.bytes);
+    BoxRecorder boxes;
+    EXPECT_EQ(0, LoadLibColors(GetModelFile())) << c.what;
+    ASSERT_EQ(1u, boxes.boxes.size()) << c.what;
+    EXPECT_EQ("m9012", boxes.boxes[0].text) << c.what;
+    EXPECT_TRUE(before.Same()) << c.what;
+    EXPECT_FALSE(HaveColorConv()) << c.what;
+  }
+}
+
 // ---- compaction ---------------------------------------------------------------------------
 
 class ColourCompaction : public ColourFiles {
