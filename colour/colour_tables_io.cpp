@@ -322,6 +322,11 @@ void NewSaveColors(int version, POLY* const* polygons, int count, int libraryEle
   int cur = CurShadeNumber();
   if (ShadeTable && cur >= 0 && cur < ShadeEntries) ShadeTable[cur].wireIndex = (int16_t)CurWireNumber();
   MarkUsedColors(polygons, count);
+  // While a model is saved, its index table holds every polygon written with it (also those
+  // outside the element trees, as animation paths): their colours go with the file too.
+  if (!polygons && IndexTables[kCountPoly].nodes)
+    for (uint32_t i = 0; i < IndexTables[kCountPoly].count; ++i)
+      MarkUsedColor(static_cast<POLY*>(IndexTables[kCountPoly].nodes[i]));
   SaveTextureTable();
   WriteUsedEntries(libraryElement ? 0x03 : 0, libraryElement ? 0x02 : 0, true);
   TraceMasked(kColorTrace, "NewSaveColors ended\n");

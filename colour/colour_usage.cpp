@@ -10,6 +10,7 @@
 #include "core/core.h"
 #include "model/model.h"
 #include "terrain/terrain.h"
+#include "terrain/terrain_service.h"
 
 namespace {
 
@@ -85,6 +86,12 @@ void MarkUsedColors(POLY* const* polygons, int count) {
   }
   RecurPolyAll(&ModelHead, MarkPolyProc, 0);
   RecurPolyAll(&CnstrHead, MarkPolyProc, 0);
+  // the terrain's side walls and what stands on it
+  if (CurrentTerrain) {
+    for (Node* p = CurrentTerrain->walls; p; p = NextSibling(p))
+      if (NodeKind(p) == kKindPoly) MarkUsedColor(static_cast<POLY*>(p));
+    if (CurrentTerrain->child) RecurPolyAll(CurrentTerrain->child, MarkPolyProc, 0);
+  }
 }
 
 int RenumberUsedColors(int markOnly) {

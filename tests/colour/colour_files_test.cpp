@@ -23,7 +23,7 @@ namespace {
 using model_file_test::Bytes;
 
 std::string ColourStrings() {
-  std::string s = model_file_test::StringSource();
+  std::string s = model_file_test::LoadStringSource();
   for (int n : {9001, 9012, 9474, 9602}) model_test::AddPlaceholderText(&s, n);
   return s;
 }
@@ -382,6 +382,30 @@ TEST_F(ColourFiles, ABadVersionIsRefusedWithAWarning) {
   ASSERT_EQ(1u, boxes.boxes.size());
   EXPECT_EQ("m9474", boxes.boxes[0].text);
   EXPECT_TRUE(before.Same());
+}
+
+TEST_F(ColourFiles, ASavedModelsPolygonsKeepTheirColoursInAnotherSession) {
+  const int code = 2 * 400 + 7 * 20 + 3;
+  int shade = AddShade(code);
+  model_file_test::BuildSmallModel();
+  POLY* slabFace = static_cast<SLAB*>(ModelHead.child->child->child)->chain;
+  slabFace->shade = (int16_t)shade;
+  slabFace->wire = 5;
+  const int wireCode = WireCodeAt(5);
+  model_file_test::ModelFiles files;
+  std::string saved = files.SaveBytes();
+  model_test::ResetModel();
+  FreeColorTables();
+  InitColorTables();
+  ShadeTable[shade].flags = kColorUsed;  // the entry holds another colour in this session
+  ShadeTable[shade].code = 1;
+  ASSERT_EQ(1, files.Load(saved));
+  EXPECT_FALSE(HaveColorConv());  // dropped once the model was read
+  POLY* read = static_cast<SLAB*>(ModelHead.child->child->child)->chain;
+  ASSERT_NE(nullptr, read);
+  EXPECT_EQ(shade + 1, read->shade);
+  EXPECT_EQ(code, ShadeTable[read->shade].code);
+  EXPECT_EQ(wireCode, WireCodeAt(read->wire));
 }
 
 // ---- library elements ---------------------------------------------------------------------
