@@ -318,9 +318,8 @@ void SetColorConv(int16_t* shadeConv, int32_t shadeLen, uint8_t* wireConv, int32
 void NewSaveColors(int version, POLY* const* polygons, int count, int libraryElement) {
   TraceMasked(kColorTrace, "NewSaveColors (vers=%d, link=%d, libelem=%d) ...\n", version, polygons ? 1 : 0,
         libraryElement);
-  BuildDefaults.wire = (uint8_t)CurWireNumber();
-  int cur = CurShadeNumber();
-  if (ShadeTable && cur >= 0 && cur < ShadeEntries) ShadeTable[cur].wireIndex = (int16_t)CurWireNumber();
+  // Writing changes no colour state but the usage marks: a save of an unchanged model is
+  // the same each time.
   MarkUsedColors(polygons, count);
   // While a model is saved, its index table holds every polygon written with it (also those
   // outside the element trees, as animation paths): their colours go with the file too.
@@ -388,7 +387,8 @@ int LoadColorParams(int version) {
   if (!ModelRead((uint32_t)size, &p)) return 0;
   ReadEntries r;
   if (!ReadEntryLists(&r)) return 0;
-  if (r.shadeCounts.length > ShadeEntries && !GrowShadeTable(r.shadeCounts.length)) {
+  if (ShadeTable && r.shadeCounts.length > ShadeEntries &&
+      !GrowShadeTable(r.shadeCounts.length)) {
     FreeEntryLists(&r);
     Warning(kPlaceShadeConv, kMsgNoMemory);
     return 0;
@@ -563,8 +563,9 @@ int SkipColors(int version, int layout) {
 
 void MapPolyColors(POLY* polygon) {
   if (!polygon) return;
+  // without running tables there is nothing to hold a number against
   if (WireConv && polygon->wire < WireConvLen) polygon->wire = WireConv[polygon->wire];
-  else if (polygon->wire >= WireCount) polygon->wire = 0;
+  else if (WireTable && polygon->wire >= WireCount) polygon->wire = 0;
   if (ShadeConv && polygon->shade >= 0 && polygon->shade < ShadeConvLen)
     polygon->shade = ShadeConv[polygon->shade];
   else if (polygon->shade >= ShadeCount()) polygon->shade = 0;
