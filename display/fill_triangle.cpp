@@ -325,3 +325,25 @@ void FillTriangle(const Vec3* p0, const Vec3* p1, const Vec3* p2, int mode, uint
     }
   }
 }
+
+void FillColourSpan(int32_t y, int32_t xs, int32_t xe, double za, double zb) {
+  if (!Disp.drawPixels || xs > xe) return;
+  bool useDepth = Disp.depthValues &&
+                  (Disp.hiddenPass == 1 || (Disp.hidden && Disp.depthBuffer && !DispCfg.depthStale));
+  size_t at = (size_t)BufferRow(y) * (size_t)Disp.rowBytes;
+  Span s;
+  s.pixels = Disp.drawPixels + at;
+  s.depths = Disp.depthValues ? Disp.depthValues + at : nullptr;
+  s.y = y;
+  s.xs = xs;
+  s.xe = xe;
+  s.za = za;
+  s.zb = zb;
+  if (Disp.hiddenPass == 1) {
+    if (useDepth) FillSpanZ(s, PaletteToSystem ? PaletteToSystem[BgIndex] : (uint8_t)BgIndex);
+  } else if (!useDepth) {
+    FillSpanPattern(s);
+  } else {
+    FillSpanZPattern(s);
+  }
+}
