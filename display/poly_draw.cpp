@@ -95,6 +95,11 @@ void ClipEdgeAtEyeAttr(const VRTX* v0, const VRTX* v1, const double a0[3], const
   for (int i = 0; i < 3; ++i) aOut[i] = a0[i] + t * (a1[i] - a0[i]);
 }
 
+// The vertex after e in the polygon's ring (the list ends at its last cell).
+static inline EDGE* RingNext(const POLY* polygon, const EDGE* e) {
+  return e->next ? e->next : polygon->edges;
+}
+
 static bool WhollyBehind(const POLY* polygon) { return IsNearPoint(&polygon->screenMax) != 0; }
 
 // Room for a ring of n vertices cut at the near plane: every vertex in front and a cut point
@@ -122,9 +127,9 @@ int ClipPolyAtEye(POLY* polygon, Vec3** points) {
   *points = NearPoints;
   int n = 0;
   EDGE* e = polygon->edges;
-  for (int i = 0; i < polygon->count; ++i, e = e->next) {
+  for (int i = 0; i < polygon->count && e; ++i, e = e->next) {
     const VRTX* a = e->point;
-    const VRTX* b = e->next->point;
+    const VRTX* b = RingNext(polygon, e)->point;
     bool aNear = IsNearPoint(&a->proj) != 0, bNear = IsNearPoint(&b->proj) != 0;
     if (!aNear) NearPoints[n++] = a->proj;
     if (aNear != bNear) ClipEdgeAtEye(a, b, &NearPoints[n++]);
@@ -437,7 +442,7 @@ static void DrawLoopEdges(POLY* loop, int colour) {
   if (!own && colour >= 0) SetDrawColor(colour);
   bool closed = (loop->attr & kPolyClosed) != 0;
   EDGE* e = loop->edges;
-  for (int i = 0; i < loop->count; ++i, e = e->next) {
+  for (int i = 0; i < loop->count && e; ++i, e = e->next) {
     if (i == loop->count - 1 && !closed) break;
     if (e->flags & kEdgeNotDrawn) continue;
     if (own) {
@@ -445,7 +450,7 @@ static void DrawLoopEdges(POLY* loop, int colour) {
       SetDrawColor(index ? index : colour);
     }
     const VRTX* a = e->point;
-    const VRTX* b = e->next->point;
+    const VRTX* b = RingNext(loop, e)->point;
     bool aNear = IsNearPoint(&a->proj) != 0, bNear = IsNearPoint(&b->proj) != 0;
     if (aNear != bNear) {
       Vec3 cut;
@@ -491,6 +496,8 @@ void DrawPolyEdges(POLY* polygon, int colour, int withHoles) {
 
 void DisplayPolygon(POLY* polygon) {
   if (!polygon || NodeKind(polygon) != kKindPoly) return;
+  // a hole listed for display (the loader lists every polygon) is drawn with its polygon
+  if (polygon->attr & kPolyHole) return;
   bool hiddenLines = Disp.hiddenPass == 1;
   bool constructor = IsConstructor(polygon);
   if ((hiddenLines || Disp.shaded) && !constructor) DrawPolygon(polygon);
