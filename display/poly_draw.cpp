@@ -184,7 +184,17 @@ static Vec3 FaceNormal(const POLY* polygon, const Vec3& p0, const Vec3& p1, cons
   return Unit(Cross(Unit(Minus(p1, p0)), Unit(Minus(p2, p0))));
 }
 
+// The fill of one triangle; flatColour is the polygon's lit colour when the caller has it
+// already (a quadrilateral's two triangles share it), else kNoColour.
+const uint32_t kNoColour = 0xFFFFFFFFu;
+
+static void FillPolyTriangle(POLY* polygon, EDGE* e0, EDGE* e1, EDGE* e2, uint32_t flatColour);
+
 void DrawPolyTriangle(POLY* polygon, EDGE* e0, EDGE* e1, EDGE* e2) {
+  FillPolyTriangle(polygon, e0, e1, e2, kNoColour);
+}
+
+static void FillPolyTriangle(POLY* polygon, EDGE* e0, EDGE* e1, EDGE* e2, uint32_t flatColour) {
   if (!polygon || !e0 || !e1 || !e2) return;
   PLANE* kept = SetDrawPattern(polygon->plane);
   const VRTX* v[3] = {e0->point, e1->point, e2->point};
@@ -201,7 +211,8 @@ void DrawPolyTriangle(POLY* polygon, EDGE* e0, EDGE* e1, EDGE* e2) {
     for (int i = 0; i < 3; ++i) ShadeVertexColor(colours[i], shade, t[i]);
     FillNearTriangle(v, kFillSmooth, 0, colours);
   } else {
-    FillNearTriangle(v, kFillFlat, ShadeRGB(shade, PolyLightIntensity(polygon)), nullptr);
+    if (flatColour == kNoColour) flatColour = ShadeRGB(shade, PolyLightIntensity(polygon));
+    FillNearTriangle(v, kFillFlat, flatColour, nullptr);
   }
   SetDrawPattern(kept);
 }
@@ -398,6 +409,24 @@ static void ScanlineFill(POLY* polygon) {
 
 static bool IsConstructor(const POLY* polygon) { return (polygon->attr & kPolyCnstr) != 0; }
 
+// Whether the polygon's screen box lies wholly outside the view (with a margin for the rounding
+// of line ends); a box with points behind the eye is never taken as outside.
+static bool BoxOutsideView(const POLY* p) {
+  if (IsNearPoint(&p->screenMin)) return false;
+  const double m = 2;
+  return p->screenMax.x < Disp.view.left - m || p->screenMin.x > Disp.view.right + m ||
+         p->screenMax.y < Disp.view.top - m || p->screenMin.y > Disp.view.bottom + m;
+}
+
+// Whether the screen box holds no pixel centre, so that no triangle of its points fills one
+// (the box is widened a little for the near flags in the lowest bits of its x).
+static bool BoxHoldsNoPixelCentre(const POLY* p) {
+  if (IsNearPoint(&p->screenMin)) return false;
+  const double e = 1e-6;
+  return ceil(p->screenMin.x - e) > floor(p->screenMax.x + e) ||
+         ceil(p->screenMin.y - e) > floor(p->screenMax.y + e);
+}
+
 static void DrawTriangleProc(POLY* polygon, EDGE* a, EDGE* b, EDGE* c) {
   DrawPolyTriangle(polygon, a, b, c);
 }
@@ -410,22 +439,27 @@ void DrawPolygon(POLY* polygon) {
     return;
   }
   if (polygon->count < 3 || !(polygon->attr & kPolyClosed) || !polygon->plane) return;
-  if (!polygon->chain) {
+  if (!polygon->chain && polygon->count <= 4) {
+    // the triangle rasteriser fills pixel centres only: a box without one needs no work
+    if (polygon->viewStamp == ViewGeneration && BoxHoldsNoPixelCentre(polygon)) return;
     EDGE* v0 = polygon->edges;
     if (polygon->count == 3) {
       DrawPolyTriangle(polygon, v0, v0->next, v0->next->next);
       return;
     }
     if (polygon->count == 4) {
+      // both triangles in the polygon's one flat colour (smooth corners are lit one by one)
+      uint32_t rgb = SetSmoothShading(-1) ? kNoColour
+                                          : ShadeRGB(polygon->shade, PolyLightIntensity(polygon));
       EDGE *v1 = v0->next, *v2 = v1->next, *v3 = v2->next;
       Vec3 a = Minus(v3->point->pos, v1->point->pos), b = Minus(v1->point->pos, v0->point->pos);
       double t = Dot(a, b);
       if (t >= 0 && t <= Dot(a, a)) {
-        DrawPolyTriangle(polygon, v0, v1, v2);
-        DrawPolyTriangle(polygon, v0, v2, v3);
+        FillPolyTriangle(polygon, v0, v1, v2, rgb);
+        FillPolyTriangle(polygon, v0, v2, v3, rgb);
       } else {
-        DrawPolyTriangle(polygon, v0, v1, v3);
-        DrawPolyTriangle(polygon, v1, v2, v3);
+        FillPolyTriangle(polygon, v0, v1, v3, rgb);
+        FillPolyTriangle(polygon, v1, v2, v3, rgb);
       }
       return;
     }
@@ -498,6 +532,7 @@ void DisplayPolygon(POLY* polygon) {
   if (!polygon || NodeKind(polygon) != kKindPoly) return;
   // a hole listed for display (the loader lists every polygon) is drawn with its polygon
   if (polygon->attr & kPolyHole) return;
+  if (polygon->viewStamp == ViewGeneration && BoxOutsideView(polygon)) return;
   bool hiddenLines = Disp.hiddenPass == 1;
   bool constructor = IsConstructor(polygon);
   if ((hiddenLines || Disp.shaded) && !constructor) DrawPolygon(polygon);
