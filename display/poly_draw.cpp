@@ -266,7 +266,10 @@ struct ScanEdge {
 static ScanEdge** RowBuckets = nullptr;
 static int32_t RowBucketCount = 0;
 
-static inline int32_t RoundRow(double v) { return v >= 0 ? (int32_t)(v + 0.5) : (int32_t)(v - 0.5); }
+// Rounding of screen coordinates as the line walker rounds them: halves away from zero.
+static inline int32_t RoundCoord(double v) {
+  return v >= 0 ? (int32_t)(v + 0.5) : (int32_t)(v - 0.5);
+}
 
 static bool BucketsFor(int32_t rows) {
   if (rows <= RowBucketCount) return true;
@@ -297,7 +300,7 @@ static void BucketRing(const Vec3* pts, int count, int loop, double dzy, const S
   for (int i = 0; i + 1 < count; ++i) {
     const Vec3* a = &pts[i];
     const Vec3* b = &pts[i + 1];
-    int32_t ya = RoundRow(a->y), yb = RoundRow(b->y);
+    int32_t ya = RoundCoord(a->y), yb = RoundCoord(b->y);
     if (ya == yb) continue;
     const Vec3* u = ya < yb ? a : b;
     const Vec3* l = ya < yb ? b : a;
@@ -496,6 +499,14 @@ static void DrawLoopEdges(POLY* loop, int colour) {
   }
 }
 
+// Whether every point of the screen box rounds to one pixel: a line walked between two such
+// points sets no pixel (it stops before its rounded end), so the outline draws nothing.
+static bool BoxInOnePixel(const POLY* p) {
+  if (IsNearPoint(&p->screenMin)) return false;
+  return RoundCoord(p->screenMin.x) == RoundCoord(p->screenMax.x) &&
+         RoundCoord(p->screenMin.y) == RoundCoord(p->screenMax.y);
+}
+
 void DrawSurfaceEdges(POLY* polygon, int colour) {
   if (!polygon) return;
   if (colour == -1) colour = PolyEdgeColor(polygon);
@@ -517,7 +528,7 @@ void DrawPolyEdges(POLY* polygon, int colour, int withHoles) {
     if (DispDC.drawMode < kModeConstr) DrawSurfaceEdges(polygon, colour);
     return;
   }
-  if (WhollyBehind(polygon)) return;
+  if (WhollyBehind(polygon) || BoxInOnePixel(polygon)) return;
   PLANE* kept = SetDrawPattern(polygon->plane);
   DrawLoopEdges(polygon, colour);
   if (withHoles)
