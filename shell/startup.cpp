@@ -136,6 +136,7 @@ static void InitSubsystems() {
   InitRubberTraceOptions();
   Redraw.redrawRubbers = RedrawRubbers;  // the rubbers come back after every flush
   InitViewSettings();
+  InitViewDrawing();
   InitRenderSetup();
   InitAnimSetup();
 }

@@ -59,7 +59,12 @@ void DrawFirstPicture() {
   HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   ViewChanged = 0;
   GetViewRect(&ClearRect);
-  DrawModel(nullptr);
+  if (DispCfg.initialised) {
+    ApplyViewTransform();
+    DrawModel();  // the redraw cycle draws the whole view now
+  } else {
+    DrawModel(nullptr);
+  }
   KX_CHECK(UpdateWindow(ViewWindow));
   SetCursor(old);
   FullRedrawPending = 0;
@@ -102,6 +107,10 @@ static void PaintEmptyView(HDC dc, const RECT* area) {
 }
 
 static void OnPaint(HWND view) {
+  if (DispCfg.initialised) {
+    PaintModelView(view, &ViewChanged);
+    return;
+  }
   PAINTSTRUCT ps;
   HDC dc = BeginDispPaint(view, &ps);
   if (!dc) return;
