@@ -130,6 +130,7 @@ static void InitSubsystems() {
   InitMainPalette();
   ResetLayers();
   LoadStructureStrings(MenuDict.GetPath());
+  InitFileFilters(MenuDict.GetPath());
   StartPanelConfiguration();
   BuildFrameUnitsMenu();
   RegisterModelTools();
@@ -237,6 +238,7 @@ static void StartWithFile() {
 // records, the texture library and the panel configuration with its value items.
 static void FreeProgramData() {
   InitPanelSystem();
+  FreeFileFilters();
   FreeAllPlanes(1);
   FreePtrHash(&DepthHash);
   FreeTextureTree();
