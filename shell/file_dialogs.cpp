@@ -240,14 +240,14 @@ static UINT_PTR OnFileOk(HWND hook, HWND dialog, WPARAM wParam, LPARAM lParam) {
     }
   }
   if (!result[0]) return RefuseName(hook, dialog);
+  // the caller's hook hears of the name and may still refuse it (before anything is asked)
+  lstrcpynA(Dlg.ofn.lpstrFile, result, (int)Dlg.ofn.nMaxFile);
+  Dlg.ofn.nFilterIndex = (DWORD)CurrentType(dialog);
+  if (CallerHook(hook, WM_NOTIFY, wParam, lParam)) return RefuseName(hook, dialog);
   if (Dlg.isSave && GetFileAttributesA(result) != INVALID_FILE_ATTRIBUTES &&
       MessageByIdf(kYesNoQuestion, kMsgOverwriteCaption, kMsgOverwriteQuestion, 's', result) !=
           IDYES)
     return RefuseName(hook, dialog);
-  // the caller's hook hears of the accepted name and may still refuse it
-  lstrcpynA(Dlg.ofn.lpstrFile, result, (int)Dlg.ofn.nMaxFile);
-  Dlg.ofn.nFilterIndex = (DWORD)CurrentType(dialog);
-  if (CallerHook(hook, WM_NOTIFY, wParam, lParam)) return RefuseName(hook, dialog);
   Dlg.chosenType = (int)Dlg.ofn.nFilterIndex;
   SetWindowLongPtrA(hook, DWLP_MSGRESULT, 0);
   return 0;
