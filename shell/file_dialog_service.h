@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <commdlg.h>
+#include <stdint.h>
 
 // ---- file-type lists (file_dialogs.cpp) ------------------------------------------------------
 
@@ -60,3 +61,21 @@ extern FileDialogAnswer FileDialogAnswerHook;
 void AnswerFileDialog(HWND dialog, const char* name);
 // Chooses type index (1-based) in the dialog's type list as a user would.
 void ChooseFileDialogType(HWND dialog, int index);
+
+// Lets the user pick a texture library file for a dialog's edit field: the texture-library
+// types without excludedCode are offered, starting at the field's file (or, when it does not
+// have the type expectedCode, in the folder it names). True when the field took a new name.
+bool BrowseFileField(HWND dialog, int editId, int titleId, int isSave, const char* expectedCode,
+                     const char* excludedCode);
+
+// Number fields of dialogs (dialog, control id, the value). The Read functions take the text
+// (at most 40 characters) in the program's units and write the value back formatted, so the
+// field always shows the program's notation; ReadCountField keeps a count within 2..99.
+void ReadLengthField(HWND dialog, int id, double* value);
+void ReadAngleField(HWND dialog, int id, double* value);
+void ShowLengthField(HWND dialog, int id, const double* value);
+void ShowAngleField(HWND dialog, int id, const double* value);
+void ReadCountField(HWND dialog, int id, int32_t* value);
+void ShowIntField(HWND dialog, int id, const int32_t* value);
+// The plain send, for the callers that hand messages on.
+LRESULT SendMessageTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -436,3 +436,95 @@ void ChooseFileDialogType(HWND dialog, int index) {
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), (LPARAM)types);
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELENDOK), (LPARAM)types);
 }
+
+// ---- a file chosen for a dialog's edit field -----------------------------------------------------
+
+bool BrowseFileField(HWND dialog, int editId, int titleId, int isSave, const char* expectedCode,
+                     const char* excludedCode) {
+  if (!TextureFilterList) InitFileFilters(nullptr);
+  int unused = 0;
+  char* reduced = RemoveFilterEntries(TextureFilterList, &unused, 1, 1, excludedCode);
+  const char* list = reduced ? reduced : TextureFilterList;
+  char text[MAX_PATH + 2] = "";
+  GetDlgItemTextA(dialog, editId, text, MAX_PATH);
+  const char* ext = ExtensionOf(text);
+  // a field without the expected type names the folder to start in
+  if ((!ext || lstrcmpiA(ext, expectedCode) != 0) && strlen(text) < MAX_PATH) strcat(text, "\\");
+  char* resolved = ResolvePath(text);
+  char* title = GetStringText(titleId);
+  const char* first = FilterPattern(list, 1);
+  const char* proposal = resolved ? resolved : text;
+  char* chosen = isSave ? SaveFileDlg(dialog, title, list, first ? first + 2 : nullptr, proposal,
+                                      nullptr, nullptr)
+                        : OpenFileDlg(dialog, title, list, first ? first + 2 : nullptr, proposal,
+                                      nullptr, nullptr);
+  bool changed = chosen && lstrcmpiA(chosen, proposal) != 0;
+  if (changed) SetDlgItemTextA(dialog, editId, chosen);
+  Free(title);
+  Free(resolved);
+  Free(reduced);
+  return changed;
+}
+
+// ---- number fields of dialogs in the program's units ---------------------------------------------
+
+static const int kNumberFieldChars = 40, kFormattedSize = 96;
+
+void ReadLengthField(HWND dialog, int id, double* value) {
+  char text[kNumberFieldChars + 1] = "";
+  GetDlgItemTextA(dialog, id, text, sizeof text);
+  ParseLength(text, value);
+  ShowLengthField(dialog, id, value);
+}
+
+void ReadAngleField(HWND dialog, int id, double* value) {
+  char text[kNumberFieldChars + 1] = "";
+  GetDlgItemTextA(dialog, id, text, sizeof text);
+  ParseAngle(text, value);
+  ShowAngleField(dialog, id, value);
+}
+
+void ShowLengthField(HWND dialog, int id, const double* value) {
+  char text[kFormattedSize] = "";
+  FormatLength(text, *value);
+  SetDlgItemTextA(dialog, id, text);
+}
+
+void ShowAngleField(HWND dialog, int id, const double* value) {
+  char text[kFormattedSize] = "";
+  FormatAngle(text, *value);
+  SetDlgItemTextA(dialog, id, text);
+}
+
+// The field read as an unsigned number (blanks around it allowed); false for anything else,
+// a sign included. Values beyond the range come back as the range's top.
+static bool ReadUnsignedField(HWND dialog, int id, uint32_t* n) {
+  char text[kNumberFieldChars + 1] = "";
+  GetDlgItemTextA(dialog, id, text, sizeof text);
+  const char* c = text;
+  while (*c == ' ') ++c;
+  if (*c < '0' || *c > '9') return false;
+  uint32_t v = 0;
+  for (; *c >= '0' && *c <= '9'; ++c) v = v > 100000000u ? v : v * 10 + (uint32_t)(*c - '0');
+  while (*c == ' ') ++c;
+  if (*c) return false;
+  *n = v;
+  return true;
+}
+
+void ReadCountField(HWND dialog, int id, int32_t* value) {
+  uint32_t n = 0;
+  bool read = ReadUnsignedField(dialog, id, &n);
+  *value = !read || n < 2 ? 2 : n > 99 ? 99 : (int32_t)n;
+  ShowIntField(dialog, id, value);
+}
+
+void ShowIntField(HWND dialog, int id, const int32_t* value) {
+  char text[16];
+  snprintf(text, sizeof text, "%d", (int)*value);
+  SetDlgItemTextA(dialog, id, text);
+}
+
+LRESULT SendMessageTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return SendMessageA(window, message, wParam, lParam);
+}

@@ -275,3 +275,39 @@ TEST_F(FileDialogs, TheOpenDialogGivesAnExistingFileAndItsType) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window with one edit field of id 100, standing for a dialog.
+struct FieldWindow {
+  FieldWindow() {
+    window = CreateWindowExA(0, "STATIC", "dialog", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                             nullptr, nullptr, nullptr);
+    CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 100, 20, window, (HMENU)100, nullptr, nullptr);
+  }
+  ~FieldWindow() { DestroyWindow(window); }
+  std::string Text() {
+    char text[64] = "";
+    GetDlgItemTextA(window, 100, text, sizeof text);
+    return text;
+  }
+  HWND window;
+};
+
+TEST(NumberFields, ACountIsKeptWithinTwoAndNinetyNine) {
+  FieldWindow f;
+  struct Case {
+    const char* typed;
+    int32_t want;
+  };
+  for (Case c : {Case{"0", 2}, Case{"150", 99}, Case{"-5", 2}, Case{"abc", 2}, Case{"17", 17},
+                 Case{"99", 99}, Case{"100", 99}, Case{"2", 2}}) {
+    SetDlgItemTextA(f.window, 100, c.typed);
+    int32_t value = -1;
+    ReadCountField(f.window, 100, &value);
+    EXPECT_EQ(c.want, value) << c.typed;
+    EXPECT_EQ(std::to_string(c.want), f.Text()) << c.typed;
+  }
+}
+
+}  // namespace

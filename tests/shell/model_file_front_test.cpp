@@ -12,6 +12,9 @@
 #include "tests/modelfile/model_file_env.h"
 #include "tests/support/test_support.h"
 
+#include <commdlg.h>
+#include <dlgs.h>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -413,6 +416,60 @@ TEST_F(FrontEnd, OpenAsksAboutChangesAndMergeKeepsTheName) {
   EXPECT_EQ(other, Name());
   EXPECT_EQ(polys, LiveCounters[kCountPoly]);
   EXPECT_EQ(other, Recent(1));
+}
+
+// The Open dialog's own Merge button: the chosen file is merged without a question.
+BOOL CALLBACK FindMergeButton(HWND window, LPARAM found) {
+  if (GetDlgCtrlID(window) != 13) return TRUE;
+  *(HWND*)found = window;
+  return FALSE;
+}
+
+TEST_F(FrontEnd, TheMergeButtonOfTheOpenDialogMerges) {
+  BuildHouse();
+  SaveNumbered(1);
+  SetModelModified();
+  int polys = LiveCounters[kCountPoly];
+  std::string file = scratch.File("house.kxm");
+  bool pressed = false;
+  Answer = [&](HWND dialog, int round) {
+    HWND merge = nullptr;
+    EnumChildWindows(dialog, FindMergeButton, (LPARAM)&merge);
+    if (round > 0 || !merge || !IsWindowEnabled(merge)) return AnswerFileDialog(dialog, nullptr);
+    pressed = true;
+    SetWindowTextA(GetDlgItem(dialog, GetDlgItem(dialog, cmb13) ? cmb13 : edt1), file.c_str());
+    PostMessageA(merge, BM_CLICK, 0, 0);
+  };
+  BoxRecorder boxes;
+  EXPECT_EQ(1, OpenDialog(-1));
+  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(2 * polys, LiveCounters[kCountPoly]);
+  EXPECT_EQ(file, Name());
+  EXPECT_EQ(kImportModel, ImportType);
+}
+
+// The exchange pair of the command line: Save writes the exchange file and the pair's model
+// without a dialog; an exchange file that cannot be created is reported.
+TEST_F(FrontEnd, TheExchangePairReportsAFileItCannotCreate) {
+  StartArgs kept = StartState;
+  StartState.exchangePair = 1;
+  lstrcpynA(StartState.exchangeFile, scratch.File("missing\\pair.kxd").c_str(), kStartPathSize);
+  lstrcpynA(StartState.exchangeModel, scratch.File("pair.kxm").c_str(), kStartPathSize);
+  SetName(scratch.File("pair.kxm"));
+  BuildHouse();
+  SetModelModified();
+  {
+    BoxRecorder boxes;
+    EXPECT_EQ(0, SaveDialog(kSaveModeBinary, 0));
+    ASSERT_EQ(1u, boxes.boxes.size());
+    EXPECT_EQ("m9015 " + scratch.File("missing\\pair.kxd"), boxes.boxes[0].text);
+  }
+  EXPECT_EQ(0, Rounds);
+  EXPECT_EQ(scratch.File("pair.kxm"), Name());
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(scratch.File("pair.kxm").c_str()));
+  EXPECT_EQ("", Recent(1));
+  StartState = kept;
 }
 
 // ---- recent files ----------------------------------------------------------------------------------
