@@ -314,7 +314,10 @@ static int SaveThroughWorkFile(const char* target, FileWriter writer) {
   if (!folder[0]) lstrcpyA(folder, ".");
   char work[MAX_PATH];
   int32_t file = HFILE_ERROR;
-  if (GetTempFileNameA(folder, "kxw", 0, work)) file = CreateModelFileHandle(work);
+  if (GetTempFileNameA(folder, "kxw", 0, work)) {
+    file = CreateModelFileHandle(work);
+    if (file == HFILE_ERROR) DeleteFileA(work);
+  }
   if (file == HFILE_ERROR) {
     MessageByIdf(kWarning, kCaptionWriting, kMsgCannotCreate, 's', target);
     return 0;
@@ -742,18 +745,24 @@ static bool ModelHasContent() {
 
 static bool NeedsAsking() { return ModelHasContent() && (ModelModified || AskBeforeSaving); }
 
+// The caption and question of each kind of AskSaveChanges (kinds 0 to 3), of the terrain
+// actions, and of QuerySaveModel (which shares kind 0's).
+static const int kAskPairs[4][2] = {{9140, 9141}, {9142, 9143}, {9146, 9147}, {9148, 9149}};
+static const int kMsgTerrainCaption = 9144, kMsgTerrainQuestion = 9145;
+static const int kMsgSaveFirstCaption = 9140, kMsgSaveFirstQuestion = 9141;
+
 int AskSaveChanges(int kind) {
-  if (kind == kAskTerrain) return CurrentTerrain ? (AskYesNo(9144, 9145) ? 1 : 0) : 1;
-  static const int kPairs[4][2] = {{9140, 9141}, {9142, 9143}, {9146, 9147}, {9148, 9149}};
+  if (kind == kAskTerrain)
+    return CurrentTerrain ? (AskYesNo(kMsgTerrainCaption, kMsgTerrainQuestion) ? 1 : 0) : 1;
   if (kind < 0 || kind > 3) return 0;
   if (!NeedsAsking()) return 1;
-  return AskYesNo(kPairs[kind][0], kPairs[kind][1]) ? 1 : 0;
+  return AskYesNo(kAskPairs[kind][0], kAskPairs[kind][1]) ? 1 : 0;
 }
 
 int QuerySaveModel(int kind) {
   (void)kind;
   if (!NeedsAsking()) return 1;
-  int answer = AskYesNoCancel(9140, 9141);
+  int answer = AskYesNoCancel(kMsgSaveFirstCaption, kMsgSaveFirstQuestion);
   if (answer == IDYES) return SaveDialog(kSaveModeBinary, GetExchangePairMode() ? 0 : 1);
   return answer == IDNO ? 1 : 0;
 }
