@@ -30,6 +30,6 @@ void StartAutoSaveTimer() {
 
 void CALLBACK AutoSaveTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time) {
   StopAutoSaveTimer();
-  AutoSaveAction();
+  AutoSaveModel();
   StartAutoSaveTimer();
 }

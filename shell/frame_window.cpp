@@ -123,8 +123,9 @@ static int IsFrameChild(HWND window) {
 }
 
 static LRESULT OnClose(HWND frame) {
-  // the save question and the layout file belong to the model front end and the panels;
-  // the frame's own placement is kept for the next start
+  // unsaved changes are asked about first; the layout file belongs to the panels, and the
+  // frame's own placement is kept for the next start
+  if (!GetBatchMode() && !QuerySaveModel(0)) return 0;
   if (GetStartArgCount() == 0) SaveFramePlacement();
   KX_CHECK(DestroyWindow(frame));
   return 0;

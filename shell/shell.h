@@ -23,6 +23,7 @@ void SetShellCoreHooks();
 
 #include "shell/busy_service.h"
 #include "shell/dialog_service.h"
+#include "shell/file_dialog_service.h"
 #include "shell/frame_service.h"
 #include "shell/gravity_service.h"
 #include "shell/info_service.h"

@@ -130,6 +130,7 @@ static void InitSubsystems() {
   InitMainPalette();
   ResetLayers();
   LoadStructureStrings(MenuDict.GetPath());
+  InitFileFilters(MenuDict.GetPath());
   StartPanelConfiguration();
   BuildFrameUnitsMenu();
   RegisterModelTools();
@@ -138,6 +139,7 @@ static void InitSubsystems() {
   InitViewSettings();
   InitViewDrawing();
   InitRenderSetup();
+  ReadModelOptions();  // the backup and recent-file counts; the recent files into the File menu
   InitAnimSetup();
 }
 
@@ -238,6 +240,7 @@ static void StartWithFile() {
 // records, the texture library and the panel configuration with its value items.
 static void FreeProgramData() {
   InitPanelSystem();
+  FreeFileFilters();
   FreeAllPlanes(1);
   FreePtrHash(&DepthHash);
   FreeTextureTree();

@@ -93,6 +93,7 @@ void FrameMenuCommand(HWND window, int notify, int command, int lParam) {
   (void)lParam;
   if (FrameCommandHook) FrameCommandHook(command);
   if (ModelCheckMenuCommand(command)) return;
+  if (FileMenuCommand(command)) return;
   if (UnitMenuCommand(command)) return;
   switch (command) {
     case 241:  // wire frame
