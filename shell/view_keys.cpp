@@ -515,17 +515,6 @@ static int LightKey(int code) {
   return 1;
 }
 
-// The key word of the model store's keyboard commands.
-static int ModelKeyWord(int code) {
-  if (!(code & kCodeVirtual)) return kKeyPressed | (code & 0xff);
-  int vk = code & 0xff;
-  if (vk == VK_SPACE) return kKeyPressed | VK_SPACE;
-  int word = kKeyPressed | kKeyVirtual | vk;
-  if (code & kCodeShift) word |= kKeyShift;
-  if (code & kCodeCtrl) word |= kKeyCtrl;
-  return word;
-}
-
 static int OtherKeyDown(int code) {
   ++ViewKeyActions;
   if (CreditsArmed && code != kCodeCtrlK) {
@@ -551,7 +540,7 @@ static int OtherKeyDown(int code) {
     return 1;
   }
   bool taken = KeyHooks.panelKeyCommand && KeyHooks.panelKeyCommand(code);
-  if (!taken && !LibraryOpen()) taken = KeyboardCommand(ModelKeyWord(code)) != 0;
+  if (!taken && !LibraryOpen()) taken = KeyboardCommand(code & ~kCodeRepeat) != 0;
   if (taken) {
     RefreshInfoFields();
     return 1;
