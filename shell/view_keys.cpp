@@ -6,6 +6,7 @@
 #include "shell/shell.h"
 
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
 
 #include "colour/colour.h"
@@ -28,7 +29,8 @@ int32_t ViewKeyActions = 0;
 
 const int kItem3d = 4002, kItemCurPlaneOrigin = 4004, kItemOriginDisplay = 4020,
           kItemSelectSwitch = 4176;
-const int kMainSelectionTool = 4387, kSubToolSelection = 4409, kMainDimensionTool = 4396;
+const int kMainSelectionTool = 4387, kSubToolSelection = 4409, kMainDimensionTool = 4396,
+          kMainSelectTool = 4397;
 const int kMainLibraryTools[] = {4394, 4395, 4399};
 const int kLightSubTool = 4554, kGeneralLight = 105, kTextSubTool = 4492;
 const int kFixKindArbitrary = 1, kFixKindPerpendicular = 2, kFixKindVertical = 3,
@@ -245,7 +247,11 @@ static int KeyOrigin() {
 }
 
 static int KeyPickPlane() {
-  POLY* polygon = KeyHooks.polygonUnderCursor ? KeyHooks.polygonUnderCursor() : nullptr;
+  POLY* polygon = nullptr;
+  if (ViewCursorX >= 0 && ViewCursorY >= 0) {
+    PickPolyAt(ViewCursorX, ViewCursorY);
+    polygon = LastSelPoly;
+  }
   if (polygon && polygon->plane) SetCurPlane(polygon->plane);
   SendCursorMoved();
   return 1;
@@ -319,7 +325,26 @@ static int KeyDeleteLight(void (*call)()) {
   return Hook(call);
 }
 
+const int kTextProgramTitle = 2760, kTextVersionLine = 2761;
+const int32_t kTitleTicks = -40;
+
+// The diagnostic question mark: the program's title and version in the prompt line for a
+// while, the polygon count and the polygon under the cursor, or the diagnostic dump.
+static bool InLibraryTool() {
+  for (int tool : kMainLibraryTools)
+    if (CurMainTool == tool) return true;
+  return false;
+}
+
 static int KeyQuestion() {
+  if (InLibraryTool()) return HookInt(KeyHooks.libraryListing, '?');
+  if (CurMainTool == kMainSelectTool) {
+    char* version = FormatByPosition(GetStringText(kTextVersionLine), 's', GetVersionText());
+    snprintf(PromptText, sizeof PromptText, "%s %s", GetStringText(kTextProgramTitle),
+             version ? version : "");
+    TickDelays.prompt = kTitleTicks;  // the tool's prompt comes back after 40 ticks
+    return 1;
+  }
   if (CurMainTool == kMainSelectionTool) {
     CountedPolygons = 0;
     ModelIter iter;
@@ -327,6 +352,16 @@ static int KeyQuestion() {
          p = IterNext(&iter))
       CountPolyCallback();
     TraceMasked(0x80, "DoAllPoly %d times\n", (int)CountedPolygons);
+    if (ViewCursorX >= 0 && ViewCursorY >= 0) {
+      PickPolyAt(ViewCursorX, ViewCursorY);
+      if (POLY* picked = LastSelPoly) {
+        int index = 0, found = 0;
+        for (LINK* c = DepthListHead; c && !found; c = c->next, ++index)
+          found = c->item == picked;
+        if (found) ShowInfo("poly->deep=%d, (#%d on the list)", picked->depth, index);
+        else ShowInfo("poly->deep=%d, (not on the list)", picked->depth);
+      }
+    }
     return 1;
   }
   return Hook(KeyHooks.diagnosticDump);
@@ -482,6 +517,8 @@ static int KeyTable(int code) {
     case '>': return KeySunTurn(1);
     case '#': TraceMasked(0x180, "#################\n"); return 1;
     case '?': return KeyQuestion();
+    case '!': case '|': case '?' | kCodeCtrl:
+      return InLibraryTool() ? HookInt(KeyHooks.libraryListing, key) : 0;
   }
   return 0;
 }

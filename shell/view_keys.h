@@ -44,7 +44,6 @@ struct ViewKeyHooks {
   void (*fixCursorPlane)(int kind, const Vec3* point, const Vec3* normal);
   void (*setReference)(const Vec3* point, const Vec3* direction);  // null parts stay
   void (*moveOrigin)(const Vec3* origin);
-  POLY* (*polygonUnderCursor)();
   void (*nudgeCursor)(int dx, int dy);
   void (*peelAtCursor)(int showAgain);
   void (*restoreSavedStatus)();
@@ -64,6 +63,7 @@ struct ViewKeyHooks {
   void (*libraryUndo)();
   void (*libraryRedo)();
   void (*diagnosticDump)();
+  void (*libraryListing)(int key);  // '?', '!', '|' or Ctrl+'?' in the library tools
   void (*drawCreditsText)(int which);
 };
 extern ViewKeyHooks KeyHooks;

@@ -42,14 +42,14 @@ static Vec3 Unit(const Vec3& a) {
 
 // ---- the common tail -------------------------------------------------------------------------
 
+int32_t ViewRedraws = 0;
+
 void RedrawView() {
   ++ViewRedraws;
   if (!ViewWindow) return;
   InvalidateRect(ViewWindow, nullptr, TRUE);
   UpdateWindow(ViewWindow);
 }
-
-int32_t ViewRedraws = 0;
 
 // The view window rebuilds the transformation of a changed view before it draws; the depth
 // list is ordered again for it. The camera tool ends when the view moves under it.
@@ -237,6 +237,17 @@ void BirdsEyeView() {
   ApplyViewChange();
 }
 
+POLY* PolygonUnderMouse() {
+  if (!ViewWindow) return nullptr;
+  POINT p;
+  RECT r;
+  if (!GetCursorPos(&p) || WindowFromPoint(p) != ViewWindow) return nullptr;  // over a panel
+  if (!ScreenToClient(ViewWindow, &p) || !GetClientRect(ViewWindow, &r)) return nullptr;
+  if (p.x < 0 || p.y < 0 || p.x >= r.right || p.y >= r.bottom) return nullptr;
+  PickPolyAt(p.x, p.y);
+  return LastSelPoly;
+}
+
 // The plane and box of the face under the mouse, else of the working plane; the model box is
 // borrowed for it and put back.
 void FaceView() {
@@ -244,7 +255,7 @@ void FaceView() {
   int32_t keptValid = ModelBoxValid;
   ResetModelBox();
   PLANE* plane = nullptr;
-  POLY* picked = NavigationHooks.polygonUnderMouse ? NavigationHooks.polygonUnderMouse() : nullptr;
+  POLY* picked = PolygonUnderMouse();
   if (picked) {
     plane = picked->plane;
     ExtendModelBoxByPoly(picked);

@@ -22,11 +22,13 @@ int MakeKeyCode(int virtualKey, LPARAM flags);
 extern int32_t ViewKeyMode;
 int ViewModeKey(int code);
 
-// The calls the navigation makes into parts built elsewhere: the polygon under the mouse in
-// the drawing area (null when none), the camera tool's keep-target and keep-observer entries
-// and its check of a changed view. A null hook does nothing.
+// The polygon under the mouse pointer while it is over the drawing area of the view (not over a
+// panel), picked; null when there is none.
+POLY* PolygonUnderMouse();
+
+// The calls the navigation makes into the camera tool (built elsewhere): its keep-target and
+// keep-observer entries and its check of a changed view. A null hook does nothing.
 struct ViewNavigationHooks {
-  POLY* (*polygonUnderMouse)();
   void (*cameraKeepTarget)();
   void (*cameraKeepObserver)();
   void (*checkViewChanged)();
