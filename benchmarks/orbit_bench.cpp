@@ -4,11 +4,12 @@
 // transformation, the depth list ordered for the shaded picture, DrawModel into the off-screen
 // buffer and the copy to the window), in the hidden-line and the shaded picture. Reported in
 // frames per second. The first argument gives the number of steps a run (1,000 by default),
-// the second the polygons (100,000).
+// the second the polygons (100,000), a third "hidden" or "shaded" only that picture.
 #include "benchmarks/wall_model.h"
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "display/disp_device.h"
 #include "shell/shell.h"
@@ -85,18 +86,27 @@ int main(int argc, char** argv) {
     SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
   };
   ComputeModelBox(kFitDepthList, nullptr);
-  printf("orbit steps of %d on %lld polygons, redrawn after each (%dx%d)\n", steps, polys,
-         kWidth, kHeight);
+  printf("orbit steps of %d on %lld polygons, redrawn after each (%dx%d)\n", steps, polys, kWidth,
+         kHeight);
   struct Mode {
     const char* name;
     int shaded, hidden, depthBuffer;
   };
-  const Mode modes[] = {{"orbit + redraw, hidden-line", 0, 1, 1}, {"orbit + redraw, shaded", 1, 0, 0}};
+  const Mode modes[] = {{"orbit + redraw, hidden-line", 0, 1, 1},
+                        {"orbit + redraw, shaded", 1, 0, 0}};
+  const char* only = argc > 3 ? argv[3] : "";
+  int expected = 0;
   for (const Mode& m : modes) {
+    if (*only && !strstr(m.name, only)) continue;
+    ++expected;
     SetDisplayMode(m.shaded, m.hidden, m.depthBuffer, 0);
     int frames = 0;
     bool ok = bench::Measure(
-        m.name, steps, "frames", [&] { StartView(); frames = 0; },
+        m.name, steps, "frames",
+        [&] {
+          StartView();
+          frames = 0;
+        },
         [&] {
           for (int i = 0; i < steps; ++i) {
             MoveObserverRight();
@@ -112,7 +122,8 @@ int main(int argc, char** argv) {
   int n = 0;
   for (const bench::Figure& f : bench::Figures())
     printf("%-40s %8.1f frames per second (minimum time), %8.1f (median)\n", f.name.c_str(),
-           (double)f.size / f.min, (double)f.size / f.median), ++n;
+           (double)f.size / f.min, (double)f.size / f.median),
+        ++n;
   DestroyWindow(window);
-  return n == 2 ? 0 : 1;
+  return n == expected ? 0 : 1;
 }

@@ -91,7 +91,9 @@ static CursorShape* ShapeFromPlanes(const uint8_t* planes, int width, int height
 }
 
 static uint16_t Get16(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
-static uint32_t Get32(const uint8_t* p) { return (uint32_t)Get16(p) | (uint32_t)Get16(p + 2) << 16; }
+static uint32_t Get32(const uint8_t* p) {
+  return (uint32_t)Get16(p) | (uint32_t)Get16(p + 2) << 16;
+}
 
 const int kCurFileHeader = 6, kCurDirEntry = 16, kBitmapHeader = 40, kTwoColours = 8;
 const uint16_t kCursorType = 2;
@@ -102,7 +104,8 @@ CursorShape* ReadCursorFile(const char* path) {
   std::vector<uint8_t> bytes;
   uint8_t buffer[4096];
   size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+    bytes.insert(bytes.end(), buffer, buffer + n);
   fclose(f);
   if (bytes.size() < (size_t)(kCurFileHeader + kCurDirEntry)) return nullptr;
   const uint8_t* p = bytes.data();
@@ -196,8 +199,10 @@ int OpenCursorIni(const char* path) {
   snprintf(IniPath, sizeof IniPath, "%s", found);
   snprintf(IniFolder, sizeof IniFolder, "%s", found);
   char* slash = strrchr(IniFolder, '\\');
-  if (slash) slash[1] = 0;
-  else IniFolder[0] = 0;
+  if (slash)
+    slash[1] = 0;
+  else
+    IniFolder[0] = 0;
   IniOpen = true;
   char line[kCursorIniLine];
   while (fgets(line, sizeof line, f)) {
@@ -262,8 +267,8 @@ static CursorShape* BuildDefinition(const char* name, int definitionOnly, bool* 
   size_t start = 0;
   for (;;) {
     size_t plus = rest.find('+', start);
-    parts.push_back(Trim(rest.substr(start, plus == std::string::npos ? std::string::npos
-                                                                      : plus - start)));
+    parts.push_back(
+        Trim(rest.substr(start, plus == std::string::npos ? std::string::npos : plus - start)));
     if (plus == std::string::npos) break;
     start = plus + 1;
   }
@@ -276,8 +281,9 @@ static CursorShape* BuildDefinition(const char* name, int definitionOnly, bool* 
       continue;
     }
     bool last = i + 1 == parts.size();
-    CursorShape* next = EndsWithCur(part) ? ReadPartFile(part)
-                                          : LookupName(part.c_str(), definitionOnly && last && !shape);
+    CursorShape* next = EndsWithCur(part)
+                            ? ReadPartFile(part)
+                            : LookupName(part.c_str(), definitionOnly && last && !shape);
     if (!next) continue;
     if (!shape) {
       shape = next;
@@ -322,30 +328,63 @@ CursorShape* LookupCursorShape(const char* name, int definitionOnly) {
 // ---- the cursor tables -----------------------------------------------------------------------
 
 enum NamedCursorId {
-  kWait, kArrow, kInvalid, kText, kHand, kEye, kSun, kSunPath, kNorth, kZenith, kMs98Zenith,
-  kEyeUp, kTarget, kTargetUp, kLassoAdd, kLassoSub, kOk, kHelpArrow, kPaint, kLight, kMove,
-  kHsize, kHvsize, kHvar, kVsize, kVvsize, kVvar, kNamedCount
+  kWait,
+  kArrow,
+  kInvalid,
+  kText,
+  kHand,
+  kEye,
+  kSun,
+  kSunPath,
+  kNorth,
+  kZenith,
+  kMs98Zenith,
+  kEyeUp,
+  kTarget,
+  kTargetUp,
+  kLassoAdd,
+  kLassoSub,
+  kOk,
+  kHelpArrow,
+  kPaint,
+  kLight,
+  kMove,
+  kHsize,
+  kHvsize,
+  kHvar,
+  kVsize,
+  kVvsize,
+  kVvar,
+  kNamedCount
 };
 
 static const char* const kNamedCursorNames[kNamedCount] = {
-    "WaitCursor", "ArrowCursor", "InvalidCursor", "TextCursor", "HandCursor", "EyeCursor",
-    "SunCursor", "SunPathCursor", "NorthCursor", "ZenithCursor", "MS98ZenithCursor",
-    "EyeUpCursor", "TargetCursor", "TargetUpCursor", "LassoAddCursor", "LassoSubCursor",
-    "OkCursor", "HelpArrowCursor", "PaintCursor", "LightCursor", "MoveCursor", "HsizeCursor",
-    "HvsizeCursor", "HvarCursor", "VsizeCursor", "VvsizeCursor", "VvarCursor"};
+    "WaitCursor",       "ArrowCursor", "InvalidCursor",   "TextCursor",     "HandCursor",
+    "EyeCursor",        "SunCursor",   "SunPathCursor",   "NorthCursor",    "ZenithCursor",
+    "MS98ZenithCursor", "EyeUpCursor", "TargetCursor",    "TargetUpCursor", "LassoAddCursor",
+    "LassoSubCursor",   "OkCursor",    "HelpArrowCursor", "PaintCursor",    "LightCursor",
+    "MoveCursor",       "HsizeCursor", "HvsizeCursor",    "HvarCursor",     "VsizeCursor",
+    "VvsizeCursor",     "VvarCursor"};
 
 static const char* const kTargetNames[6] = {"FreeCursor",    "EdgeCursor",    "VrtxCursor",
                                             "DefFreeCursor", "DefEdgeCursor", "DefVrtxCursor"};
-static const char* const kFixingNames[11] = {
-    nullptr,           "Add_ArbPlnCursor",  "Add_PrpPlnCursor",  "Add_VerPlnCursor",
-    "Add_HorPlnCursor", "Add_ParPlnCursor", "Add_ArbLineCursor", "Add_PrpLineCursor",
-    "Add_VerLineCursor", "Add_HorLineCursor", "Add_ParLineCursor"};
+static const char* const kFixingNames[11] = {nullptr,
+                                             "Add_ArbPlnCursor",
+                                             "Add_PrpPlnCursor",
+                                             "Add_VerPlnCursor",
+                                             "Add_HorPlnCursor",
+                                             "Add_ParPlnCursor",
+                                             "Add_ArbLineCursor",
+                                             "Add_PrpLineCursor",
+                                             "Add_VerLineCursor",
+                                             "Add_HorLineCursor",
+                                             "Add_ParLineCursor"};
 static const char* const kSelBaseNames[4] = {"SelArrowCursor", "SelLassoAddCursor",
                                              "SelLassoSubCursor", "SelPaintCursor"};
 static const char* const kSelTargetNames[3] = {"Add_SelNullCursor", "Add_SelLineCursor",
                                                "Add_SelVrtxCursor"};
-static const char* const kNavigatorNames[6] = {"CurLgo",    "CurRgo",    "CurLtilt",
-                                               "CurRtilt",  "CurLslide", "CurRslide"};
+static const char* const kNavigatorNames[6] = {"CurLgo",   "CurRgo",    "CurLtilt",
+                                               "CurRtilt", "CurLslide", "CurRslide"};
 
 struct CursorState {
   HCURSOR start;
@@ -391,7 +430,8 @@ static void BuildNamedCursor(int id) {
   if (!cursor) {
     switch (id) {
       case kWait: cursor = SystemCursor(IDC_WAIT); break;
-      case kArrow: case kInvalid: cursor = SystemCursor(IDC_ARROW); break;
+      case kArrow:
+      case kInvalid: cursor = SystemCursor(IDC_ARROW); break;
       case kText: cursor = SystemCursor(IDC_IBEAM); break;
       default: break;
     }
@@ -522,8 +562,12 @@ HCURSOR ProgramArrowCursor() {
 // The snap target of the last gravity hit: 0 free, 1 edge, 2 vertex.
 static int SnapTarget() {
   switch (GravityHit.kind) {
-    case 1: case 4: case 6: return 1;
-    case 2: case 3: case 5: return 2;
+    case 1:
+    case 4:
+    case 6: return 1;
+    case 2:
+    case 3:
+    case 5: return 2;
     default: return 0;
   }
 }

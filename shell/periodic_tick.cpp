@@ -61,8 +61,10 @@ void PeriodicTick() {
   ended |= CountDown(&TickDelays.origin);
   ended |= CountDown(&TickDelays.constructors);
   if (ended) {
-    if (DispCfg.useAuxBuffer && TickHooks.showAccessories) TickHooks.showAccessories();
-    else DrawFullPicture();
+    if (DispCfg.useAuxBuffer && TickHooks.showAccessories)
+      TickHooks.showAccessories();
+    else
+      DrawFullPicture();
   }
   if (CountDown(&TickDelays.prompt)) ShowCurrentPrompt();
   if (CountDown(&TickDelays.terrain)) {

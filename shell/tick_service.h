@@ -6,11 +6,11 @@
 #include <stdint.h>
 
 struct TickDelayRecord {
-  int32_t grid;         // the grid of the current plane shown for a while
-  int32_t origin;       // the origin shown for a while
-  int32_t constructors; // the constructors shown for a while
-  int32_t prompt;       // the current tool's prompt shown again
-  int32_t terrain;      // the terrain's edges refreshed and its area redrawn
+  int32_t grid;          // the grid of the current plane shown for a while
+  int32_t origin;        // the origin shown for a while
+  int32_t constructors;  // the constructors shown for a while
+  int32_t prompt;        // the current tool's prompt shown again
+  int32_t terrain;       // the terrain's edges refreshed and its area redrawn
 };
 extern TickDelayRecord TickDelays;
 // The usual delay of the temporary displays (the working plane arms the grid with it).

@@ -217,14 +217,18 @@ static int KeyPerpendicularPlane() {
 // ---- other keys ------------------------------------------------------------------------------
 
 static int Hook(void (*call)()) {
-  if (call) call();
-  else TraceMasked(0x80, "View key %04x: its command is not part of the program\n", LastKeyCode);
+  if (call)
+    call();
+  else
+    TraceMasked(0x80, "View key %04x: its command is not part of the program\n", LastKeyCode);
   return 1;
 }
 
 static int HookInt(void (*call)(int), int value) {
-  if (call) call(value);
-  else TraceMasked(0x80, "View key %04x: its command is not part of the program\n", LastKeyCode);
+  if (call)
+    call(value);
+  else
+    TraceMasked(0x80, "View key %04x: its command is not part of the program\n", LastKeyCode);
   return 1;
 }
 
@@ -275,7 +279,8 @@ static int KeySunTurn(int sign) {
   axis.direction = Vec3{0, 0, 1};
   double distance = Length(SunPosition);
   RotateAboutAxis(&axis, sign * 30 * acos(-1.0) / 180, &SunDirection, &SunDirection);
-  SunPosition = Vec3{SunDirection.x * distance, SunDirection.y * distance, SunDirection.z * distance};
+  SunPosition =
+      Vec3{SunDirection.x * distance, SunDirection.y * distance, SunDirection.z * distance};
   RefreshAfterLightStep();
   return 1;
 }
@@ -292,8 +297,10 @@ static int KeyPanorama() {
 
 static int KeyRetargetZoom(bool nearer) {
   if (ViewCursor.valid) RetargetView(&ViewCursor.point, 0);
-  if (nearer) MoveNearer();
-  else MoveFarther();
+  if (nearer)
+    MoveNearer();
+  else
+    MoveFarther();
   return 1;
 }
 
@@ -356,10 +363,11 @@ static int KeyQuestion() {
       PickPolyAt(ViewCursorX, ViewCursorY);
       if (POLY* picked = LastSelPoly) {
         int index = 0, found = 0;
-        for (LINK* c = DepthListHead; c && !found; c = c->next, ++index)
-          found = c->item == picked;
-        if (found) ShowInfo("poly->deep=%d, (#%d on the list)", picked->depth, index);
-        else ShowInfo("poly->deep=%d, (not on the list)", picked->depth);
+        for (LINK* c = DepthListHead; c && !found; c = c->next, ++index) found = c->item == picked;
+        if (found)
+          ShowInfo("poly->deep=%d, (#%d on the list)", picked->depth, index);
+        else
+          ShowInfo("poly->deep=%d, (not on the list)", picked->depth);
       }
     }
     return 1;
@@ -379,7 +387,10 @@ static int KeyTable(int code) {
     // the number pad with Num Lock off: the navigation keys without the extended bit
     if (!extended && (plain == 0 || plain == kCodeCtrl)) {
       switch (vk) {
-        case VK_CLEAR: if (library) return 0; AutoScaleView(); return 1;
+        case VK_CLEAR:
+          if (library) return 0;
+          AutoScaleView();
+          return 1;
         case VK_PRIOR: MoveObserverUpRight(); return 1;
         case VK_NEXT: MoveObserverDownRight(); return 1;
         case VK_END: MoveObserverDownLeft(); return 1;
@@ -400,7 +411,10 @@ static int KeyTable(int code) {
         case '8': MoveObserverUp(); return 1;
         case '6': MoveObserverRight(); return 1;
         case '2': MoveObserverDown(); return 1;
-        case '5': if (library) return 0; AutoScaleView(); return 1;
+        case '5':
+          if (library) return 0;
+          AutoScaleView();
+          return 1;
       }
     }
     bool pad = extended || (plain & kCodeAlt);
@@ -410,8 +424,12 @@ static int KeyTable(int code) {
           if (ViewCursor.valid) RetargetView(&ViewCursor.point, 1);
           ApplyViewChange();
           return 1;
-        case VK_ADD: if (library) return 0; return KeyRetargetZoom(true);
-        case VK_SUBTRACT: if (library) return 0; return KeyRetargetZoom(false);
+        case VK_ADD:
+          if (library) return 0;
+          return KeyRetargetZoom(true);
+        case VK_SUBTRACT:
+          if (library) return 0;
+          return KeyRetargetZoom(false);
       }
     }
     if (extended) {
@@ -435,21 +453,42 @@ static int KeyTable(int code) {
     switch (plain | vk) {
       case VK_BACK: RubberBackStep(); return 1;
       case 'E': return KeyParallelLine() ? 1 : 2;
-      case 'H': { int r = KeyHorizontalLine(); return r < 0 ? 1 : r ? 1 : 2; }
+      case 'H': {
+        int r = KeyHorizontalLine();
+        return r < 0 ? 1 : r ? 1 : 2;
+      }
       case 'I': return KeyVerticalLine() ? 1 : 2;
       case 'L': return KeyPerpendicularLine() ? 1 : 2;
       case 'F': CallRubber(118, 0, 0); return 1;
       case 'J': CallRubber(kGeneralLight, 0, 0); return 1;
-      case 'M': if (library) return 0; CallRubber(15, 0, 0); return 1;
+      case 'M':
+        if (library) return 0;
+        CallRubber(15, 0, 0);
+        return 1;
       case 'N': CallRubber(63, 0, 0); return 1;
-      case 'Q': if (library) return 0; CallRubber(65, 0, 0); return 1;
+      case 'Q':
+        if (library) return 0;
+        CallRubber(65, 0, 0);
+        return 1;
       case 'O': return KeyOrigin() ? 1 : 2;
       case 'P': return KeyPickPlane();
-      case 'T': if (library) return 0; return HookInt(KeyHooks.peelAtCursor, 0);
-      case kCodeCtrl | 'T': if (library) return 0; return HookInt(KeyHooks.peelAtCursor, 1);
-      case 'U': if (library) return Hook(KeyHooks.libraryUndo); UndoStep(); return 1;
-      case kCodeCtrl | 'U': if (library) return Hook(KeyHooks.libraryRedo); RedoStep(); return 1;
-      case 'V': if (library) return 0; return KeyPanorama();
+      case 'T':
+        if (library) return 0;
+        return HookInt(KeyHooks.peelAtCursor, 0);
+      case kCodeCtrl | 'T':
+        if (library) return 0;
+        return HookInt(KeyHooks.peelAtCursor, 1);
+      case 'U':
+        if (library) return Hook(KeyHooks.libraryUndo);
+        UndoStep();
+        return 1;
+      case kCodeCtrl | 'U':
+        if (library) return Hook(KeyHooks.libraryRedo);
+        RedoStep();
+        return 1;
+      case 'V':
+        if (library) return 0;
+        return KeyPanorama();
       case 'W': TogglePanelItem(kItemSelectSwitch); return 1;
       case VK_F2: AnimateRubberColor(1); return 1;
       case kCodeShift | VK_F2: AnimateRubberColor(0); return 1;
@@ -462,15 +501,22 @@ static int KeyTable(int code) {
       case kCodeShift | VK_F4: return HookInt(KeyHooks.openViewNavigator, 5);
       case kCodeCtrl | VK_F4: return HookInt(KeyHooks.openViewNavigator, 12);
       case kCodeCtrl | kCodeShift | VK_F4: return HookInt(KeyHooks.openViewNavigator, 13);
-      case VK_F8: if (library) return 0; return Hook(KeyHooks.saveShadowedPicture);
-      case VK_F9: if (library) return 0; return Hook(KeyHooks.renderModel);
+      case VK_F8:
+        if (library) return 0;
+        return Hook(KeyHooks.saveShadowedPicture);
+      case VK_F9:
+        if (library) return 0;
+        return Hook(KeyHooks.renderModel);
       case VK_NUMLOCK: NumLockState = GetKeyState(VK_NUMLOCK) & 1; return 1;
       case VK_SCROLL:
         ScrollLockState = GetKeyState(VK_SCROLL) & 1;
         KeyState.scrollLock = ScrollLockState;
         return 1;
       case kCodeShift | VK_DELETE: return KeyDeleteLight(KeyHooks.deleteCurrentLight);
-      case kCodeShift | 'A': if (library) return 0; EditMenuCommand(kMenuSelectAll); return 1;
+      case kCodeShift | 'A':
+        if (library) return 0;
+        EditMenuCommand(kMenuSelectAll);
+        return 1;
       case kCodeShift | 'D': EditMenuCommand(kMenuDeselectAll); return 1;
       case kCodeShift | 'G':
         if (!ConstrActive) {
@@ -480,8 +526,14 @@ static int KeyTable(int code) {
         return 0;
       case kCodeShift | 'N': return Hook(KeyHooks.constructorPointKey);
       case kCodeShift | 'S': return Hook(KeyHooks.smoothSelection);
-      case kCodeShift | 'T': if (library) return 0; EditMenuCommand(kMenuHideSelection); return 1;
-      case kCodeCtrl | kCodeShift | 'T': if (library) return 0; EditMenuCommand(kMenuAllOpaque); return 1;
+      case kCodeShift | 'T':
+        if (library) return 0;
+        EditMenuCommand(kMenuHideSelection);
+        return 1;
+      case kCodeCtrl | kCodeShift | 'T':
+        if (library) return 0;
+        EditMenuCommand(kMenuAllOpaque);
+        return 1;
       case kCodeShift | 'U': return Hook(KeyHooks.removeSmoothing);
       case kCodeCtrl | 'C': return Hook(KeyHooks.panelCopy);
       case kCodeCtrl | 'V': return Hook(KeyHooks.panelPaste);
@@ -499,8 +551,14 @@ static int KeyTable(int code) {
         return 1;
       }
       case kCodeCtrl | 'N': MenuCommandOf(kMenuNewModel); return 1;
-      case kCodeCtrl | 'P': if (library) return 0; return Hook(KeyHooks.printView);
-      case kCodeCtrl | 'Q': if (library) return 0; ResetZoomPan(); ApplyViewChange(); return 1;
+      case kCodeCtrl | 'P':
+        if (library) return 0;
+        return Hook(KeyHooks.printView);
+      case kCodeCtrl | 'Q':
+        if (library) return 0;
+        ResetZoomPan();
+        ApplyViewChange();
+        return 1;
       case kCodeCtrl | 'S': MenuCommandOf(kMenuSaveModel); return 1;
       case kCodeCtrl | kCodeShift | 'C':
         CheckModel();
@@ -511,28 +569,35 @@ static int KeyTable(int code) {
   }
   // characters
   switch (key) {
-    case '.': case ';': return KeyReferencePoint() ? 1 : 2;
+    case '.':
+    case ';': return KeyReferencePoint() ? 1 : 2;
     case ',': return KeyReferenceDirection() ? 1 : 2;
     case '<': return KeySunTurn(-1);
     case '>': return KeySunTurn(1);
     case '#': TraceMasked(0x180, "#################\n"); return 1;
     case '?': return KeyQuestion();
-    case '!': case '|': case '?' | kCodeCtrl:
-      return InLibraryTool() ? HookInt(KeyHooks.libraryListing, key) : 0;
+    case '!':
+    case '|':
+    case '?' | kCodeCtrl: return InLibraryTool() ? HookInt(KeyHooks.libraryListing, key) : 0;
   }
   return 0;
 }
 
 int HookNudge(int dx, int dy) {
-  if (KeyHooks.nudgeCursor) KeyHooks.nudgeCursor(dx, dy);
-  else TraceMasked(0x80, "View key %04x: its command is not part of the program\n", LastKeyCode);
+  if (KeyHooks.nudgeCursor)
+    KeyHooks.nudgeCursor(dx, dy);
+  else
+    TraceMasked(0x80, "View key %04x: its command is not part of the program\n", LastKeyCode);
   return 1;
 }
 
 // The key after Ctrl+K: the credits text on an empty model with the 3D text tool.
 static int CreditsKey(int code) {
   CreditsArmed = 0;
-  int which = code == '0' || code == (kCodeVirtual | 'G') ? 0 : code == '1' ? 1 : code == '2' ? 2 : -1;
+  int which = code == '0' || code == (kCodeVirtual | 'G') ? 0
+              : code == '1'                               ? 1
+              : code == '2'                               ? 2
+                                                          : -1;
   if (which < 0 || CurSubTool != kTextSubTool || ModelHead.child) return 0;
   return HookInt(KeyHooks.drawCreditsText, which);
 }
@@ -542,14 +607,28 @@ static int LightKey(int code) {
   int vk = code & 0xff;
   if (!(code & kCodeVirtual) || (code & (kCodeShift | kCodeAlt))) return 0;
   switch (vk) {
-    case VK_LEFT: case VK_NUMPAD4: TurnLightLeft(); return 1;
-    case VK_RIGHT: case VK_NUMPAD6: TurnLightRight(); return 1;
-    case VK_UP: case VK_NUMPAD8: RaiseLight(); return 1;
-    case VK_DOWN: case VK_NUMPAD2: LowerLight(); return 1;
+    case VK_LEFT:
+    case VK_NUMPAD4: TurnLightLeft(); return 1;
+    case VK_RIGHT:
+    case VK_NUMPAD6: TurnLightRight(); return 1;
+    case VK_UP:
+    case VK_NUMPAD8: RaiseLight(); return 1;
+    case VK_DOWN:
+    case VK_NUMPAD2: LowerLight(); return 1;
     case VK_ESCAPE: return 0;
   }
   Beep();
   return 1;
+}
+
+// The number pad with Num Lock on types its characters: the digits, *, +, -, point and slash.
+static int NumberPadCharacter(int code) {
+  const int modifiers = kCodeShift | kCodeCtrl | kCodeAlt | kCodeExtended;
+  if (!(code & kCodeVirtual) || (code & modifiers)) return code;
+  int vk = code & 0xff;
+  if (vk < VK_NUMPAD0 || vk > VK_DIVIDE || vk == VK_SEPARATOR) return code;
+  static const char kPad[] = "0123456789*+ -./";
+  return (code & kCodeRepeat) | (unsigned char)kPad[vk - VK_NUMPAD0];
 }
 
 static int OtherKeyDown(int code) {
@@ -570,6 +649,7 @@ static int OtherKeyDown(int code) {
     EndRubber(0);
     return 1;
   }
+  code = NumberPadCharacter(code);
   int result = KeyTable(code);
   if (result == 1) return 1;
   if (result == 2) {

@@ -13,10 +13,10 @@ struct POLY;
 // 1 when the key was taken, 0 otherwise (a key that nobody takes has beeped).
 int ViewKeyCommand(UINT message, WPARAM virtualKey, LPARAM keyData);
 
-extern int32_t ProgramAlt;    // the program's Alt state (Shift and Ctrl are KeyState's)
-extern int32_t LastKeyCode;   // the code of the last key that was no modifier
-extern int32_t Item4002Owner; // 1: holding Shift pressed item 4002; -1 it was pressed already
-extern int32_t SavedExtras;   // the extras mode saved at Shift-down, -1 none
+extern int32_t ProgramAlt;       // the program's Alt state (Shift and Ctrl are KeyState's)
+extern int32_t LastKeyCode;      // the code of the last key that was no modifier
+extern int32_t Item4002Owner;    // 1: holding Shift pressed item 4002; -1 it was pressed already
+extern int32_t SavedExtras;      // the extras mode saved at Shift-down, -1 none
 extern int32_t PlaneKeyPending;  // I or L while the plane-blocking delay runs, else 0
 extern int32_t CreditsArmed;
 extern int32_t NumLockState, ScrollLockState;
@@ -35,8 +35,8 @@ int HookNudge(int dx, int dy);
 // that the command is not part of the program; a null question hook answers no.
 struct ViewKeyHooks {
   int (*libraryDialogOpen)();
-  int (*toolOwnsModifiers)();   // the tool-owned modifier flag of the tools
-  int (*lightToolFresh)();      // the general light tool runs right after J (feature 4 off)
+  int (*toolOwnsModifiers)();  // the tool-owned modifier flag of the tools
+  int (*lightToolFresh)();     // the general light tool runs right after J (feature 4 off)
   int (*mouseOverPanel)();
   int (*gravityEdgeDirection)(Vec3* direction);  // 1 when the cursor sits on a snap edge
   int (*lastFixedPoint)(Vec3* point);            // 1 when there is one

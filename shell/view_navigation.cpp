@@ -106,8 +106,8 @@ static void StepView(bool moveTarget, int turn, int lift) {
   bool small = KeyState.ctrl != 0;
   double turnAngle = moveTarget ? (small ? s.smallTargetRotate : s.targetRotate)
                                 : (small ? s.smallRotate : s.rotate);
-  double liftAngle = moveTarget ? (small ? s.smallTargetLift : s.targetLift)
-                                : (small ? s.smallLift : s.lift);
+  double liftAngle =
+      moveTarget ? (small ? s.smallTargetLift : s.targetLift) : (small ? s.smallLift : s.lift);
   Vec3* moving = moveTarget ? &CurView.target : &CurView.eye;
   Vec3 pivot = moveTarget ? CurView.eye : CurView.target;
   Vec3 liftAxis = LiftAxis();  // taken before the turn
@@ -464,8 +464,10 @@ int MakeKeyCode(int virtualKey, LPARAM flags) {
         if (shiftState & 2) bits |= kCodeShift;
         if (shiftState & 4) bits |= kCodeCtrl;
       }
-      if (bits == modifiers) code = (unsigned char)*c;
-      else if (bits == (modifiers & ~kCodeCtrl) && *c == '/') code = '/' + 512;
+      if (bits == modifiers)
+        code = (unsigned char)*c;
+      else if (bits == (modifiers & ~kCodeCtrl) && *c == '/')
+        code = '/' + 512;
     }
   }
   if (code < 0) {
@@ -484,21 +486,51 @@ struct ModeKey {
 };
 
 static const ModeKey kModeKeys[] = {
-    {33, MoveObserverUpRight},   {105, MoveObserverUpRight},   {545, MoveObserverUpRight},
-    {617, MoveObserverUpRight},  {34, MoveObserverDownRight},  {99, MoveObserverDownRight},
-    {546, MoveObserverDownRight}, {611, MoveObserverDownRight}, {35, MoveObserverDownLeft},
-    {97, MoveObserverDownLeft},  {547, MoveObserverDownLeft},  {609, MoveObserverDownLeft},
-    {36, MoveObserverUpLeft},    {103, MoveObserverUpLeft},    {548, MoveObserverUpLeft},
-    {615, MoveObserverUpLeft},   {37, MoveObserverLeft},       {100, MoveObserverLeft},
-    {549, MoveObserverLeft},     {612, MoveObserverLeft},      {38, MoveObserverUp},
-    {104, MoveObserverUp},       {550, MoveObserverUp},        {616, MoveObserverUp},
-    {39, MoveObserverRight},     {102, MoveObserverRight},     {551, MoveObserverRight},
-    {614, MoveObserverRight},    {40, MoveObserverDown},       {68, MoveObserverDown},
-    {98, MoveObserverDown},      {552, MoveObserverDown},      {610, MoveObserverDown},
-    {65, AutoScaleView},         {101, AutoScaleView},         {66, BirdsEyeView},
-    {69, EdgeView},              {70, FaceView},               {72, HomeView},
-    {76, LastView},              {79, OppositeView},           {80, TogglePerspective},
-    {82, RedrawAll},             {88, SetXView},               {89, SetYView},
+    {33, MoveObserverUpRight},
+    {105, MoveObserverUpRight},
+    {545, MoveObserverUpRight},
+    {617, MoveObserverUpRight},
+    {34, MoveObserverDownRight},
+    {99, MoveObserverDownRight},
+    {546, MoveObserverDownRight},
+    {611, MoveObserverDownRight},
+    {35, MoveObserverDownLeft},
+    {97, MoveObserverDownLeft},
+    {547, MoveObserverDownLeft},
+    {609, MoveObserverDownLeft},
+    {36, MoveObserverUpLeft},
+    {103, MoveObserverUpLeft},
+    {548, MoveObserverUpLeft},
+    {615, MoveObserverUpLeft},
+    {37, MoveObserverLeft},
+    {100, MoveObserverLeft},
+    {549, MoveObserverLeft},
+    {612, MoveObserverLeft},
+    {38, MoveObserverUp},
+    {104, MoveObserverUp},
+    {550, MoveObserverUp},
+    {616, MoveObserverUp},
+    {39, MoveObserverRight},
+    {102, MoveObserverRight},
+    {551, MoveObserverRight},
+    {614, MoveObserverRight},
+    {40, MoveObserverDown},
+    {68, MoveObserverDown},
+    {98, MoveObserverDown},
+    {552, MoveObserverDown},
+    {610, MoveObserverDown},
+    {65, AutoScaleView},
+    {101, AutoScaleView},
+    {66, BirdsEyeView},
+    {69, EdgeView},
+    {70, FaceView},
+    {72, HomeView},
+    {76, LastView},
+    {79, OppositeView},
+    {80, TogglePerspective},
+    {82, RedrawAll},
+    {88, SetXView},
+    {89, SetYView},
     {90, SetZView},
 };
 
@@ -522,11 +554,17 @@ int ViewModeKey(int code) {
     case 85:
       if (NavigationHooks.checkViewChanged) NavigationHooks.checkViewChanged();
       return 1;
-    case 107: case 619: case 2155: case 2667:
+    case 107:
+    case 619:
+    case 2155:
+    case 2667:
       RetargetOnCursor(0);
       MoveNearer();
       return 1;
-    case 109: case 621: case 2157: case 2669:
+    case 109:
+    case 621:
+    case 2157:
+    case 2669:
       RetargetOnCursor(0);
       MoveFarther();
       return 1;
@@ -534,8 +572,10 @@ int ViewModeKey(int code) {
       RetargetOnCursor(1);
       ApplyViewChange();
       return 1;
-    case 9: case 265: case 45: case 27:
-      return 0;
+    case 9:
+    case 265:
+    case 45:
+    case 27: return 0;
   }
   if (code >= '0' && code <= '9') return 0;
   Beep();

@@ -350,8 +350,14 @@ void CursorCommands(Source& src, Picture& p) {
   while (ReadLine(src, line)) {
     std::vector<std::string> w = Words(line);
     if (w.empty() || w[0][0] == '#') continue;
-    auto n = [&](size_t i) { return i < w.size() ? Number(src, w[i]) : (Fail(src, "too few values"), 0); };
-    auto c = [&](size_t i) { return i < w.size() ? Letter(src, w[i]) : (Fail(src, "too few values"), Rgb{}); };
+    auto n = [&](size_t i) {
+      if (i >= w.size()) Fail(src, "too few values");
+      return Number(src, w[i]);
+    };
+    auto c = [&](size_t i) {
+      if (i >= w.size()) Fail(src, "too few values");
+      return Letter(src, w[i]);
+    };
     if (w[0] == "end") return;
     if (w[0] == "art") {
       ReadArt(src, p, n(1), n(2), n(3), n(4));
@@ -392,7 +398,8 @@ void CursorCommands(Source& src, Picture& p) {
       const Picture& q = Cursors[w[1]];
       for (int y = 0; y < q.height && y < p.height; ++y)
         for (int x = 0; x < q.width && x < p.width; ++x)
-          if (!q.transparent[(size_t)y * q.width + x]) p.Set(x, y, q.pixels[(size_t)y * q.width + x]);
+          if (!q.transparent[(size_t)y * q.width + x])
+            p.Set(x, y, q.pixels[(size_t)y * q.width + x]);
     } else if (w[0] == "halo") {
       Picture q = p;
       for (int y = 0; y < p.height; ++y)

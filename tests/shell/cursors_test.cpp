@@ -29,14 +29,38 @@ void WriteCur(const std::string& path, int w, int h, const Pixels& black) {
   }
   uint32_t size = (uint32_t)(40 + 8 + 2 * row * h);
   std::vector<uint8_t> out;
-  auto put16 = [&](unsigned v) { out.push_back(v & 0xff); out.push_back((v >> 8) & 0xff); };
-  auto put32 = [&](uint32_t v) { put16(v & 0xffff); put16(v >> 16); };
-  put16(0); put16(2); put16(1);
-  out.push_back((uint8_t)w); out.push_back((uint8_t)h); out.push_back(2); out.push_back(0);
-  put16(3); put16(4); put32(size); put32(22);
-  put32(40); put32((uint32_t)w); put32((uint32_t)(2 * h)); put16(1); put16(1); put32(0);
-  put32(0); put32(0); put32(0); put32(2); put32(0);
-  put32(0); put32(0x00ffffff);
+  auto put16 = [&](unsigned v) {
+    out.push_back(v & 0xff);
+    out.push_back((v >> 8) & 0xff);
+  };
+  auto put32 = [&](uint32_t v) {
+    put16(v & 0xffff);
+    put16(v >> 16);
+  };
+  put16(0);
+  put16(2);
+  put16(1);
+  out.push_back((uint8_t)w);
+  out.push_back((uint8_t)h);
+  out.push_back(2);
+  out.push_back(0);
+  put16(3);
+  put16(4);
+  put32(size);
+  put32(22);
+  put32(40);
+  put32((uint32_t)w);
+  put32((uint32_t)(2 * h));
+  put16(1);
+  put16(1);
+  put32(0);
+  put32(0);
+  put32(0);
+  put32(0);
+  put32(2);
+  put32(0);
+  put32(0);
+  put32(0x00ffffff);
   out.insert(out.end(), colour.begin(), colour.end());
   out.insert(out.end(), mask.begin(), mask.end());
   FILE* f = fopen(path.c_str(), "wb");
@@ -74,23 +98,24 @@ class Cursors : public ModelTest {
     WriteCur(folder->File("big.cur"), 64, 64, {{3, 3}});
     WriteCur(folder->File("small.cur"), 16, 16, {{4, 4}});
     FILE* f = fopen(folder->File("test.ini").c_str(), "w");
-    fputs("// FreeCursor = b.cur\n"
-          "  FreeCursorLonger = a.cur\n"
-          "Plain = a.cur + b.cur\n"
-          "Dropped = a.cur + + b.cur\n"
-          "Trailing = a.cur + b.cur +\n"
-          "NoEquals a.cur\n"
-          "WaitCursor =\n"
-          "Sized = a.cur + big.cur\n"
-          "Small = small.cur\n"
-          "Big = BIG.CUR\n"
-          "Self = Self + a.cur\n"
-          "Ring1 = Ring2 + a.cur\n"
-          "Ring2 = b.cur + Ring1\n"
-          "EdgeCursor = c.cur + EdgeCursor\n"
-          "Missing = nothere.cur + b.cur\n"
-          "Nested = Plain + c.cur\n",
-          f);
+    fputs(
+        "// FreeCursor = b.cur\n"
+        "  FreeCursorLonger = a.cur\n"
+        "Plain = a.cur + b.cur\n"
+        "Dropped = a.cur + + b.cur\n"
+        "Trailing = a.cur + b.cur +\n"
+        "NoEquals a.cur\n"
+        "WaitCursor =\n"
+        "Sized = a.cur + big.cur\n"
+        "Small = small.cur\n"
+        "Big = BIG.CUR\n"
+        "Self = Self + a.cur\n"
+        "Ring1 = Ring2 + a.cur\n"
+        "Ring2 = b.cur + Ring1\n"
+        "EdgeCursor = c.cur + EdgeCursor\n"
+        "Missing = nothere.cur + b.cur\n"
+        "Nested = Plain + c.cur\n",
+        f);
     fclose(f);
     std::string ini = folder->File("Kormanex.ini");
     f = fopen(ini.c_str(), "w");
@@ -111,9 +136,8 @@ TEST_F(Cursors, TableIndexes) {
   struct Case {
     int t, d, f, k, index;
   };
-  const Case tool[] = {{0, 0, 0, 0, 0},   {0, 0, 0, 1, 1},    {0, 0, 1, 0, 2},
-                       {0, 1, 0, 0, 22},  {1, 0, 0, 0, 44},   {2, 1, 4, 1, 119},
-                       {5, 1, 10, 1, 263}, {3, 0, 10, 0, 152}};
+  const Case tool[] = {{0, 0, 0, 0, 0},  {0, 0, 0, 1, 1},   {0, 0, 1, 0, 2},    {0, 1, 0, 0, 22},
+                       {1, 0, 0, 0, 44}, {2, 1, 4, 1, 119}, {5, 1, 10, 1, 263}, {3, 0, 10, 0, 152}};
   for (const Case& c : tool) EXPECT_EQ(c.index, ToolCursorIndex(c.t, c.d, c.f, c.k));
   EXPECT_EQ(0, SelCursorIndex(0, 0, 0, 0));
   EXPECT_EQ(1, SelCursorIndex(0, 0, 0, 1));
@@ -192,10 +216,11 @@ TEST_F(Cursors, ADefinitionNamingItselfCountsAsUndefined) {
 }
 
 TEST_F(Cursors, ResourcesAreThirtyTwoPixelsSquare) {
-  const char* names[] = {"ArrowCursor", "FreeCursor", "EdgeCursor", "VrtxCursor",
-                         "DefVrtxCursor", "Add_3dCursor", "Add_BlockCursor", "Add_HorPlnCursor",
-                         "SelArrowCursor", "Add_SelDragCursor", "EyeCursor", "TargetCursor",
-                         "MoveCursor", "CurLgo", "CurRslide", "vvarcursor"};
+  const char* names[] = {
+      "ArrowCursor",  "FreeCursor",      "EdgeCursor",       "VrtxCursor",     "DefVrtxCursor",
+      "Add_3dCursor", "Add_BlockCursor", "Add_HorPlnCursor", "SelArrowCursor", "Add_SelDragCursor",
+      "EyeCursor",    "TargetCursor",    "MoveCursor",       "CurLgo",         "CurRslide",
+      "vvarcursor"};
   for (const char* n : names) {
     CursorShape* s = ReadCursorResource(n);
     ASSERT_NE(nullptr, s) << n;

@@ -50,14 +50,10 @@ TEST_F(PeriodicTickTest, DisplaySwitchesEndOnTheirTickOnce) {
     std::vector<int> refreshes;
   };
   const Case cases[] = {
-      {-1, 0, 0, {1}},
-      {0, -20, 0, {20}},
-      {0, 0, -5, {5}},
-      {-3, -3, 0, {3}},       // two ending together: one refresh
-      {-3, -3, -3, {3}},
-      {-2, 0, -4, {2, 4}},
-      {0, 0, 0, {}},
-      {5, 1, 0, {}},          // shown or hidden as usual: no countdown
+      {-1, 0, 0, {1}},   {0, -20, 0, {20}},
+      {0, 0, -5, {5}},   {-3, -3, 0, {3}},  // two ending together: one refresh
+      {-3, -3, -3, {3}}, {-2, 0, -4, {2, 4}},
+      {0, 0, 0, {}},     {5, 1, 0, {}},  // shown or hidden as usual: no countdown
   };
   for (const Case& c : cases) {
     TickDelays.grid = c.grid;

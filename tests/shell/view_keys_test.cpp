@@ -62,8 +62,7 @@ class ViewKeys : public ModelTest {
     DestroyWindow(frame);
     ViewWindow = nullptr;
     MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}
     SetIniFile(nullptr);
     delete scratch;
   }
@@ -231,6 +230,30 @@ TEST_F(ViewKeys, KeysToCommands) {
     EXPECT_EQ(c.nudges, Nudges) << c.what;
     EXPECT_EQ(0u, boxes.boxes.size()) << c.what << ": no beep";
   }
+}
+
+std::vector<int> PanelKeys;
+int RecordPanelKey(int code) {
+  PanelKeys.push_back(code);
+  return 1;
+}
+
+TEST_F(ViewKeys, TheNumberPadWithNumLockOnTypesItsDigits) {
+  KeyHooks.panelKeyCommand = RecordPanelKey;
+  PanelKeys.clear();
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_NUMLOCK] = 1;
+  keys[VK_SHIFT] = keys[VK_CONTROL] = keys[VK_LSHIFT] = keys[VK_LCONTROL] = 0;
+  SetKeyboardState(keys);
+  Vec3 eye = CurView.eye;
+  BoxRecorder boxes;
+  SendMessageA(view, WM_KEYDOWN, VK_NUMPAD8, (LPARAM)(0x48 << 16 | 1));
+  SendMessageA(view, WM_KEYDOWN, VK_ADD, (LPARAM)(0x4e << 16 | 1));
+  EXPECT_EQ((std::vector<int>{'8', '+'}), PanelKeys) << "the characters go to the panels";
+  EXPECT_EQ(eye.x, CurView.eye.x);
+  EXPECT_EQ(eye.z, CurView.eye.z);
+  EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(ViewKeys, CtrlGreyArrowsNeedScrollLock) {

@@ -22,9 +22,9 @@ double Length(const Vec3& a, const Vec3& b) {
 
 ::testing::AssertionResult Same(const Vec3& expected, const Vec3& actual, double tolerance = 1e-9) {
   if (Length(expected, actual) <= tolerance) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "expected (" << expected.x << ", " << expected.y << ", "
-                                       << expected.z << "), got (" << actual.x << ", " << actual.y
-                                       << ", " << actual.z << ")";
+  return ::testing::AssertionFailure()
+         << "expected (" << expected.x << ", " << expected.y << ", " << expected.z << "), got ("
+         << actual.x << ", " << actual.y << ", " << actual.z << ")";
 }
 
 class ViewNavigation : public ModelTest {
