@@ -261,7 +261,7 @@ static void ShutDown(HINSTANCE instance) {
   CloseNavigator();
   FreePalette();
   ShutdownDisplay();
-  DestroyCursors();
+  FreeCursors();
   ExitTrace();
   FreeBusyCursors();
   // the help commands are not built, so no help viewer was started that would be told to quit

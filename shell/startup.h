@@ -172,8 +172,4 @@ void ShowAboutWindow();
 int DrawResourceBitmap(const char* name, HDC dc, int x, int y, int width, int height);
 const uint8_t* DibBitsPtr(const BITMAPINFOHEADER* header);
 
-// ---- the program's cursors (cursors.cpp) ------------------------------------------------------
-
-void InitCursors();
-void DestroyCursors();
-HCURSOR ProgramArrowCursor();
+// (The program's cursors, InitCursors and FreeCursors among them, are in cursor_service.h.)
