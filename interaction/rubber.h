@@ -43,10 +43,14 @@ const int32_t kTraceWindowOnly = -1234;
 // ---- the tool table -------------------------------------------------------------------------
 
 const int kToolCodeLast = 132;
-// The proc of a tool code; InertProc for codes without a tool.
+// The proc of a tool code; InertProc for codes without a tool. Code 1 is the polygon input of
+// the selected sub-type (CurDrawMethod); a proc bound with SetToolProc comes before the fixed
+// entries of the drawing tools.
 RubberProc GetToolProc(int code);
 // Binds a proc to a tool code (null unbinds); 0 for a code outside 1 .. 132.
 int SetToolProc(int code, RubberProc proc);
+// The polygon input of a sub-type: Poly, RectPoly, RegularPoly or InertProc.
+RubberProc PolyInputProc(int subType);
 // Answers 0 to INI, ASK, DEF, TRC and END and 1 to everything else.
 int32_t InertProc(int32_t msg, int32_t arg);
 
