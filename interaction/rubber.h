@@ -254,8 +254,10 @@ void PresetRelativeUnlocked();
 const UINT kViewMsgEscRubber = 1036, kViewMsgEndRubber = 1037, kViewMsgCursorMoved = 1038,
            kViewMsgTraceMark = 1044;
 // How the view turns a client point into the cursor point (model point, snapping,
-// constraints). Until the view's transformation sets it, CursorPointFromScreen takes the
-// screen point itself on the plane z = 0 and writes a trace line.
+// constraints). Until the cursor point of the view sets it, CursorPointFromScreen takes the
+// point of the working plane (else the base plane) under the pixel through the view
+// transformation, without snapping or constraints; without a plane the screen point itself on
+// z = 0 (with a trace line).
 extern void (*ComputeCursorPoint)(int x, int y, ViewCursorRecord* out);
 void CursorPointFromScreen(int x, int y, ViewCursorRecord* out);
 // The composed key code: a character key its character, any other key 0x2000 plus the

@@ -54,9 +54,12 @@ int DefaultSubTool(int mainId) {
   return kDefaultSubs[mainId - kMainToolFirst];
 }
 
+static int ClosePolyForced = 0;
+
 void ResetToolGroups() {
   for (int i = 0; i < kToolGroupCount; ++i) ToolGroupTable[i].rememberedSub = kDefaultSubs[i];
   SolidChoice = 4493;
+  ClosePolyForced = 0;
 }
 
 static bool IsPress(int32_t notification) {
@@ -88,13 +91,18 @@ static void PostExtrasMode(int wParam) {
 // ---- forced items -----------------------------------------------------------------------------
 
 // The close-polygon switch pressed and disabled; its state kept in the select switches.
+// ClosePolyForced is set while a sub tool holds the switch forced (a second press of the same
+// sub tool does not take the forced state for the user's).
+
 static void Force4176() {
   int flags = SetSelectFlags(-1);
   if (!ToolAppRunning) {
     SetSelectFlags(flags | 1);
     return;
   }
-  SetSelectFlags(GetPanelItemState(kItemClosePoly) ? (flags | 1) : (flags & ~1));
+  if (!ClosePolyForced)
+    SetSelectFlags(GetPanelItemState(kItemClosePoly) ? (flags | 1) : (flags & ~1));
+  ClosePolyForced = 1;
   PressPanelItem(kItemClosePoly);
   DisableItem(kItemClosePoly);
 }
@@ -105,6 +113,7 @@ static void GiveBack4176() {
     SetSelectFlags(flags & ~1);
     return;
   }
+  ClosePolyForced = 0;
   EnableItem(kItemClosePoly);
   if (flags & 1)
     PressPanelItem(kItemClosePoly);
