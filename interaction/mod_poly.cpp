@@ -349,16 +349,17 @@ void RemoveRun() {
 int ModEnd() {
   POLY* copy = TempPoly;
   if (!copy || !M.picked) return 0;
-  TempPoly = nullptr;
   ClearVertexMark(M.moving);
+  Vec3 moved = M.moving->point->pos;
+  if (M.oldPoint && M.target >= 0) RemoveRun();  // works on TempPoly, the copy
+  TempPoly = nullptr;
   if (M.oldPoint && M.target < 0) {
     MovePointEverywhere();
     DeletePoly(copy);
+    CloseUndoStep();
     DrawModel(&ModelHead);
     return 0;
   }
-  Vec3 moved = M.moving->point->pos;
-  if (M.target >= 0) RemoveRun();
   bool onPlane = M.picked->plane && PlaneGap(M.picked->plane, moved) < kOnPlaneTol;
   int i = 0;
   for (EDGE* e = copy->edges; e; e = e->next, ++i)
@@ -373,7 +374,7 @@ int ModEnd() {
     ToHyperPlane(copy);
     ReplaceOutline(M.picked, copy, 1);
   } else {
-    POLY* pieces = CutAtVertex(copy, M.moving->point);
+    POLY* pieces = CutAtVertex(copy, M.moving->point);  // inserting: the node is still there
     DeletePoly(copy);
     if (pieces) {
       for (Node* n = pieces; n; n = n->link)
@@ -381,6 +382,7 @@ int ModEnd() {
       InsertPolysInModel(M.picked, pieces);
     }
   }
+  CloseUndoStep();
   DrawModel(&ModelHead);
   return 0;
 }
@@ -416,6 +418,7 @@ int CorrectPoly(POLY* polygon) {
   }
   result->viewStamp = 0;
   InsertPolysInModel(polygon, result);
+  CloseUndoStep();
   TraceToWindow("Polygon has been corrected\n");
   ShowInfo("Polygon has been corrected");
   return 1;
