@@ -10,7 +10,6 @@ void (*ComputeCursorPoint)(int x, int y, ViewCursorRecord* out) = CursorPointFro
 
 const int kToolLassoCode = 56;
 const int kItemLassoDouble = 4153;
-const int kMainSelectTool = 4397;
 const int kToolZoom = 65, kToolZoomRect = 15;
 
 void CursorPointFromScreen(int x, int y, ViewCursorRecord* out) {
@@ -40,7 +39,7 @@ static void TakeCursor(int x, int y) {
 // Whether a click with no running tool starts the lasso first.
 static bool ClickStartsLasso(int flags) {
   if (flags & kClickShift) return true;
-  return CurMainTool == kMainSelectTool &&
+  return CurMainTool == kMainSelect &&
          (CurSubTool == 4408 || CurSubTool == 4409 || CurSubTool == 4423);
 }
 

@@ -138,6 +138,8 @@ static void InitSubsystems() {
   InitViewSettings();
   InitRenderSetup();
   InitAnimSetup();
+  InitDefaultTool();  // the configured start tool, or the one option DefaultTool names
+  UpdateSelectFlagItem();
 }
 
 static int ManyColours() { return DispCfg.bitsPixel > 8; }

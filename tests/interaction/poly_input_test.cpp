@@ -243,6 +243,16 @@ INSTANTIATE_TEST_SUITE_P(Tools, DrawnElements, ::testing::ValuesIn(kElementCases
                            return std::string(i.param.name);
                          });
 
+TEST_F(PolyInput, APlainClickWithALassoSelectionSubToolStartsTheLassoFirst) {
+  for (int sub : {4408, 4409, 4423, 4410}) {
+    Choose(MainSELECT, kMainSelect, SubSELECT, sub);
+    NestedTool = NestedToolRecord{0, 0, 0};
+    Click(30, 30);
+    EXPECT_EQ(sub == 4410 ? 0 : 56, NestedTool.code) << sub;
+    Key(VK_ESCAPE);
+  }
+}
+
 TEST_F(PolyInput, TheWallToolRunsTheInputNestedAndEndsWithIt) {
   Choose(MainWALL, kMainWall, SubWALL, kSubWall);
   Click(20, 20);
