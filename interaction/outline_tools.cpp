@@ -30,7 +30,9 @@ int32_t PolyPrompt102(int32_t msg, int32_t arg) {
 }
 
 int32_t PolyPrompt103(int32_t msg, int32_t arg) {
-  if (msg == ASK && arg == HLP) return RubberState == 0 ? 8384 : PromptBehind(8385);
+  // before the first click: the polygon input counts its steps by vertices, not RubberState
+  if (msg == ASK && arg == HLP)
+    return !ConstrActive || RubberClicks == 0 ? 8384 : PromptBehind(8385);
   return ForwardToInput(msg, arg);
 }
 

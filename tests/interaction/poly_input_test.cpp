@@ -253,6 +253,42 @@ TEST_F(PolyInput, APlainClickWithALassoSelectionSubToolStartsTheLassoFirst) {
   }
 }
 
+TEST_F(PolyInput, TheOutlineToolsPutTheirHeadBeforeThePromptOfTheInput) {
+  ChooseSlab();
+  Click(10, 10);
+  EXPECT_STREQ("h8378:  m8166", PromptFieldText);
+  Key(VK_ESCAPE);
+  // tool 103 (points of a constructor): its own prompt before the first click, then the head
+  Choose(MainCNSTR, kMainCnstr, SubCNSTR, 4518);
+  EXPECT_EQ(103, NextConstr);
+  ShowCurrentPrompt();
+  EXPECT_STREQ("m8384", PromptFieldText);
+  Click(10, 10);
+  EXPECT_STREQ("h8385:  m8166", PromptFieldText);
+  EXPECT_STREQ("Poly", TraceName) << "traced as the polygon input";
+  Click(60, 10);
+  Click(60, 50);
+  RightClick(10, 50);
+  EXPECT_EQ(0, ConstrActive);
+  std::vector<Node*> sets = NodesOfKind(&CnstrHead, kKindCvrtx);
+  ASSERT_EQ(1u, sets.size()) << "the points of the outline became constructor points";
+}
+
+TEST_F(PolyInput, ARightClickWithTheWallToolMakesAWallOfEachActiveContour) {
+  MarkDisplay = 1;
+  PressPanelItem(kItemClosePoly);
+  for (int y : {10, 60}) {
+    POLY* contour = MakePoly({{10, (double)y, 0}, {60, (double)y, 0}, {60, y + 30.0, 0}});
+    contour->attr |= kPolyClosed;
+    ASSERT_NE(nullptr, AdoptPolyAsCnstr(contour, 2));
+  }
+  Choose(MainWALL, kMainWall, SubWALL, kSubWall);
+  RightClick(100, 100);
+  EXPECT_EQ(0, ConstrActive) << "no input starts";
+  EXPECT_EQ(2u, NodesOfKind(&ModelHead, kKindWall).size());
+  MarkDisplay = 0;
+}
+
 TEST_F(PolyInput, TheWallToolRunsTheInputNestedAndEndsWithIt) {
   Choose(MainWALL, kMainWall, SubWALL, kSubWall);
   Click(20, 20);
