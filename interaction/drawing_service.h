@@ -26,7 +26,8 @@ void UpdateGroundFloorMenu(int numbering);
 // tool and the copies of elements.
 // ---------------------------------------------------------------------------------------------
 
-// Non-zero when the current tool turns a finished drawn polygon into an element.
+// Non-zero when the current tool turns a finished drawn polygon into an element (the tool
+// groups' MakesElement, set by SetNextCnstr).
 extern int ElemSwitch;
 // The first polygon drawing style (359 to 362; SetPolyDrawStyle sets and asks it).
 const int kPolyStyleFirst = 359;
