@@ -83,6 +83,9 @@ void Reproject(VRTX* point);
 double Dist(const Vec3& a, const Vec3& b);
 void PlaneRectangle(const PLANE* plane, const Vec3& a, const Vec3& c, Vec3* b, Vec3* d);
 int FinishDrawnOutline(bool closed);
+// An outline of three or more vertices put on the shared plane of its equation (a non-planar
+// one on the HyperPlane); a line stays loose.
+void PutOutlineOnPlane(POLY* polygon);
 void DropTempPoly();
 
 // ---- the polygon input under other prompts and the element outline tools (outline_tools.cpp)

@@ -137,6 +137,17 @@ static void ComputeContourCentre(POLY* polygon) {
   if (n) ContourCentre = Vec3{sum.x / n, sum.y / n, sum.z / n};
 }
 
+// An outline of three or more vertices goes on its plane (the shared plane of its equation),
+// a non-planar one on the HyperPlane; a line stays loose for the builders.
+void PutOutlineOnPlane(POLY* polygon) {
+  if (polygon->count < 3 || polygon->plane) return;
+  if (polygon->attr & kPolyOnHyperPlane) {
+    if (HyperPlane) InsertToPlane(polygon, HyperPlane, 0);
+    return;
+  }
+  FitPolyPlane(polygon, 0);
+}
+
 // The vertex list in click order, counter-clockwise about the input plane's normal, closed
 // as the switch says; the contour centre and the info line.
 int FinishDrawnOutline(bool closed) {
@@ -147,6 +158,7 @@ int FinishDrawnOutline(bool closed) {
     ReversePoly(TempPoly);
   for (EDGE* e = TempPoly->edges; e; e = e->next) Reproject(e->point);
   TempPoly->viewStamp = 0;
+  PutOutlineOnPlane(TempPoly);
   ComputeContourCentre(TempPoly);
   ShowInfo("GetContour: new polygon is defined");
   return 1;

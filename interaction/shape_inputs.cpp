@@ -397,7 +397,10 @@ static int RegularEnd() {
   SetClosedFlag(TempPoly, closed);
   if (!IsCalledNested()) NewCnstrPoint(&R.centre, InputPlane);
   ContourCentre = R.centre;
-  if (closed && TempPoly->count >= 3) CleanPolyDirection(TempPoly);
+  if (closed && TempPoly->count >= 3) {
+    PutOutlineOnPlane(TempPoly);
+    CleanPolyDirection(TempPoly);
+  }
   return 1;
 }
 

@@ -125,6 +125,31 @@ TEST_F(ModPolyTool, AClickOnAnEdgeInsertsAVertex) {
             Slabs());
 }
 
+TEST_F(ModPolyTool, AnInsertedVertexKeepsThePolygonsHole) {
+  POLY* p = DrawSlab({{20, 20}, {120, 20}, {120, 90}, {20, 90}});
+  ASSERT_TRUE(p);
+  // a hole cut with the hole tool
+  Choose(MainMDFRS, kMainModifier, SubMDFRS, kHoleCommand);
+  for (auto q : {std::make_pair(50, 40), {90, 40}, {90, 70}, {50, 70}, {50, 40}}) Click(q.first, q.second);
+  std::vector<Node*> slabs = NodesOfKind(&ModelHead, kKindSlab);
+  ASSERT_EQ(1u, slabs.size());
+  POLY* holed = PolysOf(slabs[0])[0];
+  ASSERT_NE(nullptr, holed->chain) << "the hole tool cut its outline out";
+  std::string hole = Text(Corners(holed->chain));
+  ChooseModPoly();
+  Snap(holed, 0, kGravityEdge);
+  Click(70, 20);
+  ClearGravity();
+  Move(70, 5);
+  Click(70, 5);
+  EXPECT_EQ(0, ConstrActive);
+  POLY* now = PolysOf(slabs[0])[0];
+  EXPECT_EQ(Text(Flat({{20, 20}, {70, 5}, {120, 20}, {120, 90}, {20, 90}})), Text(Corners(now)));
+  ASSERT_NE(nullptr, now->chain);
+  EXPECT_EQ(hole, Text(Corners(now->chain)));
+  EXPECT_TRUE(IsLastSibling(now->chain)) << "one hole";
+}
+
 TEST_F(ModPolyTool, AVertexDroppedOnAnotherRemovesTheRunBetweenThem) {
   struct {
     const char* name;
