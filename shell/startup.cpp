@@ -141,6 +141,8 @@ static void InitSubsystems() {
   InitRenderSetup();
   ReadModelOptions();  // the backup and recent-file counts; the recent files into the File menu
   InitAnimSetup();
+  InitDefaultTool();  // the configured start tool, or the one option DefaultTool names
+  UpdateSelectFlagItem();
 }
 
 static int ManyColours() { return DispCfg.bitsPixel > 8; }

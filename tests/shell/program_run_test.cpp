@@ -238,6 +238,7 @@ const int kNotingToolCode = 120;
 
 // Input as the user gives it: a left click in the view, a move, Escape; then the frame closes.
 void ClickMoveAndEscape() {
+  NextConstr = kNotingToolCode;  // in place of the start tool that start-up chose
   HWND view = GetWindow(MainFrameWindow, GW_CHILD);
   PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 30));
   PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(40, 30));
@@ -251,7 +252,6 @@ CHILD_SCENARIO(ToolInputInTheView) {
   std::string ini = WriteProgramIni(folder);
   StartIniFile = ini.c_str();
   SetToolProc(kNotingToolCode, NotingTool);
-  NextConstr = kNotingToolCode;
   FirstIdleHook = ClickMoveAndEscape;
   char line[] = "";
   int code = RunProgram(GetModuleHandleA(nullptr), line, SW_SHOW);
