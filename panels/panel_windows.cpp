@@ -200,8 +200,22 @@ static void OnPanelPaint(HWND window) {
   HDC dc = BeginPaint(window, &ps);
   if (!dc) return;
   PanelWindow* panel = PanelOfWindow(window);
-  if (panel && PaintPanelHook) PaintPanelHook(panel, dc);
-  else FillWindow(window, dc, StyleColour(5, COLOR_BTNFACE));
+  if (panel && PaintPanelHook) {
+    PaintPanelHook(panel, dc);
+  } else {
+    // a plain panel: its background, its edge and the outline of every button
+    FillWindow(window, dc, StyleColour(5, COLOR_BTNFACE));
+    HBRUSH frame = CreateSolidBrush(StyleColour(7, COLOR_WINDOWFRAME));
+    RECT r;
+    GetClientRect(window, &r);
+    FrameRect(dc, &r, frame);
+    for (PanelButton* b = panel && panel->currentRow ? panel->currentRow->buttons : nullptr; b;
+         b = b->next) {
+      RECT br = {b->left, b->top, b->right + 1, b->bottom + 1};
+      if (br.right > br.left && br.bottom > br.top) FrameRect(dc, &br, frame);
+    }
+    DeleteObject(frame);
+  }
   EndPaint(window, &ps);
 }
 
