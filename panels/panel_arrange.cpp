@@ -93,12 +93,19 @@ void LinkShownRow(PanelWindow* panel) {
   if (!panel->currentRow) return;
   for (PanelButton* b = panel->currentRow->buttons; b; b = b->next) {
     b->panel = panel;
-    if (b->item) {
+    bool listed = false;  // a row linked twice must not make a loop of the list
+    for (PanelButton* c = b->item ? b->item->controls : nullptr; c && !listed; c = c->nextControl)
+      listed = c == b;
+    if (b->item && !listed) {
       b->nextControl = b->item->controls;
       b->item->controls = b;
       b->state = (uint16_t)((b->state & ~kButtonShownPressed) | (b->item->state & kItemPressed));
     }
-    if (b->subPanel) {
+    listed = false;
+    for (PanelButton* c = b->subPanel ? b->subPanel->openers : nullptr; c && !listed;
+         c = c->nextOpener)
+      listed = c == b;
+    if (b->subPanel && !listed) {
       b->nextOpener = b->subPanel->openers;
       b->subPanel->openers = b;
     }

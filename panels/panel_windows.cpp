@@ -633,7 +633,6 @@ void SwapPanel(PanelWindow* hide, PanelWindow* show) {
   to->side = from->side;
   // the window and everything shown move over to the other panel
   DestroyItemControls(hide);
-  UnlinkShownRow(hide);
   show->window = hide->window;
   hide->window = nullptr;
   show->flags = (uint16_t)((show->flags & ~kPanelVisible) | (hide->flags & kPanelVisible));
@@ -643,8 +642,8 @@ void SwapPanel(PanelWindow* hide, PanelWindow* show) {
   frame->shown = show;
   hide->look[16] = 1;
   show->look[16] = 0;
-  LinkShownRow(show);
   if (show->window) {
+    SetWindowTextA(show->window, show->name ? show->name : "");
     MakeItemControls(show);
     PlacePanelWindow(show);
     InvalidateRect(show->window, nullptr, FALSE);
