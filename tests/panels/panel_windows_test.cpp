@@ -187,4 +187,25 @@ TEST_F(PanelWindows, AComboGetsItsListWithTheCurrentEntrySelected) {
   EXPECT_EQ(nullptr, b->controls[1]);  // not editable
 }
 
+TEST_F(PanelWindows, APanelDockedAtTheBottomMovesDownByTheHeightGained) {
+  PanelState.restoreOnResize = 0;
+  PanelWindow* m1 = PanelNamed("m1");
+  PanelWindow* a = PanelNamed("a");
+  int top = m1->currentRow->top, areaBottom = FreeArea.bottom, aTop = a->currentRow->top;
+  RECT r;
+  GetWindowRect(frame, &r);
+  SetWindowPos(frame, nullptr, 0, 0, r.right - r.left, r.bottom - r.top + 40,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT client;
+  GetClientRect(frame, &client);
+  PanelFrameResized(client.right, client.bottom);
+  EXPECT_EQ(top + 40, m1->currentRow->top);
+  EXPECT_EQ(areaBottom + 40, FreeArea.bottom);
+  EXPECT_EQ(aTop, a->currentRow->top);  // docked at the top: stays
+  RECT w;
+  GetWindowRect(m1->window, &w);
+  MapWindowPoints(nullptr, frame, (POINT*)&w, 2);
+  EXPECT_EQ(top + 40 - 1, w.top);  // a window docked at the bottom starts one pixel higher
+}
+
 }  // namespace
