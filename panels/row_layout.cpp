@@ -12,7 +12,8 @@
 
 double PanelScaleFactor() {
   double scale = Magnify.Get();
-  if (!(scale >= 0.25)) scale = 0.25;  // also a value that is not a number
+  if (!(scale >= 0)) return 1;  // negative (or not a number)
+  if (scale < 0.25) scale = 0.25;
   if (scale > 4) scale = 4;
   return scale;
 }

@@ -26,7 +26,8 @@ const uint16_t kButtonRoundWidth = 0x1000;
 // Bit 6 of the arrangement byte (panel look byte 18): buttons flow from left to right.
 const uint8_t kFlowLeftToRight = 0x40;
 
-// The panel scale factor: the option Magnify (section Preferences) kept between 0.25 and 4.
+// The panel scale factor: the option Magnify (section Preferences) kept between 0.25 and 4; a
+// negative value gives 1.
 double PanelScaleFactor();
 // trunc(value x scale + 0.5), the rounding of every configured size.
 int ScaleConfigSize(int value, double scale);

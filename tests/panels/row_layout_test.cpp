@@ -191,7 +191,9 @@ INSTANTIATE_TEST_SUITE_P(Magnify, RulePlacement,
                          ::testing::Values(ScaleCase{1.0, 20, 30, 10}, ScaleCase{0.5, 10, 25, 5},
                                            ScaleCase{1.5, 30, 30, 15},
                                            ScaleCase{2.0, 40, 40, 20},
-                                           ScaleCase{0.1, 5, 24, 3}));  // kept at 0.25
+                                           ScaleCase{0.1, 5, 24, 3},     // kept at 0.25
+                                           ScaleCase{-1.0, 20, 30, 10},  // negative: 1
+                                           ScaleCase{10.0, 80, 80, 40}));  // kept at 4
 
 TEST_F(RowLayout, ReferencePlacementBelowAndCentred) {
   MakeButtons({24, 24, 10});
