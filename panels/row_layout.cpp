@@ -15,7 +15,7 @@ double PanelScaleFactor() {
   if (!(scale >= 0)) return 1;  // negative (or not a number)
   if (scale < 0.25) scale = 0.25;
   if (scale > 4) scale = 4;
-  return scale;
+  return (float)scale;  // kept as a 32-bit float: sizes round as the stored factor gives them
 }
 
 int ScaleConfigSize(int value, double scale) { return (int)floor(value * scale + 0.5); }

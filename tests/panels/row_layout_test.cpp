@@ -193,7 +193,10 @@ INSTANTIATE_TEST_SUITE_P(Magnify, RulePlacement,
                                            ScaleCase{2.0, 40, 40, 20},
                                            ScaleCase{0.1, 5, 24, 3},     // kept at 0.25
                                            ScaleCase{-1.0, 20, 30, 10},  // negative: 1
-                                           ScaleCase{10.0, 80, 80, 40}));  // kept at 4
+                                           // 0.45 as a 32-bit float is below 0.45: 10 x 0.45
+                                           // rounds to 4, not 5
+                                           ScaleCase{0.45, 9, 24, 4},
+                                           ScaleCase{10.0, 80, 40, 40}));  // kept at 4
 
 TEST_F(RowLayout, ReferencePlacementBelowAndCentred) {
   MakeButtons({24, 24, 10});
