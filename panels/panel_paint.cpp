@@ -6,6 +6,7 @@
 #include "panels/panel_paint.h"
 
 #include "core/core.h"
+#include "core/options.h"
 #include "core/sys_check.h"
 #include "display/disp_device.h"
 #include "panels/button_pictures.h"
@@ -90,6 +91,7 @@ void MakePanelPaintObjects(const PanelSet* set) {
   PanelPaint.stipplePattern = KX_CHECK(CreateBitmap(8, 8, 1, 1, rows));
   if (PanelPaint.stipplePattern)
     PanelPaint.stipple = KX_CHECK(CreatePatternBrush(PanelPaint.stipplePattern));
+  PanelPaint.greyText = GreyTextLookOf(LightGrayText.Get());
   DrawPanelButtonHook = RedrawPanelButton;
 }
 

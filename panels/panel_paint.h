@@ -44,7 +44,7 @@ struct PanelPaintState {
   HBITMAP stipplePattern;
   HBITMAP closeBox[2];     // CloseBmp95_0 and CloseBmp95_1 of the program's resources
   HFONT defaultFont;       // the default panel font; null: the system font
-  int greyText;            // kGreyTextSystem, kGreyTextShadowed or kGreyTextLight
+  int greyText = kGreyTextShadowed;  // or kGreyTextSystem, kGreyTextLight (LightGrayText)
   int panelsActive;        // the main window is active: active caption colours
   int movingOutline;       // draw only the moving outline of a dragged panel
   int anyPanelMoving;      // a panel is being moved: plain outlines for floating frames
@@ -62,10 +62,12 @@ extern PictureDrawer DrawLibraryPicture;
 
 // Loads the close-box pictures from the program's resources (null when missing).
 void LoadCloseBoxPictures();
-// Makes and frees the GDI objects of a panel set (the colours are its style words).
+// Makes and frees the GDI objects of a panel set (the colours are its style words); making them
+// also takes the disabled text look from the option LightGrayText.
 void MakePanelPaintObjects(const PanelSet* set);
 void FreePanelPaintObjects();
-// The option LightGrayText as the disabled text look.
+// The option LightGrayText as the disabled text look: "no", "shadowed", anything else (an
+// empty text too) light grey; compared without case.
 int GreyTextLookOf(const char* option);
 
 // The state a button is drawn in: disabled, held (latched), pressed or up.

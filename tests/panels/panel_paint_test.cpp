@@ -474,6 +474,17 @@ TEST_F(PanelPaintTest, ValueFieldStatesMatchTheirReferences) {
   for (uint32_t p : s.Pixels()) ASSERT_EQ(Surface::kBlank, p);
 }
 
+TEST(PanelPaintOptions, DisabledTextLookFromTheOption) {
+  EXPECT_EQ(kGreyTextSystem, GreyTextLookOf("no"));
+  EXPECT_EQ(kGreyTextSystem, GreyTextLookOf("No"));
+  EXPECT_EQ(kGreyTextShadowed, GreyTextLookOf("shadowed"));
+  EXPECT_EQ(kGreyTextShadowed, GreyTextLookOf("SHADOWED"));
+  EXPECT_EQ(kGreyTextLight, GreyTextLookOf("yes"));
+  EXPECT_EQ(kGreyTextLight, GreyTextLookOf(""));
+  EXPECT_EQ(kGreyTextLight, GreyTextLookOf(nullptr));
+  EXPECT_EQ(kGreyTextShadowed, PanelPaintState().greyText);  // the option's default
+}
+
 TEST_F(PanelPaintTest, CentredTextAsWideAsTheFieldStartsAtTheLeftOfItsBox) {
   PanelButton* field = Button(tools, 2);
   HDC dc = CreateCompatibleDC(nullptr);
