@@ -633,6 +633,26 @@ TEST_F(PanelPaintTest, PanelWindowPaintsThroughItsPaintMessage) {
   BitBlt(s.dc, 0, 0, w, h, dc, 0, 0, SRCCOPY);
   ReleaseDC(window, dc);
   ExpectReference(s, "panel_window");
+
+  // redrawing an item draws its buttons through the hook, clipped to the inner area: the
+  // window then shows the pressed picture where the up picture was
+  PanelButton* zoom = Button(tools, 0);
+  zoom->item->controls = zoom;
+  Surface pressed(36, 34);
+  zoom->item->state = kItemPressed;
+  DrawAlone(pressed, tools, zoom);
+  RedrawItem(zoom->item->id);
+  GdiFlush();
+  Surface after(w, h);
+  dc = GetDC(window);
+  BitBlt(after.dc, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+  ReleaseDC(window, dc);
+  std::vector<uint32_t> want = pressed.Pixels(), got = after.Pixels();
+  for (int y = 0; y < 22; ++y)
+    for (int x = 0; x < 24; ++x)
+      ASSERT_EQ(want[(size_t)(6 + y) * 36 + 6 + x],
+                got[(size_t)(zoom->top + y) * w + zoom->left + x])
+          << x << "," << y;
   // the paint-skip mark skips one paint
   tools->paintSkip = 1;
   InvalidateRect(window, nullptr, FALSE);
