@@ -7,6 +7,7 @@
 #include "core/core.h"
 #include "core/sys_check.h"
 #include "display/redraw_service.h"
+#include "panels/panel_paint.h"
 
 #include <string.h>
 
@@ -19,13 +20,8 @@ static HWND Strips[4];                // left, top, right, bottom
 static FreeAreaRect PlacedEdges = {kUnsetEdge, kUnsetEdge, kUnsetEdge, kUnsetEdge};
 static RECT LastUsable;  // the usable client rectangle (right: the client's) at the last placing
 
-// The drawing tools of the displayed set, made from its style words.
-struct SetDrawingTools {
-  PanelSet* set;
-  HPEN pens[6];       // style words 6, 7, 2, 3; dark grey, light grey
-  HBRUSH brushes[6];  // style words 5, 4, 0, 1; system window and menu colours
-};
-static SetDrawingTools Tools;
+// The set whose painting objects (PanelPaint) are made.
+static PanelSet* PaintObjectsSet = nullptr;
 
 // A placement record of the arrangement: the six position words with their fixed marks and
 // the actual size. The two records of the client area are built in.
@@ -60,15 +56,8 @@ void ResetPanelArrangement() {
   }
   PlacedEdges = {kUnsetEdge, kUnsetEdge, kUnsetEdge, kUnsetEdge};
   memset(&LastUsable, 0, sizeof LastUsable);
-  for (HPEN& p : Tools.pens) {
-    if (p) DeleteObject(p);
-    p = nullptr;
-  }
-  for (HBRUSH& b : Tools.brushes) {
-    if (b) DeleteObject(b);
-    b = nullptr;
-  }
-  Tools.set = nullptr;
+  FreePanelPaintObjects();
+  PaintObjectsSet = nullptr;
   PanelWindowsDefined = 0;
   LayoutApplied = 0;
   memset(&FreeArea, 0, sizeof FreeArea);
@@ -129,34 +118,6 @@ void UnlinkShownRow(PanelWindow* panel) {
         }
     b->nextControl = b->nextOpener = nullptr;
   }
-}
-
-// ---- the drawing tools of a set ----------------------------------------------------------------
-
-static COLORREF StyleOr(PanelSet* set, int word, int system) {
-  return set->styles[word] >= 0 ? (COLORREF)set->styles[word] : GetSysColor(system);
-}
-
-static void MakeDrawingTools(PanelSet* set) {
-  for (HPEN& p : Tools.pens) {
-    if (p) DeleteObject(p);
-    p = nullptr;
-  }
-  for (HBRUSH& b : Tools.brushes) {
-    if (b) DeleteObject(b);
-    b = nullptr;
-  }
-  static const int kPenWords[4] = {6, 7, 2, 3};
-  for (int i = 0; i < 4; ++i)
-    Tools.pens[i] = CreatePen(PS_SOLID, 1, StyleOr(set, kPenWords[i], COLOR_WINDOWFRAME));
-  Tools.pens[4] = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
-  Tools.pens[5] = CreatePen(PS_SOLID, 1, RGB(192, 192, 192));
-  static const int kBrushWords[4] = {5, 4, 0, 1};
-  for (int i = 0; i < 4; ++i)
-    Tools.brushes[i] = CreateSolidBrush(StyleOr(set, kBrushWords[i], COLOR_BTNFACE));
-  Tools.brushes[4] = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
-  Tools.brushes[5] = CreateSolidBrush(GetSysColor(COLOR_MENU));
-  Tools.set = set;
 }
 
 // ---- placement by the attachment rules ---------------------------------------------------------
@@ -349,14 +310,18 @@ static void PlacePanels(PanelSet* set) {
 
 // ---- the border strips ---------------------------------------------------------------------------
 
-static HWND MakeStrip() {
-  return KX_CHECK(CreateWindowExA(0, kBorderClassName, "", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 1, 1,
-                                  MainFrameWindow, nullptr, GetModuleHandleA(nullptr), nullptr));
+// A border strip knows its side (1, 2, 4, 8) from its window's user data.
+static HWND MakeStrip(int index) {
+  HWND strip = KX_CHECK(CreateWindowExA(0, kBorderClassName, "", WS_CHILD | WS_CLIPSIBLINGS, 0, 0,
+                                        1, 1, MainFrameWindow, nullptr, GetModuleHandleA(nullptr),
+                                        nullptr));
+  if (strip) SetWindowLongPtrA(strip, GWLP_USERDATA, (LONG_PTR)(1 << index));
+  return strip;
 }
 
 static void PlaceStrip(int index, int left, int top, int right, int bottom) {
   if (!Strips[index]) {
-    Strips[index] = MakeStrip();
+    Strips[index] = MakeStrip(index);
     if (!Strips[index]) return;
   }
   int w = right - left + 1, h = bottom - top + 1;
@@ -424,7 +389,10 @@ void DefinePanelWindow(const char* which) {
   if (old && old != set && PanelWindowsDefined) TakeDownSet(old);
   Config.displayedSet = set;
   Config.currentSet = set;
-  if (Tools.set != set) MakeDrawingTools(set);
+  if (PaintObjectsSet != set) {
+    MakePanelPaintObjects(set);
+    PaintObjectsSet = set;
+  }
   if (!LayoutApplied)
     for (int f = 0; f < set->frameCount; ++f) {
       PanelRef* first = (PanelRef*)set->frames[f].frame;

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "panels/panel_config.h"
+#include "panels/row_layout.h"
 
 // ---- panel-wide settings and the panel windows (panel_windows.cpp) ---------------------------
 
@@ -15,12 +16,10 @@ struct PanelSettings {
   int dynamicResize;    // a panel exchanged in a frame takes its own shape's size
   int restoreOnResize;  // the frame's resize defines the displayed set again
   float scale;          // option Magnify, 0.25 to 4
-  int lightGrayText;    // disabled value texts: 1 grey, 0 plain, -1 shadowed
   int32_t helpPeriod, helpOn, helpOff, nextHelpOn;
   int bmpAssignment, clickedHelp;
   int dropWidth, dropHeight;  // the combo box's drop button
-  HBITMAP closeBitmaps[2];    // "CloseBmp95_0" and "CloseBmp95_1", null when missing
-  int closeWidth, closeHeight;
+  int closeWidth, closeHeight;  // of the close box picture, at the panel scale
   HPEN outlinePen;            // red outline of a moved panel
   char bitmapIni[132];        // full path of kxbitmap.ini, empty when not found
   char bitmapFolder[132];     // its folder, ending with a backslash
@@ -70,22 +69,10 @@ void DestroyItemControls(PanelWindow* panel);
 // else the button's height.
 int ComboLineHeight(PanelButton* button);
 
-// Painting of a panel window; set by the painting code. Without it the panel is filled with
-// the set's panel background.
-extern void (*PaintPanelHook)(PanelWindow* panel, HDC dc);
 // The panel of a panel window (null for another window).
 PanelWindow* PanelOfWindow(HWND window);
 
 // ---- start-up and item sizing (panel_startup.cpp) --------------------------------------------
-
-// One shape of a panel's first row: its size laid out in so many lines.
-struct RowShape {
-  RowShape* next;
-  int16_t spare;
-  int16_t width, height;
-  int16_t lines;
-  int16_t limit;
-};
 
 // Resets the panel system, reads Kormanex.cfg, completes its records, reads the layout file
 // and loads the panel titles; ends the program with "Class-registration error" or "Allocation
@@ -108,9 +95,11 @@ int PanelSystemIsStarted();
 // Frees what the start-up made (fonts, shapes, the panel table, the titles).
 void ReleasePanelStartup();
 // The picture size of a button item: libraryId -1 for an item of the configuration's own range
-// (its picture files), else the resource library's bitmap id; 1 when there is a picture. Set by
-// the button pictures; while null only the program's default picture "button_bmp_0" sizes a
-// button.
+// (its picture files of kxbitmap.ini are loaded), else the resource library's bitmap id; 1 when
+// there is a picture. ButtonPictureSize asks the picture files and the resource library; the
+// hook starts as it (tests put fixed sizes in its place); while null only the program's default
+// picture "button_bmp_0" sizes a button.
+int ButtonPictureSize(PanelItem* item, int32_t libraryId, int* width, int* height);
 extern int (*ButtonPictureSizeHook)(PanelItem* item, int32_t libraryId, int* width, int* height);
 // Prepares the items (once) and defines the displayed set, then shows its panels: the panels
 // outside frames not marked hidden and the shown panel of every frame not marked hidden.

@@ -3,11 +3,13 @@
 // panel fonts, every item's size in pixels at the panel scale, and every panel's rows with the
 // shapes of its first row). Owns the fonts, the shapes, the panel table and the title block.
 #include "panels/panels.h"
-#include "panels/row_layout_seam.h"
 
 #include "core/core.h"
 #include "core/sys_check.h"
 #include "display/disp_device.h"
+#include "panels/button_pictures.h"
+#include "panels/row_layout.h"
+#include "reslib/reslib.h"
 
 #include <string.h>
 
@@ -215,10 +217,15 @@ static void MakeFonts() {
     DefaultPanelFont = KX_CHECK(CreateFontA(0, 0, 0, 0, 400, 0, 0, 0, 0, 3, 0, 1, 48, "System"));
 }
 
+static bool BitmapObjectSize(HBITMAP bitmap, int* width, int* height);
+
 // The size of a picture of the program's resources; false when there is none.
 static bool ResourcePictureSize(const char* name, int* width, int* height) {
   HBITMAP bitmap = LoadBitmapA(GetModuleHandleA(nullptr), name);
-  if (!bitmap) return false;
+  return bitmap && BitmapObjectSize(bitmap, width, height);
+}
+
+static bool BitmapObjectSize(HBITMAP bitmap, int* width, int* height) {
   BITMAP info;
   bool ok = GetObjectA(bitmap, sizeof info, &info) != 0;
   if (ok) {
@@ -229,7 +236,24 @@ static bool ResourcePictureSize(const char* name, int* width, int* height) {
   return ok;
 }
 
-int (*ButtonPictureSizeHook)(PanelItem* item, int32_t libraryId, int* width, int* height) = nullptr;
+int ButtonPictureSize(PanelItem* item, int32_t libraryId, int* width, int* height) {
+  if (libraryId == -1) {
+    LoadButtonPictures(item);
+    for (int k = 0; k < 4; ++k)
+      if (ButtonPicture* picture = FindButtonPicture(item->look, k)) {
+        *width = picture->bitmap->width;
+        *height = picture->bitmap->height;
+        return 1;
+      }
+    return 0;
+  }
+  if (libraryId < 0 || libraryId > 0xFFFF) return 0;  // no resource identifier
+  HBITMAP bitmap = dllLoadBitmap(nullptr, MAKEINTRESOURCEA(libraryId));
+  return bitmap && BitmapObjectSize(bitmap, width, height) ? 1 : 0;
+}
+
+int (*ButtonPictureSizeHook)(PanelItem* item, int32_t libraryId, int* width,
+                             int* height) = ButtonPictureSize;
 
 static void SizeButtonItem(PanelItem* item) {
   if (item->id >= kFirstConfigItem) {
@@ -290,36 +314,27 @@ static void SizeComboItem(PanelItem* item) {
 static void BuildShapes(PanelWindow* panel, PanelRow* row) {
   int most = LayoutOneLine(panel, row);
   if (most < 1) return;
-  AddRowShape(row, 1, row->lineLayout[2]);
+  if (!AddRowShape(row, 1, row->lineLayout[2])) AbortMessagef("Allocation error");
   int total = row->lineLayout[2];
   for (int lines = 2; lines <= most;) {
     int limit = (total + lines - 1) / lines;
     if (limit < row->lineLayout[0]) limit = row->lineLayout[0];
     int got = LayoutInLines(panel, row, lines, limit, most, nullptr);
     if (got < lines) break;
-    AddRowShape(row, got, limit);
+    if (!AddRowShape(row, got, limit)) AbortMessagef("Allocation error");
     lines = got + 1;
   }
 }
 
-static int ShapeCount(PanelRow* row) {
-  int n = 0;
-  for (RowShape* s = (RowShape*)row->shapes; s; s = s->next) ++n;
-  return n;
-}
-
+// The shape at an index, the last one for an index past the end.
 static RowShape* ShapeAt(PanelRow* row, int index) {
-  RowShape* last = nullptr;
-  int i = 0;
-  for (RowShape* s = (RowShape*)row->shapes; s; s = s->next, ++i) {
-    if (i == index) return s;
-    last = s;
-  }
-  return last;
+  RowShape* shape = RowShapeAt(row, index);
+  int count = RowShapeCount(row);
+  return shape || count == 0 ? shape : RowShapeAt(row, count - 1);
 }
 
 static void StartShape(PanelWindow* panel, PanelRow* row) {
-  int c = ShapeCount(row);
+  int c = RowShapeCount(row);
   uint8_t arrangement = panel->look[18];
   int index = (arrangement & 0x40) ? 0 : (c > 0 ? c - 1 : 0);
   int n = arrangement & 31;
@@ -346,6 +361,7 @@ static void PrepareRow(PanelWindow* panel, PanelRow* row) {
       b->subPanel->flags |= 2;
     }
   }
+  if (row->buttons) PlaceRowButtons(panel);  // the button sizes by their rules
   if (row == panel->rows) BuildShapes(panel, row);
   if (!LayoutWasRead) StartShape(panel, row);
   if (row->buttons) {

@@ -8,6 +8,8 @@
 #include "core/options.h"
 #include "core/sys_check.h"
 #include "display/redraw_service.h"
+#include "panels/button_pictures.h"
+#include "panels/panel_paint.h"
 #include "shell/dialog_service.h"
 #include "shell/panel_host_service.h"
 
@@ -15,7 +17,6 @@
 #include <string.h>
 
 PanelSettings PanelState;
-void (*PaintPanelHook)(PanelWindow* panel, HDC dc) = nullptr;
 
 const char kBorderClassName[] = "kxBorderClass";
 const char kPanelClassName[] = "kxPanelClass";
@@ -66,6 +67,7 @@ static void FindBitmapIni() {
   }
   TraceToWindowMasked(0x1000, "BitmapIni='%s'", PanelState.bitmapIni);
   TraceToWindowMasked(0x1000, "BitmapPath='%s'", PanelState.bitmapFolder);
+  SetButtonPictureSource(PanelState.bitmapIni, PanelState.bitmapFolder);
 }
 
 static void BitmapSize(HBITMAP bitmap, int* width, int* height) {
@@ -80,10 +82,7 @@ static void ReadPanelOptions() {
   const char* dynamic = DynamicResize.Get();
   PanelState.dynamicResize = dynamic && lstrcmpiA(dynamic, "automatic") == 0;
   PanelState.restoreOnResize = RestoreLayoutWhenResize.Get() ? 1 : 0;
-  const char* grey = LightGrayText.Get();
-  PanelState.lightGrayText = 1;
-  if (grey && lstrcmpiA(grey, "no") == 0) PanelState.lightGrayText = 0;
-  else if (grey && lstrcmpiA(grey, "shadowed") == 0) PanelState.lightGrayText = -1;
+  PanelPaint.greyText = GreyTextLookOf(LightGrayText.Get());
   PanelState.helpPeriod = HelpPeriod.Get();
   PanelState.helpOn = HelpOn.Get();
   PanelState.helpOff = HelpOff.Get();
@@ -105,7 +104,6 @@ static int RegisterPanelClass(const char* name, UINT style, WNDPROC procedure) {
 }
 
 static LRESULT CALLBACK PanelWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-static LRESULT CALLBACK BorderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 int StartPanelWindows() {
   ReadPanelOptions();
@@ -119,18 +117,14 @@ int StartPanelWindows() {
   PanelState.dropHeight = ScalePanelSize(arrowHeight) + 1;
   FindBitmapIni();
   if (!PanelState.outlinePen) PanelState.outlinePen = KX_CHECK(CreatePen(PS_SOLID, 1, RGB(191, 0, 0)));
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  for (int k = 0; k < 2; ++k) {
-    if (PanelState.closeBitmaps[k]) DeleteObject(PanelState.closeBitmaps[k]);
-    PanelState.closeBitmaps[k] = LoadBitmapA(instance, k ? "CloseBmp95_1" : "CloseBmp95_0");
-  }
+  LoadCloseBoxPictures();
   PanelState.closeWidth = PanelState.closeHeight = 12;
-  BitmapSize(PanelState.closeBitmaps[0], &PanelState.closeWidth, &PanelState.closeHeight);
+  BitmapSize(PanelPaint.closeBox[0], &PanelState.closeWidth, &PanelState.closeHeight);
   if (fabs(PanelState.scale - 1.0f) > 0.05f) {
     PanelState.closeWidth = ScalePanelSize(PanelState.closeWidth);
     PanelState.closeHeight = ScalePanelSize(PanelState.closeHeight);
   }
-  if (!RegisterPanelClass(kBorderClassName, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, BorderWndProc))
+  if (!RegisterPanelClass(kBorderClassName, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, BorderStripProc))
     return 0;
   if (!RegisterPanelClass(kPanelClassName, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, PanelWndProc))
     return 0;
@@ -167,6 +161,8 @@ void ResetPanelWindows() {
   ResetPanelArrangement();
   ReleasePanelStartup();
   ReleaseLayoutBlocks();
+  FreePanelPaintObjects();
+  FreeButtonPictures();
 }
 
 // ---- the window procedures -------------------------------------------------------------------
@@ -179,43 +175,14 @@ PanelWindow* PanelOfWindow(HWND window) {
   return nullptr;
 }
 
-static COLORREF StyleColour(int word, int fallback) {
-  PanelSet* set = Config.displayedSet;
-  if (set && set->styles[word] >= 0) return (COLORREF)set->styles[word];
-  return GetSysColor(fallback);
-}
-
-static void FillWindow(HWND window, HDC dc, COLORREF colour) {
-  RECT r;
-  GetClientRect(window, &r);
-  HBRUSH brush = CreateSolidBrush(colour);
-  if (brush) {
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-  }
-}
-
 static void OnPanelPaint(HWND window) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(window, &ps);
-  if (!dc) return;
   PanelWindow* panel = PanelOfWindow(window);
-  if (panel && PaintPanelHook) {
-    PaintPanelHook(panel, dc);
-  } else {
-    // a plain panel: its background, its edge and the outline of every button
-    FillWindow(window, dc, StyleColour(5, COLOR_BTNFACE));
-    HBRUSH frame = CreateSolidBrush(StyleColour(7, COLOR_WINDOWFRAME));
-    RECT r;
-    GetClientRect(window, &r);
-    FrameRect(dc, &r, frame);
-    for (PanelButton* b = panel && panel->currentRow ? panel->currentRow->buttons : nullptr; b;
-         b = b->next) {
-      RECT br = {b->left, b->top, b->right + 1, b->bottom + 1};
-      if (br.right > br.left && br.bottom > br.top) FrameRect(dc, &br, frame);
-    }
-    DeleteObject(frame);
+  if (panel) {
+    PaintPanel(window, panel);
+    return;
   }
+  PAINTSTRUCT ps;  // a panel window of a set no longer displayed: nothing to draw
+  BeginPaint(window, &ps);
   EndPaint(window, &ps);
 }
 
@@ -280,18 +247,6 @@ static LRESULT CALLBACK PanelWndProc(HWND window, UINT message, WPARAM wParam, L
       OnComboCommand(window, LOWORD(wParam), HIWORD(wParam), (HWND)lParam);
       return 0;
   }
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
-static LRESULT CALLBACK BorderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_PAINT) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    if (dc) FillWindow(window, dc, StyleColour(4, COLOR_BTNFACE));
-    EndPaint(window, &ps);
-    return 0;
-  }
-  if (message == WM_ERASEBKGND) return 1;
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
