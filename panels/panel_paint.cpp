@@ -345,6 +345,9 @@ void PaintButton(HDC dc, PanelWindow* panel, PanelButton* button) {
   if (!panel || !panel->window || !(panel->flags & kPanelVisible) || !button) return;
   PanelItem* item = button->item;
   if ((button->state & kButtonHidden) || !item || (item->state & kItemHidden)) return;
+  // a button without area (a value field whose procedure gave no text) draws nothing: its
+  // border would fall on its neighbour
+  if (button->right < button->left || button->bottom < button->top) return;
   switch (item->type) {
     case kItemValue:
       PaintValueField(dc, button);

@@ -72,8 +72,8 @@ int GreyTextLookOf(const char* option);
 
 // The state a button is drawn in: disabled, held (latched), pressed or up.
 int ButtonDrawState(const PanelButton* button);
-// Draws one button; nothing when the panel has no window, is not visible, or the button or its
-// item is hidden.
+// Draws one button; nothing when the panel has no window, is not visible, the button or its
+// item is hidden, or the button has no area.
 void PaintButton(HDC dc, PanelWindow* panel, PanelButton* button);
 // Draws the frame of a panel into the rectangle (and, floating, its caption and close box).
 void PaintPanelFrame(HDC dc, const RECT* rect, PanelWindow* panel);

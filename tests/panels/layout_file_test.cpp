@@ -54,7 +54,7 @@ class LayoutFile : public ::testing::Test {
     Start();
   }
   void TearDown() override {
-    ButtonPictureSizeHook = nullptr;
+    ButtonPictureSizeHook = ButtonPictureSize;
     SetAppState(kAppStarting);
     StoredDispCapabilities = 0;
     Magnify.Set(1);

@@ -361,6 +361,27 @@ TEST_F(PanelPaintTest, HiddenButtonsAndInvisiblePanelsDrawNothing) {
   for (uint32_t p : s.Pixels()) ASSERT_EQ(Surface::kBlank, p);
 }
 
+// A value field whose procedure gave no text has no width (its right edge left of its left
+// edge): nothing of it, not its sunken border, may fall on the button beside it.
+TEST_F(PanelPaintTest, ButtonsWithoutAreaDrawNothing) {
+  for (int index : {0, 2}) {  // a picture button and a value field
+    PanelButton* b = Button(tools, index);
+    Surface s(36, 34);
+    int16_t right = b->right, bottom = b->bottom;
+    struct {
+      int16_t width, height;
+    } sizes[] = {{0, 22}, {24, 0}, {0, 0}};
+    for (auto& size : sizes) {
+      b->right = (int16_t)(b->left + size.width - 1);
+      b->bottom = (int16_t)(b->top + size.height - 1);
+      DrawAlone(s, tools, b);
+    }
+    b->right = right;
+    b->bottom = bottom;
+    for (uint32_t p : s.Pixels()) ASSERT_EQ(Surface::kBlank, p) << "button " << index;
+  }
+}
+
 // ---- the sub-panel opener ---------------------------------------------------------------------
 
 TEST_F(PanelPaintTest, OpenerShowsThePressedButtonOfItsSubPanel) {

@@ -1,6 +1,6 @@
 // Shared helpers of the tests of the panels on screen: a configuration written as Kormanex.cfg
 // into a scratch folder that is also the current folder and the folder of the layout files,
-// and button pictures of a fixed size standing in for the resource library.
+// and button pictures of one fixed size for tests of small made-up configurations.
 #pragma once
 
 #include "core/core.h"
@@ -11,7 +11,8 @@
 
 namespace panel_test {
 
-// Every library picture is 24 by 22 pixels; the configuration's own items have no files.
+// Every library picture is 24 by 22 pixels here (instead of the picture of each look); the
+// configuration's own items have no files.
 inline int FixedPictureSize(PanelItem* item, int32_t libraryId, int* width, int* height) {
   (void)libraryId;
   if (item->id >= kFirstConfigItem) return 0;

@@ -64,7 +64,7 @@ class PanelStartup : public ::testing::Test {
     ButtonPictureSizeHook = FixedPictureSize;
   }
   void TearDown() override {
-    ButtonPictureSizeHook = nullptr;
+    ButtonPictureSizeHook = ButtonPictureSize;
     Magnify.Set(1);
   }
   void Start(double magnify) {

@@ -80,7 +80,7 @@ class PanelWindows : public ::testing::Test {
     DestroyWindow(frame);
     MainFrameWindow = nullptr;
     ViewWindow = nullptr;
-    ButtonPictureSizeHook = nullptr;
+    ButtonPictureSizeHook = ButtonPictureSize;
     SetAppState(kAppStarting);
     Proc_Daycombo(0, kNotifyComboSelected, 0);
   }

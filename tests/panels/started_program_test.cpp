@@ -1,12 +1,15 @@
 // The started program with its panels: the panels of the program's own configuration are on
 // screen where the attachment rules put them, no two of them overlap and none covers the view,
 // the "&Window" menu lists them, Default.cfg is written at the start and Current.cfg at the
-// exit. The picture of the frame is kept as a BMP artefact (panels_started_program.bmp).
-// Button pictures are 24 by 22 pixels here, standing in for the resource library.
+// exit. The buttons show the resource library's pictures: each picture button's pixels read
+// back from its panel equal the picture the library draws for its look and state. The picture
+// of the frame is kept as a BMP artefact (panels_started_program.bmp).
 // KX_TEST_USES_DISPLAY
 #include "core/core.h"
 #include "display/redraw_service.h"
+#include "panels/panel_paint.h"
 #include "panels/panels.h"
+#include "reslib/reslib.h"
 #include "shell/shell.h"
 #include "tests/panels/panel_screen_test.h"
 #include "tests/support/test_support.h"
@@ -14,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <set>
 #include <string>
+#include <vector>
 
 using namespace panel_test;
 
@@ -112,10 +117,94 @@ bool Overlap(const RECT& a, const RECT& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+// The 24-bit rows of a device-dependent bitmap.
+std::vector<uint8_t> BitmapRows(HDC dc, HBITMAP bitmap, int w, int h) {
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  std::vector<uint8_t> rows((size_t)((w * 3 + 3) & ~3) * (size_t)h);
+  GetDIBits(dc, bitmap, 0, (UINT)h, rows.data(), &bi, DIB_RGB_COLORS);
+  return rows;
+}
+
+// The pixels of a button as its panel window shows it, and as the resource library draws the
+// picture of its look and state into a bitmap of the same screen format.
+void ButtonPixels(PanelWindow* p, PanelButton* b, int32_t id, std::vector<uint8_t>* shown,
+                  std::vector<uint8_t>* picture) {
+  int w = b->right - b->left + 1, h = b->bottom - b->top + 1;
+  HDC window = GetDC(p->window);
+  HDC mem = CreateCompatibleDC(window);
+  HBITMAP bitmap = CreateCompatibleBitmap(window, w, h);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  BitBlt(mem, 0, 0, w, h, window, b->left, b->top, SRCCOPY);
+  SelectObject(mem, old);
+  *shown = BitmapRows(mem, bitmap, w, h);
+  old = SelectObject(mem, bitmap);
+  PatBlt(mem, 0, 0, w, h, WHITENESS);
+  dllResourceStretchDIBits(mem, 0, 0, w, h, DIB_RGB_COLORS, SRCCOPY, id);
+  SelectObject(mem, old);
+  *picture = BitmapRows(mem, bitmap, w, h);
+  DeleteObject(bitmap);
+  DeleteDC(mem);
+  ReleaseDC(p->window, window);
+}
+
+int ColourCount(const std::vector<uint8_t>& rows, int w, int h) {
+  std::set<uint32_t> colours;
+  int stride = (w * 3 + 3) & ~3;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* px = &rows[(size_t)(y * stride + x * 3)];
+      colours.insert((uint32_t)px[0] | (uint32_t)px[1] << 8 | (uint32_t)px[2] << 16);
+    }
+  return (int)colours.size();
+}
+
+// Every picture button of the shown panels (a button of a library look that shows its own item)
+// is compared with the library's picture of its state; a plain fill has one colour.
+void CheckButtonPictures(PanelSet* set) {
+  int compared = 0, equal = 0, plain = 0, sized = 0;
+  for (int i = 0; i < set->panelCount; ++i) {
+    PanelWindow* p = &set->panels[i];
+    if (!p->window || !IsWindowVisible(p->window) || !p->currentRow) continue;
+    for (PanelButton* b = p->currentRow->buttons; b; b = b->next) {
+      PanelItem* item = b->item;
+      if (!item || item->type > kItemToggle || item->id >= kFirstConfigItem || item->look < 0 ||
+          (item->state & (kItemOwnPictures | kItemDrawsItself | kItemHidden)) ||
+          (b->state & kButtonHidden) || (b->subPanel && !(b->state & kButtonOwnPicture)))
+        continue;
+      int state = ButtonDrawState(b);
+      int32_t id = PictureGroupOfLook(item->look) +
+                   (state == kDrawDisabled ? kPictureDisabled : state);
+      std::vector<uint8_t> shown, picture;
+      ButtonPixels(p, b, id, &shown, &picture);
+      ++compared;
+      if (shown == picture) ++equal;
+      else ChildReport(std::string("button unlike its picture ") + p->name + " " +
+                       std::to_string(item->id));
+      if (ColourCount(shown, b->right - b->left + 1, b->bottom - b->top + 1) < 2) ++plain;
+      // the item is as large as the picture of its look (the scale is 1 here)
+      BITMAP size = {};
+      if (HBITMAP bitmap = dllLoadBitmap(nullptr, MAKEINTRESOURCEA(PictureGroupOfLook(item->look)))) {
+        GetObjectA(bitmap, sizeof size, &size);
+        DeleteObject(bitmap);
+      }
+      if (size.bmWidth == item->width && size.bmHeight == item->height) ++sized;
+    }
+  }
+  ChildReport("picture buttons " + std::string(compared >= 10 ? "many" : std::to_string(compared)) +
+              " unlike " + std::to_string(compared - equal) + " plain " + std::to_string(plain) +
+              " not sized by their picture " + std::to_string(compared - sized));
+}
+
 void InspectPanels() {
   HWND frame = MainFrameWindow;
   PanelSet* set = Config.displayedSet;
   ShootFrame(frame);
+  CheckButtonPictures(set);
   std::string visible;
   int count = 0, misplaced = 0, overlaps = 0, broken = 0, checked = 0;
   RECT view;
@@ -203,7 +292,6 @@ CHILD_SCENARIO(StartWithPanels) {
   std::string ini = folder.File("Kormanex.ini");
   LayoutFolderName = folder.path;
   SetLayoutFolder(folder.path.c_str());
-  ButtonPictureSizeHook = FixedPictureSize;
   StartIniFile = ini.c_str();
   FirstIdleHook = InspectPanels;
   char line[] = "";
@@ -222,6 +310,9 @@ TEST(StartedProgram, ThePanelsAreWhereTheRulesPutThemAndNoneOverlaps) {
       << r.report;
   EXPECT_NE(std::string::npos,
             r.report.find("panels 8 misplaced 0 overlaps 0 broken rules 0 rules checked 8\n"))
+      << r.report;
+  EXPECT_NE(std::string::npos,
+            r.report.find("picture buttons many unlike 0 plain 0 not sized by their picture 0\n"))
       << r.report;
   EXPECT_NE(std::string::npos, r.report.find("Default.cfg written 1\n")) << r.report;
   EXPECT_NE(std::string::npos, r.report.find("status line after one command 00\n")) << r.report;
