@@ -27,6 +27,7 @@ namespace {
 // the program, no display timing run, everything else at its defaults.
 std::string WriteProgramIni(const ScratchFolder& folder, const std::string& more = "") {
   SetCurrentDirectoryA(KX_PROGRAM_DIR);  // the string file lies beside the program
+  SetLayoutFolder(folder.path.c_str());  // the layout files of this run
   std::string ini = folder.File("Kormanex.ini");
   std::string textures = std::string(KX_PROGRAM_DIR) + "\\Texture";
   for (char& c : textures)
@@ -104,8 +105,14 @@ void ReportWindows() {
   RECT fc, vw;
   GetClientRect(frame, &fc);
   GetWindowRect(view, &vw);
-  ChildReport("view covers the client area " +
-              std::to_string(vw.right - vw.left == fc.right && vw.bottom - vw.top == fc.bottom));
+  // the panels dock around the view: it fills the free area between them
+  POINT at = {vw.left, vw.top};
+  ScreenToClient(frame, &at);
+  ChildReport("view fills the free area " +
+              std::to_string(at.x == FreeArea.left && at.y == FreeArea.top &&
+                             vw.right - vw.left == FreeArea.right - FreeArea.left &&
+                             vw.bottom - vw.top == FreeArea.bottom - FreeArea.top &&
+                             FreeArea.right <= fc.right && FreeArea.bottom <= fc.bottom));
   RECT work;
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   RECT fw;
@@ -153,7 +160,7 @@ TEST(ProgramRun, AnOrdinaryStartOpensTheFrameWithItsMenusAndTheViewWithTheBasePl
   std::string want =
       "frame kxFrameClass visible 1 zoomed 1\n"
       "view kxWndClass visible 1\n"
-      "view covers the client area 1\n"
+      "view fills the free area 1\n"
       "frame covers the work area 1\n"
       "menus &File,&Edit,&Select,St&ructure,&View,&Display,&Options,&Window,&Temporary,&Help\n"
       "title Kormanexus\n"
