@@ -6,6 +6,7 @@
 #include "core/core.h"
 #include "model/model.h"
 #include "modelfile/modelfile.h"
+#include "panels/panel_layout.h"
 #include "shell/shell.h"
 #include "tests/modelfile/model_file_env.h"
 #include "tests/support/test_support.h"
@@ -32,6 +33,7 @@ std::string SharedFolder() {
 std::string ProgramIni() {
   SetCurrentDirectoryA(KX_PROGRAM_DIR);  // the string file lies beside the program
   std::string folder = SharedFolder();
+  SetLayoutFolder(folder.c_str());  // the layout files of these runs, not beside the program
   std::string ini = folder + "Kormanex.ini";
   if (GetFileAttributesA(ini.c_str()) == INVALID_FILE_ATTRIBUTES) {
     std::string textures = std::string(KX_PROGRAM_DIR) + "\\Texture";
