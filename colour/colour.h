@@ -240,6 +240,9 @@ int PaletteSlotIndex(int slot);
 extern LOGPALETTE* LogPalette;
 extern int32_t MaxUsedColor;
 extern uint8_t* PaletteToSystem;  // logical index -> realised system index
+// Counts the changes of that mapping (made, mapped again, freed): what is made from it can
+// tell whether it still holds.
+extern uint32_t PaletteMappingStamp;
 extern uint8_t* SystemToPalette;
 extern int32_t WhiteIndex, BlackIndex;
 // The rubber indexes move at run time; the other named colours have fixed indexes.

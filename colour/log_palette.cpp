@@ -16,6 +16,7 @@
 LOGPALETTE* LogPalette = nullptr;
 int32_t MaxUsedColor = 0;
 uint8_t* PaletteToSystem = nullptr;
+uint32_t PaletteMappingStamp = 0;
 uint8_t* SystemToPalette = nullptr;
 int32_t WhiteIndex = 0, BlackIndex = 0;
 int32_t RubberIndex = 10, Rubber1Index = 11;
@@ -174,6 +175,7 @@ void InitColors(int paletteOnly) {
   if (!LogPalette || !PaletteToSystem || !SystemToPalette) FatalError(9601, 9605);
   memset(LogPalette, 0, sizeof(LOGPALETTE) + 4 * 256 + 8);
   for (int i = 0; i < 256; ++i) PaletteToSystem[i] = SystemToPalette[i] = (uint8_t)i;
+  ++PaletteMappingStamp;
   LogPalette->palVersion = 0x300;
   LogPalette->palNumEntries = 256;
   int reservedHalf = 10;
@@ -269,6 +271,7 @@ uint32_t ContourColorRGB() { return PaletteEntryRGB(ContourFixed ? ContourIndex 
 
 int MapPaletteToSystem() {
   if (!PaletteToSystem || !SystemToPalette || !LogPalette) return 0;
+  ++PaletteMappingStamp;
   for (int i = 0; i < 256; ++i) PaletteToSystem[i] = SystemToPalette[i] = (uint8_t)i;
   if (DispCfg.paletteSize != 256 || !DispPalette) return 0;
   PALETTEENTRY system[256];
@@ -364,6 +367,7 @@ void FreePalette() {
   if (PaletteToSystem) Free(PaletteToSystem);
   if (SystemToPalette) Free(SystemToPalette);
   PaletteToSystem = SystemToPalette = nullptr;
+  ++PaletteMappingStamp;
   if (DispPalette) {
     if (DispDC.dc && DispDC.savedPalette) {
       SelectPalette(DispDC.dc, DispDC.savedPalette, FALSE);

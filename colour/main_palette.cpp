@@ -1,6 +1,7 @@
 // The main palette: the palette slots that the colour options fill at start-up, the palette
 // object made from them, and the slot words that the settings blocks store.
 #include "colour/colour.h"
+#include "core/sys_check.h"
 
 #include <string.h>
 
@@ -55,9 +56,9 @@ void RemakePaletteObject() {
   logical.version = 0x300;
   logical.count = kPaletteSlotCount;
   memcpy(logical.entries, MainPalette->entries, sizeof logical.entries);
-  HPALETTE handle = CreatePalette(reinterpret_cast<LOGPALETTE*>(&logical));
+  HPALETTE handle = KX_CHECK(CreatePalette(reinterpret_cast<LOGPALETTE*>(&logical)));
   if (!handle) return;
-  if (MainPalette->handle) DeleteObject(MainPalette->handle);
+  if (MainPalette->handle) KX_CHECK(DeleteObject(MainPalette->handle));
   MainPalette->handle = handle;
 }
 
@@ -81,7 +82,7 @@ MainPaletteRecord* InitMainPalette() {
 
 void FreeMainPalette() {
   if (!MainPalette) return;
-  if (MainPalette->handle) DeleteObject(MainPalette->handle);
+  if (MainPalette->handle) KX_CHECK(DeleteObject(MainPalette->handle));
   Free(MainPalette);
   MainPalette = nullptr;
 }

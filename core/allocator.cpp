@@ -48,6 +48,23 @@ void* Allocate(size_t size) {
   return (char*)h + kBlockHeaderSize;
 }
 
+void* AllocateLasting(size_t size) { return malloc(size ? size : 1); }
+
+void* AllocateLastingZeroed(size_t count, size_t size) {
+  if (size && count > SIZE_MAX / size) return nullptr;
+  return calloc(count ? count : 1, size ? size : 1);
+}
+
+void FreeLasting(void* p) { free(p); }
+
+char* CopyLastingText(const char* text) {
+  if (!text) return nullptr;
+  size_t n = strlen(text) + 1;
+  char* copy = (char*)AllocateLasting(n);
+  if (copy) memcpy(copy, text, n);
+  return copy;
+}
+
 int MemErrorBox(int exitAfter, const char* caption, const char* text) {
   int answer = 0;
   if (MemErrorCount == 0)

@@ -65,8 +65,8 @@ static int32_t BitmapWords(int32_t length) { return (length + 63) / 64; }
 static int32_t SummaryWords(int32_t length) { return (BitmapWords(length) + 63) / 64; }
 
 static void FreeBitmap(BucketIndex* index) {
-  free(index->occupied);
-  free(index->occupiedWords);
+  FreeLasting(index->occupied);
+  FreeLasting(index->occupiedWords);
   index->occupied = nullptr;
   index->occupiedWords = nullptr;
 }
@@ -74,8 +74,8 @@ static void FreeBitmap(BucketIndex* index) {
 // A cleared bitmap for an array of the length; without one the searches step bucket by bucket.
 static void MakeBitmap(BucketIndex* index, int32_t length) {
   FreeBitmap(index);
-  index->occupied = (uint64_t*)calloc((size_t)BitmapWords(length), sizeof(uint64_t));
-  index->occupiedWords = (uint64_t*)calloc((size_t)SummaryWords(length), sizeof(uint64_t));
+  index->occupied = (uint64_t*)AllocateLastingZeroed((size_t)BitmapWords(length), sizeof(uint64_t));
+  index->occupiedWords = (uint64_t*)AllocateLastingZeroed((size_t)SummaryWords(length), sizeof(uint64_t));
   if (!index->occupied || !index->occupiedWords) FreeBitmap(index);
 }
 
@@ -168,7 +168,7 @@ static void BucketUsed(BucketIndex* index, int32_t i) {
 int InitHash(BucketIndex* index, void* head, HashKeyProc keyOfElement, HashKeyProc keyOfItem,
              HashEqualProc equal, HashNewProc newElement, HashUnlinkProc unlink,
              int bucketCount, double tolerance, double low, double high) {
-  free(index->buckets);
+  FreeLasting(index->buckets);
   index->buckets = nullptr;
   index->head = head;
   index->keyOfElement = keyOfElement;
@@ -184,7 +184,7 @@ int InitHash(BucketIndex* index, void* head, HashKeyProc keyOfElement, HashKeyPr
   index->base = BucketNumber(index->scale, low);
   index->top = BucketNumber(index->scale, high);
   index->elements = 0;
-  index->buckets = (void**)calloc((size_t)ArrayLength(index), sizeof(void*));
+  index->buckets = (void**)AllocateLastingZeroed((size_t)ArrayLength(index), sizeof(void*));
   MakeBitmap(index, ArrayLength(index));
   NoBucketUsed(index);
   return index->buckets ? 1 : 0;
@@ -198,7 +198,7 @@ void HashClearBuckets(BucketIndex* index) {
 }
 
 void FreeHash(BucketIndex* index) {
-  free(index->buckets);
+  FreeLasting(index->buckets);
   index->buckets = nullptr;
   FreeBitmap(index);
   index->bucketCount = 0;
@@ -213,9 +213,9 @@ int ReinitHash(BucketIndex* index, int bucketCount, double low, double high) {
   // The array follows the number of buckets the range needs, which can change by one with
   // the same count.
   if (!index->buckets || length != ArrayLength(index)) {
-    void** fresh = (void**)malloc((size_t)length * sizeof(void*));
+    void** fresh = (void**)AllocateLasting((size_t)length * sizeof(void*));
     if (!fresh) return 0;
-    free(index->buckets);
+    FreeLasting(index->buckets);
     index->buckets = fresh;
     MakeBitmap(index, length);
   } else if (index->occupied) {

@@ -19,7 +19,7 @@ void EndChunkLists() {
   if (--ChunkPoolLevel > 0) return;
   while (ChunkPoolFree) {
     ListChunk* next = ChunkPoolFree->next;
-    free(ChunkPoolFree);
+    FreeLasting(ChunkPoolFree);
     ChunkPoolFree = next;
   }
   ChunkPoolLevel = 0;
@@ -33,7 +33,7 @@ static ListChunk* TakeChunk(int elementSize) {
   if (c) {
     ChunkPoolFree = c->next;
   } else {
-    c = (ListChunk*)malloc(sizeof(ListChunk));
+    c = (ListChunk*)AllocateLasting(sizeof(ListChunk));
     if (!c) {
       ++ChunkOutOfMemory;
       return nullptr;

@@ -41,6 +41,14 @@ extern int MemErrorCount;            // allocator boxes shown since the counter 
 
 void* Allocate(size_t size);
 int Free(void* p);
+// Blocks outside the checking chain and the failure hook, for what outlives a change of the
+// allocator's mode (option texts, made before the mode is decided and freed after it) and for
+// the arrays of the indexes, which stay from model to model. Null when memory runs out (or
+// count * size overflows); FreeLasting(null) does nothing.
+void* AllocateLasting(size_t size);
+void* AllocateLastingZeroed(size_t count, size_t size);
+void FreeLasting(void* p);
+char* CopyLastingText(const char* text);  // null for null
 // Test hook: the n-th call of Allocate from now on returns null (1: the next one); 0 turns
 // the failure off. Only tests set it; it is off in the program.
 void FailNthAllocation(int n);

@@ -1,9 +1,10 @@
 // Mapped files: MapFile opens a file and maps it as a whole, UnmapFile gives the view, the
 // mapping and the file back, cutting a written file at the length the caller kept.
 #include "core/core.h"
+#include "core/sys_check.h"
 
 static void CloseAndClear(HANDLE* h) {
-  if (*h) CloseHandle(*h);
+  if (*h) KX_CHECK(CloseHandle(*h));
   *h = nullptr;
 }
 
@@ -26,8 +27,8 @@ int MapFile(const char* name, DWORD access, DWORD disposition, MappedFile* file)
     CloseAndClear(&file->file);
     return 0;
   }
-  file->data = (char*)MapViewOfFile(file->mapping, writing ? FILE_MAP_WRITE : FILE_MAP_READ,
-                                          0, 0, 0);
+  file->data = (char*)KX_CHECK(
+      MapViewOfFile(file->mapping, writing ? FILE_MAP_WRITE : FILE_MAP_READ, 0, 0, 0));
   if (!file->data) {
     CloseAndClear(&file->mapping);
     CloseAndClear(&file->file);
@@ -38,7 +39,7 @@ int MapFile(const char* name, DWORD access, DWORD disposition, MappedFile* file)
 
 void UnmapFile(MappedFile* file) {
   if (!file) return;
-  if (file->data) UnmapViewOfFile(file->data);
+  if (file->data) KX_CHECK(UnmapViewOfFile(file->data));
   file->data = nullptr;
   CloseAndClear(&file->mapping);
   if (file->file && file->size != 0) {

@@ -20,13 +20,6 @@ static const char* SkipBlanks(const char* p) {
   return p;
 }
 
-static char* CopyText(const char* text) {
-  if (!text) return nullptr;
-  size_t n = strlen(text) + 1;
-  char* copy = (char*)malloc(n);
-  if (copy) memcpy(copy, text, n);
-  return copy;
-}
 
 // Writes into OptionText, cut at its size.
 static char* PutText(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -95,14 +88,14 @@ StrOption::StrOption(const char* sectionName, const char* keyName, const char* t
   FromText(text);
 }
 
-StrOption::~StrOption() { free(value); }
+StrOption::~StrOption() { FreeLasting(value); }
 
 char* StrOption::ToText() { return PutText("%s", value ? value : ""); }
 
 bool StrOption::FromText(const char* text) {
   if (text && value && lstrcmpiA(text, value) == 0) return true;
-  free(value);
-  value = CopyText(text);
+  FreeLasting(value);
+  value = CopyLastingText(text);
   return true;
 }
 
@@ -405,9 +398,9 @@ ShadeOption::ShadeOption(const char* s, const char* k)
     : Option(s, k), first{this, 0}, second{this, 0}, name(nullptr) {}
 
 ShadeOption::ShadeOption(const char* s, const char* k, uint32_t a, uint32_t b, const char* n)
-    : Option(s, k), first{this, a}, second{this, b}, name(CopyText(n)) {}
+    : Option(s, k), first{this, a}, second{this, b}, name(CopyLastingText(n)) {}
 
-ShadeOption::~ShadeOption() { free(name); }
+ShadeOption::~ShadeOption() { FreeLasting(name); }
 
 char* ShadeOption::ToText() {
   char colours[2 * kColorTextSize + 2];
@@ -426,8 +419,8 @@ bool ShadeOption::FromText(const char* text) {
   p = second.FromText(p);
   if (!p) return false;
   p = SkipBlanks(p);
-  free(name);
-  name = *p ? CopyText(p) : nullptr;
+  FreeLasting(name);
+  name = *p ? CopyLastingText(p) : nullptr;
   return true;
 }
 
@@ -464,14 +457,14 @@ void RefShadeOption::Set(int32_t v) {
 
 // ---- PathOption --------------------------------------------------------------------------------
 
-// The resolved path in a block of the run time's heap (see CopyText), so that it can be kept
-// by an option; null like ResolvePathEx.
+// The resolved path in a lasting block, so that an option can keep it; null like
+// ResolvePathEx.
 static char* ResolveForOption(const char* path, int deferRelative, int trailingBackslash) {
   char buffer[MAX_PATH];
   char* r = ResolvePathEx(path, buffer, sizeof buffer, deferRelative, trailingBackslash);
   if (!r) return nullptr;
-  if (r == buffer) return CopyText(r);
-  char* copy = CopyText(r);
+  if (r == buffer) return CopyLastingText(r);
+  char* copy = CopyLastingText(r);
   Free(r);
   return copy;
 }
@@ -484,8 +477,8 @@ PathOption::PathOption(const char* s, const char* k, const char* text, bool isFo
 PathOption::~PathOption() { FreePaths(); }
 
 void PathOption::FreePaths() {
-  if (resolved != path) free(resolved);
-  free(path);
+  if (resolved != path) FreeLasting(resolved);
+  FreeLasting(path);
   path = resolved = nullptr;
 }
 
@@ -497,7 +490,7 @@ bool PathOption::FromText(const char* text) {
   FreePaths();
   if (!text) return true;
   resolved = ResolveForOption(text, GetIniFileName() == nullptr, folder);
-  path = resolved && strcmp(resolved, text) == 0 ? resolved : CopyText(text);
+  path = resolved && strcmp(resolved, text) == 0 ? resolved : CopyLastingText(text);
   return true;
 }
 

@@ -15,29 +15,21 @@ static const char kNotInitialisedCaption[] = "Option Handling";
 static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Option texts live as long as the options, which are made before the allocator's mode is
-// decided and freed after it; they come from the run time's heap.
-static char* CopyOptionText(const char* text) {
-  if (!text) return nullptr;
-  size_t n = strlen(text) + 1;
-  char* copy = (char*)malloc(n);
-  if (copy) memcpy(copy, text, n);
-  return copy;
-}
-
+// decided and freed after it: they are lasting blocks.
 Option::Option(const char* sectionName, const char* keyName, const char* commentText)
     : loaded(0),
       found(0),
       modified(0),
       key(keyName),
       section(sectionName),
-      comment(CopyOptionText(commentText)),
+      comment(CopyLastingText(commentText)),
       next(nullptr) {
   Link();
 }
 
 Option::~Option() {
   Unlink();
-  free(comment);
+  FreeLasting(comment);
   comment = nullptr;
 }
 
@@ -91,8 +83,8 @@ void Option::Read() {
   }
   char* hash = strchr(text, '#');
   if (hash && hash > text && IsBlank(hash[-1])) {
-    free(comment);
-    comment = CopyOptionText(hash);
+    FreeLasting(comment);
+    comment = CopyLastingText(hash);
     while (hash > text && IsBlank(hash[-1])) --hash;
     *hash = 0;
   }

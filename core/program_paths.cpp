@@ -7,8 +7,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
 static char ProgramFolder[MAX_PATH + 1];
-static char* IniFile = nullptr;  // from the run time's heap: it outlives the allocator's mode
+static std::string IniFile;  // empty while none is set; outlives the allocator's mode
 
 const char* GetProgramFolder() {
   if (!ProgramFolder[0]) {
@@ -36,74 +38,58 @@ static bool IsUncPath(const char* p) { return p[0] == '\\' && p[1] == '\\'; }
 
 static bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
-// prefix + rest (+ a backslash), in a block of the run time's heap.
-static char* Join(const char* prefix, const char* rest, int trailingBackslash) {
-  size_t a = strlen(prefix), b = strlen(rest);
-  char* r = (char*)malloc(a + b + 2);
-  if (!r) return nullptr;
-  memcpy(r, prefix, a);
-  memcpy(r + a, rest, b + 1);
-  if (trailingBackslash && (a + b == 0 || r[a + b - 1] != '\\')) {
-    r[a + b] = '\\';
-    r[a + b + 1] = 0;
-  }
+// prefix + rest (+ a backslash).
+static std::string Join(const char* prefix, const char* rest, int trailingBackslash) {
+  std::string r = std::string(prefix) + rest;
+  if (trailingBackslash && (r.empty() || r.back() != '\\')) r += '\\';
   return r;
 }
 
-// "cd:\" + rest on the first CD-ROM drive where it exists; null when there is none.
-static char* FindOnCdDrives(const char* rest) {
+// "cd:\" + rest on the first CD-ROM drive where it exists; empty when there is none.
+static std::string FindOnCdDrives(const char* rest) {
   DWORD drives = GetLogicalDrives();
   for (int i = 0; i < 26; ++i) {
     if (!(drives & (1u << i))) continue;
     char root[4] = {(char)('A' + i), ':', '\\', 0};
     if (GetDriveTypeA(root) != DRIVE_CDROM) continue;
-    char* candidate = Join(root, rest, 0);
-    if (candidate && Exists(candidate)) return candidate;
-    free(candidate);
+    std::string candidate = Join(root, rest, 0);
+    if (Exists(candidate.c_str())) return candidate;
   }
-  return nullptr;
+  return std::string();
 }
 
-// The resolved path in a block of the run time's heap; null as ResolvePathEx.
-static char* ResolveToHeap(const char* path, int deferRelative, int trailingBackslash) {
-  if (!path) return nullptr;
-  char* r;
+// The resolved path; empty where ResolvePathEx gives null.
+static std::string Resolve(const char* path, int deferRelative, int trailingBackslash) {
+  if (!path) return std::string();
+  std::string r;
   if (_strnicmp(path, "cd:\\", 4) == 0) {
     r = FindOnCdDrives(path + 4);
-    if (!r) r = Join(path, "", 0);
+    if (r.empty()) r = path;
   } else if (path[0] == '.' && path[1] == '\\') {
-    if (deferRelative) return nullptr;
+    if (deferRelative) return std::string();
     r = Join(GetProgramFolder(), path + 2, 0);
   } else if (IsDriveAbsolute(path) || IsUncPath(path)) {
-    r = Join(path, "", 0);
+    r = path;
   } else {
     r = Join(GetProgramFolder(), path, 0);
   }
-  if (r && trailingBackslash) {
-    char* withSlash = Join(r, "", 1);
-    free(r);
-    r = withSlash;
-  }
-  if (r && !r[0]) {
-    free(r);
-    return nullptr;
-  }
+  if (!r.empty() && trailingBackslash) r = Join(r.c_str(), "", 1);
   return r;
 }
 
-// Hands a heap result over into buffer when it fits, else into a block of the allocator.
-static char* HandOver(char* result, char* buffer, size_t size) {
-  if (!result) return nullptr;
-  size_t n = strlen(result) + 1;
+// Hands a result over into buffer when it fits, else into a block of the allocator; null for
+// an empty result.
+static char* HandOver(const std::string& result, char* buffer, size_t size) {
+  if (result.empty()) return nullptr;
+  size_t n = result.size() + 1;
   char* out = buffer && n <= size ? buffer : (char*)Allocate(n);
-  if (out) memcpy(out, result, n);
-  free(result);
+  if (out) memcpy(out, result.c_str(), n);
   return out;
 }
 
 char* ResolvePathEx(const char* path, char* buffer, size_t size, int deferRelative,
                     int trailingBackslash) {
-  return HandOver(ResolveToHeap(path, deferRelative, trailingBackslash), buffer, size);
+  return HandOver(Resolve(path, deferRelative, trailingBackslash), buffer, size);
 }
 
 char* ResolvePath(const char* path) { return ResolvePathEx(path, nullptr, 0, 0, 0); }
@@ -116,23 +102,21 @@ char* MakeProgramRelative(const char* path, char* buffer, size_t size) {
   if (!path) return nullptr;
   const char* folder = GetProgramFolder();
   size_t n = strlen(folder);
-  char* r;
+  std::string r;
   if ((IsDriveAbsolute(path) || IsUncPath(path)) && strncmp(path, folder, n) == 0)
     r = Join(".\\", path + n, 0);
   else
-    r = Join(path, "", 0);
+    r = path;
   return HandOver(r, buffer, size);
 }
 
 int IsFolder(const char* path) {
   if (!path || !path[0]) return 0;
-  char* test = Join(path, "", 0);
-  if (!test) return 0;
-  size_t n = strlen(test);
+  std::string test = path;
+  size_t n = test.size();
   // the trailing backslash is not part of the name, except for a drive's root
-  if (n > 1 && test[n - 1] == '\\' && !(n == 3 && test[1] == ':')) test[n - 1] = 0;
-  DWORD a = GetFileAttributesA(test);
-  free(test);
+  if (n > 1 && test[n - 1] == '\\' && !(n == 3 && test[1] == ':')) test.resize(n - 1);
+  DWORD a = GetFileAttributesA(test.c_str());
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -145,8 +129,7 @@ char* StrDup(const char* text) {
 }
 
 void SetIniFile(const char* name) {
-  free(IniFile);
-  IniFile = ResolveToHeap(name, 0, 0);
+  IniFile = Resolve(name, 0, 0);
 }
 
 void SetDefaultIniFile(const char* name) {
@@ -154,9 +137,7 @@ void SetDefaultIniFile(const char* name) {
     SetIniFile(name);
     return;
   }
-  char* own = ResolveToHeap(kIniFileName, 0, 0);
-  SetIniFile(own);
-  free(own);
+  IniFile = Resolve(kIniFileName, 0, 0);
 }
 
-const char* GetIniFileName() { return IniFile; }
+const char* GetIniFileName() { return IniFile.empty() ? nullptr : IniFile.c_str(); }

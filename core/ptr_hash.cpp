@@ -62,7 +62,7 @@ static int32_t BitsFor(const PtrHash* hash, int32_t cells) {
 
 int InitPtrHash(PtrHash* hash, void* head, int wide, PtrCellNewProc newLink,
                 PtrCellFreeProc freeLink) {
-  free(hash->buckets);
+  FreeLasting(hash->buckets);
   hash->head = head;
   hash->wide = wide ? 1 : 0;
   hash->bits = StartBits(hash);
@@ -72,12 +72,12 @@ int InitPtrHash(PtrHash* hash, void* head, int wide, PtrCellNewProc newLink,
   hash->cells = 0;
   hash->newLink = newLink;
   hash->freeLink = freeLink;
-  hash->buckets = (void**)calloc((size_t)hash->count, sizeof(void*));
+  hash->buckets = (void**)AllocateLastingZeroed((size_t)hash->count, sizeof(void*));
   return hash->buckets ? 1 : 0;
 }
 
 void FreePtrHash(PtrHash* hash) {
-  free(hash->buckets);
+  FreeLasting(hash->buckets);
   hash->buckets = nullptr;
   hash->count = 0;
   hash->cells = 0;
@@ -88,9 +88,9 @@ void PtrHashEmpty(PtrHash* hash) {
   if (!hash->buckets) return;
   int32_t bits = StartBits(hash);
   if (hash->bits != bits) {
-    void** fresh = (void**)malloc(((size_t)1 << bits) * sizeof(void*));
+    void** fresh = (void**)AllocateLasting(((size_t)1 << bits) * sizeof(void*));
     if (fresh) {
-      free(hash->buckets);
+      FreeLasting(hash->buckets);
       hash->buckets = fresh;
       hash->bits = bits;
       hash->count = (int32_t)1 << bits;
@@ -108,16 +108,16 @@ void PtrHashEmpty(PtrHash* hash) {
 // list and the hash are then as they were).
 static int Distribute(PtrHash* hash, int32_t bits) {
   size_t count = (size_t)1 << bits;
-  void** tails = (void**)calloc(count, sizeof(void*));
+  void** tails = (void**)AllocateLastingZeroed(count, sizeof(void*));
   if (!tails) return 0;
   void** buckets = hash->buckets;
   if (bits != hash->bits) {
-    buckets = (void**)malloc(count * sizeof(void*));
+    buckets = (void**)AllocateLasting(count * sizeof(void*));
     if (!buckets) {
-      free(tails);
+      FreeLasting(tails);
       return 0;
     }
-    free(hash->buckets);
+    FreeLasting(hash->buckets);
     hash->buckets = buckets;
     hash->bits = bits;
     hash->count = (int32_t)count;
@@ -148,7 +148,7 @@ static int Distribute(PtrHash* hash, int32_t bits) {
   }
   SetNext(last, nullptr);
   hash->cells = cells;
-  free(tails);
+  FreeLasting(tails);
   return 1;
 }
 

@@ -174,6 +174,7 @@ void ShutdownDisplay() {
   if (DispDCDepth > 0) Warning(kPlaceDispShutdown, kMsgDisplayError);
   FreePenCache();
   FreeDispBuffers();
+  FreePolyDrawBuffers();
   Disp.width = Disp.height = 0;
   DispCfg.initialised = 0;
 }

@@ -302,6 +302,60 @@ void MakeLitDitherPattern(const double colour[3], double t);
 // The gamma table and the colour system set up with the view's gamma (once at start-up).
 void InitDisplayGamma();
 
+// One span of a flat fill in the current dither pattern, from column xs to xe (both included,
+// inside the clip rectangle) of window row y with depths za and zb at its ends: depth-tested,
+// or the hidden-line fill, by the same switches as FillTriangle.
+void FillColourSpan(int32_t y, int32_t xs, int32_t xe, double za, double zb);
+
+// ---- polygon drawing and shading (poly_draw.cpp) ----------------------------------------------
+
+// Fill and outline of one polygon by the display switches (hidden lines: the background fill
+// and the depth-tested outline; shaded: the lit fill, with contours its outline in the shade's
+// contour colour; wire frame: the outline only).
+void DisplayPolygon(POLY* polygon);
+// The fill only: triangles and quadrilaterals through FillTriangle, free-form faces through
+// their surface triangles, any other polygon by the scanline fill (even-odd between its rings).
+void DrawPolygon(POLY* polygon);
+void DrawPolyTriangle(POLY* polygon, EDGE* e0, EDGE* e1, EDGE* e2);
+void DrawSurfacePolygon(POLY* polygon);
+void DrawSurfaceEdges(POLY* polygon, int colour);
+// The screen point where the segment between two vertices meets the near plane (near flag
+// clear); the second also interpolates an attribute of three doubles.
+void ClipEdgeAtEye(const VRTX* v0, const VRTX* v1, Vec3* out);
+void ClipEdgeAtEyeAttr(const VRTX* v0, const VRTX* v1, const double a0[3], const double a1[3],
+                       double aOut[3], Vec3* out);
+// The screen ring of a closed polygon cut at the near plane, the first point repeated at the
+// end; the count includes the repetition, 0 for none. The points stay valid until the next call.
+int ClipPolyAtEye(POLY* polygon, Vec3** points);
+// Diffuse intensities 0..1 from the sun (SunPosition) seen from the eye of the view in use.
+double PolyLightIntensity(const POLY* polygon);
+double PointLightIntensity(const Vec3* point, const Vec3* normal);
+void VertexLightIntensities(const Vec3* p0, const Vec3* p1, const Vec3* p2, const Vec3* n0,
+                            const Vec3* n1, const Vec3* n2, double out[3]);
+// Frees the near-plane point buffer and the row buckets of the scanline fill.
+void FreePolyDrawBuffers();
+
+// ---- base plane and horizon (base_plane.cpp) ---------------------------------------------------
+
+// The window row of the horizon, and 1 when it was computed for the current view.
+extern int32_t HorizonRow;
+extern int32_t HorizonValid;
+// The background draw mode from the net colours: 1 when NetColor and XNetColor are one RGB
+// colour, else 3 (BgDrawMode).
+void SetBgDrawMode();
+void ComputeHorizon();
+// The ground z = 0 as a net at the grid steps (Grid Setup RasterSizeX and RasterSizeY) in the
+// NetColor and XNetColor indexes, with the horizon line in perspective views.
+void DrawBasePlane();
+// The net lines of one family entering the view through one edge of it (perspective views).
+void Sweep(int axis, int stopAtDense, int horizontal, const double from[3], const double to[3],
+           double out[3], double step, int coord, double lo, double hi, double edge);
+// The screen lines through a1, a2 and through b1, b2 meet at out (depth 0): 1, or 0 when they
+// are parallel.
+int IntersectLines2D(Vec3* out, const Vec3* a1, const Vec3* a2, const Vec3* b1, const Vec3* b2);
+// The net lines Sweep has drawn since start-up (tests read it).
+extern int32_t SweepLines;
+
 // ---- flush requests and the redraw cycle (redraw_cycle.cpp) ---------------------------------
 
 // The steps of a redraw that other parts draw, filled in at start-up; each starts as a seam

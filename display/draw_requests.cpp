@@ -1,6 +1,5 @@
-// The drawing requests of the model store while the drawing engine is not built: polygons
-// enter the depth list (InsertDepthList), and outline requests are counted for the view that
-// will carry them out.
+// The drawing requests of the model store: polygons enter the depth list (InsertDepthList)
+// and their boxes the redraw rectangle; outlines are drawn by DrawPolyEdges (poly_draw.cpp).
 #include "display/display.h"
 
 #include "model/model.h"
@@ -9,10 +8,6 @@ void RedisplayPoly(POLY* polygon, int) {
   if (!polygon) return;
   InsertDepthList(polygon);
   MarkPolyRedraw(polygon);
-}
-
-void DrawPolyEdges(POLY* polygon, int, int) {
-  if (polygon) ++Repaints.polyOutlines;
 }
 
 void MarkCnstr(Node*) {}

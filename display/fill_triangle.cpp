@@ -46,13 +46,24 @@ static void PatternFromLevels(const double v[3]) {
                                 level[2] + MaskHas(fraction[2], k));
 }
 
+// The flat colour the pattern was last made for, with the palette mapping it was made through;
+// any other writer of the pattern forgets it.
+const uint32_t kNoPatternColour = 0xFFFFFFFFu;
+static uint32_t PatternColour = kNoPatternColour;
+static uint32_t PatternMapping = 0;
+
 void MakeDitherPattern(uint32_t rgb) {
+  // the two triangles of a face, and faces of one colour in a row, share their pattern
+  if (rgb == PatternColour && PatternMapping == PaletteMappingStamp) return;
+  PatternColour = rgb;
+  PatternMapping = PaletteMappingStamp;
   const double v[3] = {(rgb & 0xFF) / 255.0 * 5, (rgb >> 8 & 0xFF) / 255.0 * 5,
                        (rgb >> 16 & 0xFF) / 255.0 * 4};
   PatternFromLevels(v);
 }
 
 void MakeLitDitherPattern(const double colour[3], double t) {
+  PatternColour = kNoPatternColour;
   double v[3];
   for (int c = 0; c < 3; ++c)
     v[c] = (AmbientLight[c] + SunLight[c] * t) * colour[c] * kTopLevel[c] / 255.0;
@@ -248,7 +259,10 @@ void FillTriangle(const Vec3* p0, const Vec3* p1, const Vec3* p2, int mode, uint
   bool useDepth = Disp.depthValues &&
                   (Disp.hiddenPass == 1 || (Disp.hidden && Disp.depthBuffer && !DispCfg.depthStale));
   if (!smooth) {
-    if (mode == kFillSolid) memset(DitherPattern, (int)(colour & 0xFF), sizeof DitherPattern);
+    if (mode == kFillSolid) {
+      memset(DitherPattern, (int)(colour & 0xFF), sizeof DitherPattern);
+      PatternColour = kNoPatternColour;
+    }
     else MakeDitherPattern(GammaRGB(colour));
   }
   uint8_t background = PaletteToSystem ? PaletteToSystem[BgIndex] : (uint8_t)BgIndex;
@@ -323,5 +337,27 @@ void FillTriangle(const Vec3* p0, const Vec3* p1, const Vec3* p2, int mode, uint
     } else {
       FillSpanZPattern(s);
     }
+  }
+}
+
+void FillColourSpan(int32_t y, int32_t xs, int32_t xe, double za, double zb) {
+  if (!Disp.drawPixels || xs > xe) return;
+  bool useDepth = Disp.depthValues &&
+                  (Disp.hiddenPass == 1 || (Disp.hidden && Disp.depthBuffer && !DispCfg.depthStale));
+  size_t at = (size_t)BufferRow(y) * (size_t)Disp.rowBytes;
+  Span s;
+  s.pixels = Disp.drawPixels + at;
+  s.depths = Disp.depthValues ? Disp.depthValues + at : nullptr;
+  s.y = y;
+  s.xs = xs;
+  s.xe = xe;
+  s.za = za;
+  s.zb = zb;
+  if (Disp.hiddenPass == 1) {
+    if (useDepth) FillSpanZ(s, PaletteToSystem ? PaletteToSystem[BgIndex] : (uint8_t)BgIndex);
+  } else if (!useDepth) {
+    FillSpanPattern(s);
+  } else {
+    FillSpanZPattern(s);
   }
 }

@@ -19,10 +19,6 @@ FlushRecord LastFlush = {};
 // ---- the steps that other parts draw -------------------------------------------------------
 
 // Least seams: each says in the trace that the step it stands for is not there yet.
-static void DisplayPolygonSeam(POLY* polygon) {
-  TraceMasked(1, "DisplayPolygon seam: polygon drawing not built (%p)\n", (void*)polygon);
-}
-static void DrawBasePlaneSeam() { TraceMasked(1, "DrawBasePlane seam: no base plane yet\n"); }
 static void DrawTerrainSeam() { TraceMasked(1, "DrawTerrain seam: no terrain drawing yet\n"); }
 static int NoOpenGLView() { return 0; }
 static void DrawHilightsSeam() { TraceMasked(1, "DrawHilights seam: no highlight layer yet\n"); }
@@ -30,17 +26,15 @@ static void DrawConstrLayerSeam() {
   TraceMasked(1, "DrawConstrLayer seam: no grid, origin or constructors yet\n");
 }
 static void RedrawRubbersSeam() { TraceMasked(1, "RedrawRubbers seam: no rubbers yet\n"); }
-static int EyeAtOrAboveGround() { return 1; }
+static int EyeAtOrAboveGround() { return ViewTransform.ViewInUse.eye.z >= 0; }
 static int DepthRangeKept() { return 0; }
 static void UpdateDepthRangeSeam() { TraceMasked(1, "UpdateDepthRange seam: no view yet\n"); }
-static void ReorderDepthListSeam() {
-  TraceMasked(1, "ReorderDepthList seam: the depth list keeps its order\n");
-}
+static void ReorderWholeDepthList() { ReorderDepthList(); }
 
-RedrawHooks Redraw = {DisplayPolygonSeam, DrawBasePlaneSeam, DrawTerrainSeam,
+RedrawHooks Redraw = {DisplayPolygon,     DrawBasePlane,     DrawTerrainSeam,
                       NoOpenGLView,       DrawHilightsSeam,  DrawConstrLayerSeam,
                       RedrawRubbersSeam,  EyeAtOrAboveGround, DepthRangeKept,
-                      UpdateDepthRangeSeam, ReorderDepthListSeam};
+                      UpdateDepthRangeSeam, ReorderWholeDepthList};
 
 // ---- display switches ------------------------------------------------------------------------
 

@@ -78,12 +78,12 @@ void MarkVertexClear(VRTX* point);
 // A projected polygon's screen box goes into the redraw rectangle.
 void MarkPolyRedraw(const POLY* polygon);
 
-// Drawing requests of the model store (draw_requests.cpp). The drawing engine itself is not
-// part of this build yet: the outline requests are counted (in Repaints) so that the view can
-// draw them once it exists.
+// Drawing requests of the model store (draw_requests.cpp, poly_draw.cpp); the outlines drawn
+// are counted in Repaints.
 // Schedules a polygon for drawing: it enters the depth list (InsertDepthList) and its screen
 // box goes into the redraw rectangle. The second argument is not used yet.
 void RedisplayPoly(POLY* polygon, int flags);
-// The outlines and marks drawn into the highlight layer.
-void DrawPolyEdges(POLY* polygon, int colour, int mode);
+// The outline of a polygon in the current draw mode: colour -1 is the polygon's own edge colour,
+// -2 or less the current colour; withHoles 1 draws its holes too.
+void DrawPolyEdges(POLY* polygon, int colour, int withHoles);
 void MarkCnstr(Node* constructor);

@@ -26,7 +26,8 @@ void UpdateGroundFloorMenu(int numbering);
 // tool and the copies of elements.
 // ---------------------------------------------------------------------------------------------
 
-// Non-zero when the current tool turns a finished drawn polygon into an element.
+// Non-zero when the current tool turns a finished drawn polygon into an element (the tool
+// groups' MakesElement, set by SetNextCnstr).
 extern int ElemSwitch;
 // The first polygon drawing style (359 to 362; SetPolyDrawStyle sets and asks it).
 const int kPolyStyleFirst = 359;
@@ -42,7 +43,9 @@ void ShowCurrentPrompt();
 Node* BrickWall(POLY* outline);
 // The solid builder: not built yet, it makes nothing and returns null.
 Node* BuildSolidElem(POLY* outline);
-// Runs the current transformation sub tool on the active items: not built yet, nothing.
+// After a finished input of the selection group: the open undo step is closed; the
+// transformation sub tools (4410-4413: move/copy, rotation, mirror, scaling) are not built yet
+// and write a trace line; any other sub tool repaints the view.
 void RunTransformSubTool();
 // A new unlinked node of the node's kind with a copy of its own fields (the polygon chain
 // copied with new points, adopted and put into the depth list); null with warning 9200/9209

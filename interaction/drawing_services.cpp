@@ -69,7 +69,13 @@ Node* BuildSolidElem(POLY*) {
 }
 
 void RunTransformSubTool() {
-  TraceToFile("RunTransformSubTool: the transformation sub tools are not built yet\n");
+  CloseUndoStep();
+  if (CurSubTool >= 4410 && CurSubTool <= 4413) {
+    // move/copy, rotation, mirror and scaling run at once with their panel values
+    TraceToFile("RunTransformSubTool: the transformation sub tools are not built yet\n");
+    return;
+  }
+  DrawFullPicture();
 }
 
 // The size of a kind's record, or 0 for a kind that cannot be copied here.

@@ -11,6 +11,7 @@
 #include "interaction/rubber.h"  // the rubber engine
 
 #include "interaction/drawing_service.h"
+#include "interaction/drawing_tools.h"
 #include "interaction/join_tool.h"
 #include "interaction/lasso_service.h"
 #include "interaction/outline_close_service.h"

@@ -43,10 +43,14 @@ const int32_t kTraceWindowOnly = -1234;
 // ---- the tool table -------------------------------------------------------------------------
 
 const int kToolCodeLast = 132;
-// The proc of a tool code; InertProc for codes without a tool.
+// The proc of a tool code; InertProc for codes without a tool. Code 1 is the polygon input of
+// the selected sub-type (CurDrawMethod); a proc bound with SetToolProc comes before the fixed
+// entries of the drawing tools.
 RubberProc GetToolProc(int code);
 // Binds a proc to a tool code (null unbinds); 0 for a code outside 1 .. 132.
 int SetToolProc(int code, RubberProc proc);
+// The polygon input of a sub-type: Poly, RectPoly, RegularPoly or InertProc.
+RubberProc PolyInputProc(int subType);
 // Answers 0 to INI, ASK, DEF, TRC and END and 1 to everything else.
 int32_t InertProc(int32_t msg, int32_t arg);
 
@@ -250,8 +254,10 @@ void PresetRelativeUnlocked();
 const UINT kViewMsgEscRubber = 1036, kViewMsgEndRubber = 1037, kViewMsgCursorMoved = 1038,
            kViewMsgTraceMark = 1044;
 // How the view turns a client point into the cursor point (model point, snapping,
-// constraints). Until the view's transformation sets it, CursorPointFromScreen takes the
-// screen point itself on the plane z = 0 and writes a trace line.
+// constraints). Until the cursor point of the view sets it, CursorPointFromScreen takes the
+// point of the working plane (else the base plane) under the pixel through the view
+// transformation, without snapping or constraints; without a plane the screen point itself on
+// z = 0 (with a trace line).
 extern void (*ComputeCursorPoint)(int x, int y, ViewCursorRecord* out);
 void CursorPointFromScreen(int x, int y, ViewCursorRecord* out);
 // The composed key code: a character key its character, any other key 0x2000 plus the

@@ -59,3 +59,36 @@ int32_t SubMDFRS(int32_t id, int32_t notification, intptr_t argument);
 int32_t SubSOLID(int32_t id, int32_t notification, intptr_t argument);
 int32_t SubSCENE(int32_t id, int32_t notification, intptr_t argument);
 int32_t SubFREEFORM(int32_t id, int32_t notification, intptr_t argument);
+
+// ---------------------------------------------------------------------------------------------
+// The next tool (next_tool.cpp) and the start tool (tool_groups.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The remembered solid choice of the object group (a sub-tool id 4399 stands for it).
+extern int16_t SolidChoice;
+// 1 once start-up has chosen the start tool: wrong pairs are then reported and the sub tools
+// press the items they force (during start-up they only remember them).
+extern int32_t ToolAppRunning;
+// The tool code of a main and sub tool pair, 0 for a pair without a tool; makesElement, when
+// given, gets whether the finished outline becomes an element of the main tool's kind.
+int ToolCodeOfPair(int mainId, int subId, int* makesElement);
+// NextConstr from CurMainTool and CurSubTool (a pair without a tool: the warning "Wrong
+// (sub)tool type? Main = %d,Sub = %d" while running, and the polygon input), ElemSwitch
+// (MakesElement) with it, the prompt head cleared; with no tool active it becomes current.
+void SetNextCnstr();
+// Disables the close-polygon switch when the select switches remember it forced, else enables.
+void UpdateSelectFlagItem();
+// The start tool: the remembered sub tools and the solid choice from the configuration, the
+// main tool from the configuration or from option DefaultTool (a group letter and a number),
+// its button and its sub tool's button pressed.
+void InitDefaultTool();
+// The main and sub tool that a DefaultTool text chooses among the groups with a panel: 1, or 0
+// when it chooses none.
+int FindDefaultTool(const char* option, int* mainId, int* subId);
+// The Edit and Structure menu texts of a main tool (kept in EditMenuTexts: 166, 184, 185, 208,
+// 218, 209, 210).
+void SetEditMenuTexts(int mainId);
+extern char EditMenuTexts[7][64];
+// Around the move/copy tool: 4002 remembered and pressed, 4018 remembered and released; back.
+void RememberSelectStates();
+void GiveBackSelectStates();

@@ -1,9 +1,19 @@
 // The tool groups: the fourteen main tools, each with its group of sub tools, the table of
-// the sub tool each group remembers and of its panel, and the item procedures of the main and
-// sub buttons that turn a press into the current main and sub tool.
+// the sub tool each group remembers and of its panel, the item procedures of the main and sub
+// buttons that turn a press into the current main and sub tool and the next tool, the items
+// the sub tools force while they are chosen, the start tool (option DefaultTool) and the Edit
+// menu texts of the main tool.
 #include "interaction/interaction.h"
 
+#include <stdio.h>
+#include <string.h>
+
+#include "core/core.h"
+#include "core/options.h"
+#include "core/sys_check.h"
+#include "display/redraw_service.h"
 #include "panels/panels.h"
+#include "shell/item_state_service.h"
 
 // The sub tool each group starts with, in main-id order. The panel configuration's pressed
 // items, once it is read, choose them instead.
@@ -30,13 +40,26 @@ ToolGroupRecord ToolGroupTable[kToolGroupCount] = {
     {4553, nullptr}, {4527, nullptr}, {4501, nullptr}, {4582, nullptr},
 };
 
+const int kItemSelectCursor = 4002, kItemSelectAlone = 4018;
+const int kItemRectBuilding = 5258, kItemRoofKind = 4960, kItemRoofFitKind = 4961;
+const UINT kViewMsgExtrasMode = 1043;
+const int kExtrasSelect = 129, kExtrasDraw = 130, kExtrasLasso = 131, kExtrasPickCurrent = 133;
+
+// What the sub tools remember while they force items.
+static int RememberedSubType = 0;
+static int Remembered4002 = 0, Remembered4018 = 0;
+
 int DefaultSubTool(int mainId) {
   if (mainId < kMainToolFirst || mainId > kMainToolLast) return 0;
   return kDefaultSubs[mainId - kMainToolFirst];
 }
 
+static int ClosePolyForced = 0;
+
 void ResetToolGroups() {
   for (int i = 0; i < kToolGroupCount; ++i) ToolGroupTable[i].rememberedSub = kDefaultSubs[i];
+  SolidChoice = 4493;
+  ClosePolyForced = 0;
 }
 
 static bool IsPress(int32_t notification) {
@@ -47,6 +70,111 @@ static ToolGroupRecord& Group(int mainId) { return ToolGroupTable[mainId - kMain
 
 // The sub-tool handler of a group, by its main id.
 static ItemProc SubHandler(int mainId);
+static ItemProc MainHandler(int mainId);
+
+// A button pressed as the panels press it: its item procedure runs through the press. An
+// item the configuration does not hold, or one without a bound procedure, gets its handler
+// called straight.
+static void PressToolButton(int id, ItemProc handler, int32_t notification) {
+  PanelItem* item = FindItem(id);
+  if (item && item->slot && item->slot->procedure && !IsItemDown(id)) {
+    PressItem(id);
+    return;
+  }
+  handler(id, notification, 0);
+}
+
+static void PostExtrasMode(int wParam) {
+  if (ViewWindow) KX_CHECK(PostMessageA(ViewWindow, kViewMsgExtrasMode, (WPARAM)wParam, 0));
+}
+
+// ---- forced items -----------------------------------------------------------------------------
+
+// The close-polygon switch pressed and disabled; its state kept in the select switches.
+// ClosePolyForced is set while a sub tool holds the switch forced (a second press of the same
+// sub tool does not take the forced state for the user's).
+
+static void Force4176() {
+  int flags = SetSelectFlags(-1);
+  if (!ToolAppRunning) {
+    SetSelectFlags(flags | 1);
+    return;
+  }
+  if (!ClosePolyForced)
+    SetSelectFlags(GetPanelItemState(kItemClosePoly) ? (flags | 1) : (flags & ~1));
+  ClosePolyForced = 1;
+  PressPanelItem(kItemClosePoly);
+  DisableItem(kItemClosePoly);
+}
+
+static void GiveBack4176() {
+  int flags = SetSelectFlags(-1);
+  if (!ToolAppRunning) {
+    SetSelectFlags(flags & ~1);
+    return;
+  }
+  ClosePolyForced = 0;
+  EnableItem(kItemClosePoly);
+  if (flags & 1)
+    PressPanelItem(kItemClosePoly);
+  else
+    ReleasePanelItem(kItemClosePoly);
+}
+
+void UpdateSelectFlagItem() {
+  if (SetSelectFlags(-1) & 1)
+    DisableItem(kItemClosePoly);
+  else
+    EnableItem(kItemClosePoly);
+}
+
+// A polygon-input sub-type becomes the selected one.
+static void SelectSubType(int id) {
+  PressItem(id);
+  CurDrawMethod = id;
+}
+
+static const int kRectDisabled[] = {4169, 4170, 4171, 4174, 4177, 4178};
+
+static void ForceRectSubType() {
+  RememberedSubType = CurDrawMethod;
+  SelectSubType(kSubTypeRect);
+  for (int id : kRectDisabled) DisableItem(id);
+}
+
+static void GiveBackRectSubType() {
+  for (int id : kRectDisabled) EnableItem(id);
+  if (RememberedSubType) SelectSubType(RememberedSubType);
+}
+
+static void Remember4002() {
+  Remembered4002 = GetPanelItemState(kItemSelectCursor) != 0;
+  PressPanelItem(kItemSelectCursor);
+}
+
+static void Remember4018() {
+  Remembered4018 = GetPanelItemState(kItemSelectAlone) != 0;
+  ReleasePanelItem(kItemSelectAlone);
+}
+
+static void GiveBack4002() {
+  if (!Remembered4002) ReleasePanelItem(kItemSelectCursor);
+}
+
+static void GiveBack4018() {
+  if (Remembered4018) PressPanelItem(kItemSelectAlone);
+}
+
+void RememberSelectStates() {
+  Remember4002();
+  Remember4018();
+}
+
+void GiveBackSelectStates() {
+  GiveBack4018();
+}
+
+// ---- the main handlers ------------------------------------------------------------------------
 
 // Pressed: the group's main tool becomes current with the sub tool it remembers, whose
 // handler then takes the press. Released: the current sub tool's handler takes the release,
@@ -55,20 +183,11 @@ static int32_t MainToolProc(int mainId, int32_t notification, bool passReleases)
   if (IsPress(notification)) {
     CurMainTool = mainId;
     CurSubTool = Group(mainId).rememberedSub;
-    SubHandler(mainId)(CurSubTool, notification, 0);
+    SetEditMenuTexts(mainId);
+    if (CurSubTool) PressToolButton(CurSubTool, SubHandler(mainId), notification);
   } else if (notification == kNotifyReleased && passReleases) {
     SubHandler(mainId)(CurSubTool, kNotifyReleased, 0);
   }
-  return 0;
-}
-
-// Pressed: the item becomes the sub tool and the group remembers it; while another main tool
-// is current the group's main button is pressed instead, which brings the item back here.
-static int32_t SubToolProc(int mainId, int32_t id, int32_t notification) {
-  if (!IsPress(notification)) return 0;
-  CurSubTool = id;
-  Group(mainId).rememberedSub = (int16_t)id;
-  if (CurMainTool != mainId) return MainToolProc(mainId, notification, true);
   return 0;
 }
 
@@ -87,6 +206,238 @@ int32_t MainMDFRS(int32_t, int32_t n, intptr_t) { return MainToolProc(kMainModif
 int32_t MainSCENE(int32_t, int32_t n, intptr_t) { return MainToolProc(kMainScene, n, true); }
 int32_t MainFREEFORM(int32_t, int32_t n, intptr_t) {
   return MainToolProc(kMainFreeForm, n, true);
+}
+
+// ---- the sub handlers -------------------------------------------------------------------------
+
+// The steps of each group when one of its sub tools is pressed (press) or released.
+static void SelectSteps(int id, bool press) {
+  bool lasso = id == 4408 || id == 4409 || id == 4423;
+  if (press) {
+    if (lasso || id == 4420 || id == 4421) {
+      RememberSelectStates();
+      PostExtrasMode(kExtrasLasso);
+    } else if (id == 4414 || id == 4422) {
+      Remember4002();
+      PostExtrasMode(kExtrasSelect);
+    } else if (id == 4415 || id == 4416) {
+      PostExtrasMode(kExtrasLasso);
+    } else if (id == 4417) {
+      Remember4002();
+      PostExtrasMode(kExtrasLasso);
+    } else {
+      PostExtrasMode(kExtrasSelect);
+    }
+    return;
+  }
+  if (lasso || id == 4420 || id == 4421) {
+    GiveBack4002();
+    GiveBack4018();
+    if ((id == 4420 && CurConstr == 95) || (id == 4421 && CurConstr == 96)) EndRubber(0);
+  } else if (id == 4414 || id == 4422) {
+    GiveBack4002();
+  } else if (id == 4417) {
+    GiveBack4002();
+    PostExtrasMode(kExtrasLasso);
+  }
+}
+
+static void ParcelSteps(int id, bool press) {
+  if (press) {
+    PostExtrasMode(kExtrasDraw);
+    Force4176();
+    if (id == 4429) ForceRectSubType();
+    if (id == 4433) DisableItem(5015);
+    return;
+  }
+  GiveBack4176();
+  if (id == 4429) GiveBackRectSubType();
+  if (id == 4433) EnableItem(5015);
+}
+
+// Picking the current building, floor or slab.
+static void PickCurrentSteps(bool press) {
+  if (press) {
+    RememberSelectStates();
+    PostExtrasMode(kExtrasPickCurrent);
+    PromptHold = -20;
+    EnableCurrentMenu(1);
+  } else {
+    GiveBack4002();
+    GiveBack4018();
+    EnableCurrentMenu(1);
+  }
+}
+
+static void BuildSteps(int id, bool press) {
+  if (id == 4437) {
+    if (press) {
+      if (GetPanelItemState(kItemRectBuilding)) {
+        ForceRectSubType();
+        PressPanelItem(kItemRoofKind);
+      }
+      PostExtrasMode(kExtrasDraw);
+      Force4176();
+    } else {
+      if (GetPanelItemState(kItemRectBuilding)) GiveBackRectSubType();
+      GiveBack4176();
+    }
+  } else if (id == 4440) {
+    PickCurrentSteps(press);
+  } else if (press) {
+    PostExtrasMode(kExtrasDraw);
+  }
+}
+
+static void FloorSteps(int id, bool press) {
+  if (id == 4452) {
+    PickCurrentSteps(press);
+  } else if (press) {
+    if (id == 4450 || id == 4451) PromptHold = -20;
+    PostExtrasMode(id == 4450 ? kExtrasPickCurrent : id == 4451 ? kExtrasSelect : kExtrasDraw);
+  }
+}
+
+static void SlabSteps(int id, bool press) {
+  if (id == 4458) {
+    PickCurrentSteps(press);
+  } else if (press) {
+    PostExtrasMode(kExtrasDraw);
+    if (id == 4457) Force4176();
+  } else if (id == 4457) {
+    GiveBack4176();
+  }
+}
+
+static void WallSteps(int id, bool press) {
+  if (press) {
+    PostExtrasMode(kExtrasDraw);
+    if (id == 4467) Force4176();
+  } else if (id == 4467) {
+    GiveBack4176();
+  }
+}
+
+static void RoofSteps(int id, bool press) {
+  if (press) {
+    if (id == 4477 || id == 4478) {
+      Force4176();
+      PostExtrasMode(kExtrasDraw);
+      PressPanelItem(kItemRoofFitKind);
+    } else if (id == 4481 || id == 4484) {
+      PostExtrasMode(kExtrasSelect);
+    } else {
+      PostExtrasMode(kExtrasDraw);
+    }
+    if (id == 4479) {
+      ForceRectSubType();
+      PressPanelItem(kItemRoofKind);
+      Force4176();
+    } else if (id == 4480) {
+      PressPanelItem(kItemRoofKind);
+      Force4176();
+    } else if (id == 4484) {
+      PressPanelItem(kItemRoofKind);
+    }
+    return;
+  }
+  if (id >= 4477 && id <= 4480) GiveBack4176();
+  if (id == 4479) GiveBackRectSubType();
+}
+
+static const int kCircleDisabled[] = {4169, 4171, 4174, 4175, 4178};
+
+static void ObjectSteps(int id, bool press) {
+  if (press) {
+    PostExtrasMode(id == 4490 ? kExtrasLasso : kExtrasDraw);
+    if (id == 4487) Force4176();
+    if (id == 4500) {
+      RememberedSubType = CurDrawMethod;
+      SelectSubType(kSubTypeCentre);
+      for (int item : kCircleDisabled) DisableItem(item);
+    }
+    return;
+  }
+  if (id == 4487) GiveBack4176();
+  if (id == 4500) {
+    for (int item : kCircleDisabled) EnableItem(item);
+    if (RememberedSubType) SelectSubType(RememberedSubType);
+  }
+}
+
+static void CnstrSteps(int mainId, int id, bool press) {
+  if (press) {
+    PostExtrasMode(kExtrasDraw);
+    if (mainId == kMainModifier && id == 4417) {
+      Remember4002();
+      PostExtrasMode(kExtrasLasso);
+    } else if (mainId == kMainModifier && (id == 4420 || id == 4421)) {
+      RememberSelectStates();
+      PostExtrasMode(kExtrasLasso);
+    }
+    if (id == kHoleCommand) Force4176();
+    SetEditMenuTexts(kMainCnstr);
+    return;
+  }
+  if (id == 4417) {
+    GiveBack4002();
+    PostExtrasMode(kExtrasLasso);
+  } else if (id == 4420 || id == 4421) {
+    GiveBack4002();
+    GiveBack4018();
+    if (CurConstr == 95 || CurConstr == 96) EndRubber(0);
+  }
+  if (id == kHoleCommand) GiveBack4176();
+}
+
+static void SceneSteps(int id, bool press) {
+  if (id == 4419 || id == 4422 || id == 4554) {
+    if (press)
+      Remember4002();
+    else
+      GiveBack4002();
+  }
+  if (press) {
+    PostExtrasMode(id == 4422 || id == 4419 ? kExtrasSelect : kExtrasDraw);
+    SetEditMenuTexts(kMainScene);
+  }
+}
+
+// Pressed: the item becomes the sub tool and the group remembers it; while another main tool
+// is current the group's main button is pressed instead, which brings the item back here.
+// Then the next tool is set and the group's own steps run. Released: the group's steps that
+// give back what the press forced.
+static int32_t SubToolProc(int mainId, int32_t id, int32_t notification) {
+  bool press = IsPress(notification);
+  if (!press && notification != kNotifyReleased) return 0;
+  if (press) {
+    CurSubTool = id;
+    Group(mainId).rememberedSub = (int16_t)id;
+    if (mainId == kMainObject && id >= 4493 && id <= 4501) SolidChoice = (int16_t)id;
+    if (CurMainTool != mainId) {
+      PressToolButton(mainId, MainHandler(mainId), notification);
+      return 0;
+    }
+    SetNextCnstr();
+  }
+  switch (mainId) {
+    case kMainSelect: SelectSteps(id, press); break;
+    case kMainParcel: ParcelSteps(id, press); break;
+    case kMainBuilding: BuildSteps(id, press); break;
+    case kMainFloor: FloorSteps(id, press); break;
+    case kMainSlab: SlabSteps(id, press); break;
+    case kMainWall: WallSteps(id, press); break;
+    case kMainRoof: RoofSteps(id, press); break;
+    case kMainObject:
+    case kMainSolid: ObjectSteps(id, press); break;
+    case kMainCnstr:
+    case kMainModifier: CnstrSteps(mainId, id, press); break;
+    case kMainScene: SceneSteps(id, press); break;
+    default:
+      if (press) PostExtrasMode(kExtrasDraw);
+      break;
+  }
+  return 0;
 }
 
 int32_t SubSELECT(int32_t id, int32_t n, intptr_t) { return SubToolProc(kMainSelect, id, n); }
@@ -112,4 +463,156 @@ static ItemProc SubHandler(int mainId) {
       SubLIBRARY, SubOBJECT, SubCNSTR, SubSCENE, SubMDFRS, SubSOLID, SubFREEFORM,
   };
   return kHandlers[mainId - kMainToolFirst];
+}
+
+static ItemProc MainHandler(int mainId) {
+  static const ItemProc kHandlers[kToolGroupCount] = {
+      MainSELECT,  MainPARCEL, MainBUILD, MainFLOOR, MainSLAB,  MainWALL,  MainROOF,
+      MainLIBRARY, MainOBJECT, MainCNSTR, MainSCENE, MainMDFRS, MainSOLID, MainFREEFORM,
+  };
+  return kHandlers[mainId - kMainToolFirst];
+}
+
+// ---- the start tool ---------------------------------------------------------------------------
+
+// The short help codes of the sub tools: the group's letter and a number.
+struct ShortCodeRecord {
+  int16_t mainId;
+  char letter;
+  int16_t number;
+  int16_t sub;
+};
+static const ShortCodeRecord kShortCodes[] = {
+    {4387, 'A', 1, 4423},  {4387, 'A', 2, 4408},  {4387, 'A', 3, 4409},  {4387, 'A', 4, 4417},
+    {4387, 'A', 5, 4414},  {4387, 'A', 6, 4415},  {4387, 'A', 7, 4416},  {4387, 'A', 8, 4410},
+    {4387, 'A', 9, 4411},  {4387, 'A', 10, 4412}, {4387, 'A', 11, 4413}, {4387, 'A', 12, 4419},
+    {4387, 'A', 12, 4420}, {4387, 'A', 13, 4421}, {4387, 'A', 13, 4422}, {4388, 'T', 1, 4429},
+    {4388, 'T', 2, 4430},  {4388, 'T', 3, 4431},  {4388, 'T', 4, 4432},  {4388, 'T', 5, 4428},
+    {4388, 'T', 6, 4433},  {4389, 'B', 1, 4437},  {4389, 'B', 2, 4438},  {4389, 'B', 3, 4439},
+    {4389, 'B', 4, 4440},  {4390, 'F', 1, 4447},  {4390, 'F', 2, 4448},  {4390, 'F', 3, 4449},
+    {4390, 'F', 4, 4450},  {4390, 'F', 5, 4451},  {4390, 'F', 6, 4452},  {4391, 'S', 1, 4457},
+    {4391, 'S', 2, 4458},  {4392, 'W', 1, 4468},  {4392, 'W', 2, 4467},  {4392, 'W', 3, 4469},
+    {4392, 'W', 4, 4470},  {4393, 'R', 1, 4478},  {4393, 'R', 2, 4479},  {4393, 'R', 3, 4480},
+    {4393, 'R', 4, 4477},  {4393, 'R', 5, 4484},  {4393, 'R', 6, 4482},  {4393, 'R', 7, 4483},
+    {4393, 'R', 8, 4481},  {4394, 'L', 1, 4507},  {4394, 'L', 2, 4508},  {4395, 'O', 1, 4493},
+    {4395, 'O', 2, 4497},  {4395, 'O', 3, 4494},  {4395, 'O', 4, 4495},  {4395, 'O', 5, 4498},
+    {4395, 'O', 6, 4496},  {4395, 'O', 7, 4500},  {4395, 'O', 8, 4487},  {4395, 'O', 9, 4488},
+    {4395, 'O', 10, 4489}, {4395, 'O', 11, 4490}, {4395, 'O', 12, 4492}, {4396, 'C', 1, 4517},
+    {4396, 'C', 2, 4518},  {4396, 'C', 3, 4521},  {4396, 'C', 4, 4530},  {4396, 'C', 5, 4531},
+    {4397, 'E', 1, 4553},  {4397, 'E', 2, 4554},  {4397, 'E', 3, 4419},  {4397, 'E', 4, 4422},
+    {4398, 'M', 1, 4527},  {4398, 'M', 2, 4532},  {4398, 'M', 3, 4533},  {4398, 'M', 4, 4534},
+    {4398, 'M', 5, 4535},  {4398, 'M', 6, 4536},  {4398, 'M', 7, 4420},  {4398, 'M', 8, 4421},
+    {4399, 'o', 1, 4501},  {4399, 'o', 2, 4502},  {4399, 'o', 3, 4503},  {4400, 'G', 1, 4582},
+    {4400, 'G', 2, 4578},  {4400, 'G', 3, 4586},  {4400, 'G', 4, 4579},  {4400, 'G', 5, 4587},
+    {4400, 'G', 6, 4588},  {4400, 'G', 7, 4583},  {4400, 'G', 8, 4584},  {4400, 'G', 9, 4585},
+    {4400, 'G', 10, 4580}, {4400, 'G', 11, 4581},
+};
+
+int FindDefaultTool(const char* option, int* mainId, int* subId) {
+  if (!option || strlen(option) < 2) return 0;
+  for (int main = kMainToolFirst; main <= kMainToolLast; ++main) {
+    if (!Group(main).panel) continue;
+    for (const ShortCodeRecord& c : kShortCodes) {
+      if (c.mainId != main) continue;
+      char code[8];
+      snprintf(code, sizeof code, "%c%d", c.letter, c.number);
+      if (strncmp(code, option, 2) != 0) continue;
+      *mainId = main;
+      *subId = c.sub;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// The configured pressed member of the radio group that holds the item, 0 when none.
+static int ConfiguredMember(int item) {
+  PanelItem* p = FindItem(item);
+  return p && p->group ? GetGroupDefaultItem(p->group) : 0;
+}
+
+void InitDefaultTool() {
+  if (!Group(kMainCnstr).panel) TryAssignItemProc("SubCNSTR", SubMDFRS);
+  if (!Group(kMainModifier).panel) TryAssignItemProc("SubMDFRS", SubCNSTR);
+  for (int i = 0; i < kToolGroupCount; ++i) {
+    int configured = ToolGroupTable[i].panel ? ConfiguredMember(kDefaultSubs[i]) : 0;
+    ToolGroupTable[i].rememberedSub = (int16_t)(configured ? configured : kDefaultSubs[i]);
+  }
+  int solid = ConfiguredMember(4493);
+  SolidChoice = (int16_t)(solid ? solid : 4493);
+  if (!CurDrawMethod) {
+    int method = ConfiguredMember(kSubTypeVertical);
+    CurDrawMethod = method ? method : kSubTypeVertical;
+  }
+  int main = ConfiguredMember(kMainBuilding);
+  if (main < kMainToolFirst || main > kMainToolLast) main = kMainSelect;
+  int chosenMain = 0, chosenSub = 0;
+  if (FindDefaultTool(DefaultTool.Get(), &chosenMain, &chosenSub)) {
+    main = chosenMain;
+    Group(main).rememberedSub = (int16_t)chosenSub;
+  }
+  PressToolButton(main, MainHandler(main), kNotifyPressed);
+  if (CurSubTool && CurMainTool == main && !IsItemDown(CurSubTool))
+    PressToolButton(CurSubTool, SubHandler(main), kNotifyPressed);
+  ToolAppRunning = 1;
+}
+
+// ---- the Edit and Structure menu texts --------------------------------------------------------
+
+char EditMenuTexts[7][64];
+
+static const char* PluralSuffix(int mainId) {
+  switch (mainId) {
+    case kMainBuilding: return " Buildings";
+    case kMainFloor: return " Floors";
+    case kMainSlab: return " Slabs";
+    case kMainWall: return " Walls";
+    case kMainRoof: return " Roofs";
+    case kMainCnstr:
+    case kMainModifier: return CurSubTool == kHoleCommand ? " Holes" : " Constructors";
+    case kMainScene:
+      return CurSubTool == 4554 ? " Lights" : CurSubTool == 4553 ? " Scenes" : "";
+    case kMainSelect:
+    case kMainParcel: return "";
+    default: return " Objects";
+  }
+}
+
+static void SetMenuItemText(int command, const char* text, bool enable, bool setEnable) {
+  HMENU menu = MainFrameWindow ? GetMenu(MainFrameWindow) : nullptr;
+  if (!menu) return;
+  UINT state = GetMenuState(menu, (UINT)command, MF_BYCOMMAND);
+  if (state == (UINT)-1) return;  // no such item in this menu
+  UINT flags = MF_BYCOMMAND | MF_STRING | (state & (MF_CHECKED | MF_GRAYED | MF_DISABLED));
+  if (setEnable) flags = (flags & ~(UINT)(MF_GRAYED | MF_DISABLED)) | (enable ? 0 : MF_GRAYED);
+  KX_CHECK(ModifyMenuA(menu, (UINT)command, flags, (UINT_PTR)command, text));
+}
+
+void SetEditMenuTexts(int mainId) {
+  const char* plural = PluralSuffix(mainId);
+  const char* single = CurMainTool == kMainBuilding ? " Building"
+                       : CurMainTool == kMainFloor  ? " Floor"
+                       : CurMainTool == kMainSlab   ? " Slab"
+                                                    : "";
+  bool structure = CurMainTool >= kMainBuilding && CurMainTool <= kMainSlab;
+  struct {
+    int command;
+    const char* head;
+    const char* suffix;
+    const char* tail;
+    bool structure;
+  } items[] = {
+      {166, "&Delete Selected", plural, "\tShift+DEL", false},
+      {184, "&Select All", plural, "\tShift+A", false},
+      {185, "Deselect &All", plural, "\tShift+D", false},
+      {208, "Set as &Current", single, "", true},
+      {218, "Set &no Current", single, "", true},
+      {209, "&Move to Current", single, "", true},
+      {210, "&Remove from Current", single, "", true},
+  };
+  for (size_t i = 0; i < sizeof items / sizeof items[0]; ++i) {
+    snprintf(EditMenuTexts[i], sizeof EditMenuTexts[i], "%s%s%s", items[i].head,
+             items[i].suffix, items[i].tail);
+    SetMenuItemText(items[i].command, EditMenuTexts[i], structure, items[i].structure);
+  }
 }

@@ -1,5 +1,7 @@
-// The tool table: the proc of each tool code 1 to 132, bound by the tools as they register;
-// a code without a tool gives InertProc, with which nothing can be started.
+// The tool table: the proc of each tool code 1 to 132. Code 1 is chosen by the selected
+// polygon-input sub-type; the drawing tools of this folder are fixed entries; the tools of
+// other folders bind theirs as they register (SetToolProc), and a bound proc comes first. A
+// code without a tool gives InertProc, with which nothing can be started.
 #include "interaction/interaction.h"
 
 static RubberProc ToolProcs[kToolCodeLast + 1];
@@ -8,9 +10,43 @@ int32_t InertProc(int32_t msg, int32_t) {
   return msg == INI || msg == ASK || msg == DEF || msg == TRC || msg == END ? 0 : 1;
 }
 
+RubberProc PolyInputProc(int subType) {
+  switch (subType) {
+    case kSubTypePoly:
+    case kSubTypePolyB:
+    case kSubTypeVertical: return Poly;
+    case kSubTypeSide:
+    case kSubTypeCentre:
+    case kSubTypeDiameter:
+    case kSubTypeCentre2:
+    case kSubTypeDiameter2: return RegularPoly;
+    case kSubTypeRect: return RectPoly;
+    default: return InertProc;
+  }
+}
+
+// The tools of this folder by code.
+static RubberProc FixedToolProc(int code) {
+  switch (code) {
+    case 1: return PolyInputProc(CurDrawMethod);
+    case 8:
+    case 9:
+    case 10: return ModPoly;
+    case 50: return PPoly;
+    case 88: return AuxOutline;
+    case 89: return WallOutline;
+    case 92: return ElemOutline;
+    case 101: return PolyPrompt101;
+    case 102: return PolyPrompt102;
+    case 103: return PolyPrompt103;
+    default: return InertProc;
+  }
+}
+
 RubberProc GetToolProc(int code) {
-  if (code < 1 || code > kToolCodeLast || !ToolProcs[code]) return InertProc;
-  return ToolProcs[code];
+  if (code < 1 || code > kToolCodeLast) return InertProc;
+  if (ToolProcs[code]) return ToolProcs[code];
+  return FixedToolProc(code);
 }
 
 int SetToolProc(int code, RubberProc proc) {

@@ -10,12 +10,19 @@ void (*ComputeCursorPoint)(int x, int y, ViewCursorRecord* out) = CursorPointFro
 
 const int kToolLassoCode = 56;
 const int kItemLassoDouble = 4153;
-const int kMainSelectTool = 4397;
 const int kToolZoom = 65, kToolZoomRect = 15;
 
 void CursorPointFromScreen(int x, int y, ViewCursorRecord* out) {
-  TraceMasked(4096, "CursorPointFromScreen(%d, %d): no view transformation yet\n", x, y);
-  out->point = Vec3{(double)x, (double)y, 0};
+  // the working plane (else the base plane) under the pixel through the view transformation;
+  // without a plane, or seen edge-on, the screen point itself on z = 0
+  PLANE* plane = CurPlane ? CurPlane : BasePlane;
+  Vec3 onPlane;
+  if (plane && ScreenPointOnPlane(&onPlane, plane, x, y)) {
+    out->point = onPlane;
+  } else {
+    TraceMasked(4096, "CursorPointFromScreen(%d, %d): no plane under the cursor\n", x, y);
+    out->point = Vec3{(double)x, (double)y, 0};
+  }
   out->x = x;
   out->y = y;
   out->valid = 1;
@@ -32,7 +39,7 @@ static void TakeCursor(int x, int y) {
 // Whether a click with no running tool starts the lasso first.
 static bool ClickStartsLasso(int flags) {
   if (flags & kClickShift) return true;
-  return CurMainTool == kMainSelectTool &&
+  return CurMainTool == kMainSelect &&
          (CurSubTool == 4408 || CurSubTool == 4409 || CurSubTool == 4423);
 }
 

@@ -2,6 +2,7 @@
 // interval of the Config option SavingTime (minutes; negative: the same interval with a
 // question before saving). Its procedure runs from the GUI thread's message loop.
 #include "model/model.h"
+#include "core/sys_check.h"
 
 #include "shell/model_file_service.h"
 
@@ -13,7 +14,7 @@ UINT AutoSaveInterval = 0;
 static const UINT kMillisecondsPerMinute = 60000;
 
 void StopAutoSaveTimer() {
-  if (AutoSaveTimerId) KillTimer(nullptr, AutoSaveTimerId);
+  if (AutoSaveTimerId) KX_CHECK(KillTimer(nullptr, AutoSaveTimerId));
   AutoSaveTimerId = 0;
   AutoSaveInterval = 0;
 }
@@ -23,12 +24,12 @@ void StartAutoSaveTimer() {
   int minutes = SavingTime.Get();
   if (minutes == 0) return;
   UINT interval = (UINT)abs(minutes) * kMillisecondsPerMinute;
-  AutoSaveTimerId = SetTimer(nullptr, 0, interval, AutoSaveTimerProc);
+  AutoSaveTimerId = KX_CHECK(SetTimer(nullptr, 0, interval, AutoSaveTimerProc));
   if (AutoSaveTimerId) AutoSaveInterval = interval;
 }
 
 void CALLBACK AutoSaveTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time) {
   StopAutoSaveTimer();
-  AutoSaveAction();
+  AutoSaveModel();
   StartAutoSaveTimer();
 }

@@ -10,6 +10,7 @@
 
 #include <stdlib.h>
 
+#include <deque>
 #include <vector>
 
 // ---- library links ------------------------------------------------------------------------------
@@ -93,7 +94,7 @@ static int WeldEqual(void* element, void* item) {
   double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
   return dx * dx + dy * dy + dz * dz < kWeldTol * kWeldTol;
 }
-static void* NewWeldEntry() { return calloc(1, sizeof(WeldEntry)); }
+static void* NewWeldEntry() { return nullptr; }  // the caller hands every entry in
 static int UnlinkWeldEntry(void*) { return 0; }
 
 static std::vector<POLY*>* WeldPolys;
@@ -116,6 +117,7 @@ static void WeldPolyList(std::vector<POLY*>& polys) {
       if (d > largest) largest = d;
     }
   WeldEntry head = {};
+  std::deque<WeldEntry> entries;  // the elements of the index, which never move
   BucketIndex index = {};
   if (!InitHash(&index, &head, WeldKey, WeldKey, WeldEqual, NewWeldEntry, UnlinkWeldEntry,
                 kWeldBuckets, kWeldTol, 0, largest + kWeldTol))
@@ -130,8 +132,8 @@ static void WeldPolyList(std::vector<POLY*>& polys) {
       e->flags &= (uint8_t)~kEdgeWeld;
       VRTX* point = e->point;
       if (!point || (point->flags & kVrtxMark)) continue;
-      WeldEntry* entry = static_cast<WeldEntry*>(calloc(1, sizeof(WeldEntry)));
-      if (!entry) continue;
+      entries.emplace_back();
+      WeldEntry* entry = &entries.back();
       entry->position = point->pos;
       entry->distance = DistanceFromOrigin(point->pos);
       void* slot = entry;
@@ -141,7 +143,7 @@ static void WeldPolyList(std::vector<POLY*>& polys) {
         point->flags |= kVrtxMark;
         continue;
       }
-      free(entry);
+      entries.pop_back();
       if (!slot) continue;
       VRTX* representative = static_cast<WeldEntry*>(slot)->representative;
       if (representative == point) continue;
@@ -151,11 +153,6 @@ static void WeldPolyList(std::vector<POLY*>& polys) {
     if (!weldLeft) p->state &= (uint8_t)~kStateWeld;
   }
   FreeHash(&index);
-  for (WeldEntry* w = head.next; w;) {
-    WeldEntry* next = w->next;
-    free(w);
-    w = next;
-  }
   for (POLY* p : polys)
     for (EDGE* e = p->edges; e; e = e->next)
       if (e->point && (e->point->flags & kVrtxMark)) {

@@ -49,6 +49,7 @@ void ReadModelOptions() {
   CheckMenuCmd(kMenuColorSensitive, SelColorSensitive);
   CheckMenuCmd(kMenuSafeChecking, SafeChecking);
   UpdateGroundFloorMenu(FloorNumbering);
+  RefreshRecentFiles(0);
 
   BuildDefaultsRecord& reset = BuildDefaultsReset;
   reset.slabThickness = SlabThickness.Get();

@@ -268,6 +268,8 @@ inline bool IsLastSibling(const Node* n) { return (n->kind & kLastSibling) != 0;
 // The next node of a sibling chain; null after the last sibling, whose link holds the father.
 inline Node* NextSibling(const Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
 inline Node* AsNode(GROUP* g) { return reinterpret_cast<Node*>(g); }
+// The next polygon of a polygon chain (an element's polygons or a polygon's holes).
+inline POLY* NextSiblingPoly(const POLY* p) { return static_cast<POLY*>(NextSibling(p)); }
 
 // The two heads of kind NULL: everything drawn hangs under ModelHead, the constructors under
 // CnstrHead. Walks know them by address.

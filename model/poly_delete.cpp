@@ -140,7 +140,7 @@ void DetachPoly(POLY* polygon) {
   }
   bool wasFirst = *chain == polygon;
   if (wasFirst) {
-    *chain = IsLastSibling(polygon) ? nullptr : static_cast<POLY*>(polygon->link);
+    *chain = NextSiblingPoly(polygon);
   } else {
     Node* before = *chain;
     while (before && before->link != polygon) {

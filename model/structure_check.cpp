@@ -413,7 +413,9 @@ void CheckNode(Node* chain, Node* father) {
 
 static void CheckPlaneHead() {
   CheckedHeadName = "PlaneHead";
-  double prevD = -1e10;
+  // Files hold coordinates up to 1e12, so offsets may lie below -1e10: the first plane has
+  // nothing before it.
+  double prevD = -HUGE_VAL;
   LoopGuard loop;
   for (PLANE* plane = PlaneHead; plane; plane = plane->next) {
     if (loop.Seen(plane)) {  // searches stop here from now on

@@ -336,7 +336,7 @@ static void WalkPolys(void* data) {
     CurElement = p;
     w->nextKnown = 0;
     TouchRecord(p, sizeof(Node));
-    w->next = IsLastSibling(p) ? nullptr : static_cast<POLY*>(p->link);
+    w->next = NextSiblingPoly(p);
     w->nextKnown = 1;
     TouchRecord(p, sizeof(POLY));
     if (SeenByRepair(p)) {  // met before: the chain loops, or runs into another one; it ends here

@@ -554,7 +554,7 @@ void CutPolyFromOwner(POLY* polygon, Node* owner) {
   POLY** chain = owner ? PolyChainOf(owner) : nullptr;
   if (!chain || !*chain) return;
   if (*chain == polygon) {
-    *chain = IsLastSibling(polygon) ? nullptr : static_cast<POLY*>(polygon->link);
+    *chain = NextSiblingPoly(polygon);
   } else {
     Node* before = *chain;
     while (before->link != polygon) {

@@ -1,5 +1,6 @@
-// The state blocks of layout files (Current.cfg, Default.cfg): written behind the panel records
-// and the layout header, read and applied at start-up or when a layout is loaded, or read past.
+// The state blocks of layout files (Current.cfg, Default.cfg): written behind the layout header
+// and before the panel records, read and applied at start-up or when a layout is loaded, or read
+// past.
 #include <string.h>
 
 #include "colour/colour.h"
@@ -88,7 +89,7 @@ int LoadCurrentConfig(int32_t handle, int versionWord) {
   const int32_t previous = GetModelFile();
   if (own) {
     char path[MAX_PATH + 32];
-    lstrcpynA(path, GetProgramFolder(), MAX_PATH);
+    lstrcpynA(path, GetLayoutFolder(), MAX_PATH);
     lstrcatA(path, kCurrentConfigName);
     if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return 0;
     handle = OpenModelFileHandle(path);

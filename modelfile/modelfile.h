@@ -470,8 +470,8 @@ int LoadEnvironment(int merging);
 
 // The state blocks of layout files. SaveLayoutState makes handle the current model file and
 // writes behind the header. LoadCurrentConfig reads and applies them from handle, or with a
-// handle of 0 or less opens Current.cfg in the program folder, reads its header and closes it
-// (a file that cannot be opened changes nothing). LoadLayoutState reads past them.
+// handle of 0 or less opens Current.cfg in the folder of the layout files, reads its header and
+// closes it (a file that cannot be opened changes nothing). LoadLayoutState reads past them.
 void SaveLayoutState(int32_t handle);
 int LoadCurrentConfig(int32_t handle, int versionWord);
 int LoadLayoutState(int32_t handle, int versionWord);

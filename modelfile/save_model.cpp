@@ -3,6 +3,7 @@
 // into a work file beside the target and puts it in the target's place only when every byte
 // was written, so that a failing save never damages the file it was meant to replace.
 #include "modelfile/modelfile.h"
+#include "core/sys_check.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -155,16 +156,17 @@ bool SaveModelToPath(const char* path, int parts) {
   *base = 0;
   if (!folder[0]) lstrcpyA(folder, ".");
   char work[MAX_PATH];
-  if (!GetTempFileNameA(folder, "kxm", 0, work)) return false;
-  HFILE file = _lcreat(work, 0);
+  if (!KX_CHECK(GetTempFileNameA(folder, "kxm", 0, work))) return false;
+  HFILE file = KX_CHECK_NOT(_lcreat(work, 0), HFILE_ERROR);
   if (file == HFILE_ERROR) {
     DeleteFileA(work);
     return false;
   }
   bool ok = SaveModel((int32_t)file, parts);
-  if (_lclose(file) == HFILE_ERROR) ok = false;
+  if (KX_CHECK_NOT(_lclose(file), HFILE_ERROR) == HFILE_ERROR) ok = false;
   SetModelFile(-1);
-  if (ok) ok = MoveFileExA(work, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (ok)
+    ok = KX_CHECK(MoveFileExA(work, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) != 0;
   if (!ok) DeleteFileA(work);
   return ok;
 }

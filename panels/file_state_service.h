@@ -25,3 +25,6 @@ static_assert(sizeof(LayoutFileHeader) == 78, "the layout file header is 78 byte
 const uint16_t kLayoutHasLayers = 0x1000;
 const uint16_t kLayoutVersionMask = 0x0FFF;
 extern const char kLayoutHeaderText[];
+// The folder of the layout files (Default.cfg, Current.cfg, Previous.cfg), ending with a
+// backslash: the program's folder unless the panels were given another.
+const char* GetLayoutFolder();

@@ -43,6 +43,19 @@ static LRESULT CALLBACK HelpWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
+int RegisterHelpClass() {
+  if (HelpClassRegistered) return 1;
+  WNDCLASSA wc;
+  memset(&wc, 0, sizeof wc);
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = HelpWndProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+  wc.lpszClassName = kHelpClass;
+  HelpClassRegistered = RegisterClassA(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  return HelpClassRegistered;
+}
+
 int IsHelpWindowOpen() { return HelpWindow != nullptr; }
 HWND GetHelpWindow() { return HelpWindow; }
 
@@ -55,15 +68,7 @@ int ShowPopupHelp(HWND owner, HWND dialog, int number, const POINT* position, co
 
   char* text = GetStringText2Lines(number);
   if (!text) return 0;
-  if (!HelpClassRegistered) {
-    WNDCLASSA wc;
-    memset(&wc, 0, sizeof wc);
-    wc.lpfnWndProc = HelpWndProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
-    wc.lpszClassName = kHelpClass;
-    HelpClassRegistered = RegisterClassA(&wc) != 0;
-  }
+  if (!RegisterHelpClass()) return 0;
   // measure the text
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));

@@ -36,6 +36,7 @@ void InitPanelSystem() {
   // a bound variable must not keep naming a panel that is gone
   for (int i = 0; i < PanelCount; ++i)
     if (Panels[i].boundVariable) *Panels[i].boundVariable = nullptr;
+  ResetPanelWindows();
   ReleaseConfig();
   ResetPanelItems();
   ResetUnitMenus();

@@ -302,6 +302,7 @@ struct PanelButton {
   int16_t left, right, top, bottom;
   int16_t width, height;
   uint16_t layout;
+  PanelButton* nextOpener;  // the next button that opens the same sub-panel
 };
 const uint16_t kButtonShownPressed = 0x0001;
 const uint16_t kLayoutSubIsFrame = 0x0004;

@@ -24,23 +24,13 @@ void SetPanelCoreHooks();
 
 int ShowPopupHelp(HWND owner, HWND dialog, int number, const POINT* position, const RECT* rect);
 int IsHelpWindowOpen();
+// Registers the help popup's window class (kxHelpClass) once; 0 when it cannot be registered.
+int RegisterHelpClass();
 HWND GetHelpWindow();
 
-// ---- the panel windows (panel_windows.cpp) ---------------------------------------------------
-
-// The panel system with its configuration and layout (start-up), showing the panels, and
-// writing the layout file Current.cfg.
-void CreatePanels();
-void ShowPanels();
-void SaveLayout();
 // Calls the procedure bound to the slot with the item's notification; 0 when the slot has
 // none (an unbound slot is skipped silently).
 int32_t CallItemProc(ItemProcSlot* slot, int32_t id, int32_t notification, intptr_t argument);
 
-// ---- the panel windows (panel_windows.cpp) ---------------------------------------------------
-
-// The panel system with its configuration and layout (start-up), showing the panels, and
-// writing the layout file Current.cfg.
-void CreatePanels();
-void ShowPanels();
-void SaveLayout();
+// ---- the panels on screen: windows, start-up, layout files, arrangement (panel_layout.h) -----
+#include "panels/panel_layout.h"

@@ -30,8 +30,11 @@ void DefineStartupPanels() {
 }
 
 void StartPanelConfiguration() {
-  InitPanelSystem();
-  LoadConfig();
+  // CreatePanels has read the configuration when the panel system was started
+  if (!PanelSystemIsStarted()) {
+    InitPanelSystem();
+    LoadConfig();
+  }
   char ini[MAX_PATH + 16];
   snprintf(ini, sizeof ini, "%skxbitmap.ini", GetProgramFolder());
   SetupRangeItems(ini);

@@ -6,6 +6,7 @@
 #include "core/options.h"
 #include "core/sys_check.h"
 #include "display/display.h"
+#include "panels/panels.h"
 #include "shell/shell.h"
 
 #include <string.h>
@@ -123,16 +124,26 @@ static int IsFrameChild(HWND window) {
 }
 
 static LRESULT OnClose(HWND frame) {
-  // the save question and the layout file belong to the model front end and the panels;
-  // the frame's own placement is kept for the next start
+  // unsaved changes are asked about first; the frame's own placement is kept for the next
+  // start, the panels' arrangement in Current.cfg
+  if (!GetBatchMode() && !QuerySaveModel(0)) return 0;
   if (GetStartArgCount() == 0) SaveFramePlacement();
+  if (PanelWindowsDefined) SaveLayout();
   KX_CHECK(DestroyWindow(frame));
   return 0;
 }
 
 static LRESULT OnSize(HWND frame, WPARAM type, LPARAM size) {
   int changed = type <= SIZE_MAXIMIZED ? SetFrameShowState((int)type) : 0;
-  if (GetAppState() != kAppStarting && changed && (uint32_t)size != ClientSizeWord) {
+  if (PanelWindowsDefined) {
+    // the panels dock around the view: they place it in the free area
+    if (type != SIZE_MINIMIZED && (uint32_t)size != ClientSizeWord)
+      PanelFrameResized(LOWORD(size), HIWORD(size));
+    if (type == SIZE_RESTORED && changed) {
+      RECT r;
+      if (GetWindowRect(frame, &r)) SetFrameRect(&r);
+    }
+  } else if (GetAppState() != kAppStarting && changed && (uint32_t)size != ClientSizeWord) {
     if (ViewWindow) MoveWindow(ViewWindow, 0, 0, LOWORD(size), HIWORD(size), TRUE);
     if (type == SIZE_RESTORED) {
       RECT r;
@@ -223,6 +234,7 @@ static LRESULT CALLBACK FrameWndProc(HWND frame, UINT message, WPARAM wParam, LP
       if (ViewWindow) SendMessageA(ViewWindow, message, wParam, lParam);
       return 0;
     case WM_COMMAND:
+      if (HIWORD(wParam) == 0 && WindowMenuCommand(LOWORD(wParam))) break;  // a panel's entry
       FrameMenuCommand(frame, (int)message, LOWORD(wParam), (int)lParam);
       break;
     case WM_MENUSELECT:

@@ -22,6 +22,9 @@ void EnableCurrentMenu(int ctrl);
 const int kMenuCheckModel = 554, kMenuClearCnstrPoints = 162;
 void RunModelCheckCommand();
 int ModelCheckMenuCommand(int command);
+// The File menu's model commands (New 101, Open 127, Save 109, Save As 128, the model as text
+// 544, the recent files 137 to 145) handed to the model file front end: 1, else 0.
+int FileMenuCommand(int command);
 
 // ---- information fields and redrawing (info_fields.cpp) -----------------------------------
 

@@ -53,6 +53,21 @@ void RunModelCheckCommand() {
   ShowInfo("Checking of model has been finished");
 }
 
+int FileMenuCommand(int command) {
+  switch (command) {
+    case 101: FileNewCommand(); return 1;
+    case 127: FileOpenCommand(); return 1;
+    case 109: FileSaveCommand(); return 1;
+    case 128: FileSaveAsCommand(); return 1;
+    case 544: FileTextDumpCommand(); return 1;
+  }
+  if (command >= kMenuRecentFirst && command < kMenuRecentFirst + kRecentFileMax) {
+    FileRecentCommand(command - kMenuRecentFirst);
+    return 1;
+  }
+  return 0;
+}
+
 int ModelCheckMenuCommand(int command) {
   if (command == kMenuCheckModel || (command == kMenuClearCnstrPoints && KeyState.shift)) {
     RunModelCheckCommand();

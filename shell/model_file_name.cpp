@@ -35,7 +35,7 @@ void ReplaceExtension(char* out, const char* name, const char* extension) {
   for (char* c = buffer; *c; ++c)
     if (*c == '\\' || *c == '/' || *c == ':') base = c + 1;
   char* point = strrchr(base, '.');
-  if (point) *point = 0;
+  if (point && point != base) *point = 0;  // ".hidden" is a name, not an extension
   size_t room = MAX_PATH - strlen(buffer);
   if (room > 1) {
     strcat(buffer, ".");

@@ -2,6 +2,7 @@
 // recent-file counts, the ask-before-saving switch, and the step of the autosave that asks
 // whether to save.
 #include "core/core.h"
+#include "model/model.h"
 #include "shell/shell.h"
 
 #include <stdlib.h>
@@ -14,7 +15,13 @@ static const int kMsgAutoSaveCaption = 9154;
 static const int kMsgAutoSaveQuestion = 9155;
 static const MsgFlags kYesNoQuestion = 0x124;  // Yes and No, question icon, task modal
 
-void SetModelModified() { ModelModified = 1; }
+void SetModelModified() {
+  SetSelDirty();
+  if (ModelModified) return;
+  // the autosave interval counts from the first change
+  ModelModified = 1;
+  StartAutoSaveTimer();
+}
 
 int AutoSaveAction() {
   int minutes = SavingTime.Get();

@@ -1,21 +1,25 @@
-// The periodic tick: run by the main loop at most once per animation period and by the view's
-// palette timer inside modal loops. It keeps the Undo and Redo menu texts current and turns
-// the three highlight groups of the palette by one entry each.
+// The periodic tick: run by the main loop at most once per animation period, by the view's
+// palette timer inside modal loops and once at start-up. It keeps the Undo and Redo menu texts
+// current, steps the highlight animation (the palette's three highlight groups, or the special
+// buffer's moving highlight) and counts down the delayed actions that other parts arm.
 #include "core/core.h"
 #include "colour/colour.h"
 #include "display/display.h"
 #include "display/disp_device.h"
+#include "interaction/interaction.h"
 #include "model/model.h"
 #include "shell/shell.h"
+#include "terrain/terrain.h"
 
 int32_t PeriodicTickCount = 0;
+TickDelayRecord TickDelays = {0, 0, 0, 0, 0};
+TickHookTable TickHooks = {};
 
 const int kHilightFirst = 12, kHilightGroups = 3, kHilightGroupSize = 4;
 
 // Each group's four entries move one place on: an entry takes the colour of the one after it
 // and the fourth takes the first's; the view's palette is animated with the twelve entries.
 static void TurnHilightGroups() {
-  if (!LogPalette || !DispPalette || !ViewWindow) return;
   PALETTEENTRY* e = LogPalette->palPalEntry;
   for (int g = 0; g < kHilightGroups; ++g) {
     PALETTEENTRY* group = e + kHilightFirst + g * kHilightGroupSize;
@@ -24,16 +28,47 @@ static void TurnHilightGroups() {
     group[kHilightGroupSize - 1] = first;
     for (int i = 0; i < kHilightGroupSize; ++i) group[i].peFlags = PC_RESERVED;
   }
-  HDC dc = GetDC(ViewWindow);
-  if (!dc) return;
-  HPALETTE old = SelectPalette(dc, DispPalette, FALSE);
+  HDC dc = ViewWindow ? GetDC(ViewWindow) : nullptr;
+  HPALETTE old = dc ? SelectPalette(dc, DispPalette, FALSE) : nullptr;
   AnimatePalette(DispPalette, kHilightFirst, kHilightGroups * kHilightGroupSize, e + kHilightFirst);
-  if (old) SelectPalette(dc, old, FALSE);
-  ReleaseDC(ViewWindow, dc);
+  if (dc) {
+    if (old) SelectPalette(dc, old, FALSE);
+    ReleaseDC(ViewWindow, dc);
+  }
+}
+
+// One step of a delay: 1 when it reached 0 in this tick.
+static int CountDown(int32_t* delay) {
+  if (*delay >= 0) return 0;
+  return ++*delay == 0;
 }
 
 void PeriodicTick() {
   ++PeriodicTickCount;
   UpdateUndoMenu();
-  if (DispCfg.useBuffer && DispCfg.usePaletteAnim) TurnHilightGroups();
+  if (DispCfg.useBuffer && DispCfg.usePaletteAnim) {
+    if (!LogPalette || !DispPalette) return;  // the palette is not built yet
+    TurnHilightGroups();
+  } else if (DispCfg.useSpecBuffer && DispCfg.specAnim) {
+    HDC dc = ViewWindow ? GetDispDC(ViewWindow) : nullptr;
+    StepMovieHilight();
+    FlushHiliteRect();
+    if (dc) ReleaseDispDC(ViewWindow, dc);
+  }
+  if (TickHooks.releaseColorBarToggles) TickHooks.releaseColorBarToggles();
+  // the temporary displays: one refresh however many of them ended in this tick
+  int ended = CountDown(&TickDelays.grid);
+  ended |= CountDown(&TickDelays.origin);
+  ended |= CountDown(&TickDelays.constructors);
+  if (ended) {
+    if (DispCfg.useAuxBuffer && TickHooks.showAccessories)
+      TickHooks.showAccessories();
+    else
+      DrawFullPicture();
+  }
+  if (CountDown(&TickDelays.prompt)) ShowCurrentPrompt();
+  if (CountDown(&TickDelays.terrain)) {
+    RefreshTerrainEdges();
+    RedrawTerrainArea(1);
+  }
 }

@@ -23,6 +23,7 @@ void SetShellCoreHooks();
 
 #include "shell/busy_service.h"
 #include "shell/dialog_service.h"
+#include "shell/file_dialog_service.h"
 #include "shell/frame_service.h"
 #include "shell/gravity_service.h"
 #include "shell/info_service.h"
@@ -32,5 +33,9 @@ void SetShellCoreHooks();
 #include "shell/view_service.h"
 #include "shell/pick_service.h"
 #include "shell/status_line_service.h"  // the status-line state block and its calls
+#include "shell/view_navigation.h"
+#include "shell/view_keys.h"
+#include "shell/tick_service.h"
+#include "shell/cursor_service.h"
 
 #include "shell/startup.h"

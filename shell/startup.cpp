@@ -130,14 +130,19 @@ static void InitSubsystems() {
   InitMainPalette();
   ResetLayers();
   LoadStructureStrings(MenuDict.GetPath());
+  InitFileFilters(MenuDict.GetPath());
   StartPanelConfiguration();
   BuildFrameUnitsMenu();
   RegisterModelTools();
   InitRubberTraceOptions();
   Redraw.redrawRubbers = RedrawRubbers;  // the rubbers come back after every flush
   InitViewSettings();
+  InitViewDrawing();
   InitRenderSetup();
+  ReadModelOptions();  // the backup and recent-file counts; the recent files into the File menu
   InitAnimSetup();
+  InitDefaultTool();  // the configured start tool, or the one option DefaultTool names
+  UpdateSelectFlagItem();
 }
 
 static int ManyColours() { return DispCfg.bitsPixel > 8; }
@@ -237,6 +242,7 @@ static void StartWithFile() {
 // records, the texture library and the panel configuration with its value items.
 static void FreeProgramData() {
   InitPanelSystem();
+  FreeFileFilters();
   FreeAllPlanes(1);
   FreePtrHash(&DepthHash);
   FreeTextureTree();
@@ -257,7 +263,7 @@ static void ShutDown(HINSTANCE instance) {
   CloseNavigator();
   FreePalette();
   ShutdownDisplay();
-  DestroyCursors();
+  FreeCursors();
   ExitTrace();
   FreeBusyCursors();
   // the help commands are not built, so no help viewer was started that would be told to quit

@@ -113,6 +113,22 @@ extern int ViewCursorX, ViewCursorY;  // the last mouse position, -1 after a res
 // Draws the first picture: the view transformation anew and the whole model.
 void DrawFirstPicture();
 
+// ---- the view's painting (view_paint.cpp) -----------------------------------------------------
+
+// The view's WM_PAINT: after a change of the view (the flag given, or the view record's change
+// word) the transformation is made anew and the whole model drawn, as after a full-redraw
+// request; otherwise the update rectangle is repainted from the buffers.
+void PaintModelView(HWND view, int* viewChanged);
+// The view transformation of the current view record and the view rectangle; the depth list
+// is to be ordered again.
+void ApplyViewTransform();
+// The display switches of the menu (wire frame, hidden lines, shaded, contours) handed to the
+// redraw cycle.
+void ApplyDisplaySwitches();
+// The view's drawing at start-up: the redraw hooks of the view's depth range, the renderer's
+// gamma, the background draw mode, the base plane's net shown.
+void InitViewDrawing();
+
 // ---- the main message loop (main_loop.cpp) ----------------------------------------------------
 
 extern HWND WindowUnderMouse;
@@ -156,8 +172,4 @@ void ShowAboutWindow();
 int DrawResourceBitmap(const char* name, HDC dc, int x, int y, int width, int height);
 const uint8_t* DibBitsPtr(const BITMAPINFOHEADER* header);
 
-// ---- the program's cursors (cursors.cpp) ------------------------------------------------------
-
-void InitCursors();
-void DestroyCursors();
-HCURSOR ProgramArrowCursor();
+// (The program's cursors, InitCursors and FreeCursors among them, are in cursor_service.h.)

@@ -62,11 +62,4 @@ void LastViewCommand() {
   CheckMenuCmd(kMenuPerspective, CurView.perspective ? 1 : 0);
 }
 
-// The view window rebuilds the transformation of a changed view before it draws; the depth
-// list is ordered again for it.
-void ApplyViewChange() {
-  TraceToFile("ApplyViewChange\n");
-  CurView.changed = 1;
-  DepthListOrdered = 0;
-  DrawFullPicture();
-}
+// (ApplyViewChange, the end of every view command, is the view navigation's.)

@@ -1,6 +1,5 @@
-// The view settings the shell holds for the view window: the perspective switch of the current
-// view, the positioning flags of the menu, the status-line fixings, and the frame window's
-// commands that the settings readers replay.
+// The view settings the shell holds for the view window: the positioning flags of the menu,
+// the status-line fixings, and the frame window's commands that the settings readers replay.
 #include "panels/panels.h"
 #include "shell/shell.h"
 
@@ -13,16 +12,7 @@
 #include "interaction/interaction.h"
 #include "model/model.h"
 
-int SetPerspective(int value) {
-  int previous = CurView.perspective != 0;
-  if (value >= 0) {
-    CurView.perspective = value ? 1 : 0;
-    CurView.changed = 1;
-  }
-  return previous;
-}
-
-void TogglePerspective() { SetPerspective(!SetPerspective(-1)); }
+// (SetPerspective and TogglePerspective are the view navigation's.)
 
 // ---- positioning flags -----------------------------------------------------------------------
 
@@ -93,6 +83,7 @@ void FrameMenuCommand(HWND window, int notify, int command, int lParam) {
   (void)lParam;
   if (FrameCommandHook) FrameCommandHook(command);
   if (ModelCheckMenuCommand(command)) return;
+  if (FileMenuCommand(command)) return;
   if (UnitMenuCommand(command)) return;
   switch (command) {
     case 241:  // wire frame

@@ -14,7 +14,7 @@
 const char kViewClassName[] = "kxWndClass";
 int ViewCursorX = -1, ViewCursorY = -1;
 static int ViewChanged = 1;   // the view transformation is to be rebuilt before drawing
-static int PlaneKeyPending = 0, PlaneKeyInForce = 0;
+static int PlaneKeyInForce = 0;  // the pending key of the keyboard commands held past the delay
 
 // ---- the handlers the tool issues fill ------------------------------------------------------
 
@@ -37,16 +37,8 @@ void ViewButtonPress(UINT message, int x, int y, int keyFlags) {
   ViewButtonDown(message, (WPARAM)keyFlags, x, y);
 }
 
-// The keyboard commands: the Shift and Ctrl record follows the keys; the rest is the view's
-// keyboard table, which its own issue builds.
-void ViewKey(UINT message, WPARAM key, LPARAM keyData) {
-  if (key == VK_SHIFT) KeyState.shift = message == WM_KEYDOWN;
-  if (key == VK_CONTROL) KeyState.ctrl = message == WM_KEYDOWN;
-  if (message == WM_KEYDOWN)
-    ViewKeyDown(key, keyData);
-  else if (message == WM_KEYUP)
-    ViewKeyUp(key, keyData);
-}
+// The keyboard commands of the view take every key message.
+void ViewKey(UINT message, WPARAM key, LPARAM keyData) { ViewKeyCommand(message, key, keyData); }
 
 void ViewCursorMoved(WPARAM wParam) {
   if (wParam == 0 && WindowUnderMouse != ViewWindow) return;
@@ -59,7 +51,12 @@ void DrawFirstPicture() {
   HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   ViewChanged = 0;
   GetViewRect(&ClearRect);
-  DrawModel(nullptr);
+  if (DispCfg.initialised) {
+    ApplyViewTransform();
+    DrawModel();  // the redraw cycle draws the whole view now
+  } else {
+    DrawModel(nullptr);
+  }
   KX_CHECK(UpdateWindow(ViewWindow));
   SetCursor(old);
   FullRedrawPending = 0;
@@ -102,6 +99,10 @@ static void PaintEmptyView(HDC dc, const RECT* area) {
 }
 
 static void OnPaint(HWND view) {
+  if (DispCfg.initialised) {
+    PaintModelView(view, &ViewChanged);
+    return;
+  }
   PAINTSTRUCT ps;
   HDC dc = BeginDispPaint(view, &ps);
   if (!dc) return;
@@ -153,8 +154,9 @@ static LRESULT CALLBACK ViewWndProc(HWND view, UINT message, WPARAM wParam, LPAR
     case WM_ERASEBKGND:
       return 1;
     case WM_SETCURSOR:
-      if ((HWND)wParam == view) return 1;
-      break;
+      if ((HWND)wParam != view || LOWORD(lParam) != HTCLIENT) break;
+      ShowComposedCursor();
+      return 1;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:

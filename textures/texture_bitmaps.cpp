@@ -92,7 +92,7 @@ int SameFileContents(const char* a, const char* b) {
   if (fa == INVALID_HANDLE_VALUE) return 0;
   HANDLE fb = OpenForReading(b);
   if (fb == INVALID_HANDLE_VALUE) {
-    CloseHandle(fa);
+    KX_CHECK(CloseHandle(fa));
     return 0;
   }
   int same = GetFileSize(fa, nullptr) == GetFileSize(fb, nullptr);
@@ -106,8 +106,8 @@ int SameFileContents(const char* a, const char* b) {
     }
     if (na == 0) break;
   }
-  CloseHandle(fa);
-  CloseHandle(fb);
+  KX_CHECK(CloseHandle(fa));
+  KX_CHECK(CloseHandle(fb));
   return same;
 }
 
@@ -180,7 +180,7 @@ void* ReadBmpFile(const char* path, size_t* size) {
       block = nullptr;
     }
   }
-  CloseHandle(f);
+  KX_CHECK(CloseHandle(f));
   if (block && size) *size = length - 14;
   return block;
 }
@@ -224,7 +224,7 @@ void DeleteExampleFiles(TextureGroupNode* node) {
     TraceToFile("Deleting example file %s\n", path);
     DeleteFileA(path);
   } while (FindNextFileA(h, &found));
-  FindClose(h);
+  KX_CHECK(FindClose(h));
 }
 
 // ---- unique names and their restoration ------------------------------------------------------

@@ -240,7 +240,7 @@ static uint8_t* ReadWholeLibrary(const char* path, size_t* size) {
       block = nullptr;
     }
   }
-  CloseHandle(f);
+  KX_CHECK(CloseHandle(f));
   *size = length;
   return block;
 }

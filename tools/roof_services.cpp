@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <initializer_list>
+#include <vector>
 
 double GableRoofPitch = 45.0;
 double ShedRoofPitch = 30.0;
@@ -109,11 +110,9 @@ void ReadRoofFitPanel() {
 void WeldListPoints(LINK* list) {
   int n = CountLinks(list);
   if (n <= 0) return;
-  Node** nodes = (Node**)malloc(sizeof(Node*) * (size_t)n);
-  if (!nodes) return;
-  int i = 0;
+  std::vector<Node*> nodes;
+  nodes.reserve((size_t)n);
   for (LINK* c = list; c; c = c->next)
-    if (c->item) nodes[i++] = (Node*)c->item;
-  WeldNodesPoints(nodes, i);
-  free(nodes);
+    if (c->item) nodes.push_back((Node*)c->item);
+  WeldNodesPoints(nodes.data(), (int)nodes.size());
 }

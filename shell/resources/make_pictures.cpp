@@ -299,6 +299,129 @@ void DrawCommands(Source& src, Picture& p) {
   Fail(src, "missing end");
 }
 
+// ---- cursors drawn by commands ----------------------------------------------------------------
+
+// A 3 x 5 pixel font for the labels of the cursors: each glyph is five rows of three bits.
+const char* Glyph(char c) {
+  static const char* const kGlyphs[][2] = {
+      {"0", "111101101101111"}, {"1", "010110010010111"}, {"2", "111001111100111"},
+      {"3", "111001111001111"}, {"4", "101101111001001"}, {"5", "111100111001111"},
+      {"6", "111100111101111"}, {"7", "111001001001001"}, {"8", "111101111101111"},
+      {"9", "111101111001111"}, {"A", "010101111101101"}, {"B", "110101110101110"},
+      {"C", "011100100100011"}, {"D", "110101101101110"}, {"E", "111100110100111"},
+      {"F", "111100110100100"}, {"G", "011100101101011"}, {"H", "101101111101101"},
+      {"I", "111010010010111"}, {"J", "001001001101010"}, {"K", "101101110101101"},
+      {"L", "100100100100111"}, {"M", "101111111101101"}, {"N", "110101101101101"},
+      {"O", "010101101101010"}, {"P", "110101110100100"}, {"Q", "010101101110011"},
+      {"R", "110101110101101"}, {"S", "011100010001110"}, {"T", "111010010010010"},
+      {"U", "101101101101111"}, {"V", "101101101101010"}, {"W", "101101111111101"},
+      {"X", "101101010101101"}, {"Y", "101101010010010"}, {"Z", "111001010100111"},
+      {"+", "000010111010000"}, {"-", "000000111000000"}, {"?", "111001011000010"},
+      {"!", "010010010000010"}, {"=", "000111000111000"}};
+  for (const auto& g : kGlyphs)
+    if (g[0][0] == c) return g[1];
+  return nullptr;
+}
+
+std::map<std::string, Picture> Cursors;  // the cursors drawn so far, for "use"
+
+Rgb Letter(const Source& src, const std::string& word) {
+  auto it = Colours.find(word[0]);
+  if (word.size() != 1 || it == Colours.end()) Fail(src, "a colour letter was expected");
+  return it->second;
+}
+
+void DrawLine(Picture& p, int x0, int y0, int x1, int y1, Rgb c) {
+  int dx = abs(x1 - x0), dy = -abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    p.Set(x0, y0, c);
+    if (x0 == x1 && y0 == y1) return;
+    int e2 = 2 * err;
+    if (e2 >= dy) { err += dy; x0 += sx; }
+    if (e2 <= dx) { err += dx; y0 += sy; }
+  }
+}
+
+// The commands of a cursor's drawing, up to "end": art, line, box, fill, circle, text, use and
+// halo (every transparent pixel next to a black one turns white).
+void CursorCommands(Source& src, Picture& p) {
+  std::string line;
+  while (ReadLine(src, line)) {
+    std::vector<std::string> w = Words(line);
+    if (w.empty() || w[0][0] == '#') continue;
+    auto n = [&](size_t i) {
+      if (i >= w.size()) Fail(src, "too few values");
+      return Number(src, w[i]);
+    };
+    auto c = [&](size_t i) {
+      if (i >= w.size()) Fail(src, "too few values");
+      return Letter(src, w[i]);
+    };
+    if (w[0] == "end") return;
+    if (w[0] == "art") {
+      ReadArt(src, p, n(1), n(2), n(3), n(4));
+    } else if (w[0] == "line") {  // line x0 y0 x1 y1 colour
+      DrawLine(p, n(1), n(2), n(3), n(4), c(5));
+    } else if (w[0] == "box") {  // box x y w h colour: the outline
+      int x = n(1), y = n(2), bw = n(3), bh = n(4);
+      Rgb col = c(5);
+      DrawLine(p, x, y, x + bw - 1, y, col);
+      DrawLine(p, x, y + bh - 1, x + bw - 1, y + bh - 1, col);
+      DrawLine(p, x, y, x, y + bh - 1, col);
+      DrawLine(p, x + bw - 1, y, x + bw - 1, y + bh - 1, col);
+    } else if (w[0] == "fill") {  // fill x y w h colour
+      Rgb col = c(5);
+      for (int y = n(2); y < n(2) + n(4); ++y)
+        for (int x = n(1); x < n(1) + n(3); ++x) p.Set(x, y, col);
+    } else if (w[0] == "circle") {  // circle cx cy r colour: the outline
+      int cx = n(1), cy = n(2), r = n(3);
+      Rgb col = c(4);
+      for (int y = -r; y <= r; ++y)
+        for (int x = -r; x <= r; ++x) {
+          int d = x * x + y * y;
+          if (d <= r * r + r && d >= r * r - r) p.Set(cx + x, cy + y, col);
+        }
+    } else if (w[0] == "text") {  // text x y colour WORD in the 3 x 5 font
+      int x = n(1), y = n(2);
+      Rgb col = c(3);
+      if (w.size() < 5) Fail(src, "text x y colour word");
+      for (char ch : w[4]) {
+        const char* g = Glyph(ch);
+        if (!g) Fail(src, "a letter the font does not have");
+        for (int i = 0; i < 15; ++i)
+          if (g[i] == '1') p.Set(x + i % 3, y + i / 3, col);
+        x += 4;
+      }
+    } else if (w[0] == "use") {  // use Name: the drawn pixels of an earlier cursor
+      if (w.size() < 2 || !Cursors.count(w[1])) Fail(src, "use names no earlier cursor");
+      const Picture& q = Cursors[w[1]];
+      for (int y = 0; y < q.height && y < p.height; ++y)
+        for (int x = 0; x < q.width && x < p.width; ++x)
+          if (!q.transparent[(size_t)y * q.width + x])
+            p.Set(x, y, q.pixels[(size_t)y * q.width + x]);
+    } else if (w[0] == "halo") {
+      Picture q = p;
+      for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+          if (!q.transparent[(size_t)y * p.width + x]) continue;
+          bool near = false;
+          for (int dy = -1; dy <= 1 && !near; ++dy)
+            for (int dx = -1; dx <= 1 && !near; ++dx) {
+              int xx = x + dx, yy = y + dy;
+              if (xx < 0 || yy < 0 || xx >= p.width || yy >= p.height) continue;
+              size_t i = (size_t)yy * p.width + xx;
+              near = !q.transparent[i] && q.pixels[i].r < 128;
+            }
+          if (near) p.Set(x, y, Rgb{255, 255, 255});
+        }
+    } else {
+      Fail(src, "unknown cursor drawing command");
+    }
+  }
+  Fail(src, "missing end");
+}
+
 // The busy cursor frames: the drawing marks the upper chamber with 'u' and the lower with 'l';
 // frame k of n shows the upper chamber's sand draining and the lower one's filling.
 void SandFrame(Picture& p, const std::vector<std::pair<int, int>>& upper,
@@ -352,6 +475,14 @@ int main(int argc, char** argv) {
       path += ".bmp";
       WriteFile(path, BitmapFile(src, p));
       script += w[1] + " BITMAP \"" + path + "\"\n";
+    } else if (w[0] == "cursor") {  // cursor name w h hotx hoty, then drawing commands up to end
+      if (w.size() != 6) Fail(src, "cursor name w h hotx hoty");
+      std::fill(p.transparent.begin(), p.transparent.end(), 1);
+      CursorCommands(src, p);
+      Cursors[w[1]] = p;
+      path += ".cur";
+      WriteFile(path, CursorFile(p, Number(src, w[4]), Number(src, w[5])));
+      script += w[1] + " CURSOR \"" + path + "\"\n";
     } else if (w[0] == "sandglass") {  // sandglass name w h frames hotx hoty, then h rows
       if (w.size() != 7) Fail(src, "sandglass name w h frames hotx hoty");
       int frames = Number(src, w[4]), hx = Number(src, w[5]), hy = Number(src, w[6]);

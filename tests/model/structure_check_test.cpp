@@ -349,6 +349,16 @@ TEST_F(StructureCheck, PlanesOutOfOrderByMoreThanTheToleranceAreReported) {
   }
 }
 
+// Coordinates of up to 1e12 load from files, so planes may lie far below -1e10; in order they
+// are sound, the first one included.
+TEST_F(StructureCheck, PlanesInOrderFarBelowMinusTenToTheTenAreSound) {
+  PlaneEq low{0, 0, 1, -5e11}, lower{0, 0, 1, -4e11}, zero{0, 0, 1, 0.5};
+  ASSERT_NE(nullptr, FindPlane(&low, nullptr));
+  ASSERT_NE(nullptr, FindPlane(&lower, nullptr));
+  ASSERT_NE(nullptr, FindPlane(&zero, nullptr));
+  EXPECT_EQ(std::vector<std::string>{kHeading}, Check());
+}
+
 TEST_F(StructureCheck, AMemberNoTreeReachesIsReportedByAddressOnEveryRun) {
   SoundModel m = BuildSoundModel();
   POLY* loose = OnPlane(MakePoly({{5, 5, 1}, {6, 5, 1}, {5, 6, 1}}), m.upper);

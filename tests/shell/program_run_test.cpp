@@ -1,6 +1,7 @@
 // The whole program in a child process: an ordinary start opens the frame (kxFrameClass) with
-// its ten menus and the view (kxWndClass) over its client area, painted empty; the picture of
-// the frame is kept as a BMP artefact. With the allocator's checking mode on a start and an
+// its ten menus and the view (kxWndClass) over its client area, showing the base plane; the
+// picture of the frame is kept as a BMP artefact. A model named on the command line appears in
+// the view, in wire frame and shaded. With the allocator's checking mode on a start and an
 // exit leave no block. A conversion whose output cannot be created ends with a non-zero code.
 // Clicks, moves and keys in the running program's view reach the rubber engine's tool.
 // KX_TEST_USES_DISPLAY
@@ -11,10 +12,12 @@
 #include "modelfile/modelfile.h"
 #include "panels/panels.h"
 #include "shell/shell.h"
+#include "display/disp_device.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <math.h>
 #include <stdio.h>
 #include <string>
 
@@ -24,6 +27,7 @@ namespace {
 // the program, no display timing run, everything else at its defaults.
 std::string WriteProgramIni(const ScratchFolder& folder, const std::string& more = "") {
   SetCurrentDirectoryA(KX_PROGRAM_DIR);  // the string file lies beside the program
+  SetLayoutFolder(folder.path.c_str());  // the layout files of this run
   std::string ini = folder.File("Kormanex.ini");
   std::string textures = std::string(KX_PROGRAM_DIR) + "\\Texture";
   for (char& c : textures)
@@ -40,7 +44,7 @@ std::string Hex(COLORREF c) {
 }
 
 // The frame's picture from the screen into a 24-bit BMP file; the view's middle pixel.
-COLORREF ShootFrame(HWND frame, HWND view) {
+COLORREF ShootFrame(HWND frame, HWND view, const char* name = "shell_frame_and_view.bmp") {
   RECT r;
   GetWindowRect(frame, &r);
   int w = r.right - r.left, h = r.bottom - r.top;
@@ -60,7 +64,7 @@ COLORREF ShootFrame(HWND frame, HWND view) {
   ReleaseDC(frame, window);
   GdiFlush();
   CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
-  std::string path = std::string(KX_ARTEFACT_DIR) + "/shell_frame_and_view.bmp";
+  std::string path = std::string(KX_ARTEFACT_DIR) + "/" + name;
   int rowBytes = (w * 3 + 3) & ~3;
   BITMAPFILEHEADER fh = {};
   fh.bfType = 0x4D42;
@@ -101,8 +105,14 @@ void ReportWindows() {
   RECT fc, vw;
   GetClientRect(frame, &fc);
   GetWindowRect(view, &vw);
-  ChildReport("view covers the client area " +
-              std::to_string(vw.right - vw.left == fc.right && vw.bottom - vw.top == fc.bottom));
+  // the panels dock around the view: it fills the free area between them
+  POINT at = {vw.left, vw.top};
+  ScreenToClient(frame, &at);
+  ChildReport("view fills the free area " +
+              std::to_string(at.x == FreeArea.left && at.y == FreeArea.top &&
+                             vw.right - vw.left == FreeArea.right - FreeArea.left &&
+                             vw.bottom - vw.top == FreeArea.bottom - FreeArea.top &&
+                             FreeArea.right <= fc.right && FreeArea.bottom <= fc.bottom));
   RECT work;
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   RECT fw;
@@ -125,8 +135,11 @@ void ReportWindows() {
   ChildReport("busy cursors " + std::to_string(BusyCursorsLoaded()));
   COLORREF middle = ShootFrame(frame, view);
   COLORREF ground = ColorsInitialised() ? (COLORREF)PaletteEntryRGB(BgIndex) : RGB(255, 255, 255);
-  ChildReport("view painted in its ground colour " + std::to_string(middle == ground) + " " +
-              Hex(middle) + " " + Hex(ground));
+  COLORREF net = ColorsInitialised() ? (COLORREF)PaletteEntryRGB(NetIndex) : RGB(255, 255, 255);
+  // the middle of the view looks at the base plane: its net, or the ground between the lines
+  ChildReport("view painted with the base plane " +
+              std::to_string(middle == ground || middle == net) + " " + Hex(middle) + " " +
+              Hex(ground) + " " + Hex(net));
   PostMessageA(frame, WM_CLOSE, 0, 0);
 }
 
@@ -141,20 +154,20 @@ CHILD_SCENARIO(OrdinaryStart) {
               std::to_string(FindWindowA(kFrameClassName, nullptr) != nullptr));
 }
 
-TEST(ProgramRun, AnOrdinaryStartOpensTheFrameWithItsMenusAndAnEmptyView) {
+TEST(ProgramRun, AnOrdinaryStartOpensTheFrameWithItsMenusAndTheViewWithTheBasePlane) {
   ChildResult r = RunChild("OrdinaryStart");
   EXPECT_EQ(0u, r.exitCode);
   std::string want =
       "frame kxFrameClass visible 1 zoomed 1\n"
       "view kxWndClass visible 1\n"
-      "view covers the client area 1\n"
+      "view fills the free area 1\n"
       "frame covers the work area 1\n"
       "menus &File,&Edit,&Select,St&ructure,&View,&Display,&Options,&Window,&Temporary,&Help\n"
       "title Kormanexus\n"
       "startup window gone 1\n"
       "busy cursors 1\n";
   EXPECT_EQ(want, r.report.substr(0, want.size()));
-  EXPECT_NE(std::string::npos, r.report.find("view painted in its ground colour 1")) << r.report;
+  EXPECT_NE(std::string::npos, r.report.find("view painted with the base plane 1")) << r.report;
   EXPECT_NE(std::string::npos, r.report.find("exit 0 frame left 0")) << r.report;
 }
 
@@ -232,6 +245,7 @@ const int kNotingToolCode = 120;
 
 // Input as the user gives it: a left click in the view, a move, Escape; then the frame closes.
 void ClickMoveAndEscape() {
+  NextConstr = kNotingToolCode;  // in place of the start tool that start-up chose
   HWND view = GetWindow(MainFrameWindow, GW_CHILD);
   PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 30));
   PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(40, 30));
@@ -245,7 +259,6 @@ CHILD_SCENARIO(ToolInputInTheView) {
   std::string ini = WriteProgramIni(folder);
   StartIniFile = ini.c_str();
   SetToolProc(kNotingToolCode, NotingTool);
-  NextConstr = kNotingToolCode;
   FirstIdleHook = ClickMoveAndEscape;
   char line[] = "";
   int code = RunProgram(GetModuleHandleA(nullptr), line, SW_SHOW);
@@ -314,6 +327,128 @@ TEST(ProgramRun, TheUnitsMenuHoldsTheUnitTypesAndSwitchesTheUnit) {
       "metres 0 millimetres 1 1.5 m is 1500 mm\n"
       "exit 0\n",
       r.report);
+}
+
+// A model named on the command line: a box of 4 x 3 x 2.5 with a gable roof, saved with a view
+// looking at it. The program draws it at once; a pixel of its front wall shows the wall in the
+// shaded display and differs from what the wire frame leaves there.
+POLY* HouseFace(std::initializer_list<Vec3> points, int shade) {
+  POLY* p = NewPoly();
+  EdgeCursor cells = StartEdges(p);
+  for (const Vec3& v : points) AppendNewVertex(&cells)->point->pos = v;
+  p->attr |= kPolyClosed;
+  p->shade = (int16_t)shade;
+  FitPolyPlane(p, 0);
+  return p;
+}
+
+void WriteHouseModel(const std::string& path) {
+  ResetModelGlobals();
+  BUILD* building = NewBuild();
+  LinkChild(&ModelHead, building);
+  FLOOR* floor = NewFloor();
+  LinkChild(building, floor);
+  SLAB* slab = NewSlab();
+  LinkChild(floor, slab);
+  const std::initializer_list<Vec3> faces[] = {
+      {{0, 0, 0}, {4, 0, 0}, {4, 0, 2.5}, {0, 0, 2.5}},     {{4, 0, 0}, {4, 3, 0}, {4, 3, 2.5}, {4, 0, 2.5}},
+      {{4, 3, 0}, {0, 3, 0}, {0, 3, 2.5}, {4, 3, 2.5}},     {{0, 3, 0}, {0, 0, 0}, {0, 0, 2.5}, {0, 3, 2.5}},
+      {{0, 0, 2.5}, {4, 0, 2.5}, {4, 1.5, 4}, {0, 1.5, 4}}, {{4, 3, 2.5}, {0, 3, 2.5}, {0, 1.5, 4}, {4, 1.5, 4}},
+      {{0, 0, 2.5}, {0, 1.5, 4}, {0, 3, 2.5}},              {{4, 3, 2.5}, {4, 1.5, 4}, {4, 0, 2.5}},
+  };
+  POLY* chain = nullptr;
+  for (int i = 7; i >= 0; --i) {
+    POLY* p = HouseFace(faces[i], i >= 4 && i < 6 ? 3 : 1);
+    p->link = chain;
+    chain = p;
+  }
+  WALL* wall = NewWall();
+  AdoptPolys(wall, chain);
+  LinkChild(slab, wall);
+  CurView.perspective = 1;
+  CurView.kind = 0;
+  CurView.eye = Vec3{14, -16, 8};
+  CurView.target = Vec3{2, 1.5, 1.5};
+  CurView.up = Vec3{0, 0, 1};
+  CurView.zoomOn = 0;
+  // the file keeps the colours of the main palette (sky and sun light among them)
+  InitMainPalette();
+  int32_t out = CreateModelFileHandle(path.c_str());
+  ASSERT_NE(HFILE_ERROR, out);
+  ASSERT_TRUE(SaveModel(out, kPartModel));
+  CloseModelFileHandle(out);
+  FreeMainPalette();
+}
+
+COLORREF ViewPixel(HWND view, int x, int y) {
+  HDC dc = GetDC(view);
+  COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(view, dc);
+  return c;
+}
+
+void ReportHouse() {
+  HWND view = GetWindow(MainFrameWindow, GW_CHILD);
+  int listed = 0;
+  for (LINK* c = DepthListHead; c; c = c->next) ++listed;
+  ChildReport("polygons listed " + std::to_string(listed));
+  // the middle of the front wall (y = 0) in window pixels
+  const Vec3 wall = {2, 0, 1.25};
+  Vec3 s;
+  ProjectPoint(&s, &wall);
+  RECT client;
+  GetClientRect(view, &client);
+  ChildReport("wall in the view " + std::to_string(s.x > 0 && s.x < client.right && s.y > 0 &&
+                                                   s.y < client.bottom));
+  COLORREF wire = ViewPixel(view, (int)s.x, (int)s.y);
+  SendMessageA(MainFrameWindow, WM_COMMAND, 242, 0);  // shaded
+  DrawFullPicture();
+  UpdateWindow(view);
+  ShootFrame(MainFrameWindow, view, "shell_house_shaded.bmp");
+  COLORREF shaded = ViewPixel(view, (int)s.x, (int)s.y);
+  COLORREF ground = (COLORREF)PaletteEntryRGB(BgIndex), net = (COLORREF)PaletteEntryRGB(NetIndex);
+  ChildReport("shaded wall differs from the wire frame " + std::to_string(shaded != wire));
+  ChildReport("shaded wall is neither ground nor net " +
+              std::to_string(shaded != ground && shaded != net) + " " + Hex(shaded));
+  // the wall's colour: its shade lit by the sun as the renderer dithers it
+  POLY* front = nullptr;
+  for (LINK* c = DepthListHead; c; c = c->next) {
+    POLY* p = static_cast<POLY*>(c->item);
+    if (p->plane && fabs(fabs(p->plane->eq.b) - 1) < 1e-9 && fabs(p->plane->eq.d) < 1e-9) front = p;
+  }
+  bool inPattern = false;
+  if (front) {
+    MakeDitherPattern(GammaRGB(ShadeRGB(front->shade, PolyLightIntensity(front))));
+    for (uint8_t index : DitherPattern) inPattern |= PaletteEntryRGB(index) == shaded;
+  }
+  ChildReport("shaded wall in its lit shade " + std::to_string(inPattern));
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(StartWithAModel) {
+  ScratchFolder folder;
+  std::string ini = WriteProgramIni(folder);
+  StartIniFile = ini.c_str();
+  std::string model = folder.File("house.kxm");
+  WriteHouseModel(model);
+  FirstIdleHook = ReportHouse;
+  std::string line = "\"" + model + "\"";
+  int code = RunProgram(GetModuleHandleA(nullptr), line.data(), SW_SHOW);
+  ChildReport("exit " + std::to_string(code));
+}
+
+TEST(ProgramRun, AModelNamedOnTheCommandLineAppearsInTheView) {
+  ChildResult r = RunChild("StartWithAModel");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(
+      "polygons listed 8\n"
+      "wall in the view 1\n"
+      "shaded wall differs from the wire frame 1\n",
+      r.report.substr(0, r.report.find("shaded wall is")))
+      << r.report;
+  EXPECT_NE(std::string::npos, r.report.find("shaded wall is neither ground nor net 1")) << r.report;
+  EXPECT_NE(std::string::npos, r.report.find("shaded wall in its lit shade 1")) << r.report;
+  EXPECT_NE(std::string::npos, r.report.find("exit 0")) << r.report;
 }
 
 }  // namespace

@@ -1,0 +1,317 @@
+// Drawing the model: the benchmarks' wall model (quadrilaterals of 10 to a wall, each filled as
+// two triangles) drawn through the depth list by the polygon drawing of the view into a
+// 1280 x 720 drawing bitmap with its depth buffer, shaded (lit, dithered, depth-tested) and as
+// hidden lines (the background fill and the depth-tested outlines), at 100,000 and 1,000,000
+// triangles, in two views: a parallel view with the whole model fitted (the long row of walls
+// becomes a band of tiny triangles) and a perspective view close to the first walls (large
+// triangles many walls deep, most of the model outside the view). A frame clears the bitmap and
+// draws every polygon of the depth list as a redraw does. Beside them the same screen triangles
+// in the same flat colours drawn by OpenGL (the system's software GL) into an off-screen bitmap
+// with a depth buffer, and the ratio of the frame rates; and the same screen triangles handed
+// straight to the rasteriser, the share of the frame that is filling.
+#include "display/disp_device.h"
+
+#include <GL/gl.h>
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "benchmarks/bench_harness.h"
+#include "benchmarks/wall_model.h"
+#include "colour/colour.h"
+#include "core/core.h"
+#include "core/sys_check.h"
+
+const int kWidth = 1280, kHeight = 720;
+
+static void Configure() {
+  DispCfg.initialised = 0;
+  DispCfg.paletteSize = 256;
+  DispCfg.useDib = 1;
+  DispCfg.useBuffer = 1;
+  DispCfg.useAuxBuffer = 0;
+  DispCfg.useSpecBuffer = 0;
+  DispCfg.useExtraZBuffer = 1;
+  ChooseLineRoutines();
+  DispCfg.initialised = 1;
+  Disp.colourUse = 1;
+  SetDispRect(0, 0, kWidth, kHeight);
+  Disp.clp = Disp.view;
+  InitColors(1);
+  InitDisplayGamma();
+}
+
+// A parallel view from the south-east and above with the whole model box in the view.
+static void FittedView() {
+  Vec3 c = {(ModelBoxMin.x + ModelBoxMax.x) / 2, (ModelBoxMin.y + ModelBoxMax.y) / 2,
+            (ModelBoxMin.z + ModelBoxMax.z) / 2};
+  double size = sqrt(pow(ModelBoxMax.x - ModelBoxMin.x, 2) + pow(ModelBoxMax.y - ModelBoxMin.y, 2) +
+                     pow(ModelBoxMax.z - ModelBoxMin.z, 2));
+  const double a = 35 * M_PI / 180, t = 25 * M_PI / 180;
+  Vec3 dir = {sin(a) * cos(t), -cos(a) * cos(t), sin(t)};
+  CurView = kInitialView;
+  CurView.perspective = 0;
+  CurView.kind = 0;
+  CurView.target = c;
+  CurView.eye = Vec3{c.x + dir.x * size, c.y + dir.y * size, c.z + dir.z * size};
+  CurView.up = Vec3{0, 0, 1};
+  CurView.fieldOfView = 40;
+  CurView.nearDistance = size * 0.01;
+  CurView.farDistance = size * 3;
+  CurView.zoom = 1;
+  CurView.panX = CurView.panY = 0;
+  CurView.zoomOn = 0;
+  SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
+  // the projected box fitted into the view
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  for (int i = 0; i < 8; ++i) {
+    Vec3 p = {i & 1 ? ModelBoxMax.x : ModelBoxMin.x, i & 2 ? ModelBoxMax.y : ModelBoxMin.y,
+              i & 4 ? ModelBoxMax.z : ModelBoxMin.z}, s;
+    ProjectPoint(&s, &p);
+    lo[0] = fmin(lo[0], s.x), hi[0] = fmax(hi[0], s.x);
+    lo[1] = fmin(lo[1], s.y), hi[1] = fmax(hi[1], s.y);
+  }
+  double factor = 0.96 * fmin(kWidth / (hi[0] - lo[0]), kHeight / (hi[1] - lo[1]));
+  ZoomAboutPoint(factor, (lo[0] + hi[0]) / 2 - kWidth / 2.0, kHeight / 2.0 - (lo[1] + hi[1]) / 2);
+  SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
+}
+
+// A perspective view from beside the first walls along the row.
+static void CloseView() {
+  CurView = kInitialView;
+  CurView.perspective = 1;
+  CurView.kind = 0;
+  CurView.eye = Vec3{-4, -6, 9};
+  CurView.target = Vec3{8, 10, 6};
+  CurView.up = Vec3{0, 0, 1};
+  CurView.fieldOfView = 50;
+  CurView.nearDistance = 0.5;
+  CurView.farDistance = 40000;
+  CurView.zoom = 1;
+  CurView.panX = CurView.panY = 0;
+  CurView.zoomOn = 0;
+  SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
+}
+
+static void ShadedFrame() {
+  SetDisplayMode(1, 1, 1, 0);
+  DispCfg.depthStale = 0;
+  Disp.clp = Disp.view;
+  ClearBuffer(PaletteToSystem[BgIndex]);
+  BeginShadedLines();
+  DrawDepthList();
+  EndShadedLines();
+}
+
+static void HiddenLineFrame() {
+  SetDisplayMode(0, 1, 1, 0);
+  DispCfg.depthStale = 0;
+  Disp.clp = Disp.view;
+  ClearBuffer(PaletteToSystem[BgIndex]);
+  BeginHiddenLines();
+  DrawDepthList();
+  EndHiddenLines();
+}
+
+// ---- the same triangles through OpenGL ----------------------------------------------------------
+
+struct ScreenTriangle {
+  Vec3 p[3];
+  uint32_t colour;  // 0x00BBGGRR
+};
+
+// The triangles the shaded frame fills: each quadrilateral split as the polygon drawing splits
+// it, in its lit and gamma-corrected flat colour; triangles reaching behind the eye are left out.
+static std::vector<ScreenTriangle> ScreenTriangles() {
+  std::vector<ScreenTriangle> out;
+  for (LINK* c = DepthListHead; c; c = c->next) {
+    POLY* p = static_cast<POLY*>(c->item);
+    if (!p || p->count != 4 || p->chain) continue;
+    UpdatePolyView(p);
+    EDGE *v0 = p->edges, *v1 = v0->next, *v2 = v1->next, *v3 = v2->next;
+    const Vec3 &m0 = v0->point->pos, &m1 = v1->point->pos, &m3 = v3->point->pos;
+    Vec3 a = {m3.x - m1.x, m3.y - m1.y, m3.z - m1.z}, b = {m1.x - m0.x, m1.y - m0.y, m1.z - m0.z};
+    double t = a.x * b.x + a.y * b.y + a.z * b.z;
+    EDGE* tri[2][3] = {{v0, v1, v2}, {v0, v2, v3}};
+    if (!(t >= 0 && t <= a.x * a.x + a.y * a.y + a.z * a.z)) {
+      EDGE* other[2][3] = {{v0, v1, v3}, {v1, v2, v3}};
+      memcpy(tri, other, sizeof tri);
+    }
+    uint32_t colour = GammaRGB(ShadeRGB(p->shade, PolyLightIntensity(p)));
+    for (auto& k : tri) {
+      ScreenTriangle s;
+      bool behind = false;
+      for (int i = 0; i < 3; ++i) {
+        s.p[i] = k[i]->point->proj;
+        behind |= IsNearPoint(&s.p[i]) != 0;
+      }
+      s.colour = colour;
+      if (!behind) out.push_back(s);
+    }
+  }
+  return out;
+}
+
+struct GLTarget {
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ old = nullptr;
+  HGLRC context = nullptr;
+  uint32_t* pixels = nullptr;
+};
+
+static bool OpenGLTarget(GLTarget* t) {
+  BITMAPINFO info;
+  memset(&info, 0, sizeof info);
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = kWidth;
+  info.bmiHeader.biHeight = kHeight;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  t->dc = KX_CHECK(CreateCompatibleDC(nullptr));
+  if (!t->dc) return false;
+  t->bitmap = KX_CHECK(CreateDIBSection(t->dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!t->bitmap) return false;
+  t->pixels = (uint32_t*)bits;
+  t->old = SelectObject(t->dc, t->bitmap);
+  PIXELFORMATDESCRIPTOR pfd;
+  memset(&pfd, 0, sizeof pfd);
+  pfd.nSize = sizeof pfd;
+  pfd.nVersion = 1;
+  pfd.dwFlags = PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL | PFD_SUPPORT_GDI;
+  pfd.iPixelType = PFD_TYPE_RGBA;
+  pfd.cColorBits = 32;
+  pfd.cDepthBits = 16;
+  pfd.iLayerType = PFD_MAIN_PLANE;
+  int format = KX_CHECK(ChoosePixelFormat(t->dc, &pfd));
+  if (!format || !KX_CHECK(SetPixelFormat(t->dc, format, &pfd))) return false;
+  t->context = KX_CHECK(wglCreateContext(t->dc));
+  if (!t->context || !KX_CHECK(wglMakeCurrent(t->dc, t->context))) return false;
+  glViewport(0, 0, kWidth, kHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, kWidth, kHeight, 0, 0, 30000);  // window rows downwards, depth 0 .. 30000 ahead
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glShadeModel(GL_FLAT);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  return glGetError() == GL_NO_ERROR;
+}
+
+static void CloseGLTarget(GLTarget* t) {
+  if (t->context) {
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(t->context);
+  }
+  if (t->old) SelectObject(t->dc, t->old);
+  if (t->bitmap) DeleteObject(t->bitmap);
+  if (t->dc) DeleteDC(t->dc);
+}
+
+// The frame time of the last figure recorded under a name.
+static double LastMin(const std::string& name) {
+  const std::vector<bench::Figure>& f = bench::Figures();
+  for (size_t i = f.size(); i-- > 0;)
+    if (f[i].name == name) return f[i].min;
+  return 0;
+}
+
+static void MeasureView(const char* viewName, long long triangles) {
+  std::string v = std::string(viewName) + ": ";
+  long long polygons = triangles / 2;
+  ShadedFrame();  // brings every projection up to date
+  long long covered = 0;
+  for (int i = 0; i < Disp.bufferSize; ++i) covered += Disp.depthValues[i] != 0x7f7f;
+  auto shaded = [] {
+    ShadedFrame();
+    return true;
+  };
+  auto hidden = [] {
+    HiddenLineFrame();
+    return true;
+  };
+  bench::Measure((v + "shaded frame (triangles)").c_str(), triangles, "triangles", shaded);
+  bench::Measure((v + "shaded frame").c_str(), 1, "frames", shaded);
+  bench::Measure((v + "hidden-line frame (triangles)").c_str(), triangles, "triangles", hidden);
+  bench::Measure((v + "hidden-line frame").c_str(), 1, "frames", hidden);
+  printf("%lld polygons; pixels covered by the shaded frame: %lld of %d\n", polygons, covered,
+         kWidth * kHeight);
+
+  std::vector<ScreenTriangle> tris = ScreenTriangles();
+  long long n = (long long)tris.size();
+  // the same screen triangles straight into the rasteriser, without the polygon drawing
+  auto fillOnly = [&] {
+    SetDisplayMode(1, 1, 1, 0);
+    DispCfg.depthStale = 0;
+    Disp.clp = Disp.view;
+    ClearBuffer(PaletteToSystem[BgIndex]);
+    for (const ScreenTriangle& t : tris)
+      FillTriangle(&t.p[0], &t.p[1], &t.p[2], kFillFlat, t.colour, nullptr, nullptr, nullptr);
+    return true;
+  };
+  bench::Measure((v + "screen triangles alone").c_str(), 1, "frames", fillOnly);
+  GLTarget gl;
+  if (!OpenGLTarget(&gl)) {
+    printf("no OpenGL off-screen target: no comparison\n");
+    CloseGLTarget(&gl);
+    return;
+  }
+  std::vector<float> vertices;
+  std::vector<uint8_t> colours;
+  vertices.reserve((size_t)n * 9);
+  colours.reserve((size_t)n * 9);
+  for (const ScreenTriangle& t : tris)
+    for (const Vec3& p : t.p) {
+      vertices.insert(vertices.end(), {(float)p.x + 0.5f, (float)p.y + 0.5f, (float)-p.z});
+      colours.insert(colours.end(),
+                     {(uint8_t)t.colour, (uint8_t)(t.colour >> 8), (uint8_t)(t.colour >> 16)});
+    }
+  glVertexPointer(3, GL_FLOAT, 0, vertices.data());
+  glColorPointer(3, GL_UNSIGNED_BYTE, 0, colours.data());
+  auto glFrame = [&] {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDrawArrays(GL_TRIANGLES, 0, (GLsizei)(3 * n));
+    glFinish();
+    return glGetError() == GL_NO_ERROR;
+  };
+  bench::Measure((v + "OpenGL frame (triangles)").c_str(), n, "triangles", glFrame);
+  if (bench::Measure((v + "OpenGL frame").c_str(), 1, "frames", glFrame)) {
+    GdiFlush();
+    long long glCovered = 0;
+    for (int i = 0; i < kWidth * kHeight; ++i) glCovered += (gl.pixels[i] & 0xFFFFFF) != 0;
+    double own = LastMin(v + "shaded frame"), other = LastMin(v + "OpenGL frame");
+    printf("%lld triangles to OpenGL, pixels covered %lld\n", n, glCovered);
+    printf("%s shaded %.1f frames/s, hidden lines %.1f frames/s, OpenGL %.1f frames/s: "
+           "own shaded / OpenGL = %.2f\n",
+           viewName, 1 / own, 1 / LastMin(v + "hidden-line frame"), 1 / other, other / own);
+  }
+  CloseGLTarget(&gl);
+}
+
+int main(int argc, char** argv) {
+  bench::StartBenchModel();
+  Configure();
+  long long most = argc > 1 ? atoll(argv[1]) : 1000000;
+  for (long long triangles = 100000; triangles <= most; triangles *= 10) {
+    if (!bench::RebuildWallModel(bench::WallModelShape(triangles / 2))) return 1;
+    int k = 0;
+    for (LINK* c = DepthListHead; c; c = c->next) static_cast<POLY*>(c->item)->shade = (int16_t)(k++ % 10);
+    printf("\n%lld triangles (%d polygons) into %d x %d\n", triangles, k, kWidth, kHeight);
+    FittedView();
+    MeasureView("fitted", triangles);
+    CloseView();
+    MeasureView("close", triangles);
+  }
+  bench::PrintGrowthTable();
+  FreeDispBuffers();
+  FreePolyDrawBuffers();
+  return 0;
+}

@@ -1,0 +1,129 @@
+// Navigation on the wall model (benchmarks/wall_model.h) of 100,000 polygons: orbit steps of
+// the observer about the target (MoveObserverRight, each pushed in the view history and
+// applied), each followed by a redraw of the whole model through the redraw cycle (a new view
+// transformation, the depth list ordered for the shaded picture, DrawModel into the off-screen
+// buffer and the copy to the window), in the hidden-line and the shaded picture. Reported in
+// frames per second. The first argument gives the number of steps a run (1,000 by default),
+// the second the polygons (100,000), a third "hidden" or "shaded" only that picture.
+#include "benchmarks/wall_model.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "display/disp_device.h"
+#include "shell/shell.h"
+
+const int kWidth = 800, kHeight = 600;
+
+static HWND MakeWindow() {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "kxOrbitBench";
+  RegisterClassA(&wc);
+  return CreateWindowExA(0, "kxOrbitBench", "orbit", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
+                         nullptr, nullptr, wc.hInstance, nullptr);
+}
+
+// The display as the program sets it up on a true-colour screen: an off-screen DIB buffer with
+// its auxiliary buffer and the extra depth buffer.
+static void ConfigureDisplay() {
+  FreeDispBuffers();
+  memset(&Disp, 0, sizeof Disp);
+  Disp.colourUse = 1;
+  DispCfg.initialised = 0;
+  DispCfg.paletteSize = 256;
+  DispCfg.useDib = 1;
+  DispCfg.useBuffer = 1;
+  DispCfg.useAuxBuffer = 1;
+  DispCfg.useSpecBuffer = 0;
+  DispCfg.useAuxForZBuffer = 0;
+  DispCfg.useExtraZBuffer = 1;
+  DispCfg.useXorRubber = 1;
+  DispCfg.useMovieHilight = 1;
+  DispCfg.largeBitmapCaps = 1;
+  ChooseLineRoutines();
+  AllocPenCache();
+  DispCfg.initialised = 1;
+  SetDispRect(0, 0, kWidth, kHeight);
+  Disp.clp = Disp.view;
+}
+
+static void StartView() {
+  CurView = kInitialView;
+  CurView.perspective = 1;
+  CurView.kind = 0;
+  CurView.fieldOfView = 50;
+  Vec3 centre;
+  VecAdd(&centre, &ModelBoxMin, &ModelBoxMax);
+  VecScale(&centre, &centre, 0.5);
+  CurView.target = centre;
+  CurView.eye = Vec3{centre.x - 60, centre.y - 80, centre.z + 50};
+  SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
+  ViewerDirection = Vec3{-0.6, -0.8, 0.5};
+  FitViewToBox(kFitDepthList);
+  UpdateViewSteps();
+  SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
+}
+
+int main(int argc, char** argv) {
+  int steps = argc > 1 ? atoi(argv[1]) : 1000;
+  long long polygons = argc > 2 ? atoll(argv[2]) : 100000;
+  if (steps <= 0) steps = 1000;
+  bench::StartBenchModel();
+  if (!bench::RebuildWallModel(bench::WallModelShape(polygons))) return 1;
+  long long polys = CountLinks(DepthListHead);
+  HWND window = MakeWindow();
+  if (!window) return 1;
+  ViewWindow = window;
+  ConfigureDisplay();
+  SetDepthOrdering(1);
+  Redraw.reorderDepthList = [] { ReorderDepthList(); };
+  Redraw.depthRangeStale = DepthRangeStale;
+  Redraw.updateDepthRange = [] {
+    UpdateViewSteps();
+    SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
+  };
+  ComputeModelBox(kFitDepthList, nullptr);
+  printf("orbit steps of %d on %lld polygons, redrawn after each (%dx%d)\n", steps, polys, kWidth,
+         kHeight);
+  struct Mode {
+    const char* name;
+    int shaded, hidden, depthBuffer;
+  };
+  const Mode modes[] = {{"orbit + redraw, hidden-line", 0, 1, 1},
+                        {"orbit + redraw, shaded", 1, 0, 0}};
+  const char* only = argc > 3 ? argv[3] : "";
+  int expected = 0;
+  for (const Mode& m : modes) {
+    if (*only && !strstr(m.name, only)) continue;
+    ++expected;
+    SetDisplayMode(m.shaded, m.hidden, m.depthBuffer, 0);
+    int frames = 0;
+    bool ok = bench::Measure(
+        m.name, steps, "frames",
+        [&] {
+          StartView();
+          frames = 0;
+        },
+        [&] {
+          for (int i = 0; i < steps; ++i) {
+            MoveObserverRight();
+            SetViewTransform(&CurView, 0, 0, kWidth, kHeight);  // as the view's paint does
+            DrawModel();
+            ++frames;
+          }
+          return frames == steps;
+        },
+        [] {});
+    if (!ok) return 1;
+  }
+  int n = 0;
+  for (const bench::Figure& f : bench::Figures())
+    printf("%-40s %8.1f frames per second (minimum time), %8.1f (median)\n", f.name.c_str(),
+           (double)f.size / f.min, (double)f.size / f.median),
+        ++n;
+  DestroyWindow(window);
+  return n == expected ? 0 : 1;
+}

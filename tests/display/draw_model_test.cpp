@@ -1,0 +1,253 @@
+// Whole pictures: a small model (a box with a window cut in its front face under a gable roof)
+// saved, loaded back with LoadModel and drawn by DrawModel into the drawing bitmap of a view
+// window in wire frame, hidden lines and shaded, each with the base plane and horizon of a
+// perspective view. Each picture is written as a BMP file and compared by the hash of its bytes
+// with the reference picture kept in the test data, so that a change of one pixel fails.
+#include "tests/modelfile/model_file_env.h"
+
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "colour/colour.h"
+#include "display/disp_device.h"
+#include "tests/display/display_test_env.h"
+#include "tests/support/test_views.h"
+
+using namespace model_test;
+using namespace model_file_test;
+using namespace display_test;
+
+namespace {
+
+::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new LoadTestEnvironment);
+
+const int kW = 160, kH = 120;
+const int kWallShade = 1, kRoofShade = 3;
+
+// A closed polygon through the points, on the plane they fit.
+POLY* Face(std::initializer_list<Vec3> points, int shade) {
+  POLY* p = MakePoly(points);
+  p->attr |= kPolyClosed;
+  p->shade = (int16_t)shade;
+  EXPECT_EQ(0, FitPolyPlane(p, 0));
+  return p;
+}
+
+POLY* ChainOf(std::initializer_list<POLY*> polygons) {
+  POLY* first = nullptr;
+  POLY* last = nullptr;
+  for (POLY* p : polygons) {
+    if (last) last->link = p;
+    else first = p;
+    last = p;
+  }
+  return first;
+}
+
+// A box of 4 x 3 x 2.5 with a window in its front face (y = 0), and a gable roof over it with
+// its ridge along x at height 4.
+void BuildHouse() {
+  BUILD* building = Elem(NewBuild(), &ModelHead);
+  FLOOR* floor = Elem(NewFloor(), building);
+  SLAB* slab = Elem(NewSlab(), floor);
+  POLY* front = Face({{0, 0, 0}, {4, 0, 0}, {4, 0, 2.5}, {0, 0, 2.5}}, kWallShade);
+  POLY* window = Face({{1, 0, 0.8}, {2.2, 0, 0.8}, {2.2, 0, 1.8}, {1, 0, 1.8}}, kWallShade);
+  window->attr |= kPolyHole;
+  AdoptPolys(front, window);
+  POLY* walls = ChainOf({
+      front,
+      Face({{4, 0, 0}, {4, 3, 0}, {4, 3, 2.5}, {4, 0, 2.5}}, kWallShade),
+      Face({{4, 3, 0}, {0, 3, 0}, {0, 3, 2.5}, {4, 3, 2.5}}, kWallShade),
+      Face({{0, 3, 0}, {0, 0, 0}, {0, 0, 2.5}, {0, 3, 2.5}}, kWallShade),
+      Face({{0, 0, 0}, {0, 3, 0}, {4, 3, 0}, {4, 0, 0}}, kWallShade),
+      Face({{0, 0, 2.5}, {4, 0, 2.5}, {4, 0.2, 2.5}, {4, 3, 2.5}, {0, 3, 2.5}}, kWallShade),
+  });
+  Elem(NewWall(), slab, walls);
+  POLY* roof = ChainOf({
+      Face({{0, 0, 2.5}, {4, 0, 2.5}, {4, 1.5, 4}, {0, 1.5, 4}}, kRoofShade),
+      Face({{4, 3, 2.5}, {0, 3, 2.5}, {0, 1.5, 4}, {4, 1.5, 4}}, kRoofShade),
+      Face({{0, 0, 2.5}, {0, 1.5, 4}, {0, 3, 2.5}}, kWallShade),
+      Face({{4, 3, 2.5}, {4, 1.5, 4}, {4, 0, 2.5}}, kWallShade),
+  });
+  Elem(NewRoof(), slab, roof);
+}
+
+std::vector<uint8_t> BufferAsBmp() {
+  std::vector<uint8_t> bytes;
+  BITMAPFILEHEADER file = {};
+  BITMAPINFOHEADER info = {};
+  info.biSize = sizeof info;
+  info.biWidth = Disp.width;
+  info.biHeight = Disp.height;  // the buffer's rows are bottom-up
+  info.biPlanes = 1;
+  info.biBitCount = 8;
+  info.biCompression = BI_RGB;
+  info.biClrUsed = 256;
+  file.bfType = 0x4d42;
+  file.bfOffBits = sizeof file + sizeof info + 4 * 256;
+  file.bfSize = file.bfOffBits + (DWORD)Disp.bufferSize;
+  auto put = [&](const void* p, size_t n) {
+    bytes.insert(bytes.end(), (const uint8_t*)p, (const uint8_t*)p + n);
+  };
+  put(&file, sizeof file);
+  put(&info, sizeof info);
+  for (int i = 0; i < 256; ++i) {
+    uint32_t rgb = PaletteEntryRGB(i);
+    uint8_t quad[4] = {(uint8_t)(rgb >> 16), (uint8_t)(rgb >> 8), (uint8_t)rgb, 0};
+    put(quad, 4);
+  }
+  put(Disp.drawPixels, (size_t)Disp.bufferSize);
+  return bytes;
+}
+
+uint64_t Fnv1a(const std::string& bytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (char b : bytes) h = (h ^ (uint8_t)b) * 1099511628211ull;
+  return h;
+}
+
+class DrawModelTest : public ModelFileTest, public ModelFiles {
+ protected:
+  void SetUp() override {
+    ModelFileTest::SetUp();
+    ResetLayers();
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "kxDrawModelTest";
+    RegisterClassA(&wc);
+    window = CreateWindowExA(0, "kxDrawModelTest", "model", WS_POPUP, 0, 0, kW, kH, nullptr,
+                             nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(nullptr, window);
+    keptWindow = ViewWindow;
+    ViewWindow = window;
+    keptSwitches = AccessorySwitches;
+    AccessorySwitches.baseGrid = 1;
+    SaveViewTransform(&savedView);
+  }
+  void TearDown() override {
+    RestoreViewTransform(&savedView);
+    AccessorySwitches = keptSwitches;
+    ViewWindow = keptWindow;
+    SetSmoothShading(0);
+    FreeColorTables();
+    FreePalette();
+    FreePenCache();
+    FreeDispBuffers();
+    DestroyWindow(window);
+    ResetLayers();
+    ModelFileTest::TearDown();
+  }
+  // The house saved and loaded back, and a display of the test window's size looking at it.
+  void LoadHouseAndLook() {
+    BuildHouse();
+    std::string bytes = SaveBytes();
+    NewModel();
+    ASSERT_EQ(nullptr, ModelHead.child);
+    ASSERT_EQ(1, Load(bytes));
+    ASSERT_NE(nullptr, DepthListHead);
+    ASSERT_NE(nullptr, BasePlane);
+    ConfigureDisplay(kBufferOnly, kW, kH, true);
+    InitColors(1);
+    SetBgDrawMode();
+    ViewRecord v = MakeView(1, 0, Vec3{11, -13, 7}, Vec3{2, 1.5, 1.5}, 45);
+    v.farDistance = 400;
+    SetViewTransform(&v, 0, 0, kW, kH);
+    DepthListOrdered = 0;
+  }
+  // The whole view is cleared and drawn again, as the view window asks for a new picture.
+  void Draw() {
+    GetDispRect16(&Disp.clr);
+    DrawModel();
+  }
+  void ExpectPicture(const char* name) {
+    std::vector<uint8_t> got = BufferAsBmp();
+    CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
+    std::string shot = std::string(KX_ARTEFACT_DIR) + "/display_" + name + ".bmp";
+    FILE* f = fopen(shot.c_str(), "wb");
+    if (f) {
+      fwrite(got.data(), 1, got.size(), f);
+      fclose(f);
+    }
+    std::string reference =
+        ReadWholeFile(std::string(KX_TEST_DATA_DIR) + "/display/data/" + name + ".bmp");
+    ASSERT_FALSE(reference.empty()) << "reference picture missing; see " << shot;
+    EXPECT_EQ(Fnv1a(reference), Fnv1a(std::string(got.begin(), got.end())))
+        << name << ": see " << shot;
+  }
+  // Pixels of the picture in a palette index.
+  int CountIndex(int index) {
+    int n = 0;
+    for (int i = 0; i < Disp.bufferSize; ++i) n += Disp.drawPixels[i] == index;
+    return n;
+  }
+  HWND window = nullptr;
+  HWND keptWindow = nullptr;
+  AccessorySwitchRecord keptSwitches;
+  SavedViewTransform savedView;
+};
+
+TEST_F(DrawModelTest, EachDrawModeMatchesItsReferencePicture) {
+  LoadHouseAndLook();
+  const struct {
+    const char* name;
+    int shaded, hidden, contours;
+  } modes[] = {
+      {"house_wire", 0, 0, 0},
+      {"house_hidden", 0, 1, 0},
+      {"house_shaded", 1, 1, 1},
+      {"house_shaded_plain", 1, 1, 0},
+  };
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.name);
+    SetDisplayMode(m.shaded, m.hidden, 1, m.contours);
+    Draw();
+    EXPECT_EQ(0u, FlushRequest);
+    EXPECT_EQ(1, LastFlush.copies) << "the picture reached the window";
+    ExpectPicture(m.name);
+  }
+}
+
+TEST_F(DrawModelTest, HiddenLinesHideTheBackEdgesThatTheWireFrameShows) {
+  LoadHouseAndLook();
+  uint8_t background = PaletteToSystem[BgIndex];
+  SetDisplayMode(0, 0, 1, 0);
+  Draw();
+  std::vector<uint8_t> wire(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
+  SetDisplayMode(0, 1, 1, 0);
+  Draw();
+  int hiddenOnly = 0, wireOnly = 0;
+  for (int i = 0; i < Disp.bufferSize; ++i) {
+    bool inWire = wire[i] != background, inHidden = Disp.drawPixels[i] != background;
+    hiddenOnly += inHidden && !inWire;
+    wireOnly += inWire && !inHidden;
+  }
+  EXPECT_EQ(0, hiddenOnly) << "hidden lines draw no pixel the wire frame leaves empty";
+  EXPECT_GT(wireOnly, 50) << "the edges behind the faces are gone";
+}
+
+TEST_F(DrawModelTest, TheWindowInTheFrontFaceShowsTheBackWallBehindIt) {
+  LoadHouseAndLook();
+  SetDisplayMode(1, 1, 1, 0);
+  Draw();
+  uint8_t background = PaletteToSystem[BgIndex];
+  // the centre of the window (1.6, 0, 1.3) and a point of the wall beside it (3.2, 0, 1.3)
+  const Vec3 window = {1.6, 0, 1.3}, wall = {3.2, 0, 1.3};
+  Vec3 a, b;
+  ProjectPoint(&a, &window);
+  ProjectPoint(&b, &wall);
+  int ax = (int)(a.x + 0.5), ay = (int)(a.y + 0.5), bx = (int)(b.x + 0.5), by = (int)(b.y + 0.5);
+  EXPECT_NE(background, PixelAt(ax, ay));
+  EXPECT_NE(background, PixelAt(bx, by));
+  int16_t depthInWindow = Disp.depthValues[BufferRow(ay) * Disp.rowBytes + ax];
+  int16_t depthOnWall = Disp.depthValues[BufferRow(by) * Disp.rowBytes + bx];
+  EXPECT_NEAR(b.z, depthOnWall, 40.0) << "the front face itself (a depth step of a row and a column)";
+  EXPECT_GT(depthInWindow, a.z + 100) << "through the window: the back wall, farther away";
+  // the ground net is drawn and the horizon crosses the view
+  EXPECT_EQ(1, HorizonValid);
+  EXPECT_GT(CountIndex(NetIndex), kW);
+}
+
+}  // namespace

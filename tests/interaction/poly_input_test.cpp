@@ -1,0 +1,304 @@
+// KX_TEST_USES_DISPLAY
+// The polygon input driven by real mouse and key messages to a view window: closing on the
+// first vertex, the rectangle styles, a right first click that takes the polygon under the
+// cursor or escapes, Backspace steps, the rectangle and regular polygon sub-types, each with
+// the outline's exact vertices; and a wall, a slab and a roof drawn through their tools and
+// checked in the model, undone and redone.
+#include "tests/interaction/view_tool_env.h"
+
+using namespace model_test;
+using namespace builders_test;
+using namespace view_tool_test;
+
+namespace {
+
+::testing::Environment* const kEnv =
+    ::testing::AddGlobalTestEnvironment(new view_tool_test::Environment);
+
+class PolyInput : public ViewToolTest {
+ protected:
+  // The slab tool through its buttons: tool 92, the close switch forced.
+  void ChooseSlab() { Choose(MainSLAB, kMainSlab, SubSLAB, kSubSlab); }
+  // The only slab's outline.
+  std::vector<Vec3> SlabOutline() {
+    std::vector<Node*> slabs = NodesOfKind(&ModelHead, kKindSlab);
+    if (slabs.size() != 1) return {};
+    std::vector<POLY*> polys = PolysOf(slabs[0]);
+    return polys.size() == 1 ? Corners(polys[0]) : std::vector<Vec3>{};
+  }
+};
+
+TEST_F(PolyInput, TheSlabToolForcesTheCloseSwitchAndAClickOnTheFirstVertexEndsTheOutline) {
+  ChooseSlab();
+  EXPECT_EQ(92, NextConstr);
+  EXPECT_EQ(92, CurConstr);
+  EXPECT_NE(0, GetPanelItemState(kItemClosePoly));
+  Click(10, 10);
+  EXPECT_EQ(1, ConstrActive);
+  EXPECT_EQ(&Poly, GetToolProc(1));
+  Click(110, 10);
+  Click(110, 80);
+  Click(10, 80);
+  EXPECT_EQ(4, TempPoly->count);
+  EXPECT_TRUE(NodesOfKind(&ModelHead, kKindSlab).empty());
+  Click(10, 10);  // the first vertex again
+  EXPECT_EQ(0, ConstrActive);
+  EXPECT_EQ(Text(Flat({{10, 10}, {110, 10}, {110, 80}, {10, 80}})), Text(SlabOutline()));
+  std::vector<Node*> slabs = NodesOfKind(&ModelHead, kKindSlab);
+  ASSERT_EQ(1u, slabs.size());
+  EXPECT_EQ(BasePlane, PolysOf(slabs[0])[0]->plane);
+  EXPECT_STREQ("GetContour: new polygon is defined", InfoText);
+  // releasing the slab tool gives the switch back
+  SubSLAB(kSubSlab, kNotifyReleased, 0);
+  EXPECT_EQ(0, GetPanelItemState(kItemClosePoly));
+}
+
+TEST_F(PolyInput, AClockwiseOutlineIsTurnedCounterClockwise) {
+  ChooseSlab();
+  for (auto p : {std::make_pair(10, 80), {110, 80}, {110, 10}, {10, 10}, {10, 80}})
+    Click(p.first, p.second);
+  EXPECT_EQ(Text(Flat({{10, 10}, {110, 10}, {110, 80}, {10, 80}})), Text(SlabOutline()));
+}
+
+struct StyleCase {
+  const char* name;
+  int style;
+  std::vector<std::pair<int, int>> left;  // left clicks, then one right click
+  std::pair<int, int> right;
+  std::vector<Vec3> want;
+};
+
+TEST_F(PolyInput, TheDrawingStylesCompleteRectanglesAndParallelograms) {
+  const StyleCase cases[] = {
+      {"359 two corners", 359, {{10, 10}}, {60, 40}, Flat({{10, 10}, {60, 10}, {60, 40}, {10, 40}})},
+      {"360 two corners", 360, {{60, 40}}, {10, 10}, Flat({{60, 40}, {10, 40}, {10, 10}, {60, 10}})},
+      {"360 three points", 360, {{10, 10}, {60, 10}}, {70, 40},
+       Flat({{10, 10}, {60, 10}, {70, 40}, {20, 40}})},
+      {"359 three points", 359, {{10, 10}, {60, 10}}, {70, 40}, Flat({{10, 10}, {60, 10}, {70, 40}})},
+      {"362 four points", 362, {{10, 10}, {60, 10}, {60, 40}}, {10, 40},
+       Flat({{10, 10}, {60, 10}, {60, 40}, {10, 40}})},
+  };
+  for (const StyleCase& c : cases) {
+    ResetModel();
+    ResetModelGlobals();
+    StopAutoSaveTimer();
+    SetPolyDrawStyle(c.style);
+    ChooseSlab();
+    for (auto p : c.left) Click(p.first, p.second);
+    RightClick(c.right.first, c.right.second);
+    EXPECT_EQ(0, ConstrActive) << c.name;
+    EXPECT_EQ(Text(c.want), Text(SlabOutline())) << c.name;
+  }
+}
+
+TEST_F(PolyInput, ARightFirstClickTakesThePolygonUnderTheCursorOrEscapes) {
+  ChooseSlab();
+  {
+    BoxRecorder boxes;
+    RightClick(30, 30);
+    EXPECT_EQ(std::vector<std::string>{"m9030|m9032"}, Shown(boxes));
+    EXPECT_EQ(0, ConstrActive);
+    EXPECT_EQ(nullptr, ModelHead.child);
+  }
+  // a polygon of the model under the cursor: its copy becomes the new slab
+  for (auto p : {std::make_pair(10, 10), {60, 10}, {60, 40}, {10, 10}}) Click(p.first, p.second);
+  std::vector<Node*> first = NodesOfKind(&ModelHead, kKindSlab);
+  ASSERT_EQ(1u, first.size());
+  POLY* under = PolysOf(first[0])[0];
+  GravityHit = GravityRecord{kGravityEdge, under, under->edges->point, nullptr};
+  BoxRecorder boxes;
+  RightClick(35, 10);
+  EXPECT_TRUE(Shown(boxes).empty());
+  EXPECT_EQ(0, ConstrActive);
+  EXPECT_STREQ("GetContour: existing polygon is selected", InfoText);
+  std::vector<Node*> slabs = NodesOfKind(&ModelHead, kKindSlab);
+  ASSERT_EQ(2u, slabs.size());
+  for (Node* s : slabs)
+    EXPECT_EQ(Text(Flat({{10, 10}, {60, 10}, {60, 40}})), Text(Corners(PolysOf(s)[0])));
+  EXPECT_NE(PolysOf(slabs[0])[0], PolysOf(slabs[1])[0]);
+}
+
+TEST_F(PolyInput, BackspaceTakesBackTheNewestVertex) {
+  ChooseSlab();
+  Click(10, 10);
+  Key(VK_BACK);  // one vertex: nothing to take back
+  EXPECT_EQ(1, TempPoly->count);
+  Click(60, 10);
+  Click(60, 50);
+  Key(VK_BACK);
+  ASSERT_NE(nullptr, TempPoly);
+  EXPECT_EQ(2, TempPoly->count);
+  EXPECT_DOUBLE_EQ(60, RefPoint.x);
+  EXPECT_DOUBLE_EQ(10, RefPoint.y);
+  Click(80, 50);
+  Click(10, 50);
+  Click(10, 10);
+  EXPECT_EQ(Text(Flat({{10, 10}, {60, 10}, {80, 50}, {10, 50}})), Text(SlabOutline()));
+}
+
+TEST_F(PolyInput, ARepeatedClickIsIgnoredAndADoubleClickEndsTheOutline) {
+  ChooseSlab();
+  BoxRecorder boxes;
+  Click(10, 10);
+  Click(10, 10);  // the same point again: a beep, no vertex
+  EXPECT_EQ(1, TempPoly->count);
+  Click(60, 10);
+  Click(60, 40);
+  Click(60, 40, WM_LBUTTONDBLCLK);
+  EXPECT_EQ(0, ConstrActive);
+  EXPECT_EQ(std::vector<std::string>{"beep"}, Shown(boxes));
+  EXPECT_EQ(Text(Flat({{10, 10}, {60, 10}, {60, 40}})), Text(SlabOutline()));
+}
+
+TEST_F(PolyInput, TheRectangleSubTypeTakesACornerASideAndTheWidth) {
+  CurDrawMethod = kSubTypeRect;
+  ChooseSlab();
+  EXPECT_EQ(&RectPoly, GetToolProc(1));
+  Click(20, 20);
+  BoxRecorder boxes;
+  Click(20, 20);  // a side of no length
+  EXPECT_EQ(std::vector<std::string>{"beep"}, Shown(boxes));
+  Click(80, 20);
+  Click(70, 60);  // taken square to the first side
+  EXPECT_EQ(0, ConstrActive);
+  EXPECT_EQ(Text(Flat({{20, 20}, {80, 20}, {80, 60}, {20, 60}})), Text(SlabOutline()));
+}
+
+TEST_F(PolyInput, TheRegularPolygonByCentreAndCorner) {
+  CurDrawMethod = kSubTypeCentre;
+  PolySideCount = 4;
+  ChooseSlab();
+  EXPECT_EQ(&RegularPoly, GetToolProc(1));
+  Click(50, 50);
+  Move(70, 50);
+  RightClick(70, 50);
+  EXPECT_EQ(0, ConstrActive);
+  std::vector<Vec3> got = SlabOutline();
+  ASSERT_EQ(4u, got.size());
+  std::vector<Vec3> want = Flat({{70, 50}, {50, 70}, {30, 50}, {50, 30}});
+  for (size_t i = 0; i < 4; ++i) {
+    // the same square, counter-clockwise from some corner
+    bool found = false;
+    for (const Vec3& w : want)
+      found = found || (fabs(got[i].x - w.x) < 1e-9 && fabs(got[i].y - w.y) < 1e-9);
+    EXPECT_TRUE(found) << Text(got);
+  }
+  EXPECT_EQ(1u, NodesOfKind(&CnstrHead, kKindCvrtx).size()) << "the centre point is left";
+}
+
+// ---- elements drawn through their tools ---------------------------------------------------------
+
+struct ElementCase {
+  const char* name;
+  ItemProc main;
+  int mainId;
+  ItemProc sub;
+  int subId;
+  int code;  // the tool the sub tool chooses
+  int kind;
+};
+
+class DrawnElements : public PolyInput, public ::testing::WithParamInterface<ElementCase> {};
+
+TEST_P(DrawnElements, AnOutlineDrawnWithTheToolBecomesTheElementUndoneAndRedone) {
+  const ElementCase& c = GetParam();
+  RecordUndo();
+  Choose(c.main, c.mainId, c.sub, c.subId);
+  EXPECT_EQ(c.code, NextConstr);
+  for (auto p : {std::make_pair(20, 20), {120, 20}, {120, 90}, {20, 90}, {20, 20}})
+    Click(p.first, p.second);
+  EXPECT_EQ(0, ConstrActive);
+  EXPECT_EQ(nullptr, RubberStack);
+  std::vector<Node*> made = NodesOfKind(&ModelHead, c.kind);
+  ASSERT_EQ(1u, made.size());
+  std::vector<POLY*> polys = PolysOf(made[0]);
+  ASSERT_FALSE(polys.empty());
+  for (POLY* p : polys) {
+    EXPECT_NE(nullptr, p->plane);
+    EXPECT_NE(nullptr, FindLink(DepthListHead, p));
+  }
+  if (c.kind != kKindRoof) {
+    ASSERT_EQ(1u, polys.size());
+    EXPECT_EQ(Text(Flat({{20, 20}, {120, 20}, {120, 90}, {20, 90}})), Text(Corners(polys[0])));
+    EXPECT_EQ(BasePlane, polys[0]->plane);
+  }
+  EXPECT_EQ(1, Undo.steps);
+  UndoStep();
+  EXPECT_TRUE(NodesOfKind(&ModelHead, c.kind).empty());
+  EXPECT_EQ(nullptr, DepthListHead);
+  RedoStep();
+  made = NodesOfKind(&ModelHead, c.kind);
+  ASSERT_EQ(1u, made.size());
+  EXPECT_EQ(polys.size(), PolysOf(made[0]).size());
+  ClearUndoRedo();
+}
+
+const ElementCase kElementCases[] = {
+    {"Wall", MainWALL, kMainWall, SubWALL, kSubWall, 89, kKindWall},
+    {"Slab", MainSLAB, kMainSlab, SubSLAB, kSubSlab, 92, kKindSlab},
+    {"FlatRoof", MainROOF, kMainRoof, SubROOF, kSubFlatRoof, 92, kKindRoof},
+};
+INSTANTIATE_TEST_SUITE_P(Tools, DrawnElements, ::testing::ValuesIn(kElementCases),
+                         [](const ::testing::TestParamInfo<ElementCase>& i) {
+                           return std::string(i.param.name);
+                         });
+
+TEST_F(PolyInput, APlainClickWithALassoSelectionSubToolStartsTheLassoFirst) {
+  for (int sub : {4408, 4409, 4423, 4410}) {
+    Choose(MainSELECT, kMainSelect, SubSELECT, sub);
+    NestedTool = NestedToolRecord{0, 0, 0};
+    Click(30, 30);
+    EXPECT_EQ(sub == 4410 ? 0 : 56, NestedTool.code) << sub;
+    Key(VK_ESCAPE);
+  }
+}
+
+TEST_F(PolyInput, TheOutlineToolsPutTheirHeadBeforeThePromptOfTheInput) {
+  ChooseSlab();
+  Click(10, 10);
+  EXPECT_STREQ("h8378:  m8166", PromptFieldText);
+  Key(VK_ESCAPE);
+  // tool 103 (points of a constructor): its own prompt before the first click, then the head
+  Choose(MainCNSTR, kMainCnstr, SubCNSTR, 4518);
+  EXPECT_EQ(103, NextConstr);
+  ShowCurrentPrompt();
+  EXPECT_STREQ("m8384", PromptFieldText);
+  Click(10, 10);
+  EXPECT_STREQ("h8385:  m8166", PromptFieldText);
+  EXPECT_STREQ("Poly", TraceName) << "traced as the polygon input";
+  Click(60, 10);
+  Click(60, 50);
+  RightClick(10, 50);
+  EXPECT_EQ(0, ConstrActive);
+  std::vector<Node*> sets = NodesOfKind(&CnstrHead, kKindCvrtx);
+  ASSERT_EQ(1u, sets.size()) << "the points of the outline became constructor points";
+}
+
+TEST_F(PolyInput, ARightClickWithTheWallToolMakesAWallOfEachActiveContour) {
+  MarkDisplay = 1;
+  PressPanelItem(kItemClosePoly);
+  for (int y : {10, 60}) {
+    POLY* contour = MakePoly({{10, (double)y, 0}, {60, (double)y, 0}, {60, y + 30.0, 0}});
+    contour->attr |= kPolyClosed;
+    ASSERT_NE(nullptr, AdoptPolyAsCnstr(contour, 2));
+  }
+  Choose(MainWALL, kMainWall, SubWALL, kSubWall);
+  RightClick(100, 100);
+  EXPECT_EQ(0, ConstrActive) << "no input starts";
+  EXPECT_EQ(2u, NodesOfKind(&ModelHead, kKindWall).size());
+  MarkDisplay = 0;
+}
+
+TEST_F(PolyInput, TheWallToolRunsTheInputNestedAndEndsWithIt) {
+  Choose(MainWALL, kMainWall, SubWALL, kSubWall);
+  Click(20, 20);
+  ASSERT_NE(nullptr, RubberStack) << "the input runs on top of the wall tool";
+  EXPECT_EQ(89, RubberStack->curConstr);
+  EXPECT_EQ(1, CurConstr);
+  Key(VK_ESCAPE);  // the input abandoned: nothing is made, the wall tool ends too
+  EXPECT_EQ(0, ConstrActive);
+  EXPECT_EQ(nullptr, RubberStack);
+  EXPECT_EQ(nullptr, ModelHead.child);
+}
+
+}  // namespace
