@@ -32,5 +32,6 @@ void SetShellCoreHooks();
 #include "shell/view_service.h"
 #include "shell/pick_service.h"
 #include "shell/status_line_service.h"  // the status-line state block and its calls
+#include "shell/cursor_point_service.h"
 
 #include "shell/startup.h"

@@ -136,6 +136,8 @@ static void InitSubsystems() {
   InitRubberTraceOptions();
   Redraw.redrawRubbers = RedrawRubbers;  // the rubbers come back after every flush
   InitViewSettings();
+  InitCoordInput();
+  InstallCursorPoint();
   InitRenderSetup();
   InitAnimSetup();
 }
