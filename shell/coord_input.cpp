@@ -101,8 +101,7 @@ void UpdateCoordDisplay(int valid) {
     for (double& v : c.values) v = kNoCoordValue;
   } else {
     SetupFramesFromItems();
-    Vec3 p = ViewCursor.point;
-    ReadOut(p, c.values);
+    ReadOut(CursorModelPoint, c.values);
   }
   for (int i = 0; i < kCoordCount; ++i) {
     if (c.skipRedisplay[i]) {
@@ -122,6 +121,7 @@ const double* CalcCursorCoords(const StatusState* state, int havePoint) {
     ComputeCursorPoint((int)CursorPoint.x, (int)CursorPoint.y, &ViewCursor);
     CoordInput.savedState = nullptr;
     if (!ViewCursor.valid) return nullptr;
+    CursorModelPoint = ViewCursor.point;
   }
   auto item = [state](int id) {
     return id >= kStatusItemFirst && id <= kStatusItemLast
@@ -129,7 +129,7 @@ const double* CalcCursorCoords(const StatusState* state, int havePoint) {
                : 0;
   };
   SetupCoordFrames(item(kItemOriginOnPlane), item(kItemRelativeCoords), item(kItemRelativePolar));
-  ReadOut(ViewCursor.point, CoordInput.values);
+  ReadOut(CursorModelPoint, CoordInput.values);
   return CoordInput.values;
 }
 
@@ -308,7 +308,7 @@ void ClearFixingAndLocks() {
 void EndPlaneBlocking() {
   CoordInputState& c = CoordInput;
   if (!c.lineKind) return;
-  c.fixPoint = ViewCursor.point;
+  c.fixPoint = CursorModelPoint;
   c.planeKind = c.lineKind;
   c.lineKind = 0;
   PostViewMessage(kViewMsgCursorMoved);

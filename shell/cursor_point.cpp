@@ -165,8 +165,8 @@ void ViewCursorPoint(int x, int y, ViewCursorRecord* out) {
   }
   int valid = CursorPointAt(x, y);
   out->point = CursorModelPoint;
-  out->x = valid ? CurrentCursor.markX : x;
-  out->y = valid ? CurrentCursor.markY : y;
+  out->x = x;  // the mouse position, as the tools take it; the mark position is the state's
+  out->y = y;
   out->valid = valid;
   out->freePoint = CurrentCursor.gravityPoint;
   out->freeValid = valid;
