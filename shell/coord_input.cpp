@@ -215,12 +215,16 @@ static void SetItemWord(int id, int word) {
   RedrawItem(id);
 }
 
+// The cursor is re-evaluated (message 1038 with wParam 0) only while the mouse is over the
+// view; the view itself ignores the message otherwise, so it is not sent then.
+static bool MouseOverView() { return ViewWindow && WindowUnderMouse == ViewWindow; }
+
 static void SendViewMessage(UINT message) {
-  if (ViewWindow) SendMessageA(ViewWindow, message, 0, 0);
+  if (MouseOverView()) SendMessageA(ViewWindow, message, 0, 0);
 }
 
 static void PostViewMessage(UINT message) {
-  if (ViewWindow) PostMessageA(ViewWindow, message, 0, 0);
+  if (MouseOverView()) PostMessageA(ViewWindow, message, 0, 0);
 }
 
 void RestoreStatusState(const StatusState* state) {
