@@ -2,7 +2,7 @@
 // or the picked face, pulled onto a vertex or edge by gravity and placed on the status-line
 // constraints. Owns the current and shown cursor states, the snap ring and plane-foot marks
 // drawn into the picture, the tracking of the mouse over the drawing area, the nudging of the
-// pointer and the Original Constraints command.
+// pointer, the peeling of polygons under the cursor and the Original Constraints command.
 #include "shell/shell.h"
 
 #include <math.h>
@@ -12,6 +12,7 @@
 #include "display/display.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
+#include "surfaces/surfaces.h"
 
 CursorState CurrentCursor = {};
 CursorState ShownCursor = {};
@@ -418,4 +419,73 @@ void RestoreConstraints(int flag) {
       CallRubberProc(HOM, 0))
     return;
   ClearFixingAndLocks();
+}
+
+// ---- peeling polygons under the cursor ----------------------------------------------------------
+
+const uint8_t kStatePeeled = 0x01;
+const double kNoDepthLimit = 1e10;
+
+// The depth of a plane's screen plane under the cursor: 1 when defined.
+static int PlaneDepthAtCursor(PLANE* plane, double* depth) {
+  UpdatePlaneView(plane);
+  const PlaneEq& s = plane->viewEq;
+  if (fabs(s.c) <= 1e-8) return 0;
+  *depth = -(s.a * CursorPoint.x + s.d + s.b * CursorPoint.y) / s.c;
+  return 1;
+}
+
+static bool BoxHoldsCursor(const POLY* p) {
+  return CursorPoint.x >= p->screenMin.x && CursorPoint.x <= p->screenMax.x &&
+         CursorPoint.y >= p->screenMin.y && CursorPoint.y <= p->screenMax.y;
+}
+
+// The peeled polygon to bring back: the deepest one under the cursor that does not lie behind
+// the picked plane.
+static POLY* PeeledUnderCursor() {
+  double limit;
+  if (LastSelPlane == BasePlane && !LastSelPoly)
+    limit = kNoDepthLimit;
+  else if (!LastSelPlane || !PlaneDepthAtCursor(LastSelPlane, &limit))
+    return nullptr;
+  POLY* best = nullptr;
+  double bestDepth = -kNoDepthLimit;
+  for (PLANE* plane = PlaneHead; plane; plane = plane->next) {
+    double depth;
+    if (!PlaneDepthAtCursor(plane, &depth) || !(depth > bestDepth) || depth > limit) continue;
+    for (LINK* c = plane->members; c; c = c->next) {
+      Node* item = static_cast<Node*>(c->item);
+      if (!item || NodeKind(item) != kKindPoly) continue;
+      POLY* p = static_cast<POLY*>(item);
+      if (!(p->state & kStatePeeled) || (p->attr & kPolyCnstr)) continue;
+      UpdatePolyView(p);
+      if (!BoxHoldsCursor(p) || ScreenPointInPoly(p, CursorPoint.x, CursorPoint.y) != 0) continue;
+      best = p;
+      bestDepth = depth;
+      break;
+    }
+  }
+  return best;
+}
+
+void PeelAtCursor(int mode) {
+  POLY* savedPoly = LastSelPoly;
+  PLANE* savedPlane = LastSelPlane;
+  if (!GetPanelItemState(kItem3DCursor)) PickPolyAt((int)CursorPoint.x, (int)CursorPoint.y);
+  POLY* changed = nullptr;
+  if (mode == 0) {
+    changed = LastSelPoly ? LastSelPoly : GetCurSurfacePoly();
+    if (changed) changed->state |= kStatePeeled;
+  } else {
+    changed = PeeledUnderCursor();
+    if (changed) changed->state &= (uint8_t)~kStatePeeled;
+  }
+  LastSelPoly = savedPoly;
+  LastSelPlane = savedPlane;
+  if (!changed) return;
+  EraseDisplayedPoly(changed);
+  RedisplayPoly(changed, 0);
+  if (ViewWindow) DrawModel(changed);  // its screen box
+  ClearGravity();
+  SendCursorMoved();
 }

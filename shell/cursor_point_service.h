@@ -62,5 +62,8 @@ void SendCursorMoved();
 int NearestLinePointToRay(const Vec3* p0, const Vec3* p1, Vec3* out);
 // The point of the edge gravity hit nearest to the view ray: 1, or 0.
 int GetGravityEdgePoint(Vec3* out);
+// Peels the polygon under the cursor away (mode 0: it is no longer drawn or picked) or brings
+// the deepest peeled polygon under the cursor back (mode 1).
+void PeelAtCursor(int mode);
 // The Original Constraints command (menu 384, Home).
 void RestoreConstraints(int flag);

@@ -119,4 +119,34 @@ TEST_F(CursorPoint3D, ThePlaneFootMarkAppearsBeyondAThousandth) {
   EXPECT_EQ(0, FootMarkShown);
 }
 
+TEST_F(CursorPoint3D, PeelingTakesTheNearestPolygonAwayAndBringsTheDeepestPeeledOneBack) {
+  // three squares over one another, the viewer looking along +z: c in front, a at the back
+  POLY* a = PolyOnPlane({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+  POLY* b = PolyOnPlane({{0, 0, -5}, {10, 0, -5}, {10, 10, -5}, {0, 10, -5}});
+  POLY* c = PolyOnPlane({{0, 0, -10}, {10, 0, -10}, {10, 10, -10}, {0, 10, -10}});
+  LastSelPoly = nullptr;
+  LastSelPlane = ground;
+  MouseAt(5, 5);
+  const struct {
+    int mode;
+    int peeled[3];  // a, b, c afterwards
+  } steps[] = {{0, {0, 0, 1}}, {0, {0, 1, 1}}, {1, {0, 0, 1}}, {1, {0, 0, 0}}, {1, {0, 0, 0}}};
+  int n = 0;
+  for (const auto& s : steps) {
+    PeelAtCursor(s.mode);
+    EXPECT_EQ(s.peeled[0], a->state & 1) << "step " << n;
+    EXPECT_EQ(s.peeled[1], b->state & 1) << "step " << n;
+    EXPECT_EQ(s.peeled[2], c->state & 1) << "step " << n;
+    EXPECT_EQ(nullptr, LastSelPoly) << "the picked polygon comes back";
+    EXPECT_EQ(ground, LastSelPlane);
+    ++n;
+  }
+  // nothing under the cursor and no surface polygon: nothing changes
+  MouseAt(50, 50);
+  SetGravityHit(kGravityPoint, a, a, a->edges->point);
+  PeelAtCursor(0);
+  EXPECT_EQ(0, (a->state | b->state | c->state) & 1);
+  EXPECT_EQ(kGravityPoint, GravityHit.kind) << "no redraw, the hit stays";
+}
+
 }  // namespace
