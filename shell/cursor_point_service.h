@@ -47,6 +47,8 @@ int CursorPointAt(int x, int y);
 void ViewCursorPoint(int x, int y, ViewCursorRecord* out);
 // Makes ViewCursorPoint the view's cursor computation.
 void InstallCursorPoint();
+// Fills the hooks between the view's keys and cursors and the cursor point (cursor_hooks.cpp).
+void InstallCursorHooks();
 
 void RedrawCursorMarks();
 void ShowCursorMarks();

@@ -140,6 +140,7 @@ static void InitSubsystems() {
   InitViewDrawing();
   InitCoordInput();
   InstallCursorPoint();
+  InstallCursorHooks();
   InitRenderSetup();
   ReadModelOptions();  // the backup and recent-file counts; the recent files into the File menu
   InitAnimSetup();
