@@ -97,7 +97,7 @@ std::string ClassOf(HWND w) {
 }
 
 void ReportWindows() {
-  HWND frame = FindWindowA(kFrameClassName, nullptr);
+  HWND frame = FindOwnWindow(kFrameClassName);
   ChildReport("frame " + ClassOf(frame) + " visible " + std::to_string(IsWindowVisible(frame)) +
               " zoomed " + std::to_string(IsZoomed(frame)));
   HWND view = GetWindow(frame, GW_CHILD);
@@ -151,7 +151,7 @@ CHILD_SCENARIO(OrdinaryStart) {
   char line[] = "";
   int code = RunProgram(GetModuleHandleA(nullptr), line, SW_SHOW);
   ChildReport("exit " + std::to_string(code) + " frame left " +
-              std::to_string(FindWindowA(kFrameClassName, nullptr) != nullptr));
+              std::to_string(FindOwnWindow(kFrameClassName) != nullptr));
 }
 
 TEST(ProgramRun, AnOrdinaryStartOpensTheFrameWithItsMenusAndTheViewWithTheBasePlane) {
@@ -218,7 +218,7 @@ CHILD_SCENARIO(ConvertIntoAFolderThatIsNot) {
   std::string line = "/c \"" + model + "\" \"" + folder.File("no such folder\\x.kxd") + "\"";
   int code = RunProgram(GetModuleHandleA(nullptr), line.data(), SW_SHOW);
   ChildReport("exit " + std::to_string(code) + " frame left " +
-              std::to_string(FindWindowA(kFrameClassName, nullptr) != nullptr));
+              std::to_string(FindOwnWindow(kFrameClassName) != nullptr));
 }
 
 TEST(ProgramRun, AConversionWhoseOutputCannotBeMadeEndsWithAnError) {

@@ -304,3 +304,28 @@ void ScratchTraceEnvironment::TearDown() {
   delete scratch;
   scratch = nullptr;
 }
+
+namespace {
+struct OwnWindowSearch {
+  const char* className;
+  HWND found;
+};
+BOOL CALLBACK MatchOwnWindow(HWND window, LPARAM data) {
+  OwnWindowSearch* search = reinterpret_cast<OwnWindowSearch*>(data);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  char name[256] = "";
+  if (process == GetCurrentProcessId() && GetClassNameA(window, name, sizeof name) &&
+      lstrcmpiA(name, search->className) == 0) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+}  // namespace
+
+HWND FindOwnWindow(const char* className) {
+  OwnWindowSearch search = {className, nullptr};
+  EnumWindows(MatchOwnWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}

@@ -140,6 +140,9 @@ std::vector<std::string> TraceWindowLines();
 // What the trace file holds, emptied for the next look.
 std::string TakeTraceText();
 
+// The top-level window of this process with the given class, or null: test programs run side
+// by side, and another one's program windows must not count.
+HWND FindOwnWindow(const char* className);
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 
