@@ -16,26 +16,6 @@
 const int kSearches = 10000;
 const int kWidth = 800, kHeight = 600;
 
-// The view of the depth-list benchmark: near walls cover far ones.
-static void ViewModel() {
-  ResetModelBox();
-  for (LINK* c = DepthListHead; c; c = c->next) ExtendModelBoxBy(static_cast<POLY*>(c->item));
-  Vec3 d;
-  VecSub(&d, &ModelBoxMax, &ModelBoxMin);
-  double extent = VecLength(&d);
-  CurView = kInitialView;
-  CurView.perspective = 1;
-  CurView.kind = 0;
-  CurView.target = Vec3{ModelBoxMin.x + 40, 10, 12};
-  CurView.eye = Vec3{ModelBoxMin.x - 25, -30, 40};
-  CurView.up = Vec3{0, 0, 1};
-  CurView.fieldOfView = 50;
-  CurView.nearDistance = 0.5;
-  CurView.farDistance = extent * 1.2 + 100;
-  CurView.zoomOn = 0;
-  SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
-}
-
 struct SearchPoint {
   int x, y;
   POLY* polygon;
@@ -86,7 +66,7 @@ int main(int argc, char** argv) {
     bench::WallModelSize size = bench::WallModelShape(n);
     if (!bench::RebuildWallModel(size)) return 1;
     long long polys = CountLinks(DepthListHead);
-    ViewModel();
+    bench::ViewAlongWallRows(kWidth, kHeight);
     std::vector<SearchPoint> points = MakePoints(polys);
     int hits = 0;
     bool ok = bench::Measure(
