@@ -15,27 +15,6 @@
 const int kPicks = 10000;
 const int kWidth = 800, kHeight = 600;
 
-// A perspective view along the rows of walls from in front of the first ones, above them and
-// to the side: near walls cover far ones, and most of the window shows polygons.
-static void ViewModel() {
-  ResetModelBox();
-  for (LINK* c = DepthListHead; c; c = c->next) ExtendModelBoxBy(static_cast<POLY*>(c->item));
-  Vec3 d;
-  VecSub(&d, &ModelBoxMax, &ModelBoxMin);
-  double extent = VecLength(&d);
-  CurView = kInitialView;
-  CurView.perspective = 1;
-  CurView.kind = 0;
-  CurView.target = Vec3{ModelBoxMin.x + 40, 10, 12};
-  CurView.eye = Vec3{ModelBoxMin.x - 25, -30, 40};
-  CurView.up = Vec3{0, 0, 1};
-  CurView.fieldOfView = 50;
-  CurView.nearDistance = 0.5;
-  CurView.farDistance = extent * 1.2 + 100;
-  CurView.zoomOn = 0;
-  SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
-}
-
 int main(int argc, char** argv) {
   bench::StartBenchModel();
   Disp.shaded = 1;
@@ -45,7 +24,7 @@ int main(int argc, char** argv) {
     bench::WallModelSize size = bench::WallModelShape(n);
     if (!bench::RebuildWallModel(size)) return 1;
     long long polys = CountLinks(DepthListHead);
-    ViewModel();
+    bench::ViewAlongWallRows(kWidth, kHeight);
     int errors = 0;
     bool ok = bench::Measure(
         "order the depth list", polys, "polygons",

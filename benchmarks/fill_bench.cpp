@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/gl_target.h"
 #include "benchmarks/bench_harness.h"
 #include "benchmarks/wall_model.h"
 #include "core/core.h"
@@ -108,67 +109,6 @@ static std::vector<ScreenTriangle> ProjectModel(double closeScale) {
 
 // ---- the OpenGL comparison: a 32-bit DIB section drawn by GL with a 16-bit depth buffer ----
 
-struct GLTarget {
-  HDC dc = nullptr;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ old = nullptr;
-  HGLRC context = nullptr;
-  uint32_t* pixels = nullptr;
-};
-
-static bool OpenGLTarget(GLTarget* t) {
-  BITMAPINFO info;
-  memset(&info, 0, sizeof info);
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = kWidth;
-  info.bmiHeader.biHeight = kHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  t->dc = KX_CHECK(CreateCompatibleDC(nullptr));
-  if (!t->dc) return false;
-  t->bitmap = KX_CHECK(CreateDIBSection(t->dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!t->bitmap) return false;
-  t->pixels = (uint32_t*)bits;
-  t->old = SelectObject(t->dc, t->bitmap);
-  PIXELFORMATDESCRIPTOR pfd;
-  memset(&pfd, 0, sizeof pfd);
-  pfd.nSize = sizeof pfd;
-  pfd.nVersion = 1;
-  pfd.dwFlags = PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL | PFD_SUPPORT_GDI;
-  pfd.iPixelType = PFD_TYPE_RGBA;
-  pfd.cColorBits = 32;
-  pfd.cDepthBits = 16;
-  pfd.iLayerType = PFD_MAIN_PLANE;
-  int format = KX_CHECK(ChoosePixelFormat(t->dc, &pfd));
-  if (!format || !KX_CHECK(SetPixelFormat(t->dc, format, &pfd))) return false;
-  t->context = KX_CHECK(wglCreateContext(t->dc));
-  if (!t->context || !KX_CHECK(wglMakeCurrent(t->dc, t->context))) return false;
-  glViewport(0, 0, kWidth, kHeight);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, kWidth, kHeight, 0, 0, 30000);  // window rows downwards, depth 0 .. 30000 ahead
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glShadeModel(GL_FLAT);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_COLOR_ARRAY);
-  return glGetError() == GL_NO_ERROR;
-}
-
-static void CloseGLTarget(GLTarget* t) {
-  if (t->context) {
-    wglMakeCurrent(nullptr, nullptr);
-    wglDeleteContext(t->context);
-  }
-  if (t->old) SelectObject(t->dc, t->old);
-  if (t->bitmap) DeleteObject(t->bitmap);
-  if (t->dc) DeleteDC(t->dc);
-}
-
 static void ClearFrame() {
   memset(Disp.drawPixels, 32, (size_t)Disp.bufferSize);
   memset(Disp.depthValues, 0x7f, 2 * (size_t)Disp.bufferSize);
@@ -204,7 +144,7 @@ int main(int argc, char** argv) {
     printf("pixels covered: %lld of %d\n", drawn, kWidth * kHeight);
 
     GLTarget gl;
-    if (!OpenGLTarget(&gl)) {
+    if (!OpenGLTarget(&gl, kWidth, kHeight)) {
       printf("no OpenGL off-screen target: no comparison\n");
       CloseGLTarget(&gl);
       continue;

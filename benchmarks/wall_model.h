@@ -125,4 +125,25 @@ inline void TempBenchPath(const char* name, char* path, size_t size) {
   snprintf(path, size, "%s%s", folder, name);
 }
 
+// A perspective view along the rows of walls from in front of the first ones, above them and
+// to the side: near walls cover far ones, and most of the window shows polygons.
+inline void ViewAlongWallRows(int width, int height) {
+  ResetModelBox();
+  for (LINK* c = DepthListHead; c; c = c->next) ExtendModelBoxBy(static_cast<POLY*>(c->item));
+  Vec3 d;
+  VecSub(&d, &ModelBoxMax, &ModelBoxMin);
+  double extent = VecLength(&d);
+  CurView = kInitialView;
+  CurView.perspective = 1;
+  CurView.kind = 0;
+  CurView.target = Vec3{ModelBoxMin.x + 40, 10, 12};
+  CurView.eye = Vec3{ModelBoxMin.x - 25, -30, 40};
+  CurView.up = Vec3{0, 0, 1};
+  CurView.fieldOfView = 50;
+  CurView.nearDistance = 0.5;
+  CurView.farDistance = extent * 1.2 + 100;
+  CurView.zoomOn = 0;
+  SetViewTransform(&CurView, 0, 0, width, height);
+}
+
 }  // namespace bench

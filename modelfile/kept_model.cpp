@@ -63,7 +63,7 @@ struct KeptModel {
   BuildDefaultsRecord defaults;
   PanelItemStates items;
   int drawMethod, subTool, sideCount;
-  int32_t statusFixing;
+  StatusState status;
 };
 
 KeptModel kept;
@@ -227,7 +227,7 @@ int SetCurrentModelAside() {
   kept.drawMethod = CurDrawMethod;
   kept.subTool = CurSubTool;
   kept.sideCount = PolySideCount;
-  kept.statusFixing = StatusFixing;
+  SaveStatusState(&kept.status);
   TakeModelGlobals(&kept);
   kept.held = true;
   return 1;
@@ -247,7 +247,7 @@ void PutCurrentModelBack() {
   CurDrawMethod = kept.drawMethod;
   CurSubTool = kept.subTool;
   PolySideCount = kept.sideCount;
-  StatusFixing = kept.statusFixing;
+  RestoreStatusState(&kept.status);
   PutModelGlobals(&kept);
   kept.held = false;
 }

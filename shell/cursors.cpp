@@ -15,8 +15,9 @@
 #include "core/options.h"
 #include "core/sys_check.h"
 #include "interaction/interaction.h"
+#include "shell/coord_input_service.h"
 
-const int kItem3d = 4002, kItemLockFirst = 4006, kItemLockLast = 4010;
+const int kItemLockLast = kItemLockFirst + kCoordCount - 1;
 const int kSubToolLasso = 4408, kSubToolLassoArea = 4409;
 const int kCursorIniLine = 128;  // a line holds at most 127 characters
 
@@ -386,7 +387,7 @@ static const char* const kSelTargetNames[3] = {"Add_SelNullCursor", "Add_SelLine
 static const char* const kNavigatorNames[6] = {"CurLgo",   "CurRgo",    "CurLtilt",
                                                "CurRtilt", "CurLslide", "CurRslide"};
 
-struct CursorState {
+struct CursorPictures {
   HCURSOR start;
   HCURSOR named[kNamedCount];
   bool namedOwned[kNamedCount];  // made by the program (destroyed at exit)
@@ -398,7 +399,7 @@ struct CursorState {
   int navigatorLoaded;
   int built;
 };
-static CursorState Cursors = {};
+static CursorPictures Cursors = {};
 int (*CursorFixingHook)() = nullptr;
 
 int ToolCursorIndex(int target, int threeD, int fixing, int lock) {
@@ -544,7 +545,7 @@ void FreeCursors() {
   for (HCURSOR c : Cursors.sel) DestroyOwned(c);
   if (Cursors.navigatorLoaded)
     for (HCURSOR c : Cursors.navigator) DestroyOwned(c);
-  Cursors = CursorState{};
+  Cursors = CursorPictures{};
 }
 
 HCURSOR GetNamedCursor(const char* name) {
@@ -574,7 +575,7 @@ static int SnapTarget() {
 
 HCURSOR ComposeCursor() {
   if (Cursors.override) return Cursors.override;
-  int threeD = GetPanelItemState(kItem3d) ? 1 : 0;
+  int threeD = GetPanelItemState(kItem3DCursor) ? 1 : 0;
   int target = SnapTarget();
   if (Cursors.selMethod || Cursors.selPaint) {
     int base = Cursors.selPaint ? 3 : Cursors.selKind;

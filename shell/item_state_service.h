@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "core/vector_math.h"
+
 // ---------------------------------------------------------------------------------------------
 // Panel and status-line item states (item_states.cpp)
 // ---------------------------------------------------------------------------------------------
@@ -29,16 +31,22 @@ struct PanelItemStates {
 void SavePanelItemStates(PanelItemStates* out);
 void RestorePanelItemStates(const PanelItemStates* in);
 
-// The status line's items 4002 to 4031 (the coordinate locks 4006 to 4010 among them) and the
-// fixing condition, saved, changed and put back as one state.
+// The status line's items 4002 to 4031 (the coordinate locks 4006 to 4010 among them), the
+// lock order and locked values and the fixing condition, saved, changed and put back as one
+// state (coord_input.cpp).
 const int kFixItemFirst = 4006, kFixItemCount = 5;
 const int kStatusItemBase = 4000, kStatusItemFirst = 4002, kStatusItemLast = 4031;
 struct StatusState {
-  int16_t items[32];  // by item id - 4000; entries 0 and 1 are always 0
-  int32_t fixing;
+  int16_t items[32];     // full state words by item id - 4000; entries 0 and 1 are always 0
+  int16_t lockOrder[5];  // x, y, z, distance, angle: 0 not locked, 1 the newest lock
+  int16_t lineKind, planeKind, saved4002;
+  Vec3 fixPoint, fixDirection;  // meaningful only when a kind is set
+  double locked[5];
 };
-extern int32_t StatusFixing;  // the fixing condition of the status line
 void SaveStatusState(StatusState* state);
+// Sets or clears an item of the block; a lock item (4006-4010) on takes the current read-out
+// value and becomes the newest lock, off closes the gap in the lock order.
 void SetStateItem(StatusState* state, int id, int value);
+// Value 0: no fixing condition in the block (other values leave it).
 void SetStateFixing(StatusState* state, int value);
 void RestoreStatusState(const StatusState* state);

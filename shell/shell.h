@@ -37,5 +37,6 @@ void SetShellCoreHooks();
 #include "shell/view_keys.h"
 #include "shell/tick_service.h"
 #include "shell/cursor_service.h"
+#include "shell/cursor_point_service.h"
 
 #include "shell/startup.h"

@@ -138,6 +138,9 @@ static void InitSubsystems() {
   Redraw.redrawRubbers = RedrawRubbers;  // the rubbers come back after every flush
   InitViewSettings();
   InitViewDrawing();
+  InitCoordInput();
+  InstallCursorPoint();
+  InstallCursorHooks();
   InitRenderSetup();
   ReadModelOptions();  // the backup and recent-file counts; the recent files into the File menu
   InitAnimSetup();

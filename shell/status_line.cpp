@@ -1,7 +1,6 @@
 // The status line's fields that the rubber engine and the tools drive: the prompt field, the
-// reference point and direction with the constraint origin, the clearing of the fixing and
-// the coordinate locks, and moving the pointer back to a tool's point in the view. The
-// coordinate read-out and the info window are not built yet: their calls write a trace line.
+// reference point and direction with the constraint origin, and moving the pointer back to a
+// tool's point in the view. The info window is not built yet: its call writes a trace line.
 #include "shell/shell.h"
 
 #include <stdio.h>
@@ -22,21 +21,8 @@ void ShowPrompt(const char* text) {
   snprintf(PromptFieldText, sizeof PromptFieldText, "%s", text ? text : "");
 }
 
-void CalcCursorCoords(StatusState* state, int mode) {
-  (void)state;
-  TraceMasked(4096, "CalcCursorCoords(%d): the coordinate read-out is not built yet\n", mode);
-}
-
 void RefreshInfoFields() {
   TraceMasked(4096, "RefreshInfoFields: the info window is not built yet\n");
-}
-
-void ClearFixingAndLocks() {
-  StatusState state;
-  SaveStatusState(&state);
-  for (int i = 0; i < kFixItemCount; ++i) SetStateItem(&state, kFixItemFirst + i, 0);
-  SetStateFixing(&state, 0);
-  RestoreStatusState(&state);
 }
 
 void SetCursorToViewPoint(int x, int y) {

@@ -15,10 +15,13 @@
 #include "shell/info_service.h"
 // ClearGravity forgets the snap hit.
 #include "shell/gravity_service.h"
+// The coordinate locks, the fixing condition and the cursor placement.
+#include "shell/coord_input_service.h"
 
-// Recomputes the coordinate read-out of the cursor for a block (mode 1: relative to the
-// reference point).
-void CalcCursorCoords(StatusState* state, int mode);
+// The read-out (five values) that the cursor point has under the item states of a block; with
+// havePoint 0 the cursor point is first computed again at the last mouse position. Null when
+// there is no cursor point.
+const double* CalcCursorCoords(const StatusState* state, int havePoint);
 // Drops the fixing condition and releases the five coordinate locks.
 void ClearFixingAndLocks();
 

@@ -42,10 +42,6 @@ const int kCodeCtrlK = kCodeVirtual | kCodeCtrl | 'K';
 
 static int LibraryOpen() { return KeyHooks.libraryDialogOpen && KeyHooks.libraryDialogOpen(); }
 
-static void SendCursorMoved() {
-  if (ViewWindow) SendMessageA(ViewWindow, kUserMsgCursorMoved, 0, 0);
-}
-
 static void MenuCommandOf(int id) {
   if (MainFrameWindow) SendMessageA(MainFrameWindow, WM_COMMAND, (WPARAM)id, 0);
 }

@@ -177,7 +177,23 @@ void FitViewToParts(int flags);
 const int kItemPositiveNormal = 4017;
 struct PLANE;
 // Makes a plane the working plane: CurPlane, the view's working frame (the plane's origin,
-// u axis and normal), and item 4017 from the plane's flag bit 0. A null plane and the
+// u axis and normal), the grid of the plane and the constructors shown for 20 ticks when the
+// display works with a buffer, and item 4017 from the plane's flag bit 0. A null plane and the
 // HyperPlane are refused (0); the picked surface triangle's temporary plane is answered 1
 // and changes nothing; otherwise 1.
 int SetCurPlane(PLANE* plane);
+// The plane current before the view and camera tools switched to the base plane (null: none).
+extern PLANE* KeptPlane;
+// The view and camera tools work on the base plane: the current plane is kept (the first
+// time) and the base plane made current; unexpected arguments write a trace line.
+void ChangeCurPlane(const Vec3* origin, const Vec3* normal);
+// The kept plane becomes current again; nothing when none is kept.
+void RestoreCurPlane();
+// The unit normal of the working plane (the last picked plane in 3D): 1, or 0 when there is no
+// plane or its normal is not of unit length within 1e-8.
+int GetWorkPlaneNormal(Vec3* out);
+// The unit direction of the edge that gravity hit: 1, or 0 when there is none.
+int GetGravityEdgeDir(Vec3* out);
+// The reference point, and the direction from second toward it when second is given and lies
+// farther than 1e-8 away.
+void SetRefPointDir(const Vec3* point, const Vec3* second);

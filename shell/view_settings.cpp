@@ -30,37 +30,6 @@ int SetOneClickFixing(int value) { return SetFlag(&OneClickFixing, value); }
 int SetAutoRefPoint(int value) { return SetFlag(&AutoRefPoint, value); }
 int SetSpareToggle(int value) { return SetFlag(&SpareToggle, value); }
 
-// ---- status-line fixings ---------------------------------------------------------------------
-
-int32_t StatusFixing = 0;
-
-void SaveStatusState(StatusState* state) {
-  memset(state->items, 0, sizeof state->items);
-  for (int id = kStatusItemFirst; id <= kStatusItemLast; ++id)
-    state->items[id - kStatusItemBase] = (int16_t)GetPanelItemState(id);
-  state->fixing = StatusFixing;
-}
-
-void SetStateItem(StatusState* state, int id, int value) {
-  if (id >= kStatusItemFirst && id <= kStatusItemLast)
-    state->items[id - kStatusItemBase] = (int16_t)(value ? 1 : 0);
-}
-
-void SetStateFixing(StatusState* state, int value) { state->fixing = value; }
-
-// Only the items whose state differs are pressed or released.
-void RestoreStatusState(const StatusState* state) {
-  for (int id = kStatusItemFirst; id <= kStatusItemLast; ++id) {
-    bool pressed = state->items[id - kStatusItemBase] != 0;
-    if (pressed == (GetPanelItemState(id) != 0)) continue;
-    if (pressed)
-      PressPanelItem(id);
-    else
-      ReleasePanelItem(id);
-  }
-  StatusFixing = state->fixing;
-}
-
 // ---- frame commands --------------------------------------------------------------------------
 
 FrameCommandObserver FrameCommandHook = nullptr;

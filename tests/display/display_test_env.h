@@ -4,9 +4,11 @@
 #pragma once
 
 #include <math.h>
+#include <stdint.h>
 #include <string.h>
 
 #include <set>
+#include <vector>
 #include <utility>
 
 #include "colour/colour.h"
@@ -86,6 +88,36 @@ inline PixelSet BufferPixelsNot(uint8_t background) {
     for (int x = 0; x < Disp.width; ++x)
       if (PixelAt(x, y) != background) s.insert({x, y});
   return s;
+}
+
+// The drawing buffer as an 8-bit BMP file with the current palette: reference pictures are
+// kept in this form.
+inline std::vector<uint8_t> BufferAsBmp() {
+  std::vector<uint8_t> bytes;
+  BITMAPFILEHEADER file = {};
+  BITMAPINFOHEADER info = {};
+  info.biSize = sizeof info;
+  info.biWidth = Disp.width;
+  info.biHeight = Disp.height;  // the buffer's rows are bottom-up
+  info.biPlanes = 1;
+  info.biBitCount = 8;
+  info.biCompression = BI_RGB;
+  info.biClrUsed = 256;
+  file.bfType = 0x4d42;
+  file.bfOffBits = sizeof file + sizeof info + 4 * 256;
+  file.bfSize = file.bfOffBits + (DWORD)Disp.bufferSize;
+  auto put = [&](const void* p, size_t n) {
+    bytes.insert(bytes.end(), (const uint8_t*)p, (const uint8_t*)p + n);
+  };
+  put(&file, sizeof file);
+  put(&info, sizeof info);
+  for (int i = 0; i < 256; ++i) {
+    uint32_t rgb = PaletteEntryRGB(i);
+    uint8_t quad[4] = {(uint8_t)(rgb >> 16), (uint8_t)(rgb >> 8), (uint8_t)rgb, 0};
+    put(quad, 4);
+  }
+  put(Disp.drawPixels, (size_t)Disp.bufferSize);
+  return bytes;
 }
 
 }  // namespace display_test

@@ -1028,7 +1028,7 @@ TEST_F(RubberEngine, ThePromptLineKeepsItsHeadAndTakesTheToolsPrompt) {
 TEST_F(RubberEngine, PresetRelativeXYLocksTheFirstTwoCoordinatesRelativeToThePoint) {
   for (int id = 4002; id <= 4031; ++id) ReleasePanelItem(id);
   for (int id : {4008, 4018, 4030}) PressPanelItem(id);
-  StatusFixing = 3;
+  CoordInput.planeKind = 3;
   Vec3 p = {4, 5, 6};
   PresetRelativeXY(&p);
   EXPECT_EQ(4, RefPoint.x);
@@ -1040,7 +1040,7 @@ TEST_F(RubberEngine, PresetRelativeXYLocksTheFirstTwoCoordinatesRelativeToThePoi
   } want[] = {{4002, true},  {4004, true},  {4005, true},  {4006, true}, {4007, true},
               {4008, false}, {4009, false}, {4010, false}, {4018, false}, {4030, false}};
   for (const auto& w : want) EXPECT_EQ(w.pressed, GetPanelItemState(w.id) != 0) << w.id;
-  EXPECT_EQ(0, StatusFixing);
+  EXPECT_EQ(0, GetFixingKind());
   // unlocked: the locks go, the relative read-out stays
   PresetRelativeUnlocked();
   for (int id = 4006; id <= 4010; ++id) EXPECT_EQ(0, GetPanelItemState(id)) << id;

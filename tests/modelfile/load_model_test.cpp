@@ -489,7 +489,7 @@ TEST_F(LoadModelTest, ARefusedFileLeavesNoneOfItsModeBlockOrDefaultsInForce) {
     BuildOtherModel();
     setMode(kMine, kMySub, 6, -1, 20, 2.0);
     PressPanelItem(4007);  // a coordinate fixing
-    StatusFixing = 3;
+    CoordInput.planeKind = 3;
     const int before[] = {GetPanelItemState(kMine), GetPanelItemState(kMySub)};
     GoOnBoxes boxes;
     EXPECT_EQ(0, Load(*file)) << what;
@@ -503,7 +503,7 @@ TEST_F(LoadModelTest, ARefusedFileLeavesNoneOfItsModeBlockOrDefaultsInForce) {
     EXPECT_EQ(0, GetPanelItemState(kFilesSub)) << what << ": the file's sub tool";
     for (int id : kPick) EXPECT_EQ(0, GetPanelItemState(id)) << what << ": pick item " << id;
     EXPECT_NE(0, GetPanelItemState(4007)) << what << ": the fixing stays";
-    EXPECT_EQ(3, StatusFixing) << what;
+    EXPECT_EQ(3, CoordInput.planeKind) << what;
     EXPECT_EQ(20, BuildDefaults.wallShade) << what;
     EXPECT_EQ(21, BuildDefaults.roofShade) << what;
     EXPECT_EQ(2.0, BuildDefaults.floorHeight) << what;
@@ -521,7 +521,7 @@ TEST_F(LoadModelTest, ARefusedFileLeavesNoneOfItsModeBlockOrDefaultsInForce) {
   EXPECT_EQ(20, BuildDefaults.wallShade);
   for (int id : {kMine, kFiles, kMySub, kFilesSub, kPick[0], kPick[1], kPick[2], 4007})
     ReleasePanelItem(id);
-  StatusFixing = 0;
+  CoordInput.planeKind = 0;
 }
 
 TEST_F(LoadModelTest, TheLibraryWordsOfTheHeaderAreReadAndPatchedInPlace) {

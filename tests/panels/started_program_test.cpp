@@ -28,43 +28,9 @@ namespace {
 std::string LayoutFolderName;
 
 void ShootFrame(HWND frame) {
-  RECT r;
-  GetWindowRect(frame, &r);
-  int w = r.right - r.left, h = r.bottom - r.top;
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 24;
   // everything painted first
   RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  HDC screen = GetDC(nullptr);
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC mem = CreateCompatibleDC(screen);
-  HGDIOBJ old = SelectObject(mem, dib);
-  HDC window = GetWindowDC(frame);
-  BitBlt(mem, 0, 0, w, h, window, 0, 0, SRCCOPY);
-  ReleaseDC(frame, window);
-  GdiFlush();
-  CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
-  std::string path = std::string(KX_ARTEFACT_DIR) + "/panels_started_program.bmp";
-  int rowBytes = (w * 3 + 3) & ~3;
-  BITMAPFILEHEADER fh = {};
-  fh.bfType = 0x4D42;
-  fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
-  fh.bfSize = fh.bfOffBits + (DWORD)(rowBytes * h);
-  if (FILE* f = fopen(path.c_str(), "wb")) {
-    fwrite(&fh, sizeof fh, 1, f);
-    fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f);
-    fwrite(bits, 1, (size_t)rowBytes * h, f);
-    fclose(f);
-  }
-  SelectObject(mem, old);
-  DeleteDC(mem);
-  DeleteObject(dib);
-  ReleaseDC(nullptr, screen);
+  WriteWindowShot(frame, KX_ARTEFACT_DIR, "panels_started_program.bmp");
 }
 
 // A panel's rectangle in the frame's client area as its window shows it (a docked window is

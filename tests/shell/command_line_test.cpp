@@ -129,7 +129,7 @@ TEST_F(CommandLineTable, ALineThatEndsStartUpMakesNoWindow) {
     WNDCLASSA wc;
     EXPECT_FALSE(GetClassInfoA(GetModuleHandleA(nullptr), kFrameClassName, &wc));
     EXPECT_FALSE(GetClassInfoA(GetModuleHandleA(nullptr), kViewClassName, &wc));
-    EXPECT_EQ(nullptr, FindWindowA(kFrameClassName, nullptr));
+    EXPECT_EQ(nullptr, FindOwnWindow(kFrameClassName));
     EXPECT_EQ(nullptr, MainFrameWindow);
   }
 }

@@ -45,42 +45,7 @@ std::string Hex(COLORREF c) {
 
 // The frame's picture from the screen into a 24-bit BMP file; the view's middle pixel.
 COLORREF ShootFrame(HWND frame, HWND view, const char* name = "shell_frame_and_view.bmp") {
-  RECT r;
-  GetWindowRect(frame, &r);
-  int w = r.right - r.left, h = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 24;
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC mem = CreateCompatibleDC(screen);
-  HGDIOBJ old = SelectObject(mem, dib);
-  HDC window = GetWindowDC(frame);
-  BitBlt(mem, 0, 0, w, h, window, 0, 0, SRCCOPY);
-  ReleaseDC(frame, window);
-  GdiFlush();
-  CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
-  std::string path = std::string(KX_ARTEFACT_DIR) + "/" + name;
-  int rowBytes = (w * 3 + 3) & ~3;
-  BITMAPFILEHEADER fh = {};
-  fh.bfType = 0x4D42;
-  fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
-  fh.bfSize = fh.bfOffBits + (DWORD)(rowBytes * h);
-  FILE* f = fopen(path.c_str(), "wb");
-  if (f) {
-    fwrite(&fh, sizeof fh, 1, f);
-    fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f);
-    fwrite(bits, 1, (size_t)rowBytes * h, f);
-    fclose(f);
-  }
-  SelectObject(mem, old);
-  DeleteDC(mem);
-  DeleteObject(dib);
-  ReleaseDC(nullptr, screen);
+  WriteWindowShot(frame, KX_ARTEFACT_DIR, name);
   // read from the view's own surface: another program's window may cover it on the screen
   RECT v;
   GetClientRect(view, &v);
@@ -97,7 +62,7 @@ std::string ClassOf(HWND w) {
 }
 
 void ReportWindows() {
-  HWND frame = FindWindowA(kFrameClassName, nullptr);
+  HWND frame = FindOwnWindow(kFrameClassName);
   ChildReport("frame " + ClassOf(frame) + " visible " + std::to_string(IsWindowVisible(frame)) +
               " zoomed " + std::to_string(IsZoomed(frame)));
   HWND view = GetWindow(frame, GW_CHILD);
@@ -151,7 +116,7 @@ CHILD_SCENARIO(OrdinaryStart) {
   char line[] = "";
   int code = RunProgram(GetModuleHandleA(nullptr), line, SW_SHOW);
   ChildReport("exit " + std::to_string(code) + " frame left " +
-              std::to_string(FindWindowA(kFrameClassName, nullptr) != nullptr));
+              std::to_string(FindOwnWindow(kFrameClassName) != nullptr));
 }
 
 TEST(ProgramRun, AnOrdinaryStartOpensTheFrameWithItsMenusAndTheViewWithTheBasePlane) {
@@ -218,7 +183,7 @@ CHILD_SCENARIO(ConvertIntoAFolderThatIsNot) {
   std::string line = "/c \"" + model + "\" \"" + folder.File("no such folder\\x.kxd") + "\"";
   int code = RunProgram(GetModuleHandleA(nullptr), line.data(), SW_SHOW);
   ChildReport("exit " + std::to_string(code) + " frame left " +
-              std::to_string(FindWindowA(kFrameClassName, nullptr) != nullptr));
+              std::to_string(FindOwnWindow(kFrameClassName) != nullptr));
 }
 
 TEST(ProgramRun, AConversionWhoseOutputCannotBeMadeEndsWithAnError) {

@@ -304,3 +304,75 @@ void ScratchTraceEnvironment::TearDown() {
   delete scratch;
   scratch = nullptr;
 }
+
+namespace {
+struct OwnWindowSearch {
+  const char* className;
+  HWND found;
+};
+BOOL CALLBACK MatchOwnWindow(HWND window, LPARAM data) {
+  OwnWindowSearch* search = reinterpret_cast<OwnWindowSearch*>(data);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  char name[256] = "";
+  if (process == GetCurrentProcessId() && GetClassNameA(window, name, sizeof name) &&
+      lstrcmpiA(name, search->className) == 0) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+}  // namespace
+
+HWND FindOwnWindow(const char* className) {
+  OwnWindowSearch search = {className, nullptr};
+  EnumWindows(MatchOwnWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+uint64_t Fnv1a(const void* data, size_t size) {
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  uint64_t h = 1469598103934665603ull;
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+void WriteWindowShot(HWND window, const std::string& folder, const std::string& name) {
+  RECT r;
+  GetWindowRect(window, &r);
+  int w = r.right - r.left, h = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC mem = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(mem, dib);
+  HDC windowDC = GetWindowDC(window);
+  BitBlt(mem, 0, 0, w, h, windowDC, 0, 0, SRCCOPY);
+  ReleaseDC(window, windowDC);
+  GdiFlush();
+  CreateDirectoryA(folder.c_str(), nullptr);
+  std::string path = folder + "/" + name;
+  int rowBytes = (w * 3 + 3) & ~3;
+  BITMAPFILEHEADER fh = {};
+  fh.bfType = 0x4D42;
+  fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+  fh.bfSize = fh.bfOffBits + (DWORD)(rowBytes * h);
+  if (bits) {
+    if (FILE* f = fopen(path.c_str(), "wb")) {
+      fwrite(&fh, sizeof fh, 1, f);
+      fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f);
+      fwrite(bits, 1, (size_t)rowBytes * h, f);
+      fclose(f);
+    }
+  }
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(dib);
+  ReleaseDC(nullptr, screen);
+}

@@ -140,6 +140,18 @@ std::vector<std::string> TraceWindowLines();
 // What the trace file holds, emptied for the next look.
 std::string TakeTraceText();
 
+// The window as the screen shows it, frame included, written as a 24-bit BMP file (the
+// screenshots kept as build artefacts); the folder is made when missing.
+void WriteWindowShot(HWND window, const std::string& folder, const std::string& name);
+
+// The 64-bit FNV-1a hash of a block of bytes, for comparing pictures with their references.
+uint64_t Fnv1a(const void* data, size_t size);
+inline uint64_t Fnv1a(const std::string& bytes) { return Fnv1a(bytes.data(), bytes.size()); }
+inline uint64_t Fnv1a(const std::vector<uint8_t>& bytes) { return Fnv1a(bytes.data(), bytes.size()); }
+
+// The top-level window of this process with the given class, or null: test programs run side
+// by side, and another one's program windows must not count.
+HWND FindOwnWindow(const char* className);
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 
