@@ -1,9 +1,13 @@
 // The library instances of a model file being loaded: the names of object records and the
 // name strings of the file checked and stored, the instances listed as their records are read,
-// and refreshed from their library elements once every section is in.
+// and refreshed from their library elements once every section is in, in an order of their
+// own that a save does not change.
 #include "modelfile/modelfile.h"
 
 #include <string.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "objects/objects.h"
 
@@ -102,6 +106,34 @@ void FreeNameList(LINK** list) {
   }
 }
 
+// Whether instance a is refreshed before b: by placement, row by row, then by library and
+// element name. The copies of two instances whose faces lie on planes within the plane
+// tolerance of each other share the plane of the copy made first; the records come in the
+// order of the writer's tables (by address), which a save and load does not keep, so that a
+// refresh in record order could bring a model back from its own save on other planes.
+static bool RefreshedBefore(const OBJCT* a, const OBJCT* b) {
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < 4; ++col)
+      if (a->matrix.m[row][col] != b->matrix.m[row][col])
+        return a->matrix.m[row][col] < b->matrix.m[row][col];
+  const char* la = GetTextStr(a->libName);
+  const char* lb = GetTextStr(b->libName);
+  int byLibrary = strcmp(la ? la : "", lb ? lb : "");
+  if (byLibrary != 0) return byLibrary < 0;
+  const char* ea = GetTextStr(a->elemName);
+  const char* eb = GetTextStr(b->elemName);
+  return strcmp(ea ? ea : "", eb ? eb : "") < 0;
+}
+
+// Puts the instances of the list into their refresh order (the cells keep their places).
+static void OrderLoadedInstances() {
+  std::vector<OBJCT*> order;
+  for (LINK* c = LoadedInstances; c; c = c->next) order.push_back(static_cast<OBJCT*>(c->item));
+  std::stable_sort(order.begin(), order.end(), RefreshedBefore);
+  size_t k = 0;
+  for (LINK* c = LoadedInstances; c; c = c->next) c->item = order[k++];
+}
+
 void RefreshLoadedInstances(int merging, LINK* modelNames) {
   if (!LoadedInstances) {
     if (merging) MoveInstanceNames(modelNames);
@@ -116,6 +148,7 @@ void RefreshLoadedInstances(int merging, LINK* modelNames) {
     if (object->elemName) RetainText(object->elemName, &object->elemName);
   }
   if (merging) MoveInstanceNames(modelNames);
+  OrderLoadedInstances();
   for (LINK* c = LoadedInstances; c; c = c->next) {
     OBJCT* object = static_cast<OBJCT*>(c->item);
     if (merging) MarkLibElemLoading();

@@ -10,6 +10,10 @@
 #include <stddef.h>
 #include <string.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "tools/tools.h"
 
 using namespace model_test;
@@ -600,6 +604,80 @@ TEST_F(InstanceModelTest, AnInstanceMatrixThatIsNoMeasureRefusesTheFile) {
   ASSERT_EQ(1, Load(bytes));
   ASSERT_NE(nullptr, FindInstance());
   EXPECT_EQ(3u, DescribeChain(FindInstance()->chain).size());
+}
+
+// Copies of two instances whose faces lie within the plane tolerance of each other share one
+// plane. A placement that tilts a face by 1e-4 (within half a degree of the other's plane)
+// must give the same model whichever object record holds it: the writer numbers the records
+// by address, so a save and load does not keep their order. The two files below differ only
+// in which record holds which placement; each is loaded, saved and loaded again.
+TEST_F(InstanceModelTest, InstancesOnPlanesWithinTheToleranceLoadAlikeInAnyRecordOrder) {
+  POLY* face = Square(0);
+  WriteElement("box", {face});
+  DeletePoly(face);
+  LibElemReader = ReadElementFile;
+  BUILD* building = Elem(NewBuild(), &ModelHead);
+  FLOOR* floor = Elem(NewFloor(), building);
+  POLY* target = Square(0);
+  Elem(NewSlab(), floor, target);
+  for (double x : {0.0, 3.0}) {
+    PlacementTarget = target;
+    OBJCT probe = {};
+    PutText("lib.lib", &probe.libName);
+    PutText("box", &probe.elemName);
+    OpenedLibElem* e = OpenLibraryElem(&probe);
+    ReleaseText(probe.libName);
+    ReleaseText(probe.elemName);
+    ASSERT_NE(nullptr, e);
+    e->root->matrix = Translation(x, 0, 3);
+    ASSERT_NE(nullptr, CopyInstanceObject(e));
+  }
+  PlacementTarget = nullptr;
+  FreeOpenedLibElems();
+  std::string a = Save();
+  // the placement shifted by 0 is tilted: its y axis gains a rise, the face's far edge lies
+  // 1e-4 higher than its near edge
+  const Matrix4 level = Translation(0, 0, 3), shifted = Translation(3, 0, 3);
+  const size_t at = a.find(std::string((const char*)level.m, sizeof level.m));
+  const size_t other = a.find(std::string((const char*)shifted.m, sizeof shifted.m));
+  ASSERT_NE(std::string::npos, at);
+  ASSERT_NE(std::string::npos, other);
+  const double tilt = 1e-4;
+  memcpy(&a[at + (1 * 4 + 2) * sizeof(double)], &tilt, sizeof tilt);
+  std::string b = a;  // the same placements in the other records
+  b.replace(at, sizeof level.m, a, other, sizeof level.m);
+  b.replace(other, sizeof level.m, a, at, sizeof level.m);
+  // the faces of every instance, sorted
+  auto describe = [] {
+    std::vector<std::string> faces;
+    for (LINK* c = ObjectList; c; c = c->next) {
+      const OBJCT* o = static_cast<const OBJCT*>(c->item);
+      if (!o->elemName) continue;
+      for (const std::string& d : DescribeChain(o->chain)) faces.push_back(d);
+    }
+    std::sort(faces.begin(), faces.end());
+    std::string s;
+    for (const std::string& f : faces) s += f + "\n";
+    return s;
+  };
+  std::string first;
+  for (const std::string* bytes : {&a, &b}) {
+    SCOPED_TRACE(bytes == &a ? "first file" : "second file");
+    for (int run = 0; run < 3; ++run) {
+      NewModel();
+      BoxRecorder boxes;
+      ASSERT_EQ(1, Load(*bytes));
+      const std::string loaded = describe();
+      EXPECT_EQ(2u, (size_t)std::count(loaded.begin(), loaded.end(), '\n'));
+      if (first.empty()) first = loaded;
+      EXPECT_EQ(first, loaded) << "run " << run;
+      const std::string again = Save();
+      NewModel();
+      ASSERT_EQ(1, Load(again));
+      EXPECT_EQ(loaded, describe()) << "run " << run;
+      EXPECT_TRUE(boxes.boxes.empty());
+    }
+  }
 }
 
 }  // namespace
