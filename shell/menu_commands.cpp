@@ -29,12 +29,6 @@ void BuildFrameUnitsMenu() {
   if (MainFrameWindow) KX_CHECK(DrawMenuBar(MainFrameWindow));
 }
 
-void CheckMenuCmd(int id, int checked) {
-  HMENU menu = FrameMenu();
-  if (!menu) return;
-  CheckMenuItem(menu, (UINT)id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
-}
-
 static const int kCurrentElementCommands[] = {208, 218, 209, 210, 219, 220, 221, 222};
 static const int kPickCurBuild = 4440, kPickCurFloor = 4452, kPickCurSlab = 4458;
 

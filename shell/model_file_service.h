@@ -30,3 +30,19 @@ const char kDefaultModelFile[] = "noname.kxm";
 // Copies name into out (MAX_PATH bytes) with its extension replaced by extension, or with a
 // point and the extension appended when it has none.
 void ReplaceExtension(char* out, const char* name, const char* extension);
+
+// ---- the file commands of the frame menu (the model file front end) ---------------------------
+
+// New (101), Open (127), Save (109), Save As (128), Merge, and the recent files 1 to 9
+// (137 to 145: index = command - 136).
+void FileNewCommand();
+void FileOpenCommand();
+void FileSaveCommand();
+void FileSaveAsCommand();
+void FileMergeCommand();
+void FileRecentCommand(int index);
+// The question before unsaved work is given up (kind 1 Clear All, 3 recent file, 4 Clear
+// Terrain): 1 go on, 0 stop.
+int AskSaveChanges(int kind);
+// The file-type lists named from section FileExtensions of the menu ini file.
+void InitFileFilters(const char* menuFile);

@@ -32,5 +32,8 @@ void SetShellCoreHooks();
 #include "shell/view_service.h"
 #include "shell/pick_service.h"
 #include "shell/status_line_service.h"  // the status-line state block and its calls
+#include "shell/menu_service.h"
+#include "shell/info_window.h"
+#include "shell/status_procs.h"
 
 #include "shell/startup.h"
