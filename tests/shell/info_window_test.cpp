@@ -131,7 +131,10 @@ TEST_F(InfoWindow, ShortToolCodes) {
 TEST_F(InfoWindow, AWideFrameGivesEveryFieldItsPlace) {
   int e[kInfoFieldCount + 1];
   GetInfoFieldEdges(e);
-  for (int i = 0; i < kInfoFieldCount; ++i) EXPECT_LT(e[i], e[i + 1]) << i;
+  for (int i = 0; i < kInfoFieldCount; ++i)
+    if (i != 4) {
+      EXPECT_LT(e[i], e[i + 1]) << i;
+    }
   EXPECT_EQ(e[4], e[5]) << "the file name is in the caption: field 4 is empty";
   EXPECT_GT(e[1] - e[0], 300);
   FileInTitle.Set(false);

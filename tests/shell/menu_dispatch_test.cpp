@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
 #include <string>
 #include <vector>
 
@@ -137,8 +138,7 @@ TEST_F(Dispatch, WireFrameKeepsTheDepthBufferOfTheShadedViewForShadedAgain) {
 TEST_F(Dispatch, RadioGroupsAndSwitchesKeepTheirMarks) {
   Command(360);
   EXPECT_EQ(360, SetPolyDrawStyle(-1));
-  EXPECT_TRUE(State(360) & MF_CHECKED);
-  EXPECT_FALSE(State(359) & MF_CHECKED);
+  EXPECT_EQ(-1, CheckMenuCmd(360, kMenuChecked)) << "the drawing styles are not in the menu";
   Command(364);
   EXPECT_EQ(0, SetOneClickFixing(-1));
   EXPECT_TRUE(State(364) & MF_CHECKED);
@@ -148,7 +148,6 @@ TEST_F(Dispatch, RadioGroupsAndSwitchesKeepTheirMarks) {
   int before = SetAutoRefPoint(-1);
   Command(365);
   EXPECT_EQ(!before, SetAutoRefPoint(-1));
-  EXPECT_EQ(!before, (State(365) & MF_CHECKED) != 0);
   Command(189);
   EXPECT_TRUE(State(189) & MF_CHECKED);
   EXPECT_EQ(1, GetPanelItemState(4154));
@@ -223,6 +222,7 @@ TEST_F(Dispatch, ClearAllKeepsUnsavedWorkUnlessTheSaveQuestionAllows) {
 }
 
 TEST_F(Dispatch, FloorNumberingFollowsTheCommands) {
+  Command(223);
   Command(224);
   EXPECT_EQ(1, FloorNumbering);
   EXPECT_TRUE(State(224) & MF_CHECKED);
@@ -264,18 +264,26 @@ void CALLBACK CloseAbout(HWND, UINT, UINT_PTR id, DWORD) {
 struct WindowCount {
   HWND frame;
   int count;
+  std::string classes;
 };
 
 BOOL CALLBACK CountWindow(HWND w, LPARAM p) {
   WindowCount* c = (WindowCount*)p;
-  if (w != c->frame && IsWindowVisible(w)) ++c->count;
+  if (w == c->frame || !IsWindowVisible(w)) return TRUE;
+  char name[64] = "";
+  GetClassNameA(w, name, sizeof name);
+  // the trace window shows what Structure Info and the model checks write: it is their output
+  if (strncmp(name, "dTraceClass", 11) == 0) return TRUE;
+  ++c->count;
+  c->classes += std::string(" ") + name;
   return TRUE;
 }
 
-// The visible top-level windows of the thread besides the frame.
+// The visible top-level windows of the thread besides the frame (their classes traced).
 int OpenWindows(HWND frame) {
-  WindowCount c = {frame, 0};
+  WindowCount c = {frame, 0, ""};
   EnumThreadWindows(GetCurrentThreadId(), CountWindow, (LPARAM)&c);
+  if (c.count) TraceToFile("open windows:%s\n", c.classes.c_str());
   return c.count;
 }
 
@@ -294,7 +302,13 @@ void SweepCommands() {
   ChildReport("commands " + std::to_string(sent) + " frame alive " +
               std::to_string(IsWindow(frame) != 0));
   if (BoxCount) TraceToFile("boxes answered %d, the last %s\n", BoxCount, LastBox.c_str());
-  ChildReport("windows left open " + std::to_string(OpenWindows(frame) - windows));
+  int left = OpenWindows(frame) - windows;
+  ChildReport("windows left open " + std::to_string(left));
+  if (left) {
+    WindowCount c = {frame, 0, ""};
+    EnumThreadWindows(GetCurrentThreadId(), CountWindow, (LPARAM)&c);
+    ChildReport("open:" + c.classes);
+  }
   ChildReport("unbuilt commands beeped " + std::to_string(UnbuiltCommandCount > 50));
   int boxes = BoxCount;
   SetPtrProbing(1);

@@ -138,10 +138,13 @@ TEST_F(StatusProcs, TheOriginItemShowsTheOriginForTwentyTicks) {
   Proc_Cdim(4004, kNotifyPressed, 0);
   EXPECT_EQ(-20, OriginShowTicks);
   EXPECT_TRUE(State(343) & MF_CHECKED);
-  OriginShowTicks = -5;  // still showing: not armed again
+  OriginShowTicks = -5;  // counting: armed again for the whole time
   ReleasePanelItem(4004);
   Proc_Cdim(4004, kNotifyReleased, 0);
-  EXPECT_EQ(-5, OriginShowTicks);
+  EXPECT_EQ(-20, OriginShowTicks);
+  OriginShowTicks = 1;  // shown for good: left alone
+  Proc_Cdim(4004, kNotifyPressed, 0);
+  EXPECT_EQ(1, OriginShowTicks);
   EXPECT_FALSE(State(343) & MF_CHECKED);
 }
 
