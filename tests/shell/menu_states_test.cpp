@@ -234,3 +234,30 @@ TEST_F(MenuStates, TheSelectMenuIsGreyedForTheSelectionToolWithoutShownSelection
 }
 
 }  // namespace
+
+namespace {
+
+// The sample menu ini file written beside the program: every text of the frame menu is a key
+// of section fixed with an empty value, so the menu stays as it is until the user fills it in.
+TEST_F(MenuStates, TheSampleMenuIniNamesEveryMenuTextAndChangesNone) {
+  std::string sample = std::string(KX_PROGRAM_DIR) + "/Kormanex.mnu";
+  for (char& c : sample)
+    if (c == '/') c = '\\';
+  std::string text = ReadWholeFile(sample);
+  ASSERT_FALSE(text.empty()) << sample;
+  for (const char* section : {"[option]", "[fixed]", "[changing]", "[FileExtensions]",
+                              "[StructureStrings]"})
+    EXPECT_NE(std::string::npos, text.find(section)) << section;
+  EXPECT_NE(std::string::npos, text.find("\n&Save\\tCtrl+S=\n"));
+  EXPECT_NE(std::string::npos, text.find("\nRendering && OpenG&L Navigation Setup...=\n"));
+  EXPECT_EQ(std::string::npos, text.find("(unit types)"));
+  std::string before = TopNames() + TextOf(109) + TextOf(378) + TextOf(296);
+  SetMenuIniPath(sample.c_str());
+  TranslateMenu(menu, 1);
+  EXPECT_EQ(before, TopNames() + TextOf(109) + TextOf(378) + TextOf(296));
+  char out[81];
+  GetFixedMenuText("&Select", out);
+  EXPECT_STREQ("&Select", out);
+}
+
+}  // namespace
