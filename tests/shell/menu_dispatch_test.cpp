@@ -221,6 +221,24 @@ TEST_F(Dispatch, ClearAllKeepsUnsavedWorkUnlessTheSaveQuestionAllows) {
   ModelModified = 0;
 }
 
+TEST_F(Dispatch, TheStructureMenuItemsCarryTheStructureCommandsIds) {
+  struct Case {
+    int id;
+    const char* text;
+  } cases[] = {{kMenuNoCurrent, "Set &no Current"},
+               {kMenuEnlargeCurrent, "&Enlarge Current\tCtrl+up"},
+               {kMenuReduceCurrent, "&Reduce Current\tCtrl+down"},
+               {kMenuNextCurrent, "&Next Current\tCtrl+right"},
+               {kMenuPreviousCurrent, "&Previous Current\tCtrl+left"},
+               {kMenuSetCurrent, "Set as &Current"},
+               {kMenuNewBuilding, "New &Building"}};
+  for (const Case& c : cases) {
+    char text[80] = "";
+    GetMenuStringA(menu, (UINT)c.id, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(c.text, text) << c.id;
+  }
+}
+
 TEST_F(Dispatch, FloorNumberingFollowsTheCommands) {
   Command(223);
   Command(224);
