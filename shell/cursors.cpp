@@ -16,7 +16,7 @@
 #include "core/sys_check.h"
 #include "interaction/interaction.h"
 
-const int kItem3d = 4002, kItemLockFirst = 4006, kItemLockLast = 4010;
+const int kItem3d = 4002, kItemLockLast = 4010;  // (kItemLockFirst: status_procs.h)
 const int kSubToolLasso = 4408, kSubToolLassoArea = 4409;
 const int kCursorIniLine = 128;  // a line holds at most 127 characters
 

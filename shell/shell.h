@@ -37,5 +37,8 @@ void SetShellCoreHooks();
 #include "shell/view_keys.h"
 #include "shell/tick_service.h"
 #include "shell/cursor_service.h"
+#include "shell/menu_service.h"
+#include "shell/info_window.h"
+#include "shell/status_procs.h"
 
 #include "shell/startup.h"

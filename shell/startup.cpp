@@ -129,18 +129,19 @@ static void InitSubsystems() {
   InitSunVector();
   InitMainPalette();
   ResetLayers();
-  LoadStructureStrings(MenuDict.GetPath());
-  InitFileFilters(MenuDict.GetPath());
   StartPanelConfiguration();
-  BuildFrameUnitsMenu();
+  RegisterStatusLine((int)PositioningControl.Get());
   RegisterModelTools();
   InitRubberTraceOptions();
   Redraw.redrawRubbers = RedrawRubbers;  // the rubbers come back after every flush
+  InitAnimSetup();
+  if (!StartState.batch) RegisterInfoClass();
+  InitMenuStates();  // the Units menu among them
+  ApplyMenuIni();    // and the structure names of the same file
   InitViewSettings();
   InitViewDrawing();
   InitRenderSetup();
   ReadModelOptions();  // the backup and recent-file counts; the recent files into the File menu
-  InitAnimSetup();
   InitDefaultTool();  // the configured start tool, or the one option DefaultTool names
   UpdateSelectFlagItem();
 }
@@ -151,12 +152,24 @@ static void ShowFrame(HWND frame) {
   ShowWindow(frame, GetFrameShowState() == kShowMaximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
 }
 
+// The info window along the bottom of the frame, in the dialog font and the button colours.
+static void ShowInfoStrip() {
+  CreateInfoWindow(kInfoDefaultHeight, (HFONT)GetStockObject(DEFAULT_GUI_FONT), 3, 0,
+                   GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNTEXT));
+  if (ViewWindow && MainFrameWindow) {
+    RECT client;
+    if (GetClientRect(MainFrameWindow, &client))
+      MoveWindow(ViewWindow, 0, 0, client.right, client.bottom - GetInfoWindowHeight(), TRUE);
+  }
+}
+
 static void OrdinaryStart() {
   LoadCurrentConfig(0, 0);
   if (ManyColours()) DrawFirstPicture();
   DestroyStartupWindow();
   ShowWindow(ViewWindow, SW_SHOW);
   ShowPanels();
+  ShowInfoStrip();
   ShowFrame(MainFrameWindow);
   if (!ManyColours()) {
     RealizeMainPalette(0);
@@ -266,7 +279,7 @@ static void ShutDown(HINSTANCE instance) {
   FreeCursors();
   ExitTrace();
   FreeBusyCursors();
-  // the help commands are not built, so no help viewer was started that would be told to quit
+  QuitHelp();  // a help viewer that a help command started
   BrutalClearAll();
   FreeProgramData();
   FrameAccelerators = nullptr;

@@ -1,7 +1,8 @@
 // The status line's fields that the rubber engine and the tools drive: the prompt field, the
 // reference point and direction with the constraint origin, the clearing of the fixing and
 // the coordinate locks, and moving the pointer back to a tool's point in the view. The
-// coordinate read-out and the info window are not built yet: their calls write a trace line.
+// coordinate read-out is not built yet: its call writes a trace line. (The prompt field is the
+// info window's.)
 #include "shell/shell.h"
 
 #include <stdio.h>
@@ -12,23 +13,12 @@
 
 Vec3 RefPoint = {0, 0, 0}, RefDirection = {1, 0, 0}, ConstraintOrigin = {0, 0, 0};
 
-// The prompt field: the text the info window shows (the window itself is drawn elsewhere).
-char PromptFieldText[256] = "";
-
 // The view message that makes the view evaluate the cursor again.
 static const UINT kViewCursorMoved = 1038;
-
-void ShowPrompt(const char* text) {
-  snprintf(PromptFieldText, sizeof PromptFieldText, "%s", text ? text : "");
-}
 
 void CalcCursorCoords(StatusState* state, int mode) {
   (void)state;
   TraceMasked(4096, "CalcCursorCoords(%d): the coordinate read-out is not built yet\n", mode);
-}
-
-void RefreshInfoFields() {
-  TraceMasked(4096, "RefreshInfoFields: the info window is not built yet\n");
 }
 
 void ClearFixingAndLocks() {

@@ -46,6 +46,7 @@ static void SendCursorMoved() {
   if (ViewWindow) SendMessageA(ViewWindow, kUserMsgCursorMoved, 0, 0);
 }
 
+// A key that stands for a menu command sends it to the frame, whose dispatcher runs it.
 static void MenuCommandOf(int id) {
   if (MainFrameWindow) SendMessageA(MainFrameWindow, WM_COMMAND, (WPARAM)id, 0);
 }
@@ -515,9 +516,9 @@ static int KeyTable(int code) {
       case kCodeShift | VK_DELETE: return KeyDeleteLight(KeyHooks.deleteCurrentLight);
       case kCodeShift | 'A':
         if (library) return 0;
-        EditMenuCommand(kMenuSelectAll);
+        MenuCommandOf(kMenuSelectAll);
         return 1;
-      case kCodeShift | 'D': EditMenuCommand(kMenuDeselectAll); return 1;
+      case kCodeShift | 'D': MenuCommandOf(kMenuDeselectAll); return 1;
       case kCodeShift | 'G':
         if (!ConstrActive) {
           PressPanelItem(kMainSelectionTool);
@@ -528,11 +529,11 @@ static int KeyTable(int code) {
       case kCodeShift | 'S': return Hook(KeyHooks.smoothSelection);
       case kCodeShift | 'T':
         if (library) return 0;
-        EditMenuCommand(kMenuHideSelection);
+        MenuCommandOf(kMenuHideSelection);
         return 1;
       case kCodeCtrl | kCodeShift | 'T':
         if (library) return 0;
-        EditMenuCommand(kMenuAllOpaque);
+        MenuCommandOf(kMenuAllOpaque);
         return 1;
       case kCodeShift | 'U': return Hook(KeyHooks.removeSmoothing);
       case kCodeCtrl | 'C': return Hook(KeyHooks.panelCopy);
@@ -542,7 +543,7 @@ static int KeyTable(int code) {
       case kCodeCtrl | 'H': return FixPlane(kFixKindHorizontal, Vec3{0, 0, 1}) ? 1 : 2;
       case kCodeCtrl | 'I': return KeyVerticalPlane() ? 1 : 2;
       case kCodeCtrl | 'L': return KeyPerpendicularPlane() ? 1 : 2;
-      case kCodeCtrl | 'F': StructureCommand(kMenuNewFloor); return 1;
+      case kCodeCtrl | 'F': MenuCommandOf(kMenuNewFloor); return 1;
       case kCodeCtrl | 'K': CreditsArmed = 1; return 1;
       case kCodeCtrl | 'M': {
         int number = ViewCursor.valid ? (int)ViewCursor.point.x : 0;

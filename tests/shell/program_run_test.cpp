@@ -99,13 +99,20 @@ void ReportWindows() {
   HWND frame = FindWindowA(kFrameClassName, nullptr);
   ChildReport("frame " + ClassOf(frame) + " visible " + std::to_string(IsWindowVisible(frame)) +
               " zoomed " + std::to_string(IsZoomed(frame)));
-  HWND view = GetWindow(frame, GW_CHILD);
+  HWND view = FindWindowExA(frame, nullptr, kViewClassName, nullptr);
   ChildReport("view " + ClassOf(view) + " visible " + std::to_string(IsWindowVisible(view)));
-  RECT fc, vw;
+  HWND info = FindWindowExA(frame, nullptr, kInfoClassName, nullptr);
+  ChildReport("info window " + ClassOf(info) + " visible " + std::to_string(IsWindowVisible(info)));
+  RECT fc, vw, iw;
   GetClientRect(frame, &fc);
   GetWindowRect(view, &vw);
-  ChildReport("view covers the client area " +
-              std::to_string(vw.right - vw.left == fc.right && vw.bottom - vw.top == fc.bottom));
+  GetWindowRect(info, &iw);
+  POINT infoTop = {iw.left, iw.top};
+  ScreenToClient(frame, &infoTop);
+  ChildReport("view covers the client area above the info window " +
+              std::to_string(vw.right - vw.left == fc.right &&
+                             vw.bottom - vw.top + GetInfoWindowHeight() == fc.bottom &&
+                             infoTop.y == fc.bottom - GetInfoWindowHeight()));
   RECT work;
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   RECT fw;
@@ -153,9 +160,10 @@ TEST(ProgramRun, AnOrdinaryStartOpensTheFrameWithItsMenusAndTheViewWithTheBasePl
   std::string want =
       "frame kxFrameClass visible 1 zoomed 1\n"
       "view kxWndClass visible 1\n"
-      "view covers the client area 1\n"
+      "info window kxInfoClass visible 1\n"
+      "view covers the client area above the info window 1\n"
       "frame covers the work area 1\n"
-      "menus &File,&Edit,&Select,St&ructure,&View,&Display,&Options,&Window,&Temporary,&Help\n"
+      "menus &File,&Edit,&Select,St&ructure,&View,&Display,&Options,&Window,&Help\n"
       "title Kormanexus\n"
       "startup window gone 1\n"
       "busy cursors 1\n";
