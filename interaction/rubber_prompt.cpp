@@ -60,7 +60,7 @@ void ShowCurrentPrompt() {
     CutToHead();
     if (id > 0) AppendPromptText(id);
   }
-  ShowPrompt(PromptText);
+  ShowPrompt("%s", PromptText);
 }
 
 void PromptPrintf(int id, ...) {
@@ -78,7 +78,7 @@ void PromptPrintf(int id, ...) {
   vsnprintf(PromptText + head, sizeof PromptText - head, format, args);
   va_end(args);
   Free(format);
-  ShowPrompt(PromptText);
+  ShowPrompt("%s", PromptText);
 }
 
 void ShowToolPrompt(int code) {

@@ -13,7 +13,7 @@ void FileNewCommand() {
   SetDefaultModelName();
   ModelModified = 0;
   SaveFilterIndex = 1;
-  ShowModelFileTitle();
+  SetTitleFileName(GetDefaultModelName());
   DrawFullPicture();
 }
 

@@ -4,14 +4,21 @@
 
 #include <windows.h>
 
-// Runs a menu command of the frame window as if it had been chosen. The commands carried out
-// here: the display modes 241 to 245, the drawing styles 359 to 362, the positioning flags
-// 363 to 366, the selection switches 562, 564 and 566 and the Structure menu (193, 206 to 215,
-// 218 to 222, through StructureCommand); others are only announced. The
-// observer, when set, hears of every command first (the demo recorder and tests use it).
+// Runs a menu command of the frame window as if it had been chosen (the frame calls it for
+// every WM_COMMAND; the readers of stored states replay display modes and switches through
+// it). Every command of the frame menu reaches its handler; a command whose subsystem is not
+// built yet writes so to the trace file and beeps (UnbuiltCommandCount counts them). After
+// every command the Shift and Ctrl record and the info fields are refreshed. The observer,
+// when set, hears of every command first (the demo recorder and tests use it).
 typedef void (*FrameCommandObserver)(int command);
 extern FrameCommandObserver FrameCommandHook;
 void FrameMenuCommand(HWND window, int notify, int command, int lParam);
+// 1 when the command has a handler, 2 when its subsystem is not built yet, 0 for an identifier
+// no row names (only the common ending runs).
+int IsMenuCommandHandled(int id);
+extern int UnbuiltCommandCount;
+// Tells the help viewer to quit when a help command started it (shutdown).
+void QuitHelp();
 
 // Selects and realises the main palette in the frame window; repaints when it changed.
 void RealizeMainPalette(int force);

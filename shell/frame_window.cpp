@@ -135,6 +135,7 @@ static LRESULT OnClose(HWND frame) {
 
 static LRESULT OnSize(HWND frame, WPARAM type, LPARAM size) {
   int changed = type <= SIZE_MAXIMIZED ? SetFrameShowState((int)type) : 0;
+  int info = GetInfoWindowHeight();  // the info window keeps the bottom strip
   if (PanelWindowsDefined) {
     // the panels dock around the view: they place it in the free area
     if (type != SIZE_MINIMIZED && (uint32_t)size != ClientSizeWord)
@@ -144,15 +145,16 @@ static LRESULT OnSize(HWND frame, WPARAM type, LPARAM size) {
       if (GetWindowRect(frame, &r)) SetFrameRect(&r);
     }
   } else if (GetAppState() != kAppStarting && changed && (uint32_t)size != ClientSizeWord) {
-    if (ViewWindow) MoveWindow(ViewWindow, 0, 0, LOWORD(size), HIWORD(size), TRUE);
+    if (ViewWindow) MoveWindow(ViewWindow, 0, 0, LOWORD(size), HIWORD(size) - info, TRUE);
     if (type == SIZE_RESTORED) {
       RECT r;
       if (GetWindowRect(frame, &r)) SetFrameRect(&r);
     }
   } else if (ViewWindow && type != SIZE_MINIMIZED) {
-    // the panels are not laid out yet: the view takes the whole client area
-    MoveWindow(ViewWindow, 0, 0, LOWORD(size), HIWORD(size), TRUE);
+    // the panels are not laid out yet: the view takes the client area above the info window
+    MoveWindow(ViewWindow, 0, 0, LOWORD(size), HIWORD(size) - info, TRUE);
   }
+  PlaceInfoWindow();
   ClientSizeWord = (uint32_t)size;
   return DefWindowProcA(frame, WM_SIZE, type, size);
 }

@@ -10,8 +10,9 @@ int SetInputTrace(int on);
 
 // ---- menus (menu_commands.cpp) -------------------------------------------------------------
 
-// Checks or unchecks a command of the frame window's menu; nothing without a frame menu.
-void CheckMenuCmd(int id, int checked);
+// Checks (checked non-zero, kMenuChecked) or unchecks a command of the frame window's menu,
+// wherever in its submenus it is; -1 when the command is not in the menu (or there is none).
+int CheckMenuCmd(int id, int checked);
 // Enables the Structure menu's current-element commands 208 to 210 and 218 to 222 while the sub
 // tool picks the current building, floor or slab (4440, 4452, 4458) or ctrl is set; greys them
 // otherwise. Nothing without a frame menu.
@@ -22,9 +23,6 @@ void EnableCurrentMenu(int ctrl);
 const int kMenuCheckModel = 554, kMenuClearCnstrPoints = 162;
 void RunModelCheckCommand();
 int ModelCheckMenuCommand(int command);
-// The File menu's model commands (New 101, Open 127, Save 109, Save As 128, the model as text
-// 544, the recent files 137 to 145) handed to the model file front end: 1, else 0.
-int FileMenuCommand(int command);
 
 // ---- information fields and redrawing (info_fields.cpp) -----------------------------------
 
@@ -37,8 +35,9 @@ extern int InfoCurrentStale;
 extern int InfoSelectionStale;
 void UpdateInfoCurrent();
 void UpdateInfoSelection();
-// The last message written into the info window; the message is also written to the trace
-// file. WaitInfoMessage writes it the same way (there is no info window yet to wait on).
+// The last message written into the info window (without its newline); every message is also
+// written to the trace file. WaitInfoMessage then waits for a key or a click while the info
+// window exists and the program runs (the info window's wait rules).
 extern char InfoText[256];
 void ShowInfo(const char* format, ...);
 void WaitInfoMessage(const char* format, ...);

@@ -29,12 +29,6 @@ void BuildFrameUnitsMenu() {
   if (MainFrameWindow) KX_CHECK(DrawMenuBar(MainFrameWindow));
 }
 
-void CheckMenuCmd(int id, int checked) {
-  HMENU menu = FrameMenu();
-  if (!menu) return;
-  CheckMenuItem(menu, (UINT)id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
-}
-
 static const int kCurrentElementCommands[] = {208, 218, 209, 210, 219, 220, 221, 222};
 static const int kPickCurBuild = 4440, kPickCurFloor = 4452, kPickCurSlab = 4458;
 
@@ -51,21 +45,6 @@ void RunModelCheckCommand() {
   ShowInfo("Checking the model");
   CheckAndRepairModel();
   ShowInfo("Checking of model has been finished");
-}
-
-int FileMenuCommand(int command) {
-  switch (command) {
-    case 101: FileNewCommand(); return 1;
-    case 127: FileOpenCommand(); return 1;
-    case 109: FileSaveCommand(); return 1;
-    case 128: FileSaveAsCommand(); return 1;
-    case 544: FileTextDumpCommand(); return 1;
-  }
-  if (command >= kMenuRecentFirst && command < kMenuRecentFirst + kRecentFileMax) {
-    FileRecentCommand(command - kMenuRecentFirst);
-    return 1;
-  }
-  return 0;
 }
 
 int ModelCheckMenuCommand(int command) {

@@ -163,22 +163,9 @@ int SetSaveParts(int flags) {
   return old;
 }
 
-void ShowModelFileTitle() {
-  if (!MainFrameWindow) return;
-  const char* name = GetDefaultModelName();
-  char text[MAX_PATH + 80];
-  if (!name[0])
-    lstrcpynA(text, AppTitle[0] == '-' ? "" : AppTitle, sizeof text);
-  else if (AppTitle[0] && AppTitle[0] != '-')
-    snprintf(text, sizeof text, "%s  -  %s", AppTitle, name);
-  else
-    lstrcpynA(text, name, sizeof text);
-  SetWindowTextA(MainFrameWindow, text);
-}
-
 static void SetModelFileNameTo(const char* name) {
   lstrcpynA(GetDefaultModelName(), name, MAX_PATH);
-  ShowModelFileTitle();
+  SetTitleFileName(GetDefaultModelName());
 }
 
 // The box of a name whose type no reader or writer knows; the text as the system has it.
@@ -468,7 +455,7 @@ static int LoadModelFile(const char* name, bool merge, bool checkAfter) {
   SetModelFile(-1);
   ImportType = kImportModel;
   if (!loaded || merge) lstrcpynA(GetDefaultModelName(), kept, MAX_PATH);
-  ShowModelFileTitle();
+  SetTitleFileName(GetDefaultModelName());
   if (!loaded) return 0;
   if (merge) {
     SetModelModified();

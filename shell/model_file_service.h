@@ -59,8 +59,6 @@ void FreeFileFilters();
 // flags 0 or more sets them, except that 0x10, 0x20 and 0x40 keep Model, Terrain and Texture.
 // Returns the old word; -1 only reads.
 int SetSaveParts(int flags);
-// The frame's caption: the program title and the current model file name.
-void ShowModelFileTitle();
 // Saving: kind -1 keeps the save mode (SaveMode), else sets it; askName 0 saves under the
 // current name where there is one. 1 when the model was written; 0 when the dialog was
 // cancelled or nothing (or not everything) could be written: the file on disk is then as it

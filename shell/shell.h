@@ -38,5 +38,8 @@ void SetShellCoreHooks();
 #include "shell/tick_service.h"
 #include "shell/cursor_service.h"
 #include "shell/cursor_point_service.h"
+#include "shell/menu_service.h"
+#include "shell/info_window.h"
+#include "shell/status_procs.h"
 
 #include "shell/startup.h"

@@ -11,8 +11,6 @@ HINSTANCE AppInstance = nullptr;
 static int32_t InputTrace = 0;  // the coordinate input traces its work while set
 uint8_t CurLayer = 0;
 
-void GetFixedMenuText(const char* key, char* buffer) { lstrcpynA(buffer, key, 80); }
-
 const char* SaveFileDlg(HWND owner, const char* title, const char* filterName,
                         const char* filterPattern) {
   static char path[MAX_PATH];

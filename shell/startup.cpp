@@ -129,13 +129,15 @@ static void InitSubsystems() {
   InitSunVector();
   InitMainPalette();
   ResetLayers();
-  LoadStructureStrings(MenuDict.GetPath());
-  InitFileFilters(MenuDict.GetPath());
   StartPanelConfiguration();
-  BuildFrameUnitsMenu();
+  RegisterStatusLine((int)PositioningControl.Get());
   RegisterModelTools();
   InitRubberTraceOptions();
   Redraw.redrawRubbers = RedrawRubbers;  // the rubbers come back after every flush
+  InitAnimSetup();
+  if (!StartState.batch) RegisterInfoClass();
+  InitMenuStates();  // the Units menu among them
+  ApplyMenuIni();    // and the structure names of the same file
   InitViewSettings();
   InitViewDrawing();
   InitCoordInput();
@@ -143,7 +145,6 @@ static void InitSubsystems() {
   InstallCursorHooks();
   InitRenderSetup();
   ReadModelOptions();  // the backup and recent-file counts; the recent files into the File menu
-  InitAnimSetup();
   InitDefaultTool();  // the configured start tool, or the one option DefaultTool names
   UpdateSelectFlagItem();
 }
@@ -154,12 +155,28 @@ static void ShowFrame(HWND frame) {
   ShowWindow(frame, GetFrameShowState() == kShowMaximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
 }
 
+// The info window along the bottom of the frame, in the dialog font and the button colours. It
+// takes the strip the panel set reserves below the panels (the program's own height when the set
+// reserves none); without laid-out panels the view keeps the client area above it.
+static void ShowInfoStrip() {
+  RECT client = {0, 0, 0, 0}, usable;
+  if (MainFrameWindow) GetClientRect(MainFrameWindow, &client);
+  GetUsableClientRect(&usable);
+  int reserve = client.bottom - usable.bottom;
+  CreateInfoWindow(reserve > 0 ? reserve : kInfoDefaultHeight,
+                   (HFONT)GetStockObject(DEFAULT_GUI_FONT), 3, 0, GetSysColor(COLOR_BTNFACE),
+                   GetSysColor(COLOR_BTNTEXT));
+  if (!PanelWindowsDefined && ViewWindow)
+    MoveWindow(ViewWindow, 0, 0, client.right, client.bottom - GetInfoWindowHeight(), TRUE);
+}
+
 static void OrdinaryStart() {
   LoadCurrentConfig(0, 0);
   if (ManyColours()) DrawFirstPicture();
   DestroyStartupWindow();
   ShowWindow(ViewWindow, SW_SHOW);
   ShowPanels();
+  ShowInfoStrip();
   ShowFrame(MainFrameWindow);
   if (!ManyColours()) {
     RealizeMainPalette(0);
@@ -269,7 +286,7 @@ static void ShutDown(HINSTANCE instance) {
   FreeCursors();
   ExitTrace();
   FreeBusyCursors();
-  // the help commands are not built, so no help viewer was started that would be told to quit
+  QuitHelp();  // a help viewer that a help command started
   BrutalClearAll();
   FreeProgramData();
   FrameAccelerators = nullptr;

@@ -1,6 +1,7 @@
-// The status line's fields that the rubber engine and the tools drive: the prompt field, the
-// reference point and direction with the constraint origin, and moving the pointer back to a
-// tool's point in the view. The info window is not built yet: its call writes a trace line.
+// The status line's fields that the rubber engine and the tools drive: the reference point and
+// direction with the constraint origin, and moving the pointer back to a tool's point in the
+// view. (The prompt field is the info window's; the coordinate read-out, the fixing and the
+// locks are the coordinate input's.)
 #include "shell/shell.h"
 
 #include <stdio.h>
@@ -11,19 +12,8 @@
 
 Vec3 RefPoint = {0, 0, 0}, RefDirection = {1, 0, 0}, ConstraintOrigin = {0, 0, 0};
 
-// The prompt field: the text the info window shows (the window itself is drawn elsewhere).
-char PromptFieldText[256] = "";
-
 // The view message that makes the view evaluate the cursor again.
 static const UINT kViewCursorMoved = 1038;
-
-void ShowPrompt(const char* text) {
-  snprintf(PromptFieldText, sizeof PromptFieldText, "%s", text ? text : "");
-}
-
-void RefreshInfoFields() {
-  TraceMasked(4096, "RefreshInfoFields: the info window is not built yet\n");
-}
 
 void SetCursorToViewPoint(int x, int y) {
   if (!ViewWindow) return;

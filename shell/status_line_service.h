@@ -25,9 +25,12 @@ const double* CalcCursorCoords(const StatusState* state, int havePoint);
 // Drops the fixing condition and releases the five coordinate locks.
 void ClearFixingAndLocks();
 
-// The prompt field (at most 255 characters shown) and the info message.
+// The prompt field: ShowPrompt formats the prompt (a printf format; null or empty clears it).
+// A format of 256 characters or more shows the box "Too long information" and clears it; a
+// text that comes out longer than 255 characters is cut to 255 and traced. PromptFieldText
+// holds the prompt shown, without its newline.
 extern char PromptFieldText[256];
-void ShowPrompt(const char* text);
+void ShowPrompt(const char* format, ...);
 // Redraws the info window fields that changed (current element, selection count, tool).
 void RefreshInfoFields();
 

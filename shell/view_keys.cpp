@@ -42,6 +42,7 @@ const int kCodeCtrlK = kCodeVirtual | kCodeCtrl | 'K';
 
 static int LibraryOpen() { return KeyHooks.libraryDialogOpen && KeyHooks.libraryDialogOpen(); }
 
+// A key that stands for a menu command sends it to the frame, whose dispatcher runs it.
 static void MenuCommandOf(int id) {
   if (MainFrameWindow) SendMessageA(MainFrameWindow, WM_COMMAND, (WPARAM)id, 0);
 }
@@ -511,9 +512,9 @@ static int KeyTable(int code) {
       case kCodeShift | VK_DELETE: return KeyDeleteLight(KeyHooks.deleteCurrentLight);
       case kCodeShift | 'A':
         if (library) return 0;
-        EditMenuCommand(kMenuSelectAll);
+        MenuCommandOf(kMenuSelectAll);
         return 1;
-      case kCodeShift | 'D': EditMenuCommand(kMenuDeselectAll); return 1;
+      case kCodeShift | 'D': MenuCommandOf(kMenuDeselectAll); return 1;
       case kCodeShift | 'G':
         if (!ConstrActive) {
           PressPanelItem(kMainSelectionTool);
@@ -524,11 +525,11 @@ static int KeyTable(int code) {
       case kCodeShift | 'S': return Hook(KeyHooks.smoothSelection);
       case kCodeShift | 'T':
         if (library) return 0;
-        EditMenuCommand(kMenuHideSelection);
+        MenuCommandOf(kMenuHideSelection);
         return 1;
       case kCodeCtrl | kCodeShift | 'T':
         if (library) return 0;
-        EditMenuCommand(kMenuAllOpaque);
+        MenuCommandOf(kMenuAllOpaque);
         return 1;
       case kCodeShift | 'U': return Hook(KeyHooks.removeSmoothing);
       case kCodeCtrl | 'C': return Hook(KeyHooks.panelCopy);
@@ -538,7 +539,7 @@ static int KeyTable(int code) {
       case kCodeCtrl | 'H': return FixPlane(kFixKindHorizontal, Vec3{0, 0, 1}) ? 1 : 2;
       case kCodeCtrl | 'I': return KeyVerticalPlane() ? 1 : 2;
       case kCodeCtrl | 'L': return KeyPerpendicularPlane() ? 1 : 2;
-      case kCodeCtrl | 'F': StructureCommand(kMenuNewFloor); return 1;
+      case kCodeCtrl | 'F': MenuCommandOf(kMenuNewFloor); return 1;
       case kCodeCtrl | 'K': CreditsArmed = 1; return 1;
       case kCodeCtrl | 'M': {
         int number = ViewCursor.valid ? (int)ViewCursor.point.x : 0;

@@ -1,5 +1,5 @@
 // The view settings the shell holds for the view window: the positioning flags of the menu,
-// the status-line fixings, and the frame window's commands that the settings readers replay.
+// and the realising of the main palette in the frame window.
 #include "panels/panels.h"
 #include "shell/shell.h"
 
@@ -30,88 +30,7 @@ int SetOneClickFixing(int value) { return SetFlag(&OneClickFixing, value); }
 int SetAutoRefPoint(int value) { return SetFlag(&AutoRefPoint, value); }
 int SetSpareToggle(int value) { return SetFlag(&SpareToggle, value); }
 
-// ---- frame commands --------------------------------------------------------------------------
-
-FrameCommandObserver FrameCommandHook = nullptr;
-
-// The Structure menu's commands (and Group Selection of the Select menu).
-static bool IsStructureMenuCommand(int command) {
-  return command == kMenuStructureInfo ||
-         (command >= kMenuNewBuilding && command <= kMenuTypeObject) ||
-         (command >= kMenuNoCurrent && command <= kMenuPreviousCurrent);
-}
-
-static void ToggleSelSwitch(uint8_t* flag, int menu, int checkedWhenOn) {
-  *flag = *flag ? 0 : 1;
-  CheckMenuCmd(menu, checkedWhenOn ? *flag : !*flag);
-}
-
-void FrameMenuCommand(HWND window, int notify, int command, int lParam) {
-  (void)window;
-  (void)notify;
-  (void)lParam;
-  if (FrameCommandHook) FrameCommandHook(command);
-  if (ModelCheckMenuCommand(command)) return;
-  if (FileMenuCommand(command)) return;
-  if (UnitMenuCommand(command)) return;
-  switch (command) {
-    case 241:  // wire frame
-      DisplaySwitches[kDisplayShaded] = 0;
-      DisplaySwitches[kDisplayHidden] = 0;
-      break;
-    case 242:  // shaded
-      DisplaySwitches[kDisplayShaded] = 1;
-      DisplaySwitches[kDisplayHidden] = 0;
-      break;
-    case 243:  // hidden lines
-      DisplaySwitches[kDisplayShaded] = 0;
-      DisplaySwitches[kDisplayHidden] = 1;
-      break;
-    case 244:
-      DisplaySwitches[kDisplayContours] = !DisplaySwitches[kDisplayContours];
-      break;
-    case 245:
-      SetSmoothShading(!SetSmoothShading(-1));
-      break;
-    case 359:
-    case 360:
-    case 361:
-    case 362:
-      SetPolyDrawStyle(command);
-      break;
-    case 363:
-      SetOneClickFixing(1);
-      break;
-    case 364:
-      SetOneClickFixing(0);
-      break;
-    case 365:
-      SetAutoRefPoint(!SetAutoRefPoint(-1));
-      break;
-    case 366:
-      SetSpareToggle(!SetSpareToggle(-1));
-      break;
-    case kMenuStandardSelect:
-      ToggleSelSwitch(&SelStandard, kMenuStandardSelect, 0);
-      break;
-    case kMenuAllGroup:
-      ToggleSelSwitch(&SelAllGroup, kMenuAllGroup, 1);
-      break;
-    case kMenuWithHoles:
-      ToggleSelSwitch(&SelWithHoles, kMenuWithHoles, 1);
-      break;
-    case kMenuExit:
-      if (MainFrameWindow) PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
-      break;
-    case kMenuAbout:
-      ShowAboutWindow();
-      break;
-    default:
-      if (IsStructureMenuCommand(command)) StructureCommand(command);
-      break;
-  }
-  if (command >= 241 && command <= 245) DrawFullPicture();
-}
+// ---- the main palette ------------------------------------------------------------------------
 
 void RealizeMainPalette(int force) {
   if (!MainFrameWindow || !MainPalette || !MainPalette->handle) return;

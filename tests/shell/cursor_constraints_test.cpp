@@ -4,7 +4,10 @@
 // snap step; and gravity hits brought onto the constraints or dropped.
 #include "tests/shell/cursor_fixture.h"
 
+#include <float.h>
 #include <math.h>
+
+#include <cmath>
 
 #include <utility>
 #include <vector>
@@ -16,6 +19,7 @@ namespace {
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
 
 const double kTol = 1e-6;
+const unsigned kZeroDivideRaised = 0x08;  // the zero-divide bit of the status word (_clearfp)
 const double kCos30 = 0.86602540378443865, kSqrt21 = 4.5825756949558400;
 
 class CursorConstraints : public CursorTest {
@@ -174,6 +178,39 @@ TEST_F(CursorConstraints, LockedAnglesAndTheAngleSnapStepAreFolded) {
   Vec3 got = Place(5, 3);
   double a = 40 * acos(-1.0) / 180, t = 5 * cos(a) + 3 * sin(a);
   EXPECT_TRUE(Near(Vec3{t * cos(a), t * sin(a), 0}, got, kTol));
+}
+
+// A snap step of zero (or one that folds to zero, or a negative length step) snaps nothing:
+// the cursor stays on the mouse point, and no value is divided by the step. The division
+// traps are unmasked for the placement, so a division by zero would end the test here.
+TEST_F(CursorConstraints, AZeroSnapStepSnapsNothingAndDividesByNothing) {
+  struct {
+    int coordinate;
+    double step;
+  } cases[] = {{kCoordX, 0},        {kCoordY, 0},        {kCoordZ, 0},
+               {kCoordDistance, 0}, {kCoordDistance, -2}, {kCoordAngle, 0},
+               {kCoordAngle, 540},  {kCoordAngle, -360}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "coordinate " << c.coordinate << " step " << c.step);
+    ResetCursorState();
+    Snap(c.coordinate, c.step);
+    unsigned kept = _controlfp(0, 0);
+    _clearfp();
+    _controlfp(kept & ~(unsigned)_EM_ZERODIVIDE, _MCW_EM);
+    Vec3 got = Place(5.3, 3.7);
+    int element = MakeSnapConstraint(-1, -1, c.coordinate);  // at the cursor just placed
+    unsigned raised = _clearfp();
+    _controlfp(kept, _MCW_EM);
+    EXPECT_EQ(-1, element) << "no snap set for a step that is not positive";
+    EXPECT_TRUE(Near(Vec3{5.3, 3.7, 0}, got, kTol)) << got.x << " " << got.y << " " << got.z;
+    EXPECT_TRUE(std::isfinite(got.x) && std::isfinite(got.y) && std::isfinite(got.z));
+    EXPECT_EQ(0u, raised & kZeroDivideRaised) << "a division by the zero step";
+  }
+  // a zero x step beside a working y step: only y snaps
+  ResetCursorState();
+  Snap(kCoordX, 0);
+  Snap(kCoordY, 2);
+  EXPECT_TRUE(Near(Vec3{5.3, 4, 0}, Place(5.3, 3.7), kTol));
 }
 
 TEST_F(CursorConstraints, WithoutAViewPointAndOnlyAPlaneTheViewsPointStands) {

@@ -65,9 +65,11 @@ void ReportWindows() {
   HWND frame = FindOwnWindow(kFrameClassName);
   ChildReport("frame " + ClassOf(frame) + " visible " + std::to_string(IsWindowVisible(frame)) +
               " zoomed " + std::to_string(IsZoomed(frame)));
-  HWND view = GetWindow(frame, GW_CHILD);
+  HWND view = FindWindowExA(frame, nullptr, kViewClassName, nullptr);
   ChildReport("view " + ClassOf(view) + " visible " + std::to_string(IsWindowVisible(view)));
-  RECT fc, vw;
+  HWND info = FindWindowExA(frame, nullptr, kInfoClassName, nullptr);
+  ChildReport("info window " + ClassOf(info) + " visible " + std::to_string(IsWindowVisible(info)));
+  RECT fc, vw, iw;
   GetClientRect(frame, &fc);
   GetWindowRect(view, &vw);
   // the panels dock around the view: it fills the free area between them
@@ -78,6 +80,14 @@ void ReportWindows() {
                              vw.right - vw.left == FreeArea.right - FreeArea.left &&
                              vw.bottom - vw.top == FreeArea.bottom - FreeArea.top &&
                              FreeArea.right <= fc.right && FreeArea.bottom <= fc.bottom));
+  GetWindowRect(info, &iw);
+  POINT infoTop = {iw.left, iw.top};
+  ScreenToClient(frame, &infoTop);
+  // the info window keeps the strip below the panels' usable area
+  ChildReport("info window along the bottom " +
+              std::to_string(iw.right - iw.left == fc.right + 1 &&
+                             infoTop.y == fc.bottom - GetInfoWindowHeight() &&
+                             GetInfoWindowHeight() > 0 && FreeArea.bottom <= infoTop.y));
   RECT work;
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   RECT fw;
@@ -125,9 +135,11 @@ TEST(ProgramRun, AnOrdinaryStartOpensTheFrameWithItsMenusAndTheViewWithTheBasePl
   std::string want =
       "frame kxFrameClass visible 1 zoomed 1\n"
       "view kxWndClass visible 1\n"
+      "info window kxInfoClass visible 1\n"
       "view fills the free area 1\n"
+      "info window along the bottom 1\n"
       "frame covers the work area 1\n"
-      "menus &File,&Edit,&Select,St&ructure,&View,&Display,&Options,&Window,&Temporary,&Help\n"
+      "menus &File,&Edit,&Select,St&ructure,&View,&Display,&Options,&Window,&Help\n"
       "title Kormanexus\n"
       "startup window gone 1\n"
       "busy cursors 1\n";

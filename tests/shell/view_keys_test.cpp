@@ -207,6 +207,11 @@ TEST_F(ViewKeys, KeysToCommands) {
   const Case cases[] = {
       {"Ctrl+N", 'N', 0, false, true, {kMenuNewModel}, {}, {}},
       {"Ctrl+S", 'S', 0, false, true, {kMenuSaveModel}, {}, {}},
+      {"Shift+A", 'A', 0, true, false, {kMenuSelectAll}, {}, {}},
+      {"Shift+D", 'D', 0, true, false, {kMenuDeselectAll}, {}, {}},
+      {"Shift+T", 'T', 0, true, false, {kMenuHideSelection}, {}, {}},
+      {"Ctrl+Shift+T", 'T', 0, true, true, {kMenuAllOpaque}, {}, {}},
+      {"Ctrl+F", 'F', 0, false, true, {kMenuNewFloor}, {}, {}},
       {"F3", VK_F3, 0, false, false, {}, {0}, {}},
       {"Shift+F3", VK_F3, 0, true, false, {}, {1}, {}},
       {"Ctrl+F3", VK_F3, 0, false, true, {}, {2}, {}},

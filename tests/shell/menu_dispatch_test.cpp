@@ -1,0 +1,418 @@
+// The frame menu's dispatcher: every command of the frame menu has a row; the whole program
+// takes every command through its frame with an empty model without crashing, leaving a box
+// open or spoiling the model; display modes with the kept depth buffer; the help commands
+// without a help file; commands of subsystems not built yet beep and say so.
+// KX_TEST_USES_DISPLAY
+#include "core/core.h"
+#include "core/options.h"
+#include "display/display.h"
+#include "display/disp_device.h"
+#include "interaction/interaction.h"
+#include "model/model.h"
+#include "panels/panels.h"
+#include "panels/panel_layout.h"
+#include "shell/shell.h"
+#include "tests/modelfile/model_file_env.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every command identifier of the frame menu's command table.
+std::vector<int> AllCommandIds() {
+  std::vector<int> ids = {101, 127, 109, 128, 117, 121, 124, 544, 542, 148, 149, 150, 111, 103,
+                          146, 147, 136, 135, 129, 131, 132, 133, 134, 122, 123, 125};
+  for (int id = 137; id <= 145; ++id) ids.push_back(id);
+  for (int id : {157, 158, 160, 156, 159, 162, 161, 163, 166, 167, 169, 569}) ids.push_back(id);
+  for (int id = 170; id <= 172; ++id) ids.push_back(id);
+  for (int id = 176; id <= 192; ++id) ids.push_back(id);
+  for (int id : {564, 565, 566, 562, 211, 194, 196, 197, 231, 232, 233, 193}) ids.push_back(id);
+  for (int id = 206; id <= 227; ++id)
+    if (id != 211 && id != 216) ids.push_back(id);
+  for (int id : {379, 246}) ids.push_back(id);
+  for (int id = 248; id <= 259; ++id) ids.push_back(id);
+  for (int id = 261; id <= 275; ++id) ids.push_back(id);
+  for (int id = 290; id <= 299; ++id) ids.push_back(id);
+  for (int id : {308, 309, 286, 287, 330, 378, 321, 328, 320, 276, 559, 280, 281}) ids.push_back(id);
+  for (int id = 241; id <= 245; ++id) ids.push_back(id);
+  for (int id = 310; id <= 315; ++id) ids.push_back(id);
+  for (int id = 322; id <= 327; ++id) ids.push_back(id);
+  for (int id : {329, 358, 336, 337, 338, 339, 195, 340, 341, 367, 348}) ids.push_back(id);
+  for (int id = 342; id <= 346; ++id) ids.push_back(id);
+  for (int id = 359; id <= 366; ++id) ids.push_back(id);
+  for (int id = 370; id <= 377; ++id) ids.push_back(id);
+  for (int id : {381, 382, 383, 384, 386, 354, 288, 415, 416, 436, 437, 438, 126, 543, 536,
+                 553, 554, 539, 540, 541, 568, 550, 551, 557, 560, 561, 555, 556, 548, 549, 998,
+                 999, 450, 486, 488, 495, 527, 635, 700})
+    ids.push_back(id);
+  return ids;
+}
+
+TEST(MenuDispatch, EveryCommandOfTheFrameMenuHasARow) {
+  for (int id : AllCommandIds()) EXPECT_NE(0, IsMenuCommandHandled(id)) << id;
+  // the resource's own commands, read from the menu itself
+  HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), "FrameMenu");
+  ASSERT_NE(nullptr, menu);
+  std::vector<HMENU> pending = {menu};
+  int seen = 0;
+  while (!pending.empty()) {
+    HMENU m = pending.back();
+    pending.pop_back();
+    for (int i = 0; i < GetMenuItemCount(m); ++i) {
+      if (HMENU sub = GetSubMenu(m, i)) {
+        pending.push_back(sub);
+        continue;
+      }
+      int id = (int)GetMenuItemID(m, i);
+      if (id <= 0) continue;  // separators and the Units placeholder
+      ++seen;
+      EXPECT_NE(0, IsMenuCommandHandled(id)) << "menu command " << id;
+    }
+  }
+  DestroyMenu(menu);
+  EXPECT_GT(seen, 150);
+  EXPECT_EQ(0, IsMenuCommandHandled(300)) << "an identifier no row names";
+  EXPECT_EQ(0, IsMenuCommandHandled(634));
+}
+
+// ---- in the process, with a frame of the menu resource -------------------------------------------
+
+::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(
+    new StringFileEnvironment("@header \"^<>|~\"\n9730 \"Menus\"\n9731 \"Missing %1\"\n"));
+
+class Dispatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    menu = LoadMenuA(GetModuleHandleA(nullptr), "FrameMenu");
+    frame = CreateWindowA("STATIC", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, menu,
+                          GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(nullptr, frame);
+    MainFrameWindow = frame;
+    for (int32_t& s : DisplaySwitches) s = 0;
+  }
+  void TearDown() override {
+    MainFrameWindow = nullptr;
+    DestroyWindow(frame);
+  }
+  UINT State(int id) { return GetMenuState(menu, (UINT)id, MF_BYCOMMAND); }
+  void Command(int id) { FrameMenuCommand(frame, WM_COMMAND, id, 0); }
+  HMENU menu = nullptr;
+  HWND frame = nullptr;
+};
+
+TEST_F(Dispatch, WireFrameKeepsTheDepthBufferOfTheShadedViewForShadedAgain) {
+  Command(242);
+  EXPECT_EQ(1, DisplaySwitches[kDisplayShaded]);
+  EXPECT_EQ(1, DisplaySwitches[kDisplayHidden]);
+  DisplaySwitches[kDisplayFourth] = 1;  // the shaded view uses the depth buffer
+  Command(241);
+  EXPECT_EQ(0, DisplaySwitches[kDisplayShaded]);
+  EXPECT_EQ(0, DisplaySwitches[kDisplayHidden]);
+  EXPECT_EQ(0, DisplaySwitches[kDisplayFourth]);
+  EXPECT_TRUE(State(241) & MF_CHECKED);
+  EXPECT_TRUE(State(241) & MF_DISABLED);
+  EXPECT_TRUE(State(244) & MF_GRAYED) << "no contours in wire-frame";
+  EXPECT_TRUE(State(245) & MF_GRAYED);
+  Command(242);
+  EXPECT_EQ(1, DisplaySwitches[kDisplayFourth]) << "the depth buffer comes back";
+  EXPECT_FALSE(State(244) & MF_GRAYED);
+  EXPECT_TRUE(State(242) & MF_CHECKED);
+  EXPECT_FALSE(State(241) & MF_CHECKED);
+  DisplaySwitches[kDisplayFourth] = 0;
+  Command(243);
+  EXPECT_EQ(1, DisplaySwitches[kDisplayFourth]) << "hidden lines always use it";
+  EXPECT_EQ(0, DisplaySwitches[kDisplayShaded]);
+  Command(242);
+  EXPECT_EQ(0, DisplaySwitches[kDisplayFourth]) << "kept from the shaded view before 243";
+  Command(244);
+  EXPECT_EQ(1, DisplaySwitches[kDisplayContours]);
+  EXPECT_TRUE(State(244) & MF_CHECKED);
+  Command(244);
+  EXPECT_EQ(0, DisplaySwitches[kDisplayContours]);
+  EXPECT_FALSE(State(244) & MF_CHECKED);
+}
+
+TEST_F(Dispatch, RadioGroupsAndSwitchesKeepTheirMarks) {
+  Command(360);
+  EXPECT_EQ(360, SetPolyDrawStyle(-1));
+  EXPECT_EQ(-1, CheckMenuCmd(360, kMenuChecked)) << "the drawing styles are not in the menu";
+  Command(364);
+  EXPECT_EQ(0, SetOneClickFixing(-1));
+  EXPECT_TRUE(State(364) & MF_CHECKED);
+  Command(363);
+  EXPECT_EQ(1, SetOneClickFixing(-1));
+  EXPECT_FALSE(State(364) & MF_CHECKED);
+  int before = SetAutoRefPoint(-1);
+  Command(365);
+  EXPECT_EQ(!before, SetAutoRefPoint(-1));
+  Command(189);
+  EXPECT_TRUE(State(189) & MF_CHECKED);
+  EXPECT_EQ(1, GetPanelItemState(4154));
+  Command(190);
+  EXPECT_EQ(0, GetPanelItemState(4154));
+  EXPECT_EQ(1, GetPanelItemState(4155));
+  uint8_t sensitive = SelColorSensitive;
+  Command(565);
+  EXPECT_EQ(!sensitive, SelColorSensitive);
+  EXPECT_EQ(!sensitive, (State(565) & MF_CHECKED) != 0);
+  Command(565);
+}
+
+TEST_F(Dispatch, StatusItemCommandsRunTheItemsProcedure) {
+  ReleasePanelItem(4024);
+  Command(345);
+  EXPECT_EQ(1, GetPanelItemState(4024));
+  EXPECT_EQ(1, GravityEnabled);
+  EXPECT_TRUE(State(345) & MF_CHECKED);
+  Command(345);
+  EXPECT_EQ(0, GravityEnabled);
+  EXPECT_FALSE(State(345) & MF_CHECKED);
+  Command(310);
+  EXPECT_EQ(1, AccessorySwitches.baseGrid);
+  EXPECT_TRUE(State(310) & MF_CHECKED);
+  Command(310);
+  EXPECT_EQ(0, AccessorySwitches.baseGrid);
+  GravityEnabled = 1;
+}
+
+TEST_F(Dispatch, HelpWithoutAHelpFileSaysSoAndNeverStartsTheViewer) {
+  // a missing help file would stop the program in the viewer's own question (a test that
+  // called it would hang here)
+  ScratchFolder scratch;
+  std::string missing = scratch.File("none.hlp");
+  for (int id : {436, 437, 438}) {
+    SCOPED_TRACE(id);
+    StrOption& option = id == 436 ? AcceleratorsFile : id == 437 ? TopicsFile : TipsFile;
+    option.Set(missing.c_str());
+    BoxRecorder boxes;
+    Command(id);
+    EXPECT_EQ("The help file " + missing + " is not present", std::string(InfoText));
+    ASSERT_EQ(1u, boxes.boxes.size());
+    EXPECT_TRUE(boxes.boxes[0].beep);
+    option.Set("Kormanex.hlp");
+  }
+  BoxRecorder boxes;
+  Command(437);  // the default name: no such file beside the program either
+  EXPECT_EQ("The help file Kormanex.hlp is not present", std::string(InfoText));
+}
+
+TEST_F(Dispatch, ACommandOfASubsystemNotBuiltBeepsAndSaysSo) {
+  BoxRecorder boxes;
+  int before = UnbuiltCommandCount;
+  Command(321);  // RenderModel
+  EXPECT_EQ(before + 1, UnbuiltCommandCount);
+  ASSERT_EQ(1u, boxes.boxes.size());
+  EXPECT_TRUE(boxes.boxes[0].beep);
+  Command(300);  // no row: nothing but the common ending
+  EXPECT_EQ(before + 1, UnbuiltCommandCount);
+  EXPECT_EQ(1u, boxes.boxes.size());
+}
+
+// Clear All on a changed model with content asks first; only "yes, give the changes up" clears.
+TEST_F(Dispatch, ClearAllKeepsUnsavedWorkUnlessTheSaveQuestionAllows) {
+  const struct {
+    int answer;
+    bool kept;
+  } cases[] = {{IDNO, true}, {IDCANCEL, true}, {IDYES, false}};
+  for (const auto& c : cases) {
+    NewModel();
+    BUILD* building = model_file_test::Elem(NewBuild(), &ModelHead);
+    FLOOR* floor = model_file_test::Elem(NewFloor(), building);
+    model_file_test::Elem(NewSlab(), floor, model_file_test::Square(0));
+    ModelModified = 1;
+    BoxRecorder boxes({c.answer});
+    Command(156);
+    size_t questions = 0;
+    for (const auto& box : boxes.boxes) questions += box.beep ? 0 : 1;
+    EXPECT_EQ(1u, questions) << c.answer << ": the question comes once";
+    EXPECT_EQ(c.kept, HasPoly(&ModelHead)) << c.answer;
+  }
+  NewModel();
+  ModelModified = 0;
+}
+
+TEST_F(Dispatch, TheStructureMenuItemsCarryTheStructureCommandsIds) {
+  struct Case {
+    int id;
+    const char* text;
+  } cases[] = {{kMenuNoCurrent, "Set &no Current"},
+               {kMenuEnlargeCurrent, "&Enlarge Current\tCtrl+up"},
+               {kMenuReduceCurrent, "&Reduce Current\tCtrl+down"},
+               {kMenuNextCurrent, "&Next Current\tCtrl+right"},
+               {kMenuPreviousCurrent, "&Previous Current\tCtrl+left"},
+               {kMenuSetCurrent, "Set as &Current"},
+               {kMenuNewBuilding, "New &Building"}};
+  for (const Case& c : cases) {
+    char text[80] = "";
+    GetMenuStringA(menu, (UINT)c.id, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(c.text, text) << c.id;
+  }
+}
+
+// The View menu's rows move the view as the navigation's own calls do.
+TEST_F(Dispatch, TheViewMenuRowsCallTheViewNavigation) {
+  const struct {
+    int id;
+    void (*call)();
+  } cases[] = {{248, SetXView},         {250, SetZView},          {254, HomeView},
+               {258, OppositeView},     {266, MoveNearer},        {267, MoveFarther},
+               {268, MoveObserverUp},   {270, MoveObserverLeft},  {275, MoveObserverUpRight},
+               {290, MoveNearer},       {292, MoveTargetUp},      {298, MoveTargetRight}};
+  SavedViewTransform saved;
+  SaveViewTransform(&saved);
+  for (const auto& c : cases) {
+    CurView = kInitialView;
+    CurView.eye = Vec3{30, -40, 20};
+    c.call();
+    ViewRecord expected = CurView;
+    EXPECT_FALSE(expected.eye.x == 30 && expected.eye.y == -40 && expected.eye.z == 20 &&
+                 expected.target.x == kInitialView.target.x &&
+                 expected.target.z == kInitialView.target.z && expected.zoom == kInitialView.zoom)
+        << c.id << ": the command must change the view";
+    CurView = kInitialView;
+    CurView.eye = Vec3{30, -40, 20};
+    Command(c.id);
+    EXPECT_EQ(expected.eye.x, CurView.eye.x) << c.id;
+    EXPECT_EQ(expected.eye.y, CurView.eye.y) << c.id;
+    EXPECT_EQ(expected.eye.z, CurView.eye.z) << c.id;
+    EXPECT_EQ(expected.target.x, CurView.target.x) << c.id;
+    EXPECT_EQ(expected.target.z, CurView.target.z) << c.id;
+    EXPECT_EQ(expected.zoom, CurView.zoom) << c.id;
+    EXPECT_EQ(1, IsMenuCommandHandled(c.id)) << c.id;
+  }
+  RestoreViewTransform(&saved);
+}
+
+TEST_F(Dispatch, FloorNumberingFollowsTheCommands) {
+  Command(223);
+  Command(224);
+  EXPECT_EQ(1, FloorNumbering);
+  EXPECT_TRUE(State(224) & MF_CHECKED);
+  Command(223);
+  EXPECT_EQ(0, FloorNumbering);
+  EXPECT_TRUE(State(223) & MF_CHECKED);
+  EXPECT_FALSE(State(224) & MF_CHECKED);
+}
+
+// ---- the whole program: every command through the frame ------------------------------------------
+
+std::string WriteProgramIni(const ScratchFolder& folder) {
+  SetCurrentDirectoryA(KX_PROGRAM_DIR);
+  std::string ini = folder.File("Kormanex.ini");
+  std::string textures = std::string(KX_PROGRAM_DIR) + "\\Texture";
+  for (char& c : textures)
+    if (c == '/') c = '\\';
+  WriteWholeFile(ini, "[Window]\r\nDisableCalibration=yes\r\n[textures]\r\nTexturePath=" +
+                          textures + "\r\n[test]\r\nTemporary=on\r\n");
+  return ini;
+}
+
+int BoxCount = 0;
+std::string LastBox;
+int AnswerBox(HWND, const char* text, const char* caption, UINT style) {
+  if (!text && !caption) return IDOK;  // a beep
+  ++BoxCount;
+  LastBox = std::string(caption ? caption : "") + "|" + (text ? text : "");
+  UINT buttons = style & MB_TYPEMASK;
+  return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDNO
+         : buttons == MB_OKCANCEL                          ? IDCANCEL
+                                                           : IDOK;
+}
+
+// The file dialogs (Open, Save, Save As, the model as text) are cancelled as a user would.
+int FileDialogCount = 0;
+void CancelFileDialog(HWND dialog, int round) {
+  if (round == 0) ++FileDialogCount;
+  AnswerFileDialog(dialog, nullptr);
+}
+
+void CALLBACK CloseAbout(HWND, UINT, UINT_PTR id, DWORD) {
+  if (GetStartupWindow()) DestroyStartupWindow();
+}
+
+struct WindowCount {
+  HWND frame;
+  int count;
+  std::string classes;
+};
+
+BOOL CALLBACK CountWindow(HWND w, LPARAM p) {
+  WindowCount* c = (WindowCount*)p;
+  if (w == c->frame || !IsWindowVisible(w)) return TRUE;
+  char name[64] = "";
+  GetClassNameA(w, name, sizeof name);
+  // the trace window shows what Structure Info and the model checks write: it is their output
+  if (strncmp(name, "dTraceClass", 11) == 0) return TRUE;
+  ++c->count;
+  c->classes += std::string(" ") + name;
+  return TRUE;
+}
+
+// The visible top-level windows of the thread besides the frame (their classes traced).
+int OpenWindows(HWND frame) {
+  WindowCount c = {frame, 0, ""};
+  EnumThreadWindows(GetCurrentThreadId(), CountWindow, (LPARAM)&c);
+  if (c.count) TraceToFile("open windows:%s\n", c.classes.c_str());
+  return c.count;
+}
+
+void SweepCommands() {
+  HWND frame = MainFrameWindow;
+  BoxScript = AnswerBox;
+  FileDialogAnswerHook = CancelFileDialog;
+  int windows = OpenWindows(frame);
+  UINT_PTR timer = SetTimer(nullptr, 0, 200, CloseAbout);
+  int sent = 0;
+  for (int id : AllCommandIds()) {
+    if (id == 125) continue;  // Exit comes last
+    SendMessageA(frame, WM_COMMAND, (WPARAM)id, 0);
+    ++sent;
+  }
+  KillTimer(nullptr, timer);
+  ChildReport("commands " + std::to_string(sent) + " frame alive " +
+              std::to_string(IsWindow(frame) != 0));
+  if (BoxCount) TraceToFile("boxes answered %d, the last %s\n", BoxCount, LastBox.c_str());
+  TraceToFile("file dialogs cancelled %d\n", FileDialogCount);
+  // Open, Save As and the model as text at least; each closed again
+  ChildReport("file dialogs answered " + std::to_string(FileDialogCount >= 3));
+  int left = OpenWindows(frame) - windows;
+  ChildReport("windows left open " + std::to_string(left));
+  if (left) {
+    WindowCount c = {frame, 0, ""};
+    EnumThreadWindows(GetCurrentThreadId(), CountWindow, (LPARAM)&c);
+    ChildReport("open:" + c.classes);
+  }
+  ChildReport("unbuilt commands beeped " + std::to_string(UnbuiltCommandCount > 50));
+  int boxes = BoxCount;
+  SetPtrProbing(1);
+  CheckModel();
+  ChildReport("model check boxes " + std::to_string(BoxCount - boxes));
+  SendMessageA(frame, WM_COMMAND, 125, 0);  // Exit
+}
+
+CHILD_SCENARIO(EveryCommandThroughTheFrame) {
+  ScratchFolder folder;
+  std::string ini = WriteProgramIni(folder);
+  StartIniFile = ini.c_str();
+  SetLayoutFolder(folder.path.c_str());  // the layout files of this run, not beside the program
+  FirstIdleHook = SweepCommands;
+  char line[] = "";
+  int code = RunProgram(GetModuleHandleA(nullptr), line, SW_SHOW);
+  ChildReport("exit " + std::to_string(code));
+}
+
+TEST(MenuDispatchProgram, EveryCommandReachesItsHandlerWithAnEmptyModel) {
+  ChildResult r = RunChild("EveryCommandThroughTheFrame");
+  EXPECT_EQ(0u, r.exitCode) << r.report;
+  std::string sent = std::to_string(AllCommandIds().size() - 1);
+  EXPECT_EQ("commands " + sent + " frame alive 1\nfile dialogs answered 1\nwindows left open 0\n"
+            "unbuilt commands beeped 1\nmodel check boxes 0\nexit 0\n",
+            r.report);
+}
+
+}  // namespace

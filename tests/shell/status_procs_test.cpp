@@ -1,0 +1,211 @@
+// The status line's item procedures: the order of the coordinate locks, typed and empty
+// entries into the value fields, the "no value" form of the read-out, the side count, the
+// origin display, and the switches whose menu marks follow their items.
+#include "core/core.h"
+#include "display/display.h"
+#include "interaction/interaction.h"
+#include "model/model.h"
+#include "panels/panels.h"
+#include "shell/shell.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class StatusProcs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    menu = LoadMenuA(GetModuleHandleA(nullptr), "FrameMenu");
+    frame = CreateWindowA("STATIC", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, menu,
+                          GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(nullptr, frame);
+    MainFrameWindow = frame;
+    for (int j = 0; j < 5; ++j) {
+      ReleasePanelItem(kItemLockFirst + j);
+      CoordInput.lockOrder[j] = 0;
+      CoordInput.locked[j] = 0;
+      CoordInput.values[j] = CoordInput.shown[j] = 10.0 * (j + 1);
+    }
+    TypedValue = 0;
+  }
+  void TearDown() override {
+    MainFrameWindow = nullptr;
+    DestroyWindow(frame);
+  }
+  void Press(int id) {
+    PressPanelItem(id);
+    Proc_Coord(id, kNotifyPressed, 0);
+  }
+  void Release(int id) {
+    ReleasePanelItem(id);
+    Proc_Coord(id, kNotifyReleased, 0);
+  }
+  std::string Orders() {
+    std::string s;
+    for (int j = 0; j < 5; ++j) s += std::to_string(CoordInput.lockOrder[j]);
+    return s;
+  }
+  std::string FieldText(int j) {
+    char text[kValueTextSize] = "";
+    Proc_Edit(kItemValueFirst + j, kNotifyGetText, (intptr_t)text);
+    return text;
+  }
+  UINT State(int id) { return GetMenuState(menu, (UINT)id, MF_BYCOMMAND); }
+  HMENU menu = nullptr;
+  HWND frame = nullptr;
+};
+
+TEST_F(StatusProcs, TheNewestLockHasOrderOne) {
+  Press(4006);
+  EXPECT_EQ("10000", Orders());
+  EXPECT_EQ(10.0, CoordInput.locked[0]) << "the lock takes the read-out";
+  Press(4007);
+  EXPECT_EQ("21000", Orders());
+  Press(4010);
+  EXPECT_EQ("32001", Orders());
+  Release(4006);
+  EXPECT_EQ("02001", Orders());
+  Release(4010);
+  EXPECT_EQ("01000", Orders());
+  Press(4006);
+  Press(4008);
+  EXPECT_EQ("23100", Orders());
+}
+
+TEST_F(StatusProcs, ATypedValueLocksWithThatValueAndAnEmptyEntryWithTheReadOut) {
+  char typed[] = "12.5";
+  Proc_Edit(4013, kNotifySetText, (intptr_t)typed);
+  EXPECT_EQ(1, GetPanelItemState(4008));
+  EXPECT_EQ(12.5, CoordInput.locked[2]) << "not the read-out 30";
+  EXPECT_EQ(1, CoordInput.lockOrder[2]);
+  EXPECT_EQ(0, TypedValue);
+  char empty[] = "\r\n";
+  Proc_Edit(4012, kNotifySetText, (intptr_t)empty);
+  EXPECT_EQ(20.0, CoordInput.locked[1]);
+  EXPECT_EQ("01200", Orders());
+  char again[] = "7";
+  Proc_Edit(4013, kNotifySetText, (intptr_t)again);  // already locked: becomes the newest
+  EXPECT_EQ(7.0, CoordInput.locked[2]);
+  EXPECT_EQ("02100", Orders());
+}
+
+TEST_F(StatusProcs, AReadOutWithoutAValueShowsTheNoValueFormInAllFiveFields) {
+  for (double marker : {kNoCoordValue, -kNoCoordValue}) {
+    for (int j = 0; j < 5; ++j) CoordInput.shown[j] = marker;
+    for (int j = 0; j < 5; ++j) EXPECT_EQ("   ??? ", FieldText(j)) << j << " " << marker;
+  }
+  CoordInput.shown[0] = 3.25;
+  EXPECT_EQ("   3.25", FieldText(0)) << "no unit format: %7.2lf";
+  char widest[kValueTextSize] = "";
+  Proc_Edit(4011, kNotifyWidestText, (intptr_t)widest);
+  EXPECT_STREQ("9999.99", widest);
+}
+
+TEST_F(StatusProcs, RegistrationStartsTheReadOutWithoutValues) {
+  BoxRecorder boxes;  // the panels of the configuration are not loaded here
+  RegisterStatusLine(-1);
+  for (int j = 0; j < 5; ++j) EXPECT_EQ("   ??? ", FieldText(j));
+  EXPECT_EQ(8, PolySideCount);
+  EXPECT_EQ(kDrawMethodStart, CurDrawMethod);
+  EXPECT_EQ(1, SetOneClickFixing(-1));
+}
+
+TEST_F(StatusProcs, TheSideCountIsAtLeastThree) {
+  struct Case {
+    const char* text;
+    int count;
+  } cases[] = {{"2", 3}, {"12", 12}, {"x", 3}, {"3", 3}, {"-5", 3}};
+  for (const Case& c : cases) {
+    char text[16];
+    lstrcpynA(text, c.text, sizeof text);
+    DmNProc(kItemSideCount, kNotifySetText, (intptr_t)text);
+    EXPECT_EQ(c.count, PolySideCount) << c.text;
+    char shown[kValueTextSize] = "";
+    DmNProc(kItemSideCount, kNotifyGetText, (intptr_t)shown);
+    EXPECT_EQ(std::to_string(c.count), shown);
+  }
+  char widest[kValueTextSize] = "";
+  DmNProc(kItemSideCount, kNotifyWidestText, (intptr_t)widest);
+  EXPECT_STREQ("199", widest);
+}
+
+TEST_F(StatusProcs, TheOriginItemShowsTheOriginForTwentyTicks) {
+  const int kept = AccessorySwitches.origin;
+  AccessorySwitches.origin = 0;
+  PressPanelItem(4004);
+  Proc_Cdim(4004, kNotifyPressed, 0);
+  EXPECT_EQ(-20, AccessorySwitches.origin);
+  EXPECT_TRUE(State(343) & MF_CHECKED);
+  AccessorySwitches.origin = -5;  // counting: armed again for the whole time
+  ReleasePanelItem(4004);
+  Proc_Cdim(4004, kNotifyReleased, 0);
+  EXPECT_EQ(-20, AccessorySwitches.origin);
+  AccessorySwitches.origin = 1;  // shown for good: left alone
+  Proc_Cdim(4004, kNotifyPressed, 0);
+  EXPECT_EQ(1, AccessorySwitches.origin);
+  EXPECT_FALSE(State(343) & MF_CHECKED);
+  AccessorySwitches.origin = kept;
+}
+
+TEST_F(StatusProcs, SwitchesKeepTheirMenuMarksInStep) {
+  struct Case {
+    int item, menu;
+    bool checkedWhenPressed;
+  } cases[] = {{4002, 342, false}, {4005, 346, true}, {4030, 367, true}, {4018, 344, true},
+               {4019, 311, true},  {4020, 312, true}, {4021, 314, true}, {4022, 313, true},
+               {4029, 329, true},  {4023, 310, true}, {4024, 345, true}, {4017, 348, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    ReleasePanelItem(c.item);
+    ToggleStatusItem(c.item);
+    EXPECT_EQ(1, GetPanelItemState(c.item));
+    EXPECT_EQ(c.checkedWhenPressed, (State(c.menu) & MF_CHECKED) != 0);
+    ToggleStatusItem(c.item);
+    EXPECT_EQ(0, GetPanelItemState(c.item));
+    EXPECT_EQ(!c.checkedWhenPressed, (State(c.menu) & MF_CHECKED) != 0);
+  }
+  GravityEnabled = 1;
+}
+
+TEST_F(StatusProcs, ShowingSelectedElementsEnablesTheSelectMenu) {
+  CurMainTool = 4388;
+  ReleasePanelItem(kItemShowSelected);
+  Proc_ShowMark(kItemShowSelected, kNotifyReleased, 0);
+  EXPECT_EQ(0, AccessorySwitches.selectedElements);
+  EXPECT_TRUE(GetTopMenuState() & MF_GRAYED);
+  PressPanelItem(kItemShowSelected);
+  Proc_ShowMark(kItemShowSelected, kNotifyPressed, 0);
+  EXPECT_EQ(1, AccessorySwitches.selectedElements);
+  EXPECT_FALSE(GetTopMenuState() & MF_GRAYED);
+  CurMainTool = 0;
+  ReleasePanelItem(kItemShowSelected);
+}
+
+TEST_F(StatusProcs, SetCursorCoordsLocksXYZAsTypedValues) {
+  const double values[3] = {1.5, -2.0, 3.0};
+  SetCursorCoords(values);
+  EXPECT_EQ(1, GetPanelItemState(4002));
+  for (int j = 0; j < 3; ++j) {
+    EXPECT_EQ(values[j], CoordInput.locked[j]);
+    EXPECT_EQ(1, GetPanelItemState(kItemLockFirst + j));
+  }
+  EXPECT_EQ("32100", Orders());
+  ClearCursorCoords();
+  EXPECT_EQ("00000", Orders());
+  for (int j = 0; j < 3; ++j) EXPECT_EQ(0, GetPanelItemState(kItemLockFirst + j));
+  ReleasePanelItem(4002);
+}
+
+TEST_F(StatusProcs, TheDefineViewButtonIsRemembered) {
+  DrawProc(4095, kNotifyPressed, 0);
+  EXPECT_EQ(4095, DefineViewButton);
+  DrawProc(4094, kNotifyPopupOpening, 0);
+  EXPECT_EQ(4094, DefineViewButton);
+  DrawProc(4093, kNotifyReleased, 0);
+  EXPECT_EQ(4094, DefineViewButton);
+}
+
+}  // namespace
