@@ -399,6 +399,14 @@ void DrawPolyEdgesItem(POLY* polygon);
 void SetDisplayMode(int shaded, int hidden, int depthBuffer, int contours);
 void DrawFlushFrames(uint32_t request, const ScreenRect* clr, const ScreenRect* mod);
 
+// ---- the drawing walk over the depth list (depth_walk.cpp) ----------------------------------
+
+// Calls item for every polygon of the depth list in list order, from a copy of the list that
+// is taken again whenever the list changed, with the polygons' records fetched ahead.
+void WalkDepthList(void (*item)(POLY*));
+// Frees the copy (shutdown; the next walk takes it again).
+void FreeDepthWalk();
+
 // ---- display check and calibration (disp_calib.cpp) -----------------------------------------
 
 void InitDisplay(int speedOption, int dibOption);

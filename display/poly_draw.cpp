@@ -565,4 +565,5 @@ void FreePolyDrawBuffers() {
   NearPoints = nullptr;
   RowBuckets = nullptr;
   NearPointRoom = RowBucketCount = 0;
+  FreeDepthWalk();
 }

@@ -259,9 +259,7 @@ void DrawPolyEdgesItem(POLY* polygon) {
   if (PolyDrawable(polygon)) DrawPolyEdges(polygon, ShadePaletteIndex(polygon), 1);
 }
 
-static void ForEachDepthListPoly(void (*item)(POLY*)) {
-  for (LINK* c = DepthListHead; c; c = c->next) item(static_cast<POLY*>(c->item));
-}
+static void ForEachDepthListPoly(void (*item)(POLY*)) { WalkDepthList(item); }
 
 void DrawDepthList() {
   if (Disp.depthBuffer) {
