@@ -49,7 +49,7 @@ static void TakeCopy() {
 
 static int WalkNesting = 0;
 
-void WalkDepthList(void (*item)(POLY*)) {
+void ForEachDepthPoly(void (*item)(POLY*)) {
   if (WalkNesting > 0) {
     // a walk inside a walk (an item that draws the list again) leaves the copy to the outer one
     for (LINK* c = DepthListHead; c; c = c->next) item(static_cast<POLY*>(c->item));

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <stdint.h>
+#include <string.h>
 
 #include "display/display.h"
 
@@ -131,7 +132,11 @@ typedef void (*PixelRoutine)(int32_t x, int32_t y, int32_t offset);
 typedef void (*LineRoutine)(const Vec3* p, const Vec3* q);
 
 // The near flag of a screen point: bit 0 of the lowest byte of its x.
-int IsNearPoint(const Vec3* p);
+inline int IsNearPoint(const Vec3* p) {
+  uint64_t bits;
+  memcpy(&bits, &p->x, sizeof bits);
+  return (int)(bits & 1);
+}
 void SetNearFlag(Vec3* p, int on);
 int ClipSegmentAtNear(const Vec3* p, const Vec3* q, double* x1, double* y1, double* z1,
                       double* x2, double* y2, double* z2);
@@ -403,7 +408,7 @@ void DrawFlushFrames(uint32_t request, const ScreenRect* clr, const ScreenRect* 
 
 // Calls item for every polygon of the depth list in list order, from a copy of the list that
 // is taken again whenever the list changed, with the polygons' records fetched ahead.
-void WalkDepthList(void (*item)(POLY*));
+void ForEachDepthPoly(void (*item)(POLY*));
 // Frees the copy (shutdown; the next walk takes it again).
 void FreeDepthWalk();
 

@@ -259,7 +259,7 @@ void DrawPolyEdgesItem(POLY* polygon) {
   if (PolyDrawable(polygon)) DrawPolyEdges(polygon, ShadePaletteIndex(polygon), 1);
 }
 
-static void ForEachDepthListPoly(void (*item)(POLY*)) { WalkDepthList(item); }
+static void ForEachDepthListPoly(void (*item)(POLY*)) { ForEachDepthPoly(item); }
 
 void DrawDepthList() {
   if (Disp.depthBuffer) {
