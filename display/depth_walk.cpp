@@ -1,9 +1,9 @@
 // The drawing walk over the depth list: a copy of the list's cells and polygons in one array,
-// taken again only when the list changed, so that a redraw reads the polygons with their
-// records fetched ahead instead of chasing the list's cells one cache miss at a time. The copy
-// is checked against the list before every walk (each cell still holds its polygon and links
-// to the next cell of the copy), which reads the cells in parallel; it never stands for a list
-// it does not equal. Owns the copy.
+// so that a redraw reads the cells and polygons with their records fetched ahead instead of
+// chasing the list one cache miss at a time. The copy is checked against the list as it is
+// walked (each cell is the one the cell before links to and still holds its polygon) and is
+// taken again from where the two part; it never stands for a list it does not equal. Owns
+// the copy.
 #include "display/disp_device.h"
 
 #include <vector>
@@ -22,31 +22,6 @@ static inline void FetchPoly(const POLY* p) {
   __builtin_prefetch(at + sizeof(POLY) - 1);
 }
 
-// Whether the copy equals the list: the head is its first cell, and each cell in turn holds
-// its polygon and links to the next cell of the copy (the last to none). A cell is read only
-// after the cell before it was found to link to it, so no cell outside the list is read.
-static bool CopyHolds() {
-  const size_t n = WalkCells.size();
-  if (n == 0) return DepthListHead == nullptr;
-  if (DepthListHead != WalkCells[0]) return false;
-  for (size_t i = 0; i < n; ++i) {
-    if (i + kFetchAhead < n) __builtin_prefetch(WalkCells[i + kFetchAhead]);
-    const LINK* c = WalkCells[i];
-    if (c->item != WalkPolys[i]) return false;
-    if (c->next != (i + 1 < n ? WalkCells[i + 1] : nullptr)) return false;
-  }
-  return true;
-}
-
-static void TakeCopy() {
-  WalkCells.clear();
-  WalkPolys.clear();
-  for (LINK* c = DepthListHead; c; c = c->next) {
-    WalkCells.push_back(c);
-    WalkPolys.push_back(static_cast<POLY*>(c->item));
-  }
-}
-
 static int WalkNesting = 0;
 
 void ForEachDepthPoly(void (*item)(POLY*)) {
@@ -55,15 +30,35 @@ void ForEachDepthPoly(void (*item)(POLY*)) {
     for (LINK* c = DepthListHead; c; c = c->next) item(static_cast<POLY*>(c->item));
     return;
   }
-  if (!CopyHolds()) TakeCopy();
   ++WalkNesting;
-  POLY* const* polys = WalkPolys.data();
-  const size_t n = WalkPolys.size();
-  for (size_t i = 0; i < n && i < kFetchAhead; ++i)
-    if (polys[i]) FetchPoly(polys[i]);
-  for (size_t i = 0; i < n; ++i) {
-    if (i + kFetchAhead < n && polys[i + kFetchAhead]) FetchPoly(polys[i + kFetchAhead]);
-    item(polys[i]);
+  // Polygon i is drawn only when cell i of the copy is the cell the list reaches next and still
+  // holds polygon i: the copy is trusted exactly as far as it equals the list. Where they part,
+  // the copy is cut there and the rest of the list is walked cell by cell and copied anew.
+  const size_t n = WalkCells.size();
+  LINK* next = DepthListHead;
+  size_t i = 0;
+  for (; i < n && i < kFetchAhead; ++i) {
+    __builtin_prefetch(WalkCells[i]);
+    if (WalkPolys[i]) FetchPoly(WalkPolys[i]);
+  }
+  for (i = 0; i < n; ++i) {
+    if (i + kFetchAhead < n) {
+      __builtin_prefetch(WalkCells[i + kFetchAhead]);
+      if (WalkPolys[i + kFetchAhead]) FetchPoly(WalkPolys[i + kFetchAhead]);
+    }
+    LINK* c = WalkCells[i];
+    if (c != next || c->item != WalkPolys[i]) break;
+    item(WalkPolys[i]);
+    next = c->next;
+  }
+  if (i < n || next) {
+    WalkCells.resize(i);
+    WalkPolys.resize(i);
+    for (LINK* c = next; c; c = c->next) {
+      WalkCells.push_back(c);
+      WalkPolys.push_back(static_cast<POLY*>(c->item));
+      item(static_cast<POLY*>(c->item));
+    }
   }
   --WalkNesting;
 }
