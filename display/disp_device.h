@@ -318,6 +318,10 @@ void FillColourSpan(int32_t y, int32_t xs, int32_t xe, double za, double zb);
 // and the depth-tested outline; shaded: the lit fill, with contours its outline in the shade's
 // contour colour; wire frame: the outline only).
 void DisplayPolygon(POLY* polygon);
+// Calls item for every polygon of the objects placed on the polygon (its child objects and the
+// objects inside them) that is not peeled, hidden or hidden by its layer, its projection brought
+// up to date. DisplayPolygon draws them after the polygon itself.
+void ForEachPlacedPoly(POLY* polygon, void (*item)(POLY*));
 // The fill only: triangles and quadrilaterals through FillTriangle, free-form faces through
 // their surface triangles, any other polygon by the scanline fill (even-odd between its rings).
 void DrawPolygon(POLY* polygon);
@@ -339,6 +343,15 @@ void VertexLightIntensities(const Vec3* p0, const Vec3* p1, const Vec3* p2, cons
                             const Vec3* n1, const Vec3* n2, double out[3]);
 // Frees the near-plane point buffer and the row buckets of the scanline fill.
 void FreePolyDrawBuffers();
+
+// ---- smooth curves (curve_draw.cpp) ------------------------------------------------------------
+
+struct CurveRecord;
+// Draws a curve record in a palette index (below 0: the current colour) with the line routine
+// of the current draw mode: each segment with parallel tangents as one line, any other halved
+// until every piece's projected middle lies within half a pixel of its chord (at most 256
+// pieces); a piece reaching behind the eye is cut at the near plane.
+void DrawCurveBySegments(const CurveRecord* curve, int colour);
 
 // ---- base plane and horizon (base_plane.cpp) ---------------------------------------------------
 

@@ -255,8 +255,13 @@ void DrawPolyItem(POLY* polygon) {
   if (PolyDrawable(polygon)) Redraw.displayPolygon(polygon);
 }
 
+static void DrawContour(POLY* polygon) {
+  DrawPolyEdges(polygon, ShadePaletteIndex(polygon), 1);
+  if (polygon->child) ForEachPlacedPoly(polygon, DrawContour);
+}
+
 void DrawPolyEdgesItem(POLY* polygon) {
-  if (PolyDrawable(polygon)) DrawPolyEdges(polygon, ShadePaletteIndex(polygon), 1);
+  if (PolyDrawable(polygon)) DrawContour(polygon);
 }
 
 static void ForEachDepthListPoly(void (*item)(POLY*)) { ForEachDepthPoly(item); }
