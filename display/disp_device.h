@@ -344,6 +344,14 @@ void VertexLightIntensities(const Vec3* p0, const Vec3* p1, const Vec3* p2, cons
 // Frees the near-plane point buffer and the row buckets of the scanline fill.
 void FreePolyDrawBuffers();
 
+// ---- the terrain (terrain_draw.cpp) ------------------------------------------------------------
+
+// The current terrain by the display switches, unless it is hidden (by the terrain display or
+// its layer): the grid net or the wire frame as its visible grid edges in the terrain contour
+// colour, shaded as its visible triangles lit flat or (smooth switch) per vertex, hidden lines
+// as the triangles filled with the background and the grid edges over them.
+void DrawTerrain();
+
 // ---- smooth curves (curve_draw.cpp) ------------------------------------------------------------
 
 struct CurveRecord;
