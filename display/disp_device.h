@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <stdint.h>
+#include <string.h>
 
 #include "display/display.h"
 
@@ -131,7 +132,11 @@ typedef void (*PixelRoutine)(int32_t x, int32_t y, int32_t offset);
 typedef void (*LineRoutine)(const Vec3* p, const Vec3* q);
 
 // The near flag of a screen point: bit 0 of the lowest byte of its x.
-int IsNearPoint(const Vec3* p);
+inline int IsNearPoint(const Vec3* p) {
+  uint64_t bits;
+  memcpy(&bits, &p->x, sizeof bits);
+  return (int)(bits & 1);
+}
 void SetNearFlag(Vec3* p, int on);
 int ClipSegmentAtNear(const Vec3* p, const Vec3* q, double* x1, double* y1, double* z1,
                       double* x2, double* y2, double* z2);
@@ -313,6 +318,10 @@ void FillColourSpan(int32_t y, int32_t xs, int32_t xe, double za, double zb);
 // and the depth-tested outline; shaded: the lit fill, with contours its outline in the shade's
 // contour colour; wire frame: the outline only).
 void DisplayPolygon(POLY* polygon);
+// Calls item for every polygon of the objects placed on the polygon (its child objects and the
+// objects inside them) that is not peeled, hidden or hidden by its layer, its projection brought
+// up to date. DisplayPolygon draws them after the polygon itself.
+void ForEachPlacedPoly(POLY* polygon, void (*item)(POLY*));
 // The fill only: triangles and quadrilaterals through FillTriangle, free-form faces through
 // their surface triangles, any other polygon by the scanline fill (even-odd between its rings).
 void DrawPolygon(POLY* polygon);
@@ -334,6 +343,23 @@ void VertexLightIntensities(const Vec3* p0, const Vec3* p1, const Vec3* p2, cons
                             const Vec3* n1, const Vec3* n2, double out[3]);
 // Frees the near-plane point buffer and the row buckets of the scanline fill.
 void FreePolyDrawBuffers();
+
+// ---- the terrain (terrain_draw.cpp) ------------------------------------------------------------
+
+// The current terrain by the display switches, unless it is hidden (by the terrain display or
+// its layer): the grid net or the wire frame as its visible grid edges in the terrain contour
+// colour, shaded as its visible triangles lit flat or (smooth switch) per vertex, hidden lines
+// as the triangles filled with the background and the grid edges over them.
+void DrawTerrain();
+
+// ---- smooth curves (curve_draw.cpp) ------------------------------------------------------------
+
+struct CurveRecord;
+// Draws a curve record in a palette index (below 0: the current colour) with the line routine
+// of the current draw mode: each segment with parallel tangents as one line, any other halved
+// until every piece's projected middle lies within half a pixel of its chord (at most 256
+// pieces); a piece reaching behind the eye is cut at the near plane.
+void DrawCurveBySegments(const CurveRecord* curve, int colour);
 
 // ---- base plane and horizon (base_plane.cpp) ---------------------------------------------------
 
@@ -398,6 +424,14 @@ void DrawPolyItem(POLY* polygon);
 void DrawPolyEdgesItem(POLY* polygon);
 void SetDisplayMode(int shaded, int hidden, int depthBuffer, int contours);
 void DrawFlushFrames(uint32_t request, const ScreenRect* clr, const ScreenRect* mod);
+
+// ---- the drawing walk over the depth list (depth_walk.cpp) ----------------------------------
+
+// Calls item for every polygon of the depth list in list order, from a copy of the list that
+// is taken again whenever the list changed, with the polygons' records fetched ahead.
+void ForEachDepthPoly(void (*item)(POLY*));
+// Frees the copy (shutdown; the next walk takes it again).
+void FreeDepthWalk();
 
 // ---- display check and calibration (disp_calib.cpp) -----------------------------------------
 

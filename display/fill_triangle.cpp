@@ -6,6 +6,9 @@
 
 #include <math.h>
 #include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "colour/colour.h"
 
@@ -90,16 +93,44 @@ static inline int16_t ToDepth(long v) {
   return (int16_t)(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
 }
 
+// Rounding to the nearest integer, halves to even (the processor's default rounding), inline.
+static inline long RoundEven(double z) {
+#if defined(__SSE2__)
+  return _mm_cvtsd_si32(_mm_set_sd(z));
+#else
+  return lrint(z);
+#endif
+}
+
+// Whether every depth stepped from za to zb lies inside the depth limits: both ends do, with a
+// margin far above the rounding of the steps.
+static inline bool DepthsInside(double za, double zb) {
+  const double inner = kDepthLimit - 1;
+  return za > -inner && za < inner && zb > -inner && zb < inner;
+}
+
 static void FillSpanZPattern(const Span& s) {
   int n = s.xe - s.xs;
   double dz = (s.zb - s.za) / (n ? n : 1), z = s.za;
   const uint8_t* pattern = DitherPattern + 4 * (s.y & 3);
+  uint8_t* const pixels = s.pixels;
+  int16_t* const depths = s.depths;
+  if (DepthsInside(s.za, s.zb)) {
+    for (int x = s.xs; x <= s.xe; ++x, z += dz) {
+      long r = RoundEven(z);
+      if (r <= depths[x]) {
+        depths[x] = (int16_t)r;
+        pixels[x] = pattern[x & 3];
+      }
+    }
+    return;
+  }
   for (int x = s.xs; x <= s.xe; ++x, z += dz) {
     if (!(z > -kDepthLimit && z < kDepthLimit)) continue;
-    long r = lrint(z);
-    if (r <= s.depths[x]) {
-      s.depths[x] = (int16_t)r;
-      s.pixels[x] = pattern[x & 3];
+    long r = RoundEven(z);
+    if (r <= depths[x]) {
+      depths[x] = (int16_t)r;
+      pixels[x] = pattern[x & 3];
     }
   }
 }
@@ -109,12 +140,24 @@ static void FillSpanZ(const Span& s, uint8_t index) {
   double dz = (s.zb - s.za) / (n ? n : 1), z = s.za;
   bool inside = s.za > -kDepthLimit && s.za < kDepthLimit && s.zb > -kDepthLimit &&
                 s.zb < kDepthLimit;
+  uint8_t* const pixels = s.pixels;
+  int16_t* const depths = s.depths;
+  if (inside) {
+    for (int x = s.xs; x <= s.xe; ++x, z += dz) {
+      long r = RoundEven(z);
+      if (r < depths[x]) {
+        depths[x] = (int16_t)r;
+        pixels[x] = index;
+      }
+    }
+    return;
+  }
   for (int x = s.xs; x <= s.xe; ++x, z += dz) {
-    if (!inside && !(z > -kDepthLimit && z < kDepthLimit)) continue;
-    long r = lrint(z);
-    if (r < s.depths[x]) {
-      s.depths[x] = (int16_t)r;
-      s.pixels[x] = index;
+    if (!(z > -kDepthLimit && z < kDepthLimit)) continue;
+    long r = RoundEven(z);
+    if (r < depths[x]) {
+      depths[x] = (int16_t)r;
+      pixels[x] = index;
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "surfaces/surface_attachment_service.h"
 
 const uint16_t kDrawEdgeColours = 0x0002;  // the polygon's edges carry their own colours
+const uint16_t kDrawCurveShown = 0x0020;   // the polygon is drawn as its smooth curve
 const uint8_t kEdgeNotDrawn = 0x01;
 const int kPlaceNearBuffer = 9576;
 const double kEdgeOnLimit = 1e-8;
@@ -475,6 +476,12 @@ void DrawPolygon(POLY* polygon) {
 static void DrawLoopEdges(POLY* loop, int colour) {
   if (loop->count < 2 || !loop->edges) return;
   if (colour == -1) colour = PolyEdgeColor(loop);
+  // a constructor polygon that shows its smooth curve is drawn as that curve
+  if ((loop->attr & kPolyCnstr) && !(loop->attr & kPolyHole) && loop->curve &&
+      (loop->drawFlags & kDrawCurveShown)) {
+    DrawCurveBySegments(loop->curve, colour);
+    return;
+  }
   bool own = (loop->drawFlags & kDrawEdgeColours) != 0;
   if (!own && colour >= 0) SetDrawColor(colour);
   bool closed = (loop->attr & kPolyClosed) != 0;
@@ -539,24 +546,53 @@ void DrawPolyEdges(POLY* polygon, int colour, int withHoles) {
   SetDrawPattern(kept);
 }
 
+// Whether a polygon of an object placed on a polygon is drawn: not peeled, hidden or hidden by
+// its layer, as the depth list's own polygons.
+static bool PlacedPolyShown(const POLY* p) {
+  const uint8_t kPeeledOrHidden = 0x01 | kStateHidden;
+  return !(p->state & kPeeledOrHidden) && !(p->drawFlags & kDrawLayerHidden);
+}
+
+// Every shown polygon of the objects of a sibling chain and of the objects inside them.
+static void ForEachObjectPoly(Node* first, void (*item)(POLY*)) {
+  for (Node* o = first; o; o = NextSibling(o)) {
+    if (NodeKind(o) != kKindObjct) continue;
+    for (Node* n = static_cast<OBJCT*>(o)->chain; n; n = NextSibling(n)) {
+      if (NodeKind(n) != kKindPoly) continue;
+      POLY* p = static_cast<POLY*>(n);
+      if (!PlacedPolyShown(p)) continue;
+      UpdatePolyView(p);
+      item(p);
+    }
+    ForEachObjectPoly(o->child, item);
+  }
+}
+
+void ForEachPlacedPoly(POLY* polygon, void (*item)(POLY*)) {
+  if (polygon) ForEachObjectPoly(polygon->child, item);
+}
+
 void DisplayPolygon(POLY* polygon) {
   if (!polygon || NodeKind(polygon) != kKindPoly) return;
   // a hole listed for display (the loader lists every polygon) is drawn with its polygon
   if (polygon->attr & kPolyHole) return;
-  if (polygon->viewStamp == ViewGeneration && BoxOutsideView(polygon)) return;
-  bool hiddenLines = Disp.hiddenPass == 1;
-  bool constructor = IsConstructor(polygon);
-  if ((hiddenLines || Disp.shaded) && !constructor) DrawPolygon(polygon);
-  if (hiddenLines) {
-    PLANE* kept = SetDrawPattern(polygon->plane);
-    DrawPolyEdges(polygon, -1, 1);
-    SetDrawPattern(kept);
-  } else if (Disp.shaded) {
-    if (Disp.contours) DrawPolyEdges(polygon, ShadePaletteIndex(polygon), 1);
-    else if (constructor) DrawPolyEdges(polygon, -1, 1);
-  } else {
-    DrawPolyEdges(polygon, -1, 1);
+  // a polygon outside the view may carry objects that reach into it
+  if (!(polygon->viewStamp == ViewGeneration && BoxOutsideView(polygon))) {
+    bool hiddenLines = Disp.hiddenPass == 1;
+    bool constructor = IsConstructor(polygon);
+    if ((hiddenLines || Disp.shaded) && !constructor) DrawPolygon(polygon);
+    if (hiddenLines) {
+      PLANE* kept = SetDrawPattern(polygon->plane);
+      DrawPolyEdges(polygon, -1, 1);
+      SetDrawPattern(kept);
+    } else if (Disp.shaded) {
+      if (Disp.contours) DrawPolyEdges(polygon, ShadePaletteIndex(polygon), 1);
+      else if (constructor) DrawPolyEdges(polygon, -1, 1);
+    } else {
+      DrawPolyEdges(polygon, -1, 1);
+    }
   }
+  if (polygon->child) ForEachPlacedPoly(polygon, DisplayPolygon);
 }
 
 void FreePolyDrawBuffers() {
@@ -565,4 +601,5 @@ void FreePolyDrawBuffers() {
   NearPoints = nullptr;
   RowBuckets = nullptr;
   NearPointRoom = RowBucketCount = 0;
+  FreeDepthWalk();
 }

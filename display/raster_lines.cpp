@@ -30,12 +30,6 @@ int16_t DepthValue(double z) {
   return (int16_t)v;
 }
 
-int IsNearPoint(const Vec3* p) {
-  uint64_t bits;
-  memcpy(&bits, &p->x, sizeof bits);
-  return (int)(bits & 1);
-}
-
 void SetNearFlag(Vec3* p, int on) {
   uint64_t bits;
   memcpy(&bits, &p->x, sizeof bits);

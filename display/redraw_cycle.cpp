@@ -19,7 +19,6 @@ FlushRecord LastFlush = {};
 // ---- the steps that other parts draw -------------------------------------------------------
 
 // Least seams: each says in the trace that the step it stands for is not there yet.
-static void DrawTerrainSeam() { TraceMasked(1, "DrawTerrain seam: no terrain drawing yet\n"); }
 static int NoOpenGLView() { return 0; }
 static void DrawHilightsSeam() { TraceMasked(1, "DrawHilights seam: no highlight layer yet\n"); }
 static void DrawConstrLayerSeam() {
@@ -31,7 +30,7 @@ static int DepthRangeKept() { return 0; }
 static void UpdateDepthRangeSeam() { TraceMasked(1, "UpdateDepthRange seam: no view yet\n"); }
 static void ReorderWholeDepthList() { ReorderDepthList(); }
 
-RedrawHooks Redraw = {DisplayPolygon,     DrawBasePlane,     DrawTerrainSeam,
+RedrawHooks Redraw = {DisplayPolygon,     DrawBasePlane,     DrawTerrain,
                       NoOpenGLView,       DrawHilightsSeam,  DrawConstrLayerSeam,
                       RedrawRubbersSeam,  EyeAtOrAboveGround, DepthRangeKept,
                       UpdateDepthRangeSeam, ReorderWholeDepthList};
@@ -255,13 +254,16 @@ void DrawPolyItem(POLY* polygon) {
   if (PolyDrawable(polygon)) Redraw.displayPolygon(polygon);
 }
 
-void DrawPolyEdgesItem(POLY* polygon) {
-  if (PolyDrawable(polygon)) DrawPolyEdges(polygon, ShadePaletteIndex(polygon), 1);
+static void DrawContour(POLY* polygon) {
+  DrawPolyEdges(polygon, ShadePaletteIndex(polygon), 1);
+  if (polygon->child) ForEachPlacedPoly(polygon, DrawContour);
 }
 
-static void ForEachDepthListPoly(void (*item)(POLY*)) {
-  for (LINK* c = DepthListHead; c; c = c->next) item(static_cast<POLY*>(c->item));
+void DrawPolyEdgesItem(POLY* polygon) {
+  if (PolyDrawable(polygon)) DrawContour(polygon);
 }
+
+static void ForEachDepthListPoly(void (*item)(POLY*)) { ForEachDepthPoly(item); }
 
 void DrawDepthList() {
   if (Disp.depthBuffer) {

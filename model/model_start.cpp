@@ -60,6 +60,14 @@ void ReadModelOptions() {
   reset.roofHoriOffset = FitHoriOff.Get();
   reset.roofVertOffset = FitVertOff.Get();
   reset.roofFitCut = FitHoriCut.Get();
+  // the colours (shade entries) of new elements of each kind
+  reset.parcelShade = (int16_t)ParcelColor.Get();
+  reset.buildingShade = (int16_t)BuildColor.Get();
+  reset.slabShade = (int16_t)SlabColor.Get();
+  reset.wallShade = (int16_t)WallColor.Get();
+  reset.roofShade = (int16_t)RoofColor.Get();
+  reset.objectShade = (int16_t)ObjectColor.Get();
+  reset.seventhShade = (int16_t)TerrainColor.Get();
   BuildDefaults = BuildDefaultsReset;
 }
 

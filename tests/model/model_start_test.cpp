@@ -170,6 +170,9 @@ TEST_F(ModelStart, ReadModelOptionsFillsTheSwitchesTheMenuMarksAndTheBuildDefaul
   FitHoriOff.Set(0.6);
   FitVertOff.Set(0.1);
   FitHoriCut.Set(0.9);
+  // the element colours: the options' own defaults but for two set here
+  WallColor.Set(8);
+  TerrainColor.Set(5);
   struct Case {
     int maxLastFile, maxFiles;
   } cases[] = {{2, 4}, {6, 6}, {12, 9}};
@@ -205,6 +208,15 @@ TEST_F(ModelStart, ReadModelOptionsFillsTheSwitchesTheMenuMarksAndTheBuildDefaul
   want.roofHoriOffset = 0.6;
   want.roofVertOffset = 0.1;
   want.roofFitCut = 0.9;
+  // the element colours come from the shading options (parcel 2, building 6, slab 4, roof 1,
+  // object 3 by default), where the reset record has colours of its own
+  want.parcelShade = 2;
+  want.buildingShade = 6;
+  want.slabShade = 4;
+  want.wallShade = 8;
+  want.roofShade = 1;
+  want.objectShade = 3;
+  want.seventhShade = 5;
   EXPECT_EQ(0, memcmp(&want, &BuildDefaultsReset, sizeof want));
   EXPECT_EQ(0, memcmp(&want, &BuildDefaults, sizeof want));
 
@@ -222,6 +234,8 @@ TEST_F(ModelStart, ReadModelOptionsFillsTheSwitchesTheMenuMarksAndTheBuildDefaul
   EXPECT_FALSE(Checked(kMenuStandardSelect));
   EXPECT_FALSE(Checked(kMenuSafeChecking));
   ModelTraceMask = 0;
+  WallColor.Set(0);
+  TerrainColor.Set(2);
 }
 
 TEST_F(ModelStart, ResetModelGlobalsClearsEveryGlobalAndMakesTheHashesAndSpecialPlanes) {

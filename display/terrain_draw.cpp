@@ -1,0 +1,157 @@
+// The terrain in the view: the current terrain's grid of points drawn by the display switches,
+// from the projections, normals, diagonals, planes and visibility bits that the terrain keeps
+// up to date. The grid net (and the wire frame) draws every visible u- and v-edge; shading
+// fills the two triangles of every cell in their own surfaces, flat or per vertex; hidden lines
+// fill the triangles with the background and draw the edges depth-tested over them, each on
+// its triangle's screen plane. The wall
+// polygons of the terrain are drawn with the depth list.
+#include "display/disp_device.h"
+
+#include <math.h>
+
+#include "colour/colour.h"
+#include "shell/layer_service.h"
+#include "terrain/terrain.h"
+
+static bool HasGrid(const TRRN* t) { return t && t->points && t->Nu > 1 && t->Nv > 1; }
+
+static bool InFront(const TerrainPoint* p) { return !IsNearPoint(&p->scr); }
+
+// The corners of the two triangles of the cell whose first corner is at, in the order the
+// terrain takes its planes: the first triangle, then the second.
+static void CellTriangles(TerrainPoint* pts, int nu, int at, TerrainPoint* tri[2][3]) {
+  TerrainPoint *P = &pts[at], *P1 = &pts[at + 1], *PN = &pts[at + nu], *PN1 = &pts[at + nu + 1];
+  if (P->vattr & kGridDiagonalMain) {
+    tri[0][0] = P1, tri[0][1] = PN1, tri[0][2] = P;
+    tri[1][0] = PN, tri[1][1] = P, tri[1][2] = PN1;
+  } else {
+    tri[0][0] = P, tri[0][1] = P1, tri[0][2] = PN;
+    tri[1][0] = PN1, tri[1][1] = PN, tri[1][2] = P1;
+  }
+}
+
+// One triangle of the terrain lit flat by the sun on its world plane, or per vertex from the
+// vertex normals; triangles reaching behind the eye are left out.
+static void FillTerrainTriangle(TerrainPoint* const c[3], int shade, const double plane[4],
+                                bool smooth) {
+  if (!InFront(c[0]) || !InFront(c[1]) || !InFront(c[2])) return;
+  if (smooth) {
+    double t[3], colours[3][3];
+    VertexLightIntensities(&c[0]->pos, &c[1]->pos, &c[2]->pos, &c[0]->normal, &c[1]->normal,
+                           &c[2]->normal, t);
+    for (int i = 0; i < 3; ++i) ShadeVertexColor(colours[i], shade, t[i]);
+    FillTriangle(&c[0]->scr, &c[1]->scr, &c[2]->scr, kFillSmooth, 0, colours[0], colours[1],
+                 colours[2]);
+    return;
+  }
+  Vec3 n = {plane[0], plane[1], plane[2]};
+  Vec3 centre = {(c[0]->pos.x + c[1]->pos.x + c[2]->pos.x) / 3,
+                 (c[0]->pos.y + c[1]->pos.y + c[2]->pos.y) / 3,
+                 (c[0]->pos.z + c[1]->pos.z + c[2]->pos.z) / 3};
+  uint32_t rgb = ShadeRGB(shade, PointLightIntensity(&centre, &n));
+  FillTriangle(&c[0]->scr, &c[1]->scr, &c[2]->scr, kFillFlat, rgb, nullptr, nullptr, nullptr);
+}
+
+// The visible triangles of every cell (the hidden-line pass fills them with the background).
+static void FillTerrain(TRRN* t, bool smooth) {
+  TerrainPoint* pts = t->points;
+  const int nu = t->Nu, nv = t->Nv;
+  for (int r = 0; r + 1 < nv; ++r)
+    for (int col = 0; col + 1 < nu; ++col) {
+      int at = r * nu + col;
+      const TerrainPoint& P = pts[at];
+      TerrainPoint* tri[2][3];
+      CellTriangles(pts, nu, at, tri);
+      if (!(P.vattr & kGridHiddenFirst)) FillTerrainTriangle(tri[0], P.cols[0], P.plane1, smooth);
+      if (!(P.vattr & kGridHiddenSecond)) FillTerrainTriangle(tri[1], P.cols[1], P.plane2, smooth);
+    }
+}
+
+// A grid edge; one end behind the eye is replaced by the cut at the near plane.
+static void GridEdge(const TerrainPoint& a, const TerrainPoint& b) {
+  bool aNear = !InFront(&a), bNear = !InFront(&b);
+  if (aNear && bNear) return;
+  if (aNear != bNear) {
+    VRTX va = {}, vb = {};
+    va.pos = a.pos;
+    vb.pos = b.pos;
+    Vec3 cut;
+    ClipEdgeAtEye(&va, &vb, &cut);
+    DrawLine(&cut, aNear ? &b.scr : &a.scr);
+    return;
+  }
+  DrawLine(&a.scr, &b.scr);
+}
+
+// Every visible u-edge and v-edge of the grid in the terrain's contour colour.
+static void DrawTerrainGrid(TRRN* t) {
+  TerrainPoint* pts = t->points;
+  const int nu = t->Nu, nv = t->Nv;
+  SetDrawColor(TerrainContourIndex);
+  for (int r = 0; r < nv; ++r)
+    for (int col = 0; col < nu; ++col) {
+      const TerrainPoint& P = pts[r * nu + col];
+      if (col + 1 < nu && !(P.vattr & kGridHiddenU)) GridEdge(P, pts[r * nu + col + 1]);
+      if (r + 1 < nv && !(P.vattr & kGridHiddenV)) GridEdge(P, pts[(r + 1) * nu + col]);
+    }
+}
+
+// A plane standing for a triangle of the grid while the hidden-line pass draws its edges: the
+// depth slopes of its screen plane, so that an edge takes the depths its triangle was filled
+// with.
+static PLANE EdgePlane;
+
+static bool UseScreenPlane(const double splane[4]) {
+  if (fabs(splane[2]) < 1e-8) return false;
+  EdgePlane.viewSlope[0] = -splane[0] / splane[2];
+  EdgePlane.viewSlope[1] = -splane[1] / splane[2];
+  SetDrawPattern(&EdgePlane);
+  return true;
+}
+
+// Hidden lines: each visible grid edge drawn on the plane of a visible triangle of the cell it
+// bounds (an inner edge once for each of its two cells), over the filled background.
+static void DrawTerrainEdgesOnPlanes(TRRN* t) {
+  TerrainPoint* pts = t->points;
+  const int nu = t->Nu, nv = t->Nv;
+  SetDrawColor(TerrainContourIndex);
+  for (int r = 0; r + 1 < nv; ++r)
+    for (int col = 0; col + 1 < nu; ++col) {
+      int at = r * nu + col;
+      TerrainPoint &P = pts[at], &P1 = pts[at + 1], &PN = pts[at + nu], &PN1 = pts[at + nu + 1];
+      bool main = (P.vattr & kGridDiagonalMain) != 0;
+      // the first triangle bounds P's u-edge and, by the diagonal, P's or P1's v-edge
+      if (!(P.vattr & kGridHiddenFirst) && UseScreenPlane(P.splane1)) {
+        if (!(P.vattr & kGridHiddenU)) GridEdge(P, P1);
+        if (main ? !(P1.vattr & kGridHiddenV) : !(P.vattr & kGridHiddenV))
+          main ? GridEdge(P1, PN1) : GridEdge(P, PN);
+      }
+      // the second triangle bounds PN's u-edge and the other v-edge
+      if (!(P.vattr & kGridHiddenSecond) && UseScreenPlane(P.splane2)) {
+        if (!(PN.vattr & kGridHiddenU)) GridEdge(PN, PN1);
+        if (main ? !(P.vattr & kGridHiddenV) : !(P1.vattr & kGridHiddenV))
+          main ? GridEdge(P, PN) : GridEdge(P1, PN1);
+      }
+    }
+}
+
+void DrawTerrain() {
+  TRRN* t = CurrentTerrain;
+  if (!HasGrid(t) || (TerrainDisplay & kTerrainHidden) || !IsKindOnLayer(t)) return;
+  TraceMasked(1, "> DrawTerrain\n");
+  UpdateTerrainNormals();
+  // the triangles and edges carry their own depths: no polygon's plane stands for them
+  PLANE* kept = SetDrawPattern(nullptr);
+  if (TerrainDisplay & kTerrainGridNet) {
+    DrawTerrainGrid(t);
+  } else if (Disp.hiddenPass == 1) {
+    FillTerrain(t, false);
+    DrawTerrainEdgesOnPlanes(t);
+  } else if (Disp.shaded) {
+    FillTerrain(t, SetSmoothShading(-1) != 0);
+  } else {
+    DrawTerrainGrid(t);
+  }
+  SetDrawPattern(kept);
+  TraceMasked(1, "< DrawTerrain\n");
+}
