@@ -38,5 +38,6 @@ void SetShellCoreHooks();
 #include "shell/tick_service.h"
 #include "shell/cursor_service.h"
 #include "shell/cursor_point_service.h"
+#include "shell/poly_dump.h"
 
 #include "shell/startup.h"
