@@ -128,10 +128,11 @@ static int MakeWindows(HINSTANCE instance) {
 static void InitSubsystems() {
   InitSunVector();
   InitMainPalette();
-  ResetLayers();
+  InitLayers();
   LoadStructureStrings(MenuDict.GetPath());
   InitFileFilters(MenuDict.GetPath());
   StartPanelConfiguration();
+  TryAssignItemProc("Dyn_Layer", Dyn_Layer);
   BuildFrameUnitsMenu();
   RegisterModelTools();
   InitRubberTraceOptions();
