@@ -317,4 +317,51 @@ TEST_F(Highlights, AConstructorColourOutsideThePaletteIsReported) {
   EXPECT_NE(0u, FlushRequest & OUT_RU);
 }
 
+TEST_F(Highlights, AShowRoutineInsideAFlushLeavesItsWorkToThatFlush) {
+  ModelImage();
+  TwoPolygons();
+  const std::vector<uint8_t> before = Pixels();
+  HDC dc = GetDispDC(window);
+  FlushRunning = 1;  // as when a step of a running flush shows a mark
+  Disp.mod = ScreenRect{1, 2, 3, 4};
+  FlushRequest = DRW_MOD;
+  MarkSelect(list, 12);
+  FlushRunning = 0;
+  EXPECT_NE(before, Pixels()) << "drawn into the buffer";
+  EXPECT_EQ(0, LastFlush.copies) << "nothing copied to the screen";
+  EXPECT_EQ(1, Disp.mod.left) << "the running flush's rectangle merged with the mark's";
+  EXPECT_EQ(58, Disp.mod.right);
+  EXPECT_NE(0u, FlushRequest & DRW_MOD) << "the running flush's requests stay";
+  EXPECT_NE(0u, FlushRequest & OUT_CO) << "and the mark's are added";
+  ReleaseDispDC(window, dc);
+  FlushRequest = 0;
+}
+
+TEST_F(Highlights, ChangedPolygonsAreScheduledByTheirState) {
+  TwoPolygons();
+  SLAB* slab = NewSlab();
+  LinkChild(&ModelHead, slab);
+  AdoptPolys(slab, static_cast<POLY*>(Chain({rect, tri})));
+  LINK* keptList = DepthListHead;
+  DepthListHead = nullptr;
+  UpdateDisplayedPoly(rect);
+  EXPECT_NE(nullptr, FindLink(DepthListHead, rect)) << "a plain polygon enters the depth list";
+  RemoveDisplayedPoly(rect);
+  EXPECT_EQ(nullptr, FindLink(DepthListHead, rect));
+  rect->state |= kStateSelected;
+  UpdateDisplayedPoly(rect);
+  EXPECT_NE(nullptr, FindLink(DepthListHead, rect)) << "a selected one with a father anew";
+  tri->state |= kStateActive;
+  EmptyRect(&RedrawRect);
+  UpdateDisplayedPoly(tri);
+  EXPECT_EQ(36, RedrawRect.left);
+  EXPECT_EQ(57, RedrawRect.right);
+  EmptyRect(&ClearRect);
+  RemoveDisplayedPoly(tri);
+  EXPECT_EQ(10, ClearRect.top);
+  EXPECT_EQ(41, ClearRect.bottom);
+  FreeLinkList(&DepthListHead);
+  DepthListHead = keptList;
+}
+
 }  // namespace
