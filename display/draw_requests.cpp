@@ -9,5 +9,3 @@ void RedisplayPoly(POLY* polygon, int) {
   InsertDepthList(polygon);
   MarkPolyRedraw(polygon);
 }
-
-void MarkCnstr(Node*) {}

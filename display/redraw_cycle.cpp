@@ -20,10 +20,6 @@ FlushRecord LastFlush = {};
 
 // Least seams: each says in the trace that the step it stands for is not there yet.
 static int NoOpenGLView() { return 0; }
-static void DrawHilightsSeam() { TraceMasked(1, "DrawHilights seam: no highlight layer yet\n"); }
-static void DrawConstrLayerSeam() {
-  TraceMasked(1, "DrawConstrLayer seam: no grid, origin or constructors yet\n");
-}
 static void RedrawRubbersSeam() { TraceMasked(1, "RedrawRubbers seam: no rubbers yet\n"); }
 static int EyeAtOrAboveGround() { return ViewTransform.ViewInUse.eye.z >= 0; }
 static int DepthRangeKept() { return 0; }
@@ -31,7 +27,7 @@ static void UpdateDepthRangeSeam() { TraceMasked(1, "UpdateDepthRange seam: no v
 static void ReorderWholeDepthList() { ReorderDepthList(); }
 
 RedrawHooks Redraw = {DisplayPolygon,     DrawBasePlane,     DrawTerrain,
-                      NoOpenGLView,       DrawHilightsSeam,  DrawConstrLayerSeam,
+                      NoOpenGLView,       DrawHilights,      DrawConstrLayer,
                       RedrawRubbersSeam,  EyeAtOrAboveGround, DepthRangeKept,
                       UpdateDepthRangeSeam, ReorderWholeDepthList};
 

@@ -30,10 +30,11 @@ void AddToRedrawRect(const Vec3* min, const Vec3* max) {
 }
 void AddToClearRect(const Vec3* min, const Vec3* max) { ExtendRectByLine(&ClearRect, min, max); }
 
-// A box of 5 pixels around the point's last projection; a point never projected has none.
+// The box from 5 pixels before to 5 pixels after the point's last projection in x and y; a
+// point never projected has none.
 static void VertexBox(const VRTX* point, Vec3* min, Vec3* max) {
-  *min = Vec3{point->proj.x - 2, point->proj.y - 2, 0};
-  *max = Vec3{point->proj.x + 2, point->proj.y + 2, 0};
+  *min = Vec3{point->proj.x - 5, point->proj.y - 5, 0};
+  *max = Vec3{point->proj.x + 5, point->proj.y + 5, 0};
 }
 
 void MarkVertexRedraw(VRTX* point) {

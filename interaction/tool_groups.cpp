@@ -14,6 +14,7 @@
 #include "display/redraw_service.h"
 #include "panels/panels.h"
 #include "shell/item_state_service.h"
+#include "shell/layer_service.h"
 
 // The sub tool each group starts with, in main-id order. The panel configuration's pressed
 // items, once it is read, choose them instead.
@@ -183,6 +184,7 @@ static int32_t MainToolProc(int mainId, int32_t notification, bool passReleases)
   if (IsPress(notification)) {
     CurMainTool = mainId;
     CurSubTool = Group(mainId).rememberedSub;
+    SetLayerForTool(mainId);  // the group's kind column gives the current layer
     SetEditMenuTexts(mainId);
     if (CurSubTool) PressToolButton(CurSubTool, SubHandler(mainId), notification);
   } else if (notification == kNotifyReleased && passReleases) {

@@ -1,5 +1,7 @@
-// The table of the 256 layers in model and layout files: per layer a state byte, seven
-// per-kind visibility bytes and a name.
+// The table of the 256 layers in model and layout files: a count, then per layer a state byte,
+// seven per-kind visibility bytes and a name. A table read replaces the names of all layers and
+// the states and bytes of as many layers as the file has; the used count, the current layer and
+// the kind columns stay.
 #include "shell/shell.h"
 
 #include <string.h>
@@ -18,22 +20,17 @@ struct LayerHeadFile {
 #pragma pack(pop)
 static_assert(sizeof(LayerHeadFile) == 9, "a layer head is 9 bytes");
 
-// Reads the table into table, or past it with a null table; 0 when short or damaged. A count
-// other than 256 is a table this program does not know (older layouts counted above 256).
-int ReadLayers(LayerRecord* table) {
-  uint16_t count = 0;
-  if (!ModelRead(sizeof count, &count)) return 0;
-  if (count != kLayerCount) {
-    ReportDamagedData();
-    return 0;
-  }
-  for (int i = 0; i < kLayerCount; ++i) {
+// Reads the records of a section whose count word was read: into table for a count up to 256
+// (the first count layers take the file's state, bytes and name), past them otherwise. 0 when
+// the file is short (the file layer reports it).
+int ReadLayerRecords(int count, LayerRecord* table) {
+  for (int i = 0; i < count; ++i) {
     LayerHeadFile head;
     if (!ModelRead(sizeof head, &head)) return 0;
     char name[256];
     if (head.nameLength && !ModelRead(head.nameLength, name)) return 0;
     name[head.nameLength] = 0;
-    if (!table) continue;
+    if (!table || i >= kLayerCount) continue;
     table[i].state = head.state;
     memcpy(table[i].kinds, head.kinds, sizeof head.kinds);
     memcpy(table[i].name, name, (size_t)head.nameLength + 1);
@@ -69,16 +66,27 @@ void SaveLayers() {
 }
 
 int LoadLayers() {
+  if (!LayerTableReady) ResetLayers();
+  uint16_t count = 0;
+  if (!ModelRead(sizeof count, &count)) return 0;
+  // Every name goes; layers past the file's count keep their states and bytes. A count above
+  // 256 is a table of another program: read past, never into the table.
   static LayerRecord read[kLayerCount];
-  if (!ReadLayers(read)) return 0;
+  memcpy(read, LayerTable, sizeof read);
+  for (LayerRecord& layer : read) layer.name[0] = 0;
+  if (!ReadLayerRecords(count, count <= kLayerCount ? read : nullptr)) return 0;
   memcpy(LayerTable, read, sizeof LayerTable);
   LayerTableReady = true;  // a table read from a file is not reset by the first look at it
   return 1;
 }
 
-int SkipLayers(int unused) {
-  (void)unused;
-  return ReadLayers(nullptr);
+int SkipLayers(int count) {
+  if (count == 0) {
+    uint16_t word = 0;
+    if (!ModelRead(sizeof word, &word)) return 0;
+    count = word;
+  }
+  return ReadLayerRecords(count, nullptr);
 }
 
 int AssignMergeLayer(Node* mergedTree, Node* mergedCnstrs) {

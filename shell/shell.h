@@ -41,5 +41,6 @@ void SetShellCoreHooks();
 #include "shell/menu_service.h"
 #include "shell/info_window.h"
 #include "shell/status_procs.h"
+#include "shell/poly_dump.h"
 
 #include "shell/startup.h"

@@ -128,8 +128,9 @@ static int MakeWindows(HINSTANCE instance) {
 static void InitSubsystems() {
   InitSunVector();
   InitMainPalette();
-  ResetLayers();
+  InitLayers();
   StartPanelConfiguration();
+  TryAssignItemProc("Dyn_Layer", Dyn_Layer);
   RegisterStatusLine((int)PositioningControl.Get());
   RegisterModelTools();
   InitRubberTraceOptions();

@@ -133,10 +133,10 @@ TEST_F(ViewServices, KindsOnLayers) {
   LayerTable[7].kinds[1] = 0;  // walls
   EXPECT_EQ(0, IsKindOnLayer(w));
   EXPECT_EQ(1, IsKindOnLayer(s));
-  EXPECT_EQ(1, IsKindOnLayer(b));  // a kind without a byte follows the layer
+  EXPECT_EQ(1, IsKindOnLayer(b));  // a kind without a byte is never hidden by its layer
   LayerTable[7].state = 0;
   EXPECT_EQ(0, IsKindOnLayer(s));
-  EXPECT_EQ(0, IsKindOnLayer(b));
+  EXPECT_EQ(1, IsKindOnLayer(b));
   s->attr = 8;
   EXPECT_EQ(1, IsKindOnLayer(s));
   ResetLayers();
