@@ -392,6 +392,31 @@ void TrackViewCursor(int x, int y, WPARAM wParam, LPARAM lParam) {
   CursorInside = 1;
 }
 
+// After the view was painted: when the view changed while the mouse was over it, the pointer
+// follows the cursor point to its new screen position (when that lies in the drawing area and
+// no window of the program covers it); otherwise the mouse counts as inside while it stays over
+// the drawing area. While inside, the marks the painting wiped are drawn again.
+void CursorMarksAfterPaint(int viewChanged) {
+  int inside = 0, x = 0, y = 0;
+  if (!CursorModelPointValid) {
+    // no cursor point: nothing to follow and no marks
+  } else if (viewChanged) {
+    if (ViewWindow && WindowUnderMouse == ViewWindow && GetViewCursorPos(&x, &y)) {
+      Vec3 screen;
+      ProjectPoint(&screen, &CursorModelPoint);
+      int sx = RoundMark(screen.x), sy = RoundMark(screen.y);
+      if (InsideView(sx, sy) && !WindowOverViewPoint(sx, sy)) {
+        inside = 1;
+        SetCursorToViewPoint(sx, sy);
+      }
+    }
+  } else {
+    inside = CursorInside && GetViewCursorPos(&x, &y);
+  }
+  CursorInside = inside;
+  if (inside) RedrawCursorMarks();
+}
+
 void SendCursorMoved() {
   if (ViewWindow) SendMessageA(ViewWindow, kViewMsgCursorMoved, 0, 0);
 }

@@ -51,6 +51,10 @@ void InstallCursorPoint();
 void InstallCursorHooks();
 
 void RedrawCursorMarks();
+// The view's ending of a paint (viewChanged: the view transformation was made anew): the
+// pointer kept on the cursor point after a view change, the marks drawn again while the mouse
+// is over the drawing area.
+void CursorMarksAfterPaint(int viewChanged);
 void ShowCursorMarks();
 void EraseCursorMarks();
 // The plane-foot mark position of the current state: 1, or 0 when the point lies on the

@@ -112,6 +112,11 @@ static void DisplayModeCommand(int id) {
 // ---- File, Edit and Select -----------------------------------------------------------------------
 
 static void NewCommand(int) { FileNewCommand(); }
+// The exchange forms of the model: 117 "Convert to STK" (mode 2), 121 (mode 1) and 124 (mode
+// 4) save through the Save As dialog in that mode; 542 "Convert from STK" opens with the
+// import kind 5.
+static void SaveInModeCommand(int id) { SaveDialog(id == 117 ? 2 : id == 121 ? 1 : 4, 1); }
+static void OpenStkCommand(int) { OpenDialog(kImportStk); }
 static void OpenCommand(int) { FileOpenCommand(); }
 static void SaveCommand(int) { FileSaveCommand(); }
 static void SaveAsCommand(int) { FileSaveAsCommand(); }
@@ -200,7 +205,7 @@ static void PerspectiveCommand(int) {
   CheckMenuCmd(246, SetPerspective(-1));
 }
 
-static void RedrawMenuCommand(int) { RedrawCommand(); }
+static void RedrawMenuCommand(int) { RedrawAll(); }
 static void AutoScaleCommand(int) { AutoScaleView(); }
 
 // The axis views of the View menu: X, Y, Z and from the other side -X, -Y, -Z.
@@ -296,6 +301,19 @@ static void TerrainDisplayCommand(int id) {
 
 // ---- Options ---------------------------------------------------------------------------------------
 
+// 337 and 339: the grid or the snap options read again, and the view drawn anew with them.
+static void ReadGridOptionsCommand(int id) {
+  if (id == 337)
+    InitGridFromOptions();
+  else
+    InitSnapFromOptions();
+  FullRedrawNow();
+}
+
+static void ModifyOriginMenuCommand(int) { ModifyOrigin(); }
+static void DefaultOriginMenuCommand(int) { DefaultOriginCommand(); }
+static void RestoreConstraintsCommand(int id) { RestoreConstraints(id == 386 ? 1 : 0); }
+
 static void PolyStyleCommand(int id) {
   SetPolyDrawStyle(id);
   CheckMenuRadio(kPolyStyleFirst, kPolyStyleFirst + 3, id);
@@ -346,6 +364,13 @@ void QuitHelp() {
 
 static void AboutCommand(int) { ShowAboutWindow(); }
 
+// 415 "&Default Layout" and 416 "&Starting Layout": the panels take the stored arrangement,
+// and the info window its strip below them again.
+static void ReloadLayoutCommand(int id) {
+  ReloadLayout(id == 415 ? 1 : 0);
+  PlaceInfoWindow();
+}
+
 // ---- Temporary -------------------------------------------------------------------------------------
 
 static const uint8_t kModelCheckingBit = 0x08;
@@ -382,11 +407,11 @@ static const MenuCommandRow kMenuCommands[] = {
     {127, 127, OpenCommand, nullptr},
     {109, 109, SaveCommand, nullptr},
     {128, 128, SaveAsCommand, nullptr},
-    {117, 117, nullptr, "SaveDialog(2, 1) (model file front end)"},
-    {121, 121, nullptr, "SaveDialog(1, 1) (model file front end)"},
-    {124, 124, nullptr, "SaveDialog(4, 1) (model file front end)"},
+    {117, 117, SaveInModeCommand, nullptr},
+    {121, 121, SaveInModeCommand, nullptr},
+    {124, 124, SaveInModeCommand, nullptr},
     {544, 544, TextDumpCommand, nullptr},
-    {542, 542, nullptr, "OpenDialog(5, 1) (model file front end)"},
+    {542, 542, OpenStkCommand, nullptr},
     {148, 148, nullptr, "the auto-save dialog IDD_AUTOSAVE"},
     {149, 149, nullptr, "SaveImageDialog (model file front end)"},
     {150, 150, ToolCommand, nullptr},
@@ -481,12 +506,12 @@ static const MenuCommandRow kMenuCommands[] = {
     {358, 358, nullptr, "GridSnapSetup (grid and snap dialog)"},
     {336, 336, nullptr, "GridSetup (grid and snap dialog)"},
     {338, 338, nullptr, "SnapSetup (grid and snap dialog)"},
-    {337, 337, nullptr, "the grid options read again (view set-up)"},
-    {339, 339, nullptr, "the snap options read again (view set-up)"},
+    {337, 337, ReadGridOptionsCommand, nullptr},
+    {339, 339, ReadGridOptionsCommand, nullptr},
     {195, 195, nullptr, "LayerSetup (layer dialog)"},
     {379, 379, nullptr, "the conversion dialog IDD_CONVERSION"},
-    {340, 340, nullptr, "ModifyOrigin (coordinate input)"},
-    {341, 341, nullptr, "DefaultOrigin (coordinate input)"},
+    {340, 340, ModifyOriginMenuCommand, nullptr},
+    {341, 341, DefaultOriginMenuCommand, nullptr},
     {342, 346, StatusToggleCommand, nullptr},
     {367, 367, StatusToggleCommand, nullptr},
     {348, 348, StatusToggleCommand, nullptr},
@@ -497,13 +522,12 @@ static const MenuCommandRow kMenuCommands[] = {
     {363, 364, FixingLifetimeCommand, nullptr},
     {365, 366, PositioningToggleCommand, nullptr},
     {359, 362, PolyStyleCommand, nullptr},
-    {384, 384, nullptr, "RestoreConstraints(0) (cursor point)"},
-    {386, 386, nullptr, "RestoreConstraints(1) (cursor point)"},
+    {384, 384, RestoreConstraintsCommand, nullptr},
+    {386, 386, RestoreConstraintsCommand, nullptr},
     {354, 354, nullptr, "the Preferences property sheet"},
     // Window
     {288, 288, nullptr, "OpenViewNavigator (OpenGL navigation)"},
-    {415, 415, nullptr, "ReloadLayout(1) (panels)"},
-    {416, 416, nullptr, "ReloadLayout(0) (panels)"},
+    {415, 416, ReloadLayoutCommand, nullptr},
     // Help
     {436, 438, HelpCommand, nullptr},
     {126, 126, AboutCommand, nullptr},

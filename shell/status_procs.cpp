@@ -269,14 +269,32 @@ static int32_t Proc_Rdraw(int32_t, int32_t notification, intptr_t) {
     KeepMarks = 0;
     RedrawCommand();
   } else if (notification == kNotifyKeyPressed) {
+    if (CursorModelPointValid) RetargetView(&CursorModelPoint, 1);
     ApplyViewChange();
   }
   return 0;
 }
 
+// The zoom buttons: a press moves nearer (zoom in) or farther (zoom out), a right click the
+// other way; a key press first turns the view toward the cursor point.
+static void ZoomButton(int32_t notification, int nearer) {
+  if (notification == kNotifyRightClick) {
+    nearer ? MoveFarther() : MoveNearer();
+    return;
+  }
+  if (!IsPress(notification)) return;
+  if (notification == kNotifyKeyPressed && CursorModelPointValid)
+    RetargetView(&CursorModelPoint, 0);
+  nearer ? MoveNearer() : MoveFarther();
+}
+
 static int32_t Proc_Zoomin(int32_t, int32_t notification, intptr_t) {
-  if (notification == kNotifyRightClick || IsPress(notification))
-    NotBuilt("MoveNearer / MoveFarther (view navigation)");
+  ZoomButton(notification, 1);
+  return 0;
+}
+
+static int32_t Proc_Zoomout(int32_t, int32_t notification, intptr_t) {
+  ZoomButton(notification, 0);
   return 0;
 }
 
@@ -350,28 +368,107 @@ int32_t DmNProc(int32_t, int32_t notification, intptr_t argument) {
 
 void RepeatDefineView() {
   if (!Running()) return;
-  NotBuilt(DefineViewButton == 4094   ? "SetObserver (view navigation)"
-           : DefineViewButton == 4095 ? "SetTarget (view navigation)"
-                                      : "SetPanorama (view navigation)");
+  if (DefineViewButton == 4094)
+    SetObserver();
+  else if (DefineViewButton == 4095)
+    SetTarget();
+  else
+    SetPanorama();
 }
 
-int32_t DrawProc(int32_t id, int32_t notification, intptr_t) {
+const int kItemPerspAngle = 4114, kItemCameraFirst = 4108;
+
+// The observer moves of items 4052 to 4059; a right click moves the target instead.
+static void (*const kObserverMoves[8])() = {MoveObserverLeft,      MoveObserverUpLeft,
+                                            MoveObserverUp,        MoveObserverUpRight,
+                                            MoveObserverRight,     MoveObserverDownRight,
+                                            MoveObserverDown,      MoveObserverDownLeft};
+static void (*const kTargetMoves[8])() = {MoveTargetLeft,      MoveTargetUpLeft,
+                                          MoveTargetUp,        MoveTargetUpRight,
+                                          MoveTargetRight,     MoveTargetDownRight,
+                                          MoveTargetDown,      MoveTargetDownLeft};
+
+static void PressViewButton(int32_t id) {
+  if (id >= 4052 && id <= 4059) {
+    kObserverMoves[id - 4052]();
+  } else if (id >= 4078 && id <= 4085) {
+    SetViewAzimuth(45.0 * (id - 4078), 1);
+  } else if (id >= 4093 && id <= 4095) {
+    DefineViewButton = id;
+    RepeatDefineView();
+  } else {
+    switch (id) {
+      case 4060: case 4072: RefreshView(); break;
+      case 4073: MoveNearer(); break;
+      case 4074: MoveFarther(); break;
+      case 4075: AutoScaleView(); break;
+      case 4076: FaceView(); break;
+      case 4077: EdgeView(); break;
+      case 4086: SetAxisViewFitted(3, 1); break;
+      case 4087: SetAxisViewFitted(-3, 1); break;
+      case 4088: SetAxisViewFitted(3, 0); break;
+      case 4089: SetAxisViewFitted(2, 0); break;
+      case 4090: SetAxisViewFitted(1, 0); break;
+      case 4092: OppositeView(); break;
+      case 4096: LastView(); break;
+      case 4098: HomeView(); break;
+      case 4116:
+        if (NavigationHooks.checkViewChanged) NavigationHooks.checkViewChanged();
+        break;
+      case 4118: RepeatDefineView(); break;
+      case 4122: CallRubber(119, 0, -1); break;
+      case 4100: case 4101:
+        TraceToFile("Status line: camera button %d (the camera tool) is not built yet\n", id);
+        break;
+      case 4119: case 4120: NotBuilt("OpenViewNavigator (OpenGL navigation)"); break;
+    }
+  }
+}
+
+// The perspective angle field (4114): its text, its widest text and a typed angle, kept
+// within 1 to 179 degrees. The camera's eye and target fields wait for the camera tool.
+static void PerspAngleField(int32_t notification, char* text) {
+  switch (notification) {
+    case kNotifyGetText:
+      if (text && !FormatItemValue(kItemPerspAngle, text, GetPerspAngle()))
+        snprintf(text, kValueTextSize, "%6.2lf", GetPerspAngle());
+      break;
+    case kNotifyWidestText:
+      if (text && !GetWidestValueText(kItemPerspAngle, text)) lstrcpynA(text, "999.9", kValueTextSize);
+      break;
+    case kNotifySetText: {
+      double angle = GetPerspAngle();
+      if (!text || (!ParseItemValue(kItemPerspAngle, text, &angle) &&
+                    sscanf(text, "%lf", &angle) != 1))
+        angle = GetPerspAngle();
+      SetPerspAngle(angle < 1 ? 1 : angle > 179 ? 179 : angle);
+      break;
+    }
+  }
+}
+
+int32_t DrawProc(int32_t id, int32_t notification, intptr_t argument) {
+  if (id == kItemPerspAngle) {
+    PerspAngleField(notification, (char*)argument);
+    return 0;
+  }
+  if (id >= kItemCameraFirst && id < kItemPerspAngle) {
+    if (notification == kNotifyWidestText && argument &&
+        !GetWidestValueText(id, (char*)argument))
+      lstrcpynA((char*)argument, "9999.9", kValueTextSize);
+    else if (notification == kNotifySetText || notification == kNotifyGetText)
+      NotBuilt("the camera's eye and target fields (the camera tool)");
+    return 0;
+  }
   bool press = IsPress(notification) ||
                (notification == kNotifyPopupOpening &&
                 ((id >= 4078 && id <= 4090) || (id >= 4093 && id <= 4095) || id == 4118 ||
                  id == 4119));
-  if (!press) return 0;
-  if (id >= 4093 && id <= 4095) {
-    DefineViewButton = id;
-    RepeatDefineView();
-  } else if (id == 4118) {
-    RepeatDefineView();
-  } else if (id == 4075) {
-    AutoScaleView();
-  } else if (id == 4122) {
-    CallRubber(119, 0, -1);
-  } else if (id >= 4052 && id <= 4120) {
-    TraceToFile("Status line: view button %d (view navigation) is not built yet\n", id);
+  if (press) {
+    PressViewButton(id);
+  } else if (notification == kNotifyRightClick) {
+    if (id >= 4052 && id <= 4059) kTargetMoves[id - 4052]();
+    if (id == 4096) ViewForward();
   }
   return 0;
 }
@@ -427,7 +524,7 @@ void RegisterStatusLine(int positioningControl) {
   TryAssignItemProc("VloadProc", EmptyProc);
   static const struct { const char* name; ItemProc proc; } kProcs[] = {
       {"Proc_Rdraw", Proc_Rdraw},       {"Proc_Zoomin", Proc_Zoomin},
-      {"Proc_Zoomout", Proc_Zoomin},    {"Proc_ZoomRect", Proc_ZoomRect},
+      {"Proc_Zoomout", Proc_Zoomout},    {"Proc_ZoomRect", Proc_ZoomRect},
       {"CloseDrawing", EmptyProc},      {"Drawing", Drawing},
       {"DmProc", EmptyProc},            {"DmNProc", DmNProc},
       {"Proc_Coord", Proc_Coord},       {"Proc_Edit", Proc_Edit},

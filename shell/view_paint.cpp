@@ -62,7 +62,8 @@ void PaintModelView(HWND view, int* viewChanged) {
   ScreenRect update;
   ClipWinRect(&update, &r);
   Disp.clp = Disp.clr = Disp.mod = update;
-  if (*viewChanged || CurView.changed) {
+  int changed = *viewChanged || CurView.changed;
+  if (changed) {
     ApplyViewTransform();
     *viewChanged = 0;
     DrawWholeView(view, &paint);
@@ -74,5 +75,6 @@ void PaintModelView(HWND view, int* viewChanged) {
   }
   FullRedrawPending = 0;
   KeepMarks = 1;
+  CursorMarksAfterPaint(changed);
   TraceMasked(1, "< WM_PAINT\n");
 }

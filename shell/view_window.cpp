@@ -18,22 +18,27 @@ static int PlaneKeyInForce = 0;  // the pending key of the keyboard commands hel
 
 // ---- the handlers the tool issues fill ------------------------------------------------------
 
-// A mouse move: the cursor position is kept and the rubber engine follows it (the running
-// tool gets its move).
+// A mouse move: the cursor position is kept, the cursor tracking notes whether the mouse is
+// over the drawing area, and only there the rubber engine follows it (the running tool gets
+// its move).
 void ViewMouseMove(int x, int y, int keyFlags) {
   ViewCursorX = x;
   ViewCursorY = y;
   CursorPoint = Vec2{(double)x, (double)y};
+  TrackViewCursor(x, y, (WPARAM)keyFlags, MAKELPARAM(x, y));
+  if (!CursorInside) return;
   ViewPointerMove((WPARAM)keyFlags, x, y);
 }
 
-// A button press (the message says which button and whether it was a double click) goes to
-// the rubber engine, which starts the current tool or hands the click to the running one.
+// A button press (the message says which button and whether it was a double click) over the
+// drawing area goes to the rubber engine, which starts the current tool or hands the click to the running one.
 void ViewButtonPress(UINT message, int x, int y, int keyFlags) {
   ViewCursorX = x;
   ViewCursorY = y;
   CursorPoint = Vec2{(double)x, (double)y};
   TraceMasked(1, "View button %04x at %d %d\n", keyFlags, x, y);
+  TrackViewCursor(x, y, (WPARAM)keyFlags, MAKELPARAM(x, y));
+  if (!CursorInside) return;  // a press over a panel is the panel's
   ViewButtonDown(message, (WPARAM)keyFlags, x, y);
 }
 
@@ -134,7 +139,7 @@ static void OnKeyUp(WPARAM key, LPARAM keyData) {
 }
 
 static void OnButton(UINT message, WPARAM keyFlags, LPARAM position) {
-  int x = (int)(short)LOWORD(position), y = (int)(short)HIWORD(position);
+  int x = LOWORD(position), y = HIWORD(position);  // unsigned: a press left of the view is outside
   ViewButtonPress(message, x, y, (int)keyFlags);
 }
 

@@ -1,5 +1,7 @@
 // The mouse over a real view window: the view rectangle holds its left and top edges but not
-// its right and bottom ones, and nudging the pointer by pixel steps stops at the edges.
+// its right and bottom ones, nudging the pointer by pixel steps stops at the edges, and after
+// a paint the marks come back while the mouse is over the view (after a change of the view
+// the pointer follows the cursor point).
 // KX_TEST_USES_DISPLAY
 #include "tests/shell/cursor_fixture.h"
 
@@ -70,6 +72,71 @@ TEST_F(CursorTracking, TheRightAndBottomEdgesLieOutsideTheView) {
   TrackViewCursor(50, 50, 0, 0);
   EXPECT_EQ(1, CursorInside);
   EXPECT_EQ(1, GravityEnabled);
+}
+
+// The view of the fixture: screen = 10 x model + (100, 100); the popup lies at (40, 40), 200 by
+// 100 pixels.
+TEST_F(CursorTracking, AfterAPaintTheMarksComeBackWhileTheMouseIsOverTheView) {
+  CursorModelPointValid = 1;
+  CurrentCursor = CursorState{};
+  CurrentCursor.mouseX = CurrentCursor.mouseY = 50;
+  CurrentCursor.markX = 53;  // a snapped point: the ring shows
+  CurrentCursor.markY = 50;
+  struct {
+    int pointerX, pointerY, insideBefore, pointValid;
+    int inside, ringShown;
+  } cases[] = {
+      {50, 50, 1, 1, 1, 1},   // over the view: the painting wiped the ring, it is drawn again
+      {250, 50, 1, 1, 0, 0},  // the mouse went elsewhere without a move reaching the view
+      {50, 50, 0, 1, 0, 0},   // the mouse never entered (no tracked move)
+      {50, 50, 1, 0, 0, 0},   // no cursor point
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pointerX << " " << c.insideBefore << " " << c.pointValid);
+    SetCursorPos(40 + c.pointerX, 40 + c.pointerY);
+    CursorInside = c.insideBefore;
+    CursorModelPointValid = c.pointValid;
+    SnapMarkShown = 1;  // flagged as shown before the paint
+    CursorMarksAfterPaint(0);
+    EXPECT_EQ(c.inside, CursorInside);
+    if (c.inside) {
+      EXPECT_EQ(c.ringShown, SnapMarkShown);
+      EXPECT_EQ(53, ShownCursor.markX) << "the shown state is the current one";
+    }
+    SnapMarkShown = FootMarkShown = 0;
+  }
+  CursorModelPointValid = 0;
+}
+
+TEST_F(CursorTracking, AfterTheViewChangedThePointerFollowsTheCursorPoint) {
+  CursorModelPointValid = 1;
+  CurrentCursor = CursorState{};
+  struct {
+    int underMouse;   // the view is the window under the mouse
+    Vec3 point;       // the cursor point, projected by the fixture's view
+    int inside;       // the pointer was moved onto it
+    POINT pointer;    // where the pointer is afterwards (screen)
+  } cases[] = {
+      {1, {5, -3, 0}, 1, {40 + 150, 40 + 70}},
+      {1, {25, -3, 0}, 0, {40 + 50, 40 + 50}},  // the point left the view: the pointer stays
+      {0, {5, -3, 0}, 0, {40 + 50, 40 + 50}},   // the mouse is not over the view
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.point.x << " " << c.underMouse);
+    SetCursorPos(40 + 50, 40 + 50);
+    WindowUnderMouse = c.underMouse ? window : nullptr;
+    CursorModelPoint = c.point;
+    CursorInside = 0;
+    CursorMarksAfterPaint(1);
+    EXPECT_EQ(c.inside, CursorInside);
+    POINT at;
+    GetCursorPos(&at);
+    EXPECT_EQ(c.pointer.x, at.x);
+    EXPECT_EQ(c.pointer.y, at.y);
+  }
+  WindowUnderMouse = nullptr;
+  CursorModelPointValid = 0;
+  SnapMarkShown = FootMarkShown = 0;
 }
 
 }  // namespace

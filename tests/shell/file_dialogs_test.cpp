@@ -1,23 +1,30 @@
 // The file dialogs: the file-type list helpers and file names, and the system's Open and Save
 // As dialogs run for real, answered from the test through the answer hook: the proposal split
 // into folder and name, the typed extension and the chosen type kept in step, refused names
-// (with a beep, the dialog staying open) and the question before a file is overwritten.
+// (with a beep, the dialog staying open) and the question before a file is overwritten; an edit
+// field filled by browsing; the number fields of dialogs in the program's units.
 #include "shell/shell.h"
 
 #include "core/core.h"
+#include "core/shared_state.h"
 #include "tests/support/test_support.h"
 
 #include <commdlg.h>
 #include <dlgs.h>
 
+#include <stdio.h>
+
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
 class Texts : public StringFileEnvironment {
  public:
-  Texts() : StringFileEnvironment("9013 \"replace %1?\"\n9014 \"Save file as\"\n") {}
+  Texts()
+      : StringFileEnvironment("9013 \"replace %1?\"\n9014 \"Save file as\"\n"
+                              "3659 \"Texture library to save\"\n3662 \"Texture text to open\"\n") {}
 };
 const auto* const kTexts = ::testing::AddGlobalTestEnvironment(new Texts);
 
@@ -274,6 +281,108 @@ TEST_F(FileDialogs, TheOpenDialogGivesAnExistingFileAndItsType) {
   EXPECT_EQ(1, index);
 }
 
+// ---- an edit field filled by browsing ---------------------------------------------------------------
+
+// What a browse showed: the dialog's title, folder, proposed name and the types offered.
+struct BrowseSeen {
+  std::string title, folder, name, types;
+};
+
+class BrowseField : public FileDialogs {
+ protected:
+  void SetUp() override {
+    FileDialogs::SetUp();
+    dialog = CreateWindowExA(0, "STATIC", "Preferences", WS_OVERLAPPEDWINDOW, 0, 0, 300, 100,
+                             nullptr, nullptr, nullptr, nullptr);
+    CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 280, 20, dialog, (HMENU)kField, nullptr,
+                    nullptr);
+  }
+  void TearDown() override {
+    DestroyWindow(dialog);
+    FileDialogs::TearDown();
+  }
+  // The dialog is looked at, then answered with typed (null: Cancel).
+  void Answering(const char* typed) {
+    std::string name = typed ? typed : "";
+    bool cancel = typed == nullptr;
+    Answer = [this, name, cancel](HWND d, int round) {
+      if (round == 0) {
+        char text[128] = "";
+        GetWindowTextA(d, text, sizeof text);
+        seen.title = text;
+        seen.folder = Folder(d);
+        seen.name = Field(d);
+        HWND combo = GetDlgItem(d, cmb1);
+        seen.types.clear();
+        for (int i = 0; combo && i < (int)SendMessageA(combo, CB_GETCOUNT, 0, 0); ++i) {
+          char type[128] = "";
+          SendMessageA(combo, CB_GETLBTEXT, (WPARAM)i, (LPARAM)type);
+          seen.types += std::string(i ? "|" : "") + type;
+        }
+      }
+      AnswerFileDialog(d, cancel || round > 0 ? nullptr : name.c_str());
+    };
+  }
+  std::string FieldText() {
+    char text[MAX_PATH] = "";
+    GetDlgItemTextA(dialog, kField, text, sizeof text);
+    return text;
+  }
+  static const int kField = 3660;
+  HWND dialog = nullptr;
+  BrowseSeen seen;
+};
+
+TEST_F(BrowseField, ASavedLibraryIsProposedAndTheNewNameGoesIntoTheField) {
+  WriteWholeFile(scratch.File("old.tlb"), "x");
+  SetDlgItemTextA(dialog, kField, scratch.File("old.tlb").c_str());
+  int saveIndex = SaveFilterIndex, openIndex = OpenFilterIndex;
+  Answering("new");
+  EXPECT_TRUE(BrowseFileField(dialog, kField, 3659, 1, "TLB", "SRF"));
+  EXPECT_EQ("Texture library to save", seen.title);
+  EXPECT_EQ(scratch.path, seen.folder);
+  EXPECT_EQ("old.tlb", seen.name);
+  EXPECT_EQ("TLB Texture Library", seen.types) << "the excluded type is not offered";
+  EXPECT_EQ(scratch.File("new.tlb"), FieldText()) << "the only type's extension is added";
+  EXPECT_EQ(saveIndex, SaveFilterIndex) << "no remembered type changes";
+  EXPECT_EQ(openIndex, OpenFilterIndex);
+}
+
+TEST_F(BrowseField, AFieldOfAnotherTypeNamesTheFolderToStartIn) {
+  struct {
+    std::string text;
+    bool folderShown;  // the folder exists: the dialog starts in it
+  } cases[] = {{scratch.path.substr(0, scratch.path.size() - 1), true},
+               {scratch.File("lib.srf"), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    SetDlgItemTextA(dialog, kField, c.text.c_str());
+    seen = BrowseSeen{};
+    Answering(nullptr);
+    EXPECT_FALSE(BrowseFileField(dialog, kField, 3659, 1, "TLB", "SRF"));
+    EXPECT_EQ(c.text, FieldText()) << "a cancelled browse leaves the field";
+    EXPECT_EQ("", seen.name) << "a folder proposes no name";
+    if (c.folderShown) {
+      EXPECT_EQ(scratch.path, seen.folder);
+    }
+  }
+}
+
+TEST_F(BrowseField, OpeningTheTextFormOffersOnlyItAndTheSameNameChangesNothing) {
+  WriteWholeFile(scratch.File("walls.srf"), "x");
+  SetDlgItemTextA(dialog, kField, scratch.File("walls.srf").c_str());
+  Answering(scratch.File("walls.srf").c_str());
+  EXPECT_FALSE(BrowseFileField(dialog, kField, 3662, 0, "SRF", "TLB"))
+      << "the name chosen is the one the field holds";
+  EXPECT_EQ("Texture text to open", seen.title);
+  EXPECT_EQ("SRF Ascii Form Texture Library", seen.types);
+  EXPECT_EQ(scratch.File("walls.srf"), FieldText());
+  WriteWholeFile(scratch.File("roofs.srf"), "x");
+  Answering(scratch.File("ROOFS.SRF").c_str());
+  EXPECT_TRUE(BrowseFileField(dialog, kField, 3662, 0, "SRF", "TLB"));
+  EXPECT_EQ(0, lstrcmpiA(scratch.File("roofs.srf").c_str(), FieldText().c_str())) << FieldText();
+}
+
 }  // namespace
 
 namespace {
@@ -308,6 +417,76 @@ TEST(NumberFields, ACountIsKeptWithinTwoAndNinetyNine) {
     EXPECT_EQ(c.want, value) << c.typed;
     EXPECT_EQ(std::to_string(c.want), f.Text()) << c.typed;
   }
+}
+
+// The length and angle fields go through the units of the program (here a stand-in that
+// reads and writes millimetres and degrees with a suffix): what the user typed is read, at
+// most 40 characters of it, and written back in the program's notation.
+std::string ParsedText;
+int ParseUnits(int kind, const char* text, double* value) {
+  ParsedText = text;
+  double v = 0;
+  if (sscanf(text, "%lf", &v) != 1) {
+    *value = 0;
+    return 0;
+  }
+  *value = kind == kUnitLength ? v / 1000 : v;
+  return 1;
+}
+int FormatUnits(int kind, char* buffer, double value) {
+  if (kind == kUnitLength)
+    snprintf(buffer, 32, "%.0f mm", value * 1000);
+  else
+    snprintf(buffer, 32, "%.1f deg", value);
+  return 1;
+}
+
+TEST(NumberFields, LengthsAndAnglesAreReadInTheUnitsAndShownInTheirNotation) {
+  FieldWindow f;
+  CoreHookTable kept = CoreHooks;
+  CoreHooks.parseItemValue = ParseUnits;
+  CoreHooks.formatItemValue = FormatUnits;
+  struct Case {
+    bool angle;
+    const char* typed;
+    double want;
+    const char* shown;
+  };
+  for (Case c : {Case{false, "2500", 2.5, "2500 mm"}, Case{false, " 12.4", 0.0124, "12 mm"},
+                 Case{false, "wide", 0, "0 mm"}, Case{true, "45", 45, "45.0 deg"},
+                 Case{true, "-7.25", -7.25, "-7.2 deg"}}) {
+    SCOPED_TRACE(c.typed);
+    SetDlgItemTextA(f.window, 100, c.typed);
+    double value = -1;
+    if (c.angle)
+      ReadAngleField(f.window, 100, &value);
+    else
+      ReadLengthField(f.window, 100, &value);
+    EXPECT_DOUBLE_EQ(c.want, value);
+    EXPECT_EQ(c.shown, f.Text());
+  }
+  double length = 0.75, angle = 90;
+  ShowLengthField(f.window, 100, &length);
+  EXPECT_EQ("750 mm", f.Text());
+  ShowAngleField(f.window, 100, &angle);
+  EXPECT_EQ("90.0 deg", f.Text());
+  // a long entry is read as its first 40 characters
+  std::string typed = "1" + std::string(59, '0');
+  SetDlgItemTextA(f.window, 100, typed.c_str());
+  ReadLengthField(f.window, 100, &length);
+  EXPECT_EQ(typed.substr(0, 40), ParsedText);
+  CoreHooks = kept;
+}
+
+TEST(NumberFields, WholeNumbersAndThePlainSend) {
+  FieldWindow f;
+  int32_t value = -12;
+  ShowIntField(f.window, 100, &value);
+  EXPECT_EQ("-12", f.Text());
+  HWND edit = GetDlgItem(f.window, 100);
+  EXPECT_EQ(3, SendMessageTo(edit, WM_GETTEXTLENGTH, 0, 0));
+  EXPECT_EQ(TRUE, SendMessageTo(edit, WM_SETTEXT, 0, (LPARAM) "typed"));
+  EXPECT_EQ("typed", f.Text());
 }
 
 }  // namespace

@@ -288,6 +288,65 @@ TEST_F(Dispatch, TheViewMenuRowsCallTheViewNavigation) {
   RestoreViewTransform(&saved);
 }
 
+// The File menu's exchange forms run the Save As dialog in their mode and the Open dialog with
+// the STK kind; the origin and constraint commands of the Options menu reach the coordinate
+// input; none of them counts as a subsystem not built.
+std::vector<std::string> DialogTitles;
+void NoteAndCancel(HWND dialog, int round) {
+  char title[64] = "";
+  GetWindowTextA(dialog, title, sizeof title);
+  if (round == 0) DialogTitles.push_back(title);
+  AnswerFileDialog(dialog, nullptr);
+}
+
+TEST_F(Dispatch, TheRowsOfTheExchangeFormsAndTheCoordinateInputRunTheirCommands) {
+  int unbuilt = UnbuiltCommandCount;
+  FileDialogAnswerHook = NoteAndCancel;
+  DialogTitles.clear();
+  const struct {
+    int id, mode;
+  } saves[] = {{117, 2}, {121, 1}, {124, 4}};
+  for (const auto& c : saves) {
+    Command(c.id);
+    EXPECT_EQ(c.mode, SaveMode) << c.id << ": the mode stays as the command set it";
+  }
+  Command(542);
+  EXPECT_EQ(5, ImportType);
+  FileDialogAnswerHook = nullptr;
+  EXPECT_EQ((std::vector<std::string>{"Save file as", "Save file as", "Save file as",
+                                      "Open file"}),
+            DialogTitles);
+  SaveMode = kSaveModeBinary;
+  ImportType = kImportModel;
+
+  // Default Origin: the default origin record back to the world's, the reference point on it
+  DefaultOrigin = ORIGO{{5, 6, 7}, {0, 1, 0}, {0, 0, 1}};
+  RefPoint = Vec3{9, 9, 9};
+  ReleasePanelItem(4004);
+  Command(341);
+  EXPECT_EQ(0, DefaultOrigin.origin.x);
+  EXPECT_EQ(1, DefaultOrigin.xAxis.x);
+  EXPECT_EQ(0, RefPoint.x);
+  EXPECT_EQ(0, RefPoint.z);
+  // Omit All Constraints: the locks and the fixing go
+  CoordInput.values[0] = 2.5;
+  StatusState state;
+  SaveStatusState(&state);
+  SetStateItem(&state, kItemLockFirst, 1);
+  RestoreStatusState(&state);
+  ASSERT_EQ(1, GetPanelItemState(kItemLockFirst));
+  Command(386);
+  EXPECT_EQ(0, GetPanelItemState(kItemLockFirst));
+  EXPECT_EQ(0, CoordInput.lockOrder[0]);
+  // the grid options read again: the view is drawn anew
+  FullRedraw = 0;
+  Command(337);
+  EXPECT_EQ(1, FullRedraw);
+  for (int id : {117, 121, 124, 542, 337, 339, 340, 341, 384, 386, 415, 416})
+    EXPECT_EQ(1, IsMenuCommandHandled(id)) << id;
+  EXPECT_EQ(unbuilt, UnbuiltCommandCount);
+}
+
 TEST_F(Dispatch, FloorNumberingFollowsTheCommands) {
   Command(223);
   Command(224);

@@ -215,18 +215,23 @@ int32_t NotingTool(int32_t msg, int32_t arg) {
   if (msg == MOV && !(ViewCursor.x == 60 && ViewCursor.y == 50)) return 1;
   ToolMessages += (msg >= 0 && msg < kRubberMessageCount) ? RubberMessageNames[msg]
                                                            : std::to_string(msg);
+  if (msg == KEY) ToolMessages += CursorInside ? "(mouse in)" : "(mouse out)";
   ToolMessages += " ";
   return msg == INI || msg == DEF ? 1 : 0;
 }
 const int kNotingToolCode = 120;
 
-// Input as the user gives it: a left click in the view, a move, Escape; then the frame closes.
+// Input as the user gives it: a left click in the view, a move, a move beyond the view's right
+// edge (which the tool does not get), Escape; then the frame closes.
 void ClickMoveAndEscape() {
   NextConstr = kNotingToolCode;  // in place of the start tool that start-up chose
   HWND view = GetWindow(MainFrameWindow, GW_CHILD);
   PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 30));
   PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(40, 30));
   PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(60, 50));
+  RECT client;
+  GetClientRect(view, &client);
+  PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(client.right, 50));
   PostMessageA(view, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
@@ -246,9 +251,9 @@ CHILD_SCENARIO(ToolInputInTheView) {
 TEST(ProgramRun, ClicksMovesAndKeysInTheViewReachTheRunningTool) {
   ChildResult r = RunChild("ToolInputInTheView");
   EXPECT_EQ(0u, r.exitCode);
-  // the tool starts at the click (INP, INI, DEF), the move reaches it, and Escape is offered
-  // as a key before it escapes the tool
-  EXPECT_EQ("exit 0\ntool got INP INI DEF MOV KEY ESC INP \n", r.report);
+  // the tool starts at the click (INP, INI, DEF), the move reaches it, the move out of the view
+  // does not (the mouse is out), and Escape is offered as a key before it escapes the tool
+  EXPECT_EQ("exit 0\ntool got INP INI DEF MOV KEY(mouse out) ESC INP \n", r.report);
 }
 
 // The Units menu of the running program: the unit types' popups built into Options > Units;

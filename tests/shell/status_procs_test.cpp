@@ -6,6 +6,8 @@
 #include "interaction/interaction.h"
 #include "model/model.h"
 #include "panels/panels.h"
+#include "display/view_transform.h"
+#include "display/view_record.h"
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
 
@@ -206,6 +208,74 @@ TEST_F(StatusProcs, TheDefineViewButtonIsRemembered) {
   EXPECT_EQ(4094, DefineViewButton);
   DrawProc(4093, kNotifyReleased, 0);
   EXPECT_EQ(4094, DefineViewButton);
+}
+
+// The view panel's buttons move the view as the navigation's own calls do: a press moves the
+// observer, a right click on the same arrow moves the target.
+TEST_F(StatusProcs, TheViewPanelButtonsCallTheNavigation) {
+  const struct {
+    int id, notification;
+    void (*call)();
+  } cases[] = {{4052, kNotifyPressed, MoveObserverLeft},   {4052, kNotifyRightClick, MoveTargetLeft},
+               {4054, kNotifyKeyPressed, MoveObserverUp},  {4054, kNotifyRightClick, MoveTargetUp},
+               {4057, kNotifyPressed, MoveObserverDownRight},
+               {4059, kNotifyRightClick, MoveTargetDownLeft},
+               {4073, kNotifyPressed, MoveNearer},          {4074, kNotifyPressed, MoveFarther},
+               {4092, kNotifyPressed, OppositeView},        {4098, kNotifyPressed, HomeView}};
+  SavedViewTransform saved;
+  SaveViewTransform(&saved);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.id << " notification " << c.notification);
+    CurView = kInitialView;
+    CurView.eye = Vec3{30, -40, 20};
+    c.call();
+    ViewRecord expected = CurView;
+    EXPECT_FALSE(expected.eye.x == 30 && expected.eye.y == -40 && expected.eye.z == 20 &&
+                 expected.target.x == kInitialView.target.x &&
+                 expected.target.y == kInitialView.target.y &&
+                 expected.target.z == kInitialView.target.z && expected.zoom == kInitialView.zoom)
+        << "the call must change the view";
+    CurView = kInitialView;
+    CurView.eye = Vec3{30, -40, 20};
+    DrawProc(c.id, c.notification, 0);
+    EXPECT_EQ(expected.eye.x, CurView.eye.x);
+    EXPECT_EQ(expected.eye.y, CurView.eye.y);
+    EXPECT_EQ(expected.eye.z, CurView.eye.z);
+    EXPECT_EQ(expected.target.x, CurView.target.x);
+    EXPECT_EQ(expected.target.y, CurView.target.y);
+    EXPECT_EQ(expected.target.z, CurView.target.z);
+    EXPECT_EQ(expected.zoom, CurView.zoom);
+  }
+  // a release or another notification moves nothing
+  CurView = kInitialView;
+  DrawProc(4052, kNotifyReleased, 0);
+  EXPECT_EQ(kInitialView.eye.x, CurView.eye.x);
+  EXPECT_EQ(kInitialView.target.x, CurView.target.x);
+  RestoreViewTransform(&saved);
+}
+
+TEST_F(StatusProcs, ThePerspectiveAngleFieldKeepsOneTo179Degrees) {
+  double kept = GetPerspAngle();
+  struct {
+    const char* typed;
+    double angle;
+  } cases[] = {{"0", 1},      {"200", 179},    {"-3", 1}, {"45", 45},
+               {"word", 45}, {"179.5", 179}, {"45", 45}};  // a word leaves the angle
+  for (const auto& c : cases) {
+    char text[kValueTextSize];
+    lstrcpynA(text, c.typed, sizeof text);
+    DrawProc(4114, kNotifySetText, (intptr_t)text);
+    EXPECT_DOUBLE_EQ(c.angle, GetPerspAngle()) << c.typed;
+  }
+  char shown[kValueTextSize] = "";
+  DrawProc(4114, kNotifyGetText, (intptr_t)shown);
+  EXPECT_STREQ(" 45.00", shown) << "no unit format: %6.2lf";
+  char widest[kValueTextSize] = "";
+  DrawProc(4114, kNotifyWidestText, (intptr_t)widest);
+  EXPECT_STREQ("999.9", widest);
+  DrawProc(4110, kNotifyWidestText, (intptr_t)widest);
+  EXPECT_STREQ("9999.9", widest);
+  SetPerspAngle(kept);
 }
 
 }  // namespace
