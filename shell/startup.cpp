@@ -20,6 +20,7 @@
 #include "exchange/exchange.h"
 #include "demo/demo.h"
 #include "shell/shell.h"
+#include "tools/tools.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -134,6 +135,7 @@ static void InitSubsystems() {
   StartPanelConfiguration();
   BuildFrameUnitsMenu();
   RegisterModelTools();
+  SetPaintTool();
   InitRubberTraceOptions();
   Redraw.redrawRubbers = RedrawRubbers;  // the rubbers come back after every flush
   InitViewSettings();
