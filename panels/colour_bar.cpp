@@ -258,12 +258,8 @@ static void ApplyLine() {
   if (ColourBar.selectOn) ApplyToSelection(Visible(SurfacePanel), true);
 }
 
-static void RemoveUnusedColours() {
-  PackColorTables(0, 0);
-  RedrawItem(kItemShadeNow);
-  RedrawItem(kItemWireNow);
-  RefreshShadeCells(1);
-}
+// The compaction repaints the current colours and the shade cells itself.
+static void RemoveUnusedColours() { PackColorTables(0, 0); }
 
 // ---- notifications ----------------------------------------------------------------------------------
 
