@@ -356,6 +356,3 @@ void SaveTexMapping(const POLY* polygon);
 int LoadTexMapping(POLY* polygon);
 int SkipTexMapping();
 
-// The shade of a main tool in BuildDefaults becomes the current shade; a main tool without a
-// shade of its own changes nothing.
-void SelectMainToolShade(int mainTool);

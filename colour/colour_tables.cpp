@@ -104,6 +104,7 @@ static void TakeShadeOption(int index, ShadeOption* option) {
 void InitColorTables() {
   FreeColorTables();
   TablesMade = 1;
+  ResetColourSlots();
   OwnLineColors = OrigLineColor.Get() ? 1 : 0;
   ReadSunPosition();
   for (int c = 0; c < 3; ++c) {

@@ -173,15 +173,17 @@ void WriteColPars(int size) {
   p.roof = BuildDefaults.roofShade;
   p.object = BuildDefaults.objectShade;
   p.newPolyWire = (uint8_t)CurWireNumber();
-  // The slots of the floor, library, paint and light tools follow the shades they start from.
-  p.floorSlot = p.wall;
-  p.librarySlot = p.object;
-  p.paintSlot = (int16_t)CurShadeNumber();
-  p.lightSlot = p.wall;
+  p.floorSlot = *CurColorSlot(kMainToolFloor);
+  p.librarySlot = *CurColorSlot(kMainLibrary);
+  p.paintSlot = *CurColorSlot(kMainSelect);
+  p.lightSlot = *CurColorSlot(kMainScene);
   ModelWrite((uint32_t)size, &p);
 }
 
-void ApplyColPars(const ColParsFile& p) {
+// The shades of the model's defaults and (withSlots) of the floor, library, paint and light
+// tool groups; the short block of versions 4 and 5 gives those groups the wall, object,
+// building and wall shades.
+void ApplyColPars(const ColParsFile& p, bool withSlots) {
   int count = ShadeCount();
   int16_t* shades[6] = {&BuildDefaults.parcelShade, &BuildDefaults.buildingShade,
                         &BuildDefaults.slabShade,   &BuildDefaults.wallShade,
@@ -189,6 +191,12 @@ void ApplyColPars(const ColParsFile& p) {
   const int16_t read[6] = {p.parcel, p.building, p.slab, p.wall, p.roof, p.object};
   for (int i = 0; i < 6; ++i)
     if (read[i] >= 0 && read[i] < count) *shades[i] = read[i];
+  const int tools[4] = {kMainToolFloor, kMainLibrary, kMainSelect, kMainScene};
+  const int16_t slots[4] = {withSlots ? p.floorSlot : p.wall, withSlots ? p.librarySlot : p.object,
+                            withSlots ? p.paintSlot : p.building, withSlots ? p.lightSlot : p.wall};
+  for (int i = 0; i < 4; ++i)
+    if (slots[i] >= 0 && slots[i] < count) *CurColorSlot(tools[i]) = slots[i];
+  *CurColorSlot(0) = 0;  // the fallback slot
   if (p.newPolyWire < WireCount) {
     BuildDefaults.wire = p.newPolyWire;
     SetCurWireNumber(p.newPolyWire);
@@ -393,7 +401,7 @@ int LoadColorParams(int version) {
     Warning(kPlaceShadeConv, kMsgNoMemory);
     return 0;
   }
-  ApplyColPars(p);
+  ApplyColPars(p, size == (int)sizeof(ColParsFile));
   int wires = 0, highestShade = 0;
   for (int i = 0; i < r.wireCounts.count; ++i) {
     const Q4WireEntryFile& e = r.wires[i];
@@ -698,22 +706,4 @@ int SkipTexMapping() {
   }
   if (size) ModelSeek(size);
   return !ModelReadFailed();
-}
-
-// ---- shades of the main tools ----------------------------------------------------------------
-
-void SelectMainToolShade(int mainTool) {
-  int shade;
-  switch (mainTool) {
-    case 4392: shade = BuildDefaults.wallShade; break;
-    case 4393: shade = BuildDefaults.roofShade; break;
-    case 4391: shade = BuildDefaults.slabShade; break;
-    case 4388: shade = BuildDefaults.parcelShade; break;
-    case 4395:
-    case 4399:
-    case 4400: shade = BuildDefaults.objectShade; break;
-    case 4389: shade = BuildDefaults.buildingShade; break;
-    default: return;
-  }
-  SetCurShadeNumber(shade);
 }

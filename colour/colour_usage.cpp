@@ -14,11 +14,22 @@
 
 namespace {
 
-// The shades the main tools start from, remembered in the building defaults.
-int16_t* const kRememberedShades[] = {
-    &BuildDefaults.wallShade,   &BuildDefaults.roofShade,     &BuildDefaults.slabShade,
-    &BuildDefaults.parcelShade, &BuildDefaults.objectShade,   &BuildDefaults.buildingShade,
-    &BuildDefaults.seventhShade};
+// The shades the main tools start from: those remembered in the building defaults and the
+// slots of the floor, library, paint and light groups.
+const int kRememberedCount = 11;
+struct RememberedShades {
+  int16_t* shade[kRememberedCount];
+  int16_t** begin() { return shade; }
+  int16_t** end() { return shade + kRememberedCount; }
+};
+RememberedShades Remembered() {
+  return RememberedShades{{&BuildDefaults.wallShade, &BuildDefaults.roofShade,
+                           &BuildDefaults.slabShade, &BuildDefaults.parcelShade,
+                           &BuildDefaults.objectShade, &BuildDefaults.buildingShade,
+                           &BuildDefaults.seventhShade, CurColorSlot(kMainToolFloor),
+                           CurColorSlot(kMainLibrary), CurColorSlot(kMainSelect),
+                           CurColorSlot(kMainScene)}};
+}
 
 int MarkPolyProc(Node* node) {
   MarkUsedColor(static_cast<POLY*>(node));
@@ -132,7 +143,7 @@ int PackColorTables(int markOnly, int noCompact) {
   MarkUsedColors(nullptr, 0);
   MarkWire(curWire);
   MarkWire(BuildDefaults.wire);
-  for (int16_t* shade : kRememberedShades) {
+  for (int16_t* shade : Remembered()) {
     if (*shade >= 0 && *shade < ShadeEntries) MarkWire(ShadeTable[*shade].wireIndex);
     MarkShade(*shade);
   }
@@ -152,13 +163,13 @@ int PackColorTables(int markOnly, int noCompact) {
 
   SetCurWireNumber(NewWireNumber(curWire));
   BuildDefaults.wire = (uint8_t)NewWireNumber(BuildDefaults.wire);
-  for (int16_t* shade : kRememberedShades) {
+  for (int16_t* shade : Remembered()) {
     if (*shade >= 0 && *shade < ShadeEntries)
       ShadeTable[*shade].wireIndex = (int16_t)NewWireNumber(ShadeTable[*shade].wireIndex);
   }
   if (curShade >= 0 && curShade < ShadeEntries)
     ShadeTable[curShade].wireIndex = (int16_t)NewWireNumber(ShadeTable[curShade].wireIndex);
-  for (int16_t* shade : kRememberedShades) *shade = (int16_t)NewShadeNumber(*shade);
+  for (int16_t* shade : Remembered()) *shade = (int16_t)NewShadeNumber(*shade);
   SetCurShadeNumber(NewShadeNumber(curShade));
 
   DefinedShades = CompactTable(ShadeTable, ShadeEntries);
@@ -166,6 +177,11 @@ int PackColorTables(int markOnly, int noCompact) {
   FreeColorConv();
   // Recorded steps hold the old colour numbers.
   ClearUndoRedo();
+  if (ColourItems.redrawItem) {
+    ColourItems.redrawItem(kItemCurrentShade);
+    ColourItems.redrawItem(kItemCurrentWire);
+  }
+  if (ColourItems.refreshShadeCells) ColourItems.refreshShadeCells(1);
   return 1;
 }
 

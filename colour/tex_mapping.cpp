@@ -1,5 +1,6 @@
-// Texture mappings of polygons: the current mapping that paint takes, giving a polygon a
-// mapping of its own (whole or by parts) or dropping it, the texture axes of a polygon, and
+// Texture mappings of polygons: the default and the current mapping that paint takes, the
+// comparison of mappings part by part, giving a polygon a mapping of its own (whole or by
+// parts) or dropping it, the texture axes of a polygon, and
 // refitting a copied mapping to the copy. The mapping lives in the polygon's surface
 // attachment, which is made when the polygon has none.
 #include "colour/colour.h"
@@ -11,38 +12,74 @@
 #include <math.h>
 #include <string.h>
 
-static TexMapping CurrentMapping = {};
+// The parts of a mapping, in the order of the record.
+enum { kTexOffsetU, kTexOffsetV, kTexScaleU, kTexScaleV, kTexAngle };
+// The mask bit of each part (a set bit leaves the part out) and the tolerance it is compared to.
+static const int kPartBits[5] = {kTexMaskOffsetU, kTexMaskOffsetV, kTexMaskScaleU,
+                                 kTexMaskScaleV, kTexMaskAngle};
+static const double kPartTolerance[5] = {0.0001, 0.0001, 0.001, 0.001, 0.001};
 
+static const TexMapping kDefaultMapping = {{0, 0, 1, 1, 0}};
+static TexMapping CurrentMapping = kDefaultMapping;
+
+const TexMapping* DefaultTexMapping() { return &kDefaultMapping; }
 TexMapping* CurTexMapping() { return &CurrentMapping; }
+
+void (*TexMappingFieldsHook)() = nullptr;
+
+void SetCurTexMapping(const TexMapping* mapping) {
+  CurrentMapping = mapping ? *mapping : kDefaultMapping;
+  if (TexMappingFieldsHook) TexMappingFieldsHook();
+}
+
+void ResetCurTexMapping() { SetCurTexMapping(&kDefaultMapping); }
+
+int SameTexMapping(const TexMapping* a, const TexMapping* b, int mask) {
+  static const int kOrder[5] = {kTexAngle, kTexScaleU, kTexScaleV, kTexOffsetU, kTexOffsetV};
+  for (int i : kOrder)
+    if (!(mask & kPartBits[i]) && !(fabs(a->part[i] - b->part[i]) <= kPartTolerance[i])) return 0;
+  return 1;
+}
+
+static TexMapping* OwnMapping(const POLY* polygon) {
+  if (!polygon || !polygon->surface) return nullptr;
+  return static_cast<TexMapping*>(polygon->surface->texMapping);
+}
+
+int GetPolyTexMapping(const POLY* polygon, TexMapping* out) {
+  const TexMapping* own = OwnMapping(polygon);
+  *out = own ? *own : kDefaultMapping;
+  return own && !SameTexMapping(own, &kDefaultMapping, 0) ? 1 : 0;
+}
 
 int SetPolyTexMapping(POLY* polygon, const TexMapping* mapping, int remove, int mask) {
   if (!polygon) return 0;
-  SurfaceAttachment* s = polygon->surface;
-  if (remove) {
-    if (!s || !s->texMapping) return 0;
-    FreeBlock(s->texMapping);
-    s->texMapping = nullptr;
-    return 1;
+  const int kAllParts = kTexMaskOffsetU | kTexMaskOffsetV | kTexMaskScaleU | kTexMaskScaleV |
+                        kTexMaskAngle;
+  TexMapping* own = OwnMapping(polygon);
+  if (own) {
+    if (remove) {
+      // the locked parts are kept: the mapping goes only when they are the default's
+      if (mask != 0 && !SameTexMapping(own, &kDefaultMapping, kAllParts & ~mask)) return 0;
+      FreeBlock(polygon->surface->texMapping);
+      polygon->surface->texMapping = nullptr;
+      return 1;
+    }
+    if (!mapping || SameTexMapping(own, mapping, mask)) return 0;
+  } else {
+    if (remove || !mapping) return 0;
+    SurfaceAttachment* s = polygon->surface;
+    if (!s) s = polygon->surface = NewSurfaceAttachment();
+    if (!s) return 0;
+    own = (TexMapping*)Allocate(sizeof(TexMapping));
+    if (!own) return 0;
+    *own = kDefaultMapping;
+    s->texMapping = own;
   }
-  if (!mapping) return 0;
-  if (!s) s = polygon->surface = NewSurfaceAttachment();
-  if (!s) return 0;
-  bool made = false;
-  if (!s->texMapping) {
-    s->texMapping = Allocate(sizeof(TexMapping));
-    if (!s->texMapping) return 0;
-    memset(s->texMapping, 0, sizeof(TexMapping));
-    made = true;
-  }
-  auto* own = static_cast<TexMapping*>(s->texMapping);
-  TexMapping before = *own;
   for (int i = 0; i < 5; ++i)
-    if (mask == 0 || (mask & (1 << i))) own->part[i] = mapping->part[i];
-  return made || memcmp(&before, own, sizeof before) != 0 ? 1 : 0;
+    if (!(mask & kPartBits[i])) own->part[i] = mapping->part[i];
+  return 1;
 }
-
-// The parts of a mapping, in the order of the record.
-enum { kTexOffsetU, kTexOffsetV, kTexScaleU, kTexScaleV, kTexAngle };
 
 void TexAxes(const POLY* polygon, Vec3* origin, Vec3* u, Vec3* v) {
   bool measured = polygon && polygon->plane && polygon->edges && polygon->edges->point &&
@@ -57,11 +94,6 @@ void TexAxes(const POLY* polygon, Vec3* origin, Vec3* u, Vec3* v) {
     *u = Vec3{-u->x, -u->y, -u->z};
     *v = Vec3{-v->x, -v->y, -v->z};
   }
-}
-
-static TexMapping* OwnMapping(const POLY* polygon) {
-  if (!polygon || !polygon->surface) return nullptr;
-  return static_cast<TexMapping*>(polygon->surface->texMapping);
 }
 
 int FitTexMapping(const POLY* source, POLY* target, double scale) {

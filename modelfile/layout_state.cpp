@@ -64,7 +64,7 @@ int SkipViewBlocks() {
 static int ReadLayoutTail(int versionWord, int apply) {
   const int version = versionWord & kLayoutVersionMask;
   if (apply) {
-    SelectMainToolShade(CurMainTool);
+    SelectToolGroupShade(CurMainTool);
     if (!LoadLibSelection()) return 0;
     if ((versionWord & kLayoutHasLayers) && !LoadLayers()) return 0;
     if (!LoadRenderSetup(version) || !LoadAnimSetup(version) || !LoadSunState()) return 0;

@@ -8,6 +8,7 @@
 #include "core/sys_check.h"
 #include "display/disp_device.h"
 #include "panels/button_pictures.h"
+#include "panels/colour_bar.h"
 #include "panels/row_layout.h"
 #include "reslib/reslib.h"
 
@@ -191,6 +192,7 @@ void CreatePanels() {
       for (int i = 0; i < s->panelCount; ++i) PanelTable[PanelTableCount++] = &s->panels[i];
   }
   TryAssignItemProc("Proc_Daycombo", Proc_Daycombo);
+  BindColourBar();
   LoadPanelTitles();
 }
 

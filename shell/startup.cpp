@@ -20,6 +20,7 @@
 #include "exchange/exchange.h"
 #include "demo/demo.h"
 #include "shell/shell.h"
+#include "tools/tools.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -133,6 +134,7 @@ static void InitSubsystems() {
   TryAssignItemProc("Dyn_Layer", Dyn_Layer);
   RegisterStatusLine((int)PositioningControl.Get());
   RegisterModelTools();
+  SetPaintTool();
   InitRubberTraceOptions();
   Redraw.redrawRubbers = RedrawRubbers;  // the rubbers come back after every flush
   InitAnimSetup();

@@ -13,3 +13,17 @@
 #include "tools/model_lists_service.h"
 #include "tools/roof_service.h"
 #include "tools/sweep_settings_service.h"
+
+// ---------------------------------------------------------------------------------------------
+// The Paint tool (paint.cpp)
+// ---------------------------------------------------------------------------------------------
+
+const int kToolPaint = 100;
+// The tool procedure: a click paints the polygon under the cursor (or the shown selection)
+// with the current colours and mapping, a right click takes them from the polygon.
+int32_t Paint(int32_t msg, int32_t arg);
+// The mapping parts locked by the toggles 5142 .. 5146 (offset u, offset v, angle, scale u,
+// scale v): bit k for toggle 5142 + k.
+int PaintMask();
+// Binds Paint to its tool code; start-up calls it.
+void SetPaintTool();

@@ -204,6 +204,12 @@ TEST_F(ColourFiles, LayoutParametersAreWrittenAndSetInPlace) {
     SetShadeColor(3, 7 * 400 + 12 * 20 + 6, -1, GetDefSurfaceIndex(), kColorUsed);
     BuildDefaults.wallShade = 3;
     BuildDefaults.roofShade = 4;
+    BuildDefaults.objectShade = 5;
+    BuildDefaults.buildingShade = 6;
+    // the floor, library, paint and light groups' own slots
+    const int tools[4] = {4390, 4394, 4387, 4397};
+    const int16_t slots[4] = {2, 1, 0, 4};
+    for (int i = 0; i < 4; ++i) *CurColorSlot(tools[i]) = slots[i];
     SetCurWireNumber(9);
     const int code3 = ShadeTable[3].code;
     file.BeginWrite();
@@ -224,6 +230,12 @@ TEST_F(ColourFiles, LayoutParametersAreWrittenAndSetInPlace) {
     EXPECT_EQ(3, BuildDefaults.wallShade) << c.version;
     EXPECT_EQ(4, BuildDefaults.roofShade) << c.version;
     EXPECT_EQ(9, CurWireNumber()) << c.version;
+    // the short block of version 5 has no slots: floor and light take the wall shade, the
+    // library the object shade and paint the building shade
+    const int16_t shortSlots[4] = {3, 5, 6, 3};
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(c.parsSize == 28 ? slots[i] : shortSlots[i], *CurColorSlot(tools[i]))
+          << c.version << " tool " << tools[i];
     EXPECT_FALSE(HaveColorConv()) << c.version;  // a layout sets entries in place
     file.BeginRead(saved);
     EXPECT_EQ(1, SkipColors(c.version, 1)) << c.version;
@@ -499,6 +511,7 @@ class ColourCompaction : public ColourFiles {
     BuildDefaults.wallShade = BuildDefaults.roofShade = BuildDefaults.slabShade = 0;
     BuildDefaults.parcelShade = BuildDefaults.objectShade = BuildDefaults.buildingShade = 0;
     BuildDefaults.seventhShade = 0;
+    for (int tool : {4387, 4390, 4394, 4397}) *CurColorSlot(tool) = 0;
     BuildDefaults.wire = 0;
     for (int i = 0; i < ShadeEntries; ++i) ShadeTable[i].wireIndex = 0;
     Undo.recording = 1;
@@ -562,8 +575,10 @@ TEST_F(ColourCompaction, CurrentRememberedDefaultAndLibraryShadesSurvive) {
       {"remembered by a tool", [](int s) { BuildDefaults.roofShade = (int16_t)s; }},
       {"default", [](int s) { ShadeTable[s].flags |= kColorDef; }},
       {"library", [](int s) { ShadeTable[s].flags |= kColorLib; }},
+      {"remembered by the floor group", [](int s) { *CurColorSlot(4390) = (int16_t)s; }},
+      {"remembered by the light group", [](int s) { *CurColorSlot(4397) = (int16_t)s; }},
   };
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < 6; ++k) {
     const Case& c = cases[k];
     TearDown();
     SetUp();
@@ -580,6 +595,12 @@ TEST_F(ColourCompaction, CurrentRememberedDefaultAndLibraryShadesSurvive) {
     }
     if (k == 1) {
       EXPECT_EQ(2, BuildDefaults.roofShade);
+    }
+    if (k == 4) {
+      EXPECT_EQ(2, *CurColorSlot(4390));
+    }
+    if (k == 5) {
+      EXPECT_EQ(2, *CurColorSlot(4397));
     }
   }
 }
