@@ -11,5 +11,6 @@
 #include "model/model.h"
 
 #include "tools/model_lists_service.h"
+#include "tools/outline_edit.h"
 #include "tools/roof_service.h"
 #include "tools/sweep_settings_service.h"
