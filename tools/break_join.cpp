@@ -168,8 +168,8 @@ int BreakEnd() {
   double d = Gap(CurrentPoint.point, LastCell(line)->point->pos);
   if (d >= kOnPoint) {
     if (b >= kOnPoint) InsertVertexBefore(line, line->edges, &CurrentPoint.point);
-  } else {
-    line->attr |= kPolyClosed;
+  } else if (line->count >= 3) {
+    line->attr |= kPolyClosed;  // two vertices make no closed outline: the line stays open
   }
   ClearTempPolyMarks(line);
   POLY* second = static_cast<POLY*>(line->link);
