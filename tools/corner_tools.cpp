@@ -227,7 +227,6 @@ POLY* OutlineOf(POLY* polygon, const std::vector<ChainPoint>& points) {
     while (chain) {
       EDGE* next = chain->next;
       chain->next = chain->prev = nullptr;
-      ReleaseVrtx(chain->point);
       FreeEdge(chain);
       chain = next;
     }

@@ -44,16 +44,20 @@ bool Unusable(const POLY* p) {
   return !p || (p->attr & kPolyOwnHyperPlane) || !p->plane || p->plane == HyperPlane;
 }
 
-double SignedArea(POLY* p, const Vec3& n) {
-  Vec3 sum = {0, 0, 0};
-  for (EDGE* e = p->edges; e; e = e->next) {
-    const Vec3& a = e->point->pos;
-    const Vec3& b = (e->next ? e->next : p->edges)->point->pos;
-    Vec3 c;
-    VecCross(&c, &a, &b);
-    VecAdd(&sum, &sum, &c);
+// Whether an edge of the offset runs against (or has shrunk to nothing from) its source edge:
+// an inward offset past the outline's own width turns edges over, often without any crossing.
+bool TurnsAnEdge(POLY* source, POLY* result) {
+  bool closed = (source->attr & kPolyClosed) != 0;
+  for (EDGE *s = source->edges, *r = result->edges; s && r; s = s->next, r = r->next) {
+    EDGE* s2 = s->next ? s->next : closed ? source->edges : nullptr;
+    EDGE* r2 = r->next ? r->next : closed ? result->edges : nullptr;
+    if (!s2 || !r2 || s2 == s) continue;
+    Vec3 a, b;
+    VecSub(&a, &s2->point->pos, &s->point->pos);
+    VecSub(&b, &r2->point->pos, &r->point->pos);
+    if (VecLength(&a) > kTiny && VecDot(&a, &b) <= kTiny * VecLength(&a)) return true;
   }
-  return VecDot(&sum, &n) * 0.5;
+  return false;
 }
 
 void DeleteOutlines(POLY** head) {
@@ -335,14 +339,7 @@ POLY* OffsetOutline(POLY* source, VRTX* oneEdge, double distance, double height)
   for (EDGE* e = work->edges; e; e = e->next)
     e->roof = !oneEdge || e->point == oneEdge ? distance : 0;
   POLY* result = OffsetPoly(work, height);
-  if (result && result->edges && (work->attr & kPolyClosed) && work->count >= 3) {
-    // an inward offset past the outline's own width turns it over without crossing itself: that
-    // is no offset either
-    const PlaneEq& eq = work->plane->eq;
-    Vec3 n = {eq.a, eq.b, eq.c};
-    double before = SignedArea(work, n), after = SignedArea(result, n);
-    if (before * after <= 0 || fabs(after) < kTiny) result->edges->attr = -1;
-  }
+  if (result && result->edges && TurnsAnEdge(work, result)) result->edges->attr = -1;
   DeletePoly(work);
   return result;
 }

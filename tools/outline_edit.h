@@ -106,7 +106,7 @@ int DropMarkedVrtx(POLY* polygon);
 // The offset of an outline: every edge moved sideways in its plane by distance (outward on a
 // closed outline; only the edge that starts at oneEdge when it is given) and lifted by height
 // along the normal. The first cell's edge attribute is -1 when the result crosses itself or
-// is turned over (an inward offset past the outline's width). Null when nothing can be built.
+// turns an edge over (an inward offset past the outline's width). Null when nothing can be built.
 POLY* OffsetOutline(POLY* source, VRTX* oneEdge, double distance, double height);
 
 // A new loose outline with the corner at the picked node (every corner when all is set, or

@@ -82,7 +82,6 @@ static void FreeChain(EDGE* chain) {
   while (chain) {
     EDGE* next = chain->next;
     chain->next = chain->prev = nullptr;
-    ReleaseVrtx(chain->point);
     FreeEdge(chain);
     chain = next;
   }
@@ -146,7 +145,7 @@ int CurveToPoly(POLY* polygon, double tolerance) {
   CurveTolerance = saved;
   EDGE* chain = TakeChain();
   if (!chain) return 0;
-  // the old nodes go; the points they held are released with them
+  // the old nodes go; FreeEdge releases the point each held
   FreeChain(polygon->edges);
   polygon->edges = chain;
   polygon->count = (uint16_t)ChainLength(chain);

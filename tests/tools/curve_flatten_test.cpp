@@ -50,7 +50,6 @@ class CurveFlattening : public BuildersTest {
     while (e) {
       out.push_back(e->point->pos);
       EDGE* next = e->next;
-      ReleaseVrtx(e->point);
       FreeEdge(e);
       e = next;
     }
