@@ -409,6 +409,7 @@ struct CornerState {
   double factor;     // Bevel: s; Round: c
   double sine;       // Round: w
   int rightStart;
+  POLY* source;      // Round: the picked polygon; polygon is then its working copy
 };
 CornerState Bev, Rnd;
 
@@ -646,6 +647,15 @@ int RoundDef() {
     RubberState = 0;
     return 0;
   }
+  // the tangent factors go into a working copy's per-edge doubles, never into the picked
+  // polygon's (they hold its roof parameters, and undo keeps the polygon as it was)
+  s->source = s->polygon;
+  s->polygon = CopyPoly(s->source, kCopyOne | kCopyNoPlane);
+  if (!s->polygon) {
+    RubberState = 0;
+    return 0;
+  }
+  if (s->picked) s->picked = HitNode(s->polygon, s->picked->point);
   SetTangentFactors(s->polygon);
   s->limit = kNoLimit;
   if (s->picked) {
@@ -704,6 +714,12 @@ int RoundDraw() {
 
 void GiveBackSmoothSlot() { TryAssignItemProc("Dyn_Smooth", Dyn_Smooth); }
 
+void DropRoundWork() {
+  if (Rnd.polygon && Rnd.polygon != Rnd.source) DeletePoly(Rnd.polygon);
+  Rnd.polygon = Rnd.source = nullptr;
+  Rnd.picked = nullptr;
+}
+
 int RoundEnd() {
   CornerState* s = &Rnd;
   if (RubberState && s->polygon && RoundRadius > kTiny) {
@@ -712,13 +728,12 @@ int RoundEnd() {
     } else {
       s->drawn = RoundRadius;
       bool all = GetPanelItemState(kItemRoundAll) != 0 || !s->picked;
-      PutOutline(s->polygon, RoundPoints(s->polygon, s->picked, RoundRadius, all, ByCount()));
+      PutOutline(s->source, RoundPoints(s->polygon, s->picked, RoundRadius, all, ByCount()));
     }
   }
   GiveBackSmoothSlot();
   DropFixing(s);
-  s->polygon = nullptr;
-  s->picked = nullptr;
+  DropRoundWork();
   return 0;
 }
 
@@ -750,7 +765,7 @@ int32_t Round(int32_t msg, int32_t arg) {
     case ESC:
       GiveBackSmoothSlot();
       DropFixing(&Rnd);
-      Rnd.polygon = nullptr;
+      DropRoundWork();
       return 0;
     case INP:
       SetFocusItem(kItemCurveTolerance);

@@ -268,6 +268,7 @@ TEST_F(CornerTools, RoundFilletsTheCornerWithTheRadiusUnderTheCursor) {
   if (!slot) slot = DefineItemProcSlot("Dyn_Smooth");
   ASSERT_NE(nullptr, slot);
   slot->procedure = Dyn_Smooth;
+  for (EDGE* e = slab->edges; e; e = e->next) e->roof = 7.5;  // as a roof's parameters would be
   std::vector<std::string> before = Slabs();
   RecordUndo();
   PressPanelItem(kItemFlattenByCount);
@@ -287,6 +288,9 @@ TEST_F(CornerTools, RoundFilletsTheCornerWithTheRadiusUnderTheCursor) {
   EXPECT_EQ(std::vector<std::string>{FilletedSlab(10, 4)}, Slabs());
   UndoStep();
   EXPECT_EQ(before, Slabs());
+  // the corners' tangent factors never went into the picked polygon's per-edge doubles
+  POLY* back = PolysOf(NodesOfKind(&ModelHead, kKindSlab)[0])[0];
+  for (EDGE* e = back->edges; e; e = e->next) EXPECT_EQ(7.5, e->roof);
 }
 
 TEST_F(CornerTools, ALockedRadiusIsUsedUnchanged) {
