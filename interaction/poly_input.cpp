@@ -11,6 +11,7 @@
 #include "display/display.h"
 #include "geometry/geometry.h"
 #include "panels/panels.h"
+#include "shell/gravity_service.h"
 #include "shell/pick_service.h"
 #include "shell/status_line_service.h"
 
@@ -179,8 +180,16 @@ static bool ClosedOutlineRequired() {
   return disabled && CloseSwitch();
 }
 
+// The polygon of a free-form surface (or of its control net) that the surface snapping found
+// under the cursor (hit kinds 5 and 6), or null.
+static POLY* SurfaceHitPolygon() {
+  bool surface = GravityHit.kind == kGravitySurfacePoint || GravityHit.kind == kGravitySurfaceEdge;
+  return surface ? GravityHit.polygon : nullptr;
+}
+
 POLY* PickContourPoly(int) {
   if (CurSubTool == kSubCnstrPointsTool || CurSubTool == kSubTerrainPoints) return TempPoly;
+  if (POLY* surface = SurfaceHitPolygon()) return surface == TempPoly ? nullptr : surface;
   POLY* snapped = SnapHitPolygon();
   if (snapped) {
     if (snapped == TempPoly) return nullptr;
@@ -210,12 +219,18 @@ int GetContour(POLY* polygon) {
     DropTempPoly();
     return 0;
   }
-  POLY* snapped = SnapHitPolygon();
+  POLY* surface = SurfaceHitPolygon();
+  POLY* snapped = surface ? surface : SnapHitPolygon();
   if (IsCalledNested()) {
     DropTempPoly();
     if (polygon != reinterpret_cast<POLY*>(kActiveContours)) {
       ContourCentre = snapped ? CurrentPoint.point : polygon->edges->point->pos;
-      if (GetDoneBit()) {
+      if (surface && polygon == surface) {
+        // the surface's own polygon: it stays the model's, so it bears the mark
+        TempPoly = polygon;
+        polygon->state |= kStateMark;
+        ShowInfo("GetContour: uvpoly is passed");
+      } else if (GetDoneBit()) {
         TempPoly = polygon;
         polygon->state |= kStateMark;
         ShowInfo("GetContour: existing polygon is passed");

@@ -272,5 +272,7 @@ void ViewPointerMove(WPARAM keys, int x, int y);
 int ViewKeyDown(WPARAM virtualKey, LPARAM keyData);
 void ViewKeyUp(WPARAM virtualKey, LPARAM keyData);
 int ViewRubberMessage(UINT message, WPARAM wParam, LPARAM lParam);
+// Whether the left button was held at the last pointer move (free-hand lasso strokes).
+extern int32_t ViewLeftHeld;
 // Shift and Ctrl as the view's key input saw them.
 extern int32_t ViewShiftHeld, ViewCtrlHeld;

@@ -69,7 +69,10 @@ void ViewButtonDown(UINT message, WPARAM keys, int x, int y) {
   RubberButton(flags);
 }
 
-void ViewPointerMove(WPARAM, int x, int y) {
+int32_t ViewLeftHeld = 0;
+
+void ViewPointerMove(WPARAM keys, int x, int y) {
+  ViewLeftHeld = (keys & MK_LBUTTON) ? 1 : 0;
   TakeCursor(x, y);
   if (ConstrActive) RubberMove();
 }

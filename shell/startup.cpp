@@ -17,6 +17,7 @@
 #include "render/render.h"
 #include "panels/panels.h"
 #include "interaction/interaction.h"
+#include "tools/tools.h"
 #include "exchange/exchange.h"
 #include "demo/demo.h"
 #include "shell/shell.h"
@@ -135,6 +136,8 @@ static void InitSubsystems() {
   RegisterStatusLine((int)PositioningControl.Get());
   RegisterModelTools();
   SetPaintTool();
+  RegisterOutlineTools();
+  ResetOutlineToolPanels();
   InitRubberTraceOptions();
   Redraw.redrawRubbers = RedrawRubbers;  // the rubbers come back after every flush
   InitAnimSetup();

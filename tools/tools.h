@@ -11,6 +11,7 @@
 #include "model/model.h"
 
 #include "tools/model_lists_service.h"
+#include "tools/outline_edit.h"
 #include "tools/roof_service.h"
 #include "tools/sweep_settings_service.h"
 

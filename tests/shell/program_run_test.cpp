@@ -8,7 +8,7 @@
 #include "core/core.h"
 #include "colour/colour.h"
 #include "display/display.h"
-#include "interaction/rubber.h"
+#include "interaction/interaction.h"
 #include "modelfile/modelfile.h"
 #include "panels/panels.h"
 #include "shell/shell.h"
@@ -225,6 +225,7 @@ const int kNotingToolCode = 120;
 // edge (which the tool does not get), Escape; then the frame closes.
 void ClickMoveAndEscape() {
   NextConstr = kNotingToolCode;  // in place of the start tool that start-up chose
+  CurSubTool = 0;  // a selection sub tool would start the lasso on the click first
   HWND view = GetWindow(MainFrameWindow, GW_CHILD);
   PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 30));
   PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(40, 30));
