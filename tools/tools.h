@@ -12,4 +12,5 @@
 
 #include "tools/model_lists_service.h"
 #include "tools/roof_service.h"
+#include "tools/solid_tools.h"
 #include "tools/sweep_settings_service.h"
