@@ -259,20 +259,20 @@ TEST_P(SolidAssembly, TheLayersBecomeOneElementAndOneUndoStepTakesItBack) {
 }
 
 const SolidCase kSolidCases[] = {
-    {"SquarePrism", Square(), true, kToolPrism, kPrismTop, 3, 6, 0, 0, true, true},
-    {"HexagonPrism", Regular(6, 1), true, kToolPrism, kPrismTop, 3, 8, 0, 0, true, true},
-    {"SquareBox", Square(), true, kToolBox, kPrismTop, 3, 6, 0, 0, true, true},
-    {"HexagonCylinder", Regular(6, 1), true, kToolCylinder, kPrismTop, 3, 8, 0, 6, true, true},
-    {"SquareCylinder", Square(), true, kToolCylinder, kPrismTop, 3, 6, 0, 4, true, true},
+    {"SquarePrism", Square(), true, kToolPrism, kPrismTop, 3, 6, 0, 0, true, true, false},
+    {"HexagonPrism", Regular(6, 1), true, kToolPrism, kPrismTop, 3, 8, 0, 0, true, true, false},
+    {"SquareBox", Square(), true, kToolBox, kPrismTop, 3, 6, 0, 0, true, true, false},
+    {"HexagonCylinder", Regular(6, 1), true, kToolCylinder, kPrismTop, 3, 8, 0, 6, true, true, false},
+    {"SquareCylinder", Square(), true, kToolCylinder, kPrismTop, 3, 6, 0, 4, true, true, false},
     {"OffCircleCylinder", HexagonOneOff(), true, kToolCylinder, kPrismTop, 3, 8, 0, 4, true, true,
      true},
-    {"SquarePyramid", Square(), true, kToolPyramid, kApexTop, 3, 5, 4, 0, true, false},
-    {"HexagonPyramid", Regular(6, 1), true, kToolPyramid, kApexTop, 3, 7, 6, 0, true, false},
-    {"HexagonCone", Regular(6, 1), true, kToolCone, kApexTop, 3, 7, 6, 6, true, false},
-    {"SquareFrustum", Square(), true, kToolPyramid, kFrustumTop, 6, 6, 0, 0, true, true},
-    {"HexagonConeCut", Regular(6, 1), true, kToolCone, kFrustumTop, 6, 8, 0, 6, true, true},
+    {"SquarePyramid", Square(), true, kToolPyramid, kApexTop, 3, 5, 4, 0, true, false, false},
+    {"HexagonPyramid", Regular(6, 1), true, kToolPyramid, kApexTop, 3, 7, 6, 0, true, false, false},
+    {"HexagonCone", Regular(6, 1), true, kToolCone, kApexTop, 3, 7, 6, 6, true, false, false},
+    {"SquareFrustum", Square(), true, kToolPyramid, kFrustumTop, 6, 6, 0, 0, true, true, false},
+    {"HexagonConeCut", Regular(6, 1), true, kToolCone, kFrustumTop, 6, 8, 0, 6, true, true, false},
     {"OpenPolylinePrism", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}, false, kToolPrism, kPrismTop, 3, 2,
-     0, 0, false, false},
+     0, 0, false, false, false},
 };
 INSTANTIATE_TEST_SUITE_P(Solids, SolidAssembly, ::testing::ValuesIn(kSolidCases),
                          [](const ::testing::TestParamInfo<SolidCase>& i) {
@@ -345,13 +345,25 @@ TEST_P(SolidOnPoly, TheSubToolBuildsItsSolidOnThePolygonAsOneUndoStep) {
   SolidState.height = c.height;
   SolidState.apexHeight = c.apex;
   POLY* face = Outline(c.outline);
-  if (c.cnstr) face->attr |= kPolyCnstr;
+  // the polygon belongs to a constructor or to a slab of the model
+  Node* owner;
+  if (c.cnstr) {
+    face->attr |= kPolyCnstr;
+    owner = NewCnstr();
+    LinkChild(&CnstrHead, owner);
+  } else {
+    owner = NewSlab();
+    LinkChild(&ModelHead, owner);
+  }
+  AdoptPolys(owner, face);
   Record();
   std::vector<int32_t> before = Counters();
+  BoxRecorder boxes;
   Node* element = BuildSolidElem(face);
   ASSERT_NE(element, nullptr);
   RegisterAndLink(element);
   CloseUndoStep();
+  EXPECT_TRUE(Shown(boxes).empty());
   std::vector<POLY*> polys = PolysOf(element);
   EXPECT_EQ((int)polys.size(), c.faces);
   int triangles = 0;
@@ -360,6 +372,7 @@ TEST_P(SolidOnPoly, TheSubToolBuildsItsSolidOnThePolygonAsOneUndoStep) {
     triangles += p->count == 3;
     EXPECT_TRUE(OnItsPlane(p));
     EXPECT_EQ(SmoothFace(p), false);
+    EXPECT_NE(p, face);
     for (EDGE* e = p->edges; e; e = e->next) topZ = fmax(topZ, e->point->pos.z);
   }
   EXPECT_EQ(triangles, c.triangles);
@@ -367,12 +380,13 @@ TEST_P(SolidOnPoly, TheSubToolBuildsItsSolidOnThePolygonAsOneUndoStep) {
   EXPECT_EQ(CheckTrace(), "");
   // the source polygon is left as it was
   EXPECT_EQ(face->count, c.outline.size());
-  EXPECT_EQ(GetFather(face), nullptr);
+  EXPECT_EQ(GetFather(face), owner);
   UndoStep();
-  EXPECT_EQ(ModelHead.child, nullptr);
+  EXPECT_EQ(ModelHead.child, c.cnstr ? nullptr : owner);
+  EXPECT_TRUE(c.cnstr ? ModelHead.child == nullptr : IsLastSibling(owner));
+  EXPECT_EQ(CheckTrace(), "");
   ClearUndoRedo();
   EXPECT_EQ(Counters(), before);
-  DeletePoly(face);
 }
 
 const FromPolyCase kFromPolyCases[] = {
