@@ -10,6 +10,7 @@
 
 #include "model/model.h"
 
+#include "tools/floor_tools.h"
 #include "tools/model_lists_service.h"
 #include "tools/roof_service.h"
 #include "tools/solid_tools.h"
