@@ -17,6 +17,7 @@
 #include "render/render.h"
 #include "panels/panels.h"
 #include "interaction/interaction.h"
+#include "tools/tools.h"
 #include "exchange/exchange.h"
 #include "demo/demo.h"
 #include "shell/shell.h"
@@ -134,6 +135,7 @@ static void InitSubsystems() {
   StartPanelConfiguration();
   BuildFrameUnitsMenu();
   RegisterModelTools();
+  BindToolPanels();
   InitRubberTraceOptions();
   Redraw.redrawRubbers = RedrawRubbers;  // the rubbers come back after every flush
   InitViewSettings();
@@ -146,6 +148,8 @@ static void InitSubsystems() {
   InitAnimSetup();
   InitDefaultTool();  // the configured start tool, or the one option DefaultTool names
   UpdateSelectFlagItem();
+  RefreshCommandStates();  // the tool panels in their starting state
+  ShowGroundFloorMenu(0);
 }
 
 static int ManyColours() { return DispCfg.bitsPixel > 8; }

@@ -74,7 +74,7 @@ void DrawLayerLinks(POLY* lower, POLY* upper);
 void DropSolidLayers();
 
 // ---------------------------------------------------------------------------------------------
-// The prism and pyramid tools and their panels (prism_tools.cpp)
+// The panels of the solid tools (solid_panels.cpp)
 // ---------------------------------------------------------------------------------------------
 
 // Panel items of the solid panels.
@@ -98,12 +98,10 @@ struct SolidPanelRecord {
   double angle;        // 5090, degrees
   double edgeOffset;   // 5092
   double topOffset;    // 5104
+  double cutHeight;    // 5088: the cut height of the pyramids
 };
 extern SolidPanelRecord SolidPanel;
 
-int32_t Prism(int32_t msg, int32_t arg);
-int32_t Pyram(int32_t msg, int32_t arg);
-int32_t Column(int32_t msg, int32_t arg);
 void SetupPrismPanel(int subTool);
 void SetupPyramidPanel(int subTool);
 void SetupColumnPanel();
@@ -115,28 +113,20 @@ void InitSolidPanels();
 int32_t Dyn_SolidTop(int32_t id, int32_t notification, intptr_t argument);
 int32_t Dyn_Cylinder(int32_t id, int32_t notification, intptr_t argument);
 int32_t Dyn_Pyramid(int32_t id, int32_t notification, intptr_t argument);
-// Binds the solid, column and brick procs to their tool codes.
+// Binds the procs of the solid tools built so far (the Brick tool) to their tool codes.
 void RegisterSolidTools();
-
-// ---------------------------------------------------------------------------------------------
-// The column (column_tool.cpp)
-// ---------------------------------------------------------------------------------------------
-
-// 1 when the inner ring lies strictly inside the outer one on the same plane.
-int RingInside(POLY* inner, POLY* outer);
-// Turns the segments in TempPoly's chain (base ring, top ring, base ring, ...) into one
-// registered element; non-zero when it was made.
-int AssembleColumn();
 
 // ---------------------------------------------------------------------------------------------
 // The Brick tool (brick_tool.cpp)
 // ---------------------------------------------------------------------------------------------
 
+const int kToolBrick = 90;
+const int kKeyCtrlTab = 8713;  // Ctrl+Tab: the lock of the focused value field
 const int kItemBrickWallVertical = 4917, kItemBrickLock = 4918, kItemBrickHeight = 4919,
           kItemBrickParallelTop = 4920, kItemBrickVertical = 4921;
 const int kMsgBrickCaption = 9257, kMsgBrickPerpendicular = 9258;
 const int kPromptBrickHeight = 8161;
-// The brick height: the model's floor height setting, shown in item 4919.
+// The brick height is the model's floor height setting (BuildDefaults), shown in item 4919.
 // Top point of an outline point at the given common top level.
 void BrickTopPoint(Vec3* out, const Vec3* base, double topLevel);
 // A WALL of one quadrilateral face per outline edge with the outline's top as the active

@@ -15,3 +15,4 @@
 #include "tools/roof_service.h"
 #include "tools/solid_tools.h"
 #include "tools/sweep_settings_service.h"
+#include "tools/tool_panels.h"
