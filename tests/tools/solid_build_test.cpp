@@ -424,3 +424,53 @@ TEST_F(SolidBuild, NoSolidIsMadeOnAPolygonWithoutHeightOrPlaneOrThatIsALayer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The model store's path: a finished drawing under a solid sub-tool becomes a solid standing on
+// it, with the drawn outline kept as its constructor; one undo step takes the solid back.
+TEST_F(SolidBuild, AFinishedDrawingUnderASolidSubToolBecomesASolidAsOneUndoStep) {
+  struct Case {
+    int sub;
+    size_t faces;
+  };
+  const Case cases[] = {{kSubPrism, 6}, {kSubPyramid, 5}, {kSubCone, 7}};
+  for (const Case& c : cases) {
+    ResetModel();
+    ResetModelGlobals();
+    StopAutoSaveTimer();
+    CurMainTool = kMainSolid;
+    CurSubTool = c.sub;
+    ElemSwitch = 1;
+    Record();
+    std::vector<int32_t> before = Counters();
+    POLY* drawn = c.faces == 7 ? MakePoly({{1, 0, 0}, {0.5, 0.866025403784, 0},
+                                           {-0.5, 0.866025403784, 0}, {-1, 0, 0},
+                                           {-0.5, -0.866025403784, 0}, {0.5, -0.866025403784, 0}})
+                               : MakePoly({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
+    drawn->attr |= kPolyClosed;
+    BoxRecorder boxes;
+    FinishInputPoly(2, drawn);
+    EXPECT_TRUE(Shown(boxes).empty()) << c.sub;
+    std::vector<Node*> objects = NodesOfKind(&ModelHead, kKindObjct);
+    ASSERT_EQ(objects.size(), 1u) << c.sub;
+    EXPECT_EQ(PolysOf(objects[0]).size(), c.faces) << c.sub;
+    EXPECT_EQ(CheckTrace(), "") << c.sub;
+    EXPECT_EQ(Undo.steps, 1) << c.sub;
+    UndoStep();
+    EXPECT_TRUE(NodesOfKind(&ModelHead, kKindObjct).empty()) << c.sub;
+    // the drawn outline stays, as the constructor the model store made of it
+    ASSERT_NE(CnstrHead.child, nullptr) << c.sub;
+    EXPECT_EQ(static_cast<CNSTR*>(CnstrHead.child)->chain, drawn) << c.sub;
+    EXPECT_EQ(CheckTrace(), "") << c.sub;
+    ClearUndoRedo();
+    SetActive(nullptr);
+    std::vector<int32_t> after = Counters();
+    EXPECT_EQ(after[kCountObjct], before[kCountObjct]) << c.sub;
+    EXPECT_EQ(after[kCountPoly], before[kCountPoly] + 1) << c.sub;
+    Undo.levels = 0;
+    Undo.recording = 0;
+  }
+}
+
+}  // namespace
