@@ -41,7 +41,8 @@ void ShowCurrentPrompt();
 // current default), each face on its plane and in the depth list; null for an outline of
 // fewer than three vertices. The outline itself is not used up.
 Node* BrickWall(POLY* outline);
-// The solid builder: not built yet, it makes nothing and returns null.
+// The solid builder: a solid of the solid panel's heights standing on the outline (not
+// registered), or null.
 Node* BuildSolidElem(POLY* outline);
 // After a finished input of the selection group: the open undo step is closed; the
 // transformation sub tools (4410-4413: move/copy, rotation, mirror, scaling) are not built yet

@@ -1,10 +1,11 @@
 // Drawing services for the model store: the element switch of the current tool, the polygon
 // drawing style, the wall builder that stands faces on an outline,
-// and copying elements with their polygons. The solid builder and the transformation sub
-// tools are not part of this build: they make nothing.
+// the solid builder (a solid of the panel heights on the outline) and copying elements with
+// their polygons. The transformation sub tools are not part of this build: they make nothing.
 #include "interaction/interaction.h"
 
 #include "display/display.h"
+#include "tools/tools.h"
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -63,10 +64,7 @@ Node* BrickWall(POLY* outline) {
   return wall;
 }
 
-Node* BuildSolidElem(POLY*) {
-  TraceToFile("BuildSolidElem: the solid builder is not built yet; nothing made\n");
-  return nullptr;
-}
+Node* BuildSolidElem(POLY* outline) { return SolidFromPoly(outline); }
 
 void RunTransformSubTool() {
   CloseUndoStep();

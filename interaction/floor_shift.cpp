@@ -1,5 +1,6 @@
 // Shifting a floor with its contents: the floor tools move a floor up or down by storeys and a
-// height, and the undo of such a move shifts it back.
+// height, and the undo of such a move shifts it back. In first-floor numbering no floor gets
+// level 0; library instances under the floor move with it.
 #include "interaction/interaction.h"
 
 #include "display/display.h"
@@ -8,6 +9,15 @@
 
 static std::vector<POLY*>* ShiftedPolys;
 
+static double ShiftHeight;
+
+// A library instance (both names set) under the floor: its placement moves up by the shift.
+static int ShiftInstance(Node* n) {
+  OBJCT* o = static_cast<OBJCT*>(n);
+  if (o->libName && o->elemName) o->matrix.m[3][2] += ShiftHeight;
+  return 0;
+}
+
 static int CollectShifted(Node* n) {
   ShiftedPolys->push_back(static_cast<POLY*>(n));
   return 0;
@@ -15,7 +25,9 @@ static int CollectShifted(Node* n) {
 
 void ShiftFloor(FLOOR* floor, double height, int levels) {
   if (!floor) return;
-  floor->number = (int16_t)(floor->number + levels);
+  int level = floor->number + levels;
+  if (FloorNumbering == 1 && level == 0 && levels != 0) level = levels > 0 ? 1 : -1;
+  floor->number = (int16_t)level;
   floor->baseLevel += height;
   std::vector<POLY*> polys;
   ShiftedPolys = &polys;
@@ -33,5 +45,7 @@ void ShiftFloor(FLOOR* floor, double height, int levels) {
     if (p->plane && p->plane != HyperPlane) FitPolyPlane(p, kFitLeaveOld);
     p->viewStamp = 0;
   }
+  ShiftHeight = height;
+  if (floor->child) DoAllNode(floor->child, ShiftInstance, kMaskObjct, 0);
   DrawModel(&ModelHead);
 }

@@ -15,6 +15,8 @@
 #include "panels/panels.h"
 #include "shell/item_state_service.h"
 #include "shell/layer_service.h"
+#include "tools/tool_panels.h"
+#include "tools/solid_tools.h"
 
 // The sub tool each group starts with, in main-id order. The panel configuration's pressed
 // items, once it is read, choose them instead.
@@ -358,8 +360,12 @@ static void ObjectSteps(int id, bool press) {
       SelectSubType(kSubTypeCentre);
       for (int item : kCircleDisabled) DisableItem(item);
     }
+    if (id == kSubPrism || id == kSubBox || id == kSubCylinder) SetupPrismPanel(id);
+    if (id == kSubPyramid || id == kSubRectPyramid || id == kSubCone) SetupPyramidPanel(id);
+    if (id == kSubColumn) SetupColumnPanel();
     return;
   }
+  if (id >= kSubPrism && id <= kSubColumn && id != 4499 && id != 4500) LeaveSolidPanel(id);
   if (id == 4487) GiveBack4176();
   if (id == 4500) {
     for (int item : kCircleDisabled) EnableItem(item);
@@ -421,6 +427,7 @@ static int32_t SubToolProc(int mainId, int32_t id, int32_t notification) {
       return 0;
     }
     SetNextCnstr();
+    ShowToolPanel(id);
   }
   switch (mainId) {
     case kMainSelect: SelectSteps(id, press); break;

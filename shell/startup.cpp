@@ -137,7 +137,7 @@ static void InitSubsystems() {
   RegisterModelTools();
   SetPaintTool();
   RegisterOutlineTools();
-  ResetOutlineToolPanels();
+  BindToolPanels();
   InitRubberTraceOptions();
   Redraw.redrawRubbers = RedrawRubbers;  // the rubbers come back after every flush
   InitAnimSetup();
@@ -153,6 +153,8 @@ static void InitSubsystems() {
   ReadModelOptions();  // the backup and recent-file counts; the recent files into the File menu
   InitDefaultTool();  // the configured start tool, or the one option DefaultTool names
   UpdateSelectFlagItem();
+  RefreshCommandStates();  // the tool panels in their starting state
+  ShowGroundFloorMenu(0);
 }
 
 static int ManyColours() { return DispCfg.bitsPixel > 8; }

@@ -10,9 +10,11 @@
 
 #include "model/model.h"
 
+#include "tools/floor_tools.h"
 #include "tools/model_lists_service.h"
 #include "tools/outline_edit.h"
 #include "tools/roof_service.h"
+#include "tools/solid_tools.h"
 #include "tools/sweep_settings_service.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -28,3 +30,4 @@ int32_t Paint(int32_t msg, int32_t arg);
 int PaintMask();
 // Binds Paint to its tool code; start-up calls it.
 void SetPaintTool();
+#include "tools/tool_panels.h"

@@ -301,7 +301,11 @@ TEST_F(UndoTest, UndoAndRedoGiveBackEveryCounterAndReference) {
       {"shift a floor", [](TwoWalls& f) {
          ShiftFloor(f.floor, 3, 1);
          PushUndoShift(f.floor, 3, 1);
-       }, false, nullptr, [](TwoWalls& f) {
+       }, false, [](TwoWalls&) {
+         // the fixture's floor has level 0, a level of ground-floor numbering only (first-floor
+         // numbering passes over 0 when floors are shifted)
+         FloorNumbering = 0;
+       }, [](TwoWalls& f) {
          return std::vector<std::string>{std::to_string(f.floor->number),
                                          Text(f.floor->baseLevel),
                                          Text(f.a1->edges->point->pos.z),
