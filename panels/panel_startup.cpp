@@ -191,6 +191,7 @@ void CreatePanels() {
       for (int i = 0; i < s->panelCount; ++i) PanelTable[PanelTableCount++] = &s->panels[i];
   }
   TryAssignItemProc("Proc_Daycombo", Proc_Daycombo);
+  TryAssignItemProc("Dyn_Help", Dyn_Help);
   LoadPanelTitles();
 }
 

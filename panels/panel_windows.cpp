@@ -9,6 +9,7 @@
 #include "core/sys_check.h"
 #include "display/redraw_service.h"
 #include "panels/button_pictures.h"
+#include "panels/panel_input.h"
 #include "panels/panel_paint.h"
 #include "shell/dialog_service.h"
 #include "shell/panel_host_service.h"
@@ -103,8 +104,6 @@ static int RegisterPanelClass(const char* name, UINT style, WNDPROC procedure) {
   return GetLastError() == ERROR_CLASS_ALREADY_EXISTS;  // a second start in one process
 }
 
-static LRESULT CALLBACK PanelWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
 int StartPanelWindows() {
   ReadPanelOptions();
   PanelState.scale = PanelScaleOf(Magnify.Get());
@@ -126,13 +125,13 @@ int StartPanelWindows() {
   }
   if (!RegisterPanelClass(kBorderClassName, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, BorderStripProc))
     return 0;
-  if (!RegisterPanelClass(kPanelClassName, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, PanelWndProc))
+  if (!RegisterPanelClass(kPanelClassName, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, PanelWindowProc))
     return 0;
   if (!RegisterHelpClass()) return 0;
   if (!RegisterPanelClass(kAutoHelpClassName, CS_HREDRAW | CS_VREDRAW | CS_SAVEBITS,
-                          DefWindowProcA))
+                          ToolTipWindowProc))
     return 0;
-  if (!RegisterPanelClass(kReposClassName, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, DefWindowProcA))
+  if (!RegisterPanelClass(kReposClassName, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, ReposWindowProc))
     return 0;
   return 1;
 }
@@ -149,6 +148,7 @@ static void DestroyAllControls() {
 }
 
 void ResetPanelWindows() {
+  ResetPanelInput();
   DestroyAllControls();
   for (PanelSet* s = Config.sets; s; s = s->next)
     for (int i = 0; i < s->panelCount; ++i) {
@@ -230,7 +230,7 @@ static void OnComboCommand(HWND window, int id, int code, HWND control) {
     CallItem(button->item, kNotifyComboSelected, (intptr_t)index);
 }
 
-static LRESULT CALLBACK PanelWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT PanelPaintAndControls(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT:
       OnPanelPaint(window);
