@@ -143,6 +143,7 @@ static int HitTest(HWND window, POINT screen) {
   PanelHit.button = nullptr;
   PanelHit.item = nullptr;
   PanelHit.closeBox = 0;
+  if (!PanelPress.borderCapture) PanelHit.border = kBorderNone;  // a border is hot only captured
   PanelSet* set = Config.displayedSet;
   if (!set || !MainFrameWindow) return 0;
   PanelWindow* found = nullptr;
