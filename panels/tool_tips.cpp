@@ -35,7 +35,17 @@ static void ShowItemHelpOnInfoLine() {
   bool rewritten = strcmp(InfoText, InfoWritten) != 0;
   if (number == ToolTip.infoNumber && !rewritten) return;
   ToolTip.infoNumber = number;
-  char* text = number > 0 ? GetStringText2Plain(number) : nullptr;
+  char* text = number > 0 ? GetStringText2(number) : nullptr;
+  if (text) {  // the plain text: without the centre and emphasis marks, on one line
+    char* out = text;
+    for (const char* p = text; *p; ++p) {
+      if (*p == StringSeparators[kSepCentre] || *p == StringSeparators[kSepEmphasisStart] ||
+          *p == StringSeparators[kSepEmphasisEnd] || *p == '\r')
+        continue;
+      *out++ = *p == '\n' ? ' ' : *p;
+    }
+    *out = 0;
+  }
   ShowInfo("%s", text ? text : "");
   if (text) Free(text);
   lstrcpynA(InfoWritten, InfoText, sizeof InfoWritten);

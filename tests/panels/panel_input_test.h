@@ -20,7 +20,8 @@ namespace panel_test {
 
 const char kInputSource[] = R"(config id 43 start 0
 font value face "Arial" height 14
-item 4100 button look 4002 proc Rec help 9100 shortcut "z"
+font bold face "Arial" height 14 weight 700
+item 4100 button look 4002 proc Rec help 9100 shortcut "z\xA2\x5A"
 item 4101 toggle look 4003 proc Rec help 9101 shortcut "\xA0\x14"
 item 4102 toggle group 4102 look 4004 proc Rec on shortcut "r"
 item 4103 toggle group 4102 look 4005 proc Rec
@@ -37,7 +38,7 @@ item 4113 button look 4017 proc Rec
 item 4114 button look 4018 proc Rec
 item 4115 button look 4019 proc Rec
 item 4116 button look 4020 proc Rec
-set main style 5 0x00C0C0C0
+set main style 5 0x00C0C0C0 style 8 0x00E1FFFF style 9 0 style 10 0x00E1FFFF style 11 0x00800000 style 13 0 style 14 1 style 15 0
   panel tools id 7901 dock 2
     row
       button 4100
