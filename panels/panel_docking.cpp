@@ -12,6 +12,7 @@
 #include "panels/panel_paint.h"
 #include "panels/row_layout.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>

@@ -12,6 +12,7 @@
 #include "shell/cursor_service.h"
 #include "shell/info_service.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 ToolTipState ToolTip = {0, nullptr, 0, nullptr, nullptr, "", -1};
