@@ -517,6 +517,18 @@ HWND GetPanelWindow(PanelWindow* panel) {
 
 int IsPanelVisible(PanelWindow* panel) { return panel && (panel->flags & kPanelVisible) ? 1 : 0; }
 
+// While the program runs, the docked panels of a panel's side close up around it when it is
+// shown or hidden (a panel shown is placed among them as a dropped one).
+static void RedockSideOf(PanelWindow* panel, bool shown) {
+  PanelRow* row = panel->currentRow;
+  if (GetAppState() != 1 || !PanelWindowsDefined || !row || row->side == kSideFloating) return;
+  PanelWindow* former = DroppedPanel;
+  DroppedPanel = shown ? panel : nullptr;
+  DockSide(row->side);
+  DroppedPanel = former;
+  if (shown) PlacePanelWindow(panel);
+}
+
 void ShowPanel(PanelWindow* panel) {
   if (!panel || !InDisplayedSet(panel) || IsPanelVisible(panel)) return;
   PlacePanelWindow(panel);
@@ -524,6 +536,7 @@ void ShowPanel(PanelWindow* panel) {
   panel->flags |= kPanelVisible;
   ShowWindow(panel->window, SW_SHOWNA);
   SetWindowPos(panel->window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  RedockSideOf(panel, true);
   if (PanelWindow* frame = (PanelWindow*)panel->frame) frame->look[16] = 0;
   panel->look[16] = 0;
   CheckWindowMenuEntry(panel, true);
@@ -533,6 +546,7 @@ void HidePanel(PanelWindow* panel) {
   if (!panel || !InDisplayedSet(panel) || !IsPanelVisible(panel)) return;
   if (panel->window) ShowWindow(panel->window, SW_HIDE);
   panel->flags &= ~kPanelVisible;
+  RedockSideOf(panel, false);
   panel->look[16] = 1;
   if (PanelWindow* frame = (PanelWindow*)panel->frame) frame->look[16] = 1;
   CheckWindowMenuEntry(panel, false);

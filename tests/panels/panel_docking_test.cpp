@@ -159,6 +159,27 @@ TEST_F(Docking, AFloatingPanelDocksAtTheLeftAndComesOffAgain) {
   Shoot("docking_floating_again.bmp");
 }
 
+TEST_F(Docking, HidingADockedPanelGivesItsRoomToTheViewAndShowingTakesItBack) {
+  PanelWindow* tools = PanelNamed("tools");
+  RECT client;
+  GetClientRect(frame, &client);
+  ASSERT_GT(FreeArea.top, client.top);
+  HidePanel(tools);
+  EXPECT_EQ(client.top, FreeArea.top) << "the only panel of the top side is gone";
+  RECT v;
+  GetWindowRect(view, &v);
+  MapWindowPoints(nullptr, frame, (POINT*)&v, 2);
+  EXPECT_EQ(client.top, v.top);
+  ShowPanel(tools);
+  int shared = SetLookByte(3) > 1 ? SetLookByte(3) - 1 : 0;
+  EXPECT_EQ(client.top, tools->currentRow->top);
+  EXPECT_EQ(tools->currentRow->bottom - shared, FreeArea.top);
+  GetWindowRect(view, &v);
+  MapWindowPoints(nullptr, frame, (POINT*)&v, 2);
+  EXPECT_EQ(FreeArea.top, v.top);
+  EXPECT_TRUE(IsWindowVisible(tools->window));
+}
+
 TEST_F(Docking, ADropWhereTheDragBeganChangesNothing) {
   PanelWindow* p = PanelNamed("float");
   PanelRow* row = p->currentRow;
