@@ -214,12 +214,13 @@ void RunHelpLoop(HWND owner) {
     Free(prompt);
   }
   int got = 1;
+  // the focus lost to a window of another thread: this thread has no focus window any more
+  bool hadFocus = GetFocus() != nullptr;
   while (shown && IsWindow(shown)) {
     got = GetMessageA(&m, nullptr, 0, 0);
     if (got <= 0) break;
     if (EndsHelp(m)) break;
-    HWND foreground = GetForegroundWindow();
-    if (foreground && GetWindowThreadProcessId(foreground, nullptr) != GetCurrentThreadId()) break;
+    if (hadFocus && GetFocus() == nullptr) break;
     if (m.message == WM_MOUSEMOVE && (m.hwnd == owner || IsChild(owner, m.hwnd))) {
       SetCursor(arrow);
       continue;
