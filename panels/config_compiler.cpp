@@ -373,6 +373,8 @@ bool Compiler::Line(std::vector<std::string>& w) {
     const uint8_t looks[16] = {2, 3, 1, 4, 2, 2, 3, 3, 6, 6, 2, 2, 3, 3, 2, 2};
     s.record.look0 = looks[0];
     memcpy(s.record.look, looks + 1, sizeof s.record.look);
+    // a style word the source does not give is unset: start-up gives it its default colour
+    for (int32_t& word : s.record.styles) word = -1;
     for (size_t i = 2; i < w.size(); ++i) {
       if (w[i] == "word" && need(++i, &v)) s.record.setWord = (int16_t)v;
       else if (w[i] == "reserve" && need(++i, &v)) s.record.reserve = (uint8_t)v;

@@ -1,57 +1,35 @@
-// The panel help window: a pop-up that shows the help text of a string number near a point
-// or beside a rectangle until the user clicks or presses a key. With the help option
-// ContextFile set, help is a context popup of that help file instead.
+// The help popup: a pop-up box with a drop shadow that shows a numbered help text (with its
+// centre and emphasis marks) near a point, beside a rectangle or centred on a window, and the
+// modal loop that holds it until a key or a click dismisses it. With the help option
+// ContextFile set, help is a context popup of that help file instead. Owns the one help window.
 #include "panels/panels.h"
 
 #include "core/core.h"
+#include "core/options.h"
+#include "display/disp_device.h"
+#include "panels/panel_input.h"
+#include "panels/panel_paint.h"
+#include "shell/info_service.h"
 
 #include <string.h>
 
-static const char kHelpClass[] = "kxHelpClass";
 static HWND HelpWindow = nullptr;
+static int HelpTextWidth = 0;
 static int HelpClassRegistered = 0;
 
-static LRESULT CALLBACK HelpWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      RECT r;
-      GetClientRect(hwnd, &r);
-      FillRect(dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH));
-      InflateRect(&r, -2, -2);
-      FillRect(dc, &r, GetSysColorBrush(COLOR_INFOBK));
-      InflateRect(&r, -4, -4);
-      char* text = (char*)GetWindowLongPtrA(hwnd, GWLP_USERDATA);
-      if (text) {
-        SetBkMode(dc, TRANSPARENT);
-        SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        DrawTextA(dc, text, -1, &r, DT_LEFT | DT_NOPREFIX | DT_WORDBREAK);
-      }
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_KEYDOWN:
-      DestroyWindow(hwnd);
-      return 0;
-    case WM_DESTROY:
-      if (hwnd == HelpWindow) HelpWindow = nullptr;
-      return 0;
-  }
-  return DefWindowProcA(hwnd, msg, wParam, lParam);
-}
+static const int kHelpMargin = 10, kShadow = 6;
+static const int kHelpPrompt = 8998;
+static const uint8_t kCheckerRows[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
 
 int RegisterHelpClass() {
   if (HelpClassRegistered) return 1;
   WNDCLASSA wc;
   memset(&wc, 0, sizeof wc);
   wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = HelpWndProc;
+  wc.lpfnWndProc = DefWindowProcA;  // drawn once when it is made
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
-  wc.lpszClassName = kHelpClass;
+  wc.lpszClassName = kHelpClassName;
   HelpClassRegistered = RegisterClassA(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
   return HelpClassRegistered;
 }
@@ -59,63 +37,292 @@ int RegisterHelpClass() {
 int IsHelpWindowOpen() { return HelpWindow != nullptr; }
 HWND GetHelpWindow() { return HelpWindow; }
 
-int ShowPopupHelp(HWND owner, HWND dialog, int number, const POINT* position, const RECT* rect) {
+// ---- colours and fonts of the style words ------------------------------------------------------------
+
+static PanelSet* StyleSet() { return Config.displayedSet ? Config.displayedSet : Config.currentSet; }
+
+COLORREF HelpStyleColour(int word) {
+  PanelSet* set = StyleSet();
+  if (set && set->styles[word] >= 0) return (COLORREF)set->styles[word];
+  bool background = word == 8 || word == 10;
+  return background ? GetSysColor(COLOR_INFOBK) : GetSysColor(COLOR_INFOTEXT);
+}
+
+HFONT HelpStyleFont(int word) {
+  PanelSet* set = StyleSet();
+  HFONT font = GetPanelFont(set ? set->styles[word] : -1);
+  return font ? font : (HFONT)GetStockObject(SYSTEM_FONT);
+}
+
+// ---- the help window ------------------------------------------------------------------------------------
+
+HWND CreateHelpWindow(HWND owner, int x, int y, int w, int h) {
+  if (HelpWindow || !RegisterHelpClass()) return nullptr;
+  HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kHelpClassName, "", WS_POPUP, x,
+                                y, w + kShadow, h + kShadow, owner, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+  if (!window) return nullptr;
+  // what lies under the window, kept to be shown darkened as the shadow
+  HDC screen = GetDC(nullptr);
+  HDC saved = CreateCompatibleDC(screen);
+  HBITMAP under = CreateCompatibleBitmap(screen, w + kShadow, h + kShadow);
+  HGDIOBJ oldUnder = SelectObject(saved, under);
+  BitBlt(saved, 0, 0, w + kShadow, h + kShadow, screen, x, y, SRCCOPY);
+  ReleaseDC(nullptr, screen);
+  HelpWindow = window;
+  SetWindowPos(window, HWND_TOP, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  UpdateWindow(window);
+  HDC dc = GetDC(window);
+  if (dc) {
+    HPALETTE oldPalette = nullptr;
+    if (DispPalette) {
+      oldPalette = SelectPalette(dc, DispPalette, TRUE);
+      RealizePalette(dc);
+    }
+    BitBlt(dc, 0, 0, w + kShadow, h + kShadow, saved, 0, 0, SRCCOPY);
+    WORD rows[8];
+    for (int i = 0; i < 8; ++i) rows[i] = kCheckerRows[i];
+    HBITMAP pattern = CreateBitmap(8, 8, 1, 1, rows);
+    HBRUSH checker = pattern ? CreatePatternBrush(pattern) : nullptr;
+    if (checker) {
+      HGDIOBJ oldBrush = SelectObject(dc, checker);
+      COLORREF text = SetTextColor(dc, RGB(0, 0, 0));
+      COLORREF back = SetBkColor(dc, RGB(255, 255, 255));
+      PatBlt(dc, kShadow, kShadow, w, h, kStippleRop);
+      SetTextColor(dc, text);
+      SetBkColor(dc, back);
+      SelectObject(dc, oldBrush);
+      DeleteObject(checker);
+    }
+    if (pattern) DeleteObject(pattern);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, 0, 0, w, h);
+    HBRUSH fill = CreateSolidBrush(GetNearestColor(dc, HelpStyleColour(8)));
+    SelectObject(dc, fill);
+    Rectangle(dc, 1, 1, w - 1, h - 1);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(fill);
+    if (oldPalette) SelectPalette(dc, oldPalette, TRUE);
+    ReleaseDC(window, dc);
+  }
+  SelectObject(saved, oldUnder);
+  DeleteObject(under);
+  DeleteDC(saved);
+  return window;
+}
+
+// ---- help texts with their marks -----------------------------------------------------------------------
+
+void LayoutHelpText(HDC dc, const char* text, int draw, int left, int top, int* width, int* height) {
+  HFONT normal = HelpStyleFont(13), emphasis = HelpStyleFont(14);
+  char centre = StringSeparators[kSepCentre];
+  char open = StringSeparators[kSepEmphasisStart], close = StringSeparators[kSepEmphasisEnd];
+  int widest = 0, total = 0, nesting = 0;
+  SelectObject(dc, normal);
+  for (const char* line = text; line;) {
+    const char* end = strchr(line, '\n');
+    int length = end ? (int)(end - line) : (int)strlen(line);
+    if (length > 0 && line[length - 1] == '\r') --length;
+    bool centred = length > 0 && centre && line[0] == centre;
+    const char* from = centred ? line + 1 : line;
+    const char* stop = line + length;
+    // pass 1: the pieces measured, the tallest and the largest ascent
+    int lineWidth = 0, lineHeight = 0, ascent = 0, depth = nesting;
+    for (const char* p = from; p < stop;) {
+      const char* q = p;
+      while (q < stop && *q != open && *q != close) ++q;
+      if (q > p) {
+        SelectObject(dc, depth > 0 ? emphasis : normal);
+        SIZE size = {0, 0};
+        GetTextExtentPoint32A(dc, p, (int)(q - p), &size);
+        TEXTMETRICA tm = {};
+        GetTextMetricsA(dc, &tm);
+        lineWidth += size.cx;
+        if (size.cy > lineHeight) lineHeight = size.cy;
+        if (tm.tmAscent > ascent) ascent = tm.tmAscent;
+      }
+      if (q < stop) depth += *q == open ? 1 : (depth > 0 ? -1 : 0);
+      p = q < stop ? q + 1 : q;
+    }
+    if (lineHeight == 0) {
+      SelectObject(dc, nesting > 0 ? emphasis : normal);
+      SIZE size = {0, 0};
+      GetTextExtentPoint32A(dc, "WwQq", 4, &size);
+      lineHeight = size.cy;
+    }
+    // pass 2: the pieces written on one base line
+    if (draw) {
+      int x = left + (centred ? (HelpTextWidth - lineWidth) / 2 : 0);
+      for (const char* p = from; p < stop;) {
+        const char* q = p;
+        while (q < stop && *q != open && *q != close) ++q;
+        if (q > p) {
+          SelectObject(dc, nesting > 0 ? emphasis : normal);
+          SIZE size = {0, 0};
+          GetTextExtentPoint32A(dc, p, (int)(q - p), &size);
+          TEXTMETRICA tm = {};
+          GetTextMetricsA(dc, &tm);
+          TextOutA(dc, x, top + total + ascent - tm.tmAscent, p, (int)(q - p));
+          x += size.cx;
+        }
+        if (q < stop) nesting += *q == open ? 1 : (nesting > 0 ? -1 : 0);
+        p = q < stop ? q + 1 : q;
+      }
+    } else {
+      nesting = depth;
+    }
+    if (lineWidth > widest) widest = lineWidth;
+    total += lineHeight;
+    line = end ? end + 1 : nullptr;
+  }
+  SelectObject(dc, normal);
+  if (width) *width = widest;
+  if (height) *height = total;
+}
+
+void SetHelpTextWidth(int width) { HelpTextWidth = width; }
+
+// ---- the help loop -----------------------------------------------------------------------------------------
+
+static bool EndsHelp(const MSG& m) {
+  return m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN || m.message == WM_LBUTTONDOWN ||
+         m.message == WM_RBUTTONDOWN || m.message == kEndHelpMessage;
+}
+
+static bool Dropped(UINT message) {
+  return (message >= 256 && message <= 264) || (message >= 512 && message <= 521) ||
+         (message >= 160 && message <= 169);
+}
+
+void RunHelpLoop(HWND owner) {
+  HWND shown = HelpWindow;
+  MSG m;
+  while (shown && PeekMessageA(&m, shown, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  HWND formerFocus = GetFocus();
+  if (owner) SetFocus(owner);
+  HCURSOR arrow = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+  HCURSOR formerCursor = SetCursor(arrow);
+  POINT formerPoint;
+  GetCursorPos(&formerPoint);
+  char formerInfo[sizeof InfoText];
+  lstrcpynA(formerInfo, InfoText, sizeof formerInfo);
+  if (char* prompt = GetStringText(kHelpPrompt)) {
+    ShowInfo("%s", prompt);
+    Free(prompt);
+  }
+  int got = 1;
+  // the focus lost to a window of another thread: this thread has no focus window any more
+  bool hadFocus = GetFocus() != nullptr;
+  while (shown && IsWindow(shown)) {
+    got = GetMessageA(&m, nullptr, 0, 0);
+    if (got <= 0) break;
+    if (EndsHelp(m)) break;
+    if (hadFocus && GetFocus() == nullptr) break;
+    if (m.message == WM_MOUSEMOVE && (m.hwnd == owner || IsChild(owner, m.hwnd))) {
+      SetCursor(arrow);
+      continue;
+    }
+    if (Dropped(m.message)) continue;
+    DispatchMessageA(&m);
+  }
+  if (got == 0) PostQuitMessage((int)m.wParam);  // the quit is the caller's loop's
+  if (shown && IsWindow(shown)) DestroyWindow(shown);
+  HelpWindow = nullptr;
+  ShowInfo("%s", formerInfo);
+  if (owner && GetFocus() == owner) {
+    if (formerFocus && IsWindow(formerFocus)) SetFocus(formerFocus);
+    SetCursor(formerCursor);
+    SetCursorPos(formerPoint.x, formerPoint.y);
+  }
+}
+
+// ---- ShowPopupHelp -------------------------------------------------------------------------------------------
+
+static void PlaceNearPoint(const POINT* p, int w, int h, int* x, int* y) {
+  int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  *x = p->x - w / 2 - kHelpMargin;
+  if (*x < 6) *x = 6;
+  if (*x + w + 32 > sw) *x = sw - 32 - w;
+  *y = p->y + 6;
+  if (*y + h + 26 > sh) {
+    *y -= h + 38;
+    if (*y < 6) *y = 6;
+  }
+}
+
+// Beside a rectangle, on the side farther from the owner's client edge.
+static void PlaceBesideRect(HWND owner, HWND reference, const RECT* r, int w, int h, int* x,
+                            int* y) {
+  RECT c = {0, 0, 0, 0};
+  if (owner) {
+    GetClientRect(owner, &c);
+    MapWindowPoints(owner, nullptr, (POINT*)&c, 2);
+  }
+  if (r->left - c.left > c.right - r->right) {
+    *x = r->left - w - 20;
+    if (*x < c.left) *x = c.left;
+  } else {
+    *x = r->right;
+    if (*x + w > c.right - 20) *x = c.right - 20 - w;
+  }
+  if (r->top - c.top > c.bottom - r->bottom) {
+    *y = r->top - 20 - h;
+    if (*y < c.top) *y = c.top;
+  } else {
+    *y = r->bottom;
+    if (*y + h > c.bottom - 20) *y = c.bottom - 20 - h;
+  }
+  POINT p = {*x, *y};
+  if (reference) ClientToScreen(reference, &p);
+  *x = p.x;
+  *y = p.y;
+}
+
+int ShowPopupHelp(HWND owner, HWND reference, int number, const POINT* position, const RECT* rect) {
   if (HelpWindow) return 0;
   if (!owner) owner = MainFrameWindow;
   if (ContextFile.IsFound())
-    return WinHelpA(owner ? owner : dialog, ContextFile.Get(), HELP_CONTEXTPOPUP,
+    return WinHelpA(owner ? owner : reference, ContextFile.Get(), HELP_CONTEXTPOPUP,
                     (ULONG_PTR)number) != 0;
-
   char* text = GetStringText2Lines(number);
   if (!text) return 0;
-  if (!RegisterHelpClass()) return 0;
-  // measure the text
   HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-  RECT tr = {0, 0, 320, 0};
-  DrawTextA(dc, text, -1, &tr, DT_LEFT | DT_NOPREFIX | DT_WORDBREAK | DT_CALCRECT);
-  SelectObject(dc, old);
+  int w = 0, h = 0;
+  LayoutHelpText(dc, text, 0, 0, 0, &w, &h);
   ReleaseDC(nullptr, dc);
-  int w = tr.right + 12, h = tr.bottom + 12;
-  int x, y;
+  int x = 0, y = 0;
   if (position) {
-    x = position->x;
-    y = position->y + 16;
+    PlaceNearPoint(position, w, h, &x, &y);
   } else if (rect) {
-    x = rect->right + 4;
-    y = rect->top;
+    PlaceBesideRect(owner, reference, rect, w, h, &x, &y);
   } else {
-    RECT wr = {0, 0, 0, 0};
-    GetWindowRect(dialog ? dialog : owner, &wr);
-    x = (wr.left + wr.right - w) / 2;
-    y = (wr.top + wr.bottom - h) / 2;
+    RECT r = {0, 0, 0, 0};
+    HWND on = reference ? reference : owner;
+    if (on) {
+      GetClientRect(on, &r);
+      MapWindowPoints(on, nullptr, (POINT*)&r, 2);
+    }
+    x = (r.left + r.right - w) / 2 + kHelpMargin;
+    y = (r.top + r.bottom - h) / 2 + kHelpMargin;
   }
-  HelpWindow = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kHelpClass, "",
-                               WS_POPUP | WS_VISIBLE, x, y, w, h, owner, nullptr,
-                               GetModuleHandleA(nullptr), nullptr);
-  if (!HelpWindow) {
+  HWND window = CreateHelpWindow(owner, x, y, w + 2 * kHelpMargin, h + 2 * kHelpMargin);
+  if (!window) {
     Free(text);
     return 0;
   }
-  HWND shown = HelpWindow;
-  SetWindowLongPtrA(shown, GWLP_USERDATA, (LONG_PTR)text);
-  UpdateWindow(shown);
-  SetCapture(shown);
-  MSG m;
-  int got = 1;
-  while (IsWindow(shown) && (got = GetMessageA(&m, nullptr, 0, 0)) > 0) {
-    if ((m.message == WM_KEYDOWN || m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN) &&
-        m.hwnd != shown) {
-      DestroyWindow(shown);
-      break;
-    }
-    TranslateMessage(&m);
-    DispatchMessageA(&m);
+  HelpTextWidth = w;
+  HDC wdc = GetDC(window);
+  if (wdc) {
+    SetBkMode(wdc, TRANSPARENT);
+    SetTextColor(wdc, HelpStyleColour(9));
+    SetTextAlign(wdc, TA_LEFT | TA_TOP);
+    LayoutHelpText(wdc, text, 1, kHelpMargin, kHelpMargin, nullptr, nullptr);
+    ReleaseDC(window, wdc);
   }
-  if (got == 0) PostQuitMessage((int)m.wParam);  // leave the quit to the caller's loop
-  if (GetCapture() == shown) ReleaseCapture();
-  if (IsWindow(shown)) DestroyWindow(shown);
-  HelpWindow = nullptr;
+  RunHelpLoop(owner);
   Free(text);
   return 1;
 }

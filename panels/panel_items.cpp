@@ -92,7 +92,7 @@ static void PressItemRecord(PanelItem* item, bool alone) {
   if (!wasPressed) CallItem(item, PressCode, 0);
   for (PanelButton* b = item->controls; b; b = b->nextControl) {
     if (!b->panel) continue;
-    for (PanelButton* opener = b->panel->openers; opener; opener = opener->nextControl) {
+    for (PanelButton* opener = b->panel->openers; opener; opener = opener->nextOpener) {
       DrawButton(opener);
       if (opener->item && opener->item->slot && opener->item->slot->procedure)
         opener->item->slot->procedure(item->id, kNotifySubItemPressed, 0);
@@ -104,6 +104,14 @@ void PressItem(int32_t id) {
   PressCode = kNotifyPressed;
   ReleaseCode = kNotifyReleased;
   if (PanelItem* item = FindItem(id)) PressItemRecord(item, false);
+}
+
+void PressItemByKey(int32_t id) {
+  PressCode = kNotifyKeyPressed;
+  ReleaseCode = kNotifyKeyReleased;
+  if (PanelItem* item = FindItem(id)) PressItemRecord(item, false);
+  PressCode = kNotifyPressed;
+  ReleaseCode = kNotifyReleased;
 }
 
 void PressItemAlone(int32_t id) {

@@ -17,6 +17,8 @@ int GetItemState(int32_t id);
 void SetItemStateBits(int32_t id, uint16_t value, uint16_t mask);
 void PressItem(int32_t id);
 void PressItemAlone(int32_t id);
+// PressItem with the key press and release codes 5 and 6 (a shortcut key pressed the item).
+void PressItemByKey(int32_t id);
 void ReleaseItem(int32_t id);
 void EnableItem(int32_t id);
 void DisableItem(int32_t id);

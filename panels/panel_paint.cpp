@@ -229,8 +229,8 @@ static void PaintValueField(HDC dc, PanelButton* b) {
     default: offset = room - margin; break;
   }
   int x = box.left + offset, y = box.top + (box.bottom - box.top - extent.cy) / 2;
-  bool focused = !disabled && Focus.markShown && Focus.count > 0 && Focus.current >= 0 &&
-                 Focus.current < Focus.count && Focus.ids[Focus.current] == item->id;
+  // the focus list's current field is an item identifier
+  bool focused = !disabled && Focus.markShown && Focus.count > 0 && Focus.current == item->id;
   int oldMode = SetBkMode(dc, OPAQUE);
   COLORREF oldText = GetTextColor(dc), oldBack = GetBkColor(dc);
   if (!disabled) {

@@ -193,6 +193,7 @@ void CreatePanels() {
   }
   TryAssignItemProc("Proc_Daycombo", Proc_Daycombo);
   BindColourBar();
+  TryAssignItemProc("Dyn_Help", Dyn_Help);
   LoadPanelTitles();
 }
 

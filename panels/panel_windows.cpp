@@ -9,6 +9,7 @@
 #include "core/sys_check.h"
 #include "display/redraw_service.h"
 #include "panels/button_pictures.h"
+#include "panels/panel_input.h"
 #include "panels/panel_paint.h"
 #include "shell/dialog_service.h"
 #include "shell/panel_host_service.h"
@@ -103,8 +104,6 @@ static int RegisterPanelClass(const char* name, UINT style, WNDPROC procedure) {
   return GetLastError() == ERROR_CLASS_ALREADY_EXISTS;  // a second start in one process
 }
 
-static LRESULT CALLBACK PanelWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
 int StartPanelWindows() {
   ReadPanelOptions();
   PanelState.scale = PanelScaleOf(Magnify.Get());
@@ -126,13 +125,13 @@ int StartPanelWindows() {
   }
   if (!RegisterPanelClass(kBorderClassName, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, BorderStripProc))
     return 0;
-  if (!RegisterPanelClass(kPanelClassName, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, PanelWndProc))
+  if (!RegisterPanelClass(kPanelClassName, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, PanelWindowProc))
     return 0;
   if (!RegisterHelpClass()) return 0;
   if (!RegisterPanelClass(kAutoHelpClassName, CS_HREDRAW | CS_VREDRAW | CS_SAVEBITS,
-                          DefWindowProcA))
+                          ToolTipWindowProc))
     return 0;
-  if (!RegisterPanelClass(kReposClassName, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, DefWindowProcA))
+  if (!RegisterPanelClass(kReposClassName, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, ReposWindowProc))
     return 0;
   return 1;
 }
@@ -149,6 +148,7 @@ static void DestroyAllControls() {
 }
 
 void ResetPanelWindows() {
+  ResetPanelInput();
   DestroyAllControls();
   for (PanelSet* s = Config.sets; s; s = s->next)
     for (int i = 0; i < s->panelCount; ++i) {
@@ -230,7 +230,7 @@ static void OnComboCommand(HWND window, int id, int code, HWND control) {
     CallItem(button->item, kNotifyComboSelected, (intptr_t)index);
 }
 
-static LRESULT CALLBACK PanelWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT PanelPaintAndControls(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT:
       OnPanelPaint(window);
@@ -517,6 +517,18 @@ HWND GetPanelWindow(PanelWindow* panel) {
 
 int IsPanelVisible(PanelWindow* panel) { return panel && (panel->flags & kPanelVisible) ? 1 : 0; }
 
+// While the program runs, the docked panels of a panel's side close up around it when it is
+// shown or hidden (a panel shown is placed among them as a dropped one).
+static void RedockSideOf(PanelWindow* panel, bool shown) {
+  PanelRow* row = panel->currentRow;
+  if (GetAppState() != 1 || !PanelWindowsDefined || !row || row->side == kSideFloating) return;
+  PanelWindow* former = DroppedPanel;
+  DroppedPanel = shown ? panel : nullptr;
+  DockSide(row->side);
+  DroppedPanel = former;
+  if (shown) PlacePanelWindow(panel);
+}
+
 void ShowPanel(PanelWindow* panel) {
   if (!panel || !InDisplayedSet(panel) || IsPanelVisible(panel)) return;
   PlacePanelWindow(panel);
@@ -524,6 +536,7 @@ void ShowPanel(PanelWindow* panel) {
   panel->flags |= kPanelVisible;
   ShowWindow(panel->window, SW_SHOWNA);
   SetWindowPos(panel->window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  RedockSideOf(panel, true);
   if (PanelWindow* frame = (PanelWindow*)panel->frame) frame->look[16] = 0;
   panel->look[16] = 0;
   CheckWindowMenuEntry(panel, true);
@@ -533,6 +546,7 @@ void HidePanel(PanelWindow* panel) {
   if (!panel || !InDisplayedSet(panel) || !IsPanelVisible(panel)) return;
   if (panel->window) ShowWindow(panel->window, SW_HIDE);
   panel->flags &= ~kPanelVisible;
+  RedockSideOf(panel, false);
   panel->look[16] = 1;
   if (PanelWindow* frame = (PanelWindow*)panel->frame) frame->look[16] = 1;
   CheckWindowMenuEntry(panel, false);

@@ -34,3 +34,5 @@ int32_t CallItemProc(ItemProcSlot* slot, int32_t id, int32_t notification, intpt
 
 // ---- the panels on screen: windows, start-up, layout files, arrangement (panel_layout.h) -----
 #include "panels/panel_layout.h"
+// ---- what the user does with the panels: mouse, keys, help, moving (panel_input.h) -----------
+#include "panels/panel_input.h"

@@ -313,6 +313,9 @@ int RunProgram(HINSTANCE instance, char* commandLine, int showCommand) {
   SetShellCoreHooks();
   SetPanelCoreHooks();
   SetColourCoreHooks();
+  // the keys the view does not take go to the panels first
+  KeyHooks.panelKeyCommand = PanelKey;
+  KeyHooks.mouseOverPanel = MouseOverPanel;
   BatchExitCode = 0;
   if (!ParseStartArgs(commandLine, &StartState)) return 0;
   ChooseRootAndIniFile(StartState.words, RootFolder, sizeof RootFolder);

@@ -461,7 +461,7 @@ TEST_F(PanelPaintTest, ValueFieldStatesMatchTheirReferences) {
     Focus = FocusList();
     if (st.focused) {
       Focus.count = 1;
-      Focus.current = 0;
+      Focus.current = item->id;  // the current field by identifier
       Focus.ids[0] = item->id;
       Focus.markShown = 1;
     }
