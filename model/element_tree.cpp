@@ -36,36 +36,17 @@ Node* GetFather(const Node* node) {
 }
 
 POLY** PolyChainOf(Node* node) {
-  switch (NodeKind(node)) {
-    case kKindParcl:
-    case kKindSlab:
-    case kKindWall:
-    case kKindRoof:
-    case kKindObjct:
-    case kKindCnstr:
-    case kKindPoly:
-      return &static_cast<ChainNode*>(node)->chain;
-    case kKindTrrn:
-      return &static_cast<TRRN*>(node)->walls;
-    default:
-      return nullptr;
-  }
+  int kind = NodeKind(node);
+  if (KindHas(kind, kKindTakesPolys)) return &static_cast<ChainNode*>(node)->chain;
+  if (kind == kKindTrrn) return &static_cast<TRRN*>(node)->walls;
+  return nullptr;
 }
 
 int IsElemWithPolys(const Node* node) {
-  switch (NodeKind(node)) {
-    case kKindParcl:
-    case kKindSlab:
-    case kKindWall:
-    case kKindRoof:
-    case kKindObjct:
-    case kKindCnstr:
-      return static_cast<const ChainNode*>(node)->chain != nullptr;
-    case kKindCvrtx:
-      return static_cast<const CVRTX*>(node)->points != nullptr;
-    default:
-      return 0;
-  }
+  int kind = NodeKind(node);
+  if (KindHas(kind, kKindSoleOwner)) return static_cast<const ChainNode*>(node)->chain != nullptr;
+  if (kind == kKindCvrtx) return static_cast<const CVRTX*>(node)->points != nullptr;
+  return 0;
 }
 
 // Floor height from the walls: per wall, the lowest z met so far in its polygons and each
@@ -260,18 +241,7 @@ void FreeSiblingChain(Node* chain) {
 
 // Owners that take polygon chains: the elements with polygons, and a polygon for its holes.
 static bool TakesPolys(const Node* owner) {
-  switch (NodeKind(owner)) {
-    case kKindParcl:
-    case kKindSlab:
-    case kKindWall:
-    case kKindRoof:
-    case kKindObjct:
-    case kKindPoly:
-    case kKindCnstr:
-      return !IsHead(owner);
-    default:
-      return false;
-  }
+  return KindHas(NodeKind(owner), kKindTakesPolys) && !IsHead(owner);
 }
 
 void AdoptPolys(Node* owner, POLY* chain) {

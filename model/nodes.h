@@ -295,6 +295,24 @@ const int kLiveCounterCount = 21;
 extern int32_t LiveCounters[kLiveCounterCount];
 inline const char* CounterTag(int counter) { return TagTable[16 + counter]; }
 
+// The kind-property table: what the store knows of each node kind, one row per kind number,
+// read through KindOf instead of a list of kinds written out at each place that asks.
+const uint8_t kKindTakesPolys = 0x01;  // owns a polygon chain (its chain field): the elements
+                                       // with polygons, and a polygon for its holes
+const uint8_t kKindSoleOwner = 0x02;   // an element whose polygons are its own (one may be all
+                                       // it holds): parcels, slabs, walls, roofs, objects,
+                                       // constructors
+const uint8_t kKindHoleOwner = 0x04;   // an element whose polygons' holes the repair fits
+struct KindProps {
+  uint16_t nodeBytes;  // bytes a walk over node chains reads of the record (a polygon met in a
+                       // node chain: its header)
+  int8_t counter;      // the live counter of a kind freed with its tree, -1 for those freed apart
+  uint8_t flags;       // kKindTakesPolys, kKindSoleOwner, kKindHoleOwner
+};
+extern const KindProps KindTable[16];
+inline const KindProps& KindOf(int kind) { return KindTable[kind & kKindMask]; }
+inline bool KindHas(int kind, uint8_t flag) { return (KindOf(kind).flags & flag) != 0; }
+
 // ---------------------------------------------------------------------------------------------
 // Building defaults (node_records.cpp)
 // ---------------------------------------------------------------------------------------------
