@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include "display/display.h"
+#include "display/palette_device_service.h"
 
 // ---- rectangles and the display state (disp_state.cpp) --------------------------------------
 

@@ -109,7 +109,7 @@ void LinkChild(Node* father, Node* chain) {
 
 void UnlinkChild(Node* father, Node* child) {
   if (!father || !child || !father->child) {
-    ReportModelError(6, 6);
+    ReportModelError(kModelErrMissing, kModelAtUnlinkChild);
     return;
   }
   if (NodeKind(father) == kKindBuild && static_cast<BUILD*>(father)->current == child)
@@ -122,7 +122,7 @@ void UnlinkChild(Node* father, Node* child) {
     Node* before = father->child;
     while (before->link != child) {
       if (IsLastSibling(before) || !before->link) {
-        ReportModelError(1, 6);
+        ReportModelError(kModelErrNotListed, kModelAtUnlinkChild);
         return;
       }
       before = before->link;
@@ -165,7 +165,7 @@ static bool IsEmptiedFather(const Node* father) {
 void ExtractNode(Node* node) {
   Node* father = GetFather(node);
   if (!father) {
-    ReportModelError(6, 4);
+    ReportModelError(kModelErrMissing, kModelAtExtractNode);
     return;
   }
   UnlinkChild(father, node);
@@ -197,7 +197,7 @@ Node* RemoveNode(Node* node, int flag) {
     if (!chain || *chain != n || !IsLastSibling(n)) return nullptr;
     n = father;  // the element goes with its only polygon
   }
-  ReportModelError(6, 5);
+  ReportModelError(kModelErrMissing, kModelAtRemoveNode);
   return nullptr;
 }
 
@@ -221,7 +221,7 @@ void ClearSubtree(Node* node) {
   BeginBusy();
   if (IsHead(node)) {
     if (!node->child)
-      ReportModelError(15, 11);
+      ReportModelError(kModelErrNothingToClear, kModelAtClearSubtree);
     else
       FreeChainDeep(node->child);
     node->child = nullptr;
@@ -246,14 +246,14 @@ static bool TakesPolys(const Node* owner) {
 
 void AdoptPolys(Node* owner, POLY* chain) {
   if (!owner || !chain) {
-    ReportModelError(6, 8);
+    ReportModelError(kModelErrMissing, kModelAtAdoptPolys);
     return;
   }
   Node* old = GetFather(chain);
   if (old == owner) return;
   // also for a loose chain: an owner without a polygon chain has no field to take it
   if (!TakesPolys(owner)) {
-    ReportModelError(5, 8);
+    ReportModelError(kModelErrTakesNoPolys, kModelAtAdoptPolys);
     return;
   }
   if (old) DetachPoly(chain);

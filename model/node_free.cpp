@@ -110,7 +110,7 @@ void FreeOrigo(ORIGO* origin) { FreeCounted(kCountOrigo, origin); }
 void FreeNodeByKind(Node* node) {
   if (!node) return;
   if (node->child) {
-    ReportModelError(4, 3);
+    ReportModelError(kModelErrHasChildren, kModelAtFreeNode);
     ClearSubtree(node);
     return;
   }

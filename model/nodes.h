@@ -23,6 +23,22 @@ const int kMsgModelErrorKind = 9520;
 const int kMsgModelErrorPlace = 9540;
 const int kMsgModelErrorKind19 = 9182;
 const int kMsgModelErrorPlace27 = 9183;
+// The kinds of model error (messages 9520 ..., then 9182).
+const int kModelErrNotListed = 1, kModelErrOwnerHoldsNoPolys = 2, kModelErrPlaneInUse = 3,
+          kModelErrHasChildren = 4, kModelErrTakesNoPolys = 5, kModelErrMissing = 6,
+          kModelErrNotPlanar = 7, kModelErrListedOnPlane = 8, kModelErrNoPlaneMember = 9,
+          kModelErrMismatch = 10, kModelErrOnOtherPlane = 11, kModelErrBrokenList = 12,
+          kModelErrNotOwnPlane = 13, kModelErrCellStays = 14, kModelErrNothingToClear = 15,
+          kModelErrUnexpected = 16, kModelErrWrongCount = 17, kModelErrDamagedRecord = 18,
+          kModelErrUnknown = 19;
+// The places that meet them (messages 9540 ..., then 9183).
+const int kModelAtDetachPoly = 1, kModelAtUnrefPlane = 2, kModelAtFreeNode = 3,
+          kModelAtExtractNode = 4, kModelAtRemoveNode = 5, kModelAtUnlinkChild = 6,
+          kModelAtUnlinkGroup = 7, kModelAtAdoptPolys = 8, kModelAtAddToPlane = 9,
+          kModelAtRemoveFromPlane = 10, kModelAtClearSubtree = 11, kModelAtSetPolyPlaneEq = 12,
+          kModelAtUnlinkCell = 14, kModelAtInsertToPlane = 17, kModelAtForgetPolyRefs = 18,
+          kModelAtWriteSlab = 19, kModelAtWriteWall = 20, kModelAtWriteRoof = 23,
+          kModelAtCollectObjectPolys = 24, kModelAtReadAllPlane = 25, kModelAtUnknown = 27;
 void ReportModelError(int kind, int place);
 
 // ---------------------------------------------------------------------------------------------

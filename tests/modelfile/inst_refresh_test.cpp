@@ -504,6 +504,45 @@ TEST_F(InstanceModelTest, AMergedInstanceSharesTheModelsNamesAndARefusedMergeKee
   LoadMode = kLoadModeModel;
 }
 
+// An instance stored with an empty element name: loaded, it keeps both names (its element
+// cannot be had); merged, where the model's list takes no empty name, it keeps neither, never
+// a library name alone (which its save would not hold, as the writer names instances only).
+// Either way no box shows, and the model saves and loads back as it was loaded.
+TEST_F(InstanceModelTest, AnEmptyElementNameLeavesNoLibraryNameAlone) {
+  OBJCT* object = BuildModel();
+  ASSERT_NE(nullptr, object);
+  static_cast<char*>(object->elemName->item)[0] = 0;  // the element name stored empty
+  std::string bytes = Save();
+  for (int mode : {kLoadModeModel, kLoadModeMerge}) {
+    SCOPED_TRACE(mode == kLoadModeModel ? "loaded" : "merged");
+    NewModel();
+    FreeOpenedLibElems();
+    LoadMode = mode;
+    BoxRecorder boxes;
+    ASSERT_EQ(1, Load(bytes));
+    LoadMode = kLoadModeModel;
+    for (const RecordedBox& b : boxes.boxes) ADD_FAILURE() << b.caption << ": " << b.text;
+    int objects = 0;
+    for (LINK* c = ObjectList; c; c = c->next) {
+      OBJCT* o = static_cast<OBJCT*>(c->item);
+      ++objects;
+      EXPECT_FALSE(o->libName && !o->elemName) << "a library name alone";
+      if (mode == kLoadModeMerge) {
+        EXPECT_EQ(nullptr, o->libName);
+        EXPECT_EQ(nullptr, o->elemName);
+      } else {
+        EXPECT_STREQ("lib.lib", GetTextStr(o->libName));
+        EXPECT_STREQ("", GetTextStr(o->elemName));
+      }
+    }
+    EXPECT_EQ(1, objects);
+    std::string again = Save();
+    NewModel();
+    ASSERT_EQ(1, Load(again));
+    EXPECT_EQ(again, Save()) << "the save holds the whole model";
+  }
+}
+
 TEST_F(InstanceModelTest, DamagedInstanceRecordsRefuseTheFile) {
   OBJCT* object = BuildModel();
   ASSERT_NE(nullptr, object);
