@@ -5,7 +5,9 @@
 // (a size left out when its runs would not fit in a minute); polygon counts given as
 // arguments replace them for both models. Then the model check and repair
 // (CheckAndRepairModel) over tiles that share few planes: 10,000 polygons on one plane and
-// 100,000 on two planes of 50,000, so that the member list of each plane grows with the model.
+// 100,000 on two planes of 50,000, so that the member list of each plane grows with the model;
+// the same tiles with a hole each (every one a candidate of the hole repair, in one long chain
+// of the slab); and one constructor point set of as many points.
 // Ends with the growth table.
 #include "benchmarks/bench_harness.h"
 #include "benchmarks/wall_model.h"
@@ -44,6 +46,26 @@ const long kTilesPerPlane = 10000;
 const long kRepairTilesPerPlane = 50000;
 static long TilesPerPlane = kTilesPerPlane;
 
+static bool TilesWithHoles = false;
+
+// A square hole in the middle of a tile, on the tile's plane.
+static bool AddHole(POLY* tile, PLANE* plane, double x, double y, double z) {
+  POLY* hole = NewPoly();
+  if (!hole) return false;
+  const Vec3 corners[4] = {{x + 0.25, y + 0.25, z}, {x + 0.25, y + 0.75, z},
+                           {x + 0.75, y + 0.75, z}, {x + 0.75, y + 0.25, z}};
+  EdgeCursor cells = StartEdges(hole);
+  for (const Vec3& c : corners) {
+    EDGE* e = AppendNewVertex(&cells);
+    if (!e) return false;
+    e->point->pos = c;
+  }
+  hole->attr |= kPolyClosed | kPolyHole | kPolyCnstr;
+  if (!InsertToPlane(hole, plane, 0)) return false;
+  AdoptPolys(tile, hole);
+  return true;
+}
+
 static bool BuildFloor(long tiles) {
   BUILD* building = NewBuild();
   LinkChild(&ModelHead, building);
@@ -73,6 +95,7 @@ static bool BuildFloor(long tiles) {
     }
     p->attr |= kPolyClosed;
     if (!InsertToPlane(p, plane, 0)) return false;
+    if (TilesWithHoles && !AddHole(p, plane, x, y, z)) return false;
     p->link = chain;
     chain = p;
   }
@@ -115,9 +138,11 @@ static bool MeasureCheck(const char* name, long polygons, bool (*build)(long)) {
 
 // The model check and repair over tiles sharing planes; the repair of a sound model must find
 // nothing, or the figure would not be that of a sound model.
-static bool MeasureRepair(const char* name, long polygons) {
+static bool MeasureRepair(const char* name, long polygons, bool holes) {
   TilesPerPlane = polygons < kRepairTilesPerPlane ? polygons : kRepairTilesPerPlane;
+  TilesWithHoles = holes;
   bool built = BuildFloor(polygons);
+  TilesWithHoles = false;
   TilesPerPlane = kTilesPerPlane;
   if (!built) {
     printf("%s: the model of %ld polygons could not be built\n", name, polygons);
@@ -129,6 +154,43 @@ static bool MeasureRepair(const char* name, long polygons) {
   fflush(stdout);
   bool sound = true;
   bool measured = bench::Measure(name, polygons, "polygons", [&] {
+    CheckAndRepairModel();
+    if (RepairErrors != 0) sound = false;
+    return sound;
+  });
+  ClearModel();
+  if (!sound) printf("%s: the repair found faults in a sound model\n", name);
+  return measured && sound;
+}
+
+// One constructor point set of `points` points of their own on one plane.
+static bool BuildPointSet(long points) {
+  PlaneEq eq = {0, 0, 1, -1};
+  PLANE* plane = FindPlane(&eq, nullptr);
+  CVRTX* set = NewCvrtx();
+  if (!plane || !set) return false;
+  for (long i = 0; i < points; ++i) {
+    VRTX* point = NewVrtx();
+    LINK* cell = NewLink();
+    if (!point || !cell) return false;
+    point->pos = Vec3{(double)(i % 1000), (double)(i / 1000), 1.0};
+    cell->item = point;  // its one holder
+    cell->next = set->points;
+    set->points = cell;
+  }
+  LinkChild(&CnstrHead, set);
+  AddCvrtxToPlane(set, plane);
+  return true;
+}
+
+static bool MeasurePointSetRepair(const char* name, long points) {
+  if (!BuildPointSet(points)) {
+    printf("%s: the set of %ld points could not be built\n", name, points);
+    ClearModel();
+    return false;
+  }
+  bool sound = true;
+  bool measured = bench::Measure(name, points, "points", [&] {
     CheckAndRepairModel();
     if (RepairErrors != 0) sound = false;
     return sound;
@@ -169,7 +231,11 @@ int main(int argc, char** argv) {
     }
   }
   for (long n : chosen ? sizes : std::vector<long>{10000, 100000})
-    ok = MeasureRepair("repair, up to 50,000 tiles a plane", n) && ok;
+    ok = MeasureRepair("repair, up to 50,000 tiles a plane", n, false) && ok;
+  for (long n : chosen ? sizes : std::vector<long>{10000, 100000})
+    ok = MeasureRepair("repair, tiles with a hole each", n, true) && ok;
+  for (long n : chosen ? sizes : std::vector<long>{10000, 100000})
+    ok = MeasurePointSetRepair("repair, one constructor point set", n) && ok;
   bench::PrintGrowthTable();
   return ok ? 0 : 1;
 }

@@ -11,7 +11,7 @@
 #include "colour/colour.h"
 #include "core/core.h"
 #include "core/sys_check.h"
-#include "display/disp_device.h"
+#include "display/palette_device_service.h"
 
 LOGPALETTE* LogPalette = nullptr;
 int32_t MaxUsedColor = 0;
@@ -179,7 +179,8 @@ void InitColors(int paletteOnly) {
   LogPalette->palVersion = 0x300;
   LogPalette->palNumEntries = 256;
   int reservedHalf = 10;
-  bool fullPalette = !DispCfg.initialised || DispCfg.paletteSize == 256;
+  PaletteDeviceFacts device = GetPaletteDeviceFacts();
+  bool fullPalette = !device.initialised || device.paletteSize == 256;
   if (fullPalette) {
     HDC screen = KX_CHECK(GetDC(nullptr));
     if (screen) {
@@ -232,7 +233,7 @@ void InitColors(int paletteOnly) {
     for (int i = reservedHalf; i <= MaxUsedColor; ++i)
       LogPalette->palPalEntry[i].peFlags =
           i >= HilightIndexLow && i < HilightIndexHigh ? kPcReserved : kPcNoCollapse;
-    if (DispCfg.useSpecBuffer) {
+    if (device.useSpecBuffer) {
       LogPalette->palPalEntry[RubberIndex].peFlags = kPcReserved;
       LogPalette->palPalEntry[Rubber1Index].peFlags = kPcReserved;
     }
@@ -253,7 +254,7 @@ void SetPaletteEntryRGB(int index, uint32_t rgb, HPEN* penSlot) {
   SetPaletteWord(index, rgb);
   if (DispPalette)
     KX_CHECK(SetPaletteEntries(DispPalette, (UINT)index, 1, &LogPalette->palPalEntry[index]));
-  if (DispDC.dc && DispPalette) RealizePalette(DispDC.dc);
+  RealizeDispPalette();
   if (penSlot && *penSlot) *penSlot = CreateIndexPen(index);
 }
 
@@ -273,7 +274,7 @@ int MapPaletteToSystem() {
   if (!PaletteToSystem || !SystemToPalette || !LogPalette) return 0;
   ++PaletteMappingStamp;
   for (int i = 0; i < 256; ++i) PaletteToSystem[i] = SystemToPalette[i] = (uint8_t)i;
-  if (DispCfg.paletteSize != 256 || !DispPalette) return 0;
+  if (GetPaletteDeviceFacts().paletteSize != 256 || !DispPalette) return 0;
   PALETTEENTRY system[256];
   HDC screen = KX_CHECK(GetDC(nullptr));
   if (!screen) return 0;
@@ -325,22 +326,18 @@ static void ReportPaletteInfo(const char* format, int value) {
   else TraceToFile("%s\n", LastPaletteInfo);
 }
 
-static void DropRubberPen(int index) {
-  HPEN pen = GetIndexPen(index);
-  if (!pen || pen == DispDC.currentPen) return;
-  KX_CHECK(DeleteObject(pen));
-  PenCache[index] = nullptr;
-}
+static void DropRubberPen(int index) { DropIndexPen(index); }
 
 static void AnimateRubberEntry(int32_t* index, int step, int moveOnNegative, const char* text) {
-  if (DispCfg.useSpecBuffer) {
+  PaletteDeviceFacts device = GetPaletteDeviceFacts();
+  if (device.useSpecBuffer) {
     if (step < 0 || !DispPalette || !LogPalette || RubberColorCount <= 0) return;
     PALETTEENTRY& e = LogPalette->palPalEntry[*index];
     e = RubberColorTable[step % RubberColorCount];
     e.peFlags = kPcReserved;
     // Palette animation changes the screen only on a palette device; elsewhere the new entry
     // shows with the next flush of the bitmap.
-    if (DispCfg.paletteCaps) KX_CHECK(AnimatePalette(DispPalette, (UINT)*index, 1, &e));
+    if (device.paletteCaps) KX_CHECK(AnimatePalette(DispPalette, (UINT)*index, 1, &e));
     else KX_CHECK(SetPaletteEntries(DispPalette, (UINT)*index, 1, &e));
     return;
   }
@@ -369,10 +366,7 @@ void FreePalette() {
   PaletteToSystem = SystemToPalette = nullptr;
   ++PaletteMappingStamp;
   if (DispPalette) {
-    if (DispDC.dc && DispDC.savedPalette) {
-      SelectPalette(DispDC.dc, DispDC.savedPalette, FALSE);
-      DispDC.savedPalette = nullptr;
-    }
+    RestoreDispDCPalette();
     KX_CHECK(DeleteObject(DispPalette));
     DispPalette = nullptr;
   }

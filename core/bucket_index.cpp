@@ -379,10 +379,38 @@ int HashFind(BucketIndex* index, void* item, void** slot) {
   return 1;
 }
 
+// The element before `element` in the list, found through the buckets: walked from the first
+// element of its bucket i, or, when it heads that bucket, from the first element of the nearest
+// non-empty bucket below (the head when there is none). Null when the walk leaves bucket i
+// without meeting it (an element filed under another key): the caller then searches the list.
+static void* ElementBefore(BucketIndex* index, void* element, int32_t i) {
+  if (!index->buckets || i < 0 || i >= ArrayLength(index)) return nullptr;
+  void* p = index->buckets[i];
+  if (!p || p == element) {
+    int32_t usedLow = index->usedKnown ? index->usedLow : 0;
+    int32_t below = i - 1;
+    if (index->occupied) {
+      below = PreviousUsedBucket(index, below, usedLow);
+    } else {
+      while (below >= usedLow && !index->buckets[below]) --below;
+      if (below < usedLow) below = -1;
+    }
+    p = below >= 0 ? index->buckets[below] : index->head;
+  }
+  for (; p; p = NextOf(p)) {
+    void* n = NextOf(p);
+    if (n == element) return p;
+    if (!n || PlacedBucketOf(index, index->keyOfElement(n)) > i) return nullptr;
+  }
+  return nullptr;
+}
+
 int HashRemove(BucketIndex* index, void* element) {
   void* next = NextOf(element);
   int32_t i = PlacedBucketOf(index, index->keyOfElement(element));
-  if (!index->unlink(element)) return 0;
+  void* before = index->unlinkAfter ? ElementBefore(index, element, i) : nullptr;
+  int unlinked = before ? index->unlinkAfter(before, element) : index->unlink(element);
+  if (!unlinked) return 0;
   if (index->elements > 0) --index->elements;
   if (index->buckets && i >= 0 && i < ArrayLength(index) && index->buckets[i] == element) {
     index->buckets[i] =

@@ -124,6 +124,12 @@ const MsgFlags kMsgIconMask = 0xF0;
 const MsgFlags kMsgBeep = 0x008;
 const MsgFlags kMsgTrace = 0x100;
 const MsgFlags kMsgNoBox = 0x200;
+// The button field (kMsgButtonMask): 0 is OK alone.
+const MsgFlags kMsgOk = 0x00, kMsgOkCancel = 0x01, kMsgAbortRetryIgnore = 0x02,
+               kMsgYesNoCancel = 0x03, kMsgYesNo = 0x04, kMsgRetryCancel = 0x05;
+// The icon field (kMsgIconMask): 0 names no icon.
+const MsgFlags kMsgIconStop = 0x10, kMsgIconQuestion = 0x20, kMsgIconWarning = 0x40,
+               kMsgIconInfo = 0x80;
 
 const int kMsgUnexpected = 9290;   // text of Unexpected
 const int kMsgWarnOrBeep = 9270;   // text of WarnOrBeep in "text" mode

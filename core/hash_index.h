@@ -18,6 +18,7 @@ typedef double (*HashKeyProc)(void* thing);
 typedef int (*HashEqualProc)(void* element, void* item);
 typedef void* (*HashNewProc)();
 typedef int (*HashUnlinkProc)(void* element);
+typedef int (*HashUnlinkAfterProc)(void* previous, void* element);
 
 struct BucketIndex {
   void** buckets;  // top - base + 1 entries; null: no element in that bucket
@@ -27,6 +28,10 @@ struct BucketIndex {
   HashEqualProc equal;         // nonzero when the element stands for the item
   HashNewProc newElement;      // a new element or null
   HashUnlinkProc unlink;       // takes the element out of the caller's list, nonzero on success
+  // Optional: takes the element out of the caller's list when the index has found the element
+  // before it (the head for the first), nonzero on success. Set after InitHash; while it is
+  // null, or when the element before is not found through the buckets, unlink is called.
+  HashUnlinkAfterProc unlinkAfter;
   int32_t bucketCount;
   int32_t base;                // bucket number of low
   int32_t top;                 // bucket number of high
@@ -72,7 +77,9 @@ void FreeHash(BucketIndex* index);
 // the key is not finite or no element could be made; 1 when a new element was linked (*slot, or a new one when *slot
 // is null on entry) and *slot is that element.
 int HashFind(BucketIndex* index, void* item, void** slot);
-// 1 when unlink took the element out of the list.
+// 1 when unlink (or unlinkAfter) took the element out of the list. With unlinkAfter set, the
+// element before is found from the element's bucket: a removal looks at the elements of one or
+// two buckets, not at the list from its head.
 int HashRemove(BucketIndex* index, void* element);
 // bucketCount 0 keeps the count. 0 when the bucket array could not be had.
 int ReinitHash(BucketIndex* index, int bucketCount, double low, double high);

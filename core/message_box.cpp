@@ -22,22 +22,22 @@ void ReportBeep(UINT type) {
 
 static UINT ButtonStyle(MsgFlags flags) {
   switch (flags & kMsgButtonMask) {
-    case 1: return MB_OKCANCEL;
-    case 2: return MB_ABORTRETRYIGNORE;
-    case 3: return MB_YESNOCANCEL;
-    case 4: return MB_YESNO;
-    case 5: return MB_RETRYCANCEL;
+    case kMsgOkCancel: return MB_OKCANCEL;
+    case kMsgAbortRetryIgnore: return MB_ABORTRETRYIGNORE;
+    case kMsgYesNoCancel: return MB_YESNOCANCEL;
+    case kMsgYesNo: return MB_YESNO;
+    case kMsgRetryCancel: return MB_RETRYCANCEL;
     default: return MB_OK;
   }
 }
 
 // 0 when the icon field names no icon
 static UINT IconStyle(MsgFlags flags) {
-  switch ((flags & kMsgIconMask) >> 4) {
-    case 1: return MB_ICONSTOP;
-    case 2: return MB_ICONQUESTION;
-    case 4: return MB_ICONEXCLAMATION;
-    case 8: return MB_ICONINFORMATION;
+  switch (flags & kMsgIconMask) {
+    case kMsgIconStop: return MB_ICONSTOP;
+    case kMsgIconQuestion: return MB_ICONQUESTION;
+    case kMsgIconWarning: return MB_ICONEXCLAMATION;
+    case kMsgIconInfo: return MB_ICONINFORMATION;
     default: return 0;
   }
 }
@@ -96,22 +96,28 @@ int MessageByIdf(MsgFlags flags, int captionId, int textId, uint32_t typeCodes, 
   return answer;
 }
 
-int WarningBox(int captionId, int textId) { return MessageById(0x140, captionId, textId); }
+int WarningBox(int captionId, int textId) {
+  return MessageById(kMsgTrace | kMsgIconWarning, captionId, textId);
+}
 
 void FatalError(int captionId, int textId) {
-  MessageById(0x110, captionId, textId);
+  MessageById(kMsgTrace | kMsgIconStop, captionId, textId);
   ExitProgram();
 }
 
 int FatalOkCancel(int captionId, int textId) {
-  int answer = MessageById(0x111, captionId, textId);
+  int answer = MessageById(kMsgTrace | kMsgIconStop | kMsgOkCancel, captionId, textId);
   if (answer == IDOK) ExitProgram();
   return IDCANCEL;
 }
 
-bool AskYesNo(int captionId, int textId) { return MessageById(0x124, captionId, textId) == IDYES; }
+bool AskYesNo(int captionId, int textId) {
+  return MessageById(kMsgTrace | kMsgIconQuestion | kMsgYesNo, captionId, textId) == IDYES;
+}
 
-int AskYesNoCancel(int captionId, int textId) { return MessageById(0x123, captionId, textId); }
+int AskYesNoCancel(int captionId, int textId) {
+  return MessageById(kMsgTrace | kMsgIconQuestion | kMsgYesNoCancel, captionId, textId);
+}
 
 int WarningNumber(int captionId, int n) {
   return MessageByIdf(0x140, captionId, kMsgNumber, 'd', n);

@@ -2,6 +2,7 @@
 // the ini file with the comment behind it, writing a value back at the comment's column, the
 // look-up by section and key, and the dump of options to the trace file.
 #include "core/core.h"
+#include "core/sys_check.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -115,7 +116,7 @@ int Option::Write() {
   if (!modified) return 0;
   const char* ini = GetIniFileName();
   if (!ini) return 0;
-  if (!WritePrivateProfileStringA(section, key, FormatLine(), ini)) return 0;
+  if (!KX_CHECK(WritePrivateProfileStringA(section, key, FormatLine(), ini))) return 0;
   modified = 0;
   found = 1;
   return 1;

@@ -3,6 +3,7 @@
 // the CD-ROM drives) and resolved to full paths here. Owns the program folder and the name of
 // the ini file that every option reads from and writes to.
 #include "core/core.h"
+#include "core/sys_check.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -15,7 +16,7 @@ static std::string IniFile;  // empty while none is set; outlives the allocator'
 const char* GetProgramFolder() {
   if (!ProgramFolder[0]) {
     char path[MAX_PATH + 1];
-    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    DWORD n = KX_CHECK(GetModuleFileNameA(nullptr, path, MAX_PATH));
     if (n == 0 || n >= MAX_PATH) {
       lstrcpynA(ProgramFolder, ".\\", sizeof ProgramFolder);
     } else {

@@ -43,7 +43,7 @@ static void KeepReportTextsById(int placeId, int textId) {
 }
 
 void Warning(int placeId, int textId) {
-  MessageById(0x40, placeId, textId);
+  MessageById(kMsgIconWarning, placeId, textId);
   KeepReportTextsById(placeId, textId);
   TraceToFile("\nWarning:%s at %s\n", ReportText, ReportCaption);
   SyncShiftCtrlKeys();
@@ -52,7 +52,7 @@ void Warning(int placeId, int textId) {
 static void ErrorWithLine(const char* kind, int placeId, int textId) {
   KeepReportTextsById(placeId, textId);
   TraceToFile("\n%s:%s at %s\n", kind, ReportText, ReportCaption);
-  int answer = MessageById(0x42, placeId, textId);
+  int answer = MessageById(kMsgIconWarning | kMsgAbortRetryIgnore, placeId, textId);
   SyncShiftCtrlKeys();
   if (answer == IDABORT) ExitProgram();
 }

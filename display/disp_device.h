@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include "display/display.h"
+#include "display/palette_device_service.h"
 
 // ---- rectangles and the display state (disp_state.cpp) --------------------------------------
 

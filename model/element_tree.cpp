@@ -36,36 +36,17 @@ Node* GetFather(const Node* node) {
 }
 
 POLY** PolyChainOf(Node* node) {
-  switch (NodeKind(node)) {
-    case kKindParcl:
-    case kKindSlab:
-    case kKindWall:
-    case kKindRoof:
-    case kKindObjct:
-    case kKindCnstr:
-    case kKindPoly:
-      return &static_cast<ChainNode*>(node)->chain;
-    case kKindTrrn:
-      return &static_cast<TRRN*>(node)->walls;
-    default:
-      return nullptr;
-  }
+  int kind = NodeKind(node);
+  if (KindHas(kind, kKindTakesPolys)) return &static_cast<ChainNode*>(node)->chain;
+  if (kind == kKindTrrn) return &static_cast<TRRN*>(node)->walls;
+  return nullptr;
 }
 
 int IsElemWithPolys(const Node* node) {
-  switch (NodeKind(node)) {
-    case kKindParcl:
-    case kKindSlab:
-    case kKindWall:
-    case kKindRoof:
-    case kKindObjct:
-    case kKindCnstr:
-      return static_cast<const ChainNode*>(node)->chain != nullptr;
-    case kKindCvrtx:
-      return static_cast<const CVRTX*>(node)->points != nullptr;
-    default:
-      return 0;
-  }
+  int kind = NodeKind(node);
+  if (KindHas(kind, kKindSoleOwner)) return static_cast<const ChainNode*>(node)->chain != nullptr;
+  if (kind == kKindCvrtx) return static_cast<const CVRTX*>(node)->points != nullptr;
+  return 0;
 }
 
 // Floor height from the walls: per wall, the lowest z met so far in its polygons and each
@@ -128,7 +109,7 @@ void LinkChild(Node* father, Node* chain) {
 
 void UnlinkChild(Node* father, Node* child) {
   if (!father || !child || !father->child) {
-    ReportModelError(6, 6);
+    ReportModelError(kModelErrMissing, kModelAtUnlinkChild);
     return;
   }
   if (NodeKind(father) == kKindBuild && static_cast<BUILD*>(father)->current == child)
@@ -141,7 +122,7 @@ void UnlinkChild(Node* father, Node* child) {
     Node* before = father->child;
     while (before->link != child) {
       if (IsLastSibling(before) || !before->link) {
-        ReportModelError(1, 6);
+        ReportModelError(kModelErrNotListed, kModelAtUnlinkChild);
         return;
       }
       before = before->link;
@@ -184,7 +165,7 @@ static bool IsEmptiedFather(const Node* father) {
 void ExtractNode(Node* node) {
   Node* father = GetFather(node);
   if (!father) {
-    ReportModelError(6, 4);
+    ReportModelError(kModelErrMissing, kModelAtExtractNode);
     return;
   }
   UnlinkChild(father, node);
@@ -216,7 +197,7 @@ Node* RemoveNode(Node* node, int flag) {
     if (!chain || *chain != n || !IsLastSibling(n)) return nullptr;
     n = father;  // the element goes with its only polygon
   }
-  ReportModelError(6, 5);
+  ReportModelError(kModelErrMissing, kModelAtRemoveNode);
   return nullptr;
 }
 
@@ -240,7 +221,7 @@ void ClearSubtree(Node* node) {
   BeginBusy();
   if (IsHead(node)) {
     if (!node->child)
-      ReportModelError(15, 11);
+      ReportModelError(kModelErrNothingToClear, kModelAtClearSubtree);
     else
       FreeChainDeep(node->child);
     node->child = nullptr;
@@ -260,30 +241,19 @@ void FreeSiblingChain(Node* chain) {
 
 // Owners that take polygon chains: the elements with polygons, and a polygon for its holes.
 static bool TakesPolys(const Node* owner) {
-  switch (NodeKind(owner)) {
-    case kKindParcl:
-    case kKindSlab:
-    case kKindWall:
-    case kKindRoof:
-    case kKindObjct:
-    case kKindPoly:
-    case kKindCnstr:
-      return !IsHead(owner);
-    default:
-      return false;
-  }
+  return KindHas(NodeKind(owner), kKindTakesPolys) && !IsHead(owner);
 }
 
 void AdoptPolys(Node* owner, POLY* chain) {
   if (!owner || !chain) {
-    ReportModelError(6, 8);
+    ReportModelError(kModelErrMissing, kModelAtAdoptPolys);
     return;
   }
   Node* old = GetFather(chain);
   if (old == owner) return;
   // also for a loose chain: an owner without a polygon chain has no field to take it
   if (!TakesPolys(owner)) {
-    ReportModelError(5, 8);
+    ReportModelError(kModelErrTakesNoPolys, kModelAtAdoptPolys);
     return;
   }
   if (old) DetachPoly(chain);

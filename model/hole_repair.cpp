@@ -8,6 +8,34 @@
 #include "display/redraw_service.h"
 #include "geometry/geometry.h"
 
+#include <unordered_map>
+#include <vector>
+
+// The fathers found so far: a polygon's father is found by walking its chain to the last
+// sibling, and every polygon walked on the way is noted with it, so that the polygons of one
+// long chain cost one walk together, not one walk each.
+typedef std::unordered_map<const Node*, Node*> FatherNotes;
+
+static Node* NotedFather(FatherNotes* notes, Node* p) {
+  std::vector<Node*> walked;
+  Node* father = nullptr;
+  for (Node* n = p; n;) {
+    auto known = notes->find(n);
+    if (known != notes->end()) {
+      father = known->second;
+      break;
+    }
+    walked.push_back(n);
+    if (IsLastSibling(n)) {
+      father = n->link;
+      break;
+    }
+    n = n->link;
+  }
+  for (Node* n : walked) (*notes)[n] = father;
+  return father;
+}
+
 int SamePolyPoints(POLY* a, POLY* b) {
   if (!a || !b || a->count != b->count) return 0;
   EDGE* x = a->edges;
@@ -50,7 +78,7 @@ static bool SameHoles(POLY* p, POLY* c) {
   return true;
 }
 
-static void RepairHoles(POLY* p) {
+static void RepairHoles(POLY* p, FatherNotes* fathers) {
   POLY* c = CopyPoly(p, kCopyOne);
   if (!c) return;
   for (Node* h = p->chain; h; h = NextSibling(h)) {
@@ -69,7 +97,7 @@ static void RepairHoles(POLY* p) {
     return;
   }
   RepairLine("Poly(" ADDR "):  with wrong holes have been found", A(p));
-  Node* father = GetFather(p);
+  Node* father = NotedFather(fathers, p);
   c->child = p->child;
   p->child = nullptr;
   if (c->child) {
@@ -83,36 +111,36 @@ static void RepairHoles(POLY* p) {
   *polys = c;
   DetachPoly(p);
   EraseDisplayedPoly(p);
+  fathers->erase(p);
   DeletePoly(p);
+  (*fathers)[c] = father;
   UpdatePolyView(c);
   InsertDepthList(c);
   RepairLine("=>           poly with wrong holes has been corrected as (" ADDR ")", A(c));
   ++RepairErrors;
 }
 
-static bool HoleRepairCandidate(Node* item, PLANE* plane) {
+static bool HoleRepairCandidate(Node* item, PLANE* plane, FatherNotes* fathers) {
   if (NodeKind(item) != kKindPoly) return false;
   POLY* p = static_cast<POLY*>(item);
   if (p->plane != plane || (p->attr & (kPolyHole | kPolyCnstr)) || !p->chain) return false;
-  Node* father = GetFather(p);
+  Node* father = NotedFather(fathers, p);
   if (!father) return false;
-  int kind = NodeKind(father);
-  return kind == kKindParcl || kind == kKindSlab || kind == kKindWall || kind == kKindRoof ||
-         kind == kKindObjct;
+  return KindHas(NodeKind(father), kKindHoleOwner);
 }
 
+// The candidates of a plane are listed before any is repaired: a repair replaces only its own
+// polygon (the new one goes in front of the members, where the walk has been), so the list
+// stays right, and no member list is searched again after each repair.
 void RepairAllHoles() {
+  FatherNotes fathers;
+  std::vector<POLY*> candidates;
   for (PLANE* plane = PlaneHead; plane; plane = plane->next) {
     if (plane == HyperPlane) continue;
-    LINK* cell = plane->members;
-    while (cell && !HoleRepairCandidate((Node*)cell->item, plane)) cell = cell->next;
-    while (cell) {
-      // the next candidate is found first: the repair may take this one away
-      LINK* next = cell->next;
-      while (next && !HoleRepairCandidate((Node*)next->item, plane)) next = next->next;
-      POLY* nextPoly = next ? (POLY*)next->item : nullptr;
-      RepairHoles((POLY*)cell->item);
-      cell = nextPoly ? FindLink(plane->members, nextPoly) : nullptr;
-    }
+    candidates.clear();
+    for (LINK* cell = plane->members; cell; cell = cell->next)
+      if (HoleRepairCandidate((Node*)cell->item, plane, &fathers))
+        candidates.push_back((POLY*)cell->item);
+    for (POLY* p : candidates) RepairHoles(p, &fathers);
   }
 }

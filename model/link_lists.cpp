@@ -13,7 +13,7 @@ int UnlinkCell(LINK** head, LINK* cell) {
       return 1;
     }
   }
-  ReportModelError(1, 14);
+  ReportModelError(kModelErrNotListed, kModelAtUnlinkCell);
   return 0;
 }
 

@@ -110,7 +110,7 @@ void FreeOrigo(ORIGO* origin) { FreeCounted(kCountOrigo, origin); }
 void FreeNodeByKind(Node* node) {
   if (!node) return;
   if (node->child) {
-    ReportModelError(4, 3);
+    ReportModelError(kModelErrHasChildren, kModelAtFreeNode);
     ClearSubtree(node);
     return;
   }
@@ -150,17 +150,5 @@ void FreeNodeByKind(Node* node) {
 
 // The live counter of an element kind freed with its tree, or -1 for the kinds freed apart.
 int ElementCounterOfKind(int kind) {
-  switch (kind) {
-    case kKindParcl: return kCountParcl;
-    case kKindBuild: return kCountBuild;
-    case kKindFloor: return kCountFloor;
-    case kKindSlab: return kCountSlab;
-    case kKindWall: return kCountWall;
-    case kKindRoof: return kCountRoof;
-    case kKindObjct: return kCountObjct;
-    case kKindGroup: return kCountGroup;
-    case kKindCnstr: return kCountCnstr;
-    case kKindCvrtx: return kCountCvrtx;
-    default: return -1;
-  }
+  return kind >= 0 && kind <= kKindMask ? KindOf(kind).counter : -1;
 }

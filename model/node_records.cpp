@@ -14,6 +14,26 @@ const char TagTable[kTagCount][6] = {
 
 int32_t LiveCounters[kLiveCounterCount];
 
+const uint8_t kPolyOwner = kKindTakesPolys | kKindSoleOwner | kKindHoleOwner;
+const KindProps KindTable[16] = {
+    {sizeof(Node), -1, 0},                                           // NULL: the heads
+    {sizeof(PARCL), kCountParcl, kPolyOwner},                        // PARCL
+    {sizeof(BUILD), kCountBuild, 0},                                 // BUILD
+    {sizeof(FLOOR), kCountFloor, 0},                                 // FLOOR
+    {sizeof(SLAB), kCountSlab, kPolyOwner},                          // SLAB
+    {sizeof(WALL), kCountWall, kPolyOwner},                          // WALL
+    {sizeof(ROOF), kCountRoof, kPolyOwner},                          // ROOF
+    {sizeof(Node), -1, 0},                                           // SYMBL
+    {sizeof(OBJCT), kCountObjct, kPolyOwner},                        // OBJCT
+    {sizeof(Node), kCountGroup, 0},                                  // GROUP
+    {sizeof(Node), -1, 0},                                           // NAME
+    {sizeof(Node), -1, 0},                                           // MARK
+    {sizeof(Node), -1, kKindTakesPolys},                             // POLY: its holes
+    {sizeof(CNSTR), kCountCnstr, kKindTakesPolys | kKindSoleOwner},  // CNSTR
+    {sizeof(CVRTX), kCountCvrtx, 0},                                 // CVRTX
+    {sizeof(Node), -1, 0},                                           // TRRN: walls of its own
+};
+
 const BuildDefaultsRecord kBuildDefaultsReset = {
     3.0,   // floor height
     0.0,   // spare real

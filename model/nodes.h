@@ -23,6 +23,22 @@ const int kMsgModelErrorKind = 9520;
 const int kMsgModelErrorPlace = 9540;
 const int kMsgModelErrorKind19 = 9182;
 const int kMsgModelErrorPlace27 = 9183;
+// The kinds of model error (messages 9520 ..., then 9182).
+const int kModelErrNotListed = 1, kModelErrOwnerHoldsNoPolys = 2, kModelErrPlaneInUse = 3,
+          kModelErrHasChildren = 4, kModelErrTakesNoPolys = 5, kModelErrMissing = 6,
+          kModelErrNotPlanar = 7, kModelErrListedOnPlane = 8, kModelErrNoPlaneMember = 9,
+          kModelErrMismatch = 10, kModelErrOnOtherPlane = 11, kModelErrBrokenList = 12,
+          kModelErrNotOwnPlane = 13, kModelErrCellStays = 14, kModelErrNothingToClear = 15,
+          kModelErrUnexpected = 16, kModelErrWrongCount = 17, kModelErrDamagedRecord = 18,
+          kModelErrUnknown = 19;
+// The places that meet them (messages 9540 ..., then 9183).
+const int kModelAtDetachPoly = 1, kModelAtUnrefPlane = 2, kModelAtFreeNode = 3,
+          kModelAtExtractNode = 4, kModelAtRemoveNode = 5, kModelAtUnlinkChild = 6,
+          kModelAtUnlinkGroup = 7, kModelAtAdoptPolys = 8, kModelAtAddToPlane = 9,
+          kModelAtRemoveFromPlane = 10, kModelAtClearSubtree = 11, kModelAtSetPolyPlaneEq = 12,
+          kModelAtUnlinkCell = 14, kModelAtInsertToPlane = 17, kModelAtForgetPolyRefs = 18,
+          kModelAtWriteSlab = 19, kModelAtWriteWall = 20, kModelAtWriteRoof = 23,
+          kModelAtCollectObjectPolys = 24, kModelAtReadAllPlane = 25, kModelAtUnknown = 27;
 void ReportModelError(int kind, int place);
 
 // ---------------------------------------------------------------------------------------------
@@ -294,6 +310,24 @@ const int kCountVrtx = 0, kCountPoly = 1, kCountStrng = 2, kCountCnstr = 3, kCou
 const int kLiveCounterCount = 21;
 extern int32_t LiveCounters[kLiveCounterCount];
 inline const char* CounterTag(int counter) { return TagTable[16 + counter]; }
+
+// The kind-property table: what the store knows of each node kind, one row per kind number,
+// read through KindOf instead of a list of kinds written out at each place that asks.
+const uint8_t kKindTakesPolys = 0x01;  // owns a polygon chain (its chain field): the elements
+                                       // with polygons, and a polygon for its holes
+const uint8_t kKindSoleOwner = 0x02;   // an element whose polygons are its own (one may be all
+                                       // it holds): parcels, slabs, walls, roofs, objects,
+                                       // constructors
+const uint8_t kKindHoleOwner = 0x04;   // an element whose polygons' holes the repair fits
+struct KindProps {
+  uint16_t nodeBytes;  // bytes a walk over node chains reads of the record (a polygon met in a
+                       // node chain: its header)
+  int8_t counter;      // the live counter of a kind freed with its tree, -1 for those freed apart
+  uint8_t flags;       // kKindTakesPolys, kKindSoleOwner, kKindHoleOwner
+};
+extern const KindProps KindTable[16];
+inline const KindProps& KindOf(int kind) { return KindTable[kind & kKindMask]; }
+inline bool KindHas(int kind, uint8_t flag) { return (KindOf(kind).flags & flag) != 0; }
 
 // ---------------------------------------------------------------------------------------------
 // Building defaults (node_records.cpp)

@@ -21,7 +21,7 @@ static void PutOnEquationPlane(POLY* polygon, PlaneEq* eq, bool clean) {
   if (flipped) polygon->attr |= kPolyFlipped;
   if (polygon->plane != plane) {
     if (polygon->plane) {
-      ReportModelError(16, 12);
+      ReportModelError(kModelErrUnexpected, kModelAtSetPolyPlaneEq);
       RemoveFromPlane(polygon, polygon->plane);
     }
     polygon->plane = plane;

@@ -40,12 +40,23 @@ static int UnlinkPlane(void* plane) {
   return 0;
 }
 
+// The plane follows `previous` (a plane, or PlaneHead's sentinel) in PlaneHead: found through
+// the hash, without a walk from the head.
+static int UnlinkPlaneAfter(void* previous, void* plane) {
+  PLANE** at = (PLANE**)previous;  // a plane's next pointer, or PlaneHead itself
+  if (*at != plane) return 0;
+  *at = ((PLANE*)plane)->next;
+  ((PLANE*)plane)->next = nullptr;
+  return 1;
+}
+
 // PLANE begins with its next pointer, so the address of PlaneHead serves as the list's
 // sentinel whatever model context is current.
 int InitPlaneHash(BucketIndex* hash, int count, double low, double high) {
   int ok = InitHash(hash, &PlaneHead, KeyOfPlane, KeyOfEquation, SameDirection, NewHashPlane,
                     UnlinkPlane, count, kGeomTol, low, high);
   hash->rebuildError = kPlaneHashError;
+  hash->unlinkAfter = UnlinkPlaneAfter;
   return ok;
 }
 

@@ -70,7 +70,7 @@ int UnrefPlane(PLANE* plane) {
     if (plane->refs > 0) return plane->refs;
   }
   if (plane->members) {
-    ReportModelError(3, 2);
+    ReportModelError(kModelErrPlaneInUse, kModelAtUnrefPlane);
     if (ModelOptions & kOptAutoCorrection) plane->refs = (uint16_t)CountLinks(plane->members);
     return plane->refs;
   }
@@ -86,15 +86,15 @@ static int MemberDepth(const LINK* cell) {
 
 PLANE* InsertToPlane(POLY* polygon, PLANE* plane, int flags) {
   if (!polygon || !plane) {
-    ReportModelError(6, 17);
+    ReportModelError(kModelErrMissing, kModelAtInsertToPlane);
     return nullptr;
   }
   if ((flags & kInsertUnique) && FindLink(plane->members, polygon)) {
-    ReportModelError(8, 17);
+    ReportModelError(kModelErrListedOnPlane, kModelAtInsertToPlane);
     return nullptr;
   }
   if (polygon->plane && polygon->plane != plane) {
-    ReportModelError(11, 17);
+    ReportModelError(kModelErrOnOtherPlane, kModelAtInsertToPlane);
     RemoveFromPlane(polygon, polygon->plane);
   }
   LINK* cell = NewLink();
@@ -122,11 +122,11 @@ PLANE* InsertToPlane(POLY* polygon, PLANE* plane, int flags) {
 
 void AddToPlane(Node* node, PLANE* plane) {
   if (!node || !plane) {
-    ReportModelError(6, 9);
+    ReportModelError(kModelErrMissing, kModelAtAddToPlane);
     return;
   }
   if (FindLink(plane->members, node)) {
-    ReportModelError(8, 9);
+    ReportModelError(kModelErrListedOnPlane, kModelAtAddToPlane);
     return;
   }
   int kind = NodeKind(node);
@@ -136,11 +136,11 @@ void AddToPlane(Node* node, PLANE* plane) {
       polygon->plane = plane;
       RefPlane(plane);
     } else if (polygon->plane != plane) {
-      ReportModelError(11, 9);
+      ReportModelError(kModelErrOnOtherPlane, kModelAtAddToPlane);
       return;
     }
   } else if (kind != kKindCvrtx) {
-    ReportModelError(9, 9);
+    ReportModelError(kModelErrNoPlaneMember, kModelAtAddToPlane);
     return;
   }
   LINK* cell = NewLink();
@@ -157,7 +157,7 @@ void AddCvrtxToPlane(Node* node, PLANE* plane) {
     return;
   }
   if (kind != kKindCvrtx) {
-    ReportModelError(9, 9);
+    ReportModelError(kModelErrNoPlaneMember, kModelAtAddToPlane);
     return;
   }
   LINK* cell = NewLink();
@@ -171,22 +171,22 @@ void AddCvrtxToPlane(Node* node, PLANE* plane) {
 
 void RemoveFromPlane(Node* node, PLANE* plane) {
   if (!node || !plane) {
-    ReportModelError(6, 10);
+    ReportModelError(kModelErrMissing, kModelAtRemoveFromPlane);
     return;
   }
   LINK* cell = FindLink(plane->members, node);
   if (!cell) return;
   int kind = NodeKind(node);
   if (kind == kKindPoly && static_cast<POLY*>(node)->plane != plane) {
-    ReportModelError(13, 10);
+    ReportModelError(kModelErrNotOwnPlane, kModelAtRemoveFromPlane);
     return;
   }
   if (kind != kKindPoly && kind != kKindCvrtx) {
-    ReportModelError(9, 10);
+    ReportModelError(kModelErrNoPlaneMember, kModelAtRemoveFromPlane);
     return;
   }
   if (!UnlinkCell(&plane->members, cell)) {
-    ReportModelError(14, 10);
+    ReportModelError(kModelErrCellStays, kModelAtRemoveFromPlane);
     return;
   }
   FreeLink(cell);

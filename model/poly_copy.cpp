@@ -52,9 +52,10 @@ static POLY* CopyOne(POLY* source, int flags) {
   POLY* copy = NewPoly();
   if (!copy) return nullptr;
   bool whole = true;
-  // a copy goes on its source's plane in front of the members, keeping its depth
+  // a copy goes on its source's plane in front of the members, keeping its depth; a record
+  // just made is listed nowhere, so the members are not searched for it
   if (!(flags & kCopyNoPlane) && source->plane)
-    whole = InsertToPlane(copy, source->plane, kInsertUnique) != nullptr;
+    whole = InsertToPlane(copy, source->plane, 0) != nullptr;
   copy->viewStamp = 0;
   copy->state = source->state & kStateCopyMask;
   if (flags & kCopySelection) copy->state |= source->state & (kStateSelected | kStateWeld);

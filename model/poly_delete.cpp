@@ -33,7 +33,7 @@ void ForgetPolyRefs(POLY* polygon) {
     ForgetInLists(static_cast<POLY*>(h), false);
   if (polygon->attr & kPolyOnHyperPlane) {
     if (!HyperPlane) {
-      ReportModelError(7, 18);
+      ReportModelError(kModelErrNotPlanar, kModelAtForgetPolyRefs);
     } else {
       LINK* cell = FindLinkPrev(&HyperPlane->members, nullptr, polygon);
       if (cell) FreeLink(cell);
@@ -135,7 +135,7 @@ void DetachPoly(POLY* polygon) {
   if (!owner) return;
   POLY** chain = PolyChainOf(owner);
   if (!chain) {
-    ReportModelError(2, 1);
+    ReportModelError(kModelErrOwnerHoldsNoPolys, kModelAtDetachPoly);
     return;
   }
   bool wasFirst = *chain == polygon;
@@ -148,7 +148,7 @@ void DetachPoly(POLY* polygon) {
       else before = before->link;
     }
     if (!before) {
-      ReportModelError(1, 1);
+      ReportModelError(kModelErrNotListed, kModelAtDetachPoly);
       return;
     }
     before->link = polygon->link;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <new>
+#include <unordered_set>
 #include <vector>
 
 #include "geometry/geometry.h"
@@ -377,13 +378,18 @@ struct CvrtxWalk {
   LINK* cur;
   LINK* first;
   LINK* last;
+  std::unordered_set<const LINK*>* met;  // every cell walked so far, kept or left out
 };
 }  // namespace
 
-static bool InKept(const CvrtxWalk* w, const LINK* cell) {
-  for (LINK* c = w->first; c; c = c == w->last ? nullptr : c->next)
-    if (c == cell) return true;
-  return false;
+// Whether the walk met the cell before (the list loops, through kept cells or left-out ones);
+// the cell is noted as met. Without memory for the note the cell counts as met: the list ends.
+static bool MetBefore(CvrtxWalk* w, const LINK* cell) {
+  try {
+    return !w->met->insert(cell).second;
+  } catch (const std::bad_alloc&) {
+    return true;
+  }
 }
 
 static void WalkCvrtxPoints(void* data) {
@@ -391,7 +397,7 @@ static void WalkCvrtxPoints(void* data) {
   while (w->cur) {
     LINK* cell = w->cur;
     TouchRecord(cell, sizeof(LINK));
-    if (InKept(w, cell)) {  // a list that loops ends here
+    if (MetBefore(w, cell)) {  // a list that loops ends here
       w->cur = nullptr;
       return;
     }
@@ -413,7 +419,8 @@ static void WalkCvrtxPoints(void* data) {
 }
 
 static void RepairCvrtx(CVRTX* set) {
-  CvrtxWalk w = {set, set->points, nullptr, nullptr};
+  std::unordered_set<const LINK*> met;
+  CvrtxWalk w = {set, set->points, nullptr, nullptr, &met};
   if (!RunGuardedStep(WalkCvrtxPoints, &w)) {
     RepairLine("CVRTX (" ADDR "): has invalid link", A(set));
     RepairLine("=>            Invalid link has been removed");
@@ -441,20 +448,7 @@ static void RepairCvrtx(CVRTX* set) {
 
 // ---- element nodes -------------------------------------------------------------------------------
 
-static size_t NodeRecordSize(int kind) {
-  switch (kind) {
-    case kKindParcl: return sizeof(PARCL);
-    case kKindSlab: return sizeof(SLAB);
-    case kKindWall: return sizeof(WALL);
-    case kKindRoof: return sizeof(ROOF);
-    case kKindBuild: return sizeof(BUILD);
-    case kKindFloor: return sizeof(FLOOR);
-    case kKindObjct: return sizeof(OBJCT);
-    case kKindCnstr: return sizeof(CNSTR);
-    case kKindCvrtx: return sizeof(CVRTX);
-    default: return sizeof(Node);
-  }
-}
+static size_t NodeRecordSize(int kind) { return KindOf(kind).nodeBytes; }
 
 namespace {
 struct NodeWalk {

@@ -265,15 +265,7 @@ bool RelinkAfter(Node* father, Node* node, Node* before) {
 }
 
 // Owners whose only polygon is recorded through the owner.
-static bool IsSoleOwnerKind(const Node* owner) {
-  switch (NodeKind(owner)) {
-    case kKindParcl: case kKindSlab: case kKindWall: case kKindRoof: case kKindObjct:
-    case kKindCnstr:
-      return true;
-    default:
-      return false;
-  }
-}
+static bool IsSoleOwnerKind(const Node* owner) { return KindHas(NodeKind(owner), kKindSoleOwner); }
 
 // What deleting a listed node takes: the node, the owner of an only polygon, or nothing (null)
 // for a polygon that is out of its owner's chain, which goes at once.

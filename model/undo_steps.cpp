@@ -3,6 +3,8 @@
 // chains, the undo limit, and the Undo and Redo menu items that name the step.
 #include "model/model.h"
 
+#include "core/sys_check.h"
+
 #include "display/depth_list_service.h"
 #include "display/redraw_service.h"
 #include "interaction/tool_state_service.h"
@@ -326,7 +328,7 @@ static bool ReplayStepRecords(UndoRecord* step, bool undoing) {
 void UndoStep() {
   if (!Undo.recording || Undo.steps == 0) return;
   if (RubberOn) {
-    MessageBeep(MB_OK);
+    KX_CHECK(MessageBeep(MB_OK));
     return;
   }
   if (!Undo.undoChain) {
@@ -349,7 +351,7 @@ void UndoStep() {
 void RedoStep() {
   if (!Undo.recording || Undo.redoSteps == 0) return;
   if (RubberOn) {
-    MessageBeep(MB_OK);
+    KX_CHECK(MessageBeep(MB_OK));
     return;
   }
   Undo.returnChecks = 0;

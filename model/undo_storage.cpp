@@ -97,10 +97,13 @@ static void ReturnOnePoly(POLY* q, bool flagged) {
   } else if (q->viewStamp == 2) {
     plane = HyperPlane;
   }
+  // a held polygon left its plane's members when it was held (HoldOnePoly): it goes back
+  // without a search of the members, which would make returning a plane's many polygons
+  // grow with the square
   if (flagged || !plane)
     q->plane = plane;
   else
-    InsertToPlane(q, plane, kInsertUnique);
+    InsertToPlane(q, plane, 0);
   if ((q->attr & kPolyOnHyperPlane) && HyperPlane && plane != HyperPlane &&
       !FindLink(HyperPlane->members, q)) {
     AddLinkUnique(&HyperPlane->members, q);

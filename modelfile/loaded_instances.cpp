@@ -89,6 +89,17 @@ static void MoveInstanceNames(LINK* modelNames) {
   LINK* fileNames = TextHead;
   for (LINK* c = LoadedInstances; c; c = c->next) {
     OBJCT* object = static_cast<OBJCT*>(c->item);
+    const char* element = GetTextStr(object->elemName);
+    if (object->elemName && (!element || !*element)) {
+      // An empty element name names no element (the model's list keeps no empty name): the
+      // object is no instance, and keeps no library name alone, which its save would not
+      // hold, as names are written for instances only. Both leave the file's list.
+      ReleaseText(object->libName);
+      ReleaseText(object->elemName);
+      object->libName = object->elemName = nullptr;
+      fileNames = TextHead;
+      continue;
+    }
     MoveName(&object->libName, &modelNames, &fileNames);
     MoveName(&object->elemName, &modelNames, &fileNames);
   }

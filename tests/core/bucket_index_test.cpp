@@ -450,6 +450,71 @@ TEST_F(BucketIndexTest, TheNearestElementIsFoundAcrossLongEmptyRuns) {
   EXPECT_EQ((std::vector<int>{2, 9, 4, 11, 8, 12, 7, 5, 1, 10}), Ids());
 }
 
+// With unlinkAfter set, a removal hands over the element before the removed one, found through
+// the buckets: the list head for the first element, the last element of the bucket below for
+// an element that heads its bucket, its neighbour inside a bucket; unlink is never called. An
+// element filed under another key than it now has is not met there: unlink takes it.
+void* Before = nullptr;
+int UnlinkCalls = 0;
+int UnlinkAfterElem(void* previous, void* e) {
+  Before = previous;
+  Elem* p = (Elem*)previous;
+  if (p->next != e) return 0;
+  p->next = ((Elem*)e)->next;
+  return 1;
+}
+int CountedUnlink(void* e) {
+  ++UnlinkCalls;
+  return UnlinkElem(e);
+}
+
+TEST_F(BucketIndexTest, RemoveHandsOverTheElementBeforeFoundThroughTheBuckets) {
+  // Bucket 50: 0.5 (1), 0.7 (2); bucket 51: empty; bucket 52: 2.5 (3), 2.6 (4); 900 buckets
+  // on: 900.5 (5).
+  struct Case {
+    int id;
+    int before;  // id of the element handed over, 0: the head
+    std::vector<int> ids;
+    EntryList entries;
+  };
+  const Case cases[] = {
+      {1, 0, {2, 3, 4, 5}, {{50, 2}, {52, 3}, {950, 5}}},
+      {2, 1, {1, 3, 4, 5}, {{50, 1}, {52, 3}, {950, 5}}},
+      {3, 2, {1, 2, 4, 5}, {{50, 1}, {52, 4}, {950, 5}}},
+      {4, 3, {1, 2, 3, 5}, {{50, 1}, {52, 3}, {950, 5}}},
+      {5, 4, {1, 2, 3, 4}, {{50, 1}, {52, 3}}},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    Init(1000, -50, 950, NewElem, CountedUnlink);
+    index.unlinkAfter = UnlinkAfterElem;
+    UnlinkCalls = 0;
+    Elem* e[6] = {nullptr,     Put(0.5, 1), Put(0.7, 2),
+                  Put(2.5, 3), Put(2.6, 4), Put(900.5, 5)};
+    Before = nullptr;
+    ASSERT_EQ(1, HashRemove(&index, e[c.id])) << c.id;
+    EXPECT_EQ(c.before ? (void*)e[c.before] : (void*)&Head, Before) << c.id;
+    EXPECT_EQ(0, UnlinkCalls) << c.id;
+    EXPECT_EQ(c.ids, Ids()) << c.id;
+    EXPECT_EQ(c.entries, Entries()) << c.id;
+    ExpectConsistent();
+  }
+  // an element whose key changed after it was linked: not in the bucket of its key
+  Reset();
+  Init(1000, -50, 950, NewElem, CountedUnlink);
+  index.unlinkAfter = UnlinkAfterElem;
+  UnlinkCalls = 0;
+  Put(0.5, 1);
+  Elem* moved = Put(0.7, 2);
+  Put(2.5, 3);
+  moved->key = 700.0;
+  Before = nullptr;
+  ASSERT_EQ(1, HashRemove(&index, moved));
+  EXPECT_EQ(1, UnlinkCalls);
+  EXPECT_EQ(nullptr, Before);
+  EXPECT_EQ((std::vector<int>{1, 3}), Ids());
+}
+
 TEST(ReturnZero, ReturnsZero) { EXPECT_EQ(0, ReturnZero()); }
 
 }  // namespace

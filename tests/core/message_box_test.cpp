@@ -78,6 +78,33 @@ TEST(MessageBoxByFlags, StyleOfEachFlagWord) {
   TakeTraceText();
 }
 
+// The named buttons and icons make the flag words the wrappers use, and the box styles each
+// names.
+TEST(MessageBoxByFlags, NamedButtonsAndIconsGiveTheirStyles) {
+  struct {
+    MsgFlags flags;
+    MsgFlags word;
+    UINT style;
+  } cases[] = {
+      {kMsgOk, 0x000, kModal | MB_ICONINFORMATION | MB_OK},
+      {kMsgIconStop | kMsgOkCancel, 0x011, kModal | MB_ICONSTOP | MB_OKCANCEL},
+      {kMsgIconWarning | kMsgAbortRetryIgnore, 0x042,
+       kModal | MB_ICONEXCLAMATION | MB_ABORTRETRYIGNORE},
+      {kMsgIconQuestion | kMsgYesNoCancel, 0x023, kModal | MB_ICONQUESTION | MB_YESNOCANCEL},
+      {kMsgIconQuestion | kMsgYesNo, 0x024, kModal | MB_ICONQUESTION | MB_YESNO},
+      {kMsgIconInfo | kMsgRetryCancel, 0x085, kModal | MB_ICONINFORMATION | MB_RETRYCANCEL},
+      {kMsgTrace | kMsgIconWarning, 0x140, kModal | MB_ICONEXCLAMATION | MB_OK},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.word, c.flags);
+    BoxRecorder boxes({IDOK});
+    MessageBoxByFlags(c.flags, "Caption", "Text");
+    ASSERT_EQ(1u, boxes.boxes.size()) << std::hex << c.word;
+    EXPECT_EQ(c.style, boxes.boxes[0].style) << std::hex << c.word;
+  }
+  TakeTraceText();
+}
+
 TEST(MessageBoxByFlags, NoBoxFlagShowsNothing) {
   for (MsgFlags flags : {0x200u, 0x208u, 0x210u, 0x2FFu, 0x340u, 0xFFFFFFFFu}) {
     BoxRecorder boxes({IDNO});

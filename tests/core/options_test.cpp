@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/core.h"
+#include "core/sys_check.h"
 #include "tests/support/test_support.h"
 
 #include <string.h>
@@ -82,6 +83,22 @@ TEST_F(Options, WritingBackKeepsTheCommentAtItsColumn) {
   IntOption again(kSection, "Size", 1);
   EXPECT_EQ(again.Get(), 640);
   EXPECT_STREQ(again.comment, "# pixels");
+}
+
+// A write the system refuses (the ini file's folder does not exist) keeps the value modified
+// and is traced by the checking helper with its call.
+TEST_F(Options, AFailedWriteStaysModifiedAndIsTraced) {
+  std::string missing = scratch.File("no such folder\\Kormanex.ini");
+  SetIniFile(missing.c_str());
+  IntOption o(kSection, "Size", 1);
+  o.Set(5);
+  ASSERT_EQ(1, o.modified);
+  long failures = SysFailureCount();
+  EXPECT_EQ(0, o.Write());
+  EXPECT_EQ(1, o.modified);
+  EXPECT_EQ(failures + 1, SysFailureCount());
+  EXPECT_NE(std::string::npos, std::string(LastSysFailure()).find("WritePrivateProfileStringA"))
+      << LastSysFailure();
 }
 
 TEST_F(Options, LongValuesPushTheCommentToTheNextTenColumns) {

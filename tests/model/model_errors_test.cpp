@@ -74,4 +74,47 @@ TEST_F(ModelErrors, EveryKindAndPlaceHasItsOwnMessage) {
   TakeTraceText();
 }
 
+// The named kinds and places choose the messages whose texts say what they are named for
+// (the product's texts: 9522 "The plane is still in use ...", 9556 "Inserting into a plane").
+TEST_F(ModelErrors, NamedKindsAndPlacesChooseTheirMessages) {
+  struct Named {
+    int kind, place;
+    int kindMessage, placeMessage;
+  };
+  const Named named[] = {
+      {kModelErrNotListed, kModelAtDetachPoly, 9520, 9540},
+      {kModelErrOwnerHoldsNoPolys, kModelAtUnrefPlane, 9521, 9541},
+      {kModelErrPlaneInUse, kModelAtFreeNode, 9522, 9542},
+      {kModelErrHasChildren, kModelAtExtractNode, 9523, 9543},
+      {kModelErrTakesNoPolys, kModelAtRemoveNode, 9524, 9544},
+      {kModelErrMissing, kModelAtUnlinkChild, 9525, 9545},
+      {kModelErrNotPlanar, kModelAtUnlinkGroup, 9526, 9546},
+      {kModelErrListedOnPlane, kModelAtAdoptPolys, 9527, 9547},
+      {kModelErrNoPlaneMember, kModelAtAddToPlane, 9528, 9548},
+      {kModelErrMismatch, kModelAtRemoveFromPlane, 9529, 9549},
+      {kModelErrOnOtherPlane, kModelAtClearSubtree, 9530, 9550},
+      {kModelErrBrokenList, kModelAtSetPolyPlaneEq, 9531, 9551},
+      {kModelErrNotOwnPlane, kModelAtUnlinkCell, 9532, 9553},
+      {kModelErrCellStays, kModelAtInsertToPlane, 9533, 9556},
+      {kModelErrNothingToClear, kModelAtForgetPolyRefs, 9534, 9557},
+      {kModelErrUnexpected, kModelAtWriteSlab, 9535, 9558},
+      {kModelErrWrongCount, kModelAtWriteWall, 9536, 9559},
+      {kModelErrUnexpected, kModelAtWriteRoof, 9535, 9562},
+      {kModelErrUnexpected, kModelAtCollectObjectPolys, 9535, 9563},
+      {kModelErrUnexpected, kModelAtReadAllPlane, 9535, 9564},
+      {kModelErrUnknown, kModelAtUnknown, 9182, 9183},
+  };
+  SafeChecking = 1;
+  for (const Named& n : named) {
+    BoxRecorder boxes;
+    ReportModelError(n.kind, n.place);
+    ASSERT_EQ(1u, boxes.boxes.size());
+    EXPECT_EQ("m" + std::to_string(n.kindMessage), boxes.boxes[0].text) << n.kind;
+    EXPECT_EQ("m" + std::to_string(n.placeMessage), boxes.boxes[0].caption.substr(0, 5))
+        << n.place;
+  }
+  EXPECT_EQ(kModelErrDamagedRecord, 18);
+  TakeTraceText();
+}
+
 }  // namespace

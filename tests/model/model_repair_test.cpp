@@ -424,6 +424,18 @@ TEST_F(ModelRepair, EachDamageIsRepairedIntoAModelThatPassesTheCheckAndSavesAndL
        [](Model& m) { m.points->points->next = (LINK*)kWild; },
        {"=>            Invalid link has been removed"},
        [](Model& m) { EXPECT_EQ(nullptr, m.points->points->next); }},
+      {"a constructor point list looping back through a wrong point",
+       [](Model& m) {
+         LINK* wrong = NewLink();
+         wrong->item = kWild;
+         wrong->next = wrong;
+         m.points->points->next = wrong;
+       },
+       {"=>            Wrong vrtx has been removed"},
+       [](Model& m) {
+         ASSERT_NE(nullptr, m.points->points);
+         EXPECT_EQ(nullptr, m.points->points->next);
+       }},
       {"a null animation entry and one of a slab",
        [](Model& m) {
          AddLinkUnique(&AnimHead, nullptr);

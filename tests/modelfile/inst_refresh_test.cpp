@@ -508,6 +508,54 @@ TEST_F(InstanceModelTest, AMergedInstanceSharesTheModelsNamesAndARefusedMergeKee
   LoadMode = kLoadModeModel;
 }
 
+// An instance stored with an empty element name, loaded or merged, never keeps a library name
+// alone (which its save would not hold, as the writer names instances only); loaded, it keeps
+// both names (its element cannot be had). No box shows, and its save loads back the same way.
+class EmptyElementNameTest : public InstanceModelTest {
+ protected:
+  void LoadAndCheck(int mode) {
+    OBJCT* object = BuildModel();
+    ASSERT_NE(nullptr, object);
+    static_cast<char*>(object->elemName->item)[0] = 0;  // the element name stored empty
+    std::string bytes = Save();
+    NewModel();
+    FreeOpenedLibElems();
+    LoadMode = mode;
+    BoxRecorder boxes;
+    ASSERT_EQ(1, Load(bytes));
+    LoadMode = kLoadModeModel;
+    for (const RecordedBox& b : boxes.boxes) ADD_FAILURE() << b.caption << ": " << b.text;
+    // checked as loaded, and again after its save is loaded
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass == 0 ? "as loaded" : "its save loaded");
+      int objects = 0;
+      for (LINK* c = ObjectList; c; c = c->next) {
+        OBJCT* o = static_cast<OBJCT*>(c->item);
+        ++objects;
+        EXPECT_FALSE(o->libName && !o->elemName) << "a library name alone";
+        if (mode == kLoadModeModel) {
+          EXPECT_STREQ("lib.lib", GetTextStr(o->libName));
+          EXPECT_STREQ("", GetTextStr(o->elemName));
+        }
+      }
+      EXPECT_EQ(1, objects);
+      if (pass == 1) break;
+      std::string again = Save();
+      NewModel();
+      FreeOpenedLibElems();
+      BoxRecorder quiet;
+      ASSERT_EQ(1, Load(again));
+      EXPECT_TRUE(quiet.boxes.empty());
+    }
+  }
+};
+
+TEST_F(EmptyElementNameTest, ALoadedInstanceKeepsBothNames) { LoadAndCheck(kLoadModeModel); }
+
+TEST_F(EmptyElementNameTest, AMergedInstanceKeepsNoLibraryNameAlone) {
+  LoadAndCheck(kLoadModeMerge);
+}
+
 TEST_F(InstanceModelTest, DamagedInstanceRecordsRefuseTheFile) {
   OBJCT* object = BuildModel();
   ASSERT_NE(nullptr, object);
