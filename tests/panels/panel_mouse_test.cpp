@@ -256,11 +256,23 @@ TEST_F(PanelInput, AClickThroughTheSystemsInputPressesTheButton) {
   in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
   in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-  ASSERT_EQ(3u, SendInput(3, in, sizeof(INPUT)));
-  for (int i = 0; i < 50 && Heard.size() < 2; ++i) {
+  // The screen is shared with the other tests' windows: the panel is put on top and the click
+  // is sent again only while some other window covered the point.
+  HWND window = b->panel->window;
+  for (int attempt = 0; attempt < 5 && Heard.empty(); ++attempt) {
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     Pump();
-    Sleep(10);
+    if (WindowFromPoint(p) != window) {
+      Sleep(100);
+      continue;
+    }
+    ASSERT_EQ(3u, SendInput(3, in, sizeof(INPUT)));
+    for (int i = 0; i < 50 && Heard.size() < 2; ++i) {
+      Pump();
+      Sleep(10);
+    }
   }
+  SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   EXPECT_EQ((std::vector<std::string>{"4100:0", "4100:1"}), Heard);
 }
 
