@@ -54,32 +54,6 @@ bool IsRegularSubType(int sub) {
          sub == kSubTypeCentre2 || sub == kSubTypeDiameter2;
 }
 
-// A closed face through the points on its plane, the points retained.
-POLY* FaceOn(VRTX* const* points, const PlaneEq& eq) {
-  POLY* face = NewPoly();
-  if (!face) return nullptr;
-  EdgeCursor cells = StartEdges(face);
-  for (int i = 0; i < 4; ++i) {
-    EDGE* e = AppendEdge(&cells);
-    if (!e) {
-      FreePolyChain(face);
-      return nullptr;
-    }
-    e->point = RetainVrtx(points[i]);
-  }
-  face->attr |= kPolyClosed;
-  PlaneEq q = eq;
-  int flipped = 0;
-  PLANE* plane = FindPlane(&q, &flipped);
-  if (!plane) {
-    FreePolyChain(face);
-    return nullptr;
-  }
-  InsertToPlane(face, plane, 0);
-  if (flipped) face->attr |= kPolyFlipped;
-  return face;
-}
-
 // Puts the top on the plane of its points, or on the HyperPlane when they are not planar.
 void PutTopOnPlane(POLY* top) {
   PlaneEq eq;
@@ -172,7 +146,7 @@ Node* BuildBrick(POLY* outline) {
         !PlaneThroughPoints(&a->pos, &b->pos, &b2->pos, &eq))
       continue;
     VRTX* corners[4] = {a, b, b2, a2};
-    POLY* face = FaceOn(corners, eq);
+    POLY* face = FaceThrough(corners, 4, eq, false);
     if (!face) continue;
     if (BrickState.mode & kModeCircular) {
       Vec3 va, vb;

@@ -92,8 +92,7 @@ static Vec3 SmoothNormal(const Vec3& vertex, const Vec3& top) {
   return n;
 }
 
-// A closed face through the points on the plane of the equation, the points retained.
-static POLY* FaceThrough(VRTX* const* points, int n, const PlaneEq& eq) {
+POLY* FaceThrough(VRTX* const* points, int n, const PlaneEq& eq, bool updateView) {
   POLY* face = NewPoly();
   if (!face) return nullptr;
   EdgeCursor cells = StartEdges(face);
@@ -115,7 +114,7 @@ static POLY* FaceThrough(VRTX* const* points, int n, const PlaneEq& eq) {
   }
   InsertToPlane(face, plane, 0);
   if (flipped) face->attr |= kPolyFlipped;
-  UpdatePlaneView(plane);
+  if (updateView) UpdatePlaneView(plane);
   return face;
 }
 

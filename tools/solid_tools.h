@@ -48,6 +48,9 @@ int LinePlanePoint(Vec3* out, const PlaneEq* plane, const Vec3* direction, const
 // its shared plane with the points retained. With smooth, the smoothing normals of the
 // running solid tool go into the vertices' edge words. Null when the points span no plane.
 POLY* SideFace(VRTX* a, VRTX* b, VRTX* c, VRTX* d, int smooth);
+// A closed face through n points on the plane of the equation, the points retained; the
+// plane's view data brought up to date unless the caller does it once for many faces.
+POLY* FaceThrough(VRTX* const* points, int n, const PlaneEq& eq, bool updateView = true);
 // Puts the second layer (and its holes) on the top plane: 1, or 0 without a plane.
 int TopOnPlane();
 // The vertices of a layer that lie on one circle about the axis through the reference point
