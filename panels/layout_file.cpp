@@ -279,18 +279,20 @@ static bool CheckRecords(const uint8_t* at, size_t size) {
 }
 
 // Reads the layout of the current model file at its position; the reason when refused.
-static const char* ReadLayoutImage(LayoutImage* image, int32_t* capability) {
+// A layout inside another file (embedded) is taken whatever screen and scale it was made for,
+// and more of that file may follow it.
+static const char* ReadLayoutImage(LayoutImage* image, int32_t* capability, bool embedded = false) {
   memset(image, 0, sizeof *image);
   int64_t size = ModelFileSize();
-  if (size < (int64_t)sizeof image->header) return "short header";
+  if (size - ModelFilePosition() < (int64_t)sizeof image->header) return "short header";
   if (!ModelRead(sizeof image->header, &image->header)) return "short header";
   const LayoutHeaderRecord& h = image->header;
   *capability = h.capabilities;
   if (h.configId != Config.configId) return "another configuration";
-  if (h.screenWidth != (uint16_t)GetSystemMetrics(SM_CXSCREEN) ||
-      h.screenHeight != (uint16_t)GetSystemMetrics(SM_CYSCREEN))
+  if (!embedded && (h.screenWidth != (uint16_t)GetSystemMetrics(SM_CXSCREEN) ||
+                    h.screenHeight != (uint16_t)GetSystemMetrics(SM_CYSCREEN)))
     return "another screen";
-  if (memcmp(&h.scale, &PanelState.scale, sizeof h.scale) != 0) return "another scale";
+  if (!embedded && memcmp(&h.scale, &PanelState.scale, sizeof h.scale) != 0) return "another scale";
   if ((h.version & kLayoutVersionMask) < 13 || (h.version & kLayoutVersionMask) > 14)
     return "another version";
   if (!LoadLayoutState(GetModelFile(), h.version) || ModelReadFailed())
@@ -299,7 +301,8 @@ static const char* ReadLayoutImage(LayoutImage* image, int32_t* capability) {
   size_t needed = RecordBytes();
   // the extra block is bounded by what the file holds besides the records
   if (h.extraSize < 0 || (int64_t)h.extraSize + (int64_t)needed > remaining) return "short";
-  if ((int64_t)h.extraSize + (int64_t)needed < remaining) return "damaged (bytes after the end)";
+  if (!embedded && (int64_t)h.extraSize + (int64_t)needed < remaining)
+    return "damaged (bytes after the end)";
   if (h.extraSize > 0) {
     image->extra = (uint8_t*)Allocate((size_t)h.extraSize);
     if (!image->extra) AbortMessagef("Allocation error");
@@ -322,7 +325,17 @@ static PanelRow* RowAt(PanelWindow* panel, int index) {
   return nullptr;
 }
 
+// On a reload, a frame whose stored panel is not the one it shows keeps showing its own (whose
+// window and tool binding are in force); every other panel of the frame is marked hidden.
+static void KeepFramePanel(PanelWindow* frame, PanelWindow* former) {
+  for (PanelRef* r = (PanelRef*)frame->frame; r; r = r->next)
+    if (r->panel && r->panel != former) r->panel->look[16] = 1;
+  former->look[16] = frame->look[16];
+  frame->shown = former;
+}
+
 static void ApplyImage(LayoutImage* image) {
+  const bool reload = PanelWindowsDefined != 0;
   const LayoutHeaderRecord& h = image->header;
   RECT frame = {h.frameRect[0], h.frameRect[1], h.frameRect[2], h.frameRect[3]};
   SetFrameRect(&frame);
@@ -383,8 +396,14 @@ static void ApplyImage(LayoutImage* image) {
       f->look[16] = fr.hidden;
       f->look[17] = fr.side;
       f->placement = (uint8_t)(fr.shownPanel & 0xFF);
-      f->shown = fr.shownPanel >= 0 && fr.shownPanel < s->panelCount ? &s->panels[fr.shownPanel]
-                                                                     : nullptr;
+      PanelWindow* stored = fr.shownPanel >= 0 && fr.shownPanel < s->panelCount
+                                ? &s->panels[fr.shownPanel]
+                                : nullptr;
+      PanelWindow* former = (PanelWindow*)f->shown;
+      if (reload && stored && former && stored != former)
+        KeepFramePanel(f, former);  // the frame goes on showing the panel that has its window
+      else
+        f->shown = stored;
     }
   }
   LayoutApplied = 1;
@@ -434,9 +453,8 @@ void ReleaseLayoutBlocks() {
   ExtraSize = 0;
 }
 
-void ReloadLayout(int which) {
-  PanelSet* set = Config.displayedSet;
-  if (!set) return;
+// A reload hides every panel (remembering which were visible) and the border strips first.
+static void HideForReload(PanelSet* set) {
   for (int i = 0; i < set->panelCount; ++i) {
     PanelWindow* p = &set->panels[i];
     p->look[16] = IsPanelVisible(p) ? 0 : 1;
@@ -445,23 +463,31 @@ void ReloadLayout(int which) {
   }
   for (int side = 1; side <= 8; side <<= 1)
     if (HWND strip = GetBorderStrip(side)) ShowWindow(strip, SW_HIDE);
-  int32_t word = 0;
-  if (LoadLayout(which, &word) && MainFrameWindow) {
-    RECT r;
-    GetFrameRect(&r);
-    if (GetFrameShowState() != 2) {
-      WINDOWPLACEMENT wp;
-      wp.length = sizeof wp;
-      if (GetWindowPlacement(MainFrameWindow, &wp)) {
-        wp.rcNormalPosition = r;
-        wp.showCmd = SW_SHOWNORMAL;
-        SetWindowPlacement(MainFrameWindow, &wp);
-      }
-    } else if (!IsZoomed(MainFrameWindow)) {
-      ShowWindow(MainFrameWindow, SW_MAXIMIZE);
+}
+
+// The frame window takes the placement the layout stored.
+static void RestoreFrameWindow() {
+  if (!MainFrameWindow) return;
+  RECT r;
+  GetFrameRect(&r);
+  if (GetFrameShowState() != 2) {
+    WINDOWPLACEMENT wp;
+    wp.length = sizeof wp;
+    if (GetWindowPlacement(MainFrameWindow, &wp)) {
+      wp.rcNormalPosition = r;
+      wp.showCmd = SW_SHOWNORMAL;
+      SetWindowPlacement(MainFrameWindow, &wp);
     }
+  } else if (!IsZoomed(MainFrameWindow)) {
+    ShowWindow(MainFrameWindow, SW_MAXIMIZE);
   }
+}
+
+// The strips and the view in place again, and the panels shown as the marks say.
+static void ShowAfterReload(PanelSet* set) {
   PlaceBorderStrips();
+  for (int side = 1; side <= 8; side <<= 1)
+    if (HWND strip = GetBorderStrip(side)) ShowWindow(strip, SW_SHOWNA);
   MoveViewToFreeArea();
   for (int i = 0; i < set->panelCount; ++i) {
     PanelWindow* p = &set->panels[i];
@@ -470,4 +496,53 @@ void ReloadLayout(int which) {
     if (shown) ShowPanel(p);
     else p->look[16] = 1;
   }
+}
+
+void ReloadLayout(int which) {
+  PanelSet* set = Config.displayedSet;
+  if (!set) return;
+  HideForReload(set);
+  int state = SetAppState(0);
+  int32_t word = 0;
+  if (LoadLayout(which, &word)) RestoreFrameWindow();
+  // shown while still starting: the docked lines stay as the layout stored them
+  ShowAfterReload(set);
+  SetAppState(state);
+}
+
+int ReloadLayoutFromFile(int32_t file) {
+  PanelSet* set = Config.displayedSet;
+  if (!set || file == -1) return 0;
+  HideForReload(set);
+  int state = SetAppState(0);
+  const int32_t previous = GetModelFile();
+  SetModelFile(file);
+  ClearModelFileErrors();
+  LayoutImage image;
+  int32_t word = 0;
+  const char* refused = ReadLayoutImage(&image, &word, true);
+  if (!refused) {
+    const LayoutHeaderRecord& h = image.header;
+    PanelState.scale = h.scale;
+    ApplyImage(&image);
+    // the frame keeps its borders and takes the client size the layout was made with
+    RECT frame, window, client;
+    GetFrameRect(&frame);
+    if (MainFrameWindow && GetWindowRect(MainFrameWindow, &window) &&
+        GetClientRect(MainFrameWindow, &client)) {
+      frame.right = frame.left + (h.clientRect[2] - h.clientRect[0]) +
+                    (window.right - window.left) - (client.right - client.left);
+      frame.bottom = frame.top + (h.clientRect[3] - h.clientRect[1]) +
+                     (window.bottom - window.top) - (client.bottom - client.top);
+      SetFrameRect(&frame);
+    }
+  }
+  FreeImage(&image);
+  ClearModelFileErrors();
+  SetModelFile(previous);
+  if (refused) TraceToFile("Layout in the open file refused: %s\n", refused);
+  else RestoreFrameWindow();
+  ShowAfterReload(set);
+  SetAppState(state);
+  return refused ? 0 : 1;
 }

@@ -452,10 +452,22 @@ void PanelFrameResized(int width, int height) {
       row->right = (int16_t)(row->right + dw);
     }
   }
+  const FreeAreaRect before = FreeArea;
   FreeArea.bottom += dh;
   FreeArea.right += dw;
   PlaceBorderStrips();
   MoveViewToFreeArea();
+  // the lines that run along the changed size close up again
+  if (dw < 0) {
+    DockSide(kSideBottom);
+    DockSide(kSideTop);
+  }
+  if (FreeArea.bottom - FreeArea.top != before.bottom - before.top) {
+    DockSide(kSideLeft);
+    DockSide(kSideRight);
+  }
   for (int i = 0; i < set->panelCount; ++i)
-    if (set->panels[i].window) PlacePanelWindow(&set->panels[i]);
+    if (set->panels[i].window && set->panels[i].currentRow && set->panels[i].currentRow->side)
+      PlacePanelWindow(&set->panels[i]);
+  FollowFreeArea(before);
 }

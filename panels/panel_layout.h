@@ -42,6 +42,8 @@ int ScalePanelSize(int value);
 // registered. ResetPanelWindows forgets the windows, controls, fonts and shapes of the panel
 // layer (InitPanelSystem calls it).
 int StartPanelWindows();
+// The colour of the moving outline's pen (drawn by exclusive or).
+COLORREF OutlinePenColour();
 void ResetPanelWindows();
 
 HWND GetPanelWindow(PanelWindow* panel);
@@ -188,6 +190,10 @@ void ReleaseLayoutBlocks();
 // Reads a layout file again while the program runs (which as for LoadLayout) and shows the
 // panels as it says.
 void ReloadLayout(int which);
+// The same for a layout inside another open file (a model file handle positioned at a layout
+// header, as the demo player keeps one); 0 when it is refused (another configuration, damaged),
+// leaving the arrangement, the scale and the extra block as they were.
+int ReloadLayoutFromFile(int32_t file);
 
 // ---- arrangement (panel_arrange.cpp) ---------------------------------------------------------
 
@@ -214,6 +220,8 @@ HWND GetBorderStrip(int side);  // 1 left, 2 top, 4 right, 8 bottom
 void MoveViewToFreeArea();
 // The frame window changed its client size (WM_SIZE while running).
 void PanelFrameResized(int width, int height);
+// Floating panels follow the free area's edges from where they were (floating_follow.cpp).
+void FollowFreeArea(const FreeAreaRect& before);
 // Puts the buttons of the panel's shown row into their items' control lists (each taking the
 // item's pressed bit as its shown state) and registers them as openers of their sub-panels;
 // UnlinkShownRow takes them out again.

@@ -98,10 +98,16 @@ static void ChooseBorderCursor(const PanelWindow* panel, int border) {
 
 static bool IsPanelWindow(HWND window) { return window && PanelOfWindow(window) != nullptr; }
 
+// Set while the panels themselves move the capture, so that the capture change they cause is
+// not taken for another window taking the mouse away.
+static int MovingCapture = 0;
+
 static void TakeCapture(HWND window) {
   HWND former = GetCapture();
   if (former != window && !IsPanelWindow(former)) PanelPress.formerCapture = former;
+  ++MovingCapture;
   SetCapture(window);
+  --MovingCapture;
 }
 
 static void EndCapture() {
@@ -109,8 +115,10 @@ static void EndCapture() {
   PanelPress.borderCapture = 0;
   HWND former = PanelPress.formerCapture;
   PanelPress.formerCapture = nullptr;
+  ++MovingCapture;
   if (former && IsWindow(former)) SetCapture(former);
   else if (IsPanelWindow(GetCapture())) ReleaseCapture();
+  --MovingCapture;
 }
 
 // ---- the hit test --------------------------------------------------------------------------------
@@ -665,14 +673,27 @@ static void OnCancelMode() {
   ClosePopupPanel();
 }
 
-static void OnComboNotice(int code, HWND control) {
-  if (code == CBN_DROPDOWN) {
-    if (FieldEditorWindow()) CloseFieldEditor(0);
-    PanelPress.dropDown = control;
-  } else if (code == CBN_CLOSEUP) {
-    PanelPress.dropDown = nullptr;
-    if (ViewWindow) SetFocus(ViewWindow);
+// Another window took the mouse (a message box, a menu, a drag of the system): the press ends
+// as if the button had gone up off every button; an open pop-up panel stays open.
+static void OnCaptureChanged(HWND taker) {
+  if (MovingCapture || IsPanelWindow(taker) || (taker && taker == PanelDrag.window)) return;
+  bool pressing = PanelPress.capture || PanelPress.borderCapture || PanelPress.rightPressed ||
+                  PanelPaint.closeBoxPanel || PanelPress.pressed;
+  if (!pressing) return;
+  PanelPress.capture = 0;
+  PanelPress.borderCapture = 0;
+  PanelPress.formerCapture = nullptr;
+  PanelHit.border = kBorderNone;
+  PanelPress.rightPressed = nullptr;
+  if (PanelPaint.closeBoxPanel) {
+    PanelPaint.closeBoxPressed = 0;
+    PaintCloseBox();
+    PanelPaint.closeBoxPanel = nullptr;
   }
+  Unlatch();
+  PanelPress.pressed = nullptr;
+  PanelPress.pressPanel = nullptr;
+  TraceToFile("Panel press ended: the capture went to another window\n");
 }
 
 LRESULT CALLBACK PanelWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -700,6 +721,9 @@ LRESULT CALLBACK PanelWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_CANCELMODE:
       OnCancelMode();
       return 0;
+    case WM_CAPTURECHANGED:
+      OnCaptureChanged((HWND)lParam);
+      return 0;
     case WM_TIMER:
       if (wParam == kToolTipTimer) {
         ToolTipTick();
@@ -719,9 +743,6 @@ LRESULT CALLBACK PanelWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       if (hit == HTNOWHERE && (PanelHit.panel || PanelHit.border)) return HTCLIENT;
       return hit;
     }
-    case WM_COMMAND:
-      if (lParam) OnComboNotice(HIWORD(wParam), (HWND)lParam);
-      break;
     default:
       if (message == kHelpRequestMessage) {
         PanelHelpRequest(window, (const HELPINFO*)lParam);

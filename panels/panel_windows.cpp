@@ -4,6 +4,7 @@
 // Floating panels are children of the view window, docked ones of the border strip of their side.
 #include "panels/panels.h"
 
+#include "colour/colour.h"
 #include "core/core.h"
 #include "core/options.h"
 #include "core/sys_check.h"
@@ -104,6 +105,14 @@ static int RegisterPanelClass(const char* name, UINT style, WNDPROC procedure) {
   return GetLastError() == ERROR_CLASS_ALREADY_EXISTS;  // a second start in one process
 }
 
+// The moving outline is drawn by exclusive or; its pen is the colour of the option
+// MovingWndColor combined by exclusive or with the view's background, so that over the
+// background the outline shows in that colour (black, the default, shows as the inverse).
+COLORREF OutlinePenColour() {
+  COLORREF background = MainPalette ? (COLORREF)PaletteSlotWord(kSlotBg) : RGB(255, 255, 255);
+  return (MovingWndColor.color.GetRGB() ^ background) & 0x00FFFFFF;
+}
+
 int StartPanelWindows() {
   ReadPanelOptions();
   PanelState.scale = PanelScaleOf(Magnify.Get());
@@ -115,7 +124,8 @@ int StartPanelWindows() {
   PanelState.dropWidth = ScalePanelSize(arrowWidth) + 1;
   PanelState.dropHeight = ScalePanelSize(arrowHeight) + 1;
   FindBitmapIni();
-  if (!PanelState.outlinePen) PanelState.outlinePen = KX_CHECK(CreatePen(PS_SOLID, 1, RGB(191, 0, 0)));
+  if (PanelState.outlinePen) DeleteObject(PanelState.outlinePen);
+  PanelState.outlinePen = KX_CHECK(CreatePen(PS_SOLID, 1, OutlinePenColour()));
   LoadCloseBoxPictures();
   PanelState.closeWidth = PanelState.closeHeight = 12;
   BitmapSize(PanelPaint.closeBox[0], &PanelState.closeWidth, &PanelState.closeHeight);
@@ -193,41 +203,138 @@ static PanelButton* ButtonOfControl(PanelWindow* panel, int id) {
   return nullptr;
 }
 
-static void OnMeasureItem(HWND window, MEASUREITEMSTRUCT* m) {
-  PanelButton* button = ButtonOfControl(PanelOfWindow(window), (int)m->CtlID);
-  if (button) m->itemHeight = (UINT)ComboLineHeight(button);
-}
+static int ButtonRings(PanelWindow* panel) { return panel && panel->look[1] != 0 ? 2 : 0; }
 
-static void OnDrawItem(HWND window, DRAWITEMSTRUCT* d) {
-  PanelButton* button = ButtonOfControl(PanelOfWindow(window), (int)d->CtlID);
+// The selection field is as wide as the button and 8 lower (2 more each way with button rings);
+// a list entry of a text list takes its measured text and 4, other entries the button's size.
+static void OnMeasureItem(HWND window, MEASUREITEMSTRUCT* m) {
+  PanelWindow* panel = PanelOfWindow(window);
+  PanelButton* button = ButtonOfControl(panel, (int)m->CtlID);
   if (!button || !button->item) return;
-  PanelItem* item = button->item;
-  if (!(item->state & kItemDrawsItself)) {
-    CallItem(item, kNotifyComboDraw, (intptr_t)d);
+  int width = button->right - button->left + 1, height = button->bottom - button->top + 1;
+  if ((int)m->itemID < 0) {
+    m->itemWidth = (UINT)(width + ButtonRings(panel));
+    m->itemHeight = (UINT)(height - 8 + ButtonRings(panel));
     return;
   }
-  bool selected = (d->itemState & ODS_SELECTED) != 0;
-  FillRect(d->hDC, &d->rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-  if ((int)d->itemID < 0) return;
+  if (button->item->state & kItemDrawsItself) {
+    int w = 0, h = 0;
+    MeasureCombo(button->item, -1, &w, &h);
+    m->itemWidth = (UINT)w;
+    m->itemHeight = (UINT)(h + 4);
+    return;
+  }
+  m->itemWidth = (UINT)width;
+  m->itemHeight = (UINT)height;
+}
+
+// The owner-drawn list gets a copy of the system's draw-item record: the record of this build
+// (48 bytes in a 32-bit build, 64 in a 64-bit one), never a fixed byte count.
+static_assert(sizeof(DRAWITEMSTRUCT) == (sizeof(void*) == 8 ? 64 : 48),
+              "the draw-item record of this build");
+
+static void DrawComboText(PanelItem* item, const DRAWITEMSTRUCT* d) {
   char text[kValueTextSize];
   LRESULT n = SendMessageA(d->hwndItem, CB_GETLBTEXTLEN, d->itemID, 0);
   if (n < 0 || n >= (LRESULT)sizeof text) return;
   SendMessageA(d->hwndItem, CB_GETLBTEXT, d->itemID, (LPARAM)text);
   HGDIOBJ old = SelectObject(d->hDC, GetPanelFont(item->look));
   SetBkMode(d->hDC, TRANSPARENT);
-  SetTextColor(d->hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  SetTextColor(d->hDC, GetSysColor(COLOR_WINDOWTEXT));
   RECT r = d->rcItem;
-  r.left += 2;
   DrawTextA(d->hDC, text, -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   SelectObject(d->hDC, old);
 }
 
-static void OnComboCommand(HWND window, int id, int code, HWND control) {
-  if (code != CBN_SELCHANGE) return;
-  PanelButton* button = ButtonOfControl(PanelOfWindow(window), id);
+// The whole entry: its rectangle widened on every side by its own left coordinate, then 4
+// pixels in on each side, drawn (a text list by the panels, an owner-drawn list by the item's
+// procedure on a copy of the record), and the rectangle put back.
+static void DrawComboEntry(PanelItem* item, DRAWITEMSTRUCT* d) {
+  RECT kept = d->rcItem;
+  int widen = d->rcItem.left;
+  if (widen) InflateRect(&d->rcItem, widen, widen);
+  InflateRect(&d->rcItem, -4, -4);
+  FillRect(d->hDC, &d->rcItem, GetSysColorBrush(COLOR_WINDOW));
+  if (item->state & kItemDrawsItself) {
+    DrawComboText(item, d);
+  } else {
+    DRAWITEMSTRUCT copy;
+    memcpy(&copy, d, sizeof copy);
+    CallItem(item, kNotifyComboDraw, (intptr_t)&copy);
+  }
+  d->rcItem = kept;
+}
+
+static void FrameComboEntry(const DRAWITEMSTRUCT* d, int inset, COLORREF colour) {
+  RECT r = d->rcItem;
+  InflateRect(&r, -inset, -inset);
+  HBRUSH brush = CreateSolidBrush(colour);
+  if (!brush) return;
+  FrameRect(d->hDC, &r, brush);
+  DeleteObject(brush);
+}
+
+static void ShowComboSelected(const DRAWITEMSTRUCT* d) {
+  bool on = (d->itemState & ODS_SELECTED) != 0;
+  FrameComboEntry(d, 0, on ? RGB(0, 0, 0) : GetSysColor(COLOR_WINDOW));
+}
+
+static void ShowComboFocus(const DRAWITEMSTRUCT* d) {
+  bool on = (d->itemState & ODS_FOCUS) != 0;
+  FrameComboEntry(d, 2, on ? RGB(128, 128, 128) : GetSysColor(COLOR_WINDOW));
+}
+
+static PanelButton* ButtonOfCombo(PanelWindow* panel, HWND control);
+
+static void OnDrawItem(HWND window, DRAWITEMSTRUCT* d) {
+  PanelButton* button = ButtonOfCombo(PanelOfWindow(window), d->hwndItem);
+  if (!button || !button->item || (int)d->itemID < 0) return;
+  if (d->itemAction & ODA_DRAWENTIRE) {
+    DrawComboEntry(button->item, d);
+    // an entry drawn whole shows its state at once
+    if (d->itemState & ODS_SELECTED) ShowComboSelected(d);
+    if (d->itemState & ODS_FOCUS) ShowComboFocus(d);
+    return;
+  }
+  if (d->itemAction & ODA_SELECT) ShowComboSelected(d);
+  if (d->itemAction & ODA_FOCUS) ShowComboFocus(d);
+}
+
+// Set while a combo command is handled: what the item's procedure does then (selecting an entry
+// in the controls, closing a list) must not be handled a second time.
+static int InComboCommand = 0;
+
+static void OnComboSelected(PanelButton* button, HWND control) {
   LRESULT index = SendMessageA(control, CB_GETCURSEL, 0, 0);
-  if (button && button->item && index != CB_ERR)
-    CallItem(button->item, kNotifyComboSelected, (intptr_t)index);
+  if (index == CB_ERR) return;
+  PanelItem* item = button->item;
+  for (PanelButton* other = item->controls; other; other = other->nextControl)
+    if (other->controls[0] && other->controls[0] != control)
+      SendMessageA(other->controls[0], CB_SETCURSEL, (WPARAM)index, 0);
+  CallItem(item, kNotifyComboSelected, (intptr_t)index);
+}
+
+static PanelButton* ButtonOfCombo(PanelWindow* panel, HWND control) {
+  if (!panel || !panel->currentRow || !control) return nullptr;
+  for (PanelButton* b = panel->currentRow->buttons; b; b = b->next)
+    if (b->item && b->controls[0] == control) return b;
+  return nullptr;
+}
+
+static void OnComboCommand(HWND window, int code, HWND control) {
+  PanelButton* button = ButtonOfCombo(PanelOfWindow(window), control);
+  if (!button || InComboCommand) return;
+  ++InComboCommand;
+  if (code == CBN_DROPDOWN) {
+    if (FieldEditorWindow()) CloseFieldEditor(0);
+    PanelPress.dropDown = control;
+  } else if (code == CBN_CLOSEUP) {
+    PanelPress.dropDown = nullptr;
+    if (ViewWindow) SetFocus(ViewWindow);
+  } else if (code == CBN_SELCHANGE) {
+    OnComboSelected(button, control);
+  }
+  --InComboCommand;
 }
 
 LRESULT PanelPaintAndControls(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -244,7 +351,7 @@ LRESULT PanelPaintAndControls(HWND window, UINT message, WPARAM wParam, LPARAM l
       OnDrawItem(window, (DRAWITEMSTRUCT*)lParam);
       return 1;
     case WM_COMMAND:
-      OnComboCommand(window, LOWORD(wParam), HIWORD(wParam), (HWND)lParam);
+      OnComboCommand(window, HIWORD(wParam), (HWND)lParam);
       return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 int GetAppState();  // 0 starting, 1 running, 2 opening a file from the command line
+int SetAppState(int state);  // returns the previous state (a layout reload runs as starting)
 void GetFrameRect(RECT* rect);
 void SetFrameRect(const RECT* rect);
 int GetFrameShowState();  // 0 normal, 1 minimised, 2 maximised

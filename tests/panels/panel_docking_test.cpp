@@ -7,6 +7,7 @@
 // the shape, and a double click on a border that switches the row.
 #include "tests/panels/panel_input_test.h"
 
+#include "colour/colour.h"
 #include "panels/row_layout.h"
 
 using namespace panel_test;
@@ -249,6 +250,59 @@ TEST_F(Docking, ADoubleClickOnABorderSwitchesTheRow) {
   SendAt(p->window, {0, client.bottom / 2}, WM_LBUTTONDBLCLK, MK_LBUTTON);
   EXPECT_EQ(first, p->currentRow) << "after the last row the first";
   SendAt(p->window, {client.right / 2, client.bottom / 2}, WM_MOUSEMOVE);
+}
+
+// The moving outline is drawn by exclusive or with the pen of MovingWndColor combined with the
+// view's background: over the (white) view it shows in that colour, and black shows inverted.
+TEST(OutlinePen, TheColourOfTheOptionShowsOverTheBackground) {
+  ASSERT_EQ(nullptr, MainPalette) << "no palette here: the background is white";
+  struct {
+    uint32_t option;
+    COLORREF pen;
+  } cases[] = {
+      {RGBWord(0, 0, 0), RGB(255, 255, 255)},
+      {RGBWord(191, 0, 0), RGB(64, 255, 255)},
+      {RGBWord(0, 0, 191), RGB(255, 255, 64)},
+  };
+  for (auto& c : cases) {
+    MovingWndColor.color.Set(c.option);
+    EXPECT_EQ(c.pen, OutlinePenColour()) << std::hex << c.option;
+  }
+  MovingWndColor.color.Set(RGBWord(0, 0, 0));
+}
+
+class ColouredOutline : public Docking {
+ protected:
+  void SetUp() override {
+    MovingWndColor.color.Set(RGBWord(0, 0, 191));
+    Docking::SetUp();
+  }
+  void TearDown() override {
+    Docking::TearDown();
+    MovingWndColor.color.Set(RGBWord(0, 0, 0));
+  }
+};
+
+TEST_F(ColouredOutline, TheDraggedOutlineShowsInTheOptionsColourOverTheView) {
+  PanelWindow* p = PanelNamed("float");
+  SendAt(p->window, BodyPoint(p), WM_LBUTTONDOWN, MK_LBUTTON);
+  ASSERT_NE(nullptr, PanelDrag.window);
+  POINT to = {(FreeArea.left + FreeArea.right) / 2, FreeArea.top + 60};
+  DragTo(to);
+  ASSERT_EQ(kSideFloating, p->currentRow->side);
+  ASSERT_EQ(1, PanelDrag.drawn);
+  const RECT o = PanelDrag.outline;
+  ASSERT_TRUE(o.bottom + 2 <= p->currentRow->top || o.top >= p->currentRow->bottom + 2)
+      << "the outline lies over the view alone";
+  // the reposition window lies over the client area: its coordinates are the outline's
+  POINT edge = {o.left, (o.top + o.bottom) / 2};
+  HDC dc = GetDC(PanelDrag.window);
+  COLORREF on = GetPixel(dc, edge.x, edge.y) & 0xFFFFFF;
+  COLORREF beside = GetPixel(dc, edge.x - 3, edge.y) & 0xFFFFFF;
+  ReleaseDC(PanelDrag.window, dc);
+  EXPECT_EQ(RGB(255, 255, 255), beside) << "the view's background";
+  EXPECT_EQ(RGB(0, 0, 191), on);
+  Drop(to);
 }
 
 }  // namespace

@@ -106,6 +106,10 @@ inline int32_t Val(int32_t id, int32_t notification, intptr_t argument) {
 
 class PanelInput : public ::testing::Test {
  protected:
+  // A fixture of another file may put its own configuration on screen the same way.
+  explicit PanelInput(const char* source = kInputSource) : scratch(source) {}
+  // Binds the item procedures of such a configuration (before the items are measured).
+  virtual void BindProcedures() {}
   void SetUp() override {
     UseTestIniFile();
     Magnify.Set(1);
@@ -135,6 +139,7 @@ class PanelInput : public ::testing::Test {
     CreatePanels();
     AssignItemProc("Rec", Rec);
     AssignItemProc("Val", Val);
+    BindProcedures();
     PreparePanelItems();
     ShowPanels();
     SetAppState(kAppRunning);
@@ -219,7 +224,7 @@ class PanelInput : public ::testing::Test {
     Heard.clear();
   }
 
-  PanelScratch scratch{kInputSource};
+  PanelScratch scratch;
   HWND frame = nullptr, view = nullptr;
 };
 

@@ -1,0 +1,281 @@
+// KX_TEST_USES_DISPLAY
+// The combo boxes of combo items in the panel window procedure: the sizes the panel answers to
+// WM_MEASUREITEM, the entries it draws on WM_DRAWITEM (inset, frames for selection and focus,
+// and the copy of the system's draw-item record an owner-drawn list's procedure gets), and the
+// commands of the controls: a selection shown in every control of the item and told once to
+// the item's procedure, even when the procedure's own doings come back as commands.
+#include "tests/panels/panel_input_test.h"
+
+#include <string.h>
+
+using namespace panel_test;
+
+namespace {
+
+const char kComboSource[] = R"(config id 44 start 0
+font value face "Arial" height 14
+item 4200 combo look 0 state 0x1000 proc Texts
+item 4201 combo look 0 proc Owner
+item 4202 button look 4002 proc Rec
+item 4203 value look 0 proc Val
+set main style 5 0x00C0C0C0 style 8 0x00E1FFFF style 9 0 style 10 0x00E1FFFF style 11 0x00800000 style 13 0 style 14 1 style 15 0
+  panel tools id 7901 dock 2
+    row
+      button 4200
+      button 4201
+      button 4202
+  panel second id 7902 dock 2
+    row
+      button 4200
+  attach panel:tools:3 client:0:3
+  attach panel:second:3 panel:tools:4
+)";
+
+const char* const kTexts[] = {"small", "medium", "large", "huge"};
+int TextsCurrent = 0;
+int Selected = 0;           // notifications 35 heard
+int SelectedIndex = -1;     // the index of the last one
+int EchoCommands = 0;       // how often the procedure sends the selection back as a command
+HWND EchoPanel = nullptr;
+HWND EchoCombo = nullptr;
+
+int32_t Texts(int32_t id, int32_t notification, intptr_t argument) {
+  if (notification == kNotifyComboGet) {
+    ComboRequest* rq = (ComboRequest*)argument;
+    if (rq->index < 0) rq->index = (int16_t)TextsCurrent;
+    if (rq->index >= 4) {
+      rq->status = 1;
+      return 0;
+    }
+    rq->text = kTexts[rq->index];
+    rq->status = 0;
+    return 0;
+  }
+  if (notification == kNotifyComboSelected) {
+    ++Selected;
+    SelectedIndex = (int)argument;
+    TextsCurrent = (int)argument;
+    // a procedure that selects in the controls itself, whose control tells the panel again
+    if (EchoCommands-- > 0 && EchoPanel)
+      SendMessageA(EchoPanel, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)EchoCombo);
+  }
+  return 0;
+}
+
+// What the owner-drawn list's procedure saw of the record it got with notification 34.
+struct DrawSeen {
+  int calls;
+  const void* address;
+  DRAWITEMSTRUCT record;
+};
+DrawSeen Seen;
+const ULONG_PTR kEntryData[] = {(ULONG_PTR)0x1234, (ULONG_PTR)0x5678};
+
+int32_t Owner(int32_t id, int32_t notification, intptr_t argument) {
+  (void)id;
+  if (notification == kNotifyComboGet) {
+    ComboRequest* rq = (ComboRequest*)argument;
+    if (rq->index < 0) rq->index = 0;
+    if (rq->index >= 2) {
+      rq->status = 1;
+      return 0;
+    }
+    rq->data = (uint32_t)kEntryData[rq->index];
+    rq->status = 0;
+    return 0;
+  }
+  if (notification == kNotifyComboDraw) {
+    ++Seen.calls;
+    Seen.address = (const void*)argument;
+    memcpy(&Seen.record, (const void*)argument, sizeof Seen.record);
+    // the procedure may scribble on its copy: the system's record stays as it was
+    ((DRAWITEMSTRUCT*)argument)->rcItem.left = -99;
+  }
+  return 0;
+}
+
+class PanelCombos : public PanelInput {
+ protected:
+  PanelCombos() : PanelInput(kComboSource) {}
+  void BindProcedures() override {
+    AssignItemProc("Texts", Texts);
+    AssignItemProc("Owner", Owner);
+  }
+  void SetUp() override {
+    TextsCurrent = 0;
+    PanelInput::SetUp();
+    Selected = 0;
+    SelectedIndex = -1;
+    EchoCommands = 0;
+    EchoPanel = EchoCombo = nullptr;
+    Seen = DrawSeen();
+  }
+  // A memory picture of 120 by 40 filled with one colour, to draw entries on.
+  struct Canvas {
+    Canvas(COLORREF fill) {
+      HDC screen = GetDC(nullptr);
+      dc = CreateCompatibleDC(screen);
+      bitmap = CreateCompatibleBitmap(screen, 120, 40);
+      ReleaseDC(nullptr, screen);
+      old = SelectObject(dc, bitmap);
+      RECT all = {0, 0, 120, 40};
+      HBRUSH brush = CreateSolidBrush(fill);
+      FillRect(dc, &all, brush);
+      DeleteObject(brush);
+    }
+    ~Canvas() {
+      SelectObject(dc, old);
+      DeleteObject(bitmap);
+      DeleteDC(dc);
+    }
+    COLORREF At(int x, int y) { return GetPixel(dc, x, y) & 0xFFFFFF; }
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+  };
+  DRAWITEMSTRUCT Record(PanelButton* b, HDC dc, UINT entry, UINT action, UINT state, RECT r) {
+    DRAWITEMSTRUCT d = {};
+    d.CtlType = ODT_COMBOBOX;
+    d.CtlID = (UINT)b->item->id;
+    d.itemID = entry;
+    d.itemAction = action;
+    d.itemState = state;
+    d.hwndItem = b->controls[0];
+    d.hDC = dc;
+    d.rcItem = r;
+    d.itemData = SendMessageA(b->controls[0], CB_GETITEMDATA, entry, 0);
+    return d;
+  }
+};
+
+TEST_F(PanelCombos, TheSelectionFieldAndTheEntriesAreMeasuredByTheButton) {
+  PanelButton* texts = Button("tools", 4200);
+  PanelButton* owner = Button("tools", 4201);
+  HWND window = texts->panel->window;
+  int rings = texts->panel->look[1] != 0 ? 2 : 0;
+  int width = texts->right - texts->left + 1, height = texts->bottom - texts->top + 1;
+  int ownerWidth = owner->right - owner->left + 1, ownerHeight = owner->bottom - owner->top + 1;
+  int textWidth = 0, textHeight = 0;
+  MeasureCombo(texts->item, -1, &textWidth, &textHeight);
+  ASSERT_GT(textHeight, 0);
+  struct {
+    PanelButton* button;
+    int entry;
+    UINT width, height;
+  } cases[] = {
+      {texts, -1, (UINT)(width + rings), (UINT)(height - 8 + rings)},  // the selection field
+      {texts, 0, (UINT)textWidth, (UINT)(textHeight + 4)},              // a text list's entry
+      {owner, -1, (UINT)(ownerWidth + rings), (UINT)(ownerHeight - 8 + rings)},
+      {owner, 0, (UINT)ownerWidth, (UINT)ownerHeight},  // an owner-drawn entry: the button
+  };
+  for (auto& c : cases) {
+    MEASUREITEMSTRUCT m = {};
+    m.CtlType = ODT_COMBOBOX;
+    m.CtlID = (UINT)c.button->item->id;
+    m.itemID = (UINT)c.entry;
+    SendMessageA(window, WM_MEASUREITEM, m.CtlID, (LPARAM)&m);
+    EXPECT_EQ(c.width, m.itemWidth) << c.button->item->id << " entry " << c.entry;
+    EXPECT_EQ(c.height, m.itemHeight) << c.button->item->id << " entry " << c.entry;
+  }
+  // the list of the control made on the panel asked the same (the system keeps its selection
+  // field at least as high as its own font)
+  EXPECT_EQ(textHeight + 4, SendMessageA(texts->controls[0], CB_GETITEMHEIGHT, 0, 0));
+}
+
+TEST_F(PanelCombos, AnOwnerDrawnEntryGoesToItsProcedureAsACopyOfTheWholeRecord) {
+  PanelButton* owner = Button("tools", 4201);
+  Canvas canvas(RGB(255, 0, 255));
+  RECT r = {3, 3, 50, 20};
+  DRAWITEMSTRUCT d = Record(owner, canvas.dc, 1, ODA_DRAWENTIRE, 0, r);
+  ASSERT_EQ(kEntryData[1], d.itemData);
+  SendMessageA(owner->panel->window, WM_DRAWITEM, d.CtlID, (LPARAM)&d);
+  ASSERT_EQ(1, Seen.calls);
+  EXPECT_NE((const void*)&d, Seen.address);  // a copy, not the system's record
+  // every field of this build's record came over, the entry data at its end included
+  EXPECT_EQ((UINT)ODT_COMBOBOX, Seen.record.CtlType);
+  EXPECT_EQ(d.CtlID, Seen.record.CtlID);
+  EXPECT_EQ(1u, Seen.record.itemID);
+  EXPECT_EQ(d.hwndItem, Seen.record.hwndItem);
+  EXPECT_EQ(canvas.dc, Seen.record.hDC);
+  EXPECT_EQ(kEntryData[1], Seen.record.itemData);
+  // widened by its own left (3) on every side, then 4 in on each side
+  EXPECT_EQ(4, Seen.record.rcItem.left);
+  EXPECT_EQ(4, Seen.record.rcItem.top);
+  EXPECT_EQ(49, Seen.record.rcItem.right);
+  EXPECT_EQ(19, Seen.record.rcItem.bottom);
+  // and the system's record has its rectangle back
+  EXPECT_TRUE(EqualRect(&r, &d.rcItem));
+}
+
+TEST_F(PanelCombos, ATextEntryIsDrawnInsideItsRectangleWithFramesForSelectionAndFocus) {
+  PanelButton* texts = Button("tools", 4200);
+  HWND window = texts->panel->window;
+  const COLORREF marker = RGB(255, 0, 255), white = GetSysColor(COLOR_WINDOW) & 0xFFFFFF;
+  RECT r = {0, 0, 100, 30};
+  {
+    Canvas canvas(marker);
+    DRAWITEMSTRUCT d = Record(texts, canvas.dc, 1, ODA_DRAWENTIRE, 0, r);
+    SendMessageA(window, WM_DRAWITEM, d.CtlID, (LPARAM)&d);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(marker, canvas.At(i, 15)) << i;  // outside the inset
+    EXPECT_EQ(white, canvas.At(4, 5));                                     // the entry's ground
+    int ink = 0;  // "medium" in the window text colour
+    for (int y = 4; y < 26; ++y)
+      for (int x = 4; x < 96; ++x) ink += canvas.At(x, y) != white;
+    EXPECT_GT(ink, 20);
+  }
+  struct {
+    UINT action, state;
+    int inset;
+    COLORREF colour;
+  } cases[] = {
+      {ODA_SELECT, ODS_SELECTED, 0, RGB(0, 0, 0)},
+      {ODA_SELECT, 0, 0, white},
+      {ODA_FOCUS, ODS_FOCUS, 2, RGB(128, 128, 128)},
+      {ODA_FOCUS, 0, 2, white},
+  };
+  for (auto& c : cases) {
+    Canvas canvas(marker);
+    DRAWITEMSTRUCT d = Record(texts, canvas.dc, 1, c.action, c.state, r);
+    SendMessageA(window, WM_DRAWITEM, d.CtlID, (LPARAM)&d);
+    EXPECT_EQ(c.colour, canvas.At(c.inset, 15)) << c.action << "/" << c.state;
+    EXPECT_EQ(c.colour, canvas.At(50, 29 - c.inset)) << c.action << "/" << c.state;
+    EXPECT_EQ(marker, canvas.At(50, 15)) << "only the frame is drawn";
+  }
+}
+
+TEST_F(PanelCombos, ASelectionShowsInEveryControlOfTheItemAndIsToldOnce) {
+  PanelButton* first = Button("tools", 4200);
+  PanelButton* other = Button("second", 4200);
+  ASSERT_TRUE(first->controls[0] && other->controls[0]);
+  EXPECT_EQ(0, SendMessageA(other->controls[0], CB_GETCURSEL, 0, 0));
+  // the user picks "large" in the first control: it tells its panel
+  SendMessageA(first->controls[0], CB_SETCURSEL, 2, 0);
+  SendMessageA(first->panel->window, WM_COMMAND, MAKEWPARAM(4200, CBN_SELCHANGE),
+               (LPARAM)first->controls[0]);
+  EXPECT_EQ(1, Selected);
+  EXPECT_EQ(2, SelectedIndex);
+  EXPECT_EQ(2, SendMessageA(other->controls[0], CB_GETCURSEL, 0, 0));
+  // a procedure whose doings come back as commands is told once
+  EchoCommands = 3;
+  EchoPanel = first->panel->window;
+  EchoCombo = first->controls[0];
+  SendMessageA(first->controls[0], CB_SETCURSEL, 3, 0);
+  SendMessageA(first->panel->window, WM_COMMAND, MAKEWPARAM(4200, CBN_SELCHANGE),
+               (LPARAM)first->controls[0]);
+  EXPECT_EQ(2, Selected);
+  EXPECT_EQ(3, SendMessageA(other->controls[0], CB_GETCURSEL, 0, 0));
+}
+
+TEST_F(PanelCombos, DroppingTheListClosesTheEditorAndClosingItGivesTheFocusToTheView) {
+  PanelButton* first = Button("tools", 4200);
+  HWND combo = first->controls[0];
+  SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  Pump();
+  EXPECT_EQ(combo, PanelPress.dropDown);
+  SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  Pump();
+  EXPECT_EQ(nullptr, PanelPress.dropDown);
+  EXPECT_EQ(view, GetFocus());
+}
+
+}  // namespace
