@@ -10,6 +10,7 @@
 #include "panels/panel_input.h"
 #include "panels/panel_paint.h"
 #include "shell/info_service.h"
+#include "shell/panel_host_service.h"
 
 #include <string.h>
 
@@ -204,6 +205,8 @@ void RunHelpLoop(HWND owner) {
   HWND formerFocus = GetFocus();
   if (owner) SetFocus(owner);
   HCURSOR arrow = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+  int formerMode = SetHelpCursorMode(1);
+  HCURSOR formerKept = KeepHelpCursor(arrow);
   HCURSOR formerCursor = SetCursor(arrow);
   POINT formerPoint;
   GetCursorPos(&formerPoint);
@@ -231,6 +234,8 @@ void RunHelpLoop(HWND owner) {
   if (got == 0) PostQuitMessage((int)m.wParam);  // the quit is the caller's loop's
   if (shown && IsWindow(shown)) DestroyWindow(shown);
   HelpWindow = nullptr;
+  SetHelpCursorMode(formerMode);
+  KeepHelpCursor(formerKept);
   ShowInfo("%s", formerInfo);
   if (owner && GetFocus() == owner) {
     if (formerFocus && IsWindow(formerFocus)) SetFocus(formerFocus);

@@ -147,6 +147,10 @@ void ToolTipTick();
 POINT PlaceBesideButton(const PanelButton* button, int w, int h);
 int ShowItemInfo(PanelButton* button, PanelButton* place);
 void EnterHelpMode();
+// The cursor the help popup's loop and the help mode keep standing (null outside them);
+// KeepHelpCursor sets it and returns the former one.
+HCURSOR KeepHelpCursor(HCURSOR cursor);
+HCURSOR HelpCursorKept();
 int32_t Dyn_Help(int32_t id, int32_t notification, intptr_t argument);
 // A help request (message 1045 or WM_HELP) to a panel window; 1 when help was shown.
 int PanelHelpRequest(HWND window, const HELPINFO* info);

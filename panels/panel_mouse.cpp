@@ -707,6 +707,10 @@ LRESULT CALLBACK PanelWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_RBUTTONDBLCLK:
       return OnMouse(window, message, wParam, lParam);
     case WM_SETCURSOR:
+      if (HCURSOR kept = HelpCursorKept()) {
+        SetCursor(kept);
+        return TRUE;
+      }
       if (LOWORD(lParam) == HTCLIENT && PanelPress.cursor) {
         SetCursor(CursorNamed(PanelPress.cursor));
         return TRUE;

@@ -11,6 +11,7 @@
 #include "panels/panel_paint.h"
 #include "shell/cursor_service.h"
 #include "shell/info_service.h"
+#include "shell/panel_host_service.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -424,10 +425,25 @@ int PanelHelpRequest(HWND window, const HELPINFO* info) {
 
 // ---- the help mode ---------------------------------------------------------------------------------------------
 
+// The cursor the help loops keep over the program's windows (null outside them): the panel
+// windows and the frame window leave it standing instead of choosing their own.
+static HCURSOR KeptHelpCursor = nullptr;
+
+HCURSOR KeepHelpCursor(HCURSOR cursor) {
+  HCURSOR former = KeptHelpCursor;
+  KeptHelpCursor = cursor;
+  return former;
+}
+
+HCURSOR HelpCursorKept() { return KeptHelpCursor; }
+
 void EnterHelpMode() {
   HWND main = MainFrameWindow;
   HWND formerFocus = SetFocus(main);
-  HCURSOR formerCursor = SetCursor(GetNamedCursorOrArrow("HelpArrowCursor"));
+  HCURSOR help = GetNamedCursorOrArrow("HelpArrowCursor");
+  int formerMode = SetHelpCursorMode(1);
+  HCURSOR formerKept = KeepHelpCursor(help);
+  HCURSOR formerCursor = SetCursor(help);
   char formerInfo[sizeof InfoText];
   lstrcpynA(formerInfo, InfoText, sizeof formerInfo);
   if (char* prompt = GetStringText(kHelpModePrompt)) {
@@ -465,7 +481,7 @@ void EnterHelpMode() {
       case WM_ENTERMENULOOP: inMenu = true; break;
       case WM_EXITMENULOOP: inMenu = false; break;
       case WM_MOUSEMOVE:
-        if (m.hwnd == main || IsChild(main, m.hwnd)) SetCursor(GetNamedCursorOrArrow("HelpArrowCursor"));
+        if (m.hwnd == main || IsChild(main, m.hwnd)) SetCursor(help);
         continue;
       default:
         if (m.message == kEndHelpMessage) {
@@ -476,6 +492,8 @@ void EnterHelpMode() {
     }
     DefWindowProcA(m.hwnd, m.message, m.wParam, m.lParam);
   }
+  SetHelpCursorMode(formerMode);
+  KeepHelpCursor(formerKept);
   if (GetFocus() == main) {
     if (formerFocus && IsWindow(formerFocus)) SetFocus(formerFocus);
     SetCursor(formerCursor);

@@ -2,10 +2,12 @@
 // GetMainMessage, drops character messages that did not come from the key they claim, runs
 // the periodic tick at most once per animation period (the view's palette timer messages are
 // dropped here), translates accelerators, keeps number-pad keys untranslated while Num Lock is
-// off, lets Enter and Escape typed into a panel field reach the panel, and dispatches.
+// off, lets Enter and Escape typed into a panel field reach the panel, ends a tool tip on every
+// key or mouse button pressed, and dispatches.
 #include "core/core.h"
 #include "core/options.h"
 #include "display/display.h"
+#include "panels/panels.h"
 #include "shell/shell.h"
 
 #include <stdint.h>
@@ -62,8 +64,15 @@ static void RedirectPanelChar(const MSG* m) {
   SendMessageA(PanelEditOwner, WM_CHAR, m->wParam, m->lParam);
 }
 
+// A key or a mouse button pressed anywhere ends a tool tip.
+static int EndsToolTip(UINT message) {
+  return message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_LBUTTONDOWN ||
+         message == WM_RBUTTONDOWN || message == WM_NCLBUTTONDOWN || message == WM_NCRBUTTONDOWN;
+}
+
 void HandleLoopMessage(MSG* m) {
   if (m->message == WM_CANCELJOURNAL) return;
+  if (EndsToolTip(m->message)) StopToolTip();
   if (DropCharMessage(m)) return;
   if (m->message == WM_MOUSEMOVE) WindowUnderMouse = m->hwnd;
   StepPaletteTick(m->time);

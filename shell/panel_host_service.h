@@ -10,3 +10,6 @@ void GetFrameRect(RECT* rect);
 void SetFrameRect(const RECT* rect);
 int GetFrameShowState();  // 0 normal, 1 minimised, 2 maximised
 int SetFrameShowState(int state);
+// While on, the frame window keeps the cursor the help popups and the help mode set; returns the
+// former mode.
+int SetHelpCursorMode(int mode);

@@ -7,6 +7,11 @@
 // a panel; the help mode ended by Escape and by a click on a button.
 #include "tests/panels/panel_input_test.h"
 
+#include "shell/cursor_service.h"
+#include "shell/panel_host_service.h"
+
+#include <thread>
+
 using namespace panel_test;
 
 namespace {
@@ -260,6 +265,54 @@ TEST_F(ToolTips, TheHelpModeEndsWithEscapeOrAClick) {
   EnterHelpMode();
   EXPECT_TRUE(Seen.shown) << "the click asked for the button's information";
   EXPECT_TRUE(Heard.empty()) << "the click did not press the button";
+}
+
+// What the GUI thread's cursor was while the help mode ran (recorded on a sent message).
+HCURSOR CursorDuringHelp = nullptr;
+int ModeDuringHelp = -1;
+LRESULT CALLBACK RecordCursor(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_APP) {
+    CursorDuringHelp = GetCursor();
+    ModeDuringHelp = SetHelpCursorMode(0);
+    SetHelpCursorMode(ModeDuringHelp);
+    return 0;
+  }
+  return DefWindowProcA(w, m, wp, lp);
+}
+
+TEST_F(ToolTips, TheHelpModeKeepsItsCursorOverThePanels) {
+  InitCursors();  // the program's own cursors: the help arrow is not the arrow
+  ASSERT_NE(GetNamedCursor("ArrowCursor"), GetNamedCursor("HelpArrowCursor"));
+  PanelButton* zoom = Button("tools", 4100);
+  Send(zoom, WM_MOUSEMOVE);
+  ASSERT_STREQ("ArrowCursor", PanelPress.cursor);  // what the panel would choose itself
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = RecordCursor;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "HelpCursorRecorder";
+  RegisterClassA(&wc);
+  HWND recorder = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  wc.hInstance, nullptr);
+  ASSERT_TRUE(recorder);
+  CursorDuringHelp = nullptr;
+  ModeDuringHelp = -1;
+  HWND panel = zoom->panel->window;
+  HWND main = frame;
+  // the system asks the panel for its cursor while the mode's loop waits (a sent message)
+  std::thread mouse([panel, recorder, main] {
+    Sleep(100);
+    SendMessageA(panel, WM_SETCURSOR, (WPARAM)panel, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    SendMessageA(recorder, WM_APP, 0, 0);
+    PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 1);
+  });
+  EnterHelpMode();
+  mouse.join();
+  DestroyWindow(recorder);
+  EXPECT_EQ(GetNamedCursor("HelpArrowCursor"), CursorDuringHelp);
+  EXPECT_EQ(1, ModeDuringHelp) << "the frame keeps the cursor too";
+  EXPECT_EQ(0, SetHelpCursorMode(0)) << "and the mode ends with the help mode";
+  EXPECT_EQ(nullptr, HelpCursorKept());
+  FreeCursors();
 }
 
 }  // namespace

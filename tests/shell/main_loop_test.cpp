@@ -1,10 +1,11 @@
 // The main loop's filters: characters that did not come from their key are dropped, Alt with
 // a digit or sign drops the character, the periodic tick runs at most once per animation
 // period (a wrapped clock counts the message's own time), and the view's palette timer never
-// reaches the view window procedure.
+// reaches the view window procedure; a key or mouse button pressed ends a tool tip.
 #include "core/core.h"
 #include "core/options.h"
 #include "display/display.h"
+#include "panels/panels.h"
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
 
@@ -155,6 +156,26 @@ TEST(MainLoop, EnterInAPanelFieldAlsoReachesThePanel) {
   PanelEditField = PanelEditOwner = nullptr;
   DestroyWindow(panel);
   UnregisterClassA("kxLoopTestPanel", wc.hInstance);
+}
+
+TEST(MainLoop, KeysAndMouseButtonsEndAToolTip) {
+  HWND target = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(nullptr, target);
+  struct {
+    UINT message;
+    int ends;
+  } cases[] = {{WM_KEYDOWN, 1},     {WM_SYSKEYDOWN, 1},   {WM_LBUTTONDOWN, 1},
+               {WM_RBUTTONDOWN, 1}, {WM_NCLBUTTONDOWN, 1}, {WM_MOUSEMOVE, 0},
+               {WM_KEYUP, 0},       {WM_LBUTTONUP, 0}};
+  for (auto& c : cases) {
+    ToolTip.state = 1;  // waiting for a tip
+    MSG m = {target, c.message, 0, 0, 0, {0, 0}};
+    HandleLoopMessage(&m);
+    EXPECT_EQ(c.ends ? 0 : 1, ToolTip.state) << std::hex << c.message;
+  }
+  ToolTip.state = 0;
+  DestroyWindow(target);
 }
 
 }  // namespace
