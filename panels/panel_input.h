@@ -91,6 +91,22 @@ void ResetFieldEditor();
 void ResetToolTips();
 void ResetPanelDrag();
 
+// ---- the combo controls of combo items (panel_windows.cpp, combo_fields.cpp) -----------------
+
+// One record per combo button of a shown row, in one panel-wide chain.
+struct ComboControl {
+  ComboControl* next;
+  PanelButton* button;
+  HWND combo;
+  HWND edit;  // the edit field of an editable combo (state bits 11 and 12), else null
+  WNDPROC comboPrevious, comboSubclass;
+  WNDPROC editPrevious, editSubclass;
+};
+// The record of a combo box or of its edit field; null for other windows.
+ComboControl* ComboControlOf(HWND window);
+// Puts the panels' procedures in front of the combo box's and the edit field's own.
+void SubclassComboControl(ComboControl* control);
+
 // ---- keyboard, shortcut keys and the field editor (panel_keys.cpp) ---------------------------
 
 // Key code bits (the shell's key translation).

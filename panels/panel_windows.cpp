@@ -32,16 +32,13 @@ static const int kEditIdBase = 30000;         // edit field of a combo: 30000 mi
 static const int kMaxComboEntries = 0x7FFF;   // a list procedure that never ends is cut here
 static const uint16_t kItemEditableCombo = kItemOwnPictures | kItemDrawsItself;  // bits 11, 12
 
-// One record per combo button of a shown row, in one panel-wide chain.
-struct ComboControl {
-  ComboControl* next;
-  PanelButton* button;
-  HWND combo;
-  HWND edit;
-  WNDPROC comboPrevious, comboSubclass;
-  WNDPROC editPrevious, editSubclass;
-};
 static ComboControl* Controls = nullptr;
+
+ComboControl* ComboControlOf(HWND window) {
+  for (ComboControl* c = Controls; c && window; c = c->next)
+    if (c->combo == window || c->edit == window) return c;
+  return nullptr;
+}
 static HMENU WindowMenu = nullptr;
 
 // ---- settings ------------------------------------------------------------------------------
@@ -150,6 +147,10 @@ static void DestroyAllControls() {
   while (Controls) {
     ComboControl* c = Controls;
     Controls = c->next;
+    if (c->comboPrevious && IsWindow(c->combo))
+      SetWindowLongPtrA(c->combo, GWLP_WNDPROC, (LONG_PTR)c->comboPrevious);
+    if (c->editPrevious && IsWindow(c->edit))
+      SetWindowLongPtrA(c->edit, GWLP_WNDPROC, (LONG_PTR)c->editPrevious);
     if (c->edit && IsWindow(c->edit)) DestroyWindow(c->edit);
     if (c->combo && IsWindow(c->combo)) DestroyWindow(c->combo);
     if (c->button) c->button->controls[0] = c->button->controls[1] = nullptr;
@@ -537,6 +538,7 @@ void MakeItemControls(PanelWindow* panel) {
     b->controls[1] = c->edit;
     c->next = Controls;
     Controls = c;
+    SubclassComboControl(c);
     FillCombo(b, c->combo, c->edit);
     ShowWindow(c->combo, SW_SHOWNA);
     if (c->edit) ShowWindow(c->edit, SW_SHOWNA);

@@ -8,6 +8,9 @@
 
 #include <string.h>
 
+#include <string>
+#include <vector>
+
 using namespace panel_test;
 
 namespace {
@@ -18,12 +21,14 @@ item 4200 combo look 0 state 0x1000 proc Texts
 item 4201 combo look 0 proc Owner
 item 4202 button look 4002 proc Rec
 item 4203 value look 0 proc Val
+item 4204 combo look 0 state 0x1800 proc Edits
 set main style 5 0x00C0C0C0 style 8 0x00E1FFFF style 9 0 style 10 0x00E1FFFF style 11 0x00800000 style 13 0 style 14 1 style 15 0
   panel tools id 7901 dock 2
     row
       button 4200
       button 4201
       button 4202
+      button 4204
   panel second id 7902 dock 2
     row
       button 4200
@@ -94,15 +99,73 @@ int32_t Owner(int32_t id, int32_t notification, intptr_t argument) {
   return 0;
 }
 
+// An editable combo's list, kept by its procedure as the combo procedure of the panels does.
+std::vector<std::string> EditList;
+int EditCurrent = 0;
+std::vector<int> EditsHeard;  // the notifications 35, 37, 38 and 39
+std::string RefusedText;      // an existing entry the procedure refuses to take again
+
+int32_t Edits(int32_t id, int32_t notification, intptr_t argument) {
+  (void)id;
+  ComboRequest* rq = (ComboRequest*)argument;
+  switch (notification) {
+    case kNotifyComboGet:
+      if (rq->index < 0) rq->index = (int16_t)EditCurrent;
+      if (rq->index >= (int)EditList.size()) {
+        rq->status = 1;
+        return 0;
+      }
+      rq->text = EditList[rq->index].c_str();
+      rq->status = 0;
+      return 0;
+    case kNotifyComboSelected:
+      EditsHeard.push_back(notification);
+      EditCurrent = (int)argument;
+      return 0;
+    case kNotifyComboExists:
+      EditsHeard.push_back(notification);
+      if (RefusedText == rq->text) rq->status = 1;
+      else EditCurrent = rq->index;
+      return 0;
+    case kNotifyComboAdd:
+      EditsHeard.push_back(notification);
+      EditList.push_back(rq->text);
+      EditCurrent = (int)EditList.size() - 1;
+      rq->index = (int16_t)EditCurrent;
+      rq->text = EditList.back().c_str();
+      rq->status = 1;
+      return 0;
+    case kNotifyComboDelete:
+      EditsHeard.push_back(notification);
+      if (EditCurrent >= (int)EditList.size()) {
+        rq->status = -1;
+        return 0;
+      }
+      EditList.erase(EditList.begin() + EditCurrent);
+      rq->otherIndex = (int16_t)EditCurrent;
+      rq->index = -1;
+      rq->status = 0;
+      if (EditCurrent >= (int)EditList.size()) EditCurrent = (int)EditList.size() - 1;
+      if (EditCurrent < 0) EditCurrent = 0;
+      return 0;
+  }
+  return 0;
+}
+
 class PanelCombos : public PanelInput {
  protected:
   PanelCombos() : PanelInput(kComboSource) {}
   void BindProcedures() override {
     AssignItemProc("Texts", Texts);
     AssignItemProc("Owner", Owner);
+    AssignItemProc("Edits", Edits);
   }
   void SetUp() override {
     TextsCurrent = 0;
+    EditList = {"alpha", "beta", "gamma"};
+    EditCurrent = 1;
+    EditsHeard.clear();
+    RefusedText.clear();
     PanelInput::SetUp();
     Selected = 0;
     SelectedIndex = -1;
@@ -276,6 +339,98 @@ TEST_F(PanelCombos, DroppingTheListClosesTheEditorAndClosingItGivesTheFocusToThe
   Pump();
   EXPECT_EQ(nullptr, PanelPress.dropDown);
   EXPECT_EQ(view, GetFocus());
+}
+
+std::string TextOf(HWND window) {
+  char text[128] = "";
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+TEST_F(PanelCombos, AnEditableComboTakesTheKeyboardOnlyThroughAClick) {
+  PanelButton* b = Button("tools", 4204);
+  HWND edit = b->controls[1];
+  ASSERT_TRUE(edit != nullptr) << "state bits 11 and 12: an edit field over the combo";
+  EXPECT_EQ("beta", TextOf(edit));
+  SetFocus(edit);  // the keyboard arriving otherwise goes back to the view
+  EXPECT_EQ(view, GetFocus());
+  SendMessageA(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+  SendMessageA(edit, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+  EXPECT_EQ(edit, GetFocus());
+  DWORD from = 0, to = 0;
+  SendMessageA(edit, EM_GETSEL, (WPARAM)&from, (LPARAM)&to);
+  EXPECT_EQ(0u, from);
+  EXPECT_EQ(4u, to) << "the whole text selected";
+  // a text not confirmed is dropped when the field loses the keyboard; Esc gives it back
+  SetWindowTextA(edit, "typed");
+  SendMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(view, GetFocus());
+  EXPECT_EQ("beta", TextOf(edit));
+  EXPECT_TRUE(EditsHeard.empty());
+}
+
+TEST_F(PanelCombos, EnterInAnEditableComboChoosesAddsOrDeletesEntries) {
+  PanelButton* b = Button("tools", 4204);
+  HWND edit = b->controls[1], combo = b->controls[0];
+  auto type = [&](const char* text) {
+    SendMessageA(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    SendMessageA(edit, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    SetWindowTextA(edit, text);
+    SendMessageA(edit, WM_KEYDOWN, VK_RETURN, 0);
+  };
+  // an existing entry is chosen
+  type("gamma");
+  EXPECT_EQ(std::vector<int>{kNotifyComboExists}, EditsHeard);
+  EXPECT_EQ(2, SendMessageA(combo, CB_GETCURSEL, 0, 0));
+  EXPECT_EQ("gamma", TextOf(edit)) << "kept after the keyboard went back";
+  EXPECT_EQ(view, GetFocus());
+  // one the procedure refuses is not
+  EditsHeard.clear();
+  RefusedText = "alpha";
+  type("alpha");
+  EXPECT_EQ(std::vector<int>{kNotifyComboExists}, EditsHeard);
+  EXPECT_EQ(2, SendMessageA(combo, CB_GETCURSEL, 0, 0));
+  EXPECT_EQ("gamma", TextOf(edit));
+  // a new text is offered and added at the end
+  EditsHeard.clear();
+  type("delta");
+  EXPECT_EQ(std::vector<int>{kNotifyComboAdd}, EditsHeard);
+  EXPECT_EQ(4, SendMessageA(combo, CB_GETCOUNT, 0, 0));
+  EXPECT_EQ(3, SendMessageA(combo, CB_GETCURSEL, 0, 0));
+  EXPECT_EQ("delta", TextOf(edit));
+  // an empty text asks; No keeps the entry, Yes deletes the current one
+  EditsHeard.clear();
+  {
+    BoxRecorder boxes({IDNO});
+    type("");
+    ASSERT_EQ(1u, boxes.boxes.size());
+  }
+  EXPECT_TRUE(EditsHeard.empty());
+  EXPECT_EQ(4, SendMessageA(combo, CB_GETCOUNT, 0, 0));
+  EXPECT_EQ("delta", TextOf(edit));
+  {
+    BoxRecorder boxes({IDYES});
+    type("");
+    ASSERT_EQ(1u, boxes.boxes.size());
+  }
+  EXPECT_EQ(std::vector<int>{kNotifyComboDelete}, EditsHeard);
+  EXPECT_EQ(3, SendMessageA(combo, CB_GETCOUNT, 0, 0));
+  EXPECT_EQ(2, SendMessageA(combo, CB_GETCURSEL, 0, 0)) << "the new current entry";
+  EXPECT_EQ("gamma", TextOf(edit));
+}
+
+TEST_F(PanelCombos, TypingWhileTheListIsDroppedGoesToTheEditField) {
+  PanelButton* b = Button("tools", 4204);
+  HWND edit = b->controls[1], combo = b->controls[0];
+  SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  ASSERT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+  SetWindowTextA(edit, "");
+  SendMessageA(combo, WM_CHAR, 'x', 0);
+  EXPECT_EQ("x", TextOf(edit));
+  SendMessageA(combo, WM_KEYDOWN, VK_DOWN, 0);  // a list key stays with the list
+  EXPECT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+  SendMessageA(combo, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
 }
 
 }  // namespace
