@@ -4,7 +4,9 @@
 // chooses with its hysteresis, the shape byte a framed panel keeps, and real drags through the
 // panel and reposition windows: docking a floating panel at the left and taking it off again
 // (the free area and the view follow), a drop where the drag began, a border drag that changes
-// the shape, and a double click on a border that switches the row.
+// the shape, and a double click on a border that switches the row; several panels docked in one
+// column, a panel dropped between two of them, and a column that wraps into a second one; the
+// moving outline drawn in the colour of MovingWndColor.
 #include "tests/panels/panel_input_test.h"
 
 #include "colour/colour.h"
@@ -84,6 +86,7 @@ TEST(DockSide, TheShapeByteOfAFramedPanel) {
 
 class Docking : public PanelInput {
  protected:
+  explicit Docking(const char* source = kInputSource) : PanelInput(source) {}
   // A point of the panel's body, off its buttons and borders, in its window's coordinates.
   POINT BodyPoint(PanelWindow* p) {
     RECT client;
@@ -303,6 +306,126 @@ TEST_F(ColouredOutline, TheDraggedOutlineShowsInTheOptionsColourOverTheView) {
   EXPECT_EQ(RGB(255, 255, 255), beside) << "the view's background";
   EXPECT_EQ(RGB(0, 0, 191), on);
   Drop(to);
+}
+
+// Several panels docked in one column at the left, and a floating one dropped among them.
+const char kColumnSource[] = R"(config id 46 start 0
+font value face "Arial" height 14
+item 4100 button look 4002 proc Rec
+item 4101 button look 4003 proc Rec
+item 4102 button look 4004 proc Rec
+item 4103 value look 0 proc Val
+set main style 5 0x00C0C0C0
+  panel p1 id 7901 dock 1
+    row docks 15
+      button 4100
+      button 4101
+  panel p2 id 7902 dock 1
+    row docks 15
+      button 4100
+      button 4101
+  panel p3 id 7903 dock 1
+    row docks 15
+      button 4100
+      button 4101
+  panel f id 7904 first 0
+    row docks 15
+      button 4102
+      button 4100
+  attach panel:p1:3 client:0:3
+  attach panel:p2:3 panel:p1:6
+  attach panel:p3:3 panel:p2:6
+  attach panel:f:11 client:1:11
+)";
+
+class Column : public Docking {
+ protected:
+  Column() : Docking(kColumnSource) {}
+  PanelRow* Row(const char* name) { return PanelNamed(name)->currentRow; }
+  // Drags f by its body to the left edge and drops it with its docked outline's top at y and its
+  // centre on the column's centre (so that it joins the column instead of starting another).
+  void DropAtLeft(int y) {
+    PanelWindow* f = PanelNamed("f");
+    SendAt(f->window, BodyPoint(f), WM_LBUTTONDOWN, MK_LBUTTON);
+    ASSERT_NE(nullptr, PanelDrag.window);
+    POINT mid = {(FreeArea.left + FreeArea.right) / 2, y};
+    DragTo(mid);
+    POINT left = {FreeArea.left + 5, y};
+    DragTo(left);
+    ASSERT_EQ(kSideLeft, f->currentRow->side);
+    const RECT& o = PanelDrag.outline;
+    int centre = (Row("p1")->left + Row("p1")->right) / 2;
+    POINT at = {left.x + centre + (o.right - o.left) / 2 - o.right, left.y + y - o.top};
+    DragTo(at);
+    ASSERT_EQ(kSideLeft, f->currentRow->side);
+    Drop(at);
+  }
+  // Pixels of a docked panel's border shared with its neighbour.
+  int Shared() { return SetLookByte(3) > 1 ? SetLookByte(3) - 1 : 0; }
+};
+
+TEST_F(Column, ThreeDockedPanelsStandInOneColumn) {
+  for (const char* name : {"p1", "p2", "p3"}) {
+    EXPECT_EQ(kSideLeft, Row(name)->side) << name;
+    EXPECT_EQ(0, Row(name)->left) << name;
+    EXPECT_EQ(GetBorderStrip(kSideLeft), GetParent(PanelNamed(name)->window)) << name;
+  }
+  EXPECT_EQ(Row("p1")->bottom, Row("p2")->top);
+  EXPECT_EQ(Row("p2")->bottom, Row("p3")->top);
+  EXPECT_EQ(kSideFloating, Row("f")->side);
+}
+
+TEST_F(Column, APanelDroppedBetweenTwoIsStackedAndThoseBelowMoveDown) {
+  int p1Bottom = Row("p1")->bottom, p2Top = Row("p2")->top, p3Top = Row("p3")->top;
+  int areaLeft = FreeArea.left;
+  DropAtLeft(p1Bottom - 2);  // over the joint of p1 and p2
+  PanelRow* f = Row("f");
+  ASSERT_EQ(kSideLeft, f->side);
+  int h = f->bottom - f->top;
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(0, f->left) << "in the column";
+  // neighbours in a column share the docked border rings less one
+  EXPECT_EQ(p1Bottom - Shared(), f->top) << "stacked under p1";
+  EXPECT_EQ(f->bottom - Shared(), Row("p2")->top) << "p2 moved down below f";
+  EXPECT_GT(Row("p2")->top, p2Top);
+  EXPECT_EQ(Row("p2")->bottom - Shared(), Row("p3")->top) << "and p3 below p2";
+  EXPECT_GT(Row("p3")->top, p3Top);
+  EXPECT_EQ(Row("p1")->right - Shared(), FreeArea.left) << "one column still";
+  EXPECT_LE(FreeArea.left, areaLeft);
+  // the windows went with their rows
+  RECT w;
+  GetWindowRect(PanelNamed("p3")->window, &w);
+  MapWindowPoints(nullptr, frame, (POINT*)&w, 2);
+  EXPECT_EQ(Row("p3")->top, w.top);
+  Shoot("docking_column_stacked.bmp");
+}
+
+TEST_F(Column, AColumnLongerThanTheAreaWrapsItsLastPanelsIntoANewColumn) {
+  // a frame so low that four panels do not fit above one another
+  int h = Row("p1")->bottom - Row("p1")->top;
+  RECT r, client;
+  GetWindowRect(frame, &r);
+  GetClientRect(frame, &client);
+  int low = Row("p3")->bottom + h / 2;  // the column of three fits, a fourth does not
+  SetWindowPos(frame, nullptr, 0, 0, r.right - r.left, (r.bottom - r.top) - client.bottom + low,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PanelState.restoreOnResize = 0;
+  GetClientRect(frame, &client);
+  PanelFrameResized(client.right, client.bottom);
+  ASSERT_LE(Row("p3")->bottom, FreeArea.bottom);
+  int width = Row("p1")->right - Row("p1")->left;
+  DropAtLeft(Row("p1")->bottom - 2);
+  ASSERT_EQ(kSideLeft, Row("f")->side);
+  // p1 and f in the first column; p2 and p3, which no longer fit, at the top of a second one
+  EXPECT_EQ(0, Row("f")->left);
+  EXPECT_EQ(Row("p1")->bottom - Shared(), Row("f")->top);
+  EXPECT_LE(Row("f")->bottom, FreeArea.bottom);
+  for (const char* name : {"p2", "p3"})
+    EXPECT_EQ(width - Shared(), Row(name)->left) << name << " beside the first column";
+  EXPECT_EQ(FreeArea.top, Row("p2")->top) << "from the line's start";
+  EXPECT_EQ(Row("p2")->bottom - Shared(), Row("p3")->top);
+  EXPECT_EQ(Row("p3")->right - Shared(), FreeArea.left) << "the free area leaves room for both";
+  Shoot("docking_column_wrapped.bmp");
 }
 
 }  // namespace
