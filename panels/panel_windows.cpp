@@ -725,6 +725,8 @@ void SwapPanel(PanelWindow* hide, PanelWindow* show) {
     MakeItemControls(show);
     PlacePanelWindow(show);
     InvalidateRect(show->window, nullptr, FALSE);
+    // a docked panel of another size: the panels of its side close up around it
+    if (IsPanelVisible(show)) RedockSideOf(show, true);
   }
 }
 

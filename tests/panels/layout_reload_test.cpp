@@ -3,7 +3,7 @@
 // and the docked ones are on screen again in their strips; a frame whose stored panel is not the
 // one it shows keeps showing its own (the one with the window); a layout inside another open
 // file is read at the file's position, whatever follows it, and one of another configuration
-// is refused with nothing changed.
+// is refused with nothing changed; a panel exchanged in a docked frame makes its line close up.
 #include "tests/panels/panel_screen_test.h"
 
 #include "display/redraw_service.h"
@@ -33,11 +33,15 @@ set main style 5 0x00C0C0C0
     row
       button 4100
       button 4100
+  panel g id 7906 dock 8
+    row
+      button 4100
   frame f id 7910 menu "&Frame" dock 8
     holds m1 m2
   attach panel:a:3 client:0:3
   attach panel:c:11 client:1:11
   attach frame:f:6 client:0:6
+  attach panel:g:6 frame:f:7
 )";
 
 class LayoutReload : public ::testing::Test {
@@ -165,6 +169,31 @@ TEST_F(LayoutReload, ALayoutOfAnotherConfigurationInsideAFileIsRefused) {
   EXPECT_EQ(left, c->currentRow->left) << "the arrangement stays";
   EXPECT_EQ(scale, PanelState.scale);
   EXPECT_TRUE(IsWindowVisible(c->window)) << "and the panels are shown again";
+}
+
+// Exchanging the panel of a docked frame (as a tool or a reload does): with dynamic resize the
+// panel shown keeps its own size, and the panels of its line close up around it.
+TEST_F(LayoutReload, APanelExchangedInADockedFrameMakesItsLineCloseUp) {
+  PanelWindow* m1 = PanelNamed("m1");
+  PanelWindow* m2 = PanelNamed("m2");
+  PanelWindow* g = PanelNamed("g");
+  ASSERT_EQ(kSideBottom, m1->currentRow->side);
+  ASSERT_EQ(kSideBottom, g->currentRow->side);
+  ASSERT_LE(m1->currentRow->right, g->currentRow->left + 1) << "g stands right of the frame";
+  int wide = m2->currentRow->sizes[0];
+  ASSERT_GT(wide, m1->currentRow->sizes[0]) << "m2 is the wider panel";
+  PanelState.dynamicResize = 1;
+  SwapPanel(m1, m2);
+  PanelState.dynamicResize = 0;
+  ASSERT_EQ(m2, (PanelWindow*)FrameNamed("f")->shown);
+  EXPECT_EQ(wide, m2->currentRow->right - m2->currentRow->left) << "its own size";
+  int shared = SetLookByte(3) > 1 ? SetLookByte(3) - 1 : 0;
+  EXPECT_EQ(m2->currentRow->right - shared, g->currentRow->left) << "g moved to make room";
+  EXPECT_EQ(m2->currentRow->top, g->currentRow->top) << "in the same line";
+  RECT w;
+  GetWindowRect(g->window, &w);
+  MapWindowPoints(nullptr, frame, (POINT*)&w, 2);
+  EXPECT_EQ(g->currentRow->left, w.left) << "its window went with it";
 }
 
 }  // namespace
