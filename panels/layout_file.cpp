@@ -10,6 +10,7 @@
 #include "core/sys_check.h"
 #include "display/disp_device.h"
 #include "modelfile/modelfile.h"
+#include "panels/row_layout.h"
 #include "shell/panel_host_service.h"
 
 #include <stddef.h>
@@ -483,6 +484,19 @@ static void RestoreFrameWindow() {
   }
 }
 
+// A floating panel on its first row takes the shape the layout stored for it: its buttons are
+// laid out again for that shape at the stored place (the layout keeps no button places).
+static void ReshapeFloating(PanelWindow* p) {
+  PanelRow* row = p->currentRow;
+  if (!row || row != p->rows || row->side != kSideFloating || RowShapeCount(row) == 0) return;
+  int left = row->left, top = row->top;
+  ApplyRowShape(p, row);
+  row->left = (int16_t)left;
+  row->top = (int16_t)top;
+  row->right = (int16_t)(left + row->sizes[0]);
+  row->bottom = (int16_t)(top + row->sizes[1]);
+}
+
 // The strips and the view in place again, and the panels shown as the marks say.
 static void ShowAfterReload(PanelSet* set) {
   PlaceBorderStrips();
@@ -493,8 +507,12 @@ static void ShowAfterReload(PanelSet* set) {
     PanelWindow* p = &set->panels[i];
     PanelWindow* frame = (PanelWindow*)p->frame;
     bool shown = frame ? frame->shown == p && frame->look[16] != 1 : p->look[16] != 1;
-    if (shown) ShowPanel(p);
-    else p->look[16] = 1;
+    if (shown) {
+      ReshapeFloating(p);
+      ShowPanel(p);
+    } else {
+      p->look[16] = 1;
+    }
   }
 }
 

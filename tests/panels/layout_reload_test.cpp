@@ -8,6 +8,7 @@
 
 #include "display/redraw_service.h"
 #include "modelfile/modelfile.h"
+#include "panels/row_layout.h"
 #include "shell/shell.h"
 
 #include <string>
@@ -25,6 +26,9 @@ set main style 5 0x00C0C0C0
       button 4100
   panel c id 7903 menu "&Float"
     row
+      button 4100
+      button 4100
+      button 4100
       button 4100
   panel m1 id 7904 lookbyte 16 255 lookbyte 17 255
     row
@@ -194,6 +198,42 @@ TEST_F(LayoutReload, APanelExchangedInADockedFrameMakesItsLineCloseUp) {
   GetWindowRect(g->window, &w);
   MapWindowPoints(nullptr, frame, (POINT*)&w, 2);
   EXPECT_EQ(g->currentRow->left, w.left) << "its window went with it";
+}
+
+// The layout keeps a floating panel's shape, not its buttons' places: a reload lays the buttons
+// out again for the stored shape.
+TEST_F(LayoutReload, AFloatingPanelTakesItsStoredShapeAgain) {
+  PanelWindow* c = PanelNamed("c");
+  PanelRow* row = c->currentRow;
+  ASSERT_EQ(row, c->rows);
+  ASSERT_GE(RowShapeCount(row), 2);
+  auto shapeTo = [&](int index) {
+    int left = row->left, top = row->top;
+    row->floatingShape = (uint8_t)index;
+    ApplyRowShape(c, row);
+    row->left = (int16_t)left;
+    row->top = (int16_t)top;
+    row->right = (int16_t)(left + row->sizes[0]);
+    row->bottom = (int16_t)(top + row->sizes[1]);
+  };
+  auto lines = [&]() {
+    int n = 1;
+    for (PanelButton* b = row->buttons; b && b->next; b = b->next)
+      if (b->next->top > b->top) ++n;
+    return n;
+  };
+  shapeTo(1);
+  int stored = lines();
+  ASSERT_GT(stored, 1);
+  int width = row->sizes[0], height = row->sizes[1];
+  ASSERT_EQ(1, SaveLayout());
+  shapeTo(0);
+  ASSERT_EQ(1, lines());
+  ReloadLayout(0);
+  EXPECT_EQ(1, row->floatingShape);
+  EXPECT_EQ(stored, lines()) << "the buttons stand in the stored shape's lines";
+  EXPECT_EQ(width, row->sizes[0]);
+  EXPECT_EQ(height, row->sizes[1]);
 }
 
 }  // namespace
