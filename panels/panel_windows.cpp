@@ -1,6 +1,7 @@
 // The panel windows: the panel-wide settings and window classes, making and placing the window
-// of a panel with the combo controls of its shown row, showing and hiding panels, the entries
-// of the frame's "&Window" menu, exchanging the panel shown in a frame, and the weekday combo.
+// of a panel with the combo controls of its shown row (their entries measured and drawn, their
+// commands), showing and hiding panels, the entries of the frame's "&Window" menu, exchanging
+// the panel shown in a frame, and the weekday combo.
 // Floating panels are children of the view window, docked ones of the border strip of their side.
 #include "panels/panels.h"
 
