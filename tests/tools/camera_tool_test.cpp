@@ -6,9 +6,13 @@
 
 #include "display/view_transform.h"
 #include "interaction/interaction.h"
+#include "panels/panels.h"
+#include "shell/status_procs.h"
 #include "shell/view_service.h"
 
 #include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
 
 using namespace model_test;
 using namespace builders_test;
@@ -165,6 +169,28 @@ TEST_F(CameraTool, OnlyARealViewChangeAddsAHistoryEntry) {
     EXPECT_EQ(target.x + c.targetShift.x, CurView.target.x) << c.name;
     EXPECT_EQ(c.angle, CurView.fieldOfView) << c.name;
   }
+}
+
+TEST_F(CameraTool, TypedEyeCoordinatesMoveTheView) {
+  CurConstr = 0;
+  CurView = kInitialView;
+  SaveCameraState();
+  char text[kValueTextSize];
+  int mark = HistoryMark();
+  snprintf(text, sizeof text, "%s", "12");
+  DrawProc(4108, kNotifySetText, (intptr_t)text);
+  EXPECT_EQ(12.0, CurView.eye.x);
+  EXPECT_NE(mark, HistoryMark());
+  mark = HistoryMark();
+  snprintf(text, sizeof text, "%.4f", CurView.eye.y + 0.01);
+  DrawProc(4109, kNotifySetText, (intptr_t)text);
+  EXPECT_NEAR(kInitialView.eye.y + 0.01, CurView.eye.y, 1e-9);
+  EXPECT_EQ(mark, HistoryMark()) << "a move of 0.01 adds no history entry";
+  snprintf(text, sizeof text, "%s", "-3.5");
+  DrawProc(4113, kNotifySetText, (intptr_t)text);
+  EXPECT_EQ(-3.5, CurView.target.z);
+  DrawProc(4113, kNotifyGetText, (intptr_t)text);
+  EXPECT_EQ(-3.5, atof(text)) << text;
 }
 
 TEST_F(CameraTool, ThePreviewAngleIsKeptWithinOneAnd179Degrees) {
