@@ -139,10 +139,16 @@ TEST_F(LightTool, ASpotLightIsAimedWithAThirdClickAndATooShortAimIsRefused) {
   EXPECT_EQ(45.0, LightList->angle2);
 }
 
-TEST_F(LightTool, AnEscapedLightIsNotKept) {
+TEST_F(LightTool, AnEscapedLightOrOneEndedBeforeItsPositionIsNotKept) {
   ASSERT_EQ(1, Light(INI, 0));
   Click(Vec3{1, 1, 0});
   Light(ESC, 0);
+  EXPECT_EQ(nullptr, LightList);
+  EXPECT_EQ(nullptr, PlacingLight());
+  // ended (the view moved under it) after the foot point only: no light without a position
+  ASSERT_EQ(1, Light(INI, 0));
+  Click(Vec3{1, 1, 0});
+  Light(END, 0);
   EXPECT_EQ(nullptr, LightList);
   EXPECT_EQ(nullptr, PlacingLight());
 }
@@ -178,6 +184,18 @@ TEST_F(LightTool, TheLightUnderTheCursorTradesValuesWithTheTemplate) {
   // the change key switches it
   EXPECT_EQ(ASKED_FEATURE_HANDLED, Light(CHG, 0));
   EXPECT_EQ(0, l->flags & kLightOn);
+  // clearing the list ends the state: no pointer to a freed light is left
+  ClearLightList();
+  EXPECT_EQ(&LightTemplate, PanelLight());
+  EXPECT_EQ(0, Light(CHG, 0));
+  EXPECT_EQ(1, Light(INI, 0)) << "placing starts: no light is under the cursor";
+  Light(ESC, 0);
+  l = (LightRecord*)Allocate(sizeof(LightRecord));
+  memset(l, 0, sizeof *l);
+  l->position = Vec3{50, 40, 0};
+  LightList = l;
+  CursorPoint = Vec2{50, 40};
+  EXPECT_EQ(kGravityPoint, TrackLightUnderCursor());
   // the cursor moves away: the panel shows the template again
   CursorPoint = Vec2{80, 80};
   EXPECT_EQ(0, TrackLightUnderCursor());
