@@ -17,6 +17,7 @@
 #include "shell/item_state_service.h"
 #include "shell/layer_service.h"
 #include "shell/view_service.h"
+#include "tools/model_lists_service.h"
 
 const int kMsgConstrColourPlace = 9575;
 const int kMainToolScene = 4397, kSubToolNoConstr = 4419, kSubToolHidesConstr = 4422;
@@ -323,8 +324,7 @@ void ShowCurConstructors() {
       DrawCurConstructors();
       DrawAlwaysVisibleConstructors();
     }
-    if (CurMainTool == kMainToolScene)
-      TraceMasked(1, "DrawCameraOrLights seam: no camera or lights yet\n");
+    if (CurMainTool == kMainToolScene) DrawCameraOrLights();
     FlushRequest |= OverlayShowRequests();
   }
   EndShow(&b);

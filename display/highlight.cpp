@@ -11,6 +11,7 @@
 #include "interaction/tool_state_service.h"
 #include "model/model.h"
 #include "surfaces/surface_attachment_service.h"
+#include "tools/model_lists_service.h"
 #include "colour/colour.h"
 
 HWND ViewWindow = nullptr;
@@ -195,7 +196,7 @@ void DrawHilights() {
     if ((DisplayExtras & 0x04) && !KeyState.shift) MarkActiveOn = false;
     if (CurSubTool == kSubToolLights) {
       // the selected lights are the tools' to mark; nothing else is drawn
-      TraceMasked(1, "DrawSelectedLights seam: no lights yet\n");
+      DrawSelectedLights();
     } else {
       if (MarkActiveOn && ActiveHighlighting()) {
         for (LINK* c = ActiveHead; c; c = c->next) {

@@ -17,6 +17,7 @@
 #include "shell/layer_service.h"
 #include "tools/tool_panels.h"
 #include "tools/solid_tools.h"
+#include "tools/scene_tools.h"
 
 // The sub tool each group starts with, in main-id order. The panel configuration's pressed
 // items, once it is read, choose them instead.
@@ -408,6 +409,7 @@ static void SceneSteps(int id, bool press) {
   if (press) {
     PostExtrasMode(id == 4422 || id == 4419 ? kExtrasSelect : kExtrasDraw);
     SetEditMenuTexts(kMainScene);
+    ResetLightPanel();  // the light panel shows the template again
   }
 }
 

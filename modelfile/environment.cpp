@@ -67,7 +67,7 @@ static int LoadLaterBlocks(int v) {
   // an environment without a version carries the colour block of the current form
   if (!LoadColors(v > 0 ? v : kSaveVersion, 0)) return 0;
   LightRecord* lights = LoadLights(0, v);
-  LinkLoadedLights(lights);
+  AppendLights(lights);
   return !ModelReadFailed();
 }
 

@@ -17,6 +17,7 @@
 #include "model/model.h"
 #include "panels/panels.h"
 #include "terrain/terrain.h"
+#include "tools/tools.h"
 
 FrameCommandObserver FrameCommandHook = nullptr;
 
@@ -221,6 +222,8 @@ static void EdgeViewCommand(int) { EdgeView(); }
 static void OppositeViewCommand(int) { OppositeView(); }
 static void BirdsEyeViewCommand(int) { BirdsEyeView(); }
 static void PanoramaMenuCommand(int) { SetPanorama(); }
+static void ReversePathCommand(int) { ReverseCameraPath(); }
+static void DeletePathCommand(int) { DeleteCameraPath(); }
 static void ObserverMenuCommand(int) { SetObserver(); }
 static void TargetMenuCommand(int) { SetTarget(); }
 static void NearerCommand(int) { MoveNearer(); }
@@ -496,8 +499,8 @@ static const MenuCommandRow kMenuCommands[] = {
     {320, 320, nullptr, "SaveShadowedPicture (display)"},
     {276, 276, nullptr, "AnimSetupDialog (animation)"},
     {559, 559, nullptr, "RunAnimation (animation)"},
-    {280, 280, nullptr, "ReverseAnimPath (modelling tools)"},
-    {281, 281, nullptr, "DeleteAnimPath (modelling tools)"},
+    {280, 280, ReversePathCommand, nullptr},
+    {281, 281, DeletePathCommand, nullptr},
     {310, 314, StatusToggleCommand, nullptr},
     {329, 329, StatusToggleCommand, nullptr},
     {315, 315, TerrainDisplayCommand, nullptr},

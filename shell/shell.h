@@ -20,6 +20,8 @@ extern HINSTANCE AppInstance;
 // Sets core's hooks into the shell (menu texts, the Save dialog); start-up calls it, and it
 // runs by itself whenever these services are part of the program.
 void SetShellCoreHooks();
+// Fills the navigation and key hooks that the scene tools serve (scene_hooks.cpp).
+void InstallSceneHooks();
 
 #include "shell/busy_service.h"
 #include "shell/dialog_service.h"

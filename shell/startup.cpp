@@ -137,6 +137,8 @@ static void InitSubsystems() {
   RegisterModelTools();
   SetPaintTool();
   RegisterOutlineTools();
+  RegisterSceneTools();
+  InstallSceneHooks();
   BindToolPanels();
   InitRubberTraceOptions();
   Redraw.redrawRubbers = RedrawRubbers;  // the rubbers come back after every flush

@@ -17,6 +17,7 @@
 #include "interaction/interaction.h"
 #include "model/model.h"
 #include "panels/panels.h"
+#include "tools/tools.h"
 
 int TypedValue = 0;
 int DefineViewButton = 4093;
@@ -426,7 +427,7 @@ static void PressViewButton(int32_t id) {
 }
 
 // The perspective angle field (4114): its text, its widest text and a typed angle, kept
-// within 1 to 179 degrees. The camera's eye and target fields wait for the camera tool.
+// within 1 to 179 degrees.
 static void PerspAngleField(int32_t notification, char* text) {
   switch (notification) {
     case kNotifyGetText:
@@ -447,6 +448,25 @@ static void PerspAngleField(int32_t notification, char* text) {
   }
 }
 
+// The camera's eye (4108-4110) and target (4111-4113) fields show and edit the camera tool's
+// copies; a typed value moves the running tool's polygon, or else is applied to the view.
+static void CameraField(int32_t id, int32_t notification, char* text) {
+  int index = (id - kItemCameraFirst) % 3;
+  Vec3* point = id - kItemCameraFirst < 3 ? CameraEyeField() : CameraTargetField();
+  double* value = &point->x + index;
+  if (notification == kNotifyGetText) {
+    if (!FormatItemValue(id, text, *value)) snprintf(text, kValueTextSize, "%6.2lf", *value);
+    return;
+  }
+  double typed;
+  if (!ParseItemValue(id, text, &typed) && sscanf(text, "%lf", &typed) != 1) return;
+  *value = typed;
+  if (CameraToolActive())
+    SyncCameraPolygon();
+  else
+    CheckViewChanged();
+}
+
 int32_t DrawProc(int32_t id, int32_t notification, intptr_t argument) {
   if (id == kItemPerspAngle) {
     PerspAngleField(notification, (char*)argument);
@@ -456,8 +476,8 @@ int32_t DrawProc(int32_t id, int32_t notification, intptr_t argument) {
     if (notification == kNotifyWidestText && argument &&
         !GetWidestValueText(id, (char*)argument))
       lstrcpynA((char*)argument, "9999.9", kValueTextSize);
-    else if (notification == kNotifySetText || notification == kNotifyGetText)
-      NotBuilt("the camera's eye and target fields (the camera tool)");
+    else if (argument && (notification == kNotifySetText || notification == kNotifyGetText))
+      CameraField(id, notification, (char*)argument);
     return 0;
   }
   bool press = IsPress(notification) ||

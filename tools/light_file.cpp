@@ -1,12 +1,15 @@
-// The light list in model and library files as packed 155-byte records, and the saved camera
-// state that opening a model takes from its view.
+// The light list in model and library files as packed 155-byte records, and the lights written
+// for the outside renderer as 40-byte float records (its light file lampinp.dac).
 #include "tools/tools.h"
 
+#include <windows.h>
+
+#include <stddef.h>
 #include <string.h>
 
+#include "colour/colour.h"
 #include "core/core.h"
 #include "modelfile/modelfile.h"
-#include "shell/view_service.h"
 
 namespace {
 
@@ -27,7 +30,17 @@ struct LightRecordFile {
   uint8_t viewStamp;
 };
 #pragma pack(pop)
-static_assert(sizeof(LightRecordFile) == 155, "a light is 155 bytes in files");
+static_assert(sizeof(LightRecordFile) == kLightRecordBytes, "a light is 155 bytes in files");
+static_assert(offsetof(LightRecordFile, kind) == 4 && offsetof(LightRecordFile, colour) == 6 &&
+                  offsetof(LightRecordFile, intensity) == 10 &&
+                  offsetof(LightRecordFile, position) == 18 &&
+                  offsetof(LightRecordFile, direction) == 42 &&
+                  offsetof(LightRecordFile, angle1) == 66 &&
+                  offsetof(LightRecordFile, foot) == 82 &&
+                  offsetof(LightRecordFile, projected) == 130 &&
+                  offsetof(LightRecordFile, viewStamp) == 154,
+              "the fields of a light record lie where files have them");
+static_assert(sizeof(RendererLight) == 40, "a renderer light is 40 bytes");
 
 
 const int kMostLights = 65535;
@@ -111,15 +124,46 @@ LightRecord* LoadLights(int32_t handle, int version) {
   return head;
 }
 
-void LinkLoadedLights(LightRecord* list) {
-  LightRecord** tail = &LightList;
-  while (*tail) tail = &(*tail)->next;
-  *tail = list;
+void AppendLights(LightRecord* chain) {
+  while (chain) {
+    LightRecord* next = chain->next;
+    chain->next = LightList;
+    LightList = chain;
+    chain = next;
+  }
 }
 
-CameraStateRecord SavedCamera = {{30, 20, 15}, {0, 0, 0}};
+int SkipLights(int version) {
+  if (version < 6) return 1;
+  uint16_t count = 0;
+  if (!ModelRead(sizeof count, &count)) return 0;
+  if (count) ModelSeek((int32_t)count * kLightRecordBytes);
+  return !ModelReadFailed();
+}
 
-void SaveCameraState() {
-  SavedCamera.eye = CurView.eye;
-  SavedCamera.target = CurView.target;
+void FillRendererLight(RendererLight* out, const LightRecord* light) {
+  const double toRadians = 3.14159265358979323846 / 180.0;
+  out->colour = FlipCodeLightness(light->colour);
+  out->intensity = (float)light->intensity;
+  out->direction[0] = (float)light->direction.x;
+  out->direction[1] = (float)light->direction.y;
+  out->direction[2] = (float)light->direction.z;
+  out->position[0] = (float)light->position.x;
+  out->position[1] = (float)light->position.y;
+  out->position[2] = (float)light->position.z;
+  out->angle1 = (float)(light->angle1 * toRadians);
+  out->angle2 = (float)(light->angle2 * toRadians);
+}
+
+int WriteLightsForRenderer(int32_t file) {
+  for (LightRecord* l = LightList; l; l = l->next) {
+    if (!(l->flags & kLightOn)) continue;
+    RendererLight record;
+    FillRendererLight(&record, l);
+    if (_lwrite((HFILE)file, (LPCCH)&record, sizeof record) != sizeof record) {
+      TraceToFile("WriteLightsForRenderer: short write, the light file is incomplete\n");
+      return 0;
+    }
+  }
+  return 1;
 }

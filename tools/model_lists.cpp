@@ -3,6 +3,8 @@
 // them when a model is cleared and drops a plane's name when the plane goes.
 #include "tools/tools.h"
 
+#include "tools/light_internal.h"
+
 #include <stddef.h>
 #include <string.h>
 
@@ -12,6 +14,7 @@ NamedPlane* NamedPlanes = nullptr;
 PLANE* RememberedPlane = nullptr;
 
 void ClearLightList() {
+  ForgetHoveredLight(nullptr);  // the light cursor goes with the lights
   LightRecord* light = LightList;
   LightList = nullptr;
   while (light) {

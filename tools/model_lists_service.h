@@ -60,30 +60,95 @@ void RemovePlaneName(const PLANE* plane);
 // when its plane is freed.
 extern PLANE* RememberedPlane;
 
-// ---- the Select menu for lights (light_selection.cpp) ----------------------------------------
+// ---- the lights' flags, selection and Edit-menu items (light_selection.cpp) --------------------
 
+const uint8_t kLightPoint = 1, kLightSpot = 2;
+const uint8_t kLightOn = 0x01;
 const uint8_t kLightSelected = 0x02;
 const uint8_t kLightSelectedBefore = 0x04;
-// The Select-menu items while the light sub tool is active: Select All (184) and Deselect All
-// (185) select or deselect every light, keeping the previous selection in kLightSelectedBefore;
-// Return to Last Selection (186) exchanges the two. Other items change nothing.
-void LightMenuCommand(int id);
+const uint8_t kLightDirectionFixed = 0x40;  // set while the light is being placed
+// The sub tool of the scene group while which the lights are shown, selected and edited.
+const int kSubToolLightList = 4554;
 
-// ---- the light list in files and the camera state (light_file.cpp) ---------------------------
+// One light: the old selected bit goes to kLightSelectedBefore, then the selected bit is set
+// (SelectLight), cleared (DeselectLight) or the two exchanged (SwapLightSelection).
+void SelectLight(LightRecord* light);
+void DeselectLight(LightRecord* light);
+void SwapLightSelection(LightRecord* light);
+void LightOn(LightRecord* light);
+void LightOnIfSelected(LightRecord* light);
+void LightOffIfSelected(LightRecord* light);
+// The Edit-menu items while the light sub tool is current: 166 deletes the selected lights,
+// 170 switches them off, 171 on, 172 switches every light on, 184 / 185 select / deselect
+// every light, 186 exchanges the selection with the last one; the layers are then drawn
+// again. Other items, or another sub tool, change nothing. Returns the command.
+int LightMenuCommand(int id);
+// Frees every selected light / the light under the cursor, then draws the layers again.
+void DeleteSelectedLights();
+void DeleteHoveredLight();
+// The lasso tool's selection of lights: with a lasso drawn the lights whose projected
+// position lies inside it (deselected while item 4155 is down), else the light under the
+// cursor.
+void LassoSelectLights(int lassoed);
+// The cached screen projection of a light, computed again when its stamp is not the current
+// view generation.
+void ProjectLight(LightRecord* light);
+// Copies of a chain's lights (a placed library object's), position and foot transformed as
+// points and the direction as a direction, pushed onto the front of the light list.
+void CopyLightsTransformed(const LightRecord* chain, const Matrix4* matrix);
+// The boxes of the lights' positions / projected positions, while the light sub tool is
+// current or the library-element dialog is open (then only the selected lights): 1 when a
+// light was taken. LightsBox starts the box empty (1e10 / -1e10).
+int LightsBox(Vec3* min, Vec3* max);
+int LightsScreenBox(Vec3* min, Vec3* max);
+// Set by the object library while its element dialog is open; null counts as closed.
+extern int (*LibDialogOpenHook)();
 
+// ---- the light list in files and for the renderer (light_file.cpp) ---------------------------
+
+const int kLightRecordBytes = 155;
 // The light list of the current model file (handle 0) or of another file, put back afterwards:
-// a u16 count, then the 155-byte light records. SaveLights writes every light (all 1) or the
-// selected ones (flag bit 0x02). LoadLights reads a list (versions 6 and later) in file order,
-// each record's link and stamp cleared and its flag bits 0x02 and 0x04 cleared; null when there
-// is none. LinkLoadedLights puts such a list at the end of the model's light list.
+// a u16 count, then the 155-byte light records, field by field (the link slot written 0).
+// SaveLights writes every light (all 1) or the selected ones. LoadLights reads a list
+// (versions 6 and later) in file order, each record's link and stamp cleared and its flag bits
+// 0x02 and 0x04 cleared; null when there is none. AppendLights pushes each light of such a
+// chain in turn onto the front of the model's light list (the loaded order ends up reversed).
+// SkipLights passes over the block of a file of that version; 0 after a short read.
 int SaveLights(int32_t handle, int all);
 LightRecord* LoadLights(int32_t handle, int version);
-void LinkLoadedLights(LightRecord* list);
+void AppendLights(LightRecord* chain);
+int SkipLights(int version);
 
-// The saved camera: the eye and target of the current view when SaveCameraState ran.
+// One switched-on light in the renderer's light file, little-endian.
+#pragma pack(push, 1)
+struct RendererLight {
+  int32_t colour;  // the colour code with its lightness step reversed (l becomes 19 - l)
+  float intensity;
+  float direction[3];
+  float position[3];
+  float angle1;  // radians
+  float angle2;
+};
+#pragma pack(pop)
+void FillRendererLight(RendererLight* out, const LightRecord* light);
+// Writes every switched-on light in list order with _lwrite: 1, or 0 at the first short write.
+int WriteLightsForRenderer(int32_t file);
+
+// ---- what the display draws of the tools (light_tool.cpp) --------------------------------------
+
+// The constructor layer of the scene tools: the camera path (sub tool 4553) or the lights (4554).
+void DrawCameraOrLights();
+// The selected lights in the highlight colour.
+void DrawSelectedLights();
+
+// ---- the camera (camera_tool.cpp) ---------------------------------------------------------------
+
+// The camera copies that the camera tool and the camera fields (4108 .. 4113) edit; in step with
+// the view's eye and target whenever no edit is pending.
 struct CameraStateRecord {
   Vec3 eye;
   Vec3 target;
 };
 extern CameraStateRecord SavedCamera;
+// The copies follow the view's eye and target, the current perspective angle the view's.
 void SaveCameraState();

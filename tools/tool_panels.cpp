@@ -188,6 +188,7 @@ void RefreshCommandStates() {
   PressGroupDefault(index >= 0 ? ToolPanels[index] : nullptr, kItemCutRemainFirst);
   index = ToolPanelIndex("cutcover");
   PressGroupDefault(index >= 0 ? ToolPanels[index] : nullptr, kItemCutCoverFirst);
+  InitLightTemplate();
 }
 
 // ---- item procedures ----------------------------------------------------------------------------

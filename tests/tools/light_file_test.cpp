@@ -72,8 +72,11 @@ TEST_F(LightFile, ReadLightsKeepTheFileOrderAndLoseTheSelection) {
   EXPECT_EQ(3.0, read->position.z);
   EXPECT_EQ(30.0, read->angle2);
   EXPECT_EQ(0x1234, read->colour);
-  LinkLoadedLights(read);
-  EXPECT_EQ(read, LightList);
+  LightRecord* second = read->next;
+  AppendLights(read);  // each pushed onto the front: the file order ends up reversed
+  EXPECT_EQ(second, LightList);
+  EXPECT_EQ(read, LightList->next);
+  EXPECT_EQ(nullptr, read->next);
 }
 
 TEST_F(LightFile, VersionsBeforeSixHaveNoLightsAndAnotherFileIsPutBack) {

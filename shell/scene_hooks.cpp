@@ -1,0 +1,21 @@
+// The shell's hooks into the scene tools: the camera entries of the View menu and the status
+// line's Define View button keep the target or the eye, the camera fields apply the camera
+// copies, and the Delete keys of the light sub tool delete lights.
+#include "shell/shell.h"
+
+#include "display/view_transform.h"
+#include "shell/view_keys.h"
+#include "shell/view_navigation.h"
+#include "tools/tools.h"
+
+static void KeepTarget() { StartCameraKeepTarget(&CurView.target); }
+static void KeepObserver() { StartCameraKeepEye(&CurView.eye); }
+
+void InstallSceneHooks() {
+  NavigationHooks.cameraKeepTarget = KeepTarget;
+  NavigationHooks.cameraKeepObserver = KeepObserver;
+  NavigationHooks.checkViewChanged = CheckViewChanged;
+  // Delete takes the light under the cursor, Shift+Delete the selected lights
+  KeyHooks.deleteMarkedLights = DeleteHoveredLight;
+  KeyHooks.deleteCurrentLight = DeleteSelectedLights;
+}
