@@ -10,6 +10,7 @@
 #include "display/overlay_show.h"
 #include "interaction/tool_state_service.h"
 #include "model/model.h"
+#include "shell/menu_service.h"
 #include "surfaces/surface_attachment_service.h"
 #include "tools/model_lists_service.h"
 #include "colour/colour.h"
@@ -194,6 +195,7 @@ void DrawHilights() {
     MarkSelectedOn = (DisplayExtras & 0x01) || ShowSelection.Get();
     MarkActiveOn = (DisplayExtras & 0x02) != 0;
     if ((DisplayExtras & 0x04) && !KeyState.shift) MarkActiveOn = false;
+    SetSelectionMarked(MarkSelectedOn && SelectionHighlighting());
     if (CurSubTool == kSubToolLights) {
       // the selected lights are the tools' to mark; nothing else is drawn
       DrawSelectedLights();

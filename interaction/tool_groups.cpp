@@ -11,6 +11,7 @@
 #include "core/core.h"
 #include "core/options.h"
 #include "core/sys_check.h"
+#include "colour/current_colour_service.h"
 #include "display/redraw_service.h"
 #include "panels/panels.h"
 #include "shell/item_state_service.h"
@@ -180,11 +181,13 @@ void GiveBackSelectStates() {
 
 // ---- the main handlers ------------------------------------------------------------------------
 
-// Pressed: the group's main tool becomes current with the sub tool it remembers, whose
-// handler then takes the press. Released: the current sub tool's handler takes the release,
-// unless the group keeps its releases.
+// Pressed: the old group keeps its current colour and the new group's becomes current, the
+// group's main tool becomes current with the sub tool it remembers, the group's layer column
+// gives the current layer, and the sub tool's handler takes the press. Released: the current
+// sub tool's handler takes the release, unless the group keeps its releases.
 static int32_t MainToolProc(int mainId, int32_t notification, bool passReleases) {
   if (IsPress(notification)) {
+    SwitchCurShade(CurMainTool, mainId);
     CurMainTool = mainId;
     CurSubTool = Group(mainId).rememberedSub;
     SetLayerForTool(mainId);  // the group's kind column gives the current layer
@@ -385,6 +388,7 @@ static void CnstrSteps(int mainId, int id, bool press) {
       PostExtrasMode(kExtrasLasso);
     }
     if (id == kHoleCommand) Force4176();
+    SetLayerForTool(mainId);  // the constructor points have a layer column of their own
     SetEditMenuTexts(kMainCnstr);
     return;
   }

@@ -81,7 +81,10 @@ void PushColorChange(LINK* list, const void* mapping, int mask) {
   auto* p = static_cast<UndoColorPayload*>(UndoPayload(r));
   p->count = n;
   p->state = common ? kUndoColorCommon : 0;
-  p->mask = (uint8_t)(mask & 15);
+  // every part bit is kept, the scale-v lock (0x10) with the others: redo applies what the
+  // change applied
+  p->mask = (uint8_t)(mask & (kTexMaskOffsetU | kTexMaskOffsetV | kTexMaskAngle | kTexMaskScaleU |
+                              kTexMaskScaleV));
   if (common) *MappingSlot(p, 0) = *common;
   int k = 0, slot = 1;
   for (LINK* c = list; c; c = c->next) {

@@ -18,6 +18,7 @@
 #include "panels/panels.h"
 #include "terrain/terrain.h"
 #include "tools/tools.h"
+#include "tools/floor_tools.h"
 
 FrameCommandObserver FrameCommandHook = nullptr;
 
@@ -190,14 +191,14 @@ static void SelSwitchCommand(int id) {
 
 // ---- Structure -----------------------------------------------------------------------------------
 
-static void FloorNumberingCommand(int id) {
-  int numbering = id == kMenuFirstFloor ? 1 : 0;
-  if (numbering == FloorNumbering) return;
-  FloorNumbering = numbering;
-  UpdateGroundFloorMenu(numbering);
-  TraceToFile("Menu command %d: RenumberFloors (drawing tools) is not built yet; the floors keep "
-              "their numbers\n", id);
-}
+// 223 and 224 switch the floor numbering (the floors renumbered from the old setting), 225 sets
+// the current floor as the ground or first floor, 226 renumbers every building.
+static void FloorCommand(int id) { FloorMenuCommand(id); }
+
+// ---- layers --------------------------------------------------------------------------------------
+
+static void MoveToLayerCommand(int) { MoveSelectionToLayer(); }
+static void LayerSetupCommand(int) { LayerSetup(); }
 
 // ---- View and Display ------------------------------------------------------------------------------
 
@@ -452,7 +453,7 @@ static const MenuCommandRow kMenuCommands[] = {
     {562, 562, SelSwitchCommand, nullptr},
     {564, 566, SelSwitchCommand, nullptr},
     {211, 211, StructureMenuCommand, nullptr},
-    {194, 194, nullptr, "MoveSelectionToLayer (layer table)"},
+    {194, 194, MoveToLayerCommand, nullptr},
     {196, 196, nullptr, "SmoothSelection (modelling tools)"},
     {197, 197, nullptr, "RemoveSmoothing (modelling tools)"},
     {231, 231, nullptr, "SetContourAlwaysVisible (model store)"},
@@ -463,9 +464,7 @@ static const MenuCommandRow kMenuCommands[] = {
     {206, 210, StructureMenuCommand, nullptr},
     {212, 215, StructureMenuCommand, nullptr},
     {217, 222, StructureMenuCommand, nullptr},
-    {223, 224, FloorNumberingCommand, nullptr},
-    {225, 225, nullptr, "SetFirstFloor (drawing tools)"},
-    {226, 226, nullptr, "ArrangeFloors (drawing tools)"},
+    {223, 226, FloorCommand, nullptr},
     {227, 227, WeldCommand, nullptr},
     // View
     {246, 246, PerspectiveCommand, nullptr},
@@ -511,7 +510,7 @@ static const MenuCommandRow kMenuCommands[] = {
     {338, 338, nullptr, "SnapSetup (grid and snap dialog)"},
     {337, 337, ReadGridOptionsCommand, nullptr},
     {339, 339, ReadGridOptionsCommand, nullptr},
-    {195, 195, nullptr, "LayerSetup (layer dialog)"},
+    {195, 195, LayerSetupCommand, nullptr},
     {379, 379, nullptr, "the conversion dialog IDD_CONVERSION"},
     {340, 340, ModifyOriginMenuCommand, nullptr},
     {341, 341, DefaultOriginMenuCommand, nullptr},

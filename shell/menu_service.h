@@ -53,9 +53,14 @@ HMENU FindMenuItemById(HMENU menu, int id, int* position);
 
 // -1 when the command is not in the frame menu, else 0.
 int EnableMenuCmd(int id, int flags);
-// Enables or greys the Select menu (greyed whatever enable says while the selected elements
-// are not shown and the main tool is the selection tool).
+// Enables or greys the Select menu (greyed whatever enable says while the picture does not
+// mark the selection and the main tool is 4388); the colour bar's take and apply items follow
+// the menu.
 void EnableSelectMenu(int enable);
+// The display's word, at every drawing of the highlights, whether the picture marks the
+// selection (its marking and selection highlighting both on; 1 until told). A change brings
+// the Select menu up to date with the switch it was last given.
+void SetSelectionMarked(int marked);
 // The state of the Select menu's top-level item; -1 when there is none.
 int GetTopMenuState();
 // 1 when hidden-line display is possible (a depth buffer of either kind).

@@ -14,6 +14,7 @@
 #include "display/display.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
+#include "panels/colour_bar.h"
 
 const char* const kTopMenuNames[kTopMenuCount] = {
     "&File", "&Edit",    "&Select", "St&ructure", "&View",
@@ -237,20 +238,32 @@ void CheckMenuRadio(int first, int last, int id) {
   for (int i = first; i <= last; ++i) CheckMenuCmd(i, i == id ? kMenuChecked : kMenuUnchecked);
 }
 
-static const int kMainToolSelection = 4388;
+// The main tool under which the Select menu needs the selection marked in the picture.
+static const int kMainToolNeedingMarks = 4388;
+static int SelectionMarked = 1;     // what the display last told
+static int SelectMenuRequested = 1;  // the switch EnableSelectMenu was last given
 
 void EnableSelectMenu(int enable) {
+  SelectMenuRequested = enable;
   HMENU bar = FrameMenu();
   int position;
   FindTopMenu(bar, SelectMenuName, &position, false);
+  if (!SelectionMarked && CurMainTool == kMainToolNeedingMarks) enable = 0;
   if (position >= 0) {
-    if (!GetPanelItemState(kItemShowSelected) && CurMainTool == kMainToolSelection) enable = 0;
     if (EnableMenuItem(bar, (UINT)position, MF_BYPOSITION | (enable ? MF_ENABLED : MF_GRAYED)) ==
         -1)
       Unexpected(kPlaceSelectMenu);
     if (MainFrameWindow) DrawMenuBar(MainFrameWindow);
   }
+  EnableSelColorItems(enable);
   EnableCurrentMenu(KeyState.ctrl);
+}
+
+void SetSelectionMarked(int marked) {
+  marked = marked ? 1 : 0;
+  if (marked == SelectionMarked) return;
+  SelectionMarked = marked;
+  EnableSelectMenu(SelectMenuRequested);
 }
 
 int GetTopMenuState() {

@@ -1,19 +1,20 @@
 // The periodic tick: run by the main loop at most once per animation period, by the view's
 // palette timer inside modal loops and once at start-up. It keeps the Undo and Redo menu texts
 // current, steps the highlight animation (the palette's three highlight groups, or the special
-// buffer's moving highlight) and counts down the delayed actions that other parts arm.
+// buffer's moving highlight), releases the toggles of closed colour panels and counts down the
+// delayed actions that other parts arm.
 #include "core/core.h"
 #include "colour/colour.h"
 #include "display/display.h"
 #include "display/disp_device.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
+#include "panels/colour_bar.h"
 #include "shell/shell.h"
 #include "terrain/terrain.h"
 
 int32_t PeriodicTickCount = 0;
 TickDelayRecord TickDelays = {0, 0, 0, 0, 0};
-TickHookTable TickHooks = {};
 
 const int kHilightFirst = 12, kHilightGroups = 3, kHilightGroupSize = 4;
 
@@ -55,14 +56,14 @@ void PeriodicTick() {
     FlushHiliteRect();
     if (dc) ReleaseDispDC(ViewWindow, dc);
   }
-  if (TickHooks.releaseColorBarToggles) TickHooks.releaseColorBarToggles();
+  ReleaseColorBarToggles();  // a colour panel closed by the user lets its toggle go
   // the temporary displays: one refresh however many of them ended in this tick
   int ended = CountDown(&TickDelays.grid);
   ended |= CountDown(&TickDelays.origin);
   ended |= CountDown(&TickDelays.constructors);
   if (ended) {
-    if (DispCfg.useAuxBuffer && TickHooks.showAccessories)
-      TickHooks.showAccessories();
+    if (DispCfg.useAuxBuffer)
+      ShowAccessories();
     else
       DrawFullPicture();
   }

@@ -16,9 +16,3 @@ extern TickDelayRecord TickDelays;
 // The usual delay of the temporary displays (the working plane arms the grid with it).
 const int32_t kShowForAWhile = -20;
 
-// Calls of the tick into parts built elsewhere; a null hook does the plain thing said.
-struct TickHookTable {
-  void (*releaseColorBarToggles)();  // null: nothing to release
-  void (*showAccessories)();         // null: the whole picture is drawn again
-};
-extern TickHookTable TickHooks;

@@ -490,6 +490,60 @@ void PutOutline(POLY* polygon, const std::vector<ChainPoint>& points) {
   }
 }
 
+// What tells the two corner tools apart in their message handling.
+struct CornerTool {
+  CornerState* state;
+  const char* traceName;
+  int allItem, lockItem;
+  double* value;  // the distance or radius of the panel
+  int promptPicked, promptAll, prompt;
+  int (*def)();
+  int (*move)();
+  int (*draw)();
+  int (*end)();
+  void (*start)();   // INI, after the state is cleared
+  void (*escape)();  // ESC, after the fixing is dropped: the work let go
+  void (*input)();   // INP: the fields that take typed values, the main one last
+};
+
+// The message procedure of a corner tool.
+int32_t CornerToolMessage(const CornerTool& t, int32_t msg, int32_t arg) {
+  CornerState* s = t.state;
+  switch (msg) {
+    case INI:
+      *s = CornerState{};
+      t.start();
+      return 1;
+    case ASK:
+      switch (arg) {
+        case TRC: TraceName = t.traceName; return 0;
+        case HLP:
+          if (RubberState == 1) return t.promptPicked;
+          return GetPanelItemState(t.allItem) ? t.promptAll : t.prompt;
+        case HOME: return ASKED_FEATURE_HANDLED;
+        case MOV:
+          if (RubberState != 1) return 0;
+          if (GetPanelItemState(t.lockItem)) return *t.value != s->drawn;
+          return CurrentPoint.x != DrawnPoint.x || CurrentPoint.y != DrawnPoint.y;
+        default: return 0;
+      }
+    case DEF: return t.def();
+    case MOV: return t.move();
+    case DRW: return t.draw();
+    case END: return t.end();
+    case ESC:
+      DropFixing(s);
+      t.escape();
+      return 0;
+    case INP: t.input(); return 1;
+    case HOM:
+      if (RubberState == 1 && s->picked) FixCursorLine(&s->picked->point->pos, &s->bisector, 1);
+      return 1;
+    case TRF: return 1;
+    default: return 0;  // SUB and RET included
+  }
+}
+
 int BevelDef() {
   CornerState* s = &Bev;
   if (RubberState != 0) return 0;
@@ -563,42 +617,18 @@ int BevelEnd() {
   return 0;
 }
 
+void StartBevel() { Bev.drawn = BevelDistance + kTiny; }
+void EscapeBevel() { Bev.polygon = nullptr; }
+void BevelInput() { SetFocusItem(kItemBevelDist); }
+
 }  // namespace
 
 int32_t Bevel(int32_t msg, int32_t arg) {
-  switch (msg) {
-    case INI:
-      Bev = CornerState{};
-      Bev.drawn = BevelDistance + kTiny;
-      return 1;
-    case ASK:
-      switch (arg) {
-        case TRC: TraceName = "Bevel"; return 0;
-        case HLP:
-          if (RubberState == 1) return kPromptBevelPicked;
-          return GetPanelItemState(kItemBevelAll) ? kPromptBevelAll : kPromptBevel;
-        case HOME: return ASKED_FEATURE_HANDLED;
-        case MOV:
-          if (RubberState != 1) return 0;
-          if (GetPanelItemState(kItemBevelLock)) return BevelDistance != Bev.drawn;
-          return CurrentPoint.x != DrawnPoint.x || CurrentPoint.y != DrawnPoint.y;
-        default: return 0;
-      }
-    case DEF: return BevelDef();
-    case MOV: return BevelMove();
-    case DRW: return BevelDraw();
-    case END: return BevelEnd();
-    case ESC:
-      DropFixing(&Bev);
-      Bev.polygon = nullptr;
-      return 0;
-    case INP: SetFocusItem(kItemBevelDist); return 1;
-    case HOM:
-      if (RubberState == 1 && Bev.picked) FixCursorLine(&Bev.picked->point->pos, &Bev.bisector, 1);
-      return 1;
-    case TRF: return 1;
-    default: return 0;
-  }
+  static const CornerTool kBevel = {
+      &Bev, "Bevel", kItemBevelAll, kItemBevelLock, &BevelDistance,
+      kPromptBevelPicked, kPromptBevelAll, kPromptBevel,
+      BevelDef, BevelMove, BevelDraw, BevelEnd, StartBevel, EscapeBevel, BevelInput};
+  return CornerToolMessage(kBevel, msg, arg);
 }
 
 int32_t Dyn_Bevel(int32_t id, int32_t notification, intptr_t argument) {
@@ -737,49 +767,25 @@ int RoundEnd() {
   return 0;
 }
 
+void StartRound() { TryAssignItemProc("Dyn_Smooth", Dyn_Round); }
+void EscapeRound() {
+  GiveBackSmoothSlot();
+  DropRoundWork();
+}
+void RoundInput() {
+  SetFocusItem(kItemCurveTolerance);
+  SetFocusItem(kItemPieceCount);
+  SetFocusItem(kItemRoundRadius);
+}
+
 }  // namespace
 
 int32_t Round(int32_t msg, int32_t arg) {
-  switch (msg) {
-    case INI:
-      Rnd = CornerState{};
-      TryAssignItemProc("Dyn_Smooth", Dyn_Round);
-      return 1;
-    case ASK:
-      switch (arg) {
-        case TRC: TraceName = "Round"; return 0;
-        case HLP:
-          if (RubberState == 1) return kPromptRoundPicked;
-          return GetPanelItemState(kItemRoundAll) ? kPromptRoundAll : kPromptRound;
-        case HOME: return ASKED_FEATURE_HANDLED;
-        case MOV:
-          if (RubberState != 1) return 0;
-          if (GetPanelItemState(kItemRoundLock)) return RoundRadius != Rnd.drawn;
-          return CurrentPoint.x != DrawnPoint.x || CurrentPoint.y != DrawnPoint.y;
-        default: return 0;
-      }
-    case DEF: return RoundDef();
-    case MOV: return RoundMove();
-    case DRW: return RoundDraw();
-    case END: return RoundEnd();
-    case ESC:
-      GiveBackSmoothSlot();
-      DropFixing(&Rnd);
-      DropRoundWork();
-      return 0;
-    case INP:
-      SetFocusItem(kItemCurveTolerance);
-      SetFocusItem(kItemPieceCount);
-      SetFocusItem(kItemRoundRadius);
-      return 1;
-    case HOM:
-      if (RubberState == 1 && Rnd.picked) FixCursorLine(&Rnd.picked->point->pos, &Rnd.bisector, 1);
-      return 1;
-    case TRF: return 1;
-    case SUB:
-    case RET: return 0;
-    default: return 0;
-  }
+  static const CornerTool kRound = {
+      &Rnd, "Round", kItemRoundAll, kItemRoundLock, &RoundRadius,
+      kPromptRoundPicked, kPromptRoundAll, kPromptRound,
+      RoundDef, RoundMove, RoundDraw, RoundEnd, StartRound, EscapeRound, RoundInput};
+  return CornerToolMessage(kRound, msg, arg);
 }
 
 int32_t Dyn_Round(int32_t id, int32_t notification, intptr_t argument) {

@@ -5,6 +5,8 @@
 #include "tools/tools.h"
 
 #include "interaction/interaction.h"
+#include "colour/current_colour_service.h"
+#include "panels/colour_bar.h"
 #include "panels/panels.h"
 #include "shell/cursor_service.h"
 #include "shell/info_service.h"
@@ -184,11 +186,13 @@ void RefreshCommandStates() {
   RedrawItem(kItemBrickHeight);
   for (int id : {kItemBrickWallVertical, kItemBrickLock, kItemBrickParallelTop, kItemBrickVertical})
     ResetItemState(id);
+  ResetColorBar();
   int index = ToolPanelIndex("cutremain");
   PressGroupDefault(index >= 0 ? ToolPanels[index] : nullptr, kItemCutRemainFirst);
   index = ToolPanelIndex("cutcover");
   PressGroupDefault(index >= 0 ? ToolPanels[index] : nullptr, kItemCutCoverFirst);
   InitLightTemplate();
+  ResetCurTexMapping();  // the texture panel's mapping back to the default
 }
 
 // ---- item procedures ----------------------------------------------------------------------------

@@ -3,18 +3,9 @@
 // the polygon itself lies outside the view; hidden ones not), and the smooth curve of a
 // constructor polygon that shows its curve, drawn instead of its straight edges. Whole pictures
 // are compared by hash with the reference BMPs in tests/display/data.
-#include "tests/model/model_test_env.h"
+#include "tests/display/buffer_picture_fixture.h"
 
-#include <stdio.h>
-
-#include <string>
-#include <vector>
-
-#include "colour/colour.h"
-#include "display/disp_device.h"
 #include "surfaces/surface_attachment_service.h"
-#include "tests/display/display_test_env.h"
-#include "tests/support/test_views.h"
 
 using namespace model_test;
 using namespace display_test;
@@ -23,7 +14,6 @@ namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
 
-const int kW = 120, kH = 90;
 const uint16_t kCurveShown = 0x0020;
 
 POLY* Face(std::initializer_list<Vec3> points, int shade) {
@@ -56,66 +46,27 @@ OBJCT* PlaceObject(POLY* host, POLY* chain) {
   return object;
 }
 
-class PlacedObjects : public ModelTest {
+class PlacedObjects : public BufferPictureTest {
  protected:
   void SetUp() override {
-    ModelTest::SetUp();
+    BufferPictureTest::SetUp();
     InitPlaneHash(&PlaneHash, kPlaneHashBuckets, kPlaneHashLow, kPlaneHashHigh);
-    StopAutoSaveTimer();
-    SaveViewTransform(&savedView);
-    ConfigureDisplay(kBufferOnly, kW, kH, true);
-    InitColors(1);
-    background = PaletteToSystem[BgIndex];
-    ViewRecord v = MakeView(1, 0, Vec3{6.5, -5.5, 5.5}, Vec3{2, 2, 0.6}, 40);
-    v.farDistance = 200;
-    SetViewTransform(&v, 0, 0, kW, kH);
-  }
-  void TearDown() override {
-    DispDC.depthPlane = nullptr;
-    RestoreViewTransform(&savedView);
-    FreeColorTables();
-    FreePalette();
-    FreePenCache();
-    FreeDispBuffers();
-    FreePolyDrawBuffers();
-    ModelTest::TearDown();
+    LookFrom(Vec3{6.5, -5.5, 5.5}, Vec3{2, 2, 0.6}, 40);
   }
   // The depth list drawn on a cleared view: shaded with the depth buffer, or wire frame.
   void Draw(int shaded, int contours = 0) {
     SetDisplayMode(shaded, 1, 1, contours);
     SetHiddenPass(0);
-    DispCfg.depthStale = 0;
-    Disp.clp = Disp.view;
-    ClearBuffer(background);
-    for (int i = 0; i < Disp.bufferSize; ++i) Disp.depthValues[i] = 0x7f7f;
+    ClearView();
     BeginShadedLines();
     DrawDepthList();
     EndShadedLines();
-  }
-  std::vector<uint8_t> Pixels() {
-    return std::vector<uint8_t>(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
   }
   int Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     int n = 0;
     for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
     return n;
   }
-  void ExpectPicture(const char* name) {
-    std::vector<uint8_t> got = BufferAsBmp();
-    CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
-    std::string shot = std::string(KX_ARTEFACT_DIR) + "/display_" + name + ".bmp";
-    if (FILE* f = fopen(shot.c_str(), "wb")) {
-      fwrite(got.data(), 1, got.size(), f);
-      fclose(f);
-    }
-    std::string reference =
-        ReadWholeFile(std::string(KX_TEST_DATA_DIR) + "/display/data/" + name + ".bmp");
-    ASSERT_FALSE(reference.empty()) << "reference picture missing; see " << shot;
-    EXPECT_EQ(Fnv1a(reference), Fnv1a(std::string(got.begin(), got.end())))
-        << name << ": see " << shot;
-  }
-  SavedViewTransform savedView;
-  uint8_t background = 0;
 };
 
 // A ground slab with a box standing on it as an object of the slab's face; only the face is

@@ -3,18 +3,9 @@
 // triangles in their surfaces, hidden lines as background triangles with the edges over them),
 // compared by hash with the reference BMPs in tests/display/data; hidden edges and triangles
 // are left out, and a terrain hidden by the terrain display or by its layer is not drawn.
-#include "tests/model/model_test_env.h"
+#include "tests/display/buffer_picture_fixture.h"
 
 #include <math.h>
-#include <stdio.h>
-
-#include <string>
-#include <vector>
-
-#include "colour/colour.h"
-#include "display/disp_device.h"
-#include "tests/display/display_test_env.h"
-#include "tests/support/test_views.h"
 
 using namespace model_test;
 using namespace display_test;
@@ -23,7 +14,6 @@ namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
 
-const int kW = 120, kH = 90;
 const int kN = 6;
 
 // A hill of kN x kN points one unit apart, highest in the middle; the cells' first triangles
@@ -45,19 +35,12 @@ TRRN* MakeHill() {
   return t;
 }
 
-class TerrainDraw : public ModelTest {
+class TerrainDraw : public BufferPictureTest {
  protected:
   void SetUp() override {
-    ModelTest::SetUp();
-    StopAutoSaveTimer();
+    BufferPictureTest::SetUp();
     ResetLayers();
-    SaveViewTransform(&savedView);
-    ConfigureDisplay(kBufferOnly, kW, kH, true);
-    InitColors(1);
-    background = PaletteToSystem[BgIndex];
-    ViewRecord v = MakeView(1, 0, Vec3{-3, -5, 6}, Vec3{2.5, 2.5, 0.5}, 45);
-    v.farDistance = 200;
-    SetViewTransform(&v, 0, 0, kW, kH);
+    LookFrom(Vec3{-3, -5, 6}, Vec3{2.5, 2.5, 0.5}, 45);
     TerrainDisplay = kTerrainDensityLines;
     CurrentTerrain = MakeHill();
   }
@@ -66,23 +49,13 @@ class TerrainDraw : public ModelTest {
     CurrentTerrain = nullptr;
     TerrainDisplay = 0;
     SetSmoothShading(0);
-    DispDC.depthPlane = nullptr;
-    RestoreViewTransform(&savedView);
-    FreeColorTables();
-    FreePalette();
-    FreePenCache();
-    FreeDispBuffers();
-    FreePolyDrawBuffers();
     ResetLayers();
-    ModelTest::TearDown();
+    BufferPictureTest::TearDown();
   }
   // The terrain step of a redraw on a cleared view, as the flush brackets it.
   void Draw(int shaded, int hidden) {
     SetDisplayMode(shaded, hidden, 1, 0);
-    DispCfg.depthStale = 0;
-    Disp.clp = Disp.view;
-    ClearBuffer(background);
-    for (int i = 0; i < Disp.bufferSize; ++i) Disp.depthValues[i] = 0x7f7f;
+    ClearView();
     bool hiddenLines = !shaded && hidden;
     if (hiddenLines) BeginHiddenLines();
     else BeginShadedLines();
@@ -95,25 +68,6 @@ class TerrainDraw : public ModelTest {
     for (int i = 0; i < Disp.bufferSize; ++i) n += Disp.drawPixels[i] != background;
     return n;
   }
-  std::vector<uint8_t> Pixels() {
-    return std::vector<uint8_t>(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
-  }
-  void ExpectPicture(const char* name) {
-    std::vector<uint8_t> got = BufferAsBmp();
-    CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
-    std::string shot = std::string(KX_ARTEFACT_DIR) + "/display_" + name + ".bmp";
-    if (FILE* f = fopen(shot.c_str(), "wb")) {
-      fwrite(got.data(), 1, got.size(), f);
-      fclose(f);
-    }
-    std::string reference =
-        ReadWholeFile(std::string(KX_TEST_DATA_DIR) + "/display/data/" + name + ".bmp");
-    ASSERT_FALSE(reference.empty()) << "reference picture missing; see " << shot;
-    EXPECT_EQ(Fnv1a(reference), Fnv1a(std::string(got.begin(), got.end())))
-        << name << ": see " << shot;
-  }
-  SavedViewTransform savedView;
-  uint8_t background = 0;
 };
 
 TEST_F(TerrainDraw, EachDisplayMatchesItsReferencePicture) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "colour/colour.h"
 #include "core/core.h"
 #include "core/options.h"
 #include "interaction/interaction.h"
@@ -163,6 +164,41 @@ TEST_F(ToolTable, TheSubButtonSetsTheNextToolAndForcesTheCloseSwitchWhileChosen)
   EXPECT_EQ(92, NextConstr);
   SubSLAB(4457, kNotifyReleased, 0);
   EXPECT_NE(0, GetPanelItemState(kItemClosePoly));
+}
+
+// The main button switches the current colour between the groups (each keeps its own), and
+// the constructor group's sub buttons choose the layer of points or of constructors.
+TEST_F(ToolTable, TheMainButtonsSwitchTheGroupsColourAndTheSubButtonsTheLayer) {
+  const double gamma[3] = {1, 1, 1};
+  InitColoroidSystem(nullptr, nullptr, gamma);
+  InitColorTables();
+  ResetColourSlots();
+  BuildDefaults.wallShade = 2;
+  BuildDefaults.roofShade = 5;
+  MainWALL(4392, kNotifyPressed, 0);
+  EXPECT_EQ(2, CurShadeNumber());
+  SetCurShadeNumber(4);
+  MainROOF(4393, kNotifyPressed, 0);
+  EXPECT_EQ(5, CurShadeNumber());
+  EXPECT_EQ(4, BuildDefaults.wallShade) << "the wall group keeps the shade chosen meanwhile";
+  MainWALL(4392, kNotifyPressed, 0);
+  EXPECT_EQ(4, CurShadeNumber());
+  InitLayers();
+  LayerColumnLayer[kColumnCnstr] = 3;
+  LayerColumnLayer[kColumnCvrtx] = 8;
+  SubCNSTR(4518, kNotifyPressed, 0);  // through the main button: constructor points
+  EXPECT_EQ(4396, CurMainTool);
+  EXPECT_EQ(8, CurLayer);
+  SubCNSTR(4518, kNotifyReleased, 0);
+  SubCNSTR(4517, kNotifyPressed, 0);  // the main tool stays: the sub button alone
+  EXPECT_EQ(kColumnCnstr, LayerActiveColumn);
+  EXPECT_EQ(3, CurLayer);
+  SubCNSTR(4517, kNotifyReleased, 0);
+  ResetLayers();
+  CurLayer = 0;
+  FreeColorTables();
+  SetCurShadeNumber(0);
+  ResetColourSlots();
 }
 
 TEST_F(ToolTable, TheRectangleTerrainToolForcesTheRectangleSubType) {

@@ -293,6 +293,19 @@ TEST_F(UndoTest, UndoAndRedoGiveBackEveryCounterAndReference) {
            for (const std::string& m : MappingOf(p)) v.push_back(m);
          return v;
        }},
+      {"colours with a common mapping whose scale v is locked", [](TwoWalls& f) {
+         LINK first = {nullptr, f.a1, (int32_t)(f.a1->shade & 0xFFFF) | (f.a1->wire << 16)};
+         f.a1->shade = 12;
+         TexMapping common = {{5, 6, 7, 8, 9}};
+         PushColorChange(&first, &common, kTexMaskScaleV);  // redo keeps the own scale v too
+       }, false, [](TwoWalls& f) {
+         TexMapping own = {{1, 2, 3, 4, 5}};
+         SetPolyTexMapping(f.a1, &own, 0, 0);
+       }, [](TwoWalls& f) {
+         std::vector<std::string> v = MappingOf(f.a1);
+         v.push_back(std::to_string(f.a1->shade));
+         return v;
+       }},
       {"take one of three help points", [](TwoWalls&) { PushDeleteHelpPoint(X.set, X.point); },
        false, [](TwoWalls&) { MakePointSet(3); }, PointSetState},
       {"take the only help point with its set", [](TwoWalls&) {

@@ -1,6 +1,7 @@
 // The state blocks of layout files: written behind the header and read back (applied or read
 // past), the older form without layer table and with the short palette block, and the start-up
-// read of Current.cfg from the program folder.
+// read of Current.cfg from the layout folder (each test's own scratch folder, never the program
+// folder that other tests' programs write their Current.cfg into).
 #include "modelfile/modelfile.h"
 
 #include "colour/colour.h"
@@ -8,6 +9,7 @@
 #include "display/display.h"
 #include "interaction/interaction.h"
 #include "objects/objects.h"
+#include "panels/panel_layout.h"
 #include "panels/panels.h"
 #include "render/render.h"
 #include "shell/shell.h"
@@ -71,9 +73,11 @@ class LayoutState : public ::testing::Test {
     ClearModelFileErrors();
     StartingUp = 0;
     RestoringFlag = 0;
+    SetLayoutFolder(scratch.path.c_str());
     SetSaved();
   }
   void TearDown() override {
+    SetLayoutFolder(nullptr);
     CloseModelFileHandle(GetModelFile());
     SetModelFile(-1);
     ClearModelFileErrors();
@@ -173,9 +177,10 @@ TEST_F(LayoutState, Version13HasNoLayersAndTheShortPalette) {
   EXPECT_EQ(200, SunSettings.dayIndex);
 }
 
-std::string CurrentConfigPath() { return std::string(GetProgramFolder()) + "Current.cfg"; }
+std::string CurrentConfigPath() { return std::string(GetLayoutFolder()) + "Current.cfg"; }
 
 TEST_F(LayoutState, MissingCurrentConfigChangesNothingAndAsksNothing) {
+  ASSERT_EQ(scratch.File("Current.cfg"), CurrentConfigPath()) << "the test's own folder";
   ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(CurrentConfigPath().c_str()));
   SetOther();
   SetModelFile(-1);

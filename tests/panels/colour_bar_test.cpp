@@ -13,6 +13,7 @@
 #include "model/model.h"
 #include "panels/colour_bar.h"
 #include "shell/shell.h"
+#include "shell/startup.h"
 #include "tests/model/model_test_env.h"
 
 #include <string>
@@ -216,6 +217,9 @@ TEST_F(ColourBarTest, AToggleOpensAPanelThatAChoiceClosesUnlessItWasOpen) {
   ASSERT_TRUE(IsItemDown(kItemLineToggle));
   ReleaseColorBarToggles();
   EXPECT_FALSE(IsItemDown(kItemLineToggle));
+  SetItemStateBits(kItemLineToggle, kItemPressed, kItemPressed);
+  PeriodicTick();
+  EXPECT_FALSE(IsItemDown(kItemLineToggle)) << "every periodic tick releases it";
 }
 
 TEST_F(ColourBarTest, PagingStopsAtBothEnds) {
@@ -403,6 +407,17 @@ TEST_F(ColourBarSelection, ColoursAreTakenFromTheSelectionAndAppliedToItAsOneSte
   EXPECT_EQ(6, a->shade);
   EnableSelColorItems(1);
   EXPECT_FALSE(Disabled(kItemApplySurface));
+  // they follow the Select menu: greyed for tool 4388 while the picture does not mark the
+  // selection, back when the display says it does
+  CurMainTool = 4388;
+  SetSelectionMarked(0);
+  EnableSelectMenu(1);
+  EXPECT_TRUE(Disabled(kItemApplySurface));
+  EXPECT_TRUE(Disabled(kItemTakeLine));
+  SetSelectionMarked(1);
+  EXPECT_FALSE(Disabled(kItemApplySurface));
+  EXPECT_FALSE(Disabled(kItemTakeLine));
+  CurMainTool = 0;
   // faces whose shade entries are not in use leave the current shade as it is
   ShadeTable[6].flags = 0;
   ShadeTable[7].flags = 0;

@@ -149,6 +149,8 @@ class PanelInput : public ::testing::Test {
     UpdateWindow(frame);
     RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Pump();
+    ASSERT_EQ(0, PanelPress.borderCapture) << "no border is hot before the test";
+    ASSERT_EQ(nullptr, GetCapture());
     Heard.clear();
     Entered.clear();
     FieldText = "12.5";
@@ -163,6 +165,20 @@ class PanelInput : public ::testing::Test {
     ViewWindow = nullptr;
     ButtonPictureSizeHook = ButtonPictureSize;
     SetAppState(kAppStarting);
+  }
+
+  // Lets the windows handle what is queued, except the mouse. These tests send their mouse
+  // messages themselves; the mouse messages in the queue are those of the pointer, which the
+  // tests running beside them move over the same screen. Dispatched, such a move over a
+  // floating panel's border leaves the border hot with the mouse captured, and the test's
+  // next press then starts moving the panel instead of pressing its button.
+  static void Pump() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) continue;
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
   }
 
   static inline int FrameKeys = 0;  // key-downs that reached the frame

@@ -261,14 +261,14 @@ TEST_F(PanelInput, AClickThroughTheSystemsInputPressesTheButton) {
   HWND window = b->panel->window;
   for (int attempt = 0; attempt < 5 && Heard.empty(); ++attempt) {
     SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    Pump();
+    panel_test::Pump();  // the whole queue: this click comes through the system's input
     if (WindowFromPoint(p) != window) {
       Sleep(100);
       continue;
     }
     ASSERT_EQ(3u, SendInput(3, in, sizeof(INPUT)));
     for (int i = 0; i < 50 && Heard.size() < 2; ++i) {
-      Pump();
+      panel_test::Pump();
       Sleep(10);
     }
   }

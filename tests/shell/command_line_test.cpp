@@ -1,5 +1,7 @@
 // The command line: the split into at most four words, the switches and the file word checks
 // as a table of lines; a line that ends start-up returns before any window class exists.
+// KX_TEST_USES_DISPLAY: the program's frame is shown and takes the foreground; beside the
+// tests of the screen it would take their activation and the pointer's moves.
 #include "core/core.h"
 #include "shell/shell.h"
 #include "tests/support/test_support.h"

@@ -3,6 +3,8 @@
 // recent-file list, and the model is the same: the model check finds nothing and a save of it
 // gives the same bytes. Each run is the whole program in a child process; the file dialogs are
 // answered through the answer hook, every box is reported to the test.
+// KX_TEST_USES_DISPLAY: the program's frame is shown and takes the foreground; beside the
+// tests of the screen it would take their activation and the pointer's moves.
 #include "core/core.h"
 #include "model/model.h"
 #include "modelfile/modelfile.h"

@@ -2,6 +2,8 @@
 // restore rectangle of 800 by 600 at the top left; with Window/Frame and FullScreen set it takes
 // them; at exit the placement goes back into the ini file. Each case runs in a child process
 // so that it reads its own ini file.
+// KX_TEST_USES_DISPLAY: the program's frame is shown and takes the foreground; beside the
+// tests of the screen it would take their activation and the pointer's moves.
 #include "core/core.h"
 #include "core/options.h"
 #include "shell/shell.h"

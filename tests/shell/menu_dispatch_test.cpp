@@ -23,6 +23,27 @@
 
 namespace {
 
+// The Layer dialog (command 195), known by its first row's check box.
+const int kLayerRowCheck = 3094;
+int LayerDialogsAnswered = 0;
+
+BOOL CALLBACK CancelLayerDialog(HWND w, LPARAM) {
+  char name[16] = "";
+  GetClassNameA(w, name, sizeof name);
+  static HWND cancelled = nullptr;  // a dialog once cancelled is not counted again
+  if (w != cancelled && strcmp(name, "#32770") == 0 && IsWindowVisible(w) &&
+      GetDlgItem(w, kLayerRowCheck)) {
+    cancelled = w;
+    ++LayerDialogsAnswered;
+    PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
+  }
+  return TRUE;
+}
+
+void CALLBACK CancelLayerDialogTick(HWND, UINT, UINT_PTR, DWORD) {
+  EnumThreadWindows(GetCurrentThreadId(), CancelLayerDialog, 0);
+}
+
 // Every command identifier of the frame menu's command table.
 std::vector<int> AllCommandIds() {
   std::vector<int> ids = {101, 127, 109, 128, 117, 121, 124, 544, 542, 148, 149, 150, 111, 103,
@@ -358,6 +379,44 @@ TEST_F(Dispatch, FloorNumberingFollowsTheCommands) {
   EXPECT_FALSE(State(224) & MF_CHECKED);
 }
 
+// The layer rows move the selection to the current layer and open the Layer dialog; the floor
+// rows renumber the floors (226) and make the current floor the ground floor (225).
+TEST_F(Dispatch, TheLayerAndFloorRowsRunTheirCommands) {
+  int unbuilt = UnbuiltCommandCount;
+  NewModel();
+  FloorNumbering = 0;
+  BUILD* building = model_file_test::Elem(NewBuild(), &ModelHead);
+  FLOOR* upper = model_file_test::Elem(NewFloor(), building);
+  FLOOR* lower = model_file_test::Elem(NewFloor(), building);
+  upper->number = 7;
+  lower->number = 5;
+  SLAB* slab = model_file_test::Elem(NewSlab(), lower, model_file_test::Square(0));
+  slab->state |= kStateSelected;
+  uint8_t keptLayer = CurLayer;
+  CurLayer = 9;
+  Command(194);
+  EXPECT_EQ(9, slab->attr);
+  EXPECT_NE(9, upper->attr) << "only the selection moves";
+  Command(226);
+  EXPECT_EQ(1, upper->number);
+  EXPECT_EQ(0, lower->number);
+  CurFloor = upper;
+  Command(225);
+  EXPECT_EQ(0, upper->number);
+  EXPECT_EQ(-1, lower->number);
+  CurFloor = nullptr;
+  int answered = LayerDialogsAnswered;
+  UINT_PTR timer = SetTimer(nullptr, 0, 50, CancelLayerDialogTick);
+  Command(195);
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(answered + 1, LayerDialogsAnswered) << "the Layer dialog was opened";
+  for (int id : {194, 195, 223, 224, 225, 226}) EXPECT_EQ(1, IsMenuCommandHandled(id)) << id;
+  EXPECT_EQ(unbuilt, UnbuiltCommandCount);
+  CurLayer = keptLayer;
+  NewModel();
+  ModelModified = 0;
+}
+
 // ---- the whole program: every command through the frame ------------------------------------------
 
 std::string WriteProgramIni(const ScratchFolder& folder) {
@@ -390,8 +449,10 @@ void CancelFileDialog(HWND dialog, int round) {
   AnswerFileDialog(dialog, nullptr);
 }
 
-void CALLBACK CloseAbout(HWND, UINT, UINT_PTR id, DWORD) {
+// Ticks while the commands run: the About window closed, the Layer dialog cancelled.
+void CALLBACK CloseAbout(HWND, UINT, UINT_PTR, DWORD) {
   if (GetStartupWindow()) DestroyStartupWindow();
+  EnumThreadWindows(GetCurrentThreadId(), CancelLayerDialog, 0);
 }
 
 struct WindowCount {
@@ -439,6 +500,7 @@ void SweepCommands() {
   TraceToFile("file dialogs cancelled %d\n", FileDialogCount);
   // Open, Save As and the model as text at least; each closed again
   ChildReport("file dialogs answered " + std::to_string(FileDialogCount >= 3));
+  ChildReport("layer dialogs answered " + std::to_string(LayerDialogsAnswered));
   int left = OpenWindows(frame) - windows;
   ChildReport("windows left open " + std::to_string(left));
   if (left) {
@@ -469,7 +531,8 @@ TEST(MenuDispatchProgram, EveryCommandReachesItsHandlerWithAnEmptyModel) {
   ChildResult r = RunChild("EveryCommandThroughTheFrame");
   EXPECT_EQ(0u, r.exitCode) << r.report;
   std::string sent = std::to_string(AllCommandIds().size() - 1);
-  EXPECT_EQ("commands " + sent + " frame alive 1\nfile dialogs answered 1\nwindows left open 0\n"
+  EXPECT_EQ("commands " + sent + " frame alive 1\nfile dialogs answered 1\nlayer dialogs answered 1\n"
+            "windows left open 0\n"
             "unbuilt commands beeped 1\nmodel check boxes 0\nexit 0\n",
             r.report);
 }

@@ -219,18 +219,23 @@ TEST_F(MenuStates, FindingMenusAndCommands) {
   EXPECT_EQ(-1, CheckMenuCmd(188, kMenuChecked)) << "no frame: nothing";
 }
 
-TEST_F(MenuStates, TheSelectMenuIsGreyedForTheSelectionToolWithoutShownSelection) {
-  ReleasePanelItem(kItemShowSelected);
+TEST_F(MenuStates, TheSelectMenuIsGreyedForTool4388WhileThePictureDoesNotMarkTheSelection) {
   CurMainTool = 4388;
+  SetSelectionMarked(0);
   EnableSelectMenu(1);
   EXPECT_TRUE(GetTopMenuState() & MF_GRAYED);
-  PressPanelItem(kItemShowSelected);
-  EnableSelectMenu(1);
+  SetSelectionMarked(1);  // the display's word alone brings the menu back
   EXPECT_FALSE(GetTopMenuState() & MF_GRAYED);
   EnableSelectMenu(0);
   EXPECT_TRUE(GetTopMenuState() & MF_GRAYED);
+  SetSelectionMarked(0);
+  SetSelectionMarked(1);
+  EXPECT_TRUE(GetTopMenuState() & MF_GRAYED) << "the switch last given still greys it";
   CurMainTool = 0;
-  ReleasePanelItem(kItemShowSelected);
+  SetSelectionMarked(0);
+  EnableSelectMenu(1);
+  EXPECT_FALSE(GetTopMenuState() & MF_GRAYED) << "other tools do not need the marks";
+  SetSelectionMarked(1);
 }
 
 }  // namespace

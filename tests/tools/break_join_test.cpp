@@ -18,27 +18,8 @@ namespace {
 ::testing::Environment* const kEnv =
     ::testing::AddGlobalTestEnvironment(new outline_test::Environment);
 
-class BreakJoin : public ViewToolTest {
+class BreakJoin : public OutlineToolTest {
  protected:
-  void SetUp() override {
-    ViewToolTest::SetUp();
-    RegisterOutlineTools();
-    ResetOutlineToolPanels();
-  }
-  void TearDown() override {
-    for (int code : {kToolBreak, kToolJoin}) SetToolProc(code, nullptr);
-    ClearUndoRedo();
-    ViewToolTest::TearDown();
-  }
-  POLY* DrawSlab(std::initializer_list<std::pair<int, int>> corners) {
-    std::vector<Node*> before = NodesOfKind(&ModelHead, kKindSlab);
-    Choose(MainSLAB, kMainSlab, SubSLAB, kSubSlab);
-    for (auto p : corners) Click(p.first, p.second);
-    Click(corners.begin()->first, corners.begin()->second);
-    for (Node* s : NodesOfKind(&ModelHead, kKindSlab))
-      if (std::find(before.begin(), before.end(), s) == before.end()) return PolysOf(s)[0];
-    return nullptr;
-  }
   // An open constructor line in the model.
   POLY* CnstrLine(std::initializer_list<std::pair<double, double>> xy) {
     POLY* p = FlatPoly(xy, false);

@@ -3,7 +3,7 @@
 // working plane, smooth faces of a regular polygon), the top left as the active constructor,
 // the refusal of an outline standing on the working plane, the tool's steps from the finished
 // outline to the wall as one undo step, and ESC giving back the height and the item states.
-#include "tests/model/builders_test_env.h"
+#include "tests/tools/tool_builders_fixture.h"
 
 #include "interaction/interaction.h"
 #include "panels/panels.h"
@@ -15,18 +15,8 @@ using namespace builders_test;
 
 namespace {
 
-const UndoRecordingHooks kRecordingHooks = UndoHooks;
-
-std::string BrickStrings() {
-  std::string s = builders_test::StringSource();
-  for (int n : {9257, 9258, 8161}) AddPlaceholderText(&s, n);
-  return s;
-}
-class BrickEnvironment : public model_test::Environment {
- public:
-  BrickEnvironment() : model_test::Environment(BrickStrings()) {}
-};
-::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new BrickEnvironment);
+::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(
+    new model_test::Environment(tool_builders_test::StringsWith({9257, 9258, 8161})));
 
 POLY* Outline(const std::vector<Vec3>& points, bool closed) {
   POLY* p = NewPoly();
@@ -37,10 +27,10 @@ POLY* Outline(const std::vector<Vec3>& points, bool closed) {
   return p;
 }
 
-class BrickTool : public BuildersTest {
+class BrickTool : public tool_builders_test::ToolBuildersTest {
  protected:
   void SetUp() override {
-    BuildersTest::SetUp();
+    ToolBuildersTest::SetUp();
     CurMainTool = kMainWall;
     CurSubTool = 4468;
     for (int id : {kItemBrickLock, kItemBrickParallelTop, kItemBrickVertical, kItemPositiveNormal})
@@ -52,20 +42,7 @@ class BrickTool : public BuildersTest {
     for (int id : {kItemBrickLock, kItemBrickParallelTop, kItemBrickVertical, kItemPositiveNormal})
       ReleasePanelItem(id);
     SetCurPlane(BasePlane);
-    BuildersTest::TearDown();
-  }
-  void Record() {
-    Undo = UndoStateRecord{1, 16, nullptr, nullptr, 0, 0, kUndoStepStart, 0, 0,
-                           nullptr, nullptr, 0};
-    UndoHooks = kRecordingHooks;
-  }
-  std::string CheckTrace() {
-    TakeTraceText();
-    SetPtrProbing(1);
-    CheckModel();
-    SetPtrProbing(0);
-    std::string trace = TakeTraceText();
-    return trace.find(" when checking ") == std::string::npos ? "" : trace;
+    ToolBuildersTest::TearDown();
   }
 };
 

@@ -19,30 +19,17 @@ namespace {
 ::testing::Environment* const kEnv =
     ::testing::AddGlobalTestEnvironment(new outline_test::Environment);
 
-class CornerTools : public ViewToolTest {
+class CornerTools : public OutlineToolTest {
  protected:
   void SetUp() override {
-    ViewToolTest::SetUp();
-    RegisterOutlineTools();
-    ResetOutlineToolPanels();
+    OutlineToolTest::SetUp();
     for (int id : {kItemFlattenByCount, kItemFlattenByTolerance}) ReleasePanelItem(id);
     CurvePieces = 12;
     CurveTolerance = 0.1;
   }
   void TearDown() override {
-    for (int code : {kToolOffset, kToolBevel, kToolRound, kToolSmooth}) SetToolProc(code, nullptr);
     for (POLY* p : loose) DeletePoly(p);
-    ClearUndoRedo();
-    ViewToolTest::TearDown();
-  }
-  POLY* DrawSlab(std::initializer_list<std::pair<int, int>> corners) {
-    std::vector<Node*> before = NodesOfKind(&ModelHead, kKindSlab);
-    Choose(MainSLAB, kMainSlab, SubSLAB, kSubSlab);
-    for (auto p : corners) Click(p.first, p.second);
-    Click(corners.begin()->first, corners.begin()->second);
-    for (Node* s : NodesOfKind(&ModelHead, kKindSlab))
-      if (std::find(before.begin(), before.end(), s) == before.end()) return PolysOf(s)[0];
-    return nullptr;
+    OutlineToolTest::TearDown();
   }
   POLY* Slab() { return DrawSlab({{20, 20}, {120, 20}, {120, 90}, {20, 90}}); }
   void Snap(POLY* p, int index, int kind) {

@@ -2,7 +2,7 @@
 // included), shifting in first-floor numbering, copying a floor above and below the current
 // one, deleting floors, the Structure-menu numbering commands and the floor tool's answers;
 // every copy and deletion one undo step that restores levels, elevations and the chain.
-#include "tests/model/builders_test_env.h"
+#include "tests/tools/tool_builders_fixture.h"
 
 #include <math.h>
 
@@ -14,20 +14,9 @@ using namespace builders_test;
 
 namespace {
 
-const UndoRecordingHooks kRecordingHooks = UndoHooks;
-
-std::string FloorStrings() {
-  std::string s = builders_test::StringSource();
-  for (int n : {9252, 9253, 9254, 9255, 9256, 9343, 9344, 9329, 9290})
-    AddPlaceholderText(&s, n);
-  return s;
-}
-
-class FloorEnvironment : public model_test::Environment {
- public:
-  FloorEnvironment() : model_test::Environment(FloorStrings()) {}
-};
-::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new FloorEnvironment);
+::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(
+    new model_test::Environment(tool_builders_test::StringsWith(
+        {9252, 9253, 9254, 9255, 9256, 9343, 9344, 9329, 9290})));
 
 // A slab of one square face at the height z.
 SLAB* SlabAt(double z, double x0 = 0) {
@@ -49,10 +38,10 @@ void SelectWhole(Node* node) {
   SetSelDirty();
 }
 
-class Floors : public BuildersTest {
+class Floors : public tool_builders_test::ToolBuildersTest {
  protected:
   void SetUp() override {
-    BuildersTest::SetUp();
+    ToolBuildersTest::SetUp();
     CurMainTool = kMainFloor;
     PressPanelItem(kItemShowSelected);  // the selection counts are read
     ReleasePanelItem(kItemFloorBelow);
@@ -62,7 +51,7 @@ class Floors : public BuildersTest {
   }
   void TearDown() override {
     ReleasePanelItem(kItemFloorBelow);
-    BuildersTest::TearDown();
+    ToolBuildersTest::TearDown();
   }
   // Floors of the given levels, top down in the chain, each 3 high on the one below, each
   // with a slab at its elevation; the elevation of the floor of level 0 (or of the lowest
@@ -107,19 +96,6 @@ class Floors : public BuildersTest {
     for (Node* n = f->child; n; n = NextSibling(n))
       if (NodeKind(n) == kKindSlab) return static_cast<SLAB*>(n)->chain->edges->point->pos.z;
     return -999;
-  }
-  void Record() {
-    Undo = UndoStateRecord{1, 16, nullptr, nullptr, 0, 0, kUndoStepStart, 0, 0,
-                           nullptr, nullptr, 0};
-    UndoHooks = kRecordingHooks;
-  }
-  std::string CheckTrace() {
-    TakeTraceText();
-    SetPtrProbing(1);
-    CheckModel();
-    SetPtrProbing(0);
-    std::string trace = TakeTraceText();
-    return trace.find(" when checking ") == std::string::npos ? "" : trace;
   }
   BUILD* building = nullptr;
 };

@@ -97,28 +97,12 @@ TEST(LassoArea, BoxTests) {
   EXPECT_EQ(1, IsBoxOutsideLasso(&low, &high)) << "no contour";
 }
 
-class LassoTool : public ViewToolTest {
+class LassoTool : public OutlineToolTest {
  protected:
   void SetUp() override {
-    ViewToolTest::SetUp();
-    RegisterOutlineTools();
-    ResetOutlineToolPanels();
+    OutlineToolTest::SetUp();
     ReleasePanelItem(kItemLassoReplaces);
     ReleasePanelItem(kItemLassoDeselects);
-  }
-  void TearDown() override {
-    SetToolProc(kToolLasso, nullptr);
-    SetToolProc(kToolSurfaceLasso, nullptr);
-    ViewToolTest::TearDown();
-  }
-  POLY* DrawSlab(std::initializer_list<std::pair<int, int>> corners) {
-    std::vector<Node*> before = NodesOfKind(&ModelHead, kKindSlab);
-    Choose(MainSLAB, kMainSlab, SubSLAB, kSubSlab);
-    for (auto p : corners) Click(p.first, p.second);
-    Click(corners.begin()->first, corners.begin()->second);
-    for (Node* s : NodesOfKind(&ModelHead, kKindSlab))
-      if (std::find(before.begin(), before.end(), s) == before.end()) return PolysOf(s)[0];
-    return nullptr;
   }
   void ChooseSelection() {
     CurMainTool = kToolSelect;

@@ -1,11 +1,13 @@
 // Set-up shared by the tests of the outline editing tools: the drawing tools' test view with
 // the texts of these tools (each "m<number>"), the tools bound to their codes, their panels in
-// their starting state, and polygons made on the base plane.
+// their starting state, slabs drawn through the slab tool, and polygons made on the base plane.
 #pragma once
 
 #include "tests/interaction/view_tool_env.h"
 
 #include "tools/tools.h"
+
+#include <algorithm>
 
 namespace outline_test {
 
@@ -63,5 +65,35 @@ inline std::string Flat2(std::initializer_list<std::pair<double, double>> xy) {
   for (const auto& q : xy) v.push_back(Vec3{q.first, q.second, 0});
   return Rounded(v);
 }
+
+// The test view with the outline tools bound and their panels in their starting state; the
+// tools are unbound and the undo history dropped after each test.
+class OutlineToolTest : public view_tool_test::ViewToolTest {
+ protected:
+  void SetUp() override {
+    ViewToolTest::SetUp();
+    RegisterOutlineTools();
+    ResetOutlineToolPanels();
+  }
+  void TearDown() override {
+    for (int code : {kToolBreak, kToolJoin, kToolRound, kToolOffset, kToolLasso,
+                     kToolSurfaceLasso, kToolSmooth, kToolBevel})
+      SetToolProc(code, nullptr);
+    ClearUndoRedo();
+    ViewToolTest::TearDown();
+  }
+  // A slab drawn with the slab tool through the corners (view pixels), closed on the first:
+  // its face, or null when no slab came.
+  POLY* DrawSlab(std::initializer_list<std::pair<int, int>> corners) {
+    std::vector<Node*> before = builders_test::NodesOfKind(&ModelHead, kKindSlab);
+    Choose(MainSLAB, kMainSlab, SubSLAB, kSubSlab);
+    for (auto p : corners) Click(p.first, p.second);
+    Click(corners.begin()->first, corners.begin()->second);
+    for (Node* s : builders_test::NodesOfKind(&ModelHead, kKindSlab))
+      if (std::find(before.begin(), before.end(), s) == before.end())
+        return builders_test::PolysOf(s)[0];
+    return nullptr;
+  }
+};
 
 }  // namespace outline_test

@@ -9,7 +9,9 @@
 #include "tests/panels/panel_screen_test.h"
 
 #include "display/redraw_service.h"
+#include "colour/colour.h"
 #include "interaction/interaction.h"
+#include "panels/colour_bar.h"
 #include "shell/shell.h"
 #include "tools/tools.h"
 
@@ -151,6 +153,36 @@ TEST_F(ToolPanelScreen, AMissingPanelLeavesTheFrameEmptyUntilTheNextCommand) {
   EXPECT_TRUE(IsPanelVisible(PanelNamed("pyramid")));
 }
 
+// The layer items of the configuration reach the layer procedure: the dialog's button, the
+// current layer's field and the names combo, shown on the base panel.
+TEST_F(ToolPanelScreen, TheLayerItemsAreRoutedToTheLayerProcedure) {
+  TryAssignItemProc("Dyn_Layer", Dyn_Layer);
+  const struct {
+    int32_t id;
+    int type;
+  } items[] = {{kItemLayerButton, kItemMomentary},
+               {kItemLayerField, kItemValue},
+               {kItemLayerCombo, kItemCombo}};
+  PanelWindow* base = PanelNamed("dyn_base");
+  ASSERT_NE(nullptr, base);
+  for (const auto& c : items) {
+    PanelItem* item = FindItem(c.id);
+    ASSERT_NE(nullptr, item) << c.id;
+    EXPECT_EQ(c.type, item->type) << c.id;
+    ASSERT_NE(nullptr, item->slot) << c.id;
+    EXPECT_EQ(Dyn_Layer, item->slot->procedure) << c.id;
+    bool onBase = false;
+    for (PanelButton* b = item->controls; b; b = b->nextControl) onBase |= b->panel == base;
+    EXPECT_TRUE(onBase) << c.id;
+  }
+  uint8_t kept = CurLayer;
+  CurLayer = 41;
+  char text[kValueTextSize] = "";
+  CallItem(FindItem(kItemLayerField), kNotifyGetText, (intptr_t)text);
+  EXPECT_STREQ(" 42", text);
+  CurLayer = kept;
+}
+
 TEST_F(ToolPanelScreen, ARefreshPutsTheToolPanelsIntoTheirStartingState) {
   PressPanelItem(4768);
   PressPanelItem(kItemFloorBelow);
@@ -160,7 +192,15 @@ TEST_F(ToolPanelScreen, ARefreshPutsTheToolPanelsIntoTheirStartingState) {
   BevelDistance = RoundRadius = 2;
   SolidState.height = SolidState.apexHeight = SolidPanel.cutHeight = 9;
   SolidPanel.angle = 30;
+  ColourBar.first = 12;
+  ColourBar.rows = 1;
+  TexMapping turned = {{0.5, 0.25, 30, 2, 3}};
+  SetCurTexMapping(&turned);
   RefreshCommandStates();
+  EXPECT_EQ(0, ColourBar.first) << "the colour bar back at its first row";
+  EXPECT_EQ(2, ColourBar.rows);
+  EXPECT_EQ(6, ColourBar.perRow);
+  EXPECT_TRUE(SameTexMapping(CurTexMapping(), DefaultTexMapping(), 0)) << "the paint mapping";
   EXPECT_FALSE(GetPanelItemState(4768));
   EXPECT_FALSE(GetPanelItemState(kItemFloorBelow));
   EXPECT_EQ(ToolPanelState.floorFlags[0], 0);
