@@ -16,6 +16,7 @@
 #include "tools/outline_edit.h"
 #include "tools/roof_service.h"
 #include "tools/solid_tools.h"
+#include "tools/sweep_tools.h"
 #include "tools/sweep_settings_service.h"
 
 // ---------------------------------------------------------------------------------------------
