@@ -66,3 +66,21 @@ LINK* MakeGirderProfiles(int type, const Vec3* origin, const Vec3* width, const 
                          const PlaneEq* plane);
 // Frees a profile list of working polygons with its cells.
 void FreeGirderProfiles(LINK** list);
+
+// ---- the tool procedures (path_sweep_tool.cpp, girder_tool.cpp) ---------------------------------
+
+const int kToolSweep = 51, kToolGirder = 53;
+const int kPromptSweep = 8015, kPromptGirder = 8040;
+// Set by the girder tool before it starts the sweep: the profiles the sweep joins and takes.
+extern int GirderMode;
+extern LINK* GirderProfiles;
+// The path sweep (tool code 51): a profile from the nested polygon input, the active elements or
+// the girder tool; a path drawn point by point, the placements following the cursor; END
+// builds the element, ESC drops everything. Picked paths and the sweep panel are not served.
+int32_t Trans(int32_t msg, int32_t arg);
+// The girder tool (tool code 53): start point, width, height and orientation, then the sweep.
+int32_t Girder(int32_t msg, int32_t arg);
+// The girder's profile type (kGirderBox .. kGirderAngle) and the orientation angle (radians).
+extern int GirderProfileType;
+// Binds Trans and Girder to their tool codes; start-up calls it.
+void SetSweepTools();
