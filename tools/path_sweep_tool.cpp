@@ -322,5 +322,6 @@ int32_t Trans(int32_t msg, int32_t arg) {
 
 void SetSweepTools() {
   SetToolProc(kToolSweep, Trans);
+  SetToolProc(kToolRevolution, Rot);
   SetToolProc(kToolGirder, Girder);
 }

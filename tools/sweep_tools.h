@@ -84,3 +84,19 @@ int32_t Girder(int32_t msg, int32_t arg);
 extern int GirderProfileType;
 // Binds Trans and Girder to their tool codes; start-up calls it.
 void SetSweepTools();
+
+// The revolution tool (tool code 52, revolution_tool.cpp): the profile from the nested input or
+// the active elements; centre, direction and angle each clicked or taken from the panel (items
+// 4977, 4989 and 4984 down: given); the copies follow the cursor; END builds the element.
+const int kToolRevolution = 52;
+const int kPromptRevolution = 8025;
+const int kItemRevCentreGiven = 4977, kItemRevDirectionGiven = 4989, kItemRevAngleGiven = 4984;
+struct RevolutionSettings {
+  Vec3 centre;
+  Vec3 direction;  // unit
+  double angle;    // radians
+  double shift;
+  int shiftIsTotal;
+};
+extern RevolutionSettings RevSettings;
+int32_t Rot(int32_t msg, int32_t arg);

@@ -177,4 +177,94 @@ TEST_F(SweepProcs, TheGirderStepsHandTheProfilesToTheSweep) {
   EXPECT_EQ(GirderProfiles, nullptr);
 }
 
+// ---- revolution ------------------------------------------------------------------------------------
+
+class RotProc : public SweepProcs {
+ protected:
+  void SetUp() override {
+    SweepProcs::SetUp();
+    PolySideCount = 8;
+    RevSettings = RevolutionSettings{{0, 0, 0}, {0, 0, 1}, 2 * kPi, 0, 0};
+    for (int item : {kItemRevCentreGiven, kItemRevDirectionGiven, kItemRevAngleGiven})
+      ReleasePanelItem(item);
+  }
+  void TearDown() override {
+    Rot(ESC, 0);
+    for (int item : {kItemRevCentreGiven, kItemRevDirectionGiven, kItemRevAngleGiven})
+      ReleasePanelItem(item);
+    SweepProcs::TearDown();
+  }
+  // The square x 1..2, z 0..1 on y = 0, loose, as the input hands it back.
+  POLY* InputProfile() {
+    POLY* p = NewPoly();
+    EdgeCursor cells = StartEdges(p);
+    for (Vec3 v : {Vec3{1, 0, 0}, Vec3{2, 0, 0}, Vec3{2, 0, 1}, Vec3{1, 0, 1}})
+      AppendNewVertex(&cells)->point->pos = v;
+    p->attr = kPolyClosed;
+    PlaneEq eq = {0, 1, 0, 0};
+    SetPrivatePlane(p, &eq);
+    return p;
+  }
+  const double kPi = 3.14159265358979323846;
+};
+
+TEST_F(RotProc, WithEverythingGivenTheProfileIsTurnedAtOnceAndTheAngleSnapped) {
+  for (int item : {kItemRevCentreGiven, kItemRevDirectionGiven, kItemRevAngleGiven})
+    PressPanelItem(item);
+  RevSettings.angle = 100 * kPi / 180;
+  CapEnds = 1;
+  ReturnedPoly = InputProfile();
+  EXPECT_EQ(Rot(RET, 1), -1);  // the engine finishes the tool
+  EXPECT_NEAR(RevSettings.angle, kPi / 2, 1e-12);
+  EXPECT_EQ(Rot(END, 0), 1);
+  std::vector<Node*> objects = NodesOfKind(&ModelHead, kKindObjct);
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_EQ(PolysOf(objects[0]).size(), 10u);  // two steps of four sides and two caps
+  EXPECT_EQ(TempPoly, nullptr);
+  EXPECT_EQ(CheckTrace(), "");
+}
+
+TEST_F(RotProc, CentreDirectionAndAngleClickedTurnTheProfileByWholeSteps) {
+  ReturnedPoly = InputProfile();
+  ASSERT_EQ(Rot(RET, 1), 1);
+  EXPECT_EQ(RubberState, 3);
+  CurrentPoint.point = {0, 0, 0};
+  EXPECT_EQ(Rot(DEF, kClickLeft), 1);
+  EXPECT_EQ(RubberState, 4);
+  CurrentPoint.point = {0, 0, 2};
+  EXPECT_EQ(Rot(DEF, kClickLeft), 1);
+  EXPECT_EQ(RubberState, 5);
+  EXPECT_NEAR(RevSettings.direction.z, 1, 1e-12);
+  CurrentPoint.point = {0.3, 1, 0};  // about 73 degrees: snapped to two steps of 45
+  EXPECT_EQ(Rot(MOV, 0), 1);
+  EXPECT_NEAR(RevSettings.angle, kPi / 2, 1e-12);
+  EXPECT_EQ(Rot(DEF, kClickLeft), 0);
+  EXPECT_EQ(Rot(END, 0), 1);
+  std::vector<Node*> objects = NodesOfKind(&ModelHead, kKindObjct);
+  ASSERT_EQ(objects.size(), 1u);
+  std::vector<POLY*> polys = PolysOf(objects[0]);
+  EXPECT_EQ(polys.size(), 8u);
+  double farthestY = 0;
+  for (POLY* p : polys)
+    for (EDGE* e = p->edges; e; e = e->next) farthestY = fmax(farthestY, e->point->pos.y);
+  EXPECT_NEAR(farthestY, 2, 1e-9);
+  EXPECT_EQ(CheckTrace(), "");
+}
+
+TEST_F(RotProc, AnEscapeFreesTheProfileAndTheCopies) {
+  int polys = LiveCounters[kCountPoly], points = LiveCounters[kCountVrtx];
+  ReturnedPoly = InputProfile();
+  ASSERT_EQ(Rot(RET, 1), 1);
+  CurrentPoint.point = {0, 0, 0};
+  Rot(DEF, kClickLeft);
+  CurrentPoint.point = {0, 0, 1};
+  Rot(DEF, kClickLeft);
+  CurrentPoint.point = {-1, 1, 0};
+  Rot(MOV, 0);
+  EXPECT_EQ(Rot(ESC, 0), 1);
+  EXPECT_EQ(LiveCounters[kCountPoly], polys);
+  EXPECT_EQ(LiveCounters[kCountVrtx], points);
+  EXPECT_EQ(ModelHead.child, nullptr);
+}
+
 }  // namespace
