@@ -211,13 +211,20 @@ static int CopyNodeToBuffer(Node* node) {
   if (!(node->state & kStateSelected)) return 0;
   Node* copy = nullptr;
   switch (NodeKind(node)) {
-    case kKindBuild:
-      copy = CopyElemRecord(NewBuild(), node);
+    case kKindBuild: {
+      // the current floor or slab is the source's: the copy starts without one
+      BUILD* building = CopyElemRecord(NewBuild(), node);
+      if (building) building->current = nullptr;
+      copy = building;
       break;
-    case kKindFloor:
+    }
+    case kKindFloor: {
       if (!CopyOf(GetFather(node))) return 0;  // its building is not copied
-      copy = CopyElemRecord(NewFloor(), node);
+      FLOOR* floor = CopyElemRecord(NewFloor(), node);
+      if (floor) floor->curSlab = nullptr;
+      copy = floor;
       break;
+    }
     case kKindSlab:
       copy = CopyElemRecord(NewSlab(), node);
       break;

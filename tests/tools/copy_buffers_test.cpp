@@ -208,6 +208,33 @@ TEST_F(CopyBuffers, ASelectedWallIsCopiedWithItsPolygonsAsANewWall) {
   EXPECT_EQ(CheckTrace(), "");
 }
 
+TEST_F(CopyBuffers, ASelectedBuildingIsCopiedWholeAndItsCopyNamesNoneOfTheSourcesNodes) {
+  TwoSquares();
+  Node* slab = GetFather(wall);
+  Node* floor = GetFather(slab);
+  BUILD* building = static_cast<BUILD*>(GetFather(floor));
+  building->current = floor;
+  static_cast<FLOOR*>(floor)->curSlab = static_cast<SLAB*>(slab);
+  for (Node* n : {static_cast<Node*>(building), floor, slab, static_cast<Node*>(wall),
+                  static_cast<Node*>(a), static_cast<Node*>(b)})
+    n->state |= kStateSelected;
+  ASSERT_EQ(NewCopyBuffers(1), 1);
+  FirstCopyRecord[0].matrix = Translation(10, 0, 0);
+  PlaceCopies();
+  FreeCopyBuffers();
+  std::vector<Node*> buildings = NodesOfKind(&ModelHead, kKindBuild);
+  ASSERT_EQ(buildings.size(), 2u);
+  EXPECT_EQ(NodesOfKind(&ModelHead, kKindFloor).size(), 2u);
+  EXPECT_EQ(NodesOfKind(&ModelHead, kKindWall).size(), 2u);
+  BUILD* copy = static_cast<BUILD*>(buildings[0] == building ? buildings[1] : buildings[0]);
+  EXPECT_EQ(copy->current, nullptr);
+  FLOOR* floorCopy = static_cast<FLOOR*>(copy->child);
+  ASSERT_NE(floorCopy, nullptr);
+  EXPECT_EQ(floorCopy->curSlab, nullptr);
+  EXPECT_EQ(ModelPoints(), 12);
+  EXPECT_EQ(CheckTrace(), "");
+}
+
 TEST_F(CopyBuffers, OneUndoStepTakesThePlacedCopiesBack) {
   TwoSquares();
   Record();
