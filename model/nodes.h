@@ -110,6 +110,7 @@ struct InstParams;         // instance parameters (objects/objects.h)
 struct SurfaceAttachment;  // free-form surface attachment of a polygon
 struct CurveRecord;        // smooth-curve record of a polygon (one block)
 struct TerrainPoint;       // grid point of a terrain
+struct PointCopy;          // a point's copy in a copy buffer (tools/copy_buffers.h)
 
 // The header of every tree node. A node in a chain links to its next sibling; the last one has
 // kLastSibling set and links to its father. A node in no tree has a null link.
@@ -230,6 +231,7 @@ struct EDGE {
   union {
     double roof;    // roof parameter (edge words B and C)
     EDGE* partner;  // while a coplanar operation runs: the partner of an intersection node
+    PointCopy* pointCopy;  // in a copy buffer's polygon shell: the point copy of the cell
   };
   uint8_t flags;
   VRTX* point;
@@ -248,6 +250,7 @@ struct VRTX {
   union {
     Vec3 proj;   // screen x, y and depth of the last projection
     VRTX* copy;  // during a copy with shared-point mapping: the point's copy
+    PointCopy* bufferCopy;  // while a copy buffer is built (kVrtxMark): the shared point copy
   };
   VRTX* prev;
 };

@@ -136,6 +136,7 @@ static void InitSubsystems() {
   RegisterStatusLine((int)PositioningControl.Get());
   RegisterModelTools();
   SetPaintTool();
+  SetSweepTools();
   RegisterOutlineTools();
   RegisterSceneTools();
   InstallSceneHooks();

@@ -10,12 +10,14 @@
 
 #include "model/model.h"
 
+#include "tools/copy_buffers.h"
 #include "tools/floor_tools.h"
 #include "tools/model_lists_service.h"
 #include "tools/outline_edit.h"
 #include "tools/roof_service.h"
 #include "tools/scene_tools.h"
 #include "tools/solid_tools.h"
+#include "tools/sweep_tools.h"
 #include "tools/sweep_settings_service.h"
 
 // ---------------------------------------------------------------------------------------------
