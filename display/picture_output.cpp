@@ -79,18 +79,19 @@ int GetPictureRect(ScreenRect* rect) {
 
 DrawBitmap* GetViewBitmap(int32_t) { return Disp.drawBitmap; }
 
-int WriteViewBitmap(int32_t file, DrawBitmap* bitmap) {
-  if (file == HFILE_ERROR || !bitmap || !bitmap->info || !bitmap->pixels) return 0;
+// The BMP of the bitmap into the open file; true when every byte went out.
+static bool WriteBitmapFile(int32_t file, const DrawBitmap* bitmap) {
+  if (!bitmap || !bitmap->info || !bitmap->pixels) return false;
   BITMAPINFOHEADER info = bitmap->info->bmiHeader;
   const int bits = info.biBitCount;
-  if (bits != 8 && bits != 24 && bits != 32) return 0;
+  if (bits != 8 && bits != 24 && bits != 32) return false;
   const Area a = AreaOf(bitmap, bits);
   const int colours = bits == 8 ? 256 : 0;
   const int32_t rows = a.bottom - a.top;
 
   // one row is put together at a time: the bytes beyond the bitmap's pixels are written as 0
   uint8_t* work = (uint8_t*)Allocate((size_t)a.rowBytes + 4);
-  if (!work) return 0;
+  if (!work) return false;
   RGBQUAD table[256];
   if (colours) {
     for (int i = 0; i < colours; ++i) {
@@ -124,8 +125,14 @@ int WriteViewBitmap(int32_t file, DrawBitmap* bitmap) {
     ok = Put(file, work, (uint32_t)a.rowBytes);
   }
   Free(work);
-  _lclose((HFILE)file);
   if (!ok) TraceToFile("WriteViewBitmap: a write came short; the picture file is incomplete\n");
+  return ok;
+}
+
+int WriteViewBitmap(int32_t file, DrawBitmap* bitmap) {
+  if (file == HFILE_ERROR) return 0;
+  bool ok = WriteBitmapFile(file, bitmap);
+  _lclose((HFILE)file);
   return ok ? 1 : 0;
 }
 

@@ -44,9 +44,9 @@ int SetPictureRect(const ScreenRect* rect);
 int GetPictureRect(ScreenRect* rect);
 // Writes a drawing bitmap of 8 (with the logical palette as its colour table), 24 or 32 bits
 // per pixel as a BMP into the open file (an HFILE; -1: nothing to write), cropped to the
-// picture rectangle when it is set, and closes the file. 1 after a complete write. 0 for a
-// file of -1, another depth or no memory for a row (the file stays open), and 0 after a short
-// write (the file is closed; what it holds is not a picture).
+// picture rectangle when it is set, and closes the file. 1 after a complete write; 0 for a
+// file of -1, another depth, no memory for a row or a short write, the file closed all the
+// same (what a short write left is no picture: the caller removes it).
 int WriteViewBitmap(int32_t file, DrawBitmap* bitmap);
 // The view's drawing bitmap (the Save Image command's provider); null without one.
 DrawBitmap* GetViewBitmap(int32_t file);

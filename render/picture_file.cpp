@@ -3,7 +3,11 @@
 // uncompressed 8-bit or 24-bit BMP back into a drawing bitmap.
 #include "render/render.h"
 
+#include <setjmp.h>
+#include <stdio.h>
 #include <string.h>
+
+#include <jpeglib.h>
 
 #include "core/core.h"
 #include "core/sys_check.h"
@@ -111,4 +115,114 @@ DrawBitmap* ReadBmpFile(const char* name) {
     bitmap = nullptr;
   }
   return bitmap;
+}
+
+// ---- conversion and folders --------------------------------------------------------------------
+
+namespace {
+
+const int kJpegQuality = 90;
+
+const char* ExtensionOf(const char* name) {
+  const char* dot = nullptr;
+  for (const char* c = name; *c; ++c) {
+    if (*c == '.') dot = c;
+    else if (*c == '\\' || *c == '/' || *c == ':') dot = nullptr;
+  }
+  return dot ? dot + 1 : "";
+}
+
+// A failing write of the JPEG library comes back here instead of ending the program.
+struct JpegErrors {
+  jpeg_error_mgr manager;
+  jmp_buf back;
+};
+void JpegFailed(j_common_ptr c) { longjmp(reinterpret_cast<JpegErrors*>(c->err)->back, 1); }
+
+// One picture row as red, green, blue bytes; 8-bit pictures through their colour table.
+void RgbRow(const DrawBitmap* bitmap, int y, uint8_t* row) {
+  const uint8_t* from = bitmap->pixels + (size_t)(bitmap->height - 1 - y) * bitmap->rowBytes;
+  const bool indexed = bitmap->info->bmiHeader.biBitCount == 8;
+  for (int x = 0; x < bitmap->width; ++x) {
+    uint8_t* to = row + 3 * x;
+    if (indexed) {
+      const RGBQUAD& q = bitmap->info->bmiColors[from[x]];
+      to[0] = q.rgbRed;
+      to[1] = q.rgbGreen;
+      to[2] = q.rgbBlue;
+    } else {
+      to[0] = from[3 * x + 2];
+      to[1] = from[3 * x + 1];
+      to[2] = from[3 * x];
+    }
+  }
+}
+
+bool WriteJpegFile(const char* name, const DrawBitmap* bitmap, uint8_t* row) {
+  FILE* out = fopen(name, "wb");
+  if (!out) return false;
+  jpeg_compress_struct c;
+  JpegErrors errors;
+  c.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = JpegFailed;
+  if (setjmp(errors.back)) {
+    jpeg_destroy_compress(&c);
+    fclose(out);
+    return false;
+  }
+  jpeg_create_compress(&c);
+  jpeg_stdio_dest(&c, out);
+  c.image_width = (JDIMENSION)bitmap->width;
+  c.image_height = (JDIMENSION)bitmap->height;
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, kJpegQuality, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  for (int y = 0; y < bitmap->height; ++y) {
+    RgbRow(bitmap, y, row);
+    JSAMPROW rows[1] = {row};
+    jpeg_write_scanlines(&c, rows, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  bool flushed = fflush(out) == 0;
+  return fclose(out) == 0 && flushed;
+}
+
+}  // namespace
+
+int ConvertImageFile(const char* source, const char* target) {
+  if (!source || !target) return 0;
+  const char* ext = ExtensionOf(target);
+  if (_stricmp(ext, "bmp") == 0) return CopyFileA(source, target, FALSE) ? 1 : 0;
+  if (_stricmp(ext, "jpg") != 0 && _stricmp(ext, "jpeg") != 0) {
+    TraceToFile("ConvertImageFile: pictures of the type '%s' cannot be written\n", ext);
+    return 0;
+  }
+  DrawBitmap* bitmap = ReadBmpFile(source);
+  if (!bitmap) return 0;
+  uint8_t* row = (uint8_t*)Allocate(3 * (size_t)bitmap->width);
+  bool ok = row && WriteJpegFile(target, bitmap, row);
+  if (row) Free(row);
+  Free(bitmap);
+  if (!ok) DeleteFileA(target);
+  return ok ? 1 : 0;
+}
+
+int CreateFolderPath(const char* folder) {
+  if (!folder || !*folder) return 0;
+  char path[MAX_PATH];
+  lstrcpynA(path, folder, MAX_PATH);
+  for (char* c = path + 1; *c; ++c) {
+    if (*c != '\\' && *c != '/') continue;
+    if (c[-1] == ':') continue;  // the drive
+    char kept = *c;
+    *c = 0;
+    CreateDirectoryA(path, nullptr);
+    *c = kept;
+  }
+  CreateDirectoryA(path, nullptr);
+  DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
 }

@@ -20,6 +20,11 @@ int WriteBmpFile(const char* name, const DrawBitmap* bitmap);
 // drawing bitmap with an RGB colour table (the caller frees it); null for a missing file, a
 // damaged one or another kind of picture.
 DrawBitmap* ReadBmpFile(const char* name);
+// Converts a BMP file into the type the target's extension names: "bmp" (a copy) and "jpg" or
+// "jpeg" (quality 90); non-zero on success, 0 for other types or a failure (no target left).
+int ConvertImageFile(const char* source, const char* target);
+// Creates the folder and its missing parents; non-zero when it exists afterwards.
+int CreateFolderPath(const char* folder);
 
 // ---- the picture window (picture_window.cpp) ---------------------------------------------------
 
