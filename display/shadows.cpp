@@ -439,7 +439,7 @@ DrawBitmap* RenderShadowedPicture() {
   const ScreenRect keptClip = Disp.clp;
   SetDisplayMode(1, 0, 1, 0);
   DispCfg.useDib = 1;
-  GetViewRect(&Disp.clp);
+  Disp.clp = Disp.view;
   int keptNearFlags = SetNearFlagsOff(1);
   const ViewRecord eyeView = CurView;
   SetViewTransform(&CurView, 0, 0, P.width, P.height);
@@ -466,7 +466,7 @@ DrawBitmap* RenderShadowedPicture() {
     P.lightPerspective = CurView.perspective != 0;
     FillDepths(P.lightMap, (size_t)P.stride * P.height);
     RunDepthListPass(kLightDepth);
-    if (P.aborted) break;
+      if (P.aborted) break;
     UpdatePlaneView(BasePlane);
     PlaneEq baseEq = BasePlane ? BasePlane->viewEq : PlaneEq{0, 0, 0, 0};
     double baseSlope[2] = {BasePlane ? BasePlane->viewSlope[0] : 0,
