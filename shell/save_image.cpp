@@ -84,11 +84,12 @@ int SaveImageDialog(HWND owner, PictureProvider getBitmap, int keepBitmap) {
   if (!getBitmap) return 0;
   if (!ImageFileName[0]) PrepareImageFolder(ImagePath.GetRawPath());
   if (!SaveFilterList) InitFileFilters(MenuDict.GetPath());
-  int index = ImageFilterIndex;
-  char* reduced = RemoveFilterEntries(SaveFilterList, &index, 9, 1, "WRL", 1, "DWG", 1, "DXF", 1,
+  int unused = 0;  // the picture type is counted in the picture list itself
+  char* reduced = RemoveFilterEntries(SaveFilterList, &unused, 9, 1, "WRL", 1, "DWG", 1, "DXF", 1,
                                       "PKM", 1, "KXD", 1, "KXM", 1, TerrainTypeCode, 1, "TRC", 1,
                                       "PLT");
   const char* list = reduced ? reduced : SaveFilterList;
+  int index = ImageFilterIndex;
   const char* chosen = SaveFileDlgHelp(owner, kHelpBaseSaveAs, "Save file as", list, &index,
                                        ImageFileName, nullptr, nullptr);
   if (!chosen) {
