@@ -208,3 +208,64 @@ TEST_F(ShadowsTest, TheViewAndTheSwitchesArePutBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShadowsTest, TheSmoothedPictureKeepsItsBorderAndAveragesTheInside) {
+  Sun(Vec3{1, 0, 1});
+  DrawBitmap* plain = RenderShadowedPicture();
+  ASSERT_NE(nullptr, plain);
+  SmoothBufferOn = 1;
+  DrawBitmap* smooth = RenderShadowedPicture();
+  SmoothBufferOn = 0;
+  ASSERT_NE(nullptr, smooth);
+  const int rb = plain->rowBytes;
+  auto at = [rb](const DrawBitmap* b, int row, int byte) { return b->pixels[row * rb + byte]; };
+  int borderDiffers = 0, insideDiffers = 0, wrongMeans = 0;
+  for (int r = 0; r < kH; ++r)
+    for (int i = 0; i < 3 * kW; ++i) {
+      bool border = r == 0 || r == kH - 1 || i < 3 || i >= 3 * (kW - 1);
+      if (border) {
+        borderDiffers += at(plain, r, i) != at(smooth, r, i);
+        continue;
+      }
+      int sum = 0;
+      for (int dr = -1; dr <= 1; ++dr)
+        for (int di = -3; di <= 3; di += 3) sum += at(plain, r + dr, i + di);
+      wrongMeans += at(smooth, r, i) != sum / 9;
+      insideDiffers += at(plain, r, i) != at(smooth, r, i);
+    }
+  EXPECT_EQ(0, borderDiffers);
+  EXPECT_EQ(0, wrongMeans);
+  EXPECT_GT(insideDiffers, 0) << "the edges of the box and its shadow are softened";
+  Free(plain);
+  Free(smooth);
+}
+
+TEST_F(ShadowsTest, TheShadowedPictureCommandWritesAndShowsTheFile) {
+  Sun(Vec3{0, 1, 1});
+  DeleteFileA("shadowed.bmp");
+  ASSERT_EQ(1, SaveShadowedPicture());
+  DrawBitmap* back = ReadBmpFile("shadowed.bmp");
+  ASSERT_NE(nullptr, back);
+  EXPECT_EQ(kW, back->width);
+  EXPECT_EQ(kH, back->height);
+  EXPECT_EQ(24, back->info->bmiHeader.biBitCount);
+  Free(back);
+  HWND shown = GetPictureWindow();
+  ASSERT_NE(nullptr, shown);
+  char title[64] = "";
+  GetWindowTextA(shown, title, sizeof title);
+  EXPECT_STREQ("Shadowed Picture", title);
+  EXPECT_EQ(1, FullRedrawPending) << "the view is drawn anew";
+  EXPECT_EQ(0, KeepMarks);
+  FullRedrawPending = 0;
+  ClosePictureWindow();
+  DeleteFileA("shadowed.bmp");
+  // a view that gives no picture writes nothing
+  Look(MakeView(0, 3, Vec3{1, 1, 50}, Vec3{1, 1, 0}, 45));
+  EXPECT_EQ(0, SaveShadowedPicture());
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA("shadowed.bmp"));
+}
+
+}  // namespace
