@@ -269,3 +269,43 @@ TEST_F(ShadowsTest, TheShadowedPictureCommandWritesAndShowsTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+int LiveBlocks() {
+  int n = 0;
+  for (BlockHeader* b = AllocChainHead; b; b = b->link) ++n;
+  return n;
+}
+
+// The user's Cancel (here the progress dialog's, which the busy tick reads) ends the picture:
+// nothing is returned, the picture is freed and the view, switches and marks are put back.
+TEST_F(ShadowsTest, CancelEndsThePictureAndPutsTheStateBack) {
+  Sun(Vec3{1, 0, 1});
+  LoadBusyCursors();  // a busy period needs its cursor
+  BoxRecorder boxes;
+  ASSERT_EQ(1, OpenProgressDlg(1, kProgressCaptionText, 0));
+  SendMessageA(GetProgressDlg(), WM_COMMAND, IDCANCEL, 0);
+  ViewRecord before = CurView;
+  int live = LiveBlocks();
+  EXPECT_EQ(nullptr, RenderShadowedPicture());
+  CloseProgressDlg();
+  EXPECT_TRUE(boxes.boxes.empty()) << "a Cancel asks nothing";
+  if (AllocChainHead) {
+    EXPECT_EQ(live, LiveBlocks()) << "the picture was freed";
+  }
+  EXPECT_EQ(0, memcmp(&before.eye, &CurView.eye, sizeof before.eye));
+  EXPECT_EQ(1, Disp.shaded);
+  EXPECT_EQ(nullptr, RenderTargetSpan);
+  for (PLANE* p = PlaneHead; p; p = p->next)
+    for (LINK* l = p->members; l; l = l->next)
+      if (NodeKind(static_cast<Node*>(l->item)) == kKindPoly) {
+        EXPECT_EQ(0, static_cast<POLY*>(l->item)->state & kStateMark);
+      }
+  // and the next picture is made as usual
+  DrawBitmap* picture = RenderShadowedPicture();
+  EXPECT_NE(nullptr, picture);
+  if (picture) Free(picture);
+}
+
+}  // namespace
