@@ -9,6 +9,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "colour/colour.h"
 #include "core/core.h"
 #include "core/options.h"
@@ -234,6 +237,29 @@ void RunDepthListPass(int target) {
   P.target = target;
   P.colourPoly = nullptr;
   ForEachDepthPoly(ShadowPassItem);
+}
+
+// The colour pass draws the polygons farthest first, so that where two of them meet at one
+// depth (the edges of a solid) the nearer one shows, whatever the order of the list.
+std::vector<POLY*> ColourOrder;
+
+void CollectForColour(POLY* p) {
+  if (!p || NodeKind(p) != kKindPoly || (p->attr & kPolyHole)) return;
+  UpdatePolyView(p);
+  ColourOrder.push_back(p);
+}
+
+void RunColourPass() {
+  P.target = kColour;
+  P.colourPoly = nullptr;
+  ColourOrder.clear();
+  ForEachDepthPoly(CollectForColour);
+  std::stable_sort(ColourOrder.begin(), ColourOrder.end(), [](const POLY* a, const POLY* b) {
+    return a->screenMax.z > b->screenMax.z;
+  });
+  for (POLY* p : ColourOrder) ShadowPassItem(p);
+  ColourOrder.clear();
+  ColourOrder.shrink_to_fit();
 }
 
 // A polygon the light saw, on a plane of the plane list, that casts or receives shadows.
@@ -488,7 +514,7 @@ DrawBitmap* RenderShadowedPicture() {
     RunPlanePasses(baseEq, baseSlope);
   }
   if (!P.aborted) PaintGroundAndSky(GroundRow(eyeView));
-  if (!P.aborted) RunDepthListPass(kColour);
+  if (!P.aborted) RunColourPass();
   if (!P.aborted && SmoothBufferOn && P.height > 3) SmoothPicture();
 
   EndBusy();

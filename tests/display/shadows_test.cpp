@@ -73,6 +73,7 @@ class ShadowsTest : public ModelFileTest, public ModelFiles {
     keptSunPosition = SunPosition;
     SaveViewTransform(&savedView);
     BuildBox();
+    BuildMore();
     std::string bytes = SaveBytes();
     NewModel();
     ASSERT_EQ(1, Load(bytes));
@@ -97,6 +98,7 @@ class ShadowsTest : public ModelFileTest, public ModelFiles {
     ResetLayers();
     ModelFileTest::TearDown();
   }
+  virtual void BuildMore() {}
   void Look(ViewRecord v) {
     v.farDistance = 400;
     CurView = v;
@@ -306,6 +308,32 @@ TEST_F(ShadowsTest, CancelEndsThePictureAndPutsTheStateBack) {
   DrawBitmap* picture = RenderShadowedPicture();
   EXPECT_NE(nullptr, picture);
   if (picture) Free(picture);
+}
+
+}  // namespace
+
+namespace {
+
+// A plate floating over half of the box: its shadow falls on the box's top, which the light's
+// depth map then finds hidden.
+class PlateShadowTest : public ShadowsTest {
+ protected:
+  void BuildMore() override {
+    BUILD* building = Elem(NewBuild(), &ModelHead);
+    FLOOR* floor = Elem(NewFloor(), building);
+    SLAB* slab = Elem(NewSlab(), floor);
+    Elem(NewWall(), slab, Face({{0, 0, 3}, {1, 0, 3}, {1, 2, 3}, {0, 2, 3}}, kBoxShade));
+  }
+};
+
+TEST_F(PlateShadowTest, APlateShadowsTheTopOfTheBox) {
+  Sun(Vec3{0.05, 0.02, 1});
+  DrawBitmap* picture = RenderShadowedPicture();
+  ASSERT_NE(nullptr, picture);
+  Vec3 shaded = {0.5, 1, 2}, lit = {1.5, 1, 2}, n = {0, 0, 1};
+  EXPECT_EQ(GammaRGB(ShadeRGB(kBoxShade, 0)), ColourAt(picture, shaded));
+  EXPECT_EQ(GammaRGB(ShadeRGB(kBoxShade, PointLightIntensity(&lit, &n))), ColourAt(picture, lit));
+  Free(picture);
 }
 
 }  // namespace
