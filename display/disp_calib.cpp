@@ -191,6 +191,7 @@ void InitDisplay(int speedOption, int dibOption) {
   SetDefaultLineRoutines();
   EmptyRect(&AuxRect);
   CalibrationRan = 0;
+  ReadSmoothBufferOption();
   int speed = speedOption, useDib = dibOption;
   if (CanSkipCalibration(&speed, &useDib)) {
     DispCfg.speed = speed < 0 ? 2 : speed > 7 ? 7 : speed;

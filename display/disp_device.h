@@ -313,6 +313,21 @@ void InitDisplayGamma();
 // or the hidden-line fill, by the same switches as FillTriangle.
 void FillColourSpan(int32_t y, int32_t xs, int32_t xe, double za, double zb);
 
+// The render target: while set (the shadowed picture sets it), every span of FillTriangle and
+// FillColourSpan goes to this routine instead of the drawing bitmap. A span is window row y,
+// columns xs to xe (both included, inside the clip rectangle) with the depths za and zb at its
+// ends; rgb is a flat fill's colour (0x00BBGGRR, before gamma; kNoSpanColour when the fill
+// gives none), ca and cb a smooth fill's colours at the ends (colour-cube units, else null).
+const uint32_t kNoSpanColour = 0xFFFFFFFFu;
+struct TargetSpan {
+  int32_t y, xs, xe;
+  double za, zb;
+  uint32_t rgb;
+  const double* ca;
+  const double* cb;
+};
+extern void (*RenderTargetSpan)(const TargetSpan& span);
+
 // ---- polygon drawing and shading (poly_draw.cpp) ----------------------------------------------
 
 // Fill and outline of one polygon by the display switches (hidden lines: the background fill
@@ -326,6 +341,8 @@ void ForEachPlacedPoly(POLY* polygon, void (*item)(POLY*));
 // The fill only: triangles and quadrilaterals through FillTriangle, free-form faces through
 // their surface triangles, any other polygon by the scanline fill (even-odd between its rings).
 void DrawPolygon(POLY* polygon);
+// The polygon DrawPolygon is filling (null outside it); render targets read its shade.
+extern POLY* FillingPolygon;
 void DrawPolyTriangle(POLY* polygon, EDGE* e0, EDGE* e1, EDGE* e2);
 void DrawSurfacePolygon(POLY* polygon);
 void DrawSurfaceEdges(POLY* polygon, int colour);

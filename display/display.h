@@ -12,6 +12,7 @@
 
 #include "display/depth_list_service.h"
 #include "display/display_modes_service.h"
+#include "display/picture_output.h"
 #include "display/projection_service.h"
 #include "display/redraw_service.h"
 #include "display/unexpected_service.h"

@@ -16,6 +16,8 @@ const uint16_t DitherMasks[kDitherLevels] = {0x0000, 0x8020, 0xA050, 0x8A25, 0xA
                                              0x75DA, 0x5FAF, 0x7FDF, 0xFFFF};
 uint8_t DitherPattern[16];
 
+void (*RenderTargetSpan)(const TargetSpan& span) = nullptr;
+
 const double kDepthLimit = 30000.0;
 const double kEdgeOnMarker = 1e10;
 const double kCoordLimit = 1e9;  // screen coordinates beyond this lie far outside any view
@@ -361,7 +363,22 @@ void FillTriangle(const Vec3* p0, const Vec3* p1, const Vec3* p2, int mode, uint
     s.xe = xe;
     s.za = zr + (y - yRef) * dzy + (xs - xr) * dzx;
     s.zb = zr + (y - yRef) * dzy + (xe - xr) * dzx;
-    if (Disp.hiddenPass == 1) {
+    if (RenderTargetSpan) {
+      TargetSpan t = {y, xs, xe, s.za, s.zb, smooth ? kNoSpanColour : colour, nullptr, nullptr};
+      double ca[3], cb[3];
+      if (smooth) {
+        if (oneRow) {
+          memcpy(ca, rowLeftColour, sizeof ca);
+          memcpy(cb, rowRightColour, sizeof cb);
+        } else {
+          EdgeColour(left, y, ca);
+          EdgeColour(right, y, cb);
+        }
+        t.ca = ca;
+        t.cb = cb;
+      }
+      RenderTargetSpan(t);
+    } else if (Disp.hiddenPass == 1) {
       if (useDepth) FillSpanZ(s, background);
     } else if (!useDepth && !smooth) {
       FillSpanPattern(s);
@@ -385,6 +402,10 @@ void FillTriangle(const Vec3* p0, const Vec3* p1, const Vec3* p2, int mode, uint
 
 void FillColourSpan(int32_t y, int32_t xs, int32_t xe, double za, double zb) {
   if (!Disp.drawPixels || xs > xe) return;
+  if (RenderTargetSpan) {
+    RenderTargetSpan(TargetSpan{y, xs, xe, za, zb, kNoSpanColour, nullptr, nullptr});
+    return;
+  }
   bool useDepth = Disp.depthValues &&
                   (Disp.hiddenPass == 1 || (Disp.hidden && Disp.depthBuffer && !DispCfg.depthStale));
   size_t at = (size_t)BufferRow(y) * (size_t)Disp.rowBytes;

@@ -435,7 +435,18 @@ static void DrawTriangleProc(POLY* polygon, EDGE* a, EDGE* b, EDGE* c) {
   DrawPolyTriangle(polygon, a, b, c);
 }
 
+POLY* FillingPolygon = nullptr;
+
+static void FillPolygon(POLY* polygon);
+
 void DrawPolygon(POLY* polygon) {
+  POLY* outer = FillingPolygon;
+  FillingPolygon = polygon;
+  FillPolygon(polygon);
+  FillingPolygon = outer;
+}
+
+static void FillPolygon(POLY* polygon) {
   if (!polygon || NodeKind(polygon) != kKindPoly) return;
   if (Disp.shaded ? IsConstructor(polygon) : Disp.hiddenPass != 1) return;
   if (IsSurfaceFace(polygon)) {

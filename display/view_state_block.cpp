@@ -7,6 +7,7 @@
 #include <math.h>
 #include <string.h>
 
+#include "colour/colour.h"
 #include "core/core.h"
 #include "interaction/tool_settings_service.h"
 #include "modelfile/modelfile.h"
@@ -60,10 +61,13 @@ bool Finite(const double* values, int count) {
   return true;
 }
 
+// The sun of the tools and the sun that lights the shading and the shadows both follow it.
 void TakeSunDirection(const double stored[3]) {
   Vec3 sun = ToVec(stored);
   VecNormalize(&SunVector.direction, &sun);  // a zero direction stays zero
   VecScale(&SunVector.vector, &SunVector.direction, SunVector.distance);
+  SunDirection = SunVector.direction;
+  SunPosition = SunVector.vector;
 }
 
 // The status line follows the switches in one batch.

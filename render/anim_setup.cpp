@@ -82,3 +82,10 @@ static int ReadAnimBlock(int version, int apply) {
 
 int LoadAnimSetup(int version) { return ReadAnimBlock(version, 1); }
 int SkipAnimSetup(int version) { return ReadAnimBlock(version, 0); }
+
+// ---- the recorder's state ----------------------------------------------------------------------
+
+int32_t AnimRecordState = 0;
+Vec3 AnimSunPosition = {0, 0, 0};
+
+int GetAnimRecordState() { return AnimRecordState; }

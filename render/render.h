@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "render/picture_service.h"
 #include "render/setup_service.h"
 
 // Closes the View Navigator window and writes the OpenGL settings (navigator.cpp).

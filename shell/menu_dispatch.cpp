@@ -123,6 +123,7 @@ static void OpenCommand(int) { FileOpenCommand(); }
 static void SaveCommand(int) { FileSaveCommand(); }
 static void SaveAsCommand(int) { FileSaveAsCommand(); }
 static void TextDumpCommand(int) { FileTextDumpCommand(); }
+static void SaveImageCommand(int) { SaveImageDialog(ViewWindow, GetViewBitmap, 1); }
 static void RecentFileCommand(int id) { FileRecentCommand(id - kMenuRecentFirst); }
 
 static void ExitCommand(int) {
@@ -417,7 +418,7 @@ static const MenuCommandRow kMenuCommands[] = {
     {544, 544, TextDumpCommand, nullptr},
     {542, 542, OpenStkCommand, nullptr},
     {148, 148, nullptr, "the auto-save dialog IDD_AUTOSAVE"},
-    {149, 149, nullptr, "SaveImageDialog (model file front end)"},
+    {149, 149, SaveImageCommand, nullptr},
     {150, 150, ToolCommand, nullptr},
     {111, 111, nullptr, "SaveLibraryObject (object library)"},
     {103, 103, nullptr, "ChooseLibElem (object library)"},

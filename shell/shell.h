@@ -32,6 +32,7 @@ void InstallSceneHooks();
 #include "shell/item_state_service.h"
 #include "shell/layer_service.h"
 #include "shell/model_file_service.h"
+#include "shell/save_image.h"
 #include "shell/view_service.h"
 #include "shell/pick_service.h"
 #include "shell/status_line_service.h"  // the status-line state block and its calls

@@ -7,6 +7,7 @@
 #include <math.h>
 #include <string.h>
 
+#include "colour/colour.h"
 #include "interaction/interaction.h"
 #include "tools/tools.h"
 
@@ -46,12 +47,18 @@ class ViewStateBlockTest : public ModelTest {
     ModelTest::SetUp();
     keptView = CurView;
     keptSun = SunVector;
+    keptSunDirection = SunDirection;
+    keptSunPosition = SunPosition;
+    SunDirection = Vec3{1, 0, 0};
+    SunPosition = Vec3{5, 0, 0};
     keptVersion = LoadVersion;
     SunVector.distance = 100;
   }
   void TearDown() override {
     CurView = keptView;
     SunVector = keptSun;
+    SunDirection = keptSunDirection;
+    SunPosition = keptSunPosition;
     LoadVersion = keptVersion;
     for (int id : kSwitchItems) ReleasePanelItem(id);
     ModelTest::TearDown();
@@ -68,6 +75,7 @@ class ViewStateBlockTest : public ModelTest {
   }
   ViewRecord keptView;
   SunVectorRecord keptSun;
+  Vec3 keptSunDirection, keptSunPosition;
   int32_t keptVersion;
 };
 
@@ -82,6 +90,9 @@ TEST_F(ViewStateBlockTest, AVersionThreeBlockBecomesTheViewSunSwitchesAndCamera)
   EXPECT_FLOAT_EQ(2.5f, CurView.zoom);
   EXPECT_TRUE(Near(Vec3{0, 0.6, 0.8}, SunVector.direction));
   EXPECT_TRUE(Near(Vec3{0, 60, 80}, SunVector.vector));  // direction times the sun distance
+  // the sun that lights the shading and the shadows follows the block too
+  EXPECT_TRUE(Near(Vec3{0, 0.6, 0.8}, SunDirection));
+  EXPECT_TRUE(Near(Vec3{0, 60, 80}, SunPosition));
   const AccessorySwitchRecord& s = AccessorySwitches;
   EXPECT_EQ(1, s.constructors);
   EXPECT_EQ(2, s.planeGrid);
@@ -124,6 +135,7 @@ TEST_F(ViewStateBlockTest, AVersionOneBlockTurnsPerspectiveOnAndKeepsZoomAndPans
   // a zero sun direction gives the zero vector
   EXPECT_TRUE(Near(Vec3{0, 0, 0}, SunVector.direction));
   EXPECT_TRUE(Near(Vec3{0, 0, 0}, SunVector.vector));
+  EXPECT_TRUE(Near(Vec3{0, 0, 0}, SunPosition));
   const AccessorySwitchRecord& s = AccessorySwitches;
   EXPECT_EQ(1, s.constructors);
   EXPECT_EQ(2, s.planeGrid);

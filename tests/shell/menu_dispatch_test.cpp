@@ -537,4 +537,18 @@ TEST(MenuDispatchProgram, EveryCommandReachesItsHandlerWithAnEmptyModel) {
             r.report);
 }
 
+TEST_F(Dispatch, SaveImageOpensThePictureDialog) {
+  ScratchFolder pictures;
+  lstrcpyA(ImageFileName, pictures.path.c_str());
+  int unbuilt = UnbuiltCommandCount;
+  FileDialogAnswerHook = NoteAndCancel;
+  DialogTitles.clear();
+  Command(149);
+  FileDialogAnswerHook = nullptr;
+  EXPECT_EQ((std::vector<std::string>{"Save file as"}), DialogTitles);
+  EXPECT_EQ(unbuilt, UnbuiltCommandCount);
+  EXPECT_EQ(1, IsMenuCommandHandled(149));
+  ImageFileName[0] = 0;
+}
+
 }  // namespace

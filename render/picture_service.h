@@ -1,0 +1,47 @@
+// Picture files and the picture window: BMP files of drawing bitmaps written and read, the
+// window that shows a picture file, and the animation recorder's state the shadowed picture
+// asks for.
+#pragma once
+
+#include <windows.h>
+#include <stdint.h>
+
+#include "core/vector_math.h"
+
+struct DrawBitmap;
+
+// ---- BMP files (picture_file.cpp) -------------------------------------------------------------
+
+// Creates the file and writes the whole bitmap as a BMP (file header, the bitmap's info header
+// and colour table, the pixel rows in pieces of at most 65534 bytes). A short write is
+// reported (9026 with the name), the file is deleted and the result is 0; 1 on success.
+int WriteBmpFile(const char* name, const DrawBitmap* bitmap);
+// Reads an uncompressed BMP of 8 bits (with its colour table) or 24 bits into a new bottom-up
+// drawing bitmap with an RGB colour table (the caller frees it); null for a missing file, a
+// damaged one or another kind of picture.
+DrawBitmap* ReadBmpFile(const char* name);
+// Converts a BMP file into the type the target's extension names: "bmp" (a copy) and "jpg" or
+// "jpeg" (quality 90); non-zero on success, 0 for other types or a failure (no target left).
+int ConvertImageFile(const char* source, const char* target);
+// Creates the folder and its missing parents; non-zero when it exists afterwards.
+int CreateFolderPath(const char* folder);
+
+// ---- the picture window (picture_window.cpp) ---------------------------------------------------
+
+// Shows a picture file in the picture window with a title, the window at the top left of the
+// view window's client area and as large as the picture; the window is made the first time
+// and takes each new picture. Non-zero when the picture is shown.
+int ShowPicture(const char* title, const char* file);
+int ShowPictureFile(const char* file);
+// The picture window (null while closed) and the picture it shows.
+HWND GetPictureWindow();
+HBITMAP GetShownPicture();
+void ClosePictureWindow();
+
+// ---- the animation recorder's state (anim_setup.cpp) --------------------------------------------
+
+// 0 not recording, 1 recording, 2 recording with the animation's own sun (AnimSunPosition),
+// which then lights the shadowed picture.
+extern int32_t AnimRecordState;
+extern Vec3 AnimSunPosition;
+int GetAnimRecordState();
