@@ -12,6 +12,7 @@
 #include "core/options.h"
 #include "core/sys_check.h"
 #include "display/display.h"
+#include "display/picture_output.h"
 #include "display/view_transform.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
@@ -225,6 +226,7 @@ static void OppositeViewCommand(int) { OppositeView(); }
 static void BirdsEyeViewCommand(int) { BirdsEyeView(); }
 static void PanoramaMenuCommand(int) { SetPanorama(); }
 static void ReversePathCommand(int) { ReverseCameraPath(); }
+static void ShadowedPictureCommand(int) { SaveShadowedPicture(); }
 static void DeletePathCommand(int) { DeleteCameraPath(); }
 static void ObserverMenuCommand(int) { SetObserver(); }
 static void TargetMenuCommand(int) { SetTarget(); }
@@ -496,7 +498,7 @@ static const MenuCommandRow kMenuCommands[] = {
     {378, 378, nullptr, "RenderSetupDialog (rendering)"},
     {321, 321, nullptr, "RenderModel (rendering)"},
     {328, 328, nullptr, "RayTraceModel (rendering)"},
-    {320, 320, nullptr, "SaveShadowedPicture (display)"},
+    {320, 320, ShadowedPictureCommand, nullptr},
     {276, 276, nullptr, "AnimSetupDialog (animation)"},
     {559, 559, nullptr, "RunAnimation (animation)"},
     {280, 280, ReversePathCommand, nullptr},

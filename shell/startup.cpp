@@ -12,6 +12,7 @@
 #include "colour/colour.h"
 #include "display/display.h"
 #include "display/disp_device.h"
+#include "display/picture_output.h"
 #include "objects/objects.h"
 #include "textures/textures.h"
 #include "render/render.h"
@@ -319,6 +320,8 @@ int RunProgram(HINSTANCE instance, char* commandLine, int showCommand) {
   // the keys the view does not take go to the panels first
   KeyHooks.panelKeyCommand = PanelKey;
   KeyHooks.mouseOverPanel = MouseOverPanel;
+  // F8: the shadowed picture of the view
+  KeyHooks.saveShadowedPicture = [] { SaveShadowedPicture(); };
   BatchExitCode = 0;
   if (!ParseStartArgs(commandLine, &StartState)) return 0;
   ChooseRootAndIniFile(StartState.words, RootFolder, sizeof RootFolder);

@@ -501,6 +501,13 @@ void SweepCommands() {
   // Open, Save As and the model as text at least; each closed again
   ChildReport("file dialogs answered " + std::to_string(FileDialogCount >= 3));
   ChildReport("layer dialogs answered " + std::to_string(LayerDialogsAnswered));
+  // the shadowed picture (320) is shown in a picture window, closed here as a user would
+  int pictures = 0;
+  while (HWND picture = FindWindowA("kxPictureWindow", nullptr)) {
+    SendMessageA(picture, WM_CLOSE, 0, 0);
+    if (IsWindow(picture) || ++pictures > 4) break;
+  }
+  ChildReport("picture windows closed " + std::to_string(pictures));
   int left = OpenWindows(frame) - windows;
   ChildReport("windows left open " + std::to_string(left));
   if (left) {
@@ -532,7 +539,7 @@ TEST(MenuDispatchProgram, EveryCommandReachesItsHandlerWithAnEmptyModel) {
   EXPECT_EQ(0u, r.exitCode) << r.report;
   std::string sent = std::to_string(AllCommandIds().size() - 1);
   EXPECT_EQ("commands " + sent + " frame alive 1\nfile dialogs answered 1\nlayer dialogs answered 1\n"
-            "windows left open 0\n"
+            "picture windows closed 1\nwindows left open 0\n"
             "unbuilt commands beeped 1\nmodel check boxes 0\nexit 0\n",
             r.report);
 }
