@@ -97,14 +97,14 @@ inline void Key(HWND window, int vk, int mods = 0) {
   SetModifiers(0);
 }
 
-// Text typed into a window: each character's key with its character message.
+// Text typed into a window: each character's key, with Shift where the layout needs it; the
+// loop's translation makes the character messages, as from the keyboard.
 inline void Type(HWND window, const std::string& text) {
   for (char c : text) {
     SHORT vk = VkKeyScanA(c);
     int mods = (vk >> 8) & 1 ? kShift : 0;
     SetModifiers(mods);
     PostMessageA(window, WM_KEYDOWN, (WPARAM)(vk & 0xFF), KeyLParam(vk & 0xFF, false, mods));
-    PostMessageA(window, WM_CHAR, (WPARAM)(unsigned char)c, KeyLParam(vk & 0xFF, false, mods));
     PostMessageA(window, WM_KEYUP, (WPARAM)(vk & 0xFF), KeyLParam(vk & 0xFF, true, mods));
     Pump();
   }
