@@ -37,10 +37,30 @@ static bool ChainHolds(Node* chain, const Node* node) {
 // The current fields of the tree follow the restored current pointers: a redo gives the
 // building its current floor (or slab) and the floor its current slab again, which taking the
 // elements out had cleared; the model then saves as it did before the undo.
+// A restored pointer is followed only once it is found in the tree from the model head: an
+// element that left the model since the record was made is not touched.
+static bool HoldsChild(Node* father, const Node* node) {
+  if (!father || !node) return false;
+  for (Node* n = father->child; n; n = NextSibling(n))
+    if (n == node) return true;
+  return false;
+}
+
+static bool BuildingInModel(const BUILD* building) {
+  if (HoldsChild(&ModelHead, building)) return true;
+  for (Node* n = ModelHead.child; n; n = NextSibling(n))
+    if (NodeKind(n) == kKindParcl && HoldsChild(n, building)) return true;
+  return false;
+}
+
 static void MirrorCurContext() {
-  if (CurBuild && CurFloor && GetFather(CurFloor) == CurBuild) CurBuild->current = CurFloor;
-  if (CurFloor && CurSlab && GetFather(CurSlab) == CurFloor) CurFloor->curSlab = CurSlab;
-  if (CurBuild && !CurFloor && CurSlab && GetFather(CurSlab) == CurBuild) CurBuild->current = CurSlab;
+  if (!CurBuild || !BuildingInModel(CurBuild)) return;
+  if (CurFloor && HoldsChild(CurBuild, CurFloor)) {
+    CurBuild->current = CurFloor;
+    if (CurSlab && HoldsChild(CurFloor, CurSlab)) CurFloor->curSlab = CurSlab;
+  } else if (!CurFloor && CurSlab && HoldsChild(CurBuild, CurSlab)) {
+    CurBuild->current = CurSlab;
+  }
 }
 
 // The context a replay leaves for the next replay of the record is the one from before the

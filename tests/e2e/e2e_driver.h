@@ -21,16 +21,18 @@
 namespace e2e {
 
 // The ini file of a run from a scratch folder: the texture library beside the program, no
-// display timing run, the layout files in the folder; `more` adds sections.
-inline std::string WriteProgramIni(const std::string& folder, const std::string& more = "") {
+// display timing run, the layout files in the folder; `window` adds keys of the Window section,
+// `more` adds sections.
+inline std::string WriteProgramIni(const std::string& folder, const std::string& more = "",
+                                   const std::string& window = "") {
   SetCurrentDirectoryA(KX_PROGRAM_DIR);  // the string file lies beside the program
   SetLayoutFolder(folder.c_str());
   std::string ini = folder + "Kormanex.ini";
   std::string textures = std::string(KX_PROGRAM_DIR) + "\\Texture";
   for (char& c : textures)
     if (c == '/') c = '\\';
-  WriteWholeFile(ini, "[Window]\r\nDisableCalibration=yes\r\n[textures]\r\nTexturePath=" + textures +
-                          "\r\n" + more);
+  WriteWholeFile(ini, "[Window]\r\nDisableCalibration=yes\r\n" + window +
+                          "[textures]\r\nTexturePath=" + textures + "\r\n" + more);
   return ini;
 }
 
