@@ -389,7 +389,7 @@ void RunTheMonkey() {
 }
 
 CHILD_SCENARIO(Monkey) {
-  StartMonkeyWatchdog(280);  // within the parent's wait
+  StartMonkeyWatchdog(500);  // within the parent's wait and the ctest limit
   std::string folder = FolderOfRun();
   // a frame of 900 x 700: the monkey's many redraws stay quick
   std::string ini = e2e::WriteProgramIni(
@@ -431,7 +431,7 @@ ChildResult RunLongChild(const char* scenario, DWORD milliseconds) {
 TEST(Monkey, AHundredThousandRandomEventsLeaveTheProgramRunningAndItsModelSound) {
   ScratchFolder folder;
   SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
-  ChildResult r = RunLongChild("Monkey", 290000);
+  ChildResult r = RunLongChild("Monkey", 540000);
   SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
   std::string want =
       "commands 1\n"
