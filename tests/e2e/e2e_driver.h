@@ -226,15 +226,14 @@ inline int ModelCheckBoxes() {
 
 // A guard of the child: a program that has not ended after `seconds` (a window left waiting
 // for an answer) is reported and ended, so that the parent's wait never hangs.
+inline DWORD WINAPI WatchdogThread(LPVOID seconds) {
+  Sleep((DWORD)(uintptr_t)seconds * 1000);
+  ChildReport("watchdog: the program did not end in time");
+  TerminateProcess(GetCurrentProcess(), 99);
+  return 0;
+}
 inline void StartWatchdog(int seconds) {
-  static int limit;
-  limit = seconds;
-  CreateThread(nullptr, 0, [](LPVOID) -> DWORD {
-    Sleep((DWORD)limit * 1000);
-    ChildReport("watchdog: the program did not end in time");
-    TerminateProcess(GetCurrentProcess(), 99);
-    return 0;
-  }, nullptr, 0, nullptr);
+  CreateThread(nullptr, 0, WatchdogThread, (LPVOID)(uintptr_t)seconds, 0, nullptr);
 }
 
 // The start of the program as Kormanex.exe starts, with the ini file of the folder; the

@@ -172,26 +172,25 @@ LONG CALLBACK NoteWildJump(EXCEPTION_POINTERS* e) {
 // The monkey's own guard: a program that hangs is stopped after the time, with the place its
 // main thread waits in reported first.
 HANDLE MainThread = nullptr;
+DWORD WINAPI MonkeyWatchdogThread(LPVOID seconds) {
+  Sleep((DWORD)(uintptr_t)seconds * 1000);
+  SuspendThread(MainThread);
+  CONTEXT c = {};
+  c.ContextFlags = CONTEXT_FULL;
+  std::string where;
+  if (GetThreadContext(MainThread, &c)) {
+    char line[64];
+    snprintf(line, sizeof line, " at %p:", PlaceOf(&c));
+    where = line + CodeAddressesOnStack(StackOf(&c));
+  }
+  ChildReport("watchdog: the program hangs" + where);
+  TerminateProcess(GetCurrentProcess(), 99);
+  return 0;
+}
 void StartMonkeyWatchdog(int seconds) {
-  static int limit;
-  limit = seconds;
   DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &MainThread, 0, FALSE,
                   DUPLICATE_SAME_ACCESS);
-  CreateThread(nullptr, 0, [](LPVOID) -> DWORD {
-    Sleep((DWORD)limit * 1000);
-    SuspendThread(MainThread);
-    CONTEXT c = {};
-    c.ContextFlags = CONTEXT_FULL;
-    std::string where;
-    if (GetThreadContext(MainThread, &c)) {
-      char line[64];
-      snprintf(line, sizeof line, " at %p:", PlaceOf(&c));
-      where = line + CodeAddressesOnStack(StackOf(&c));
-    }
-    ChildReport("watchdog: the program hangs" + where);
-    TerminateProcess(GetCurrentProcess(), 99);
-    return 0;
-  }, nullptr, 0, nullptr);
+  CreateThread(nullptr, 0, MonkeyWatchdogThread, (LPVOID)(uintptr_t)seconds, 0, nullptr);
 }
 
 struct Monkey {
