@@ -34,15 +34,47 @@ static bool ChainHolds(Node* chain, const Node* node) {
   return false;
 }
 
-static void SwapContext(CurContext* saved) {
-  CurContext now;
-  CopyCurContext(&now);
+// The current fields of the tree follow the restored current pointers: a redo gives the
+// building its current floor (or slab) and the floor its current slab again, which taking the
+// elements out had cleared; the model then saves as it did before the undo.
+// A restored pointer is followed only once it is found in the tree from the model head: an
+// element that left the model since the record was made is not touched.
+static bool HoldsChild(Node* father, const Node* node) {
+  if (!father || !node) return false;
+  for (Node* n = father->child; n; n = NextSibling(n))
+    if (n == node) return true;
+  return false;
+}
+
+static bool BuildingInModel(const BUILD* building) {
+  if (HoldsChild(&ModelHead, building)) return true;
+  for (Node* n = ModelHead.child; n; n = NextSibling(n))
+    if (NodeKind(n) == kKindParcl && HoldsChild(n, building)) return true;
+  return false;
+}
+
+static void MirrorCurContext() {
+  if (!CurBuild || !BuildingInModel(CurBuild)) return;
+  if (CurFloor && HoldsChild(CurBuild, CurFloor)) {
+    CurBuild->current = CurFloor;
+    if (CurSlab && HoldsChild(CurFloor, CurSlab)) CurFloor->curSlab = CurSlab;
+  } else if (!CurFloor && CurSlab && HoldsChild(CurBuild, CurSlab)) {
+    CurBuild->current = CurSlab;
+  }
+}
+
+// The context a replay leaves for the next replay of the record is the one from before the
+// replay touched anything (taking an element out gives up the current pointers that name it).
+static void SwapContext(CurContext* saved, const CurContext& before) {
   RestoreCurContext(saved);
-  *saved = now;
+  MirrorCurContext();
+  *saved = before;
 }
 
 static bool UndoCreated(UndoRecord* r) {
   auto* p = static_cast<UndoElemPayload*>(UndoPayload(r));
+  CurContext before;
+  CopyCurContext(&before);
   Node* e = p->element;
   Node* father = GetFather(e);
   if (!father) return false;
@@ -66,13 +98,15 @@ static bool UndoCreated(UndoRecord* r) {
   ForgetElemRefs(e);
   HoldElemForUndo(e);
   e->link = father;
-  SwapContext(&p->context);
+  SwapContext(&p->context, before);
   r->action = (r->action & ~kUndoKindMask) | ((uint32_t)kUndoCreationUndone << kUndoKindShift);
   return true;
 }
 
 static bool RedoCreated(UndoRecord* r) {
   auto* p = static_cast<UndoElemPayload*>(UndoPayload(r));
+  CurContext before;
+  CopyCurContext(&before);
   Node* e = p->element;
   Node* father = e->link;
   e->link = nullptr;
@@ -84,7 +118,7 @@ static bool RedoCreated(UndoRecord* r) {
     JoinObjectList(e);
   }
   p->before = nullptr;
-  SwapContext(&p->context);
+  SwapContext(&p->context, before);
   r->action = (r->action & ~kUndoKindMask) | ((uint32_t)kUndoCreated << kUndoKindShift);
   return true;
 }

@@ -331,6 +331,13 @@ static void RepaintAfterDialog(HWND owner) {
 char* FileDialog(int isSave, int helpBase, HWND owner, const char* title, const char* filter,
                  const char* defaultExt, int* pIndex, const char* initialName,
                  const char* templateName, LPOFNHOOKPROC hook) {
+  // one dialog at a time: a command or timer that reaches the program through the open
+  // dialog's message loop must not take the state of the dialog on screen
+  static int dialogOpen = 0;
+  if (dialogOpen) {
+    TraceToFile("FileDialog(%s): refused, a file dialog is open\n", isSave ? "save" : "open");
+    return nullptr;
+  }
   memset(&Dlg, 0, sizeof Dlg);
   DWORD folderLength = GetCurrentDirectoryA(sizeof Dlg.callerFolder, Dlg.callerFolder);
   if (!folderLength || folderLength >= sizeof Dlg.callerFolder) Dlg.callerFolder[0] = 0;
@@ -380,7 +387,9 @@ char* FileDialog(int isSave, int helpBase, HWND owner, const char* title, const 
     ofn.lpstrDefExt = p && strcmp(p, "*.*") != 0 ? p + 2 : first + 2;
   }
   TraceToFile("FileDialog(%s): '%s' in '%s'\n", isSave ? "save" : "open", Dlg.file, Dlg.folder);
+  dialogOpen = 1;
   BOOL chosen = isSave ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+  dialogOpen = 0;
   if (!chosen) {
     DWORD error = CommDlgExtendedError();
     if (error) TraceToFile("FileDialog: the common dialog failed (%lu)\n", (unsigned long)error);

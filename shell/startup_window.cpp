@@ -136,6 +136,9 @@ static LRESULT CALLBACK StartupWndProc(HWND window, UINT message, WPARAM wParam,
     case WM_COMMAND:
       if (LOWORD(wParam) == kCloseButtonId) CloseStartupWindow();
       return 0;
+    case WM_CLOSE:  // the system's close (Alt+F4) ends the About window as its Close button does
+      CloseStartupWindow();
+      return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -563,6 +563,43 @@ TEST_P(BuilderUndo, OneUndoStepTakesBackTheBuildersWork) {
   EXPECT_EQ(Counters(), before);
 }
 
+// Undoing a drawing takes its elements out and gives up the building's current floor and the
+// floor's current slab; redoing it puts both back as the drawing left them.
+TEST_F(ElemBuilders, RedoGivesTheBuildingAndTheFloorTheirCurrentElementsBack) {
+  Undo = UndoStateRecord{1, 16, nullptr, nullptr, 0, 0, kUndoStepStart, 0, 0,
+                         nullptr, nullptr, 0};
+  UndoHooks = kRecordingHooks;
+  BoxRecorder boxes;
+  Tools(kMainWall, kSubWall);
+  FinishInputPoly(2, Drawn());
+  Tools(kMainSlab, kSubSlab);
+  FinishInputPoly(2, Drawn(6, 0));
+  ASSERT_EQ(Undo.steps, 2);
+  BUILD* b = CurBuild;
+  ASSERT_NE(b, nullptr);
+  FLOOR* f = CurFloor;
+  SLAB* s = CurSlab;
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(b->current, f);
+  ASSERT_EQ(f->curSlab, s);
+  UndoStep();
+  UndoStep();
+  EXPECT_EQ(ModelHead.child, nullptr);
+  RedoStep();
+  RedoStep();
+  EXPECT_EQ(CurBuild, b);
+  EXPECT_EQ(CurFloor, f);
+  EXPECT_EQ(CurSlab, s);
+  EXPECT_EQ(b->current, f) << "the building's current floor";
+  EXPECT_EQ(f->curSlab, s) << "the floor's current slab";
+  // and undone once more, the slab is no longer the floor's current one
+  UndoStep();
+  EXPECT_EQ(f->curSlab, nullptr);
+  EXPECT_EQ(b->current, f);
+  ClearUndoRedo();
+  EXPECT_TRUE(Shown(boxes).empty());
+}
+
 const UndoCase kUndoCases[] = {
     {"Slab", kMainSlab, kSubSlab, 0, 30},
     {"Wall", kMainWall, kSubWall, 0, 30},

@@ -203,6 +203,29 @@ TEST_F(FileDialogs, TheProposalIsSplitIntoFolderAndName) {
   EXPECT_EQ(scratch.path + "|", seen);  // a folder alone proposes no name
 }
 
+// A second dialog asked for while one is open (a command or the autosave timer reaching the
+// program through the open dialog's message loop) is refused at once: the dialog on screen
+// keeps its state and gives its own answer.
+TEST_F(FileDialogs, ADialogAskedForWhileOneIsOpenIsRefused) {
+  int nestedCalls = 0;
+  bool nestedRefused = false;
+  Answer = [&](HWND dialog, int round) {
+    if (round == 0 && nestedCalls++ == 0) {
+      int inner = 1;
+      nestedRefused = Save(scratch.File("inner.kxm"), &inner) == nullptr;
+      AnswerFileDialog(dialog, "outer");
+    } else {
+      AnswerFileDialog(dialog, "inner");  // the second dialog, had it opened
+    }
+  };
+  int index = 1;
+  char* chosen = Save(scratch.File("noname.kxm"), &index);
+  EXPECT_TRUE(nestedRefused);
+  EXPECT_EQ(1, nestedCalls) << "the hook saw one dialog only";
+  ASSERT_NE(nullptr, chosen);
+  EXPECT_EQ(scratch.File("outer.kxm"), std::string(chosen));
+}
+
 TEST_F(FileDialogs, ANameWithoutExtensionGetsTheChosenType) {
   TypeNames({"house"});
   int index = 1;

@@ -104,4 +104,38 @@ TEST(StartupWindow, TheAboutWindowBeepsAtKeysAndClosesWithEnterOrClose) {
   EXPECT_EQ(nullptr, GetStartupWindow()) << "Close closed it";
 }
 
+// The system's close of the About window (Alt+F4, the close of its system menu) ends its loop
+// as the Close button does; the rescue timer ends a loop that would otherwise wait for ever.
+bool Rescued = false;
+void CALLBACK Rescue(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  Rescued = true;
+  PostQuitMessage(0);
+}
+
+void CALLBACK SystemClose(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  AboutSeen = GetStartupWindow();
+  SendMessageA(AboutSeen, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+TEST(StartupWindow, TheSystemsCloseEndsTheAboutWindow) {
+  SetCurrentDirectoryA(KX_PROGRAM_DIR);
+  AppInstance = GetModuleHandleA(nullptr);
+  BoxRecorder boxes;
+  AboutSeen = nullptr;
+  Rescued = false;
+  SetTimer(nullptr, 0, 50, SystemClose);
+  UINT_PTR rescue = SetTimer(nullptr, 0, 3000, Rescue);
+  ShowAboutWindow();
+  KillTimer(nullptr, rescue);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+  EXPECT_NE(nullptr, AboutSeen);
+  EXPECT_FALSE(Rescued) << "the loop went on after the window was gone";
+  EXPECT_EQ(nullptr, GetStartupWindow());
+  if (GetStartupWindow()) DestroyStartupWindow();
+}
+
 }  // namespace

@@ -1,0 +1,282 @@
+// The hands of the end-to-end tests: the whole program runs in a child process (RunProgram, as
+// Kormanex.exe runs it) and the test, called from the main loop's first idle moment, drives it
+// through window messages: clicks on panel buttons and in the view, keys with the modifier
+// state the thread reads, menu commands posted to the frame. Each posted batch is carried out
+// by the main loop's own message handling (accelerators, character filter, dispatch) before the
+// next step. Also: the ini file of a run, the allocator chain's soundness and the model check.
+#pragma once
+
+#include "core/core.h"
+#include "display/display.h"
+#include "display/view_transform.h"
+#include "interaction/interaction.h"
+#include "model/model.h"
+#include "panels/panels.h"
+#include "shell/shell.h"
+#include "tests/support/test_support.h"
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// The ini file of a run from a scratch folder: the texture library beside the program, no
+// display timing run, the layout files in the folder; `window` adds keys of the Window section,
+// `more` adds sections.
+inline std::string WriteProgramIni(const std::string& folder, const std::string& more = "",
+                                   const std::string& window = "") {
+  SetCurrentDirectoryA(KX_PROGRAM_DIR);  // the string file lies beside the program
+  SetLayoutFolder(folder.c_str());
+  std::string ini = folder + "Kormanex.ini";
+  std::string textures = std::string(KX_PROGRAM_DIR) + "\\Texture";
+  for (char& c : textures)
+    if (c == '/') c = '\\';
+  WriteWholeFile(ini, "[Window]\r\nDisableCalibration=yes\r\n" + window +
+                          "[textures]\r\nTexturePath=" + textures + "\r\n" + more);
+  return ini;
+}
+
+// Set once the loop has taken WM_QUIT: the program is ending and the driver stops.
+inline bool& QuitSeen() {
+  static bool seen = false;
+  return seen;
+}
+
+// Carries out every message waiting for the program's thread the way the main loop does. A
+// WM_QUIT is put back for the main loop and ends the pumping.
+inline void Pump() {
+  MSG m;
+  for (int guard = 0; guard < 100000 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++guard) {
+    if (m.message == WM_QUIT) {
+      QuitSeen() = true;
+      PostQuitMessage((int)m.wParam);
+      return;
+    }
+    HandleLoopMessage(&m);
+  }
+}
+
+// The modifier keys the thread believes are down while the next messages are handled
+// (posted key messages do not change the thread's key state by themselves).
+const int kShift = 1, kCtrl = 2, kAlt = 4;
+inline void SetModifiers(int mods) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  auto set = [&](int vk, bool down) { keys[vk] = down ? 0x80 : 0; };
+  set(VK_SHIFT, mods & kShift);
+  set(VK_LSHIFT, mods & kShift);
+  set(VK_CONTROL, mods & kCtrl);
+  set(VK_LCONTROL, mods & kCtrl);
+  set(VK_MENU, mods & kAlt);
+  set(VK_LMENU, mods & kAlt);
+  SetKeyboardState(keys);
+}
+
+inline LPARAM KeyLParam(int vk, bool up, int mods) {
+  LPARAM scan = (LPARAM)MapVirtualKeyA((UINT)vk, MAPVK_VK_TO_VSC) << 16;
+  LPARAM l = 1 | scan;
+  if (mods & kAlt) l |= (LPARAM)1 << 29;
+  if (up) l |= (LPARAM)3 << 30;
+  return l;
+}
+
+// A key pressed and let go in the window with the modifiers held: the modifiers' own key
+// messages first, as the keyboard sends them.
+inline void PostKey(HWND window, int vk, int mods = 0) {
+  UINT down = (mods & kAlt) ? WM_SYSKEYDOWN : WM_KEYDOWN, up = (mods & kAlt) ? WM_SYSKEYUP : WM_KEYUP;
+  if (mods & kShift) PostMessageA(window, WM_KEYDOWN, VK_SHIFT, KeyLParam(VK_SHIFT, false, 0));
+  if (mods & kCtrl) PostMessageA(window, WM_KEYDOWN, VK_CONTROL, KeyLParam(VK_CONTROL, false, 0));
+  PostMessageA(window, down, (WPARAM)vk, KeyLParam(vk, false, mods));
+  PostMessageA(window, up, (WPARAM)vk, KeyLParam(vk, true, mods));
+  if (mods & kCtrl) PostMessageA(window, WM_KEYUP, VK_CONTROL, KeyLParam(VK_CONTROL, true, 0));
+  if (mods & kShift) PostMessageA(window, WM_KEYUP, VK_SHIFT, KeyLParam(VK_SHIFT, true, 0));
+}
+
+inline void Key(HWND window, int vk, int mods = 0) {
+  SetModifiers(mods);
+  PostKey(window, vk, mods);
+  Pump();
+  SetModifiers(0);
+}
+
+// Text typed into a window: each character's key, with Shift where the layout needs it; the
+// loop's translation makes the character messages, as from the keyboard.
+inline void Type(HWND window, const std::string& text) {
+  for (char c : text) {
+    SHORT vk = VkKeyScanA(c);
+    int mods = (vk >> 8) & 1 ? kShift : 0;
+    SetModifiers(mods);
+    PostMessageA(window, WM_KEYDOWN, (WPARAM)(vk & 0xFF), KeyLParam(vk & 0xFF, false, mods));
+    PostMessageA(window, WM_KEYUP, (WPARAM)(vk & 0xFF), KeyLParam(vk & 0xFF, true, mods));
+    Pump();
+  }
+  SetModifiers(0);
+}
+
+// The mouse: a move to the point, then a press and a release there.
+inline void PostClick(HWND window, int x, int y, bool right = false, WPARAM keys = 0) {
+  LPARAM at = MAKELPARAM(x, y);
+  PostMessageA(window, WM_MOUSEMOVE, keys, at);
+  PostMessageA(window, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN,
+               keys | (right ? MK_RBUTTON : MK_LBUTTON), at);
+  PostMessageA(window, right ? WM_RBUTTONUP : WM_LBUTTONUP, keys, at);
+}
+inline void Click(HWND window, int x, int y, bool right = false) {
+  PostClick(window, x, y, right);
+  Pump();
+}
+
+// A menu command as the menu sends it to the frame.
+inline void Command(int id) {
+  PostMessageA(MainFrameWindow, WM_COMMAND, (WPARAM)id, 0);
+  Pump();
+}
+
+// The first shown button of a panel item: its panel window and the middle of the button in
+// the panel's client coordinates. False when no visible panel shows the item.
+inline bool FindButton(int32_t itemId, HWND* window, POINT* at) {
+  PanelItem* item = FindItem(itemId);
+  if (!item) return false;
+  for (PanelButton* b = item->controls; b; b = b->nextControl) {
+    if (!b->panel || !b->panel->window || !IsWindowVisible(b->panel->window)) continue;
+    *window = b->panel->window;
+    at->x = (b->left + b->right) / 2;
+    at->y = (b->top + b->bottom) / 2;
+    return true;
+  }
+  return false;
+}
+
+// A click on the item's button in its panel, as the user's mouse gives it.
+inline bool ClickItem(int32_t itemId) {
+  HWND window = nullptr;
+  POINT at = {0, 0};
+  if (!FindButton(itemId, &window, &at)) return false;
+  Click(window, at.x, at.y);
+  return true;
+}
+
+// The pixel of the view where a model point lies.
+inline POINT PixelOf(const Vec3& point) {
+  Vec3 s;
+  ProjectPoint(&s, &point);
+  return POINT{(LONG)(s.x + 0.5), (LONG)(s.y + 0.5)};
+}
+
+inline void ClickModelPoint(const Vec3& point) {
+  POINT p = PixelOf(point);
+  Click(ViewWindow, (int)p.x, (int)p.y);
+}
+
+// The number of live blocks in the allocator's checking chain, or -1 when the chain is not
+// sound (a header that cannot be read, a block id that is not the allocator's, a loop).
+inline long SoundChainLength() {
+  long n = 0;
+  BlockHeader* slow = AllocChainHead;
+  for (BlockHeader* b = AllocChainHead; b; b = b->link) {
+    if (!IsReadableBlock(b, (long)sizeof(BlockHeader)) || b->blockId != kBlockId) return -1;
+    if (++n % 2 == 0) {
+      slow = slow->link;
+      if (slow == b->link && b->link) return -1;  // the chain runs in a circle
+    }
+  }
+  return n;
+}
+
+// The boxes of the program while the driver runs: each is noted and answered so that the
+// program goes on (Cancel where a box offers it, No to a question, OK otherwise). The notes
+// are "caption|text" lines.
+inline std::vector<std::string>& BoxNotes() {
+  static std::vector<std::string> notes;
+  return notes;
+}
+inline int AnswerBox(HWND, const char* text, const char* caption, UINT style) {
+  if (!text && !caption) return IDOK;  // a beep
+  BoxNotes().push_back(std::string(caption ? caption : "") + "|" + (text ? text : ""));
+  switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_RETRYCANCEL: return IDCANCEL;
+    case MB_YESNO:
+    case MB_YESNOCANCEL: return IDNO;
+    case MB_ABORTRETRYIGNORE: return IDIGNORE;
+    default: return IDOK;
+  }
+}
+// Boxes seen since the last call, one line each.
+inline std::string TakeBoxNotes() {
+  std::string out;
+  for (const std::string& n : BoxNotes()) out += n + "\n";
+  BoxNotes().clear();
+  return out;
+}
+
+// The data-structure check: the number of boxes it showed (each names a damage).
+inline int ModelCheckBoxes() {
+  size_t before = BoxNotes().size();
+  MessageBoxScript old = BoxScript;
+  BoxScript = AnswerBox;
+  SetPtrProbing(1);
+  CheckModel();
+  SetPtrProbing(0);
+  BoxScript = old;
+  int n = (int)(BoxNotes().size() - before);
+  BoxNotes().resize(before);
+  return n;
+}
+
+// A guard of the child: a program that has not ended after `seconds` (a window left waiting
+// for an answer) is reported and ended, so that the parent's wait never hangs.
+inline DWORD WINAPI WatchdogThread(LPVOID seconds) {
+  Sleep((DWORD)(uintptr_t)seconds * 1000);
+  ChildReport("watchdog: the program did not end in time");
+  TerminateProcess(GetCurrentProcess(), 99);
+  return 0;
+}
+inline void StartWatchdog(int seconds) {
+  CreateThread(nullptr, 0, WatchdogThread, (LPVOID)(uintptr_t)seconds, 0, nullptr);
+}
+
+// The start of the program as Kormanex.exe starts, with the ini file of the folder; the
+// driver runs at the loop's first idle moment. Returns the exit code.
+inline int RunProgramWith(const std::string& ini, void (*driver)(), const std::string& commandLine = "") {
+  static std::string iniKept;
+  iniKept = ini;
+  StartIniFile = iniKept.c_str();
+  BoxScript = AnswerBox;
+  FirstIdleHook = driver;
+  std::string line = commandLine;
+  int code = RunProgram(GetModuleHandleA(nullptr), &line[0], SW_SHOW);
+  BoxScript = nullptr;
+  return code;
+}
+
+// The elements of a kind under the model head, by the model's own iterator: each polygon's
+// element is noted once.
+struct WalkedElements {
+  std::vector<Node*> elements;
+  std::vector<POLY*> polys;
+};
+inline int NoteElement(Node*) { return 0; }
+inline WalkedElements ElementsOfKind(int kind) {
+  WalkedElements out;
+  ModelIter iter;
+  for (POLY* p = IterFirst(&iter, &ModelHead, nullptr, NoteElement, kIterDescend); p;
+       p = IterNext(&iter)) {
+    Node* e = iter.element;
+    if (!e || NodeKind(e) != kind) continue;
+    out.polys.push_back(p);
+    bool known = false;
+    for (Node* k : out.elements) known = known || k == e;
+    if (!known) out.elements.push_back(e);
+  }
+  return out;
+}
+
+inline std::string Counts() {
+  std::string out;
+  for (int type = 0; type < kCountMem; ++type)
+    if (type != kCountLink) out += " " + std::to_string(LiveCounters[type]);
+  return out;
+}
+
+}  // namespace e2e

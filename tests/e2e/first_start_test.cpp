@@ -1,0 +1,84 @@
+// The program's first start, as a new user meets it: an ini file that names nothing but the
+// texture library (the display timing runs), the allocator's checking mode on. The frame, the
+// view, the panels with the status line and the info line appear; the frame's close box ends
+// the program, which leaves no block in the allocator's chain and has written its layout.
+// KX_TEST_USES_DISPLAY
+#include "tests/e2e/e2e_driver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string FolderOfRun() {
+  char folder[MAX_PATH] = "";
+  GetEnvironmentVariableA("KX_E2E_FOLDER", folder, sizeof folder);
+  return folder;
+}
+
+bool Shown(HWND w) { return w && IsWindowVisible(w); }
+
+void LookAndClose() {
+  HWND frame = FindOwnWindow(kFrameClassName);
+  ChildReport("frame shown " + std::to_string(Shown(frame)) + " is the main frame " +
+              std::to_string(frame == MainFrameWindow));
+  ChildReport("view shown " + std::to_string(Shown(FindWindowExA(frame, nullptr, kViewClassName, nullptr))));
+  ChildReport("info line shown " + std::to_string(Shown(FindWindowExA(frame, nullptr, kInfoClassName, nullptr))));
+  PanelWindow* status = FindPanel("statusline");
+  ChildReport("status line shown " + std::to_string(status && Shown(status->window)));
+  PanelWindow* tools = FindPanel("maintools");
+  ChildReport("main tools shown " + std::to_string(tools && Shown(tools->window)));
+  HWND window = nullptr;
+  POINT at = {0, 0};
+  ChildReport("wall button shown " + std::to_string(e2e::FindButton(4392, &window, &at)));
+  // the user closes the frame: its system command, as the close box gives it
+  PostMessageA(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+int BlocksSince(BlockHeader* before) {
+  int n = 0;
+  for (BlockHeader* b = AllocChainHead; b && b != before; b = b->link) ++n;
+  return n;
+}
+
+CHILD_SCENARIO(FirstStart) {
+  e2e::StartWatchdog(100);
+  std::string folder = FolderOfRun();
+  std::string textures = std::string(KX_PROGRAM_DIR) + "\\Texture";
+  for (char& c : textures)
+    if (c == '/') c = '\\';
+  SetCurrentDirectoryA(KX_PROGRAM_DIR);
+  SetLayoutFolder(folder.c_str());
+  std::string ini = folder + "Kormanex.ini";
+  WriteWholeFile(ini, "[textures]\r\nTexturePath=" + textures + "\r\n[test]\r\nMemChecking=on\r\n");
+  BlockHeader* before = AllocChainHead;
+  int code = e2e::RunProgramWith(ini, LookAndClose);
+  ChildReport("exit " + std::to_string(code) + " checking " + std::to_string(AllocChecking != 0) +
+              " blocks left " + std::to_string(BlocksSince(before)) + " chain sound " +
+              std::to_string(e2e::SoundChainLength() >= 0));
+  ChildReport("frame left " + std::to_string(FindOwnWindow(kFrameClassName) != nullptr));
+  ChildReport("layout written " +
+              std::to_string(GetFileAttributesA((folder + "Current.cfg").c_str()) != INVALID_FILE_ATTRIBUTES));
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+}
+
+TEST(FirstStart, TheWindowsAppearAndAnExitLeavesNoBlockAndWritesTheLayout) {
+  ScratchFolder folder;
+  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
+  ChildResult r = RunChild("FirstStart");
+  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(
+      "frame shown 1 is the main frame 1\n"
+      "view shown 1\n"
+      "info line shown 1\n"
+      "status line shown 1\n"
+      "main tools shown 1\n"
+      "wall button shown 1\n"
+      "exit 0 checking 1 blocks left 0 chain sound 1\n"
+      "frame left 0\n"
+      "layout written 1\n"
+      "boxes \n",
+      r.report);
+}
+
+}  // namespace
