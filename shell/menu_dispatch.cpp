@@ -17,6 +17,7 @@
 #include "model/model.h"
 #include "panels/panels.h"
 #include "terrain/terrain.h"
+#include "tools/tools.h"
 
 FrameCommandObserver FrameCommandHook = nullptr;
 
@@ -515,9 +516,7 @@ static const MenuCommandRow kMenuCommands[] = {
     {342, 346, StatusToggleCommand, nullptr},
     {367, 367, StatusToggleCommand, nullptr},
     {348, 348, StatusToggleCommand, nullptr},
-    {381, 381, nullptr, "NextEmptyPlane (modelling tools)"},
-    {382, 382, nullptr, "DeleteCurrentPlane (modelling tools)"},
-    {383, 383, nullptr, "DeleteEmptyPlanes (modelling tools)"},
+    {381, 383, PlaneMenuCommand, nullptr},
     {370, 377, ToolCommand, nullptr},
     {363, 364, FixingLifetimeCommand, nullptr},
     {365, 366, PositioningToggleCommand, nullptr},

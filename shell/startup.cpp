@@ -137,6 +137,7 @@ static void InitSubsystems() {
   RegisterModelTools();
   SetPaintTool();
   RegisterOutlineTools();
+  RegisterPlaneTools();
   BindToolPanels();
   InitRubberTraceOptions();
   Redraw.redrawRubbers = RedrawRubbers;  // the rubbers come back after every flush
@@ -152,6 +153,7 @@ static void InitSubsystems() {
   InitRenderSetup();
   ReadModelOptions();  // the backup and recent-file counts; the recent files into the File menu
   InitDefaultTool();  // the configured start tool, or the one option DefaultTool names
+  RefreshPlaneMethod();
   UpdateSelectFlagItem();
   RefreshCommandStates();  // the tool panels in their starting state
   ShowGroundFloorMenu(0);
