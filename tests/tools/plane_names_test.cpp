@@ -179,6 +179,20 @@ TEST_F(PlaneNames, TypingANameReplacesTheWorkingPlanesNameAndAnExistingNameMoves
   EXPECT_STREQ("Top", PlaneNameOf(attic));
 }
 
+TEST_F(PlaneNames, TheFixedPlanesGetTheirBuiltInNamesBackAfterALoad) {
+  // as a model file gives names back: "Base" as an ordinary name, YZ under another name
+  RemovePlaneName(BasePlane);
+  RemovePlaneName(YZPlane);
+  EXPECT_GE(AddPlaneName(BasePlane, "Base"), 0);
+  EXPECT_GE(AddPlaneName(YZPlane, "Side"), 0);
+  EXPECT_EQ(0, PlaneNameEntry(0)->builtIn);
+  UpdatePlaneList(0);
+  EXPECT_EQ((std::vector<std::string>{"Base", "YZ", "ZX"}), Names());
+  for (NamedPlane* e = NamedPlanes; e; e = e->next) EXPECT_EQ(1, e->builtIn) << e->name;
+  EXPECT_EQ(BasePlane, PlaneNameEntry(0)->plane);
+  EXPECT_EQ(YZPlane, PlaneNameEntry(1)->plane);
+}
+
 TEST_F(PlaneNames, UndoGivesADeletedPlaneItsNameBack) {
   TwoWalls f = BuildTwoWalls();
   PLANE* wall = f.b1->plane;
