@@ -315,4 +315,63 @@ TEST_F(PlaneDefinition, EscapingTheOriginToolLeavesTheFrameAndATypedOriginIsKept
   CurOrigo = before;
 }
 
+// The gizmo's vertex k (A, B, C, D) while the Origin tool runs.
+EDGE* GizmoVertex(int k) {
+  POLY* gizmo = SetGravityPoly(nullptr);
+  SetGravityPoly(gizmo);
+  EDGE* e = gizmo ? gizmo->edges : nullptr;
+  for (int i = 0; e && i < k; ++i) e = e->next;
+  return e;
+}
+
+// A click with the snap on the gizmo's vertex k (kind point) or on its edge from vertex k.
+int GizmoClick(int k, int kind) {
+  EDGE* e = GizmoVertex(k);
+  GravityHit.kind = kind;
+  GravityHit.polygon = SetGravityPoly(nullptr);
+  SetGravityPoly(GravityHit.polygon);
+  GravityHit.point = e->point;
+  int answer = SetOrigo(DEF, 0);
+  ClearGravity();
+  return answer;
+}
+
+// The direction from B (the origin) to D (the end of the active axis).
+Vec3 ActiveAxis() {
+  Vec3 d;
+  VecSub(&d, &GizmoVertex(3)->point->pos, &GizmoVertex(1)->point->pos);
+  VecNormalize(&d, &d);
+  return d;
+}
+
+TEST_F(PlaneDefinition, TheOriginToolChoosesAndTurnsAxesOfTheModelOriginOnly) {
+  const ORIGO before = CurOrigo;
+  // the working plane's frame: a click on A leaves the normal active
+  PressPanelItem(kItemOriginOnPlane);
+  ASSERT_EQ(1, SetOrigo(INI, 0));
+  EXPECT_NEAR(1, ActiveAxis().z, kTol);
+  EXPECT_EQ(1, GizmoClick(0, kGravityPoint));
+  EXPECT_NEAR(1, ActiveAxis().z, kTol) << "the normal stays the active axis";
+  SetOrigo(ESC, 0);
+  // the model's origin: a click on A makes x active
+  ReleasePanelItem(kItemOriginOnPlane);
+  ASSERT_EQ(1, SetOrigo(INI, 0));
+  EXPECT_EQ(1, GizmoClick(0, kGravityPoint));
+  EXPECT_NEAR(1, ActiveAxis().x, kTol);
+  SetOrigo(ESC, 0);
+  // a turn about y (the edge from B with z active): the cursor on the origin changes nothing
+  ASSERT_EQ(1, SetOrigo(INI, 0));
+  EXPECT_EQ(1, GizmoClick(1, kGravityEdge));
+  CurrentPoint.point = before.origin;
+  SetOrigo(MOV, 0);
+  EXPECT_NEAR(1, ActiveAxis().z, kTol);
+  CurrentPoint.point = Vec3{before.origin.x + 3, before.origin.y, before.origin.z};
+  SetOrigo(MOV, 0);
+  EXPECT_EQ(1, SetOrigo(DEF, 0));
+  SetOrigo(END, 0);
+  EXPECT_NEAR(1, CurOrigo.zAxis.x, kTol) << "z turned onto x";
+  EXPECT_NEAR(-1, CurOrigo.xAxis.z, kTol) << "x turned down: the frame stays right-handed";
+  CurOrigo = before;
+}
+
 }  // namespace
