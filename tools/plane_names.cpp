@@ -16,7 +16,7 @@
 
 NamedPlane* NamedPlanes = nullptr;
 NamedPlane* RemovedPlaneNames = nullptr;
-int32_t PlaneNameCount = 0, PlaneNameCurrent = -1;
+int32_t PlaneNameCurrent = -1;
 const char* const kBuiltInPlaneNames[3] = {"Base", "YZ", "ZX"};
 
 static int32_t PlaneListBound = 0;
@@ -55,7 +55,6 @@ static int InsertInOrder(NamedPlane* entry) {
   }
   entry->next = *at;
   *at = entry;
-  ++PlaneNameCount;
   return index;
 }
 
@@ -66,10 +65,15 @@ static int Unlink(NamedPlane* entry) {
     if (*at != entry) continue;
     *at = entry->next;
     entry->next = nullptr;
-    --PlaneNameCount;
     return index;
   }
   return -1;
+}
+
+int CountPlaneNames() {
+  int n = 0;
+  for (NamedPlane* e = NamedPlanes; e; e = e->next) ++n;
+  return n;
 }
 
 NamedPlane* PlaneNameEntry(int index) {
@@ -194,7 +198,6 @@ static void FreeNameList() {
     NamedPlanes = entry->next;
     FreeEntry(entry);
   }
-  PlaneNameCount = 0;
   PlaneNameCurrent = -1;
 }
 
@@ -209,7 +212,6 @@ static void PushBuiltIn(int k) {
   if (!entry) return;
   entry->next = NamedPlanes;
   NamedPlanes = entry;
-  ++PlaneNameCount;
 }
 
 void InitPlaneList() {

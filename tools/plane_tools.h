@@ -52,8 +52,9 @@ const int kPromptPick = 8095;
 
 // The names "Base", "YZ", "ZX" of the fixed planes.
 extern const char* const kBuiltInPlaneNames[3];
-// The number of names and the index of the working plane's name (-1: none).
-extern int32_t PlaneNameCount, PlaneNameCurrent;
+// The index of the working plane's name (-1: none), and the number of names.
+extern int32_t PlaneNameCurrent;
+int CountPlaneNames();
 
 // Binds the panel variables and the item procedure on its first call; then the list holds
 // exactly the built-in names of the fixed planes that exist ("Base", "YZ", "ZX").

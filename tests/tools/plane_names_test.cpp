@@ -74,6 +74,7 @@ class PlaneNames : public UndoFixture {
 
 TEST_F(PlaneNames, ANewListHoldsTheBuiltInNamesOfTheFixedPlanes) {
   EXPECT_EQ((std::vector<std::string>{"Base", "YZ", "ZX"}), Names());
+  EXPECT_EQ(3, CountPlaneNames());
   EXPECT_STREQ("Base", PlaneNameOf(BasePlane));
   EXPECT_STREQ("YZ", PlaneNameOf(YZPlane));
   EXPECT_STREQ("ZX", PlaneNameOf(ZXPlane));
