@@ -181,10 +181,12 @@ void CreateSpecialPlanes() {
     HyperPlane = MakeSpecialPlane(PlaneEq{0, 0, 0, 0});
     if (HyperPlane) HyperPlane->flags |= kPlaneHyper;
   }
+  UpdatePlaneList(0);
 }
 
 void NewModel() {
   BrutalClearAll();
   InitModel();
   CreateSpecialPlanes();
+  UpdatePlaneList(1);
 }

@@ -3,6 +3,7 @@
 // the same plane when their offsets differ by less than 1e-5 and their unit normals by less
 // than half a degree. Owns the hash record; the planes belong to PlaneHead.
 #include "model/model.h"
+#include "tools/model_lists_service.h"
 
 #include <math.h>
 
@@ -108,6 +109,7 @@ PLANE* FindPlane(PlaneEq* eq, int* flipped) {
   if (plane && made) {
     plane->eq = *eq;
     NormalisePlaneRecord(plane);
+    RestorePlaneName(plane);  // a name set aside when undo took the plane comes back
   }
   return plane;
 }

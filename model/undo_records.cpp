@@ -8,6 +8,7 @@
 #include "interaction/tool_state_service.h"
 #include "objects/lib_upkeep_service.h"
 #include "shell/model_file_service.h"
+#include "tools/model_lists_service.h"
 
 #include <stddef.h>
 #include <string.h>
@@ -57,6 +58,7 @@ static void FreeHeldNode(Node* node) {
 
 void FreeUndoRecord(UndoRecord* record) {
   if (!record) return;
+  DropRemovedPlaneNames(record);
   Undo.returnChecks = 0;
   int saved = SafeChecking;
   switch (UndoKind(record)) {

@@ -46,6 +46,7 @@ struct KeptModel {
   ExchangeBlock* exchange;
   int32_t exchangeCount;
   NamedPlane* namedPlanes;
+  NamedPlane* removedPlaneNames;  // set aside under the kept undo records
   PLANE* rememberedPlane;
   int floorNumbering;
   char note[kModelNoteSize];
@@ -140,6 +141,7 @@ void TakeModelGlobals(KeptModel* k) {
   k->exchange = ExchangeBlocks;
   k->exchangeCount = ExchangeBlockCount;
   k->namedPlanes = NamedPlanes;
+  k->removedPlaneNames = RemovedPlaneNames;
   k->rememberedPlane = RememberedPlane;
   k->floorNumbering = FloorNumbering;
   memcpy(k->note, ModelNote, sizeof k->note);
@@ -160,6 +162,7 @@ void TakeModelGlobals(KeptModel* k) {
   ExchangeBlockCount = 0;
   NewElemHead = nullptr;
   NamedPlanes = nullptr;
+  RemovedPlaneNames = nullptr;
   RememberedPlane = nullptr;
   Undo.undoChain = Undo.redoChain = nullptr;
   Undo.steps = Undo.redoSteps = 0;
@@ -194,6 +197,7 @@ void PutModelGlobals(const KeptModel* k) {
   ExchangeBlocks = k->exchange;
   ExchangeBlockCount = k->exchangeCount;
   NamedPlanes = k->namedPlanes;
+  RemovedPlaneNames = k->removedPlaneNames;
   RememberedPlane = k->rememberedPlane;
   FloorNumbering = k->floorNumbering;
   memcpy(ModelNote, k->note, sizeof ModelNote);

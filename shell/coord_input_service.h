@@ -83,6 +83,10 @@ void EndPlaneBlocking();
 int GetFixedPlane(Vec3* point, Vec3* normal);
 int GetFixedLine(Vec3* point, Vec3* direction);
 int GetFixingKind();  // line kind + 5 when a line is fixed, else the plane kind
+// Puts three coordinates into the x, y and z locks as the newest locks (item 4002 pressed,
+// the cursor evaluated again); ClearCursorCoords releases them again (status_procs.cpp).
+void SetCursorCoords(const double values[3]);
+void ClearCursorCoords();
 
 // The state block with the fixing condition in full: items, locks and their order, the kinds.
 void SetStateFixing(StatusState* state, int saved4002, int lineKind, int planeKind,

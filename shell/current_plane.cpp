@@ -11,6 +11,7 @@
 #include "display/display.h"
 #include "model/model.h"
 #include "surfaces/surfaces.h"
+#include "tools/tools.h"
 
 PLANE* KeptPlane = nullptr;
 
@@ -31,6 +32,7 @@ int SetCurPlane(PLANE* plane) {
     PressPanelItem(kItemPositiveNormal);
   else
     ReleasePanelItem(kItemPositiveNormal);
+  SyncPlaneCombo(plane);  // the plane-name combo shows the working plane's name
   return 1;
 }
 

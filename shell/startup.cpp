@@ -141,6 +141,7 @@ static void InitSubsystems() {
   RegisterOutlineTools();
   RegisterSceneTools();
   InstallSceneHooks();
+  RegisterPlaneTools();
   BindToolPanels();
   InitRubberTraceOptions();
   Redraw.redrawRubbers = RedrawRubbers;  // the rubbers come back after every flush
@@ -156,6 +157,7 @@ static void InitSubsystems() {
   InitRenderSetup();
   ReadModelOptions();  // the backup and recent-file counts; the recent files into the File menu
   InitDefaultTool();  // the configured start tool, or the one option DefaultTool names
+  RefreshPlaneMethod();
   UpdateSelectFlagItem();
   RefreshCommandStates();  // the tool panels in their starting state
   ShowGroundFloorMenu(0);

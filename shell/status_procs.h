@@ -47,8 +47,6 @@ int32_t DrawProc(int32_t id, int32_t notification, intptr_t argument);
 // Toggles a status item and runs its procedure as a press or a release (the menu commands of
 // the Display and Options menus).
 void ToggleStatusItem(int id);
-// Puts three coordinates into the x, y and z locks as the newest locks; releases them again.
-void SetCursorCoords(const double values[3]);
-void ClearCursorCoords();
+// (SetCursorCoords and ClearCursorCoords are in coord_input_service.h.)
 // Runs the last define-view command again (nothing while the program starts).
 void RepeatDefineView();

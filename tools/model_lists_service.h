@@ -37,24 +37,43 @@ extern LINK* AnimHead;
 // Deletes each entry's polygon chain and frees the cells.
 void FreeCameraPath();
 
-// ---- named working planes ----------------------------------------------------------------------
+// ---- named working planes (plane_names.cpp) ---------------------------------------------------
+
+struct UndoRecord;
+// What a name set aside with its plane keeps: the undo record current when the plane went and
+// the plane's equation. An in-memory block (36 bytes in the 32-bit program), never written.
+struct RemovedPlaneBlock {
+  UndoRecord* undo;
+  PlaneEq eq;
+};
 
 // One name of a plane; the name is stored in the same block.
 struct NamedPlane {
   NamedPlane* next;
-  PLANE* plane;
-  uint8_t builtIn;  // "Base", "YZ" and "ZX": never deleted or renamed
+  PLANE* plane;               // null on the removed list
+  RemovedPlaneBlock* saved;   // on the removed list only
+  uint8_t builtIn;  // "Base", "YZ" and "ZX": never deleted, renamed or moved
   char name[1];
 };
-extern NamedPlane* NamedPlanes;  // in lstrcmpA order of the names
+extern NamedPlane* NamedPlanes;   // in lstrcmpA order of the names
+extern NamedPlane* RemovedPlaneNames;  // names set aside by undo recording, newest first
 
 // The name of the first entry naming the plane, or null.
 const char* PlaneNameOf(const PLANE* plane);
 // Inserts a name before the first greater one: its index, 0 when the name is already used
 // (nothing added), -1 for a null plane or name or when no block could be had.
 int AddPlaneName(PLANE* plane, const char* name);
-// Removes the first entry naming the plane.
+// Removes the first entry naming the plane; while an undo record is current the name is set
+// aside with the plane's equation, to come back when undo makes the plane again.
 void RemovePlaneName(const PLANE* plane);
+// A plane just made: a name set aside for its equation (each coefficient within 1e-5) is
+// given back to it.
+void RestorePlaneName(PLANE* plane);
+// An undo record is freed: the names set aside under it go.
+void DropRemovedPlaneNames(const UndoRecord* record);
+void FreeRemovedPlaneNames();
+// The fixed planes were made again (mode 0) or the model was reset (mode 1).
+void UpdatePlaneList(int mode);
 
 // The working plane that the plane tools keep to make current again when they end; cleared
 // when its plane is freed.

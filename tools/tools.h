@@ -14,6 +14,7 @@
 #include "tools/floor_tools.h"
 #include "tools/model_lists_service.h"
 #include "tools/outline_edit.h"
+#include "tools/plane_tools.h"
 #include "tools/roof_service.h"
 #include "tools/scene_tools.h"
 #include "tools/solid_tools.h"
