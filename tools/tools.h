@@ -12,6 +12,7 @@
 
 #include "tools/floor_tools.h"
 #include "tools/model_lists_service.h"
+#include "tools/modelling_tools.h"
 #include "tools/outline_edit.h"
 #include "tools/roof_service.h"
 #include "tools/solid_tools.h"
