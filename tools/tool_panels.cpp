@@ -125,6 +125,7 @@ void BindToolPanels() {
   CurToolPanel = ToolPanels[ToolPanelIndex("drawing_params")];
   RegisterSolidTools();
   SetToolProc(91, FloorTool);
+  RegisterModellingTools();
 }
 
 // ---- starting states ------------------------------------------------------------------------------
@@ -188,6 +189,7 @@ void RefreshCommandStates() {
   PressGroupDefault(index >= 0 ? ToolPanels[index] : nullptr, kItemCutRemainFirst);
   index = ToolPanelIndex("cutcover");
   PressGroupDefault(index >= 0 ? ToolPanels[index] : nullptr, kItemCutCoverFirst);
+  InitModellingTools();
 }
 
 // ---- item procedures ----------------------------------------------------------------------------
