@@ -11,9 +11,11 @@ void RegisterModellingTools() {
   SetToolProc(kToolStairs, Stairs);
   SetToolProc(kToolAdjust, Adjust);
   SetToolProc(kToolConstProject, ConstProject);
+  SetToolProc(kToolProjection, ProjectTool);
   AssignItemProc("Dyn_Sphere", Dyn_Sphere);
   AssignItemProc("Dyn_Stairs", Dyn_Stairs);
   AssignItemProc("Dyn_CnstrPrj", Dyn_CnstrPrj);
+  AssignItemProc("Dyn_Project", Dyn_Project);
 }
 
 void InitModellingTools() {

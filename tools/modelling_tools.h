@@ -161,6 +161,36 @@ int32_t Dyn_CnstrPrj(int32_t id, int32_t notification, intptr_t argument);
 void ResetCnstrPrjPanel();
 
 // ---------------------------------------------------------------------------------------------
+// The projection tools (projection_tools.cpp) and the cut they apply (cut_result.cpp)
+// ---------------------------------------------------------------------------------------------
+
+const int kToolProjection = 22;
+const int kPromptProjectNoFaces = 8054;
+struct ProjectionStateRecord {
+  int32_t command;           // the sub-tool command when the tool started
+  int32_t step;              // 0 profile input, 1 first point, 2 direction, 3 piece choice
+  Vec3 first, second, direction;
+  int32_t planeMode;         // DefProject without selected faces: onto the working plane
+  POLY* preview;
+  ImprintLists pieces;       // inside and outside the projected outline
+  int32_t closedItemState, restoreClosedItem;
+  int32_t capEndsSuspended, savedCapEnds;
+  int32_t failed;
+  int32_t cutOption;         // item 5136
+};
+extern ProjectionStateRecord ProjectionState;
+// Tool code 22: Project for sub-tool 4415, DefProject for 4490; 0 for any other command (the
+// dormer projection 4484 is not built yet).
+int32_t ProjectTool(int32_t msg, int32_t arg);
+int32_t Project(int32_t msg, int32_t arg);
+int32_t DefProject(int32_t msg, int32_t arg);
+int32_t Dyn_Project(int32_t id, int32_t notification, intptr_t argument);
+// The outlines of the listed pieces (and their holes) in the highlight colour.
+void DrawProjectionPieces(LINK* list);
+// The cutting tool's application of a cut to the two piece lists, which it takes over.
+int ApplyCutResult(int flag, LINK* inside, LINK* outside);
+
+// ---------------------------------------------------------------------------------------------
 // Start-up (modelling_registry.cpp)
 // ---------------------------------------------------------------------------------------------
 
