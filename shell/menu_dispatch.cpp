@@ -167,6 +167,7 @@ static void ClearCnstrCommand(int id) {
 
 static void EditCommand(int id) { EditMenuCommand(id); }
 static void WeldCommand(int) { WeldModelPoints(nullptr); }
+static void SmoothCommand(int id) { (id == kCmdSmoothSelection ? SmoothSelection : RemoveSmoothing)(); }
 static void StructureMenuCommand(int id) { StructureCommand(id); }
 
 static const int kItemSimpleSelect = 4153;
@@ -457,8 +458,7 @@ static const MenuCommandRow kMenuCommands[] = {
     {564, 566, SelSwitchCommand, nullptr},
     {211, 211, StructureMenuCommand, nullptr},
     {194, 194, MoveToLayerCommand, nullptr},
-    {196, 196, nullptr, "SmoothSelection (modelling tools)"},
-    {197, 197, nullptr, "RemoveSmoothing (modelling tools)"},
+    {196, 197, SmoothCommand, nullptr},
     {231, 231, nullptr, "SetContourAlwaysVisible (model store)"},
     {232, 232, nullptr, "SetContourVisibleOnPlane (model store)"},
     {233, 233, nullptr, "the always-visible contours display switch (display)"},

@@ -127,6 +127,7 @@ void BindToolPanels() {
   CurToolPanel = ToolPanels[ToolPanelIndex("drawing_params")];
   RegisterSolidTools();
   SetToolProc(91, FloorTool);
+  RegisterModellingTools();
 }
 
 // ---- starting states ------------------------------------------------------------------------------
@@ -193,6 +194,7 @@ void RefreshCommandStates() {
   PressGroupDefault(index >= 0 ? ToolPanels[index] : nullptr, kItemCutCoverFirst);
   InitLightTemplate();
   ResetCurTexMapping();  // the texture panel's mapping back to the default
+  InitModellingTools();
 }
 
 // ---- item procedures ----------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "tools/copy_buffers.h"
 #include "tools/floor_tools.h"
 #include "tools/model_lists_service.h"
+#include "tools/modelling_tools.h"
 #include "tools/outline_edit.h"
 #include "tools/plane_tools.h"
 #include "tools/roof_service.h"

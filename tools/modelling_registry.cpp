@@ -1,0 +1,26 @@
+// Start-up of the further modelling tools: their tool procs bound to their tool codes, their
+// item procedures bound by name, and the options and panel states read at each refresh.
+#include "tools/tools.h"
+
+#include "core/options.h"
+#include "interaction/interaction.h"
+#include "panels/panels.h"
+
+void RegisterModellingTools() {
+  SetToolProc(kToolSphere, Sphere);
+  SetToolProc(kToolStairs, Stairs);
+  SetToolProc(kToolAdjust, Adjust);
+  SetToolProc(kToolConstProject, ConstProject);
+  SetToolProc(kToolProjection, ProjectTool);
+  AssignItemProc("Dyn_Sphere", Dyn_Sphere);
+  AssignItemProc("Dyn_Stairs", Dyn_Stairs);
+  AssignItemProc("Dyn_CnstrPrj", Dyn_CnstrPrj);
+  AssignItemProc("Dyn_Project", Dyn_Project);
+}
+
+void InitModellingTools() {
+  SphereState.radius = SphereRadius.Get();
+  ResetSphereItems();
+  ResetStairsPanel();
+  ResetCnstrPrjPanel();
+}

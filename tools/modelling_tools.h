@@ -1,0 +1,201 @@
+// The further modelling tools: smoothing normals of the selection, the Sphere tool, the Stairs
+// tool, the Adjust tool, the projection tools and the constructor projection, with their item
+// procedures, panel resets and the start-up binding of their tool codes.
+#pragma once
+
+#include <stdint.h>
+
+#include "geometry/geometry.h"
+#include "model/model.h"
+#include "shell/item_state_service.h"
+
+// ---------------------------------------------------------------------------------------------
+// Smoothing of the selection (smooth_selection.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Menu commands 196 and 197.
+const int kCmdSmoothSelection = 196, kCmdRemoveSmoothing = 197;
+// Command 196: smoothing normals for the selected polygons by the render settings' smoothing
+// angle, then the view repainted.
+void SmoothSelection();
+// Command 197: every vertex word of the selected polygons and their holes cleared.
+void RemoveSmoothing();
+// The computation over SelPolyHead: each vertex node gets the average normal of the listed
+// polygons at its point whose directions lie within the cosine limit of its group's seed
+// polygon (opposite orientations count alike). Constructor polygons and polygons without a
+// plane or on the HyperPlane keep their words.
+void SmoothPolyNormals(double cosLimit);
+// SelPolyHead becomes the list of the sibling chain from first on.
+void SetSmoothPolyList(POLY* first);
+// SmoothPolyNormals with the cosine of the angle (radians), then the list is freed.
+void SmoothPolyListAngle(double angle);
+
+// ---------------------------------------------------------------------------------------------
+// The Sphere tool (sphere_tool.cpp)
+// ---------------------------------------------------------------------------------------------
+
+const int kToolSphere = 33;
+const int kItemSphereRadiusLock = 5132, kItemSphereRadius = 5133, kItemSphereCaps = 5134,
+          kItemSphereAxisInPlane = 5135;
+const int kPromptSphereCentre = 8035, kPromptSphereEquator = 8036, kPromptSphereOpening = 8037;
+const int kKeySphereWhole = 8224;
+
+struct SphereStateRecord {
+  int32_t n;                 // pieces of the half circle and sweep steps of the whole sphere
+  Vec3 centre, equator;
+  double radius;
+  int32_t axisInPlane;       // item 5135 at the equator click
+  POLY* profile;             // half circle of n + 1 vertices, a working polygon
+  LineRecord axis;           // the sphere's axis
+  Vec3 e1, e2;               // measure the opening angle about the axis
+  double sweep;              // radians, may be negative
+  int32_t steps;             // sweep steps k
+  int32_t quadrant, direction, whole;
+  int32_t savedCapEnds;
+  int32_t statusSaved;
+  StatusState status;
+  int32_t circleCount;       // points of the rubber circle
+  Vec3* circle;              // the rubber circle's model points
+};
+extern SphereStateRecord SphereState;
+extern int32_t CapEnds;      // shared end-face switch of the sweep tools
+
+// The half-circle profile of the sphere through centre and equator in n pieces (n + 1 vertices,
+// a working polygon with its private plane) and the sphere's axis and opening frame; null when
+// the equator point lies on the centre or n < 2.
+POLY* MakeSphereProfile(const Vec3* centre, const Vec3* equator, const Vec3* normal, int n,
+                        int axisInPlane, LineRecord* axis, Vec3* e1, Vec3* e2);
+// The opening of ASK MOV with the cursor direction d from the centre: quadrant, direction
+// flag, steps and sweep of SphereState; shift: free angle, n steps.
+void SphereOpening(const Vec3* cursor, int shift);
+// The faces of the sphere from the profile swept k steps by the sweep angle about the axis,
+// each on its shared plane, with the smoothing normals from the centre; caps close an opened
+// sphere. Null when fewer than two profile copies result. The profile stays the caller's.
+POLY* BuildSphereFaces(POLY* profile, const LineRecord* axis, const Vec3* centre, int steps,
+                       double sweep, int caps);
+int32_t Sphere(int32_t msg, int32_t arg);
+int32_t Dyn_Sphere(int32_t id, int32_t notification, intptr_t argument);
+void ResetSphereItems();
+
+// ---------------------------------------------------------------------------------------------
+// The Stairs tool (stairs_tool.cpp)
+// ---------------------------------------------------------------------------------------------
+
+const int kToolStairs = 54;
+const int kItemStairTread = 5107, kItemStair5108 = 5108, kItemStairWidth = 5109,
+          kItemStairWidthLock = 5110, kItemStairRun = 5111, kItemStairRunLock = 5112,
+          kItemStairHeight = 5113, kItemStairHeightLock = 5114, kItemStairRail = 5115,
+          kItemStairRailHeight = 5116, kItemStairSides = 5117, kItemStairCount = 5122,
+          kItemStairTreadShown = 5123, kItemStairRiser = 5124, kItemStairComfort = 5125;
+const int kPromptStairs = 8060;  // + step
+const int kTextNoSteps = 8064;   // shown in the step fields while the run gives no step
+const double kMinTreadFloor = 0.2;
+// The most steps a flight may have: its side profile (2n + 1 vertices) must fit a polygon.
+const int kMaxStairSteps = (kMaxPolyCorners - 2) / 2;
+const int kStairWidthPending = 1, kStairRunPending = 2, kStairHeightPending = 4;
+
+struct StairsStateRecord {
+  Vec3 p0, widthEnd, runEnd, top;
+  Vec3 w, g, h;              // width, run and height vectors
+  Vec3 widthDir, runDir;
+  double width, run, height;
+  double minTread;
+  int32_t steps;             // 0: the run is shorter than one tread (no steps)
+  double tread, riser, comfort;
+  Vec3 stepVec, riserVec;
+  int32_t rail, closedSides;
+  double railHeight;
+  int32_t pending;
+  int32_t step;              // 0 start point .. 3 height, -1 finished
+  POLY* baseLine;
+  StatusState status;
+};
+extern StairsStateRecord StairsState;
+
+// The whole number of minimum treads in the run, a small epsilon added before truncating so
+// that a run lying on a multiple of the tread in decimal (0.6 / 0.2) is not a step short; 0
+// when the tread is not positive; at most kMaxStairSteps.
+int StairStepCount(double run, double minTread);
+// The plan of the flight from P0 to R: steps, tread, step vector, TempPoly and its sibling
+// (moved by W); with no steps the tread is 0 and no plan is made.
+void BuildStairPlan();
+// The side profile up to R + H: riser, comfort value, riser vector, TempPoly pair of 2n + 1
+// vertices; nothing with no steps.
+void BuildStairProfile();
+// The finished flight: the element from the two profiles (risers, treads, sides or rails);
+// null when the flight has no steps. TempPoly is released.
+Node* BuildStairs();
+int32_t Stairs(int32_t msg, int32_t arg);
+int32_t Dyn_Stairs(int32_t id, int32_t notification, intptr_t argument);
+void ResetStairsPanel();
+
+// ---------------------------------------------------------------------------------------------
+// The Adjust tool (adjust_tool.cpp)
+// ---------------------------------------------------------------------------------------------
+
+const int kToolAdjust = 21;
+const int kPromptAdjust = 8045, kPromptAdjustNoFaces = 8048;
+const int kMsgSelectionCaption = 9200, kMsgNothingSelected = 9201;
+// The adjusted copy of the polygon for the displacement against the listed faces; null when
+// the displacement does not lie in the polygon's plane or nothing results.
+POLY* AdjustSelection(POLY* polygon, LINK* faces, const Vec3* displacement);
+// Puts the adjusted polygon in the polygon's place (recorded for undo); with a null result the
+// polygon stays as it is. 1 when the polygon was replaced.
+int ApplyAdjustResult(POLY* polygon, POLY* result);
+int32_t Adjust(int32_t msg, int32_t arg);
+
+// ---------------------------------------------------------------------------------------------
+// The constructor projection (const_project.cpp)
+// ---------------------------------------------------------------------------------------------
+
+const int kToolConstProject = 40;
+const int kItemCentralProjection = 5081;
+const int kPromptProject = 8050, kPromptConstProjectEnd = 8055;
+extern int32_t CentralProjection;
+// The profile projected onto the current plane from the centre (central) or along the
+// direction (parallel), attached to the current plane as a registered constructor that is the
+// only active element; null when the projection fails.
+Node* MakeProjectedCnstr(POLY* profile, int central, const Vec3* point, const Vec3* direction);
+int32_t ConstProject(int32_t msg, int32_t arg);
+int32_t Dyn_CnstrPrj(int32_t id, int32_t notification, intptr_t argument);
+void ResetCnstrPrjPanel();
+
+// ---------------------------------------------------------------------------------------------
+// The projection tools (projection_tools.cpp) and the cut they apply (cut_result.cpp)
+// ---------------------------------------------------------------------------------------------
+
+const int kToolProjection = 22;
+const int kPromptProjectNoFaces = 8054;
+struct ProjectionStateRecord {
+  int32_t command;           // the sub-tool command when the tool started
+  int32_t step;              // 0 profile input, 1 first point, 2 direction, 3 piece choice
+  Vec3 first, second, direction;
+  int32_t planeMode;         // DefProject without selected faces: onto the working plane
+  POLY* preview;
+  ImprintLists pieces;       // inside and outside the projected outline
+  int32_t closedItemState, restoreClosedItem;
+  int32_t capEndsSuspended, savedCapEnds;
+  int32_t failed;
+  int32_t cutOption;         // item 5136
+};
+extern ProjectionStateRecord ProjectionState;
+// Tool code 22: Project for sub-tool 4415, DefProject for 4490; 0 for any other command (the
+// dormer projection 4484 is not built yet).
+int32_t ProjectTool(int32_t msg, int32_t arg);
+int32_t Project(int32_t msg, int32_t arg);
+int32_t DefProject(int32_t msg, int32_t arg);
+int32_t Dyn_Project(int32_t id, int32_t notification, intptr_t argument);
+// The outlines of the listed pieces (and their holes) in the highlight colour.
+void DrawProjectionPieces(LINK* list);
+// The cutting tool's application of a cut to the two piece lists, which it takes over.
+int ApplyCutResult(int flag, LINK* inside, LINK* outside);
+
+// ---------------------------------------------------------------------------------------------
+// Start-up (modelling_registry.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Binds the tool procs and item procedures above; once at start-up.
+void RegisterModellingTools();
+// Reads the tool options of these tools and resets their panels; at each refresh of the tool
+// panels.
+void InitModellingTools();
