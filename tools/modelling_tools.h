@@ -7,6 +7,7 @@
 
 #include "geometry/geometry.h"
 #include "model/model.h"
+#include "tools/sweep_tools.h"  // CapEnds, the end-face switch shared with the sweeps
 #include "shell/item_state_service.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -58,7 +59,6 @@ struct SphereStateRecord {
   Vec3* circle;              // the rubber circle's model points
 };
 extern SphereStateRecord SphereState;
-extern int32_t CapEnds;      // shared end-face switch of the sweep tools
 
 // The half-circle profile of the sphere through centre and equator in n pieces (n + 1 vertices,
 // a working polygon with its private plane) and the sphere's axis and opening frame; null when

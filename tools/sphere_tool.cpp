@@ -1,7 +1,7 @@
 // The Sphere tool (tool code 33): a faceted sphere from a centre click, an equator click and,
 // unless it is made whole, a third click that opens it by a wedge about its axis. The sphere
 // is a half-circle profile of n pieces swept about the axis in n steps; its faces get smoothing
-// normals from the centre. Owns SphereState, the shared end-face switch CapEnds and the item
+// normals from the centre. Owns SphereState and the item
 // procedure Dyn_Sphere.
 #include "tools/tools.h"
 
@@ -19,7 +19,6 @@
 #include "shell/view_service.h"
 
 SphereStateRecord SphereState;
-int32_t CapEnds = 1;
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-int CapEnds = 0;
+int32_t CapEnds = 1;
 
 static const uint8_t kEdgePartEnd = 0x01;  // last cell of a part of a joined profile
 

@@ -9,7 +9,7 @@
 
 // Shared by the sweep, revolution, sphere, projection and girder tools: whether the end
 // placements of a profile are kept as faces. The end plane of an open path is SweepEndMode.
-extern int CapEnds;
+extern int32_t CapEnds;
 const int kMsgSweepCaption = 9443, kMsgSweepNothing = 9442;
 
 // ---- profiles and paths (sweep_tools.cpp) ----------------------------------------------------
