@@ -515,7 +515,13 @@ void SweepCommands() {
     EnumThreadWindows(GetCurrentThreadId(), CountWindow, (LPARAM)&c);
     ChildReport("open:" + c.classes);
   }
-  ChildReport("unbuilt commands beeped " + std::to_string(UnbuiltCommandCount > 50));
+  // every command whose subsystem is not built yet went the beeping way, once each
+  int unbuiltSent = 0;
+  for (int id : AllCommandIds())
+    if (id != 125 && IsMenuCommandHandled(id) == 2) ++unbuiltSent;
+  TraceToFile("unbuilt commands %d, beeped %d\n", unbuiltSent, UnbuiltCommandCount);
+  ChildReport("unbuilt commands beeped " +
+              std::to_string(unbuiltSent > 0 && UnbuiltCommandCount >= unbuiltSent));
   int boxes = BoxCount;
   SetPtrProbing(1);
   CheckModel();
