@@ -11,6 +11,7 @@
 #include "core/options.h"
 #include "display/display.h"
 #include "display/view_transform.h"
+#include "geometry/vec_values.h"
 #include "interaction/interaction.h"
 #include "panels/panels.h"
 #include "shell/coord_input_service.h"
@@ -23,36 +24,6 @@ SphereStateRecord SphereState;
 namespace {
 
 const double kTwoPi = 2 * M_PI;
-
-Vec3 Minus(const Vec3& a, const Vec3& b) {
-  Vec3 out;
-  VecSub(&out, &a, &b);
-  return out;
-}
-
-Vec3 Plus(const Vec3& a, const Vec3& b) {
-  Vec3 out;
-  VecAdd(&out, &a, &b);
-  return out;
-}
-
-Vec3 Scaled(const Vec3& v, double s) {
-  Vec3 out;
-  VecScale(&out, &v, s);
-  return out;
-}
-
-Vec3 Cross(const Vec3& a, const Vec3& b) {
-  Vec3 out;
-  VecCross(&out, &a, &b);
-  return out;
-}
-
-Vec3 Unit(const Vec3& v) {
-  Vec3 out;
-  VecNormalize(&out, &v);
-  return out;
-}
 
 Vec3 PlaneNormal() {
   Vec3 n = {0, 0, 1};
@@ -96,7 +67,7 @@ void EquatorFromCursor(const Vec3& cursor) {
   if (GetPanelItemState(kItemSphereRadiusLock)) {
     Vec3 d = Minus(cursor, s.centre);
     Vec3 u = VecLength(&d) < kGeomTol ? Vec3{1, 0, 0} : Unit(d);
-    s.equator = Plus(s.centre, Scaled(u, s.radius));
+    s.equator = Plus(s.centre, Times(u, s.radius));
   } else {
     s.equator = cursor;
     Vec3 d = Minus(cursor, s.centre);
@@ -196,7 +167,7 @@ POLY* MakeSphereProfile(const Vec3* centre, const Vec3* equator, const Vec3* nor
     w = Cross(N, v);
     turn = N;
   } else {
-    w = Scaled(N, r);
+    w = Times(N, r);
     turn = Cross(v, N);
   }
   if (VecLength(&w) < kGeomTol || VecLength(&turn) < kGeomTol) return nullptr;
@@ -223,7 +194,7 @@ POLY* MakeSphereProfile(const Vec3* centre, const Vec3* equator, const Vec3* nor
     *e1 = Unit(Cross(axis->direction, N));
     // e1 on the side the half circle bulges to
     Vec3 bulge = Minus(profile->edges->next->point->pos, *centre);
-    if (VecDot(e1, &bulge) < 0) *e1 = Scaled(*e1, -1);
+    if (VecDot(e1, &bulge) < 0) *e1 = Times(*e1, -1);
     *e2 = Cross(axis->direction, *e1);
   } else {
     axis->direction = N;
@@ -390,7 +361,7 @@ int32_t Sphere(int32_t msg, int32_t arg) {
       {
         Vec3 d = Minus(s.equator, s.centre);
         Vec3 u = VecLength(&d) < kGeomTol ? Vec3{1, 0, 0} : Unit(d);
-        s.equator = Plus(s.centre, Scaled(u, s.radius));
+        s.equator = Plus(s.centre, Times(u, s.radius));
       }
       BuildCircle();
       DrawRubber(0);

@@ -12,6 +12,7 @@
 #include "core/options.h"
 #include "display/display.h"
 #include "display/view_transform.h"
+#include "geometry/vec_values.h"
 #include "interaction/interaction.h"
 #include "panels/panels.h"
 #include "shell/coord_input_service.h"
@@ -33,36 +34,17 @@ Vec3 PlaneNormal() {
   return n;
 }
 
-Vec3 Scaled(const Vec3& v, double s) {
-  Vec3 out;
-  VecScale(&out, &v, s);
-  return out;
-}
-
-Vec3 Plus(const Vec3& a, const Vec3& b) {
-  Vec3 out;
-  VecAdd(&out, &a, &b);
-  return out;
-}
-
-Vec3 Minus(const Vec3& a, const Vec3& b) {
-  Vec3 out;
-  VecSub(&out, &a, &b);
-  return out;
-}
-
-double Length(const Vec3& v) { return sqrt(VecDot(&v, &v)); }
-
-Vec3 Unit(const Vec3& v) {
+// The unit vector, or nought for a vector shorter than the tolerance.
+Vec3 UnitOrZero(const Vec3& v) {
   double l = Length(v);
-  return l < kGeomTol ? Vec3{0, 0, 0} : Scaled(v, 1 / l);
+  return l < kGeomTol ? Vec3{0, 0, 0} : Times(v, 1 / l);
 }
 
 // The direction of the run: across the width in the working plane.
 Vec3 RunDirection() {
   Vec3 n = PlaneNormal(), d;
   VecCross(&d, &StairsState.w, &n);
-  return Unit(d);
+  return UnitOrZero(d);
 }
 
 void DropProfiles() {
@@ -108,18 +90,18 @@ void WidthFrom(const Vec3& cursor) {
   bool locked = GetPanelItemState(kItemStairWidthLock) != 0;
   if (locked) {
     Vec3 d = Minus(cursor, s.p0);
-    if (Length(d) >= kGeomTol) s.widthEnd = Plus(s.p0, Scaled(Unit(d), s.width));
+    if (Length(d) >= kGeomTol) s.widthEnd = Plus(s.p0, Times(UnitOrZero(d), s.width));
   } else {
     s.widthEnd = cursor;
   }
   s.w = Minus(s.widthEnd, s.p0);
   if (!locked) s.width = Length(s.w);
-  s.widthDir = Length(s.w) < kGeomTol ? Vec3{0, 1, 0} : Unit(s.w);
+  s.widthDir = Length(s.w) < kGeomTol ? Vec3{0, 1, 0} : UnitOrZero(s.w);
 }
 
 void RunFrom(const Vec3& cursor) {
   if (GetPanelItemState(kItemStairRunLock)) {
-    StairsState.runEnd = Plus(StairsState.p0, Scaled(RunDirection(), StairsState.run));
+    StairsState.runEnd = Plus(StairsState.p0, Times(RunDirection(), StairsState.run));
   } else {
     StairsState.runEnd = cursor;
     StairsState.run = Length(Minus(cursor, StairsState.p0));
@@ -129,7 +111,7 @@ void RunFrom(const Vec3& cursor) {
 
 void HeightFrom(const Vec3& cursor) {
   if (GetPanelItemState(kItemStairHeightLock)) {
-    StairsState.h = Scaled(PlaneNormal(), StairsState.height);
+    StairsState.h = Times(PlaneNormal(), StairsState.height);
   } else {
     StairsState.h = Minus(cursor, StairsState.runEnd);
     StairsState.height = Length(StairsState.h);
@@ -225,14 +207,14 @@ POLY* RailPanels(POLY* chain) {
     if (s.closedSides) {
       q[0] = s.p0;
       q[1] = s.runEnd;
-      q[2] = Plus(s.runEnd, Scaled(up, s.railHeight + s.height));
-      q[3] = Plus(s.p0, Scaled(up, s.railHeight));
+      q[2] = Plus(s.runEnd, Times(up, s.railHeight + s.height));
+      q[3] = Plus(s.p0, Times(up, s.railHeight));
     } else {
       Vec3 top = Plus(s.runEnd, s.h);
       q[0] = s.p0;
       q[1] = top;
-      q[2] = Plus(top, Scaled(up, s.railHeight));
-      q[3] = Plus(s.p0, Scaled(up, s.railHeight));
+      q[2] = Plus(top, Times(up, s.railHeight));
+      q[3] = Plus(s.p0, Times(up, s.railHeight));
     }
     for (Vec3& v : q) v = Plus(v, shift);
     chain = Prepend(PanelFace(q, 4), chain);
@@ -280,12 +262,12 @@ void EndStairs() {
 void CompletePending() {
   StairsStateRecord& s = StairsState;
   if (s.pending & kStairRunPending) {
-    s.runEnd = Plus(s.p0, Scaled(RunDirection(), s.run));
+    s.runEnd = Plus(s.p0, Times(RunDirection(), s.run));
     BuildStairPlan();
     s.pending &= ~kStairRunPending;
   }
   if (s.pending & kStairHeightPending) {
-    s.h = Scaled(PlaneNormal(), s.height);
+    s.h = Times(PlaneNormal(), s.height);
     BuildStairProfile();
     s.pending &= ~kStairHeightPending;
   }
@@ -380,7 +362,7 @@ int StairStepCount(double run, double minTread) {
 void BuildStairPlan() {
   StairsStateRecord& s = StairsState;
   s.g = Minus(s.runEnd, s.p0);
-  s.runDir = Unit(s.g);
+  s.runDir = UnitOrZero(s.g);
   s.steps = StairStepCount(s.run, s.minTread);
   if (s.steps == 0) {
     // no step fits: nothing to divide by, no plan
@@ -390,9 +372,9 @@ void BuildStairPlan() {
     return;
   }
   s.tread = s.run / s.steps;
-  s.stepVec = Scaled(s.g, 1.0 / s.steps);
+  s.stepVec = Times(s.g, 1.0 / s.steps);
   std::vector<Vec3> front(s.steps + 1);
-  for (int i = 0; i <= s.steps; ++i) front[i] = Plus(s.p0, Scaled(s.stepVec, i));
+  for (int i = 0; i <= s.steps; ++i) front[i] = Plus(s.p0, Times(s.stepVec, i));
   front[s.steps] = s.runEnd;
   SetProfilePair(front);
 }
@@ -408,7 +390,7 @@ void BuildStairProfile() {
   }
   s.riser = s.height / s.steps;
   s.comfort = 2 * s.riser + s.tread;
-  s.riserVec = Scaled(s.h, 1.0 / s.steps);
+  s.riserVec = Times(s.h, 1.0 / s.steps);
   std::vector<Vec3> front;
   front.reserve(2 * s.steps + 1);
   Vec3 at = s.p0;
@@ -577,7 +559,7 @@ bool ShowsStepValue(int id) {
 
 void TypedWidth() {
   StairsStateRecord& s = StairsState;
-  s.w = Scaled(s.widthDir, s.width);
+  s.w = Times(s.widthDir, s.width);
   s.widthEnd = Plus(s.p0, s.w);
   CurrentPoint.point = s.widthEnd;
   if (s.step == 1) WidthFrom(s.widthEnd);
@@ -585,12 +567,12 @@ void TypedWidth() {
 
 void TypedRun() {
   StairsStateRecord& s = StairsState;
-  Vec3 d = Scaled(s.widthDir, 1);
+  Vec3 d = Times(s.widthDir, 1);
   Vec3 n = PlaneNormal(), r;
   VecCross(&r, &d, &n);
-  r = Unit(r);
-  if (VecDot(&r, &s.g) < kGeomTol) r = Scaled(r, -1);
-  s.g = Scaled(r, s.run);
+  r = UnitOrZero(r);
+  if (VecDot(&r, &s.g) < kGeomTol) r = Times(r, -1);
+  s.g = Times(r, s.run);
   s.runEnd = Plus(s.p0, s.g);
   CurrentPoint.point = s.runEnd;
   if (s.step >= 2) BuildStairPlan();
@@ -598,7 +580,7 @@ void TypedRun() {
 
 void TypedHeight() {
   StairsStateRecord& s = StairsState;
-  s.h = Scaled(PlaneNormal(), s.height);
+  s.h = Times(PlaneNormal(), s.height);
   CurrentPoint.point = Plus(s.runEnd, s.h);
   if (s.step >= 3) BuildStairProfile();
 }
@@ -611,7 +593,7 @@ void TakeTypedValue(int id, double v) {
       return;
     case kItemStairWidth:
       s.width = v;
-      s.widthDir = Length(s.w) < kGeomTol ? Vec3{0, 1, 0} : Unit(s.w);
+      s.widthDir = Length(s.w) < kGeomTol ? Vec3{0, 1, 0} : UnitOrZero(s.w);
       PressPanelItem(kItemStairWidthLock);
       Refresh(TypedWidth);
       return;
