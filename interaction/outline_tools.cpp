@@ -2,7 +2,7 @@
 // prompts (tool codes 101 to 103), the element outline (92), whose finished outline the model
 // store turns into the current main tool's element, the wall outline (89), which runs the
 // input nested and builds the wall from its result, and the auxiliary outline (88), drawn in
-// the second rubber colour. Each forwards to the proc the tool table gives for code 1.
+// the second rubber colour. Each forwards to the proc of code 1 of the running input.
 #include "interaction/interaction.h"
 
 #include "colour/colour.h"
@@ -17,7 +17,7 @@ static int PromptBehind(int head) {
   return -1;
 }
 
-static int32_t ForwardToInput(int32_t msg, int32_t arg) { return GetToolProc(1)(msg, arg); }
+static int32_t ForwardToInput(int32_t msg, int32_t arg) { return RunningInputProc()(msg, arg); }
 
 int32_t PolyPrompt101(int32_t msg, int32_t arg) {
   if (msg == ASK && arg == HLP) return PromptBehind(8382);

@@ -47,6 +47,9 @@ const int kToolCodeLast = 132;
 // the selected sub-type (CurDrawMethod); a proc bound with SetToolProc comes before the fixed
 // entries of the drawing tools.
 RubberProc GetToolProc(int code);
+// The proc of code 1 for the running input: the sub-type it started with (RunSubType), so that a
+// drawing method chosen meanwhile waits for the next input; the selected one's when none runs.
+RubberProc RunningInputProc();
 // Binds a proc to a tool code (null unbinds); 0 for a code outside 1 .. 132.
 int SetToolProc(int code, RubberProc proc);
 // The polygon input of a sub-type: Poly, RectPoly, RegularPoly or InertProc.

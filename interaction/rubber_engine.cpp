@@ -306,6 +306,7 @@ int CallRubber(int code, int value, int flags) {
   EmptyRect(&RubberRect);
   TempPoly = nullptr;
   AnyToolStarted = 1;
+  RunSubType = CurDrawMethod;  // the nested input runs with the sub-type its proc is chosen by
   SelectCurProc();
   if (CurProc == InertProc) {
     RestoreRubberState(UnlinkTop());

@@ -49,6 +49,14 @@ RubberProc GetToolProc(int code) {
   return FixedToolProc(code);
 }
 
+// The proc of code 1 for the input that runs: the one of the sub-type it started with, so that
+// a drawing method chosen while an outline is drawn waits for the next outline (the running
+// input never gets another input's polygon). With no input running, the chosen sub-type's.
+RubberProc RunningInputProc() {
+  if (ToolProcs[1]) return ToolProcs[1];
+  return ConstrActive ? PolyInputProc(RunSubType) : FixedToolProc(1);
+}
+
 int SetToolProc(int code, RubberProc proc) {
   if (code < 1 || code > kToolCodeLast) return 0;
   ToolProcs[code] = proc;

@@ -31,11 +31,8 @@ const int kLogKept = 50;      // actions printed on a failure
 // a freed node in the creation's undo); the monkey finds it within a few thousand actions.
 // Put them back once that is mended.
 const std::set<int> kLeftOut = {125, 122, 123, 436, 437, 438, 157, 158};
-// Buttons left out: the regular polygon's drawing methods (by side, centre, diameter and their
-// doubled forms) and the side count. Its input still ends with a memory fault in RegularEnd or
-// RegularDraw after some random sequences (a corner read that the outline no longer has); the
-// monkey finds it within a few thousand actions. Put them back once that is mended.
-const std::set<int> kButtonsLeftOut = {4169, 4170, 4171, 4177, 4178, 4163};
+// Buttons left out: none now; the set stays for a button that must wait for a mend.
+const std::set<int> kButtonsLeftOut = {};
 
 std::string FolderOfRun() {
   char folder[MAX_PATH] = "";

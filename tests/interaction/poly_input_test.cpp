@@ -186,6 +186,38 @@ TEST_F(PolyInput, TheRegularPolygonByCentreAndCorner) {
   EXPECT_EQ(1u, NodesOfKind(&CnstrHead, kKindCvrtx).size()) << "the centre point is left";
 }
 
+// A drawing method chosen while an outline is drawn takes effect with the next outline: the
+// running one goes on with the input it started with, in both directions (the regular
+// polygon's input never sees the free outline's corners, nor the other way round).
+TEST_F(PolyInput, ADrawingMethodChosenWhileDrawingWaitsForTheNextOutline) {
+  CurDrawMethod = kSubTypePoly;
+  PolySideCount = 6;
+  ChooseSlab();
+  Click(10, 10);
+  Click(110, 10);
+  CurDrawMethod = kSubTypeCentre;  // as the status line's drawing-method button does
+  Move(110, 80);
+  Click(110, 80);
+  Click(10, 80);
+  Move(60, 40);
+  Click(10, 10);  // the first vertex again
+  EXPECT_EQ(0, ConstrActive);
+  EXPECT_EQ(Text(Flat({{10, 10}, {110, 10}, {110, 80}, {10, 80}})), Text(SlabOutline()));
+  // the next outline is the regular one, and a change back to the free outline waits too
+  Click(160, 40);
+  CurDrawMethod = kSubTypePoly;
+  Move(180, 40);
+  RightClick(180, 40);
+  EXPECT_EQ(0, ConstrActive);
+  std::vector<Node*> slabs = NodesOfKind(&ModelHead, kKindSlab);
+  ASSERT_EQ(2u, slabs.size());
+  size_t corners[2] = {Corners(PolysOf(slabs[0])[0]).size(), Corners(PolysOf(slabs[1])[0]).size()};
+  std::sort(corners, corners + 2);
+  EXPECT_EQ(4u, corners[0]);
+  EXPECT_EQ(6u, corners[1]);
+  CurDrawMethod = kSubTypePoly;
+}
+
 // ---- elements drawn through their tools ---------------------------------------------------------
 
 struct ElementCase {
