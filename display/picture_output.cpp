@@ -18,18 +18,6 @@ int32_t PictureRectSet = 0;
 const char kShadowedFile[] = "shadowed.bmp";
 const char kShadowedTitle[] = "Shadowed Picture";
 
-#pragma pack(push, 1)
-struct BmpFileHeader {
-  uint16_t type;  // "BM"
-  uint32_t size;
-  uint16_t reserved1;
-  uint16_t reserved2;
-  uint32_t offset;  // of the pixels
-};
-#pragma pack(pop)
-static_assert(sizeof(BmpFileHeader) == 14, "the BMP file header is 14 bytes");
-static_assert(sizeof(BITMAPINFOHEADER) == 40, "the BMP info header is 40 bytes");
-
 bool Put(int32_t file, const void* bytes, uint32_t count) {
   if (count == 0) return true;
   UINT written = _lwrite((HFILE)file, static_cast<LPCCH>(bytes), count);

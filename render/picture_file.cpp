@@ -19,17 +19,6 @@ const int kCaptionWriting = 9009, kMsgPictureNotWritten = 9026;
 const DWORD kPieceBytes = 65534;
 const MsgFlags kWarningBox = 0x030;
 
-#pragma pack(push, 1)
-struct BmpFileHeader {
-  uint16_t type;  // "BM"
-  uint32_t size;
-  uint16_t reserved1;
-  uint16_t reserved2;
-  uint32_t offset;  // of the pixels
-};
-#pragma pack(pop)
-static_assert(sizeof(BmpFileHeader) == 14, "the BMP file header is 14 bytes");
-static_assert(sizeof(BITMAPINFOHEADER) == 40, "the BMP info header is 40 bytes");
 const uint16_t kBmpType = 0x4D42;
 
 bool WriteAll(HANDLE file, const void* bytes, DWORD count) {

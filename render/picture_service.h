@@ -10,6 +10,19 @@
 
 struct DrawBitmap;
 
+// The 14-byte file header in front of a BMP file's info header.
+#pragma pack(push, 1)
+struct BmpFileHeader {
+  uint16_t type;  // "BM"
+  uint32_t size;
+  uint16_t reserved1;
+  uint16_t reserved2;
+  uint32_t offset;  // of the pixels
+};
+#pragma pack(pop)
+static_assert(sizeof(BmpFileHeader) == 14, "the BMP file header is 14 bytes");
+static_assert(sizeof(BITMAPINFOHEADER) == 40, "the BMP info header is 40 bytes");
+
 // ---- BMP files (picture_file.cpp) -------------------------------------------------------------
 
 // Creates the file and writes the whole bitmap as a BMP (file header, the bitmap's info header
