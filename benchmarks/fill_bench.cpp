@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "benchmarks/gl_target.h"
+#include "benchmarks/bench_display.h"
 #include "benchmarks/bench_harness.h"
 #include "benchmarks/wall_model.h"
 #include "core/core.h"
@@ -33,18 +34,7 @@ struct ScreenTriangle {
 };
 
 static void Configure() {
-  DispCfg.initialised = 0;
-  DispCfg.paletteSize = 256;
-  DispCfg.useDib = 1;
-  DispCfg.useBuffer = 1;
-  DispCfg.useAuxBuffer = 0;
-  DispCfg.useSpecBuffer = 0;
-  DispCfg.useExtraZBuffer = 1;
-  ChooseLineRoutines();
-  DispCfg.initialised = 1;
-  Disp.colourUse = 1;
-  SetDispRect(0, 0, kWidth, kHeight);
-  Disp.clp = Disp.view;
+  ConfigureBenchDisplay(kWidth, kHeight);
   Disp.shaded = 1;
   Disp.hidden = 1;
   Disp.depthBuffer = 1;

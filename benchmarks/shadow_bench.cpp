@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "benchmarks/bench_display.h"
 #include "benchmarks/bench_harness.h"
 #include "benchmarks/wall_model.h"
 #include "colour/colour.h"
@@ -20,18 +21,7 @@
 const int kWidth = 1280, kHeight = 720;
 
 static void Configure() {
-  DispCfg.initialised = 0;
-  DispCfg.paletteSize = 256;
-  DispCfg.useDib = 1;
-  DispCfg.useBuffer = 1;
-  DispCfg.useAuxBuffer = 0;
-  DispCfg.useSpecBuffer = 0;
-  DispCfg.useExtraZBuffer = 1;
-  ChooseLineRoutines();
-  DispCfg.initialised = 1;
-  Disp.colourUse = 1;
-  SetDispRect(0, 0, kWidth, kHeight);
-  Disp.clp = Disp.view;
+  ConfigureBenchDisplay(kWidth, kHeight);
   InitColors(1);
   InitDisplayGamma();
   Vec3 sun = {-0.5, -0.4, 0.6};

@@ -125,24 +125,11 @@ class ColourBarTest : public ::testing::Test {
     SetCurShadeNumber(0);
     SetCurWire(0);
     CurMainTool = 4392;  // walls
-    ButtonPictureSizeHook = FixedPictureSize;
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "ColourBarTestFrame";
-    RegisterClassA(&wc);
-    frame = CreateWindowExA(0, wc.lpszClassName, "frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                            0, 0, 800, 600, nullptr, nullptr, wc.hInstance, nullptr);
-    view = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, frame,
-                           nullptr, wc.hInstance, nullptr);
+    windows.Open("ColourBarTestFrame", 800, 600);
+    frame = windows.frame;
+    view = windows.view;
     ShowWindow(frame, SW_SHOW);
-    MainFrameWindow = frame;
-    ViewWindow = view;
-    SetAppState(kAppStarting);
-    CreatePanels();
-    PreparePanelItems();
-    ShowPanels();
-    SetAppState(kAppRunning);
+    TestFrame::StartPanels();
     surface = PanelNamed("surfacesel");
     line = PanelNamed("colorsel");
     ColourBar.surfaceStays = ColourBar.lineStays = 0;
@@ -151,12 +138,7 @@ class ColourBarTest : public ::testing::Test {
   }
   void TearDown() override {
     ColourItems = ColourItemHookTable{};
-    InitPanelSystem();
-    DestroyWindow(frame);
-    MainFrameWindow = nullptr;
-    ViewWindow = nullptr;
-    ButtonPictureSizeHook = ButtonPictureSize;
-    SetAppState(kAppStarting);
+    windows.Close();
     CurMainTool = 0;
     FreeColorTables();
     AmbientLightColor = SunLightColor = PALETTEENTRY{};
@@ -184,6 +166,7 @@ class ColourBarTest : public ::testing::Test {
     return nullptr;
   }
   PanelScratch scratch{kSource};
+  TestFrame windows;
   HWND frame = nullptr, view = nullptr;
   PanelWindow* surface = nullptr;
   PanelWindow* line = nullptr;

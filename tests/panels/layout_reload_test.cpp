@@ -53,33 +53,13 @@ class LayoutReload : public ::testing::Test {
   void SetUp() override {
     UseTestIniFile();
     Magnify.Set(1);
-    ButtonPictureSizeHook = FixedPictureSize;
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "LayoutReloadTestFrame";
-    RegisterClassA(&wc);
-    frame = CreateWindowExA(0, wc.lpszClassName, "frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                            0, 0, 800, 600, nullptr, nullptr, wc.hInstance, nullptr);
-    view = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, frame,
-                           nullptr, wc.hInstance, nullptr);
-    MainFrameWindow = frame;
-    ViewWindow = view;
-    SetAppState(kAppStarting);
-    CreatePanels();
-    PreparePanelItems();
-    ShowPanels();
-    SetAppState(kAppRunning);
+    windows.Open("LayoutReloadTestFrame", 800, 600);
+    frame = windows.frame;
+    view = windows.view;
+    TestFrame::StartPanels();
     ShowWindow(frame, SW_SHOWNOACTIVATE);
   }
-  void TearDown() override {
-    InitPanelSystem();
-    DestroyWindow(frame);
-    MainFrameWindow = nullptr;
-    ViewWindow = nullptr;
-    ButtonPictureSizeHook = ButtonPictureSize;
-    SetAppState(kAppStarting);
-  }
+  void TearDown() override { windows.Close(); }
   void MoveRow(PanelWindow* p, int dx, int dy) {
     PanelRow* r = p->currentRow;
     r->left = (int16_t)(r->left + dx);
@@ -89,6 +69,7 @@ class LayoutReload : public ::testing::Test {
     PlacePanelWindow(p);
   }
   PanelScratch scratch{kSource};
+  TestFrame windows;
   HWND frame = nullptr, view = nullptr;
 };
 

@@ -5,6 +5,9 @@
 
 #include "core/core.h"
 #include "core/options.h"
+#include "display/redraw_service.h"
+#include "panels/panel_layout.h"
+#include "shell/startup.h"
 #include "tests/panels/panel_config_test.h"
 
 #include <string>
@@ -57,5 +60,50 @@ inline PanelWindow* FrameNamed(const char* name) {
       if (strcmp(s->frames[i].name, name) == 0) return &s->frames[i];
   return nullptr;
 }
+
+// A frame window with a view window inside it, standing in for the program's main windows
+// while a test makes, shows and tears down the panels of a configuration.
+struct TestFrame {
+  HWND frame = nullptr, view = nullptr;
+
+  // Registers the frame's class, makes the frame (width x height, with the menu bar if one is
+  // given; not yet shown) and an 800 x 600 view in it, and makes them the program's windows.
+  void Open(const char* className, int width, int height, HMENU menu = nullptr) {
+    ButtonPictureSizeHook = FixedPictureSize;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = className;
+    RegisterClassA(&wc);
+    frame = CreateWindowExA(0, className, "frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
+                            width, height, nullptr, menu, wc.hInstance, nullptr);
+    view = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, frame,
+                           nullptr, wc.hInstance, nullptr);
+    MainFrameWindow = frame;
+    ViewWindow = view;
+  }
+
+  // Makes the configuration's panels as the program starts them; between() runs after the
+  // panels are made and before their items are prepared.
+  static void StartPanels(void (*between)() = nullptr) {
+    SetAppState(kAppStarting);
+    CreatePanels();
+    if (between) between();
+    PreparePanelItems();
+    ShowPanels();
+    SetAppState(kAppRunning);
+  }
+
+  // Frees the panels and the windows and puts the program's state back.
+  void Close() {
+    InitPanelSystem();
+    DestroyWindow(frame);
+    frame = view = nullptr;
+    MainFrameWindow = nullptr;
+    ViewWindow = nullptr;
+    ButtonPictureSizeHook = ButtonPictureSize;
+    SetAppState(kAppStarting);
+  }
+};
 
 }  // namespace panel_test

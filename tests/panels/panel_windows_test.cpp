@@ -51,41 +51,25 @@ class PanelWindows : public ::testing::Test {
   void SetUp() override {
     UseTestIniFile();
     Magnify.Set(1);
-    ButtonPictureSizeHook = FixedPictureSize;
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "PanelWindowsTestFrame";
-    RegisterClassA(&wc);
     HMENU bar = CreateMenu();
     HMENU window = CreatePopupMenu();
     AppendMenuA(window, MF_STRING, kPlaceholder, "(none)");
     AppendMenuA(bar, MF_POPUP, (UINT_PTR)window, "&Window");
-    frame = CreateWindowExA(0, wc.lpszClassName, "frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                            0, 0, 800, 600, nullptr, bar, wc.hInstance, nullptr);
-    view = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, frame,
-                           nullptr, wc.hInstance, nullptr);
-    MainFrameWindow = frame;
-    ViewWindow = view;
+    windows.Open("PanelWindowsTestFrame", 800, 600, bar);
+    frame = windows.frame;
+    view = windows.view;
     SetAppState(kAppStarting);
     Proc_Daycombo(0, kNotifyComboSelected, 3);
-    CreatePanels();
-    PreparePanelItems();
-    ShowPanels();
-    SetAppState(kAppRunning);
+    TestFrame::StartPanels();
     menu = FindWindowMenu();
   }
   void TearDown() override {
-    InitPanelSystem();
-    DestroyWindow(frame);
-    MainFrameWindow = nullptr;
-    ViewWindow = nullptr;
-    ButtonPictureSizeHook = ButtonPictureSize;
-    SetAppState(kAppStarting);
+    windows.Close();
     Proc_Daycombo(0, kNotifyComboSelected, 0);
   }
   bool Checked(int id) { return (GetMenuState(menu, (UINT)id, MF_BYCOMMAND) & MF_CHECKED) != 0; }
   PanelScratch scratch{kSource};
+  TestFrame windows;
   HWND frame = nullptr, view = nullptr;
   HMENU menu = nullptr;
 };

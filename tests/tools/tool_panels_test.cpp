@@ -36,37 +36,20 @@ class ToolPanelScreen : public ::testing::Test {
   void SetUp() override {
     UseTestIniFile();
     Magnify.Set(1);
-    ButtonPictureSizeHook = FixedPictureSize;
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "ToolPanelsTestFrame";
-    RegisterClassA(&wc);
-    frame = CreateWindowExA(0, wc.lpszClassName, "frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                            0, 0, 1000, 700, nullptr, nullptr, wc.hInstance, nullptr);
-    view = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, frame,
-                           nullptr, wc.hInstance, nullptr);
+    windows.Open("ToolPanelsTestFrame", 1000, 700);
+    frame = windows.frame;
+    view = windows.view;
     ShowWindow(frame, SW_SHOWNOACTIVATE);
-    MainFrameWindow = frame;
-    ViewWindow = view;
-    SetAppState(kAppStarting);
-    CreatePanels();
-    RegisterModelTools();
-    BindToolPanels();
-    PreparePanelItems();
-    ShowPanels();
-    SetAppState(kAppRunning);
+    TestFrame::StartPanels([] {
+      RegisterModelTools();
+      BindToolPanels();
+    });
     drawingParams = FrameNamed("drawing_params");
   }
   void TearDown() override {
-    InitPanelSystem();
     CurToolPanel = nullptr;
     for (PanelWindow*& p : ToolPanels) p = nullptr;
-    DestroyWindow(frame);
-    MainFrameWindow = nullptr;
-    ViewWindow = nullptr;
-    ButtonPictureSizeHook = ButtonPictureSize;
-    SetAppState(kAppStarting);
+    windows.Close();
     CurMainTool = CurSubTool = 0;
   }
   // The panel the frame's window shows, read back from the window.
@@ -76,6 +59,7 @@ class ToolPanelScreen : public ::testing::Test {
     return window ? PanelOfWindow(window) : nullptr;
   }
   PanelScratch scratch{ProgramConfigSource()};
+  TestFrame windows;
   HWND frame = nullptr, view = nullptr;
   PanelWindow* drawingParams = nullptr;
 };
