@@ -145,13 +145,7 @@ TEST(DisplayCheck, CalibrationTimesAndDecides) {
 // The flush timing draws its digits and ring through GDI into the buffer; the picture read
 // back is the same window picture whichever row order the buffer has.
 TEST(DisplayCheck, CalibrationFlushPictureIsTheDigitAndTheRing) {
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "kxCalibPictureTest";
-  RegisterClassA(&wc);
-  HWND window = CreateWindowExA(0, "kxCalibPictureTest", "calibration", WS_POPUP, 0, 0, 320, 320,
-                                nullptr, nullptr, wc.hInstance, nullptr);
+  HWND window = MakePlainWindow("kxCalibPictureTest", "calibration", 0, 0, 320, 320);
   ASSERT_NE(nullptr, window);
   std::vector<uint32_t> pictures[2];
   for (int dib = 0; dib < 2; ++dib) {

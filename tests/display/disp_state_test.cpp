@@ -120,13 +120,7 @@ TEST(DispRect, SaveAndRestoreSwapTheWholeState) {
 class DispDCStackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "kxDispStateTest";
-    RegisterClassA(&wc);
-    window = CreateWindowExA(0, "kxDispStateTest", "dc stack", WS_POPUP, 0, 0, 64, 64, nullptr,
-                             nullptr, wc.hInstance, nullptr);
+    window = MakePlainWindow("kxDispStateTest", "dc stack", 0, 0, 64, 64);
     ASSERT_NE(nullptr, window);
     ConfigureDisplay(kSpecial, 64, 64, true);
   }

@@ -79,13 +79,7 @@ class DrawModelTest : public ModelFileTest, public ModelFiles {
   void SetUp() override {
     ModelFileTest::SetUp();
     ResetLayers();
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "kxDrawModelTest";
-    RegisterClassA(&wc);
-    window = CreateWindowExA(0, "kxDrawModelTest", "model", WS_POPUP, 0, 0, kW, kH, nullptr,
-                             nullptr, wc.hInstance, nullptr);
+    window = MakePlainWindow("kxDrawModelTest", "model", 0, 0, kW, kH);
     ASSERT_NE(nullptr, window);
     keptWindow = ViewWindow;
     ViewWindow = window;

@@ -108,13 +108,8 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
 class DrawWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "kxDrawWindowTest";
-    RegisterClassA(&wc);
-    window = CreateWindowExA(WS_EX_TOPMOST, "kxDrawWindowTest", "lines", WS_POPUP | WS_VISIBLE,
-                             200, 200, kW, kH, nullptr, nullptr, wc.hInstance, nullptr);
+    window = MakePlainWindow("kxDrawWindowTest", "lines", 200, 200, kW, kH, WS_POPUP | WS_VISIBLE,
+                             WS_EX_TOPMOST);
     ASSERT_NE(nullptr, window);
     UpdateWindow(window);
     CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);

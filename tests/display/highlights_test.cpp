@@ -28,13 +28,7 @@ class Highlights : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "kxHighlightsTest";
-    RegisterClassA(&wc);
-    window = CreateWindowExA(0, "kxHighlightsTest", "highlights", WS_POPUP, 0, 0, kW, kH,
-                             nullptr, nullptr, wc.hInstance, nullptr);
+    window = MakePlainWindow("kxHighlightsTest", "highlights", 0, 0, kW, kH);
     ASSERT_NE(nullptr, window);
     keptWindow = ViewWindow;
     ViewWindow = window;

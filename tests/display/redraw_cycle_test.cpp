@@ -25,13 +25,7 @@ void Note(const char* what) {
 class RedrawCycle : public ::testing::Test {
  protected:
   void SetUp() override {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "kxRedrawCycleTest";
-    RegisterClassA(&wc);
-    window = CreateWindowExA(0, "kxRedrawCycleTest", "redraw", WS_POPUP, 0, 0, kW, kH, nullptr,
-                             nullptr, wc.hInstance, nullptr);
+    window = MakePlainWindow("kxRedrawCycleTest", "redraw", 0, 0, kW, kH);
     ASSERT_NE(nullptr, window);
     keptHooks = Redraw;
     keptWindow = ViewWindow;

@@ -58,13 +58,7 @@ class ShadowsTest : public ModelFileTest, public ModelFiles {
   void SetUp() override {
     ModelFileTest::SetUp();
     ResetLayers();
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "kxShadowsTest";
-    RegisterClassA(&wc);
-    window = CreateWindowExA(0, "kxShadowsTest", "shadows", WS_POPUP, 0, 0, kW, kH, nullptr,
-                             nullptr, wc.hInstance, nullptr);
+    window = MakePlainWindow("kxShadowsTest", "shadows", 0, 0, kW, kH);
     ASSERT_NE(nullptr, window);
     keptWindow = ViewWindow;
     ViewWindow = window;

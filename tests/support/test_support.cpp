@@ -330,6 +330,17 @@ HWND FindOwnWindow(const char* className) {
   return search.found;
 }
 
+HWND MakePlainWindow(const char* className, const char* title, int x, int y, int width,
+                     int height, DWORD style, DWORD exStyle) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = className;
+  RegisterClassA(&wc);
+  return CreateWindowExA(exStyle, className, title, style, x, y, width, height, nullptr, nullptr,
+                         wc.hInstance, nullptr);
+}
+
 uint64_t Fnv1a(const void* data, size_t size) {
   const uint8_t* p = static_cast<const uint8_t*>(data);
   uint64_t h = 1469598103934665603ull;

@@ -152,6 +152,11 @@ inline uint64_t Fnv1a(const std::vector<uint8_t>& bytes) { return Fnv1a(bytes.da
 // The top-level window of this process with the given class, or null: test programs run side
 // by side, and another one's program windows must not count.
 HWND FindOwnWindow(const char* className);
+
+// A plain window of the given class (registered here, with the default window procedure) for
+// drawing tests: a popup at (x, y) of width x height, hidden unless the style says WS_VISIBLE.
+HWND MakePlainWindow(const char* className, const char* title, int x, int y, int width,
+                     int height, DWORD style = WS_POPUP, DWORD exStyle = 0);
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 
