@@ -301,14 +301,11 @@ static int TurnPickedPath(int reverse) {
   return 1;
 }
 
-// The direction marker of a picked path: a bar along its first segment with an arrow head at
-// the second vertex, about ArrowRasterLimit pixels long when the segment is long on screen.
-static void DrawPathMarker() {
-  POLY* path = SweepState.pickedPath;
-  if (!path || !path->edges || !path->edges->next) return;
+int PathMarkerPoints(const POLY* path, const PlaneEq* plane, Vec3 out[10]) {
+  if (!path || !path->edges || !path->edges->next) return 0;
   const Vec3 A = path->edges->point->pos, B = path->edges->next->point->pos;
   Vec3 d = Minus(B, A), normal = {0, 0, 1}, n;
-  if (CurPlane) normal = Vec3{CurPlane->eq.a, CurPlane->eq.b, CurPlane->eq.c};
+  if (plane) normal = Vec3{plane->a, plane->b, plane->c};
   VecCross(&n, &d, &normal);
   if (VecLength(&n) < kGeomTol) {
     Vec3 axis = fabs(d.x) >= kGeomTol || fabs(d.y) >= kGeomTol ? Vec3{0, 0, 1} : Vec3{1, 0, 0};
@@ -332,10 +329,20 @@ static void DrawPathMarker() {
     return Vec3{base.x + dk * d.x + nk * n.x, base.y + dk * d.y + nk * n.y,
                 base.z + dk * d.z + nk * n.z};
   };
-  const Vec3 bar[6] = {A, at(A, 0, 1), at(A, 1, 1), at(A, 1, -1), at(A, 0, -1), A};
-  for (int i = 0; i < 5; ++i) RubberModelLine(bar[i], bar[i + 1]);
-  const Vec3 head[4] = {B, at(B, -1, -1), at(B, -1, 1), B};
-  for (int i = 0; i < 3; ++i) RubberModelLine(head[i], head[i + 1]);
+  const Vec3 points[10] = {A, at(A, 0, 1), at(A, 1, 1), at(A, 1, -1), at(A, 0, -1), A,
+                           B, at(B, -1, -1), at(B, -1, 1), B};
+  for (int i = 0; i < 10; ++i) out[i] = points[i];
+  return 1;
+}
+
+POLY* SweepPickedPath() { return SweepState.pickedMode ? SweepState.pickedPath : nullptr; }
+
+// The direction marker of a picked path, in the current draw colour.
+static void DrawPathMarker() {
+  Vec3 p[10];
+  if (!PathMarkerPoints(SweepState.pickedPath, CurPlane ? &CurPlane->eq : nullptr, p)) return;
+  for (int i = 0; i < 5; ++i) RubberModelLine(p[i], p[i + 1]);
+  for (int i = 6; i < 9; ++i) RubberModelLine(p[i], p[i + 1]);
 }
 
 static int SweepClick() {

@@ -90,6 +90,14 @@ const int kItemEndCutSquare = 4970, kItemEndCutParallel = 4971, kItemEndCutMirro
 const int kItemPathNextStart = 4973, kItemPathReverse = 4974;
 // Item 4967 down: the sweep and revolution profiles are entered with the planar input (50).
 extern int PlanarProfileInput;
+// The direction marker of a picked path, as model points: the bar A, A + n, A + n + d,
+// A - n + d, A - n, A along the first segment A-B, then the arrow head B, B - d - n, B - d + n,
+// B (d = 0.3 (B - A), n = 0.15 (B - A) x the plane's normal, both scaled to about
+// ArrowRasterLimit pixels when the segment is longer than three times that on screen). 0 for a
+// path of fewer than two vertices.
+int PathMarkerPoints(const POLY* path, const PlaneEq* plane, Vec3 out[10]);
+// The picked path of the running sweep (its working copy), null when the path is drawn.
+POLY* SweepPickedPath();
 // The proc of the planar polygon input chosen by the drawing method (focusSides: the regular
 // polygons put the keyboard focus on the side-count field).
 void ChoosePlanarInput(int focusSides);
