@@ -99,6 +99,19 @@ static int PlaceToCursor(const Vec3& cursor) {
   return SweepState.moving ? 1 : 0;
 }
 
+// Every vertex of the profile and the placements projected for the current view (the hit test
+// of the profile reads the screen points).
+static void ProjectPlacements() {
+  std::vector<POLY*> chain = SweepState.placements;
+  chain.push_back(SweepState.profile);
+  chain.push_back(SweepState.moving);
+  for (POLY* p : chain)
+    for (EDGE* e = p ? p->edges : nullptr; e; e = e->next) {
+      e->point->viewStamp = 0;
+      ProjectVertex(e->point);
+    }
+}
+
 static void DrawPlacement(POLY* p) {
   EDGE* e = p->edges;
   if (!e) return;
@@ -220,6 +233,7 @@ static int TakeProfile(POLY* handed) {
   TempPoly = profile;
   ++SweepState.promptStep;
   ++RubberState;
+  ProjectPlacements();
   DisableDrawingMethods();
   return 1;
 }
@@ -240,7 +254,7 @@ static int PickPath() {
   if ((GravityHit.kind == kGravityEdge || GravityHit.kind == kGravityPoint) &&
       GravityHit.polygon) {
     picked = GravityHit.polygon;
-    if (picked == SweepState.source) {
+    if (picked == SweepState.source || picked == SweepState.profile) {
       Beep();
       return 1;
     }
@@ -348,8 +362,11 @@ static void DrawPathMarker() {
 static int SweepClick() {
   if (!SweepState.active) return 1;
   if (SweepState.pickedMode) return 0;
-  if (RightButton && SweepState.path.empty()) return PickPath();
   const Vec3 cursor = CurrentPoint.point;
+  if (SetOneClickFixing(-1)) ClearFixingAndLocks();
+  // the girder's profile plane holds the first path point only
+  if (GirderMode && SweepState.path.empty()) ClearFixing();
+  if (RightButton && SweepState.path.empty()) return PickPath();
   if (!SweepState.placementValid) {
     Beep();
     return 1;
@@ -499,6 +516,7 @@ int32_t Trans(int32_t msg, int32_t arg) {
     case MOV:
       if (!SweepState.active || SweepState.path.empty()) return 1;
       SweepState.placementValid = PlaceToCursor(CurrentPoint.point);
+      if (SweepState.placementValid) ProjectPlacements();
       return SweepState.placementValid;
     case DEF:
       return SweepClick();
@@ -522,6 +540,7 @@ int32_t Trans(int32_t msg, int32_t arg) {
       NotifyToolSelected(1);
       return 1;
     case TRF:
+      ProjectPlacements();
       return 1;
     case SUB:
       return StepBack();

@@ -183,8 +183,12 @@ TEST_F(SweepPanels, APickWithoutAPolygonBeepsAndAPickedPathEndsAtTheNextClick) {
   ASSERT_EQ(Trans(RET, 1), 1);
   {
     BoxRecorder boxes;
+    EXPECT_EQ(Click({1, 1, 1}, true), 1);  // nothing under the cursor, nothing active
+    ASSERT_NE(TempPoly, nullptr);          // the profile's working copy cannot be the path
+    GravityHit = GravityRecord{kGravityEdge, TempPoly, TempPoly->edges->point, nullptr};
     EXPECT_EQ(Click({1, 1, 1}, true), 1);
-    EXPECT_EQ(Shown(boxes), std::vector<std::string>{"beep"});
+    ClearGravity();
+    EXPECT_EQ(Shown(boxes), (std::vector<std::string>{"beep", "beep"}));
     EXPECT_EQ(SweepPickedPath(), nullptr);
   }
   // the first active polygon serves when nothing is under the cursor
