@@ -12,7 +12,9 @@
 
 #include <math.h>
 
+#include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 CopyRecord* CurCopyRecord = nullptr;
@@ -27,6 +29,10 @@ static const uint16_t kDrawSplitPiece = 0x0100;  // bit 0 of the display word's 
 static std::unordered_map<Node*, Node*>* CopyOfSource = nullptr;
 // The points whose screen record holds their shared copy while a record is built.
 static std::vector<VRTX*>* MarkedPoints = nullptr;
+// Surface vertex -> its control point copy in the record being built: shared within one copy,
+// never between copies.
+typedef std::unordered_map<const SurfaceVertex*, ControlPointCopy*> ControlCopyMap;
+static ControlCopyMap* ControlCopyOf = nullptr;
 
 int CopyRecordCount() {
   if (!FirstCopyRecord) return 0;
@@ -143,6 +149,48 @@ static void AddShellEdges(POLY* shell, bool bothEndsOnly) {
   }
 }
 
+// The control point's copy in this record, made at first use with its position and screen
+// point; null when the copy could not be had.
+static ControlPointCopy* ControlCopy(const SurfaceVertex* vertex) {
+  if (ControlCopyOf) {
+    auto it = ControlCopyOf->find(vertex);
+    if (it != ControlCopyOf->end()) return it->second;
+  }
+  ControlPointCopy* c = static_cast<ControlPointCopy*>(AllocMem(sizeof(ControlPointCopy)));
+  if (!c) return nullptr;
+  c->source = const_cast<SurfaceVertex*>(vertex);
+  c->position = vertex->pos;
+  ProjectPoint(&c->screen, &vertex->pos);
+  c->next = CurCopyRecord->controlPoints;
+  CurCopyRecord->controlPoints = c;
+  if (ControlCopyOf) (*ControlCopyOf)[vertex] = c;
+  return c;
+}
+
+// One edge of the control net between the copies of two control points.
+static void AddControlEdge(const SurfaceVertex* a, const SurfaceVertex* b) {
+  ControlPointCopy* ca = ControlCopy(a);
+  ControlPointCopy* cb = ControlCopy(b);
+  if (!ca || !cb) return;
+  PushEdgePair(&CurCopyRecord->controlEdges, ca, cb);
+}
+
+// The control net of a free-form face: the edges of its triangle list, each edge once (a line
+// drawn twice in exclusive-or would vanish from the rubber).
+static void AddControlNet(const POLY* source) {
+  if (!source->surface || !source->surface->triangles) return;
+  std::set<std::pair<const SurfaceVertex*, const SurfaceVertex*>> done;
+  for (const SurfaceTriangle* t = source->surface->triangles; t; t = t->next)
+    for (int k = 0; k < 3; ++k) {
+      const SurfaceVertex* a = t->corner[k];
+      const SurfaceVertex* b = t->corner[(k + 1) % 3];
+      if (!a || !b || a == b) continue;
+      auto key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+      if (!done.insert(key).second) continue;
+      AddControlEdge(a, b);
+    }
+}
+
 static void RegisterShell(POLY* shell, POLY* source) {
   shell->link = FutureFather(source);
   PushCopiedNode(shell, source);
@@ -171,6 +219,7 @@ static int CopyPolyToBuffer(Node* node) {
     AddShellCell(&cells, e, c);
   }
   AddShellEdges(shell, false);
+  AddControlNet(source);
   RegisterShell(shell, source);
   return 0;
 }
@@ -289,14 +338,17 @@ void NewCopyBuffer(int) {
   CopyWholeSelection = 1;
   std::unordered_map<Node*, Node*> copies;
   std::vector<VRTX*> marked;
+  ControlCopyMap controls;
   CopyOfSource = &copies;
   MarkedPoints = &marked;
+  ControlCopyOf = &controls;
   ClearPointMarks();
   DoAllPoly(nullptr, CopyPolyToBuffer, kIterTree);
   DoAllPoly(nullptr, CopyNeighbourPolyToBuffer, kIterTree);
   UnmarkPoints();
   CopyOfSource = nullptr;
   MarkedPoints = nullptr;
+  ControlCopyOf = nullptr;
 }
 
 int NewCopyBuffers(int n) {
@@ -312,11 +364,14 @@ int NewCopyBuffers(int n) {
     CurCopyRecord = FirstCopyRecord + i;
     StartRecord(CurCopyRecord, n);
     std::unordered_map<Node*, Node*> copies;
+    ControlCopyMap controls;
     CopyOfSource = &copies;
+    ControlCopyOf = &controls;
     ClearPointMarks();
     DoAllElemPoly(nullptr, CopyNodeToBuffer, kIterTree);
     UnmarkPoints();
     CopyOfSource = nullptr;
+    ControlCopyOf = nullptr;
   }
   MarkedPoints = nullptr;
   CurCopyRecord = FirstCopyRecord;

@@ -23,12 +23,13 @@ struct PointCopy {
   Vec3 screen;    // the source point's screen record when copied; the tools project into it
 };
 
-// A copy of a free-form surface control point (kept for the control nets of the rubber).
+// A copy of a control point of a free-form face (a vertex of its triangle list), for the
+// control nets of the rubber; shared within one record, never between records.
 struct ControlPointCopy {
   ControlPointCopy* next;
-  void* source;
-  Vec3 position;
-  Vec3 screen;
+  void* source;    // the SurfaceVertex
+  Vec3 position;   // its coordinates when copied
+  Vec3 screen;     // its screen point when copied; the tools project into it
 };
 
 // One outline edge of the rubber between two point copies (or control point copies); a null
@@ -51,7 +52,7 @@ struct CopyRecord {
   PointCopy* points;
   EdgePair* edges;
   ControlPointCopy* controlPoints;
-  EdgePair* controlEdges;
+  EdgePair* controlEdges;  // the control nets: every edge of a copied face's triangle list once
   CopiedNode* nodes;  // in model order, fathers before their children
   int32_t count;      // records of the array (read from the first); 0 for an in-place buffer
   Matrix4 matrix;     // the transformation of this copy

@@ -1,16 +1,24 @@
 // The girder tool: the cross-section given by a start point, a width, a height and an
-// orientation about the girder's axis, drawn as rubber lines by profile type, then handed as a
-// list of profile polygons to the path sweep, which asks for the path in girder mode.
+// orientation about the girder's axis (clicked, or the panel's angle when item 5028 is down),
+// drawn as rubber lines by profile type, then handed as a list of profile polygons to the path
+// sweep, which asks for the path in girder mode. Owns the girder panel's item procedure
+// Dyn_Girder and its starting state.
 #include "tools/tools.h"
 
+#include "core/options.h"
 #include "display/display.h"
 #include "interaction/interaction.h"
+#include "panels/panels.h"
 #include "shell/coord_input_service.h"
 #include "shell/status_line_service.h"
 
 #include <math.h>
+#include <stdio.h>
 
 int GirderProfileType = kGirderI;
+double GirderAngle = 0;               // radians
+static double GirderAngleDegrees = 0;  // field 5029
+static const double kGirderPi = 3.14159265358979323846;
 
 struct GirderStateRecord {
   Vec3 origin, widthEnd, heightEnd;
@@ -18,7 +26,7 @@ struct GirderStateRecord {
   double widthLength, heightLength;
   Vec3 axis;             // W x the working plane's normal: across the profile's plane
   Vec3 firstHeightDir;   // unit
-  double angle;
+  Vec3 lastClick;        // the orientation point
   int promptStep;
   int savedCapEnds;
   int rightBuild;        // the height was given with a right click
@@ -66,14 +74,27 @@ static void DrawProfileLines() {
   }
 }
 
+// The orientation step: the height turned towards the cursor, or, with the angle given, towards
+// the last clicked point turned about the girder's axis by the angle.
 static void Orient(const Vec3& cursor) {
-  Vec3 h = Unit(Minus(cursor, GirderState.origin));
+  Vec3 target = cursor;
+  if (GetPanelItemState(kItemGirderAngleGiven)) {
+    LineRecord axis = {};
+    axis.point = GirderState.origin;
+    axis.direction = Unit(GirderState.axis);
+    RotateAboutAxis(&axis, GirderAngle, &GirderState.lastClick, &target);
+  }
+  Vec3 h = Unit(Minus(target, GirderState.origin));
   if (VecLength(&h) < kGirderTol) return;
   VecScale(&GirderState.height, &h, GirderState.heightLength);
   Vec3 w = Unit(Cross(GirderState.height, GirderState.axis));
   VecScale(&GirderState.width, &w, GirderState.widthLength);
   double c = VecDot(&h, &GirderState.firstHeightDir);
-  GirderState.angle = acos(c > 1 ? 1 : (c < -1 ? -1 : c));
+  if (!GetPanelItemState(kItemGirderAngleGiven)) {
+    GirderAngle = acos(c > 1 ? 1 : (c < -1 ? -1 : c));
+    GirderAngleDegrees = GirderAngle * 180 * (1 / kGirderPi);
+    RedrawItem(kItemGirderAngle);
+  }
 }
 
 // The profiles made and the sweep started on top.
@@ -132,6 +153,7 @@ static int GirderClick() {
       GirderState.height = h;
       GirderState.heightLength = VecLength(&h);
       GirderState.firstHeightDir = Unit(h);
+      GirderState.lastClick = cursor;
       if (RightButton) {
         GirderState.rightBuild = 1;
         return BuildGirder();
@@ -225,4 +247,44 @@ int32_t Girder(int32_t msg, int32_t arg) {
     default:
       return 1;
   }
+}
+
+// ---- the girder panel ------------------------------------------------------------------------------
+
+int32_t Dyn_Girder(int32_t id, int32_t notification, intptr_t argument) {
+  if (id >= kItemEndCutSquare && id <= kItemEndCutMirrored) {
+    SweepEndMode = id - kItemEndCutSquare;  // on any note: the release notes come first
+    return notification;
+  }
+  if (id >= kItemGirderBox && id <= kItemGirderBox + kGirderAngle) {
+    GirderProfileType = id - kItemGirderBox;
+    return notification;
+  }
+  if (id != kItemGirderAngle) return notification;
+  char* text = reinterpret_cast<char*>(argument);
+  if (!text) return notification;
+  if (notification == kNotifySetText) {
+    double v;
+    if (!ParseItemValue(id, text, &v) && sscanf(text, "%lf", &v) != 1) return notification;
+    GirderAngleDegrees = v;
+    GirderAngle = v * kGirderPi * (1.0 / 180);
+    PressPanelItem(kItemGirderAngleGiven);
+  } else if (notification == kNotifyGetText) {
+    GirderAngleDegrees = GirderAngle * 180 * (1 / kGirderPi);
+    if (!FormatItemValue(id, text, GirderAngleDegrees))
+      snprintf(text, kValueTextSize, "%4.1lf", GirderAngleDegrees);
+  } else if (notification == kNotifyWidestText) {
+    if (!GetWidestValueText(id, text)) snprintf(text, kValueTextSize, "33.3");
+  }
+  return notification;
+}
+
+void ResetGirderPanel() {
+  int index = ToolPanelIndex("girderprof");
+  PressGroupDefault(index >= 0 ? ToolPanels[index] : nullptr, kItemGirderBox);
+  for (int id = kItemGirderBox; id <= kItemGirderBox + kGirderAngle; ++id)
+    if (GetPanelItemState(id)) GirderProfileType = id - kItemGirderBox;
+  ResetItemState(kItemGirderAngle);
+  GirderAngleDegrees = GirderRotVal.Get();
+  GirderAngle = GirderAngleDegrees * kGirderPi * (1.0 / 180);
 }

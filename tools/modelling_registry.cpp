@@ -23,4 +23,7 @@ void InitModellingTools() {
   ResetSphereItems();
   ResetStairsPanel();
   ResetCnstrPrjPanel();
+  ResetSweepPanel();
+  ResetRotPanel();
+  ResetGirderPanel();
 }

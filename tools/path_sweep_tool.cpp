@@ -1,12 +1,19 @@
 // The path sweep tool: the profile taken from the nested polygon input, the active elements or
 // the girder tool; the path drawn point by point while the profile's placements follow the
-// cursor (carried along each segment onto the corner's mitre plane and the end plane); END
-// sweeps the profile into an element, ESC drops what the tool made. Owns the girder hand-over.
+// cursor (carried along each segment onto the corner's mitre plane and the end plane), or an
+// existing polygon picked as the path with a right click and turned with SET and CHG; END
+// sweeps the profile into an element, ESC drops what the tool made. Owns the girder hand-over,
+// the planar-profile switch and the sweep panel's item procedure Dyn_Trsurf.
 #include "tools/tools.h"
 
+#include "colour/colour.h"
+#include "display/disp_device.h"
 #include "display/display.h"
 #include "interaction/interaction.h"
+#include "panels/panels.h"
 #include "shell/coord_input_service.h"
+#include "shell/cursor_service.h"
+#include "shell/gravity_service.h"
 #include "shell/status_line_service.h"
 
 #include <math.h>
@@ -15,6 +22,12 @@
 
 int GirderMode = 0;
 LINK* GirderProfiles = nullptr;
+int PlanarProfileInput = 0;
+
+// The polygon input's drawing methods that the path input leaves disabled (the path is a plain
+// polyline of kSubTypeVertical's input).
+static const int kPathDisabledItems[] = {kSubTypeRect,     kSubTypeSide,     kSubTypeDiameter,
+                                         kSubTypeCentre,   kSubTypeDiameter2, kSubTypeCentre2};
 
 struct SweepStateRecord {
   POLY* profile;       // working copy of the profile: the first placement
@@ -28,6 +41,14 @@ struct SweepStateRecord {
   int closed;
   int promptStep;
   int active;          // a profile is set and the path is being drawn
+  int fromActive;      // the profile was joined from the active elements
+  int keptCnstr;       // the profile source is a constructor of the model
+  int pickedMode;      // the path was picked: every click finishes
+  POLY* pickedPath;    // the working copy of the picked polygon
+  int savedInputKind;  // the drawing method in force when the tool started
+  int itemsDisabled;   // the drawing methods are disabled for the path
+  HCURSOR savedCursor; // the cursor override before the tool
+  int cursorKept;
   StatusState status;
 };
 static SweepStateRecord SweepState;
@@ -78,6 +99,19 @@ static int PlaceToCursor(const Vec3& cursor) {
   return SweepState.moving ? 1 : 0;
 }
 
+// Every vertex of the profile and the placements projected for the current view (the hit test
+// of the profile reads the screen points).
+static void ProjectPlacements() {
+  std::vector<POLY*> chain = SweepState.placements;
+  chain.push_back(SweepState.profile);
+  chain.push_back(SweepState.moving);
+  for (POLY* p : chain)
+    for (EDGE* e = p ? p->edges : nullptr; e; e = e->next) {
+      e->point->viewStamp = 0;
+      ProjectVertex(e->point);
+    }
+}
+
 static void DrawPlacement(POLY* p) {
   EDGE* e = p->edges;
   if (!e) return;
@@ -118,12 +152,39 @@ static void ClearSweep() {
   FreeRubberPlacements();
   if (SweepState.profile) FreePolyNext(SweepState.profile);
   SweepState.profile = nullptr;
+  if (SweepState.pickedPath) FreePolyNext(SweepState.pickedPath);
+  SweepState.pickedPath = nullptr;
+  SweepState.pickedMode = 0;
   SweepState.path.clear();
   SweepState.active = 0;
   SweepState.promptStep = 0;
   SweepState.closed = 0;
   TempPoly = nullptr;
   RubberState = 0;
+}
+
+// The path is entered as a plain polyline: the other drawing methods wait until the tool ends.
+static void DisableDrawingMethods() {
+  SweepState.savedInputKind = CurDrawMethod;
+  PressPanelItem(kSubTypeVertical);
+  for (int id : kPathDisabledItems) DisableItem(id);
+  SweepState.itemsDisabled = 1;
+}
+
+// Every way out of the tool: the drawing methods enabled, the one of the start pressed again,
+// the cursor override of the start put back.
+static void RestoreSweepItems() {
+  if (SweepState.itemsDisabled) {
+    for (int id : kPathDisabledItems) EnableItem(id);
+    EnableItem(kSubTypeVertical);
+    if (SweepState.savedInputKind != kSubTypeVertical) ReleasePanelItem(kSubTypeVertical);
+    if (SweepState.savedInputKind) PressPanelItem(SweepState.savedInputKind);
+    SweepState.itemsDisabled = 0;
+  }
+  if (SweepState.cursorKept) {
+    SetCursorOverride(SweepState.savedCursor);
+    SweepState.cursorKept = 0;
+  }
 }
 
 // The profile set from the handed-back polygon or the active elements; 0 without one.
@@ -149,13 +210,19 @@ static int TakeProfile(POLY* handed) {
       SetPrivatePlane(profile, &eq);
     }
     SweepState.profileClosed = profile && (profile->attr & kPolyClosed);
+    SweepState.keptCnstr =
+        (handed->state & kStateMark) && (handed->attr & kPolyCnstr) ? 1 : 0;
+    SweepState.fromActive = 0;
   } else {
+    // a joined profile is never closed itself: its closed parts run back to their starts
     profile = JoinActivePolys(ActiveHead);
     Node* first = ActiveHead ? static_cast<Node*>(ActiveHead->item) : nullptr;
-    SweepState.profileClosed = first && (first->attr & kPolyClosed);
+    bool isPoly = first && NodeKind(first) == kKindPoly;
+    SweepState.profileClosed = isPoly && (first->attr & kPolyClosed);
+    SweepState.keptCnstr = isPoly && (first->attr & kPolyCnstr) ? 1 : 0;
+    SweepState.fromActive = 1;
   }
   if (!profile) return 0;
-  if (SweepState.profileClosed) profile->attr |= kPolyClosed;
   profile->state &= (uint8_t)~kStateMark;
   SweepState.profile = profile;
   SweepState.path.clear();
@@ -166,12 +233,140 @@ static int TakeProfile(POLY* handed) {
   TempPoly = profile;
   ++SweepState.promptStep;
   ++RubberState;
+  ProjectPlacements();
+  DisableDrawingMethods();
   return 1;
+}
+
+// The first polygon of the active elements, or null.
+static POLY* FirstActivePoly() {
+  for (LINK* c = ActiveHead; c; c = c->next) {
+    Node* item = static_cast<Node*>(c->item);
+    if (item && NodeKind(item) == kKindPoly) return static_cast<POLY*>(item);
+  }
+  return nullptr;
+}
+
+// A right click before the first path point: the polygon under the cursor (else the first
+// active polygon) becomes the path, aligned to the profile.
+static int PickPath() {
+  POLY* picked = nullptr;
+  if ((GravityHit.kind == kGravityEdge || GravityHit.kind == kGravityPoint) &&
+      GravityHit.polygon) {
+    picked = GravityHit.polygon;
+    if (picked == SweepState.source || picked == SweepState.profile) {
+      Beep();
+      return 1;
+    }
+  } else {
+    picked = FirstActivePoly();
+  }
+  if (!picked || picked == SweepState.source || !picked->edges) {
+    Beep();
+    return 1;
+  }
+  POLY* path = CopyPolyGeometry(picked);
+  if (!path) {
+    Beep();
+    return 1;
+  }
+  SweepState.pickedPath = path;
+  SweepState.closed = (path->attr & kPolyClosed) ? 1 : 0;
+  SweepState.pickedMode = 1;
+  AlignPathToProfile(path, SweepState.profile);
+  SweepState.promptStep += 2;
+  HCURSOR before = SetCursorOverride(GetNamedCursor("OkCursor"));
+  if (!SweepState.cursorKept) {
+    SweepState.savedCursor = before;
+    SweepState.cursorKept = 1;
+  }
+  return 1;
+}
+
+// SET 1 reverses the picked path (a closed one keeps its start vertex); SET 0 starts a closed
+// path at its next vertex. ASKED_FEATURE_HANDLED without a picked path.
+static int TurnPickedPath(int reverse) {
+  POLY* path = SweepState.pickedPath;
+  if (!SweepState.pickedMode || !path || !path->edges) return ASKED_FEATURE_HANDLED;
+  EraseRubber(1);
+  const bool closed = (path->attr & kPolyClosed) != 0;
+  if (reverse) {
+    ReversePoly(path);
+    if (closed && path->edges->next) {  // the last cell to the front
+      EDGE* last = path->edges;
+      while (last->next) last = last->next;
+      last->prev->next = nullptr;
+      last->prev = nullptr;
+      last->next = path->edges;
+      path->edges->prev = last;
+      path->edges = last;
+    }
+  } else if (closed && path->edges->next) {  // the first cell to the end
+    EDGE* first = path->edges;
+    EDGE* last = first;
+    while (last->next) last = last->next;
+    path->edges = first->next;
+    path->edges->prev = nullptr;
+    first->next = nullptr;
+    first->prev = last;
+    last->next = first;
+  }
+  DrawRubber(1);
+  return 1;
+}
+
+int PathMarkerPoints(const POLY* path, const PlaneEq* plane, Vec3 out[10]) {
+  if (!path || !path->edges || !path->edges->next) return 0;
+  const Vec3 A = path->edges->point->pos, B = path->edges->next->point->pos;
+  Vec3 d = Minus(B, A), normal = {0, 0, 1}, n;
+  if (plane) normal = Vec3{plane->a, plane->b, plane->c};
+  VecCross(&n, &d, &normal);
+  if (VecLength(&n) < kGeomTol) {
+    Vec3 axis = fabs(d.x) >= kGeomTol || fabs(d.y) >= kGeomTol ? Vec3{0, 0, 1} : Vec3{1, 0, 0};
+    VecCross(&n, &d, &axis);
+  }
+  VecScale(&d, &d, 0.3);
+  VecScale(&n, &n, 0.15);
+  Vec3 pa, pb, pn, an;
+  ProjectPoint(&pa, &A);
+  ProjectPoint(&pb, &B);
+  const double screen = hypot(pb.x - pa.x, pb.y - pa.y);
+  VecAdd(&an, &A, &n);
+  ProjectPoint(&pn, &an);
+  const double s = hypot(pn.x - pa.x, pn.y - pa.y);
+  if (screen > 3.0 * ArrowRasterLimit && s > kGeomTol) {
+    const double k = ArrowRasterLimit / (2.0 * s);
+    VecScale(&d, &d, k);
+    VecScale(&n, &n, k);
+  }
+  auto at = [&](const Vec3& base, double dk, double nk) {
+    return Vec3{base.x + dk * d.x + nk * n.x, base.y + dk * d.y + nk * n.y,
+                base.z + dk * d.z + nk * n.z};
+  };
+  const Vec3 points[10] = {A, at(A, 0, 1), at(A, 1, 1), at(A, 1, -1), at(A, 0, -1), A,
+                           B, at(B, -1, -1), at(B, -1, 1), B};
+  for (int i = 0; i < 10; ++i) out[i] = points[i];
+  return 1;
+}
+
+POLY* SweepPickedPath() { return SweepState.pickedMode ? SweepState.pickedPath : nullptr; }
+
+// The direction marker of a picked path, in the current draw colour.
+static void DrawPathMarker() {
+  Vec3 p[10];
+  if (!PathMarkerPoints(SweepState.pickedPath, CurPlane ? &CurPlane->eq : nullptr, p)) return;
+  for (int i = 0; i < 5; ++i) RubberModelLine(p[i], p[i + 1]);
+  for (int i = 6; i < 9; ++i) RubberModelLine(p[i], p[i + 1]);
 }
 
 static int SweepClick() {
   if (!SweepState.active) return 1;
+  if (SweepState.pickedMode) return 0;
   const Vec3 cursor = CurrentPoint.point;
+  if (SetOneClickFixing(-1)) ClearFixingAndLocks();
+  // the girder's profile plane holds the first path point only
+  if (GirderMode && SweepState.path.empty()) ClearFixing();
+  if (RightButton && SweepState.path.empty()) return PickPath();
   if (!SweepState.placementValid) {
     Beep();
     return 1;
@@ -202,17 +397,26 @@ static POLY* PathPoly() {
 
 static int FinishSweep() {
   FreeRubberPlacements();
-  if (SweepState.path.size() < 2 || !SweepState.profile) {
-    ReleaseSource();
-    ClearSweep();
-    ClearFixing();
-    return 0;
+  POLY* path = nullptr;
+  if (SweepState.pickedMode) {
+    path = SweepState.pickedPath;
+    SweepState.pickedPath = nullptr;
+  } else {
+    if (SweepState.path.size() < 2 || !SweepState.profile) {
+      ReleaseSource();
+      ClearSweep();
+      ClearFixing();
+      RestoreSweepItems();
+      return 0;
+    }
+    if (SweepState.path.size() >= 3 && GetPanelItemState(kItemClosePoly)) SweepState.closed = 1;
+    path = PathPoly();
   }
-  if (SweepState.path.size() >= 3 && GetPanelItemState(kItemClosePoly)) SweepState.closed = 1;
-  POLY* path = PathPoly();
   POLY* profile = SweepState.profile;
-  const bool closedPath = SweepState.closed != 0;
-  Node* element = path ? BuildPathSweep(profile, path, GirderMode) : nullptr;
+  const bool closedPath = path && (path->attr & kPolyClosed) != 0;
+  SweepBuildMode how = {GirderMode, SweepState.fromActive, SweepState.keptCnstr,
+                        SweepState.profileClosed};
+  Node* element = path && profile ? BuildPathSweep(profile, path, how) : nullptr;
   if (element && !closedPath) profile = nullptr;  // it became the start piece or was freed
   if (profile) FreePolyNext(profile);
   SweepState.profile = nullptr;
@@ -234,6 +438,7 @@ static int FinishSweep() {
   ReleaseSource();
   ClearSweep();
   ClearFixing();
+  RestoreSweepItems();
   if (element) DrawModel(&ModelHead);
   return 1;
 }
@@ -243,6 +448,7 @@ static int StepBack() {
     if (GirderMode) return 1;
     ReleaseSource();
     ClearSweep();
+    RestoreSweepItems();
     return CallRubber(1, 1, kWaitForClick);
   }
   SweepState.path.pop_back();
@@ -253,6 +459,12 @@ static int StepBack() {
 int32_t Trans(int32_t msg, int32_t arg) {
   switch (msg) {
     case INI:
+      SweepState.savedCursor = SetCursorOverride(nullptr);
+      SetCursorOverride(SweepState.savedCursor);
+      SweepState.cursorKept = 1;
+      SweepState.fromActive = SweepState.keptCnstr = 0;
+      SweepState.itemsDisabled = 0;
+      SweepState.savedInputKind = CurDrawMethod;
       RefreshCurStructure();
       SweepState.promptStep = 0;
       SweepState.closed = 0;
@@ -273,6 +485,12 @@ int32_t Trans(int32_t msg, int32_t arg) {
         ConstrActive = 1;
         return 1;
       }
+      if (PlanarProfileInput) {
+        ChoosePlanarInput(1);
+        NotifyToolSelected(1);
+        SetPromptBase(kPromptSweep);
+        return CallRubber(50, 1, kWaitForClick);
+      }
       SetPromptBase(kPromptSweep);
       return CallRubber(1, 1, kWaitForClick);
     case RET:
@@ -285,21 +503,44 @@ int32_t Trans(int32_t msg, int32_t arg) {
         TraceName = "Trans";
         return -1;
       }
-      if (arg == HLP) return kPromptSweep + SweepState.promptStep;
+      if (arg == HLP) {
+        if (SweepState.promptStep) return kPromptSweep + SweepState.promptStep;
+        SetPromptBase(kPromptSweep);
+        ShowToolPrompt(1);
+        SetPromptBase(0);
+        return -1;
+      }
       if (arg == SUB) return SweepState.path.empty() ? 0 : 1;
       if (arg == DONEBIT || arg == MOREPOLY || arg == kMsgOwnSnapTest) return ASKED_FEATURE_HANDLED;
       return 0;
     case MOV:
       if (!SweepState.active || SweepState.path.empty()) return 1;
       SweepState.placementValid = PlaceToCursor(CurrentPoint.point);
+      if (SweepState.placementValid) ProjectPlacements();
       return SweepState.placementValid;
     case DEF:
       return SweepClick();
     case DRW:
       if (!SweepState.active) return 0;
+      if (SweepState.pickedMode) {
+        SetDrawColor(Rubber1Index);
+        DrawPathMarker();
+        SetDrawColor(RubberIndex);
+      }
       DrawSweepRubber();
       return 1;
+    case SET:
+      return TurnPickedPath(arg == 1);
+    case CHG:
+      TurnPickedPath(KeyState.ctrl ? 1 : 0);
+      return ASKED_FEATURE_HANDLED;
+    case kMsgOwnSnapTest:
+      return SweepState.profile ? GravityTestPoly(SweepState.profile, arg) : 0;
+    case INP:
+      NotifyToolSelected(1);
+      return 1;
     case TRF:
+      ProjectPlacements();
       return 1;
     case SUB:
       return StepBack();
@@ -311,6 +552,7 @@ int32_t Trans(int32_t msg, int32_t arg) {
       ReleaseSource();
       ClearSweep();
       ClearFixing();
+      RestoreSweepItems();
       return 1;
     case TRC:
     case KEY:
@@ -320,8 +562,57 @@ int32_t Trans(int32_t msg, int32_t arg) {
   }
 }
 
+void ChoosePlanarInput(int focusSides) {
+  switch (CurDrawMethod) {
+    case kSubTypePoly:
+    case kSubTypePolyB:
+    case kSubTypeVertical: SetPPolyProc(Poly); break;
+    case kSubTypeSide:
+    case kSubTypeCentre:
+    case kSubTypeDiameter:
+    case kSubTypeCentre2:
+    case kSubTypeDiameter2:
+      if (focusSides) SetFocusItem(kItemSideCount);
+      SetPPolyProc(RegularPoly);
+      break;
+    case kSubTypeRect: SetPPolyProc(RectPoly); break;
+    default: break;  // the inert methods keep the proc in force
+  }
+}
+
+// ---- the sweep panel ---------------------------------------------------------------------------
+
+int32_t Dyn_Trsurf(int32_t id, int32_t notification, intptr_t) {
+  const bool pressed = notification == kNotifyPressed;
+  switch (id) {
+    case kItemSweepPlanar: PlanarProfileInput = pressed ? 1 : 0; break;
+    case kItemSweepCapEnds: CapEnds = pressed ? 1 : 0; break;
+    case kItemEndCutSquare:
+    case kItemEndCutParallel:
+    case kItemEndCutMirrored:
+      if (pressed) SweepEndMode = id - kItemEndCutSquare;
+      break;
+    case kItemPathNextStart:
+      if (pressed) return Trans(SET, 0);
+      break;
+    case kItemPathReverse:
+      if (pressed) return Trans(SET, 1);
+      break;
+    default: break;
+  }
+  return notification;
+}
+
+void ResetSweepPanel() {
+  for (int id : {kItemSweepPlanar, kItemSweepCapEnds, kItemSweepSolid}) ResetItemState(id);
+  PlanarProfileInput = GetPanelItemState(kItemSweepPlanar) ? 1 : 0;
+}
+
 void SetSweepTools() {
   SetToolProc(kToolSweep, Trans);
   SetToolProc(kToolRevolution, Rot);
   SetToolProc(kToolGirder, Girder);
+  TryAssignItemProc("Dyn_Trsurf", Dyn_Trsurf);
+  TryAssignItemProc("Dyn_Rotsurf", Dyn_Rotsurf);
+  TryAssignItemProc("Dyn_Girder", Dyn_Girder);
 }

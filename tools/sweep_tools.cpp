@@ -215,10 +215,50 @@ static Node* KeepAsCnstr(POLY* polygon) {
   return cnstr;
 }
 
+// A part of a split profile that runs back to its first point is closed instead.
+static void CloseReturnedPart(POLY* part) {
+  EDGE* last = LastCell(part);
+  if (!last || last == part->edges || part->count < 4) return;
+  const Vec3& a = part->edges->point->pos;
+  const Vec3& b = last->point->pos;
+  if (fabs(a.x - b.x) > kGeomTol || fabs(a.y - b.y) > kGeomTol || fabs(a.z - b.z) > kGeomTol)
+    return;
+  last->prev->next = nullptr;
+  FreeEdge(last);
+  --part->count;
+  part->attr |= kPolyClosed;
+}
+
+// The parts of a joined end piece, each closed when it runs back to its start and attached to
+// its plane, in order.
+static std::vector<POLY*> SplitAndAttach(POLY* piece) {
+  std::vector<POLY*> parts;
+  if (!piece) return parts;
+  POLY* first = nullptr;
+  SplitJoinedPoly(piece, &first);
+  for (POLY* p = first; p;) {
+    POLY* next = static_cast<POLY*>(p->link);
+    p->link = nullptr;
+    p->attr &= (uint8_t)~kPolyClosed;
+    for (EDGE* e = p->edges; e; e = e->next) e->flags &= (uint8_t)~kEdgePartEnd;
+    CloseReturnedPart(p);
+    AttachWorkingPoly(p);
+    parts.push_back(p);
+    p = next;
+  }
+  return parts;
+}
+
 Node* BuildPathSweep(POLY* profile, POLY* path, int girderMode) {
+  return BuildPathSweep(profile, path, SweepBuildMode{girderMode, 0, 0, 0});
+}
+
+Node* BuildPathSweep(POLY* profile, POLY* path, const SweepBuildMode& how) {
   if (!profile || !path) return nullptr;
+  const int girderMode = how.girderMode;
   const bool closedPath = (path->attr & kPolyClosed) != 0;
-  const bool closedProfile = (profile->attr & kPolyClosed) != 0;
+  const bool closedProfile =
+      how.fromActive ? how.profileClosed != 0 : (profile->attr & kPolyClosed) != 0;
   POLY* chain = SweepAlongPath(profile, path);
   if (!chain) {
     Warning(kMsgSweepCaption, kMsgSweepNothing);
@@ -240,10 +280,37 @@ Node* BuildPathSweep(POLY* profile, POLY* path, int girderMode) {
     AttachWorkingPoly(p);
   }
   Node* active = nullptr;
+  std::vector<POLY*> activeParts;
   if (!closedPath) {
     if (girderMode) {
       FreePolyNext(startPiece);
       if (endPiece) FreePolyNext(endPiece);
+    } else if (how.fromActive) {
+      // the end piece's parts become the active elements
+      activeParts = SplitAndAttach(endPiece);
+      SetActive(nullptr);
+      if (CapEnds && closedProfile) {
+        std::vector<POLY*> front = activeParts;
+        if (how.keptCnstr) {
+          std::vector<POLY*> start = SplitAndAttach(startPiece);
+          front.insert(front.begin(), start.begin(), start.end());
+        } else {
+          FreePolyNext(startPiece);
+        }
+        kept.insert(kept.begin(), front.begin(), front.end());
+      } else {
+        FreePolyNext(startPiece);
+        Node* cnstr = nullptr;
+        for (POLY* part : activeParts) {
+          part->attr |= kPolyCnstr;
+          if (!cnstr) {
+            cnstr = MakeCnstrOfPoly(part);
+          } else {
+            AdoptPolys(cnstr, part);
+          }
+        }
+        if (cnstr) RegisterNewElem(cnstr);
+      }
     } else if (CapEnds && closedProfile) {
       AttachWorkingPoly(startPiece);
       AttachWorkingPoly(endPiece);
@@ -264,5 +331,6 @@ Node* BuildPathSweep(POLY* profile, POLY* path, int girderMode) {
   Node* element = GetFather(kept[0]);
   if (element) WeldModelPoints(GetFather(element) ? GetFather(element) : element);
   if (active) SetActive(active);
+  for (size_t i = activeParts.size(); i-- > 0;) PushActive(activeParts[i]);
   return element;
 }

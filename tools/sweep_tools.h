@@ -35,6 +35,18 @@ void AttachWorkingPoly(POLY* polygon);
 // the active constructor polygon. In girder mode the end pieces of an open path are dropped.
 // Null, after Warning(9443, 9442), when the sweep makes nothing.
 Node* BuildPathSweep(POLY* profile, POLY* path, int girderMode);
+// How the end pieces of an open path are kept: in girder mode dropped; for a profile joined
+// from the active elements the end piece is split into its parts, which become the active
+// elements (and, with capEnds and a closed profile, faces in front of the side faces, else one
+// constructor); the start piece is split and kept as well when the profile is a kept
+// constructor, else dropped.
+struct SweepBuildMode {
+  int girderMode;
+  int fromActive;
+  int keptCnstr;
+  int profileClosed;  // of a joined profile: its first part is closed
+};
+Node* BuildPathSweep(POLY* profile, POLY* path, const SweepBuildMode& how);
 
 // ---- revolution (revolution.cpp) --------------------------------------------------------------
 
@@ -71,6 +83,24 @@ void FreeGirderProfiles(LINK** list);
 
 const int kToolSweep = 51, kToolGirder = 53;
 const int kPromptSweep = 8015, kPromptGirder = 8040;
+// The sweep panels' items: the planar profile input, the end faces, the solid switch, the
+// end-cut modes of an open path, and the picked path's next start vertex and reversal.
+const int kItemSweepPlanar = 4967, kItemSweepCapEnds = 4968, kItemSweepSolid = 4969;
+const int kItemEndCutSquare = 4970, kItemEndCutParallel = 4971, kItemEndCutMirrored = 4972;
+const int kItemPathNextStart = 4973, kItemPathReverse = 4974;
+// Item 4967 down: the sweep and revolution profiles are entered with the planar input (50).
+extern int PlanarProfileInput;
+// The direction marker of a picked path, as model points: the bar A, A + n, A + n + d,
+// A - n + d, A - n, A along the first segment A-B, then the arrow head B, B - d - n, B - d + n,
+// B (d = 0.3 (B - A), n = 0.15 (B - A) x the plane's normal, both scaled to about
+// ArrowRasterLimit pixels when the segment is longer than three times that on screen). 0 for a
+// path of fewer than two vertices.
+int PathMarkerPoints(const POLY* path, const PlaneEq* plane, Vec3 out[10]);
+// The picked path of the running sweep (its working copy), null when the path is drawn.
+POLY* SweepPickedPath();
+// The proc of the planar polygon input chosen by the drawing method (focusSides: the regular
+// polygons put the keyboard focus on the side-count field).
+void ChoosePlanarInput(int focusSides);
 // Set by the girder tool before it starts the sweep: the profiles the sweep joins and takes.
 extern int GirderMode;
 extern LINK* GirderProfiles;
@@ -82,8 +112,20 @@ int32_t Trans(int32_t msg, int32_t arg);
 int32_t Girder(int32_t msg, int32_t arg);
 // The girder's profile type (kGirderBox .. kGirderAngle) and the orientation angle (radians).
 extern int GirderProfileType;
-// Binds Trans and Girder to their tool codes; start-up calls it.
+extern double GirderAngle;
+const int kItemGirderAngleGiven = 5028, kItemGirderAngle = 5029;
+const int kItemGirderBox = 5022;  // .. 5026 the angle profile
+// Binds Trans, Rot and Girder to their tool codes and the panels' item procedures by name;
+// start-up calls it.
 void SetSweepTools();
+// The item procedures of the sweep, revolution and girder panels, and their starting states
+// (run when the modelling tools are initialised).
+int32_t Dyn_Trsurf(int32_t id, int32_t notification, intptr_t argument);
+int32_t Dyn_Rotsurf(int32_t id, int32_t notification, intptr_t argument);
+int32_t Dyn_Girder(int32_t id, int32_t notification, intptr_t argument);
+void ResetSweepPanel();
+void ResetRotPanel();
+void ResetGirderPanel();
 
 // The revolution tool (tool code 52, revolution_tool.cpp): the profile from the nested input or
 // the active elements; centre, direction and angle each clicked or taken from the panel (items
@@ -91,6 +133,11 @@ void SetSweepTools();
 const int kToolRevolution = 52;
 const int kPromptRevolution = 8025;
 const int kItemRevCentreGiven = 4977, kItemRevDirectionGiven = 4989, kItemRevAngleGiven = 4984;
+const int kItemRevCentreX = 4979, kItemRevCentreY = 4981, kItemRevCentreZ = 4983;
+const int kItemRevAngle = 4985, kItemRevCapEnds = 4986, kItemRevShift = 4988;
+const int kItemRevAxisX = 4990, kItemRevAxisY = 4992, kItemRevAxisZ = 4994;
+const int kItemRevDirX = 4991, kItemRevDirY = 4993, kItemRevDirZ = 4995;
+const int kItemRevShiftTotal = 4996;
 struct RevolutionSettings {
   Vec3 centre;
   Vec3 direction;  // unit
@@ -99,4 +146,19 @@ struct RevolutionSettings {
   int shiftIsTotal;
 };
 extern RevolutionSettings RevSettings;
+// The direction as typed or clicked (not normalised), and the axis the rubber shows.
+extern Vec3 RevDirectionInput;
+extern LineRecord RevDrawnAxis;
 int32_t Rot(int32_t msg, int32_t arg);
+
+// ---- handles of the transformation tools (transform_handles.cpp) ------------------------------
+
+// The model length that spans the pixel count on the screen at the point.
+double PixelSizeAt(const Vec3* point, double pixels);
+// An arrow head at to, pointing away from from, size long (a model length); with shaft the line
+// between the two as well. Nothing when the two points coincide.
+void DrawGizmoArrow(const Vec3* from, const Vec3* to, double size, int shaft);
+// The rotation handle: an arc of 270 degrees about the axis through the centre towards point
+// (or along direction when point is null) with an arrow head, and the axis line with an arrow
+// head at its positive end.
+void NewCopyGizmo(const Vec3* centre, const Vec3* point, const Vec3* direction);

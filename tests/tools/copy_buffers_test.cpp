@@ -343,4 +343,51 @@ TEST_F(CopyBuffers, ANeighbourThatIsNoLongerPlanarIsSplitIntoPlanarPieces) {
   EXPECT_EQ(CheckTrace(), "");
 }
 
+// A free-form face (a triangle list of two triangles over four control points) copied twice:
+// each record holds its own copies of the four control points, shared by the two triangles, and
+// the five edges of the net once each; the buffer frees them all.
+TEST_F(CopyBuffers, TheControlNetOfAFreeFormFaceIsCopiedIntoEachRecord) {
+  TwoSquares();
+  SurfaceVertex v[4] = {{{0, 0, 0}, 0}, {{1, 0, 0}, 0}, {{1, 0, 1}, 0}, {{0, 0, 1}, 0}};
+  SurfaceTriangle t2 = {nullptr, {&v[0], &v[2], &v[3]}};
+  SurfaceTriangle t1 = {&t2, {&v[0], &v[1], &v[2]}};
+  a->surface = NewSurfaceAttachment();
+  ASSERT_NE(a->surface, nullptr);
+  a->surface->triangles = &t1;
+  a->state |= kStateSelected;
+  int blocks = LiveCounters[kCountMem];
+  ASSERT_EQ(NewCopyBuffers(2), 1);
+  std::set<ControlPointCopy*> seen;
+  for (int r = 0; r < 2; ++r) {
+    SCOPED_TRACE(r);
+    CopyRecord* record = FirstCopyRecord + r;
+    std::set<void*> sources;
+    int points = 0;
+    for (ControlPointCopy* c = record->controlPoints; c; c = c->next, ++points) {
+      sources.insert(c->source);
+      EXPECT_TRUE(seen.insert(c).second) << "a control point copy of two records";
+      const SurfaceVertex* sv = static_cast<SurfaceVertex*>(c->source);
+      EXPECT_EQ(c->position.x, sv->pos.x);
+      EXPECT_EQ(c->position.z, sv->pos.z);
+    }
+    EXPECT_EQ(points, 4);
+    EXPECT_EQ(sources.size(), 4u);
+    std::set<std::pair<void*, void*>> edges;
+    int count = 0;
+    for (EdgePair* e = record->controlEdges; e; e = e->next, ++count) {
+      ControlPointCopy* x = static_cast<ControlPointCopy*>(e->first);
+      ControlPointCopy* y = static_cast<ControlPointCopy*>(e->second);
+      ASSERT_TRUE(x && y);
+      edges.insert(x->source < y->source ? std::make_pair(x->source, y->source)
+                                         : std::make_pair(y->source, x->source));
+    }
+    EXPECT_EQ(count, 5) << "four sides and the diagonal, the shared one once";
+    EXPECT_EQ(edges.size(), 5u);
+    EXPECT_EQ(edges.count(std::make_pair((void*)&v[0], (void*)&v[2])), 1u);
+  }
+  FreeCopyBuffers();
+  EXPECT_EQ(LiveCounters[kCountMem], blocks);
+  a->surface->triangles = nullptr;
+}
+
 }  // namespace
