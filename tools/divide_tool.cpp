@@ -148,11 +148,10 @@ static int FirstClick() {
   return 1;
 }
 
-// A click on a division point ends the tool; any other click beeps.
+// A click on a division point (snapped, or within 1e-6 of it) ends the tool; any other click
+// beeps.
 static int PickClick() {
-  bool onDivision = GravityHit.kind == kGravityPoint && GravityHit.polygon == TempPoly &&
-                    TempPoly;
-  if (onDivision) return 0;
+  if (HoveredIndex() >= 0) return 0;
   Beep();
   return 1;
 }
