@@ -1,3 +1,4 @@
+// KX_TEST_USES_DISPLAY (the division marks are read back from the window)
 // The Divide tool through the view's clicks: the points of a division for counts at and
 // beyond the limits, the hovered number and distance counted from the second point, a click
 // on a division point ending the tool, a repeated first point, an edge divided by a right
@@ -45,6 +46,30 @@ int TypeCount(const char* text) {
   char buffer[kValueTextSize];
   snprintf(buffer, sizeof buffer, "%s", text);
   return Proc_Divide(kItemDivideCount, kNotifySetText, (intptr_t)buffer);
+}
+
+// The window's pixels (0x00RRGGBB).
+std::vector<uint32_t> CaptureWindow(HWND window) {
+  std::vector<uint32_t> px((size_t)kViewW * kViewH);
+  HDC dc = GetDC(window);
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, kViewW, kViewH);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, kViewW, kViewH, dc, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = kViewW;
+  info.bmiHeader.biHeight = -kViewH;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  EXPECT_EQ(kViewH, GetDIBits(memory, bitmap, 0, (UINT)kViewH, px.data(), &info, DIB_RGB_COLORS));
+  for (uint32_t& p : px) p &= 0xffffff;
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(window, dc);
+  return px;
 }
 
 class DivideTool : public ViewToolTest {
@@ -137,6 +162,44 @@ TEST_F(DivideTool, HoveredPointsCountFromTheSecondPoint) {
   TypeCount("2");
   EXPECT_EQ(3u, Xs().size());
   EXPECT_NEAR(90, Xs().back(), 1e-9);
+}
+
+// Each division point gets a cross with two short strokes (the rubber's lines lie one pixel
+// right of and below their points); nothing else of the view changes, and an escape erases it.
+TEST_F(DivideTool, TheDivisionPointsAreMarkedOnScreen) {
+  InvalidateRect(window, nullptr, TRUE);
+  UpdateWindow(window);
+  DivideState.count = 4;
+  Start();
+  Move(10, 10);
+  std::vector<uint32_t> before = CaptureWindow(window);
+  Click(10, 10);
+  Click(90, 10);
+  Move(40, 100);  // away from the points
+  std::vector<uint32_t> after = CaptureWindow(window);
+  const int xs[] = {11, 31, 51, 71, 91}, y = 11;
+  auto changed = [&](int x, int yy) {
+    return before[(size_t)yy * kViewW + x] != after[(size_t)yy * kViewW + x];
+  };
+  for (int x : xs) {
+    for (const auto& tip : {std::make_pair(x - 2, y), std::make_pair(x + 2, y),
+                            std::make_pair(x, y - 2), std::make_pair(x, y + 2),
+                            std::make_pair(x - 1, y - 1), std::make_pair(x + 1, y + 1)})
+      EXPECT_TRUE(changed(tip.first, tip.second)) << tip.first << "," << tip.second;
+    for (const auto& off : {std::make_pair(x - 3, y), std::make_pair(x + 3, y),
+                            std::make_pair(x, y - 3), std::make_pair(x, y + 3)})
+      EXPECT_FALSE(changed(off.first, off.second)) << off.first << "," << off.second;
+  }
+  int elsewhere = 0;
+  for (int yy = 0; yy < kViewH; ++yy)
+    for (int x = 0; x < kViewW; ++x) {
+      bool byPoint = false;
+      for (int px : xs) byPoint = byPoint || (abs(x - px) <= 2 && abs(yy - y) <= 2);
+      if (changed(x, yy) && !byPoint) ++elsewhere;
+    }
+  EXPECT_EQ(0, elsewhere);
+  EndRubber(0);
+  EXPECT_TRUE(before == CaptureWindow(window));
 }
 
 TEST_F(DivideTool, TypedCountsOutsideTwoTo999BeepAndKeepTheCount) {
