@@ -250,6 +250,9 @@ static void TargetMoveCommand(int id) {
   kMoves[id - 292]();
 }
 
+// 334: the shown division's points become constructor points.
+static void DivisionCnstrCommand(int) { MakeDivisionCnstr(); }
+
 static void OriginalZoomCommand(int) {
   ResetZoomPan();
   ApplyViewChange();
@@ -493,6 +496,7 @@ static const MenuCommandRow kMenuCommands[] = {
     {286, 286, ToolCommand, nullptr},
     {287, 287, OriginalZoomCommand, nullptr},
     {330, 330, ToolCommand, nullptr},
+    {334, 334, DivisionCnstrCommand, nullptr},
     // Display
     {241, 245, DisplayModeCommand, nullptr},
     {378, 378, nullptr, "RenderSetupDialog (rendering)"},

@@ -140,6 +140,8 @@ static void InitSubsystems() {
   SetSweepTools();
   RegisterOutlineTools();
   RegisterSceneTools();
+  RegisterAidTools();
+  InitDividePanel();
   InstallSceneHooks();
   RegisterPlaneTools();
   BindToolPanels();

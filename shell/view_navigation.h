@@ -83,8 +83,7 @@ void SetViewAzimuth(double angle, int perspective);
 // Mode 1 keeps the viewing direction and moves the view onto the point; mode 0 turns the line
 // of sight toward it (an axis view moves instead). No redraw.
 void RetargetView(const Vec3* point, int mode);
-// One step of the Pan tool by a screen displacement in pixels.
-void PanView(double dx, double dy);
+// (PanView, the Pan tool's step, is in view_service.h.)
 
 // The camera tool entries of the View menu.
 void SetPanorama();

@@ -135,6 +135,9 @@ void LastViewCommand();
 // The end of every view command: the view is marked changed, the depth list unsorted, and the
 // whole view is drawn again.
 void ApplyViewChange();
+// One step of the Pan tool: the view moved by a screen displacement in pixels (history pushed,
+// applied), so that the model follows the drag (view_navigation.cpp).
+void PanView(double dx, double dy);
 
 // ---- fitting the view and its depth range (view_fitting.cpp) ---------------------------------
 

@@ -10,6 +10,7 @@
 
 #include "model/model.h"
 
+#include "tools/aid_tools.h"
 #include "tools/copy_buffers.h"
 #include "tools/floor_tools.h"
 #include "tools/model_lists_service.h"
