@@ -350,9 +350,11 @@ int PackColorTables(int markOnly, int noCompact);
 // The polygon's shade and wire through the conversion tables, each when inside its table.
 void RemapPolyColors(POLY* polygon);
 
-// The texture mapping of the per-polygon block: a size byte (40, or 0 when the polygon has
-// none) and the record. LoadTexMapping reads it into the polygon's attachment, which must exist.
-void SaveTexMapping(const POLY* polygon);
-int LoadTexMapping(POLY* polygon);
-int SkipTexMapping();
-
+// The texture mapping of the per-polygon block of model files (tex_mapping.cpp): a length byte,
+// 0 for a polygon without a mapping of its own, or 40 followed by the five parts in record
+// order. ReadPolyTexMapping keeps the record in the polygon's attachment, or reads past it when
+// the polygon has none (or memory runs out); a length other than 0 or 40 is reported as
+// damaged data and the result is 0. SkipPolyTexMapping reads past a record.
+void WritePolyTexMapping(const POLY* polygon);
+int ReadPolyTexMapping(POLY* polygon);
+int SkipPolyTexMapping();
