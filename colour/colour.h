@@ -358,3 +358,20 @@ void RemapPolyColors(POLY* polygon);
 void WritePolyTexMapping(const POLY* polygon);
 int ReadPolyTexMapping(POLY* polygon);
 int SkipPolyTexMapping();
+
+// ---------------------------------------------------------------------------------------------
+// The Coloroid colour dialog (coloroid_dialog.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Opens the modal "Color Selection Dialog" (template COLOROID) on the code, its top-left corner
+// at the screen point (null: the owner's client top-left). The chosen code, or -1 when the user
+// cancels (Cancel, Esc, closing) or memory runs short. One dialog at a time.
+int ColorDialog(HWND owner, ColorCode code, const POINT* position);
+INT_PTR CALLBACK ColorDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The painting of the field (2912), the hue ring (2911) and the sample (2910) while it is open.
+LRESULT CALLBACK FieldWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK HueCircleWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK SampleWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The keys of the dialog's modal loop (Esc, Page Up/Down, numeric-pad minus and plus, arrows),
+// seen through the shared message filter; 1 for a key it consumed.
+LRESULT CALLBACK ColorDialogKeyHook(int code, WPARAM wParam, MSG* msg);
