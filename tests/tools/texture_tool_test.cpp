@@ -3,6 +3,7 @@
 // the tile width gives scale 2 and back onto the origin 0.001; the end is one undo step that
 // undo takes back; all locks down end the tool at the first click; cancelling restores the
 // panel's values; a polygon without texture is refused; typed values and the mirror toggles;
+// the tile grid drawn into a display in memory (none of a direction with 150 tiles across);
 // and the texture carried round the corners of a box of four selected walls.
 #include "tools/tools.h"
 
@@ -12,6 +13,8 @@
 #include "panels/panels.h"
 #include "shell/gravity_service.h"
 #include "shell/item_state_service.h"
+#include "display/view_transform.h"
+#include "tests/display/display_test_env.h"
 #include "tests/model/undo_fixture.h"
 #include "tests/panels/panel_config_test.h"
 #include "tests/support/test_support.h"
@@ -411,6 +414,36 @@ TEST_F(TextureTool, TheTextureIsCarriedRoundTheCornersOfFourSelectedWalls) {
   UndoStep();
   EXPECT_EQ(nullptr, east->surface ? east->surface->texMapping : nullptr);
   EXPECT_NE(nullptr, south->surface ? south->surface->texMapping : nullptr);
+}
+
+TEST_F(TextureTool, TheTileGridIsDrawnOverThePolygonAndNotWhenTooDense) {
+  display_test::ConfigureDisplay(display_test::kBufferOnly, 64, 48, false);
+  const uint8_t kBg = 200, kInk = 5;
+  DispDC.currentColour = kInk;
+  ModeColor[kModeNormal] = kInk;
+  // ten pixels to the unit: the floor square covers 0 .. 40, a tile is 5 pixels
+  Matrix4 tenfold = {{{10, 0, 0, 0}, {0, 10, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  SetViewMatrix(&tenfold);
+  POLY* p = FloorSquare();
+  ASSERT_EQ(1, Pick(p));
+  struct Case {
+    double scaleU;
+    int lines;            // drawn
+    bool acrossU;         // a line of constant u at x = 10
+  } cases[] = {
+      {1, 9 + 9, true},
+      {4.0 / (kTile * 150), 9, false},  // 150 tiles across: no lines of constant u
+  };
+  for (const Case& c : cases) {
+    memset(Disp.drawPixels, kBg, (size_t)Disp.bufferSize);
+    TexMapping m = *DefaultTexMapping();
+    m.part[2] = c.scaleU;
+    EXPECT_EQ(c.lines, DrawTextureGrid(&m)) << c.scaleU;
+    EXPECT_EQ(c.acrossU, display_test::PixelAt(10, 22) == kInk) << c.scaleU;
+    EXPECT_EQ(kBg, display_test::PixelAt(12, 22)) << "between the lines";
+    EXPECT_EQ(kInk, display_test::PixelAt(22, 10)) << "a line of constant v at y = 10";
+  }
+  FreeDispBuffers();
 }
 
 }  // namespace
