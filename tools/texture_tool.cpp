@@ -884,4 +884,5 @@ double TextureTileWidth() { return Tool.tileWidth; }
 void SetTextureTool() {
   SetToolProc(kToolTexture, TexturePlacement);
   TryAssignItemProc("Dyn_Texture", Dyn_Texture);
+  TexMappingFieldsHook = RepaintFields;
 }
