@@ -331,8 +331,9 @@ int PickPolygon() {
 
 void Cancel() {
   ClearFixing();
+  // the panel goes back to what the picked polygon had; with none picked nothing was changed
+  if (Tool.polygon) SetCurTexMapping(&Tool.saved);
   Tool.polygon = nullptr;
-  SetCurTexMapping(&Tool.saved);
   RepaintFields();
   ReleaseLocks();
   DrawExtras(kExtrasSet | kExtrasSelected);
