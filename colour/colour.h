@@ -350,9 +350,28 @@ int PackColorTables(int markOnly, int noCompact);
 // The polygon's shade and wire through the conversion tables, each when inside its table.
 void RemapPolyColors(POLY* polygon);
 
-// The texture mapping of the per-polygon block: a size byte (40, or 0 when the polygon has
-// none) and the record. LoadTexMapping reads it into the polygon's attachment, which must exist.
-void SaveTexMapping(const POLY* polygon);
-int LoadTexMapping(POLY* polygon);
-int SkipTexMapping();
+// The texture mapping of the per-polygon block of model files (tex_mapping.cpp): a length byte,
+// 0 for a polygon without a mapping of its own, or 40 followed by the five parts in record
+// order. ReadPolyTexMapping keeps the record in the polygon's attachment, or reads past it when
+// the polygon has none (or memory runs out); a length other than 0 or 40 is reported as
+// damaged data and the result is 0. SkipPolyTexMapping reads past a record.
+void WritePolyTexMapping(const POLY* polygon);
+int ReadPolyTexMapping(POLY* polygon);
+int SkipPolyTexMapping();
 
+// ---------------------------------------------------------------------------------------------
+// The Coloroid colour dialog (coloroid_dialog.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Opens the modal "Color Selection Dialog" (template COLOROID) on the code, its top-left corner
+// at the screen point (null: the owner's client top-left). The chosen code, or -1 when the user
+// cancels (Cancel, Esc, closing) or memory runs short. One dialog at a time.
+int ColorDialog(HWND owner, ColorCode code, const POINT* position);
+INT_PTR CALLBACK ColorDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The painting of the field (2912), the hue ring (2911) and the sample (2910) while it is open.
+LRESULT CALLBACK FieldWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK HueCircleWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK SampleWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The keys of the dialog's modal loop (Esc, Page Up/Down, numeric-pad minus and plus, arrows),
+// seen through the shared message filter; 1 for a key it consumed.
+LRESULT CALLBACK ColorDialogKeyHook(int code, WPARAM wParam, MSG* msg);

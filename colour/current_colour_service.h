@@ -98,6 +98,8 @@ const int kApplyNoRedraw = (int)0xF0000000u;
 int ApplyPolyColors(LINK* list, int wire, int shade, const TexMapping* mapping, int mask);
 
 // Refits the target's mapping (a copy of the source's) so that the texture lies on the target
-// as it lay on the source, the copy being scaled by scale about the origin. 1, or 0 without
-// planes or mappings (nothing changes).
-int FitTexMapping(const POLY* source, POLY* target, double scale);
+// as it lay on the source carried by the matrix (row vectors; null: no transformation). 1, or 0
+// without planes or mappings (nothing changes).
+int FitTexMapping(const POLY* source, POLY* target, const Matrix4* matrix);
+// Turns each packed vertex normal of the polygon (the vertex word, 0: none) by the matrix.
+void TransformVertexNormals(POLY* polygon, const Matrix4* matrix);

@@ -1,12 +1,13 @@
 // Texture mappings of polygons: the default and the current mapping that paint takes, the
 // comparison of mappings part by part, giving a polygon a mapping of its own (whole or by
-// parts) or dropping it, the texture axes of a polygon, and
-// refitting a copied mapping to the copy. The mapping lives in the polygon's surface
-// attachment, which is made when the polygon has none.
+// parts) or dropping it, the texture axes of a polygon, refitting a copied mapping to the
+// copy, and the mapping's record in model files. The mapping lives in the polygon's surface
+// attachment, which is made when the polygon has none and goes when nothing else is left in it.
 #include "colour/colour.h"
 
 #include "geometry/geometry.h"
 #include "model/model.h"
+#include "modelfile/modelfile.h"
 #include "surfaces/surfaces.h"
 
 #include <math.h>
@@ -52,17 +53,27 @@ int GetPolyTexMapping(const POLY* polygon, TexMapping* out) {
   return own && !SameTexMapping(own, &kDefaultMapping, 0) ? 1 : 0;
 }
 
+// The attachment goes with its mapping when nothing else of a surface is kept in it.
+static void DropEmptyAttachment(POLY* polygon) {
+  SurfaceAttachment* s = polygon->surface;
+  if (!s || s->texMapping || s->patches || s->patchData || s->triangles || s->recording ||
+      s->exchangeData || s->extraMatrix)
+    return;
+  FreeSurfaceData(polygon);
+}
+
 int SetPolyTexMapping(POLY* polygon, const TexMapping* mapping, int remove, int mask) {
   if (!polygon) return 0;
   const int kAllParts = kTexMaskOffsetU | kTexMaskOffsetV | kTexMaskScaleU | kTexMaskScaleV |
                         kTexMaskAngle;
   TexMapping* own = OwnMapping(polygon);
   if (own) {
-    if (remove) {
-      // the locked parts are kept: the mapping goes only when they are the default's
-      if (mask != 0 && !SameTexMapping(own, &kDefaultMapping, kAllParts & ~mask)) return 0;
+    // removing: the mapping goes when no part is locked or the locked ones are the default's;
+    // otherwise the locked parts stay and the others are copied as for a change
+    if (remove && (mask == 0 || SameTexMapping(own, &kDefaultMapping, kAllParts & ~mask))) {
       FreeBlock(polygon->surface->texMapping);
       polygon->surface->texMapping = nullptr;
+      DropEmptyAttachment(polygon);
       return 1;
     }
     if (!mapping || SameTexMapping(own, mapping, mask)) return 0;
@@ -72,7 +83,10 @@ int SetPolyTexMapping(POLY* polygon, const TexMapping* mapping, int remove, int 
     if (!s) s = polygon->surface = NewSurfaceAttachment();
     if (!s) return 0;
     own = (TexMapping*)Allocate(sizeof(TexMapping));
-    if (!own) return 0;
+    if (!own) {
+      DropEmptyAttachment(polygon);
+      return 0;
+    }
     *own = kDefaultMapping;
     s->texMapping = own;
   }
@@ -96,27 +110,37 @@ void TexAxes(const POLY* polygon, Vec3* origin, Vec3* u, Vec3* v) {
   }
 }
 
-int FitTexMapping(const POLY* source, POLY* target, double scale) {
+static Vec3 Negated(const Vec3& v) { return Vec3{-v.x, -v.y, -v.z}; }
+
+static Vec3 PlaneNormal(const POLY* polygon) {
+  return Vec3{polygon->plane->eq.a, polygon->plane->eq.b, polygon->plane->eq.c};
+}
+
+int FitTexMapping(const POLY* source, POLY* target, const Matrix4* matrix) {
   TexMapping* m = OwnMapping(target);
   if (!source || !source->plane || !target || !target->plane || !OwnMapping(source) || !m)
     return 0;
   Vec3 o, u, v;
   TexAxes(source, &o, &u, &v);
-  if (m->part[kTexScaleU] < 0) u = Vec3{-u.x, -u.y, -u.z};
-  if (m->part[kTexScaleV] < 0) v = Vec3{-v.x, -v.y, -v.z};
+  if (m->part[kTexScaleU] < 0) u = Negated(u);
+  if (m->part[kTexScaleV] < 0) v = Negated(v);
   Vec3 texOrigin = {o.x + m->part[kTexOffsetU] * u.x + m->part[kTexOffsetV] * v.x,
                     o.y + m->part[kTexOffsetU] * u.y + m->part[kTexOffsetV] * v.y,
                     o.z + m->part[kTexOffsetU] * u.z + m->part[kTexOffsetV] * v.z};
   if (m->part[kTexAngle] != 0) {
     LineRecord axis = {};
-    axis.direction = Vec3{source->plane->eq.a, source->plane->eq.b, source->plane->eq.c};
+    axis.direction = PlaneNormal(source);
     double turn = m->part[kTexAngle] * M_PI / 180;
     RotateVectorAboutAxis(&axis, turn, &u, &u);
     RotateVectorAboutAxis(&axis, turn, &v, &v);
   }
-  // the copy's transformation: a uniform scale about the origin
-  Vec3 uc = {u.x * scale, u.y * scale, u.z * scale};
-  Vec3 vc = {v.x * scale, v.y * scale, v.z * scale};
+  // the texture's axes and origin carried by the copy's transformation
+  Vec3 uc = u, vc = v, placed = texOrigin;
+  if (matrix) {
+    MatTransformDir(&uc, matrix, &u);
+    MatTransformDir(&vc, matrix, &v);
+    MatTransformPoint(&placed, matrix, &texOrigin);
+  }
   m->part[kTexScaleU] *= VecLength(&uc);
   m->part[kTexScaleV] *= VecLength(&vc);
   VecNormalize(&uc, &uc);
@@ -127,13 +151,13 @@ int FitTexMapping(const POLY* source, POLY* target, double scale) {
   m->part[kTexScaleV] = fabs(m->part[kTexScaleV]);
   if (VecDot(&vc, &vt) < 0) {
     m->part[kTexScaleV] = -m->part[kTexScaleV];
-    vt = Vec3{-vt.x, -vt.y, -vt.z};
+    vt = Negated(vt);
   }
   if (VecDot(&ut, &uc) < 0) {
     m->part[kTexScaleU] = -m->part[kTexScaleU];
-    ut = Vec3{-ut.x, -ut.y, -ut.z};
+    ut = Negated(ut);
   }
-  Vec3 w = {texOrigin.x * scale - ot.x, texOrigin.y * scale - ot.y, texOrigin.z * scale - ot.z};
+  Vec3 w = {placed.x - ot.x, placed.y - ot.y, placed.z - ot.z};
   m->part[kTexOffsetU] = VecDot(&w, &ut);
   m->part[kTexOffsetV] = VecDot(&w, &vt);
   Vec3 c;
@@ -141,8 +165,63 @@ int FitTexMapping(const POLY* source, POLY* target, double scale) {
   double sine = VecLength(&c);
   if (sine > 1) sine = 1;
   double angle = asin(sine);
-  Vec3 tn = {target->plane->eq.a, target->plane->eq.b, target->plane->eq.c};
+  Vec3 tn = PlaneNormal(target);
   if (VecDot(&c, &tn) < 0) angle = -angle;
   m->part[kTexAngle] = angle * 180 / M_PI;
   return 1;
+}
+
+void TransformVertexNormals(POLY* polygon, const Matrix4* matrix) {
+  if (!polygon || !matrix) return;
+  EDGE* first = polygon->edges;
+  EDGE* e = first;
+  do {
+    if (!e) return;
+    if (e->word) e->word = TransformPackedNormal(e->word, matrix);
+    e = e->next;
+  } while (e != first);
+}
+
+// ---- the per-polygon record of model files ---------------------------------------------------
+
+void WritePolyTexMapping(const POLY* polygon) {
+  const TexMapping* own = OwnMapping(polygon);
+  uint8_t size = own ? (uint8_t)sizeof(TexMapping) : 0;
+  ModelWrite(1, &size);
+  if (own) ModelWrite(sizeof(TexMapping), own);
+}
+
+int ReadPolyTexMapping(POLY* polygon) {
+  uint8_t size = 0;
+  if (!ModelRead(1, &size)) return 0;
+  if (size == 0) return 1;
+  if (size != sizeof(TexMapping)) {
+    ReportDamagedData();
+    return 0;
+  }
+  SurfaceAttachment* s = polygon ? polygon->surface : nullptr;
+  TexMapping* record = s ? (TexMapping*)Allocate(sizeof(TexMapping)) : nullptr;
+  if (!record) {
+    // no attachment to keep it in, or no memory: the record is read past
+    ModelSeek(size);
+    return !ModelReadFailed();
+  }
+  if (!ModelRead(size, record)) {
+    FreeBlock(record);
+    return 0;
+  }
+  FreeBlock(s->texMapping);
+  s->texMapping = record;
+  return 1;
+}
+
+int SkipPolyTexMapping() {
+  uint8_t size = 0;
+  if (!ModelRead(1, &size)) return 0;
+  if (size && size != sizeof(TexMapping)) {
+    ReportDamagedData();
+    return 0;
+  }
+  if (size) ModelSeek(size);
+  return !ModelReadFailed();
 }

@@ -27,9 +27,9 @@ MsgFilterNode* AddDemoMsgFilterHook(MsgFilterCallback callback);
 void RemoveMsgFilterHook(MsgFilterNode* node);
 LRESULT CALLBACK MsgFilterHookProc(int code, WPARAM wParam, LPARAM lParam);
 
-// The message filters of modal dialogs: the same as AddMsgFilterHook and RemoveMsgFilterHook.
-MsgFilterNode* AddMsgFilter(MsgFilterCallback callback);
-void RemoveMsgFilter(MsgFilterNode* node);
+// The message filters of modal dialogs (AddMsgFilter, RemoveMsgFilter): the same as
+// AddMsgFilterHook and RemoveMsgFilterHook.
+#include "demo/msg_filter_service.h"
 
 // The name of a standard window message as the Windows headers spell it, or null.
 const char* GetMessageName(UINT message);

@@ -194,7 +194,7 @@ void CopyPolyAttrs(POLY* source, POLY* chain) {
   }
   for (Node* n = chain; n; n = NextSibling(n)) {
     CopySurfaceData(source, static_cast<POLY*>(n), nullptr);
-    FitTexMapping(source, static_cast<POLY*>(n), 1.0);
+    FitTexMapping(source, static_cast<POLY*>(n), nullptr);
   }
   for (Node* h = source->chain; h; h = NextSibling(h)) {
     ForgetPolyRefs(static_cast<POLY*>(h));

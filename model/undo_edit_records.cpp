@@ -56,8 +56,8 @@ static void RedrawColoured(POLY* polygon) {
 static void ApplyNewMapping(POLY* polygon, const TexMapping* common, int mask) {
   if (common)
     SetPolyTexMapping(polygon, common, 0, mask);
-  else
-    SetPolyTexMapping(polygon, CurTexMapping(), 1, mask);
+  else  // the unlocked parts become the default's, the locked ones stay
+    SetPolyTexMapping(polygon, DefaultTexMapping(), 1, mask);
 }
 
 void PushColorChange(LINK* list, const void* mapping, int mask) {
@@ -122,7 +122,7 @@ static bool ReplayColors(UndoRecord* r) {
     else if (e.slot)
       SetPolyTexMapping(polygon, MappingSlot(p, e.slot), 0, 0);
     else
-      SetPolyTexMapping(polygon, CurTexMapping(), 1, 0);
+      SetPolyTexMapping(polygon, DefaultTexMapping(), 1, 0);
     RedrawColoured(polygon);
   }
   p->state ^= kUndoColorRedo;

@@ -39,7 +39,7 @@ void SavePolyBlock(const POLY* polygon) {
   if (flags & kBlockAttachment) {
     uint32_t word = s->attachFlags;
     ModelWrite(sizeof word, &word);
-    SaveTexMapping(polygon);
+    WritePolyTexMapping(polygon);
     SaveSurfaceData(polygon);
   }
   if (flags & kBlockMatrix) ModelWrite(kMatrixBytes, s->extraMatrix->m);
@@ -54,7 +54,7 @@ static int ReadAttachmentItems(POLY* polygon, uint8_t flags) {
   if (!ModelRead(sizeof word, &word)) return 0;
   SurfaceAttachment* s = NewSurfaceAttachment();
   if (!s) {
-    if (!SkipTexMapping() || !SkipSurfaceData()) return 0;
+    if (!SkipPolyTexMapping() || !SkipSurfaceData()) return 0;
     if (flags & kBlockMatrix) ModelSeek(kMatrixBytes);
     if ((flags & kBlockExchange) && !SkipExchangeData()) return 0;
     return !ModelReadFailed();
@@ -62,7 +62,7 @@ static int ReadAttachmentItems(POLY* polygon, uint8_t flags) {
   FreeSurfaceData(polygon);
   s->attachFlags = word;
   polygon->surface = s;
-  if (!LoadTexMapping(polygon) || !LoadSurfaceData(polygon)) return 0;
+  if (!ReadPolyTexMapping(polygon) || !LoadSurfaceData(polygon)) return 0;
   if (flags & kBlockMatrix) {
     Matrix4* matrix = (Matrix4*)Allocate(sizeof(Matrix4));
     if (matrix) {

@@ -137,6 +137,7 @@ static void InitSubsystems() {
   RegisterStatusLine((int)PositioningControl.Get());
   RegisterModelTools();
   SetPaintTool();
+  SetTextureTool();
   SetSweepTools();
   RegisterOutlineTools();
   RegisterSceneTools();

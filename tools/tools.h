@@ -36,4 +36,44 @@ int32_t Paint(int32_t msg, int32_t arg);
 int PaintMask();
 // Binds Paint to its tool code; start-up calls it.
 void SetPaintTool();
+
+// ---------------------------------------------------------------------------------------------
+// The Texture tool (texture_tool.cpp)
+// ---------------------------------------------------------------------------------------------
+
+const int kToolTexture = 111;
+struct TexMapping;
+// The tool procedure (named apart from the Texture option): the picked polygon's texture placed click by click (origin, turn, size
+// along u, size along v); a right click takes the polygon's mapping and colours only.
+int32_t TexturePlacement(int32_t msg, int32_t arg);
+// The item procedure of the texture panel: locks 5142 .. 5146, fields 5147 .. 5151 (offset u,
+// offset v, angle, scale u, scale v), mirror toggles 5152 and 5153.
+int32_t Dyn_Texture(int32_t id, int32_t notification, intptr_t data);
+// Readies the placement on the polygon: 1, or 0 when its shade has no texture or the texture's
+// tile is smaller than 0.001.
+int PrepareTexturePlacement(POLY* polygon);
+// Draws the grid of texture tiles of the mapping over the picked polygon; the lines drawn.
+int DrawTextureGrid(const TexMapping* mapping);
+void DrawAxisArrow(double length, const Vec3* axis, const Vec3* across);
+// An edge that two polygons share, oriented as in the first one: its ends, the vertex after it
+// in each polygon's ring, and the first one's cell.
+struct SharedEdge {
+  Vec3 start, end, afterA, afterB;
+  EDGE* edgeA;
+};
+// 1 with an edge of a (outer ring or holes) whose end points coincide with those of an edge of
+// b, in either direction.
+int FindSharedEdge(POLY* a, POLY* b, SharedEdge* out);
+// Folds a's texture onto the unreached cells (value 0) of the list that share an edge with a,
+// numbering them from number on; the next free number.
+int FoldTextureFrom(POLY* a, int number, LINK* cells);
+// While the selection is shown: the texture of p0 carried on over the adjacent selected
+// polygons of the same texture, as one undo step of its own.
+void PropagateTexture(POLY* p0);
+// The step of the polygon being textured (-1 when none) and its tile width.
+int TextureToolStep();
+double TextureTileWidth();
+// Binds TexturePlacement to its tool code and Dyn_Texture to its name; start-up calls it.
+void SetTextureTool();
+
 #include "tools/tool_panels.h"

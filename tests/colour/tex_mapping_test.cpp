@@ -1,7 +1,10 @@
-// Texture axes of polygons on the planes that matter, and refitting a copied mapping so that
-// the texture stays where it lay: a moved copy, a scaled copy, a turned mapping, and the
-// refusals without planes or mappings.
+// Texture axes of polygons on the planes that matter (each axis, tilted faces), comparing
+// mappings within their tolerances, giving and taking a polygon's mapping whole or by parts,
+// refitting a copied mapping so that the texture stays where it lay (a moved copy, a scaled
+// copy, a turned mapping, the refusals without planes or mappings), turning vertex normals,
+// and the mapping's record in model files with its absent form.
 #include "colour/colour.h"
+#include "modelfile/modelfile.h"
 
 #include "tests/model/model_test_env.h"
 
@@ -35,6 +38,14 @@ TEST_F(TexMappingTest, AxesOfHorizontalAndVerticalPlanes) {
       {{0, 0, -1, 0}, {1, 0, 0}, {0, -1, 0}},
       {{0, -1, 0, 0}, {1, 0, 0}, {0, 0, 1}},  // a wall facing -y
       {{0, 1, 0, 0}, {-1, 0, 0}, {0, 0, 1}},  // a wall facing +y
+      {{1, 0, 0, 0}, {0, 1, 0}, {0, 0, 1}},   // a wall facing +x
+      {{-1, 0, 0, 0}, {0, -1, 0}, {0, 0, 1}},  // a wall facing -x
+      // a roof rising towards +y (normal up and back): u along x, v up the slope
+      {{0, -0.6, 0.8, 0}, {1, 0, 0}, {0, 0.8, 0.6}},
+      // an overhang facing down and towards +y: v still climbs, u turns round
+      {{0, 0.6, -0.8, 0}, {-1, 0, 0}, {0, 0.8, 0.6}},
+      // a face tilted in x and y alike
+      {{0.48, 0.64, 0.6, 0}, {-0.8, 0.6, 0}, {-0.36, -0.48, 0.8}},
   };
   POLY* p = MakePoly({{3, 0, 0}, {4, 0, 0}, {4, 0, 1}});
   for (const Case& c : cases) {
@@ -58,7 +69,7 @@ TEST_F(TexMappingTest, ACopyElsewhereKeepsTheTextureWhereItLay) {
   POLY* copy = OnPlane({{2, 3, 0}, {6, 3, 0}, {6, 7, 0}, {2, 7, 0}});
   GiveMapping(source, TexMapping{{0.5, 0.25, 2, 1, 0}});
   GiveMapping(copy, MappingOf(source));
-  EXPECT_EQ(1, FitTexMapping(source, copy, 1.0));
+  EXPECT_EQ(1, FitTexMapping(source, copy, nullptr));
   const TexMapping& m = MappingOf(copy);
   EXPECT_NEAR(0.5 - 2, m.part[0], 1e-12);
   EXPECT_NEAR(0.25 - 3, m.part[1], 1e-12);
@@ -72,7 +83,8 @@ TEST_F(TexMappingTest, AScaledCopyScalesTheTextureAndATurnedMappingStaysTurned) 
   POLY* copy = OnPlane({{1, 1, 0}, {2, 1, 0}, {2, 2, 0}});
   GiveMapping(source, TexMapping{{0, 0, 1, -1, 30}});
   GiveMapping(copy, MappingOf(source));
-  EXPECT_EQ(1, FitTexMapping(source, copy, 2.0));
+  const Matrix4 twice = {{{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 1}}};
+  EXPECT_EQ(1, FitTexMapping(source, copy, &twice));
   const TexMapping& m = MappingOf(copy);
   EXPECT_NEAR(2, m.part[2], 1e-12);
   EXPECT_NEAR(-2, m.part[3], 1e-12);  // still mirrored along v
@@ -86,14 +98,175 @@ TEST_F(TexMappingTest, AScaledCopyScalesTheTextureAndATurnedMappingStaysTurned) 
 TEST_F(TexMappingTest, WithoutAMappingOrAPlaneNothingIsFitted) {
   POLY* source = OnPlane({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
   POLY* copy = OnPlane({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
-  EXPECT_EQ(0, FitTexMapping(source, copy, 1.0));
+  EXPECT_EQ(0, FitTexMapping(source, copy, nullptr));
   GiveMapping(copy, TexMapping{{7, 7, 7, 7, 7}});
-  EXPECT_EQ(0, FitTexMapping(source, copy, 1.0));  // the source has none
+  EXPECT_EQ(0, FitTexMapping(source, copy, nullptr));  // the source has none
   GiveMapping(source, TexMapping{{0, 0, 1, 1, 0}});
   POLY* loose = MakePoly({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
   GiveMapping(loose, TexMapping{{7, 7, 7, 7, 7}});
-  EXPECT_EQ(0, FitTexMapping(source, loose, 1.0));
+  EXPECT_EQ(0, FitTexMapping(source, loose, nullptr));
   EXPECT_EQ(7, MappingOf(loose).part[0]);
+}
+
+TEST_F(TexMappingTest, ATranslatedCopyKeepsTheTextureOnThePolygon) {
+  POLY* source = OnPlane({{0, 0, 0}, {4, 0, 0}, {4, 0, 3}, {0, 0, 3}});  // a wall facing -y
+  POLY* copy = OnPlane({{5, 2, 1}, {9, 2, 1}, {9, 2, 4}, {5, 2, 4}});
+  const TexMapping given = {{0.5, 0.25, 2, -1.5, 20}};
+  GiveMapping(source, given);
+  GiveMapping(copy, MappingOf(source));
+  const Matrix4 moved = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {5, 2, 1, 1}}};
+  EXPECT_EQ(1, FitTexMapping(source, copy, &moved));
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR(given.part[i], MappingOf(copy).part[i], 1e-9) << i;
+}
+
+TEST_F(TexMappingTest, VertexNormalsTurnWithTheCopy) {
+  POLY* p = MakePoly({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  const Vec3 up = {0, 0, 1}, x = {1, 0, 0};
+  p->edges->word = PackNormal(&up);
+  p->edges->next->word = PackNormal(&x);
+  const Matrix4 quarter = {{{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {7, 7, 7, 1}}};
+  TransformVertexNormals(p, &quarter);
+  Vec3 a, b;
+  UnpackNormal(p->edges->word, &a);
+  UnpackNormal(p->edges->next->word, &b);
+  EXPECT_TRUE(Near(up, a, 1e-3));
+  EXPECT_TRUE(Near(Vec3{0, 1, 0}, b, 1e-3));
+  EXPECT_EQ(0u, p->edges->next->next->word) << "a vertex without a normal keeps none";
+}
+
+TEST_F(TexMappingTest, MappingsAreComparedWithinTheirTolerances) {
+  const TexMapping base = {{0, 0, 1, 1, 0}};
+  struct Case {
+    TexMapping other;
+    int mask, same;
+  };
+  const Case cases[] = {
+      {{{0.00005, 0, 1.0009, 1, 0.0009}}, 0, 1},
+      {{{0.0002, 0, 1, 1, 0}}, 0, 0},
+      {{{0.0002, 0, 1, 1, 0}}, kTexMaskOffsetU, 1},
+      {{{0, -0.0002, 1, 1, 0}}, kTexMaskOffsetU, 0},
+      {{{0, 0, 1.002, 1, 0}}, 0, 0},
+      {{{0, 0, 1, 0.998, 0}}, kTexMaskScaleV, 1},
+      {{{0, 0, 1, 1, 0.002}}, kTexMaskScaleU | kTexMaskScaleV, 0},
+      {{{0, 0, 1, 1, 45}}, kTexMaskAngle, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.same, SameTexMapping(&base, &c.other, c.mask)) << c.mask;
+}
+
+TEST_F(TexMappingTest, GivingAndTakingAPolygonsMapping) {
+  POLY* p = OnPlane({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  TexMapping out;
+  EXPECT_EQ(0, GetPolyTexMapping(p, &out));
+  EXPECT_EQ(1, SameTexMapping(&out, DefaultTexMapping(), 0));
+  EXPECT_EQ(0, SetPolyTexMapping(p, DefaultTexMapping(), 1, 0)) << "nothing to take";
+  GiveMapping(p, TexMapping{{1, 2, 3, 4, 5}});
+  EXPECT_EQ(1, GetPolyTexMapping(p, &out));
+  EXPECT_EQ(0, SetPolyTexMapping(p, &out, 0, 0)) << "the same mapping changes nothing";
+  // with the angle locked, offsets and scales are copied and the angle stays
+  const TexMapping next = {{6, 7, 8, 9, 10}};
+  EXPECT_EQ(1, SetPolyTexMapping(p, &next, 0, kTexMaskAngle));
+  EXPECT_EQ(6, MappingOf(p).part[0]);
+  EXPECT_EQ(9, MappingOf(p).part[3]);
+  EXPECT_EQ(5, MappingOf(p).part[4]);
+  // taking it with the angle locked: the angle is not the default's, so it stays and the other
+  // parts become the default's
+  EXPECT_EQ(1, SetPolyTexMapping(p, DefaultTexMapping(), 1, kTexMaskAngle));
+  ASSERT_NE(nullptr, p->surface);
+  EXPECT_EQ((TexMapping{{0, 0, 1, 1, 5}}).part[3], MappingOf(p).part[3]);
+  EXPECT_EQ(0, MappingOf(p).part[0]);
+  EXPECT_EQ(5, MappingOf(p).part[4]);
+  // taken whole, the attachment goes with it when nothing else is kept there
+  EXPECT_EQ(1, SetPolyTexMapping(p, nullptr, 1, 0));
+  EXPECT_EQ(nullptr, p->surface);
+  // an attachment that holds other data stays
+  GiveMapping(p, next);
+  Matrix4 extra = {};
+  p->surface->extraMatrix = (Matrix4*)Allocate(sizeof extra);
+  EXPECT_EQ(1, SetPolyTexMapping(p, nullptr, 1, 0));
+  ASSERT_NE(nullptr, p->surface);
+  EXPECT_EQ(nullptr, p->surface->texMapping);
+  FreeSurfaceData(p);
+}
+
+// The record of model files, written and read through a scratch model file.
+class TexMappingFile : public TexMappingTest {
+ protected:
+  void TearDown() override {
+    file.Close();
+    TexMappingTest::TearDown();
+  }
+  std::string Write(const POLY* p) {
+    file.BeginWrite();
+    WritePolyTexMapping(p);
+    return file.EndWrite();
+  }
+  ModelFileScratch file;
+};
+
+TEST_F(TexMappingFile, TheRecordIsWrittenAndReadBack) {
+  POLY* p = OnPlane({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  const TexMapping given = {{0.5, -2.25, 3, -0.125, 170}};
+  GiveMapping(p, given);
+  std::string bytes = Write(p);
+  ASSERT_EQ(41u, bytes.size());
+  EXPECT_EQ(40, (uint8_t)bytes[0]);
+  EXPECT_EQ(0, memcmp(bytes.data() + 1, given.part, 40)) << "five doubles in record order";
+  POLY* q = NewPoly();
+  q->surface = NewSurfaceAttachment();
+  file.BeginRead(bytes);
+  EXPECT_EQ(1, ReadPolyTexMapping(q));
+  EXPECT_EQ(0, file.Left());
+  TexMapping read;
+  EXPECT_EQ(1, GetPolyTexMapping(q, &read));
+  EXPECT_EQ(0, memcmp(read.part, given.part, 40));
+  file.Close();
+  // read past by the skipping form, and by a polygon without an attachment
+  file.BeginRead(bytes + "z");
+  EXPECT_EQ(1, SkipPolyTexMapping());
+  EXPECT_EQ(1, file.Left());
+  file.Close();
+  POLY* bare = NewPoly();
+  file.BeginRead(bytes + "z");
+  EXPECT_EQ(1, ReadPolyTexMapping(bare));
+  EXPECT_EQ(1, file.Left()) << "the 40 bytes are read past";
+  EXPECT_EQ(nullptr, bare->surface);
+  FreeSurfaceData(q);
+}
+
+TEST_F(TexMappingFile, APolygonWithoutAMappingWritesOneZeroByte) {
+  POLY* p = OnPlane({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  EXPECT_EQ(std::string(1, '\0'), Write(p));
+  p->surface = NewSurfaceAttachment();  // an attachment without a mapping: the same
+  EXPECT_EQ(std::string(1, '\0'), Write(p));
+  POLY* q = NewPoly();
+  q->surface = NewSurfaceAttachment();
+  file.BeginRead(std::string(1, '\0') + "z");
+  EXPECT_EQ(1, ReadPolyTexMapping(q));
+  EXPECT_EQ(1, file.Left());
+  EXPECT_EQ(nullptr, q->surface->texMapping);
+  file.Close();
+  FreeSurfaceData(p);
+  FreeSurfaceData(q);
+}
+
+TEST_F(TexMappingFile, ALengthOtherThanFortyIsDamagedData) {
+  POLY* q = NewPoly();
+  q->surface = NewSurfaceAttachment();
+  for (int length : {1, 39, 41, 255}) {
+    ClearModelFileErrors();
+    file.BeginRead(std::string(1, (char)length) + std::string(64, 'x'));
+    BoxRecorder boxes;
+    EXPECT_EQ(0, ReadPolyTexMapping(q)) << length;
+    EXPECT_EQ(1u, boxes.boxes.size()) << length;
+    EXPECT_EQ(nullptr, q->surface->texMapping) << length;
+    file.Close();
+    file.BeginRead(std::string(1, (char)length) + std::string(64, 'x'));
+    BoxRecorder skipBoxes;
+    EXPECT_EQ(0, SkipPolyTexMapping()) << length;
+    file.Close();
+  }
+  ClearModelFileErrors();
+  FreeSurfaceData(q);
 }
 
 }  // namespace
