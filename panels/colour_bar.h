@@ -65,8 +65,9 @@ void DrawCellBevel(HDC dc, RECT* rect, int state);
 // A used wire entry's colour over the rectangle; else the panel background.
 void DrawWireCell(HDC dc, const RECT* rect, int wire);
 // A used shade entry: its colour lit from dark at the left to full at the right (in columns
-// four pixels wide), a small square of its flat colour inside a bevel, and a cross when its
-// texture cannot be drawn; an unused entry or one outside the table: the panel background.
+// four pixels wide), or for a textured entry the texture's picture tinted with its colour;
+// a small square of its flat colour inside a bevel, and a cross when its texture's picture
+// cannot be drawn; an unused entry or one outside the table: the panel background.
 void DrawShadeCell(HDC dc, const RECT* rect, int shade, int state);
 // A flat swatch of a colour code.
 void MakeColorSwatch(HDC dc, const RECT* rect, int code);
