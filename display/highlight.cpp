@@ -211,6 +211,8 @@ void DrawHilights() {
         }
       }
       if (MarkSelectedOn && SelectionHighlighting()) DoAllPoly(nullptr, DrawSelectedPoly, kIterTree);
+      // the current tool marks its own objects
+      if ((DisplayExtras & 0x04) && !KeyState.shift) MarkInquiryElement(CurMainTool);
     }
     SetXorDraw(keptXor);
     SetDrawMode(keptMode);

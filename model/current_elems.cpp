@@ -198,13 +198,21 @@ static int OutlinePoly(Node* node) {
   return 0;
 }
 
-void DrawCurrentHighlight(int level) {
-  if (PendingHighlightLevel) {
-    level = PendingHighlightLevel;
-    PendingHighlightLevel = 0;
-  }
-  if (level != kMainBuilding && level != kMainFloor && level != kMainSlab) return;
-  CurHighlightLevel = 0;
+// The building, floor and slab tools mark the element they picked in the active element's
+// highlight group: their own marking stands in for the active element's.
+static const int kInquiryIndex = 20;
+
+static int OutlineInquiryPoly(Node* node) {
+  DrawPolyEdges(static_cast<POLY*>(node), kInquiryIndex, 0);
+  return 0;
+}
+
+static bool IsLevelTool(int level) {
+  return level == kMainBuilding || level == kMainFloor || level == kMainSlab;
+}
+
+// Puts the level's prompt on the status line; the level's current element, or null.
+static Node* PromptLevel(int level) {
   Node* element = CurrentOfLevel(level);
   if (level == kMainBuilding)
     PromptPrintf(!element ? kPromptBuildNone
@@ -215,9 +223,26 @@ void DrawCurrentHighlight(int level) {
                  element ? (int)CurFloor->number : 0);
   else
     PromptPrintf(element ? kPromptSlab : kPromptSlabNone);
+  return element;
+}
+
+void DrawCurrentHighlight(int level) {
+  if (PendingHighlightLevel) {
+    level = PendingHighlightLevel;
+    PendingHighlightLevel = 0;
+  }
+  if (!IsLevelTool(level)) return;
+  CurHighlightLevel = 0;
+  Node* element = PromptLevel(level);
   if (!element) return;
   CurHighlightLevel = level;
   RecurPolyOne(element, OutlinePoly);
+}
+
+void MarkInquiryElement(int mainTool) {
+  if (!IsLevelTool(mainTool)) return;
+  Node* element = PromptLevel(mainTool);
+  if (element) RecurPolyOne(element, OutlineInquiryPoly);
 }
 
 bool HasPoly(Node* node) {

@@ -278,6 +278,10 @@ void ReduceCurrent();
 bool RefreshCurrent(int level);
 bool EndCurrentHighlight();
 void DrawCurrentHighlight(int level);
+// The building, floor and slab tools (4389-4391) outline the element they picked and put their
+// prompt on the status line; other tools mark nothing. The highlights call it while the tool's
+// own marking is on.
+void MarkInquiryElement(int mainTool);
 bool HasPoly(Node* node);
 void NewCurBuilding();
 int NewCurFloor(int registerIt);

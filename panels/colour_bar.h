@@ -65,10 +65,34 @@ void DrawCellBevel(HDC dc, RECT* rect, int state);
 // A used wire entry's colour over the rectangle; else the panel background.
 void DrawWireCell(HDC dc, const RECT* rect, int wire);
 // A used shade entry: its colour lit from dark at the left to full at the right (in columns
-// four pixels wide), a small square of its flat colour inside a bevel, and a cross when its
-// texture cannot be drawn; an unused entry or one outside the table: the panel background.
+// four pixels wide), or for a textured entry the texture's picture tinted with its colour;
+// a small square of its flat colour inside a bevel, and a cross when its texture's picture
+// cannot be drawn; an unused entry or one outside the table: the panel background.
 void DrawShadeCell(HDC dc, const RECT* rect, int shade, int state);
 // A flat swatch of a colour code.
 void MakeColorSwatch(HDC dc, const RECT* rect, int code);
 // Fills the rectangle with the panel background.
 void FillPanelRect(HDC dc, const RECT* rect);
+
+// ---- colour cells inside dialogs (dialog_colour_cells.cpp) ------------------------------------
+
+// What a dialog with colour cells keeps for itself: its chosen shade and wire (-1 none), the
+// first shade of its page and the shade cells of a row. The cells are owner-drawn buttons with
+// the ids of the colour bar: wire cells 4608.., the chosen wire 4674, the chosen shade 4673,
+// paging 4677 and 4678, shade cells 4698.. (as many as the dialog has).
+struct DialogColourCells {
+  int32_t shade;
+  int32_t wire;
+  int32_t first;
+  int32_t perRow;
+};
+// The choice of an unused entry is none; the page starts with the row of the chosen shade.
+void InitDialogColourCells(DialogColourCells* cells, int shade, int wire, int perRow);
+// Enables the paging buttons when a used shade lies before or after the page and each shade
+// cell of a used entry; repaints every cell.
+void DialogShadeCells(HWND dialog, DialogColourCells* cells);
+// The dialog procedure's share: clicks on the cells and paging buttons (WM_COMMAND), a right
+// click on a paging button pages by a whole page (WM_CONTEXTMENU), the cells painted
+// (WM_DRAWITEM). 1 when the message was the cells'.
+int DialogColorCells(HWND dialog, DialogColourCells* cells, UINT message, WPARAM wParam,
+                     LPARAM lParam);

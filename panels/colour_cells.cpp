@@ -1,6 +1,6 @@
 // The colour cells of the colour bar: the bevel around a cell, a wire cell in its line colour,
-// a shade cell with its colour lit from dark to full and a square of its flat colour, and flat
-// swatches of colour codes. Cells are drawn in true colour with solid brushes.
+// a shade cell with its colour lit from dark to full (or its texture's picture) and a square of
+// its flat colour, and flat swatches of colour codes. Cells are drawn in true colour.
 #include "panels/colour_bar.h"
 
 #include "colour/colour.h"
@@ -104,18 +104,23 @@ void DrawShadeCell(HDC dc, const RECT* rect, int shade, int state) {
     return;
   }
   const SHADE_ENTRY& e = ShadeTable[shade];
-  // textures are not drawn into cells: a textured entry shows the background and its square
+  // a textured entry shows its texture's picture tinted with its colour (its own picture for
+  // an entry whose colour does not apply) on the panel background
   bool plain = e.texture == GetDefSurfaceIndex();
-  if (plain)
+  bool drawn = plain;
+  if (plain) {
     DrawLitSwatch(dc, rect, shade);
-  else
+  } else {
     FillPanelRect(dc, rect);
+    drawn = DrawSurfaceBitmap(dc, rect, e.texture, (e.flags & kShadeNoApply) ? -1 : e.code,
+                              nullptr) != 0;
+  }
   int cx = rect->left + (rect->bottom - rect->top) / 2, cy = (rect->top + rect->bottom) / 2;
   RECT square = {cx - kShadeSquare / 2, cy - kShadeSquare / 2, cx + kShadeSquare / 2,
                  cy + kShadeSquare / 2};
   DrawCellBevel(dc, &square, (e.flags & kShadeNoApply) ? 0 : 1);
   FillSolid(dc, &square, RGB(e.rgb[0], e.rgb[1], e.rgb[2]));
-  if (!plain && !(e.flags & (kShadeNoApply | kShadeNotUsed))) {
+  if (!drawn && !(e.flags & (kShadeNoApply | kShadeNotUsed))) {
     int hue = 0, t = 0, v = 0;
     SplitColoroidCode(e.code, &hue, &t, &v);
     COLORREF mark = v <= kDarkForWhiteCross ? RGB(255, 255, 255) : RGB(0, 0, 0);

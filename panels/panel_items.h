@@ -23,6 +23,9 @@ void ReleaseItem(int32_t id);
 void EnableItem(int32_t id);
 void DisableItem(int32_t id);
 void RedrawItem(int32_t id);
+// Fills every combo control of a combo item again from its procedure: the entries, the
+// current one selected and shown in the edit field. For lists that change outside the combo.
+void RefillComboItem(int32_t id);
 int IsItemDown(int32_t id);
 int SetItemLook(int32_t id, int32_t look);
 // The configured state of a toggle item (1 on, 0 off, -1 none) and the configured member of a

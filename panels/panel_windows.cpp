@@ -510,6 +510,14 @@ static void FillCombo(PanelButton* b, HWND combo, HWND edit) {
   SendMessageA(combo, CB_SETCURSEL, (WPARAM)(rq.index >= 0 ? rq.index : -1), 0);
 }
 
+void RefillComboItem(int32_t id) {
+  for (ComboControl* c = Controls; c; c = c->next) {
+    if (!c->button || !c->button->item || c->button->item->id != id) continue;
+    SendMessageA(c->combo, CB_RESETCONTENT, 0, 0);
+    FillCombo(c->button, c->combo, c->edit);
+  }
+}
+
 void MakeItemControls(PanelWindow* panel) {
   if (!panel->window || !panel->currentRow) return;
   HINSTANCE instance = GetModuleHandleA(nullptr);

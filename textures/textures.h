@@ -245,3 +245,13 @@ void RemoveFile(const char* path);
 int CopyFileReplace(const char* source, const char* target);
 int CopyFileBytes(HANDLE source, HANDLE target, uint32_t n);
 int SameFileContents(const char* a, const char* b);
+
+// ---------------------------------------------------------------------------------------------
+// Surface pictures in colour cells (surface_pictures.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Draws the picture of a surface, tinted with a colour code (the picture generated for the
+// code) or its own picture for code -1, 1:1 centred and clipped into the rectangle, with the
+// palette selected when one is given; 1 when a picture was drawn, 0 when there is none, the
+// surface is the default one, or the file is not an uncompressed picture held whole.
+int DrawSurfaceBitmap(HDC dc, const RECT* rect, int surface, int code, HPALETTE palette);

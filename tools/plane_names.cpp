@@ -103,8 +103,11 @@ static void AdjustCurrentAfterRemoval(int removed) {
     --PlaneNameCurrent;
 }
 
+// The combo shows the list as it is now: its entries, the current one selected.
 static void ShowPlaneCombo() {
-  if (PlaneListBound) RedrawItem(kItemPlaneCombo);
+  if (!PlaneListBound) return;
+  RefillComboItem(kItemPlaneCombo);
+  RedrawItem(kItemPlaneCombo);
 }
 
 const char* PlaneNameOf(const PLANE* plane) {
@@ -126,6 +129,8 @@ int AddPlaneName(PLANE* plane, const char* name) {
   NamedPlane* entry = NewEntry(plane, name, 0);
   if (!entry) return -1;
   int index = InsertInOrder(entry);
+  // the current entry keeps naming the working plane when the new one goes before it
+  if (PlaneNameCurrent >= index) ++PlaneNameCurrent;
   ShowPlaneCombo();
   return index;
 }

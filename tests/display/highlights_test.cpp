@@ -3,7 +3,8 @@
 // equal to its reference), the highlights of the selection drawn by ShowHilight and restored
 // when they become invalid, the request words of the show routines in every buffer
 // configuration, the highlight colour, the origin symbol, the grid on the base plane, the
-// vertex marks' rectangles and the screen points of polygons.
+// vertex marks' rectangles and the screen points of polygons; the element the building, floor
+// and slab tools picked, marked with the highlights while the tool's own marking is on.
 #include "tests/model/model_test_env.h"
 
 #include <stdio.h>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "display/disp_device.h"
+#include "interaction/drawing_service.h"
+#include "interaction/tool_state_service.h"
 #include "tests/display/display_test_env.h"
 
 using namespace display_test;
@@ -19,7 +22,13 @@ using namespace model_test;
 
 namespace {
 
-::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
+std::string Source() {
+  std::string s = StringSource();
+  for (int n = 8325; n <= 8332; ++n) AddPlaceholderText(&s, n);
+  return s;
+}
+
+::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment(Source()));
 
 const int kW = 64, kH = 48;
 const uint8_t kModelIndex = 50, kBackIndex = 60;
@@ -175,6 +184,61 @@ TEST_F(Highlights, ShowHilightDrawsTheSelectionAndRestoresItsAreaWhenInvalid) {
   SetHilightColor(0);
   ShowHilight();
   EXPECT_EQ(before, Pixels()) << "the old highlights' area restored";
+}
+
+// The building tool picked a building of two polygons: with the tool's own marking on (extras
+// bit 0x04) the highlights outline them in the active group and put the tool's prompt up;
+// Shift held, another main tool or the marking off leaves the picture alone.
+TEST_F(Highlights, TheToolsOwnMarkingOutlinesThePickedElement) {
+  TwoPolygons();
+  BUILD* building = NewBuild();
+  SLAB* slab = NewSlab();
+  LinkChild(&ModelHead, Chain({building}));
+  LinkChild(building, Chain({slab}));
+  AdoptPolys(slab, static_cast<POLY*>(Chain({rect, tri})));
+  BUILD* keptBuild = CurBuild;
+  int keptTool = CurMainTool;
+  CurBuild = building;
+  struct Case {
+    const char* what;
+    int tool, extras, shift;
+    bool marked;
+  } cases[] = {
+      {"building tool, own marking", kMainBuilding, 0x04 | 0x02, 0, true},
+      {"Shift held", kMainBuilding, 0x04 | 0x02, 1, false},
+      {"own marking off", kMainBuilding, 0x02, 0, false},
+      {"wall tool", 4392, 0x04, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ModelImage();
+    const std::vector<uint8_t> before = Pixels();
+    CurMainTool = c.tool;
+    DisplayExtras = (uint8_t)c.extras;
+    KeyState.shift = c.shift;
+    PromptText[0] = 0;
+    HDC dc = GetDispDC(window);
+    Disp.clp = Disp.view;
+    DrawHilights();
+    ReleaseDispDC(window, dc);
+    PixelSet changed;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (PixelAt(x, y) != before[(size_t)(BufferRow(y) * Disp.rowBytes + x)])
+          changed.insert({x, y});
+    if (c.marked) {
+      EXPECT_EQ(Outlines(), changed);
+      for (const auto& p : changed) EXPECT_EQ(20, PixelAt(p.first, p.second) & 0xFC);
+      EXPECT_STREQ("m8326", PromptText) << "a building with polygons";
+    } else {
+      EXPECT_TRUE(changed.empty());
+      EXPECT_STREQ("", PromptText);
+    }
+  }
+  KeyState.shift = 0;
+  DisplayExtras = 0;
+  CurMainTool = keptTool;
+  CurBuild = keptBuild;
 }
 
 TEST_F(Highlights, RequestWordsOfTheShowRoutines) {

@@ -4,7 +4,8 @@
 // cell make their entry current and remembered by the tool group; paging the shade cells by
 // rows and pages stops at both ends; unused entries disable their cells; the cells painted
 // through the panels' WM_PAINT are read back from the windows pixel by pixel; colours taken
-// from the selection and applied to it as one undo step.
+// from the selection and applied to it as one undo step; textured cells show their texture's
+// picture (tinted, or its own for an entry whose colour does not apply) or the missing mark.
 #include "tests/panels/panel_screen_test.h"
 
 #include "colour/colour.h"
@@ -15,6 +16,7 @@
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "tests/model/model_test_env.h"
+#include "textures/textures.h"
 
 #include <string>
 #include <vector>
@@ -306,6 +308,154 @@ TEST_F(ColourBarTest, TheCellsArePaintedInTheirColours) {
   RedrawItem(kItemWireNow);
   const uint8_t* c3 = WireTable[3].rgb;
   EXPECT_EQ((uint32_t)RGB(c3[0], c3[1], c3[2]), PixelOf(kItemWireNow, 20, 5));
+}
+
+// ---- textured cells --------------------------------------------------------------------------------
+
+const COLORREF kRed = RGB(200, 30, 30), kBlue = RGB(30, 30, 200), kGreen = RGB(30, 160, 30);
+
+// A 24-bit picture file of 16 by 8 pixels, stored bottom row first: the top half in one
+// colour, the bottom half in another; cut short when asked.
+void WritePicture(const std::string& path, COLORREF top, COLORREF bottom, size_t cut = 0) {
+  const int w = 16, h = 8, row = w * 3;
+  std::string bytes;
+  auto put = [&](const void* p, size_t n) { bytes.append((const char*)p, n); };
+  BITMAPFILEHEADER file = {};
+  BITMAPINFOHEADER info = {};
+  file.bfType = 0x4d42;
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = file.bfOffBits + row * h;
+  info.biSize = sizeof info;
+  info.biWidth = w;
+  info.biHeight = h;
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  info.biCompression = BI_RGB;
+  put(&file, sizeof file);
+  put(&info, sizeof info);
+  for (int y = h - 1; y >= 0; --y)
+    for (int x = 0; x < w; ++x) {
+      COLORREF c = y < h / 2 ? top : bottom;
+      uint8_t bgr[3] = {GetBValue(c), GetGValue(c), GetRValue(c)};
+      put(bgr, 3);
+    }
+  bytes.resize(bytes.size() - cut);
+  WriteWholeFile(path, bytes);
+}
+
+class TexturedCells : public ColourBarTest {
+ protected:
+  void SetUp() override {
+    ColourBarTest::SetUp();
+    ASSERT_TRUE(SetTextureLibraryPath(folder.path.c_str()));
+    ASSERT_NE(kTexture, GetDefSurfaceIndex());
+    // shade 3 tinted with its colour, shade 5 with a colour that does not apply
+    SetShadeColor(3, ShadeTable[3].code, 0, kTexture, kColorUsed);
+    SetShadeColor(5, ShadeTable[5].code, 0, kTexture, kColorUsed | kShadeNoApply);
+    char name[kBitmapNameSize];
+    MakeBitmapFileName(kTexture, ShadeTable[3].code, name);
+    tinted = folder.File(name);
+    MakeTextureFileName(kTexture, kTexture, name);
+    own = folder.File(name);
+    WritePicture(tinted, kRed, kBlue);
+    WritePicture(own, kGreen, kGreen);
+  }
+  void TearDown() override {
+    ResetTextureLibrary();
+    ColourBarTest::TearDown();
+  }
+  // A cell of 80 by 20 drawn into a memory picture; the pixels as 0x00BBGGRR.
+  std::vector<uint32_t> Cell(int shade) {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, kCellW, kCellH);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT r = {0, 0, kCellW, kCellH};
+    DrawShadeCell(dc, &r, shade, 0);
+    std::vector<uint32_t> px;
+    for (int y = 0; y < kCellH; ++y)
+      for (int x = 0; x < kCellW; ++x) px.push_back((uint32_t)GetPixel(dc, x, y));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return px;
+  }
+  static uint32_t At(const std::vector<uint32_t>& px, int x, int y) { return px[y * kCellW + x]; }
+  // The picture's 16 by 8 pixels sit in the middle of the cell, clear of the flat square.
+  static bool ShowsPicture(const std::vector<uint32_t>& px, COLORREF top, COLORREF bottom) {
+    for (int y = 0; y < kCellH; ++y)
+      for (int x = 20; x < kCellW; ++x) {
+        bool inside = x >= 32 && x < 48 && y >= 6 && y < 14;
+        uint32_t want = inside ? (uint32_t)(y < 10 ? top : bottom) : kBackground;
+        if (At(px, x, y) != want) return false;
+      }
+    return true;
+  }
+  // The pixels of the lower-left corner below and left of the flat square that are not
+  // background: there the cross of a missing picture lies.
+  static int CrossPixels(const std::vector<uint32_t>& px) {
+    int n = 0;
+    for (int y = 16; y < kCellH; ++y)
+      for (int x = 0; x < 4; ++x) n += At(px, x, y) != kBackground;
+    return n;
+  }
+  static constexpr int kCellW = 80, kCellH = 20, kTexture = 7;
+  ScratchFolder folder;
+  std::string tinted, own;
+};
+
+TEST_F(TexturedCells, ACellShowsItsTexturesPictureTintedWithItsColour) {
+  std::vector<uint32_t> px = Cell(3);
+  EXPECT_TRUE(ShowsPicture(px, kRed, kBlue)) << "the picture made for the entry's colour";
+  const SHADE_ENTRY& e = ShadeTable[3];
+  EXPECT_EQ((uint32_t)RGB(e.rgb[0], e.rgb[1], e.rgb[2]), At(px, 10, 10)) << "the flat square";
+  // no cross at the lower left: the picture was drawn
+  EXPECT_EQ(0, CrossPixels(px));
+  // an entry whose colour does not apply shows the texture's own picture
+  EXPECT_TRUE(ShowsPicture(Cell(5), kGreen, kGreen));
+}
+
+TEST_F(TexturedCells, AMissingOrDamagedPictureLeavesTheBackgroundAndTheCross) {
+  struct Case {
+    const char* what;
+    size_t cut;  // bytes cut off the tinted picture; all of them: no file
+  } cases[] = {{"no picture for the colour (the own one is not taken)", 0},
+               {"a picture cut short", 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.cut)
+      WritePicture(tinted, kRed, kBlue, c.cut);
+    else
+      DeleteFileA(tinted.c_str());
+    std::vector<uint32_t> px = Cell(3);
+    EXPECT_TRUE(ShowsPicture(px, kBackground, kBackground));
+    EXPECT_GE(CrossPixels(px), 3) << "the cross of the missing picture";
+  }
+  // without the cross for an entry whose colour does not apply
+  DeleteFileA(own.c_str());
+  std::vector<uint32_t> px = Cell(5);
+  EXPECT_TRUE(ShowsPicture(px, kBackground, kBackground));
+  EXPECT_EQ(0, CrossPixels(px));
+}
+
+TEST_F(TexturedCells, TheShadeCellOfThePanelShowsThePicture) {
+  Click(kItemSurfaceToggle);
+  ASSERT_TRUE(IsWindowVisible(surface->window));
+  InvalidateRect(surface->window, nullptr, TRUE);
+  PanelButton* cell = ButtonOf(kItemShadeCells + 3);
+  ASSERT_NE(nullptr, cell);
+  int red = 0, blue = 0, lowestRed = -1, highestBlue = 1000;
+  for (int y = 0; y < cell->bottom - cell->top; ++y)
+    for (int x = 0; x < cell->right - cell->left; ++x) {
+      uint32_t p = PixelOf(kItemShadeCells + 3, x, y);
+      if (p == (uint32_t)kRed) ++red, lowestRed = y;
+      if (p == (uint32_t)kBlue && y < highestBlue) highestBlue = y;
+      blue += p == (uint32_t)kBlue;
+    }
+  EXPECT_GT(red, 0);
+  EXPECT_GT(blue, 0);
+  EXPECT_LT(lowestRed, highestBlue) << "the top half of the picture above its bottom half";
 }
 
 class ColourBarSelection : public ColourBarTest {

@@ -1,6 +1,7 @@
 // The point-input constraint tools and the Intersection tool: the fixing each constraint
 // leaves (point, direction, kind) for tables of clicks and pointer moves, the refused clicks,
-// the cursor points under a fixing, the line drawing of a line constraint; intersections of
+// the cursor points under a fixing, the line drawing of a line constraint, the fixing's picture
+// on the view's cursor after a constraint started as the menu starts it; intersections of
 // parallel and crossing planes, of an edge and a plane, of skew edges.
 #include "tests/interaction/view_tool_env.h"
 
@@ -8,6 +9,9 @@
 
 #include <vector>
 
+#include "shell/cursor_point_service.h"
+#include "shell/cursor_service.h"
+#include "shell/view_keys.h"
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
 #include "tools/tools.h"
@@ -233,6 +237,84 @@ TEST_F(Constraints, ALineConstraintIsDrawnFromTheGroundUpOrCentredWhenLevel) {
     EXPECT_TRUE(Close(c.end, e)) << e.x << " " << e.y << " " << e.z;
   }
   SetDrawColor(previous);
+}
+
+// The AND and XOR planes of a cursor, as the system keeps a 32 by 32 monochrome cursor.
+std::vector<uint8_t> CursorBits(HCURSOR cursor) {
+  ICONINFO info = {};
+  if (!cursor || !GetIconInfo(cursor, &info)) return {};
+  std::vector<uint8_t> bits(4 * 64);
+  LONG n = GetBitmapBits(info.hbmMask, (LONG)bits.size(), bits.data());
+  DeleteObject(info.hbmMask);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  if (n != (LONG)bits.size()) return {};
+  return bits;
+}
+
+// The free cursor with the program's pictures laid over it in order.
+std::vector<uint8_t> FreeCursorWith(std::initializer_list<const char*> pictures) {
+  CursorShape* shape = ReadCursorResource("FreeCursor");
+  for (const char* picture : pictures) {
+    CursorShape* over = ReadCursorResource(picture);
+    CursorShape* both = OverlayCursorShapes(shape, over);
+    FreeCursorShape(shape);
+    FreeCursorShape(over);
+    shape = both;
+  }
+  std::vector<uint8_t> bits;
+  if (shape) {
+    bits.assign(shape->mask, shape->mask + 128);
+    bits.insert(bits.end(), shape->colour, shape->colour + 128);
+  }
+  FreeCursorShape(shape);
+  return bits;
+}
+
+// A one-click constraint started as the Options menu starts it and ended by a click in the view
+// leaves its fixing; the view's cursor then carries the fixing's picture (with the 3D mark of
+// item 4002, which the fixing presses) until the fixing is cleared.
+TEST_F(Constraints, AFinishedConstraintShowsItsPictureOnTheCursor) {
+  InstallCursorHooks();
+  InitCursors();
+  ASSERT_EQ(GetToolCursor(ToolCursorIndex(0, 0, 0, 0)), ComposeCursor());
+  struct Case {
+    int tool;
+    const char* picture;
+    int fixing;  // plane kinds 1-5, line kinds 6-10
+  } cases[] = {{kToolSetVerLin, "Add_VerLineCursor", 3 + 5},
+               {kToolSetHorPln, "Add_HorPlnCursor", 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    ClearFixing();
+    ASSERT_EQ(1, CallRubber(c.tool, 0, -1));
+    Pump();
+    Click(40, 30);
+    EXPECT_EQ(0, Constraint.active) << "the click ended the constraint";
+    EXPECT_EQ(c.fixing, CursorFixingHook());
+    ASSERT_TRUE(GetPanelItemState(kItem3DCursor)) << "the fixing presses item 4002";
+    HCURSOR cursor = ComposeCursor();
+    EXPECT_EQ(GetToolCursor(ToolCursorIndex(0, 1, c.fixing, 0)), cursor);
+    std::vector<uint8_t> want = FreeCursorWith({"Add_3dCursor", c.picture});
+    ASSERT_EQ(256u, want.size());
+    EXPECT_EQ(want, CursorBits(cursor));
+    ClearFixing();
+    int threeD = GetPanelItemState(kItem3DCursor) ? 1 : 0;
+    HCURSOR cleared = ComposeCursor();
+    EXPECT_EQ(GetToolCursor(ToolCursorIndex(0, threeD, 0, 0)), cleared);
+    EXPECT_NE(CursorBits(cleared), CursorBits(cursor)) << "the picture goes with the fixing";
+  }
+  // every fixing kind has a picture of its own
+  std::vector<std::vector<uint8_t>> seen;
+  for (int f = 0; f <= 10; ++f) {
+    std::vector<uint8_t> bits = CursorBits(GetToolCursor(ToolCursorIndex(0, 0, f, 0)));
+    ASSERT_EQ(256u, bits.size()) << f;
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_NE(seen[i], bits) << i << " and " << f;
+    seen.push_back(bits);
+  }
+  FreeCursors();
+  KeyHooks = ViewKeyHooks{};
+  CursorFixingHook = nullptr;
+  ComposeCursorHook = InvalidCursorHook = nullptr;
 }
 
 TEST_F(Constraints, PromptsByToolAndStep) {

@@ -1,0 +1,78 @@
+// The picture of a surface drawn into a rectangle of a device context: the texture's bitmap
+// tinted with a colour code (the picture generated for that code) or, for code -1, the
+// texture's own picture, read from the texture folder, checked and drawn 1:1 centred and
+// clipped. The colour cells of the colour bar and of the library dialogs show textures so.
+#include "textures/textures.h"
+
+#include "core/core.h"
+#include "core/sys_check.h"
+
+static const int32_t kMostSide = 0x8000;  // larger pictures are not texture pictures
+
+// The size of the colour table of a checked header, in entries.
+static uint32_t ColourEntries(const BITMAPINFOHEADER* h) {
+  if (h->biBitCount > 8) return 0;
+  uint32_t all = 1u << h->biBitCount;
+  return h->biClrUsed == 0 || h->biClrUsed > all ? all : h->biClrUsed;
+}
+
+// The pixel rows of a picture block that ReadBmpFile gave (header, colour table, pixels), or
+// none when the block is not an uncompressed picture that its size holds whole.
+static const uint8_t* PictureBits(const void* block, size_t size) {
+  if (!block || size < sizeof(BITMAPINFOHEADER)) return nullptr;
+  const BITMAPINFOHEADER* h = static_cast<const BITMAPINFOHEADER*>(block);
+  if (h->biSize < sizeof(BITMAPINFOHEADER) || h->biSize > size) return nullptr;
+  if (h->biPlanes != 1 || h->biCompression != BI_RGB) return nullptr;
+  int bits = h->biBitCount;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return nullptr;
+  int64_t width = h->biWidth, height = h->biHeight < 0 ? -(int64_t)h->biHeight : h->biHeight;
+  if (width <= 0 || width > kMostSide || height <= 0 || height > kMostSide) return nullptr;
+  size_t table = (size_t)ColourEntries(h) * sizeof(RGBQUAD);
+  size_t row = (((size_t)width * bits + 31) / 32) * 4;
+  size_t offset = h->biSize + table;
+  if (offset > size || row * (size_t)height > size - offset) return nullptr;
+  return static_cast<const uint8_t*>(block) + offset;
+}
+
+// The picture's file in the texture folder: the one generated for the code, or the texture's
+// own for code -1.
+static const char* SurfacePicturePath(int surface, int code) {
+  char name[kBitmapNameSize];
+  if (code >= 0)
+    MakeBitmapFileName(surface, code, name);
+  else
+    MakeTextureFileName(surface, surface, name);
+  const char* path = TextureFilePath(name);
+  return path && FileExists(path) ? path : nullptr;
+}
+
+int DrawSurfaceBitmap(HDC dc, const RECT* rect, int surface, int code, HPALETTE palette) {
+  if (!dc || !rect || rect->right <= rect->left || rect->bottom <= rect->top) return 0;
+  if (surface < 0 || surface == GetDefSurfaceIndex()) return 0;
+  const char* path = SurfacePicturePath(surface, code < 0 ? -1 : code);
+  size_t size = 0;
+  void* block = path ? ReadBmpFile(path, &size) : nullptr;
+  const uint8_t* bits = PictureBits(block, size);
+  if (!bits) {
+    Free(block);
+    return 0;
+  }
+  const BITMAPINFOHEADER* h = static_cast<const BITMAPINFOHEADER*>(block);
+  int pictureW = h->biWidth, pictureH = h->biHeight < 0 ? -h->biHeight : h->biHeight;
+  int rectW = rect->right - rect->left, rectH = rect->bottom - rect->top;
+  // 1:1, centred; a larger picture shows its centre part
+  int w = pictureW < rectW ? pictureW : rectW, h2 = pictureH < rectH ? pictureH : rectH;
+  int x = rect->left + (rectW - w) / 2, y = rect->top + (rectH - h2) / 2;
+  int fromLeft = (pictureW - w) / 2, fromTop = (pictureH - h2) / 2;
+  // the source rectangle of a bottom-up picture is counted from its bottom row
+  int fromBottom = h->biHeight > 0 ? pictureH - h2 - fromTop : fromTop;
+  HPALETTE kept = palette ? SelectPalette(dc, palette, FALSE) : nullptr;
+  if (palette) RealizePalette(dc);
+  int keptMode = SetStretchBltMode(dc, COLORONCOLOR);
+  int lines = KX_CHECK(StretchDIBits(dc, x, y, w, h2, fromLeft, fromBottom, w, h2, bits,
+                            reinterpret_cast<const BITMAPINFO*>(block), DIB_RGB_COLORS, SRCCOPY));
+  SetStretchBltMode(dc, keptMode);
+  if (kept) SelectPalette(dc, kept, FALSE);
+  Free(block);
+  return lines > 0 ? 1 : 0;
+}
