@@ -135,6 +135,8 @@ static void InitSubsystems() {
   StartPanelConfiguration();
   TryAssignItemProc("Dyn_Layer", Dyn_Layer);
   RegisterStatusLine((int)PositioningControl.Get());
+  LoadCityList();
+  InitSunPanel();
   RegisterModelTools();
   SetPaintTool();
   SetSweepTools();
