@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "core/sys_check.h"
 #include "panels/panels.h"
 
 CityListRecord CityList = {0, 0, nullptr, nullptr, nullptr, -1, -1, 0, 0};
@@ -255,7 +256,10 @@ void LoadCityList() {
     snprintf(beside, sizeof beside, "%s%s", GetProgramFolder(), kCityFileName);
     if (!MapFile(beside, GENERIC_READ, OPEN_EXISTING, &file)) return;
   }
-  ParseCityList(file.data, file.size);
+  DWORD high = 0;
+  DWORD low = KX_CHECK_NOT(GetFileSize(file.file, &high), INVALID_FILE_SIZE);
+  // the mapping ends with the file: every scan stops at its size
+  if (low != INVALID_FILE_SIZE && high == 0) ParseCityList(file.data, low);
   UnmapFile(&file);
   if (CityList.damagedLines > 0)
     MessageByIdf(kMsgOk | kMsgIconWarning | kMsgTrace, kMsgCityCaption, kMsgCityDamaged, 'dd',
