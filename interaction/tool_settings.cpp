@@ -71,7 +71,10 @@ int LoadSunState() {
   settings.latitude = block.latitude;
   settings.longitude = block.longitude;
   for (int i = 0; i < 3; ++i) settings.north[i] = block.north[i];
+  // the sun vector keeps what the file's view block holds: it may have been set otherwise
+  SunVectorRecord stored = SunVector;
   SetSunSettings(&settings);
+  SunVector = stored;
   for (int i = 0; i < 4; ++i) SetSunItem(kSunItems[i], block.items[i] ? 1 : 0);
   return 1;
 }
