@@ -8,6 +8,7 @@
 
 #include "interaction/interaction.h"
 #include "shell/item_state_service.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -261,6 +262,47 @@ TEST_F(SunPosition, SettingsAreCopiedOutAndBackWithTheirRangesKept) {
   EXPECT_EQ(90, SunSettings.latitude);
   EXPECT_EQ(-180, SunSettings.longitude);
   EXPECT_EQ(1, SunSettings.north.x) << "a zero north is not taken";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SunPanelStart, TheOptionsGiveTheStartValues) {
+  UseTestIniFile();
+  SunSettingsRecord kept = SunSettings;
+  struct Setting {
+    Option* option;
+    const char* text;
+  } settings[] = {
+      {&Date, "7/4"},          {&ToolsTime, "25:70"},   {&TimeZone, "CET+30"},
+      {&Latitude, "-33.5"},    {&Longitude, "151.2"},   {&NorthDirection, "1 0 0"},
+      {&ExtendedSunGravity, "yes"},
+  };
+  for (const Setting& s : settings) ASSERT_TRUE(s.option->FromText(s.text)) << s.text;
+  {
+    BoxRecorder boxes;  // no panel "sun" without a configuration: its warning
+    InitSunPanel();
+  }
+  EXPECT_EQ(DayIndexOf(7, 4), SunSettings.dayIndex);
+  EXPECT_EQ((25 * 60 + 59) % 1440, SunSettings.minutes);
+  EXPECT_EQ(90, GetTimeZone());
+  EXPECT_NEAR(-33.5, SunSettings.latitude, 1e-9);
+  EXPECT_NEAR(151.2, SunSettings.longitude, 1e-9);
+  EXPECT_EQ(1, SunSettings.north.x);
+  EXPECT_EQ(1, ExtendedSunGravityOn);
+  Vec3 s = SunDirectionOf(SunSettings.dayIndex, SunSettings.minutes, -33.5, Vec3{1, 0, 0});
+  EXPECT_NEAR(s.z, SunVector.direction.z, 1e-12) << "the sun is computed";
+  // a zone text of a plain number
+  ASSERT_TRUE(TimeZone.FromText("+60"));
+  {
+    BoxRecorder boxes;
+    InitSunPanel();
+  }
+  EXPECT_EQ(60, GetTimeZone());
+  SunSettings = kept;
+  SetTimeZone(0);
+  ExtendedSunGravityOn = 0;
 }
 
 }  // namespace
