@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <string.h>
+
+#include <string>
 
 #include "interaction/interaction.h"
 #include "shell/item_state_service.h"
@@ -303,6 +306,64 @@ TEST(SunPanelStart, TheOptionsGiveTheStartValues) {
   SunSettings = kept;
   SetTimeZone(0);
   ExtendedSunGravityOn = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SunBlock, IsWrittenByteForByteAndReadBackWithTheSwitches) {
+  SunSettingsRecord kept = SunSettings;
+  SunVectorRecord keptVector = SunVector;
+  ModelFileScratch file;
+  SunSettings = SunSettingsRecord{200, 615, -33.5, 151.25, {0.6, 0.8, 0}};
+  PressPanelItem(kItemSunLatitudeFixed);
+  ReleasePanelItem(kItemSunZoneTime);
+  PressPanelItem(kItemSunDateFixed);
+  ReleasePanelItem(kItemSunTimeFixed);
+  file.BeginWrite();
+  SaveSunState();
+  std::string bytes = file.EndWrite();
+  ASSERT_EQ(52u, bytes.size());
+  std::string expected(52, '\0');
+  int32_t day = 200, minutes = 615;
+  double latitude = -33.5, longitude = 151.25, north[3] = {0.6, 0.8, 0};
+  memcpy(&expected[0], &day, 4);
+  memcpy(&expected[4], &minutes, 4);
+  memcpy(&expected[8], &latitude, 8);
+  memcpy(&expected[16], &longitude, 8);
+  memcpy(&expected[24], north, 24);
+  expected[48] = 1;
+  expected[50] = 1;
+  EXPECT_EQ(expected, bytes);
+  // read into other settings: every field and switch comes back, the sun vector stays
+  SunSettings = SunSettingsRecord{1, 1, 1, 1, {0, 1, 0}};
+  ReleasePanelItem(kItemSunLatitudeFixed);
+  PressPanelItem(kItemSunTimeFixed);
+  SunVector.direction = Vec3{0, 0, 1};
+  file.BeginRead(bytes);
+  ASSERT_EQ(1, LoadSunState());
+  EXPECT_EQ(200, SunSettings.dayIndex);
+  EXPECT_EQ(615, SunSettings.minutes);
+  EXPECT_EQ(-33.5, SunSettings.latitude);
+  EXPECT_EQ(151.25, SunSettings.longitude);
+  EXPECT_EQ(0.8, SunSettings.north.y);
+  EXPECT_NE(0, GetPanelItemState(kItemSunLatitudeFixed));
+  EXPECT_NE(0, GetPanelItemState(kItemSunDateFixed));
+  EXPECT_EQ(0, GetPanelItemState(kItemSunTimeFixed));
+  EXPECT_EQ(1, SunVector.direction.z);
+  file.Close();
+  // a stored 1440 is midnight of the next day
+  minutes = 1440;
+  memcpy(&expected[4], &minutes, 4);
+  file.BeginRead(expected);
+  ASSERT_EQ(1, LoadSunState());
+  EXPECT_EQ(201, SunSettings.dayIndex);
+  EXPECT_EQ(0, SunSettings.minutes);
+  file.Close();
+  for (int id : {kItemSunLatitudeFixed, kItemSunDateFixed}) ReleasePanelItem(id);
+  SunSettings = kept;
+  SunVector = keptVector;
 }
 
 }  // namespace
