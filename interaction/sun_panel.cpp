@@ -52,6 +52,11 @@ void SelectCity(double longitude, double latitude, int timeZone) {
 
 // ---- Proc_Sun --------------------------------------------------------------------------------------
 
+// The zone time switch only for a zone within two hours of the site's solar time.
+static bool ZoneFitsLongitude() {
+  return fabs(SunSettings.longitude * 4 - GetTimeZone()) < 120;
+}
+
 static int ParseAngle(int32_t id, const char* text, double* value) {
   if (ParseItemValue(id, text, value)) return 1;
   return sscanf(text, "%lf", value) == 1 && isfinite(*value) ? 1 : 0;
@@ -73,6 +78,7 @@ static void TypedText(int32_t id, const char* text) {
       } else {
         SunSettings.longitude = ClampD(value, -180, 180);
         SetSunItem(kItemSunZoneTime, 1);
+        if (!ZoneFitsLongitude()) SetSunItem(kItemSunZoneTime, 0);
         RedrawItem(kItemSunTime);
       }
       RedrawItem(id);
@@ -148,8 +154,7 @@ static void GiveWidestText(int32_t id, char* text) {
 static void TogglePressed(int32_t id) {
   PressPanelItem(id);
   if (id != kItemSunZoneTime) return;
-  // the zone must lie within two hours of the site's solar time
-  if (fabs(SunSettings.longitude * 4 - GetTimeZone()) >= 120) {
+  if (!ZoneFitsLongitude()) {
     SetSunItem(id, 0);
     return;
   }

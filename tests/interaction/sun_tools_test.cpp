@@ -284,7 +284,8 @@ TEST_F(SunTools, ThePanelsFieldsTakeTypedValuesAndRefuseMalformedOnes) {
       {kItemSunLatitude, "47.4983", 0, kItemSunLatitudeFixed, "  47.50"},
       {kItemSunLatitude, "-123", 0, kItemSunLatitudeFixed, " -90.00"},
       {kItemSunLatitude, "north", 1, 0, "  47.50"},
-      {kItemSunLongitude, "200", 0, kItemSunZoneTime, " 180.00"},
+      {kItemSunLongitude, "200", 0, 0, " 180.00"},  // zone 0 does not fit 180 degrees east
+      {kItemSunLongitude, "-7.5", 0, kItemSunZoneTime, "  -7.50"},
   };
   for (const Case& c : cases) {
     SunSettings = SunSettingsRecord{172, 720, 47.5, 19, {0, 1, 0}};
@@ -294,6 +295,9 @@ TEST_F(SunTools, ThePanelsFieldsTakeTypedValuesAndRefuseMalformedOnes) {
     EXPECT_EQ(c.beeps, beeps.boxes.size()) << c.typed;
     if (c.pressed) {
       EXPECT_NE(0, SunItemDown(c.pressed)) << c.typed;
+    }
+    if (c.id == kItemSunLongitude && !c.pressed) {
+      EXPECT_EQ(0, SunItemDown(kItemSunZoneTime)) << c.typed;
     }
     Proc_Sun(c.id, kNotifyGetText, (intptr_t)text);
     EXPECT_STREQ(c.shown, text) << c.typed;
