@@ -48,8 +48,6 @@ static struct {
   int32_t panelWasVisible;
 } Saved;
 
-static PanelWindow* SunPanelVar = nullptr;
-
 // ---- small geometry ------------------------------------------------------------------------------
 
 static Vec3 Add(const Vec3& a, const Vec3& b) { return Vec3{a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -383,7 +381,8 @@ static void LastLevelEnds(bool glob, bool ended) {
   SetCursorOverride(Saved.formerCursor);
   SunGizmo.saved = 0;
   SunGizmo.hover = kSunHoverNone;
-  if (!glob && !Saved.panelWasVisible && SunPanelVar) HidePanel(SunPanelVar);
+  PanelWindow* panel = SunPanelWindow();
+  if (!glob && !Saved.panelWasVisible && panel) HidePanel(panel);
   if (ended) LightFollowsSun();
   if (glob) {
     SunVector.vector = Saved.sunPoint;
@@ -469,8 +468,12 @@ static int SunClick() {
     case 0:
       if (!PickCentre()) return 1;
       PlaceNorthMark();
-      Saved.panelWasVisible = SunPanelVar ? IsPanelVisible(SunPanelVar) : 1;
-      if (SunPanelVar && !Saved.panelWasVisible) ShowPanel(SunPanelVar);
+      if (PanelWindow* panel = SunPanelWindow()) {
+        Saved.panelWasVisible = IsPanelVisible(panel);
+        if (!Saved.panelWasVisible) ShowPanel(panel);
+      } else {
+        Saved.panelWasVisible = 1;
+      }
       return 1;
     case 1:
       switch (SunGizmo.hover) {
@@ -556,7 +559,6 @@ static int32_t SunAsk(int32_t question) {
 int32_t Sun(int32_t msg, int32_t arg) {
   switch (msg) {
     case INI:
-      TryAssignPanel("sun", &SunPanelVar);
       if (SunGizmo.nested) return NestedStart();
       return FirstStart(false);
     case ASK: return SunAsk(arg);

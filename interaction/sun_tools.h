@@ -87,6 +87,9 @@ int SunItemDown(int id);
 void SetSunItem(int id, int on);
 // The option ExtendedSunGravity as read at start-up.
 extern int32_t ExtendedSunGravityOn;
+// The panel "sun" of the displayed set (null when there is none).
+struct PanelWindow;
+PanelWindow* SunPanelWindow();
 
 // ---- the city list (city_list.cpp) --------------------------------------------------------------
 
