@@ -19,3 +19,4 @@
 #include "interaction/tool_group_service.h"
 #include "interaction/tool_settings_service.h"
 #include "interaction/tool_state_service.h"
+#include "interaction/sun_tools.h"

@@ -65,17 +65,17 @@ int LoadSunState() {
     ReportDamagedData();
     return 0;
   }
-  SunSettings.dayIndex = block.dayIndex;
-  SunSettings.minutes = block.minutes;
-  SunSettings.latitude = block.latitude;
-  SunSettings.longitude = block.longitude;
-  SunSettings.north = Vec3{block.north[0], block.north[1], block.north[2]};
-  for (int i = 0; i < 4; ++i) {
-    if (block.items[i])
-      PressPanelItem(kSunItems[i]);
-    else
-      ReleasePanelItem(kSunItems[i]);
-  }
+  SunSettingsFile settings;
+  settings.dayIndex = block.dayIndex;
+  settings.minutes = block.minutes;  // a stored 1440 is midnight of the next day
+  settings.latitude = block.latitude;
+  settings.longitude = block.longitude;
+  for (int i = 0; i < 3; ++i) settings.north[i] = block.north[i];
+  // the sun vector keeps what the file's view block holds: it may have been set otherwise
+  SunVectorRecord stored = SunVector;
+  SetSunSettings(&settings);
+  SunVector = stored;
+  for (int i = 0; i < 4; ++i) SetSunItem(kSunItems[i], block.items[i] ? 1 : 0);
   return 1;
 }
 

@@ -39,6 +39,8 @@ static RubberProc FixedToolProc(int code) {
     case 101: return PolyPrompt101;
     case 102: return PolyPrompt102;
     case 103: return PolyPrompt103;
+    case kToolSun: return Sun;
+    case kToolGlobSun: return GlobSun;
     default: return InertProc;
   }
 }

@@ -46,6 +46,14 @@ extern void (*DrawPanelButtonHook)(PanelButton* button);
 // Calls the item's procedure through its slot (0 when none is bound).
 int32_t CallItem(PanelItem* item, int32_t notification, intptr_t argument);
 
+// The lists of combo items in every control that shows them (combo_strings.cpp); each only
+// for an enabled combo item, 1 when done. SetComboSelection selects the entry at index (-1:
+// none) and sets the edit text; DeleteComboString deletes the entry at index (not negative) and
+// selects newIndex; InsertComboString inserts the text at index (-1: at the end).
+int SetComboSelection(int32_t id, int index, const char* text);
+int DeleteComboString(int32_t id, int index, int newIndex);
+int InsertComboString(int32_t id, int index, const char* text);
+
 // ---- the keyboard-focus list -------------------------------------------------------------------
 
 struct FocusList {

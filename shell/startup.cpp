@@ -135,6 +135,8 @@ static void InitSubsystems() {
   StartPanelConfiguration();
   TryAssignItemProc("Dyn_Layer", Dyn_Layer);
   RegisterStatusLine((int)PositioningControl.Get());
+  LoadCityList();
+  InitSunPanel();
   RegisterModelTools();
   SetPaintTool();
   SetTextureTool();
@@ -276,7 +278,7 @@ static void StartWithFile() {
 }
 
 // What the start-up made for this process and nothing else frees: the model, the palette
-// records, the texture library and the panel configuration with its value items.
+// records, the texture library, the panel configuration with its value items and the city list.
 static void FreeProgramData() {
   InitPanelSystem();
   FreeFileFilters();
@@ -286,6 +288,7 @@ static void FreeProgramData() {
   ResetTextureLibrary();
   FreeColorConv();
   FreeMainPalette();
+  FreeCityList();
 }
 
 // The shutdown steps after the loop, then what the start-up made for this process.

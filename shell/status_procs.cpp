@@ -555,7 +555,6 @@ void RegisterStatusLine(int positioningControl) {
       {"Proc_ShowGrid", Proc_ShowGrid}, {"Proc_ShowOrig", Proc_ShowOrig},
       {"Proc_ShowMark", Proc_ShowMark}, {"Proc_ShowCnstr", Proc_ShowCnstr},
       {"Proc_SetGravity", Proc_SetGravity}, {"Proc_SetOrigo", Proc_SetOrigo},
-      {"Proc_Sun", Proc_Other},         {"Proc_SunCombos", Proc_Other},
-      {"Proc_ShowTrrn", Proc_Other}};  // Proc_Divide: the Divide tool's own
+      {"Proc_ShowTrrn", Proc_Other}};  // Proc_Divide, Proc_Sun, Proc_SunCombos: their tools' own
   for (const auto& p : kProcs) AssignItemProc(p.name, p.proc);
 }
