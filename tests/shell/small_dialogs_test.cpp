@@ -238,3 +238,36 @@ TEST(AutoSaveDialog, EnablingWithNoMinutesStoresOffAndTheDialogFits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The menu commands reach the dialogs through the dispatcher.
+struct MenuCase {
+  int command;
+  const char* caption;
+};
+
+TEST(DialogMenuCommands, TheOptionsCommandsOpenTheirDialogs) {
+  TestUnits units;
+  WriteIni("[Config]\r\nSavingTime=0\r\n");
+  const MenuCase cases[] = {{148, "Auto Save"},
+                            {379, "Struktor Parameters"},
+                            {358, "Grid and Snap Setup"},
+                            {354, "Preferences"}};
+  for (const MenuCase& c : cases) {
+    EXPECT_EQ(1, IsMenuCommandHandled(c.command)) << c.command;
+    bool seen = false;
+    RunDialog(c.caption, [&](HWND d) {
+      seen = true;
+      Click(d, IDCANCEL);
+    }, [&] {
+      FrameMenuCommand(nullptr, 0, c.command, 0);
+      return 0;
+    });
+    EXPECT_TRUE(seen) << c.command;
+  }
+  EXPECT_EQ(1, IsMenuCommandHandled(336));
+  EXPECT_EQ(1, IsMenuCommandHandled(338));
+}
+
+}  // namespace
