@@ -53,12 +53,14 @@ class PreferencesTest : public ModelTest {
     ColourChooserAnswerHook = TypeChooserColour;
     keptRecent = RecentFiles;
     keptZone = GetTimeZone();
+    keptStyle = SetPolyDrawStyle(-1);
     Repaints = RepaintCounts{};
   }
   void TearDown() override {
     ColourChooserAnswerHook = nullptr;
     RecentFiles = keptRecent;
     SetTimeZone(keptZone);
+    SetPolyDrawStyle(keptStyle);
     FreePalette();
     ModelTest::TearDown();
   }
@@ -67,6 +69,7 @@ class PreferencesTest : public ModelTest {
   }
   RecentFileState keptRecent;
   int keptZone;
+  int keptStyle;
   TestUnits units;
 };
 
@@ -124,9 +127,11 @@ TEST_F(PreferencesTest, GeneralPageFieldsAreClampedAndWrittenAsTheyAre) {
     TypeOn(g, 3701, "abc", 3704);
     EXPECT_EQ("0.0", Text(g, 3701)) << "no number: the old value";
     Click(g, 3680);
+    Click(g, 3684);  // the polygon drawing style with the closing line
     Click(sheet, IDOK);
   });
   EXPECT_EQ(1, result);
+  EXPECT_EQ(361, SetPolyDrawStyle(-1));
   EXPECT_DOUBLE_EQ(1.2, IniReal("view", "Gamma")) << "OK without moving the trackbar";
   EXPECT_EQ("GMT+720", IniValue("Preferences", "TimeZone"));
   EXPECT_EQ(720, GetTimeZone());
