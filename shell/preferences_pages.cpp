@@ -571,7 +571,7 @@ uint8_t PathTabParams::Exchange(HWND page, int init) {
     if (_stricmp(text[i], std::string(RawPath(*kPathOptions[i])).c_str()) == 0) continue;
     kPathOptions[i]->Set(text[i]);
     kPathOptions[i]->Write();
-    if (i == 1) PrepareImageFolder(text[i]);
+    if (i == 1) PrepareImageFolder(ImagePath.GetPath());  // resolved against the program
   }
   bool libraryChanged = _stricmp(text[3], Field(3)) != 0;
   bool importChanged = _stricmp(text[4], Field(4)) != 0;

@@ -7,6 +7,7 @@
 #include "tests/shell/dialog_driver.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include "colour/colour.h"
 #include "display/redraw_service.h"
@@ -309,6 +310,52 @@ TEST(FolderNames, LongPathsAreShortenedToTheirLast40Characters) {
   std::string longPath = "C:\\" + std::string(50, 'a');
   ShortenPath(longPath.c_str(), out, sizeof out);
   EXPECT_EQ("..." + longPath.substr(longPath.size() - 40), std::string(out));
+}
+
+}  // namespace
+
+namespace {
+
+// The folder browser answered by choosing the folder and pressing OK.
+std::string BrowserChoice;
+std::string BrowserStart;
+void ChooseInBrowser(HWND browser, FolderDlg* dialog) {
+  BrowserStart = dialog->start;
+  SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, (LPARAM)BrowserChoice.c_str());
+  PostMessageA(browser, WM_COMMAND, IDOK, 0);
+}
+
+struct FolderCase {
+  std::string chosen;  // the folder chosen in the browser
+  std::string shown;   // the field afterwards
+};
+
+TEST_F(PreferencesTest, TheFolderChooserShowsAFolderOfTheProgramRelativeAndOthersInFull) {
+  WriteIni("[Config]\r\nImagePath=.\\Images\r\n");
+  std::string inside = std::string(GetProgramFolder()) + "hDfolder";
+  CreateDirectoryA(inside.c_str(), nullptr);
+  char windows[MAX_PATH] = "";
+  GetWindowsDirectoryA(windows, sizeof windows);
+  std::string outside = windows;
+  const FolderCase cases[] = {{inside, "hDfolder"}, {outside, outside}};
+  FolderBrowserAnswerHook = ChooseInBrowser;
+  BoxRecorder boxes;  // a question would mean the folder was not found
+  for (const FolderCase& c : cases) {
+    BrowserChoice = c.chosen;
+    Run([&](HWND sheet) {
+      HWND p = Page(sheet, kPath);
+      Click(p, 3655);  // the images folder's chooser
+      EXPECT_EQ(c.shown, Text(p, 3654));
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(sheet, 0x3021))) << "Apply is available";
+      Click(sheet, IDOK);
+    });
+    EXPECT_EQ(c.shown, IniValue("Config", "ImagePath"));
+  }
+  FolderBrowserAnswerHook = nullptr;
+  RemoveDirectoryA(inside.c_str());
+  EXPECT_EQ(0u, boxes.boxes.size()) << "both folders exist";
+  EXPECT_EQ(std::string(GetProgramFolder()) + "hDfolder", BrowserStart.substr(0, BrowserStart.size()))
+      << "the browser starts at the field's folder";
 }
 
 }  // namespace
