@@ -161,6 +161,22 @@ TEST_F(PreferencesTest, GeneralPageGammaTrackbarAndNegativeTimeZone) {
   EXPECT_EQ("GMT-60", IniValue("Preferences", "TimeZone"));
 }
 
+TEST_F(PreferencesTest, EnterInAFieldReadsItAndKeepsTheSheetOpen) {
+  WriteIni("[Preferences]\r\nTextTolerance=1.0%\r\n");
+  bool stayedOpen = false;
+  Run([&](HWND sheet) {
+    HWND g = Page(sheet, kGeneral);
+    SetFocus(GetDlgItem(g, 3704));
+    SetDlgItemTextA(g, 3704, "7");
+    SendMessageA(sheet, WM_COMMAND, IDOK, 0);  // Enter: the sheet's default button
+    stayedOpen = IsWindowVisible(sheet) != 0;
+    EXPECT_EQ("7.0", Text(g, 3704)) << "the field was read";
+    Click(sheet, IDOK);
+  });
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_DOUBLE_EQ(7.0, IniReal("Preferences", "TextTolerance"));
+}
+
 struct StepCase {
   int code;
   int32_t stored;

@@ -181,6 +181,30 @@ TEST_F(SmallDialogs, WritingToAPartlySelectedWallMovesItsPolygonIntoANewWallAndU
   EXPECT_DOUBLE_EQ(0.3, m.w2->thickness);
 }
 
+TEST_F(SmallDialogs, TwoPartlySelectedWallsUnderOneFatherShareTheNewWall) {
+  StartRecording();
+  WALL* w3 = NewWall();
+  POLY* v1 = Rect(20, 0, 21, 1);
+  POLY* v2 = Rect(22, 0, 23, 1);
+  AdoptPolys(w3, static_cast<POLY*>(Chain({v1, v2})));
+  LinkChild(m.s, w3);
+  m.w1->thickness = 0.3;
+  w3->thickness = 0.25;
+  m.Select({m.p1, v1});  // both walls partly selected
+  BuildDefaults.twoBytes[0] = 2;
+  RunDialog("Struktor Parameters", [&](HWND d) {
+    Type(d, kFieldWall, "0.2", kFieldSlab);
+    Click(d, kWriteSel);
+    Click(d, IDCANCEL);
+  }, ShowConversionSetup);
+  Node* fresh = GetFather(m.p1);
+  ASSERT_NE(static_cast<Node*>(m.w1), fresh);
+  EXPECT_EQ(fresh, GetFather(v1)) << "one new wall per father and kind";
+  EXPECT_DOUBLE_EQ(0.2, static_cast<WALL*>(fresh)->thickness);
+  EXPECT_DOUBLE_EQ(0.25, w3->thickness);
+  EXPECT_EQ(static_cast<Node*>(w3), GetFather(v2));
+}
+
 // ---- Auto Save ---------------------------------------------------------------------------------
 
 const int kAutoSave = 3064, kMinutes = 3062, kWithMessage = 3061;
