@@ -410,6 +410,15 @@ static void RearrangeDeepCommand(int) {
   if (CurPlane) RearrangeDeep(CurPlane);
 }
 
+// ---- the dialogs of the Options menu --------------------------------------------------------------
+
+static void AutoSaveSetupCommand(int) { ShowAutoSaveSetup(); }
+static void ConversionSetupCommand(int) { ShowConversionSetup(); }
+static void GridSnapSetupCommand(int) { GridSnapSetup(); }
+static void GridSetupCommand(int) { GridSetup(); }
+static void SnapSetupCommand(int) { SnapSetup(); }
+static void PreferencesCommand(int) { ShowPreferences(); }
+
 // ---- the table ------------------------------------------------------------------------------------
 
 static const MenuCommandRow kMenuCommands[] = {
@@ -423,7 +432,7 @@ static const MenuCommandRow kMenuCommands[] = {
     {124, 124, SaveInModeCommand, nullptr},
     {544, 544, TextDumpCommand, nullptr},
     {542, 542, OpenStkCommand, nullptr},
-    {148, 148, nullptr, "the auto-save dialog IDD_AUTOSAVE"},
+    {148, 148, AutoSaveSetupCommand, nullptr},
     {149, 149, SaveImageCommand, nullptr},
     {150, 150, ToolCommand, nullptr},
     {111, 111, nullptr, "SaveLibraryObject (object library)"},
@@ -512,13 +521,13 @@ static const MenuCommandRow kMenuCommands[] = {
     {315, 315, TerrainDisplayCommand, nullptr},
     {322, 327, TerrainDisplayCommand, nullptr},
     // Options
-    {358, 358, nullptr, "GridSnapSetup (grid and snap dialog)"},
-    {336, 336, nullptr, "GridSetup (grid and snap dialog)"},
-    {338, 338, nullptr, "SnapSetup (grid and snap dialog)"},
+    {358, 358, GridSnapSetupCommand, nullptr},
+    {336, 336, GridSetupCommand, nullptr},
+    {338, 338, SnapSetupCommand, nullptr},
     {337, 337, ReadGridOptionsCommand, nullptr},
     {339, 339, ReadGridOptionsCommand, nullptr},
     {195, 195, LayerSetupCommand, nullptr},
-    {379, 379, nullptr, "the conversion dialog IDD_CONVERSION"},
+    {379, 379, ConversionSetupCommand, nullptr},
     {340, 340, ModifyOriginMenuCommand, nullptr},
     {341, 341, DefaultOriginMenuCommand, nullptr},
     {342, 346, StatusToggleCommand, nullptr},
@@ -531,7 +540,7 @@ static const MenuCommandRow kMenuCommands[] = {
     {359, 362, PolyStyleCommand, nullptr},
     {384, 384, RestoreConstraintsCommand, nullptr},
     {386, 386, RestoreConstraintsCommand, nullptr},
-    {354, 354, nullptr, "the Preferences property sheet"},
+    {354, 354, PreferencesCommand, nullptr},
     // Window
     {288, 288, nullptr, "OpenViewNavigator (OpenGL navigation)"},
     {415, 416, ReloadLayoutCommand, nullptr},

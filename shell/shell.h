@@ -45,5 +45,6 @@ void InstallSceneHooks();
 #include "shell/info_window.h"
 #include "shell/status_procs.h"
 #include "shell/poly_dump.h"
+#include "shell/setup_dialogs.h"
 
 #include "shell/startup.h"

@@ -330,6 +330,9 @@ int RunProgram(HINSTANCE instance, char* commandLine, int showCommand) {
   KeyHooks.mouseOverPanel = MouseOverPanel;
   // F8: the shadowed picture of the view
   KeyHooks.saveShadowedPicture = [] { SaveShadowedPicture(); };
+  // Selection Info (menu 187) and its detail dialog (Ctrl+D)
+  SelectionCommands.selectionInfo = [] { ShowSelectionInfo(); };
+  KeyHooks.selectionDetails = [] { ShowSelectionDetail(); };
   BatchExitCode = 0;
   if (!ParseStartArgs(commandLine, &StartState)) return 0;
   ChooseRootAndIniFile(StartState.words, RootFolder, sizeof RootFolder);

@@ -40,6 +40,21 @@ BOOL CALLBACK CancelLayerDialog(HWND w, LPARAM) {
   return TRUE;
 }
 
+// The dialogs of the Edit and Options menus (Selection Info, Auto Save, the conversion, the
+// grid and snap set-up, the Preferences sheet) are cancelled as a user would.
+BOOL CALLBACK CancelOptionsDialog(HWND w, LPARAM) {
+  char name[16] = "", caption[64] = "";
+  GetClassNameA(w, name, sizeof name);
+  GetWindowTextA(w, caption, sizeof caption);
+  static const char* const kCaptions[] = {"Selection Info", "Selection in Detail", "Auto Save",
+                                          "Struktor Parameters", "Grid and Snap Setup",
+                                          "Preferences"};
+  if (strcmp(name, "#32770") != 0 || !IsWindowVisible(w)) return TRUE;
+  for (const char* c : kCaptions)
+    if (strcmp(caption, c) == 0) PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
+  return TRUE;
+}
+
 void CALLBACK CancelLayerDialogTick(HWND, UINT, UINT_PTR, DWORD) {
   EnumThreadWindows(GetCurrentThreadId(), CancelLayerDialog, 0);
 }
@@ -453,6 +468,7 @@ void CancelFileDialog(HWND dialog, int round) {
 void CALLBACK CloseAbout(HWND, UINT, UINT_PTR, DWORD) {
   if (GetStartupWindow()) DestroyStartupWindow();
   EnumThreadWindows(GetCurrentThreadId(), CancelLayerDialog, 0);
+  EnumThreadWindows(GetCurrentThreadId(), CancelOptionsDialog, 0);
 }
 
 struct WindowCount {
