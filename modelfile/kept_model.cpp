@@ -13,6 +13,7 @@
 #include "display/view_state_block_service.h"
 #include "exchange/exchange_data_service.h"
 #include "interaction/drawing_service.h"
+#include "interaction/rubber_service.h"
 #include "interaction/tool_settings_service.h"
 #include "interaction/tool_state_service.h"
 #include "shell/info_service.h"
@@ -225,6 +226,7 @@ void FreeModelInForce() {
 
 int SetCurrentModelAside() {
   if (kept.held) return 0;
+  EscapeAllTools();  // their polygons' points go with the model's point list
   kept.environmentKept = WriteEnvironmentCopy();
   kept.defaults = BuildDefaults;
   SavePanelItemStates(&kept.items);

@@ -52,6 +52,28 @@ int BatchSize() {
   return GetEnvironmentVariableA("KX_MONKEY_BATCH", text, sizeof text) && atoi(text) > 0 ? atoi(text) : kBatch;
 }
 
+// KX_MONKEY_CHECK=N checks the heaps and the allocator's chain after every batch from action N
+// on, and before every message the program takes from then: the first damage found names the
+// message handled before it (a replay aid; slow).
+int CheckFrom() {
+  char text[16] = "";
+  return GetEnvironmentVariableA("KX_MONKEY_CHECK", text, sizeof text) ? atoi(text) : -1;
+}
+
+
+const char* DamageFound = "";
+bool HeapsSound() {
+  HANDLE heaps[64];
+  DWORD n = GetProcessHeaps(64, heaps);
+  for (DWORD i = 0; i < n && i < 64; ++i)
+    if (!HeapValidate(heaps[i], 0, nullptr)) {
+      DamageFound = "heap";
+      return false;
+    }
+  DamageFound = "allocator chain";
+  return e2e::SoundChainLength() >= 0;
+}
+
 int EventCount() {
   char text[32] = "";
   return GetEnvironmentVariableA("KX_MONKEY_EVENTS", text, sizeof text) ? atoi(text) : kDefaultEvents;
@@ -102,6 +124,24 @@ void CancelFileDialog(HWND dialog, int) { AnswerFileDialog(dialog, nullptr); }
 // disables the frame; the About window runs its own loop) the monkey's input for the frame, the
 // view and the panels, and its menu commands, are dropped as the system would drop them.
 HHOOK InputHook = nullptr;
+std::string CodeAddressesOnStack(const uintptr_t* sp);
+bool CheckingMessages = false;
+MSG LastChecked = {};
+void CheckBeforeMessage(const MSG* m) {
+  if (!CheckingMessages || m->message == WM_NULL) return;
+  if (!HeapsSound()) {
+    char line[200];
+    snprintf(line, sizeof line, "%s damage found before message %04x (%llx, %llx), after message %04x (%llx, %llx) to %p",
+             DamageFound, m->message, (unsigned long long)m->wParam, (unsigned long long)m->lParam, LastChecked.message,
+             (unsigned long long)LastChecked.wParam, (unsigned long long)LastChecked.lParam, (void*)LastChecked.hwnd);
+    char name[64] = "";
+    GetClassNameA(LastChecked.hwnd, name, sizeof name);
+    uintptr_t here = 0;
+    ChildReport(line + std::string(" class ") + name + ", stack:" + CodeAddressesOnStack(&here));
+    CheckingMessages = false;
+  }
+  LastChecked = *m;
+}
 bool ModalUp() { return !IsWindowEnabled(MainFrameWindow) || GetStartupWindow() != nullptr; }
 bool MonkeyInput(const MSG* m) {
   bool input = (m->message >= WM_KEYFIRST && m->message <= WM_KEYLAST) ||
@@ -110,10 +150,22 @@ bool MonkeyInput(const MSG* m) {
   if (!input || !m->hwnd || m->hwnd == GetStartupWindow()) return false;
   return m->hwnd == MainFrameWindow || GetAncestor(m->hwnd, GA_ROOTOWNER) == MainFrameWindow;
 }
+// Messages sent within the handling of a posted one are checked too: the damage is found nearer
+// to the code that did it.
+HHOOK SentHook = nullptr;
+LRESULT CALLBACK CheckSentMessage(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && CheckingMessages) {
+    const CWPSTRUCT* c = (const CWPSTRUCT*)lParam;
+    MSG m = {c->hwnd, c->message | 0x10000u, c->wParam, c->lParam, 0, {0, 0}};
+    CheckBeforeMessage(&m);
+  }
+  return CallNextHookEx(SentHook, code, wParam, lParam);
+}
 LRESULT CALLBACK DropBlockedInput(int code, WPARAM wParam, LPARAM lParam) {
   MSG* m = (MSG*)lParam;
   if (code == HC_ACTION && wParam == PM_REMOVE && MainFrameWindow && ModalUp() && MonkeyInput(m))
     m->message = WM_NULL;
+  if (code == HC_ACTION && wParam == PM_REMOVE) CheckBeforeMessage(m);
   return CallNextHookEx(InputHook, code, wParam, lParam);
 }
 
@@ -354,9 +406,11 @@ void RunTheMonkey() {
   DialogHook = SetWindowsHookExA(WH_CBT, CloseDialogs, nullptr, GetCurrentThreadId());
   BoxScript = AnswerMonkeyBox;
   InputHook = SetWindowsHookExA(WH_GETMESSAGE, DropBlockedInput, nullptr, GetCurrentThreadId());
+  if (CheckFrom() >= 0) SentHook = SetWindowsHookExA(WH_CALLWNDPROC, CheckSentMessage, nullptr, GetCurrentThreadId());
   FileDialogAnswerHook = CancelFileDialog;
   std::string logPath = FolderOfRun() + "monkey.log";
   int total = EventCount(), batch = BatchSize();
+  int checkFrom = CheckFrom();
   DWORD started = GetTickCount();
   while (PostedEvents < total && !e2e::QuitSeen()) {
     for (int i = 0; i < batch && PostedEvents < total; ++i) {
@@ -371,10 +425,18 @@ void RunTheMonkey() {
     WriteWholeFile(logPath, m.LastActions() + boxes);
     e2e::Pump();
     e2e::SetModifiers(0);
+    if (checkFrom >= 0 && m.actions >= checkFrom) {
+      if (!HeapsSound()) {
+        ChildReport("heap or chain damaged after action " + std::to_string(m.actions - 1));
+        break;
+      }
+      CheckingMessages = true;
+    }
   }
   FileDialogAnswerHook = nullptr;
   UnhookWindowsHookEx(DialogHook);
   UnhookWindowsHookEx(InputHook);
+  if (SentHook) UnhookWindowsHookEx(SentHook);
   ChildReport("events done " + std::to_string(PostedEvents >= total));
   ChildReport("still running " + std::to_string(IsWindow(MainFrameWindow) && !e2e::QuitSeen() &&
                                                 SendMessageA(MainFrameWindow, WM_NULL, 0, 0) == 0));
