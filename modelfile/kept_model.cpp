@@ -20,6 +20,7 @@
 #include "shell/item_state_service.h"
 #include "shell/layer_service.h"
 #include "shell/model_file_service.h"
+#include "shell/view_service.h"
 #include "terrain/terrain.h"
 #include "tools/model_lists_service.h"
 
@@ -66,6 +67,8 @@ struct KeptModel {
   PanelItemStates items;
   int drawMethod, subTool, sideCount;
   StatusState status;
+  // the view's rebuild flag: replaying the view block sets it, though the view is the same
+  int16_t viewChanged;
 };
 
 KeptModel kept;
@@ -233,6 +236,7 @@ int SetCurrentModelAside() {
   kept.drawMethod = CurDrawMethod;
   kept.subTool = CurSubTool;
   kept.sideCount = PolySideCount;
+  kept.viewChanged = CurView.changed;
   SaveStatusState(&kept.status);
   TakeModelGlobals(&kept);
   kept.held = true;
@@ -255,6 +259,7 @@ void PutCurrentModelBack() {
   PolySideCount = kept.sideCount;
   RestoreStatusState(&kept.status);
   PutModelGlobals(&kept);
+  CurView.changed = kept.viewChanged;
   kept.held = false;
 }
 

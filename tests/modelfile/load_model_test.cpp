@@ -388,8 +388,10 @@ TEST_F(LoadModelTest, ADamagedSectionLeavesTheModelWithItsEnvironmentAndUndoStep
     const std::string before = Dump();
     const int blocks = LiveBlocks();
     const std::vector<int32_t> counters = Counters();
+    CurView.changed = 0;  // drawn: the view needs no rebuild
     GoOnBoxes boxes;  // Cancel on the stop box of a short read
     EXPECT_EQ(0, Load(c.file)) << c.what;
+    EXPECT_EQ(0, CurView.changed) << c.what << ": the view is the one drawn";
     EXPECT_EQ(counters, Counters()) << c.what;
     EXPECT_GT(boxes.count, 0) << c.what;
     EXPECT_EQ(before, Dump()) << c.what;
