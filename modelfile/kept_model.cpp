@@ -65,7 +65,7 @@ struct KeptModel {
   // pressed without releasing others, its fixings cleared), the mode values and the fixing.
   BuildDefaultsRecord defaults;
   PanelItemStates items;
-  int drawMethod, subTool, sideCount;
+  int drawMethod, mainTool, subTool, sideCount;
   StatusState status;
   // the view's rebuild flag: replaying the view block sets it, though the view is the same
   int16_t viewChanged;
@@ -234,6 +234,7 @@ int SetCurrentModelAside() {
   kept.defaults = BuildDefaults;
   SavePanelItemStates(&kept.items);
   kept.drawMethod = CurDrawMethod;
+  kept.mainTool = CurMainTool;
   kept.subTool = CurSubTool;
   kept.sideCount = PolySideCount;
   kept.viewChanged = CurView.changed;
@@ -255,6 +256,7 @@ void PutCurrentModelBack() {
   BuildDefaults = kept.defaults;
   RestorePanelItemStates(&kept.items);
   CurDrawMethod = kept.drawMethod;
+  CurMainTool = kept.mainTool;
   CurSubTool = kept.subTool;
   PolySideCount = kept.sideCount;
   RestoreStatusState(&kept.status);
