@@ -26,11 +26,7 @@ const int kDefaultEvents = 100000;  // input messages posted: moves, presses, re
 const int kBatch = 64;        // actions posted before the program carries them out
 const int kLogKept = 50;      // actions printed on a failure
 // Commands left out: Exit, printing (the system's printer dialogs) and the help viewer.
-// Undo and Redo (157, 158, keys U and Ctrl+U) are left out too: after some random sequences an
-// undo step replays the creation record of an element that is no longer there (GetFather of
-// a freed node in the creation's undo); the monkey finds it within a few thousand actions.
-// Put them back once that is mended.
-const std::set<int> kLeftOut = {125, 122, 123, 436, 437, 438, 157, 158};
+const std::set<int> kLeftOut = {125, 122, 123, 436, 437, 438};
 // Buttons left out: none now; the set stays for a button that must wait for a mend.
 const std::set<int> kButtonsLeftOut = {};
 
@@ -72,6 +68,12 @@ bool HeapsSound() {
     }
   DamageFound = "allocator chain";
   return e2e::SoundChainLength() >= 0;
+}
+
+// KX_MONKEY_CHECK_MODEL=1 adds the model check to the checks before each posted message.
+bool CheckModelToo() {
+  char text[8] = "";
+  return GetEnvironmentVariableA("KX_MONKEY_CHECK_MODEL", text, sizeof text) && atoi(text) > 0;
 }
 
 int EventCount() {
@@ -125,11 +127,18 @@ void CancelFileDialog(HWND dialog, int) { AnswerFileDialog(dialog, nullptr); }
 // view and the panels, and its menu commands, are dropped as the system would drop them.
 HHOOK InputHook = nullptr;
 std::string CodeAddressesOnStack(const uintptr_t* sp);
+std::string (*LastActionsNow)() = nullptr;  // the monkey's log when a damage is found
 bool CheckingMessages = false;
 MSG LastChecked = {};
 void CheckBeforeMessage(const MSG* m) {
   if (!CheckingMessages || m->message == WM_NULL) return;
-  if (!HeapsSound()) {
+  static const bool modelToo = CheckModelToo();
+  bool sound = HeapsSound();
+  if (sound && modelToo && !(m->message & 0x10000u) && e2e::ModelCheckBoxes() > 0) {
+    DamageFound = "model";
+    sound = false;
+  }
+  if (!sound) {
     char line[200];
     snprintf(line, sizeof line, "%s damage found before message %04x (%llx, %llx), after message %04x (%llx, %llx) to %p",
              DamageFound, m->message, (unsigned long long)m->wParam, (unsigned long long)m->lParam, LastChecked.message,
@@ -138,6 +147,7 @@ void CheckBeforeMessage(const MSG* m) {
     GetClassNameA(LastChecked.hwnd, name, sizeof name);
     uintptr_t here = 0;
     ChildReport(line + std::string(" class ") + name + ", stack:" + CodeAddressesOnStack(&here));
+    if (LastActionsNow) ChildReport("the actions posted by then:\n" + LastActionsNow());
     CheckingMessages = false;
   }
   LastChecked = *m;
@@ -367,7 +377,6 @@ struct Monkey {
     int vk = pick < keyCount ? kKeys[pick] : pick < keyCount + 26 ? 'A' + (pick - keyCount)
                                                                    : '0' + (pick - keyCount - 26);
     int mods = Modifiers();
-    if (vk == 'U' && !(mods & e2e::kShift)) mods = e2e::kShift;  // U, Ctrl+U: undo, redo (left out)
     // Alt only with keys that give no character: Alt with a letter opens the menu bar's menus
     if (Below(20) == 0 && (vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN)) mods = e2e::kAlt;
     HWND focus = GetFocus();
@@ -411,6 +420,7 @@ void RunTheMonkey() {
   std::string logPath = FolderOfRun() + "monkey.log";
   int total = EventCount(), batch = BatchSize();
   int checkFrom = CheckFrom();
+  LastActionsNow = [] { return Running->LastActions(); };
   DWORD started = GetTickCount();
   while (PostedEvents < total && !e2e::QuitSeen()) {
     for (int i = 0; i < batch && PostedEvents < total; ++i) {
