@@ -19,9 +19,9 @@ const double kFarDepth = 32639.0;
 const int kItemOriginOnPlane = 4004;
 const double kParallelLimit = 1e-8;
 const uint32_t kDebugSweepTrace = 0x02;
-// The most lines of one family of the net: more lie closer than a pixel on any screen. A net
-// seen from so far, or so far out that a step no longer changes the coordinate, is not drawn
-// (its loop would run for minutes or for ever).
+// The most lines of one family of the net: more lie closer than a pixel on any screen. A
+// rectangular net of more is not drawn, and a sweep stops after so many steps (a sweep so far
+// out that a step no longer changes the coordinate would run for ever).
 const double kMostNetLines = 10000;
 
 // The grid steps of the drawing in progress.
@@ -199,7 +199,6 @@ void Sweep(int axis, int stopAtDense, int horizontal, const double from[3], cons
   bool constant = false, haveRef = false;
   double ref = 0;
   Vec3 q = {0, 0, 0};
-  if (!(fabs(end - c) / fabs(step) <= kMostNetLines)) return;
   for (int guard = 0; (step > 0 ? c < end : c > end) && guard <= kMostNetLines; ++guard) {
     if (constant) {
       q.y += step;
