@@ -19,6 +19,10 @@ const double kFarDepth = 32639.0;
 const int kItemOriginOnPlane = 4004;
 const double kParallelLimit = 1e-8;
 const uint32_t kDebugSweepTrace = 0x02;
+// The most lines of one family of the net: more lie closer than a pixel on any screen. A
+// rectangular net of more is not drawn, and a sweep stops after so many steps (a sweep so far
+// out that a step no longer changes the coordinate would run for ever).
+const double kMostNetLines = 10000;
 
 // The grid steps of the drawing in progress.
 static double StepX = 1, StepY = 1;
@@ -195,7 +199,7 @@ void Sweep(int axis, int stopAtDense, int horizontal, const double from[3], cons
   bool constant = false, haveRef = false;
   double ref = 0;
   Vec3 q = {0, 0, 0};
-  while (step > 0 ? c < end : c > end) {
+  for (int guard = 0; (step > 0 ? c < end : c > end) && guard <= kMostNetLines; ++guard) {
     if (constant) {
       q.y += step;
       q.z += step * dzy;
@@ -338,8 +342,10 @@ static void DrawRectangularNet(const HorizonFacts& h) {
     ymin -= ry;
     ymax += ry;
   }
-  for (double y = ymin; y <= ymax; y += StepY) DrawGroundLine(xmin, y, xmax, y);
-  for (double x = xmin; x <= xmax; x += StepX) DrawGroundLine(x, ymin, x, ymax);
+  double rows = floor((ymax - ymin) / StepY), columns = floor((xmax - xmin) / StepX);
+  if (!(rows <= kMostNetLines && columns <= kMostNetLines)) return;
+  for (int i = 0; i <= (int)rows; ++i) DrawGroundLine(xmin, ymin + i * StepY, xmax, ymin + i * StepY);
+  for (int i = 0; i <= (int)columns; ++i) DrawGroundLine(xmin + i * StepX, ymin, xmin + i * StepX, ymax);
 }
 
 // Whether the net lines would meet the near edge less than 5 pixels apart.

@@ -60,8 +60,18 @@ int ClipSegmentAtNear(const Vec3* p, const Vec3* q, double* x1, double* y1, doub
   return 1;
 }
 
-// Cohen-Sutherland against clp (kept within the view), right and bottom edges exclusive.
+static bool RegistersFinite(bool withDepth) {
+  const LineRegisters& r = LineReg;
+  return isfinite(r.x0) && isfinite(r.y0) && isfinite(r.x1) && isfinite(r.y1) &&
+         (!withDepth || (isfinite(r.z0) && isfinite(r.z1)));
+}
+
+// Cohen-Sutherland against clp (kept within the view), right and bottom edges exclusive. A
+// line whose ends are not finite, or become so in the clipping (ends so far out that the
+// arithmetic overflows), draws nothing: compared with the edges it would pass as inside and
+// be walked without end.
 static int ClipRegisters(bool withDepth) {
+  if (!RegistersFinite(withDepth)) return 0;
   ScreenRect c = Disp.clp;
   if (c.left < Disp.view.left) c.left = Disp.view.left;
   if (c.top < Disp.view.top) c.top = Disp.view.top;
@@ -100,7 +110,7 @@ static int ClipRegisters(bool withDepth) {
       c1 = code(x, y);
     }
   }
-  return (c0 | c1) ? 0 : 1;
+  return (c0 | c1) || !RegistersFinite(withDepth) ? 0 : 1;
 }
 
 int ClipLine(const Vec3* p, const Vec3* q) {

@@ -467,6 +467,21 @@ void EndRubber(int how) {
   if (PromptHold >= 0) ShowCurrentPrompt();
 }
 
+void EscapeAllTools() {
+  if (EndingState != 0) return;  // a tool being closed now: its end goes on
+  // each Escape ends the top level; a suspended tool may resume below it and is escaped next
+  for (int guard = 0; guard < 64 && (ConstrActive || RubberStack); ++guard) {
+    RubberStackEntry* before = RubberStack;
+    int active = ConstrActive;
+    EndRubber(0);
+    if (RubberStack == before && ConstrActive == active) {
+      // nothing ended (a level that is not active): its entries go without messages
+      while (RubberStack) PopRubberLevel();
+      ConstrActive = 0;
+    }
+  }
+}
+
 // ---- clicks, moves and keys -----------------------------------------------------------------
 
 void RubberButton(int flags) {

@@ -7,6 +7,7 @@
 
 #include "display/depth_list_service.h"
 #include "display/redraw_service.h"
+#include "interaction/rubber_service.h"
 #include "objects/lib_upkeep_service.h"
 #include "terrain/terrain_service.h"
 #include "tools/model_lists_service.h"
@@ -159,6 +160,8 @@ static void FreeTerrains() {
 }
 
 void BrutalClearAll() {
+  // the running tools go first: their polygons hold points of the list freed below
+  EscapeAllTools();
   // the undo records own detached nodes; without undo, pending new elements are linked first
   if (Undo.recording)
     ClearUndoRedo();

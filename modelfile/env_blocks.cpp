@@ -6,6 +6,7 @@
 
 #include "display/display_modes_service.h"
 #include "geometry/geometry.h"
+#include "interaction/tool_group_service.h"
 #include "interaction/tool_settings_service.h"
 #include "interaction/tool_state_service.h"
 #include "model/model.h"
@@ -282,6 +283,11 @@ void ApplyModeBlock(const ModeBlockFile* block, bool withSubTool, bool with4030)
   if (withSubTool && block->subTool) {
     CurSubTool = block->subTool;
     PressPanelItem(block->subTool);
+  }
+  // the main tool the sub tool belongs to comes back with it (an id of no main tool is left)
+  if (withSubTool && DefaultSubTool(block->mainTool)) {
+    CurMainTool = block->mainTool;
+    PressPanelItem(block->mainTool);
   }
   StatusState status;
   SaveStatusState(&status);

@@ -13,12 +13,14 @@
 #include "display/view_state_block_service.h"
 #include "exchange/exchange_data_service.h"
 #include "interaction/drawing_service.h"
+#include "interaction/rubber_service.h"
 #include "interaction/tool_settings_service.h"
 #include "interaction/tool_state_service.h"
 #include "shell/info_service.h"
 #include "shell/item_state_service.h"
 #include "shell/layer_service.h"
 #include "shell/model_file_service.h"
+#include "shell/view_service.h"
 #include "terrain/terrain.h"
 #include "tools/model_lists_service.h"
 
@@ -63,8 +65,10 @@ struct KeptModel {
   // pressed without releasing others, its fixings cleared), the mode values and the fixing.
   BuildDefaultsRecord defaults;
   PanelItemStates items;
-  int drawMethod, subTool, sideCount;
+  int drawMethod, mainTool, subTool, sideCount;
   StatusState status;
+  // the view's rebuild flag: replaying the view block sets it, though the view is the same
+  int16_t viewChanged;
 };
 
 KeptModel kept;
@@ -225,12 +229,15 @@ void FreeModelInForce() {
 
 int SetCurrentModelAside() {
   if (kept.held) return 0;
+  EscapeAllTools();  // their polygons' points go with the model's point list
   kept.environmentKept = WriteEnvironmentCopy();
   kept.defaults = BuildDefaults;
   SavePanelItemStates(&kept.items);
   kept.drawMethod = CurDrawMethod;
+  kept.mainTool = CurMainTool;
   kept.subTool = CurSubTool;
   kept.sideCount = PolySideCount;
+  kept.viewChanged = CurView.changed;
   SaveStatusState(&kept.status);
   TakeModelGlobals(&kept);
   kept.held = true;
@@ -249,10 +256,12 @@ void PutCurrentModelBack() {
   BuildDefaults = kept.defaults;
   RestorePanelItemStates(&kept.items);
   CurDrawMethod = kept.drawMethod;
+  CurMainTool = kept.mainTool;
   CurSubTool = kept.subTool;
   PolySideCount = kept.sideCount;
   RestoreStatusState(&kept.status);
   PutModelGlobals(&kept);
+  CurView.changed = kept.viewChanged;
   kept.held = false;
 }
 

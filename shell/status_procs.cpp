@@ -101,10 +101,28 @@ static void FieldText(int j, int32_t id, char* buffer) {
     snprintf(buffer, kValueTextSize, "%7.2lf", value);
 }
 
+// A typed text that is neither a value in the field's units nor a plain number.
+static const int kMsgTypedValue = 9028, kMsgNotANumber = 9029;
+
+// The whole text, blanks aside, as one finite number.
+static bool ParsePlainNumber(const char* text, double* value) {
+  char* end = nullptr;
+  double v = strtod(text, &end);
+  if (end == text) return false;
+  while (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n') ++end;
+  if (*end || !isfinite(v)) return false;
+  *value = v;
+  return true;
+}
+
 static void EnterFieldText(int j, int32_t id, const char* text) {
   double value = CoordInput.values[j];
   if (text && text[0] && strcmp(text, "\n") != 0 && strcmp(text, "\r\n") != 0) {
-    if (!ParseItemValue(id, text, &value)) value = atof(text);
+    if (!ParseItemValue(id, text, &value) && !ParsePlainNumber(text, &value)) {
+      // the locks and the cursor stay as they were
+      Warning(kMsgTypedValue, kMsgNotANumber);
+      return;
+    }
   }
   CoordInput.locked[j] = value;
   if (Item(kItemLockFirst + j)) {

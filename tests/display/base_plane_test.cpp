@@ -236,4 +236,28 @@ TEST_F(BasePlaneTest, ASweepWhoseLinesEnterOnOneRowEnds) {
   EXPECT_EQ(1, lines) << "the first line drawn, then the sweep ends";
 }
 
+// Far from the origin a step of the net no longer changes the coordinate (1e17 + 1 is 1e17):
+// the sweep must still end (it ran for ever), on a thread of its own here so that a sweep that
+// does not end fails the test instead of hanging it.
+DWORD WINAPI RunFarSweep(void* lines) {
+  double from[3] = {1e17, 0, 0}, to[3] = {1e17 + 4096, 5, 0}, out[3] = {10, 10, 100};
+  int32_t before = SweepLines;
+  Sweep(0, 0, 0, from, to, out, 1.0, 0, -1e6, 1e6, 0);
+  *(int32_t*)lines = SweepLines - before;
+  return 0;
+}
+
+TEST_F(BasePlaneTest, ASweepSoFarOutThatAStepAddsNothingEnds) {
+  Look(0, 3, Vec3{0, 0, 12}, Vec3{0, 0, 0});
+  UpdatePlaneView(BasePlane);
+  int32_t lines = -1;
+  HANDLE worker = CreateThread(nullptr, 0, RunFarSweep, &lines, 0, nullptr);
+  ASSERT_NE(nullptr, worker);
+  DWORD waited = WaitForSingleObject(worker, 10000);
+  if (waited != WAIT_OBJECT_0) TerminateThread(worker, 1);
+  CloseHandle(worker);
+  ASSERT_EQ((DWORD)WAIT_OBJECT_0, waited) << "the sweep did not end";
+  EXPECT_GE(lines, 0);
+}
+
 }  // namespace

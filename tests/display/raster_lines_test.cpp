@@ -4,6 +4,8 @@
 // and the requests and rectangles each line adds in each buffer configuration.
 #include <gtest/gtest.h>
 
+#include <math.h>
+
 #include <vector>
 
 #include "tests/display/display_test_env.h"
@@ -85,6 +87,39 @@ TEST_F(RasterLines, PixelSetsOfLinesInBothRowOrders) {
       if (computed) want = ExpectedLine(c.x0, c.y0, c.x1, c.y1);
       EXPECT_EQ(want, BufferPixelsNot(kBg)) << c.name << (dib ? " (bottom-up)" : " (top-down)");
     }
+  }
+}
+
+// Ends that are not finite, or so far out that clipping them overflows, draw nothing: they
+// would pass the clip as inside and be walked without end (or outside the buffer). Far ends
+// that clip soundly still draw their visible part.
+TEST_F(RasterLines, LinesWithEndsOutOfAnyRangeDrawNothingAndFarEndsClip) {
+  const double inf = INFINITY, nan = NAN, kFar = 1e308;
+  struct {
+    const char* name;
+    double x0, y0, x1, y1;
+    bool draws;
+  } cases[] = {
+      {"a NaN end", 5, 5, nan, 20, false},
+      {"a NaN row", 5, nan, 20, 20, false},
+      {"an infinite end", 5, 5, inf, 20, false},
+      {"both ends far out on a diagonal: the clip overflows", -kFar, -kFar, kFar, kFar, false},
+      {"a far end on a row", -1e12, 10, 1e12, 10, true},
+      {"a far end on a slope", 2, 3, 2e9, 1e9, true},
+  };
+  for (const auto& c : cases) {
+    Vec3 p = {c.x0, c.y0, 0}, q = {c.x1, c.y1, 0};
+    SetNearFlag(&p, 0);
+    SetNearFlag(&q, 0);
+    int clipped = ClipLine(&p, &q);
+    EXPECT_EQ(c.draws ? 1 : 0, clipped) << c.name;
+    if (clipped) {
+      for (double v : {LineReg.x0, LineReg.x1}) EXPECT_TRUE(v >= 0 && v <= 63) << c.name << " x " << v;
+      for (double v : {LineReg.y0, LineReg.y1}) EXPECT_TRUE(v >= 0 && v <= 47) << c.name << " y " << v;
+    }
+    memset(Disp.drawPixels, kBg, (size_t)Disp.bufferSize);
+    Normal(c.x0, c.y0, c.x1, c.y1);
+    EXPECT_EQ(c.draws, !BufferPixelsNot(kBg).empty()) << c.name;
   }
 }
 

@@ -26,11 +26,7 @@ const int kDefaultEvents = 100000;  // input messages posted: moves, presses, re
 const int kBatch = 64;        // actions posted before the program carries them out
 const int kLogKept = 50;      // actions printed on a failure
 // Commands left out: Exit, printing (the system's printer dialogs) and the help viewer.
-// Undo and Redo (157, 158, keys U and Ctrl+U) are left out too: after some random sequences an
-// undo step replays the creation record of an element that is no longer there (GetFather of
-// a freed node in the creation's undo); the monkey finds it within a few thousand actions.
-// Put them back once that is mended.
-const std::set<int> kLeftOut = {125, 122, 123, 436, 437, 438, 157, 158};
+const std::set<int> kLeftOut = {125, 122, 123, 436, 437, 438};
 // Buttons left out: none now; the set stays for a button that must wait for a mend.
 const std::set<int> kButtonsLeftOut = {};
 
@@ -50,6 +46,34 @@ uint32_t Seed() {
 int BatchSize() {
   char text[32] = "";
   return GetEnvironmentVariableA("KX_MONKEY_BATCH", text, sizeof text) && atoi(text) > 0 ? atoi(text) : kBatch;
+}
+
+// KX_MONKEY_CHECK=N checks the heaps and the allocator's chain after every batch from action N
+// on, and before every message the program takes from then: the first damage found names the
+// message handled before it (a replay aid; slow).
+int CheckFrom() {
+  char text[16] = "";
+  return GetEnvironmentVariableA("KX_MONKEY_CHECK", text, sizeof text) ? atoi(text) : -1;
+}
+
+
+const char* DamageFound = "";
+bool HeapsSound() {
+  HANDLE heaps[64];
+  DWORD n = GetProcessHeaps(64, heaps);
+  for (DWORD i = 0; i < n && i < 64; ++i)
+    if (!HeapValidate(heaps[i], 0, nullptr)) {
+      DamageFound = "heap";
+      return false;
+    }
+  DamageFound = "allocator chain";
+  return e2e::SoundChainLength() >= 0;
+}
+
+// KX_MONKEY_CHECK_MODEL=1 adds the model check to the checks before each posted message.
+bool CheckModelToo() {
+  char text[8] = "";
+  return GetEnvironmentVariableA("KX_MONKEY_CHECK_MODEL", text, sizeof text) && atoi(text) > 0;
 }
 
 int EventCount() {
@@ -102,6 +126,32 @@ void CancelFileDialog(HWND dialog, int) { AnswerFileDialog(dialog, nullptr); }
 // disables the frame; the About window runs its own loop) the monkey's input for the frame, the
 // view and the panels, and its menu commands, are dropped as the system would drop them.
 HHOOK InputHook = nullptr;
+std::string CodeAddressesOnStack(const uintptr_t* sp);
+std::string (*LastActionsNow)() = nullptr;  // the monkey's log when a damage is found
+bool CheckingMessages = false;
+MSG LastChecked = {};
+void CheckBeforeMessage(const MSG* m) {
+  if (!CheckingMessages || m->message == WM_NULL) return;
+  static const bool modelToo = CheckModelToo();
+  bool sound = HeapsSound();
+  if (sound && modelToo && !(m->message & 0x10000u) && e2e::ModelCheckBoxes() > 0) {
+    DamageFound = "model";
+    sound = false;
+  }
+  if (!sound) {
+    char line[200];
+    snprintf(line, sizeof line, "%s damage found before message %04x (%llx, %llx), after message %04x (%llx, %llx) to %p",
+             DamageFound, m->message, (unsigned long long)m->wParam, (unsigned long long)m->lParam, LastChecked.message,
+             (unsigned long long)LastChecked.wParam, (unsigned long long)LastChecked.lParam, (void*)LastChecked.hwnd);
+    char name[64] = "";
+    GetClassNameA(LastChecked.hwnd, name, sizeof name);
+    uintptr_t here = 0;
+    ChildReport(line + std::string(" class ") + name + ", stack:" + CodeAddressesOnStack(&here));
+    if (LastActionsNow) ChildReport("the actions posted by then:\n" + LastActionsNow());
+    CheckingMessages = false;
+  }
+  LastChecked = *m;
+}
 bool ModalUp() { return !IsWindowEnabled(MainFrameWindow) || GetStartupWindow() != nullptr; }
 bool MonkeyInput(const MSG* m) {
   bool input = (m->message >= WM_KEYFIRST && m->message <= WM_KEYLAST) ||
@@ -110,10 +160,22 @@ bool MonkeyInput(const MSG* m) {
   if (!input || !m->hwnd || m->hwnd == GetStartupWindow()) return false;
   return m->hwnd == MainFrameWindow || GetAncestor(m->hwnd, GA_ROOTOWNER) == MainFrameWindow;
 }
+// Messages sent within the handling of a posted one are checked too: the damage is found nearer
+// to the code that did it.
+HHOOK SentHook = nullptr;
+LRESULT CALLBACK CheckSentMessage(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && CheckingMessages) {
+    const CWPSTRUCT* c = (const CWPSTRUCT*)lParam;
+    MSG m = {c->hwnd, c->message | 0x10000u, c->wParam, c->lParam, 0, {0, 0}};
+    CheckBeforeMessage(&m);
+  }
+  return CallNextHookEx(SentHook, code, wParam, lParam);
+}
 LRESULT CALLBACK DropBlockedInput(int code, WPARAM wParam, LPARAM lParam) {
   MSG* m = (MSG*)lParam;
   if (code == HC_ACTION && wParam == PM_REMOVE && MainFrameWindow && ModalUp() && MonkeyInput(m))
     m->message = WM_NULL;
+  if (code == HC_ACTION && wParam == PM_REMOVE) CheckBeforeMessage(m);
   return CallNextHookEx(InputHook, code, wParam, lParam);
 }
 
@@ -315,7 +377,6 @@ struct Monkey {
     int vk = pick < keyCount ? kKeys[pick] : pick < keyCount + 26 ? 'A' + (pick - keyCount)
                                                                    : '0' + (pick - keyCount - 26);
     int mods = Modifiers();
-    if (vk == 'U' && !(mods & e2e::kShift)) mods = e2e::kShift;  // U, Ctrl+U: undo, redo (left out)
     // Alt only with keys that give no character: Alt with a letter opens the menu bar's menus
     if (Below(20) == 0 && (vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN)) mods = e2e::kAlt;
     HWND focus = GetFocus();
@@ -354,9 +415,12 @@ void RunTheMonkey() {
   DialogHook = SetWindowsHookExA(WH_CBT, CloseDialogs, nullptr, GetCurrentThreadId());
   BoxScript = AnswerMonkeyBox;
   InputHook = SetWindowsHookExA(WH_GETMESSAGE, DropBlockedInput, nullptr, GetCurrentThreadId());
+  if (CheckFrom() >= 0) SentHook = SetWindowsHookExA(WH_CALLWNDPROC, CheckSentMessage, nullptr, GetCurrentThreadId());
   FileDialogAnswerHook = CancelFileDialog;
   std::string logPath = FolderOfRun() + "monkey.log";
   int total = EventCount(), batch = BatchSize();
+  int checkFrom = CheckFrom();
+  LastActionsNow = [] { return Running->LastActions(); };
   DWORD started = GetTickCount();
   while (PostedEvents < total && !e2e::QuitSeen()) {
     for (int i = 0; i < batch && PostedEvents < total; ++i) {
@@ -371,10 +435,18 @@ void RunTheMonkey() {
     WriteWholeFile(logPath, m.LastActions() + boxes);
     e2e::Pump();
     e2e::SetModifiers(0);
+    if (checkFrom >= 0 && m.actions >= checkFrom) {
+      if (!HeapsSound()) {
+        ChildReport("heap or chain damaged after action " + std::to_string(m.actions - 1));
+        break;
+      }
+      CheckingMessages = true;
+    }
   }
   FileDialogAnswerHook = nullptr;
   UnhookWindowsHookEx(DialogHook);
   UnhookWindowsHookEx(InputHook);
+  if (SentHook) UnhookWindowsHookEx(SentHook);
   ChildReport("events done " + std::to_string(PostedEvents >= total));
   ChildReport("still running " + std::to_string(IsWindow(MainFrameWindow) && !e2e::QuitSeen() &&
                                                 SendMessageA(MainFrameWindow, WM_NULL, 0, 0) == 0));

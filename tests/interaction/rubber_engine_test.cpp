@@ -544,6 +544,29 @@ TEST_F(RubberEngine, ANegativeEndEscapesEverySuspendedTool) {
   EXPECT_EQ(nullptr, RubberStack);
 }
 
+// A new model frees every point of the model's list, the points of the tools' own polygons
+// too: the running tool and every suspended one are escaped first, whether the nested tools
+// wait for their result or run instead of their callers.
+TEST_F(RubberEngine, ANewModelEscapesTheRunningAndEverySuspendedTool) {
+  for (int value : {0, 1}) {
+    ResetEngine();
+    for (ScriptedTool& t : Tools) t.askMov = 0;
+    NextConstr = kCodeC;
+    EngineClick(5, 5);
+    ASSERT_EQ(1, CallRubber(kCodeA, value, kWaitForClick));
+    EngineClick(10, 10);
+    ASSERT_EQ(1, CallRubber(kCodeB, value, kWaitForClick));
+    EngineClick(20, 10);
+    Log.clear();
+    NewModel();
+    std::string log = TakeLog();
+    for (const char* escaped : {"A:ESC 0", "B:ESC 0", "C:ESC 0"})
+      EXPECT_NE(std::string::npos, log.find(escaped)) << "value " << value << ": " << log;
+    EXPECT_EQ(0, ConstrActive) << "value " << value;
+    EXPECT_EQ(nullptr, RubberStack) << "value " << value;
+  }
+}
+
 TEST_F(RubberEngine, ANestedToolThatRefusesIniEscapesOnlyAWaitingCaller) {
   struct {
     int value;

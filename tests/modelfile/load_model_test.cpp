@@ -388,8 +388,10 @@ TEST_F(LoadModelTest, ADamagedSectionLeavesTheModelWithItsEnvironmentAndUndoStep
     const std::string before = Dump();
     const int blocks = LiveBlocks();
     const std::vector<int32_t> counters = Counters();
+    CurView.changed = 0;  // drawn: the view needs no rebuild
     GoOnBoxes boxes;  // Cancel on the stop box of a short read
     EXPECT_EQ(0, Load(c.file)) << c.what;
+    EXPECT_EQ(0, CurView.changed) << c.what << ": the view is the one drawn";
     EXPECT_EQ(counters, Counters()) << c.what;
     EXPECT_GT(boxes.count, 0) << c.what;
     EXPECT_EQ(before, Dump()) << c.what;
@@ -461,11 +463,12 @@ TEST_F(LoadModelTest, TheModelFileInMemoryLoadsOrIsRefusedWithAMessage) {
 TEST_F(LoadModelTest, ARefusedFileLeavesNoneOfItsModeBlockOrDefaultsInForce) {
   const int kMine = 7101, kFiles = 7102, kMySub = 7201, kFilesSub = 7202;
   const int kPick[3] = {4153, 4154, 4155};
-  auto setMode = [&](int method, int sub, int sides, int pick, int16_t shade, double height) {
+  auto setMode = [&](int method, int main, int sub, int sides, int pick, int16_t shade, double height) {
     for (int id : {kMine, kFiles, kMySub, kFilesSub, kPick[0], kPick[1], kPick[2], 4007})
       ReleasePanelItem(id);
     CurDrawMethod = method;
     PressPanelItem(method);
+    CurMainTool = main;
     CurSubTool = sub;
     PressPanelItem(sub);
     PolySideCount = sides;
@@ -475,7 +478,7 @@ TEST_F(LoadModelTest, ARefusedFileLeavesNoneOfItsModeBlockOrDefaultsInForce) {
     BuildDefaults.floorHeight = height;
   };
   BuildSmallModel();
-  setMode(kFiles, kFilesSub, 8, 2, 40, 4.5);
+  setMode(kFiles, kMainWall, kFilesSub, 8, 2, 40, 4.5);
   const std::string good = SaveBytes();
   const size_t envWord = good.find('\0', kHeaderLineSize) + 1 + 4 + 4 * kHeaderWords;
   std::string early = good;  // environment version 3: the shades are taken from the block
@@ -487,7 +490,7 @@ TEST_F(LoadModelTest, ARefusedFileLeavesNoneOfItsModeBlockOrDefaultsInForce) {
     NewModel();
     ModelNote[0] = 0;
     BuildOtherModel();
-    setMode(kMine, kMySub, 6, -1, 20, 2.0);
+    setMode(kMine, kMainRoof, kMySub, 6, -1, 20, 2.0);
     PressPanelItem(4007);  // a coordinate fixing
     CoordInput.planeKind = 3;
     const int before[] = {GetPanelItemState(kMine), GetPanelItemState(kMySub)};
@@ -496,6 +499,7 @@ TEST_F(LoadModelTest, ARefusedFileLeavesNoneOfItsModeBlockOrDefaultsInForce) {
     EXPECT_GT(boxes.count, 0) << what;
     EXPECT_EQ(kMine, CurDrawMethod) << what;
     EXPECT_EQ(kMySub, CurSubTool) << what;
+    EXPECT_EQ(kMainRoof, CurMainTool) << what;
     EXPECT_EQ(6, PolySideCount) << what;
     EXPECT_EQ(before[0], GetPanelItemState(kMine)) << what;
     EXPECT_EQ(before[1], GetPanelItemState(kMySub)) << what;
@@ -514,6 +518,7 @@ TEST_F(LoadModelTest, ARefusedFileLeavesNoneOfItsModeBlockOrDefaultsInForce) {
   EXPECT_EQ(0, boxes.count) << boxes.last;
   EXPECT_EQ(kFiles, CurDrawMethod);
   EXPECT_EQ(kFilesSub, CurSubTool);
+  EXPECT_EQ(kMainWall, CurMainTool) << "the main tool of the file's sub tool";
   EXPECT_EQ(8, PolySideCount);
   EXPECT_NE(0, GetPanelItemState(kPick[2]));
   EXPECT_EQ(0, GetPanelItemState(4007)) << "the fixings are cleared";

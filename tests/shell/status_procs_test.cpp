@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -92,6 +93,55 @@ TEST_F(StatusProcs, ATypedValueLocksWithThatValueAndAnEmptyEntryWithTheReadOut) 
   Proc_Edit(4013, kNotifySetText, (intptr_t)again);  // already locked: becomes the newest
   EXPECT_EQ(7.0, CoordInput.locked[2]);
   EXPECT_EQ("02100", Orders());
+}
+
+// Text that is no number gives the numbered message and leaves the locks and their values; a
+// number with blanks around it is still taken.
+std::vector<std::string> Boxes;
+int NoteBox(HWND, const char* text, const char* caption, UINT) {
+  Boxes.push_back(std::string(caption ? caption : "") + "|" + (text ? text : ""));
+  return IDOK;
+}
+std::string MessageTexts(int caption, int text) {
+  char* c = GetMessageText(caption);
+  char* t = GetMessageText(text);
+  std::string s = std::string(c ? c : "") + "|" + (t ? t : "");
+  Free(c);
+  Free(t);
+  return s;
+}
+
+TEST_F(StatusProcs, TypedTextThatIsNoNumberGivesAMessageAndChangesNoLock) {
+  MessageBoxScript old = BoxScript;
+  BoxScript = NoteBox;
+  struct {
+    const char* typed;
+    bool taken;
+    double value;
+  } cases[] = {{"abc", false, 0}, {"12x", false, 0}, {"1e999", false, 0}, {"--3", false, 0},
+               {" 4.5 ", true, 4.5}, {"-3", true, -3}};
+  for (const auto& c : cases) {
+    Boxes.clear();
+    ReleasePanelItem(4008);
+    CoordInput.lockOrder[2] = 0;
+    CoordInput.locked[2] = 99.0;
+    char text[kValueTextSize];
+    lstrcpynA(text, c.typed, sizeof text);
+    Proc_Edit(4013, kNotifySetText, (intptr_t)text);
+    if (c.taken) {
+      EXPECT_TRUE(Boxes.empty()) << c.typed;
+      EXPECT_EQ(c.value, CoordInput.locked[2]) << c.typed;
+      EXPECT_EQ(1, GetPanelItemState(4008)) << c.typed;
+    } else {
+      ASSERT_EQ(1u, Boxes.size()) << c.typed;
+      EXPECT_EQ(MessageTexts(9028, 9029), Boxes[0]) << c.typed;
+      EXPECT_EQ(99.0, CoordInput.locked[2]) << c.typed;
+      EXPECT_EQ(0, GetPanelItemState(4008)) << c.typed;
+      EXPECT_EQ(0, CoordInput.lockOrder[2]) << c.typed;
+    }
+  }
+  BoxScript = old;
+  TypedValue = 0;
 }
 
 TEST_F(StatusProcs, AReadOutWithoutAValueShowsTheNoValueFormInAllFiveFields) {
