@@ -189,8 +189,10 @@ void FinishDormer() {
     Node* changed = ReplaceFacesByPieces(&s.pieces.outside, nullptr);
     FreePieces();  // the inside pieces: the opening
     if (changed) WeldModelPoints(changed);
+    // a face wholly inside the opening goes
     for (LINK* l = SelPolyHead; l; l = l->next)
       if (l->item) CutLibLinkUndoable(static_cast<Node*>(l->item));
+    FreeSelPolyList();
   }
   if (GetPanelItemState(kItemDormerFront)) sides = Append(CopyPoly(TempPoly, kCopyOne), sides);
   if (GetPanelItemState(kItemDormerWall)) {

@@ -216,4 +216,57 @@ TEST_F(DrawModelTest, TheWindowInTheFrontFaceShowsTheBackWallBehindIt) {
   EXPECT_GT(CountIndex(NetIndex), kW);
 }
 
+// With the depth buffer, two overlapping faces of one plane lie equally deep: the one drawn
+// later shows. They are drawn in their plane's order (reversed when the plane faces away from
+// the viewer), whatever the order of the depth list.
+TEST_F(DrawModelTest, OverlappingFacesOfOnePlaneShowInThePlanesOrder) {
+  LoadHouseAndLook();
+  SetDisplayMode(1, 1, 1, 0);
+  const Vec3 centre = {3.2, 0, 1.0};
+  Vec3 s;
+  ProjectPoint(&s, &centre);
+  int x = (int)(s.x + 0.5), y = (int)(s.y + 0.5);
+  Draw();
+  uint8_t wallOnly = PixelAt(x, y);
+  POLY* patch = Face({{2.8, 0, 0.5}, {3.6, 0, 0.5}, {3.6, 0, 1.5}, {2.8, 0, 1.5}}, kRoofShade);
+  PLANE* plane = patch->plane;
+  ASSERT_NE(nullptr, plane);
+  // the patch shares the plane of the front face
+  LINK* patchCell = nullptr;
+  LINK* frontCell = nullptr;
+  for (LINK* m = plane->members; m; m = m->next) {
+    POLY* q = static_cast<POLY*>(m->item);
+    if (q == patch) patchCell = m;
+    else if (q && NodeKind(q) == kKindPoly && !(q->attr & kPolyHole) && DepthListHolds(q))
+      frontCell = m;
+  }
+  ASSERT_NE(nullptr, patchCell);
+  ASSERT_NE(nullptr, frontCell);
+  AppendDepthList(patch);
+  const Vec3 normal = {plane->eq.a, plane->eq.b, plane->eq.c};
+  bool facing = VecDot(&ViewerDirection, &normal) < 0;
+  POLY* front = static_cast<POLY*>(frontCell->item);
+  uint8_t shown[2];
+  for (int order = 0; order < 2; ++order) {
+    // order 0: the patch after the front face in the plane's list; order 1: before it
+    bool patchLater = order == 0;
+    LINK* first = nullptr;
+    for (LINK* m = plane->members; m && !first; m = m->next)
+      if (m == patchCell || m == frontCell) first = m;
+    LINK* second = first == patchCell ? frontCell : patchCell;
+    first->item = patchLater ? static_cast<Node*>(front) : static_cast<Node*>(patch);
+    second->item = patchLater ? static_cast<Node*>(patch) : static_cast<Node*>(front);
+    patchCell = patchLater ? second : first;
+    frontCell = patchLater ? first : second;
+    Draw();
+    shown[order] = PixelAt(x, y);
+    bool patchOnTop = facing == patchLater;
+    if (patchOnTop)
+      EXPECT_NE(wallOnly, shown[order]) << order;
+    else
+      EXPECT_EQ(wallOnly, shown[order]) << order;
+  }
+  EXPECT_NE(shown[0], shown[1]);
+}
+
 }  // namespace
