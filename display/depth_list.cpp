@@ -30,19 +30,6 @@ int InitDepthHash(PtrHash* hash) {
 
 static bool HashInUse() { return DepthHash.buckets && DepthHash.ready; }
 
-int DepthHashReady() { return HashInUse() ? 1 : 0; }
-
-int DepthListHolds(const POLY* polygon) {
-  if (!polygon) return 0;
-  if (!HashInUse()) return FindLink(DepthListHead, const_cast<POLY*>(polygon)) ? 1 : 0;
-  int32_t bucket = PtrHashBucketOf(&DepthHash, polygon);
-  for (LINK* c = static_cast<LINK*>(DepthHash.buckets[bucket]); c; c = c->next) {
-    if (c->item == polygon) return 1;
-    if (PtrHashBucketOf(&DepthHash, c->item) != bucket) break;  // the bucket's cells end
-  }
-  return 0;
-}
-
 void DropDepthHash() {
   EmptyDepthBuckets();
   DepthHash.ready = 0;

@@ -31,10 +31,6 @@ void EndDepthRemovals();
 // The depth list leaves the hash's order (a pipeline that orders it calls this): the hash is
 // emptied and the list is walked from then on, until ClearDepthList makes it ready again.
 void DropDepthHash();
-// 1 while the list is kept in the pointer hash's order; then DepthListHolds looks in one
-// bucket whether a polygon is listed (else it walks the list).
-int DepthHashReady();
-int DepthListHolds(const POLY* polygon);
 
 // Frees every cell of the depth list and empties the buckets of its hash.
 void ClearDepthList();

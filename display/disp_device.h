@@ -450,11 +450,6 @@ void DrawFlushFrames(uint32_t request, const ScreenRect* clr, const ScreenRect* 
 void ForEachDepthPoly(void (*item)(POLY*));
 // Frees the copy (shutdown; the next walk takes it again).
 void FreeDepthWalk();
-// The same walk with the listed polygons of a plane of two or more members handed over
-// together where the first of them is met, in the plane's order when it faces the viewer and
-// reversed otherwise (the walk of the depth-buffer picture: of two overlapping polygons of one
-// plane the later one shows); polygons of the HyperPlane one by one.
-void ForEachDepthPolyByPlane(void (*item)(POLY*));
 
 // ---- display check and calibration (disp_calib.cpp) -----------------------------------------
 

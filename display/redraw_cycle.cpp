@@ -263,16 +263,14 @@ static void ForEachDepthListPoly(void (*item)(POLY*)) { ForEachDepthPoly(item); 
 
 void DrawDepthList() {
   if (Disp.depthBuffer) {
-    // the depth buffer hides; the polygons of one plane, equally deep where they overlap, are
-    // drawn in the plane's order
     if (Disp.hiddenPass == 1 || !Disp.shaded || !Disp.contours) {
-      ForEachDepthPolyByPlane(DrawPolyItem);
+      ForEachDepthListPoly(DrawPolyItem);
     } else {
       // all faces first, then every outline
       Disp.contours = 0;
-      ForEachDepthPolyByPlane(DrawPolyItem);
+      ForEachDepthListPoly(DrawPolyItem);
       Disp.contours = 1;
-      ForEachDepthPolyByPlane(DrawPolyEdgesItem);
+      ForEachDepthListPoly(DrawPolyEdgesItem);
     }
     return;
   }

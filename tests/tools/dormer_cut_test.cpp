@@ -4,10 +4,9 @@
 // chooses (inside, outside or both) in the roof face's place; a selected face the projection
 // does not reach goes with the outside pieces (deleted when the inside remains, unless leftovers
 // are dropped; replaced by its own copy when the outside remains). The dormer cuts the opening
-// out of the roof, makes the side faces
-// a roof element (the profile in front with item 4961) and the profile a wall of its own with
-// item 4960; the replacement of the roof face is undone as one step; a profile that misses the
-// roof changes nothing. Every result passes the model check.
+// out of the roof, makes the side faces a roof element (the profile in front with item 4961) and
+// the profile a wall of its own with item 4960; the replacement of the roof face is undone as one
+// step; a profile that misses the roof changes nothing. Every result passes the model check.
 #include "tests/model/builders_test_env.h"
 
 #include "interaction/interaction.h"
