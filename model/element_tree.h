@@ -89,6 +89,9 @@ POLY* CopyPoly(POLY* source, int flags);
 // attachment, forgets the source and its holes, and puts the chain in the source's place in
 // its element; the source is left loose for the caller.
 void CopyPolyAttrs(POLY* source, POLY* chain);
+// The first part of CopyPolyAttrs: the source's state, flags, colours, depth, surface
+// attachment and texture mapping given to every polygon of the chain; nothing is replaced.
+void CopyPolyLooks(POLY* source, POLY* chain);
 
 // ---------------------------------------------------------------------------------------------
 // Deleting and detaching polygons (poly_delete.cpp)

@@ -180,7 +180,7 @@ POLY* CopyPoly(POLY* source, int flags) {
   return first;
 }
 
-void CopyPolyAttrs(POLY* source, POLY* chain) {
+void CopyPolyLooks(POLY* source, POLY* chain) {
   if (!source || !chain) return;
   for (Node* n = chain; n; n = NextSibling(n)) {
     POLY* p = static_cast<POLY*>(n);
@@ -196,6 +196,11 @@ void CopyPolyAttrs(POLY* source, POLY* chain) {
     CopySurfaceData(source, static_cast<POLY*>(n), nullptr);
     FitTexMapping(source, static_cast<POLY*>(n), nullptr);
   }
+}
+
+void CopyPolyAttrs(POLY* source, POLY* chain) {
+  if (!source || !chain) return;
+  CopyPolyLooks(source, chain);
   for (Node* h = source->chain; h; h = NextSibling(h)) {
     ForgetPolyRefs(static_cast<POLY*>(h));
     h->state &= (uint8_t)~kStateSelected;

@@ -15,7 +15,7 @@
 
 namespace {
 
-const int kCaptionWriting = 9009, kMsgPictureNotWritten = 9026;
+const int kCaptionWriting = 9009, kMsgPictureNotWritten = 9026, kMsgNoPictureType = 9111;
 const DWORD kPieceBytes = 65534;
 const MsgFlags kWarningBox = 0x030;
 
@@ -183,19 +183,34 @@ bool WriteJpegFile(const char* name, const DrawBitmap* bitmap, uint8_t* row) {
 
 int ConvertImageFile(const char* source, const char* target) {
   if (!source || !target) return 0;
-  const char* ext = ExtensionOf(target);
-  if (_stricmp(ext, "bmp") == 0) return CopyFileA(source, target, FALSE) ? 1 : 0;
-  if (_stricmp(ext, "jpg") != 0 && _stricmp(ext, "jpeg") != 0) {
-    TraceToFile("ConvertImageFile: pictures of the type '%s' cannot be written\n", ext);
-    return 0;
+  // the extension: blanks met going back from the end to the last dot end the name
+  char name[MAX_PATH];
+  lstrcpynA(name, target, MAX_PATH);
+  for (char* c = name + strlen(name); c > name && c[-1] != '.'; --c) {
+    if (c[-1] == ' ') c[-1] = 0;
+    if (c[-1] == '\\' || c[-1] == '/' || c[-1] == ':') break;
+  }
+  const char* ext = ExtensionOf(name);
+  if (_stricmp(ext, "bmp") == 0) return CopyFileA(source, name, FALSE) ? 1 : 0;
+  bool jpeg = _stricmp(ext, "jpg") == 0 || _stricmp(ext, "jpeg") == 0;
+  int known = 0;
+  PictureType type = PictureTypeOf(ext, &known);
+  if (!jpeg && !known) {
+    MessageByIdf(kWarningBox, kCaptionWriting, kMsgNoPictureType, 's', ext);
+    return 1;
   }
   DrawBitmap* bitmap = ReadBmpFile(source);
   if (!bitmap) return 0;
-  uint8_t* row = (uint8_t*)Allocate(3 * (size_t)bitmap->width);
-  bool ok = row && WriteJpegFile(target, bitmap, row);
-  if (row) Free(row);
+  bool ok;
+  if (jpeg) {
+    uint8_t* row = (uint8_t*)Allocate(3 * (size_t)bitmap->width);
+    ok = row && WriteJpegFile(name, bitmap, row);
+    if (row) Free(row);
+  } else {
+    ok = WritePictureType(name, bitmap, type) != 0;
+  }
   Free(bitmap);
-  if (!ok) DeleteFileA(target);
+  if (!ok) DeleteFileA(name);
   return ok ? 1 : 0;
 }
 

@@ -179,16 +179,39 @@ struct ProjectionStateRecord {
   int32_t cutOption;         // item 5136
 };
 extern ProjectionStateRecord ProjectionState;
-// Tool code 22: Project for sub-tool 4415, DefProject for 4490; 0 for any other command (the
-// dormer projection 4484 is not built yet).
+// Tool code 22: Project for sub-tool 4415, DormerProject for 4484, DefProject for 4490; 0 for
+// any other command.
 int32_t ProjectTool(int32_t msg, int32_t arg);
 int32_t Project(int32_t msg, int32_t arg);
 int32_t DefProject(int32_t msg, int32_t arg);
+// The dormer of the roof tools: side faces from the profile down to the selected roof faces,
+// which are cut open along them (one undo step: each face replaced by its pieces outside the
+// opening, a face wholly inside it deleted); the side faces become a roof element, with a copy
+// of the profile in front as the dormer's front face when item 4961 is down; item 4960 makes
+// another copy a wall of its own.
+int32_t DormerProject(int32_t msg, int32_t arg);
+const int kSubToolDormer = 4484;
+const int kItemDormerWall = 4960, kItemDormerFront = 4961;
 int32_t Dyn_Project(int32_t id, int32_t notification, intptr_t argument);
 // The outlines of the listed pieces (and their holes) in the highlight colour.
 void DrawProjectionPieces(LINK* list);
-// The cutting tool's application of a cut to the two piece lists, which it takes over.
+// The application of a cut to two piece lists, which it takes over (each piece's sibling link
+// names the face it was cut from). The undo step is closed first; the side that the cutting
+// panel chooses remains (4838 side 1, 4839 side 2, 4840 both; none down: side 1): the pieces
+// of each face replace it in its element, undoably, taking over its looks, and the other
+// side's pieces are deleted. With item 4841 up the cut takes over the collected selection
+// (SelPolyHead becomes empty) and the faces of it not replaced (those wholly on the side that
+// goes) have their library link cut and are deleted, undoably (CutLibLinkUndoable); with 4841
+// down they stay. The points of the last changed element are welded. Returns the number of
+// faces replaced.
+int ApplyCutLists(LINK* side1, LINK* side2);
+// The projection tools' form: the inside pieces are side 1, the outside ones side 2; the flag
+// (the cut option of item 5136) is not used.
 int ApplyCutResult(int flag, LINK* inside, LINK* outside);
+// Each face named by the pieces of the list is replaced by its pieces as ApplyCutLists does for
+// the remaining side (the list is taken over) and leaves SelPolyHead; the number replaced is
+// added to replaced (when given). The element of the last replacement, or null.
+Node* ReplaceFacesByPieces(LINK** list, int* replaced);
 
 // ---------------------------------------------------------------------------------------------
 // Start-up (modelling_registry.cpp)

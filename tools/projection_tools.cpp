@@ -1,8 +1,10 @@
 // The projection tools of tool code 22: Project (4415) cuts the selected faces along a polygon
 // projected onto them and keeps the projected outline as a constructor; DefProject (4490)
 // sweeps a polygon along a direction up to the selected faces, or to the working plane when no
-// face is selected, into a solid element. Owns ProjectionState, ProjectTool, DefProject,
-// Project, DrawProjectionPieces and the item procedure Dyn_Project.
+// face is selected, into a solid element; DormerProject (4484) makes a dormer: side faces from
+// the polygon down to the selected roof faces, which are cut open. Owns ProjectionState,
+// ProjectTool, DefProject, Project, DormerProject, DrawProjectionPieces and the item
+// procedure Dyn_Project.
 #include "tools/tools.h"
 
 #include "core/core.h"
@@ -63,9 +65,12 @@ void Cleanup() {
   FreeSelPolyList();
 }
 
-int StartProfileInput() {
+// Which of the three tools runs.
+enum ProjectionKind { kProjectKind, kDefProjectKind, kDormerKind };
+
+int StartProfileInput(ProjectionKind kind) {
   SetPromptBase(kPromptProject);
-  int code = GetPanelItemState(kItemPlanarProfile) ? 50 : 1;
+  int code = kind == kDormerKind || GetPanelItemState(kItemPlanarProfile) ? 50 : 1;
   return CallRubber(code, 1, kWaitForClick);
 }
 
@@ -172,6 +177,49 @@ void FinishDefProject() {
   KeepOutline(outline);
 }
 
+// The dormer: the roof faces replaced by their pieces outside the profile's projection (one
+// undo step), the inside pieces deleted, the side faces (with the profile in front when item
+// 4961 is down) made a roof element; with item 4960 down the profile also makes a wall.
+void FinishDormer() {
+  ProjectionStateRecord& s = P();
+  Vec3 d = s.direction;
+  POLY* sides = ProjectPolyEdges(TempPoly, SelPolyHead, &d);
+  if (s.pieces.inside || s.pieces.outside) {
+    CloseUndoStep();
+    Node* changed = ReplaceFacesByPieces(&s.pieces.outside, nullptr);
+    FreePieces();  // the inside pieces: the opening
+    if (changed) WeldModelPoints(changed);
+    // a face wholly inside the opening goes
+    for (LINK* l = SelPolyHead; l; l = l->next)
+      if (l->item) CutLibLinkUndoable(static_cast<Node*>(l->item));
+    FreeSelPolyList();
+  }
+  if (GetPanelItemState(kItemDormerFront)) sides = Append(CopyPoly(TempPoly, kCopyOne), sides);
+  if (GetPanelItemState(kItemDormerWall)) {
+    POLY* front = CopyPoly(TempPoly, kCopyOne);
+    if (front) {
+      int tool = CurMainTool;
+      CurMainTool = kMainWall;
+      Node* wall = NewElemFromPolys(front);
+      if (wall) {
+        RegisterAndLink(wall);
+        WeldModelPoints(wall);
+      } else {
+        DeletePolyQuiet(front);
+      }
+      CurMainTool = tool;
+    }
+  }
+  if (!sides) return;
+  Node* element = NewElemFromPolys(sides);
+  if (element) {
+    RegisterAndLink(element);
+    WeldModelPoints(element);
+  } else {
+    DeletePolyQuiet(sides);
+  }
+}
+
 void DrawOutline(POLY* p) {
   for (EDGE* e = p->edges; e && e->next; e = e->next)
     RubberModelLine(e->point->pos, e->next->point->pos);
@@ -210,9 +258,11 @@ void ShowCutPanel(int on) {
     HidePanel(panel);
 }
 
-// The tool of one sub-tool command: Project (selected faces only) or DefProject.
-int32_t ProjectionProc(int32_t msg, int32_t arg, bool defProject) {
+// The tool of one sub-tool command: Project and DormerProject (selected faces only) or
+// DefProject.
+int32_t ProjectionProc(int32_t msg, int32_t arg, ProjectionKind kind) {
   ProjectionStateRecord& s = P();
+  const bool defProject = kind == kDefProjectKind, dormer = kind == kDormerKind;
   switch (msg) {
     case INI:
       s = ProjectionStateRecord{};
@@ -224,13 +274,13 @@ int32_t ProjectionProc(int32_t msg, int32_t arg, bool defProject) {
       if (!CheckSurfaceSel()) return 0;
       if (defProject) {
         s.planeMode = CountSelFaces() <= 0;
-      } else {
+      } else if (!dormer) {
         s.closedItemState = GetPanelItemState(kItemClosedPoly) != 0;
         PressPanelItem(kItemClosedPoly);
         DisableItem(kItemClosedPoly);
         s.restoreClosedItem = 1;
       }
-      return StartProfileInput();
+      return StartProfileInput(kind);
     case SUB:
     case TRC: return 0;
     case ASK:
@@ -253,7 +303,7 @@ int32_t ProjectionProc(int32_t msg, int32_t arg, bool defProject) {
       if (!ReturnedPoly) return 0;
       TempPoly = ReturnedPoly;
       ReturnedPoly = nullptr;
-      if (!defProject) {
+      if (kind == kProjectKind) {
         TempPoly->attr |= kPolyClosed;
       } else if (!(TempPoly->attr & kPolyClosed)) {
         s.savedCapEnds = CapEnds;
@@ -275,6 +325,16 @@ int32_t ProjectionProc(int32_t msg, int32_t arg, bool defProject) {
         s.second = CurrentPoint.point;
         if (defProject && (!CapEnds || s.planeMode)) return 0;
         ComputePieces();
+        if (dormer) {
+          // the roof faces must be cut on both sides of the profile
+          if (HasPieces()) {
+            s.step = 3;
+          } else {
+            FreePieces();
+            s.failed = 1;
+          }
+          return 0;
+        }
         if (HasPieces()) {
           ShowCutPanel(1);
           s.step = 3;
@@ -312,6 +372,8 @@ int32_t ProjectionProc(int32_t msg, int32_t arg, bool defProject) {
           FreePreview();
           if (defProject)
             FinishDefProject();
+          else if (dormer)
+            FinishDormer();
           else
             FinishProject();
         }
@@ -343,14 +405,16 @@ void DrawProjectionPieces(LINK* list) {
   }
 }
 
-int32_t Project(int32_t msg, int32_t arg) { return ProjectionProc(msg, arg, false); }
-int32_t DefProject(int32_t msg, int32_t arg) { return ProjectionProc(msg, arg, true); }
+int32_t Project(int32_t msg, int32_t arg) { return ProjectionProc(msg, arg, kProjectKind); }
+int32_t DefProject(int32_t msg, int32_t arg) { return ProjectionProc(msg, arg, kDefProjectKind); }
+int32_t DormerProject(int32_t msg, int32_t arg) { return ProjectionProc(msg, arg, kDormerKind); }
 
 int32_t ProjectTool(int32_t msg, int32_t arg) {
   switch (CurSubTool) {
     case kSubToolSelProject: return Project(msg, arg);
     case kSubToolProjectSurf: return DefProject(msg, arg);
-    default: return 0;  // the dormer projection (4484) is not built yet
+    case kSubToolDormer: return DormerProject(msg, arg);
+    default: return 0;
   }
 }
 

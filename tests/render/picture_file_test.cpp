@@ -1,6 +1,7 @@
 // Picture files and the picture window: a drawing bitmap written by WriteBmpFile and read back
-// by ReadBmpFile is the same bitmap; damaged files are refused; a BMP converts to JPG; the
-// picture window shows a file at the picture's size with its title and pixels.
+// by ReadBmpFile is the same bitmap; damaged files are refused; a BMP converts to JPG (the
+// other types: picture_formats_test.cpp); the picture window shows a file at the picture's size
+// with its title and pixels.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ TEST_F(PictureFileTest, AFileThatCannotBeMadeIsReported) {
   Free(b);
 }
 
-TEST_F(PictureFileTest, ABmpConvertsToJpgAndToNothingElse) {
+TEST_F(PictureFileTest, ABmpConvertsToJpgAndCopiesToBmp) {
   DrawBitmap* b = Sample(40, 30, 24);
   std::string source = scratch.File("source.wrk");
   ASSERT_EQ(1, WriteBmpFile(source.c_str(), b));
@@ -114,9 +115,6 @@ TEST_F(PictureFileTest, ABmpConvertsToJpgAndToNothingElse) {
   std::string copy = scratch.File("copy.bmp");
   EXPECT_EQ(1, ConvertImageFile(source.c_str(), copy.c_str()));
   EXPECT_EQ(ReadWholeFile(source), ReadWholeFile(copy));
-  std::string png = scratch.File("picture.png");
-  EXPECT_EQ(0, ConvertImageFile(source.c_str(), png.c_str()));
-  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(png.c_str()));
   Free(b);
 }
 

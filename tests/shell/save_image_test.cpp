@@ -1,5 +1,5 @@
 // The Save Image command: the picture types offered, a BMP written straight under the chosen
-// name, a JPG through the work file, a type that cannot be made reported, a write that fails
+// name, a JPG and the other picture types through the work file, a write that fails
 // removed and reported, the picture rectangle cleared after a picture was made, and the folder
 // of pictures made after asking.
 #include "shell/shell.h"
@@ -116,14 +116,26 @@ TEST_F(SaveImageTest, AJpgGoesThroughTheWorkFile) {
   EXPECT_EQ(TypeIndex("jpg"), ImageFilterIndex);
 }
 
-TEST_F(SaveImageTest, ATypeThatCannotBeMadeIsReported) {
-  BoxRecorder boxes;
-  TypeName(scratch.File("view.png"), TypeIndex("png"));
-  EXPECT_EQ(0, SaveImageDialog(nullptr, ProvidePicture, 1));
-  ASSERT_EQ(1u, boxes.boxes.size());
-  EXPECT_EQ("not converted: " + scratch.File("view.png"), boxes.boxes[0].text);
-  EXPECT_FALSE(Exists("view.png"));
-  EXPECT_FALSE(Exists("view.wrk"));
+TEST_F(SaveImageTest, TheOtherPictureTypesGoThroughTheWorkFile) {
+  const struct {
+    const char* ext;
+    const char* head;
+  } cases[] = {{"png", "\x89PNG"}, {"gif", "GIF89a"}, {"tif", "II*"}, {"pcx", "\x0A\x05\x01\x08"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ext);
+    BoxRecorder boxes;
+    ScreenRect r = {1, 1, 5, 5};
+    SetPictureRect(&r);
+    std::string name = std::string("view.") + c.ext;
+    ASSERT_GT(TypeIndex(c.ext), 1);
+    TypeName(scratch.File(name.c_str()), TypeIndex(c.ext));
+    EXPECT_EQ(1, SaveImageDialog(nullptr, ProvidePicture, 1));
+    EXPECT_TRUE(boxes.boxes.empty());
+    std::string bytes = ReadWholeFile(scratch.File(name.c_str()));
+    EXPECT_EQ(c.head, bytes.substr(0, strlen(c.head)));
+    EXPECT_FALSE(Exists("view.wrk")) << "the work file is deleted";
+    EXPECT_EQ(0, GetPictureRect(nullptr));
+  }
 }
 
 // A picture the writer cannot complete leaves no file behind and is reported; the bitmap is

@@ -144,7 +144,7 @@ TEST_F(ProjectionTools, ProjectRefusesAnEmptySelectionAndOtherCommandsAnswerZero
   EXPECT_EQ(ProjectTool(INI, 0), 0);
   ASSERT_EQ(Shown(boxes).size(), 1u);
   EXPECT_EQ(Shown(boxes)[0], "m9200|m9201");
-  CurSubTool = 4484;
+  CurSubTool = 4481;  // the roof cutting, not a projection
   EXPECT_EQ(ProjectTool(ASK, HLP), 0);
 }
 
