@@ -27,31 +27,8 @@ struct Capture {
 };
 
 Capture CaptureWindow(HWND window, int, int) {
-  RECT client;
-  GetClientRect(window, &client);
-  int w = client.right, h = client.bottom;  // the view may reach past the window by a pixel
-  Capture c;
-  c.w = w;
-  c.h = h;
-  c.px.resize((size_t)w * h);
-  HDC dc = GetDC(window);
-  HDC memory = CreateCompatibleDC(dc);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, w, h);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, w, h, dc, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  EXPECT_EQ(h, GetDIBits(memory, bitmap, 0, (UINT)h, c.px.data(), &info, DIB_RGB_COLORS));
-  for (uint32_t& p : c.px) p &= 0xffffff;
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(window, dc);
+  Capture c;  // the view may reach past the window by a pixel: the window's size counts
+  c.px = ClientPixels(window, &c.w, &c.h);
   return c;
 }
 

@@ -181,31 +181,8 @@ struct Capture {
 };
 
 Capture CaptureWindow(HWND window) {
-  GdiFlush();
-  RECT client;
-  GetClientRect(window, &client);
   Capture c;
-  c.w = client.right;
-  c.h = client.bottom;
-  c.px.resize((size_t)c.w * c.h);
-  HDC dc = GetDC(window);
-  HDC memory = CreateCompatibleDC(dc);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, c.w, c.h);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, c.w, c.h, dc, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = c.w;
-  info.bmiHeader.biHeight = -c.h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  EXPECT_EQ(c.h, GetDIBits(memory, bitmap, 0, (UINT)c.h, c.px.data(), &info, DIB_RGB_COLORS));
-  for (uint32_t& p : c.px) p &= 0xffffff;
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(window, dc);
+  c.px = ClientPixels(window, &c.w, &c.h);
   return c;
 }
 

@@ -22,30 +22,8 @@ std::string Source() {
     ::testing::AddGlobalTestEnvironment(new model_test::Environment(Source()));
 
 std::vector<uint32_t> CaptureWindow(HWND window) {
-  GdiFlush();
-  RECT client;
-  GetClientRect(window, &client);
-  int w = client.right, h = client.bottom;
-  std::vector<uint32_t> px((size_t)w * h);
-  HDC dc = GetDC(window);
-  HDC memory = CreateCompatibleDC(dc);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, w, h);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, w, h, dc, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  EXPECT_EQ(h, GetDIBits(memory, bitmap, 0, (UINT)h, px.data(), &info, DIB_RGB_COLORS));
-  for (uint32_t& p : px) p &= 0xffffff;
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(window, dc);
-  return px;
+  int w, h;
+  return ClientPixels(window, &w, &h);
 }
 
 int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {

@@ -330,6 +330,38 @@ HWND FindOwnWindow(const char* className) {
   return search.found;
 }
 
+std::vector<uint32_t> ClientPixels(HWND window, int width, int height) {
+  GdiFlush();
+  std::vector<uint32_t> px((size_t)width * height);
+  HDC dc = GetDC(window);
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  EXPECT_EQ(height, GetDIBits(memory, bitmap, 0, (UINT)height, px.data(), &info, DIB_RGB_COLORS));
+  for (uint32_t& p : px) p &= 0xffffff;
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(window, dc);
+  return px;
+}
+
+std::vector<uint32_t> ClientPixels(HWND window, int* width, int* height) {
+  RECT client;
+  GetClientRect(window, &client);
+  *width = client.right;
+  *height = client.bottom;
+  return ClientPixels(window, *width, *height);
+}
+
 HWND MakePlainWindow(const char* className, const char* title, int x, int y, int width,
                      int height, DWORD style, DWORD exStyle) {
   WNDCLASSA wc = {};

@@ -155,6 +155,12 @@ HWND FindOwnWindow(const char* className);
 
 // A plain window of the given class (registered here, with the default window procedure) for
 // drawing tests: a popup at (x, y) of width x height, hidden unless the style says WS_VISIBLE.
+// The top-left width x height pixels of the window's client area as the screen shows them,
+// 0x00RRGGBB each, top row first (pending drawing flushed first).
+std::vector<uint32_t> ClientPixels(HWND window, int width, int height);
+// The same for the whole client area; its size is put into *width and *height.
+std::vector<uint32_t> ClientPixels(HWND window, int* width, int* height);
+
 HWND MakePlainWindow(const char* className, const char* title, int x, int y, int width,
                      int height, DWORD style = WS_POPUP, DWORD exStyle = 0);
 std::string ReadWholeFile(const std::string& path);

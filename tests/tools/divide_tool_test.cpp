@@ -49,28 +49,7 @@ int TypeCount(const char* text) {
 }
 
 // The window's pixels (0x00RRGGBB).
-std::vector<uint32_t> CaptureWindow(HWND window) {
-  std::vector<uint32_t> px((size_t)kViewW * kViewH);
-  HDC dc = GetDC(window);
-  HDC memory = CreateCompatibleDC(dc);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, kViewW, kViewH);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, kViewW, kViewH, dc, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = kViewW;
-  info.bmiHeader.biHeight = -kViewH;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  EXPECT_EQ(kViewH, GetDIBits(memory, bitmap, 0, (UINT)kViewH, px.data(), &info, DIB_RGB_COLORS));
-  for (uint32_t& p : px) p &= 0xffffff;
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(window, dc);
-  return px;
-}
+std::vector<uint32_t> CaptureWindow(HWND window) { return ClientPixels(window, kViewW, kViewH); }
 
 class DivideTool : public ViewToolTest {
  protected:
