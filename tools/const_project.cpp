@@ -90,6 +90,21 @@ Node* MakeProjectedCnstr(POLY* profile, int central, const Vec3* point, const Ve
   return cnstr;
 }
 
+int32_t ShowProjectionInputPrompt() {
+  SetPromptBase(kPromptProject);
+  ShowToolPrompt(1);
+  SetPromptBase(0);
+  return -1;
+}
+
+bool TakeReturnedProfile() {
+  SetPromptBase(0);
+  if (!ReturnedPoly) return false;
+  TempPoly = ReturnedPoly;
+  ReturnedPoly = nullptr;
+  return true;
+}
+
 int32_t ConstProject(int32_t msg, int32_t arg) {
   ConstProjectStateRecord& s = CnstrPrj;
   switch (msg) {
@@ -107,18 +122,12 @@ int32_t ConstProject(int32_t msg, int32_t arg) {
         case HLP:
           if (s.step == 2) return kPromptConstProjectEnd;
           if (s.step == 1) return kPromptProject + 1;
-          SetPromptBase(kPromptProject);
-          ShowToolPrompt(1);
-          SetPromptBase(0);
-          return -1;
+          return ShowProjectionInputPrompt();
         case DONEBIT: return ASKED_FEATURE_HANDLED;
         default: return 0;
       }
     case RET:
-      SetPromptBase(0);
-      if (!ReturnedPoly) return 0;
-      TempPoly = ReturnedPoly;
-      ReturnedPoly = nullptr;
+      if (!TakeReturnedProfile()) return 0;
       s.first = s.second = CurrentPoint.point;
       s.direction = Vec3{0, 0, 0};
       s.step = CentralProjection ? 2 : 1;

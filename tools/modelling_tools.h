@@ -157,6 +157,11 @@ extern int32_t CentralProjection;
 // only active element; null when the projection fails.
 Node* MakeProjectedCnstr(POLY* profile, int central, const Vec3* point, const Vec3* direction);
 int32_t ConstProject(int32_t msg, int32_t arg);
+// The projection tools' shared steps: the outline input's own prompt under the projection
+// prompts (answers ASK HLP with -1), and the outline the input handed back on RET taken as the
+// tool's profile (false when it gave none).
+int32_t ShowProjectionInputPrompt();
+bool TakeReturnedProfile();
 int32_t Dyn_CnstrPrj(int32_t id, int32_t notification, intptr_t argument);
 void ResetCnstrPrjPanel();
 

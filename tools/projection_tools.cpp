@@ -291,18 +291,12 @@ int32_t ProjectionProc(int32_t msg, int32_t arg, ProjectionKind kind) {
         case HLP:
           if (s.step == 0 && CountSelFaces() <= 0) return kPromptProjectNoFaces;
           if (s.step > 0) return kPromptProject + s.step;
-          SetPromptBase(kPromptProject);
-          ShowToolPrompt(1);
-          SetPromptBase(0);
-          return -1;
+          return ShowProjectionInputPrompt();
         case DONEBIT: return ASKED_FEATURE_HANDLED;
         default: return 0;
       }
     case RET:
-      SetPromptBase(0);
-      if (!ReturnedPoly) return 0;
-      TempPoly = ReturnedPoly;
-      ReturnedPoly = nullptr;
+      if (!TakeReturnedProfile()) return 0;
       if (kind == kProjectKind) {
         TempPoly->attr |= kPolyClosed;
       } else if (!(TempPoly->attr & kPolyClosed)) {
