@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "colour/colour.h"
+#include "core/sys_check.h"
 #include "display/disp_device.h"
 #include "display/redraw_service.h"
 
@@ -417,8 +418,9 @@ int ApplySnapSettings() {
 
 void GridSnapSetup() {
   CopyGridSnapSettings();
-  DialogBoxParamA(GetModuleHandleA(nullptr), "GridSnapSetup", ViewWindow ? ViewWindow : MainFrameWindow,
-                  GridSnapDlgProc, 0);
+  KX_CHECK_NOT(DialogBoxParamA(GetModuleHandleA(nullptr), "GridSnapSetup",
+                               ViewWindow ? ViewWindow : MainFrameWindow, GridSnapDlgProc, 0),
+               (INT_PTR)-1);
 }
 
 // The templates of these two are not among the resources: the call fails and nothing opens.
