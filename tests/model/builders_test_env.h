@@ -64,6 +64,16 @@ class BuildersTest : public model_test::ModelTest {
   }
 };
 
+// The trace of a model check (pointers probed) when it found something, else "".
+inline std::string CheckTrace() {
+  TakeTraceText();
+  SetPtrProbing(1);
+  CheckModel();
+  SetPtrProbing(0);
+  std::string trace = TakeTraceText();
+  return trace.find(" when checking ") == std::string::npos ? "" : trace;
+}
+
 // Every node of a kind under the head, in walk order.
 inline void NodesOfKind(Node* node, int kind, std::vector<Node*>* out) {
   for (Node* n = node->child; n; n = IsLastSibling(n) ? nullptr : n->link) {

@@ -485,13 +485,9 @@ TEST_F(ElemBuilders, AConstructorLineThroughAnyOutlineLeavesAModelThatPassesTheC
     if (c.onHyperPlane) {
       EXPECT_TRUE(p->attr & kPolyOwnHyperPlane) << c.what;
     }
-    TakeTraceText();
-    SetPtrProbing(1);
-    CheckModel();
-    SetPtrProbing(0);
-    std::string trace = TakeTraceText();
+    std::string trace = CheckTrace();
     EXPECT_EQ(MemErrorCount, 0) << c.what;
-    EXPECT_EQ(trace.find(" when checking "), std::string::npos) << c.what << "\n" << trace;
+    EXPECT_EQ(trace, "") << c.what;
   }
 }
 

@@ -34,15 +34,6 @@ class CutEnvironment : public model_test::Environment {
 
 const int kSide1 = 4838, kSide2 = 4839, kBoth = 4840, kDropLeftovers = 4841;
 
-std::string CheckTrace() {
-  TakeTraceText();
-  SetPtrProbing(1);
-  CheckModel();
-  SetPtrProbing(0);
-  std::string trace = TakeTraceText();
-  return trace.find(" when checking ") == std::string::npos ? "" : trace;
-}
-
 POLY* Face(std::initializer_list<Vec3> points) {
   POLY* p = MakePoly(points);
   p->attr |= kPolyClosed;

@@ -1,6 +1,5 @@
 // Set-up shared by the tests of the building tools (floors, Brick): the builders' test model
-// with the tools' texts, undo recording switched on for one test, and the model check's
-// complaints read from the trace.
+// with the tools' texts and undo recording switched on for one test.
 #pragma once
 
 #include "tests/model/builders_test_env.h"
@@ -27,15 +26,6 @@ class ToolBuildersTest : public builders_test::BuildersTest {
     Undo = UndoStateRecord{1, 16, nullptr, nullptr, 0, 0, kUndoStepStart, 0, 0,
                            nullptr, nullptr, 0};
     UndoHooks = kRecordingHooks;
-  }
-  // The trace of a model check when it found something, else "".
-  std::string CheckTrace() {
-    TakeTraceText();
-    SetPtrProbing(1);
-    CheckModel();
-    SetPtrProbing(0);
-    std::string trace = TakeTraceText();
-    return trace.find(" when checking ") == std::string::npos ? "" : trace;
   }
 };
 
