@@ -17,6 +17,8 @@
 #include "display/redraw_service.h"
 #include "interaction/interaction.h"
 #include "panels/panels.h"
+#include "render/render.h"
+#include "tools/tools.h"
 
 GeneralTabParams GeneralTab;
 DisplayTabParams DisplayTab;
@@ -256,7 +258,7 @@ uint8_t GeneralTabParams::Exchange(HWND page, int init) {
     planeByObjectBase = SetPlaneByObjectBase(-1) ? 1 : 0;
     rubberTolerance = ObjectRubberTolerance.Get();
     styleButton = kIdStyleFirst + ClampInt(SetPolyDrawStyle(-1) - kFirstStyle, 0, 3);
-    textTolerance = TextTolerance.Get();
+    textTolerance = GetTextTolerance();
     timeZone = GetTimeZone();
     backups = RecentFiles.backups;
     recentFiles = RecentFiles.maxFiles;
@@ -296,6 +298,9 @@ uint8_t GeneralTabParams::Exchange(HWND page, int init) {
   InitGammaTable();
   double gamma = Gamma.Get();
   InitColoroidSystem(nullptr, nullptr, &gamma);
+  oglFreeGammaTables();
+  oglBuildGammaTables();
+  SetTextTolerance(textTolerance);
   TextTolerance.Set(textTolerance);
   TextTolerance.Write();
   char zone[32];

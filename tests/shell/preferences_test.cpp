@@ -7,13 +7,16 @@
 #include "tests/shell/dialog_driver.h"
 
 #include <commctrl.h>
+#include <math.h>
 #include <shlobj.h>
 
 #include "colour/colour.h"
 #include "display/redraw_service.h"
 #include "interaction/interaction.h"
+#include "render/render.h"
 #include "shell/preferences.h"
 #include "shell/shell.h"
+#include "tools/tools.h"
 
 using namespace model_test;
 using namespace dialog_test;
@@ -55,6 +58,8 @@ class PreferencesTest : public ModelTest {
     keptRecent = RecentFiles;
     keptZone = GetTimeZone();
     keptStyle = SetPolyDrawStyle(-1);
+    keptTolerance = GetTextTolerance();
+    oglGetPref(&keptPrefs);
     Repaints = RepaintCounts{};
   }
   void TearDown() override {
@@ -62,6 +67,8 @@ class PreferencesTest : public ModelTest {
     RecentFiles = keptRecent;
     SetTimeZone(keptZone);
     SetPolyDrawStyle(keptStyle);
+    SetTextTolerance(keptTolerance);
+    oglSetPref(&keptPrefs);
     FreePalette();
     ModelTest::TearDown();
   }
@@ -71,6 +78,8 @@ class PreferencesTest : public ModelTest {
   RecentFileState keptRecent;
   int keptZone;
   int keptStyle;
+  double keptTolerance;
+  OglPrefs keptPrefs;
   TestUnits units;
 };
 
@@ -138,6 +147,7 @@ TEST_F(PreferencesTest, GeneralPageFieldsAreClampedAndWrittenAsTheyAre) {
   EXPECT_EQ(720, GetTimeZone());
   EXPECT_EQ("new", IniValue("Config", "ConversionSTK"));
   EXPECT_DOUBLE_EQ(25.0, IniReal("Preferences", "TextTolerance"));
+  EXPECT_DOUBLE_EQ(25.0, GetTextTolerance()) << "the running tolerance follows";
   EXPECT_DOUBLE_EQ(0.0, IniReal("Preferences", "ObjectRubberTolerance"));
   EXPECT_EQ(9, RecentFiles.maxFiles);
   EXPECT_EQ(10, RecentFiles.backups);
@@ -146,6 +156,7 @@ TEST_F(PreferencesTest, GeneralPageFieldsAreClampedAndWrittenAsTheyAre) {
 TEST_F(PreferencesTest, GeneralPageGammaTrackbarAndNegativeTimeZone) {
   WriteIni("[view]\r\nGamma=1.0\r\n");
   SetTimeZone(0);
+  oglFreeGammaTables();
   Run([&](HWND sheet) {
     HWND g = Page(sheet, kGeneral);
     HWND bar = GetDlgItem(g, 3689);
@@ -158,6 +169,11 @@ TEST_F(PreferencesTest, GeneralPageGammaTrackbarAndNegativeTimeZone) {
   });
   EXPECT_DOUBLE_EQ(1.4, IniReal("view", "Gamma"));
   EXPECT_NEAR(1.4, RenderGamma, 1e-12) << "the renderer's gamma table follows";
+  ASSERT_NE(nullptr, OglGammaWords) << "the OpenGL tables are built again";
+  EXPECT_EQ((int)(255 * pow(128 / 255.0, 1 / 1.4) + 0.5), OglGammaBytes[128]) << "gamma 1.4";
+  double standard = 1.7;
+  InitColoroidSystem(nullptr, nullptr, &standard);
+  oglFreeGammaTables();
   EXPECT_EQ("GMT-60", IniValue("Preferences", "TimeZone"));
 }
 
@@ -274,6 +290,7 @@ TEST_F(PreferencesTest, ViewPageClampsTheStepsAndWritesOnlyWhatChanged) {
 TEST_F(PreferencesTest, OpenglPageWritesTheCacheSizeInKilobytesAndTheSwitchesThatChanged) {
   WriteIni("[Opengl]\r\nglCacheSize=10M\r\nglMipmapping=no\r\nglIOD=0.063\r\n"
            "glLineColor=200 200 200\r\n");
+  ReadOglPrefs();
   Run([&](HWND sheet) {
     HWND o = Page(sheet, kOpengl);
     EXPECT_EQ("10240", Text(o, 3909));
@@ -292,6 +309,36 @@ TEST_F(PreferencesTest, OpenglPageWritesTheCacheSizeInKilobytesAndTheSwitchesTha
   EXPECT_EQ("-", IniValue("Opengl", "glLinearTexel")) << "unchanged";
   EXPECT_EQ((uint32_t)RGB(5, 6, 7), glLineColor.color.GetRGB());
   EXPECT_NE("200 200 200", IniValue("Opengl", "glLineColor"));
+  OglPrefs p;
+  oglGetPref(&p);
+  EXPECT_EQ(8388608, p.cacheSize) << "the OpenGL layer takes the record";
+  EXPECT_EQ(1, p.mipmapping);
+  EXPECT_EQ(1, p.linearTexel);
+  EXPECT_DOUBLE_EQ(0.07, p.eyeDistance);
+  EXPECT_FLOAT_EQ(5 / 255.0f, p.lineColor[0]);
+  EXPECT_FLOAT_EQ(7 / 255.0f, p.lineColor[2]);
+}
+
+TEST_F(PreferencesTest, OpenglPageShowsTheRunningPreferencesAndCancelKeepsThem) {
+  WriteIni("[Opengl]\r\nglCacheSize=10M\r\nglMipmapping=no\r\n");
+  OglPrefs running;
+  oglGetPref(&running);
+  running.cacheSize = 3 << 20;
+  running.mipmapping = 1;
+  running.eyeDistance = 0.05;
+  oglSetPref(&running);
+  Run([&](HWND sheet) {
+    HWND o = Page(sheet, kOpengl);
+    EXPECT_EQ("3072", Text(o, 3909)) << "kilobytes of the running record, not the option";
+    EXPECT_EQ("0.050", Text(o, 3906));
+    EXPECT_TRUE(Checked(o, 3901));
+    SetDlgItemTextA(o, 3909, "1");
+    Click(sheet, IDCANCEL);
+  });
+  OglPrefs after;
+  oglGetPref(&after);
+  EXPECT_EQ(0, memcmp(&running, &after, sizeof after));
+  EXPECT_EQ("10M", IniValue("Opengl", "glCacheSize"));
 }
 
 // ---- the Path page -----------------------------------------------------------------------------
@@ -304,6 +351,7 @@ TEST_F(PreferencesTest, PathPageWritesChangedFoldersAndRefusesAMissingImportFile
     HWND p = Page(sheet, kPath);
     EXPECT_EQ(".\\Models", Text(p, 3651));
     SetDlgItemTextA(p, 3651, "Projects");
+    SetDlgItemTextA(p, 3657, "hBrender");
     SetDlgItemTextA(p, 3663, "Z:\\no\\such\\import.srf");
     Click(sheet, IDOK);
     stayedOpen = IsWindowVisible(sheet) != 0;
@@ -316,6 +364,10 @@ TEST_F(PreferencesTest, PathPageWritesChangedFoldersAndRefusesAMissingImportFile
   EXPECT_EQ("The import file Z:\\no\\such\\import.srf does not exist.", boxes.boxes[0].text);
   EXPECT_EQ("Import for Texture Library", boxes.boxes[0].caption);
   EXPECT_EQ("Projects", IniValue("Config", "ModelPath"));
+  EXPECT_EQ("hBrender", IniValue("Config", "RenderingPath"));
+  ASSERT_NE(nullptr, GetRenderFolder());
+  EXPECT_EQ(std::string(GetProgramFolder()) + "hBrender\\", GetRenderFolder())
+      << "the renderer takes its folder again";
   EXPECT_EQ("-", IniValue("textures", "DefaultImport"));
 }
 
