@@ -243,7 +243,7 @@ void GeneralTabParams::SetGammaPicture(HWND page) {
   if (first) {
     BITMAP info;
     if (GetObjectA(picture, sizeof info, &info)) {
-      FitControl(page, kIdGammaPicture, info.bmWidth, 0);
+      FitControl(page, kIdGammaPicture, info.bmWidth, info.bmHeight);  // as every picture
       FitControl(page, kIdGamma, info.bmWidth, 0);
     }
   }
@@ -282,6 +282,9 @@ uint8_t GeneralTabParams::Exchange(HWND page, int init) {
     SendMessageA(gamma, TBM_CLEARTICS, FALSE, 0);
     for (int tick = 6; tick <= 28; tick += 2) SendMessageA(gamma, TBM_SETTIC, 0, tick);
     SendMessageA(gamma, TBM_SETPOS, TRUE, gammaPosition);
+    // a new page: its picture and trackbar take the picture's width again
+    if (gammaPicture) DeleteObject(gammaPicture);
+    gammaPicture = nullptr;
     SetGammaPicture(page);
     initialised = 1;
     return 1;

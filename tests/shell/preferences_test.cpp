@@ -14,6 +14,7 @@
 #include "display/redraw_service.h"
 #include "interaction/interaction.h"
 #include "render/render.h"
+#include "reslib/reslib.h"
 #include "shell/preferences.h"
 #include "shell/shell.h"
 #include "tools/tools.h"
@@ -218,6 +219,90 @@ TEST_F(PreferencesTest, TrackbarStepsStayWithinTheRange) {
     EXPECT_EQ(c.stored2, stored) << c.code;
   }
   DestroyWindow(bar);
+}
+
+// ---- the pictures of the pages -----------------------------------------------------------------
+
+// The library's picture as a picture control of a page shows it: its own size, the colour of its
+// top-left pixel shown as the button face. Empty when the library has no such picture.
+std::vector<uint32_t> LibraryPicture(int id, int* width, int* height) {
+  HBITMAP bitmap = dllLoadBitmap(nullptr, MAKEINTRESOURCEA(id));
+  if (!bitmap) return {};
+  BITMAP info;
+  GetObjectA(bitmap, sizeof info, &info);
+  *width = info.bmWidth;
+  *height = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
+  std::vector<uint32_t> pixels((size_t)*width * *height);
+  BITMAPINFO header = {};
+  header.bmiHeader.biSize = sizeof header.bmiHeader;
+  header.bmiHeader.biWidth = *width;
+  header.bmiHeader.biHeight = -*height;
+  header.bmiHeader.biPlanes = 1;
+  header.bmiHeader.biBitCount = 32;
+  HDC screen = GetDC(nullptr);
+  GetDIBits(screen, bitmap, 0, (UINT)*height, pixels.data(), &header, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(bitmap);
+  COLORREF f = GetSysColor(COLOR_BTNFACE);
+  uint32_t face = ((uint32_t)GetRValue(f) << 16) | ((uint32_t)GetGValue(f) << 8) | GetBValue(f);
+  uint32_t transparent = pixels[0] & 0xFFFFFF;
+  for (uint32_t& p : pixels) {
+    p &= 0xFFFFFF;
+    if (p == transparent) p = face;
+  }
+  return pixels;
+}
+
+// The picture control of the page shows the library's picture (number picture) pixel for pixel.
+::testing::AssertionResult ShowsPicture(HWND page, int control, int picture) {
+  int w = 0, h = 0;
+  std::vector<uint32_t> want = LibraryPicture(picture, &w, &h);
+  if (want.empty()) return ::testing::AssertionFailure() << "no picture " << picture;
+  HWND item = GetDlgItem(page, control);
+  RedrawWindow(item, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  int cw = 0, ch = 0;
+  std::vector<uint32_t> shown = ClientPixels(item, &cw, &ch);
+  if (cw != w || ch != h)
+    return ::testing::AssertionFailure() << "control " << control << " is " << cw << "x" << ch
+                                         << ", its picture " << w << "x" << h;
+  for (size_t i = 0; i < want.size(); ++i)
+    if (shown[i] != want[i])
+      return ::testing::AssertionFailure()
+             << "control " << control << " pixel " << i % w << "," << i / w << ": " << std::hex
+             << shown[i] << " instead of " << want[i];
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(PreferencesTest, ThePagesShowTheirPicturesFromTheLibrary) {
+  WriteIni("[view]\r\nGamma=1.0\r\n");
+  const int display[] = {3812, 3816, 3820, 3824, 3829, 3835, 3841, 3852,
+                         3856, 3861, 3865, 3870, 3874, 3847, 3848};
+  const int view[] = {3752, 3755, 3763, 3765, 3766, 3768, 3769, 3771, 3773, 3774,
+                      3776, 3778, 3779, 3782, 3783, 3785, 3786, 3788, 3790, 3791};
+  Run([&](HWND sheet) {
+    HWND g = Page(sheet, kGeneral);
+    EXPECT_TRUE(ShowsPicture(g, 3688, 3922)) << "gamma 1.0: position 10";
+    HWND bar = GetDlgItem(g, 3689);
+    RECT picture, track;
+    GetWindowRect(GetDlgItem(g, 3688), &picture);
+    GetWindowRect(bar, &track);
+    EXPECT_EQ(picture.right - picture.left, track.right - track.left)
+        << "the trackbar takes the picture's width";
+    SendMessageA(bar, TBM_SETPOS, TRUE, 30);
+    SendMessageA(g, WM_HSCROLL, TB_THUMBPOSITION, (LPARAM)bar);
+    EXPECT_TRUE(ShowsPicture(g, 3688, 3932)) << "gamma 3.0";
+    SendMessageA(g, WM_HSCROLL, TB_TOP, (LPARAM)bar);
+    EXPECT_TRUE(ShowsPicture(g, 3688, 3920)) << "gamma 0.6";
+    HWND d = Page(sheet, kDisplay);
+    for (int id : display) EXPECT_TRUE(ShowsPicture(d, id, id));
+    EXPECT_TRUE(ControlsFit(d));
+    HWND v = Page(sheet, kView);
+    for (int id : view) EXPECT_TRUE(ShowsPicture(v, id, id));
+    EXPECT_TRUE(ControlsFit(v));
+    g = Page(sheet, kGeneral);
+    EXPECT_TRUE(ControlsFit(g));
+    Click(sheet, IDCANCEL);
+  });
 }
 
 // ---- the Display page --------------------------------------------------------------------------
