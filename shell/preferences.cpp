@@ -299,8 +299,9 @@ uint8_t GeneralTabParams::Exchange(HWND page, int init) {
   Gamma.Set(gammaPosition * 0.1);
   Gamma.Write();
   InitGammaTable();
-  double gamma = Gamma.Get();
-  InitColoroidSystem(nullptr, nullptr, &gamma);
+  // one gamma for each of the three channels
+  const double gamma[3] = {Gamma.Get(), Gamma.Get(), Gamma.Get()};
+  InitColoroidSystem(nullptr, nullptr, gamma);
   oglFreeGammaTables();
   oglBuildGammaTables();
   SetTextTolerance(textTolerance);

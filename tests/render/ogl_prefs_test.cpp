@@ -89,7 +89,8 @@ TEST_F(OglPrefsTrace, ANewRecordIsTraced) {
 
 TEST(OglGamma, TheTablesFollowTheColourSystemsGamma) {
   for (double gamma : {1.0, 2.0}) {
-    InitColoroidSystem(nullptr, nullptr, &gamma);
+    const double channels[3] = {gamma, gamma, gamma};
+    InitColoroidSystem(nullptr, nullptr, channels);
     oglBuildGammaTables();
     ASSERT_NE(nullptr, OglGammaWords);
     for (int i : {0, 1, 64, 128, 200, 255}) {
@@ -103,16 +104,16 @@ TEST(OglGamma, TheTablesFollowTheColourSystemsGamma) {
     EXPECT_EQ(65535, OglGammaWords[1023]);
   }
   uint16_t* words = OglGammaWords;
-  double gamma = 1.0;
-  InitColoroidSystem(nullptr, nullptr, &gamma);
+  const double one[3] = {1, 1, 1};
+  InitColoroidSystem(nullptr, nullptr, one);
   oglBuildGammaTables();
   EXPECT_EQ(words, OglGammaWords) << "the word table is built again in place";
   EXPECT_EQ(128, OglGammaBytes[128]);
   EXPECT_EQ(32799, OglGammaWords[512]) << "trunc(65535 x 512/1023)";
   oglFreeGammaTables();
   EXPECT_EQ(nullptr, OglGammaWords);
-  double standard = 1.7;
-  InitColoroidSystem(nullptr, nullptr, &standard);
+  const double standard[3] = {1.7, 1.7, 1.7};
+  InitColoroidSystem(nullptr, nullptr, standard);
 }
 
 // ---- the renderer's folder ----------------------------------------------------------------------

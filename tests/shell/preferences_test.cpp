@@ -172,8 +172,9 @@ TEST_F(PreferencesTest, GeneralPageGammaTrackbarAndNegativeTimeZone) {
   EXPECT_NEAR(1.4, RenderGamma, 1e-12) << "the renderer's gamma table follows";
   ASSERT_NE(nullptr, OglGammaWords) << "the OpenGL tables are built again";
   EXPECT_EQ((int)(255 * pow(128 / 255.0, 1 / 1.4) + 0.5), OglGammaBytes[128]) << "gamma 1.4";
-  double standard = 1.7;
-  InitColoroidSystem(nullptr, nullptr, &standard);
+  for (int c = 0; c < 3; ++c) EXPECT_DOUBLE_EQ(1.4, Coloroid.gamma[c]) << "channel " << c;
+  const double standard[3] = {1.7, 1.7, 1.7};
+  InitColoroidSystem(nullptr, nullptr, standard);
   oglFreeGammaTables();
   EXPECT_EQ("GMT-60", IniValue("Preferences", "TimeZone"));
 }
