@@ -30,26 +30,64 @@ static void CellTriangles(TerrainPoint* pts, int nu, int at, TerrainPoint* tri[2
   }
 }
 
+// The part of a triangle in front of the eye: its corners there and, in place of the corners
+// behind, the cuts of its edges at the near plane, each with its colour. Answers the corner
+// count: 0, 3 or 4.
+static int CutAtNearPlane(TerrainPoint* const c[3], const double colours[3][3], Vec3 out[4],
+                          double outColours[4][3]) {
+  int n = 0;
+  for (int i = 0; i < 3; ++i) {
+    const TerrainPoint* a = c[i];
+    const TerrainPoint* b = c[(i + 1) % 3];
+    bool aFront = InFront(a), bFront = InFront(b);
+    if (aFront) {
+      out[n] = a->scr;
+      for (int k = 0; k < 3; ++k) outColours[n][k] = colours[i][k];
+      ++n;
+    }
+    if (aFront != bFront) {
+      VRTX va = {}, vb = {};
+      va.pos = a->pos;
+      vb.pos = b->pos;
+      ClipEdgeAtEyeAttr(&va, &vb, colours[i], colours[(i + 1) % 3], outColours[n], &out[n]);
+      ++n;
+    }
+  }
+  return n < 3 ? 0 : n;
+}
+
 // One triangle of the terrain lit flat by the sun on its world plane, or per vertex from the
-// vertex normals; triangles reaching behind the eye are left out.
+// vertex normals; a triangle reaching behind the eye is cut at the near plane and its part in
+// front filled (a quadrilateral as two triangles).
 static void FillTerrainTriangle(TerrainPoint* const c[3], int shade, const double plane[4],
                                 bool smooth) {
-  if (!InFront(c[0]) || !InFront(c[1]) || !InFront(c[2])) return;
+  double colours[3][3] = {};
+  uint32_t rgb = 0;
   if (smooth) {
-    double t[3], colours[3][3];
+    double t[3];
     VertexLightIntensities(&c[0]->pos, &c[1]->pos, &c[2]->pos, &c[0]->normal, &c[1]->normal,
                            &c[2]->normal, t);
     for (int i = 0; i < 3; ++i) ShadeVertexColor(colours[i], shade, t[i]);
-    FillTriangle(&c[0]->scr, &c[1]->scr, &c[2]->scr, kFillSmooth, 0, colours[0], colours[1],
-                 colours[2]);
+  } else {
+    Vec3 n = {plane[0], plane[1], plane[2]};
+    Vec3 centre = {(c[0]->pos.x + c[1]->pos.x + c[2]->pos.x) / 3,
+                   (c[0]->pos.y + c[1]->pos.y + c[2]->pos.y) / 3,
+                   (c[0]->pos.z + c[1]->pos.z + c[2]->pos.z) / 3};
+    rgb = ShadeRGB(shade, PointLightIntensity(&centre, &n));
+  }
+  int mode = smooth ? kFillSmooth : kFillFlat;
+  if (InFront(c[0]) && InFront(c[1]) && InFront(c[2])) {
+    FillTriangle(&c[0]->scr, &c[1]->scr, &c[2]->scr, mode, rgb, smooth ? colours[0] : nullptr,
+                 smooth ? colours[1] : nullptr, smooth ? colours[2] : nullptr);
     return;
   }
-  Vec3 n = {plane[0], plane[1], plane[2]};
-  Vec3 centre = {(c[0]->pos.x + c[1]->pos.x + c[2]->pos.x) / 3,
-                 (c[0]->pos.y + c[1]->pos.y + c[2]->pos.y) / 3,
-                 (c[0]->pos.z + c[1]->pos.z + c[2]->pos.z) / 3};
-  uint32_t rgb = ShadeRGB(shade, PointLightIntensity(&centre, &n));
-  FillTriangle(&c[0]->scr, &c[1]->scr, &c[2]->scr, kFillFlat, rgb, nullptr, nullptr, nullptr);
+  Vec3 corners[4];
+  double cornerColours[4][3];
+  int n = CutAtNearPlane(c, colours, corners, cornerColours);
+  for (int k = 1; k + 1 < n; ++k)
+    FillTriangle(&corners[0], &corners[k], &corners[k + 1], mode, rgb,
+                 smooth ? cornerColours[0] : nullptr, smooth ? cornerColours[k] : nullptr,
+                 smooth ? cornerColours[k + 1] : nullptr);
 }
 
 // The visible triangles of every cell (the hidden-line pass fills them with the background).

@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "render/ogl_prefs.h"
 #include "render/picture_service.h"
 #include "render/setup_service.h"
 #include "render/texture_size.h"

@@ -307,6 +307,7 @@ static void TerrainDisplayCommand(int id) {
       SetItem(kItemTerrainDensity, id == 326);
       break;
   }
+  FollowTerrainWalls();
   RedrawTerrainArea(1);
 }
 

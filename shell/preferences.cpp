@@ -17,6 +17,8 @@
 #include "display/redraw_service.h"
 #include "interaction/interaction.h"
 #include "panels/panels.h"
+#include "render/render.h"
+#include "tools/tools.h"
 
 GeneralTabParams GeneralTab;
 DisplayTabParams DisplayTab;
@@ -241,7 +243,7 @@ void GeneralTabParams::SetGammaPicture(HWND page) {
   if (first) {
     BITMAP info;
     if (GetObjectA(picture, sizeof info, &info)) {
-      FitControl(page, kIdGammaPicture, info.bmWidth, 0);
+      FitControl(page, kIdGammaPicture, info.bmWidth, info.bmHeight);  // as every picture
       FitControl(page, kIdGamma, info.bmWidth, 0);
     }
   }
@@ -256,7 +258,7 @@ uint8_t GeneralTabParams::Exchange(HWND page, int init) {
     planeByObjectBase = SetPlaneByObjectBase(-1) ? 1 : 0;
     rubberTolerance = ObjectRubberTolerance.Get();
     styleButton = kIdStyleFirst + ClampInt(SetPolyDrawStyle(-1) - kFirstStyle, 0, 3);
-    textTolerance = TextTolerance.Get();
+    textTolerance = GetTextTolerance();
     timeZone = GetTimeZone();
     backups = RecentFiles.backups;
     recentFiles = RecentFiles.maxFiles;
@@ -280,6 +282,9 @@ uint8_t GeneralTabParams::Exchange(HWND page, int init) {
     SendMessageA(gamma, TBM_CLEARTICS, FALSE, 0);
     for (int tick = 6; tick <= 28; tick += 2) SendMessageA(gamma, TBM_SETTIC, 0, tick);
     SendMessageA(gamma, TBM_SETPOS, TRUE, gammaPosition);
+    // a new page: its picture and trackbar take the picture's width again
+    if (gammaPicture) DeleteObject(gammaPicture);
+    gammaPicture = nullptr;
     SetGammaPicture(page);
     initialised = 1;
     return 1;
@@ -294,8 +299,12 @@ uint8_t GeneralTabParams::Exchange(HWND page, int init) {
   Gamma.Set(gammaPosition * 0.1);
   Gamma.Write();
   InitGammaTable();
-  double gamma = Gamma.Get();
-  InitColoroidSystem(nullptr, nullptr, &gamma);
+  // one gamma for each of the three channels
+  const double gamma[3] = {Gamma.Get(), Gamma.Get(), Gamma.Get()};
+  InitColoroidSystem(nullptr, nullptr, gamma);
+  oglFreeGammaTables();
+  oglBuildGammaTables();
+  SetTextTolerance(textTolerance);
   TextTolerance.Set(textTolerance);
   TextTolerance.Write();
   char zone[32];

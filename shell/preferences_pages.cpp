@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "core/sys_check.h"
+#include "render/render.h"
 #include "textures/textures.h"
 
 FolderBrowserAnswer FolderBrowserAnswerHook = nullptr;
@@ -213,40 +214,32 @@ const int kIdGlOwnLines = 3891, kIdGlLineSwatch = 3893, kIdGlLineChooser = 3894,
           kIdGlTarget2Chooser = 3899, kIdGlMipmapping = 3901, kIdGlLinearTexel = 3902,
           kIdGlLinearMipmap = 3903, kIdGlEyes = 3906, kIdGlCache = 3909, kIdGlExactCheck = 3910;
 
-// The cache size option: a number of bytes with an optional K or M behind it.
-int32_t CacheKilobytes(const char* text) {
-  if (!text) return 0;
-  char* end = nullptr;
-  double n = strtod(text, &end);
-  while (end && *end == ' ') ++end;
-  double bytes = n;
-  if (end && (*end == 'K' || *end == 'k')) bytes = n * 1024;
-  if (end && (*end == 'M' || *end == 'm')) bytes = n * 1024 * 1024;
-  return (int32_t)(bytes / 1024);
-}
-
 struct GlSwitch {
   int id;
   YesNoOption* option;
   uint8_t OpenglTabParams::*field;
+  uint8_t OglPrefs::*pref;
 };
 const GlSwitch kGlSwitches[5] = {
-    {kIdGlOwnLines, &glOrigLineColor, &OpenglTabParams::ownLineColors},
-    {kIdGlMipmapping, &glMipmapping, &OpenglTabParams::mipmapping},
-    {kIdGlLinearTexel, &glLinearTexel, &OpenglTabParams::linearTexel},
-    {kIdGlLinearMipmap, &glLinearMipmap, &OpenglTabParams::linearMipmap},
-    {kIdGlExactCheck, &glExactCacheCheck, &OpenglTabParams::exactCacheCheck}};
+    {kIdGlOwnLines, &glOrigLineColor, &OpenglTabParams::ownLineColors, &OglPrefs::useorig},
+    {kIdGlMipmapping, &glMipmapping, &OpenglTabParams::mipmapping, &OglPrefs::mipmapping},
+    {kIdGlLinearTexel, &glLinearTexel, &OpenglTabParams::linearTexel, &OglPrefs::linearTexel},
+    {kIdGlLinearMipmap, &glLinearMipmap, &OpenglTabParams::linearMipmap, &OglPrefs::linearMipmap},
+    {kIdGlExactCheck, &glExactCacheCheck, &OpenglTabParams::exactCacheCheck,
+     &OglPrefs::exactCacheCheck}};
 
 }  // namespace
 
 uint8_t OpenglTabParams::Exchange(HWND page, int init) {
+  OglPrefs record;
+  oglGetPref(&record);
   if (init) {
     for (const GlSwitch& s : kGlSwitches) {
-      this->*(s.field) = s.option->Get() ? 1 : 0;
+      this->*(s.field) = record.*(s.pref) ? 1 : 0;
       CheckDlgButton(page, s.id, this->*(s.field) ? BST_CHECKED : BST_UNCHECKED);
     }
-    cacheKilobytes = CacheKilobytes(glCacheSize.Get());
-    eyeDistance = glIOD.Get();
+    cacheKilobytes = record.cacheSize / 1024;
+    eyeDistance = record.eyeDistance;
     char text[64];
     sprintf(text, "%d", (int)cacheKilobytes);
     SetDlgItemTextA(page, kIdGlCache, text);
@@ -265,34 +258,44 @@ uint8_t OpenglTabParams::Exchange(HWND page, int init) {
     initialised = 1;
     return 1;
   }
+  bool changed = false;
   for (const GlSwitch& s : kGlSwitches) {
     uint8_t on = IsDlgButtonChecked(page, s.id) == BST_CHECKED ? 1 : 0;
     if (on == this->*(s.field)) continue;
     this->*(s.field) = on;
+    record.*(s.pref) = on;
     s.option->Set(on != 0);
     s.option->Write();
+    changed = true;
   }
   uint32_t line = SwatchColour(page, kIdGlLineSwatch);
   if (line != lineColour) {
     lineColour = line;
+    RGBToFloats(line, record.lineColor);
     glLineColor.color.Set(line);
     glLineColor.Write();
+    changed = true;
   }
   uint32_t t1 = SwatchColour(page, kIdGlTarget1), t2 = SwatchColour(page, kIdGlTarget2);
   if (t1 != targetColours[0] || t2 != targetColours[1]) {
     targetColours[0] = t1;
     targetColours[1] = t2;
+    RGBToFloats(t1, record.targetColor1);
+    RGBToFloats(t2, record.targetColor2);
     glTargetColor.first.Set(t1);
     glTargetColor.second.Set(t2);
     glTargetColor.Write();
+    changed = true;
   }
   char text[64] = "";
   double eyes = eyeDistance;
   GetDlgItemTextA(page, kIdGlEyes, text, sizeof text);
   if (sscanf(text, "%lf", &eyes) == 1 && fabs(eyes - eyeDistance) > kSameValue) {
     eyeDistance = eyes;
+    record.eyeDistance = eyes;
     glIOD.Set(eyes);
     glIOD.Write();
+    changed = true;
   }
   int cache = cacheKilobytes;
   GetDlgItemTextA(page, kIdGlCache, text, sizeof text);
@@ -300,9 +303,13 @@ uint8_t OpenglTabParams::Exchange(HWND page, int init) {
     cacheKilobytes = cache;
     char size[32];
     snprintf(size, sizeof size, "%dK", cache);
+    // as the option is read at the next start: at most the cache's limit
+    record.cacheSize = CacheSizeBytes(size);
     glCacheSize.Set(size);
     glCacheSize.Write();
+    changed = true;
   }
+  if (changed) oglSetPref(&record);
   return 1;
 }
 
@@ -572,6 +579,7 @@ uint8_t PathTabParams::Exchange(HWND page, int init) {
     kPathOptions[i]->Set(text[i]);
     kPathOptions[i]->Write();
     if (i == 1) PrepareImageFolder(ImagePath.GetPath());  // resolved against the program
+    if (i == 2) RefreshRenderFolder();
   }
   bool libraryChanged = _stricmp(text[3], Field(3)) != 0;
   bool importChanged = _stricmp(text[4], Field(4)) != 0;

@@ -67,9 +67,10 @@ int AskCreateFolder(const char* path, int id) {
 void PrepareImageFolder(const char* path) {
   ImageFileName[0] = 0;
   if (!path || !*path) return;
-  char* part = nullptr;
-  DWORD n = GetFullPathNameA(path, MAX_PATH, ImageFileName, &part);
-  if (n == 0 || n >= MAX_PATH) {
+  // resolved against the program's folder, as every configured path is
+  char* resolved = ResolvePathTo(path, ImageFileName, MAX_PATH);
+  if (resolved != ImageFileName) {  // none, or too long for the name
+    Free(resolved);
     ImageFileName[0] = 0;
     return;
   }

@@ -78,6 +78,7 @@ static void ReadStartOptions() {
     if (text && text[0]) lstrcpynA(AppTitle, text, sizeof AppTitle);
     Free(text);
   }
+  SetTextTolerance(TextTolerance.Get());
   SetPtrProbing(ModelChecking.Get());
   ApplyUndoLevels();
   ResetModelGlobals();
@@ -160,6 +161,8 @@ static void InitSubsystems() {
   InstallCursorPoint();
   InstallCursorHooks();
   InitRenderSetup();
+  RefreshRenderFolder();
+  ReadOglPrefs();
   ReadModelOptions();  // the backup and recent-file counts; the recent files into the File menu
   InitDefaultTool();  // the configured start tool, or the one option DefaultTool names
   RefreshPlaneMethod();

@@ -84,6 +84,9 @@ void RefreshTerrainEdges();
 // Sets / clears kTerrainWallOff on every wall polygon of the current terrain.
 void HideTerrainWalls();
 void ShowTerrainWalls();
+// The walls are drawn only on the whole, shaded terrain that is shown: hidden with the terrain,
+// with the grid net and with the cut by the boundary.
+void FollowTerrainWalls();
 // Brings the terrain display into line with status item 4031 after a model is loaded, and
 // redraws the terrain's area once the program runs.
 void SyncTerrainDisplay();

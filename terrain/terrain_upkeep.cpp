@@ -185,19 +185,22 @@ void ShowTerrainWalls() {
 
 // ---- display flags, extents and redraw ------------------------------------------------------
 
+void FollowTerrainWalls() {
+  if (TerrainDisplay & (kTerrainHidden | kTerrainGridNet | kTerrainCutByBoundary))
+    HideTerrainWalls();
+  else
+    ShowTerrainWalls();
+}
+
 void SyncTerrainDisplay() {
   if (GetPanelItemState(kItemTerrainShown)) {
     CheckMenuCmd(kMenuDisplayTerrain, 1);
     TerrainDisplay &= (uint8_t)~kTerrainHidden;
-    if (TerrainDisplay & (kTerrainGridNet | kTerrainCutByBoundary))
-      HideTerrainWalls();
-    else
-      ShowTerrainWalls();
   } else {
     CheckMenuCmd(kMenuDisplayTerrain, 0);
     TerrainDisplay |= kTerrainHidden;
-    HideTerrainWalls();
   }
+  FollowTerrainWalls();
   if (!StartingUp) RedrawTerrainArea(1);
 }
 

@@ -24,6 +24,15 @@
 #include "tools/sweep_settings_service.h"
 
 // ---------------------------------------------------------------------------------------------
+// Three-dimensional text (text_objects.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The smoothness tolerance of text objects in percent: below 0.1 (or no number) 0.1, above
+// 25 25; kept as a fraction (percent x 0.01).
+void SetTextTolerance(double percent);
+double GetTextTolerance();
+
+// ---------------------------------------------------------------------------------------------
 // The Paint tool (paint.cpp)
 // ---------------------------------------------------------------------------------------------
 

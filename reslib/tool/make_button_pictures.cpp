@@ -96,13 +96,25 @@ const Rgb kColours[16] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 1
 const char* const kColourNames[16] = {"black", "maroon", "green",  "olive", "navy",  "purple",
                                       "teal",  "silver", "grey",   "red",   "lime",  "yellow",
                                       "blue",  "fuchsia", "aqua",  "white"};
-const int kBlack = 0, kSilver = 7, kGrey = 8, kWhite = 15;
+const int kBlack = 0, kSilver = 7, kGrey = 8, kFuchsia = 13, kWhite = 15;
 const int kRampFirst = 16, kRampCount = 16;  // 8-bit only: greys from 232 down to 192
+// 8-bit only: a scale of greys from black to white in the rest of the palette, for the
+// pictures that show grey levels (the gamma pictures)
+const int kScaleFirst = kRampFirst + kRampCount, kScaleCount = 256 - kScaleFirst;
 
 Rgb ColourOf(int index) {
   if (index < 16) return kColours[index];
+  if (index >= kScaleFirst) {
+    uint8_t v = (uint8_t)((index - kScaleFirst) * 255 / (kScaleCount - 1));
+    return {v, v, v};
+  }
   uint8_t v = (uint8_t)(232 - (index - kRampFirst) * 40 / (kRampCount - 1));
   return {v, v, v};
+}
+
+// The index of the scale grey nearest to the level (0..1).
+int ScaleGrey(double level) {
+  return kScaleFirst + (int)lround(level * (kScaleCount - 1));
 }
 
 // ---- symbols: drawing commands in design units (0-100 across the drawing area) ---------------
@@ -302,6 +314,12 @@ struct PictureSpec {
   int line;
 };
 
+struct GammaSpec {
+  Size size;
+  int tenths;  // the gamma x 10
+  int line;
+};
+
 std::map<std::string, Symbol> Symbols;
 std::map<std::string, Size> Sizes;
 
@@ -364,6 +382,26 @@ Layer DrawPlain(const PictureSpec& spec, const Source& src) {
   return out;
 }
 
+// A gamma picture: a wedge of grey steps from black to white as the display gamma shows it
+// (level = step^(1/gamma)), in a black frame with a ring of the transparent colour around it.
+Layer DrawGamma(const Size& size, int gammaTenths) {
+  const int kSteps = 16;
+  int w = size.width, h = size.height;
+  Layer out(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int c = kBlack;
+      if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
+        c = kFuchsia;
+      } else if (x > 1 && y > 1 && x < w - 2 && y < h - 2) {
+        int step = (x - 2) * kSteps / (w - 4);
+        c = ScaleGrey(pow(step / (double)(kSteps - 1), 10.0 / gammaTenths));
+      }
+      out.Set(x, y, c);
+    }
+  return out;
+}
+
 int SymbolPixels(const PictureSpec& spec, const Source& src) {
   Layer l(spec.size.width, spec.size.height);
   Area area{3, 3, spec.size.width - 6, spec.size.height - 6};
@@ -389,10 +427,11 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 }
 
 // An uncompressed bitmap file: 14-byte file header, 40-byte information header, colour table
-// (16 entries for 4 bits; the 32 used entries for 8 bits, named by the colours-used count),
-// pixel rows bottom up.
+// (16 entries for 4 bits; for 8 bits the 32 used entries, or all 256 when the grey scale is
+// used, named by the colours-used count), pixel rows bottom up.
 std::vector<uint8_t> BitmapFile(const Layer& l, int depth) {
   int colours = depth == 4 ? 16 : kRampFirst + kRampCount;
+  if (depth == 8 && *std::max_element(l.px.begin(), l.px.end()) >= kScaleFirst) colours = 256;
   int rowBytes = (l.width * depth + 31) / 32 * 4;
   uint32_t bitsAt = 14 + 40 + 4 * colours;
   uint32_t imageSize = (uint32_t)(rowBytes * l.height);
@@ -472,6 +511,7 @@ int main(int argc, char** argv) {
   std::map<int, PictureSpec> looks;          // by look
   std::map<int, PictureSpec> groups;         // four state pictures from an identifier
   std::map<int, PictureSpec> plainPictures;  // one picture
+  std::map<int, GammaSpec> gammaPictures;    // one grey wedge
   std::vector<std::pair<std::string, std::pair<int, PictureSpec>>> program;  // name, state
   PictureSpec birmap;
   bool haveBirmap = false;
@@ -522,6 +562,15 @@ int main(int argc, char** argv) {
       if (s.width < 12 || s.height < 12 || (s.depth != 4 && s.depth != 8))
         Fail(src, "sizes are at least 12 x 12 with 4 or 8 bits");
       Sizes[w[1]] = s;
+      continue;
+    }
+    if (kind == "gamma") {  // gamma ID TENTHS size NAME
+      if (w.size() != 5 || w[3] != "size") Fail(src, "gamma ID TENTHS size NAME");
+      if (!Sizes.count(w[4])) Fail(src, "no size named " + w[4]);
+      GammaSpec g{Sizes[w[4]], Number(src, w[2]), src.line};
+      if (g.tenths <= 0) Fail(src, "the gamma in tenths must be above 0");
+      if (g.size.depth != 8) Fail(src, "a gamma picture needs 8 bits");
+      gammaPictures[Number(src, w[1])] = g;
       continue;
     }
     // picture lines: KIND [ID [ID2]] [size NAME] SYMBOL... ["LABEL"]
@@ -623,6 +672,14 @@ int main(int argc, char** argv) {
     if (groups.count(id - id % 4) ) Fail(src, "the picture's identifier is taken by a group");
     std::string file = outDir + "/" + std::to_string(id) + ".bmp";
     WriteBytes(file, BitmapFile(DrawPlain(spec, src), spec.size.depth));
+    fprintf(rc, "%d BITMAP \"%s\"\n", id, file.c_str());
+  }
+  for (auto& [id, g] : gammaPictures) {
+    src.line = g.line;
+    if (groups.count(id - id % 4) || plainPictures.count(id))
+      Fail(src, "the gamma picture's identifier is taken");
+    std::string file = outDir + "/" + std::to_string(id) + ".bmp";
+    WriteBytes(file, BitmapFile(DrawGamma(g.size, g.tenths), 8));
     fprintf(rc, "%d BITMAP \"%s\"\n", id, file.c_str());
   }
   if (!haveBirmap) Fail(src, "no birmap line");

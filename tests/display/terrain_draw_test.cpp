@@ -123,6 +123,25 @@ TEST_F(TerrainDraw, HiddenEdgesAndTrianglesAreLeftOut) {
   EXPECT_EQ(0, Drawn());
 }
 
+// The eye over the hill, looking ahead and down: the cells around its foot reach behind it and
+// the near plane meets the ground at screen row 69.8 below the middle, while the nearest whole
+// triangles there end at row 62.2. The cut triangles fill the ground down to the near plane,
+// flat and smooth, and nothing nearer is drawn.
+TEST_F(TerrainDraw, TrianglesReachingBehindTheEyeAreCutAtTheNearPlane) {
+  LookFrom(Vec3{2.5, 1.2, 2.6}, Vec3{2.5, 5, 0.8}, 90);
+  const int height = kH;
+  auto at = [&](int x, int y) { return Disp.drawPixels[(height - 1 - y) * kW + x]; };  // bottom-up
+  for (int smooth : {0, 1}) {
+    SCOPED_TRACE(smooth ? "smooth" : "flat");
+    SetSmoothShading(smooth);
+    Draw(1, 1);
+    for (int y = 63; y <= 69; ++y) EXPECT_NE(background, at(60, y)) << "ground at row " << y;
+    for (int y = 71; y < height; ++y) EXPECT_EQ(background, at(60, y)) << "nearer, row " << y;
+    EXPECT_EQ(background, at(0, 0)) << "the sky corner stays empty";
+    ExpectPicture(smooth ? "terrain_near_smooth" : "terrain_near_flat");
+  }
+}
+
 TEST_F(TerrainDraw, AHiddenTerrainIsNotDrawn) {
   TerrainDisplay |= kTerrainHidden;
   Draw(1, 1);

@@ -7,13 +7,17 @@
 #include "tests/shell/dialog_driver.h"
 
 #include <commctrl.h>
+#include <math.h>
 #include <shlobj.h>
 
 #include "colour/colour.h"
 #include "display/redraw_service.h"
 #include "interaction/interaction.h"
+#include "render/render.h"
+#include "reslib/reslib.h"
 #include "shell/preferences.h"
 #include "shell/shell.h"
+#include "tools/tools.h"
 
 using namespace model_test;
 using namespace dialog_test;
@@ -55,6 +59,8 @@ class PreferencesTest : public ModelTest {
     keptRecent = RecentFiles;
     keptZone = GetTimeZone();
     keptStyle = SetPolyDrawStyle(-1);
+    keptTolerance = GetTextTolerance();
+    oglGetPref(&keptPrefs);
     Repaints = RepaintCounts{};
   }
   void TearDown() override {
@@ -62,6 +68,8 @@ class PreferencesTest : public ModelTest {
     RecentFiles = keptRecent;
     SetTimeZone(keptZone);
     SetPolyDrawStyle(keptStyle);
+    SetTextTolerance(keptTolerance);
+    oglSetPref(&keptPrefs);
     FreePalette();
     ModelTest::TearDown();
   }
@@ -71,6 +79,8 @@ class PreferencesTest : public ModelTest {
   RecentFileState keptRecent;
   int keptZone;
   int keptStyle;
+  double keptTolerance;
+  OglPrefs keptPrefs;
   TestUnits units;
 };
 
@@ -138,6 +148,7 @@ TEST_F(PreferencesTest, GeneralPageFieldsAreClampedAndWrittenAsTheyAre) {
   EXPECT_EQ(720, GetTimeZone());
   EXPECT_EQ("new", IniValue("Config", "ConversionSTK"));
   EXPECT_DOUBLE_EQ(25.0, IniReal("Preferences", "TextTolerance"));
+  EXPECT_DOUBLE_EQ(25.0, GetTextTolerance()) << "the running tolerance follows";
   EXPECT_DOUBLE_EQ(0.0, IniReal("Preferences", "ObjectRubberTolerance"));
   EXPECT_EQ(9, RecentFiles.maxFiles);
   EXPECT_EQ(10, RecentFiles.backups);
@@ -146,6 +157,7 @@ TEST_F(PreferencesTest, GeneralPageFieldsAreClampedAndWrittenAsTheyAre) {
 TEST_F(PreferencesTest, GeneralPageGammaTrackbarAndNegativeTimeZone) {
   WriteIni("[view]\r\nGamma=1.0\r\n");
   SetTimeZone(0);
+  oglFreeGammaTables();
   Run([&](HWND sheet) {
     HWND g = Page(sheet, kGeneral);
     HWND bar = GetDlgItem(g, 3689);
@@ -158,6 +170,12 @@ TEST_F(PreferencesTest, GeneralPageGammaTrackbarAndNegativeTimeZone) {
   });
   EXPECT_DOUBLE_EQ(1.4, IniReal("view", "Gamma"));
   EXPECT_NEAR(1.4, RenderGamma, 1e-12) << "the renderer's gamma table follows";
+  ASSERT_NE(nullptr, OglGammaWords) << "the OpenGL tables are built again";
+  EXPECT_EQ((int)(255 * pow(128 / 255.0, 1 / 1.4) + 0.5), OglGammaBytes[128]) << "gamma 1.4";
+  for (int c = 0; c < 3; ++c) EXPECT_DOUBLE_EQ(1.4, Coloroid.gamma[c]) << "channel " << c;
+  const double standard[3] = {1.7, 1.7, 1.7};
+  InitColoroidSystem(nullptr, nullptr, standard);
+  oglFreeGammaTables();
   EXPECT_EQ("GMT-60", IniValue("Preferences", "TimeZone"));
 }
 
@@ -202,6 +220,90 @@ TEST_F(PreferencesTest, TrackbarStepsStayWithinTheRange) {
     EXPECT_EQ(c.stored2, stored) << c.code;
   }
   DestroyWindow(bar);
+}
+
+// ---- the pictures of the pages -----------------------------------------------------------------
+
+// The library's picture as a picture control of a page shows it: its own size, the colour of its
+// top-left pixel shown as the button face. Empty when the library has no such picture.
+std::vector<uint32_t> LibraryPicture(int id, int* width, int* height) {
+  HBITMAP bitmap = dllLoadBitmap(nullptr, MAKEINTRESOURCEA(id));
+  if (!bitmap) return {};
+  BITMAP info;
+  GetObjectA(bitmap, sizeof info, &info);
+  *width = info.bmWidth;
+  *height = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
+  std::vector<uint32_t> pixels((size_t)*width * *height);
+  BITMAPINFO header = {};
+  header.bmiHeader.biSize = sizeof header.bmiHeader;
+  header.bmiHeader.biWidth = *width;
+  header.bmiHeader.biHeight = -*height;
+  header.bmiHeader.biPlanes = 1;
+  header.bmiHeader.biBitCount = 32;
+  HDC screen = GetDC(nullptr);
+  GetDIBits(screen, bitmap, 0, (UINT)*height, pixels.data(), &header, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(bitmap);
+  COLORREF f = GetSysColor(COLOR_BTNFACE);
+  uint32_t face = ((uint32_t)GetRValue(f) << 16) | ((uint32_t)GetGValue(f) << 8) | GetBValue(f);
+  uint32_t transparent = pixels[0] & 0xFFFFFF;
+  for (uint32_t& p : pixels) {
+    p &= 0xFFFFFF;
+    if (p == transparent) p = face;
+  }
+  return pixels;
+}
+
+// The picture control of the page shows the library's picture (number picture) pixel for pixel.
+::testing::AssertionResult ShowsPicture(HWND page, int control, int picture) {
+  int w = 0, h = 0;
+  std::vector<uint32_t> want = LibraryPicture(picture, &w, &h);
+  if (want.empty()) return ::testing::AssertionFailure() << "no picture " << picture;
+  HWND item = GetDlgItem(page, control);
+  RedrawWindow(item, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  int cw = 0, ch = 0;
+  std::vector<uint32_t> shown = ClientPixels(item, &cw, &ch);
+  if (cw != w || ch != h)
+    return ::testing::AssertionFailure() << "control " << control << " is " << cw << "x" << ch
+                                         << ", its picture " << w << "x" << h;
+  for (size_t i = 0; i < want.size(); ++i)
+    if (shown[i] != want[i])
+      return ::testing::AssertionFailure()
+             << "control " << control << " pixel " << i % w << "," << i / w << ": " << std::hex
+             << shown[i] << " instead of " << want[i];
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(PreferencesTest, ThePagesShowTheirPicturesFromTheLibrary) {
+  WriteIni("[view]\r\nGamma=1.0\r\n");
+  const int display[] = {3812, 3816, 3820, 3824, 3829, 3835, 3841, 3852,
+                         3856, 3861, 3865, 3870, 3874, 3847, 3848};
+  const int view[] = {3752, 3755, 3763, 3765, 3766, 3768, 3769, 3771, 3773, 3774,
+                      3776, 3778, 3779, 3782, 3783, 3785, 3786, 3788, 3790, 3791};
+  Run([&](HWND sheet) {
+    HWND g = Page(sheet, kGeneral);
+    EXPECT_TRUE(ShowsPicture(g, 3688, 3922)) << "gamma 1.0: position 10";
+    HWND bar = GetDlgItem(g, 3689);
+    RECT picture, track;
+    GetWindowRect(GetDlgItem(g, 3688), &picture);
+    GetWindowRect(bar, &track);
+    EXPECT_EQ(picture.right - picture.left, track.right - track.left)
+        << "the trackbar takes the picture's width";
+    SendMessageA(bar, TBM_SETPOS, TRUE, 30);
+    SendMessageA(g, WM_HSCROLL, TB_THUMBPOSITION, (LPARAM)bar);
+    EXPECT_TRUE(ShowsPicture(g, 3688, 3932)) << "gamma 3.0";
+    SendMessageA(g, WM_HSCROLL, TB_TOP, (LPARAM)bar);
+    EXPECT_TRUE(ShowsPicture(g, 3688, 3920)) << "gamma 0.6";
+    HWND d = Page(sheet, kDisplay);
+    for (int id : display) EXPECT_TRUE(ShowsPicture(d, id, id));
+    EXPECT_TRUE(ControlsFit(d));
+    HWND v = Page(sheet, kView);
+    for (int id : view) EXPECT_TRUE(ShowsPicture(v, id, id));
+    EXPECT_TRUE(ControlsFit(v));
+    g = Page(sheet, kGeneral);
+    EXPECT_TRUE(ControlsFit(g));
+    Click(sheet, IDCANCEL);
+  });
 }
 
 // ---- the Display page --------------------------------------------------------------------------
@@ -274,6 +376,7 @@ TEST_F(PreferencesTest, ViewPageClampsTheStepsAndWritesOnlyWhatChanged) {
 TEST_F(PreferencesTest, OpenglPageWritesTheCacheSizeInKilobytesAndTheSwitchesThatChanged) {
   WriteIni("[Opengl]\r\nglCacheSize=10M\r\nglMipmapping=no\r\nglIOD=0.063\r\n"
            "glLineColor=200 200 200\r\n");
+  ReadOglPrefs();
   Run([&](HWND sheet) {
     HWND o = Page(sheet, kOpengl);
     EXPECT_EQ("10240", Text(o, 3909));
@@ -292,6 +395,36 @@ TEST_F(PreferencesTest, OpenglPageWritesTheCacheSizeInKilobytesAndTheSwitchesTha
   EXPECT_EQ("-", IniValue("Opengl", "glLinearTexel")) << "unchanged";
   EXPECT_EQ((uint32_t)RGB(5, 6, 7), glLineColor.color.GetRGB());
   EXPECT_NE("200 200 200", IniValue("Opengl", "glLineColor"));
+  OglPrefs p;
+  oglGetPref(&p);
+  EXPECT_EQ(8388608, p.cacheSize) << "the OpenGL layer takes the record";
+  EXPECT_EQ(1, p.mipmapping);
+  EXPECT_EQ(1, p.linearTexel);
+  EXPECT_DOUBLE_EQ(0.07, p.eyeDistance);
+  EXPECT_FLOAT_EQ(5 / 255.0f, p.lineColor[0]);
+  EXPECT_FLOAT_EQ(7 / 255.0f, p.lineColor[2]);
+}
+
+TEST_F(PreferencesTest, OpenglPageShowsTheRunningPreferencesAndCancelKeepsThem) {
+  WriteIni("[Opengl]\r\nglCacheSize=10M\r\nglMipmapping=no\r\n");
+  OglPrefs running;
+  oglGetPref(&running);
+  running.cacheSize = 3 << 20;
+  running.mipmapping = 1;
+  running.eyeDistance = 0.05;
+  oglSetPref(&running);
+  Run([&](HWND sheet) {
+    HWND o = Page(sheet, kOpengl);
+    EXPECT_EQ("3072", Text(o, 3909)) << "kilobytes of the running record, not the option";
+    EXPECT_EQ("0.050", Text(o, 3906));
+    EXPECT_TRUE(Checked(o, 3901));
+    SetDlgItemTextA(o, 3909, "1");
+    Click(sheet, IDCANCEL);
+  });
+  OglPrefs after;
+  oglGetPref(&after);
+  EXPECT_EQ(0, memcmp(&running, &after, sizeof after));
+  EXPECT_EQ("10M", IniValue("Opengl", "glCacheSize"));
 }
 
 // ---- the Path page -----------------------------------------------------------------------------
@@ -304,6 +437,7 @@ TEST_F(PreferencesTest, PathPageWritesChangedFoldersAndRefusesAMissingImportFile
     HWND p = Page(sheet, kPath);
     EXPECT_EQ(".\\Models", Text(p, 3651));
     SetDlgItemTextA(p, 3651, "Projects");
+    SetDlgItemTextA(p, 3657, "hBrender");
     SetDlgItemTextA(p, 3663, "Z:\\no\\such\\import.srf");
     Click(sheet, IDOK);
     stayedOpen = IsWindowVisible(sheet) != 0;
@@ -316,6 +450,10 @@ TEST_F(PreferencesTest, PathPageWritesChangedFoldersAndRefusesAMissingImportFile
   EXPECT_EQ("The import file Z:\\no\\such\\import.srf does not exist.", boxes.boxes[0].text);
   EXPECT_EQ("Import for Texture Library", boxes.boxes[0].caption);
   EXPECT_EQ("Projects", IniValue("Config", "ModelPath"));
+  EXPECT_EQ("hBrender", IniValue("Config", "RenderingPath"));
+  ASSERT_NE(nullptr, GetRenderFolder());
+  EXPECT_EQ(std::string(GetProgramFolder()) + "hBrender\\", GetRenderFolder())
+      << "the renderer takes its folder again";
   EXPECT_EQ("-", IniValue("textures", "DefaultImport"));
 }
 

@@ -188,4 +188,20 @@ TEST_F(SaveImageTest, TheFolderOfPicturesIsMadeAfterAsking) {
   RemoveDirectoryA(folder.c_str());
 }
 
+TEST_F(SaveImageTest, ARelativeFolderOfPicturesLiesInTheProgramsFolder) {
+  std::string inProgram = std::string(GetProgramFolder()) + "hBpictures";
+  CreateDirectoryA(inProgram.c_str(), nullptr);
+  char kept[MAX_PATH];
+  GetCurrentDirectoryA(sizeof kept, kept);
+  SetCurrentDirectoryA(scratch.path.c_str());  // the current folder elsewhere
+  for (const char* raw : {".\\hBpictures", "hBpictures"}) {
+    BoxRecorder boxes;  // a question would mean another folder was looked for
+    PrepareImageFolder(raw);
+    EXPECT_TRUE(boxes.boxes.empty()) << raw;
+    EXPECT_EQ(inProgram + "\\", std::string(ImageFileName)) << raw;
+  }
+  SetCurrentDirectoryA(kept);
+  RemoveDirectoryA(inProgram.c_str());
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 // rectangle and the redraw of the terrain's area.
 #include "tests/model/model_test_env.h"
 
+#include "shell/shell.h"
+
 #include <math.h>
 
 #include <functional>
@@ -330,6 +332,39 @@ TEST_F(TerrainDisplaySync, TheDisplayFollowsTheStatusItem) {
     EXPECT_EQ(c.wantDisplay, TerrainDisplay) << what << " " << (int)c.display;
     EXPECT_EQ(c.wallsOff ? kTerrainWallOff : 0, first->state) << what << " " << (int)c.display;
     EXPECT_EQ(kStateSelected | (c.wallsOff ? kTerrainWallOff : 0), second->state) << what;
+    FreeTerrain(t);
+  }
+}
+
+// The Display menu's terrain commands switch the grid net, the cut and the terrain itself, and
+// the walls follow: drawn only on the whole, shaded terrain that is shown.
+TEST_F(TerrainDisplaySync, TheMenuCommandsSwitchTheDisplayAndTheWallsFollow) {
+  const struct Case {
+    uint8_t display;
+    int command;
+    uint8_t wantDisplay;
+    bool wallsOff;
+  } cases[] = {
+      {0, 324, kTerrainGridNet, true},
+      {kTerrainGridNet, 325, 0, false},
+      {kTerrainCutByBoundary | kTerrainGridNet, 325, kTerrainCutByBoundary, true},
+      {0, 322, kTerrainCutByBoundary, true},
+      {kTerrainCutByBoundary, 323, 0, false},
+      {kTerrainDensityLines, 326, kTerrainDensityLines, false},
+      {0, kMenuDisplayTerrain, kTerrainHidden, true},
+      {kTerrainHidden, kMenuDisplayTerrain, 0, false},
+      {kTerrainHidden | kTerrainGridNet, kMenuDisplayTerrain, kTerrainGridNet, true},
+  };
+  for (const Case& c : cases) {
+    TRRN* t = Current(MakeGrid(2, 2, 1, [](int, int) { return 0.0; }));
+    POLY* wall = MakePoly({{0, 0, 0}, {1, 0, 0}, {1, 0, -1}});
+    wall->state = c.wallsOff ? 0 : kTerrainWallOff;  // the opposite of what it becomes
+    HangWalls(t, {wall});
+    TerrainDisplay = c.display;
+    FrameMenuCommand(frame, 0, c.command, 0);
+    EXPECT_EQ(c.wantDisplay, TerrainDisplay) << c.command << " from " << (int)c.display;
+    EXPECT_EQ(c.wallsOff ? kTerrainWallOff : 0, wall->state & kTerrainWallOff)
+        << c.command << " from " << (int)c.display;
     FreeTerrain(t);
   }
 }

@@ -1,0 +1,20 @@
+// Three-dimensional text: the smoothness tolerance with which the glyph outlines of text objects
+// are flattened into contours. Owns the tolerance, kept as a fraction; start-up and the
+// Preferences sheet set it in percent.
+#include "tools/tools.h"
+
+namespace {
+
+double TextToleranceFraction = 0.01;  // 1 %
+const double kLeastPercent = 0.1, kMostPercent = 25;
+
+}  // namespace
+
+void SetTextTolerance(double percent) {
+  // a value that is no number fails both comparisons and takes the least
+  if (!(percent >= kLeastPercent)) percent = kLeastPercent;
+  if (percent > kMostPercent) percent = kMostPercent;
+  TextToleranceFraction = percent * 0.01;
+}
+
+double GetTextTolerance() { return TextToleranceFraction * 100; }
