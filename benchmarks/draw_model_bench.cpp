@@ -8,7 +8,9 @@
 // draws every polygon of the depth list as a redraw does. Beside them the same screen triangles
 // in the same flat colours drawn by OpenGL (the system's software GL) into an off-screen bitmap
 // with a depth buffer, and the ratio of the frame rates; and the same screen triangles handed
-// straight to the rasteriser, the share of the frame that is filling.
+// straight to the rasteriser, the share of the frame that is filling; and the walks over the
+// depth list alone (an item that only counts): in list order, and by planes as the depth-buffer
+// picture walks it, the plane order kept from the walk before.
 #include "display/disp_device.h"
 
 #include <GL/gl.h>
@@ -226,6 +228,26 @@ static void MeasureView(const char* viewName, long long triangles) {
   CloseGLTarget(&gl);
 }
 
+static long long WalkedPolygons = 0;
+static void CountPolygon(POLY* p) { WalkedPolygons += p != nullptr; }
+
+static void MeasureWalks(long long triangles) {
+  auto listOrder = [] {
+    WalkedPolygons = 0;
+    ForEachDepthPoly(CountPolygon);
+    return WalkedPolygons > 0;
+  };
+  auto planeOrder = [] {
+    WalkedPolygons = 0;
+    ForEachDepthPolyByPlane(CountPolygon);
+    return WalkedPolygons > 0;
+  };
+  listOrder();
+  planeOrder();  // the plane order made once
+  bench::Measure("walk in list order (triangles)", triangles, "triangles", listOrder, 15);
+  bench::Measure("walk by planes (triangles)", triangles, "triangles", planeOrder, 15);
+}
+
 int main(int argc, char** argv) {
   bench::StartBenchModel();
   Configure();
@@ -236,6 +258,7 @@ int main(int argc, char** argv) {
     for (LINK* c = DepthListHead; c; c = c->next) static_cast<POLY*>(c->item)->shade = (int16_t)(k++ % 10);
     printf("\n%lld triangles (%d polygons) into %d x %d\n", triangles, k, kWidth, kHeight);
     FittedView();
+    MeasureWalks(triangles);
     MeasureView("fitted", triangles);
     CloseView();
     MeasureView("close", triangles);

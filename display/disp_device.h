@@ -448,7 +448,14 @@ void DrawFlushFrames(uint32_t request, const ScreenRect* clr, const ScreenRect* 
 // Calls item for every polygon of the depth list in list order, from a copy of the list that
 // is taken again whenever the list changed, with the polygons' records fetched ahead.
 void ForEachDepthPoly(void (*item)(POLY*));
-// Frees the copy (shutdown; the next walk takes it again).
+// The same polygons with the listed polygons of a plane of two or more members handed over
+// together where the first of them stands in the list, in the plane's order when it faces away
+// from the viewer and reversed otherwise (the walk of the depth-buffer picture: of two
+// overlapping polygons of one plane the later one shows); polygons of the HyperPlane one by
+// one. The order is made again only when the list or a member list of its planes changed.
+// Items must not change the list or the planes' member lists.
+void ForEachDepthPolyByPlane(void (*item)(POLY*));
+// Frees the copy and the plane order (shutdown; the next walk takes them again).
 void FreeDepthWalk();
 
 // ---- display check and calibration (disp_calib.cpp) -----------------------------------------

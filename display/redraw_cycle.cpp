@@ -263,14 +263,16 @@ static void ForEachDepthListPoly(void (*item)(POLY*)) { ForEachDepthPoly(item); 
 
 void DrawDepthList() {
   if (Disp.depthBuffer) {
+    // the depth buffer hides; the polygons of one plane, equally deep where they overlap, are
+    // drawn in the plane's order
     if (Disp.hiddenPass == 1 || !Disp.shaded || !Disp.contours) {
-      ForEachDepthListPoly(DrawPolyItem);
+      ForEachDepthPolyByPlane(DrawPolyItem);
     } else {
       // all faces first, then every outline
       Disp.contours = 0;
-      ForEachDepthListPoly(DrawPolyItem);
+      ForEachDepthPolyByPlane(DrawPolyItem);
       Disp.contours = 1;
-      ForEachDepthListPoly(DrawPolyEdgesItem);
+      ForEachDepthPolyByPlane(DrawPolyEdgesItem);
     }
     return;
   }

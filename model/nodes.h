@@ -77,6 +77,8 @@ const uint16_t kDrawHasCurve = 0x0001;     // marked by the model file writer
 const uint16_t kDrawAnimPath = 0x0004;
 const uint16_t kDrawActive = 0x0008;     // set by the collecting of selected nodes
 const uint16_t kDrawTerrainPoly = 0x0010;  // made by the terrain grid; keeps its element
+const uint16_t kDrawWalkMark = 0x0200;     // transient: listed and not yet placed by the
+                                           // depth list's walk by planes
 const uint16_t kDrawLayerHidden = 0x0400;
 
 // EDGE flags.
@@ -96,6 +98,7 @@ const uint8_t kPlanePositiveNormal = 0x01;  // its normal direction counts as po
 const uint8_t kPlaneNamed = 0x02;
 const uint8_t kPlaneHyper = 0x04;
 const uint8_t kPlaneBase = 0x08;
+const uint8_t kPlaneWalkMark = 0x20;  // transient: members placed by the depth list's walk
 const uint8_t kPlaneMark = 0x40;
 const uint8_t kPlaneAxis = 0x80;  // YZPlane and ZXPlane
 

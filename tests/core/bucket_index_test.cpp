@@ -249,6 +249,33 @@ TEST_F(BucketIndexTest, EqualKeysToldApartStayTheLaterFirst) {
   }
 }
 
+// Many elements of one key crowd a bucket. A key in a bucket above, in the middle of its
+// bucket or at its lower end, next to the crowded bucket or farther up, is linked right behind
+// the crowd's last element; a key near the crowd's top still finds its element there.
+TEST_F(BucketIndexTest, AKeyAboveACrowdedBucketIsLinkedBehindItsLastElement) {
+  const struct {
+    double key;
+    int bucket;
+  } cases[] = {{4.5, 54}, {4.000001, 54}, {4.999999, 54}, {6.5, 56}, {6.001, 56}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    Reset();
+    Init(100, -50, 50);
+    for (int id = 1; id <= 20; ++id) Put(3.999995, id);
+    Put(c.key, 99);
+    std::vector<int> ids = Ids();
+    ASSERT_EQ(21u, ids.size());
+    EXPECT_EQ(99, ids.back());
+    EXPECT_EQ((EntryList{{53, 20}, {c.bucket, 99}}), Entries());
+    ExpectConsistent();
+    Elem* e = nullptr;
+    EXPECT_EQ(0, Find(4.000004, 7, &e)) << "within the tolerance across the bucket's top";
+    ASSERT_NE(nullptr, e);
+    EXPECT_EQ(7, e->id);
+    EXPECT_EQ(21, Made);
+  }
+}
+
 TEST_F(BucketIndexTest, KeyAboveTheRangeDoublesItAndRebuilds) {
   Init(4096, 0, 100);
   Put(10, 1);

@@ -1,13 +1,16 @@
 // The drawing walk over the depth list: whatever happened to the list between two walks (cells
 // added, removed, moved, a cell freed and its memory taken by a new one, another model context
 // swapped in, the list emptied), a walk visits exactly the polygons of the list in list order,
-// once each; a walk started inside a walk does too.
+// once each; a walk started inside a walk does too. The walk by planes hands the listed polygons
+// of a plane over together where the first of them stands, in the plane's order or reversed by
+// the side the viewer sees, and follows every change of the list and of the member lists.
 #include "tests/model/model_test_env.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "display/disp_device.h"
+#include "display/view_transform.h"
 
 using namespace model_test;
 
@@ -110,6 +113,135 @@ TEST_F(DepthWalk, AWalkInsideAWalkSeesTheWholeList) {
   EXPECT_EQ(Listed(), Visited);
   EXPECT_EQ(Listed(), Inner);
   EXPECT_EQ(Listed(), Walked());
+}
+
+// ---- the walk by planes ----------------------------------------------------------------------
+
+std::vector<POLY*> WalkedByPlane() {
+  Visited.clear();
+  ForEachDepthPolyByPlane(Visit);
+  return Visited;
+}
+
+// Polygons on three planes and on the HyperPlane, listed out of their planes' order.
+class PlaneWalk : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    ResetModelGlobals();
+    StopAutoSaveTimer();
+    NewModel();
+    keptViewer = ViewerDirection;
+    ASSERT_NE(nullptr, HyperPlane);
+    for (int i = 0; i < 3; ++i) a[i] = Square(3 * i, 1);
+    for (int i = 0; i < 2; ++i) b[i] = Square(3 * i, 2);
+    c = Square(0, 3);
+    for (POLY*& h : hyper) {
+      h = Square(0, 4);
+      RemoveFromPlane(h, h->plane);
+      h->plane = HyperPlane;
+      AddToPlane(h, HyperPlane);
+    }
+    ASSERT_EQ(a[0]->plane, a[2]->plane);
+    ASSERT_NE(a[0]->plane, b[0]->plane);
+    ClearDepthList();
+    DropDepthHash();  // a plain list, appended in this order
+    for (POLY* p : {b[1], a[1], c, hyper[0], a[0], b[0], hyper[1], a[2]}) AppendDepthList(p);
+  }
+  void TearDown() override {
+    ViewerDirection = keptViewer;
+    FreeDepthWalk();
+    ModelTest::TearDown();
+  }
+  static POLY* Square(double x, double z) {
+    POLY* p = MakePoly({{x, 0, z}, {x + 2, 0, z}, {x + 2, 2, z}, {x, 2, z}});
+    p->attr |= kPolyClosed;
+    EXPECT_EQ(0, FitPolyPlane(p, 0));
+    return p;
+  }
+  // The listed polygons of the plane in its list order, reversed when it faces the viewer.
+  static std::vector<POLY*> PlaneOrder(PLANE* plane) {
+    std::vector<POLY*> listed = Listed(), v;
+    for (LINK* m = plane->members; m; m = m->next)
+      if (std::count(listed.begin(), listed.end(), m->item))
+        v.push_back(static_cast<POLY*>(m->item));
+    const Vec3 normal = {plane->eq.a, plane->eq.b, plane->eq.c};
+    if (VecDot(&ViewerDirection, &normal) >= 0) std::reverse(v.begin(), v.end());
+    return v;
+  }
+  static std::vector<POLY*> Joined(std::initializer_list<std::vector<POLY*>> parts) {
+    std::vector<POLY*> v;
+    for (const auto& part : parts) v.insert(v.end(), part.begin(), part.end());
+    return v;
+  }
+  std::vector<POLY*> Expected() {
+    return Joined({PlaneOrder(b[0]->plane), PlaneOrder(a[0]->plane), {c, hyper[0], hyper[1]}});
+  }
+  POLY* a[3];
+  POLY* b[2];
+  POLY* c;
+  POLY* hyper[2];
+  Vec3 keptViewer;
+};
+
+TEST_F(PlaneWalk, APlanesPolygonsGoTogetherWhereTheFirstStandsInItsOrderOrReversed) {
+  for (Vec3 viewer : {Vec3{0, 0, 1}, Vec3{0, 0, -1}, Vec3{0, 0, 1}}) {
+    SCOPED_TRACE(viewer.z);
+    ViewerDirection = viewer;  // the kept order serves every view; only the sides change
+    std::vector<POLY*> expected = Expected();
+    ASSERT_EQ(8u, expected.size());
+    EXPECT_EQ(expected, WalkedByPlane());
+    EXPECT_EQ(3u, PlaneOrder(a[0]->plane).size());
+  }
+  // the plane's list in both directions: the two sides walk opposite orders
+  ViewerDirection = Vec3{0, 0, 1};
+  std::vector<POLY*> up = PlaneOrder(a[0]->plane);
+  ViewerDirection = Vec3{0, 0, -1};
+  std::vector<POLY*> down = PlaneOrder(a[0]->plane);
+  std::reverse(down.begin(), down.end());
+  EXPECT_EQ(up, down);
+}
+
+TEST_F(PlaneWalk, FollowsChangesOfTheMemberListsAndOfTheList) {
+  ViewerDirection = Vec3{0, 0, 1};
+  EXPECT_EQ(Expected(), WalkedByPlane());
+  // two members of a plane exchanged in their cells
+  LINK* first = a[0]->plane->members;
+  std::swap(first->item, first->next->next->item);
+  EXPECT_EQ(Expected(), WalkedByPlane());
+  // brought to the front of its plane and sent to the back
+  const int keptMode = DeepMode;
+  for (int mode : {0, 1}) {
+    SetDeepMode(mode);
+    SetDeepOrder(a[1]);
+    EXPECT_EQ(Expected(), WalkedByPlane()) << mode;
+  }
+  SetDeepMode(keptMode);
+  // the first listed polygon of a plane leaves the list: the plane goes where the next stands
+  RemoveDepthList(b[1]);
+  EXPECT_EQ(Joined({PlaneOrder(a[0]->plane), {c, hyper[0], b[0], hyper[1]}}), WalkedByPlane());
+  RemoveDepthList(a[1]);
+  EXPECT_EQ(Joined({{c, hyper[0]}, PlaneOrder(a[0]->plane), {b[0], hyper[1]}}), WalkedByPlane());
+  // a polygon on the plane that is not listed does not go over
+  EXPECT_EQ(2u, PlaneOrder(a[0]->plane).size());
+  ClearDepthList();
+  EXPECT_TRUE(WalkedByPlane().empty());
+}
+
+void InnerByPlane(POLY* p) { Inner.push_back(p); }
+void OuterByPlane(POLY* p) {
+  Visited.push_back(p);
+  if (Visited.size() == 2) ForEachDepthPolyByPlane(InnerByPlane);
+}
+
+TEST_F(PlaneWalk, AWalkInsideAWalkHandsOverTheSameOrder) {
+  ViewerDirection = Vec3{0, 0, -1};
+  Visited.clear();
+  Inner.clear();
+  ForEachDepthPolyByPlane(OuterByPlane);
+  EXPECT_EQ(Expected(), Visited);
+  EXPECT_EQ(Expected(), Inner);
+  EXPECT_EQ(Expected(), WalkedByPlane());
 }
 
 }  // namespace

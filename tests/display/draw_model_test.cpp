@@ -210,4 +210,53 @@ TEST_F(DrawModelTest, TheWindowInTheFrontFaceShowsTheBackWallBehindIt) {
   EXPECT_GT(CountIndex(NetIndex), kW);
 }
 
+// With the depth buffer, two overlapping faces of one plane lie equally deep: the one drawn
+// later shows. Bring to front and Send to back order the plane's faces, and the picture follows
+// that order whatever the order of the depth list.
+TEST_F(DrawModelTest, BringToFrontShowsAFaceOverItsPlaneNeighbourWhateverTheListOrder) {
+  LoadHouseAndLook();
+  SetDisplayMode(1, 1, 1, 0);
+  const Vec3 centre = {3.2, 0, 1.0};
+  Vec3 s;
+  ProjectPoint(&s, &centre);
+  const int x = (int)(s.x + 0.5), y = (int)(s.y + 0.5);
+  Draw();
+  const uint8_t wallOnly = PixelAt(x, y);
+  POLY* patch = Face({{2.8, 0, 0.5}, {3.6, 0, 0.5}, {3.6, 0, 1.5}, {2.8, 0, 1.5}}, kRoofShade);
+  PLANE* plane = patch->plane;
+  ASSERT_NE(nullptr, plane);
+  POLY* front = nullptr;  // the listed face of the house on the patch's plane
+  for (LINK* m = plane->members; m; m = m->next) {
+    POLY* q = static_cast<POLY*>(m->item);
+    if (q != patch && q && NodeKind(q) == kKindPoly && !(q->attr & kPolyHole)) front = q;
+  }
+  ASSERT_NE(nullptr, front) << "the patch shares the plane of the front face";
+  AppendDepthList(patch);
+  DropDepthHash();  // a plain list: an appended polygon goes to its end
+  const struct {
+    int deepMode;      // 0: bring to front, 1: send to back
+    bool patchListedLast;
+    bool patchShows;
+  } cases[] = {
+      {0, true, true}, {0, false, true}, {1, true, false}, {1, false, false},
+      {0, false, true},  // the same order again, the walk's kept order already made
+  };
+  const int keptMode = DeepMode;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "deep mode " << c.deepMode << ", patch listed "
+                                    << (c.patchListedLast ? "last" : "first"));
+    SetDeepMode(c.deepMode);
+    SetDeepOrder(patch);
+    POLY* moved = c.patchListedLast ? patch : front;
+    RemoveDepthList(moved);
+    AppendDepthList(moved);
+    Draw();
+    if (c.patchShows)
+      EXPECT_NE(wallOnly, PixelAt(x, y));
+    else
+      EXPECT_EQ(wallOnly, PixelAt(x, y));
+  }
+  SetDeepMode(keptMode);
+}
+
 }  // namespace
