@@ -6,6 +6,7 @@
 #include "display/depth_list_service.h"
 #include "display/projection_service.h"
 #include "exchange/exchange_data_service.h"
+#include "exchange/stk_units_service.h"
 #include "interaction/drawing_service.h"
 #include "shell/info_service.h"
 #include "shell/model_file_service.h"
@@ -126,6 +127,7 @@ void ForgetCurrentAndSelection() {
 
 void ResetModelGlobals() {
   FreeExchangeBlocks();
+  FreeStkObjects();
   memset(LiveCounters, 0, sizeof LiveCounters);
   memset(&ModelHead, 0, sizeof ModelHead);
   memset(&CnstrHead, 0, sizeof CnstrHead);

@@ -14,8 +14,11 @@
 #include "display/display.h"
 #include "display/picture_output.h"
 #include "display/view_transform.h"
+#include "exchange/exchange.h"
+#include "exchange/stk_import.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
+#include "objects/private_library.h"
 #include "panels/panels.h"
 #include "terrain/terrain.h"
 #include "tools/tools.h"
@@ -120,6 +123,7 @@ static void NewCommand(int) { FileNewCommand(); }
 // import kind 5.
 static void SaveInModeCommand(int id) { SaveDialog(id == 117 ? 2 : id == 121 ? 1 : 4, 1); }
 static void OpenStkCommand(int) { OpenDialog(kImportStk); }
+static void NameStkObjectCommand(int) { NameOfStkObject(); }
 static void OpenCommand(int) { FileOpenCommand(); }
 static void SaveCommand(int) { FileSaveCommand(); }
 static void SaveAsCommand(int) { FileSaveAsCommand(); }
@@ -154,10 +158,10 @@ static void RedoCommand(int) {
   if (Undo.levels) RedoStep();
 }
 
-static void ClearAllCommand(int id) {
+static void ClearAllCommand(int) {
   if (!AskSaveChanges(kAskClearing)) return;
   BrutalClearAll();
-  UnbuiltCommand(id, "RestartPrivateLibrary (object library)");
+  RestartPrivateLibrary();
   DrawFullPicture();
 }
 
@@ -549,7 +553,7 @@ static const MenuCommandRow kMenuCommands[] = {
     {436, 438, HelpCommand, nullptr},
     {126, 126, AboutCommand, nullptr},
     // Temporary
-    {543, 543, nullptr, "NameStkObject (exchange formats)"},
+    {543, 543, NameStkObjectCommand, nullptr},
     {536, 536, SafeCheckingCommand, nullptr},
     {553, 553, ModelCheckingOffCommand, nullptr},
     {554, 554, CheckModelCommand, nullptr},

@@ -9,8 +9,10 @@
 #include "core/options.h"
 #include "display/redraw_service.h"
 #include "exchange/exchange.h"
+#include "exchange/stk_import.h"
 #include "model/model.h"
 #include "modelfile/modelfile.h"
+#include "objects/private_library.h"
 #include "terrain/terrain.h"
 
 #include <dlgs.h>
@@ -262,8 +264,9 @@ static int SaveModelFileAs(const char* target) {
   }
   SaveMode = kSaveModeBinary;
   bool written = SaveModel(file, SetSaveParts(-1));
+  SetModelFile(-1);  // the model's bytes go out before the private library follows them
+  if (written) written = SaveModelLibrary(file, 0) != 0;
   CloseModelFileHandle(file);
-  SetModelFile(-1);
   if (!written) {
     TraceToFile("Save of '%s' failed; the work file '%s' is kept\n", target, WorkFileName);
     MessageByIdf(kWarning, kCaptionWriting, kMsgNotSaved, 's', target);
@@ -340,8 +343,9 @@ static int SaveExchangePair() {
     return 0;
   }
   bool written = SaveModel(file, SetSaveParts(-1));
-  CloseModelFileHandle(file);
   SetModelFile(-1);
+  if (written) written = SaveModelLibrary(file, 0) != 0;
+  CloseModelFileHandle(file);
   if (written && !MoveFileExA(WorkFileName, target, MOVEFILE_REPLACE_EXISTING)) {
     ShowLastError();
     written = false;
@@ -451,8 +455,12 @@ static int LoadModelFile(const char* name, bool merge, bool checkAfter) {
   LoadMode = merge ? kLoadModeMerge : kLoadModeModel;
   int loaded = LoadModel(file);
   LoadMode = kLoadModeModel;
-  CloseModelFileHandle(file);
   SetModelFile(-1);
+  // the private library of a model that took the place of the current one, or merged into
+  // the current one
+  if (loaded && !merge) LoadModelLibrary(file, 0, name);
+  if (loaded && merge) MergePrivateLibrary(file, 0, name);
+  CloseModelFileHandle(file);
   ImportType = kImportModel;
   if (!loaded || merge) lstrcpynA(GetDefaultModelName(), kept, MAX_PATH);
   SetTitleFileName(GetDefaultModelName());
@@ -469,6 +477,24 @@ static int LoadModelFile(const char* name, bool merge, bool checkAfter) {
   return 1;
 }
 
+// A Struktor library-unit file imported in place of the model, which then carries the file's
+// name (a save writes it as a model file beside it) and counts as changed; a refused file
+// changes nothing.
+static int ImportStkFile(const char* name) {
+  int32_t file = OpenModelFileHandle(name);
+  if (file == HFILE_ERROR) {
+    MessageByIdf(kWarning, kCaptionReading, kMsgCannotOpen, 's', name);
+    return 0;
+  }
+  int imported = ConvertFromSTK(&file, name);
+  if (file != HFILE_ERROR) CloseModelFileHandle(file);
+  ImportType = kImportModel;
+  if (!imported) return 0;
+  SetModelFileNameTo(name);
+  SetModelModified();
+  return 1;
+}
+
 // A chosen file of the given type (the extension of its list entry).
 static int OpenFileOfType(const char* name, const char* type, bool merge, bool checkAfter) {
   if (!type || strcmp(type, "*") == 0) {
@@ -476,6 +502,7 @@ static int OpenFileOfType(const char* name, const char* type, bool merge, bool c
     return 0;
   }
   if (lstrcmpiA(type, "kxm") == 0) return LoadModelFile(name, merge, checkAfter);
+  if (lstrcmpiA(type, "stk") == 0) return ImportStkFile(name);
   char code[8];
   lstrcpynA(code, type, sizeof code);
   CharUpperA(code);

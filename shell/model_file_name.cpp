@@ -1,8 +1,9 @@
-// The current model file name that the shell keeps, the default name of a new model, and the
-// file-name helper that swaps an extension (the save trace file is named after the model).
+// The current model file name that the shell keeps, the default name of a new model (which
+// starts a new private object library for it), and the file-name helper that swaps an extension (the save trace file is named after the model).
 #include "shell/shell.h"
 
 #include "core/core.h"
+#include "objects/private_library.h"
 
 #include <string.h>
 
@@ -25,6 +26,7 @@ void SetDefaultModelName() {
       FolderReady(folder))
     strcpy(ModelFileName, folder);
   strcat(ModelFileName, kDefaultModelFile);
+  StartPrivateLibrary(ModelFileName);
 }
 
 void ReplaceExtension(char* out, const char* name, const char* extension) {

@@ -14,6 +14,7 @@
 #include "display/disp_device.h"
 #include "display/picture_output.h"
 #include "objects/objects.h"
+#include "objects/private_library.h"
 #include "textures/textures.h"
 #include "render/render.h"
 #include "panels/panels.h"
@@ -217,6 +218,8 @@ static int OpenCommandLineModel(const char* name) {
   int32_t file = OpenModelFileHandle(name);
   if (file == HFILE_ERROR) return 0;
   int loaded = LoadModel(file);
+  SetModelFile(-1);
+  if (loaded) LoadModelLibrary(file, 0, name);  // the model's private object library
   CloseModelFileHandle(file);
   if (loaded) lstrcpynA(GetDefaultModelName(), name, MAX_PATH);
   return loaded;

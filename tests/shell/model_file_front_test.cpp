@@ -10,6 +10,7 @@
 #include "model/model.h"
 #include "modelfile/modelfile.h"
 #include "tests/modelfile/model_file_env.h"
+#include "tests/objects/lib_file_bytes.h"
 #include "tests/support/test_support.h"
 
 #include <commdlg.h>
@@ -577,6 +578,48 @@ TEST_F(FrontEnd, SavePartsAsABitWord) {
   EXPECT_EQ(4, SetSaveParts(0x10 | kPartTerrain));  // Model kept (off)
   EXPECT_EQ(2, SetSaveParts(0x20 | 0x40 | kPartModel));
   EXPECT_EQ(3, SetSaveParts(-1));
+}
+
+// ---- the private object library -----------------------------------------------------------------
+
+TEST_F(FrontEnd, ThePrivateLibraryTravelsInTheModelFile) {
+  using namespace lib_file_bytes;
+  ClosePrivateLibrary();
+  OBJCT* door = NewObject();
+  PutText("C:\\lib\\house.lib", &door->libName);
+  PutText("door", &door->elemName);
+  door->params = (InstParams*)Allocate(sizeof(InstParams));
+  memset(door->params, 0, sizeof(InstParams));
+  door->params->version = 2;
+  door->params->flags = kInstFromFile;
+  LinkChild(&ModelHead, door);
+  SaveNumbered(1);
+  // opened with a companion library beside it: its entries become the private library
+  std::string library = Library({kGroupDoors, kGroupChairs, kDoor, kChair});
+  WriteWholeFile(scratch.File("house.lib"), library);
+  FileNewCommand();
+  ASSERT_EQ(1, OpenModelFile(scratch.File("house.kxm").c_str()));
+  EXPECT_EQ(library, ReadWholeFile(scratch.File("$house.lib")));
+  SaveNumbered(2);
+  std::string saved = ReadWholeFile(scratch.File("house.kxm"));
+  std::string section = Head(2);
+  section += Entry(kGroupDoors, (int32_t)section.size());
+  section += Entry(kDoor, (int32_t)section.size());
+  EXPECT_EQ(saved.size() - section.size(), saved.rfind(section));
+  // a new model deletes the work file; opened again without the companion, the section is
+  // copied out, and the model saves byte for byte as before
+  DeleteFileA(scratch.File("house.lib").c_str());
+  FileNewCommand();
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(scratch.File("$house.lib").c_str()));
+  ASSERT_EQ(1, OpenModelFile(scratch.File("house.kxm").c_str()));
+  EXPECT_EQ(section, ReadWholeFile(scratch.File("$house.lib")));
+  SetName(scratch.File("again.kxm"));
+  SetModelModified();
+  ASSERT_EQ(1, SaveDialog(kSaveModeBinary, 0));
+  EXPECT_EQ(saved, ReadWholeFile(scratch.File("again.kxm")));
+  ClosePrivateLibrary();
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(scratch.File("$again.lib").c_str()));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(scratch.File("$house.lib").c_str()));
 }
 
 }  // namespace
