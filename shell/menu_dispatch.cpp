@@ -178,6 +178,10 @@ static void ClearTerrainCommand(int) {
   DrawFullPicture();
 }
 
+// A command at or above the panel range presses or releases the panel item of that identifier;
+// one that names no item does nothing.
+static void PanelItemCommand(int id) { PanelCommand(id); }
+
 // Show and drop the smooth curve of the first active polygon.
 static void PolyCurveCommand(int id) {
   Node* first = ActiveHead ? static_cast<Node*>(ActiveHead->item) : nullptr;
@@ -594,7 +598,7 @@ static const MenuCommandRow kMenuCommands[] = {
     // the demo menu's play, switch, command, record and language items
     {450, 534, nullptr, "the demo recorder"},
     // the panels' own commands
-    {kFirstPanelCommand, 0xFFFF, nullptr, "PanelCommand (panels)"},
+    {kFirstPanelCommand, 0xFFFF, PanelItemCommand, nullptr},
 };
 
 static const MenuCommandRow* FindMenuCommandRow(int id) {
