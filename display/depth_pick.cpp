@@ -185,8 +185,23 @@ static void GridCandidates(double x, double y, std::vector<PickEntry>* out) {
   });
 }
 
+// Free-form faces with a triangle mesh are picked through their triangles (PickSurfaces).
+static bool HasMesh(const POLY* p) { return p->surface && p->surface->triangles; }
+
 static bool PickExcluded(const POLY* p, const POLY* toolPoly) {
-  return p == toolPoly || NotShown(p) || (p->attr & (kPolyCnstr | kPolyHole));
+  return p == toolPoly || NotShown(p) || (p->attr & (kPolyCnstr | kPolyHole)) || HasMesh(p);
+}
+
+// Step 3 of the pick: the current surface polygon is cleared; every shown free-form face of
+// the depth list whose mesh lies under the point nearer than the best depth becomes it.
+static void PickSurfaces(int32_t x, int32_t y, double best) {
+  SetCurSurfacePoly(nullptr);
+  for (LINK* c = DepthListHead; c; c = c->next) {
+    Node* item = static_cast<Node*>(c->item);
+    if (!item || NodeKind(item) != kKindPoly) continue;
+    POLY* p = static_cast<POLY*>(item);
+    if (HasMesh(p) && !NotShown(p)) PickSurfaceTriangle(p, x, y, &best);
+  }
 }
 
 // Step 2 of the pick through the grid: the planes in their order, each plane's candidates in
@@ -232,7 +247,7 @@ void PickPolyAt(int32_t x, int32_t y) {
   POLY* toolPoly = ToolWorkPolyHook ? ToolWorkPolyHook() : nullptr;
   if (Grid.batches > 0) {
     PickFromGrid(px, py, &best, toolPoly);
-    SetCurSurfacePoly(nullptr);
+    PickSurfaces(x, y, best);
     if (!LastSelPlane) LastSelPlane = BasePlane;
     return;
   }
@@ -254,6 +269,6 @@ void PickPolyAt(int32_t x, int32_t y) {
     }
     if (reversed) ReverseList(&plane->members);
   }
-  SetCurSurfacePoly(nullptr);
+  PickSurfaces(x, y, best);
   if (!LastSelPlane) LastSelPlane = BasePlane;
 }

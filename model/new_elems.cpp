@@ -178,3 +178,14 @@ void SwapTerrain() {
   ExchangeTerrains();
   DrawModel(&ModelHead);
 }
+
+void ClearTerrain() {
+  TRRN* t = CurrentTerrain;
+  if (!t) return;
+  FreeTerrain(t->backup);
+  t->backup = nullptr;
+  if (SecondTerrain && SecondTerrain != t) FreeTerrain(SecondTerrain);
+  ForEachSibling(t->walls, TerrainPolyOut, 0);
+  CurrentTerrain = nullptr;
+  SecondTerrain = t;
+}

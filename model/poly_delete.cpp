@@ -63,8 +63,8 @@ void DeletePoly(POLY* chain) {
     if (GravityHit.kind != kGravityNone &&
         (GravityHit.polygon == p || GetCurSurfacePoly() == p))
       ClearGravity();
-    // the picked surface polygon would name a freed polygon
-    if (GetCurSurfacePoly() == p) SetCurSurfacePoly(nullptr);
+    // the picked and the last snapped surface polygon would name a freed polygon
+    ForgetSurfacePoly(p);
     EDGE* e = p->edges;
     while (e) {
       EDGE* after = e->next;

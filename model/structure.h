@@ -59,6 +59,9 @@ void DrawExtras(int mode);
 void PrepareNewPolys(POLY* chain, int shade);
 // Exchanges the current terrain with the second one (warning 9422/9423 without one).
 void SwapTerrain();
+// Clear Terrain: the terrain kept before is freed, the current terrain (its walls out of the
+// depth list) becomes the kept one, so that SwapTerrain brings it back; there is no terrain.
+void ClearTerrain();
 const int kMsgTerrain = 9422, kMsgNoSecondTerrain = 9423;
 // Plane consistency (plane_consistency.cpp): every plane's count set to its members (show: each
 // mismatch shown); every member polygon fitted to its plane again; polygons on planes without

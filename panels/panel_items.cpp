@@ -120,6 +120,18 @@ void PressItemAlone(int32_t id) {
   if (PanelItem* item = FindItem(id)) PressItemRecord(item, true);
 }
 
+int PanelCommand(int32_t id) {
+  PanelItem* item = FindItem(id);
+  if (!item) return 0;
+  bool lone = item->type == kItemToggle && item->group <= 0;
+  if (lone && (item->state & kItemPressed))
+    ReleaseItem(id);
+  else
+    PressItem(id);
+  if (MainFrameWindow) DrawMenuBar(MainFrameWindow);
+  return 1;
+}
+
 void ReleaseItem(int32_t id) {
   PressCode = kNotifyPressed;
   ReleaseCode = kNotifyReleased;

@@ -20,6 +20,10 @@ void PressItemAlone(int32_t id);
 // PressItem with the key press and release codes 5 and 6 (a shortcut key pressed the item).
 void PressItemByKey(int32_t id);
 void ReleaseItem(int32_t id);
+// A menu command that names a panel item: a pressed toggle outside a radio group is released,
+// any other item pressed (a radio member releasing the pressed one of its group); the frame's
+// menu bar is drawn again. 1 when an item has that identifier, else 0.
+int PanelCommand(int32_t id);
 void EnableItem(int32_t id);
 void DisableItem(int32_t id);
 void RedrawItem(int32_t id);

@@ -11,6 +11,8 @@
 #include "geometry/geometry.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
+#include "surfaces/surfaces.h"
+#include "terrain/terrain.h"
 
 const double kNoPoint = 1e10;
 const double kAngleTol = 1e-6;
@@ -368,10 +370,24 @@ int ModifyGravPosition() {
   Vec3 point = LocalCursor, p1 = kOrigin, p2 = kOrigin;
   EDGE* next = nullptr;
   VRTX* first = nullptr;
-  if (kind == kGravityEdge && code >= 8) next = HitEdge(&first);
-  if (next) {
-    p1 = ToLocal(first->pos);
-    p2 = ToLocal(next->point->pos);
+  bool edge = false;  // p1 and p2 hold the hit edge's ends
+  if (code >= 8) {
+    Vec3 a, b;
+    if (kind == kGravityEdge && (next = HitEdge(&first)) != nullptr) {
+      a = first->pos;
+      b = next->point->pos;
+      edge = true;
+    } else if (kind == kGravityTerrainEdge) {
+      edge = TerrainSnapEdge(&a, &b) != 0;
+    } else if (kind == kGravitySurfaceEdge) {
+      edge = GetSurfHitEdge(&a, &b) != 0;
+    }
+    if (edge) {
+      p1 = ToLocal(a);
+      p2 = ToLocal(b);
+    }
+  }
+  if (edge) {
     Vec3 d = Sub(p2, p1);
     VecNormalize(&d, &d);
     int line = GisNewLine(-1, &p1, &d, nullptr, 0, 0);
@@ -396,17 +412,23 @@ int ModifyGravPosition() {
   if (distance < kNoPoint) {
     if (pointHit) {
       accepted = ConstrActive || distance <= kOnLineTol;
-    } else if (kind == kGravityEdge && next) {
+    } else if (kind == kGravitySurfaceEdge) {
+      accepted = snapped || NearMouse(point);
+    } else if ((kind == kGravityEdge || kind == kGravityTerrainEdge) && edge) {
       int s = SegmentPosition(&point, &p1, &p2);
       if (s == 0) {
         accepted = snapped || NearMouse(point);
       } else if (snapped && s > 0) {
         point = s == 1 ? p1 : p2;
-        if (s == 2) GravityHit.point = next->point;
-        GravityHit.kind = kGravityPoint;
+        if (kind == kGravityEdge) {
+          if (s == 2) GravityHit.point = next->point;
+          GravityHit.kind = kGravityPoint;
+        } else {
+          TerrainSnapToEnd(s == 2);
+        }
         accepted = true;
       } else {
-        accepted = ConstrActive != 0;
+        accepted = kind == kGravityEdge && ConstrActive != 0;
       }
     }
   }

@@ -13,6 +13,7 @@
 #include "interaction/interaction.h"
 #include "model/model.h"
 #include "surfaces/surfaces.h"
+#include "terrain/terrain.h"
 
 CursorState CurrentCursor = {};
 CursorState ShownCursor = {};
@@ -102,18 +103,35 @@ static int TakeGravityPoint() {
       if (!GravityHit.point) return 0;
       CursorModelPoint = GravityHit.point->pos;
       return 1;
+    case kGravityTerrainPoint:
+    case kGravityTerrainEdge:
+      return TerrainSnapPoint(&CursorModelPoint);
+    case kGravitySurfacePoint:
+    case kGravitySurfaceEdge:
+      return SurfaceGravityPoint(&CursorModelPoint);
     default:
-      return 0;  // terrain and surface hits place their point through their own subsystems
+      return 0;
   }
 }
 
+static int CursorPointOnPlanes(int x, int y);
+
+// The terrain's plane lent as the last selected plane goes back to the base plane whatever
+// the cursor point's computation gave.
 int CursorPointAt(int x, int y) {
+  int valid = CursorPointOnPlanes(x, y);
+  if (LastSelPlane && LastSelPlane == TerrainPlane()) LastSelPlane = BasePlane;
+  return valid;
+}
+
+static int CursorPointOnPlanes(int x, int y) {
   CursorPoint = Vec2{(double)x, (double)y};
   PickPolyAt(x, y);
   Vec3 p;
   int found;
   if (GetPanelItemState(kItem3DCursor)) {
     found = LastSelPlane ? ScreenPointOnPlane(&p, LastSelPlane, x, y) : 0;
+    if (CurrentTerrain) found = TerrainUnderCursor(&p, x, y, found);
   } else {
     LastSelPlane = CurPlane;
     found = CurPlane ? ScreenPointOnPlane(&p, CurPlane, x, y) : 0;

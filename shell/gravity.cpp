@@ -9,6 +9,7 @@
 #include "display/display.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
+#include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
 
 GravityRecord GravityHit = {kGravityNone, nullptr, nullptr, nullptr};
@@ -27,7 +28,6 @@ const uint8_t kNoGravity = 0x04;
 const uint8_t kStateUnshown = 0x01;
 const int kSubToolOwnSearch = 4554;
 const int kToolEditLine = 63;
-const int kMainToolTerrain = 4388;
 const int kItemShowSelectedItems = 4029;
 const double kEdgeOnC = 1e-8;
 const double kBehindTol = 0.001;
@@ -42,7 +42,7 @@ void ClearGravity() {
   ForgetHit();
   GravityPhase = kPhaseNone;
   GravityRestart = 1;
-  if (GravityHooks.resetSurface) GravityHooks.resetSurface();
+  ResetSurfGravity();
 }
 
 POLY* SnapHitPolygon() {
@@ -189,7 +189,7 @@ void GravitySearch() {
   if (LastSelPoly) {
     UpdatePolyView(LastSelPoly);
     if (SearchPoly(LastSelPoly)) return;
-  } else if (CallSearch(GravityHooks.surfaceSearch)) {
+  } else if (SurfaceGravity()) {
     return;
   }
   GravityPhase = kPhaseActive;
@@ -200,9 +200,9 @@ void GravitySearch() {
   GravityPhase = kPhaseHyperPlane;
   if (HyperPlane && SearchList(HyperPlane->members)) return;
   GravityPhase = kPhaseNone;
-  if (CurrentTerrain && CurMainTool == kMainToolTerrain && GravityHooks.terrainSearch) {
+  if (CurrentTerrain && CurMainTool == kMainParcel && !TerrainHiddenByLayer(CurrentTerrain)) {
     GravityPhase = kPhaseTerrain;
-    if (CallSearch(GravityHooks.terrainSearch)) return;
+    if (FindTerrainSnap()) return;
     GravityPhase = kPhaseNone;
   }
 }
@@ -242,10 +242,10 @@ int GravityRecheck() {
       return RecheckEdge();
     case kGravityTerrainPoint:
     case kGravityTerrainEdge:
-      return GravityHooks.terrainRecheck ? GravityHooks.terrainRecheck() : 0;
+      return KeepTerrainSnap();
     case kGravitySurfacePoint:
     case kGravitySurfaceEdge:
-      return GravityHooks.surfaceRecheck ? GravityHooks.surfaceRecheck() : 0;
+      return SurfGravityRecheck();
     default:
       return 0;
   }
@@ -284,7 +284,7 @@ void GravityIdleStep() {
   int before = GravityHit.kind;
   if (GravityHooks.surfaceEditing && GravityHooks.surfaceEditing()) {
     GravityRestart = 0;
-    CallSearch(GravityHooks.surfaceSearch);
+    SurfaceGravity();
   } else {
     GravitySearch();
   }

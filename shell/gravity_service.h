@@ -44,17 +44,13 @@ extern int32_t GravityEnabled;  // item 4024, taken when the mouse enters the vi
 // The gravity distance in pixels.
 const int kGravityPixels = 4;
 
-// The searches that other subsystems add: each returns the hit kind it set (0: none). A null
-// hook searches nothing.
+// The searches that the higher subsystems add: each returns the hit kind it set (0: none). A
+// null hook searches nothing. Terrain and free-form faces are searched directly (terrain/,
+// surfaces/).
 struct GravityHookTable {
-  int (*toolSearch)();     // the tool-specific search while sub tool 4554 runs
-  int (*rubberSearch)();   // the running tool's own points
-  int (*surfaceSearch)();  // control points of the free-form surfaces
-  int (*terrainSearch)();  // the terrain (main tool 4388, terrain visible)
-  int (*terrainRecheck)();
-  int (*surfaceRecheck)();
-  int (*surfaceEditing)();  // non-zero while the surface-edit state is active
-  void (*resetSurface)();   // resets the surface search state
+  int (*toolSearch)();      // the tool-specific search while sub tool 4554 runs
+  int (*rubberSearch)();    // the running tool's own points
+  int (*surfaceEditing)();  // non-zero while a surface editor edits a surface
 };
 extern GravityHookTable GravityHooks;
 

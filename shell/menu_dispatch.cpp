@@ -20,6 +20,7 @@
 #include "model/model.h"
 #include "objects/private_library.h"
 #include "panels/panels.h"
+#include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
 #include "tools/tools.h"
 #include "tools/floor_tools.h"
@@ -27,6 +28,7 @@
 FrameCommandObserver FrameCommandHook = nullptr;
 
 const int kFirstPanelCommand = 635;
+const int kCmdShowPolyCurve = 555;
 
 typedef void (*MenuHandler)(int id);
 struct MenuCommandRow {
@@ -163,6 +165,36 @@ static void ClearAllCommand(int) {
   BrutalClearAll();
   RestartPrivateLibrary();
   DrawFullPicture();
+}
+
+// Undo Last Terrain Action: the current terrain and the kept one change places.
+static void UndoTerrainCommand(int) {
+  ClearGravity();
+  SwapTerrain();
+  SyncTerrainDisplay();
+}
+
+// Clear Terrain: the terrain is kept aside (Undo Last Terrain Action brings it back).
+static void ClearTerrainCommand(int) {
+  if (!CurrentTerrain || !AskSaveChanges(kAskTerrain)) return;
+  ClearGravity();
+  ClearTerrain();
+  DrawFullPicture();
+}
+
+// A command at or above the panel range presses or releases the panel item of that identifier;
+// one that names no item does nothing.
+static void PanelItemCommand(int id) { PanelCommand(id); }
+
+// Show and drop the smooth curve of the first active polygon.
+static void PolyCurveCommand(int id) {
+  Node* first = ActiveHead ? static_cast<Node*>(ActiveHead->item) : nullptr;
+  if (!first || NodeKind(first) != kKindPoly) return;
+  POLY* p = static_cast<POLY*>(first);
+  if (id == kCmdShowPolyCurve)
+    ShowPolyCurve(p);
+  else
+    DropPolyCurve(p);
 }
 
 static void ClearCnstrCommand(int id) {
@@ -457,9 +489,9 @@ static const MenuCommandRow kMenuCommands[] = {
     // Edit
     {157, 157, UndoCommand, nullptr},
     {158, 158, RedoCommand, nullptr},
-    {160, 160, nullptr, "UndoTerrainAction (model store)"},
+    {160, 160, UndoTerrainCommand, nullptr},
     {156, 156, ClearAllCommand, nullptr},
-    {159, 159, nullptr, "Clear Terrain (model store)"},
+    {159, 159, ClearTerrainCommand, nullptr},
     {162, 162, ClearCnstrCommand, nullptr},
     {161, 161, ToolCommand, nullptr},
     {163, 163, ToolCommand, nullptr},
@@ -565,13 +597,13 @@ static const MenuCommandRow kMenuCommands[] = {
     {551, 551, RearrangeDeepCommand, nullptr},
     {557, 557, nullptr, "GenSurfGrid (curves and surfaces)"},
     {560, 561, nullptr, "EndSurfGrid (curves and surfaces)"},
-    {555, 556, nullptr, "ShowPolyCurve / DropPolyCurve (curves and surfaces)"},
+    {555, 556, PolyCurveCommand, nullptr},
     {548, 549, Nothing, nullptr},  // greyed in the menu
     {998, 999, nullptr, "DxfDialog (exchange formats)"},
     // the demo menu's play, switch, command, record and language items
     {450, 534, nullptr, "the demo recorder"},
     // the panels' own commands
-    {kFirstPanelCommand, 0xFFFF, nullptr, "PanelCommand (panels)"},
+    {kFirstPanelCommand, 0xFFFF, PanelItemCommand, nullptr},
 };
 
 static const MenuCommandRow* FindMenuCommandRow(int id) {

@@ -17,6 +17,7 @@
 #include "interaction/interaction.h"
 #include "model/model.h"
 #include "panels/panels.h"
+#include "terrain/terrain.h"
 #include "tools/tools.h"
 
 int TypedValue = 0;
@@ -33,6 +34,7 @@ static const int kOriginShowTicks = -20;  // the origin shown for 20 ticks
 static const int kMenuCursor2D = 342, kMenuOriginOnPlane = 343, kMenuSnapping = 344,
                  kMenuGravity = 345, kMenuRelative = 346, kMenuRelativePolar = 367,
                  kMenuPositiveNormal = 348;
+static const int kToolGeneralLight = 105;  // the general light tool (menu 264)
 
 int GetPositioningControl() { return PositioningWord; }
 
@@ -190,7 +192,7 @@ int32_t Proc_Cdim(int32_t id, int32_t notification, intptr_t) {
   CheckMenuCmd(kMenuOriginOnPlane, Item(id));
   if (IsPressOrRelease(notification)) ClearGravity();
   if (Running()) {
-    NotBuilt("ShowAccessories (display)");
+    ShowAccessories();
     CursorMoved();
   }
   return 0;
@@ -223,12 +225,13 @@ int32_t Proc_SetGravity(int32_t, int32_t notification, intptr_t) {
 }
 
 // Item 4017 pressed negates the working plane's normal; the menu's "Positive Normal Direction"
-// is checked while it is released.
+// is checked while it is released. A brick wall being drawn turns its extrusion with it.
 int32_t Proc_Side(int32_t id, int32_t notification, intptr_t) {
   if (CurPlane) {
     if (notification == kNotifyPressed) CurPlane->flags |= 1;
     if (notification == kNotifyReleased) CurPlane->flags &= (uint8_t)~1;
   }
+  if (CurSubTool == kSubBrickWall) Brick(MOD, id);
   CheckMenuCmd(kMenuPositiveNormal, !Item(id));
   return 0;
 }
@@ -340,13 +343,28 @@ static int32_t Proc_Esc(int32_t, int32_t notification, intptr_t) {
   return 0;
 }
 
-static int32_t Proc_Ok(int32_t, int32_t notification, intptr_t) {
-  if (IsPress(notification)) NotBuilt("the OK button's finish of the input (drawing tools)");
+// The OK button: without a tool the polygon being entered is finished and the undo step
+// closed; a running tool (but the camera and the general light) takes a right double click
+// at the reference point, and ends when it is still running after that.
+int32_t Proc_Ok(int32_t, int32_t notification, intptr_t) {
+  if (!IsPress(notification)) return 0;
+  if (!ConstrActive) {
+    FinishInputPoly(1, nullptr);
+    CloseUndoStep();
+    return 0;
+  }
+  if (CurConstr == kToolCamera || CurConstr == kToolGeneralLight) return 0;
+  ViewCursor.point = RefPoint;
+  ViewCursor.valid = 1;
+  CursorModelPoint = RefPoint;
+  RubberButton(kClickRight | kClickDouble);
+  if (ConstrActive) EndRubber(1);
   return 0;
 }
 
-static int32_t Proc_Other(int32_t id, int32_t notification, intptr_t) {
-  if (IsPress(notification)) TraceToFile("Status line: item %d's procedure is not built yet\n", id);
+// The terrain display switch: the terrain shown or hidden with its item.
+int32_t Proc_ShowTrrn(int32_t, int32_t, intptr_t) {
+  SyncTerrainDisplay();
   return 0;
 }
 
@@ -376,7 +394,7 @@ int32_t DmNProc(int32_t, int32_t notification, intptr_t argument) {
       int count = 0;
       if (!text || sscanf(text, "%d", &count) != 1) count = 0;
       PolySideCount = count < 3 ? 3 : count;
-      NotBuilt("SET to the RegularPoly tool (drawing tools)");
+      RegularPoly(SET, 0);
       break;
     }
   }
@@ -573,6 +591,6 @@ void RegisterStatusLine(int positioningControl) {
       {"Proc_ShowGrid", Proc_ShowGrid}, {"Proc_ShowOrig", Proc_ShowOrig},
       {"Proc_ShowMark", Proc_ShowMark}, {"Proc_ShowCnstr", Proc_ShowCnstr},
       {"Proc_SetGravity", Proc_SetGravity}, {"Proc_SetOrigo", Proc_SetOrigo},
-      {"Proc_ShowTrrn", Proc_Other}};  // Proc_Divide, Proc_Sun, Proc_SunCombos: their tools' own
+      {"Proc_ShowTrrn", Proc_ShowTrrn}};  // Proc_Divide, Proc_Sun, Proc_SunCombos: their tools' own
   for (const auto& p : kProcs) AssignItemProc(p.name, p.proc);
 }

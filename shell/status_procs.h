@@ -34,6 +34,8 @@ int32_t Proc_Delta(int32_t id, int32_t notification, intptr_t argument);
 int32_t Proc_AutoGr(int32_t id, int32_t notification, intptr_t argument);
 int32_t Proc_SetGravity(int32_t id, int32_t notification, intptr_t argument);
 int32_t Proc_Side(int32_t id, int32_t notification, intptr_t argument);
+int32_t Proc_Ok(int32_t id, int32_t notification, intptr_t argument);
+int32_t Proc_ShowTrrn(int32_t id, int32_t notification, intptr_t argument);
 int32_t Proc_Raster(int32_t id, int32_t notification, intptr_t argument);
 int32_t Proc_ShowGrid(int32_t id, int32_t notification, intptr_t argument);
 int32_t Proc_ShowOrig(int32_t id, int32_t notification, intptr_t argument);

@@ -1,7 +1,9 @@
 // Curve records: the piecewise cubic Hermite curve that a polygon may own as its smooth
-// outline, built through its vertices, copied and transformed as one block.
+// outline, built through its vertices, copied and transformed as one block; the showing of a
+// polygon's curve in the trace file and its dropping.
 #include "surfaces/surfaces.h"
 
+#include "display/redraw_service.h"
 #include "model/model.h"
 
 #include <string.h>
@@ -54,5 +56,35 @@ int MakePolyCurve(POLY* polygon, int once) {
   curve->nodes[n] = curve->nodes[0];  // closed: the last node is the first again
   FreeBlock(polygon->curve);
   polygon->curve = curve;
+  return 1;
+}
+
+// ---- showing and dropping a polygon's curve -----------------------------------------------------
+
+static void TraceCurve(const POLY* polygon) {
+  const CurveRecord* c = polygon->curve;
+  if (!c) return;
+  TraceToFile("Curve of polygon %p: %d segments\n", (const void*)polygon, (int)c->n);
+  for (int32_t i = 0; i <= c->n; ++i) {
+    const CurveNode& k = c->nodes[i];
+    TraceToFile(" %3d (%.4f, %.4f, %.4f) out (%.4f, %.4f, %.4f) in (%.4f, %.4f, %.4f)\n", (int)i,
+                k.position.x, k.position.y, k.position.z, k.outgoing.x, k.outgoing.y,
+                k.outgoing.z, k.incoming.x, k.incoming.y, k.incoming.z);
+  }
+}
+
+int ShowPolyCurve(POLY* polygon) {
+  if (!MakePolyCurve(polygon, 0)) return 0;
+  TraceCurve(polygon);
+  DrawModel(&ModelHead);
+  return 1;
+}
+
+int DropPolyCurve(POLY* polygon) {
+  if (!polygon || !polygon->curve) return 0;
+  TraceCurve(polygon);
+  FreeBlock(polygon->curve);
+  polygon->curve = nullptr;
+  DrawModel(&ModelHead);
   return 1;
 }

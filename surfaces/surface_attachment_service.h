@@ -53,6 +53,11 @@ CurveRecord* CopyCurve(const CurveRecord* curve, const Matrix4* matrix);
 // polygon that has a curve keeps it. 1 when the polygon has a curve afterwards; 0 for fewer
 // than two vertices or when the block could not be had.
 int MakePolyCurve(POLY* polygon, int once);
+// Builds the polygon's curve anew, writes it to the trace file and redraws the model: 1, or 0
+// when no curve could be built. DropPolyCurve writes the polygon's curve once more, frees it
+// and redraws: 1, or 0 when the polygon has none.
+int ShowPolyCurve(POLY* polygon);
+int DropPolyCurve(POLY* polygon);
 
 // ---------------------------------------------------------------------------------------------
 // Surface attachments (surface_attachment.cpp)
@@ -90,6 +95,9 @@ void FreeSurfaceData(POLY* polygon);
 // The polygon of the surface face picked last, or null.
 POLY* GetCurSurfacePoly();
 void SetCurSurfacePoly(POLY* polygon);
+// A polygon that goes away is forgotten as the current surface polygon and as the surface
+// snapped last (surface_gravity.cpp).
+void ForgetSurfacePoly(const POLY* polygon);
 // The temporary plane of the surface triangle picked last (null when none); the model check
 // accepts it as the last selected plane although it is not a model plane.
 struct PLANE;

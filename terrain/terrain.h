@@ -115,3 +115,41 @@ int LoadTerrainGrid(TRRN* terrain);
 // Renumbers the triangle attributes of the current terrain through a shade mapping table of
 // count entries; values beyond the table become 0.
 void RemapTerrainAttrs(const int16_t* table, int count);
+
+// ---------------------------------------------------------------------------------------------
+// Snapping and picking (terrain_snap.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The terrain snapping switch (initially on); SetTerrainSnap returns the old value and forgets
+// the gravity hit. The modification tools switch it off while they drag.
+extern int32_t TerrainSnapOn;
+int SetTerrainSnap(int on);
+// Screen tests at the cursor (CursorPoint): a screen point within four pixels in x and in y,
+// each difference truncated toward zero; a segment longer than four pixels in x or y whose line
+// passes within four pixels of the cursor between its ends; a pixel inside a screen triangle,
+// its border included.
+int NearCursor(const Vec3* p);
+int NearScreenSegment(const Vec3* a, const Vec3* b);
+int PointInScreenTriangle(const Vec3* a, const Vec3* b, const Vec3* c, double x, double y);
+// The grid point (mode -2) or grid edge (any other mode) under the cursor, walked row by row:
+// 1 with the snap target recorded; 0 when none, when the terrain is hidden, or when the first
+// element found is excluded or hidden.
+int PickTerrainElement(int mode);
+// The terrain's gravity search: with snapping on, a terrain and the terrain tool group current,
+// a grid point (hit kind 3) before a grid edge (kind 4); returns the hit kind set, 0 none.
+int FindTerrainSnap();
+// The re-check of a terrain hit at the moved cursor: an edge hit becomes a point hit on the
+// end the cursor reaches (the first end first); 1 while the hit holds.
+int KeepTerrainSnap();
+// The snapped world point: the grid point, or the point of the snapped edge nearest the view
+// ray; 1, or 0 without a terrain hit.
+int TerrainSnapPoint(Vec3* out);
+// The world ends of a snapped grid edge (kind 4): 1, else 0.
+int TerrainSnapEdge(Vec3* a, Vec3* b);
+// A snapped grid edge becomes a point hit (kind 3) on its first end, or on its second.
+void TerrainSnapToEnd(int second);
+// The terrain point under the pixel: 1 with the point when the terrain covers the pixel and no
+// point was had or the given point lies behind it (a polygon picked last); the plane of its
+// triangle becomes LastSelPlane (TerrainPlane, not a model plane). Otherwise havePoint.
+int TerrainUnderCursor(Vec3* point, int x, int y, int havePoint);
+PLANE* TerrainPlane();

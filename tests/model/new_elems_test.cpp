@@ -342,4 +342,31 @@ TEST_F(NewElems, SwapTerrainExchangesTheTerrainsInTheDepthList) {
   EXPECT_EQ(1, CountLinks(DepthListHead));
 }
 
+TEST_F(NewElems, ClearTerrainKeepsTheTerrainAsideAndSwapBringsItBack) {
+  ResetModelGlobals();
+  StopAutoSaveTimer();
+  TRRN* current = NewTerrain();
+  TRRN* older = NewTerrain();
+  POLY* p = MakePoly({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  current->walls = p;
+  p->link = current;
+  p->kind |= kLastSibling;
+  AppendDepthList(p);
+  current->backup = older;
+  CurrentTerrain = current;
+  int terrains = LiveCounters[kCountTrrn];
+  ClearTerrain();
+  EXPECT_EQ(nullptr, CurrentTerrain);
+  EXPECT_EQ(current, SecondTerrain);
+  EXPECT_EQ(nullptr, current->backup);
+  EXPECT_EQ(terrains - 1, LiveCounters[kCountTrrn]) << "the terrain kept before is freed";
+  EXPECT_EQ(0, CountLinks(DepthListHead)) << "the walls are no longer drawn";
+  SwapTerrain();  // Undo Last Terrain Action
+  EXPECT_EQ(current, CurrentTerrain);
+  EXPECT_EQ(p, DepthListHead->item);
+  ClearTerrain();
+  ClearTerrain();  // nothing to clear: the kept terrain stays
+  EXPECT_EQ(current, SecondTerrain);
+}
+
 }  // namespace

@@ -58,6 +58,28 @@ class PanelItems : public ::testing::Test {
   void TearDown() override { InitPanelSystem(); }
 };
 
+TEST_F(PanelItems, AMenuCommandNamingAnItemTogglesItOrPressesTheRadioMember) {
+  struct {
+    int32_t id;
+    int taken;
+    std::vector<std::string> calls;
+    int down;
+  } cases[] = {
+      {4110, 1, {"4110:0"}, 1},            // a lone toggle: pressed
+      {4110, 1, {"4110:1"}, 0},            // and released again
+      {4100, 1, {"4100:0"}, 1},            // a radio member: pressed
+      {4102, 1, {"4100:1", "4102:0"}, 1},  // the next one: the pressed member released first
+      {4102, 1, {}, 1},                    // pressed already: stays, no call
+      {4999, 0, {}, 0},                    // no such item
+  };
+  for (const auto& c : cases) {
+    Calls.clear();
+    EXPECT_EQ(c.taken, PanelCommand(c.id)) << c.id;
+    EXPECT_EQ(c.calls, Calls) << c.id;
+    EXPECT_EQ(c.down, IsItemDown(c.id)) << c.id;
+  }
+}
+
 TEST_F(PanelItems, PressingARadioMemberReleasesThePressedOnesFirst) {
   PressItem(4100);
   PressItem(4102);
