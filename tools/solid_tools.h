@@ -116,8 +116,29 @@ void InitSolidPanels();
 int32_t Dyn_SolidTop(int32_t id, int32_t notification, intptr_t argument);
 int32_t Dyn_Cylinder(int32_t id, int32_t notification, intptr_t argument);
 int32_t Dyn_Pyramid(int32_t id, int32_t notification, intptr_t argument);
-// Binds the procs of the solid tools built so far (the Brick tool) to their tool codes.
+// Binds the procs of the solid tools built so far (prisms, pyramids, the Brick tool) to their
+// tool codes.
 void RegisterSolidTools();
+
+// ---------------------------------------------------------------------------------------------
+// The prism and pyramid tools (prism_tools.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The prism procs of tool codes 84, 30 and 31 and the pyramid procs of 85, 86 and 32: each
+// sets its prompt base and tool code, then runs the shared proc. A left click after the height
+// accepts it for the edge pick of the top; a right click or the end of the tool builds the
+// solid. The top's shaping by tilting or moving edges is not offered: a left click at the
+// edge pick beeps.
+int32_t Prism(int32_t msg, int32_t arg);
+int32_t BoxPrism(int32_t msg, int32_t arg);
+int32_t CylinderPrism(int32_t msg, int32_t arg);
+int32_t Pyram(int32_t msg, int32_t arg);
+int32_t RectPyram(int32_t msg, int32_t arg);
+int32_t ConePyram(int32_t msg, int32_t arg);
+// The stage of the running prism or pyramid (0 height, 1 edge pick) and what it has accepted
+// (0 nothing, 1 the base, 2 the apex).
+int SolidToolStage();
+int SolidToolInProgress();
 
 // ---------------------------------------------------------------------------------------------
 // The Brick tool (brick_tool.cpp)
