@@ -183,4 +183,5 @@ void RegisterSolidTools() {
   SetToolProc(kToolPyramid, Pyram);
   SetToolProc(kToolRectPyramid, RectPyram);
   SetToolProc(kToolCone, ConePyram);
+  SetToolProc(kToolColumn, Column);
 }

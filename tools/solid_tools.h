@@ -75,6 +75,13 @@ Node* SolidFromPoly(POLY* polygon);
 void DrawLayerLinks(POLY* lower, POLY* upper);
 // Deletes TempPoly with every layer after it.
 void DropSolidLayers();
+// The side faces between a base polygon and its top (same vertex count), appended to faces:
+// a face is smooth where the base edge is marked (and the top edge too, with bothMarks).
+void SideFacesBetween(POLY* base, POLY* top, const std::vector<char>& baseMarks,
+                      const std::vector<char>& topMarks, bool bothMarks,
+                      std::vector<POLY*>* faces);
+// The polygons linked into one unowned chain, in order.
+POLY* MakeChain(const std::vector<POLY*>& polys);
 
 // ---------------------------------------------------------------------------------------------
 // The panels of the solid tools (solid_panels.cpp)
@@ -139,6 +146,26 @@ int32_t ConePyram(int32_t msg, int32_t arg);
 // (0 nothing, 1 the base, 2 the apex).
 int SolidToolStage();
 int SolidToolInProgress();
+
+// ---------------------------------------------------------------------------------------------
+// The Column tool (column_tool.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// 1 when the inner ring lies inside the outer one: both closed, different, on the same real
+// plane, the outer not a layer being built, the inner's box strictly inside the outer's, no
+// outer vertex inside or on the inner ring and every inner vertex strictly inside the outer.
+int RingInside(POLY* inner, POLY* outer);
+// The rings of TempPoly (base and top of each segment, oldest first) made into one element:
+// a base inside the top below becomes its hole (or that top the base's), side faces smooth
+// around the column axis where both rings are regular. Non-zero when the element was made.
+int AssembleColumn();
+// The Column tool (code 87): a cross-section pulled to a segment's height, then the next
+// cross-section, a regular polygon centred on the segment's top, and so on. The top ring's
+// offset (switch 5102) is not offered: a segment's top is its base moved by the height.
+int32_t Column(int32_t msg, int32_t arg);
+// The column's stage (0 idle, 1 height, 3 next cross-section) and its finished segments.
+int ColumnStage();
+int ColumnSegments();
 
 // ---------------------------------------------------------------------------------------------
 // The Brick tool (brick_tool.cpp)
