@@ -1,10 +1,13 @@
 // The polygon input of tool code 1 for the rectangle sub-type (RectPoly: a corner, the next
 // corner and the side) and the regular polygon sub-types (RegularPoly: by one side, by centre
-// and corner, by a diameter, each plain or doubled, with the optional cut of a wedge), and
+// and corner, by a diameter, each plain or doubled, with the optional cut of a wedge, by whole
+// steps or, with Shift, by any angle), and
 // PPoly, which runs one of them for a tool that draws in a vertical plane.
 #include "interaction/interaction.h"
 
 #include <math.h>
+
+#include <vector>
 
 #include "display/display.h"
 #include "geometry/geometry.h"
@@ -163,6 +166,7 @@ struct RegularState {
   int cutDirection;  // +1 or -1
   double lastSine;
   bool sector;       // the centre is part of the cut outline
+  double freeAngle;  // the cut with Shift held (plain variants): any angle, 0 for none
 };
 RegularState R;
 
@@ -237,22 +241,33 @@ static EDGE* CornerAt(int k) {
   return e;
 }
 
-// The corners the cut outline keeps, in order: from corner s round to the start (positive
+// The points the cut outline keeps, in order: from corner s round to the start (positive
 // direction), or from the start round to corner N - s (negative); the centre in front for a
-// sector.
-static int ShownCorners(EDGE** out, int capacity, bool* withCentre) {
-  int n = Corners(), s = R.cutSteps, count = 0;
+// sector. A free angle spreads the N + 1 points evenly over the rest of the turn instead.
+static void ShownCorners(std::vector<Vec3>* out, bool* withCentre) {
+  out->clear();
+  int n = Corners(), s = R.cutSteps;
+  if (R.freeAngle > 0) {
+    *withCentre = R.sector;
+    double rest = 2 * kPi - R.freeAngle;
+    double from = R.cutDirection > 0 ? R.freeAngle : 0;
+    for (int k = 0; k <= R.sides; ++k) {
+      Vec3 p;
+      RotateAboutAxis(&R.axis, from + k * rest / R.sides, &R.start, &p);
+      out->push_back(p);
+    }
+    return;
+  }
   *withCentre = s > 0 && R.sector;
   if (s == 0) {
-    for (EDGE* e = TempPoly->edges; e && count < capacity; e = e->next) out[count++] = e;
-    return count;
+    for (EDGE* e = TempPoly->edges; e; e = e->next) out->push_back(e->point->pos);
+    return;
   }
   if (R.cutDirection > 0) {
-    for (int k = s; k <= n && count < capacity; ++k) out[count++] = CornerAt(k % n);
+    for (int k = s; k <= n; ++k) out->push_back(CornerAt(k % n)->point->pos);
   } else {
-    for (int k = 0; k <= n - s && count < capacity; ++k) out[count++] = CornerAt(k % n);
+    for (int k = 0; k <= n - s; ++k) out->push_back(CornerAt(k % n)->point->pos);
   }
-  return count;
 }
 
 static double AngleAround(const Vec3& p, double* sine) {
@@ -278,23 +293,27 @@ static double AngleAround(const Vec3& p, double* sine) {
   return angle < 0.0349 ? 0 : angle;
 }
 
-// Step 2: the cut follows the cursor; 1 when it changed.
+// Step 2: the cut follows the cursor, by whole steps, or by any angle while Shift is held
+// (not for the doubled variants); 1 when it changed.
 static int RegularCut(const Vec3& p) {
   double sine;
   double angle = AngleAround(p, &sine);
   int n = Corners();
   double step = R.doubled ? kPi / R.sides : 2 * kPi / R.sides;
-  int s = (int)floor(angle / step + 0.5);
+  bool free = ViewShiftHeld && !R.doubled;
+  int s = free ? 0 : (int)floor(angle / step + 0.5);
   double radius = Dist(R.start, R.centre);
   bool inside = Dist(p, R.centre) < radius;
   bool closed = CloseSwitch();
   if (s >= n) s = closed && !inside ? n - 1 : 0;
+  double freeAngle = free ? angle : 0;
   bool sector = closed && inside;
-  int changed = s != R.cutSteps || sector != R.sector;
+  int changed = s != R.cutSteps || sector != R.sector || freeAngle != R.freeAngle;
   R.cutSteps = s;
   R.sector = sector;
+  R.freeAngle = freeAngle;
   SetStatusValue(3, R.doubled ? radius / cos(kPi / R.sides) : radius);
-  SetStatusValue(4, R.cutDirection * s * step * 180 / kPi);
+  SetStatusValue(4, R.cutDirection * (free ? freeAngle : s * step) * 180 / kPi);
   return changed;
 }
 
@@ -302,15 +321,17 @@ static int RegularDraw() {
   if (!TempPoly || !TempPoly->edges) return 0;
   Vec3 c = Projected(R.centre), s = Projected(R.start);
   if (RubberState == 1 && hypot(c.x - s.x, c.y - s.y) < 4) return 0;
-  EDGE* shown[1024];
+  std::vector<Vec3> shown;
   bool withCentre;
-  int count = ShownCorners(shown, 1024, &withCentre);
-  for (int i = 0; i + 1 < count; ++i) RubberModelLine(shown[i]->point->pos, shown[i + 1]->point->pos);
+  ShownCorners(&shown, &withCentre);
+  size_t count = shown.size();
+  if (!count) return 0;
+  for (size_t i = 0; i + 1 < count; ++i) RubberModelLine(shown[i], shown[i + 1]);
   if (withCentre) {
-    RubberModelLine(R.centre, shown[0]->point->pos);
-    RubberModelLine(shown[count - 1]->point->pos, R.centre);
-  } else if (CloseSwitch() && R.cutSteps == 0 && count > 2) {
-    RubberModelLine(shown[count - 1]->point->pos, shown[0]->point->pos);
+    RubberModelLine(R.centre, shown[0]);
+    RubberModelLine(shown[count - 1], R.centre);
+  } else if (CloseSwitch() && R.cutSteps == 0 && R.freeAngle == 0 && count > 2) {
+    RubberModelLine(shown[count - 1], shown[0]);
   }
   return 1;
 }
@@ -357,6 +378,7 @@ static int RegularDef(int flags) {
     R.cutDirection = 1;
     R.lastSine = 0;
     R.sector = false;
+    R.freeAngle = 0;
     SetStatusValue(3, Dist(R.start, R.centre));
     SetStatusValue(4, 0);
     RubberState = 2;
@@ -376,10 +398,11 @@ static int RegularEnd() {
     return GetContour(PickContourPoly(1));
   }
   bool closed = CloseSwitch();
-  if (RubberState == 2 && R.cutSteps > 0) {
-    EDGE* shown[1024];
+  if (RubberState == 2 && (R.cutSteps > 0 || R.freeAngle > 0)) {
+    std::vector<Vec3> shown;
     bool withCentre;
-    int count = ShownCorners(shown, 1024, &withCentre);
+    ShownCorners(&shown, &withCentre);
+    int count = (int)shown.size();
     if (closed && count + (withCentre ? 1 : 0) < 3) {
       Beep();
       return 0;
@@ -387,7 +410,7 @@ static int RegularEnd() {
     POLY* cut = NewPoly();
     if (!cut) return 0;
     if (withCentre) AppendAt(cut, R.centre);
-    for (int i = 0; i < count; ++i) AppendAt(cut, shown[i]->point->pos);
+    for (int i = 0; i < count; ++i) AppendAt(cut, shown[i]);
     DeletePoly(TempPoly);
     TempPoly = cut;
     closed = closed && withCentre;
@@ -446,6 +469,7 @@ int32_t RegularPoly(int32_t msg, int32_t arg) {
         RubberState = 1;
         R.cutSteps = 0;
         R.sector = false;
+        R.freeAngle = 0;
       }
       return 1;
     case SET:

@@ -13,9 +13,11 @@
 #include "core/sys_check.h"
 #include "colour/current_colour_service.h"
 #include "display/redraw_service.h"
+#include "objects/objects.h"
 #include "panels/panels.h"
 #include "shell/item_state_service.h"
 #include "shell/layer_service.h"
+#include "terrain/terrain.h"
 #include "tools/tool_panels.h"
 #include "tools/solid_tools.h"
 #include "tools/scene_tools.h"
@@ -181,6 +183,27 @@ void GiveBackSelectStates() {
 
 // ---- the main handlers ------------------------------------------------------------------------
 
+// The terrain group chosen: the terrain's edges and area drawn as they look without a running
+// tool, then the whole picture.
+static void ShowTerrainGroup() {
+  int32_t active = ConstrActive;
+  ConstrActive = 0;
+  RefreshTerrainEdges();
+  RedrawTerrainArea(1);
+  ConstrActive = active;
+  DrawFullPicture();
+}
+
+// The scene group left: the current constructors drawn again as the other groups see them
+// (without the scene's camera and lights).
+static void RedrawConstructorsOutsideScene() {
+  int main = CurMainTool;
+  CurMainTool = 0;
+  ClearCurConstructors();
+  ShowCurConstructors();
+  CurMainTool = main;
+}
+
 // Pressed: the old group keeps its current colour and the new group's becomes current, the
 // group's main tool becomes current with the sub tool it remembers, the group's layer column
 // gives the current layer, and the sub tool's handler takes the press. Released: the current
@@ -192,11 +215,21 @@ static int32_t MainToolProc(int mainId, int32_t notification, bool passReleases)
     CurSubTool = Group(mainId).rememberedSub;
     SetLayerForTool(mainId);  // the group's kind column gives the current layer
     SetEditMenuTexts(mainId);
+    if (mainId == kMainParcel) ShowTerrainGroup();
     if (CurSubTool) PressToolButton(CurSubTool, SubHandler(mainId), notification);
   } else if (notification == kNotifyReleased && passReleases) {
+    if (mainId == kMainParcel) DrawFullPicture();
     SubHandler(mainId)(CurSubTool, kNotifyReleased, 0);
+    if (mainId == kMainScene) RedrawConstructorsOutsideScene();
   }
   return 0;
+}
+
+// The library group's buttons open the library element chooser on a double click, a pop-up
+// opening or a right click.
+static bool OpensLibChooser(int32_t notification) {
+  return notification == kNotifyDoubleClick || notification == kNotifyPopupOpening ||
+         notification == kNotifyRightClick;
 }
 
 int32_t MainSELECT(int32_t, int32_t n, intptr_t) { return MainToolProc(kMainSelect, n, true); }
@@ -208,7 +241,13 @@ int32_t MainWALL(int32_t, int32_t n, intptr_t) { return MainToolProc(kMainWall, 
 int32_t MainROOF(int32_t, int32_t n, intptr_t) { return MainToolProc(kMainRoof, n, true); }
 int32_t MainOBJECT(int32_t, int32_t n, intptr_t) { return MainToolProc(kMainObject, n, true); }
 int32_t MainSOLID(int32_t, int32_t n, intptr_t) { return MainToolProc(kMainSolid, n, true); }
-int32_t MainLIBRARY(int32_t, int32_t n, intptr_t) { return MainToolProc(kMainLibrary, n, false); }
+int32_t MainLIBRARY(int32_t, int32_t n, intptr_t) {
+  if (OpensLibChooser(n)) {
+    ChooseLibElem();
+    return 0;
+  }
+  return MainToolProc(kMainLibrary, n, false);
+}
 int32_t MainCNSTR(int32_t, int32_t n, intptr_t) { return MainToolProc(kMainCnstr, n, true); }
 int32_t MainMDFRS(int32_t, int32_t n, intptr_t) { return MainToolProc(kMainModifier, n, true); }
 int32_t MainSCENE(int32_t, int32_t n, intptr_t) { return MainToolProc(kMainScene, n, true); }
@@ -410,6 +449,10 @@ static void SceneSteps(int id, bool press) {
     else
       GiveBack4002();
   }
+  if (press && (id == 4553 || id == 4554)) {
+    ClearCurConstructors();  // the scene's camera or lights come with them
+    ShowCurConstructors();
+  }
   if (press) {
     PostExtrasMode(id == 4422 || id == 4419 ? kExtrasSelect : kExtrasDraw);
     SetEditMenuTexts(kMainScene);
@@ -463,7 +506,13 @@ int32_t SubSLAB(int32_t id, int32_t n, intptr_t) { return SubToolProc(kMainSlab,
 int32_t SubWALL(int32_t id, int32_t n, intptr_t) { return SubToolProc(kMainWall, id, n); }
 int32_t SubROOF(int32_t id, int32_t n, intptr_t) { return SubToolProc(kMainRoof, id, n); }
 int32_t SubOBJECT(int32_t id, int32_t n, intptr_t) { return SubToolProc(kMainObject, id, n); }
-int32_t SubLIBRARY(int32_t id, int32_t n, intptr_t) { return SubToolProc(kMainLibrary, id, n); }
+int32_t SubLIBRARY(int32_t id, int32_t n, intptr_t) {
+  if (OpensLibChooser(n)) {
+    ChooseLibElem();
+    return 0;
+  }
+  return SubToolProc(kMainLibrary, id, n);
+}
 int32_t SubCNSTR(int32_t id, int32_t n, intptr_t) { return SubToolProc(kMainCnstr, id, n); }
 int32_t SubMDFRS(int32_t id, int32_t n, intptr_t) { return SubToolProc(kMainModifier, id, n); }
 int32_t SubSOLID(int32_t id, int32_t n, intptr_t) { return SubToolProc(kMainSolid, id, n); }

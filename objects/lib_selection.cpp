@@ -1,9 +1,11 @@
 // The object-library selection that layout files keep: which library and element the library
-// panel shows, read into a pending record and applied when the layout has been read.
+// panel shows, read into a pending record and applied when the layout has been read; and the
+// request to choose another element.
 #include "objects/objects.h"
 
 #include <string.h>
 
+#include "core/core.h"
 #include "modelfile/modelfile.h"
 
 LibSelectionRecord LibSelection = {"", "", 0};
@@ -51,3 +53,8 @@ int SkipLibSelection() {
 }
 
 void ApplyLibSelection() { LibSelection = PendingSelection; }
+
+int ChooseLibElem() {
+  TraceToFile("ChooseLibElem: the Select Library Element dialog is not built yet\n");
+  return 0;
+}

@@ -137,6 +137,10 @@ void SaveLibSelection();
 int LoadLibSelection();
 int SkipLibSelection();
 void ApplyLibSelection();
+// The library element chooser (the Select Library Element dialog) that the library group's
+// buttons open on a double click, a pop-up opening or a right click: 1 when an element was
+// chosen. The dialog is not built yet: the request is traced and nothing is chosen (0).
+int ChooseLibElem();
 
 // ---- library files (library_files.cpp) ---------------------------------------------------------
 

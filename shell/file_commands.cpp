@@ -6,10 +6,12 @@
 #include "display/redraw_service.h"
 #include "model/model.h"
 #include "modelfile/modelfile.h"
+#include "tools/tool_panels.h"
 
 void FileNewCommand() {
   if (!QuerySaveModel(0)) return;
   NewModel();
+  RefreshCommandStates();  // the tool panels start again with the new model
   SetDefaultModelName();
   ModelModified = 0;
   SaveFilterIndex = 1;

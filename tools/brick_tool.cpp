@@ -149,14 +149,16 @@ Node* BuildBrick(POLY* outline) {
     POLY* face = FaceThrough(corners, 4, eq, false);
     if (!face) continue;
     if (BrickState.mode & kModeCircular) {
+      // a sector's edges from the centre stay flat: the centre has no radial direction
       Vec3 va, vb;
       VecSub(&va, &a->pos, &BrickState.centre);
       VecSub(&vb, &b->pos, &BrickState.centre);
-      VecNormalize(&va, &va);
-      VecNormalize(&vb, &vb);
-      PackedNormal words[4] = {PackNormal(&va), PackNormal(&vb), PackNormal(&vb), PackNormal(&va)};
-      int k = 0;
-      for (EDGE* e = face->edges; e; e = e->next) e->word = words[k++];
+      if (VecNormalize(&va, &va) && VecNormalize(&vb, &vb)) {
+        PackedNormal words[4] = {PackNormal(&va), PackNormal(&vb), PackNormal(&vb),
+                                 PackNormal(&va)};
+        int k = 0;
+        for (EDGE* e = face->edges; e; e = e->next) e->word = words[k++];
+      }
     }
     face->shade = BuildDefaults.wallShade;
     CleanPolyDirection(face);

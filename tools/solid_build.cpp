@@ -323,23 +323,17 @@ void RoundEdgeAnalysis(POLY* layer, const Vec3* refPoint, const Vec3* axis,
 
 static bool SmoothsSides(int tool) { return tool == kToolCylinder || tool == kToolCone; }
 
-// The side faces between a base polygon and its top polygon, appended to faces.
-static void MakeSideFaces(POLY* base, POLY* top, std::vector<POLY*>* faces) {
+void SideFacesBetween(POLY* base, POLY* top, const std::vector<char>& baseMarks,
+                      const std::vector<char>& topMarks, bool bothMarks,
+                      std::vector<POLY*>* faces) {
   std::vector<EDGE*> lower = CellsOf(base), upper = CellsOf(top);
   size_t n = lower.size();
   if (n < 2 || upper.size() != n) return;
-  std::vector<char> baseMarks(n, 0), topMarks(n, 0);
-  int tool = SolidState.toolCode;
-  if (SmoothsSides(tool)) {
-    RoundEdgeAnalysis(base, &SolidState.refPoint, &SolidState.axis, &baseMarks);
-    if (tool == kToolCylinder) RoundEdgeAnalysis(top, &SolidState.refPoint, &SolidState.axis, &topMarks);
-  }
   size_t edges = (base->attr & kPolyClosed) ? n : n - 1;
   for (size_t i = 0; i < edges; ++i) {
     size_t j = (i + 1) % n;
-    int smooth = 0;
-    if (tool == kToolCone) smooth = baseMarks[i];
-    if (tool == kToolCylinder) smooth = baseMarks[i] && topMarks[i];
+    int smooth = baseMarks.size() == n && baseMarks[i];
+    if (bothMarks) smooth = smooth && topMarks.size() == n && topMarks[i];
     POLY* face = SideFace(lower[i]->point, lower[j]->point, upper[j]->point, upper[i]->point, smooth);
     for (POLY* f = face; f;) {
       POLY* next = static_cast<POLY*>(f->link);
@@ -348,6 +342,18 @@ static void MakeSideFaces(POLY* base, POLY* top, std::vector<POLY*>* faces) {
       f = next;
     }
   }
+}
+
+// The side faces between a base polygon and its top polygon, appended to faces.
+static void MakeSideFaces(POLY* base, POLY* top, std::vector<POLY*>* faces) {
+  size_t n = (size_t)base->count;
+  std::vector<char> baseMarks(n, 0), topMarks(n, 0);
+  int tool = SolidState.toolCode;
+  if (SmoothsSides(tool)) {
+    RoundEdgeAnalysis(base, &SolidState.refPoint, &SolidState.axis, &baseMarks);
+    if (tool == kToolCylinder) RoundEdgeAnalysis(top, &SolidState.refPoint, &SolidState.axis, &topMarks);
+  }
+  SideFacesBetween(base, top, baseMarks, topMarks, tool == kToolCylinder, faces);
 }
 
 // Removes edges shorter than the tolerance while three vertices stay: false when the top
@@ -370,7 +376,7 @@ static bool DropShortTopEdges(POLY* top) {
   }
 }
 
-static POLY* MakeChain(const std::vector<POLY*>& polys) {
+POLY* MakeChain(const std::vector<POLY*>& polys) {
   POLY* first = nullptr;
   POLY* last = nullptr;
   for (POLY* p : polys) {

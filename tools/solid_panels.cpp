@@ -175,4 +175,13 @@ int32_t Dyn_Pyramid(int32_t id, int32_t notification, intptr_t argument) {
   return 0;
 }
 
-void RegisterSolidTools() { SetToolProc(kToolBrick, Brick); }
+void RegisterSolidTools() {
+  SetToolProc(kToolBrick, Brick);
+  SetToolProc(kToolPrism, Prism);
+  SetToolProc(kToolBox, BoxPrism);
+  SetToolProc(kToolCylinder, CylinderPrism);
+  SetToolProc(kToolPyramid, Pyram);
+  SetToolProc(kToolRectPyramid, RectPyram);
+  SetToolProc(kToolCone, ConePyram);
+  SetToolProc(kToolColumn, Column);
+}

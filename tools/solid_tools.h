@@ -75,6 +75,13 @@ Node* SolidFromPoly(POLY* polygon);
 void DrawLayerLinks(POLY* lower, POLY* upper);
 // Deletes TempPoly with every layer after it.
 void DropSolidLayers();
+// The side faces between a base polygon and its top (same vertex count), appended to faces:
+// a face is smooth where the base edge is marked (and the top edge too, with bothMarks).
+void SideFacesBetween(POLY* base, POLY* top, const std::vector<char>& baseMarks,
+                      const std::vector<char>& topMarks, bool bothMarks,
+                      std::vector<POLY*>* faces);
+// The polygons linked into one unowned chain, in order.
+POLY* MakeChain(const std::vector<POLY*>& polys);
 
 // ---------------------------------------------------------------------------------------------
 // The panels of the solid tools (solid_panels.cpp)
@@ -116,8 +123,49 @@ void InitSolidPanels();
 int32_t Dyn_SolidTop(int32_t id, int32_t notification, intptr_t argument);
 int32_t Dyn_Cylinder(int32_t id, int32_t notification, intptr_t argument);
 int32_t Dyn_Pyramid(int32_t id, int32_t notification, intptr_t argument);
-// Binds the procs of the solid tools built so far (the Brick tool) to their tool codes.
+// Binds the procs of the solid tools built so far (prisms, pyramids, the Brick tool) to their
+// tool codes.
 void RegisterSolidTools();
+
+// ---------------------------------------------------------------------------------------------
+// The prism and pyramid tools (prism_tools.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The prism procs of tool codes 84, 30 and 31 and the pyramid procs of 85, 86 and 32: each
+// sets its prompt base and tool code, then runs the shared proc. A left click after the height
+// accepts it for the edge pick of the top; a right click or the end of the tool builds the
+// solid. The top's shaping by tilting or moving edges is not offered: a left click at the
+// edge pick beeps.
+int32_t Prism(int32_t msg, int32_t arg);
+int32_t BoxPrism(int32_t msg, int32_t arg);
+int32_t CylinderPrism(int32_t msg, int32_t arg);
+int32_t Pyram(int32_t msg, int32_t arg);
+int32_t RectPyram(int32_t msg, int32_t arg);
+int32_t ConePyram(int32_t msg, int32_t arg);
+// The stage of the running prism or pyramid (0 height, 1 edge pick) and what it has accepted
+// (0 nothing, 1 the base, 2 the apex).
+int SolidToolStage();
+int SolidToolInProgress();
+
+// ---------------------------------------------------------------------------------------------
+// The Column tool (column_tool.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// 1 when the inner ring lies inside the outer one: both closed, different, on the same real
+// plane, the outer not a layer being built, the inner's box strictly inside the outer's, no
+// outer vertex inside or on the inner ring and every inner vertex strictly inside the outer.
+int RingInside(POLY* inner, POLY* outer);
+// The rings of TempPoly (base and top of each segment, oldest first) made into one element:
+// a base inside the top below becomes its hole (or that top the base's), side faces smooth
+// around the column axis where both rings are regular. Non-zero when the element was made.
+int AssembleColumn();
+// The Column tool (code 87): a cross-section pulled to a segment's height, then the next
+// cross-section, a regular polygon centred on the segment's top, and so on. The top ring's
+// offset (switch 5102) is not offered: a segment's top is its base moved by the height.
+int32_t Column(int32_t msg, int32_t arg);
+// The column's stage (0 idle, 1 height, 3 next cross-section) and its finished segments.
+int ColumnStage();
+int ColumnSegments();
 
 // ---------------------------------------------------------------------------------------------
 // The Brick tool (brick_tool.cpp)

@@ -172,7 +172,10 @@ static const int kTransformRedrawn[] = {4767, 4773, 4774, 4775, 4790, 4792, 4798
 static const int kTransformReset[] = {4768, 4787, 4808, 4817, 4769, 4788, 4809, 4818, 4770, 4771,
                                       4772, 4789, 4791, 4794, 4801, 4793, 4819, 4821, 4823};
 
+// The steps of the library placement tool, the three-dimensional text tools and the free-form
+// surface panel come with those tools.
 void RefreshCommandStates() {
+  InitModellingTools();
   RefreshSelMethod();
   RefreshToolPresets();
   for (int id : kTransformRedrawn) RedrawItem(id);
@@ -193,8 +196,8 @@ void RefreshCommandStates() {
   index = ToolPanelIndex("cutcover");
   PressGroupDefault(index >= 0 ? ToolPanels[index] : nullptr, kItemCutCoverFirst);
   InitLightTemplate();
+  SaveCameraState();
   ResetCurTexMapping();  // the texture panel's mapping back to the default
-  InitModellingTools();
 }
 
 // ---- item procedures ----------------------------------------------------------------------------

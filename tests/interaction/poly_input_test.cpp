@@ -186,6 +186,50 @@ TEST_F(PolyInput, TheRegularPolygonByCentreAndCorner) {
   EXPECT_EQ(1u, NodesOfKind(&CnstrHead, kKindCvrtx).size()) << "the centre point is left";
 }
 
+// With Shift held the cut of a regular polygon takes any angle: the polygon's points spread
+// evenly over the rest of the turn. The cut runs the positive way until the cursor crosses
+// back over the start, so a cursor a quarter turn the other way cuts three quarters: the
+// sector keeps a square's five points 22.5 degrees apart from the cursor's direction round to
+// the start corner, with the centre in front.
+TEST_F(PolyInput, ShiftCutsTheRegularPolygonByAFreeAngle) {
+  CurDrawMethod = kSubTypeCentre;
+  PolySideCount = 4;
+  ChooseSlab();
+  Click(50, 50);
+  Move(70, 50);
+  Click(70, 50);
+  Post(WM_KEYDOWN, VK_SHIFT, 1);
+  Move(50, 40);  // a quarter turn back, inside the circle
+  Click(50, 40, WM_LBUTTONDOWN, MK_SHIFT);
+  Post(WM_KEYUP, VK_SHIFT, 1);
+  EXPECT_EQ(0, ConstrActive);
+  std::vector<Vec3> got = SlabOutline();
+  ASSERT_EQ(6u, got.size()) << Text(got);
+  Vec3 centre = Flat({{50, 50}})[0], start = Flat({{70, 50}})[0], cursor = Flat({{50, 30}})[0];
+  int atCentre = 0, atStart = 0, atCursor = 0;
+  std::vector<double> angles;
+  for (const Vec3& p : got) {
+    double r = hypot(p.x - centre.x, p.y - centre.y);
+    if (r < 1e-9) {
+      ++atCentre;
+      continue;
+    }
+    EXPECT_NEAR(r, 20, 1e-9) << Text(got);
+    atStart += hypot(p.x - start.x, p.y - start.y) < 1e-9;
+    atCursor += hypot(p.x - cursor.x, p.y - cursor.y) < 1e-9;
+    angles.push_back(atan2(p.y - centre.y, p.x - centre.x) * 180 / 3.14159265358979323846);
+  }
+  EXPECT_EQ(1, atCentre);
+  EXPECT_EQ(1, atStart);
+  EXPECT_EQ(1, atCursor);
+  // neighbouring points of the arc are 22.5 degrees apart
+  for (size_t i = 0; i + 1 < angles.size(); ++i) {
+    double d = fabs(angles[i + 1] - angles[i]);
+    if (d > 180) d = 360 - d;
+    EXPECT_NEAR(d, 22.5, 1e-6) << Text(got);
+  }
+}
+
 // A drawing method chosen while an outline is drawn takes effect with the next outline: the
 // running one goes on with the input it started with, in both directions (the regular
 // polygon's input never sees the free outline's corners, nor the other way round).

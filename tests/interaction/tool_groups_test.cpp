@@ -1,11 +1,16 @@
 // The item procedures of the main and sub tool buttons: a main button makes its group's main
 // tool current with the sub tool the group remembers; a sub button sets the sub tool, is
 // remembered by its group and brings its group's main tool when another is current; releases
-// and other notifications leave the tools as they are.
+// and other notifications leave the tools as they are; the library group's buttons ask for the
+// library element chooser, the terrain group redraws the whole picture, and leaving the scene
+// group draws the current constructors again.
 #include "interaction/interaction.h"
 
+#include "display/redraw_service.h"
 #include "panels/panels.h"
 #include "tests/support/test_support.h"
+
+#include <string>
 
 namespace {
 
@@ -106,6 +111,88 @@ TEST_F(ToolGroups, ReleasesAndOtherNotificationsChangeNoTool) {
           << g.name << " " << notification;
     }
   }
+}
+
+// ---- the groups with steps of their own --------------------------------------------------------
+
+class ToolGroupSteps : public TraceWindowSuite {
+ protected:
+  void SetUp() override {
+    TraceWindowSuite::SetUp();
+    ResetToolGroups();
+    CurMainTool = CurSubTool = 0;
+    TakeTraceText();
+  }
+  void TearDown() override {
+    SetTraceMask(0);
+    ResetToolGroups();
+    CurMainTool = CurSubTool = 0;
+  }
+  static int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+};
+
+const char kChooserLine[] = "ChooseLibElem: the Select Library Element dialog is not built yet";
+
+TEST_F(ToolGroupSteps, TheLibraryButtonsAskForTheChooserOnADoubleClickAPopUpOrARightClick) {
+  struct Case {
+    ItemProc handler;
+    int id;
+    int32_t notification;
+    int chooser;  // requests of the chooser
+  };
+  const Case cases[] = {
+      {MainLIBRARY, 4394, kNotifyDoubleClick, 1},  {MainLIBRARY, 4394, kNotifyPopupOpening, 1},
+      {MainLIBRARY, 4394, kNotifyRightClick, 1},   {SubLIBRARY, 4508, kNotifyDoubleClick, 1},
+      {SubLIBRARY, 4508, kNotifyPopupOpening, 1},  {SubLIBRARY, 4508, kNotifyRightClick, 1},
+      {MainLIBRARY, 4394, kNotifyReleased, 0},     {SubLIBRARY, 4508, kNotifyReleased, 0},
+      {MainLIBRARY, 4394, kNotifyKeyReleased, 0},
+  };
+  for (const Case& c : cases) {
+    CurMainTool = 4387;
+    CurSubTool = 4408;
+    c.handler(c.id, c.notification, 0);
+    EXPECT_EQ(Count(TakeTraceText(), kChooserLine), c.chooser) << c.id << " " << c.notification;
+    EXPECT_EQ(CurMainTool, 4387) << "the chooser leaves the tools: " << c.id;
+    EXPECT_EQ(CurSubTool, 4408) << c.id;
+  }
+  // a press chooses the library group as any other
+  MainLIBRARY(4394, kNotifyPressed, 0);
+  EXPECT_EQ(Count(TakeTraceText(), kChooserLine), 0);
+  EXPECT_EQ(CurMainTool, 4394);
+  EXPECT_EQ(CurSubTool, 4507);
+}
+
+TEST_F(ToolGroupSteps, TheTerrainGroupRedrawsTheWholePictureWhenPressedAndReleased) {
+  int before = Repaints.fullPictures;
+  MainPARCEL(4388, kNotifyPressed, 0);
+  EXPECT_EQ(Repaints.fullPictures, before + 1);
+  EXPECT_EQ(CurMainTool, 4388);
+  MainPARCEL(4388, kNotifyReleased, 0);
+  EXPECT_EQ(Repaints.fullPictures, before + 2);
+  // the other groups do not
+  MainWALL(4392, kNotifyPressed, 0);
+  MainWALL(4392, kNotifyReleased, 0);
+  EXPECT_EQ(Repaints.fullPictures, before + 2);
+}
+
+TEST_F(ToolGroupSteps, TheSceneGroupDrawsTheCurrentConstructorsAgainWhenLeft) {
+  SetTraceMask(1);
+  MainSCENE(4397, kNotifyPressed, 0);
+  std::string pressed = TakeTraceText();
+  EXPECT_EQ(Count(pressed, "> ClearCurConstructors"), 1) << "sub tool 4553 redraws them";
+  MainSCENE(4397, kNotifyReleased, 0);
+  std::string released = TakeTraceText();
+  EXPECT_EQ(Count(released, "> ClearCurConstructors"), 1) << released;
+  EXPECT_EQ(CurMainTool, 4397) << "the main tool comes back after the redraw";
+  // the wall group's release draws none
+  MainWALL(4392, kNotifyPressed, 0);
+  TakeTraceText();
+  MainWALL(4392, kNotifyReleased, 0);
+  EXPECT_EQ(Count(TakeTraceText(), "> ClearCurConstructors"), 0);
 }
 
 }  // namespace

@@ -222,6 +222,42 @@ TEST_F(BrickTool, ARegularPolygonOutlineGivesSmoothFaces) {
     }
 }
 
+TEST_F(BrickTool, ASectorsEdgesFromTheCentreStayFlat) {
+  // a regular polygon cut to a sector: the centre and the arc that remains
+  std::vector<Vec3> sector = {{3, 4, 0}};
+  for (int i = 0; i <= 3; ++i)
+    sector.push_back({3 + cos(i * 3.14159265358979 / 4), 4 + sin(i * 3.14159265358979 / 4), 0});
+  RunSubType = kSubTypeCentre;
+  ReturnedPoly = Outline(sector, true);
+  ContourCentre = {3, 4, 0};
+  PressPanelItem(kItemBrickLock);
+  BoxRecorder boxes;
+  ASSERT_EQ(Brick(RET, 1), -1);
+  EXPECT_EQ(Brick(END, 0), 1);
+  std::vector<Node*> walls = NodesOfKind(&ModelHead, kKindWall);
+  ASSERT_EQ(walls.size(), 1u);
+  std::vector<POLY*> faces = PolysOf(walls[0]);
+  ASSERT_EQ(faces.size(), 5u);
+  int flat = 0, smooth = 0;
+  for (POLY* f : faces) {
+    bool atCentre = false;
+    int words = 0;
+    for (EDGE* e = f->edges; e; e = e->next) {
+      atCentre = atCentre || (fabs(e->point->pos.x - 3) < 1e-9 && fabs(e->point->pos.y - 4) < 1e-9);
+      words += e->word != 0;
+    }
+    if (atCentre) {
+      EXPECT_EQ(words, 0) << "a face from the centre is flat";
+      ++flat;
+    } else {
+      EXPECT_EQ(words, f->count) << "an arc face is smooth at every vertex";
+      ++smooth;
+    }
+  }
+  EXPECT_EQ(flat, 2);
+  EXPECT_EQ(smooth, 3);
+}
+
 TEST_F(BrickTool, EscapeGivesBackTheHeightAndTheItemStates) {
   PressPanelItem(kItemBrickVertical);
   BuildDefaults.floorHeight = 2.5;

@@ -25,6 +25,7 @@ SLAB* SlabAt(double z, double x0 = 0) {
   p->attr |= kPolyClosed;
   FitPolyPlane(p, 0);
   AdoptPolys(slab, p);
+  InsertDepthList(p);  // shown, as every face of a model is
   return slab;
 }
 
@@ -323,6 +324,7 @@ TEST_F(Floors, CopyingIsRefusedWithoutCurrentFloorOrWithAnotherSelection) {
 
 // ---- deleting -----------------------------------------------------------------------------------
 
+
 TEST_F(Floors, DeletingAFloorShiftsTheFloorsOnItsSideOfTheGround) {
   struct Case {
     const char* what;
@@ -364,16 +366,20 @@ TEST_F(Floors, DeletingAFloorShiftsTheFloorsOnItsSideOfTheGround) {
     EXPECT_EQ(elevations, c.elevations) << c.what;
     EXPECT_EQ(CheckTrace(), "") << c.what;
     EXPECT_EQ(Undo.steps, 1) << c.what;
+    // undone, redone and undone again: the same building each time
     UndoStep();
     EXPECT_EQ(Levels(), levelsBefore) << c.what;
     EXPECT_EQ(Chain(), floors) << c.what;
     EXPECT_EQ(CheckTrace(), "") << c.what;
+    RedoStep();
+    EXPECT_EQ(Levels(), c.after) << c.what;
+    EXPECT_EQ(CheckTrace(), "") << c.what;
+    UndoStep();
+    EXPECT_EQ(Levels(), levelsBefore) << c.what;
+    EXPECT_EQ(Chain(), floors) << c.what;
     ClearUndoRedo();
     SetActive(nullptr);  // the undone floor came back active
-    // one list cell stays with the model store after the undo of an element deletion
-    std::vector<int32_t> after = Counters();
-    after[kCountLink] = before[kCountLink];
-    EXPECT_EQ(after, before) << c.what;
+    EXPECT_EQ(Counters(), before) << c.what;
     Undo.levels = 0;
     Undo.recording = 0;
   }

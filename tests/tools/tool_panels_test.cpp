@@ -207,6 +207,30 @@ TEST_F(ToolPanelScreen, ARefreshPutsTheToolPanelsIntoTheirStartingState) {
   EXPECT_TRUE(GetPanelItemState(kItemTopMode3));
 }
 
+TEST_F(ToolPanelScreen, ANewModelPutsTheToolPanelsIntoTheirStartingState) {
+  PressPanelItem(kItemFloorBelow);
+  ToolPanelState.floorFlags[0] = 1;
+  PressPanelItem(4768);
+  SolidState.height = 9;
+  SolidPanel.angle = 30;
+  ColourBar.first = 12;
+  CurView.eye = Vec3{11, 12, 13};
+  CurView.target = Vec3{1, 2, 3};
+  ModelModified = 0;  // nothing to ask about
+  BoxRecorder boxes;
+  FileNewCommand();
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_FALSE(GetPanelItemState(kItemFloorBelow));
+  EXPECT_EQ(ToolPanelState.floorFlags[0], 0);
+  EXPECT_FALSE(GetPanelItemState(4768));
+  EXPECT_DOUBLE_EQ(SolidState.height, 3.0);
+  EXPECT_DOUBLE_EQ(SolidPanel.angle, 0);
+  EXPECT_EQ(ColourBar.first, 0);
+  // the camera fields follow the view the new model starts with
+  EXPECT_EQ(SavedCamera.eye.x, CurView.eye.x);
+  EXPECT_EQ(SavedCamera.target.z, CurView.target.z);
+}
+
 TEST_F(ToolPanelScreen, TheRectangularBuildingSwitchForcesAndGivesBackTheInputMethod) {
   PressPanelItem(kSubTypeCentre);
   CurDrawMethod = kSubTypeCentre;
