@@ -240,7 +240,7 @@ void AdoptAsCnstr(POLY* p, int mode) {
 int ReprojectForRedraw(Node* n) {
   POLY* p = static_cast<POLY*>(n);
   p->viewStamp = 0;
-  ProjectPolygon(p);
+  UpdatePolyView(p);
   MarkPolyRedraw(p);
   return 1;
 }
