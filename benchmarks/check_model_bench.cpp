@@ -6,8 +6,8 @@
 // arguments replace them for both models. Then the model check and repair
 // (CheckAndRepairModel) over tiles that share few planes: 10,000 polygons on one plane and
 // 100,000 on two planes of 50,000, so that the member list of each plane grows with the model;
-// the same tiles with a hole each (every one a candidate of the hole repair, in one long chain
-// of the slab); and one constructor point set of as many points.
+// the same tiles with a hole each, 25,000 a plane (every one a candidate of the hole repair, in
+// one long chain of the slab); and one constructor point set of as many points.
 // Ends with the growth table.
 #include "benchmarks/bench_harness.h"
 #include "benchmarks/wall_model.h"
@@ -44,6 +44,9 @@ static bool BuildWalls(long walls) {
 // counts at most 65,535 references), so that every plane lists that many polygons.
 const long kTilesPerPlane = 10000;
 const long kRepairTilesPerPlane = 50000;
+// A plane counts at most 65,534 references (more give a warning box): a tile with a hole
+// references its plane twice.
+const long kRepairHoledTilesPerPlane = 25000;
 static long TilesPerPlane = kTilesPerPlane;
 
 static bool TilesWithHoles = false;
@@ -139,7 +142,9 @@ static bool MeasureCheck(const char* name, long polygons, bool (*build)(long)) {
 // The model check and repair over tiles sharing planes; the repair of a sound model must find
 // nothing, or the figure would not be that of a sound model.
 static bool MeasureRepair(const char* name, long polygons, bool holes) {
-  TilesPerPlane = polygons < kRepairTilesPerPlane ? polygons : kRepairTilesPerPlane;
+  long most = holes ? kRepairHoledTilesPerPlane : kRepairTilesPerPlane;
+  TilesPerPlane = polygons < most ? polygons : most;
+  int boxes = bench::BenchBoxCount();
   TilesWithHoles = holes;
   bool built = BuildFloor(polygons);
   TilesWithHoles = false;
@@ -155,11 +160,11 @@ static bool MeasureRepair(const char* name, long polygons, bool holes) {
   bool sound = true;
   bool measured = bench::Measure(name, polygons, "polygons", [&] {
     CheckAndRepairModel();
-    if (RepairErrors != 0) sound = false;
+    if (RepairErrors != 0 || bench::BenchBoxCount() != boxes) sound = false;
     return sound;
   });
   ClearModel();
-  if (!sound) printf("%s: the repair found faults in a sound model\n", name);
+  if (!sound) printf("%s: the repair found faults in a sound model, or showed a box\n", name);
   return measured && sound;
 }
 

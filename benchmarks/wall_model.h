@@ -92,9 +92,27 @@ inline std::vector<long long> WallModelSizes(int argc, char** argv) {
   return sizes;
 }
 
+// The message boxes shown during a bench run: none is left waiting for a user (a box would
+// stop the run with nobody to answer it); each is printed and counted, and answered OK (Yes
+// for a question), so that a benchmark can refuse a figure taken with a box on the way.
+inline int& BenchBoxCount() {
+  static int count = 0;
+  return count;
+}
+inline int BenchBox(HWND, const char* text, const char* caption, UINT style) {
+  if (!text && !caption) return IDOK;  // a beep
+  ++BenchBoxCount();
+  printf("message box during the run: %s | %s\n", caption ? caption : "", text ? text : "");
+  fflush(stdout);
+  UINT buttons = style & MB_TYPEMASK;
+  return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
+}
+
 // A bench run starts without a model file for its options and without pointer probing (the
-// model check of every pointer on load grows with the square of the model).
+// model check of every pointer on load grows with the square of the model); its message
+// boxes are answered by BenchBox.
 inline void StartBenchModel() {
+  BoxScript = BenchBox;
   char ini[MAX_PATH];
   GetTempPathA(sizeof ini - 20, ini);
   lstrcatA(ini, "kxbench.ini");

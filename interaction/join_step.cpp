@@ -8,6 +8,8 @@
 
 #include <math.h>
 
+#include <initializer_list>
+
 #include "display/projection_service.h"
 #include "display/unexpected_service.h"
 #include "geometry/geometry.h"
@@ -15,6 +17,7 @@
 #include "shell/gravity_service.h"
 
 static const int kJoinUnexpected = 4530;  // the place named in the trace of a failed copy
+static const uint8_t kEdgeNotDrawn = 0x01;  // the edge that starts at the cell is not drawn
 
 static EDGE* Step(EDGE* e, int forward) { return forward ? e->next : e->prev; }
 static bool IsNode(const EDGE* e) { return e && (e->flags & kEdgeCrossing); }
@@ -85,6 +88,46 @@ static void RefreshView(POLY* poly) {
   UpdatePolyView(poly);
 }
 
+// Whether the segment a-b lies along an edge of the polygon that is not drawn (both ends on
+// that edge, within a millionth of its length).
+static bool AlongHiddenEdge(const Vec3& a, const Vec3& b, const POLY* p) {
+  if (!p) return false;
+  for (const EDGE* e = p->edges; e; e = e->next) {
+    if (!(e->flags & kEdgeNotDrawn)) continue;
+    const EDGE* to = e->next ? e->next : (p->attr & kPolyClosed) ? p->edges : nullptr;
+    if (!to || to == e) continue;
+    Vec3 d;
+    VecSub(&d, &to->point->pos, &e->point->pos);
+    double length2 = VecDot(&d, &d);
+    if (length2 <= 0) continue;
+    double tol = 1e-6 * sqrt(length2);
+    bool both = true;
+    for (const Vec3* q : {&a, &b}) {
+      Vec3 r, foot;
+      VecSub(&r, q, &e->point->pos);
+      double t = VecDot(&r, &d) / length2;
+      VecScale(&foot, &d, t);
+      VecSub(&r, &r, &foot);
+      if (t < -1e-9 || t > 1 + 1e-9 || VecLength(&r) > tol) both = false;
+    }
+    if (both) return true;
+  }
+  return false;
+}
+
+// The joined outline's edges are cut from the edges of the two outlines and turned round: each
+// edge is hidden exactly when it runs along a hidden edge of either.
+static void CarryHiddenEdges(POLY* joined, const POLY* a, const POLY* b) {
+  for (EDGE* e = joined->edges; e; e = e->next) {
+    e->flags &= (uint8_t)~kEdgeNotDrawn;
+    EDGE* to = e->next ? e->next : (joined->attr & kPolyClosed) ? joined->edges : nullptr;
+    if (!to || to == e) continue;
+    if (AlongHiddenEdge(e->point->pos, to->point->pos, a) ||
+        AlongHiddenEdge(e->point->pos, to->point->pos, b))
+      e->flags |= kEdgeNotDrawn;
+  }
+}
+
 // The clicked polygon as a loose working copy with the click inserted after the hit vertex:
 // null when no copy could be made or the vertex is not one of its points.
 static POLY* ClickedCopy(POLY* hit, VRTX* vertex, EDGE** clicked) {
@@ -96,7 +139,7 @@ static POLY* ClickedCopy(POLY* hit, VRTX* vertex, EDGE** clicked) {
   copy->state &= (uint8_t) ~(kStateActive | kStateSelected);
   EDGE* at = nullptr;
   for (EDGE* e = copy->edges; e; e = e->next) {
-    e->flags = 0;
+    e->flags &= kEdgeNotDrawn;  // a hidden edge stays hidden in the joined outline
     e->attr = 0;
     if (!at && e->point == vertex) at = e;
   }
@@ -109,7 +152,7 @@ static POLY* ClickedCopy(POLY* hit, VRTX* vertex, EDGE** clicked) {
   }
   point->pos = RubberPoint;
   cell->point = point;
-  cell->flags = kEdgeClicked;
+  cell->flags = (uint8_t)(kEdgeClicked | (at->flags & kEdgeNotDrawn));  // both halves alike
   cell->attr = (int16_t)RubberClicks;
   cell->prev = at;
   cell->next = at->next;
@@ -293,6 +336,7 @@ int JoinPolyStep() {
   joined->edges = ReverseEdgeCells(Concat(s.c1, s.c2));
   joined->count = (uint16_t)CountList(joined->edges);
   joined->attr = s.closed ? kPolyClosed : 0;
+  CarryHiddenEdges(joined, hit, outline);
   // The polygon that lies on the HyperPlane is the one that carries its flags.
   if (resultPlane == HyperPlane) joined->attr |= kPolyOwnHyperPlane | kPolyOnHyperPlane;
   InsertToPlane(joined, resultPlane, 0);

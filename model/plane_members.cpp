@@ -174,7 +174,10 @@ void RemoveFromPlane(Node* node, PLANE* plane) {
     ReportModelError(kModelErrMissing, kModelAtRemoveFromPlane);
     return;
   }
-  LINK* cell = FindLink(plane->members, node);
+  // one walk finds the member's cell with the link that names it, which then skips it
+  LINK** at = &plane->members;
+  while (*at && (*at)->item != node) at = &(*at)->next;
+  LINK* cell = *at;
   if (!cell) return;
   int kind = NodeKind(node);
   if (kind == kKindPoly && static_cast<POLY*>(node)->plane != plane) {
@@ -185,10 +188,8 @@ void RemoveFromPlane(Node* node, PLANE* plane) {
     ReportModelError(kModelErrNoPlaneMember, kModelAtRemoveFromPlane);
     return;
   }
-  if (!UnlinkCell(&plane->members, cell)) {
-    ReportModelError(kModelErrCellStays, kModelAtRemoveFromPlane);
-    return;
-  }
+  *at = cell->next;
+  cell->next = nullptr;
   FreeLink(cell);
   UnrefPlane(plane);
   if (kind == kKindPoly) static_cast<POLY*>(node)->plane = nullptr;

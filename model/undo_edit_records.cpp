@@ -443,8 +443,12 @@ static bool ReplayNames(UndoRecord* r, bool backwards) {
   OBJCT* object = p->object;
   if (!object || NodeKind(object) != kKindObjct) return false;
   if (backwards) {
-    PutText(p->libName, &object->libName);
-    if (*p->elemName) PutText(p->elemName, &object->elemName);
+    // an empty element name names no element: the library name never comes back alone,
+    // which a save would not hold (only instances are saved with their names)
+    if (*p->elemName) {
+      PutText(p->libName, &object->libName);
+      PutText(p->elemName, &object->elemName);
+    }
     SetKind(r, kUndoNamesGiven);
   } else {
     if (object->libName) ReleaseText(object->libName);

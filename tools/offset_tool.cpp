@@ -235,6 +235,21 @@ void AdoptAsCnstr(POLY* p, int mode) {
   }
 }
 
+// The active elements seen anew: each of their polygons projected again and its box redrawn,
+// so that the active contours are outlined where they now lie.
+int ReprojectForRedraw(Node* n) {
+  POLY* p = static_cast<POLY*>(n);
+  p->viewStamp = 0;
+  UpdatePolyView(p);
+  MarkPolyRedraw(p);
+  return 1;
+}
+
+void ReprojectActive() {
+  for (LINK* l = ActiveHead; l; l = l->next)
+    if (Node* item = static_cast<Node*>(l->item)) RecurPolyOne(item, ReprojectForRedraw);
+}
+
 int OffsEnd() {
   if (IsCalledNested()) {
     if (TempPoly && TempPoly->link) {
@@ -293,6 +308,7 @@ int OffsEnd() {
     return 0;
   }
   outline->link = nullptr;
+  if (GetPanelItemState(kItemActiveContours)) ReprojectActive();
   bool lifted = fabs(OffsetHeight) > kTiny;
   for (POLY* p : {outline, second}) {
     if (!p) continue;

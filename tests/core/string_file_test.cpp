@@ -6,6 +6,7 @@
 
 #include "core/core.h"
 #include "core/string_compiler.h"
+#include "tools/outline_edit.h"
 #include "tests/support/test_support.h"
 
 #include <string.h>
@@ -609,4 +610,51 @@ TEST(BuiltStringFile, EachMessageIsWordedForItsUse) {
             "9407 asks\n"
             "9408 states\n"
             "9117 null\n");
+}
+
+// The outline editing tools and the lasso: every prompt, caption, warning and question they
+// show has its text. A prompt head ends in ':' (the tool's prompt follows it), a question
+// asks, a warning states, a caption is a short title.
+CHILD_SCENARIO(BuiltOutlineToolTexts) {
+  CurrentFolder cwd(ExeFolder() + "..\\bin\\");
+  ASSERT_TRUE(cwd.ok());
+  const int prompts[] = {kPromptJoinFirst,    kPromptJoinNext,         kPromptBreakFirst,
+                         kPromptBreakNext,    kPromptSmooth,           kPromptOffset,
+                         kPromptOffsetOneEdge, kPromptOffsetPicked,    kPromptRound,
+                         kPromptRoundAll,     kPromptRoundPicked,      kPromptBevel,
+                         kPromptBevelAll,     kPromptBevelPicked,      kPromptLasso,
+                         kPromptLassoReplace, kPromptLassoReplaceNext, kPromptLassoDeselect,
+                         kPromptLassoDeselectNext};
+  const int warnings[] = {kMsgBreakOffPlane, kMsgBreakOnStart,   kMsgOffsetUnusable,
+                          kMsgManyActive,    kMsgOffsetNoEdge,   kMsgNeedAllCorners,
+                          kMsgStraightCorner, kMsgAboveLimit};
+  const int captions[] = {kMsgBreakCaption, kMsgOffsetCaption, kMsgOffsetCrossCaption,
+                          kMsgBevelCaption, kMsgRoundCaption};
+  for (int id : prompts) {
+    std::string text = Shown(GetStringText(id));
+    if (text == "null" || text.size() < 12 || text.back() != '.')
+      ChildReport(std::to_string(id) + " is no prompt: " + text);
+  }
+  for (int id : warnings) {
+    std::string text = Shown(GetStringText(id));
+    if (text == "null" || text.back() != '.')
+      ChildReport(std::to_string(id) + " is no statement: " + text);
+  }
+  for (int id : captions) {
+    std::string text = Shown(GetStringText(id));
+    if (text == "null" || text.empty() || text.size() > 24 || text.back() == '.')
+      ChildReport(std::to_string(id) + " is no caption: " + text);
+  }
+  std::string head = Shown(GetStringText(kPromptSmoothHead));
+  ChildReport(!head.empty() && head.back() == ':' ? "8275 heads" : "8275: " + head);
+  std::string question = Shown(GetStringText(kMsgOffsetCrossQuestion));
+  ChildReport(!question.empty() && question.back() == '?' ? "9153 asks" : "9153: " + question);
+}
+
+TEST(BuiltStringFile, TheOutlineToolsAndTheLassoHaveTheirTexts) {
+  ChildResult child = RunChild("BuiltOutlineToolTexts");
+  EXPECT_EQ(child.exitCode, 0u);
+  EXPECT_EQ(child.report,
+            "8275 heads\n"
+            "9153 asks\n");
 }

@@ -126,6 +126,40 @@ TEST_F(JoinStep, FirstCopyLosesTheStateAndCellMarksOfThePolygon) {
     }
 }
 
+// "x,y" of every cell that starts an edge flagged as not drawn (edge flag 0x01).
+const uint8_t kEdgeNotDrawn = 0x01;
+std::string HiddenStarts(const POLY* p) {
+  std::string s;
+  char buf[64];
+  for (const EDGE* e = p->edges; e; e = e->next)
+    if (e->flags & kEdgeNotDrawn) {
+      snprintf(buf, sizeof buf, "%s%g,%g", s.empty() ? "" : " ", e->point->pos.x + 0.0,
+               e->point->pos.y + 0.0);
+      s += buf;
+    }
+  return s;
+}
+
+void HideEdgeFrom(POLY* p, Vec3 from) { CellAt(p, from)->flags |= kEdgeNotDrawn; }
+
+// An edge that is not drawn stays so through the join: in the first copy (both halves of a
+// clicked hidden edge) and in every joined outline, whichever way its stretches were turned.
+TEST_F(JoinStep, HiddenEdgesStayHiddenInTheJoinedOutline) {
+  POLY* a = Flat(0, 0, 2, 2);
+  POLY* b = Flat(1, 1, 3, 3);
+  HideEdgeFrom(a, {0, 0, 0});  // 0,0 -> 2,0, the clicked one
+  HideEdgeFrom(a, {0, 2, 0});  // 0,2 -> 0,0, the closing edge
+  HideEdgeFrom(b, {3, 3, 0});  // 3,3 -> 1,3
+  ASSERT_EQ(1, Click(a, {0, 0, 0}, {1, 0, 0}));
+  EXPECT_EQ("0,0 1,0*1 2,0 2,2 0,2", Outline(TempPoly));
+  EXPECT_EQ("0,0 1,0 0,2", HiddenStarts(TempPoly));
+  ASSERT_EQ(1, Click(b, {3, 1, 0}, {3, 2, 0}));
+  ASSERT_EQ("2,1 2,0 1,0*1 0,0 0,2 1,2 1,3 3,3 3,2*2 3,1", Outline(TempPoly));
+  // 2,0 -> 1,0 -> 0,0 along a's bottom, 0,0 -> 0,2 along its left, 1,3 -> 3,3 along b's top
+  EXPECT_EQ("2,0 1,0 0,0 1,3", HiddenStarts(TempPoly));
+  EXPECT_EQ("0,0 0,2", HiddenStarts(a)) << "the clicked polygon is not changed";
+}
+
 TEST_F(JoinStep, TwoOverlappingSquaresOnOnePlaneJoinToAClosedOutline) {
   POLY* a = Flat(0, 0, 2, 2);
   POLY* b = Flat(1, 1, 3, 3);

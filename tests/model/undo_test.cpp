@@ -499,6 +499,37 @@ TEST_F(UndoTest, TheLimitKeepsTheNewestSteps) {
   UndoLevels.Set(saved);
 }
 
+// An instance loaded with an empty element name keeps its library name with it. Cutting its
+// library link and undoing the cut must not leave the library name alone (a name its save
+// would not hold, as only instances are saved with names): the undo gives back both names or
+// neither. An instance with both names gets both back.
+TEST_F(UndoTest, UndoingACutLibraryLinkNeverLeavesALibraryNameAlone) {
+  TwoWalls f = BuildTwoWalls();
+  struct Case {
+    const char* element;  // "" : the element name stored empty, as a loaded file can have it
+    const char* library;  // expected after the undo ("-" for none)
+    const char* named;
+  } cases[] = {{"", "-", "-"}, {"Chair", "Furniture", "Chair"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.element);
+    OBJCT* o = NewObject();
+    PutText("Furniture", &o->libName);
+    PutText(*c.element ? c.element : "placeholder", &o->elemName);
+    if (!*c.element) static_cast<char*>(o->elemName->item)[0] = 0;
+    LinkChild(f.floor, o);
+    PushObjectNames(o);
+    CloseUndoStep();
+    EXPECT_EQ(nullptr, o->libName);
+    EXPECT_EQ(nullptr, o->elemName);
+    UndoStep();
+    EXPECT_STREQ(c.library, o->libName ? GetTextStr(o->libName) : "-");
+    EXPECT_STREQ(c.named, o->elemName ? GetTextStr(o->elemName) : "-");
+    RedoStep();
+    EXPECT_EQ(nullptr, o->libName);
+    EXPECT_EQ(nullptr, o->elemName);
+  }
+}
+
 TEST_F(UndoTest, WithRecordingOffThePushesStillMakeTheChange) {
   Undo.recording = 0;
   Undo.levels = 0;

@@ -147,6 +147,34 @@ TEST_F(CornerTools, ARightClickOffsetsTheActiveContourByThePanelValues) {
   ReleasePanelItem(kItemActiveContours);
 }
 
+// With the active contours shown, an offset ends with every active element projected anew, so
+// that the outlines of the active contours are drawn where they lie now.
+TEST_F(CornerTools, AnOffsetProjectsTheActiveContoursAgain) {
+  POLY* slab = Slab();
+  ASSERT_TRUE(slab);
+  POLY* other = FlatPoly({{150, 100}, {170, 100}, {170, 120}});
+  ASSERT_NE(nullptr, AdoptPolyAsCnstr(other, 1));
+  PressPanelItem(kItemActiveContours);
+  MakeSoleActive(other);
+  ChooseModifier(kCommandOffset);
+  Snap(slab, 0, kGravityEdge);
+  Click(70, 20);
+  ASSERT_EQ(1, ConstrActive);
+  ASSERT_EQ(&Offs, CurProc);
+  ClearGravity();
+  Move(70, 10);
+  ASSERT_NE(nullptr, TempPoly);
+  // the active outline's projection goes out of date while the tool runs
+  other->viewStamp = 0;
+  other->screenMin = other->screenMax = Vec3{-1, -1, 0};
+  Click(70, 10);
+  EXPECT_EQ(0, ConstrActive);
+  EXPECT_NE(0, other->viewStamp);
+  EXPECT_LT(other->screenMin.x, other->screenMax.x);
+  EXPECT_LT(other->screenMin.y, other->screenMax.y);
+  ReleasePanelItem(kItemActiveContours);
+}
+
 TEST_F(CornerTools, OffsetOfAHoleRebuildsItsFather) {
   POLY* slab = Slab();
   ASSERT_TRUE(slab);

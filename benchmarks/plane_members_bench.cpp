@@ -1,0 +1,112 @@
+// Polygons leaving a crowded plane: square tiles in one slab, all on one plane (a plane counts
+// at most 65,534 references, so 10,000 / 20,000 / 40,000 tiles), every one selected and
+// deleted as Delete Selection does it (the selected polygons collected, one undo list
+// recorded, the step closed), then the step undone and redone, and lastly each tile deleted
+// on its own in the slab's chain order. Every deletion takes its polygon off the plane's
+// member list: measured are the deletion, the undo, the redo and the single deletions, with
+// their growth over the sizes (a member search per polygon shows as growth 2). Tile counts
+// given as arguments replace the sizes.
+#include "benchmarks/wall_model.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+static int SelectPoly(Node* n) {
+  n->state |= kStateSelected;
+  return 0;
+}
+
+// `tiles` unit squares in one slab on the plane z = 0, the slab's chain in the order made.
+static SLAB* BuildTiles(long tiles) {
+  BUILD* building = NewBuild();
+  LinkChild(&ModelHead, building);
+  FLOOR* floor = NewFloor();
+  LinkChild(building, floor);
+  SLAB* slab = NewSlab();
+  LinkChild(floor, slab);
+  PlaneEq eq = {0, 0, 1, 0};
+  PLANE* plane = FindPlane(&eq, nullptr);
+  if (!plane) return nullptr;
+  POLY* chain = nullptr;
+  for (long i = tiles - 1; i >= 0; --i) {
+    POLY* p = NewPoly();
+    if (!p) return nullptr;
+    double x = (double)(i % 200) * 2.0, y = (double)(i / 200) * 2.0;
+    const Vec3 corners[4] = {{x, y, 0}, {x + 1, y, 0}, {x + 1, y + 1, 0}, {x, y + 1, 0}};
+    EdgeCursor cells = StartEdges(p);
+    for (const Vec3& c : corners) {
+      EDGE* e = AppendNewVertex(&cells);
+      if (!e) return nullptr;
+      e->point->pos = c;
+    }
+    p->attr |= kPolyClosed;
+    if (!InsertToPlane(p, plane, 0)) return nullptr;
+    p->link = chain;
+    chain = p;
+  }
+  AdoptPolys(slab, chain);
+  return slab;
+}
+
+int main(int argc, char** argv) {
+  bench::StartBenchModel();
+  ApplyUndoLevels();
+  if (!Undo.recording) {
+    printf("undo recording is off\n");
+    return 1;
+  }
+  std::vector<long> sizes;
+  for (int i = 1; i < argc; ++i)
+    if (atol(argv[i]) > 0 && atol(argv[i]) <= 65000) sizes.push_back(atol(argv[i]));
+  if (sizes.empty()) sizes = {10000, 20000, 40000};
+  for (long n : sizes) {
+    std::vector<double> deletes, undos, redos, singles;
+    for (int run = 0; run < bench::kMinRuns; ++run) {
+      bench::ClearWallModel();
+      ClearUndoRedo();
+      SLAB* slab = BuildTiles(n);
+      if (!slab || LiveCounters[kCountPoly] != n) {
+        printf("the tiles could not be built\n");
+        return 1;
+      }
+      DoAllPolyHoles(&ModelHead, SelectPoly);
+      SetSelDirty();
+      double t0 = bench::Now();
+      CollectSelPolysOfKind(0);
+      PushUndoList(GetSelPolyHead());
+      CloseUndoStep();
+      FreeSelPolyList();
+      double t1 = bench::Now();
+      UndoStep();
+      double t2 = bench::Now();
+      int back = LiveCounters[kCountPoly];
+      RedoStep();
+      double t3 = bench::Now();
+      UndoStep();
+      ClearUndoRedo();
+      double t4 = bench::Now();
+      while (slab->chain) {
+        POLY* p = slab->chain;
+        DetachPoly(p);
+        DeletePoly(p);
+      }
+      double t5 = bench::Now();
+      if (back != n || LiveCounters[kCountPoly] != 0 || bench::BenchBoxCount() != 0) {
+        printf("the tiles were not restored and deleted (%ld tiles, %d back, %d left)\n", n,
+               back, LiveCounters[kCountPoly]);
+        return 1;
+      }
+      deletes.push_back(t1 - t0);
+      undos.push_back(t2 - t1);
+      redos.push_back(t3 - t2);
+      singles.push_back(t5 - t4);
+    }
+    bench::Record("delete selection, one plane", n, "polygons", deletes);
+    bench::Record("undo, one plane", n, "polygons", undos);
+    bench::Record("redo, one plane", n, "polygons", redos);
+    bench::Record("delete one by one, one plane", n, "polygons", singles);
+  }
+  bench::ClearWallModel();
+  bench::PrintGrowthTable();
+  return 0;
+}
