@@ -134,7 +134,8 @@ void CheckBeforeMessage(const MSG* m) {
   if (!CheckingMessages || m->message == WM_NULL) return;
   static const bool modelToo = CheckModelToo();
   bool sound = HeapsSound();
-  if (sound && modelToo && !(m->message & 0x10000u) && e2e::ModelCheckBoxes() > 0) {
+  std::string modelTexts;
+  if (sound && modelToo && !(m->message & 0x10000u) && e2e::ModelCheckBoxes(&modelTexts) > 0) {
     DamageFound = "model";
     sound = false;
   }
@@ -147,6 +148,7 @@ void CheckBeforeMessage(const MSG* m) {
     GetClassNameA(LastChecked.hwnd, name, sizeof name);
     uintptr_t here = 0;
     ChildReport(line + std::string(" class ") + name + ", stack:" + CodeAddressesOnStack(&here));
+    if (!modelTexts.empty()) ChildReport("the model check says:\n" + modelTexts);
     if (LastActionsNow) ChildReport("the actions posted by then:\n" + LastActionsNow());
     CheckingMessages = false;
   }
