@@ -104,6 +104,7 @@ void CollectCommands(HMENU menu, std::vector<int>* out) {
 // window with its close, as a user who does not want them would.
 HHOOK DialogHook = nullptr;
 int DialogsClosed = 0;
+std::set<std::string> DialogTitles;  // the captions of the dialogs closed, for the summary
 LRESULT CALLBACK CloseDialogs(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_ACTIVATE) {
     HWND w = (HWND)wParam;
@@ -111,6 +112,9 @@ LRESULT CALLBACK CloseDialogs(int code, WPARAM wParam, LPARAM lParam) {
     GetClassNameA(w, name, sizeof name);
     if (strcmp(name, "#32770") == 0) {
       ++DialogsClosed;
+      char title[64] = "";
+      GetWindowTextA(w, title, sizeof title);
+      DialogTitles.insert(title);
       PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
     } else if (strcmp(name, "kxStartupClass") == 0) {
       ++DialogsClosed;  // the About window, closed as its Close button does
@@ -463,6 +467,9 @@ void RunTheMonkey() {
            PostedEvents, m.actions, (GetTickCount() - started) / 1000.0, DialogsClosed,
            (int)e2e::BoxNotes().size());
   ChildReport(t);
+  std::string titles;
+  for (const std::string& title : DialogTitles) titles += (titles.empty() ? "" : "; ") + title;
+  ChildReport("(dialogs closed: " + titles + ")");
   if (InternalErrors)
     ChildReport("(internal errors reported and gone on from: " + std::to_string(InternalErrors) +
                 ", the last " + LastInternalError + ")");
