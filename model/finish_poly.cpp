@@ -211,6 +211,18 @@ static void FreeEmptyActiveCells() {
   CurPoly = ActiveHead ? (Node*)ActiveHead->item : nullptr;
 }
 
+// A drawn outline that the element switch left loose and that no builder took (a main tool
+// that makes nothing, or a builder that refused the sub tool) would stay a polygon of its plane
+// that no element owns, reached only by the active list until the next activation forgot it.
+// It goes. The active list tells whether it still lives: a builder that deleted it took it
+// out of the list with it.
+static void DropUnbuiltOutline(POLY* polygon) {
+  if (!polygon || !FindLink(ActiveHead, polygon) || GetFather(polygon)) return;
+  TraceToFile("FinishInputPoly: no element of main tool %d, sub tool %d: the outline is dropped\n",
+              CurMainTool, CurSubTool);
+  DeletePoly(polygon);
+}
+
 void FinishInputPoly(int result, POLY* polygon) {
   if (result == 1 && CurSubTool != kSubCnstrPoints && CurSubTool != kSubWithoutBuild1 &&
       CurSubTool != kSubWithoutBuild2) {
@@ -272,6 +284,8 @@ void FinishInputPoly(int result, POLY* polygon) {
   if (element) {
     RegisterBuilt(element);
     DrawModel(&ModelHead);
+  } else if (result > 1 && !ElemSwitch) {
+    DropUnbuiltOutline(polygon);
   }
   FreeEmptyActiveCells();
   CloseUndoStep();

@@ -210,8 +210,9 @@ inline std::string TakeBoxNotes() {
   return out;
 }
 
-// The data-structure check: the number of boxes it showed (each names a damage).
-inline int ModelCheckBoxes() {
+// The data-structure check: the number of boxes it showed (each names a damage); `texts`, when
+// given, takes their texts.
+inline int ModelCheckBoxes(std::string* texts = nullptr) {
   size_t before = BoxNotes().size();
   MessageBoxScript old = BoxScript;
   BoxScript = AnswerBox;
@@ -220,6 +221,7 @@ inline int ModelCheckBoxes() {
   SetPtrProbing(0);
   BoxScript = old;
   int n = (int)(BoxNotes().size() - before);
+  for (size_t i = before; texts && i < BoxNotes().size(); ++i) *texts += BoxNotes()[i] + "\n";
   BoxNotes().resize(before);
   return n;
 }

@@ -104,6 +104,7 @@ void CollectCommands(HMENU menu, std::vector<int>* out) {
 // window with its close, as a user who does not want them would.
 HHOOK DialogHook = nullptr;
 int DialogsClosed = 0;
+std::set<std::string> DialogTitles;  // the captions of the dialogs closed, for the summary
 LRESULT CALLBACK CloseDialogs(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_ACTIVATE) {
     HWND w = (HWND)wParam;
@@ -111,6 +112,9 @@ LRESULT CALLBACK CloseDialogs(int code, WPARAM wParam, LPARAM lParam) {
     GetClassNameA(w, name, sizeof name);
     if (strcmp(name, "#32770") == 0) {
       ++DialogsClosed;
+      char title[64] = "";
+      GetWindowTextA(w, title, sizeof title);
+      DialogTitles.insert(title);
       PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
     } else if (strcmp(name, "kxStartupClass") == 0) {
       ++DialogsClosed;  // the About window, closed as its Close button does
@@ -134,7 +138,8 @@ void CheckBeforeMessage(const MSG* m) {
   if (!CheckingMessages || m->message == WM_NULL) return;
   static const bool modelToo = CheckModelToo();
   bool sound = HeapsSound();
-  if (sound && modelToo && !(m->message & 0x10000u) && e2e::ModelCheckBoxes() > 0) {
+  std::string modelTexts;
+  if (sound && modelToo && !(m->message & 0x10000u) && e2e::ModelCheckBoxes(&modelTexts) > 0) {
     DamageFound = "model";
     sound = false;
   }
@@ -147,6 +152,7 @@ void CheckBeforeMessage(const MSG* m) {
     GetClassNameA(LastChecked.hwnd, name, sizeof name);
     uintptr_t here = 0;
     ChildReport(line + std::string(" class ") + name + ", stack:" + CodeAddressesOnStack(&here));
+    if (!modelTexts.empty()) ChildReport("the model check says:\n" + modelTexts);
     if (LastActionsNow) ChildReport("the actions posted by then:\n" + LastActionsNow());
     CheckingMessages = false;
   }
@@ -461,6 +467,9 @@ void RunTheMonkey() {
            PostedEvents, m.actions, (GetTickCount() - started) / 1000.0, DialogsClosed,
            (int)e2e::BoxNotes().size());
   ChildReport(t);
+  std::string titles;
+  for (const std::string& title : DialogTitles) titles += (titles.empty() ? "" : "; ") + title;
+  ChildReport("(dialogs closed: " + titles + ")");
   if (InternalErrors)
     ChildReport("(internal errors reported and gone on from: " + std::to_string(InternalErrors) +
                 ", the last " + LastInternalError + ")");

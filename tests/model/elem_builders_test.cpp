@@ -491,6 +491,55 @@ TEST_F(ElemBuilders, AConstructorLineThroughAnyOutlineLeavesAModelThatPassesTheC
   }
 }
 
+// An outline drawn on its plane that no builder takes (a main tool that makes nothing, or a
+// builder that refuses the sub tool) is not left behind as a polygon of its plane that no
+// element owns: the model check finds nothing and the polygon and its points are given back.
+// With the element switch on, the outline stays as a constructor.
+TEST_F(ElemBuilders, AnOutlineNoBuilderTakesLeavesNoLoosePolygonOnItsPlane) {
+  struct Case {
+    const char* what;
+    int main, sub, elemSwitch;
+    int polysKept;  // polygons more than before
+  };
+  const Case cases[] = {
+      {"scene tool", kMainScene, 4553, 0, 0},
+      {"selection tool", kMainSelect, 4408, 0, 0},
+      {"library tool", kMainLibrary, 4487, 0, 0},
+      {"solid tool, lights sub tool", kMainSolid, 4554, 0, 0},
+      {"wall tool, roof sub tool", kMainWall, kSubRoofFit, 0, 0},
+      {"scene tool, element switch on", kMainScene, 4553, 1, 1},
+  };
+  for (const Case& c : cases) {
+    ResetModel();
+    ResetModelGlobals();
+    StopAutoSaveTimer();
+    Tools(c.main, c.sub);
+    ElemSwitch = c.elemSwitch;
+    int32_t polys = LiveCounters[kCountPoly], points = LiveCounters[kCountVrtx];
+    POLY* outline = Drawn(1, 1, 4, 3);
+    ASSERT_EQ(FitPolyPlane(outline, 0), 0) << c.what;
+    PLANE* plane = outline->plane;
+    ASSERT_NE(plane, nullptr) << c.what;
+    BoxRecorder boxes;
+    FinishInputPoly(4, outline);
+    EXPECT_EQ(LiveCounters[kCountPoly] - polys, c.polysKept) << c.what;
+    if (!c.polysKept) {
+      EXPECT_EQ(LiveCounters[kCountVrtx], points) << c.what;
+      EXPECT_EQ(FindLink(plane->members, outline), nullptr) << c.what;
+      EXPECT_EQ(FindLink(ActiveHead, outline), nullptr) << c.what;
+      EXPECT_EQ(CurPoly, nullptr) << c.what;
+    }
+    TakeTraceText();
+    SetPtrProbing(1);
+    CheckModel();
+    SetPtrProbing(0);
+    std::string trace = TakeTraceText();
+    EXPECT_EQ(MemErrorCount, 0) << c.what;
+    EXPECT_EQ(trace.find(" when checking "), std::string::npos) << c.what << "\n" << trace;
+  }
+  ElemSwitch = 1;
+}
+
 TEST_F(ElemBuilders, TheFloorToolProvidesABuildingAndARegisteredFloor) {
   RefreshCurStructure();  // another tool: nothing
   EXPECT_EQ(CurBuild, nullptr);
