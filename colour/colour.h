@@ -191,6 +191,23 @@ int ParseColorTriple(const char** cursor);
 void RenumberShadeTextures(int count, int* newIds, int fallback);
 
 // ---------------------------------------------------------------------------------------------
+// The pictures of textured shades (shade_bitmaps.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// How many used shade entries name a texture whose picture the texture folder lacks (counted
+// when files are read, a surface is chosen, and by CountMissingTextures).
+extern int32_t MissingTextures;
+// The picture a used, textured entry needs: the texture's own for an entry with NOAPPLY or
+// NOTUSED, else the texture tinted with its code. 0 (no name) for the others.
+int ShadeBitmapName(int shade, char* buffer);
+int ShadeBitmapMissing(int shade);
+// Sets usage 1 on each entry whose picture is missing (0 on the others); their number.
+int CountMissingTextures();
+// Has the missing pictures made in one batch (until one fails); MissingTextures becomes the
+// number still missing, the colour bar shows them. 1 when all were made.
+int RebuildMissingTextures();
+
+// ---------------------------------------------------------------------------------------------
 // The renderer's gamma (gamma_table.cpp)
 // ---------------------------------------------------------------------------------------------
 
@@ -368,6 +385,11 @@ int SkipPolyTexMapping();
 // cancels (Cancel, Esc, closing) or memory runs short. One dialog at a time.
 int ColorDialog(HWND owner, ColorCode code, const POINT* position);
 INT_PTR CALLBACK ColorDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The colour dialog for a colour cell (current_colours.cpp), on its code, then the main palette
+// realised again. A chosen colour goes to wire cell 4608 + k (wire entry k), to 4674 (the
+// current wire) or, for any other item, to the texture dialogs' colour items; the cell and the
+// current colour items are repainted. The chosen code, or -1.
+int ChooseCellColor(int32_t item, int code, HWND owner, const POINT* position);
 // The painting of the field (2912), the hue ring (2911) and the sample (2910) while it is open.
 LRESULT CALLBACK FieldWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK HueCircleWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

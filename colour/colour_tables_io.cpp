@@ -365,6 +365,7 @@ int NewLoadColors(int version) {
     int texture = MapTexture((uint16_t)e.texture, textures, textureCount);
     int flags = (e.flags & 0x7e) | kColorUsed;
     int running = FindOrAddShade(e.code, e.contourCode, texture, flags, e.wire);
+    if (running >= 0 && ShadeBitmapMissing(running)) ++MissingTextures;
     if (ShadeConv) ShadeConv[e.index] = (int16_t)(running < 0 ? 0 : running);
   }
   TraceMasked(kColorTrace, "%d q4SHADE_ENTRYs are read\n", r.shadeCounts.count);

@@ -1,14 +1,17 @@
 // The current colours: the shade entry and the wire entry chosen last, which new elements and
 // paint take and the colour-sensitive selection compares polygons with; the shade each main
 // tool group remembers (its colour slot) and the switch between them; and new colours given
-// to a list of polygons as one undoable step. What the colour bar shows of them is repainted
-// through ColourItems, which the colour bar fills.
+// to a list of polygons as one undoable step; a colour cell's colour chosen in the colour
+// dialog. What the colour bar shows of them is repainted through ColourItems, which the colour
+// bar fills.
 #include "colour/colour.h"
 
 #include "core/core.h"
 #include "core/options.h"
 #include "display/redraw_service.h"
 #include "model/model.h"
+#include "shell/frame_service.h"
+#include "textures/textures.h"
 
 static int CurShade = 0;
 static int CurWire = 0;
@@ -137,4 +140,29 @@ int ApplyPolyColors(LINK* list, int wire, int shade, const TexMapping* mapping, 
     SyncShiftCtrlKeys();
   }
   return counted;
+}
+
+// ---- a colour cell's colour chosen in the colour dialog -----------------------------------------
+
+static void RedrawColourItem(int32_t id) {
+  if (ColourItems.redrawItem) ColourItems.redrawItem(id);
+}
+
+int ChooseCellColor(int32_t item, int code, HWND owner, const POINT* position) {
+  int chosen = ColorDialog(owner, code, position);
+  RealizeMainPalette(0);
+  if (chosen >= 0) {
+    if (item >= kItemWireCellFirst && item < kItemWireCellFirst + kWireEntries) {
+      SetWireColor(item - kItemWireCellFirst, chosen, kColorUsed);
+      RedrawColourItem(item);
+    } else if (item == kItemCurrentWire) {
+      SetWireColor(CurWire, chosen, kColorUsed);
+      RedrawColourItem(kItemWireCellFirst + CurWire);
+    } else {
+      TexManagerSetColor(item, chosen);
+    }
+  }
+  RedrawColourItem(kItemCurrentWire);
+  RedrawColourItem(kItemCurrentShade);
+  return chosen;
 }

@@ -61,6 +61,10 @@ void CollectSelPolysIn(Node* node, int withVertexSelected, int withSurfaceFaces)
 void CollectSelPolys(Node* node, int withVertexSelected);
 void CollectSelFacesOf(void* surface, int withVertexSelected);
 void CollectSelPolysOfKind(int kind);
+// The selected polygons of the whole model (CollectSelPolys over both heads) as a list of the
+// caller's own, in model order; the collected list is left empty. The caller frees the cells
+// with FreeLinkList. A cell that cannot be had ends the list early.
+LINK* CopySelPolysInModelOrder();
 void CollectSelNodes(Node* node, int onlyWhole);
 void CollectSelNodesOf(Node* element);
 

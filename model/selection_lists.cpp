@@ -78,6 +78,21 @@ void CollectSelPolys(Node* node, int withVertexSelected) {
   CollectFrom(&CnstrHead, withVertexSelected, 1, nullptr);
 }
 
+LINK* CopySelPolysInModelOrder() {
+  CollectSelPolys(nullptr, 0);
+  // the collected list is newest first: prepending each cell turns it round
+  LINK* list = nullptr;
+  for (LINK* c = SelPolyHead; c; c = c->next) {
+    LINK* cell = NewLink();
+    if (!cell) break;
+    cell->item = c->item;
+    cell->next = list;
+    list = cell;
+  }
+  FreeSelPolyList();
+  return list;
+}
+
 void CollectSelFacesOf(void* surface, int withVertexSelected) {
   FreeSelPolyList();
   CollectFrom(&ModelHead, withVertexSelected, 1, surface);

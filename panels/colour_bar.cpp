@@ -1,17 +1,20 @@
 // The colour bar: the item procedure of the surface panel "surfacesel" and the line panel
 // "colorsel" (choosing the current shade and wire from their cells, paging the shade cells,
 // taking colours from the selection and applying them to it, removing unused colours), the
-// refresh of the shade page, and the cells painted when the panels draw them. Owns the
-// colour-bar state.
+// refresh of the shade page, the surface and colour dialogs opened from the cells, the
+// rebuilding of missing texture pictures, and the cells painted when the panels draw them.
+// Owns the colour-bar state.
 #include "panels/colour_bar.h"
 
 #include "colour/colour.h"
 #include "core/core.h"
+#include "display/redraw_service.h"
 #include "interaction/tool_state_service.h"
 #include "model/model.h"
 #include "panels/panel_layout.h"
 #include "panels/panel_paint.h"
 #include "panels/panels.h"
+#include "textures/textures.h"
 
 #include <initializer_list>
 
@@ -90,6 +93,7 @@ void RefreshShadeCells(int keepCurrentVisible) {
   SetEnabled(kItemRowForward, ColourBar.first + ColourBar.perRow < DefinedShades);
   SetEnabled(kItemPageBack, ColourBar.first > 0);
   SetEnabled(kItemPageForward, ColourBar.first < LastPageStart());
+  SetEnabled(kItemRebuildTextures, MissingTextures > 0);
 }
 
 void RefreshColorBar() {
@@ -101,6 +105,7 @@ void ResetColorBar() {
   ColourBar.first = 0;
   ColourBar.rows = 2;
   ColourBar.perRow = 6;
+  MissingTextures = CountMissingTextures();
   RefreshShadeCells(0);
 }
 
@@ -194,26 +199,11 @@ static void ToggleLinePanel() {
 
 // ---- the selection ----------------------------------------------------------------------------------
 
-// The selected polygons in model order (the collected list is newest first).
-static void CollectInModelOrder(LINK** list) {
-  CollectSelPolys(nullptr, 0);
-  *list = nullptr;
-  for (LINK* c = GetSelPolyHead(); c; c = c->next) {
-    LINK* cell = NewLink();
-    if (!cell) break;
-    cell->item = c->item;
-    cell->next = *list;
-    *list = cell;
-  }
-  FreeSelPolyList();
-}
-
 static bool Shown(const POLY* p) { return !(p->state & kStateHidden); }
 
 // Takes the first fitting shade (surface) and wire (line) of the selection.
 static void TakeFromSelection(bool shade, bool wire) {
-  LINK* list = nullptr;
-  CollectInModelOrder(&list);
+  LINK* list = CopySelPolysInModelOrder();
   bool shadeTaken = !shade, wireTaken = !wire;
   for (LINK* c = list; c && !(shadeTaken && wireTaken); c = c->next) {
     POLY* p = static_cast<POLY*>(c->item);
@@ -233,8 +223,7 @@ static void TakeFromSelection(bool shade, bool wire) {
 }
 
 static void ApplyToSelection(bool shade, bool wire) {
-  LINK* list = nullptr;
-  CollectInModelOrder(&list);
+  LINK* list = CopySelPolysInModelOrder();
   if (list) {
     CloseUndoStep();
     ApplyPolyColors(list, wire ? CurWireNumber() : -1, shade ? CurShadeNumber() : -1, nullptr, 0);
@@ -261,6 +250,68 @@ static void ApplyLine() {
 // The compaction repaints the current colours and the shade cells itself.
 static void RemoveUnusedColours() { PackColorTables(0, 0); }
 
+// ---- the surface dialog and the colour dialog --------------------------------------------------
+
+static bool HasFlag(int shade, uint8_t flag) { return (ShadeTable[shade].flags & flag) != 0; }
+
+int EditShadeSurface(int mode) {
+  int shade = CurShadeNumber();
+  if (!ShadeTable || shade < 0 || shade >= ShadeEntries) return 0;
+  const SHADE_ENTRY& old = ShadeTable[shade];
+  int bits = (HasFlag(shade, kShadeNoApply) ? 0 : kSurfUseColour) |
+             (HasFlag(shade, kShadeNotUsed) ? 0 : kSurfColourable);
+  SetSurfSelState(old.code, old.texture, bits);
+  HPALETTE palette = MainPalette ? MainPalette->handle : nullptr;
+  if (SelectSurfaceTexture(GetModuleHandleA(nullptr), MainFrameWindow, palette) != 1) {
+    SyncShiftCtrlKeys();
+    return 0;
+  }
+  int code = 0, texture = 0, answer = 0;
+  GetSurfSelResult(&code, &texture, &answer);
+  if (code == old.code && texture == old.texture && answer == bits) {
+    SyncShiftCtrlKeys();
+    return 0;
+  }
+  if (mode == 1) {
+    int fresh = NewShadeEntry();  // a copy of the current entry
+    if (fresh < 0) {
+      SyncShiftCtrlKeys();
+      return 0;
+    }
+    shade = fresh;
+    SetCurShadeNumber(shade);
+  }
+  SetShadeColor(shade, code, -1, texture, kColorUsed);
+  if (!(answer & kSurfUseColour)) ShadeTable[shade].flags |= kShadeNoApply;
+  if (!(answer & kSurfColourable)) ShadeTable[shade].flags |= kShadeNotUsed;
+  if (MissingTextures == 0 && ShadeBitmapMissing(shade)) ++MissingTextures;
+  *CurColorSlot(CurMainTool) = (int16_t)shade;
+  if (mode == 1 && (shade < ColourBar.first || shade >= ColourBar.first + Cells()))
+    ColourBar.first = ColourBar.perRow * (shade / ColourBar.perRow);
+  RefreshShadeCells(1);
+  RedrawItem(kItemShadeNow);
+  SetCurTexMapping(nullptr);
+  SyncShiftCtrlKeys();
+  return 1;
+}
+
+static void ChooseWireColour(int32_t item, int wire) {
+  ChooseCellColor(item, WireCode(wire), MainFrameWindow, nullptr);
+}
+
+static void EditShadeCell(int k) {
+  if (ColourBar.first + k >= DefinedShades) return;
+  MakeShadeCurrent(ColourBar.first + k);
+  EditShadeSurface(0);
+  if (ViewWindow) {
+    InvalidateRect(ViewWindow, nullptr, TRUE);
+    UpdateWindow(ViewWindow);
+  }
+  SyncShiftCtrlKeys();
+}
+
+static void RebuildTextures() { RebuildMissingTextures(); }
+
 // ---- notifications ----------------------------------------------------------------------------------
 
 static bool IsShadeCell(int32_t id) {
@@ -286,13 +337,17 @@ static void OnClick(int32_t id) {
     case kItemApplySurface: return ApplySurface();
     case kItemApplyLine: return ApplyLine();
     case kItemRemoveUnused: return RemoveUnusedColours();
+    case kItemShadeNow:
+    case kItemSurfaceDialog: EditShadeSurface(1); return;
+    case kItemWireNow: return ChooseWireColour(kItemWireNow, CurWireNumber());
+    case kItemRebuildTextures: return RebuildTextures();
     default: return;
   }
 }
 
 static void OnDoubleClick(int32_t id) {
-  if (IsShadeCell(id) && ColourBar.first + (id - kItemShadeCells) < DefinedShades)
-    MakeShadeCurrent(ColourBar.first + (id - kItemShadeCells));
+  if (IsShadeCell(id)) EditShadeCell(id - kItemShadeCells);
+  if (IsWireCell(id)) ChooseWireColour(id, id - kItemWireCells);
 }
 
 static void OnRightClick(int32_t id) {

@@ -46,6 +46,10 @@ void RefreshShadeCells(int keepCurrentVisible);
 void RefreshColorBar();
 // First row, 2 rows of 6 cells, the missing textures counted again, the cells refreshed.
 void ResetColorBar();
+// The surface dialog for the current shade entry: with mode 1 a changed surface goes into a
+// new entry that becomes current, with mode 0 the entry itself changes. 1 when something
+// changed.
+int EditShadeSurface(int mode);
 // The take and apply items follow the top-level menu "&Select".
 void EnableSelColorItems(int on);
 // A panel that the user closed releases its toggle (the periodic tick).

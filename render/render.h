@@ -10,6 +10,7 @@
 #include "render/ogl_prefs.h"
 #include "render/picture_service.h"
 #include "render/setup_service.h"
+#include "render/texture_batch_service.h"
 #include "render/texture_size.h"
 
 // Closes the View Navigator window and writes the OpenGL settings (navigator.cpp).

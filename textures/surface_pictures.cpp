@@ -46,12 +46,10 @@ static const char* SurfacePicturePath(int surface, int code) {
   return path && FileExists(path) ? path : nullptr;
 }
 
-int DrawSurfaceBitmap(HDC dc, const RECT* rect, int surface, int code, HPALETTE palette) {
-  if (!dc || !rect || rect->right <= rect->left || rect->bottom <= rect->top) return 0;
-  if (surface < 0 || surface == GetDefSurfaceIndex()) return 0;
-  const char* path = SurfacePicturePath(surface, code < 0 ? -1 : code);
+int DrawBitmapFile(const char* path, HDC dc, const RECT* rect, int stretch, HPALETTE palette) {
+  if (!path || !dc || !rect || rect->right <= rect->left || rect->bottom <= rect->top) return 0;
   size_t size = 0;
-  void* block = path ? ReadBmpFile(path, &size) : nullptr;
+  void* block = ReadBmpFile(path, &size);
   const uint8_t* bits = PictureBits(block, size);
   if (!bits) {
     Free(block);
@@ -60,19 +58,27 @@ int DrawSurfaceBitmap(HDC dc, const RECT* rect, int surface, int code, HPALETTE 
   const BITMAPINFOHEADER* h = static_cast<const BITMAPINFOHEADER*>(block);
   int pictureW = h->biWidth, pictureH = h->biHeight < 0 ? -h->biHeight : h->biHeight;
   int rectW = rect->right - rect->left, rectH = rect->bottom - rect->top;
-  // 1:1, centred; a larger picture shows its centre part
-  int w = pictureW < rectW ? pictureW : rectW, h2 = pictureH < rectH ? pictureH : rectH;
+  // 1:1, centred; a larger picture shows its centre part. Stretched: the whole picture.
+  int w = stretch || pictureW > rectW ? rectW : pictureW;
+  int h2 = stretch || pictureH > rectH ? rectH : pictureH;
   int x = rect->left + (rectW - w) / 2, y = rect->top + (rectH - h2) / 2;
-  int fromLeft = (pictureW - w) / 2, fromTop = (pictureH - h2) / 2;
+  int fromW = stretch ? pictureW : w, fromH = stretch ? pictureH : h2;
+  int fromLeft = (pictureW - fromW) / 2, fromTop = (pictureH - fromH) / 2;
   // the source rectangle of a bottom-up picture is counted from its bottom row
-  int fromBottom = h->biHeight > 0 ? pictureH - h2 - fromTop : fromTop;
+  int fromBottom = h->biHeight > 0 ? pictureH - fromH - fromTop : fromTop;
   HPALETTE kept = palette ? SelectPalette(dc, palette, FALSE) : nullptr;
   if (palette) RealizePalette(dc);
   int keptMode = SetStretchBltMode(dc, COLORONCOLOR);
-  int lines = KX_CHECK(StretchDIBits(dc, x, y, w, h2, fromLeft, fromBottom, w, h2, bits,
+  int lines = KX_CHECK(StretchDIBits(dc, x, y, w, h2, fromLeft, fromBottom, fromW, fromH, bits,
                             reinterpret_cast<const BITMAPINFO*>(block), DIB_RGB_COLORS, SRCCOPY));
   SetStretchBltMode(dc, keptMode);
   if (kept) SelectPalette(dc, kept, FALSE);
   Free(block);
   return lines > 0 ? 1 : 0;
+}
+
+int DrawSurfaceBitmap(HDC dc, const RECT* rect, int surface, int code, HPALETTE palette) {
+  if (!dc || !rect || rect->right <= rect->left || rect->bottom <= rect->top) return 0;
+  if (surface < 0 || surface == GetDefSurfaceIndex()) return 0;
+  return DrawBitmapFile(SurfacePicturePath(surface, code < 0 ? -1 : code), dc, rect, 0, palette);
 }

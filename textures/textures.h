@@ -255,3 +255,98 @@ int SameFileContents(const char* a, const char* b);
 // palette selected when one is given; 1 when a picture was drawn, 0 when there is none, the
 // surface is the default one, or the file is not an uncompressed picture held whole.
 int DrawSurfaceBitmap(HDC dc, const RECT* rect, int surface, int code, HPALETTE palette);
+// A BMP file drawn into the rectangle: stretched whole, or 1:1 centred (a larger picture shows
+// its centre part); 1 when drawn, 0 when it cannot be read or is no uncompressed picture.
+int DrawBitmapFile(const char* path, HDC dc, const RECT* rect, int stretch, HPALETTE palette);
+
+// ---------------------------------------------------------------------------------------------
+// Browsing the group tree in a list (texture_browser.cpp)
+// ---------------------------------------------------------------------------------------------
+
+const int kTopLevel = 1;          // the level of the topmost listed nodes (the root is never listed)
+const int kItemPathLine = 2170;   // the path line of a browsing dialog
+
+// The browsing state of one list: the selected node (none when an empty group is listed), the
+// first node of the listed level, the group listed; the entry's place among its siblings (-1:
+// the "[..]" row), in the depth-first walk of the tree (the root's first child is 1; -1 unset)
+// and among the textures (-1: no texture selected); the textures before it, the selected
+// texture's id; and the sibling positions in the order the list shows them.
+struct BrowserPane {
+  TextureGroupNode* entry;
+  TextureGroupNode* groupHead;
+  TextureGroupNode* parent;
+  int32_t listIndex;
+  int32_t libIndex;
+  int32_t textureIndex;
+  int32_t textureCount;
+  int32_t surfaceId;
+  int16_t* order;
+  int32_t orderCount;
+};
+// Every routine works on Cur; Aux is the second list of a dialog with two.
+extern BrowserPane Cur, Aux;
+void SwapPanes();
+void ResetPaneToTop();
+int LocateByLibIndex(TextureGroupNode* root, int libIndex);
+TextureGroupNode* LocateBySurfaceId(TextureGroupNode* root);
+void RecomputePosition(TextureGroupNode* root);
+// Lists Cur's level in the list control (groups first, then textures, each sorted by name;
+// a "[..]" row below the top level), selects the entry's row (the first with selectFirst) and
+// draws the path line. The selected row.
+int FillPaneList(HWND dialog, int listId, int selectFirst);
+// A row of the list chosen: Cur's entry becomes that node (none for the "[..]" row).
+TextureGroupNode* TakePaneRow(int row);
+// Up to the level of the listed group, with that group selected; into a group (its first
+// child selected, or the empty group listed).
+void PaneGoUp(HWND dialog, int listId);
+void PaneOpenGroup(HWND dialog, int listId);
+void FreePaneOrder(BrowserPane* pane);
+// The path of the listed level ("\" at the top, else "\GROUP\SUBGROUP") into the path line.
+void DrawPathLine(HWND dialog, TextureGroupNode* entry);
+// The preview of a texture: freshFile (a rendering for exactly this state, or none), else the
+// picture for the colour (-1: none), else the texture's own picture. 1 when the picture for
+// the colour was drawn, -1 for another picture of the texture, 0 for none.
+int DrawSurfacePreview(HDC dc, const RECT* rect, int surfaceId, int colour, HPALETTE palette,
+                       const char* freshFile);
+
+// ---------------------------------------------------------------------------------------------
+// The Surface Texture Selection dialog (surface_select_dialog.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Items of the dialog (template RENDERSURFSELDLG).
+const int kItemSurfList = 2161, kItemSurfPreview = 2162, kItemSurfSwatch = 2163,
+          kItemSurfColourButton = 2164, kItemSurfUseColour = 2165, kItemSurfZoom = 2167,
+          kItemSurfUpdate = 2169, kItemSurfColourGroup = 2171, kItemSurfPreviewLabel = 2172,
+          kItemSurfTextureGroup = 2173, kItemSurfTextures = 2174;
+const int kSurfSelHelpBase = 2150;
+// Option bits of the selection: bit 0 the colour is combined with the texture, bit 1 the
+// texture takes a colour at all.
+const int kSurfUseColour = 1, kSurfColourable = 2;
+
+// The state the caller gives (colour code, texture id, option bits); returns bit 0.
+int SetSurfSelState(int colour, int surfaceId, int flags);
+// Runs the modal dialog: 1 when the user accepted, 0 when cancelled or the library cannot be
+// read, -1 when the dialog cannot be made.
+int SelectSurfaceTexture(HINSTANCE instance, HWND parent, HPALETTE palette);
+// The answer; each out pointer may be null.
+void GetSurfSelResult(int* colour, int* surfaceId, int* flags);
+void ResetSurfSelState();
+// Whether the preview file for (surface id, colour) exists; sets "Use Color" and "Update".
+void UpdatePreviewButtons(int surfaceId, int colour);
+// A colour chosen for one of the texture dialogs' colour items (the selection dialog's swatch
+// 2163): 1 when the item took it.
+int TexManagerSetColor(int item, int colour);
+// The texture manager; not built yet: writes a trace line and gives 0.
+int OpenTextureManager(HINSTANCE instance, HWND parent, HPALETTE palette);
+
+// What the dialog asks of the renderer for its previews; filled by the rendering subsystem
+// when it is part of the program. While a hook is null the rendering fails (the preview and
+// the buttons stay as they were) and nothing is shown.
+struct SurfacePreviewHookTable {
+  // Renders the selected texture (GetSurfSelResult; colour -1: without colour) into the
+  // picture of size pixels; non-zero when the picture was made.
+  int (*render)(const char* path, int size, HWND owner);
+  // Shows a picture file in the picture viewer under the title.
+  void (*show)(const char* path, const char* title);
+};
+extern SurfacePreviewHookTable SurfacePreviewHooks;

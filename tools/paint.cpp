@@ -54,15 +54,7 @@ static void PaintPolygons() {
     if (list) list->item = p;
   } else if (CountSelAll() > 0) {
     // the selection is shown: every selected polygon, in one step
-    CollectSelPolys(nullptr, 0);
-    for (LINK* c = GetSelPolyHead(); c; c = c->next) {
-      LINK* cell = NewLink();
-      if (!cell) break;
-      cell->item = c->item;
-      cell->next = list;
-      list = cell;
-    }
-    FreeSelPolyList();
+    list = CopySelPolysInModelOrder();
   }
   if (!list) return;
   CloseUndoStep();

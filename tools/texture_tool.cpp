@@ -682,16 +682,7 @@ int FoldTextureFrom(POLY* a, int number, LINK* cells) {
 
 void PropagateTexture(POLY* p0) {
   if (!p0 || !GetPanelItemState(kItemShowSelected)) return;
-  CollectSelPolys(nullptr, 0);
-  LINK* list = nullptr;
-  for (LINK* c = GetSelPolyHead(); c; c = c->next) {
-    LINK* cell = NewLink();
-    if (!cell) break;
-    cell->item = c->item;
-    cell->next = list;
-    list = cell;
-  }
-  FreeSelPolyList();
+  LINK* list = CopySelPolysInModelOrder();
   if (!list) return;
   BeginBusy();
   for (LINK* c = list; c; c = c->next) {

@@ -321,6 +321,11 @@ TEST_F(Selection, CollectingSelectedPolygons) {
   EXPECT_EQ((std::vector<Node*>{m.k1, m.p1, m.sp}), Items(SelPolyHead));
   CollectSelPolys(m.w1, 1);
   EXPECT_EQ((std::vector<Node*>{m.p2, m.p1}), Items(SelPolyHead));
+  // a copy of the caller's own, in model order, and the collected list left empty
+  LINK* copy = CopySelPolysInModelOrder();
+  EXPECT_EQ((std::vector<Node*>{m.sp, m.p1, m.k1}), Items(copy));
+  EXPECT_EQ(nullptr, SelPolyHead);
+  FreeLinkList(&copy);
   // faces of one surface, named by either of the attachment's first two pointers
   m.sp->surface = (SurfaceAttachment*)Allocate(sizeof(SurfaceAttachment));
   memset(m.sp->surface, 0, sizeof(SurfaceAttachment));

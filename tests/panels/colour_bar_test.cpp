@@ -5,7 +5,10 @@
 // rows and pages stops at both ends; unused entries disable their cells; the cells painted
 // through the panels' WM_PAINT are read back from the windows pixel by pixel; colours taken
 // from the selection and applied to it as one undo step; textured cells show their texture's
-// picture (tinted, or its own for an entry whose colour does not apply) or the missing mark.
+// picture (tinted, or its own for an entry whose colour does not apply) or the missing mark;
+// the line colour items open the colour dialog and the surface items the surface dialog (a new
+// entry from 4683, the entry itself from a double click); missing pictures are counted and
+// made again by 4687.
 #include "tests/panels/panel_screen_test.h"
 
 #include "colour/colour.h"
@@ -16,6 +19,7 @@
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "tests/model/model_test_env.h"
+#include "tests/shell/dialog_driver.h"
 #include "textures/textures.h"
 
 #include <string>
@@ -48,6 +52,8 @@ item 4681 button proc Dyn_SetColor
 item 4682 button proc Dyn_SetColor
 item 4685 button proc Dyn_SetColor
 item 4686 button proc Dyn_SetColor
+item 4683 button proc Dyn_SetColor
+item 4687 button proc Dyn_SetColor
 item 4697 toggle group 4697 state 0x4000
 item 4698 toggle group 4697 state 0x1000 width 28 height 20 proc Dyn_SetColor
 item 4699 toggle group 4697 state 0x1000 width 28 height 20 proc Dyn_SetColor
@@ -88,6 +94,8 @@ set main style 5 0x00C0C0C0
       button 4697
       button 4681
       button 4682
+      button 4683
+      button 4687
   panel colorsel id 7009 hidden
     row
       button 4674
@@ -456,6 +464,153 @@ TEST_F(TexturedCells, TheShadeCellOfThePanelShowsThePicture) {
   EXPECT_GT(red, 0);
   EXPECT_GT(blue, 0);
   EXPECT_LT(lowestRed, highestBlue) << "the top half of the picture above its bottom half";
+}
+
+TEST_F(TexturedCells, MissingPicturesAreCountedAndMadeAgain) {
+  ASSERT_TRUE(DeleteFileA(tinted.c_str()));
+  ResetColorBar();
+  EXPECT_EQ(1, MissingTextures);
+  EXPECT_EQ(1, ShadeTable[3].usage) << "the entry of the missing picture is marked";
+  EXPECT_FALSE(Disabled(kItemRebuildTextures));
+  Click(kItemRebuildTextures);
+  EXPECT_EQ(0, MissingTextures);
+  EXPECT_TRUE(Disabled(kItemRebuildTextures));
+  ASSERT_TRUE(FileExists(tinted.c_str()));
+  // made from the texture's own picture (no colour share): green over the whole cell
+  std::vector<uint32_t> px = Cell(3);
+  EXPECT_EQ((uint32_t)kGreen, At(px, 60, 2));
+  EXPECT_EQ((uint32_t)kGreen, At(px, 30, 17));
+  int green = 0;  // the corner of the cross shows the picture
+  for (int y = 16; y < kCellH; ++y)
+    for (int x = 0; x < 4; ++x) green += At(px, x, y) == (uint32_t)kGreen;
+  EXPECT_EQ(16, green);
+  // without any picture of the texture nothing can be made: still missing
+  ASSERT_TRUE(DeleteFileA(tinted.c_str()));
+  ASSERT_TRUE(DeleteFileA(own.c_str()));
+  EXPECT_EQ(0, RebuildMissingTextures());
+  EXPECT_EQ(2, MissingTextures) << "shade 3 tinted and shade 5 its own picture";
+  EXPECT_FALSE(Disabled(kItemRebuildTextures));
+}
+
+// ---- the colour dialog and the surface dialog ------------------------------------------------
+
+// Answers the colour dialog once it is up: one hue on (Page Down) and OK, or Cancel.
+bool ColourAnswerOk = true;
+int ColourDialogsSeen = 0;
+void CALLBACK AnswerColourDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND colour = dialog_test::FindDialog("Color Selection Dialog");
+  if (!colour) return;
+  KillTimer(nullptr, id);
+  ++ColourDialogsSeen;
+  MSG m = {GetDlgItem(colour, IDOK), WM_KEYDOWN, VK_NEXT, 1, 0, {0, 0}};
+  CallMsgFilterA(&m, MSGF_DIALOGBOX);
+  SendMessageA(colour, WM_COMMAND, ColourAnswerOk ? IDOK : IDCANCEL, 0);
+}
+
+void ClickWithColourDialog(int32_t id, bool ok, int32_t notification = kNotifyPressed) {
+  ColourAnswerOk = ok;
+  SetTimer(nullptr, 0, 50, AnswerColourDialog);
+  Click(id, notification);
+}
+
+TEST_F(ColourBarTest, TheLineColourItemsOpenTheColourDialog) {
+  SetWireColor(1, 380, kColorUsed);
+  SetWireColor(2, 380, kColorUsed);
+  SetCurWire(1);
+  ColourDialogsSeen = 0;
+  struct Case {
+    int32_t id, notification;
+    bool ok;
+    int wire, code;
+  } cases[] = {
+      {kItemWireNow, kNotifyPressed, false, 1, 380},      // cancelled: unchanged
+      {kItemWireNow, kNotifyPressed, true, 1, 780},       // the current wire takes the code
+      {kItemWireCells + 2, kNotifyDoubleClick, true, 2, 780},  // a wire cell its own entry
+  };
+  int seen = 0;
+  for (const Case& c : cases) {
+    ClickWithColourDialog(c.id, c.ok, c.notification);
+    EXPECT_EQ(++seen, ColourDialogsSeen) << c.id;
+    EXPECT_EQ(c.code, WireCode(c.wire)) << c.id;
+  }
+  EXPECT_EQ(1, CurWireNumber());
+}
+
+// The surface dialog on a copy of the seed library.
+class SurfaceItems : public ColourBarTest {
+ protected:
+  void SetUp() override {
+    ColourBarTest::SetUp();
+    ASSERT_GT(InitTextureLibrary(nullptr, KX_PROGRAM_DIR "\\Texture", nullptr, 0, 0), 0);
+    ASSERT_EQ(1, SaveTextureLibraryCopy(folder.File(kTextureLibraryName).c_str()));
+    FreeTextureTree();
+    ResetTextureLibrary();
+    ASSERT_GT(InitTextureLibrary(nullptr, folder.File(kTextureLibraryName).c_str(), nullptr, 0, 0), 0);
+    FreeTextureTree();
+    ResetSurfSelState();
+    SetShadeColor(2, 380, 0, GetDefSurfaceIndex(), kColorUsed);
+    SetCurShadeNumber(2);
+  }
+  void TearDown() override {
+    ResetSurfSelState();
+    FreeTextureTree();
+    ResetTextureLibrary();
+    ColourBarTest::TearDown();
+  }
+  // Runs the item with the surface dialog answered: the row of the group, then the texture
+  // row and OK (no texture: Cancel).
+  void Choose(int32_t id, int32_t notification, const char* group, const char* texture) {
+    std::string g = group ? group : "", t = texture ? texture : "";
+    dialog_test::RunDialog(
+        "Surface Texture Selection",
+        [g, t](HWND d) {
+          HWND list = GetDlgItem(d, kItemSurfList);
+          auto pick = [&](const std::string& row, WORD notify) {
+            int r = (int)SendMessageA(list, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)row.c_str());
+            ASSERT_GE(r, 0) << row;
+            SendMessageA(list, LB_SETCURSEL, (WPARAM)r, 0);
+            SendMessageA(d, WM_COMMAND, MAKEWPARAM(kItemSurfList, LBN_SELCHANGE), (LPARAM)list);
+            if (notify != LBN_SELCHANGE)
+              SendMessageA(d, WM_COMMAND, MAKEWPARAM(kItemSurfList, notify), (LPARAM)list);
+          };
+          if (!g.empty()) pick(g, LBN_DBLCLK);
+          if (t.empty()) return dialog_test::Click(d, IDCANCEL);
+          pick(t, LBN_SELCHANGE);
+          dialog_test::Click(d, IDOK);
+        },
+        [&] {
+          Click(id, notification);
+          return 0;
+        });
+    EXPECT_NE(nullptr, dialog_test::DialogSeen()) << "the surface dialog was shown";
+  }
+  ScratchFolder folder;
+};
+
+TEST_F(SurfaceItems, TheSurfaceItemPutsAChangedSurfaceIntoANewEntry) {
+  int defined = DefinedShades;
+  Choose(kItemSurfaceDialog, kNotifyPressed, "[GROUND AND WATER]", "Grass");
+  int fresh = CurShadeNumber();
+  EXPECT_NE(2, fresh);
+  EXPECT_EQ(13, ShadeTable[fresh].texture);
+  EXPECT_EQ(380, ShadeTable[fresh].code);
+  EXPECT_EQ(kColorUsed | kShadeNotUsed, ShadeTable[fresh].flags)
+      << "the seed's textures take no colour: the colour is not used";
+  EXPECT_EQ(GetDefSurfaceIndex(), ShadeTable[2].texture) << "the old entry is kept";
+  EXPECT_EQ(fresh, *CurColorSlot(CurMainTool));
+  EXPECT_GE(DefinedShades, defined);
+  // 4673 does the same; cancelled, nothing changes
+  Choose(kItemShadeNow, kNotifyPressed, nullptr, nullptr);
+  EXPECT_EQ(fresh, CurShadeNumber());
+  EXPECT_EQ(13, ShadeTable[fresh].texture);
+}
+
+TEST_F(SurfaceItems, ADoubleClickedShadeCellChangesItsEntryItself) {
+  int defined = DefinedShades;
+  Choose(kItemShadeCells + 2, kNotifyDoubleClick, "[GROUND AND WATER]", "Sand");
+  EXPECT_EQ(2, CurShadeNumber());
+  EXPECT_EQ(14, ShadeTable[2].texture);
+  EXPECT_EQ(defined, DefinedShades) << "no new entry";
 }
 
 class ColourBarSelection : public ColourBarTest {
