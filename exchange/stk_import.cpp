@@ -27,7 +27,7 @@ StkSettings StkImportSettings = {0, 15.0, 1.0, 0.1};
 
 static const uint32_t kTraceStk = 0x4000000u;
 static const int kUndoConvertElements = 4559;
-static const int kMsgStkCaption = 9030, kMsgStkNoUnit = 9031, kMsgStkStopped = 9032;
+static const int kMsgStkCaption = 9364, kMsgStkNoUnit = 9365, kMsgStkStopped = 9366;
 static const int kPromptStkObject = 8134, kPromptNoStkObject = 8135;
 static const int kLineMost = 125;
 static const char kContinueTail[] = "   Continue?";

@@ -44,8 +44,8 @@ static_assert(sizeof(LibFileHeader) == 51, "a library file head is 51 bytes");
 static_assert(sizeof(LibEntryHead) == 288, "a library entry head is 288 bytes");
 const int32_t kPrivateLibFormat = 200 + 65536;
 const uint8_t kLibEntryParams = 0x04, kLibEntryPrivate = 0x10, kLibGroupKind = 0x80;
-const int kMsgLibCaption = 9137, kMsgLibDamaged = 9033, kMsgLibNoWorkFile = 9034,
-          kMsgLibNotWritten = 9035;
+const int kMsgLibCaption = 9137, kMsgLibDamaged = 9367, kMsgLibNoWorkFile = 9368,
+          kMsgLibNotWritten = 9369;
 
 // One entry of the private library in memory: its head (offset and length in the work file),
 // the key, source library path and source element name of its parameter block, its uses while
@@ -92,7 +92,7 @@ void ClosePrivateLibrary();
 void DeletePrivateLibrary();  // the same, at program end
 // The private library of a model file being opened: its section copied out into the work
 // file, else the companion file, else an empty library. A damaged section is reported (message
-// 9033) and the library starts empty; the model file itself is not touched. The work path, or
+// 9367) and the library starts empty; the model file itself is not touched. The work path, or
 // null for a path too long.
 const char* LoadModelLibrary(int32_t file, int32_t headerOffset, const char* modelPath);
 // Counts each entry's uses by the model's objects (key, library and element name) and marks the

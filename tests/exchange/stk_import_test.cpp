@@ -23,7 +23,7 @@ namespace {
 std::string Texts() {
   std::string s = StringSource();
   s += "8134 \"unit %s\"\n8135 \"no unit%s\"\n";
-  for (int n : {9030, 9031, 9032}) s += std::to_string(n) + " \"m" + std::to_string(n) + " %1\"\n";
+  for (int n : {9364, 9365, 9366}) s += std::to_string(n) + " \"m" + std::to_string(n) + " %1\"\n";
   return s;
 }
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment(Texts()));
@@ -280,7 +280,7 @@ TEST_F(StkImport, DamagedFilesAskAndNoLeavesTheModelAsItWas) {
       ASSERT_EQ(2u, boxes.boxes.size());
       EXPECT_EQ(c.text, boxes.boxes[0].text);
       EXPECT_EQ(c.caption, boxes.boxes[0].caption);
-      EXPECT_EQ("m9032 " + scratch.File("units.stk"), boxes.boxes[1].text);
+      EXPECT_EQ("m9366 " + scratch.File("units.stk"), boxes.boxes[1].text);
     }
     std::vector<CNSTR*> units = Constructors();
     ASSERT_EQ(1u, units.size());
@@ -312,7 +312,7 @@ TEST_F(StkImport, FilesWithoutAUnitAreRefused) {
     BoxRecorder boxes;
     EXPECT_EQ(0, Import(bytes));
     ASSERT_EQ(1u, boxes.boxes.size());
-    EXPECT_EQ("m9031 " + scratch.File("units.stk"), boxes.boxes[0].text);
+    EXPECT_EQ("m9365 " + scratch.File("units.stk"), boxes.boxes[0].text);
     EXPECT_EQ(old, CnstrHead.child);
     EXPECT_EQ(0, ObjNum);
   }

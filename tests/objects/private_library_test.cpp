@@ -23,7 +23,7 @@ namespace {
 
 std::string Texts() {
   std::string s = model_file_test::StringSource();
-  for (int n : {9033, 9034, 9035}) s += std::to_string(n) + " \"m" + std::to_string(n) + " %1\"\n";
+  for (int n : {9367, 9368, 9369}) s += std::to_string(n) + " \"m" + std::to_string(n) + " %1\"\n";
   AddPlaceholderText(&s, 9137);
   return s;
 }
@@ -254,7 +254,7 @@ TEST_F(PrivateLibraryTest, ADamagedSectionIsReportedAndTheLibraryStartsEmpty) {
     EXPECT_NE(nullptr, LoadModelLibrary(file, 0, model.c_str()));
     CloseModelFileHandle(file);
     ASSERT_EQ(1u, boxes.boxes.size());
-    EXPECT_EQ("m9033 " + model, boxes.boxes[0].text);
+    EXPECT_EQ("m9367 " + model, boxes.boxes[0].text);
     EXPECT_EQ(nullptr, PrivateLib.entries);
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(PrivateLib.work));
     EXPECT_EQ(c.bytes, ReadWholeFile(model));
