@@ -337,6 +337,34 @@ std::string GoodNewBlock() {
   return b.b;
 }
 
+TEST_F(ColourFiles, ANewBlockCountsTheShadesWhosePicturesAreMissing) {
+  ScratchFolder folder;
+  ASSERT_TRUE(SetTextureLibraryPath(folder.path.c_str()));
+  const int kTexture = 7;
+  ASSERT_NE(kTexture, GetDefSurfaceIndex());
+  // the texture's own picture is there, the one tinted with code 2345 is not
+  char own[kBitmapNameSize], tinted[kBitmapNameSize];
+  MakeTextureFileName(kTexture, kTexture, own);
+  MakeBitmapFileName(kTexture, 2345, tinted);
+  WriteWholeFile(folder.File(own), "BM");
+  Bytes b;
+  b.I16(0);                                        // textures
+  b.I16(1).I16(4).U8(3).U8(kColorUsed).I16(1234);  // wires
+  b.I16(2).I16(3);
+  b.U8(kColorUsed).U8(3).I16(1).I16(2345).I16(0).I16(kTexture);                  // tinted
+  b.U8(kColorUsed | kShadeNoApply).U8(3).I16(2).I16(2345).I16(0).I16(kTexture);  // its own
+  MissingTextures = 0;
+  ASSERT_EQ(1, Load(b.b, kSaveVersion, 0));
+  EXPECT_EQ(1, MissingTextures);
+  FreeColorConv();
+  WriteWholeFile(folder.File(tinted), "BM");
+  MissingTextures = 0;
+  ASSERT_EQ(1, Load(b.b, kSaveVersion, 0));
+  EXPECT_EQ(0, MissingTextures);
+  MissingTextures = 0;
+  ResetTextureLibrary();
+}
+
 TEST_F(ColourFiles, DamagedBlocksAreRefusedAndChangeNothing) {
   struct Case {
     const char* what;
