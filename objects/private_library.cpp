@@ -257,15 +257,18 @@ const char* LoadModelLibrary(int32_t file, int32_t headerOffset, const char* mod
       copied = CopyOut(h, offset, length, PrivateLib.work) != 0;
     _llseek(h, here, FILE_BEGIN);
   }
+  const char* source = modelPath;  // where the library was taken from, for the message
   if (!copied && !damaged) {
     OFSTRUCT of;
-    if (OpenFile(PrivateLib.companion, &of, OF_EXIST) != HFILE_ERROR)
+    if (OpenFile(PrivateLib.companion, &of, OF_EXIST) != HFILE_ERROR) {
       copied = CopyFileA(PrivateLib.companion, PrivateLib.work, FALSE) != 0;
+      source = PrivateLib.companion;
+    }
   }
   if (copied && !OpenWorkFile()) damaged = true;
   if (damaged) {
     // the model itself is read all the same; its objects look for their elements elsewhere
-    MessageByIdf(kWarning, kMsgLibCaption, kMsgLibDamaged, 's', modelPath);
+    MessageByIdf(kWarning, kMsgLibCaption, kMsgLibDamaged, 's', source);
     DeleteFileA(PrivateLib.work);
     copied = false;
   }

@@ -91,8 +91,9 @@ int RestartPrivateLibrary();
 void ClosePrivateLibrary();
 void DeletePrivateLibrary();  // the same, at program end
 // The private library of a model file being opened: its section copied out into the work
-// file, else the companion file, else an empty library. A damaged section is reported (message
-// 9367) and the library starts empty; the model file itself is not touched. The work path, or
+// file, else the companion file, else an empty library. A damaged section or companion is
+// reported by the file's name (message 9367) and the library starts empty; the model file
+// itself is not touched. The work path, or
 // null for a path too long.
 const char* LoadModelLibrary(int32_t file, int32_t headerOffset, const char* modelPath);
 // Counts each entry's uses by the model's objects (key, library and element name) and marks the

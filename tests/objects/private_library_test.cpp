@@ -261,6 +261,19 @@ TEST_F(PrivateLibraryTest, ADamagedSectionIsReportedAndTheLibraryStartsEmpty) {
   }
 }
 
+TEST_F(PrivateLibraryTest, ADamagedCompanionIsReportedByItsName) {
+  std::string model = scratch.File("house.kxm");
+  std::string damaged = Library({kGroupDoors, kDoor}, 5);
+  WriteWholeFile(scratch.File("house.lib"), damaged);
+  BoxRecorder boxes;
+  EXPECT_NE(nullptr, LoadModelLibrary(HFILE_ERROR, 0, model.c_str()));
+  ASSERT_EQ(1u, boxes.boxes.size());
+  EXPECT_EQ("m9367 " + scratch.File("house.lib"), boxes.boxes[0].text);
+  EXPECT_EQ(nullptr, PrivateLib.entries);
+  EXPECT_EQ(damaged, ReadWholeFile(scratch.File("house.lib")));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(PrivateLib.work));
+}
+
 TEST_F(PrivateLibraryTest, RestartingKeepsTheNamesAndEmptiesTheLibrary) {
   std::string model = scratch.File("house.kxm");
   TakeTraceText();
