@@ -11,6 +11,7 @@
 #include "modelfile/modelfile.h"
 #include "tests/modelfile/model_file_env.h"
 #include "tests/objects/lib_file_bytes.h"
+#include "tools/tool_panels.h"
 #include "tests/support/test_support.h"
 
 #include <commdlg.h>
@@ -74,6 +75,7 @@ class FrontEnd : public model_file_test::ModelFileTest {
     Answer = nullptr;
     Rounds = 0;
     SetName(scratch.File("house.kxm"));
+    RefreshCommandStates();  // the tool states as start-up leaves them, as a new model does
   }
   void TearDown() override {
     FileDialogAnswerHook = nullptr;
