@@ -4,6 +4,7 @@
 // running preferences, both tables and the renderer's folder.
 #include "render/render.h"
 
+#include <windows.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -14,10 +15,12 @@
 namespace {
 
 OglPrefs Prefs = {1, 0, 1, 1, 0, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 10 << 20, 0.063};
-char* RenderFolder = nullptr;
+// kept in place for the run, so that nothing is left to release at the end
+char RenderFolder[MAX_PATH];
+int HaveRenderFolder = 0;
 
 const int32_t kCacheLimit = 50 << 20;  // 50 megabytes
-const int kNoMemoryCaption = 9001, kMsgRenderFolder = 9450;
+const int kNoRoomCaption = 9001, kMsgRenderFolder = 9450;
 
 }  // namespace
 
@@ -88,11 +91,16 @@ void oglFreeGammaTables() {
 // ---- the outside renderer's folder ------------------------------------------------------------
 
 void RefreshRenderFolder() {
-  Free(RenderFolder);
-  RenderFolder = nullptr;
   const char* path = RenderingPath.GetPath();
-  RenderFolder = StrDup(path ? path : "");
-  if (!RenderFolder) MessageById(kMsgOk | kMsgIconStop, kNoMemoryCaption, kMsgRenderFolder);
+  if (!path) path = "";
+  if (strlen(path) >= sizeof RenderFolder) {
+    RenderFolder[0] = 0;
+    HaveRenderFolder = 0;
+    MessageById(kMsgOk | kMsgIconStop, kNoRoomCaption, kMsgRenderFolder);
+    return;
+  }
+  strcpy(RenderFolder, path);  // the previous folder replaced
+  HaveRenderFolder = 1;
 }
 
-const char* GetRenderFolder() { return RenderFolder; }
+const char* GetRenderFolder() { return HaveRenderFolder ? RenderFolder : nullptr; }

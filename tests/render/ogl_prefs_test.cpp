@@ -1,6 +1,6 @@
 // The OpenGL layer's preferences: the cache size texts, the record filled from the Opengl
 // options and handed back, the trace line of a new record; the colour correction tables at two
-// gammas; and the renderer's folder taken from its option, with a failed copy reported.
+// gammas; and the renderer's folder taken from its option, one too long to keep reported.
 #include "render/render.h"
 
 #include <math.h>
@@ -118,7 +118,7 @@ TEST(OglGamma, TheTablesFollowTheColourSystemsGamma) {
 
 // ---- the renderer's folder ----------------------------------------------------------------------
 
-TEST(RenderFolder, IsTheResolvedRenderingPathAndAFailedCopyIsReported) {
+TEST(RenderFolder, IsTheResolvedRenderingPathAndOneTooLongIsReported) {
   WriteIni("[Config]\r\nRenderingPath=hBrender\r\n");
   RefreshRenderFolder();
   ASSERT_NE(nullptr, GetRenderFolder());
@@ -128,11 +128,10 @@ TEST(RenderFolder, IsTheResolvedRenderingPathAndAFailedCopyIsReported) {
   RefreshRenderFolder();
   EXPECT_STREQ("Z:\\elsewhere\\render\\", GetRenderFolder()) << "taken again";
   BoxRecorder boxes;
-  RenderingPath.GetPath();  // read before the failing allocation
-  FailNthAllocation(1);
+  std::string tooLong = "Z:\\" + std::string(300, 'r');
+  RenderingPath.Set(tooLong.c_str());
   RefreshRenderFolder();
-  FailNthAllocation(0);
-  EXPECT_EQ(nullptr, GetRenderFolder());
+  EXPECT_EQ(nullptr, GetRenderFolder()) << "a folder too long to keep";
   ASSERT_EQ(1u, boxes.boxes.size());
   EXPECT_EQ("The renderer's folder was not kept.", boxes.boxes[0].text);
   EXPECT_EQ("Not enough memory", boxes.boxes[0].caption);
