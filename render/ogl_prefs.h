@@ -49,8 +49,8 @@ void oglFreeGammaTables();
 
 // ---- the outside renderer's folder (ogl_prefs.cpp) ----------------------------------------------
 
-// Takes the resolved path of Config/RenderingPath again as the renderer's folder (the previous
-// copy released); a failed copy is reported (9450).
+// Takes the resolved path of Config/RenderingPath again as the renderer's folder, in place of the
+// previous one; a path too long to be kept is reported (9450) and leaves no folder.
 void RefreshRenderFolder();
 // The renderer's folder; null before the first RefreshRenderFolder.
 const char* GetRenderFolder();
