@@ -362,8 +362,15 @@ int32_t Proc_Ok(int32_t, int32_t notification, intptr_t) {
   return 0;
 }
 
-// The terrain display switch: the terrain shown or hidden with its item.
-int32_t Proc_ShowTrrn(int32_t, int32_t, intptr_t) {
+// A terrain display switch: the terrain shown while its item is pressed; the status-line item
+// of the terrain display follows it, so that both and menu 315 show one state.
+int32_t Proc_ShowTrrn(int32_t id, int32_t, intptr_t) {
+  if (id != kItemTerrainShown) {
+    if (Item(id))
+      PressPanelItem(kItemTerrainShown);
+    else
+      ReleasePanelItem(kItemTerrainShown);
+  }
   SyncTerrainDisplay();
   return 0;
 }

@@ -581,7 +581,8 @@ TEST_F(PolyOps, DeletingClearsTheGravityHitAndThePickedSurfacePolygon) {
     DeletePoly(p);
     EXPECT_EQ(c.cleared ? kGravityNone : c.kind, GravityHit.kind);
     EXPECT_EQ(c.cleared ? nullptr : other->edges->point, GravityHit.point);
-    EXPECT_EQ(c.surfaceDeleted ? nullptr : other, GetCurSurfacePoly())
+    // forgetting the gravity hit resets the surface snapping with its current surface polygon
+    EXPECT_EQ(c.surfaceDeleted || c.cleared ? nullptr : other, GetCurSurfacePoly())
         << "no pointer to a freed polygon is kept";
     DeletePoly(other);
     ClearGravity();

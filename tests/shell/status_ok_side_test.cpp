@@ -182,6 +182,18 @@ TEST_F(StatusOk, TheTerrainSwitchShowsAndHidesTheTerrain) {
     Proc_ShowTrrn(kItemTerrainShown, c.pressed ? kNotifyPressed : kNotifyReleased, 0);
     EXPECT_EQ(c.hidden, TerrainDisplay & kTerrainHidden) << c.pressed;
   }
+  // the switch of another panel: the status-line item follows it
+  const int kOtherSwitch = 4047;
+  for (bool pressed : {false, true}) {
+    if (pressed)
+      PressPanelItem(kOtherSwitch);
+    else
+      ReleasePanelItem(kOtherSwitch);
+    Proc_ShowTrrn(kOtherSwitch, pressed ? kNotifyPressed : kNotifyReleased, 0);
+    EXPECT_EQ(pressed ? 1 : 0, GetPanelItemState(kItemTerrainShown)) << pressed;
+    EXPECT_EQ(pressed ? 0 : kTerrainHidden, TerrainDisplay & kTerrainHidden) << pressed;
+  }
+  ReleasePanelItem(kOtherSwitch);
   ReleasePanelItem(kItemTerrainShown);
   TerrainDisplay = 0;
   CurrentTerrain = nullptr;
