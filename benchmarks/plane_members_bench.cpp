@@ -11,11 +11,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-static int SelectPoly(Node* n) {
-  n->state |= kStateSelected;
-  return 0;
-}
-
 // `tiles` unit squares in one slab on the plane z = 0, the slab's chain in the order made.
 static SLAB* BuildTiles(long tiles) {
   BUILD* building = NewBuild();
@@ -69,13 +64,9 @@ int main(int argc, char** argv) {
         printf("the tiles could not be built\n");
         return 1;
       }
-      DoAllPolyHoles(&ModelHead, SelectPoly);
-      SetSelDirty();
+      bench::SelectAllPolys();
       double t0 = bench::Now();
-      CollectSelPolysOfKind(0);
-      PushUndoList(GetSelPolyHead());
-      CloseUndoStep();
-      FreeSelPolyList();
+      bench::DeleteSelectedAsOneStep();
       double t1 = bench::Now();
       UndoStep();
       double t2 = bench::Now();

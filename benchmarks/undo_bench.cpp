@@ -10,11 +10,6 @@
 #include <stdio.h>
 #include <string.h>
 
-static int SelectPoly(Node* n) {
-  n->state |= kStateSelected;
-  return 0;
-}
-
 int main(int argc, char** argv) {
   bench::StartBenchModel();
   ApplyUndoLevels();
@@ -35,13 +30,9 @@ int main(int argc, char** argv) {
         return 1;
       }
       int polys = LiveCounters[kCountPoly];
-      DoAllPolyHoles(&ModelHead, SelectPoly);
-      SetSelDirty();
+      bench::SelectAllPolys();
       double t0 = bench::Now();
-      CollectSelPolysOfKind(0);
-      PushUndoList(GetSelPolyHead());
-      CloseUndoStep();
-      FreeSelPolyList();
+      bench::DeleteSelectedAsOneStep();
       double t1 = bench::Now();
       UndoStep();
       double t2 = bench::Now();

@@ -128,6 +128,23 @@ inline void ClearWallModel() {
   CreateSpecialPlanes();
 }
 
+// Every polygon and hole of the model selected.
+inline void SelectAllPolys() {
+  DoAllPolyHoles(&ModelHead, [](Node* n) {
+    n->state |= kStateSelected;
+    return 0;
+  });
+  SetSelDirty();
+}
+
+// The selected polygons deleted as one undo step, as the Delete command does.
+inline void DeleteSelectedAsOneStep() {
+  CollectSelPolysOfKind(0);
+  PushUndoList(GetSelPolyHead());
+  CloseUndoStep();
+  FreeSelPolyList();
+}
+
 // The model cleared and the wall model of `size` built in its place; says so when it cannot be.
 inline bool RebuildWallModel(const WallModelSize& size) {
   ClearWallModel();
