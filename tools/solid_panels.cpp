@@ -135,6 +135,12 @@ static void CursorMovedAgain() {
   if (ViewWindow) PostMessageA(ViewWindow, kViewMsgCursorMoved, 0, 0);
 }
 
+// While a prism or pyramid picks or shapes its top, the field of the top mode has the focus.
+static void FocusShapingField() {
+  if (ConstrActive && SolidToolInProgress() && SolidToolStage() >= 1)
+    SetFocusItem(SolidPanel.topMode == 1 ? kItemAngle : kItemOffset);
+}
+
 int32_t Dyn_SolidTop(int32_t id, int32_t notification, intptr_t argument) {
   static const int kModes[][2] = {{kItemTopMode1, 1}, {kItemTopMode2, 2}, {kItemTopMode3, 3},
                                   {kItemTopMode4, 4}, {kItemTopMode0, 0}};
@@ -142,6 +148,7 @@ int32_t Dyn_SolidTop(int32_t id, int32_t notification, intptr_t argument) {
     for (const auto& m : kModes)
       if (m[0] == id) {
         SolidPanel.topMode = m[1];
+        FocusShapingField();
         ShowCurrentPrompt();
       }
     return 0;
@@ -151,6 +158,7 @@ int32_t Dyn_SolidTop(int32_t id, int32_t notification, intptr_t argument) {
   if (!lock) return 0;
   if (ValueField(id, notification, argument) && notification == kNotifySetText) {
     PressPanelItem(lock);
+    FocusShapingField();
     CursorMovedAgain();
   }
   return 0;

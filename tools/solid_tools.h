@@ -133,17 +133,17 @@ void RegisterSolidTools();
 
 // The prism procs of tool codes 84, 30 and 31 and the pyramid procs of 85, 86 and 32: each
 // sets its prompt base and tool code, then runs the shared proc. A left click after the height
-// accepts it for the edge pick of the top; a right click or the end of the tool builds the
-// solid. The top's shaping by tilting or moving edges is not offered: a left click at the
-// edge pick beeps.
+// accepts it for the edge pick of the top; a click on an edge of the top then shapes it by the
+// panel's top mode (tilted about the edge, or edges moved in the top's plane) until the next
+// click, and so on; a right click or the end of the tool builds the solid.
 int32_t Prism(int32_t msg, int32_t arg);
 int32_t BoxPrism(int32_t msg, int32_t arg);
 int32_t CylinderPrism(int32_t msg, int32_t arg);
 int32_t Pyram(int32_t msg, int32_t arg);
 int32_t RectPyram(int32_t msg, int32_t arg);
 int32_t ConePyram(int32_t msg, int32_t arg);
-// The stage of the running prism or pyramid (0 height, 1 edge pick) and what it has accepted
-// (0 nothing, 1 the base, 2 the apex).
+// The stage of the running prism or pyramid (0 height, 1 edge pick, 2 shaping) and what it
+// has accepted (0 nothing, 1 the base, 2 the apex).
 int SolidToolStage();
 int SolidToolInProgress();
 
