@@ -66,6 +66,9 @@ PLANE* ChooseInputPlane();
 int SubToolMayLeavePlane(int subTool);
 // The corner radius and cut angle of the regular polygon's cut step.
 extern double RegularPolyValues[2];
+// Set by a tool that runs the regular polygon input inside itself (the column's next
+// cross-section): its end makes no constructor point at the centre.
+extern int32_t RegularPolyNested;
 // The repeated-click check of the polygon input (on by default).
 extern int32_t RepeatedPointCheck;
 // Where the last polygon input's contour centre lies.

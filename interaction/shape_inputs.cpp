@@ -20,6 +20,7 @@ const int kSubCnstrPointsInput = 4518;
 // The corner radius and the cut angle in degrees: the status values 3 and 4 of the cut step
 // (the status line shows them once it has value fields).
 double RegularPolyValues[2] = {0, 0};
+int32_t RegularPolyNested = 0;
 static void SetStatusValue(int which, double value) { RegularPolyValues[which - 3] = value; }
 
 static Vec3 Projected(const Vec3& p) {
@@ -418,7 +419,7 @@ static int RegularEnd() {
   TempPoly->viewStamp = 0;
   ClearTempPolyMarks(TempPoly);
   SetClosedFlag(TempPoly, closed);
-  if (!IsCalledNested()) NewCnstrPoint(&R.centre, InputPlane);
+  if (!IsCalledNested() && !RegularPolyNested) NewCnstrPoint(&R.centre, InputPlane);
   ContourCentre = R.centre;
   if (closed && TempPoly->count >= 3) {
     PutOutlineOnPlane(TempPoly);

@@ -1,7 +1,7 @@
 // The Column tool (tool code 87): stacked segments along one axis. A cross-section (a circle
-// by default) is pulled to a segment's height; then the next cross-section, a regular polygon
-// centred on the segment's top whose radius follows the cursor or the panel's radius step, and
-// so on. At the end every segment's rings become one element with smooth sides around the axis
+// by default) is pulled to a segment's height, its top ring widened or narrowed (switch 5102);
+// then the next cross-section, drawn with the regular-polygon input about the segment's top
+// centre, its radius from the cursor or the panel's radius step, and so on. At the end every segment's rings become one element with smooth sides around the axis
 // and ring faces at the steps. Owns the column's state, RingInside and AssembleColumn.
 #include "tools/tools.h"
 
@@ -12,12 +12,16 @@
 #include "interaction/interaction.h"
 #include "panels/panels.h"
 #include "shell/coord_input_service.h"
+#include "shell/gravity_service.h"
 #include "shell/item_state_service.h"
+#include "shell/status_line_service.h"
 #include "shell/view_service.h"
 
 namespace {
 
 const double kColumnTol = 1e-6;
+const double kOffsetTol = 0.001;
+const int kPromptColumnHead = 8255, kPromptColumnHeight = 8256, kPromptColumnOffset = 8257;
 
 struct SegmentRecord {
   POLY* base;  // its top ring linked after it
@@ -29,17 +33,19 @@ struct SegmentRecord {
 };
 
 struct ColumnStateRecord {
-  int32_t stage;  // 0 idle, 1 height, 3 next cross-section
+  int32_t stage;  // 0 idle, 1 height, 2 top ring offset, 3 next cross-section
   std::vector<SegmentRecord> segments;
   Vec3 ref;      // the centre of the current segment's base
-  Vec3 second;   // its first vertex: the radial direction of the next cross-section
+  Vec3 second;   // the point the input left after the centre: the radial direction
   Vec3 segment;  // axis direction x height
   double baseRadius;
   PlaneEq plane;  // the column plane: its normal is the axis
   int32_t statusSaved;
   StatusState status;
-  POLY* section;  // the next cross-section while it is drawn
-  double sectionRadius;
+  Vec3 offsetDir;      // stage 2: the direction the top ring's edges are moved along
+  Vec3 pickPoint;      // stage 2: the second point lifted to the top
+  POLY* offsetCopy;    // stage 2: the top ring as it was, its edges to move marked
+  std::vector<char> offsetMarks;
 };
 ColumnStateRecord ColumnState;
 
@@ -77,10 +83,52 @@ void DeleteRings(POLY* base) {
 // The current segment's top: a copy of its base moved by the segment vector, on its plane.
 POLY* Top() { return TempPoly ? static_cast<POLY*>(NextSibling(TempPoly)) : nullptr; }
 
+Vec3 TopCentre() {
+  Vec3 t;
+  VecAdd(&t, &ColumnState.ref, &ColumnState.segment);
+  return t;
+}
+
 void FixToAxis() {
   Vec3 n = Axis();
   SetRefPointDir(&ColumnState.ref, nullptr);
   FixCursorLine(&ColumnState.ref, &n, 2);
+}
+
+void FixToOffsetLine() {
+  Vec3 centre = TopCentre();
+  SetRefPointDir(&ColumnState.pickPoint, nullptr);
+  FixCursorLine(&centre, &ColumnState.offsetDir, 5);
+}
+
+// The radial line of the next cross-section: through the last segment's top centre, along
+// the direction from its reference point to its second point.
+Vec3 RadialOf(const SegmentRecord& s) {
+  Vec3 u;
+  VecSub(&u, &s.second, &s.ref);
+  u = Radial(u);
+  VecNormalize(&u, &u);
+  return u;
+}
+
+void FixToRadialLine() {
+  const SegmentRecord& last = ColumnState.segments.back();
+  Vec3 u = RadialOf(last);
+  ClearFixing();
+  SetRefPointDir(&last.topCentre, nullptr);
+  FixCursorLine(&last.topCentre, &u, 5);
+}
+
+void SetWorkPlaneTo(const PlaneEq& eq) {
+  PlaneEq copy = eq;
+  int flipped = 0;
+  if (PLANE* plane = FindPlane(&copy, &flipped)) SetCurPlane(plane);
+}
+
+void DropOffsetCopy() {
+  if (ColumnState.offsetCopy) DeletePoly(ColumnState.offsetCopy);
+  ColumnState.offsetCopy = nullptr;
+  SetGravityPoly(nullptr);
 }
 
 void ReprojectRings() {
@@ -93,7 +141,7 @@ void ReprojectRings() {
 
 // A cross-section becomes the current segment's base: its top a copy above it, the cursor on
 // the axis line through its centre.
-int TakeSection(POLY* base, const Vec3& centre) {
+int TakeSection(POLY* base, const Vec3& centre, const Vec3& second) {
   base->attr &= (uint8_t)~kPolyHole;
   base->state |= kStateSolidLayer;
   POLY* top = CopyPoly(base, kCopyOne | kCopyNewPoints);
@@ -107,12 +155,13 @@ int TakeSection(POLY* base, const Vec3& centre) {
   base->kind = (uint16_t)(base->kind & ~kLastSibling);
   TempPoly = base;
   ColumnState.ref = centre;
-  ColumnState.second = base->edges->point->pos;
+  ColumnState.second = second;
   ColumnState.segment = Vec3{0, 0, 0};
   ColumnState.baseRadius = RadiusOf(base, centre);
   SolidState.topPlane = ColumnState.plane;
   Vec3 n = Axis();
   SolidState.topPlane.d = -VecDot(&n, &centre);
+  SetPromptBase(0);
   FixToAxis();
   SetFocusItem(kItemHeight);
   ColumnState.stage = 1;
@@ -137,94 +186,202 @@ void PullSegment() {
     VecAdd(&b->point->pos, &a->point->pos, &ColumnState.segment);
     ProjectVertex(b->point);
   }
-  Vec3 t;
-  VecAdd(&t, &ColumnState.ref, &ColumnState.segment);
+  Vec3 t = TopCentre();
   SolidState.topPlane.d = -VecDot(&n, &t);
 }
 
-// The next cross-section: a regular polygon about the last segment's top centre, starting on
-// the radial line through it, its radius from the cursor or the previous base radius plus the
-// locked radius step.
-void BuildSection() {
+// The point the outline leaves after its centre: its first vertex off the centre (a pie's
+// outline starts at the centre).
+Vec3 SecondPointOf(POLY* ring, const Vec3& centre) {
+  for (EDGE* e = ring->edges; e; e = e->next)
+    if (Dist(e->point->pos, centre) > kOffsetTol) return e->point->pos;
+  return ring->edges ? ring->edges->point->pos : centre;
+}
+
+// ---- the top ring's offset ------------------------------------------------------------------
+
+// Stage 2 begins: the top ring's edges that do not meet its centre are to be moved along the
+// direction from the reference point to the second point; the cursor runs on that line
+// through the top's centre.
+int StartTopOffset() {
+  ColumnStateRecord& c = ColumnState;
+  POLY* top = Top();
+  if (!top) return 0;
+  VecSub(&c.offsetDir, &c.second, &c.ref);
+  c.offsetDir = Radial(c.offsetDir);
+  if (!VecNormalize(&c.offsetDir, &c.offsetDir)) return 0;
+  POLY* copy = CopyPoly(top, kCopyOne | kCopyNewPoints);
+  if (!copy) return 0;
+  Unlinked(copy);
+  // the winding decides which way the offset routine moves the edges out
+  SetPolyDirection(copy);
+  Vec3 centre = TopCentre();
+  std::vector<EDGE*> cells;
+  for (EDGE* e = copy->edges; e; e = e->next) cells.push_back(e);
+  size_t n = cells.size();
+  c.offsetMarks.assign(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    double from = Dist(cells[i]->point->pos, centre);
+    double to = Dist(cells[(i + 1) % n]->point->pos, centre);
+    c.offsetMarks[i] = from > kOffsetTol && to > kOffsetTol;
+  }
+  c.offsetCopy = copy;
+  ClearFixing();
+  VecAdd(&c.pickPoint, &c.second, &c.segment);
+  FixToOffsetLine();
+  SetFocusItem(kItemTopOffset);
+  SetGravityPoly(copy);
+  if (top->plane) SetCurPlane(top->plane);
+  // the mouse pointer to the pick point (moved by a locked offset)
+  Vec3 at = c.pickPoint, screen;
+  if (GetPanelItemState(kItemTopOffsetLock)) {
+    Vec3 move;
+    VecScale(&move, &c.offsetDir, SolidPanel.topOffset);
+    VecAdd(&at, &at, &move);
+  }
+  ProjectPoint(&screen, &at);
+  SetCursorToViewPoint((int)floor(screen.x + 0.5), (int)floor(screen.y + 0.5));
+  c.stage = 2;
+  return 1;
+}
+
+// Stage 2: the marked edges moved by the cursor's distance from the pick point along the
+// offset direction (or the locked offset); the top ring takes the result when it keeps its
+// vertex count and does not cross itself.
+void OffsetTopRing() {
+  ColumnStateRecord& c = ColumnState;
+  POLY* top = Top();
+  if (!top || !c.offsetCopy) return;
+  Vec3 v;
+  VecSub(&v, &CurrentPoint.point, &c.pickPoint);
+  double d = VecDot(&v, &c.offsetDir);
+  if (fabs(d) < kOffsetTol) d = 0;
+  if (GetPanelItemState(kItemTopOffsetLock)) {
+    d = SolidPanel.topOffset;
+  } else {
+    SolidPanel.topOffset = d;
+    RedrawItem(kItemTopOffset);
+  }
+  size_t i = 0;
+  for (EDGE* e = c.offsetCopy->edges; e; e = e->next, ++i)
+    e->roof = i < c.offsetMarks.size() && c.offsetMarks[i] ? d : 0;
+  POLY* result = OffsetPoly(c.offsetCopy, 0);
+  for (EDGE* e = c.offsetCopy->edges; e; e = e->next) e->roof = 0;
+  if (result && result->edges && result->edges->attr != -1 && result->count == top->count) {
+    for (EDGE *a = result->edges, *b = top->edges; a && b; a = a->next, b = b->next) {
+      b->point->pos = a->point->pos;
+      ProjectVertex(b->point);
+    }
+    top->viewStamp = 0;
+  }
+  if (result) DeletePoly(result);
+}
+
+// ---- the next cross-section -----------------------------------------------------------------
+
+// The regular-polygon input's sub-type for the cross-section: the selected one when it draws
+// about a centre, else the plain centre input.
+int SectionSubType() {
+  return CurDrawMethod == kSubTypeCentre2 ? kSubTypeCentre2 : kSubTypeCentre;
+}
+
+// The regular-polygon input started afresh about the last segment's top centre.
+int StartSectionInput() {
+  const SegmentRecord& last = ColumnState.segments.back();
+  RunSubType = SectionSubType();
+  if (!RegularPoly(INI, 0) || !TempPoly) return 0;
+  RubberPointRecord cursor = CurrentPoint;
+  CurrentPoint.point = last.topCentre;
+  RegularPoly(DEF, kClickLeft);
+  CurrentPoint = cursor;
+  return 1;
+}
+
+// Before the regular-polygon input sees the cursor: with the radius step locked the cursor is
+// put at the previous base radius plus the step from the centre, else the step is shown.
+void PlaceSectionCursor() {
   ColumnStateRecord& c = ColumnState;
   if (c.segments.empty()) return;
   const SegmentRecord& last = c.segments.back();
-  Vec3 d;
-  VecSub(&d, &CurrentPoint.point, &last.topCentre);
   if (GetPanelItemState(kItemStepLock)) {
-    c.sectionRadius = last.baseRadius + SolidState.columnStep;
+    Vec3 u = RadialOf(last), move;
+    VecScale(&move, &u, last.baseRadius + SolidState.columnStep);
+    VecAdd(&CurrentPoint.point, &last.topCentre, &move);
   } else {
-    c.sectionRadius = VecLength(&d);
-    SolidState.columnStep = c.sectionRadius - last.baseRadius;
+    SolidState.columnStep = Dist(CurrentPoint.point, last.topCentre) - last.baseRadius;
     RedrawItem(kItemStep);
   }
-  if (c.section) DeletePoly(c.section);
-  c.section = nullptr;
-  if (c.sectionRadius < kColumnTol) return;
-  Vec3 u;
-  VecSub(&u, &last.second, &last.ref);
-  u = Radial(u);
-  if (!VecNormalize(&u, &u)) return;
-  Vec3 n = Axis(), w;
-  VecCross(&w, &n, &u);
-  int sides = PolySideCount < 3 ? 3 : PolySideCount;
-  POLY* p = NewPoly();
-  if (!p) return;
-  EdgeCursor cells = StartEdges(p);
-  for (int k = 0; k < sides; ++k) {
-    double a = 2 * M_PI * k / sides;
-    EDGE* e = AppendNewVertex(&cells);
-    if (!e) {
-      DeletePoly(p);
-      return;
-    }
-    Vec3 ru, rw;
-    VecScale(&ru, &u, c.sectionRadius * cos(a));
-    VecScale(&rw, &w, c.sectionRadius * sin(a));
-    VecAdd(&e->point->pos, &last.topCentre, &ru);
-    VecAdd(&e->point->pos, &e->point->pos, &rw);
-    ProjectVertex(e->point);
-  }
-  p->attr |= kPolyClosed;
-  c.section = p;
 }
 
-void DrawRing(POLY* p) {
-  EDGE* previous = nullptr;
-  for (EDGE* e = p ? p->edges : nullptr; e; e = e->next) {
-    if (previous) RubberModelLine(previous->point->pos, e->point->pos);
-    previous = e;
+// A click in stage 3: the regular-polygon input takes it (a locked step finishes the
+// cross-section at once); a finished closed cross-section becomes the next segment's base.
+void SectionClick(int32_t flags) {
+  ColumnStateRecord& c = ColumnState;
+  PlaceSectionCursor();
+  if (GetPanelItemState(kItemStepLock)) flags |= kClickRight;
+  if (RegularPoly(DEF, flags) != 0) return;
+  if (!TempPoly || TempPoly->count < 2 || !(TempPoly->attr & kPolyClosed)) {
+    Beep();
+    RegularPoly(ESC, 0);
+    StartSectionInput();
+    return;
   }
-  if (previous && previous != p->edges) RubberModelLine(previous->point->pos, p->edges->point->pos);
+  RegularPolyNested = 1;
+  int ended = RegularPoly(END, 0);
+  RegularPolyNested = 0;
+  EnableItem(kItemPolyInputBusy);
+  POLY* section = TempPoly;
+  if (!ended || !section || section->count < 3 || !(section->attr & kPolyClosed) ||
+      (section->state & kStateMark)) {
+    Beep();
+    if (section && !(section->state & kStateMark)) DeletePoly(section);
+    TempPoly = nullptr;
+    StartSectionInput();
+    return;
+  }
+  const SegmentRecord& last = c.segments.back();
+  TakeSection(section, last.topCentre, SecondPointOf(section, last.topCentre));
 }
 
 void PushSegment() {
   ColumnStateRecord& c = ColumnState;
+  DropOffsetCopy();
   SegmentRecord s;
   s.base = TempPoly;
-  VecAdd(&s.topCentre, &c.ref, &c.segment);
+  s.topCentre = TopCentre();
   s.ref = c.ref;
   s.second = c.second;
   s.segment = c.segment;
   s.baseRadius = c.baseRadius;
   c.segments.push_back(s);
+  POLY* top = Top();
   TempPoly = nullptr;
-  Vec3 u;
-  VecSub(&u, &s.second, &s.ref);
-  u = Radial(u);
-  VecNormalize(&u, &u);
-  ClearFixing();
-  SetRefPointDir(&s.topCentre, nullptr);
-  FixCursorLine(&s.topCentre, &u, 5);
-  SetFocusItem(kItemStep);
+  if (top && top->plane) SetCurPlane(top->plane);
+  if (!StartSectionInput()) {
+    Beep();
+    return;
+  }
+  SetFocusItem(kItemSideCount);
+  SetGravityPoly(top);
+  FixToRadialLine();
+  SetPromptBase(kPromptColumnHead);
   c.stage = 3;
-  BuildSection();
+  PlaceSectionCursor();
+  RegularPoly(MOV, 0);
+}
+
+// The regular-polygon input abandoned.
+void AbandonSection() {
+  if (ColumnState.stage == 3) {
+    RegularPoly(ESC, 0);
+    TempPoly = nullptr;
+  }
 }
 
 void PopSegment() {
   ColumnStateRecord& c = ColumnState;
-  if (c.section) DeletePoly(c.section);
-  c.section = nullptr;
+  AbandonSection();
+  DropOffsetCopy();
   if (TempPoly) DeleteRings(TempPoly);
   SegmentRecord s = c.segments.back();
   c.segments.pop_back();
@@ -233,6 +390,8 @@ void PopSegment() {
   c.second = s.second;
   c.segment = s.segment;
   c.baseRadius = s.baseRadius;
+  SetWorkPlaneTo(c.plane);
+  SetPromptBase(0);
   FixToAxis();
   SetFocusItem(kItemHeight);
   c.stage = 1;
@@ -240,21 +399,23 @@ void PopSegment() {
 
 void EndColumn() {
   ColumnStateRecord& c = ColumnState;
-  if (c.section) DeletePoly(c.section);
-  c.section = nullptr;
+  AbandonSection();
+  DropOffsetCopy();
   for (SegmentRecord& s : c.segments) DeleteRings(s.base);
   c.segments.clear();
   if (TempPoly) DeleteRings(TempPoly);
   TempPoly = nullptr;
   if (c.statusSaved) RestoreStatusState(&c.status);
   c.statusSaved = 0;
+  if (c.stage) SetPromptBase(0);
   c.stage = 0;
 }
 
 int FinishColumn() {
   ColumnStateRecord& c = ColumnState;
-  if (c.section) DeletePoly(c.section);
-  c.section = nullptr;
+  AbandonSection();
+  DropOffsetCopy();
+  SetWorkPlaneTo(c.plane);
   // the current segment counts when it has a height and its top lies on its plane
   if (TempPoly && (fabs(SolidState.height) < kColumnTol || !TopOnPlane())) {
     DeleteRings(TempPoly);
@@ -264,7 +425,7 @@ int FinishColumn() {
   Vec3 lastTop = {0, 0, 0};
   PlaneEq lastPlane = c.plane;
   if (current) {
-    VecAdd(&lastTop, &c.ref, &c.segment);
+    lastTop = TopCentre();
     lastPlane = SolidState.topPlane;
   } else if (!c.segments.empty()) {
     lastTop = c.segments.back().topCentre;
@@ -447,12 +608,15 @@ int32_t Column(int32_t msg, int32_t arg) {
     case ASK:
       switch (arg) {
         case MOV:
-          if (c.stage == 3) BuildSection();
+          if (c.stage == 3) {
+            PlaceSectionCursor();
+            return RegularPoly(ASK, MOV);
+          }
           return CurrentPoint.x != DrawnPoint.x || CurrentPoint.y != DrawnPoint.y ? 1 : 0;
         case HLP:
-          if (c.stage == 1) return 8256;
-          if (c.stage == 2) return 8257;
-          if (c.stage == 3) return 8255;
+          if (c.stage == 1) return kPromptColumnHeight;
+          if (c.stage == 2) return kPromptColumnOffset;
+          if (c.stage == 3) return RegularPoly(ASK, HLP);
           ShowToolPrompt(1);
           return -1;
         case SUB: return c.segments.empty() ? 0 : 1;
@@ -474,15 +638,19 @@ int32_t Column(int32_t msg, int32_t arg) {
       SaveStatusState(&c.status);
       c.statusSaved = 1;
       c.segments.clear();
-      return TakeSection(base, ContourCentre);
+      return TakeSection(base, ContourCentre, SecondPointOf(base, ContourCentre));
     }
     case MOV:
       if (c.stage == 1) PullSegment();
-      if (c.stage == 3) BuildSection();
+      if (c.stage == 2) OffsetTopRing();
+      if (c.stage == 3) {
+        PlaceSectionCursor();
+        RegularPoly(MOV, arg);
+      }
       return 1;
     case DRW:
-      if (c.stage == 1 && TempPoly && Top()) DrawLayerLinks(TempPoly, Top());
-      if (c.stage == 3) DrawRing(c.section);
+      if ((c.stage == 1 || c.stage == 2) && TempPoly && Top()) DrawLayerLinks(TempPoly, Top());
+      if (c.stage == 3) RegularPoly(DRW, arg);
       for (SegmentRecord& s : c.segments) {
         POLY* top = static_cast<POLY*>(NextSibling(s.base));
         if (top) DrawLayerLinks(s.base, top);
@@ -495,34 +663,37 @@ int32_t Column(int32_t msg, int32_t arg) {
           return 1;
         }
         if (arg & kClickRight) return 0;
+        if (GetPanelItemState(kItemTopOffsetSwitch)) {
+          if (!StartTopOffset()) Beep();
+          return 1;
+        }
         PushSegment();
         return 1;
       }
-      if (c.stage == 3) {
-        BuildSection();
-        POLY* section = c.section;
-        if (!section) {
-          Beep();
-          return 1;
-        }
-        c.section = nullptr;
-        if (FitPolyPlane(section, 0) != 0) {
-          DeletePoly(section);
-          Beep();
-          return 1;
-        }
-        const SegmentRecord& last = c.segments.back();
-        return TakeSection(section, last.topCentre);
+      if (c.stage == 2) {
+        if (arg & kClickRight) return 0;
+        PushSegment();
+        return 1;
       }
+      if (c.stage == 3) SectionClick(arg);
       return 1;
     case SUB:
       if (!c.segments.empty()) PopSegment();
       return 1;
     case HOM:
       if (c.stage == 1) FixToAxis();
+      if (c.stage == 2) FixToOffsetLine();
+      if (c.stage == 3 && !c.segments.empty()) {
+        POLY* top = static_cast<POLY*>(NextSibling(c.segments.back().base));
+        if (top && top->plane) SetCurPlane(top->plane);
+        ClearFixingAndLocks();
+        ReleasePanelItem(kItem3DCursor);
+        FixToRadialLine();
+      }
       return 1;
     case TRF:
       ReprojectRings();
+      if (c.stage == 3) RegularPoly(TRF, arg);
       return 1;
     case KEY:
       if (arg != kKeyCtrlTab) return 0;
@@ -532,9 +703,10 @@ int32_t Column(int32_t msg, int32_t arg) {
       SetFocusItem(kItemHeight);
       SetFocusItem(kItemStep);
       if (c.stage == 0) NotifyToolSelected(1);
-      SetFocusItem(c.stage == 3 ? kItemStep : kItemHeight);
+      SetFocusItem(c.stage == 3 ? kItemStep : c.stage == 2 ? kItemTopOffset : kItemHeight);
       return 1;
     case ESC:
+      if (c.stage) SetWorkPlaneTo(c.plane);
       EndColumn();
       return 1;
     case END: return FinishColumn();

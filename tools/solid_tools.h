@@ -159,11 +159,12 @@ int RingInside(POLY* inner, POLY* outer);
 // a base inside the top below becomes its hole (or that top the base's), side faces smooth
 // around the column axis where both rings are regular. Non-zero when the element was made.
 int AssembleColumn();
-// The Column tool (code 87): a cross-section pulled to a segment's height, then the next
-// cross-section, a regular polygon centred on the segment's top, and so on. The top ring's
-// offset (switch 5102) is not offered: a segment's top is its base moved by the height.
+// The Column tool (code 87): a cross-section pulled to a segment's height, its top ring's edges
+// moved in its plane while switch 5102 is pressed, then the next cross-section drawn with the
+// regular-polygon input about the segment's top centre, and so on.
 int32_t Column(int32_t msg, int32_t arg);
-// The column's stage (0 idle, 1 height, 3 next cross-section) and its finished segments.
+// The column's stage (0 idle, 1 height, 2 top ring offset, 3 next cross-section) and its
+// finished segments.
 int ColumnStage();
 int ColumnSegments();
 

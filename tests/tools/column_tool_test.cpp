@@ -2,7 +2,9 @@
 // next cross-section about the segment's top from the cursor or the locked radius step, the
 // step between segments a ring face whose hole is the smaller ring, smooth sides around the
 // axis, constructor points at the axis's ends, one undo step; the step back to the previous
-// segment; Escape leaving nothing; ring containment.
+// segment; Escape leaving nothing; ring containment; the top ring widened or narrowed by the
+// cursor or the locked offset, a pie's centre edges staying; the next cross-section drawn with
+// the regular-polygon input.
 #include "tests/model/builders_test_env.h"
 
 #include "interaction/interaction.h"
@@ -53,12 +55,16 @@ class ColumnTool : public BuildersTest {
     PolySideCount = 6;
     SolidState.height = 3;
     SolidState.columnStep = 0;
-    for (int id : {kItemHeightLock, kItemStepLock, kItemPositiveNormal}) ReleasePanelItem(id);
+    for (int id : {kItemHeightLock, kItemStepLock, kItemPositiveNormal, kItemTopOffsetSwitch,
+                   kItemTopOffsetLock})
+      ReleasePanelItem(id);
+    PressPanelItem(kItemClosePoly);  // the regular-polygon input closes its outline
     TempPoly = nullptr;
   }
   void TearDown() override {
     Column(ESC, 0);
-    for (int id : {kItemHeightLock, kItemStepLock}) ReleasePanelItem(id);
+    for (int id : {kItemHeightLock, kItemStepLock, kItemTopOffsetSwitch, kItemTopOffsetLock})
+      ReleasePanelItem(id);
     BuildersTest::TearDown();
   }
   void Record() {
@@ -93,12 +99,14 @@ TEST_F(ColumnTool, TwoSegmentsGiveAStepRingWithTheSmallerRingAsItsHole) {
     const char* what;
     bool locked;
     Vec3 cursor;  // for the next cross-section
+    int32_t click;  // a left click goes on to the regular polygon's cut, a second one ends it
     double radius;
     bool holeInLowerTop;  // else in the upper base
   };
   const Case cases[] = {
-      {"smaller by the cursor", false, {1.5, 1, 2}, 0.5, true},
-      {"larger by the locked step", true, {1.1, 1, 2}, 1.5, false},
+      {"smaller by the cursor, a right click", false, {1.5, 1, 2}, kClickRight, 0.5, true},
+      {"smaller by the cursor, two clicks", false, {1.5, 1, 2}, kClickLeft, 0.5, true},
+      {"larger by the locked step", true, {1.1, 1, 2}, kClickLeft, 1.5, false},
   };
   for (const Case& c : cases) {
     ResetModel();
@@ -120,7 +128,11 @@ TEST_F(ColumnTool, TwoSegmentsGiveAStepRingWithTheSmallerRingAsItsHole) {
     EXPECT_EQ(Column(ASK, SUB), 1) << c.what;
     At(c.cursor);
     EXPECT_NEAR(SolidState.columnStep, c.radius - 1, 1e-9) << c.what;
-    EXPECT_EQ(Column(DEF, kClickLeft), 1) << c.what;
+    EXPECT_EQ(Column(DEF, c.click), 1) << c.what;
+    if (!c.locked && c.click == kClickLeft) {
+      EXPECT_EQ(ColumnStage(), 3) << c.what << ": the cut of the regular polygon";
+      EXPECT_EQ(Column(DEF, kClickLeft), 1) << c.what;
+    }
     EXPECT_EQ(ColumnStage(), 1) << c.what;
     At({1, 1, 3});
     EXPECT_DOUBLE_EQ(SolidState.height, 1) << c.what;
@@ -211,6 +223,146 @@ TEST_F(ColumnTool, ARingIsInsideAnotherOnlyWhollyAndOnItsPlane) {
     DeletePoly(inner);
     DeletePoly(outer);
   }
+}
+
+
+// ---- the top ring's offset --------------------------------------------------------------------
+
+std::string CheckModelTrace() {
+  TakeTraceText();
+  SetPtrProbing(1);
+  CheckModel();
+  SetPtrProbing(0);
+  std::string trace = TakeTraceText();
+  return trace.find(" when checking ") == std::string::npos ? "" : trace;
+}
+
+// Three eighths of a disc about (1, 1): its centre first, then four points on the arc.
+std::vector<Vec3> Pie() {
+  std::vector<Vec3> out = {{1, 1, 0}};
+  for (int i = 0; i <= 3; ++i) out.push_back({1 + cos(i * kPi / 4), 1 + sin(i * kPi / 4), 0});
+  return out;
+}
+
+class ColumnTopOffset : public ColumnTool {
+ protected:
+  void SetUp() override {
+    ColumnTool::SetUp();
+    PressPanelItem(kItemTopOffsetSwitch);
+    SolidPanel.topOffset = 0;
+  }
+  void Section(const std::vector<Vec3>& outline) {
+    ContourCentre = {1, 1, 0};
+    ReturnedPoly = Outline(outline);
+    ASSERT_EQ(Column(RET, 1), 1);
+    At({1, 1, 2});
+    ASSERT_EQ(Column(DEF, kClickLeft), 1);
+    ASSERT_EQ(ColumnStage(), 2);
+  }
+};
+
+TEST_F(ColumnTopOffset, TheTopRingWidensOrNarrowsByTheCursorOrTheLockedOffset) {
+  struct Case {
+    const char* what;
+    bool locked;
+    double offset;   // the locked offset
+    Vec3 cursor;
+    double shown;    // item 5104
+  };
+  const Case cases[] = {
+      {"wider", false, 0, {2.5, 1, 2}, 0.5},
+      {"narrower", false, 0, {1.75, 1, 2}, -0.25},
+      {"locked", true, 0.3, {2.9, 1, 2}, 0.3},
+      {"a short move is none", false, 0, {2.0005, 1, 2}, 0},
+  };
+  const double c30 = cos(kPi / 6);
+  for (const Case& c : cases) {
+    if (c.locked)
+      PressPanelItem(kItemTopOffsetLock);
+    else
+      ReleasePanelItem(kItemTopOffsetLock);
+    SolidPanel.topOffset = c.offset;
+    Section(Ring(6, 1));
+    EXPECT_EQ(Column(ASK, HLP), 8257) << c.what;
+    At(c.cursor);
+    EXPECT_NEAR(SolidPanel.topOffset, c.shown, 1e-9) << c.what;
+    POLY* top = static_cast<POLY*>(NextSibling(TempPoly));
+    ASSERT_NE(top, nullptr) << c.what;
+    // the hexagon's edges moved out by the offset: its corners by offset / cos 30
+    for (EDGE* e = top->edges; e; e = e->next) {
+      EXPECT_NEAR(Radius(top), 1 + c.shown / c30, 1e-9) << c.what;
+      EXPECT_NEAR(e->point->pos.z, 2, 1e-9) << c.what;
+    }
+    EXPECT_EQ(Column(DEF, kClickRight), 0) << c.what;
+    EXPECT_EQ(Column(END, 0), 0) << c.what;
+    Node* element;
+    std::vector<POLY*> faces = Faces(&element);
+    ASSERT_EQ(faces.size(), 8u) << c.what;
+    int smooth = 0;
+    for (POLY* f : faces) smooth += SmoothFace(f);
+    EXPECT_EQ(smooth, 6) << c.what;
+    EXPECT_EQ(CheckModelTrace(), "") << c.what;
+    ResetModel();
+    ResetModelGlobals();
+    StopAutoSaveTimer();
+    SetCurPlane(BasePlane);
+  }
+}
+
+TEST_F(ColumnTopOffset, APiesCentreEdgesStayWhileItsArcMoves) {
+  Section(Pie());
+  At({2.5, 1, 2});  // the second point (2, 1) lifted to the top, moved out by 0.5
+  EXPECT_NEAR(SolidPanel.topOffset, 0.5, 1e-9);
+  POLY* top = static_cast<POLY*>(NextSibling(TempPoly));
+  ASSERT_NE(top, nullptr);
+  std::vector<Vec3> points;
+  for (EDGE* e = top->edges; e; e = e->next) points.push_back(e->point->pos);
+  ASSERT_EQ(points.size(), 5u);
+  // the centre stays, the arc's ends slide along the centre edges, the arc moves out
+  EXPECT_NEAR(points[0].x, 1, 1e-9);
+  EXPECT_NEAR(points[0].y, 1, 1e-9);
+  EXPECT_NEAR(points[1].y, 1, 1e-9);
+  EXPECT_GT(points[1].x, 2.4);
+  EXPECT_NEAR(points[4].x - 1, -(points[4].y - 1), 1e-9);
+  EXPECT_GT(points[4].y - 1, 0.5 / sqrt(2.0) + 0.3);
+  EXPECT_NEAR(hypot(points[2].x - 1, points[2].y - 1), 1 + 0.5 / cos(kPi / 8), 1e-9);
+  EXPECT_NEAR(hypot(points[3].x - 1, points[3].y - 1), 1 + 0.5 / cos(kPi / 8), 1e-9);
+  EXPECT_EQ(Column(DEF, kClickRight), 0);
+  Column(END, 0);
+  Node* element;
+  EXPECT_EQ(Faces(&element).size(), 7u);
+  EXPECT_EQ(CheckModelTrace(), "");
+}
+
+TEST_F(ColumnTopOffset, AfterTheOffsetTheNextCrossSectionStartsOnTheWiderTop) {
+  Section(Ring(6, 1));
+  At({2.5, 1, 2});
+  EXPECT_EQ(Column(DEF, kClickLeft), 1);
+  EXPECT_EQ(ColumnStage(), 3);
+  // the regular-polygon input's prompt behind the column's head
+  EXPECT_EQ(Column(ASK, HLP), 8170 + 1);
+  At({1.5, 1, 2});
+  EXPECT_NEAR(SolidState.columnStep, -0.5, 1e-9);
+  EXPECT_EQ(Column(DEF, kClickRight), 1);
+  EXPECT_EQ(ColumnStage(), 2 - 1);
+  At({1, 1, 3});
+  EXPECT_EQ(Column(DEF, kClickRight), 0);
+  Column(END, 0);
+  Node* element;
+  std::vector<POLY*> faces = Faces(&element);
+  // 12 sides, the first base, the widened top with the next base as its hole, the last top
+  ASSERT_EQ(faces.size(), 15u);
+  int holed = 0;
+  for (POLY* f : faces)
+    if (f->chain) {
+      ++holed;
+      EXPECT_NEAR(Radius(f), 1 + 0.5 / cos(kPi / 6), 1e-9);
+      EXPECT_NEAR(Radius(f->chain), 0.5, 1e-9);
+    }
+  EXPECT_EQ(holed, 1);
+  // the axis's ends only: the nested input makes no point at the section's centre
+  EXPECT_EQ(NodesOfKind(&CnstrHead, kKindCvrtx).size(), 2u);
+  EXPECT_EQ(CheckModelTrace(), "");
 }
 
 }  // namespace
