@@ -11,6 +11,7 @@
 #include "model/model.h"
 
 #include "objects/lib_upkeep_service.h"
+#include "objects/place_panel.h"
 
 // One run of an instance's colour table: the first polygon in walk order, its shade and wire
 // entries, and how many following polygons take the same colours.

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "panels/item_init_service.h"
 #include "panels/panel_config.h"
 
 const int32_t kFirstConfigItem = 10000;  // items from here on belong to the configuration alone
@@ -32,9 +33,8 @@ void RedrawItem(int32_t id);
 void RefillComboItem(int32_t id);
 int IsItemDown(int32_t id);
 int SetItemLook(int32_t id, int32_t look);
-// The configured state of a toggle item (1 on, 0 off, -1 none) and the configured member of a
-// radio group (0 when none).
-int GetItemInitState(int32_t id);
+// The configured member of a radio group (0 when none); the configured state of a toggle item
+// is in item_init_service.h.
 int32_t GetGroupDefaultItem(int16_t group);
 // Presses the configured member of every radio group that has no member pressed.
 void ResetRadioGroups();

@@ -6,11 +6,13 @@
 
 #include "interaction/interaction.h"
 #include "colour/current_colour_service.h"
+#include "objects/objects.h"
 #include "panels/colour_bar.h"
 #include "panels/panels.h"
 #include "shell/cursor_service.h"
 #include "shell/info_service.h"
 #include "shell/item_state_service.h"
+#include "surfaces/surfaces.h"
 
 #include <stdio.h>
 
@@ -172,11 +174,10 @@ static const int kTransformRedrawn[] = {4767, 4773, 4774, 4775, 4790, 4792, 4798
 static const int kTransformReset[] = {4768, 4787, 4808, 4817, 4769, 4788, 4809, 4818, 4770, 4771,
                                       4772, 4789, 4791, 4794, 4801, 4793, 4819, 4821, 4823};
 
-// The steps of the library placement tool, the three-dimensional text tools and the free-form
-// surface panel come with those tools.
 void RefreshCommandStates() {
   InitModellingTools();
   RefreshSelMethod();
+  InitPlaceLibElem();
   RefreshToolPresets();
   for (int id : kTransformRedrawn) RedrawItem(id);
   for (int id = 4851; id <= 4889; id += 2) RedrawItem(id);
@@ -198,6 +199,8 @@ void RefreshCommandStates() {
   InitLightTemplate();
   SaveCameraState();
   ResetCurTexMapping();  // the texture panel's mapping back to the default
+  TextToolCommand(0);
+  ResetSurfacePanel();
 }
 
 // ---- item procedures ----------------------------------------------------------------------------

@@ -32,6 +32,24 @@
 void SetTextTolerance(double percent);
 double GetTextTolerance();
 
+// The state the text tools keep in their panel: the fitting mode (1 quadrilateral, 0 path;
+// item 5157 pressed is path mode), whether the object command (4492) or the text lines
+// (4523) run, whether the tools changed the polygon input's items, the text height and the
+// depth of solid text.
+const int kItemTextPathMode = 5157;
+struct TextToolStateRecord {
+  uint8_t mode;
+  uint8_t objectCommand;
+  uint8_t savedItems;
+  double height;
+  double depth;
+};
+extern TextToolStateRecord TextToolState;
+// 0 puts the text tools' state back to its start (quadrilateral mode, the object command,
+// height 0.1, depth 0.01, item 5157 released); run when the command states are refreshed.
+// The set-ups of the sub-tools 4492 and 4523 come with the text tools (a trace line for now).
+void TextToolCommand(int command);
+
 // ---------------------------------------------------------------------------------------------
 // The Paint tool (paint.cpp)
 // ---------------------------------------------------------------------------------------------

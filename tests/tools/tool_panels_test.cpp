@@ -3,8 +3,8 @@
 // (the tool groups' sub-tool buttons pressed through their item procedures, the frame's
 // window read back), commands outside the map show dyn_base, the solid choice stands for
 // command 4399, a missing panel leaves the frame empty until the next command; the starting
-// states and presets after a refresh, and the item procedures of the build, floor, cutting,
-// selection-method and solid panels.
+// states and presets after a refresh (the text tools and free-form panels among them), and
+// the item procedures of the build, floor, cutting, selection-method and solid panels.
 // KX_TEST_USES_DISPLAY
 #include "tests/panels/panel_screen_test.h"
 
@@ -13,6 +13,7 @@
 #include "interaction/interaction.h"
 #include "panels/colour_bar.h"
 #include "shell/shell.h"
+#include "surfaces/surfaces.h"
 #include "tools/tools.h"
 
 #include <fstream>
@@ -205,6 +206,49 @@ TEST_F(ToolPanelScreen, ARefreshPutsTheToolPanelsIntoTheirStartingState) {
   EXPECT_EQ(SolidPanel.heightLock, kItemCutLock);
   EXPECT_EQ(SolidPanel.topMode, 3);
   EXPECT_TRUE(GetPanelItemState(kItemTopMode3));
+}
+
+TEST_F(ToolPanelScreen, ARefreshResetsTheTextToolsAndTheSurfacePanels) {
+  TextToolState = TextToolStateRecord{0, 0, 1, 7, 8};
+  PressPanelItem(kItemTextPathMode);
+  SurfacePanel.countU = SurfacePanel.countV = SurfacePanel.counts[0] = SurfacePanel.counts[1] = 9;
+  SurfacePanel.flagA = 0;
+  SurfacePanel.flagB = 1;
+  SurfacePanel.tessTolerance = 0.5;
+  SurfacePanel.revAngle = 30;
+  SurfacePanel.revHelixHeight = 2;
+  SurfacePanel.revAxis = Vec3{1, 0, 0};
+  SurfacePanel.projDirection = Vec3{0, 1, 0};
+  ReleasePanelItem(kItemSurfFlagA);
+  PressPanelItem(kItemSurfFlagB);
+  PressPanelItem(5179);
+  PressPanelItem(kItemSurfProjFromPanel);
+  RefreshCommandStates();
+  // the text tools: quadrilateral mode for the object command, height 0.1, depth 0.01
+  EXPECT_EQ(TextToolState.mode, 1);
+  EXPECT_EQ(TextToolState.objectCommand, 1);
+  EXPECT_EQ(TextToolState.savedItems, 0);
+  EXPECT_DOUBLE_EQ(TextToolState.height, 0.1);
+  EXPECT_DOUBLE_EQ(TextToolState.depth, 0.01);
+  EXPECT_FALSE(GetPanelItemState(kItemTextPathMode));
+  // the free-form panels
+  EXPECT_EQ(SurfacePanel.countU, 4);
+  EXPECT_EQ(SurfacePanel.countV, 4);
+  EXPECT_EQ(SurfacePanel.counts[0], 4);
+  EXPECT_EQ(SurfacePanel.counts[1], 4);
+  EXPECT_EQ(SurfacePanel.flagA, 1);
+  EXPECT_EQ(SurfacePanel.flagB, 0);
+  EXPECT_DOUBLE_EQ(SurfacePanel.tessTolerance, 0.01);
+  EXPECT_DOUBLE_EQ(SurfacePanel.revAngle, 0);
+  EXPECT_DOUBLE_EQ(SurfacePanel.revHelixHeight, 0);
+  EXPECT_DOUBLE_EQ(SurfacePanel.revAxis.z, 1);
+  EXPECT_DOUBLE_EQ(SurfacePanel.revAxis.x, 0);
+  EXPECT_DOUBLE_EQ(SurfacePanel.projDirection.z, 1);
+  EXPECT_DOUBLE_EQ(SurfacePanel.projDirection.y, 0);
+  EXPECT_TRUE(GetPanelItemState(kItemSurfFlagA));
+  EXPECT_FALSE(GetPanelItemState(kItemSurfFlagB));
+  EXPECT_FALSE(GetPanelItemState(5179));
+  EXPECT_FALSE(GetPanelItemState(kItemSurfProjFromPanel));
 }
 
 TEST_F(ToolPanelScreen, ANewModelPutsTheToolPanelsIntoTheirStartingState) {

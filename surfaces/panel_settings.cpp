@@ -1,0 +1,35 @@
+// The free-form panel settings: one record the surface tools read (counts, tolerance, the
+// revolution and projection values) and its reset to the start values together with the
+// switches of the free-form panels.
+#include "surfaces/panel_settings.h"
+
+#include "panels/item_init_service.h"
+#include "shell/item_state_service.h"
+
+SurfacePanelSettings SurfacePanel = {4, 4, {4, 4}, 1, 0, 0, 0.01, 0, 0, {0, 0, 1}, {0, 0, 1}};
+
+static const int kPressedAtReset[] = {5189, 5208};
+static const int kFromConfiguration[] = {kItemSurfFixedU, kItemSurfFixedV};
+static const int kReleasedAtReset[] = {5179, 5176, 5180, 5187, 5188, 5196, 5197, 5199, 5201};
+
+void ResetSurfacePanel() {
+  SurfacePanelSettings& s = SurfacePanel;
+  s.countU = s.countV = s.counts[0] = s.counts[1] = 4;
+  s.flagA = 1;
+  PressPanelItem(kItemSurfFlagA);
+  s.flagB = 0;
+  ReleasePanelItem(kItemSurfFlagB);
+  s.tessTolerance = 0.01;
+  s.revAngle = s.revHelixHeight = 0;
+  s.revAxis = Vec3{0, 0, 1};
+  s.projDirection = Vec3{0, 0, 1};
+  s.projFromPanel = 0;
+  for (int id : kReleasedAtReset) ReleasePanelItem(id);
+  for (int id : kPressedAtReset) PressPanelItem(id);
+  for (int id : kFromConfiguration) {
+    if (GetItemInitState(id) > 0)
+      PressPanelItem(id);
+    else
+      ReleasePanelItem(id);
+  }
+}
