@@ -226,7 +226,7 @@ int StartTopOffset() {
     c.offsetMarks[i] = from > kOffsetTol && to > kOffsetTol;
   }
   c.offsetCopy = copy;
-  ClearFixing();
+  ClearFixingAndLocks();
   VecAdd(&c.pickPoint, &c.second, &c.segment);
   FixToOffsetLine();
   SetFocusItem(kItemTopOffset);

@@ -55,16 +55,12 @@ class ColumnTool : public BuildersTest {
     PolySideCount = 6;
     SolidState.height = 3;
     SolidState.columnStep = 0;
-    for (int id : {kItemHeightLock, kItemStepLock, kItemPositiveNormal, kItemTopOffsetSwitch,
-                   kItemTopOffsetLock})
-      ReleasePanelItem(id);
-    PressPanelItem(kItemClosePoly);  // the regular-polygon input closes its outline
+    for (int id : {kItemHeightLock, kItemStepLock, kItemPositiveNormal}) ReleasePanelItem(id);
     TempPoly = nullptr;
   }
   void TearDown() override {
     Column(ESC, 0);
-    for (int id : {kItemHeightLock, kItemStepLock, kItemTopOffsetSwitch, kItemTopOffsetLock})
-      ReleasePanelItem(id);
+    for (int id : {kItemHeightLock, kItemStepLock}) ReleasePanelItem(id);
     BuildersTest::TearDown();
   }
   void Record() {
@@ -114,6 +110,7 @@ TEST_F(ColumnTool, TwoSegmentsGiveAStepRingWithTheSmallerRingAsItsHole) {
     StopAutoSaveTimer();
     SetCurPlane(BasePlane);
     Record();
+    PressPanelItem(kItemClosePoly);  // the regular-polygon input closes its outline
     if (c.locked) {
       PressPanelItem(kItemStepLock);
       SolidState.columnStep = 0.5;
@@ -249,7 +246,14 @@ class ColumnTopOffset : public ColumnTool {
   void SetUp() override {
     ColumnTool::SetUp();
     PressPanelItem(kItemTopOffsetSwitch);
+    PressPanelItem(kItemClosePoly);  // the regular-polygon input closes its outline
+    ReleasePanelItem(kItemTopOffsetLock);
     SolidPanel.topOffset = 0;
+  }
+  void TearDown() override {
+    ColumnTool::TearDown();
+    ReleasePanelItem(kItemTopOffsetSwitch);
+    ReleasePanelItem(kItemTopOffsetLock);
   }
   void Section(const std::vector<Vec3>& outline) {
     ContourCentre = {1, 1, 0};
