@@ -1,8 +1,8 @@
-// The prism and pyramid tools: prism, box and cylinder (Prism, tool codes 84, 30, 31) and
-// pyramid, rectangular pyramid and cone (Pyram, tool codes 85, 86, 32). The base is drawn with
-// the polygon input, the height (or the apex, then the cut height) pulled along the base
-// normal or obliquely, and the layers of TempPoly assembled into one element at the end.
-// Owns the state of these two procs; the layers and the assembly are the solid construction's.
+// The prism and pyramid tools: prism, box and cylinder (Prism, codes 84, 30, 31) and pyramid,
+// rectangular pyramid and cone (Pyram, codes 85, 86, 32). The base is drawn with the polygon
+// input, the height (or the apex, then the cut height) pulled straight or obliquely, the top
+// shaped by picked edges (tilted, or edges moved in its plane), and the layers of TempPoly
+// assembled into one element. Owns these procs' state; the layers are the solid construction's.
 #include "tools/tools.h"
 
 #include <math.h>
