@@ -1,8 +1,8 @@
-// Curves and free-form surfaces: what other subsystems call. So far the two records a polygon
-// owns besides its vertex list: its smooth-curve record and its surface attachment, which the
-// model store copies and frees with the polygon and the triangulation reads (the triangle list
-// of a tessellated surface polygon, the recorded tessellation); and the surface polygon picked
-// last.
+// Curves and free-form surfaces: what other subsystems call. The two records a polygon owns
+// besides its vertex list (its smooth-curve record and its surface attachment, which the model
+// store copies and frees with the polygon and the triangulation reads); the faces with a
+// triangle mesh and the surface polygon picked last; the patches of a surface with the state
+// of a surface edit, the marks of its grid nodes and the snapping to its control points.
 //
 // The face includes one narrow service header per concern; a lower layer includes only the
 // service header it needs.
