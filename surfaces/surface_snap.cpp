@@ -25,6 +25,7 @@ const uint32_t kSearchBudget = 0xFFFFFFFFu;
 
 const double kFlatPixels = 2.0;   // a piece whose middle lies nearer its chord is flat
 const double kShortChord = 1e-9;  // a chord shorter than this has no direction
+const double kShortestPiece = 1e-6;  // parameter length below which a piece is not split
 const double kThirds[4] = {0, 0.33, 0.66, 1};
 
 // ---- the walk in flat screen pieces -------------------------------------------------------------
@@ -59,7 +60,8 @@ static void CurveFlatSplit(double t0, double t1, const Vec3& s0, const Vec3& s1)
     dy /= length;
   }
   double ex = sm.x - s0.x, ey = sm.y - s0.y;
-  if (fabs(dx * ey - dy * ex) > kFlatPixels) {
+  // a piece too short in its parameter counts as flat, whatever its projection does
+  if (fabs(dx * ey - dy * ex) > kFlatPixels && fabs(t1 - t0) > kShortestPiece) {
     CurveFlatSplit(t0, tm, s0, sm);
     CurveFlatSplit(tm, t1, sm, s1);
     return;
