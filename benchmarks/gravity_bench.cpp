@@ -4,7 +4,8 @@
 // within three pixels of a vertex of a random polygon and half at random, each with the
 // polygon and plane picked under the point (picked beforehand, not timed) and that plane as the
 // working plane; and 10,000 whole cursor computations (pick in a batch, gravity, constraints)
-// for the same points. Each run starts with a new view, so every polygon is projected anew.
+// for the same points, also with one face of the model given a triangle mesh (picked through
+// its triangles). Each run starts with a new view, so every polygon is projected anew.
 #include "benchmarks/wall_model.h"
 
 #include <math.h>
@@ -12,6 +13,7 @@
 
 #include "interaction/interaction.h"
 #include "shell/shell.h"
+#include "surfaces/surfaces.h"
 
 const int kSearches = 10000;
 const int kWidth = 800, kHeight = 600;
@@ -114,6 +116,37 @@ int main(int argc, char** argv) {
     const bench::Figure& g = bench::Figures().back();
     printf("  %d of %d positions gave a point; %.2f us a position (minimum), %.2f us (median)\n",
            valid, kSearches, g.min / kSearches * 1e6, g.median / kSearches * 1e6);
+    // one face of the model with a mesh over its first three corners: picking asks the
+    // depth list for the faces with a mesh instead of walking it
+    POLY* face = static_cast<POLY*>(DepthListHead->item);
+    SurfaceVertex corners[3];
+    EDGE* e = face->edges;
+    for (int k = 0; k < 3 && e; ++k, e = e->next) corners[k] = SurfaceVertex{e->point->pos, 0};
+    SurfaceTriangle triangle = {nullptr, {&corners[0], &corners[1], &corners[2]}};
+    SetSurfaceTriangles(face, &triangle);
+    ok = bench::Measure(
+        "10,000 cursor points, a face with a mesh", polys, "polygons",
+        [&] {
+          valid = 0;
+          SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
+        },
+        [&] {
+          BeginPickBatch();
+          for (const SearchPoint& p : points) {
+            CurPlane = p.plane ? p.plane : BasePlane;
+            LastSelPoly = nullptr;
+            ClearGravity();
+            valid += CursorPointAt(p.x, p.y);
+          }
+          EndPickBatch();
+          return true;
+        },
+        [] {});
+    SetSurfaceTriangles(face, nullptr);
+    if (!ok) return 1;
+    const bench::Figure& h = bench::Figures().back();
+    printf("  %d of %d positions gave a point; %.2f us a position (minimum), %.2f us (median)\n",
+           valid, kSearches, h.min / kSearches * 1e6, h.median / kSearches * 1e6);
   }
   bench::PrintGrowthTable();
   return 0;

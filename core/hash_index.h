@@ -135,6 +135,8 @@ int InitPtrHash(PtrHash* hash, void* head, int wide, PtrCellNewProc newLink,
 void FreePtrHash(PtrHash* hash);
 void* PtrHashAdd(PtrHash* hash, void* pointer);
 int PtrHashRemove(PtrHash* hash, void* pointer);
+// 1 when the pointer is one of the hash's cells (a look at one bucket), else 0.
+int PtrHashHas(const PtrHash* hash, const void* pointer);
 // Puts every cell of the list into the hash's order, keeping the order of the cells of one
 // hash value, and sets the buckets anew (their count fitted to the cells): for a list whose
 // cells were linked without the hash. 0 without a bucket array or when no working memory

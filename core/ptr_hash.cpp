@@ -197,6 +197,17 @@ void* PtrHashAdd(PtrHash* hash, void* pointer) {
   return cell;
 }
 
+int PtrHashHas(const PtrHash* hash, const void* pointer) {
+  if (!hash->buckets) return 0;
+  int32_t d = HashOf(hash, pointer);
+  for (void* c = hash->buckets[d]; c; c = NextOf(c)) {
+    void* item = ItemOf(c);
+    if (item == pointer) return 1;
+    if (HashOf(hash, item) != d) return 0;
+  }
+  return 0;
+}
+
 int PtrHashRemove(PtrHash* hash, void* pointer) {
   int32_t d = HashOf(hash, pointer);
   void** buckets = hash->buckets;

@@ -192,15 +192,29 @@ static bool PickExcluded(const POLY* p, const POLY* toolPoly) {
   return p == toolPoly || NotShown(p) || (p->attr & (kPolyCnstr | kPolyHole)) || HasMesh(p);
 }
 
+static void PickSurfaceFace(POLY* p, int32_t x, int32_t y, double* best) {
+  if (HasMesh(p) && !NotShown(p)) PickSurfaceTriangle(p, x, y, best);
+}
+
 // Step 3 of the pick: the current surface polygon is cleared; every shown free-form face of
-// the depth list whose mesh lies under the point nearer than the best depth becomes it.
+// the depth list whose mesh lies under the point nearer than the best depth becomes it. Only
+// the faces with a mesh are looked at: while the depth hash tells the listed polygons, each
+// of them is asked for in the hash (a face held for undo or of another model context is not
+// listed); a depth list kept in depth order is walked instead.
 static void PickSurfaces(int32_t x, int32_t y, double best) {
   SetCurSurfacePoly(nullptr);
+  int32_t faces = MeshFaceCount();
+  if (faces == 0) return;
+  if (DepthHash.buckets && DepthHash.ready) {
+    for (int32_t i = 0; i < faces; ++i) {
+      POLY* p = MeshFaceAt(i);
+      if (PtrHashHas(&DepthHash, p)) PickSurfaceFace(p, x, y, &best);
+    }
+    return;
+  }
   for (LINK* c = DepthListHead; c; c = c->next) {
     Node* item = static_cast<Node*>(c->item);
-    if (!item || NodeKind(item) != kKindPoly) continue;
-    POLY* p = static_cast<POLY*>(item);
-    if (HasMesh(p) && !NotShown(p)) PickSurfaceTriangle(p, x, y, &best);
+    if (item && NodeKind(item) == kKindPoly) PickSurfaceFace(static_cast<POLY*>(item), x, y, &best);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "display/redraw_service.h"
 #include "interaction/rubber_service.h"
 #include "objects/lib_upkeep_service.h"
+#include "surfaces/surface_attachment_service.h"
 #include "terrain/terrain_service.h"
 #include "tools/model_lists_service.h"
 
@@ -69,8 +70,8 @@ static void FreeTextHead() {
 
 // ---- records freed without bookkeeping ---------------------------------------------------------
 
-// A polygon with its cells (its points are freed with VrtxHead) and curve record; the objects
-// placed on it are kept for the tree walk.
+// A polygon with its cells (its points are freed with VrtxHead), curve record and surface
+// attachment; the objects placed on it are kept for the tree walk.
 static void FreePolyRecord(POLY* polygon, std::vector<Node*>* placed) {
   EDGE* e = polygon->edges;
   while (e) {
@@ -80,6 +81,7 @@ static void FreePolyRecord(POLY* polygon, std::vector<Node*>* placed) {
   }
   if (polygon->child) placed->push_back(polygon->child);
   FreeBlock(polygon->curve);
+  FreeSurfaceData(polygon);
   FreeCounted(kCountPoly, polygon);
 }
 

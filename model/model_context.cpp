@@ -8,6 +8,7 @@
 #include "display/projection_service.h"
 #include "objects/lib_upkeep_service.h"
 #include "shell/layer_service.h"
+#include "surfaces/surface_attachment_service.h"
 #include "tools/model_lists_service.h"
 
 #include <string.h>
@@ -133,8 +134,8 @@ static void FreeElemChain(Node* first) {
   }
 }
 
-// Polygons of a sibling chain with their cells, holes, the objects placed on them and their
-// curve records.
+// Polygons of a sibling chain with their cells, holes, the objects placed on them, their
+// curve records and surface attachments.
 static void FreeElemPolys(POLY* chain) {
   Node* n = chain;
   while (n) {
@@ -149,6 +150,7 @@ static void FreeElemPolys(POLY* chain) {
     FreeElemPolys(p->chain);
     FreeElemChain(p->child);
     FreeBlock(p->curve);
+    FreeSurfaceData(p);
     FreeCounted(kCountPoly, p);
     n = next;
   }

@@ -168,12 +168,17 @@ static int SearchPoly(POLY* p) {
 
 static int CallSearch(int (*search)()) { return search && search() > 0 ? 1 : 0; }
 
+// A surface is being edited: its own control-point search takes the place of this one.
+static bool SurfaceEditing() {
+  return SurfEditMode || (GravityHooks.surfaceEditing && GravityHooks.surfaceEditing());
+}
+
 void GravitySearch() {
   GravityRestart = 0;
   ForgetHit();
   GravityPhase = kPhaseNone;
   if (!GravityEnabled) return;
-  if (GravityHooks.surfaceEditing && GravityHooks.surfaceEditing()) return;
+  if (SurfaceEditing()) return;
   if (!ConstrActive || !KeyState.shift) {
     if (GravityPoly) {
       SearchPoly(GravityPoly);
@@ -275,21 +280,27 @@ int GravityHitVisible(const Vec3* point) {
   return 1;
 }
 
+static void NotifyCursorMoved() {
+  HWND target = GravityNotifyWindow ? GravityNotifyWindow : ViewWindow;
+  if (target) SendMessageA(target, kViewMsgCursorMoved, 0, 0);
+}
+
 void GravityIdleStep() {
   if (!GravityEnabled) {
     GravityHit.kind = kGravityNone;
     return;
   }
   if (!GravityRestart) return;
-  int before = GravityHit.kind;
-  if (GravityHooks.surfaceEditing && GravityHooks.surfaceEditing()) {
+  if (SurfaceEditing()) {
+    // the control points of the edited surface, searched to the end of both phases
     GravityRestart = 0;
-    SurfaceGravity();
-  } else {
-    GravitySearch();
+    int32_t before = SurfSnapState;
+    do SurfGravitySearch();
+    while (SurfSnapState < 0);
+    if (SurfSnapState != before) NotifyCursorMoved();
+    return;
   }
-  if (GravityHit.kind != before && GravityHit.kind >= 0) {
-    HWND target = GravityNotifyWindow ? GravityNotifyWindow : ViewWindow;
-    if (target) SendMessageA(target, kViewMsgCursorMoved, 0, 0);
-  }
+  int before = GravityHit.kind;
+  GravitySearch();
+  if (GravityHit.kind != before && GravityHit.kind >= 0) NotifyCursorMoved();
 }

@@ -1,13 +1,46 @@
 // Surface attachments of polygons: made zeroed on demand, copied from polygon to polygon
-// without a transformation, and freed with their polygon; and the surface polygon picked
-// last, which the selection click takes when nothing is snapped.
+// without a transformation, and freed with their polygon; the list of the faces that have a
+// triangle mesh; and the surface polygon picked last, which the selection click takes when
+// nothing is snapped.
 #include "surfaces/surfaces.h"
 
 #include <string.h>
 
+#include <unordered_map>
+#include <vector>
+
 #include "model/model.h"
 
 static POLY* CurSurfacePoly = nullptr;
+
+// The faces with a mesh, and the place of each in the list.
+static std::vector<POLY*> MeshFaces;
+static std::unordered_map<const POLY*, size_t> MeshFacePlace;
+
+static void ListMeshFace(POLY* polygon) {
+  if (MeshFacePlace.count(polygon)) return;
+  MeshFacePlace[polygon] = MeshFaces.size();
+  MeshFaces.push_back(polygon);
+}
+
+static void UnlistMeshFace(const POLY* polygon) {
+  auto found = MeshFacePlace.find(polygon);
+  if (found == MeshFacePlace.end()) return;
+  size_t place = found->second;
+  MeshFacePlace.erase(found);
+  POLY* last = MeshFaces.back();
+  MeshFaces.pop_back();
+  if (place < MeshFaces.size()) {
+    MeshFaces[place] = last;
+    MeshFacePlace[last] = place;
+  }
+}
+
+int32_t MeshFaceCount() { return (int32_t)MeshFaces.size(); }
+
+POLY* MeshFaceAt(int32_t i) {
+  return i >= 0 && (size_t)i < MeshFaces.size() ? MeshFaces[(size_t)i] : nullptr;
+}
 
 SurfaceAttachment* NewSurfaceAttachment() {
   SurfaceAttachment* s = (SurfaceAttachment*)Allocate(sizeof(SurfaceAttachment));
@@ -22,22 +55,40 @@ bool IsSurfaceFace(const POLY* polygon) {
   return polygon && polygon->surface && polygon->surface->patches;
 }
 
-// Patches, meshes and exchange blocks are records of the surface, tessellation and exchange
-// code, which frees them with their own operations; the attachment itself owns the single
-// blocks freed here.
+// The patch list goes with the attachment; meshes and exchange blocks are records of the
+// tessellation and exchange code, which frees them with their own operations; the attachment
+// itself owns the single blocks freed here.
 void FreeSurfaceData(POLY* polygon) {
   if (!polygon || !polygon->surface) return;
   SurfaceAttachment* s = polygon->surface;
   FreeBlock(s->texMapping);
+  FreeSurfacePatches(s->patches);
   FreeBlock(s->recording);
   FreeBlock(s->extraMatrix);
   Free(s);
   polygon->surface = nullptr;
+  UnlistMeshFace(polygon);
 }
 
 static SurfaceAttachment* NeedAttachment(POLY* polygon) {
   if (!polygon->surface) polygon->surface = NewSurfaceAttachment();
   return polygon->surface;
+}
+
+int SetSurfaceTriangles(POLY* polygon, SurfaceTriangle* triangles) {
+  if (!polygon) return 0;
+  if (!triangles && !polygon->surface) {
+    UnlistMeshFace(polygon);
+    return 1;
+  }
+  SurfaceAttachment* s = NeedAttachment(polygon);
+  if (!s) return 0;
+  s->triangles = triangles;
+  if (triangles)
+    ListMeshFace(polygon);
+  else
+    UnlistMeshFace(polygon);
+  return 1;
 }
 
 int CopySurfaceData(POLY* source, POLY* target, const Matrix4* matrix) {

@@ -89,8 +89,20 @@ bool IsSurfaceFace(const POLY* polygon);
 // polygon is missing; else 1.
 int CopySurfaceData(POLY* source, POLY* target, const Matrix4* matrix);
 // Frees the polygon's attachment with the blocks it owns and clears the field; nothing when
-// the field is null.
+// the field is null. The polygon leaves the faces with a mesh.
 void FreeSurfaceData(POLY* polygon);
+
+// The faces with a triangle mesh: every polygon whose attachment holds a triangle list, kept
+// by the one writer of that list, so that picking looks at these few faces instead of at every
+// polygon shown. A face stays listed while it lives with its mesh, wherever it is (held for
+// undo, in another model context); freeing its attachment takes it off.
+// SetSurfaceTriangles gives the polygon the triangle list (the caller's records; null: none),
+// making an attachment when it has none: 1, or 0 when no attachment could be had.
+int SetSurfaceTriangles(POLY* polygon, SurfaceTriangle* triangles);
+int32_t MeshFaceCount();
+// The i-th face with a mesh (0 <= i < MeshFaceCount()); the order is that of listing, except
+// that a face taken off is replaced by the last one.
+POLY* MeshFaceAt(int32_t i);
 
 // The polygon of the surface face picked last, or null.
 POLY* GetCurSurfacePoly();

@@ -109,7 +109,10 @@ int SurfGravityTestSeg(const Vec3* a, const Vec3* b) {
   double cx = CursorPoint.x - a->x, cy = CursorPoint.y - a->y;
   double h = dx * cx + dy * cy, squared = dx * dx + dy * dy;
   if (h <= 0 || h >= squared) return 0;
-  return fabs(dx * cy - dy * cx) < kGravityPixels * sqrt(squared) ? 1 : 0;
+  if (!(fabs(dx * cy - dy * cx) < kGravityPixels * sqrt(squared))) return 0;
+  SurfSegHit = 1;
+  SurfSegParam = SurfSegT0 + (SurfSegT1 - SurfSegT0) * h / squared;
+  return 1;
 }
 
 static double ParamOfPoint(const SurfaceVertex* a, const SurfaceVertex* b, const Vec3* c) {
@@ -168,6 +171,9 @@ int SurfaceMeshSnap() {
                         : VertexNear(t->corner[1]) ? t->corner[1] : nullptr;
   if (VertexNear(t->corner[2])) node = t->corner[2];
   if (node) return TakeSnap(kGravitySurfacePoint, node, nullptr);
+  SurfSegHit = 0;
+  SurfSegT0 = 0;
+  SurfSegT1 = 1;
   for (int k = 0; k < 3; ++k) {
     SurfaceVertex *a = t->corner[k], *b = t->corner[(k + 1) % 3];
     if (SegmentHit(a, b)) return TakeSnap(kGravitySurfaceEdge, a, b);
@@ -254,6 +260,7 @@ void ResetSurfGravity() {
   SetCurSurfacePoly(nullptr);
   PickedTriangle = nullptr;
   SnapVertexA = SnapVertexB = nullptr;
+  ResetSurfSnap();
 }
 
 void ForgetSurfacePoly(const POLY* polygon) {

@@ -1,8 +1,8 @@
-// Curves and free-form surfaces: what other subsystems call. So far the two records a polygon
-// owns besides its vertex list: its smooth-curve record and its surface attachment, which the
-// model store copies and frees with the polygon and the triangulation reads (the triangle list
-// of a tessellated surface polygon, the recorded tessellation); and the surface polygon picked
-// last.
+// Curves and free-form surfaces: what other subsystems call. The two records a polygon owns
+// besides its vertex list (its smooth-curve record and its surface attachment, which the model
+// store copies and frees with the polygon and the triangulation reads); the faces with a
+// triangle mesh and the surface polygon picked last; the patches of a surface with the state
+// of a surface edit, the marks of its grid nodes and the snapping to its control points.
 //
 // The face includes one narrow service header per concern; a lower layer includes only the
 // service header it needs.
@@ -52,7 +52,7 @@ struct PLANE;
 int PickSurfaceTriangle(POLY* polygon, int x, int y, double* depth);
 // The segment test of the surface snapping at the cursor: a segment shorter than four pixels
 // in both directions is never hit; the cursor must lie between its ends and less than four
-// pixels from its line.
+// pixels from its line. A hit sets SurfSegHit and SurfSegParam within (SurfSegT0, SurfSegT1).
 int SurfGravityTestSeg(const Vec3* a, const Vec3* b);
 // The parameter of the foot of the cursor point on the line a-b (not clamped; 0 when a and b
 // coincide).
@@ -79,5 +79,169 @@ int GetSurfHitEdge(Vec3* first, Vec3* second);
 // The ends of a snapped edge: b when given, else the corner after a in the snapped triangle.
 int GetSurfHitEdgeVertices(SurfaceVertex** a, SurfaceVertex** b);
 // Forgets the current surface polygon, its picked triangle and the snapped vertices (the
-// surface snapped last stays).
+// surface snapped last stays), and starts the control-point search over.
 void ResetSurfGravity();
+
+// ---------------------------------------------------------------------------------------------
+// Surface patches and the surface edit (surface_edit.cpp)
+// ---------------------------------------------------------------------------------------------
+
+struct TrimNode;
+struct PatchJoinGroup;
+
+// One closed trimming loop of a patch; a linked loop shares its partner's ring.
+struct TrimLoop {
+  TrimLoop* next;
+  TrimLoop* partner;
+  TrimNode* ring;
+  uint8_t flags;  // kLoopLinked: the ring is the partner's, not owned
+  double refU, refV;
+  Vec3 direction;
+};
+const uint8_t kLoopLinked = 0x01;
+
+// One corner of a trim ring (circular through next), in the parameters of one patch.
+struct TrimNode {
+  TrimNode* next;
+  TrimNode* nextOnULine;
+  TrimNode* nextOnVLine;
+  uint8_t flags;
+  SurfacePatch* patch;
+  double u, v;
+  Vec3 point;
+};
+
+// One joined edge pair: count triples of cell indices follow the record in its block.
+struct PatchJoin {
+  SurfacePatch* a;
+  SurfacePatch* b;
+  uint8_t edgeA, edgeB;
+  int32_t count;
+};
+
+// An entry of the surface's join list (on the first patch): count join pointers follow.
+struct PatchJoinGroup {
+  PatchJoinGroup* next;
+  CurveRecord* curve;  // the joined edge, owned
+  int32_t count;
+};
+PatchJoin** GroupJoins(PatchJoinGroup* group);
+
+// One rectangular patch of nu x nv bicubic cells. The record, its line arrays, the iso-curve
+// headers and all iso-curve nodes are one block: u-iso-curve j (j = 0..nv, nu segments) holds
+// the grid nodes (i, j) of the line v = j, v-iso-curve i (i = 0..nu, nv segments) those of the
+// line u = i, and the nodes of all curves lie in one run behind the headers.
+struct SurfacePatch {
+  SurfacePatch* next;
+  SurfacePatch* first;  // the first patch of the list (itself when alone)
+  int32_t nu, nv;
+  TrimNode** uLineNodes;    // nu + 1 heads
+  TrimNode** vLineNodes;    // nv + 1 heads
+  CurveRecord* uIsoCurves;  // nv + 1 headers
+  CurveRecord* vIsoCurves;  // nu + 1 headers
+  Vec3* net;                // (3nv + 1) x (3nu + 1) control points, a block of its own; or null
+  Vec3 poleNormals[4];
+  POLY* poly;
+  TrimLoop* loops;
+  int32_t patchIndex;
+  PatchJoinGroup* joinGroups;  // first patch only
+  uint8_t* dragMarks;          // (nu + 1)(nv + 1) bytes of the Grid tool while it runs
+  uint8_t shapeFlags;
+  uint8_t surfFlags;
+};
+const uint8_t kShapeInMemory = 0x80;
+
+// A new patch of nu x nv cells (each at least 1): every node zeroed, the headers set, first =
+// itself, no net; null when the block could not be had or a count is below 1.
+SurfacePatch* NewSurfacePatch(int32_t nu, int32_t nv);
+// Frees a whole patch list with the nets, the owned trim rings and loops, the join groups and
+// the Grid tool's marks (null ignored).
+void FreeSurfacePatches(SurfacePatch* first);
+// The grid node (i, j): node i of u-iso-curve j, or null outside 0..nu, 0..nv.
+Vec3* GridNodePoint(SurfacePatch* patch, int32_t i, int32_t j);
+// The point of the curve at parameter t (0..n; segment floor(t), clamped to the curve).
+Vec3 CurvePoint(const CurveRecord* curve, double t);
+
+// The polygon's patches become the given list (freeing a different old list and the mesh,
+// which no longer fits), the tolerance the default, the projection stamp cleared. 1 when the
+// polygon has an attachment afterwards; 0 when none could be had (nothing changed).
+int SetSurfacePatches(POLY* polygon, SurfacePatch* patches);
+
+// A grid node marked by the user; the Grid tool drags the marked nodes together.
+struct MarkedCtrlPoint {
+  MarkedCtrlPoint* next;
+  int32_t i, j;
+  SurfacePatch* patch;
+  Vec3 saved;  // the node's position at the start of a group drag
+};
+
+// The state of the surface edit: the patch list being built or modified, the polygon it
+// belongs to, the marked grid nodes (newest first), non-zero while a surface is edited, and the
+// tolerance used when none is given.
+extern SurfacePatch* EditPatches;
+extern POLY* EditSurfPoly;
+extern MarkedCtrlPoint* MarkedCtrlPoints;
+extern int32_t SurfEditMode;
+extern double DefaultTessTolerance;
+
+// Ends the surface edit: with commit the edited polygon takes EditPatches (its mesh is made
+// again from them by the tessellation; without an attachment the list is freed) and is
+// redrawn; in every case the marks are freed and the edit mode ends. Without commit the list
+// stays in EditPatches for the tool that made it.
+void EndSurfaceEdit(int commit);
+
+// Changes the marks of the edited surface's grid nodes. With the lasso contour: the nodes whose
+// screen points lie inside it change their marks, the others keep theirs. Without: a snapped
+// grid node changes its mark; else, with the option Standard on, the marks are put aside or
+// brought back; else every mark goes. A mark shown or taken away marks its 7 x 7 pixel square
+// for redrawing.
+void MarkCtrlPoints(int withContour);
+// The number of marks, and whether node (i, j) of the patch is marked.
+int32_t CountMarkedCtrlPoints();
+int IsCtrlPointMarked(const SurfacePatch* patch, int32_t i, int32_t j);
+
+// ---------------------------------------------------------------------------------------------
+// Snapping to the control points of the edited surface (surface_snap.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The state word of the search: -2 grid nodes being searched, -1 iso-curves being searched,
+// 0 no hit, 1 iso-curve hit, 2 grid-node hit.
+const int32_t kSurfSnapNodes = -2;
+const int32_t kSurfSnapCurves = -1;
+const int32_t kSurfSnapNone = 0;
+const int32_t kSurfSnapCurve = 1;
+const int32_t kSurfSnapNode = 2;
+extern int32_t SurfSnapState;
+
+// The surface snap result: the hit's patch, grid node (i, j; -1 for the index a curve hit does
+// not fix), iso-curve and its parameter, the surface parameters and the model point.
+struct SurfSnapResult {
+  SurfacePatch* patch;
+  int32_t i, j;
+  CurveRecord* curve;
+  double t;
+  double u, v;
+  Vec3 point;
+};
+extern SurfSnapResult SurfSnap;
+
+// Walks the curve from t_a to t_b in flat screen pieces (a piece's projected middle within two
+// pixels of its chord) and hands each to the callback, which may stop the walk by setting
+// SurfSegHit. With SurfGravityTestSeg as callback a piece is handed over whole with its
+// parameter range; any other callback gets its two halves.
+typedef int (*ScreenSegProc)(const Vec3* a, const Vec3* b);
+void CurveToScreenSegments(const CurveRecord* curve, double ta, double tb, ScreenSegProc callback);
+// The segment test's hit flag, the parameter range of the piece it tests and, on a hit, the
+// parameter of the cursor's foot on the piece.
+extern int32_t SurfSegHit;
+extern double SurfSegT0, SurfSegT1, SurfSegParam;
+
+// One step of the search over the edited surface: the grid nodes within four pixels first, in
+// patch order, v then u; then the iso-curves; resumable (under a test budget) until the state
+// word is no longer negative. Nothing, state 0, with the snap switch off.
+void SurfGravitySearch();
+// 1 when the control-point hit still holds at the moved cursor (a curve hit turns into a node
+// hit at either end of the piece under the cursor), else 0.
+int SurfEditGravityRecheck();
+// The search starts over at its next step, without a hit (ResetSurfGravity calls it).
+void ResetSurfSnap();

@@ -14,7 +14,7 @@
 #include "interaction/interaction.h"
 #include "shell/gravity_service.h"
 #include "shell/item_state_service.h"
-#include "surfaces/surface_attachment_service.h"
+#include "surfaces/surfaces.h"
 
 LassoPoint* LassoHead = nullptr;
 int32_t LassoMade = 0;
@@ -153,7 +153,7 @@ void HandToSelection(int made) {
     if (LassoSelect.surfacePoints)
       LassoSelect.surfacePoints(made);
     else
-      TraceToFile("Lasso: no selection of surface points\n");
+      MarkCtrlPoints(made);
   } else if (CurMainTool == kToolPolyB && CurSubTool != kSubAreaA && CurSubTool != kSubAreaB) {
     if (LassoSelect.lights)
       LassoSelect.lights(made);

@@ -168,8 +168,9 @@ struct LassoPoint {
 // The contour being drawn (newest first) and whether a contour was made.
 extern LassoPoint* LassoHead;
 extern int32_t LassoMade;
-// The selection routines a finished lasso hands its flag to: the model's selection, the
-// free-form surface points and the lights. Null: nothing is selected (a trace line says so).
+// The selection routines a finished lasso hands its flag to in place of the program's own: the
+// free-form surface points (null: the marks of the edited surface's grid nodes change,
+// MarkCtrlPoints) and the lights (null: nothing is selected, a trace line says so).
 struct LassoSelectHooks {
   void (*surfacePoints)(int contourMade);
   void (*lights)(int contourMade);

@@ -56,11 +56,10 @@ TEST_F(PointPoly, PolygonsThatCannotBeConverted) {
   POLY* empty = NewPoly();
   EXPECT_EQ(nullptr, PolyToPointPolygon(empty));
   POLY* face = MakeModelPoly(kSquareCcw);
-  face->surface = NewSurfaceAttachment();
   SurfaceTriangle triangle = {};
-  face->surface->triangles = &triangle;
+  SetSurfaceTriangles(face, &triangle);
   EXPECT_EQ(nullptr, PolyToPointPolygon(face)) << "a tessellated surface polygon";
-  face->surface->triangles = nullptr;
+  SetSurfaceTriangles(face, nullptr);
   PointPolygon* r = PolyToPointPolygon(face);
   EXPECT_NE(nullptr, r) << "an attachment without triangles is no reason to refuse";
   FreePointPolygon(r);

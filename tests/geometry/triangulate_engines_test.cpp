@@ -171,10 +171,8 @@ TEST_P(EngineTest, SurfaceTriangleListIsReportedAsItStands) {
                         {{0, 1, 0.25}, PackNormal(&n0)}};
   SurfaceTriangle t2 = {nullptr, {&v[0], &v[2], &v[3]}};
   SurfaceTriangle t1 = {&t2, {&v[0], &v[1], &v[2]}};
-  SurfaceAttachment* s = NewSurfaceAttachment();
-  s->triangles = &t1;
   POLY* p = NewPoly();  // no plane, no vertices, not even closed
-  p->surface = s;
+  ASSERT_EQ(1, SetSurfaceTriangles(p, &t1));
   int result = 0;
   std::vector<Triangle> tris = Triangulate(Engine(), p, &result);
   EXPECT_EQ(1, result);
@@ -227,8 +225,7 @@ TEST_P(EngineTest, CornerNormalsComeFromTheCellsOrThePlane) {
   SurfaceVertex v[3] = {{{0, 0, 0}, PackNormal(&s0)}, {{1, 0, 0}, 0}, {{0, 1, 0}, 0}};
   SurfaceTriangle t = {nullptr, {&v[0], &v[1], &v[2]}};
   POLY* planeless = NewPoly();
-  planeless->surface = NewSurfaceAttachment();
-  planeless->surface->triangles = &t;
+  ASSERT_EQ(1, SetSurfaceTriangles(planeless, &t));
   tris = Triangulate(Engine(), planeless, &result);
   ASSERT_EQ(1u, tris.size());
   EXPECT_EQ(0, tris[0].normals);

@@ -195,8 +195,7 @@ TEST(TriangulateGlu, RefusedPolygonsAndTheOwnEngine) {
   planeless->plane = nullptr;
   SurfaceTriangle t = {nullptr, {nullptr, nullptr, nullptr}};
   POLY* listed = MakeRing(plane, quad);
-  listed->surface = NewSurfaceAttachment();
-  listed->surface->triangles = &t;
+  SetSurfaceTriangles(listed, &t);
   SetGluTriangulation(1);
   struct Case {
     const char* name;

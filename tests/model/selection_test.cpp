@@ -4,6 +4,7 @@
 // helpers the commands use.
 #include "colour/colour.h"
 #include "tests/model/model_test_env.h"
+#include "surfaces/surfaces.h"
 
 using namespace model_test;
 
@@ -83,13 +84,11 @@ std::vector<Node*> Items(LINK* list) {
   return out;
 }
 
-// A stand-in for a patch list: only its address matters to the selection.
-int PatchStandIn;
-
+// A face of a free-form surface: an attachment with a patch of one cell.
 void MakeSurfaceFace(POLY* p) {
   p->surface = (SurfaceAttachment*)Allocate(sizeof(SurfaceAttachment));
   memset(p->surface, 0, sizeof(SurfaceAttachment));
-  p->surface->patches = (SurfacePatch*)&PatchStandIn;
+  p->surface->patches = NewSurfacePatch(1, 1);
 }
 
 class Selection : public ModelTest {
@@ -329,9 +328,10 @@ TEST_F(Selection, CollectingSelectedPolygons) {
   // faces of one surface, named by either of the attachment's first two pointers
   m.sp->surface = (SurfaceAttachment*)Allocate(sizeof(SurfaceAttachment));
   memset(m.sp->surface, 0, sizeof(SurfaceAttachment));
-  m.sp->surface->texMapping = &PatchStandIn;
+  void* surface = m.p1->surface->patches;
+  m.sp->surface->texMapping = surface;
   MakeSurfaceFace(m.k1);
-  CollectSelFacesOf(&PatchStandIn, 0);
+  CollectSelFacesOf(surface, 0);
   EXPECT_EQ((std::vector<Node*>{m.p1, m.sp}), Items(SelPolyHead));
   CollectSelFacesOf(nullptr, 0);
   EXPECT_EQ((std::vector<Node*>{m.p1, m.sp}), Items(SelPolyHead))

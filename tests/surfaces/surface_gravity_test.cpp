@@ -28,14 +28,13 @@ class SurfaceGravityTest : public CursorTest {
   void SetUp() override {
     CursorTest::SetUp();
     face = PolyOnPlane({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
-    face->surface = NewSurfaceAttachment();
-    face->surface->triangles = &mesh.abc;
+    SetSurfaceTriangles(face, &mesh.abc);
     LastSelPoly = nullptr;
   }
   void TearDown() override {
     ClearGravity();
     ForgetSurfacePoly(face);
-    face->surface->triangles = nullptr;  // the mesh belongs to the test
+    SetSurfaceTriangles(face, nullptr);  // the mesh belongs to the test
     CursorTest::TearDown();
   }
   // Picks the face's triangle at the pixel and searches there, as a mouse move does.
@@ -85,10 +84,10 @@ TEST_F(SurfaceGravityTest, TheNearestTriangleUnderThePixelIsPicked) {
   // a triangle seen edge-on is never picked
   SurfaceVertex p{{0, 0, 0}, 0}, q{{10, 0, 0}, 0}, r{{10, 0, 10}, 0};
   SurfaceTriangle edgeOn{nullptr, {&p, &q, &r}};
-  face->surface->triangles = &edgeOn;
+  SetSurfaceTriangles(face, &edgeOn);
   depth = 1e10;
   EXPECT_EQ(0, PickSurfaceTriangle(face, 150, 100, &depth));
-  face->surface->triangles = &mesh.abc;
+  SetSurfaceTriangles(face, &mesh.abc);
 }
 
 struct SnapCase {

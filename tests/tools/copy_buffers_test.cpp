@@ -351,9 +351,7 @@ TEST_F(CopyBuffers, TheControlNetOfAFreeFormFaceIsCopiedIntoEachRecord) {
   SurfaceVertex v[4] = {{{0, 0, 0}, 0}, {{1, 0, 0}, 0}, {{1, 0, 1}, 0}, {{0, 0, 1}, 0}};
   SurfaceTriangle t2 = {nullptr, {&v[0], &v[2], &v[3]}};
   SurfaceTriangle t1 = {&t2, {&v[0], &v[1], &v[2]}};
-  a->surface = NewSurfaceAttachment();
-  ASSERT_NE(a->surface, nullptr);
-  a->surface->triangles = &t1;
+  ASSERT_EQ(1, SetSurfaceTriangles(a, &t1));
   a->state |= kStateSelected;
   int blocks = LiveCounters[kCountMem];
   ASSERT_EQ(NewCopyBuffers(2), 1);
@@ -387,7 +385,7 @@ TEST_F(CopyBuffers, TheControlNetOfAFreeFormFaceIsCopiedIntoEachRecord) {
   }
   FreeCopyBuffers();
   EXPECT_EQ(LiveCounters[kCountMem], blocks);
-  a->surface->triangles = nullptr;
+  SetSurfaceTriangles(a, nullptr);
 }
 
 }  // namespace

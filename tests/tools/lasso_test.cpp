@@ -2,8 +2,13 @@
 // The lasso: the tests of a point against the contour (points on and near each kind of edge,
 // rays through contour vertices), the bounding-box tests, and the tool driven by real mouse
 // messages: a contour of clicks selecting the polygons inside it, free-hand strokes keeping
-// only the points that shape them, double clicks handing a plain click on, and Backspace.
+// only the points that shape them, double clicks handing a plain click on, Backspace, and the
+// surface lasso marking the grid nodes of the edited surface inside it.
 #include "tests/tools/outline_tool_env.h"
+
+#include "surfaces/surfaces.h"
+
+#include <math.h>
 
 #include <algorithm>
 
@@ -209,6 +214,37 @@ TEST_F(LassoTool, TheSurfaceLassoAndTheLightToolHandTheirContoursOn) {
   EXPECT_EQ(0, ConstrActive);
   EXPECT_EQ(0, lights) << "a plain click";
   LassoSelect = LassoSelectHooks{nullptr, nullptr};
+}
+
+TEST_F(LassoTool, TheSurfaceLassoMarksTheGridNodesInsideIt) {
+  // a patch of one cell, its node (0,0) at the model point (30, 30, 0), the others 100 away
+  SurfacePatch* patch = NewSurfacePatch(1, 1);
+  ASSERT_NE(nullptr, patch);
+  for (int32_t j = 0; j <= 1; ++j)
+    for (int32_t i = 0; i <= 1; ++i)
+      patch->uIsoCurves[j].nodes[i].position = patch->vIsoCurves[i].nodes[j].position =
+          Vec3{30.0 + 100 * i, 30.0 + 100 * j, 0};
+  EditPatches = patch;
+  SurfEditMode = 1;
+  Vec3 s[4];
+  for (int k = 0; k < 4; ++k) ProjectPoint(&s[k], GridNodePoint(patch, k % 2, k / 2));
+  for (int k = 1; k < 4; ++k)
+    ASSERT_GT(fabs(s[k].x - s[0].x) + fabs(s[k].y - s[0].y), 40) << "the other nodes lie apart";
+  int x = (int)s[0].x, y = (int)s[0].y;
+  CurMainTool = kToolFreeFormMain;
+  CurSubTool = 0;
+  NextConstr = kToolSurfaceLasso;
+  Click(x - 15, y - 15);
+  Click(x + 15, y - 15);
+  Click(x + 15, y + 15);
+  RightClick(x - 15, y + 15);
+  EXPECT_EQ(0, ConstrActive);
+  EXPECT_EQ(1, CountMarkedCtrlPoints());
+  EXPECT_EQ(1, IsCtrlPointMarked(patch, 0, 0));
+  EndSurfaceEdit(0);
+  EXPECT_EQ(0, CountMarkedCtrlPoints());
+  FreeSurfacePatches(EditPatches);
+  EditPatches = nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,267 @@
+// Surface patches and the state of a surface edit: the patch record with its iso-curve grid in
+// one block, the freeing of a patch list with everything it owns, the patches given to a
+// polygon, the end of an edit, and the marks of grid nodes that the lasso and a click on a node
+// change. Owns EditPatches, EditSurfPoly, MarkedCtrlPoints and the marks put aside.
+#include "surfaces/surfaces.h"
+
+#include <string.h>
+
+#include <vector>
+
+#include "core/options.h"
+#include "display/projection_service.h"
+#include "display/redraw_service.h"
+#include "interaction/lasso_service.h"
+#include "model/model.h"
+
+SurfacePatch* EditPatches = nullptr;
+POLY* EditSurfPoly = nullptr;
+MarkedCtrlPoint* MarkedCtrlPoints = nullptr;
+int32_t SurfEditMode = 0;
+double DefaultTessTolerance = 0.01;
+
+// The marks put aside by a click beside every node (option Standard), newest first.
+static MarkedCtrlPoint* PutAsideMarks = nullptr;
+
+const int kMarkHalf = 3;  // a mark is the 7 x 7 pixel square around its node
+
+// ---- patches ------------------------------------------------------------------------------------
+
+PatchJoin** GroupJoins(PatchJoinGroup* group) { return (PatchJoin**)(group + 1); }
+
+SurfacePatch* NewSurfacePatch(int32_t nu, int32_t nv) {
+  if (nu < 1 || nv < 1) return nullptr;
+  size_t nodes = 2 * (size_t)(nu + 1) * (size_t)(nv + 1);
+  size_t size = sizeof(SurfacePatch) + (size_t)(nu + 1) * sizeof(TrimNode*) +
+                (size_t)(nv + 1) * sizeof(TrimNode*) + (size_t)(nv + 1) * sizeof(CurveRecord) +
+                (size_t)(nu + 1) * sizeof(CurveRecord) + nodes * sizeof(CurveNode);
+  char* block = (char*)Allocate(size);
+  if (!block) return nullptr;
+  memset(block, 0, size);
+  SurfacePatch* p = (SurfacePatch*)block;
+  char* at = block + sizeof(SurfacePatch);
+  p->nu = nu;
+  p->nv = nv;
+  p->uLineNodes = (TrimNode**)at;
+  at += (size_t)(nu + 1) * sizeof(TrimNode*);
+  p->vLineNodes = (TrimNode**)at;
+  at += (size_t)(nv + 1) * sizeof(TrimNode*);
+  p->uIsoCurves = (CurveRecord*)at;
+  at += (size_t)(nv + 1) * sizeof(CurveRecord);
+  p->vIsoCurves = (CurveRecord*)at;
+  at += (size_t)(nu + 1) * sizeof(CurveRecord);
+  CurveNode* run = (CurveNode*)at;
+  for (int32_t j = 0; j <= nv; ++j) {
+    p->uIsoCurves[j].n = nu;
+    p->uIsoCurves[j].nodes = run;
+    run += nu + 1;
+  }
+  for (int32_t i = 0; i <= nu; ++i) {
+    p->vIsoCurves[i].n = nv;
+    p->vIsoCurves[i].nodes = run;
+    run += nv + 1;
+  }
+  p->first = p;
+  p->shapeFlags = kShapeInMemory;
+  return p;
+}
+
+static void FreeRing(TrimNode* ring) {
+  TrimNode* n = ring;
+  while (n) {
+    TrimNode* next = n->next;
+    FreeBlock(n);
+    if (next == ring) break;
+    n = next;
+  }
+}
+
+void FreeSurfacePatches(SurfacePatch* first) {
+  SurfacePatch* p = first;
+  while (p) {
+    SurfacePatch* next = p->next;
+    FreeBlock(p->net);
+    for (TrimLoop* loop = p->loops; loop;) {
+      TrimLoop* after = loop->next;
+      if (!(loop->flags & kLoopLinked)) FreeRing(loop->ring);
+      FreeBlock(loop);
+      loop = after;
+    }
+    for (PatchJoinGroup* g = p->joinGroups; g;) {
+      PatchJoinGroup* after = g->next;
+      FreeBlock(g->curve);
+      for (int32_t k = 0; k < g->count; ++k) FreeBlock(GroupJoins(g)[k]);
+      FreeBlock(g);
+      g = after;
+    }
+    FreeBlock(p->dragMarks);
+    FreeBlock(p);
+    p = next;
+  }
+}
+
+Vec3* GridNodePoint(SurfacePatch* patch, int32_t i, int32_t j) {
+  if (!patch || i < 0 || j < 0 || i > patch->nu || j > patch->nv) return nullptr;
+  return &patch->uIsoCurves[j].nodes[i].position;
+}
+
+Vec3 CurvePoint(const CurveRecord* curve, double t) {
+  if (!curve || !curve->nodes) return Vec3{0, 0, 0};
+  if (curve->n < 1) return curve->nodes[0].position;
+  int32_t k = t <= 0 ? 0 : (int32_t)t;
+  if (k > curve->n - 1) k = curve->n - 1;
+  double s = t - k;
+  const CurveNode &a = curve->nodes[k], &b = curve->nodes[k + 1];
+  double s2 = s * s, s3 = s2 * s;
+  double h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
+  return Vec3{h00 * a.position.x + h10 * a.outgoing.x + h01 * b.position.x + h11 * b.incoming.x,
+              h00 * a.position.y + h10 * a.outgoing.y + h01 * b.position.y + h11 * b.incoming.y,
+              h00 * a.position.z + h10 * a.outgoing.z + h01 * b.position.z + h11 * b.incoming.z};
+}
+
+int SetSurfacePatches(POLY* polygon, SurfacePatch* patches) {
+  if (!polygon) return 0;
+  if (!polygon->surface) polygon->surface = NewSurfaceAttachment();
+  SurfaceAttachment* s = polygon->surface;
+  if (!s) return 0;
+  if (s->patches != patches) {
+    FreeSurfacePatches(s->patches);
+    s->patches = patches;
+  }
+  for (SurfacePatch* p = patches; p; p = p->next) p->poly = polygon;
+  SetSurfaceTriangles(polygon, nullptr);  // the mesh of the old patches
+  s->tessTolerance = DefaultTessTolerance;
+  polygon->viewStamp = 0;
+  return 1;
+}
+
+// ---- the end of an edit -----------------------------------------------------------------------
+
+static void FreeMarkList(MarkedCtrlPoint** list) {
+  while (*list) {
+    MarkedCtrlPoint* next = (*list)->next;
+    FreeBlock(*list);
+    *list = next;
+  }
+}
+
+void EndSurfaceEdit(int commit) {
+  if (commit && EditSurfPoly) {
+    if (EditPatches && !SetSurfacePatches(EditSurfPoly, EditPatches))
+      FreeSurfacePatches(EditPatches);
+    EditPatches = nullptr;
+    UpdatePolyView(EditSurfPoly);
+  }
+  if (EditSurfPoly) RedisplayPoly(EditSurfPoly, 0);
+  FreeMarkList(&MarkedCtrlPoints);
+  FreeMarkList(&PutAsideMarks);
+  SurfEditMode = 0;
+  DrawModel(&ModelHead);
+}
+
+// ---- marked grid nodes ------------------------------------------------------------------------
+
+// A mark shown or taken away: its square is redrawn (the marks are drawn with the edited
+// surface's wireframe).
+static void MarkSquareChanged(const MarkedCtrlPoint* mark) {
+  Vec3* node = GridNodePoint(mark->patch, mark->i, mark->j);
+  if (!node) return;
+  Vec3 s;
+  ProjectPoint(&s, node);
+  Vec3 lo = {s.x - kMarkHalf, s.y - kMarkHalf, s.z}, hi = {s.x + kMarkHalf, s.y + kMarkHalf, s.z};
+  AddToClearRect(&lo, &hi);
+  AddToRedrawRect(&lo, &hi);
+}
+
+static void PushMark(SurfacePatch* patch, int32_t i, int32_t j) {
+  MarkedCtrlPoint* m = (MarkedCtrlPoint*)Allocate(sizeof(MarkedCtrlPoint));
+  if (!m) return;
+  memset(m, 0, sizeof *m);
+  m->i = i;
+  m->j = j;
+  m->patch = patch;
+  m->next = MarkedCtrlPoints;
+  MarkedCtrlPoints = m;
+  MarkSquareChanged(m);
+}
+
+// The lasso toggles the marks of the nodes inside it; the patch's marks are taken out into a
+// map of its nodes and made again from the map, in node order.
+static void MarkInLasso(SurfacePatch* patch) {
+  int32_t columns = patch->nu + 1;
+  std::vector<uint8_t> cells((size_t)columns * (size_t)(patch->nv + 1), 0);
+  for (MarkedCtrlPoint** at = &MarkedCtrlPoints; *at;) {
+    MarkedCtrlPoint* m = *at;
+    if (m->patch != patch) {
+      at = &m->next;
+      continue;
+    }
+    *at = m->next;
+    MarkSquareChanged(m);
+    if (m->i >= 0 && m->i <= patch->nu && m->j >= 0 && m->j <= patch->nv)
+      cells[(size_t)m->j * columns + m->i] = 1;
+    FreeBlock(m);
+  }
+  for (int32_t j = 0; j <= patch->nv; ++j)
+    for (int32_t i = 0; i <= patch->nu; ++i) {
+      Vec3 s;
+      ProjectPoint(&s, GridNodePoint(patch, i, j));
+      if (IsInsideLasso(s.x, s.y)) cells[(size_t)j * columns + i] ^= 1;
+    }
+  for (int32_t j = 0; j <= patch->nv; ++j)
+    for (int32_t i = 0; i <= patch->nu; ++i)
+      if (cells[(size_t)j * columns + i]) PushMark(patch, i, j);
+}
+
+static void ToggleSnappedNode() {
+  FreeMarkList(&PutAsideMarks);
+  for (MarkedCtrlPoint** at = &MarkedCtrlPoints; *at; at = &(*at)->next) {
+    MarkedCtrlPoint* m = *at;
+    if (m->patch == SurfSnap.patch && m->i == SurfSnap.i && m->j == SurfSnap.j) {
+      *at = m->next;
+      MarkSquareChanged(m);
+      FreeBlock(m);
+      return;
+    }
+  }
+  PushMark(SurfSnap.patch, SurfSnap.i, SurfSnap.j);
+}
+
+void MarkCtrlPoints(int withContour) {
+  if (withContour) {
+    for (SurfacePatch* p = EditPatches; p; p = p->next) MarkInLasso(p);
+    return;
+  }
+  if (SurfSnapState == kSurfSnapNode && SurfSnap.patch) {
+    ToggleSnappedNode();
+    return;
+  }
+  if (Standard.Get()) {
+    // the marks are put aside, or the marks put aside come back, in their order
+    if (MarkedCtrlPoints) {
+      FreeMarkList(&PutAsideMarks);
+      PutAsideMarks = MarkedCtrlPoints;
+      MarkedCtrlPoints = nullptr;
+      for (MarkedCtrlPoint* m = PutAsideMarks; m; m = m->next) MarkSquareChanged(m);
+    } else {
+      MarkedCtrlPoints = PutAsideMarks;
+      PutAsideMarks = nullptr;
+      for (MarkedCtrlPoint* m = MarkedCtrlPoints; m; m = m->next) MarkSquareChanged(m);
+    }
+    return;
+  }
+  for (MarkedCtrlPoint* m = MarkedCtrlPoints; m; m = m->next) MarkSquareChanged(m);
+  FreeMarkList(&MarkedCtrlPoints);
+}
+
+int32_t CountMarkedCtrlPoints() {
+  int32_t n = 0;
+  for (MarkedCtrlPoint* m = MarkedCtrlPoints; m; m = m->next) ++n;
+  return n;
+}
+
+int IsCtrlPointMarked(const SurfacePatch* patch, int32_t i, int32_t j) {
+  for (MarkedCtrlPoint* m = MarkedCtrlPoints; m; m = m->next)
+    if (m->patch == patch && m->i == i && m->j == j) return 1;
+  return 0;
+}
