@@ -3,7 +3,7 @@
 // step between segments a ring face whose hole is the smaller ring, smooth sides around the
 // axis, constructor points at the axis's ends, one undo step; the step back to the previous
 // segment; Escape leaving nothing; ring containment.
-#include "tests/model/builders_test_env.h"
+#include "tests/tools/tool_builders_fixture.h"
 
 #include "interaction/interaction.h"
 #include "panels/panels.h"
@@ -12,41 +12,22 @@
 
 using namespace model_test;
 using namespace builders_test;
+using namespace tool_builders_test;
 
 namespace {
-
-const UndoRecordingHooks kRecordingHooks = UndoHooks;
 
 ::testing::Environment* const kEnv =
     ::testing::AddGlobalTestEnvironment(new builders_test::Environment);
 
-const double kPi = 3.14159265358979323846;
-
+// The cross-section of n vertices about the axis through (cx, cy) at the height z.
 std::vector<Vec3> Ring(int n, double r, double z = 0, double cx = 1, double cy = 1) {
-  std::vector<Vec3> out;
-  for (int i = 0; i < n; ++i) out.push_back({cx + r * cos(2 * kPi * i / n), cy + r * sin(2 * kPi * i / n), z});
-  return out;
+  return RegularPolygon(n, r, {cx, cy, z});
 }
 
-POLY* Outline(const std::vector<Vec3>& points) {
-  POLY* p = NewPoly();
-  EdgeCursor cells = StartEdges(p);
-  for (const Vec3& v : points) AppendNewVertex(&cells)->point->pos = v;
-  p->attr |= kPolyClosed;
-  FitPolyPlane(p, 0);
-  return p;
-}
-
-bool SmoothFace(const POLY* p) {
-  for (EDGE* e = p->edges; e; e = e->next)
-    if (!e->word) return false;
-  return true;
-}
-
-class ColumnTool : public BuildersTest {
+class ColumnTool : public ToolBuildersTest {
  protected:
   void SetUp() override {
-    BuildersTest::SetUp();
+    ToolBuildersTest::SetUp();
     CurMainTool = kMainSolid;
     CurSubTool = kSubColumn;
     SetCurPlane(BasePlane);
@@ -59,12 +40,7 @@ class ColumnTool : public BuildersTest {
   void TearDown() override {
     Column(ESC, 0);
     for (int id : {kItemHeightLock, kItemStepLock}) ReleasePanelItem(id);
-    BuildersTest::TearDown();
-  }
-  void Record() {
-    Undo = UndoStateRecord{1, 16, nullptr, nullptr, 0, 0, kUndoStepStart, 0, 0,
-                           nullptr, nullptr, 0};
-    UndoHooks = kRecordingHooks;
+    ToolBuildersTest::TearDown();
   }
   void FirstSection() {
     ContourCentre = {1, 1, 0};
@@ -77,11 +53,7 @@ class ColumnTool : public BuildersTest {
     Column(MOV, 0);
   }
   // The column's element and its polygons.
-  static std::vector<POLY*> Faces(Node** element) {
-    std::vector<Node*> objects = NodesOfKind(&ModelHead, kKindObjct);
-    *element = objects.empty() ? nullptr : objects[0];
-    return *element ? PolysOf(*element) : std::vector<POLY*>{};
-  }
+  static std::vector<POLY*> Faces(Node** element) { return FacesOfSolid(element); }
   static double Radius(POLY* p) {
     const Vec3& v = p->edges->point->pos;
     return hypot(v.x - 1, v.y - 1);
