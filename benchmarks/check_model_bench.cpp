@@ -53,29 +53,16 @@ static bool TilesWithHoles = false;
 
 // A square hole in the middle of a tile, on the tile's plane.
 static bool AddHole(POLY* tile, PLANE* plane, double x, double y, double z) {
-  POLY* hole = NewPoly();
-  if (!hole) return false;
   const Vec3 corners[4] = {{x + 0.25, y + 0.25, z}, {x + 0.25, y + 0.75, z},
                            {x + 0.75, y + 0.75, z}, {x + 0.75, y + 0.25, z}};
-  EdgeCursor cells = StartEdges(hole);
-  for (const Vec3& c : corners) {
-    EDGE* e = AppendNewVertex(&cells);
-    if (!e) return false;
-    e->point->pos = c;
-  }
-  hole->attr |= kPolyClosed | kPolyHole | kPolyCnstr;
-  if (!InsertToPlane(hole, plane, 0)) return false;
+  POLY* hole = bench::MakeQuadOn(plane, corners, kPolyHole | kPolyCnstr);
+  if (!hole) return false;
   AdoptPolys(tile, hole);
   return true;
 }
 
 static bool BuildFloor(long tiles) {
-  BUILD* building = NewBuild();
-  LinkChild(&ModelHead, building);
-  FLOOR* floor = NewFloor();
-  LinkChild(building, floor);
-  SLAB* slab = NewSlab();
-  LinkChild(floor, slab);
+  SLAB* slab = bench::NewTileSlab();
   POLY* chain = nullptr;
   PLANE* plane = nullptr;
   for (long i = 0; i < tiles; ++i) {
@@ -85,19 +72,10 @@ static bool BuildFloor(long tiles) {
       plane = FindPlane(&eq, nullptr);
       if (!plane) return false;
     }
-    POLY* p = NewPoly();
-    if (!p) return false;
     long k = i % TilesPerPlane;
     double x = (double)(k % 100) * 2.0, y = (double)(k / 100) * 2.0;
-    const Vec3 corners[4] = {{x, y, z}, {x + 1, y, z}, {x + 1, y + 1, z}, {x, y + 1, z}};
-    EdgeCursor cells = StartEdges(p);
-    for (const Vec3& c : corners) {
-      EDGE* e = AppendNewVertex(&cells);
-      if (!e) return false;
-      e->point->pos = c;
-    }
-    p->attr |= kPolyClosed;
-    if (!InsertToPlane(p, plane, 0)) return false;
+    POLY* p = bench::MakeTile(plane, x, y, z);
+    if (!p) return false;
     if (TilesWithHoles && !AddHole(p, plane, x, y, z)) return false;
     p->link = chain;
     chain = p;

@@ -13,29 +13,14 @@
 
 // `tiles` unit squares in one slab on the plane z = 0, the slab's chain in the order made.
 static SLAB* BuildTiles(long tiles) {
-  BUILD* building = NewBuild();
-  LinkChild(&ModelHead, building);
-  FLOOR* floor = NewFloor();
-  LinkChild(building, floor);
-  SLAB* slab = NewSlab();
-  LinkChild(floor, slab);
+  SLAB* slab = bench::NewTileSlab();
   PlaneEq eq = {0, 0, 1, 0};
   PLANE* plane = FindPlane(&eq, nullptr);
   if (!plane) return nullptr;
   POLY* chain = nullptr;
   for (long i = tiles - 1; i >= 0; --i) {
-    POLY* p = NewPoly();
+    POLY* p = bench::MakeTile(plane, (double)(i % 200) * 2.0, (double)(i / 200) * 2.0, 0);
     if (!p) return nullptr;
-    double x = (double)(i % 200) * 2.0, y = (double)(i / 200) * 2.0;
-    const Vec3 corners[4] = {{x, y, 0}, {x + 1, y, 0}, {x + 1, y + 1, 0}, {x, y + 1, 0}};
-    EdgeCursor cells = StartEdges(p);
-    for (const Vec3& c : corners) {
-      EDGE* e = AppendNewVertex(&cells);
-      if (!e) return nullptr;
-      e->point->pos = c;
-    }
-    p->attr |= kPolyClosed;
-    if (!InsertToPlane(p, plane, 0)) return nullptr;
     p->link = chain;
     chain = p;
   }
@@ -44,12 +29,7 @@ static SLAB* BuildTiles(long tiles) {
 }
 
 int main(int argc, char** argv) {
-  bench::StartBenchModel();
-  ApplyUndoLevels();
-  if (!Undo.recording) {
-    printf("undo recording is off\n");
-    return 1;
-  }
+  if (!bench::StartUndoBenchModel()) return 1;
   std::vector<long> sizes;
   for (int i = 1; i < argc; ++i)
     if (atol(argv[i]) > 0 && atol(argv[i]) <= 65000) sizes.push_back(atol(argv[i]));

@@ -11,12 +11,7 @@
 #include <string.h>
 
 int main(int argc, char** argv) {
-  bench::StartBenchModel();
-  ApplyUndoLevels();
-  if (!Undo.recording) {
-    printf("undo recording is off\n");
-    return 1;
-  }
+  if (!bench::StartUndoBenchModel()) return 1;
   bool linear = argc > 2 && strcmp(argv[2], "linear") == 0;
   for (long long n : bench::WallModelSizes(argc, argv)) {
     bench::WallModelSize size = bench::WallModelShape(n);

@@ -122,6 +122,48 @@ inline void StartBenchModel() {
   ResetModelGlobals();
 }
 
+// A bench run that measures undo: started as above, with the undo levels the options give;
+// false (and says so) when undo recording is off.
+inline bool StartUndoBenchModel() {
+  StartBenchModel();
+  ApplyUndoLevels();
+  if (Undo.recording) return true;
+  printf("undo recording is off\n");
+  return false;
+}
+
+// A slab in a floor of a new building of the model: the owner of the tiles.
+inline SLAB* NewTileSlab() {
+  BUILD* building = NewBuild();
+  LinkChild(&ModelHead, building);
+  FLOOR* floor = NewFloor();
+  LinkChild(building, floor);
+  SLAB* slab = NewSlab();
+  LinkChild(floor, slab);
+  return slab;
+}
+
+// A closed polygon of four points of its own put on the plane, with the attributes added;
+// null when it could not be made.
+inline POLY* MakeQuadOn(PLANE* plane, const Vec3 (&corners)[4], uint8_t attr = 0) {
+  POLY* p = NewPoly();
+  if (!p) return nullptr;
+  EdgeCursor cells = StartEdges(p);
+  for (const Vec3& c : corners) {
+    EDGE* e = AppendNewVertex(&cells);
+    if (!e) return nullptr;
+    e->point->pos = c;
+  }
+  p->attr |= kPolyClosed | attr;
+  return InsertToPlane(p, plane, 0) ? p : nullptr;
+}
+
+// The unit square tile with its corner at (x, y) on the level z, put on the plane.
+inline POLY* MakeTile(PLANE* plane, double x, double y, double z) {
+  const Vec3 corners[4] = {{x, y, z}, {x + 1, y, z}, {x + 1, y + 1, z}, {x, y + 1, z}};
+  return MakeQuadOn(plane, corners);
+}
+
 // An empty model with its special planes, as after a new model.
 inline void ClearWallModel() {
   BrutalClearAll();

@@ -271,6 +271,12 @@ static void ClearPartners(POLY* poly) {
   for (EDGE* e = poly->edges; e && n < poly->count; e = e->next, ++n) e->partner = nullptr;
 }
 
+// The meeting code of two edges A (a1 to a2) and B (b1 to b2): which end points the meeting
+// lies on, whether the edges lie on one line, and that the pair was looked at.
+const int kMeetAtA1 = 0x01, kMeetAtA2 = 0x02, kMeetAtB1 = 0x04, kMeetAtB2 = 0x08;
+const int kMeetAtEnds = kMeetAtA1 | kMeetAtA2 | kMeetAtB1 | kMeetAtB2;
+const int kMeetFound = 0x10, kMeetCollinear = 0x20;
+
 // Whether a touching pair is a real crossing (outside the Join command).
 static bool TouchCrosses(int code, EDGE* a1, EDGE* a2, EDGE* b1, EDGE* b2, double rP, double rQ,
                          double sR, double sS) {
@@ -280,34 +286,34 @@ static bool TouchCrosses(int code, EDGE* a1, EDGE* a2, EDGE* b1, EDGE* b2, doubl
   // Collinear edges that overlap beyond the shared end point skip the angle test; two edges
   // that only meet end to end, running apart on one line, are a corner touch like any other.
   bool collinear = false;
-  if (code & 0x20) {
-    double dAu = (code & 0x01) ? eu : -eu, dAv = (code & 0x01) ? ev : -ev;
-    double dBu = (code & 0x04) ? fu : -fu, dBv = (code & 0x04) ? fv : -fv;
+  if (code & kMeetCollinear) {
+    double dAu = (code & kMeetAtA1) ? eu : -eu, dAv = (code & kMeetAtA1) ? ev : -ev;
+    double dBu = (code & kMeetAtB1) ? fu : -fu, dBv = (code & kMeetAtB1) ? fv : -fv;
     collinear = dAu * dBu + dAv * dBv > 0;
   }
-  switch (code & 0x0F) {
-    case 0x01:
+  switch (code & kMeetAtEnds) {
+    case kMeetAtA1:
       if (Marked(a1) || !a1->prev) return false;
       return !(Cross2(fu, fv, U(a1->prev) - U(b1), V(a1->prev) - V(b1)) * rQ > tol);
-    case 0x02:
+    case kMeetAtA2:
       if (Marked(a2) || !a2->next) return false;
       return !(Cross2(fu, fv, U(a2->next) - U(b1), V(a2->next) - V(b1)) * rP > tol);
-    case 0x04:
+    case kMeetAtB1:
       if (Marked(b1) || !b1->prev) return false;
       return !(Cross2(eu, ev, U(b1->prev) - U(a1), V(b1->prev) - V(a1)) * sS > tol);
-    case 0x08:
+    case kMeetAtB2:
       if (Marked(b2) || !b2->next) return false;
       return !(Cross2(eu, ev, U(b2->next) - U(a1), V(b2->next) - V(a1)) * sR > tol);
-    case 0x05:
+    case kMeetAtA1 | kMeetAtB1:
       if (Marked(a1) || Marked(b1) || !a1->prev || !b1->prev) return false;
       return collinear || AngleTestCrosses(a1, a2, a1->prev, b2, b1->prev);
-    case 0x06:
+    case kMeetAtA2 | kMeetAtB1:
       if (Marked(a2) || Marked(b1) || !a2->next || !b1->prev) return false;
       return collinear || AngleTestCrosses(a2, a1, a2->next, b2, b1->prev);
-    case 0x09:
+    case kMeetAtA1 | kMeetAtB2:
       if (Marked(a1) || Marked(b2) || !a1->prev || !b2->next) return false;
       return collinear || AngleTestCrosses(a1, a2, a1->prev, b1, b2->next);
-    case 0x0A:
+    case kMeetAtA2 | kMeetAtB2:
       if (Marked(a2) || Marked(b2) || !a2->next || !b2->next) return false;
       return collinear || AngleTestCrosses(a2, a1, a2->next, b1, b2->next);
     default:
@@ -317,10 +323,10 @@ static bool TouchCrosses(int code, EDGE* a1, EDGE* a2, EDGE* b1, EDGE* b2, doubl
 
 // Under the Join command a touch is inserted unless an end point involved is already a node.
 static bool JoinTouchInserted(int code, EDGE* a1, EDGE* a2, EDGE* b1, EDGE* b2) {
-  if ((code & 0x01) && Marked(a1)) return false;
-  if ((code & 0x02) && Marked(a2)) return false;
-  if ((code & 0x04) && Marked(b1)) return false;
-  if ((code & 0x08) && Marked(b2)) return false;
+  if ((code & kMeetAtA1) && Marked(a1)) return false;
+  if ((code & kMeetAtA2) && Marked(a2)) return false;
+  if ((code & kMeetAtB1) && Marked(b1)) return false;
+  if ((code & kMeetAtB2) && Marked(b2)) return false;
   return true;
 }
 
@@ -361,7 +367,7 @@ int IntersectPolys(POLY* a, POLY* b, int touches) {
       bool apart = (ru < boxMinU && su < boxMinU) || (ru > boxMaxU && su > boxMaxU) ||
                    (rv < boxMinV && sv < boxMinV) || (rv > boxMaxV && sv > boxMaxV);
       if (!apart) {
-        int code = 0x10;
+        int code = kMeetFound;
         double tA = 0, tB = 0;
         bool skip = false;
         double eu = qu - pu, ev = qv - pv;
@@ -369,21 +375,21 @@ int IntersectPolys(POLY* a, POLY* b, int touches) {
         double rP = 0, rQ = 0;
         if (fabs(sR) < tol && fabs(sS) < tol) {
           if (hypot(ru - pu, rv - pv) < tol) {
-            code = 0x35;
+            code = kMeetFound | kMeetCollinear | kMeetAtA1 | kMeetAtB1;
           } else if (hypot(su - pu, sv - pv) < tol) {
-            code = 0x39, tB = 1;
+            code = kMeetFound | kMeetCollinear | kMeetAtA1 | kMeetAtB2, tB = 1;
           } else if (hypot(ru - qu, rv - qv) < tol) {
-            code = 0x36, tA = 1;
+            code = kMeetFound | kMeetCollinear | kMeetAtA2 | kMeetAtB1, tA = 1;
           } else if (hypot(su - qu, sv - qv) < tol) {
-            code = 0x3A, tA = 1, tB = 1;
+            code = kMeetFound | kMeetCollinear | kMeetAtA2 | kMeetAtB2, tA = 1, tB = 1;
           } else {
             skip = true;
           }
         } else {
           if (fabs(sR) < tol)
-            code |= 0x04, tB = 0;
+            code |= kMeetAtB1, tB = 0;
           else if (fabs(sS) < tol)
-            code |= 0x08, tB = 1;
+            code |= kMeetAtB2, tB = 1;
           else if (sR * sS > 0)
             skip = true;
           else
@@ -393,22 +399,22 @@ int IntersectPolys(POLY* a, POLY* b, int touches) {
             rP = Cross2(fu, fv, pu - ru, pv - rv);
             rQ = Cross2(fu, fv, qu - ru, qv - rv);
             if (fabs(rP) < tol)
-              code |= 0x01, tA = 0;
+              code |= kMeetAtA1, tA = 0;
             else if (fabs(rQ) < tol)
-              code |= 0x02, tA = 1;
+              code |= kMeetAtA2, tA = 1;
             else if (rP * rQ > 0)
               skip = true;
             else
               tA = fabs(rP / (rP - rQ));
           }
         }
-        if (!skip && (code & 0x0F)) {
+        if (!skip && (code & kMeetAtEnds)) {
           skip = join ? !JoinTouchInserted(code, a1, a2, b1, b2)
                       : !TouchCrosses(code, a1, a2, b1, b2, rP, rQ, sR, sS);
         }
         if (!skip) {
-          EDGE* na = (code & 0x01) ? a1 : (code & 0x02) ? a2 : nullptr;
-          EDGE* nb = (code & 0x04) ? b1 : (code & 0x08) ? b2 : nullptr;
+          EDGE* na = (code & kMeetAtA1) ? a1 : (code & kMeetAtA2) ? a2 : nullptr;
+          EDGE* nb = (code & kMeetAtB1) ? b1 : (code & kMeetAtB2) ? b2 : nullptr;
           bool newA = !na, newB = !nb;
           if (newA) na = InsertCrossingCell(a, a1, a2, tA);
           if (!na) return AbandonCrossings(a, b);

@@ -485,6 +485,9 @@ LINK* CutPolysByPlane(LINK* polygons, const PlaneEq* plane);
 PointPolygon* CutCover(PointPolygon* list, const PlaneEq* plane);
 PointPolygon* CutCoverFromPolys(LINK* polygons, const PlaneEq* plane);
 const int16_t kEdgeSideOn = kEdgeSideAbove | kEdgeSideBelow;
+// Bits 8-10 of the edge attribute: the kind of face a roof tool makes of the edge.
+const int16_t kEdgeKindMask = 0x0700;
+const int16_t kEdgeKindNoFace = 0x0100;  // the edge makes no face
 
 // ---------------------------------------------------------------------------------------------
 // Edge projection band (edge_band.cpp) and projection onto planes (plane_projection.cpp)
@@ -524,8 +527,9 @@ POLY* NewQuadFace(VRTX* a, VRTX* b, VRTX* c, VRTX* d);
 // A-C), in the quad's place (the quad is freed); null unless the polygon has four points.
 POLY* SplitNonPlanarQuad(POLY* quad);
 // The side faces between two polygons of equal counts, in edge order (none for an edge whose
-// first cell has flag 0x01, except the closing one); null when none.
+// first cell has flag kEdgeNoLoftFace, except the closing one); null when none.
 POLY* LoftPair(POLY* a, POLY* b);
+const uint8_t kEdgeNoLoftFace = 0x01;
 POLY* LoftPairGuarded(POLY* a, POLY* b);  // also null when a has fewer than two points
 // A working copy moved along the direction onto the plane, which becomes its private plane;
 // null when a point does not reach the plane ahead of it.

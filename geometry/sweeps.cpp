@@ -140,7 +140,7 @@ POLY* LoftPair(POLY* a, POLY* b) {
   EDGE* ca = a->edges;
   EDGE* cb = b->edges;
   for (; ca->next && cb->next; ca = ca->next, cb = cb->next) {
-    if (ca->flags & 0x01) continue;  // no side face for this edge
+    if (ca->flags & kEdgeNoLoftFace) continue;
     AppendFace(&chain, &tail,
                NewQuadFace(ca->point, ca->next->point, cb->next->point, cb->point));
   }

@@ -84,12 +84,13 @@ static bool ShowsExtrasAlways(int subTool) {
 }
 
 void DrawExtras(int mode) {
-  if ((mode & 3) == (DisplayExtras & 3) && !ShowsExtrasAlways(CurSubTool)) return;
+  if ((mode & kExtrasShown) == (DisplayExtras & kExtrasShown) && !ShowsExtrasAlways(CurSubTool))
+    return;
   TraceToFile("> DrawExtras\n");
   if (mode & kExtrasSet) {
     SetHilightColor(0);
-    DisplayExtras = (uint8_t)(mode & 7);
-  } else if (mode && (DisplayExtras & 7) != (mode & 7)) {
+    DisplayExtras = (uint8_t)(mode & kExtrasModeBits);
+  } else if (mode && (DisplayExtras & kExtrasModeBits) != (mode & kExtrasModeBits)) {
     Unexpected(kMsgExtrasMismatch);
   }
   ShowHilight();

@@ -193,8 +193,8 @@ static void ClearActiveItem() {
 static POLY* SortFittedPieces(POLY* pieces) {
   std::vector<POLY*> kept;
   for (POLY* p : ChainPolys(pieces)) {
-    int side = p->edges ? p->edges->attr & 0x1800 : 0;
-    if (side == 0x0800 || side == 0x1000 || side == 0x1800) {
+    int side = p->edges ? p->edges->attr & kEdgeSideOn : 0;
+    if (side == kEdgeSideBelow || side == kEdgeSideAbove || side == kEdgeSideOn) {
       kept.push_back(p);
       continue;
     }
@@ -241,7 +241,7 @@ static Node* FittedRoof(POLY* polygon) {
   }
   std::vector<POLY*> roofFaces;
   for (POLY* p : ChainPolys(faces)) {
-    if (p->edges && (p->edges->attr & 0x0700) == 0x0100) {
+    if (p->edges && (p->edges->attr & kEdgeKindMask) == kEdgeKindNoFace) {
       p->link = nullptr;
       DeletePoly(p);
     } else {

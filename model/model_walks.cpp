@@ -65,7 +65,7 @@ static void RecurWalk(Node* node, WalkProc fn, int flags, bool all) {
       }
       case kKindGroup: {
         GROUP* g = reinterpret_cast<GROUP*>(n);
-        if (g->groupType == 1)
+        if (g->groupType == kGroupOfElement)
           fn(static_cast<Node*>(g->item));
         else
           RecurWalk(g->child, fn, flags, all);

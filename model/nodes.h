@@ -186,9 +186,10 @@ struct GROUP {
   Node* link;
   Node* child;
   void* item;
-  uint8_t groupType;  // 1: a group of the single element that item names
+  uint8_t groupType;  // kGroupOfElement: a group of the single element that item names
   uint8_t spare;
 };
+const uint8_t kGroupTypeMask = 0x0F, kGroupOfElement = 1;
 
 struct POLY : ChainNode {  // chain: the holes; child: the objects placed on the polygon
   SurfaceAttachment* surface;

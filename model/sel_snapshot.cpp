@@ -25,6 +25,7 @@ static uint8_t BitByte;
 static uint8_t BitMask;
 
 const uint8_t kVertexEntry = 0x80;  // first byte of a polygon's field: vertices follow
+const uint8_t kVertexCountHigh = 0x7F;  // the rest of that byte: the count's high seven bits
 
 static void WriteByte(uint8_t b) {
   if (WriteFailed) return;
@@ -82,7 +83,7 @@ static int WriteSelectedPoly(Node* n) {
     WriteByte(0);
     return 0;
   }
-  WriteByte((uint8_t)(kVertexEntry | ((count >> 8) & 0x7F)));
+  WriteByte((uint8_t)(kVertexEntry | ((count >> 8) & kVertexCountHigh)));
   WriteByte((uint8_t)(count & 0xFF));
   EDGE* e = p->edges;
   for (int i = 0; i < count; ++i) {
@@ -187,7 +188,7 @@ void RestoreSelSnapshot(const SelSnapshot* snapshot) {
       uint8_t marker = ReadByte(&r);
       if (!marker) continue;
       uint8_t low = ReadByte(&r);
-      int count = ((marker & 0x7F) << 8) | low;
+      int count = ((marker & kVertexCountHigh) << 8) | low;
       if (r.failed || !count) continue;
       node->state |= kStateVrtxSelected;
       EDGE* e = static_cast<POLY*>(node)->edges;

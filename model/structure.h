@@ -46,7 +46,9 @@ void SetCurActiveChain(Node* chain);          // and every further node of a loo
 // draws selected active items again in the selection colour.
 extern uint8_t DisplayExtras;
 const int kExtrasSelected = 0x01;
-const int kExtrasSet = 0x80;  // DrawExtras stores the mode's low three bits
+const int kExtrasShown = 0x03;     // the bits that say which extras are on the screen
+const int kExtrasModeBits = 0x07;  // the low three bits: the mode DrawExtras stores
+const int kExtrasSet = 0x80;       // DrawExtras stores the mode's low three bits
 const int kHighlightColour = 1, kSelectionColour = 2;  // colours of MarkPoly
 const int kMsgExtrasMismatch = 9322;
 // Highlights every active item.
@@ -422,9 +424,11 @@ void LoadStructureStrings(const char* iniFile);
 void ResetStructureStrings();
 // The listing of "Structure Info" in the trace window, chosen by the current sub tool.
 void PrintStructure();
-// Lists a sibling chain (mode 0x100: the node alone) with its subtrees, indented; mode 0x002
-// shows polygon and hole counts, 0x004 polygon and vertex counts, otherwise polygons alone.
+// Lists a sibling chain (mode kListNodeAlone: the node alone) with its subtrees, indented; mode
+// kListHoleCounts shows polygon and hole counts, kListVertexCounts polygon and vertex counts,
+// otherwise polygons alone. Children are listed with the mode less kListNodeAlone.
 void ListTree(Node* node, int indent, int mode);
+const int kListHoleCounts = 0x002, kListVertexCounts = 0x004, kListNodeAlone = 0x100;
 // The selection listing's line of one element, polygon or hole; 0.
 int PrintStructLine(Node* node);
 // The building, floor, slab, wall, roof and object counts of the node and all below it.

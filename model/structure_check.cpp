@@ -93,12 +93,17 @@ void ReportCheckError(const void* address, intptr_t routine, intptr_t fault) {
   MemErrorBox(0, "Checking data structure", "Invalid data has been found");
 }
 
+// A point whose model count has its low byte full is reported as suspicious.
+static const uint32_t kRefsLowByte = 0xFF;
+
 static void Report(intptr_t routine, intptr_t fault) { ReportCheckError(nullptr, routine, fault); }
 
 static bool Readable(const void* p, long n) { return IsReadableBlock(p, n) != 0; }
 
 static void SetMemberMark(Node* n) { n->kind = (uint16_t)(n->kind | kPlaneMemberMark); }
-static void ClearMemberMark(Node* n) { n->kind = (uint16_t)(n->kind & 0x00FF); }
+// The kind word's low byte: the kind number and the node bits; the check's marks stand above.
+static const uint16_t kKindLowByte = 0x00FF;
+static void ClearMemberMark(Node* n) { n->kind = (uint16_t)(n->kind & kKindLowByte); }
 static bool HasMemberMark(const Node* n) { return (n->kind & kPlaneMemberMark) != 0; }
 
 // ---- the lookup tables of a whole check ---------------------------------------------------
@@ -375,7 +380,7 @@ static void CheckNodeChain(Node* chain, Node* father, bool onlyFirst) {
         GROUP* g = reinterpret_cast<GROUP*>(n);
         if (!Readable(g, kProbeGroup))
           Report(kCheckNodeRoutine, kCheckBadPointer);
-        else if ((g->groupType & 0x0F) == 1)
+        else if ((g->groupType & kGroupTypeMask) == kGroupOfElement)
           CheckPolyChain((POLY*)g->item, n, false);
         else
           CheckNodeChain(n->child, n, false);
@@ -451,7 +456,8 @@ static void CheckVrtxHead() {
       return;
     }
     Note(&PointTable, Address(v));
-    if ((v->modelRefs & 0xFF) == 255) Report(kCheckVrtxRoutine, kCheckSuspiciousVertexCounter);
+    if ((v->modelRefs & kRefsLowByte) == kRefsLowByte)
+      Report(kCheckVrtxRoutine, kCheckSuspiciousVertexCounter);
   }
 }
 

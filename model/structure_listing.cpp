@@ -178,9 +178,9 @@ void AppendElemCounts(Node* node, int mode, int indent, int labelIndex, int kind
   Append("(L%d)", node->attr);
   PartPolys = PartHoles = PartVertices = 0;
   DoAllNodeStruct(node, CountParts, kindMask, kWalkThisOnly);
-  if (mode & 0x002)
+  if (mode & kListHoleCounts)
     Append("(%s %d/%d)", Label(kLabelPh), PartPolys, PartHoles);
-  else if (mode & 0x004)
+  else if (mode & kListVertexCounts)
     Append("(%s %d/%d)", Label(kLabelPv), PartPolys, PartVertices);
   else
     Append("(%s %d)", Label(kLabelPp), PartPolys);
@@ -250,8 +250,8 @@ void ListTree(Node* node, int indent, int mode) {
   EnsureLabels();
   for (Node* n = node; n; n = NextSibling(n)) {
     if (BuildTreeLine(n, indent, mode)) WriteLine();
-    if (n->child) ListTree(n->child, indent + 2, mode & ~0x100);
-    if (mode & 0x100) break;
+    if (n->child) ListTree(n->child, indent + 2, mode & ~kListNodeAlone);
+    if (mode & kListNodeAlone) break;
   }
 }
 
@@ -352,7 +352,7 @@ int PrintStructLine(Node* node) {
 
 static void ListCurrent(Node* current, int kindLabel) {
   TraceToWindow("\n<<< %s %s >>>\n", Label(kLabelCurrent), Label(kindLabel));
-  if (current) ListTree(current, 0, 0x100);
+  if (current) ListTree(current, 0, kListNodeAlone);
 }
 
 void PrintStructure() {
@@ -383,10 +383,10 @@ void PrintStructure() {
         mode = 1;
         withCnstr = true;
       } else if (CurSubTool == kSubCnstrPoints) {
-        mode = 5;
+        mode = 1 | kListVertexCounts;
         withCnstr = true;
       } else if (CurSubTool == kSubHole) {
-        mode = 3;
+        mode = 1 | kListHoleCounts;
       }
       ListTree(ModelHead.child, 0, mode);
       if (withCnstr) ListTree(CnstrHead.child, 0, mode);

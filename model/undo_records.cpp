@@ -487,7 +487,7 @@ void PushSelection() {
     TakeSelSnapshot(&p->a);
     return;
   }
-  uint32_t command = newest ? newest->action & 0x7FFF : 0;
+  uint32_t command = newest ? newest->action & kUndoCommandMask : 0;
   uint32_t pending = Undo.pendingStep;
   Undo.pendingStep = newest ? 0 : kUndoStepStart;
   if (Undo.pendingStep && Undo.steps >= Undo.levels) DropOldestUndo();

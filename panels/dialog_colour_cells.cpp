@@ -6,6 +6,7 @@
 #include "panels/colour_bar.h"
 
 #include "colour/colour.h"
+#include "core/sys_check.h"
 
 static bool ShadeUsed(int shade) {
   return ShadeTable && shade >= 0 && shade < ShadeEntries &&
@@ -25,7 +26,7 @@ static int CellCount(HWND dialog) {
 static void Repaint(HWND dialog, int32_t id) {
   HWND control = GetDlgItem(dialog, id);
   if (!control) return;
-  InvalidateRect(control, nullptr, FALSE);
+  KX_CHECK(InvalidateRect(control, nullptr, FALSE));
   UpdateWindow(control);
 }
 

@@ -56,20 +56,7 @@ class BufferPictureTest : public model_test::ModelTest {
   std::vector<uint8_t> Pixels() {
     return std::vector<uint8_t>(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
   }
-  void ExpectPicture(const char* name) {
-    std::vector<uint8_t> got = BufferAsBmp();
-    CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
-    std::string shot = std::string(KX_ARTEFACT_DIR) + "/display_" + name + ".bmp";
-    if (FILE* f = fopen(shot.c_str(), "wb")) {
-      fwrite(got.data(), 1, got.size(), f);
-      fclose(f);
-    }
-    std::string reference =
-        ReadWholeFile(std::string(KX_TEST_DATA_DIR) + "/display/data/" + name + ".bmp");
-    ASSERT_FALSE(reference.empty()) << "reference picture missing; see " << shot;
-    EXPECT_EQ(Fnv1a(reference), Fnv1a(std::string(got.begin(), got.end())))
-        << name << ": see " << shot;
-  }
+  void ExpectPicture(const char* name) { ExpectReferencePicture(BufferAsBmp(), name); }
   SavedViewTransform savedView;
   uint8_t background = 0;
 };

@@ -7,7 +7,10 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <stdio.h>
+
 #include <set>
+#include <string>
 #include <vector>
 #include <utility>
 
@@ -118,6 +121,21 @@ inline std::vector<uint8_t> BufferAsBmp() {
   }
   put(Disp.drawPixels, (size_t)Disp.bufferSize);
   return bytes;
+}
+
+// A drawn picture (the bytes of a BMP file) compared by hash with its reference picture in
+// tests/display/data; the picture is written to the artefacts folder for a reviewer.
+inline void ExpectReferencePicture(const std::vector<uint8_t>& got, const std::string& name) {
+  CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
+  std::string shot = std::string(KX_ARTEFACT_DIR) + "/display_" + name + ".bmp";
+  if (FILE* f = fopen(shot.c_str(), "wb")) {
+    fwrite(got.data(), 1, got.size(), f);
+    fclose(f);
+  }
+  std::string reference =
+      ReadWholeFile(std::string(KX_TEST_DATA_DIR) + "/display/data/" + name + ".bmp");
+  ASSERT_FALSE(reference.empty()) << "reference picture missing; see " << shot;
+  EXPECT_EQ(Fnv1a(reference), Fnv1a(got)) << name << ": see " << shot;
 }
 
 }  // namespace display_test

@@ -3,17 +3,9 @@
 // window in wire frame, hidden lines and shaded, each with the base plane and horizon of a
 // perspective view. Each picture is written as a BMP file and compared by the hash of its bytes
 // with the reference picture kept in the test data, so that a change of one pixel fails.
-#include "tests/modelfile/model_file_env.h"
+#include "tests/display/view_picture_fixture.h"
 
-#include <stdio.h>
-
-#include <string>
 #include <vector>
-
-#include "colour/colour.h"
-#include "display/disp_device.h"
-#include "tests/display/display_test_env.h"
-#include "tests/support/test_views.h"
 
 using namespace model_test;
 using namespace model_file_test;
@@ -23,27 +15,10 @@ namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new LoadTestEnvironment);
 
-const int kW = 160, kH = 120;
 const int kWallShade = 1, kRoofShade = 3;
 
-// A closed polygon through the points, on the plane they fit.
-POLY* Face(std::initializer_list<Vec3> points, int shade) {
-  POLY* p = MakePoly(points);
-  p->attr |= kPolyClosed;
-  p->shade = (int16_t)shade;
-  EXPECT_EQ(0, FitPolyPlane(p, 0));
-  return p;
-}
-
-POLY* ChainOf(std::initializer_list<POLY*> polygons) {
-  POLY* first = nullptr;
-  POLY* last = nullptr;
-  for (POLY* p : polygons) {
-    if (last) last->link = p;
-    else first = p;
-    last = p;
-  }
-  return first;
+POLY* ChainOf(std::initializer_list<Node*> polygons) {
+  return static_cast<POLY*>(Chain(polygons));
 }
 
 // A box of 4 x 3 x 2.5 with a window in its front face (y = 0), and a gable roof over it with
@@ -52,66 +27,46 @@ void BuildHouse() {
   BUILD* building = Elem(NewBuild(), &ModelHead);
   FLOOR* floor = Elem(NewFloor(), building);
   SLAB* slab = Elem(NewSlab(), floor);
-  POLY* front = Face({{0, 0, 0}, {4, 0, 0}, {4, 0, 2.5}, {0, 0, 2.5}}, kWallShade);
-  POLY* window = Face({{1, 0, 0.8}, {2.2, 0, 0.8}, {2.2, 0, 1.8}, {1, 0, 1.8}}, kWallShade);
+  POLY* front = ShadedFace({{0, 0, 0}, {4, 0, 0}, {4, 0, 2.5}, {0, 0, 2.5}}, kWallShade);
+  POLY* window = ShadedFace({{1, 0, 0.8}, {2.2, 0, 0.8}, {2.2, 0, 1.8}, {1, 0, 1.8}}, kWallShade);
   window->attr |= kPolyHole;
   AdoptPolys(front, window);
   POLY* walls = ChainOf({
       front,
-      Face({{4, 0, 0}, {4, 3, 0}, {4, 3, 2.5}, {4, 0, 2.5}}, kWallShade),
-      Face({{4, 3, 0}, {0, 3, 0}, {0, 3, 2.5}, {4, 3, 2.5}}, kWallShade),
-      Face({{0, 3, 0}, {0, 0, 0}, {0, 0, 2.5}, {0, 3, 2.5}}, kWallShade),
-      Face({{0, 0, 0}, {0, 3, 0}, {4, 3, 0}, {4, 0, 0}}, kWallShade),
-      Face({{0, 0, 2.5}, {4, 0, 2.5}, {4, 0.2, 2.5}, {4, 3, 2.5}, {0, 3, 2.5}}, kWallShade),
+      ShadedFace({{4, 0, 0}, {4, 3, 0}, {4, 3, 2.5}, {4, 0, 2.5}}, kWallShade),
+      ShadedFace({{4, 3, 0}, {0, 3, 0}, {0, 3, 2.5}, {4, 3, 2.5}}, kWallShade),
+      ShadedFace({{0, 3, 0}, {0, 0, 0}, {0, 0, 2.5}, {0, 3, 2.5}}, kWallShade),
+      ShadedFace({{0, 0, 0}, {0, 3, 0}, {4, 3, 0}, {4, 0, 0}}, kWallShade),
+      ShadedFace({{0, 0, 2.5}, {4, 0, 2.5}, {4, 0.2, 2.5}, {4, 3, 2.5}, {0, 3, 2.5}}, kWallShade),
   });
   Elem(NewWall(), slab, walls);
   POLY* roof = ChainOf({
-      Face({{0, 0, 2.5}, {4, 0, 2.5}, {4, 1.5, 4}, {0, 1.5, 4}}, kRoofShade),
-      Face({{4, 3, 2.5}, {0, 3, 2.5}, {0, 1.5, 4}, {4, 1.5, 4}}, kRoofShade),
-      Face({{0, 0, 2.5}, {0, 1.5, 4}, {0, 3, 2.5}}, kWallShade),
-      Face({{4, 3, 2.5}, {4, 1.5, 4}, {4, 0, 2.5}}, kWallShade),
+      ShadedFace({{0, 0, 2.5}, {4, 0, 2.5}, {4, 1.5, 4}, {0, 1.5, 4}}, kRoofShade),
+      ShadedFace({{4, 3, 2.5}, {0, 3, 2.5}, {0, 1.5, 4}, {4, 1.5, 4}}, kRoofShade),
+      ShadedFace({{0, 0, 2.5}, {0, 1.5, 4}, {0, 3, 2.5}}, kWallShade),
+      ShadedFace({{4, 3, 2.5}, {4, 1.5, 4}, {4, 0, 2.5}}, kWallShade),
   });
   Elem(NewRoof(), slab, roof);
 }
 
-class DrawModelTest : public ModelFileTest, public ModelFiles {
+class DrawModelTest : public ViewPictureTest {
  protected:
   void SetUp() override {
-    ModelFileTest::SetUp();
-    ResetLayers();
-    window = MakePlainWindow("kxDrawModelTest", "model", 0, 0, kW, kH);
-    ASSERT_NE(nullptr, window);
-    keptWindow = ViewWindow;
-    ViewWindow = window;
+    ViewPictureTest::SetUp();
     keptSwitches = AccessorySwitches;
     AccessorySwitches.baseGrid = 1;
-    SaveViewTransform(&savedView);
   }
   void TearDown() override {
-    RestoreViewTransform(&savedView);
     AccessorySwitches = keptSwitches;
-    ViewWindow = keptWindow;
     SetSmoothShading(0);
-    FreeColorTables();
-    FreePalette();
-    FreePenCache();
-    FreeDispBuffers();
-    DestroyWindow(window);
-    ResetLayers();
-    ModelFileTest::TearDown();
+    ViewPictureTest::TearDown();
   }
   // The house saved and loaded back, and a display of the test window's size looking at it.
   void LoadHouseAndLook() {
     BuildHouse();
-    std::string bytes = SaveBytes();
-    NewModel();
-    ASSERT_EQ(nullptr, ModelHead.child);
-    ASSERT_EQ(1, Load(bytes));
-    ASSERT_NE(nullptr, DepthListHead);
+    LoadBackAndShow();
+    if (HasFatalFailure()) return;
     ASSERT_NE(nullptr, BasePlane);
-    ConfigureDisplay(kBufferOnly, kW, kH, true);
-    InitColors(1);
-    SetBgDrawMode();
     ViewRecord v = MakeView(1, 0, Vec3{11, -13, 7}, Vec3{2, 1.5, 1.5}, 45);
     v.farDistance = 400;
     SetViewTransform(&v, 0, 0, kW, kH);
@@ -122,31 +77,14 @@ class DrawModelTest : public ModelFileTest, public ModelFiles {
     GetDispRect16(&Disp.clr);
     DrawModel();
   }
-  void ExpectPicture(const char* name) {
-    std::vector<uint8_t> got = BufferAsBmp();
-    CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
-    std::string shot = std::string(KX_ARTEFACT_DIR) + "/display_" + name + ".bmp";
-    FILE* f = fopen(shot.c_str(), "wb");
-    if (f) {
-      fwrite(got.data(), 1, got.size(), f);
-      fclose(f);
-    }
-    std::string reference =
-        ReadWholeFile(std::string(KX_TEST_DATA_DIR) + "/display/data/" + name + ".bmp");
-    ASSERT_FALSE(reference.empty()) << "reference picture missing; see " << shot;
-    EXPECT_EQ(Fnv1a(reference), Fnv1a(std::string(got.begin(), got.end())))
-        << name << ": see " << shot;
-  }
+  void ExpectPicture(const char* name) { ExpectReferencePicture(BufferAsBmp(), name); }
   // Pixels of the picture in a palette index.
   int CountIndex(int index) {
     int n = 0;
     for (int i = 0; i < Disp.bufferSize; ++i) n += Disp.drawPixels[i] == index;
     return n;
   }
-  HWND window = nullptr;
-  HWND keptWindow = nullptr;
   AccessorySwitchRecord keptSwitches;
-  SavedViewTransform savedView;
 };
 
 TEST_F(DrawModelTest, EachDrawModeMatchesItsReferencePicture) {
@@ -222,7 +160,8 @@ TEST_F(DrawModelTest, BringToFrontShowsAFaceOverItsPlaneNeighbourWhateverTheList
   const int x = (int)(s.x + 0.5), y = (int)(s.y + 0.5);
   Draw();
   const uint8_t wallOnly = PixelAt(x, y);
-  POLY* patch = Face({{2.8, 0, 0.5}, {3.6, 0, 0.5}, {3.6, 0, 1.5}, {2.8, 0, 1.5}}, kRoofShade);
+  POLY* patch =
+      ShadedFace({{2.8, 0, 0.5}, {3.6, 0, 0.5}, {3.6, 0, 1.5}, {2.8, 0, 1.5}}, kRoofShade);
   PLANE* plane = patch->plane;
   ASSERT_NE(nullptr, plane);
   POLY* front = nullptr;  // the listed face of the house on the patch's plane

@@ -98,19 +98,6 @@ class Highlights : public ModelTest {
   LINK list[2];
 };
 
-void ExpectReference(const std::vector<uint8_t>& got, const char* name) {
-  CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
-  std::string shot = std::string(KX_ARTEFACT_DIR) + "/display_" + name + ".bmp";
-  if (FILE* f = fopen(shot.c_str(), "wb")) {
-    fwrite(got.data(), 1, got.size(), f);
-    fclose(f);
-  }
-  std::string reference =
-      ReadWholeFile(std::string(KX_TEST_DATA_DIR) + "/display/data/" + name + ".bmp");
-  ASSERT_FALSE(reference.empty()) << "reference picture missing; see " << shot;
-  EXPECT_EQ(Fnv1a(reference), Fnv1a(got)) << name << ": see " << shot;
-}
-
 // The outline pixels of the two polygons by the walking rules.
 PixelSet Outlines() {
   PixelSet want;
@@ -138,7 +125,7 @@ TEST_F(Highlights, AMarkDrawnAndErasedLeavesThePictureAsItWas) {
     if (config == kAux) {
       EXPECT_EQ(Outlines(), changed);
       for (const auto& p : changed) EXPECT_EQ(12, PixelAt(p.first, p.second) & 0xFC);
-      ExpectReference(BufferAsBmp(), "highlight_marks");
+      ExpectReferencePicture(BufferAsBmp(), "highlight_marks");
     } else {
       // the special buffer keeps the marks in its layer; the drawing shows them in the colour
       EXPECT_EQ(Outlines(), changed);

@@ -16,23 +16,15 @@ namespace {
 
 const uint16_t kCurveShown = 0x0020;
 
-POLY* Face(std::initializer_list<Vec3> points, int shade) {
-  POLY* p = MakePoly(points);
-  p->attr |= kPolyClosed;
-  p->shade = (int16_t)shade;
-  EXPECT_EQ(0, FitPolyPlane(p, 0));
-  return p;
-}
-
 // A box of faces from (x0, y0, z0) to (x1, y1, z1), its faces chained, in one shade.
 POLY* BoxFaces(Vec3 a, Vec3 b, int shade) {
   std::vector<POLY*> f = {
-      Face({{a.x, a.y, a.z}, {a.x, b.y, a.z}, {b.x, b.y, a.z}, {b.x, a.y, a.z}}, shade),
-      Face({{a.x, a.y, b.z}, {b.x, a.y, b.z}, {b.x, b.y, b.z}, {a.x, b.y, b.z}}, shade),
-      Face({{a.x, a.y, a.z}, {b.x, a.y, a.z}, {b.x, a.y, b.z}, {a.x, a.y, b.z}}, shade),
-      Face({{b.x, a.y, a.z}, {b.x, b.y, a.z}, {b.x, b.y, b.z}, {b.x, a.y, b.z}}, shade),
-      Face({{b.x, b.y, a.z}, {a.x, b.y, a.z}, {a.x, b.y, b.z}, {b.x, b.y, b.z}}, shade),
-      Face({{a.x, b.y, a.z}, {a.x, a.y, a.z}, {a.x, a.y, b.z}, {a.x, b.y, b.z}}, shade),
+      ShadedFace({{a.x, a.y, a.z}, {a.x, b.y, a.z}, {b.x, b.y, a.z}, {b.x, a.y, a.z}}, shade),
+      ShadedFace({{a.x, a.y, b.z}, {b.x, a.y, b.z}, {b.x, b.y, b.z}, {a.x, b.y, b.z}}, shade),
+      ShadedFace({{a.x, a.y, a.z}, {b.x, a.y, a.z}, {b.x, a.y, b.z}, {a.x, a.y, b.z}}, shade),
+      ShadedFace({{b.x, a.y, a.z}, {b.x, b.y, a.z}, {b.x, b.y, b.z}, {b.x, a.y, b.z}}, shade),
+      ShadedFace({{b.x, b.y, a.z}, {a.x, b.y, a.z}, {a.x, b.y, b.z}, {b.x, b.y, b.z}}, shade),
+      ShadedFace({{a.x, b.y, a.z}, {a.x, a.y, a.z}, {a.x, a.y, b.z}, {a.x, b.y, b.z}}, shade),
   };
   for (size_t i = 0; i + 1 < f.size(); ++i) f[i]->link = f[i + 1];
   return f[0];
@@ -72,7 +64,7 @@ class PlacedObjects : public BufferPictureTest {
 // A ground slab with a box standing on it as an object of the slab's face; only the face is
 // in the depth list.
 TEST_F(PlacedObjects, AnObjectOnAPolygonIsDrawnWithIt) {
-  POLY* ground = Face({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, 2);
+  POLY* ground = ShadedFace({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, 2);
   AppendDepthList(ground);
   Draw(1);
   std::vector<uint8_t> bare = Pixels();
@@ -105,7 +97,7 @@ TEST_F(PlacedObjects, AnObjectReachingIntoTheViewFromAHostOutsideItIsDrawn) {
   ViewRecord v = MakeView(1, 0, Vec3{0, -12, 14}, Vec3{0, 0, 14}, 40);
   v.farDistance = 200;
   SetViewTransform(&v, 0, 0, kW, kH);
-  POLY* ground = Face({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, 2);
+  POLY* ground = ShadedFace({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, 2);
   AppendDepthList(ground);
   Draw(1);
   std::vector<uint8_t> bare = Pixels();
@@ -118,7 +110,7 @@ TEST_F(PlacedObjects, AnObjectReachingIntoTheViewFromAHostOutsideItIsDrawn) {
 // A closed constructor polygon of four points whose curve is shown: the curve bulges out of
 // the square between the points, where the straight outline draws nothing.
 TEST_F(PlacedObjects, AConstructorPolygonShowingItsCurveIsDrawnAsTheCurve) {
-  POLY* square = Face({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, 2);
+  POLY* square = ShadedFace({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, 2);
   square->attr |= kPolyCnstr;
   AppendDepthList(square);
   Draw(0);

@@ -3,20 +3,15 @@
 // the hash of its BMP file with the reference picture in the test data; the ground behind the
 // box (away from the sun) must show the shadow colour and the ground in front of it the lit
 // one, the box's top its lit colour. Axis views and an eye below the ground give no picture.
-#include "tests/modelfile/model_file_env.h"
+#include "tests/display/view_picture_fixture.h"
 
 #include <math.h>
-#include <stdio.h>
 
 #include <string>
 #include <vector>
 
-#include "colour/colour.h"
-#include "display/disp_device.h"
 #include "render/render.h"
 #include "shell/shell.h"
-#include "tests/display/display_test_env.h"
-#include "tests/support/test_views.h"
 
 using namespace model_test;
 using namespace model_file_test;
@@ -26,71 +21,43 @@ namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new LoadTestEnvironment);
 
-const int kW = 160, kH = 120;
 const int kBoxShade = 3;
-
-POLY* Face(std::initializer_list<Vec3> points, int shade) {
-  POLY* p = MakePoly(points);
-  p->attr |= kPolyClosed;
-  p->shade = (int16_t)shade;
-  EXPECT_EQ(0, FitPolyPlane(p, 0));
-  return p;
-}
 
 // A box of 2 x 2 x 2 standing on the base plane at the origin.
 void BuildBox() {
   BUILD* building = Elem(NewBuild(), &ModelHead);
   FLOOR* floor = Elem(NewFloor(), building);
   SLAB* slab = Elem(NewSlab(), floor);
-  POLY* faces[] = {
-      Face({{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}}, kBoxShade),
-      Face({{2, 0, 0}, {2, 2, 0}, {2, 2, 2}, {2, 0, 2}}, kBoxShade),
-      Face({{2, 2, 0}, {0, 2, 0}, {0, 2, 2}, {2, 2, 2}}, kBoxShade),
-      Face({{0, 2, 0}, {0, 0, 0}, {0, 0, 2}, {0, 2, 2}}, kBoxShade),
-      Face({{0, 0, 2}, {2, 0, 2}, {2, 2, 2}, {0, 2, 2}}, kBoxShade),
-  };
-  for (int i = 0; i + 1 < 5; ++i) faces[i]->link = faces[i + 1];
-  Elem(NewWall(), slab, faces[0]);
+  Node* faces = Chain({
+      ShadedFace({{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}}, kBoxShade),
+      ShadedFace({{2, 0, 0}, {2, 2, 0}, {2, 2, 2}, {2, 0, 2}}, kBoxShade),
+      ShadedFace({{2, 2, 0}, {0, 2, 0}, {0, 2, 2}, {2, 2, 2}}, kBoxShade),
+      ShadedFace({{0, 2, 0}, {0, 0, 0}, {0, 0, 2}, {0, 2, 2}}, kBoxShade),
+      ShadedFace({{0, 0, 2}, {2, 0, 2}, {2, 2, 2}, {0, 2, 2}}, kBoxShade),
+  });
+  Elem(NewWall(), slab, static_cast<POLY*>(faces));
 }
 
-class ShadowsTest : public ModelFileTest, public ModelFiles {
+class ShadowsTest : public ViewPictureTest {
  protected:
   void SetUp() override {
-    ModelFileTest::SetUp();
-    ResetLayers();
-    window = MakePlainWindow("kxShadowsTest", "shadows", 0, 0, kW, kH);
-    ASSERT_NE(nullptr, window);
-    keptWindow = ViewWindow;
-    ViewWindow = window;
+    ViewPictureTest::SetUp();
+    if (HasFatalFailure()) return;
     keptView = CurView;
     keptSunDirection = SunDirection;
     keptSunPosition = SunPosition;
-    SaveViewTransform(&savedView);
     BuildBox();
     BuildMore();
-    std::string bytes = SaveBytes();
-    NewModel();
-    ASSERT_EQ(1, Load(bytes));
-    ASSERT_NE(nullptr, DepthListHead);
-    ConfigureDisplay(kBufferOnly, kW, kH, true);
-    InitColors(1);
-    SetBgDrawMode();
+    LoadBackAndShow();
+    if (HasFatalFailure()) return;
     SetDisplayMode(1, 1, 1, 0);
     Look(MakeView(1, 0, Vec3{-6, -7, 6}, Vec3{1, 1, 1}, 45));
   }
   void TearDown() override {
     CurView = keptView;
-    RestoreViewTransform(&savedView);
     SunDirection = keptSunDirection;
     SunPosition = keptSunPosition;
-    ViewWindow = keptWindow;
-    FreeColorTables();
-    FreePalette();
-    FreePenCache();
-    FreeDispBuffers();
-    DestroyWindow(window);
-    ResetLayers();
-    ModelFileTest::TearDown();
+    ViewPictureTest::TearDown();
   }
   virtual void BuildMore() {}
   void Look(ViewRecord v) {
@@ -112,21 +79,16 @@ class ShadowsTest : public ModelFileTest, public ModelFiles {
     const uint8_t* p = picture->pixels + (size_t)(kH - 1 - y) * picture->rowBytes + 3 * x;
     return p[2] | (uint32_t)p[1] << 8 | (uint32_t)p[0] << 16;
   }
+  // The picture as the program writes it to a BMP file, compared with its reference.
   void ExpectReference(const DrawBitmap* picture, const std::string& name) {
     CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
     std::string shot = std::string(KX_ARTEFACT_DIR) + "/display_" + name + ".bmp";
     ASSERT_EQ(1, WriteBmpFile(shot.c_str(), picture));
     std::string got = ReadWholeFile(shot);
-    std::string reference =
-        ReadWholeFile(std::string(KX_TEST_DATA_DIR) + "/display/data/" + name + ".bmp");
-    ASSERT_FALSE(reference.empty()) << "reference picture missing; see " << shot;
-    EXPECT_EQ(Fnv1a(reference), Fnv1a(got)) << name << ": see " << shot;
+    ExpectReferencePicture(std::vector<uint8_t>(got.begin(), got.end()), name);
   }
-  HWND window = nullptr;
-  HWND keptWindow = nullptr;
   ViewRecord keptView;
   Vec3 keptSunDirection, keptSunPosition;
-  SavedViewTransform savedView;
 };
 
 TEST_F(ShadowsTest, TheBoxCastsItsShadowAwayFromTheSun) {
@@ -316,7 +278,7 @@ class PlateShadowTest : public ShadowsTest {
     BUILD* building = Elem(NewBuild(), &ModelHead);
     FLOOR* floor = Elem(NewFloor(), building);
     SLAB* slab = Elem(NewSlab(), floor);
-    Elem(NewWall(), slab, Face({{0, 0, 3}, {1, 0, 3}, {1, 2, 3}, {0, 2, 3}}, kBoxShade));
+    Elem(NewWall(), slab, ShadedFace({{0, 0, 3}, {1, 0, 3}, {1, 2, 3}, {0, 2, 3}}, kBoxShade));
   }
 };
 

@@ -7,6 +7,8 @@
 
 #include "interaction/interaction.h"
 
+#include <math.h>
+
 namespace builders_test {
 
 inline std::string StringSource() {
@@ -72,6 +74,17 @@ inline std::string CheckTrace() {
   SetPtrProbing(0);
   std::string trace = TakeTraceText();
   return trace.find(" when checking ") == std::string::npos ? "" : trace;
+}
+
+// A polygon lies on a plane of the hash (not the hyperplane) within 1e-6 at every vertex.
+inline bool OnItsPlane(const POLY* p) {
+  if (!p->plane || p->plane == HyperPlane) return false;
+  const PlaneEq& q = p->plane->eq;
+  for (EDGE* e = p->edges; e; e = e->next) {
+    const Vec3& v = e->point->pos;
+    if (fabs(q.a * v.x + q.b * v.y + q.c * v.z + q.d) > 1e-6) return false;
+  }
+  return true;
 }
 
 // Every node of a kind under the head, in walk order.

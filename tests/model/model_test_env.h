@@ -151,6 +151,15 @@ inline POLY* MakePoly(std::initializer_list<Vec3> points) {
   return p;
 }
 
+// A closed face of the points in a shade, on the plane they fit.
+inline POLY* ShadedFace(std::initializer_list<Vec3> points, int shade) {
+  POLY* p = MakePoly(points);
+  p->attr |= kPolyClosed;
+  p->shade = (int16_t)shade;
+  EXPECT_EQ(0, FitPolyPlane(p, 0));
+  return p;
+}
+
 // A loose chain of the given nodes in order.
 inline Node* Chain(std::initializer_list<Node*> nodes) {
   Node* first = nullptr;

@@ -12,22 +12,14 @@
 
 using namespace model_test;
 using namespace builders_test;
+using namespace tool_builders_test;
 
 namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(
-    new model_test::Environment(tool_builders_test::StringsWith({9257, 9258, 8161})));
+    new model_test::Environment(StringsWith({9257, 9258, 8161})));
 
-POLY* Outline(const std::vector<Vec3>& points, bool closed) {
-  POLY* p = NewPoly();
-  EdgeCursor cells = StartEdges(p);
-  for (const Vec3& v : points) AppendNewVertex(&cells)->point->pos = v;
-  if (closed) p->attr |= kPolyClosed;
-  if (points.size() >= 3) FitPolyPlane(p, 0);
-  return p;
-}
-
-class BrickTool : public tool_builders_test::ToolBuildersTest {
+class BrickTool : public ToolBuildersTest {
  protected:
   void SetUp() override {
     ToolBuildersTest::SetUp();
@@ -43,6 +35,20 @@ class BrickTool : public tool_builders_test::ToolBuildersTest {
       ReleasePanelItem(id);
     SetCurPlane(BasePlane);
     ToolBuildersTest::TearDown();
+  }
+  // The outline about the centre (3, 4) as the polygon input hands it back, built at once at
+  // the locked height: the faces of the one wall.
+  std::vector<POLY*> WallAboutCentre(const std::vector<Vec3>& outline) {
+    RunSubType = kSubTypeCentre;
+    ReturnedPoly = Outline(outline, true);
+    ContourCentre = {3, 4, 0};
+    PressPanelItem(kItemBrickLock);
+    BoxRecorder boxes;
+    EXPECT_EQ(Brick(RET, 1), -1);
+    EXPECT_EQ(Brick(END, 0), 1);
+    std::vector<Node*> walls = NodesOfKind(&ModelHead, kKindWall);
+    EXPECT_EQ(walls.size(), 1u);
+    return walls.size() == 1 ? PolysOf(walls[0]) : std::vector<POLY*>{};
   }
 };
 
@@ -198,19 +204,7 @@ TEST_F(BrickTool, TheToolBuildsTheWallFromTheFinishedOutlineAsOneUndoStep) {
 }
 
 TEST_F(BrickTool, ARegularPolygonOutlineGivesSmoothFaces) {
-  std::vector<Vec3> hexagon;
-  for (int i = 0; i < 6; ++i)
-    hexagon.push_back({3 + cos(i * 3.14159265358979 / 3), 4 + sin(i * 3.14159265358979 / 3), 0});
-  RunSubType = kSubTypeCentre;
-  ReturnedPoly = Outline(hexagon, true);
-  ContourCentre = {3, 4, 0};
-  PressPanelItem(kItemBrickLock);
-  BoxRecorder boxes;
-  ASSERT_EQ(Brick(RET, 1), -1);
-  EXPECT_EQ(Brick(END, 0), 1);
-  std::vector<Node*> walls = NodesOfKind(&ModelHead, kKindWall);
-  ASSERT_EQ(walls.size(), 1u);
-  std::vector<POLY*> faces = PolysOf(walls[0]);
+  std::vector<POLY*> faces = WallAboutCentre(RegularPolygon(6, 1, {3, 4, 0}));
   ASSERT_EQ(faces.size(), 6u);
   for (POLY* f : faces)
     for (EDGE* e = f->edges; e; e = e->next) {
@@ -224,19 +218,10 @@ TEST_F(BrickTool, ARegularPolygonOutlineGivesSmoothFaces) {
 
 TEST_F(BrickTool, ASectorsEdgesFromTheCentreStayFlat) {
   // a regular polygon cut to a sector: the centre and the arc that remains
+  std::vector<Vec3> octagon = RegularPolygon(8, 1, {3, 4, 0});
   std::vector<Vec3> sector = {{3, 4, 0}};
-  for (int i = 0; i <= 3; ++i)
-    sector.push_back({3 + cos(i * 3.14159265358979 / 4), 4 + sin(i * 3.14159265358979 / 4), 0});
-  RunSubType = kSubTypeCentre;
-  ReturnedPoly = Outline(sector, true);
-  ContourCentre = {3, 4, 0};
-  PressPanelItem(kItemBrickLock);
-  BoxRecorder boxes;
-  ASSERT_EQ(Brick(RET, 1), -1);
-  EXPECT_EQ(Brick(END, 0), 1);
-  std::vector<Node*> walls = NodesOfKind(&ModelHead, kKindWall);
-  ASSERT_EQ(walls.size(), 1u);
-  std::vector<POLY*> faces = PolysOf(walls[0]);
+  sector.insert(sector.end(), octagon.begin(), octagon.begin() + 4);
+  std::vector<POLY*> faces = WallAboutCentre(sector);
   ASSERT_EQ(faces.size(), 5u);
   int flat = 0, smooth = 0;
   for (POLY* f : faces) {

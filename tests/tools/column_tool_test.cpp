@@ -5,7 +5,7 @@
 // segment; Escape leaving nothing; ring containment; the top ring widened or narrowed by the
 // cursor or the locked offset, a pie's centre edges staying; the next cross-section drawn with
 // the regular-polygon input.
-#include "tests/model/builders_test_env.h"
+#include "tests/tools/tool_builders_fixture.h"
 
 #include "interaction/interaction.h"
 #include "panels/panels.h"
@@ -14,41 +14,22 @@
 
 using namespace model_test;
 using namespace builders_test;
+using namespace tool_builders_test;
 
 namespace {
-
-const UndoRecordingHooks kRecordingHooks = UndoHooks;
 
 ::testing::Environment* const kEnv =
     ::testing::AddGlobalTestEnvironment(new builders_test::Environment);
 
-const double kPi = 3.14159265358979323846;
-
+// The cross-section of n vertices about the axis through (cx, cy) at the height z.
 std::vector<Vec3> Ring(int n, double r, double z = 0, double cx = 1, double cy = 1) {
-  std::vector<Vec3> out;
-  for (int i = 0; i < n; ++i) out.push_back({cx + r * cos(2 * kPi * i / n), cy + r * sin(2 * kPi * i / n), z});
-  return out;
+  return RegularPolygon(n, r, {cx, cy, z});
 }
 
-POLY* Outline(const std::vector<Vec3>& points) {
-  POLY* p = NewPoly();
-  EdgeCursor cells = StartEdges(p);
-  for (const Vec3& v : points) AppendNewVertex(&cells)->point->pos = v;
-  p->attr |= kPolyClosed;
-  FitPolyPlane(p, 0);
-  return p;
-}
-
-bool SmoothFace(const POLY* p) {
-  for (EDGE* e = p->edges; e; e = e->next)
-    if (!e->word) return false;
-  return true;
-}
-
-class ColumnTool : public BuildersTest {
+class ColumnTool : public ToolBuildersTest {
  protected:
   void SetUp() override {
-    BuildersTest::SetUp();
+    ToolBuildersTest::SetUp();
     CurMainTool = kMainSolid;
     CurSubTool = kSubColumn;
     SetCurPlane(BasePlane);
@@ -61,12 +42,7 @@ class ColumnTool : public BuildersTest {
   void TearDown() override {
     Column(ESC, 0);
     for (int id : {kItemHeightLock, kItemStepLock}) ReleasePanelItem(id);
-    BuildersTest::TearDown();
-  }
-  void Record() {
-    Undo = UndoStateRecord{1, 16, nullptr, nullptr, 0, 0, kUndoStepStart, 0, 0,
-                           nullptr, nullptr, 0};
-    UndoHooks = kRecordingHooks;
+    ToolBuildersTest::TearDown();
   }
   void FirstSection() {
     ContourCentre = {1, 1, 0};
@@ -79,11 +55,7 @@ class ColumnTool : public BuildersTest {
     Column(MOV, 0);
   }
   // The column's element and its polygons.
-  static std::vector<POLY*> Faces(Node** element) {
-    std::vector<Node*> objects = NodesOfKind(&ModelHead, kKindObjct);
-    *element = objects.empty() ? nullptr : objects[0];
-    return *element ? PolysOf(*element) : std::vector<POLY*>{};
-  }
+  static std::vector<POLY*> Faces(Node** element) { return FacesOfSolid(element); }
   static double Radius(POLY* p) {
     const Vec3& v = p->edges->point->pos;
     return hypot(v.x - 1, v.y - 1);
@@ -225,15 +197,6 @@ TEST_F(ColumnTool, ARingIsInsideAnotherOnlyWhollyAndOnItsPlane) {
 
 // ---- the top ring's offset --------------------------------------------------------------------
 
-std::string CheckModelTrace() {
-  TakeTraceText();
-  SetPtrProbing(1);
-  CheckModel();
-  SetPtrProbing(0);
-  std::string trace = TakeTraceText();
-  return trace.find(" when checking ") == std::string::npos ? "" : trace;
-}
-
 // Three eighths of a disc about (1, 1): its centre first, then four points on the arc.
 std::vector<Vec3> Pie() {
   std::vector<Vec3> out = {{1, 1, 0}};
@@ -305,7 +268,7 @@ TEST_F(ColumnTopOffset, TheTopRingWidensOrNarrowsByTheCursorOrTheLockedOffset) {
     int smooth = 0;
     for (POLY* f : faces) smooth += SmoothFace(f);
     EXPECT_EQ(smooth, 6) << c.what;
-    EXPECT_EQ(CheckModelTrace(), "") << c.what;
+    EXPECT_EQ(CheckTrace(), "") << c.what;
     ResetModel();
     ResetModelGlobals();
     StopAutoSaveTimer();
@@ -335,7 +298,7 @@ TEST_F(ColumnTopOffset, APiesCentreEdgesStayWhileItsArcMoves) {
   Column(END, 0);
   Node* element;
   EXPECT_EQ(Faces(&element).size(), 7u);
-  EXPECT_EQ(CheckModelTrace(), "");
+  EXPECT_EQ(CheckTrace(), "");
 }
 
 TEST_F(ColumnTopOffset, AfterTheOffsetTheNextCrossSectionStartsOnTheWiderTop) {
@@ -366,7 +329,7 @@ TEST_F(ColumnTopOffset, AfterTheOffsetTheNextCrossSectionStartsOnTheWiderTop) {
   EXPECT_EQ(holed, 1);
   // the axis's ends only: the nested input makes no point at the section's centre
   EXPECT_EQ(NodesOfKind(&CnstrHead, kKindCvrtx).size(), 2u);
-  EXPECT_EQ(CheckModelTrace(), "");
+  EXPECT_EQ(CheckTrace(), "");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // direction onto the working plane, kept as a registered, active constructor on that plane
 // whatever the profile's own plane; the one click of central mode, the two of parallel mode;
 // no constructor for a centre on the plane or a direction along it; the panel switch 5081.
-#include "tests/model/builders_test_env.h"
+#include "tests/tools/tool_builders_fixture.h"
 
 #include "interaction/interaction.h"
 #include "panels/panels.h"
@@ -14,16 +14,8 @@ using namespace builders_test;
 
 namespace {
 
-std::string ProjectStrings() {
-  std::string s = builders_test::StringSource();
-  for (int n = 8050; n <= 8055; ++n) AddPlaceholderText(&s, n);
-  return s;
-}
-class ProjectEnvironment : public model_test::Environment {
- public:
-  ProjectEnvironment() : model_test::Environment(ProjectStrings()) {}
-};
-::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new ProjectEnvironment);
+::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new model_test::Environment(
+    tool_builders_test::StringsWith({8050, 8051, 8052, 8053, 8054, 8055})));
 
 POLY* Square(double z, double tilt = 0) {
   POLY* p = MakePoly({{0, 0, z}, {1, 0, z}, {1, 1, z + tilt}, {0, 1, z + tilt}});

@@ -18,29 +18,10 @@ const UndoRecordingHooks kRecordingHooks = UndoHooks;
 ::testing::Environment* const kEnv =
     ::testing::AddGlobalTestEnvironment(new builders_test::Environment);
 
-std::string CheckTrace() {
-  TakeTraceText();
-  SetPtrProbing(1);
-  CheckModel();
-  SetPtrProbing(0);
-  std::string trace = TakeTraceText();
-  return trace.find(" when checking ") == std::string::npos ? "" : trace;
-}
-
 int ModelPoints() {
   int n = 0;
   for (VRTX* v = VrtxHead; v; v = v->next) ++n;
   return n;
-}
-
-bool OnItsPlane(const POLY* p) {
-  if (!p->plane || p->plane == HyperPlane) return false;
-  const PlaneEq& q = p->plane->eq;
-  for (EDGE* e = p->edges; e; e = e->next) {
-    const Vec3& v = e->point->pos;
-    if (fabs(q.a * v.x + q.b * v.y + q.c * v.z + q.d) > 1e-6) return false;
-  }
-  return true;
 }
 
 Matrix4 Translation(double x, double y, double z) {

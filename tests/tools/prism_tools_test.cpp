@@ -5,7 +5,7 @@
 // edge pick after a left click and the step back from it; the top tilted about a picked edge or
 // its edges moved in its plane, with the limit of a locked angle and the steps back; Escape
 // leaving nothing behind.
-#include "tests/model/builders_test_env.h"
+#include "tests/tools/tool_builders_fixture.h"
 
 #include "interaction/interaction.h"
 #include "panels/panels.h"
@@ -14,54 +14,21 @@
 
 using namespace model_test;
 using namespace builders_test;
+using namespace tool_builders_test;
 
 namespace {
-
-const UndoRecordingHooks kRecordingHooks = UndoHooks;
 
 ::testing::Environment* const kEnv =
     ::testing::AddGlobalTestEnvironment(new builders_test::Environment);
 
-const double kPi = 3.14159265358979323846;
-
-POLY* Outline(const std::vector<Vec3>& points) {
-  POLY* p = NewPoly();
-  EdgeCursor cells = StartEdges(p);
-  for (const Vec3& v : points) AppendNewVertex(&cells)->point->pos = v;
-  p->attr |= kPolyClosed;
-  FitPolyPlane(p, 0);
-  return p;
-}
-
-std::vector<Vec3> Square() { return {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}; }
-std::vector<Vec3> Hexagon() {
-  std::vector<Vec3> out;
-  for (int i = 0; i < 6; ++i) out.push_back({1 + cos(i * kPi / 3), 1 + sin(i * kPi / 3), 0});
-  return out;
-}
-
-bool SmoothFace(const POLY* p) {
-  for (EDGE* e = p->edges; e; e = e->next)
-    if (!e->word) return false;
-  return true;
-}
-
-// The model check under the pointer probes: the trace names no fault.
-std::string CheckModelTrace() {
-  TakeTraceText();
-  SetPtrProbing(1);
-  CheckModel();
-  SetPtrProbing(0);
-  std::string trace = TakeTraceText();
-  return trace.find(" when checking ") == std::string::npos ? "" : trace;
-}
+std::vector<Vec3> Hexagon() { return RegularPolygon(6, 1, {1, 1, 0}); }
 
 int CountCnstrPoints() { return (int)NodesOfKind(&CnstrHead, kKindCvrtx).size(); }
 
-class PrismTools : public BuildersTest {
+class PrismTools : public ToolBuildersTest {
  protected:
   void SetUp() override {
-    BuildersTest::SetUp();
+    ToolBuildersTest::SetUp();
     CurMainTool = kMainSolid;
     CurSubTool = kSubPrism;
     SetCurPlane(BasePlane);
@@ -74,19 +41,11 @@ class PrismTools : public BuildersTest {
   void TearDown() override {
     for (int id : kLocks) ReleasePanelItem(id);
     DropSolidLayers();
-    BuildersTest::TearDown();
-  }
-  void Record() {
-    Undo = UndoStateRecord{1, 16, nullptr, nullptr, 0, 0, kUndoStepStart, 0, 0,
-                           nullptr, nullptr, 0};
-    UndoHooks = kRecordingHooks;
+    ToolBuildersTest::TearDown();
   }
   // The polygon input finished the outline: its contour centre and the base taken.
   void FinishBase(RubberProc proc, const std::vector<Vec3>& points) {
-    Vec3 c = {0, 0, 0};
-    for (const Vec3& v : points) VecAdd(&c, &c, &v);
-    VecScale(&c, &c, 1.0 / points.size());
-    ContourCentre = c;
+    ContourCentre = Centre(points);
     ReturnedPoly = Outline(points);
     CurrentPoint.point = points.back();
     ASSERT_EQ(proc(RET, 1), 1);
@@ -100,12 +59,6 @@ class PrismTools : public BuildersTest {
   static constexpr int kLocks[] = {kItemHeightLock, kItemApexLock, kItemCutLock};
 };
 constexpr int PrismTools::kLocks[];
-
-std::vector<POLY*> FacesOfSolid(Node** solid) {
-  std::vector<Node*> objects = NodesOfKind(&ModelHead, kKindObjct);
-  *solid = objects.empty() ? nullptr : objects[0];
-  return *solid ? PolysOf(*solid) : std::vector<POLY*>{};
-}
 
 TEST_F(PrismTools, APulledSquareBecomesABoxOfSixFacesAsOneUndoStep) {
   Record();
@@ -138,7 +91,7 @@ TEST_F(PrismTools, APulledSquareBecomesABoxOfSixFacesAsOneUndoStep) {
   EXPECT_EQ(atBase, 1);
   // the axis's ends: the centre of the base and the centre of the top
   EXPECT_EQ(CountCnstrPoints(), 2);
-  EXPECT_EQ(CheckModelTrace(), "");
+  EXPECT_EQ(CheckTrace(), "");
   UndoStep();
   EXPECT_TRUE(NodesOfKind(&ModelHead, kKindObjct).empty());
   EXPECT_EQ(CountCnstrPoints(), 0);
@@ -215,7 +168,7 @@ TEST_F(PrismTools, APyramidFinishedAtItsApexHasTriangularSidesAndNoTop) {
   int triangles = 0;
   for (POLY* f : faces) triangles += f->count == 3;
   EXPECT_EQ(triangles, 4);
-  EXPECT_EQ(CheckModelTrace(), "");
+  EXPECT_EQ(CheckTrace(), "");
 }
 
 TEST_F(PrismTools, APyramidCutAtHalfItsApexHasATopHalfItsSize) {
@@ -267,7 +220,7 @@ TEST_F(PrismTools, ALeftClickGoesOnToTheEdgePickAndABackStepReturnsToTheHeight) 
   Node* solid;
   std::vector<POLY*> faces = FacesOfSolid(&solid);
   ASSERT_EQ(faces.size(), 6u) << "the copy for the shaping is not kept";
-  EXPECT_EQ(CheckModelTrace(), "");
+  EXPECT_EQ(CheckTrace(), "");
 }
 
 TEST_F(PrismTools, EscapeAndAPullAlongTheBaseLeaveTheModelAsItWas) {
@@ -339,7 +292,7 @@ class TopShaping : public PrismTools {
     EXPECT_EQ(proc(DEF, kClickRight), 0);
     EXPECT_EQ(proc(END, 0), 0);
     EXPECT_EQ(TempPoly, nullptr);
-    EXPECT_EQ(CheckModelTrace(), "");
+    EXPECT_EQ(CheckTrace(), "");
     Node* solid;
     return FacesOfSolid(&solid);
   }

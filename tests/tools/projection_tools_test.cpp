@@ -3,7 +3,7 @@
 // projection kept as the active constructor); an open profile suspends CapEnds and gets no end
 // faces, and CapEnds comes back afterwards; Project refuses an empty selection; a direction
 // shorter than the tolerance shows no preview; other sub-tools answer 0.
-#include "tests/model/builders_test_env.h"
+#include "tests/tools/tool_builders_fixture.h"
 
 #include "interaction/interaction.h"
 #include "panels/panels.h"
@@ -13,16 +13,8 @@ using namespace builders_test;
 
 namespace {
 
-std::string ProjectStrings() {
-  std::string s = builders_test::StringSource();
-  for (int n = 8050; n <= 8055; ++n) AddPlaceholderText(&s, n);
-  return s;
-}
-class ProjectEnvironment : public model_test::Environment {
- public:
-  ProjectEnvironment() : model_test::Environment(ProjectStrings()) {}
-};
-::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new ProjectEnvironment);
+::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new model_test::Environment(
+    tool_builders_test::StringsWith({8050, 8051, 8052, 8053, 8054, 8055})));
 
 POLY* Profile(bool closed) {
   POLY* p = MakePoly({{0, 0, 2}, {1, 0, 2}, {1, 1, 2}, {0, 1, 2}});

@@ -2,50 +2,24 @@
 // sides of cylinders and cones, the assembly of prisms, pyramids, frustums and cones from a
 // table of outlines (face counts, triangles, smoothing, base and top), each one undo step
 // that takes the solid back whole, and the solid made on an existing polygon.
-#include "tests/model/builders_test_env.h"
+#include "tests/tools/tool_builders_fixture.h"
 
 #include <math.h>
 
 using namespace model_test;
 using namespace builders_test;
+using namespace tool_builders_test;
 
 namespace {
-
-const UndoRecordingHooks kRecordingHooks = UndoHooks;
 
 ::testing::Environment* const kEnv =
     ::testing::AddGlobalTestEnvironment(new builders_test::Environment);
 
-const double kPi = 3.14159265358979323846;
-
-// A closed outline on z = 0 (counter-clockwise from above) put on its plane.
-POLY* Outline(const std::vector<Vec3>& points, bool closed = true) {
-  POLY* p = NewPoly();
-  EdgeCursor cells = StartEdges(p);
-  for (const Vec3& v : points) AppendNewVertex(&cells)->point->pos = v;
-  if (closed) p->attr |= kPolyClosed;
-  if (points.size() >= 3) FitPolyPlane(p, 0);
-  return p;
-}
-
-std::vector<Vec3> Square() { return {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}; }
-std::vector<Vec3> Regular(int n, double r, double cx = 0, double cy = 0) {
-  std::vector<Vec3> out;
-  for (int i = 0; i < n; ++i)
-    out.push_back({cx + r * cos(2 * kPi * i / n), cy + r * sin(2 * kPi * i / n), 0});
-  return out;
-}
+std::vector<Vec3> Hexagon() { return RegularPolygon(6, 1); }
 std::vector<Vec3> HexagonOneOff() {
-  std::vector<Vec3> h = Regular(6, 1);
+  std::vector<Vec3> h = Hexagon();
   h[3].x = -1.4;  // one vertex off the circle
   return h;
-}
-
-Vec3 Centre(const std::vector<Vec3>& points) {
-  Vec3 c = {0, 0, 0};
-  for (const Vec3& v : points) VecAdd(&c, &c, &v);
-  VecScale(&c, &c, 1.0 / points.size());
-  return c;
 }
 
 enum TopKind { kPrismTop, kApexTop, kFrustumTop };
@@ -75,36 +49,10 @@ void PullLayers(const std::vector<Vec3>& points, bool closed, int tool, TopKind 
   }
 }
 
-bool SmoothFace(const POLY* p) {
-  for (EDGE* e = p->edges; e; e = e->next)
-    if (!e->word) return false;
-  return true;
-}
-
-bool OnItsPlane(const POLY* p) {
-  if (!p->plane) return false;
-  const PlaneEq& q = p->plane->eq;
-  for (EDGE* e = p->edges; e; e = e->next) {
-    const Vec3& v = e->point->pos;
-    if (fabs(q.a * v.x + q.b * v.y + q.c * v.z + q.d) > 1e-6) return false;
-  }
-  return true;
-}
-
-// The model check under the pointer probes: the trace names no fault.
-std::string CheckTrace() {
-  TakeTraceText();
-  SetPtrProbing(1);
-  CheckModel();
-  SetPtrProbing(0);
-  std::string trace = TakeTraceText();
-  return trace.find(" when checking ") == std::string::npos ? "" : trace;
-}
-
-class SolidBuild : public BuildersTest {
+class SolidBuild : public ToolBuildersTest {
  protected:
   void SetUp() override {
-    BuildersTest::SetUp();
+    ToolBuildersTest::SetUp();
     CurMainTool = kMainSolid;
     CurSubTool = kSubPrism;
     SolidState.height = SolidState.apexHeight = 3.0;
@@ -112,12 +60,7 @@ class SolidBuild : public BuildersTest {
   }
   void TearDown() override {
     DropSolidLayers();
-    BuildersTest::TearDown();
-  }
-  void Record() {
-    Undo = UndoStateRecord{1, 16, nullptr, nullptr, 0, 0, kUndoStepStart, 0, 0,
-                           nullptr, nullptr, 0};
-    UndoHooks = kRecordingHooks;
+    ToolBuildersTest::TearDown();
   }
 };
 
@@ -177,14 +120,14 @@ TEST_F(SolidBuild, TheCircleAnalysisMarksTheRegularChordsOfARing) {
     std::vector<char> marks;
   };
   const Case cases[] = {
-      {"hexagon", Regular(6, 1), true, {1, 1, 1, 1, 1, 1}},
+      {"hexagon", Hexagon(), true, {1, 1, 1, 1, 1, 1}},
       {"square", Square(), true, {1, 1, 1, 1}},
       {"hexagon with one vertex off", HexagonOneOff(), true, {1, 1, 0, 0, 1, 1}},
       // the corners of a rectangle lie on one circle and two chords of four agree
       {"rectangle", {{0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {0, 1, 0}}, true, {1, 0, 1, 0}},
       {"pentagon, two off", {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -2, 0}, {2, -2, 0}}, true,
        {0, 0, 0, 0, 0}},
-      {"open arc", Regular(8, 2), false, {1, 1, 1, 1, 1, 1, 1, 0}},
+      {"open arc", RegularPolygon(8, 2), false, {1, 1, 1, 1, 1, 1, 1, 0}},
   };
   for (const Case& c : cases) {
     POLY* p = Outline(c.points, c.closed);
@@ -260,17 +203,17 @@ TEST_P(SolidAssembly, TheLayersBecomeOneElementAndOneUndoStepTakesItBack) {
 
 const SolidCase kSolidCases[] = {
     {"SquarePrism", Square(), true, kToolPrism, kPrismTop, 3, 6, 0, 0, true, true, false},
-    {"HexagonPrism", Regular(6, 1), true, kToolPrism, kPrismTop, 3, 8, 0, 0, true, true, false},
+    {"HexagonPrism", Hexagon(), true, kToolPrism, kPrismTop, 3, 8, 0, 0, true, true, false},
     {"SquareBox", Square(), true, kToolBox, kPrismTop, 3, 6, 0, 0, true, true, false},
-    {"HexagonCylinder", Regular(6, 1), true, kToolCylinder, kPrismTop, 3, 8, 0, 6, true, true, false},
+    {"HexagonCylinder", Hexagon(), true, kToolCylinder, kPrismTop, 3, 8, 0, 6, true, true, false},
     {"SquareCylinder", Square(), true, kToolCylinder, kPrismTop, 3, 6, 0, 4, true, true, false},
     {"OffCircleCylinder", HexagonOneOff(), true, kToolCylinder, kPrismTop, 3, 8, 0, 4, true, true,
      true},
     {"SquarePyramid", Square(), true, kToolPyramid, kApexTop, 3, 5, 4, 0, true, false, false},
-    {"HexagonPyramid", Regular(6, 1), true, kToolPyramid, kApexTop, 3, 7, 6, 0, true, false, false},
-    {"HexagonCone", Regular(6, 1), true, kToolCone, kApexTop, 3, 7, 6, 6, true, false, false},
+    {"HexagonPyramid", Hexagon(), true, kToolPyramid, kApexTop, 3, 7, 6, 0, true, false, false},
+    {"HexagonCone", Hexagon(), true, kToolCone, kApexTop, 3, 7, 6, 6, true, false, false},
     {"SquareFrustum", Square(), true, kToolPyramid, kFrustumTop, 6, 6, 0, 0, true, true, false},
-    {"HexagonConeCut", Regular(6, 1), true, kToolCone, kFrustumTop, 6, 8, 0, 6, true, true, false},
+    {"HexagonConeCut", Hexagon(), true, kToolCone, kFrustumTop, 6, 8, 0, 6, true, true, false},
     {"OpenPolylinePrism", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}, false, kToolPrism, kPrismTop, 3, 2,
      0, 0, false, false, false},
 };
@@ -280,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Solids, SolidAssembly, ::testing::ValuesIn(kSolidCases)
                          });
 
 TEST_F(SolidBuild, ACylinderSidesNormalsPointAwayFromTheAxis) {
-  PullLayers(Regular(6, 1, 5, 5), true, kToolCylinder, kPrismTop, 3.0, 3.0);
+  PullLayers(RegularPolygon(6, 1, {5, 5, 0}), true, kToolCylinder, kPrismTop, 3.0, 3.0);
   Node* element = AssembleSolid(0);
   ASSERT_NE(element, nullptr);
   int checked = 0;
@@ -392,12 +335,12 @@ TEST_P(SolidOnPoly, TheSubToolBuildsItsSolidOnThePolygonAsOneUndoStep) {
 const FromPolyCase kFromPolyCases[] = {
     {"PrismOnFace", kSubPrism, Square(), false, 3, 3, 5, 0, 3},
     {"PrismOnCnstr", kSubPrism, Square(), true, 3, 3, 6, 0, 3},
-    {"HexPrismOnCnstr", kSubPrism, Regular(6, 1), true, 2, 3, 8, 0, 2},
+    {"HexPrismOnCnstr", kSubPrism, Hexagon(), true, 2, 3, 8, 0, 2},
     {"DownwardsPrism", kSubBox, Square(), true, -2, 3, 6, 0, 0},
     {"PyramidOnCnstr", kSubPyramid, Square(), true, 3, 3, 5, 4, 3},
     {"FrustumOnCnstr", kSubRectPyramid, Square(), true, 2, 4, 6, 0, 2},
-    {"ConeOnHexagon", kSubCone, Regular(6, 1), true, 3, 3, 7, 6, 3},
-    {"CylinderOnFaceIsNotSmoothed", kSubCylinder, Regular(6, 1), false, 1, 3, 7, 0, 1},
+    {"ConeOnHexagon", kSubCone, Hexagon(), true, 3, 3, 7, 6, 3},
+    {"CylinderOnFaceIsNotSmoothed", kSubCylinder, Hexagon(), false, 1, 3, 7, 0, 1},
 };
 INSTANTIATE_TEST_SUITE_P(Solids, SolidOnPoly, ::testing::ValuesIn(kFromPolyCases),
                          [](const ::testing::TestParamInfo<FromPolyCase>& i) {

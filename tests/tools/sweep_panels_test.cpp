@@ -3,7 +3,7 @@
 // and its direction marker; a profile joined from the active elements split into its parts at
 // the end of an open path; the revolution's fields following the cursor and its drawing-method
 // items given back; the girder oriented by a typed angle; the rotation handle's pixel size.
-#include "tests/model/builders_test_env.h"
+#include "tests/tools/sweep_test_fixture.h"
 
 #include "core/options.h"
 #include "display/view_transform.h"
@@ -14,6 +14,7 @@
 
 using namespace model_test;
 using namespace builders_test;
+using namespace sweep_test;
 
 namespace {
 
@@ -21,23 +22,6 @@ namespace {
     ::testing::AddGlobalTestEnvironment(new builders_test::Environment);
 
 const double kPi = 3.14159265358979323846;
-
-std::string CheckTrace() {
-  TakeTraceText();
-  SetPtrProbing(1);
-  CheckModel();
-  SetPtrProbing(0);
-  std::string trace = TakeTraceText();
-  return trace.find(" when checking ") == std::string::npos ? "" : trace;
-}
-
-POLY* LoosePoly(std::initializer_list<Vec3> points, bool closed) {
-  POLY* p = NewPoly();
-  EdgeCursor cells = StartEdges(p);
-  for (const Vec3& v : points) AppendNewVertex(&cells)->point->pos = v;
-  if (closed) p->attr |= kPolyClosed;
-  return p;
-}
 
 std::string Text(const POLY* p) {
   std::string s;
@@ -49,48 +33,21 @@ std::string Text(const POLY* p) {
   return s;
 }
 
-class SweepPanels : public BuildersTest {
+class SweepPanels : public SweepTest {
  protected:
   void SetUp() override {
-    BuildersTest::SetUp();
-    CurMainTool = kMainSolid;
-    keptCapEnds = CapEnds;
-    CapEnds = 0;
-    GirderMode = 0;
-    RightButton = 0;
-    TempPoly = nullptr;
+    SweepTest::SetUp();
     KeyState.ctrl = 0;
     Matrix4 identity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
     SetViewMatrix(&identity);
     ClearGravity();
-    ReleasePanelItem(kItemClosePoly);
   }
   void TearDown() override {
-    Trans(ESC, 0);
     ClearGravity();
-    GirderMode = 0;
-    RightButton = 0;
     KeyState.ctrl = 0;
-    CapEnds = keptCapEnds;
     SweepEndMode = 0;
     PlanarProfileInput = 0;
-    BuildersTest::TearDown();
-  }
-  // A loose square on x = 0 with its plane, as the polygon input hands it back.
-  POLY* InputSquare() {
-    POLY* p = LoosePoly({{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}}, true);
-    PlaneEq eq = {1, 0, 0, 0};
-    SetPrivatePlane(p, &eq);
-    return p;
-  }
-  int Click(Vec3 at, bool right = false) {
-    CurrentPoint.point = at;
-    Trans(MOV, 0);
-    RightButton = right ? 1 : 0;
-    int answer = Trans(DEF, right ? kClickRight : kClickLeft);
-    RightButton = 0;
-    DrawnPoint.point = at;
-    return answer;
+    SweepTest::TearDown();
   }
   // The profile set, then the polygon picked as the path with a right click.
   void PickPath(POLY* path) {
@@ -100,7 +57,6 @@ class SweepPanels : public BuildersTest {
     ASSERT_EQ(Click({5, 5, 5}, true), 1);
     ClearGravity();
   }
-  int keptCapEnds = 1;
 };
 
 // ---- the sweep panel -----------------------------------------------------------------------------

@@ -2,65 +2,20 @@
 // into an element with the end placement and the path left as constructors, a placement that
 // would run backwards refusing clicks, an escape that leaves nothing behind, a sweep in girder
 // mode, and the girder's steps up to the hand-over of its profiles to the sweep.
-#include "tests/model/builders_test_env.h"
+#include "tests/tools/sweep_test_fixture.h"
 
 #include <math.h>
 
 using namespace model_test;
 using namespace builders_test;
+using namespace sweep_test;
 
 namespace {
 
 ::testing::Environment* const kEnv =
     ::testing::AddGlobalTestEnvironment(new builders_test::Environment);
 
-std::string CheckTrace() {
-  TakeTraceText();
-  SetPtrProbing(1);
-  CheckModel();
-  SetPtrProbing(0);
-  std::string trace = TakeTraceText();
-  return trace.find(" when checking ") == std::string::npos ? "" : trace;
-}
-
-class SweepProcs : public BuildersTest {
- protected:
-  void SetUp() override {
-    BuildersTest::SetUp();
-    CurMainTool = kMainSolid;
-    CapEnds = 0;
-    GirderMode = 0;
-    RightButton = 0;
-    TempPoly = nullptr;
-    ReleasePanelItem(kItemClosePoly);
-  }
-  void TearDown() override {
-    Trans(ESC, 0);
-    GirderMode = 0;
-    RightButton = 0;
-    BuildersTest::TearDown();
-  }
-  // A loose square on x = 0, as the polygon input hands it back.
-  POLY* InputSquare() {
-    POLY* p = NewPoly();
-    EdgeCursor cells = StartEdges(p);
-    for (Vec3 v : {Vec3{0, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 1, 1}, Vec3{0, 0, 1}})
-      AppendNewVertex(&cells)->point->pos = v;
-    p->attr = kPolyClosed;
-    PlaneEq eq = {1, 0, 0, 0};
-    SetPrivatePlane(p, &eq);
-    return p;
-  }
-  int Click(Vec3 at, bool right = false) {
-    CurrentPoint.point = at;
-    Trans(MOV, 0);
-    RightButton = right ? 1 : 0;
-    int answer = Trans(DEF, right ? kClickRight : kClickLeft);
-    RightButton = 0;
-    DrawnPoint.point = at;
-    return answer;
-  }
-};
+class SweepProcs : public SweepTest {};
 
 TEST_F(SweepProcs, ADrawnPathBuildsTheElementAndLeavesEndAndPathAsConstructors) {
   POLY* input = InputSquare();
@@ -196,14 +151,7 @@ class RotProc : public SweepProcs {
   }
   // The square x 1..2, z 0..1 on y = 0, loose, as the input hands it back.
   POLY* InputProfile() {
-    POLY* p = NewPoly();
-    EdgeCursor cells = StartEdges(p);
-    for (Vec3 v : {Vec3{1, 0, 0}, Vec3{2, 0, 0}, Vec3{2, 0, 1}, Vec3{1, 0, 1}})
-      AppendNewVertex(&cells)->point->pos = v;
-    p->attr = kPolyClosed;
-    PlaneEq eq = {0, 1, 0, 0};
-    SetPrivatePlane(p, &eq);
-    return p;
+    return Working({{1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}}, {0, 1, 0, 0}, true);
   }
   const double kPi = 3.14159265358979323846;
 };

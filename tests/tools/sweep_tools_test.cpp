@@ -2,12 +2,13 @@
 // rise; the path sweep along open and closed paths with and without end faces, a path too short
 // to sweep; the girder profiles' exact outlines, swept in girder mode; profiles joined and split,
 // and paths aligned to their profile. Every element built passes the model check.
-#include "tests/model/builders_test_env.h"
+#include "tests/tools/sweep_test_fixture.h"
 
 #include <math.h>
 
 using namespace model_test;
 using namespace builders_test;
+using namespace sweep_test;
 
 namespace {
 
@@ -20,35 +21,6 @@ class Environment : public model_test::Environment {
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
 
 const double kPi = 3.14159265358979323846;
-
-std::string CheckTrace() {
-  TakeTraceText();
-  SetPtrProbing(1);
-  CheckModel();
-  SetPtrProbing(0);
-  std::string trace = TakeTraceText();
-  return trace.find(" when checking ") == std::string::npos ? "" : trace;
-}
-
-// A working polygon on the given points with a private plane.
-POLY* Working(std::initializer_list<Vec3> points, PlaneEq plane, bool closed) {
-  POLY* p = NewPoly();
-  EdgeCursor cells = StartEdges(p);
-  for (const Vec3& v : points) AppendNewVertex(&cells)->point->pos = v;
-  if (closed) p->attr |= kPolyClosed;
-  SetPrivatePlane(p, &plane);
-  return p;
-}
-
-bool OnItsPlane(const POLY* p) {
-  if (!p->plane || p->plane == HyperPlane) return false;
-  const PlaneEq& q = p->plane->eq;
-  for (EDGE* e = p->edges; e; e = e->next) {
-    const Vec3& v = e->point->pos;
-    if (fabs(q.a * v.x + q.b * v.y + q.c * v.z + q.d) > 1e-6) return false;
-  }
-  return true;
-}
 
 class SweepTools : public BuildersTest {
  protected:
