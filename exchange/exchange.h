@@ -1,5 +1,5 @@
 // The exchange formats: what other subsystems call. So far the exchange data blocks that the
-// importers keep for the model, and the best-fit plane of a polygon.
+// importers keep for the model, the best-fit plane of a polygon and the kxd exchange writer.
 //
 // The face includes one narrow service header per concern; a lower layer includes only the
 // service header it needs.
@@ -11,6 +11,8 @@
 
 #include "exchange/exchange_data_service.h"
 
-// Writes the model as a kxd exchange file into the open file with the mode's parts; 1 when
-// written (kxd_writer.cpp).
-int SaveKxd(int32_t file, int mode);
+// Writes the model as a kxd exchange file into the open file with the parts (bit 0 the model,
+// bit 1 the terrain); name is the file's name as the file records it and as the listing beside
+// it takes it (null: the model's current name). 1 when everything was written; 0 when a write
+// failed or the listing asked for could not be created (kxd_writer.cpp).
+int SaveKxd(int32_t file, int parts, const char* name = nullptr);

@@ -259,6 +259,11 @@ void ClearDoneAllTree(Node* first, int flags);
 // checks the counts. 0 when the tables could not be had.
 const int kPartModel = 0x01, kPartTerrain = 0x02, kPartTexture = 0x04;
 int CollectSaveNodes(int parts);
+// An export's collection: allocates the tables from the live counters and registers the nodes,
+// polygons and points of the tree from first (kCollectOne: first alone, not its following
+// siblings) with fresh done marks. The tables stay unsorted, so an index is the place in the
+// order the walk first met the node. 0 when the tables could not be had.
+int CollectExportNodes(Node* first, int flags);
 // Frees the arrays of a save or a load.
 void FreeIndexTables();
 // Clears the done marks (bit 31 of the count) of the collected name strings.

@@ -420,6 +420,16 @@ static int SortByAddress(const void* a, const void* b) {
   return x < y ? -1 : x > y ? 1 : 0;
 }
 
+int CollectExportNodes(Node* first, int flags) {
+  IndexErrorFlags = 0;
+  if (!AllocIndexTables(LiveCounters)) return 0;
+  for (PLANE* p = PlaneHead; p; p = p->next) p->flags &= (uint8_t)~kPlaneMark;
+  for (VRTX* v = VrtxHead; v; v = v->next) v->flags &= (uint8_t)~kVrtxMark;
+  ClearDoneAllTree(first, flags);
+  MakeIndexAllTree(first, flags);
+  return 1;
+}
+
 int CollectSaveNodes(int parts) {
   IndexErrorFlags = 0;
   if (!AllocIndexTables(LiveCounters)) return 0;

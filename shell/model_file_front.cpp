@@ -291,7 +291,11 @@ static int WriteTextDump(int32_t file, int parts) {
   SaveMode = kSaveModeBinary;
   return ok;
 }
-static int WriteExchangeFile(int32_t file, int parts) { return SaveKxd(file, parts); }
+// The exchange file records the name it is written under, not that of its work file.
+static const char* ExchangeTarget = nullptr;
+static int WriteExchangeFile(int32_t file, int parts) {
+  return SaveKxd(file, parts, ExchangeTarget);
+}
 
 // The writer's output goes into a work file of its own in target's folder, which replaces
 // target only when the writer succeeded.
@@ -331,7 +335,9 @@ static int SaveThroughWorkFile(const char* target, FileWriter writer) {
 // their own names, without dialog, backups or recent list.
 static int SaveExchangePair() {
   SetModelFileNameTo(GetExchangePairFile());
+  ExchangeTarget = GetExchangePairFile();
   int ok = SaveThroughWorkFile(GetExchangePairFile(), WriteExchangeFile);
+  ExchangeTarget = nullptr;
   SetModelFileNameTo(GetExchangePairModel());
   SaveFilterIndex = 1;
   SaveMode = kSaveModeBinary;
@@ -381,7 +387,10 @@ static int SaveUnderName(const char* name) {
     return ok;
   }
   if (lstrcmpiA(type, "kxd") == 0) {
-    if (!SaveThroughWorkFile(name, WriteExchangeFile)) return 0;
+    ExchangeTarget = name;
+    int written = SaveThroughWorkFile(name, WriteExchangeFile);
+    ExchangeTarget = nullptr;
+    if (!written) return 0;
     SetModelFileNameTo(name);
     return 1;
   }
@@ -391,6 +400,9 @@ static int SaveUnderName(const char* name) {
   MessageByIdf(kWarning, kCaptionWriting, kMsgNoWriter, 's', code);
   return 0;
 }
+
+// The kind of menu 117 "Convert to STK": the model in the Struktor exchange form.
+static const int kSaveModeConvert = 2;
 
 int SaveDialog(int kind, int askName) {
   NeedFileFilters();
@@ -416,7 +428,10 @@ int SaveDialog(int kind, int askName) {
     SaveFilterIndex = FindFilterIndex(SaveFilterList, "trc");
   } else {
     if (kind == kSaveModeBinary && askName) SaveFilterIndex = 1;
-    ReplaceExtension(proposal, current, "kxm");
+    // "Convert to STK" offers the exchange type
+    bool exchange = kind == kSaveModeConvert && FindFilterIndex(SaveFilterList, "kxd") > 0;
+    if (exchange) SaveFilterIndex = FindFilterIndex(SaveFilterList, "kxd");
+    ReplaceExtension(proposal, current, exchange ? "kxd" : "kxm");
     int index = SaveFilterIndex;
     char* reduced = RemoveFilterEntries(SaveFilterList, &index, 7, 1, "PLT", 1, "BMP", 1, "JPG",
                                         1, "PNG", 1, "GIF", 1, "TIF", 1, "PCX");

@@ -248,7 +248,8 @@ static void ConvertCommandLineModel(const char* name) {
     return;
   }
   SetCurBuild(nullptr);
-  if (!SaveKxd(out, 7)) BatchExitCode = kExitConvertFailed;
+  StkTraceOn = 0;  // a conversion writes no listing
+  if (!SaveKxd(out, 7, output)) BatchExitCode = kExitConvertFailed;
   CloseModelFileHandle(out);
 }
 

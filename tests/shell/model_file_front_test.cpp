@@ -6,6 +6,7 @@
 // saved, opened again and saved once more byte for byte. Dialogs are answered by the test.
 #include "shell/shell.h"
 
+#include "colour/colour.h"
 #include "core/core.h"
 #include "model/model.h"
 #include "modelfile/modelfile.h"
@@ -32,7 +33,7 @@ std::string Texts() {
   for (int n : {9013, 9015, 9017, 9018, 9019, 9020})
     s += std::to_string(n) + " \"m" + std::to_string(n) + " %1\"\n";
   s += "9021 \"m9021 %1 %2\"\n";
-  for (int n : {9014, 9140, 9141, 9142, 9143, 9144, 9145, 9146, 9147, 9149})
+  for (int n : {9014, 9140, 9141, 9142, 9143, 9144, 9145, 9146, 9147, 9149, 9377})
     model_test::AddPlaceholderText(&s, n);
   return s;
 }
@@ -472,6 +473,68 @@ TEST_F(FrontEnd, TheExchangePairReportsAFileItCannotCreate) {
   EXPECT_EQ(scratch.File("pair.kxm"), Name());
   EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(scratch.File("pair.kxm").c_str()));
   EXPECT_EQ("", Recent(1));
+  StartState = kept;
+}
+
+// "Convert to STK" (117) offers the exchange type: the file is written under the name typed,
+// records that name (not its work file's) and holds the model block; the model takes the name.
+// A shade table of the given entries while it lives: the exchange file names the surfaces.
+struct ShadeTableFixture {
+  SHADE_ENTRY entries[4] = {};
+  ShadeTableFixture() {
+    ShadeTable = entries;
+    ShadeEntries = 4;
+  }
+  ~ShadeTableFixture() {
+    ShadeTable = nullptr;
+    ShadeEntries = 0;
+  }
+};
+
+TEST_F(FrontEnd, ConvertToStkWritesTheExchangeFile) {
+  ShadeTableFixture shades;
+  BuildHouse();
+  CurBuild = nullptr;
+  SetModelModified();
+  TypeNames({"exchange"});
+  BoxRecorder boxes;
+  ASSERT_EQ(1, SaveDialog(2, 1));
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(1, Rounds);
+  std::string target = scratch.File("exchange.kxd");
+  EXPECT_EQ(target, Name());
+  std::string bytes = ReadWholeFile(target);
+  std::string head = "Kormanexus v1.5     #01KXD" + std::string(1, '\0') + target +
+                     std::string(1, '\0') + "B";
+  EXPECT_EQ(head, bytes.substr(0, head.size()));
+  // 12 points: three squares of four
+  int32_t points = 0;
+  memcpy(&points, bytes.data() + head.size(), 4);
+  EXPECT_EQ(12, points);
+  EXPECT_EQ('#', bytes.back());
+  EXPECT_EQ(1, ModelModified);  // the model file itself was not written
+}
+
+// The exchange pair writes the exchange file before the model.
+TEST_F(FrontEnd, TheExchangePairWritesBothFiles) {
+  ShadeTableFixture shades;
+  StartArgs kept = StartState;
+  StartState.exchangePair = 1;
+  lstrcpynA(StartState.exchangeFile, scratch.File("pair.kxd").c_str(), kStartPathSize);
+  lstrcpynA(StartState.exchangeModel, scratch.File("pair.kxm").c_str(), kStartPathSize);
+  SetName(scratch.File("pair.kxm"));
+  BuildHouse();
+  SetModelModified();
+  {
+    BoxRecorder boxes;  // the single-building question is never asked in this mode
+    EXPECT_EQ(1, SaveDialog(kSaveModeBinary, 0));
+    EXPECT_TRUE(boxes.boxes.empty());
+  }
+  std::string bytes = ReadWholeFile(scratch.File("pair.kxd"));
+  std::string head = "Kormanexus v1.5     #01KXD" + std::string(1, '\0') + scratch.File("pair.kxd");
+  EXPECT_EQ(head, bytes.substr(0, head.size()));
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(scratch.File("pair.kxm").c_str()));
+  EXPECT_EQ(0, ModelModified);
   StartState = kept;
 }
 

@@ -204,6 +204,34 @@ TEST(ProgramRun, AConversionWhoseOutputCannotBeMadeEndsWithAnError) {
   EXPECT_EQ("exit " + std::to_string(kExitConvertNoOutput) + " frame left 0\n", r.report);
 }
 
+CHILD_SCENARIO(ConvertAModel) {
+  ScratchFolder folder;
+  std::string ini = WriteProgramIni(folder);
+  StartIniFile = ini.c_str();
+  std::string model = folder.File("empty.kxm");
+  int32_t out = CreateModelFileHandle(model.c_str());
+  ASSERT_NE(HFILE_ERROR, out);
+  ASSERT_TRUE(SaveModel(out, kPartModel));
+  CloseModelFileHandle(out);
+  std::string output = folder.File("x.kxd");
+  std::string line = "/c \"" + model + "\" \"" + output + "\"";
+  int code = RunProgram(GetModuleHandleA(nullptr), line.data(), SW_SHOW);
+  std::string bytes = ReadWholeFile(output);
+  // an empty model: the header, the output's name and the end mark, and no listing
+  std::string expected =
+      "Kormanexus v1.5     #01KXD" + std::string(1, '\0') + output + std::string(1, '\0') + "#";
+  ChildReport("exit " + std::to_string(code) + " file " + (bytes == expected ? "ok" : "wrong") +
+              " listing " +
+              std::to_string(GetFileAttributesA(folder.File("x.trc").c_str()) !=
+                             INVALID_FILE_ATTRIBUTES));
+}
+
+TEST(ProgramRun, AConversionWritesTheExchangeFile) {
+  ChildResult r = RunChild("ConvertAModel");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ("exit 0 file ok listing 0\n", r.report);
+}
+
 // A tool of the test: it notes the messages it gets, follows the pointer and takes every
 // click as a point.
 std::string ToolMessages;
