@@ -1,10 +1,12 @@
 // Navigation on the wall model (benchmarks/wall_model.h) of 100,000 polygons: orbit steps of
 // the observer about the target (MoveObserverRight, each pushed in the view history and
 // applied), each followed by a redraw of the whole model through the redraw cycle (a new view
-// transformation, the depth list ordered for the shaded picture, DrawModel into the off-screen
-// buffer and the copy to the window), in the hidden-line and the shaded picture. Reported in
-// frames per second. The first argument gives the number of steps a run (1,000 by default),
-// the second the polygons (100,000), a third "hidden" or "shaded" only that picture.
+// transformation, every polygon projected anew, the depth list ordered for the shaded picture,
+// the whole view cleared and drawn into the off-screen buffer and copied to the window), in the
+// hidden-line and the shaded picture. A step counts only when its flush cleared and drew the
+// view. Reported in frames per second. The first argument gives the number of steps a run
+// (1,000 by default), the second the polygons (100,000; 500,000 is the 1,000,000 triangles of
+// the drawing benchmark), a third "hidden" or "shaded" only that picture.
 #include "benchmarks/wall_model.h"
 
 #include <stdio.h>
@@ -110,9 +112,12 @@ int main(int argc, char** argv) {
         [&] {
           for (int i = 0; i < steps; ++i) {
             MoveObserverRight();
-            SetViewTransform(&CurView, 0, 0, kWidth, kHeight);  // as the view's paint does
+            // as the view's paint does for a changed view: the new transformation, and the
+            // whole view cleared and drawn
+            SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
+            GetDispRect16(&Disp.clr);
             DrawModel();
-            ++frames;
+            frames += LastFlush.clears > 0 && !IsEmptyRect(&LastFlush.clp);
           }
           return frames == steps;
         },

@@ -479,8 +479,139 @@ void WalkDCBufferLine(const Vec3* p, const Vec3* q) {
   if (DispDC.dc && Disp.drawPixels && ClipLine(p, q)) WalkLine(SetDCBufferPixel);
 }
 
+// The depth-tested line in the normal colour, the line of every hidden-line and shaded outline:
+// PrepareWalk and Walk<true> with PutDepthPixel written into them, on a copy of the line
+// registers held in registers (the same sums in the same order, so the same pixels); the line
+// registers are left as the general walk leaves them.
+static void WalkDepthNormal(LineRegisters r, double sx, double sy) {
+  if (r.y0 > r.y1) {
+    double t;
+    t = r.x0, r.x0 = r.x1, r.x1 = t;
+    t = r.y0, r.y0 = r.y1, r.y1 = t;
+    t = r.z0, r.z0 = r.z1, r.z1 = t;
+  }
+  if (DispCfg.useDib) {
+    double b = Disp.viewBottom - 1;
+    r.y0 = b - r.y0;
+    r.y1 = b - r.y1;
+    sy = -sy;
+  }
+  const int32_t rb = Disp.rowBytes;
+  uint8_t* const pixels = Disp.drawPixels;
+  int16_t* const depths = Disp.depthValues;
+  const uint8_t colour = (uint8_t)ModeColor[kModeNormal];
+  auto put = [&](int32_t offset, double z) {
+    int16_t d = DepthValue(z);
+    if (d <= depths[offset]) {
+      depths[offset] = d;
+      pixels[offset] = colour;
+    }
+  };
+  double dx = r.x1 - r.x0, dy = r.y1 - r.y0;
+  if (fabs(dy) > fabs(dx)) {
+    MajorAxisY = 1;
+    int32_t ys = RoundCoord(r.y0), ye = RoundCoord(r.y1);
+    if (ys != ye) {
+      int32_t s = dy < 0 ? -1 : 1, step = dy < 0 ? -rb : rb;
+      double m = dy < 0 ? -dx / dy : dx / dy;
+      double x = r.x0 + (ys - r.y0) * m;
+      int32_t xi = RoundCoord(x);
+      double z = r.z0 + ((xi - r.x0) * sx + (ys - r.y0) * sy);
+      r.x0 = x;
+      double err = x - xi;
+      int32_t offset = ys * rb + xi;
+      double zy = s * sy;
+      for (int32_t y = ys; y != ye;) {
+        put(offset, z);
+        y += s;
+        offset += step;
+        err += m;
+        z += zy;
+        if (err >= 0.5) {
+          err -= 1;
+          ++offset;
+          z += sx;
+        } else if (err <= -0.5) {
+          err += 1;
+          --offset;
+          z -= sx;
+        }
+      }
+      r.z0 = z;
+    }
+  } else {
+    MajorAxisY = 0;
+    int32_t xs = RoundCoord(r.x0), xe = RoundCoord(r.x1);
+    if (xs != xe) {
+      int32_t s = dx < 0 ? -1 : 1;
+      double m = dx < 0 ? -dy / dx : dy / dx;
+      double y = r.y0 + (xs - r.x0) * m;
+      int32_t yi = RoundCoord(y);
+      double z = r.z0 + ((xs - r.x0) * sx + (yi - r.y0) * sy);
+      r.y0 = y;
+      double err = y - yi;
+      int32_t offset = yi * rb + xs;
+      double zx = s * sx;
+      for (int32_t x = xs; x != xe;) {
+        put(offset, z);
+        x += s;
+        offset += s;
+        err += m;
+        z += zx;
+        if (err >= 0.5) {
+          err -= 1;
+          offset += rb;
+          z += sy;
+        } else if (err <= -0.5) {
+          err += 1;
+          offset -= rb;
+          z -= sy;
+        }
+      }
+      r.z0 = z;
+    }
+  }
+  LineReg = r;
+}
+
+// The registers of a segment that needs no clipping: both ends in front of the eye, finite and
+// inside clp (kept within the view), where ClipLineZ would take them as they are. False
+// otherwise (nothing set): ClipLineZ decides.
+static inline bool InsideLineZ(const Vec3* p, const Vec3* q, LineRegisters* out) {
+  if (IsNearPoint(p) || IsNearPoint(q)) return false;
+  const ScreenRect& clp = Disp.clp;
+  const ScreenRect& view = Disp.view;
+  const int32_t left = clp.left > view.left ? clp.left : view.left;
+  const int32_t top = clp.top > view.top ? clp.top : view.top;
+  const int32_t right = clp.right < view.right ? clp.right : view.right;
+  const int32_t bottom = clp.bottom < view.bottom ? clp.bottom : view.bottom;
+  if (left >= right || top >= bottom) return false;
+  const double l = left, t = top, r = right - 1, b = bottom - 1;
+  // written so that a NaN fails
+  if (!(p->x >= l && p->x <= r && p->y >= t && p->y <= b && q->x >= l && q->x <= r &&
+        q->y >= t && q->y <= b && isfinite(p->z) && isfinite(q->z)))
+    return false;
+  *out = LineRegisters{p->x, p->y, p->z, q->x, q->y, q->z};
+  return true;
+}
+
 void DepthNormalLine(const Vec3* p, const Vec3* q) {
-  if (Disp.drawPixels && Disp.depthValues && ClipLineZ(p, q)) WalkLineZ(PutDepthPixel);
+  if (!Disp.drawPixels || !Disp.depthValues) return;
+  LineRegisters r;
+  if (!InsideLineZ(p, q, &r)) {
+    if (!ClipLineZ(p, q)) return;
+    r = LineReg;
+  }
+  double sx = 0, sy = 0;
+  if (const PLANE* plane = DispDC.depthPlane) {
+    sx = plane->viewSlope[0];
+    sy = plane->viewSlope[1];
+    if (fabs(sx) >= kEdgeOnSlope || fabs(sy) >= kEdgeOnSlope) {
+      LineReg = r;
+      return;
+    }
+  }
+  WalkDepthNormal(r, sx, sy);
 }
 
 void DepthConstrLayerLine(const Vec3* p, const Vec3* q) {

@@ -6,6 +6,7 @@
 // hooks (the steps other parts fill in) and the record of the last flush.
 #include "display/disp_device.h"
 
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -261,18 +262,94 @@ void DrawPolyEdgesItem(POLY* polygon) {
 
 static void ForEachDepthListPoly(void (*item)(POLY*)) { ForEachDepthPoly(item); }
 
+// ---- drawing a little behind the walk ---------------------------------------------------------
+
+// The depth-buffer walk hands its polygons to a short queue and each is drawn some polygons
+// later, in the same order. Meanwhile its records are asked for in two steps, the second when
+// the first has arrived: the polygon record when it joins; its vertex cells and its plane's
+// depth slopes a third of the queue later, where drawing will read its points. A large model's
+// records lie far apart; drawing at once would wait on each of them in turn.
+const unsigned kDrawBehind = 32;  // the queue's length (a power of two)
+const unsigned kCellsAt = 10;    // polygons after joining when its cells are asked for
+// Cache lines of vertex cells asked for at once: the cells of a polygon made in one go lie
+// side by side.
+const unsigned kCellLines = 4;
+
+static POLY* BehindQueue[kDrawBehind];
+static unsigned BehindCount = 0;
+static void (*BehindItem)(POLY*) = nullptr;
+
+// A request for the cache line of an address. Written as an instruction of its own: the
+// compiler takes a request whose address comes from records it reads only for it as work of
+// no effect, and drops it with those reads.
+static inline void FetchLine(const void* at) {
+#if defined(__i386__) || defined(__x86_64__)
+  __asm__ volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(at)));
+#else
+  __builtin_prefetch(at);
+#endif
+}
+
+static inline void FetchLines(const void* at, unsigned lines) {
+  const char* c = static_cast<const char*>(at);
+  for (unsigned k = 0; k < lines; ++k) FetchLine(c + 64 * k);
+}
+
+// Whether drawing the polygon may read its points: not when its screen box, current for the
+// view, lies within one pixel (no outline) and around no pixel centre (no fill).
+static bool MayReadPoints(const POLY* p) {
+  if (!p->edges) return false;
+  if (p->viewStamp != ViewGeneration || IsNearPoint(&p->screenMin)) return true;
+  const Vec3 &lo = p->screenMin, &hi = p->screenMax;
+  if (floor(lo.x + 0.5) != floor(hi.x + 0.5) || floor(lo.y + 0.5) != floor(hi.y + 0.5))
+    return true;
+  const double e = 1e-6;
+  return !(ceil(lo.x - e) > floor(hi.x + e) || ceil(lo.y - e) > floor(hi.y + e));
+}
+
+static void DrawBehind(POLY* p) {
+  const unsigned n = BehindCount++;
+  if (p) FetchLines(p, (sizeof(POLY) + 63) / 64 + 1);
+  if (n >= kCellsAt) {
+    const POLY* cells = BehindQueue[(n - kCellsAt) & (kDrawBehind - 1)];
+    if (cells && MayReadPoints(cells)) {
+      FetchLines(cells->edges, cells->count > 2 ? kCellLines : 1);
+      // the depth slopes of its plane, which its fill and outline step by
+      if (cells->plane) FetchLine(cells->plane->viewSlope);
+    }
+  }
+  POLY*& slot = BehindQueue[n & (kDrawBehind - 1)];
+  if (n >= kDrawBehind) BehindItem(slot);
+  slot = p;
+}
+
+// The depth-buffer walk with the item drawn behind it; the queue is drawn out at its end. A
+// walk started inside a drawing walk draws at once.
+static void WalkDrawingBehind(void (*item)(POLY*)) {
+  if (BehindItem) {
+    ForEachDepthPolyByPlane(item);
+    return;
+  }
+  BehindItem = item;
+  BehindCount = 0;
+  ForEachDepthPolyByPlane(DrawBehind);
+  const unsigned n = BehindCount, first = n > kDrawBehind ? n - kDrawBehind : 0;
+  for (unsigned k = first; k < n; ++k) item(BehindQueue[k & (kDrawBehind - 1)]);
+  BehindItem = nullptr;
+}
+
 void DrawDepthList() {
   if (Disp.depthBuffer) {
     // the depth buffer hides; the polygons of one plane, equally deep where they overlap, are
     // drawn in the plane's order
     if (Disp.hiddenPass == 1 || !Disp.shaded || !Disp.contours) {
-      ForEachDepthPolyByPlane(DrawPolyItem);
+      WalkDrawingBehind(DrawPolyItem);
     } else {
       // all faces first, then every outline
       Disp.contours = 0;
-      ForEachDepthPolyByPlane(DrawPolyItem);
+      WalkDrawingBehind(DrawPolyItem);
       Disp.contours = 1;
-      ForEachDepthPolyByPlane(DrawPolyEdgesItem);
+      WalkDrawingBehind(DrawPolyEdgesItem);
     }
     return;
   }

@@ -5,6 +5,7 @@
 #include "display/display.h"
 
 #include <math.h>
+#include <string.h>
 
 #include "display/disp_device.h"
 
@@ -24,28 +25,47 @@ void NormToScreenPoint(Vec3* out, const Vec3* norm) {
   MatTransformPoint(out, &ViewTransform.NormToScreen, norm);
 }
 
-void ProjectPoint(Vec3* out, const Vec3* point) {
-  if (!ViewTransform.ViewInUse.perspective) {
-    MatTransformPoint(out, &ViewTransform.WorldToScreen, point);
-    SetNearFlag(out, 0);
-    return;
-  }
-  Vec4 h;
-  ProjectToClip(&h, point);
-  int nearFlag = !ViewTransform.NearFlagsOff && h.z < 0;
-  if (h.w == 0) h.w = kHomogeneousZero;
-  double w = fabs(h.w);
-  Vec3 norm = {h.x / w, h.y / w, h.z / w};
-  NormToScreenPoint(out, &norm);
-  SetNearFlag(out, nearFlag);
+// The point through a matrix, the sums in the order of MatTransformPoint.
+static inline Vec3 TransformPoint(const Matrix4& m, const Vec3& p) {
+  return Vec3{p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
+              p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
+              p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]};
+}
+
+static inline Vec3 WithNearFlag(Vec3 p, int on) {
+  uint64_t bits;
+  memcpy(&bits, &p.x, sizeof bits);
+  bits = on ? (bits | 1) : (bits & ~(uint64_t)1);
+  memcpy(&p.x, &bits, sizeof bits);
+  return p;
+}
+
+// ProjectPoint written out where a polygon's points are projected one after another: the same
+// sums in the same order as ProjectToClip (Vec4Transform) and NormToScreenPoint, so the same
+// bits, without a call for each step.
+static inline Vec3 ProjectPointInline(const ViewTransformState& t, const Vec3& p) {
+  if (!t.ViewInUse.perspective) return WithNearFlag(TransformPoint(t.WorldToScreen, p), 0);
+  const Matrix4& m = t.WorldToClip;
+  double h[4];
+  for (int c = 0; c < 4; ++c)
+    h[c] = p.x * m.m[0][c] + p.y * m.m[1][c] + p.z * m.m[2][c] + m.m[3][c];  // w = 1
+  int nearFlag = !t.NearFlagsOff && h[2] < 0;
+  if (h[3] == 0) h[3] = kHomogeneousZero;
+  double w = fabs(h[3]);
+  Vec3 norm = {h[0] / w, h[1] / w, h[2] / w};
+  return WithNearFlag(TransformPoint(t.NormToScreen, norm), nearFlag);
+}
+
+void ProjectPoint(Vec3* out, const Vec3* point) { *out = ProjectPointInline(ViewTransform, *point); }
+
+static inline void ProjectVertexInline(VRTX* point) {
+  if (point->viewStamp == ViewGeneration) return;
+  point->proj = ProjectPointInline(ViewTransform, point->pos);
+  point->viewStamp = (uint8_t)ViewGeneration;
 }
 
 void ProjectVertex(VRTX* point) {
-  if (!point || point->viewStamp == ViewGeneration) return;
-  Vec3 screen;
-  ProjectPoint(&screen, &point->pos);
-  point->proj = screen;
-  point->viewStamp = (uint8_t)ViewGeneration;
+  if (point) ProjectVertexInline(point);
 }
 
 void ProjectAllVertices() {
@@ -150,9 +170,18 @@ void EmptyScreenBox(Vec3* min, Vec3* max) {
   SetNearFlag(max, ViewTransform.NearFlagsOff ? 0 : 1);
 }
 
+static inline void WidenBoxInline(Vec3* min, Vec3* max, const Vec3& p) {
+  if (p.x < min->x) min->x = p.x;
+  if (p.y < min->y) min->y = p.y;
+  if (p.z < min->z) min->z = p.z;
+  if (p.x > max->x) max->x = p.x;
+  if (p.y > max->y) max->y = p.y;
+  if (p.z > max->z) max->z = p.z;
+}
+
 // Folds a point into a box whose flags are kept apart while it grows.
-static void Fold(Vec3* min, Vec3* max, int* some, int* all, const Vec3* p) {
-  WidenBox(min, max, p);
+static inline void Fold(Vec3* min, Vec3* max, int* some, int* all, const Vec3* p) {
+  WidenBoxInline(min, max, *p);
   if (ViewTransform.NearFlagsOff) {
     *some = *all = 0;
   } else {
@@ -181,9 +210,9 @@ void ProjectPolygon(POLY* polygon) {
     if (!e->point) continue;
     // vertices changed with the polygon: project them anew as well
     if (withModelBox) e->point->viewStamp = 0;
-    ProjectVertex(e->point);
+    ProjectVertexInline(e->point);
     Fold(&smin, &smax, &some, &all, &e->point->proj);
-    WidenBox(&mmin, &mmax, &e->point->pos);
+    WidenBoxInline(&mmin, &mmax, e->point->pos);
   }
   // the corners of a tessellated surface face belong to its boxes
   if (polygon->surface) {

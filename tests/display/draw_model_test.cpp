@@ -5,6 +5,10 @@
 // with the reference picture kept in the test data, so that a change of one pixel fails.
 #include "tests/display/view_picture_fixture.h"
 
+#include <math.h>
+#include <stdio.h>
+
+#include <string>
 #include <vector>
 
 using namespace model_test;
@@ -196,6 +200,54 @@ TEST_F(DrawModelTest, BringToFrontShowsAFaceOverItsPlaneNeighbourWhateverTheList
       EXPECT_EQ(wallOnly, PixelAt(x, y));
   }
   SetDeepMode(keptMode);
+}
+
+// Every cached projection of the model forgotten, as in a model whose nodes were never drawn:
+// the points, the planes and the listed polygons with their holes.
+void ForgetProjections() {
+  for (VRTX* v = VrtxHead; v; v = v->next) v->viewStamp = 0;
+  for (PLANE* q = PlaneHead; q; q = q->next) q->viewStamp = 0;
+  for (LINK* c = DepthListHead; c; c = c->next) {
+    POLY* p = static_cast<POLY*>(c->item);
+    if (!p) continue;
+    p->viewStamp = 0;
+    for (Node* h = p->chain; h; h = NextSibling(h)) static_cast<POLY*>(h)->viewStamp = 0;
+  }
+}
+
+// Orbit steps about the target: each new view projects the model again as the frame is drawn,
+// and the picture equals the one drawn from projections made afresh for that view.
+TEST_F(DrawModelTest, EachOrbitStepDrawsThePictureOfTheNewViewMadeAfresh) {
+  LoadHouseAndLook();
+  const struct {
+    const char* name;
+    int shaded, hidden, contours;
+  } modes[] = {{"hidden lines", 0, 1, 0}, {"shaded", 1, 1, 1}};
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.name);
+    SetDisplayMode(m.shaded, m.hidden, 1, m.contours);
+    Draw();
+    std::vector<uint8_t> before(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
+    const Vec3 target = {2, 1.5, 1.5};
+    for (int step = 1; step <= 3; ++step) {
+      SCOPED_TRACE(testing::Message() << "step " << step);
+      const double a = 0.35 * step, dx = 9, dy = -14.5;
+      ViewRecord v = MakeView(1, 0,
+                              Vec3{target.x + dx * cos(a) - dy * sin(a),
+                                   target.y + dx * sin(a) + dy * cos(a), 7},
+                              target, 45);
+      v.farDistance = 400;
+      SetViewTransform(&v, 0, 0, kW, kH);
+      Draw();
+      std::vector<uint8_t> orbited(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
+      EXPECT_NE(before, orbited) << "the view moved";
+      ForgetProjections();
+      Draw();
+      std::vector<uint8_t> fresh(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
+      EXPECT_EQ(fresh, orbited);
+      before = orbited;
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // points and by known screen positions, the corrections of the record, the view generation,
 // zoom and pan, near flags, screen planes, and the points under a pixel.
 #include <math.h>
+#include <string.h>
 
 #include "display/disp_device.h"
 #include "tests/model/model_test_env.h"
@@ -334,6 +335,65 @@ TEST_F(ViewTransformTest, ChangingAPolygonsVerticesMakesItProjectAgain) {
     ASSERT_EQ(ViewGeneration, p->viewStamp);
     c.change(p);
     EXPECT_EQ(0, p->viewStamp);
+  }
+}
+
+
+// The point as the matrix helpers project it, step by step: the reference for the projection
+// that polygons use, which writes the same sums out in place.
+Vec3 ProjectedByTheMatrices(const Vec3& p) {
+  Vec3 out;
+  if (!ViewTransform.ViewInUse.perspective) {
+    MatTransformPoint(&out, &ViewTransform.WorldToScreen, &p);
+    SetNearFlag(&out, 0);
+    return out;
+  }
+  Vec4 h;
+  ProjectToClip(&h, &p);
+  int nearFlag = !ViewTransform.NearFlagsOff && h.z < 0;
+  if (h.w == 0) h.w = 2.220446049250313e-16;
+  double w = fabs(h.w);
+  Vec3 norm = {h.x / w, h.y / w, h.z / w};
+  NormToScreenPoint(&out, &norm);
+  SetNearFlag(&out, nearFlag);
+  return out;
+}
+
+bool SameBits(const Vec3& a, const Vec3& b) { return memcmp(&a, &b, sizeof a) == 0; }
+
+TEST_F(ViewTransformTest, PolygonPointsProjectToTheBitsOfTheMatrixSteps) {
+  struct Case {
+    const char* name;
+    int perspective, nearFlagsOff;
+    Vec3 eye, target;
+  };
+  const Case cases[] = {
+      {"perspective", 1, 0, {13, -7, 5}, {1, 2, 0.5}},
+      {"perspective, near flags off", 1, 1, {13, -7, 5}, {1, 2, 0.5}},
+      {"parallel", 0, 0, {-4, 9, 11}, {0.3, 0.1, 0}},
+  };
+  // in front, far, on the eye's plane (the homogeneous zero) and behind the eye
+  const Vec3 points[] = {{0, 0, 0},      {1.25, -3.5, 2},      {1e4, 2e4, -3e3},
+                         {13, -7, 5},    {13.5, -6.1, 5.2},    {30, -20, 9},
+                         {-0.1, 7.3, 1e-9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int keptFlags = SetNearFlagsOff(c.nearFlagsOff);
+    ViewRecord v = MakeView(c.perspective, 0, c.eye, c.target);
+    SetViewTransform(&v, 0, 0, 640, 480);
+    for (const Vec3& at : points) {
+      POLY* p = MakePoly({at, {at.x + 1, at.y, at.z}, {at.x, at.y + 1, at.z + 1}});
+      UpdatePolyView(p);
+      Vec3 expected = ProjectedByTheMatrices(at), single;
+      ProjectPoint(&single, &at);
+      EXPECT_TRUE(SameBits(expected, p->edges->point->proj)) << at.x << " " << at.y << " " << at.z;
+      EXPECT_TRUE(SameBits(expected, single)) << at.x << " " << at.y << " " << at.z;
+      // the screen box holds the projected point
+      const Vec3& q = p->edges->point->proj;
+      EXPECT_LE(Plain(p->screenMin).x, Plain(q).x);
+      EXPECT_GE(Plain(p->screenMax).x, Plain(q).x);
+    }
+    SetNearFlagsOff(keptFlags);
   }
 }
 
