@@ -4,6 +4,7 @@
 // globals that named it. A detached polygon leaves its owner's chain, and an owner left empty
 // goes with it.
 #include "model/model.h"
+#include "model/sibling_index.h"
 
 #include "display/depth_list_service.h"
 #include "shell/gravity_service.h"
@@ -130,6 +131,20 @@ static bool IsPolyElement(const Node* owner) {
   }
 }
 
+bool DetachPolyAfter(POLY* polygon, Node* owner, Node* before) {
+  POLY** chain = PolyChainOf(owner);
+  if (!before) {
+    *chain = NextSiblingPoly(polygon);
+  } else {
+    before->link = polygon->link;
+    if (IsLastSibling(polygon)) before->kind |= kLastSibling;
+  }
+  polygon->link = nullptr;
+  polygon->kind &= (uint16_t)~kLastSibling;
+  return !before && IsPolyElement(owner) && !*chain && !owner->child &&
+         !(polygon->drawFlags & kDrawTerrainPoly);
+}
+
 void DetachPoly(POLY* polygon) {
   Node* owner = GetFather(polygon);
   if (!owner) return;
@@ -138,11 +153,9 @@ void DetachPoly(POLY* polygon) {
     ReportModelError(kModelErrOwnerHoldsNoPolys, kModelAtDetachPoly);
     return;
   }
-  bool wasFirst = *chain == polygon;
-  if (wasFirst) {
-    *chain = NextSiblingPoly(polygon);
-  } else {
-    Node* before = *chain;
+  Node* before = nullptr;
+  if (*chain != polygon) {
+    before = *chain;
     while (before && before->link != polygon) {
       if (IsLastSibling(before)) before = nullptr;
       else before = before->link;
@@ -151,14 +164,8 @@ void DetachPoly(POLY* polygon) {
       ReportModelError(kModelErrNotListed, kModelAtDetachPoly);
       return;
     }
-    before->link = polygon->link;
-    if (IsLastSibling(polygon)) before->kind |= kLastSibling;
   }
-  polygon->link = nullptr;
-  polygon->kind &= (uint16_t)~kLastSibling;
-  if (wasFirst && IsPolyElement(owner) && !*chain && !owner->child &&
-      !(polygon->drawFlags & kDrawTerrainPoly))
-    FreeNode(owner);
+  if (DetachPolyAfter(polygon, owner, before)) FreeNode(owner);
 }
 
 void RemovePoly(POLY* polygon) {
