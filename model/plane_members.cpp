@@ -4,6 +4,8 @@
 // more or that is emptied as a whole. The special planes and the working plane are never freed
 // by dropping references.
 #include "model/model.h"
+#include "model/delete_batch.h"
+#include "model/sibling_index.h"
 
 #include "tools/model_lists_service.h"
 
@@ -295,6 +297,10 @@ void RemoveFromPlane(Node* node, PLANE* plane) {
 // the same plane) never frees it before its end.
 void FreePlane(PLANE* plane) {
   if (!plane) return;
+  // the members' owners are found with one walk per chain, and the deleted polygons leave
+  // the selection and active lists together
+  SiblingIndex owners;
+  BeginDeleteBatch();
   plane->refs = 0xFFFF;
   while (plane->members) {
     LINK* cell = UnlinkMemberAt(plane, &plane->members);
@@ -305,7 +311,7 @@ void FreePlane(PLANE* plane) {
     if (kind == kKindPoly) {
       POLY* polygon = static_cast<POLY*>(node);
       if (polygon->plane == plane) {
-        DetachPoly(polygon);
+        DetachPolyIndexed(&owners, polygon);
         DeletePoly(polygon);
       } else {  // listed on the HyperPlane only, off its own plane
         polygon->attr &= (uint8_t)~kPolyOnHyperPlane;
@@ -317,6 +323,7 @@ void FreePlane(PLANE* plane) {
       FreeCvrtx(points);
     }
   }
+  EndDeleteBatch();
   DropPlane(plane);
 }
 

@@ -91,3 +91,19 @@ void NoteLinked(SiblingIndex* x, Node* father, Node* node, Node* before) {
   x->befores[node] = before;
   if (Node* next = NextSibling(node)) x->befores[next] = node;
 }
+
+void DetachPolyIndexed(SiblingIndex* x, POLY* polygon) {
+  Node* owner = IndexedFather(x, polygon);
+  if (!owner) return;
+  bool held = false;
+  Node* before = IndexedBefore(x, owner, polygon, &held);
+  NoteLeaving(x, owner, polygon);
+  if (!held || !PolyChainOf(owner)) {
+    DetachPoly(polygon);  // reports what it cannot take out
+    return;
+  }
+  if (DetachPolyAfter(polygon, owner, before)) {
+    NoteLeaving(x, IndexedFather(x, owner), owner);
+    FreeNode(owner);
+  }
+}

@@ -31,6 +31,10 @@ void NoteLeaving(SiblingIndex* x, Node* father, Node* node);
 // A single node was linked into the father's chain right after before (null: in front).
 void NoteLinked(SiblingIndex* x, Node* father, Node* node, Node* before);
 
+// DetachPoly through the index: the owner and the sibling before found without a walk per
+// polygon, and an owner left empty freed (told to the index first).
+void DetachPolyIndexed(SiblingIndex* x, POLY* polygon);
+
 // Detaches a polygon whose owner and sibling before are known and checked: as DetachPoly, but
 // an owner it leaves empty is not freed; true when that owner should go (poly_delete.cpp).
 bool DetachPolyAfter(POLY* polygon, Node* owner, Node* before);

@@ -3,6 +3,7 @@
 // with what it owns, and the dropping of the oldest step when the limit is reached. A deleted
 // node is not freed but handed to its record, which frees it only when it is released.
 #include "model/model.h"
+#include "model/delete_batch.h"
 #include "model/sibling_index.h"
 
 #include "display/depth_list_service.h"
@@ -306,23 +307,18 @@ static Node* TakeOutOfTree(SiblingIndex* x, Node* node, Node** before) {
   Node* father = IndexedFather(x, node);
   bool held = false;
   *before = IndexedBefore(x, father, node, &held);
-  NoteLeaving(x, father, node);
   if (NodeKind(node) != kKindPoly) {
+    NoteLeaving(x, father, node);
     UnlinkChild(father, node);
     ForgetElemRefs(node);
     return father;
   }
-  POLY* p = static_cast<POLY*>(node);
-  if (!held) {
-    DetachPoly(p);  // reports what it cannot take out
-  } else if (DetachPolyAfter(p, father, *before)) {
-    NoteLeaving(x, IndexedFather(x, father), father);
-    FreeNode(father);
-  }
+  DetachPolyIndexed(x, static_cast<POLY*>(node));
   return father;
 }
 
 static void RecordUndoList(LINK* list);
+static void RecordListed(SiblingIndex* x, LINK* list);
 
 // The polygons that leave the depth list go together at the end.
 void PushUndoList(LINK* list) {
@@ -333,8 +329,16 @@ void PushUndoList(LINK* list) {
 }
 
 static void RecordUndoList(LINK* list) {
-  // one walk per chain finds the fathers and places of all the listed nodes
+  // one walk per chain finds the fathers and places of all the listed nodes, and the polygons
+  // deleted at once leave the selection and active lists together
   SiblingIndex index;
+  BeginDeleteBatch();
+  RecordListed(&index, list);
+  EndDeleteBatch();
+}
+
+static void RecordListed(SiblingIndex* x, LINK* list) {
+  SiblingIndex& index = *x;
   if (!Undo.recording) {
     // the deletion is made without a record
     for (LINK* c = list; c; c = c->next) {
