@@ -40,8 +40,10 @@ static LINK* SetCvrtxAside(PLANE* plane) {
   return aside;
 }
 
+// The list is whole again; its cells moved, so every member is indexed again.
 static void PutCvrtxBack(PLANE* plane, LINK* aside) {
   plane->members = AppendList(plane->members, aside);
+  IndexPlaneMembers(plane);
 }
 
 static const char* ShadeKindWord(const POLY* polygon) {

@@ -603,6 +603,7 @@ static void ForgetSelectionAndLists() {
 }
 
 void CheckAndRepairModel() {
+  MemberIndexPause pause;  // the repair rebuilds member lists by hand
   TraceToWindow("= = = = = = Checking the model = = = = = =");
   HCURSOR oldCursor = SetCursor(LoadCursorA(nullptr, (LPCSTR)IDC_WAIT));
   RepairErrors = 0;

@@ -115,6 +115,18 @@ struct CurveRecord;        // smooth-curve record of a polygon (one block)
 struct TerrainPoint;       // grid point of a terrain
 struct PointCopy;          // a point's copy in a copy buffer (tools/copy_buffers.h)
 
+// Where a plane member's cell stands in the plane's member list: the plane, and the link that
+// holds the cell (the plane's members field or the next field of the cell before). Kept by the
+// member list operations (planes.h) so that a member leaves its plane without a search. It
+// holds only while epoch is the index's current one: work that changes member lists by other
+// means (loading, repair) ends every link at once, and a search finds the cell meanwhile.
+// The HyperPlane's list is never indexed. In-memory only: no file record holds it.
+struct MemberLink {
+  PLANE* plane;
+  LINK** at;
+  uint32_t epoch;
+};
+
 // The header of every tree node. A node in a chain links to its next sibling; the last one has
 // kLastSibling set and links to its father. A node in no tree has a null link.
 struct Node {
@@ -204,6 +216,7 @@ struct POLY : ChainNode {  // chain: the holes; child: the objects placed on the
   uint8_t viewStamp;          // 0: projected again, model box included
   int16_t shade;              // -1 unset
   uint8_t wire;
+  MemberLink member;          // its cell in its plane's member list (in memory only)
 };
 
 struct CNSTR : ChainNode {};
@@ -211,6 +224,7 @@ struct CNSTR : ChainNode {};
 struct CVRTX : Node {
   LINK* points;  // LINK list of VRTX, in the second-chain position
   PLANE* plane;
+  MemberLink member;  // its cell in its plane's member list (in memory only)
 };
 
 struct TRRN : Node {

@@ -69,6 +69,33 @@ void AddToPlane(Node* node, PLANE* plane);
 // referencing the plane and storing it.
 void AddCvrtxToPlane(Node* node, PLANE* plane);
 void RemoveFromPlane(Node* node, PLANE* plane);
+
+// The member index (the MemberLink of POLY and CVRTX records). Code that changes a member list
+// goes through these, or indexes the plane again when it is done.
+// The slot (plane->members or a cell's next field) that holds the node's cell, or null: read
+// from the index when it holds, else found by a search.
+LINK** FindMemberSlot(PLANE* plane, const Node* node);
+// A cell naming the node put in at the slot, the node indexed; null when none could be had.
+LINK* LinkMemberAt(PLANE* plane, LINK** at, Node* node);
+// The cell at the slot taken out of the list (not freed), its node no longer indexed.
+LINK* UnlinkMemberAt(PLANE* plane, LINK** at);
+// Every member indexed again, after the list was built, joined or reordered by other means.
+void IndexPlaneMembers(PLANE* plane);
+void IndexAllPlaneMembers();  // every plane of PlaneHead
+// Work that changes member lists by other means (loading, repair) runs between these: every
+// link ends when it starts, members are found by search while it runs, and the planes of
+// PlaneHead are indexed again when the outermost ends. Nestable.
+void SuspendMemberIndex();
+void ResumeMemberIndex();
+// Suspends the member index for the life of a scope.
+struct MemberIndexPause {
+  MemberIndexPause() { SuspendMemberIndex(); }
+  ~MemberIndexPause() { ResumeMemberIndex(); }
+  MemberIndexPause(const MemberIndexPause&) = delete;
+  MemberIndexPause& operator=(const MemberIndexPause&) = delete;
+};
+// Whether every indexed member of the plane names the slot that holds its cell.
+bool PlaneMemberIndexHolds(PLANE* plane);
 // Empties a plane whatever its count: polygons on it are detached and deleted, polygons only
 // listed on it lose flag 0x20, constructor points are taken out of the tree and freed; then
 // the plane goes with every pointer that names it.

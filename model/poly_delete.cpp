@@ -4,24 +4,78 @@
 // globals that named it. A detached polygon leaves its owner's chain, and an owner left empty
 // goes with it.
 #include "model/model.h"
+#include "model/delete_batch.h"
+#include "model/sibling_index.h"
 
 #include "display/depth_list_service.h"
 #include "shell/gravity_service.h"
 #include "surfaces/surface_attachment_service.h"
 
+#include <unordered_set>
+
+// The lists that name polygons; the hidden list is the last.
+const int kPolyLists = 4;
+static LINK** const PolyLists[kPolyLists] = {&SelPolyHead, &ActiveHead, &SaveActiveHead,
+                                             &HideHead};
+
+// A delete batch: the lists as they were when it began, set aside, and the polygons forgotten
+// meanwhile (from all four lists, or from all but the hidden list).
+static int BatchDepth = 0;
+static LINK* AsideLists[kPolyLists];
+static std::unordered_set<const void*> ForgottenAll, ForgottenShown;
+
+void BeginDeleteBatch() {
+  if (BatchDepth++ > 0) return;
+  for (int i = 0; i < kPolyLists; ++i) {
+    AsideLists[i] = *PolyLists[i];
+    *PolyLists[i] = nullptr;
+  }
+}
+
+// The cells of the set-aside list that name a forgotten polygon go; the rest follow what the
+// list took meanwhile.
+static void PutListBack(int i) {
+  LINK* kept = nullptr;
+  LINK** end = &kept;
+  LINK* cell = AsideLists[i];
+  AsideLists[i] = nullptr;
+  while (cell) {
+    LINK* next = cell->next;
+    bool gone = ForgottenAll.count(cell->item) ||
+                (i < kPolyLists - 1 && ForgottenShown.count(cell->item));
+    if (gone) {
+      FreeLink(cell);
+    } else {
+      *end = cell;
+      end = &cell->next;
+    }
+    cell = next;
+  }
+  *end = nullptr;
+  *PolyLists[i] = AppendList(*PolyLists[i], kept);
+}
+
+void EndDeleteBatch() {
+  if (BatchDepth == 0 || --BatchDepth > 0) return;
+  for (int i = 0; i < kPolyLists; ++i) PutListBack(i);
+  ForgottenAll.clear();
+  ForgottenShown.clear();
+}
+
 // Takes the polygon out of the selection and active lists (and the hidden list when asked),
-// with the current active cell and the pick that name it.
+// with the current active cell and the pick that name it. In a delete batch the lists set
+// aside lose it when the batch ends.
 static void ForgetInLists(POLY* polygon, bool hidden) {
   if (ActiveCell && ActiveCell->item == polygon) ActiveCell = nullptr;
-  LINK** lists[] = {&SelPolyHead, &ActiveHead, &SaveActiveHead, &HideHead};
-  int n = hidden ? 4 : 3;
+  int n = hidden ? kPolyLists : kPolyLists - 1;
   for (int i = 0; i < n; ++i) {
-    LINK* cell = FindLinkPrev(lists[i], nullptr, polygon);
+    LINK* cell = FindLinkPrev(PolyLists[i], nullptr, polygon);
     while (cell) {
       FreeLink(cell);
-      cell = FindLinkPrev(lists[i], nullptr, polygon);
+      cell = FindLinkPrev(PolyLists[i], nullptr, polygon);
     }
   }
+  if (BatchDepth > 0) (hidden ? ForgottenAll : ForgottenShown).insert(polygon);
   if (SelPoly == polygon) SelPoly = nullptr;
 }
 
@@ -54,6 +108,7 @@ void ForgetElemRefs(Node* element) {
 }
 
 void DeletePoly(POLY* chain) {
+  BeginDeleteBatch();
   Node* n = chain;
   while (n) {
     Node* next = NextSibling(n);
@@ -86,6 +141,7 @@ void DeletePoly(POLY* chain) {
     FreeCounted(kCountPoly, p);
     n = next;
   }
+  EndDeleteBatch();
 }
 
 void DeletePolyQuiet(POLY* chain) {
@@ -130,6 +186,20 @@ static bool IsPolyElement(const Node* owner) {
   }
 }
 
+bool DetachPolyAfter(POLY* polygon, Node* owner, Node* before) {
+  POLY** chain = PolyChainOf(owner);
+  if (!before) {
+    *chain = NextSiblingPoly(polygon);
+  } else {
+    before->link = polygon->link;
+    if (IsLastSibling(polygon)) before->kind |= kLastSibling;
+  }
+  polygon->link = nullptr;
+  polygon->kind &= (uint16_t)~kLastSibling;
+  return !before && IsPolyElement(owner) && !*chain && !owner->child &&
+         !(polygon->drawFlags & kDrawTerrainPoly);
+}
+
 void DetachPoly(POLY* polygon) {
   Node* owner = GetFather(polygon);
   if (!owner) return;
@@ -138,11 +208,9 @@ void DetachPoly(POLY* polygon) {
     ReportModelError(kModelErrOwnerHoldsNoPolys, kModelAtDetachPoly);
     return;
   }
-  bool wasFirst = *chain == polygon;
-  if (wasFirst) {
-    *chain = NextSiblingPoly(polygon);
-  } else {
-    Node* before = *chain;
+  Node* before = nullptr;
+  if (*chain != polygon) {
+    before = *chain;
     while (before && before->link != polygon) {
       if (IsLastSibling(before)) before = nullptr;
       else before = before->link;
@@ -151,14 +219,8 @@ void DetachPoly(POLY* polygon) {
       ReportModelError(kModelErrNotListed, kModelAtDetachPoly);
       return;
     }
-    before->link = polygon->link;
-    if (IsLastSibling(polygon)) before->kind |= kLastSibling;
   }
-  polygon->link = nullptr;
-  polygon->kind &= (uint16_t)~kLastSibling;
-  if (wasFirst && IsPolyElement(owner) && !*chain && !owner->child &&
-      !(polygon->drawFlags & kDrawTerrainPoly))
-    FreeNode(owner);
+  if (DetachPolyAfter(polygon, owner, before)) FreeNode(owner);
 }
 
 void RemovePoly(POLY* polygon) {

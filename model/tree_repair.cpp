@@ -211,10 +211,8 @@ static void RepairPolyPlane(POLY* p, POLY* holeOwner, bool droppedInvalid) {
     } else if (p->plane != holeOwner->plane) {
       RepairLine("Poly (" ADDR "): plane of hole differs from that of its parent: " ADDR " (" ADDR ")",
            A(p), A(p->plane), A(holeOwner->plane));
-      LINK* prev = nullptr;
-      LINK* cell = FindLinkPrev(&p->plane->members, &prev, p);
-      if (cell) {
-        FreeLink(cell);
+      if (LINK** at = FindMemberSlot(p->plane, p)) {
+        FreeLink(UnlinkMemberAt(p->plane, at));
         NoteMember(p->plane, p, -1);
       }
       p->plane = nullptr;
@@ -435,13 +433,7 @@ static void RepairCvrtx(CVRTX* set) {
   }
   if (set->plane && !HeldByMembers(set->plane, set)) {
     RepairLine("CVRTX (" ADDR "): not found on cnstr chain of its plane " ADDR, A(set), A(set->plane));
-    LINK* cell = NewLink();
-    if (cell) {
-      cell->item = set;
-      cell->next = set->plane->members;
-      set->plane->members = cell;
-      NoteMember(set->plane, set, 1);
-    }
+    if (LinkMemberAt(set->plane, &set->plane->members, set)) NoteMember(set->plane, set, 1);
     RepairLine("=>           added to the cnstr chain of its plane");
   }
 }

@@ -3,6 +3,8 @@
 // with what it owns, and the dropping of the oldest step when the limit is reached. A deleted
 // node is not freed but handed to its record, which frees it only when it is released.
 #include "model/model.h"
+#include "model/delete_batch.h"
+#include "model/sibling_index.h"
 
 #include "display/depth_list_service.h"
 #include "interaction/tool_state_service.h"
@@ -230,17 +232,8 @@ static bool ChainHolds(Node* chain, const Node* node) {
 
 // ---- places among siblings ------------------------------------------------------------------
 
-// The chain of the father that holds (or held) the node: polygons and holes hang in the
-// polygon chain, every other node in the child chain.
-static Node** SiblingChainOf(Node* father, const Node* node) {
-  if (!father) return nullptr;
-  if (NodeKind(node) != kKindPoly) return &father->child;
-  POLY** polys = IsHead(father) ? nullptr : PolyChainOf(father);
-  return reinterpret_cast<Node**>(polys);
-}
-
 Node* SiblingBefore(Node* father, const Node* node) {
-  Node** chain = SiblingChainOf(father, node);
+  Node** chain = SiblingChainField(father, node);
   if (!chain) return nullptr;
   Node* before = nullptr;
   for (Node* n = *chain; n; n = NextSibling(n)) {
@@ -251,7 +244,7 @@ Node* SiblingBefore(Node* father, const Node* node) {
 }
 
 bool RelinkAfter(Node* father, Node* node, Node* before) {
-  Node** chain = before ? SiblingChainOf(father, node) : nullptr;
+  Node** chain = before ? SiblingChainField(father, node) : nullptr;
   if (!chain || !ChainHolds(*chain, before)) return false;
   Node* last = node;  // a loose chain ends in a null link
   while (last->link) last = last->link;
@@ -269,46 +262,63 @@ bool RelinkAfter(Node* father, Node* node, Node* before) {
 // Owners whose only polygon is recorded through the owner.
 static bool IsSoleOwnerKind(const Node* owner) { return KindHas(NodeKind(owner), kKindSoleOwner); }
 
+// Whether the owner's polygon chain holds the polygon.
+static bool IndexedHolds(SiblingIndex* x, Node* owner, Node* p) {
+  bool held = false;
+  IndexedBefore(x, owner, p, &held);
+  return held;
+}
+
+// A polygon that goes at once, told to the index first.
+static void RemoveIndexed(SiblingIndex* x, POLY* p) {
+  NoteLeaving(x, IndexedFather(x, p), p);
+  RemovePoly(p);
+}
+
 // What deleting a listed node takes: the node, the owner of an only polygon, or nothing (null)
 // for a polygon that is out of its owner's chain, which goes at once.
-static Node* ChooseDeleted(Node* node) {
+static Node* ChooseDeleted(SiblingIndex* x, Node* node) {
   if (NodeKind(node) != kKindPoly) return node;
   POLY* p = static_cast<POLY*>(node);
-  Node* owner = GetFather(p);
+  Node* owner = IndexedFather(x, p);
   if (!owner) {
-    RemovePoly(p);
+    RemoveIndexed(x, p);
     return nullptr;
   }
   POLY** chain = IsHead(owner) ? nullptr : PolyChainOf(owner);
   if (p->attr & kPolyHole) {
-    if (NodeKind(owner) == kKindPoly && chain && ChainHolds(*chain, p)) return p;
-    RemovePoly(p);
+    if (NodeKind(owner) == kKindPoly && chain && IndexedHolds(x, owner, p)) return p;
+    RemoveIndexed(x, p);
     return nullptr;
   }
   if (chain && *chain == p && IsLastSibling(p) && !owner->child && IsSoleOwnerKind(owner)) {
-    if (GetFather(owner)) return owner;
-    RemovePoly(p);
+    if (IndexedFather(x, owner)) return owner;
+    RemoveIndexed(x, p);
     return nullptr;
   }
-  if (chain && ChainHolds(*chain, p)) return p;
-  RemovePoly(p);
+  if (chain && IndexedHolds(x, owner, p)) return p;
+  RemoveIndexed(x, p);
   return nullptr;
 }
 
 // Takes a chosen node out of the tree: a polygon detached, another node unlinked and forgotten
-// as a current element. Its father.
-static Node* TakeOutOfTree(Node* node) {
-  Node* father = GetFather(node);
-  if (NodeKind(node) == kKindPoly) {
-    DetachPoly(static_cast<POLY*>(node));
-  } else {
+// as a current element. Its father; *before says where it stood (null: first, or not found).
+static Node* TakeOutOfTree(SiblingIndex* x, Node* node, Node** before) {
+  Node* father = IndexedFather(x, node);
+  bool held = false;
+  *before = IndexedBefore(x, father, node, &held);
+  if (NodeKind(node) != kKindPoly) {
+    NoteLeaving(x, father, node);
     UnlinkChild(father, node);
     ForgetElemRefs(node);
+    return father;
   }
+  DetachPolyIndexed(x, static_cast<POLY*>(node));
   return father;
 }
 
 static void RecordUndoList(LINK* list);
+static void RecordListed(SiblingIndex* x, LINK* list);
 
 // The polygons that leave the depth list go together at the end.
 void PushUndoList(LINK* list) {
@@ -319,14 +329,25 @@ void PushUndoList(LINK* list) {
 }
 
 static void RecordUndoList(LINK* list) {
+  // one walk per chain finds the fathers and places of all the listed nodes, and the polygons
+  // deleted at once leave the selection and active lists together
+  SiblingIndex index;
+  BeginDeleteBatch();
+  RecordListed(&index, list);
+  EndDeleteBatch();
+}
+
+static void RecordListed(SiblingIndex* x, LINK* list) {
+  SiblingIndex& index = *x;
   if (!Undo.recording) {
     // the deletion is made without a record
     for (LINK* c = list; c; c = c->next) {
       if (!c->item) continue;
-      Node* node = ChooseDeleted(static_cast<Node*>(c->item));
+      Node* node = ChooseDeleted(&index, static_cast<Node*>(c->item));
       c->item = nullptr;
       if (!node) continue;
-      TakeOutOfTree(node);
+      Node* before = nullptr;
+      TakeOutOfTree(&index, node, &before);
       if (NodeKind(node) == kKindPoly)
         DeletePoly(static_cast<POLY*>(node));
       else
@@ -347,15 +368,16 @@ static void RecordUndoList(LINK* list) {
   std::vector<Node*> before;  // where each taken node stood, so that undo puts it back there
   for (LINK* c = list; c; c = c->next) {
     if (!c->item) continue;
-    Node* node = ChooseDeleted(static_cast<Node*>(c->item));
+    Node* node = ChooseDeleted(&index, static_cast<Node*>(c->item));
     if (!node) {
       c->item = nullptr;  // gone at once
       continue;
     }
     p->nodes[k++] = node;
     c->item = nullptr;
-    before.push_back(SiblingBefore(GetFather(node), node));
-    Node* father = TakeOutOfTree(node);
+    Node* at = nullptr;
+    Node* father = TakeOutOfTree(&index, node, &at);
+    before.push_back(at);
     HoldElemForUndo(node);
     node->link = father;
   }

@@ -2,6 +2,7 @@
 // step bookkeeping (closing a step, naming it), clearing both chains, the trace dump of the
 // chains, the undo limit, and the Undo and Redo menu items that name the step.
 #include "model/model.h"
+#include "model/sibling_index.h"
 
 #include "core/sys_check.h"
 
@@ -175,11 +176,38 @@ static bool ExchangeReplaced(UndoRecord* r) {
 
 // Each node goes back to the place it was taken from, the last taken first: the sibling it
 // followed is then back in its chain (or was never taken), so the order is the one before.
+// A loose node goes back right after the sibling it followed when the father's chain still
+// holds that sibling, else in front; the index finds the sibling without a walk per node.
+static void PutBack(SiblingIndex* x, Node* father, Node* node, Node* before) {
+  bool held = false;
+  if (before && SiblingChainField(father, node) == SiblingChainField(father, before))
+    IndexedBefore(x, father, before, &held);
+  if (held) {
+    node->link = before->link;
+    if (IsLastSibling(before)) {
+      node->kind |= kLastSibling;
+      before->kind &= (uint16_t)~kLastSibling;
+    } else {
+      node->kind &= (uint16_t)~kLastSibling;
+    }
+    before->link = node;
+    NoteLinked(x, father, node, before);
+    return;
+  }
+  if (NodeKind(node) == kKindPoly)
+    AdoptPolys(father, static_cast<POLY*>(node));
+  else
+    LinkChild(father, node);
+  Node** chain = SiblingChainField(father, node);
+  if (chain && *chain == node) NoteLinked(x, father, node, nullptr);
+}
+
 static bool UndoDeleted(UndoRecord* r) {
   auto* p = static_cast<UndoListPayload*>(UndoPayload(r));
   Node** before = UndoListBefore(p);
   int n = 0;
   while (p->nodes[n]) ++n;
+  SiblingIndex index;
   for (int i = n - 1; i >= 0; --i) {
     Node* node = p->nodes[i];
     Node* father = node->link;
@@ -190,11 +218,11 @@ static bool UndoDeleted(UndoRecord* r) {
       poly->attr &= (uint8_t)~kPolyHole;
       ReturnPolyFromUndo(poly);
       poly->attr |= hole;
-      if (!RelinkAfter(father, poly, before[i])) AdoptPolys(father, poly);
+      PutBack(&index, father, poly, before[i]);
       if (hole) poly->viewStamp = 0;
     } else {
       ReturnElemFromUndo(node);
-      if (!RelinkAfter(father, node, before[i])) LinkChild(father, node);
+      PutBack(&index, father, node, before[i]);
       JoinObjectList(node);
     }
   }
@@ -205,12 +233,19 @@ static bool UndoDeleted(UndoRecord* r) {
 static bool RedoDeleted(UndoRecord* r) {
   auto* p = static_cast<UndoListPayload*>(UndoPayload(r));
   Node** before = UndoListBefore(p);
+  SiblingIndex index;
   for (Node** q = p->nodes; *q; ++q) {
     Node* node = *q;
-    Node* father = GetFather(node);
-    before[q - p->nodes] = SiblingBefore(father, node);
+    Node* father = IndexedFather(&index, node);
+    bool held = false;
+    Node* at = IndexedBefore(&index, father, node, &held);
+    before[q - p->nodes] = at;
+    NoteLeaving(&index, father, node);
     if (NodeKind(node) == kKindPoly) {
-      CutPolyFromOwner(static_cast<POLY*>(node), father);
+      if (held && father && PolyChainOf(father))
+        DetachPolyAfter(static_cast<POLY*>(node), father, at);  // the owner stays, as below
+      else
+        CutPolyFromOwner(static_cast<POLY*>(node), father);
     } else {
       UnlinkChild(father, node);
       ForgetElemRefs(node);

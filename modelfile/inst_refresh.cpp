@@ -237,12 +237,12 @@ static void MovePolyToPlane(POLY* p, PLANE* to) {
   PLANE* from = p->plane;
   if (from == to) return;
   if (from) {
-    RemoveLinkOf(&from->members, p);
+    if (LINK** at = FindMemberSlot(from, p)) FreeLink(UnlinkMemberAt(from, at));
     if (from->refs > 0) --from->refs;
     p->plane = nullptr;
   }
   if (!to) return;
-  AddLinkUnique(&to->members, p);
+  if (!FindMemberSlot(to, p)) LinkMemberAt(to, &to->members, p);
   p->plane = RefPlaneChecked(to);
 }
 

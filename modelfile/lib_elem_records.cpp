@@ -598,6 +598,7 @@ static bool ReadElemBody(const LibElemHead& head, POLY** roots, Node** subObject
 }
 
 OpenedLibElem* LoadLibraryElem(int32_t file, const char* libraryName, const char* elementName) {
+  MemberIndexPause pause;  // the readers build and prune member lists by hand
   const char* lib = libraryName ? libraryName : "";
   const char* elem = elementName ? elementName : "";
   int level = TraceIndented(kTraceElemNest, 0, "LoadLibraryElem(%s of %s F%d H%d)\n", elem, lib,
@@ -678,6 +679,7 @@ OpenedLibElem* LoadLibraryElem(int32_t file, const char* libraryName, const char
 }
 
 OBJCT* LoadTestLibraryElem(int32_t file, const char* fileName) {
+  MemberIndexPause pause;  // the readers build and prune member lists by hand
   OpenedLibElem* element = LoadLibraryElem(file, "TEST", fileName);
   if (!element) return nullptr;
   OBJCT* object = CopyInstanceObject(element);

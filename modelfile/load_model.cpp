@@ -1088,6 +1088,7 @@ static int ReadMerged(const LoadHeader& h, int32_t envVersion, int32_t bodyStart
 }
 
 int LoadModel(int32_t file) {
+  MemberIndexPause pause;  // the readers build and prune member lists by hand
   MergeHeads[0].child = MergeHeads[1].child = nullptr;
   int level = TraceIndented(kTraceLoad, 0, "LoadModel: %s\n", GetDefaultModelName());
   FreeSkipList();  // what an earlier load gave up is looked for again

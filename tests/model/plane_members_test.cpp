@@ -1,8 +1,12 @@
 // Plane references and members: the count that stops below 0xFFFF, the checked count that
 // takes the members list, dropping references down to the freeing of an ordinary plane (the
 // special and working planes stay), the member order by depth and the depth above the first
-// member, the argument and consistency errors of every operation, and FreePlane.
+// member, the argument and consistency errors of every operation, and FreePlane. The member
+// index: every member names the slot of its cell through removals in any order, every way in,
+// lists changed by other means, and a plane freed from the middle of a long chain.
 #include "tests/model/model_test_env.h"
+
+#include <algorithm>
 
 using namespace model_test;
 
@@ -373,3 +377,150 @@ TEST_F(PlaneMembers, FreePlaneClearsTheSpecialPointerThatNamesIt) {
 }
 
 }  // namespace
+
+// ---- the member index ------------------------------------------------------------------------
+
+// Members taken out in every order: after each removal the list keeps the order of the rest,
+// each member still listed names the slot of its cell, and the one taken out names none.
+TEST_F(PlaneMembers, MembersLeaveInAnyOrderAndTheRestKeepTheirOrderAndTheirSlots) {
+  struct Case {
+    const char* what;
+    std::vector<int> removed;  // positions in the list as built, front first
+  } cases[] = {
+      {"front first", {0, 1, 2, 3, 4, 5}},
+      {"back first", {5, 4, 3, 2, 1, 0}},
+      {"middle, then the ends", {2, 3, 0, 5, 1, 4}},
+      {"every other", {1, 3, 5, 0, 2, 4}},
+      {"the constructor points among them", {4, 1, 0, 3, 5, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetModel();
+    ResetModelGlobals();
+    PLANE* plane = Find({0, 0, 1, -2});
+    // built from the back: polygons, with constructor points at positions 1 and 4
+    std::vector<Node*> built(6);
+    for (int i = 5; i >= 0; --i) {
+      if (i == 1 || i == 4) {
+        built[(size_t)i] = NewCvrtx();
+        AddCvrtxToPlane(built[(size_t)i], plane);
+      } else {
+        built[(size_t)i] = NewPoly();
+        InsertToPlane(static_cast<POLY*>(built[(size_t)i]), plane, 0);
+      }
+    }
+    ASSERT_EQ(built, Members(plane));
+    ASSERT_TRUE(PlaneMemberIndexHolds(plane));
+    std::vector<Node*> left = built;
+    for (int at : c.removed) {
+      Node* node = built[(size_t)at];
+      EXPECT_EQ(plane, NodeKind(node) == kKindPoly ? static_cast<POLY*>(node)->member.plane
+                                                   : static_cast<CVRTX*>(node)->member.plane);
+      RemoveFromPlane(node, plane);
+      left.erase(std::find(left.begin(), left.end(), node));
+      EXPECT_EQ(left, Members(plane));
+      EXPECT_TRUE(PlaneMemberIndexHolds(plane));
+      EXPECT_EQ(nullptr, FindMemberSlot(plane, node));
+    }
+    EXPECT_EQ("", TakeTraceText());
+  }
+}
+
+// Members put in by depth, in front above the first and through AddToPlane name their slots,
+// and so does every member after one of them.
+TEST_F(PlaneMembers, EveryWayInNamesTheSlotsOfTheNewMemberAndTheOneAfterIt) {
+  PLANE* plane = Find({0, 0, 1, -2});
+  for (int depth : {9, 7, 3}) InsertToPlane(PolyOfDepth(depth), plane, kInsertByDepth);
+  POLY* middle = PolyOfDepth(5);
+  InsertToPlane(middle, plane, kInsertByDepth);
+  POLY* back = PolyOfDepth(0);
+  InsertToPlane(back, plane, kInsertByDepth);
+  POLY* front = PolyOfDepth(0);
+  InsertToPlane(front, plane, kInsertAboveFirst);
+  POLY* added = NewPoly();
+  AddToPlane(added, plane);
+  EXPECT_EQ((std::vector<int>{0, 10, 9, 7, 5, 3, 0}), MemberDepths(plane));
+  EXPECT_TRUE(PlaneMemberIndexHolds(plane));
+  for (POLY* p : {added, front, middle, back}) {
+    LINK** slot = FindMemberSlot(plane, p);
+    ASSERT_NE(nullptr, slot);
+    EXPECT_EQ(slot, p->member.at) << "the index, not a search, names it";
+    EXPECT_EQ(p, (*slot)->item);
+  }
+}
+
+// A list changed by other means (a cell put in front by hand, the deep order, a pause of the
+// index) is searched where a slot no longer holds and indexed again; removals stay right.
+TEST_F(PlaneMembers, AListChangedByOtherMeansIsSearchedAndIndexedAgain) {
+  PLANE* plane = Find({0, 0, 1, -2});
+  std::vector<POLY*> p(5);
+  for (int i = 4; i >= 0; --i) {
+    p[(size_t)i] = MakePoly({{0.0 + i, 0, 2}, {1.0 + i, 0, 2}, {1.0 + i, 1, 2}});
+    InsertToPlane(p[(size_t)i], plane, 0);
+  }
+  // a cell put in front by hand: the first member's slot now holds the new cell
+  POLY* byHand = NewPoly();
+  AddLinkUnique(&plane->members, byHand);
+  RemoveFromPlane(p[0], plane);
+  EXPECT_EQ((std::vector<Node*>{byHand, p[1], p[2], p[3], p[4]}), Members(plane));
+  EXPECT_TRUE(PlaneMemberIndexHolds(plane));
+  RemoveLinkOf(&plane->members, byHand);
+
+  // the deep order moves cells; the list is indexed again
+  RearrangeDeep(plane);
+  EXPECT_TRUE(PlaneMemberIndexHolds(plane));
+
+  // while paused, cells are taken out by hand; the index holds again when it resumes
+  SuspendMemberIndex();
+  LINK* cell = FindLinkPrev(&plane->members, nullptr, p[2]);
+  ASSERT_NE(nullptr, cell);
+  FreeLink(cell);
+  RemoveFromPlane(p[3], plane);  // searched
+  ResumeMemberIndex();
+  EXPECT_EQ((std::vector<Node*>{p[1], p[4]}), Members(plane));
+  EXPECT_TRUE(PlaneMemberIndexHolds(plane));
+  EXPECT_EQ(&plane->members, p[1]->member.at);
+  RemoveFromPlane(p[4], plane);
+  RemoveFromPlane(p[1], plane);
+  EXPECT_EQ(nullptr, plane->members);
+}
+
+// Freeing a plane whose polygons stand in one long chain, some of them selected, active and
+// hidden: the chain and the lists keep everything else in order.
+TEST_F(PlaneMembers, FreePlaneTakesItsPolygonsOutOfTheChainAndTheListsKeepingTheRest) {
+  PLANE* plane = Find({0, 0, 1, -2});
+  PLANE* other = Find({0, 0, 1, -3});
+  SLAB* slab = NewSlab();
+  LinkChild(&ModelHead, slab);
+  std::vector<POLY*> polys;
+  POLY* chain = nullptr;
+  for (int i = 11; i >= 0; --i) {
+    double z = i % 3 == 0 ? 3 : 2;  // every third on the other plane
+    POLY* q = MakePoly({{0.0 + i, 0, z}, {1.0 + i, 0, z}, {1.0 + i, 1, z}});
+    InsertToPlane(q, i % 3 == 0 ? other : plane, 0);
+    q->link = chain;
+    chain = q;
+    polys.insert(polys.begin(), q);
+  }
+  AdoptPolys(slab, chain);
+  for (POLY* q : polys) {
+    AddLinkUnique(&SelPolyHead, q);
+    AddLinkUnique(&ActiveHead, q);
+    AddLinkUnique(&HideHead, q);
+  }
+  FreePlane(plane);
+  std::vector<Node*> kept;  // the chain's order, front first
+  for (POLY* q : polys)
+    if (q->plane == other) kept.push_back(q);
+  std::vector<Node*> inChain;
+  for (Node* n = slab->chain; n; n = NextSibling(n)) inChain.push_back(n);
+  EXPECT_EQ(kept, inChain);
+  std::vector<Node*> reversed(kept.rbegin(), kept.rend());  // the lists were built in front
+  for (LINK* list : {SelPolyHead, ActiveHead, HideHead}) {
+    std::vector<Node*> items;
+    for (LINK* c = list; c; c = c->next) items.push_back((Node*)c->item);
+    EXPECT_EQ(reversed, items);
+  }
+  EXPECT_EQ(slab, GetFather(kept.back()));
+  EXPECT_EQ("", TakeTraceText());
+}

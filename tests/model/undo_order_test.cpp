@@ -5,6 +5,7 @@
 // new model leaves the allocator's chain as an empty model has it.
 #include "tests/model/undo_fixture.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -101,6 +102,10 @@ TEST_F(UndoOrder, AnUndoneDeletionPutsEveryNodeBackInItsPlace) {
       {{"h2"}, false, "f(s(w1[q1] w2[q2] w3[p1 p2[h1 h3] p3] w4[q4] w5[q5]))"},
       {{"h3", "h1"}, false, "f(s(w1[q1] w2[q2] w3[p1 p2[h2] p3] w4[q4] w5[q5]))"},
       {{"w4", "p2", "q2"}, false, "f(s(w1[q1] w3[p1 p3] w5[q5]))"},
+      {{"p3", "p2", "p1"}, false, "f(s(w1[q1] w2[q2] w4[q4] w5[q5]))"},  // the wall goes
+      {{"p3", "p1"}, false, "f(s(w1[q1] w2[q2] w3[p2[h1 h2 h3]] w4[q4] w5[q5]))"},
+      {{"h1", "h3", "h2"}, false, "f(s(w1[q1] w2[q2] w3[p1 p2 p3] w4[q4] w5[q5]))"},
+      {{"q5", "w4", "q1"}, false, "f(s(w2[q2] w3[p1 p2[h1 h2 h3] p3]))"},
       {{"w3"}, true, "f(s(w1[q1] w2[q2] w4[q4] w5[q5]))"},
       {{"w5"}, true, "f(s(w1[q1] w2[q2] w3[p1 p2[h1 h2 h3] p3] w4[q4]))"},
   };
@@ -296,3 +301,104 @@ TEST_F(UndoRelease, ResetUndoReleasesTheRecordsAndWhatTheyHold) {
 }
 
 }  // namespace
+
+// Many polygons of one wall deleted in one list, in an order of their own: undone they come
+// back in the chain's order, redone they go again, and the selected, active and hidden lists
+// lose exactly the polygons deleted when the deletion is made without a record.
+class UndoManyInOneChain : public UndoFixture {
+ protected:
+  void SetUp() override {
+    UndoFixture::SetUp();
+    wall = NewWall();
+    LinkChild(&ModelHead, wall);
+    Node* chain = nullptr;
+    for (int i = kCount - 1; i >= 0; --i) {
+      POLY* p = Square(0, 5.0 * i);
+      polys.insert(polys.begin(), p);
+      p->link = chain;
+      chain = p;
+    }
+    AdoptPolys(wall, static_cast<POLY*>(chain));
+  }
+  std::vector<Node*> ChainNow() {
+    std::vector<Node*> nodes;
+    for (Node* n = wall->chain; n; n = NextSibling(n)) nodes.push_back(n);
+    return nodes;
+  }
+  // Every seventh polygon, then every third, in a scattered order.
+  std::vector<Node*> Taken() {
+    std::vector<Node*> taken;
+    for (int i = kCount - 1; i >= 0; i -= 7) taken.push_back(polys[(size_t)i]);
+    for (int i = 1; i < kCount; i += 3)
+      if (std::find(taken.begin(), taken.end(), polys[(size_t)i]) == taken.end())
+        taken.push_back(polys[(size_t)i]);
+    return taken;
+  }
+  static const int kCount = 60;
+  WALL* wall = nullptr;
+  std::vector<Node*> polys;
+};
+
+LINK* ListOf(const std::vector<Node*>& nodes) {
+  LINK* list = nullptr;
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    LINK* cell = NewLink();
+    cell->item = *it;
+    cell->next = list;
+    list = cell;
+  }
+  return list;
+}
+
+std::vector<Node*> Items(LINK* list) {
+  std::vector<Node*> items;
+  for (LINK* c = list; c; c = c->next) items.push_back((Node*)c->item);
+  return items;
+}
+
+TEST_F(UndoManyInOneChain, AnUndoneDeletionPutsThemBackInTheChainsOrder) {
+  const std::vector<Node*> taken = Taken();
+  std::vector<Node*> after;
+  for (Node* p : polys)
+    if (std::find(taken.begin(), taken.end(), p) == taken.end()) after.push_back(p);
+  CloseUndoStep();
+  LINK* list = ListOf(taken);
+  PushUndoList(list);
+  CloseUndoStep();
+  FreeLinkList(&list);
+  ASSERT_EQ(after, ChainNow());
+  UndoStep();
+  EXPECT_EQ(polys, ChainNow());
+  RedoStep();
+  EXPECT_EQ(after, ChainNow());
+  UndoStep();
+  EXPECT_EQ(polys, ChainNow());
+  for (Node* p : polys) EXPECT_EQ(wall, GetFather(p));
+  ClearUndoRedo();
+}
+
+TEST_F(UndoManyInOneChain, ADeletionWithoutARecordLeavesTheListsTheRest) {
+  Undo.recording = 0;
+  const std::vector<Node*> taken = Taken();
+  for (Node* p : polys) {
+    AddLinkUnique(&SelPolyHead, p);
+    AddLinkUnique(&ActiveHead, p);
+    AddLinkUnique(&HideHead, p);
+  }
+  // the deletion list is a list of its own, given in the taken order
+  LINK* list = ListOf(taken);
+  PushUndoList(list);
+  FreeLinkList(&list);
+  std::vector<Node*> rest;  // the lists were built in front: newest first
+  for (auto it = polys.rbegin(); it != polys.rend(); ++it)
+    if (std::find(taken.begin(), taken.end(), *it) == taken.end()) rest.push_back(*it);
+  EXPECT_EQ(rest, Items(SelPolyHead));
+  EXPECT_EQ(rest, Items(ActiveHead));
+  EXPECT_EQ(rest, Items(HideHead));
+  std::vector<Node*> chain(rest.rbegin(), rest.rend());
+  EXPECT_EQ(chain, ChainNow());
+  EXPECT_EQ(kCount - (int)taken.size(), LiveCounters[kCountPoly]);
+  FreeLinkList(&SelPolyHead);
+  FreeLinkList(&ActiveHead);
+  FreeLinkList(&HideHead);
+}

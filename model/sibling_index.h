@@ -1,0 +1,40 @@
+// The sibling index of work that takes many nodes out of their chains or puts them back in one
+// go (deleting a selection, and its undo and redo): fathers and the siblings before, found
+// with one walk per chain instead of one per node. Internal to the model store.
+#pragma once
+
+#include "model/nodes.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+// What the walks found. A remembered sibling before is checked against the links before it is
+// used, and a chain changed by other means is walked again; the work keeps the index told of
+// every node it takes out or puts back (NoteLeaving, NoteLinked).
+struct SiblingIndex {
+  std::unordered_map<const Node*, Node*> fathers;
+  std::unordered_map<const Node*, Node*> befores;  // null: first of its chain
+  std::unordered_set<Node**> chains;               // chain fields walked
+};
+
+// The chain of the father that holds the node: the polygon chain for a POLY (null under a
+// head), the child chain for every other node.
+Node** SiblingChainField(Node* father, const Node* node);
+// The father, as GetFather finds it: remembered, or found by a walk to the end of the node's
+// chain that remembers the father of every node it passes.
+Node* IndexedFather(SiblingIndex* x, Node* node);
+// The sibling before the node in the father's chain (null when first); *held says whether the
+// chain holds the node at all (false: null).
+Node* IndexedBefore(SiblingIndex* x, Node* father, Node* node, bool* held);
+// The node, still in the father's chain, is about to leave it.
+void NoteLeaving(SiblingIndex* x, Node* father, Node* node);
+// A single node was linked into the father's chain right after before (null: in front).
+void NoteLinked(SiblingIndex* x, Node* father, Node* node, Node* before);
+
+// DetachPoly through the index: the owner and the sibling before found without a walk per
+// polygon, and an owner left empty freed (told to the index first).
+void DetachPolyIndexed(SiblingIndex* x, POLY* polygon);
+
+// Detaches a polygon whose owner and sibling before are known and checked: as DetachPoly, but
+// an owner it leaves empty is not freed; true when that owner should go (poly_delete.cpp).
+bool DetachPolyAfter(POLY* polygon, Node* owner, Node* before);
