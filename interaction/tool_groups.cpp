@@ -74,6 +74,7 @@ static bool IsPress(int32_t notification) {
 }
 
 static ToolGroupRecord& Group(int mainId) { return ToolGroupTable[mainId - kMainToolFirst]; }
+static bool IsMainTool(int id) { return id >= kMainToolFirst && id <= kMainToolLast; }
 
 // The sub-tool handler of a group, by its main id.
 static ItemProc SubHandler(int mainId);
@@ -211,8 +212,10 @@ static void RedrawConstructorsOutsideScene() {
 static int32_t MainToolProc(int mainId, int32_t notification, bool passReleases) {
   if (IsPress(notification)) {
     SwitchCurShade(CurMainTool, mainId);
+    PanelWindow* oldPanel = IsMainTool(CurMainTool) ? Group(CurMainTool).panel : nullptr;
     CurMainTool = mainId;
     CurSubTool = Group(mainId).rememberedSub;
+    SwapPanel(oldPanel, Group(mainId).panel);  // a group without a panel shows none
     SetLayerForTool(mainId);  // the group's kind column gives the current layer
     SetEditMenuTexts(mainId);
     if (mainId == kMainParcel) ShowTerrainGroup();
@@ -456,7 +459,8 @@ static void SceneSteps(int id, bool press) {
   if (press) {
     PostExtrasMode(id == 4422 || id == 4419 ? kExtrasSelect : kExtrasDraw);
     SetEditMenuTexts(kMainScene);
-    ResetLightPanel();  // the light panel shows the template again
+  } else if (id == 4554) {
+    ResetLightPanel();  // leaving the light tool: the light panel shows the template again
   }
 }
 
