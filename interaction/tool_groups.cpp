@@ -74,7 +74,6 @@ static bool IsPress(int32_t notification) {
 }
 
 static ToolGroupRecord& Group(int mainId) { return ToolGroupTable[mainId - kMainToolFirst]; }
-static bool IsMainTool(int id) { return id >= kMainToolFirst && id <= kMainToolLast; }
 
 // The sub-tool handler of a group, by its main id.
 static ItemProc SubHandler(int mainId);
@@ -212,10 +211,8 @@ static void RedrawConstructorsOutsideScene() {
 static int32_t MainToolProc(int mainId, int32_t notification, bool passReleases) {
   if (IsPress(notification)) {
     SwitchCurShade(CurMainTool, mainId);
-    PanelWindow* oldPanel = IsMainTool(CurMainTool) ? Group(CurMainTool).panel : nullptr;
     CurMainTool = mainId;
     CurSubTool = Group(mainId).rememberedSub;
-    SwapPanel(oldPanel, Group(mainId).panel);  // a group without a panel shows none
     SetLayerForTool(mainId);  // the group's kind column gives the current layer
     SetEditMenuTexts(mainId);
     if (mainId == kMainParcel) ShowTerrainGroup();
