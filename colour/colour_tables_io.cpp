@@ -339,6 +339,14 @@ void NewSaveColors(int version, POLY* const* polygons, int count, int libraryEle
   TraceMasked(kColorTrace, "NewSaveColors ended\n");
 }
 
+// The colour bar after colours were read: the shade cells refreshed, the wire cells repainted
+// (when their panel is shown) and the current wire's cell pressed.
+static void ShowLoadedColourCells() {
+  if (ColourItems.refreshShadeCells) ColourItems.refreshShadeCells(0);
+  if (ColourItems.redrawWireCells) ColourItems.redrawWireCells();
+  if (ColourItems.pressItem) ColourItems.pressItem(kItemWireCellFirst + CurWireNumber());
+}
+
 int NewLoadColors(int version) {
   TraceMasked(kColorTrace, "NewLoadColors (vers=%d) ...\n", version);
   FreeColorConv();
@@ -371,6 +379,7 @@ int NewLoadColors(int version) {
   TraceMasked(kColorTrace, "%d q4SHADE_ENTRYs are read\n", r.shadeCounts.count);
   FreeEntryLists(&r);
   Free(textures);
+  ShowLoadedColourCells();
   TraceMasked(kColorTrace, "NewLoadColors ended\n");
   return 1;
 }
@@ -420,6 +429,7 @@ int LoadColorParams(int version) {
   if (wires > DefinedWires) DefinedWires = wires;
   if (highestShade > DefinedShades) DefinedShades = highestShade;
   FreeEntryLists(&r);
+  ShowLoadedColourCells();
   TraceMasked(kColorTrace, "Load Color Params ended\n");
   return 1;
 }
@@ -515,6 +525,7 @@ static int LoadOldColors(int version) {
   }
   Free(wires);
   Free(shades);
+  ShowLoadedColourCells();
   TraceMasked(kColorTrace, "LoadColors ended\n");
   return 1;
 }

@@ -28,6 +28,7 @@ struct ColourItemHookTable {
   void (*pressItem)(int32_t id);
   void (*redrawItem)(int32_t id);
   void (*refreshShadeCells)(int keepCurrentVisible);
+  void (*redrawWireCells)();  // repaints the wire cells when their panel is shown
 };
 extern ColourItemHookTable ColourItems;
 

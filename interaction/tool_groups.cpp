@@ -456,7 +456,8 @@ static void SceneSteps(int id, bool press) {
   if (press) {
     PostExtrasMode(id == 4422 || id == 4419 ? kExtrasSelect : kExtrasDraw);
     SetEditMenuTexts(kMainScene);
-    ResetLightPanel();  // the light panel shows the template again
+  } else if (id == 4554) {
+    ResetLightPanel();  // leaving the light tool: the light panel shows the template again
   }
 }
 

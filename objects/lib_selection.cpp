@@ -1,6 +1,6 @@
 // The object-library selection that layout files keep: which library and element the library
-// panel shows, read into a pending record and applied when the layout has been read; and the
-// request to choose another element.
+// panel shows, read into a pending record and applied when the layout has been read. The
+// library named here is the one the library element chooser opens.
 #include "objects/objects.h"
 
 #include <string.h>
@@ -53,8 +53,3 @@ int SkipLibSelection() {
 }
 
 void ApplyLibSelection() { LibSelection = PendingSelection; }
-
-int ChooseLibElem() {
-  TraceToFile("ChooseLibElem: the Select Library Element dialog is not built yet\n");
-  return 0;
-}

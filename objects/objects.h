@@ -138,10 +138,62 @@ void SaveLibSelection();
 int LoadLibSelection();
 int SkipLibSelection();
 void ApplyLibSelection();
-// The library element chooser (the Select Library Element dialog) that the library group's
-// buttons open on a double click, a pop-up opening or a right click: 1 when an element was
-// chosen. The dialog is not built yet: the request is traced and nothing is chosen (0).
+
+// ---- the Select Library Element dialog (lib_select_dialog.cpp) ----------------------------------
+
+// The flag word of a run: the save variant (the user types a name), the drawing import and
+// export options (not built: the run is refused with 2), and the two colour modes the dialog
+// sets itself.
+const int kLibDlgSave = 0x01, kLibDlgDxf = 0x02, kLibDlgShadeMode = 0x10, kLibDlgWireMode = 0x20;
+// Runs the dialog modally over the view window on the library of LibSelection: 1 for OK (the
+// chosen element's name is LibSelection.element; in the save variant the typed names are
+// GetLibDialogNames'), 2 for Cancel. Status items 4002 and 4004 are pressed and released for
+// the run and put back.
+int SelectLibElemDlg(int flags);
+// The library element chooser that the library group's buttons open on a double click, a
+// pop-up opening or a right click: while a tool's input is in progress it beeps; it reads the
+// library named by LibSelection, lets the user choose a library file when there is none (or an
+// empty one), warns (9122/9123) about a library without entries, and runs the dialog. The
+// dialog's answer, or 2 when it was not shown.
 int ChooseLibElem();
+// The "Select Object Library" file dialog (Save dialog for save): a file chosen other than the
+// current one becomes LibSelection's library and is read; the answer is whether it was read.
+// Cancelled or the same file: 0 for the Open dialog, 1 for the Save dialog.
+int ChooseLibraryFile(HWND owner, int save);
+// 1 while the dialog runs.
+int IsLibDialogOpen();
+// The "Save Textures" switch as it was; 0 or 1 sets it, -1 leaves it.
+int GetSaveTextures(int set);
+// The preview's display mode (0 wire-frame, 1 hidden lines, 2 shaded, 3 with contours).
+int GetLibDisplayMode();
+// The element and group names typed in the last save run, lower-cased (20 bytes each).
+void GetLibDialogNames(char* element, char* group);
+// The chooser's listing freed and its kept settings back at their start values.
+void ForgetLibChooser();
+// The colour mode: the dialog's control groups for the mode bits of the run, the colour grid
+// reset (first row, no colour chosen), the focus on OK in a colour mode, else on the list or
+// the name.
+void ApplyDialogLayout(HWND dialog);
+void ResetColorGrid(HWND dialog);
+void FocusDialogDefault(HWND dialog);
+// Every polygon of the current library element with colour from (a shade index in the shade
+// mode, else a wire index) gets colour to; the count changed.
+int RecolourLibElem(int shadeMode, int from, int to);
+// The colour cells of the dialog, kept by the panels (set at start-up): reset, the dialog
+// procedure's share of the cells' messages (1 when taken), the chosen shade and wire (-1 none)
+// and the refresh of the shade page.
+struct LibDialogCellHookTable {
+  void (*reset)(HWND dialog);
+  int (*message)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  void (*chosen)(int* shade, int* wire);
+  void (*refresh)(HWND dialog);
+};
+extern LibDialogCellHookTable LibDialogCells;
+// The painter of the element preview, installed by the display: 1 when it drew the element
+// into the rectangle in the display mode. Without it (or when it draws nothing) the preview
+// frame takes the menu colour.
+typedef int (*LibPreviewPaintProc)(HDC dc, const RECT* rect, OpenedLibElem* element, int mode);
+extern LibPreviewPaintProc LibPreviewPaint;
 
 // ---- library files (library_files.cpp) ---------------------------------------------------------
 

@@ -47,12 +47,18 @@ void PressColourCell(int32_t id) {
 
 static void PressForColourLayer(int32_t id) { PressColourCell(id); }
 static void RedrawForColourLayer(int32_t id) { RedrawItem(id); }
+static void RedrawWireCells();
+static void RedrawShownWireCells() {
+  if (Visible(LinePanel)) RedrawWireCells();
+}
 
 void BindColourBar() {
   TryAssignPanel("surfacesel", &SurfacePanel);
   TryAssignPanel("colorsel", &LinePanel);
   TryAssignItemProc("Dyn_SetColor", Dyn_SetColor);
-  ColourItems = ColourItemHookTable{PressForColourLayer, RedrawForColourLayer, RefreshShadeCells};
+  ColourItems = ColourItemHookTable{PressForColourLayer, RedrawForColourLayer, RefreshShadeCells,
+                                    RedrawShownWireCells};
+  BindLibDialogCells();
 }
 
 // ---- the shade page -------------------------------------------------------------------------------

@@ -100,3 +100,6 @@ void DialogShadeCells(HWND dialog, DialogColourCells* cells);
 // (WM_DRAWITEM). 1 when the message was the cells'.
 int DialogColorCells(HWND dialog, DialogColourCells* cells, UINT message, WPARAM wParam,
                      LPARAM lParam);
+// The cells of the Select Library Element dialog (two shade cells a row) become the dialog's
+// colour-cell hooks; the colour bar's binding does it at start-up.
+void BindLibDialogCells();

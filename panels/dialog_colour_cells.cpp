@@ -7,6 +7,7 @@
 
 #include "colour/colour.h"
 #include "core/sys_check.h"
+#include "objects/objects.h"
 
 static bool ShadeUsed(int shade) {
   return ShadeTable && shade >= 0 && shade < ShadeEntries &&
@@ -158,4 +159,30 @@ int DialogColorCells(HWND dialog, DialogColourCells* cells, UINT message, WPARAM
     }
   }
   return 0;
+}
+
+// ---- the cells of the Select Library Element dialog ---------------------------------------------
+
+// The library dialog's choice: a page of two shade cells a row.
+static DialogColourCells LibCells = {-1, -1, 0, 2};
+
+static void ResetLibCells(HWND dialog) {
+  InitDialogColourCells(&LibCells, -1, -1, 2);
+  DialogShadeCells(dialog, &LibCells);
+}
+
+static int LibCellMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DialogColorCells(dialog, &LibCells, message, wParam, lParam);
+}
+
+static void LibCellsChosen(int* shade, int* wire) {
+  *shade = LibCells.shade;
+  *wire = LibCells.wire;
+}
+
+static void RefreshLibCells(HWND dialog) { DialogShadeCells(dialog, &LibCells); }
+
+void BindLibDialogCells() {
+  LibDialogCells = LibDialogCellHookTable{ResetLibCells, LibCellMessage, LibCellsChosen,
+                                          RefreshLibCells};
 }

@@ -527,6 +527,52 @@ TEST_F(ColourFiles, DamagedLibraryBlocksAreRefused) {
 
 // ---- compaction ---------------------------------------------------------------------------
 
+// What the colour bar is told while blocks are read.
+std::vector<std::string> CellCalls;
+void RecordPress(int32_t id) { CellCalls.push_back("press " + std::to_string(id)); }
+void RecordRedraw(int32_t id) { CellCalls.push_back("redraw " + std::to_string(id)); }
+void RecordRefresh(int keep) { CellCalls.push_back("shades " + std::to_string(keep)); }
+void RecordWires() { CellCalls.push_back("wires"); }
+
+TEST_F(ColourFiles, EveryReaderShowsTheReadColoursInTheColourBar) {
+  struct Case {
+    const char* form;
+    int version;
+    int layout;
+  };
+  const Case cases[] = {{"model", kSaveVersion, 0}, {"layout", kSaveVersion, 1}, {"old", 3, 0}};
+  for (const Case& c : cases) {
+    FreeColorTables();
+    InitColorTables();
+    SetCurWireNumber(9);
+    std::string saved;
+    if (c.version < 4) {  // the old form
+      saved = OldBlock(c.version, 2, 3, {{kColorUsed, WireCodeAt(12)}}, 1, 1, {});
+    } else {
+      file.BeginWrite();
+      SaveColors(c.version, c.layout);
+      saved = file.EndWrite();
+    }
+    SetCurWireNumber(c.layout ? 0 : 5);  // a layout brings its own current wire (9)
+    CellCalls.clear();
+    ColourItems = ColourItemHookTable{RecordPress, RecordRedraw, RecordRefresh, RecordWires};
+    BoxRecorder boxes;
+    int loaded = Load(saved, c.version, c.layout);
+    ColourItems = ColourItemHookTable{};
+    ASSERT_EQ(1, loaded) << c.form;
+    const std::vector<std::string> expected = {
+        "shades 0", "wires", "press " + std::to_string(4608 + (c.layout ? 9 : 5))};
+    EXPECT_EQ(expected, CellCalls) << c.form;
+  }
+  // a refused block shows nothing
+  CellCalls.clear();
+  ColourItems = ColourItemHookTable{RecordPress, RecordRedraw, RecordRefresh, RecordWires};
+  BoxRecorder boxes;
+  EXPECT_EQ(0, Load(std::string("\x01\x00", 2), kSaveVersion, 0));
+  ColourItems = ColourItemHookTable{};
+  EXPECT_TRUE(CellCalls.empty());
+}
+
 class ColourCompaction : public ColourFiles {
  protected:
   void SetUp() override {

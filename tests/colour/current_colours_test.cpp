@@ -39,7 +39,7 @@ class CurrentColours : public UndoFixture {
     SetCurWire(0);
     ResetCurTexMapping();
     Told.clear();
-    ColourItems = ColourItemHookTable{TellPress, TellRedraw, TellRefresh};
+    ColourItems = ColourItemHookTable{TellPress, TellRedraw, TellRefresh, nullptr};
   }
   void TearDown() override {
     ColourItems = ColourItemHookTable{};

@@ -99,6 +99,7 @@ TEST_F(ToolGroups, TheObjectAndSolidGroupsKeepTheirOwnSubTools) {
 TEST_F(ToolGroups, ReleasesAndOtherNotificationsChangeNoTool) {
   MainFLOOR(4390, kNotifyPressed, 0);
   SubFLOOR(4450, kNotifyPressed, 0);
+  RubberOn = 1;  // the library group's chooser only beeps: no dialog waits for an answer
   for (int notification : {kNotifyReleased, kNotifyDoubleClick, kNotifyKeyReleased,
                            kNotifyPopupOpening, kNotifyRightClick}) {
     for (const Group& g : kGroups) {
@@ -111,6 +112,7 @@ TEST_F(ToolGroups, ReleasesAndOtherNotificationsChangeNoTool) {
           << g.name << " " << notification;
     }
   }
+  RubberOn = 0;
 }
 
 // ---- the groups with steps of their own --------------------------------------------------------
@@ -135,7 +137,8 @@ class ToolGroupSteps : public TraceWindowSuite {
   }
 };
 
-const char kChooserLine[] = "ChooseLibElem: the Select Library Element dialog is not built yet";
+// While a tool's input is in progress the chooser only beeps, and says so.
+const char kChooserLine[] = "ChooseLibElem: a tool's input is in progress";
 
 TEST_F(ToolGroupSteps, TheLibraryButtonsAskForTheChooserOnADoubleClickAPopUpOrARightClick) {
   struct Case {
@@ -151,6 +154,7 @@ TEST_F(ToolGroupSteps, TheLibraryButtonsAskForTheChooserOnADoubleClickAPopUpOrAR
       {MainLIBRARY, 4394, kNotifyReleased, 0},     {SubLIBRARY, 4508, kNotifyReleased, 0},
       {MainLIBRARY, 4394, kNotifyKeyReleased, 0},
   };
+  RubberOn = 1;
   for (const Case& c : cases) {
     CurMainTool = 4387;
     CurSubTool = 4408;
@@ -159,6 +163,7 @@ TEST_F(ToolGroupSteps, TheLibraryButtonsAskForTheChooserOnADoubleClickAPopUpOrAR
     EXPECT_EQ(CurMainTool, 4387) << "the chooser leaves the tools: " << c.id;
     EXPECT_EQ(CurSubTool, 4408) << c.id;
   }
+  RubberOn = 0;
   // a press chooses the library group as any other
   MainLIBRARY(4394, kNotifyPressed, 0);
   EXPECT_EQ(Count(TakeTraceText(), kChooserLine), 0);

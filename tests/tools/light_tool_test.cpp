@@ -202,4 +202,26 @@ TEST_F(LightTool, TheLightUnderTheCursorTradesValuesWithTheTemplate) {
   EXPECT_EQ(&LightTemplate, PanelLight());
 }
 
+// The scene group's light sub tool: pressing it leaves the panel on the light under the cursor;
+// leaving it (its release) shows the template again; the other scene sub tools leave it alone.
+TEST_F(LightTool, ThePanelShowsTheTemplateAgainWhenTheLightSubToolIsLeft) {
+  LightRecord* l = (LightRecord*)Allocate(sizeof(LightRecord));
+  memset(l, 0, sizeof *l);
+  l->position = Vec3{50, 40, 0};
+  LightList = l;
+  CursorPoint = Vec2{50, 40};
+  ASSERT_EQ(kGravityPoint, TrackLightUnderCursor());
+  const int mainBefore = CurMainTool, subBefore = CurSubTool;
+  CurMainTool = 4397;
+  CurSubTool = 4553;
+  SubSCENE(4554, kNotifyPressed, 0);
+  EXPECT_EQ(l, PanelLight()) << "a press keeps the light under the cursor";
+  SubSCENE(4553, kNotifyReleased, 0);
+  EXPECT_EQ(l, PanelLight()) << "another sub tool's release";
+  SubSCENE(4554, kNotifyReleased, 0);
+  EXPECT_EQ(&LightTemplate, PanelLight());
+  CurMainTool = mainBefore;
+  CurSubTool = subBefore;
+}
+
 }  // namespace

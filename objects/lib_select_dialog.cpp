@@ -1,0 +1,601 @@
+// The Select Library Element dialog: the user picks the element to place from the library
+// shown, switches groups, kinds and libraries, asks to delete an element or a group, types the
+// name of an element to save (save variant), and recolours the element in the colour mode,
+// where the colour cells take the place of the element list. Owns the chooser's state: the
+// library listing it shows, the display mode, the save-textures switch, the group filter, the
+// colour mode and the names typed in the save variant.
+#include "objects/objects.h"
+
+#include <commdlg.h>
+#include <ctype.h>
+#include <string.h>
+
+#include <vector>
+
+#include "core/core.h"
+#include "core/sys_check.h"
+#include "display/redraw_service.h"
+#include "interaction/tool_state_service.h"
+#include "objects/private_library.h"
+#include "shell/item_state_service.h"
+
+LibDialogCellHookTable LibDialogCells = {};
+LibPreviewPaintProc LibPreviewPaint = nullptr;
+
+// Control ids of the dialog template.
+const int kIdOk = 1, kIdCancel = 2, kIdHelp = 9, kIdLibName = 10, kIdGroups = 11,
+          kIdList = 12, kIdNameEdit = 13, kIdPreview = 14, kIdDelete = 16, kIdSave = 17,
+          kIdSetLibrary = 18, kIdSetColors = 19, kIdEndColors = 20, kIdWireFrame = 21,
+          kIdShadedContours = 24, kIdObjects = 25, kIdSymbols = 26, kIdNameLabel = 29,
+          kIdGroupLabel = 30, kIdListPlace = 54, kIdSaveTextures = 61;
+const int kIdShadeNow = 4673, kIdWireNow = 4674, kIdShadeDown = 4677, kIdShadeUp = 4678,
+          kIdWireFirst = 4608, kIdWireLast = 4671, kIdShadeFirst = 4698, kIdShadeLast = 4709;
+const int kTextSelect = 2280, kTextSave = 2350, kTextAll = 2348;
+const int kMsgNoElement = 9120, kMsgNoElementText = 9121, kMsgEmptyLib = 9122,
+          kMsgEmptyLibText = 9123, kMsgNoName = 9124, kMsgNoNameText = 9127,
+          kMsgReplace = 9132, kMsgReplaceText = 9133, kMsgDeleteElem = 9134,
+          kMsgDeleteGroup = 9135, kMsgDeleteText = 9136;
+const int kItemSelectCursor = 4002, kItemSelectAlone = 4004;
+const uint8_t kKindObject = 1, kKindSymbol = 2;
+
+// The library the chooser shows: its file's entry heads (later entries of one kind and name
+// supersede earlier ones) and the live ones of the shown kind in name order.
+struct ChooserListing {
+  PrivateEntry* entries;
+  std::vector<PrivateEntry*> elements;  // listed for the group filter, in name order
+  std::vector<PrivateEntry*> groups;    // live groups of the kind, in name order
+};
+static ChooserListing Listing;
+static char ListedPath[MAX_PATH];  // the file the listing was read from
+
+// The chooser's state: persistent across runs unless said.
+static int DisplayMode = 3;       // 0 wire-frame, 1 hidden lines, 2 shaded, 3 with contours
+static int SaveTexturesSwitch = 1;
+static uint8_t ShownKind = kKindObject;
+static int32_t GroupFilter = 0;   // group number whose elements are listed, 0 all
+static int GroupPosition = 0;     // its place in the group combo
+static int RunFlags = 0;          // of one run: save variant, colour modes
+static int AppliedMode = 0;       // the mode bits the layout was last made for
+static int DialogOpen = 0;
+static HWND ChooserDialog = nullptr;
+static char TypedName[20], TypedGroup[20];
+
+// ---- the listing --------------------------------------------------------------------------------
+
+static void FreeListing() {
+  for (PrivateEntry* e = Listing.entries; e;) {
+    PrivateEntry* next = e->next;
+    Free(e);
+    e = next;
+  }
+  Listing.entries = nullptr;
+  Listing.elements.clear();
+  Listing.groups.clear();
+  ListedPath[0] = 0;
+}
+
+static bool NameBefore(const PrivateEntry* a, const PrivateEntry* b) {
+  return lstrcmpiA(a->head.name, b->head.name) < 0;
+}
+
+// Sorted insertion keeps equal names in file order, later ones first.
+static void InsertSorted(std::vector<PrivateEntry*>* list, PrivateEntry* e) {
+  size_t at = 0;
+  while (at < list->size() && NameBefore((*list)[at], e)) ++at;
+  list->insert(list->begin() + (long)at, e);
+}
+
+// The live elements of the shown kind in the group filter, and the kind's live groups.
+static void NumberEntries() {
+  Listing.elements.clear();
+  Listing.groups.clear();
+  for (PrivateEntry* e = Listing.entries; e; e = e->next) {
+    if (e->head.status != 1) continue;
+    if (e->head.kind == ShownKind && (GroupFilter == 0 || e->head.group == GroupFilter))
+      InsertSorted(&Listing.elements, e);
+    else if (e->head.kind == (ShownKind | kLibGroupKind))
+      InsertSorted(&Listing.groups, e);
+  }
+}
+
+// The live elements of either kind (groups are no entries to choose).
+static int LiveEntries() {
+  int n = 0;
+  for (PrivateEntry* e = Listing.entries; e; e = e->next)
+    n += e->head.status == 1 && !(e->head.kind & kLibGroupKind);
+  return n;
+}
+
+// Reads the library file's entry heads into the listing; 1 when it is a sound library.
+static int ReadListing(const char* path) {
+  FreeListing();
+  lstrcpynA(ListedPath, path, sizeof ListedPath);
+  OFSTRUCT of;
+  HFILE h = OpenFile(path, &of, OF_READ | OF_SHARE_DENY_WRITE);
+  if (h == HFILE_ERROR) {
+    TraceToFile("ChooseLibElem: library '%s' cannot be opened\n", path);
+    return 0;
+  }
+  int ok = ReadLibraryFile((int32_t)h, &Listing.entries);
+  _lclose(h);
+  NumberEntries();
+  return ok;
+}
+
+static PrivateEntry* ListedElement(int position) {
+  return position >= 0 && position < (int)Listing.elements.size()
+             ? Listing.elements[(size_t)position]
+             : nullptr;
+}
+
+static int PositionOf(const char* name) {
+  for (size_t i = 0; i < Listing.elements.size(); ++i)
+    if (lstrcmpiA(Listing.elements[i]->head.name, name) == 0) return (int)i;
+  return -1;
+}
+
+// ---- the library file chooser -----------------------------------------------------------------
+
+int ChooseLibraryFile(HWND owner, int save) {
+  char file[256] = "", folder[MAX_PATH] = "";
+  const char* current = LibSelection.library;
+  const char* cut = nullptr;
+  for (const char* p = current; *p; ++p)
+    if (*p == '\\' || *p == '/') cut = p;
+  if (current[0] && cut) {
+    size_t n = (size_t)(cut - current);
+    if (n >= sizeof folder) n = sizeof folder - 1;
+    memcpy(folder, current, n);
+    folder[n] = 0;
+    lstrcpynA(file, cut + 1, sizeof file);
+  } else if (current[0]) {
+    lstrcpynA(file, current, sizeof file);
+  } else {
+    lstrcpynA(folder, GetProgramFolder(), sizeof folder - 4);
+    strcat(folder, "lib");
+  }
+  OPENFILENAMEA ofn;
+  memset(&ofn, 0, sizeof ofn);
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = "Library (*.lib)\0*.lib\0";
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrInitialDir = folder[0] ? folder : nullptr;
+  ofn.lpstrTitle = "Select Object Library";
+  ofn.lpstrDefExt = "lib";
+  ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST |
+              (save ? 0 : OFN_FILEMUSTEXIST);
+  BOOL chosen = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+  if (!chosen || lstrcmpiA(file, LibSelection.library) == 0) return save ? 1 : 0;
+  lstrcpynA(LibSelection.library, file, sizeof LibSelection.library);
+  LibSelection.element[0] = 0;
+  return ReadListing(file);
+}
+
+// ---- filling the controls ---------------------------------------------------------------------
+
+static bool SaveVariant() { return (RunFlags & kLibDlgSave) != 0; }
+static int ColourMode() { return RunFlags & (kLibDlgShadeMode | kLibDlgWireMode); }
+
+static void FillElementList(HWND dialog) {
+  NumberEntries();
+  HWND list = GetDlgItem(dialog, kIdList);
+  SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  for (PrivateEntry* e : Listing.elements) SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)e->head.name);
+  int at = PositionOf(LibSelection.element);
+  SendMessageA(list, LB_SETCURSEL, (WPARAM)(at >= 0 ? at : 0), 0);
+}
+
+static void FillGroupCombo(HWND dialog) {
+  HWND combo = GetDlgItem(dialog, kIdGroups);
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  if (!SaveVariant()) {
+    char* all = GetStringText(kTextAll);
+    SendMessageA(combo, CB_INSERTSTRING, (WPARAM)-1, (LPARAM)(all ? all : "ALL"));
+    if (all) Free(all);
+  }
+  for (PrivateEntry* g : Listing.groups)
+    SendMessageA(combo, CB_INSERTSTRING, (WPARAM)-1, (LPARAM)g->head.name);
+  if (!SaveVariant()) SendMessageA(combo, CB_SETCURSEL, (WPARAM)GroupPosition, 0);
+}
+
+static void ShowLibraryName(HWND dialog) {
+  SetDlgItemTextA(dialog, kIdLibName, LibSelection.library);
+}
+
+// The entry at the list position becomes the chosen one; 0 without one.
+static int TakeListed(HWND dialog) {
+  int at = (int)SendDlgItemMessageA(dialog, kIdList, LB_GETCURSEL, 0, 0);
+  PrivateEntry* e = ListedElement(at);
+  if (!e) return 0;
+  lstrcpynA(LibSelection.element, e->head.name, sizeof LibSelection.element);
+  return 1;
+}
+
+static void RepaintPreview(HWND dialog) {
+  HWND frame = GetDlgItem(dialog, kIdPreview);
+  InvalidateRect(frame, nullptr, FALSE);
+  UpdateWindow(frame);
+}
+
+// ---- the layout of the modes ------------------------------------------------------------------
+
+static void Show(HWND dialog, int id, bool on) {
+  HWND control = GetDlgItem(dialog, id);
+  if (control) ShowWindow(control, on ? SW_SHOW : SW_HIDE);
+}
+
+static void Enable(HWND dialog, int id, bool on) {
+  HWND control = GetDlgItem(dialog, id);
+  if (control) EnableWindow(control, on ? TRUE : FALSE);
+}
+
+// One of the control groups: the element list, the shade page or the wire cells; the layout is
+// made again only when the mode bits changed.
+void ApplyDialogLayout(HWND dialog) {
+  int mode = RunFlags & (kLibDlgDxf | kLibDlgShadeMode | kLibDlgWireMode);
+  if (mode == AppliedMode) return;
+  AppliedMode = mode;
+  bool shade = (mode & kLibDlgShadeMode) != 0, wire = (mode & kLibDlgWireMode) != 0;
+  bool elements = !shade && !wire;
+  for (int id : {kIdNameLabel, kIdList, kIdGroupLabel, kIdGroups}) Show(dialog, id, elements);
+  Show(dialog, kIdNameEdit, elements && SaveVariant());
+  for (int id = kIdShadeFirst; id <= kIdShadeLast; ++id) Show(dialog, id, shade);
+  for (int id : {kIdShadeNow, kIdShadeDown, kIdShadeUp}) Show(dialog, id, shade);
+  for (int id = kIdWireFirst; id <= kIdWireLast; ++id) Show(dialog, id, wire);
+  Show(dialog, kIdWireNow, wire);
+  Enable(dialog, kIdWireFrame, !shade);
+  Enable(dialog, kIdWireFrame + 1, !shade);
+  Enable(dialog, kIdWireFrame + 2, !wire);
+  Enable(dialog, kIdShadedContours, !wire);
+  Show(dialog, kIdSetColors, elements);
+  Show(dialog, kIdEndColors, !elements);
+  if (!elements && LibDialogCells.refresh) LibDialogCells.refresh(dialog);
+}
+
+void ResetColorGrid(HWND dialog) {
+  if (LibDialogCells.reset) LibDialogCells.reset(dialog);
+}
+
+void FocusDialogDefault(HWND dialog) {
+  int id = ColourMode() ? kIdOk : SaveVariant() ? kIdNameEdit : kIdList;
+  SetFocus(GetDlgItem(dialog, id));
+}
+
+static void EnterColourMode(HWND dialog) {
+  RunFlags |= DisplayMode >= 2 ? kLibDlgShadeMode : kLibDlgWireMode;
+  ApplyDialogLayout(dialog);
+  FocusDialogDefault(dialog);
+}
+
+static void LeaveColourMode(HWND dialog) {
+  RunFlags &= ~(kLibDlgShadeMode | kLibDlgWireMode);
+  ApplyDialogLayout(dialog);
+  FocusDialogDefault(dialog);
+}
+
+// ---- recolouring the element -------------------------------------------------------------------
+
+struct Recolour {
+  int shadeMode;
+  int from, to;
+  int count;
+};
+
+static int RecolourPoly(POLY* polygon, int, void* data) {
+  Recolour* r = static_cast<Recolour*>(data);
+  if (r->shadeMode && polygon->shade == r->from) {
+    polygon->shade = (int16_t)r->to;
+    ++r->count;
+  } else if (!r->shadeMode && polygon->wire == r->from) {
+    polygon->wire = (uint8_t)r->to;
+    ++r->count;
+  }
+  return 0;
+}
+
+int RecolourLibElem(int shadeMode, int from, int to) {
+  OpenedLibElem* element = GetCurLibElem();
+  if (!element || !element->root || from < 0 || to < 0 || from == to) return 0;
+  Recolour r = {shadeMode, from, to, 0};
+  ForEachInstPoly(element->root, RecolourPoly, &r);
+  // instances placed later learn of the change from the element's change list, which is kept
+  // by the instance colour records
+  TraceToFile("AddLibColorChange(%d, %d -> %d): %d polygons; the change list is not kept yet\n",
+              shadeMode ? 129 : 130, from, to, r.count);
+  return r.count;
+}
+
+// A click on a colour cell: the grid's handling chooses; a cell chosen in place of an earlier
+// choice recolours every polygon of the element that had the earlier colour.
+static bool OnColourCell(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!LibDialogCells.message || !LibDialogCells.chosen) return false;
+  int shadeBefore = -1, wireBefore = -1;
+  LibDialogCells.chosen(&shadeBefore, &wireBefore);
+  if (!LibDialogCells.message(dialog, message, wParam, lParam)) return false;
+  int id = LOWORD(wParam);
+  bool shadeCell = id >= kIdShadeFirst && id <= kIdShadeLast;
+  bool wireCell = id >= kIdWireFirst && id <= kIdWireLast;
+  if (message != WM_COMMAND || (!shadeCell && !wireCell)) return true;
+  int shade = -1, wire = -1;
+  LibDialogCells.chosen(&shade, &wire);
+  int before = shadeCell ? shadeBefore : wireBefore, now = shadeCell ? shade : wire;
+  if (before >= 0 && now >= 0 && now != before && RecolourLibElem(shadeCell, before, now))
+    RepaintPreview(dialog);
+  return true;
+}
+
+// ---- the preview frame --------------------------------------------------------------------------
+
+// Without an element to show (or with an empty list) the frame takes the menu colour; an element
+// is drawn by the preview painter that the display installs.
+static void PaintPreview(const DRAWITEMSTRUCT* d) {
+  OpenedLibElem* element = GetCurLibElem();
+  bool shown = element && (SaveVariant() || !Listing.elements.empty());
+  if (shown && LibPreviewPaint && LibPreviewPaint(d->hDC, &d->rcItem, element, DisplayMode)) return;
+  HBRUSH menu = GetSysColorBrush(COLOR_MENU);
+  FillRect(d->hDC, &d->rcItem, menu);
+}
+
+// ---- the commands -------------------------------------------------------------------------------
+
+static void OnInitDialog(HWND dialog) {
+  ChooserDialog = dialog;
+  AppliedMode = -1;
+  CheckRadioButton(dialog, kIdWireFrame, kIdShadedContours, kIdWireFrame + DisplayMode);
+  if (SaveVariant()) {
+    Show(dialog, kIdSave, false);
+    Show(dialog, kIdCancel, true);
+    Show(dialog, kIdDelete, false);
+    Show(dialog, kIdSaveTextures, true);
+    Enable(dialog, kIdSetColors, false);
+    RECT place;
+    GetWindowRect(GetDlgItem(dialog, kIdListPlace), &place);
+    MapWindowPoints(nullptr, dialog, (POINT*)&place, 2);
+    SetWindowPos(GetDlgItem(dialog, kIdList), nullptr, place.left, place.top,
+                 place.right - place.left, place.bottom - place.top, SWP_NOZORDER);
+    SendDlgItemMessageA(dialog, kIdNameEdit, EM_LIMITTEXT, sizeof TypedName - 1, 0);
+  }
+  CheckDlgButton(dialog, kIdSaveTextures, SaveTexturesSwitch ? BST_CHECKED : BST_UNCHECKED);
+  SendDlgItemMessageA(dialog, kIdGroups, CB_LIMITTEXT, sizeof TypedGroup - 1, 0);
+  CheckRadioButton(dialog, kIdObjects, kIdSymbols, ShownKind == kKindSymbol ? kIdSymbols : kIdObjects);
+  ShowLibraryName(dialog);
+  FillElementList(dialog);
+  FillGroupCombo(dialog);
+  if (!SaveVariant() && !LibSelection.element[0]) TakeListed(dialog);
+  ApplyDialogLayout(dialog);
+  ResetColorGrid(dialog);
+  FocusDialogDefault(dialog);
+}
+
+static void Refresh(HWND dialog) {
+  GroupFilter = 0;
+  GroupPosition = 0;
+  LibSelection.element[0] = 0;
+  ShowLibraryName(dialog);
+  FillElementList(dialog);
+  FillGroupCombo(dialog);
+  if (!SaveVariant()) TakeListed(dialog);
+  RepaintPreview(dialog);
+}
+
+static void OnGroupChange(HWND dialog) {
+  int at = (int)SendDlgItemMessageA(dialog, kIdGroups, CB_GETCURSEL, 0, 0);
+  if (at < 0 || at == GroupPosition) return;
+  GroupPosition = at;
+  GroupFilter = at > 0 && at - 1 < (int)Listing.groups.size()
+                    ? Listing.groups[(size_t)at - 1]->head.group
+                    : 0;
+  char kept[sizeof LibSelection.element];
+  lstrcpynA(kept, LibSelection.element, sizeof kept);
+  FillElementList(dialog);
+  if (PositionOf(kept) < 0) LibSelection.element[0] = 0;
+  TakeListed(dialog);
+  RepaintPreview(dialog);
+}
+
+static void OnDelete(HWND dialog) {
+  int at = (int)SendDlgItemMessageA(dialog, kIdList, LB_GETCURSEL, 0, 0);
+  PrivateEntry* element = ListedElement(at);
+  PrivateEntry* group = GroupPosition > 0 && GroupPosition - 1 < (int)Listing.groups.size()
+                            ? Listing.groups[(size_t)GroupPosition - 1]
+                            : nullptr;
+  if (!element && !group) {
+    WarningBox(kMsgNoElement, kMsgNoElementText);
+    return;
+  }
+  if (!AskYesNo(element ? kMsgDeleteElem : kMsgDeleteGroup, kMsgDeleteText)) return;
+  TraceToFile("DeleteLibEntry '%s': library files cannot be changed yet\n",
+              (element ? element : group)->head.name);
+}
+
+// OK of the save variant: the typed names, lower-cased; an empty name or a name taken (unless
+// the user lets it be replaced) keeps the dialog open.
+static bool TakeTypedNames(HWND dialog) {
+  GetDlgItemTextA(dialog, kIdGroups, TypedGroup, sizeof TypedGroup);
+  GetDlgItemTextA(dialog, kIdNameEdit, TypedName, sizeof TypedName);
+  TraceToWindow("LastLibTypeName:'%s'", TypedGroup);
+  for (char* p = TypedGroup; *p; ++p) *p = (char)tolower((unsigned char)*p);
+  for (char* p = TypedName; *p; ++p) *p = (char)tolower((unsigned char)*p);
+  if (!TypedName[0]) {
+    WarningBox(kMsgNoName, kMsgNoNameText);
+    SetFocus(GetDlgItem(dialog, kIdNameEdit));
+    return false;
+  }
+  for (PrivateEntry* e = Listing.entries; e; e = e->next)
+    if (e->head.status == 1 && e->head.kind == ShownKind && lstrcmpiA(e->head.name, TypedName) == 0) {
+      if (AskYesNo(kMsgReplace, kMsgReplaceText)) return true;
+      SetFocus(GetDlgItem(dialog, kIdNameEdit));
+      return false;
+    }
+  return true;
+}
+
+static void OnOk(HWND dialog) {
+  if (SaveVariant()) {
+    if (TakeTypedNames(dialog)) EndDialog(dialog, 1);
+    return;
+  }
+  if (!TakeListed(dialog)) {
+    WarningBox(kMsgNoElement, kMsgNoElementText);
+    return;
+  }
+  EndDialog(dialog, 1);
+}
+
+static void OnCommand(HWND dialog, int id, int code) {
+  if (id >= kIdWireFrame && id <= kIdShadedContours && code == BN_CLICKED) {
+    DisplayMode = id - kIdWireFrame;
+    RepaintPreview(dialog);
+    FocusDialogDefault(dialog);
+    return;
+  }
+  switch (id) {
+    case kIdOk: OnOk(dialog); break;
+    case kIdCancel:
+      if (ColourMode()) LeaveColourMode(dialog);
+      else EndDialog(dialog, 2);
+      break;
+    case kIdList:
+      if (code == LBN_SELCHANGE) {
+        if (SaveVariant()) {
+          PrivateEntry* e = ListedElement((int)SendDlgItemMessageA(dialog, kIdList, LB_GETCURSEL, 0, 0));
+          if (e) SetDlgItemTextA(dialog, kIdNameEdit, e->head.name);
+        } else {
+          TakeListed(dialog);
+          RepaintPreview(dialog);
+        }
+      } else if (code == LBN_DBLCLK) {
+        OnOk(dialog);
+      }
+      break;
+    case kIdGroups:
+      if (code == CBN_SELCHANGE && !SaveVariant()) OnGroupChange(dialog);
+      break;
+    case kIdDelete: OnDelete(dialog); break;
+    case kIdSetLibrary:
+      if (ChooseLibraryFile(dialog, SaveVariant()) || SaveVariant()) Refresh(dialog);
+      break;
+    case kIdSave:
+      TraceToFile("Save...: elements cannot be saved into a library yet\n");
+      break;
+    case kIdObjects:
+    case kIdSymbols: {
+      uint8_t kind = id == kIdSymbols ? kKindSymbol : kKindObject;
+      if (code == BN_CLICKED && kind != ShownKind) {
+        ShownKind = kind;
+        Refresh(dialog);
+      }
+      break;
+    }
+    case kIdSaveTextures:
+      if (code == BN_CLICKED) SaveTexturesSwitch = !SaveTexturesSwitch;
+      break;
+    case kIdSetColors: EnterColourMode(dialog); break;
+    case kIdEndColors: LeaveColourMode(dialog); break;
+  }
+}
+
+static INT_PTR CALLBACK LibElemDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  int base = SaveVariant() ? kTextSave : kTextSelect;
+  if (StdDialogMessage(base, dialog, message, wParam, lParam)) return TRUE;
+  switch (message) {
+    case WM_INITDIALOG: OnInitDialog(dialog); return FALSE;
+    case WM_COMMAND:
+      if (ColourMode() && OnColourCell(dialog, message, wParam, lParam)) return TRUE;
+      OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+      return TRUE;
+    case WM_CONTEXTMENU:
+      return ColourMode() && OnColourCell(dialog, message, wParam, lParam) ? TRUE : FALSE;
+    case WM_DRAWITEM: {
+      const DRAWITEMSTRUCT* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (wParam == (WPARAM)kIdPreview) {
+        PaintPreview(d);
+        return TRUE;
+      }
+      return LibDialogCells.message && LibDialogCells.message(dialog, message, wParam, lParam)
+                 ? TRUE
+                 : FALSE;
+    }
+    case WM_CTLCOLORLISTBOX:
+      if (SaveVariant() && (HWND)lParam == GetDlgItem(dialog, kIdList)) {
+        SetTextColor((HDC)wParam, RGB(128, 128, 128));
+        SetBkColor((HDC)wParam, RGB(255, 255, 255));
+        return (INT_PTR)GetStockObject(WHITE_BRUSH);
+      }
+      return FALSE;
+    case WM_DESTROY: ChooserDialog = nullptr; return FALSE;
+  }
+  return FALSE;
+}
+
+// ---- running the dialog ---------------------------------------------------------------------------
+
+int SelectLibElemDlg(int flags) {
+  RunFlags = flags & (kLibDlgSave | kLibDlgDxf);
+  if (RunFlags & kLibDlgDxf) {
+    TraceToFile("SelectLibElemDlg: the drawing import and export options are not built yet\n");
+    return 2;
+  }
+  TypedName[0] = TypedGroup[0] = 0;
+  if (LibSelection.library[0] && lstrcmpiA(ListedPath, LibSelection.library) != 0)
+    ReadListing(LibSelection.library);
+  int selectCursor = GetPanelItemState(kItemSelectCursor);
+  int selectAlone = GetPanelItemState(kItemSelectAlone);
+  if (!selectCursor) PressPanelItem(kItemSelectCursor);
+  if (selectAlone) ReleasePanelItem(kItemSelectAlone);
+  DialogOpen = 1;
+  INT_PTR result = KX_CHECK_NOT(DialogBoxParamA(GetModuleHandleA(nullptr), "OBJECT", ViewWindow,
+                                                LibElemDialogProc, 0),
+                                (INT_PTR)-1);
+  DialogOpen = 0;
+  ChooserDialog = nullptr;
+  RunFlags = 0;
+  if (ViewWindow) InvalidateRect(ViewWindow, nullptr, FALSE);
+  if (!selectCursor) ReleasePanelItem(kItemSelectCursor);
+  if (selectAlone) PressPanelItem(kItemSelectAlone);
+  return result == 1 ? 1 : 2;
+}
+
+int ChooseLibElem() {
+  if (RubberOn) {
+    TraceToFile("ChooseLibElem: a tool's input is in progress\n");
+    Beep();
+    return 2;
+  }
+  TraceToFile("ChooseLibElem: library '%s'\n", LibSelection.library);
+  int read = LibSelection.library[0] ? ReadListing(LibSelection.library) : 0;
+  if (!read || !LiveEntries()) {
+    if (!ChooseLibraryFile(ViewWindow, 0)) return 2;
+  }
+  if (!LiveEntries()) {
+    WarningBox(kMsgEmptyLib, kMsgEmptyLibText);
+    return 2;
+  }
+  return SelectLibElemDlg(0);
+}
+
+int IsLibDialogOpen() { return DialogOpen; }
+
+int GetSaveTextures(int set) {
+  int was = SaveTexturesSwitch;
+  if (set == 0 || set == 1) SaveTexturesSwitch = set;
+  return was;
+}
+
+int GetLibDisplayMode() { return DisplayMode; }
+
+void GetLibDialogNames(char* element, char* group) {
+  if (element) lstrcpynA(element, TypedName, sizeof TypedName);
+  if (group) lstrcpynA(group, TypedGroup, sizeof TypedGroup);
+}
+
+void ForgetLibChooser() {
+  FreeListing();
+  DisplayMode = 3;
+  SaveTexturesSwitch = 1;
+  ShownKind = kKindObject;
+  GroupFilter = 0;
+  GroupPosition = 0;
+}
