@@ -9,6 +9,7 @@
 // again. Owns the copy and the plane order.
 #include "display/disp_device.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "display/view_transform.h"
@@ -274,13 +275,16 @@ static bool MendPlaneOrder(const std::vector<POLY*>& now, PlaneOrder* order) {
   if (!order->made || order->hyperPlane != HyperPlane) return false;
   PlaneSet touched;
   // planes whose member lists changed
+  const size_t totalMembers = order->memberCells.size();
   for (const PlaneRun& run : order->runs) {
     if (!run.plane) continue;
     const LINK* m = run.plane->members;
     uint32_t k = run.firstMember;
     const uint32_t end = k + run.members;
-    for (; k < end && m; ++k, m = m->next)
+    for (; k < end && m; ++k, m = m->next) {
+      if (k + kCheckAhead < totalMembers) __builtin_prefetch(order->memberCells[k + kCheckAhead]);
       if (m != order->memberCells[k] || m->item != order->memberItems[k]) break;
+    }
     if (k != end || m) touched.Add(run.plane);
   }
   // polygons that came or left, and the planes of all listed polygons now
@@ -304,10 +308,18 @@ static bool MendPlaneOrder(const std::vector<POLY*>& now, PlaneOrder* order) {
   for (size_t j = 0; j < n; ++j)
     if (now[j] && touched.Has(planeNow[j])) now[j]->drawFlags |= kDrawWalkMark;
 
+  // the runs the touched planes had: their member cells are asked for ahead while the member
+  // lists, mostly the same cells, are walked again
+  std::unordered_map<const PLANE*, uint32_t> oldRunOf;
+  for (uint32_t r = 0; r < order->runs.size(); ++r)
+    if (order->runs[r].plane && touched.Has(order->runs[r].plane))
+      oldRunOf[order->runs[r].plane] = r;
   PlaneOrder mended = {{}, {}, {}, {}, now, planeNow, std::vector<int32_t>(n, -1),
                        HyperPlane, 0, true};
   mended.polys.reserve(order->polys.size() + 16);
   mended.runs.reserve(order->runs.size() + 16);
+  mended.memberCells.reserve(order->memberCells.size() + 16);
+  mended.memberItems.reserve(order->memberItems.size() + 16);
   std::vector<PLANE*> placedPlanes;
   bool sound = true;
   for (size_t j = 0; j < n && sound; ++j) {
@@ -346,7 +358,22 @@ static bool MendPlaneOrder(const std::vector<POLY*>& now, PlaneOrder* order) {
       placedPlanes.push_back(plane);
       PlaneRun run = {plane, (uint32_t)mended.polys.size(), 0,
                       (uint32_t)mended.memberCells.size(), 0, (uint32_t)j};
-      for (LINK* m = plane->members; m; m = m->next) {
+      auto hint = oldRunOf.find(plane);
+      LINK* const* aheadCells = nullptr;
+      Node* const* aheadItems = nullptr;
+      uint32_t aheadCount = 0;
+      if (hint != oldRunOf.end()) {
+        const PlaneRun& old = order->runs[hint->second];
+        aheadCells = order->memberCells.data() + old.firstMember;
+        aheadItems = order->memberItems.data() + old.firstMember;
+        aheadCount = old.members;
+      }
+      uint32_t k = 0;
+      for (LINK* m = plane->members; m; m = m->next, ++k) {
+        if (k + kCheckAhead < aheadCount) {
+          __builtin_prefetch(aheadCells[k + kCheckAhead]);
+          if (aheadItems[k + kCheckAhead]) FetchPoly((const POLY*)aheadItems[k + kCheckAhead]);
+        }
         mended.memberCells.push_back(m);
         Node* item = static_cast<Node*>(m->item);
         mended.memberItems.push_back(item);
@@ -400,9 +427,14 @@ static void CheckWalkCopy() {
   }
   if (i == n && !next) return;
   ++WalkCopyTakes;
+  // after an edit most cells beyond the parting are still those of the copy: they are asked
+  // for ahead from the old copy while the list is walked
+  std::vector<LINK*> oldCells(WalkCells.begin() + (ptrdiff_t)i, WalkCells.end());
   WalkCells.resize(i);
   WalkPolys.resize(i);
-  for (LINK* c = next; c; c = c->next) {
+  size_t h = 0;
+  for (LINK* c = next; c; c = c->next, ++h) {
+    if (h + kCheckAhead < oldCells.size()) __builtin_prefetch(oldCells[h + kCheckAhead]);
     WalkCells.push_back(c);
     WalkPolys.push_back(static_cast<POLY*>(c->item));
   }
