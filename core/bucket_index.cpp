@@ -719,7 +719,12 @@ int HashRemove(BucketIndex* index, void* element) {
   int32_t i = PlacedBucketOf(index, index->keyOfElement(element));
   void* before = index->unlinkAfter ? ElementBefore(index, element, i) : nullptr;
   int unlinked = before ? index->unlinkAfter(before, element) : index->unlink(element);
-  if (!unlinked) return 0;
+  if (!unlinked) {
+    // not in the list (any more): the side index may still name it, so it is filed anew
+    // from the list before its next use
+    if (index->side) index->side->stale = 1;
+    return 0;
+  }
   if (index->side) {
     if (SideUsable(index))
       SideUnfile(index, element);
