@@ -10,7 +10,8 @@
 // with a depth buffer, and the ratio of the frame rates; and the same screen triangles handed
 // straight to the rasteriser, the share of the frame that is filling; and the walks over the
 // depth list alone (an item that only counts): in list order, and by planes as the depth-buffer
-// picture walks it, the plane order kept from the walk before.
+// picture walks it, the plane order kept from the walk before, mended after an edit (ten
+// polygons deleted as one step, or that step undone), or made whole.
 #include "display/disp_device.h"
 
 #include <GL/gl.h>
@@ -246,10 +247,47 @@ static void MeasureWalks(long long triangles) {
   planeOrder();  // the plane order made once
   bench::Measure("walk in list order (triangles)", triangles, "triangles", listOrder, 15);
   bench::Measure("walk by planes (triangles)", triangles, "triangles", planeOrder, 15);
+
+  // An edit before the walk: ten polygons spread over the list deleted as one step, then the
+  // step undone, in turn; the walk mends its plane order. Against it, the walk with its copy
+  // and order made whole.
+  std::vector<POLY*> edited;
+  long long k = 0, step = triangles / 20 > 0 ? triangles / 20 : 1;
+  for (LINK* c = DepthListHead; c && edited.size() < 10; c = c->next, ++k)
+    if (k % step == 0) edited.push_back(static_cast<POLY*>(c->item));
+  bool deleted = false;
+  auto edit = [&] {
+    if (deleted) {
+      UndoStep();
+    } else {
+      for (POLY* p : edited) p->state |= kStateSelected;
+      SetSelDirty();
+      bench::DeleteSelectedAsOneStep();
+    }
+    deleted = !deleted;
+  };
+  uint32_t madeBefore, mendedBefore, made, mended;
+  GetPlaneOrderCounts(&madeBefore, &mendedBefore);
+  bench::Measure("walk by planes after an edit (triangles)", triangles, "triangles", edit,
+                 planeOrder, [] {}, 15);
+  GetPlaneOrderCounts(&made, &mended);
+  printf("plane order after the edits: made whole %u times, mended %u times\n",
+         made - madeBefore, mended - mendedBefore);
+  if (deleted) UndoStep();
+  for (POLY* p : edited) p->state &= (uint8_t)~kStateSelected;
+  SetSelDirty();
+  ClearUndoRedo();
+  bench::Measure("walk by planes made whole (triangles)", triangles, "triangles",
+                 [] { FreeDepthWalk(); }, planeOrder, [] {}, 15);
 }
 
 int main(int argc, char** argv) {
   bench::StartBenchModel();
+  ApplyUndoLevels();  // the edit before a walk is deleting as one step and undoing it
+  if (!Undo.recording) {
+    printf("undo recording is off\n");
+    return 1;
+  }
   Configure();
   long long most = argc > 1 ? atoll(argv[1]) : 1000000;
   for (long long triangles = 100000; triangles <= most; triangles *= 10) {

@@ -152,6 +152,259 @@ static int32_t PreviousUsedBucket(const BucketIndex* index, int32_t i, int32_t f
   return j >= first ? j : -1;
 }
 
+
+// ---- the side index ----------------------------------------------------------------------------
+
+// An open-addressed table of (key, element) entries: the key mixes an offset cell and a bin, an
+// empty slot has a null element. Entries of one key stand in the probe run from the key's home
+// slot; two keys that mix alike only add candidates, which the search tests one by one.
+struct SideEntry {
+  uint64_t key;
+  void* element;
+};
+
+struct HashSideIndex {
+  SideEntry* slots;
+  uint32_t mask;       // slots - 1 (a power of two less one)
+  uint32_t used;       // entries
+  void** aside;        // elements that cannot be binned: tested by every search
+  int32_t asideCount;
+  int32_t asideRoom;
+  void* pending;       // linked last, filed once the caller has given it its key
+  int32_t stale;       // set when it no longer stands for the list: filed again before use
+};
+
+// An element is filed under every offset cell that its key, widened by the tolerance, meets;
+// a cell is this many tolerances wide.
+const double kSideCellTolerances = 64.0;
+// Keys beyond this (and items searched for beyond it) stay out of the side index.
+const double kSideKeyLimit = 1e12;
+const uint32_t kSideFirstSlots = 1024;
+
+static double SideCellWidth(const BucketIndex* index) {
+  return index->tolerance * kSideCellTolerances;
+}
+
+static int64_t SideCell(const BucketIndex* index, double key) {
+  return (int64_t)floor(key / SideCellWidth(index));
+}
+
+static uint64_t SideKey(int64_t cell, uint32_t bin) {
+  uint64_t x = (uint64_t)cell * 0x9E3779B97F4A7C15ull + bin;
+  x ^= x >> 31;
+  x *= 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 29;
+  return x;
+}
+
+static uint32_t SideHome(const HashSideIndex* side, uint64_t key) {
+  return (uint32_t)(key >> 32) & side->mask;
+}
+
+static bool SideUsable(const BucketIndex* index) {
+  return index->binsOfElement && index->binOfItem && index->tolerance > 0;
+}
+
+static void SideEmpty(HashSideIndex* side) {
+  if (side->slots) memset(side->slots, 0, (size_t)(side->mask + 1) * sizeof(SideEntry));
+  side->used = 0;
+  side->asideCount = 0;
+  side->pending = nullptr;
+  side->stale = 0;
+}
+
+static void FreeSide(BucketIndex* index) {
+  if (!index->side) return;
+  FreeLasting(index->side->slots);
+  FreeLasting(index->side->aside);
+  FreeLasting(index->side);
+  index->side = nullptr;
+}
+
+static void SidePut(HashSideIndex* side, uint64_t key, void* element) {
+  uint32_t i = SideHome(side, key);
+  while (side->slots[i].element) i = (i + 1) & side->mask;
+  side->slots[i].key = key;
+  side->slots[i].element = element;
+  ++side->used;
+}
+
+// Room for one more entry at no more than half full: 0 when the larger table could not be had.
+static int SideRoomFor(HashSideIndex* side, uint32_t more) {
+  uint64_t wanted = (uint64_t)side->used + more;
+  uint32_t slots = side->slots ? side->mask + 1 : 0;
+  if (slots && wanted * 2 <= slots) return 1;
+  uint64_t grown = slots ? slots : kSideFirstSlots;
+  while (wanted * 2 > grown) grown *= 2;
+  if (grown > ((uint64_t)1 << 30)) return 0;
+  SideEntry* fresh = (SideEntry*)AllocateLastingZeroed((size_t)grown, sizeof(SideEntry));
+  if (!fresh) return 0;
+  SideEntry* old = side->slots;
+  side->slots = fresh;
+  side->mask = (uint32_t)grown - 1;
+  side->used = 0;
+  for (uint32_t i = 0; i < slots; ++i)
+    if (old[i].element) SidePut(side, old[i].key, old[i].element);
+  FreeLasting(old);
+  return 1;
+}
+
+// Takes one entry of the key and element out; the entries after it in the probe run move back
+// where their home slot allows. 0 when there is none.
+static int SideTake(HashSideIndex* side, uint64_t key, void* element) {
+  if (!side->slots) return 0;
+  uint32_t i = SideHome(side, key);
+  while (side->slots[i].element &&
+         !(side->slots[i].key == key && side->slots[i].element == element))
+    i = (i + 1) & side->mask;
+  if (!side->slots[i].element) return 0;
+  uint32_t j = i;
+  for (;;) {
+    j = (j + 1) & side->mask;
+    if (!side->slots[j].element) break;
+    uint32_t home = SideHome(side, side->slots[j].key);
+    // the entry at j may fill the hole at i unless its home lies cyclically in (i, j]
+    bool homeBetween = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+    if (!homeBetween) {
+      side->slots[i] = side->slots[j];
+      i = j;
+    }
+  }
+  side->slots[i].element = nullptr;
+  side->slots[i].key = 0;
+  --side->used;
+  return 1;
+}
+
+static int SideAsideAdd(HashSideIndex* side, void* element) {
+  if (side->asideCount == side->asideRoom) {
+    int32_t room = side->asideRoom ? side->asideRoom * 2 : 16;
+    void** fresh = (void**)AllocateLasting((size_t)room * sizeof(void*));
+    if (!fresh) return 0;
+    if (side->asideCount) memcpy(fresh, side->aside, (size_t)side->asideCount * sizeof(void*));
+    FreeLasting(side->aside);
+    side->aside = fresh;
+    side->asideRoom = room;
+  }
+  side->aside[side->asideCount++] = element;
+  return 1;
+}
+
+static int SideAsideTake(HashSideIndex* side, void* element) {
+  for (int32_t k = 0; k < side->asideCount; ++k) {
+    if (side->aside[k] != element) continue;
+    side->aside[k] = side->aside[--side->asideCount];
+    return 1;
+  }
+  return 0;
+}
+
+// The entries of an element, from its key and bins as they are now: *count keys, or -1 when
+// it is kept aside.
+static int SideKeysOf(const BucketIndex* index, void* element, uint64_t* keys, int* count) {
+  double k = index->keyOfElement(element);
+  *count = 0;
+  if (!(fabs(k) <= kSideKeyLimit)) return -1;  // NaN too
+  uint32_t bins[kHashMostBins];
+  int n = index->binsOfElement(element, bins, kHashMostBins);
+  if (n < 0 || n > kHashMostBins) return -1;
+  int64_t first = SideCell(index, k - index->tolerance);
+  int64_t last = SideCell(index, k + index->tolerance);
+  for (int64_t c = first; c <= last; ++c)
+    for (int b = 0; b < n; ++b) keys[(*count)++] = SideKey(c, bins[b]);
+  return 0;
+}
+
+// The tolerance is far below a cell, so a key meets at most two cells.
+const int kSideMostKeys = 2 * kHashMostBins;
+
+static void SideFile(BucketIndex* index, void* element) {
+  HashSideIndex* side = index->side;
+  uint64_t keys[kSideMostKeys];
+  int count = 0;
+  if (SideKeysOf(index, element, keys, &count) < 0) {
+    if (!SideAsideAdd(side, element)) side->stale = 1;
+    return;
+  }
+  if (!SideRoomFor(side, (uint32_t)count)) {
+    side->stale = 1;
+    return;
+  }
+  for (int k = 0; k < count; ++k) SidePut(side, keys[k], element);
+}
+
+// An element whose entries are not where its key puts them (its key changed while it was
+// filed) leaves the side index stale: it is filed anew from the list before the next search.
+static void SideUnfile(BucketIndex* index, void* element) {
+  HashSideIndex* side = index->side;
+  if (side->pending == element) {
+    side->pending = nullptr;
+    return;
+  }
+  uint64_t keys[kSideMostKeys];
+  int count = 0;
+  if (SideKeysOf(index, element, keys, &count) < 0) {
+    if (!SideAsideTake(side, element)) side->stale = 1;
+    return;
+  }
+  for (int k = 0; k < count; ++k)
+    if (!SideTake(side, keys[k], element)) side->stale = 1;
+}
+
+// The side index stands for the list: made on first use (with the elements already linked),
+// filed anew when stale, and with the element linked last filed. Null when it cannot be had.
+static HashSideIndex* SideReady(BucketIndex* index) {
+  if (!SideUsable(index)) return nullptr;
+  HashSideIndex* side = index->side;
+  if (!side) {
+    side = (HashSideIndex*)AllocateLastingZeroed(1, sizeof(HashSideIndex));
+    if (!side) return nullptr;
+    index->side = side;
+    side->stale = index->elements > 0;
+  }
+  if (side->stale) {
+    SideEmpty(side);
+    for (void* e = NextOf(index->head); e && !side->stale; e = NextOf(e)) SideFile(index, e);
+    if (side->stale) return nullptr;  // out of memory: the walk answers
+  } else if (side->pending) {
+    void* e = side->pending;
+    side->pending = nullptr;
+    SideFile(index, e);
+    if (side->stale) return nullptr;
+  }
+  return side;
+}
+
+// The one element that stands for the item, when exactly one does; null when none or more.
+static void* SideFindOnly(const BucketIndex* index, const HashSideIndex* side, void* item,
+                          double a) {
+  uint32_t bin;
+  if (!(fabs(a) <= kSideKeyLimit) || !index->binOfItem(item, &bin)) return nullptr;
+  void* only = nullptr;
+  if (side->slots) {
+    uint64_t key = SideKey(SideCell(index, a), bin);
+    for (uint32_t i = SideHome(side, key); side->slots[i].element; i = (i + 1) & side->mask) {
+      void* e = side->slots[i].element;
+      if (side->slots[i].key != key || !WithinTolerance(index, index->keyOfElement(e), a) ||
+          !index->equal(e, item))
+        continue;
+      if (only) return nullptr;
+      only = e;
+    }
+  }
+  for (int32_t k = 0; k < side->asideCount; ++k) {
+    void* e = side->aside[k];
+    if (!WithinTolerance(index, index->keyOfElement(e), a) || !index->equal(e, item)) continue;
+    if (only) return nullptr;
+    only = e;
+  }
+  return only;
+}
+
+int32_t HashSideEntries(const BucketIndex* index) {
+  return index->side ? (int32_t)index->side->used + index->side->asideCount : 0;
+}
+
 // ---- the index -------------------------------------------------------------------------------
 
 static void NoBucketUsed(BucketIndex* index) {
@@ -184,6 +437,7 @@ int InitHash(BucketIndex* index, void* head, HashKeyProc keyOfElement, HashKeyPr
   index->base = BucketNumber(index->scale, low);
   index->top = BucketNumber(index->scale, high);
   index->elements = 0;
+  FreeSide(index);
   index->buckets = (void**)AllocateLastingZeroed((size_t)ArrayLength(index), sizeof(void*));
   MakeBitmap(index, ArrayLength(index));
   NoBucketUsed(index);
@@ -195,12 +449,14 @@ void HashClearBuckets(BucketIndex* index) {
   memset(index->buckets, 0, (size_t)ArrayLength(index) * sizeof(void*));
   ClearBitmap(index, ArrayLength(index));
   NoBucketUsed(index);
+  if (index->side) SideEmpty(index->side);  // knows no element, as the buckets
 }
 
 void FreeHash(BucketIndex* index) {
   FreeLasting(index->buckets);
   index->buckets = nullptr;
   FreeBitmap(index);
+  FreeSide(index);
   index->bucketCount = 0;
 }
 
@@ -233,6 +489,7 @@ int ReinitHash(BucketIndex* index, int bucketCount, double low, double high) {
 
   index->elements = 0;
   NoBucketUsed(index);
+  if (index->side) index->side->stale = 1;  // the keys may have changed: filed anew
   for (void* e = NextOf(index->head); e; e = NextOf(e)) {
     ++index->elements;
     int32_t i = PlacedBucketOf(index, index->keyOfElement(e));
@@ -249,12 +506,38 @@ int ReinitHash(BucketIndex* index, int bucketCount, double low, double high) {
   return 1;
 }
 
+// A search walks the list; along a crowded run of keys, once it has walked kWalkBeforeSide
+// elements without an answer, it asks the side index once. The side index answers when exactly
+// one element stands for the item and the walk would reach it: the list is in key order, so the
+// walk meets every element of bucket i - 1 and above within the tolerance of a, and an only
+// equal element is the walk's answer. Otherwise the walk goes on where it was.
+const int kWalkBeforeSide = 4;
+
+struct SideAsk {
+  int steps;
+  bool asked;
+};
+
+static void* AskSideAfterSteps(BucketIndex* index, void* item, double a, int32_t i,
+                               SideAsk* ask) {
+  if (ask->asked || ++ask->steps < kWalkBeforeSide) return nullptr;
+  ask->asked = true;
+  HashSideIndex* side = SideReady(index);
+  if (!side) return nullptr;
+  void* only = SideFindOnly(index, side, item, a);
+  if (only && PlacedBucketOf(index, index->keyOfElement(only)) >= i - 1) return only;
+  return nullptr;
+}
+
 // The element of bucket i - 1 that stands for the item, searched when the last element before
 // bucket i (s) lies in bucket i - 1 within the tolerance of the key: s first, then the others.
-static void* FindInPreviousBucket(BucketIndex* index, int32_t i, void* s, void* item, double a) {
+static void* FindInPreviousBucket(BucketIndex* index, int32_t i, void* s, void* item, double a,
+                                  SideAsk* ask) {
   if (index->equal(s, item)) return s;
-  for (void* e = index->buckets[i - 1]; e && e != s; e = NextOf(e))
+  for (void* e = index->buckets[i - 1]; e && e != s; e = NextOf(e)) {
+    if (void* found = AskSideAfterSteps(index, item, a, i, ask)) return found;
     if (WithinTolerance(index, index->keyOfElement(e), a) && index->equal(e, item)) return e;
+  }
   return nullptr;
 }
 
@@ -308,6 +591,7 @@ int HashFind(BucketIndex* index, void* item, void** slot) {
     if (i < 0) i = 0;
     if (i >= ArrayLength(index)) i = ArrayLength(index) - 1;
   }
+  SideAsk ask = {0, false};
   void** buckets = index->buckets;
   int32_t length = ArrayLength(index);
 
@@ -331,11 +615,19 @@ int HashFind(BucketIndex* index, void* item, void** slot) {
     while (below >= usedLow && !buckets[below]) --below;
     if (below < usedLow) below = -1;
   }
-  if (below >= 0) {
+  // Only the search of bucket i - 1 needs s before the walk from r; otherwise it is needed
+  // only to link a new element ahead of every element of bucket i, and is found then.
+  if (below >= 0 && below == i - 1) {
     s = buckets[below];
-    for (void* n = NextOf(s); n && n != r; n = NextOf(n)) s = n;
-    if (below == i - 1 && WithinTolerance(index, index->keyOfElement(s), a)) {
-      void* found = FindInPreviousBucket(index, i, s, item, a);
+    for (void* n = NextOf(s); n && n != r; n = NextOf(n)) {
+      s = n;
+      if (void* found = AskSideAfterSteps(index, item, a, i, &ask)) {
+        *slot = found;
+        return 0;
+      }
+    }
+    if (WithinTolerance(index, index->keyOfElement(s), a)) {
+      void* found = FindInPreviousBucket(index, i, s, item, a, &ask);
       if (found) {
         *slot = found;
         return 0;
@@ -348,6 +640,10 @@ int HashFind(BucketIndex* index, void* item, void** slot) {
   // bucket i; such elements lie above a and never become s.
   bool headsBucket = true;
   for (void* e = r; e; e = NextOf(e)) {
+    if (void* found = AskSideAfterSteps(index, item, a, i, &ask)) {
+      *slot = found;
+      return 0;
+    }
     double k = index->keyOfElement(e);
     bool within = WithinTolerance(index, k, a);
     if (within && index->equal(e, item)) {
@@ -361,6 +657,10 @@ int HashFind(BucketIndex* index, void* item, void** slot) {
     }
   }
 
+  if (headsBucket && below >= 0 && below != i - 1) {
+    s = buckets[below];
+    for (void* n = NextOf(s); n && n != r; n = NextOf(n)) s = n;
+  }
   void* element = *slot ? *slot : index->newElement();
   if (!element) {
     *slot = nullptr;
@@ -376,6 +676,15 @@ int HashFind(BucketIndex* index, void* item, void** slot) {
   if (index->usedKnown) BucketUsed(index, i);
   *slot = element;
   ++index->elements;
+  if (index->side) {
+    // its key is the caller's to set: filed before the next search
+    if (!SideUsable(index)) {
+      index->side->stale = 1;
+    } else {
+      if (index->side->pending) SideFile(index, index->side->pending);
+      index->side->pending = element;
+    }
+  }
   return 1;
 }
 
@@ -410,7 +719,18 @@ int HashRemove(BucketIndex* index, void* element) {
   int32_t i = PlacedBucketOf(index, index->keyOfElement(element));
   void* before = index->unlinkAfter ? ElementBefore(index, element, i) : nullptr;
   int unlinked = before ? index->unlinkAfter(before, element) : index->unlink(element);
-  if (!unlinked) return 0;
+  if (!unlinked) {
+    // not in the list (any more): the side index may still name it, so it is filed anew
+    // from the list before its next use
+    if (index->side) index->side->stale = 1;
+    return 0;
+  }
+  if (index->side) {
+    if (SideUsable(index))
+      SideUnfile(index, element);
+    else
+      index->side->stale = 1;
+  }
   if (index->elements > 0) --index->elements;
   if (index->buckets && i >= 0 && i < ArrayLength(index) && index->buckets[i] == element) {
     index->buckets[i] =

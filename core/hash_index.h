@@ -19,6 +19,13 @@ typedef int (*HashEqualProc)(void* element, void* item);
 typedef void* (*HashNewProc)();
 typedef int (*HashUnlinkProc)(void* element);
 typedef int (*HashUnlinkAfterProc)(void* previous, void* element);
+// The bins of an element for the side index (below): how many were written (at most
+// kHashMostBins), 0 when the element never equals an item that has a bin, or -1 when it cannot
+// be binned (it is then kept aside and looked at by every search).
+typedef int (*HashBinsProc)(void* element, uint32_t* bins, int most);
+// The one bin of an item: 1, or 0 when it has none (the search then walks the list).
+typedef int (*HashBinProc)(void* item, uint32_t* bin);
+struct HashSideIndex;
 
 struct BucketIndex {
   void** buckets;  // top - base + 1 entries; null: no element in that bucket
@@ -53,6 +60,16 @@ struct BucketIndex {
   // time. Null when it could not be had: the searches then step bucket by bucket.
   uint64_t* occupied;
   uint64_t* occupiedWords;
+  // Optional side index, set after InitHash: every element filed by its key, widened by the
+  // tolerance on either side, and by the bins of its second key (for planes: the cells of
+  // directions within the angle of equal planes), so that the elements an item can equal are
+  // found with one probe of a table instead of a walk along a crowded run of equal keys. A
+  // search that finds exactly one equal element the list walk would reach answers with it;
+  // otherwise (none, or more than one) the list is walked as before, so the answers are those
+  // of the walk. Null bins procedures: no side index.
+  HashBinsProc binsOfElement;
+  HashBinProc binOfItem;
+  HashSideIndex* side;  // made on first use; owned by the index
 };
 
 // Keys are finite reals. The range never widens past +-kHashKeyLimit: a key beyond it falls
@@ -91,6 +108,11 @@ inline bool HashKeyInRange(const BucketIndex* index, double key) {
   int32_t i = HashBucketOf(index, key);
   return i >= 0 && i <= index->top - index->base;
 }
+
+// The most bins binsOfElement may give one element.
+const int kHashMostBins = 16;
+// Side-index entries (for tests and benchmarks): 0 without a side index.
+int32_t HashSideEntries(const BucketIndex* index);
 
 // A callback that returns 0 (or null), passed where a callback is required but nothing is to
 // be done.

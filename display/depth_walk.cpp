@@ -5,9 +5,11 @@
 // taken again from where the two part; it never stands for a list it does not equal. The walk
 // of the depth-buffer picture hands the listed polygons of one plane over together, in their
 // plane's order; that order is worked out once and kept while the list and the member lists of
-// its planes stay as they were. Owns the copy and the plane order.
+// its planes stay as they were, and after an edit only the planes the edit touched are placed
+// again. Owns the copy and the plane order.
 #include "display/disp_device.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "display/view_transform.h"
@@ -82,6 +84,7 @@ struct PlaneRun {
   PLANE* plane;  // null: a polygon by itself
   uint32_t first, count;
   uint32_t firstMember, members;
+  uint32_t at;  // the listed polygon where it goes over
 };
 
 struct PlaneOrder {
@@ -89,11 +92,21 @@ struct PlaneOrder {
   std::vector<PlaneRun> runs;
   std::vector<LINK*> memberCells;  // the member lists of the runs' planes, cell by cell
   std::vector<Node*> memberItems;
+  // The listed polygons it was made from, each one's plane then, and the first run that goes
+  // over at each (-1: none; it went with its plane): what an edit is told apart from.
+  std::vector<POLY*> listed;
+  std::vector<PLANE*> planeOf;
+  std::vector<int32_t> runAt;
   PLANE* hyperPlane;
   uint32_t madeAt;  // WalkCopyTakes when it was made
   bool made;
 };
-static PlaneOrder Order = {{}, {}, {}, {}, nullptr, 0, false};
+static PlaneOrder Order = {{}, {}, {}, {}, {}, {}, {}, nullptr, 0, false};
+
+// How often the kept order (not the own order of a walk inside a walk) was made whole and
+// mended after an edit.
+static uint32_t OrdersMade = 0;
+static uint32_t OrdersMended = 0;
 
 // A plane whose listed polygons go over together: not the HyperPlane, two members or more.
 static PLANE* GroupingPlane(const POLY* p) {
@@ -112,6 +125,9 @@ static void MakePlaneOrder(const std::vector<POLY*>& listed, PlaneOrder* order) 
   order->memberItems.clear();
   order->hyperPlane = HyperPlane;
   const size_t n = listed.size();
+  order->listed = listed;
+  order->planeOf.assign(n, nullptr);
+  order->runAt.assign(n, -1);
   for (size_t i = 0; i < n; ++i) {
     if (i + kFetchAhead < n && listed[i + kFetchAhead])
       __builtin_prefetch(listed[i + kFetchAhead]);
@@ -121,13 +137,16 @@ static void MakePlaneOrder(const std::vector<POLY*>& listed, PlaneOrder* order) 
   for (size_t i = 0; i < n; ++i) {
     if (i + kFetchAhead < n && listed[i + kFetchAhead]) FetchPoly(listed[i + kFetchAhead]);
     POLY* p = listed[i];
-    if (!p || !(p->drawFlags & kDrawWalkMark)) continue;  // empty, or went with its plane
+    if (!p) continue;
+    order->planeOf[i] = p->plane;
+    if (!(p->drawFlags & kDrawWalkMark)) continue;  // went with its plane
+    order->runAt[i] = (int32_t)order->runs.size();
     PLANE* plane = GroupingPlane(p);
     if (plane && !(plane->flags & kPlaneWalkMark)) {
       plane->flags |= kPlaneWalkMark;
       placedPlanes.push_back(plane);
       PlaneRun run = {plane, (uint32_t)order->polys.size(), 0,
-                      (uint32_t)order->memberCells.size(), 0};
+                      (uint32_t)order->memberCells.size(), 0, (uint32_t)i};
       for (LINK* m = plane->members; m; m = m->next) {
         order->memberCells.push_back(m);
         Node* item = static_cast<Node*>(m->item);
@@ -146,16 +165,253 @@ static void MakePlaneOrder(const std::vector<POLY*>& listed, PlaneOrder* order) 
         // the only listed polygon of its plane goes by itself
         order->memberCells.resize(run.firstMember);
         order->memberItems.resize(run.firstMember);
-        if (run.count == 1) order->runs.push_back({nullptr, run.first, 1, 0, 0});
+        if (run.count == 1) order->runs.push_back({nullptr, run.first, 1, 0, 0, (uint32_t)i});
       }
       if (!(p->drawFlags & kDrawWalkMark)) continue;
     }
     // by itself: not grouped, or listed without being a member of its plane
     p->drawFlags &= (uint16_t)~kDrawWalkMark;
-    order->runs.push_back({nullptr, (uint32_t)order->polys.size(), 1, 0, 0});
+    order->runs.push_back({nullptr, (uint32_t)order->polys.size(), 1, 0, 0, (uint32_t)i});
     order->polys.push_back(p);
   }
   for (PLANE* plane : placedPlanes) plane->flags &= (uint8_t)~kPlaneWalkMark;
+}
+
+// ---- mending the order after an edit ----------------------------------------------------------
+
+// The planes an edit touched: a small open-addressed set, asked once for every listed polygon.
+struct PlaneSet {
+  std::vector<PLANE*> slots;
+  size_t count = 0;
+
+  static size_t Home(const PLANE* p, size_t mask) {
+    uint64_t x = (uint64_t)(uintptr_t)p * 0x9E3779B97F4A7C15ull;
+    return (size_t)(x >> 32) & mask;
+  }
+  bool Has(const PLANE* p) const {
+    if (!count || !p) return false;
+    const size_t mask = slots.size() - 1;
+    for (size_t i = Home(p, mask);; i = (i + 1) & mask) {
+      if (slots[i] == p) return true;
+      if (!slots[i]) return false;
+    }
+  }
+  void Add(PLANE* p) {
+    if (!p || Has(p)) return;
+    if ((count + 1) * 2 > slots.size()) {
+      std::vector<PLANE*> old;
+      old.swap(slots);
+      slots.assign(old.empty() ? 64 : old.size() * 2, nullptr);
+      count = 0;
+      for (PLANE* q : old)
+        if (q) Add(q);
+    }
+    const size_t mask = slots.size() - 1;
+    size_t i = Home(p, mask);
+    while (slots[i]) i = (i + 1) & mask;
+    slots[i] = p;
+    ++count;
+  }
+};
+
+// Where the two lists part, each is searched this far ahead for the other's polygon.
+const size_t kPairLookAhead = 32;
+
+// Pairs the listed polygons now with those the order was made from. Cells are added to the
+// list and taken out of it, never moved, so a polygon in both keeps its place among the others:
+// the lists are walked side by side, and where they part the next kPairLookAhead of each are
+// searched for the other's polygon. oldIndex[j] is the polygon's place before, -1 when it is
+// new; gone lists the places of polygons that left. Pairing too few only takes more planes into
+// the edit. False when the edit changed more than an eighth of the list.
+static bool PairListed(const std::vector<POLY*>& before, const std::vector<POLY*>& now,
+                       std::vector<int32_t>* oldIndex, std::vector<uint32_t>* gone) {
+  const size_t n0 = before.size(), n1 = now.size(), most = n1 / 8 + 64;
+  oldIndex->assign(n1, -1);
+  gone->clear();
+  size_t i = 0, j = 0, changes = 0;
+  while (i < n0 && j < n1) {
+    if (before[i] == now[j]) {
+      (*oldIndex)[j++] = (int32_t)i++;
+      continue;
+    }
+    size_t k = 1, m = 1;
+    while (k <= kPairLookAhead && j + k < n1 && now[j + k] != before[i]) ++k;
+    while (m <= kPairLookAhead && i + m < n0 && before[i + m] != now[j]) ++m;
+    const bool laterNow = k <= kPairLookAhead && j + k < n1;   // before[i] is now[j + k]
+    const bool laterBefore = m <= kPairLookAhead && i + m < n0;  // now[j] was before[i + m]
+    if (laterNow && (!laterBefore || k <= m)) {
+      j += k;  // now[j .. j + k) are new
+      changes += k;
+    } else if (laterBefore) {
+      for (size_t t = 0; t < m; ++t) gone->push_back((uint32_t)(i + t));
+      i += m;
+      changes += m;
+    } else {
+      gone->push_back((uint32_t)i++);
+      ++j;
+      changes += 2;
+    }
+    if (changes > most) return false;
+  }
+  changes += (n0 - i) + (n1 - j);  // the rest of before left, the rest of now is new
+  for (; i < n0; ++i) gone->push_back((uint32_t)i);
+  return changes <= most;
+}
+
+// Takes the marks of the touched planes' listed polygons off again.
+static void UnmarkTouched(const std::vector<POLY*>& now, const std::vector<PLANE*>& planeNow,
+                          const PlaneSet& touched) {
+  for (size_t j = 0; j < now.size(); ++j)
+    if (now[j] && touched.Has(planeNow[j])) now[j]->drawFlags &= (uint16_t)~kDrawWalkMark;
+}
+
+// The order for the list now, mended from the kept one: a plane whose member list changed or
+// that has a polygon that came, left or changed its plane is placed again as MakePlaneOrder
+// places it; every other plane's run (and every polygon by itself on such a plane) is carried
+// over to where its first polygon stands now. The result is the order MakePlaneOrder would make.
+// False (the order untouched) when the edit was too large or a member list names a listed
+// polygon of another plane: the order is then made whole.
+static bool MendPlaneOrder(const std::vector<POLY*>& now, PlaneOrder* order) {
+  if (!order->made || order->hyperPlane != HyperPlane) return false;
+  PlaneSet touched;
+  // planes whose member lists changed
+  const size_t totalMembers = order->memberCells.size();
+  for (const PlaneRun& run : order->runs) {
+    if (!run.plane) continue;
+    const LINK* m = run.plane->members;
+    uint32_t k = run.firstMember;
+    const uint32_t end = k + run.members;
+    for (; k < end && m; ++k, m = m->next) {
+      if (k + kCheckAhead < totalMembers) __builtin_prefetch(order->memberCells[k + kCheckAhead]);
+      if (m != order->memberCells[k] || m->item != order->memberItems[k]) break;
+    }
+    if (k != end || m) touched.Add(run.plane);
+  }
+  // polygons that came or left, and the planes of all listed polygons now
+  std::vector<int32_t> oldIndex;
+  std::vector<uint32_t> gone;
+  if (!PairListed(order->listed, now, &oldIndex, &gone)) return false;
+  for (uint32_t i : gone) touched.Add(order->planeOf[i]);
+  const size_t n = now.size();
+  std::vector<PLANE*> planeNow(n, nullptr);
+  for (size_t j = 0; j < n; ++j) {
+    if (j + kCheckAhead < n && now[j + kCheckAhead]) __builtin_prefetch(now[j + kCheckAhead]);
+    if (!now[j]) continue;
+    PLANE* plane = now[j]->plane;
+    planeNow[j] = plane;
+    const int32_t i = oldIndex[j];
+    if (i < 0 || order->planeOf[(size_t)i] != plane) {
+      touched.Add(plane);
+      if (i >= 0) touched.Add(order->planeOf[(size_t)i]);
+    }
+  }
+  for (size_t j = 0; j < n; ++j)
+    if (now[j] && touched.Has(planeNow[j])) now[j]->drawFlags |= kDrawWalkMark;
+
+  // the runs the touched planes had: their member cells are asked for ahead while the member
+  // lists, mostly the same cells, are walked again
+  std::unordered_map<const PLANE*, uint32_t> oldRunOf;
+  for (uint32_t r = 0; r < order->runs.size(); ++r)
+    if (order->runs[r].plane && touched.Has(order->runs[r].plane))
+      oldRunOf[order->runs[r].plane] = r;
+  PlaneOrder mended = {{}, {}, {}, {}, now, planeNow, std::vector<int32_t>(n, -1),
+                       HyperPlane, 0, true};
+  mended.polys.reserve(order->polys.size() + 16);
+  mended.runs.reserve(order->runs.size() + 16);
+  mended.memberCells.reserve(order->memberCells.size() + 16);
+  mended.memberItems.reserve(order->memberItems.size() + 16);
+  std::vector<PLANE*> placedPlanes;
+  bool sound = true;
+  for (size_t j = 0; j < n && sound; ++j) {
+    POLY* p = now[j];
+    if (!p) continue;
+    const int32_t i = oldIndex[j];
+    if (i >= 0 && !touched.Has(planeNow[j])) {
+      // carried over: the runs that went over at its place before
+      int32_t r = order->runAt[(size_t)i];
+      if (r < 0) continue;  // went with its plane, which is carried over where it stands
+      mended.runAt[j] = (int32_t)mended.runs.size();
+      for (; (size_t)r < order->runs.size() && order->runs[(size_t)r].at == (uint32_t)i; ++r) {
+        PlaneRun run = order->runs[(size_t)r];
+        POLY* const* polys = order->polys.data() + run.first;
+        run.first = (uint32_t)mended.polys.size();
+        mended.polys.insert(mended.polys.end(), polys, polys + run.count);
+        const uint32_t firstMember = run.firstMember;
+        run.firstMember = (uint32_t)mended.memberCells.size();
+        mended.memberCells.insert(mended.memberCells.end(),
+                                  order->memberCells.begin() + firstMember,
+                                  order->memberCells.begin() + firstMember + run.members);
+        mended.memberItems.insert(mended.memberItems.end(),
+                                  order->memberItems.begin() + firstMember,
+                                  order->memberItems.begin() + firstMember + run.members);
+        run.at = (uint32_t)j;
+        mended.runs.push_back(run);
+      }
+      continue;
+    }
+    // placed again, as MakePlaneOrder places it
+    if (!(p->drawFlags & kDrawWalkMark)) continue;  // went with its plane
+    mended.runAt[j] = (int32_t)mended.runs.size();
+    PLANE* plane = GroupingPlane(p);
+    if (plane && !(plane->flags & kPlaneWalkMark)) {
+      plane->flags |= kPlaneWalkMark;
+      placedPlanes.push_back(plane);
+      PlaneRun run = {plane, (uint32_t)mended.polys.size(), 0,
+                      (uint32_t)mended.memberCells.size(), 0, (uint32_t)j};
+      auto hint = oldRunOf.find(plane);
+      LINK* const* aheadCells = nullptr;
+      Node* const* aheadItems = nullptr;
+      uint32_t aheadCount = 0;
+      if (hint != oldRunOf.end()) {
+        const PlaneRun& old = order->runs[hint->second];
+        aheadCells = order->memberCells.data() + old.firstMember;
+        aheadItems = order->memberItems.data() + old.firstMember;
+        aheadCount = old.members;
+      }
+      uint32_t k = 0;
+      for (LINK* m = plane->members; m; m = m->next, ++k) {
+        if (k + kCheckAhead < aheadCount) {
+          __builtin_prefetch(aheadCells[k + kCheckAhead]);
+          if (aheadItems[k + kCheckAhead]) FetchPoly((const POLY*)aheadItems[k + kCheckAhead]);
+        }
+        mended.memberCells.push_back(m);
+        Node* item = static_cast<Node*>(m->item);
+        mended.memberItems.push_back(item);
+        if (!item || NodeKind(item) != kKindPoly) continue;
+        POLY* q = static_cast<POLY*>(item);
+        if (q->plane != plane && !touched.Has(q->plane)) {
+          sound = false;  // a member of another plane, which was not looked at
+          break;
+        }
+        if (!(q->drawFlags & kDrawWalkMark)) continue;
+        q->drawFlags &= (uint16_t)~kDrawWalkMark;
+        mended.polys.push_back(q);
+      }
+      if (!sound) break;
+      run.count = (uint32_t)mended.polys.size() - run.first;
+      run.members = (uint32_t)mended.memberCells.size() - run.firstMember;
+      if (run.count > 1) {
+        mended.runs.push_back(run);
+      } else {
+        mended.memberCells.resize(run.firstMember);
+        mended.memberItems.resize(run.firstMember);
+        if (run.count == 1) mended.runs.push_back({nullptr, run.first, 1, 0, 0, (uint32_t)j});
+      }
+      if (!(p->drawFlags & kDrawWalkMark)) continue;
+    }
+    p->drawFlags &= (uint16_t)~kDrawWalkMark;
+    mended.runs.push_back({nullptr, (uint32_t)mended.polys.size(), 1, 0, 0, (uint32_t)j});
+    mended.polys.push_back(p);
+  }
+  for (PLANE* plane : placedPlanes) plane->flags &= (uint8_t)~kPlaneWalkMark;
+  if (!sound) {
+    UnmarkTouched(now, planeNow, touched);
+    return false;
+  }
+  mended.madeAt = order->madeAt;
+  *order = std::move(mended);
+  ++OrdersMended;
+  return true;
 }
 
 // The copy equals the list, cell for cell; else it is taken again.
@@ -171,9 +427,14 @@ static void CheckWalkCopy() {
   }
   if (i == n && !next) return;
   ++WalkCopyTakes;
+  // after an edit most cells beyond the parting are still those of the copy: they are asked
+  // for ahead from the old copy while the list is walked
+  std::vector<LINK*> oldCells(WalkCells.begin() + (ptrdiff_t)i, WalkCells.end());
   WalkCells.resize(i);
   WalkPolys.resize(i);
-  for (LINK* c = next; c; c = c->next) {
+  size_t h = 0;
+  for (LINK* c = next; c; c = c->next, ++h) {
+    if (h + kCheckAhead < oldCells.size()) __builtin_prefetch(oldCells[h + kCheckAhead]);
     WalkCells.push_back(c);
     WalkPolys.push_back(static_cast<POLY*>(c->item));
   }
@@ -223,7 +484,7 @@ void ForEachDepthPolyByPlane(void (*item)(POLY*)) {
     // a walk inside a walk makes an order of its own and leaves the kept one to the outer walk
     std::vector<POLY*> listed;
     for (LINK* c = DepthListHead; c; c = c->next) listed.push_back(static_cast<POLY*>(c->item));
-    PlaneOrder own = {{}, {}, {}, {}, nullptr, 0, true};
+    PlaneOrder own = {{}, {}, {}, {}, {}, {}, {}, nullptr, 0, true};
     MakePlaneOrder(listed, &own);
     WalkPlaneOrder(own, item);
     return;
@@ -232,7 +493,11 @@ void ForEachDepthPolyByPlane(void (*item)(POLY*)) {
   CheckWalkCopy();
   if (!Order.made || Order.madeAt != WalkCopyTakes || Order.hyperPlane != HyperPlane ||
       !MemberListsAsMade(Order)) {
-    MakePlaneOrder(WalkPolys, &Order);
+    // after an edit only the planes it touched are placed again
+    if (!MendPlaneOrder(WalkPolys, &Order)) {
+      MakePlaneOrder(WalkPolys, &Order);
+      ++OrdersMade;
+    }
     Order.madeAt = WalkCopyTakes;
     Order.made = true;
   }
@@ -247,5 +512,13 @@ void FreeDepthWalk() {
   std::vector<PlaneRun>().swap(Order.runs);
   std::vector<LINK*>().swap(Order.memberCells);
   std::vector<Node*>().swap(Order.memberItems);
+  std::vector<POLY*>().swap(Order.listed);
+  std::vector<PLANE*>().swap(Order.planeOf);
+  std::vector<int32_t>().swap(Order.runAt);
   Order.made = false;
+}
+
+void GetPlaneOrderCounts(uint32_t* made, uint32_t* mended) {
+  *made = OrdersMade;
+  *mended = OrdersMended;
 }

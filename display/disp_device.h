@@ -457,6 +457,9 @@ void ForEachDepthPoly(void (*item)(POLY*));
 void ForEachDepthPolyByPlane(void (*item)(POLY*));
 // Frees the copy and the plane order (shutdown; the next walk takes them again).
 void FreeDepthWalk();
+// How often the kept plane order was made whole and mended after an edit (only the planes the
+// edit touched placed again), since the program started.
+void GetPlaneOrderCounts(uint32_t* made, uint32_t* mended);
 
 // ---- display check and calibration (disp_calib.cpp) -----------------------------------------
 

@@ -236,7 +236,7 @@ void ShadowPassItem(POLY* p) {
 void RunDepthListPass(int target) {
   P.target = target;
   P.colourPoly = nullptr;
-  ForEachDepthPoly(ShadowPassItem);
+  ForEachDepthPolyByPlane(ShadowPassItem);
 }
 
 // The colour pass draws the polygons farthest first, so that where two of them meet at one
@@ -253,7 +253,7 @@ void RunColourPass() {
   P.target = kColour;
   P.colourPoly = nullptr;
   ColourOrder.clear();
-  ForEachDepthPoly(CollectForColour);
+  ForEachDepthPolyByPlane(CollectForColour);
   std::stable_sort(ColourOrder.begin(), ColourOrder.end(), [](const POLY* a, const POLY* b) {
     return a->screenMax.z > b->screenMax.z;
   });

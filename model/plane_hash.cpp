@@ -1,7 +1,8 @@
 // The plane hash: a bucket index over the offsets of the planes in PlaneHead, which it keeps
 // sorted by offset. FindPlane finds the plane of an equation or makes it; two equations name
 // the same plane when their offsets differ by less than 1e-5 and their unit normals by less
-// than half a degree. Owns the hash record; the planes belong to PlaneHead.
+// than half a degree; a side index by direction finds the plane among many at one offset.
+// Owns the hash record; the planes belong to PlaneHead.
 #include "model/model.h"
 #include "tools/model_lists_service.h"
 
@@ -29,6 +30,56 @@ static int SameDirection(void* plane, void* eq) {
 }
 
 static void* NewHashPlane() { return NewPlaneRecord(); }
+
+// ---- the bins of directions for the side index ------------------------------------------------
+
+// A direction is binned by the cells of a cube grid its normal falls into. Two unit normals
+// within half a degree lie less than 2 sin(0.25 degree) = 0.00873 apart, so a plane is filed
+// under every cell its normal's box of kDirectionReach meets (at most two a component), and an
+// equation looks in the one cell of its normal. Normals that are not of unit length (within
+// kUnitSlack of its square) are not binned: such a plane is kept aside, such an equation is
+// found by the walk.
+const double kDirectionCell = 0.1;
+const double kDirectionReach = 0.009;
+const double kUnitSlack = 1e-6;
+const int kCellsPerAxis = 32;  // cells -10 .. 10 of a component, moved to 0 .. 31
+
+static bool NearUnit(double squared) { return fabs(squared - 1) <= kUnitSlack; }
+
+static uint32_t CellOfComponent(double x) {
+  return (uint32_t)((int)floor(x / kDirectionCell) + kCellsPerAxis / 2);
+}
+
+static uint32_t DirectionBin(uint32_t x, uint32_t y, uint32_t z) {
+  return (x * kCellsPerAxis + y) * kCellsPerAxis + z;
+}
+
+static int DirectionBinsOfPlane(void* plane, uint32_t* bins, int most) {
+  const PlaneEq& p = ((PLANE*)plane)->eq;
+  double squared = p.a * p.a + p.b * p.b + p.c * p.c;
+  // a normal this short never passes the test of equal directions with a unit one (the
+  // HyperPlane's is zero): the plane is filed nowhere
+  if (squared * (1 + kUnitSlack) <= kEqualPlaneCos * kEqualPlaneCos) return 0;
+  if (!NearUnit(squared) || most < 8) return -1;  // NaN too
+  const double n[3] = {p.a, p.b, p.c};
+  uint32_t low[3], high[3];
+  for (int k = 0; k < 3; ++k) {
+    low[k] = CellOfComponent(n[k] - kDirectionReach);
+    high[k] = CellOfComponent(n[k] + kDirectionReach);
+  }
+  int count = 0;
+  for (uint32_t x = low[0]; x <= high[0]; ++x)
+    for (uint32_t y = low[1]; y <= high[1]; ++y)
+      for (uint32_t z = low[2]; z <= high[2]; ++z) bins[count++] = DirectionBin(x, y, z);
+  return count;
+}
+
+static int DirectionBinOfEquation(void* eq, uint32_t* bin) {
+  const PlaneEq& q = *(PlaneEq*)eq;
+  if (!NearUnit(q.a * q.a + q.b * q.b + q.c * q.c)) return 0;
+  *bin = DirectionBin(CellOfComponent(q.a), CellOfComponent(q.b), CellOfComponent(q.c));
+  return 1;
+}
 
 static int UnlinkPlane(void* plane) {
   for (PLANE** at = &PlaneHead; *at; at = &(*at)->next) {
@@ -58,6 +109,8 @@ int InitPlaneHash(BucketIndex* hash, int count, double low, double high) {
                     UnlinkPlane, count, kGeomTol, low, high);
   hash->rebuildError = kPlaneHashError;
   hash->unlinkAfter = UnlinkPlaneAfter;
+  hash->binsOfElement = DirectionBinsOfPlane;
+  hash->binOfItem = DirectionBinOfEquation;
   return ok;
 }
 

@@ -1,6 +1,7 @@
 // The bucket index: the range and bucket numbers, finding and inserting in key order, the
 // tolerance across bucket boundaries, equal keys, widening the range above and below,
-// supplied and refused elements, removal, rebuilding with its trace line, and ReturnZero.
+// supplied and refused elements, removal, rebuilding with its trace line, the side index by
+// bins answering as the walk does, and ReturnZero.
 #include "core/core.h"
 #include "tests/support/test_support.h"
 
@@ -540,6 +541,96 @@ TEST_F(BucketIndexTest, RemoveHandsOverTheElementBeforeFoundThroughTheBuckets) {
   EXPECT_EQ(1, UnlinkCalls);
   EXPECT_EQ(nullptr, Before);
   EXPECT_EQ((std::vector<int>{1, 3}), Ids());
+}
+
+// ---- the side index ------------------------------------------------------------------------------
+
+// Bins of the fixture: an element is filed under its id (ids below 0 cannot be binned, id 0
+// never equals an item that has a bin); an item's bin is its id.
+int BinsOfElem(void* e, uint32_t* bins, int most) {
+  int id = ((Elem*)e)->id;
+  if (id < 0) return -1;
+  if (id == 0 || most < 1) return 0;
+  bins[0] = (uint32_t)id;
+  return 1;
+}
+int BinOfItem(void* item, uint32_t* bin) {
+  int id = ((Item*)item)->id;
+  if (id <= 0) return 0;
+  *bin = (uint32_t)id;
+  return 1;
+}
+void* NoElem() { return nullptr; }
+
+// The element HashFind answers for (key, id) without making one, with the side index or by the
+// walk alone.
+Elem* LookUp(BucketIndex* index, double key, int id, bool side) {
+  Item item{key, id};
+  HashNewProc make = index->newElement;
+  index->newElement = NoElem;
+  if (!side) index->binsOfElement = nullptr, index->binOfItem = nullptr;
+  void* slot = nullptr;
+  HashFind(index, &item, &slot);
+  index->newElement = make;
+  index->binsOfElement = BinsOfElem;
+  index->binOfItem = BinOfItem;
+  return (Elem*)slot;
+}
+
+// Crowded runs of keys within the tolerance, with equal ids twice in a run (an item between
+// them equals both), ids that cannot be binned, and buckets both wider and narrower than the
+// tolerance (narrow ones leave elements two buckets down out of the walk's reach): every item
+// around them finds what the walk finds, before and after removals.
+TEST_F(BucketIndexTest, TheSideIndexAnswersAsTheWalk) {
+  struct Case {
+    const char* what;
+    int count;
+    double low, high;
+  } cases[] = {
+      {"wide buckets", 64, 0, 1},
+      {"buckets narrower than the tolerance", 1 << 20, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    Init(c.count, c.low, c.high);
+    index.binsOfElement = BinsOfElem;
+    index.binOfItem = BinOfItem;
+    std::vector<Elem*> made;
+    const double runs[] = {0.25, 0.5 + 3e-6, 0.75 - 4e-6};
+    for (double base : runs) {
+      for (int id = 1; id <= 40; ++id) made.push_back(Put(base + (id % 7) * 1.5e-6, id));
+      made.push_back(Put(base + 1.5e-5, 3));    // id 3 again, just beyond the tolerance
+      made.push_back(Put(base + 0.4e-5, -1));   // kept aside
+      made.push_back(Put(base - 0.3e-5, 0));    // filed nowhere
+      made.push_back(Put(base + 2.4e-5, 5));
+    }
+    ExpectConsistent();
+    auto compare = [&](const char* when) {
+      SCOPED_TRACE(when);
+      int found = 0, missing = 0;
+      for (double base : runs) {
+        for (double step = -3e-5; step <= 4e-5; step += 0.7e-6) {
+          for (int id : {1, 3, 5, 6, 40, 41, -1, 0}) {
+            Elem* walk = LookUp(&index, base + step, id, false);
+            ASSERT_EQ(walk, LookUp(&index, base + step, id, true))
+                << "key " << base + step << " id " << id;
+            ++(walk ? found : missing);
+          }
+        }
+      }
+      EXPECT_GT(found, 200);
+      EXPECT_GT(missing, 200);
+      EXPECT_GT(HashSideEntries(&index), 60);
+    };
+    compare("as made");
+    for (size_t k = 0; k < made.size(); k += 3) ASSERT_EQ(1, HashRemove(&index, made[k]));
+    ExpectConsistent();
+    compare("after removals");
+    for (int id = 50; id < 60; ++id) Put(0.5 + id * 1e-7, id);
+    ASSERT_EQ(1, ReinitHash(&index, 0, index.low, index.high));
+    compare("after links and a rebuild");
+  }
 }
 
 TEST(ReturnZero, ReturnsZero) { EXPECT_EQ(0, ReturnZero()); }

@@ -3,7 +3,8 @@
 // swapped in, the list emptied), a walk visits exactly the polygons of the list in list order,
 // once each; a walk started inside a walk does too. The walk by planes hands the listed polygons
 // of a plane over together where the first of them stands, in the plane's order or reversed by
-// the side the viewer sees, and follows every change of the list and of the member lists.
+// the side the viewer sees, and follows every change of the list and of the member lists; after
+// an edit the order is mended, and equals the order made whole.
 #include "tests/model/model_test_env.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "display/disp_device.h"
 #include "display/view_transform.h"
+#include "tests/model/undo_fixture.h"
 
 using namespace model_test;
 
@@ -242,6 +244,134 @@ TEST_F(PlaneWalk, AWalkInsideAWalkHandsOverTheSameOrder) {
   EXPECT_EQ(Expected(), Visited);
   EXPECT_EQ(Expected(), Inner);
   EXPECT_EQ(Expected(), WalkedByPlane());
+}
+
+// ---- the plane order mended after edits -------------------------------------------------------
+
+std::vector<POLY*> Fresh;
+void FreshByPlane(POLY* p) { Fresh.push_back(p); }
+void KeptByPlane(POLY* p) {
+  // a walk inside a walk makes its order whole: the order an edit's mending must equal
+  if (Visited.empty()) ForEachDepthPolyByPlane(FreshByPlane);
+  Visited.push_back(p);
+}
+
+// Walls of squares on a few shared planes (floors at seven heights and three upright planes),
+// in the depth list with its hash, so that new polygons come in all over the list.
+class PlaneOrderEdits : public undo_test::UndoFixture {
+ protected:
+  void SetUp() override {
+    UndoFixture::SetUp();
+    NewModel();
+    Undo = UndoStateRecord{1, 16, nullptr, nullptr, 0, 0, kUndoStepStart, 0, 0,
+                           nullptr, nullptr, 0};  // recording, as the fixture starts it
+    keptViewer = ViewerDirection;
+    Node* building = NewBuild();
+    LinkChild(&ModelHead, building);
+    Node* floor = NewFloor();
+    LinkChild(building, floor);
+    slab = NewSlab();
+    LinkChild(floor, slab);
+    for (int w = 0; w < 60; ++w) AddWall(w, 5);
+  }
+  void TearDown() override {
+    ViewerDirection = keptViewer;
+    ClearUndoRedo();
+    FreeDepthWalk();
+    UndoFixture::TearDown();
+  }
+  static POLY* Square(double x, double y, double z, bool upright) {
+    POLY* p = upright ? MakePoly({{x, y, z}, {x + 0.4, y, z}, {x + 0.4, y, z + 0.4}, {x, y, z + 0.4}})
+                      : MakePoly({{x, y, z}, {x + 0.4, y, z}, {x + 0.4, y + 0.4, z}, {x, y + 0.4, z}});
+    p->attr |= kPolyClosed;
+    EXPECT_EQ(0, FitPolyPlane(p, 0));
+    return p;
+  }
+  // A wall of n squares, each listed.
+  void AddWall(int w, int n) {
+    std::vector<POLY*> faces;
+    for (int k = 0; k < n; ++k) {
+      bool upright = (w + k) % 4 == 0;
+      faces.push_back(upright ? Square(w * 2.0 + k * 0.5, (w + k) % 3, 0, true)
+                              : Square(w * 2.0 + k * 0.5, 0, (w * 3 + k) % 7, false));
+    }
+    for (size_t k = 0; k + 1 < faces.size(); ++k) faces[k]->link = faces[k + 1];
+    Node* wall = NewWall();
+    AdoptPolys(wall, faces[0]);
+    LinkChild(slab, wall);
+    for (POLY* p : faces) {
+      AppendDepthList(p);
+      polys.push_back(p);
+    }
+  }
+  // The kept order equals the order made whole, on both sides of the planes, and hands over
+  // every listed polygon once; with mendings 0 or 1 it was not made whole but mended that often.
+  void ExpectKeptEqualsFresh(const char* edit, int mendings = 1) {
+    SCOPED_TRACE(edit);
+    uint32_t madeBefore, mendedBefore, made, mendedNow;
+    GetPlaneOrderCounts(&madeBefore, &mendedBefore);
+    for (Vec3 viewer : {Vec3{0.3, 0.2, 1}, Vec3{-0.3, -0.5, -1}}) {
+      ViewerDirection = viewer;
+      Visited.clear();
+      Fresh.clear();
+      ForEachDepthPolyByPlane(KeptByPlane);
+      EXPECT_EQ(Fresh, Visited);
+      std::vector<POLY*> listed = Listed(), walked = Visited;
+      std::sort(listed.begin(), listed.end());
+      std::sort(walked.begin(), walked.end());
+      EXPECT_EQ(listed, walked);
+    }
+    GetPlaneOrderCounts(&made, &mendedNow);
+    if (mendings >= 0) {
+      EXPECT_EQ(madeBefore, made);
+      EXPECT_EQ(mendedBefore + (uint32_t)mendings, mendedNow);
+    }
+  }
+  void Select(std::initializer_list<int> which) {
+    for (int k : which) polys[(size_t)k]->state |= kStateSelected;
+    SetSelDirty();
+  }
+  void DeleteSelected() {
+    CloseUndoStep();
+    CollectSelPolysOfKind(0);
+    PushUndoList(GetSelPolyHead());
+    CloseUndoStep();
+    FreeSelPolyList();
+  }
+  Node* slab = nullptr;
+  std::vector<POLY*> polys;
+  Vec3 keptViewer;
+};
+
+TEST_F(PlaneOrderEdits, AfterAddingDeletingUndoingAndRedoingTheMendedOrderIsTheWholeOne) {
+  ExpectKeptEqualsFresh("first", -1);
+  ExpectKeptEqualsFresh("kept", 0);  // nothing changed: neither made nor mended
+  const size_t before = Listed().size();
+  ASSERT_EQ(300u, before);
+  AddWall(60, 6);  // onto planes in use, among the others of the list
+  AddWall(61, 1);
+  ExpectKeptEqualsFresh("walls added");
+  Select({0, 7, 33, 34, 35, 36, 37, 120, 299, 300, 306});
+  DeleteSelected();
+  ASSERT_EQ(before + 7 - 11, Listed().size());
+  ExpectKeptEqualsFresh("deleted");
+  UndoStep();
+  ASSERT_EQ(before + 7, Listed().size());
+  ExpectKeptEqualsFresh("undone");
+  RedoStep();
+  ASSERT_EQ(before + 7 - 11, Listed().size());
+  ExpectKeptEqualsFresh("redone");
+  UndoStep();
+  ExpectKeptEqualsFresh("undone again");
+  // brought to the front of its plane: only a member list changed
+  SetDeepOrder(polys[50]);
+  ExpectKeptEqualsFresh("deep order");
+  // a polygon leaves the list but stays on its plane, another leaves its plane for a new one
+  RemoveDepthList(polys[64]);
+  RemoveFromPlane(polys[71], polys[71]->plane);
+  PlaneEq eq = {0, 0, 1, -9.5};
+  SetPolyPlaneEq(polys[71], &eq);
+  ExpectKeptEqualsFresh("a polygon hidden and one moved to another plane");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The plane hash: equal planes within 1e-5 in offset and half a degree in direction, the sign
 // rule and its flipped report, offset order of PlaneHead, widening of the range on both sides,
 // offsets on a bucket boundary, null normals and the HyperPlane, rebuilding with its trace
-// line, and a plane that leaves PlaneHead and the hash with its last polygon.
+// line, a plane that leaves PlaneHead and the hash with its last polygon, and the side index by
+// direction answering as the walk along the list does.
 #include "tests/model/model_test_env.h"
 
 #include <math.h>
@@ -310,6 +311,136 @@ TEST_F(PlaneHashTest, TheBucketCountGrowsWithThePlanes) {
   EXPECT_LE(longest, 8);
   for (int i = 1; i <= 30000; i += 3) ASSERT_EQ(planes[i - 1], Find({1, 0, 0, 0.25 * i + 3e-6}));
   EXPECT_EQ(30004, LiveCounters[kCountPlane]);
+}
+
+// ---- the side index by direction ---------------------------------------------------------------
+
+void* NoNewPlane() { return nullptr; }
+
+// The plane the hash answers for an equation without making one: through the side index, or by
+// the walk along the list alone (the side index's procedures taken away for the search).
+PLANE* LookUp(PlaneEq eq, bool side) {
+  PlaneEq canonical;
+  PlaneFromNormal(&eq, &canonical);
+  HashNewProc make = PlaneHash.newElement;
+  HashBinsProc bins = PlaneHash.binsOfElement;
+  HashBinProc bin = PlaneHash.binOfItem;
+  PlaneHash.newElement = NoNewPlane;
+  if (!side) PlaneHash.binsOfElement = nullptr, PlaneHash.binOfItem = nullptr;
+  void* slot = nullptr;
+  HashFind(&PlaneHash, &canonical, &slot);
+  PlaneHash.newElement = make;
+  PlaneHash.binsOfElement = bins;
+  PlaneHash.binOfItem = bin;
+  return (PLANE*)slot;
+}
+
+Vec3 Turned(Vec3 n, double degrees, int axis) {
+  double c = cos(degrees * kDegree), s = sin(degrees * kDegree);
+  if (axis == 0) return Vec3{n.x, c * n.y - s * n.z, s * n.y + c * n.z};
+  if (axis == 1) return Vec3{c * n.x + s * n.z, n.y, -s * n.x + c * n.z};
+  return Vec3{c * n.x - s * n.y, s * n.x + c * n.y, n.z};
+}
+
+// Planes crowded at a few offsets: many directions at one offset, pairs of planes just more
+// than the tolerances apart (so that an equation between them equals both), normals on the
+// borders of the direction cells, offsets on bucket and cell borders. Every equation around
+// them, inside and just outside both tolerances, finds the plane the walk finds, before and
+// after half the planes leave and others come.
+TEST_F(PlaneHashTest, TheSideIndexAnswersAsTheWalkAlongTheList) {
+  std::vector<PlaneEq> planes;
+  const double offsets[] = {2.5, 2.5 + 1.5e-5, -3.75, 1.0 / 4096 * 20, 64e-5 * 7, 64e-5 * 7 - 1e-5,
+                            0.0, 6.4e-4 * -3 + 2e-6};
+  for (double d : offsets) {
+    for (int k = 0; k < 40; ++k) {  // 40 directions a few degrees apart
+      double elevation = (k / 8) * 11.0, azimuth = (k % 8) * 23.0;
+      Vec3 n = {cos(elevation * kDegree) * cos(azimuth * kDegree),
+                cos(elevation * kDegree) * sin(azimuth * kDegree), sin(elevation * kDegree)};
+      planes.push_back(PlaneEq{n.x, n.y, n.z, d});
+      if (k % 5 == 0) {  // a neighbour 0.8 degrees off: an equation between them equals both
+        Vec3 m = Turned(n, 0.8, k % 3);
+        planes.push_back(PlaneEq{m.x, m.y, m.z, d + 3e-6});
+      }
+    }
+    // normals on the borders of the direction cells (components at multiples of 0.1)
+    for (double x : {0.1, 0.3, 0.6, -0.2}) {
+      double z = sqrt(1 - x * x);
+      planes.push_back(PlaneEq{x, 0, z, d});
+      planes.push_back(PlaneEq{x + 2e-9, 0, sqrt(1 - (x + 2e-9) * (x + 2e-9)), d + 1.2e-5});
+    }
+  }
+  std::vector<PLANE*> made;
+  PlaneHash.binsOfElement = nullptr;  // the model made by the walk alone
+  HashBinProc binOfItem = PlaneHash.binOfItem;
+  PlaneHash.binOfItem = nullptr;
+  for (PlaneEq eq : planes) {
+    PLANE* p = Find(eq);
+    ASSERT_NE(nullptr, p);
+    if (std::find(made.begin(), made.end(), p) == made.end()) made.push_back(p);
+  }
+  InitPlaneHash(&PlaneHash, PlaneHash.bucketCount, PlaneHash.low, PlaneHash.high);
+  ReinitPlaneHash(0, PlaneHash.low, PlaneHash.high);
+  ASSERT_EQ(binOfItem, PlaneHash.binOfItem);
+
+  const double offsetSteps[] = {0, 4e-6, -4e-6, 9.9e-6, -9.9e-6, 1.01e-5, -1.01e-5, 1.6e-5};
+  const double turns[] = {0, 0.3, 0.49, 0.51, -0.45, 0.9};
+  auto compare = [&](const char* when) {
+    SCOPED_TRACE(when);
+    int found = 0, missing = 0;
+    for (PlaneEq eq : planes) {
+      for (double step : offsetSteps) {
+        for (double turn : turns) {
+          for (int axis = 0; axis < 3; ++axis) {
+            Vec3 n = Turned(Vec3{eq.a, eq.b, eq.c}, turn, axis);
+            for (int sign : {1, -1}) {
+              PlaneEq q = {sign * n.x, sign * n.y, sign * n.z, sign * (eq.d + step)};
+              PLANE* walk = LookUp(q, false);
+              ASSERT_EQ(walk, LookUp(q, true))
+                  << "d " << eq.d << " step " << step << " turn " << turn << " axis " << axis;
+              ++(walk ? found : missing);
+            }
+          }
+        }
+      }
+    }
+    EXPECT_GT(found, 1000);  // the table asks on both sides of the tolerances
+    EXPECT_GT(missing, 1000);
+    EXPECT_GT(HashSideEntries(&PlaneHash), (int32_t)made.size() / 2);
+  };
+  compare("as made");
+  // half the planes leave (through the hash), others come (through FindPlane with the side
+  // index), and the answers are still the walk's
+  for (size_t k = 0; k < made.size(); k += 2) FreePlane(made[k]);
+  for (double d : {2.5 + 0.7e-5, -3.75 - 0.5e-5})
+    for (int k = 0; k < 30; ++k) ASSERT_NE(nullptr, Find(Tilted(k * 2.0, d)));
+  std::vector<PlaneEq> kept;
+  for (PLANE* p = PlaneHead; p; p = p->next) kept.push_back(p->eq);
+  compare("after removals and additions");
+  // a rebuild (as the model check makes) files them anew
+  ASSERT_EQ(1, RebuildPlaneHash());
+  compare("after a rebuild");
+  std::vector<PlaneEq> after;
+  for (PLANE* p = PlaneHead; p; p = p->next) after.push_back(p->eq);
+  EXPECT_EQ(kept.size(), after.size());
+}
+
+// A hundred directions share each offset: every lookup finds its plane, through the side
+// index, and no plane is made twice.
+TEST_F(PlaneHashTest, ManyDirectionsAtOneOffsetAreFoundAgain) {
+  std::vector<PLANE*> planes;
+  for (int o = 0; o < 20; ++o) {
+    for (int k = 0; k < 100; ++k) {
+      PLANE* p = Find(Tilted(k * 0.8, 0.8 * o - 7.7));
+      ASSERT_NE(nullptr, p);
+      planes.push_back(p);
+    }
+  }
+  EXPECT_EQ(4 + 2000, LiveCounters[kCountPlane]);
+  for (int o = 0; o < 20; ++o)
+    for (int k = 0; k < 100; ++k)
+      ASSERT_EQ(planes[o * 100 + k], Find(Tilted(k * 0.8 + 0.2, 0.8 * o - 7.7 - 3e-6)));
+  EXPECT_EQ(4 + 2000, LiveCounters[kCountPlane]);
+  EXPECT_GE(HashSideEntries(&PlaneHash), 2000);
 }
 
 }  // namespace
