@@ -94,24 +94,28 @@ int main(int argc, char** argv) {
     printf("  %d of %d searches hit; %.2f us a search (minimum), %.2f us (median)\n", hits,
            kSearches, f.min / kSearches * 1e6, f.median / kSearches * 1e6);
     int valid = 0;
-    ok = bench::Measure(
-        "10,000 cursor points", polys, "polygons",
-        [&] {
-          valid = 0;
-          SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
-        },
-        [&] {
-          BeginPickBatch();
-          for (const SearchPoint& p : points) {
-            CurPlane = p.plane ? p.plane : BasePlane;
-            LastSelPoly = nullptr;
-            ClearGravity();
-            valid += CursorPointAt(p.x, p.y);
-          }
-          EndPickBatch();
-          return true;
-        },
-        [] {});
+    // the cursor point at every search position, as the view asks for it on each mouse move
+    auto measureCursorPoints = [&](const char* name) {
+      return bench::Measure(
+          name, polys, "polygons",
+          [&] {
+            valid = 0;
+            SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
+          },
+          [&] {
+            BeginPickBatch();
+            for (const SearchPoint& p : points) {
+              CurPlane = p.plane ? p.plane : BasePlane;
+              LastSelPoly = nullptr;
+              ClearGravity();
+              valid += CursorPointAt(p.x, p.y);
+            }
+            EndPickBatch();
+            return true;
+          },
+          [] {});
+    };
+    ok = measureCursorPoints("10,000 cursor points");
     if (!ok) return 1;
     const bench::Figure& g = bench::Figures().back();
     printf("  %d of %d positions gave a point; %.2f us a position (minimum), %.2f us (median)\n",
@@ -124,24 +128,7 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 3 && e; ++k, e = e->next) corners[k] = SurfaceVertex{e->point->pos, 0};
     SurfaceTriangle triangle = {nullptr, {&corners[0], &corners[1], &corners[2]}};
     SetSurfaceTriangles(face, &triangle);
-    ok = bench::Measure(
-        "10,000 cursor points, a face with a mesh", polys, "polygons",
-        [&] {
-          valid = 0;
-          SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
-        },
-        [&] {
-          BeginPickBatch();
-          for (const SearchPoint& p : points) {
-            CurPlane = p.plane ? p.plane : BasePlane;
-            LastSelPoly = nullptr;
-            ClearGravity();
-            valid += CursorPointAt(p.x, p.y);
-          }
-          EndPickBatch();
-          return true;
-        },
-        [] {});
+    ok = measureCursorPoints("10,000 cursor points, a face with a mesh");
     SetSurfaceTriangles(face, nullptr);
     if (!ok) return 1;
     const bench::Figure& h = bench::Figures().back();

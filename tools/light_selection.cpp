@@ -144,13 +144,7 @@ int LightsBox(Vec3* min, Vec3* max) {
   int taken = 0;
   for (LightRecord* l = LightList; l; l = l->next) {
     if (dialog && !(l->flags & kLightSelected)) continue;
-    const Vec3& p = l->position;
-    if (p.x < min->x) min->x = p.x;
-    if (p.y < min->y) min->y = p.y;
-    if (p.z < min->z) min->z = p.z;
-    if (p.x > max->x) max->x = p.x;
-    if (p.y > max->y) max->y = p.y;
-    if (p.z > max->z) max->z = p.z;
+    WidenBox(min, max, &l->position);
     taken = 1;
   }
   return taken;

@@ -54,27 +54,11 @@ const EntrySpec kArrow = {2, "north arrow", 0, "n", nullptr, nullptr, 0, 1};
 const EntrySpec kOldDoor = {1, "door", 2, "old", nullptr, nullptr, 0, 1};
 
 std::vector<std::string> ListRows(HWND dialog) {
-  std::vector<std::string> rows;
-  HWND list = GetDlgItem(dialog, kList);
-  int n = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
-  for (int i = 0; i < n; ++i) {
-    char text[64] = "";
-    SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
-    rows.push_back(text);
-  }
-  return rows;
+  return ListBoxRows(GetDlgItem(dialog, kList));
 }
 
 std::vector<std::string> ComboRows(HWND dialog) {
-  std::vector<std::string> rows;
-  HWND combo = GetDlgItem(dialog, kGroups);
-  int n = (int)SendMessageA(combo, CB_GETCOUNT, 0, 0);
-  for (int i = 0; i < n; ++i) {
-    char text[64] = "";
-    SendMessageA(combo, CB_GETLBTEXT, (WPARAM)i, (LPARAM)text);
-    rows.push_back(text);
-  }
-  return rows;
+  return ComboBoxRows(GetDlgItem(dialog, kGroups));
 }
 
 std::string Selected(HWND dialog) {

@@ -89,6 +89,22 @@ inline void Type(HWND dialog, int id, const char* text, int away) {
   SetFocus(GetDlgItem(dialog, away));
 }
 
+// The rows of a list box or a combo box's list, top first.
+inline std::vector<std::string> ControlRows(HWND control, bool combo) {
+  std::vector<std::string> rows;
+  UINT count = combo ? CB_GETCOUNT : LB_GETCOUNT, length = combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN,
+       get = combo ? CB_GETLBTEXT : LB_GETTEXT;
+  int n = (int)SendMessageA(control, count, 0, 0);
+  for (int i = 0; i < n; ++i) {
+    std::vector<char> text((size_t)SendMessageA(control, length, (WPARAM)i, 0) + 1);
+    SendMessageA(control, get, (WPARAM)i, (LPARAM)text.data());
+    rows.push_back(text.data());
+  }
+  return rows;
+}
+inline std::vector<std::string> ListBoxRows(HWND control) { return ControlRows(control, false); }
+inline std::vector<std::string> ComboBoxRows(HWND control) { return ControlRows(control, true); }
+
 inline bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 inline bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != 0; }
 

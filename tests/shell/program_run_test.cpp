@@ -182,16 +182,22 @@ TEST(ProgramRun, AStartAndAnExitLeaveNoBlock) {
   EXPECT_EQ("exit 0 checking 1\nblocks left 0\n", r.report);
 }
 
+// An empty model file written by the program itself, in the folder; "" when it could not be.
+std::string SaveEmptyModel(const ScratchFolder& folder) {
+  std::string model = folder.File("empty.kxm");
+  int32_t out = CreateModelFileHandle(model.c_str());
+  if (out == HFILE_ERROR) return "";
+  bool saved = SaveModel(out, kPartModel);
+  CloseModelFileHandle(out);
+  return saved ? model : "";
+}
+
 CHILD_SCENARIO(ConvertIntoAFolderThatIsNot) {
   ScratchFolder folder;
   std::string ini = WriteProgramIni(folder);
   StartIniFile = ini.c_str();
-  // an empty model file written by the program itself
-  std::string model = folder.File("empty.kxm");
-  int32_t out = CreateModelFileHandle(model.c_str());
-  ASSERT_NE(HFILE_ERROR, out);
-  ASSERT_TRUE(SaveModel(out, kPartModel));
-  CloseModelFileHandle(out);
+  std::string model = SaveEmptyModel(folder);
+  ASSERT_FALSE(model.empty());
   std::string line = "/c \"" + model + "\" \"" + folder.File("no such folder\\x.kxd") + "\"";
   int code = RunProgram(GetModuleHandleA(nullptr), line.data(), SW_SHOW);
   ChildReport("exit " + std::to_string(code) + " frame left " +
@@ -208,11 +214,8 @@ CHILD_SCENARIO(ConvertAModel) {
   ScratchFolder folder;
   std::string ini = WriteProgramIni(folder);
   StartIniFile = ini.c_str();
-  std::string model = folder.File("empty.kxm");
-  int32_t out = CreateModelFileHandle(model.c_str());
-  ASSERT_NE(HFILE_ERROR, out);
-  ASSERT_TRUE(SaveModel(out, kPartModel));
-  CloseModelFileHandle(out);
+  std::string model = SaveEmptyModel(folder);
+  ASSERT_FALSE(model.empty());
   std::string output = folder.File("x.kxd");
   std::string line = "/c \"" + model + "\" \"" + output + "\"";
   int code = RunProgram(GetModuleHandleA(nullptr), line.data(), SW_SHOW);

@@ -29,15 +29,7 @@ const double kGammaOne[3] = {1, 1, 1};
 const int kRedBrick = 1, kMarble = 5, kGrass = 13;
 
 std::vector<std::string> Rows(HWND dialog) {
-  std::vector<std::string> rows;
-  HWND list = GetDlgItem(dialog, kItemSurfList);
-  int n = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
-  for (int i = 0; i < n; ++i) {
-    char text[64] = "";
-    SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
-    rows.push_back(text);
-  }
-  return rows;
+  return ListBoxRows(GetDlgItem(dialog, kItemSurfList));
 }
 
 std::string SelectedRow(HWND dialog) {
