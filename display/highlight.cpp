@@ -7,7 +7,6 @@
 
 #include "core/core.h"
 #include "core/options.h"
-#include "core/sys_check.h"
 #include "display/overlay_show.h"
 #include "interaction/tool_state_service.h"
 #include "model/model.h"
@@ -225,7 +224,7 @@ void DrawHilights() {
 
 static void PaintView(bool now) {
   if (!ViewWindow) return;
-  KX_CHECK(InvalidateRect(ViewWindow, nullptr, FALSE));
+  InvalidateRect(ViewWindow, nullptr, FALSE);
   if (now) UpdateWindow(ViewWindow);
 }
 

@@ -8,7 +8,6 @@
 
 #include "colour/colour.h"
 #include "core/core.h"
-#include "core/sys_check.h"
 #include "render/picture_service.h"
 
 namespace {
@@ -134,7 +133,7 @@ int SaveShadowedPicture() {
   FullRedrawPending = 1;
   KeepMarks = 0;
   if (ViewWindow) {
-    KX_CHECK(InvalidateRect(ViewWindow, nullptr, FALSE));
+    InvalidateRect(ViewWindow, nullptr, FALSE);
     UpdateWindow(ViewWindow);
   }
   return written;

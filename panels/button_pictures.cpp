@@ -4,7 +4,6 @@
 #include "panels/button_pictures.h"
 
 #include "core/core.h"
-#include "core/sys_check.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -47,7 +46,7 @@ static HANDLE OpenPictureFile(const char* folder, const char* name) {
 
 static bool ReadAll(HANDLE file, void* to, DWORD size) {
   DWORD got = 0;
-  return KX_CHECK(ReadFile(file, to, size, &got, nullptr)) && got == size;
+  return ReadFile(file, to, size, &got, nullptr) && got == size;
 }
 
 static ButtonPicture* ReadPictureFile(HANDLE file, const char* name) {
@@ -114,7 +113,7 @@ ButtonPicture* LoadBitmapFile(const char* name) {
   if (file == INVALID_HANDLE_VALUE) file = OpenPictureFile(GetProgramFolder(), name);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
   ButtonPicture* picture = ReadPictureFile(file, name);
-  KX_CHECK(CloseHandle(file));
+  CloseHandle(file);
   return picture;
 }
 

@@ -8,7 +8,6 @@
 
 #include "colour/colour.h"
 #include "core/core.h"
-#include "core/sys_check.h"
 #include "display/redraw_service.h"
 #include "interaction/tool_state_service.h"
 #include "model/model.h"
@@ -311,7 +310,7 @@ static void EditShadeCell(int k) {
   MakeShadeCurrent(ColourBar.first + k);
   EditShadeSurface(0);
   if (ViewWindow) {
-    KX_CHECK(InvalidateRect(ViewWindow, nullptr, TRUE));
+    InvalidateRect(ViewWindow, nullptr, TRUE);
     UpdateWindow(ViewWindow);
   }
   SyncShiftCtrlKeys();

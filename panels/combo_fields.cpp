@@ -6,7 +6,6 @@
 #include "panels/panels.h"
 
 #include "core/core.h"
-#include "core/sys_check.h"
 #include "display/redraw_service.h"
 #include "panels/panel_input.h"
 
@@ -41,7 +40,7 @@ static void RemoveOther(ComboControl* c, int other) {
 
 static void Keep(ComboControl* c, int index, const char* text) {
   SendMessageA(c->combo, CB_SETCURSEL, (WPARAM)index, 0);
-  KX_CHECK(SetWindowTextA(c->edit, text));
+  SetWindowTextA(c->edit, text);
   lstrcpynA(SavedText, text, sizeof SavedText);
 }
 
@@ -122,7 +121,7 @@ static LRESULT CALLBACK EditFieldProc(HWND window, UINT message, WPARAM wParam, 
       LRESULT r = CallWindowProcA(previous, window, message, wParam, lParam);
       if (FocusedEdit != window) return r;  // the keyboard only passed through
       FocusedEdit = nullptr;
-      KX_CHECK(SetWindowTextA(window, SavedText));  // a text not confirmed with Enter is dropped
+      SetWindowTextA(window, SavedText);  // a text not confirmed with Enter is dropped
       ShowFocusMark(FormerMark);
       return r;
     }

@@ -6,7 +6,6 @@
 #include "panels/panels.h"
 
 #include "core/core.h"
-#include "core/sys_check.h"
 #include "display/disp_device.h"
 #include "display/redraw_service.h"
 #include "panels/panel_input.h"
@@ -36,7 +35,7 @@ static void DrawOutline() {
   HWND window = PanelDrag.window;
   PanelWindow* panel = PanelDrag.panel;
   if (!window || !panel) return;
-  HDC dc = KX_CHECK(GetDC(window));
+  HDC dc = GetDC(window);
   if (!dc) return;
   HPALETTE oldPalette = nullptr;
   if (DispPalette) {
@@ -52,7 +51,7 @@ static void DrawOutline() {
   SetROP2(dc, oldRop);
   SelectObject(dc, oldPen);
   if (oldPalette) SelectPalette(dc, oldPalette, TRUE);
-  KX_CHECK(ReleaseDC(window, dc));
+  ReleaseDC(window, dc);
   PanelDrag.drawn = !PanelDrag.drawn;
 }
 
@@ -67,22 +66,21 @@ static void ShowOutline() {
 // ---- starting a drag ---------------------------------------------------------------------------------
 
 static void ClientRectOnScreen(RECT* rect) {
-  KX_CHECK(GetClientRect(MainFrameWindow, rect));
+  GetClientRect(MainFrameWindow, rect);
   MapWindowPoints(MainFrameWindow, nullptr, (POINT*)rect, 2);
 }
 
 static void KeepPictureUnder(const RECT& area) {
-  if (ReposUnder) KX_CHECK(DeleteObject(ReposUnder));
-  HDC screen = KX_CHECK(GetDC(nullptr));
-  HDC mem = KX_CHECK(CreateCompatibleDC(screen));
-  ReposUnder =
-      KX_CHECK(CreateCompatibleBitmap(screen, area.right - area.left, area.bottom - area.top));
+  if (ReposUnder) DeleteObject(ReposUnder);
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  ReposUnder = CreateCompatibleBitmap(screen, area.right - area.left, area.bottom - area.top);
   HGDIOBJ old = SelectObject(mem, ReposUnder);
-  KX_CHECK(BitBlt(mem, 0, 0, area.right - area.left, area.bottom - area.top, screen, area.left,
-                  area.top, SRCCOPY));
+  BitBlt(mem, 0, 0, area.right - area.left, area.bottom - area.top, screen, area.left, area.top,
+         SRCCOPY);
   SelectObject(mem, old);
-  KX_CHECK(DeleteDC(mem));
-  KX_CHECK(ReleaseDC(nullptr, screen));
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
 }
 
 void StartPanelMove(int kind, int x, int y) {
@@ -97,8 +95,7 @@ void StartPanelMove(int kind, int x, int y) {
   PanelDrag.startFloating = row->floatingShape;
   PanelDrag.shape = row->floatingShape;
   SetRect(&PanelDrag.outline, row->left, row->top, row->right, row->bottom);
-  KX_CHECK(
-      SetWindowPos(panel->window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
+  SetWindowPos(panel->window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   MovePanelToFront(panel);
   StopToolTip();
   if (kind == 0) {
@@ -111,9 +108,9 @@ void StartPanelMove(int kind, int x, int y) {
   RECT area;
   ClientRectOnScreen(&area);
   KeepPictureUnder(area);
-  HWND window = KX_CHECK(CreateWindowExA(WS_EX_TOOLWINDOW, kReposClassName, "", WS_POPUP, area.left,
-                                         area.top, area.right - area.left, area.bottom - area.top,
-                                         nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
+  HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, kReposClassName, "", WS_POPUP, area.left,
+                                area.top, area.right - area.left, area.bottom - area.top, nullptr,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
   if (!window) {
     PanelDrag = PanelDragState();
     return;
@@ -123,8 +120,8 @@ void StartPanelMove(int kind, int x, int y) {
   ScreenToClient(window, &p);
   PanelDrag.start = PanelDrag.last = p;
   PanelPaint.anyPanelMoving = 1;
-  KX_CHECK(SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0,
-                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW));
+  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   HWND former = GetCapture();
   PanelDrag.formerCapture = former != window && !PanelOfWindow(former) ? former : nullptr;
   SetCapture(window);
@@ -185,7 +182,7 @@ static void DockedSize(PanelWindow* panel, PanelRow* row, int* w, int* h) {
 static void ViewRect(RECT* f) {
   SetRect(f, FreeArea.left, FreeArea.top, FreeArea.right, FreeArea.bottom);
   if (ViewWindow && MainFrameWindow) {
-    KX_CHECK(GetWindowRect(ViewWindow, f));
+    GetWindowRect(ViewWindow, f);
     MapWindowPoints(nullptr, MainFrameWindow, (POINT*)f, 2);
   }
 }
@@ -388,8 +385,8 @@ static void EndDrag(POINT p) {
     OffsetRect(&PanelDrag.outline, p.x - PanelDrag.last.x, p.y - PanelDrag.last.y);
   }
   PanelDrag.window = nullptr;
-  KX_CHECK(DestroyWindow(window));
-  if (ReposUnder) KX_CHECK(DeleteObject(ReposUnder));
+  DestroyWindow(window);
+  if (ReposUnder) DeleteObject(ReposUnder);
   ReposUnder = nullptr;
   PanelPaint.anyPanelMoving = 0;
   if (!row) {
@@ -413,15 +410,15 @@ static void EndDrag(POINT p) {
   MakeItemControls(panel);
   if (panel->window) {
     ShowWindow(panel->window, SW_SHOWNA);
-    KX_CHECK(InvalidateRect(panel->window, nullptr, FALSE));
+    InvalidateRect(panel->window, nullptr, FALSE);
   }
   if (MainFrameWindow) UpdateWindow(MainFrameWindow);
   PanelDrag = PanelDragState();
 }
 
 void ResetPanelDrag() {
-  if (PanelDrag.window && IsWindow(PanelDrag.window)) KX_CHECK(DestroyWindow(PanelDrag.window));
-  if (ReposUnder) KX_CHECK(DeleteObject(ReposUnder));
+  if (PanelDrag.window && IsWindow(PanelDrag.window)) DestroyWindow(PanelDrag.window);
+  if (ReposUnder) DeleteObject(ReposUnder);
   ReposUnder = nullptr;
   PanelDrag = PanelDragState();
   DroppedPanel = nullptr;
@@ -433,15 +430,15 @@ LRESULT CALLBACK ReposWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      HDC dc = KX_CHECK(BeginPaint(window, &ps));
+      HDC dc = BeginPaint(window, &ps);
       if (dc && ReposUnder) {
-        HDC mem = KX_CHECK(CreateCompatibleDC(dc));
+        HDC mem = CreateCompatibleDC(dc);
         HGDIOBJ old = SelectObject(mem, ReposUnder);
         RECT r;
-        KX_CHECK(GetClientRect(window, &r));
-        KX_CHECK(BitBlt(dc, 0, 0, r.right, r.bottom, mem, 0, 0, SRCCOPY));
+        GetClientRect(window, &r);
+        BitBlt(dc, 0, 0, r.right, r.bottom, mem, 0, 0, SRCCOPY);
         SelectObject(mem, old);
-        KX_CHECK(DeleteDC(mem));
+        DeleteDC(mem);
       }
       EndPaint(window, &ps);
       PanelDrag.drawn = 0;  // the picture came back without the outline
@@ -852,7 +849,7 @@ void RepositionMovedPanels(PanelWindow* except) {
     PanelWindow* p = &set->panels[i];
     if (p == except || !(p->flags & kPanelDockedHere) || !(p->flags & kPanelMoved)) continue;
     if (p->window) {
-      KX_CHECK(InvalidateRect(p->window, nullptr, FALSE));
+      InvalidateRect(p->window, nullptr, FALSE);
       PlacePanelWindow(p);
       UpdateWindow(p->window);
     }
@@ -951,11 +948,11 @@ void SwitchPanelRow(int border) {
   next->side = kSideFloating;
   PlacePanelWindow(panel);
   MakeItemControls(panel);
-  if (panel->window) KX_CHECK(InvalidateRect(panel->window, nullptr, FALSE));
+  if (panel->window) InvalidateRect(panel->window, nullptr, FALSE);
   if (ViewWindow) {
     RECT r = oldRect;
     MapWindowPoints(MainFrameWindow, ViewWindow, (POINT*)&r, 2);
-    KX_CHECK(InvalidateRect(ViewWindow, &r, FALSE));
+    InvalidateRect(ViewWindow, &r, FALSE);
   }
 }
 

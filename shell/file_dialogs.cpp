@@ -5,7 +5,6 @@
 #include "shell/shell.h"
 
 #include "core/core.h"
-#include "core/sys_check.h"
 
 #include <dlgs.h>
 #include <stdarg.h>
@@ -149,7 +148,7 @@ static HWND FileNameField(HWND dialog) {
 
 static void SetFileNameField(HWND dialog, const char* text) {
   HWND field = FileNameField(dialog);
-  if (field) KX_CHECK(SetWindowTextA(field, text));
+  if (field) SetWindowTextA(field, text);
 }
 
 static UINT_PTR CallerHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -431,13 +430,12 @@ char* SaveFileDlgHelp(HWND owner, int helpBase, const char* title, const char* f
 
 void AnswerFileDialog(HWND dialog, const char* name) {
   if (!name) {
-    KX_CHECK(PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                          (LPARAM)GetDlgItem(dialog, IDCANCEL)));
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                 (LPARAM)GetDlgItem(dialog, IDCANCEL));
     return;
   }
   SetFileNameField(dialog, name);
-  KX_CHECK(PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                        (LPARAM)GetDlgItem(dialog, IDOK)));
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDOK));
 }
 
 void ChooseFileDialogType(HWND dialog, int index) {

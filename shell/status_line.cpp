@@ -8,7 +8,6 @@
 #include <string.h>
 
 #include "core/core.h"
-#include "core/sys_check.h"
 #include "display/display.h"
 
 Vec3 RefPoint = {0, 0, 0}, RefDirection = {1, 0, 0}, ConstraintOrigin = {0, 0, 0};
@@ -19,7 +18,7 @@ static const UINT kViewCursorMoved = 1038;
 void SetCursorToViewPoint(int x, int y) {
   if (!ViewWindow) return;
   RECT client;
-  if (!KX_CHECK(GetClientRect(ViewWindow, &client))) return;
+  if (!GetClientRect(ViewWindow, &client)) return;
   if (x < client.left || y < client.top || x >= client.right || y >= client.bottom) return;
   POINT p = {x, y};
   ClientToScreen(ViewWindow, &p);
@@ -28,5 +27,5 @@ void SetCursorToViewPoint(int x, int y) {
   while (PeekMessageA(&dropped, ViewWindow, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) {
   }
   ClearGravity();
-  KX_CHECK(PostMessageA(ViewWindow, kViewCursorMoved, 0, 0));
+  PostMessageA(ViewWindow, kViewCursorMoved, 0, 0);
 }

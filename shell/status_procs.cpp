@@ -11,7 +11,6 @@
 #include <string.h>
 
 #include "core/core.h"
-#include "core/sys_check.h"
 #include "display/display.h"
 #include "display/disp_device.h"
 #include "display/view_transform.h"
@@ -134,7 +133,7 @@ static void EnterFieldText(int j, int32_t id, const char* text) {
     TypedValue = 1;
     PressLockAlone(j);
   }
-  if (ViewWindow) KX_CHECK(PostMessageA(ViewWindow, kUserMsgCursorMoved, 1, 0));
+  if (ViewWindow) PostMessageA(ViewWindow, kUserMsgCursorMoved, 1, 0);
 }
 
 int32_t Proc_Edit(int32_t id, int32_t notification, intptr_t argument) {

@@ -6,7 +6,6 @@
 
 #include <math.h>
 
-#include "core/sys_check.h"
 #include "display/disp_device.h"
 #include "display/display.h"
 #include "interaction/interaction.h"
@@ -216,7 +215,7 @@ void CameraFinish(bool ended) {
   FreeCameraPolygon();
   RestoreCurPlane();
   if (CameraTool.viewChanged && ViewWindow) {
-    KX_CHECK(InvalidateRect(ViewWindow, nullptr, TRUE));
+    InvalidateRect(ViewWindow, nullptr, TRUE);
     UpdateWindow(ViewWindow);
   }
   ClearFixing();
