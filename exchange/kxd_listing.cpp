@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include "core/core.h"
+#include "core/sys_check.h"
 #include "exchange/kxd_internal.h"
 #include "shell/model_file_service.h"
 
@@ -45,8 +46,9 @@ void KxdList(const char* format, ...) {
   va_end(args);
   if (n < 0) return;
   if (n >= (int)sizeof text) n = (int)sizeof text - 1;
-  HANDLE h = CreateFileA(ListingName, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = KX_CHECK_NOT(CreateFileA(ListingName, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr),
+                          INVALID_HANDLE_VALUE);
   if (h == INVALID_HANDLE_VALUE) {
     TraceToFile("The export listing '%s' cannot be opened again: the rest of it is lost\n",
                 ListingName);
@@ -54,8 +56,9 @@ void KxdList(const char* format, ...) {
     return;
   }
   DWORD written = 0;
-  bool ok = SetFilePointer(h, 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER &&
-            WriteFile(h, text, (DWORD)n, &written, nullptr) && written == (DWORD)n;
+  bool ok = KX_CHECK_NOT(SetFilePointer(h, 0, nullptr, FILE_END), INVALID_SET_FILE_POINTER) !=
+                INVALID_SET_FILE_POINTER &&
+            KX_CHECK(WriteFile(h, text, (DWORD)n, &written, nullptr)) && written == (DWORD)n;
   CloseHandle(h);
   if (!ok) AbortError("Error at write!", "TraceDOS");
 }

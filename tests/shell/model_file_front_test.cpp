@@ -139,6 +139,16 @@ class FrontEnd : public model_file_test::ModelFileTest {
     Elem(NewWall(), slab, Square(1.5));
     Elem(NewRoof(), slab, Square(3));
   }
+  // The command line's exchange pair: the exchange file named, the house as the pair's
+  // modified model.
+  void StartExchangePair(const char* exchangeName) {
+    StartState.exchangePair = 1;
+    lstrcpynA(StartState.exchangeFile, scratch.File(exchangeName).c_str(), kStartPathSize);
+    lstrcpynA(StartState.exchangeModel, scratch.File("pair.kxm").c_str(), kStartPathSize);
+    SetName(scratch.File("pair.kxm"));
+    BuildHouse();
+    SetModelModified();
+  }
   ScratchFolder scratch;
   std::string ini;
 };
@@ -457,12 +467,7 @@ TEST_F(FrontEnd, TheMergeButtonOfTheOpenDialogMerges) {
 // without a dialog; an exchange file that cannot be created is reported.
 TEST_F(FrontEnd, TheExchangePairReportsAFileItCannotCreate) {
   StartArgs kept = StartState;
-  StartState.exchangePair = 1;
-  lstrcpynA(StartState.exchangeFile, scratch.File("missing\\pair.kxd").c_str(), kStartPathSize);
-  lstrcpynA(StartState.exchangeModel, scratch.File("pair.kxm").c_str(), kStartPathSize);
-  SetName(scratch.File("pair.kxm"));
-  BuildHouse();
-  SetModelModified();
+  StartExchangePair("missing\\pair.kxd");
   {
     BoxRecorder boxes;
     EXPECT_EQ(0, SaveDialog(kSaveModeBinary, 0));
@@ -519,12 +524,7 @@ TEST_F(FrontEnd, ConvertToStkWritesTheExchangeFile) {
 TEST_F(FrontEnd, TheExchangePairWritesBothFiles) {
   ShadeTableFixture shades;
   StartArgs kept = StartState;
-  StartState.exchangePair = 1;
-  lstrcpynA(StartState.exchangeFile, scratch.File("pair.kxd").c_str(), kStartPathSize);
-  lstrcpynA(StartState.exchangeModel, scratch.File("pair.kxm").c_str(), kStartPathSize);
-  SetName(scratch.File("pair.kxm"));
-  BuildHouse();
-  SetModelModified();
+  StartExchangePair("pair.kxd");
   {
     BoxRecorder boxes;  // the single-building question is never asked in this mode
     EXPECT_EQ(1, SaveDialog(kSaveModeBinary, 0));
