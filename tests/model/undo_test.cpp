@@ -1,6 +1,7 @@
 // Undo and redo: records grouped into steps, deleting and creating with exact replay of the
 // live counters and every reference count, points leaving and re-entering VrtxHead, the undo
 // limit, recording switched off, and the texts of the Undo and Redo menu items.
+// The menu test makes a real window: KX_TEST_USES_DISPLAY.
 #include "tests/model/undo_fixture.h"
 
 #include "colour/colour.h"
