@@ -3,6 +3,8 @@
 // included, turns into a pointer at once. Also reference lists read back into LINK lists.
 #include "modelfile/modelfile.h"
 
+#include <algorithm>
+
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
@@ -69,6 +71,12 @@ int PreparePointers() {
       if (!node) return 0;
       IndexTables[type].nodes[i] = node;
     }
+    // A save numbers the nodes of a kind in the order of their addresses. The nodes just made
+    // are alike, so they are handed out in that order too: an unchanged model then saves back
+    // byte for byte, whatever order the allocator gave their blocks in.
+    if (LoadCounts[type] > 1)
+      std::sort(IndexTables[type].nodes, IndexTables[type].nodes + LoadCounts[type],
+                [](void* a, void* b) { return (uintptr_t)a < (uintptr_t)b; });
   }
   TraceMasked(kTracePointers, "\nPreparePointers:\n");
   TraceMasked(kTracePointers, "\nvrtx\n");

@@ -13,6 +13,9 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace model_test;
 using namespace model_file_test;
 
@@ -72,6 +75,30 @@ TEST_F(LoadModelTest, ASavedModelLoadsBackTheSame) {
   EXPECT_EQ(before, Dump());
   // the load is complete: saved again, the same bytes
   EXPECT_EQ(bytes, SaveBytes());
+}
+
+// The pools hand back freed blocks last freed first, so a model loaded after others were freed
+// can get its nodes at falling addresses; saved again, it still gives the same bytes.
+TEST_F(LoadModelTest, AModelLoadedIntoReusedBlocksSavesBackTheSameBytes) {
+  NewModel();
+  int mode = AllocChecking;
+  AllocChecking = 0;  // the program's own allocator mode: records reused from the pools
+  BuildSmallModel();
+  PlaneEq eaves = {0, 0, 1, -5};
+  AddPlaneName(FindPlane(&eaves, nullptr), "Eaves");
+  std::string bytes = SaveBytes();
+  NewModel();
+  ModelNote[0] = 0;
+  for (int type : {kCountVrtx, kCountPoly, kCountStrng, kCountObjct, kCountSlab}) {
+    std::vector<void*> blocks;
+    for (int i = 0; i < 40; ++i) blocks.push_back(AllocRecord(type));
+    std::sort(blocks.begin(), blocks.end());
+    for (void* block : blocks) FreeCounted(type, block);
+  }
+  EXPECT_EQ(1, Load(bytes));
+  EXPECT_EQ(bytes, SaveBytes());
+  NewModel();
+  AllocChecking = mode;
 }
 
 TEST_F(LoadModelTest, DamagedHeadersAreRefusedAndTheModelStaysAsItWas) {
