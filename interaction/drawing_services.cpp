@@ -5,6 +5,7 @@
 #include "interaction/interaction.h"
 
 #include "display/display.h"
+#include "objects/objects.h"
 #include "tools/tools.h"
 
 #include <stdarg.h>
@@ -128,10 +129,11 @@ Node* CopyElemNode(Node* node) {
   if (kind == kKindObjct) {
     OBJCT* o = static_cast<OBJCT*>(copy);
     o->libName = o->elemName = nullptr;
-    o->params = nullptr;  // the instance parameters stay with the original
     OBJCT* from = static_cast<OBJCT*>(node);
     if (from->libName) RetainText(from->libName, &o->libName);
     if (from->elemName) RetainText(from->elemName, &o->elemName);
+    // the copy owns a block of its own, so that either can be changed or freed alone
+    o->params = from->params ? CopyInstParams(from, 0) : nullptr;
   }
   POLY** copyChain = PolyChainOf(copy);
   if (copyChain) {

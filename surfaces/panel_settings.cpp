@@ -1,8 +1,10 @@
 // The free-form panel settings: one record the surface tools read (counts, tolerance, the
 // revolution and projection values) and its reset to the start values together with the
-// switches of the free-form panels.
+// switches of the free-form panels; the free-form panel's item procedure (traced until the
+// free-form tools are built).
 #include "surfaces/panel_settings.h"
 
+#include "core/core.h"
 #include "panels/item_init_service.h"
 #include "shell/item_state_service.h"
 
@@ -32,4 +34,9 @@ void ResetSurfacePanel() {
     else
       ReleasePanelItem(id);
   }
+}
+
+int32_t Dyn_Grid(int32_t id, int32_t notification, intptr_t) {
+  TraceToFile("Dyn_Grid(%d, %d): the free-form panel is not built yet\n", id, notification);
+  return 0;
 }

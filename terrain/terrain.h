@@ -153,3 +153,13 @@ void TerrainSnapToEnd(int second);
 // triangle becomes LastSelPlane (TerrainPlane, not a model plane). Otherwise havePoint.
 int TerrainUnderCursor(Vec3* point, int x, int y, int havePoint);
 PLANE* TerrainPlane();
+
+// ---------------------------------------------------------------------------------------------
+// The terrain tools' panels (terrain_panels.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The item procedures of the terrain definition panel ("trndef") and the terrain modification
+// panel ("trnmod"), bound by name with the tool panels. The terrain tools that read their
+// fields are not built yet: each call is traced and changes nothing.
+int32_t Dyn_Trndef(int32_t id, int32_t notification, intptr_t data);
+int32_t Dyn_Trnmod(int32_t id, int32_t notification, intptr_t data);

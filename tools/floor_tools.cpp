@@ -8,6 +8,7 @@
 #include "interaction/interaction.h"
 #include "shell/info_service.h"
 #include "shell/item_state_service.h"
+#include "shell/menu_service.h"
 
 #include <windows.h>
 
@@ -208,7 +209,8 @@ static int PickCurrentElement() {
   int wanted = CurMainTool == kMainBuilding ? kKindBuild : CurMainTool == kMainFloor ? kKindFloor
                                                                                     : kKindSlab;
   if (wanted == kKindSlab) {
-    if (element && NodeKind(element) == kKindPoly && (static_cast<POLY*>(element)->attr & kPolyHole))
+    // a picked hole hangs from its outline, which hangs from the element
+    if (element && NodeKind(element) == kKindPoly && (polygon->attr & kPolyHole))
       element = GetFather(element);
     if (!element || NodeKind(element) != kKindSlab) {
       Warning(kMsgPickElemCaption, kMsgNoSlab);
@@ -278,10 +280,11 @@ int32_t FloorTool(int32_t msg, int32_t arg) {
 
 // ---- the Structure menu's floor numbering ---------------------------------------------------------
 
+// The command's text, or the menu ini file's replacement of it.
 static void SetMenuText(int id, const char* text) {
   HMENU menu = MainFrameWindow ? GetMenu(MainFrameWindow) : nullptr;
   if (!menu) return;
-  ModifyMenuA(menu, (UINT)id, MF_BYCOMMAND | MF_STRING, (UINT_PTR)id, text);
+  ModifyMenuText(menu, (UINT)id, MF_BYCOMMAND | MF_STRING, (UINT_PTR)id, text);
 }
 
 static void ShowFloorLevel() {

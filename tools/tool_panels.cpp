@@ -13,6 +13,7 @@
 #include "shell/info_service.h"
 #include "shell/item_state_service.h"
 #include "surfaces/surfaces.h"
+#include "terrain/terrain.h"
 
 #include <stdio.h>
 
@@ -118,12 +119,18 @@ struct ProcBinding {
 
 void BindToolPanels() {
   for (int i = 0; i < kToolPanelCount; ++i) AssignPanel(kToolPanelNames[i], &ToolPanels[i]);
-  // the procedures of tools built elsewhere bind themselves when their parts start
+  // In binding order. The procedures of the other built tools bind themselves when their
+  // parts start; those of tools not built yet trace their calls.
   const ProcBinding procs[] = {
       {"Dyn_SelMethod", Dyn_SelMethod}, {"Dyn_Build", Dyn_Build},
       {"Dyn_Floor", Dyn_Floor},         {"Dyn_Brickup", Dyn_Brickup},
-      {"Dyn_Cutting", Dyn_Cutting},     {"Dyn_SolidTop", Dyn_SolidTop},
-      {"Dyn_Cylinder", Dyn_Cylinder},   {"Dyn_Pyramid", Dyn_Pyramid},
+      {"Dyn_RoofFit", Dyn_RoofFit},     {"Dyn_Gable", Dyn_Gable},
+      {"Dyn_Shed", Dyn_Shed},           {"Dyn_Transform", Dyn_Transform},
+      {"Dyn_Cutting", Dyn_Cutting},     {"Dyn_Trndef", Dyn_Trndef},
+      {"Dyn_Trnmod", Dyn_Trnmod},       {"Dyn_PutLibObj", Dyn_PutLibObj},
+      {"Dyn_SolidTop", Dyn_SolidTop},   {"Dyn_Cylinder", Dyn_Cylinder},
+      {"Dyn_Pyramid", Dyn_Pyramid},     {"Dyn_RichText", Dyn_RichText},
+      {"Dyn_Grid", Dyn_Grid},           {"Dyn_VRound", Dyn_VRound},
   };
   for (const ProcBinding& b : procs) AssignItemProc(b.name, b.procedure);
   CurToolPanel = ToolPanels[ToolPanelIndex("drawing_params")];

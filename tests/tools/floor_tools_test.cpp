@@ -4,7 +4,13 @@
 // every copy and deletion one undo step that restores levels, elevations and the chain.
 #include "tests/tools/tool_builders_fixture.h"
 
+#include "objects/objects.h"
+#include "shell/gravity_service.h"
+#include "shell/menu_service.h"
+
 #include <math.h>
+#include <stdio.h>
+#include <string.h>
 
 #include <algorithm>
 #include <map>
@@ -288,6 +294,50 @@ TEST_F(Floors, ACopyWithoutObjectsClosesItsChainWhenTheLastChildIsAnObject) {
   EXPECT_EQ(CheckTrace(), "");
 }
 
+TEST_F(Floors, ACopiedInstanceOwnsACopyOfItsParameters) {
+  FloorNumbering = 0;
+  std::vector<FLOOR*> floors = Stack({0});
+  OBJCT* instance = NewObject();
+  PutText("lib", &instance->libName);
+  PutText("chair", &instance->elemName);
+  InstParams* params = (InstParams*)Allocate(sizeof(InstParams));
+  ASSERT_NE(params, nullptr);
+  memset(params, 0, sizeof *params);
+  params->version = 2;
+  params->key = 7;
+  params->rotz = 30;
+  params->colours = (InstColor*)Allocate(2 * sizeof(InstColor));
+  ASSERT_NE(params->colours, nullptr);
+  memset(params->colours, 0x5a, 2 * sizeof(InstColor));
+  params->colourCount = 2;
+  instance->params = params;
+  InsertSiblingAfter(floors[0]->child, instance);
+  SetCurFloor(floors[0]);
+  SelectWhole(floors[0]);
+  PressPanelItem(kItemFloorWithObjects);
+  BoxRecorder boxes;
+  ASSERT_EQ(CopyCurrentFloor(), 1);
+  ReleasePanelItem(kItemFloorWithObjects);
+  FLOOR* copy = Chain()[0];
+  ASSERT_NE(copy, floors[0]);
+  std::vector<Node*> objects = NodesOfKind(copy, kKindObjct);
+  ASSERT_EQ(objects.size(), 1u);
+  OBJCT* copied = static_cast<OBJCT*>(objects[0]);
+  EXPECT_STREQ(GetTextStr(copied->elemName), "chair");
+  ASSERT_NE(copied->params, nullptr) << "the copy keeps the instance's parameters";
+  EXPECT_NE(copied->params, params) << "in a block of its own";
+  EXPECT_EQ(copied->params->key, 7);
+  EXPECT_DOUBLE_EQ(copied->params->rotz, 30);
+  ASSERT_EQ(copied->params->colourCount, 2);
+  EXPECT_NE(copied->params->colours, params->colours);
+  EXPECT_EQ(memcmp(copied->params->colours, params->colours, 2 * sizeof(InstColor)), 0);
+  // either block can go without the other
+  FreeInstParams(copied);
+  EXPECT_EQ(instance->params, params);
+  EXPECT_EQ(params->key, 7);
+  EXPECT_EQ(CheckTrace(), "");
+}
+
 TEST_F(Floors, CopyingIsRefusedWithoutCurrentFloorOrWithAnotherSelection) {
   std::vector<FLOOR*> floors = Stack({1, 0});
   BUILD* other = NewBuild();
@@ -434,6 +484,123 @@ TEST_F(Floors, SettingTheBaseFloorMakesTheCurrentFloorGroundOrFirst) {
     EXPECT_EQ(Levels(), c.after);
     EXPECT_EQ(std::string(PromptText), c.prompt);
   }
+}
+
+TEST_F(Floors, APickMakesTheElementUnderTheCursorCurrentOrIsRefused) {
+  FloorNumbering = 0;
+  std::vector<FLOOR*> floors = Stack({1, 0});
+  SLAB* upperSlab = static_cast<SLAB*>(floors[0]->child);
+  SLAB* lowerSlab = static_cast<SLAB*>(floors[1]->child);
+  // a hole in the lower slab's face, a wall beside the slabs and a constructor
+  POLY* hole = MakePoly({{0.5, 0.5, 0}, {1, 0.5, 0}, {1, 1, 0}});
+  hole->attr |= kPolyClosed | kPolyHole;
+  FitPolyPlane(hole, 0);
+  lowerSlab->chain->chain = hole;
+  hole->link = lowerSlab->chain;
+  hole->kind |= kLastSibling;
+  WALL* wall = NewWall();
+  POLY* wallFace = MakePoly({{5, 0, 0}, {6, 0, 0}, {6, 0, 1}, {5, 0, 1}});
+  wallFace->attr |= kPolyClosed;
+  FitPolyPlane(wallFace, 0);
+  AdoptPolys(wall, wallFace);
+  LinkChild(floors[1], wall);
+  Node* cnstr = NewCnstr();
+  POLY* cnstrFace = MakePoly({{9, 0, 0}, {10, 0, 0}, {10, 1, 0}});
+  cnstrFace->attr |= kPolyClosed | kPolyCnstr;
+  FitPolyPlane(cnstrFace, 0);
+  AdoptPolys(cnstr, cnstrFace);
+  LinkChild(&CnstrHead, cnstr);
+  struct Case {
+    const char* what;
+    int main, sub;
+    POLY* picked;
+    int answer;
+    Node* current;    // the current element of the main tool's kind afterwards
+    std::string box;  // the refusal
+  };
+  const Case cases[] = {
+      {"the upper floor", kMainFloor, kSubPickFloor, upperSlab->chain, 1, floors[0], ""},
+      {"the lower floor by a wall", kMainFloor, kSubPickFloor, wallFace, 1, floors[1], ""},
+      {"the building", kMainBuilding, kSubPickBuilding, upperSlab->chain, 1, building, ""},
+      {"a slab", kMainSlab, kSubPickSlab, upperSlab->chain, 1, upperSlab, ""},
+      {"a slab by its hole", kMainSlab, kSubPickSlab, hole, 1, lowerSlab, ""},
+      {"a wall is no slab", kMainSlab, kSubPickSlab, wallFace, 0, lowerSlab, "m9200|m9206"},
+      {"a constructor has no floor", kMainFloor, kSubPickFloor, cnstrFace, 0, floors[1],
+       "m9200|m9218"},
+      {"a constructor has no building", kMainBuilding, kSubPickBuilding, cnstrFace, 0, building,
+       "m9200|m9204"},
+      {"nothing under the cursor", kMainFloor, kSubPickFloor, nullptr, 1, floors[1], ""},
+  };
+  CurBuild = nullptr;
+  for (const Case& c : cases) {
+    CurMainTool = c.main;
+    CurSubTool = c.sub;
+    GravityHit = GravityRecord{c.picked ? kGravityEdge : kGravityNone, c.picked,
+                               c.picked ? c.picked->edges->point : nullptr, nullptr};
+    BoxRecorder boxes;
+    EXPECT_EQ(FloorTool(INI, 0), 1) << c.what;
+    EXPECT_EQ(FloorTool(END, 0), c.answer) << c.what;
+    Node* current = c.main == kMainBuilding ? static_cast<Node*>(CurBuild)
+                    : c.main == kMainFloor  ? static_cast<Node*>(CurFloor)
+                                            : static_cast<Node*>(CurSlab);
+    EXPECT_EQ(current, c.current) << c.what;
+    if (c.box.empty())
+      EXPECT_TRUE(Shown(boxes).empty()) << c.what;
+    else
+      EXPECT_EQ(Shown(boxes), std::vector<std::string>{c.box}) << c.what;
+  }
+  GravityHit = GravityRecord{kGravityNone, nullptr, nullptr, nullptr};
+  EndCurrentHighlight();
+  EXPECT_EQ(CheckTrace(), "");
+}
+
+TEST_F(Floors, TheNumberingMenuMarksTheModeAndNamesTheBaseFloorCommand) {
+  HMENU menu = CreateMenu();
+  for (int id : {kMenuGroundFloor, kMenuFirstFloor, kMenuSetBaseFloor, kMenuArrangeFloors})
+    AppendMenuA(menu, MF_STRING, (UINT_PTR)id, "x");
+  HWND frame = CreateWindowExA(0, "STATIC", "floors", WS_OVERLAPPED, 0, 0, 100, 100, nullptr,
+                               menu, nullptr, nullptr);
+  ASSERT_NE(frame, nullptr);
+  HWND keptFrame = MainFrameWindow;
+  MainFrameWindow = frame;
+  // the menu ini file names the first-floor command in its own words
+  char folder[MAX_PATH], ini[MAX_PATH];
+  GetTempPathA(sizeof folder, folder);
+  snprintf(ini, sizeof ini, "%skx_floor_menu.ini", folder);
+  FILE* f = fopen(ini, "wb");
+  ASSERT_NE(f, nullptr);
+  fputs("[changing]\r\n&Set First Floor=Set the &First Floor here\r\n", f);
+  fclose(f);
+  std::string keptIni = GetMenuIniPath();
+  SetMenuIniPath(ini);
+  auto checked = [&](int id) { return (GetMenuState(menu, (UINT)id, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+  auto text = [&](int id) {
+    char t[80] = "";
+    GetMenuStringA(menu, (UINT)id, t, sizeof t, MF_BYCOMMAND);
+    return std::string(t);
+  };
+  FloorNumbering = 1;
+  Stack({1, -1});
+  struct Case {
+    int command;
+    bool ground, first;
+    const char* baseText;
+  };
+  const Case cases[] = {
+      {kMenuGroundFloor, true, false, "&Set Ground Floor"},
+      {kMenuFirstFloor, false, true, "Set the &First Floor here"},
+      {kMenuGroundFloor, true, false, "&Set Ground Floor"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FloorMenuCommand(c.command), 1);
+    EXPECT_EQ(checked(kMenuGroundFloor), c.ground) << c.command;
+    EXPECT_EQ(checked(kMenuFirstFloor), c.first) << c.command;
+    EXPECT_EQ(text(kMenuSetBaseFloor), c.baseText) << c.command;
+  }
+  SetMenuIniPath(keptIni.c_str());
+  DeleteFileA(ini);
+  MainFrameWindow = keptFrame;
+  DestroyWindow(frame);
 }
 
 TEST_F(Floors, TheFloorToolAnswersItsPromptsAndRefusesOtherSubTools) {
