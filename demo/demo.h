@@ -38,3 +38,17 @@ const int kMessageNameCount = 186;
 // Playback and recording end (shutdown and the loop's shortcuts).
 void StopPlayback();
 void StopRecording();
+
+// The demo menu appended to the frame menu at start-up, a demo file played back, the demo
+// menu's commands (488 to 494), the record item chosen for the next recording (495 and on) and
+// the demo switches (486, 487, 490, and the language items 527 to 534). The recorder is not
+// built yet: no menu is added and nothing records or plays; each call leaves a trace line.
+void BuildDemoMenu();
+void Demo(const char* file);
+void DemoCommand(int id);
+void SelectDemoRecord(int id, int flag);
+void SetDemoSwitch(int id, int value);
+// The colour state of the info window's tool-code field: idle, playing back, recording,
+// recording with sound. Always idle until the recorder is built.
+const int kDemoIdle = 0, kDemoPlaying = 1, kDemoRecording = 2, kDemoRecordingSound = 3;
+int DemoIndicatorState();

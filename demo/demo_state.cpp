@@ -1,7 +1,32 @@
-// Stopping demo playback and recording at shutdown: the least form until the demo recorder is
-// built (nothing records or plays yet). Each call leaves a trace line.
+// The demo recorder's least form until it is built: nothing records or plays yet. The frame
+// menu gets no demo menu, the demo commands and switches change nothing, and the info window's
+// tool-code field is told that the recorder is idle. Each call leaves a trace line (the state
+// query, asked at every drawing of the field, only its first time).
 #include "core/core.h"
 #include "demo/demo.h"
 
 void StopPlayback() { TraceToFile("StopPlayback: no demo recorder yet\n"); }
 void StopRecording() { TraceToFile("StopRecording: no demo recorder yet\n"); }
+
+void BuildDemoMenu() { TraceToFile("BuildDemoMenu: no demo recorder yet\n"); }
+
+void Demo(const char* file) {
+  TraceToFile("Demo('%s'): no demo recorder yet\n", file ? file : "");
+}
+
+void DemoCommand(int id) { TraceToFile("DemoCommand(%d): no demo recorder yet\n", id); }
+
+void SelectDemoRecord(int id, int flag) {
+  TraceToFile("SelectDemoRecord(%d, %d): no demo recorder yet\n", id, flag);
+}
+
+void SetDemoSwitch(int id, int value) {
+  TraceToFile("SetDemoSwitch(%d, %d): no demo recorder yet\n", id, value);
+}
+
+int DemoIndicatorState() {
+  static bool told = false;
+  if (!told) TraceToFile("DemoIndicatorState: no demo recorder yet, idle\n");
+  told = true;
+  return kDemoIdle;
+}

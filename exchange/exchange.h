@@ -16,3 +16,17 @@
 // it takes it (null: the model's current name). 1 when everything was written; 0 when a write
 // failed or the listing asked for could not be created (kxd_writer.cpp).
 int SaveKxd(int32_t file, int parts, const char* name = nullptr);
+
+// ---- the other exchange formats (exchange_formats.cpp) ---------------------------------------------
+
+// DXF and DWG drawings through the outside DXF library, the sibling product's model files and
+// VRML 97 files. The outside DXF library and these readers and writers are not part of this
+// program yet: each call leaves a trace line, writes and reads nothing and answers 0, so that
+// the callers keep the files and the model as they were. DxfDialog (the menu's Load DXF and
+// Save DXF) does nothing while the DXF library is unavailable.
+void DxfDialog(int save);
+int SaveDxf(const char* name);
+int LoadDxf(const char* name);
+int SavePlotrik(int32_t file, int parts, const char* name);
+int LoadPlotrik(int32_t file, int merge, const char* name);
+int WriteVrml(const char* name);

@@ -202,3 +202,20 @@ extern LibPreviewPaintProc LibPreviewPaint;
 void CloseLibraries();
 void DeletePrivateLibrary();
 int RewriteLibrary(const char* file);
+
+// ---- library commands not carried out yet (library_commands.cpp) ---------------------------------
+
+// Saving the selection as a library object and replacing or updating the model's objects from
+// the library are not part of this program yet: each call leaves a trace line and changes
+// nothing.
+void SaveLibraryObject();
+void ReplaceHomonymousObjects();
+void UpdateLibraryObjects();
+// The element kind that the library lists show; returns the previous kind (a negative kind only
+// asks). The recount of the open libraries' matching elements is not part of this program yet.
+int SetLibraryFilter(int kind);
+// The library object element under the cursor (null for none), as the view finds it: kept, and
+// a change is traced (the object panel items that will show it are not part of this program
+// yet). The element is compared, never followed.
+void ShowObjectUnderCursor(Node* element);
+const Node* GetObjectUnderCursor();

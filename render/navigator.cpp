@@ -1,6 +1,6 @@
-// The View Navigator's window at shutdown: the least form until the OpenGL navigation is built
-// (no navigator window exists yet). The call leaves a trace line and releases the OpenGL colour
-// correction tables, as closing the navigator does.
+// The View Navigator's window: the least form until the OpenGL navigation is built. Opening it
+// leaves a trace line and makes no window; closing it at shutdown leaves a trace line and
+// releases the OpenGL colour correction tables, as closing the navigator does.
 #include "core/core.h"
 #include "render/render.h"
 
@@ -8,3 +8,9 @@ void CloseNavigator() {
   TraceToFile("CloseNavigator: no navigator window\n");
   oglFreeGammaTables();
 }
+
+void OpenViewNavigator(int mode) {
+  TraceToFile("OpenViewNavigator(%d): not part of this program yet\n", mode);
+}
+
+HWND GetViewNavigatorWindow() { return nullptr; }

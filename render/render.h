@@ -5,6 +5,7 @@
 // service header it needs.
 #pragma once
 
+#include <windows.h>
 #include <stdint.h>
 
 #include "render/ogl_prefs.h"
@@ -15,3 +16,25 @@
 
 // Closes the View Navigator window and writes the OpenGL settings (navigator.cpp).
 void CloseNavigator();
+// The View Navigator's window: opening it (mode 0 from the menu and the status line) is not
+// part of this program yet, so the call leaves a trace line and no window exists (null).
+void OpenViewNavigator(int mode);
+HWND GetViewNavigatorWindow();
+
+// ---- rendering, printing and animation runs (render_commands.cpp) -------------------------------
+
+struct ViewRecord;
+// The printer set-up and printing of the view, the render set-up dialog, rendering through the
+// outside renderer or the ray tracer for a view record, the animation set-up dialog and the
+// animation run. None is part of this program yet: each call leaves a trace line and changes
+// nothing; rendering beeps while a tool's input is in progress, as it will then. The set-up
+// dialogs answer as a cancelled dialog (0: no animation run asked for).
+void PrintSetup();
+void PrintView();
+int RenderSetupDialog(int mode);
+void RenderModel(const ViewRecord* view);
+void RayTraceModel(const ViewRecord* view);
+int AnimSetupDialog(int mode);
+void RunAnimation(int kind);
+// The animation set-up's answers that ask for a run of that kind.
+const int kAnimRunFrames = 2570, kAnimRunPictures = 2571;

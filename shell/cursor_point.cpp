@@ -12,6 +12,7 @@
 #include "display/display.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
+#include "objects/objects.h"
 #include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
 
@@ -116,6 +117,26 @@ static int TakeGravityPoint() {
 
 static int CursorPointOnPlanes(int x, int y);
 
+// The library object under the cursor: from the picked polygon, else the gravity hit's, else
+// the current surface polygon, up the fathers to the first object element with a library name.
+static const int kMaxFatherSteps = 64;
+
+static void FindObjectUnderCursor() {
+  Node* node = LastSelPoly;
+  if (!node && GravityHit.kind != kGravityNone) node = GravityHit.polygon;
+  if (!node) node = GetCurSurfacePoly();
+  Node* object = nullptr;
+  for (int step = 0; node && step < kMaxFatherSteps; ++step) {
+    if (NodeKind(node) == kKindObjct && static_cast<OBJCT*>(node)->libName) {
+      object = node;
+      break;
+    }
+    if (node == &ModelHead || node == &CnstrHead) break;
+    node = GetFather(node);
+  }
+  ShowObjectUnderCursor(object);
+}
+
 // The terrain's plane lent as the last selected plane goes back to the base plane whatever
 // the cursor point's computation gave.
 int CursorPointAt(int x, int y) {
@@ -147,6 +168,7 @@ static int CursorPointOnPlanes(int x, int y) {
     else
       CursorModelPoint = kept;
   }
+  FindObjectUnderCursor();
   CursorState& s = CurrentCursor;
   s.gravityPoint = CursorModelPoint;
   if (!moved) moved = ModifyPosition(x, y, found);
@@ -508,6 +530,20 @@ static POLY* PeeledUnderCursor() {
       break;
     }
   }
+  // peeled free-form faces are found through their triangles; the deeper one wins (the pick
+  // leaves the current surface polygon as it was)
+  POLY* keptSurface = GetCurSurfacePoly();
+  for (LINK* c = DepthListHead; c; c = c->next) {
+    POLY* p = static_cast<POLY*>(c->item);
+    if (!p || !(p->state & kStatePeeled) || !p->surface || !p->surface->triangles) continue;
+    double depth = kNoDepthLimit;
+    if (PickSurfaceTriangle(p, (int)CursorPoint.x, (int)CursorPoint.y, &depth) &&
+        depth > bestDepth) {
+      best = p;
+      bestDepth = depth;
+    }
+  }
+  SetCurSurfacePoly(keptSurface);
   return best;
 }
 

@@ -6,17 +6,16 @@
 
 // Runs a menu command of the frame window as if it had been chosen (the frame calls it for
 // every WM_COMMAND; the readers of stored states replay display modes and switches through
-// it). Every command of the frame menu reaches its handler; a command whose subsystem is not
-// built yet writes so to the trace file and beeps (UnbuiltCommandCount counts them). After
+// it). Every command of the frame menu reaches its handler; a command of a subsystem not built
+// yet reaches that subsystem's least form of the service, which leaves a trace line. After
 // every command the Shift and Ctrl record and the info fields are refreshed. The observer,
 // when set, hears of every command first (the demo recorder and tests use it).
 typedef void (*FrameCommandObserver)(int command);
 extern FrameCommandObserver FrameCommandHook;
 void FrameMenuCommand(HWND window, int notify, int command, int lParam);
-// 1 when the command has a handler, 2 when its subsystem is not built yet, 0 for an identifier
-// no row names (only the common ending runs).
+// 1 when the command has a handler, 0 for an identifier no row names (only the common ending
+// runs).
 int IsMenuCommandHandled(int id);
-extern int UnbuiltCommandCount;
 // Tells the help viewer to quit when a help command started it (shutdown).
 void QuitHelp();
 

@@ -12,6 +12,7 @@
 #include "core/core.h"
 #include "core/options.h"
 #include "core/sys_check.h"
+#include "demo/demo.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
 
@@ -224,8 +225,11 @@ static void FillRectColour(HDC dc, const RECT& r, COLORREF colour) {
 static void DrawField(HDC dc, int field, bool clear) {
   RECT box = FieldRect(field);
   if (box.right <= box.left) return;  // no room: never drawn
-  int demo = 0;  // the demo recorder is not built: no recording colours
-  if (clear) FillRectColour(dc, box, field == 5 && demo == 3 ? kDemoColour : Info.background);
+  // the tool code shows the demo recorder's state: red while it records, white on red while it
+  // records with sound
+  int demo = field == 5 ? DemoIndicatorState() : kDemoIdle;
+  if (clear)
+    FillRectColour(dc, box, demo == kDemoRecordingSound ? kDemoColour : Info.background);
   char text[kInfoPromptSize + 2];
   FieldText(field, text, sizeof text);
   HGDIOBJ old = Info.font ? SelectObject(dc, Info.font) : nullptr;
@@ -234,6 +238,8 @@ static void DrawField(HDC dc, int field, bool clear) {
   bool emboss = false;
   if (field == 1 && Info.selEmphasis) colour = Info.emphasis[0], emboss = true;
   if (field == 2 && Info.activeEmphasis) colour = Info.emphasis[1], emboss = true;
+  if (demo == kDemoRecording) colour = kDemoColour;
+  if (demo == kDemoRecordingSound) colour = kWhite;
   DrawLines(dc, box, text, align, colour, emboss);
   if (old) SelectObject(dc, old);
 }
@@ -602,9 +608,23 @@ void UpdateInfoPolyCount() {
   RedrawField(3);
 }
 
+// The tool the code field names: the object group's remembered solid (its own row of codes)
+// while the object tool's solid sub tool is chosen, else the current main and sub tool.
+static const int kMainToolObject = 4395, kSubToolSolid = 4399;
+
+static void ShownTool(int* mainTool, int* subTool) {
+  *mainTool = CurMainTool;
+  *subTool = CurSubTool;
+  if (CurMainTool == kMainToolObject && CurSubTool == kSubToolSolid) {
+    *mainTool = kSubToolSolid;
+    *subTool = SolidChoice;
+  }
+}
+
+void GetInfoToolCode(char* out) { GetShortHelpCode(Info.shownMain, Info.shownSub, out); }
+
 void UpdateInfoToolCode() {
-  Info.shownMain = CurMainTool;
-  Info.shownSub = CurSubTool;
+  ShownTool(&Info.shownMain, &Info.shownSub);
   RedrawField(5);
 }
 
@@ -612,5 +632,7 @@ void RefreshInfoFields() {
   UpdateInfoSelCount();
   UpdateInfoActiveCount();
   UpdateInfoPolyCount();
-  if (CurMainTool != Info.shownMain || CurSubTool != Info.shownSub) UpdateInfoToolCode();
+  int mainTool, subTool;
+  ShownTool(&mainTool, &subTool);
+  if (mainTool != Info.shownMain || subTool != Info.shownSub) UpdateInfoToolCode();
 }

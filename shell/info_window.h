@@ -47,6 +47,9 @@ void GetInfoFieldEdges(int edges[kInfoFieldCount + 1]);
 // The short code of a tool ("A3\n"; "A?\n" for an unknown sub tool, "??\n" for an unknown
 // main tool) in out (at least 8 bytes).
 void GetShortHelpCode(int mainTool, int subTool, char* out);
+// The code field 5 shows (at least 8 bytes): the tool last shown; while the object tool's solid
+// sub tool (4395 with 4399) is chosen, the remembered solid's code ("o1" to "o3").
+void GetInfoToolCode(char* out);
 
 // The fields redrawn when their values changed.
 void UpdateInfoWindow();

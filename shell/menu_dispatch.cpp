@@ -1,16 +1,18 @@
 // The frame menu's command dispatcher: one table row per command or range of commands, naming
-// the handler that carries it out. Commands of subsystems not built yet have no handler: their
-// row names the service they will call, and choosing them writes that to the trace file and
-// beeps. After every command the Shift and Ctrl record and the info fields are brought up to
+// the handler that carries it out, and the demo menu's run-time items. Commands of subsystems
+// not built yet call the least form of their service in that subsystem, which leaves a trace
+// line. After every command the Shift and Ctrl record and the info fields are brought up to
 // date.
 #include "shell/shell.h"
 
 #include <stdio.h>
 #include <string.h>
 
+#include "colour/colour.h"
 #include "core/core.h"
 #include "core/options.h"
 #include "core/sys_check.h"
+#include "demo/demo.h"
 #include "display/display.h"
 #include "display/picture_output.h"
 #include "display/view_transform.h"
@@ -18,10 +20,13 @@
 #include "exchange/stk_import.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
+#include "objects/objects.h"
 #include "objects/private_library.h"
 #include "panels/panels.h"
+#include "render/render.h"
 #include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
+#include "textures/textures.h"
 #include "tools/tools.h"
 #include "tools/floor_tools.h"
 
@@ -33,19 +38,8 @@ const int kCmdShowPolyCurve = 555;
 typedef void (*MenuHandler)(int id);
 struct MenuCommandRow {
   int first, last;
-  MenuHandler handler;  // null: the service named is not built yet
-  const char* service;
+  MenuHandler handler;
 };
-
-// ---- least handling of commands whose subsystem is not built --------------------------------
-
-int UnbuiltCommandCount = 0;
-
-static void UnbuiltCommand(int id, const char* service) {
-  ++UnbuiltCommandCount;
-  TraceToFile("Menu command %d: %s is not built yet\n", id, service);
-  ReportBeep(MB_OK);
-}
 
 static void Nothing(int) {}
 
@@ -197,8 +191,80 @@ static void PolyCurveCommand(int id) {
     DropPolyCurve(p);
 }
 
+// Clear Constructor Points; with Shift held, the model check and repair instead.
 static void ClearCnstrCommand(int id) {
-  if (!ModelCheckMenuCommand(id)) UnbuiltCommand(id, "ClearCnstrPoints (model store)");
+  if (!ModelCheckMenuCommand(id)) DeleteAllCnstrPoints();
+}
+
+// ---- the library, the textures and the other services of the File menu ---------------------
+
+static const int kMainToolLibrary = 4394;
+
+// Save Library Object: the selection saved with the library lists showing library objects.
+static void SaveLibraryObjectCommand(int) {
+  int kept = SetLibraryFilter(1);
+  SaveLibraryObject();
+  SetLibraryFilter(kept);
+}
+
+// Load Library Object: a chosen element takes the library tool.
+static void LoadLibraryObjectCommand(int) {
+  if (ChooseLibElem() == 1 && CurMainTool != kMainToolLibrary) PressPanelItem(kMainToolLibrary);
+}
+
+// Replace Homonymous Objects and Update Library Objects work with the library tool, while the
+// library dialog is closed.
+static void LibraryObjectsCommand(int id) {
+  if (IsLibDialogOpen() || CurMainTool != kMainToolLibrary) return;
+  if (id == 146)
+    ReplaceHomonymousObjects();
+  else
+    UpdateLibraryObjects();
+}
+
+static void TextureManagerCommand(int) {
+  OpenTextureManager(AppInstance, MainFrameWindow, MainPalette ? MainPalette->handle : nullptr);
+}
+
+static void TextureLibraryCommand(int id) {
+  switch (id) {
+    case 129: SaveTextureLibraryDlg(); break;
+    case 131: ExportTextureLibraryDlg(); break;
+    case 132: case 133: ImportTextureLibraryDlg(id - 132); break;
+    case 134: ExportTextureTextDlg(); break;
+  }
+}
+
+static void PrintSetupCommand(int) { PrintSetup(); }
+static void PrintCommand(int) { PrintView(); }
+static void MakeTextObjectCommand(int) { MakeTextObject(); }
+
+// ---- the always-visible contours -------------------------------------------------------------
+
+static const int kMenuAlwaysVisible = 231, kMenuVisibleOnPlane = 232, kMenuShowAlwaysVisible = 233;
+
+// The current constructors drawn again: those of other planes appear or go with the list and
+// the display switch.
+static void RedrawCurConstructors() {
+  ClearCurConstructors();
+  ShowCurConstructors();
+}
+
+static void ContourVisibilityCommand(int id) {
+  switch (id) {
+    case kMenuAlwaysVisible:
+      HyperPlaneAddCnstr();
+      break;
+    case kMenuVisibleOnPlane:
+      HyperPlaneRemoveCnstr();
+      RedrawCurConstructors();
+      break;
+    case kMenuShowAlwaysVisible:
+      ShowAlwaysVisibleContours = !ShowAlwaysVisibleContours;
+      CheckMenuCmd(id, ShowAlwaysVisibleContours ? kMenuChecked : kMenuUnchecked);
+      RedrawCurConstructors();
+      break;
+  }
 }
 
 static void EditCommand(int id) { EditMenuCommand(id); }
@@ -347,6 +413,26 @@ static void TerrainDisplayCommand(int id) {
   RedrawTerrainArea(1);
 }
 
+// ---- rendering and animation ----------------------------------------------------------------------
+
+static void RenderSetupCommand(int) { RenderSetupDialog(0); }
+static void RenderCommand(int) { RenderModel(&CurView); }
+static void RayTraceCommand(int) { RayTraceModel(&CurView); }
+
+// Animation Setup: the dialog again after every animation run it asked for.
+static void AnimSetupCommand(int) {
+  for (;;) {
+    ShowPrompt("");
+    int answer = AnimSetupDialog(0);
+    if (answer != kAnimRunFrames && answer != kAnimRunPictures) break;
+    RunAnimation(answer);
+  }
+  ShowCurrentPrompt();
+}
+
+static void RunAnimationCommand(int) { RunAnimation(kAnimRunFrames); }
+static void NavigatorCommand(int) { OpenViewNavigator(0); }
+
 // ---- Options ---------------------------------------------------------------------------------------
 
 // 337 and 339: the grid or the snap options read again, and the view drawn anew with them.
@@ -456,154 +542,204 @@ static void GridSetupCommand(int) { GridSetup(); }
 static void SnapSetupCommand(int) { SnapSetup(); }
 static void PreferencesCommand(int) { ShowPreferences(); }
 
+static void SurfaceGridCommand(int id) {
+  if (id == 557)
+    GenSurfGrid();
+  else
+    EndSurfGrid(id == 560 ? 1 : 0);
+}
+
+static void DxfCommand(int id) { DxfDialog(id == 999 ? 1 : 0); }
+
+// ---- the demo menu's run-time items ---------------------------------------------------------------
+
+static const int kDemoPlayBase = 449, kDemoRecordFirst = 495;
+
+// A play item: the demo file the ini file names for it, when it names one.
+static void DemoPlayCommand(int id) {
+  char key[16];
+  snprintf(key, sizeof key, "play%d", id - kDemoPlayBase);
+  StrOption play("Demo", key, "");
+  const char* file = play.Get();
+  if (play.IsFound() && file && file[0]) Demo(file);
+}
+
+// The demo menu: the last top-level menu of the frame.
+static HMENU DemoMenu() {
+  HMENU bar = MainFrameWindow ? GetMenu(MainFrameWindow) : nullptr;
+  int count = bar ? GetMenuItemCount(bar) : 0;
+  return count > 0 ? GetSubMenu(bar, count - 1) : nullptr;
+}
+
+// The switches toggle their mark in the demo menu and tell the recorder; the commands go to it;
+// the play items play their file.
+static void DemoItemCommand(int id) {
+  switch (id) {
+    case 486: case 487: case 490: {
+      HMENU menu = DemoMenu();
+      int position = -1;
+      HMENU holder = menu ? FindMenuItemById(menu, id, &position) : nullptr;
+      int checked = 0;
+      if (holder) {
+        checked = (GetMenuState(holder, (UINT)position, MF_BYPOSITION) & MF_CHECKED) ? 0 : 1;
+        CheckMenuItem(holder, (UINT)position, MF_BYPOSITION | (checked ? MF_CHECKED : MF_UNCHECKED));
+      }
+      SetDemoSwitch(id, checked);
+      return;
+    }
+    case 488: case 489: case 491: case 492: case 493: case 494:
+      DemoCommand(id);
+      return;
+  }
+  if (id < kDemoRecordFirst) return DemoPlayCommand(id);
+  // the demo menu holds no record items until the recorder builds it: every item from 495 on
+  // is a switch set off
+  SetDemoSwitch(id, 0);
+}
+
 // ---- the table ------------------------------------------------------------------------------------
 
 static const MenuCommandRow kMenuCommands[] = {
     // File
-    {101, 101, NewCommand, nullptr},
-    {127, 127, OpenCommand, nullptr},
-    {109, 109, SaveCommand, nullptr},
-    {128, 128, SaveAsCommand, nullptr},
-    {117, 117, SaveInModeCommand, nullptr},
-    {121, 121, SaveInModeCommand, nullptr},
-    {124, 124, SaveInModeCommand, nullptr},
-    {544, 544, TextDumpCommand, nullptr},
-    {542, 542, OpenStkCommand, nullptr},
-    {148, 148, AutoSaveSetupCommand, nullptr},
-    {149, 149, SaveImageCommand, nullptr},
-    {150, 150, ToolCommand, nullptr},
-    {111, 111, nullptr, "SaveLibraryObject (object library)"},
-    {103, 103, nullptr, "ChooseLibElem (object library)"},
-    {146, 146, nullptr, "ReplaceHomonymousObjects (object library)"},
-    {147, 147, nullptr, "UpdateLibraryObjects (object library)"},
-    {136, 136, EditCommand, nullptr},
-    {135, 135, nullptr, "TextureManagerDialog (texture manager)"},
-    {129, 129, nullptr, "SaveTextureLibraryDlg (texture library)"},
-    {131, 131, nullptr, "ExportTextureLibraryDlg (texture library)"},
-    {132, 133, nullptr, "ImportTextureLibraryDlg (texture library)"},
-    {134, 134, nullptr, "ExportTextureTextDlg (texture library)"},
-    {122, 122, nullptr, "PrintSetup (rendering)"},
-    {123, 123, nullptr, "PrintView (rendering)"},
-    {125, 125, ExitCommand, nullptr},
-    {137, 145, RecentFileCommand, nullptr},
+    {101, 101, NewCommand},
+    {127, 127, OpenCommand},
+    {109, 109, SaveCommand},
+    {128, 128, SaveAsCommand},
+    {117, 117, SaveInModeCommand},
+    {121, 121, SaveInModeCommand},
+    {124, 124, SaveInModeCommand},
+    {544, 544, TextDumpCommand},
+    {542, 542, OpenStkCommand},
+    {148, 148, AutoSaveSetupCommand},
+    {149, 149, SaveImageCommand},
+    {150, 150, ToolCommand},
+    {111, 111, SaveLibraryObjectCommand},
+    {103, 103, LoadLibraryObjectCommand},
+    {146, 147, LibraryObjectsCommand},
+    {136, 136, EditCommand},
+    {135, 135, TextureManagerCommand},
+    {129, 129, TextureLibraryCommand},
+    {131, 134, TextureLibraryCommand},
+    {122, 122, PrintSetupCommand},
+    {123, 123, PrintCommand},
+    {125, 125, ExitCommand},
+    {137, 145, RecentFileCommand},
     // Edit
-    {157, 157, UndoCommand, nullptr},
-    {158, 158, RedoCommand, nullptr},
-    {160, 160, UndoTerrainCommand, nullptr},
-    {156, 156, ClearAllCommand, nullptr},
-    {159, 159, ClearTerrainCommand, nullptr},
-    {162, 162, ClearCnstrCommand, nullptr},
-    {161, 161, ToolCommand, nullptr},
-    {163, 163, ToolCommand, nullptr},
-    {166, 166, EditCommand, nullptr},
-    {167, 167, WeldCommand, nullptr},
-    {169, 172, EditCommand, nullptr},
-    {176, 187, EditCommand, nullptr},
-    {191, 192, EditCommand, nullptr},
-    {569, 569, nullptr, "MakeTextObject (modelling tools)"},
+    {157, 157, UndoCommand},
+    {158, 158, RedoCommand},
+    {160, 160, UndoTerrainCommand},
+    {156, 156, ClearAllCommand},
+    {159, 159, ClearTerrainCommand},
+    {162, 162, ClearCnstrCommand},
+    {161, 161, ToolCommand},
+    {163, 163, ToolCommand},
+    {166, 166, EditCommand},
+    {167, 167, WeldCommand},
+    {169, 172, EditCommand},
+    {176, 187, EditCommand},
+    {191, 192, EditCommand},
+    {569, 569, MakeTextObjectCommand},
     // Select
-    {188, 190, SelectModeCommand, nullptr},
-    {562, 562, SelSwitchCommand, nullptr},
-    {564, 566, SelSwitchCommand, nullptr},
-    {211, 211, StructureMenuCommand, nullptr},
-    {194, 194, MoveToLayerCommand, nullptr},
-    {196, 197, SmoothCommand, nullptr},
-    {231, 231, nullptr, "SetContourAlwaysVisible (model store)"},
-    {232, 232, nullptr, "SetContourVisibleOnPlane (model store)"},
-    {233, 233, nullptr, "the always-visible contours display switch (display)"},
+    {188, 190, SelectModeCommand},
+    {562, 562, SelSwitchCommand},
+    {564, 566, SelSwitchCommand},
+    {211, 211, StructureMenuCommand},
+    {194, 194, MoveToLayerCommand},
+    {196, 197, SmoothCommand},
+    {231, 233, ContourVisibilityCommand},
     // Structure
-    {193, 193, StructureMenuCommand, nullptr},
-    {206, 210, StructureMenuCommand, nullptr},
-    {212, 215, StructureMenuCommand, nullptr},
-    {217, 222, StructureMenuCommand, nullptr},
-    {223, 226, FloorCommand, nullptr},
-    {227, 227, WeldCommand, nullptr},
+    {193, 193, StructureMenuCommand},
+    {206, 210, StructureMenuCommand},
+    {212, 215, StructureMenuCommand},
+    {217, 222, StructureMenuCommand},
+    {223, 226, FloorCommand},
+    {227, 227, WeldCommand},
     // View
-    {246, 246, PerspectiveCommand, nullptr},
-    {248, 253, AxisViewCommand, nullptr},
-    {254, 254, HomeViewCommand, nullptr},
-    {255, 255, LastViewMenuCommand, nullptr},
-    {256, 256, FaceViewCommand, nullptr},
-    {257, 257, EdgeViewCommand, nullptr},
-    {258, 258, OppositeViewCommand, nullptr},
-    {259, 259, BirdsEyeViewCommand, nullptr},
-    {261, 261, PanoramaMenuCommand, nullptr},
-    {262, 262, ObserverMenuCommand, nullptr},
-    {263, 263, TargetMenuCommand, nullptr},
-    {264, 265, ToolCommand, nullptr},
-    {266, 266, NearerCommand, nullptr},
-    {290, 290, NearerCommand, nullptr},
-    {267, 267, FartherCommand, nullptr},
-    {291, 291, FartherCommand, nullptr},
-    {268, 275, ObserverMoveCommand, nullptr},
-    {292, 299, TargetMoveCommand, nullptr},
-    {308, 308, RedrawMenuCommand, nullptr},
-    {309, 309, AutoScaleCommand, nullptr},
-    {286, 286, ToolCommand, nullptr},
-    {287, 287, OriginalZoomCommand, nullptr},
-    {330, 330, ToolCommand, nullptr},
-    {334, 334, DivisionCnstrCommand, nullptr},
+    {246, 246, PerspectiveCommand},
+    {248, 253, AxisViewCommand},
+    {254, 254, HomeViewCommand},
+    {255, 255, LastViewMenuCommand},
+    {256, 256, FaceViewCommand},
+    {257, 257, EdgeViewCommand},
+    {258, 258, OppositeViewCommand},
+    {259, 259, BirdsEyeViewCommand},
+    {261, 261, PanoramaMenuCommand},
+    {262, 262, ObserverMenuCommand},
+    {263, 263, TargetMenuCommand},
+    {264, 265, ToolCommand},
+    {266, 266, NearerCommand},
+    {290, 290, NearerCommand},
+    {267, 267, FartherCommand},
+    {291, 291, FartherCommand},
+    {268, 275, ObserverMoveCommand},
+    {292, 299, TargetMoveCommand},
+    {308, 308, RedrawMenuCommand},
+    {309, 309, AutoScaleCommand},
+    {286, 286, ToolCommand},
+    {287, 287, OriginalZoomCommand},
+    {330, 330, ToolCommand},
+    {334, 334, DivisionCnstrCommand},
     // Display
-    {241, 245, DisplayModeCommand, nullptr},
-    {378, 378, nullptr, "RenderSetupDialog (rendering)"},
-    {321, 321, nullptr, "RenderModel (rendering)"},
-    {328, 328, nullptr, "RayTraceModel (rendering)"},
-    {320, 320, ShadowedPictureCommand, nullptr},
-    {276, 276, nullptr, "AnimSetupDialog (animation)"},
-    {559, 559, nullptr, "RunAnimation (animation)"},
-    {280, 280, ReversePathCommand, nullptr},
-    {281, 281, DeletePathCommand, nullptr},
-    {310, 314, StatusToggleCommand, nullptr},
-    {329, 329, StatusToggleCommand, nullptr},
-    {315, 315, TerrainDisplayCommand, nullptr},
-    {322, 327, TerrainDisplayCommand, nullptr},
+    {241, 245, DisplayModeCommand},
+    {378, 378, RenderSetupCommand},
+    {321, 321, RenderCommand},
+    {328, 328, RayTraceCommand},
+    {320, 320, ShadowedPictureCommand},
+    {276, 276, AnimSetupCommand},
+    {559, 559, RunAnimationCommand},
+    {280, 280, ReversePathCommand},
+    {281, 281, DeletePathCommand},
+    {310, 314, StatusToggleCommand},
+    {329, 329, StatusToggleCommand},
+    {315, 315, TerrainDisplayCommand},
+    {322, 327, TerrainDisplayCommand},
     // Options
-    {358, 358, GridSnapSetupCommand, nullptr},
-    {336, 336, GridSetupCommand, nullptr},
-    {338, 338, SnapSetupCommand, nullptr},
-    {337, 337, ReadGridOptionsCommand, nullptr},
-    {339, 339, ReadGridOptionsCommand, nullptr},
-    {195, 195, LayerSetupCommand, nullptr},
-    {379, 379, ConversionSetupCommand, nullptr},
-    {340, 340, ModifyOriginMenuCommand, nullptr},
-    {341, 341, DefaultOriginMenuCommand, nullptr},
-    {342, 346, StatusToggleCommand, nullptr},
-    {367, 367, StatusToggleCommand, nullptr},
-    {348, 348, StatusToggleCommand, nullptr},
-    {381, 383, PlaneMenuCommand, nullptr},
-    {370, 377, ToolCommand, nullptr},
-    {363, 364, FixingLifetimeCommand, nullptr},
-    {365, 366, PositioningToggleCommand, nullptr},
-    {359, 362, PolyStyleCommand, nullptr},
-    {384, 384, RestoreConstraintsCommand, nullptr},
-    {386, 386, RestoreConstraintsCommand, nullptr},
-    {354, 354, PreferencesCommand, nullptr},
+    {358, 358, GridSnapSetupCommand},
+    {336, 336, GridSetupCommand},
+    {338, 338, SnapSetupCommand},
+    {337, 337, ReadGridOptionsCommand},
+    {339, 339, ReadGridOptionsCommand},
+    {195, 195, LayerSetupCommand},
+    {379, 379, ConversionSetupCommand},
+    {340, 340, ModifyOriginMenuCommand},
+    {341, 341, DefaultOriginMenuCommand},
+    {342, 346, StatusToggleCommand},
+    {367, 367, StatusToggleCommand},
+    {348, 348, StatusToggleCommand},
+    {381, 383, PlaneMenuCommand},
+    {370, 377, ToolCommand},
+    {363, 364, FixingLifetimeCommand},
+    {365, 366, PositioningToggleCommand},
+    {359, 362, PolyStyleCommand},
+    {384, 384, RestoreConstraintsCommand},
+    {386, 386, RestoreConstraintsCommand},
+    {354, 354, PreferencesCommand},
     // Window
-    {288, 288, nullptr, "OpenViewNavigator (OpenGL navigation)"},
-    {415, 416, ReloadLayoutCommand, nullptr},
+    {288, 288, NavigatorCommand},
+    {415, 416, ReloadLayoutCommand},
     // Help
-    {436, 438, HelpCommand, nullptr},
-    {126, 126, AboutCommand, nullptr},
+    {436, 438, HelpCommand},
+    {126, 126, AboutCommand},
     // Temporary
-    {543, 543, NameStkObjectCommand, nullptr},
-    {536, 536, SafeCheckingCommand, nullptr},
-    {553, 553, ModelCheckingOffCommand, nullptr},
-    {554, 554, CheckModelCommand, nullptr},
-    {539, 539, PlaneConsistencyCommand, nullptr},
-    {540, 540, PlanePolygonsCommand, nullptr},
-    {541, 541, AdoptOrphansCommand, nullptr},
-    {568, 568, RemoveEmptyCommand, nullptr},
-    {550, 550, DeepListCommand, nullptr},
-    {551, 551, RearrangeDeepCommand, nullptr},
-    {557, 557, nullptr, "GenSurfGrid (curves and surfaces)"},
-    {560, 561, nullptr, "EndSurfGrid (curves and surfaces)"},
-    {555, 556, PolyCurveCommand, nullptr},
-    {548, 549, Nothing, nullptr},  // greyed in the menu
-    {998, 999, nullptr, "DxfDialog (exchange formats)"},
+    {543, 543, NameStkObjectCommand},
+    {536, 536, SafeCheckingCommand},
+    {553, 553, ModelCheckingOffCommand},
+    {554, 554, CheckModelCommand},
+    {539, 539, PlaneConsistencyCommand},
+    {540, 540, PlanePolygonsCommand},
+    {541, 541, AdoptOrphansCommand},
+    {568, 568, RemoveEmptyCommand},
+    {550, 550, DeepListCommand},
+    {551, 551, RearrangeDeepCommand},
+    {557, 557, SurfaceGridCommand},
+    {560, 561, SurfaceGridCommand},
+    {555, 556, PolyCurveCommand},
+    {548, 549, Nothing},  // greyed in the menu
+    {998, 999, DxfCommand},
     // the demo menu's play, switch, command, record and language items
-    {450, 534, nullptr, "the demo recorder"},
+    {450, 534, DemoItemCommand},
     // the panels' own commands
-    {kFirstPanelCommand, 0xFFFF, PanelItemCommand, nullptr},
+    {kFirstPanelCommand, 0xFFFF, PanelItemCommand},
 };
 
 static const MenuCommandRow* FindMenuCommandRow(int id) {
@@ -612,10 +748,7 @@ static const MenuCommandRow* FindMenuCommandRow(int id) {
   return nullptr;
 }
 
-int IsMenuCommandHandled(int id) {
-  const MenuCommandRow* row = FindMenuCommandRow(id);
-  return row ? (row->handler ? 1 : 2) : 0;
-}
+int IsMenuCommandHandled(int id) { return FindMenuCommandRow(id) ? 1 : 0; }
 
 void FrameMenuCommand(HWND window, int notify, int command, int lParam) {
   (void)window;
@@ -624,10 +757,7 @@ void FrameMenuCommand(HWND window, int notify, int command, int lParam) {
   if (FrameCommandHook) FrameCommandHook(command);
   if (!UnitMenuCommand(command)) {
     const MenuCommandRow* row = FindMenuCommandRow(command);
-    if (row && row->handler)
-      row->handler(command);
-    else if (row)
-      UnbuiltCommand(command, row->service);
+    if (row) row->handler(command);
   }
   SyncShiftCtrlKeys();
   RefreshInfoFields();

@@ -10,6 +10,7 @@
 #include "core/core.h"
 #include "core/options.h"
 #include "core/sys_check.h"
+#include "demo/demo.h"
 #include "display/disp_device.h"
 #include "display/display.h"
 #include "interaction/interaction.h"
@@ -284,7 +285,7 @@ void InitMenuStates() {
     FindMenuByText(name, &position);
     if (position < 0) MessageByIdf(0x130, kMsgMenuCaption, kMsgMenuMissing, 's', name);
   }
-  TraceMasked(0x1000, "InitMenuStates: the demo menu is not built yet\n");
+  BuildDemoMenu();
   EnableMenuCmd(243, HiddenLinesAvailable() ? kMenuEnabled : kMenuGreyed);
   static const int kModes[] = {241, 242, 244, 245};
   for (int id : kModes) EnableMenuCmd(id, kMenuEnabled);

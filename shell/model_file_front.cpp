@@ -13,6 +13,7 @@
 #include "model/model.h"
 #include "modelfile/modelfile.h"
 #include "objects/private_library.h"
+#include "render/render.h"
 #include "terrain/terrain.h"
 
 #include <dlgs.h>
@@ -297,8 +298,9 @@ static int WriteExchangeFile(int32_t file, int parts) {
 }
 
 // The writer's output goes into a work file of its own in target's folder, which replaces
-// target only when the writer succeeded.
-static int SaveThroughWorkFile(const char* target, FileWriter writer) {
+// target only when the writer succeeded; otherwise the box failed names target.
+static int SaveThroughWorkFile(const char* target, FileWriter writer, int failed = kMsgNotSaved,
+                               const char* code = nullptr) {
   char folder[MAX_PATH];
   lstrcpynA(folder, target, MAX_PATH);
   char* base = folder;
@@ -325,9 +327,50 @@ static int SaveThroughWorkFile(const char* target, FileWriter writer) {
   }
   if (!ok) {
     DeleteFileA(work);
-    MessageByIdf(kWarning, kCaptionWriting, kMsgNotSaved, 's', target);
+    MessageByIdf(kWarning, kCaptionWriting, failed, 's', code ? code : target);
   }
   return ok;
+}
+
+// The writers of the other subsystems on an open file, with the name the file is saved under.
+static int WritePlotrikFile(int32_t file, int parts) {
+  return SavePlotrik(file, parts, ExchangeTarget);
+}
+static int WriteTerrainText(int32_t file, int parts) {
+  return ExportTerrainText(file, parts, ExchangeTarget);
+}
+
+// The type code of an extension as the boxes name it (upper case).
+static void TypeCode(const char* type, char* code, int size) {
+  lstrcpynA(code, type, size);
+  CharUpperA(code);
+}
+
+// A file of another subsystem's type written under name: the model takes the name when it was
+// written. A writer that answers 0 wrote nothing (those not part of this program yet answer
+// so): the file there stays as it was and the box says that the type cannot be written.
+static int SaveOtherType(const char* name, const char* type) {
+  char code[8];
+  TypeCode(type, code, sizeof code);
+  int written = 0;
+  if (lstrcmpiA(type, "dxf") == 0 || lstrcmpiA(type, "dwg") == 0) {
+    // the DXF library writes the drawing itself
+    written = SaveDxf(name);
+    if (!written) MessageByIdf(kWarning, kCaptionWriting, kMsgNoWriter, 's', code);
+  } else if (lstrcmpiA(type, "wrl") == 0) {
+    written = WriteVrml(name);
+    if (!written) MessageByIdf(kWarning, kCaptionWriting, kMsgNoWriter, 's', code);
+  } else if (lstrcmpiA(type, "pkm") == 0 || lstrcmpiA(type, TerrainTypeCode) == 0) {
+    ExchangeTarget = name;
+    written = SaveThroughWorkFile(name, lstrcmpiA(type, "pkm") == 0 ? WritePlotrikFile
+                                                                      : WriteTerrainText,
+                                  kMsgNoWriter, code);
+    ExchangeTarget = nullptr;
+  } else {
+    MessageByIdf(kWarning, kCaptionWriting, kMsgNoWriter, 's', code);
+  }
+  if (written) SetModelFileNameTo(name);
+  return written ? 1 : 0;
 }
 
 // The exchange pair of the command line: the exchange file and the pair's model written under
@@ -393,11 +436,7 @@ static int SaveUnderName(const char* name) {
     SetModelFileNameTo(name);
     return 1;
   }
-  char code[8];
-  lstrcpynA(code, type, sizeof code);
-  CharUpperA(code);
-  MessageByIdf(kWarning, kCaptionWriting, kMsgNoWriter, 's', code);
-  return 0;
+  return SaveOtherType(name, type);
 }
 
 // The kind of menu 117 "Convert to STK": the model in the Struktor exchange form.
@@ -510,6 +549,40 @@ static int ImportStkFile(const char* name) {
   return 1;
 }
 
+// A file of another subsystem's type read into the model (merge: added to it); the model's
+// name stays. A reader that answers 0 read nothing (those not part of this program yet answer
+// so): the model stays as it was and the box says that the type cannot be read.
+static int OpenOtherType(const char* name, const char* type, bool merge) {
+  char code[8];
+  TypeCode(type, code, sizeof code);
+  int read = 0;
+  if (lstrcmpiA(type, "dxf") == 0 || lstrcmpiA(type, "dwg") == 0) {
+    read = LoadDxf(name);
+  } else if (lstrcmpiA(type, "bmp") == 0) {
+    // a picture is shown in the picture window; the model is not touched
+    read = ShowPictureFile(name);
+  } else if (lstrcmpiA(type, "pkm") == 0 || lstrcmpiA(type, TerrainTypeCode) == 0) {
+    int32_t file = OpenModelFileHandle(name);
+    if (file == HFILE_ERROR) {
+      MessageByIdf(kWarning, kCaptionReading, kMsgCannotOpen, 's', name);
+      return 0;
+    }
+    if (lstrcmpiA(type, "pkm") == 0) {
+      read = LoadPlotrik(file, merge ? 1 : 0, name);
+    } else {
+      BeginBusy();
+      TRRN* terrain = TerrainConvert(file, merge ? 1 : 0, name);
+      if (terrain) BuildTerrainNet(terrain);
+      EndBusy();
+      read = terrain != nullptr;
+    }
+    CloseModelFileHandle(file);
+  }
+  ImportType = kImportModel;
+  if (!read) MessageByIdf(kWarning, kCaptionReading, kMsgNoReader, 's', code);
+  return read ? 1 : 0;
+}
+
 // A chosen file of the given type (the extension of its list entry).
 static int OpenFileOfType(const char* name, const char* type, bool merge, bool checkAfter) {
   if (!type || strcmp(type, "*") == 0) {
@@ -518,11 +591,7 @@ static int OpenFileOfType(const char* name, const char* type, bool merge, bool c
   }
   if (lstrcmpiA(type, "kxm") == 0) return LoadModelFile(name, merge, checkAfter);
   if (lstrcmpiA(type, "stk") == 0) return ImportStkFile(name);
-  char code[8];
-  lstrcpynA(code, type, sizeof code);
-  CharUpperA(code);
-  MessageByIdf(kWarning, kCaptionReading, kMsgNoReader, 's', code);
-  return 0;
+  return OpenOtherType(name, type, merge);
 }
 
 int OpenDialog(int kind) {
@@ -572,7 +641,7 @@ int OpenModelFile(const char* name) {
   const char* type = point + 1;
   if (lstrcmpiA(type, "kxm") == 0) return LoadModelFile(name, false, false);
   if (lstrcmpiA(type, "dxf") == 0 || lstrcmpiA(type, "dwg") == 0 || lstrcmpiA(type, "pkm") == 0)
-    return OpenFileOfType(name, type, false, false);
+    return OpenOtherType(name, type, false);
   return 0;
 }
 

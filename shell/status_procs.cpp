@@ -17,6 +17,7 @@
 #include "interaction/interaction.h"
 #include "model/model.h"
 #include "panels/panels.h"
+#include "render/render.h"
 #include "terrain/terrain.h"
 #include "tools/tools.h"
 
@@ -48,10 +49,6 @@ static int Item(int id) { return GetPanelItemState(id) != 0; }
 
 static int IsPress(int n) { return n == kNotifyPressed || n == kNotifyKeyPressed; }
 static int IsRelease(int n) { return n == kNotifyReleased || n == kNotifyKeyReleased; }
-
-static void NotBuilt(const char* what) {
-  TraceToFile("Status line: %s is not built yet\n", what);
-}
 
 static int32_t EmptyProc(int32_t, int32_t, intptr_t) { return 0; }
 
@@ -464,7 +461,7 @@ static void PressViewButton(int32_t id) {
       case 4100: case 4101:
         TraceToFile("Status line: camera button %d (the camera tool) is not built yet\n", id);
         break;
-      case 4119: case 4120: NotBuilt("OpenViewNavigator (OpenGL navigation)"); break;
+      case 4119: case 4120: OpenViewNavigator(0); break;
     }
   }
 }

@@ -245,3 +245,10 @@ void SurfGravitySearch();
 int SurfEditGravityRecheck();
 // The search starts over at its next step, without a hit (ResetSurfGravity calls it).
 void ResetSurfSnap();
+
+// ---- surface grids (surface_grid.cpp) ------------------------------------------------------------
+
+// Starts the generation of a surface grid; ends it, keeping it on its polygon (1) or dropping it
+// (0). Not part of this program yet: each call leaves a trace line and changes nothing.
+void GenSurfGrid();
+void EndSurfGrid(int keep);

@@ -163,3 +163,14 @@ PLANE* TerrainPlane();
 // fields are not built yet: each call is traced and changes nothing.
 int32_t Dyn_Trndef(int32_t id, int32_t notification, intptr_t data);
 int32_t Dyn_Trnmod(int32_t id, int32_t notification, intptr_t data);
+
+// ---- terrain text files (terrain_text.cpp) ---------------------------------------------------------
+
+// The terrain as a text file (the terrain type of the Save As list), a terrain read from a text
+// file of points (merge 1 adds it to the current terrain), each with the open file and the
+// file's name, and the grid built for a terrain read so, which becomes current. Not part of this
+// program yet: each call leaves a trace line, writes and reads nothing and answers 0 (no
+// terrain read: null).
+int ExportTerrainText(int32_t file, int parts, const char* name);
+TRRN* TerrainConvert(int32_t file, int merge, const char* name);
+void BuildTerrainNet(TRRN* terrain);

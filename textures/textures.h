@@ -350,3 +350,14 @@ struct SurfacePreviewHookTable {
   void (*show)(const char* path, const char* title);
 };
 extern SurfacePreviewHookTable SurfacePreviewHooks;
+
+// ---- the texture library file commands (library_dialogs.cpp) -----------------------------------
+
+// The File menu's texture library commands: saving the library ("*.tlb"), exporting it in the
+// ascii form ("*.srf"), importing the ascii form (mode 0 or 1) and exporting it as text
+// ("*.txt"). Not part of this program yet: each call leaves a trace line and changes nothing,
+// as a cancelled dialog would.
+void SaveTextureLibraryDlg();
+void ExportTextureLibraryDlg();
+void ImportTextureLibraryDlg(int mode);
+void ExportTextureTextDlg();

@@ -49,6 +49,9 @@ extern TextToolStateRecord TextToolState;
 // height 0.1, depth 0.01, item 5157 released); run when the command states are refreshed.
 // The set-ups of the sub-tools 4492 and 4523 come with the text tools (a trace line for now).
 void TextToolCommand(int command);
+// The Temporary menu's "Paste Text": a three-dimensional text object from the entered text. Not
+// part of this program yet: the call leaves a trace line and the model stays as it is.
+void MakeTextObject();
 
 // ---------------------------------------------------------------------------------------------
 // The Paint tool (paint.cpp)

@@ -3,6 +3,8 @@
 // view ray, the plane-foot mark's threshold and the flags of the snap and plane-foot marks.
 #include "tests/shell/cursor_fixture.h"
 
+#include "objects/objects.h"
+
 using namespace cursor_test;
 
 namespace {
@@ -54,6 +56,28 @@ TEST_F(CursorPoint3D, GravityPullsThePointOntoAVertexAndTheMarkShowsWhereItIs) {
   ReleasePanelItem(kItemGravityActive);
   ComputeCursorPoint(198, 102, &cursor);
   EXPECT_TRUE(Near(Vec3{9.8, 0.2, 0}, cursor.point, 1e-9));
+}
+
+// The library object under the cursor: the picked polygon's object with a library name, found
+// up its fathers; none away from it.
+TEST_F(CursorPoint3D, TheLibraryObjectUnderTheCursorIsFoundUpThePickedPolygonsFathers) {
+  POLY* square = PolyOnPlane({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+  OBJCT* object = NewObject();
+  AdoptPolys(object, square);
+  LinkChild(&ModelHead, object);
+  PutText("chairs", &object->libName);
+  PutText("chair", &object->elemName);
+  InstallCursorPoint();
+  ViewCursorRecord cursor = {};
+  ComputeCursorPoint(150, 150, &cursor);
+  EXPECT_EQ(square, LastSelPoly);
+  EXPECT_EQ(object, GetObjectUnderCursor());
+  ComputeCursorPoint(50, 50, &cursor);
+  EXPECT_EQ(nullptr, GetObjectUnderCursor()) << "no polygon under the cursor";
+  ReleaseText(object->libName);
+  object->libName = nullptr;
+  ComputeCursorPoint(150, 150, &cursor);
+  EXPECT_EQ(nullptr, GetObjectUnderCursor()) << "an object without a library name";
 }
 
 TEST_F(CursorPoint3D, WithoutAPlaneThereIsNoPointAndTheZoomToolsShowTheArrow) {

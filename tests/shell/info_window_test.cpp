@@ -128,6 +128,32 @@ TEST_F(InfoWindow, ShortToolCodes) {
   }
 }
 
+// The code field follows the tool after every command; the object tool's solid sub tool shows
+// the remembered solid's own code.
+TEST_F(InfoWindow, TheToolCodeFieldNamesTheRememberedSolidOfTheObjectTool) {
+  int keptMain = CurMainTool, keptSub = CurSubTool, keptSolid = SolidChoice;
+  const struct {
+    int mainTool, subTool, solid;
+    const char* code;
+  } cases[] = {{4392, 4467, 4501, "W2\n"},
+               {4395, 4493, 4502, "O1\n"},
+               {4395, 4399, 4502, "o2\n"},
+               {4395, 4399, 4503, "o3\n"},
+               {4387, 4423, 4503, "A1\n"}};
+  for (const auto& c : cases) {
+    CurMainTool = c.mainTool;
+    CurSubTool = c.subTool;
+    SolidChoice = (int16_t)c.solid;
+    RefreshInfoFields();
+    char code[8];
+    GetInfoToolCode(code);
+    EXPECT_STREQ(c.code, code) << c.mainTool << " " << c.subTool << " " << c.solid;
+  }
+  CurMainTool = keptMain;
+  CurSubTool = keptSub;
+  SolidChoice = (int16_t)keptSolid;
+}
+
 TEST_F(InfoWindow, AWideFrameGivesEveryFieldItsPlace) {
   int e[kInfoFieldCount + 1];
   GetInfoFieldEdges(e);

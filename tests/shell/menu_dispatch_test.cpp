@@ -1,7 +1,8 @@
 // The frame menu's dispatcher: every command of the frame menu has a row; the whole program
 // takes every command through its frame with an empty model without crashing, leaving a box
 // open or spoiling the model; display modes with the kept depth buffer; the help commands
-// without a help file; commands of subsystems not built yet beep and say so.
+// without a help file; commands of subsystems not built yet reach their service's least form,
+// which says so in the trace.
 // KX_TEST_USES_DISPLAY
 #include "core/core.h"
 #include "core/options.h"
@@ -41,14 +42,15 @@ BOOL CALLBACK CancelLayerDialog(HWND w, LPARAM) {
 }
 
 // The dialogs of the Edit and Options menus (Selection Info, Auto Save, the conversion, the
-// grid and snap set-up, the Preferences sheet) are cancelled as a user would.
+// grid and snap set-up, the Preferences sheet) and the object library's file choice are
+// cancelled as a user would.
 BOOL CALLBACK CancelOptionsDialog(HWND w, LPARAM) {
   char name[16] = "", caption[64] = "";
   GetClassNameA(w, name, sizeof name);
   GetWindowTextA(w, caption, sizeof caption);
   static const char* const kCaptions[] = {"Selection Info", "Selection in Detail", "Auto Save",
                                           "Struktor Parameters", "Grid and Snap Setup",
-                                          "Preferences"};
+                                          "Preferences", "Select Object Library"};
   if (strcmp(name, "#32770") != 0 || !IsWindowVisible(w)) return TRUE;
   for (const char* c : kCaptions)
     if (strcmp(caption, c) == 0) PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
@@ -237,16 +239,115 @@ TEST_F(Dispatch, HelpWithoutAHelpFileSaysSoAndNeverStartsTheViewer) {
   EXPECT_EQ("The help file Kormanex.hlp is not present", std::string(InfoText));
 }
 
-TEST_F(Dispatch, ACommandOfASubsystemNotBuiltBeepsAndSaysSo) {
+// Commands of subsystems not built yet reach the least form of their service in that
+// subsystem, which leaves its trace line and changes nothing.
+TEST_F(Dispatch, ACommandOfASubsystemNotBuiltReachesItsServiceWhichSaysSo) {
+  WritePrivateProfileStringA("Demo", "play2", "tour.dmo", GetIniFileName());
+  const struct {
+    int id;
+    const char* line;
+  } cases[] = {
+      {111, "SaveLibraryObject: not part of this program yet"},
+      {111, "SetLibraryFilter(1): the recount"},
+      {135, "OpenTextureManager: the texture manager is not part of this program yet"},
+      {129, "SaveTextureLibraryDlg: not part"},
+      {131, "ExportTextureLibraryDlg: not part"},
+      {132, "ImportTextureLibraryDlg(0): not part"},
+      {133, "ImportTextureLibraryDlg(1): not part"},
+      {134, "ExportTextureTextDlg: not part"},
+      {122, "PrintSetup: not part"},
+      {123, "PrintView: not part"},
+      {569, "MakeTextObject: not part"},
+      {378, "RenderSetupDialog(0): not part"},
+      {321, "RenderModel: not part"},
+      {328, "RayTraceModel: not part"},
+      {276, "AnimSetupDialog(0): not part"},
+      {559, "RunAnimation(2570): not part"},
+      {288, "OpenViewNavigator(0): not part"},
+      {557, "GenSurfGrid: not part"},
+      {560, "EndSurfGrid(1): not part"},
+      {561, "EndSurfGrid(0): not part"},
+      {998, "DxfDialog(0): the DXF library is not part"},
+      {999, "DxfDialog(1): the DXF library is not part"},
+      {486, "SetDemoSwitch(486, 0): no demo recorder yet"},
+      {488, "DemoCommand(488): no demo recorder yet"},
+      {495, "SetDemoSwitch(495, 0): no demo recorder yet"},
+      {451, "Demo('tour.dmo'): no demo recorder yet"},
+  };
   BoxRecorder boxes;
-  int before = UnbuiltCommandCount;
-  Command(321);  // RenderModel
-  EXPECT_EQ(before + 1, UnbuiltCommandCount);
+  for (const auto& c : cases) {
+    TakeTraceText();
+    Command(c.id);
+    EXPECT_NE(std::string::npos, TakeTraceText().find(c.line)) << c.id << " " << c.line;
+    EXPECT_EQ(1, IsMenuCommandHandled(c.id)) << c.id;
+  }
+  // a play item whose key the ini file lacks plays nothing
+  Command(450);
+  EXPECT_EQ(std::string::npos, TakeTraceText().find("Demo('"));
+  EXPECT_TRUE(boxes.boxes.empty()) << "no box and no beep without a running tool";
+  // rendering waits for a running tool's input to end, with a beep
+  RubberOn = 1;
+  Command(321);
+  RubberOn = 0;
+  EXPECT_NE(std::string::npos, TakeTraceText().find("RenderModel: a tool's input is in progress"));
   ASSERT_EQ(1u, boxes.boxes.size());
   EXPECT_TRUE(boxes.boxes[0].beep);
   Command(300);  // no row: nothing but the common ending
-  EXPECT_EQ(before + 1, UnbuiltCommandCount);
   EXPECT_EQ(1u, boxes.boxes.size());
+  WritePrivateProfileStringA("Demo", nullptr, nullptr, GetIniFileName());
+}
+
+// Replace Homonymous Objects and Update Library Objects work only with the library tool.
+TEST_F(Dispatch, TheLibraryObjectCommandsWaitForTheLibraryTool) {
+  int kept = CurMainTool;
+  const struct {
+    int mainTool, id;
+    const char* line;
+  } cases[] = {{4387, 146, nullptr},
+               {4387, 147, nullptr},
+               {4394, 146, "ReplaceHomonymousObjects: not part"},
+               {4394, 147, "UpdateLibraryObjects: not part"}};
+  for (const auto& c : cases) {
+    CurMainTool = c.mainTool;
+    TakeTraceText();
+    Command(c.id);
+    std::string trace = TakeTraceText();
+    if (c.line)
+      EXPECT_NE(std::string::npos, trace.find(c.line)) << c.id;
+    else
+      EXPECT_EQ(std::string::npos, trace.find("not part of this program")) << c.id << trace;
+  }
+  CurMainTool = kept;
+}
+
+// Clear Constructor Points, and the contours always visible or only on their plane.
+TEST_F(Dispatch, ConstructorCommandsChangeTheModelsConstructors) {
+  NewModel();
+  POLY* line = model_file_test::Line(0);
+  ASSERT_NE(nullptr, NewCnstrFromPoly(line));
+  line->attr |= kPolyCnstr;
+  Vec3 at = {2, 2, 0};
+  CVRTX* points = NewCnstrPoint(&at, BasePlane);
+  ASSERT_NE(nullptr, points);
+  ASSERT_NE(nullptr, points->points);
+  Command(231);
+  EXPECT_TRUE(line->attr & kPolyOnHyperPlane);
+  EXPECT_NE(nullptr, FindLink(HyperPlane->members, line));
+  Command(232);
+  EXPECT_FALSE(line->attr & kPolyOnHyperPlane);
+  EXPECT_EQ(nullptr, FindLink(HyperPlane->members, line));
+  int32_t shown = ShowAlwaysVisibleContours;
+  Command(233);
+  EXPECT_EQ(!shown, ShowAlwaysVisibleContours);
+  EXPECT_EQ(!shown, (State(233) & MF_CHECKED) != 0);
+  Command(233);
+  EXPECT_EQ(shown, ShowAlwaysVisibleContours);
+  EXPECT_FALSE(State(233) & MF_CHECKED);
+  Command(162);
+  EXPECT_EQ(nullptr, points->points) << "the constructor points are gone";
+  CloseUndoStep();
+  NewModel();
+  ModelModified = 0;
 }
 
 // Clear All on a changed model with content asks first; only "yes, give the changes up" clears.
@@ -336,7 +437,6 @@ void NoteAndCancel(HWND dialog, int round) {
 }
 
 TEST_F(Dispatch, TheRowsOfTheExchangeFormsAndTheCoordinateInputRunTheirCommands) {
-  int unbuilt = UnbuiltCommandCount;
   FileDialogAnswerHook = NoteAndCancel;
   DialogTitles.clear();
   const struct {
@@ -380,7 +480,6 @@ TEST_F(Dispatch, TheRowsOfTheExchangeFormsAndTheCoordinateInputRunTheirCommands)
   EXPECT_EQ(1, FullRedraw);
   for (int id : {117, 121, 124, 542, 337, 339, 340, 341, 384, 386, 415, 416})
     EXPECT_EQ(1, IsMenuCommandHandled(id)) << id;
-  EXPECT_EQ(unbuilt, UnbuiltCommandCount);
 }
 
 TEST_F(Dispatch, FloorNumberingFollowsTheCommands) {
@@ -397,7 +496,6 @@ TEST_F(Dispatch, FloorNumberingFollowsTheCommands) {
 // The layer rows move the selection to the current layer and open the Layer dialog; the floor
 // rows renumber the floors (226) and make the current floor the ground floor (225).
 TEST_F(Dispatch, TheLayerAndFloorRowsRunTheirCommands) {
-  int unbuilt = UnbuiltCommandCount;
   NewModel();
   FloorNumbering = 0;
   BUILD* building = model_file_test::Elem(NewBuild(), &ModelHead);
@@ -426,7 +524,6 @@ TEST_F(Dispatch, TheLayerAndFloorRowsRunTheirCommands) {
   KillTimer(nullptr, timer);
   EXPECT_EQ(answered + 1, LayerDialogsAnswered) << "the Layer dialog was opened";
   for (int id : {194, 195, 223, 224, 225, 226}) EXPECT_EQ(1, IsMenuCommandHandled(id)) << id;
-  EXPECT_EQ(unbuilt, UnbuiltCommandCount);
   CurLayer = keptLayer;
   NewModel();
   ModelModified = 0;
@@ -531,13 +628,6 @@ void SweepCommands() {
     EnumThreadWindows(GetCurrentThreadId(), CountWindow, (LPARAM)&c);
     ChildReport("open:" + c.classes);
   }
-  // every command whose subsystem is not built yet went the beeping way, once each
-  int unbuiltSent = 0;
-  for (int id : AllCommandIds())
-    if (id != 125 && IsMenuCommandHandled(id) == 2) ++unbuiltSent;
-  TraceToFile("unbuilt commands %d, beeped %d\n", unbuiltSent, UnbuiltCommandCount);
-  ChildReport("unbuilt commands beeped " +
-              std::to_string(unbuiltSent > 0 && UnbuiltCommandCount >= unbuiltSent));
   int boxes = BoxCount;
   SetPtrProbing(1);
   CheckModel();
@@ -562,20 +652,18 @@ TEST(MenuDispatchProgram, EveryCommandReachesItsHandlerWithAnEmptyModel) {
   std::string sent = std::to_string(AllCommandIds().size() - 1);
   EXPECT_EQ("commands " + sent + " frame alive 1\nfile dialogs answered 1\nlayer dialogs answered 1\n"
             "picture windows closed 1\nwindows left open 0\n"
-            "unbuilt commands beeped 1\nmodel check boxes 0\nexit 0\n",
+            "model check boxes 0\nexit 0\n",
             r.report);
 }
 
 TEST_F(Dispatch, SaveImageOpensThePictureDialog) {
   ScratchFolder pictures;
   lstrcpyA(ImageFileName, pictures.path.c_str());
-  int unbuilt = UnbuiltCommandCount;
   FileDialogAnswerHook = NoteAndCancel;
   DialogTitles.clear();
   Command(149);
   FileDialogAnswerHook = nullptr;
   EXPECT_EQ((std::vector<std::string>{"Save file as"}), DialogTitles);
-  EXPECT_EQ(unbuilt, UnbuiltCommandCount);
   EXPECT_EQ(1, IsMenuCommandHandled(149));
   ImageFileName[0] = 0;
 }

@@ -12,6 +12,8 @@
 #include "modelfile/modelfile.h"
 #include "tests/modelfile/model_file_env.h"
 #include "tests/objects/lib_file_bytes.h"
+#include "render/render.h"
+#include "terrain/terrain.h"
 #include "tools/tool_panels.h"
 #include "tests/support/test_support.h"
 
@@ -685,6 +687,107 @@ TEST_F(FrontEnd, ThePrivateLibraryTravelsInTheModelFile) {
   ClosePrivateLibrary();
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(scratch.File("$again.lib").c_str()));
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(scratch.File("$house.lib").c_str()));
+}
+
+// ---- types whose writer or reader is not part of this program yet ----------------------------------
+// (Last in the file: the model file writer orders its records by node address, so the byte-for-byte
+// re-save above holds only while the allocator hands out addresses in the order of loading.)
+
+// Types whose writer is not part of this program yet reach their subsystem, which writes
+// nothing: the file there stays whole, the model keeps its name and its changed mark, and a
+// box says that the type cannot be written.
+TEST_F(FrontEnd, ATypeWithoutAWriterYetKeepsTheFileAndTheModel) {
+  BuildHouse();
+  SetModelModified();
+  const struct {
+    const char *name, *box, *trace;
+  } cases[] = {{"drawing.dxf", "m9019 DXF", "SaveDxf('"},
+               {"drawing.dwg", "m9019 DWG", "SaveDxf('"},
+               {"site.pkm", "m9019 PKM", "SavePlotrik('"},
+               {"world.wrl", "m9019 WRL", "WriteVrml('"},
+               {"ground.txt", "m9019 TXT", "ExportTerrainText("}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteWholeFile(scratch.File(c.name), "keep me");
+    BoxRecorder boxes({IDYES});  // yes, replace the file there
+    TypeNames({c.name});
+    TakeTraceText();
+    EXPECT_EQ(0, SaveDialog(-1, 1));
+    std::string trace = TakeTraceText();
+    EXPECT_NE(std::string::npos, trace.find(c.trace)) << trace;
+    EXPECT_NE(std::string::npos, trace.find("not part of this program yet")) << trace;
+    ASSERT_EQ(2u, boxes.boxes.size());
+    EXPECT_EQ(c.box, boxes.boxes[1].text);
+    EXPECT_EQ("keep me", ReadWholeFile(scratch.File(c.name)));
+    EXPECT_EQ(scratch.File("house.kxm"), Name());
+    EXPECT_EQ(1, ModelModified);
+  }
+  EXPECT_EQ("", Recent(1));
+}
+
+// A 2 x 2 picture of 24 bits as a BMP file holds it.
+std::string SmallBmp() {
+  std::string b(70, '\0');
+  auto put32 = [&](size_t at, uint32_t v) { memcpy(&b[at], &v, 4); };
+  auto put16 = [&](size_t at, uint16_t v) { memcpy(&b[at], &v, 2); };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, 70);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, 2);
+  put32(22, 2);
+  put16(26, 1);
+  put16(28, 24);
+  put32(34, 16);
+  for (size_t i = 54; i < 70; ++i) b[i] = (char)0x80;
+  return b;
+}
+
+// Types whose reader is not part of this program yet reach their subsystem, which reads
+// nothing: the model and its name stay and a box says that the type cannot be read. A picture
+// chosen in the Open dialog is shown in the picture window, the model untouched.
+TEST_F(FrontEnd, ATypeWithoutAReaderYetKeepsTheModelAndAPictureIsShown) {
+  BuildHouse();
+  const struct {
+    const char *name, *box, *trace;
+  } cases[] = {{"drawing.dxf", "m9020 DXF", "LoadDxf('"},
+               {"drawing.dwg", "m9020 DWG", "LoadDxf('"},
+               {"site.pkm", "m9020 PKM", "LoadPlotrik('"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteWholeFile(scratch.File(c.name), "keep me");
+    BoxRecorder boxes;
+    TakeTraceText();
+    EXPECT_EQ(0, OpenModelFile(scratch.File(c.name).c_str()));
+    EXPECT_NE(std::string::npos, TakeTraceText().find(c.trace));
+    ASSERT_EQ(1u, boxes.boxes.size());
+    EXPECT_EQ(c.box, boxes.boxes[0].text);
+    EXPECT_EQ(scratch.File("house.kxm"), Name());
+    EXPECT_TRUE(HasPoly(&ModelHead));
+  }
+  // the terrain type, chosen in the Open dialog
+  WriteWholeFile(scratch.File("ground.txt"), "0 0 0\n");
+  {
+    BoxRecorder boxes;
+    TypeNames({"ground.txt"});
+    TakeTraceText();
+    EXPECT_EQ(0, OpenDialog(-1));
+    EXPECT_NE(std::string::npos, TakeTraceText().find("TerrainConvert(0, '"));
+    ASSERT_EQ(1u, boxes.boxes.size());
+    EXPECT_EQ("m9020 TXT", boxes.boxes[0].text);
+    EXPECT_EQ(nullptr, CurrentTerrain);
+  }
+  WriteWholeFile(scratch.File("picture.bmp"), SmallBmp());
+  BoxRecorder boxes;
+  TypeNames({"picture.bmp"});
+  EXPECT_EQ(1, OpenDialog(-1));
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_NE(nullptr, GetPictureWindow());
+  ClosePictureWindow();
+  EXPECT_EQ(scratch.File("house.kxm"), Name());
+  EXPECT_TRUE(HasPoly(&ModelHead));
+  EXPECT_EQ("", Recent(1)) << "only models enter the recent list";
 }
 
 }  // namespace

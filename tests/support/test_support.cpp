@@ -166,7 +166,7 @@ std::string TakeTraceText() {
   return text;
 }
 
-ChildResult RunChild(const char* scenario) {
+ChildResult RunChild(const char* scenario, DWORD waitMs) {
   ScratchFolder scratch;
   std::string report = scratch.File("child.txt");
   char exe[MAX_PATH];
@@ -184,7 +184,12 @@ ChildResult RunChild(const char* scenario) {
   SetEnvironmentVariableA("KX_CHILD_REPORT", nullptr);
   ChildResult result{0xDEADu, ""};
   if (!ok) return result;
-  WaitForSingleObject(pi.hProcess, 120000);
+  if (WaitForSingleObject(pi.hProcess, waitMs) != WAIT_OBJECT_0) {
+    TerminateProcess(pi.hProcess, kChildHung);
+    WaitForSingleObject(pi.hProcess, 10000);
+    ADD_FAILURE() << "child scenario " << scenario << " did not end within " << waitMs / 1000.0
+                  << " s and was ended";
+  }
   GetExitCodeProcess(pi.hProcess, &result.exitCode);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);

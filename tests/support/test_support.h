@@ -63,7 +63,10 @@ struct ChildResult {
   DWORD exitCode;
   std::string report;  // the lines written with ChildReport
 };
-ChildResult RunChild(const char* scenario);
+// A child that has not ended after waitMs is ended (so that it cannot hold the Wine prefix for
+// the children after it), the test fails saying so, and the exit code is kChildHung.
+const DWORD kChildWaitMs = 120000, kChildHung = 0xDEAD0001u;
+ChildResult RunChild(const char* scenario, DWORD waitMs = kChildWaitMs);
 ChildResult RunChildAnswering(const char* scenario, int answer);
 
 // A new empty folder under the temporary folder; removed with its files by the destructor.

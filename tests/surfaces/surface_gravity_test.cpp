@@ -2,8 +2,8 @@
 // mesh vertices and mesh edges hit and missed at pixel distances around the four-pixel
 // threshold, vertices before edges, an edge of a neighbouring triangle, the re-check that turns
 // an edge hit into a vertex hit, the snapped point and edge, the resumption on the surface
-// snapped last, the cursor point on a face picked through the view, and a deleted face
-// forgotten.
+// snapped last, the cursor point on a face picked through the view, a deleted face forgotten,
+// and a peeled face brought back through its triangles.
 #include "tests/shell/cursor_fixture.h"
 
 using namespace cursor_test;
@@ -221,6 +221,29 @@ TEST_F(SurfaceGravityTest, TheCursorPointSnapsOntoAFacePickedThroughTheView) {
     EXPECT_NEAR(c.point.z, CursorModelPoint.z, 1e-9) << c.what;
   }
   RemoveDepthList(face);
+}
+
+// Peeling brings a peeled free-form face back through its triangles even when no plane with a
+// depth lists it (as a face on the HyperPlane), and leaves the current surface as it was.
+TEST_F(SurfaceGravityTest, APeeledFaceOnNoPlaneOfItsOwnComesBackThroughItsTriangles) {
+  POLY* bent = MakePoly({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+  Mesh own;
+  SetSurfaceTriangles(bent, &own.abc);
+  AppendDepthList(bent);
+  const uint8_t kPeeled = 0x01;
+  bent->state |= kPeeled;
+  SetCurSurfacePoly(nullptr);
+  PressPanelItem(kItem3DCursor);  // the picked polygon and plane as they stand
+  LastSelPoly = nullptr;
+  LastSelPlane = BasePlane;
+  CursorPoint = Vec2{170, 120};
+  PeelAtCursor(1);
+  EXPECT_EQ(0, bent->state & kPeeled);
+  EXPECT_EQ(nullptr, GetCurSurfacePoly());
+  EXPECT_EQ(BasePlane, LastSelPlane);
+  RemoveDepthList(bent);
+  ForgetSurfacePoly(bent);
+  SetSurfaceTriangles(bent, nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+// The exchange formats beside the kxd writer and the Struktor import: DXF and DWG through the
+// outside DXF library, the sibling product's model files and VRML 97. None is part of this
+// program yet: each call leaves a trace line and answers that nothing was written or read.
+#include "exchange/exchange.h"
+
+#include "core/core.h"
+
+static int NotYet(const char* service, const char* name) {
+  TraceToFile("%s('%s'): not part of this program yet\n", service, name ? name : "");
+  return 0;
+}
+
+void DxfDialog(int save) {
+  TraceToFile("DxfDialog(%d): the DXF library is not part of this program yet\n", save);
+}
+
+int SaveDxf(const char* name) { return NotYet("SaveDxf", name); }
+
+int LoadDxf(const char* name) { return NotYet("LoadDxf", name); }
+
+int SavePlotrik(int32_t, int, const char* name) { return NotYet("SavePlotrik", name); }
+
+int LoadPlotrik(int32_t, int, const char* name) { return NotYet("LoadPlotrik", name); }
+
+int WriteVrml(const char* name) { return NotYet("WriteVrml", name); }
