@@ -40,3 +40,7 @@ void TextToolCommand(int command) {
   // the text tools themselves (their polygon input set-up) are not built yet
   TraceToFile("TextToolCommand: the text tool of command %d is not built yet\n", command);
 }
+
+void TextToolRelease(int command) {
+  TraceToFile("TextToolRelease: the text tool of command %d is not built yet\n", command);
+}

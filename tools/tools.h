@@ -49,6 +49,10 @@ extern TextToolStateRecord TextToolState;
 // height 0.1, depth 0.01, item 5157 released); run when the command states are refreshed.
 // The set-ups of the sub-tools 4492 and 4523 come with the text tools (a trace line for now).
 void TextToolCommand(int command);
+// What TextToolCommand set up for the sub-tool 4492 or 4523 undone when its button is released
+// (its panel items released, for 4523 the former text mode back); with the text tools not
+// built it writes a trace line.
+void TextToolRelease(int command);
 
 // ---------------------------------------------------------------------------------------------
 // The Paint tool (paint.cpp)

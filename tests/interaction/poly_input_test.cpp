@@ -3,8 +3,13 @@
 // first vertex, the rectangle styles, a right first click that takes the polygon under the
 // cursor or escapes, Backspace steps, the rectangle and regular polygon sub-types, each with
 // the outline's exact vertices; and a wall, a slab and a roof drawn through their tools and
-// checked in the model, undone and redone.
+// checked in the model, undone and redone; the vertical input drawing in the plane that stands
+// on its first edge.
 #include "tests/interaction/view_tool_env.h"
+
+#include <math.h>
+
+#include <algorithm>
 
 using namespace model_test;
 using namespace builders_test;
@@ -375,6 +380,55 @@ TEST_F(PolyInput, TheWallToolRunsTheInputNestedAndEndsWithIt) {
   EXPECT_EQ(0, ConstrActive);
   EXPECT_EQ(nullptr, RubberStack);
   EXPECT_EQ(nullptr, ModelHead.child);
+}
+
+// The cursor point of a vertical input: (x, y, 0) under the pixel, or, while the cursor is
+// fixed to a plane standing on the base plane, the point of that plane above the pixel's x
+// with the height y - 20 (pixel row 20 is the base plane's line in this picture).
+void VerticalCursorPoint(int x, int y, ViewCursorRecord* out) {
+  CursorPointFromScreen(x, y, out);
+  Vec3 point, normal;
+  if (GetFixingKind() == 2 && GetFixedPlane(&point, &normal) && fabs(normal.z) < 1e-9 &&
+      fabs(normal.y) > 1e-9) {
+    double along = (double)x;
+    double across = point.y - normal.x * (along - point.x) / normal.y;
+    out->point = Vec3{along, across, (double)(y - 20)};
+    out->freePoint = out->point;
+  }
+}
+
+TEST_F(PolyInput, TheVerticalInputDrawsInThePlaneStandingOnItsFirstEdge) {
+  Choose(MainSLAB, kMainSlab, SubSLAB, kSubSlab);
+  SetPPolyProc(GetToolProc(1));
+  CurConstr = NextConstr = 50;
+  SelectCurProc();
+  ComputeCursorPoint = VerticalCursorPoint;
+  Click(20, 20);
+  EXPECT_EQ(0, GetFixingKind()) << "no plane before the first edge";
+  Click(120, 20);
+  ASSERT_EQ(2, GetFixingKind()) << "the cursor is fixed to the plane of the first edge";
+  Vec3 point, normal;
+  ASSERT_TRUE(GetFixedPlane(&point, &normal));
+  EXPECT_NEAR(0, normal.x, 1e-9);
+  EXPECT_NEAR(1, fabs(normal.y), 1e-9);
+  EXPECT_NEAR(0, normal.z, 1e-9);
+  Click(120, 60);
+  Click(20, 60);
+  Click(20, 20);  // the first vertex: the outline closes
+  EXPECT_EQ(0, ConstrActive);
+  EXPECT_EQ(0, GetFixingKind()) << "the fixing ends with the input";
+  std::vector<Node*> made = NodesOfKind(&ModelHead, kKindSlab);
+  ASSERT_EQ(1u, made.size());
+  std::vector<POLY*> polys = PolysOf(made[0]);
+  ASSERT_EQ(1u, polys.size());
+  std::vector<Vec3> corners = Corners(polys[0]);
+  ASSERT_EQ(4u, corners.size()) << Text(corners);
+  for (const Vec3& c : corners) EXPECT_NEAR(20, c.y, 1e-9) << Text(corners);
+  double top = 0;
+  for (const Vec3& c : corners) top = std::max(top, c.z);
+  EXPECT_NEAR(40, top, 1e-9) << Text(corners);
+  EXPECT_NE(nullptr, polys[0]->plane);
+  EXPECT_NE(BasePlane, polys[0]->plane);
 }
 
 }  // namespace
