@@ -52,6 +52,13 @@ static bool AppendAt(POLY* polygon, const Vec3& p) {
 // The list is made in click order; FinishDrawnOutline expects newest first.
 static void ToNewestFirst(POLY* polygon) { ReversePoly(polygon); }
 
+POLY* CopyPolyOutline(POLY* polygon, int flags) {
+  if (!polygon) return nullptr;
+  int copy = kCopyOne;
+  if (flags & kCopyNewPoints) copy |= kCopyNewPoints | kCopyFlags;
+  return CopyPoly(polygon, copy);
+}
+
 // ---- RectPoly ---------------------------------------------------------------------------------
 
 static Vec3 RectCorner[4];

@@ -431,4 +431,28 @@ TEST_F(PolyInput, TheVerticalInputDrawsInThePlaneStandingOnItsFirstEdge) {
   EXPECT_NE(BasePlane, polys[0]->plane);
 }
 
+// The outline copy of a polygon: its plane, shade and closed flag, the same points shared, or
+// new points at their places with flag 0x80; the source keeps its own.
+TEST_F(PolyInput, AnOutlineCopySharesThePointsOrMakesNewOnesAtTheirPlaces) {
+  POLY* source = ShadedFace({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}}, 5);
+  ASSERT_NE(nullptr, source->plane);
+  for (int flags : {0, 0x80}) {
+    POLY* copy = CopyPolyOutline(source, flags);
+    ASSERT_NE(nullptr, copy) << flags;
+    EXPECT_NE(source, copy);
+    EXPECT_EQ(source->plane, copy->plane) << flags;
+    EXPECT_EQ(source->shade, copy->shade) << flags;
+    EXPECT_EQ(source->attr & kPolyClosed, copy->attr & kPolyClosed) << flags;
+    EXPECT_EQ(Text(Corners(source)), Text(Corners(copy))) << flags;
+    ASSERT_EQ(source->count, copy->count) << flags;
+    EDGE* a = source->edges;
+    for (EDGE* b = copy->edges; a && b; a = a->next, b = b->next)
+      EXPECT_EQ(flags == 0, a->point == b->point) << flags;
+    DeletePoly(copy);
+    EXPECT_EQ(Text(Flat({{0, 0}, {4, 0}, {4, 3}, {0, 3}})), Text(Corners(source))) << flags;
+  }
+  EXPECT_EQ(nullptr, CopyPolyOutline(nullptr, 0));
+  DeletePoly(source);
+}
+
 }  // namespace
