@@ -62,6 +62,23 @@ POLY* CopyPolyOutline(POLY* polygon, int flags) {
 // ---- RectPoly ---------------------------------------------------------------------------------
 
 static Vec3 RectCorner[4];
+static bool RectFixed = false;  // the cursor is held to the plane square to the first side
+
+// The cursor held to the plane through the second corner square to the first side, so that
+// the third point gives a rectangle.
+static void FixRectSide() {
+  Vec3 side;
+  VecSub(&side, &RectCorner[1], &RectCorner[0]);
+  if (VecLength(&side) < kSamePointTol) return;
+  VecNormalize(&side, &side);
+  FixCursorPlane(&RectCorner[1], &side, 2);
+  RectFixed = true;
+}
+
+static void UnfixRectSide() {
+  if (RectFixed) ClearFixing();
+  RectFixed = false;
+}
 
 // The third point taken square to the first side: the rectangle's third corner.
 static Vec3 SquareThird(const Vec3& p) {
@@ -94,6 +111,7 @@ static int RectDef(int flags) {
     }
     RectCorner[1] = p;
     RubberState = 2;
+    FixRectSide();
     return 1;
   }
   Vec3 third = SquareThird(p);
@@ -140,6 +158,7 @@ int32_t RectPoly(int32_t msg, int32_t arg) {
       DisableItem(kItemPolyInputBusy);
       InputPlane = ChooseInputPlane();
       RubberState = 0;
+      RectFixed = false;
       return 1;
     case ASK:
       switch (arg) {
@@ -151,12 +170,18 @@ int32_t RectPoly(int32_t msg, int32_t arg) {
       }
     case DRW: return RectDraw();
     case DEF: return RectDef(arg);
-    case HOM: return RubberState == 2 ? 1 : 0;
+    case HOM:
+      if (RubberState != 2) return 0;
+      FixRectSide();
+      return 1;
     case ESC:
+      UnfixRectSide();
       EnableItem(kItemPolyInputBusy);
       DropTempPoly();
       return 1;
-    case END: return TempPoly ? RectEnd() : 0;
+    case END:
+      UnfixRectSide();
+      return TempPoly ? RectEnd() : 0;
     default: return 0;
   }
 }

@@ -164,8 +164,14 @@ TEST_F(PolyInput, TheRectangleSubTypeTakesACornerASideAndTheWidth) {
   Click(20, 20);  // a side of no length
   EXPECT_EQ(std::vector<std::string>{"beep"}, Shown(boxes));
   Click(80, 20);
+  // the cursor is held to the plane through the second corner square to the first side
+  ASSERT_EQ(2, GetFixingKind());
+  Vec3 point, normal;
+  ASSERT_TRUE(GetFixedPlane(&point, &normal));
+  EXPECT_EQ(Text({Vec3{80, 20, 0}, Vec3{1, 0, 0}}), Text({point, normal}));
   Click(70, 60);  // taken square to the first side
   EXPECT_EQ(0, ConstrActive);
+  EXPECT_EQ(0, GetFixingKind()) << "the fixing ends with the input";
   EXPECT_EQ(Text(Flat({{20, 20}, {80, 20}, {80, 60}, {20, 60}})), Text(SlabOutline()));
 }
 
