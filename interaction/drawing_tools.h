@@ -46,6 +46,10 @@ int32_t Poly(int32_t msg, int32_t arg);
 int32_t RectPoly(int32_t msg, int32_t arg);
 int32_t RegularPoly(int32_t msg, int32_t arg);
 int32_t PPoly(int32_t msg, int32_t arg);
+// A new loose polygon with the outline of another: its plane, kind, material, flags and vertex
+// attributes, the same points shared, or new points at their places with flag 0x80; null
+// without a polygon or memory.
+POLY* CopyPolyOutline(POLY* polygon, int flags);
 // The proc that PPoly runs (set by a tool before it starts code 50).
 void SetPPolyProc(RubberProc proc);
 // Takes an existing polygon as the input's result: null deletes TempPoly and gives 0, -1 and

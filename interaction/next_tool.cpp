@@ -112,6 +112,9 @@ void SetNextCnstr() {
     code = 1;
   }
   NextConstr = code;
+  if (ToolNotBuilt(code))
+    TraceToFile("SetNextCnstr: the tool of code %d (main %d, sub %d) is not built yet\n", code,
+                CurMainTool, CurSubTool);
   SetPromptBase(0);
   if (!ConstrActive) {
     CurConstr = NextConstr;

@@ -52,6 +52,9 @@ RubberProc GetToolProc(int code);
 RubberProc RunningInputProc();
 // Binds a proc to a tool code (null unbinds); 0 for a code outside 1 .. 132.
 int SetToolProc(int code, RubberProc proc);
+// 1 when the code names a tool (2 .. 132, not one of the codes without a tool) whose part has
+// bound no proc yet, so that GetToolProc gives InertProc for it; else 0.
+int ToolNotBuilt(int code);
 // The polygon input of a sub-type: Poly, RectPoly, RegularPoly or InertProc.
 RubberProc PolyInputProc(int subType);
 // Answers 0 to INI, ASK, DEF, TRC and END and 1 to everything else.

@@ -12,6 +12,7 @@
 #include "display/display.h"
 #include "geometry/geometry.h"
 #include "panels/panels.h"
+#include "shell/coord_input_service.h"
 #include "shell/status_line_service.h"
 
 static const double kPi = 3.14159265358979323846;
@@ -51,9 +52,33 @@ static bool AppendAt(POLY* polygon, const Vec3& p) {
 // The list is made in click order; FinishDrawnOutline expects newest first.
 static void ToNewestFirst(POLY* polygon) { ReversePoly(polygon); }
 
+POLY* CopyPolyOutline(POLY* polygon, int flags) {
+  if (!polygon) return nullptr;
+  int copy = kCopyOne;
+  if (flags & kCopyNewPoints) copy |= kCopyNewPoints | kCopyFlags;
+  return CopyPoly(polygon, copy);
+}
+
 // ---- RectPoly ---------------------------------------------------------------------------------
 
 static Vec3 RectCorner[4];
+static bool RectFixed = false;  // the cursor is held to the plane square to the first side
+
+// The cursor held to the plane through the second corner square to the first side, so that
+// the third point gives a rectangle.
+static void FixRectSide() {
+  Vec3 side;
+  VecSub(&side, &RectCorner[1], &RectCorner[0]);
+  if (VecLength(&side) < kSamePointTol) return;
+  VecNormalize(&side, &side);
+  FixCursorPlane(&RectCorner[1], &side, 2);
+  RectFixed = true;
+}
+
+static void UnfixRectSide() {
+  if (RectFixed) ClearFixing();
+  RectFixed = false;
+}
 
 // The third point taken square to the first side: the rectangle's third corner.
 static Vec3 SquareThird(const Vec3& p) {
@@ -86,6 +111,7 @@ static int RectDef(int flags) {
     }
     RectCorner[1] = p;
     RubberState = 2;
+    FixRectSide();
     return 1;
   }
   Vec3 third = SquareThird(p);
@@ -132,6 +158,7 @@ int32_t RectPoly(int32_t msg, int32_t arg) {
       DisableItem(kItemPolyInputBusy);
       InputPlane = ChooseInputPlane();
       RubberState = 0;
+      RectFixed = false;
       return 1;
     case ASK:
       switch (arg) {
@@ -143,12 +170,18 @@ int32_t RectPoly(int32_t msg, int32_t arg) {
       }
     case DRW: return RectDraw();
     case DEF: return RectDef(arg);
-    case HOM: return RubberState == 2 ? 1 : 0;
+    case HOM:
+      if (RubberState != 2) return 0;
+      FixRectSide();
+      return 1;
     case ESC:
+      UnfixRectSide();
       EnableItem(kItemPolyInputBusy);
       DropTempPoly();
       return 1;
-    case END: return TempPoly ? RectEnd() : 0;
+    case END:
+      UnfixRectSide();
+      return TempPoly ? RectEnd() : 0;
     default: return 0;
   }
 }
@@ -191,9 +224,21 @@ static bool MakeCorners() {
   return true;
 }
 
+// The normal of the input plane, turned to the working plane's side (the working plane's when
+// there is no input plane).
+static Vec3 InputNormal() {
+  Vec3 n = WorkingFrame.zAxis;
+  if (!InputPlane) return n;
+  Vec3 p = {InputPlane->eq.a, InputPlane->eq.b, InputPlane->eq.c};
+  if (VecLength(&p) < 1e-12) return n;
+  VecNormalize(&p, &p);
+  if (VecDot(&p, &n) < 0) VecScale(&p, &p, -1);
+  return p;
+}
+
 // The polygon built from the first point and the cursor.
 static void BuildRegular(const Vec3& cursor) {
-  Vec3 v, n = WorkingFrame.zAxis, nv, axis;
+  Vec3 v, n = InputNormal(), nv, axis;
   VecSub(&v, &cursor, &R.first);
   if (VecLength(&v) < kSamePointTol) return;
   VecCross(&nv, &n, &v);
@@ -498,17 +543,159 @@ int32_t RegularPoly(int32_t msg, int32_t arg) {
 
 // ---- PPoly ------------------------------------------------------------------------------------
 
+// PPoly runs an input in a plane standing on the working plane: the plane through the first
+// point and the direction to the cursor (or through the first edge), the cursor fixed to it
+// (to the vertical line for the rectangle's side) once the outline leaves the first point.
+namespace {
+
+struct VerticalInputState {
+  int keptOneClick;  // the switch of positioning conditions for one click, given back at the end
+  bool firstSet;
+  Vec3 first;        // the first click
+  bool hasPlane;
+  Vec3 planePoint, planeNormal;  // the vertical plane
+  bool fixedToPlane;             // the cursor is fixed to it (HOM fixes it again)
+};
+VerticalInputState PP;
+const int kFixPerpendicular = 2;  // the fixing kind the cursor shows for a perpendicular plane
+
+}  // namespace
+
 static RubberProc PPolyProc = nullptr;
 
 void SetPPolyProc(RubberProc proc) { PPolyProc = proc; }
 
+static bool IsRegularSubType(int t) {
+  return t == kSubTypeSide || t == kSubTypeCentre || t == kSubTypeDiameter ||
+         t == kSubTypeCentre2 || t == kSubTypeDiameter2;
+}
+
+// The clicks the nested input has taken: the steps of the rectangle and the regular polygon,
+// the vertices of an outline.
+static int ClicksTaken() {
+  if (RunSubType == kSubTypeRect || IsRegularSubType(RunSubType)) return RubberState;
+  return TempPoly ? TempPoly->count : 0;
+}
+
+// The plane through the point whose normal is the unit of direction x working-plane normal.
+static bool SetVerticalPlane(const Vec3& point, const Vec3& direction) {
+  Vec3 normal;
+  VecCross(&normal, &direction, &WorkingFrame.zAxis);
+  if (VecLength(&direction) < kSamePointTol || VecLength(&normal) < 1e-9) return false;
+  VecNormalize(&normal, &normal);
+  PP.planePoint = point;
+  PP.planeNormal = normal;
+  PP.hasPlane = true;
+  return true;
+}
+
+// The vertical plane becomes the input plane (the outline's further clicks lie in it).
+static void VerticalPlaneIsInputPlane() {
+  PlaneEq eq = {PP.planeNormal.x, PP.planeNormal.y, PP.planeNormal.z,
+                -VecDot(&PP.planeNormal, &PP.planePoint)};
+  if (PLANE* plane = FindPlane(&eq, nullptr)) InputPlane = plane;
+}
+
+static void FixToVerticalPlane() {
+  FixCursorPlane(&PP.planePoint, &PP.planeNormal, kFixPerpendicular);
+  PP.fixedToPlane = true;
+}
+
+// The plane through the cursor's direction from the first point (at least 0.001 away).
+static bool VerticalPlaneToCursor() {
+  Vec3 d;
+  VecSub(&d, &CurrentPoint.point, &PP.first);
+  return PP.firstSet && VecLength(&d) >= kSamePointTol && SetVerticalPlane(PP.first, d);
+}
+
+static int VerticalDef(int32_t arg) {
+  int before = ClicksTaken();
+  bool regular = IsRegularSubType(RunSubType);
+  if (regular && before == 1 && VerticalPlaneToCursor()) VerticalPlaneIsInputPlane();
+  int answer = PPolyProc(DEF, arg);
+  int after = ClicksTaken();
+  if (before == 0 && after >= 1) {
+    PP.first = CurrentPoint.point;
+    PP.firstSet = true;
+  }
+  if (answer <= 0) return answer;
+  if (regular) {
+    if (RubberState == 2 && PP.hasPlane) FixToVerticalPlane();
+  } else if (before == 1 && after == 2) {
+    if (RunSubType == kSubTypeRect) {
+      FixCursorLine(&CurrentPoint.point, &WorkingFrame.zAxis, kFixPerpendicular);
+    } else {
+      Vec3 edge;
+      VecSub(&edge, &TempPoly->edges->point->pos, &PP.first);
+      if (SetVerticalPlane(PP.first, edge)) {
+        VerticalPlaneIsInputPlane();
+        FixToVerticalPlane();
+      }
+    }
+  }
+  return answer;
+}
+
+// The outline of the vertical sub-type goes onto the vertical plane.
+static void OntoVerticalPlane() {
+  if (!TempPoly || TempPoly->count < 2 || !PP.hasPlane) return;
+  for (EDGE* e = TempPoly->edges; e; e = e->next) {
+    Vec3 rel;
+    VecSub(&rel, &e->point->pos, &PP.planePoint);
+    double off = VecDot(&rel, &PP.planeNormal);
+    Vec3 shift = PP.planeNormal;
+    VecScale(&shift, &shift, off);
+    VecSub(&e->point->pos, &e->point->pos, &shift);
+    Reproject(e->point);
+  }
+  TempPoly->viewStamp = 0;
+}
+
+static void EndVerticalInput() {
+  SetOneClickFixing(PP.keptOneClick);
+  ClearFixing();
+  PP.fixedToPlane = false;
+}
+
 int32_t PPoly(int32_t msg, int32_t arg) {
   if (!PPolyProc) return InertProc(msg, arg);
-  if (msg == ASK && arg == TRC) {
-    TraceName = "PPoly";
-    return -1;
+  switch (msg) {
+    case INI:
+      PP = VerticalInputState{};
+      PP.keptOneClick = SetOneClickFixing(0);
+      NotifyToolSelected(1);
+      {
+        int answer = PPolyProc(INI, arg);
+        if (!answer) SetOneClickFixing(PP.keptOneClick);
+        return answer;
+      }
+    case ASK:
+      if (arg == TRC) {
+        TraceName = "PPoly";
+        return -1;
+      }
+      if (arg == HOME) return ASKED_FEATURE_HANDLED;
+      return PPolyProc(msg, arg);
+    case MOV:
+      if (ClicksTaken() == 1 && VerticalPlaneToCursor() && IsRegularSubType(RunSubType))
+        VerticalPlaneIsInputPlane();
+      return PPolyProc(msg, arg);
+    case DEF: return VerticalDef(arg);
+    case ESC: {
+      int answer = PPolyProc(msg, arg);
+      EndVerticalInput();
+      return answer;
+    }
+    case END:
+      EndVerticalInput();
+      if (RunSubType == kSubTypeVertical) OntoVerticalPlane();
+      return PPolyProc(msg, arg);
+    case INP:
+      NotifyToolSelected(1);
+      return PPolyProc(msg, arg);
+    case HOM:
+      if (PP.fixedToPlane && PP.hasPlane) FixToVerticalPlane();
+      return PPolyProc(msg, arg);
+    default: return PPolyProc(msg, arg);
   }
-  if (msg == ASK && arg == HOME) return ASKED_FEATURE_HANDLED;
-  if (msg == INI) NotifyToolSelected(1);
-  return PPolyProc(msg, arg);
 }

@@ -89,6 +89,7 @@ int FindDefaultTool(const char* option, int* mainId, int* subId);
 // 218, 209, 210).
 void SetEditMenuTexts(int mainId);
 extern char EditMenuTexts[7][64];
-// Around the move/copy tool: 4002 remembered and pressed, 4018 remembered and released; back.
+// Around the move/copy tool: 4002 remembered and pressed, 4018 remembered and released, the
+// selection cursor's flag cleared; back: 4018 pressed again when it was, the flag set.
 void RememberSelectStates();
 void GiveBackSelectStates();

@@ -15,10 +15,13 @@
 #include "display/redraw_service.h"
 #include "objects/objects.h"
 #include "panels/panels.h"
+#include "shell/cursor_service.h"
 #include "shell/item_state_service.h"
 #include "shell/layer_service.h"
+#include "shell/view_service.h"
 #include "terrain/terrain.h"
 #include "tools/tool_panels.h"
+#include "tools/tools.h"
 #include "tools/solid_tools.h"
 #include "tools/scene_tools.h"
 
@@ -48,13 +51,21 @@ ToolGroupRecord ToolGroupTable[kToolGroupCount] = {
 };
 
 const int kItemSelectCursor = 4002, kItemSelectAlone = 4018;
+const int kSubText3d = 4492, kSubTextLines = 4523;
 const int kItemRectBuilding = 5258, kItemRoofKind = 4960, kItemRoofFitKind = 4961;
+const int kItemPlaneByMirror = 4188;  // the plane method the mirror tool works with
+const int kItemPaintLockFirst = 5142, kItemPaintLockLast = 5146;
+const int kItemSurfaceByCurves = 5179, kItemSurfaceOptionA = 5182, kItemSurfaceOptionB = 5183;
 const UINT kViewMsgExtrasMode = 1043;
 const int kExtrasSelect = 129, kExtrasDraw = 130, kExtrasLasso = 131, kExtrasPickCurrent = 133;
 
 // What the sub tools remember while they force items.
 static int RememberedSubType = 0;
 static int Remembered4002 = 0, Remembered4018 = 0;
+static int RememberedPlaneMethod = 0;
+static int RememberedPaintLocks[kItemPaintLockLast - kItemPaintLockFirst + 1];
+static HCURSOR KeptFloorCursor = nullptr;
+static int FloorCursorHeld = 0;
 
 int DefaultSubTool(int mainId) {
   if (mainId < kMainToolFirst || mainId > kMainToolLast) return 0;
@@ -74,6 +85,7 @@ static bool IsPress(int32_t notification) {
 }
 
 static ToolGroupRecord& Group(int mainId) { return ToolGroupTable[mainId - kMainToolFirst]; }
+static bool IsMainTool(int id) { return id >= kMainToolFirst && id <= kMainToolLast; }
 
 // The sub-tool handler of a group, by its main id.
 static ItemProc SubHandler(int mainId);
@@ -175,10 +187,33 @@ static void GiveBack4018() {
 void RememberSelectStates() {
   Remember4002();
   Remember4018();
+  SetSelCursorFlag(0);
 }
 
 void GiveBackSelectStates() {
   GiveBack4018();
+  SetSelCursorFlag(1);
+}
+
+// The paint tool (4419): 4002, 4018 and the mapping locks 5142-5146 remembered, the five locks
+// pressed and the paint cursor on while it is chosen; all given back when it is left.
+static void PaintSteps(bool press) {
+  if (press) {
+    Remember4002();
+    Remember4018();
+    for (int id = kItemPaintLockFirst; id <= kItemPaintLockLast; ++id) {
+      RememberedPaintLocks[id - kItemPaintLockFirst] = IsItemDown(id) != 0;
+      PressItem(id);
+    }
+    SetSelCursorPaint(1);
+    return;
+  }
+  GiveBack4002();
+  GiveBack4018();
+  for (int id = kItemPaintLockFirst; id <= kItemPaintLockLast; ++id) {
+    if (!RememberedPaintLocks[id - kItemPaintLockFirst]) ReleaseItem(id);
+  }
+  SetSelCursorPaint(0);
 }
 
 // ---- the main handlers ------------------------------------------------------------------------
@@ -205,14 +240,17 @@ static void RedrawConstructorsOutsideScene() {
 }
 
 // Pressed: the old group keeps its current colour and the new group's becomes current, the
-// group's main tool becomes current with the sub tool it remembers, the group's layer column
-// gives the current layer, and the sub tool's handler takes the press. Released: the current
+// group's main tool becomes current with the sub tool it remembers, its panel is shown in the
+// place of the old group's panel, the group's layer column gives the current layer, and the sub
+// tool's handler takes the press. Released: the current
 // sub tool's handler takes the release, unless the group keeps its releases.
 static int32_t MainToolProc(int mainId, int32_t notification, bool passReleases) {
   if (IsPress(notification)) {
     SwitchCurShade(CurMainTool, mainId);
+    PanelWindow* oldPanel = IsMainTool(CurMainTool) ? Group(CurMainTool).panel : nullptr;
     CurMainTool = mainId;
     CurSubTool = Group(mainId).rememberedSub;
+    SwapPanel(oldPanel, Group(mainId).panel);  // a group without a panel shows none
     SetLayerForTool(mainId);  // the group's kind column gives the current layer
     SetEditMenuTexts(mainId);
     if (mainId == kMainParcel) ShowTerrainGroup();
@@ -260,10 +298,22 @@ int32_t MainFREEFORM(int32_t, int32_t n, intptr_t) {
 // The steps of each group when one of its sub tools is pressed (press) or released.
 static void SelectSteps(int id, bool press) {
   bool lasso = id == 4408 || id == 4409 || id == 4423;
+  if (id == 4419) {
+    PaintSteps(press);
+    if (press) PostExtrasMode(kExtrasSelect);
+    return;
+  }
   if (press) {
     if (lasso || id == 4420 || id == 4421) {
-      RememberSelectStates();
+      Remember4002();
+      Remember4018();
       PostExtrasMode(kExtrasLasso);
+      if (lasso) SetSelCursorMethod(1);
+    } else if (id == 4412) {
+      // the mirror works with the plane method 4188 while it is chosen
+      RememberedPlaneMethod = GetPlaneMethod();
+      PressItem(kItemPlaneByMirror);
+      PostExtrasMode(kExtrasSelect);
     } else if (id == 4414 || id == 4422) {
       Remember4002();
       PostExtrasMode(kExtrasSelect);
@@ -280,13 +330,24 @@ static void SelectSteps(int id, bool press) {
   if (lasso || id == 4420 || id == 4421) {
     GiveBack4002();
     GiveBack4018();
+    if (lasso) SetSelCursorMethod(0);
     if ((id == 4420 && CurConstr == 95) || (id == 4421 && CurConstr == 96)) EndRubber(0);
+  } else if (id == 4412) {
+    if (RememberedPlaneMethod) PressItem(RememberedPlaneMethod);
   } else if (id == 4414 || id == 4422) {
     GiveBack4002();
   } else if (id == 4417) {
     GiveBack4002();
     PostExtrasMode(kExtrasLasso);
   }
+}
+
+// Before the next tool is set: the terrain tools keep the working plane and draw on the base
+// plane; the rectangle tool also keeps the current colour index.
+static void ParcelPlaneSteps(int id) {
+  TerrainWorkPlane = CurPlane;
+  if (BasePlane) SetCurPlane(BasePlane);
+  if (id == 4429) TerrainColourIndex = CurShadeNumber();
 }
 
 static void ParcelSteps(int id, bool press) {
@@ -305,13 +366,16 @@ static void ParcelSteps(int id, bool press) {
 // Picking the current building, floor or slab.
 static void PickCurrentSteps(bool press) {
   if (press) {
-    RememberSelectStates();
+    Remember4002();
+    Remember4018();
     PostExtrasMode(kExtrasPickCurrent);
+    SetSelCursorMethod(1);
     PromptHold = -20;
     EnableCurrentMenu(1);
   } else {
     GiveBack4002();
     GiveBack4018();
+    SetSelCursorMethod(0);
     EnableCurrentMenu(1);
   }
 }
@@ -336,12 +400,30 @@ static void BuildSteps(int id, bool press) {
   }
 }
 
+// The floor copy and delete tools pick floors: the arrow overrides the drawing cursor while
+// they are chosen, and the override in force before comes back when they are left.
+static void FloorCursorSteps(bool press) {
+  if (press && !FloorCursorHeld) {
+    KeptFloorCursor = SetCursorOverride(ProgramArrowCursor());
+    FloorCursorHeld = 1;
+  } else if (!press && FloorCursorHeld) {
+    SetCursorOverride(KeptFloorCursor);
+    KeptFloorCursor = nullptr;
+    FloorCursorHeld = 0;
+  }
+}
+
 static void FloorSteps(int id, bool press) {
   if (id == 4452) {
     PickCurrentSteps(press);
+  } else if (id == 4450 || id == 4451) {
+    FloorCursorSteps(press);
+    if (press) {
+      PromptHold = -20;
+      PostExtrasMode(id == 4450 ? kExtrasPickCurrent : kExtrasSelect);
+    }
   } else if (press) {
-    if (id == 4450 || id == 4451) PromptHold = -20;
-    PostExtrasMode(id == 4450 ? kExtrasPickCurrent : id == 4451 ? kExtrasSelect : kExtrasDraw);
+    PostExtrasMode(kExtrasDraw);
   }
 }
 
@@ -409,6 +491,7 @@ static void ObjectSteps(int id, bool press) {
     return;
   }
   if (id >= kSubPrism && id <= kSubColumn && id != 4499 && id != 4500) LeaveSolidPanel(id);
+  if (id == kSubText3d) TextToolRelease(id);
   if (id == 4487) GiveBack4176();
   if (id == 4500) {
     for (int item : kCircleDisabled) EnableItem(item);
@@ -440,10 +523,27 @@ static void CnstrSteps(int mainId, int id, bool press) {
     if (CurConstr == 95 || CurConstr == 96) EndRubber(0);
   }
   if (id == kHoleCommand) GiveBack4176();
+  if (id == kSubTextLines) TextToolRelease(id);
+}
+
+// The surface by boundary (4578) and the corner surface (4586) take some options of the
+// surface panel away while curves are chosen as their input (5179).
+static void FreeFormSteps(int id, bool press) {
+  if (press) {
+    PostExtrasMode(kExtrasDraw);
+    if ((id == 4578 || id == 4586) && IsItemDown(kItemSurfaceByCurves)) {
+      DisableItem(kItemSurfaceOptionA);
+      if (id == 4578) DisableItem(kItemSurfaceOptionB);
+    }
+  } else if (id == 4578 || id == 4586) {
+    EnableItem(kItemSurfaceOptionA);
+    EnableItem(kItemSurfaceOptionB);
+  }
 }
 
 static void SceneSteps(int id, bool press) {
-  if (id == 4419 || id == 4422 || id == 4554) {
+  if (id == 4419) PaintSteps(press);
+  if (id == 4422 || id == 4554) {
     if (press)
       Remember4002();
     else
@@ -476,7 +576,9 @@ static int32_t SubToolProc(int mainId, int32_t id, int32_t notification) {
       PressToolButton(mainId, MainHandler(mainId), notification);
       return 0;
     }
+    if (mainId == kMainParcel) ParcelPlaneSteps(id);
     SetNextCnstr();
+    if (id == kSubText3d || id == kSubTextLines) TextToolCommand(id);
     ShowToolPanel(id);
   }
   switch (mainId) {
@@ -492,6 +594,7 @@ static int32_t SubToolProc(int mainId, int32_t id, int32_t notification) {
     case kMainCnstr:
     case kMainModifier: CnstrSteps(mainId, id, press); break;
     case kMainScene: SceneSteps(id, press); break;
+    case kMainFreeForm: FreeFormSteps(id, press); break;
     default:
       if (press) PostExtrasMode(kExtrasDraw);
       break;

@@ -59,6 +59,20 @@ RubberProc RunningInputProc() {
   return ConstrActive ? PolyInputProc(RunSubType) : FixedToolProc(1);
 }
 
+// The codes without a tool; every other code of 1 to 132 names one.
+static bool HasNoTool(int code) {
+  static const int kNone[] = {2, 3, 5, 11, 12, 13, 14, 25, 28, 37, 39, 48, 64, 81, 82, 83, 93, 94,
+                              98, 99, 106, 107, 108, 109, 114};
+  for (int c : kNone)
+    if (c == code) return true;
+  return false;
+}
+
+int ToolNotBuilt(int code) {
+  if (code < 2 || code > kToolCodeLast || HasNoTool(code)) return 0;
+  return GetToolProc(code) == InertProc ? 1 : 0;
+}
+
 int SetToolProc(int code, RubberProc proc) {
   if (code < 1 || code > kToolCodeLast) return 0;
   ToolProcs[code] = proc;

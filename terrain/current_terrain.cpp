@@ -1,9 +1,12 @@
-// The current terrain of the model and its second terrain; the model clearing resets both and
+// The current terrain of the model and its second terrain, and the working plane and colour
+// index the terrain tools keep; the model clearing resets the terrains and
 // freeing a terrain forgets it here.
 #include "terrain/terrain.h"
 
 TRRN* CurrentTerrain = nullptr;
 TRRN* SecondTerrain = nullptr;
+PLANE* TerrainWorkPlane = nullptr;
+int TerrainColourIndex = 0;
 
 void ExchangeTerrains() {
   TRRN* other = CurrentTerrain ? CurrentTerrain->backup : SecondTerrain;

@@ -55,6 +55,12 @@ const uint8_t kGridExcluded = 0x40;  // not picked, not counted in the 3D box
 // The vattr bits a model file keeps; the others are derived by RefreshTerrainEdges.
 const uint8_t kTerrainDiagonalBits = kGridDiagonalMain | kGridDiagonalFixed;
 
+// What the terrain tools work with: the working plane kept when one of their sub tools is
+// chosen (the base plane is then the working plane) and the current colour index kept for the
+// terrain rectangle tool (4429). The sub-tool handler of the terrain group sets them.
+extern PLANE* TerrainWorkPlane;
+extern int TerrainColourIndex;
+
 // The node state bit of a terrain's side-wall polygon that keeps it from the ordinary drawing.
 const uint8_t kTerrainWallOff = 0x01;
 

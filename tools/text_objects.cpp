@@ -42,3 +42,6 @@ void TextToolCommand(int command) {
 }
 
 void MakeTextObject() { TraceToFile("MakeTextObject: not part of this program yet\n"); }
+void TextToolRelease(int command) {
+  TraceToFile("TextToolRelease: the text tool of command %d is not built yet\n", command);
+}

@@ -52,6 +52,10 @@ void TextToolCommand(int command);
 // The Temporary menu's "Paste Text": a three-dimensional text object from the entered text. Not
 // part of this program yet: the call leaves a trace line and the model stays as it is.
 void MakeTextObject();
+// What TextToolCommand set up for the sub-tool 4492 or 4523 undone when its button is released
+// (its panel items released, for 4523 the former text mode back); with the text tools not
+// built it writes a trace line.
+void TextToolRelease(int command);
 
 // ---------------------------------------------------------------------------------------------
 // The Paint tool (paint.cpp)

@@ -1,5 +1,6 @@
 // A building drawn as a user draws it in the running program: the wall tool chosen by a click
-// on its button in the main tool panel, the corners of a rectangle clicked in the view and the
+// on its button in the main tool panel (the wall group's panel then shows in the group frame,
+// and its sub-tool buttons take clicks), the corners of a rectangle clicked in the view and the
 // outline closed on its first corner; then a slab and a roof the same way. The model holds the
 // three elements (found by the model's own iterator, the model check silent), and the view
 // shows the wall's edges in its colour where they project. Every step is then undone by its key
@@ -16,6 +17,7 @@
 
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 
 namespace {
 
@@ -30,13 +32,27 @@ struct Outline {
   int button;
   int kind;
   Vec3 corners[4];
+  int otherSub;  // a sub tool of the group clicked first, then the outline's own (0: none)
+  int sub;
 };
 // Side by side on the base plane, so that each shows in the picture on its own.
 const Outline kOutlines[] = {
-    {"wall", kButtonWall, kKindWall, {{0, 0, 0}, {6, 0, 0}, {6, 4, 0}, {0, 4, 0}}},
-    {"slab", kButtonSlab, kKindSlab, {{8, 0, 0}, {12, 0, 0}, {12, 4, 0}, {8, 4, 0}}},
-    {"roof", kButtonRoof, kKindRoof, {{0, 6, 0}, {6, 6, 0}, {6, 9, 0}, {0, 9, 0}}},
+    {"wall", kButtonWall, kKindWall, {{0, 0, 0}, {6, 0, 0}, {6, 4, 0}, {0, 4, 0}}, 4468, 4467},
+    {"slab", kButtonSlab, kKindSlab, {{8, 0, 0}, {12, 0, 0}, {12, 4, 0}, {8, 4, 0}}, 0, 4457},
+    {"roof", kButtonRoof, kKindRoof, {{0, 6, 0}, {6, 6, 0}, {6, 9, 0}, {0, 9, 0}}, 0, 4477},
 };
+
+// The panel the frame of the group panels shows, with whether its window is on screen.
+std::string GroupFrameShows() {
+  PanelWindow* frame = nullptr;
+  PanelSet* set = Config.displayedSet;
+  for (int i = 0; set && i < set->frameCount; ++i)
+    if (strcmp(set->frames[i].name, "tool_groups") == 0) frame = &set->frames[i];
+  PanelWindow* shown = frame ? static_cast<PanelWindow*>(frame->shown) : nullptr;
+  if (!shown) return "none";
+  bool onScreen = shown->window && IsWindowVisible(shown->window) && IsPanelVisible(shown);
+  return std::string(shown->name) + (onScreen ? " on screen" : " hidden");
+}
 
 std::string FolderOfRun() {
   char folder[MAX_PATH] = "";
@@ -96,6 +112,14 @@ void DrawTheBuilding() {
     bool clicked = ClickItem(o.button);
     ChildReport(std::string(o.name) + " button clicked " + std::to_string(clicked) + " main tool " +
                 std::to_string(CurMainTool == o.button));
+    ChildReport("  the group frame shows " + GroupFrameShows());
+    for (int sub : {o.otherSub, o.sub}) {
+      if (!sub) continue;
+      bool subClicked = ClickItem(sub);
+      ChildReport("  sub tool " + std::to_string(sub) + " clicked " + std::to_string(subClicked) +
+                  " current " + std::to_string(CurSubTool == sub) + " next tool " +
+                  std::to_string(NextConstr));
+    }
     for (const Vec3& c : o.corners) ClickModelPoint(c);
     ClickModelPoint(o.corners[0]);  // closes the outline
     ChildReport(std::string(o.name) + " outline closed " + std::to_string(ConstrActive == 0));
@@ -152,10 +176,17 @@ TEST(Building, DrawnWithTheToolButtonsAndTheMouseUndoneAndRedone) {
   EXPECT_EQ(0u, r.exitCode);
   EXPECT_EQ(
       "wall button clicked 1 main tool 1\n"
+      "  the group frame shows wall_tools on screen\n"
+      "  sub tool 4468 clicked 1 current 1 next tool 90\n"
+      "  sub tool 4467 clicked 1 current 1 next tool 89\n"
       "wall outline closed 1\n"
       "slab button clicked 1 main tool 1\n"
+      "  the group frame shows slab_tools on screen\n"
+      "  sub tool 4457 clicked 1 current 1 next tool 92\n"
       "slab outline closed 1\n"
       "roof button clicked 1 main tool 1\n"
+      "  the group frame shows roof_tools on screen\n"
+      "  sub tool 4477 clicked 1 current 1 next tool 92\n"
       "roof outline closed 1\n"
       "walls 1 polygons 1 on the clicked corners 1\n"
       "slabs 1 polygons 1 on the clicked corners 1\n"

@@ -3,8 +3,13 @@
 // first vertex, the rectangle styles, a right first click that takes the polygon under the
 // cursor or escapes, Backspace steps, the rectangle and regular polygon sub-types, each with
 // the outline's exact vertices; and a wall, a slab and a roof drawn through their tools and
-// checked in the model, undone and redone.
+// checked in the model, undone and redone; the vertical input drawing in the plane that stands
+// on its first edge.
 #include "tests/interaction/view_tool_env.h"
+
+#include <math.h>
+
+#include <algorithm>
 
 using namespace model_test;
 using namespace builders_test;
@@ -159,8 +164,14 @@ TEST_F(PolyInput, TheRectangleSubTypeTakesACornerASideAndTheWidth) {
   Click(20, 20);  // a side of no length
   EXPECT_EQ(std::vector<std::string>{"beep"}, Shown(boxes));
   Click(80, 20);
+  // the cursor is held to the plane through the second corner square to the first side
+  ASSERT_EQ(2, GetFixingKind());
+  Vec3 point, normal;
+  ASSERT_TRUE(GetFixedPlane(&point, &normal));
+  EXPECT_EQ(Text({Vec3{80, 20, 0}, Vec3{1, 0, 0}}), Text({point, normal}));
   Click(70, 60);  // taken square to the first side
   EXPECT_EQ(0, ConstrActive);
+  EXPECT_EQ(0, GetFixingKind()) << "the fixing ends with the input";
   EXPECT_EQ(Text(Flat({{20, 20}, {80, 20}, {80, 60}, {20, 60}})), Text(SlabOutline()));
 }
 
@@ -375,6 +386,79 @@ TEST_F(PolyInput, TheWallToolRunsTheInputNestedAndEndsWithIt) {
   EXPECT_EQ(0, ConstrActive);
   EXPECT_EQ(nullptr, RubberStack);
   EXPECT_EQ(nullptr, ModelHead.child);
+}
+
+// The cursor point of a vertical input: (x, y, 0) under the pixel, or, while the cursor is
+// fixed to a plane standing on the base plane, the point of that plane above the pixel's x
+// with the height y - 20 (pixel row 20 is the base plane's line in this picture).
+void VerticalCursorPoint(int x, int y, ViewCursorRecord* out) {
+  CursorPointFromScreen(x, y, out);
+  Vec3 point, normal;
+  if (GetFixingKind() == 2 && GetFixedPlane(&point, &normal) && fabs(normal.z) < 1e-9 &&
+      fabs(normal.y) > 1e-9) {
+    double along = (double)x;
+    double across = point.y - normal.x * (along - point.x) / normal.y;
+    out->point = Vec3{along, across, (double)(y - 20)};
+    out->freePoint = out->point;
+  }
+}
+
+TEST_F(PolyInput, TheVerticalInputDrawsInThePlaneStandingOnItsFirstEdge) {
+  Choose(MainSLAB, kMainSlab, SubSLAB, kSubSlab);
+  SetPPolyProc(GetToolProc(1));
+  CurConstr = NextConstr = 50;
+  SelectCurProc();
+  ComputeCursorPoint = VerticalCursorPoint;
+  Click(20, 20);
+  EXPECT_EQ(0, GetFixingKind()) << "no plane before the first edge";
+  Click(120, 20);
+  ASSERT_EQ(2, GetFixingKind()) << "the cursor is fixed to the plane of the first edge";
+  Vec3 point, normal;
+  ASSERT_TRUE(GetFixedPlane(&point, &normal));
+  EXPECT_NEAR(0, normal.x, 1e-9);
+  EXPECT_NEAR(1, fabs(normal.y), 1e-9);
+  EXPECT_NEAR(0, normal.z, 1e-9);
+  Click(120, 60);
+  Click(20, 60);
+  Click(20, 20);  // the first vertex: the outline closes
+  EXPECT_EQ(0, ConstrActive);
+  EXPECT_EQ(0, GetFixingKind()) << "the fixing ends with the input";
+  std::vector<Node*> made = NodesOfKind(&ModelHead, kKindSlab);
+  ASSERT_EQ(1u, made.size());
+  std::vector<POLY*> polys = PolysOf(made[0]);
+  ASSERT_EQ(1u, polys.size());
+  std::vector<Vec3> corners = Corners(polys[0]);
+  ASSERT_EQ(4u, corners.size()) << Text(corners);
+  for (const Vec3& c : corners) EXPECT_NEAR(20, c.y, 1e-9) << Text(corners);
+  double top = 0;
+  for (const Vec3& c : corners) top = std::max(top, c.z);
+  EXPECT_NEAR(40, top, 1e-9) << Text(corners);
+  EXPECT_NE(nullptr, polys[0]->plane);
+  EXPECT_NE(BasePlane, polys[0]->plane);
+}
+
+// The outline copy of a polygon: its plane, shade and closed flag, the same points shared, or
+// new points at their places with flag 0x80; the source keeps its own.
+TEST_F(PolyInput, AnOutlineCopySharesThePointsOrMakesNewOnesAtTheirPlaces) {
+  POLY* source = ShadedFace({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}}, 5);
+  ASSERT_NE(nullptr, source->plane);
+  for (int flags : {0, 0x80}) {
+    POLY* copy = CopyPolyOutline(source, flags);
+    ASSERT_NE(nullptr, copy) << flags;
+    EXPECT_NE(source, copy);
+    EXPECT_EQ(source->plane, copy->plane) << flags;
+    EXPECT_EQ(source->shade, copy->shade) << flags;
+    EXPECT_EQ(source->attr & kPolyClosed, copy->attr & kPolyClosed) << flags;
+    EXPECT_EQ(Text(Corners(source)), Text(Corners(copy))) << flags;
+    ASSERT_EQ(source->count, copy->count) << flags;
+    EDGE* a = source->edges;
+    for (EDGE* b = copy->edges; a && b; a = a->next, b = b->next)
+      EXPECT_EQ(flags == 0, a->point == b->point) << flags;
+    DeletePoly(copy);
+    EXPECT_EQ(Text(Flat({{0, 0}, {4, 0}, {4, 3}, {0, 3}})), Text(Corners(source))) << flags;
+  }
+  EXPECT_EQ(nullptr, CopyPolyOutline(nullptr, 0));
+  DeletePoly(source);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "display/redraw_service.h"
 #include "panels/panels.h"
+#include "shell/cursor_service.h"
 #include "tests/support/test_support.h"
 
 #include <string>
@@ -198,6 +199,51 @@ TEST_F(ToolGroupSteps, TheSceneGroupDrawsTheCurrentConstructorsAgainWhenLeft) {
   TakeTraceText();
   MainWALL(4392, kNotifyReleased, 0);
   EXPECT_EQ(Count(TakeTraceText(), "> ClearCurConstructors"), 0);
+}
+
+
+// The parts that the sub tools call and that are not built yet say so in the trace: the text
+// tools' set-up when chosen and left, and a sub tool whose tool has no procedure yet.
+TEST_F(ToolGroupSteps, SubToolsOfToolsNotBuiltYetSaySoInTheTrace) {
+  SubSOLID(4492, kNotifyPressed, 0);
+  EXPECT_EQ(4399, CurMainTool);
+  EXPECT_EQ(112, NextConstr);
+  std::string chosen = TakeTraceText();
+  EXPECT_EQ(Count(chosen, "TextToolCommand: the text tool of command 4492 is not built yet"), 1)
+      << chosen;
+  EXPECT_EQ(Count(chosen, "SetNextCnstr: the tool of code 112 (main 4399, sub 4492) is not built"),
+            1)
+      << chosen;
+  SubSOLID(4492, kNotifyReleased, 0);
+  EXPECT_EQ(Count(TakeTraceText(), "TextToolRelease: the text tool of command 4492 is not built"), 1);
+  SubCNSTR(4523, kNotifyPressed, 0);
+  EXPECT_EQ(Count(TakeTraceText(), "TextToolCommand: the text tool of command 4523"), 1);
+  SubCNSTR(4523, kNotifyReleased, 0);
+  EXPECT_EQ(Count(TakeTraceText(), "TextToolRelease: the text tool of command 4523"), 1);
+  // a tool that is built, and a pair that draws, say nothing of the kind
+  SubWALL(4467, kNotifyPressed, 0);
+  SubWALL(4467, kNotifyReleased, 0);
+  EXPECT_EQ(Count(TakeTraceText(), "is not built yet"), 0);
+}
+
+// The floor copy and delete tools show the arrow while chosen and give the cursor override in
+// force before back when they are left.
+TEST_F(ToolGroupSteps, TheFloorCopyAndDeleteToolsOverrideTheCursorWhileChosen) {
+  HCURSOR before = LoadCursorA(nullptr, (LPCSTR)IDC_CROSS);
+  SetCursorOverride(before);
+  for (int sub : {4450, 4451}) {
+    SubFLOOR(sub, kNotifyPressed, 0);
+    EXPECT_EQ(4390, CurMainTool);
+    EXPECT_EQ(91, NextConstr);
+    HCURSOR shown = SetCursorOverride(nullptr);
+    SetCursorOverride(shown);
+    EXPECT_EQ(ProgramArrowCursor(), shown) << sub;
+    SubFLOOR(sub, kNotifyReleased, 0);
+    shown = SetCursorOverride(nullptr);
+    SetCursorOverride(shown);
+    EXPECT_EQ(before, shown) << sub;
+  }
+  SetCursorOverride(nullptr);
 }
 
 }  // namespace

@@ -272,10 +272,10 @@ TEST(StartedProgram, ThePanelsAreWhereTheRulesPutThemAndNoneOverlaps) {
   EXPECT_EQ(0u, r.exitCode);
   EXPECT_NE(std::string::npos,
             r.report.find("visible statusline,viewsetting,viewpos,defineview,drawingmethod,"
-                          "colorbar,maintools,selectmethod\n"))
+                          "colorbar,maintools,select_tools,selectmethod\n"))
       << r.report;
   EXPECT_NE(std::string::npos,
-            r.report.find("panels 8 misplaced 0 overlaps 0 broken rules 0 rules checked 8\n"))
+            r.report.find("panels 9 misplaced 0 overlaps 0 broken rules 0 rules checked 9\n"))
       << r.report;
   EXPECT_NE(std::string::npos,
             r.report.find("picture buttons many unlike 0 plain 0 not sized by their picture 0\n"))
@@ -290,7 +290,9 @@ TEST(StartedProgram, ThePanelsAreWhereTheRulesPutThemAndNoneOverlaps) {
             r.report.find("Status Line+,View Setting+,View Position+,Define View+,Drawing "
                           "Method+,Sun,Divide,Colour Bar+,"))
       << r.report;
-  EXPECT_NE(std::string::npos, r.report.find(",Freeform tools,Parameters+\n")) << r.report;
+  // the group panels of the main tools take turns in one frame, shown with the selection group
+  EXPECT_NE(std::string::npos, r.report.find(",Plane Method,Tools+,Tool Groups+,Parameters+\n"))
+      << r.report;
 }
 
 }  // namespace
