@@ -269,6 +269,28 @@ void DrawLinkHandles() {
   SetDrawMode(keptMode);
 }
 
+void ShowMarkSquares(const Vec3* points, int count, int half) {
+  if (!points || count <= 0) return;
+  ShowBracket b;
+  if (BeginShow(&b, "ShowMarkSquares")) {
+    int keptMode = SetDrawMode(kModeNormal);
+    int keptColour = SetDrawColor(MarkerIndex);
+    for (int k = 0; k < count; ++k) {
+      if (IsNearPoint(&points[k])) continue;
+      int x = RoundScreen(points[k].x), y = RoundScreen(points[k].y);
+      // a line leaves out its end pixel: each side runs one pixel past the corner it ends in
+      DrawLine2D(x - half, y - half, x + half + 1, y - half);
+      DrawLine2D(x - half, y + half, x + half + 1, y + half);
+      DrawLine2D(x - half, y - half, x - half, y + half + 1);
+      DrawLine2D(x + half, y - half, x + half, y + half + 1);
+    }
+    SetDrawColor(keptColour);
+    SetDrawMode(keptMode);
+    FlushRequest |= OUT_MOD;
+  }
+  EndShow(&b);
+}
+
 // The constructor layer as the flush draws it.
 void DrawConstrLayer() {
   if (GridShown()) DrawCurGrid();

@@ -137,3 +137,7 @@ void DrawOrigin();
 // drawn (origin beyond the depth range or axes of no length).
 double DrawOriginSymbol(const ORIGO* origin, int size, int boxFlags);
 void DrawLinkHandles();
+// Squares of 2 x half + 1 pixels outlined around screen points (x, y of each; a point behind
+// the eye is left out), drawn over the picture in the marker colour at once with a flush of
+// their own. The next redraw of their area takes them away.
+void ShowMarkSquares(const Vec3* points, int count, int half);

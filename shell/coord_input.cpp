@@ -14,6 +14,7 @@
 #include "interaction/interaction.h"
 #include "model/model.h"
 #include "panels/panels.h"
+#include "terrain/terrain.h"
 
 CoordInputState CoordInput = {};
 Vec3 CursorDirection = {1, 0, 0};
@@ -349,6 +350,62 @@ static int ConfiguredState(int id, int fallback) {
   return state < 0 ? fallback : state;
 }
 
+// The configured member of the radio group that holds the item (0: none).
+static int ConfiguredGroupMember(int id) {
+  PanelItem* item = FindItem(id);
+  return item && item->group ? GetGroupDefaultItem(item->group) : 0;
+}
+
+const int kItemSetPanorama = 4093, kItemSelectSwitch = 4176, kItemTerrainItem = 4031;
+const int kItemViewPosFirst = 4061, kItemViewPosSecond = 4062;
+const int kDefaultSideCount = 8;
+
+// A display switch with its status item.
+struct DisplaySwitchItem {
+  int item;
+  int32_t* value;
+};
+
+// The display switches take their configured states (kept when none is configured) and their
+// items follow them.
+static void TakeConfiguredDisplaySwitches(StatusState* state) {
+  AccessorySwitchRecord& s = AccessorySwitches;
+  const DisplaySwitchItem switches[] = {{4023, &s.baseGrid},         {4019, &s.planeGrid},
+                                        {4020, &s.origin},           {4022, &s.activeContours},
+                                        {4029, &s.selectedElements}, {4021, &s.constructors}};
+  for (const DisplaySwitchItem& d : switches) {
+    int configured = GetItemInitState(d.item);
+    if (configured >= 0) *d.value = configured;
+    SetStateItem(state, d.item, *d.value > 0);
+  }
+}
+
+// The menu check marks of the start-up state. Menu 342 (2D) is checked unless item 4002 is
+// configured on; 348 is checked while item 4017 is released, as its procedure keeps it.
+static void CheckStartMenus() {
+  CheckMenuCmd(345, ConfiguredState(kItemGravityActive, 1));
+  CheckMenuCmd(342, ConfiguredState(kItem3DCursor, 0) == 0);
+  const struct {
+    int item, menu;
+  } configured[] = {{kItemOriginOnPlane, 343},
+                    {kItemRelativeCoords, 346},
+                    {kItemRelativePolar, 367},
+                    {kItemSnapping, 344}};
+  for (const auto& c : configured) {
+    int state = GetItemInitState(c.item);
+    if (state >= 0) CheckMenuCmd(c.menu, state);
+  }
+  CheckMenuCmd(348, ConfiguredState(kItemPositiveNormal, 0) == 0);
+  const AccessorySwitchRecord& s = AccessorySwitches;
+  CheckMenuCmd(310, s.baseGrid > 0);
+  CheckMenuCmd(311, s.planeGrid > 0);
+  CheckMenuCmd(312, s.origin > 0);
+  CheckMenuCmd(313, s.activeContours > 0);
+  CheckMenuCmd(329, s.selectedElements > 0);
+  CheckMenuCmd(314, s.constructors > 0);
+  CheckMenuCmd(233, ShowAlwaysVisibleContours > 0);
+}
+
 void InitCoordInput() {
   CoordInputState& c = CoordInput;
   for (int j = 0; j < kCoordCount; ++j) {
@@ -360,6 +417,13 @@ void InitCoordInput() {
   c.degPerRad = 180.0 / acos(-1.0);
   c.radPerDeg = acos(-1.0) * (1.0 / 180.0);
   SetFixingCondition();
+  if (int button = ConfiguredGroupMember(kItemSetPanorama)) DefineViewButton = button;
+  if (GetItemInitState(kItemSelectSwitch) == 1) PressPanelItem(kItemSelectSwitch);
+  if (int method = ConfiguredGroupMember(kDrawMethodStart)) PressPanelItem(method);
+  int sides = PolygonSide.Get();
+  PolySideCount = sides < 1 ? kDefaultSideCount : sides;
+  AccessorySwitches.activeContours = AccessorySwitches.activeContours > 0 ? 1 : 0;
+  AccessorySwitches.selectedElements = AccessorySwitches.selectedElements > 0 ? 1 : 0;
   StatusState state;
   SaveStatusState(&state);
   for (int id : {kItem3DCursor, kItemRelativeCoords, kItemRelativePolar, kItemOriginOnPlane,
@@ -369,7 +433,18 @@ void InitCoordInput() {
     SetStateItem(&state, kItemLockFirst + j, ConfiguredState(kItemLockFirst + j, 0));
   SetStateItem(&state, kItemSnapping, ConfiguredState(kItemSnapping, 1));
   SetStateItem(&state, kItemGravityActive, ConfiguredState(kItemGravityActive, 1));
+  TakeConfiguredDisplaySwitches(&state);
   RestoreStatusState(&state);
+  CheckStartMenus();
+  for (int id : {kItemViewPosFirst, kItemViewPosSecond})
+    if (GetPanelItemState(id)) ReleasePanelItem(id);
+  // the terrain display follows its item's configured state
+  int terrainShown = GetItemInitState(kItemTerrainItem);
+  if (terrainShown == 1)
+    PressPanelItem(kItemTerrainItem);
+  else
+    ReleasePanelItem(kItemTerrainItem);
+  SyncTerrainDisplay();
 }
 
 // The base record of the frames: the current origin with item 4004 pressed, else the default.

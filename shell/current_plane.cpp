@@ -32,6 +32,7 @@ int SetCurPlane(PLANE* plane) {
     PressPanelItem(kItemPositiveNormal);
   else
     ReleasePanelItem(kItemPositiveNormal);
+  if (GetAppState() != kAppStarting) ShowCurPlane();
   SyncPlaneCombo(plane);  // the plane-name combo shows the working plane's name
   return 1;
 }

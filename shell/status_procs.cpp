@@ -16,6 +16,7 @@
 #include "display/view_transform.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
+#include "objects/objects.h"
 #include "panels/panels.h"
 #include "render/render.h"
 #include "terrain/terrain.h"
@@ -245,14 +246,23 @@ int32_t Proc_Raster(int32_t id, int32_t, intptr_t) {
 int32_t Proc_ShowGrid(int32_t id, int32_t, intptr_t) {
   AccessorySwitches.planeGrid = Item(id);
   CheckMenuCmd(311, Item(id));
-  if (Running()) DrawFullPicture();
+  if (Running()) Item(id) ? ShowCurGrid() : ClearCurGrid();
   return 0;
+}
+
+// With the auxiliary buffer the overlays are drawn again over the stored model image; without
+// it the whole picture is.
+static void ShowOverlaysOrPicture() {
+  if (DispCfg.useAuxBuffer)
+    ShowAccessories();
+  else
+    DrawFullPicture();
 }
 
 int32_t Proc_ShowOrig(int32_t id, int32_t, intptr_t) {
   AccessorySwitches.origin = Item(id);
   CheckMenuCmd(312, Item(id));
-  if (Running()) DrawFullPicture();
+  if (Running()) ShowOverlaysOrPicture();
   return 0;
 }
 
@@ -264,7 +274,9 @@ int32_t Proc_ShowMark(int32_t id, int32_t, intptr_t) {
   CheckMenuCmd(313, AccessorySwitches.activeContours);
   CheckMenuCmd(329, AccessorySwitches.selectedElements);
   if (Running()) {
-    if (AccessorySwitches.activeContours)
+    if (DispCfg.useAuxBuffer)
+      ShowAccessories();
+    else if (AccessorySwitches.activeContours)
       DrawExtras(0);
     else
       DrawFullPicture();
@@ -277,7 +289,10 @@ int32_t Proc_ShowMark(int32_t id, int32_t, intptr_t) {
 int32_t Proc_ShowCnstr(int32_t id, int32_t, intptr_t) {
   AccessorySwitches.constructors = Item(id);
   CheckMenuCmd(314, Item(id));
-  if (Running()) DrawFullPicture();
+  if (Running()) {
+    if (!Item(id)) ClearCurConstructors();
+    ShowCurConstructors();  // the scene tools' symbols stay shown without the constructors
+  }
   return 0;
 }
 
@@ -318,6 +333,7 @@ static int32_t Proc_Zoomout(int32_t, int32_t notification, intptr_t) {
 }
 
 static int32_t Proc_ZoomRect(int32_t, int32_t notification, intptr_t) {
+  if (IsLibDialogOpen()) return 0;
   if (IsPress(notification)) {
     CallRubber(65, 0, -1);
   } else if (notification == kNotifyRightClick) {

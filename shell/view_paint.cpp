@@ -8,6 +8,7 @@
 #include "display/display.h"
 #include "display/disp_device.h"
 #include "shell/shell.h"
+#include "surfaces/surfaces.h"
 
 // The depth range of the current view made to suit the model box, and the view transformation
 // rebuilt for it.
@@ -75,6 +76,7 @@ void PaintModelView(HWND view, int* viewChanged) {
   }
   FullRedrawPending = 0;
   KeepMarks = 1;
+  if (SurfEditMode) DrawSurfEditMarks();
   CursorMarksAfterPaint(changed);
   TraceMasked(1, "< WM_PAINT\n");
 }

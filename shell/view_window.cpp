@@ -10,6 +10,7 @@
 #include "display/disp_device.h"
 #include "shell/shell.h"
 #include "interaction/rubber.h"
+#include "surfaces/surfaces.h"
 
 const char kViewClassName[] = "kxWndClass";
 int ViewCursorX = -1, ViewCursorY = -1;
@@ -144,6 +145,8 @@ static void OnButton(UINT message, WPARAM keyFlags, LPARAM position) {
 }
 
 static LRESULT CALLBACK ViewWndProc(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
+  // while a surface is edited its editor sees every message first
+  if (SurfEditMode && SurfEditFilter(view, message, wParam, lParam)) return 1;
   switch (message) {
     case WM_CREATE:
       ViewWindow = view;

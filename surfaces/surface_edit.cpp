@@ -161,8 +161,7 @@ void EndSurfaceEdit(int commit) {
 
 // ---- marked grid nodes ------------------------------------------------------------------------
 
-// A mark shown or taken away: its square is redrawn (the marks are drawn with the edited
-// surface's wireframe).
+// A mark taken away: its square is drawn again by the next redraw, which takes the mark away.
 static void MarkSquareChanged(const MarkedCtrlPoint* mark) {
   Vec3* node = GridNodePoint(mark->patch, mark->i, mark->j);
   if (!node) return;
@@ -173,6 +172,7 @@ static void MarkSquareChanged(const MarkedCtrlPoint* mark) {
   AddToRedrawRect(&lo, &hi);
 }
 
+// A new mark is drawn with the others when the change is done (DrawSurfEditMarks).
 static void PushMark(SurfacePatch* patch, int32_t i, int32_t j) {
   MarkedCtrlPoint* m = (MarkedCtrlPoint*)Allocate(sizeof(MarkedCtrlPoint));
   if (!m) return;
@@ -182,7 +182,19 @@ static void PushMark(SurfacePatch* patch, int32_t i, int32_t j) {
   m->patch = patch;
   m->next = MarkedCtrlPoints;
   MarkedCtrlPoints = m;
-  MarkSquareChanged(m);
+}
+
+void DrawSurfEditMarks() {
+  if (!SurfEditMode || !MarkedCtrlPoints) return;
+  std::vector<Vec3> squares;
+  for (MarkedCtrlPoint* m = MarkedCtrlPoints; m; m = m->next) {
+    Vec3* node = GridNodePoint(m->patch, m->i, m->j);
+    if (!node) continue;
+    Vec3 s;
+    ProjectPoint(&s, node);
+    squares.push_back(s);
+  }
+  ShowMarkSquares(squares.data(), (int)squares.size(), kMarkHalf);
 }
 
 // The lasso toggles the marks of the nodes inside it; the patch's marks are taken out into a
@@ -197,16 +209,23 @@ static void MarkInLasso(SurfacePatch* patch) {
       continue;
     }
     *at = m->next;
-    MarkSquareChanged(m);
     if (m->i >= 0 && m->i <= patch->nu && m->j >= 0 && m->j <= patch->nv)
       cells[(size_t)m->j * columns + m->i] = 1;
+    else
+      MarkSquareChanged(m);
     FreeBlock(m);
   }
   for (int32_t j = 0; j <= patch->nv; ++j)
     for (int32_t i = 0; i <= patch->nu; ++i) {
       Vec3 s;
       ProjectPoint(&s, GridNodePoint(patch, i, j));
-      if (IsInsideLasso(s.x, s.y)) cells[(size_t)j * columns + i] ^= 1;
+      if (!IsInsideLasso(s.x, s.y)) continue;
+      uint8_t& cell = cells[(size_t)j * columns + i];
+      cell ^= 1;
+      if (!cell) {  // a mark taken away: its square is drawn again
+        MarkedCtrlPoint gone = {nullptr, i, j, patch, {0, 0, 0}};
+        MarkSquareChanged(&gone);
+      }
     }
   for (int32_t j = 0; j <= patch->nv; ++j)
     for (int32_t i = 0; i <= patch->nu; ++i)
@@ -227,7 +246,7 @@ static void ToggleSnappedNode() {
   PushMark(SurfSnap.patch, SurfSnap.i, SurfSnap.j);
 }
 
-void MarkCtrlPoints(int withContour) {
+static void ChangeMarks(int withContour) {
   if (withContour) {
     for (SurfacePatch* p = EditPatches; p; p = p->next) MarkInLasso(p);
     return;
@@ -246,12 +265,16 @@ void MarkCtrlPoints(int withContour) {
     } else {
       MarkedCtrlPoints = PutAsideMarks;
       PutAsideMarks = nullptr;
-      for (MarkedCtrlPoint* m = MarkedCtrlPoints; m; m = m->next) MarkSquareChanged(m);
     }
     return;
   }
   for (MarkedCtrlPoint* m = MarkedCtrlPoints; m; m = m->next) MarkSquareChanged(m);
   FreeMarkList(&MarkedCtrlPoints);
+}
+
+void MarkCtrlPoints(int withContour) {
+  ChangeMarks(withContour);
+  DrawSurfEditMarks();
 }
 
 int32_t CountMarkedCtrlPoints() {
@@ -263,5 +286,14 @@ int32_t CountMarkedCtrlPoints() {
 int IsCtrlPointMarked(const SurfacePatch* patch, int32_t i, int32_t j) {
   for (MarkedCtrlPoint* m = MarkedCtrlPoints; m; m = m->next)
     if (m->patch == patch && m->i == i && m->j == j) return 1;
+  return 0;
+}
+
+// ---- the view's messages ----------------------------------------------------------------------
+
+int SurfEditFilter(HWND, UINT message, WPARAM, LPARAM) {
+  if (!SurfEditMode) return 0;
+  TraceToFile("SurfEditFilter: the surface editor is not built; message %u goes to the view\n",
+              message);
   return 0;
 }

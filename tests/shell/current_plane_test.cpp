@@ -149,4 +149,23 @@ TEST_F(CurrentPlane, TheGravityEdgeDirectionAndTheReferenceDirection) {
   EXPECT_TRUE(Near(Vec3{0, 1, 0}, RefDirection));
 }
 
+TEST_F(CurrentPlane, WhileRunningTheWorkingPlaneIsShownEvenWhenItIsCurrentAlready) {
+  PLANE* wall = Plane(PlaneEq{1, 0, 0, -3}, kPlanePositiveNormal);
+  ASSERT_NE(nullptr, wall);
+  const AccessorySwitchRecord kept = AccessorySwitches;
+  AccessorySwitches.constructors = 1;  // the constructors of the working plane are shown
+  SetCurPlane(wall);
+  const int drawn = Repaints.fullPictures;
+  EXPECT_EQ(drawn, Repaints.fullPictures);
+  SetAppState(kAppRunning);
+  ReleasePanelItem(kItemPositiveNormal);
+  EXPECT_EQ(1, SetCurPlane(wall));
+  EXPECT_NE(0, GetPanelItemState(kItemPositiveNormal)) << "the item follows the plane again";
+  EXPECT_EQ(drawn + 1, Repaints.fullPictures) << "the plane's constructors shown anew";
+  SetAppState(kAppStarting);
+  SetCurPlane(wall);
+  EXPECT_EQ(drawn + 1, Repaints.fullPictures) << "not while the program starts";
+  AccessorySwitches = kept;
+}
+
 }  // namespace

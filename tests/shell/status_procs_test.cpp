@@ -2,13 +2,16 @@
 // entries into the value fields, the "no value" form of the read-out, the side count, the
 // origin display, and the switches whose menu marks follow their items.
 #include "core/core.h"
+#include "core/options.h"
 #include "display/display.h"
+#include "display/disp_device.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
 #include "panels/panels.h"
 #include "display/view_transform.h"
 #include "display/view_record.h"
 #include "shell/shell.h"
+#include "terrain/terrain.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -326,6 +329,86 @@ TEST_F(StatusProcs, ThePerspectiveAngleFieldKeepsOneTo179Degrees) {
   DrawProc(4110, kNotifyWidestText, (intptr_t)widest);
   EXPECT_STREQ("9999.9", widest);
   SetPerspAngle(kept);
+}
+
+TEST_F(StatusProcs, TheStartUpStateTakesTheConfiguredItemsAndTheMenuMarks) {
+  UseTestIniFile();
+  const AccessorySwitchRecord keptSwitches = AccessorySwitches;
+  const uint8_t keptTerrain = TerrainDisplay;
+  const int keptSides = PolySideCount;
+  struct Case {
+    int configuredSides, sides;
+  } cases[] = {{5, 5}, {0, 8}, {-3, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.configuredSides);
+    PolygonSide.Set(c.configuredSides);
+    // baseGrid, planeGrid, origin (for 20 more ticks), constructors, active, selected
+    AccessorySwitches = AccessorySwitchRecord{1, 0, -20, 0, 3, -1};
+    PressPanelItem(4002);
+    PressPanelItem(4061);
+    PressPanelItem(kItemTerrainShown);
+    TerrainDisplay &= (uint8_t)~kTerrainHidden;
+    InitCoordInput();
+    EXPECT_EQ(c.sides, PolySideCount);
+    EXPECT_EQ(1, AccessorySwitches.activeContours) << "normalised to 0 or 1";
+    EXPECT_EQ(0, AccessorySwitches.selectedElements);
+    EXPECT_EQ(-20, AccessorySwitches.origin) << "no configured state: the switch keeps its value";
+    // nothing is configured here: the items take their defaults and follow the switches
+    const struct {
+      int item, pressed, menu, checked;
+    } items[] = {{4002, 0, 342, 1}, {4018, 1, 0, 0},   {4024, 1, 345, 1}, {4017, 0, 348, 1},
+                 {4023, 1, 310, 1}, {4019, 0, 311, 0}, {4020, 0, 312, 0}, {4021, 0, 314, 0},
+                 {4022, 1, 313, 1}, {4029, 0, 329, 0}, {4061, 0, 0, 0}};
+    for (const auto& i : items) {
+      EXPECT_EQ(i.pressed, GetPanelItemState(i.item)) << i.item;
+      if (i.menu) {
+        EXPECT_EQ(i.checked, (State(i.menu) & MF_CHECKED) != 0) << i.menu;
+      }
+    }
+    // the terrain item has no configured state: released, the terrain hidden
+    EXPECT_EQ(0, GetPanelItemState(kItemTerrainShown));
+    EXPECT_FALSE(State(315) & MF_CHECKED);
+    EXPECT_TRUE(TerrainDisplay & kTerrainHidden);
+  }
+  PolygonSide.Set(8);
+  AccessorySwitches = keptSwitches;
+  TerrainDisplay = keptTerrain;
+  PolySideCount = keptSides;
+  for (int id = kStatusItemFirst; id <= kStatusItemLast; ++id) ReleasePanelItem(id);
+  GravityEnabled = 1;
+}
+
+TEST_F(StatusProcs, TheDisplaySwitchesShowTheirLayerOrTheWholePicture) {
+  const AccessorySwitchRecord keptSwitches = AccessorySwitches;
+  const int keptAux = DispCfg.useAuxBuffer;
+  SetAppState(kAppRunning);
+  struct Case {
+    int item, aux, pressed;
+    int fullPicture;  // 1: the whole picture drawn again
+  } cases[] = {
+      {4019, 0, 1, 0}, {4019, 0, 0, 0},  // the working plane's grid shown or erased alone
+      {4021, 0, 1, 0}, {4021, 0, 0, 0},  // so are the constructors
+      {4020, 1, 1, 0}, {4020, 0, 1, 1},  // the origin: the overlays over the stored image
+      {4022, 1, 0, 0}, {4022, 0, 1, 0},  // active contours: the overlays, or the extras drawn
+      {4022, 0, 0, 1}, {4023, 1, 1, 1},  // ... else the picture; the base grid always
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.item << " aux " << c.aux << " pressed " << c.pressed);
+    DispCfg.useAuxBuffer = c.aux;
+    ReleasePanelItem(kItemShowSelected);
+    if (c.pressed)
+      ReleasePanelItem(c.item);
+    else
+      PressPanelItem(c.item);
+    const int before = Repaints.fullPictures;
+    ToggleStatusItem(c.item);  // into the case's state, the procedure running for it
+    EXPECT_EQ(c.pressed, GetPanelItemState(c.item));
+    EXPECT_EQ(before + c.fullPicture, Repaints.fullPictures);
+  }
+  SetAppState(kAppStarting);
+  DispCfg.useAuxBuffer = keptAux;
+  AccessorySwitches = keptSwitches;
+  for (int id : {4019, 4020, 4021, 4022, 4023}) ReleasePanelItem(id);
 }
 
 }  // namespace

@@ -3,11 +3,12 @@
 // edit; the search over the control points of the edited surface (grid nodes before
 // iso-curves, four pixels, the snap switch) and its re-check; and the marks of grid nodes that
 // the lasso toggles, a click on a node toggles, and a click beside every node hides, shows or
-// clears.
+// clears; the marks drawn as squares around their nodes.
 #include "tests/shell/cursor_fixture.h"
 
 #include "core/options.h"
 #include "surfaces/surfaces.h"
+#include "tests/display/display_test_env.h"
 
 using namespace cursor_test;
 
@@ -278,6 +279,112 @@ TEST_F(SurfaceEditTest, AClickOnANodeTogglesItsMarkAndBesideAllHidesShowsOrClear
   Standard.Set(true);
   MarkCtrlPoints(0);
   EXPECT_EQ((Marked{}), Marks()) << "nothing was put aside";
+}
+
+TEST_F(SurfaceEditTest, TheViewsMessagesAreOfferedToTheEditorAndLeftToTheView) {
+  TakeTraceText();
+  EXPECT_EQ(0, SurfEditFilter(nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(150, 150)));
+  EXPECT_NE(std::string::npos, TakeTraceText().find("SurfEditFilter"));
+  SurfEditMode = 0;
+  EXPECT_EQ(0, SurfEditFilter(nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(150, 150)));
+  EXPECT_EQ("", TakeTraceText()) << "outside the edit state the editor is not asked";
+}
+
+// The view's buffer as the display keeps it, with the marks drawn over a plain background.
+class SurfaceMarksTest : public SurfaceEditTest {
+ protected:
+  static constexpr int kW = 300, kH = 250;
+  static constexpr uint8_t kBack = 60;
+  void SetUp() override {
+    SurfaceEditTest::SetUp();
+    window = MakePlainWindow("kxSurfaceMarksTest", "marks", 0, 0, kW, kH);
+    ASSERT_NE(nullptr, window);
+    keptWindow = ViewWindow;
+    ViewWindow = window;
+    display_test::ConfigureDisplay(display_test::kBufferOnly, kW, kH, true);
+    InitColors(1);
+    Disp.clp = Disp.view;
+    ClearBuffer(kBack);
+  }
+  void TearDown() override {
+    FreePalette();
+    FreePenCache();
+    FreeDispBuffers();
+    memset(&DispCfg, 0, sizeof DispCfg);
+    ViewWindow = keptWindow;
+    if (window) DestroyWindow(window);
+    SurfaceEditTest::TearDown();
+  }
+  // The pixels of the marker colour around (x, y) within 5 pixels, as a picture row by row.
+  static std::string Around(int x, int y) {
+    std::string rows;
+    for (int dy = -5; dy <= 5; ++dy) {
+      for (int dx = -5; dx <= 5; ++dx)
+        rows += display_test::PixelAt(x + dx, y + dy) == MarkerIndex ? '#' : '.';
+      rows += '\n';
+    }
+    return rows;
+  }
+  HWND window = nullptr, keptWindow = nullptr;
+};
+
+const char kSquare[] =
+    "...........\n"
+    "...........\n"
+    "..#######..\n"
+    "..#.....#..\n"
+    "..#.....#..\n"
+    "..#.....#..\n"
+    "..#.....#..\n"
+    "..#.....#..\n"
+    "..#######..\n"
+    "...........\n"
+    "...........\n";
+const char kNothing[] =
+    "...........\n"
+    "...........\n"
+    "...........\n"
+    "...........\n"
+    "...........\n"
+    "...........\n"
+    "...........\n"
+    "...........\n"
+    "...........\n"
+    "...........\n"
+    "...........\n";
+
+TEST_F(SurfaceMarksTest, AMarkIsTheSevenPixelSquareAroundItsNodeDrawnAtOnce) {
+  ASSERT_NE(kBack, MarkerIndex);
+  SearchAt(150, 150);
+  MarkCtrlPoints(0);  // a click on node (1,1)
+  EXPECT_EQ(kSquare, Around(150, 150));
+  EXPECT_EQ(kNothing, Around(100, 100));
+  SetLassoBox(90, 90, 110, 110);  // node (0,0) joins; (1,1) keeps its square
+  MarkCtrlPoints(1);
+  EXPECT_EQ(kSquare, Around(100, 100));
+  EXPECT_EQ(kSquare, Around(150, 150));
+  // the paint draws every mark again over a picture drawn anew
+  ClearBuffer(kBack);
+  DrawSurfEditMarks();
+  EXPECT_EQ(kSquare, Around(100, 100));
+  EXPECT_EQ(kSquare, Around(150, 150));
+  // a mark taken away has its square drawn again by the next redraw
+  EmptyRect(&ClearRect);
+  SearchAt(150, 150);
+  MarkCtrlPoints(0);
+  EXPECT_LE(ClearRect.left, 147);
+  EXPECT_LE(ClearRect.top, 147);
+  EXPECT_GE(ClearRect.right, 153);
+  EXPECT_GE(ClearRect.bottom, 153);
+  ClearBuffer(kBack);
+  DrawSurfEditMarks();
+  EXPECT_EQ(kNothing, Around(150, 150));
+  EXPECT_EQ(kSquare, Around(100, 100));
+  // outside the edit state nothing is drawn
+  ClearBuffer(kBack);
+  SurfEditMode = 0;
+  DrawSurfEditMarks();
+  EXPECT_EQ(kNothing, Around(100, 100));
 }
 
 }  // namespace

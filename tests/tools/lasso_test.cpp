@@ -241,6 +241,18 @@ TEST_F(LassoTool, TheSurfaceLassoMarksTheGridNodesInsideIt) {
   EXPECT_EQ(0, ConstrActive);
   EXPECT_EQ(1, CountMarkedCtrlPoints());
   EXPECT_EQ(1, IsCtrlPointMarked(patch, 0, 0));
+  // the mark shows at once: the 7 x 7 square around the node, in the marker colour
+  const PALETTEENTRY& pe = LogPalette->palPalEntry[MarkerIndex];
+  const COLORREF marker = RGB(pe.peRed, pe.peGreen, pe.peBlue);
+  HDC dc = GetDC(window);
+  const int mx = (int)lround(s[0].x), my = (int)lround(s[0].y);
+  for (int d = -3; d <= 3; ++d) {
+    EXPECT_EQ(marker, GetPixel(dc, mx + d, my - 3)) << d;
+    EXPECT_EQ(marker, GetPixel(dc, mx - 3, my + d)) << d;
+  }
+  EXPECT_NE(marker, GetPixel(dc, mx, my)) << "an outline";
+  EXPECT_NE(marker, GetPixel(dc, mx - 4, my));
+  ReleaseDC(window, dc);
   EndSurfaceEdit(0);
   EXPECT_EQ(0, CountMarkedCtrlPoints());
   FreeSurfacePatches(EditPatches);
