@@ -202,3 +202,6 @@ extern LibPreviewPaintProc LibPreviewPaint;
 void CloseLibraries();
 void DeletePrivateLibrary();
 int RewriteLibrary(const char* file);
+// The switch that stores user-defined texture pictures with library elements (off at start);
+// a value of 0 or more sets it. The previous value.
+int LibStoreBitmaps(int value);
