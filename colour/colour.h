@@ -353,7 +353,7 @@ bool ConvertColorNumbers(uint8_t* wire, uint16_t* shade);
 // Marks the polygon's shade and wire entries used (usage 1), each when inside its table.
 void MarkUsedColor(POLY* polygon);
 // Clears every usage field, then marks the colours of the listed polygons, or without a list
-// those of every polygon of the model.
+// those of every polygon of the model, of the terrain and of the opened library elements.
 void MarkUsedColors(POLY* const* polygons, int count);
 // Numbers the marked entries from 1 in index order and, unless markOnly, builds the conversion
 // tables old index -> new index (an unused entry maps to itself). 1 with tables, else 0 (the
@@ -366,6 +366,44 @@ int RenumberUsedColors(int markOnly);
 int PackColorTables(int markOnly, int noCompact);
 // The polygon's shade and wire through the conversion tables, each when inside its table.
 void RemapPolyColors(POLY* polygon);
+
+// The surface table of exchange files: one 20-byte record per marked shade entry in index
+// order, its colour code with the lightness reversed and the name of its surface (16
+// characters, not ended when 16 long). Steps: kSurfaceTableClear clears every shade's usage,
+// kSurfaceTableMark marks the shades of the subtree's polygons (null: the model's and the
+// terrain's), kSurfaceTableBuild makes the records and the table from shade entry to record
+// number (0 for unmarked entries), both of the allocator for the caller to free. The number
+// of marked shades (of records); 0 when memory runs out.
+#pragma pack(push, 1)
+struct SurfaceTableRecord {
+  int16_t code;
+  char name[16];
+  uint8_t reserved[2];
+};
+#pragma pack(pop)
+static_assert(sizeof(SurfaceTableRecord) == 20, "a surface table record is 20 bytes");
+const int kSurfaceTableClear = 0x01, kSurfaceTableMark = 0x02, kSurfaceTableBuild = 0x04;
+struct Node;
+int BuildSurfaceTable(Node* subtree, int16_t** outConv, SurfaceTableRecord** outRecords,
+                      int steps);
+
+// ---------------------------------------------------------------------------------------------
+// The colours of library elements (lib_colours.cpp)
+// ---------------------------------------------------------------------------------------------
+
+struct OpenedLibElem;
+// The library colours (flag kColorLib) of the element's polygons become ordinary colours, or
+// with drop are freed, except those that polygons of the model still show; a current colour
+// no longer in use becomes entry 0, and with drop the defined shades end at the highest used
+// one. Without an element: no entry is a library colour any more, and the unused ones are
+// compacted away (PackColorTables).
+void ClearLibColors(OpenedLibElem* element, int drop);
+// An element read in the old form (version 1 to 3): its polygons through the conversion
+// tables, which are then freed. Nothing for later versions.
+void StoreLibColors(OpenedLibElem* element, int version);
+// Polygons renumbered for an old-form library block (save versions up to 3) take their
+// numbers back; the conversion tables are freed. Nothing for later save versions.
+void RestoreLibColors(POLY* const* polygons, int count);
 
 // The texture mapping of the per-polygon block of model files (tex_mapping.cpp): a length byte,
 // 0 for a polygon without a mapping of its own, or 40 followed by the five parts in record

@@ -8,9 +8,13 @@
 
 #include <string.h>
 
+#include <vector>
+
 #include "core/core.h"
 #include "model/model.h"
 #include "modelfile/modelfile.h"
+#include "objects/objects.h"
+#include "shell/model_file_service.h"
 #include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
 #include "textures/textures.h"
@@ -74,7 +78,6 @@ const int kOldV1ShadeSize = 6;
 const int kFirstNewColorVersion = 4;
 const int kFirstLongColParsVersion = 6;
 const uint8_t kFileFlagMask = 0x7f;  // bit 7 is never taken from a file
-const int kMostTextureTable = 32767;
 const uint32_t kColorTrace = 2;      // the trace mask of the colour files
 const uint32_t kLibColorTrace = 128;  // and of library element colours
 
@@ -137,24 +140,29 @@ int CheckColorVersion(int version) {
   return 0;
 }
 
-// The texture table of a model file: i16 count, then the surface id of each file texture.
-// This program writes none: a file's texture numbers are the running surface ids.
+// The texture block at the head of the new form: the textures of the marked shades, in table
+// order (repeats allowed), for the texture library to name or store. Standard surfaces are
+// left out unless the library keeps every used texture with the model.
 void SaveTextureTable() {
-  int16_t count = 0;
-  ModelWrite(sizeof count, &count);
+  std::vector<int16_t> ids;
+  const bool all = GetTextureSaveAll() != 0;
+  for (int i = 0; ShadeTable && i < ShadeEntries; ++i)
+    if (ShadeTable[i].usage && (all || !IsStandardSurface(ShadeTable[i].texture)))
+      ids.push_back((int16_t)ShadeTable[i].texture);
+  SaveModelTextures((int)ids.size(), ids.empty() ? nullptr : ids.data());
 }
 
+// The table from the file's texture ids to the running ones (none without a list); *ok 0 for a
+// broken or cut block (reported).
 int16_t* LoadTextureTable(int32_t* count, int* ok) {
-  int16_t n = 0;
-  *count = 0;
-  *ok = 0;
-  if (!ModelRead(sizeof n, &n)) return nullptr;
-  if (n < 0 || n > kMostTextureTable) {
-    ReportDamagedData();
+  int16_t* table = nullptr;
+  *ok = LoadTextures(count, &table) == 0;
+  if (!*ok) {
+    Free(table);
+    *count = 0;
+    if (!ModelReadFailed()) ReportDamagedData();
     return nullptr;
   }
-  int16_t* table = (int16_t*)ReadRecords(n, sizeof(int16_t), ok);
-  *count = table ? n : 0;
   return table;
 }
 
@@ -223,6 +231,7 @@ void WriteUsedEntries(uint8_t wireFlags, uint8_t shadeFlags, bool usageOnly) {
     ModelWrite(sizeof r, &r);
   }
   TraceMasked(kColorTrace, "Wire n=%d + convtablen=%d is written\n", wires, wireLen);
+  TraceMasked(kColorTrace, "%d q4WIRE_ENTRYs are written\n", wires);
   counts = ColorCountsFile{shades, (int16_t)(shadeLen ? shadeLen : 1)};
   ModelWrite(sizeof counts, &counts);
   for (int i = 0; i < shadeLen; ++i) {
@@ -238,6 +247,7 @@ void WriteUsedEntries(uint8_t wireFlags, uint8_t shadeFlags, bool usageOnly) {
     ModelWrite(sizeof r, &r);
   }
   TraceMasked(kColorTrace, "Shade n=%d + convtablen=%d is written\n", shades, shadeLen);
+  TraceMasked(kColorTrace, "%d q4SHADE_ENTRYs are written\n", shades);
 }
 
 // Reads the wire and shade counts and records of the new and parameter forms. Every count and
@@ -326,8 +336,9 @@ void SetColorConv(int16_t* shadeConv, int32_t shadeLen, uint8_t* wireConv, int32
 void NewSaveColors(int version, POLY* const* polygons, int count, int libraryElement) {
   TraceMasked(kColorTrace, "NewSaveColors (vers=%d, link=%d, libelem=%d) ...\n", version, polygons ? 1 : 0,
         libraryElement);
-  // Writing changes no colour state but the usage marks: a save of an unchanged model is
-  // the same each time.
+  // Writing changes no colour state but the usage marks: the blocks written before this one
+  // (the building defaults with the new polygons' wire) stay as they were written, and a save
+  // of an unchanged model is the same each time.
   MarkUsedColors(polygons, count);
   // While a model is saved, its index table holds every polygon written with it (also those
   // outside the element trees, as animation paths): their colours go with the file too.
@@ -359,6 +370,8 @@ int NewLoadColors(int version) {
     Free(textures);
     return 0;
   }
+  TraceMasked(kColorTrace, "Wire n=%d + convtablen=%d is read\n", r.wireCounts.count,
+              r.wireCounts.length);
   WireConv = (uint8_t*)NewConvTable(r.wireCounts.length, 1, kPlaceWireConv);
   WireConvLen = WireConv ? r.wireCounts.length : 0;
   for (int i = 0; i < r.wireCounts.count; ++i) {
@@ -366,6 +379,8 @@ int NewLoadColors(int version) {
     if (WireConv) WireConv[r.wires[i].index] = (uint8_t)running;
   }
   TraceMasked(kColorTrace, "%d q4WIRE_ENTRYs are read\n", r.wireCounts.count);
+  TraceMasked(kColorTrace, "Shade n=%d + convtablen=%d is read\n", r.shadeCounts.count,
+              r.shadeCounts.length);
   ShadeConv = (int16_t*)NewConvTable(r.shadeCounts.length, sizeof(int16_t), kPlaceShadeConv);
   ShadeConvLen = ShadeConv ? r.shadeCounts.length : 0;
   for (int i = 0; i < r.shadeCounts.count; ++i) {
@@ -440,6 +455,8 @@ int LoadColorParams(int version) {
 // of the polygons written with the model stay valid without renumbering the running model.
 static void SaveOldColors(int version) {
   TraceMasked(kColorTrace, "SaveColors (vers=%d) ...\n", version);
+  TraceToFile("WARNING:  OLD SaveColor !!!!\n");
+  TraceToWindow("WARNING:  OLD SaveColor !!!!");
   WriteColPars(version == 1 ? kOldV1ColParsSize : kShortColParsSize);
   int16_t wires = (int16_t)(WireTable ? WireCount : 0);
   ColorCountsFile counts = {0, wires};
@@ -471,9 +488,11 @@ static int ReadOldCounts(ColorCountsFile* counts) {
   return 1;
 }
 
-static int LoadOldColors(int version) {
+static int LoadOldColors(int version, int layout) {
   TraceMasked(kColorTrace, "LoadColors (vers=%d) ...\n", version);
   FreeColorConv();
+  const int16_t* textures = nullptr;
+  int32_t textureCount = layout ? 0 : GetModelTextureTable(&textures);
   ColParsFile p;
   if (!ModelRead(version == 1 ? kOldV1ColParsSize : kShortColParsSize, &p)) return 0;
   const int shadeSize = version == 1 ? kOldV1ShadeSize : (int)sizeof(OldShadeEntryFile);
@@ -518,9 +537,14 @@ static int LoadOldColors(int version) {
     memset(&r, 0, sizeof r);
     memcpy(&r, shades + (size_t)(k - shadeCounts.count) * shadeSize, (size_t)shadeSize);
     if (!(r.flags & kColorUsed)) continue;
-    // This program keeps no texture table of old files: their shades take the default surface.
+    // version 1 has no textures; later ones name them through the model's texture table
     int texture = GetDefSurfaceIndex();
+    if (version > 1 && textures) {
+      texture = MapTexture((uint16_t)r.texture, textures, textureCount);
+      TraceToWindow("Textureconv: %d -> %d", (int)(uint16_t)r.texture, texture);
+    }
     int running = FindOrAddShade(r.code, r.contourCode, texture, r.flags & kFileFlagMask, r.wire);
+    if (running >= 0 && ShadeBitmapMissing(running)) ++MissingTextures;
     if (ShadeConv) ShadeConv[k] = (int16_t)(running < 0 ? 0 : running);
   }
   Free(wires);
@@ -534,8 +558,13 @@ static int LoadOldColors(int version) {
 
 void SaveColors(int version, int layout) {
   if (version >= kFirstNewColorVersion) {
-    if (layout) SaveColorParams(version);
-    else NewSaveColors(version, nullptr, 0, 0);
+    if (layout) {
+      SaveColorParams(version);
+    } else {
+      // user-defined pictures go with the model when the texture part is saved
+      SetSaveTextureBitmaps((SetSaveParts(-1) & kPartTexture) ? 1 : 0);
+      NewSaveColors(version, nullptr, 0, 0);
+    }
   } else {
     SaveOldColors(version);
   }
@@ -549,12 +578,11 @@ int LoadColors(int version, int layout) {
     return 0;
   }
   if (version >= kFirstNewColorVersion) return layout ? LoadColorParams(version) : NewLoadColors(version);
-  return LoadOldColors(version);
+  return LoadOldColors(version, layout);
 }
 
 int SkipColors(int version, int layout) {
   if (version < 2) return 1;
-  int ok = 0;
   ColorCountsFile counts;
   if (version < kFirstNewColorVersion) {
     if (ModelSeek(kShortColParsSize) < 0) return 0;
@@ -570,10 +598,9 @@ int SkipColors(int version, int layout) {
     ColParsFile p;
     if (!ModelRead(version >= kFirstLongColParsVersion ? (int)sizeof p : kShortColParsSize, &p))
       return 0;
-  } else {
-    int32_t n = 0;
-    Free(LoadTextureTable(&n, &ok));
-    if (!ok) return 0;
+  } else if (SkipTextures() != 0) {
+    if (!ModelReadFailed()) ReportDamagedData();
+    return 0;
   }
   ReadEntries r;
   if (!ReadEntryLists(&r)) return 0;
@@ -610,7 +637,9 @@ void SaveLibColors(int32_t file, POLY* const* polygons, int count) {
   int16_t version = (int16_t)GetSaveVersion();
   TraceMasked(kLibColorTrace, "SaveLibColors(vers=%d)\n", version);
   ModelWrite(sizeof version, &version);
+  int pictures = SetSaveTextureBitmaps(LibStoreBitmaps(-1));
   NewSaveColors(version, polygons, count, 1);
+  SetSaveTextureBitmaps(pictures);
   SetModelFile(previous);
   TraceMasked(kLibColorTrace, "SaveLibColors\n");
 }
@@ -618,8 +647,10 @@ void SaveLibColors(int32_t file, POLY* const* polygons, int count) {
 // The old library form (versions 1 to 3): i16 wireCount, 3-byte records, i16 shadeCount,
 // 8-byte records, each at its index in the file's numbering. The entries become library
 // colours of the running tables.
-static int LoadOldLibColors() {
+static int LoadOldLibColors(int version) {
   FreeColorConv();
+  const int16_t* textures = nullptr;
+  int32_t textureCount = version > 1 ? GetModelTextureTable(&textures) : 0;
   int ok = 0;
   int16_t wireCount = 0, shadeCount = 0;
   if (!ModelRead(sizeof wireCount, &wireCount)) return 0;
@@ -651,8 +682,10 @@ static int LoadOldLibColors() {
     OldShadeEntryFile r;
     memcpy(&r, shades + (size_t)i * sizeof r, sizeof r);
     if (!(r.flags & kColorUsed)) continue;
-    // no texture table of old files is kept: their shades take the default surface
-    int running = FindOrAddShade(r.code, r.contourCode, GetDefSurfaceIndex(),
+    // the model's texture table names the textures; without one the default surface
+    int texture = textures ? MapTexture((uint16_t)r.texture, textures, textureCount)
+                           : GetDefSurfaceIndex();
+    int running = FindOrAddShade(r.code, r.contourCode, texture,
                                  (r.flags & kFileFlagMask) | kColorLib, r.wire);
     if (ShadeConv) ShadeConv[i] = (int16_t)(running < 0 ? 0 : running);
   }
@@ -670,7 +703,7 @@ int LoadLibColors(int32_t file) {
     ReportDamagedData();
     ok = 0;
   }
-  if (ok) ok = version >= kFirstNewColorVersion ? NewLoadColors(version) : LoadOldLibColors();
+  if (ok) ok = version >= kFirstNewColorVersion ? NewLoadColors(version) : LoadOldLibColors(version);
   SetModelFile(previous);
   TraceMasked(kLibColorTrace, "LoadLibColors\n");
   return ok ? version : 0;

@@ -7,10 +7,17 @@
 
 #include <string.h>
 
+#include <unordered_set>
+#include <vector>
+
 #include "core/core.h"
+#include "interaction/tool_state_service.h"
 #include "model/model.h"
+#include "objects/lib_upkeep_service.h"
+#include "objects/objects.h"
 #include "terrain/terrain.h"
 #include "terrain/terrain_service.h"
+#include "textures/textures.h"
 
 namespace {
 
@@ -36,9 +43,25 @@ int MarkPolyProc(Node* node) {
   return 1;
 }
 
+// The polygons mapped by this compaction: a polygon reached twice (an opened element within
+// another, or within the current one) is renumbered only once.
+std::unordered_set<POLY*>* Mapped = nullptr;
+
 int MapPolyProc(Node* node) {
-  MapPolyColors(static_cast<POLY*>(node));
+  POLY* p = static_cast<POLY*>(node);
+  if (Mapped && !Mapped->insert(p).second) return 1;
+  MapPolyColors(p);
   return 1;
+}
+
+// The roots of the opened library elements and of the one being edited.
+std::vector<Node*> LibElemRoots() {
+  std::vector<Node*> roots;
+  for (OpenedLibElemNode* n = OpenedLibElems; n; n = n->next)
+    if (n->element && n->element->root) roots.push_back(n->element->root);
+  OpenedLibElem* cur = GetCurLibElem();
+  if (cur && cur->root) roots.push_back(cur->root);
+  return roots;
 }
 
 void MarkShade(int shade) {
@@ -97,12 +120,20 @@ void MarkUsedColors(POLY* const* polygons, int count) {
   }
   RecurPolyAll(&ModelHead, MarkPolyProc, 0);
   RecurPolyAll(&CnstrHead, MarkPolyProc, 0);
-  // the terrain's side walls and what stands on it
+  // the terrain's side walls and what stands on it, and its triangles' surfaces
   if (CurrentTerrain) {
     for (Node* p = CurrentTerrain->walls; p; p = NextSibling(p))
       if (NodeKind(p) == kKindPoly) MarkUsedColor(static_cast<POLY*>(p));
     if (CurrentTerrain->child) RecurPolyAll(CurrentTerrain->child, MarkPolyProc, 0);
+    if (ShadeTable && ShadeEntries > 0) {
+      std::vector<uint8_t> used((size_t)ShadeEntries, 0);
+      MarkTerrainAttrs(ShadeEntries, used.data());
+      for (int i = 0; i < ShadeEntries; ++i)
+        if (used[(size_t)i]) MarkShade(i);
+    }
   }
+  // the library elements read into memory
+  for (Node* root : LibElemRoots()) RecurPolyOne(root, MarkPolyProc);
 }
 
 int RenumberUsedColors(int markOnly) {
@@ -139,7 +170,8 @@ int RenumberUsedColors(int markOnly) {
 int PackColorTables(int markOnly, int noCompact) {
   if (!ShadeTable || !WireTable) return 0;
   int curShade = CurShadeNumber(), curWire = CurWireNumber();
-  if (curShade >= 0 && curShade < ShadeEntries) ShadeTable[curShade].wireIndex = (int16_t)curWire;
+  StoreCurWireInShade();
+  *CurColorSlot(CurMainTool) = (int16_t)curShade;
   MarkUsedColors(nullptr, 0);
   MarkWire(curWire);
   MarkWire(BuildDefaults.wire);
@@ -156,8 +188,19 @@ int PackColorTables(int markOnly, int noCompact) {
     if (WireTable[i].flags & kColorDef) WireTable[i].usage = 1;
 
   if (!RenumberUsedColors(markOnly)) return 0;
+  // Every polygon that holds colour numbers is renumbered: the model's, and those of the
+  // opened library elements, whose colours were marked used above.
+  std::unordered_set<POLY*> mapped;
+  Mapped = &mapped;
   RecurPolyAll(&ModelHead, MapPolyProc, 0);
   RecurPolyAll(&CnstrHead, MapPolyProc, 0);
+  if (CurrentTerrain) {
+    for (Node* p = CurrentTerrain->walls; p; p = NextSibling(p))
+      if (NodeKind(p) == kKindPoly) MapPolyProc(p);
+    if (CurrentTerrain->child) RecurPolyAll(CurrentTerrain->child, MapPolyProc, 0);
+  }
+  for (Node* root : LibElemRoots()) RecurPolyOne(root, MapPolyProc);
+  Mapped = nullptr;
   ApplyColorConvToTerrain();
   if (noCompact) return 1;
 
@@ -193,4 +236,62 @@ void RemapPolyColors(POLY* polygon) {
   if (shadeConv && polygon->shade >= 0 && polygon->shade < shadeLen)
     polygon->shade = shadeConv[polygon->shade];
   if (wireConv && polygon->wire < wireLen) polygon->wire = wireConv[polygon->wire];
+}
+
+// ---- the surface table of exchange files --------------------------------------------------------
+
+static int MarkShadeProc(Node* node) {
+  MarkShade(static_cast<POLY*>(node)->shade);
+  return 1;
+}
+
+int BuildSurfaceTable(Node* subtree, int16_t** outConv, SurfaceTableRecord** outRecords,
+                      int steps) {
+  if (outConv) *outConv = nullptr;
+  if (outRecords) *outRecords = nullptr;
+  if (!ShadeTable) return 0;
+  if (steps & kSurfaceTableClear)
+    for (int i = 0; i < ShadeEntries; ++i) ShadeTable[i].usage = 0;
+  if (steps & kSurfaceTableMark) {
+    if (subtree) {
+      RecurPolyOne(subtree, MarkShadeProc);
+    } else {
+      RecurPolyAll(&ModelHead, MarkShadeProc, 0);
+      if (CurrentTerrain) {
+        for (Node* p = CurrentTerrain->walls; p; p = NextSibling(p))
+          if (NodeKind(p) == kKindPoly) MarkShadeProc(p);
+        if (CurrentTerrain->child) RecurPolyAll(CurrentTerrain->child, MarkShadeProc, 0);
+        std::vector<uint8_t> used((size_t)ShadeEntries, 0);
+        MarkTerrainAttrs(ShadeEntries, used.data());
+        for (int i = 0; i < ShadeEntries; ++i)
+          if (used[(size_t)i]) MarkShade(i);
+      }
+    }
+  }
+  int count = 0;
+  for (int i = 0; i < ShadeEntries; ++i)
+    if (ShadeTable[i].usage) ++count;
+  if (!(steps & kSurfaceTableBuild) || !outConv || !outRecords) return count;
+  int16_t* conv = (int16_t*)Allocate((size_t)ShadeEntries * sizeof(int16_t));
+  SurfaceTableRecord* records =
+      (SurfaceTableRecord*)Allocate((size_t)(count ? count : 1) * sizeof(SurfaceTableRecord));
+  if (!conv || !records) {
+    Free(conv);
+    Free(records);
+    return 0;
+  }
+  memset(conv, 0, (size_t)ShadeEntries * sizeof(int16_t));
+  memset(records, 0, (size_t)(count ? count : 1) * sizeof(SurfaceTableRecord));
+  int n = 0;
+  for (int i = 0; i < ShadeEntries; ++i) {
+    if (!ShadeTable[i].usage) continue;
+    conv[i] = (int16_t)n;
+    records[n].code = (int16_t)FlipCodeLightness(ShadeTable[i].code);
+    const char* name = GetSurfaceName(ShadeTable[i].texture);
+    strncpy(records[n].name, name ? name : "", sizeof records[n].name);  // not ended at 16
+    ++n;
+  }
+  *outConv = conv;
+  *outRecords = records;
+  return n;
 }

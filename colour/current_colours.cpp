@@ -10,6 +10,7 @@
 #include "core/options.h"
 #include "display/redraw_service.h"
 #include "model/model.h"
+#include "render/setup_service.h"
 #include "shell/frame_service.h"
 #include "textures/textures.h"
 
@@ -158,7 +159,7 @@ int ChooseCellColor(int32_t item, int code, HWND owner, const POINT* position) {
     } else if (item == kItemCurrentWire) {
       SetWireColor(CurWire, chosen, kColorUsed);
       RedrawColourItem(kItemWireCellFirst + CurWire);
-    } else {
+    } else if (!RenderDlgSetColor(item, chosen)) {
       TexManagerSetColor(item, chosen);
     }
   }

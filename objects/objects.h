@@ -219,3 +219,6 @@ int SetLibraryFilter(int kind);
 // yet). The element is compared, never followed.
 void ShowObjectUnderCursor(Node* element);
 const Node* GetObjectUnderCursor();
+// The switch that stores user-defined texture pictures with library elements (off at start);
+// a value of 0 or more sets it. The previous value.
+int LibStoreBitmaps(int value);

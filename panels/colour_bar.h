@@ -90,6 +90,8 @@ struct DialogColourCells {
   int32_t first;
   int32_t perRow;
 };
+// Invalidates one control of the dialog and repaints it at once.
+void RedrawDlgItem(HWND dialog, int32_t id);
 // The choice of an unused entry is none; the page starts with the row of the chosen shade.
 void InitDialogColourCells(DialogColourCells* cells, int shade, int wire, int perRow);
 // Enables the paging buttons when a used shade lies before or after the page and each shade

@@ -23,7 +23,7 @@ static int CellCount(HWND dialog) {
   return n;
 }
 
-static void Repaint(HWND dialog, int32_t id) {
+void RedrawDlgItem(HWND dialog, int32_t id) {
   HWND control = GetDlgItem(dialog, id);
   if (!control) return;
   InvalidateRect(control, nullptr, FALSE);
@@ -51,9 +51,9 @@ void DialogShadeCells(HWND dialog, DialogColourCells* cells) {
   Enable(dialog, kItemRowForward, after);
   for (int k = 0; k < count; ++k) {
     Enable(dialog, kItemShadeCells + k, ShadeUsed(cells->first + k));
-    Repaint(dialog, kItemShadeCells + k);
+    RedrawDlgItem(dialog, kItemShadeCells + k);
   }
-  Repaint(dialog, kItemShadeNow);
+  RedrawDlgItem(dialog, kItemShadeNow);
 }
 
 // The first shade of the last page: the page that ends with the defined shades, in whole rows.
@@ -88,17 +88,17 @@ static void ChooseShadeCell(HWND dialog, DialogColourCells* cells, int k) {
   int old = cells->shade - cells->first;
   int shade = cells->first + k;
   cells->shade = ShadeUsed(shade) ? shade : -1;
-  if (old >= 0 && old < CellCount(dialog)) Repaint(dialog, kItemShadeCells + old);
-  Repaint(dialog, kItemShadeCells + k);
-  Repaint(dialog, kItemShadeNow);
+  if (old >= 0 && old < CellCount(dialog)) RedrawDlgItem(dialog, kItemShadeCells + old);
+  RedrawDlgItem(dialog, kItemShadeCells + k);
+  RedrawDlgItem(dialog, kItemShadeNow);
 }
 
 static void ChooseWireCell(HWND dialog, DialogColourCells* cells, int k) {
   int old = cells->wire;
   cells->wire = WireUsed(k) ? k : -1;
-  if (old >= 0 && old < kWireCellCount) Repaint(dialog, kItemWireCells + old);
-  Repaint(dialog, kItemWireCells + k);
-  Repaint(dialog, kItemWireNow);
+  if (old >= 0 && old < kWireCellCount) RedrawDlgItem(dialog, kItemWireCells + old);
+  RedrawDlgItem(dialog, kItemWireCells + k);
+  RedrawDlgItem(dialog, kItemWireNow);
 }
 
 static bool IsShadeCell(HWND dialog, int32_t id) {

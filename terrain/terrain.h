@@ -121,6 +121,8 @@ int LoadTerrainGrid(TRRN* terrain);
 // Renumbers the triangle attributes of the current terrain through a shade mapping table of
 // count entries; values beyond the table become 0.
 void RemapTerrainAttrs(const int16_t* table, int count);
+// Sets table[a] for every triangle attribute a below count that the current terrain uses.
+void MarkTerrainAttrs(int count, uint8_t* table);
 
 // ---------------------------------------------------------------------------------------------
 // Snapping and picking (terrain_snap.cpp)

@@ -212,6 +212,30 @@ void SaveTextureLibraryCmd();
 int TextureMenuCommand(int command);
 
 // ---------------------------------------------------------------------------------------------
+// The texture block of model files (model_textures.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Writes the texture block of the ids (repeats allowed) at the model file's position (not
+// named SaveTextures: that is the option's name): 0 when it is complete, -1 when it was left
+// as the empty block (a terminator only, which is all that is written yet), 1 when even that
+// write failed.
+int SaveModelTextures(int count, const int16_t* ids);
+// Reads the block at the model file's position and leaves the file behind its terminator: the
+// table from the file's ids to the running ones (-1: not named; the caller frees it) and its
+// length, none and 0 without a list. 0, -1 for a broken entry, 1 when the block ended early.
+int LoadTextures(int32_t* count, int16_t** table);
+// Moves behind the block: 0, or 1 when it ended early or is broken.
+int SkipTextures();
+// Whether user textures go into model files with their pictures; negative: the configured
+// value. Returns the previous switch.
+int SetSaveTextureBitmaps(int value);
+// The table read with the current model file (the file's texture id -> the running id), and
+// its length; none and 0 when no table was read. SetModelTextureTable takes it over (null
+// frees it).
+int GetModelTextureTable(const int16_t** table);
+void SetModelTextureTable(int16_t* table, int32_t count);
+
+// ---------------------------------------------------------------------------------------------
 // Texture bitmap files (texture_bitmaps.cpp)
 // ---------------------------------------------------------------------------------------------
 

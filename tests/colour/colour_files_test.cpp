@@ -1,8 +1,9 @@
 // The colour blocks of model, layout and library-element files: the new form written and read
 // back through the conversion tables, the parameter form of layouts, old-version blocks built
 // from bytes, damaged blocks refused without touching the running tables; and the compaction
-// of the colour tables over the model's polygons, which keeps every visible colour and clears
-// the undo list.
+// of the colour tables over the model's polygons and the opened library elements, which keeps
+// every visible colour and clears the undo list; the texture block at the head of a model's
+// colours, mapped by name; the library colours of an element made ordinary or freed.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -12,7 +13,11 @@
 
 #include "colour/colour.h"
 #include "core/core.h"
+#include "interaction/tool_state_service.h"
 #include "model/model.h"
+#include "modelfile/modelfile.h"
+#include "objects/objects.h"
+#include "shell/model_file_service.h"
 #include "tests/modelfile/file_bytes.h"
 #include "tests/modelfile/model_file_env.h"
 #include "tests/support/test_support.h"
@@ -389,7 +394,11 @@ TEST_F(ColourFiles, DamagedBlocksAreRefusedAndChangeNothing) {
       {"negative shade length", kSaveVersion, 0, patched(12, -1)},
       {"negative shade index", kSaveVersion, 0, patched(16, -1)},
       {"shade index at its length", kSaveVersion, 0, patched(16, 13)},
-      {"negative texture count", kSaveVersion, 0, patched(0, -4)},
+      {"unknown texture entry", kSaveVersion, 0, patched(0, 7)},
+      {"negative texture name length", kSaveVersion, 0,
+       Bytes().I16(-5).I16(-3).b + GoodNewBlock()},
+      {"texture picture beyond the file", kSaveVersion, 0,
+       Bytes().I16(10).Text(std::string(16, 'p')).I32(100).I32(5000).b + GoodNewBlock()},
       {"layout shade index negative", kSaveVersion, 1,
        std::string(28, '\0') + patched(16, -7).substr(2)},
       {"old negative wire n", 3, 0, OldBlock(3, 0, -1, {}, 0, 0, {})},
@@ -446,6 +455,122 @@ TEST_F(ColourFiles, ASavedModelsPolygonsKeepTheirColoursInAnotherSession) {
   EXPECT_EQ(shade + 1, read->shade);
   EXPECT_EQ(code, ShadeTable[read->shade].code);
   EXPECT_EQ(wireCode, WireCodeAt(read->wire));
+}
+
+// Saving changes none of the current colours (the defaults block with the new polygons' wire
+// is written before the colours), and takes the pictures switch from the saved parts.
+TEST_F(ColourFiles, SavingKeepsTheCurrentColoursAndFollowsTheTexturePart) {
+  SetCurShadeNumber(3);
+  SetCurWireNumber(6);
+  BuildDefaults.wire = 1;
+  ShadeTable[3].wireIndex = 2;
+  BuildDefaults.roofShade = 1;
+  CurMainTool = 4393;  // the roof group
+  const int parts = SetSaveParts(-1);
+  for (int texturePart : {kPartTexture, 0}) {
+    SetSaveParts(kPartModel | texturePart);
+    file.BeginWrite();
+    SaveColors(kSaveVersion, 0);
+    file.EndWrite();
+    EXPECT_EQ(1, BuildDefaults.wire);
+    EXPECT_EQ(2, ShadeTable[3].wireIndex);
+    EXPECT_EQ(1, BuildDefaults.roofShade);
+    // user-defined pictures go with the model when the texture part is saved
+    EXPECT_EQ(texturePart ? 1 : 0, SetSaveTextureBitmaps(-1)) << texturePart;
+  }
+  SetSaveParts(parts);
+  CurMainTool = 0;
+  BuildDefaults.roofShade = 0;
+  BuildDefaults.wire = 0;
+}
+
+// ---- the texture block ------------------------------------------------------------------------
+
+class TextureBlock : public ColourFiles {
+ protected:
+  void SetUp() override {
+    ColourFiles::SetUp();
+    ASSERT_GT(InitTextureLibrary(nullptr, KX_PROGRAM_DIR "\\Texture", nullptr, 0, 0), 0);
+    ASSERT_NE(nullptr, LoadTextureTree());
+    // a surface of the library other than the default one
+    for (int id = 1; id < GetTextureIdCount() && named < 0; ++id)
+      if (id != GetDefSurfaceIndex() && FindSurfaceNode(TextureLibrary.tree, id)) named = id;
+    ASSERT_GE(named, 0);
+    name = GetSurfaceName(named);
+    FreeTextureTree();
+  }
+  void TearDown() override {
+    MissingTextures = 0;
+    FreeTextureTree();
+    ResetTextureLibrary();
+    ColourFiles::TearDown();
+  }
+  int named = -1;
+  std::string name;
+};
+
+TEST_F(TextureBlock, TheFilesTexturesAreNamedAndMappedToTheRunningOnes) {
+  Bytes b;
+  b.I16(-32767).I16(20);                                            // file ids 0 .. 19
+  b.I16(-17).I16((int16_t)name.size()).Text(name);                   // file id 17 by name
+  b.I16(10).Text(std::string(16, 'n')).I32(4).I32(4).Text("abcd");  // a stored picture
+  b.I16(2);                                                         // a picture missing
+  b.I16(-18).I16(16).Text(std::string(16, 'x'));                    // a name too long
+  b.I16(0);
+  b.I16(1).I16(4).U8(3).U8(kColorUsed).I16(1234);
+  b.I16(3).I16(4);
+  b.U8(kColorUsed).U8(3).I16(1).I16(2345).I16(0).I16(17);  // named: the library's id
+  b.U8(kColorUsed).U8(3).I16(2).I16(2346).I16(0).I16(18);  // not named: kept
+  b.U8(kColorUsed).U8(3).I16(3).I16(2347).I16(0).I16(25);  // beyond the table: kept
+  BoxRecorder boxes;
+  ASSERT_EQ(1, Load(b.b, kSaveVersion, 0));
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(0, file.Left());
+  const int16_t* shadeConv = nullptr;
+  ASSERT_EQ(4, GetShadeConv(&shadeConv));
+  EXPECT_EQ(named, ShadeTable[shadeConv[1]].texture);
+  EXPECT_EQ(18, ShadeTable[shadeConv[2]].texture);
+  EXPECT_EQ(25, ShadeTable[shadeConv[3]].texture);
+  EXPECT_EQ(nullptr, TextureLibrary.tree);  // not left loaded
+  file.BeginRead(b.b);
+  EXPECT_EQ(1, SkipColors(kSaveVersion, 0));
+  EXPECT_EQ(0, file.Left());
+}
+
+TEST_F(TextureBlock, TheWriterLeavesTheBlockEmpty) {
+  const int16_t ids[2] = {(int16_t)named, 0};
+  file.BeginWrite();
+  EXPECT_EQ(-1, SaveModelTextures(2, ids));  // names and pictures are not stored yet
+  EXPECT_EQ(0, SaveModelTextures(0, nullptr));
+  EXPECT_EQ(std::string(4, '\0'), file.EndWrite());
+}
+
+// Version 2 and 3 blocks name their textures through the texture table read with the model.
+TEST_F(TextureBlock, OldBlocksTakeTheirTexturesThroughTheModelsTable) {
+  int16_t* table = (int16_t*)Allocate(3 * sizeof(int16_t));
+  table[0] = -1;
+  table[1] = (int16_t)named;
+  table[2] = -1;
+  SetModelTextureTable(table, 3);
+  const std::string bytes =
+      OldBlock(3, 0, 0, {}, 0, 3, {{kColorUsed, 0, 2345, 0, 1}, {kColorUsed, 0, 2346, 0, 2},
+                                   {kColorUsed, 0, 2347, 0, 9}});
+  BoxRecorder boxes;
+  ASSERT_EQ(1, Load(bytes, 3, 0));
+  const int16_t* shadeConv = nullptr;
+  ASSERT_EQ(3, GetShadeConv(&shadeConv));
+  EXPECT_EQ(named, ShadeTable[shadeConv[0]].texture);
+  EXPECT_EQ(2, ShadeTable[shadeConv[1]].texture);  // not named: kept
+  EXPECT_EQ(9, ShadeTable[shadeConv[2]].texture);  // beyond the table: kept
+  // a layout takes no model table; without one the default surface is taken
+  FreeColorConv();
+  ASSERT_EQ(1, Load(bytes, 3, 1));
+  ASSERT_EQ(3, GetShadeConv(&shadeConv));
+  EXPECT_EQ(GetDefSurfaceIndex(), ShadeTable[shadeConv[0]].texture);
+  SetModelTextureTable(nullptr, 0);
+  const int16_t* none = nullptr;
+  EXPECT_EQ(0, GetModelTextureTable(&none));
+  EXPECT_EQ(nullptr, none);
 }
 
 // ---- library elements ---------------------------------------------------------------------
@@ -691,6 +816,129 @@ TEST_F(ColourCompaction, WithoutCompactionOnlyThePolygonsAreRenumbered) {
   EXPECT_EQ(code8, ShadeTable[8].code);  // the tables keep their order
   EXPECT_TRUE(HaveColorConv());          // for the caller that writes them
   EXPECT_NE(nullptr, Undo.undoChain);
+}
+
+TEST_F(ColourCompaction, TheSurfaceTableListsTheMarkedShadesInIndexOrder) {
+  std::vector<POLY*> polys = Squares({{5, 0}, {2, 0}, {5, 1}});
+  int16_t* conv = nullptr;
+  SurfaceTableRecord* records = nullptr;
+  const int all = kSurfaceTableClear | kSurfaceTableMark | kSurfaceTableBuild;
+  ASSERT_EQ(2, BuildSurfaceTable(nullptr, &conv, &records, all));
+  ASSERT_NE(nullptr, conv);
+  ASSERT_NE(nullptr, records);
+  EXPECT_EQ(FlipCodeLightness(ShadeTable[2].code), records[0].code);
+  EXPECT_EQ(FlipCodeLightness(ShadeTable[5].code), records[1].code);
+  EXPECT_EQ(0, strncmp(GetSurfaceName(ShadeTable[5].texture), records[1].name, 16));
+  EXPECT_EQ(0, conv[2]);
+  EXPECT_EQ(1, conv[5]);
+  EXPECT_EQ(0, conv[3]);  // not marked
+  Free(conv);
+  Free(records);
+  // a subtree alone: only its polygons' shades; clearing alone builds nothing
+  ASSERT_EQ(1, BuildSurfaceTable(polys[1], nullptr, nullptr,
+                                 kSurfaceTableClear | kSurfaceTableMark));
+  EXPECT_EQ(1, ShadeTable[2].usage);
+  EXPECT_EQ(0, BuildSurfaceTable(nullptr, &conv, &records, kSurfaceTableClear));
+  EXPECT_EQ(nullptr, conv);
+  EXPECT_EQ(nullptr, records);
+}
+
+// A library element read into memory, with one polygon of each shade and wire given.
+class LibElemColours : public ColourCompaction {
+ protected:
+  void TearDown() override {
+    FreeOpenedLibElems();
+    ColourCompaction::TearDown();
+  }
+  OpenedLibElem* Element(std::vector<std::pair<int, int>> colours) {
+    OpenedLibElem* e = NewOpenedLibElem();
+    EXPECT_NE(nullptr, e);
+    SwapModelContext(&e->context);
+    double z = 10;
+    for (auto& c : colours) {
+      POLY* p = model_file_test::Square(z += 1);
+      p->shade = (int16_t)c.first;
+      p->wire = (uint8_t)c.second;
+      AdoptPolys(e->root, p);
+      polys.push_back(p);
+    }
+    SwapModelContext(&e->context);
+    EXPECT_EQ(1, AddOpenedLibElem(e, ++key, nullptr, nullptr));
+    return e;
+  }
+  std::vector<POLY*> polys;
+  int key = 0;
+};
+
+TEST_F(LibElemColours, CompactionKeepsAndRenumbersTheColoursOfOpenedElements) {
+  std::vector<POLY*> model = Squares({{2, 0}});
+  Element({{7, 3}});
+  const int code7 = ShadeTable[7].code, wire3 = WireTable[3].code;
+  CurMainTool = 4392;  // the wall group remembers the current shade
+  SetCurShadeNumber(2);
+  ASSERT_EQ(1, PackColorTables(0, 0));
+  CurMainTool = 0;
+  EXPECT_EQ(3, DefinedShades);  // shades 0 (the other groups'), 2 and 7
+  EXPECT_EQ(1, model[0]->shade);
+  EXPECT_EQ(2, polys[0]->shade);
+  EXPECT_EQ(code7, ShadeTable[2].code);
+  EXPECT_EQ(1, polys[0]->wire);  // wires 0 and 3
+  EXPECT_EQ(wire3, WireTable[1].code);
+  EXPECT_EQ(1, BuildDefaults.wallShade);
+}
+
+TEST_F(LibElemColours, AnElementsLibraryColoursBecomeOrdinaryOrAreFreed) {
+  std::vector<POLY*> model = Squares({{8, 0}});
+  OpenedLibElem* e = Element({{7, 3}, {8, 3}});
+  auto makeLibrary = [] {
+    for (int s : {7, 8}) ShadeTable[s].flags = kColorUsed | kColorLib;
+    WireTable[3].flags = kColorUsed | kColorLib;
+  };
+  // placed: they become ordinary colours
+  makeLibrary();
+  ClearLibColors(e, 0);
+  EXPECT_EQ(kColorUsed, ShadeTable[7].flags);
+  EXPECT_EQ(kColorUsed, ShadeTable[8].flags);
+  EXPECT_EQ(kColorUsed, WireTable[3].flags);
+  // dropped: freed, but for the shade a polygon of the model still shows
+  makeLibrary();
+  SetCurShadeNumber(7);
+  SetCurWire(3);
+  ClearLibColors(e, 1);
+  EXPECT_EQ(0, ShadeTable[7].flags);
+  EXPECT_EQ(kColorUsed, ShadeTable[8].flags);
+  EXPECT_EQ(0, WireTable[3].flags);
+  EXPECT_EQ(0, CurShadeNumber());
+  EXPECT_EQ(0, CurWireNumber());
+  int highest = 0;
+  for (int i = 0; i < ShadeEntries; ++i)
+    if (ShadeTable[i].flags & kColorUsed) highest = i;
+  EXPECT_EQ(highest + 1, DefinedShades);
+  // without an element: no library colours are left, and the unused ones are compacted away
+  FreeOpenedLibElems();
+  polys.clear();
+  ShadeTable[9].flags |= kColorLib;
+  ClearLibColors(nullptr, 0);
+  for (int i = 0; i < ShadeEntries; ++i) EXPECT_EQ(0, ShadeTable[i].flags & kColorLib) << i;
+  EXPECT_EQ(2, DefinedShades);  // shades 0 (current) and 8
+  EXPECT_EQ(1, model[0]->shade);
+}
+
+TEST_F(LibElemColours, AnOldElementsPolygonsAreRenumberedOnce) {
+  OpenedLibElem* e = Element({{4, 1}});
+  int16_t* shadeConv = (int16_t*)Allocate(5 * sizeof(int16_t));
+  uint8_t* wireConv = (uint8_t*)Allocate(2);
+  for (int i = 0; i < 5; ++i) shadeConv[i] = (int16_t)(20 + i);
+  wireConv[0] = 0;
+  wireConv[1] = 6;
+  SetColorConv(shadeConv, 5, wireConv, 2);
+  StoreLibColors(e, 4);  // the new form was renumbered while it was read
+  EXPECT_EQ(4, polys[0]->shade);
+  EXPECT_TRUE(HaveColorConv());
+  StoreLibColors(e, 3);
+  EXPECT_EQ(24, polys[0]->shade);
+  EXPECT_EQ(6, polys[0]->wire);
+  EXPECT_FALSE(HaveColorConv());
 }
 
 }  // namespace
