@@ -6,6 +6,7 @@
 #include "panels/panels.h"
 
 #include "core/core.h"
+#include "core/sys_check.h"
 #include "display/redraw_service.h"
 #include "panels/panel_input.h"
 
@@ -40,7 +41,7 @@ static void RemoveOther(ComboControl* c, int other) {
 
 static void Keep(ComboControl* c, int index, const char* text) {
   SendMessageA(c->combo, CB_SETCURSEL, (WPARAM)index, 0);
-  SetWindowTextA(c->edit, text);
+  KX_CHECK(SetWindowTextA(c->edit, text));
   lstrcpynA(SavedText, text, sizeof SavedText);
 }
 
@@ -121,7 +122,7 @@ static LRESULT CALLBACK EditFieldProc(HWND window, UINT message, WPARAM wParam, 
       LRESULT r = CallWindowProcA(previous, window, message, wParam, lParam);
       if (FocusedEdit != window) return r;  // the keyboard only passed through
       FocusedEdit = nullptr;
-      SetWindowTextA(window, SavedText);  // a text not confirmed with Enter is dropped
+      KX_CHECK(SetWindowTextA(window, SavedText));  // a text not confirmed with Enter is dropped
       ShowFocusMark(FormerMark);
       return r;
     }
