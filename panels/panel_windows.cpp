@@ -512,7 +512,7 @@ static void FillCombo(PanelButton* b, HWND combo, HWND edit) {
 
 void RefillComboItem(int32_t id) {
   for (ComboControl* c = Controls; c; c = c->next) {
-    if (!c->button || !c->button->item || c->button->item->id != id) continue;
+    if (!c->combo || !c->button || !c->button->item || c->button->item->id != id) continue;
     SendMessageA(c->combo, CB_RESETCONTENT, 0, 0);
     FillCombo(c->button, c->combo, c->edit);
   }
@@ -554,6 +554,27 @@ void MakeItemControls(PanelWindow* panel) {
   }
 }
 
+void ForgetComboWindow(HWND window) {
+  for (ComboControl** at = &Controls; window && *at; at = &(*at)->next) {
+    ComboControl* c = *at;
+    if (c->combo != window && c->edit != window) continue;
+    int which = c->combo == window ? 0 : 1;
+    if (which == 0) {
+      c->combo = nullptr;
+      c->comboPrevious = nullptr;
+    } else {
+      c->edit = nullptr;
+      c->editPrevious = nullptr;
+    }
+    if (c->button && c->button->controls[which] == window) c->button->controls[which] = nullptr;
+    if (!c->combo && !c->edit) {
+      *at = c->next;
+      Free(c);
+    }
+    return;
+  }
+}
+
 void DestroyItemControls(PanelWindow* panel) {
   for (ComboControl** at = &Controls; *at;) {
     ComboControl* c = *at;
@@ -573,7 +594,7 @@ void DestroyItemControls(PanelWindow* panel) {
 
 static void MoveItemControls(PanelWindow* panel) {
   for (ComboControl* c = Controls; c; c = c->next) {
-    if (!c->button || c->button->panel != panel) continue;
+    if (!c->combo || !c->button || c->button->panel != panel) continue;
     RECT cr, er;
     ComboRects(panel, c->button, &cr, &er);
     KX_CHECK(MoveWindow(c->combo, cr.left, cr.top, cr.right - cr.left, cr.bottom - cr.top, FALSE));
