@@ -10,13 +10,20 @@
 static long FailureCount;
 static char LastFailure[512];
 
+// The text is made in a buffer of this call: a failure traced while this one's line goes to the
+// trace window (whose messages may reach window procedures that fail a call) has its own. The
+// system's last error code is left as the failed call set it.
 void TraceSysFailure(const char* call, const char* file, int line, unsigned long error) {
+  DWORD lastError = GetLastError();
   ++FailureCount;
   const char* base = file;
   for (const char* p = file; *p; ++p)
     if (*p == '/' || *p == '\\') base = p + 1;
-  snprintf(LastFailure, sizeof LastFailure, "%s (%s:%d) error %lu", call, base, line, error);
-  TracePrintf("System call failed: %s\n", LastFailure);
+  char text[sizeof LastFailure];
+  snprintf(text, sizeof text, "%s (%s:%d) error %lu", call, base, line, error);
+  memcpy(LastFailure, text, strlen(text) + 1);
+  TracePrintf("System call failed: %s\n", text);
+  SetLastError(lastError);
 }
 
 long SysFailureCount() { return FailureCount; }

@@ -1,6 +1,9 @@
 // The trace facility: lines with a category mask go to the trace file "Kormanex.trc" in the
-// program's root folder and to the trace window. Owns the trace state, the masks, the shared
-// line buffer and the indentation of nested operations.
+// program's root folder and to the trace window. Owns the trace state, the masks and the
+// indentation of nested operations. Each printer formats into a line of its own: a trace made
+// while another is being written (a failed call traced from a window procedure that the trace
+// window's messages reached) cannot overwrite it. The printers leave the system's last error
+// code as they found it.
 #include "core/core.h"
 
 #include "core/trace_internal.h"
@@ -11,8 +14,14 @@
 
 TraceState Trace;
 
-static char LineBuffer[kTraceLineSize];
 static int Indent = 2;
+
+// Keeps the system's last error code across a trace: the file and window calls of the sinks
+// set it, and a caller may read it after tracing.
+struct KeepLastError {
+  DWORD code = GetLastError();
+  ~KeepLastError() { SetLastError(code); }
+};
 
 // ---- set-up ----------------------------------------------------------------------------------
 
@@ -110,14 +119,14 @@ static void WriteTraceFile(const char* text) {
 
 static bool MaskPasses(uint32_t mask, uint32_t enabled) { return (mask & enabled) == mask; }
 
-static void FormatLine(size_t at, const char* format, va_list args) {
-  if (at >= sizeof LineBuffer) at = sizeof LineBuffer - 1;
-  vsnprintf(LineBuffer + at, sizeof LineBuffer - at, format, args);
-  LineBuffer[sizeof LineBuffer - 1] = 0;
+static void FormatLine(char* line, size_t at, const char* format, va_list args) {
+  if (at >= kTraceLineSize) at = kTraceLineSize - 1;
+  vsnprintf(line + at, kTraceLineSize - at, format, args);
+  line[kTraceLineSize - 1] = 0;
 }
 
-static void ToWindow() {
-  AddTraceLine(LineBuffer);
+static void ToWindow(const char* line) {
+  AddTraceLine(line);
   if (Trace.pump) PumpTraceMessages();
 }
 
@@ -125,58 +134,70 @@ static void ToWindow() {
 
 void TraceToFile(const char* format, ...) {
   if (!Trace.fileOn) return;
+  KeepLastError kept;
+  char line[kTraceLineSize];
   va_list args;
   va_start(args, format);
-  FormatLine(0, format, args);
+  FormatLine(line, 0, format, args);
   va_end(args);
-  WriteTraceFile(LineBuffer);
+  WriteTraceFile(line);
 }
 
 void TraceMasked(uint32_t mask, const char* format, ...) {
   if (!Trace.fileOn || !MaskPasses(mask, Trace.fileMask)) return;
+  KeepLastError kept;
+  char line[kTraceLineSize];
   va_list args;
   va_start(args, format);
-  FormatLine(0, format, args);
+  FormatLine(line, 0, format, args);
   va_end(args);
-  WriteTraceFile(LineBuffer);
+  WriteTraceFile(line);
 }
 
 void TraceToWindow(const char* format, ...) {
   if (!Trace.windowOn) return;
+  KeepLastError kept;
+  char line[kTraceLineSize];
   va_list args;
   va_start(args, format);
-  FormatLine(0, format, args);
+  FormatLine(line, 0, format, args);
   va_end(args);
-  ToWindow();
+  ToWindow(line);
 }
 
 void TraceToWindowMasked(uint32_t mask, const char* format, ...) {
   if (!Trace.windowOn || !MaskPasses(mask, Trace.windowMask)) return;
+  KeepLastError kept;
+  char line[kTraceLineSize];
   va_list args;
   va_start(args, format);
-  FormatLine(0, format, args);
+  FormatLine(line, 0, format, args);
   va_end(args);
-  ToWindow();
+  ToWindow(line);
 }
 
 void TracePrintf(const char* format, ...) {
   if (!Trace.fileOn && !Trace.windowOn) return;
+  KeepLastError kept;
+  char line[kTraceLineSize];
   va_list args;
   va_start(args, format);
-  FormatLine(0, format, args);
+  FormatLine(line, 0, format, args);
   va_end(args);
-  if (Trace.fileOn) WriteTraceFile(LineBuffer);
-  if (Trace.windowOn) ToWindow();
+  if (Trace.fileOn) WriteTraceFile(line);
+  if (Trace.windowOn) ToWindow(line);
 }
 
 // Writes indent blanks with the marker two places before the text, then the text.
 static void WriteIndentedV(int indent, char marker, const char* format, va_list args) {
+  KeepLastError kept;
+  char line[kTraceLineSize];
   if (indent < 0) indent = 0;
-  if (indent > (int)sizeof LineBuffer / 2) indent = (int)sizeof LineBuffer / 2;
-  memset(LineBuffer, ' ', (size_t)indent);
-  if (indent >= 2) LineBuffer[indent - 2] = marker;
-  FormatLine((size_t)indent, format, args);
-  WriteTraceFile(LineBuffer);
+  if (indent > (int)kTraceLineSize / 2) indent = (int)kTraceLineSize / 2;
+  memset(line, ' ', (size_t)indent);
+  if (indent >= 2) line[indent - 2] = marker;
+  FormatLine(line, (size_t)indent, format, args);
+  WriteTraceFile(line);
 }
 
 int TraceIndented(uint32_t mask, int level, const char* format, ...) {

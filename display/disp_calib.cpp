@@ -349,7 +349,7 @@ void CalibrateDisplay(int speedOption, int dibOption) {
   memset(&wc, 0, sizeof wc);
   wc.lpfnWndProc = CalibWndProc;
   wc.hInstance = instance;
-  wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+  wc.hCursor = KX_CHECK(LoadCursorA(nullptr, (LPCSTR)IDC_ARROW));
   wc.lpszClassName = kCalibClass;
   ATOM atom = KX_CHECK(RegisterClassA(&wc));
   HWND window = nullptr;
@@ -384,7 +384,7 @@ void CalibrateDisplay(int speedOption, int dibOption) {
     int measuredSpeed = stepTime >= 0 ? SpeedFromStepTime(stepTime, minStep) : 1;
     ShutdownDisplay();
     Disp.depthBuffer = depthSwitch;
-    DestroyWindow(window);
+    KX_CHECK(DestroyWindow(window));
     if (ownColours) FreePalette();
     StopStopwatch(watches[3]);
     int trace = SetFileTrace(1);

@@ -7,6 +7,7 @@
 
 #include "core/core.h"
 #include "core/options.h"
+#include "core/sys_check.h"
 #include "display/overlay_show.h"
 #include "interaction/tool_state_service.h"
 #include "model/model.h"
@@ -224,7 +225,7 @@ void DrawHilights() {
 
 static void PaintView(bool now) {
   if (!ViewWindow) return;
-  InvalidateRect(ViewWindow, nullptr, FALSE);
+  KX_CHECK(InvalidateRect(ViewWindow, nullptr, FALSE));
   if (now) UpdateWindow(ViewWindow);
 }
 

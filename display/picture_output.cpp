@@ -8,6 +8,7 @@
 
 #include "colour/colour.h"
 #include "core/core.h"
+#include "core/sys_check.h"
 #include "render/picture_service.h"
 
 namespace {
@@ -133,7 +134,7 @@ int SaveShadowedPicture() {
   FullRedrawPending = 1;
   KeepMarks = 0;
   if (ViewWindow) {
-    InvalidateRect(ViewWindow, nullptr, FALSE);
+    KX_CHECK(InvalidateRect(ViewWindow, nullptr, FALSE));
     UpdateWindow(ViewWindow);
   }
   return written;

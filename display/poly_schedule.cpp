@@ -4,6 +4,7 @@
 #include "display/display.h"
 
 #include "core/core.h"
+#include "core/sys_check.h"
 #include "model/model.h"
 
 // A polygon drawn in the highlight layer (selected or active) or hanging under no element, or
@@ -22,7 +23,7 @@ static void GrowByScreenBox(ScreenRect* rect, POLY* polygon) {
 void EraseDisplayedPoly(POLY* polygon) {
   if (!polygon) return;
   RemoveDepthList(polygon);  // which clears its screen box
-  if (ViewWindow) InvalidateRect(ViewWindow, nullptr, FALSE);
+  if (ViewWindow) KX_CHECK(InvalidateRect(ViewWindow, nullptr, FALSE));
 }
 
 void UpdateDisplayedPoly(POLY* polygon) {

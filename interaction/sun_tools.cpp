@@ -302,7 +302,7 @@ static void SetHoverCursor(int part) {
                  : part == kSunHoverArc  ? IDC_SIZENS
                  : part == kSunHoverNorth ? IDC_SIZEWE
                                           : IDC_CROSS;
-  SetCursorOverride(LoadCursorA(nullptr, shape));
+  SetCursorOverride(KX_CHECK(LoadCursorA(nullptr, shape)));
 }
 
 static void SetHover(int part, int allowed) {
@@ -323,7 +323,7 @@ static int FirstStart(bool glob) {
   SaveStatusState(&state);
   ClearStatusConstraints(&state);
   RestoreStatusState(&state);
-  Saved.formerCursor = SetCursorOverride(LoadCursorA(nullptr, IDC_CROSS));
+  Saved.formerCursor = SetCursorOverride(KX_CHECK(LoadCursorA(nullptr, IDC_CROSS)));
   Saved.day = SunSettings.dayIndex;
   Saved.minutes = SunSettings.minutes;
   Saved.latitude = SunSettings.latitude;

@@ -2,6 +2,7 @@
 // with its current cell and CurPoly, the first active item. Active items carry state bit
 // 0x08. Also removing the empty structure nodes of the model.
 #include "model/model.h"
+#include "model/sub_tool_codes.h"
 
 #include "core/core.h"
 #include "display/redraw_service.h"
@@ -78,9 +79,11 @@ void RedrawActive() {
   }
 }
 
-// The sub tools that pick the current building, floor or slab show their extras every time.
+// The floor copy and the sub tools that pick the current building, floor or slab show their
+// extras every time.
 static bool ShowsExtrasAlways(int subTool) {
-  return subTool == 4440 || subTool == 4450 || subTool == 4452 || subTool == 4458;
+  return subTool == kSubPickBuilding || subTool == kSubCopyFloor || subTool == kSubPickFloor ||
+         subTool == kSubPickSlab;
 }
 
 void DrawExtras(int mode) {

@@ -3,15 +3,13 @@
 // and markers for what is current, selected or last picked. The labels come from the section
 // "StructureStrings" of the menu ini file, with built-in defaults.
 #include "model/model.h"
+#include "model/sub_tool_codes.h"
 
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "interaction/tool_state_service.h"
-
-// The sub tools that choose what is listed.
-static const int kSubCurBuild = 4440, kSubCurFloor = 4452, kSubCurSlab = 4458;
 
 static const size_t kLabelSize = 32;   // 31 characters usable
 static const size_t kHeaderSize = 72;  // 71 characters usable
@@ -366,13 +364,13 @@ void PrintStructure() {
       DoAllPoly(nullptr, ClearListMark, kIterTree);
       DoAllElemPoly(nullptr, PrintStructLine, kIterTree);
       break;
-    case kSubCurBuild:
+    case kSubPickBuilding:
       ListCurrent(CurBuild, kLabelBuilding);
       break;
-    case kSubCurFloor:
+    case kSubPickFloor:
       ListCurrent(CurFloor, kLabelFloor);
       break;
-    case kSubCurSlab:
+    case kSubPickSlab:
       ListCurrent(CurSlab, kLabelSlab);
       break;
     default: {

@@ -4,6 +4,7 @@
 #include "panels/button_pictures.h"
 
 #include "core/core.h"
+#include "core/sys_check.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -46,7 +47,7 @@ static HANDLE OpenPictureFile(const char* folder, const char* name) {
 
 static bool ReadAll(HANDLE file, void* to, DWORD size) {
   DWORD got = 0;
-  return ReadFile(file, to, size, &got, nullptr) && got == size;
+  return KX_CHECK(ReadFile(file, to, size, &got, nullptr)) && got == size;
 }
 
 static ButtonPicture* ReadPictureFile(HANDLE file, const char* name) {
@@ -113,7 +114,7 @@ ButtonPicture* LoadBitmapFile(const char* name) {
   if (file == INVALID_HANDLE_VALUE) file = OpenPictureFile(GetProgramFolder(), name);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
   ButtonPicture* picture = ReadPictureFile(file, name);
-  CloseHandle(file);
+  KX_CHECK(CloseHandle(file));
   return picture;
 }
 

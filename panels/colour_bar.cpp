@@ -8,6 +8,7 @@
 
 #include "colour/colour.h"
 #include "core/core.h"
+#include "core/sys_check.h"
 #include "display/redraw_service.h"
 #include "interaction/tool_state_service.h"
 #include "model/model.h"
@@ -310,7 +311,7 @@ static void EditShadeCell(int k) {
   MakeShadeCurrent(ColourBar.first + k);
   EditShadeSurface(0);
   if (ViewWindow) {
-    InvalidateRect(ViewWindow, nullptr, TRUE);
+    KX_CHECK(InvalidateRect(ViewWindow, nullptr, TRUE));
     UpdateWindow(ViewWindow);
   }
   SyncShiftCtrlKeys();

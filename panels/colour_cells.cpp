@@ -17,13 +17,13 @@ static void FillSolid(HDC dc, const RECT* rect, COLORREF colour) {
   if (rect->right <= rect->left || rect->bottom <= rect->top) return;
   HBRUSH brush = KX_CHECK(CreateSolidBrush(colour));
   if (!brush) return;
-  FillRect(dc, rect, brush);
-  DeleteObject(brush);
+  KX_CHECK(FillRect(dc, rect, brush));
+  KX_CHECK(DeleteObject(brush));
 }
 
 void FillPanelRect(HDC dc, const RECT* rect) {
   if (PanelPaint.background)
-    FillRect(dc, rect, PanelPaint.background);
+    KX_CHECK(FillRect(dc, rect, PanelPaint.background));
   else
     FillSolid(dc, rect, GetSysColor(COLOR_BTNFACE));
 }
@@ -35,7 +35,7 @@ static void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour) {
   MoveToEx(dc, x0, y0, nullptr);
   LineTo(dc, x1, y1);
   SelectObject(dc, old);
-  DeleteObject(pen);
+  KX_CHECK(DeleteObject(pen));
 }
 
 void DrawCellBevel(HDC dc, RECT* r, int state) {

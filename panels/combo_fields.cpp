@@ -6,6 +6,7 @@
 #include "panels/panels.h"
 
 #include "core/core.h"
+#include "core/sys_check.h"
 #include "display/redraw_service.h"
 #include "panels/panel_input.h"
 
@@ -40,7 +41,7 @@ static void RemoveOther(ComboControl* c, int other) {
 
 static void Keep(ComboControl* c, int index, const char* text) {
   SendMessageA(c->combo, CB_SETCURSEL, (WPARAM)index, 0);
-  SetWindowTextA(c->edit, text);
+  KX_CHECK(SetWindowTextA(c->edit, text));
   lstrcpynA(SavedText, text, sizeof SavedText);
 }
 
@@ -96,6 +97,12 @@ static LRESULT CALLBACK EditFieldProc(HWND window, UINT message, WPARAM wParam, 
   if (!c || !c->editPrevious) return DefWindowProcA(window, message, wParam, lParam);
   WNDPROC previous = c->editPrevious;
   switch (message) {
+    case WM_NCDESTROY: {  // gone with its panel's window: the record forgets it
+      if (FocusedEdit == window) FocusedEdit = nullptr;
+      LRESULT r = CallWindowProcA(previous, window, message, wParam, lParam);
+      ForgetComboWindow(window);
+      return r;
+    }
     case WM_LBUTTONDOWN:
       if (GetFocus() == window) break;
       // the first click takes the focus and selects the word under it, as a double click does
@@ -121,7 +128,7 @@ static LRESULT CALLBACK EditFieldProc(HWND window, UINT message, WPARAM wParam, 
       LRESULT r = CallWindowProcA(previous, window, message, wParam, lParam);
       if (FocusedEdit != window) return r;  // the keyboard only passed through
       FocusedEdit = nullptr;
-      SetWindowTextA(window, SavedText);  // a text not confirmed with Enter is dropped
+      KX_CHECK(SetWindowTextA(window, SavedText));  // a text not confirmed with Enter is dropped
       ShowFocusMark(FormerMark);
       return r;
     }
@@ -153,6 +160,11 @@ static bool IsListKey(WPARAM key) {
 static LRESULT CALLBACK ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   ComboControl* c = ComboControlOf(window);
   if (!c || !c->comboPrevious) return DefWindowProcA(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {  // gone with its panel's window: the record forgets it
+    LRESULT r = CallWindowProcA(c->comboPrevious, window, message, wParam, lParam);
+    ForgetComboWindow(window);
+    return r;
+  }
   bool key = message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR;
   if (key && c->edit && SendMessageA(window, CB_GETDROPPEDSTATE, 0, 0)) {
     bool closes = (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) ||

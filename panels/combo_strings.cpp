@@ -3,6 +3,8 @@
 // items below 10000; the item's procedure answers for the entries).
 #include "panels/panels.h"
 
+#include "core/sys_check.h"
+
 static PanelItem* EnabledCombo(int32_t id) {
   PanelItem* item = FindItem(id);
   if (!item || item->type != kItemCombo || (item->state & kItemDisabled)) return nullptr;
@@ -14,7 +16,7 @@ int SetComboSelection(int32_t id, int index, const char* text) {
   if (!item) return 0;
   for (PanelButton* b = item->controls; b; b = b->nextControl) {
     if (b->controls[0]) SendMessageA(b->controls[0], CB_SETCURSEL, (WPARAM)index, 0);
-    if (b->controls[1]) SetWindowTextA(b->controls[1], text ? text : "");
+    if (b->controls[1]) KX_CHECK(SetWindowTextA(b->controls[1], text ? text : ""));
   }
   return 1;
 }

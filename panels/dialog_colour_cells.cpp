@@ -6,6 +6,7 @@
 #include "panels/colour_bar.h"
 
 #include "colour/colour.h"
+#include "core/sys_check.h"
 #include "objects/objects.h"
 
 static bool ShadeUsed(int shade) {
@@ -26,7 +27,7 @@ static int CellCount(HWND dialog) {
 void RedrawDlgItem(HWND dialog, int32_t id) {
   HWND control = GetDlgItem(dialog, id);
   if (!control) return;
-  InvalidateRect(control, nullptr, FALSE);
+  KX_CHECK(InvalidateRect(control, nullptr, FALSE));
   UpdateWindow(control);
 }
 

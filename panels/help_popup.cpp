@@ -6,6 +6,7 @@
 
 #include "core/core.h"
 #include "core/options.h"
+#include "core/sys_check.h"
 #include "display/disp_device.h"
 #include "panels/panel_input.h"
 #include "panels/panel_paint.h"
@@ -29,7 +30,7 @@ int RegisterHelpClass() {
   wc.style = CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = DefWindowProcA;  // drawn once when it is made
   wc.hInstance = GetModuleHandleA(nullptr);
-  wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+  wc.hCursor = KX_CHECK(LoadCursorA(nullptr, (LPCSTR)IDC_ARROW));
   wc.lpszClassName = kHelpClassName;
   HelpClassRegistered = RegisterClassA(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
   return HelpClassRegistered;
@@ -59,59 +60,59 @@ HFONT HelpStyleFont(int word) {
 
 HWND CreateHelpWindow(HWND owner, int x, int y, int w, int h) {
   if (HelpWindow || !RegisterHelpClass()) return nullptr;
-  HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kHelpClassName, "", WS_POPUP, x,
-                                y, w + kShadow, h + kShadow, owner, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
+  HWND window = KX_CHECK(CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kHelpClassName, "",
+                                         WS_POPUP, x, y, w + kShadow, h + kShadow, owner, nullptr,
+                                         GetModuleHandleA(nullptr), nullptr));
   if (!window) return nullptr;
   // what lies under the window, kept to be shown darkened as the shadow
-  HDC screen = GetDC(nullptr);
-  HDC saved = CreateCompatibleDC(screen);
-  HBITMAP under = CreateCompatibleBitmap(screen, w + kShadow, h + kShadow);
+  HDC screen = KX_CHECK(GetDC(nullptr));
+  HDC saved = KX_CHECK(CreateCompatibleDC(screen));
+  HBITMAP under = KX_CHECK(CreateCompatibleBitmap(screen, w + kShadow, h + kShadow));
   HGDIOBJ oldUnder = SelectObject(saved, under);
-  BitBlt(saved, 0, 0, w + kShadow, h + kShadow, screen, x, y, SRCCOPY);
-  ReleaseDC(nullptr, screen);
+  KX_CHECK(BitBlt(saved, 0, 0, w + kShadow, h + kShadow, screen, x, y, SRCCOPY));
+  KX_CHECK(ReleaseDC(nullptr, screen));
   HelpWindow = window;
-  SetWindowPos(window, HWND_TOP, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  KX_CHECK(SetWindowPos(window, HWND_TOP, 0, 0, 0, 0,
+                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW));
   UpdateWindow(window);
-  HDC dc = GetDC(window);
+  HDC dc = KX_CHECK(GetDC(window));
   if (dc) {
     HPALETTE oldPalette = nullptr;
     if (DispPalette) {
       oldPalette = SelectPalette(dc, DispPalette, TRUE);
       RealizePalette(dc);
     }
-    BitBlt(dc, 0, 0, w + kShadow, h + kShadow, saved, 0, 0, SRCCOPY);
+    KX_CHECK(BitBlt(dc, 0, 0, w + kShadow, h + kShadow, saved, 0, 0, SRCCOPY));
     WORD rows[8];
     for (int i = 0; i < 8; ++i) rows[i] = kCheckerRows[i];
-    HBITMAP pattern = CreateBitmap(8, 8, 1, 1, rows);
+    HBITMAP pattern = KX_CHECK(CreateBitmap(8, 8, 1, 1, rows));
     HBRUSH checker = pattern ? CreatePatternBrush(pattern) : nullptr;
     if (checker) {
       HGDIOBJ oldBrush = SelectObject(dc, checker);
       COLORREF text = SetTextColor(dc, RGB(0, 0, 0));
       COLORREF back = SetBkColor(dc, RGB(255, 255, 255));
-      PatBlt(dc, kShadow, kShadow, w, h, kStippleRop);
+      KX_CHECK(PatBlt(dc, kShadow, kShadow, w, h, kStippleRop));
       SetTextColor(dc, text);
       SetBkColor(dc, back);
       SelectObject(dc, oldBrush);
-      DeleteObject(checker);
+      KX_CHECK(DeleteObject(checker));
     }
-    if (pattern) DeleteObject(pattern);
+    if (pattern) KX_CHECK(DeleteObject(pattern));
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
     Rectangle(dc, 0, 0, w, h);
-    HBRUSH fill = CreateSolidBrush(GetNearestColor(dc, HelpStyleColour(8)));
+    HBRUSH fill = KX_CHECK(CreateSolidBrush(GetNearestColor(dc, HelpStyleColour(8))));
     SelectObject(dc, fill);
     Rectangle(dc, 1, 1, w - 1, h - 1);
     SelectObject(dc, oldBrush);
     SelectObject(dc, oldPen);
-    DeleteObject(fill);
+    KX_CHECK(DeleteObject(fill));
     if (oldPalette) SelectPalette(dc, oldPalette, TRUE);
-    ReleaseDC(window, dc);
+    KX_CHECK(ReleaseDC(window, dc));
   }
   SelectObject(saved, oldUnder);
-  DeleteObject(under);
-  DeleteDC(saved);
+  KX_CHECK(DeleteObject(under));
+  KX_CHECK(DeleteDC(saved));
   return window;
 }
 
@@ -204,7 +205,7 @@ void RunHelpLoop(HWND owner) {
   while (shown && PeekMessageA(&m, shown, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
   HWND formerFocus = GetFocus();
   if (owner) SetFocus(owner);
-  HCURSOR arrow = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+  HCURSOR arrow = KX_CHECK(LoadCursorA(nullptr, (LPCSTR)IDC_ARROW));
   int formerMode = SetHelpCursorMode(1);
   HCURSOR formerKept = KeepHelpCursor(arrow);
   HCURSOR formerCursor = SetCursor(arrow);
@@ -232,7 +233,7 @@ void RunHelpLoop(HWND owner) {
     DispatchMessageA(&m);
   }
   if (got == 0) PostQuitMessage((int)m.wParam);  // the quit is the caller's loop's
-  if (shown && IsWindow(shown)) DestroyWindow(shown);
+  if (shown && IsWindow(shown)) KX_CHECK(DestroyWindow(shown));
   HelpWindow = nullptr;
   SetHelpCursorMode(formerMode);
   KeepHelpCursor(formerKept);
@@ -263,7 +264,7 @@ static void PlaceBesideRect(HWND owner, HWND reference, const RECT* r, int w, in
                             int* y) {
   RECT c = {0, 0, 0, 0};
   if (owner) {
-    GetClientRect(owner, &c);
+    KX_CHECK(GetClientRect(owner, &c));
     MapWindowPoints(owner, nullptr, (POINT*)&c, 2);
   }
   if (r->left - c.left > c.right - r->right) {
@@ -294,10 +295,10 @@ int ShowPopupHelp(HWND owner, HWND reference, int number, const POINT* position,
                     (ULONG_PTR)number) != 0;
   char* text = GetStringText2Lines(number);
   if (!text) return 0;
-  HDC dc = GetDC(nullptr);
+  HDC dc = KX_CHECK(GetDC(nullptr));
   int w = 0, h = 0;
   LayoutHelpText(dc, text, 0, 0, 0, &w, &h);
-  ReleaseDC(nullptr, dc);
+  KX_CHECK(ReleaseDC(nullptr, dc));
   int x = 0, y = 0;
   if (position) {
     PlaceNearPoint(position, w, h, &x, &y);
@@ -307,7 +308,7 @@ int ShowPopupHelp(HWND owner, HWND reference, int number, const POINT* position,
     RECT r = {0, 0, 0, 0};
     HWND on = reference ? reference : owner;
     if (on) {
-      GetClientRect(on, &r);
+      KX_CHECK(GetClientRect(on, &r));
       MapWindowPoints(on, nullptr, (POINT*)&r, 2);
     }
     x = (r.left + r.right - w) / 2 + kHelpMargin;
@@ -319,13 +320,13 @@ int ShowPopupHelp(HWND owner, HWND reference, int number, const POINT* position,
     return 0;
   }
   HelpTextWidth = w;
-  HDC wdc = GetDC(window);
+  HDC wdc = KX_CHECK(GetDC(window));
   if (wdc) {
     SetBkMode(wdc, TRANSPARENT);
     SetTextColor(wdc, HelpStyleColour(9));
     SetTextAlign(wdc, TA_LEFT | TA_TOP);
     LayoutHelpText(wdc, text, 1, kHelpMargin, kHelpMargin, nullptr, nullptr);
-    ReleaseDC(window, wdc);
+    KX_CHECK(ReleaseDC(window, wdc));
   }
   RunHelpLoop(owner);
   Free(text);

@@ -89,7 +89,7 @@ static void FillHeader(LayoutHeaderRecord* h) {
   h->frameRect[2] = frame.right;
   h->frameRect[3] = frame.bottom;
   RECT client = {0, 0, 0, 0};
-  if (MainFrameWindow) GetClientRect(MainFrameWindow, &client);
+  if (MainFrameWindow) KX_CHECK(GetClientRect(MainFrameWindow, &client));
   h->clientRect[0] = client.left;
   h->clientRect[1] = client.top;
   h->clientRect[2] = client.right;
@@ -546,7 +546,7 @@ int ReloadLayoutFromFile(int32_t file) {
     // the frame keeps its borders and takes the client size the layout was made with
     RECT frame, window, client;
     GetFrameRect(&frame);
-    if (MainFrameWindow && GetWindowRect(MainFrameWindow, &window) &&
+    if (MainFrameWindow && KX_CHECK(GetWindowRect(MainFrameWindow, &window)) &&
         GetClientRect(MainFrameWindow, &client)) {
       frame.right = frame.left + (h.clientRect[2] - h.clientRect[0]) +
                     (window.right - window.left) - (client.right - client.left);

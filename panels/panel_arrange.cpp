@@ -51,7 +51,7 @@ HWND GetBorderStrip(int side) {
 
 void ResetPanelArrangement() {
   for (HWND& s : Strips) {
-    if (s && IsWindow(s)) DestroyWindow(s);
+    if (s && IsWindow(s)) KX_CHECK(DestroyWindow(s));
     s = nullptr;
   }
   PlacedEdges = {kUnsetEdge, kUnsetEdge, kUnsetEdge, kUnsetEdge};
@@ -65,7 +65,7 @@ void ResetPanelArrangement() {
 
 void GetUsableClientRect(RECT* rect) {
   SetRect(rect, 0, 0, 0, 0);
-  if (MainFrameWindow) GetClientRect(MainFrameWindow, rect);
+  if (MainFrameWindow) KX_CHECK(GetClientRect(MainFrameWindow, rect));
   PanelSet* set = Config.displayedSet;
   if (set) rect->bottom -= set->look[1];
 }
@@ -73,7 +73,7 @@ void GetUsableClientRect(RECT* rect) {
 void MoveViewToFreeArea() {
   if (!ViewWindow) return;
   int w = FreeArea.right - FreeArea.left, h = FreeArea.bottom - FreeArea.top;
-  if (w > 0 && h > 0) MoveWindow(ViewWindow, FreeArea.left, FreeArea.top, w, h, TRUE);
+  if (w > 0 && h > 0) KX_CHECK(MoveWindow(ViewWindow, FreeArea.left, FreeArea.top, w, h, TRUE));
 }
 
 // ---- the buttons of a shown row in their items' control lists --------------------------------
@@ -325,14 +325,14 @@ static void PlaceStrip(int index, int left, int top, int right, int bottom) {
     if (!Strips[index]) return;
   }
   int w = right - left + 1, h = bottom - top + 1;
-  MoveWindow(Strips[index], left, top, w > 0 ? w : 0, h > 0 ? h : 0, TRUE);
+  KX_CHECK(MoveWindow(Strips[index], left, top, w > 0 ? w : 0, h > 0 ? h : 0, TRUE));
   ShowWindow(Strips[index], SW_SHOWNA);
 }
 
 void PlaceBorderStrips() {
   if (!MainFrameWindow) return;
   RECT client, usable;
-  GetClientRect(MainFrameWindow, &client);
+  KX_CHECK(GetClientRect(MainFrameWindow, &client));
   GetUsableClientRect(&usable);
   const FreeAreaRect& a = FreeArea;
   PlaceStrip(1, client.left, client.top, client.right, a.top + 1);
@@ -341,7 +341,8 @@ void PlaceBorderStrips() {
   PlaceStrip(2, a.right - 3, a.top - 2, client.right - 1, a.bottom - 1);
   // the view lies over the strips' inner edges
   if (ViewWindow)
-    SetWindowPos(ViewWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    KX_CHECK(
+        SetWindowPos(ViewWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
   PlacedEdges = a;
   LastUsable = usable;
   LastUsable.right = client.right;
@@ -369,7 +370,7 @@ static void TakeDownSet(PanelSet* set) {
     if (p->window) {
       ShowWindow(p->window, SW_HIDE);
       DestroyItemControls(p);
-      DestroyWindow(p->window);
+      KX_CHECK(DestroyWindow(p->window));
       p->window = nullptr;
     }
     p->flags &= ~kPanelVisible;
@@ -436,7 +437,7 @@ void PanelFrameResized(int width, int height) {
   (void)width;
   RECT usable, client;
   GetUsableClientRect(&usable);
-  GetClientRect(MainFrameWindow, &client);
+  KX_CHECK(GetClientRect(MainFrameWindow, &client));
   int dh = LastUsable.bottom ? usable.bottom - LastUsable.bottom : 0;
   int dw = LastUsable.right ? client.right - LastUsable.right : 0;
   (void)height;

@@ -6,6 +6,7 @@
 #include "panels/panels.h"
 
 #include "core/core.h"
+#include "core/sys_check.h"
 #include "display/disp_device.h"
 #include "display/redraw_service.h"
 #include "panels/panel_input.h"
@@ -35,7 +36,7 @@ static void DrawOutline() {
   HWND window = PanelDrag.window;
   PanelWindow* panel = PanelDrag.panel;
   if (!window || !panel) return;
-  HDC dc = GetDC(window);
+  HDC dc = KX_CHECK(GetDC(window));
   if (!dc) return;
   HPALETTE oldPalette = nullptr;
   if (DispPalette) {
@@ -51,7 +52,7 @@ static void DrawOutline() {
   SetROP2(dc, oldRop);
   SelectObject(dc, oldPen);
   if (oldPalette) SelectPalette(dc, oldPalette, TRUE);
-  ReleaseDC(window, dc);
+  KX_CHECK(ReleaseDC(window, dc));
   PanelDrag.drawn = !PanelDrag.drawn;
 }
 
@@ -66,21 +67,22 @@ static void ShowOutline() {
 // ---- starting a drag ---------------------------------------------------------------------------------
 
 static void ClientRectOnScreen(RECT* rect) {
-  GetClientRect(MainFrameWindow, rect);
+  KX_CHECK(GetClientRect(MainFrameWindow, rect));
   MapWindowPoints(MainFrameWindow, nullptr, (POINT*)rect, 2);
 }
 
 static void KeepPictureUnder(const RECT& area) {
-  if (ReposUnder) DeleteObject(ReposUnder);
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  ReposUnder = CreateCompatibleBitmap(screen, area.right - area.left, area.bottom - area.top);
+  if (ReposUnder) KX_CHECK(DeleteObject(ReposUnder));
+  HDC screen = KX_CHECK(GetDC(nullptr));
+  HDC mem = KX_CHECK(CreateCompatibleDC(screen));
+  ReposUnder =
+      KX_CHECK(CreateCompatibleBitmap(screen, area.right - area.left, area.bottom - area.top));
   HGDIOBJ old = SelectObject(mem, ReposUnder);
-  BitBlt(mem, 0, 0, area.right - area.left, area.bottom - area.top, screen, area.left, area.top,
-         SRCCOPY);
+  KX_CHECK(BitBlt(mem, 0, 0, area.right - area.left, area.bottom - area.top, screen, area.left,
+                  area.top, SRCCOPY));
   SelectObject(mem, old);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
+  KX_CHECK(DeleteDC(mem));
+  KX_CHECK(ReleaseDC(nullptr, screen));
 }
 
 void StartPanelMove(int kind, int x, int y) {
@@ -95,7 +97,8 @@ void StartPanelMove(int kind, int x, int y) {
   PanelDrag.startFloating = row->floatingShape;
   PanelDrag.shape = row->floatingShape;
   SetRect(&PanelDrag.outline, row->left, row->top, row->right, row->bottom);
-  SetWindowPos(panel->window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  KX_CHECK(
+      SetWindowPos(panel->window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
   MovePanelToFront(panel);
   StopToolTip();
   if (kind == 0) {
@@ -108,9 +111,9 @@ void StartPanelMove(int kind, int x, int y) {
   RECT area;
   ClientRectOnScreen(&area);
   KeepPictureUnder(area);
-  HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, kReposClassName, "", WS_POPUP, area.left,
-                                area.top, area.right - area.left, area.bottom - area.top, nullptr,
-                                nullptr, GetModuleHandleA(nullptr), nullptr);
+  HWND window = KX_CHECK(CreateWindowExA(WS_EX_TOOLWINDOW, kReposClassName, "", WS_POPUP, area.left,
+                                         area.top, area.right - area.left, area.bottom - area.top,
+                                         nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
   if (!window) {
     PanelDrag = PanelDragState();
     return;
@@ -120,8 +123,8 @@ void StartPanelMove(int kind, int x, int y) {
   ScreenToClient(window, &p);
   PanelDrag.start = PanelDrag.last = p;
   PanelPaint.anyPanelMoving = 1;
-  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  KX_CHECK(SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0,
+                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW));
   HWND former = GetCapture();
   PanelDrag.formerCapture = former != window && !PanelOfWindow(former) ? former : nullptr;
   SetCapture(window);
@@ -182,7 +185,7 @@ static void DockedSize(PanelWindow* panel, PanelRow* row, int* w, int* h) {
 static void ViewRect(RECT* f) {
   SetRect(f, FreeArea.left, FreeArea.top, FreeArea.right, FreeArea.bottom);
   if (ViewWindow && MainFrameWindow) {
-    GetWindowRect(ViewWindow, f);
+    KX_CHECK(GetWindowRect(ViewWindow, f));
     MapWindowPoints(nullptr, MainFrameWindow, (POINT*)f, 2);
   }
 }
@@ -385,8 +388,8 @@ static void EndDrag(POINT p) {
     OffsetRect(&PanelDrag.outline, p.x - PanelDrag.last.x, p.y - PanelDrag.last.y);
   }
   PanelDrag.window = nullptr;
-  DestroyWindow(window);
-  if (ReposUnder) DeleteObject(ReposUnder);
+  KX_CHECK(DestroyWindow(window));
+  if (ReposUnder) KX_CHECK(DeleteObject(ReposUnder));
   ReposUnder = nullptr;
   PanelPaint.anyPanelMoving = 0;
   if (!row) {
@@ -410,15 +413,15 @@ static void EndDrag(POINT p) {
   MakeItemControls(panel);
   if (panel->window) {
     ShowWindow(panel->window, SW_SHOWNA);
-    InvalidateRect(panel->window, nullptr, FALSE);
+    KX_CHECK(InvalidateRect(panel->window, nullptr, FALSE));
   }
   if (MainFrameWindow) UpdateWindow(MainFrameWindow);
   PanelDrag = PanelDragState();
 }
 
 void ResetPanelDrag() {
-  if (PanelDrag.window && IsWindow(PanelDrag.window)) DestroyWindow(PanelDrag.window);
-  if (ReposUnder) DeleteObject(ReposUnder);
+  if (PanelDrag.window && IsWindow(PanelDrag.window)) KX_CHECK(DestroyWindow(PanelDrag.window));
+  if (ReposUnder) KX_CHECK(DeleteObject(ReposUnder));
   ReposUnder = nullptr;
   PanelDrag = PanelDragState();
   DroppedPanel = nullptr;
@@ -430,15 +433,15 @@ LRESULT CALLBACK ReposWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      HDC dc = BeginPaint(window, &ps);
+      HDC dc = KX_CHECK(BeginPaint(window, &ps));
       if (dc && ReposUnder) {
-        HDC mem = CreateCompatibleDC(dc);
+        HDC mem = KX_CHECK(CreateCompatibleDC(dc));
         HGDIOBJ old = SelectObject(mem, ReposUnder);
         RECT r;
-        GetClientRect(window, &r);
-        BitBlt(dc, 0, 0, r.right, r.bottom, mem, 0, 0, SRCCOPY);
+        KX_CHECK(GetClientRect(window, &r));
+        KX_CHECK(BitBlt(dc, 0, 0, r.right, r.bottom, mem, 0, 0, SRCCOPY));
         SelectObject(mem, old);
-        DeleteDC(mem);
+        KX_CHECK(DeleteDC(mem));
       }
       EndPaint(window, &ps);
       PanelDrag.drawn = 0;  // the picture came back without the outline
@@ -849,7 +852,7 @@ void RepositionMovedPanels(PanelWindow* except) {
     PanelWindow* p = &set->panels[i];
     if (p == except || !(p->flags & kPanelDockedHere) || !(p->flags & kPanelMoved)) continue;
     if (p->window) {
-      InvalidateRect(p->window, nullptr, FALSE);
+      KX_CHECK(InvalidateRect(p->window, nullptr, FALSE));
       PlacePanelWindow(p);
       UpdateWindow(p->window);
     }
@@ -948,11 +951,11 @@ void SwitchPanelRow(int border) {
   next->side = kSideFloating;
   PlacePanelWindow(panel);
   MakeItemControls(panel);
-  if (panel->window) InvalidateRect(panel->window, nullptr, FALSE);
+  if (panel->window) KX_CHECK(InvalidateRect(panel->window, nullptr, FALSE));
   if (ViewWindow) {
     RECT r = oldRect;
     MapWindowPoints(MainFrameWindow, ViewWindow, (POINT*)&r, 2);
-    InvalidateRect(ViewWindow, &r, FALSE);
+    KX_CHECK(InvalidateRect(ViewWindow, &r, FALSE));
   }
 }
 

@@ -106,6 +106,11 @@ struct ComboControl {
 ComboControl* ComboControlOf(HWND window);
 // Puts the panels' procedures in front of the combo box's and the edit field's own.
 void SubclassComboControl(ComboControl* control);
+// A combo box or edit field of a record is being destroyed other than by DestroyItemControls
+// (its panel's window, or an ancestor, went): the record and its button forget the window, and
+// a record with neither window left leaves the chain. The panels' procedures call it on
+// WM_NCDESTROY.
+void ForgetComboWindow(HWND window);
 
 // ---- keyboard, shortcut keys and the field editor (panel_keys.cpp) ---------------------------
 

@@ -5,6 +5,7 @@
 #include "panels/panels.h"
 
 #include "core/core.h"
+#include "core/sys_check.h"
 #include "display/redraw_service.h"
 #include "panels/panel_input.h"
 #include "panels/panel_paint.h"
@@ -121,12 +122,12 @@ void ShortcutKeyNames(const char* shortcuts, char* out, int size) {
 // ---- the field editor ---------------------------------------------------------------------------------
 
 static int FontHeight(HFONT font) {
-  HDC dc = GetDC(nullptr);
+  HDC dc = KX_CHECK(GetDC(nullptr));
   HGDIOBJ old = SelectObject(dc, font);
   TEXTMETRICA tm = {};
   GetTextMetricsA(dc, &tm);
   SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  KX_CHECK(ReleaseDC(nullptr, dc));
   return tm.tmHeight;
 }
 
@@ -138,9 +139,9 @@ int OpenFieldEditor(PanelWindow* panel, PanelButton* button) {
   int height = FontHeight(font);
   int left = button->left + 2, right = button->right - 1;
   int top = button->top + (button->bottom - button->top + 1 - height) / 2;
-  HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | ES_AUTOHSCROLL | ES_NOHIDESEL, left, top,
-                              right - left, height, panel->window, (HMENU)(INT_PTR)item->id,
-                              GetModuleHandleA(nullptr), nullptr);
+  HWND edit = KX_CHECK(CreateWindowExA(
+      0, "EDIT", "", WS_CHILD | ES_AUTOHSCROLL | ES_NOHIDESEL, left, top, right - left, height,
+      panel->window, (HMENU)(INT_PTR)item->id, GetModuleHandleA(nullptr), nullptr));
   if (!edit) return 0;
   SendMessageA(edit, WM_SETFONT, (WPARAM)font, 0);
   if (item->slot && item->slot->procedure) {
@@ -149,7 +150,7 @@ int OpenFieldEditor(PanelWindow* panel, PanelButton* button) {
     text[kValueTextSize] = 0;
     const char* start = text;
     while (*start == ' ') ++start;
-    SetWindowTextA(edit, start);
+    KX_CHECK(SetWindowTextA(edit, start));
     SendMessageA(edit, EM_SETSEL, 0, -1);
   }
   Editor.edit = edit;
@@ -178,21 +179,21 @@ void CloseFieldEditor(int takeText) {
   ShowFocusMark(e.markWasShown);
   if (e.formerFocus && IsWindow(e.formerFocus) && e.formerFocus != e.edit) SetFocus(e.formerFocus);
   if (e.panel) e.panel->paintSkip = 1;
-  DestroyWindow(e.edit);
+  KX_CHECK(DestroyWindow(e.edit));
   if (e.panel && e.panel->window && IsPanelVisible(e.panel)) {
-    HDC dc = GetDC(e.panel->window);
+    HDC dc = KX_CHECK(GetDC(e.panel->window));
     if (dc) {
       RECT client;
-      GetClientRect(e.panel->window, &client);
+      KX_CHECK(GetClientRect(e.panel->window, &client));
       PaintPanelFrame(dc, &client, e.panel);
-      ReleaseDC(e.panel->window, dc);
+      KX_CHECK(ReleaseDC(e.panel->window, dc));
     }
     RedrawPanelButton(e.button);
   }
 }
 
 void ResetFieldEditor() {
-  if (Editor.edit && IsWindow(Editor.edit)) DestroyWindow(Editor.edit);
+  if (Editor.edit && IsWindow(Editor.edit)) KX_CHECK(DestroyWindow(Editor.edit));
   Editor = FieldEditorState();
   PanelPaint.editorButton = nullptr;
 }
@@ -279,7 +280,7 @@ static int HelpKey() {
   RECT rect;
   const RECT* beside = nullptr;
   if (IsPanelVisible(panel) && panel->window) {
-    GetWindowRect(panel->window, &rect);
+    KX_CHECK(GetWindowRect(panel->window, &rect));
     beside = &rect;
   }
   ShowPopupHelp(nullptr, nullptr, panel->id, &cursor, beside);

@@ -7,6 +7,7 @@
 
 #include "core/core.h"
 #include "core/options.h"
+#include "core/sys_check.h"
 #include "display/redraw_service.h"
 #include "panels/panel_input.h"
 #include "panels/panel_paint.h"
@@ -71,7 +72,7 @@ void ButtonClientRect(const PanelButton* button, RECT* rect) {
 static HCURSOR CursorNamed(const char* name) {
   PanelPress.cursor = name;
   HCURSOR cursor = GetNamedCursor(name);
-  return cursor ? cursor : LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+  return cursor ? cursor : KX_CHECK(LoadCursorA(nullptr, (LPCSTR)IDC_ARROW));
 }
 
 static void ShowCursorNamed(const char* name) { SetCursor(CursorNamed(name)); }
@@ -169,7 +170,7 @@ static int HitTest(HWND window, POINT screen) {
   ScreenToClient(found->window, &at);
   if (IsFloating(found)) {
     RECT client;
-    GetClientRect(found->window, &client);
+    KX_CHECK(GetClientRect(found->window, &client));
     int w = client.right, b = SetLookByte(2), h = SetLookByte(0);
     if (w - b - h <= at.x && at.x < w - b && b + 1 <= at.y && at.y < b + h) {
       PanelHit.closeBox = 1;
@@ -716,9 +717,7 @@ LRESULT CALLBACK PanelWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         return TRUE;
       }
       break;
-    case WM_SIZE:
-      InvalidateRect(window, nullptr, FALSE);
-      return 0;
+    case WM_SIZE: KX_CHECK(InvalidateRect(window, nullptr, FALSE)); return 0;
     case WM_KILLFOCUS:
       if (FieldEditorWindow() && (HWND)wParam != FieldEditorWindow()) CloseFieldEditor(0);
       return 0;

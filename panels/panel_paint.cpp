@@ -40,7 +40,7 @@ static bool IsFloating(const PanelWindow* panel) {
 void LoadCloseBoxPictures() {
   HINSTANCE program = GetModuleHandleA(nullptr);
   for (int i = 0; i < 2; ++i) {
-    if (PanelPaint.closeBox[i]) DeleteObject(PanelPaint.closeBox[i]);
+    if (PanelPaint.closeBox[i]) KX_CHECK(DeleteObject(PanelPaint.closeBox[i]));
     PanelPaint.closeBox[i] = KX_CHECK(LoadBitmapA(program, kCloseBoxPicture[i]));
   }
 }
@@ -51,7 +51,7 @@ static COLORREF StyleColour(const PanelSet* set, int word, int systemColour) {
 }
 
 static void DeleteIf(HGDIOBJ* object) {
-  if (*object) DeleteObject(*object);
+  if (*object) KX_CHECK(DeleteObject(*object));
   *object = nullptr;
 }
 
@@ -165,8 +165,8 @@ static void DrawStipple(HDC dc, const PanelButton* b) {
   HGDIOBJ old = SelectObject(dc, PanelPaint.stipple);
   COLORREF text = SetTextColor(dc, RGB(0, 0, 0));
   COLORREF back = SetBkColor(dc, RGB(255, 255, 255));
-  PatBlt(dc, b->left + 2, b->top + 2, b->right - b->left - 3, b->bottom - b->top - 3,
-         kStippleRop);
+  KX_CHECK(PatBlt(dc, b->left + 2, b->top + 2, b->right - b->left - 3, b->bottom - b->top - 3,
+                  kStippleRop));
   SetTextColor(dc, text);
   SetBkColor(dc, back);
   SelectObject(dc, old);
@@ -208,7 +208,8 @@ static void PaintValueField(HDC dc, PanelButton* b) {
   bool shadowed = disabled && PanelPaint.greyText == kGreyTextShadowed;
   RECT whole = {b->left, b->top, b->right + 1, b->bottom + 1};
   HBRUSH fill = shadowed ? PanelPaint.disabledField : PanelPaint.field;
-  FillRect(dc, &whole, fill ? fill : GetSysColorBrush(shadowed ? COLOR_MENU : COLOR_WINDOW));
+  KX_CHECK(
+      FillRect(dc, &whole, fill ? fill : GetSysColorBrush(shadowed ? COLOR_MENU : COLOR_WINDOW)));
   DrawFieldBorder(dc, b->left, b->top, b->right, b->bottom);
   if (!HasProcedure(item)) return;
 
@@ -300,8 +301,9 @@ static void DrawOwnPicture(HDC dc, PanelButton* b, PanelItem* shown, int state) 
   {
     PaletteSelection palette(dc);
     const DrawBitmap* bm = picture->bitmap;
-    StretchDIBits(dc, b->left, b->top, b->right - b->left + 1, b->bottom - b->top + 1, 0, 0,
-                  bm->width, bm->height, bm->pixels, bm->info, DIB_RGB_COLORS, SRCCOPY);
+    KX_CHECK(StretchDIBits(dc, b->left, b->top, b->right - b->left + 1, b->bottom - b->top + 1, 0,
+                           0, bm->width, bm->height, bm->pixels, bm->info, DIB_RGB_COLORS,
+                           SRCCOPY));
   }
   if (stipple) DrawStipple(dc, b);
 }
@@ -377,15 +379,15 @@ static void DrawCloseBoxPicture(HDC dc, const RECT* rect, const PanelWindow* pan
   HBITMAP picture = PanelPaint.closeBox[pressed ? 1 : 0];
   BITMAP info = {};
   GetObjectA(picture, sizeof info, &info);
-  HDC source = CreateCompatibleDC(dc);
+  HDC source = KX_CHECK(CreateCompatibleDC(dc));
   if (!source) return;
   HGDIOBJ old = SelectObject(source, picture);
   int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
-  StretchBlt(dc, rect->right - h - r + 1, rect->top + r + 2, side, side, source, 0, 0,
-             info.bmWidth, info.bmHeight, SRCCOPY);
+  KX_CHECK(StretchBlt(dc, rect->right - h - r + 1, rect->top + r + 2, side, side, source, 0, 0,
+                      info.bmWidth, info.bmHeight, SRCCOPY));
   SetStretchBltMode(dc, oldMode);
   SelectObject(source, old);
-  DeleteDC(source);
+  KX_CHECK(DeleteDC(source));
 }
 
 void PaintPanelFrame(HDC dc, const RECT* rect, PanelWindow* panel) {
@@ -418,9 +420,9 @@ void PaintPanelFrame(HDC dc, const RECT* rect, PanelWindow* panel) {
   RECT caption = {l + 3, t + 3, r - 2, t + 3 + h};
   int active = PanelPaint.panelsActive ? 1 : 0;
   HBRUSH brush = PanelPaint.caption[active];
-  FillRect(dc, &caption, brush ? brush
-                                : GetSysColorBrush(active ? COLOR_ACTIVECAPTION
-                                                          : COLOR_INACTIVECAPTION));
+  KX_CHECK(FillRect(
+      dc, &caption,
+      brush ? brush : GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION)));
   const PanelWindow* holder = panel->frame ? (const PanelWindow*)panel->frame : panel;
   const char* title = holder->helpText;
   if (title && *title) {
@@ -453,15 +455,15 @@ void PaintCloseBox() {
   HDC dc = KX_CHECK(GetDC(panel->window));
   if (!dc) return;
   RECT rect;
-  GetClientRect(panel->window, &rect);
+  KX_CHECK(GetClientRect(panel->window, &rect));
   DrawCloseBoxPicture(dc, &rect, panel);
-  ReleaseDC(panel->window, dc);
+  KX_CHECK(ReleaseDC(panel->window, dc));
 }
 
 // ---- whole panels -----------------------------------------------------------------------------
 
 void PanelInnerRect(PanelWindow* panel, RECT* rect) {
-  GetClientRect(panel->window, rect);
+  KX_CHECK(GetClientRect(panel->window, rect));
   if (!IsFloating(panel)) return;
   int rings = SetLookByte(2);
   rect->left += rings;
@@ -472,17 +474,18 @@ void PanelInnerRect(PanelWindow* panel, RECT* rect) {
 
 void PaintPanel(HWND window, PanelWindow* panel) {
   PAINTSTRUCT ps;
-  HDC dc = BeginPaint(window, &ps);
+  HDC dc = KX_CHECK(BeginPaint(window, &ps));
   if (!dc) return;
   if (panel->paintSkip) {
     panel->paintSkip = 0;
     EndPaint(window, &ps);
     return;
   }
-  FillRect(dc, &ps.rcPaint,
-           PanelPaint.background ? PanelPaint.background : GetSysColorBrush(COLOR_BTNFACE));
+  KX_CHECK(
+      FillRect(dc, &ps.rcPaint,
+               PanelPaint.background ? PanelPaint.background : GetSysColorBrush(COLOR_BTNFACE)));
   RECT client;
-  GetClientRect(window, &client);
+  KX_CHECK(GetClientRect(window, &client));
   PaintPanelFrame(dc, &client, panel);
   RECT inner;
   PanelInnerRect(panel, &inner);
@@ -505,16 +508,17 @@ void RedrawPanelButton(PanelButton* button) {
   PanelInnerRect(panel, &inner);
   IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
   PaintButton(dc, panel, button);
-  ReleaseDC(panel->window, dc);
+  KX_CHECK(ReleaseDC(panel->window, dc));
 }
 
 // ---- border strips ----------------------------------------------------------------------------
 
 static LRESULT EraseBorderStrip(HWND window, HDC dc) {
   RECT rect;
-  GetClientRect(window, &rect);
-  FillRect(dc, &rect,
-           PanelPaint.borderStrip ? PanelPaint.borderStrip : GetSysColorBrush(COLOR_BTNFACE));
+  KX_CHECK(GetClientRect(window, &rect));
+  KX_CHECK(
+      FillRect(dc, &rect,
+               PanelPaint.borderStrip ? PanelPaint.borderStrip : GetSysColorBrush(COLOR_BTNFACE)));
   int r = rect.right - 1, b = rect.bottom - 1;
   HPEN dark = PanelPaint.darkGrey, white = PanelPaint.white;
   LineInPen(dc, dark, 0, 0, r, 0);

@@ -30,10 +30,10 @@ int32_t GetLayoutDisplayWord() { return LayoutDisplayWord; }
 
 void ReleasePanelStartup() {
   for (PanelFont* f = Config.fonts; f; f = f->next) {
-    if (f->font) DeleteObject(f->font);
+    if (f->font) KX_CHECK(DeleteObject(f->font));
     f->font = nullptr;
   }
-  if (DefaultPanelFont) DeleteObject(DefaultPanelFont);
+  if (DefaultPanelFont) KX_CHECK(DeleteObject(DefaultPanelFont));
   DefaultPanelFont = nullptr;
   for (PanelSet* s = Config.sets; s; s = s->next)
     for (int i = 0; i < s->panelCount; ++i)
@@ -208,7 +208,7 @@ HFONT GetPanelFont(int index) {
 
 static void MakeFonts() {
   for (PanelFont* f = Config.fonts; f; f = f->next) {
-    if (f->font) DeleteObject(f->font);
+    if (f->font) KX_CHECK(DeleteObject(f->font));
     int pitch = (f->pitchFamily1 < 0 ? 48 : f->pitchFamily1) + (f->pitchFamily2 < 0 ? 0 : f->pitchFamily2);
     f->font = KX_CHECK(CreateFontA(Scaled(f->height < 0 ? 0 : f->height),
                                    Scaled(f->width < 0 ? 0 : f->width), 0, 0,
@@ -235,7 +235,7 @@ static bool BitmapObjectSize(HBITMAP bitmap, int* width, int* height) {
     *width = info.bmWidth;
     *height = info.bmHeight;
   }
-  DeleteObject(bitmap);
+  KX_CHECK(DeleteObject(bitmap));
   return ok;
 }
 
@@ -394,7 +394,7 @@ static void PrepareRow(PanelWindow* panel, PanelRow* row) {
 
 void PreparePanelItems() {
   MakeFonts();
-  HDC dc = GetDC(MainFrameWindow);
+  HDC dc = KX_CHECK(GetDC(MainFrameWindow));
   for (PanelItem* item = Config.items; item; item = item->next) {
     switch (item->type) {
       case kItemMomentary:
@@ -410,7 +410,7 @@ void PreparePanelItems() {
     }
     item->controls = nullptr;
   }
-  if (dc) ReleaseDC(MainFrameWindow, dc);
+  if (dc) KX_CHECK(ReleaseDC(MainFrameWindow, dc));
   for (PanelSet* s = Config.sets; s; s = s->next)
     for (int i = 0; i < s->panelCount; ++i) {
       PanelWindow* panel = &s->panels[i];

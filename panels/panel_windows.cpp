@@ -97,7 +97,7 @@ static int RegisterPanelClass(const char* name, UINT style, WNDPROC procedure) {
   wc.style = style;
   wc.lpfnWndProc = procedure;
   wc.hInstance = GetModuleHandleA(nullptr);
-  wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+  wc.hCursor = KX_CHECK(LoadCursorA(nullptr, (LPCSTR)IDC_ARROW));
   wc.lpszClassName = name;
   if (RegisterClassA(&wc)) return 1;
   return GetLastError() == ERROR_CLASS_ALREADY_EXISTS;  // a second start in one process
@@ -118,11 +118,11 @@ int StartPanelWindows() {
   int arrowWidth = GetSystemMetrics(SM_CXVSCROLL), arrowHeight = GetSystemMetrics(SM_CYVSCROLL);
   HBITMAP arrow = LoadBitmapA(nullptr, MAKEINTRESOURCEA(kUpArrowBitmap));
   BitmapSize(arrow, &arrowWidth, &arrowHeight);
-  if (arrow) DeleteObject(arrow);
+  if (arrow) KX_CHECK(DeleteObject(arrow));
   PanelState.dropWidth = ScalePanelSize(arrowWidth) + 1;
   PanelState.dropHeight = ScalePanelSize(arrowHeight) + 1;
   FindBitmapIni();
-  if (PanelState.outlinePen) DeleteObject(PanelState.outlinePen);
+  if (PanelState.outlinePen) KX_CHECK(DeleteObject(PanelState.outlinePen));
   PanelState.outlinePen = KX_CHECK(CreatePen(PS_SOLID, 1, OutlinePenColour()));
   LoadCloseBoxPictures();
   PanelState.closeWidth = PanelState.closeHeight = 12;
@@ -152,8 +152,8 @@ static void DestroyAllControls() {
       SetWindowLongPtrA(c->combo, GWLP_WNDPROC, (LONG_PTR)c->comboPrevious);
     if (c->editPrevious && IsWindow(c->edit))
       SetWindowLongPtrA(c->edit, GWLP_WNDPROC, (LONG_PTR)c->editPrevious);
-    if (c->edit && IsWindow(c->edit)) DestroyWindow(c->edit);
-    if (c->combo && IsWindow(c->combo)) DestroyWindow(c->combo);
+    if (c->edit && IsWindow(c->edit)) KX_CHECK(DestroyWindow(c->edit));
+    if (c->combo && IsWindow(c->combo)) KX_CHECK(DestroyWindow(c->combo));
     if (c->button) c->button->controls[0] = c->button->controls[1] = nullptr;
     Free(c);
   }
@@ -165,7 +165,7 @@ void ResetPanelWindows() {
   for (PanelSet* s = Config.sets; s; s = s->next)
     for (int i = 0; i < s->panelCount; ++i) {
       PanelWindow* p = &s->panels[i];
-      if (p->window && IsWindow(p->window)) DestroyWindow(p->window);
+      if (p->window && IsWindow(p->window)) KX_CHECK(DestroyWindow(p->window));
       p->window = nullptr;
       p->flags &= ~kPanelVisible;
     }
@@ -194,7 +194,7 @@ static void OnPanelPaint(HWND window) {
     return;
   }
   PAINTSTRUCT ps;  // a panel window of a set no longer displayed: nothing to draw
-  BeginPaint(window, &ps);
+  KX_CHECK(BeginPaint(window, &ps));
   EndPaint(window, &ps);
 }
 
@@ -256,7 +256,7 @@ static void DrawComboEntry(PanelItem* item, DRAWITEMSTRUCT* d) {
   int widen = d->rcItem.left;
   if (widen) InflateRect(&d->rcItem, widen, widen);
   InflateRect(&d->rcItem, -4, -4);
-  FillRect(d->hDC, &d->rcItem, GetSysColorBrush(COLOR_WINDOW));
+  KX_CHECK(FillRect(d->hDC, &d->rcItem, GetSysColorBrush(COLOR_WINDOW)));
   if (item->state & kItemDrawsItself) {
     DrawComboText(item, d);
   } else {
@@ -270,10 +270,10 @@ static void DrawComboEntry(PanelItem* item, DRAWITEMSTRUCT* d) {
 static void FrameComboEntry(const DRAWITEMSTRUCT* d, int inset, COLORREF colour) {
   RECT r = d->rcItem;
   InflateRect(&r, -inset, -inset);
-  HBRUSH brush = CreateSolidBrush(colour);
+  HBRUSH brush = KX_CHECK(CreateSolidBrush(colour));
   if (!brush) return;
   FrameRect(d->hDC, &r, brush);
-  DeleteObject(brush);
+  KX_CHECK(DeleteObject(brush));
 }
 
 static void ShowComboSelected(const DRAWITEMSTRUCT* d) {
@@ -395,9 +395,9 @@ static void AddWindowMenuEntry(PanelWindow* panel) {
   if (!menu || !owner->menuText || !owner->menuText[0]) return;
   if (GetMenuState(menu, (UINT)owner->id, MF_BYCOMMAND) != (UINT)-1) return;
   if (IsSeparatorText(owner->menuText))
-    AppendMenuA(menu, MF_SEPARATOR, (UINT_PTR)owner->id, nullptr);
+    KX_CHECK(AppendMenuA(menu, MF_SEPARATOR, (UINT_PTR)owner->id, nullptr));
   else
-    AppendMenuA(menu, MF_STRING, (UINT_PTR)owner->id, owner->menuText);
+    KX_CHECK(AppendMenuA(menu, MF_STRING, (UINT_PTR)owner->id, owner->menuText));
   DeleteMenu(menu, kPlaceholderCommand, MF_BYCOMMAND);
 }
 
@@ -429,7 +429,7 @@ int MeasureCombo(PanelItem* item, int entry, int* width, int* height) {
   HDC dc = nullptr;
   HGDIOBJ old = nullptr;
   if (IsTextList(item)) {
-    dc = GetDC(nullptr);
+    dc = KX_CHECK(GetDC(nullptr));
     old = SelectObject(dc, GetPanelFont(item->look));
   }
   auto measure = [&](const ComboRequest& rq) {
@@ -455,7 +455,7 @@ int MeasureCombo(PanelItem* item, int entry, int* width, int* height) {
   }
   if (dc) {
     SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    KX_CHECK(ReleaseDC(nullptr, dc));
   }
   int32_t lines = count;
   CallItem(item, kNotifyComboLines, (intptr_t)&lines);
@@ -503,7 +503,7 @@ static void FillCombo(PanelButton* b, HWND combo, HWND edit) {
     SendMessageA(combo, WM_SETFONT, (WPARAM)font, 0);
     if (edit) {
       SendMessageA(edit, WM_SETFONT, (WPARAM)font, 0);
-      SetWindowTextA(edit, found && rq.text ? rq.text : "");
+      KX_CHECK(SetWindowTextA(edit, found && rq.text ? rq.text : ""));
     }
   }
   SendMessageA(combo, CB_SETEXTENDEDUI, TRUE, 0);
@@ -512,7 +512,7 @@ static void FillCombo(PanelButton* b, HWND combo, HWND edit) {
 
 void RefillComboItem(int32_t id) {
   for (ComboControl* c = Controls; c; c = c->next) {
-    if (!c->button || !c->button->item || c->button->item->id != id) continue;
+    if (!c->combo || !c->button || !c->button->item || c->button->item->id != id) continue;
     SendMessageA(c->combo, CB_RESETCONTENT, 0, 0);
     FillCombo(c->button, c->combo, c->edit);
   }
@@ -554,6 +554,27 @@ void MakeItemControls(PanelWindow* panel) {
   }
 }
 
+void ForgetComboWindow(HWND window) {
+  for (ComboControl** at = &Controls; window && *at; at = &(*at)->next) {
+    ComboControl* c = *at;
+    if (c->combo != window && c->edit != window) continue;
+    int which = c->combo == window ? 0 : 1;
+    if (which == 0) {
+      c->combo = nullptr;
+      c->comboPrevious = nullptr;
+    } else {
+      c->edit = nullptr;
+      c->editPrevious = nullptr;
+    }
+    if (c->button && c->button->controls[which] == window) c->button->controls[which] = nullptr;
+    if (!c->combo && !c->edit) {
+      *at = c->next;
+      Free(c);
+    }
+    return;
+  }
+}
+
 void DestroyItemControls(PanelWindow* panel) {
   for (ComboControl** at = &Controls; *at;) {
     ComboControl* c = *at;
@@ -561,8 +582,8 @@ void DestroyItemControls(PanelWindow* panel) {
       *at = c->next;
       if (c->comboPrevious) SetWindowLongPtrA(c->combo, GWLP_WNDPROC, (LONG_PTR)c->comboPrevious);
       if (c->editPrevious) SetWindowLongPtrA(c->edit, GWLP_WNDPROC, (LONG_PTR)c->editPrevious);
-      if (c->edit && IsWindow(c->edit)) DestroyWindow(c->edit);
-      if (c->combo && IsWindow(c->combo)) DestroyWindow(c->combo);
+      if (c->edit && IsWindow(c->edit)) KX_CHECK(DestroyWindow(c->edit));
+      if (c->combo && IsWindow(c->combo)) KX_CHECK(DestroyWindow(c->combo));
       c->button->controls[0] = c->button->controls[1] = nullptr;
       Free(c);
     } else {
@@ -573,11 +594,12 @@ void DestroyItemControls(PanelWindow* panel) {
 
 static void MoveItemControls(PanelWindow* panel) {
   for (ComboControl* c = Controls; c; c = c->next) {
-    if (!c->button || c->button->panel != panel) continue;
+    if (!c->combo || !c->button || c->button->panel != panel) continue;
     RECT cr, er;
     ComboRects(panel, c->button, &cr, &er);
-    MoveWindow(c->combo, cr.left, cr.top, cr.right - cr.left, cr.bottom - cr.top, FALSE);
-    if (c->edit) MoveWindow(c->edit, er.left, er.top, er.right - er.left, er.bottom - er.top, FALSE);
+    KX_CHECK(MoveWindow(c->combo, cr.left, cr.top, cr.right - cr.left, cr.bottom - cr.top, FALSE));
+    if (c->edit)
+      KX_CHECK(MoveWindow(c->edit, er.left, er.top, er.right - er.left, er.bottom - er.top, FALSE));
   }
 }
 
@@ -607,11 +629,11 @@ void PlacePanelWindow(PanelWindow* panel) {
     bool visible = (panel->flags & kPanelVisible) != 0;
     if (IsWindowVisible(panel->window)) ShowWindow(panel->window, SW_HIDE);
     if (GetParent(panel->window) != parent) SetParent(panel->window, parent);
-    MoveWindow(panel->window, at.x, at.y, width, height, FALSE);
+    KX_CHECK(MoveWindow(panel->window, at.x, at.y, width, height, FALSE));
     MoveItemControls(panel);
     if (visible) {
       ShowWindow(panel->window, SW_SHOWNA);
-      InvalidateRect(panel->window, nullptr, FALSE);
+      KX_CHECK(InvalidateRect(panel->window, nullptr, FALSE));
     }
     return;
   }
@@ -653,7 +675,8 @@ void ShowPanel(PanelWindow* panel) {
   if (!panel->window) return;
   panel->flags |= kPanelVisible;
   ShowWindow(panel->window, SW_SHOWNA);
-  SetWindowPos(panel->window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  KX_CHECK(
+      SetWindowPos(panel->window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
   RedockSideOf(panel, true);
   if (PanelWindow* frame = (PanelWindow*)panel->frame) frame->look[16] = 0;
   panel->look[16] = 0;
@@ -730,10 +753,10 @@ void SwapPanel(PanelWindow* hide, PanelWindow* show) {
   hide->look[16] = 1;
   show->look[16] = 0;
   if (show->window) {
-    SetWindowTextA(show->window, show->name ? show->name : "");
+    KX_CHECK(SetWindowTextA(show->window, show->name ? show->name : ""));
     MakeItemControls(show);
     PlacePanelWindow(show);
-    InvalidateRect(show->window, nullptr, FALSE);
+    KX_CHECK(InvalidateRect(show->window, nullptr, FALSE));
     // a docked panel of another size: the panels of its side close up around it
     if (IsPanelVisible(show)) RedockSideOf(show, true);
   }

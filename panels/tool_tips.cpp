@@ -6,6 +6,7 @@
 
 #include "core/core.h"
 #include "core/options.h"
+#include "core/sys_check.h"
 #include "display/redraw_service.h"
 #include "panels/panel_input.h"
 #include "panels/panel_paint.h"
@@ -25,7 +26,7 @@ static char InfoWritten[sizeof InfoText];
 
 static HCURSOR GetNamedCursorOrArrow(const char* name) {
   HCURSOR cursor = GetNamedCursor(name);
-  return cursor ? cursor : LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+  return cursor ? cursor : KX_CHECK(LoadCursorA(nullptr, (LPCSTR)IDC_ARROW));
 }
 
 // ---- the info line -----------------------------------------------------------------------------------
@@ -58,7 +59,7 @@ static void ShowItemHelpOnInfoLine() {
 static void RemoveTip() {
   HWND tip = ToolTip.tip;
   ToolTip.tip = nullptr;
-  if (tip && IsWindow(tip)) DestroyWindow(tip);
+  if (tip && IsWindow(tip)) KX_CHECK(DestroyWindow(tip));
 }
 
 static void StopTimer() {
@@ -71,8 +72,8 @@ static void StartTimer(HWND window) {
   StopTimer();
   if (!window) return;
   ToolTip.timerWindow = window;
-  SetTimer(window, kToolTipTimer, (UINT)(PanelState.helpPeriod > 0 ? PanelState.helpPeriod : 100),
-           nullptr);
+  KX_CHECK(SetTimer(window, kToolTipTimer,
+                    (UINT)(PanelState.helpPeriod > 0 ? PanelState.helpPeriod : 100), nullptr));
 }
 
 void StopToolTip() {
@@ -98,33 +99,33 @@ static void ShowTip(PanelButton* button) {
   if (!text) return;
   lstrcpynA(ToolTip.text, text, sizeof ToolTip.text);
   Free(text);
-  HDC dc = GetDC(nullptr);
+  HDC dc = KX_CHECK(GetDC(nullptr));
   HGDIOBJ old = SelectObject(dc, HelpStyleFont(15));
   SIZE size = {0, 0};
   GetTextExtentPoint32A(dc, ToolTip.text, (int)strlen(ToolTip.text), &size);
   SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  KX_CHECK(ReleaseDC(nullptr, dc));
   int w = size.cx + kTipPadding, h = size.cy + kTipPadding;
   POINT at = PlaceBesideButton(button, w, h);
-  HWND tip = CreateWindowExA(WS_EX_TOOLWINDOW, kAutoHelpClassName, "", WS_POPUP | WS_BORDER,
-                             at.x, at.y, w, h, MainFrameWindow, nullptr,
-                             GetModuleHandleA(nullptr), nullptr);
+  HWND tip = KX_CHECK(CreateWindowExA(WS_EX_TOOLWINDOW, kAutoHelpClassName, "",
+                                      WS_POPUP | WS_BORDER, at.x, at.y, w, h, MainFrameWindow,
+                                      nullptr, GetModuleHandleA(nullptr), nullptr));
   if (!tip) return;
   ToolTip.tip = tip;
-  SetWindowPos(tip, HWND_TOP, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  KX_CHECK(SetWindowPos(tip, HWND_TOP, 0, 0, 0, 0,
+                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW));
   UpdateWindow(tip);
 }
 
 static void PaintTip(HWND window) {
   PAINTSTRUCT ps;
-  HDC dc = BeginPaint(window, &ps);
+  HDC dc = KX_CHECK(BeginPaint(window, &ps));
   if (!dc) return;
   RECT client;
-  GetClientRect(window, &client);
-  HBRUSH fill = CreateSolidBrush(GetNearestColor(dc, HelpStyleColour(10)));
-  FillRect(dc, &client, fill);
-  DeleteObject(fill);
+  KX_CHECK(GetClientRect(window, &client));
+  HBRUSH fill = KX_CHECK(CreateSolidBrush(GetNearestColor(dc, HelpStyleColour(10))));
+  KX_CHECK(FillRect(dc, &client, fill));
+  KX_CHECK(DeleteObject(fill));
   HGDIOBJ old = SelectObject(dc, HelpStyleFont(15));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, HelpStyleColour(11));
@@ -262,7 +263,7 @@ POINT PlaceBesideButton(const PanelButton* button, int w, int h) {
   POINT at = {0, 0};
   RECT view = {0, 0, 0, 0};
   if (ViewWindow) {
-    GetWindowRect(ViewWindow, &view);
+    KX_CHECK(GetWindowRect(ViewWindow, &view));
     if (MainFrameWindow) MapWindowPoints(nullptr, MainFrameWindow, (POINT*)&view, 2);
   }
   POINT centre = {(view.left + view.right) / 2, (view.top + view.bottom) / 2};
@@ -302,7 +303,7 @@ POINT PlaceBesideButton(const PanelButton* button, int w, int h) {
   ClientToScreen(panel->window, &at);
   if (MainFrameWindow) {
     RECT c;
-    GetClientRect(MainFrameWindow, &c);
+    KX_CHECK(GetClientRect(MainFrameWindow, &c));
     MapWindowPoints(MainFrameWindow, nullptr, (POINT*)&c, 2);
     if (at.x + w >= c.right) at.x = c.right - w - 1;
     if (at.x <= c.left) at.x = c.left + 1;
@@ -355,7 +356,7 @@ int ShowItemInfo(PanelButton* button, PanelButton* place) {
     ShortcutKeyNames(item->shortcuts, names, sizeof names);
     wsprintfA(shortcutLine, "%s %s", label, names);
   }
-  HDC dc = GetDC(nullptr);
+  HDC dc = KX_CHECK(GetDC(nullptr));
   HGDIOBJ old = SelectObject(dc, HelpStyleFont(13));
   int hw = 0, hh = 0, bw = 0, bh = 0, sw = 0, sh = 0;
   LayoutHelpText(dc, help, 0, 0, 0, &hw, &hh);
@@ -363,7 +364,7 @@ int ShowItemInfo(PanelButton* button, PanelButton* place) {
   if (bitmapLine[0]) MeasureLine(dc, bitmapLine, &bw, &bh);
   if (shortcutLine[0]) MeasureLine(dc, shortcutLine, &sw, &sh);
   SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  KX_CHECK(ReleaseDC(nullptr, dc));
   int w = hw > bw ? hw : bw;
   if (sw > w) w = sw;
   int h = hh + bh + sh;
@@ -375,7 +376,7 @@ int ShowItemInfo(PanelButton* button, PanelButton* place) {
     return 0;
   }
   SetHelpTextWidth(w);
-  HDC wdc = GetDC(window);
+  HDC wdc = KX_CHECK(GetDC(window));
   if (wdc) {
     SetBkMode(wdc, TRANSPARENT);
     SetTextColor(wdc, HelpStyleColour(9));
@@ -391,7 +392,7 @@ int ShowItemInfo(PanelButton* button, PanelButton* place) {
       if (bitmapLine[0] && x > bitmapX) x = bitmapX;
       TextOutA(wdc, x, y, shortcutLine, (int)strlen(shortcutLine));
     }
-    ReleaseDC(window, wdc);
+    KX_CHECK(ReleaseDC(window, wdc));
   }
   RunHelpLoop(MainFrameWindow);
   Free(help);
@@ -417,7 +418,7 @@ int PanelHelpRequest(HWND window, const HELPINFO* info) {
   RECT rect;
   const RECT* beside = nullptr;
   if (IsPanelVisible(panel) && panel->window) {
-    GetWindowRect(panel->window, &rect);
+    KX_CHECK(GetWindowRect(panel->window, &rect));
     beside = &rect;
   }
   return ShowPopupHelp(nullptr, nullptr, panel->id, &at, beside);
@@ -497,7 +498,7 @@ void EnterHelpMode() {
   if (GetFocus() == main) {
     if (formerFocus && IsWindow(formerFocus)) SetFocus(formerFocus);
     SetCursor(formerCursor);
-    if (ViewWindow) PostMessageA(ViewWindow, kCursorMovedMessage, 1, 0);
+    if (ViewWindow) KX_CHECK(PostMessageA(ViewWindow, kCursorMovedMessage, 1, 0));
   }
   ShowInfo("%s", formerInfo);
   if (!target && !command) return;

@@ -34,7 +34,7 @@ bool WriteAll(HANDLE file, const void* bytes, DWORD count) {
 
 bool ReadAll(HANDLE file, void* bytes, DWORD count) {
   DWORD got = 0;
-  return ReadFile(file, bytes, count, &got, nullptr) && got == count;
+  return KX_CHECK(ReadFile(file, bytes, count, &got, nullptr)) && got == count;
 }
 
 int ColourCount(const BITMAPINFOHEADER& h) {
@@ -71,8 +71,9 @@ int WriteBmpFile(const char* name, const DrawBitmap* bitmap) {
 
 DrawBitmap* ReadBmpFile(const char* name) {
   if (!name) return nullptr;
-  HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = KX_CHECK_NOT(CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+                             INVALID_HANDLE_VALUE);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
   DWORD fileSize = GetFileSize(file, nullptr);
   BmpFileHeader head;
@@ -98,7 +99,7 @@ DrawBitmap* ReadBmpFile(const char* name) {
       ok = ReadAll(file, bitmap->pixels + (size_t)row * bitmap->rowBytes, (DWORD)bitmap->rowBytes);
     }
   }
-  CloseHandle(file);
+  KX_CHECK(CloseHandle(file));
   if (!ok && bitmap) {
     Free(bitmap);
     bitmap = nullptr;

@@ -16,16 +16,16 @@ bool ClassMade = false;
 
 void OnPaint(HWND window) {
   PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window, &paint);
+  HDC dc = KX_CHECK(BeginPaint(window, &paint));
   if (dc && ShownPicture) {
-    HDC memory = CreateCompatibleDC(dc);
+    HDC memory = KX_CHECK(CreateCompatibleDC(dc));
     if (memory) {
       BITMAP b;
       GetObjectA(ShownPicture, sizeof b, &b);
       HGDIOBJ kept = SelectObject(memory, ShownPicture);
       KX_CHECK(BitBlt(dc, 0, 0, b.bmWidth, b.bmHeight, memory, 0, 0, SRCCOPY));
       SelectObject(memory, kept);
-      DeleteDC(memory);
+      KX_CHECK(DeleteDC(memory));
     }
   }
   EndPaint(window, &paint);
@@ -33,7 +33,7 @@ void OnPaint(HWND window) {
 
 void OnDestroy() {
   PictureWindow = nullptr;
-  if (ShownPicture) DeleteObject(ShownPicture);
+  if (ShownPicture) KX_CHECK(DeleteObject(ShownPicture));
   ShownPicture = nullptr;
 }
 
@@ -56,7 +56,7 @@ bool MakeClass() {
   WNDCLASSA wc = {};
   wc.lpfnWndProc = PictureWindowProc;
   wc.hInstance = GetModuleHandleA(nullptr);
-  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hCursor = KX_CHECK(LoadCursorA(nullptr, IDC_ARROW));
   wc.lpszClassName = kPictureClass;
   ClassMade = KX_CHECK(RegisterClassA(&wc)) != 0;
   return ClassMade;
@@ -81,7 +81,7 @@ int ShowPicture(const char* title, const char* file) {
     return 0;
   }
   if (!MakeClass()) {
-    DeleteObject(picture);
+    KX_CHECK(DeleteObject(picture));
     return 0;
   }
   BITMAP b;
@@ -96,17 +96,17 @@ int ShowPicture(const char* title, const char* file) {
                                              corner.x, corner.y, width, height, nullptr, nullptr,
                                              GetModuleHandleA(nullptr), nullptr));
     if (!PictureWindow) {
-      DeleteObject(picture);
+      KX_CHECK(DeleteObject(picture));
       return 0;
     }
   } else {
-    SetWindowTextA(PictureWindow, caption);
-    SetWindowPos(PictureWindow, HWND_TOP, corner.x, corner.y, width, height, 0);
+    KX_CHECK(SetWindowTextA(PictureWindow, caption));
+    KX_CHECK(SetWindowPos(PictureWindow, HWND_TOP, corner.x, corner.y, width, height, 0));
   }
-  if (ShownPicture) DeleteObject(ShownPicture);
+  if (ShownPicture) KX_CHECK(DeleteObject(ShownPicture));
   ShownPicture = picture;
   ShowWindow(PictureWindow, SW_SHOWNORMAL);
-  InvalidateRect(PictureWindow, nullptr, FALSE);
+  KX_CHECK(InvalidateRect(PictureWindow, nullptr, FALSE));
   UpdateWindow(PictureWindow);
   return 1;
 }
@@ -118,5 +118,5 @@ HWND GetPictureWindow() { return PictureWindow; }
 HBITMAP GetShownPicture() { return ShownPicture; }
 
 void ClosePictureWindow() {
-  if (PictureWindow) DestroyWindow(PictureWindow);
+  if (PictureWindow) KX_CHECK(DestroyWindow(PictureWindow));
 }

@@ -18,7 +18,7 @@ static HCURSOR BatchCursor = nullptr;
 
 void BeginTextureBatch(int n) {
   BatchCount = n > 0 ? n : 0;
-  BatchCursor = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+  BatchCursor = SetCursor(KX_CHECK(LoadCursorA(nullptr, IDC_WAIT)));
 }
 
 void EndTextureBatch() {
@@ -79,9 +79,9 @@ static uint8_t* ScaledPixels(const void* block, size_t blockSize, int size) {
     if (drawn > 0) pixels = static_cast<uint8_t*>(Allocate((uint32_t)bytes));
     if (pixels) memcpy(pixels, bits, bytes);
     SelectObject(dc, kept);
-    DeleteObject(section);
+    KX_CHECK(DeleteObject(section));
   }
-  if (dc) DeleteDC(dc);
+  if (dc) KX_CHECK(DeleteDC(dc));
   return pixels;
 }
 

@@ -2,6 +2,7 @@
 // while the mouse is over the frame, the mouse captured for the frame, and the poll that turns
 // a click or Escape into a request to stop that the user confirms.
 #include "core/core.h"
+#include "core/sys_check.h"
 #include "shell/shell.h"
 
 #include <mmsystem.h>
@@ -30,13 +31,13 @@ void LoadBusyCursors() {
   for (int i = 0; i < kBusyCursorFrames; ++i) {
     char name[16];
     wsprintfA(name, "TimerCursor%d", i);
-    Frames[i] = LoadCursorA(instance, name);
+    Frames[i] = KX_CHECK(LoadCursorA(instance, name));
     if (!Frames[i]) {
       TraceToFile("Busy cursor %s is missing\n", name);
       Frames[i] = LoadCursor(nullptr, IDC_WAIT);
     }
   }
-  if (MainFrameWindow) GetWindowRect(MainFrameWindow, &BusyFrameRect);
+  if (MainFrameWindow) KX_CHECK(GetWindowRect(MainFrameWindow, &BusyFrameRect));
   FramesLoaded = 1;
 }
 

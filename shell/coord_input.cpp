@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "core/options.h"
+#include "core/sys_check.h"
 #include "display/display.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
@@ -225,7 +226,7 @@ static void SendViewMessage(UINT message) {
 }
 
 static void PostViewMessage(UINT message) {
-  if (MouseOverView()) PostMessageA(ViewWindow, message, 0, 0);
+  if (MouseOverView()) KX_CHECK(PostMessageA(ViewWindow, message, 0, 0));
 }
 
 void RestoreStatusState(const StatusState* state) {

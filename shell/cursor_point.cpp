@@ -8,6 +8,7 @@
 #include <math.h>
 
 #include "colour/colour.h"
+#include "core/sys_check.h"
 #include "display/disp_device.h"
 #include "display/display.h"
 #include "interaction/interaction.h"
@@ -387,7 +388,7 @@ static HWND WindowOverViewPoint(int x, int y) {
 
 static bool InsideView(int x, int y) {
   RECT r;
-  if (!ViewWindow || !GetClientRect(ViewWindow, &r)) return false;
+  if (!ViewWindow || !KX_CHECK(GetClientRect(ViewWindow, &r))) return false;
   return x >= r.left && y >= r.top && x < r.right && y < r.bottom;
 }
 
@@ -464,7 +465,7 @@ void SendCursorMoved() {
 int NudgeCursor(int dx, int dy) {
   if (!CursorInside || !ViewWindow) return 0;
   RECT r;
-  if (!GetClientRect(ViewWindow, &r)) return 0;
+  if (!KX_CHECK(GetClientRect(ViewWindow, &r))) return 0;
   int x = (int)CursorPoint.x + dx, y = (int)CursorPoint.y + dy;
   if (dx < 0 && x < r.left) x = r.left;
   if (dx > 0 && x >= r.right) x = r.right - 1;

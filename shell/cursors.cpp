@@ -417,7 +417,7 @@ HCURSOR GetSelCursor(int index) {
   return index >= 0 && index < kSelCursorCount ? Cursors.sel[index] : nullptr;
 }
 
-static HCURSOR SystemCursor(LPCSTR id) { return LoadCursorA(nullptr, id); }
+static HCURSOR SystemCursor(LPCSTR id) { return KX_CHECK(LoadCursorA(nullptr, id)); }
 
 // A named cursor: its shape, else (for the first four) a system cursor.
 static void BuildNamedCursor(int id) {

@@ -48,13 +48,13 @@ void MeasureOpenButton(HINSTANCE instance) {
     OpenButtonWidth = w;
     OpenButtonHeight = h;
   }
-  if (bitmap) DeleteObject(bitmap);
+  if (bitmap) KX_CHECK(DeleteObject(bitmap));
 }
 
 void FitControl(HWND dialog, int id, int width, int height) {
   HWND control = GetDlgItem(dialog, id);
   RECT r;
-  if (!control || !GetWindowRect(control, &r)) return;
+  if (!control || !KX_CHECK(GetWindowRect(control, &r))) return;
   MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
   int oldW = r.right - r.left, oldH = r.bottom - r.top;
   int w = width ? width : oldW, h = height ? height : oldH;
@@ -72,7 +72,7 @@ void FitBitmapButton(HWND dialog, int id) {
   HBITMAP bitmap = LoadButtonBitmap(nullptr, MAKEINTRESOURCEA(id));
   int w = 0, h = 0;
   if (BitmapSize(bitmap, &w, &h)) FitControl(dialog, id, w, h);
-  if (bitmap) DeleteObject(bitmap);
+  if (bitmap) KX_CHECK(DeleteObject(bitmap));
 }
 
 UINT ButtonDrawState(const DRAWITEMSTRUCT* item, int checked) {
@@ -91,8 +91,8 @@ void DrawSwatchButton(HDC dc, const RECT* rect, uint32_t colour, UINT state) {
   if (inside.right <= inside.left || inside.bottom <= inside.top) return;
   HBRUSH brush = KX_CHECK(CreateSolidBrush(colour & 0xFFFFFF));
   if (!brush) return;
-  FillRect(dc, &inside, brush);
-  DeleteObject(brush);
+  KX_CHECK(FillRect(dc, &inside, brush));
+  KX_CHECK(DeleteObject(brush));
 }
 
 // ---- pixels of bitmaps -------------------------------------------------------------------------
@@ -121,10 +121,10 @@ static bool ReadPixels(HBITMAP bitmap, Pixels* out) {
     return false;
   out->words.assign((size_t)out->width * out->height, 0);
   BITMAPINFO info = TopDownInfo(out->width, out->height);
-  HDC screen = GetDC(nullptr);
-  int rows = GetDIBits(screen, bitmap, 0, (UINT)out->height, out->words.data(), &info,
-                       DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
+  HDC screen = KX_CHECK(GetDC(nullptr));
+  int rows = KX_CHECK(
+      GetDIBits(screen, bitmap, 0, (UINT)out->height, out->words.data(), &info, DIB_RGB_COLORS));
+  KX_CHECK(ReleaseDC(nullptr, screen));
   for (uint32_t& w : out->words) w &= 0xFFFFFF;
   return rows == out->height;
 }
@@ -136,8 +136,8 @@ static void StretchPixels(HDC dc, int x, int y, int w, int h, Pixels& p, int sx,
   SetStretchBltMode(dc, COLORONCOLOR);
   // top-down source: StretchDIBits counts the source's y from the bottom row
   int bottomY = p.height - sy - sh;
-  StretchDIBits(dc, x, y, w, h, sx, bottomY, sw, sh, p.words.data(), &info, DIB_RGB_COLORS,
-                SRCCOPY);
+  KX_CHECK(StretchDIBits(dc, x, y, w, h, sx, bottomY, sw, sh, p.words.data(), &info, DIB_RGB_COLORS,
+                         SRCCOPY));
 }
 
 static uint32_t WordOfColorref(COLORREF c) {
@@ -150,7 +150,7 @@ void DrawPictureItem(const DRAWITEMSTRUCT* item, const char* reference) {
                                     reference);
   Pixels p;
   bool read = ReadPixels(bitmap, &p);
-  if (bitmap) DeleteObject(bitmap);
+  if (bitmap) KX_CHECK(DeleteObject(bitmap));
   if (!read) return;
   uint32_t transparent = p.At(0, 0), face = WordOfColorref(GetSysColor(COLOR_BTNFACE));
   for (uint32_t& w : p.words)
@@ -184,7 +184,7 @@ void DrawTransparentButton(HDC dc, const RECT* rect, const char* reference, UINT
   HBITMAP bitmap = LoadButtonBitmap(GetModuleHandleA(nullptr), reference);
   Pixels picture;
   bool read = ReadPixels(bitmap, &picture);
-  if (bitmap) DeleteObject(bitmap);
+  if (bitmap) KX_CHECK(DeleteObject(bitmap));
   if (!read) return;
   int w = picture.width, h = picture.height;
   uint32_t transparent = picture.At(w > 2 ? 2 : 0, h > 2 ? 2 : 0);
@@ -199,19 +199,21 @@ void DrawTransparentButton(HDC dc, const RECT* rect, const char* reference, UINT
     HDC memory = KX_CHECK(CreateCompatibleDC(dc));
     BITMAPINFO info = TopDownInfo(w, h);
     void* bits = nullptr;
-    HBITMAP face = memory ? CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+    HBITMAP face =
+        memory ? KX_CHECK(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0)) : nullptr;
     if (face && bits) {
       HGDIOBJ old = SelectObject(memory, face);
-      PatBlt(memory, 0, 0, w, h, WHITENESS);
+      KX_CHECK(PatBlt(memory, 0, 0, w, h, WHITENESS));
       int off = pressed ? 0 : 1;
-      BitBlt(memory, off, off, w - off, h - off, dc, rect->left + 1, rect->top + 1, SRCCOPY);
+      KX_CHECK(
+          BitBlt(memory, off, off, w - off, h - off, dc, rect->left + 1, rect->top + 1, SRCCOPY));
       GdiFlush();
       memcpy(work.words.data(), bits, (size_t)w * h * 4);
       for (uint32_t& word : work.words) word &= 0xFFFFFF;
       SelectObject(memory, old);
     }
-    if (face) DeleteObject(face);
-    if (memory) DeleteDC(memory);
+    if (face) KX_CHECK(DeleteObject(face));
+    if (memory) KX_CHECK(DeleteDC(memory));
   }
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
@@ -264,5 +266,5 @@ void SetSwatchColour(HWND dialog, int id, uint32_t colour) {
   HWND swatch = GetDlgItem(dialog, id);
   if (!swatch) return;
   SetWindowLongPtrA(swatch, GWLP_USERDATA, (LONG_PTR)(colour & 0xFFFFFF));
-  InvalidateRect(swatch, nullptr, FALSE);
+  KX_CHECK(InvalidateRect(swatch, nullptr, FALSE));
 }

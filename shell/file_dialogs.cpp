@@ -5,6 +5,7 @@
 #include "shell/shell.h"
 
 #include "core/core.h"
+#include "core/sys_check.h"
 
 #include <dlgs.h>
 #include <stdarg.h>
@@ -148,7 +149,7 @@ static HWND FileNameField(HWND dialog) {
 
 static void SetFileNameField(HWND dialog, const char* text) {
   HWND field = FileNameField(dialog);
-  if (field) SetWindowTextA(field, text);
+  if (field) KX_CHECK(SetWindowTextA(field, text));
 }
 
 static UINT_PTR CallerHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -430,12 +431,13 @@ char* SaveFileDlgHelp(HWND owner, int helpBase, const char* title, const char* f
 
 void AnswerFileDialog(HWND dialog, const char* name) {
   if (!name) {
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                 (LPARAM)GetDlgItem(dialog, IDCANCEL));
+    KX_CHECK(PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                          (LPARAM)GetDlgItem(dialog, IDCANCEL)));
     return;
   }
   SetFileNameField(dialog, name);
-  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDOK));
+  KX_CHECK(PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                        (LPARAM)GetDlgItem(dialog, IDOK)));
 }
 
 void ChooseFileDialogType(HWND dialog, int index) {

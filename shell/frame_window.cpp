@@ -36,7 +36,7 @@ void GetFrameRect(RECT* rect) {
   if (RectKept || !MainFrameWindow)
     *rect = KeptRect;
   else
-    GetWindowRect(MainFrameWindow, rect);
+    KX_CHECK(GetWindowRect(MainFrameWindow, rect));
 }
 
 int SetFrameShowState(int state) {
@@ -142,17 +142,17 @@ static LRESULT OnSize(HWND frame, WPARAM type, LPARAM size) {
       PanelFrameResized(LOWORD(size), HIWORD(size));
     if (type == SIZE_RESTORED && changed) {
       RECT r;
-      if (GetWindowRect(frame, &r)) SetFrameRect(&r);
+      if (KX_CHECK(GetWindowRect(frame, &r))) SetFrameRect(&r);
     }
   } else if (GetAppState() != kAppStarting && changed && (uint32_t)size != ClientSizeWord) {
-    if (ViewWindow) MoveWindow(ViewWindow, 0, 0, LOWORD(size), HIWORD(size) - info, TRUE);
+    if (ViewWindow) KX_CHECK(MoveWindow(ViewWindow, 0, 0, LOWORD(size), HIWORD(size) - info, TRUE));
     if (type == SIZE_RESTORED) {
       RECT r;
-      if (GetWindowRect(frame, &r)) SetFrameRect(&r);
+      if (KX_CHECK(GetWindowRect(frame, &r))) SetFrameRect(&r);
     }
   } else if (ViewWindow && type != SIZE_MINIMIZED) {
     // the panels are not laid out yet: the view takes the client area above the info window
-    MoveWindow(ViewWindow, 0, 0, LOWORD(size), HIWORD(size) - info, TRUE);
+    KX_CHECK(MoveWindow(ViewWindow, 0, 0, LOWORD(size), HIWORD(size) - info, TRUE));
   }
   PlaceInfoWindow();
   ClientSizeWord = (uint32_t)size;
@@ -169,22 +169,22 @@ static void OnKillFocus(HWND frame, HWND gets) {
   if (GetAppState() == kAppStarting) return;
   if (gets != frame && !IsFrameChild(gets)) {
     StopPaletteAnimTimer();
-    if (HelpCursorMode) PostMessageA(frame, kUserMsgEndHelpMode, 0, 0);
+    if (HelpCursorMode) KX_CHECK(PostMessageA(frame, kUserMsgEndHelpMode, 0, 0));
   }
 }
 
 static void OnPaint(HWND frame) {
   PAINTSTRUCT ps;
-  HDC dc = BeginPaint(frame, &ps);
+  HDC dc = KX_CHECK(BeginPaint(frame, &ps));
   if (!dc) return;
   if (ps.fErase && ps.rcPaint.left < ps.rcPaint.right && ps.rcPaint.top < ps.rcPaint.bottom) {
-    HBRUSH brush = CreateSolidBrush(kFrameBackground);
+    HBRUSH brush = KX_CHECK(CreateSolidBrush(kFrameBackground));
     HGDIOBJ oldBrush = SelectObject(dc, brush);
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
     Rectangle(dc, ps.rcPaint.left - 1, ps.rcPaint.top - 1, ps.rcPaint.right + 1, ps.rcPaint.bottom + 1);
     SelectObject(dc, oldPen);
     SelectObject(dc, oldBrush);
-    DeleteObject(brush);
+    KX_CHECK(DeleteObject(brush));
   }
   EndPaint(frame, &ps);
 }
@@ -268,9 +268,9 @@ HWND CreateFrameWindow(HINSTANCE instance, const char* title) {
   DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   if (ShowState == kShowMaximised) style |= WS_MAXIMIZE;
   RECT r = KeptRect;
-  HWND frame = CreateWindowExA(WS_EX_CONTEXTHELP, kFrameClassName, title, style, r.left, r.top,
-                               r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance,
-                               nullptr);
+  HWND frame = KX_CHECK(CreateWindowExA(WS_EX_CONTEXTHELP, kFrameClassName, title, style, r.left,
+                                        r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                                        instance, nullptr));
   if (!frame)
     frame = KX_CHECK(CreateWindowExA(0, kFrameClassName, title, style, r.left, r.top,
                                      r.right - r.left, r.bottom - r.top, nullptr, nullptr,
@@ -278,7 +278,8 @@ HWND CreateFrameWindow(HINSTANCE instance, const char* title) {
   if (frame) {
     MainFrameWindow = frame;
     RECT client;
-    if (GetClientRect(frame, &client)) ClientSizeWord = MAKELONG(client.right, client.bottom);
+    if (KX_CHECK(GetClientRect(frame, &client)))
+      ClientSizeWord = MAKELONG(client.right, client.bottom);
   }
   return frame;
 }

@@ -249,7 +249,7 @@ void SizePictures(HWND dialog) {
     BITMAP info;
     if (bitmap && GetObjectA(bitmap, sizeof info, &info))
       FitControl(dialog, p.id, info.bmWidth, info.bmHeight < 0 ? -info.bmHeight : info.bmHeight);
-    if (bitmap) DeleteObject(bitmap);
+    if (bitmap) KX_CHECK(DeleteObject(bitmap));
   }
 }
 

@@ -116,19 +116,19 @@ static int TextWidth(HDC dc, int characters) {
 
 static void LayOutFields() {
   RECT r;
-  if (!Info.window || !GetClientRect(Info.window, &r)) return;
+  if (!Info.window || !KX_CHECK(GetClientRect(Info.window, &r))) return;
   if (Info.topGap) r.top += kInfoTopGap;
   Info.top = r.top;
   Info.bottom = r.bottom;
   int b = Info.border;
   int left = r.left + b - (b - 1) / 2;
   int right = r.right + b / 2 - b;
-  HDC dc = GetDC(Info.window);
+  HDC dc = KX_CHECK(GetDC(Info.window));
   if (!dc) return;
   HGDIOBJ old = Info.font ? SelectObject(dc, Info.font) : nullptr;
   int w4 = TextWidth(dc, 4), w6 = TextWidth(dc, 6), w7 = TextWidth(dc, 7), w12 = TextWidth(dc, 12);
   if (old) SelectObject(dc, old);
-  ReleaseDC(Info.window, dc);
+  KX_CHECK(ReleaseDC(Info.window, dc));
 
   int* e = Info.edges;
   e[0] = left;
@@ -216,10 +216,10 @@ static void DrawLines(HDC dc, const RECT& box, const char* text, int align, COLO
 }
 
 static void FillRectColour(HDC dc, const RECT& r, COLORREF colour) {
-  HBRUSH brush = CreateSolidBrush(colour);
+  HBRUSH brush = KX_CHECK(CreateSolidBrush(colour));
   if (!brush) return;
-  FillRect(dc, &r, brush);
-  DeleteObject(brush);
+  KX_CHECK(FillRect(dc, &r, brush));
+  KX_CHECK(DeleteObject(brush));
 }
 
 static void DrawField(HDC dc, int field, bool clear) {
@@ -246,28 +246,28 @@ static void DrawField(HDC dc, int field, bool clear) {
 
 static void RedrawField(int field) {
   if (!Info.window) return;
-  HDC dc = GetDC(Info.window);
+  HDC dc = KX_CHECK(GetDC(Info.window));
   if (!dc) return;
   DrawField(dc, field, true);
-  ReleaseDC(Info.window, dc);
+  KX_CHECK(ReleaseDC(Info.window, dc));
 }
 
 static void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour) {
-  HPEN pen = CreatePen(PS_SOLID, 1, colour);
+  HPEN pen = KX_CHECK(CreatePen(PS_SOLID, 1, colour));
   HGDIOBJ old = SelectObject(dc, pen);
   MoveToEx(dc, x0, y0, nullptr);
   LineTo(dc, x1, y1);
   SelectObject(dc, old);
-  DeleteObject(pen);
+  KX_CHECK(DeleteObject(pen));
 }
 
 static void OnPaint(HWND window) {
   PAINTSTRUCT ps;
-  HDC dc = BeginPaint(window, &ps);
+  HDC dc = KX_CHECK(BeginPaint(window, &ps));
   if (!dc) return;
   if (!IsRectEmpty(&ps.rcPaint)) {
     RECT client;
-    GetClientRect(window, &client);
+    KX_CHECK(GetClientRect(window, &client));
     FillRectColour(dc, client, Info.background);
     int inset = Info.topGap ? 0 : Info.border - 1;
     int l = client.left + inset, t = Info.top + inset, r = client.right - 1 - inset,
@@ -378,8 +378,10 @@ int RegisterInfoClass() {
 
 static void PlaceWindow() {
   RECT client;
-  if (!Info.window || !MainFrameWindow || !GetClientRect(MainFrameWindow, &client)) return;
-  MoveWindow(Info.window, 0, client.bottom - Info.height, client.right + 1, Info.height + 1, TRUE);
+  if (!Info.window || !MainFrameWindow || !KX_CHECK(GetClientRect(MainFrameWindow, &client)))
+    return;
+  KX_CHECK(MoveWindow(Info.window, 0, client.bottom - Info.height, client.right + 1,
+                      Info.height + 1, TRUE));
   LayOutFields();
 }
 
@@ -395,7 +397,7 @@ HWND CreateInfoWindow(int height, HFONT font, int border, int topGap, COLORREF b
   Info.text = textColour;
   Info.fileInWindow = FileInTitle.Get() ? 0 : 1;
   RECT client = {0, 0, 0, 0};
-  GetClientRect(MainFrameWindow, &client);
+  KX_CHECK(GetClientRect(MainFrameWindow, &client));
   Info.window = KX_CHECK(CreateWindowExA(0, kInfoClassName, "", WS_CHILD | WS_CLIPSIBLINGS, 0,
                                          client.bottom - Info.height, client.right + 1,
                                          Info.height + 1, MainFrameWindow, nullptr,
@@ -409,7 +411,7 @@ HWND CreateInfoWindow(int height, HFONT font, int border, int topGap, COLORREF b
 void PlaceInfoWindow() { PlaceWindow(); }
 
 void DestroyInfoWindow() {
-  if (Info.window) DestroyWindow(Info.window);
+  if (Info.window) KX_CHECK(DestroyWindow(Info.window));
   Info.window = nullptr;
 }
 
@@ -448,9 +450,11 @@ void SetTitleFileName(const char* name) {
   }
   if (Info.fileInWindow) {
     RedrawField(4);
-    if (MainFrameWindow) SetWindowTextA(MainFrameWindow, titled ? AppTitle : "");
+    if (MainFrameWindow) KX_CHECK(SetWindowTextA(MainFrameWindow, titled ? AppTitle : ""));
   } else if (MainFrameWindow) {
-    SetWindowTextA(MainFrameWindow, Info.fileText ? Info.fileText : titled ? AppTitle : "");
+    KX_CHECK(SetWindowTextA(MainFrameWindow, Info.fileText ? Info.fileText
+                                             : titled      ? AppTitle
+                                                           : ""));
   }
 }
 

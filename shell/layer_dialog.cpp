@@ -45,10 +45,10 @@ void FillRows(HWND dialog) {
     CheckDlgButton(dialog, kIdRowCheck + r, layer.state);
     SetDlgItemTextA(dialog, kIdRowName + r, layer.name);
     for (int c = 0; c < kLayerKindCount; ++c)
-      InvalidateRect(GetDlgItem(dialog, kIdCell + 16 * c + r), nullptr, FALSE);
+      KX_CHECK(InvalidateRect(GetDlgItem(dialog, kIdCell + 16 * c + r), nullptr, FALSE));
   }
   for (int c = 0; c < kLayerKindCount; ++c)
-    InvalidateRect(GetDlgItem(dialog, kIdHeader + c), nullptr, FALSE);
+    KX_CHECK(InvalidateRect(GetDlgItem(dialog, kIdHeader + c), nullptr, FALSE));
 }
 
 // Hiding by layer for the whole model and the whole view drawn again.
@@ -83,9 +83,9 @@ void DrawPicture(const DRAWITEMSTRUCT* d, const char* name, bool overlay) {
                           info.bmWidth, info.bmHeight, SRCCOPY));
     }
     SelectObject(memory, old);
-    DeleteDC(memory);
+    KX_CHECK(DeleteDC(memory));
   }
-  DeleteObject(bitmap);
+  KX_CHECK(DeleteObject(bitmap));
 }
 
 void DrawLayerItem(const DRAWITEMSTRUCT* d) {

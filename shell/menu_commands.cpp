@@ -4,6 +4,7 @@
 #include "core/sys_check.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
+#include "model/sub_tool_codes.h"
 #include "panels/panels.h"
 #include "shell/shell.h"
 
@@ -30,13 +31,12 @@ void BuildFrameUnitsMenu() {
 }
 
 static const int kCurrentElementCommands[] = {208, 218, 209, 210, 219, 220, 221, 222};
-static const int kPickCurBuild = 4440, kPickCurFloor = 4452, kPickCurSlab = 4458;
 
 void EnableCurrentMenu(int ctrl) {
   HMENU menu = FrameMenu();
   if (!menu) return;
-  bool on = ctrl || CurSubTool == kPickCurBuild || CurSubTool == kPickCurFloor ||
-            CurSubTool == kPickCurSlab;
+  bool on = ctrl || CurSubTool == kSubPickBuilding || CurSubTool == kSubPickFloor ||
+            CurSubTool == kSubPickSlab;
   for (int id : kCurrentElementCommands)
     EnableMenuItem(menu, (UINT)id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
 }

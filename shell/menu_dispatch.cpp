@@ -48,7 +48,7 @@ static void Nothing(int) {}
 static void FullRedrawNow() {
   FullRedraw = 1;
   if (!ViewWindow) return;
-  InvalidateRect(ViewWindow, nullptr, TRUE);
+  KX_CHECK(InvalidateRect(ViewWindow, nullptr, TRUE));
   UpdateWindow(ViewWindow);
 }
 
@@ -128,7 +128,7 @@ static void SaveImageCommand(int) { SaveImageDialog(ViewWindow, GetViewBitmap, 1
 static void RecentFileCommand(int id) { FileRecentCommand(id - kMenuRecentFirst); }
 
 static void ExitCommand(int) {
-  if (MainFrameWindow) PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+  if (MainFrameWindow) KX_CHECK(PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0));
 }
 
 static void StartTool(int code) { CallRubber(code, 0, -1); }

@@ -7,6 +7,7 @@
 
 #include "core/core.h"
 #include "core/options.h"
+#include "core/sys_check.h"
 #include "display/redraw_service.h"
 #include "exchange/exchange.h"
 #include "exchange/stk_import.h"
@@ -725,8 +726,8 @@ void RefreshRecentFiles(int flags) {
     char text[MAX_PATH + 8];
     snprintf(text, sizeof text, "&%d %s", i, name);
     int items = GetMenuItemCount(file);
-    InsertMenuA(file, (UINT)(items >= 2 ? items - 2 : 0), MF_BYPOSITION | MF_STRING,
-                (UINT_PTR)(kMenuRecentFirst - 1 + i), text);
+    KX_CHECK(InsertMenuA(file, (UINT)(items >= 2 ? items - 2 : 0), MF_BYPOSITION | MF_STRING,
+                         (UINT_PTR)(kMenuRecentFirst - 1 + i), text));
   }
   DrawMenuBar(MainFrameWindow);
 }
@@ -740,14 +741,14 @@ static RECT ChildRect(HWND dialog, HWND hook, int id) {
   HWND control = GetDlgItem(dialog, id);
   if (!control) control = GetDlgItem(hook, id);
   if (!control) return r;
-  GetWindowRect(control, &r);
+  KX_CHECK(GetWindowRect(control, &r));
   MapWindowPoints(nullptr, hook, (POINT*)&r, 2);
   return r;
 }
 
 static void PlaceControl(HWND hook, int id, int left, int top, int width, int height) {
   HWND control = GetDlgItem(hook, id);
-  if (control) SetWindowPos(control, nullptr, left, top, width, height, SWP_NOZORDER);
+  if (control) KX_CHECK(SetWindowPos(control, nullptr, left, top, width, height, SWP_NOZORDER));
 }
 
 // The Merge button one step above OK, the three part boxes above it on OK's column.
@@ -758,12 +759,13 @@ static void ArrangeSaveLoadControls(HWND hook) {
   if (!field) field = GetDlgItem(dialog, edt1);
   if (list && field) {
     RECT l, f;
-    GetWindowRect(list, &l);
-    GetWindowRect(field, &f);
+    KX_CHECK(GetWindowRect(list, &l));
+    KX_CHECK(GetWindowRect(field, &f));
     MapWindowPoints(nullptr, dialog, (POINT*)&l, 2);
     MapWindowPoints(nullptr, dialog, (POINT*)&f, 2);
     if (f.right > l.left)
-      SetWindowPos(list, nullptr, 0, 0, f.right - l.left, l.bottom - l.top, SWP_NOMOVE | SWP_NOZORDER);
+      KX_CHECK(SetWindowPos(list, nullptr, 0, 0, f.right - l.left, l.bottom - l.top,
+                            SWP_NOMOVE | SWP_NOZORDER));
   }
   RECT ok = ChildRect(dialog, hook, IDOK), cancel = ChildRect(dialog, hook, IDCANCEL);
   int step = cancel.top - ok.top, gap = cancel.top - ok.bottom;
@@ -796,7 +798,8 @@ static UINT_PTR OnSaveLoadCommand(HWND hook, int id) {
   if (id == kButtonMerge) {
     ImportType |= kImportMergeAsked;
     HWND dialog = GetParent(hook);
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDOK));
+    KX_CHECK(PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                          (LPARAM)GetDlgItem(dialog, IDOK)));
     return 1;
   }
   return 0;

@@ -5,6 +5,7 @@
 // delayed actions that other parts arm.
 #include "core/core.h"
 #include "colour/colour.h"
+#include "core/sys_check.h"
 #include "display/display.h"
 #include "display/disp_device.h"
 #include "interaction/interaction.h"
@@ -29,12 +30,12 @@ static void TurnHilightGroups() {
     group[kHilightGroupSize - 1] = first;
     for (int i = 0; i < kHilightGroupSize; ++i) group[i].peFlags = PC_RESERVED;
   }
-  HDC dc = ViewWindow ? GetDC(ViewWindow) : nullptr;
+  HDC dc = ViewWindow ? KX_CHECK(GetDC(ViewWindow)) : nullptr;
   HPALETTE old = dc ? SelectPalette(dc, DispPalette, FALSE) : nullptr;
   AnimatePalette(DispPalette, kHilightFirst, kHilightGroups * kHilightGroupSize, e + kHilightFirst);
   if (dc) {
     if (old) SelectPalette(dc, old, FALSE);
-    ReleaseDC(ViewWindow, dc);
+    KX_CHECK(ReleaseDC(ViewWindow, dc));
   }
 }
 

@@ -182,7 +182,7 @@ int ClampInt(int v, int low, int high) { return v < low ? low : v > high ? high 
 }  // namespace
 
 GeneralTabParams::~GeneralTabParams() {
-  if (gammaPicture) DeleteObject(gammaPicture);
+  if (gammaPicture) KX_CHECK(DeleteObject(gammaPicture));
   gammaPicture = nullptr;
 }
 
@@ -237,7 +237,7 @@ void GeneralTabParams::SetGammaPicture(HWND page) {
   HBITMAP picture =
       LoadButtonBitmap(nullptr, MAKEINTRESOURCEA((gammaPosition - 6) / 2 + kFirstGammaPicture));
   bool first = gammaPicture == nullptr;
-  if (gammaPicture) DeleteObject(gammaPicture);
+  if (gammaPicture) KX_CHECK(DeleteObject(gammaPicture));
   gammaPicture = picture;
   if (!picture) return;
   if (first) {
@@ -247,7 +247,7 @@ void GeneralTabParams::SetGammaPicture(HWND page) {
       FitControl(page, kIdGamma, info.bmWidth, 0);
     }
   }
-  InvalidateRect(GetDlgItem(page, kIdGammaPicture), nullptr, FALSE);
+  KX_CHECK(InvalidateRect(GetDlgItem(page, kIdGammaPicture), nullptr, FALSE));
 }
 
 uint8_t GeneralTabParams::Exchange(HWND page, int init) {
@@ -283,7 +283,7 @@ uint8_t GeneralTabParams::Exchange(HWND page, int init) {
     for (int tick = 6; tick <= 28; tick += 2) SendMessageA(gamma, TBM_SETTIC, 0, tick);
     SendMessageA(gamma, TBM_SETPOS, TRUE, gammaPosition);
     // a new page: its picture and trackbar take the picture's width again
-    if (gammaPicture) DeleteObject(gammaPicture);
+    if (gammaPicture) KX_CHECK(DeleteObject(gammaPicture));
     gammaPicture = nullptr;
     SetGammaPicture(page);
     initialised = 1;
@@ -339,8 +339,8 @@ static void GeneralCommand(HWND page, int id, int code) {
   if (id >= kIdStyleFirst && id <= kIdStyleLast && code == BN_CLICKED) {
     int old = GeneralTab.styleButton;
     GeneralTab.styleButton = id;
-    InvalidateRect(GetDlgItem(page, old), nullptr, FALSE);
-    InvalidateRect(GetDlgItem(page, id), nullptr, FALSE);
+    KX_CHECK(InvalidateRect(GetDlgItem(page, old), nullptr, FALSE));
+    KX_CHECK(InvalidateRect(GetDlgItem(page, id), nullptr, FALSE));
     PageChanged(page);
   } else if ((id == kIdConvert || id == kIdPlaneByBase) && code == BN_CLICKED) {
     uint8_t& flag = id == kIdConvert ? GeneralTab.convert : GeneralTab.planeByObjectBase;

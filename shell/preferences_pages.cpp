@@ -385,7 +385,8 @@ void FolderDlg::OnInit(HWND window) {
   char shown[64];
   ShortenPath(start, shown, sizeof shown);
   SendMessageA(window, BFFM_SETSTATUSTEXTA, 0, (LPARAM)shown);
-  if (x || y) SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (x || y)
+    KX_CHECK(SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
   if (FolderBrowserAnswerHook) FolderBrowserAnswerHook(window, this);
 }
 
@@ -462,7 +463,7 @@ void BrowseFolderField(HWND page, int field) {
     Free(resolved);
   }
   RECT r;
-  GetWindowRect(GetDlgItem(page, field), &r);
+  KX_CHECK(GetWindowRect(GetDlgItem(page, field), &r));
   FolderDlg browser(nullptr, "Selected Folder", BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT, start);
   if (browser.Run(r.left, r.bottom + 10) != 1) return;
   if (_stricmp(browser.chosen, browser.start) == 0) return;

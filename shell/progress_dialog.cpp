@@ -41,7 +41,7 @@ static void SetLineText(HWND dialog) {
 static void InitProgressDialog(HWND dialog) {
   CentreOnView(dialog);
   char* caption = GetStringText(kProgressCaptionText);
-  if (caption) SetWindowTextA(dialog, caption);
+  if (caption) KX_CHECK(SetWindowTextA(dialog, caption));
   Free(caption);
   SetLineText(dialog);
   SendDlgItemMessageA(dialog, kProgressBar, PBM_SETRANGE32, 0, 100);

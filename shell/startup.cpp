@@ -96,7 +96,7 @@ static void StartTracing(HINSTANCE instance, const char* root) {
   SetTraceFont((HFONT)GetStockObject(ANSI_FIXED_FONT));
   SetTraceLineLimit(0);
   char module[MAX_PATH];
-  GetModuleFileNameA(nullptr, module, sizeof module);
+  KX_CHECK(GetModuleFileNameA(nullptr, module, sizeof module));
   TraceToWindowMasked(0x1000, "RootDir='%s'", root);
   TraceToWindowMasked(0x1000, "ModulePath='%s'", module);
   TraceToWindowMasked(0x1000, "IniFile='%s'", GetIniFileName());
@@ -183,14 +183,15 @@ static void ShowFrame(HWND frame) {
 // reserves none); without laid-out panels the view keeps the client area above it.
 static void ShowInfoStrip() {
   RECT client = {0, 0, 0, 0}, usable;
-  if (MainFrameWindow) GetClientRect(MainFrameWindow, &client);
+  if (MainFrameWindow) KX_CHECK(GetClientRect(MainFrameWindow, &client));
   GetUsableClientRect(&usable);
   int reserve = client.bottom - usable.bottom;
   CreateInfoWindow(reserve > 0 ? reserve : kInfoDefaultHeight,
                    (HFONT)GetStockObject(DEFAULT_GUI_FONT), 3, 0, GetSysColor(COLOR_BTNFACE),
                    GetSysColor(COLOR_BTNTEXT));
   if (!PanelWindowsDefined && ViewWindow)
-    MoveWindow(ViewWindow, 0, 0, client.right, client.bottom - GetInfoWindowHeight(), TRUE);
+    KX_CHECK(
+        MoveWindow(ViewWindow, 0, 0, client.right, client.bottom - GetInfoWindowHeight(), TRUE));
 }
 
 static void OrdinaryStart() {
@@ -205,7 +206,7 @@ static void OrdinaryStart() {
     RealizeMainPalette(0);
     DrawFirstPicture();
   }
-  SetWindowPos(MainFrameWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  KX_CHECK(SetWindowPos(MainFrameWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
   SetFocus(MainFrameWindow);
   SaveLayout();
   TraceMasked(0x1000, "Initialization ended\n");
@@ -274,13 +275,13 @@ static void StartWithFile() {
     DrawFirstPicture();
     ShowWindow(ViewWindow, SW_SHOW);
     ShowFrame(MainFrameWindow);
-    SetWindowPos(MainFrameWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    KX_CHECK(SetWindowPos(MainFrameWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
   }
   SetAppState(kAppRunning);
   StartState.count = 2;
   if (MainFrameWindow && IsWindow(MainFrameWindow)) {
     SetFocus(MainFrameWindow);
-    if (StartState.openNavigator) PostMessageA(MainFrameWindow, WM_COMMAND, 288, 0);
+    if (StartState.openNavigator) KX_CHECK(PostMessageA(MainFrameWindow, WM_COMMAND, 288, 0));
   }
 }
 

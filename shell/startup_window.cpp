@@ -72,9 +72,9 @@ int DrawResourceBitmap(const char* name, HDC dc, int x, int y, int width, int he
 
 static HFONT MakeTextFont() {
   int height = (kTextRect.bottom - kTextRect.top) / 8;
-  return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                     OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, DRAFT_QUALITY,
-                     FF_MODERN | DEFAULT_PITCH, "MS Sans Serif");
+  return KX_CHECK(CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                              OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, DRAFT_QUALITY,
+                              FF_MODERN | DEFAULT_PITCH, "MS Sans Serif"));
 }
 
 static void DrawVersionLine(HDC dc) {
@@ -100,7 +100,7 @@ static void DrawVersionLine(HDC dc) {
 
 static void OnEraseBackground(HWND window, HDC dc) {
   RECT client;
-  GetClientRect(window, &client);
+  KX_CHECK(GetClientRect(window, &client));
   DrawResourceBitmap(kStartupPicture, dc, 0, 0, client.right, client.bottom);
   if (TextFont) DrawVersionLine(dc);
 }
@@ -109,9 +109,9 @@ static void CloseStartupWindow() {
   HWND window = StartupWindow;
   StartupWindow = nullptr;
   CloseButton = nullptr;
-  if (window) DestroyWindow(window);
-  if (TextFont) DeleteObject(TextFont);
-  if (ButtonFont) DeleteObject(ButtonFont);
+  if (window) KX_CHECK(DestroyWindow(window));
+  if (TextFont) KX_CHECK(DeleteObject(TextFont));
+  if (ButtonFont) KX_CHECK(DeleteObject(ButtonFont));
   TextFont = ButtonFont = nullptr;
   UnregisterClassA(kStartupClass, AppInstance ? AppInstance : GetModuleHandleA(nullptr));
 }
@@ -120,8 +120,9 @@ static LRESULT CALLBACK StartupWndProc(HWND window, UINT message, WPARAM wParam,
   switch (message) {
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && (HWND)lParam != MainFrameWindow && MainFrameWindow) {
-        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        SetWindowPos(MainFrameWindow, window, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        KX_CHECK(SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+        KX_CHECK(SetWindowPos(MainFrameWindow, window, 0, 0, 0, 0,
+                              SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
       }
       break;
     case WM_ERASEBKGND:
@@ -160,13 +161,13 @@ static int MakeCloseButton(HINSTANCE instance) {
   ButtonFont = MakeTextFont();
   char* text = GetStringText(kTextAboutClose);
   const char* label = text && text[0] ? text : "Close";
-  HDC dc = GetDC(StartupWindow);
+  HDC dc = KX_CHECK(GetDC(StartupWindow));
   SIZE extent = {40, 14};
   if (dc) {
     HGDIOBJ old = SelectObject(dc, ButtonFont);
     GetTextExtentPoint32A(dc, label, (int)strlen(label), &extent);
     SelectObject(dc, old);
-    ReleaseDC(StartupWindow, dc);
+    KX_CHECK(ReleaseDC(StartupWindow, dc));
   }
   int w = extent.cx + 30, h = extent.cy + 4;
   int cx = (kTextRect.left + kTextRect.right) / 2;
@@ -199,7 +200,7 @@ int CreateStartupWindow(const char* title) {
   int w = r.right - r.left, h = r.bottom - r.top, x, y;
   if (title) {
     RECT view = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (ViewWindow) GetClientRect(ViewWindow, &view);
+    if (ViewWindow) KX_CHECK(GetClientRect(ViewWindow, &view));
     x = (view.right - w) / 2;
     y = (view.bottom - h) / 2;
   } else {
@@ -243,8 +244,9 @@ static LRESULT CALLBACK AboutFrameProc(HWND frame, UINT message, WPARAM wParam, 
     if (LOWORD(wParam) == WA_INACTIVE) return 0;
     if (StartupWindow) {
       if (!IsAboutWindow((HWND)lParam)) {
-        SetWindowPos(StartupWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        SetWindowPos(frame, StartupWindow, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        KX_CHECK(SetWindowPos(StartupWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+        KX_CHECK(SetWindowPos(frame, StartupWindow, 0, 0, 0, 0,
+                              SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
       } else if (LOWORD(wParam) == WA_CLICKACTIVE) {
         ReportBeep(MB_OK);
       }

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "core/core.h"
+#include "core/sys_check.h"
 #include "display/display.h"
 
 Vec3 RefPoint = {0, 0, 0}, RefDirection = {1, 0, 0}, ConstraintOrigin = {0, 0, 0};
@@ -18,7 +19,7 @@ static const UINT kViewCursorMoved = 1038;
 void SetCursorToViewPoint(int x, int y) {
   if (!ViewWindow) return;
   RECT client;
-  if (!GetClientRect(ViewWindow, &client)) return;
+  if (!KX_CHECK(GetClientRect(ViewWindow, &client))) return;
   if (x < client.left || y < client.top || x >= client.right || y >= client.bottom) return;
   POINT p = {x, y};
   ClientToScreen(ViewWindow, &p);
@@ -27,5 +28,5 @@ void SetCursorToViewPoint(int x, int y) {
   while (PeekMessageA(&dropped, ViewWindow, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) {
   }
   ClearGravity();
-  PostMessageA(ViewWindow, kViewCursorMoved, 0, 0);
+  KX_CHECK(PostMessageA(ViewWindow, kViewCursorMoved, 0, 0));
 }

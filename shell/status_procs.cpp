@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include "core/core.h"
+#include "core/sys_check.h"
 #include "display/display.h"
 #include "display/disp_device.h"
 #include "display/view_transform.h"
@@ -131,7 +132,7 @@ static void EnterFieldText(int j, int32_t id, const char* text) {
     TypedValue = 1;
     PressLockAlone(j);
   }
-  if (ViewWindow) PostMessageA(ViewWindow, kUserMsgCursorMoved, 1, 0);
+  if (ViewWindow) KX_CHECK(PostMessageA(ViewWindow, kUserMsgCursorMoved, 1, 0));
 }
 
 int32_t Proc_Edit(int32_t id, int32_t notification, intptr_t argument) {

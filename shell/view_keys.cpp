@@ -12,6 +12,7 @@
 #include "colour/colour.h"
 #include "core/core.h"
 #include "core/options.h"
+#include "core/sys_check.h"
 #include "display/display.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
@@ -155,7 +156,7 @@ static int KeyHorizontalLine() {
 static void StartPlaneBlocking(int key) {
   if (PlaneKeyPending || !ViewWindow) return;
   PlaneKeyPending = key;
-  SetTimer(ViewWindow, kTimerPlaneBlocking, (UINT)AutoPlaneBlockingTime.Get(), nullptr);
+  KX_CHECK(SetTimer(ViewWindow, kTimerPlaneBlocking, (UINT)AutoPlaneBlockingTime.Get(), nullptr));
 }
 
 static int KeyVerticalLine() {
@@ -303,7 +304,7 @@ static int KeyRetargetZoom(bool nearer) {
 
 static int KeyInsert(bool right) {
   RECT r;
-  if (!ViewWindow || ViewCursorX < 0 || !GetClientRect(ViewWindow, &r)) return 1;
+  if (!ViewWindow || ViewCursorX < 0 || !KX_CHECK(GetClientRect(ViewWindow, &r))) return 1;
   if (ViewCursorX >= r.right || ViewCursorY >= r.bottom) return 1;
   int shift = KeyState.shift, ctrl = KeyState.ctrl;
   SetProgramShift(0);

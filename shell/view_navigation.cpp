@@ -10,6 +10,7 @@
 
 #include "colour/colour.h"
 #include "core/core.h"
+#include "core/sys_check.h"
 #include "display/display.h"
 #include "display/disp_device.h"
 #include "geometry/geometry.h"
@@ -47,7 +48,7 @@ int32_t ViewRedraws = 0;
 void RedrawView() {
   ++ViewRedraws;
   if (!ViewWindow) return;
-  InvalidateRect(ViewWindow, nullptr, TRUE);
+  KX_CHECK(InvalidateRect(ViewWindow, nullptr, TRUE));
   UpdateWindow(ViewWindow);
 }
 
@@ -242,7 +243,7 @@ POLY* PolygonUnderMouse() {
   POINT p;
   RECT r;
   if (!GetCursorPos(&p) || WindowFromPoint(p) != ViewWindow) return nullptr;  // over a panel
-  if (!ScreenToClient(ViewWindow, &p) || !GetClientRect(ViewWindow, &r)) return nullptr;
+  if (!ScreenToClient(ViewWindow, &p) || !KX_CHECK(GetClientRect(ViewWindow, &r))) return nullptr;
   if (p.x < 0 || p.y < 0 || p.x >= r.right || p.y >= r.bottom) return nullptr;
   PickPolyAt(p.x, p.y);
   return LastSelPoly;

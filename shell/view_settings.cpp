@@ -8,6 +8,7 @@
 
 #include "colour/colour.h"
 #include "core/core.h"
+#include "core/sys_check.h"
 #include "display/display.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
@@ -34,11 +35,11 @@ int SetSpareToggle(int value) { return SetFlag(&SpareToggle, value); }
 
 void RealizeMainPalette(int force) {
   if (!MainFrameWindow || !MainPalette || !MainPalette->handle) return;
-  HDC dc = GetDC(MainFrameWindow);
+  HDC dc = KX_CHECK(GetDC(MainFrameWindow));
   if (!dc) return;
   HPALETTE old = SelectPalette(dc, MainPalette->handle, FALSE);
   UINT changed = RealizePalette(dc);
   if (old) SelectPalette(dc, old, FALSE);
-  ReleaseDC(MainFrameWindow, dc);
-  if (changed || force) InvalidateRect(MainFrameWindow, nullptr, FALSE);
+  KX_CHECK(ReleaseDC(MainFrameWindow, dc));
+  if (changed || force) KX_CHECK(InvalidateRect(MainFrameWindow, nullptr, FALSE));
 }

@@ -6,6 +6,7 @@
 
 #include <math.h>
 
+#include "core/sys_check.h"
 #include "display/disp_device.h"
 #include "display/display.h"
 #include "interaction/interaction.h"
@@ -215,7 +216,7 @@ void CameraFinish(bool ended) {
   FreeCameraPolygon();
   RestoreCurPlane();
   if (CameraTool.viewChanged && ViewWindow) {
-    InvalidateRect(ViewWindow, nullptr, TRUE);
+    KX_CHECK(InvalidateRect(ViewWindow, nullptr, TRUE));
     UpdateWindow(ViewWindow);
   }
   ClearFixing();

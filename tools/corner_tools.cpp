@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "core/sys_check.h"
 #include "display/display.h"
 #include "geometry/geometry.h"
 #include "interaction/interaction.h"
@@ -365,7 +366,7 @@ POLY* SoleActivePolygon(int* many) {
 // asked to evaluate the cursor.
 void ForceRubberMove() {
   DrawnPoint.x = -1;
-  if (ViewWindow) PostMessageA(ViewWindow, kViewMsgCursorMoved, 0, 0);
+  if (ViewWindow) KX_CHECK(PostMessageA(ViewWindow, kViewMsgCursorMoved, 0, 0));
 }
 
 // A typed length: through the item's unit, else a plain number. 0 when nothing was read.

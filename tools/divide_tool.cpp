@@ -10,6 +10,7 @@
 
 #include "colour/colour.h"
 #include "core/options.h"
+#include "core/sys_check.h"
 #include "display/display.h"
 #include "display/disp_device.h"
 #include "display/view_transform.h"
@@ -89,7 +90,7 @@ static int ShowDivision(const Vec3& first, const Vec3& last) {
   ++DivideState.shown;
   if (DividePanel) ShowPanel(DividePanel);
   FixWhenOffPlane(first, last);
-  if (ViewWindow) PostMessageA(ViewWindow, kViewMsgCursorMoved, 0, 0);
+  if (ViewWindow) KX_CHECK(PostMessageA(ViewWindow, kViewMsgCursorMoved, 0, 0));
   return 1;
 }
 

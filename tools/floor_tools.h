@@ -5,13 +5,12 @@
 #include <stdint.h>
 
 #include "model/model.h"
+#include "model/sub_tool_codes.h"
 
 // Items of the "insfloor" panel: pressed, the copy goes below the current floor; pressed, the
 // floor's objects are copied too.
 const int kItemFloorBelow = 4891, kItemFloorWithObjects = 4892;
-// The floor tool's sub-tools: copy and delete floors, pick the current building, floor, slab.
-const int kSubCopyFloor = 4450, kSubDeleteFloors = 4451, kSubPickBuilding = 4440,
-          kSubPickFloor = 4452, kSubPickSlab = 4458;
+// The floor tool's sub-tools (kSubCopyFloor ... kSubPickSlab) are in model/sub_tool_codes.h.
 // Structure-menu commands beside 223 and 224: set the current floor as ground (first) floor,
 // and renumber every building.
 const int kMenuSetBaseFloor = 225, kMenuArrangeFloors = 226;

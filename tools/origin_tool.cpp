@@ -7,6 +7,7 @@
 #include <math.h>
 
 #include "core/core.h"
+#include "core/sys_check.h"
 #include "display/display.h"
 #include "display/projection_service.h"
 #include "display/redraw_service.h"
@@ -117,7 +118,7 @@ static void Finish(bool keep) {
       DrawOrigin();
     }
   }
-  if (ViewWindow) PostMessageA(ViewWindow, kViewMsgCursorMoved, 0, 0);
+  if (ViewWindow) KX_CHECK(PostMessageA(ViewWindow, kViewMsgCursorMoved, 0, 0));
 }
 
 // The frame turned so that the turned axis points from the origin to the cursor; the turn

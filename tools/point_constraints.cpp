@@ -8,6 +8,7 @@
 
 #include "colour/colour.h"
 #include "core/core.h"
+#include "core/sys_check.h"
 #include "display/disp_device.h"
 #include "display/redraw_service.h"
 #include "display/view_transform.h"
@@ -47,7 +48,7 @@ static void ModelLine(const Vec3& a, const Vec3& b) {
 }
 
 static void CursorMovedMessage() {
-  if (ViewWindow) PostMessageA(ViewWindow, kViewMsgCursorMoved, 0, 0);
+  if (ViewWindow) KX_CHECK(PostMessageA(ViewWindow, kViewMsgCursorMoved, 0, 0));
 }
 
 // ---- drawing --------------------------------------------------------------------------------------

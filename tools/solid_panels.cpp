@@ -3,6 +3,7 @@
 // the top shaping, and the item procedures of the height, apex and top fields.
 #include "tools/tools.h"
 
+#include "core/sys_check.h"
 #include "interaction/interaction.h"
 #include "panels/panels.h"
 #include "display/redraw_service.h"
@@ -132,7 +133,7 @@ static int ValueField(int id, int32_t notification, intptr_t argument) {
 
 static void CursorMovedAgain() {
   DrawnPoint.x = DrawnPoint.y = -1;
-  if (ViewWindow) PostMessageA(ViewWindow, kViewMsgCursorMoved, 0, 0);
+  if (ViewWindow) KX_CHECK(PostMessageA(ViewWindow, kViewMsgCursorMoved, 0, 0));
 }
 
 // While a prism or pyramid picks or shapes its top, the field of the top mode has the focus.

@@ -56,6 +56,13 @@ int CheckFrom() {
   return GetEnvironmentVariableA("KX_MONKEY_CHECK", text, sizeof text) ? atoi(text) : -1;
 }
 
+// KX_MONKEY_CHECK_BATCHES=1 keeps the checks of KX_MONKEY_CHECK to the end of each batch: a
+// quicker first look that names the batch after which the damage was found.
+bool CheckBatchesOnly() {
+  char text[8] = "";
+  return GetEnvironmentVariableA("KX_MONKEY_CHECK_BATCHES", text, sizeof text) && atoi(text) > 0;
+}
+
 
 const char* DamageFound = "";
 bool HeapsSound() {
@@ -421,7 +428,7 @@ void RunTheMonkey() {
   DialogHook = SetWindowsHookExA(WH_CBT, CloseDialogs, nullptr, GetCurrentThreadId());
   BoxScript = AnswerMonkeyBox;
   InputHook = SetWindowsHookExA(WH_GETMESSAGE, DropBlockedInput, nullptr, GetCurrentThreadId());
-  if (CheckFrom() >= 0) SentHook = SetWindowsHookExA(WH_CALLWNDPROC, CheckSentMessage, nullptr, GetCurrentThreadId());
+  if (CheckFrom() >= 0 && !CheckBatchesOnly()) SentHook = SetWindowsHookExA(WH_CALLWNDPROC, CheckSentMessage, nullptr, GetCurrentThreadId());
   FileDialogAnswerHook = CancelFileDialog;
   std::string logPath = FolderOfRun() + "monkey.log";
   int total = EventCount(), batch = BatchSize();
@@ -443,10 +450,11 @@ void RunTheMonkey() {
     e2e::SetModifiers(0);
     if (checkFrom >= 0 && m.actions >= checkFrom) {
       if (!HeapsSound()) {
-        ChildReport("heap or chain damaged after action " + std::to_string(m.actions - 1));
+        ChildReport("heap or chain damaged after action " + std::to_string(m.actions - 1) +
+                    ", the actions posted by then:\n" + m.LastActions());
         break;
       }
-      CheckingMessages = true;
+      CheckingMessages = !CheckBatchesOnly();
     }
   }
   FileDialogAnswerHook = nullptr;

@@ -3,8 +3,12 @@
 // WM_MEASUREITEM, the entries it draws on WM_DRAWITEM (inset, frames for selection and focus,
 // and the copy of the system's draw-item record an owner-drawn list's procedure gets), and the
 // commands of the controls: a selection shown in every control of the item and told once to
-// the item's procedure, even when the procedure's own doings come back as commands.
+// the item's procedure, even when the procedure's own doings come back as commands. A panel
+// window destroyed other than through its controls (as an ancestor's going takes it) leaves no
+// record of its combos behind: made again, it has live combos, and a refill fails no call.
 #include "tests/panels/panel_input_test.h"
+
+#include "core/sys_check.h"
 
 #include <string.h>
 
@@ -431,6 +435,53 @@ TEST_F(PanelCombos, TypingWhileTheListIsDroppedGoesToTheEditField) {
   EXPECT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
   SendMessageA(combo, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+}
+
+TEST_F(PanelCombos, APanelWindowDestroyedAndMadeAgainHasLiveCombosAndARefillTouchesNoDeadWindow) {
+  PanelButton* editable = Button("tools", 4204);
+  PanelButton* texts = Button("tools", 4200);
+  PanelWindow* panel = editable->panel;
+  HWND oldCombo = editable->controls[0], oldEdit = editable->controls[1], oldTexts = texts->controls[0];
+  ASSERT_TRUE(oldCombo && oldEdit && oldTexts);
+  ASSERT_NE(ComboControlOf(oldCombo), nullptr);
+
+  // the window goes with its combos and edit field, as when its parent is destroyed
+  DestroyWindow(panel->window);
+  panel->window = nullptr;
+  EXPECT_EQ(ComboControlOf(oldCombo), nullptr);
+  EXPECT_EQ(ComboControlOf(oldEdit), nullptr);
+  EXPECT_EQ(ComboControlOf(oldTexts), nullptr);
+  EXPECT_EQ(editable->controls[0], nullptr);
+  EXPECT_EQ(editable->controls[1], nullptr);
+  EXPECT_EQ(texts->controls[0], nullptr);
+
+  PlacePanelWindow(panel);
+  ASSERT_NE(panel->window, nullptr);
+  for (PanelButton* b : {editable, texts}) {
+    EXPECT_TRUE(IsWindow(b->controls[0])) << b->item->id;
+    ASSERT_NE(ComboControlOf(b->controls[0]), nullptr) << b->item->id;
+    EXPECT_EQ(ComboControlOf(b->controls[0])->button, b) << b->item->id;
+  }
+  EXPECT_TRUE(IsWindow(editable->controls[1]));
+
+  // the lists change and are shown again: only the live controls are filled
+  EditList = {"one", "two"};
+  EditCurrent = 1;
+  TextsCurrent = 3;
+  long failures = SysFailureCount();
+  SetLastError(0);
+  RefillComboItem(4204);
+  RefillComboItem(4200);
+  EXPECT_NE(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+  EXPECT_EQ(SysFailureCount(), failures);
+  EXPECT_EQ(2, SendMessageA(editable->controls[0], CB_GETCOUNT, 0, 0));
+  EXPECT_EQ("two", TextOf(editable->controls[1]));
+  EXPECT_EQ(4, SendMessageA(texts->controls[0], CB_GETCOUNT, 0, 0));
+  EXPECT_EQ(3, SendMessageA(texts->controls[0], CB_GETCURSEL, 0, 0));
+  // the same item on the other panel kept its control
+  PanelButton* other = Button("second", 4200);
+  EXPECT_TRUE(IsWindow(other->controls[0]));
+  EXPECT_EQ(3, SendMessageA(other->controls[0], CB_GETCURSEL, 0, 0));
 }
 
 }  // namespace
