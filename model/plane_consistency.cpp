@@ -2,6 +2,7 @@
 // members, every member polygon fitted to its plane again, and polygons left on planes without
 // an owner (orphaned constructor polygons) removed.
 #include "model/model.h"
+#include "model/delete_batch.h"
 
 #include "shell/busy_service.h"
 #include "shell/info_service.h"
@@ -88,7 +89,9 @@ void KillOrphanCnstr(int show) {
     o->link = nullptr;
     o->kind &= (uint16_t)~kLastSibling;
   }
+  BeginDeleteBatch();  // the selection and active lists lose the orphans in one pass
   for (POLY* o : orphans) RemovePoly(o);
+  EndDeleteBatch();
   for (auto& m : MemberPolys()) WithHolesAndObjects(m.second, ClearMarkProc);
   if (show) TraceToWindow("\n %d orphans have been killed constructor\n", (int)orphans.size());
 }

@@ -201,26 +201,33 @@ bool DetachPolyAfter(POLY* polygon, Node* owner, Node* before) {
 }
 
 void DetachPoly(POLY* polygon) {
-  Node* owner = GetFather(polygon);
-  if (!owner) return;
-  POLY** chain = PolyChainOf(owner);
-  if (!chain) {
-    ReportModelError(kModelErrOwnerHoldsNoPolys, kModelAtDetachPoly);
-    return;
-  }
+  Node* owner = nullptr;
   Node* before = nullptr;
-  if (*chain != polygon) {
-    before = *chain;
-    while (before && before->link != polygon) {
-      if (IsLastSibling(before)) before = nullptr;
-      else before = before->link;
-    }
-    if (!before) {
-      ReportModelError(kModelErrNotListed, kModelAtDetachPoly);
+  bool recalled = RecallDetachPlace(polygon, &owner, &before);
+  if (!recalled) {
+    owner = GetFather(polygon);
+    if (!owner) return;
+    POLY** chain = PolyChainOf(owner);
+    if (!chain) {
+      ReportModelError(kModelErrOwnerHoldsNoPolys, kModelAtDetachPoly);
       return;
     }
+    if (*chain != polygon) {
+      before = *chain;
+      while (before && before->link != polygon) {
+        if (IsLastSibling(before)) before = nullptr;
+        else before = before->link;
+      }
+      if (!before) {
+        ReportModelError(kModelErrNotListed, kModelAtDetachPoly);
+        return;
+      }
+    }
   }
-  if (DetachPolyAfter(polygon, owner, before)) FreeNode(owner);
+  Node* next = NextSibling(polygon);
+  bool ownerGoes = DetachPolyAfter(polygon, owner, before);
+  NoteDetached(polygon, owner, before, next, recalled);
+  if (ownerGoes) FreeNode(owner);
 }
 
 void RemovePoly(POLY* polygon) {

@@ -4,6 +4,7 @@
 // kind for reuse, so that loading and clearing big models does not go to the heap per record.
 // Also the counted blocks of any size (MEM) and the uncounted blocks of name texts.
 #include "model/model.h"
+#include "model/sibling_index.h"
 
 // The size of the records counted under each counter; 0 for counters without records.
 static const size_t kRecordSize[kLiveCounterCount] = {
@@ -58,6 +59,7 @@ void* AllocRecord(int counter) {
 int FreeCounted(int counter, void* record) {
   if (!record) return 0;
   if (--LiveCounters[counter] < 0) return 0;
+  if (DetachPlacesHeld && CountsChainNodes(counter)) ForgetDetachPlacesOf(record);
   if (AllocChecking == 0 && kRecordSize[counter]) {
     FreeRecord* r = (FreeRecord*)record;
     r->next = Pools[counter].freeList;

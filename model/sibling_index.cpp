@@ -107,3 +107,95 @@ void DetachPolyIndexed(SiblingIndex* x, POLY* polygon) {
     FreeNode(owner);
   }
 }
+
+// ---- places of single detaches --------------------------------------------------------------
+
+bool DetachPlacesHeld = false;
+
+namespace {
+struct DetachPlaces {
+  ~DetachPlaces() { DetachPlacesHeld = false; }  // records freed at exit find nothing kept
+  Node* owner = nullptr;  // whose polygon chain the places are of
+  std::unordered_map<const Node*, Node*> befores;  // polygon -> sibling before (null: first)
+  const Node* lastOwner = nullptr;  // the owner of the polygon detached last (compared only)
+};
+DetachPlaces Places;
+}  // namespace
+
+static void DropDetachPlaces() {
+  Places.befores.clear();
+  Places.owner = nullptr;
+  DetachPlacesHeld = false;
+}
+
+// One walk of the owner's chain; nothing is kept when the chain does not end at the owner or
+// meets a polygon twice.
+static void KeepDetachPlaces(Node* owner) {
+  DropDetachPlaces();
+  POLY** chain = PolyChainOf(owner);
+  if (!chain || !*chain) return;
+  Node* before = nullptr;
+  for (Node* n = *chain; n; n = NextSibling(n)) {
+    if (!Places.befores.emplace(n, before).second) {
+      DropDetachPlaces();
+      return;
+    }
+    before = n;
+  }
+  if (!IsLastSibling(before) || before->link != owner) {
+    DropDetachPlaces();
+    return;
+  }
+  Places.owner = owner;
+  DetachPlacesHeld = true;
+}
+
+bool RecallDetachPlace(const POLY* polygon, Node** owner, Node** before) {
+  if (!DetachPlacesHeld) return false;
+  auto kept = Places.befores.find(polygon);
+  if (kept == Places.befores.end()) return false;
+  Node* b = kept->second;
+  if (b) {
+    if (IsLastSibling(b) || b->link != polygon) return false;
+  } else {
+    POLY** chain = PolyChainOf(Places.owner);
+    if (!chain || *chain != polygon) return false;
+  }
+  *owner = Places.owner;
+  *before = b;
+  return true;
+}
+
+void NoteDetached(const POLY* polygon, Node* owner, Node* before, Node* next, bool recalled) {
+  if (recalled) {
+    // before is kept (or null) and next now follows it
+    Places.befores.erase(polygon);
+    if (next) Places.befores[next] = before;
+  } else {
+    if (DetachPlacesHeld && (owner == Places.owner || Places.befores.count(polygon)))
+      DropDetachPlaces();  // the chain changed by other means
+    if (owner == Places.lastOwner) KeepDetachPlaces(owner);
+  }
+  Places.lastOwner = owner;
+}
+
+void ForgetDetachPlacesOf(const void* record) {
+  if (record == Places.owner || Places.befores.count(static_cast<const Node*>(record)))
+    DropDetachPlaces();
+}
+
+bool CountsChainNodes(int counter) {
+  switch (counter) {
+    case kCountPoly:
+    case kCountParcl:
+    case kCountSlab:
+    case kCountWall:
+    case kCountRoof:
+    case kCountObjct:
+    case kCountCnstr:
+    case kCountTrrn:
+      return true;
+    default:
+      return false;
+  }
+}

@@ -38,3 +38,22 @@ void DetachPolyIndexed(SiblingIndex* x, POLY* polygon);
 // Detaches a polygon whose owner and sibling before are known and checked: as DetachPoly, but
 // an owner it leaves empty is not freed; true when that owner should go (poly_delete.cpp).
 bool DetachPolyAfter(POLY* polygon, Node* owner, Node* before);
+
+// The places of single detaches: one DetachPoly at a time from a long chain would walk to the
+// chain's end for the owner and from its front for the sibling before, so deleting a chain
+// polygon by polygon grows with the square. The owner whose chain lost a polygon twice in a
+// row has its chain walked once, and the sibling before each of its polygons is kept. A kept
+// place is used only when it still holds: the sibling before still links to the polygon
+// (a node out of every chain has a null link, or links only within a loose chain of its own),
+// or the owner's chain still starts with it; else the walks run as before. What is kept goes
+// when the owner or one of its polygons is freed (FreeCounted tells ForgetDetachPlacesOf).
+extern bool DetachPlacesHeld;
+// The owner and the sibling before of the polygon, when kept and still holding.
+bool RecallDetachPlace(const POLY* polygon, Node** owner, Node** before);
+// The polygon left the owner's chain after before; next followed it. recalled: the place came
+// from RecallDetachPlace.
+void NoteDetached(const POLY* polygon, Node* owner, Node* before, Node* next, bool recalled);
+// The record is about to be freed.
+void ForgetDetachPlacesOf(const void* record);
+// Whether a record counter counts tree nodes that a kept place may name.
+bool CountsChainNodes(int counter);

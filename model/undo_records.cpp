@@ -15,6 +15,7 @@
 #include <stddef.h>
 #include <string.h>
 
+#include <unordered_set>
 #include <vector>
 
 UndoStateRecord Undo = {0, 16, nullptr, nullptr, 0, 0, kUndoStepStart, 0, 0,
@@ -328,10 +329,33 @@ void PushUndoList(LINK* list) {
   EndDepthRemovals();
 }
 
+// A node listed twice, or listed under another listed node (a hole with its polygon, a polygon
+// with its element), goes with the first or with that node: taken once more it would be taken
+// out of a node already held by the record, or out of one already freed. Done before anything
+// is taken, while every father is found in the tree.
+static void DropCoveredNodes(SiblingIndex* x, LINK* list) {
+  const int kMaxDepth = 64;  // a damaged tree may loop
+  std::unordered_set<const Node*> listed;
+  for (LINK* c = list; c; c = c->next)
+    if (c->item && !listed.insert(static_cast<Node*>(c->item)).second) c->item = nullptr;
+  for (LINK* c = list; c; c = c->next) {
+    if (!c->item) continue;
+    Node* a = IndexedFather(x, static_cast<Node*>(c->item));
+    for (int depth = 0; a && !IsHead(a) && depth < kMaxDepth; ++depth) {
+      if (listed.count(a)) {
+        c->item = nullptr;
+        break;
+      }
+      a = IndexedFather(x, a);
+    }
+  }
+}
+
 static void RecordUndoList(LINK* list) {
   // one walk per chain finds the fathers and places of all the listed nodes, and the polygons
   // deleted at once leave the selection and active lists together
   SiblingIndex index;
+  DropCoveredNodes(&index, list);
   BeginDeleteBatch();
   RecordListed(&index, list);
   EndDeleteBatch();

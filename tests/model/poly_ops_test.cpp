@@ -5,6 +5,8 @@
 // copying attributes onto a replacement chain; forgetting current elements.
 #include "tests/model/model_test_env.h"
 
+#include <algorithm>
+
 using namespace model_test;
 
 namespace {
@@ -706,6 +708,132 @@ TEST_F(PolyOps, DetachingFromTheMiddleOrTheEndOfAChain) {
   EXPECT_EQ("", TakeTraceText());
   for (POLY* p : {b, c, hole}) DeletePoly(p);
   EXPECT_EQ(kNone, Counters());
+}
+
+// Polygons of one chain detached one call at a time, with the chain changed by other means
+// between the calls: a polygon put in after a kept one, one cut out and freed, one cut out and
+// kept loose, the whole chain moved to another wall, a hole chain detached in between. After
+// every step the chain is the expected one, and the wall emptied last goes with its last
+// polygon (the first wall stays once its chain moved away).
+TEST_F(PolyOps, DetachingOneByOneFollowsEveryOtherChangeOfTheChain) {
+  // Steps: "d<i>" polygon i detached and deleted (a loose one finds no owner), "i<i>" a new
+  // polygon put in after polygon i (in front for -1), "c<i>" polygon i cut out and deleted,
+  // "l<i>" polygon i cut out and kept loose, "m" the chain moved over to the second wall,
+  // "h" a hole of polygon 0 detached and deleted.
+  struct Case {
+    const char* name;
+    std::vector<std::string> steps;
+  };
+  const Case cases[] = {
+      {"front to back", {"d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7"}},
+      {"back to front", {"d7", "d6", "d5", "d4", "d3", "d2", "d1", "d0"}},
+      {"scattered", {"d3", "d5", "d0", "d7", "d4", "d1", "d6", "d2"}},
+      {"a polygon put in", {"d0", "d1", "i3", "d4", "d2", "d3", "d8", "d5", "d6", "d7"}},
+      {"put in front", {"d1", "d2", "i-1", "d0", "d8", "d3", "d4", "d5", "d6", "d7"}},
+      {"cut and freed", {"d0", "d1", "c3", "d4", "d2", "d5", "d6", "d7"}},
+      {"cut and freed at the end", {"d6", "d5", "c7", "d4", "d3", "d2", "d1", "d0"}},
+      {"cut and kept", {"d0", "d1", "l3", "d3", "d4", "d2", "d5", "d6", "d7"}},
+      {"moved", {"d0", "d1", "m", "d2", "d3", "d4", "d5", "d6", "d7"}},
+      {"moved while the middle goes", {"d4", "d3", "m", "d5", "d2", "d6", "d1", "d7", "d0"}},
+      {"holes between", {"d7", "d6", "h", "d5", "d4", "d3", "h", "d2", "d1", "d0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SLAB* slab = NewSlab();
+    WALL* wall = NewWall();
+    WALL* other = NewWall();
+    LinkChild(&ModelHead, slab);
+    std::vector<POLY*> polys;
+    for (int i = 0; i < 8; ++i) polys.push_back(Triangle(i));
+    AdoptPolys(wall, static_cast<POLY*>(
+                         Chain({polys[0], polys[1], polys[2], polys[3], polys[4], polys[5],
+                                polys[6], polys[7]})));
+    for (int i = 0; i < 2; ++i) {
+      POLY* hole = MakePoly({{1, 1, 0}, {2, 1, 0}, {1, 2, 0}});
+      hole->attr = kPolyHole;
+      AdoptPolys(polys[0], hole);
+    }
+    AdoptPolys(other, Triangle(20));
+    LinkChild(slab, Chain({wall, other}));
+    WALL* holder = wall;
+    std::vector<POLY*> expected(polys);
+    std::vector<POLY*> loose;
+    for (const std::string& step : c.steps) {
+      SCOPED_TRACE(step);
+      int i = step.size() > 1 ? atoi(step.c_str() + 1) : 0;
+      POLY* p = i >= 0 && i < (int)polys.size() ? polys[(size_t)i] : nullptr;
+      auto at = std::find(expected.begin(), expected.end(), p);
+      switch (step[0]) {
+        case 'd':
+          DetachPoly(p);
+          EXPECT_EQ(nullptr, p->link);
+          DeletePoly(p);
+          if (at != expected.end()) expected.erase(at);
+          loose.erase(std::remove(loose.begin(), loose.end(), p), loose.end());
+          break;
+        case 'i': {
+          POLY* made = Triangle(10 + i);
+          if (p) {
+            InsertSiblingAfter(p, made);
+            expected.insert(at + 1, made);
+          } else {
+            made->link = holder->chain;
+            holder->chain = made;
+            expected.insert(expected.begin(), made);
+          }
+          polys.push_back(made);
+          break;
+        }
+        case 'c':
+        case 'l':
+          CutPolyFromOwner(p, holder);
+          expected.erase(at);
+          if (step[0] == 'c') {
+            DeletePoly(p);
+          } else {
+            loose.push_back(p);
+          }
+          break;
+        case 'm': {
+          // the second wall's polygon goes, and the chain moves over to it as it is
+          POLY* own = other->chain;
+          CutPolyFromOwner(own, other);
+          DeletePoly(own);
+          POLY* moving = holder->chain;
+          Node* last = moving;
+          while (!IsLastSibling(last)) last = last->link;
+          last->link = nullptr;
+          last->kind &= (uint16_t)~kLastSibling;
+          holder->chain = nullptr;
+          AdoptPolys(other, moving);
+          holder = other;
+          break;
+        }
+        case 'h': {
+          POLY* hole = polys[0]->chain;
+          DetachPoly(hole);
+          DeletePoly(hole);
+          break;
+        }
+      }
+      if (expected.empty()) break;  // the wall went with its last polygon
+      std::vector<POLY*> chain;
+      for (Node* n = holder->chain; n && chain.size() <= polys.size(); n = NextSibling(n))
+        chain.push_back(static_cast<POLY*>(n));
+      ASSERT_EQ(expected, chain);
+      Node* last = expected.back();
+      EXPECT_TRUE(IsLastSibling(last));
+      EXPECT_EQ(static_cast<Node*>(holder), last->link);
+    }
+    EXPECT_TRUE(expected.empty());
+    // the wall emptied by the last detach went with it
+    EXPECT_EQ(1, LiveCounters[kCountWall]);
+    EXPECT_EQ(holder == wall ? static_cast<Node*>(other) : wall, slab->child);
+    EXPECT_TRUE(loose.empty());
+    ClearSubtree(slab);
+    EXPECT_EQ(kNone, Counters());
+    EXPECT_EQ("", TakeTraceText());
+  }
 }
 
 // ---- attribute copies and elements -----------------------------------------------------------

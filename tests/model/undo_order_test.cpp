@@ -108,7 +108,17 @@ TEST_F(UndoOrder, AnUndoneDeletionPutsEveryNodeBackInItsPlace) {
       {{"q5", "w4", "q1"}, false, "f(s(w2[q2] w3[p1 p2[h1 h2 h3] p3]))"},
       {{"w3"}, true, "f(s(w1[q1] w2[q2] w4[q4] w5[q5]))"},
       {{"w5"}, true, "f(s(w1[q1] w2[q2] w3[p1 p2[h1 h2 h3] p3] w4[q4]))"},
+      // a list naming a node together with a node under it
+      {{"p2", "h1"}, false, "f(s(w1[q1] w2[q2] w3[p1 p3] w4[q4] w5[q5]))"},
+      {{"h3", "p2"}, false, "f(s(w1[q1] w2[q2] w3[p1 p3] w4[q4] w5[q5]))"},
+      {{"p2", "h1", "h2", "h3"}, false, "f(s(w1[q1] w2[q2] w3[p1 p3] w4[q4] w5[q5]))"},
+      {{"w3", "p1"}, false, "f(s(w1[q1] w2[q2] w4[q4] w5[q5]))"},
+      {{"p3", "w3"}, false, "f(s(w1[q1] w2[q2] w4[q4] w5[q5]))"},
+      {{"w3", "h2"}, false, "f(s(w1[q1] w2[q2] w4[q4] w5[q5]))"},
+      {{"q4", "w4"}, false, "f(s(w1[q1] w2[q2] w3[p1 p2[h1 h2 h3] p3] w5[q5]))"},
+      {{"s", "p2"}, false, "f"},
   };
+  BoxRecorder boxes;
   for (const Deletion& c : cases) {
     SCOPED_TRACE(c.after);
     TearDown();
@@ -143,6 +153,8 @@ TEST_F(UndoOrder, AnUndoneDeletionPutsEveryNodeBackInItsPlace) {
     EXPECT_EQ(counters, Counters());
     EXPECT_EQ(1, Undo.redoSteps);
     ClearUndoRedo();
+    EXPECT_EQ(0u, boxes.boxes.size());
+    boxes.boxes.clear();
   }
 }
 
@@ -401,4 +413,19 @@ TEST_F(UndoManyInOneChain, ADeletionWithoutARecordLeavesTheListsTheRest) {
   FreeLinkList(&SelPolyHead);
   FreeLinkList(&ActiveHead);
   FreeLinkList(&HideHead);
+}
+
+// Without a record, a list naming the wall with some of its polygons, one of them twice: the
+// wall goes with all its polygons once, and nothing listed is taken again after it was freed.
+TEST_F(UndoManyInOneChain, ADeletionWithoutARecordTakesAListedElementOnceWithItsPolygons) {
+  BoxRecorder boxes;
+  Undo.recording = 0;
+  LINK* list = ListOf({polys[3], wall, polys[10], polys[3], polys[kCount - 1]});
+  PushUndoList(list);
+  FreeLinkList(&list);
+  EXPECT_EQ(0, LiveCounters[kCountWall]);
+  EXPECT_EQ(0, LiveCounters[kCountPoly]);
+  EXPECT_EQ(0, LiveCounters[kCountEdge]);
+  EXPECT_EQ(nullptr, ModelHead.child);
+  EXPECT_EQ(0u, boxes.boxes.size());
 }
