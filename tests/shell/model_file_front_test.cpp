@@ -690,8 +690,6 @@ TEST_F(FrontEnd, ThePrivateLibraryTravelsInTheModelFile) {
 }
 
 // ---- types whose writer or reader is not part of this program yet ----------------------------------
-// (Last in the file: the model file writer orders its records by node address, so the byte-for-byte
-// re-save above holds only while the allocator hands out addresses in the order of loading.)
 
 // Types whose writer is not part of this program yet reach their subsystem, which writes
 // nothing: the file there stays whole, the model keeps its name and its changed mark, and a
