@@ -72,7 +72,7 @@ static bool BoxesOverlap(const POLY* q, const POLY* p) {
 
 int PointInsideScreenPoly(POLY* polygon, const Vec3* point) {
   if (!polygon || !(polygon->attr & kPolyClosed)) return 0;
-  std::vector<Vec3> v;
+  static std::vector<Vec3> v;  // kept between calls: the ordering asks many times
   ScreenPoints(polygon, &v);
   const double x = point->x, y = point->y;
   int crossings = 0;
@@ -133,7 +133,7 @@ int CanDrawAfter(POLY* a, POLY* b) {
     return (c > 0 && bDeeper) || (c <= 0 && !bDeeper) ? 0 : 1;
   }
   OverlapFlag = 0;
-  std::vector<Vec3> va, vb;
+  static std::vector<Vec3> va, vb;  // kept between calls: the ordering asks many times
   ScreenPoints(a, &va);
   ScreenPoints(b, &vb);
   if (a->plane) {
@@ -307,19 +307,23 @@ static int OrderList(LINK** head, int depth) {
 int OrderDepthList(LINK** head) { return head ? OrderList(head, 0) : 0; }
 
 int MaxZOrderDepthList() {
-  std::vector<LINK*> cells;
+  // each cell sorted with its depth beside it, so that the comparisons read no polygon
+  struct Keyed {
+    double depth;
+    LINK* cell;
+  };
+  std::vector<Keyed> cells;
   for (LINK* c = DepthListHead; c; c = c->next) {
     SetMarks(c, 0);
     UpdatePolyView(CellPoly(c));
-    cells.push_back(c);
+    cells.push_back({CellPoly(c)->screenMax.z, c});
   }
-  std::stable_sort(cells.begin(), cells.end(), [](const LINK* a, const LINK* b) {
-    return CellPoly(a)->screenMax.z > CellPoly(b)->screenMax.z;
-  });
+  std::stable_sort(cells.begin(), cells.end(),
+                   [](const Keyed& a, const Keyed& b) { return a.depth > b.depth; });
   LINK** at = &DepthListHead;
-  for (LINK* c : cells) {
-    *at = c;
-    at = &c->next;
+  for (const Keyed& k : cells) {
+    *at = k.cell;
+    at = &k.cell->next;
   }
   *at = nullptr;
   int errors = OrderDepthList(&DepthListHead);

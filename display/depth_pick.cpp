@@ -94,12 +94,13 @@ struct PickEntry {
 struct PickGrid {
   int32_t batches;
   int32_t generation;  // the view the grid was made for; 0: none
+  uint32_t round;      // and the round of view generations it was in
   double left, top, cellWidth, cellHeight;
   int32_t columns, rows;
   std::vector<std::vector<PickEntry>> cells;
   std::vector<PickEntry> everywhere;  // boxes partly before the near plane, or very large
 };
-static PickGrid Grid = {0, 0, 0, 0, 1, 1, 0, 0, {}, {}};
+static PickGrid Grid = {0, 0, 0, 0, 0, 1, 1, 0, 0, {}, {}};
 // A polygon over more cells than this is checked at every point instead.
 const long kMostCellsOfOne = 4096;
 
@@ -134,6 +135,7 @@ static void BuildPickGrid() {
     }
   }
   Grid.generation = ViewGeneration;
+  Grid.round = ViewGenerationRound;
   int32_t side = 1;
   while ((long)side * side < (long)boxed.size() && side < 1024) side *= 2;
   Grid.columns = Grid.rows = side;
@@ -171,7 +173,7 @@ void EndPickBatch() {
 // The candidates of the grid at the point (a point outside the grid lies in no bounded box),
 // by plane order and place in the plane's list.
 static void GridCandidates(double x, double y, std::vector<PickEntry>* out) {
-  if (Grid.generation != ViewGeneration) BuildPickGrid();
+  if (Grid.generation != ViewGeneration || Grid.round != ViewGenerationRound) BuildPickGrid();
   double c = floor((x - Grid.left) / Grid.cellWidth), r = floor((y - Grid.top) / Grid.cellHeight);
   out->clear();
   if (c >= 0 && c < Grid.columns && r >= 0 && r < Grid.rows) {

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <math.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -139,6 +140,19 @@ inline int IsNearPoint(const Vec3* p) {
   return (int)(bits & 1);
 }
 void SetNearFlag(Vec3* p, int on);
+// floor and ceil worked out inline (the library calls cost more than the tests of a small
+// polygon that use them): the same values, but for the sign of a zero, so the same answers
+// in comparisons. NaN, infinities and values of 2^52 or more come back as they are.
+inline double FloorForTest(double v) {
+  if (!(fabs(v) < 4503599627370496.0)) return v;
+  double t = (double)(int64_t)v;
+  return t > v ? t - 1 : t;
+}
+inline double CeilForTest(double v) {
+  if (!(fabs(v) < 4503599627370496.0)) return v;
+  double t = (double)(int64_t)v;
+  return t < v ? t + 1 : t;
+}
 int ClipSegmentAtNear(const Vec3* p, const Vec3* q, double* x1, double* y1, double* z1,
                       double* x2, double* y2, double* z2);
 int ClipLine(const Vec3* p, const Vec3* q);

@@ -303,7 +303,8 @@ void FillTriangle(const Vec3* p0, const Vec3* p1, const Vec3* p2, int mode, uint
   // colour and span routine
   bool useDepth = Disp.depthValues &&
                   (Disp.hiddenPass == 1 || (Disp.hidden && Disp.depthBuffer && !DispCfg.depthStale));
-  if (!smooth) {
+  // the hidden-line pass fills in the background colour: no pattern is made for it
+  if (!smooth && !(Disp.hiddenPass == 1 && !RenderTargetSpan)) {
     if (mode == kFillSolid) {
       memset(DitherPattern, (int)(colour & 0xFF), sizeof DitherPattern);
       PatternColour = kNoPatternColour;

@@ -185,6 +185,10 @@ static Vec3 FaceNormal(const POLY* polygon, const Vec3& p0, const Vec3& p1, cons
   return Unit(Cross(Unit(Minus(p1, p0)), Unit(Minus(p2, p0))));
 }
 
+// The hidden-line pass fills in the background colour alone (unless a render target takes
+// the spans): no colour of the polygon is needed.
+static inline bool FillsBackgroundOnly() { return Disp.hiddenPass == 1 && !RenderTargetSpan; }
+
 // The fill of one triangle; flatColour is the polygon's lit colour when the caller has it
 // already (a quadrilateral's two triangles share it), else kNoColour.
 const uint32_t kNoColour = 0xFFFFFFFFu;
@@ -199,6 +203,11 @@ static void FillPolyTriangle(POLY* polygon, EDGE* e0, EDGE* e1, EDGE* e2, uint32
   if (!polygon || !e0 || !e1 || !e2) return;
   PLANE* kept = SetDrawPattern(polygon->plane);
   const VRTX* v[3] = {e0->point, e1->point, e2->point};
+  if (FillsBackgroundOnly()) {
+    FillNearTriangle(v, kFillFlat, 0, nullptr);
+    SetDrawPattern(kept);
+    return;
+  }
   EDGE* e[3] = {e0, e1, e2};
   int shade = polygon->shade;
   if (SetSmoothShading(-1) && (e0->word || e1->word || e2->word)) {
@@ -344,7 +353,8 @@ static void ScanlineFill(POLY* polygon) {
   if (!records) return;  // skipped silently
   TraceMasked(1, "> DrawPolygon\n");
   const double dzx = plane->viewSlope[0], dzy = plane->viewSlope[1];
-  MakeDitherPattern(GammaRGB(ShadeRGB(polygon->shade, PolyLightIntensity(polygon))));
+  if (!FillsBackgroundOnly())
+    MakeDitherPattern(GammaRGB(ShadeRGB(polygon->shade, PolyLightIntensity(polygon))));
   int used = 0;
   int32_t firstRow = clip.bottom, lastRow = clip.top;
   POLY* loop = polygon;
@@ -427,8 +437,8 @@ static bool BoxOutsideView(const POLY* p) {
 static bool BoxHoldsNoPixelCentre(const POLY* p) {
   if (IsNearPoint(&p->screenMin)) return false;
   const double e = 1e-6;
-  return ceil(p->screenMin.x - e) > floor(p->screenMax.x + e) ||
-         ceil(p->screenMin.y - e) > floor(p->screenMax.y + e);
+  return CeilForTest(p->screenMin.x - e) > FloorForTest(p->screenMax.x + e) ||
+         CeilForTest(p->screenMin.y - e) > FloorForTest(p->screenMax.y + e);
 }
 
 static void DrawTriangleProc(POLY* polygon, EDGE* a, EDGE* b, EDGE* c) {
@@ -464,8 +474,9 @@ static void FillPolygon(POLY* polygon) {
     }
     if (polygon->count == 4) {
       // both triangles in the polygon's one flat colour (smooth corners are lit one by one)
-      uint32_t rgb = SetSmoothShading(-1) ? kNoColour
-                                          : ShadeRGB(polygon->shade, PolyLightIntensity(polygon));
+      uint32_t rgb = FillsBackgroundOnly() || SetSmoothShading(-1)
+                         ? kNoColour
+                         : ShadeRGB(polygon->shade, PolyLightIntensity(polygon));
       EDGE *v1 = v0->next, *v2 = v1->next, *v3 = v2->next;
       Vec3 a = Minus(v3->point->pos, v1->point->pos), b = Minus(v1->point->pos, v0->point->pos);
       double t = Dot(a, b);
@@ -583,6 +594,15 @@ void ForEachPlacedPoly(POLY* polygon, void (*item)(POLY*)) {
   if (polygon) ForEachObjectPoly(polygon->child, item);
 }
 
+// Whether drawing the polygon sets no pixel: without holes, surface or placed objects and of
+// four corners or fewer, its screen box current for the view lies within one pixel (its
+// outline walks none) and around no pixel centre (its fill covers none). Most polygons of a
+// large model seen whole are such.
+static bool DrawsNothing(const POLY* p) {
+  return p->viewStamp == ViewGeneration && !p->chain && !p->surface && !p->child &&
+         p->count <= 4 && BoxInOnePixel(p) && BoxHoldsNoPixelCentre(p);
+}
+
 void DisplayPolygon(POLY* polygon) {
   if (!polygon || NodeKind(polygon) != kKindPoly) return;
   // a hole listed for display (the loader lists every polygon) is drawn with its polygon
@@ -591,6 +611,11 @@ void DisplayPolygon(POLY* polygon) {
   if (!(polygon->viewStamp == ViewGeneration && BoxOutsideView(polygon))) {
     bool hiddenLines = Disp.hiddenPass == 1;
     bool constructor = IsConstructor(polygon);
+    if (DrawsNothing(polygon)) {
+      // only the count its outline would have made
+      if (hiddenLines || !Disp.shaded || Disp.contours || constructor) ++Repaints.polyOutlines;
+      return;
+    }
     if ((hiddenLines || Disp.shaded) && !constructor) DrawPolygon(polygon);
     if (hiddenLines) {
       PLANE* kept = SetDrawPattern(polygon->plane);

@@ -240,7 +240,8 @@ const uint8_t kStatePeeled = 0x01;  // peeled off by the cursor picking
 
 static bool PolyDrawable(POLY* polygon) {
   if (!polygon) return false;
-  if (!KeepMarks) polygon->state &= (uint8_t)~kStatePeeled;
+  // written only when set: a redraw of a large model would otherwise write every polygon
+  if (!KeepMarks && (polygon->state & kStatePeeled)) polygon->state &= (uint8_t)~kStatePeeled;
   if (polygon->state & (kStatePeeled | kStateHidden)) return false;
   if (polygon->drawFlags & kDrawLayerHidden) return false;
   if (polygon->viewStamp != ViewGeneration) UpdatePolyView(polygon);
@@ -301,10 +302,12 @@ static bool MayReadPoints(const POLY* p) {
   if (!p->edges) return false;
   if (p->viewStamp != ViewGeneration || IsNearPoint(&p->screenMin)) return true;
   const Vec3 &lo = p->screenMin, &hi = p->screenMax;
-  if (floor(lo.x + 0.5) != floor(hi.x + 0.5) || floor(lo.y + 0.5) != floor(hi.y + 0.5))
+  if (FloorForTest(lo.x + 0.5) != FloorForTest(hi.x + 0.5) ||
+      FloorForTest(lo.y + 0.5) != FloorForTest(hi.y + 0.5))
     return true;
   const double e = 1e-6;
-  return !(ceil(lo.x - e) > floor(hi.x + e) || ceil(lo.y - e) > floor(hi.y + e));
+  return !(CeilForTest(lo.x - e) > FloorForTest(hi.x + e) ||
+           CeilForTest(lo.y - e) > FloorForTest(hi.y + e));
 }
 
 static void DrawBehind(POLY* p) {

@@ -308,7 +308,7 @@ void MoveLoop(POLY* loop, POLY* owner) {
     if (e->point->viewStamp != 0) MoveOntoGround(e->point);
     ExtendScreenBox(&owner->screenMin, &owner->screenMax, &e->point->proj);
   }
-  loop->viewStamp = (uint8_t)ViewGeneration;
+  loop->viewStamp = ViewGeneration;
 }
 
 // The shadow a polygon seen by the light casts on the ground: its light bit cleared there.

@@ -1,7 +1,8 @@
 // Projections for the current view, cached in the model's nodes: the screen point of a vertex,
 // the screen plane of a plane, the screen box and model box of a polygon, each stamped with
 // the view generation so that a node is projected at most once per view. A polygon whose
-// stamp is 0 (its vertices changed) is projected anew with its vertices and model box.
+// stamp is 0 (its vertices changed) is projected anew with its vertices and model box. Also
+// forgetting every cached projection when the view generations start a new round.
 #include "display/display.h"
 
 #include <math.h>
@@ -10,6 +11,8 @@
 #include "display/disp_device.h"
 
 #include "surfaces/surfaces.h"
+#include "terrain/terrain.h"
+#include "tools/model_lists_service.h"
 
 const double kTiny = 1e-8;
 const double kEdgeOnSlope = 1e10;
@@ -61,7 +64,7 @@ void ProjectPoint(Vec3* out, const Vec3* point) { *out = ProjectPointInline(View
 static inline void ProjectVertexInline(VRTX* point) {
   if (point->viewStamp == ViewGeneration) return;
   point->proj = ProjectPointInline(ViewTransform, point->pos);
-  point->viewStamp = (uint8_t)ViewGeneration;
+  point->viewStamp = ViewGeneration;
 }
 
 void ProjectVertex(VRTX* point) {
@@ -158,7 +161,7 @@ void UpdatePlaneView(PLANE* plane) {
   } else {
     plane->viewSlope[0] = plane->viewSlope[1] = kEdgeOnSlope;
   }
-  plane->viewStamp = (uint8_t)ViewGeneration;
+  plane->viewStamp = ViewGeneration;
 }
 
 // ---- screen boxes and polygons ----------------------------------------------------------------
@@ -240,7 +243,7 @@ static void UpdateOneView(POLY* polygon) {
   if (polygon->viewStamp == ViewGeneration) return;
   UpdatePlaneView(polygon->plane);
   ProjectPolygon(polygon);
-  polygon->viewStamp = (uint8_t)ViewGeneration;
+  polygon->viewStamp = ViewGeneration;
 }
 
 void UpdatePolyView(POLY* polygon) {
@@ -248,4 +251,48 @@ void UpdatePolyView(POLY* polygon) {
   UpdateOneView(polygon);
   for (Node* h = polygon->chain; h; h = NextSibling(h))
     UpdateOneView(static_cast<POLY*>(h));
+}
+
+// ---- forgetting every projection ------------------------------------------------------------
+
+static void ForgetPolyProjection(POLY* polygon);
+
+// The polygons of the objects placed on a polygon, and of the objects inside them.
+static void ForgetPlacedProjections(Node* first) {
+  for (Node* o = first; o; o = NextSibling(o)) {
+    if (NodeKind(o) != kKindObjct) continue;
+    for (Node* n = static_cast<OBJCT*>(o)->chain; n; n = NextSibling(n))
+      if (NodeKind(n) == kKindPoly) ForgetPolyProjection(static_cast<POLY*>(n));
+    ForgetPlacedProjections(o->child);
+  }
+}
+
+// A polygon with its holes and what is placed on it.
+static void ForgetPolyProjection(POLY* polygon) {
+  polygon->viewStamp = 0;
+  for (Node* h = polygon->chain; h; h = NextSibling(h)) static_cast<POLY*>(h)->viewStamp = 0;
+  ForgetPlacedProjections(polygon->child);
+}
+
+static void ForgetTerrainProjections(TRRN* terrain) {
+  if (!terrain || !terrain->points || terrain->Nu <= 0 || terrain->Nv <= 0) return;
+  const long n = (long)terrain->Nu * terrain->Nv;
+  for (long i = 0; i < n; ++i) terrain->points[i].stamp = 0;
+}
+
+void ForgetViewProjections() {
+  for (VRTX* v = VrtxHead; v; v = v->next) v->viewStamp = 0;
+  for (PLANE* q = PlaneHead; q; q = q->next) q->viewStamp = 0;
+  DoAllPolyHoles(nullptr, [](Node* n) {
+    static_cast<POLY*>(n)->viewStamp = 0;
+    return 0;
+  });
+  for (LINK* c = DepthListHead; c; c = c->next)
+    if (c->item && NodeKind(static_cast<Node*>(c->item)) == kKindPoly)
+      ForgetPolyProjection(static_cast<POLY*>(c->item));
+  if (CurrentTerrain) {
+    ForgetTerrainProjections(CurrentTerrain);
+    ForgetTerrainProjections(CurrentTerrain->backup);
+  }
+  for (LightRecord* l = LightList; l; l = l->next) l->viewStamp = 0;
 }

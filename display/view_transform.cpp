@@ -18,18 +18,24 @@ ViewTransformState ViewTransform = {kIdentity, kIdentity, kIdentity, kIdentity, 
                                     {-1, 0, 0},    {1, 0, 0}, nullptr,   0,
                                     0,         0,         0,         0,         0};
 int32_t ViewGeneration = 1;
+int32_t ViewGenerationTop = 1;
+uint32_t ViewGenerationRound = 0;
 Vec3 ViewerDirection = {0, 0, 1};
 Vec3 ViewDirection = {0, 0, -1};
 
 const double kTiny = 1e-8;
-const int kLastGeneration = 254;
 
-int32_t NextViewGeneration(int32_t generation) {
-  int32_t next = generation + 1;
-  return next > kLastGeneration || next < 1 ? 1 : next;
+// The next number is the one after the highest given out, not after the current one: a
+// restored view may have taken an older number back, and the numbers after it already stand
+// in nodes for other views.
+void AdvanceViewGeneration() {
+  if (ViewGenerationTop >= kLastViewGeneration || ViewGenerationTop < 0) {
+    ForgetViewProjections();
+    ++ViewGenerationRound;
+    ViewGenerationTop = 0;
+  }
+  ViewGeneration = ++ViewGenerationTop;
 }
-
-void AdvanceViewGeneration() { ViewGeneration = NextViewGeneration(ViewGeneration); }
 
 // ---- small matrix builders ----------------------------------------------------------------------
 
@@ -273,6 +279,7 @@ int SaveViewTransform(SavedViewTransform* block) {
   block->viewDirection = ViewDirection;
   block->current = CurView;
   block->generation = ViewGeneration;
+  block->round = ViewGenerationRound;
   return 1;
 }
 
@@ -282,7 +289,11 @@ int RestoreViewTransform(const SavedViewTransform* block) {
   ViewerDirection = block->viewerDirection;
   ViewDirection = block->viewDirection;
   CurView = block->current;
-  ViewGeneration = block->generation;
+  if (block->round == ViewGenerationRound && block->generation >= 1 &&
+      block->generation <= ViewGenerationTop)
+    ViewGeneration = block->generation;
+  else
+    AdvanceViewGeneration();
   return 1;
 }
 

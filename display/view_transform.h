@@ -40,9 +40,16 @@ struct ViewTransformState {
   int32_t left, top, right, bottom;  // the view rectangle of the last SetViewTransform
 };
 extern ViewTransformState ViewTransform;
-// The number of the current view, 1 to 254. A node whose view stamp differs is projected
-// again; 0 in a node means never projected.
+// The number of the current view, 1 to kLastViewGeneration. A node whose view stamp differs is
+// projected again; 0 in a node means never projected. Every new view takes a number not given
+// out before, so a stamp names one view only; when the numbers run out, every projection
+// cached in the model is forgotten (ForgetViewProjections) and numbering starts again at 1
+// in a new round.
 extern int32_t ViewGeneration;
+const int32_t kLastViewGeneration = 0x7FFFFFFF;
+// The highest number given out in this round, and the count of rounds before it.
+extern int32_t ViewGenerationTop;
+extern uint32_t ViewGenerationRound;
 // Unit vector from the target toward the viewer (the negated viewing direction).
 extern Vec3 ViewerDirection;
 // The viewing direction itself (the direction the eye looks in).
@@ -56,9 +63,12 @@ void SetViewTransform(ViewRecord* view, int32_t left, int32_t top, int32_t right
 // A parallel view given by its model-to-screen matrix (element previews and tests): the
 // inverse matrices are its inverse; starts a new view generation.
 void SetViewMatrix(const Matrix4* matrix);
-// The next view generation after a given one: 1 to 254, never 0 or 255.
-int32_t NextViewGeneration(int32_t generation);
+// Starts a new view generation: the number after the highest given out, or a new round.
 void AdvanceViewGeneration();
+// Every projection cached in the live model set back to never projected: the points, the
+// planes, the polygons with their holes (those of the tree and those listed for drawing), the
+// terrain's points and the lights.
+void ForgetViewProjections();
 
 const int kViewWorldToClip = 1, kViewNormToScreen = 2, kViewClipToWorld = 3,
           kViewScreenToNorm = 4, kViewWorldToScreen = 5, kViewScreenToWorldFlat = 6;
@@ -72,8 +82,11 @@ struct SavedViewTransform {
   Vec3 viewDirection;
   ViewRecord current;
   int32_t generation;
+  uint32_t round;  // ViewGenerationRound when it was saved
 };
 // Copy out of and back into the globals; a null block does nothing and yields 0, else 1.
+// Restoring takes the saved generation back (the stamps it left in nodes are still the
+// projections of that view) when no new round began since, else a new one.
 int SaveViewTransform(SavedViewTransform* block);
 int RestoreViewTransform(const SavedViewTransform* block);
 

@@ -213,7 +213,7 @@ struct POLY : ChainNode {  // chain: the holes; child: the objects placed on the
   uint8_t depth;       // drawing order among the polygons of one plane
   Vec3 screenMin, screenMax;  // projected box (screen x, y, depth)
   Vec3 boxMin, boxMax;        // box of the vertices in model coordinates
-  uint8_t viewStamp;          // 0: projected again, model box included
+  int32_t viewStamp;          // the view generation; 0: projected again, model box included
   int16_t shade;              // -1 unset
   uint8_t wire;
   MemberLink member;          // its cell in its plane's member list (in memory only)
@@ -262,7 +262,7 @@ struct VRTX {
   VRTX* next;
   uint32_t modelRefs;
   uint32_t undoRefs;
-  uint8_t viewStamp;
+  int32_t viewStamp;  // the view generation of proj; 0: never projected
   uint8_t flags;
   Vec3 pos;
   union {
@@ -283,8 +283,8 @@ struct LINK {
 struct PLANE {
   PLANE* next;  // in PlaneHead, sorted by d
   uint16_t refs;
-  uint8_t viewStamp;
   uint8_t flags;
+  int32_t viewStamp;  // the view generation of viewEq and viewSlope; 0: never projected
   LINK* members;  // the POLY and CVRTX nodes on the plane
   PlaneEq eq;     // unit normal (a, b, c) and offset d
   PlaneEq viewEq;

@@ -65,7 +65,7 @@ static void TakeTempPlane(const SurfaceTriangle* t, const PlaneEq& screen) {
   SurfTempPlane.viewEq = screen;
   SurfTempPlane.normal = Vec3{world.a, world.b, world.c};
   SurfTempPlane.origin = Vec3{-world.d * world.a, -world.d * world.b, -world.d * world.c};
-  SurfTempPlane.viewStamp = (uint8_t)ViewGeneration;
+  SurfTempPlane.viewStamp = ViewGeneration;
   bool edgeOn = fabs(screen.c) < kEdgeOnC;
   SurfTempPlane.viewSlope[0] = edgeOn ? kFarDepth : -screen.a / screen.c;
   SurfTempPlane.viewSlope[1] = edgeOn ? kFarDepth : -screen.b / screen.c;

@@ -26,7 +26,7 @@ struct TerrainPoint {
   uint8_t flag;      // work marks of draping and the tools
   double par;        // work value: tool weight 0..1, or a vertex number in its low 32 bits
   uint16_t cols[2];  // surfaces of the cell's first and second triangle
-  uint8_t stamp;     // view generation of the screen data; 0: world normal and planes stale too
+  int32_t stamp;     // view generation of the screen data; 0: world normal and planes stale too
   Vec3 normal;       // vertex normal, unit length, z not negative
   double plane1[4];  // first triangle in world space: unit normal (z not negative) and d
   double splane1[4];  // first triangle in screen space, d not positive

@@ -192,7 +192,7 @@ static void TakeTrianglePlane(const double world[4], const double screen[4]) {
   p.viewEq = PlaneEq{screen[0], screen[1], screen[2], screen[3]};
   p.normal = Vec3{world[0], world[1], world[2]};
   p.origin = Vec3{-world[3] * world[0], -world[3] * world[1], -world[3] * world[2]};
-  p.viewStamp = (uint8_t)ViewGeneration;
+  p.viewStamp = ViewGeneration;
   bool edgeOn = fabs(screen[2]) < kEdgeOnNz;
   p.viewSlope[0] = edgeOn ? kFarDepth : -screen[0] / screen[2];
   p.viewSlope[1] = edgeOn ? kFarDepth : -screen[1] / screen[2];

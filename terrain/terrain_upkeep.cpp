@@ -109,7 +109,7 @@ void UpdateTerrainNormals() {
   if (!HasGrid(t)) return;
   TerrainPoint* pts = t->points;
   const int nu = t->Nu, nv = t->Nv, n = nu * nv;
-  const uint8_t generation = ViewGeneration;
+  const int32_t generation = ViewGeneration;
   int stale = 0;
   for (int i = 0; i < n; ++i)
     if (pts[i].stamp != generation) {

@@ -101,9 +101,9 @@ void DeleteHoveredLight() {
 }
 
 void ProjectLight(LightRecord* light) {
-  if (light->viewStamp == (uint8_t)ViewGeneration) return;
+  if (light->viewStamp == ViewGeneration) return;
   ProjectPoint(&light->projected, &light->position);
-  light->viewStamp = (uint8_t)ViewGeneration;
+  light->viewStamp = ViewGeneration;
 }
 
 void LassoSelectLights(int lassoed) {

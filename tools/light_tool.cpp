@@ -253,7 +253,7 @@ int TrackLightUnderCursor() {
     LightHitVertex.pos = l->position;
     LightHitVertex.proj = l->projected;
     LightHitVertex.modelRefs = 1;
-    LightHitVertex.viewStamp = (uint8_t)ViewGeneration;
+    LightHitVertex.viewStamp = ViewGeneration;
     SetGravityHit(kGravityPoint, nullptr, nullptr, &LightHitVertex);
     if (!GravityHitVisible(&l->position)) {
       SetGravityHit(kGravityNone, nullptr, nullptr, nullptr);

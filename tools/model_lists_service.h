@@ -24,7 +24,7 @@ struct LightRecord {
   Vec3 foot;       // the point on the working plane below the light
   uint8_t reserved[24];
   Vec3 projected;  // screen x, y and depth of the last projection
-  uint8_t viewStamp;
+  int32_t viewStamp;  // the view generation of projected
 };
 extern LightRecord* LightList;  // of the current model context
 // Frees every light (blocks of Allocate) and empties the list.

@@ -250,4 +250,68 @@ TEST_F(DrawModelTest, EachOrbitStepDrawsThePictureOfTheNewViewMadeAfresh) {
   }
 }
 
+// A view of the house from the south-west, turned by the angle about the target.
+ViewRecord TurnedView(double angle) {
+  const Vec3 target = {2, 1.5, 1.5};
+  const double dx = 9, dy = -14.5;
+  ViewRecord v = MakeView(1, 0,
+                          Vec3{target.x + dx * cos(angle) - dy * sin(angle),
+                               target.y + dx * sin(angle) + dy * cos(angle), 7},
+                          target, 45);
+  v.farDistance = 400;
+  return v;
+}
+
+// The house drawn in one view, then the view changed in many ways without drawing; the picture
+// of the view at the end equals the one drawn after forgetting every cached projection: no node
+// counts as projected for it with a projection made for another view. Ways: many view changes
+// in a row; a saved view restored and another one taken; the view numbers run out and start
+// again (as after 2^31 changes).
+TEST_F(DrawModelTest, ANodeNotDrawnForManyViewsIsProjectedAgain) {
+  LoadHouseAndLook();
+  SetDisplayMode(0, 1, 1, 0);
+  enum Way { kChanges, kRestored, kNewRound };
+  const struct {
+    Way way;
+    int changes;
+  } cases[] = {{kChanges, 253}, {kChanges, 254}, {kChanges, 255}, {kChanges, 508},
+               {kRestored, 0},  {kNewRound, 0}};
+  const ViewRecord first = TurnedView(0), last = TurnedView(0.7), between = TurnedView(-0.5);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "way " << c.way << ", " << c.changes << " changes");
+    ViewRecord v = first;
+    if (c.way == kNewRound) ViewGenerationTop = kLastViewGeneration;
+    SetViewTransform(&v, 0, 0, kW, kH);
+    Draw();
+    std::vector<uint8_t> before(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
+    if (c.way == kChanges) {
+      for (int i = 0; i < c.changes; ++i) {
+        v = last;
+        SetViewTransform(&v, 0, 0, kW, kH);
+      }
+    } else if (c.way == kRestored) {
+      SavedViewTransform block;
+      SaveViewTransform(&block);
+      v = between;
+      SetViewTransform(&v, 0, 0, kW, kH);
+      Draw();
+      RestoreViewTransform(&block);
+      v = last;
+      SetViewTransform(&v, 0, 0, kW, kH);
+    } else {
+      ViewGenerationTop = kLastViewGeneration;
+      v = last;
+      SetViewTransform(&v, 0, 0, kW, kH);
+      EXPECT_EQ(1, ViewGeneration);
+    }
+    Draw();
+    std::vector<uint8_t> seen(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
+    EXPECT_NE(before, seen) << "the view moved";
+    ForgetProjections();
+    Draw();
+    std::vector<uint8_t> fresh(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
+    EXPECT_EQ(fresh, seen);
+  }
+}
+
 }  // namespace

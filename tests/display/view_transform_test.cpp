@@ -4,6 +4,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <set>
+
 #include "display/disp_device.h"
 #include "tests/model/model_test_env.h"
 #include "tests/support/test_views.h"
@@ -148,18 +150,39 @@ TEST_F(ViewTransformTest, AnEyeOnTheTargetKeepsTheLastDirection) {
   EXPECT_NEAR(s0.y, s1.y, 1e-9);
 }
 
-TEST_F(ViewTransformTest, TheGenerationRunsThroughOneTo254) {
-  ViewGeneration = 1;
+// Each new view takes a number never given out before in its round, also after a saved view
+// took its older number back; when the numbers run out a new round starts at 1 with every
+// cached projection of the model forgotten.
+TEST_F(ViewTransformTest, EachViewTakesANumberNotGivenOutBefore) {
   ViewRecord v = MakeView(1, 0, Vec3{10, 0, 0}, Vec3{0, 0, 0});
-  for (int i = 0; i < 254; ++i) {
+  SetViewTransform(&v, 0, 0, 100, 100);
+  SavedViewTransform block;
+  SaveViewTransform(&block);
+  const int32_t savedNumber = ViewGeneration;
+  std::set<int32_t> given = {ViewGeneration};
+  for (int i = 1; i <= 600; ++i) {
     SetViewTransform(&v, 0, 0, 100, 100);
     ASSERT_GE(ViewGeneration, 1);
-    ASSERT_LE(ViewGeneration, 254);
+    ASSERT_TRUE(given.insert(ViewGeneration).second) << "number " << ViewGeneration << " again";
+    if (i % 200 == 0) {
+      RestoreViewTransform(&block);
+      ASSERT_EQ(savedNumber, ViewGeneration) << "the saved view's own number";
+    }
   }
+
+  VRTX* point = NewVrtx();
+  point->pos = Vec3{1, 2, 3};
+  ProjectVertex(point);
+  ASSERT_EQ(ViewGeneration, point->viewStamp);
+  const uint32_t round = ViewGenerationRound;
+  ViewGenerationTop = kLastViewGeneration;
+  SetViewTransform(&v, 0, 0, 100, 100);
   EXPECT_EQ(1, ViewGeneration);
-  EXPECT_EQ(1, NextViewGeneration(254));
-  EXPECT_EQ(1, NextViewGeneration(0));
-  EXPECT_EQ(2, NextViewGeneration(1));
+  EXPECT_EQ(round + 1, ViewGenerationRound);
+  EXPECT_EQ(0, point->viewStamp) << "forgotten when the round began";
+  // a view saved in the round before takes a new number
+  RestoreViewTransform(&block);
+  EXPECT_EQ(2, ViewGeneration);
 }
 
 TEST_F(ViewTransformTest, ZoomAboutAPointMovesItIntoTheCentre) {

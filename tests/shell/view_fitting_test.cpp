@@ -167,7 +167,7 @@ TEST_F(ViewFitting, ScreenBoxesNeverUseGenerationZero) {
   for (int i = 0; i < 300; ++i) {
     ASSERT_EQ(1, ComputeScreenBox(kFitUsual, nullptr, &min, &max));
     ASSERT_GE(ViewGeneration, 1);
-    ASSERT_LE(ViewGeneration, 254);
+    ASSERT_LE(ViewGeneration, kLastViewGeneration);
     ASSERT_EQ(ViewGeneration, p->viewStamp);
   }
   FreeLinkList(&DepthListHead);

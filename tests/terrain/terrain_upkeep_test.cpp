@@ -178,7 +178,7 @@ TEST_F(TerrainUpkeep, AViewChangeRecomputesOnlyTheScreenData) {
   Matrix4 mirror = kIdentity;  // y mirrored, depth shifted by 100
   mirror.m[1][1] = -1;
   mirror.m[3][2] = 100;
-  const uint8_t before = ViewGeneration;
+  const int32_t before = ViewGeneration;
   SetViewMatrix(&mirror);
   ASSERT_NE(before, ViewGeneration);
   UpdateTerrainNormals();
