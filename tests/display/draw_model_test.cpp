@@ -215,6 +215,22 @@ void ForgetProjections() {
   }
 }
 
+// Draws the whole view now set up; the picture differs from the one before and equals the
+// picture drawn again after forgetting every cached projection. The picture, for the next
+// comparison.
+std::vector<uint8_t> ExpectFreshPicture(const std::vector<uint8_t>& before) {
+  GetDispRect16(&Disp.clr);
+  DrawModel();
+  std::vector<uint8_t> seen(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
+  EXPECT_NE(before, seen) << "the view moved";
+  ForgetProjections();
+  GetDispRect16(&Disp.clr);
+  DrawModel();
+  std::vector<uint8_t> fresh(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
+  EXPECT_EQ(fresh, seen);
+  return seen;
+}
+
 // Orbit steps about the target: each new view projects the model again as the frame is drawn,
 // and the picture equals the one drawn from projections made afresh for that view.
 TEST_F(DrawModelTest, EachOrbitStepDrawsThePictureOfTheNewViewMadeAfresh) {
@@ -238,14 +254,7 @@ TEST_F(DrawModelTest, EachOrbitStepDrawsThePictureOfTheNewViewMadeAfresh) {
                               target, 45);
       v.farDistance = 400;
       SetViewTransform(&v, 0, 0, kW, kH);
-      Draw();
-      std::vector<uint8_t> orbited(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
-      EXPECT_NE(before, orbited) << "the view moved";
-      ForgetProjections();
-      Draw();
-      std::vector<uint8_t> fresh(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
-      EXPECT_EQ(fresh, orbited);
-      before = orbited;
+      before = ExpectFreshPicture(before);
     }
   }
 }
@@ -304,13 +313,7 @@ TEST_F(DrawModelTest, ANodeNotDrawnForManyViewsIsProjectedAgain) {
       SetViewTransform(&v, 0, 0, kW, kH);
       EXPECT_EQ(1, ViewGeneration);
     }
-    Draw();
-    std::vector<uint8_t> seen(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
-    EXPECT_NE(before, seen) << "the view moved";
-    ForgetProjections();
-    Draw();
-    std::vector<uint8_t> fresh(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
-    EXPECT_EQ(fresh, seen);
+    ExpectFreshPicture(before);
   }
 }
 

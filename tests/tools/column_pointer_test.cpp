@@ -26,14 +26,8 @@ class ColumnPointer : public ViewToolTest {
  protected:
   void SetUp() override {
     ViewToolTest::SetUp();
-    CurMainTool = kMainSolid;
-    CurSubTool = kSubColumn;
-    SetCurPlane(BasePlane);
-    PolySideCount = 6;
-    SolidState.height = 3;
-    SolidState.columnStep = 0;
-    for (int id : {kItemHeightLock, kItemStepLock, kItemPositiveNormal, kItemTopOffsetLock})
-      ReleasePanelItem(id);
+    tool_builders_test::ChooseColumnTool();
+    ReleasePanelItem(kItemTopOffsetLock);
     PressPanelItem(kItemTopOffsetSwitch);
     SolidPanel.topOffset = 0;
   }

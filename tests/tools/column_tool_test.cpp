@@ -30,13 +30,7 @@ class ColumnTool : public ToolBuildersTest {
  protected:
   void SetUp() override {
     ToolBuildersTest::SetUp();
-    CurMainTool = kMainSolid;
-    CurSubTool = kSubColumn;
-    SetCurPlane(BasePlane);
-    PolySideCount = 6;
-    SolidState.height = 3;
-    SolidState.columnStep = 0;
-    for (int id : {kItemHeightLock, kItemStepLock, kItemPositiveNormal}) ReleasePanelItem(id);
+    ChooseColumnTool();
     TempPoly = nullptr;
   }
   void TearDown() override {

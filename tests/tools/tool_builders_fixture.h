@@ -5,6 +5,10 @@
 
 #include "tests/model/builders_test_env.h"
 
+#include "interaction/interaction.h"
+#include "panels/panels.h"
+#include "tools/tools.h"
+
 #include <math.h>
 
 #include <initializer_list>
@@ -34,6 +38,18 @@ class ToolBuildersTest : public builders_test::BuildersTest {
     UndoHooks = kRecordingHooks;
   }
 };
+
+// The Column tool chosen on the base plane: six sides, height 3, no step taken yet, and the
+// height, step and positive-normal locks released.
+inline void ChooseColumnTool() {
+  CurMainTool = kMainSolid;
+  CurSubTool = kSubColumn;
+  SetCurPlane(BasePlane);
+  PolySideCount = 6;
+  SolidState.height = 3;
+  SolidState.columnStep = 0;
+  for (int id : {kItemHeightLock, kItemStepLock, kItemPositiveNormal}) ReleasePanelItem(id);
+}
 
 // A loose polygon through the points as the polygon input hands it back: closed unless told,
 // put on its plane once it has three points.
