@@ -12,3 +12,8 @@ int32_t Dyn_PutLibObj(int32_t id, int32_t notification, intptr_t) {
               notification);
   return 0;
 }
+
+void PlaceLibElemSideChanged(int negated) {
+  TraceToFile("PlaceLibElemSideChanged(%d): the library placement tool is not built yet\n",
+              negated);
+}

@@ -198,7 +198,6 @@ static void ClearCnstrCommand(int id) {
 
 // ---- the library, the textures and the other services of the File menu ---------------------
 
-static const int kMainToolLibrary = 4394;
 
 // Save Library Object: the selection saved with the library lists showing library objects.
 static void SaveLibraryObjectCommand(int) {
@@ -209,13 +208,13 @@ static void SaveLibraryObjectCommand(int) {
 
 // Load Library Object: a chosen element takes the library tool.
 static void LoadLibraryObjectCommand(int) {
-  if (ChooseLibElem() == 1 && CurMainTool != kMainToolLibrary) PressPanelItem(kMainToolLibrary);
+  if (ChooseLibElem() == 1 && CurMainTool != kMainLibrary) PressPanelItem(kMainLibrary);
 }
 
 // Replace Homonymous Objects and Update Library Objects work with the library tool, while the
 // library dialog is closed.
 static void LibraryObjectsCommand(int id) {
-  if (IsLibDialogOpen() || CurMainTool != kMainToolLibrary) return;
+  if (IsLibDialogOpen() || CurMainTool != kMainLibrary) return;
   if (id == 146)
     ReplaceHomonymousObjects();
   else

@@ -232,6 +232,9 @@ int32_t Proc_Side(int32_t id, int32_t notification, intptr_t) {
   }
   if (CurSubTool == kSubBrickWall) Brick(MOD, id);
   CheckMenuCmd(kMenuPositiveNormal, !Item(id));
+  // a placement under way takes its direction from the plane's side again
+  if (CurMainTool == kMainLibrary && RubberClicks != 0)
+    PlaceLibElemSideChanged(CurPlane && (CurPlane->flags & 1) ? 1 : 0);
   return 0;
 }
 

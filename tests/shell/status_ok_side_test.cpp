@@ -156,6 +156,29 @@ TEST_F(StatusOk, ThePositiveNormalSwitchFlagsThePlaneAndKeepsItsMenuMark) {
     bool checked = (GetMenuState(menu, 348, MF_BYCOMMAND) & MF_CHECKED) != 0;
     EXPECT_EQ(c.checked, checked) << c.what;
   }
+  // during a placement the library tool is told the side; with no click yet it is not
+  const struct {
+    int main, clicks;
+    const char* trace;
+  } tools[] = {{kMainLibrary, 1, "PlaceLibElemSideChanged(1)"},
+               {kMainLibrary, 0, nullptr},
+               {kMainSolid, 1, nullptr}};
+  for (const auto& t : tools) {
+    CurMainTool = t.main;
+    RubberClicks = t.clicks;
+    PressPanelItem(kItemPositiveNormal);
+    TakeTraceText();
+    Proc_Side(kItemPositiveNormal, kNotifyPressed, 0);
+    std::string trace = TakeTraceText();
+    EXPECT_EQ(t.trace != nullptr, trace.find("PlaceLibElemSideChanged(") != std::string::npos)
+        << t.main << ", " << t.clicks << ": " << trace;
+    if (t.trace) {
+      EXPECT_NE(std::string::npos, trace.find(t.trace)) << trace;
+    }
+  }
+  CurMainTool = 0;
+  RubberClicks = 0;
+  ReleasePanelItem(kItemPositiveNormal);
   // without a working plane only the mark follows
   CurPlane = nullptr;
   PressPanelItem(kItemPositiveNormal);
