@@ -20,10 +20,16 @@ FlushRecord LastFlush = {};
 // ---- the steps that other parts draw -------------------------------------------------------
 
 // Least seams: each says in the trace that the step it stands for is not there yet.
-static int NoOpenGLView() { return 0; }
+static int NoOpenGLView() {
+  TraceMasked(1, "OpenGL view seam: no OpenGL view yet\n");
+  return 0;
+}
 static void RedrawRubbersSeam() { TraceMasked(1, "RedrawRubbers seam: no rubbers yet\n"); }
 static int EyeAtOrAboveGround() { return ViewTransform.ViewInUse.eye.z >= 0; }
-static int DepthRangeKept() { return 0; }
+static int DepthRangeKept() {
+  TraceMasked(1, "DepthRangeKept seam: no kept depth range yet\n");
+  return 0;
+}
 static void UpdateDepthRangeSeam() { TraceMasked(1, "UpdateDepthRange seam: no view yet\n"); }
 static void ReorderWholeDepthList() { ReorderDepthList(); }
 

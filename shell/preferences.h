@@ -96,11 +96,10 @@ const int kPathFieldChars = 260;
 class PathTabParams : public TabParams {
  public:
   PathTabParams();
-  ~PathTabParams() override;
   uint8_t Exchange(HWND page, int init) override;
   char* Field(int index) { return block + index * kPathFieldChars; }
 
-  char* block;  // five fields of 260 characters: models, images, rendering, library, import
+  char block[5 * kPathFieldChars] = {};  // five fields: models, images, rendering, library, import
 };
 
 extern GeneralTabParams GeneralTab;

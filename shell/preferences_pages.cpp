@@ -554,12 +554,7 @@ uint8_t SwitchTextureLibrary(const char* library, bool libraryChanged, const cha
 
 }  // namespace
 
-PathTabParams::PathTabParams() : TabParams(3640) {
-  block = new char[5 * kPathFieldChars];
-  memset(block, 0, 5 * kPathFieldChars);
-}
-
-PathTabParams::~PathTabParams() { delete[] block; }
+PathTabParams::PathTabParams() : TabParams(3640) {}
 
 uint8_t PathTabParams::Exchange(HWND page, int init) {
   if (init) {
