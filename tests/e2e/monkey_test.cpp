@@ -500,35 +500,10 @@ CHILD_SCENARIO(Monkey) {
               std::to_string(e2e::SoundChainLength() >= 0));
 }
 
-// RunChild with room for the monkey's run (RunChild waits two minutes at most).
-ChildResult RunLongChild(const char* scenario, DWORD milliseconds) {
-  ScratchFolder scratch;
-  std::string report = scratch.File("child.txt");
-  char exe[MAX_PATH];
-  GetModuleFileNameA(nullptr, exe, sizeof exe);
-  std::string cmd = std::string("\"") + exe + "\" --gtest_filter=ChildScenario." + scenario;
-  SetEnvironmentVariableA("KX_CHILD_REPORT", report.c_str());
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi;
-  std::vector<char> line(cmd.begin(), cmd.end());
-  line.push_back(0);
-  BOOL ok = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-  SetEnvironmentVariableA("KX_CHILD_REPORT", nullptr);
-  ChildResult result{0xDEADu, ""};
-  if (!ok) return result;
-  WaitForSingleObject(pi.hProcess, milliseconds);
-  GetExitCodeProcess(pi.hProcess, &result.exitCode);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  result.report = ReadWholeFile(report);
-  return result;
-}
-
 TEST(Monkey, AHundredThousandRandomEventsLeaveTheProgramRunningAndItsModelSound) {
   ScratchFolder folder;
   SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
-  ChildResult r = RunLongChild("Monkey", 540000);
+  ChildResult r = RunChild("Monkey", 540000);
   SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
   std::string want =
       "commands 1\n"

@@ -179,11 +179,28 @@ ChildResult RunChild(const char* scenario, DWORD waitMs) {
   PROCESS_INFORMATION pi;
   std::vector<char> line(cmd.begin(), cmd.end());
   line.push_back(0);
-  BOOL ok = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                           &si, &pi);
+  // Under a loaded Wine a start can fail now and then before the child runs a line (the
+  // server busy with other starts); such a failure is the machine's, not the scenario's, so
+  // the start is tried again a few times before the test is failed for it.
+  BOOL ok = FALSE;
+  DWORD error = 0;
+  for (int attempt = 0; attempt < kChildStartAttempts && !ok; ++attempt) {
+    if (attempt > 0) Sleep(500 * attempt);
+    ok = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi);
+    if (!ok) {
+      error = GetLastError();
+      fprintf(stderr, "starting child scenario %s failed (error %lu), attempt %d\n", scenario,
+              error, attempt + 1);
+    }
+  }
   SetEnvironmentVariableA("KX_CHILD_REPORT", nullptr);
-  ChildResult result{0xDEADu, ""};
-  if (!ok) return result;
+  ChildResult result{kChildNotStarted, ""};
+  if (!ok) {
+    ADD_FAILURE() << "child scenario " << scenario << " could not be started (error " << error
+                  << ")";
+    return result;
+  }
   if (WaitForSingleObject(pi.hProcess, waitMs) != WAIT_OBJECT_0) {
     TerminateProcess(pi.hProcess, kChildHung);
     WaitForSingleObject(pi.hProcess, 10000);

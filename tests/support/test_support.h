@@ -65,7 +65,8 @@ struct ChildResult {
 };
 // A child that has not ended after waitMs is ended (so that it cannot hold the Wine prefix for
 // the children after it), the test fails saying so, and the exit code is kChildHung.
-const DWORD kChildWaitMs = 120000, kChildHung = 0xDEAD0001u;
+const DWORD kChildWaitMs = 120000, kChildHung = 0xDEAD0001u, kChildNotStarted = 0xDEADu;
+const int kChildStartAttempts = 4;
 ChildResult RunChild(const char* scenario, DWORD waitMs = kChildWaitMs);
 ChildResult RunChildAnswering(const char* scenario, int answer);
 
