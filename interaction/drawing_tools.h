@@ -68,6 +68,20 @@ void GetContourCentre(Vec3* out);
 PLANE* ChooseInputPlane();
 // Sub tools whose outline may leave the input plane (it is then made non-planar).
 int SubToolMayLeavePlane(int subTool);
+// The frame of the regular polygon's cut step: the axis direction through the centre, the
+// start vertex, the side count, a closed outline, the doubled variant. It also resets the
+// sweep direction (positive until the cursor first moves to the other side of the start
+// vertex) and the values RegularPolyAngle remembers.
+void SetRegularPolyFrame(const Vec3* axis, const Vec3* centre, const Vec3* start, int sides,
+                         int closed, int doubled);
+// The cut by the cursor (CurrentPoint) about the frame: the angle cut away in radians
+// (negative in the negative sweep direction; whole steps, or any angle while Shift is held for
+// the plain variants), the angle from the start vertex, turned positively, at which the kept
+// arc begins, and the whole steps cut (0 for a free angle). Angles below two degrees count as
+// none; a cut reaching the whole turn counts as none, or as one step less for a closed outline
+// while the cursor lies outside the circle through the start vertex. 1 when the cut, the steps
+// or the cursor's side of that circle changed since the last call; null outs are skipped.
+int RegularPolyAngle(double* cutAngle, double* startAngle, int* step);
 // The corner radius and cut angle of the regular polygon's cut step.
 extern double RegularPolyValues[2];
 // Set by a tool that runs the regular polygon input inside itself (the column's next

@@ -7,6 +7,7 @@
 
 #include <math.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "display/display.h"
@@ -186,6 +187,87 @@ int32_t RectPoly(int32_t msg, int32_t arg) {
   }
 }
 
+// ---- the frame and angle of the regular polygon's cut ---------------------------------------
+
+namespace {
+
+// The cut's frame: the axis through the centre, the start vertex, the side count and the kind
+// of outline; the sweep direction and the values given last.
+struct CutFrameRecord {
+  LineRecord axis;
+  Vec3 start;
+  int sides;
+  bool closed, doubled;
+  int direction;  // +1 or -1: the side to which the cursor first moves from the start vertex
+  int lastSide;   // the sign of the last sine part that was not 0
+  double cut, from;
+  int step;
+  bool inside;    // the cursor lies within the circle through the start vertex
+};
+CutFrameRecord Cut = {};
+const double kLeastCutAngle = 0.0349;  // two degrees: a smaller cut counts as none
+
+}  // namespace
+
+void SetRegularPolyFrame(const Vec3* axis, const Vec3* centre, const Vec3* start, int sides,
+                         int closed, int doubled) {
+  Cut = CutFrameRecord{};
+  Cut.axis.point = *centre;
+  Cut.axis.direction = *axis;
+  if (VecLength(axis) > 1e-12) VecNormalize(&Cut.axis.direction, axis);
+  Cut.start = *start;
+  Cut.sides = sides < 3 ? 3 : sides;
+  Cut.closed = closed != 0;
+  Cut.doubled = doubled != 0;
+  Cut.direction = 1;
+  Cut.lastSide = 1;
+}
+
+int RegularPolyAngle(double* cutAngle, double* startAngle, int* step) {
+  const Vec3& centre = Cut.axis.point;
+  Vec3 a, b;
+  VecSub(&a, &Cut.start, &centre);
+  VecSub(&b, &CurrentPoint.point, &centre);
+  double radius = VecLength(&a), reach = VecLength(&b), angle = 0;
+  if (radius >= 1e-8 && reach >= 1e-8) {
+    VecScale(&a, &a, 1 / radius);
+    VecScale(&b, &b, 1 / reach);
+    double cosine = VecDot(&a, &b);
+    if (cosine > 1) cosine = 1;
+    if (cosine < -1) cosine = -1;
+    Vec3 c;
+    VecCross(&c, &a, &b);
+    double sine = VecDot(&c, &Cut.axis.direction);
+    int side = sine > 0 ? 1 : sine < 0 ? -1 : 0;
+    if (side && side != Cut.lastSide && cosine > 0) Cut.direction = side;
+    if (side) Cut.lastSide = side;
+    angle = acos(cosine);
+    if (side && side != Cut.direction) angle = 2 * kPi - angle;
+    if (angle < kLeastCutAngle) angle = 0;
+  }
+  bool inside = reach < radius;
+  int corners = Cut.doubled ? 2 * Cut.sides : Cut.sides;
+  double unit = (Cut.doubled ? 1 : 2) * kPi / Cut.sides;
+  int s = 0;
+  double cut = angle;
+  if (!ViewShiftHeld || Cut.doubled) {
+    s = (int)floor(angle / unit + 0.5);
+    if (s >= corners) s = Cut.closed && !inside ? corners - 1 : 0;
+    cut = s * unit;
+  }
+  double from = Cut.direction > 0 ? cut : 0;
+  cut *= Cut.direction;
+  int changed = cut != Cut.cut || s != Cut.step || inside != Cut.inside;
+  Cut.cut = cut;
+  Cut.from = from;
+  Cut.step = s;
+  Cut.inside = inside;
+  if (cutAngle) *cutAngle = cut;
+  if (startAngle) *startAngle = from;
+  if (step) *step = s;
+  return changed;
+}
+
 // ---- RegularPoly ------------------------------------------------------------------------------
 
 namespace {
@@ -196,11 +278,14 @@ struct RegularState {
   Vec3 first, centre, start;
   LineRecord axis;   // through the centre
   bool noMove;
-  int cutSteps;      // steps cut away in step 2
-  int cutDirection;  // +1 or -1
-  double lastSine;
-  bool sector;       // the centre is part of the cut outline
-  double freeAngle;  // the cut with Shift held (plain variants): any angle, 0 for none
+  // The cut step: the whole polygon is kept in a rubber level of the input's own, or here when
+  // the input runs inside another tool; the cut shown (signed angle, where the kept arc begins,
+  // whole steps) and whether the cursor lies within the circle.
+  bool ownLevel;
+  POLY* whole;
+  double cut, from;
+  int step;
+  bool inside;
 };
 RegularState R;
 
@@ -236,6 +321,21 @@ static Vec3 InputNormal() {
   return p;
 }
 
+// Corner k of the whole polygon: the start vertex turned about the axis by k steps; the odd
+// corners of the doubled variants lie farther out, at the radius divided by cos a.
+static Vec3 RegularCorner(int k) {
+  double a = kPi / R.sides;
+  Vec3 p = R.start, out;
+  if (R.doubled && (k % 2)) {
+    Vec3 rel;
+    VecSub(&rel, &R.start, &R.centre);
+    VecScale(&rel, &rel, 1 / cos(a));
+    VecAdd(&p, &R.centre, &rel);
+  }
+  RotateAboutAxis(&R.axis, k * (R.doubled ? a : 2 * a), &p, &out);
+  return out;
+}
+
 // The polygon built from the first point and the cursor.
 static void BuildRegular(const Vec3& cursor) {
   Vec3 v, n = InputNormal(), nv, axis;
@@ -269,116 +369,194 @@ static void BuildRegular(const Vec3& cursor) {
   R.axis.direction = axis;
   int k = 0;
   for (EDGE* e = TempPoly->edges; e; e = e->next, ++k) {
-    Vec3 p = R.start;
-    if (R.doubled && (k % 2)) {
-      Vec3 rel;
-      VecSub(&rel, &R.start, &R.centre);
-      VecScale(&rel, &rel, 1 / cos(a));
-      VecAdd(&p, &R.centre, &rel);
-    }
-    RotateAboutAxis(&R.axis, k * (R.doubled ? a : 2 * a), &p, &e->point->pos);
+    e->point->pos = RegularCorner(k);
     Reproject(e->point);
   }
 }
 
-static EDGE* CornerAt(int k) {
-  EDGE* e = TempPoly->edges;
+// ---- the cut step -----------------------------------------------------------------------------
+// During the cut TempPoly is a copy of the whole polygon whose list runs: a node at the centre,
+// the corners (their points shared with the whole polygon), a node at the start vertex and the
+// centre again. RubberPoly holds cells of its own on the points that the cut keeps.
+
+// The corner cells of the cut copy: corner k for k < N (2N), the start node for k = N (2N).
+static EDGE* CutCell(int k) {
+  EDGE* e = TempPoly->edges ? TempPoly->edges->next : nullptr;
   for (int i = 0; e && i < k; ++i) e = e->next;
   return e;
 }
 
-// The points the cut outline keeps, in order: from corner s round to the start (positive
-// direction), or from the start round to corner N - s (negative); the centre in front for a
-// sector. A free angle spreads the N + 1 points evenly over the rest of the turn instead.
-static void ShownCorners(std::vector<Vec3>* out, bool* withCentre) {
-  out->clear();
-  int n = Corners(), s = R.cutSteps;
-  if (R.freeAngle > 0) {
-    *withCentre = R.sector;
-    double rest = 2 * kPi - R.freeAngle;
-    double from = R.cutDirection > 0 ? R.freeAngle : 0;
-    for (int k = 0; k <= R.sides; ++k) {
-      Vec3 p;
-      RotateAboutAxis(&R.axis, from + k * rest / R.sides, &R.start, &p);
-      out->push_back(p);
-    }
-    return;
-  }
-  *withCentre = s > 0 && R.sector;
-  if (s == 0) {
-    for (EDGE* e = TempPoly->edges; e; e = e->next) out->push_back(e->point->pos);
-    return;
-  }
-  if (R.cutDirection > 0) {
-    for (int k = s; k <= n; ++k) out->push_back(CornerAt(k % n)->point->pos);
-  } else {
-    for (int k = 0; k <= n - s; ++k) out->push_back(CornerAt(k % n)->point->pos);
-  }
-}
-
-static double AngleAround(const Vec3& p, double* sine) {
-  Vec3 a, b, c;
-  VecSub(&a, &R.start, &R.centre);
-  VecSub(&b, &p, &R.centre);
-  if (VecLength(&a) < 1e-8 || VecLength(&b) < 1e-8) {
-    *sine = 0;
-    return 0;
-  }
-  VecNormalize(&a, &a);
-  VecNormalize(&b, &b);
-  double cosine = VecDot(&a, &b);
-  if (cosine > 1) cosine = 1;
-  if (cosine < -1) cosine = -1;
-  VecCross(&c, &a, &b);
-  *sine = VecDot(&c, &R.axis.direction);
-  if (*sine * R.lastSine < 0 && cosine > 0) R.cutDirection = *sine > 0 ? 1 : -1;
-  if (*sine != 0) R.lastSine = *sine;
-  double angle = acos(cosine);
-  bool along = R.cutDirection > 0 ? *sine >= 0 : *sine <= 0;
-  if (!along) angle = 2 * kPi - angle;
-  return angle < 0.0349 ? 0 : angle;
-}
-
-// Step 2: the cut follows the cursor, by whole steps, or by any angle while Shift is held
-// (not for the doubled variants); 1 when it changed.
-static int RegularCut(const Vec3& p) {
-  double sine;
-  double angle = AngleAround(p, &sine);
+// A free angle spreads the corners and the start node evenly over the rest of the turn, from
+// where the kept arc begins; otherwise they stand at their regular places.
+static void PlaceCutCorners() {
   int n = Corners();
-  double step = R.doubled ? kPi / R.sides : 2 * kPi / R.sides;
-  bool free = ViewShiftHeld && !R.doubled;
-  int s = free ? 0 : (int)floor(angle / step + 0.5);
-  double radius = Dist(R.start, R.centre);
-  bool inside = Dist(p, R.centre) < radius;
+  bool free = R.cut != 0 && R.step == 0;
+  double rest = 2 * kPi - fabs(R.cut);
+  EDGE* e = CutCell(0);
+  for (int k = 0; k <= n && e; ++k, e = e->next) {
+    if (free)
+      RotateAboutAxis(&R.axis, R.from + k * rest / n, &R.start, &e->point->pos);
+    else
+      e->point->pos = k == n ? R.start : RegularCorner(k);
+    Reproject(e->point);
+  }
+}
+
+static bool AppendShared(EdgeCursor* at, EDGE* cell) {
+  if (!cell) return false;
+  EDGE* e = AppendEdge(at);
+  if (!e) return false;
+  e->point = RetainVrtx(cell->point);
+  return true;
+}
+
+// RubberPoly made again for the cut shown: the whole polygon (with the start node again when
+// open), or what is left after the first steps in the sweep direction, or the spread points;
+// a cut outline that is closed gets the centre in front while the cursor lies within the
+// circle (a sector), otherwise its chord closes the arc.
+static bool BuildCutOutline() {
+  if (RubberPoly) DeletePoly(RubberPoly);
+  RubberPoly = NewPoly();
+  if (!RubberPoly) return false;
+  PlaceCutCorners();
+  int n = Corners();
   bool closed = CloseSwitch();
-  if (s >= n) s = closed && !inside ? n - 1 : 0;
-  double freeAngle = free ? angle : 0;
-  bool sector = closed && inside;
-  int changed = s != R.cutSteps || sector != R.sector || freeAngle != R.freeAngle;
-  R.cutSteps = s;
-  R.sector = sector;
-  R.freeAngle = freeAngle;
+  int from = 0, to = closed ? n - 1 : n;
+  if (R.cut != 0 && R.step == 0) {
+    to = n;
+  } else if (R.cut > 0) {
+    from = R.step;
+    to = n;
+  } else if (R.cut < 0) {
+    to = n - R.step;
+  }
+  EdgeCursor at = StartEdges(RubberPoly);
+  bool made = !(closed && R.inside && R.cut != 0) || AppendShared(&at, TempPoly->edges);
+  EDGE* e = CutCell(from);
+  for (int k = from; made && k <= to; ++k, e = e ? e->next : nullptr) made = AppendShared(&at, e);
+  SetClosedFlag(RubberPoly, closed);
+  if (!made) {
+    DeletePoly(RubberPoly);
+    RubberPoly = nullptr;
+  }
+  return made;
+}
+
+// The input's messages come from the engine's running tool (itself, or a tool that passes
+// every message on to it): the cut then keeps the whole polygon in a rubber level of its own,
+// which the engine escapes when the input ends. A tool that runs the input inside its own
+// procedure (the column's next cross-section) keeps its level untouched.
+static bool InputIsRunningTool() {
+  return CurProc == RegularPoly || CurProc == PPoly || CurProc == ElemOutline ||
+         CurProc == AuxOutline || CurProc == PolyPrompt101 || CurProc == PolyPrompt102 ||
+         CurProc == PolyPrompt103;
+}
+
+// A left click away from the first point in step 1: the cut begins with the whole polygon.
+static int StartCut() {
+  R.ownLevel = InputIsRunningTool();
+  if (R.ownLevel && !PushRubberLevel()) return 1;  // no memory: the input stays in step 1
+  POLY* whole = R.ownLevel ? RubberStack->tempPoly : TempPoly;
+  POLY* copy = CopyPolyOutline(whole, 0);
+  bool made = copy && InsertVertexBefore(copy, copy->edges, &R.centre) && AppendAt(copy, R.start);
+  EDGE* closing = made ? AppendEdge(copy) : nullptr;
+  if (closing) closing->point = RetainVrtx(copy->edges->point);
+  if (closing) {
+    TempPoly = copy;
+    R.whole = R.ownLevel ? nullptr : whole;
+    R.cut = R.from = 0;
+    R.step = 0;
+    R.inside = false;
+  }
+  if (!closing || !BuildCutOutline()) {
+    if (copy) DeletePoly(copy);
+    TempPoly = R.ownLevel ? nullptr : whole;
+    R.whole = nullptr;
+    if (R.ownLevel) PopRubberLevel();
+    return 1;
+  }
+  SetRegularPolyFrame(&R.axis.direction, &R.centre, &R.start, R.sides, CloseSwitch(), R.doubled);
+  SetStatusValue(3, Dist(R.start, R.centre));
+  SetStatusValue(4, 0);
+  RubberState = 2;
+  RemoveFocusItem(kItemSideCount);
+  return 1;
+}
+
+// ASK MOV in the cut step: the cut by the cursor and the status values; 1 when the rubber
+// shows something else now.
+static int RegularCut() {
+  Cut.closed = CloseSwitch();
+  double cut;
+  int changed = RegularPolyAngle(&cut, nullptr, nullptr);
+  double radius = Dist(R.start, R.centre);
   SetStatusValue(3, R.doubled ? radius / cos(kPi / R.sides) : radius);
-  SetStatusValue(4, R.cutDirection * (free ? freeAngle : s * step) * 180 / kPi);
-  return changed;
+  SetStatusValue(4, cut * 180 / kPi);
+  bool shownClosed = RubberPoly && (RubberPoly->attr & kPolyClosed);
+  return changed || shownClosed != CloseSwitch();
+}
+
+// MOV in the cut step: the outline follows the values the last ASK MOV found.
+static void FollowCut() {
+  R.cut = Cut.cut;
+  R.from = Cut.from;
+  R.step = Cut.step;
+  R.inside = Cut.inside;
+  BuildCutOutline();
+}
+
+// The side count typed into the field while the polygon follows the cursor (step 1).
+static void TakeSideCount() {
+  RunSideCount = R.sides = PolySideCount < 3 ? 3 : PolySideCount;
+  if (!MakeCorners()) {
+    DropTempPoly();
+    EndRubber(0);
+    return;
+  }
+  BuildRegular(CurrentPoint.point);
+}
+
+// Backspace in the cut step: back to step 1 with the whole polygon at its regular places.
+static void LeaveCut() {
+  R.cut = R.from = 0;
+  R.step = 0;
+  PlaceCutCorners();
+  if (RubberPoly) DeletePoly(RubberPoly);
+  RubberPoly = nullptr;
+  if (R.ownLevel) {
+    PopRubberLevel();
+  } else {
+    DropTempPoly();
+    TempPoly = R.whole;
+    R.whole = nullptr;
+  }
+  RubberState = 1;
+  SetFocusItem(kItemSideCount);
+  if (PolySideCount != RunSideCount && TempPoly) TakeSideCount();
+}
+
+static void DropCut() {
+  if (RubberPoly) DeletePoly(RubberPoly);
+  RubberPoly = nullptr;
+  if (R.whole) DeletePoly(R.whole);
+  R.whole = nullptr;
 }
 
 static int RegularDraw() {
   if (!TempPoly || !TempPoly->edges) return 0;
-  Vec3 c = Projected(R.centre), s = Projected(R.start);
-  if (RubberState == 1 && hypot(c.x - s.x, c.y - s.y) < 4) return 0;
-  std::vector<Vec3> shown;
-  bool withCentre;
-  ShownCorners(&shown, &withCentre);
-  size_t count = shown.size();
-  if (!count) return 0;
-  for (size_t i = 0; i + 1 < count; ++i) RubberModelLine(shown[i], shown[i + 1]);
-  if (withCentre) {
-    RubberModelLine(R.centre, shown[0]);
-    RubberModelLine(shown[count - 1], R.centre);
-  } else if (CloseSwitch() && R.cutSteps == 0 && R.freeAngle == 0 && count > 2) {
-    RubberModelLine(shown[count - 1], shown[0]);
+  POLY* shown = TempPoly;
+  bool closed = CloseSwitch();
+  if (RubberState == 2) {
+    if (!RubberPoly || !RubberPoly->edges) return 0;
+    shown = RubberPoly;
+    closed = (RubberPoly->attr & kPolyClosed) != 0;
+  } else {
+    Vec3 c = Projected(R.centre), s = Projected(R.start);
+    if (RubberState == 1 && hypot(c.x - s.x, c.y - s.y) < 4) return 0;
   }
+  EDGE* e = shown->edges;
+  for (; e->next; e = e->next) RubberModelLine(e->point->pos, e->next->point->pos);
+  if (closed && shown->count > 2) RubberModelLine(e->point->pos, shown->edges->point->pos);
   return 1;
 }
 
@@ -420,23 +598,18 @@ static int RegularDef(int flags) {
       return -1;
     }
     if (right) return 0;
-    R.cutSteps = 0;
-    R.cutDirection = 1;
-    R.lastSine = 0;
-    R.sector = false;
-    R.freeAngle = 0;
-    SetStatusValue(3, Dist(R.start, R.centre));
-    SetStatusValue(4, 0);
-    RubberState = 2;
-    return 1;
+    return StartCut();
   }
   return 0;
 }
 
 static int RegularEnd() {
   EnableItem(kItemPolyInputBusy);
-  if (!TempPoly) return 0;
-  if (TempPoly->count == 1 || RubberState == 0) {
+  if (!TempPoly) {
+    DropCut();
+    return 0;
+  }
+  if (RubberState < 2 && (TempPoly->count == 1 || RubberState == 0)) {
     if (CurSubTool == kSubCnstrPointsInput) {
       ClearTempPolyMarks(TempPoly);
       return 1;
@@ -444,22 +617,19 @@ static int RegularEnd() {
     return GetContour(PickContourPoly(1));
   }
   bool closed = CloseSwitch();
-  if (RubberState == 2 && (R.cutSteps > 0 || R.freeAngle > 0)) {
-    std::vector<Vec3> shown;
-    bool withCentre;
-    ShownCorners(&shown, &withCentre);
-    int count = (int)shown.size();
-    if (closed && count + (withCentre ? 1 : 0) < 3) {
+  if (RubberState == 2) {
+    // the outline is cut down to the points the rubber shows
+    POLY* shown = RubberPoly;
+    RubberPoly = nullptr;
+    DropCut();
+    if (!shown || (closed && shown->count < 3)) {
       Beep();
+      if (shown) DeletePoly(shown);
+      DropTempPoly();
       return 0;
     }
-    POLY* cut = NewPoly();
-    if (!cut) return 0;
-    if (withCentre) AppendAt(cut, R.centre);
-    for (int i = 0; i < count; ++i) AppendAt(cut, shown[i]);
     DeletePoly(TempPoly);
-    TempPoly = cut;
-    closed = closed && withCentre;
+    TempPoly = shown;
   }
   TempPoly->viewStamp = 0;
   ClearTempPolyMarks(TempPoly);
@@ -480,7 +650,6 @@ int32_t RegularPoly(int32_t msg, int32_t arg) {
       R.doubled = RunSubType == kSubTypeCentre2 || RunSubType == kSubTypeDiameter2;
       RunSideCount = PolySideCount < 3 ? 3 : PolySideCount;
       R.sides = RunSideCount;
-      R.cutDirection = 1;
       RubberState = 0;
       TempPoly = NewPoly();
       if (!TempPoly) {
@@ -496,7 +665,7 @@ int32_t RegularPoly(int32_t msg, int32_t arg) {
         case TRC: TraceName = "Poly"; return 0;
         case HLP: return RegularPrompt();
         case MOV:
-          if (RubberState == 2) return RegularCut(CurrentPoint.point);
+          if (RubberState == 2) return RegularCut();
           return CurrentPoint.x != DrawnPoint.x || CurrentPoint.y != DrawnPoint.y;
         case SUB: return RubberState == 2;
         case kAskMoveWhileShift: return RubberState == 2 ? ASKED_FEATURE_HANDLED : 0;
@@ -506,34 +675,26 @@ int32_t RegularPoly(int32_t msg, int32_t arg) {
       if (RubberState == 1 && TempPoly) {
         R.noMove = false;
         BuildRegular(CurrentPoint.point);
+      } else if (RubberState == 2 && TempPoly) {
+        FollowCut();
       }
       return 1;
     case DRW: return RegularDraw();
     case DEF: return TempPoly ? RegularDef(arg) : -1;
     case SUB:
-      if (RubberState == 2) {
-        RubberState = 1;
-        R.cutSteps = 0;
-        R.sector = false;
-        R.freeAngle = 0;
-      }
+      if (RubberState == 2) LeaveCut();
       return 1;
     case SET:
-      if (RubberState == 1 && ConstrActive && PolySideCount != RunSideCount) {
-        RunSideCount = R.sides = PolySideCount < 3 ? 3 : PolySideCount;
-        if (!MakeCorners()) {
-          DropTempPoly();
-          EndRubber(0);
-          return 1;
-        }
-        BuildRegular(CurrentPoint.point);
-      }
+      if (RubberState == 1 && ConstrActive && PolySideCount != RunSideCount) TakeSideCount();
       return 1;
+    case INP: SetFocusItem(kItemSideCount); return 1;
     case TRF:
-      for (EDGE* e = TempPoly ? TempPoly->edges : nullptr; e; e = e->next) Reproject(e->point);
+      for (POLY* p : {TempPoly, RubberPoly})
+        for (EDGE* e = p ? p->edges : nullptr; e; e = e->next) Reproject(e->point);
       return 1;
     case ESC:
       EnableItem(kItemPolyInputBusy);
+      DropCut();
       DropTempPoly();
       return 1;
     case END: return RegularEnd();
@@ -651,6 +812,29 @@ static void OntoVerticalPlane() {
   TempPoly->viewStamp = 0;
 }
 
+// The vertical edges of a closed outline standing on its first edge: the lines that rise along
+// the working plane's normal from both ends of the first edge to the height of the point drawn
+// at (the drawing styles other than the bare outline).
+static void DrawVerticalEdges() {
+  if (!TempPoly || TempPoly->count < 2 || !(TempPoly->attr & kPolyClosed)) return;
+  if (SetPolyDrawStyle(-1) == kStyleOutline) return;
+  EDGE* second = nullptr;
+  EDGE* first = TempPoly->edges;  // the list runs newest first: the first click is its last
+  for (; first->next; first = first->next) second = first;
+  Vec3 up = WorkingFrame.zAxis, rel;
+  if (VecLength(&up) < 1e-12) return;
+  VecNormalize(&up, &up);
+  VecSub(&rel, &RubberDrawPoint(), &first->point->pos);
+  double height = VecDot(&rel, &up);
+  if (fabs(height) < kSamePointTol) return;
+  VecScale(&up, &up, height);
+  for (EDGE* end : {first, second}) {
+    Vec3 top;
+    VecAdd(&top, &end->point->pos, &up);
+    RubberModelLine(end->point->pos, top);
+  }
+}
+
 static void EndVerticalInput() {
   SetOneClickFixing(PP.keptOneClick);
   ClearFixing();
@@ -681,6 +865,11 @@ int32_t PPoly(int32_t msg, int32_t arg) {
         VerticalPlaneIsInputPlane();
       return PPolyProc(msg, arg);
     case DEF: return VerticalDef(arg);
+    case DRW: {
+      int answer = PPolyProc(msg, arg);
+      if (answer && RunSubType == kSubTypeVertical) DrawVerticalEdges();
+      return answer;
+    }
     case ESC: {
       int answer = PPolyProc(msg, arg);
       EndVerticalInput();

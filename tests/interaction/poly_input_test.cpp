@@ -4,7 +4,8 @@
 // cursor or escapes, Backspace steps, the rectangle and regular polygon sub-types, each with
 // the outline's exact vertices; and a wall, a slab and a roof drawn through their tools and
 // checked in the model, undone and redone; the vertical input drawing in the plane that stands
-// on its first edge.
+// on its first edge, with its vertical edges on the screen; the regular polygon's cut step on a
+// rubber level of its own, and the frame and angle of the cut.
 #include "tests/interaction/view_tool_env.h"
 
 #include <math.h>
@@ -241,6 +242,120 @@ TEST_F(PolyInput, ShiftCutsTheRegularPolygonByAFreeAngle) {
   }
 }
 
+// The cut step keeps the whole polygon in a rubber level of its own and takes the keyboard
+// focus from the side-count field; Backspace pops the level, gives the focus back and takes a
+// side count typed meanwhile; the next cut, two steps of a pentagon with the cursor inside the
+// circle, ends as the sector of the three steps left, with the level gone.
+TEST_F(PolyInput, TheCutStepPushesARubberLevelAndTakesTheFocusFromTheSideCount) {
+  CurDrawMethod = kSubTypeCentre;
+  PolySideCount = 6;
+  ClearFocusList();
+  ChooseSlab();
+  Click(100, 75);
+  EXPECT_EQ(kItemSideCount, GetFocusItem()) << "the input puts the side count in focus";
+  Move(130, 75);
+  Click(130, 75);
+  EXPECT_EQ(2, RubberState);
+  ASSERT_NE(nullptr, RubberStack) << "the cut runs on a level of its own";
+  EXPECT_EQ(0, RubberStack->called);
+  EXPECT_EQ(1, RubberStack->rubberState);
+  EXPECT_EQ(nullptr, RubberStack->next);
+  ASSERT_NE(nullptr, RubberStack->tempPoly);
+  EXPECT_EQ(6, RubberStack->tempPoly->count) << "the whole polygon waits in the level";
+  ASSERT_NE(nullptr, TempPoly);
+  EXPECT_EQ(9, TempPoly->count) << "centre, six corners, start, centre";
+  ASSERT_NE(nullptr, RubberPoly);
+  EXPECT_EQ(6, RubberPoly->count);
+  EXPECT_NE(kItemSideCount, GetFocusItem()) << "the side count lost the focus";
+  PolySideCount = 5;  // typed while the cut runs
+  Key(VK_BACK);
+  EXPECT_EQ(nullptr, RubberStack);
+  EXPECT_EQ(1, RubberState);
+  EXPECT_EQ(kItemSideCount, GetFocusItem());
+  EXPECT_EQ(nullptr, RubberPoly);
+  ASSERT_NE(nullptr, TempPoly);
+  EXPECT_EQ(5, TempPoly->count) << "the side count typed meanwhile is taken";
+  Move(130, 75);
+  Click(130, 75);
+  ASSERT_NE(nullptr, RubberStack);
+  Move(87, 82);  // about 152 degrees round, inside the circle: two steps of 72 degrees
+  EXPECT_EQ(5, RubberPoly->count) << "the centre and the corners of the three steps left";
+  Click(87, 82);
+  EXPECT_EQ(0, ConstrActive);
+  EXPECT_EQ(nullptr, RubberStack);
+  std::vector<Vec3> got = SlabOutline();
+  ASSERT_EQ(5u, got.size()) << Text(got);
+  std::vector<Vec3> want = {{100, 75, 0}};
+  for (int k : {2, 3, 4, 5}) {
+    double a = k * 2 * 3.14159265358979323846 / 5;
+    want.push_back(Vec3{100 + 30 * cos(a), 75 + 30 * sin(a), 0});
+  }
+  for (const Vec3& w : want) {
+    bool found = false;
+    for (const Vec3& g : got) found = found || hypot(g.x - w.x, g.y - w.y) < 1e-9;
+    EXPECT_TRUE(found) << Text({w}) << " in " << Text(got);
+  }
+}
+
+// The frame and angle of the cut, by cursor positions in degrees round the centre from the
+// start vertex (10, 0, 0) about the z axis, at a radius inside (5) or outside (15) the circle.
+struct CutMove {
+  double degrees, radius;
+  bool shift;
+  double cut, from;  // degrees
+  int step, changed;
+};
+struct CutCase {
+  const char* name;
+  int sides;
+  bool closed, doubled;
+  std::vector<CutMove> moves;
+};
+
+TEST(RegularPolyCut, TheFrameGivesTheCutByWholeStepsOrByAnyAngle) {
+  const CutCase cases[] = {
+      {"whole steps of a square", 4, true, false,
+       {{80, 5, false, 90, 90, 1, 1}, {80, 5, false, 90, 90, 1, 0}, {100, 5, false, 90, 90, 1, 0},
+        {140, 5, false, 180, 180, 2, 1}}},
+      {"the first move to the negative side turns the sweep", 4, true, false,
+       {{-60, 5, false, -90, 0, 1, 1}, {160, 5, false, -180, 0, 2, 1}}},
+      {"crossing back over the start turns it again", 6, false, false,
+       {{35, 5, false, 60, 60, 1, 1}, {-20, 5, false, 0, 0, 0, 1}, {-50, 5, false, -60, 0, 1, 1}}},
+      {"a closed cut reaching the whole turn keeps one step outside the circle", 4, true, false,
+       {{90, 5, false, 90, 90, 1, 1}, {170, 15, false, 180, 180, 2, 1},
+        {260, 15, false, 270, 270, 3, 1}, {350, 15, false, 270, 270, 3, 0},
+        {350, 5, false, 0, 0, 0, 1}}},
+      {"an open cut reaching the whole turn is none", 4, false, false,
+       {{90, 5, false, 90, 90, 1, 1}, {170, 15, false, 180, 180, 2, 1},
+        {260, 15, false, 270, 270, 3, 1}, {350, 15, false, 0, 0, 0, 1}}},
+      {"shift cuts by any angle, none below two degrees", 4, true, false,
+       {{50, 5, true, 50, 50, 0, 1}, {1.5, 5, true, 0, 0, 0, 1}, {-50, 5, true, -50, 0, 0, 1}}},
+      {"the doubled variants cut by half steps, with shift too", 4, true, true,
+       {{50, 5, true, 45, 45, 1, 1}, {100, 5, false, 90, 90, 2, 1}}},
+      {"a cut below two degrees is none", 4, true, false, {{1.5, 15, false, 0, 0, 0, 0}}},
+  };
+  const double kDeg = 3.14159265358979323846 / 180;
+  const Vec3 axis = {0, 0, 1}, centre = {0, 0, 0}, start = {10, 0, 0};
+  for (const CutCase& c : cases) {
+    SetRegularPolyFrame(&axis, &centre, &start, c.sides, c.closed, c.doubled);
+    int i = 0;
+    for (const CutMove& m : c.moves) {
+      double a = m.degrees * kDeg;
+      CurrentPoint.point = Vec3{m.radius * cos(a), m.radius * sin(a), 0};
+      ViewShiftHeld = m.shift;
+      double cut = -1, from = -1;
+      int step = -1;
+      int changed = RegularPolyAngle(&cut, &from, &step);
+      EXPECT_NEAR(m.cut, cut / kDeg, 1e-9) << c.name << " move " << i;
+      EXPECT_NEAR(m.from, from / kDeg, 1e-9) << c.name << " move " << i;
+      EXPECT_EQ(m.step, step) << c.name << " move " << i;
+      EXPECT_EQ(m.changed, changed) << c.name << " move " << i;
+      ++i;
+    }
+  }
+  ViewShiftHeld = 0;
+}
+
 // A drawing method chosen while an outline is drawn takes effect with the next outline: the
 // running one goes on with the input it started with, in both directions (the regular
 // polygon's input never sees the free outline's corners, nor the other way round).
@@ -435,6 +550,70 @@ TEST_F(PolyInput, TheVerticalInputDrawsInThePlaneStandingOnItsFirstEdge) {
   EXPECT_NEAR(40, top, 1e-9) << Text(corners);
   EXPECT_NE(nullptr, polys[0]->plane);
   EXPECT_NE(BasePlane, polys[0]->plane);
+}
+
+// While a closed outline stands on its first edge, the rubber shows its vertical edges: the
+// lines that rise from both ends of the first edge to the cursor's height, drawn and erased
+// with the outline in the view window; the bare-outline style and an open outline show none.
+TEST_F(PolyInput, TheVerticalOutlineShowsTheVerticalEdgesOnItsFirstEdge) {
+  // An oblique view: the point (x, y, z) lies on the pixel (x, y + z), so heights above the
+  // first edge (row 20) show as rows below it.
+  Matrix4 oblique = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 1, 1, 0}, {0, 0, 0, 1}}};
+  SetViewMatrix(&oblique);
+  struct StyleCase {
+    int style;
+    bool closed, shown;
+  } cases[] = {{kStyleClosingLine, true, true},
+               {kStyleRect, true, true},
+               {kStyleOutline, true, false},
+               {kStyleClosingLine, false, false}};
+  const int kEnds[] = {40, 140};
+  HDC dc = GetDC(window);
+  for (const StyleCase& c : cases) {
+    SetPolyDrawStyle(c.style);
+    CurDrawMethod = kSubTypeVertical;
+    ChooseSlab();
+    if (!c.closed) ReleasePanelItem(kItemClosePoly);
+    SetPPolyProc(GetToolProc(1));
+    CurConstr = NextConstr = 50;
+    SelectCurProc();
+    ComputeCursorPoint = VerticalCursorPoint;
+    Click(40, 20);
+    Click(140, 20);
+    ASSERT_EQ(2, TempPoly->count);
+    // the cursor still on the first edge: nothing stands on it yet. The pixels are read in a
+    // band of four columns round each end (the line's pixels within a pixel of the point).
+    COLORREF before[2][4][40];
+    for (int i = 0; i < 2; ++i)
+      for (int d = 0; d < 4; ++d)
+        for (int row = 26; row < 66; ++row)
+          before[i][d][row - 26] = GetPixel(dc, kEnds[i] - 1 + d, row);
+    auto changed = [&](int i, int row) {
+      bool any = false;
+      for (int d = 0; d < 4; ++d)
+        any = any || before[i][d][row - 26] != GetPixel(dc, kEnds[i] - 1 + d, row);
+      return any;
+    };
+    std::string name = std::to_string(c.style) + (c.closed ? " closed" : " open");
+    Move(90, 60);  // 40 above the first edge
+    for (int i = 0; i < 2; ++i)
+      for (int row = 28; row < 58; ++row)
+        EXPECT_EQ(c.shown, changed(i, row)) << name << " column " << kEnds[i] << " row " << row;
+    Move(90, 45);  // lower: the edges shorten
+    for (int i = 0; i < 2; ++i) {
+      for (int row = 28; row < 43; ++row)
+        EXPECT_EQ(c.shown, changed(i, row)) << name << " column " << kEnds[i] << " row " << row;
+      for (int row = 49; row < 66; ++row)
+        EXPECT_FALSE(changed(i, row)) << name << " erased: column " << kEnds[i] << " row " << row;
+    }
+    Key(VK_ESCAPE);
+    EXPECT_EQ(0, ConstrActive);
+    for (int i = 0; i < 2; ++i)
+      for (int row = 28; row < 66; ++row)
+        EXPECT_FALSE(changed(i, row)) << name << " escaped: column " << kEnds[i] << " row " << row;
+  }
+  ReleaseDC(window, dc);
+  SetPolyDrawStyle(359);
 }
 
 // The outline copy of a polygon: its plane, shade and closed flag, the same points shared, or
