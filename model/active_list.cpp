@@ -2,6 +2,7 @@
 // with its current cell and CurPoly, the first active item. Active items carry state bit
 // 0x08. Also removing the empty structure nodes of the model.
 #include "model/model.h"
+#include "model/delete_batch.h"
 #include "model/sub_tool_codes.h"
 
 #include "core/core.h"
@@ -25,6 +26,7 @@ void SetActive(Node* item) {
   }
   if (!ActiveHead) ActiveHead = NewLink();
   FreeLinkList(&ActiveHead->next);
+  ForgetListPlaces();  // the first cell names another item
   ActiveHead->item = item;
   ActiveCell = ActiveHead;
   CurPoly = item;
@@ -47,6 +49,7 @@ void SetCurActive(Node* item) {
     old->state &= (uint8_t)~kStateActive;
     MarkPoly(old, 0);
   }
+  ForgetListPlaces();  // the current cell names another item
   ActiveCell->item = item;
   if (ActiveCell == ActiveHead) CurPoly = item;
   if (!ActiveHead) ActiveHead = ActiveCell;
@@ -59,6 +62,7 @@ void SetCurActiveChain(Node* chain) {
   SetCurActive(chain);
   if (!ActiveCell) return;
   LINK* after = ActiveCell;
+  ForgetListPlaces();  // cells go in after the current one
   for (Node* n = chain->link; n; n = n->link) {
     LINK* cell = NewLink();
     cell->item = n;

@@ -7,3 +7,15 @@
 // Nestable; the lists come back when the outermost batch ends.
 void BeginDeleteBatch();
 void EndDeleteBatch();
+
+// The places of the lists' cells kept between batches (poly_delete.cpp): held while
+// ListPlacesHeld. Work that changes the item of a cell in one of the lists, or puts a cell in
+// after the first without making it, calls ForgetListPlaces; FreeLink tells ForgetListPlaceOf
+// of every cell it frees.
+struct LINK;
+extern bool ListPlacesHeld;
+void ForgetListPlaces();
+void ForgetListPlaceOf(const LINK* cell);
+// Every kept place of the store dropped: the lists' cells, single detaches and unlinks (a new
+// model).
+void ForgetKeptPlaces();

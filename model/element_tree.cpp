@@ -4,6 +4,7 @@
 // empty, freeing subtrees, moving polygon chains into an element, and the floor height kept
 // in line with the walls linked under a floor.
 #include "model/model.h"
+#include "model/sibling_index.h"
 
 #include "shell/busy_service.h"
 
@@ -27,6 +28,11 @@ static void EndChainAt(Node* n, Node* owner) {
 
 Node* GetFather(const Node* node) {
   if (!node) return nullptr;
+  if (ChildPlacesHeld && NodeKind(node) != kKindPoly) {  // a polygon is in no child chain
+    Node* father = nullptr;
+    Node* before = nullptr;
+    if (RecallChildPlace(node, &father, &before)) return father;
+  }
   const Node* n = node;
   while (!IsLastSibling(n)) {
     if (!n->link) return nullptr;
@@ -116,21 +122,32 @@ void UnlinkChild(Node* father, Node* child) {
     static_cast<BUILD*>(father)->current = nullptr;
   if (NodeKind(father) == kKindFloor && static_cast<FLOOR*>(father)->curSlab == child)
     static_cast<FLOOR*>(father)->curSlab = nullptr;
-  if (father->child == child) {
-    father->child = NextSibling(child);
-  } else {
-    Node* before = father->child;
-    while (before->link != child) {
-      if (IsLastSibling(before) || !before->link) {
-        ReportModelError(kModelErrNotListed, kModelAtUnlinkChild);
-        return;
+  // the sibling before: kept from an unlink before, or found by a walk from the front
+  Node* kept = nullptr;
+  Node* before = nullptr;
+  bool recalled = RecallChildPlace(child, &kept, &before) && kept == father;
+  if (!recalled) {
+    before = nullptr;
+    if (father->child != child) {
+      before = father->child;
+      while (before->link != child) {
+        if (IsLastSibling(before) || !before->link) {
+          ReportModelError(kModelErrNotListed, kModelAtUnlinkChild);
+          return;
+        }
+        before = before->link;
       }
-      before = before->link;
     }
+  }
+  Node* next = NextSibling(child);
+  if (!before) {
+    father->child = next;
+  } else {
     before->link = child->link;
     if (IsLastSibling(child)) before->kind |= kLastSibling;
   }
   EndChainAt(child, nullptr);
+  NoteChildUnlinked(father, child, before, next, recalled);
 }
 
 void InsertSiblingAfter(Node* sibling, Node* node) {

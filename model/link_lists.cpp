@@ -2,8 +2,12 @@
 // for its object list, plane members, constructor points and many working lists. Every
 // operation takes the address of the list head; cells are counted under LINK.
 #include "model/model.h"
+#include "model/delete_batch.h"
 
-void FreeLink(LINK* cell) { FreeCounted(kCountLink, cell); }
+void FreeLink(LINK* cell) {
+  if (ListPlacesHeld) ForgetListPlaceOf(cell);
+  FreeCounted(kCountLink, cell);
+}
 
 int UnlinkCell(LINK** head, LINK* cell) {
   for (LINK** at = head; *at; at = &(*at)->next) {

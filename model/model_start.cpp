@@ -2,6 +2,7 @@
 // the building defaults, the start of a model (InitModel), the reset of every model global
 // with a new plane hash and depth hash, the four special planes, and a new model.
 #include "model/model.h"
+#include "model/delete_batch.h"
 
 #include "display/depth_list_service.h"
 #include "display/projection_service.h"
@@ -128,6 +129,7 @@ void ForgetCurrentAndSelection() {
 void ResetModelGlobals() {
   FreeExchangeBlocks();
   FreeStkObjects();
+  ForgetKeptPlaces();  // they would name records of the model before
   memset(LiveCounters, 0, sizeof LiveCounters);
   memset(&ModelHead, 0, sizeof ModelHead);
   memset(&CnstrHead, 0, sizeof CnstrHead);

@@ -60,6 +60,7 @@ int FreeCounted(int counter, void* record) {
   if (!record) return 0;
   if (--LiveCounters[counter] < 0) return 0;
   if (DetachPlacesHeld && CountsChainNodes(counter)) ForgetDetachPlacesOf(record);
+  if (ChildPlacesHeld && CountsTreeNodes(counter)) ForgetChildPlacesOf(record);
   if (AllocChecking == 0 && kRecordSize[counter]) {
     FreeRecord* r = (FreeRecord*)record;
     r->next = Pools[counter].freeList;

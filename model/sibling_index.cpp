@@ -199,3 +199,114 @@ bool CountsChainNodes(int counter) {
       return false;
   }
 }
+
+// ---- places of single unlinks from child chains ---------------------------------------------
+
+bool ChildPlacesHeld = false;
+
+namespace {
+struct ChildPlaces {
+  ~ChildPlaces() { ChildPlacesHeld = false; }  // records freed at exit find nothing kept
+  Node* father = nullptr;  // whose child chain the places are of
+  Node* tail = nullptr;    // the chain's last node
+  std::unordered_map<const Node*, Node*> befores;  // child -> sibling before (null: first)
+  const Node* lastFather = nullptr;  // the father of the child unlinked last (compared only)
+};
+ChildPlaces Children;
+}  // namespace
+
+static void DropChildPlaces() {
+  Children.befores.clear();
+  Children.father = Children.tail = nullptr;
+  ChildPlacesHeld = false;
+}
+
+// One walk of the father's child chain; nothing is kept when the chain is short, does not end
+// at the father or meets a node twice.
+static void KeepChildPlaces(Node* father) {
+  DropChildPlaces();
+  int length = 0;
+  for (Node* n = father->child; n && length < kKeepChildrenFrom; n = NextSibling(n)) ++length;
+  if (length < kKeepChildrenFrom) return;
+  Node* before = nullptr;
+  for (Node* n = father->child; n; n = NextSibling(n)) {
+    if (!Children.befores.emplace(n, before).second) {
+      DropChildPlaces();
+      return;
+    }
+    before = n;
+  }
+  if (!IsLastSibling(before) || before->link != father) {
+    DropChildPlaces();
+    return;
+  }
+  Children.father = father;
+  Children.tail = before;
+  ChildPlacesHeld = true;
+}
+
+bool RecallChildPlace(const Node* child, Node** father, Node** before) {
+  if (!ChildPlacesHeld) return false;
+  auto kept = Children.befores.find(child);
+  if (kept == Children.befores.end()) return false;
+  Node* f = Children.father;
+  Node* tail = Children.tail;
+  if (!IsLastSibling(tail) || tail->link != f) return false;
+  Node* b = kept->second;
+  if (b) {
+    if (IsLastSibling(b) || b->link != child) return false;
+  } else if (f->child != child) {
+    return false;
+  }
+  *father = f;
+  *before = b;
+  return true;
+}
+
+void NoteChildUnlinked(Node* father, const Node* child, Node* before, Node* next,
+                       bool recalled) {
+  if (recalled) {
+    // before is kept (or null) and next now follows it
+    Children.befores.erase(child);
+    if (next) Children.befores[next] = before;
+    if (Children.tail == child) Children.tail = before;
+    if (!Children.tail) DropChildPlaces();  // the chain is empty
+  } else {
+    if (ChildPlacesHeld && (father == Children.father || Children.befores.count(child)))
+      DropChildPlaces();  // the chain changed by other means
+    if (father == Children.lastFather) KeepChildPlaces(father);
+  }
+  Children.lastFather = father;
+}
+
+void ForgetChildPlacesOf(const void* record) {
+  if (record == Children.father || Children.befores.count(static_cast<const Node*>(record)))
+    DropChildPlaces();
+}
+
+void ForgetChainPlaces() {
+  DropDetachPlaces();
+  Places.lastOwner = nullptr;
+  DropChildPlaces();
+  Children.lastFather = nullptr;
+}
+
+bool CountsTreeNodes(int counter) {
+  switch (counter) {
+    case kCountPoly:  // objects placed on a polygon are its children
+    case kCountParcl:
+    case kCountBuild:
+    case kCountFloor:
+    case kCountSlab:
+    case kCountWall:
+    case kCountRoof:
+    case kCountTrrn:
+    case kCountObjct:
+    case kCountCnstr:
+    case kCountCvrtx:
+    case kCountGroup:
+      return true;
+    default:
+      return false;
+  }
+}

@@ -57,3 +57,25 @@ void NoteDetached(const POLY* polygon, Node* owner, Node* before, Node* next, bo
 void ForgetDetachPlacesOf(const void* record);
 // Whether a record counter counts tree nodes that a kept place may name.
 bool CountsChainNodes(int counter);
+
+// The places of single unlinks from a child chain, kept as for detaches: UnlinkChild from the
+// front of a long chain would walk it in GetFather for the father, from its back in
+// UnlinkChild for the sibling before. The father whose chain lost a child twice in a row has
+// its chain walked once (a chain shorter than kKeepChildrenFrom is not kept), and the father
+// and the sibling before of each child are kept. A kept place is used only when it still
+// holds: the sibling before still links to the child (or the father's chain still starts with
+// it) and the chain still ends at the same last node, linked to the father; else the walks run
+// as before. What is kept goes when the father or one of its children is freed (FreeCounted
+// tells ForgetChildPlacesOf), with a non-kept unlink from the father, and with a new model.
+const int kKeepChildrenFrom = 16;
+extern bool ChildPlacesHeld;
+// The father and the sibling before of the node, when kept and still holding.
+bool RecallChildPlace(const Node* child, Node** father, Node** before);
+// The child left the father's child chain after before; next followed it. recalled: the place
+// came from RecallChildPlace.
+void NoteChildUnlinked(Node* father, const Node* child, Node* before, Node* next, bool recalled);
+void ForgetChildPlacesOf(const void* record);
+// The places of single detaches and of single unlinks dropped.
+void ForgetChainPlaces();
+// Whether a record counter counts nodes that a kept child place may name.
+bool CountsTreeNodes(int counter);

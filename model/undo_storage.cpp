@@ -3,6 +3,7 @@
 // points move to the undo share; returning reverses each step. Also the active list operations
 // that returning polygons use.
 #include "model/model.h"
+#include "model/delete_batch.h"
 
 #include "display/depth_list_service.h"
 #include "display/redraw_service.h"
@@ -205,6 +206,7 @@ void MakeSoleActive(Node* element) {
   LINK* rest = ActiveHead->next;
   ActiveHead->next = nullptr;
   FreeLinkList(&rest);
+  ForgetListPlaces();  // the first cell names another item
   ActiveHead->item = element;
   ActiveCell = nullptr;
   CurPoly = element;
