@@ -48,9 +48,11 @@ Node* BuildSolidElem(POLY* outline);
 // transformation sub tools (4410-4413: move/copy, rotation, mirror, scaling) are not built yet
 // and write a trace line; any other sub tool repaints the view.
 void RunTransformSubTool();
-// A new unlinked node of the node's kind with a copy of its own fields (the polygon chain
-// copied with new points, adopted and put into the depth list); null with warning 9200/9209
-// for a kind that cannot be copied, 9200/9210 when the chain does not begin with a POLY.
+// A new unlinked node of the node's kind with a copy of its own fields: the polygon chain
+// copied with new points (cell and point flags kept), holes and placed objects, adopted and
+// scheduled for display; a constructor point set's points copied into new cells (in reverse
+// order), the copy on the source's plane. Null with warning 9200/9209 for a kind that cannot
+// be copied, 9200/9210 when the chain does not begin with a POLY, or when an allocation failed.
 Node* CopyElemNode(Node* node);
 // Copies the children of node under copy, in order and recursively; objects only when
 // withObjects is set.
@@ -59,10 +61,16 @@ void CopyElemSubtree(Node* node, Node* copy, int withObjects);
 // Shifting a floor (floor_shift.cpp)
 // ---------------------------------------------------------------------------------------------
 
+const int kMsgShiftWithoutPlane = 9320;  // a polygon under a floor to shift has no plane
+
+// 1 when every polygon under the floor (holes included) lies on a plane; otherwise internal
+// error 9320 is reported (Unexpected) and the answer is 0.
+int CheckFloorShift(FLOOR* floor);
 // Moves a floor by a number of storeys and a height: its number changes by levels, its base
 // level and every point under it by height (a point shared by several polygons once), and each
-// of its polygons is fitted to its plane again.
-void ShiftFloor(FLOOR* floor, double height, int levels);
+// of its polygons is fitted to its plane again. 1 when shifted; 0 for no floor, or when
+// CheckFloorShift refused it, and then nothing has changed.
+int ShiftFloor(FLOOR* floor, double height, int levels);
 
 // Putting new polygons into the model (insert_polys.cpp)
 // ---------------------------------------------------------------------------------------------

@@ -88,6 +88,7 @@ static size_t CopySize(int kind) {
     case kKindRoof: return sizeof(ROOF);
     case kKindObjct: return sizeof(OBJCT);
     case kKindCnstr: return sizeof(CNSTR);
+    case kKindCvrtx: return sizeof(CVRTX);
     default: return 0;
   }
 }
@@ -98,8 +99,41 @@ static Node* NewOfKind(int kind) {
     case kKindBuild: return NewBuild();
     case kKindFloor: return NewFloor();
     case kKindCnstr: return NewCnstr();
+    case kKindCvrtx: return NewCvrtx();
     default: return NewElemOfKind(kind);
   }
+}
+
+// What an element copy's polygon chain is copied with: new points taking the cell and point
+// flags, the holes and the objects placed on the polygons, the whole chain.
+const int kCopyElemPolys = kCopyNewPoints | kCopyFlags | kCopyObjects | kCopyHoles;
+
+// The copy of a constructor point set gets a new point for each of the source's (position,
+// projection, view stamp and flags alike), each in a new cell put in front, so its list runs
+// the other way; it joins the source's plane. 0 when an allocation failed (nothing is listed
+// then).
+static int CopyCvrtxPoints(const CVRTX* from, CVRTX* to) {
+  to->points = nullptr;
+  to->plane = nullptr;
+  to->member = MemberLink{};
+  for (LINK* c = from->points; c; c = c->next) {
+    const VRTX* source = static_cast<const VRTX*>(c->item);
+    LINK* cell = NewLink();
+    VRTX* point = cell ? NewVrtx() : nullptr;
+    if (!point) {
+      if (cell) FreeLink(cell);
+      return 0;
+    }
+    point->pos = source->pos;
+    point->proj = source->proj;
+    point->viewStamp = source->viewStamp;
+    point->flags = source->flags;
+    cell->item = point;
+    cell->next = to->points;
+    to->points = cell;
+  }
+  if (from->plane) AddCvrtxToPlane(to, from->plane);
+  return 1;
 }
 
 Node* CopyElemNode(Node* node) {
@@ -135,16 +169,24 @@ Node* CopyElemNode(Node* node) {
     // the copy owns a block of its own, so that either can be changed or freed alone
     o->params = from->params ? CopyInstParams(from, 0) : nullptr;
   }
+  if (kind == kKindCvrtx) {
+    if (!CopyCvrtxPoints(static_cast<CVRTX*>(node), static_cast<CVRTX*>(copy))) {
+      FreeCvrtx(static_cast<CVRTX*>(copy));
+      return nullptr;
+    }
+    return copy;
+  }
   POLY** copyChain = PolyChainOf(copy);
   if (copyChain) {
     *copyChain = nullptr;
     if (chain && *chain) {
-      POLY* polys = CopyPoly(*chain, kCopyHoles | kCopyNewPoints);
-      if (polys) {
-        AdoptPolys(copy, polys);
-        for (Node* p = polys; p; p = NextSibling(p))
-          InsertDepthList(static_cast<POLY*>(p));
+      POLY* polys = CopyPoly(*chain, kCopyElemPolys);
+      if (!polys) {  // an allocation failed: no copy without its polygons
+        FreeNodeByKind(copy);
+        return nullptr;
       }
+      AdoptPolys(copy, polys);
+      for (Node* p = polys; p; p = NextSibling(p)) UpdateDisplayedPoly(static_cast<POLY*>(p));
     }
   }
   return copy;

@@ -1,6 +1,7 @@
 // Shifting a floor with its contents: the floor tools move a floor up or down by storeys and a
 // height, and the undo of such a move shifts it back. In first-floor numbering no floor gets
-// level 0; library instances under the floor move with it.
+// level 0; library instances under the floor move with it. A floor holding a polygon without a
+// plane is not shifted at all (internal error 9320).
 #include "interaction/interaction.h"
 
 #include "display/display.h"
@@ -23,16 +24,34 @@ static int CollectShifted(Node* n) {
   return 0;
 }
 
-void ShiftFloor(FLOOR* floor, double height, int levels) {
-  if (!floor) return;
-  int level = floor->number + levels;
-  if (FloorNumbering == 1 && level == 0 && levels != 0) level = levels > 0 ? 1 : -1;
-  floor->number = (int16_t)level;
-  floor->baseLevel += height;
+// The polygons under the floor, holes included, in walk order.
+static std::vector<POLY*> PolysUnder(FLOOR* floor) {
   std::vector<POLY*> polys;
   ShiftedPolys = &polys;
   RecurPoly(floor, CollectShifted, kWalkThisOnly | kWalkDescend | kWalkHoles);
   ShiftedPolys = nullptr;
+  return polys;
+}
+
+int CheckFloorShift(FLOOR* floor) {
+  if (!floor) return 1;
+  for (POLY* p : PolysUnder(floor))
+    if (!p->plane) {
+      Unexpected(kMsgShiftWithoutPlane);
+      return 0;
+    }
+  return 1;
+}
+
+int ShiftFloor(FLOOR* floor, double height, int levels) {
+  if (!floor) return 0;
+  // checked before anything moves: a refused shift leaves the floor whole where it was
+  if (!CheckFloorShift(floor)) return 0;
+  int level = floor->number + levels;
+  if (FloorNumbering == 1 && level == 0 && levels != 0) level = levels > 0 ? 1 : -1;
+  floor->number = (int16_t)level;
+  floor->baseLevel += height;
+  std::vector<POLY*> polys = PolysUnder(floor);
   // every point once: marked while it is moved
   for (POLY* p : polys)
     for (EDGE* e = p->edges; e; e = e->next)
@@ -42,10 +61,11 @@ void ShiftFloor(FLOOR* floor, double height, int levels) {
       }
   for (POLY* p : polys) {
     for (EDGE* e = p->edges; e; e = e->next) e->point->flags &= (uint8_t)~kVrtxMark;
-    if (p->plane && p->plane != HyperPlane) FitPolyPlane(p, kFitLeaveOld);
+    if (p->plane != HyperPlane) FitPolyPlane(p, kFitLeaveOld);
     p->viewStamp = 0;
   }
   ShiftHeight = height;
   if (floor->child) DoAllNode(floor->child, ShiftInstance, kMaskObjct, 0);
   DrawModel(&ModelHead);
+  return 1;
 }

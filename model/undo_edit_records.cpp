@@ -242,11 +242,9 @@ void PushUndoShift(FLOOR* floor, double height, int16_t levels) {
 
 static bool ReplayShift(UndoRecord* r, bool backwards) {
   auto* p = static_cast<UndoShiftPayload*>(UndoPayload(r));
-  if (backwards)
-    ShiftFloor(p->floor, -p->height, -p->levels);
-  else
-    ShiftFloor(p->floor, p->height, p->levels);
-  return true;
+  // a floor that can no longer be shifted (a polygon without plane) fails the replay
+  if (backwards) return ShiftFloor(p->floor, -p->height, -p->levels) != 0;
+  return ShiftFloor(p->floor, p->height, p->levels) != 0;
 }
 
 // ---- kinds 10 and 11: a merge -----------------------------------------------------------------

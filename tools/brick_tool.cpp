@@ -194,7 +194,11 @@ static void DrawBrickRubber(int erasing) {
   if (!erasing) BrickState.lastOffset = SignedOffset();
   TraceMasked(0x01000000, "\n\t%s height = %lf", erasing ? "CLEAR" : "DRAW",
               BuildDefaults.floorHeight);
-  double topLevel = outline->edges->point->pos.z + BrickState.lastOffset;
+  // the outline is drawn in input order here; the wall is built from it reversed, starting
+  // with its last-drawn vertex, whose level the common top takes
+  EDGE* lastDrawn = outline->edges;
+  while (lastDrawn->next) lastDrawn = lastDrawn->next;
+  double topLevel = lastDrawn->point->pos.z + BrickState.lastOffset;
   Vec3 previous = {0, 0, 0}, firstTop = {0, 0, 0};
   bool any = false;
   for (EDGE* e = outline->edges; e; e = e->next) {

@@ -599,12 +599,16 @@ int AssembleColumn() {
 int32_t Column(int32_t msg, int32_t arg) {
   ColumnStateRecord& c = ColumnState;
   switch (msg) {
-    case INI:
+    case INI: {
       if (!CurPlane) return 0;
       EndColumn();
       SolidState.toolCode = kToolColumn;
       SetFocusItem(kItemHeight);
-      return CallRubber(1, 1, kWaitForClick);
+      // the cross-section input is told it was chosen once it runs, as a tool the user picks
+      int started = CallRubber(1, 1, kWaitForClick);
+      if (started) NotifyToolSelected(1);
+      return started;
+    }
     case ASK:
       switch (arg) {
         case MOV:

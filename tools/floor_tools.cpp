@@ -82,8 +82,16 @@ int RenumberFloors(BUILD* building) {
 }
 
 static void ShiftRecorded(FLOOR* floor, double height, int levels) {
-  ShiftFloor(floor, height, levels);
-  PushUndoShift(floor, height, (int16_t)levels);
+  if (ShiftFloor(floor, height, levels)) PushUndoShift(floor, height, (int16_t)levels);
+}
+
+// Whether every floor of the building can be shifted; the first that cannot is reported
+// (internal error 9320). Checked before a copy or deletion changes anything, so that a
+// refused one leaves the building as it was.
+static int FloorsShiftable(BUILD* building) {
+  for (FLOOR* f : FloorsOf(building))
+    if (!CheckFloorShift(f)) return 0;
+  return 1;
 }
 
 // ---- copying and deleting floors ----------------------------------------------------------------
@@ -127,6 +135,7 @@ int CopyCurrentFloor() {
   Node* father = GetFather(CurFloor);
   if (!father || NodeKind(father) != kKindBuild) return 0;
   BUILD* building = static_cast<BUILD*>(father);
+  if (!FloorsShiftable(building)) return 0;
   FLOOR* copy = static_cast<FLOOR*>(CopyElemNode(source));
   if (!copy) {
     Unexpected(kMsgNoCopy);
@@ -173,6 +182,15 @@ int DeleteSelectedFloors() {
   if (!list) {
     Warning(kMsgDeleteCaption, kMsgNotOneFloor);
     return 0;
+  }
+  for (LINK* l = list; l; l = l->next) {
+    Node* father = GetFather(static_cast<Node*>(l->item));
+    if (!father || NodeKind(father) != kKindBuild) continue;
+    if (!FloorsShiftable(static_cast<BUILD*>(father))) {
+      FreeLinkList(&list);
+      FreeSelStructList();
+      return 0;
+    }
   }
   std::vector<BUILD*> separated;
   for (LINK* l = list; l; l = l->next) {

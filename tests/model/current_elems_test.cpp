@@ -402,7 +402,7 @@ TEST_F(CurrentElems, MovingUnderTheCurrentSlabCopiesTheWallWithItsPolygons) {
   EXPECT_EQ(NodeKind(copy->child), kKindObjct);
   EXPECT_EQ(PolysOf(copy->child).size(), 1u);
   BoxRecorder boxes;
-  EXPECT_EQ(MoveUnderCurrent(NewCvrtx(), target), nullptr);
+  EXPECT_EQ(MoveUnderCurrent(NewTerrain(), target), nullptr);  // a kind that is not copied
   EXPECT_EQ(Shown(boxes), (std::vector<std::string>{"m9200|m9209", "m9274|m9290"}));
 }
 

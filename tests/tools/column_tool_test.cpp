@@ -4,13 +4,16 @@
 // axis, constructor points at the axis's ends, one undo step; the step back to the previous
 // segment; Escape leaving nothing; ring containment; the top ring widened or narrowed by the
 // cursor or the locked offset, a pie's centre edges staying; the next cross-section drawn with
-// the regular-polygon input.
+// the regular-polygon input; the cross-section input told it was chosen once the column
+// started it.
 #include "tests/tools/tool_builders_fixture.h"
 
 #include "interaction/interaction.h"
 #include "panels/panels.h"
 
 #include <math.h>
+
+#include <algorithm>
 
 using namespace model_test;
 using namespace builders_test;
@@ -160,6 +163,37 @@ TEST_F(ColumnTool, EscapeLeavesTheModelAsItWas) {
   EXPECT_EQ(after[kCountPoly], before[kCountPoly]);
   EXPECT_EQ(after[kCountVrtx], before[kCountVrtx]);
   EXPECT_TRUE(NodesOfKind(&ModelHead, kKindObjct).empty());
+}
+
+// What the cross-section input hears of being started and chosen, in order; it runs as the
+// chosen input sub-type's own proc.
+std::vector<int32_t> InputHeard;
+int32_t HeardInput(int32_t msg, int32_t arg) {
+  if (msg == INI || msg == INP) InputHeard.push_back(msg);
+  return PolyInputProc(CurDrawMethod)(msg, arg);
+}
+
+TEST_F(ColumnTool, TheCrossSectionInputIsToldItWasChosenOnceItRuns) {
+  const int keptMethod = CurDrawMethod;
+  CurDrawMethod = kSubTypeCentre;  // the circle the column starts with
+  SetToolProc(kToolColumn, Column);
+  SetToolProc(1, HeardInput);
+  InputHeard.clear();
+  NextConstr = kToolColumn;
+  StartRubber();
+  EXPECT_NE(ConstrActive, 0);
+  EXPECT_EQ(CurConstr, 1) << "the cross-section input runs on top of the column";
+  auto started = std::find(InputHeard.begin(), InputHeard.end(), INI);
+  ASSERT_NE(started, InputHeard.end());
+  EXPECT_EQ(std::vector<int32_t>(started + 1, InputHeard.end()), std::vector<int32_t>{INP})
+      << "told once, after its start";
+  EndRubber(0);
+  EXPECT_EQ(ColumnStage(), 0);
+  EXPECT_EQ(RubberStack, nullptr);
+  EXPECT_EQ(TempPoly, nullptr);
+  SetToolProc(1, nullptr);
+  SetToolProc(kToolColumn, nullptr);
+  CurDrawMethod = keptMethod;
 }
 
 TEST_F(ColumnTool, ARingIsInsideAnotherOnlyWhollyAndOnItsPlane) {

@@ -22,7 +22,7 @@ namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(
     new model_test::Environment(tool_builders_test::StringsWith(
-        {9252, 9253, 9254, 9255, 9256, 9343, 9344, 9329, 9290})));
+        {9252, 9253, 9254, 9255, 9256, 9320, 9343, 9344, 9329, 9290})));
 
 // A slab of one square face at the height z.
 SLAB* SlabAt(double z, double x0 = 0) {
@@ -174,6 +174,58 @@ TEST_F(Floors, ShiftingAFloorMovesItsLibraryInstancesWithIt) {
   ShiftFloor(f, 4, 1);
   EXPECT_DOUBLE_EQ(instance->matrix.m[3][2], 4);
   EXPECT_DOUBLE_EQ(plain->matrix.m[3][2], 0);
+}
+
+// A floor whose second slab's face has lost its plane (as a damaged model may hold one) is
+// never shifted in part: a shift of it, and a copy or deletion that would shift it, are
+// refused with internal error 9320 and leave every floor, slab and the undo chain as they were.
+TEST_F(Floors, AFloorHoldingAPolygonWithoutPlaneIsNeitherShiftedNorMovedAside) {
+  struct Case {
+    const char* what;
+    int (*run)(FLOOR* damaged);
+  };
+  const Case cases[] = {
+      {"shifting it", [](FLOOR* damaged) { return ShiftFloor(damaged, 3, 1); }},
+      {"copying the floor below it above", [](FLOOR*) { return CopyCurrentFloor(); }},
+      {"deleting the floor below it", [](FLOOR*) { return DeleteSelectedFloors(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshBuilding();
+    DeselectAll();
+    FloorNumbering = 0;
+    std::vector<FLOOR*> floors = Stack({1, 0});
+    FLOOR* damaged = floors[0];
+    SLAB* planeless = SlabAt(damaged->baseLevel, 5);
+    InsertSiblingAfter(damaged->child, planeless);
+    POLY* face = planeless->chain;
+    RemoveFromPlane(face, face->plane);
+    ASSERT_EQ(face->plane, nullptr);
+    SetCurFloor(floors[1]);
+    SelectWhole(floors[1]);
+    Record();
+    std::vector<double> zs;
+    for (FLOOR* f : floors)
+      for (Node* n = f->child; n; n = NextSibling(n))
+        zs.push_back(static_cast<SLAB*>(n)->chain->edges->point->pos.z);
+    BoxRecorder boxes;
+    EXPECT_EQ(c.run(damaged), 0);
+    CloseUndoStep();
+    EXPECT_EQ(Shown(boxes), (std::vector<std::string>{"m9320|m9290"}));
+    EXPECT_EQ(Chain(), floors);
+    EXPECT_EQ(Levels(), (std::vector<int>{1, 0}));
+    EXPECT_DOUBLE_EQ(floors[0]->baseLevel, 3);
+    EXPECT_DOUBLE_EQ(floors[1]->baseLevel, 0);
+    std::vector<double> zsAfter;
+    for (FLOOR* f : floors)
+      for (Node* n = f->child; n; n = NextSibling(n))
+        zsAfter.push_back(static_cast<SLAB*>(n)->chain->edges->point->pos.z);
+    EXPECT_EQ(zsAfter, zs) << "no slab moved";
+    EXPECT_EQ(Undo.steps, 0) << "nothing recorded";
+    ClearUndoRedo();
+    Undo.levels = 0;
+    Undo.recording = 0;
+  }
 }
 
 // ---- copying ------------------------------------------------------------------------------------
