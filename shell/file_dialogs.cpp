@@ -318,7 +318,7 @@ static UINT_PTR CALLBACK FileDialogHook(HWND hook, UINT message, WPARAM wParam, 
 // is drawn again before the caller goes on. Other waiting messages (commands, input) stay in
 // the queue: they run when the caller is done, never inside it.
 static void RepaintAfterDialog(HWND owner) {
-  if (owner && IsWindow(owner)) UpdateWindow(owner);
+  if (owner && IsWindow(owner)) KX_CHECK(UpdateWindow(owner));
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT)) {
     if (msg.message == WM_QUIT) {

@@ -247,7 +247,7 @@ void SizePictures(HWND dialog) {
   for (const GridPicture& p : kGridPictures) {
     HBITMAP bitmap = LoadButtonBitmap(GetModuleHandleA(nullptr), p.name);
     BITMAP info;
-    if (bitmap && GetObjectA(bitmap, sizeof info, &info))
+    if (bitmap && KX_CHECK(GetObjectA(bitmap, sizeof info, &info)))
       FitControl(dialog, p.id, info.bmWidth, info.bmHeight < 0 ? -info.bmHeight : info.bmHeight);
     if (bitmap) KX_CHECK(DeleteObject(bitmap));
   }
@@ -425,11 +425,13 @@ void GridSnapSetup() {
 
 // The templates of these two are not among the resources: the call fails and nothing opens.
 void GridSetup() {
-  DialogBoxParamA(GetModuleHandleA(nullptr), "GridSetup", ViewWindow ? ViewWindow : MainFrameWindow,
-                  GridSnapDlgProc, 0);
+  KX_CHECK_NOT(DialogBoxParamA(GetModuleHandleA(nullptr), "GridSetup",
+                               ViewWindow ? ViewWindow : MainFrameWindow, GridSnapDlgProc, 0),
+               (INT_PTR)-1);
 }
 
 void SnapSetup() {
-  DialogBoxParamA(GetModuleHandleA(nullptr), "SnapSetup", ViewWindow ? ViewWindow : MainFrameWindow,
-                  GridSnapDlgProc, 0);
+  KX_CHECK_NOT(DialogBoxParamA(GetModuleHandleA(nullptr), "SnapSetup",
+                               ViewWindow ? ViewWindow : MainFrameWindow, GridSnapDlgProc, 0),
+               (INT_PTR)-1);
 }

@@ -65,10 +65,10 @@ void DrawPicture(const DRAWITEMSTRUCT* d, const char* name, bool overlay) {
                                        LR_CREATEDIBSECTION);
   if (!bitmap) return;
   BITMAP info;
-  GetObjectA(bitmap, sizeof info, &info);
+  KX_CHECK(GetObjectA(bitmap, sizeof info, &info));
   HDC memory = KX_CHECK(CreateCompatibleDC(d->hDC));
   if (memory) {
-    HGDIOBJ old = SelectObject(memory, bitmap);
+    HGDIOBJ old = KX_CHECK(SelectObject(memory, bitmap));
     int w = d->rcItem.right - d->rcItem.left, h = d->rcItem.bottom - d->rcItem.top;
     if (overlay) {
       COLORREF key = GetPixel(memory, 0, 0);
@@ -82,7 +82,7 @@ void DrawPicture(const DRAWITEMSTRUCT* d, const char* name, bool overlay) {
       KX_CHECK(StretchBlt(d->hDC, d->rcItem.left, d->rcItem.top, w, h, memory, 0, 0,
                           info.bmWidth, info.bmHeight, SRCCOPY));
     }
-    SelectObject(memory, old);
+    KX_CHECK(SelectObject(memory, old));
     KX_CHECK(DeleteDC(memory));
   }
   KX_CHECK(DeleteObject(bitmap));
@@ -262,7 +262,8 @@ INT_PTR CALLBACK LayerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 }  // namespace
 
 int LayerSetup() {
-  INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), "Layer", MainFrameWindow,
-                                   LayerDlgProc, 0);
+  INT_PTR result = KX_CHECK_NOT(
+      DialogBoxParamA(GetModuleHandleA(nullptr), "Layer", MainFrameWindow, LayerDlgProc, 0),
+      (INT_PTR)-1);
   return result == 1 ? 1 : 0;
 }

@@ -242,7 +242,7 @@ void GeneralTabParams::SetGammaPicture(HWND page) {
   if (!picture) return;
   if (first) {
     BITMAP info;
-    if (GetObjectA(picture, sizeof info, &info)) {
+    if (KX_CHECK(GetObjectA(picture, sizeof info, &info))) {
       FitControl(page, kIdGammaPicture, info.bmWidth, info.bmHeight);  // as every picture
       FitControl(page, kIdGamma, info.bmWidth, 0);
     }

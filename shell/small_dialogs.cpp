@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "core/sys_check.h"
 #include "display/redraw_service.h"
 #include "model/model.h"
 
@@ -417,7 +418,8 @@ INT_PTR CALLBACK AutoSaveDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 }
 
 int RunModal(const char* name, DLGPROC procedure) {
-  INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), name, OwnerWindow(), procedure, 0);
+  INT_PTR result = KX_CHECK_NOT(
+      DialogBoxParamA(GetModuleHandleA(nullptr), name, OwnerWindow(), procedure, 0), (INT_PTR)-1);
   return result == 1 ? 1 : 0;
 }
 

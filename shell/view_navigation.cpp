@@ -49,7 +49,7 @@ void RedrawView() {
   ++ViewRedraws;
   if (!ViewWindow) return;
   KX_CHECK(InvalidateRect(ViewWindow, nullptr, TRUE));
-  UpdateWindow(ViewWindow);
+  KX_CHECK(UpdateWindow(ViewWindow));
 }
 
 // The view window rebuilds the transformation of a changed view before it draws; the depth
