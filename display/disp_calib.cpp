@@ -263,7 +263,7 @@ void TimeCalibrationFlushes(HWND window, int watch) {
   SetTextAlign(memory, TA_CENTER);
   TEXTMETRICA metrics;
   memset(&metrics, 0, sizeof metrics);
-  GetTextMetricsA(memory, &metrics);
+  KX_CHECK(GetTextMetricsA(memory, &metrics));
   for (int digit = 9; digit >= 0; --digit) {
     char text[2] = {(char)('0' + digit), 0};
     KX_CHECK(TextOutA(memory, w / 2, (h - metrics.tmHeight) / 2 + Disp.viewTop, text, 1));

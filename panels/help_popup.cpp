@@ -139,9 +139,9 @@ void LayoutHelpText(HDC dc, const char* text, int draw, int left, int top, int* 
       if (q > p) {
         KX_CHECK(SelectObject(dc, depth > 0 ? emphasis : normal));
         SIZE size = {0, 0};
-        GetTextExtentPoint32A(dc, p, (int)(q - p), &size);
+        KX_CHECK(GetTextExtentPoint32A(dc, p, (int)(q - p), &size));
         TEXTMETRICA tm = {};
-        GetTextMetricsA(dc, &tm);
+        KX_CHECK(GetTextMetricsA(dc, &tm));
         lineWidth += size.cx;
         if (size.cy > lineHeight) lineHeight = size.cy;
         if (tm.tmAscent > ascent) ascent = tm.tmAscent;
@@ -152,7 +152,7 @@ void LayoutHelpText(HDC dc, const char* text, int draw, int left, int top, int* 
     if (lineHeight == 0) {
       KX_CHECK(SelectObject(dc, nesting > 0 ? emphasis : normal));
       SIZE size = {0, 0};
-      GetTextExtentPoint32A(dc, "WwQq", 4, &size);
+      KX_CHECK(GetTextExtentPoint32A(dc, "WwQq", 4, &size));
       lineHeight = size.cy;
     }
     // pass 2: the pieces written on one base line
@@ -164,9 +164,9 @@ void LayoutHelpText(HDC dc, const char* text, int draw, int left, int top, int* 
         if (q > p) {
           KX_CHECK(SelectObject(dc, nesting > 0 ? emphasis : normal));
           SIZE size = {0, 0};
-          GetTextExtentPoint32A(dc, p, (int)(q - p), &size);
+          KX_CHECK(GetTextExtentPoint32A(dc, p, (int)(q - p), &size));
           TEXTMETRICA tm = {};
-          GetTextMetricsA(dc, &tm);
+          KX_CHECK(GetTextMetricsA(dc, &tm));
           KX_CHECK(TextOutA(dc, x, top + total + ascent - tm.tmAscent, p, (int)(q - p)));
           x += size.cx;
         }
@@ -282,7 +282,7 @@ static void PlaceBesideRect(HWND owner, HWND reference, const RECT* r, int w, in
     if (*y + h > c.bottom - 20) *y = c.bottom - 20 - h;
   }
   POINT p = {*x, *y};
-  if (reference) ClientToScreen(reference, &p);
+  if (reference) KX_CHECK(ClientToScreen(reference, &p));
   *x = p.x;
   *y = p.y;
 }

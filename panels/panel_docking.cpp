@@ -120,7 +120,7 @@ void StartPanelMove(int kind, int x, int y) {
   }
   PanelDrag.window = window;
   POINT p = {x, y};
-  ScreenToClient(window, &p);
+  KX_CHECK(ScreenToClient(window, &p));
   PanelDrag.start = PanelDrag.last = p;
   PanelPaint.anyPanelMoving = 1;
   KX_CHECK(SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0,
@@ -136,8 +136,8 @@ void StartPanelMove(int kind, int x, int y) {
   PanelDrag.wholeClip = area;
   RECT narrow = area;
   POINT freeTopLeft = {FreeArea.left, FreeArea.top}, freeBottomRight = {FreeArea.right, FreeArea.bottom};
-  ClientToScreen(MainFrameWindow, &freeTopLeft);
-  ClientToScreen(MainFrameWindow, &freeBottomRight);
+  KX_CHECK(ClientToScreen(MainFrameWindow, &freeTopLeft));
+  KX_CHECK(ClientToScreen(MainFrameWindow, &freeBottomRight));
   if (!(row->docks & kSideLeft)) narrow.left = freeTopLeft.x + 1;
   if (!(row->docks & kSideTop)) narrow.top = freeTopLeft.y + 1;
   if (!(row->docks & kSideRight)) narrow.right = freeBottomRight.x - 1;
@@ -923,7 +923,7 @@ void SwitchPanelRow(int border) {
   RECT oldRect = {old->left, old->top, old->right, old->bottom};
   POINT cursor;
   GetCursorPos(&cursor);
-  if (MainFrameWindow) ScreenToClient(MainFrameWindow, &cursor);
+  if (MainFrameWindow) KX_CHECK(ScreenToClient(MainFrameWindow, &cursor));
   UnlinkShownRow(panel);
   DestroyItemControls(panel);
   panel->currentRow = next;

@@ -125,7 +125,7 @@ static int FontHeight(HFONT font) {
   HDC dc = KX_CHECK(GetDC(nullptr));
   HGDIOBJ old = KX_CHECK(SelectObject(dc, font));
   TEXTMETRICA tm = {};
-  GetTextMetricsA(dc, &tm);
+  KX_CHECK(GetTextMetricsA(dc, &tm));
   KX_CHECK(SelectObject(dc, old));
   KX_CHECK(ReleaseDC(nullptr, dc));
   return tm.tmHeight;

@@ -220,7 +220,7 @@ static void PaintValueField(HDC dc, PanelButton* b) {
   int length = (int)strlen(text);
   HGDIOBJ oldFont = KX_CHECK(SelectObject(dc, PanelFontOf(item->look)));
   SIZE extent = {0, 0};
-  GetTextExtentPoint32A(dc, text, length, &extent);
+  KX_CHECK(GetTextExtentPoint32A(dc, text, length, &extent));
   int margin = ScaleConfigSize(item->state & 15, PanelScaleFactor());
   int room = box.right - box.left + 1 - extent.cx;
   int offset;
@@ -430,7 +430,7 @@ void PaintPanelFrame(HDC dc, const RECT* rect, PanelWindow* panel) {
     HGDIOBJ oldFont = KX_CHECK(SelectObject(dc, PanelFontOf(set ? set->styles[12] : 0)));
     SIZE extent = {0, 0};
     int length = (int)strlen(title);
-    GetTextExtentPoint32A(dc, title, length, &extent);
+    KX_CHECK(GetTextExtentPoint32A(dc, title, length, &extent));
     RECT clip = caption;
     clip.right -= h - 2;
     int oldMode = SetBkMode(dc, OPAQUE);

@@ -297,7 +297,7 @@ static void SizeValueItem(PanelItem* item, HDC dc) {
   text[sizeof text - 1] = 0;
   item->width = item->height = 0;
   SIZE size;
-  if (text[0] && GetTextExtentPoint32A(dc, text, (int)strlen(text), &size)) {
+  if (text[0] && KX_CHECK(GetTextExtentPoint32A(dc, text, (int)strlen(text), &size))) {
     int w = size.cx, h = size.cy;
     if ((item->state >> 8) & 3) w += Scaled(2 * (item->state & 15));
     item->width = (int16_t)(w + 2);

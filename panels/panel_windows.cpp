@@ -437,7 +437,7 @@ int MeasureCombo(PanelItem* item, int entry, int* width, int* height) {
   auto measure = [&](const ComboRequest& rq) {
     if (!dc || !rq.text) return;
     SIZE size;
-    if (GetTextExtentPoint32A(dc, rq.text, (int)strlen(rq.text), &size)) {
+    if (KX_CHECK(GetTextExtentPoint32A(dc, rq.text, (int)strlen(rq.text), &size))) {
       if (size.cx > w) w = size.cx;
       if (size.cy > h) h = size.cy;
     }

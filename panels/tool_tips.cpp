@@ -102,7 +102,7 @@ static void ShowTip(PanelButton* button) {
   HDC dc = KX_CHECK(GetDC(nullptr));
   HGDIOBJ old = KX_CHECK(SelectObject(dc, HelpStyleFont(15)));
   SIZE size = {0, 0};
-  GetTextExtentPoint32A(dc, ToolTip.text, (int)strlen(ToolTip.text), &size);
+  KX_CHECK(GetTextExtentPoint32A(dc, ToolTip.text, (int)strlen(ToolTip.text), &size));
   KX_CHECK(SelectObject(dc, old));
   KX_CHECK(ReleaseDC(nullptr, dc));
   int w = size.cx + kTipPadding, h = size.cy + kTipPadding;
@@ -269,7 +269,7 @@ POINT PlaceBesideButton(const PanelButton* button, int w, int h) {
   POINT centre = {(view.left + view.right) / 2, (view.top + view.bottom) / 2};
   PanelWindow* panel = button ? button->panel : nullptr;
   if (!panel || !panel->window || !panel->currentRow) {
-    if (MainFrameWindow) ClientToScreen(MainFrameWindow, &centre);
+    if (MainFrameWindow) KX_CHECK(ClientToScreen(MainFrameWindow, &centre));
     return centre;
   }
   enum { kRight, kBelow, kLeft, kAbove } place = kBelow;
@@ -300,7 +300,7 @@ POINT PlaceBesideButton(const PanelButton* button, int w, int h) {
     case kLeft: at = {button->left - w - 1, midY}; break;
     case kAbove: at = {midX, button->top - h - 1}; break;
   }
-  ClientToScreen(panel->window, &at);
+  KX_CHECK(ClientToScreen(panel->window, &at));
   if (MainFrameWindow) {
     RECT c;
     KX_CHECK(GetClientRect(MainFrameWindow, &c));
@@ -324,7 +324,7 @@ static PanelButton* PressedButtonOf(PanelWindow* panel) {
 
 static void MeasureLine(HDC dc, const char* text, int* w, int* h) {
   SIZE size = {0, 0};
-  GetTextExtentPoint32A(dc, text, (int)strlen(text), &size);
+  KX_CHECK(GetTextExtentPoint32A(dc, text, (int)strlen(text), &size));
   *w = size.cx;
   *h = size.cy;
 }

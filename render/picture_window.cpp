@@ -87,7 +87,7 @@ int ShowPicture(const char* title, const char* file) {
   BITMAP b;
   KX_CHECK(GetObjectA(picture, sizeof b, &b));
   POINT corner = {0, 0};
-  if (ViewWindow) ClientToScreen(ViewWindow, &corner);
+  if (ViewWindow) KX_CHECK(ClientToScreen(ViewWindow, &corner));
   int width, height;
   OuterSize(b.bmWidth, b.bmHeight, &width, &height);
   const char* caption = title ? title : file;

@@ -470,7 +470,7 @@ bool BrowseFileField(HWND dialog, int editId, int titleId, int isSave, const cha
                         : OpenFileDlg(dialog, title, list, first ? first + 2 : nullptr, proposal,
                                       nullptr, nullptr);
   bool changed = chosen && lstrcmpiA(chosen, proposal) != 0;
-  if (changed) SetDlgItemTextA(dialog, editId, chosen);
+  if (changed) KX_CHECK(SetDlgItemTextA(dialog, editId, chosen));
   Free(title);
   Free(resolved);
   Free(reduced);
@@ -498,13 +498,13 @@ void ReadAngleField(HWND dialog, int id, double* value) {
 void ShowLengthField(HWND dialog, int id, const double* value) {
   char text[kFormattedSize] = "";
   FormatLength(text, *value);
-  SetDlgItemTextA(dialog, id, text);
+  KX_CHECK(SetDlgItemTextA(dialog, id, text));
 }
 
 void ShowAngleField(HWND dialog, int id, const double* value) {
   char text[kFormattedSize] = "";
   FormatAngle(text, *value);
-  SetDlgItemTextA(dialog, id, text);
+  KX_CHECK(SetDlgItemTextA(dialog, id, text));
 }
 
 // The field read as an unsigned number (blanks around it allowed); false for anything else,
@@ -533,7 +533,7 @@ void ReadCountField(HWND dialog, int id, int32_t* value) {
 void ShowIntField(HWND dialog, int id, const int32_t* value) {
   char text[16];
   snprintf(text, sizeof text, "%d", (int)*value);
-  SetDlgItemTextA(dialog, id, text);
+  KX_CHECK(SetDlgItemTextA(dialog, id, text));
 }
 
 LRESULT SendMessageTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -110,7 +110,7 @@ void GetShortHelpCode(int mainTool, int subTool, char* out) {
 
 static int TextWidth(HDC dc, int characters) {
   SIZE size = {0, 0};
-  GetTextExtentPoint32A(dc, "QQQQQQQQ.QQQ", characters, &size);
+  KX_CHECK(GetTextExtentPoint32A(dc, "QQQQQQQQ.QQQ", characters, &size));
   return size.cx;
 }
 
@@ -188,9 +188,9 @@ static void DrawLines(HDC dc, const RECT& box, const char* text, int align, COLO
     if (*p == '\n') ++lines;
   if (!lines) return;
   TEXTMETRICA tm;
-  GetTextMetricsA(dc, &tm);
+  KX_CHECK(GetTextMetricsA(dc, &tm));
   SIZE q = {0, 0};
-  GetTextExtentPoint32A(dc, "Q", 1, &q);
+  KX_CHECK(GetTextExtentPoint32A(dc, "Q", 1, &q));
   int margin = q.cx;
   int y = (box.top + box.bottom - lines * tm.tmHeight) / 2;
   SetBkMode(dc, TRANSPARENT);
@@ -199,7 +199,7 @@ static void DrawLines(HDC dc, const RECT& box, const char* text, int align, COLO
     if (*p != '\n') continue;
     int n = (int)(p - line);
     SIZE extent = {0, 0};
-    GetTextExtentPoint32A(dc, line, n, &extent);
+    KX_CHECK(GetTextExtentPoint32A(dc, line, n, &extent));
     int x = box.left + margin;
     int room = box.right - box.left - 2 * margin;
     if (align == 1) x = box.left + (box.right - box.left - extent.cx) / 2;

@@ -41,9 +41,9 @@ void FillRows(HWND dialog) {
     const LayerRecord& layer = LayerTable[LayerFirstRow + r];
     char number[16];
     snprintf(number, sizeof number, "%d", LayerFirstRow + r + 1);
-    SetDlgItemTextA(dialog, kIdRowCheck + r, number);
-    CheckDlgButton(dialog, kIdRowCheck + r, layer.state);
-    SetDlgItemTextA(dialog, kIdRowName + r, layer.name);
+    KX_CHECK(SetDlgItemTextA(dialog, kIdRowCheck + r, number));
+    KX_CHECK(CheckDlgButton(dialog, kIdRowCheck + r, layer.state));
+    KX_CHECK(SetDlgItemTextA(dialog, kIdRowName + r, layer.name));
     for (int c = 0; c < kLayerKindCount; ++c)
       KX_CHECK(InvalidateRect(GetDlgItem(dialog, kIdCell + 16 * c + r), nullptr, FALSE));
   }
@@ -211,7 +211,7 @@ void CloseLayerDialog(HWND dialog, int ok) {
     LayerUsedCount = Snapshot.usedCount;
   }
   Pending.clear();
-  EndDialog(dialog, ok);
+  KX_CHECK(EndDialog(dialog, ok));
   ShowLayerChange();
 }
 

@@ -784,16 +784,16 @@ static void ArrangeSaveLoadControls(HWND hook) {
 }
 
 static void ShowSaveParts(HWND hook) {
-  CheckDlgButton(hook, kBoxModel, SaveSwitches[0] ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(hook, kBoxTerrain, SaveSwitches[1] ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(hook, kBoxTexture, SaveSwitches[2] ? BST_CHECKED : BST_UNCHECKED);
+  KX_CHECK(CheckDlgButton(hook, kBoxModel, SaveSwitches[0] ? BST_CHECKED : BST_UNCHECKED));
+  KX_CHECK(CheckDlgButton(hook, kBoxTerrain, SaveSwitches[1] ? BST_CHECKED : BST_UNCHECKED));
+  KX_CHECK(CheckDlgButton(hook, kBoxTexture, SaveSwitches[2] ? BST_CHECKED : BST_UNCHECKED));
 }
 
 static UINT_PTR OnSaveLoadCommand(HWND hook, int id) {
   if (id >= kBoxModel && id <= kBoxTexture) {
     int32_t& on = SaveSwitches[id - kBoxModel];
     on = on ? 0 : 1;
-    CheckDlgButton(hook, id, on ? BST_CHECKED : BST_UNCHECKED);
+    KX_CHECK(CheckDlgButton(hook, id, on ? BST_CHECKED : BST_UNCHECKED));
     return 1;
   }
   if (id == kButtonMerge) {

@@ -165,7 +165,7 @@ static int MakeCloseButton(HINSTANCE instance) {
   SIZE extent = {40, 14};
   if (dc) {
     HGDIOBJ old = KX_CHECK(SelectObject(dc, ButtonFont));
-    GetTextExtentPoint32A(dc, label, (int)strlen(label), &extent);
+    KX_CHECK(GetTextExtentPoint32A(dc, label, (int)strlen(label), &extent));
     KX_CHECK(SelectObject(dc, old));
     KX_CHECK(ReleaseDC(StartupWindow, dc));
   }
