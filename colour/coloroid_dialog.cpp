@@ -130,10 +130,10 @@ void FillPaletteRecord(int screenColours) {
   Dlg.record->palNumEntries = 256;
   bool copied = false;
   if (screenColours == 256) {
-    HDC screen = GetDC(nullptr);
+    HDC screen = KX_CHECK(GetDC(nullptr));
     if (screen) {
-      copied = GetSystemPaletteEntries(screen, 0, 256, Dlg.record->palPalEntry) == 256;
-      ReleaseDC(nullptr, screen);
+      copied = KX_CHECK(GetSystemPaletteEntries(screen, 0, 256, Dlg.record->palPalEntry)) == 256;
+      KX_CHECK(ReleaseDC(nullptr, screen));
     }
   }
   if (!copied) {
@@ -150,18 +150,18 @@ void FillPaletteRecord(int screenColours) {
 
 // The count of colours of the screen: its palette size on a palette device.
 int ScreenColours() {
-  HDC screen = GetDC(nullptr);
+  HDC screen = KX_CHECK(GetDC(nullptr));
   if (!screen) return 0;
   int n = (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) ? GetDeviceCaps(screen, SIZEPALETTE)
                                                             : GetDeviceCaps(screen, NUMCOLORS);
-  ReleaseDC(nullptr, screen);
+  KX_CHECK(ReleaseDC(nullptr, screen));
   return n < 0 ? 2048 : n;
 }
 
 void RealizeIn(HDC dc) {
-  SelectPalette(dc, Dlg.palette, FALSE);
-  UnrealizeObject(Dlg.palette);
-  RealizePalette(dc);
+  KX_CHECK(SelectPalette(dc, Dlg.palette, FALSE));
+  KX_CHECK(UnrealizeObject(Dlg.palette));
+  KX_CHECK_NOT(RealizePalette(dc), GDI_ERROR);
 }
 
 void ClampColumn() {
@@ -180,19 +180,19 @@ void LoadHuePage() {
     SetEntry(slot + kSlotToIndex, SlotRGB(slot), PC_NOCOLLAPSE);
   ClampColumn();
   SetEntry(kSelectedIndex, SlotRGB(SelectedSlot()), PC_RESERVED);
-  if (Dlg.palette) DeleteObject(Dlg.palette);
+  if (Dlg.palette) KX_CHECK(DeleteObject(Dlg.palette));
   Dlg.palette = KX_CHECK(CreatePalette(Dlg.record));
   if (Dlg.dialog && Dlg.palette) {
-    HDC dc = GetDC(Dlg.dialog);
-    HPALETTE old = SelectPalette(dc, Dlg.palette, FALSE);
-    UnrealizeObject(Dlg.palette);
-    RealizePalette(dc);
-    SelectPalette(dc, old, FALSE);
-    ReleaseDC(Dlg.dialog, dc);
+    HDC dc = KX_CHECK(GetDC(Dlg.dialog));
+    HPALETTE old = KX_CHECK(SelectPalette(dc, Dlg.palette, FALSE));
+    KX_CHECK(UnrealizeObject(Dlg.palette));
+    KX_CHECK_NOT(RealizePalette(dc), GDI_ERROR);
+    KX_CHECK(SelectPalette(dc, old, FALSE));
+    KX_CHECK(ReleaseDC(Dlg.dialog, dc));
   }
 }
 
-HBRUSH IndexBrush(int index) { return CreateSolidBrush(PALETTEINDEX(index)); }
+HBRUSH IndexBrush(int index) { return KX_CHECK(CreateSolidBrush(PALETTEINDEX(index))); }
 
 // ---- drawing -------------------------------------------------------------------------------------
 
@@ -200,25 +200,25 @@ HBRUSH IndexBrush(int index) { return CreateSolidBrush(PALETTEINDEX(index)); }
 void DrawCellFrame(HDC dc, const RECT& r, int index, int frame) {
   if (index) {
     HBRUSH brush = IndexBrush(index);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
-    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-    Rectangle(dc, r.left, r.top, r.right + 1, r.bottom + 1);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(brush);
+    HGDIOBJ oldBrush = KX_CHECK(SelectObject(dc, brush));
+    HGDIOBJ oldPen = KX_CHECK(SelectObject(dc, GetStockObject(NULL_PEN)));
+    KX_CHECK(Rectangle(dc, r.left, r.top, r.right + 1, r.bottom + 1));
+    KX_CHECK(SelectObject(dc, oldPen));
+    KX_CHECK(SelectObject(dc, oldBrush));
+    KX_CHECK(DeleteObject(brush));
   }
   if (!frame) return;
   HGDIOBJ light = frame > 0 ? (HGDIOBJ)Dlg.whitePen : GetStockObject(BLACK_PEN);
   HGDIOBJ dark = frame > 0 ? GetStockObject(BLACK_PEN) : (HGDIOBJ)Dlg.whitePen;
-  HGDIOBJ old = SelectObject(dc, light);
-  MoveToEx(dc, r.left, r.bottom - 1, nullptr);
-  LineTo(dc, r.left, r.top);
-  LineTo(dc, r.right, r.top);
-  SelectObject(dc, dark);
-  MoveToEx(dc, r.right - 1, r.top + 1, nullptr);
-  LineTo(dc, r.right - 1, r.bottom - 1);
-  LineTo(dc, r.left, r.bottom - 1);
-  SelectObject(dc, old);
+  HGDIOBJ old = KX_CHECK(SelectObject(dc, light));
+  KX_CHECK(MoveToEx(dc, r.left, r.bottom - 1, nullptr));
+  KX_CHECK(LineTo(dc, r.left, r.top));
+  KX_CHECK(LineTo(dc, r.right, r.top));
+  KX_CHECK(SelectObject(dc, dark));
+  KX_CHECK(MoveToEx(dc, r.right - 1, r.top + 1, nullptr));
+  KX_CHECK(LineTo(dc, r.right - 1, r.bottom - 1));
+  KX_CHECK(LineTo(dc, r.left, r.bottom - 1));
+  KX_CHECK(SelectObject(dc, old));
 }
 
 // The rectangle of a cell with the even cell sizes of the marks.
@@ -231,39 +231,39 @@ RECT EvenCellRect(int gridRow, int column) {
 
 void MarkFieldCell(int on) {
   if (!Dlg.field) return;
-  HDC dc = GetDC(Dlg.field);
-  HPALETTE old = SelectPalette(dc, Dlg.palette, FALSE);
-  RealizePalette(dc);
+  HDC dc = KX_CHECK(GetDC(Dlg.field));
+  HPALETTE old = KX_CHECK(SelectPalette(dc, Dlg.palette, FALSE));
+  KX_CHECK_NOT(RealizePalette(dc), GDI_ERROR);
   int slot = SelectedSlot();
   if (slot != kOutsideGamut)
     DrawCellFrame(dc, EvenCellRect(Dlg.gridRow, Dlg.column), slot + kSlotToIndex, on ? -1 : 1);
-  SelectPalette(dc, old, FALSE);
-  ReleaseDC(Dlg.field, dc);
+  KX_CHECK(SelectPalette(dc, old, FALSE));
+  KX_CHECK(ReleaseDC(Dlg.field, dc));
 }
 
 void PaintField(HDC dc) {
   RealizeIn(dc);
   int w = (Dlg.fieldRect.right - Dlg.fieldRect.left) / kGrid;
   int h = (Dlg.fieldRect.bottom - Dlg.fieldRect.top) / kGrid;
-  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+  HGDIOBJ oldPen = KX_CHECK(SelectObject(dc, GetStockObject(BLACK_PEN)));
   for (int g = 0; g < kGrid; ++g) {
     for (int c = 0; c < kGrid; ++c) {
       int slot = Cell(Dlg.row, g, c);
       if (slot == kOutsideGamut) break;
       int x = Dlg.fieldRect.left + c * w, y = Dlg.fieldRect.top + g * h;
       HBRUSH brush = IndexBrush(slot + kSlotToIndex);
-      HGDIOBJ oldBrush = SelectObject(dc, brush);
-      SelectObject(dc, GetStockObject(BLACK_PEN));
-      Rectangle(dc, x + 1, y + 1, x + w, y + h);
-      SelectObject(dc, Dlg.whitePen);
-      MoveToEx(dc, x + 2, y + h - 2, nullptr);
-      LineTo(dc, x + 2, y + 2);
-      LineTo(dc, x + w - 1, y + 2);
-      SelectObject(dc, oldBrush);
-      DeleteObject(brush);
+      HGDIOBJ oldBrush = KX_CHECK(SelectObject(dc, brush));
+      KX_CHECK(SelectObject(dc, GetStockObject(BLACK_PEN)));
+      KX_CHECK(Rectangle(dc, x + 1, y + 1, x + w, y + h));
+      KX_CHECK(SelectObject(dc, Dlg.whitePen));
+      KX_CHECK(MoveToEx(dc, x + 2, y + h - 2, nullptr));
+      KX_CHECK(LineTo(dc, x + 2, y + 2));
+      KX_CHECK(LineTo(dc, x + w - 1, y + 2));
+      KX_CHECK(SelectObject(dc, oldBrush));
+      KX_CHECK(DeleteObject(brush));
     }
   }
-  SelectObject(dc, oldPen);
+  KX_CHECK(SelectObject(dc, oldPen));
 }
 
 POINT OnCircle(int cx, int cy, double radius, double angle) {
@@ -271,11 +271,11 @@ POINT OnCircle(int cx, int cy, double radius, double angle) {
 }
 
 void Disc(HDC dc, int cx, int cy, int radius, HBRUSH brush, HGDIOBJ pen) {
-  HGDIOBJ oldBrush = SelectObject(dc, brush);
-  HGDIOBJ oldPen = SelectObject(dc, pen);
-  Ellipse(dc, cx - radius, cy - radius, cx + radius + 1, cy + radius + 1);
-  SelectObject(dc, oldPen);
-  SelectObject(dc, oldBrush);
+  HGDIOBJ oldBrush = KX_CHECK(SelectObject(dc, brush));
+  HGDIOBJ oldPen = KX_CHECK(SelectObject(dc, pen));
+  KX_CHECK(Ellipse(dc, cx - radius, cy - radius, cx + radius + 1, cy + radius + 1));
+  KX_CHECK(SelectObject(dc, oldPen));
+  KX_CHECK(SelectObject(dc, oldBrush));
 }
 
 // A pie of the sector from angle a to angle b (clockwise from straight up).
@@ -285,8 +285,9 @@ void SectorPie(HDC dc, int cx, int cy, int radius, double a, double b, bool wide
     to.x += to.x > from.x ? 1 : -1;
     to.y += to.y > from.y ? 1 : -1;
   }
-  SetArcDirection(dc, AD_CLOCKWISE);
-  Pie(dc, cx - radius, cy - radius, cx + radius + 1, cy + radius + 1, from.x, from.y, to.x, to.y);
+  KX_CHECK(SetArcDirection(dc, AD_CLOCKWISE));
+  KX_CHECK(Pie(dc, cx - radius, cy - radius, cx + radius + 1, cy + radius + 1, from.x, from.y, to.x,
+               to.y));
 }
 
 void CircleCentre(int* cx, int* cy) {
@@ -301,22 +302,22 @@ void DrawHueMarker(HDC dc) {
   const double step = 2 * kPi / kColoroidHueRows;
   HBRUSH background = IndexBrush(kLightGreyIndex);
   Disc(dc, cx, cy, (R + r) / 2, background, GetStockObject(BLACK_PEN));
-  DeleteObject(background);
+  KX_CHECK(DeleteObject(background));
   HBRUSH hue = IndexBrush(kFirstHueIndex + Dlg.row);
   Disc(dc, cx, cy, r, hue, GetStockObject(NULL_PEN));
-  HGDIOBJ oldBrush = SelectObject(dc, hue);
-  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+  HGDIOBJ oldBrush = KX_CHECK(SelectObject(dc, hue));
+  HGDIOBJ oldPen = KX_CHECK(SelectObject(dc, GetStockObject(NULL_PEN)));
   SectorPie(dc, cx, cy, R - (R - r) / 4, Dlg.row * step, (Dlg.row + 1) * step, false);
-  SelectObject(dc, GetStockObject(BLACK_PEN));
+  KX_CHECK(SelectObject(dc, GetStockObject(BLACK_PEN)));
   for (int edge = 0; edge < 2; ++edge) {
     double a = (Dlg.row + edge) * step;
     POINT outer = OnCircle(cx, cy, R, a), inner = OnCircle(cx, cy, r, a);
-    MoveToEx(dc, outer.x, outer.y, nullptr);
-    LineTo(dc, inner.x, inner.y);
+    KX_CHECK(MoveToEx(dc, outer.x, outer.y, nullptr));
+    KX_CHECK(LineTo(dc, inner.x, inner.y));
   }
-  SelectObject(dc, oldPen);
-  SelectObject(dc, oldBrush);
-  DeleteObject(hue);
+  KX_CHECK(SelectObject(dc, oldPen));
+  KX_CHECK(SelectObject(dc, oldBrush));
+  KX_CHECK(DeleteObject(hue));
 }
 
 void PaintCircle(HDC dc) {
@@ -325,42 +326,42 @@ void PaintCircle(HDC dc) {
   CircleCentre(&cx, &cy);
   const int R = Dlg.outerRadius, r = Dlg.innerRadius;
   const double step = 2 * kPi / kColoroidHueRows;
-  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+  HGDIOBJ oldPen = KX_CHECK(SelectObject(dc, GetStockObject(NULL_PEN)));
   for (int i = 0; i < kColoroidHueRows; ++i) {
     HBRUSH brush = IndexBrush(kFirstHueIndex + i);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    HGDIOBJ oldBrush = KX_CHECK(SelectObject(dc, brush));
     SectorPie(dc, cx, cy, R, i * step, (i + 1) * step, true);
-    SelectObject(dc, oldBrush);
-    DeleteObject(brush);
+    KX_CHECK(SelectObject(dc, oldBrush));
+    KX_CHECK(DeleteObject(brush));
   }
-  SelectObject(dc, GetStockObject(BLACK_PEN));
+  KX_CHECK(SelectObject(dc, GetStockObject(BLACK_PEN)));
   for (int i = 0; i < kColoroidHueRows; ++i) {
     POINT p = OnCircle(cx, cy, R, i * step);
-    MoveToEx(dc, p.x, p.y, nullptr);
-    LineTo(dc, cx, cy);
+    KX_CHECK(MoveToEx(dc, p.x, p.y, nullptr));
+    KX_CHECK(LineTo(dc, cx, cy));
   }
   Disc(dc, cx, cy, R, (HBRUSH)GetStockObject(NULL_BRUSH), GetStockObject(BLACK_PEN));
   HBRUSH background = IndexBrush(kLightGreyIndex), ring = IndexBrush(kRingIndex);
   Disc(dc, cx, cy, (R + r) / 2, background, GetStockObject(NULL_PEN));
   Disc(dc, cx, cy, r, ring, GetStockObject(NULL_PEN));
-  DeleteObject(background);
-  DeleteObject(ring);
-  SelectObject(dc, oldPen);
+  KX_CHECK(DeleteObject(background));
+  KX_CHECK(DeleteObject(ring));
+  KX_CHECK(SelectObject(dc, oldPen));
   DrawHueMarker(dc);
 }
 
 void PaintSample(HDC dc) {
   RealizeIn(dc);
   HBRUSH brush = IndexBrush(kSelectedIndex);
-  HGDIOBJ oldBrush = SelectObject(dc, brush);
-  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+  HGDIOBJ oldBrush = KX_CHECK(SelectObject(dc, brush));
+  HGDIOBJ oldPen = KX_CHECK(SelectObject(dc, GetStockObject(NULL_PEN)));
   const RECT& r = Dlg.sampleRect;
-  Rectangle(dc, r.left, r.top, r.right + 1, r.bottom + 1);
-  SelectObject(dc, oldPen);
-  SelectObject(dc, oldBrush);
-  DeleteObject(brush);
+  KX_CHECK(Rectangle(dc, r.left, r.top, r.right + 1, r.bottom + 1));
+  KX_CHECK(SelectObject(dc, oldPen));
+  KX_CHECK(SelectObject(dc, oldBrush));
+  KX_CHECK(DeleteObject(brush));
   RECT frame = r;
-  DrawEdge(dc, &frame, EDGE_SUNKEN, BF_RECT);
+  KX_CHECK(DrawEdge(dc, &frame, EDGE_SUNKEN, BF_RECT));
 }
 
 void ShowColorTexts() {
@@ -368,18 +369,20 @@ void ShowColorTexts() {
   int d = Dlg.row >= 20 ? Dlg.row + 1 : Dlg.row;
   char text[16];
   snprintf(text, sizeof text, "%d", (d / 7) * 10 + d % 7 + 10);
-  SetDlgItemTextA(Dlg.dialog, kItemHueText, text);
+  KX_CHECK(SetDlgItemTextA(Dlg.dialog, kItemHueText, text));
   snprintf(text, sizeof text, "%d", Dlg.column * 5);
-  SetDlgItemTextA(Dlg.dialog, kItemSaturationText, text);
+  KX_CHECK(SetDlgItemTextA(Dlg.dialog, kItemSaturationText, text));
   snprintf(text, sizeof text, "%d", 100 - Dlg.gridRow * 5);
-  SetDlgItemTextA(Dlg.dialog, kItemLightnessText, text);
+  KX_CHECK(SetDlgItemTextA(Dlg.dialog, kItemLightnessText, text));
 }
 
 void UpdateSample() {
   ClampColumn();
   SetEntry(kSelectedIndex, SlotRGB(SelectedSlot()), PC_RESERVED);
-  if (Dlg.palette) AnimatePalette(Dlg.palette, kSelectedIndex, 1, &Dlg.record->palPalEntry[kSelectedIndex]);
-  if (Dlg.sample) InvalidateRect(Dlg.sample, nullptr, FALSE);
+  if (Dlg.palette)
+    KX_CHECK(
+        AnimatePalette(Dlg.palette, kSelectedIndex, 1, &Dlg.record->palPalEntry[kSelectedIndex]));
+  if (Dlg.sample) KX_CHECK(InvalidateRect(Dlg.sample, nullptr, FALSE));
   ShowColorTexts();
 }
 
@@ -392,9 +395,9 @@ void ChangeHue(int delta) {
   if (Dlg.column >= n) Dlg.column = n - 1;
   LoadHuePage();
   if (Dlg.field) {
-    HDC dc = GetDC(Dlg.field);
-    HPALETTE old = SelectPalette(dc, Dlg.palette, FALSE);
-    RealizePalette(dc);
+    HDC dc = KX_CHECK(GetDC(Dlg.field));
+    HPALETTE old = KX_CHECK(SelectPalette(dc, Dlg.palette, FALSE));
+    KX_CHECK_NOT(RealizePalette(dc), GDI_ERROR);
     HBRUSH background = IndexBrush(kLightGreyIndex);
     for (int g = 0; g < kGrid; ++g) {
       int c = 0;
@@ -411,22 +414,22 @@ void ChangeHue(int delta) {
         r.top -= 1;
         r.right += 1;
         r.bottom += 1;
-        FillRect(dc, &r, background);
+        KX_CHECK(FillRect(dc, &r, background));
       }
     }
-    DeleteObject(background);
-    SelectPalette(dc, old, FALSE);
-    ReleaseDC(Dlg.field, dc);
+    KX_CHECK(DeleteObject(background));
+    KX_CHECK(SelectPalette(dc, old, FALSE));
+    KX_CHECK(ReleaseDC(Dlg.field, dc));
   }
   if (Dlg.circle) {
-    HDC dc = GetDC(Dlg.circle);
-    HPALETTE old = SelectPalette(dc, Dlg.palette, FALSE);
-    RealizePalette(dc);
+    HDC dc = KX_CHECK(GetDC(Dlg.circle));
+    HPALETTE old = KX_CHECK(SelectPalette(dc, Dlg.palette, FALSE));
+    KX_CHECK_NOT(RealizePalette(dc), GDI_ERROR);
     DrawHueMarker(dc);
-    SelectPalette(dc, old, FALSE);
-    ReleaseDC(Dlg.circle, dc);
+    KX_CHECK(SelectPalette(dc, old, FALSE));
+    KX_CHECK(ReleaseDC(Dlg.circle, dc));
   }
-  if (Dlg.sample) InvalidateRect(Dlg.sample, nullptr, FALSE);
+  if (Dlg.sample) KX_CHECK(InvalidateRect(Dlg.sample, nullptr, FALSE));
   ShowColorTexts();
 }
 
@@ -443,11 +446,11 @@ void MoveSelection(int gridRow, int column) {
 
 LRESULT PaintControl(HWND window, void (*paint)(HDC)) {
   PAINTSTRUCT ps;
-  HDC dc = BeginPaint(window, &ps);
+  HDC dc = KX_CHECK(BeginPaint(window, &ps));
   if (dc) {
-    HPALETTE old = SelectPalette(dc, Dlg.palette, FALSE);
+    HPALETTE old = KX_CHECK(SelectPalette(dc, Dlg.palette, FALSE));
     paint(dc);
-    SelectPalette(dc, old, FALSE);
+    KX_CHECK(SelectPalette(dc, old, FALSE));
   }
   EndPaint(window, &ps);
   return 0;
@@ -480,7 +483,7 @@ LRESULT CALLBACK ColorDialogKeyHook(int code, WPARAM wParam, MSG* msg) {
   if (code < 0 || !msg || msg->message != WM_KEYDOWN || !Dlg.dialog) return 0;
   if (msg->hwnd != Dlg.dialog && !IsChild(Dlg.dialog, msg->hwnd)) return 0;
   switch (msg->wParam) {
-    case VK_ESCAPE: EndDialog(Dlg.dialog, 0); return 1;
+    case VK_ESCAPE: KX_CHECK(EndDialog(Dlg.dialog, 0)); return 1;
     case VK_PRIOR:
     case VK_SUBTRACT: ChangeHue(-1); return 1;
     case VK_NEXT:
@@ -507,15 +510,15 @@ LRESULT CALLBACK ColorDialogKeyHook(int code, WPARAM wParam, MSG* msg) {
 namespace {
 
 HWND TakeControl(HWND dialog, int id, RECT* rect, WNDPROC proc, WNDPROC* old) {
-  HWND control = GetDlgItem(dialog, id);
+  HWND control = KX_CHECK(GetDlgItem(dialog, id));
   if (!control) return nullptr;
-  GetClientRect(control, rect);
-  *old = (WNDPROC)SetWindowLongPtrA(control, GWLP_WNDPROC, (LONG_PTR)proc);
+  KX_CHECK(GetClientRect(control, rect));
+  *old = (WNDPROC)KX_CHECK(SetWindowLongPtrA(control, GWLP_WNDPROC, (LONG_PTR)proc));
   return control;
 }
 
 void GiveBack(HWND control, WNDPROC old) {
-  if (control && old) SetWindowLongPtrA(control, GWLP_WNDPROC, (LONG_PTR)old);
+  if (control && old) KX_CHECK(SetWindowLongPtrA(control, GWLP_WNDPROC, (LONG_PTR)old));
 }
 
 void InitDialog(HWND dialog) {
@@ -529,8 +532,8 @@ void InitDialog(HWND dialog) {
   Dlg.outerRadius = w / 2 < h / 2 ? w / 2 : h / 2;
   Dlg.innerRadius = Dlg.outerRadius / 2;
   ShowColorTexts();
-  SetWindowPos(dialog, nullptr, Dlg.position.x, Dlg.position.y, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  KX_CHECK(SetWindowPos(dialog, nullptr, Dlg.position.x, Dlg.position.y, 0, 0,
+                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
 }
 
 void Destroy() {
@@ -544,20 +547,20 @@ void Destroy() {
 
 INT_PTR PaletteMessage(HWND dialog, UINT message, WPARAM wParam) {
   if (message == WM_PALETTECHANGED && (HWND)wParam == dialog) return 0;
-  HDC dc = GetDC(dialog);
-  HPALETTE old = SelectPalette(dc, Dlg.palette, FALSE);
-  UnrealizeObject(Dlg.palette);
-  UINT changed = RealizePalette(dc);
+  HDC dc = KX_CHECK(GetDC(dialog));
+  HPALETTE old = KX_CHECK(SelectPalette(dc, Dlg.palette, FALSE));
+  KX_CHECK(UnrealizeObject(Dlg.palette));
+  UINT changed = KX_CHECK_NOT(RealizePalette(dc), GDI_ERROR);
   if (changed != GDI_ERROR && changed > 0) {
     if (message == WM_PALETTECHANGED) {
-      UpdateColors(dc);
+      KX_CHECK(UpdateColors(dc));
     } else {
       for (HWND control : {Dlg.field, Dlg.circle, Dlg.sample})
-        if (control) InvalidateRect(control, nullptr, FALSE);
+        if (control) KX_CHECK(InvalidateRect(control, nullptr, FALSE));
     }
   }
-  SelectPalette(dc, old, FALSE);
-  ReleaseDC(dialog, dc);
+  KX_CHECK(SelectPalette(dc, old, FALSE));
+  KX_CHECK(ReleaseDC(dialog, dc));
   return changed == GDI_ERROR ? 0 : (INT_PTR)changed;
 }
 
@@ -604,8 +607,8 @@ INT_PTR CALLBACK ColorDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_INITDIALOG: InitDialog(dialog); return 1;
     case WM_DESTROY: Destroy(); return 0;
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK) EndDialog(dialog, 1);
-      if (LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 0);
+      if (LOWORD(wParam) == IDOK) KX_CHECK(EndDialog(dialog, 1));
+      if (LOWORD(wParam) == IDCANCEL) KX_CHECK(EndDialog(dialog, 0));
       return LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL;
     case WM_QUERYNEWPALETTE:
     case WM_PALETTECHANGED:
@@ -618,10 +621,10 @@ INT_PTR CALLBACK ColorDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 namespace {
 
 void FreeDialogResources() {
-  if (Dlg.greyPen) DeleteObject(Dlg.greyPen);
-  if (Dlg.lightPen) DeleteObject(Dlg.lightPen);
-  if (Dlg.whitePen) DeleteObject(Dlg.whitePen);
-  if (Dlg.palette) DeleteObject(Dlg.palette);
+  if (Dlg.greyPen) KX_CHECK(DeleteObject(Dlg.greyPen));
+  if (Dlg.lightPen) KX_CHECK(DeleteObject(Dlg.lightPen));
+  if (Dlg.whitePen) KX_CHECK(DeleteObject(Dlg.whitePen));
+  if (Dlg.palette) KX_CHECK(DeleteObject(Dlg.palette));
   Dlg.greyPen = Dlg.lightPen = Dlg.whitePen = nullptr;
   Dlg.palette = nullptr;
   Free(Dlg.record);
@@ -650,16 +653,16 @@ int ColorDialog(HWND owner, ColorCode code, const POINT* position) {
   }
   BuildColoroidPages(Dlg.pages);
   FillPaletteRecord(colours);
-  Dlg.greyPen = CreatePen(PS_SOLID, 1, PALETTEINDEX(kGreyIndex));
-  Dlg.lightPen = CreatePen(PS_SOLID, 1, PALETTEINDEX(kLightGreyIndex));
-  Dlg.whitePen = CreatePen(PS_SOLID, 1, PALETTEINDEX(kWhiteIndex));
+  Dlg.greyPen = KX_CHECK(CreatePen(PS_SOLID, 1, PALETTEINDEX(kGreyIndex)));
+  Dlg.lightPen = KX_CHECK(CreatePen(PS_SOLID, 1, PALETTEINDEX(kLightGreyIndex)));
+  Dlg.whitePen = KX_CHECK(CreatePen(PS_SOLID, 1, PALETTEINDEX(kWhiteIndex)));
   Dlg.palette = KX_CHECK(CreatePalette(Dlg.record));
   Dlg.resourcesMade = 1;
   if (position) {
     Dlg.position = *position;
   } else {
     Dlg.position = POINT{0, 0};
-    if (owner) ClientToScreen(owner, &Dlg.position);
+    if (owner) KX_CHECK(ClientToScreen(owner, &Dlg.position));
   }
   INT_PTR ended = KX_CHECK_NOT(DialogBoxParamA(GetModuleHandleA(nullptr), "COLOROID", owner,
                                                ColorDialogProc, 0),

@@ -280,10 +280,10 @@ int MapPaletteToSystem() {
   if (!screen) return 0;
   UINT got = 0;
   if (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) {
-    HPALETTE old = SelectPalette(screen, DispPalette, FALSE);
-    RealizePalette(screen);
+    HPALETTE old = KX_CHECK(SelectPalette(screen, DispPalette, FALSE));
+    KX_CHECK_NOT(RealizePalette(screen), GDI_ERROR);
     got = KX_CHECK(GetSystemPaletteEntries(screen, 0, 256, system));
-    if (old) SelectPalette(screen, old, FALSE);
+    if (old) KX_CHECK(SelectPalette(screen, old, FALSE));
   }
   KX_CHECK(ReleaseDC(nullptr, screen));
   if (got < 256) return 0;  // no system palette (a true-colour display): identity

@@ -4,6 +4,8 @@
 // message ends the walk. Also the table of window-message names used by the demo traces.
 #include "demo/demo.h"
 
+#include "core/sys_check.h"
+
 HHOOK MsgFilterHookHandle = nullptr;
 MsgFilterNode* MsgFilterList = nullptr;
 MsgFilterNode* DemoFilterNode = nullptr;
@@ -17,7 +19,7 @@ static bool InList(const MsgFilterNode* node) {
 MsgFilterNode* AddMsgFilterHook(MsgFilterCallback callback) {
   if (!MsgFilterHookHandle) {
     MsgFilterHookHandle =
-        SetWindowsHookExA(WH_MSGFILTER, MsgFilterHookProc, nullptr, GetCurrentThreadId());
+        KX_CHECK(SetWindowsHookExA(WH_MSGFILTER, MsgFilterHookProc, nullptr, GetCurrentThreadId()));
     if (!MsgFilterHookHandle) return nullptr;
   }
   MsgFilterNode* node = (MsgFilterNode*)Allocate(sizeof(MsgFilterNode));

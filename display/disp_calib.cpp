@@ -248,40 +248,40 @@ void TimeCalibrationFlushes(HWND window, int watch) {
   rows.header.biClrUsed = 256;
   for (int i = 0; i < 256; ++i) rows.indexes[i] = (WORD)i;
   BITMAPINFO* info = (BITMAPINFO*)&rows;
-  HPALETTE oldPalette = DispPalette ? SelectPalette(memory, DispPalette, FALSE) : nullptr;
-  if (DispPalette) RealizePalette(memory);
+  HPALETTE oldPalette = DispPalette ? KX_CHECK(SelectPalette(memory, DispPalette, FALSE)) : nullptr;
+  if (DispPalette) KX_CHECK_NOT(RealizePalette(memory), GDI_ERROR);
   KX_CHECK(SetDIBits(memory, bitmap, 0, (UINT)h, Disp.drawPixels, info, DIB_PAL_COLORS));
-  HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+  HGDIOBJ oldBitmap = KX_CHECK(SelectObject(memory, bitmap));
   HPEN pen = KX_CHECK(CreatePen(PS_SOLID, 20, RGB(0, 0, 0)));
   HFONT font = KX_CHECK(CreateFontA(200, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_STROKE_PRECIS,
                                     CLIP_DEFAULT_PRECIS, DRAFT_QUALITY, FF_MODERN, "Arial"));
-  HGDIOBJ oldPen = pen ? SelectObject(memory, pen) : nullptr;
-  HGDIOBJ oldBrush = SelectObject(memory, GetStockObject(NULL_BRUSH));
-  HGDIOBJ oldFont = font ? SelectObject(memory, font) : nullptr;
+  HGDIOBJ oldPen = pen ? KX_CHECK(SelectObject(memory, pen)) : nullptr;
+  HGDIOBJ oldBrush = KX_CHECK(SelectObject(memory, GetStockObject(NULL_BRUSH)));
+  HGDIOBJ oldFont = font ? KX_CHECK(SelectObject(memory, font)) : nullptr;
   SetBkColor(memory, PALETTEINDEX(BgIndex));
   SetTextColor(memory, RGB(0, 0, 0));
   SetTextAlign(memory, TA_CENTER);
   TEXTMETRICA metrics;
   memset(&metrics, 0, sizeof metrics);
-  GetTextMetricsA(memory, &metrics);
+  KX_CHECK(GetTextMetricsA(memory, &metrics));
   for (int digit = 9; digit >= 0; --digit) {
     char text[2] = {(char)('0' + digit), 0};
     KX_CHECK(TextOutA(memory, w / 2, (h - metrics.tmHeight) / 2 + Disp.viewTop, text, 1));
     KX_CHECK(Ellipse(memory, Disp.viewLeft + 50, Disp.viewTop + 50, Disp.viewRight - 50,
                      Disp.viewBottom - 50));
-    SelectObject(memory, oldBitmap);  // a bitmap is read while no DC holds it
+    KX_CHECK(SelectObject(memory, oldBitmap));  // a bitmap is read while no DC holds it
     KX_CHECK(GetDIBits(memory, bitmap, 0, (UINT)h, Disp.drawPixels, info, DIB_PAL_COLORS));
-    SelectObject(memory, bitmap);
+    KX_CHECK(SelectObject(memory, bitmap));
     ResumeStopwatch(watch);
     FlushBuffer();
     FlushBuffer();
     StopStopwatch(watch);
   }
-  if (oldFont) SelectObject(memory, oldFont);
-  SelectObject(memory, oldBrush);
-  if (oldPen) SelectObject(memory, oldPen);
-  SelectObject(memory, oldBitmap);
-  if (oldPalette) SelectPalette(memory, oldPalette, FALSE);
+  if (oldFont) KX_CHECK(SelectObject(memory, oldFont));
+  KX_CHECK(SelectObject(memory, oldBrush));
+  if (oldPen) KX_CHECK(SelectObject(memory, oldPen));
+  KX_CHECK(SelectObject(memory, oldBitmap));
+  if (oldPalette) KX_CHECK(SelectPalette(memory, oldPalette, FALSE));
   if (font) KX_CHECK(DeleteObject(font));
   if (pen) KX_CHECK(DeleteObject(pen));
   KX_CHECK(DeleteObject(bitmap));

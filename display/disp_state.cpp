@@ -116,7 +116,7 @@ static HDC TakeDispDC(HDC dc) {
   DispDC.savedPalette = nullptr;
   if (dc && DispPalette) {
     DispDC.savedPalette = KX_CHECK(SelectPalette(dc, DispPalette, FALSE));
-    RealizePalette(dc);
+    KX_CHECK_NOT(RealizePalette(dc), GDI_ERROR);
   }
   return dc;
 }

@@ -189,7 +189,7 @@ static void FlushThroughDevice(const ScreenRect& c) {
                          (BITMAPINFO*)&info, DIB_PAL_COLORS));
       HGDIOBJ old = KX_CHECK(SelectObject(memory, bitmap));
       KX_CHECK(BitBlt(dc, c.left, c.top, w, h, memory, c.left, c.top, SRCCOPY));
-      SelectObject(memory, old);
+      KX_CHECK(SelectObject(memory, old));
       KX_CHECK(DeleteObject(bitmap));
     }
     LastFlushBands = FlushBandInfo{1, h, h};
@@ -204,11 +204,11 @@ static void FlushThroughDevice(const ScreenRect& c) {
         BlitRows(memory, bitmap, &info, c, c.top + done, band);
       BlitRows(memory, bitmap, &info, c, c.top + done, h - done);
       LastFlushBands = FlushBandInfo{bands + 1, band, h - done};
-      SelectObject(memory, old);
+      KX_CHECK(SelectObject(memory, old));
       KX_CHECK(DeleteObject(bitmap));
     }
   }
-  if (oldPalette) SelectPalette(memory, oldPalette, FALSE);
+  if (oldPalette) KX_CHECK(SelectPalette(memory, oldPalette, FALSE));
   KX_CHECK(DeleteDC(memory));
 }
 

@@ -303,7 +303,7 @@ void FreePenCache() {
   for (int i = 0; i < kPenCacheSize; ++i) {
     if (!PenCache[i]) continue;
     if (PenCache[i] == DispDC.currentPen && DispDC.dc && DispDC.savedPen) {
-      SelectObject(DispDC.dc, DispDC.savedPen);
+      KX_CHECK(SelectObject(DispDC.dc, DispDC.savedPen));
       DispDC.currentPen = nullptr;
     }
     KX_CHECK(DeleteObject(PenCache[i]));

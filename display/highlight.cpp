@@ -226,7 +226,7 @@ void DrawHilights() {
 static void PaintView(bool now) {
   if (!ViewWindow) return;
   KX_CHECK(InvalidateRect(ViewWindow, nullptr, FALSE));
-  if (now) UpdateWindow(ViewWindow);
+  if (now) KX_CHECK(UpdateWindow(ViewWindow));
 }
 
 void MarkSelect(LINK* list, int colour) {

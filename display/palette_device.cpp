@@ -11,12 +11,12 @@ PaletteDeviceFacts GetPaletteDeviceFacts() {
 }
 
 void RealizeDispPalette() {
-  if (DispDC.dc && DispPalette) RealizePalette(DispDC.dc);
+  if (DispDC.dc && DispPalette) KX_CHECK_NOT(RealizePalette(DispDC.dc), GDI_ERROR);
 }
 
 void RestoreDispDCPalette() {
   if (DispDC.dc && DispDC.savedPalette) {
-    SelectPalette(DispDC.dc, DispDC.savedPalette, FALSE);
+    KX_CHECK(SelectPalette(DispDC.dc, DispDC.savedPalette, FALSE));
     DispDC.savedPalette = nullptr;
   }
 }

@@ -21,7 +21,8 @@ const char kShadowedTitle[] = "Shadowed Picture";
 
 bool Put(int32_t file, const void* bytes, uint32_t count) {
   if (count == 0) return true;
-  UINT written = _lwrite((HFILE)file, static_cast<LPCCH>(bytes), count);
+  UINT written =
+      KX_CHECK_NOT(_lwrite((HFILE)file, static_cast<LPCCH>(bytes), count), (UINT)HFILE_ERROR);
   return written == count;  // HFILE_ERROR never equals a count that fits a file
 }
 
@@ -121,7 +122,7 @@ static bool WriteBitmapFile(int32_t file, const DrawBitmap* bitmap) {
 int WriteViewBitmap(int32_t file, DrawBitmap* bitmap) {
   if (file == HFILE_ERROR) return 0;
   bool ok = WriteBitmapFile(file, bitmap);
-  _lclose((HFILE)file);
+  KX_CHECK_NOT(_lclose((HFILE)file), HFILE_ERROR);
   return ok ? 1 : 0;
 }
 
@@ -135,7 +136,7 @@ int SaveShadowedPicture() {
   KeepMarks = 0;
   if (ViewWindow) {
     KX_CHECK(InvalidateRect(ViewWindow, nullptr, FALSE));
-    UpdateWindow(ViewWindow);
+    KX_CHECK(UpdateWindow(ViewWindow));
   }
   return written;
 }

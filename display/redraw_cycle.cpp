@@ -85,8 +85,8 @@ void DrawFlushFrames(uint32_t request, const ScreenRect* clr, const ScreenRect* 
   if (!ViewWindow) return;
   HDC dc = KX_CHECK(GetDC(ViewWindow));
   if (!dc) return;
-  HPALETTE oldPalette = DispPalette ? SelectPalette(dc, DispPalette, FALSE) : nullptr;
-  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  HPALETTE oldPalette = DispPalette ? KX_CHECK(SelectPalette(dc, DispPalette, FALSE)) : nullptr;
+  HGDIOBJ oldBrush = KX_CHECK(SelectObject(dc, GetStockObject(NULL_BRUSH)));
   const struct {
     const ScreenRect* rect;
     COLORREF colour;
@@ -95,13 +95,13 @@ void DrawFlushFrames(uint32_t request, const ScreenRect* clr, const ScreenRect* 
     if (IsEmptyRect(f.rect)) continue;
     HPEN pen = KX_CHECK(CreatePen(PS_SOLID, 1, f.colour));
     if (!pen) continue;
-    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldPen = KX_CHECK(SelectObject(dc, pen));
     KX_CHECK(Rectangle(dc, f.rect->left, f.rect->top, f.rect->right, f.rect->bottom));
-    SelectObject(dc, oldPen);
+    KX_CHECK(SelectObject(dc, oldPen));
     KX_CHECK(DeleteObject(pen));
   }
-  SelectObject(dc, oldBrush);
-  if (oldPalette) SelectPalette(dc, oldPalette, FALSE);
+  KX_CHECK(SelectObject(dc, oldBrush));
+  if (oldPalette) KX_CHECK(SelectPalette(dc, oldPalette, FALSE));
   KX_CHECK(ReleaseDC(ViewWindow, dc));
 }
 

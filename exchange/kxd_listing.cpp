@@ -20,15 +20,16 @@ static char ListingName[MAX_PATH];
 
 int KxdOpenListing(const char* name) {
   ReplaceExtension(ListingName, name, "trc");
-  HANDLE h = CreateFileA(ListingName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = KX_CHECK_NOT(CreateFileA(ListingName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr),
+                          INVALID_HANDLE_VALUE);
   if (h == INVALID_HANDLE_VALUE) {
     TraceToFile("The export listing '%s' cannot be created (error %lu)\n", ListingName,
                 GetLastError());
     Listing = kListingOff;
     return 0;
   }
-  CloseHandle(h);
+  KX_CHECK(CloseHandle(h));
   Listing = kListingClosed;
   return 1;
 }
@@ -59,6 +60,6 @@ void KxdList(const char* format, ...) {
   bool ok = KX_CHECK_NOT(SetFilePointer(h, 0, nullptr, FILE_END), INVALID_SET_FILE_POINTER) !=
                 INVALID_SET_FILE_POINTER &&
             KX_CHECK(WriteFile(h, text, (DWORD)n, &written, nullptr)) && written == (DWORD)n;
-  CloseHandle(h);
+  KX_CHECK(CloseHandle(h));
   if (!ok) AbortError("Error at write!", "TraceDOS");
 }

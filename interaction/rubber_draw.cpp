@@ -233,12 +233,12 @@ HDC GetRubberDC() {
   r.rop = R2_COPYPEN;
   if (!dc) return dc;
   if (DispPalette) {
-    r.palette = SelectPalette(dc, DispPalette, FALSE);
-    RealizePalette(dc);
+    r.palette = KX_CHECK(SelectPalette(dc, DispPalette, FALSE));
+    KX_CHECK_NOT(RealizePalette(dc), GDI_ERROR);
   }
   int index = DispCfg.useXorRubber ? (RubberIndex ^ BgIndex) & 0xff : RubberIndex;
   HPEN pen = GetIndexPen(index);
-  r.pen = SelectObject(dc, pen ? (HGDIOBJ)pen : GetStockObject(WHITE_PEN));
+  r.pen = KX_CHECK(SelectObject(dc, pen ? (HGDIOBJ)pen : GetStockObject(WHITE_PEN)));
   r.rop = SetROP2(dc, R2_XORPEN);
   return dc;
 }
@@ -249,8 +249,8 @@ void ReleaseRubberDC(HDC dc) {
   RubberDCRecord& r = RubberDCs[--RubberDCCount];
   if (!dc) return;
   if (r.rop) SetROP2(dc, r.rop);
-  if (r.pen) SelectObject(dc, r.pen);
-  if (r.palette) SelectPalette(dc, r.palette, FALSE);
+  if (r.pen) KX_CHECK(SelectObject(dc, r.pen));
+  if (r.palette) KX_CHECK(SelectPalette(dc, r.palette, FALSE));
   KX_CHECK(ReleaseDC(ViewWindow, dc));
 }
 

@@ -5,6 +5,7 @@
 #include "interaction/interaction.h"
 
 #include "core/options.h"
+#include "core/sys_check.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -27,12 +28,13 @@ int SetRubberTrace(int on) {
 static void AppendToRubberFile(const char* text) {
   char path[MAX_PATH];
   snprintf(path, sizeof path, "%srubber.trc", GetProgramFolder());
-  HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                            RubberTraceStarted ? OPEN_ALWAYS : CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = KX_CHECK_NOT(
+      CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                  RubberTraceStarted ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
+      INVALID_HANDLE_VALUE);
   if (file == INVALID_HANDLE_VALUE) return;
   RubberTraceStarted = 1;
-  SetFilePointer(file, 0, nullptr, FILE_END);
+  KX_CHECK_NOT(SetFilePointer(file, 0, nullptr, FILE_END), INVALID_SET_FILE_POINTER);
   char out[2 * kRubberTraceLineSize];
   size_t n = 0;
   for (const char* c = text; *c && n + 2 < sizeof out; ++c) {
@@ -40,8 +42,8 @@ static void AppendToRubberFile(const char* text) {
     out[n++] = *c;
   }
   DWORD written = 0;
-  WriteFile(file, out, (DWORD)n, &written, nullptr);
-  CloseHandle(file);
+  KX_CHECK(WriteFile(file, out, (DWORD)n, &written, nullptr));
+  KX_CHECK(CloseHandle(file));
 }
 
 int32_t RubberTraceSuppressed = 0;

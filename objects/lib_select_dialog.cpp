@@ -117,7 +117,7 @@ static int ReadListing(const char* path) {
     return 0;
   }
   int ok = ReadLibraryFile((int32_t)h, &Listing.entries);
-  _lclose(h);
+  KX_CHECK_NOT(_lclose(h), HFILE_ERROR);
   NumberEntries();
   return ok;
 }
@@ -201,7 +201,7 @@ static void FillGroupCombo(HWND dialog) {
 }
 
 static void ShowLibraryName(HWND dialog) {
-  SetDlgItemTextA(dialog, kIdLibName, LibSelection.library);
+  KX_CHECK(SetDlgItemTextA(dialog, kIdLibName, LibSelection.library));
 }
 
 // The entry at the list position becomes the chosen one; 0 without one.
@@ -215,8 +215,8 @@ static int TakeListed(HWND dialog) {
 
 static void RepaintPreview(HWND dialog) {
   HWND frame = GetDlgItem(dialog, kIdPreview);
-  InvalidateRect(frame, nullptr, FALSE);
-  UpdateWindow(frame);
+  KX_CHECK(InvalidateRect(frame, nullptr, FALSE));
+  KX_CHECK(UpdateWindow(frame));
 }
 
 // ---- the layout of the modes ------------------------------------------------------------------
@@ -335,7 +335,7 @@ static void PaintPreview(const DRAWITEMSTRUCT* d) {
   bool shown = element && (SaveVariant() || !Listing.elements.empty());
   if (shown && LibPreviewPaint && LibPreviewPaint(d->hDC, &d->rcItem, element, DisplayMode)) return;
   HBRUSH menu = GetSysColorBrush(COLOR_MENU);
-  FillRect(d->hDC, &d->rcItem, menu);
+  KX_CHECK(FillRect(d->hDC, &d->rcItem, menu));
 }
 
 // ---- the commands -------------------------------------------------------------------------------
@@ -343,7 +343,7 @@ static void PaintPreview(const DRAWITEMSTRUCT* d) {
 static void OnInitDialog(HWND dialog) {
   ChooserDialog = dialog;
   AppliedMode = -1;
-  CheckRadioButton(dialog, kIdWireFrame, kIdShadedContours, kIdWireFrame + DisplayMode);
+  KX_CHECK(CheckRadioButton(dialog, kIdWireFrame, kIdShadedContours, kIdWireFrame + DisplayMode));
   if (SaveVariant()) {
     Show(dialog, kIdSave, false);
     Show(dialog, kIdCancel, true);
@@ -351,15 +351,17 @@ static void OnInitDialog(HWND dialog) {
     Show(dialog, kIdSaveTextures, true);
     Enable(dialog, kIdSetColors, false);
     RECT place;
-    GetWindowRect(GetDlgItem(dialog, kIdListPlace), &place);
+    KX_CHECK(GetWindowRect(GetDlgItem(dialog, kIdListPlace), &place));
     MapWindowPoints(nullptr, dialog, (POINT*)&place, 2);
-    SetWindowPos(GetDlgItem(dialog, kIdList), nullptr, place.left, place.top,
-                 place.right - place.left, place.bottom - place.top, SWP_NOZORDER);
+    KX_CHECK(SetWindowPos(GetDlgItem(dialog, kIdList), nullptr, place.left, place.top,
+                          place.right - place.left, place.bottom - place.top, SWP_NOZORDER));
     SendDlgItemMessageA(dialog, kIdNameEdit, EM_LIMITTEXT, sizeof TypedName - 1, 0);
   }
-  CheckDlgButton(dialog, kIdSaveTextures, SaveTexturesSwitch ? BST_CHECKED : BST_UNCHECKED);
+  KX_CHECK(
+      CheckDlgButton(dialog, kIdSaveTextures, SaveTexturesSwitch ? BST_CHECKED : BST_UNCHECKED));
   SendDlgItemMessageA(dialog, kIdGroups, CB_LIMITTEXT, sizeof TypedGroup - 1, 0);
-  CheckRadioButton(dialog, kIdObjects, kIdSymbols, ShownKind == kKindSymbol ? kIdSymbols : kIdObjects);
+  KX_CHECK(CheckRadioButton(dialog, kIdObjects, kIdSymbols,
+                            ShownKind == kKindSymbol ? kIdSymbols : kIdObjects));
   ShowLibraryName(dialog);
   FillElementList(dialog);
   FillGroupCombo(dialog);
@@ -434,14 +436,14 @@ static bool TakeTypedNames(HWND dialog) {
 
 static void OnOk(HWND dialog) {
   if (SaveVariant()) {
-    if (TakeTypedNames(dialog)) EndDialog(dialog, 1);
+    if (TakeTypedNames(dialog)) KX_CHECK(EndDialog(dialog, 1));
     return;
   }
   if (!TakeListed(dialog)) {
     WarningBox(kMsgNoElement, kMsgNoElementText);
     return;
   }
-  EndDialog(dialog, 1);
+  KX_CHECK(EndDialog(dialog, 1));
 }
 
 static void OnCommand(HWND dialog, int id, int code) {
@@ -454,14 +456,16 @@ static void OnCommand(HWND dialog, int id, int code) {
   switch (id) {
     case kIdOk: OnOk(dialog); break;
     case kIdCancel:
-      if (ColourMode()) LeaveColourMode(dialog);
-      else EndDialog(dialog, 2);
+      if (ColourMode())
+        LeaveColourMode(dialog);
+      else
+        KX_CHECK(EndDialog(dialog, 2));
       break;
     case kIdList:
       if (code == LBN_SELCHANGE) {
         if (SaveVariant()) {
           PrivateEntry* e = ListedElement((int)SendDlgItemMessageA(dialog, kIdList, LB_GETCURSEL, 0, 0));
-          if (e) SetDlgItemTextA(dialog, kIdNameEdit, e->head.name);
+          if (e) KX_CHECK(SetDlgItemTextA(dialog, kIdNameEdit, e->head.name));
         } else {
           TakeListed(dialog);
           RepaintPreview(dialog);
@@ -552,7 +556,7 @@ int SelectLibElemDlg(int flags) {
   DialogOpen = 0;
   ChooserDialog = nullptr;
   RunFlags = 0;
-  if (ViewWindow) InvalidateRect(ViewWindow, nullptr, FALSE);
+  if (ViewWindow) KX_CHECK(InvalidateRect(ViewWindow, nullptr, FALSE));
   if (!selectCursor) ReleasePanelItem(kItemSelectCursor);
   if (selectAlone) PressPanelItem(kItemSelectAlone);
   return result == 1 ? 1 : 2;

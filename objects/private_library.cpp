@@ -12,6 +12,7 @@
 #include <time.h>
 
 #include "core/core.h"
+#include "core/sys_check.h"
 #include "modelfile/modelfile.h"
 
 PrivateLibrary PrivateLib;
@@ -23,18 +24,24 @@ static const MsgFlags kWarning = 0x030;
 
 // ---- checked file primitives ---------------------------------------------------------------------
 
+// A short read (the end of a damaged file) is the caller's to judge; only the calls' own
+// failures are traced.
 static bool ReadBytes(HFILE h, void* buffer, UINT count) {
-  return _lread(h, buffer, count) == count;
+  return KX_CHECK_NOT(_lread(h, buffer, count), (UINT)HFILE_ERROR) == count;
 }
 static bool WriteBytes(HFILE h, const void* buffer, UINT count) {
-  return _lwrite(h, (LPCCH)buffer, count) == count;
+  return KX_CHECK_NOT(_lwrite(h, (LPCCH)buffer, count), (UINT)HFILE_ERROR) == count;
+}
+static LONG Seek(HFILE h, LONG offset, int origin) {
+  return KX_CHECK_NOT(_llseek(h, offset, origin), HFILE_ERROR);
 }
 static LONG FileEnd(HFILE h) {
-  LONG here = _llseek(h, 0, FILE_CURRENT);
-  LONG end = _llseek(h, 0, FILE_END);
-  _llseek(h, here, FILE_BEGIN);
+  LONG here = Seek(h, 0, FILE_CURRENT);
+  LONG end = Seek(h, 0, FILE_END);
+  Seek(h, here, FILE_BEGIN);
   return end;
 }
+static void Close(HFILE h) { KX_CHECK_NOT(_lclose(h), HFILE_ERROR); }
 
 int CopyLibBytes(int32_t from, int32_t to, int32_t count) {
   char buffer[512];
@@ -112,8 +119,8 @@ int ReadLibraryFile(int32_t file, PrivateEntry** list) {
   *list = nullptr;
   LONG end = FileEnd(h);
   LibFileHeader head;
-  if (end < (LONG)sizeof head || _llseek(h, 0, FILE_BEGIN) != 0 ||
-      !ReadBytes(h, &head, sizeof head) || memcmp(head.tag, "HEAD", 4) != 0) {
+  if (end < (LONG)sizeof head || Seek(h, 0, FILE_BEGIN) != 0 || !ReadBytes(h, &head, sizeof head) ||
+      memcmp(head.tag, "HEAD", 4) != 0) {
     TraceToFile("Liberror: InvalidLib\n");
     return 0;
   }
@@ -130,7 +137,7 @@ int ReadLibraryFile(int32_t file, PrivateEntry** list) {
   const char* fault = nullptr;
   while (pos < end && !fault) {
     LibEntryHead e;
-    if (_llseek(h, pos, FILE_BEGIN) != pos || !ReadBytes(h, &e, sizeof e)) {
+    if (Seek(h, pos, FILE_BEGIN) != pos || !ReadBytes(h, &e, sizeof e)) {
       fault = "Reading";
       break;
     }
@@ -214,21 +221,21 @@ int RestartPrivateLibrary() {
 // Copies count bytes at offset of the open file into a new file at path; 1 when copied.
 static int CopyOut(HFILE from, LONG offset, int32_t count, const char* path) {
   OFSTRUCT of;
-  HFILE to = OpenFile(path, &of, OF_CREATE | OF_WRITE);
+  HFILE to = KX_CHECK_NOT(OpenFile(path, &of, OF_CREATE | OF_WRITE), HFILE_ERROR);
   if (to == HFILE_ERROR) return 0;
-  int ok = _llseek(from, offset, FILE_BEGIN) == offset && CopyLibBytes(from, to, count);
-  _lclose(to);
-  if (!ok) DeleteFileA(path);
+  int ok = Seek(from, offset, FILE_BEGIN) == offset && CopyLibBytes(from, to, count);
+  Close(to);
+  if (!ok) KX_CHECK(DeleteFileA(path));
   return ok;
 }
 
 // Opens the work file as the private library: 1, or 0 for a damaged file (reported).
 static int OpenWorkFile() {
   OFSTRUCT of;
-  HFILE h = OpenFile(PrivateLib.work, &of, OF_READ);
+  HFILE h = KX_CHECK_NOT(OpenFile(PrivateLib.work, &of, OF_READ), HFILE_ERROR);
   PrivateEntry* list = nullptr;
   int ok = h != HFILE_ERROR && ReadLibraryFile(h, &list);
-  if (h != HFILE_ERROR) _lclose(h);
+  if (h != HFILE_ERROR) Close(h);
   if (!ok) return 0;
   for (PrivateEntry* e = list; e; e = e->next) e->head.flags |= kLibEntryPrivate;
   PrivateLib.entries = list;
@@ -247,7 +254,7 @@ const char* LoadModelLibrary(int32_t file, int32_t headerOffset, const char* mod
   bool copied = false, damaged = false;
   int32_t offset = 0, length = 0;
   if (file != HFILE_ERROR && ReadModelHeader(file, headerOffset, &offset, &length) != 0) {
-    LONG here = _llseek(h, 0, FILE_CURRENT);
+    LONG here = Seek(h, 0, FILE_CURRENT);
     LONG end = FileEnd(h);
     // a section that does not lie inside the file is damaged
     if (offset <= headerOffset || length < (int32_t)sizeof(LibFileHeader) || offset > end ||
@@ -255,13 +262,13 @@ const char* LoadModelLibrary(int32_t file, int32_t headerOffset, const char* mod
       damaged = true;
     else
       copied = CopyOut(h, offset, length, PrivateLib.work) != 0;
-    _llseek(h, here, FILE_BEGIN);
+    Seek(h, here, FILE_BEGIN);
   }
   const char* source = modelPath;  // where the library was taken from, for the message
   if (!copied && !damaged) {
     OFSTRUCT of;
     if (OpenFile(PrivateLib.companion, &of, OF_EXIST) != HFILE_ERROR) {
-      copied = CopyFileA(PrivateLib.companion, PrivateLib.work, FALSE) != 0;
+      copied = KX_CHECK(CopyFileA(PrivateLib.companion, PrivateLib.work, FALSE)) != 0;
       source = PrivateLib.companion;
     }
   }
@@ -316,12 +323,12 @@ int SaveModelLibrary(int32_t file, int32_t headerOffset) {
   if (!used) return 1;
   HFILE out = (HFILE)file;
   OFSTRUCT of;
-  HFILE in = OpenFile(PrivateLib.work, &of, OF_READ);
+  HFILE in = KX_CHECK_NOT(OpenFile(PrivateLib.work, &of, OF_READ), HFILE_ERROR);
   if (in == HFILE_ERROR) {
     MessageByIdf(kWarning, kMsgLibCaption, kMsgLibNoWorkFile, 's', PrivateLib.work);
     return 0;
   }
-  LONG start = _llseek(out, 0, FILE_END);
+  LONG start = Seek(out, 0, FILE_END);
   LibFileHeader head;
   FillLibHeader(&head, used);
   int ok = start != HFILE_ERROR && WriteBytes(out, &head, sizeof head);
@@ -330,16 +337,16 @@ int SaveModelLibrary(int32_t file, int32_t headerOffset) {
     LibEntryHead h = e->head;
     memcpy(h.tag, "ELEM", 4);
     h.flags = (uint8_t)(h.flags & ~kLibEntryPrivate);
-    h.offset = _llseek(out, 0, FILE_CURRENT) - start;
+    h.offset = Seek(out, 0, FILE_CURRENT) - start;
     ok = WriteBytes(out, &h, sizeof h);
     int32_t rest = e->head.length - (int32_t)sizeof h;
     if (ok && rest > 0)
-      ok = _llseek(in, e->head.offset + (LONG)sizeof h, FILE_BEGIN) ==
+      ok = Seek(in, e->head.offset + (LONG)sizeof h, FILE_BEGIN) ==
                e->head.offset + (LONG)sizeof h &&
            CopyLibBytes(in, file, rest);
   }
-  _lclose(in);
-  LONG length = ok ? _llseek(out, 0, FILE_END) - start : 0;
+  Close(in);
+  LONG length = ok ? Seek(out, 0, FILE_END) - start : 0;
   if (ok) ok = PatchModelHeader(file, headerOffset, start, length);
   if (!ok) {
     MessageByIdf(kWarning, kMsgLibCaption, kMsgLibNotWritten, 's', PrivateLib.work);
@@ -400,11 +407,12 @@ static int32_t NextPrivateId() {
 
 // Cuts the file back to size bytes.
 static void CutFile(const char* path, LONG size) {
-  HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE h = KX_CHECK_NOT(CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+                          INVALID_HANDLE_VALUE);
   if (h == INVALID_HANDLE_VALUE) return;
-  SetFilePointer(h, size, nullptr, FILE_BEGIN);
-  SetEndOfFile(h);
-  CloseHandle(h);
+  KX_CHECK_NOT(SetFilePointer(h, size, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+  KX_CHECK(SetEndOfFile(h));
+  KX_CHECK(CloseHandle(h));
 }
 
 // Appends one entry (head, then its parameter block when path is given, then count bytes of
@@ -413,22 +421,23 @@ static void CutFile(const char* path, LONG size) {
 static PrivateEntry* AppendToWorkFile(const LibEntryHead* head, int32_t key, const char* path,
                                       const char* sourceName, HFILE source, int32_t count) {
   OFSTRUCT of;
-  HFILE h = OpenFile(PrivateLib.work, &of, OF_EXIST) != HFILE_ERROR
-                ? OpenFile(PrivateLib.work, &of, OF_READWRITE)
-                : OpenFile(PrivateLib.work, &of, OF_CREATE | OF_READWRITE);
+  HFILE h =
+      OpenFile(PrivateLib.work, &of, OF_EXIST) != HFILE_ERROR
+          ? KX_CHECK_NOT(OpenFile(PrivateLib.work, &of, OF_READWRITE), HFILE_ERROR)
+          : KX_CHECK_NOT(OpenFile(PrivateLib.work, &of, OF_CREATE | OF_READWRITE), HFILE_ERROR);
   if (h == HFILE_ERROR) {
     MessageByIdf(kWarning, kMsgLibCaption, kMsgLibNoWorkFile, 's', PrivateLib.work);
     return nullptr;
   }
   LibFileHeader fileHead;
-  LONG end = _llseek(h, 0, FILE_END);
+  LONG end = Seek(h, 0, FILE_END);
   if (end < (LONG)sizeof fileHead) {
     // a new work file: its head first
     FillLibHeader(&fileHead, 0);
-    _llseek(h, 0, FILE_BEGIN);
+    Seek(h, 0, FILE_BEGIN);
     if (!WriteBytes(h, &fileHead, sizeof fileHead)) {
-      _lclose(h);
-      DeleteFileA(PrivateLib.work);
+      Close(h);
+      KX_CHECK(DeleteFileA(PrivateLib.work));
       return nullptr;
     }
     end = (LONG)sizeof fileHead;
@@ -442,7 +451,7 @@ static PrivateEntry* AppendToWorkFile(const LibEntryHead* head, int32_t key, con
     node->key = key;
     if (path) lstrcpynA(node->sourcePath, path, sizeof node->sourcePath);
     if (sourceName) lstrcpynA(node->sourceName, sourceName, sizeof node->sourceName);
-    ok = _llseek(h, end, FILE_BEGIN) == end && WriteBytes(h, &node->head, sizeof node->head);
+    ok = Seek(h, end, FILE_BEGIN) == end && WriteBytes(h, &node->head, sizeof node->head);
     if (ok && path) {
       int32_t blockLength = (int32_t)strlen(node->sourcePath) + 1 + 24;
       ok = WriteBytes(h, &blockLength, 4) && WriteBytes(h, &key, 4) &&
@@ -453,10 +462,10 @@ static PrivateEntry* AppendToWorkFile(const LibEntryHead* head, int32_t key, con
     // the head counts every entry of the file, so that the work file stays a library
     int32_t entries = 0;
     if (ok)
-      ok = _llseek(h, 8, FILE_BEGIN) == 8 && ReadBytes(h, &entries, 4) && ++entries > 0 &&
-           _llseek(h, 8, FILE_BEGIN) == 8 && WriteBytes(h, &entries, 4);
+      ok = Seek(h, 8, FILE_BEGIN) == 8 && ReadBytes(h, &entries, 4) && ++entries > 0 &&
+           Seek(h, 8, FILE_BEGIN) == 8 && WriteBytes(h, &entries, 4);
   }
-  _lclose(h);
+  Close(h);
   if (!ok) {
     CutFile(PrivateLib.work, end);
     Free(node);
@@ -524,19 +533,19 @@ int AddPrivateEntryFrom(const char* sourceFile, const PrivateEntry* entry, const
   int32_t group = PrivateGroup(path, (uint8_t)(entry->head.kind & ~kLibGroupKind));
   if (!group) return 0;
   OFSTRUCT of;
-  HFILE source = OpenFile(sourceFile, &of, OF_READ);
+  HFILE source = KX_CHECK_NOT(OpenFile(sourceFile, &of, OF_READ), HFILE_ERROR);
   if (source == HFILE_ERROR) {
     MessageByIdf(kWarning, kMsgLibCaption, kMsgLibNoWorkFile, 's', sourceFile);
     return 0;
   }
   LONG bodyAt = entry->head.offset + (LONG)sizeof(LibEntryHead);
   int32_t body = entry->head.length - (int32_t)sizeof(LibEntryHead);
-  bool ok = _llseek(source, bodyAt, FILE_BEGIN) == bodyAt;
+  bool ok = Seek(source, bodyAt, FILE_BEGIN) == bodyAt;
   if (ok && (entry->head.flags & kLibEntryParams)) {
     int32_t blockLength = 0, sourceKey = 0;
     ok = ReadBytes(source, &blockLength, 4) && ReadBytes(source, &sourceKey, 4) &&
          blockLength >= 4 && blockLength <= body - 4 &&
-         _llseek(source, blockLength - 4, FILE_CURRENT) != HFILE_ERROR;
+         Seek(source, blockLength - 4, FILE_CURRENT) != HFILE_ERROR;
     body -= 4 + blockLength;
     key = sourceKey;
   }
@@ -554,7 +563,7 @@ int AddPrivateEntryFrom(const char* sourceFile, const PrivateEntry* entry, const
     memcpy(head.name, unique, strlen(unique) + 1);
     added = AppendToWorkFile(&head, key, path, name, source, body);
   }
-  _lclose(source);
+  Close(source);
   if (!added) return 0;
   PrivateLib.changed = 1;
   TraceToFile("AddPrivateEntry: added as %s of %s\n", added->head.name, path);
@@ -566,7 +575,7 @@ int MergePrivateLibrary(int32_t file, int32_t headerOffset, const char* modelPat
   int32_t offset = 0, length = 0;
   if (!ReadModelHeader(file, headerOffset, &offset, &length)) return 0;
   HFILE h = (HFILE)file;
-  LONG here = _llseek(h, 0, FILE_CURRENT);
+  LONG here = Seek(h, 0, FILE_CURRENT);
   LONG end = FileEnd(h);
   char temp[MAX_PATH];
   int length0 = 0, nameAt = 0, dotAt = 0;
@@ -577,13 +586,13 @@ int MergePrivateLibrary(int32_t file, int32_t headerOffset, const char* modelPat
   DeleteFileA(temp);
   bool copied = offset > headerOffset && length >= (int32_t)sizeof(LibFileHeader) &&
                 offset <= end && length <= end - offset && CopyOut(h, offset, length, temp);
-  _llseek(h, here, FILE_BEGIN);
+  Seek(h, here, FILE_BEGIN);
   PrivateEntry* list = nullptr;
   if (copied) {
     OFSTRUCT of;
-    HFILE t = OpenFile(temp, &of, OF_READ);
+    HFILE t = KX_CHECK_NOT(OpenFile(temp, &of, OF_READ), HFILE_ERROR);
     copied = t != HFILE_ERROR && ReadLibraryFile(t, &list);
-    if (t != HFILE_ERROR) _lclose(t);
+    if (t != HFILE_ERROR) Close(t);
   }
   if (!copied) {
     DeleteFileA(temp);
@@ -593,6 +602,6 @@ int MergePrivateLibrary(int32_t file, int32_t headerOffset, const char* modelPat
   for (PrivateEntry* e = list; e; e = e->next)
     if (e->head.status && !(e->head.kind & kLibGroupKind)) AddPrivateEntryFrom(temp, e, temp, 0);
   FreeEntries(list);
-  DeleteFileA(temp);
+  KX_CHECK(DeleteFileA(temp));
   return 1;
 }

@@ -312,7 +312,7 @@ static void EditShadeCell(int k) {
   EditShadeSurface(0);
   if (ViewWindow) {
     KX_CHECK(InvalidateRect(ViewWindow, nullptr, TRUE));
-    UpdateWindow(ViewWindow);
+    KX_CHECK(UpdateWindow(ViewWindow));
   }
   SyncShiftCtrlKeys();
 }

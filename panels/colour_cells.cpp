@@ -31,10 +31,10 @@ void FillPanelRect(HDC dc, const RECT* rect) {
 static void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour) {
   HPEN pen = KX_CHECK(CreatePen(PS_SOLID, 1, colour));
   if (!pen) return;
-  HGDIOBJ old = SelectObject(dc, pen);
-  MoveToEx(dc, x0, y0, nullptr);
-  LineTo(dc, x1, y1);
-  SelectObject(dc, old);
+  HGDIOBJ old = KX_CHECK(SelectObject(dc, pen));
+  KX_CHECK(MoveToEx(dc, x0, y0, nullptr));
+  KX_CHECK(LineTo(dc, x1, y1));
+  KX_CHECK(SelectObject(dc, old));
   KX_CHECK(DeleteObject(pen));
 }
 

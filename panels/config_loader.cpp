@@ -505,7 +505,7 @@ ConfigStatus LoadConfigFile(const char* path) {
       Free(bytes);
     }
   }
-  _lclose(file);
+  KX_CHECK_NOT(_lclose(file), HFILE_ERROR);
   return status;
 }
 

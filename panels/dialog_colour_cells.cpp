@@ -28,7 +28,7 @@ void RedrawDlgItem(HWND dialog, int32_t id) {
   HWND control = GetDlgItem(dialog, id);
   if (!control) return;
   KX_CHECK(InvalidateRect(control, nullptr, FALSE));
-  UpdateWindow(control);
+  KX_CHECK(UpdateWindow(control));
 }
 
 static void Enable(HWND dialog, int32_t id, bool on) {

@@ -68,49 +68,49 @@ HWND CreateHelpWindow(HWND owner, int x, int y, int w, int h) {
   HDC screen = KX_CHECK(GetDC(nullptr));
   HDC saved = KX_CHECK(CreateCompatibleDC(screen));
   HBITMAP under = KX_CHECK(CreateCompatibleBitmap(screen, w + kShadow, h + kShadow));
-  HGDIOBJ oldUnder = SelectObject(saved, under);
+  HGDIOBJ oldUnder = KX_CHECK(SelectObject(saved, under));
   KX_CHECK(BitBlt(saved, 0, 0, w + kShadow, h + kShadow, screen, x, y, SRCCOPY));
   KX_CHECK(ReleaseDC(nullptr, screen));
   HelpWindow = window;
   KX_CHECK(SetWindowPos(window, HWND_TOP, 0, 0, 0, 0,
                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW));
-  UpdateWindow(window);
+  KX_CHECK(UpdateWindow(window));
   HDC dc = KX_CHECK(GetDC(window));
   if (dc) {
     HPALETTE oldPalette = nullptr;
     if (DispPalette) {
-      oldPalette = SelectPalette(dc, DispPalette, TRUE);
-      RealizePalette(dc);
+      oldPalette = KX_CHECK(SelectPalette(dc, DispPalette, TRUE));
+      KX_CHECK_NOT(RealizePalette(dc), GDI_ERROR);
     }
     KX_CHECK(BitBlt(dc, 0, 0, w + kShadow, h + kShadow, saved, 0, 0, SRCCOPY));
     WORD rows[8];
     for (int i = 0; i < 8; ++i) rows[i] = kCheckerRows[i];
     HBITMAP pattern = KX_CHECK(CreateBitmap(8, 8, 1, 1, rows));
-    HBRUSH checker = pattern ? CreatePatternBrush(pattern) : nullptr;
+    HBRUSH checker = pattern ? KX_CHECK(CreatePatternBrush(pattern)) : nullptr;
     if (checker) {
-      HGDIOBJ oldBrush = SelectObject(dc, checker);
+      HGDIOBJ oldBrush = KX_CHECK(SelectObject(dc, checker));
       COLORREF text = SetTextColor(dc, RGB(0, 0, 0));
       COLORREF back = SetBkColor(dc, RGB(255, 255, 255));
       KX_CHECK(PatBlt(dc, kShadow, kShadow, w, h, kStippleRop));
       SetTextColor(dc, text);
       SetBkColor(dc, back);
-      SelectObject(dc, oldBrush);
+      KX_CHECK(SelectObject(dc, oldBrush));
       KX_CHECK(DeleteObject(checker));
     }
     if (pattern) KX_CHECK(DeleteObject(pattern));
-    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Rectangle(dc, 0, 0, w, h);
+    HGDIOBJ oldPen = KX_CHECK(SelectObject(dc, GetStockObject(BLACK_PEN)));
+    HGDIOBJ oldBrush = KX_CHECK(SelectObject(dc, GetStockObject(NULL_BRUSH)));
+    KX_CHECK(Rectangle(dc, 0, 0, w, h));
     HBRUSH fill = KX_CHECK(CreateSolidBrush(GetNearestColor(dc, HelpStyleColour(8))));
-    SelectObject(dc, fill);
-    Rectangle(dc, 1, 1, w - 1, h - 1);
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
+    KX_CHECK(SelectObject(dc, fill));
+    KX_CHECK(Rectangle(dc, 1, 1, w - 1, h - 1));
+    KX_CHECK(SelectObject(dc, oldBrush));
+    KX_CHECK(SelectObject(dc, oldPen));
     KX_CHECK(DeleteObject(fill));
-    if (oldPalette) SelectPalette(dc, oldPalette, TRUE);
+    if (oldPalette) KX_CHECK(SelectPalette(dc, oldPalette, TRUE));
     KX_CHECK(ReleaseDC(window, dc));
   }
-  SelectObject(saved, oldUnder);
+  KX_CHECK(SelectObject(saved, oldUnder));
   KX_CHECK(DeleteObject(under));
   KX_CHECK(DeleteDC(saved));
   return window;
@@ -123,7 +123,7 @@ void LayoutHelpText(HDC dc, const char* text, int draw, int left, int top, int* 
   char centre = StringSeparators[kSepCentre];
   char open = StringSeparators[kSepEmphasisStart], close = StringSeparators[kSepEmphasisEnd];
   int widest = 0, total = 0, nesting = 0;
-  SelectObject(dc, normal);
+  KX_CHECK(SelectObject(dc, normal));
   for (const char* line = text; line;) {
     const char* end = strchr(line, '\n');
     int length = end ? (int)(end - line) : (int)strlen(line);
@@ -137,11 +137,11 @@ void LayoutHelpText(HDC dc, const char* text, int draw, int left, int top, int* 
       const char* q = p;
       while (q < stop && *q != open && *q != close) ++q;
       if (q > p) {
-        SelectObject(dc, depth > 0 ? emphasis : normal);
+        KX_CHECK(SelectObject(dc, depth > 0 ? emphasis : normal));
         SIZE size = {0, 0};
-        GetTextExtentPoint32A(dc, p, (int)(q - p), &size);
+        KX_CHECK(GetTextExtentPoint32A(dc, p, (int)(q - p), &size));
         TEXTMETRICA tm = {};
-        GetTextMetricsA(dc, &tm);
+        KX_CHECK(GetTextMetricsA(dc, &tm));
         lineWidth += size.cx;
         if (size.cy > lineHeight) lineHeight = size.cy;
         if (tm.tmAscent > ascent) ascent = tm.tmAscent;
@@ -150,9 +150,9 @@ void LayoutHelpText(HDC dc, const char* text, int draw, int left, int top, int* 
       p = q < stop ? q + 1 : q;
     }
     if (lineHeight == 0) {
-      SelectObject(dc, nesting > 0 ? emphasis : normal);
+      KX_CHECK(SelectObject(dc, nesting > 0 ? emphasis : normal));
       SIZE size = {0, 0};
-      GetTextExtentPoint32A(dc, "WwQq", 4, &size);
+      KX_CHECK(GetTextExtentPoint32A(dc, "WwQq", 4, &size));
       lineHeight = size.cy;
     }
     // pass 2: the pieces written on one base line
@@ -162,12 +162,12 @@ void LayoutHelpText(HDC dc, const char* text, int draw, int left, int top, int* 
         const char* q = p;
         while (q < stop && *q != open && *q != close) ++q;
         if (q > p) {
-          SelectObject(dc, nesting > 0 ? emphasis : normal);
+          KX_CHECK(SelectObject(dc, nesting > 0 ? emphasis : normal));
           SIZE size = {0, 0};
-          GetTextExtentPoint32A(dc, p, (int)(q - p), &size);
+          KX_CHECK(GetTextExtentPoint32A(dc, p, (int)(q - p), &size));
           TEXTMETRICA tm = {};
-          GetTextMetricsA(dc, &tm);
-          TextOutA(dc, x, top + total + ascent - tm.tmAscent, p, (int)(q - p));
+          KX_CHECK(GetTextMetricsA(dc, &tm));
+          KX_CHECK(TextOutA(dc, x, top + total + ascent - tm.tmAscent, p, (int)(q - p)));
           x += size.cx;
         }
         if (q < stop) nesting += *q == open ? 1 : (nesting > 0 ? -1 : 0);
@@ -180,7 +180,7 @@ void LayoutHelpText(HDC dc, const char* text, int draw, int left, int top, int* 
     total += lineHeight;
     line = end ? end + 1 : nullptr;
   }
-  SelectObject(dc, normal);
+  KX_CHECK(SelectObject(dc, normal));
   if (width) *width = widest;
   if (height) *height = total;
 }
@@ -282,7 +282,7 @@ static void PlaceBesideRect(HWND owner, HWND reference, const RECT* r, int w, in
     if (*y + h > c.bottom - 20) *y = c.bottom - 20 - h;
   }
   POINT p = {*x, *y};
-  if (reference) ClientToScreen(reference, &p);
+  if (reference) KX_CHECK(ClientToScreen(reference, &p));
   *x = p.x;
   *y = p.y;
 }

@@ -196,7 +196,7 @@ int SaveLayout() {
   CloseModelFileHandle(file);
   if (!ok) {
     TraceToFile("SaveLayout: %s not written whole; %s kept\n", work, target);
-    DeleteFileA(work);
+    KX_CHECK(DeleteFileA(work));
     return 0;
   }
   if (running) {
@@ -204,14 +204,14 @@ int SaveLayout() {
     LayoutPath(previous, sizeof previous, kPreviousLayoutName);
     DeleteFileA(previous);
     if (Exists(target) && !KX_CHECK(MoveFileA(target, previous))) {
-      DeleteFileA(work);
+      KX_CHECK(DeleteFileA(work));
       return 0;
     }
   } else {
     DeleteFileA(target);
   }
   if (!KX_CHECK(MoveFileA(work, target))) {
-    DeleteFileA(work);
+    KX_CHECK(DeleteFileA(work));
     return 0;
   }
   return 1;
@@ -441,7 +441,7 @@ int LoadLayout(int which, int32_t* capability) {
     SetModelFile(previous);
     if (refused) {
       TraceToFile("Layout file %s refused: %s\n", path, refused);
-      DeleteFileA(path);
+      KX_CHECK(DeleteFileA(path));
     }
   }
   if (capability) *capability = word;
@@ -547,7 +547,7 @@ int ReloadLayoutFromFile(int32_t file) {
     RECT frame, window, client;
     GetFrameRect(&frame);
     if (MainFrameWindow && KX_CHECK(GetWindowRect(MainFrameWindow, &window)) &&
-        GetClientRect(MainFrameWindow, &client)) {
+        KX_CHECK(GetClientRect(MainFrameWindow, &client))) {
       frame.right = frame.left + (h.clientRect[2] - h.clientRect[0]) +
                     (window.right - window.left) - (client.right - client.left);
       frame.bottom = frame.top + (h.clientRect[3] - h.clientRect[1]) +

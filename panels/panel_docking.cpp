@@ -40,18 +40,18 @@ static void DrawOutline() {
   if (!dc) return;
   HPALETTE oldPalette = nullptr;
   if (DispPalette) {
-    oldPalette = SelectPalette(dc, DispPalette, TRUE);
-    RealizePalette(dc);
+    oldPalette = KX_CHECK(SelectPalette(dc, DispPalette, TRUE));
+    KX_CHECK_NOT(RealizePalette(dc), GDI_ERROR);
   }
-  HGDIOBJ oldPen = SelectObject(dc, PanelState.outlinePen ? (HGDIOBJ)PanelState.outlinePen
-                                                          : GetStockObject(WHITE_PEN));
+  HGDIOBJ oldPen = KX_CHECK(SelectObject(
+      dc, PanelState.outlinePen ? (HGDIOBJ)PanelState.outlinePen : GetStockObject(WHITE_PEN)));
   int oldRop = SetROP2(dc, R2_XORPEN);
   PanelPaint.movingOutline = 1;
   PaintPanelFrame(dc, &PanelDrag.outline, panel);
   PanelPaint.movingOutline = 0;
   SetROP2(dc, oldRop);
-  SelectObject(dc, oldPen);
-  if (oldPalette) SelectPalette(dc, oldPalette, TRUE);
+  KX_CHECK(SelectObject(dc, oldPen));
+  if (oldPalette) KX_CHECK(SelectPalette(dc, oldPalette, TRUE));
   KX_CHECK(ReleaseDC(window, dc));
   PanelDrag.drawn = !PanelDrag.drawn;
 }
@@ -77,10 +77,10 @@ static void KeepPictureUnder(const RECT& area) {
   HDC mem = KX_CHECK(CreateCompatibleDC(screen));
   ReposUnder =
       KX_CHECK(CreateCompatibleBitmap(screen, area.right - area.left, area.bottom - area.top));
-  HGDIOBJ old = SelectObject(mem, ReposUnder);
+  HGDIOBJ old = KX_CHECK(SelectObject(mem, ReposUnder));
   KX_CHECK(BitBlt(mem, 0, 0, area.right - area.left, area.bottom - area.top, screen, area.left,
                   area.top, SRCCOPY));
-  SelectObject(mem, old);
+  KX_CHECK(SelectObject(mem, old));
   KX_CHECK(DeleteDC(mem));
   KX_CHECK(ReleaseDC(nullptr, screen));
 }
@@ -102,7 +102,7 @@ void StartPanelMove(int kind, int x, int y) {
   MovePanelToFront(panel);
   StopToolTip();
   if (kind == 0) {
-    if (ViewWindow) UpdateWindow(ViewWindow);
+    if (ViewWindow) KX_CHECK(UpdateWindow(ViewWindow));
     PanelSet* set = Config.displayedSet;
     for (int i = 0; set && i < set->panelCount; ++i)
       if (IsPanelVisible(&set->panels[i]) && set->panels[i].window)
@@ -120,7 +120,7 @@ void StartPanelMove(int kind, int x, int y) {
   }
   PanelDrag.window = window;
   POINT p = {x, y};
-  ScreenToClient(window, &p);
+  KX_CHECK(ScreenToClient(window, &p));
   PanelDrag.start = PanelDrag.last = p;
   PanelPaint.anyPanelMoving = 1;
   KX_CHECK(SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0,
@@ -129,15 +129,15 @@ void StartPanelMove(int kind, int x, int y) {
   PanelDrag.formerCapture = former != window && !PanelOfWindow(former) ? former : nullptr;
   SetCapture(window);
   PanelPress.capture = 1;
-  UpdateWindow(window);
+  KX_CHECK(UpdateWindow(window));
   ShowOutline();
   if (kind != 0) return;
   GetClipCursor(&PanelDrag.formerClip);
   PanelDrag.wholeClip = area;
   RECT narrow = area;
   POINT freeTopLeft = {FreeArea.left, FreeArea.top}, freeBottomRight = {FreeArea.right, FreeArea.bottom};
-  ClientToScreen(MainFrameWindow, &freeTopLeft);
-  ClientToScreen(MainFrameWindow, &freeBottomRight);
+  KX_CHECK(ClientToScreen(MainFrameWindow, &freeTopLeft));
+  KX_CHECK(ClientToScreen(MainFrameWindow, &freeBottomRight));
   if (!(row->docks & kSideLeft)) narrow.left = freeTopLeft.x + 1;
   if (!(row->docks & kSideTop)) narrow.top = freeTopLeft.y + 1;
   if (!(row->docks & kSideRight)) narrow.right = freeBottomRight.x - 1;
@@ -415,7 +415,7 @@ static void EndDrag(POINT p) {
     ShowWindow(panel->window, SW_SHOWNA);
     KX_CHECK(InvalidateRect(panel->window, nullptr, FALSE));
   }
-  if (MainFrameWindow) UpdateWindow(MainFrameWindow);
+  if (MainFrameWindow) KX_CHECK(UpdateWindow(MainFrameWindow));
   PanelDrag = PanelDragState();
 }
 
@@ -436,11 +436,11 @@ LRESULT CALLBACK ReposWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       HDC dc = KX_CHECK(BeginPaint(window, &ps));
       if (dc && ReposUnder) {
         HDC mem = KX_CHECK(CreateCompatibleDC(dc));
-        HGDIOBJ old = SelectObject(mem, ReposUnder);
+        HGDIOBJ old = KX_CHECK(SelectObject(mem, ReposUnder));
         RECT r;
         KX_CHECK(GetClientRect(window, &r));
         KX_CHECK(BitBlt(dc, 0, 0, r.right, r.bottom, mem, 0, 0, SRCCOPY));
-        SelectObject(mem, old);
+        KX_CHECK(SelectObject(mem, old));
         KX_CHECK(DeleteDC(mem));
       }
       EndPaint(window, &ps);
@@ -854,7 +854,7 @@ void RepositionMovedPanels(PanelWindow* except) {
     if (p->window) {
       KX_CHECK(InvalidateRect(p->window, nullptr, FALSE));
       PlacePanelWindow(p);
-      UpdateWindow(p->window);
+      KX_CHECK(UpdateWindow(p->window));
     }
     p->flags &= ~kPanelMoved;
   }
@@ -923,7 +923,7 @@ void SwitchPanelRow(int border) {
   RECT oldRect = {old->left, old->top, old->right, old->bottom};
   POINT cursor;
   GetCursorPos(&cursor);
-  if (MainFrameWindow) ScreenToClient(MainFrameWindow, &cursor);
+  if (MainFrameWindow) KX_CHECK(ScreenToClient(MainFrameWindow, &cursor));
   UnlinkShownRow(panel);
   DestroyItemControls(panel);
   panel->currentRow = next;

@@ -123,10 +123,10 @@ void ShortcutKeyNames(const char* shortcuts, char* out, int size) {
 
 static int FontHeight(HFONT font) {
   HDC dc = KX_CHECK(GetDC(nullptr));
-  HGDIOBJ old = SelectObject(dc, font);
+  HGDIOBJ old = KX_CHECK(SelectObject(dc, font));
   TEXTMETRICA tm = {};
-  GetTextMetricsA(dc, &tm);
-  SelectObject(dc, old);
+  KX_CHECK(GetTextMetricsA(dc, &tm));
+  KX_CHECK(SelectObject(dc, old));
   KX_CHECK(ReleaseDC(nullptr, dc));
   return tm.tmHeight;
 }

@@ -160,14 +160,14 @@ static int HitTest(HWND window, POINT screen) {
     found = PanelOfWindow(window);
   } else {
     POINT client = screen;
-    ScreenToClient(MainFrameWindow, &client);
+    KX_CHECK(ScreenToClient(MainFrameWindow, &client));
     for (PanelWindow* p = set->currentPanel; p && !found; p = p->nextInSet)
       if (CountsAt(p, client.x, client.y)) found = p;
   }
   if (!found || !found->window) return 0;
   PanelHit.panel = found;
   POINT at = screen;
-  ScreenToClient(found->window, &at);
+  KX_CHECK(ScreenToClient(found->window, &at));
   if (IsFloating(found)) {
     RECT client;
     KX_CHECK(GetClientRect(found->window, &client));
@@ -404,7 +404,7 @@ static void OnMouseMove(HWND window, POINT screen) {
     return;
   }
   POINT client = screen;
-  if (MainFrameWindow) ScreenToClient(MainFrameWindow, &client);
+  if (MainFrameWindow) KX_CHECK(ScreenToClient(MainFrameWindow, &client));
   int m = SetLookByte(2);
   PanelWindow* panel = PanelHit.panel;
   if (PanelPress.borderCapture) {
@@ -641,7 +641,7 @@ static void OnRightDouble(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 static LRESULT OnMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   POINT screen = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  ClientToScreen(window, &screen);
+  KX_CHECK(ClientToScreen(window, &screen));
   HitTestPanels(window, screen.x, screen.y);
   if (message == WM_MOUSEMOVE) ToolTipMouseMove();
   else if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) StopToolTip();

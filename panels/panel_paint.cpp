@@ -113,40 +113,40 @@ static HFONT PanelFontOf(int32_t index) {
 // A horizontal or vertical line of pixels from (x0, y0) to (x1, y1), both ends included.
 static void Line(HDC dc, int x0, int y0, int x1, int y1) {
   if (y0 == y1) {
-    MoveToEx(dc, x0 < x1 ? x0 : x1, y0, nullptr);
-    LineTo(dc, (x0 < x1 ? x1 : x0) + 1, y0);
+    KX_CHECK(MoveToEx(dc, x0 < x1 ? x0 : x1, y0, nullptr));
+    KX_CHECK(LineTo(dc, (x0 < x1 ? x1 : x0) + 1, y0));
   } else {
-    MoveToEx(dc, x0, y0 < y1 ? y0 : y1, nullptr);
-    LineTo(dc, x0, (y0 < y1 ? y1 : y0) + 1);
+    KX_CHECK(MoveToEx(dc, x0, y0 < y1 ? y0 : y1, nullptr));
+    KX_CHECK(LineTo(dc, x0, (y0 < y1 ? y1 : y0) + 1));
   }
 }
 
 static void LineInPen(HDC dc, HPEN pen, int x0, int y0, int x1, int y1) {
-  HGDIOBJ old = SelectObject(dc, pen ? (HGDIOBJ)pen : GetStockObject(BLACK_PEN));
+  HGDIOBJ old = KX_CHECK(SelectObject(dc, pen ? (HGDIOBJ)pen : GetStockObject(BLACK_PEN)));
   Line(dc, x0, y0, x1, y1);
-  SelectObject(dc, old);
+  KX_CHECK(SelectObject(dc, old));
 }
 
 // A rectangle outline in the device context's pen, corners (left, top) and (right, bottom).
 static void Outline(HDC dc, int left, int top, int right, int bottom) {
   if (right < left || bottom < top) return;
-  MoveToEx(dc, left, top, nullptr);
-  LineTo(dc, right, top);
-  LineTo(dc, right, bottom);
-  LineTo(dc, left, bottom);
-  LineTo(dc, left, top);
+  KX_CHECK(MoveToEx(dc, left, top, nullptr));
+  KX_CHECK(LineTo(dc, right, top));
+  KX_CHECK(LineTo(dc, right, bottom));
+  KX_CHECK(LineTo(dc, left, bottom));
+  KX_CHECK(LineTo(dc, left, top));
 }
 
 void DrawRingsOutside(HDC dc, int left, int top, int right, int bottom, int n, HPEN pen) {
   if (n <= 0) return;
-  HGDIOBJ old = SelectObject(dc, pen ? (HGDIOBJ)pen : GetStockObject(BLACK_PEN));
+  HGDIOBJ old = KX_CHECK(SelectObject(dc, pen ? (HGDIOBJ)pen : GetStockObject(BLACK_PEN)));
   for (int d = 1; d <= n; ++d) {
     Line(dc, left, top - d, right, top - d);
     Line(dc, left, bottom + d, right, bottom + d);
     Line(dc, left - d, top, left - d, bottom);
     Line(dc, right + d, top, right + d, bottom);
   }
-  SelectObject(dc, old);
+  KX_CHECK(SelectObject(dc, old));
 }
 
 void DrawFieldBorder(HDC dc, int left, int top, int right, int bottom) {
@@ -162,26 +162,26 @@ void DrawFieldBorder(HDC dc, int left, int top, int right, int bottom) {
 
 static void DrawStipple(HDC dc, const PanelButton* b) {
   if (!PanelPaint.stipple) return;
-  HGDIOBJ old = SelectObject(dc, PanelPaint.stipple);
+  HGDIOBJ old = KX_CHECK(SelectObject(dc, PanelPaint.stipple));
   COLORREF text = SetTextColor(dc, RGB(0, 0, 0));
   COLORREF back = SetBkColor(dc, RGB(255, 255, 255));
   KX_CHECK(PatBlt(dc, b->left + 2, b->top + 2, b->right - b->left - 3, b->bottom - b->top - 3,
                   kStippleRop));
   SetTextColor(dc, text);
   SetBkColor(dc, back);
-  SelectObject(dc, old);
+  KX_CHECK(SelectObject(dc, old));
 }
 
 // The program's palette is selected while pictures are drawn.
 struct PaletteSelection {
   explicit PaletteSelection(HDC dc) : dc(dc) {
     if (DispPalette) {
-      old = SelectPalette(dc, DispPalette, TRUE);
-      RealizePalette(dc);
+      old = KX_CHECK(SelectPalette(dc, DispPalette, TRUE));
+      KX_CHECK_NOT(RealizePalette(dc), GDI_ERROR);
     }
   }
   ~PaletteSelection() {
-    if (old) SelectPalette(dc, old, TRUE);
+    if (old) KX_CHECK(SelectPalette(dc, old, TRUE));
   }
   HDC dc;
   HPALETTE old = nullptr;
@@ -218,9 +218,9 @@ static void PaintValueField(HDC dc, PanelButton* b) {
   CallItem(item, kNotifyGetText, (intptr_t)text);
   text[kValueTextSize] = 0;
   int length = (int)strlen(text);
-  HGDIOBJ oldFont = SelectObject(dc, PanelFontOf(item->look));
+  HGDIOBJ oldFont = KX_CHECK(SelectObject(dc, PanelFontOf(item->look)));
   SIZE extent = {0, 0};
-  GetTextExtentPoint32A(dc, text, length, &extent);
+  KX_CHECK(GetTextExtentPoint32A(dc, text, length, &extent));
   int margin = ScaleConfigSize(item->state & 15, PanelScaleFactor());
   int room = box.right - box.left + 1 - extent.cx;
   int offset;
@@ -258,7 +258,7 @@ static void PaintValueField(HDC dc, PanelButton* b) {
   SetBkMode(dc, oldMode);
   SetTextColor(dc, oldText);
   SetBkColor(dc, oldBack);
-  SelectObject(dc, oldFont);
+  KX_CHECK(SelectObject(dc, oldFont));
 }
 
 // The item a button shows: the pressed item of the sub-panel it opens (unless the button keeps
@@ -378,15 +378,15 @@ static void DrawCloseBoxPicture(HDC dc, const RECT* rect, const PanelWindow* pan
   bool pressed = PanelPaint.closeBoxPanel == panel && PanelPaint.closeBoxPressed;
   HBITMAP picture = PanelPaint.closeBox[pressed ? 1 : 0];
   BITMAP info = {};
-  GetObjectA(picture, sizeof info, &info);
+  KX_CHECK(GetObjectA(picture, sizeof info, &info));
   HDC source = KX_CHECK(CreateCompatibleDC(dc));
   if (!source) return;
-  HGDIOBJ old = SelectObject(source, picture);
+  HGDIOBJ old = KX_CHECK(SelectObject(source, picture));
   int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
   KX_CHECK(StretchBlt(dc, rect->right - h - r + 1, rect->top + r + 2, side, side, source, 0, 0,
                       info.bmWidth, info.bmHeight, SRCCOPY));
   SetStretchBltMode(dc, oldMode);
-  SelectObject(source, old);
+  KX_CHECK(SelectObject(source, old));
   KX_CHECK(DeleteDC(source));
 }
 
@@ -399,11 +399,11 @@ void PaintPanelFrame(HDC dc, const RECT* rect, PanelWindow* panel) {
     return;
   }
   if (!floating) {
-    HGDIOBJ old = SelectObject(dc, PanelPaint.darkGrey);
+    HGDIOBJ old = KX_CHECK(SelectObject(dc, PanelPaint.darkGrey));
     Outline(dc, l, t, r - 1, b - 1);
-    SelectObject(dc, PanelPaint.white);
+    KX_CHECK(SelectObject(dc, PanelPaint.white));
     Outline(dc, l + 1, t + 1, r, b);
-    SelectObject(dc, old);
+    KX_CHECK(SelectObject(dc, old));
     SetPixel(dc, l, b - 1, RGB(255, 255, 255));
     return;
   }
@@ -427,10 +427,10 @@ void PaintPanelFrame(HDC dc, const RECT* rect, PanelWindow* panel) {
   const char* title = holder->helpText;
   if (title && *title) {
     PanelSet* set = PaintedSet();
-    HGDIOBJ oldFont = SelectObject(dc, PanelFontOf(set ? set->styles[12] : 0));
+    HGDIOBJ oldFont = KX_CHECK(SelectObject(dc, PanelFontOf(set ? set->styles[12] : 0)));
     SIZE extent = {0, 0};
     int length = (int)strlen(title);
-    GetTextExtentPoint32A(dc, title, length, &extent);
+    KX_CHECK(GetTextExtentPoint32A(dc, title, length, &extent));
     RECT clip = caption;
     clip.right -= h - 2;
     int oldMode = SetBkMode(dc, OPAQUE);
@@ -444,7 +444,7 @@ void PaintPanelFrame(HDC dc, const RECT* rect, PanelWindow* panel) {
     SetBkMode(dc, oldMode);
     SetBkColor(dc, oldBack);
     SetTextColor(dc, oldText);
-    SelectObject(dc, oldFont);
+    KX_CHECK(SelectObject(dc, oldFont));
   }
   DrawCloseBoxPicture(dc, rect, panel);
 }

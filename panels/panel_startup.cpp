@@ -230,7 +230,7 @@ static bool ResourcePictureSize(const char* name, int* width, int* height) {
 
 static bool BitmapObjectSize(HBITMAP bitmap, int* width, int* height) {
   BITMAP info;
-  bool ok = GetObjectA(bitmap, sizeof info, &info) != 0;
+  bool ok = KX_CHECK(GetObjectA(bitmap, sizeof info, &info)) != 0;
   if (ok) {
     *width = info.bmWidth;
     *height = info.bmHeight;
@@ -292,18 +292,18 @@ static void SizeButtonItem(PanelItem* item) {
 static void SizeValueItem(PanelItem* item, HDC dc) {
   char text[kValueTextSize];
   memset(text, 0, sizeof text);
-  HGDIOBJ old = SelectObject(dc, GetPanelFont(item->look));
+  HGDIOBJ old = KX_CHECK(SelectObject(dc, GetPanelFont(item->look)));
   CallItem(item, kNotifyWidestText, (intptr_t)text);
   text[sizeof text - 1] = 0;
   item->width = item->height = 0;
   SIZE size;
-  if (text[0] && GetTextExtentPoint32A(dc, text, (int)strlen(text), &size)) {
+  if (text[0] && KX_CHECK(GetTextExtentPoint32A(dc, text, (int)strlen(text), &size))) {
     int w = size.cx, h = size.cy;
     if ((item->state >> 8) & 3) w += Scaled(2 * (item->state & 15));
     item->width = (int16_t)(w + 2);
     item->height = (int16_t)(h + 2);
   }
-  SelectObject(dc, old);
+  KX_CHECK(SelectObject(dc, old));
 }
 
 static void SizeComboItem(PanelItem* item) {

@@ -72,7 +72,7 @@ static void FindBitmapIni() {
 
 static void BitmapSize(HBITMAP bitmap, int* width, int* height) {
   BITMAP info;
-  if (bitmap && GetObjectA(bitmap, sizeof info, &info)) {
+  if (bitmap && KX_CHECK(GetObjectA(bitmap, sizeof info, &info))) {
     *width = info.bmWidth;
     *height = info.bmHeight;
   }
@@ -116,7 +116,7 @@ int StartPanelWindows() {
   PanelState.scale = PanelScaleOf(Magnify.Get());
   // the drop button: the system's up-arrow picture at the panel scale, plus one
   int arrowWidth = GetSystemMetrics(SM_CXVSCROLL), arrowHeight = GetSystemMetrics(SM_CYVSCROLL);
-  HBITMAP arrow = LoadBitmapA(nullptr, MAKEINTRESOURCEA(kUpArrowBitmap));
+  HBITMAP arrow = KX_CHECK(LoadBitmapA(nullptr, MAKEINTRESOURCEA(kUpArrowBitmap)));
   BitmapSize(arrow, &arrowWidth, &arrowHeight);
   if (arrow) KX_CHECK(DeleteObject(arrow));
   PanelState.dropWidth = ScalePanelSize(arrowWidth) + 1;
@@ -240,12 +240,14 @@ static void DrawComboText(PanelItem* item, const DRAWITEMSTRUCT* d) {
   LRESULT n = SendMessageA(d->hwndItem, CB_GETLBTEXTLEN, d->itemID, 0);
   if (n < 0 || n >= (LRESULT)sizeof text) return;
   SendMessageA(d->hwndItem, CB_GETLBTEXT, d->itemID, (LPARAM)text);
-  HGDIOBJ old = SelectObject(d->hDC, GetPanelFont(item->look));
+  HGDIOBJ old = KX_CHECK(SelectObject(d->hDC, GetPanelFont(item->look)));
   SetBkMode(d->hDC, TRANSPARENT);
   SetTextColor(d->hDC, GetSysColor(COLOR_WINDOWTEXT));
   RECT r = d->rcItem;
-  DrawTextA(d->hDC, text, -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  SelectObject(d->hDC, old);
+  // an empty item has nothing to draw (and no line height to give back)
+  if (text[0])
+    KX_CHECK(DrawTextA(d->hDC, text, -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX));
+  KX_CHECK(SelectObject(d->hDC, old));
 }
 
 // The whole entry: its rectangle widened on every side by its own left coordinate, then 4
@@ -272,7 +274,7 @@ static void FrameComboEntry(const DRAWITEMSTRUCT* d, int inset, COLORREF colour)
   InflateRect(&r, -inset, -inset);
   HBRUSH brush = KX_CHECK(CreateSolidBrush(colour));
   if (!brush) return;
-  FrameRect(d->hDC, &r, brush);
+  KX_CHECK(FrameRect(d->hDC, &r, brush));
   KX_CHECK(DeleteObject(brush));
 }
 
@@ -430,12 +432,12 @@ int MeasureCombo(PanelItem* item, int entry, int* width, int* height) {
   HGDIOBJ old = nullptr;
   if (IsTextList(item)) {
     dc = KX_CHECK(GetDC(nullptr));
-    old = SelectObject(dc, GetPanelFont(item->look));
+    old = KX_CHECK(SelectObject(dc, GetPanelFont(item->look)));
   }
   auto measure = [&](const ComboRequest& rq) {
     if (!dc || !rq.text) return;
     SIZE size;
-    if (GetTextExtentPoint32A(dc, rq.text, (int)strlen(rq.text), &size)) {
+    if (KX_CHECK(GetTextExtentPoint32A(dc, rq.text, (int)strlen(rq.text), &size))) {
       if (size.cx > w) w = size.cx;
       if (size.cy > h) h = size.cy;
     }
@@ -454,7 +456,7 @@ int MeasureCombo(PanelItem* item, int entry, int* width, int* height) {
     if (count > 6) count = 6;
   }
   if (dc) {
-    SelectObject(dc, old);
+    KX_CHECK(SelectObject(dc, old));
     KX_CHECK(ReleaseDC(nullptr, dc));
   }
   int32_t lines = count;
@@ -530,17 +532,18 @@ void MakeItemControls(PanelWindow* panel) {
     ComboRects(panel, b, &cr, &er);
     DWORD style = WS_CHILD | WS_VSCROLL | WS_CLIPSIBLINGS | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED;
     if (IsTextList(b->item)) style |= CBS_HASSTRINGS;
-    c->combo = CreateWindowExA(0, "COMBOBOX", "", style, cr.left, cr.top, cr.right - cr.left,
-                               cr.bottom - cr.top, panel->window,
-                               (HMENU)(INT_PTR)b->item->id, instance, nullptr);
+    c->combo = KX_CHECK(CreateWindowExA(0, "COMBOBOX", "", style, cr.left, cr.top,
+                                        cr.right - cr.left, cr.bottom - cr.top, panel->window,
+                                        (HMENU)(INT_PTR)b->item->id, instance, nullptr));
     if (!c->combo) {
       Free(c);
       continue;
     }
     if ((b->item->state & kItemEditableCombo) == kItemEditableCombo) {
-      c->edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | ES_AUTOHSCROLL, er.left, er.top,
-                                er.right - er.left, er.bottom - er.top, panel->window,
-                                (HMENU)(INT_PTR)(kEditIdBase - b->item->id), instance, nullptr);
+      c->edit =
+          KX_CHECK(CreateWindowExA(0, "EDIT", "", WS_CHILD | ES_AUTOHSCROLL, er.left, er.top,
+                                   er.right - er.left, er.bottom - er.top, panel->window,
+                                   (HMENU)(INT_PTR)(kEditIdBase - b->item->id), instance, nullptr));
     }
     c->button = b;
     b->controls[0] = c->combo;
@@ -637,9 +640,10 @@ void PlacePanelWindow(PanelWindow* panel) {
     }
     return;
   }
-  panel->window = CreateWindowExA(0, kPanelClassName, panel->name ? panel->name : "",
-                                  WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, at.x, at.y, width,
-                                  height, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+  panel->window =
+      KX_CHECK(CreateWindowExA(0, kPanelClassName, panel->name ? panel->name : "",
+                               WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, at.x, at.y, width,
+                               height, parent, nullptr, GetModuleHandleA(nullptr), nullptr));
   if (!panel->window) {
     TraceToFile("Panel window of %s not made (error %lu)\n", panel->name ? panel->name : "",
                 (unsigned long)GetLastError());

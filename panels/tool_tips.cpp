@@ -64,7 +64,7 @@ static void RemoveTip() {
 
 static void StopTimer() {
   if (ToolTip.timerWindow && IsWindow(ToolTip.timerWindow))
-    KillTimer(ToolTip.timerWindow, kToolTipTimer);
+    KX_CHECK(KillTimer(ToolTip.timerWindow, kToolTipTimer));
   ToolTip.timerWindow = nullptr;
 }
 
@@ -100,10 +100,10 @@ static void ShowTip(PanelButton* button) {
   lstrcpynA(ToolTip.text, text, sizeof ToolTip.text);
   Free(text);
   HDC dc = KX_CHECK(GetDC(nullptr));
-  HGDIOBJ old = SelectObject(dc, HelpStyleFont(15));
+  HGDIOBJ old = KX_CHECK(SelectObject(dc, HelpStyleFont(15)));
   SIZE size = {0, 0};
-  GetTextExtentPoint32A(dc, ToolTip.text, (int)strlen(ToolTip.text), &size);
-  SelectObject(dc, old);
+  KX_CHECK(GetTextExtentPoint32A(dc, ToolTip.text, (int)strlen(ToolTip.text), &size));
+  KX_CHECK(SelectObject(dc, old));
   KX_CHECK(ReleaseDC(nullptr, dc));
   int w = size.cx + kTipPadding, h = size.cy + kTipPadding;
   POINT at = PlaceBesideButton(button, w, h);
@@ -114,7 +114,7 @@ static void ShowTip(PanelButton* button) {
   ToolTip.tip = tip;
   KX_CHECK(SetWindowPos(tip, HWND_TOP, 0, 0, 0, 0,
                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW));
-  UpdateWindow(tip);
+  KX_CHECK(UpdateWindow(tip));
 }
 
 static void PaintTip(HWND window) {
@@ -126,11 +126,11 @@ static void PaintTip(HWND window) {
   HBRUSH fill = KX_CHECK(CreateSolidBrush(GetNearestColor(dc, HelpStyleColour(10))));
   KX_CHECK(FillRect(dc, &client, fill));
   KX_CHECK(DeleteObject(fill));
-  HGDIOBJ old = SelectObject(dc, HelpStyleFont(15));
+  HGDIOBJ old = KX_CHECK(SelectObject(dc, HelpStyleFont(15)));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, HelpStyleColour(11));
-  TextOutA(dc, kTipText, kTipText, ToolTip.text, (int)strlen(ToolTip.text));
-  SelectObject(dc, old);
+  KX_CHECK(TextOutA(dc, kTipText, kTipText, ToolTip.text, (int)strlen(ToolTip.text)));
+  KX_CHECK(SelectObject(dc, old));
   EndPaint(window, &ps);
 }
 
@@ -269,7 +269,7 @@ POINT PlaceBesideButton(const PanelButton* button, int w, int h) {
   POINT centre = {(view.left + view.right) / 2, (view.top + view.bottom) / 2};
   PanelWindow* panel = button ? button->panel : nullptr;
   if (!panel || !panel->window || !panel->currentRow) {
-    if (MainFrameWindow) ClientToScreen(MainFrameWindow, &centre);
+    if (MainFrameWindow) KX_CHECK(ClientToScreen(MainFrameWindow, &centre));
     return centre;
   }
   enum { kRight, kBelow, kLeft, kAbove } place = kBelow;
@@ -300,7 +300,7 @@ POINT PlaceBesideButton(const PanelButton* button, int w, int h) {
     case kLeft: at = {button->left - w - 1, midY}; break;
     case kAbove: at = {midX, button->top - h - 1}; break;
   }
-  ClientToScreen(panel->window, &at);
+  KX_CHECK(ClientToScreen(panel->window, &at));
   if (MainFrameWindow) {
     RECT c;
     KX_CHECK(GetClientRect(MainFrameWindow, &c));
@@ -324,7 +324,7 @@ static PanelButton* PressedButtonOf(PanelWindow* panel) {
 
 static void MeasureLine(HDC dc, const char* text, int* w, int* h) {
   SIZE size = {0, 0};
-  GetTextExtentPoint32A(dc, text, (int)strlen(text), &size);
+  KX_CHECK(GetTextExtentPoint32A(dc, text, (int)strlen(text), &size));
   *w = size.cx;
   *h = size.cy;
 }
@@ -357,13 +357,13 @@ int ShowItemInfo(PanelButton* button, PanelButton* place) {
     wsprintfA(shortcutLine, "%s %s", label, names);
   }
   HDC dc = KX_CHECK(GetDC(nullptr));
-  HGDIOBJ old = SelectObject(dc, HelpStyleFont(13));
+  HGDIOBJ old = KX_CHECK(SelectObject(dc, HelpStyleFont(13)));
   int hw = 0, hh = 0, bw = 0, bh = 0, sw = 0, sh = 0;
   LayoutHelpText(dc, help, 0, 0, 0, &hw, &hh);
-  SelectObject(dc, HelpStyleFont(13));
+  KX_CHECK(SelectObject(dc, HelpStyleFont(13)));
   if (bitmapLine[0]) MeasureLine(dc, bitmapLine, &bw, &bh);
   if (shortcutLine[0]) MeasureLine(dc, shortcutLine, &sw, &sh);
-  SelectObject(dc, old);
+  KX_CHECK(SelectObject(dc, old));
   KX_CHECK(ReleaseDC(nullptr, dc));
   int w = hw > bw ? hw : bw;
   if (sw > w) w = sw;
@@ -381,16 +381,16 @@ int ShowItemInfo(PanelButton* button, PanelButton* place) {
     SetBkMode(wdc, TRANSPARENT);
     SetTextColor(wdc, HelpStyleColour(9));
     LayoutHelpText(wdc, help, 1, 10, 10, nullptr, nullptr);
-    SelectObject(wdc, HelpStyleFont(13));
+    KX_CHECK(SelectObject(wdc, HelpStyleFont(13)));
     int y = 10 + hh, bitmapX = 10 + (w - bw) / 2;
     if (bitmapLine[0]) {
-      TextOutA(wdc, bitmapX, y, bitmapLine, (int)strlen(bitmapLine));
+      KX_CHECK(TextOutA(wdc, bitmapX, y, bitmapLine, (int)strlen(bitmapLine)));
       y += bh;
     }
     if (shortcutLine[0]) {
       int x = 10 + (w - sw) / 2;
       if (bitmapLine[0] && x > bitmapX) x = bitmapX;
-      TextOutA(wdc, x, y, shortcutLine, (int)strlen(shortcutLine));
+      KX_CHECK(TextOutA(wdc, x, y, shortcutLine, (int)strlen(shortcutLine)));
     }
     KX_CHECK(ReleaseDC(window, wdc));
   }

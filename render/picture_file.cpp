@@ -64,7 +64,7 @@ int WriteBmpFile(const char* name, const DrawBitmap* bitmap) {
             WriteAll(file, bitmap->pixels, pixels);
   KX_CHECK(CloseHandle(file));
   if (ok) return 1;
-  DeleteFileA(name);
+  KX_CHECK(DeleteFileA(name));
   MessageByIdf(kWarningBox, kCaptionWriting, kMsgPictureNotWritten, 's', name);
   return 0;
 }
@@ -75,7 +75,7 @@ DrawBitmap* ReadBmpFile(const char* name) {
                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
                              INVALID_HANDLE_VALUE);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
-  DWORD fileSize = GetFileSize(file, nullptr);
+  DWORD fileSize = KX_CHECK_NOT(GetFileSize(file, nullptr), INVALID_FILE_SIZE);
   BmpFileHeader head;
   BITMAPINFOHEADER info;
   DrawBitmap* bitmap = nullptr;
@@ -92,7 +92,8 @@ DrawBitmap* ReadBmpFile(const char* name) {
     uint64_t pixels = (uint64_t)BitmapRowBytes(width, info.biBitCount) * (uint64_t)height;
     ok = bitmap && ReadAll(file, bitmap->info->bmiColors, 4 * (DWORD)colours) &&
          (uint64_t)head.offset + pixels <= fileSize &&
-         SetFilePointer(file, (LONG)head.offset, nullptr, FILE_BEGIN) == head.offset;
+         KX_CHECK_NOT(SetFilePointer(file, (LONG)head.offset, nullptr, FILE_BEGIN),
+                      INVALID_SET_FILE_POINTER) == head.offset;
     for (int r = 0; ok && r < height; ++r) {
       // rows are kept bottom-up; a top-down file (negative height) is turned over
       int row = info.biHeight < 0 ? height - 1 - r : r;
@@ -192,7 +193,7 @@ int ConvertImageFile(const char* source, const char* target) {
     if (c[-1] == '\\' || c[-1] == '/' || c[-1] == ':') break;
   }
   const char* ext = ExtensionOf(name);
-  if (_stricmp(ext, "bmp") == 0) return CopyFileA(source, name, FALSE) ? 1 : 0;
+  if (_stricmp(ext, "bmp") == 0) return KX_CHECK(CopyFileA(source, name, FALSE)) ? 1 : 0;
   bool jpeg = _stricmp(ext, "jpg") == 0 || _stricmp(ext, "jpeg") == 0;
   int known = 0;
   PictureType type = PictureTypeOf(ext, &known);

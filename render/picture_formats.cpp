@@ -104,7 +104,7 @@ int WriteBytes(const char* name, const Bytes& bytes) {
     left -= piece;
   }
   ok = KX_CHECK(CloseHandle(file)) && ok;
-  if (!ok) DeleteFileA(name);
+  if (!ok) KX_CHECK(DeleteFileA(name));
   return ok ? 1 : 0;
 }
 

@@ -21,10 +21,10 @@ void OnPaint(HWND window) {
     HDC memory = KX_CHECK(CreateCompatibleDC(dc));
     if (memory) {
       BITMAP b;
-      GetObjectA(ShownPicture, sizeof b, &b);
-      HGDIOBJ kept = SelectObject(memory, ShownPicture);
+      KX_CHECK(GetObjectA(ShownPicture, sizeof b, &b));
+      HGDIOBJ kept = KX_CHECK(SelectObject(memory, ShownPicture));
       KX_CHECK(BitBlt(dc, 0, 0, b.bmWidth, b.bmHeight, memory, 0, 0, SRCCOPY));
-      SelectObject(memory, kept);
+      KX_CHECK(SelectObject(memory, kept));
       KX_CHECK(DeleteDC(memory));
     }
   }
@@ -85,9 +85,9 @@ int ShowPicture(const char* title, const char* file) {
     return 0;
   }
   BITMAP b;
-  GetObjectA(picture, sizeof b, &b);
+  KX_CHECK(GetObjectA(picture, sizeof b, &b));
   POINT corner = {0, 0};
-  if (ViewWindow) ClientToScreen(ViewWindow, &corner);
+  if (ViewWindow) KX_CHECK(ClientToScreen(ViewWindow, &corner));
   int width, height;
   OuterSize(b.bmWidth, b.bmHeight, &width, &height);
   const char* caption = title ? title : file;
@@ -107,7 +107,7 @@ int ShowPicture(const char* title, const char* file) {
   ShownPicture = picture;
   ShowWindow(PictureWindow, SW_SHOWNORMAL);
   KX_CHECK(InvalidateRect(PictureWindow, nullptr, FALSE));
-  UpdateWindow(PictureWindow);
+  KX_CHECK(UpdateWindow(PictureWindow));
   return 1;
 }
 

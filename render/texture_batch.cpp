@@ -68,7 +68,7 @@ static uint8_t* ScaledPixels(const void* block, size_t blockSize, int size) {
                        : nullptr;
   uint8_t* pixels = nullptr;
   if (section) {
-    HGDIOBJ kept = SelectObject(dc, section);
+    HGDIOBJ kept = KX_CHECK(SelectObject(dc, section));
     SetStretchBltMode(dc, COLORONCOLOR);
     int drawn = KX_CHECK(StretchDIBits(dc, 0, 0, size, size, 0, 0, h->biWidth, (int)height,
                                        static_cast<const uint8_t*>(block) + offset,
@@ -78,7 +78,7 @@ static uint8_t* ScaledPixels(const void* block, size_t blockSize, int size) {
     size_t bytes = (size_t)BitmapRowBytes24(size) * size;
     if (drawn > 0) pixels = static_cast<uint8_t*>(Allocate((uint32_t)bytes));
     if (pixels) memcpy(pixels, bits, bytes);
-    SelectObject(dc, kept);
+    KX_CHECK(SelectObject(dc, kept));
     KX_CHECK(DeleteObject(section));
   }
   if (dc) KX_CHECK(DeleteDC(dc));
@@ -130,7 +130,7 @@ static int WritePixels(const char* path, const uint8_t* pixels, int size) {
     ok = KX_CHECK(WriteFile(f, pixels + (size_t)y * rowBytes, (DWORD)rowBytes, &put, nullptr)) &&
          put == (DWORD)rowBytes;
   KX_CHECK(CloseHandle(f));
-  if (!ok) DeleteFileA(path);
+  if (!ok) KX_CHECK(DeleteFileA(path));
   return ok ? 1 : 0;
 }
 

@@ -2,6 +2,7 @@
 // /l) and the checks of the file word, and the start facts other parts ask (run state, batch
 // mode, the exchange pair). Everything here is decided before any window exists.
 #include "core/core.h"
+#include "core/sys_check.h"
 #include "shell/shell.h"
 
 #include <ctype.h>
@@ -24,7 +25,7 @@ const char* GetExchangePairModel() { return StartState.exchangeModel; }
 
 void StoreTexturePath(const char* path) {
   const char* ini = GetIniFileName();
-  if (ini && ini[0]) WritePrivateProfileStringA("textures", "TexturePath", path, ini);
+  if (ini && ini[0]) KX_CHECK(WritePrivateProfileStringA("textures", "TexturePath", path, ini));
 }
 
 int SplitCommandLine(char* line, char* words[kMaxStartWords]) {

@@ -378,7 +378,7 @@ void EraseCursorMarks() {
 static HWND WindowOverViewPoint(int x, int y) {
   if (!ViewWindow) return nullptr;
   POINT p = {x, y};
-  ClientToScreen(ViewWindow, &p);
+  KX_CHECK(ClientToScreen(ViewWindow, &p));
   HWND over = WindowFromPoint(p);
   if (!over || over == ViewWindow) return nullptr;
   DWORD process = 0;
@@ -395,7 +395,7 @@ static bool InsideView(int x, int y) {
 int GetViewCursorPos(int* x, int* y) {
   POINT p = {0, 0};
   GetCursorPos(&p);
-  if (ViewWindow) ScreenToClient(ViewWindow, &p);
+  if (ViewWindow) KX_CHECK(ScreenToClient(ViewWindow, &p));
   *x = p.x;
   *y = p.y;
   return InsideView(p.x, p.y) && !WindowOverViewPoint(p.x, p.y) ? 1 : 0;
@@ -472,7 +472,7 @@ int NudgeCursor(int dx, int dy) {
   if (dy < 0 && y < r.top) y = r.top;
   if (dy > 0 && y >= r.bottom) y = r.bottom - 1;
   POINT p = {x, y};
-  ClientToScreen(ViewWindow, &p);
+  KX_CHECK(ClientToScreen(ViewWindow, &p));
   SetCursorPos(p.x, p.y);
   CursorPoint = Vec2{(double)x, (double)y};
   ClearGravity();

@@ -35,7 +35,7 @@ HBITMAP LoadButtonBitmap(HINSTANCE instance, const char* reference) {
 
 static bool BitmapSize(HBITMAP bitmap, int* width, int* height) {
   BITMAP info;
-  if (!bitmap || !GetObjectA(bitmap, sizeof info, &info)) return false;
+  if (!bitmap || !KX_CHECK(GetObjectA(bitmap, sizeof info, &info))) return false;
   *width = info.bmWidth;
   *height = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
   return true;
@@ -202,7 +202,7 @@ void DrawTransparentButton(HDC dc, const RECT* rect, const char* reference, UINT
     HBITMAP face =
         memory ? KX_CHECK(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0)) : nullptr;
     if (face && bits) {
-      HGDIOBJ old = SelectObject(memory, face);
+      HGDIOBJ old = KX_CHECK(SelectObject(memory, face));
       KX_CHECK(PatBlt(memory, 0, 0, w, h, WHITENESS));
       int off = pressed ? 0 : 1;
       KX_CHECK(
@@ -210,7 +210,7 @@ void DrawTransparentButton(HDC dc, const RECT* rect, const char* reference, UINT
       GdiFlush();
       memcpy(work.words.data(), bits, (size_t)w * h * 4);
       for (uint32_t& word : work.words) word &= 0xFFFFFF;
-      SelectObject(memory, old);
+      KX_CHECK(SelectObject(memory, old));
     }
     if (face) KX_CHECK(DeleteObject(face));
     if (memory) KX_CHECK(DeleteDC(memory));

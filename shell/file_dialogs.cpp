@@ -318,7 +318,7 @@ static UINT_PTR CALLBACK FileDialogHook(HWND hook, UINT message, WPARAM wParam, 
 // is drawn again before the caller goes on. Other waiting messages (commands, input) stay in
 // the queue: they run when the caller is done, never inside it.
 static void RepaintAfterDialog(HWND owner) {
-  if (owner && IsWindow(owner)) UpdateWindow(owner);
+  if (owner && IsWindow(owner)) KX_CHECK(UpdateWindow(owner));
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT)) {
     if (msg.message == WM_QUIT) {
@@ -470,7 +470,7 @@ bool BrowseFileField(HWND dialog, int editId, int titleId, int isSave, const cha
                         : OpenFileDlg(dialog, title, list, first ? first + 2 : nullptr, proposal,
                                       nullptr, nullptr);
   bool changed = chosen && lstrcmpiA(chosen, proposal) != 0;
-  if (changed) SetDlgItemTextA(dialog, editId, chosen);
+  if (changed) KX_CHECK(SetDlgItemTextA(dialog, editId, chosen));
   Free(title);
   Free(resolved);
   Free(reduced);
@@ -498,13 +498,13 @@ void ReadAngleField(HWND dialog, int id, double* value) {
 void ShowLengthField(HWND dialog, int id, const double* value) {
   char text[kFormattedSize] = "";
   FormatLength(text, *value);
-  SetDlgItemTextA(dialog, id, text);
+  KX_CHECK(SetDlgItemTextA(dialog, id, text));
 }
 
 void ShowAngleField(HWND dialog, int id, const double* value) {
   char text[kFormattedSize] = "";
   FormatAngle(text, *value);
-  SetDlgItemTextA(dialog, id, text);
+  KX_CHECK(SetDlgItemTextA(dialog, id, text));
 }
 
 // The field read as an unsigned number (blanks around it allowed); false for anything else,
@@ -533,7 +533,7 @@ void ReadCountField(HWND dialog, int id, int32_t* value) {
 void ShowIntField(HWND dialog, int id, const int32_t* value) {
   char text[16];
   snprintf(text, sizeof text, "%d", (int)*value);
-  SetDlgItemTextA(dialog, id, text);
+  KX_CHECK(SetDlgItemTextA(dialog, id, text));
 }
 
 LRESULT SendMessageTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

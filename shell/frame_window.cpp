@@ -113,7 +113,7 @@ void StartPaletteAnimTimer() {
 
 void StopPaletteAnimTimer() {
   if (AnimTime.Get() == 0 || !PaletteAnimActive) return;
-  if (ViewWindow) KillTimer(ViewWindow, kTimerPalette);
+  if (ViewWindow) KX_CHECK(KillTimer(ViewWindow, kTimerPalette));
   PaletteAnimActive = 0;
 }
 
@@ -179,11 +179,12 @@ static void OnPaint(HWND frame) {
   if (!dc) return;
   if (ps.fErase && ps.rcPaint.left < ps.rcPaint.right && ps.rcPaint.top < ps.rcPaint.bottom) {
     HBRUSH brush = KX_CHECK(CreateSolidBrush(kFrameBackground));
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
-    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-    Rectangle(dc, ps.rcPaint.left - 1, ps.rcPaint.top - 1, ps.rcPaint.right + 1, ps.rcPaint.bottom + 1);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
+    HGDIOBJ oldBrush = KX_CHECK(SelectObject(dc, brush));
+    HGDIOBJ oldPen = KX_CHECK(SelectObject(dc, GetStockObject(NULL_PEN)));
+    KX_CHECK(Rectangle(dc, ps.rcPaint.left - 1, ps.rcPaint.top - 1, ps.rcPaint.right + 1,
+                       ps.rcPaint.bottom + 1));
+    KX_CHECK(SelectObject(dc, oldPen));
+    KX_CHECK(SelectObject(dc, oldBrush));
     KX_CHECK(DeleteObject(brush));
   }
   EndPaint(frame, &ps);
@@ -256,7 +257,7 @@ int RegisterFrameClass(HINSTANCE instance) {
   WNDCLASSA wc = {};
   wc.lpfnWndProc = FrameWndProc;
   wc.hInstance = instance;
-  wc.hIcon = LoadIconA(instance, "azIcon");
+  wc.hIcon = KX_CHECK(LoadIconA(instance, "azIcon"));
   wc.hCursor = ProgramArrowCursor();
   wc.lpszMenuName = "FrameMenu";
   wc.lpszClassName = kFrameClassName;

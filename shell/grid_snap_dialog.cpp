@@ -76,7 +76,7 @@ void FillGridPart(HWND dialog) {
   ShowIntField(dialog, kIdCellsX, &C.cellsX);
   ShowIntField(dialog, kIdCellsY, &C.cellsY);
   ShowIntField(dialog, kIdOrigoSize, &C.origoSize);
-  CheckDlgButton(dialog, kIdFitOrigin, C.fitToOrigo ? BST_CHECKED : BST_UNCHECKED);
+  KX_CHECK(CheckDlgButton(dialog, kIdFitOrigin, C.fitToOrigo ? BST_CHECKED : BST_UNCHECKED));
   EnableWindow(GetDlgItem(dialog, kIdSnapField + 0), !C.polar);
   EnableWindow(GetDlgItem(dialog, kIdSnapField + 1), !C.polar);
   EnableWindow(GetDlgItem(dialog, kIdSnapField + 3), C.polar);
@@ -84,7 +84,7 @@ void FillGridPart(HWND dialog) {
 }
 
 void ShowSnapSwitch(HWND dialog, int i) {
-  CheckDlgButton(dialog, kIdSnapCheck + i, C.snapOn[i] ? BST_CHECKED : BST_UNCHECKED);
+  KX_CHECK(CheckDlgButton(dialog, kIdSnapCheck + i, C.snapOn[i] ? BST_CHECKED : BST_UNCHECKED));
   EnableWindow(GetDlgItem(dialog, kIdSnapField + i), C.snapOn[i] ? TRUE : FALSE);
 }
 
@@ -239,7 +239,7 @@ void GridSnapOk(HWND dialog) {
   int changed = ApplyGridSettings(dialog);
   changed |= ApplySnapSettings();
   if (changed) RedrawCommand();
-  EndDialog(dialog, 1);
+  KX_CHECK(EndDialog(dialog, 1));
 }
 
 void SizePictures(HWND dialog) {
@@ -247,7 +247,7 @@ void SizePictures(HWND dialog) {
   for (const GridPicture& p : kGridPictures) {
     HBITMAP bitmap = LoadButtonBitmap(GetModuleHandleA(nullptr), p.name);
     BITMAP info;
-    if (bitmap && GetObjectA(bitmap, sizeof info, &info))
+    if (bitmap && KX_CHECK(GetObjectA(bitmap, sizeof info, &info)))
       FitControl(dialog, p.id, info.bmWidth, info.bmHeight < 0 ? -info.bmHeight : info.bmHeight);
     if (bitmap) KX_CHECK(DeleteObject(bitmap));
   }
@@ -298,7 +298,7 @@ void GridSnapCommand(HWND dialog, int id, int code) {
   switch (id) {
     case kIdFitOrigin:
       C.fitToOrigo = !C.fitToOrigo;
-      CheckDlgButton(dialog, kIdFitOrigin, C.fitToOrigo ? BST_CHECKED : BST_UNCHECKED);
+      KX_CHECK(CheckDlgButton(dialog, kIdFitOrigin, C.fitToOrigo ? BST_CHECKED : BST_UNCHECKED));
       break;
     case kIdApplyToSnap: ApplyToSnap(dialog); break;
     case kIdApplyToGrid: ApplyToGrid(dialog); break;
@@ -307,7 +307,7 @@ void GridSnapCommand(HWND dialog, int id, int code) {
     case kIdSnapLoad: SnapLoadDefault(dialog); break;
     case kIdSnapSave: SnapSaveDefault(); break;
     case IDOK: GridSnapOk(dialog); break;
-    case IDCANCEL: EndDialog(dialog, 0); break;
+    case IDCANCEL: KX_CHECK(EndDialog(dialog, 0)); break;
   }
 }
 
@@ -425,11 +425,13 @@ void GridSnapSetup() {
 
 // The templates of these two are not among the resources: the call fails and nothing opens.
 void GridSetup() {
-  DialogBoxParamA(GetModuleHandleA(nullptr), "GridSetup", ViewWindow ? ViewWindow : MainFrameWindow,
-                  GridSnapDlgProc, 0);
+  KX_CHECK_NOT(DialogBoxParamA(GetModuleHandleA(nullptr), "GridSetup",
+                               ViewWindow ? ViewWindow : MainFrameWindow, GridSnapDlgProc, 0),
+               (INT_PTR)-1);
 }
 
 void SnapSetup() {
-  DialogBoxParamA(GetModuleHandleA(nullptr), "SnapSetup", ViewWindow ? ViewWindow : MainFrameWindow,
-                  GridSnapDlgProc, 0);
+  KX_CHECK_NOT(DialogBoxParamA(GetModuleHandleA(nullptr), "SnapSetup",
+                               ViewWindow ? ViewWindow : MainFrameWindow, GridSnapDlgProc, 0),
+               (INT_PTR)-1);
 }

@@ -110,7 +110,7 @@ void GetShortHelpCode(int mainTool, int subTool, char* out) {
 
 static int TextWidth(HDC dc, int characters) {
   SIZE size = {0, 0};
-  GetTextExtentPoint32A(dc, "QQQQQQQQ.QQQ", characters, &size);
+  KX_CHECK(GetTextExtentPoint32A(dc, "QQQQQQQQ.QQQ", characters, &size));
   return size.cx;
 }
 
@@ -125,9 +125,9 @@ static void LayOutFields() {
   int right = r.right + b / 2 - b;
   HDC dc = KX_CHECK(GetDC(Info.window));
   if (!dc) return;
-  HGDIOBJ old = Info.font ? SelectObject(dc, Info.font) : nullptr;
+  HGDIOBJ old = Info.font ? KX_CHECK(SelectObject(dc, Info.font)) : nullptr;
   int w4 = TextWidth(dc, 4), w6 = TextWidth(dc, 6), w7 = TextWidth(dc, 7), w12 = TextWidth(dc, 12);
-  if (old) SelectObject(dc, old);
+  if (old) KX_CHECK(SelectObject(dc, old));
   KX_CHECK(ReleaseDC(Info.window, dc));
 
   int* e = Info.edges;
@@ -188,9 +188,9 @@ static void DrawLines(HDC dc, const RECT& box, const char* text, int align, COLO
     if (*p == '\n') ++lines;
   if (!lines) return;
   TEXTMETRICA tm;
-  GetTextMetricsA(dc, &tm);
+  KX_CHECK(GetTextMetricsA(dc, &tm));
   SIZE q = {0, 0};
-  GetTextExtentPoint32A(dc, "Q", 1, &q);
+  KX_CHECK(GetTextExtentPoint32A(dc, "Q", 1, &q));
   int margin = q.cx;
   int y = (box.top + box.bottom - lines * tm.tmHeight) / 2;
   SetBkMode(dc, TRANSPARENT);
@@ -199,7 +199,7 @@ static void DrawLines(HDC dc, const RECT& box, const char* text, int align, COLO
     if (*p != '\n') continue;
     int n = (int)(p - line);
     SIZE extent = {0, 0};
-    GetTextExtentPoint32A(dc, line, n, &extent);
+    KX_CHECK(GetTextExtentPoint32A(dc, line, n, &extent));
     int x = box.left + margin;
     int room = box.right - box.left - 2 * margin;
     if (align == 1) x = box.left + (box.right - box.left - extent.cx) / 2;
@@ -232,7 +232,7 @@ static void DrawField(HDC dc, int field, bool clear) {
     FillRectColour(dc, box, demo == kDemoRecordingSound ? kDemoColour : Info.background);
   char text[kInfoPromptSize + 2];
   FieldText(field, text, sizeof text);
-  HGDIOBJ old = Info.font ? SelectObject(dc, Info.font) : nullptr;
+  HGDIOBJ old = Info.font ? KX_CHECK(SelectObject(dc, Info.font)) : nullptr;
   int align = field == 0 ? 0 : field == 4 ? 2 : 1;
   COLORREF colour = Info.text;
   bool emboss = false;
@@ -241,7 +241,7 @@ static void DrawField(HDC dc, int field, bool clear) {
   if (demo == kDemoRecording) colour = kDemoColour;
   if (demo == kDemoRecordingSound) colour = kWhite;
   DrawLines(dc, box, text, align, colour, emboss);
-  if (old) SelectObject(dc, old);
+  if (old) KX_CHECK(SelectObject(dc, old));
 }
 
 static void RedrawField(int field) {
@@ -254,10 +254,10 @@ static void RedrawField(int field) {
 
 static void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour) {
   HPEN pen = KX_CHECK(CreatePen(PS_SOLID, 1, colour));
-  HGDIOBJ old = SelectObject(dc, pen);
-  MoveToEx(dc, x0, y0, nullptr);
-  LineTo(dc, x1, y1);
-  SelectObject(dc, old);
+  HGDIOBJ old = KX_CHECK(SelectObject(dc, pen));
+  KX_CHECK(MoveToEx(dc, x0, y0, nullptr));
+  KX_CHECK(LineTo(dc, x1, y1));
+  KX_CHECK(SelectObject(dc, old));
   KX_CHECK(DeleteObject(pen));
 }
 

@@ -41,9 +41,9 @@ void FillRows(HWND dialog) {
     const LayerRecord& layer = LayerTable[LayerFirstRow + r];
     char number[16];
     snprintf(number, sizeof number, "%d", LayerFirstRow + r + 1);
-    SetDlgItemTextA(dialog, kIdRowCheck + r, number);
-    CheckDlgButton(dialog, kIdRowCheck + r, layer.state);
-    SetDlgItemTextA(dialog, kIdRowName + r, layer.name);
+    KX_CHECK(SetDlgItemTextA(dialog, kIdRowCheck + r, number));
+    KX_CHECK(CheckDlgButton(dialog, kIdRowCheck + r, layer.state));
+    KX_CHECK(SetDlgItemTextA(dialog, kIdRowName + r, layer.name));
     for (int c = 0; c < kLayerKindCount; ++c)
       KX_CHECK(InvalidateRect(GetDlgItem(dialog, kIdCell + 16 * c + r), nullptr, FALSE));
   }
@@ -65,10 +65,10 @@ void DrawPicture(const DRAWITEMSTRUCT* d, const char* name, bool overlay) {
                                        LR_CREATEDIBSECTION);
   if (!bitmap) return;
   BITMAP info;
-  GetObjectA(bitmap, sizeof info, &info);
+  KX_CHECK(GetObjectA(bitmap, sizeof info, &info));
   HDC memory = KX_CHECK(CreateCompatibleDC(d->hDC));
   if (memory) {
-    HGDIOBJ old = SelectObject(memory, bitmap);
+    HGDIOBJ old = KX_CHECK(SelectObject(memory, bitmap));
     int w = d->rcItem.right - d->rcItem.left, h = d->rcItem.bottom - d->rcItem.top;
     if (overlay) {
       COLORREF key = GetPixel(memory, 0, 0);
@@ -82,7 +82,7 @@ void DrawPicture(const DRAWITEMSTRUCT* d, const char* name, bool overlay) {
       KX_CHECK(StretchBlt(d->hDC, d->rcItem.left, d->rcItem.top, w, h, memory, 0, 0,
                           info.bmWidth, info.bmHeight, SRCCOPY));
     }
-    SelectObject(memory, old);
+    KX_CHECK(SelectObject(memory, old));
     KX_CHECK(DeleteDC(memory));
   }
   KX_CHECK(DeleteObject(bitmap));
@@ -211,7 +211,7 @@ void CloseLayerDialog(HWND dialog, int ok) {
     LayerUsedCount = Snapshot.usedCount;
   }
   Pending.clear();
-  EndDialog(dialog, ok);
+  KX_CHECK(EndDialog(dialog, ok));
   ShowLayerChange();
 }
 
@@ -262,7 +262,8 @@ INT_PTR CALLBACK LayerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 }  // namespace
 
 int LayerSetup() {
-  INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), "Layer", MainFrameWindow,
-                                   LayerDlgProc, 0);
+  INT_PTR result = KX_CHECK_NOT(
+      DialogBoxParamA(GetModuleHandleA(nullptr), "Layer", MainFrameWindow, LayerDlgProc, 0),
+      (INT_PTR)-1);
   return result == 1 ? 1 : 0;
 }

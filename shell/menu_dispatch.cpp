@@ -49,7 +49,7 @@ static void FullRedrawNow() {
   FullRedraw = 1;
   if (!ViewWindow) return;
   KX_CHECK(InvalidateRect(ViewWindow, nullptr, TRUE));
-  UpdateWindow(ViewWindow);
+  KX_CHECK(UpdateWindow(ViewWindow));
 }
 
 // ---- display modes -----------------------------------------------------------------------------

@@ -204,11 +204,11 @@ static void NumberedBackup(char* out, const char* target, int n) {
 }
 
 static void RenameOrReport(const char* from, const char* to) {
-  if (!MoveFileA(from, to)) ShowLastError();
+  if (!KX_CHECK(MoveFileA(from, to))) ShowLastError();
 }
 
 static void DeleteOrReport(const char* path) {
-  if (!DeleteFileA(path)) ShowLastError();
+  if (!KX_CHECK(DeleteFileA(path))) ShowLastError();
 }
 
 bool ReplaceWithBackups(const char* work, const char* target) {
@@ -245,7 +245,7 @@ bool ReplaceWithBackups(const char* work, const char* target) {
   } else if (n <= 0 && FileExists(target)) {
     DeleteOrReport(target);
   }
-  if (!MoveFileA(work, target)) {
+  if (!KX_CHECK(MoveFileA(work, target))) {
     ShowLastError();
     return false;
   }
@@ -313,7 +313,7 @@ static int SaveThroughWorkFile(const char* target, FileWriter writer, int failed
   int32_t file = HFILE_ERROR;
   if (GetTempFileNameA(folder, "kxw", 0, work)) {
     file = CreateModelFileHandle(work);
-    if (file == HFILE_ERROR) DeleteFileA(work);
+    if (file == HFILE_ERROR) KX_CHECK(DeleteFileA(work));
   }
   if (file == HFILE_ERROR) {
     MessageByIdf(kWarning, kCaptionWriting, kMsgCannotCreate, 's', target);
@@ -322,12 +322,13 @@ static int SaveThroughWorkFile(const char* target, FileWriter writer, int failed
   int ok = writer(file, SetSaveParts(-1));
   CloseModelFileHandle(file);
   SetModelFile(-1);
-  if (ok && !MoveFileExA(work, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (ok &&
+      !KX_CHECK(MoveFileExA(work, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))) {
     ShowLastError();
     ok = 0;
   }
   if (!ok) {
-    DeleteFileA(work);
+    KX_CHECK(DeleteFileA(work));
     MessageByIdf(kWarning, kCaptionWriting, failed, 's', code ? code : target);
   }
   return ok;
@@ -396,7 +397,7 @@ static int SaveExchangePair() {
   SetModelFile(-1);
   if (written) written = SaveModelLibrary(file, 0) != 0;
   CloseModelFileHandle(file);
-  if (written && !MoveFileExA(WorkFileName, target, MOVEFILE_REPLACE_EXISTING)) {
+  if (written && !KX_CHECK(MoveFileExA(WorkFileName, target, MOVEFILE_REPLACE_EXISTING))) {
     ShowLastError();
     written = false;
   }
@@ -783,16 +784,16 @@ static void ArrangeSaveLoadControls(HWND hook) {
 }
 
 static void ShowSaveParts(HWND hook) {
-  CheckDlgButton(hook, kBoxModel, SaveSwitches[0] ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(hook, kBoxTerrain, SaveSwitches[1] ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(hook, kBoxTexture, SaveSwitches[2] ? BST_CHECKED : BST_UNCHECKED);
+  KX_CHECK(CheckDlgButton(hook, kBoxModel, SaveSwitches[0] ? BST_CHECKED : BST_UNCHECKED));
+  KX_CHECK(CheckDlgButton(hook, kBoxTerrain, SaveSwitches[1] ? BST_CHECKED : BST_UNCHECKED));
+  KX_CHECK(CheckDlgButton(hook, kBoxTexture, SaveSwitches[2] ? BST_CHECKED : BST_UNCHECKED));
 }
 
 static UINT_PTR OnSaveLoadCommand(HWND hook, int id) {
   if (id >= kBoxModel && id <= kBoxTexture) {
     int32_t& on = SaveSwitches[id - kBoxModel];
     on = on ? 0 : 1;
-    CheckDlgButton(hook, id, on ? BST_CHECKED : BST_UNCHECKED);
+    KX_CHECK(CheckDlgButton(hook, id, on ? BST_CHECKED : BST_UNCHECKED));
     return 1;
   }
   if (id == kButtonMerge) {

@@ -31,10 +31,11 @@ static void TurnHilightGroups() {
     for (int i = 0; i < kHilightGroupSize; ++i) group[i].peFlags = PC_RESERVED;
   }
   HDC dc = ViewWindow ? KX_CHECK(GetDC(ViewWindow)) : nullptr;
-  HPALETTE old = dc ? SelectPalette(dc, DispPalette, FALSE) : nullptr;
-  AnimatePalette(DispPalette, kHilightFirst, kHilightGroups * kHilightGroupSize, e + kHilightFirst);
+  HPALETTE old = dc ? KX_CHECK(SelectPalette(dc, DispPalette, FALSE)) : nullptr;
+  KX_CHECK(AnimatePalette(DispPalette, kHilightFirst, kHilightGroups * kHilightGroupSize,
+                          e + kHilightFirst));
   if (dc) {
-    if (old) SelectPalette(dc, old, FALSE);
+    if (old) KX_CHECK(SelectPalette(dc, old, FALSE));
     KX_CHECK(ReleaseDC(ViewWindow, dc));
   }
 }

@@ -85,7 +85,7 @@ void FieldLeft(HWND page, int id, TabParams* params) {
     params->FormatField(id, formatted);
     PageChanged(page);
   }
-  SetDlgItemTextA(page, id, formatted);
+  KX_CHECK(SetDlgItemTextA(page, id, formatted));
 }
 
 int StepTrackbar(int code, HWND trackbar, int32_t* stored) {
@@ -199,7 +199,7 @@ uint8_t GeneralTabParams::FormatField(int id, char* text) {
 
 void GeneralTabParams::ShowField(HWND page, int id) {
   char text[64];
-  if (FormatField(id, text)) SetDlgItemTextA(page, id, text);
+  if (FormatField(id, text)) KX_CHECK(SetDlgItemTextA(page, id, text));
 }
 
 void GeneralTabParams::ShowAllFields(HWND page) {
@@ -242,7 +242,7 @@ void GeneralTabParams::SetGammaPicture(HWND page) {
   if (!picture) return;
   if (first) {
     BITMAP info;
-    if (GetObjectA(picture, sizeof info, &info)) {
+    if (KX_CHECK(GetObjectA(picture, sizeof info, &info))) {
       FitControl(page, kIdGammaPicture, info.bmWidth, info.bmHeight);  // as every picture
       FitControl(page, kIdGamma, info.bmWidth, 0);
     }
@@ -262,8 +262,8 @@ uint8_t GeneralTabParams::Exchange(HWND page, int init) {
     timeZone = GetTimeZone();
     backups = RecentFiles.backups;
     recentFiles = RecentFiles.maxFiles;
-    CheckDlgButton(page, kIdConvert, convert ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(page, kIdPlaneByBase, planeByObjectBase ? BST_CHECKED : BST_UNCHECKED);
+    KX_CHECK(CheckDlgButton(page, kIdConvert, convert ? BST_CHECKED : BST_UNCHECKED));
+    KX_CHECK(CheckDlgButton(page, kIdPlaneByBase, planeByObjectBase ? BST_CHECKED : BST_UNCHECKED));
     for (int id : {kIdRubberTolerance, kIdTextTolerance, kIdBackups, kIdRecent, kIdTimeZone})
       SendDlgItemMessageA(page, id, EM_LIMITTEXT, 20, 0);
     ShowAllFields(page);
@@ -442,7 +442,7 @@ uint8_t DisplayTabParams::Exchange(HWND page, int init) {
       FitOpenButton(page, s.chooser);
     }
     ownLineColors = OwnLineColors ? 1 : 0;
-    CheckDlgButton(page, kIdOwnLineColors, ownLineColors ? BST_CHECKED : BST_UNCHECKED);
+    KX_CHECK(CheckDlgButton(page, kIdOwnLineColors, ownLineColors ? BST_CHECKED : BST_UNCHECKED));
     for (int id : kDisplayPictures) FitBitmapButton(page, id);
     HWND speed = GetDlgItem(page, kIdAnimSpeed);
     SendMessageA(speed, TBM_SETRANGE, FALSE, MAKELPARAM(0, 6));

@@ -115,7 +115,7 @@ uint8_t ViewTabParams::FormatField(int id, char* text) {
 
 void ViewTabParams::ShowField(HWND page, int id) {
   char text[64];
-  if (FormatField(id, text)) SetDlgItemTextA(page, id, text);
+  if (FormatField(id, text)) KX_CHECK(SetDlgItemTextA(page, id, text));
 }
 
 void ViewTabParams::ShowAllFields(HWND page) {
@@ -236,15 +236,15 @@ uint8_t OpenglTabParams::Exchange(HWND page, int init) {
   if (init) {
     for (const GlSwitch& s : kGlSwitches) {
       this->*(s.field) = record.*(s.pref) ? 1 : 0;
-      CheckDlgButton(page, s.id, this->*(s.field) ? BST_CHECKED : BST_UNCHECKED);
+      KX_CHECK(CheckDlgButton(page, s.id, this->*(s.field) ? BST_CHECKED : BST_UNCHECKED));
     }
     cacheKilobytes = record.cacheSize / 1024;
     eyeDistance = record.eyeDistance;
     char text[64];
     sprintf(text, "%d", (int)cacheKilobytes);
-    SetDlgItemTextA(page, kIdGlCache, text);
+    KX_CHECK(SetDlgItemTextA(page, kIdGlCache, text));
     sprintf(text, "%.3lf", eyeDistance);
-    SetDlgItemTextA(page, kIdGlEyes, text);
+    KX_CHECK(SetDlgItemTextA(page, kIdGlEyes, text));
     SendDlgItemMessageA(page, kIdGlCache, EM_LIMITTEXT, 20, 0);
     SendDlgItemMessageA(page, kIdGlEyes, EM_LIMITTEXT, 20, 0);
     lineColour = glLineColor.color.GetRGB();
@@ -451,7 +451,7 @@ void ShowChosenFolder(HWND page, int field, const char* folder) {
   size_t n = strlen(program);
   const char* shown = folder;
   if (n && _strnicmp(folder, program, n) == 0) shown = folder + n;  // ".\" and the rest, less ".\"
-  SetDlgItemTextA(page, field, shown);
+  KX_CHECK(SetDlgItemTextA(page, field, shown));
 }
 
 void BrowseFolderField(HWND page, int field) {
@@ -562,7 +562,7 @@ uint8_t PathTabParams::Exchange(HWND page, int init) {
       std::string_view raw = RawPath(*kPathOptions[i]);
       lstrcpynA(Field(i), std::string(raw).c_str(), kPathFieldChars);
       SendDlgItemMessageA(page, kPathFields[i], EM_LIMITTEXT, kPathFieldChars - 1, 0);
-      SetDlgItemTextA(page, kPathFields[i], Field(i));
+      KX_CHECK(SetDlgItemTextA(page, kPathFields[i], Field(i)));
       FitOpenButton(page, kPathFields[i] + 1);
     }
     initialised = 1;

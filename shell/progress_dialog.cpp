@@ -34,7 +34,7 @@ static void SetLineText(HWND dialog) {
     Free(text);
     text = GetStringText2(ProgressTextId);
   }
-  if (text) SetDlgItemTextA(dialog, kProgressLine, text);
+  if (text) KX_CHECK(SetDlgItemTextA(dialog, kProgressLine, text));
   Free(text);
 }
 
@@ -110,7 +110,7 @@ void StepProgressDlg(int value) {
     char text[32];
     snprintf(text, sizeof text, "%d:%02d:%02d", (int)(seconds / 3600), (int)(seconds / 60 % 60),
              (int)(seconds % 60));
-    SetDlgItemTextA(ProgressWindow, kProgressTime, text);
+    KX_CHECK(SetDlgItemTextA(ProgressWindow, kProgressTime, text));
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/core.h"
 #include "core/options.h"
+#include "core/sys_check.h"
 #include "display/display.h"
 #include "render/render.h"
 
@@ -34,15 +35,15 @@ const char* ChosenExtension(const char* list, int index, const char* name) {
 
 // The picture written into target; 1 when every byte went out.
 int WritePicture(const char* target, PictureProvider getBitmap, int keepBitmap) {
-  HFILE file = _lcreat(target, 0);
+  HFILE file = KX_CHECK_NOT(_lcreat(target, 0), HFILE_ERROR);
   if (file == HFILE_ERROR) {
     MessageByIdf(kWarning, kCaptionWriting, kMsgCannotCreate, 's', target);
     return 0;
   }
   DrawBitmap* bitmap = getBitmap((int32_t)file);
   if (!bitmap) {
-    _lclose(file);
-    DeleteFileA(target);
+    KX_CHECK_NOT(_lclose(file), HFILE_ERROR);
+    KX_CHECK(DeleteFileA(target));
     return 0;
   }
   EraseCursorMarks();
@@ -51,7 +52,7 @@ int WritePicture(const char* target, PictureProvider getBitmap, int keepBitmap) 
   ShowCursorMarks();
   if (!written) {
     // what the short write left is no picture
-    DeleteFileA(target);
+    KX_CHECK(DeleteFileA(target));
     MessageByIdf(kWarning, kCaptionWriting, kMsgPictureNotWritten, 's', target);
   }
   return written;

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "core/sys_check.h"
 #include "display/redraw_service.h"
 #include "model/model.h"
 
@@ -39,13 +40,13 @@ void ShowCount(HWND dialog, int id, const char* format, const int32_t* counts,
   for (int i : indexes) v[n++] = counts[i];
   char text[96];
   snprintf(text, sizeof text, format, v[0], v[1], v[2], v[3], v[4], v[5]);
-  SetDlgItemTextA(dialog, id, text);
+  KX_CHECK(SetDlgItemTextA(dialog, id, text));
 }
 
 // Close (1) ends with 1, Cancel (2) and the window's close box with 0.
 bool EndOnCloseOrCancel(HWND dialog, int id) {
   if (id != IDOK && id != IDCANCEL) return false;
-  EndDialog(dialog, id == IDOK ? 1 : 0);
+  KX_CHECK(EndDialog(dialog, id == IDOK ? 1 : 0));
   return true;
 }
 
@@ -156,7 +157,8 @@ bool KindChecked(int kindIndex) {
 
 void ShowConversion(HWND dialog) {
   for (int i = 0; i < 3; ++i) {
-    CheckDlgButton(dialog, kIdCheckSlab + i, KindChecked(i) ? BST_CHECKED : BST_UNCHECKED);
+    KX_CHECK(
+        CheckDlgButton(dialog, kIdCheckSlab + i, KindChecked(i) ? BST_CHECKED : BST_UNCHECKED));
     ShowLengthField(dialog, kIdFieldSlab + i, CopyThickness(i));
   }
 }
@@ -318,11 +320,9 @@ void ConversionCommand(HWND dialog, int id, int code) {
       break;
     case IDOK:
       SetConversionFlags(&BuildDefaults, ConversionFlags(Conversion.copy));
-      EndDialog(dialog, 1);
+      KX_CHECK(EndDialog(dialog, 1));
       break;
-    case IDCANCEL:
-      EndDialog(dialog, 0);
-      break;
+    case IDCANCEL: KX_CHECK(EndDialog(dialog, 0)); break;
   }
 }
 
@@ -352,8 +352,9 @@ void ShowAutoSave(HWND dialog) {
   EnableWindow(GetDlgItem(dialog, kIdMinutes), on);
   EnableWindow(GetDlgItem(dialog, kIdMinutesLabel), on);
   EnableWindow(GetDlgItem(dialog, kIdWithMessage), on);
-  CheckDlgButton(dialog, kIdAutoSave, on ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(dialog, kIdWithMessage, AutoSave.withMessage ? BST_CHECKED : BST_UNCHECKED);
+  KX_CHECK(CheckDlgButton(dialog, kIdAutoSave, on ? BST_CHECKED : BST_UNCHECKED));
+  KX_CHECK(
+      CheckDlgButton(dialog, kIdWithMessage, AutoSave.withMessage ? BST_CHECKED : BST_UNCHECKED));
   ShowIntField(dialog, kIdMinutes, &AutoSave.minutes);
 }
 
@@ -376,7 +377,7 @@ void AutoSaveOk(HWND dialog) {
   SavingTime.Set(value);
   SavingTime.Write();
   StartAutoSaveTimer();
-  EndDialog(dialog, 1);
+  KX_CHECK(EndDialog(dialog, 1));
 }
 
 void AutoSaveCommand(HWND dialog, int id, int code) {
@@ -397,9 +398,7 @@ void AutoSaveCommand(HWND dialog, int id, int code) {
         ReadCountField(dialog, kIdMinutes, &AutoSave.minutes);
       AutoSaveOk(dialog);
       break;
-    case IDCANCEL:
-      EndDialog(dialog, 0);
-      break;
+    case IDCANCEL: KX_CHECK(EndDialog(dialog, 0)); break;
   }
 }
 
@@ -417,7 +416,8 @@ INT_PTR CALLBACK AutoSaveDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 }
 
 int RunModal(const char* name, DLGPROC procedure) {
-  INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), name, OwnerWindow(), procedure, 0);
+  INT_PTR result = KX_CHECK_NOT(
+      DialogBoxParamA(GetModuleHandleA(nullptr), name, OwnerWindow(), procedure, 0), (INT_PTR)-1);
   return result == 1 ? 1 : 0;
 }
 

@@ -80,7 +80,7 @@ static HFONT MakeTextFont() {
 static void DrawVersionLine(HDC dc) {
   // the line takes over the format text
   char* line = FormatStringId(GetStringText(kTextVersionLine), 's', GetVersionText());
-  HGDIOBJ oldFont = SelectObject(dc, TextFont);
+  HGDIOBJ oldFont = KX_CHECK(SelectObject(dc, TextFont));
   int oldMode = SetBkMode(dc, TRANSPARENT);
   UINT oldAlign = SetTextAlign(dc, TA_CENTER | TA_TOP);
   COLORREF oldText = SetTextColor(dc, RGB(255, 255, 255));
@@ -94,7 +94,7 @@ static void DrawVersionLine(HDC dc) {
   SetTextColor(dc, oldText);
   SetTextAlign(dc, oldAlign);
   SetBkMode(dc, oldMode);
-  SelectObject(dc, oldFont);
+  KX_CHECK(SelectObject(dc, oldFont));
   Free(line);
 }
 
@@ -164,17 +164,17 @@ static int MakeCloseButton(HINSTANCE instance) {
   HDC dc = KX_CHECK(GetDC(StartupWindow));
   SIZE extent = {40, 14};
   if (dc) {
-    HGDIOBJ old = SelectObject(dc, ButtonFont);
-    GetTextExtentPoint32A(dc, label, (int)strlen(label), &extent);
-    SelectObject(dc, old);
+    HGDIOBJ old = KX_CHECK(SelectObject(dc, ButtonFont));
+    KX_CHECK(GetTextExtentPoint32A(dc, label, (int)strlen(label), &extent));
+    KX_CHECK(SelectObject(dc, old));
     KX_CHECK(ReleaseDC(StartupWindow, dc));
   }
   int w = extent.cx + 30, h = extent.cy + 4;
   int cx = (kTextRect.left + kTextRect.right) / 2;
   int cy = kTextRect.top + (kTextRect.bottom - kTextRect.top) * 3 / 4;
-  CloseButton = CreateWindowA("BUTTON", label, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, cx - w / 2,
-                              cy - h / 2, w, h, StartupWindow, (HMENU)(INT_PTR)kCloseButtonId,
-                              instance, nullptr);
+  CloseButton = KX_CHECK(CreateWindowA("BUTTON", label, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                                       cx - w / 2, cy - h / 2, w, h, StartupWindow,
+                                       (HMENU)(INT_PTR)kCloseButtonId, instance, nullptr));
   Free(text);
   if (!CloseButton) return 0;
   SendMessageA(CloseButton, WM_SETFONT, (WPARAM)ButtonFont, 0);
@@ -187,7 +187,7 @@ int CreateStartupWindow(const char* title) {
   WNDCLASSA wc = {};
   wc.lpfnWndProc = StartupWndProc;
   wc.hInstance = instance;
-  wc.hIcon = LoadIconA(instance, "azIcon");
+  wc.hIcon = KX_CHECK(LoadIconA(instance, "azIcon"));
   wc.hCursor = ProgramArrowCursor();
   wc.lpszClassName = kStartupClass;
   if (!RegisterClassA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return 0;
@@ -207,8 +207,8 @@ int CreateStartupWindow(const char* title) {
     x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2;
     y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
   }
-  StartupWindow = CreateWindowA(kStartupClass, title ? title : "", style, x, y, w, h, nullptr,
-                                nullptr, instance, nullptr);
+  StartupWindow = KX_CHECK(CreateWindowA(kStartupClass, title ? title : "", style, x, y, w, h,
+                                         nullptr, nullptr, instance, nullptr));
   if (!StartupWindow) {
     CloseStartupWindow();
     return 0;
@@ -218,7 +218,7 @@ int CreateStartupWindow(const char* title) {
     return 0;
   }
   ShowWindow(StartupWindow, SW_SHOW);
-  UpdateWindow(StartupWindow);
+  KX_CHECK(UpdateWindow(StartupWindow));
   MSG m;
   while (StartupWindow && PeekMessageA(&m, StartupWindow, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
   if (StartupWindow) SetFocus(StartupWindow);

@@ -22,7 +22,7 @@ void SetCursorToViewPoint(int x, int y) {
   if (!KX_CHECK(GetClientRect(ViewWindow, &client))) return;
   if (x < client.left || y < client.top || x >= client.right || y >= client.bottom) return;
   POINT p = {x, y};
-  ClientToScreen(ViewWindow, &p);
+  KX_CHECK(ClientToScreen(ViewWindow, &p));
   SetCursorPos(p.x, p.y);
   MSG dropped;
   while (PeekMessageA(&dropped, ViewWindow, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) {

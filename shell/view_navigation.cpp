@@ -49,7 +49,7 @@ void RedrawView() {
   ++ViewRedraws;
   if (!ViewWindow) return;
   KX_CHECK(InvalidateRect(ViewWindow, nullptr, TRUE));
-  UpdateWindow(ViewWindow);
+  KX_CHECK(UpdateWindow(ViewWindow));
 }
 
 // The view window rebuilds the transformation of a changed view before it draws; the depth
@@ -243,7 +243,8 @@ POLY* PolygonUnderMouse() {
   POINT p;
   RECT r;
   if (!GetCursorPos(&p) || WindowFromPoint(p) != ViewWindow) return nullptr;  // over a panel
-  if (!ScreenToClient(ViewWindow, &p) || !KX_CHECK(GetClientRect(ViewWindow, &r))) return nullptr;
+  if (!KX_CHECK(ScreenToClient(ViewWindow, &p)) || !KX_CHECK(GetClientRect(ViewWindow, &r)))
+    return nullptr;
   if (p.x < 0 || p.y < 0 || p.x >= r.right || p.y >= r.bottom) return nullptr;
   PickPolyAt(p.x, p.y);
   return LastSelPoly;

@@ -37,9 +37,9 @@ void RealizeMainPalette(int force) {
   if (!MainFrameWindow || !MainPalette || !MainPalette->handle) return;
   HDC dc = KX_CHECK(GetDC(MainFrameWindow));
   if (!dc) return;
-  HPALETTE old = SelectPalette(dc, MainPalette->handle, FALSE);
-  UINT changed = RealizePalette(dc);
-  if (old) SelectPalette(dc, old, FALSE);
+  HPALETTE old = KX_CHECK(SelectPalette(dc, MainPalette->handle, FALSE));
+  UINT changed = KX_CHECK_NOT(RealizePalette(dc), GDI_ERROR);
+  if (old) KX_CHECK(SelectPalette(dc, old, FALSE));
   KX_CHECK(ReleaseDC(MainFrameWindow, dc));
   if (changed || force) KX_CHECK(InvalidateRect(MainFrameWindow, nullptr, FALSE));
 }

@@ -213,7 +213,7 @@ int RegisterViewClass(HINSTANCE instance) {
   wc.lpfnWndProc = ViewWndProc;
   wc.cbWndExtra = kViewWindowExtraBytes;
   wc.hInstance = instance;
-  wc.hIcon = LoadIconA(instance, "azIcon");
+  wc.hIcon = KX_CHECK(LoadIconA(instance, "azIcon"));
   wc.hCursor = ProgramArrowCursor();
   wc.lpszClassName = kViewClassName;
   return KX_CHECK(RegisterClassA(&wc)) != 0;

@@ -66,13 +66,13 @@ int DrawBitmapFile(const char* path, HDC dc, const RECT* rect, int stretch, HPAL
   int fromLeft = (pictureW - fromW) / 2, fromTop = (pictureH - fromH) / 2;
   // the source rectangle of a bottom-up picture is counted from its bottom row
   int fromBottom = h->biHeight > 0 ? pictureH - fromH - fromTop : fromTop;
-  HPALETTE kept = palette ? SelectPalette(dc, palette, FALSE) : nullptr;
-  if (palette) RealizePalette(dc);
+  HPALETTE kept = palette ? KX_CHECK(SelectPalette(dc, palette, FALSE)) : nullptr;
+  if (palette) KX_CHECK_NOT(RealizePalette(dc), GDI_ERROR);
   int keptMode = SetStretchBltMode(dc, COLORONCOLOR);
   int lines = KX_CHECK(StretchDIBits(dc, x, y, w, h2, fromLeft, fromBottom, fromW, fromH, bits,
                             reinterpret_cast<const BITMAPINFO*>(block), DIB_RGB_COLORS, SRCCOPY));
   SetStretchBltMode(dc, keptMode);
-  if (kept) SelectPalette(dc, kept, FALSE);
+  if (kept) KX_CHECK(SelectPalette(dc, kept, FALSE));
   Free(block);
   return lines > 0 ? 1 : 0;
 }

@@ -94,16 +94,17 @@ void UpdatePreviewButtons(int surfaceId, int colour) {
     PreviewFileExists = FolderFileExists(name);
   }
   if (!SelectDialog) return;
-  CheckDlgButton(SelectDialog, kItemSurfUseColour, ColourApplies() ? BST_CHECKED : BST_UNCHECKED);
+  KX_CHECK(CheckDlgButton(SelectDialog, kItemSurfUseColour,
+                          ColourApplies() ? BST_CHECKED : BST_UNCHECKED));
   EnableWindow(GetDlgItem(SelectDialog, kItemSurfUseColour), Colourable);
   EnableWindow(GetDlgItem(SelectDialog, kItemSurfUpdate), Cur.textureIndex >= 0 && !PreviewFileExists);
   EnableWindow(GetDlgItem(SelectDialog, kItemSurfZoom), Cur.textureIndex >= 0);
 }
 
 static void RepaintItem(HWND dialog, int id) {
-  HWND item = GetDlgItem(dialog, id);
-  InvalidateRect(item, nullptr, TRUE);
-  UpdateWindow(item);
+  HWND item = KX_CHECK(GetDlgItem(dialog, id));
+  KX_CHECK(InvalidateRect(item, nullptr, TRUE));
+  KX_CHECK(UpdateWindow(item));
 }
 
 // A texture was selected: its colour share and the buttons follow it.
@@ -121,8 +122,8 @@ static void TextureSelected() {
 static void PaintPreview(const DRAWITEMSTRUCT* item) {
   RECT r = item->rcItem;
   HDC dc = item->hDC;
-  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-  DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+  KX_CHECK(FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE)));
+  KX_CHECK(DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST));
   if (Cur.textureIndex < 0) return;
   int colour = AppliedColour();
   const char* fresh = FreshRendering(Cur.surfaceId, colour) ? kExampleFile : nullptr;
@@ -133,14 +134,14 @@ static void PaintPreview(const DRAWITEMSTRUCT* item) {
 static void PaintSwatch(const DRAWITEMSTRUCT* item) {
   RECT r = item->rcItem;
   HDC dc = item->hDC;
-  DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+  KX_CHECK(DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST));
   double linear[3];
   int rgb[3] = {192, 192, 192};
   if (ColoroidToRGB(SelColour, linear)) LinearToRGBArray(linear, rgb);
   HBRUSH brush = KX_CHECK(CreateSolidBrush(RGB(rgb[0], rgb[1], rgb[2])));
   if (brush) {
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
+    KX_CHECK(FillRect(dc, &r, brush));
+    KX_CHECK(DeleteObject(brush));
   }
   int hue = 0, t = 0, v = 0;
   char text[32] = "";
@@ -148,9 +149,13 @@ static void PaintSwatch(const DRAWITEMSTRUCT* item) {
   int light = (rgb[0] * 30 + rgb[1] * 59 + rgb[2] * 11) / 100;
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, light > 128 ? RGB(0, 0, 0) : RGB(255, 255, 255));
-  HGDIOBJ font = SelectObject(dc, (HFONT)SendMessageA(item->hwndItem, WM_GETFONT, 0, 0));
-  DrawTextA(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  SelectObject(dc, font);
+  // a control without a font of its own (null) draws in the one its DC has; an empty text has
+  // nothing to draw (and no line height to give back)
+  HFONT font = (HFONT)SendMessageA(item->hwndItem, WM_GETFONT, 0, 0);
+  HGDIOBJ old = font ? KX_CHECK(SelectObject(dc, font)) : nullptr;
+  if (text[0])
+    KX_CHECK(DrawTextA(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX));
+  if (old) KX_CHECK(SelectObject(dc, old));
 }
 
 static void RepaintPreview(HWND dialog) { RepaintItem(dialog, kItemSurfPreview); }
@@ -171,7 +176,7 @@ static void CloseDialog(HWND dialog, int result) {
       RemoveFile(example);
   }
   FreePaneOrder(&Cur);
-  EndDialog(dialog, result);
+  KX_CHECK(EndDialog(dialog, result));
 }
 
 static void RunTextureManager(HWND dialog) {
@@ -223,7 +228,8 @@ static void ToggleUseColour(HWND dialog) {
     UpdatePreviewButtons(Cur.surfaceId, SelColour);
     RepaintPreview(dialog);
   } else {
-    CheckDlgButton(dialog, kItemSurfUseColour, ColourApplies() ? BST_CHECKED : BST_UNCHECKED);
+    KX_CHECK(
+        CheckDlgButton(dialog, kItemSurfUseColour, ColourApplies() ? BST_CHECKED : BST_UNCHECKED));
   }
 }
 
@@ -266,7 +272,7 @@ static void ZoomPreview(HWND dialog) {
 
 static void ChooseSwatchColour(HWND dialog) {
   RECT r;
-  GetWindowRect(GetDlgItem(dialog, kItemSurfColourButton), &r);
+  KX_CHECK(GetWindowRect(GetDlgItem(dialog, kItemSurfColourButton), &r));
   POINT at = {r.right, r.top};
   ChooseCellColor(kItemSurfSwatch, SelColour, dialog, &at);
 }
@@ -326,8 +332,8 @@ static INT_PTR CALLBACK SurfSelDialogProc(HWND dialog, UINT message, WPARAM wPar
       return TRUE;
     }
     case WM_PALETTECHANGED:
-      InvalidateRect(GetDlgItem(dialog, kItemSurfSwatch), nullptr, FALSE);
-      InvalidateRect(GetDlgItem(dialog, kItemSurfPreview), nullptr, FALSE);
+      KX_CHECK(InvalidateRect(GetDlgItem(dialog, kItemSurfSwatch), nullptr, FALSE));
+      KX_CHECK(InvalidateRect(GetDlgItem(dialog, kItemSurfPreview), nullptr, FALSE));
       return FALSE;
     case WM_DESTROY: SelectDialog = nullptr; return FALSE;
     default: return FALSE;

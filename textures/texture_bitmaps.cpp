@@ -57,8 +57,9 @@ int FileExists(const char* path) {
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Callers remove only a file they found there.
 void RemoveFile(const char* path) {
-  if (path) DeleteFileA(path);
+  if (path) KX_CHECK(DeleteFileA(path));
 }
 
 int CopyFileBytes(HANDLE source, HANDLE target, uint32_t n) {
@@ -81,9 +82,11 @@ int CopyFileReplace(const char* source, const char* target) {
   return KX_CHECK(CopyFileA(source, target, FALSE)) ? 1 : 0;
 }
 
+// Every caller opens a file it has just found there.
 static HANDLE OpenForReading(const char* path) {
-  return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  return KX_CHECK_NOT(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr),
+                      INVALID_HANDLE_VALUE);
 }
 
 int SameFileContents(const char* a, const char* b) {
@@ -95,12 +98,14 @@ int SameFileContents(const char* a, const char* b) {
     KX_CHECK(CloseHandle(fa));
     return 0;
   }
-  int same = GetFileSize(fa, nullptr) == GetFileSize(fb, nullptr);
+  int same = KX_CHECK_NOT(GetFileSize(fa, nullptr), INVALID_FILE_SIZE) ==
+             KX_CHECK_NOT(GetFileSize(fb, nullptr), INVALID_FILE_SIZE);
   char ba[4096], bb[4096];
   while (same) {
     DWORD na = 0, nb = 0;
-    if (!ReadFile(fa, ba, sizeof ba, &na, nullptr) || !ReadFile(fb, bb, sizeof bb, &nb, nullptr) ||
-        na != nb || memcmp(ba, bb, na) != 0) {
+    if (!KX_CHECK(ReadFile(fa, ba, sizeof ba, &na, nullptr)) ||
+        !KX_CHECK(ReadFile(fb, bb, sizeof bb, &nb, nullptr)) || na != nb ||
+        memcmp(ba, bb, na) != 0) {
       same = 0;
       break;
     }
@@ -168,14 +173,16 @@ void* ReadBmpFile(const char* path, size_t* size) {
   if (!path) return nullptr;
   HANDLE f = OpenForReading(path);
   if (f == INVALID_HANDLE_VALUE) return nullptr;
-  DWORD length = GetFileSize(f, nullptr);
+  DWORD length = KX_CHECK_NOT(GetFileSize(f, nullptr), INVALID_FILE_SIZE);
   char head[14];
   DWORD got = 0;
   void* block = nullptr;
-  if (length != INVALID_FILE_SIZE && length > 14 && ReadFile(f, head, 14, &got, nullptr) &&
-      got == 14 && head[0] == 'B' && head[1] == 'M') {
+  if (length != INVALID_FILE_SIZE && length > 14 &&
+      KX_CHECK(ReadFile(f, head, 14, &got, nullptr)) && got == 14 && head[0] == 'B' &&
+      head[1] == 'M') {
     block = Allocate(length - 14);
-    if (block && (!ReadFile(f, block, length - 14, &got, nullptr) || got != length - 14)) {
+    if (block &&
+        (!KX_CHECK(ReadFile(f, block, length - 14, &got, nullptr)) || got != length - 14)) {
       Free(block);
       block = nullptr;
     }
@@ -214,7 +221,7 @@ void DeleteExampleFiles(TextureGroupNode* node) {
   snprintf(tail, sizeof tail, "%03x.stk", node->id & 0xFFF);
   lstrcpyA(TextureLibrary.appendPoint, "*");
   WIN32_FIND_DATAA found;
-  HANDLE h = FindFirstFileA(TextureLibrary.folderPath, &found);
+  HANDLE h = KX_CHECK_NOT(FindFirstFileA(TextureLibrary.folderPath, &found), INVALID_HANDLE_VALUE);
   if (h == INVALID_HANDLE_VALUE) return;
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
@@ -222,7 +229,7 @@ void DeleteExampleFiles(TextureGroupNode* node) {
     const char* path = TextureFilePath(found.cFileName);
     if (!path) continue;
     TraceToFile("Deleting example file %s\n", path);
-    DeleteFileA(path);
+    KX_CHECK(DeleteFileA(path));
   } while (FindNextFileA(h, &found));
   KX_CHECK(FindClose(h));
 }

@@ -288,7 +288,7 @@ void DrawPathLine(HWND dialog, TextureGroupNode* entry) {
   line[0] = '\\';
   memcpy(line + 1, path, n + 1);
   CharUpperA(line);
-  SetDlgItemTextA(dialog, kItemPathLine, line);
+  KX_CHECK(SetDlgItemTextA(dialog, kItemPathLine, line));
 }
 
 int DrawSurfacePreview(HDC dc, const RECT* rect, int surfaceId, int colour, HPALETTE palette,

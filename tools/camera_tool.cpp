@@ -217,7 +217,7 @@ void CameraFinish(bool ended) {
   RestoreCurPlane();
   if (CameraTool.viewChanged && ViewWindow) {
     KX_CHECK(InvalidateRect(ViewWindow, nullptr, TRUE));
-    UpdateWindow(ViewWindow);
+    KX_CHECK(UpdateWindow(ViewWindow));
   }
   ClearFixing();
   RestoreStatusState(&CameraTool.savedStatus);

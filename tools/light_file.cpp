@@ -9,6 +9,7 @@
 
 #include "colour/colour.h"
 #include "core/core.h"
+#include "core/sys_check.h"
 #include "modelfile/modelfile.h"
 
 namespace {
@@ -160,7 +161,8 @@ int WriteLightsForRenderer(int32_t file) {
     if (!(l->flags & kLightOn)) continue;
     RendererLight record;
     FillRendererLight(&record, l);
-    if (_lwrite((HFILE)file, (LPCCH)&record, sizeof record) != sizeof record) {
+    if (KX_CHECK_NOT(_lwrite((HFILE)file, (LPCCH)&record, sizeof record), (UINT)HFILE_ERROR) !=
+        sizeof record) {
       TraceToFile("WriteLightsForRenderer: short write, the light file is incomplete\n");
       return 0;
     }

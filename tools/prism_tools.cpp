@@ -7,6 +7,7 @@
 
 #include <math.h>
 
+#include "core/sys_check.h"
 #include "display/display.h"
 #include "display/view_transform.h"
 #include "interaction/interaction.h"
@@ -242,7 +243,7 @@ int TiltTop(const PlaneEq& plane, bool test) {
 
 void CursorMovedAgain() {
   DrawnPoint.x = DrawnPoint.y = -1;
-  if (ViewWindow) PostMessageA(ViewWindow, kViewMsgCursorMoved, 0, 0);
+  if (ViewWindow) KX_CHECK(PostMessageA(ViewWindow, kViewMsgCursorMoved, 0, 0));
 }
 
 // The turn (radians, of the turn's sign) at which the turned top would stop facing along the

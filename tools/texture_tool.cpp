@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include "colour/colour.h"
+#include "core/sys_check.h"
 #include "display/disp_device.h"
 #include "display/redraw_service.h"
 #include "display/view_transform.h"
@@ -110,7 +111,7 @@ void MovePointerTo(const Vec3& point) {
   Vec3 s;
   ProjectPoint(&s, &point);
   POINT p = {(LONG)floor(s.x + 0.5), (LONG)floor(s.y + 0.5)};
-  if (ClientToScreen(ViewWindow, &p)) SetCursorPos(p.x, p.y);
+  if (KX_CHECK(ClientToScreen(ViewWindow, &p))) SetCursorPos(p.x, p.y);
 }
 
 // The turned axes of the current angle.

@@ -6,6 +6,7 @@
 // damaged section reported while the model file stays untouched.
 #include "objects/private_library.h"
 
+#include "core/sys_check.h"
 #include "objects/objects.h"
 #include "tests/modelfile/model_file_env.h"
 #include "tests/objects/lib_file_bytes.h"
@@ -162,6 +163,37 @@ TEST_F(PrivateLibraryTest, LibraryFilesAreReadOrRefused) {
       Free(list);
       list = next;
     }
+  }
+}
+
+// A cut or damaged library is refused without a system-call failure (a short read at the end is
+// the reader's to judge); a handle that is not open is refused too, and its failed call is traced.
+TEST_F(PrivateLibraryTest, OnlyAFailedFileCallIsTracedWhenALibraryIsRefused) {
+  std::string path = scratch.File("cut.lib");
+  WriteWholeFile(path, Library({kDoor, kChair}).substr(0, 51 + 300));
+  struct Case {
+    const char* what;
+    bool open;
+    long traced;
+    const char* call;
+  } cases[] = {
+      {"a cut library", true, 0, ""},
+      {"a handle that is not open", false, 3, "_llseek("},  // the three seeks to find its end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int32_t file = c.open ? OpenModelFileHandle(path.c_str()) : HFILE_ERROR;
+    long before = SysFailureCount();
+    PrivateEntry* list = nullptr;
+    EXPECT_EQ(0, ReadLibraryFile(file, &list));
+    EXPECT_EQ(nullptr, list);
+    EXPECT_EQ(before + c.traced, SysFailureCount());
+    if (c.traced) {
+      std::string last = LastSysFailure();
+      EXPECT_EQ(0u, last.find(c.call)) << last;
+      EXPECT_NE(std::string::npos, last.find("(private_library.cpp:")) << last;
+    }
+    if (c.open) CloseModelFileHandle(file);
   }
 }
 
