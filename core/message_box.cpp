@@ -120,10 +120,10 @@ int AskYesNoCancel(int captionId, int textId) {
 }
 
 int WarningNumber(int captionId, int n) {
-  return MessageByIdf(0x140, captionId, kMsgNumber, 'd', n);
+  return MessageByIdf(kMsgTrace | kMsgIconWarning, captionId, kMsgNumber, 'd', n);
 }
 
 void FatalNumber(int captionId, int n) {
-  MessageByIdf(0x110, captionId, kMsgNumber, 'd', n);
+  MessageByIdf(kMsgTrace | kMsgIconStop, captionId, kMsgNumber, 'd', n);
   ExitProgram();
 }

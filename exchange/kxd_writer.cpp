@@ -368,7 +368,7 @@ static void WritePolyRecord(POLY* polygon, int place, char side, VertexFlagRule 
         continue;
       }
       if (!(h->attr & kPolyHole)) {
-        ReportModelError(18, 21);
+        ReportModelError(kModelErrDamagedRecord, kModelAtWriteHoles);
         h->attr |= kPolyHole;
       }
       ++holes;
@@ -462,7 +462,7 @@ static std::vector<POLY*> ChainPolys(ChainNode* element, int place) {
   std::vector<POLY*> polys;
   for (Node* n = element->chain; n; n = NextSibling(n)) {
     if (NodeKind(n) != kKindPoly) {
-      ReportModelError(16, place);
+      ReportModelError(kModelErrUnexpected, place);
       continue;
     }
     n->state |= kStateRegular;
@@ -521,7 +521,7 @@ static void MoveToChainFront(ChainNode* owner, POLY* polygon) {
 static void ConvertModel(Node* node);
 
 static void ConvertSlab(SLAB* slab) {
-  std::vector<POLY*> polys = ChainPolys(slab, 19);
+  std::vector<POLY*> polys = ChainPolys(slab, kModelAtWriteSlab);
   POLY* outline = nullptr;
   for (POLY* p : polys) {
     if (!AllAtHeight(p)) p->state &= (uint8_t)~kStateRegular;
@@ -541,7 +541,7 @@ static void ConvertSlab(SLAB* slab) {
 }
 
 static void ConvertWallOrRoof(ChainNode* element, bool wall) {
-  std::vector<POLY*> polys = ChainPolys(element, wall ? 20 : 23);
+  std::vector<POLY*> polys = ChainPolys(element, wall ? kModelAtWriteWall : kModelAtWriteRoof);
   if (wall)
     for (POLY* p : polys)
       if (!WallRectangle(p)) p->state &= (uint8_t)~kStateRegular;

@@ -566,7 +566,7 @@ int ConvertFromSTK(int32_t* file, const char* name) {
   if (!measured || ObjNum == 0) {
     // nothing of the model has been touched yet
     FreeStkObjects();
-    MessageByIdf(0x030, kMsgStkCaption, measured ? kMsgStkNoUnit : kMsgStkStopped, 's', name);
+    MessageByIdf(kMsgOk, kMsgStkCaption, measured ? kMsgStkNoUnit : kMsgStkStopped, 's', name);
     return 0;
   }
   // the second pass reads the file again from its start through a new handle
@@ -575,7 +575,7 @@ int ConvertFromSTK(int32_t* file, const char* name) {
   *file = OpenFile(name, &of, OF_READ | OF_SHARE_DENY_WRITE);
   if (*file == HFILE_ERROR) {
     FreeStkObjects();
-    MessageByIdf(0x030, kMsgStkCaption, kMsgStkStopped, 's', name);
+    MessageByIdf(kMsgOk, kMsgStkCaption, kMsgStkStopped, 's', name);
     return 0;
   }
   // clearing the model frees the unit list: the units just measured are kept aside meanwhile

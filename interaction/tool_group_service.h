@@ -14,6 +14,28 @@ const int kMainToolFirst = 4387;
 const int kMainToolLast = 4400;
 const int kToolGroupCount = kMainToolLast - kMainToolFirst + 1;
 // (the ids of the single main tools are named in model/model.h: kMainSelect ... kMainFreeForm)
+
+// The sub tools that no other header names (the model store names the element, selection and
+// floor-picking sub tools; tools/ the solids, the outline commands and its own tools), by group.
+const int kSubMove = 4410, kSubRotate = 4411, kSubScale = 4413, kSubAdjust = 4416,
+          kSubVertexRound = 4417, kSubMeasurePoint = 4420, kSubMeasurePoly = 4421;
+const int kSubTerrainRect = 4429, kSubTerrainModify = 4430, kSubTerrainNet = 4432,
+          kSubTerrainPatch = 4433;
+const int kSubBuildingMove = 4438, kSubBuildingRotate = 4439;
+const int kSubFloorMove = 4448, kSubFloorRotate = 4449;
+const int kSubWallMove = 4469, kSubWallRotate = 4470;
+const int kSubRoofMove = 4482, kSubRoofRotate = 4483;
+const int kSubObjectMove = 4488, kSubObjectRotate = 4489, kSubSphere = 4500;
+const int kSubPlaceLibElem = 4507, kSubPlaceLibCopies = 4508;
+const int kSubCnstrProject = 4521;
+const int kSubModifyPoly = 4527;
+const int kSubStairs = 4502, kSubGirder = 4503;
+const int kSubSurfBoundary = 4578, kSubSurfCurves = 4579, kSubSurfTopology = 4580,
+          kSubSurfConnect = 4581, kSubModifySurface = 4582, kSubSurfTrim = 4583,
+          kSubSurfHole = 4584, kSubSurfProject = 4585, kSubCornerSurface = 4586,
+          kSubSweepSurf = 4587, kSubRotateSweepSurf = 4588;
+// As a sub tool of the object group the solid group's main id stands for SolidChoice.
+const int kSubSolidChoice = kMainSolid;
 struct PanelWindow;
 struct ToolGroupRecord {
   int16_t rememberedSub;
@@ -85,6 +107,10 @@ void InitDefaultTool();
 // The main and sub tool that a DefaultTool text chooses among the groups with a panel: 1, or 0
 // when it chooses none.
 int FindDefaultTool(const char* option, int* mainId, int* subId);
+// The short help code of a tool: its group's letter in letter (0 for an id that is no main
+// tool) and the sub tool's number in the group (the first that names it; 0 when the group has
+// no such sub tool).
+int ShortHelpNumber(int mainId, int subId, char* letter);
 // The Edit and Structure menu texts of a main tool (kept in EditMenuTexts: 166, 184, 185, 208,
 // 218, 209, 210).
 void SetEditMenuTexts(int mainId);

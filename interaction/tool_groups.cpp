@@ -28,26 +28,28 @@
 // The sub tool each group starts with, in main-id order. The panel configuration's pressed
 // items, once it is read, choose them instead.
 static const int16_t kDefaultSubs[kToolGroupCount] = {
-    4408,  // selection
-    4429,  // parcel and terrain
-    4437,  // building
-    4447,  // floor
-    4457,  // slab
-    4468,  // wall
-    4478,  // roof
-    4507,  // library
-    4493,  // object
-    4517,  // constructor
-    4553,  // scene
-    4527,  // modifier
-    4501,  // solid
-    4582,  // free-form
+    kSubPolygons,       // selection
+    kSubTerrainRect,    // parcel and terrain
+    kSubBuilding,       // building
+    kSubFloor,          // floor
+    kSubSlab,           // slab
+    kSubBrickWall,      // wall
+    kSubRoofFit,        // roof
+    kSubPlaceLibElem,   // library
+    kSubPrism,          // object
+    kSubCnstrLine,      // constructor
+    kSubToolAnimation,  // scene
+    kSubModifyPoly,     // modifier
+    kSubColumn,         // solid
+    kSubModifySurface,  // free-form
 };
 
 ToolGroupRecord ToolGroupTable[kToolGroupCount] = {
-    {4408, nullptr}, {4429, nullptr}, {4437, nullptr}, {4447, nullptr}, {4457, nullptr},
-    {4468, nullptr}, {4478, nullptr}, {4507, nullptr}, {4493, nullptr}, {4517, nullptr},
-    {4553, nullptr}, {4527, nullptr}, {4501, nullptr}, {4582, nullptr},
+    {kSubPolygons, nullptr},  {kSubTerrainRect, nullptr},   {kSubBuilding, nullptr},
+    {kSubFloor, nullptr},     {kSubSlab, nullptr},          {kSubBrickWall, nullptr},
+    {kSubRoofFit, nullptr},   {kSubPlaceLibElem, nullptr},  {kSubPrism, nullptr},
+    {kSubCnstrLine, nullptr}, {kSubToolAnimation, nullptr}, {kSubModifyPoly, nullptr},
+    {kSubColumn, nullptr},    {kSubModifySurface, nullptr},
 };
 
 const int kItemSelectCursor = 4002, kItemSelectAlone = 4018;
@@ -76,7 +78,7 @@ static int ClosePolyForced = 0;
 
 void ResetToolGroups() {
   for (int i = 0; i < kToolGroupCount; ++i) ToolGroupTable[i].rememberedSub = kDefaultSubs[i];
-  SolidChoice = 4493;
+  SolidChoice = kSubPrism;
   ClosePolyForced = 0;
 }
 
@@ -153,7 +155,8 @@ static void SelectSubType(int id) {
   CurDrawMethod = id;
 }
 
-static const int kRectDisabled[] = {4169, 4170, 4171, 4174, 4177, 4178};
+static const int kRectDisabled[] = {kSubTypeSide,     kSubTypeCentre,  kSubTypeDiameter,
+                                    kSubTypeVertical, kSubTypeCentre2, kSubTypeDiameter2};
 
 static void ForceRectSubType() {
   RememberedSubType = CurDrawMethod;
@@ -195,8 +198,8 @@ void GiveBackSelectStates() {
   SetSelCursorFlag(1);
 }
 
-// The paint tool (4419): 4002, 4018 and the mapping locks 5142-5146 remembered, the five locks
-// pressed and the paint cursor on while it is chosen; all given back when it is left.
+// The paint tool: 4002, 4018 and the mapping locks 5142-5146 remembered, the five locks pressed
+// and the paint cursor on while it is chosen; all given back when it is left.
 static void PaintSteps(bool press) {
   if (press) {
     Remember4002();
@@ -297,29 +300,30 @@ int32_t MainFREEFORM(int32_t, int32_t n, intptr_t) {
 
 // The steps of each group when one of its sub tools is pressed (press) or released.
 static void SelectSteps(int id, bool press) {
-  bool lasso = id == 4408 || id == 4409 || id == 4423;
-  if (id == 4419) {
+  bool lasso = id == kSubPolygons || id == kSubElements || id == kSubVertices;
+  bool measure = id == kSubMeasurePoint || id == kSubMeasurePoly;
+  if (id == kSubPaint) {
     PaintSteps(press);
     if (press) PostExtrasMode(kExtrasSelect);
     return;
   }
   if (press) {
-    if (lasso || id == 4420 || id == 4421) {
+    if (lasso || measure) {
       Remember4002();
       Remember4018();
       PostExtrasMode(kExtrasLasso);
       if (lasso) SetSelCursorMethod(1);
-    } else if (id == 4412) {
+    } else if (id == kSubToolMirror) {
       // the mirror works with the plane method 4188 while it is chosen
       RememberedPlaneMethod = GetPlaneMethod();
       PressItem(kItemPlaneByMirror);
       PostExtrasMode(kExtrasSelect);
-    } else if (id == 4414 || id == 4422) {
+    } else if (id == kSubToolCutting || id == kSubTexture) {
       Remember4002();
       PostExtrasMode(kExtrasSelect);
-    } else if (id == 4415 || id == 4416) {
+    } else if (id == kSubToolSelProject || id == kSubAdjust) {
       PostExtrasMode(kExtrasLasso);
-    } else if (id == 4417) {
+    } else if (id == kSubVertexRound) {
       Remember4002();
       PostExtrasMode(kExtrasLasso);
     } else {
@@ -327,16 +331,18 @@ static void SelectSteps(int id, bool press) {
     }
     return;
   }
-  if (lasso || id == 4420 || id == 4421) {
+  if (lasso || measure) {
     GiveBack4002();
     GiveBack4018();
     if (lasso) SetSelCursorMethod(0);
-    if ((id == 4420 && CurConstr == 95) || (id == 4421 && CurConstr == 96)) EndRubber(0);
-  } else if (id == 4412) {
+    if ((id == kSubMeasurePoint && CurConstr == kToolMeasurePoint) ||
+        (id == kSubMeasurePoly && CurConstr == kToolMeasurePoly))
+      EndRubber(0);
+  } else if (id == kSubToolMirror) {
     if (RememberedPlaneMethod) PressItem(RememberedPlaneMethod);
-  } else if (id == 4414 || id == 4422) {
+  } else if (id == kSubToolCutting || id == kSubTexture) {
     GiveBack4002();
-  } else if (id == 4417) {
+  } else if (id == kSubVertexRound) {
     GiveBack4002();
     PostExtrasMode(kExtrasLasso);
   }
@@ -347,20 +353,20 @@ static void SelectSteps(int id, bool press) {
 static void ParcelPlaneSteps(int id) {
   TerrainWorkPlane = CurPlane;
   if (BasePlane) SetCurPlane(BasePlane);
-  if (id == 4429) TerrainColourIndex = CurShadeNumber();
+  if (id == kSubTerrainRect) TerrainColourIndex = CurShadeNumber();
 }
 
 static void ParcelSteps(int id, bool press) {
   if (press) {
     PostExtrasMode(kExtrasDraw);
     Force4176();
-    if (id == 4429) ForceRectSubType();
-    if (id == 4433) DisableItem(5015);
+    if (id == kSubTerrainRect) ForceRectSubType();
+    if (id == kSubTerrainPatch) DisableItem(5015);
     return;
   }
   GiveBack4176();
-  if (id == 4429) GiveBackRectSubType();
-  if (id == 4433) EnableItem(5015);
+  if (id == kSubTerrainRect) GiveBackRectSubType();
+  if (id == kSubTerrainPatch) EnableItem(5015);
 }
 
 // Picking the current building, floor or slab.
@@ -381,7 +387,7 @@ static void PickCurrentSteps(bool press) {
 }
 
 static void BuildSteps(int id, bool press) {
-  if (id == 4437) {
+  if (id == kSubBuilding) {
     if (press) {
       if (GetPanelItemState(kItemRectBuilding)) {
         ForceRectSubType();
@@ -393,7 +399,7 @@ static void BuildSteps(int id, bool press) {
       if (GetPanelItemState(kItemRectBuilding)) GiveBackRectSubType();
       GiveBack4176();
     }
-  } else if (id == 4440) {
+  } else if (id == kSubPickBuilding) {
     PickCurrentSteps(press);
   } else if (press) {
     PostExtrasMode(kExtrasDraw);
@@ -414,13 +420,13 @@ static void FloorCursorSteps(bool press) {
 }
 
 static void FloorSteps(int id, bool press) {
-  if (id == 4452) {
+  if (id == kSubPickFloor) {
     PickCurrentSteps(press);
-  } else if (id == 4450 || id == 4451) {
+  } else if (id == kSubCopyFloor || id == kSubDeleteFloors) {
     FloorCursorSteps(press);
     if (press) {
       PromptHold = -20;
-      PostExtrasMode(id == 4450 ? kExtrasPickCurrent : kExtrasSelect);
+      PostExtrasMode(id == kSubCopyFloor ? kExtrasPickCurrent : kExtrasSelect);
     }
   } else if (press) {
     PostExtrasMode(kExtrasDraw);
@@ -428,12 +434,12 @@ static void FloorSteps(int id, bool press) {
 }
 
 static void SlabSteps(int id, bool press) {
-  if (id == 4458) {
+  if (id == kSubPickSlab) {
     PickCurrentSteps(press);
   } else if (press) {
     PostExtrasMode(kExtrasDraw);
-    if (id == 4457) Force4176();
-  } else if (id == 4457) {
+    if (id == kSubSlab) Force4176();
+  } else if (id == kSubSlab) {
     GiveBack4176();
   }
 }
@@ -441,46 +447,47 @@ static void SlabSteps(int id, bool press) {
 static void WallSteps(int id, bool press) {
   if (press) {
     PostExtrasMode(kExtrasDraw);
-    if (id == 4467) Force4176();
-  } else if (id == 4467) {
+    if (id == kSubWall) Force4176();
+  } else if (id == kSubWall) {
     GiveBack4176();
   }
 }
 
 static void RoofSteps(int id, bool press) {
   if (press) {
-    if (id == 4477 || id == 4478) {
+    if (id == kSubFlatRoof || id == kSubRoofFit) {
       Force4176();
       PostExtrasMode(kExtrasDraw);
       PressPanelItem(kItemRoofFitKind);
-    } else if (id == 4481 || id == 4484) {
+    } else if (id == kSubRoofNone || id == kSubToolDormer) {
       PostExtrasMode(kExtrasSelect);
     } else {
       PostExtrasMode(kExtrasDraw);
     }
-    if (id == 4479) {
+    if (id == kSubGableRoof) {
       ForceRectSubType();
       PressPanelItem(kItemRoofKind);
       Force4176();
-    } else if (id == 4480) {
+    } else if (id == kSubShedRoof) {
       PressPanelItem(kItemRoofKind);
       Force4176();
-    } else if (id == 4484) {
+    } else if (id == kSubToolDormer) {
       PressPanelItem(kItemRoofKind);
     }
     return;
   }
-  if (id >= 4477 && id <= 4480) GiveBack4176();
-  if (id == 4479) GiveBackRectSubType();
+  if (id >= kSubFlatRoof && id <= kSubShedRoof) GiveBack4176();
+  if (id == kSubGableRoof) GiveBackRectSubType();
 }
 
-static const int kCircleDisabled[] = {4169, 4171, 4174, 4175, 4178};
+static const int kCircleDisabled[] = {kSubTypeSide, kSubTypeDiameter, kSubTypeVertical,
+                                      kSubTypeRect, kSubTypeDiameter2};
 
 static void ObjectSteps(int id, bool press) {
   if (press) {
-    PostExtrasMode(id == 4490 ? kExtrasLasso : kExtrasDraw);
-    if (id == 4487) Force4176();
-    if (id == 4500) {
+    PostExtrasMode(id == kSubToolProjectSurf ? kExtrasLasso : kExtrasDraw);
+    if (id == kSubObject) Force4176();
+    if (id == kSubSphere) {
       RememberedSubType = CurDrawMethod;
       SelectSubType(kSubTypeCentre);
       for (int item : kCircleDisabled) DisableItem(item);
@@ -490,10 +497,10 @@ static void ObjectSteps(int id, bool press) {
     if (id == kSubColumn) SetupColumnPanel();
     return;
   }
-  if (id >= kSubPrism && id <= kSubColumn && id != 4499 && id != 4500) LeaveSolidPanel(id);
+  if ((id >= kSubSolidFirst && id <= kSubSolidLast) || id == kSubColumn) LeaveSolidPanel(id);
   if (id == kSubText3d) TextToolRelease(id);
-  if (id == 4487) GiveBack4176();
-  if (id == 4500) {
+  if (id == kSubObject) GiveBack4176();
+  if (id == kSubSphere) {
     for (int item : kCircleDisabled) EnableItem(item);
     if (RememberedSubType) SelectSubType(RememberedSubType);
   }
@@ -502,10 +509,10 @@ static void ObjectSteps(int id, bool press) {
 static void CnstrSteps(int mainId, int id, bool press) {
   if (press) {
     PostExtrasMode(kExtrasDraw);
-    if (mainId == kMainModifier && id == 4417) {
+    if (mainId == kMainModifier && id == kSubVertexRound) {
       Remember4002();
       PostExtrasMode(kExtrasLasso);
-    } else if (mainId == kMainModifier && (id == 4420 || id == 4421)) {
+    } else if (mainId == kMainModifier && (id == kSubMeasurePoint || id == kSubMeasurePoly)) {
       RememberSelectStates();
       PostExtrasMode(kExtrasLasso);
     }
@@ -514,49 +521,49 @@ static void CnstrSteps(int mainId, int id, bool press) {
     SetEditMenuTexts(kMainCnstr);
     return;
   }
-  if (id == 4417) {
+  if (id == kSubVertexRound) {
     GiveBack4002();
     PostExtrasMode(kExtrasLasso);
-  } else if (id == 4420 || id == 4421) {
+  } else if (id == kSubMeasurePoint || id == kSubMeasurePoly) {
     GiveBack4002();
     GiveBack4018();
-    if (CurConstr == 95 || CurConstr == 96) EndRubber(0);
+    if (CurConstr == kToolMeasurePoint || CurConstr == kToolMeasurePoly) EndRubber(0);
   }
   if (id == kHoleCommand) GiveBack4176();
   if (id == kSubTextLines) TextToolRelease(id);
 }
 
-// The surface by boundary (4578) and the corner surface (4586) take some options of the
-// surface panel away while curves are chosen as their input (5179).
+// The surface by boundary and the corner surface take some options of the surface panel away
+// while curves are chosen as their input (5179).
 static void FreeFormSteps(int id, bool press) {
   if (press) {
     PostExtrasMode(kExtrasDraw);
-    if ((id == 4578 || id == 4586) && IsItemDown(kItemSurfaceByCurves)) {
+    if ((id == kSubSurfBoundary || id == kSubCornerSurface) && IsItemDown(kItemSurfaceByCurves)) {
       DisableItem(kItemSurfaceOptionA);
-      if (id == 4578) DisableItem(kItemSurfaceOptionB);
+      if (id == kSubSurfBoundary) DisableItem(kItemSurfaceOptionB);
     }
-  } else if (id == 4578 || id == 4586) {
+  } else if (id == kSubSurfBoundary || id == kSubCornerSurface) {
     EnableItem(kItemSurfaceOptionA);
     EnableItem(kItemSurfaceOptionB);
   }
 }
 
 static void SceneSteps(int id, bool press) {
-  if (id == 4419) PaintSteps(press);
-  if (id == 4422 || id == 4554) {
+  if (id == kSubPaint) PaintSteps(press);
+  if (id == kSubTexture || id == kSubLight) {
     if (press)
       Remember4002();
     else
       GiveBack4002();
   }
-  if (press && (id == 4553 || id == 4554)) {
+  if (press && (id == kSubToolAnimation || id == kSubLight)) {
     ClearCurConstructors();  // the scene's camera or lights come with them
     ShowCurConstructors();
   }
   if (press) {
-    PostExtrasMode(id == 4422 || id == 4419 ? kExtrasSelect : kExtrasDraw);
+    PostExtrasMode(id == kSubTexture || id == kSubPaint ? kExtrasSelect : kExtrasDraw);
     SetEditMenuTexts(kMainScene);
-  } else if (id == 4554) {
+  } else if (id == kSubLight) {
     ResetLightPanel();  // leaving the light tool: the light panel shows the template again
   }
 }
@@ -571,7 +578,7 @@ static int32_t SubToolProc(int mainId, int32_t id, int32_t notification) {
   if (press) {
     CurSubTool = id;
     Group(mainId).rememberedSub = (int16_t)id;
-    if (mainId == kMainObject && id >= 4493 && id <= 4501) SolidChoice = (int16_t)id;
+    if (mainId == kMainObject && id >= kSubPrism && id <= kSubColumn) SolidChoice = (int16_t)id;
     if (CurMainTool != mainId) {
       PressToolButton(mainId, MainHandler(mainId), notification);
       return 0;
@@ -651,30 +658,107 @@ struct ShortCodeRecord {
   int16_t sub;
 };
 static const ShortCodeRecord kShortCodes[] = {
-    {4387, 'A', 1, 4423},  {4387, 'A', 2, 4408},  {4387, 'A', 3, 4409},  {4387, 'A', 4, 4417},
-    {4387, 'A', 5, 4414},  {4387, 'A', 6, 4415},  {4387, 'A', 7, 4416},  {4387, 'A', 8, 4410},
-    {4387, 'A', 9, 4411},  {4387, 'A', 10, 4412}, {4387, 'A', 11, 4413}, {4387, 'A', 12, 4419},
-    {4387, 'A', 12, 4420}, {4387, 'A', 13, 4421}, {4387, 'A', 13, 4422}, {4388, 'T', 1, 4429},
-    {4388, 'T', 2, 4430},  {4388, 'T', 3, 4431},  {4388, 'T', 4, 4432},  {4388, 'T', 5, 4428},
-    {4388, 'T', 6, 4433},  {4389, 'B', 1, 4437},  {4389, 'B', 2, 4438},  {4389, 'B', 3, 4439},
-    {4389, 'B', 4, 4440},  {4390, 'F', 1, 4447},  {4390, 'F', 2, 4448},  {4390, 'F', 3, 4449},
-    {4390, 'F', 4, 4450},  {4390, 'F', 5, 4451},  {4390, 'F', 6, 4452},  {4391, 'S', 1, 4457},
-    {4391, 'S', 2, 4458},  {4392, 'W', 1, 4468},  {4392, 'W', 2, 4467},  {4392, 'W', 3, 4469},
-    {4392, 'W', 4, 4470},  {4393, 'R', 1, 4478},  {4393, 'R', 2, 4479},  {4393, 'R', 3, 4480},
-    {4393, 'R', 4, 4477},  {4393, 'R', 5, 4484},  {4393, 'R', 6, 4482},  {4393, 'R', 7, 4483},
-    {4393, 'R', 8, 4481},  {4394, 'L', 1, 4507},  {4394, 'L', 2, 4508},  {4395, 'O', 1, 4493},
-    {4395, 'O', 2, 4497},  {4395, 'O', 3, 4494},  {4395, 'O', 4, 4495},  {4395, 'O', 5, 4498},
-    {4395, 'O', 6, 4496},  {4395, 'O', 7, 4500},  {4395, 'O', 8, 4487},  {4395, 'O', 9, 4488},
-    {4395, 'O', 10, 4489}, {4395, 'O', 11, 4490}, {4395, 'O', 12, 4492}, {4396, 'C', 1, 4517},
-    {4396, 'C', 2, 4518},  {4396, 'C', 3, 4521},  {4396, 'C', 4, 4530},  {4396, 'C', 5, 4531},
-    {4397, 'E', 1, 4553},  {4397, 'E', 2, 4554},  {4397, 'E', 3, 4419},  {4397, 'E', 4, 4422},
-    {4398, 'M', 1, 4527},  {4398, 'M', 2, 4532},  {4398, 'M', 3, 4533},  {4398, 'M', 4, 4534},
-    {4398, 'M', 5, 4535},  {4398, 'M', 6, 4536},  {4398, 'M', 7, 4420},  {4398, 'M', 8, 4421},
-    {4399, 'o', 1, 4501},  {4399, 'o', 2, 4502},  {4399, 'o', 3, 4503},  {4400, 'G', 1, 4582},
-    {4400, 'G', 2, 4578},  {4400, 'G', 3, 4586},  {4400, 'G', 4, 4579},  {4400, 'G', 5, 4587},
-    {4400, 'G', 6, 4588},  {4400, 'G', 7, 4583},  {4400, 'G', 8, 4584},  {4400, 'G', 9, 4585},
-    {4400, 'G', 10, 4580}, {4400, 'G', 11, 4581},
+    {kMainSelect, 'A', 1, kSubVertices},
+    {kMainSelect, 'A', 2, kSubPolygons},
+    {kMainSelect, 'A', 3, kSubElements},
+    {kMainSelect, 'A', 4, kSubVertexRound},
+    {kMainSelect, 'A', 5, kSubToolCutting},
+    {kMainSelect, 'A', 6, kSubToolSelProject},
+    {kMainSelect, 'A', 7, kSubAdjust},
+    {kMainSelect, 'A', 8, kSubMove},
+    {kMainSelect, 'A', 9, kSubRotate},
+    {kMainSelect, 'A', 10, kSubToolMirror},
+    {kMainSelect, 'A', 11, kSubScale},
+    {kMainSelect, 'A', 12, kSubPaint},
+    {kMainSelect, 'A', 12, kSubMeasurePoint},
+    {kMainSelect, 'A', 13, kSubMeasurePoly},
+    {kMainSelect, 'A', 13, kSubTexture},
+    {kMainParcel, 'T', 1, kSubTerrainRect},
+    {kMainParcel, 'T', 2, kSubTerrainModify},
+    {kMainParcel, 'T', 3, kSubToolPlateau},
+    {kMainParcel, 'T', 4, kSubTerrainNet},
+    {kMainParcel, 'T', 5, kSubTerrainParcel},
+    {kMainParcel, 'T', 6, kSubTerrainPatch},
+    {kMainBuilding, 'B', 1, kSubBuilding},
+    {kMainBuilding, 'B', 2, kSubBuildingMove},
+    {kMainBuilding, 'B', 3, kSubBuildingRotate},
+    {kMainBuilding, 'B', 4, kSubPickBuilding},
+    {kMainFloor, 'F', 1, kSubFloor},
+    {kMainFloor, 'F', 2, kSubFloorMove},
+    {kMainFloor, 'F', 3, kSubFloorRotate},
+    {kMainFloor, 'F', 4, kSubCopyFloor},
+    {kMainFloor, 'F', 5, kSubDeleteFloors},
+    {kMainFloor, 'F', 6, kSubPickFloor},
+    {kMainSlab, 'S', 1, kSubSlab},
+    {kMainSlab, 'S', 2, kSubPickSlab},
+    {kMainWall, 'W', 1, kSubBrickWall},
+    {kMainWall, 'W', 2, kSubWall},
+    {kMainWall, 'W', 3, kSubWallMove},
+    {kMainWall, 'W', 4, kSubWallRotate},
+    {kMainRoof, 'R', 1, kSubRoofFit},
+    {kMainRoof, 'R', 2, kSubGableRoof},
+    {kMainRoof, 'R', 3, kSubShedRoof},
+    {kMainRoof, 'R', 4, kSubFlatRoof},
+    {kMainRoof, 'R', 5, kSubToolDormer},
+    {kMainRoof, 'R', 6, kSubRoofMove},
+    {kMainRoof, 'R', 7, kSubRoofRotate},
+    {kMainRoof, 'R', 8, kSubRoofNone},
+    {kMainLibrary, 'L', 1, kSubPlaceLibElem},
+    {kMainLibrary, 'L', 2, kSubPlaceLibCopies},
+    {kMainObject, 'O', 1, kSubPrism},
+    {kMainObject, 'O', 2, kSubCylinder},
+    {kMainObject, 'O', 3, kSubBox},
+    {kMainObject, 'O', 4, kSubPyramid},
+    {kMainObject, 'O', 5, kSubCone},
+    {kMainObject, 'O', 6, kSubRectPyramid},
+    {kMainObject, 'O', 7, kSubSphere},
+    {kMainObject, 'O', 8, kSubObject},
+    {kMainObject, 'O', 9, kSubObjectMove},
+    {kMainObject, 'O', 10, kSubObjectRotate},
+    {kMainObject, 'O', 11, kSubToolProjectSurf},
+    {kMainObject, 'O', 12, kSubText3d},
+    {kMainCnstr, 'C', 1, kSubCnstrLine},
+    {kMainCnstr, 'C', 2, kSubCnstrPoints},
+    {kMainCnstr, 'C', 3, kSubCnstrProject},
+    {kMainCnstr, 'C', 4, kSubToolJoin},
+    {kMainCnstr, 'C', 5, kCommandBreak},
+    {kMainScene, 'E', 1, kSubToolAnimation},
+    {kMainScene, 'E', 2, kSubLight},
+    {kMainScene, 'E', 3, kSubPaint},
+    {kMainScene, 'E', 4, kSubTexture},
+    {kMainModifier, 'M', 1, kSubModifyPoly},
+    {kMainModifier, 'M', 2, kCommandSmooth},
+    {kMainModifier, 'M', 3, kCommandOffset},
+    {kMainModifier, 'M', 4, kSubHole},
+    {kMainModifier, 'M', 5, kCommandBevel},
+    {kMainModifier, 'M', 6, kCommandRound},
+    {kMainModifier, 'M', 7, kSubMeasurePoint},
+    {kMainModifier, 'M', 8, kSubMeasurePoly},
+    {kMainSolid, 'o', 1, kSubColumn},
+    {kMainSolid, 'o', 2, kSubStairs},
+    {kMainSolid, 'o', 3, kSubGirder},
+    {kMainFreeForm, 'G', 1, kSubModifySurface},
+    {kMainFreeForm, 'G', 2, kSubSurfBoundary},
+    {kMainFreeForm, 'G', 3, kSubCornerSurface},
+    {kMainFreeForm, 'G', 4, kSubSurfCurves},
+    {kMainFreeForm, 'G', 5, kSubSweepSurf},
+    {kMainFreeForm, 'G', 6, kSubRotateSweepSurf},
+    {kMainFreeForm, 'G', 7, kSubSurfTrim},
+    {kMainFreeForm, 'G', 8, kSubSurfHole},
+    {kMainFreeForm, 'G', 9, kSubSurfProject},
+    {kMainFreeForm, 'G', 10, kSubSurfTopology},
+    {kMainFreeForm, 'G', 11, kSubSurfConnect},
 };
+
+int ShortHelpNumber(int mainId, int subId, char* letter) {
+  *letter = 0;
+  for (const ShortCodeRecord& c : kShortCodes) {
+    if (c.mainId != mainId) continue;
+    *letter = c.letter;
+    if (c.sub == subId) return c.number;
+  }
+  return 0;
+}
 
 int FindDefaultTool(const char* option, int* mainId, int* subId) {
   if (!option || strlen(option) < 2) return 0;
@@ -706,8 +790,8 @@ void InitDefaultTool() {
     int configured = ToolGroupTable[i].panel ? ConfiguredMember(kDefaultSubs[i]) : 0;
     ToolGroupTable[i].rememberedSub = (int16_t)(configured ? configured : kDefaultSubs[i]);
   }
-  int solid = ConfiguredMember(4493);
-  SolidChoice = (int16_t)(solid ? solid : 4493);
+  int solid = ConfiguredMember(kSubPrism);
+  SolidChoice = (int16_t)(solid ? solid : kSubPrism);
   if (!CurDrawMethod) {
     int method = ConfiguredMember(kSubTypeVertical);
     CurDrawMethod = method ? method : kSubTypeVertical;
@@ -739,7 +823,7 @@ static const char* PluralSuffix(int mainId) {
     case kMainCnstr:
     case kMainModifier: return CurSubTool == kHoleCommand ? " Holes" : " Constructors";
     case kMainScene:
-      return CurSubTool == 4554 ? " Lights" : CurSubTool == 4553 ? " Scenes" : "";
+      return CurSubTool == kSubLight ? " Lights" : CurSubTool == kSubToolAnimation ? " Scenes" : "";
     case kMainSelect:
     case kMainParcel: return "";
     default: return " Objects";

@@ -407,15 +407,6 @@ static Node* HolderFor(Node* node, int kind) {
   return &ModelHead;
 }
 
-static Node* NewOfType(int kind) {
-  switch (kind) {
-    case kKindSlab: return NewSlab();
-    case kKindWall: return NewWall();
-    case kKindRoof: return NewRoof();
-    default: return NewObject();
-  }
-}
-
 static std::vector<POLY*>* TypePolys;
 static int CollectTypePoly(Node* node) {
   if (!(node->attr & (kPolyCnstr | kPolyHole))) TypePolys->push_back(static_cast<POLY*>(node));
@@ -446,7 +437,7 @@ void SetType(int kind) {
     for (auto& m : made)
       if (m.first == holder) element = m.second;
     if (!element) {
-      element = NewOfType(kind);
+      element = NewElemOfKind(kind);
       if (!element) continue;
       made.push_back({holder, element});
     }

@@ -420,9 +420,8 @@ static Node* ElemOf(int kind, POLY* chain, double thickness) {
             : kind == kKindRoof ? static_cast<Node*>(NewRoof())
                                 : static_cast<Node*>(NewObject());
   if (!e) return nullptr;
-  if (kind == kKindSlab) static_cast<SLAB*>(e)->thickness = thickness;
-  if (kind == kKindWall) static_cast<WALL*>(e)->thickness = thickness;
-  if (kind == kKindRoof) static_cast<ROOF*>(e)->thickness = thickness;
+  double* field = ElementThickness(e);
+  if (field) *field = thickness;
   AdoptPolys(e, chain);
   return e;
 }

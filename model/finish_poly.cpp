@@ -51,15 +51,6 @@ POLY* OutlineToUse(POLY* polygon, POLY** source) {
   return copy;
 }
 
-static void SetThickness(Node* element, double thickness) {
-  switch (NodeKind(element)) {
-    case kKindSlab: static_cast<SLAB*>(element)->thickness = thickness; break;
-    case kKindWall: static_cast<WALL*>(element)->thickness = thickness; break;
-    case kKindRoof: static_cast<ROOF*>(element)->thickness = thickness; break;
-    default: break;
-  }
-}
-
 Node* FinishOnePolyElem(int kind, POLY* polygon, int16_t shade, double thickness) {
   POLY* p = CloseDrawnPoly(polygon, kCloseFitPlane);
   if (!p) return nullptr;
@@ -76,7 +67,8 @@ Node* FinishOnePolyElem(int kind, POLY* polygon, int16_t shade, double thickness
   }
   p->shade = shade;
   AdoptPolys(element, p);
-  if (kind != kKindObjct) SetThickness(element, thickness);
+  double* field = ElementThickness(element);
+  if (field) *field = thickness;
   if (ActiveCell)
     SetCurActive(p);
   else

@@ -34,6 +34,15 @@ const KindProps KindTable[16] = {
     {sizeof(Node), -1, 0},                                           // TRRN: walls of its own
 };
 
+double* ElementThickness(Node* node) {
+  switch (NodeKind(node)) {
+    case kKindSlab: return &static_cast<SLAB*>(node)->thickness;
+    case kKindWall: return &static_cast<WALL*>(node)->thickness;
+    case kKindRoof: return &static_cast<ROOF*>(node)->thickness;
+    default: return nullptr;
+  }
+}
+
 const BuildDefaultsRecord kBuildDefaultsReset = {
     3.0,   // floor height
     0.0,   // spare real

@@ -37,8 +37,9 @@ const int kModelAtDetachPoly = 1, kModelAtUnrefPlane = 2, kModelAtFreeNode = 3,
           kModelAtUnlinkGroup = 7, kModelAtAdoptPolys = 8, kModelAtAddToPlane = 9,
           kModelAtRemoveFromPlane = 10, kModelAtClearSubtree = 11, kModelAtSetPolyPlaneEq = 12,
           kModelAtUnlinkCell = 14, kModelAtInsertToPlane = 17, kModelAtForgetPolyRefs = 18,
-          kModelAtWriteSlab = 19, kModelAtWriteWall = 20, kModelAtWriteRoof = 23,
-          kModelAtCollectObjectPolys = 24, kModelAtReadAllPlane = 25, kModelAtUnknown = 27;
+          kModelAtWriteSlab = 19, kModelAtWriteWall = 20, kModelAtWriteHoles = 21,
+          kModelAtWriteRoof = 23, kModelAtCollectObjectPolys = 24, kModelAtReadAllPlane = 25,
+          kModelAtUnknown = 27;
 void ReportModelError(int kind, int place);
 
 // ---------------------------------------------------------------------------------------------
@@ -349,6 +350,11 @@ struct KindProps {
 extern const KindProps KindTable[16];
 inline const KindProps& KindOf(int kind) { return KindTable[kind & kKindMask]; }
 inline bool KindHas(int kind, uint8_t flag) { return (KindOf(kind).flags & flag) != 0; }
+// The thickness of a slab, wall or roof (the kinds that have one); null for any other node.
+double* ElementThickness(Node* node);
+inline const double* ElementThickness(const Node* node) {
+  return ElementThickness(const_cast<Node*>(node));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Building defaults (node_records.cpp)

@@ -353,20 +353,11 @@ void FreePolyChain(POLY* chain) {
   }
 }
 
-// Owners whose last polygon takes them away when it leaves.
+// Owners whose last polygon takes them away when it leaves: the elements whose polygons are
+// their own, and the terrain.
 static bool IsPolyElement(const Node* owner) {
-  switch (NodeKind(owner)) {
-    case kKindParcl:
-    case kKindSlab:
-    case kKindWall:
-    case kKindRoof:
-    case kKindObjct:
-    case kKindCnstr:
-    case kKindTrrn:
-      return true;
-    default:
-      return false;
-  }
+  int kind = NodeKind(owner);
+  return KindHas(kind, kKindSoleOwner) || kind == kKindTrrn;
 }
 
 bool DetachPolyAfter(POLY* polygon, Node* owner, Node* before) {

@@ -36,17 +36,6 @@ static const char* KindLabel(const Node* node) {
   }
 }
 
-static double ThicknessOf(const Node* node) {
-  switch (NodeKind(node)) {
-    case kKindSlab:
-      return static_cast<const SLAB*>(node)->thickness;
-    case kKindWall:
-      return static_cast<const WALL*>(node)->thickness;
-    default:
-      return static_cast<const ROOF*>(node)->thickness;
-  }
-}
-
 static void ListVertexLine(const POLY* p, int indent) {
   char line[kTraceLineSize];
   size_t at = (size_t)snprintf(line, sizeof line, "%*s", indent, "");
@@ -64,8 +53,8 @@ static void ListLine(const Node* node, int level) {
   }
   char thickness[32] = "";
   int kind = IsHead(node) ? kKindNull : NodeKind(node);
-  if (kind == kKindSlab || kind == kKindWall || kind == kKindRoof)
-    snprintf(thickness, sizeof thickness, "%6.3lf", ThicknessOf(node));
+  const double* field = kind == kKindNull ? nullptr : ElementThickness(node);
+  if (field) snprintf(thickness, sizeof thickness, "%6.3lf", *field);
   TraceToWindow("%1d %1d %1c%1c %1c %*s %s %s", (node->state & kStateSelected) ? 1 : 0,
                 (node->state & kStateVrtxSelected) ? 1 : 0, node == SelNode ? 'N' : ' ',
                 node == SelPoly ? 'P' : ' ', (node->state & kStateMark) ? 'D' : ' ', indent, "",

@@ -435,7 +435,7 @@ static bool AreaPick(bool deselect) {
       DoAllPolyIter(&ModelHead, nullptr, AreaOwnPolys, kIterDescend);
       return true;
     case kToolPolyB:
-      if (CurSubTool != kSubAreaA && CurSubTool != kSubAreaB) break;
+      if (CurSubTool != kSubPaint && CurSubTool != kSubTexture) break;
       // fall through
     case kToolSelect:
     case kToolPolyA:

@@ -131,8 +131,8 @@ const int kToolSelect = 4387, kToolParcel = 4388, kToolBuild = 4389, kToolFloor 
           kToolSlab = 4391, kToolWall = 4392, kToolRoof = 4393, kToolObject = 4394,
           kToolObjects = 4395, kToolPolyA = 4396, kToolPolyB = 4397, kToolPolyC = 4398,
           kToolLibObject = 4399, kToolLights = 4554;
-const int kSubPolygons = 4408, kSubElements = 4409, kSubVertices = 4423, kSubAreaA = 4419,
-          kSubAreaB = 4422, kSubLight = 4554;
+const int kSubPolygons = 4408, kSubElements = 4409, kSubVertices = 4423, kSubPaint = 4419,
+          kSubTexture = 4422, kSubLight = 4554;
 // The selection panel's items: a new area pick replaces the selection; picks deselect.
 const int kItemAreaReplaces = 4154;
 const int kItemPickDeselects = 4155;

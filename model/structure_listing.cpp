@@ -306,14 +306,11 @@ int PrintStructLine(Node* node) {
     }
   } else {
     last = node == pickNode;
+    const double* thickness = ElementThickness(node);
     if (kind == kKindFloor)
       snprintf(details, sizeof details, "(%d)", static_cast<FLOOR*>(node)->number);
-    else if (kind == kKindSlab)
-      snprintf(details, sizeof details, " (%.3lf)", static_cast<SLAB*>(node)->thickness);
-    else if (kind == kKindWall)
-      snprintf(details, sizeof details, " (%.3lf)", static_cast<WALL*>(node)->thickness);
-    else if (kind == kKindRoof)
-      snprintf(details, sizeof details, " (%.3lf)", static_cast<ROOF*>(node)->thickness);
+    else if (thickness)
+      snprintf(details, sizeof details, " (%.3lf)", *thickness);
   }
   int depth = 0;
   for (Node* f = GetFather(node); f; f = GetFather(f)) ++depth;

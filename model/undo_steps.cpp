@@ -286,13 +286,8 @@ static bool ExchangeTransform(UndoRecord* r) {
 
 static bool ExchangeThickness(UndoRecord* r) {
   auto* p = static_cast<UndoThicknessPayload*>(UndoPayload(r));
-  double* field = nullptr;
-  switch (NodeKind(p->element)) {
-    case kKindSlab: field = &static_cast<SLAB*>(p->element)->thickness; break;
-    case kKindWall: field = &static_cast<WALL*>(p->element)->thickness; break;
-    case kKindRoof: field = &static_cast<ROOF*>(p->element)->thickness; break;
-    default: return true;
-  }
+  double* field = ElementThickness(p->element);
+  if (!field) return true;
   double t = *field;
   *field = p->thickness;
   p->thickness = t;

@@ -139,7 +139,7 @@ void CollectMergePolys(OBJCT* object) {
 static void CollectObjectPolysAt(OBJCT* object, int depth) {
   for (Node* n = object->chain; n; n = NextSibling(n)) {
     if (NodeKind(n) != kKindPoly) {
-      ReportModelError(16, 24);
+      ReportModelError(kModelErrUnexpected, kModelAtCollectObjectPolys);
       continue;
     }
     ++ExchangePolyCount;

@@ -215,7 +215,7 @@ static void TakeSpecial(PLANE** special, PLANE* plane) {
   if (!*special)
     *special = plane;
   else if (*special != plane)
-    ReportModelError(16, 25);
+    ReportModelError(kModelErrUnexpected, kModelAtReadAllPlane);
 }
 
 // Finds or makes the plane of a checked record and gives it the record's values; but a plane

@@ -62,48 +62,16 @@ int GetInfoWindowHeight() { return Info.window ? Info.height : 0; }
 
 // ---- short tool codes ---------------------------------------------------------------------------
 
-struct ToolCodeRow {
-  int mainTool;
-  char letter;
-  int subTools[16];  // by number - 1; 0 ends; two tools may share a number through kSame
-};
-
-static const ToolCodeRow kToolCodes[] = {
-    {4387, 'A', {4423, 4408, 4409, 4417, 4414, 4415, 4416, 4410, 4411, 4412, 4413, 4419, 4421}},
-    {4388, 'T', {4429, 4430, 4431, 4432, 4428, 4433}},
-    {4389, 'B', {4437, 4438, 4439, 4440}},
-    {4390, 'F', {4447, 4448, 4449, 4450, 4451, 4452}},
-    {4391, 'S', {4457, 4458}},
-    {4392, 'W', {4468, 4467, 4469, 4470}},
-    {4393, 'R', {4478, 4479, 4480, 4477, 4484, 4482, 4483, 4481}},
-    {4394, 'L', {4507, 4508}},
-    {4395, 'O', {4493, 4497, 4494, 4495, 4498, 4496, 4500, 4487, 4488, 4489, 4490, 4492}},
-    {4396, 'C', {4517, 4518, 4521, 4530, 4531}},
-    {4397, 'E', {4553, 4554, 4419, 4422}},
-    {4398, 'M', {4527, 4532, 4533, 4534, 4535, 4536, 4420, 4421}},
-    {4399, 'o', {4501, 4502, 4503}},
-    {4400, 'G', {4582, 4578, 4586, 4579, 4587, 4588, 4583, 4584, 4585, 4580, 4581}},
-};
-
-// The second tools of the selection tool's numbers 12 and 13.
-static int SelectionAlias(int subTool) {
-  return subTool == 4420 ? 4419 : subTool == 4422 ? 4421 : subTool;
-}
-
+// The letter and number come from the tool groups' table of short help codes.
 void GetShortHelpCode(int mainTool, int subTool, char* out) {
-  for (const ToolCodeRow& row : kToolCodes) {
-    if (row.mainTool != mainTool) continue;
-    int sub = mainTool == 4387 ? SelectionAlias(subTool) : subTool;
-    for (int i = 0; i < 16 && row.subTools[i]; ++i) {
-      if (row.subTools[i] == sub) {
-        snprintf(out, 8, "%c%d\n", row.letter, i + 1);
-        return;
-      }
-    }
-    snprintf(out, 8, "%c?\n", row.letter);
-    return;
-  }
-  lstrcpynA(out, "??\n", 8);
+  char letter = 0;
+  int number = ShortHelpNumber(mainTool, subTool, &letter);
+  if (!letter)
+    lstrcpynA(out, "??\n", 8);
+  else if (number)
+    snprintf(out, 8, "%c%d\n", letter, number);
+  else
+    snprintf(out, 8, "%c?\n", letter);
 }
 
 // ---- field layout ---------------------------------------------------------------------------------
@@ -614,13 +582,11 @@ void UpdateInfoPolyCount() {
 
 // The tool the code field names: the object group's remembered solid (its own row of codes)
 // while the object tool's solid sub tool is chosen, else the current main and sub tool.
-static const int kMainToolObject = 4395, kSubToolSolid = 4399;
-
 static void ShownTool(int* mainTool, int* subTool) {
   *mainTool = CurMainTool;
   *subTool = CurSubTool;
-  if (CurMainTool == kMainToolObject && CurSubTool == kSubToolSolid) {
-    *mainTool = kSubToolSolid;
+  if (CurMainTool == kMainObject && CurSubTool == kSubSolidChoice) {
+    *mainTool = kMainSolid;
     *subTool = SolidChoice;
   }
 }

@@ -157,7 +157,7 @@ static HMENU FindTopMenu(HMENU bar, const char* text, int* position, bool report
   for (int i = 0; i < count; ++i) {
     char name[kMenuTextSize] = "";
     if (GetMenuStringA(bar, (UINT)i, name, sizeof name, MF_BYPOSITION) <= 0) {
-      if (report) MessageByIdf(0x130, kMsgMenuCaption, kMsgMenuMissing, 's', text);
+      if (report) MessageByIdf(kMsgTrace | kMsgOk, kMsgMenuCaption, kMsgMenuMissing, 's', text);
       continue;
     }
     if (strcmp(name, text) == 0) {
@@ -239,8 +239,6 @@ void CheckMenuRadio(int first, int last, int id) {
   for (int i = first; i <= last; ++i) CheckMenuCmd(i, i == id ? kMenuChecked : kMenuUnchecked);
 }
 
-// The main tool under which the Select menu needs the selection marked in the picture.
-static const int kMainToolNeedingMarks = 4388;
 static int SelectionMarked = 1;     // what the display last told
 static int SelectMenuRequested = 1;  // the switch EnableSelectMenu was last given
 
@@ -249,7 +247,8 @@ void EnableSelectMenu(int enable) {
   HMENU bar = FrameMenu();
   int position;
   FindTopMenu(bar, SelectMenuName, &position, false);
-  if (!SelectionMarked && CurMainTool == kMainToolNeedingMarks) enable = 0;
+  // under the parcel tool the Select menu needs the selection marked in the picture
+  if (!SelectionMarked && CurMainTool == kMainParcel) enable = 0;
   if (position >= 0) {
     if (EnableMenuItem(bar, (UINT)position, MF_BYPOSITION | (enable ? MF_ENABLED : MF_GRAYED)) ==
         -1)
@@ -283,7 +282,7 @@ void InitMenuStates() {
   for (const char* name : kTopMenuNames) {
     int position;
     FindMenuByText(name, &position);
-    if (position < 0) MessageByIdf(0x130, kMsgMenuCaption, kMsgMenuMissing, 's', name);
+    if (position < 0) MessageByIdf(kMsgTrace | kMsgOk, kMsgMenuCaption, kMsgMenuMissing, 's', name);
   }
   BuildDemoMenu();
   EnableMenuCmd(243, HiddenLinesAvailable() ? kMenuEnabled : kMenuGreyed);
@@ -310,7 +309,7 @@ void InitMenuStates() {
 // Deletes the item at a position; message 9341 when that fails.
 static void DeleteMenuItem(HMENU menu, int position) {
   if (!menu || position < 0 || !DeleteMenu(menu, (UINT)position, MF_BYPOSITION))
-    MessageById(0x130, kMsgMenuCaption, kMsgMenuNotDeleted);
+    MessageById(kMsgTrace | kMsgOk, kMsgMenuCaption, kMsgMenuNotDeleted);
 }
 
 int ApplyMenuIni() {

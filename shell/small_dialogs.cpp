@@ -142,15 +142,6 @@ int KindIndexOf(const Node* element) {
   return -1;
 }
 
-double* ElementThickness(Node* element) {
-  switch (NodeKind(element)) {
-    case kKindSlab: return &static_cast<SLAB*>(element)->thickness;
-    case kKindWall: return &static_cast<WALL*>(element)->thickness;
-    case kKindRoof: return &static_cast<ROOF*>(element)->thickness;
-  }
-  return nullptr;
-}
-
 bool KindChecked(int kindIndex) {
   return (ConversionFlags(Conversion.copy) & (1 << kindIndex)) != 0;
 }

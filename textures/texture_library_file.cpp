@@ -484,7 +484,7 @@ int SaveTextureLibrary(const char* target) {
     ClearBitmapTransfers();
   if (!ok) {
     if (FileExists(work)) DeleteFileA(work);
-    MessageByIdf(0x40, kMsgTextureCaption, kMsgTextureSaveFailed, 's', targetPath);
+    MessageByIdf(kMsgIconWarning, kMsgTextureCaption, kMsgTextureSaveFailed, 's', targetPath);
     return 0;
   }
   return 1;
@@ -624,7 +624,7 @@ int InitTextureLibrary(HINSTANCE instance, const char* path, const char* importF
   if (previousName[0]) lstrcpyA(t.fileName, previousName);
   FreeTreeList(oldTree);
   Free(oldFolder);
-  MessageById(272, kMsgTextureStartCaption, kMsgNoTextureLibrary);
+  MessageById(kMsgTrace | kMsgIconStop, kMsgTextureStartCaption, kMsgNoTextureLibrary);
   return 0;
 }
 

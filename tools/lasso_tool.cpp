@@ -154,7 +154,7 @@ void HandToSelection(int made) {
       LassoSelect.surfacePoints(made);
     else
       MarkCtrlPoints(made);
-  } else if (CurMainTool == kToolPolyB && CurSubTool != kSubAreaA && CurSubTool != kSubAreaB) {
+  } else if (CurMainTool == kToolPolyB && CurSubTool != kSubPaint && CurSubTool != kSubTexture) {
     if (LassoSelect.lights)
       LassoSelect.lights(made);
     else
