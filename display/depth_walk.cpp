@@ -23,6 +23,10 @@ const size_t kFetchAhead = 12;
 // do little else, so more cells are on their way at once.
 const size_t kCheckAhead = 48;
 
+// How many runs ahead the walk by planes asks for the plane records: a large model's planes,
+// each with a few polygons, lie far apart.
+const size_t kPlanesAhead = 4;
+
 static inline void FetchPoly(const POLY* p) {
   const char* at = reinterpret_cast<const char*>(p);
   __builtin_prefetch(at);
@@ -465,7 +469,16 @@ static void WalkPlaneOrder(const PlaneOrder& order, void (*item)(POLY*)) {
   POLY* const* polys = order.polys.data();
   const size_t n = order.polys.size();
   for (size_t i = 0; i < n && i < kFetchAhead; ++i) FetchPoly(polys[i]);
-  for (const PlaneRun& run : order.runs) {
+  const PlaneRun* const runs = order.runs.data();
+  const size_t runCount = order.runs.size();
+  for (size_t r = 0; r < runCount; ++r) {
+    const PlaneRun& run = runs[r];
+    if (r + kPlanesAhead < runCount && runs[r + kPlanesAhead].plane) {
+      // its view stamp and its normal
+      const char* at = reinterpret_cast<const char*>(runs[r + kPlanesAhead].plane);
+      __builtin_prefetch(at);
+      __builtin_prefetch(at + offsetof(PLANE, eq) + sizeof(PlaneEq) - 1);
+    }
     bool reversed = false;
     if (run.plane) {
       UpdatePlaneView(run.plane);

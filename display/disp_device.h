@@ -240,6 +240,11 @@ int SetDrawColor(int index);
 PLANE* SetDrawPattern(PLANE* plane);
 int SetXorDraw(int flag);
 void DrawLine(const Vec3* p, const Vec3* q);
+// Whether DrawLine in the present mode, colour and routines hands its segments to
+// DepthNormalLine and only adds them to the drawn rectangle and requests: then
+// DrawDepthNormalLine draws a segment as DrawLine would, without choosing again.
+bool DrawsDepthNormalLines();
+void DrawDepthNormalLine(const Vec3* p, const Vec3* q);
 void DrawLine2D(int x1, int y1, int x2, int y2);
 int AllocPenCache();
 HPEN CreateIndexPenIfNoSpec(int index);

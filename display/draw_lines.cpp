@@ -159,6 +159,22 @@ void DrawLine(const Vec3* p, const Vec3* q) {
   if (own) ExtendRectBySegment(own, a, b);
 }
 
+bool DrawsDepthNormalLines() {
+  bool hiRange =
+      ModeColor[kModeNormal] >= HilightIndexLow && ModeColor[kModeNormal] < HilightIndexHigh;
+  return ModeOf(DispDC.drawMode) == kModeNormal && !DispDC.xorDraw && !hiRange &&
+         LineRoutines[kModeNormal] == DepthNormalLine;
+}
+
+// DrawLine's plain normal-mode branch with DepthNormalLine as its routine.
+void DrawDepthNormalLine(const Vec3* p, const Vec3* q) {
+  DepthNormalLine(p, q);
+  FlushRequest |= AuxOverlayRequests();
+  if (DispCfg.useSpecBuffer) FlushRequest |= OUT_RU;
+  const double a[2] = {p->x, p->y}, b[2] = {q->x, q->y};
+  ExtendRectBySegment(&DrawnRect, a, b);
+}
+
 void DrawLine2D(int x1, int y1, int x2, int y2) {
   static Vec3 p, q;
   p = Vec3{(double)x1, (double)y1, 32704.0};

@@ -507,6 +507,9 @@ static void DrawLoopEdges(POLY* loop, int colour) {
   bool own = (loop->drawFlags & kDrawEdgeColours) != 0;
   if (!own && colour >= 0) SetDrawColor(colour);
   bool closed = (loop->attr & kPolyClosed) != 0;
+  // the outlines of hidden-line and shaded drawing: one choice of routine for the whole loop
+  void (*line)(const Vec3*, const Vec3*) =
+      !own && DrawsDepthNormalLines() ? DrawDepthNormalLine : DrawLine;
   EDGE* e = loop->edges;
   for (int i = 0; i < loop->count && e; ++i, e = e->next) {
     if (i == loop->count - 1 && !closed) break;
@@ -521,9 +524,9 @@ static void DrawLoopEdges(POLY* loop, int colour) {
     if (aNear != bNear) {
       Vec3 cut;
       ClipEdgeAtEye(a, b, &cut);
-      DrawLine(&cut, aNear ? &b->proj : &a->proj);
+      line(&cut, aNear ? &b->proj : &a->proj);
     } else {
-      DrawLine(&a->proj, &b->proj);
+      line(&a->proj, &b->proj);
     }
   }
 }

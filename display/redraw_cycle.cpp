@@ -272,15 +272,20 @@ static void ForEachDepthListPoly(void (*item)(POLY*)) { ForEachDepthPoly(item); 
 // ---- drawing a little behind the walk ---------------------------------------------------------
 
 // The depth-buffer walk hands its polygons to a short queue and each is drawn some polygons
-// later, in the same order. Meanwhile its records are asked for in two steps, the second when
-// the first has arrived: the polygon record when it joins; its vertex cells and its plane's
-// depth slopes a third of the queue later, where drawing will read its points. A large model's
-// records lie far apart; drawing at once would wait on each of them in turn.
+// later, in the same order. Meanwhile its records are asked for in three steps, each when the
+// one before has arrived: the polygon record when it joins; its vertex cells and its plane's
+// depth slopes a third of the queue later, where drawing will read its points; in the
+// hidden-line pass, which walks the outline of nearly every polygon in the view, the screen
+// points of its vertices, which the cells lead to, after two thirds (measured: the shaded
+// frames, which read points only where a fill covers a pixel, run no faster for them). A large
+// model's records lie far apart; drawing at once would wait on each of them in turn.
 const unsigned kDrawBehind = 32;  // the queue's length (a power of two)
 const unsigned kCellsAt = 10;    // polygons after joining when its cells are asked for
 // Cache lines of vertex cells asked for at once: the cells of a polygon made in one go lie
 // side by side.
 const unsigned kCellLines = 4;
+const unsigned kPointsAt = 20;   // polygons after joining when its points are asked for
+const unsigned kPointLines = 4;  // vertices whose screen points are asked for
 
 static POLY* BehindQueue[kDrawBehind];
 static unsigned BehindCount = 0;
@@ -316,6 +321,28 @@ static bool MayReadPoints(const POLY* p) {
            CeilForTest(lo.y - e) > FloorForTest(hi.y + e));
 }
 
+// Whether the polygon's screen box, current for the view, reaches into the view (with the
+// margin of the drawing's own test): one wholly outside has neither its fill nor its outline
+// drawn, and its points are not read.
+static bool ReachesView(const POLY* p) {
+  if (p->viewStamp != ViewGeneration || IsNearPoint(&p->screenMin)) return true;
+  const double m = 2;
+  return !(p->screenMax.x < Disp.view.left - m || p->screenMin.x > Disp.view.right + m ||
+           p->screenMax.y < Disp.view.top - m || p->screenMin.y > Disp.view.bottom + m);
+}
+
+// The screen points of a polygon's first vertices, its cells arrived.
+static inline void FetchPoints(const POLY* p) {
+  const unsigned n = p->count < kPointLines ? p->count : kPointLines;
+  const EDGE* e = p->edges;
+  for (unsigned k = 0; k < n && e; ++k, e = e->next) {
+    const VRTX* v = e->point;
+    if (!v) continue;
+    FetchLine(&v->proj.x);
+    FetchLine(&v->proj.z);
+  }
+}
+
 static void DrawBehind(POLY* p) {
   const unsigned n = BehindCount++;
   if (p) FetchLines(p, (sizeof(POLY) + 63) / 64 + 1);
@@ -326,6 +353,10 @@ static void DrawBehind(POLY* p) {
       // the depth slopes of its plane, which its fill and outline step by
       if (cells->plane) FetchLine(cells->plane->viewSlope);
     }
+  }
+  if (n >= kPointsAt && Disp.hiddenPass == 1) {
+    const POLY* points = BehindQueue[(n - kPointsAt) & (kDrawBehind - 1)];
+    if (points && MayReadPoints(points) && ReachesView(points)) FetchPoints(points);
   }
   POLY*& slot = BehindQueue[n & (kDrawBehind - 1)];
   if (n >= kDrawBehind) BehindItem(slot);
