@@ -710,6 +710,36 @@ static bool PairHolesAreTrees(POLY* p) {
   return WalkTreeChains({TreeChain{p->chain, p}});
 }
 
+// A polygon leaves every plane it was put on, and its holes leave theirs.
+static void TakeOffPlanes(POLY* p) {
+  if (p->plane) RemoveFromPlane(p, p->plane);
+  if ((p->attr & kPolyOnHyperPlane) && HyperPlane) {
+    LINK* cell = FindLinkPrev(&HyperPlane->members, nullptr, p);
+    if (cell) FreeLink(cell);
+  }
+  p->attr = (uint8_t)(p->attr & ~(kPolyOwnHyperPlane | kPolyOnHyperPlane));
+}
+
+static void KeepPathOffPlanes(POLY* p) {
+  TakeOffPlanes(p);
+  for (Node* h = p->chain; h; h = IsLastSibling(h) ? nullptr : h->link)
+    TakeOffPlanes(static_cast<POLY*>(h));
+}
+
+// The paths and their targets keep no plane, nor do their holes: they are reached through the
+// animation list only, and their save stores them without one. A file before version 11 may
+// give a path member a plane index, which its reader fits as any polygon's; a path member
+// without points but with a surface is put on the HyperPlane, and a hole that came without
+// plane is fitted when its father has none. They leave those planes once the pairs are known
+// and the holes placed, or a plane would list a polygon that no walk of the model reaches.
+static void KeepPathsOffPlanes() {
+  for (LINK* c = AnimHead; c; c = c->next) {
+    POLY* path = static_cast<POLY*>(c->item);
+    KeepPathOffPlanes(path);
+    if (path->link) KeepPathOffPlanes(static_cast<POLY*>(path->link));
+  }
+}
+
 // The current plane, parcel, building, floor and slab, the active list and the animation
 // pairs; a short file ends the tail quietly (a file may end before it).
 static void ReadTail(uint32_t parts) {
@@ -1025,6 +1055,7 @@ static int ReadModelBody(const LoadHeader& h, int32_t envVersion) {
     // holes stored without plane are put on their fathers' planes once every node is known to
     // be held (a projected hole replaces the one read, in the tables and the active list)
     FixPlanelessHoles();
+    if (!Merging) KeepPathsOffPlanes();  // a merged file's pairs are dropped
     // an empty model's list: its hash made ready again (a redraw meanwhile may have dropped it)
     if (!Merging) ClearDepthList();
     AppendDisplayedPolys();

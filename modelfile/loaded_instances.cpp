@@ -12,6 +12,9 @@
 #include "objects/objects.h"
 
 LINK* LoadedInstances = nullptr;
+// The name strings that objects named as their library without naming an element: such an
+// object is no instance and keeps no names (only instances are saved with them).
+static LINK* LoneLibraryNames = nullptr;
 
 // The longest name string a model file may hold (a library path with its terminator).
 static const int32_t kNameStringMax = 32768;
@@ -32,8 +35,9 @@ bool ReadObjectNames(OBJCT* object, int32_t libName, int32_t elemName) {
     ReportDamagedData();
     return false;
   }
-  // only instances keep names; their references are taken when they are refreshed
-  if (!elem) return true;
+  // only instances keep names; their references are taken when they are refreshed. A library
+  // name without an element name is noted, so that its string goes when no instance holds it.
+  if (!elem) return !lib || AppendLinkUnique(&LoneLibraryNames, lib);
   object->libName = lib;
   object->elemName = elem;
   if (!AppendLinkUnique(&LoadedInstances, object)) return false;
@@ -68,7 +72,29 @@ bool ReadNameStrings() {
   return !ModelReadFailed();
 }
 
-void ForgetLoadedInstances() { FreeLinkList(&LoadedInstances); }
+void ForgetLoadedInstances() {
+  FreeLinkList(&LoadedInstances);
+  FreeLinkList(&LoneLibraryNames);
+}
+
+// The strings that only objects without an element named leave the file's name list (the
+// model's, when not merging): no instance took them, and nothing else holds a name string.
+static void DropLoneLibraryNames() {
+  while (LoneLibraryNames) {
+    LINK* noted = LoneLibraryNames;
+    LoneLibraryNames = noted->next;
+    LINK* name = static_cast<LINK*>(noted->item);
+    FreeLink(noted);
+    if (name->value != 0) continue;  // an instance names it too
+    for (LINK** at = &TextHead; *at; at = &(*at)->next) {
+      if (*at != name) continue;
+      *at = name->next;
+      FreeBlock(name->item);
+      FreeCounted(kCountStrng, name);
+      break;
+    }
+  }
+}
 
 // Interns the name of the field in the model's list and releases it from the file's list.
 static void MoveName(LINK** field, LINK** modelNames, LINK** fileNames) {
@@ -147,6 +173,7 @@ static void OrderLoadedInstances() {
 
 void RefreshLoadedInstances(int merging, LINK* modelNames) {
   if (!LoadedInstances) {
+    DropLoneLibraryNames();
     if (merging) MoveInstanceNames(modelNames);
     return;
   }
@@ -158,6 +185,7 @@ void RefreshLoadedInstances(int merging, LINK* modelNames) {
     if (object->libName) RetainText(object->libName, &object->libName);
     if (object->elemName) RetainText(object->elemName, &object->elemName);
   }
+  DropLoneLibraryNames();
   if (merging) MoveInstanceNames(modelNames);
   OrderLoadedInstances();
   for (LINK* c = LoadedInstances; c; c = c->next) {

@@ -651,20 +651,23 @@ void TracePolyChain(POLY* polygon);
 // ---------------------------------------------------------------------------------------------
 
 // The names of an object record (STRNG indices) checked and stored; an instance joins the
-// instance list and reads its instance parameters that follow. False for a damaged record.
+// instance list and reads its instance parameters that follow. An object naming a library
+// without an element is no instance and keeps no names. False for a damaged record.
 bool ReadObjectNames(OBJCT* object, int32_t libName, int32_t elemName);
 // The name strings behind "#TEXT": per STRNG node its count (read, replaced by 0), its length
 // and its text. False for a damaged section (message given).
 bool ReadNameStrings();
 // Refreshes every instance of the list from its library element (merging: the element loads
 // are marked for the private library) and frees the list; the current model file is kept.
+// A name string that objects named as their library without an element, and that no instance
+// holds, leaves the name list first.
 // When merging, modelNames is the model's name list set aside while the merged file's names
 // were read into TextHead: the instances' names move into it (names left over are reported
 // with "Unexpected situation" and freed) and it becomes TextHead again.
 void RefreshLoadedInstances(int merging, LINK* modelNames);
 // Frees a list of name strings with their texts.
 void FreeNameList(LINK** list);
-// Frees the instance list of a load that was refused.
+// Frees the instance list (and the noted library names) of a load that was refused.
 void ForgetLoadedInstances();
 extern LINK* LoadedInstances;
 

@@ -301,6 +301,64 @@ TEST_F(LoadChecks, AFaceStoredOnTheHyperPlaneSavesBackAsItself) {
   EXPECT_GE(tried, 4);
 }
 
+// An object record that names a library but no element: only an instance keeps names (and
+// only an instance is saved with them), so the object is read as a plain object with its
+// polygons. The name string that it alone named leaves the name list: no string stays that
+// nothing holds, and a merge has no name left over to report. Loaded into an empty model or
+// merged, the file is accepted without a box and the model saves back as itself.
+TEST_F(LoadChecks, AnObjectNamingALibraryWithoutAnElementIsReadAsAPlainObject) {
+  BuildSmallModel();
+  SLAB* slab = static_cast<SLAB*>(ModelHead.child->child->child);
+  Elem(NewObject(), slab, Square(1));
+  const std::string saved = SaveBytes();
+  const FileLayout layout = WalkLayout(saved);
+  ASSERT_TRUE(layout.ok) << layout.error;
+  ASSERT_EQ(0, layout.counts[kCountStrng]);
+  ASSERT_EQ(1, layout.counts[kCountObjct]);
+  // one name string, and the object's library-name index naming it
+  std::string bytes = saved;
+  bytes.replace(layout.table + 4 * kCountStrng, 4, Word(1));
+  const size_t object = bytes.find("#OBJECT") + 7;
+  ASSERT_EQ(kIndexNone, *(const int32_t*)&bytes[object + 21]);
+  ASSERT_EQ(kIndexNone, *(const int32_t*)&bytes[object + 25]);
+  bytes.replace(object + 21, 4, Word(0));
+  const size_t text = bytes.find("#TEXT") + 5;
+  bytes.insert(text, Word(0) + Word(8) + std::string("lib.lib", 8));
+  for (int mode : {kLoadModeModel, kLoadModeMerge}) {
+    SCOPED_TRACE(mode == kLoadModeMerge ? "merged" : "loaded");
+    NewModel();
+    if (mode == kLoadModeMerge) BuildSmallModel();
+    LoadMode = mode;
+    GoOnBoxes boxes;
+    ASSERT_EQ(1, Load(bytes));
+    LoadMode = kLoadModeModel;
+    EXPECT_EQ(0, boxes.count) << boxes.last;
+    int objects = 0;
+    for (LINK* c = ObjectList; c; c = c->next) {
+      OBJCT* o = static_cast<OBJCT*>(c->item);
+      ++objects;
+      EXPECT_EQ(nullptr, o->libName);
+      EXPECT_EQ(nullptr, o->elemName);
+      ASSERT_NE(nullptr, o->chain);
+      EXPECT_EQ(4, o->chain->count);
+    }
+    EXPECT_EQ(1, objects);
+    EXPECT_EQ(nullptr, TextHead) << GetTextStr(TextHead) << " held by " << TextHead->value;
+    EXPECT_EQ(0, LiveCounters[kCountStrng]);
+    SetPtrProbing(1);
+    CheckModel();
+    SetPtrProbing(0);
+    EXPECT_EQ(0, MemErrorCount);
+    if (mode == kLoadModeModel) {
+      const std::string loaded = ModelText();
+      const std::string again = SaveBytes();
+      NewModel();
+      ExpectRoundTripOrRefusal(this, again, "its save");
+      EXPECT_EQ(loaded, ModelText());
+    }
+  }
+}
+
 // A polygon of the tree stored as a path member (draw flag 0x04) with a plane: no writer
 // stores a plane with a path member, and its save would not, so the file is refused.
 TEST_F(LoadChecks, APathMemberStoredWithAPlaneIsRefused) {

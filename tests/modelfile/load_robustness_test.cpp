@@ -83,51 +83,11 @@ struct Shared {
   volatile LONG beat;     // counts up while the child works
   volatile LONG next;     // where a child that ended left off
   volatile LONG reported[5];  // failures printed so far (all children), by class
-  volatile LONG known[2][5];  // failures of the loader's open faults below, by class
 };
 
 // The failure classes whose first copies are printed, each up to kReportedMax.
 enum Failure { kCrashed, kChanged, kDamaged, kSilent, kHung };
 const LONG kReportedMax = 12;
-
-// The loader's faults that are known and still open, with the failures they cause: these are
-// counted and named in the figures, not taken as new findings.
-enum OpenFault { kPairPolygons, kUnsavable, kOpenFaults, kNoOpenFault = kOpenFaults };
-const char* const kOpenFaultNames[kOpenFaults] = {
-    // a polygon of an animation pair stored without the animation-path flag is put on a plane
-    // and stays listed there when it becomes a path
-    "a polygon of an animation pair without the animation-path flag stays on a plane",
-    // an object that keeps a library name without an element name: the writer stores the
-    // names of instances only, so the model saved loads back without it
-    "an accepted model that its save cannot hold (an object with a library name alone)"};
-
-// The open fault that causes a failure of the class on a copy of the fixture, if any; pairs
-// tells whether a polygon of an animation pair of the model in force has a plane.
-int OpenFaultOf(const std::string& fixture, int kind, bool pairs, bool libraryNameAlone) {
-  if (kind == kDamaged && pairs) return kPairPolygons;
-  if (kind == kDamaged && libraryNameAlone) return kUnsavable;
-  return kNoOpenFault;
-}
-
-bool LibraryNameAlone(const Node* first, int depth) {
-  for (const Node* n = first; n && depth < 64; n = IsLastSibling(n) ? nullptr : n->link) {
-    if (NodeKind(n) == kKindObjct) {
-      const OBJCT* o = static_cast<const OBJCT*>(n);
-      if (o->libName && !o->elemName) return true;
-    }
-    if (NodeKind(n) != kKindPoly && NodeKind(n) != kKindCvrtx &&
-        LibraryNameAlone(n->child, depth + 1))
-      return true;
-  }
-  return false;
-}
-
-bool PairPolygonOnPlane() {
-  for (const LINK* c = AnimHead; c; c = c->next)
-    for (const POLY* p = static_cast<const POLY*>(c->item); p; p = static_cast<const POLY*>(p->link))
-      if (p->plane) return true;
-  return false;
-}
 
 // ---- the fixture models -----------------------------------------------------------------------
 
@@ -429,7 +389,6 @@ class CopyMaker {
   }
 
   std::string Apply(const Mutation& m) const { return ApplyTo(m, f[m.fixture].bytes); }
-  const std::string& FixtureName(const Mutation& m) const { return f[m.fixture].name; }
 
   std::string Describe(const Mutation& m) const {
     char line[300];
@@ -840,8 +799,6 @@ struct Worker {
   std::string known;      // the known model's file
   std::string knownSave;  // the known model saved after it was loaded
   bool knownInForce = false;
-  bool pairOnPlane = false;  // of the accepted model, when its check failed
-  bool libraryNameAlone = false;  // of the accepted model
   bool tracing = false;
   long copy = 0;
   Mutation mutation = {};
@@ -849,11 +806,6 @@ struct Worker {
   void Beat() { InterlockedIncrement(&shared->beat); }
 
   void Report(Failure kind, const char* what, Way way, const std::string& detail) {
-    int open = OpenFaultOf(maker->FixtureName(mutation), kind, pairOnPlane, libraryNameAlone);
-    if (open != kNoOpenFault) {
-      InterlockedIncrement(&shared->known[open][kind]);
-      return;
-    }
     if (InterlockedIncrement(&shared->reported[kind]) > kReportedMax) return;
     fprintf(stderr, "copy %ld loaded %s %s: %s\n  %s\n", copy, kWayNames[way], what,
             maker->Describe(mutation).c_str(), detail.c_str());
@@ -908,8 +860,6 @@ struct Worker {
   // An accepted copy: the model passes the check, saves, and loads back as the same model.
   void CheckAccepted(Way way) {
     std::string findings = CheckFindings();
-    pairOnPlane = !findings.empty() && PairPolygonOnPlane();
-    libraryNameAlone = findings.empty() && LibraryNameAlone(ModelHead.child, 0);
     std::string failure;
     if (!findings.empty()) {
       failure = "CheckModel: " + findings;
@@ -1283,23 +1233,14 @@ TEST_F(LoadRobustness, DamagedFilesAreRefusedUnchangedOrLoadSoundInEachWay) {
   printf("  | %6ld | %7ld | %7ld | %4ld | %19ld | %20ld | %16ld |\n", loaded, refused,
          (long)fig.crashed, (long)fig.hung, (long)fig.refusedChanged, (long)fig.acceptedDamaged,
          (long)fig.refusedSilently);
-  LONG known[5] = {};
-  for (int o = 0; o < kOpenFaults; ++o) {
-    printf("  of which caused by the open fault: %s\n  | %6s | %7s | %7ld | %4ld | %19ld | "
-           "%20ld | %16ld |\n",
-           kOpenFaultNames[o], "", "", (long)shared->known[o][kCrashed],
-           (long)shared->known[o][kHung], (long)shared->known[o][kChanged],
-           (long)shared->known[o][kDamaged], (long)shared->known[o][kSilent]);
-    for (int k = 0; k < 5; ++k) known[k] += shared->known[o][k];
-  }
   fflush(stdout);
   EXPECT_GE(total, 10000);
   EXPECT_EQ(total, fig.files + fig.crashed + fig.hung);
-  EXPECT_EQ(0, fig.crashed - known[kCrashed]);
-  EXPECT_EQ(0, fig.hung - known[kHung]);
-  EXPECT_EQ(0, fig.refusedChanged - known[kChanged]);
-  EXPECT_EQ(0, fig.acceptedDamaged - known[kDamaged]);
-  EXPECT_EQ(0, fig.refusedSilently - known[kSilent]);
+  EXPECT_EQ(0, fig.crashed);
+  EXPECT_EQ(0, fig.hung);
+  EXPECT_EQ(0, fig.refusedChanged);
+  EXPECT_EQ(0, fig.acceptedDamaged);
+  EXPECT_EQ(0, fig.refusedSilently);
   // the damage reaches both outcomes in every way
   for (int w = 0; w < kWays; ++w) {
     EXPECT_GT(fig.loaded[w], 0) << kWayNames[w];

@@ -765,6 +765,106 @@ TEST_F(OldVersions, VersionsSevenToTenReadDrawFlagsFitPlanelessHolesAndDropLoneP
   }
 }
 
+// A file of versions 7 to 10 with no tree and one animation pair: a path line and a target
+// triangle, both marked as path members, stored with the index of the plane z = 5 they lie on
+// (or none), each with a hole on that plane when asked.
+std::string PairFile(int version, const std::string& env, int32_t plane, bool holes) {
+  OldFile f(version);
+  f.env = env;
+  f.counts[kCountVrtx] = 9;
+  f.counts[kCountPoly] = holes ? 4 : 2;
+  f.counts[kCountPlane] = 1;
+  f.OldSizes();
+  f.Tag("#VRTX");
+  for (Vec3 p : {Vec3{0, 0, 5}, Vec3{8, 0, 5}, Vec3{0, 2, 5}, Vec3{8, 2, 5}, Vec3{4, 9, 5},
+                 Vec3{1, 1, 5}, Vec3{2, 1, 5}, Vec3{2, 2, 5}, Vec3{1, 2, 5}})
+    f.body.OldVrtx(0, p);
+  f.Tag("#PLANE").OldPlane(0, {0, 0, 1, -5});
+  f.Head("#MHEAD", 0, 0);
+  f.Head("#CHEAD", 0, 0);
+  for (const char* tag : {"#BUILD", "#FLOOR", "#SLAB", "#WALL", "#ROOF", "#OBJECT"}) f.Tag(tag);
+  f.Tag("#POLY");
+  // the path and the target: old state 0x08 (constructor), draw flag 0x04 (path member)
+  auto member = [&](std::vector<int32_t> points, int32_t hole) {
+    f.body.U8(kKindPoly).Ref(0, -1).Ref(0, -1).I32(hole).I32(plane);
+    f.body.Raw<uint16_t>((uint16_t)points.size()).U8(0x08).U8(0).U8(kDrawAnimPath);
+    f.body.U8(0).I16(3).U8(1);
+    for (int32_t v : points) f.body.Raw<uint32_t>(0).U8(0).I32(v);
+    if (version >= 10) f.body.U8(0);
+  };
+  auto hole = [&](int32_t father, std::vector<int32_t> points) {
+    f.body.U8(kLast | kKindPoly).Ref(kKindPoly, father).Ref(0, -1).I32(-1).I32(0);
+    f.body.Raw<uint16_t>((uint16_t)points.size()).U8(0).U8(kPolyHole).U8(0).U8(0).I16(3).U8(1);
+    for (int32_t v : points) f.body.Raw<uint32_t>(0).U8(0).I32(v);
+    if (version >= 10) f.body.U8(0);
+  };
+  member({0, 1}, holes ? 2 : -1);
+  member({2, 3, 4}, holes ? 3 : -1);
+  if (holes) {
+    hole(0, {5, 6, 7});
+    hole(1, {5, 7, 8});
+  }
+  f.Tag("#CNSTR");
+  f.Tag("#CVRTX");
+  f.Tag("#TEXT");
+  // no current plane, parcel, building, floor or slab; an empty active list; the pair
+  f.body.I32(-1).I32(-1).I32(-1).I32(-1).I32(-1).I32(0);
+  f.body.I32(0).I32(1).I32(-1);
+  return f.Build();
+}
+
+// A path member keeps no plane: a file of versions 7 to 10 may give it a plane index, which
+// the old reader fits as any polygon's, but a pair's polygons and their holes are reached
+// through the animation list only, never through a plane. Loaded, the pair and its holes are
+// on no plane, the model passes its check, and its save loads back as the same pair.
+TEST_F(OldVersions, APathMemberStoredWithAPlaneIndexKeepsNoPlaneWhenItBecomesAPath) {
+  const std::string env = EnvironmentBytes();
+  struct Case {
+    int version;
+    int32_t plane;
+    bool holes;
+  };
+  const Case cases[] = {{8, 0, false}, {10, 0, false}, {10, 0, true}, {10, -1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("version " + std::to_string(c.version) + " plane " + std::to_string(c.plane) +
+                 (c.holes ? " with holes" : ""));
+    NewModel();
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass == 0 ? "as loaded" : "its save loaded");
+      std::string bytes = pass == 0 ? PairFile(c.version, env, c.plane, c.holes) : SaveBytes();
+      if (pass == 1) NewModel();
+      GoOnBoxes boxes;
+      ASSERT_EQ(1, Load(bytes));
+      EXPECT_EQ(0, boxes.count) << boxes.last;
+      ASSERT_NE(nullptr, AnimHead);
+      EXPECT_EQ(nullptr, AnimHead->next);
+      POLY* path = static_cast<POLY*>(AnimHead->item);
+      ASSERT_NE(nullptr, path->link);
+      POLY* target = static_cast<POLY*>(path->link);
+      EXPECT_EQ(2, path->count);
+      EXPECT_EQ(3, target->count);
+      for (POLY* p : {path, target}) {
+        EXPECT_EQ(kDrawAnimPath, p->drawFlags & kDrawAnimPath);
+        EXPECT_EQ(kPolyCnstr, p->attr & kPolyCnstr);
+        for (POLY* q : {p, static_cast<POLY*>(p->chain)}) {
+          if (!q) continue;
+          EXPECT_EQ(nullptr, q->plane) << (q == p ? "path member" : "hole");
+          EXPECT_EQ(0, q->attr & (kPolyOwnHyperPlane | kPolyOnHyperPlane));
+          for (PLANE* plane = PlaneHead; plane; plane = plane->next)
+            EXPECT_FALSE(Listed(plane, q)) << (q == p ? "path member" : "hole");
+        }
+        EXPECT_EQ(c.holes, p->chain != nullptr);
+      }
+      GoOnBoxes checks;
+      SetPtrProbing(1);
+      CheckModel();
+      SetPtrProbing(0);
+      EXPECT_EQ(0, MemErrorCount);
+      EXPECT_EQ(0, checks.count) << checks.last;
+    }
+  }
+}
+
 TEST_F(OldVersions, ARecordOfAnotherKindIsFreedAsItsSectionsKindWhenTheFileIsRefused) {
   // a constructor point record that says building, then a point index outside the table
   const std::string file =
