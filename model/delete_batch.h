@@ -19,3 +19,9 @@ void ForgetListPlaceOf(const LINK* cell);
 // Every kept place of the store dropped: the lists' cells, single detaches and unlinks (a new
 // model).
 void ForgetKeptPlaces();
+
+// A freed element leaves the selection, active, saved active and hidden lists (in the delete
+// batch that runs, else in one of its own), with the current active cell, CurPoly and the
+// collected library objects that name it.
+struct Node;
+void ForgetElemInLists(Node* element);

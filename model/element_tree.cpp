@@ -4,6 +4,7 @@
 // empty, freeing subtrees, moving polygon chains into an element, and the floor height kept
 // in line with the walls linked under a floor.
 #include "model/model.h"
+#include "model/delete_batch.h"
 #include "model/sibling_index.h"
 
 #include "shell/busy_service.h"
@@ -196,9 +197,13 @@ void ExtractNode(Node* node) {
   if (IsEmptiedFather(father) && NodeKind(father) != kKindTrrn) FreeNode(father);
 }
 
+// One delete batch for the node and the emptied fathers that go with it: the lists that name
+// them are walked once.
 void FreeNode(Node* node) {
+  BeginDeleteBatch();
   ExtractNode(node);
   FreeNodeByKind(node);
+  EndDeleteBatch();
 }
 
 Node* RemoveNode(Node* node, int flag) {
@@ -233,9 +238,11 @@ static void FreeChainDeep(Node* chain) {
   }
 }
 
+// The subtree is freed in one delete batch (each freed element and polygon leaves the lists).
 void ClearSubtree(Node* node) {
   if (!node) return;
   BeginBusy();
+  BeginDeleteBatch();
   if (IsHead(node)) {
     if (!node->child)
       ReportModelError(kModelErrNothingToClear, kModelAtClearSubtree);
@@ -249,6 +256,7 @@ void ClearSubtree(Node* node) {
     node->child = nullptr;
     FreeNodeByKind(node);
   }
+  EndDeleteBatch();
   EndBusy();
 }
 

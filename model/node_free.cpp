@@ -1,13 +1,15 @@
-// Freeing nodes by kind: each element frees what it owns (its polygons, its names and
-// instance parameters, its constructor points), forgets the current-element pointer that
-// named it, and is counted down; the terrain goes with its parcels, walls, point array and
-// second terrain.
+// Freeing nodes by kind: each element leaves the lists that name it (selection, active, saved
+// active, hidden), frees what it owns (its polygons, its names and instance parameters, its
+// constructor points), forgets the current-element pointer that named it, and is counted down;
+// the terrain goes with its parcels, walls, point array and second terrain.
 #include "model/model.h"
+#include "model/delete_batch.h"
 
 #include "objects/lib_upkeep_service.h"
 #include "terrain/terrain_service.h"
 
 void FreeParcel(PARCL* parcel) {
+  ForgetElemInLists(parcel);
   DeletePoly(parcel->chain);
   parcel->chain = nullptr;
   if (CurParcel == parcel) CurParcel = nullptr;
@@ -15,16 +17,19 @@ void FreeParcel(PARCL* parcel) {
 }
 
 void FreeBuild(BUILD* building) {
+  ForgetElemInLists(building);
   if (CurBuild == building) CurBuild = nullptr;
   FreeCounted(kCountBuild, building);
 }
 
 void FreeFloor(FLOOR* floor) {
+  ForgetElemInLists(floor);
   if (CurFloor == floor) CurFloor = nullptr;
   FreeCounted(kCountFloor, floor);
 }
 
 void FreeSlab(SLAB* slab) {
+  ForgetElemInLists(slab);
   DeletePoly(slab->chain);
   slab->chain = nullptr;
   if (CurSlab == slab) CurSlab = nullptr;
@@ -32,18 +37,21 @@ void FreeSlab(SLAB* slab) {
 }
 
 void FreeWall(WALL* wall) {
+  ForgetElemInLists(wall);
   DeletePoly(wall->chain);
   wall->chain = nullptr;
   FreeCounted(kCountWall, wall);
 }
 
 void FreeRoof(ROOF* roof) {
+  ForgetElemInLists(roof);
   DeletePoly(roof->chain);
   roof->chain = nullptr;
   FreeCounted(kCountRoof, roof);
 }
 
 void FreeCnstr(CNSTR* constructor) {
+  ForgetElemInLists(constructor);
   DeletePoly(constructor->chain);
   constructor->chain = nullptr;
   FreeCounted(kCountCnstr, constructor);
@@ -52,6 +60,7 @@ void FreeCnstr(CNSTR* constructor) {
 // The child objects form a sibling chain that ends in the last-sibling bit.
 void FreeObject(OBJCT* object) {
   if (!object) return;
+  ForgetElemInLists(object);
   Node* c = object->child;
   while (c) {
     Node* next = NextSibling(c);
@@ -70,6 +79,7 @@ void FreeObject(OBJCT* object) {
 }
 
 void FreeCvrtx(CVRTX* points) {
+  ForgetElemInLists(points);
   if (points->plane) RemoveFromPlane(points, points->plane);
   for (LINK* c = points->points; c; c = c->next) ReleaseVrtx((VRTX*)c->item);
   FreeLinkList(&points->points);
@@ -79,6 +89,7 @@ void FreeCvrtx(CVRTX* points) {
 void FreeTerrain(TRRN* terrain) {
   if (!terrain) return;
   if (terrain->link) WarnOrBeep(9278);
+  ForgetElemInLists(terrain);
   Node* c = terrain->child;
   terrain->child = nullptr;
   FreeSiblingChain(c);

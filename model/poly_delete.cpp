@@ -243,10 +243,10 @@ void EndDeleteBatch() {
     KeepListPlaces();
 }
 
-// Takes the polygon out of the selection and active lists (and the hidden list when asked),
-// with the current active cell and the pick that name it. It runs in a delete batch: what the
-// lists took during the batch loses it now, the lists set aside when the batch ends.
-static void ForgetInLists(POLY* polygon, bool hidden) {
+// Takes the polygon or element out of the selection and active lists (and the hidden list when
+// asked), with the current active cell and the pick that name it. It runs in a delete batch:
+// what the lists took during the batch loses it now, the lists set aside when the batch ends.
+static void ForgetInLists(Node* polygon, bool hidden) {
   if (ActiveCell && ActiveCell->item == polygon) ActiveCell = nullptr;
   int n = hidden ? kPolyLists : kPolyLists - 1;
   for (int i = 0; i < n; ++i) {
@@ -278,6 +278,20 @@ void ForgetPolyRefs(POLY* polygon) {
     }
   }
   if (LastSelPoly == polygon) LastSelPoly = nullptr;
+}
+
+void ForgetElemInLists(Node* element) {
+  if (!element) return;
+  if (CurPoly == element) CurPoly = nullptr;
+  BeginDeleteBatch();
+  ForgetInLists(element, true);
+  EndDeleteBatch();
+  // the collected library objects: a short list that lives for one command
+  LINK* cell = FindLinkPrev(&SelNodeHead, nullptr, element);
+  while (cell) {
+    FreeLink(cell);
+    cell = FindLinkPrev(&SelNodeHead, nullptr, element);
+  }
 }
 
 void ForgetElemRefs(Node* element) {

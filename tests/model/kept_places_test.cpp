@@ -70,7 +70,7 @@ class KeptPlaces : public UndoFixture {
     Push(&SelPolyHead, polys[3]);
     Push(&SelPolyHead, polys[7]);
     for (int i = kWalls - 1; i >= 0; --i) PushActive(polys[(size_t)i]);
-    PushActive(x);  // a wall no step frees: a freed element stays named in the active list
+    PushActive(x);  // a wall no step frees
     for (int i = kWalls - 1; i >= 10; --i) Push(&SaveActiveHead, polys[(size_t)i]);
     Push(&SaveActiveHead, polys[4]);
     for (int i = 9; i >= 0; --i) Push(&HideHead, polys[(size_t)i]);
@@ -233,6 +233,9 @@ class KeptPlaces : public UndoFixture {
         case 'p':  // the polygon made active in a new first cell
           PushActive(q);
           break;
+        case 'w':  // the wall made active in a new first cell
+          PushActive(w);
+          break;
         case 'a':  // the polygon put at the end of the selection list
           AppendLinkUnique(&SelPolyHead, q);
           break;
@@ -312,6 +315,8 @@ TEST_F(KeptPlaces, SingleDeletionsFollowEveryOtherChangeOfTheListsAndTheChain) {
       {"undo between", {"d5", "d6", "u7", "d8", "d9", "U", "d10", "u11", "d12", "U", "R"}},
       {"pushed active", {"d0", "d1", "p4", "d2", "d4", "p19", "d3", "d19", "d5"}},
       {"pushed active and deleted at once", {"d0", "d1", "p4", "d4", "d2", "p19", "d19"}},
+      {"walls pushed active and freed",
+       {"d0", "w3", "f3", "w5", "d5", "d1", "w7", "e7", "w9", "c9", "w11", "u11", "U", "d2"}},
       {"appended to the selection", {"z5", "d0", "d1", "d2", "a5", "d5", "d3", "F", "a6", "d6"}},
       {"a new polygon appended", {"d0", "d1", "i3", "d2", "a20", "d20", "d3", "d4"}},
       {"a cell given another polygon", {"d0", "d1", "d2", "s9", "d9", "d3", "s4", "d5", "d4"}},
