@@ -151,13 +151,12 @@ Node* CopyElemNode(Node* node) {
   }
   Node* copy = NewOfKind(kind);
   if (!copy) return nullptr;
-  uint8_t attr = copy->attr;
   memcpy((char*)copy + sizeof(Node), (char*)node + sizeof(Node), size - sizeof(Node));
   copy->kind = (uint16_t)(node->kind & ~kLastSibling);
   copy->link = nullptr;
   copy->child = nullptr;
   copy->state = node->state & (kStateCopyMask | kStateMark);
-  copy->attr = attr;
+  copy->attr = node->attr;  // the copy stays on the source's layer, not the current one
   if (kind == kKindBuild) static_cast<BUILD*>(copy)->current = nullptr;
   if (kind == kKindFloor) static_cast<FLOOR*>(copy)->curSlab = nullptr;
   if (kind == kKindObjct) {

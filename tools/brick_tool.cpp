@@ -266,8 +266,10 @@ int32_t Brick(int32_t msg, int32_t arg) {
       if (!ReturnedPoly) return 0;
       POLY* outline = ReturnedPoly;
       ReturnedPoly = nullptr;
+      // a marked polygon stays with the input: the brick stands on a copy of the rubber
+      // outline with new points that keep the cells' and the points' flags
       if ((outline->state & kStateMark) && RubberPoly)
-        outline = CopyPoly(RubberPoly, kCopyHoles | kCopyNewPoints);
+        outline = CopyPoly(RubberPoly, kCopyFlags | kCopyNewPoints);
       BrickState.outline = outline;
       BrickState.basePoint = CurrentPoint.point;
       SetPromptBase(kPromptBrickHeight);

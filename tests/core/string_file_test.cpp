@@ -7,6 +7,7 @@
 #include "core/core.h"
 #include "core/string_compiler.h"
 #include "tools/outline_edit.h"
+#include "tools/solid_tools.h"
 #include "tests/support/test_support.h"
 
 #include <string.h>
@@ -657,4 +658,42 @@ TEST(BuiltStringFile, TheOutlineToolsAndTheLassoHaveTheirTexts) {
   EXPECT_EQ(child.report,
             "8275 heads\n"
             "9153 asks\n");
+}
+
+// The floor tool, the Brick and the Column: every prompt, caption, warning and internal error
+// they show has its text, worded as in the outline tools' check above.
+CHILD_SCENARIO(BuiltFloorBrickColumnTexts) {
+  CurrentFolder cwd(ExeFolder() + "..\\bin\\");
+  ASSERT_TRUE(cwd.ok());
+  const int prompts[] = {8340, 8342, 8343, 8344, 8345, kPromptBrickHeight, 8256, 8257};
+  const int warnings[] = {9253, 9254, 9256, kMsgBrickPerpendicular};
+  const int captions[] = {9252, 9255, kMsgBrickCaption};
+  const int internal[] = {9343, 9344};
+  for (int id : prompts) {
+    std::string text = Shown(GetStringText(id));
+    if (text == "null" || text.size() < 12 || text.back() != '.')
+      ChildReport(std::to_string(id) + " is no prompt: " + text);
+  }
+  for (int id : warnings) {
+    std::string text = Shown(GetStringText(id));
+    if (text == "null" || text.back() != '.')
+      ChildReport(std::to_string(id) + " is no statement: " + text);
+  }
+  for (int id : captions) {
+    std::string text = Shown(GetStringText(id));
+    if (text == "null" || text.empty() || text.size() > 24 || text.back() == '.')
+      ChildReport(std::to_string(id) + " is no caption: " + text);
+  }
+  for (int id : internal) {
+    std::string text = Shown(GetStringText(id));
+    if (text == "null" || text.size() < 12) ChildReport(std::to_string(id) + " has no text");
+  }
+  std::string head = Shown(GetStringText(8255));
+  ChildReport(!head.empty() && head.back() == ':' ? "8255 heads" : "8255: " + head);
+}
+
+TEST(BuiltStringFile, TheFloorToolTheBrickAndTheColumnHaveTheirTexts) {
+  ChildResult child = RunChild("BuiltFloorBrickColumnTexts");
+  EXPECT_EQ(child.exitCode, 0u);
+  EXPECT_EQ(child.report, "8255 heads\n");
 }

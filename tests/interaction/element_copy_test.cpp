@@ -219,6 +219,9 @@ class ElementCopy : public BuildersTest, public ::testing::WithParamInterface<Co
 TEST_P(ElementCopy, TheCopyMatchesTheSourceWithPointsOfItsOwn) {
   const CopyCase& c = GetParam();
   Node* source = c.make();
+  // the source lies on layer 5 while layer 2 is current
+  source->attr = 5;
+  CurLayer = 2;
   const bool points = NodeKind(source) == kKindCvrtx;
   const std::string before = Describe(source);
   const std::vector<std::string> pointsBefore =
@@ -234,6 +237,7 @@ TEST_P(ElementCopy, TheCopyMatchesTheSourceWithPointsOfItsOwn) {
   ASSERT_NE(copy, nullptr) << c.name;
   EXPECT_TRUE(Shown(boxes).empty());
   EXPECT_EQ(NodeKind(copy), NodeKind(source));
+  EXPECT_EQ(copy->attr, 5) << "the copy keeps the source's layer";
   EXPECT_EQ(copy->link, nullptr);
   EXPECT_EQ(copy->child, nullptr);
 
@@ -279,6 +283,39 @@ const CopyCase kCopyCases[] = {
     {"ConstructorPointsOnAPlane", PointsOnThePlane, 3},
     {"ConstructorPointsOnTheHyperPlane", PointsOffPlanes, 2},
 };
+
+// A floor copied with its children: the floor and every child copy stay on the layer of their
+// own source, whichever layer is current.
+using FloorCopy = BuildersTest;
+
+TEST_F(FloorCopy, WithItsChildrenKeepsEachSourcesLayer) {
+  FLOOR* floor = NewFloor();
+  ASSERT_NE(floor, nullptr);
+  LinkChild(&ModelHead, floor);
+  Node* wall = WallOfFlaggedFace();
+  UnlinkChild(&ModelHead, wall);
+  LinkChild(floor, wall);
+  Node* slab = SlabOfHoledFace();
+  UnlinkChild(&ModelHead, slab);
+  LinkChild(floor, slab);
+  floor->attr = 4;
+  wall->attr = 6;
+  slab->attr = 7;
+  CurLayer = 1;
+
+  Node* copy = CopyElemNode(floor);
+  ASSERT_NE(copy, nullptr);
+  CopyElemSubtree(floor, copy, 1);
+  EXPECT_EQ(copy->attr, 4);
+  std::vector<int> layers;
+  for (Node* n = copy->child; n; n = NextSibling(n)) layers.push_back(n->attr);
+  std::vector<int> sourceLayers;
+  for (Node* n = floor->child; n; n = NextSibling(n)) sourceLayers.push_back(n->attr);
+  EXPECT_EQ(layers.size(), 2u);
+  EXPECT_EQ(layers, sourceLayers);
+  LinkChild(&ModelHead, copy);
+  EXPECT_EQ(CheckTrace(), "");
+}
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ElementCopy, ::testing::ValuesIn(kCopyCases),
                          [](const ::testing::TestParamInfo<CopyCase>& info) {

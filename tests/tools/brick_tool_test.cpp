@@ -10,6 +10,9 @@
 
 #include <math.h>
 
+#include <map>
+#include <utility>
+
 using namespace model_test;
 using namespace builders_test;
 using namespace tool_builders_test;
@@ -241,6 +244,54 @@ TEST_F(BrickTool, ASectorsEdgesFromTheCentreStayFlat) {
   }
   EXPECT_EQ(flat, 2);
   EXPECT_EQ(smooth, 3);
+}
+
+// The polygon input hands back its own polygon, marked: the wall stands on a copy of the
+// input's rubber outline whose new points keep the outline's point flags; the input's polygons
+// are left as they were and share no point with the wall.
+TEST_F(BrickTool, AMarkedOutlineIsCopiedFromTheRubberWithItsPointFlags) {
+  const std::vector<Vec3> square = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}};
+  POLY* rubber = Outline(square, true);
+  const uint8_t pointFlags[] = {kVrtxDuplicated, 0, kVrtxDuplicated, 0};
+  const uint8_t cellFlags[] = {kEdgeSelected, 0, 0, kEdgeSelected};
+  std::map<std::pair<double, double>, int> expected;
+  int i = 0;
+  for (EDGE* e = rubber->edges; e; e = e->next, ++i) {
+    e->point->flags = pointFlags[i];
+    e->flags = cellFlags[i];
+    expected[{e->point->pos.x, e->point->pos.y}] = pointFlags[i];
+  }
+  POLY* marked = Outline(square, true);
+  marked->state |= kStateMark;
+  POLY* savedRubber = RubberPoly;
+  RubberPoly = rubber;
+  ReturnedPoly = marked;
+  RunSubType = kSubTypePoly;
+  PressPanelItem(kItemBrickLock);
+  BoxRecorder boxes;
+  EXPECT_EQ(Brick(RET, 1), -1);
+  EXPECT_EQ(Brick(END, 0), 1);
+  RubberPoly = savedRubber;
+  EXPECT_TRUE(Shown(boxes).empty());
+
+  std::vector<Node*> walls = NodesOfKind(&ModelHead, kKindWall);
+  ASSERT_EQ(walls.size(), 1u);
+  std::map<std::pair<double, double>, int> bottom;
+  for (POLY* f : PolysOf(walls[0]))
+    for (EDGE* e = f->edges; e; e = e->next) {
+      if (fabs(e->point->pos.z) > 1e-9) continue;
+      bottom[{e->point->pos.x, e->point->pos.y}] = e->point->flags;
+      for (EDGE* r = rubber->edges; r; r = r->next)
+        EXPECT_NE(e->point, r->point) << "a point shared with the input's rubber";
+    }
+  EXPECT_EQ(bottom, expected);
+  i = 0;
+  for (EDGE* e = rubber->edges; e; e = e->next, ++i) {
+    EXPECT_EQ(e->point->flags, pointFlags[i]);
+    EXPECT_EQ(e->flags, cellFlags[i]);
+  }
+  DeletePolyQuiet(rubber);
+  DeletePolyQuiet(marked);
 }
 
 TEST_F(BrickTool, EscapeGivesBackTheHeightAndTheItemStates) {
