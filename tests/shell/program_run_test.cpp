@@ -257,6 +257,11 @@ const int kNotingToolCode = 120;
 void ClickMoveAndEscape() {
   NextConstr = kNotingToolCode;  // in place of the start tool that start-up chose
   CurSubTool = 0;  // a selection sub tool would start the lasso on the click first
+  // the view follows the mouse only while the program is the active one; on a busy desktop
+  // another program's window may have taken the activation since the frame came up
+  SetForegroundWindow(MainFrameWindow);
+  SetActiveWindow(MainFrameWindow);
+  if (!GetActiveWindow()) ToolMessages += "(not active) ";
   HWND view = GetWindow(MainFrameWindow, GW_CHILD);
   PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 30));
   PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(40, 30));
