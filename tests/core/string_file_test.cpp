@@ -616,21 +616,10 @@ TEST(BuiltStringFile, EachMessageIsWordedForItsUse) {
 // The outline editing tools and the lasso: every prompt, caption, warning and question they
 // show has its text. A prompt head ends in ':' (the tool's prompt follows it), a question
 // asks, a warning states, a caption is a short title.
-CHILD_SCENARIO(BuiltOutlineToolTexts) {
-  CurrentFolder cwd(ExeFolder() + "..\\bin\\");
-  ASSERT_TRUE(cwd.ok());
-  const int prompts[] = {kPromptJoinFirst,    kPromptJoinNext,         kPromptBreakFirst,
-                         kPromptBreakNext,    kPromptSmooth,           kPromptOffset,
-                         kPromptOffsetOneEdge, kPromptOffsetPicked,    kPromptRound,
-                         kPromptRoundAll,     kPromptRoundPicked,      kPromptBevel,
-                         kPromptBevelAll,     kPromptBevelPicked,      kPromptLasso,
-                         kPromptLassoReplace, kPromptLassoReplaceNext, kPromptLassoDeselect,
-                         kPromptLassoDeselectNext};
-  const int warnings[] = {kMsgBreakOffPlane, kMsgBreakOnStart,   kMsgOffsetUnusable,
-                          kMsgManyActive,    kMsgOffsetNoEdge,   kMsgNeedAllCorners,
-                          kMsgStraightCorner, kMsgAboveLimit};
-  const int captions[] = {kMsgBreakCaption, kMsgOffsetCaption, kMsgOffsetCrossCaption,
-                          kMsgBevelCaption, kMsgRoundCaption};
+// Reports each text of the built string file that is not of its form: a prompt is a sentence
+// of some length ending in '.', a warning a statement ending in '.', a caption a short title.
+template <size_t P, size_t W, size_t C>
+void ReportMisshapenTexts(const int (&prompts)[P], const int (&warnings)[W], const int (&captions)[C]) {
   for (int id : prompts) {
     std::string text = Shown(GetStringText(id));
     if (text == "null" || text.size() < 12 || text.back() != '.')
@@ -646,6 +635,24 @@ CHILD_SCENARIO(BuiltOutlineToolTexts) {
     if (text == "null" || text.empty() || text.size() > 24 || text.back() == '.')
       ChildReport(std::to_string(id) + " is no caption: " + text);
   }
+}
+
+CHILD_SCENARIO(BuiltOutlineToolTexts) {
+  CurrentFolder cwd(ExeFolder() + "..\\bin\\");
+  ASSERT_TRUE(cwd.ok());
+  const int prompts[] = {kPromptJoinFirst,    kPromptJoinNext,         kPromptBreakFirst,
+                         kPromptBreakNext,    kPromptSmooth,           kPromptOffset,
+                         kPromptOffsetOneEdge, kPromptOffsetPicked,    kPromptRound,
+                         kPromptRoundAll,     kPromptRoundPicked,      kPromptBevel,
+                         kPromptBevelAll,     kPromptBevelPicked,      kPromptLasso,
+                         kPromptLassoReplace, kPromptLassoReplaceNext, kPromptLassoDeselect,
+                         kPromptLassoDeselectNext};
+  const int warnings[] = {kMsgBreakOffPlane, kMsgBreakOnStart,   kMsgOffsetUnusable,
+                          kMsgManyActive,    kMsgOffsetNoEdge,   kMsgNeedAllCorners,
+                          kMsgStraightCorner, kMsgAboveLimit};
+  const int captions[] = {kMsgBreakCaption, kMsgOffsetCaption, kMsgOffsetCrossCaption,
+                          kMsgBevelCaption, kMsgRoundCaption};
+  ReportMisshapenTexts(prompts, warnings, captions);
   std::string head = Shown(GetStringText(kPromptSmoothHead));
   ChildReport(!head.empty() && head.back() == ':' ? "8275 heads" : "8275: " + head);
   std::string question = Shown(GetStringText(kMsgOffsetCrossQuestion));
@@ -669,21 +676,7 @@ CHILD_SCENARIO(BuiltFloorBrickColumnTexts) {
   const int warnings[] = {9253, 9254, 9256, kMsgBrickPerpendicular};
   const int captions[] = {9252, 9255, kMsgBrickCaption};
   const int internal[] = {9343, 9344};
-  for (int id : prompts) {
-    std::string text = Shown(GetStringText(id));
-    if (text == "null" || text.size() < 12 || text.back() != '.')
-      ChildReport(std::to_string(id) + " is no prompt: " + text);
-  }
-  for (int id : warnings) {
-    std::string text = Shown(GetStringText(id));
-    if (text == "null" || text.back() != '.')
-      ChildReport(std::to_string(id) + " is no statement: " + text);
-  }
-  for (int id : captions) {
-    std::string text = Shown(GetStringText(id));
-    if (text == "null" || text.empty() || text.size() > 24 || text.back() == '.')
-      ChildReport(std::to_string(id) + " is no caption: " + text);
-  }
+  ReportMisshapenTexts(prompts, warnings, captions);
   for (int id : internal) {
     std::string text = Shown(GetStringText(id));
     if (text == "null" || text.size() < 12) ChildReport(std::to_string(id) + " has no text");
