@@ -261,7 +261,9 @@ TEST_F(LoadChecks, ASetOfConstructorPointsStoredWithoutAPlaneTakesTheHyperPlane)
   ASSERT_NE(nullptr, loaded);
   EXPECT_EQ(HyperPlane, loaded->plane);
   GoOnBoxes answers;
+  SetPtrProbing(1);  // the model check runs only with probing on
   CheckModel();
+  SetPtrProbing(0);
   EXPECT_EQ(0, MemErrorCount);
   NewModel();
   ExpectRoundTripOrRefusal(this, damaged, "a set of points without a plane");

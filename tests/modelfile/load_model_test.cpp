@@ -325,7 +325,9 @@ TEST_F(LoadModelTest, AMergedFileLeavesTheEquationsOfTheModelsPlanes) {
   EXPECT_EQ(before.b, own->plane->eq.b);
   EXPECT_EQ(before.c, own->plane->eq.c);
   EXPECT_EQ(before.d, own->plane->eq.d);
+  SetPtrProbing(1);  // the model check runs only with probing on
   CheckModel();
+  SetPtrProbing(0);
   EXPECT_EQ(0, MemErrorCount);
 }
 
