@@ -15,6 +15,7 @@
 #include "core/core.h"
 #include "core/shared_state.h"
 #include "core/options.h"
+#include "core/sys_check.h"
 #include "display/redraw_service.h"
 #include "geometry/geometry.h"
 #include "interaction/drawing_service.h"
@@ -45,7 +46,7 @@ struct StkReader {
 
 static int GetByte(StkReader* r) {
   if (r->pos >= r->count) {
-    UINT n = _lread(r->file, r->buffer, sizeof r->buffer);
+    UINT n = KX_CHECK_NOT(_lread(r->file, r->buffer, sizeof r->buffer), (UINT)HFILE_ERROR);
     if (n == (UINT)HFILE_ERROR || n == 0) return -1;
     r->count = (int)n;
     r->pos = 0;
@@ -570,9 +571,9 @@ int ConvertFromSTK(int32_t* file, const char* name) {
     return 0;
   }
   // the second pass reads the file again from its start through a new handle
-  _lclose((HFILE)*file);
+  KX_CHECK_NOT(_lclose((HFILE)*file), HFILE_ERROR);
   OFSTRUCT of;
-  *file = OpenFile(name, &of, OF_READ | OF_SHARE_DENY_WRITE);
+  *file = KX_CHECK_NOT(OpenFile(name, &of, OF_READ | OF_SHARE_DENY_WRITE), HFILE_ERROR);
   if (*file == HFILE_ERROR) {
     FreeStkObjects();
     MessageByIdf(kMsgOk, kMsgStkCaption, kMsgStkStopped, 's', name);

@@ -2,6 +2,7 @@
 // node's link fields, formatted text into the current model file, and the save trace file that
 // the writers append to.
 #include "modelfile/modelfile.h"
+#include "core/sys_check.h"
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -72,10 +73,11 @@ void WriteLinkText(const LinkPart* link, const char* label, int32_t index) {
 
 void TraceDOS(const char* text) {
   if (!SaveTraceName[0] || !text) return;
-  HFILE file = _lopen(SaveTraceName, OF_WRITE | OF_SHARE_DENY_WRITE);
+  HFILE file = KX_CHECK_NOT(_lopen(SaveTraceName, OF_WRITE | OF_SHARE_DENY_WRITE), HFILE_ERROR);
   if (file == HFILE_ERROR) return;
-  _llseek(file, 0, FILE_END);
+  KX_CHECK_NOT(_llseek(file, 0, FILE_END), HFILE_ERROR);
   UINT n = (UINT)strlen(text);
-  if (_lwrite(file, text, n) != n) AbortError("Error at write!", "TraceDOS");
-  _lclose(file);
+  if (KX_CHECK_NOT(_lwrite(file, text, n), (UINT)HFILE_ERROR) != n)
+    AbortError("Error at write!", "TraceDOS");
+  KX_CHECK_NOT(_lclose(file), HFILE_ERROR);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "core/sys_check.h"
 
 namespace {
 
@@ -96,7 +97,8 @@ int64_t sizeKept = 0;
 
 void DropReadAhead() {
   if (ahead.file != HFILE_ERROR && ahead.pos != ahead.length)
-    _llseek(static_cast<HFILE>(ahead.file), ahead.start + (LONG)ahead.pos, FILE_BEGIN);
+    KX_CHECK_NOT(_llseek(static_cast<HFILE>(ahead.file), ahead.start + (LONG)ahead.pos, FILE_BEGIN),
+                 HFILE_ERROR);
   ahead.file = HFILE_ERROR;
   ahead.start = 0;
   ahead.length = ahead.pos = 0;
@@ -106,7 +108,8 @@ void DropReadAhead() {
 bool StartReadAhead() {
   if (ahead.file == modelFile) return true;
   DropReadAhead();
-  LONG position = _llseek(static_cast<HFILE>(modelFile), 0, FILE_CURRENT);
+  LONG position =
+      KX_CHECK_NOT(_llseek(static_cast<HFILE>(modelFile), 0, FILE_CURRENT), HFILE_ERROR);
   if (position == HFILE_ERROR) return false;
   ahead.file = modelFile;
   ahead.start = position;
@@ -123,12 +126,12 @@ bool ReadThroughBlock(uint32_t count, void* buffer) {
       ahead.pos = ahead.length = 0;
       HFILE h = static_cast<HFILE>(modelFile);
       if (count >= kReadAheadSize) {  // a long read goes straight to its buffer
-        UINT got = _lread(h, out, count);
+        UINT got = KX_CHECK_NOT(_lread(h, out, count), (UINT)HFILE_ERROR);
         if (got == (UINT)HFILE_ERROR) return false;
         ahead.start += (LONG)got;
         return got == count;
       }
-      UINT got = _lread(h, ahead.data, kReadAheadSize);
+      UINT got = KX_CHECK_NOT(_lread(h, ahead.data, kReadAheadSize), (UINT)HFILE_ERROR);
       if (got == (UINT)HFILE_ERROR || got == 0) return false;
       ahead.length = got;
     }
@@ -147,7 +150,8 @@ bool WriteBehindOut() {
   if (!behind.used) return true;
   uint32_t used = behind.used;
   behind.used = 0;
-  return _lwrite(static_cast<HFILE>(behind.file), behind.data, used) == used;
+  return KX_CHECK_NOT(_lwrite(static_cast<HFILE>(behind.file), behind.data, used),
+                      (UINT)HFILE_ERROR) == used;
 }
 
 // Before anything else is done with the file whose bytes are gathered: they go out, and a
@@ -186,9 +190,10 @@ int32_t SetModelFile(int32_t handle) {
 int32_t GetModelFile() { return modelFile; }
 
 int32_t CreateModelFileHandle(const char* path) {
-  return static_cast<int32_t>(_lcreat(path, 0));
+  return static_cast<int32_t>(KX_CHECK_NOT(_lcreat(path, 0), HFILE_ERROR));
 }
 
+// Not checked: the file asked for may well not exist, and the callers say so by number.
 int32_t OpenModelFileHandle(const char* path) {
   return static_cast<int32_t>(_lopen(path, OF_READ | OF_SHARE_DENY_WRITE));
 }
@@ -219,7 +224,7 @@ void CloseModelFileHandle(int32_t handle) {
     ahead.length = ahead.pos = 0;
   }
   if (sizeFile == handle) sizeFile = HFILE_ERROR;
-  _lclose(static_cast<HFILE>(handle));
+  KX_CHECK_NOT(_lclose(static_cast<HFILE>(handle)), HFILE_ERROR);
 }
 
 // While a whole file is being written, the first short write is the last one asked about:
@@ -255,7 +260,9 @@ int ModelWrite(uint32_t count, const void* buffer) {
   }
   UINT written = HFILE_ERROR;
   if (modelFile != HFILE_ERROR)
-    written = _lwrite(static_cast<HFILE>(modelFile), static_cast<LPCCH>(buffer), count);
+    written =
+        KX_CHECK_NOT(_lwrite(static_cast<HFILE>(modelFile), static_cast<LPCCH>(buffer), count),
+                     (UINT)HFILE_ERROR);
   if (written == count) return static_cast<int>(count);
   writeFailed = true;
   return FatalOkCancel(kCaptionWriting, kMsgShortWrite);
@@ -293,6 +300,8 @@ int32_t ModelSeek(int32_t offset) {
     }
     DropReadAhead();
   }
+  // Not checked: the offset comes from the file, and a seek before its start is a damaged
+  // file, which the box below and the reader's judgement already deal with.
   LONG position = HFILE_ERROR;
   if (modelFile != HFILE_ERROR)
     position = _llseek(static_cast<HFILE>(modelFile), offset, FILE_CURRENT);
@@ -306,7 +315,8 @@ int64_t ModelFilePosition() {
   if (modelFile == HFILE_ERROR) return -1;
   if (IsMemoryFile(modelFile)) return MemoryOf(modelFile).pos;
   if (ahead.file == modelFile) return ahead.start + (int64_t)ahead.pos;
-  LONG position = _llseek(static_cast<HFILE>(modelFile), 0, FILE_CURRENT);
+  LONG position =
+      KX_CHECK_NOT(_llseek(static_cast<HFILE>(modelFile), 0, FILE_CURRENT), HFILE_ERROR);
   return position == HFILE_ERROR ? -1 : position;
 }
 
@@ -316,8 +326,13 @@ int64_t ModelFileSize() {
   if (IsMemoryFile(modelFile)) return MemoryOf(modelFile).length;
   if (sizeFile == modelFile) return sizeKept;
   DWORD high = 0;
+  SetLastError(NO_ERROR);
   DWORD low = GetFileSize((HANDLE)(intptr_t)modelFile, &high);
-  if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return -1;
+  // the size 0xFFFFFFFF is also a real low word: only a set error says the call failed
+  bool failed = low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR;
+  CheckSysResult(low, failed, "GetFileSize((HANDLE)(intptr_t)modelFile, &high)", __FILE__,
+                 __LINE__);
+  if (failed) return -1;
   sizeKept = ((int64_t)high << 32) | low;
   sizeFile = modelFile;
   return sizeKept;

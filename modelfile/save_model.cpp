@@ -75,12 +75,12 @@ static int StartSaveTrace() {
   SaveTraceName[0] = 0;
   if (!ModelFileTrace) return 1;
   ReplaceExtension(SaveTraceName, GetDefaultModelName(), "trc");
-  HFILE file = _lcreat(SaveTraceName, 0);
+  HFILE file = KX_CHECK_NOT(_lcreat(SaveTraceName, 0), HFILE_ERROR);
   if (file == HFILE_ERROR) {
     SaveTraceName[0] = 0;
     return 0;
   }
-  _lclose(file);
+  KX_CHECK_NOT(_lclose(file), HFILE_ERROR);
   SaveTraceOn = 1;
   char line[MAX_PATH + 64];
   snprintf(line, sizeof line, "SaveModel(v:%s): %s\r\n", kProductField, SaveTraceName);
@@ -159,7 +159,7 @@ bool SaveModelToPath(const char* path, int parts) {
   if (!KX_CHECK(GetTempFileNameA(folder, "kxm", 0, work))) return false;
   HFILE file = KX_CHECK_NOT(_lcreat(work, 0), HFILE_ERROR);
   if (file == HFILE_ERROR) {
-    DeleteFileA(work);
+    KX_CHECK(DeleteFileA(work));
     return false;
   }
   bool ok = SaveModel((int32_t)file, parts);
@@ -167,6 +167,6 @@ bool SaveModelToPath(const char* path, int parts) {
   SetModelFile(-1);
   if (ok)
     ok = KX_CHECK(MoveFileExA(work, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) != 0;
-  if (!ok) DeleteFileA(work);
+  if (!ok) KX_CHECK(DeleteFileA(work));
   return ok;
 }

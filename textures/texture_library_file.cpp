@@ -217,13 +217,14 @@ TextureGroupNode* ParseTextureLibrary(const uint8_t* bytes, size_t size, Library
 
 // The whole file in a block of the allocator; none when it cannot be read.
 static uint8_t* ReadWholeLibrary(const char* path, size_t* size) {
+  // not checked: a library asked for may well not exist, which the caller is told as such
   HANDLE f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f == INVALID_HANDLE_VALUE) {
     SetError("the file cannot be opened");
     return nullptr;
   }
-  DWORD length = GetFileSize(f, nullptr);
+  DWORD length = KX_CHECK_NOT(GetFileSize(f, nullptr), INVALID_FILE_SIZE);
   // the largest library: every id's record and a node for each, with room for groups
   const DWORD kLargest = kLibraryHeaderSize + (kMaxTextureId + 1) * (140 + 4 * 66);
   uint8_t* block = nullptr;
@@ -461,7 +462,7 @@ int SaveTextureLibrary(const char* target) {
   }
   char work[MAX_PATH + 64];
   MakeTextureWorkFileName(targetPath, work, sizeof work);
-  if (FileExists(work)) DeleteFileA(work);
+  if (FileExists(work)) KX_CHECK(DeleteFileA(work));
   if (CopyBitmaps) {
     const char* own = GetTextureLibraryPath(nullptr);
     char source[MAX_PATH + 64];
@@ -483,7 +484,7 @@ int SaveTextureLibrary(const char* target) {
   else
     ClearBitmapTransfers();
   if (!ok) {
-    if (FileExists(work)) DeleteFileA(work);
+    if (FileExists(work)) KX_CHECK(DeleteFileA(work));
     MessageByIdf(kMsgIconWarning, kMsgTextureCaption, kMsgTextureSaveFailed, 's', targetPath);
     return 0;
   }

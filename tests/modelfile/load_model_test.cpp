@@ -5,6 +5,8 @@
 // library words are read and patched without a load.
 #include "tests/modelfile/model_file_env.h"
 
+#include "core/sys_check.h"
+
 #include "display/display.h"
 #include "interaction/interaction.h"
 #include "objects/objects.h"
@@ -599,6 +601,31 @@ TEST_F(LoadModelTest, TheLibraryWordsOfTheHeaderAreReadAndPatchedInPlace) {
   h = _lopen(path.c_str(), OF_READ);
   EXPECT_EQ(0, ReadModelHeader((int32_t)h, 0, &offset, &length));
   _lclose(h);
+}
+
+// A header cut short is simply no header: no system call is traced as failed. A handle that is
+// no file at all is a failed call, and is traced.
+TEST_F(LoadModelTest, AHeaderCutShortIsNoFailedCallButABadHandleIs) {
+  BuildSmallModel();
+  const std::string good = SaveBytes();
+  const std::string path = scratch.File("cut.kxm");
+  const size_t table = good.find('\0', kHeaderLineSize) + 1 + 4;
+  for (size_t length : {(size_t)0, (size_t)5, (size_t)kHeaderLineSize, table - 2}) {
+    WriteWholeFile(path, good.substr(0, length));
+    HFILE h = _lopen(path.c_str(), OF_READWRITE);
+    ASSERT_NE(HFILE_ERROR, h);
+    long before = SysFailureCount();
+    int32_t offset = -5, length32 = -5;
+    EXPECT_EQ(0, ReadModelHeader((int32_t)h, 0, &offset, &length32)) << length;
+    EXPECT_EQ(0, PatchModelHeader((int32_t)h, 0, 1, 2)) << length;
+    EXPECT_EQ(before, SysFailureCount()) << "cut at " << length << ": " << LastSysFailure();
+    _lclose(h);
+    EXPECT_EQ(good.substr(0, length), ReadWholeFile(path)) << "the cut file is left as it was";
+  }
+  long before = SysFailureCount();
+  EXPECT_EQ(0, ReadModelHeader(0x7FFF0, 0, nullptr, nullptr));
+  EXPECT_EQ(before + 1, SysFailureCount());
+  EXPECT_NE(std::string(LastSysFailure()).find("_llseek"), std::string::npos) << LastSysFailure();
 }
 
 TEST_F(LoadModelTest, A104ByteBlockIsReadAsStoredOrWidenedFromItsOld102Bytes) {
