@@ -184,6 +184,15 @@ int NewShadeEntry();
 // entries; 0 when memory runs out.
 int GrowShadeTable(int count);
 int FindOrAddShade(int code, int edgeCode, int texture, int flags, int oldWire);
+// The shade of an imported surface: its code (negative: the object group's shade's), its
+// texture (negative: the default surface), NOAPPLY when noApply. An entry of the same code,
+// texture and search bits is taken (its library mark cleared); otherwise a new entry keeps the
+// edge colour of the object group's shade (the code of the wire it remembers, 0 without one) as
+// its contour code and takes the wire nearest to it, or while a wire conversion table is
+// active the table's first value (0 for an empty table). -1 when the table cannot grow.
+int ImportShade(int code, int texture, int noApply);
+// The shade the object tool group remembers, 0 when it lies outside the table.
+int ObjectShadeIndex();
 void SetPolyColorCode(POLY* polygon, int code, int edgeCode, int texture, int noApply);
 // Reads "%d,%d,%d": "(r, g, b)" finds the nearest code, otherwise (or "[h, T, V]") a hue
 // triple. Returns the code and moves the cursor past the colour, or 0 and a null cursor.

@@ -328,6 +328,17 @@ int MatchWireColor(int code, int flags) {
   return best < 0 ? 0 : best;
 }
 
+// The contour code of an entry with its colour, bytes and palette index.
+static void SetShadeContour(SHADE_ENTRY* e, int contourCode) {
+  double colour[3];
+  uint8_t rgb[3];
+  e->contourCode = (int16_t)contourCode;
+  CodeColour(contourCode, colour, rgb);
+  memcpy(e->contourColour, colour, sizeof colour);
+  memcpy(e->contourRgb, rgb, sizeof rgb);
+  e->contourIndex = (uint8_t)NearestPaletteIndex(rgb[0], rgb[1], rgb[2]);
+}
+
 void SetShadeColor(int shade, int code, int edgeCode, int texture, int flags) {
   if (!ShadeTable || shade < 0 || shade >= ShadeEntries) return;
   SHADE_ENTRY& e = ShadeTable[shade];
@@ -342,11 +353,7 @@ void SetShadeColor(int shade, int code, int edgeCode, int texture, int flags) {
   SplitColoroidCode(code, &hue, &t, &v);
   ColorCode contour = 0;
   ColoroidCodeFromHue(&contour, 10, 0, v < 70 ? 100 : 0);
-  e.contourCode = (int16_t)contour;
-  CodeColour(contour, colour, rgb);
-  memcpy(e.contourColour, colour, sizeof colour);
-  memcpy(e.contourRgb, rgb, sizeof rgb);
-  e.contourIndex = (uint8_t)NearestPaletteIndex(rgb[0], rgb[1], rgb[2]);
+  SetShadeContour(&e, contour);
   e.texture = texture;
   e.flags = (uint8_t)flags;
   if (edgeCode >= 0) e.wireIndex = (int16_t)MatchWireColor(edgeCode, flags);
@@ -411,6 +418,47 @@ int FindOrAddShade(int code, int edgeCode, int texture, int flags, int oldWire) 
     ConvertColorNumbers(&wire, &none);
     ShadeTable[shade].wireIndex = wire;
   }
+  return shade;
+}
+
+int ObjectShadeIndex() {
+  int shade = *CurColorSlot(kMainObject);
+  return ShadeTable && shade >= 0 && shade < ShadeEntries ? shade : 0;
+}
+
+int ImportShade(int code, int texture, int noApply) {
+  // what the object group's shade gives: its code, and the code of the wire it remembers
+  int objectCode = -1, edgeCode = -1;
+  if (ShadeTable && ShadeEntries > 0) {
+    const SHADE_ENTRY& object = ShadeTable[ObjectShadeIndex()];
+    objectCode = object.code;
+    if (WireTable && object.wireIndex >= 0 && object.wireIndex < WireCount)
+      edgeCode = WireTable[object.wireIndex].code;
+  }
+  if (code < 0) code = objectCode;
+  if (code < 0) code = 0;
+  if (edgeCode < 0) edgeCode = 0;
+  if (texture < 0) texture = GetDefSurfaceIndex();
+  int flags = (noApply ? kShadeNoApply : 0) | kColorUsed;
+  // an equal surface: the edge colour does not count
+  for (int i = 0; ShadeTable && i < ShadeEntries; ++i) {
+    SHADE_ENTRY& e = ShadeTable[i];
+    if ((e.flags & kColorUsed) && e.code == code && e.texture == texture &&
+        (e.flags & kColorSearchBits) == (flags & kColorSearchBits)) {
+      e.flags &= (uint8_t)~kColorLib;
+      return i;
+    }
+  }
+  int shade = NewShadeEntry();
+  if (shade < 0) return -1;
+  SetShadeColor(shade, code, -1, texture, flags);
+  SHADE_ENTRY& e = ShadeTable[shade];
+  // the edge colour itself is the contour, and names the wire
+  SetShadeContour(&e, edgeCode);
+  e.wireIndex = (int16_t)MatchWireColor(edgeCode, flags);
+  const uint8_t* wireConv = nullptr;
+  int wireConvLen = GetWireConv(&wireConv);
+  if (wireConv) e.wireIndex = wireConvLen > 0 ? wireConv[0] : 0;
   return shade;
 }
 

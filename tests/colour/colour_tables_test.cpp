@@ -11,7 +11,9 @@
 
 #include "colour/colour.h"
 #include "core/core.h"
+#include "model/model.h"
 #include "tests/support/test_support.h"
+#include "textures/textures.h"
 
 namespace {
 
@@ -186,6 +188,161 @@ TEST_F(ColourTables, ShadeEntriesAreFoundAddedAndGrown) {
   EXPECT_EQ(512, ShadeEntries);
   EXPECT_EQ(ShadeTable[2].code, ShadeTable[256].code);
   EXPECT_EQ(257, DefinedShades);  // one more than the highest entry, also past a gap
+}
+
+// Imported surfaces: an entry of equal code, texture and search bits is taken whatever its
+// edge colour; a new one keeps the object group's edge colour as its contour and takes the wire
+// nearest to it, or the first value of an active wire conversion table.
+TEST_F(ColourTables, ImportedShadesAreFoundOrAddedWithTheObjectGroupsEdgeColour) {
+  const int kObjectSlot = 3, kObjectWire = 5, kFree = 10, kTexture = 4321;
+  // markers of values known only after the case's preparation
+  const int kNew = -100, kObjectCode = -101, kObjectEdge = -102, kDefaultSurface = -103,
+            kNearestWire = -104;
+  struct Case {
+    const char* name;
+    void (*prepare)();
+    int code, texture, noApply;
+    int want;  // the index, or kNew: the first free entry
+    int wantFlags;
+    // of a new entry
+    int wantCode, wantContour, wantTexture, wantWire;
+  };
+  static const int kCode = CodeOf(60, 15, 40);
+  const Case cases[] = {
+      {"an entry of another contour is found", [] { SetShadeColor(20, kCode, -1, 4321, kColorUsed); },
+       kCode, kTexture, 0, 20, kColorUsed, 0, 0, 0, 0},
+      {"the DEF mark is not compared", [] {}, 0, 0, 0, 1, kColorDef | kColorUsed, 0, 0, 0, 0},
+      {"a library entry is found and loses its mark",
+       [] { SetShadeColor(20, kCode, -1, 4321, kColorLib | kColorUsed); }, kCode, kTexture, 0, 20,
+       kColorUsed, 0, 0, 0, 0},
+      {"a NOAPPLY entry is found with noApply",
+       [] { SetShadeColor(20, kCode, -1, 4321, kShadeNoApply | kColorUsed); }, kCode, kTexture, 1,
+       20, kShadeNoApply | kColorUsed, 0, 0, 0, 0},
+      // the wire is matched with the entry's flags, and no wire entry carries NOAPPLY
+      {"noApply does not take a plain entry",
+       [] { SetShadeColor(20, kCode, -1, 4321, kColorUsed); }, kCode, kTexture, 1, kNew,
+       kShadeNoApply | kColorUsed, kCode, kObjectEdge, kTexture, 0},
+      {"a NOTUSED entry is not taken",
+       [] { SetShadeColor(20, kCode, -1, 4321, kShadeNotUsed | kColorUsed); }, kCode, kTexture, 0,
+       kNew, kColorUsed, kCode, kObjectEdge, kTexture, kNearestWire},
+      {"another texture is a new entry", [] { SetShadeColor(20, kCode, -1, 4321, kColorUsed); },
+       kCode, kTexture + 1, 0, kNew, kColorUsed, kCode, kObjectEdge, kTexture + 1, kNearestWire},
+      {"the wire conversion table gives its first value",
+       [] {
+         uint8_t* wires = (uint8_t*)Allocate(2);
+         wires[0] = 9, wires[1] = 3;
+         SetColorConv(nullptr, 0, wires, 2);
+       },
+       kCode, kTexture, 0, kNew, kColorUsed, kCode, kObjectEdge, kTexture, 9},
+      {"an empty wire conversion table gives wire 0",
+       [] { SetColorConv(nullptr, 0, (uint8_t*)Allocate(1), 0); }, kCode, kTexture, 0, kNew,
+       kColorUsed, kCode, kObjectEdge, kTexture, 0},
+      {"a shade conversion table alone leaves the nearest wire",
+       [] {
+         int16_t* shades = (int16_t*)Allocate(2 * sizeof(int16_t));
+         shades[0] = 4, shades[1] = 2;
+         SetColorConv(shades, 2, nullptr, 0);
+       },
+       kCode, kTexture, 0, kNew, kColorUsed, kCode, kObjectEdge, kTexture, kNearestWire},
+      {"a negative code is the object shade's", [] {}, -1, kTexture, 0, kNew, kColorUsed,
+       kObjectCode, kObjectEdge, kTexture, kNearestWire},
+      {"an object slot outside the table means shade 0", [] { *CurColorSlot(kMainObject) = 300; },
+       -5, kTexture, 0, kNew, kColorUsed, kObjectCode, kObjectEdge, kTexture, kNearestWire},
+      {"a negative object code becomes 0", [] { ShadeTable[3].code = -7; }, -1, kTexture, 0, kNew,
+       kColorUsed, 0, kObjectEdge, kTexture, kNearestWire},
+      {"an object wire beyond the wire table: edge code 0",
+       [] { ShadeTable[3].wireIndex = 64; }, kCode, kTexture, 0, kNew, kColorUsed, kCode, 0,
+       kTexture, kNearestWire},
+      {"a negative object wire: edge code 0", [] { ShadeTable[3].wireIndex = -1; }, kCode,
+       kTexture, 0, kNew, kColorUsed, kCode, 0, kTexture, kNearestWire},
+      {"a negative edge code becomes 0", [] { WireTable[5].code = -3; }, kCode, kTexture, 0, kNew,
+       kColorUsed, kCode, 0, kTexture, kNearestWire},
+      {"a negative texture is the default surface", [] {}, kCode, -1, 0, kNew, kColorUsed, kCode,
+       kObjectEdge, kDefaultSurface, kNearestWire},
+  };
+  for (const Case& c : cases) {
+    InitColorTables();
+    *CurColorSlot(kMainObject) = (int16_t)kObjectSlot;
+    ShadeTable[kObjectSlot].wireIndex = kObjectWire;
+    int code = c.code, texture = c.texture;
+    if (c.want == 1) code = ShadeTable[1].code, texture = ShadeTable[1].texture;
+    c.prepare();
+    const SHADE_ENTRY& object = ShadeTable[ObjectShadeIndex()];
+    const int objectCode = object.code;
+    const int objectEdge = object.wireIndex >= 0 && object.wireIndex < WireCount
+                               ? WireTable[object.wireIndex].code
+                               : -1;
+    const int defined = DefinedShades;
+    const int shade = ImportShade(code, texture, c.noApply);
+    const uint8_t* wireConv = nullptr;
+    GetWireConv(&wireConv);
+    const bool converting = wireConv != nullptr;
+    FreeColorConv();
+    if (c.want != kNew) {
+      EXPECT_EQ(c.want, shade) << c.name;
+      EXPECT_EQ(c.wantFlags, ShadeTable[c.want].flags) << c.name;
+      EXPECT_EQ(defined, DefinedShades) << c.name;
+      continue;
+    }
+    ASSERT_EQ(kFree, shade) << c.name;
+    EXPECT_EQ(kFree + 1, DefinedShades) << c.name;
+    const SHADE_ENTRY& e = ShadeTable[shade];
+    int wantCode = c.wantCode == kObjectCode ? (objectCode < 0 ? 0 : objectCode) : c.wantCode;
+    int wantContour = c.wantContour == kObjectEdge ? objectEdge : c.wantContour;
+    ASSERT_GE(wantContour, 0) << c.name;
+    int wantTexture = c.wantTexture == kDefaultSurface ? GetDefSurfaceIndex() : c.wantTexture;
+    EXPECT_EQ(c.wantFlags, e.flags) << c.name;
+    EXPECT_EQ(wantCode, e.code) << c.name;
+    EXPECT_EQ(wantTexture, e.texture) << c.name;
+    // the edge colour itself is the contour, with its colour and bytes
+    EXPECT_EQ(wantContour, e.contourCode) << c.name;
+    double contour[3] = {0, 0, 0};
+    if (!ColoroidToRGB(wantContour, contour)) contour[0] = contour[1] = contour[2] = 0;
+    int bytes[3];
+    LinearToRGBArray(contour, bytes);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_DOUBLE_EQ(contour[k], e.contourColour[k]) << c.name;
+      EXPECT_EQ(bytes[k], e.contourRgb[k]) << c.name;
+    }
+    EXPECT_EQ(NearestPaletteIndex(bytes[0], bytes[1], bytes[2]), e.contourIndex) << c.name;
+    // the surface's own colour
+    double colour[3] = {0, 0, 0};
+    ColoroidToRGB(wantCode, colour);
+    EXPECT_DOUBLE_EQ(colour[1], e.colour[1]) << c.name;
+    if (c.wantWire == kNearestWire) {
+      EXPECT_FALSE(converting) << c.name;
+      // the first used wire of the edge colour, else the nearest
+      int nearest = -1, best = 38400;
+      for (int i = 0; i < WireCount; ++i) {
+        if (!(WireTable[i].flags & kColorUsed)) continue;
+        int d = ColorCodeDistance(wantContour, WireTable[i].code);
+        if (d < best) best = d, nearest = i;
+      }
+      EXPECT_EQ(nearest < 0 ? 0 : nearest, e.wireIndex) << c.name;
+    } else {
+      EXPECT_EQ(c.wantWire, e.wireIndex) << c.name;
+    }
+  }
+  *CurColorSlot(kMainObject) = (int16_t)kObjectSlot;
+}
+
+TEST_F(ColourTables, ObjectShadeIndexInsideAndOutsideTheTable) {
+  const struct {
+    int slot, want;
+  } cases[] = {{0, 0}, {3, 3}, {255, 255}, {256, 0}, {-1, 0}, {-32768, 0}};
+  int16_t kept = *CurColorSlot(kMainObject);
+  for (const auto& c : cases) {
+    *CurColorSlot(kMainObject) = (int16_t)c.slot;
+    EXPECT_EQ(c.want, ObjectShadeIndex()) << c.slot;
+  }
+  // the free-form and solid groups share the slot; a grown table takes in the higher slots
+  *CurColorSlot(kMainFreeForm) = 300;
+  EXPECT_EQ(0, ObjectShadeIndex());
+  ASSERT_EQ(1, GrowShadeTable(512));
+  EXPECT_EQ(300, ObjectShadeIndex());
+  FreeColorTables();
+  EXPECT_EQ(0, ObjectShadeIndex());  // no table at all
+  *CurColorSlot(kMainObject) = kept;
 }
 
 TEST_F(ColourTables, ShadeInformationOfTheExporters) {
