@@ -170,12 +170,17 @@ static const bool ColourHooksSet = (SetColourCoreHooks(), true);
 
 // ---- look-ups --------------------------------------------------------------------------------
 
+// A lit channel as a byte, truncated: where sun and sky together give more than a channel can
+// show, it stays at full brightness.
+static uint32_t LitByte(double value) {
+  if (!(value > 0)) return 0;
+  return value >= 255 ? 255u : (uint32_t)(int)value;
+}
+
 uint32_t ShadeRGB(int shade, double intensity) {
   double lit[3];
   LitColour(lit, shade, intensity);
-  uint32_t r = (uint32_t)(int)lit[0] & 0xFF, g = (uint32_t)(int)lit[1] & 0xFF,
-           b = (uint32_t)(int)lit[2] & 0xFF;
-  return r | g << 8 | b << 16;
+  return LitByte(lit[0]) | LitByte(lit[1]) << 8 | LitByte(lit[2]) << 16;
 }
 
 void ShadeRGBVector(double out[3], int shade, double intensity) {
@@ -186,7 +191,7 @@ void ShadeRGBVector(double out[3], int shade, double intensity) {
 void ShadeVertexColor(double out[3], int shade, double intensity) {
   LitColour(out, shade, intensity);
   if (RenderGamma > 1.0)
-    for (int c = 0; c < 3; ++c) out[c] = GammaTable[(int)out[c] & 0xFF];
+    for (int c = 0; c < 3; ++c) out[c] = GammaTable[LitByte(out[c])];
   out[0] *= 5.0 / 255.0;
   out[1] *= 5.0 / 255.0;
   out[2] *= 4.0 / 255.0;

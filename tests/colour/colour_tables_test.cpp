@@ -106,7 +106,7 @@ TEST_F(ColourTables, ShadeOfAFaceFromItsNormalAndTheSun) {
       ASSERT_EQ(1, ColoroidToRGB(ShadeTable[shade].code, colour));
       uint32_t want = 0;
       for (int k = 0; k < 3; ++k)
-        want |= ((uint32_t)(int)((t * SunLight[k] + AmbientLight[k]) * colour[k]) & 0xFF) << (8 * k);
+        want |= (uint32_t)(int)((t * SunLight[k] + AmbientLight[k]) * colour[k]) << (8 * k);
       EXPECT_EQ(want, ShadeRGB(shade, t)) << c.name << " shade " << shade;
     }
   }
@@ -121,16 +121,53 @@ TEST_F(ColourTables, ShadeOfAFaceFromItsNormalAndTheSun) {
   }
 }
 
-TEST_F(ColourTables, ShadeRGBClampsTheIntensityAndWrapsInTheLowByte) {
+// Sun and sky may together exceed what a channel shows (each is 0..255): a surface lit
+// beyond full brightness stays at full brightness, never wrapping to a dark colour.
+TEST_F(ColourTables, ShadeRGBStaysAtFullBrightnessWhereTheLightExceedsIt) {
+  struct Case {
+    const char* name;
+    int32_t ambient[3], sun[3];
+    int code;  // 380 white (linear 1), 180 a grey of linear 0.25
+    double intensity;
+    uint32_t want;
+  };
+  const Case cases[] = {
+      {"white under sky 100 and sun 200", {100, 100, 100}, {200, 200, 200}, 380, 1.0, 0xFFFFFF},
+      {"white under sky and sun at their top", {255, 255, 255}, {255, 255, 255}, 380, 1.0,
+       0xFFFFFF},
+      {"white lit exactly to the top", {55, 55, 55}, {200, 200, 200}, 380, 1.0, 0xFFFFFF},
+      {"white half lit stays below the top", {100, 100, 100}, {200, 200, 200}, 380, 0.5, 0xC8C8C8},
+      {"an intensity of 2 counts as 1", {100, 100, 100}, {200, 200, 200}, 380, 2.0, 0xFFFFFF},
+      {"a negative intensity: the sky alone", {100, 100, 100}, {200, 200, 200}, 380, -1.0,
+       0x646464},
+      {"one channel beyond the top, the others below", {100, 100, 200}, {235, 100, 40}, 380, 1.0,
+       0xF0C8FF},
+      {"each channel beyond the top by another amount", {10, 100, 200}, {255, 200, 100}, 380, 1.0,
+       0xFFFFFF},
+      {"the same unlit", {10, 100, 200}, {255, 200, 100}, 380, 0.0, 0xC8640A},
+      {"a grey a quarter bright under the brightest light", {255, 255, 255}, {255, 255, 255}, 180,
+       1.0, 0x7F7F7F},
+  };
+  for (const Case& c : cases) {
+    memcpy(AmbientLight, c.ambient, sizeof AmbientLight);
+    memcpy(SunLight, c.sun, sizeof SunLight);
+    SetShadeColor(20, c.code, -1, 0, kColorUsed);
+    EXPECT_EQ(c.want, ShadeRGB(20, c.intensity)) << c.name;
+  }
+  // the smooth-shading colour through a gamma table: full brightness too
+  double kept = Gamma.Get();
+  Gamma.Set(2.0);
+  InitGammaTable();
   AmbientLight[0] = AmbientLight[1] = AmbientLight[2] = 100;
   SunLight[0] = SunLight[1] = SunLight[2] = 200;
-  SetShadeColor(20, 380, -1, 0, kColorUsed);  // white, linear 1.0
-  EXPECT_EQ(ShadeRGB(20, 1.0), ShadeRGB(20, 2.0));
-  uint32_t full = (uint32_t)(int)(300 * ShadeTable[20].colour[0]);
-  EXPECT_GE(full, 299u);
-  EXPECT_EQ((full & 0xFF) * 0x010101u, ShadeRGB(20, 1.0));  // 300 wraps in the low byte
-  uint32_t ambient = (uint32_t)(int)(100 * ShadeTable[20].colour[0]);
-  EXPECT_EQ(ambient * 0x010101u, ShadeRGB(20, -1.0));  // ambient alone
+  SetShadeColor(20, 380, -1, 0, kColorUsed);
+  double cube[3];
+  ShadeVertexColor(cube, 20, 1.0);
+  EXPECT_DOUBLE_EQ(5.0, cube[0]);
+  EXPECT_DOUBLE_EQ(5.0, cube[1]);
+  EXPECT_DOUBLE_EQ(4.0, cube[2]);
+  Gamma.Set(kept);
+  InitGammaTable();
   EXPECT_EQ(ShadeRGB(0, 0.5), ShadeRGB(9999, 0.5));  // outside the table: entry 0
   EXPECT_EQ(ShadeRGB(0, 0.5), ShadeRGB(-3, 0.5));
 }
@@ -209,8 +246,9 @@ TEST_F(ColourTables, ImportedShadesAreFoundOrAddedWithTheObjectGroupsEdgeColour)
   };
   static const int kCode = CodeOf(60, 15, 40);
   const Case cases[] = {
-      {"an entry of another contour is found", [] { SetShadeColor(20, kCode, -1, 4321, kColorUsed); },
-       kCode, kTexture, 0, 20, kColorUsed, 0, 0, 0, 0},
+      {"an entry of another contour is found",
+       [] { SetShadeColor(20, kCode, -1, 4321, kColorUsed); }, kCode, kTexture, 0, 20, kColorUsed,
+       0, 0, 0, 0},
       {"the DEF mark is not compared", [] {}, 0, 0, 0, 1, kColorDef | kColorUsed, 0, 0, 0, 0},
       {"a library entry is found and loses its mark",
        [] { SetShadeColor(20, kCode, -1, 4321, kColorLib | kColorUsed); }, kCode, kTexture, 0, 20,
