@@ -116,7 +116,12 @@ void ClearBuffer(int index) {
     TraceMasked(1, "< ClearBuffer\n");
     return;
   }
-  bool depth = Disp.depthValues && Disp.depthBuffer;
+  // A depth block of its own is cleared also in a view without depths: the depth-tested
+  // constructor lines of lights are drawn there too and must not meet the depths of an earlier
+  // picture. Depths kept in the auxiliary buffer are cleared only while the view uses them;
+  // otherwise that memory holds the stored image and the special tags.
+  bool ownDepths = Disp.depthValues && (uint8_t*)Disp.depthValues != Disp.auxBuffer;
+  bool depth = Disp.depthValues && (Disp.depthBuffer || ownDepths);
   bool special = Disp.specialBuffer && DispCfg.useSpecBuffer &&
                  (!Disp.depthBuffer || DispCfg.useExtraZBuffer);
   if (IsViewRect(&c)) {

@@ -1,7 +1,8 @@
 // The raster primitives and the draw modes in memory: the pixels the walkers set for a table of
 // lines (end-point rule, ties, clipping at each edge, bottom-up rows), the depth conversion and
 // test, the layers of the special buffer with their removal, the sweeps and the movie step,
-// and the requests and rectangles each line adds in each buffer configuration.
+// and the requests and rectangles each line adds in each buffer configuration; the depths a
+// clear leaves for the depth-tested lines drawn after it.
 #include <gtest/gtest.h>
 
 #include <math.h>
@@ -175,6 +176,78 @@ TEST_F(RasterLines, DepthFollowsThePlaneAndEdgeOnPlanesDrawNothing) {
   DepthNormalLine(&p, &q);
   EXPECT_TRUE(BufferPixelsNot(kBg).empty());
   DispDC.depthPlane = nullptr;
+}
+
+// A view without depths (wire-frame, or shaded in depth order) still clears a depth block of
+// its own: the depth-tested constructor lines that lights are drawn with see no depths left
+// by an earlier hidden-line picture, so nothing that is no longer drawn hides them.
+TEST_F(RasterLines, AClearWithoutTheDepthSwitchLeavesNoOldDepthsBehind) {
+  const struct {
+    const char* name;
+    BufferConfig config;
+    bool wholeView;
+  } cases[] = {
+      {"special buffer, the whole view", kSpecial, true},
+      {"special buffer, a clip rectangle", kSpecial, false},
+      {"aux buffer, the whole view", kAux, true},
+      {"aux buffer, a clip rectangle", kAux, false},
+  };
+  for (const auto& c : cases) {
+    ConfigureDisplay(c.config, 64, 48, true);
+    // the hidden-line picture: a near line across row 10
+    SetDisplayMode(0, 1, 1, 0);
+    ASSERT_EQ(1, Disp.depthBuffer) << c.name;
+    ClearBuffer(kBg);
+    DispDC.depthPlane = nullptr;
+    Vec3 a = {0, 10, 100}, b = {63, 10, 100};
+    SetNearFlag(&a, 0);
+    SetNearFlag(&b, 0);
+    DepthNormalLine(&a, &b);
+    ASSERT_EQ(100, Disp.depthValues[BufferRow(10) * Disp.rowBytes + 20]) << c.name;
+    // the wire-frame picture, cleared as a flush clears it
+    SetDisplayMode(0, 0, 0, 0);
+    ASSERT_EQ(0, Disp.depthBuffer) << c.name;
+    const ScreenRect cleared = c.wholeView ? Disp.view : ScreenRect{16, 4, 32, 20};
+    Disp.clp = cleared;
+    ClearBuffer(kBg);
+    Disp.clp = Disp.view;
+    // a light's constructor line, farther than the old line, crossing row 10 at column 20
+    ModeColor[kModeConstr] = 7;
+    DispDC.currentColour = 7;
+    BeginDepthConstrLines();
+    Vec3 p = {20, 5, 5000}, q = {20, 15, 5000};
+    SetNearFlag(&p, 0);
+    SetNearFlag(&q, 0);
+    DrawLine(&p, &q);
+    EndDepthConstrLines();
+    PixelSet drawn;  // inside the cleared area (the old picture stays around it)
+    for (const auto& pixel : BufferPixelsNot(kBg))
+      if (pixel.first >= cleared.left && pixel.first < cleared.right &&
+          pixel.second >= cleared.top && pixel.second < cleared.bottom)
+        drawn.insert(pixel);
+    EXPECT_EQ(Column(20, 5, 14), drawn) << c.name;
+  }
+}
+
+// Where the depths live in the auxiliary buffer, a view without depths keeps that memory: it
+// holds the stored model image and the special tags, which a later restore brings back.
+TEST_F(RasterLines, AClearWithoutTheDepthSwitchKeepsTheImageInTheAuxBuffer) {
+  ConfigureDisplay(kAux, 64, 48, true);
+  DispCfg.useExtraZBuffer = 0;
+  DispCfg.useAuxForZBuffer = 1;
+  Disp.width = 0;  // the buffers are made again
+  SetDispRect(0, 0, 64, 48);
+  ASSERT_EQ((uint8_t*)Disp.depthValues, Disp.auxBuffer);
+  SetDisplayMode(0, 0, 0, 0);
+  Disp.clp = Disp.view;
+  for (int i = 0; i < Disp.bufferSize; ++i) Disp.drawPixels[i] = (uint8_t)(i % 7 + 100);
+  StoreBuffer();
+  const std::vector<uint8_t> image(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
+  Disp.clp = ScreenRect{8, 8, 40, 30};
+  ClearBuffer(kBg);
+  Disp.clp = Disp.view;
+  RestoreBuffer();
+  EXPECT_EQ(image, std::vector<uint8_t>(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize));
 }
 
 TEST_F(RasterLines, NearPlaneCutting) {
