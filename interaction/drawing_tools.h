@@ -77,11 +77,14 @@ void SetRegularPolyFrame(const Vec3* axis, const Vec3* centre, const Vec3* start
 // The cut by the cursor (CurrentPoint) about the frame: the angle cut away in radians
 // (negative in the negative sweep direction; whole steps, or any angle while Shift is held for
 // the plain variants), the angle from the start vertex, turned positively, at which the kept
-// arc begins, and the whole steps cut (0 for a free angle). Angles below two degrees count as
-// none; a cut reaching the whole turn counts as none, or as one step less for a closed outline
-// while the cursor lies outside the circle through the start vertex. 1 when the cut, the steps
-// or the cursor's side of that circle changed since the last call; null outs are skipped.
-int RegularPolyAngle(double* cutAngle, double* startAngle, int* step);
+// arc begins, and the angle between neighbouring points of the kept arc: a whole step (2 pi /
+// N, pi / N for the doubled variants) when the cut is by whole steps, the rest of the turn
+// (2 pi - |cut|) shared among N steps for a free angle, so that the N + 1 points from the
+// start angle on fill the kept arc. Angles below two degrees count as none; a cut reaching the
+// whole turn counts as none, or as one step less for a closed outline while the cursor lies
+// outside the circle through the start vertex. 1 when the cut, the whole steps or the cursor's
+// side of that circle changed since the last call; null outs are skipped.
+int RegularPolyAngle(double* cutAngle, double* startAngle, double* step);
 // The corner radius and cut angle of the regular polygon's cut step.
 extern double RegularPolyValues[2];
 // Set by a tool that runs the regular polygon input inside itself (the column's next

@@ -201,8 +201,9 @@ struct CutFrameRecord {
   int direction;  // +1 or -1: the side to which the cursor first moves from the start vertex
   int lastSide;   // the sign of the last sine part that was not 0
   double cut, from;
-  int step;
-  bool inside;    // the cursor lies within the circle through the start vertex
+  int step;        // whole steps cut, 0 for a free angle
+  double spacing;  // the angle between neighbouring points of the kept arc
+  bool inside;     // the cursor lies within the circle through the start vertex
 };
 CutFrameRecord Cut = {};
 const double kLeastCutAngle = 0.0349;  // two degrees: a smaller cut counts as none
@@ -223,7 +224,7 @@ void SetRegularPolyFrame(const Vec3* axis, const Vec3* centre, const Vec3* start
   Cut.lastSide = 1;
 }
 
-int RegularPolyAngle(double* cutAngle, double* startAngle, int* step) {
+int RegularPolyAngle(double* cutAngle, double* startAngle, double* step) {
   const Vec3& centre = Cut.axis.point;
   Vec3 a, b;
   VecSub(&a, &Cut.start, &centre);
@@ -249,11 +250,13 @@ int RegularPolyAngle(double* cutAngle, double* startAngle, int* step) {
   int corners = Cut.doubled ? 2 * Cut.sides : Cut.sides;
   double unit = (Cut.doubled ? 1 : 2) * kPi / Cut.sides;
   int s = 0;
-  double cut = angle;
+  double cut = angle, spacing = unit;
   if (!ViewShiftHeld || Cut.doubled) {
     s = (int)floor(angle / unit + 0.5);
     if (s >= corners) s = Cut.closed && !inside ? corners - 1 : 0;
     cut = s * unit;
+  } else {
+    spacing = (2 * kPi - cut) / Cut.sides;
   }
   double from = Cut.direction > 0 ? cut : 0;
   cut *= Cut.direction;
@@ -261,10 +264,11 @@ int RegularPolyAngle(double* cutAngle, double* startAngle, int* step) {
   Cut.cut = cut;
   Cut.from = from;
   Cut.step = s;
+  Cut.spacing = spacing;
   Cut.inside = inside;
   if (cutAngle) *cutAngle = cut;
   if (startAngle) *startAngle = from;
-  if (step) *step = s;
+  if (step) *step = spacing;
   return changed;
 }
 
@@ -285,6 +289,7 @@ struct RegularState {
   POLY* whole;
   double cut, from;
   int step;
+  double spacing;
   bool inside;
 };
 RegularState R;
@@ -387,15 +392,15 @@ static EDGE* CutCell(int k) {
 }
 
 // A free angle spreads the corners and the start node evenly over the rest of the turn, from
-// where the kept arc begins; otherwise they stand at their regular places.
+// where the kept arc begins, by the spacing the cut gave; otherwise they stand at their regular
+// places.
 static void PlaceCutCorners() {
   int n = Corners();
   bool free = R.cut != 0 && R.step == 0;
-  double rest = 2 * kPi - fabs(R.cut);
   EDGE* e = CutCell(0);
   for (int k = 0; k <= n && e; ++k, e = e->next) {
     if (free)
-      RotateAboutAxis(&R.axis, R.from + k * rest / n, &R.start, &e->point->pos);
+      RotateAboutAxis(&R.axis, R.from + k * R.spacing, &R.start, &e->point->pos);
     else
       e->point->pos = k == n ? R.start : RegularCorner(k);
     Reproject(e->point);
@@ -501,6 +506,7 @@ static void FollowCut() {
   R.cut = Cut.cut;
   R.from = Cut.from;
   R.step = Cut.step;
+  R.spacing = Cut.spacing;
   R.inside = Cut.inside;
   BuildCutOutline();
 }

@@ -298,12 +298,16 @@ TEST_F(PolyInput, TheCutStepPushesARubberLevelAndTakesTheFocusFromTheSideCount) 
 }
 
 // The frame and angle of the cut, by cursor positions in degrees round the centre from the
-// start vertex (10, 0, 0) about the z axis, at a radius inside (5) or outside (15) the circle.
+// start vertex (10, 0, 0) about the z axis, at a radius inside (5) or outside (15) the circle:
+// the cut, the angle at which the kept arc begins and the angle between its neighbouring
+// points, which with Shift share the rest of the turn among the N steps, so that N + 1 points
+// from the start angle on reach the start vertex (positive sweep) or the cursor's direction
+// (negative sweep), as the surface of revolution lays out its rows.
 struct CutMove {
   double degrees, radius;
   bool shift;
-  double cut, from;  // degrees
-  int step, changed;
+  double cut, from, spacing;  // degrees
+  int changed;
 };
 struct CutCase {
   const char* name;
@@ -315,24 +319,29 @@ struct CutCase {
 TEST(RegularPolyCut, TheFrameGivesTheCutByWholeStepsOrByAnyAngle) {
   const CutCase cases[] = {
       {"whole steps of a square", 4, true, false,
-       {{80, 5, false, 90, 90, 1, 1}, {80, 5, false, 90, 90, 1, 0}, {100, 5, false, 90, 90, 1, 0},
-        {140, 5, false, 180, 180, 2, 1}}},
+       {{80, 5, false, 90, 90, 90, 1}, {80, 5, false, 90, 90, 90, 0},
+        {100, 5, false, 90, 90, 90, 0}, {140, 5, false, 180, 180, 90, 1}}},
       {"the first move to the negative side turns the sweep", 4, true, false,
-       {{-60, 5, false, -90, 0, 1, 1}, {160, 5, false, -180, 0, 2, 1}}},
+       {{-60, 5, false, -90, 0, 90, 1}, {160, 5, false, -180, 0, 90, 1}}},
       {"crossing back over the start turns it again", 6, false, false,
-       {{35, 5, false, 60, 60, 1, 1}, {-20, 5, false, 0, 0, 0, 1}, {-50, 5, false, -60, 0, 1, 1}}},
+       {{35, 5, false, 60, 60, 60, 1}, {-20, 5, false, 0, 0, 60, 1},
+        {-50, 5, false, -60, 0, 60, 1}}},
       {"a closed cut reaching the whole turn keeps one step outside the circle", 4, true, false,
-       {{90, 5, false, 90, 90, 1, 1}, {170, 15, false, 180, 180, 2, 1},
-        {260, 15, false, 270, 270, 3, 1}, {350, 15, false, 270, 270, 3, 0},
-        {350, 5, false, 0, 0, 0, 1}}},
+       {{90, 5, false, 90, 90, 90, 1}, {170, 15, false, 180, 180, 90, 1},
+        {260, 15, false, 270, 270, 90, 1}, {350, 15, false, 270, 270, 90, 0},
+        {350, 5, false, 0, 0, 90, 1}}},
       {"an open cut reaching the whole turn is none", 4, false, false,
-       {{90, 5, false, 90, 90, 1, 1}, {170, 15, false, 180, 180, 2, 1},
-        {260, 15, false, 270, 270, 3, 1}, {350, 15, false, 0, 0, 0, 1}}},
-      {"shift cuts by any angle, none below two degrees", 4, true, false,
-       {{50, 5, true, 50, 50, 0, 1}, {1.5, 5, true, 0, 0, 0, 1}, {-50, 5, true, -50, 0, 0, 1}}},
+       {{90, 5, false, 90, 90, 90, 1}, {170, 15, false, 180, 180, 90, 1},
+        {260, 15, false, 270, 270, 90, 1}, {350, 15, false, 0, 0, 90, 1}}},
+      {"shift cuts by any angle and spreads the rest, none below two degrees", 4, true, false,
+       {{50, 5, true, 50, 50, 77.5, 1}, {1.5, 5, true, 0, 0, 90, 1},
+        {-50, 5, true, -50, 0, 77.5, 1}}},
+      {"shift spreads an open outline's rest too, by its own side count", 6, false, false,
+       {{-40, 15, true, -40, 0, 320.0 / 6, 1}, {-120, 15, true, -120, 0, 40, 1},
+        {-120, 15, false, -120, 0, 60, 1}, {200, 15, true, -160, 0, 200.0 / 6, 1}}},
       {"the doubled variants cut by half steps, with shift too", 4, true, true,
-       {{50, 5, true, 45, 45, 1, 1}, {100, 5, false, 90, 90, 2, 1}}},
-      {"a cut below two degrees is none", 4, true, false, {{1.5, 15, false, 0, 0, 0, 0}}},
+       {{50, 5, true, 45, 45, 45, 1}, {100, 5, false, 90, 90, 45, 1}}},
+      {"a cut below two degrees is none", 4, true, false, {{1.5, 15, false, 0, 0, 90, 0}}},
   };
   const double kDeg = 3.14159265358979323846 / 180;
   const Vec3 axis = {0, 0, 1}, centre = {0, 0, 0}, start = {10, 0, 0};
@@ -343,13 +352,18 @@ TEST(RegularPolyCut, TheFrameGivesTheCutByWholeStepsOrByAnyAngle) {
       double a = m.degrees * kDeg;
       CurrentPoint.point = Vec3{m.radius * cos(a), m.radius * sin(a), 0};
       ViewShiftHeld = m.shift;
-      double cut = -1, from = -1;
-      int step = -1;
-      int changed = RegularPolyAngle(&cut, &from, &step);
+      double cut = -1, from = -1, spacing = -1;
+      int changed = RegularPolyAngle(&cut, &from, &spacing);
       EXPECT_NEAR(m.cut, cut / kDeg, 1e-9) << c.name << " move " << i;
       EXPECT_NEAR(m.from, from / kDeg, 1e-9) << c.name << " move " << i;
-      EXPECT_EQ(m.step, step) << c.name << " move " << i;
+      EXPECT_NEAR(m.spacing, spacing / kDeg, 1e-9) << c.name << " move " << i;
       EXPECT_EQ(m.changed, changed) << c.name << " move " << i;
+      if (m.shift && !c.doubled && cut != 0) {
+        // the last of the N + 1 points closes the kept arc: at the start vertex after a
+        // positive cut, at the cursor's direction after a negative one
+        double last = from + c.sides * spacing;
+        EXPECT_NEAR(cut > 0 ? 360 : 360 + cut / kDeg, last / kDeg, 1e-9) << c.name << " move " << i;
+      }
       ++i;
     }
   }
