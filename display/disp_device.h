@@ -332,6 +332,15 @@ void InitDisplayGamma();
 // or the hidden-line fill, by the same switches as FillTriangle.
 void FillColourSpan(int32_t y, int32_t xs, int32_t xe, double za, double zb);
 
+// Bounds of the depth buffer kept while a drawing walk fills it: depth-tested spans lying wholly
+// behind what is drawn are passed over. BeginDepthBounds makes them from the depth buffer (false
+// when they are kept already, or cannot be: nothing to end then); while they are kept, depths
+// may only be brought nearer (a clear ends them). SpansPassedOver counts the spans passed over.
+bool BeginDepthBounds();
+void EndDepthBounds();
+void FreeDepthBounds();
+extern uint32_t SpansPassedOver;
+
 // The render target: while set (the shadowed picture sets it), every span of FillTriangle and
 // FillColourSpan goes to this routine instead of the drawing bitmap. A span is window row y,
 // columns xs to xe (both included, inside the clip rectangle) with the depths za and zb at its

@@ -111,6 +111,7 @@ void RestoreBuffer() {
 
 void ClearBuffer(int index) {
   TraceBufferOp("ClearBuffer", "> ClearBuffer clp(%3d,%3d,%3d,%3d)\n");
+  EndDepthBounds();  // depths put back: no longer bounded
   ScreenRect c;
   if (!DispCfg.useBuffer || !Disp.drawPixels || !ClipArea(&c)) {
     TraceMasked(1, "< ClearBuffer\n");

@@ -383,7 +383,8 @@ static void WalkDrawingBehind(void (*item)(POLY*)) {
 void DrawDepthList() {
   if (Disp.depthBuffer) {
     // the depth buffer hides; the polygons of one plane, equally deep where they overlap, are
-    // drawn in the plane's order
+    // drawn in the plane's order, and spans behind what is drawn already are passed over
+    const bool bounded = BeginDepthBounds();
     if (Disp.hiddenPass == 1 || !Disp.shaded || !Disp.contours) {
       WalkDrawingBehind(DrawPolyItem);
     } else {
@@ -393,6 +394,7 @@ void DrawDepthList() {
       Disp.contours = 1;
       WalkDrawingBehind(DrawPolyEdgesItem);
     }
+    if (bounded) EndDepthBounds();
     return;
   }
   const ScreenRect& c = Disp.clp;
