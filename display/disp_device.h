@@ -277,7 +277,7 @@ DrawBitmap* CreateDrawBitmap(int width, int height, int bits, int colourCount, i
 // Row bytes of a bitmap of that width and depth: rows are padded to 32 bits.
 int32_t BitmapRowBytes(int width, int bits);
 // The buffer row of a window row, following the row order of the buffers.
-int32_t BufferRow(int32_t y);
+inline int32_t BufferRow(int32_t y) { return DispCfg.useDib ? Disp.viewBottom - 1 - y : y; }
 void StoreBuffer();
 void RestoreBuffer();
 void ClearBuffer(int index);

@@ -59,8 +59,6 @@ DrawBitmap* CreateDrawBitmap(int width, int height, int bits, int colourCount, i
   return bitmap;
 }
 
-int32_t BufferRow(int32_t y) { return DispCfg.useDib ? Disp.viewBottom - 1 - y : y; }
-
 // clp kept within the view; false when nothing remains.
 static bool ClipArea(ScreenRect* c) {
   *c = Disp.clp;

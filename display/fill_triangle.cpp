@@ -104,18 +104,19 @@ static inline long RoundEven(double z) {
 #endif
 }
 
-// Ceiling and floor as whole numbers, kept within the range the clip tests need.
+// Ceiling and floor as whole numbers, kept within the range the clip tests need. The step from
+// the truncated value is added, not branched to: the fractions of span ends fall either way.
 static inline int32_t CeilInt(double v) {
   if (v > kCoordLimit) return (int32_t)kCoordLimit;
   if (v < -kCoordLimit) return -(int32_t)kCoordLimit;
   int32_t t = (int32_t)v;
-  return t < v ? t + 1 : t;
+  return t + (int32_t)(t < v);
 }
 static inline int32_t FloorInt(double v) {
   if (v > kCoordLimit) return (int32_t)kCoordLimit;
   if (v < -kCoordLimit) return -(int32_t)kCoordLimit;
   int32_t t = (int32_t)v;
-  return t > v ? t - 1 : t;
+  return t - (int32_t)(t > v);
 }
 
 // Whether every depth stepped from za to zb lies inside the depth limits: both ends do, with a
@@ -286,13 +287,11 @@ void FreeDepthBounds() {
 // all its runs (never when the bounds are not kept for the depth buffer drawn into).
 static inline bool SpanBehindBounds(int32_t row, int32_t xs, int32_t xe, double za, double zb) {
   if (!BoundedDepths || BoundedDepths != Disp.depthValues) return false;
-  const double nearest = (za < zb ? za : zb) - 1;
-  if (!(nearest > -32768)) return false;
-  // every bound must lie before the nearest depth: at most the whole number below it
-  const int32_t before = nearest > 32768 ? 32767 : CeilInt(nearest) - 1;
   const int16_t* bounds = DepthBounds + (size_t)row * (size_t)BoundRuns;
+  int32_t deepest = -32768;
   for (uint32_t j = (uint32_t)xs / kBoundColumns, last = (uint32_t)xe / kBoundColumns; j <= last; ++j)
-    if (bounds[j] > before) return false;
+    deepest = bounds[j] > deepest ? bounds[j] : deepest;
+  if (!(deepest + 1 < (za < zb ? za : zb))) return false;
   ++SpansPassedOver;
   return true;
 }
