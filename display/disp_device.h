@@ -277,7 +277,7 @@ DrawBitmap* CreateDrawBitmap(int width, int height, int bits, int colourCount, i
 // Row bytes of a bitmap of that width and depth: rows are padded to 32 bits.
 int32_t BitmapRowBytes(int width, int bits);
 // The buffer row of a window row, following the row order of the buffers.
-int32_t BufferRow(int32_t y);
+inline int32_t BufferRow(int32_t y) { return DispCfg.useDib ? Disp.viewBottom - 1 - y : y; }
 void StoreBuffer();
 void RestoreBuffer();
 void ClearBuffer(int index);
@@ -331,6 +331,15 @@ void InitDisplayGamma();
 // inside the clip rectangle) of window row y with depths za and zb at its ends: depth-tested,
 // or the hidden-line fill, by the same switches as FillTriangle.
 void FillColourSpan(int32_t y, int32_t xs, int32_t xe, double za, double zb);
+
+// Bounds of the depth buffer kept while a drawing walk fills it: depth-tested spans lying wholly
+// behind what is drawn are passed over. BeginDepthBounds makes them from the depth buffer (false
+// when they are kept already, or cannot be: nothing to end then); while they are kept, depths
+// may only be brought nearer (a clear ends them). SpansPassedOver counts the spans passed over.
+bool BeginDepthBounds();
+void EndDepthBounds();
+void FreeDepthBounds();
+extern uint32_t SpansPassedOver;
 
 // The render target: while set (the shadowed picture sets it), every span of FillTriangle and
 // FillColourSpan goes to this routine instead of the drawing bitmap. A span is window row y,

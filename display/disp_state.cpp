@@ -171,6 +171,7 @@ void EndDispPaint(HWND window, PAINTSTRUCT* paint) {
 // ---- the drawing area ----------------------------------------------------------------------
 
 void FreeDispBuffers() {
+  FreeDepthBounds();
   if (Disp.drawBitmap) Free(Disp.drawBitmap);
   Disp.drawBitmap = nullptr;
   Disp.drawPixels = nullptr;

@@ -59,8 +59,6 @@ DrawBitmap* CreateDrawBitmap(int width, int height, int bits, int colourCount, i
   return bitmap;
 }
 
-int32_t BufferRow(int32_t y) { return DispCfg.useDib ? Disp.viewBottom - 1 - y : y; }
-
 // clp kept within the view; false when nothing remains.
 static bool ClipArea(ScreenRect* c) {
   *c = Disp.clp;
@@ -111,6 +109,7 @@ void RestoreBuffer() {
 
 void ClearBuffer(int index) {
   TraceBufferOp("ClearBuffer", "> ClearBuffer clp(%3d,%3d,%3d,%3d)\n");
+  EndDepthBounds();  // depths put back: no longer bounded
   ScreenRect c;
   if (!DispCfg.useBuffer || !Disp.drawPixels || !ClipArea(&c)) {
     TraceMasked(1, "< ClearBuffer\n");

@@ -104,6 +104,21 @@ static inline long RoundEven(double z) {
 #endif
 }
 
+// Ceiling and floor as whole numbers, kept within the range the clip tests need. The step from
+// the truncated value is added, not branched to: the fractions of span ends fall either way.
+static inline int32_t CeilInt(double v) {
+  if (v > kCoordLimit) return (int32_t)kCoordLimit;
+  if (v < -kCoordLimit) return -(int32_t)kCoordLimit;
+  int32_t t = (int32_t)v;
+  return t + (int32_t)(t < v);
+}
+static inline int32_t FloorInt(double v) {
+  if (v > kCoordLimit) return (int32_t)kCoordLimit;
+  if (v < -kCoordLimit) return -(int32_t)kCoordLimit;
+  int32_t t = (int32_t)v;
+  return t - (int32_t)(t > v);
+}
+
 // Whether every depth stepped from za to zb lies inside the depth limits: both ends do, with a
 // margin far above the rounding of the steps.
 static inline bool DepthsInside(double za, double zb) {
@@ -194,21 +209,99 @@ static void FillSpanSmooth(const Span& s, const double ca[3], const double cb[3]
   }
 }
 
-// ---- the triangle ----------------------------------------------------------------------------
+// ---- depth bounds ----------------------------------------------------------------------------
 
-// Ceiling and floor as whole numbers, kept within the range the clip tests need.
-static inline int32_t CeilInt(double v) {
-  if (v > kCoordLimit) return (int32_t)kCoordLimit;
-  if (v < -kCoordLimit) return -(int32_t)kCoordLimit;
-  int32_t t = (int32_t)v;
-  return t < v ? t + 1 : t;
+// While a drawing walk fills the depth buffer, the deepest depth of every run of eight columns
+// of a buffer row is kept beside it: a bound no depth of the run lies behind. A depth-tested
+// span that lies more than a whole unit behind the bounds of all its runs has no column whose
+// test can pass (each column's depth rounds to at least one more than the depth it meets), and
+// is passed over without stepping through its columns: in a view close to the model most spans
+// lie behind nearer walls. During the walk every writer of depths only brings them nearer, so
+// the bounds made at its start stay bounds; the fill lowers those of the runs it filled. A
+// clear, which puts depths back, ends them.
+const int kBoundColumns = 8;
+static int16_t* DepthBounds = nullptr;
+static size_t DepthBoundRoom = 0;
+static const int16_t* BoundedDepths = nullptr;  // the depth buffer the bounds are kept for
+static int32_t BoundRuns = 0;                   // runs a buffer row
+uint32_t SpansPassedOver = 0;
+
+// The deepest of the n (1 to 8) depths of a run.
+static inline int16_t RunBound(const int16_t* depths, int n) {
+#if defined(__SSE2__)
+  if (n == kBoundColumns) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depths));
+    v = _mm_max_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    v = _mm_max_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+    v = _mm_max_epi16(v, _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)));
+    return (int16_t)_mm_cvtsi128_si32(v);
+  }
+#endif
+  int16_t deepest = depths[0];
+  for (int k = 1; k < n; ++k)
+    if (depths[k] > deepest) deepest = depths[k];
+  return deepest;
 }
-static inline int32_t FloorInt(double v) {
-  if (v > kCoordLimit) return (int32_t)kCoordLimit;
-  if (v < -kCoordLimit) return -(int32_t)kCoordLimit;
-  int32_t t = (int32_t)v;
-  return t > v ? t - 1 : t;
+
+// The bounds of the runs of buffer row `row` from the one holding column xs to the one holding xe.
+static void SetRunBounds(int32_t row, int32_t xs, int32_t xe) {
+  const int16_t* depths = Disp.depthValues + (size_t)row * (size_t)Disp.rowBytes;
+  int16_t* bounds = DepthBounds + (size_t)row * (size_t)BoundRuns;
+  for (uint32_t j = (uint32_t)xs / kBoundColumns, last = (uint32_t)xe / kBoundColumns; j <= last; ++j) {
+    const int32_t x = (int32_t)j * kBoundColumns;
+    const int32_t n = Disp.rowBytes - x < kBoundColumns ? Disp.rowBytes - x : kBoundColumns;
+    bounds[j] = RunBound(depths + x, n);
+  }
 }
+
+bool BeginDepthBounds() {
+  if (BoundedDepths || !Disp.depthValues || !Disp.drawPixels || Disp.rowBytes <= 0 ||
+      reinterpret_cast<uint8_t*>(Disp.depthValues) == Disp.auxBuffer)
+    return false;
+  const int32_t rows = Disp.bufferSize / Disp.rowBytes;
+  const int32_t runs = (Disp.rowBytes + kBoundColumns - 1) / kBoundColumns;
+  const size_t need = (size_t)rows * (size_t)runs;
+  if (need > DepthBoundRoom) {
+    int16_t* room = (int16_t*)Allocate(need * sizeof(int16_t));
+    if (!room) return false;  // drawn without them
+    if (DepthBounds) Free(DepthBounds);
+    DepthBounds = room;
+    DepthBoundRoom = need;
+  }
+  BoundRuns = runs;
+  for (int32_t row = 0; row < rows; ++row) SetRunBounds(row, 0, Disp.rowBytes - 1);
+  BoundedDepths = Disp.depthValues;
+  return true;
+}
+
+void EndDepthBounds() { BoundedDepths = nullptr; }
+
+void FreeDepthBounds() {
+  if (DepthBounds) Free(DepthBounds);
+  DepthBounds = nullptr;
+  DepthBoundRoom = 0;
+  BoundedDepths = nullptr;
+}
+
+// Whether the depth-tested span of buffer row `row` lies more than a unit behind the bounds of
+// all its runs (never when the bounds are not kept for the depth buffer drawn into).
+static inline bool SpanBehindBounds(int32_t row, int32_t xs, int32_t xe, double za, double zb) {
+  if (!BoundedDepths || BoundedDepths != Disp.depthValues) return false;
+  const int16_t* bounds = DepthBounds + (size_t)row * (size_t)BoundRuns;
+  int32_t deepest = -32768;
+  for (uint32_t j = (uint32_t)xs / kBoundColumns, last = (uint32_t)xe / kBoundColumns; j <= last; ++j)
+    deepest = bounds[j] > deepest ? bounds[j] : deepest;
+  if (!(deepest + 1 < (za < zb ? za : zb))) return false;
+  ++SpansPassedOver;
+  return true;
+}
+
+// After a depth-tested span: the bounds of its runs follow the depths it wrote.
+static inline void LowerRunBounds(int32_t row, int32_t xs, int32_t xe) {
+  if (BoundedDepths && BoundedDepths == Disp.depthValues) SetRunBounds(row, xs, xe);
+}
+
+// ---- the triangle ----------------------------------------------------------------------------
 
 // An edge from its upper point a to its lower point b: x at row y, and the smooth colour there.
 struct FillEdge {
@@ -355,7 +448,8 @@ void FillTriangle(const Vec3* p0, const Vec3* p1, const Vec3* p2, int mode, uint
     if (xs >= clip.right || xe < clip.left || xs > xe) continue;
     if (xs < clip.left) xs = clip.left;
     if (xe > clip.right - 1) xe = clip.right - 1;
-    size_t at = (size_t)BufferRow(y) * (size_t)rowBytes;
+    const int32_t row = BufferRow(y);
+    size_t at = (size_t)row * (size_t)rowBytes;
     Span s;
     s.pixels = Disp.drawPixels + at;
     s.depths = Disp.depthValues ? Disp.depthValues + at : nullptr;
@@ -379,6 +473,8 @@ void FillTriangle(const Vec3* p0, const Vec3* p1, const Vec3* p2, int mode, uint
         t.cb = cb;
       }
       RenderTargetSpan(t);
+    } else if (useDepth && SpanBehindBounds(row, xs, xe, s.za, s.zb)) {
+      continue;
     } else if (Disp.hiddenPass == 1) {
       if (useDepth) FillSpanZ(s, background);
     } else if (!useDepth && !smooth) {
@@ -398,6 +494,7 @@ void FillTriangle(const Vec3* p0, const Vec3* p1, const Vec3* p2, int mode, uint
     } else {
       FillSpanZPattern(s);
     }
+    if (useDepth) LowerRunBounds(row, xs, xe);
   }
 }
 
@@ -409,7 +506,8 @@ void FillColourSpan(int32_t y, int32_t xs, int32_t xe, double za, double zb) {
   }
   bool useDepth = Disp.depthValues &&
                   (Disp.hiddenPass == 1 || (Disp.hidden && Disp.depthBuffer && !DispCfg.depthStale));
-  size_t at = (size_t)BufferRow(y) * (size_t)Disp.rowBytes;
+  const int32_t row = BufferRow(y);
+  size_t at = (size_t)row * (size_t)Disp.rowBytes;
   Span s;
   s.pixels = Disp.drawPixels + at;
   s.depths = Disp.depthValues ? Disp.depthValues + at : nullptr;
@@ -418,6 +516,7 @@ void FillColourSpan(int32_t y, int32_t xs, int32_t xe, double za, double zb) {
   s.xe = xe;
   s.za = za;
   s.zb = zb;
+  if (useDepth && SpanBehindBounds(row, xs, xe, za, zb)) return;
   if (Disp.hiddenPass == 1) {
     if (useDepth) FillSpanZ(s, PaletteToSystem ? PaletteToSystem[BgIndex] : (uint8_t)BgIndex);
   } else if (!useDepth) {
@@ -425,4 +524,5 @@ void FillColourSpan(int32_t y, int32_t xs, int32_t xe, double za, double zb) {
   } else {
     FillSpanZPattern(s);
   }
+  if (useDepth) LowerRunBounds(row, xs, xe);
 }

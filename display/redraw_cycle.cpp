@@ -277,8 +277,10 @@ static void ForEachDepthListPoly(void (*item)(POLY*)) { ForEachDepthPoly(item); 
 // depth slopes a third of the queue later, where drawing will read its points; in the
 // hidden-line pass, which walks the outline of nearly every polygon in the view, the screen
 // points of its vertices, which the cells lead to, after two thirds (measured: the shaded
-// frames, which read points only where a fill covers a pixel, run no faster for them). A large
-// model's records lie far apart; drawing at once would wait on each of them in turn.
+// frames, which read points only where a fill covers a pixel, run no faster for them). Cells
+// and points are asked for only when the screen box reaches the view: in a close view most
+// polygons lie outside it, and their cells would crowd out the records of those that follow.
+// A large model's records lie far apart; drawing at once would wait on each of them in turn.
 const unsigned kDrawBehind = 32;  // the queue's length (a power of two)
 const unsigned kCellsAt = 10;    // polygons after joining when its cells are asked for
 // Cache lines of vertex cells asked for at once: the cells of a polygon made in one go lie
@@ -348,7 +350,7 @@ static void DrawBehind(POLY* p) {
   if (p) FetchLines(p, (sizeof(POLY) + 63) / 64 + 1);
   if (n >= kCellsAt) {
     const POLY* cells = BehindQueue[(n - kCellsAt) & (kDrawBehind - 1)];
-    if (cells && MayReadPoints(cells)) {
+    if (cells && MayReadPoints(cells) && ReachesView(cells)) {
       FetchLines(cells->edges, cells->count > 2 ? kCellLines : 1);
       // the depth slopes of its plane, which its fill and outline step by
       if (cells->plane) FetchLine(cells->plane->viewSlope);
@@ -381,7 +383,8 @@ static void WalkDrawingBehind(void (*item)(POLY*)) {
 void DrawDepthList() {
   if (Disp.depthBuffer) {
     // the depth buffer hides; the polygons of one plane, equally deep where they overlap, are
-    // drawn in the plane's order
+    // drawn in the plane's order, and spans behind what is drawn already are passed over
+    const bool bounded = BeginDepthBounds();
     if (Disp.hiddenPass == 1 || !Disp.shaded || !Disp.contours) {
       WalkDrawingBehind(DrawPolyItem);
     } else {
@@ -391,6 +394,7 @@ void DrawDepthList() {
       Disp.contours = 1;
       WalkDrawingBehind(DrawPolyEdgesItem);
     }
+    if (bounded) EndDepthBounds();
     return;
   }
   const ScreenRect& c = Disp.clp;

@@ -246,6 +246,81 @@ TEST_F(FillTriangleTest, DepthRulesOfTheSpanRoutines) {
   EXPECT_TRUE(BufferPixelsNot(kBg).empty());
 }
 
+// The depth bounds pass over a span only where no column's test could pass: a triangle drawn
+// behind a wall covering the left of the buffer (depth 100) leaves the same pixels and depths
+// with them as without, and spans are passed over only when the whole span lies more than a
+// unit behind the wall.
+struct BehindWallCase {
+  const char* name;
+  double za, zb;  // the triangle's depth at its left and right corner (its lowest between)
+  bool hiddenPass;
+  bool passedOver;
+};
+
+TEST_F(FillTriangleTest, DepthBoundsPassOverOnlySpansNoColumnOfWhichCouldTakeItsPixel) {
+  Disp.hidden = 1;
+  Disp.depthBuffer = 1;
+  ASSERT_NE(nullptr, Disp.depthValues);
+  const BehindWallCase cases[] = {
+      {"half a unit behind", 100.5, 100.5, false, false},
+      {"one unit behind", 101, 101, false, false},
+      {"a little more than a unit behind", 101.25, 101.25, false, true},
+      {"far behind, sloped", 110, 150, false, true},
+      {"partly in front", 90, 100, false, false},
+      {"in front", 99, 99, false, false},
+      {"hidden-line fill, far behind", 130, 130, true, true},
+      {"hidden-line fill, half a unit behind", 100.5, 100.5, true, false},
+  };
+  for (const BehindWallCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> pixels[2];
+    std::vector<int16_t> depths[2];
+    uint32_t passedOver = 0;
+    for (int bounded = 0; bounded < 2; ++bounded) {
+      Clear();
+      if (bounded) {
+        ASSERT_TRUE(BeginDepthBounds());
+      }
+      const uint32_t before = SpansPassedOver;
+      Vec3 wall[4] = {{0, 0, 100}, {39, 0, 100}, {39, 47, 100}, {0, 47, 100}};
+      FillTriangle(&wall[0], &wall[1], &wall[2], kFillSolid, 50, nullptr, nullptr, nullptr);
+      FillTriangle(&wall[0], &wall[2], &wall[3], kFillSolid, 50, nullptr, nullptr, nullptr);
+      Disp.hiddenPass = c.hiddenPass ? 1 : 0;
+      Vec3 t[3] = {{2, 2, c.za}, {60, 4, c.zb}, {10, 44, (c.za + c.zb) / 2}};
+      FillTriangle(&t[0], &t[1], &t[2], kFillSolid, 60, nullptr, nullptr, nullptr);
+      Disp.hiddenPass = 0;
+      if (bounded) {
+        passedOver = SpansPassedOver - before;
+        EndDepthBounds();
+      }
+      pixels[bounded].assign(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
+      depths[bounded].assign(Disp.depthValues, Disp.depthValues + Disp.bufferSize);
+    }
+    EXPECT_EQ(pixels[0], pixels[1]);
+    EXPECT_EQ(depths[0], depths[1]);
+    EXPECT_EQ(c.passedOver, passedOver > 0) << passedOver << " spans passed over";
+    EXPECT_NE(0x7f7f, DepthAt(50, 5)) << "right of the wall the triangle is drawn";
+  }
+}
+
+// A clear puts the depths back: the bounds made before it no longer hold and are ended.
+TEST_F(FillTriangleTest, AClearEndsTheDepthBounds) {
+  Disp.hidden = 1;
+  Disp.depthBuffer = 1;
+  ASSERT_TRUE(BeginDepthBounds());
+  EXPECT_FALSE(BeginDepthBounds());  // kept already
+  Vec3 wall[3] = {{0, 0, 100}, {63, 0, 100}, {0, 47, 100}};
+  FillTriangle(&wall[0], &wall[1], &wall[2], kFillSolid, 50, nullptr, nullptr, nullptr);
+  ClearBuffer(kBg);
+  Vec3 behind[3] = {{0, 0, 200}, {63, 0, 200}, {0, 47, 200}};
+  const uint32_t before = SpansPassedOver;
+  FillTriangle(&behind[0], &behind[1], &behind[2], kFillSolid, 60, nullptr, nullptr, nullptr);
+  EXPECT_EQ(before, SpansPassedOver);
+  EXPECT_EQ(60, PixelAt(5, 5));
+  EXPECT_EQ(200, DepthAt(5, 5));
+  EndDepthBounds();
+}
+
 TEST_F(FillTriangleTest, NothingWithoutShadingOrHiddenLines) {
   Disp.shaded = 0;
   EXPECT_TRUE(Fill({0, 0}, {40, 0}, {0, 40}).empty());
