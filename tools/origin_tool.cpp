@@ -99,8 +99,10 @@ static void WriteTarget() {
   }
 }
 
+// Ends the run that owns the gizmo; nothing without one (a run ended by a start over it).
 static void Finish(bool keep) {
-  if (Org.gizmo) DeletePoly(Org.gizmo);
+  if (!Org.gizmo) return;
+  DeletePoly(Org.gizmo);
   Org.gizmo = nullptr;
   SetGravityPoly(Org.savedGravity);
   EnableItem(kItemOriginOnPlane);
@@ -192,6 +194,10 @@ static int OriginClick() {
 int32_t SetOrigo(int32_t msg, int32_t arg) {
   switch (msg) {
     case INI: {
+      // a start over a suspended run of this tool (the Origin command given while a tool
+      // called on top of it runs) ends that run first: one gizmo, and the snapping polygon
+      // given back is the one from before both
+      if (Org.gizmo) Finish(false);
       Org.gizmo = NewPoly();
       if (!Org.gizmo) return 0;
       for (int i = 0; i < 4; ++i)

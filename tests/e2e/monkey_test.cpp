@@ -5,7 +5,8 @@
 // cancelled and any other dialog is closed with Cancel as it opens. At the end the program
 // still answers, the model check finds nothing and the allocator's chain is sound; the program
 // then ends normally. A failure prints the seed and the last 50 actions; KX_MONKEY_SEED and
-// KX_MONKEY_EVENTS replay another seed or count.
+// KX_MONKEY_EVENTS replay another seed or count; KX_MONKEY_WINE_HEAP=1 runs the program with
+// Wine's heap checks.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 
@@ -75,6 +76,15 @@ bool HeapsSound() {
     }
   DamageFound = "allocator chain";
   return e2e::SoundChainLength() >= 0;
+}
+
+// KX_MONKEY_WINE_HEAP=1 runs the program with Wine's heap checks: blocks get a checked tail and
+// freed blocks a fill, so that the heap checks of KX_MONKEY_CHECK also find a write past a
+// block's end or into a freed block (without them only a damaged heap structure is found).
+// Wine reads them from WINEDEBUG, which the program inherits.
+bool WineHeapChecks() {
+  char text[8] = "";
+  return GetEnvironmentVariableA("KX_MONKEY_WINE_HEAP", text, sizeof text) && atoi(text) > 0;
 }
 
 // KX_MONKEY_CHECK_MODEL=1 adds the model check to the checks before each posted message.
@@ -503,7 +513,11 @@ CHILD_SCENARIO(Monkey) {
 TEST(Monkey, AHundredThousandRandomEventsLeaveTheProgramRunningAndItsModelSound) {
   ScratchFolder folder;
   SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
+  char debugBefore[256] = "";
+  bool hadDebug = GetEnvironmentVariableA("WINEDEBUG", debugBefore, sizeof debugBefore) > 0;
+  if (WineHeapChecks()) SetEnvironmentVariableA("WINEDEBUG", "-all,err+heap,warn+heap");
   ChildResult r = RunChild("Monkey", 540000);
+  SetEnvironmentVariableA("WINEDEBUG", hadDebug ? debugBefore : nullptr);
   SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
   std::string want =
       "commands 1\n"

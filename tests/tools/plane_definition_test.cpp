@@ -2,7 +2,8 @@
 // triples (collinear and repeated points among them), from two points by each method, from
 // one point sliding along its normal line, from a pick of empty space; stepping through and
 // deleting empty planes; the three-point input's repeated click and escape; the section line
-// of a plane through a polygon; and the Origin tool's escape and typed origin.
+// of a plane through a polygon; and the Origin tool's escape and typed origin, and its start
+// over a suspended run of itself.
 #include "tests/interaction/view_tool_env.h"
 
 #include <math.h>
@@ -313,6 +314,35 @@ TEST_F(PlaneDefinition, EscapingTheOriginToolLeavesTheFrameAndATypedOriginIsKept
   EXPECT_EQ(before.xAxis.x, CurOrigo.xAxis.x);
   EXPECT_EQ(before.zAxis.z, CurOrigo.zAxis.z);
   CurOrigo = before;
+}
+
+// The polygon the snapping search tests first.
+POLY* GravityPolyNow() {
+  POLY* p = SetGravityPoly(nullptr);
+  SetGravityPoly(p);
+  return p;
+}
+
+// The Origin command given while a tool called on top of a running Origin tool runs starts the
+// tool again over its suspended run: the earlier run ends there, and when both levels end the
+// snapping polygon is the one from before them, not a gizmo nobody owns any more.
+TEST_F(PlaneDefinition, TheOriginToolStartedOverItsSuspendedRunLeavesNoGizmoToSnapTo) {
+  ReleasePanelItem(kItemOriginOnPlane);
+  POLY* before = GravityPolyNow();
+  ASSERT_EQ(1, SetOrigo(INI, 0));
+  POLY* first = GravityPolyNow();
+  ASSERT_NE(before, first);
+  ASSERT_EQ(1, SetOrigo(INI, 0));
+  EXPECT_NE(before, GravityPolyNow()) << "the second run snaps to its own gizmo";
+  SetOrigo(ESC, 0);  // the run on top
+  EXPECT_EQ(before, GravityPolyNow()) << "the first run's gizmo is gone with its run";
+  SetOrigo(ESC, 0);  // the suspended level below
+  EXPECT_EQ(before, GravityPolyNow());
+  // a run after them works as ever
+  ASSERT_EQ(1, SetOrigo(INI, 0));
+  EXPECT_NE(before, GravityPolyNow());
+  SetOrigo(ESC, 0);
+  EXPECT_EQ(before, GravityPolyNow());
 }
 
 // The gizmo's vertex k (A, B, C, D) while the Origin tool runs.
