@@ -181,7 +181,7 @@ void WriteColPars(int size) {
   p.roof = BuildDefaults.roofShade;
   p.object = BuildDefaults.objectShade;
   p.newPolyWire = (uint8_t)CurWireNumber();
-  p.floorSlot = *CurColorSlot(kMainToolFloor);
+  p.floorSlot = *CurColorSlot(kMainFloor);
   p.librarySlot = *CurColorSlot(kMainLibrary);
   p.paintSlot = *CurColorSlot(kMainSelect);
   p.lightSlot = *CurColorSlot(kMainScene);
@@ -199,7 +199,7 @@ void ApplyColPars(const ColParsFile& p, bool withSlots) {
   const int16_t read[6] = {p.parcel, p.building, p.slab, p.wall, p.roof, p.object};
   for (int i = 0; i < 6; ++i)
     if (read[i] >= 0 && read[i] < count) *shades[i] = read[i];
-  const int tools[4] = {kMainToolFloor, kMainLibrary, kMainSelect, kMainScene};
+  const int tools[4] = {kMainFloor, kMainLibrary, kMainSelect, kMainScene};
   const int16_t slots[4] = {withSlots ? p.floorSlot : p.wall, withSlots ? p.librarySlot : p.object,
                             withSlots ? p.paintSlot : p.building, withSlots ? p.lightSlot : p.wall};
   for (int i = 0; i < 4; ++i)

@@ -33,7 +33,7 @@ RememberedShades Remembered() {
   return RememberedShades{{&BuildDefaults.wallShade, &BuildDefaults.roofShade,
                            &BuildDefaults.slabShade, &BuildDefaults.parcelShade,
                            &BuildDefaults.objectShade, &BuildDefaults.buildingShade,
-                           &BuildDefaults.seventhShade, CurColorSlot(kMainToolFloor),
+                           &BuildDefaults.seventhShade, CurColorSlot(kMainFloor),
                            CurColorSlot(kMainLibrary), CurColorSlot(kMainSelect),
                            CurColorSlot(kMainScene)}};
 }

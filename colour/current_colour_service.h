@@ -32,9 +32,6 @@ struct ColourItemHookTable {
 };
 extern ColourItemHookTable ColourItems;
 
-// The main tools of the building, floor and slab groups (the others are the model store's
-// kMain... names).
-const int kMainToolBuilding = 4389, kMainToolFloor = 4390, kMainToolSlab = 4391;
 // The shade each main tool group remembers (main tool items 4387 .. 4400): the model's
 // defaults for parcels, buildings, slabs, walls, roofs and objects, slots of their own for
 // the selection (paint), floors, the library and the scene (lights), read from the options by

@@ -42,9 +42,9 @@ int16_t* CurColorSlot(int mainTool) {
   switch (mainTool) {
     case kMainSelect: return &PaintSlot;
     case kMainParcel: return &BuildDefaults.parcelShade;
-    case kMainToolBuilding: return &BuildDefaults.buildingShade;
-    case kMainToolFloor: return &FloorSlot;
-    case kMainToolSlab: return &BuildDefaults.slabShade;
+    case kMainBuilding: return &BuildDefaults.buildingShade;
+    case kMainFloor: return &FloorSlot;
+    case kMainSlab: return &BuildDefaults.slabShade;
     case kMainWall: return &BuildDefaults.wallShade;
     case kMainRoof: return &BuildDefaults.roofShade;
     case kMainLibrary: return &LibrarySlot;

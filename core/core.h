@@ -130,6 +130,8 @@ const MsgFlags kMsgOk = 0x00, kMsgOkCancel = 0x01, kMsgAbortRetryIgnore = 0x02,
 // The icon field (kMsgIconMask): 0 names no icon.
 const MsgFlags kMsgIconStop = 0x10, kMsgIconQuestion = 0x20, kMsgIconWarning = 0x40,
                kMsgIconInfo = 0x80;
+// The warning box (as WarningBox shows it): OK, the warning icon, and a trace line.
+const MsgFlags kMsgWarning = kMsgTrace | kMsgIconWarning;
 
 const int kMsgUnexpected = 9290;   // text of Unexpected
 const int kMsgWarnOrBeep = 9270;   // text of WarnOrBeep in "text" mode

@@ -39,6 +39,15 @@ const int kMessageNameCount = 186;
 void StopPlayback();
 void StopRecording();
 
+// The demo menu's commands: the play items from 450 (449 + n), the switches Sound Recording At
+// Start, 487 and Sound Recording Enabled, the commands Karaoke, Playback, Continue Recording,
+// Start Recording With Model, Start Recording and Generate Demo, the record items from 495 and
+// the language items up to 534.
+const int kMenuDemoPlayBase = 449, kMenuSoundAtStart = 486, kMenuDemoSwitch487 = 487,
+          kMenuKaraoke = 488, kMenuPlayback = 489, kMenuSoundRecording = 490,
+          kMenuContinueRecording = 491, kMenuRecordWithModel = 492, kMenuStartRecording = 493,
+          kMenuGenerateDemo = 494, kMenuDemoRecordFirst = 495, kMenuDemoLast = 534;
+
 // The demo menu appended to the frame menu at start-up, a demo file played back, the demo
 // menu's commands (488 to 494), the record item chosen for the next recording (495 and on) and
 // the demo switches (486, 487, 490, and the language items 527 to 534). The recorder is not

@@ -20,7 +20,6 @@
 #include "tools/model_lists_service.h"
 
 const int kMsgConstrColourPlace = 9575;
-const int kMainToolScene = 4397, kSubToolNoConstr = 4419, kSubToolHidesConstr = 4422;
 const uint8_t kVrtxLinkHandle = 0x20;
 
 static bool GridShown() { return AccessorySwitches.planeGrid > 0; }
@@ -44,7 +43,7 @@ static void Line(const Vec3& a, const Vec3& b) {
 // ---- constructors ------------------------------------------------------------------------------
 
 static void DrawConstrPoly(POLY* p) {
-  if (p->state & (0x01 | kStateHidden) || (p->drawFlags & kDrawLayerHidden)) return;
+  if (p->state & (kStateNotShown | kStateHidden) || (p->drawFlags & kDrawLayerHidden)) return;
   if ((p->state & kStateSelected) && SelectionMarked()) {
     if (!(p->state & kStateVrtxSelected)) return;  // the highlights draw it
     // the edges between two selected vertices are the highlights'
@@ -337,16 +336,16 @@ void MarkCnstr(Node* item) {
 
 void ShowCurConstructors() {
   bool shown = ConstructorsShown();
-  if (!shown && CurMainTool != kMainToolScene) return;
-  if (!shown && CurSubTool == kSubToolNoConstr) return;
-  if (CurSubTool == kSubToolHidesConstr) return;
+  if (!shown && CurMainTool != kMainScene) return;
+  if (!shown && CurSubTool == kSubPaint) return;
+  if (CurSubTool == kSubTexture) return;
   ShowBracket b;
   if (BeginShow(&b, "ShowCurConstructors")) {
     if (shown) {
       DrawCurConstructors();
       DrawAlwaysVisibleConstructors();
     }
-    if (CurMainTool == kMainToolScene) DrawCameraOrLights();
+    if (CurMainTool == kMainScene) DrawCameraOrLights();
     FlushRequest |= OverlayShowRequests();
   }
   EndShow(&b);
@@ -366,9 +365,10 @@ void ShowCurGrid() {
   ShowBracket b;
   if (BeginShow(&b, "ShowCurGrid")) {
     DrawCurGrid();
-    FlushRequest = DispCfg.useSpecBuffer ? 0x80u : DispCfg.useAuxBuffer ? 0x48u
-                                         : DispCfg.useBuffer           ? 0x08u
-                                                                       : 0u;
+    FlushRequest = DispCfg.useSpecBuffer  ? OUT_RU
+                   : DispCfg.useAuxBuffer ? OUT_CO | DRW_RU
+                   : DispCfg.useBuffer    ? DRW_RU
+                                          : 0u;
   }
   EndShow(&b);
 }
@@ -386,10 +386,10 @@ void ClearCurGrid() {
 void ShowAccessories() {
   ShowBracket b;
   if (BeginShow(&b, "ShowAccessories")) {
-    FlushRequest = DispCfg.useSpecBuffer  ? 0x028Eu
-                   : DispCfg.useAuxBuffer ? 0x024Eu
-                   : DispCfg.useBuffer    ? 0x1Eu
-                                          : 0x0Eu;
+    FlushRequest = DispCfg.useSpecBuffer  ? RESTORE | OUT_RU | DRW_RU | DRW_CO | DRW_HI
+                   : DispCfg.useAuxBuffer ? RESTORE | OUT_CO | DRW_RU | DRW_CO | DRW_HI
+                   : DispCfg.useBuffer    ? OUT_MOD | DRW_RU | DRW_CO | DRW_HI
+                                          : DRW_RU | DRW_CO | DRW_HI;
     Disp.mod = Disp.view;
   }
   EndShow(&b, false);

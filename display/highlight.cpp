@@ -23,8 +23,6 @@ int FullRedrawPending = 0;
 RepaintCounts Repaints = {};
 
 const int kSelectionIndex = 12, kSelectedActiveIndex = 16, kActiveIndex = 20;
-const uint8_t kStateInvisible = 0x01;
-const int kSubToolLights = 4554;
 
 bool ActiveHighlighting() { return AccessorySwitches.activeContours > 0; }
 bool SelectionHighlighting() { return AccessorySwitches.selectedElements > 0; }
@@ -111,7 +109,7 @@ int SetHilightColor(int32_t colour) {
 // ---- drawing the highlights --------------------------------------------------------------------
 
 static bool SkippedByState(const Node* n) {
-  if (n->state & (kStateInvisible | kStateHidden)) return true;
+  if (n->state & (kStateNotShown | kStateHidden)) return true;
   return NodeKind(n) == kKindPoly &&
          (static_cast<const POLY*>(n)->drawFlags & kDrawLayerHidden) != 0;
 }
@@ -197,7 +195,7 @@ void DrawHilights() {
     MarkActiveOn = (DisplayExtras & 0x02) != 0;
     if ((DisplayExtras & 0x04) && !KeyState.shift) MarkActiveOn = false;
     SetSelectionMarked(MarkSelectedOn && SelectionHighlighting());
-    if (CurSubTool == kSubToolLights) {
+    if (CurSubTool == kSubLight) {
       // the selected lights are the tools' to mark; nothing else is drawn
       DrawSelectedLights();
     } else {

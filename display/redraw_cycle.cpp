@@ -5,6 +5,7 @@
 // repaint from the buffers, the depth-list drawing and the display switches. Owns the redraw
 // hooks (the steps other parts fill in) and the record of the last flush.
 #include "display/disp_device.h"
+#include "display/projection_service.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -242,13 +243,11 @@ void RedrawModel() {
 
 // ---- the depth list ----------------------------------------------------------------------------
 
-const uint8_t kStatePeeled = 0x01;  // peeled off by the cursor picking
-
 static bool PolyDrawable(POLY* polygon) {
   if (!polygon) return false;
   // written only when set: a redraw of a large model would otherwise write every polygon
-  if (!KeepMarks && (polygon->state & kStatePeeled)) polygon->state &= (uint8_t)~kStatePeeled;
-  if (polygon->state & (kStatePeeled | kStateHidden)) return false;
+  if (!KeepMarks && (polygon->state & kStateNotShown)) polygon->state &= (uint8_t)~kStateNotShown;
+  if (polygon->state & (kStateNotShown | kStateHidden)) return false;
   if (polygon->drawFlags & kDrawLayerHidden) return false;
   if (polygon->viewStamp != ViewGeneration) UpdatePolyView(polygon);
   return true;

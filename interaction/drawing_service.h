@@ -29,8 +29,9 @@ void UpdateGroundFloorMenu(int numbering);
 // Non-zero when the current tool turns a finished drawn polygon into an element (the tool
 // groups' MakesElement, set by SetNextCnstr).
 extern int ElemSwitch;
-// The first polygon drawing style (359 to 362; SetPolyDrawStyle sets and asks it).
-const int kPolyStyleFirst = 359;
+// The polygon drawing styles, the menu commands 359 to 362 (SetPolyDrawStyle sets and asks
+// it); the second draws parallelograms.
+const int kPolyStyleFirst = 359, kPolyStyleParallelogram = 360, kPolyStyleLast = 362;
 // The prompt of the status line: PromptPrintf formats string id as a printf format;
 // ShowCurrentPrompt shows the current tool's prompt (empty while the tool table is not built).
 // (rubber_prompt.cpp) PromptText is the prompt line's buffer.

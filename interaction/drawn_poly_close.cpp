@@ -9,8 +9,10 @@
 #include "shell/info_service.h"
 #include "shell/item_state_service.h"
 
-static const int kClosableCommands[] = {4399, 4428, 4429, 4437, 4447, 4457,
-                                        4467, 4477, 4478, 4487, kHoleCommand};
+static const int kClosableCommands[] = {kSubSolidChoice, kSubTerrainParcel, kSubTerrainRect,
+                                        kSubBuilding,    kSubFloor,         kSubSlab,
+                                        kSubWall,        kSubFlatRoof,      kSubRoofFit,
+                                        kSubObject,      kSubHole};
 static const double kQuarterTurn = 1.5707963267948966;
 
 int IsClosableCommand(POLY* polygon) {
@@ -66,7 +68,7 @@ static void CompleteParallelogram(POLY* polygon) {
 
 POLY* CloseDrawnPoly(POLY* polygon, int mode) {
   if (!polygon) return nullptr;
-  bool keepPlane = GetPanelItemState(kStatusFixedCursor) && CurSubTool == kCnstrLineCommand;
+  bool keepPlane = GetPanelItemState(kItemFixedCursor) && CurSubTool == kSubCnstrLine;
   if (!keepPlane) {
     if (mode == kCloseFitPlane) {
       if (FitPolyPlane(polygon, kFitClean) == -1) {
@@ -92,7 +94,7 @@ POLY* CloseDrawnPoly(POLY* polygon, int mode) {
     CompleteParallelogram(polygon);
   } else if (polygon->count >= 4 && mode == kCloseFitPlane) {
     CleanPolyDirection(polygon);
-    uint8_t standard = CurSubTool == kHoleCommand ? kPolyWindingB : kPolyWindingA;
+    uint8_t standard = CurSubTool == kSubHole ? kPolyWindingB : kPolyWindingA;
     if ((polygon->attr & (kPolyWindingA | kPolyWindingB)) &&
         !(polygon->attr & standard))
       ReversePoly(polygon);

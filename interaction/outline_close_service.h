@@ -4,12 +4,9 @@
 
 #include "model/model.h"
 
-// The outline commands whose drawn polygons are closed; the hole command wants clockwise
-// outlines, the others counter-clockwise ones.
-const int kHoleCommand = 4534;
-const int kCnstrLineCommand = 4517;
-const int kStatusFixedCursor = 4002;
-const int kPolyStyleParallelogram = 360;
+// The outline commands whose drawn polygons are closed are sub tools of the model store's list
+// (model/structure.h); the hole command kSubHole wants clockwise outlines, the others
+// counter-clockwise ones.
 const int kCloseFitPlane = 1;  // mode of CloseDrawnPoly: fit the plane first
 // 1 when the polygon is open and the current command closes outlines, else 0.
 int IsClosableCommand(POLY* polygon);

@@ -11,6 +11,7 @@
 #include "display/display.h"
 #include "geometry/geometry.h"
 #include "panels/panels.h"
+#include "shell/coord_input_service.h"
 #include "shell/gravity_service.h"
 #include "shell/pick_service.h"
 #include "shell/status_line_service.h"
@@ -21,9 +22,6 @@ Vec3 ContourCentre = {0, 0, 0};
 PLANE* InputPlane = nullptr;
 static Vec3 FirstPoint = {0, 0, 0};
 static int PlaneByObjectBase = 0;
-
-const int kSubCnstrPointsTool = 4518, kSubTerrainPoints = 4432;
-const int kItemActiveContours = 4022;
 
 // ---- shared helpers ---------------------------------------------------------------------------
 
@@ -188,7 +186,7 @@ static POLY* SurfaceHitPolygon() {
 }
 
 POLY* PickContourPoly(int) {
-  if (CurSubTool == kSubCnstrPointsTool || CurSubTool == kSubTerrainPoints) return TempPoly;
+  if (CurSubTool == kSubCnstrPoints || CurSubTool == kSubTerrainNet) return TempPoly;
   if (POLY* surface = SurfaceHitPolygon()) return surface == TempPoly ? nullptr : surface;
   POLY* snapped = SnapHitPolygon();
   if (snapped) {
@@ -199,7 +197,7 @@ POLY* PickContourPoly(int) {
     }
     return snapped;
   }
-  if (GetPanelItemState(kItemActiveContours) && ActiveHead && ActiveHead->item) {
+  if (GetPanelItemState(kItemShowActiveContours) && ActiveHead && ActiveHead->item) {
     if (IsCalledNested() && ActiveHead->next) {
       if (GetMorePoly()) return reinterpret_cast<POLY*>(kActiveContours);
       Warning(kMsgPickCaption, kMsgPickMany);
@@ -435,7 +433,7 @@ static int PolyEnd() {
   int n = VertexCount();
   bool closed = TempPoly && (TempPoly->attr & kPolyClosed);
   if (n <= 1) {
-    if (CurSubTool != kSubCnstrPointsTool && CurSubTool != kSubTerrainPoints)
+    if (CurSubTool != kSubCnstrPoints && CurSubTool != kSubTerrainNet)
       return GetContour(PickContourPoly(1));
     ClearTempPolyMarks(TempPoly);
     return TempPoly ? 1 : 0;

@@ -17,7 +17,6 @@
 #include "shell/status_line_service.h"
 
 static const double kPi = 3.14159265358979323846;
-const int kSubCnstrPointsInput = 4518;
 
 // The corner radius and the cut angle in degrees: the status values 3 and 4 of the cut step
 // (the status line shows them once it has value fields).
@@ -593,7 +592,7 @@ static int RegularDef(int flags) {
   }
   if (RubberState == 1) {
     if (Dist(p, R.first) < kSamePointTol) {
-      bool take = CurSubTool == kSubCnstrPointsInput;
+      bool take = CurSubTool == kSubCnstrPoints;
       if (!take && R.noMove) take = PickContourPoly(1) != nullptr;
       if (take) {
         ClearPoly(TempPoly);
@@ -616,7 +615,7 @@ static int RegularEnd() {
     return 0;
   }
   if (RubberState < 2 && (TempPoly->count == 1 || RubberState == 0)) {
-    if (CurSubTool == kSubCnstrPointsInput) {
+    if (CurSubTool == kSubCnstrPoints) {
       ClearTempPolyMarks(TempPoly);
       return 1;
     }

@@ -28,6 +28,7 @@ const int kSubRoofMove = 4482, kSubRoofRotate = 4483;
 const int kSubObjectMove = 4488, kSubObjectRotate = 4489, kSubSphere = 4500;
 const int kSubPlaceLibElem = 4507, kSubPlaceLibCopies = 4508;
 const int kSubCnstrProject = 4521;
+const int kSubText3d = 4492, kSubTextLines = 4523;  // the 3D text and its lines
 const int kSubModifyPoly = 4527;
 const int kSubStairs = 4502, kSubGirder = 4503;
 const int kSubSurfBoundary = 4578, kSubSurfCurves = 4579, kSubSurfTopology = 4580,

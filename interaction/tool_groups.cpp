@@ -53,7 +53,6 @@ ToolGroupRecord ToolGroupTable[kToolGroupCount] = {
 };
 
 const int kItemSelectCursor = 4002, kItemSelectAlone = 4018;
-const int kSubText3d = 4492, kSubTextLines = 4523;
 const int kItemRectBuilding = 5258, kItemRoofKind = 4960, kItemRoofFitKind = 4961;
 const int kItemPlaneByMirror = 4188;  // the plane method the mirror tool works with
 const int kItemPaintLockFirst = 5142, kItemPaintLockLast = 5146;
@@ -516,7 +515,7 @@ static void CnstrSteps(int mainId, int id, bool press) {
       RememberSelectStates();
       PostExtrasMode(kExtrasLasso);
     }
-    if (id == kHoleCommand) Force4176();
+    if (id == kSubHole) Force4176();
     SetLayerForTool(mainId);  // the constructor points have a layer column of their own
     SetEditMenuTexts(kMainCnstr);
     return;
@@ -529,7 +528,7 @@ static void CnstrSteps(int mainId, int id, bool press) {
     GiveBack4018();
     if (CurConstr == kToolMeasurePoint || CurConstr == kToolMeasurePoly) EndRubber(0);
   }
-  if (id == kHoleCommand) GiveBack4176();
+  if (id == kSubHole) GiveBack4176();
   if (id == kSubTextLines) TextToolRelease(id);
 }
 
@@ -821,7 +820,7 @@ static const char* PluralSuffix(int mainId) {
     case kMainWall: return " Walls";
     case kMainRoof: return " Roofs";
     case kMainCnstr:
-    case kMainModifier: return CurSubTool == kHoleCommand ? " Holes" : " Constructors";
+    case kMainModifier: return CurSubTool == kSubHole ? " Holes" : " Constructors";
     case kMainScene:
       return CurSubTool == kSubLight ? " Lights" : CurSubTool == kSubToolAnimation ? " Scenes" : "";
     case kMainSelect:
@@ -854,13 +853,13 @@ void SetEditMenuTexts(int mainId) {
     const char* tail;
     bool structure;
   } items[] = {
-      {166, "&Delete Selected", plural, "\tShift+DEL", false},
-      {184, "&Select All", plural, "\tShift+A", false},
-      {185, "Deselect &All", plural, "\tShift+D", false},
-      {208, "Set as &Current", single, "", true},
-      {218, "Set &no Current", single, "", true},
-      {209, "&Move to Current", single, "", true},
-      {210, "&Remove from Current", single, "", true},
+      {kMenuDeleteSelection, "&Delete Selected", plural, "\tShift+DEL", false},
+      {kMenuSelectAll, "&Select All", plural, "\tShift+A", false},
+      {kMenuDeselectAll, "Deselect &All", plural, "\tShift+D", false},
+      {kMenuSetCurrent, "Set as &Current", single, "", true},
+      {kMenuNoCurrent, "Set &no Current", single, "", true},
+      {kMenuMoveToCurrent, "&Move to Current", single, "", true},
+      {kMenuRemoveFromCurrent, "&Remove from Current", single, "", true},
   };
   for (size_t i = 0; i < sizeof items / sizeof items[0]; ++i) {
     snprintf(EditMenuTexts[i], sizeof EditMenuTexts[i], "%s%s%s", items[i].head,

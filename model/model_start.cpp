@@ -85,7 +85,7 @@ static void StartModelFileTrace() {
 }
 
 static uint8_t ModelOptionBits() {
-  uint8_t bits = ModelOptions & kOptMenu554;
+  uint8_t bits = ModelOptions & kOptModelChecking;
   if (MemChecking.Get()) bits |= kOptMemChecking;
   if (FloorLength.Get() == 2) bits |= kOptFloorLength2;
   if (CheckRefPlane.Get()) bits |= kOptCheckRefPlane;
@@ -104,7 +104,7 @@ void InitModel() {
   SafeChecking = Safe.Get() ? 1 : 0;
   StkTraceOn = DisableSTKTrace.Get() ? 0 : 1;
   StartModelFileTrace();
-  CheckMenuCmd(kMenuModelOption, ModelOptions & kOptMenu554);
+  CheckMenuCmd(kMenuCheckModel, ModelOptions & kOptModelChecking);
   ModelOptions = ModelOptionBits();
   ArrowRasterLimit = Clamp(ArrowRasterMax.Get(), kArrowRasterMin, kArrowRasterMax);
   ArcRasterLimit = Clamp(ArcRasterMax.Get(), kArcRasterMin, kArcRasterMax);

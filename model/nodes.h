@@ -412,7 +412,7 @@ extern PLANE* LastSelPlane;   // the plane of the last pick; cleared when that p
 const uint8_t kOptMemChecking = 0x01;
 const uint8_t kOptFloorLength2 = 0x02;
 const uint8_t kOptCheckRefPlane = 0x04;
-const uint8_t kOptMenu554 = 0x08;
+const uint8_t kOptModelChecking = 0x08;  // model checking: the check mark of "Check The &Model"
 const uint8_t kOptUpdateFloorHeight = 0x10;
 const uint8_t kOptLoadChecking = 0x20;
 const uint8_t kOptAutoCorrection = 0x40;

@@ -204,7 +204,7 @@ const int kKeyCtrlRight = kKeyVirtual | kKeyCtrl | VK_RIGHT;            // 0xA27
 const int kKeyCtrlDown = kKeyVirtual | kKeyCtrl | VK_DOWN;              // 0xA28
 
 static bool IsObjectTool(int tool) {
-  return tool == kToolObject || tool == kToolObjects || tool == kToolLibObject;
+  return tool == kMainLibrary || tool == kMainObject || tool == kMainSolid;
 }
 
 static void CutLink(Node* node) {
@@ -283,7 +283,7 @@ int KeyboardCommand(int key) {
     return 1;
   }
   // with the selection tool the walking keys need no Shift
-  if (CurMainTool == kToolSelect && (key & kKeyVirtual) && !(key & kKeyCtrl)) key |= kKeyShift;
+  if (CurMainTool == kMainSelect && (key & kKeyVirtual) && !(key & kKeyCtrl)) key |= kKeyShift;
   if (KeyState.scrollLock) {
     ShowHilight();
     return 0;

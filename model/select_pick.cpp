@@ -208,28 +208,28 @@ static Node* ShiftTarget(POLY* p, int* message, bool* targetsPolygon) {
   *targetsPolygon = false;
   Node* owner = OwnerElement(p);
   switch (CurMainTool) {
-    case kToolBuild:
+    case kMainBuilding:
       *message = kMsgNoBuilding;
       return AncestorOfKind(p, kKindBuild);
-    case kToolFloor:
+    case kMainFloor:
       *message = kMsgNoFloor;
       return AncestorOfKind(p, kKindFloor);
-    case kToolSlab:
-    case kToolWall:
-    case kToolRoof: {
+    case kMainSlab:
+    case kMainWall:
+    case kMainRoof: {
       int kind = ToolKindOf(CurMainTool);
       *message = kind == kKindSlab ? kMsgNoSlab : kind == kKindWall ? kMsgNoWall : kMsgNoRoof;
       return owner && NodeKind(owner) == kind ? owner : nullptr;
     }
-    case kToolObject:
+    case kMainLibrary:
       *message = kMsgNoObject;
       return AncestorOfKind(p, kKindObjct);
-    case kToolObjects:
-    case kToolLibObject:
+    case kMainObject:
+    case kMainSolid:
       *message = kMsgNoObject;
       return owner && NodeKind(owner) == kKindObjct ? owner : nullptr;
-    case kToolPolyA:
-    case kToolPolyC:
+    case kMainCnstr:
+    case kMainModifier:
       *targetsPolygon = true;
       return p;
     default:
@@ -263,7 +263,7 @@ static bool ShiftClick(bool deselect) {
     if ((LastClickFlags & kClickSecondButton) && !deselect) DeselectAll();
     return true;
   }
-  if (CurMainTool == kToolSelect) {
+  if (CurMainTool == kMainSelect) {
     if (CurSubTool == kSubVertices) {
       if (!Pick.cell) return true;
       if (deselect)
@@ -425,21 +425,21 @@ static bool AreaPick(bool deselect) {
   if (!KeyState.shift && CountSelAll() && GetPanelItemState(kItemAreaReplaces)) DeselectAll();
   AreaSelects = !deselect;
   switch (CurMainTool) {
-    case kToolParcel:
+    case kMainParcel:
       WarnOrBeep(kMsgSelection);
       return false;
-    case kToolSlab:
-    case kToolWall:
-    case kToolRoof:
+    case kMainSlab:
+    case kMainWall:
+    case kMainRoof:
       AreaKind = ToolKindOf(CurMainTool);
       DoAllPolyIter(&ModelHead, nullptr, AreaOwnPolys, kIterDescend);
       return true;
-    case kToolPolyB:
+    case kMainScene:
       if (CurSubTool != kSubPaint && CurSubTool != kSubTexture) break;
       // fall through
-    case kToolSelect:
-    case kToolPolyA:
-    case kToolPolyC:
+    case kMainSelect:
+    case kMainCnstr:
+    case kMainModifier:
       DoAllPolyIter(&ModelHead, AreaPoly, nullptr, kIterTree);
       DoAllPolyIter(&CnstrHead, AreaPoly, nullptr, kIterTree);
       return true;

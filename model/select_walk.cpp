@@ -23,7 +23,7 @@ void EnlargeSelection() {
   }
   int toolKind = ToolKindOf(CurMainTool);
   bool polygonsOnly =
-      SelColorSensitive && (CurMainTool == kToolSelect || CurMainTool == kToolPolyB);
+      SelColorSensitive && (CurMainTool == kMainSelect || CurMainTool == kMainScene);
   int before = CountSelWhole();
   Node* level = SelNode ? SelNode : SelPoly;
   Node* reached = level;

@@ -350,15 +350,15 @@ const int kObjectTools[] = {4394, 4395, 4399, 4400};
 
 int ToolKindOf(int mainTool) {
   switch (mainTool) {
-    case kToolBuild:
+    case kMainBuilding:
       return kKindBuild;
-    case kToolFloor:
+    case kMainFloor:
       return kKindFloor;
-    case kToolSlab:
+    case kMainSlab:
       return kKindSlab;
-    case kToolWall:
+    case kMainWall:
       return kKindWall;
-    case kToolRoof:
+    case kMainRoof:
       return kKindRoof;
     default:
       for (int tool : kObjectTools)

@@ -126,11 +126,8 @@ void SetSubtreeSelection(Node* node, int kind, int select, int elements);
 // select_pick.cpp, select_listing.cpp)
 // ---------------------------------------------------------------------------------------------
 
-// The main tools and sub tools that the selection asks for.
-const int kToolSelect = 4387, kToolParcel = 4388, kToolBuild = 4389, kToolFloor = 4390,
-          kToolSlab = 4391, kToolWall = 4392, kToolRoof = 4393, kToolObject = 4394,
-          kToolObjects = 4395, kToolPolyA = 4396, kToolPolyB = 4397, kToolPolyC = 4398,
-          kToolLibObject = 4399, kToolLights = 4554;
+// The sub tools that the selection asks for (the main tools are kMainSelect and the others of
+// structure.h).
 const int kSubPolygons = 4408, kSubElements = 4409, kSubVertices = 4423, kSubPaint = 4419,
           kSubTexture = 4422, kSubLight = 4554;
 // The selection panel's items: a new area pick replaces the selection; picks deselect.
@@ -211,9 +208,8 @@ const int kSnapshotChunkSize = 1024;
 
 void TakeSelSnapshot(SelSnapshot* snapshot);
 // When the newest undo record is a selection snapshot, its two snapshots change places and the
-// selection becomes the one it held before (menu item 186).
+// selection becomes the one it held before (menu item kMenuLastSelection).
 void ReturnToLastSelection();
-const int kMenuReturnToLastSelection = 186;
 void RestoreSelSnapshot(const SelSnapshot* snapshot);
 void FreeSelSnapshot(SelSnapshot* snapshot);  // frees the stream block; the record stays
 // When the newest undo record holds selection snapshots, they are exchanged and the newer one

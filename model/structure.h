@@ -163,7 +163,7 @@ extern int ArcRasterLimit;    // Preferences ArcRasterMax, 40 to 120
 
 // Menu commands whose check marks follow the model's switches.
 const int kMenuSafeChecking = 536;
-const int kMenuModelOption = 554;  // model option bit 0x08
+const int kMenuCheckModel = 554;  // "Check The &Model", checked by model option bit 0x08
 const int kMenuStandardSelect = 562;  // checked when Preferences Standard is off
 const int kMenuAllGroup = 564;
 const int kMenuColorSensitive = 565;

@@ -6,6 +6,7 @@
 
 #include "display/display_modes_service.h"
 #include "geometry/geometry.h"
+#include "interaction/drawing_service.h"
 #include "interaction/tool_group_service.h"
 #include "interaction/tool_settings_service.h"
 #include "interaction/tool_state_service.h"
@@ -13,13 +14,15 @@
 #include "modelfile/env_internal.h"
 #include "shell/info_service.h"
 #include "shell/item_state_service.h"
+#include "shell/menu_service.h"
 #include "shell/status_line_service.h"
 #include "shell/view_service.h"
 #include "shell/frame_service.h"
 
 namespace {
 
-const int kStyleCommands[4] = {359, 360, 361, 362};
+const int kStyleCommands[4] = {kPolyStyleFirst, kPolyStyleParallelogram, kPolyStyleFirst + 2,
+                               kPolyStyleLast};
 const uint16_t kStyleBits[4] = {0x04, 0x08, 0x10, 0x20};
 const uint16_t kOptOneClick = 0x01, kOptAutoRef = 0x40, kOptSpare = 0x80, kOptWithHoles = 0x200,
                kOptAllGroup = 0x400, kOptStandard = 0x800;
@@ -84,11 +87,11 @@ uint16_t SaveOptionsWord() {
 void ApplyOptionsWord(uint16_t word) {
   int32_t restoring = RestoringFlag;
   RestoringFlag = 1;
-  SendCommand(word & kOptOneClick ? 363 : 364);
+  SendCommand(word & kOptOneClick ? kMenuOneClickFixing : kMenuFixingUntilCleared);
   for (int i = 0; i < 4; ++i)
     if (word & kStyleBits[i]) SendCommand(kStyleCommands[i]);
-  if (((word & kOptAutoRef) != 0) != (SetAutoRefPoint(-1) != 0)) SendCommand(365);
-  if (((word & kOptSpare) != 0) != (SetSpareToggle(-1) != 0)) SendCommand(366);
+  if (((word & kOptAutoRef) != 0) != (SetAutoRefPoint(-1) != 0)) SendCommand(kMenuAutoRefPoint);
+  if (((word & kOptSpare) != 0) != (SetSpareToggle(-1) != 0)) SendCommand(kMenuSpareToggle);
   if (((word & kOptWithHoles) != 0) != (SelWithHoles != 0)) SendCommand(kMenuWithHoles);
   if (((word & kOptAllGroup) != 0) != (SelAllGroup != 0)) SendCommand(kMenuAllGroup);
   if (((word & kOptStandard) != 0) != (SelStandard != 0)) SendCommand(kMenuStandardSelect);
@@ -264,13 +267,13 @@ void ApplyDisplayBlock(const DisplayBlockFile* block, bool withGrid, bool withOr
   bool shaded = DisplaySwitches[kDisplayShaded] != 0;
   bool hidden = DisplaySwitches[kDisplayHidden] != 0;
   if ((bits & kDispShaded) && !shaded)
-    SendCommand(242);
+    SendCommand(kMenuShaded);
   else if (!(bits & (kDispShaded | kDispHidden)) && (shaded || hidden))
-    SendCommand(241);
+    SendCommand(kMenuWireFrame);
   else if ((bits & kDispHidden) && !(bits & kDispShaded) && (shaded || !hidden))
-    SendCommand(243);
-  if (((bits & kDispContours) != 0) != (DisplaySwitches[kDisplayContours] != 0)) SendCommand(244);
-  if (((bits & kDispSmooth) != 0) != (SetSmoothShading(-1) != 0)) SendCommand(245);
+    SendCommand(kMenuHiddenLines);
+  if (((bits & kDispContours) != 0) != (DisplaySwitches[kDisplayContours] != 0)) SendCommand(kMenuContours);
+  if (((bits & kDispSmooth) != 0) != (SetSmoothShading(-1) != 0)) SendCommand(kMenuSmooth);
   if (((bits & kDispPerspective) != 0) != (SetPerspective(-1) != 0)) TogglePerspective();
 }
 

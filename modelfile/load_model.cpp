@@ -42,7 +42,6 @@ static const int kTextParcels = 9089, kTextBuildings = 9090, kTextFloors = 9091,
                  kTextVertices = 9099, kTextCnstrs = 9100, kTextPlanes = 9101,
                  kTextOrigins = 9102, kTextMhead = 9103, kTextChead = 9104, kTextText = 9105;
 
-static const MsgFlags kHeaderBox = 0x140;
 static const uint32_t kTraceLoad = 0x28000100, kTraceDump = 0x08000000,
                       kTracePlanes = 0x04000000;
 static const int kMergePanelItem = 4410;
@@ -84,7 +83,7 @@ static bool ReadHeaderBytes(uint32_t count, void* buffer) {
 }
 
 static void RefuseHeaderLine() {
-  MessageByIdf(kHeaderBox, kMsgHeaderCaption, kMsgHeaderFormat, 's', GetDefaultModelName());
+  MessageByIdf(kMsgWarning, kMsgHeaderCaption, kMsgHeaderFormat, 's', GetDefaultModelName());
 }
 
 int CheckHeaderLine(const char* line, int32_t* version) {

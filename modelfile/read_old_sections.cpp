@@ -551,7 +551,7 @@ void TakeOldPolyState(POLY* p, uint8_t state) {
     p->attr |= kPolyCnstr;
   else
     p->attr = (uint8_t)(p->attr & ~kPolyCnstr);
-  if (LoadVersion == 1 && (state & 0x80)) p->attr |= 0x80;
+  if (LoadVersion == 1 && (state & 0x80)) p->attr |= kPolyClosed;
   p->state = 0;
 }
 

@@ -21,7 +21,6 @@ static_assert(sizeof kProductField == 21, "the product field is 20 characters");
 
 static const int kMsgTraceFileCaption = 9016;
 static const int kMsgTraceFileText = 9005;
-static const MsgFlags kWarningBox = 0x30;
 const uint32_t kTraceModelDump = 0x08000000;
 
 static void WriteHeaderLine(const char* tag) {
@@ -103,7 +102,7 @@ bool SaveModel(int32_t file, int parts) {
   BeginBusy();
   bool ok = false;
   if (!StartSaveTrace()) {
-    MessageById(kWarningBox, kMsgTraceFileCaption, kMsgTraceFileText);
+    MessageById(kMsgOk, kMsgTraceFileCaption, kMsgTraceFileText);
   } else {
     SetModelFile(file);
     LinkNewElems(0);

@@ -20,7 +20,6 @@ PrivateLibrary PrivateLib;
 static const char kLibHeaderText[] = "Kormanexa ObjLib 1.10";
 static const char kSiblingHeaderText[] = "Ideator Library  1.10";
 static const int kHeaderTextCompared = 17;
-static const MsgFlags kWarning = 0x030;
 
 // ---- checked file primitives ---------------------------------------------------------------------
 
@@ -275,7 +274,7 @@ const char* LoadModelLibrary(int32_t file, int32_t headerOffset, const char* mod
   if (copied && !OpenWorkFile()) damaged = true;
   if (damaged) {
     // the model itself is read all the same; its objects look for their elements elsewhere
-    MessageByIdf(kWarning, kMsgLibCaption, kMsgLibDamaged, 's', source);
+    MessageByIdf(kMsgWarning, kMsgLibCaption, kMsgLibDamaged, 's', source);
     DeleteFileA(PrivateLib.work);
     copied = false;
   }
@@ -325,7 +324,7 @@ int SaveModelLibrary(int32_t file, int32_t headerOffset) {
   OFSTRUCT of;
   HFILE in = KX_CHECK_NOT(OpenFile(PrivateLib.work, &of, OF_READ), HFILE_ERROR);
   if (in == HFILE_ERROR) {
-    MessageByIdf(kWarning, kMsgLibCaption, kMsgLibNoWorkFile, 's', PrivateLib.work);
+    MessageByIdf(kMsgWarning, kMsgLibCaption, kMsgLibNoWorkFile, 's', PrivateLib.work);
     return 0;
   }
   LONG start = Seek(out, 0, FILE_END);
@@ -349,7 +348,7 @@ int SaveModelLibrary(int32_t file, int32_t headerOffset) {
   LONG length = ok ? Seek(out, 0, FILE_END) - start : 0;
   if (ok) ok = PatchModelHeader(file, headerOffset, start, length);
   if (!ok) {
-    MessageByIdf(kWarning, kMsgLibCaption, kMsgLibNotWritten, 's', PrivateLib.work);
+    MessageByIdf(kMsgWarning, kMsgLibCaption, kMsgLibNotWritten, 's', PrivateLib.work);
     return 0;
   }
   return 1;
@@ -426,7 +425,7 @@ static PrivateEntry* AppendToWorkFile(const LibEntryHead* head, int32_t key, con
           ? KX_CHECK_NOT(OpenFile(PrivateLib.work, &of, OF_READWRITE), HFILE_ERROR)
           : KX_CHECK_NOT(OpenFile(PrivateLib.work, &of, OF_CREATE | OF_READWRITE), HFILE_ERROR);
   if (h == HFILE_ERROR) {
-    MessageByIdf(kWarning, kMsgLibCaption, kMsgLibNoWorkFile, 's', PrivateLib.work);
+    MessageByIdf(kMsgWarning, kMsgLibCaption, kMsgLibNoWorkFile, 's', PrivateLib.work);
     return nullptr;
   }
   LibFileHeader fileHead;
@@ -535,7 +534,7 @@ int AddPrivateEntryFrom(const char* sourceFile, const PrivateEntry* entry, const
   OFSTRUCT of;
   HFILE source = KX_CHECK_NOT(OpenFile(sourceFile, &of, OF_READ), HFILE_ERROR);
   if (source == HFILE_ERROR) {
-    MessageByIdf(kWarning, kMsgLibCaption, kMsgLibNoWorkFile, 's', sourceFile);
+    MessageByIdf(kMsgWarning, kMsgLibCaption, kMsgLibNoWorkFile, 's', sourceFile);
     return 0;
   }
   LONG bodyAt = entry->head.offset + (LONG)sizeof(LibEntryHead);
@@ -596,7 +595,7 @@ int MergePrivateLibrary(int32_t file, int32_t headerOffset, const char* modelPat
   }
   if (!copied) {
     DeleteFileA(temp);
-    MessageByIdf(kWarning, kMsgLibCaption, kMsgLibDamaged, 's', modelPath);
+    MessageByIdf(kMsgWarning, kMsgLibCaption, kMsgLibDamaged, 's', modelPath);
     return 0;
   }
   for (PrivateEntry* e = list; e; e = e->next)

@@ -17,7 +17,6 @@ namespace {
 
 const int kCaptionWriting = 9009, kMsgPictureNotWritten = 9026, kMsgNoPictureType = 9111;
 const DWORD kPieceBytes = 65534;
-const MsgFlags kWarningBox = 0x030;
 
 const uint16_t kBmpType = 0x4D42;
 
@@ -56,7 +55,7 @@ int WriteBmpFile(const char* name, const DrawBitmap* bitmap) {
                                          FILE_ATTRIBUTE_NORMAL, nullptr),
                              INVALID_HANDLE_VALUE);
   if (file == INVALID_HANDLE_VALUE) {
-    MessageByIdf(kWarningBox, kCaptionWriting, kMsgPictureNotWritten, 's', name);
+    MessageByIdf(kMsgOk, kCaptionWriting, kMsgPictureNotWritten, 's', name);
     return 0;
   }
   bool ok = WriteAll(file, &head, sizeof head) && WriteAll(file, &info, sizeof info) &&
@@ -65,7 +64,7 @@ int WriteBmpFile(const char* name, const DrawBitmap* bitmap) {
   KX_CHECK(CloseHandle(file));
   if (ok) return 1;
   KX_CHECK(DeleteFileA(name));
-  MessageByIdf(kWarningBox, kCaptionWriting, kMsgPictureNotWritten, 's', name);
+  MessageByIdf(kMsgOk, kCaptionWriting, kMsgPictureNotWritten, 's', name);
   return 0;
 }
 
@@ -198,7 +197,7 @@ int ConvertImageFile(const char* source, const char* target) {
   int known = 0;
   PictureType type = PictureTypeOf(ext, &known);
   if (!jpeg && !known) {
-    MessageByIdf(kWarningBox, kCaptionWriting, kMsgNoPictureType, 's', ext);
+    MessageByIdf(kMsgWarning, kCaptionWriting, kMsgNoPictureType, 's', ext);
     return 1;
   }
   DrawBitmap* bitmap = ReadBmpFile(source);

@@ -381,30 +381,31 @@ static void TakeConfiguredDisplaySwitches(StatusState* state) {
   }
 }
 
-// The menu check marks of the start-up state. Menu 342 (2D) is checked unless item 4002 is
-// configured on; 348 is checked while item 4017 is released, as its procedure keeps it.
+// The menu check marks of the start-up state. The 2D cursor is checked unless item 4002 is
+// configured on; Positive Normal Direction is checked while item 4017 is released, as its
+// procedure keeps it.
 static void CheckStartMenus() {
-  CheckMenuCmd(345, ConfiguredState(kItemGravityActive, 1));
-  CheckMenuCmd(342, ConfiguredState(kItem3DCursor, 0) == 0);
+  CheckMenuCmd(kMenuGravity, ConfiguredState(kItemGravityActive, 1));
+  CheckMenuCmd(kMenuCursor2D, ConfiguredState(kItem3DCursor, 0) == 0);
   const struct {
     int item, menu;
-  } configured[] = {{kItemOriginOnPlane, 343},
-                    {kItemRelativeCoords, 346},
-                    {kItemRelativePolar, 367},
-                    {kItemSnapping, 344}};
+  } configured[] = {{kItemOriginOnPlane, kMenuOriginOnPlane},
+                    {kItemRelativeCoords, kMenuRelative},
+                    {kItemRelativePolar, kMenuRelativePolar},
+                    {kItemSnapping, kMenuSnapping}};
   for (const auto& c : configured) {
     int state = GetItemInitState(c.item);
     if (state >= 0) CheckMenuCmd(c.menu, state);
   }
-  CheckMenuCmd(348, ConfiguredState(kItemPositiveNormal, 0) == 0);
+  CheckMenuCmd(kMenuPositiveNormal, ConfiguredState(kItemPositiveNormal, 0) == 0);
   const AccessorySwitchRecord& s = AccessorySwitches;
-  CheckMenuCmd(310, s.baseGrid > 0);
-  CheckMenuCmd(311, s.planeGrid > 0);
-  CheckMenuCmd(312, s.origin > 0);
-  CheckMenuCmd(313, s.activeContours > 0);
-  CheckMenuCmd(329, s.selectedElements > 0);
-  CheckMenuCmd(314, s.constructors > 0);
-  CheckMenuCmd(233, ShowAlwaysVisibleContours > 0);
+  CheckMenuCmd(kMenuShowBaseGrid, s.baseGrid > 0);
+  CheckMenuCmd(kMenuShowPlaneGrid, s.planeGrid > 0);
+  CheckMenuCmd(kMenuShowOrigin, s.origin > 0);
+  CheckMenuCmd(kMenuShowActiveContours, s.activeContours > 0);
+  CheckMenuCmd(kMenuShowSelected, s.selectedElements > 0);
+  CheckMenuCmd(kMenuShowConstructors, s.constructors > 0);
+  CheckMenuCmd(kMenuShowAlwaysVisible, ShowAlwaysVisibleContours > 0);
 }
 
 void InitCoordInput() {

@@ -489,7 +489,6 @@ void RestoreConstraints(int flag) {
 
 // ---- peeling polygons under the cursor ----------------------------------------------------------
 
-const uint8_t kStatePeeled = 0x01;
 const double kNoDepthLimit = 1e10;
 
 // The depth of a plane's screen plane under the cursor: 1 when defined.
@@ -523,7 +522,7 @@ static POLY* PeeledUnderCursor() {
       Node* item = static_cast<Node*>(c->item);
       if (!item || NodeKind(item) != kKindPoly) continue;
       POLY* p = static_cast<POLY*>(item);
-      if (!(p->state & kStatePeeled) || (p->attr & kPolyCnstr)) continue;
+      if (!(p->state & kStateNotShown) || (p->attr & kPolyCnstr)) continue;
       UpdatePolyView(p);
       if (!BoxHoldsCursor(p) || ScreenPointInPoly(p, CursorPoint.x, CursorPoint.y) != 0) continue;
       best = p;
@@ -536,7 +535,7 @@ static POLY* PeeledUnderCursor() {
   POLY* keptSurface = GetCurSurfacePoly();
   for (LINK* c = DepthListHead; c; c = c->next) {
     POLY* p = static_cast<POLY*>(c->item);
-    if (!p || !(p->state & kStatePeeled) || !p->surface || !p->surface->triangles) continue;
+    if (!p || !(p->state & kStateNotShown) || !p->surface || !p->surface->triangles) continue;
     double depth = kNoDepthLimit;
     if (PickSurfaceTriangle(p, (int)CursorPoint.x, (int)CursorPoint.y, &depth) &&
         depth > bestDepth) {
@@ -555,10 +554,10 @@ void PeelAtCursor(int mode) {
   POLY* changed = nullptr;
   if (mode == 0) {
     changed = LastSelPoly ? LastSelPoly : GetCurSurfacePoly();
-    if (changed) changed->state |= kStatePeeled;
+    if (changed) changed->state |= kStateNotShown;
   } else {
     changed = PeeledUnderCursor();
-    if (changed) changed->state &= (uint8_t)~kStatePeeled;
+    if (changed) changed->state &= (uint8_t)~kStateNotShown;
   }
   LastSelPoly = savedPoly;
   LastSelPlane = savedPlane;

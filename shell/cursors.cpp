@@ -18,7 +18,6 @@
 #include "shell/coord_input_service.h"
 
 const int kItemLockLast = kItemLockFirst + kCoordCount - 1;
-const int kSubToolLasso = 4408, kSubToolLassoArea = 4409;
 const int kCursorIniLine = 128;  // a line holds at most 127 characters
 
 // ---- shapes ---------------------------------------------------------------------------------
@@ -581,7 +580,7 @@ HCURSOR ComposeCursor() {
     int base = Cursors.selPaint ? 3 : Cursors.selKind;
     return GetSelCursor(SelCursorIndex(threeD, target, base, Cursors.selDrag));
   }
-  if (ConstrActive && CurSubTool != kSubToolLasso && CurSubTool != kSubToolLassoArea) target += 3;
+  if (ConstrActive && CurSubTool != kSubPolygons && CurSubTool != kSubElements) target += 3;
   int fixing = CursorFixingHook ? CursorFixingHook() : 0;
   if (fixing < 0 || fixing > 10) fixing = 0;
   int lock = 0;

@@ -15,7 +15,7 @@
 FileDialogAnswer FileDialogAnswerHook = nullptr;
 
 static const int kMsgOverwriteCaption = 9014, kMsgOverwriteQuestion = 9013;
-static const MsgFlags kYesNoQuestion = 0x124;  // Yes and No, question icon, task modal
+static const MsgFlags kYesNoQuestion = kMsgTrace | kMsgIconQuestion | kMsgYesNo;
 static const int kMaxRemovedCodes = 10;
 
 // ---- file-type lists ---------------------------------------------------------------------------

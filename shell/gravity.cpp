@@ -25,8 +25,6 @@ static HWND GravityNotifyWindow = nullptr;
 
 // Skip marks of the search: a polygon, edge or vertex with this bit is never hit.
 const uint8_t kNoGravity = 0x04;
-const uint8_t kStateUnshown = 0x01;
-const int kSubToolOwnSearch = 4554;
 const int kToolEditLine = 63;
 const int kItemShowSelectedItems = 4029;
 const double kEdgeOnC = 1e-8;
@@ -120,7 +118,7 @@ int GravityTestPolyAndHoles(POLY* polygon, int mode) {
 
 // Whether a polygon of a candidate list takes part in the search.
 static bool PolyIsCandidate(const POLY* p) {
-  if (p->state & (kStateUnshown | kNoGravity | kStateHidden)) return false;
+  if (p->state & (kStateNotShown | kNoGravity | kStateHidden)) return false;
   if (p->drawFlags & kDrawLayerHidden) return false;
   if (!(p->attr & kPolyCnstr)) return true;
   if (GetPanelItemState(kItemShowConstructors)) return true;
@@ -185,7 +183,7 @@ void GravitySearch() {
       return;
     }
   }
-  if (CurSubTool == kSubToolOwnSearch) {
+  if (CurSubTool == kSubLight) {
     GravityPhase = kPhaseTool;
     if (CallSearch(GravityHooks.toolSearch)) return;
     GravityPhase = kPhaseNone;

@@ -20,7 +20,6 @@ void EnableCurrentMenu(int ctrl);
 // The model check and repair between the info texts "Checking the model" and "Checking of
 // model has been finished": menu command 554, and 162 while Shift is held (162 alone clears
 // the constructor points). ModelCheckMenuCommand runs it for those commands: 1, else 0.
-const int kMenuCheckModel = 554, kMenuClearCnstrPoints = 162;
 void RunModelCheckCommand();
 int ModelCheckMenuCommand(int command);
 

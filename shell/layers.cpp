@@ -99,7 +99,6 @@ void MoveSelectionToLayer() {
 
 // ---- the current layer of the tool groups ------------------------------------------------------
 
-const int kSubToolCnstrPoint = 4518;
 
 void TakeColumnLayer(int column) {
   LayerActiveColumn = column;
@@ -117,6 +116,6 @@ void SetLayerForTool(int mainToolId) {
   int column = LayerActiveColumn;
   for (const auto& g : kGroups)
     if (g.id == mainToolId) column = g.column;
-  if (mainToolId == 4396 && CurSubTool == kSubToolCnstrPoint) column = kColumnCvrtx;
+  if (mainToolId == 4396 && CurSubTool == kSubCnstrPoints) column = kColumnCvrtx;
   TakeColumnLayer(column);
 }

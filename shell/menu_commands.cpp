@@ -30,7 +30,9 @@ void BuildFrameUnitsMenu() {
   if (MainFrameWindow) KX_CHECK(DrawMenuBar(MainFrameWindow));
 }
 
-static const int kCurrentElementCommands[] = {208, 218, 209, 210, 219, 220, 221, 222};
+static const int kCurrentElementCommands[] = {
+    kMenuSetCurrent,     kMenuNoCurrent,     kMenuMoveToCurrent, kMenuRemoveFromCurrent,
+    kMenuEnlargeCurrent, kMenuReduceCurrent, kMenuNextCurrent,   kMenuPreviousCurrent};
 
 void EnableCurrentMenu(int ctrl) {
   HMENU menu = FrameMenu();

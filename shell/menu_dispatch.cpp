@@ -32,9 +32,6 @@
 
 FrameCommandObserver FrameCommandHook = nullptr;
 
-const int kFirstPanelCommand = 635;
-const int kCmdShowPolyCurve = 555;
-
 typedef void (*MenuHandler)(int id);
 struct MenuCommandRow {
   int first, last;
@@ -56,8 +53,6 @@ static void FullRedrawNow() {
 
 static int KeptDepthBuffer = 0;  // the depth-buffer switch of the shaded view
 static const int kDisplayDepthBuffer = kDisplayFourth;
-static const int kMenuWireFrame = 241, kMenuShaded = 242, kMenuHiddenLines = 243,
-                 kMenuContours = 244, kMenuSmooth = 245;
 
 static void SetModeItem(int id, int checked, int flags) {
   EnableMenuCmd(id, flags);
@@ -114,10 +109,12 @@ static void DisplayModeCommand(int id) {
 // ---- File, Edit and Select -----------------------------------------------------------------------
 
 static void NewCommand(int) { FileNewCommand(); }
-// The exchange forms of the model: 117 "Convert to STK" (mode 2), 121 (mode 1) and 124 (mode
-// 4) save through the Save As dialog in that mode; 542 "Convert from STK" opens with the
-// import kind 5.
-static void SaveInModeCommand(int id) { SaveDialog(id == 117 ? 2 : id == 121 ? 1 : 4, 1); }
+// The exchange forms of the model: "Convert to STK" (mode 2) and the two commands of modes 1
+// and 4 save through the Save As dialog in that mode; "Convert from STK" opens with the import
+// kind 5.
+static void SaveInModeCommand(int id) {
+  SaveDialog(id == kMenuConvertToStk ? 2 : id == kMenuSaveInMode1 ? 1 : 4, 1);
+}
 static void OpenStkCommand(int) { OpenDialog(kImportStk); }
 static void NameStkObjectCommand(int) { NameOfStkObject(); }
 static void OpenCommand(int) { FileOpenCommand(); }
@@ -136,9 +133,14 @@ static void StartTool(int code) { CallRubber(code, 0, -1); }
 // The tool each tool-starting command calls on top of the running one.
 static void ToolCommand(int id) {
   static const struct { int id, tool; } kTools[] = {
-      {150, 15},  {161, 63},  {163, 118}, {264, 105}, {265, 104}, {286, 65},
-      {330, 119}, {370, 66},  {371, 67},  {372, 68},  {373, 69},  {374, 70},
-      {375, 71},  {376, 72},  {377, 73}};
+      {kMenuSetImageRect, 15},        {kMenuDivideDistance, 63},
+      {kMenuFindIntersection, 118},   {kMenuSetGeneralLight, 105},
+      {kMenuSetSun, 104},             {kMenuZoomRect, 65},
+      {kMenuPan, 119},                {kMenuHorizontalPlane, 66},
+      {kMenuVerticalPlane, 67},       {kMenuPerpendicularPlane, 68},
+      {kMenuParallelPlane, 69},       {kMenuHorizontalLine, 70},
+      {kMenuVerticalLine, 71},        {kMenuPerpendicularLine, 72},
+      {kMenuParallelLine, 73}};
   for (const auto& t : kTools)
     if (t.id == id) StartTool(t.tool);
 }
@@ -185,7 +187,7 @@ static void PolyCurveCommand(int id) {
   Node* first = ActiveHead ? static_cast<Node*>(ActiveHead->item) : nullptr;
   if (!first || NodeKind(first) != kKindPoly) return;
   POLY* p = static_cast<POLY*>(first);
-  if (id == kCmdShowPolyCurve)
+  if (id == kMenuShowPolyCurve)
     ShowPolyCurve(p);
   else
     DropPolyCurve(p);
@@ -215,7 +217,7 @@ static void LoadLibraryObjectCommand(int) {
 // library dialog is closed.
 static void LibraryObjectsCommand(int id) {
   if (IsLibDialogOpen() || CurMainTool != kMainLibrary) return;
-  if (id == 146)
+  if (id == kMenuReplaceHomonymous)
     ReplaceHomonymousObjects();
   else
     UpdateLibraryObjects();
@@ -227,10 +229,13 @@ static void TextureManagerCommand(int) {
 
 static void TextureLibraryCommand(int id) {
   switch (id) {
-    case 129: SaveTextureLibraryDlg(); break;
-    case 131: ExportTextureLibraryDlg(); break;
-    case 132: case 133: ImportTextureLibraryDlg(id - 132); break;
-    case 134: ExportTextureTextDlg(); break;
+    case kMenuSaveTextureLibrary: SaveTextureLibraryDlg(); break;
+    case kMenuExportTextureLibrary: ExportTextureLibraryDlg(); break;
+    case kMenuImportTextureLibrary:
+    case kMenuImportTextureLibraryMode1:
+      ImportTextureLibraryDlg(id - kMenuImportTextureLibrary);
+      break;
+    case kMenuExportTextureText: ExportTextureTextDlg(); break;
   }
 }
 
@@ -239,8 +244,6 @@ static void PrintCommand(int) { PrintView(); }
 static void MakeTextObjectCommand(int) { MakeTextObject(); }
 
 // ---- the always-visible contours -------------------------------------------------------------
-
-static const int kMenuAlwaysVisible = 231, kMenuVisibleOnPlane = 232, kMenuShowAlwaysVisible = 233;
 
 // The current constructors drawn again: those of other planes appear or go with the list and
 // the display switch.
@@ -271,12 +274,10 @@ static void WeldCommand(int) { WeldModelPoints(nullptr); }
 static void SmoothCommand(int id) { (id == kCmdSmoothSelection ? SmoothSelection : RemoveSmoothing)(); }
 static void StructureMenuCommand(int id) { StructureCommand(id); }
 
-static const int kItemSimpleSelect = 4153;
-
 static void SelectModeCommand(int id) {
-  CheckMenuRadio(188, 190, id);
-  for (int i = 0; i < 3; ++i) ReleasePanelItem(kItemSimpleSelect + i);
-  PressPanelItem(kItemSimpleSelect + id - 188);
+  CheckMenuRadio(kMenuSimpleSelect, kMenuLassoDeselect, id);
+  for (int i = 0; i < 3; ++i) ReleasePanelItem(kItemSelMethodFirst + i);
+  PressPanelItem(kItemSelMethodFirst + id - kMenuSimpleSelect);
 }
 
 static void ToggleSelSwitch(uint8_t* flag, int menu, int checkedWhenOn) {
@@ -295,8 +296,9 @@ static void SelSwitchCommand(int id) {
 
 // ---- Structure -----------------------------------------------------------------------------------
 
-// 223 and 224 switch the floor numbering (the floors renumbered from the old setting), 225 sets
-// the current floor as the ground or first floor, 226 renumbers every building.
+// Ground Floor and First Floor switch the floor numbering (the floors renumbered from the old
+// setting), Set First Floor sets the current floor as the ground or first floor, Arrange Floors
+// renumbers every building.
 static void FloorCommand(int id) { FloorMenuCommand(id); }
 
 // ---- layers --------------------------------------------------------------------------------------
@@ -308,7 +310,7 @@ static void LayerSetupCommand(int) { LayerSetup(); }
 
 static void PerspectiveCommand(int) {
   TogglePerspective();
-  CheckMenuCmd(246, SetPerspective(-1));
+  CheckMenuCmd(kMenuPerspective, SetPerspective(-1));
 }
 
 static void RedrawMenuCommand(int) { RedrawAll(); }
@@ -317,7 +319,7 @@ static void AutoScaleCommand(int) { AutoScaleView(); }
 // The axis views of the View menu: X, Y, Z and from the other side -X, -Y, -Z.
 static void AxisViewCommand(int id) {
   static const int kKinds[] = {1, 2, 3, -1, -2, -3};
-  SetAxisView(kKinds[id - 248]);
+  SetAxisView(kKinds[id - kMenuAxisViewFirst]);
 }
 
 static void HomeViewCommand(int) { HomeView(); }
@@ -336,22 +338,22 @@ static void NearerCommand(int) { MoveNearer(); }
 static void FartherCommand(int) { MoveFarther(); }
 
 // The Observer and Target submenus: Upward, Upward-Left, Left, Downward-Left, Downward,
-// Downward-Right, Right, Upward-Right (268 to 275, and 292 to 299 for the target).
+// Downward-Right, Right, Upward-Right.
 static void ObserverMoveCommand(int id) {
   static void (*const kMoves[])() = {MoveObserverUp,   MoveObserverUpLeft,   MoveObserverLeft,
                                      MoveObserverDownLeft, MoveObserverDown, MoveObserverDownRight,
                                      MoveObserverRight,    MoveObserverUpRight};
-  kMoves[id - 268]();
+  kMoves[id - kMenuObserverMoveFirst]();
 }
 
 static void TargetMoveCommand(int id) {
   static void (*const kMoves[])() = {MoveTargetUp,   MoveTargetUpLeft,   MoveTargetLeft,
                                      MoveTargetDownLeft, MoveTargetDown, MoveTargetDownRight,
                                      MoveTargetRight,    MoveTargetUpRight};
-  kMoves[id - 292]();
+  kMoves[id - kMenuTargetMoveFirst]();
 }
 
-// 334: the shown division's points become constructor points.
+// The shown division's points become constructor points.
 static void DivisionCnstrCommand(int) { MakeDivisionCnstr(); }
 
 static void OriginalZoomCommand(int) {
@@ -361,9 +363,13 @@ static void OriginalZoomCommand(int) {
 
 // The status items that the Display and Options menus toggle, by menu command.
 static const struct { int menu, item; } kStatusToggles[] = {
-    {310, 4023}, {311, 4019}, {312, 4020}, {329, 4029}, {313, 4022}, {314, 4021},
-    {342, 4002}, {343, 4004}, {344, 4018}, {345, 4024}, {346, 4005}, {367, 4030},
-    {348, 4017}};
+    {kMenuShowBaseGrid, 4023},       {kMenuShowPlaneGrid, 4019},
+    {kMenuShowOrigin, 4020},         {kMenuShowSelected, 4029},
+    {kMenuShowActiveContours, 4022}, {kMenuShowConstructors, 4021},
+    {kMenuCursor2D, 4002},           {kMenuOriginOnPlane, 4004},
+    {kMenuSnapping, 4018},           {kMenuGravity, 4024},
+    {kMenuRelative, 4005},           {kMenuRelativePolar, 4030},
+    {kMenuPositiveNormal, 4017}};
 
 static void StatusToggleCommand(int id) {
   for (const auto& t : kStatusToggles)
@@ -388,24 +394,24 @@ static void TerrainDisplayCommand(int id) {
       SetItem(kItemTerrainShown, shown);
       break;
     }
-    case 322: case 323:
-      if (id == 322) TerrainDisplay |= kTerrainCutByBoundary;
+    case kMenuTerrainCut: case kMenuTerrainComplete:
+      if (id == kMenuTerrainCut) TerrainDisplay |= kTerrainCutByBoundary;
       else TerrainDisplay &= (uint8_t)~kTerrainCutByBoundary;
-      CheckMenuRadio(322, 323, id);
-      SetItem(kItemTerrainCut, id == 322);
+      CheckMenuRadio(kMenuTerrainCut, kMenuTerrainComplete, id);
+      SetItem(kItemTerrainCut, id == kMenuTerrainCut);
       RefreshTerrainEdges();
       break;
-    case 324: case 325:
-      if (id == 324) TerrainDisplay |= kTerrainGridNet;
+    case kMenuTerrainGridNet: case kMenuTerrainShaded:
+      if (id == kMenuTerrainGridNet) TerrainDisplay |= kTerrainGridNet;
       else TerrainDisplay &= (uint8_t)~kTerrainGridNet;
-      CheckMenuRadio(324, 325, id);
-      SetItem(kItemTerrainShaded, id == 325);
+      CheckMenuRadio(kMenuTerrainGridNet, kMenuTerrainShaded, id);
+      SetItem(kItemTerrainShaded, id == kMenuTerrainShaded);
       break;
-    case 326: case 327:
-      if (id == 326) TerrainDisplay |= kTerrainDensityLines;
+    case kMenuTerrainDensityShown: case kMenuTerrainDensityHidden:
+      if (id == kMenuTerrainDensityShown) TerrainDisplay |= kTerrainDensityLines;
       else TerrainDisplay &= (uint8_t)~kTerrainDensityLines;
-      CheckMenuRadio(326, 327, id);
-      SetItem(kItemTerrainDensity, id == 326);
+      CheckMenuRadio(kMenuTerrainDensityShown, kMenuTerrainDensityHidden, id);
+      SetItem(kItemTerrainDensity, id == kMenuTerrainDensityShown);
       break;
   }
   FollowTerrainWalls();
@@ -434,9 +440,9 @@ static void NavigatorCommand(int) { OpenViewNavigator(0); }
 
 // ---- Options ---------------------------------------------------------------------------------------
 
-// 337 and 339: the grid or the snap options read again, and the view drawn anew with them.
+// The grid or the snap options read again, and the view drawn anew with them.
 static void ReadGridOptionsCommand(int id) {
-  if (id == 337)
+  if (id == kMenuReadGridOptions)
     InitGridFromOptions();
   else
     InitSnapFromOptions();
@@ -445,20 +451,20 @@ static void ReadGridOptionsCommand(int id) {
 
 static void ModifyOriginMenuCommand(int) { ModifyOrigin(); }
 static void DefaultOriginMenuCommand(int) { DefaultOriginCommand(); }
-static void RestoreConstraintsCommand(int id) { RestoreConstraints(id == 386 ? 1 : 0); }
+static void RestoreConstraintsCommand(int id) { RestoreConstraints(id == kMenuOmitConstraints ? 1 : 0); }
 
 static void PolyStyleCommand(int id) {
   SetPolyDrawStyle(id);
-  CheckMenuRadio(kPolyStyleFirst, kPolyStyleFirst + 3, id);
+  CheckMenuRadio(kPolyStyleFirst, kPolyStyleLast, id);
 }
 
 static void FixingLifetimeCommand(int id) {
-  SetOneClickFixing(id == 363);
-  CheckMenuRadio(363, 364, id);
+  SetOneClickFixing(id == kMenuOneClickFixing);
+  CheckMenuRadio(kMenuOneClickFixing, kMenuFixingUntilCleared, id);
 }
 
 static void PositioningToggleCommand(int id) {
-  int (*set)(int) = id == 365 ? SetAutoRefPoint : SetSpareToggle;
+  int (*set)(int) = id == kMenuAutoRefPoint ? SetAutoRefPoint : SetSpareToggle;
   set(!set(-1));
   CheckMenuCmd(id, set(-1));
 }
@@ -469,8 +475,10 @@ static int HelpStarted = 0;
 
 // The help file of a command and the context shown when the ini file does not name the file.
 static void HelpCommand(int id) {
-  StrOption* option = id == 436 ? &AcceleratorsFile : id == 437 ? &TopicsFile : &TipsFile;
-  int context = id == 436 ? 100 : id == 437 ? 200 : 300;
+  StrOption* option = id == kMenuAccelerators ? &AcceleratorsFile
+                      : id == kMenuHelpTopics ? &TopicsFile
+                                              : &TipsFile;
+  int context = id == kMenuAccelerators ? 100 : id == kMenuHelpTopics ? 200 : 300;
   const char* name = option->Get();
   char buffer[MAX_PATH] = "";
   char* path = name && name[0] ? ResolvePathTo(name, buffer, sizeof buffer) : nullptr;
@@ -497,16 +505,14 @@ void QuitHelp() {
 
 static void AboutCommand(int) { ShowAboutWindow(); }
 
-// 415 "&Default Layout" and 416 "&Starting Layout": the panels take the stored arrangement,
-// and the info window its strip below them again.
+// "&Default Layout" and "&Starting Layout": the panels take the stored arrangement, and the
+// info window its strip below them again.
 static void ReloadLayoutCommand(int id) {
-  ReloadLayout(id == 415 ? 1 : 0);
+  ReloadLayout(id == kMenuDefaultLayout ? 1 : 0);
   PlaceInfoWindow();
 }
 
 // ---- Temporary -------------------------------------------------------------------------------------
-
-static const uint8_t kModelCheckingBit = 0x08;
 
 static void SafeCheckingCommand(int id) {
   SafeChecking = !SafeChecking;
@@ -514,10 +520,10 @@ static void SafeCheckingCommand(int id) {
 }
 
 static void ModelCheckingOffCommand(int) {
-  CheckMenuCmd(553, 0);
-  EnableMenuCmd(553, kMenuGreyed);
-  EnableMenuCmd(554, kMenuGreyed);
-  ModelOptions &= (uint8_t)~kModelCheckingBit;
+  CheckMenuCmd(kMenuModelChecking, 0);
+  EnableMenuCmd(kMenuModelChecking, kMenuGreyed);
+  EnableMenuCmd(kMenuCheckModel, kMenuGreyed);
+  ModelOptions &= (uint8_t)~kOptModelChecking;
   SetPtrProbing(0);
 }
 
@@ -542,22 +548,20 @@ static void SnapSetupCommand(int) { SnapSetup(); }
 static void PreferencesCommand(int) { ShowPreferences(); }
 
 static void SurfaceGridCommand(int id) {
-  if (id == 557)
+  if (id == kMenuGenSurfGrid)
     GenSurfGrid();
   else
-    EndSurfGrid(id == 560 ? 1 : 0);
+    EndSurfGrid(id == kMenuEndSurfGrid ? 1 : 0);
 }
 
-static void DxfCommand(int id) { DxfDialog(id == 999 ? 1 : 0); }
+static void DxfCommand(int id) { DxfDialog(id == kMenuDxfSave ? 1 : 0); }
 
 // ---- the demo menu's run-time items ---------------------------------------------------------------
-
-static const int kDemoPlayBase = 449, kDemoRecordFirst = 495;
 
 // A play item: the demo file the ini file names for it, when it names one.
 static void DemoPlayCommand(int id) {
   char key[16];
-  snprintf(key, sizeof key, "play%d", id - kDemoPlayBase);
+  snprintf(key, sizeof key, "play%d", id - kMenuDemoPlayBase);
   StrOption play("Demo", key, "");
   const char* file = play.Get();
   if (play.IsFound() && file && file[0]) Demo(file);
@@ -574,7 +578,7 @@ static HMENU DemoMenu() {
 // the play items play their file.
 static void DemoItemCommand(int id) {
   switch (id) {
-    case 486: case 487: case 490: {
+    case kMenuSoundAtStart: case kMenuDemoSwitch487: case kMenuSoundRecording: {
       HMENU menu = DemoMenu();
       int position = -1;
       HMENU holder = menu ? FindMenuItemById(menu, id, &position) : nullptr;
@@ -586,12 +590,14 @@ static void DemoItemCommand(int id) {
       SetDemoSwitch(id, checked);
       return;
     }
-    case 488: case 489: case 491: case 492: case 493: case 494:
+    case kMenuKaraoke: case kMenuPlayback:
+    case kMenuContinueRecording: case kMenuRecordWithModel: case kMenuStartRecording:
+    case kMenuGenerateDemo:
       DemoCommand(id);
       return;
   }
-  if (id < kDemoRecordFirst) return DemoPlayCommand(id);
-  // the demo menu holds no record items until the recorder builds it: every item from 495 on
+  if (id < kMenuDemoRecordFirst) return DemoPlayCommand(id);
+  // the demo menu holds no record items until the recorder builds it: every record item
   // is a switch set off
   SetDemoSwitch(id, 0);
 }
@@ -600,145 +606,145 @@ static void DemoItemCommand(int id) {
 
 static const MenuCommandRow kMenuCommands[] = {
     // File
-    {101, 101, NewCommand},
-    {127, 127, OpenCommand},
-    {109, 109, SaveCommand},
-    {128, 128, SaveAsCommand},
-    {117, 117, SaveInModeCommand},
-    {121, 121, SaveInModeCommand},
-    {124, 124, SaveInModeCommand},
-    {544, 544, TextDumpCommand},
-    {542, 542, OpenStkCommand},
-    {148, 148, AutoSaveSetupCommand},
-    {149, 149, SaveImageCommand},
-    {150, 150, ToolCommand},
-    {111, 111, SaveLibraryObjectCommand},
-    {103, 103, LoadLibraryObjectCommand},
-    {146, 147, LibraryObjectsCommand},
-    {136, 136, EditCommand},
-    {135, 135, TextureManagerCommand},
-    {129, 129, TextureLibraryCommand},
-    {131, 134, TextureLibraryCommand},
-    {122, 122, PrintSetupCommand},
-    {123, 123, PrintCommand},
-    {125, 125, ExitCommand},
-    {137, 145, RecentFileCommand},
+    {kMenuNewModel, kMenuNewModel, NewCommand},
+    {kMenuOpenModel, kMenuOpenModel, OpenCommand},
+    {kMenuSaveModel, kMenuSaveModel, SaveCommand},
+    {kMenuSaveModelAs, kMenuSaveModelAs, SaveAsCommand},
+    {kMenuConvertToStk, kMenuConvertToStk, SaveInModeCommand},
+    {kMenuSaveInMode1, kMenuSaveInMode1, SaveInModeCommand},
+    {kMenuSaveInMode4, kMenuSaveInMode4, SaveInModeCommand},
+    {kMenuModelAsText, kMenuModelAsText, TextDumpCommand},
+    {kMenuConvertFromStk, kMenuConvertFromStk, OpenStkCommand},
+    {kMenuAutoSaveSetup, kMenuAutoSaveSetup, AutoSaveSetupCommand},
+    {kCmdSaveImage, kCmdSaveImage, SaveImageCommand},
+    {kMenuSetImageRect, kMenuSetImageRect, ToolCommand},
+    {kMenuSaveLibObject, kMenuSaveLibObject, SaveLibraryObjectCommand},
+    {kMenuLoadLibObject, kMenuLoadLibObject, LoadLibraryObjectCommand},
+    {kMenuReplaceHomonymous, kMenuUpdateLibObjects, LibraryObjectsCommand},
+    {kMenuCutLibLink, kMenuCutLibLink, EditCommand},
+    {kMenuTextureManager, kMenuTextureManager, TextureManagerCommand},
+    {kMenuSaveTextureLibrary, kMenuSaveTextureLibrary, TextureLibraryCommand},
+    {kMenuExportTextureLibrary, kMenuExportTextureText, TextureLibraryCommand},
+    {kMenuPrintSetup, kMenuPrintSetup, PrintSetupCommand},
+    {kMenuPrint, kMenuPrint, PrintCommand},
+    {kMenuExit, kMenuExit, ExitCommand},
+    {kMenuRecentFirst, kMenuRecentFirst + kRecentFileMax - 1, RecentFileCommand},
     // Edit
-    {157, 157, UndoCommand},
-    {158, 158, RedoCommand},
-    {160, 160, UndoTerrainCommand},
-    {156, 156, ClearAllCommand},
-    {159, 159, ClearTerrainCommand},
-    {162, 162, ClearCnstrCommand},
-    {161, 161, ToolCommand},
-    {163, 163, ToolCommand},
-    {166, 166, EditCommand},
-    {167, 167, WeldCommand},
-    {169, 172, EditCommand},
-    {176, 187, EditCommand},
-    {191, 192, EditCommand},
-    {569, 569, MakeTextObjectCommand},
+    {kMenuUndo, kMenuUndo, UndoCommand},
+    {kMenuRedo, kMenuRedo, RedoCommand},
+    {kMenuUndoTerrain, kMenuUndoTerrain, UndoTerrainCommand},
+    {kMenuClearAll, kMenuClearAll, ClearAllCommand},
+    {kMenuClearTerrain, kMenuClearTerrain, ClearTerrainCommand},
+    {kMenuClearCnstrPoints, kMenuClearCnstrPoints, ClearCnstrCommand},
+    {kMenuDivideDistance, kMenuDivideDistance, ToolCommand},
+    {kMenuFindIntersection, kMenuFindIntersection, ToolCommand},
+    {kMenuDeleteSelection, kMenuDeleteSelection, EditCommand},
+    {kMenuLinkSelection, kMenuLinkSelection, WeldCommand},
+    {kMenuUnlinkSelection, kMenuAllOpaque, EditCommand},
+    {kMenuBringToFront, kMenuSelectionInfo, EditCommand},
+    {kMenuDeactivateContours, kMenuReactivateContours, EditCommand},
+    {kMenuPasteText, kMenuPasteText, MakeTextObjectCommand},
     // Select
-    {188, 190, SelectModeCommand},
-    {562, 562, SelSwitchCommand},
-    {564, 566, SelSwitchCommand},
-    {211, 211, StructureMenuCommand},
-    {194, 194, MoveToLayerCommand},
-    {196, 197, SmoothCommand},
-    {231, 233, ContourVisibilityCommand},
+    {kMenuSimpleSelect, kMenuLassoDeselect, SelectModeCommand},
+    {kMenuStandardSelect, kMenuStandardSelect, SelSwitchCommand},
+    {kMenuAllGroup, kMenuWithHoles, SelSwitchCommand},
+    {kMenuGroupSelection, kMenuGroupSelection, StructureMenuCommand},
+    {kMenuMoveToLayer, kMenuMoveToLayer, MoveToLayerCommand},
+    {kCmdSmoothSelection, kCmdRemoveSmoothing, SmoothCommand},
+    {kMenuAlwaysVisible, kMenuShowAlwaysVisible, ContourVisibilityCommand},
     // Structure
-    {193, 193, StructureMenuCommand},
-    {206, 210, StructureMenuCommand},
-    {212, 215, StructureMenuCommand},
-    {217, 222, StructureMenuCommand},
-    {223, 226, FloorCommand},
-    {227, 227, WeldCommand},
+    {kMenuStructureInfo, kMenuStructureInfo, StructureMenuCommand},
+    {kMenuNewBuilding, kMenuRemoveFromCurrent, StructureMenuCommand},
+    {kMenuTypeSlab, kMenuTypeObject, StructureMenuCommand},
+    {kMenuNoCurrent - 1, kMenuPreviousCurrent, StructureMenuCommand},  // 217 names no item
+    {kMenuGroundFloor, kMenuArrangeFloors, FloorCommand},
+    {kMenuCompressModel, kMenuCompressModel, WeldCommand},
     // View
-    {246, 246, PerspectiveCommand},
-    {248, 253, AxisViewCommand},
-    {254, 254, HomeViewCommand},
-    {255, 255, LastViewMenuCommand},
-    {256, 256, FaceViewCommand},
-    {257, 257, EdgeViewCommand},
-    {258, 258, OppositeViewCommand},
-    {259, 259, BirdsEyeViewCommand},
-    {261, 261, PanoramaMenuCommand},
-    {262, 262, ObserverMenuCommand},
-    {263, 263, TargetMenuCommand},
-    {264, 265, ToolCommand},
-    {266, 266, NearerCommand},
-    {290, 290, NearerCommand},
-    {267, 267, FartherCommand},
-    {291, 291, FartherCommand},
-    {268, 275, ObserverMoveCommand},
-    {292, 299, TargetMoveCommand},
-    {308, 308, RedrawMenuCommand},
-    {309, 309, AutoScaleCommand},
-    {286, 286, ToolCommand},
-    {287, 287, OriginalZoomCommand},
-    {330, 330, ToolCommand},
-    {334, 334, DivisionCnstrCommand},
+    {kMenuPerspective, kMenuPerspective, PerspectiveCommand},
+    {kMenuAxisViewFirst, kMenuAxisViewLast, AxisViewCommand},
+    {kMenuHomeView, kMenuHomeView, HomeViewCommand},
+    {kMenuLastView, kMenuLastView, LastViewMenuCommand},
+    {kMenuFaceView, kMenuFaceView, FaceViewCommand},
+    {kMenuEdgeView, kMenuEdgeView, EdgeViewCommand},
+    {kMenuOppositeView, kMenuOppositeView, OppositeViewCommand},
+    {kMenuBirdsEyeView, kMenuBirdsEyeView, BirdsEyeViewCommand},
+    {kMenuSetPanorama, kMenuSetPanorama, PanoramaMenuCommand},
+    {kMenuSetObserver, kMenuSetObserver, ObserverMenuCommand},
+    {kMenuSetTarget, kMenuSetTarget, TargetMenuCommand},
+    {kMenuSetGeneralLight, kMenuSetSun, ToolCommand},
+    {kMenuNearer, kMenuNearer, NearerCommand},
+    {kMenuTargetNearer, kMenuTargetNearer, NearerCommand},
+    {kMenuFarther, kMenuFarther, FartherCommand},
+    {kMenuTargetFarther, kMenuTargetFarther, FartherCommand},
+    {kMenuObserverMoveFirst, kMenuObserverMoveLast, ObserverMoveCommand},
+    {kMenuTargetMoveFirst, kMenuTargetMoveLast, TargetMoveCommand},
+    {kMenuRedraw, kMenuRedraw, RedrawMenuCommand},
+    {kMenuAutoScale, kMenuAutoScale, AutoScaleCommand},
+    {kMenuZoomRect, kMenuZoomRect, ToolCommand},
+    {kMenuOriginalZoom, kMenuOriginalZoom, OriginalZoomCommand},
+    {kMenuPan, kMenuPan, ToolCommand},
+    {kCmdDivisionCnstr, kCmdDivisionCnstr, DivisionCnstrCommand},
     // Display
-    {241, 245, DisplayModeCommand},
-    {378, 378, RenderSetupCommand},
-    {321, 321, RenderCommand},
-    {328, 328, RayTraceCommand},
-    {320, 320, ShadowedPictureCommand},
-    {276, 276, AnimSetupCommand},
-    {559, 559, RunAnimationCommand},
-    {280, 280, ReversePathCommand},
-    {281, 281, DeletePathCommand},
-    {310, 314, StatusToggleCommand},
-    {329, 329, StatusToggleCommand},
-    {315, 315, TerrainDisplayCommand},
-    {322, 327, TerrainDisplayCommand},
+    {kMenuWireFrame, kMenuSmooth, DisplayModeCommand},
+    {kMenuRenderSetup, kMenuRenderSetup, RenderSetupCommand},
+    {kMenuRender, kMenuRender, RenderCommand},
+    {kMenuRayTrace, kMenuRayTrace, RayTraceCommand},
+    {kMenuShadowedPicture, kMenuShadowedPicture, ShadowedPictureCommand},
+    {kMenuAnimationSetup, kMenuAnimationSetup, AnimSetupCommand},
+    {kMenuRunAnimation, kMenuRunAnimation, RunAnimationCommand},
+    {kMenuReversePath, kMenuReversePath, ReversePathCommand},
+    {kMenuDeletePath, kMenuDeletePath, DeletePathCommand},
+    {kMenuShowBaseGrid, kMenuShowConstructors, StatusToggleCommand},
+    {kMenuShowSelected, kMenuShowSelected, StatusToggleCommand},
+    {kMenuDisplayTerrain, kMenuDisplayTerrain, TerrainDisplayCommand},
+    {kMenuTerrainCut, kMenuTerrainDensityHidden, TerrainDisplayCommand},
     // Options
-    {358, 358, GridSnapSetupCommand},
-    {336, 336, GridSetupCommand},
-    {338, 338, SnapSetupCommand},
-    {337, 337, ReadGridOptionsCommand},
-    {339, 339, ReadGridOptionsCommand},
-    {195, 195, LayerSetupCommand},
-    {379, 379, ConversionSetupCommand},
-    {340, 340, ModifyOriginMenuCommand},
-    {341, 341, DefaultOriginMenuCommand},
-    {342, 346, StatusToggleCommand},
-    {367, 367, StatusToggleCommand},
-    {348, 348, StatusToggleCommand},
-    {381, 383, PlaneMenuCommand},
-    {370, 377, ToolCommand},
-    {363, 364, FixingLifetimeCommand},
-    {365, 366, PositioningToggleCommand},
-    {359, 362, PolyStyleCommand},
-    {384, 384, RestoreConstraintsCommand},
-    {386, 386, RestoreConstraintsCommand},
-    {354, 354, PreferencesCommand},
+    {kMenuGridSnapSetup, kMenuGridSnapSetup, GridSnapSetupCommand},
+    {kMenuGridSetup, kMenuGridSetup, GridSetupCommand},
+    {kMenuSnapSetup, kMenuSnapSetup, SnapSetupCommand},
+    {kMenuReadGridOptions, kMenuReadGridOptions, ReadGridOptionsCommand},
+    {kMenuReadSnapOptions, kMenuReadSnapOptions, ReadGridOptionsCommand},
+    {kMenuLayerSetup, kMenuLayerSetup, LayerSetupCommand},
+    {kMenuConversionSetup, kMenuConversionSetup, ConversionSetupCommand},
+    {kMenuModifyOrigin, kMenuModifyOrigin, ModifyOriginMenuCommand},
+    {kMenuDefaultOrigin, kMenuDefaultOrigin, DefaultOriginMenuCommand},
+    {kMenuCursor2D, kMenuRelative, StatusToggleCommand},
+    {kMenuRelativePolar, kMenuRelativePolar, StatusToggleCommand},
+    {kMenuPositiveNormal, kMenuPositiveNormal, StatusToggleCommand},
+    {kMenuNextPlane, kMenuDeleteEmptyPlanes, PlaneMenuCommand},
+    {kMenuHorizontalPlane, kMenuParallelLine, ToolCommand},
+    {kMenuOneClickFixing, kMenuFixingUntilCleared, FixingLifetimeCommand},
+    {kMenuAutoRefPoint, kMenuSpareToggle, PositioningToggleCommand},
+    {kPolyStyleFirst, kPolyStyleLast, PolyStyleCommand},
+    {kMenuOriginalConstraints, kMenuOriginalConstraints, RestoreConstraintsCommand},
+    {kMenuOmitConstraints, kMenuOmitConstraints, RestoreConstraintsCommand},
+    {kMenuPreferences, kMenuPreferences, PreferencesCommand},
     // Window
-    {288, 288, NavigatorCommand},
-    {415, 416, ReloadLayoutCommand},
+    {kMenuNavigator, kMenuNavigator, NavigatorCommand},
+    {kMenuDefaultLayout, kMenuStartingLayout, ReloadLayoutCommand},
     // Help
-    {436, 438, HelpCommand},
-    {126, 126, AboutCommand},
+    {kMenuAccelerators, kMenuTips, HelpCommand},
+    {kMenuAbout, kMenuAbout, AboutCommand},
     // Temporary
-    {543, 543, NameStkObjectCommand},
-    {536, 536, SafeCheckingCommand},
-    {553, 553, ModelCheckingOffCommand},
-    {554, 554, CheckModelCommand},
-    {539, 539, PlaneConsistencyCommand},
-    {540, 540, PlanePolygonsCommand},
-    {541, 541, AdoptOrphansCommand},
-    {568, 568, RemoveEmptyCommand},
-    {550, 550, DeepListCommand},
-    {551, 551, RearrangeDeepCommand},
-    {557, 557, SurfaceGridCommand},
-    {560, 561, SurfaceGridCommand},
-    {555, 556, PolyCurveCommand},
-    {548, 549, Nothing},  // greyed in the menu
-    {998, 999, DxfCommand},
+    {kMenuNameStkObject, kMenuNameStkObject, NameStkObjectCommand},
+    {kMenuSafeChecking, kMenuSafeChecking, SafeCheckingCommand},
+    {kMenuModelChecking, kMenuModelChecking, ModelCheckingOffCommand},
+    {kMenuCheckModel, kMenuCheckModel, CheckModelCommand},
+    {kMenuPlaneConsistency, kMenuPlaneConsistency, PlaneConsistencyCommand},
+    {kMenuPlanePolygons, kMenuPlanePolygons, PlanePolygonsCommand},
+    {kMenuAdoptOrphans, kMenuAdoptOrphans, AdoptOrphansCommand},
+    {kMenuRemoveEmpty, kMenuRemoveEmpty, RemoveEmptyCommand},
+    {kMenuShowDeepList, kMenuShowDeepList, DeepListCommand},
+    {kMenuRearrangeDeep, kMenuRearrangeDeep, RearrangeDeepCommand},
+    {kMenuGenSurfGrid, kMenuGenSurfGrid, SurfaceGridCommand},
+    {kMenuEndSurfGrid, kMenuAbortSurfGrid, SurfaceGridCommand},
+    {kMenuShowPolyCurve, kMenuDropPolyCurve, PolyCurveCommand},
+    {kMenuSaveObject, kMenuLoadObject, Nothing},  // greyed in the menu
+    {kMenuDxfLoad, kMenuDxfSave, DxfCommand},
     // the demo menu's play, switch, command, record and language items
-    {450, 534, DemoItemCommand},
+    {kMenuDemoPlayBase + 1, kMenuDemoLast, DemoItemCommand},
     // the panels' own commands
-    {kFirstPanelCommand, 0xFFFF, PanelItemCommand},
+    {kMenuPanelFirst, 0xFFFF, PanelItemCommand},
 };
 
 static const MenuCommandRow* FindMenuCommandRow(int id) {

@@ -16,6 +16,7 @@
 #include "interaction/interaction.h"
 #include "model/model.h"
 #include "panels/colour_bar.h"
+#include "terrain/terrain.h"
 
 const char* const kTopMenuNames[kTopMenuCount] = {
     "&File", "&Edit",    "&Select", "St&ructure", "&View",
@@ -28,9 +29,6 @@ static int ConvertOem = 0;
 static const char kSectionFixed[] = "fixed";
 static const char kSectionChanging[] = "changing";
 static const char kRightAlignMark = '\b';
-static const int kMenuSafeCheck = 536, kMenuModelChecking = 553;
-static const int kMenuStructureInfoItem = 193;
-static const uint8_t kModelCheckingBit = 0x08;
 
 static HMENU FrameMenu() { return MainFrameWindow ? GetMenu(MainFrameWindow) : nullptr; }
 
@@ -285,20 +283,21 @@ void InitMenuStates() {
     if (position < 0) MessageByIdf(kMsgTrace | kMsgOk, kMsgMenuCaption, kMsgMenuMissing, 's', name);
   }
   BuildDemoMenu();
-  EnableMenuCmd(243, HiddenLinesAvailable() ? kMenuEnabled : kMenuGreyed);
-  static const int kModes[] = {241, 242, 244, 245};
+  EnableMenuCmd(kMenuHiddenLines, HiddenLinesAvailable() ? kMenuEnabled : kMenuGreyed);
+  static const int kModes[] = {kMenuWireFrame, kMenuShaded, kMenuContours, kMenuSmooth};
   for (int id : kModes) EnableMenuCmd(id, kMenuEnabled);
-  CheckMenuCmd(242, kMenuChecked);
-  CheckMenuCmd(244, kMenuChecked);
-  CheckMenuCmd(246, kMenuChecked);
-  CheckMenuCmd(317, kMenuUnchecked);
-  CheckMenuCmd(315, kMenuChecked);
-  if (PolygonExtension.Get()) SetPolyDrawStyle(kPolyStyleFirst + 1);
-  CheckMenuRadio(kPolyStyleFirst, kPolyStyleFirst + 3, SetPolyDrawStyle(-1));
-  CheckMenuRadio(363, 364, SetOneClickFixing(-1) ? 363 : 364);
-  CheckMenuCmd(365, SetAutoRefPoint(-1));
-  CheckMenuCmd(366, SetSpareToggle(-1));
-  int checking = (ModelOptions & kModelCheckingBit) != 0;
+  CheckMenuCmd(kMenuShaded, kMenuChecked);
+  CheckMenuCmd(kMenuContours, kMenuChecked);
+  CheckMenuCmd(kMenuPerspective, kMenuChecked);
+  CheckMenuCmd(kMenuDisplay317, kMenuUnchecked);
+  CheckMenuCmd(kMenuDisplayTerrain, kMenuChecked);
+  if (PolygonExtension.Get()) SetPolyDrawStyle(kPolyStyleParallelogram);
+  CheckMenuRadio(kPolyStyleFirst, kPolyStyleLast, SetPolyDrawStyle(-1));
+  CheckMenuRadio(kMenuOneClickFixing, kMenuFixingUntilCleared,
+                 SetOneClickFixing(-1) ? kMenuOneClickFixing : kMenuFixingUntilCleared);
+  CheckMenuCmd(kMenuAutoRefPoint, SetAutoRefPoint(-1));
+  CheckMenuCmd(kMenuSpareToggle, SetSpareToggle(-1));
+  int checking = (ModelOptions & kOptModelChecking) != 0;
   CheckMenuCmd(kMenuModelChecking, checking);
   SetPtrProbing(checking);
   int position;
@@ -317,14 +316,14 @@ int ApplyMenuIni() {
   int position = -1;
   const char* temporary = Temporary.Get();
   if (temporary && lstrcmpiA(temporary, "off") != 0) {
-    CheckMenuCmd(kMenuSafeCheck, SafeChecking);
+    CheckMenuCmd(kMenuSafeChecking, SafeChecking);
   } else {
     FindTopSubMenu("&Temporary", &position);
     if (position >= 0) DeleteMenuItem(bar, position);
   }
   if (!StructureInfo.Get()) {
     int infoPosition;
-    HMENU holder = FindMenuItemById(bar, kMenuStructureInfoItem, &infoPosition);
+    HMENU holder = FindMenuItemById(bar, kMenuStructureInfo, &infoPosition);
     if (holder) DeleteMenuItem(holder, infoPosition);
   }
   if (AppTitle[0] != '-') {

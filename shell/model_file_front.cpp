@@ -34,7 +34,6 @@ char TerrainTypeCode[4] = "TXT";
 static char WorkFileName[MAX_PATH] = "";
 static int32_t SaveSwitches[3] = {1, 1, 0};  // Model, Terrain, Texture
 
-static const MsgFlags kPlainBox = 0x000, kWarning = 0x030;
 static const int kCaptionReading = 9008, kCaptionWriting = 9009;
 static const int kMsgCannotCreate = 9015, kMsgCannotOpen = 9017, kMsgNotSaved = 9018,
                  kMsgNoWriter = 9019, kMsgNoReader = 9020, kMsgKeptInWorkFile = 9021;
@@ -261,7 +260,7 @@ static int SaveModelFileAs(const char* target) {
   ReplaceExtension(WorkFileName, target, "wrk");
   int32_t file = CreateModelFileHandle(WorkFileName);
   if (file == HFILE_ERROR) {
-    MessageByIdf(kWarning, kCaptionWriting, kMsgCannotCreate, 's', WorkFileName);
+    MessageByIdf(kMsgOk, kCaptionWriting, kMsgCannotCreate, 's', WorkFileName);
     return 0;
   }
   SaveMode = kSaveModeBinary;
@@ -271,11 +270,11 @@ static int SaveModelFileAs(const char* target) {
   CloseModelFileHandle(file);
   if (!written) {
     TraceToFile("Save of '%s' failed; the work file '%s' is kept\n", target, WorkFileName);
-    MessageByIdf(kWarning, kCaptionWriting, kMsgNotSaved, 's', target);
+    MessageByIdf(kMsgOk, kCaptionWriting, kMsgNotSaved, 's', target);
     return 0;
   }
   if (!ReplaceWithBackups(WorkFileName, target)) {
-    MessageByIdf(kWarning, kCaptionWriting, kMsgKeptInWorkFile, 'ss', target, WorkFileName);
+    MessageByIdf(kMsgOk, kCaptionWriting, kMsgKeptInWorkFile, 'ss', target, WorkFileName);
     return 0;
   }
   ModelModified = 0;
@@ -316,7 +315,7 @@ static int SaveThroughWorkFile(const char* target, FileWriter writer, int failed
     if (file == HFILE_ERROR) KX_CHECK(DeleteFileA(work));
   }
   if (file == HFILE_ERROR) {
-    MessageByIdf(kWarning, kCaptionWriting, kMsgCannotCreate, 's', target);
+    MessageByIdf(kMsgOk, kCaptionWriting, kMsgCannotCreate, 's', target);
     return 0;
   }
   int ok = writer(file, SetSaveParts(-1));
@@ -329,7 +328,7 @@ static int SaveThroughWorkFile(const char* target, FileWriter writer, int failed
   }
   if (!ok) {
     KX_CHECK(DeleteFileA(work));
-    MessageByIdf(kWarning, kCaptionWriting, failed, 's', code ? code : target);
+    MessageByIdf(kMsgOk, kCaptionWriting, failed, 's', code ? code : target);
   }
   return ok;
 }
@@ -358,10 +357,10 @@ static int SaveOtherType(const char* name, const char* type) {
   if (lstrcmpiA(type, "dxf") == 0 || lstrcmpiA(type, "dwg") == 0) {
     // the DXF library writes the drawing itself
     written = SaveDxf(name);
-    if (!written) MessageByIdf(kWarning, kCaptionWriting, kMsgNoWriter, 's', code);
+    if (!written) MessageByIdf(kMsgOk, kCaptionWriting, kMsgNoWriter, 's', code);
   } else if (lstrcmpiA(type, "wrl") == 0) {
     written = WriteVrml(name);
-    if (!written) MessageByIdf(kWarning, kCaptionWriting, kMsgNoWriter, 's', code);
+    if (!written) MessageByIdf(kMsgOk, kCaptionWriting, kMsgNoWriter, 's', code);
   } else if (lstrcmpiA(type, "pkm") == 0 || lstrcmpiA(type, TerrainTypeCode) == 0) {
     ExchangeTarget = name;
     written = SaveThroughWorkFile(name, lstrcmpiA(type, "pkm") == 0 ? WritePlotrikFile
@@ -369,7 +368,7 @@ static int SaveOtherType(const char* name, const char* type) {
                                   kMsgNoWriter, code);
     ExchangeTarget = nullptr;
   } else {
-    MessageByIdf(kWarning, kCaptionWriting, kMsgNoWriter, 's', code);
+    MessageByIdf(kMsgOk, kCaptionWriting, kMsgNoWriter, 's', code);
   }
   if (written) SetModelFileNameTo(name);
   return written ? 1 : 0;
@@ -390,7 +389,7 @@ static int SaveExchangePair() {
   ReplaceExtension(WorkFileName, target, "wrk");
   int32_t file = CreateModelFileHandle(WorkFileName);
   if (file == HFILE_ERROR) {
-    MessageByIdf(kWarning, kCaptionWriting, kMsgCannotCreate, 's', WorkFileName);
+    MessageByIdf(kMsgOk, kCaptionWriting, kMsgCannotCreate, 's', WorkFileName);
     return 0;
   }
   bool written = SaveModel(file, SetSaveParts(-1));
@@ -402,7 +401,7 @@ static int SaveExchangePair() {
     written = false;
   }
   if (!written) {
-    MessageByIdf(kWarning, kCaptionWriting, kMsgNotSaved, 's', target);
+    MessageByIdf(kMsgOk, kCaptionWriting, kMsgNotSaved, 's', target);
     return 0;
   }
   ModelModified = 0;
@@ -416,7 +415,7 @@ static int SaveUnderName(const char* name) {
   TraceMasked(kTraceSaveDialog, "Open Filename:%s\n", name);
   if (!type || strcmp(type, "*") == 0) {
     // the all-files entry names no writer: nothing is created, an existing file stays whole
-    MessageByIdf(kWarning, kCaptionWriting, kMsgNoWriter, 's', "*.*");
+    MessageByIdf(kMsgOk, kCaptionWriting, kMsgNoWriter, 's', "*.*");
     return 0;
   }
   if (lstrcmpiA(type, "kxm") == 0) {
@@ -501,7 +500,7 @@ int SaveDialog(int kind, int askName) {
 static int LoadModelFile(const char* name, bool merge, bool checkAfter) {
   int32_t file = OpenModelFileHandle(name);
   if (file == HFILE_ERROR) {
-    MessageByIdf(kWarning, kCaptionReading, kMsgCannotOpen, 's', name);
+    MessageByIdf(kMsgOk, kCaptionReading, kMsgCannotOpen, 's', name);
     return 0;
   }
   char kept[MAX_PATH];
@@ -539,7 +538,7 @@ static int LoadModelFile(const char* name, bool merge, bool checkAfter) {
 static int ImportStkFile(const char* name) {
   int32_t file = OpenModelFileHandle(name);
   if (file == HFILE_ERROR) {
-    MessageByIdf(kWarning, kCaptionReading, kMsgCannotOpen, 's', name);
+    MessageByIdf(kMsgOk, kCaptionReading, kMsgCannotOpen, 's', name);
     return 0;
   }
   int imported = ConvertFromSTK(&file, name);
@@ -566,7 +565,7 @@ static int OpenOtherType(const char* name, const char* type, bool merge) {
   } else if (lstrcmpiA(type, "pkm") == 0 || lstrcmpiA(type, TerrainTypeCode) == 0) {
     int32_t file = OpenModelFileHandle(name);
     if (file == HFILE_ERROR) {
-      MessageByIdf(kWarning, kCaptionReading, kMsgCannotOpen, 's', name);
+      MessageByIdf(kMsgOk, kCaptionReading, kMsgCannotOpen, 's', name);
       return 0;
     }
     if (lstrcmpiA(type, "pkm") == 0) {
@@ -581,7 +580,7 @@ static int OpenOtherType(const char* name, const char* type, bool merge) {
     CloseModelFileHandle(file);
   }
   ImportType = kImportModel;
-  if (!read) MessageByIdf(kWarning, kCaptionReading, kMsgNoReader, 's', code);
+  if (!read) MessageByIdf(kMsgOk, kCaptionReading, kMsgNoReader, 's', code);
   return read ? 1 : 0;
 }
 

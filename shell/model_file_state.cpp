@@ -13,7 +13,7 @@ RecentFileState RecentFiles = {1, 4};
 
 static const int kMsgAutoSaveCaption = 9154;
 static const int kMsgAutoSaveQuestion = 9155;
-static const MsgFlags kYesNoQuestion = 0x124;  // Yes and No, question icon, task modal
+static const MsgFlags kYesNoQuestion = kMsgTrace | kMsgIconQuestion | kMsgYesNo;
 
 void SetModelModified() {
   SetSelDirty();

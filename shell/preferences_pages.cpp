@@ -433,7 +433,6 @@ const int kMsgLibCaption = 9712, kMsgLibQuestion = 9713, kMsgImportCaption = 971
           kMsgLibMissingAsk = 9715, kMsgLibReplaceAsk = 9716, kMsgReopened = 9717,
           kMsgLibMissing = 9718, kMsgOldReopened = 9719, kMsgNotReopened = 9720,
           kMsgImportMissing = 9721;
-const MsgFlags kOkWarning = kMsgOk | kMsgIconWarning | kMsgTrace;
 
 bool FileExists(const char* path) {
   DWORD attributes = GetFileAttributesA(path);
@@ -487,7 +486,7 @@ uint8_t SwitchTextureLibrary(const char* library, bool libraryChanged, const cha
       return 1;
     }
     if (!FileExists(importPath)) {
-      MessageByIdf(kOkWarning, kMsgImportCaption, kMsgImportMissing, 's', import);
+      MessageByIdf(kMsgWarning, kMsgImportCaption, kMsgImportMissing, 's', import);
       accept = 0;
     } else {
       bool go = true;
@@ -510,7 +509,7 @@ uint8_t SwitchTextureLibrary(const char* library, bool libraryChanged, const cha
         } else {
           bool reopened =
               InitTextureLibrary(GetModuleHandleA(nullptr), previous, nullptr, save, access) > 0;
-          MessageById(kOkWarning, kMsgImportCaption, reopened ? kMsgReopened : kMsgNotReopened);
+          MessageById(kMsgWarning, kMsgImportCaption, reopened ? kMsgReopened : kMsgNotReopened);
           accept = 0;
         }
       }
@@ -522,7 +521,7 @@ uint8_t SwitchTextureLibrary(const char* library, bool libraryChanged, const cha
       char previous[MAX_PATH];
       lstrcpynA(previous, old ? old : "", sizeof previous);
       if (!FileExists(libraryShown)) {
-        MessageByIdf(kOkWarning, kMsgLibCaption, kMsgLibMissing, 's', library);
+        MessageByIdf(kMsgWarning, kMsgLibCaption, kMsgLibMissing, 's', library);
         accept = 0;
       } else if (!previous[0]) {
         accept = 0;
@@ -531,10 +530,10 @@ uint8_t SwitchTextureLibrary(const char* library, bool libraryChanged, const cha
         write = true;
       } else if (InitTextureLibrary(GetModuleHandleA(nullptr), previous, nullptr, save, access) >
                  0) {
-        MessageById(kOkWarning, kMsgLibCaption, kMsgOldReopened);
+        MessageById(kMsgWarning, kMsgLibCaption, kMsgOldReopened);
         accept = 0;
       } else {
-        MessageById(kOkWarning, kMsgLibCaption, kMsgNotReopened);
+        MessageById(kMsgWarning, kMsgLibCaption, kMsgNotReopened);
       }
     }
   }

@@ -17,7 +17,6 @@ int32_t ImageFilterIndex = 0;
 
 namespace {
 
-const MsgFlags kWarning = 0x030, kYesNo = 0x004;
 const int kCaptionWriting = 9009, kMsgCannotCreate = 9015, kMsgPictureNotWritten = 9026,
           kMsgCreateFolder = 9023, kCaptionImageFolder = 9024, kMsgNotConverted = 9027;
 
@@ -37,7 +36,7 @@ const char* ChosenExtension(const char* list, int index, const char* name) {
 int WritePicture(const char* target, PictureProvider getBitmap, int keepBitmap) {
   HFILE file = KX_CHECK_NOT(_lcreat(target, 0), HFILE_ERROR);
   if (file == HFILE_ERROR) {
-    MessageByIdf(kWarning, kCaptionWriting, kMsgCannotCreate, 's', target);
+    MessageByIdf(kMsgOk, kCaptionWriting, kMsgCannotCreate, 's', target);
     return 0;
   }
   DrawBitmap* bitmap = getBitmap((int32_t)file);
@@ -53,7 +52,7 @@ int WritePicture(const char* target, PictureProvider getBitmap, int keepBitmap) 
   if (!written) {
     // what the short write left is no picture
     KX_CHECK(DeleteFileA(target));
-    MessageByIdf(kWarning, kCaptionWriting, kMsgPictureNotWritten, 's', target);
+    MessageByIdf(kMsgWarning, kCaptionWriting, kMsgPictureNotWritten, 's', target);
   }
   return written;
 }
@@ -61,7 +60,7 @@ int WritePicture(const char* target, PictureProvider getBitmap, int keepBitmap) 
 }  // namespace
 
 int AskCreateFolder(const char* path, int id) {
-  if (MessageByIdf(kYesNo, id, kMsgCreateFolder, 's', path) != IDYES) return 0;
+  if (MessageByIdf(kMsgYesNo, id, kMsgCreateFolder, 's', path) != IDYES) return 0;
   return CreateFolderPath(path) ? 1 : 0;
 }
 
@@ -109,7 +108,7 @@ int SaveImageDialog(HWND owner, PictureProvider getBitmap, int keepBitmap) {
   int made = 1;
   if (!bmp) {
     made = ConvertImageFile(work, ImageFileName);
-    if (!made) MessageByIdf(kWarning, kCaptionWriting, kMsgNotConverted, 's', ImageFileName);
+    if (!made) MessageByIdf(kMsgWarning, kCaptionWriting, kMsgNotConverted, 's', ImageFileName);
     DeleteFileA(work);
   }
   SetPictureRect(nullptr);

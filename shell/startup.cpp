@@ -281,7 +281,7 @@ static void StartWithFile() {
   StartState.count = 2;
   if (MainFrameWindow && IsWindow(MainFrameWindow)) {
     SetFocus(MainFrameWindow);
-    if (StartState.openNavigator) KX_CHECK(PostMessageA(MainFrameWindow, WM_COMMAND, 288, 0));
+    if (StartState.openNavigator) KX_CHECK(PostMessageA(MainFrameWindow, WM_COMMAND, kMenuNavigator, 0));
   }
 }
 

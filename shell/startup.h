@@ -162,8 +162,6 @@ int BusyCursorFrame();  // the frame shown, -1 when not busy
 
 // ---- the start-up and About window (startup_window.cpp) ---------------------------------------
 
-const int kMenuExit = 125, kMenuAbout = 126;
-
 void ShowStartupWindow();
 int CreateStartupWindow(const char* title);
 int DestroyStartupWindow();

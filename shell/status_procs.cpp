@@ -34,10 +34,7 @@ static PanelWindow* ViewPosPanel = nullptr;
 static PanelWindow* DefineViewPanel = nullptr;
 
 static const int kOriginShowTicks = -20;  // the origin shown for 20 ticks
-static const int kMenuCursor2D = 342, kMenuOriginOnPlane = 343, kMenuSnapping = 344,
-                 kMenuGravity = 345, kMenuRelative = 346, kMenuRelativePolar = 367,
-                 kMenuPositiveNormal = 348;
-static const int kToolGeneralLight = 105;  // the general light tool (menu 264)
+static const int kToolGeneralLight = 105;  // the general light tool (kMenuSetGeneralLight)
 
 int GetPositioningControl() { return PositioningWord; }
 
@@ -242,14 +239,14 @@ int32_t Proc_Side(int32_t id, int32_t notification, intptr_t) {
 
 int32_t Proc_Raster(int32_t id, int32_t, intptr_t) {
   AccessorySwitches.baseGrid = Item(id);
-  CheckMenuCmd(310, Item(id));
+  CheckMenuCmd(kMenuShowBaseGrid, Item(id));
   if (Running()) DrawFullPicture();
   return 0;
 }
 
 int32_t Proc_ShowGrid(int32_t id, int32_t, intptr_t) {
   AccessorySwitches.planeGrid = Item(id);
-  CheckMenuCmd(311, Item(id));
+  CheckMenuCmd(kMenuShowPlaneGrid, Item(id));
   if (Running()) Item(id) ? ShowCurGrid() : ClearCurGrid();
   return 0;
 }
@@ -265,7 +262,7 @@ static void ShowOverlaysOrPicture() {
 
 int32_t Proc_ShowOrig(int32_t id, int32_t, intptr_t) {
   AccessorySwitches.origin = Item(id);
-  CheckMenuCmd(312, Item(id));
+  CheckMenuCmd(kMenuShowOrigin, Item(id));
   if (Running()) ShowOverlaysOrPicture();
   return 0;
 }
@@ -275,8 +272,8 @@ int32_t Proc_ShowMark(int32_t id, int32_t, intptr_t) {
   AccessorySwitches.activeContours = Item(kItemShowActiveContours);
   AccessorySwitches.selectedElements = Item(kItemShowSelected);
   EnableSelectMenu(AccessorySwitches.selectedElements);
-  CheckMenuCmd(313, AccessorySwitches.activeContours);
-  CheckMenuCmd(329, AccessorySwitches.selectedElements);
+  CheckMenuCmd(kMenuShowActiveContours, AccessorySwitches.activeContours);
+  CheckMenuCmd(kMenuShowSelected, AccessorySwitches.selectedElements);
   if (Running()) {
     if (DispCfg.useAuxBuffer)
       ShowAccessories();
@@ -292,7 +289,7 @@ int32_t Proc_ShowMark(int32_t id, int32_t, intptr_t) {
 
 int32_t Proc_ShowCnstr(int32_t id, int32_t, intptr_t) {
   AccessorySwitches.constructors = Item(id);
-  CheckMenuCmd(314, Item(id));
+  CheckMenuCmd(kMenuShowConstructors, Item(id));
   if (Running()) {
     if (!Item(id)) ClearCurConstructors();
     ShowCurConstructors();  // the scene tools' symbols stay shown without the constructors

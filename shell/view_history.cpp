@@ -10,8 +10,6 @@
 
 ViewHistoryState ViewHistory = {kViewHistorySize, nullptr, 0, 0, 0};
 
-const int kMenuPerspective = 246;
-
 static int Wrap(int index) {
   return (index % ViewHistory.size + ViewHistory.size) % ViewHistory.size;
 }

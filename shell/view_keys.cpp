@@ -30,10 +30,8 @@ int32_t ViewKeyActions = 0;
 
 const int kItem3d = 4002, kItemCurPlaneOrigin = 4004, kItemOriginDisplay = 4020,
           kItemSelectSwitch = 4176;
-const int kMainSelectionTool = 4387, kSubToolSelection = 4409, kMainDimensionTool = 4396,
-          kMainSelectTool = 4397;
-const int kMainLibraryTools[] = {4394, 4395, 4399};
-const int kLightSubTool = 4554, kGeneralLight = 105, kTextSubTool = 4492;
+const int kMainLibraryTools[] = {kMainLibrary, kMainObject, kMainSolid};
+const int kGeneralLight = 105;
 const int kFixKindArbitrary = 1, kFixKindPerpendicular = 2, kFixKindVertical = 3,
           kFixKindHorizontal = 4, kFixKindParallel = 5;
 const double kShortDirection = 1e-8;
@@ -78,7 +76,7 @@ static void ShiftDown() {
   DrawExtras((SavedExtras & 2) | 0x81);
   if (GetPanelItemState(kItem3d)) {
     Item4002Owner = -1;
-  } else if (CurMainTool != kMainDimensionTool) {
+  } else if (CurMainTool != kMainCnstr) {
     PressPanelItem(kItem3d);
     Item4002Owner = 1;
   }
@@ -86,7 +84,8 @@ static void ShiftDown() {
 
 static void ShiftUp() {
   SetProgramShift(0);
-  if (CurSubTool != 4408 && CurSubTool != 4409 && CurSubTool != 4423) SetSelCursorMethod(0);
+  if (CurSubTool != kSubPolygons && CurSubTool != kSubElements && CurSubTool != kSubVertices)
+    SetSelCursorMethod(0);
   if (ConstrActive) {
     SendCursorMoved();
     return;
@@ -326,7 +325,7 @@ static int KeyHome(bool ctrl) {
 
 static int KeyDeleteLight(void (*call)()) {
   if (ConstrActive) Beep();
-  if (CurSubTool != kLightSubTool) return 0;
+  if (CurSubTool != kSubLight) return 0;
   return Hook(call);
 }
 
@@ -343,14 +342,14 @@ static bool InLibraryTool() {
 
 static int KeyQuestion() {
   if (InLibraryTool()) return HookInt(KeyHooks.libraryListing, '?');
-  if (CurMainTool == kMainSelectTool) {
+  if (CurMainTool == kMainScene) {
     char* version = FormatByPosition(GetStringText(kTextVersionLine), 's', GetVersionText());
     snprintf(PromptText, sizeof PromptText, "%s %s", GetStringText(kTextProgramTitle),
              version ? version : "");
     TickDelays.prompt = kTitleTicks;  // the tool's prompt comes back after 40 ticks
     return 1;
   }
-  if (CurMainTool == kMainSelectionTool) {
+  if (CurMainTool == kMainSelect) {
     CountedPolygons = 0;
     ModelIter iter;
     for (POLY* p = IterFirst(&iter, &ModelHead, nullptr, nullptr, kIterDescend); p;
@@ -518,8 +517,8 @@ static int KeyTable(int code) {
       case kCodeShift | 'D': MenuCommandOf(kMenuDeselectAll); return 1;
       case kCodeShift | 'G':
         if (!ConstrActive) {
-          PressPanelItem(kMainSelectionTool);
-          PressPanelItem(kSubToolSelection);
+          PressPanelItem(kMainSelect);
+          PressPanelItem(kSubElements);
         }
         return 0;
       case kCodeShift | 'N': return Hook(KeyHooks.constructorPointKey);
@@ -596,7 +595,7 @@ static int CreditsKey(int code) {
               : code == '1'                               ? 1
               : code == '2'                               ? 2
                                                           : -1;
-  if (which < 0 || CurSubTool != kTextSubTool || ModelHead.child) return 0;
+  if (which < 0 || CurSubTool != kSubText3d || ModelHead.child) return 0;
   return HookInt(KeyHooks.drawCreditsText, which);
 }
 

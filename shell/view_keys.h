@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "core/vector_math.h"
+#include "shell/menu_service.h"
 
 struct POLY;
 
@@ -23,9 +24,7 @@ extern int32_t NumLockState, ScrollLockState;
 extern int32_t ViewKeyActions;  // keys that reached the commands (not modifiers)
 
 // The panorama command that V repeats (the status line chooses it).
-const int kMenuSetPanorama = 261, kMenuSetObserver = 262, kMenuSetTarget = 263;
 extern int32_t PanoramaCommand;
-const int kMenuNewModel = 101, kMenuSaveModel = 109;
 
 // Moves the mouse pointer by pixels (the grey arrows).
 int HookNudge(int dx, int dy);

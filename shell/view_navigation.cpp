@@ -18,7 +18,6 @@
 #include "model/model.h"
 #include "tools/model_lists_service.h"
 
-const int kMenuPerspective = 246;
 const int kCameraTool = 26, kGeneralLightTool = 105;
 const int kAskCameraBusy = 4;
 const int kItemKeepObserver = 4100, kItemKeepTarget = 4101;

@@ -74,9 +74,13 @@ const uint8_t kTerrainGridNet = 0x04;        // the grid net instead of the shad
 const uint8_t kTerrainDensityLines = 0x08;   // density lines shown
 extern uint8_t TerrainDisplay;
 
-// The status-line item that shows the terrain (pressed: shown) and its menu command.
+// The status-line item that shows the terrain (pressed: shown) and its menu command; the radio
+// pairs of the Display menu: cut by the boundary or complete, grid net or shaded, density lines
+// shown or hidden.
 const int kItemTerrainShown = 4031;
 const int kMenuDisplayTerrain = 315;
+const int kMenuTerrainCut = 322, kMenuTerrainComplete = 323, kMenuTerrainGridNet = 324,
+          kMenuTerrainShaded = 325, kMenuTerrainDensityShown = 326, kMenuTerrainDensityHidden = 327;
 
 // Brings the current terrain's projections, vertex normals, cell diagonals and triangle planes
 // up to date: a point whose stamp differs from the view generation is projected again and its

@@ -149,7 +149,11 @@ const char kTextureHeaderText[] = "Kormanexus_Texture_Library 1.1";
 const char kSiblingHeaderText[] = "Ideator_Texture_Library 1.1";
 const int kLibraryHeaderSize = 48;
 const int kTreeNodeRecordSize = 66;
-const int kMenuSaveTextureLibrary = 129;
+// The texture library's menu commands: save (binary), export (ascii), import in mode 0 or 1
+// (ascii), export as text.
+const int kMenuSaveTextureLibrary = 129, kMenuExportTextureLibrary = 131,
+          kMenuImportTextureLibrary = 132, kMenuImportTextureLibraryMode1 = 133,
+          kMenuExportTextureText = 134;
 
 // Message numbers of the texture library.
 const int kMsgTextureCaption = 9670;      // caption of the library's warnings

@@ -61,7 +61,7 @@ int TakePolygon() {
     Node* cnstr = MakeCnstrOfPoly(polygon);
     if (cnstr) RegisterNewElem(cnstr);
     polygon->state |= kStateMark;
-    polygon->attr &= (uint8_t)~0x40;
+    polygon->attr &= (uint8_t)~kPolyFlipped;
   }
   AdjustState.previousPlane = CurPlane;
   if (polygon->plane && polygon->plane != HyperPlane) {

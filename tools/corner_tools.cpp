@@ -428,7 +428,7 @@ bool PickCorner(CornerState* s, int caption, int allItem) {
   s->rightStart = RightButton != 0;
   bool all = GetPanelItemState(allItem) != 0;
   if (!GravityHit.polygon || !GravityHit.point) {
-    if (!RightButton || !GetPanelItemState(kItemActiveContours)) return false;
+    if (!RightButton || !GetPanelItemState(kItemShowActiveContours)) return false;
     int many = 0;
     POLY* p = SoleActivePolygon(&many);
     if (many) {

@@ -78,7 +78,7 @@ int LassoDef() {
     ++RubberState;
     if (PointCount() >= 2 && !DoubleClick) LassoMade = 1;
   }
-  if (RubberState == 1 && GetPanelItemState(kItemLassoReplaces) &&
+  if (RubberState == 1 && GetPanelItemState(kItemAreaReplaces) &&
       (CurSubTool == kSubPolygons || CurSubTool == kSubElements || CurSubTool == kSubVertices) &&
       ActsAsClick())
     return 0;
@@ -154,7 +154,7 @@ void HandToSelection(int made) {
       LassoSelect.surfacePoints(made);
     else
       MarkCtrlPoints(made);
-  } else if (CurMainTool == kToolPolyB && CurSubTool != kSubPaint && CurSubTool != kSubTexture) {
+  } else if (CurMainTool == kMainScene && CurSubTool != kSubPaint && CurSubTool != kSubTexture) {
     if (LassoSelect.lights)
       LassoSelect.lights(made);
     else
@@ -197,9 +197,9 @@ int32_t Lasso(int32_t msg, int32_t arg) {
         case TRC: TraceName = "Lasso"; return 0;
         case kAskMoveWhileShift: return ASKED_FEATURE_HANDLED;
         case HLP:
-          if (GetPanelItemState(kItemLassoDeselects))
+          if (GetPanelItemState(kItemPickDeselects))
             return LassoHead ? kPromptLassoDeselectNext : kPromptLassoDeselect;
-          if (GetPanelItemState(kItemLassoReplaces))
+          if (GetPanelItemState(kItemAreaReplaces))
             return LassoHead ? kPromptLassoReplaceNext : kPromptLassoReplace;
           return kPromptLasso;
         default: return 0;

@@ -60,7 +60,7 @@ void FreeLight(LightRecord* light) {
 }
 
 int LightMenuCommand(int id) {
-  if (CurSubTool != kSubToolLightList) return id;
+  if (CurSubTool != kSubLight) return id;
   switch (id) {
     case kMenuDeleteSelection: DeleteSelectedLights(); return id;
     case kMenuHideSelection: SwitchSelected(false); break;
@@ -108,7 +108,7 @@ void ProjectLight(LightRecord* light) {
 
 void LassoSelectLights(int lassoed) {
   if (lassoed) {
-    bool deselect = GetPanelItemState(kItemLassoDeselects) != 0;
+    bool deselect = GetPanelItemState(kItemPickDeselects) != 0;
     for (LightRecord* l = LightList; l; l = l->next) {
       ProjectLight(l);
       if (!IsInsideLasso(l->projected.x, l->projected.y)) continue;
@@ -140,7 +140,7 @@ int LightsBox(Vec3* min, Vec3* max) {
   *min = Vec3{1e10, 1e10, 1e10};
   *max = Vec3{-1e10, -1e10, -1e10};
   bool dialog = LibDialogOpen();
-  if (CurSubTool != kSubToolLightList && !dialog) return 0;
+  if (CurSubTool != kSubLight && !dialog) return 0;
   int taken = 0;
   for (LightRecord* l = LightList; l; l = l->next) {
     if (dialog && !(l->flags & kLightSelected)) continue;
@@ -152,7 +152,7 @@ int LightsBox(Vec3* min, Vec3* max) {
 
 int LightsScreenBox(Vec3* min, Vec3* max) {
   bool dialog = LibDialogOpen();
-  if (CurSubTool != kSubToolLightList && !dialog) return 0;
+  if (CurSubTool != kSubLight && !dialog) return 0;
   int taken = 0;
   for (LightRecord* l = LightList; l; l = l->next) {
     if (dialog && !(l->flags & kLightSelected)) continue;

@@ -212,7 +212,7 @@ void DrawCameraOrLights() {
     int mode = SetDrawMode(kModeConstr);
     DrawCameraPath(static_cast<POLY*>(AnimHead->item));
     SetDrawMode(mode);
-  } else if (CurSubTool == kSubToolLightList) {
+  } else if (CurSubTool == kSubLight) {
     int mode = SetDrawMode(kModeConstr);
     DrawLights(1);
     SetDrawMode(mode);

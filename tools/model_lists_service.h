@@ -86,8 +86,7 @@ const uint8_t kLightOn = 0x01;
 const uint8_t kLightSelected = 0x02;
 const uint8_t kLightSelectedBefore = 0x04;
 const uint8_t kLightDirectionFixed = 0x40;  // set while the light is being placed
-// The sub tool of the scene group while which the lights are shown, selected and edited.
-const int kSubToolLightList = 4554;
+// The lights are shown, selected and edited while the scene group's sub tool is kSubLight.
 
 // One light: the old selected bit goes to kLightSelectedBefore, then the selected bit is set
 // (SelectLight), cleared (DeselectLight) or the two exchanged (SwapLightSelection).

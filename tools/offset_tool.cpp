@@ -260,7 +260,7 @@ int OffsEnd() {
     return 0;
   }
   if (RubberState == 0) {
-    if (!(RightButton || DoubleClick) || !GetPanelItemState(kItemActiveContours)) return 0;
+    if (!(RightButton || DoubleClick) || !GetPanelItemState(kItemShowActiveContours)) return 0;
     int many = 0;
     POLY* p = SoleActivePolygon(&many);
     if (many) {
@@ -308,7 +308,7 @@ int OffsEnd() {
     return 0;
   }
   outline->link = nullptr;
-  if (GetPanelItemState(kItemActiveContours)) ReprojectActive();
+  if (GetPanelItemState(kItemShowActiveContours)) ReprojectActive();
   bool lifted = fabs(OffsetHeight) > kTiny;
   for (POLY* p : {outline, second}) {
     if (!p) continue;

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "model/model.h"
+#include "shell/coord_input_service.h"
 
 struct CurveRecord;
 
@@ -25,9 +26,8 @@ const int kItemBevelAll = 5069, kItemBevelLock = 5070, kItemBevelDist = 5071;
 const int kItemRoundAll = 5072, kItemRoundLock = 5073, kItemRoundRadius = 5074;
 const int kItemFlattenByTolerance = 5077, kItemCurveTolerance = 5078,
           kItemFlattenByCount = 5079, kItemPieceCount = 5080;
-// The status-line items the tools press or read.
-const int kItemActiveContours = 4022;
-const int kItemLassoReplaces = 4154, kItemLassoDeselects = 4155;
+// The status-line items the tools press or read are the shell's kItemShowActiveContours and the
+// selection panel's kItemAreaReplaces and kItemPickDeselects (model/selection.h).
 
 // Warnings and prompts (caption, text).
 const int kMsgBreakCaption = 9054, kMsgBreakOffPlane = 9050, kMsgBreakOnStart = 9053;

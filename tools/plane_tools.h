@@ -35,7 +35,7 @@ const int kItemFixingPlane = 4189, kItemStartDefinition = 4190, kItemPreviousEmp
 const int kSubToolMirror = 4412, kSubToolCutting = 4414, kSubToolPlateau = 4431;
 const int kSubToolUprightPlane = 4545;  // the projected plane input turns by 90 degrees
 // Status items the tools press, release or read.
-const int kItemRelativeCoordsCopy = 4005, kItemInputPlane = 4019, kItemFullRepaint = 4020;
+const int kItemInputPlane = 4019, kItemFullRepaint = 4020;
 
 // Menu commands of the plane stepping and deletion.
 const int kMenuNextPlane = 381, kMenuDeletePlane = 382, kMenuDeleteEmptyPlanes = 383;

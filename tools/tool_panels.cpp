@@ -12,6 +12,7 @@
 #include "shell/cursor_service.h"
 #include "shell/info_service.h"
 #include "shell/item_state_service.h"
+#include "shell/menu_service.h"
 #include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
 
@@ -156,7 +157,7 @@ void PressGroupDefault(PanelWindow* panel, int id) {
   if (member) PressPanelItem(member);
 }
 
-static const int kMenuSelMethods[3] = {188, 189, 190};
+static const int kMenuSelMethods[3] = {kMenuSimpleSelect, kMenuLassoSelect, kMenuLassoDeselect};
 
 // The menu mark and cursor kind of a selection-method item (4153 to 4155).
 static void ApplySelMethod(int item) {

@@ -129,7 +129,7 @@ TEST_F(ModPolyTool, AnInsertedVertexKeepsThePolygonsHole) {
   POLY* p = DrawSlab({{20, 20}, {120, 20}, {120, 90}, {20, 90}});
   ASSERT_TRUE(p);
   // a hole cut with the hole tool
-  Choose(MainMDFRS, kMainModifier, SubMDFRS, kHoleCommand);
+  Choose(MainMDFRS, kMainModifier, SubMDFRS, kSubHole);
   for (auto q : {std::make_pair(50, 40), {90, 40}, {90, 70}, {50, 70}, {50, 40}}) Click(q.first, q.second);
   std::vector<Node*> slabs = NodesOfKind(&ModelHead, kKindSlab);
   ASSERT_EQ(1u, slabs.size());

@@ -85,7 +85,7 @@ TEST_F(ModelStart, TheModelOptionBitsFollowTheirOptionsAndKeepBit08) {
     ModelOptions = c.before;
     InitModel();
     EXPECT_EQ(c.bits, ModelOptions);
-    EXPECT_EQ((c.before & 0x08) != 0, Checked(kMenuModelOption));
+    EXPECT_EQ((c.before & 0x08) != 0, Checked(kMenuCheckModel));
   }
 }
 

@@ -49,20 +49,20 @@ TEST_F(Commands, KeysRunTheirCommands) {
     bool closedAfter;
   };
   const Case cases[] = {
-      {0x20 | kKeyPressed, kToolWall, 1, "contour ", true},
-      {0x92E | kKeyPressed, kToolWall, 1, "|delete ", true},
-      {0x924 | kKeyPressed, kToolWall, 1, "weld ", false},
-      {0xA25 | kKeyPressed, kToolWall, 1, "previous ", false},
-      {0xA27 | kKeyPressed, kToolWall, 1, "next ", false},
-      {0xA26 | kKeyPressed, kToolWall, 1, "enlarge ", false},
-      {0xA28 | kKeyPressed, kToolWall, 1, "reduce ", false},
-      {0x824 | kKeyPressed, kToolSelect, 1, "weld ", false},  // Home alone with the selection tool
-      {0x824 | kKeyPressed, kToolWall, 0, "", false},
-      {0x92E, kToolWall, 0, "", false},  // not pressed: ignored
-      {0x941 | kKeyPressed, kToolWall, 0, "", false},
+      {0x20 | kKeyPressed, kMainWall, 1, "contour ", true},
+      {0x92E | kKeyPressed, kMainWall, 1, "|delete ", true},
+      {0x924 | kKeyPressed, kMainWall, 1, "weld ", false},
+      {0xA25 | kKeyPressed, kMainWall, 1, "previous ", false},
+      {0xA27 | kKeyPressed, kMainWall, 1, "next ", false},
+      {0xA26 | kKeyPressed, kMainWall, 1, "enlarge ", false},
+      {0xA28 | kKeyPressed, kMainWall, 1, "reduce ", false},
+      {0x824 | kKeyPressed, kMainSelect, 1, "weld ", false},  // Home alone with the selection tool
+      {0x824 | kKeyPressed, kMainWall, 0, "", false},
+      {0x92E, kMainWall, 0, "", false},  // not pressed: ignored
+      {0x941 | kKeyPressed, kMainWall, 0, "", false},
       // nothing selected: the walking keys have nothing to walk from and show no box
-      {0x927 | kKeyPressed, kToolSelect, 1, "", false},
-      {0x925 | kKeyPressed, kToolWall, 1, "", false},
+      {0x927 | kKeyPressed, kMainSelect, 1, "", false},
+      {0x925 | kKeyPressed, kMainWall, 1, "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -131,7 +131,7 @@ TEST_F(Commands, UnboundCommandsBeep) {
 
 TEST_F(Commands, ScrollLockBlocksTheWalkingKeys) {
   BindAll();
-  CurMainTool = kToolWall;
+  CurMainTool = kMainWall;
   Snap(m.p1, 0, false);
   CurSubTool = kSubPolygons;
   SelectAtCursor(nullptr);
@@ -159,18 +159,18 @@ TEST_F(Commands, WalkingKeys) {
   };
   // from p1 picked in the wall (the elements sub tool)
   const Case cases[] = {
-      {0x926, kToolWall, "w1 p1 p2 w2 q1"},                // Shift+Up: the walls of the slab
-      {0x921, kToolWall, "w1 p1 p2 w2 q1"},                // Shift+Page Up
-      {0x826, kToolSelect, "s sp w1 p1 p2 w2 q1 r r1 rh"}, // Up alone with the selection tool
-      {0x826, kToolWall, "w1 p1 p2"},                      // Up alone with another tool
-      {0x928, kToolSelect, "p1"},                          // Shift+Down
-      {0x927, kToolSelect, "w2 q1"},                       // Shift+Right
-      {0x925, kToolSelect, "w2 q1"},                       // Shift+Left: before the first, the last
+      {0x926, kMainWall, "w1 p1 p2 w2 q1"},                // Shift+Up: the walls of the slab
+      {0x921, kMainWall, "w1 p1 p2 w2 q1"},                // Shift+Page Up
+      {0x826, kMainSelect, "s sp w1 p1 p2 w2 q1 r r1 rh"}, // Up alone with the selection tool
+      {0x826, kMainWall, "w1 p1 p2"},                      // Up alone with another tool
+      {0x928, kMainSelect, "p1"},                          // Shift+Down
+      {0x927, kMainSelect, "w2 q1"},                       // Shift+Right
+      {0x925, kMainSelect, "w2 q1"},                       // Shift+Left: before the first, the last
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     DeselectAll();
-    CurMainTool = kToolSelect;
+    CurMainTool = kMainSelect;
     CurSubTool = kSubElements;
     Snap(m.p1, 0, false);
     SelectAtCursor(nullptr);
@@ -182,7 +182,7 @@ TEST_F(Commands, WalkingKeys) {
 }
 
 TEST_F(Commands, DeleteKeyDeletesThePickedPolygon) {
-  CurMainTool = kToolWall;
+  CurMainTool = kMainWall;
   Snap(m.p2, 0, false);
   EXPECT_EQ(1, KeyboardCommand(0x82E | kKeyPressed));
   EXPECT_EQ(m.p1, m.w1->chain);
@@ -199,7 +199,7 @@ TEST_F(Commands, DeleteKeyWithoutAPolygonOnlyClosesTheStep) {
 }
 
 TEST_F(Commands, DeleteKeyTakesTheCurrentPolygonWithoutAPick) {
-  CurMainTool = kToolSlab;
+  CurMainTool = kMainSlab;
   CurPoly = m.t1;
   KeyboardCommand(0x82E | kKeyPressed);
   // the slab's only polygon takes the slab with it
@@ -218,7 +218,7 @@ TEST_F(Commands, DeleteKeyWithAnObjectToolDeletesTheObjectInOneStep) {
   static Node* cut;
   cut = nullptr;
   SelectionCommands.cutLibLink = [](Node* n) { cut = n; };
-  CurMainTool = kToolObjects;
+  CurMainTool = kMainObject;
   Snap(b, 0, false);
   EXPECT_EQ(1, KeyboardCommand(0x82E | kKeyPressed));
   EXPECT_EQ(o, cut);
@@ -233,7 +233,7 @@ TEST_F(Commands, DeleteKeyWithAnObjectToolDeletesTheObjectInOneStep) {
 TEST_F(Commands, ShiftDeleteWithTheModelsOwnBindingDeletesTheSelectedWallInOneStep) {
   SelectionCommands = DefaultSelectionCommands();
   StartRecording();
-  CurMainTool = kToolWall;
+  CurMainTool = kMainWall;
   SelectElem(m.w2);
   EXPECT_EQ(1, KeyboardCommand(0x92E | kKeyPressed));
   EXPECT_EQ(m.w1, m.s->child);
@@ -290,16 +290,16 @@ TEST_F(Commands, MenuItems) {
     bool wholePicture;
   };
   const Case cases[] = {
-      {kMenuSelectAll, kToolWall, {}, "w1 p1 p2 w2 q1", "", false},
-      {kMenuSelectAll, kToolSelect, {}, "b f s sp w1 p1 p2 w2 q1 r r1 rh s2 t1 f2 s3 u1 k k1", "", false},
-      {kMenuDeselectAll, kToolRoof, {m.q1, m.r, m.r1, m.rh}, "q1", "", false},
-      {kMenuCutLibLink, kToolSelect, {m.q1}, "q1", "|cut-all ", false},
-      {kMenuSelectionInfo, kToolSelect, {}, "", "info ", false},
-      {kMenuDeactivateContours, kToolSelect, {}, "", "deactivate ", false},
-      {kMenuReactivateContours, kToolSelect, {}, "", "reactivate ", false},
-      {kMenuBringToFront, kToolSelect, {m.q1}, "q1", "", true},
-      {kMenuSendToBack, kToolSelect, {m.q1}, "q1", "", true},
-      {999, kToolSelect, {m.q1}, "q1", "", false},
+      {kMenuSelectAll, kMainWall, {}, "w1 p1 p2 w2 q1", "", false},
+      {kMenuSelectAll, kMainSelect, {}, "b f s sp w1 p1 p2 w2 q1 r r1 rh s2 t1 f2 s3 u1 k k1", "", false},
+      {kMenuDeselectAll, kMainRoof, {m.q1, m.r, m.r1, m.rh}, "q1", "", false},
+      {kMenuCutLibLink, kMainSelect, {m.q1}, "q1", "|cut-all ", false},
+      {kMenuSelectionInfo, kMainSelect, {}, "", "info ", false},
+      {kMenuDeactivateContours, kMainSelect, {}, "", "deactivate ", false},
+      {kMenuReactivateContours, kMainSelect, {}, "", "reactivate ", false},
+      {kMenuBringToFront, kMainSelect, {m.q1}, "q1", "", true},
+      {kMenuSendToBack, kMainSelect, {m.q1}, "q1", "", true},
+      {999, kMainSelect, {m.q1}, "q1", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);

@@ -122,7 +122,7 @@ struct SelectModel {
 
 // The state of the tools, keys and panels that the selection reads.
 inline void ResetSelectionInput() {
-  CurMainTool = kToolSelect;
+  CurMainTool = kMainSelect;
   CurSubTool = kSubPolygons;
   KeyState = KeyRecord{0, 0, 0};
   LastClickFlags = 0;

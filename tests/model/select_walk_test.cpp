@@ -190,7 +190,7 @@ TEST_F(Walk, NextAndPreviousSelection) {
     DeselectAll();
     for (Node* n : c.selected) n->state |= kStateSelected;
     SetSelDirty();
-    CurMainTool = kToolSelect;
+    CurMainTool = kMainSelect;
     BoxRecorder boxes;
     NextSelection(c.forward);
     EXPECT_EQ(c.selection, m.Selection());
@@ -200,7 +200,7 @@ TEST_F(Walk, NextAndPreviousSelection) {
 
 TEST_F(Walk, NextSelectionNeedsTheToolsKind) {
   m.Select({m.w2, m.q1});
-  CurMainTool = kToolRoof;
+  CurMainTool = kMainRoof;
   NextSelection(1);
   EXPECT_EQ("w2 q1", m.Selection());
 }

@@ -133,7 +133,7 @@ TEST_F(CornerTools, ARightClickOffsetsTheActiveContourByThePanelValues) {
   POLY* slab = Slab();
   ASSERT_TRUE(slab);
   std::vector<std::string> before = Slabs();
-  PressPanelItem(kItemActiveContours);
+  PressPanelItem(kItemShowActiveContours);
   MakeSoleActive(slab);
   ChooseModifier(kCommandOffset);
   RightClick(170, 140);
@@ -144,7 +144,7 @@ TEST_F(CornerTools, ARightClickOffsetsTheActiveContourByThePanelValues) {
   ChooseModifier(kCommandOffset);
   RightClick(170, 140);
   EXPECT_EQ(std::vector<std::string>{Flat2({{15, 15}, {125, 15}, {125, 95}, {15, 95}})}, Slabs());
-  ReleasePanelItem(kItemActiveContours);
+  ReleasePanelItem(kItemShowActiveContours);
 }
 
 // With the active contours shown, an offset ends with every active element projected anew, so
@@ -154,7 +154,7 @@ TEST_F(CornerTools, AnOffsetProjectsTheActiveContoursAgain) {
   ASSERT_TRUE(slab);
   POLY* other = FlatPoly({{150, 100}, {170, 100}, {170, 120}});
   ASSERT_NE(nullptr, AdoptPolyAsCnstr(other, 1));
-  PressPanelItem(kItemActiveContours);
+  PressPanelItem(kItemShowActiveContours);
   MakeSoleActive(other);
   ChooseModifier(kCommandOffset);
   Snap(slab, 0, kGravityEdge);
@@ -172,13 +172,13 @@ TEST_F(CornerTools, AnOffsetProjectsTheActiveContoursAgain) {
   EXPECT_NE(0, other->viewStamp);
   EXPECT_LT(other->screenMin.x, other->screenMax.x);
   EXPECT_LT(other->screenMin.y, other->screenMax.y);
-  ReleasePanelItem(kItemActiveContours);
+  ReleasePanelItem(kItemShowActiveContours);
 }
 
 TEST_F(CornerTools, OffsetOfAHoleRebuildsItsFather) {
   POLY* slab = Slab();
   ASSERT_TRUE(slab);
-  Choose(MainMDFRS, kMainModifier, SubMDFRS, kHoleCommand);
+  Choose(MainMDFRS, kMainModifier, SubMDFRS, kSubHole);
   for (auto q : {std::make_pair(50, 40), {90, 40}, {90, 70}, {50, 70}, {50, 40}}) Click(q.first, q.second);
   POLY* holed = PolysOf(NodesOfKind(&ModelHead, kKindSlab)[0])[0];
   ASSERT_NE(nullptr, holed->chain);

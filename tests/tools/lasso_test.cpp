@@ -106,11 +106,11 @@ class LassoTool : public OutlineToolTest {
  protected:
   void SetUp() override {
     OutlineToolTest::SetUp();
-    ReleasePanelItem(kItemLassoReplaces);
-    ReleasePanelItem(kItemLassoDeselects);
+    ReleasePanelItem(kItemAreaReplaces);
+    ReleasePanelItem(kItemPickDeselects);
   }
   void ChooseSelection() {
-    CurMainTool = kToolSelect;
+    CurMainTool = kMainSelect;
     CurSubTool = kSubPolygons;
     NextConstr = kToolLasso;
     ClearGravity();
@@ -207,7 +207,7 @@ TEST_F(LassoTool, TheSurfaceLassoAndTheLightToolHandTheirContoursOn) {
   EXPECT_EQ(0, ConstrActive);
   EXPECT_EQ(1, surfaces);
   EXPECT_EQ(-1, lights);
-  CurMainTool = kToolPolyB;
+  CurMainTool = kMainScene;
   CurSubTool = kSubLight;
   NextConstr = kToolLasso;
   Click(10, 10, WM_LBUTTONDBLCLK);

@@ -196,7 +196,7 @@ TEST_F(LightList_, EditCommandsActOnTheLightsOnlyInTheLightSubTool) {
     Push(NewLight(kLightPoint, 0x01, 0, 3));
     Push(NewLight(kLightPoint, 0x02, 0, 2));
     Push(NewLight(kLightPoint, 0x03, 0, 1));
-    CurSubTool = kSubToolLightList;
+    CurSubTool = kSubLight;
     EXPECT_EQ(c.command, LightMenuCommand(c.command));
     std::vector<int> flags;
     for (LightRecord* l = LightList; l; l = l->next) flags.push_back(l->flags);
@@ -206,7 +206,7 @@ TEST_F(LightList_, EditCommandsActOnTheLightsOnlyInTheLightSubTool) {
   Push(NewLight(kLightPoint, 0x01, 0, 3));
   Push(NewLight(kLightPoint, 0x02, 0, 2));
   Push(NewLight(kLightPoint, 0x03, 0, 1));
-  CurSubTool = kSubToolLightList;
+  CurSubTool = kSubLight;
   LightMenuCommand(kMenuDeleteSelection);
   EXPECT_EQ((std::vector<double>{3}), Intensities()) << "the selected lights are deleted";
   CurSubTool = 4553;

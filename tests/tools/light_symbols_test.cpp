@@ -115,7 +115,7 @@ TEST_F(LightSymbols, ASpotLightIsAConeAlongItsAxis) {
 
 TEST_F(LightSymbols, TheConstructorLayerShowsLightsOrThePathBySubTool) {
   AddLight(kLightPoint, kLightOn, Vec3{40, 30, 0});
-  CurSubTool = kSubToolLightList;
+  CurSubTool = kSubLight;
   DrawCameraOrLights();
   EXPECT_EQ(ConstrIndex, PixelAt(45, 30));
   EXPECT_EQ(Constr1Index, PixelAt(40, 45)) << "the foot line in the second colour";
@@ -156,15 +156,15 @@ TEST_F(LightSymbols, TheLassoSelectsTheLightsInsideIt) {
   LightRecord* outside = AddLight(kLightPoint, kLightOn, Vec3{80, 80, 0});
   Vec2 square[] = {{0, 0}, {50, 0}, {50, 50}, {0, 50}};
   SetLassoArea(square, 4);
-  ReleasePanelItem(kItemLassoDeselects);
+  ReleasePanelItem(kItemPickDeselects);
   LassoSelectLights(1);
   EXPECT_EQ(kLightSelected, inside->flags & kLightSelected);
   EXPECT_EQ(0, outside->flags & kLightSelected);
-  PressPanelItem(kItemLassoDeselects);
+  PressPanelItem(kItemPickDeselects);
   LassoSelectLights(1);
   EXPECT_EQ(0, inside->flags & kLightSelected);
   EXPECT_EQ(kLightSelectedBefore, inside->flags & kLightSelectedBefore);
-  ReleasePanelItem(kItemLassoDeselects);
+  ReleasePanelItem(kItemPickDeselects);
   SetLassoArea(nullptr, 0);
 }
 
