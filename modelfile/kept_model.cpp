@@ -69,6 +69,8 @@ struct KeptModel {
   StatusState status;
   // the view's rebuild flag: replaying the view block sets it, though the view is the same
   int16_t viewChanged;
+  // the sun: a replay skips a null vector and scales one of about unit length to the distance
+  SunVectorRecord sun;
 };
 
 KeptModel kept;
@@ -238,6 +240,7 @@ int SetCurrentModelAside() {
   kept.subTool = CurSubTool;
   kept.sideCount = PolySideCount;
   kept.viewChanged = CurView.changed;
+  kept.sun = SunVector;
   SaveStatusState(&kept.status);
   TakeModelGlobals(&kept);
   kept.held = true;
@@ -262,6 +265,7 @@ void PutCurrentModelBack() {
   RestoreStatusState(&kept.status);
   PutModelGlobals(&kept);
   CurView.changed = kept.viewChanged;
+  SunVector = kept.sun;
   kept.held = false;
 }
 

@@ -487,6 +487,33 @@ TEST_F(LoadModelTest, TheModelFileInMemoryLoadsOrIsRefusedWithAMessage) {
   }
 }
 
+// The sun of a refused file does not stay: the sun vector comes back as it was, also one that
+// a replay of the kept view block would not give back (a null vector, which the block reader
+// skips, and a unit vector, which it scales to the sun distance).
+TEST_F(LoadModelTest, ARefusedFileLeavesTheSunAsItWas) {
+  BuildSmallModel();
+  const SunVectorRecord before = SunVector;
+  SunVector.vector = Vec3{30, 40, 50};
+  const std::string good = SaveBytes();
+  const std::string cut = good.substr(0, good.find("#POLY") + 20);
+  const Vec3 kKept[] = {{0, 0, 0}, {0, 0.6, 0.8}, {3, 4, 12}};
+  for (const Vec3& sun : kKept) {
+    NewModel();
+    ModelNote[0] = 0;
+    BuildOtherModel();
+    SunVector.vector = sun;
+    SunVector.direction = Vec3{0, 0, 1};
+    GoOnBoxes boxes;
+    EXPECT_EQ(0, Load(cut));
+    EXPECT_GT(boxes.count, 0);
+    EXPECT_EQ(sun.x, SunVector.vector.x) << sun.x << "," << sun.y << "," << sun.z;
+    EXPECT_EQ(sun.y, SunVector.vector.y) << sun.x << "," << sun.y << "," << sun.z;
+    EXPECT_EQ(sun.z, SunVector.vector.z) << sun.x << "," << sun.y << "," << sun.z;
+    EXPECT_EQ(1.0, SunVector.direction.z) << sun.x << "," << sun.y << "," << sun.z;
+  }
+  SunVector = before;
+}
+
 // The mode block and the building defaults of a refused file: the drawing method and sub tool
 // it pressed are released again, the pick item it pressed too, the fixings it cleared come
 // back, and a file of an early environment version leaves the shades it read no more than
