@@ -20,13 +20,10 @@ static double ClampD(double v, double lo, double hi) { return v < lo ? lo : v > 
 int SunItemDown(int id) { return GetPanelItemState(id) != 0; }
 
 void SetSunItem(int id, int on) {
-  if (on) {
+  if (on)
     PressPanelItem(id);
-    PressItem(id);
-  } else {
+  else
     ReleasePanelItem(id);
-    ReleaseItem(id);
-  }
 }
 
 // After a change of the settings: the gizmo follows, else a shaded picture is drawn again.

@@ -155,7 +155,7 @@ void SetCoordValue(int index, double value) {
 void SaveStatusState(StatusState* state) {
   memset(state, 0, sizeof *state);
   for (int id = kStatusItemFirst; id <= kStatusItemLast; ++id)
-    state->items[id - kStatusItemBase] = (int16_t)GetPanelItemState(id);
+    state->items[id - kStatusItemBase] = (int16_t)GetItemState(id);
   const CoordInputState& c = CoordInput;
   for (int j = 0; j < kCoordCount; ++j) {
     state->lockOrder[j] = c.lockOrder[j];
@@ -208,11 +208,6 @@ void SetStateFixing(StatusState* state, int saved4002, int lineKind, int planeKi
 
 // Items are put to the block's word without running their procedures, then redrawn.
 static void SetItemWord(int id, int word) {
-  bool pressed = (word & 0x0F) != 0;
-  if (pressed)
-    PressPanelItem(id);
-  else
-    ReleasePanelItem(id);
   SetItemStateBits(id, (uint16_t)word, 15);
   RedrawItem(id);
 }
@@ -232,7 +227,7 @@ static void PostViewMessage(UINT message) {
 void RestoreStatusState(const StatusState* state) {
   for (int id = kStatusItemFirst; id <= kStatusItemLast; ++id) {
     int word = state->items[id - kStatusItemBase];
-    if ((word & 0x0F) != GetPanelItemState(id)) SetItemWord(id, word);
+    if (word != (int16_t)GetItemState(id)) SetItemWord(id, word);
   }
   CoordInputState& c = CoordInput;
   for (int j = 0; j < kCoordCount; ++j) {

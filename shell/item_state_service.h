@@ -1,9 +1,11 @@
-// The states of the panel and status-line items as the shell keeps them: read, pressed,
-// released, and saved and put back whole.
+// The states of the panel and status-line items as the rest of the program reads and changes
+// them (the panel items hold them), and the status line's state saved and put back whole.
 #pragma once
 
 #include <windows.h>
 #include <stdint.h>
+
+#include <vector>
 
 #include "core/vector_math.h"
 
@@ -14,19 +16,21 @@
 // Status-line item 4029 (menu item 329): display the selected elements.
 const int kItemShowSelected = 4029;
 
-// The state of an item: its low four bits, non-zero while pressed. Items start released.
+// The state of a panel item is the one the panel layer keeps. GetPanelItemState: its low four
+// bits, non-zero while pressed (0 for an id that names no item). PressPanelItem presses it as
+// the user would (the others of its radio group released, its procedure told);
+// ReleasePanelItem releases a pressed toggle outside a radio group; TogglePanelItem releases a
+// pressed item, presses a released one. An id that names no item is ignored.
 int GetPanelItemState(int id);
 void PressPanelItem(int id);
 void ReleasePanelItem(int id);
 void TogglePanelItem(int id);
 
-// Every item state at once, to be put back whole (a refused model file's environment leaves
-// no item pressed or released).
-const int kPanelItemSlots = 64;
+// The pressed states of every toggle item, to be put back whole without running procedures (a
+// refused model file's environment leaves no item pressed or released).
 struct PanelItemStates {
-  int32_t count;
-  int32_t ids[kPanelItemSlots];
-  int32_t states[kPanelItemSlots];
+  std::vector<int32_t> ids;
+  std::vector<uint16_t> states;
 };
 void SavePanelItemStates(PanelItemStates* out);
 void RestorePanelItemStates(const PanelItemStates* in);

@@ -1,60 +1,47 @@
-// The pressed states of panel and status-line items, kept by item id for the model store and
-// the tools that ask for them; the panels draw the items from the same states.
+// The program's access to the pressed states of panel and status-line items. The state is the
+// panel item's own: reading asks the item, pressing and releasing go through the panel layer
+// (radio groups, item procedures, the buttons drawn again). An id that names no item of the
+// loaded configuration reads as released, and pressing or releasing it does nothing.
 #include "shell/shell.h"
 
-struct ItemState {
-  int32_t id;
-  int32_t state;
-};
-static ItemState ItemStates[kPanelItemSlots];
-static int ItemStateCount = 0;
-
-// The slot of an item; a new one when make is set (null when every slot is in use).
-static ItemState* FindItem(int id, bool make) {
-  for (int i = 0; i < ItemStateCount; ++i)
-    if (ItemStates[i].id == id) return &ItemStates[i];
-  if (!make || ItemStateCount == kPanelItemSlots) return nullptr;
-  ItemState* s = &ItemStates[ItemStateCount++];
-  s->id = id;
-  s->state = 0;
-  return s;
-}
+#include "panels/panels.h"
 
 int GetPanelItemState(int id) {
-  ItemState* s = FindItem(id, false);
-  return s ? s->state & 0x0F : 0;
+  // while the cursor is computed for a saved status-line state, its items answer from it
+  if (const StatusState* saved = CoordInput.savedState)
+    return id >= kStatusItemFirst && id <= kStatusItemLast
+               ? saved->items[id - kStatusItemBase] & 0x0F
+               : 0;
+  return IsItemDown(id);
 }
 
-void PressPanelItem(int id) {
-  ItemState* s = FindItem(id, true);
-  if (s) s->state |= 1;
-}
+void PressPanelItem(int id) { PressItem(id); }
 
-void ReleasePanelItem(int id) {
-  ItemState* s = FindItem(id, false);
-  if (s) s->state &= ~0x0F;
-}
+void ReleasePanelItem(int id) { ReleaseItem(id); }
 
 void TogglePanelItem(int id) {
-  if (GetPanelItemState(id))
-    ReleasePanelItem(id);
+  if (IsItemDown(id))
+    ReleaseItem(id);
   else
-    PressPanelItem(id);
+    PressItem(id);
 }
 
 void SavePanelItemStates(PanelItemStates* out) {
-  out->count = ItemStateCount;
-  for (int i = 0; i < ItemStateCount; ++i) {
-    out->ids[i] = ItemStates[i].id;
-    out->states[i] = ItemStates[i].state;
+  out->ids.clear();
+  out->states.clear();
+  for (PanelItem* item = Config.items; item; item = item->next) {
+    if (item->type != kItemToggle) continue;
+    out->ids.push_back(item->id);
+    out->states.push_back((uint16_t)(item->state & 0x0F));
   }
 }
 
 void RestorePanelItemStates(const PanelItemStates* in) {
-  int count = in->count < 0 ? 0 : in->count > kPanelItemSlots ? kPanelItemSlots : in->count;
-  for (int i = 0; i < count; ++i) {
-    ItemStates[i].id = in->ids[i];
-    ItemStates[i].state = in->states[i];
+  size_t count = in->ids.size() < in->states.size() ? in->ids.size() : in->states.size();
+  for (size_t i = 0; i < count; ++i) {
+    int32_t id = in->ids[i];
+    if ((GetItemState(id) & 0x0F) == in->states[i]) continue;
+    SetItemStateBits(id, in->states[i], 0x0F);
+    RedrawItem(id);
   }
-  ItemStateCount = count;
 }

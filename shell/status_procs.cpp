@@ -84,11 +84,8 @@ int32_t Proc_Coord(int32_t id, int32_t notification, intptr_t) {
   return 0;
 }
 
-// The lock of field j pressed alone by the program, running its procedure.
-static void PressLockAlone(int j) {
-  PressPanelItem(kItemLockFirst + j);
-  Proc_Coord(kItemLockFirst + j, kNotifyPressed, 0);
-}
+// The lock of field j pressed alone by the program; its procedure (Proc_Coord) takes it.
+static void PressLockAlone(int j) { PressItemAlone(kItemLockFirst + j); }
 
 static void FieldText(int j, int32_t id, char* buffer) {
   double value = CoordInput.shown[j];
@@ -552,28 +549,7 @@ int32_t DrawProc(int32_t id, int32_t notification, intptr_t argument) {
 
 // ---- toggling from the menu ------------------------------------------------------------------------
 
-static ItemProc StatusItemProc(int id) {
-  switch (id) {
-    case 4002: return Proc_2D3D;
-    case 4004: return Proc_Cdim;
-    case 4005: case 4030: return Proc_Delta;
-    case 4017: return Proc_Side;
-    case 4018: return Proc_AutoGr;
-    case 4019: return Proc_ShowGrid;
-    case 4020: return Proc_ShowOrig;
-    case 4021: return Proc_ShowCnstr;
-    case 4022: case 4029: return Proc_ShowMark;
-    case 4023: return Proc_Raster;
-    case 4024: return Proc_SetGravity;
-  }
-  return nullptr;
-}
-
-void ToggleStatusItem(int id) {
-  TogglePanelItem(id);
-  ItemProc proc = StatusItemProc(id);
-  if (proc) proc(id, Item(id) ? kNotifyPressed : kNotifyReleased, 0);
-}
+void ToggleStatusItem(int id) { TogglePanelItem(id); }
 
 // ---- registration ---------------------------------------------------------------------------------
 

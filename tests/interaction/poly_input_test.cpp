@@ -587,7 +587,9 @@ TEST_F(PolyInput, TheVerticalOutlineShowsTheVerticalEdgesOnItsFirstEdge) {
     SetPolyDrawStyle(c.style);
     CurDrawMethod = kSubTypeVertical;
     ChooseSlab();
-    if (!c.closed) ReleasePanelItem(kItemClosePoly);
+    // an open outline: the close switch put up under the slab's forcing, which keeps it from
+    // the user's releases
+    if (!c.closed) SetItemStateBits(kItemClosePoly, 0, 0x000F);
     SetPPolyProc(GetToolProc(1));
     CurConstr = NextConstr = 50;
     SelectCurProc();

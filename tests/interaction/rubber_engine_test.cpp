@@ -17,6 +17,7 @@
 #include "interaction/interaction.h"
 #include "shell/shell.h"
 #include "tests/display/display_test_env.h"
+#include "tests/support/program_items.h"
 
 using namespace display_test;
 
@@ -189,6 +190,7 @@ Capture CaptureWindow(HWND window) {
 class RubberEngine : public ::testing::Test {
  protected:
   void SetUp() override {
+    LoadProgramSwitches();
     SetCursorPos(0, 0);  // away from the window: no pointer moves of its own
     WNDCLASSA wc = {};
     wc.lpfnWndProc = TestViewProc;
@@ -1055,9 +1057,12 @@ TEST_F(RubberEngine, PresetRelativeXYLocksTheFirstTwoCoordinatesRelativeToThePoi
 TEST_F(RubberEngine, CtrlTabTogglesTheLockOfTheFocusedField) {
   static int focus = 0;
   RubberPanels.getFocusItem = [] { return focus; };
+  // held: the program's configuration holds the lock item; a lock it does not hold reads up
   struct {
     int field, lock;
-  } cases[] = {{4011, 4006}, {4015, 4010}, {4951, 4928}, {5200, 5199}, {4775, 4772}};
+    bool held;
+  } cases[] = {{4011, 4006, true},  {4015, 4010, true},  {4951, 4928, false},
+               {5200, 5199, false}, {4775, 4772, true}, {5094, 5093, true}};
   NextConstr = kCodeA;
   Tools[0].askMov = 0;
   Click(10, 10);
@@ -1066,7 +1071,7 @@ TEST_F(RubberEngine, CtrlTabTogglesTheLockOfTheFocusedField) {
     ReleasePanelItem(c.lock);
     Post(WM_KEYDOWN, VK_CONTROL, 1);
     Key(VK_TAB);
-    EXPECT_NE(0, GetPanelItemState(c.lock)) << c.field;
+    EXPECT_EQ(c.held, GetPanelItemState(c.lock) != 0) << c.field;
     Key(VK_TAB);
     EXPECT_EQ(0, GetPanelItemState(c.lock)) << c.field;
     KeyUp(VK_CONTROL);

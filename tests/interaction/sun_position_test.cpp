@@ -11,6 +11,7 @@
 
 #include "interaction/interaction.h"
 #include "shell/item_state_service.h"
+#include "tests/support/program_items.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -21,6 +22,7 @@ const double kDeg = kPi / 180;
 class SunPosition : public ::testing::Test {
  protected:
   void SetUp() override {
+    LoadProgramSwitches();
     kept = SunSettings;
     for (int id : {kItemSunLatitudeFixed, kItemSunZoneTime, kItemSunDateFixed, kItemSunTimeFixed})
       ReleasePanelItem(id);

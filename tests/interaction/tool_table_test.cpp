@@ -14,6 +14,7 @@
 #include "interaction/interaction.h"
 #include "panels/panels.h"
 #include "shell/shell.h"
+#include "tests/support/program_items.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -26,6 +27,7 @@ int32_t Bound(int32_t, int32_t) { return 7; }
 class ToolTable : public ::testing::Test {
  protected:
   void SetUp() override {
+    UseProgramItems();
     ResetToolGroups();
     CurMainTool = CurSubTool = 0;
     CurConstr = NextConstr = 0;

@@ -81,7 +81,7 @@ class ViewToolTest : public builders_test::BuildersTest {
     ToolAppRunning = 1;
     CurDrawMethod = kSubTypePoly;
     ResetToolGroups();
-    for (int item : {kItemClosePoly, 4002, 4018, 4022}) ReleasePanelItem(item);
+    PutItemsUp({kItemClosePoly, 4002, 4018, 4022});
     SetSelectFlags(0);
     ClearGravity();
     InfoText[0] = 0;

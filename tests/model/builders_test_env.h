@@ -54,8 +54,7 @@ class BuildersTest : public model_test::ModelTest {
     BuildDefaults.floorHeight = 3;
     BuildDefaults.roofPitch = 30;
     BuildDefaults.roofFitFlags = BuildDefaults.roofFitOptions = 0;
-    for (int item : {kItemFixedCursor, kItemSingleShade, kItemGableRoof, kItemShedRoof})
-      ReleasePanelItem(item);
+    PutItemsUp({kItemFixedCursor, kItemSingleShade, kItemGableRoof, kItemShedRoof});
     PromptText[0] = 0;
   }
   void TearDown() override {

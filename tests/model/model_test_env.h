@@ -12,6 +12,7 @@
 #include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
 #include "tools/tools.h"
+#include "tests/support/program_items.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +103,8 @@ inline void ResetModel() {
   ClearGravity();
   SetCurSurfacePoly(nullptr);
   VrtxCleanup = 1;
-  ReleasePanelItem(kItemShowSelected);
+  UseProgramItems();
+  PutItemsUp({kItemShowSelected});
   PlaneHead = CurPlane = BasePlane = YZPlane = ZXPlane = HyperPlane = nullptr;
   CurrentTerrain = SecondTerrain = nullptr;
   GroupLists[0] = GroupLists[1] = nullptr;

@@ -128,8 +128,7 @@ inline void ResetSelectionInput() {
   LastClickFlags = 0;
   DragSelection = 0;
   NestedTool = NestedToolRecord{0, 0, 0};
-  ReleasePanelItem(kItemAreaReplaces);
-  ReleasePanelItem(kItemPickDeselects);
+  PutItemsUp({kItemAreaReplaces, kItemPickDeselects});
   PressPanelItem(kItemShowSelected);
   SelAllGroup = 1;
   SelGroupAsSolo = 0;

@@ -152,6 +152,7 @@ void SetStateB() {
 class EnvBlocks : public ::testing::Test {
  protected:
   void SetUp() override {
+    LoadProgramSwitches();
     RestoringFlag = 0;
     StartingUp = 0;
     FrameCommandHook = RecordCommand;

@@ -35,6 +35,8 @@ namespace {
 // The toggles on a docked panel, the surface panel with the current shade, the paging items,
 // two rows of six shade cells and the selection items, the line panel with eight wire cells.
 const char kSource[] = R"(config id 43 start 0
+# the status item that shows the selection
+item 4029 toggle
 font value face "Arial" height 14
 item 4206 toggle proc Dyn_SetColor
 item 4207 toggle proc Dyn_SetColor

@@ -42,7 +42,8 @@ class CursorTest : public PlaneHashTest {
   // The view, the status items, the coordinate state and the working plane as at the start.
   void ResetCursorState() {
     SetViewMatrix(&kTopView);
-    for (int id = kStatusItemFirst; id <= kStatusItemLast; ++id) ReleasePanelItem(id);
+    UseProgramItems();
+    for (int id = kStatusItemFirst; id <= kStatusItemLast; ++id) PutItemsUp({id});
     CoordInput = CoordInputState{};
     CoordInput.degPerRad = 180.0 / acos(-1.0);
     CoordInput.radPerDeg = acos(-1.0) / 180.0;
@@ -59,7 +60,7 @@ class CursorTest : public PlaneHashTest {
     CursorModelPoint = Vec3{0, 0, 0};
   }
   void TearDown() override {
-    for (int id = kStatusItemFirst; id <= kStatusItemLast; ++id) ReleasePanelItem(id);
+    for (int id = kStatusItemFirst; id <= kStatusItemLast; ++id) PutItemsUp({id});
     CoordInput.lineKind = CoordInput.planeKind = 0;
     for (int16_t& o : CoordInput.lockOrder) o = 0;
     SetGravityPoly(nullptr);

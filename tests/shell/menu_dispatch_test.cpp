@@ -14,6 +14,7 @@
 #include "panels/panel_layout.h"
 #include "shell/shell.h"
 #include "tests/modelfile/model_file_env.h"
+#include "tests/support/program_items.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,8 @@ TEST(MenuDispatch, EveryCommandOfTheFrameMenuHasARow) {
 class Dispatch : public ::testing::Test {
  protected:
   void SetUp() override {
+    LoadProgramSwitches();
+    BindStatusProcs();
     menu = LoadMenuA(GetModuleHandleA(nullptr), "FrameMenu");
     frame = CreateWindowA("STATIC", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, menu,
                           GetModuleHandleA(nullptr), nullptr);

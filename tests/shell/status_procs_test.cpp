@@ -12,6 +12,7 @@
 #include "display/view_record.h"
 #include "shell/shell.h"
 #include "terrain/terrain.h"
+#include "tests/support/program_items.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,9 @@ namespace {
 class StatusProcs : public ::testing::Test {
  protected:
   void SetUp() override {
+    // the program's switches with the status line's procedures bound to them
+    LoadProgramSwitches();
+    BindStatusProcs();
     menu = LoadMenuA(GetModuleHandleA(nullptr), "FrameMenu");
     frame = CreateWindowA("STATIC", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, menu,
                           GetModuleHandleA(nullptr), nullptr);
@@ -41,14 +45,9 @@ class StatusProcs : public ::testing::Test {
     MainFrameWindow = nullptr;
     DestroyWindow(frame);
   }
-  void Press(int id) {
-    PressPanelItem(id);
-    Proc_Coord(id, kNotifyPressed, 0);
-  }
-  void Release(int id) {
-    ReleasePanelItem(id);
-    Proc_Coord(id, kNotifyReleased, 0);
-  }
+  // A lock pressed or released as the user would: its procedure takes it.
+  void Press(int id) { PressPanelItem(id); }
+  void Release(int id) { ReleasePanelItem(id); }
   std::string Orders() {
     std::string s;
     for (int j = 0; j < 5; ++j) s += std::to_string(CoordInput.lockOrder[j]);
@@ -333,6 +332,7 @@ TEST_F(StatusProcs, ThePerspectiveAngleFieldKeepsOneTo179Degrees) {
 
 TEST_F(StatusProcs, TheStartUpStateTakesTheConfiguredItemsAndTheMenuMarks) {
   UseTestIniFile();
+  for (PanelItem* item = Config.items; item; item = item->next) item->configured = 0;
   const AccessorySwitchRecord keptSwitches = AccessorySwitches;
   const uint8_t keptTerrain = TerrainDisplay;
   const int keptSides = PolySideCount;
@@ -353,7 +353,8 @@ TEST_F(StatusProcs, TheStartUpStateTakesTheConfiguredItemsAndTheMenuMarks) {
     EXPECT_EQ(1, AccessorySwitches.activeContours) << "normalised to 0 or 1";
     EXPECT_EQ(0, AccessorySwitches.selectedElements);
     EXPECT_EQ(-20, AccessorySwitches.origin) << "no configured state: the switch keeps its value";
-    // nothing is configured here: the items take their defaults and follow the switches
+    // nothing is configured here (the configured states cleared above): the items take their
+    // defaults and follow the switches
     const struct {
       int item, pressed, menu, checked;
     } items[] = {{4002, 0, 342, 1}, {4018, 1, 0, 0},   {4024, 1, 345, 1}, {4017, 0, 348, 1},

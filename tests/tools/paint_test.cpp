@@ -28,6 +28,8 @@ const double kGammaOne[3] = {1, 1, 1};
 
 // The lock toggles of the texture panel.
 const char kSource[] = R"(config id 44 start 0
+# the status item that shows the selection
+item 4029 toggle
 item 5142 toggle
 item 5143 toggle
 item 5144 toggle

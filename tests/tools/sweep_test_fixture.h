@@ -35,7 +35,7 @@ class SweepTest : public builders_test::BuildersTest {
     GirderMode = 0;
     RightButton = 0;
     TempPoly = nullptr;
-    ReleasePanelItem(kItemClosePoly);
+    PutItemsUp({kItemClosePoly});
   }
   void TearDown() override {
     Trans(ESC, 0);

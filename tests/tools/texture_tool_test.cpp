@@ -37,6 +37,8 @@ const double kTile = 0.5;
 const int kTexturedShade = 5, kPlainShade = 6;
 
 const char kSource[] = R"(config id 45 start 0
+# the status item that shows the selection
+item 4029 toggle
 item 5142 toggle
 item 5143 toggle
 item 5144 toggle

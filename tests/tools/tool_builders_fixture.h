@@ -48,7 +48,7 @@ inline void ChooseColumnTool() {
   PolySideCount = 6;
   SolidState.height = 3;
   SolidState.columnStep = 0;
-  for (int id : {kItemHeightLock, kItemStepLock, kItemPositiveNormal}) ReleasePanelItem(id);
+  PutItemsUp({kItemHeightLock, kItemStepLock, kItemPositiveNormal});
 }
 
 // A loose polygon through the points as the polygon input hands it back: closed unless told,
