@@ -9,6 +9,7 @@
 #include "panels/panels.h"
 #include "shell/shell.h"
 
+#include "tests/panels/panel_config_test.h"
 #include "tests/support/test_support.h"
 
 #include <initializer_list>
@@ -16,20 +17,10 @@
 
 namespace test_items {
 
-inline std::string Compiled(const std::string& source) {
-  ConfigWriter w = {};
-  char error[256] = "";
-  bool ok = CompileConfigText(source.data(), source.size(), &w, error, sizeof error);
-  EXPECT_TRUE(ok) << error;
-  std::string compiled = ok ? std::string((const char*)w.data, w.size) : std::string();
-  FreeConfigWriter(&w);
-  return compiled;
-}
-
 // The compiled bytes of panels/panel_config.txt, compiled once per test program.
 inline const std::string& ProgramConfigBytes() {
   static const std::string bytes =
-      Compiled(ReadWholeFile(KX_TEST_DATA_DIR "/../panels/panel_config.txt"));
+      panel_test::Compile(panel_test::RepositorySource());
   return bytes;
 }
 
@@ -37,7 +28,7 @@ inline const std::string& ProgramConfigBytes() {
 // slots: the value fields keep the plain forms they have without a configuration.
 inline const std::string& ProgramSwitchBytes() {
   static const std::string bytes = [] {
-    std::string source = ReadWholeFile(KX_TEST_DATA_DIR "/../panels/panel_config.txt");
+    std::string source = panel_test::RepositorySource();
     std::string kept;
     size_t at = 0;
     while (at < source.size()) {
@@ -49,7 +40,7 @@ inline const std::string& ProgramSwitchBytes() {
                     line.find(" toggle") == line.find(' ', 5);
       if (line.compare(0, 7, "config ") == 0 || toggle) kept += line + "\n";
     }
-    return Compiled(kept + "set main\n");  // a configuration holds at least one set
+    return panel_test::Compile(kept + "set main\n");  // a configuration holds at least one set
   }();
   return bytes;
 }
