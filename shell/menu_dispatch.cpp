@@ -373,7 +373,7 @@ static const struct { int menu, item; } kStatusToggles[] = {
 
 static void StatusToggleCommand(int id) {
   for (const auto& t : kStatusToggles)
-    if (t.menu == id) ToggleStatusItem(t.item);
+    if (t.menu == id) TogglePanelItem(t.item);
 }
 
 static const int kItemTerrainCut = 5017, kItemTerrainShaded = 5016, kItemTerrainDensity = 5018;

@@ -547,10 +547,6 @@ int32_t DrawProc(int32_t id, int32_t notification, intptr_t argument) {
   return 0;
 }
 
-// ---- toggling from the menu ------------------------------------------------------------------------
-
-void ToggleStatusItem(int id) { TogglePanelItem(id); }
-
 // ---- registration ---------------------------------------------------------------------------------
 
 void RegisterStatusLine(int positioningControl) {

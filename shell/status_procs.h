@@ -46,9 +46,6 @@ int32_t DmNProc(int32_t id, int32_t notification, intptr_t argument);
 int32_t DrawProc(int32_t id, int32_t notification, intptr_t argument);
 
 
-// Toggles a status item as the user would, its procedure told of the press or the release (the
-// menu commands of the Display and Options menus).
-void ToggleStatusItem(int id);
 // (SetCursorCoords and ClearCursorCoords are in coord_input_service.h.)
 // Runs the last define-view command again (nothing while the program starts).
 void RepeatDefineView();

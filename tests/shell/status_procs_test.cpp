@@ -214,10 +214,10 @@ TEST_F(StatusProcs, SwitchesKeepTheirMenuMarksInStep) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
     ReleasePanelItem(c.item);
-    ToggleStatusItem(c.item);
+    TogglePanelItem(c.item);
     EXPECT_EQ(1, GetPanelItemState(c.item));
     EXPECT_EQ(c.checkedWhenPressed, (State(c.menu) & MF_CHECKED) != 0);
-    ToggleStatusItem(c.item);
+    TogglePanelItem(c.item);
     EXPECT_EQ(0, GetPanelItemState(c.item));
     EXPECT_EQ(!c.checkedWhenPressed, (State(c.menu) & MF_CHECKED) != 0);
   }
@@ -402,7 +402,7 @@ TEST_F(StatusProcs, TheDisplaySwitchesShowTheirLayerOrTheWholePicture) {
     else
       PressPanelItem(c.item);
     const int before = Repaints.fullPictures;
-    ToggleStatusItem(c.item);  // into the case's state, the procedure running for it
+    TogglePanelItem(c.item);  // into the case's state, the procedure running for it
     EXPECT_EQ(c.pressed, GetPanelItemState(c.item));
     EXPECT_EQ(before + c.fullPicture, Repaints.fullPictures);
   }
