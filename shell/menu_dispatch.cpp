@@ -42,8 +42,11 @@ static void Nothing(int) {}
 
 // ---- redrawing ---------------------------------------------------------------------------------
 
+// The view's paint draws the whole model again only under the display's full-redraw flag;
+// without it a paint copies the old picture from the buffers.
 static void FullRedrawNow() {
   FullRedraw = 1;
+  FullRedrawPending = 1;
   if (!ViewWindow) return;
   KX_CHECK(InvalidateRect(ViewWindow, nullptr, TRUE));
   KX_CHECK(UpdateWindow(ViewWindow));

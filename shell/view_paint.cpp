@@ -37,6 +37,10 @@ void InitViewDrawing() {
   InitDisplayGamma();
   SetBgDrawMode();
   AccessorySwitches.baseGrid = 1;  // the base plane's net is shown from the start
+  // the view starts shaded with contours, as the Display menu's start-up marks say
+  DisplaySwitches[kDisplayShaded] = DisplaySwitches[kDisplayHidden] = 1;
+  DisplaySwitches[kDisplayContours] = 1;
+  DisplaySwitches[kDisplayFourth] = UseZbuffer.Get() ? 1 : 0;
   ApplyDisplaySwitches();
 }
 

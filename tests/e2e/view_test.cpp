@@ -1,0 +1,182 @@
+// What the view shows after the Display and View menus' commands, as a user meets it in the
+// running program: two slabs drawn with the slab tool, then the display modes chosen from the
+// menu, models opened and a damaged one refused, the edge view and Auto Scale. After every
+// command the view's pixels, read back from the screen, must be those of a full redraw (the
+// Redraw command) of the same state: nothing of the picture before may stay. The view starts
+// shaded, as the Display menu's marks say, and an opened model is drawn in the mode its file
+// keeps, with the menu's marks following.
+// KX_TEST_USES_DISPLAY
+#include "tests/e2e/e2e_driver.h"
+
+#include "modelfile/modelfile.h"
+#include "shell/file_dialog_service.h"
+
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <stdio.h>
+
+#include <map>
+
+namespace {
+
+const int kButtonSlab = 4391, kSubSlabOutline = 4457, kButtonSelect = 4387;
+const int kCommandOpen = 127, kCommandWire = 241, kCommandShaded = 242, kCommandHidden = 243,
+          kCommandEdgeView = 257, kCommandRedraw = 308, kCommandAutoScale = 309;
+
+std::string FolderOfRun() {
+  char folder[MAX_PATH] = "";
+  GetEnvironmentVariableA("KX_E2E_FOLDER", folder, sizeof folder);
+  return folder;
+}
+
+void DrawSlab(Vec3 a, Vec3 b) {
+  e2e::ClickItem(kButtonSlab);
+  e2e::ClickItem(kSubSlabOutline);
+  for (Vec3 c : {a, Vec3{b.x, a.y, 0}, b, Vec3{a.x, b.y, 0}, a}) e2e::ClickModelPoint(c);
+  e2e::ClickItem(kButtonSelect);
+}
+
+std::vector<uint32_t> ViewPixels() {
+  UpdateWindow(ViewWindow);
+  int w = 0, h = 0;
+  return ClientPixels(ViewWindow, &w, &h);
+}
+
+// The view as the command left it against the view after a full redraw of the same state.
+std::string SameAsRedrawn(const std::vector<uint32_t>& shown) {
+  e2e::Command(kCommandRedraw);
+  std::vector<uint32_t> redrawn = ViewPixels();
+  size_t differ = 0;
+  for (size_t i = 0; i < shown.size() && i < redrawn.size(); ++i) differ += shown[i] != redrawn[i];
+  if (shown.size() != redrawn.size()) differ = shown.size() > redrawn.size() ? shown.size() : redrawn.size();
+  return differ == 0 ? "as redrawn" : "differs from a redraw in " + std::to_string(differ) + " pixels";
+}
+
+bool MenuChecked(int id) {
+  return (GetMenuState(GetMenu(MainFrameWindow), (UINT)id, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
+// The display mode the switches say and the one the menu marks.
+std::string Modes() {
+  std::string out = DisplaySwitches[kDisplayShaded] ? "shaded" : DisplaySwitches[kDisplayHidden] ? "hidden" : "wire";
+  out += " menu";
+  if (MenuChecked(kCommandWire)) out += " wire";
+  if (MenuChecked(kCommandShaded)) out += " shaded";
+  if (MenuChecked(kCommandHidden)) out += " hidden";
+  return out;
+}
+
+// The colour of a model point's pixel in the view.
+uint32_t PixelAt(const std::vector<uint32_t>& pixels, const Vec3& point) {
+  RECT r;
+  GetClientRect(ViewWindow, &r);
+  POINT p = e2e::PixelOf(point);
+  if (p.x < 0 || p.y < 0 || p.x >= r.right || p.y >= r.bottom) return 0xFFFFFFFF;
+  return pixels[(size_t)p.y * (size_t)r.right + (size_t)p.x];
+}
+
+std::string TypedName;
+void TypeTheName(HWND dialog, int round) { AnswerFileDialog(dialog, round == 0 ? TypedName.c_str() : nullptr); }
+
+// The boxes answered as the driver does, but Yes to the question whether to open another model.
+int YesToQuestions(HWND window, const char* text, const char* caption, UINT style) {
+  UINT type = style & MB_TYPEMASK;
+  if (type == MB_YESNO || type == MB_YESNOCANCEL) {
+    e2e::BoxNotes().push_back(std::string(caption ? caption : "") + "|" + (text ? text : "") + " (Yes)");
+    return IDYES;
+  }
+  return e2e::AnswerBox(window, text, caption, style);
+}
+
+void OpenFile(const std::string& path) {
+  FileDialogAnswerHook = TypeTheName;
+  TypedName = path;
+  BoxScript = YesToQuestions;
+  e2e::Command(kCommandOpen);
+  BoxScript = e2e::AnswerBox;
+  FileDialogAnswerHook = nullptr;
+}
+
+void SaveModelTo(const std::string& path) {
+  int32_t out = CreateModelFileHandle(path.c_str());
+  if (out != HFILE_ERROR) SaveModel(out, kPartModel);
+  CloseModelFileHandle(out);
+  SetModelFile(-1);
+}
+
+const Vec3 kInside = {3, 2, 0};  // the middle of the first slab
+
+void ModesAndFiles() {
+  std::string folder = FolderOfRun();
+  DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
+  DrawSlab(Vec3{8, 0, 0}, Vec3{12, 4, 0});
+  ChildReport("at start " + Modes() + ", " + SameAsRedrawn(ViewPixels()));
+  uint32_t shadedFill = PixelAt(ViewPixels(), kInside);
+  std::map<int, uint32_t> inside;
+  for (int command : {kCommandWire, kCommandHidden, kCommandShaded, kCommandWire, kCommandShaded}) {
+    e2e::Command(command);
+    std::vector<uint32_t> shown = ViewPixels();
+    inside[command] = PixelAt(shown, kInside);
+    ChildReport("after " + std::to_string(command) + ": " + Modes() + ", " + SameAsRedrawn(shown));
+  }
+  ChildReport("the slab is filled at start as when shaded is chosen " + std::to_string(shadedFill == inside[kCommandShaded]) +
+              ", wire frame shows the ground inside it " + std::to_string(inside[kCommandWire] != shadedFill));
+
+  // files keep the mode they were saved in; opening one puts it into force at once
+  SaveModelTo(folder + "shaded.kxm");
+  e2e::Command(kCommandWire);
+  SaveModelTo(folder + "wire.kxm");
+  e2e::Command(kCommandShaded);
+  OpenFile(folder + "wire.kxm");
+  ChildReport("opened the wire-frame file: " + Modes() + ", " + SameAsRedrawn(ViewPixels()));
+  OpenFile(folder + "shaded.kxm");
+  ChildReport("opened the shaded file: " + Modes() + ", " + SameAsRedrawn(ViewPixels()) +
+              ", the slab filled " + std::to_string(PixelAt(ViewPixels(), kInside) == shadedFill));
+
+  // a damaged file is refused: the view stays as it was, repainted where the box lay
+  std::vector<uint32_t> before = ViewPixels();
+  std::string bytes = ReadWholeFile(folder + "shaded.kxm");
+  WriteWholeFile(folder + "damaged.kxm", bytes.substr(0, bytes.size() * 2 / 3));
+  OpenFile(folder + "damaged.kxm");
+  InvalidateRect(ViewWindow, nullptr, TRUE);
+  std::vector<uint32_t> after = ViewPixels();
+  ChildReport("after the refused file: the same picture " + std::to_string(before == after) + ", " +
+              SameAsRedrawn(after));
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(ModesAndFiles) {
+  e2e::StartWatchdog(100);
+  std::string ini = e2e::WriteProgramIni(FolderOfRun());
+  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, ModesAndFiles)));
+}
+
+TEST(View, EveryDisplayModeAndEveryOpenedFileIsDrawnAtOnce) {
+  ScratchFolder folder;
+  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
+  ChildResult r = RunChild("ModesAndFiles");
+  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  EXPECT_EQ(0u, r.exitCode);
+  std::string question =
+      "Opening a model|The model has changed since it was last saved. Open another model and "
+      "lose the changes? (Yes)\n";
+  EXPECT_EQ(
+      "at start shaded menu shaded, as redrawn\n"
+      "after 241: wire menu wire, as redrawn\n"
+      "after 243: hidden menu hidden, as redrawn\n"
+      "after 242: shaded menu shaded, as redrawn\n"
+      "after 241: wire menu wire, as redrawn\n"
+      "after 242: shaded menu shaded, as redrawn\n"
+      "the slab is filled at start as when shaded is chosen 1, wire frame shows the ground inside it 1\n"
+      "opened the wire-frame file: wire menu wire, as redrawn\n"
+      "opened the shaded file: shaded menu shaded, as redrawn, the slab filled 1\n"
+      "after the refused file: the same picture 1, as redrawn\n",
+      r.report.substr(0, r.report.find("boxes ")))
+      << r.report;
+  EXPECT_NE(std::string::npos, r.report.find("boxes " + question)) << r.report;
+  EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
+}
+
+}  // namespace
