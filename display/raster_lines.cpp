@@ -226,12 +226,24 @@ void WalkLine(PixelRoutine pixel) {
   Walk<false>(pixel, 0, 0);
 }
 
+// The depth steps of a line along its own length: the change of depth per pixel of its major
+// axis, none along the minor one. A line on a plane seen edge-on takes its depth so (the plane
+// has no depth slopes of its use there, and the line is all that shows of its polygon).
+static void OwnDepthSlopes(const LineRegisters& r, double* sx, double* sy) {
+  double dx = r.x1 - r.x0, dy = r.y1 - r.y0, dz = r.z1 - r.z0;
+  *sx = *sy = 0;
+  if (fabs(dy) > fabs(dx))
+    *sy = dz / dy;
+  else if (dx != 0)
+    *sx = dz / dx;
+}
+
 void WalkLineZ(PixelRoutine pixel) {
   double sx = 0, sy = 0;
   if (const PLANE* plane = DispDC.depthPlane) {
     sx = plane->viewSlope[0];
     sy = plane->viewSlope[1];
-    if (fabs(sx) >= kEdgeOnSlope || fabs(sy) >= kEdgeOnSlope) return;
+    if (fabs(sx) >= kEdgeOnSlope || fabs(sy) >= kEdgeOnSlope) OwnDepthSlopes(LineReg, &sx, &sy);
   }
   PrepareWalk();
   if (DispCfg.useDib) sy = -sy;
@@ -606,10 +618,7 @@ void DepthNormalLine(const Vec3* p, const Vec3* q) {
   if (const PLANE* plane = DispDC.depthPlane) {
     sx = plane->viewSlope[0];
     sy = plane->viewSlope[1];
-    if (fabs(sx) >= kEdgeOnSlope || fabs(sy) >= kEdgeOnSlope) {
-      LineReg = r;
-      return;
-    }
+    if (fabs(sx) >= kEdgeOnSlope || fabs(sy) >= kEdgeOnSlope) OwnDepthSlopes(r, &sx, &sy);
   }
   WalkDepthNormal(r, sx, sy);
 }

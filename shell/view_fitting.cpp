@@ -19,6 +19,10 @@ const double kFarStale = 1.05, kNearStale = 0.025;
 const double kAxisCosine = 0.99999999;
 const double kFitMargin = 1.1, kFitFarFactor = 1.15, kFitMinExtra = 2.0;
 const double kSmallestScale = 0.001;
+// The fitting steps of a perspective view: at most so many, ended when the scale is within
+// the settled range of 1 and the picture's middle within the centred distance (pixels).
+const int kFitSteps = 12;
+const double kFitSettled = 0.002, kFitCentred = 0.5;
 
 static double Distance(const Vec3& a, const Vec3& b) {
   Vec3 d;
@@ -246,30 +250,44 @@ void FitViewToBox(int flags) {
   CurView.fieldOfView = GetPerspAngle();
   SetFitTransform();
   UpdatePlaneView(BasePlane);
-  // then scaled by the projected extent and centred on it
-  Vec3 min, max;
-  if (!ComputeScreenBox(flags, nullptr, &min, &max)) return;
-  ScreenRect rect;
-  FitRect(&rect);
-  double width = rect.right - rect.left, height = fabs((double)rect.bottom - rect.top);
-  if (!(width > 0) || !(height > 0)) return;
-  double sx = (max.x - min.x) / width, sy = (max.y - min.y) / height;
-  double s = (sx > sy ? sx : sy) * kFitMargin;
-  if (!(s > kSmallestScale)) return;
-  Vec3 v;
-  VecSub(&v, &CurView.eye, &CurView.target);
-  VecScale(&v, &v, s);
-  double l = VecLength(&v);
-  CurView.farDistance = (l + r) * kFitFarFactor;
-  CurView.nearDistance = l * kNearFactor;
-  PLANE plane = {};
-  Vec3 n;
-  VecNormalize(&n, &v);
-  plane.eq = PlaneEq{n.x, n.y, n.z, -VecDot(&n, &CurView.target)};
-  Vec3 p;
-  if (!ScreenRayOnPlane(&p, &plane, (min.x + max.x) / 2, (min.y + max.y) / 2)) p = target;
-  CurView.target = p;
-  CurView.eye = Vec3{p.x + v.x, p.y + v.y, p.z + v.z};
+  // then scaled by the projected extent and centred on it; in perspective a step that moves
+  // the eye changes how near and far parts project, so the step is taken again from the view
+  // it made until the picture is fitted and centred
+  for (int step = 0; step < kFitSteps; ++step) {
+    if (step > 0) {
+      SetFitTransform();
+      UpdatePlaneView(BasePlane);
+    }
+    Vec3 min, max;
+    if (!ComputeScreenBox(flags, nullptr, &min, &max)) return;
+    ScreenRect rect;
+    FitRect(&rect);
+    double width = rect.right - rect.left, height = fabs((double)rect.bottom - rect.top);
+    if (!(width > 0) || !(height > 0)) return;
+    double sx = (max.x - min.x) / width, sy = (max.y - min.y) / height;
+    double s = (sx > sy ? sx : sy) * kFitMargin;
+    if (!(s > kSmallestScale)) return;
+    double cx = (min.x + max.x) / 2, cy = (min.y + max.y) / 2;
+    if (step > 0 && fabs(s - 1) < kFitSettled &&
+        fabs(cx - (rect.left + rect.right) / 2.0) < kFitCentred &&
+        fabs(cy - (rect.top + rect.bottom) / 2.0) < kFitCentred)
+      return;
+    Vec3 v;
+    VecSub(&v, &CurView.eye, &CurView.target);
+    VecScale(&v, &v, s);
+    double l = VecLength(&v);
+    CurView.farDistance = (l + r) * kFitFarFactor;
+    CurView.nearDistance = l * kNearFactor;
+    PLANE plane = {};
+    Vec3 n;
+    VecNormalize(&n, &v);
+    plane.eq = PlaneEq{n.x, n.y, n.z, -VecDot(&n, &CurView.target)};
+    Vec3 p;
+    if (!ScreenRayOnPlane(&p, &plane, cx, cy)) p = CurView.target;
+    CurView.target = p;
+    CurView.eye = Vec3{p.x + v.x, p.y + v.y, p.z + v.z};
+    if (!CurView.perspective) return;  // a parallel view is fitted by one step
+  }
 }
 
 void AutoScaleView() {

@@ -179,4 +179,98 @@ TEST(View, EveryDisplayModeAndEveryOpenedFileIsDrawnAtOnce) {
   EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
 }
 
+// The model's corners on the screen: whether their box fills the view (its larger side the
+// view's side over the fitting margin 1.1, within a pixel) with its middle on the view's middle.
+std::string FitOfCorners(const std::vector<Vec3>& corners) {
+  RECT r;
+  GetClientRect(ViewWindow, &r);
+  double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
+  for (const Vec3& c : corners) {
+    Vec3 s;
+    ProjectPoint(&s, &c);
+    minX = fmin(minX, s.x), maxX = fmax(maxX, s.x), minY = fmin(minY, s.y), maxY = fmax(maxY, s.y);
+  }
+  double fillX = (maxX - minX) / r.right, fillY = (maxY - minY) / r.bottom;
+  double fill = fillX > fillY ? fillX : fillY;
+  bool fitted = fabs(fill * 1.1 - 1) * (fillX > fillY ? r.right : r.bottom) < 1.5;
+  bool centred = fabs((minX + maxX) / 2 - r.right / 2.0) < 1.5 && fabs((minY + maxY) / 2 - r.bottom / 2.0) < 1.5;
+  char t[160];
+  snprintf(t, sizeof t, "fitted %d centred %d (fill %.3f, middle %.1f %.1f of %ld %ld)", fitted, centred, fill,
+           (minX + maxX) / 2, (minY + maxY) / 2, r.right, r.bottom);
+  return t;
+}
+
+// The pixels of a view row that differ from the view's commonest colour (its ground).
+int DrawnInRow(const std::vector<uint32_t>& pixels, int row) {
+  RECT r;
+  GetClientRect(ViewWindow, &r);
+  std::map<uint32_t, int> counts;
+  for (uint32_t c : pixels) ++counts[c];
+  uint32_t ground = 0;
+  int most = 0;
+  for (auto& c : counts)
+    if (c.second > most) most = c.second, ground = c.first;
+  int drawn = 0;
+  for (int dy = -1; dy <= 1; ++dy) {
+    int y = row + dy;
+    if (y < 0 || y >= r.bottom) continue;
+    int inRow = 0;
+    for (int x = 0; x < r.right; ++x) inRow += pixels[(size_t)y * (size_t)r.right + (size_t)x] != ground;
+    if (inRow > drawn) drawn = inRow;
+  }
+  return drawn;
+}
+
+void EdgeAndFit() {
+  DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
+  DrawSlab(Vec3{8, 0, 0}, Vec3{12, 4, 0});
+  std::vector<Vec3> corners;
+  for (double x : {0.0, 6.0, 8.0, 12.0})
+    for (double y : {0.0, 4.0}) corners.push_back(Vec3{x, y, 0});
+  for (int round = 0; round < 2; ++round) {
+    e2e::Command(kCommandAutoScale);
+    ChildReport("auto scale: " + FitOfCorners(corners).substr(0, 18) + ", " + SameAsRedrawn(ViewPixels()));
+  }
+  ChildReport("  " + FitOfCorners(corners));
+  // the view from the side along the base plane: the ground line across the view
+  e2e::Command(kCommandEdgeView);
+  std::vector<uint32_t> edge = ViewPixels();
+  RECT r;
+  GetClientRect(ViewWindow, &r);
+  int drawn = DrawnInRow(edge, (int)e2e::PixelOf(Vec3{0, 0, 0}).y);
+  ChildReport("edge view: the ground line across the view " + std::to_string(drawn >= r.right - 2) + ", " +
+              SameAsRedrawn(edge) + " (" + std::to_string(drawn) + " of " + std::to_string(r.right) + ")");
+  e2e::Command(kCommandWire);
+  edge = ViewPixels();
+  drawn = DrawnInRow(edge, (int)e2e::PixelOf(Vec3{0, 0, 0}).y);
+  ChildReport("edge view in wire frame: the ground line across the view " + std::to_string(drawn >= r.right - 2) +
+              " (" + std::to_string(drawn) + ")");
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(EdgeAndFit) {
+  e2e::StartWatchdog(100);
+  std::string ini = e2e::WriteProgramIni(FolderOfRun());
+  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, EdgeAndFit)));
+}
+
+TEST(View, AutoScaleFitsTheModelAndTheEdgeViewShowsTheGroundLine) {
+  ScratchFolder folder;
+  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
+  ChildResult r = RunChild("EdgeAndFit");
+  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  EXPECT_EQ(0u, r.exitCode);
+  size_t detail = r.report.find("  fitted");
+  std::string report = r.report.substr(0, detail) + r.report.substr(r.report.find('\n', detail) + 1);
+  EXPECT_EQ(
+      "auto scale: fitted 1 centred 1, as redrawn\n"
+      "auto scale: fitted 1 centred 1, as redrawn\n",
+      report.substr(0, report.find("edge view")))
+      << r.report;
+  EXPECT_NE(std::string::npos, report.find("edge view: the ground line across the view 1, as redrawn")) << r.report;
+  EXPECT_NE(std::string::npos, report.find("edge view in wire frame: the ground line across the view 1")) << r.report;
+  EXPECT_NE(std::string::npos, report.find("boxes \nexit 0\n")) << r.report;
+}
+
 }  // namespace
