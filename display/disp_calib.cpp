@@ -210,6 +210,15 @@ static LRESULT CALLBACK CalibWndProc(HWND window, UINT message, WPARAM wParam, L
 
 static const char kCalibClass[] = "kxCalibClass";
 
+// The windows already on the screen (the start-up picture) are painted while the calibration
+// runs: the system asks them to paint as it shows them, and nothing else takes that request
+// until the main loop runs.
+static void PaintWaitingWindows() {
+  MSG m;
+  for (int guard = 0; guard < 64 && PeekMessageA(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++guard)
+    DispatchMessageA(&m);
+}
+
 // The rubber pattern of the speed check at offset o.
 static void DrawRubberPattern(int o) {
   int b = Disp.width / 11, c = Disp.height / 11, x0 = o + b / 2, y0 = o + c / 2;
@@ -276,6 +285,7 @@ void TimeCalibrationFlushes(HWND window, int watch) {
     FlushBuffer();
     FlushBuffer();
     StopStopwatch(watch);
+    PaintWaitingWindows();
   }
   if (oldFont) KX_CHECK(SelectObject(memory, oldFont));
   KX_CHECK(SelectObject(memory, oldBrush));
@@ -288,6 +298,8 @@ void TimeCalibrationFlushes(HWND window, int watch) {
   KX_CHECK(DeleteDC(memory));
   ReleaseDispDC(window, dc);
 }
+
+const int kPaintEveryFrames = 16;
 
 // The speed check: ~`millis` of rubber animation; returns the seconds per frame, or -1.
 static double SpeedCheck(HWND window, int watch, uint32_t millis) {
@@ -328,14 +340,20 @@ static double SpeedCheck(HWND window, int watch, uint32_t millis) {
     DrawRubberPattern(offset);
     FlushBuffer();
     ++frames;
+    if (frames % kPaintEveryFrames == 0) {
+      StopStopwatch(watch);
+      PaintWaitingWindows();
+      ResumeStopwatch(watch);
+    }
   }
   StopStopwatch(watch);
   ReleaseDispDC(window, dc);
   return frames > 0 ? StopwatchSeconds(watch) / frames : -1;
 }
 
-// How long the speed check runs (tests shorten it).
-uint32_t CalibrationSpeedMillis = 5000;
+// How long the speed check runs: a second of frames measures the step time as well as a
+// longer run and keeps the first start short (tests shorten it further).
+uint32_t CalibrationSpeedMillis = 1000;
 
 void CalibrateDisplay(int speedOption, int dibOption) {
   CalibrationRan = 1;
@@ -365,6 +383,7 @@ void CalibrateDisplay(int speedOption, int dibOption) {
     DumpDispCapabilities();
     bool ownColours = !ColorsInitialised();
     if (ownColours) InitColors(1);
+    PaintWaitingWindows();
     ShowWindow(window, SW_SHOWNOACTIVATE);
     int watches[4] = {NewStopwatch(), NewStopwatch(), NewStopwatch(), NewStopwatch()};
     StartStopwatch(watches[3]);

@@ -366,9 +366,17 @@ void MarkBackgroundLit(int32_t firstRow) {
   }
 }
 
-// The first row below the horizon (perspective views whose horizon is known), else 0.
+// The first row below the horizon (perspective views whose horizon is known), else 0. A
+// perspective view whose bottom row does not reach the ground in front of the eye looks
+// above the horizon altogether: every row is sky.
 int32_t GroundRow(const ViewRecord& eye) {
-  if (!eye.perspective || !HorizonValid) return 0;
+  if (!eye.perspective) return 0;
+  if (!HorizonValid) {
+    Vec3 ground;
+    bool seen = BasePlane && ScreenPointOnPlane(&ground, BasePlane, (Disp.viewLeft + Disp.viewRight) / 2.0,
+                                                Disp.viewBottom - 1.0);
+    return seen ? 0 : P.height;
+  }
   int32_t row = HorizonRow + 1;
   return row < 0 ? 0 : row > P.height ? P.height : row;
 }

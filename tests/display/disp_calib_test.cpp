@@ -139,7 +139,7 @@ TEST(DisplayCheck, CalibrationTimesAndDecides) {
   EXPECT_LE(DispCfg.speed, 7);
   EXPECT_EQ(0, DispDCDepth);
   ShutdownDisplay();
-  CalibrationSpeedMillis = 5000;
+  CalibrationSpeedMillis = 1000;
 }
 
 // The flush timing draws its digits and ring through GDI into the buffer; the picture read

@@ -1,7 +1,9 @@
 // The program's first start, as a new user meets it: an ini file that names nothing but the
-// texture library (the display timing runs), the allocator's checking mode on. The frame, the
-// view, the panels with the status line and the info line appear; the frame's close box ends
-// the program, which leaves no block in the allocator's chain and has written its layout.
+// texture library (the display timing runs), the allocator's checking mode on. The start-up
+// picture shows on the screen while the program starts (a watcher reads its pixels back), and
+// the frame is ready within a few seconds. The frame, the view, the panels with the status
+// line and the info line appear; the frame's close box ends the program, which leaves no block
+// in the allocator's chain and has written its layout.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 
@@ -34,6 +36,42 @@ void LookAndClose() {
   PostMessageA(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
+// The watcher of the start: how long the start-up window was on the screen, and the most
+// pixels of it that were not black (an unpainted window shows black) in one look.
+struct StartWatch {
+  volatile LONG done;
+  volatile LONG looks, paintedLooks, mostPainted;
+};
+StartWatch Watch = {};
+
+DWORD WINAPI WatchStartupWindow(LPVOID) {
+  while (!Watch.done) {
+    HWND w = FindOwnWindow("kxStartupClass");
+    RECT r;
+    if (w && IsWindowVisible(w) && GetWindowRect(w, &r) && r.right > r.left && r.bottom > r.top) {
+      HDC screen = GetDC(nullptr);
+      LONG painted = 0, all = 0;
+      for (int y = r.top + 4; y < r.bottom - 4; y += 7)
+        for (int x = r.left + 4; x < r.right - 4; x += 7, ++all)
+          if ((GetPixel(screen, x, y) & 0xFFFFFF) != 0) ++painted;
+      ReleaseDC(nullptr, screen);
+      ++Watch.looks;
+      if (all > 0 && painted * 2 > all) ++Watch.paintedLooks;
+      if (painted > Watch.mostPainted) Watch.mostPainted = painted;
+    }
+    Sleep(50);
+  }
+  return 0;
+}
+
+DWORD StartTicks = 0, IdleTicks = 0;
+
+void NoteIdleThenLook() {
+  IdleTicks = GetTickCount();
+  Watch.done = 1;
+  LookAndClose();
+}
+
 int BlocksSince(BlockHeader* before) {
   int n = 0;
   for (BlockHeader* b = AllocChainHead; b && b != before; b = b->link) ++n;
@@ -51,7 +89,16 @@ CHILD_SCENARIO(FirstStart) {
   std::string ini = folder + "Kormanex.ini";
   WriteWholeFile(ini, "[textures]\r\nTexturePath=" + textures + "\r\n[test]\r\nMemChecking=on\r\n");
   BlockHeader* before = AllocChainHead;
-  int code = e2e::RunProgramWith(ini, LookAndClose);
+  HANDLE watcher = CreateThread(nullptr, 0, WatchStartupWindow, nullptr, 0, nullptr);
+  StartTicks = GetTickCount();
+  int code = e2e::RunProgramWith(ini, NoteIdleThenLook);
+  Watch.done = 1;
+  WaitForSingleObject(watcher, 5000);
+  CloseHandle(watcher);
+  DWORD seconds = (IdleTicks - StartTicks + 999) / 1000;
+  ChildReport("start-up picture shown while starting " + std::to_string(Watch.paintedLooks > 0) +
+              " ready within 4 s " + std::to_string(seconds <= 4) + " (" + std::to_string(seconds) +
+              " s, " + std::to_string(Watch.paintedLooks) + " of " + std::to_string(Watch.looks) + " looks painted)");
   ChildReport("exit " + std::to_string(code) + " checking " + std::to_string(AllocChecking != 0) +
               " blocks left " + std::to_string(BlocksSince(before)) + " chain sound " +
               std::to_string(e2e::SoundChainLength() >= 0));
@@ -67,6 +114,12 @@ TEST(FirstStart, TheWindowsAppearAndAnExitLeavesNoBlockAndWritesTheLayout) {
   ChildResult r = RunChild("FirstStart");
   SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
   EXPECT_EQ(0u, r.exitCode);
+  size_t start = r.report.find("start-up picture");
+  ASSERT_NE(std::string::npos, start) << r.report;
+  EXPECT_EQ("start-up picture shown while starting 1 ready within 4 s 1",
+            r.report.substr(start, r.report.find(" (", start) - start))
+      << r.report;
+  r.report.erase(start, r.report.find('\n', start) + 1 - start);
   EXPECT_EQ(
       "frame shown 1 is the main frame 1\n"
       "view shown 1\n"

@@ -8,6 +8,7 @@
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 
+#include "display/disp_device.h"
 #include "modelfile/modelfile.h"
 #include "shell/file_dialog_service.h"
 
@@ -271,6 +272,61 @@ TEST(View, AutoScaleFitsTheModelAndTheEdgeViewShowsTheGroundLine) {
   EXPECT_NE(std::string::npos, report.find("edge view: the ground line across the view 1, as redrawn")) << r.report;
   EXPECT_NE(std::string::npos, report.find("edge view in wire frame: the ground line across the view 1")) << r.report;
   EXPECT_NE(std::string::npos, report.find("boxes \nexit 0\n")) << r.report;
+}
+
+// The shadowed picture (F8) of a view whose target is lifted above the horizon: its top rows
+// show the sky's colour, and so does every row when the whole view looks above the ground.
+const uint32_t kSkyColour = 0x80FBFF;
+std::string SkyRowsOfPicture() {
+  std::string bytes = ReadWholeFile("shadowed.bmp");
+  if (bytes.size() < 54) return "no picture";
+  const BITMAPINFOHEADER* h = (const BITMAPINFOHEADER*)(bytes.data() + sizeof(BITMAPFILEHEADER));
+  const BITMAPFILEHEADER* f = (const BITMAPFILEHEADER*)bytes.data();
+  if (h->biBitCount != 24 || h->biHeight <= 0) return "not a 24-bit picture";
+  int w = h->biWidth, rows = h->biHeight, rowBytes = ((w * 3 + 3) / 4) * 4, sky = 0;
+  for (int y = 0; y < rows; ++y) {  // top row first
+    const uint8_t* row = (const uint8_t*)bytes.data() + f->bfOffBits + (size_t)(rows - 1 - y) * rowBytes;
+    uint32_t c = (uint32_t)row[2] << 16 | (uint32_t)row[1] << 8 | row[0];
+    if (c != kSkyColour) break;
+    ++sky;
+  }
+  return std::to_string(sky) + " of " + std::to_string(rows);
+}
+
+void SkyOfThePicture() {
+  DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
+  const int kTargetUpward = 296;  // "Target &Downward" moves the target down about the eye: it lifts the view
+  for (int lifts : {0, 6, 12}) {
+    for (int i = 0; i < lifts; ++i) e2e::Command(kTargetUpward);
+    DeleteFileA("shadowed.bmp");
+    e2e::Key(ViewWindow, VK_F8);
+    ChildReport("target lifted " + std::to_string(lifts) + " more times: horizon in the view " +
+                std::to_string(HorizonValid) + ", sky rows " + SkyRowsOfPicture());
+  }
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(SkyOfThePicture) {
+  e2e::StartWatchdog(100);
+  std::string ini = e2e::WriteProgramIni(FolderOfRun());
+  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, SkyOfThePicture)));
+}
+
+TEST(View, TheShadowedPictureShowsTheSkyAboveTheHorizon) {
+  ScratchFolder folder;
+  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
+  ChildResult r = RunChild("SkyOfThePicture");
+  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  EXPECT_EQ(0u, r.exitCode);
+  // the horizon of the view from (30, 20, 10) to the origin lies five rows below the view's top
+  EXPECT_EQ(
+      "target lifted 0 more times: horizon in the view 1, sky rows 6 of 902\n"
+      "target lifted 6 more times: horizon in the view 1, sky rows 439 of 902\n"
+      "target lifted 12 more times: horizon in the view 0, sky rows 902 of 902\n"
+      "boxes \n"
+      "exit 0\n",
+      r.report);
 }
 
 }  // namespace
