@@ -159,7 +159,7 @@ TEST_F(RasterLines, DepthValuesAreClampedAndEqualDepthsPass) {
   EXPECT_EQ(100, Disp.depthValues[BufferRow(10) * Disp.rowBytes + 3]);
 }
 
-TEST_F(RasterLines, DepthFollowsThePlaneAndEdgeOnPlanesDrawNothing) {
+TEST_F(RasterLines, DepthFollowsThePlaneAndOnEdgeOnPlanesTheLinesOwnEnds) {
   PLANE plane = {};
   plane.viewSlope[0] = 10;  // depth grows 10 per pixel to the right
   plane.viewSlope[1] = 0;
@@ -171,10 +171,17 @@ TEST_F(RasterLines, DepthFollowsThePlaneAndEdgeOnPlanesDrawNothing) {
   DepthNormalLine(&p, &q);
   for (int x = 2; x < 8; ++x)
     EXPECT_EQ(100 + 10 * (x - 2), Disp.depthValues[BufferRow(5) * Disp.rowBytes + x]) << x;
+  // a plane seen edge-on has no depth slopes: the line's depth runs from its one end to the
+  // other, and the line is drawn (it is all that shows of its polygon)
   plane.viewSlope[0] = 1e10;
   memset(Disp.drawPixels, kBg, (size_t)Disp.bufferSize);
-  DepthNormalLine(&p, &q);
-  EXPECT_TRUE(BufferPixelsNot(kBg).empty());
+  for (int i = 0; i < Disp.bufferSize; ++i) Disp.depthValues[i] = 0x7f7f;
+  Vec3 end = {8, 5, 130};
+  SetNearFlag(&end, 0);
+  DepthNormalLine(&p, &end);
+  EXPECT_EQ((PixelSet{{2, 5}, {3, 5}, {4, 5}, {5, 5}, {6, 5}, {7, 5}}), BufferPixelsNot(kBg));
+  for (int x = 2; x < 8; ++x)
+    EXPECT_EQ(100 + 5 * (x - 2), Disp.depthValues[BufferRow(5) * Disp.rowBytes + x]) << x;
   DispDC.depthPlane = nullptr;
 }
 
