@@ -519,7 +519,12 @@ static int LoadModelFile(const char* name, bool merge, bool checkAfter) {
   ImportType = kImportModel;
   if (!loaded || merge) lstrcpynA(GetDefaultModelName(), kept, MAX_PATH);
   SetTitleFileName(GetDefaultModelName());
-  if (!loaded) return 0;
+  if (!loaded) {
+    // the refused file's display modes were put into force and taken back while the model
+    // was set aside, each drawing the view at once: the kept model is drawn again
+    DrawFullPicture();
+    return 0;
+  }
   if (merge) {
     SetModelModified();
   } else {

@@ -144,6 +144,13 @@ void ModesAndFiles() {
   std::vector<uint32_t> after = ViewPixels();
   ChildReport("after the refused file: the same picture " + std::to_string(before == after) + ", " +
               SameAsRedrawn(after));
+  // a damaged file kept in another mode: its mode is put into force and taken back again
+  bytes = ReadWholeFile(folder + "wire.kxm");
+  WriteWholeFile(folder + "damaged.kxm", bytes.substr(0, bytes.size() * 2 / 3));
+  OpenFile(folder + "damaged.kxm");
+  after = ViewPixels();
+  ChildReport("after the refused wire-frame file: " + Modes() + ", the same picture " +
+              std::to_string(before == after) + ", " + SameAsRedrawn(after));
   ChildReport("boxes " + e2e::TakeBoxNotes());
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
@@ -173,7 +180,8 @@ TEST(View, EveryDisplayModeAndEveryOpenedFileIsDrawnAtOnce) {
       "the slab is filled at start as when shaded is chosen 1, wire frame shows the ground inside it 1\n"
       "opened the wire-frame file: wire menu wire, as redrawn\n"
       "opened the shaded file: shaded menu shaded, as redrawn, the slab filled 1\n"
-      "after the refused file: the same picture 1, as redrawn\n",
+      "after the refused file: the same picture 1, as redrawn\n"
+      "after the refused wire-frame file: shaded menu shaded, the same picture 1, as redrawn\n",
       r.report.substr(0, r.report.find("boxes ")))
       << r.report;
   EXPECT_NE(std::string::npos, r.report.find("boxes " + question)) << r.report;
