@@ -10,6 +10,7 @@
 
 #include "display/disp_device.h"
 #include "modelfile/modelfile.h"
+#include "colour/colour.h"
 #include "shell/file_dialog_service.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 namespace {
 
 const int kButtonSlab = 4391, kSubSlabOutline = 4457, kButtonSelect = 4387;
+const int kMenuShowSelected = 329;
 const int kCommandOpen = 127, kCommandWire = 241, kCommandShaded = 242, kCommandHidden = 243,
           kCommandEdgeView = 257, kCommandRedraw = 308, kCommandAutoScale = 309;
 
@@ -335,6 +337,87 @@ TEST(View, TheShadowedPictureShowsTheSkyAboveTheHorizon) {
       "boxes \n"
       "exit 0\n",
       r.report);
+}
+
+
+
+// The pixels of the view in the highlight colours (the three highlight groups of four palette
+// entries from 12: selection, selected and active, active).
+int HighlightPixels() {
+  std::vector<uint32_t> pixels = ViewPixels();
+  std::vector<uint32_t> colours;
+  for (int i = 12; i < 24; ++i) {
+    uint32_t c = (uint32_t)PaletteEntryRGB((uint8_t)i);
+    colours.push_back(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
+  }
+  int n = 0;
+  for (uint32_t c : pixels)
+    for (uint32_t h : colours)
+      if (c == h) {
+        ++n;
+        break;
+      }
+  return n;
+}
+
+// A few ticks of the program's clock: the highlight animation steps over what the buffers
+// hold, so an outline left in them would come back on the screen.
+void Ticks() {
+  for (int i = 0; i < 12; ++i) PeriodicTick();
+}
+
+std::string Highlights(const char* what) {
+  Ticks();
+  int32_t counts[kSelCountsSmall];
+  GetSelCounts(counts, nullptr);
+  return std::string(what) + ": selected " + std::to_string(counts[0]) + ", highlights shown " +
+         std::to_string(HighlightPixels() > 0) + ", " + SameAsRedrawn(ViewPixels());
+}
+
+void SelectAndDeselect() {
+  std::string folder = FolderOfRun();
+  DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
+  DrawSlab(Vec3{8, 0, 0}, Vec3{12, 4, 0});
+  SaveModelTo(folder + "plain.kxm");
+  ChildReport(Highlights("at start"));
+  e2e::Command(kMenuShowSelected);  // the selection is not marked at start: shown from here on
+  e2e::Command(kMenuSelectAll);
+  ChildReport(Highlights("select all"));
+  e2e::Command(kMenuDeselectAll);
+  ChildReport(Highlights("deselect all"));
+  e2e::Command(kMenuSelectAll);
+  e2e::Command(kCommandWire);
+  e2e::Command(kMenuDeselectAll);
+  ChildReport(Highlights("deselect all in wire frame"));
+  e2e::Command(kCommandShaded);
+  e2e::Command(kMenuSelectAll);
+  OpenFile(folder + "plain.kxm");
+  ChildReport(Highlights("a model opened over a selection"));
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(SelectAndDeselect) {
+  e2e::StartWatchdog(100);
+  std::string ini = e2e::WriteProgramIni(FolderOfRun());
+  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, SelectAndDeselect)));
+}
+
+TEST(View, NoHighlightStaysAfterDeselectingOrOpening) {
+  ScratchFolder folder;
+  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
+  ChildResult r = RunChild("SelectAndDeselect");
+  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(
+      "at start: selected 0, highlights shown 0, as redrawn\n"
+      "select all: selected 2, highlights shown 1, as redrawn\n"
+      "deselect all: selected 0, highlights shown 0, as redrawn\n"
+      "deselect all in wire frame: selected 0, highlights shown 0, as redrawn\n"
+      "a model opened over a selection: selected 0, highlights shown 0, as redrawn\n",
+      r.report.substr(0, r.report.find("boxes ")))
+      << r.report;
+  EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
 }
 
 }  // namespace
