@@ -185,15 +185,13 @@ static void ClearTerrainCommand(int) {
 // one that names no item does nothing.
 static void PanelItemCommand(int id) { PanelCommand(id); }
 
-// Show and drop the smooth curve of the first active polygon.
+// The smooth outline of the first active element (a constructor polygon) given and taken away.
 static void PolyCurveCommand(int id) {
   Node* first = ActiveHead ? static_cast<Node*>(ActiveHead->item) : nullptr;
-  if (!first || NodeKind(first) != kKindPoly) return;
-  POLY* p = static_cast<POLY*>(first);
   if (id == kMenuShowPolyCurve)
-    ShowPolyCurve(p);
+    ShowPolyCurve(first);
   else
-    DropPolyCurve(p);
+    DropPolyCurve(first);
 }
 
 // Clear Constructor Points; with Shift held, the model check and repair instead.

@@ -70,6 +70,15 @@ void FreeSurfaceData(POLY* polygon) {
   UnlistMeshFace(polygon);
 }
 
+void FreeEmptyAttachment(POLY* polygon) {
+  const SurfaceAttachment* s = polygon ? polygon->surface : nullptr;
+  if (!s || s->texMapping || s->patches || s->patchData || s->triangles || s->recording ||
+      s->exchangeData || s->extraMatrix)
+    return;
+  Free(polygon->surface);
+  polygon->surface = nullptr;
+}
+
 static SurfaceAttachment* NeedAttachment(POLY* polygon) {
   if (!polygon->surface) polygon->surface = NewSurfaceAttachment();
   return polygon->surface;

@@ -9,6 +9,7 @@
 #include "geometry/geometry.h"
 
 struct POLY;
+struct Node;
 struct SurfacePatch;   // a bicubic patch of a free-form surface
 struct TessRecording;  // the recorded tessellation of the GLU engine (geometry/geometry.h)
 
@@ -25,7 +26,7 @@ struct SurfaceTriangle {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Curve records (curve_record.cpp)
+// Curve records (curve_record.cpp; their evaluation is in surfaces.h)
 // ---------------------------------------------------------------------------------------------
 
 // A node of a piecewise cubic Hermite curve: the point and the derivatives of the segment that
@@ -48,16 +49,23 @@ void TransformCurve(CurveRecord* curve, const Matrix4* matrix);
 // A new curve equal to the given one, transformed by the matrix when one is given; null for a
 // null curve or when the block could not be had.
 CurveRecord* CopyCurve(const CurveRecord* curve, const Matrix4* matrix);
-// Builds the polygon's smooth curve through its vertices, closed, with the tangent at each
-// vertex along the chord of its two neighbours, and keeps it with the polygon. With once set a
-// polygon that has a curve keeps it. 1 when the polygon has a curve afterwards; 0 for fewer
-// than two vertices or when the block could not be had.
-int MakePolyCurve(POLY* polygon, int once);
-// Builds the polygon's curve anew, writes it to the trace file and redraws the model: 1, or 0
-// when no curve could be built. DropPolyCurve writes the polygon's curve once more, frees it
-// and redraws: 1, or 0 when the polygon has none.
-int ShowPolyCurve(POLY* polygon);
-int DropPolyCurve(POLY* polygon);
+// Builds the polygon's smooth curve through its vertices from the first one on and keeps it
+// with the polygon: a closed polygon of m vertices gives m segments (the last node repeats the
+// first), an open one m - 1 with parabolic ends. The tangent at a vertex runs along the chord
+// of its neighbours, as long as the edge on its side. With merge, nodes that coincide with the
+// node before them (PointsNear) are dropped, the kept node taking the outgoing tangent. A
+// polygon that has a curve keeps it. 1 when the polygon has a curve afterwards; 0 for a null
+// polygon, one without vertices or an open one of fewer than two, or when the block could not
+// be had.
+int MakePolyCurve(POLY* polygon, int merge);
+// The draw flag of a polygon that is drawn as its smooth curve (a constructor outline).
+const uint16_t kDrawCurveShown = 0x0020;
+
+// The menu's form of the two commands on an element (a polygon, or the first polygon of a
+// constructor): the curve is written to the trace file as well. 1 when the command did
+// something.
+int ShowPolyCurve(Node* element);
+int DropPolyCurve(Node* element);
 
 // ---------------------------------------------------------------------------------------------
 // Surface attachments (surface_attachment.cpp)
@@ -91,6 +99,9 @@ int CopySurfaceData(POLY* source, POLY* target, const Matrix4* matrix);
 // Frees the polygon's attachment with the blocks it owns and clears the field; nothing when
 // the field is null. The polygon leaves the faces with a mesh.
 void FreeSurfaceData(POLY* polygon);
+// Frees the polygon's attachment when it holds no block at all (texture mapping, patches,
+// mesh, recording, exchange data, extra matrix) and clears the field; otherwise leaves it.
+void FreeEmptyAttachment(POLY* polygon);
 
 // The faces with a triangle mesh: every polygon whose attachment holds a triangle list, kept
 // by the one writer of that list, so that picking looks at these few faces instead of at every

@@ -4,6 +4,7 @@
 // change. Owns EditPatches, EditSurfPoly, MarkedCtrlPoints and the marks put aside.
 #include "surfaces/surfaces.h"
 
+#include <math.h>
 #include <string.h>
 
 #include <vector>
@@ -24,6 +25,8 @@ double DefaultTessTolerance = 0.01;
 static MarkedCtrlPoint* PutAsideMarks = nullptr;
 
 const int kMarkHalf = 3;  // a mark is the 7 x 7 pixel square around its node
+const int kMsgTrimCaption = 9431, kMsgNoMemoryText = 9001;
+const double kEmptyBoxMin = 1e10, kEmptyBoxMax = -1e10;
 
 // ---- patches ------------------------------------------------------------------------------------
 
@@ -105,19 +108,107 @@ Vec3* GridNodePoint(SurfacePatch* patch, int32_t i, int32_t j) {
   return &patch->uIsoCurves[j].nodes[i].position;
 }
 
-Vec3 CurvePoint(const CurveRecord* curve, double t) {
-  if (!curve || !curve->nodes) return Vec3{0, 0, 0};
-  if (curve->n < 1) return curve->nodes[0].position;
-  int32_t k = t <= 0 ? 0 : (int32_t)t;
-  if (k > curve->n - 1) k = curve->n - 1;
-  double s = t - k;
-  const CurveNode &a = curve->nodes[k], &b = curve->nodes[k + 1];
-  double s2 = s * s, s3 = s2 * s;
-  double h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
-  return Vec3{h00 * a.position.x + h10 * a.outgoing.x + h01 * b.position.x + h11 * b.incoming.x,
-              h00 * a.position.y + h10 * a.outgoing.y + h01 * b.position.y + h11 * b.incoming.y,
-              h00 * a.position.z + h10 * a.outgoing.z + h01 * b.position.z + h11 * b.incoming.z};
+// ---- trim nodes --------------------------------------------------------------------------------
+
+TrimNode* NewTrimNode(TrimNode* next, SurfacePatch* patch, double u, double v, uint8_t flags,
+                      const Vec3* point) {
+  TrimNode* node = (TrimNode*)Allocate(sizeof(TrimNode));
+  if (!node) {
+    Warning(kMsgTrimCaption, kMsgNoMemoryText);
+    return next;
+  }
+  memset(node, 0, sizeof *node);
+  node->next = next;
+  node->patch = patch;
+  node->u = u;
+  node->v = v;
+  node->flags = flags;
+  if (flags & kTrimPointValid)
+    node->point = point ? *point : Vec3{kNoTrimPoint, kNoTrimPoint, kNoTrimPoint};
+  return node;
 }
+
+// The line a parameter lies on: the nearest whole number, kept within the patch's lines.
+static int32_t GridLineOf(double t, int32_t count) {
+  int32_t line = (int32_t)floor(t + 0.5);
+  return line < 0 ? 0 : line > count ? count : line;
+}
+
+// Puts the node into a line's chain behind every node whose key is not greater.
+static void InsertOnLine(TrimNode** head, TrimNode* node, TrimNode* TrimNode::*link,
+                         double TrimNode::*key) {
+  TrimNode* after = nullptr;
+  for (TrimNode* n = *head; n && n->*key <= node->*key; n = n->*link) after = n;
+  TrimNode** at = after ? &(after->*link) : head;
+  node->*link = *at;
+  *at = node;
+}
+
+static void IndexRing(TrimLoop* loop, const SurfacePatch* only) {
+  if (!loop || !loop->ring) return;
+  TrimNode* node = loop->ring;
+  do {
+    SurfacePatch* p = node->patch;
+    if (p && (!only || p == only)) {
+      if (node->flags & kTrimOnULine)
+        InsertOnLine(&p->uLineNodes[GridLineOf(node->u, p->nu)], node, &TrimNode::nextOnULine,
+                     &TrimNode::v);
+      if (node->flags & kTrimOnVLine)
+        InsertOnLine(&p->vLineNodes[GridLineOf(node->v, p->nv)], node, &TrimNode::nextOnVLine,
+                     &TrimNode::u);
+    }
+    node = node->next;
+  } while (node && node != loop->ring);
+}
+
+void IndexTrimNodes(TrimLoop* loop) { IndexRing(loop, nullptr); }
+
+void IndexTrimNodesOnPatch(TrimLoop* loop, SurfacePatch* patch) {
+  if (patch) IndexRing(loop, patch);
+}
+
+// ---- boxes ------------------------------------------------------------------------------------
+
+int SurfaceNetBox(SurfacePatch* first, int toScreen, int init, Vec3* min, Vec3* max) {
+  if (init) {
+    *min = Vec3{kEmptyBoxMin, kEmptyBoxMin, kEmptyBoxMin};
+    *max = Vec3{kEmptyBoxMax, kEmptyBoxMax, kEmptyBoxMax};
+  }
+  if (!first) return 1;
+  Vec3 lo = *min, hi = *max;
+  for (SurfacePatch* p = first; p; p = p->next) {
+    if (!p->net) return 0;
+    size_t points = (size_t)(3 * p->nu + 1) * (size_t)(3 * p->nv + 1);
+    for (size_t k = 0; k < points; ++k) {
+      Vec3 q = p->net[k];
+      if (toScreen) ProjectPoint(&q, &p->net[k]);
+      if (q.x < lo.x) lo.x = q.x;
+      if (q.y < lo.y) lo.y = q.y;
+      if (q.z < lo.z) lo.z = q.z;
+      if (q.x > hi.x) hi.x = q.x;
+      if (q.y > hi.y) hi.y = q.y;
+      if (q.z > hi.z) hi.z = q.z;
+    }
+  }
+  *min = lo;
+  *max = hi;
+  return 1;
+}
+
+static int NetsBuiltBox(SurfacePatch* first, int toScreen, int init, Vec3* min, Vec3* max) {
+  if (first && !first->net) BuildControlNets(first);
+  return SurfaceNetBox(first, toScreen, init, min, max);
+}
+
+int SurfaceModelBox(SurfacePatch* first, int init, Vec3* min, Vec3* max) {
+  return NetsBuiltBox(first, 0, init, min, max);
+}
+
+int SurfaceScreenBox(SurfacePatch* first, int init, Vec3* min, Vec3* max) {
+  return NetsBuiltBox(first, 1, init, min, max);
+}
+
+// ---- the patches of a polygon -------------------------------------------------------------------
 
 int SetSurfacePatches(POLY* polygon, SurfacePatch* patches) {
   if (!polygon) return 0;

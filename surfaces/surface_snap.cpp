@@ -42,7 +42,8 @@ static bool BehindEye(const Vec3& s) {
 }
 
 static Vec3 ScreenAt(double t) {
-  Vec3 p = CurvePoint(PieceCurve, t), s;
+  Vec3 p, s;
+  CurvePoint(&p, PieceCurve, t);
   ProjectPoint(&s, &p);
   return s;
 }
@@ -128,7 +129,7 @@ static void TakeCurveHit(SurfacePatch* patch, CurveRecord* curve, int32_t i, int
   SurfSnap.j = j;
   SurfSnap.curve = curve;
   SurfSnap.t = SurfSegParam;
-  SurfSnap.point = CurvePoint(curve, SurfSegParam);
+  CurvePoint(&SurfSnap.point, curve, SurfSegParam);
   SurfSnapState = kSurfSnapCurve;
 }
 
@@ -206,7 +207,7 @@ int SurfEditGravityRecheck() {
     }
   if (!CurveUnderCursor(curve)) return 0;
   SurfSnap.t = SurfSegParam;
-  SurfSnap.point = CurvePoint(curve, SurfSegParam);
+  CurvePoint(&SurfSnap.point, curve, SurfSegParam);
   return 1;
 }
 

@@ -15,6 +15,46 @@
 
 #include "surfaces/panel_settings.h"
 #include "surfaces/surface_attachment_service.h"
+#include "surfaces/surface_eval.h"
+
+// ---------------------------------------------------------------------------------------------
+// Curve evaluation and construction (curve_record.cpp; the records, copies and the curve
+// through a polygon's vertices are in surface_attachment_service.h)
+// ---------------------------------------------------------------------------------------------
+
+// The parameter t runs over [0, n]: segment k covers [k, k + 1], node k sits at t = k, and
+// derivatives are taken with respect to t. Every evaluation clamps t into [0, n], writes *out
+// and returns out; a curve of no segment answers node 0, a null curve the zero vector.
+// CurvePoint at t = n is node n's position, CurveDerivative there node n's incoming tangent;
+// CurveSecondDerivative at t = n is that of the last segment at its end.
+Vec3* CurvePoint(Vec3* out, const CurveRecord* curve, double t);
+Vec3* CurveDerivative(Vec3* out, const CurveRecord* curve, double t);
+Vec3* CurveSecondDerivative(Vec3* out, const CurveRecord* curve, double t);
+// One cubic Hermite segment from p0 (outgoing tangent v0) to p1 (incoming tangent w1) with the
+// weights of the powers of s: (1, s, s^2, s^3) its point, (0, 1, 2s, 3s^2) its first and
+// (0, 0, 2, 6s) its second derivative.
+Vec3* CurveHermite(Vec3* out, const Vec3* p0, const Vec3* p1, const Vec3* v0, const Vec3* w1,
+                   double c0, double c1, double c2, double c3);
+// 1 when the two points lie less than 0.001 apart (the curves' test for coinciding points).
+int PointsNear(const Vec3* a, const Vec3* b);
+
+// MakePolyCurve with chord tangents: both tangents of segment i are node i + 1 - node i.
+int MakeChordCurve(POLY* polygon, int merge);
+// Tangents given as directions become chord-scaled ones: each segment's two tangents are
+// multiplied by its chord length (the free ends follow their inner tangent).
+void ScaleTangentsByChords(CurveRecord* curve);
+// The same points run backwards: tangents exchanged and negated, nodes in reverse order. The
+// number of node swaps.
+int ReverseCurve(CurveRecord* curve);
+// The address just behind node n, where a longer block keeps its further data.
+void* LastCurveNode(CurveRecord* curve);
+
+// The commands that give a constructor polygon a smooth outline and take it away. Smoothing
+// builds the curve (with merge) and shows the polygon as it; 1 when the polygon belongs to a
+// constructor, 0 otherwise (nothing changes). Unsmoothing frees the polygon's curve and shows
+// it straight again; 1 when it had one.
+int SmoothConstructorPoly(POLY* polygon);
+int UnsmoothPoly(POLY* polygon);
 
 // ---------------------------------------------------------------------------------------------
 // Surface and curve records in files (surface_file.cpp)
@@ -93,14 +133,15 @@ struct PatchJoinGroup;
 struct TrimLoop {
   TrimLoop* next;
   TrimLoop* partner;
-  TrimNode* ring;
-  uint8_t flags;  // kLoopLinked: the ring is the partner's, not owned
-  double refU, refV;
-  Vec3 direction;
+  TrimNode* ring;  // a node of the loop's ring (circular through the nodes' next)
+  uint8_t flags;   // kLoopLinked: the ring is the partner's, not owned
+  double refU, refV;  // a sample point beside the trim curve
+  Vec3 direction;     // the direction the outline was projected along (kLoopHasDirection)
 };
-const uint8_t kLoopLinked = 0x01;
+const uint8_t kLoopLinked = 0x01, kLoopHasDirection = 0x80;
 
-// One corner of a trim ring (circular through next), in the parameters of one patch.
+// One corner of a trim ring (circular through next), in the parameters of one patch (null:
+// on no patch); indexed into the patch's chains of the grid lines it lies on.
 struct TrimNode {
   TrimNode* next;
   TrimNode* nextOnULine;
@@ -108,8 +149,24 @@ struct TrimNode {
   uint8_t flags;
   SurfacePatch* patch;
   double u, v;
-  Vec3 point;
+  Vec3 point;  // valid with kTrimPointValid
 };
+const uint8_t kTrimOnULine = 0x01, kTrimOnVLine = 0x02, kTrimPointValid = 0x80;
+const double kNoTrimPoint = 1e10;  // each coordinate of a valid point made without one
+
+// A new trim node in front of next: the patch, (u, v) and flags, no line links; with
+// kTrimPointValid the point is copied in, or set to kNoTrimPoint in every coordinate when
+// point is null. When the node cannot be had the warning 9431/9001 is shown and next is
+// returned, so that a ring built by prepending only loses that node.
+TrimNode* NewTrimNode(TrimNode* next, SurfacePatch* patch, double u, double v, uint8_t flags,
+                      const Vec3* point);
+// Links the nodes of the loop's ring into the chains of the grid lines of their patches (all
+// patches, or only the given one): a node on a u line (flag kTrimOnULine) into the chain of
+// line u = round(U), sorted by V, one on a v line into that of v = round(V), sorted by U;
+// nodes of equal key keep the order they were indexed in. Nodes without a patch are passed
+// over. Old links are not cleared: each loop is indexed once, when it is complete.
+void IndexTrimNodes(TrimLoop* loop);
+void IndexTrimNodesOnPatch(TrimLoop* loop, SurfacePatch* patch);
 
 // One joined edge pair: count triples of cell indices follow the record in its block.
 struct PatchJoin {
@@ -149,7 +206,14 @@ struct SurfacePatch {
   uint8_t shapeFlags;
   uint8_t surfFlags;
 };
-const uint8_t kShapeInMemory = 0x80;
+// Shape flags: the collapsed edges (each a pole), the closed directions, and the bit every
+// patch in memory has. Surface flags: the joined edges, blending off, normals flipped.
+const uint8_t kShapeCollapsedU0 = 0x02, kShapeCollapsedV0 = 0x04, kShapeCollapsedUn = 0x08,
+              kShapeCollapsedVn = 0x10, kShapeCollapsedAny = 0x1E, kShapeClosedV = 0x20,
+              kShapeClosedU = 0x40, kShapeInMemory = 0x80;
+const uint8_t kSurfNoBlend = 0x01, kSurfFlipped = 0x40;
+// The pole normals' places: the edges u = 0, u = nu, v = 0, v = nv.
+const int kPoleU0 = 0, kPoleUn = 1, kPoleV0 = 2, kPoleVn = 3;
 
 // A new patch of nu x nv cells (each at least 1): every node zeroed, the headers set, first =
 // itself, no net; null when the block could not be had or a count is below 1.
@@ -159,8 +223,16 @@ SurfacePatch* NewSurfacePatch(int32_t nu, int32_t nv);
 void FreeSurfacePatches(SurfacePatch* first);
 // The grid node (i, j): node i of u-iso-curve j, or null outside 0..nu, 0..nv.
 Vec3* GridNodePoint(SurfacePatch* patch, int32_t i, int32_t j);
-// The point of the curve at parameter t (0..n; segment floor(t), clamped to the curve).
-Vec3 CurvePoint(const CurveRecord* curve, double t);
+
+// The box of every control point of every patch of the list, in model coordinates or (with
+// toScreen) in screen coordinates (x, y, depth). With init the box starts empty (min 1e10,
+// max -1e10 in each coordinate), else it extends the box given. 1 when every patch had a net;
+// 0 when a patch without one stops the walk: the box is then left as it started (empty with
+// init), never half-extended or unset. SurfaceModelBox and SurfaceScreenBox first build the
+// nets when the first patch has none.
+int SurfaceNetBox(SurfacePatch* first, int toScreen, int init, Vec3* min, Vec3* max);
+int SurfaceModelBox(SurfacePatch* first, int init, Vec3* min, Vec3* max);
+int SurfaceScreenBox(SurfacePatch* first, int init, Vec3* min, Vec3* max);
 
 // The polygon's patches become the given list (freeing a different old list and the mesh,
 // which no longer fits), the tolerance the default, the projection stamp cleared. 1 when the

@@ -139,8 +139,6 @@ extern int32_t CurvePieces;
 // The tolerance below which a typed value is raised, and the deepest subdivision.
 const double kMinCurveTolerance = 0.001;
 const int kMaxFlattenDepth = 10;
-// The point of a curve at parameter t (clamped to 0 .. n).
-void CurveRecordPoint(Vec3* out, const CurveRecord* curve, double t);
 // Appends the points of one parameter interval of the curve to the tool point chain (the start
 // a when emitted, never the end b), using the shared tolerance.
 void FlattenCurveSegment(const CurveRecord* curve, double t0, double t1, const Vec3& a,

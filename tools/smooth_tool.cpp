@@ -24,25 +24,6 @@ int GetCurveSegments() { return CurvePieces; }
 
 // ---- flattening ---------------------------------------------------------------------------------
 
-void CurveRecordPoint(Vec3* out, const CurveRecord* curve, double t) {
-  if (!curve || curve->n < 1) {
-    *out = curve && curve->n == 0 ? curve->nodes[0].position : Vec3{0, 0, 0};
-    return;
-  }
-  if (t < 0) t = 0;
-  if (t > curve->n) t = curve->n;
-  int i = (int)floor(t);
-  if (i >= curve->n) i = curve->n - 1;
-  double u = t - i, u2 = u * u, u3 = u2 * u;
-  double h00 = 2 * u3 - 3 * u2 + 1, h10 = u3 - 2 * u2 + u, h01 = -2 * u3 + 3 * u2,
-         h11 = u3 - u2;
-  const CurveNode& a = curve->nodes[i];
-  const CurveNode& b = curve->nodes[i + 1];
-  out->x = h00 * a.position.x + h10 * a.outgoing.x + h01 * b.position.x + h11 * b.incoming.x;
-  out->y = h00 * a.position.y + h10 * a.outgoing.y + h01 * b.position.y + h11 * b.incoming.y;
-  out->z = h00 * a.position.z + h10 * a.outgoing.z + h01 * b.position.z + h11 * b.incoming.z;
-}
-
 // The distance of m from the line through a towards b.
 static double Deviation(const Vec3& a, const Vec3& b, const Vec3& m) {
   Vec3 u, d, c;
@@ -57,7 +38,7 @@ void FlattenCurveSegment(const CurveRecord* curve, double t0, double t1, const V
                          const Vec3& b, int depth, int emit) {
   double tm = (t0 + t1) * 0.5;
   Vec3 m;
-  CurveRecordPoint(&m, curve, tm);
+  CurvePoint(&m, curve, tm);
   double deviation = Deviation(a, b, m);
   // flat pieces are accepted from depth 4 on; the depth bound ends the splitting where the
   // tolerance cannot be met (a tolerance of 0 or less, or rounding)
@@ -70,13 +51,8 @@ void FlattenCurveSegment(const CurveRecord* curve, double t0, double t1, const V
   FlattenCurveSegment(curve, tm, t1, m, b, depth + 1, e2);
 }
 
-// The segments that an outline's curve runs through: every one on a closed polygon, one fewer
-// than the vertices on an open one (the curve record may be closed either way).
-static int CurveSegments(const POLY* polygon) {
-  int n = polygon->curve->n;
-  if (!(polygon->attr & kPolyClosed) && polygon->count - 1 < n) n = polygon->count - 1;
-  return n < 0 ? 0 : n;
-}
+// The segments that an outline's curve runs through (an open outline's curve is open).
+static int CurveSegments(const POLY* polygon) { return polygon->curve->n < 0 ? 0 : polygon->curve->n; }
 
 static void FreeChain(EDGE* chain) {
   while (chain) {
@@ -114,7 +90,7 @@ void CurvePiecesToChain(POLY* polygon, int pieces) {
   int values = closed ? pieces : pieces + 1;
   for (int k = 0; k < values; ++k) {
     Vec3 p;
-    CurveRecordPoint(&p, polygon->curve, k * step);
+    CurvePoint(&p, polygon->curve, k * step);
     AppendPointToChain(nullptr, &p);
   }
 }
@@ -187,6 +163,8 @@ int SmoothOutline(POLY* polygon) {
     FreeChain(work->edges);
     work->edges = chain;
     work->count = (uint16_t)ChainLength(chain);
+  } else {
+    work->drawFlags |= kDrawCurveShown;  // the outline keeps its curve and is shown as it
   }
   work->viewStamp = 0;
   ProjectPolygon(work);

@@ -717,11 +717,12 @@ TEST_F(OldVersions, AVersionSixFileWith27BytePolygonsWarnsOnceAndReadsThem) {
   EXPECT_EQ(0x02, p->drawFlags);
   EXPECT_EQ(0, p->state);
   ASSERT_NE(nullptr, p->curve);
-  ASSERT_EQ(4, p->curve->n);
+  ASSERT_EQ(3, p->curve->n) << "open: one segment fewer than the vertices";
   EXPECT_EQ(4.0, p->curve->nodes[1].position.x);
-  EXPECT_EQ(0.0, p->curve->nodes[4].position.x) << "closed: the last node is the first";
-  EXPECT_EQ(2.0, p->curve->nodes[1].outgoing.x) << "half the chord of its neighbours";
-  EXPECT_EQ(2.0, p->curve->nodes[1].outgoing.y);
+  EXPECT_EQ(0.0, p->curve->nodes[3].position.x) << "the last node is the last vertex";
+  // along the chord of its neighbours, as long as the edge on its side
+  EXPECT_DOUBLE_EQ(4 / sqrt(2.0), p->curve->nodes[1].outgoing.x);
+  EXPECT_DOUBLE_EQ(4 / sqrt(2.0), p->curve->nodes[1].outgoing.y);
   // the named plane read from the plane index at 15
   ASSERT_NE(nullptr, p->plane);
   EXPECT_STREQ("Deck", PlaneNameOf(p->plane));

@@ -68,7 +68,7 @@ TEST_F(CurveFlattening, AStraightSegmentGivesExactlyItsStartPoint) {
 TEST_F(CurveFlattening, AnSSegmentWhoseMidpointLiesOnTheChordIsStillSplit) {
   CurveRecord* c = Segment({0, 0, 0}, {0, 10, 0}, {10, 0, 0}, {0, 10, 0});
   Vec3 mid;
-  CurveRecordPoint(&mid, c, 0.5);
+  CurvePoint(&mid, c, 0.5);
   EXPECT_EQ(Rounded({{5, 0, 0}}), Rounded({mid})) << "the midpoint is on the chord";
   FlattenCurveSegment(c, 0, 1, c->nodes[0].position, c->nodes[1].position, 1, 1);
   std::vector<Vec3> points = TakeChain();
@@ -86,14 +86,14 @@ TEST_F(CurveFlattening, AnSSegmentWhoseMidpointLiesOnTheChordIsStillSplit) {
     double t0 = -1, t1 = -1;
     for (int k = 0; k <= 4096; ++k) {
       Vec3 q;
-      CurveRecordPoint(&q, c, k / 4096.0);
+      CurvePoint(&q, c, k / 4096.0);
       if (t0 < 0 && fabs(q.x - points[i].x) < 1e-9 && fabs(q.y - points[i].y) < 1e-9) t0 = k / 4096.0;
       if (fabs(q.x - points[i + 1].x) < 1e-9 && fabs(q.y - points[i + 1].y) < 1e-9) t1 = k / 4096.0;
     }
     ASSERT_GE(t0, 0) << i;
     ASSERT_GE(t1, 0) << i;
     Vec3 m;
-    CurveRecordPoint(&m, c, (t0 + t1) / 2);
+    CurvePoint(&m, c, (t0 + t1) / 2);
     double dx = points[i + 1].x - points[i].x, dy = points[i + 1].y - points[i].y;
     double off = fabs((m.x - points[i].x) * dy - (m.y - points[i].y) * dx) / sqrt(dx * dx + dy * dy);
     EXPECT_LE(off, CurveTolerance) << i;
@@ -109,7 +109,7 @@ TEST_F(CurveFlattening, FourPiecesOnAClosedCurveOfThreeSegments) {
   std::vector<Vec3> expected;
   for (double t : {0.0, 0.75, 1.5, 2.25}) {
     Vec3 q;
-    CurveRecordPoint(&q, p->curve, t);
+    CurvePoint(&q, p->curve, t);
     expected.push_back(q);
   }
   EXPECT_EQ(Rounded(expected), Rounded(TakeChain()));
