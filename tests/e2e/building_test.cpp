@@ -2,9 +2,11 @@
 // click on its button in the main tool panel (the building group's panel then shows in the group
 // frame, and its sub-tool buttons take clicks), the corners of a rectangle clicked in the view
 // and the outline closed on its first corner: the outline becomes a building with its slab, walls
-// one floor high and a hipped roof on them. The model holds the elements (found by the model's
-// own iterator, the model check silent) at their heights, and the view shows the walls' edges in
-// their colour. Every step is then undone by its key and redone: the model saves to the same
+// one floor high and a hipped roof on them. Then the wall tool's brick sub tool, with the
+// close-outline switch of the drawing methods pressed, raises walls from a second rectangle to
+// the height of a click above its first corner. The model holds the elements (found by the
+// model's own iterator, the model check silent) at their heights, and the view shows the walls'
+// edges in their colour. Every step is then undone by its key and redone: the model saves to the same
 // bytes as before. The picture of the frame after the drawing is the
 // README's first-steps screenshot (docs/first_steps.bmp).
 // KX_TEST_USES_DISPLAY
@@ -28,21 +30,25 @@ using e2e::Click;
 using e2e::ClickItem;
 using e2e::ClickModelPoint;
 
-const int kButtonBuilding = 4389;
-const int kSubBuildingOutline = 4437;
+const int kButtonBuilding = 4389, kButtonWall = 4392;
+const int kSubBuildingOutline = 4437, kSubBrick = 4468;
+const int kItemCloseOutline = 4176;
 
 struct Outline {
   const char* name;
   int button;
   int sub;
   Vec3 corners[4];
+  double height;  // the brick's: a click that high above the first corner (0: none)
 };
-// The outline of the building on the base plane.
+// Side by side on the base plane, so that each shows in the picture on its own.
 const Outline kOutlines[] = {
     {"building",
      kButtonBuilding,
      kSubBuildingOutline,
-     {{0, 0, 0}, {6, 0, 0}, {6, 4, 0}, {0, 4, 0}}},
+     {{0, 0, 0}, {6, 0, 0}, {6, 4, 0}, {0, 4, 0}},
+     0},
+    {"brick walls", kButtonWall, kSubBrick, {{9, 0, 0}, {13, 0, 0}, {13, 3, 0}, {9, 3, 0}}, 2},
 };
 
 // The panel the frame of the group panels shows, with whether its window is on screen.
@@ -134,8 +140,20 @@ void DrawTheBuilding() {
     ChildReport("  sub tool " + std::to_string(o.sub) + " clicked " + std::to_string(subClicked) +
                 " current " + std::to_string(CurSubTool == o.sub) + " next tool " +
                 std::to_string(NextConstr));
+    if (o.height > 0) {
+      // the brick's outline is closed by the close-outline switch of the drawing methods
+      bool closeClicked = ClickItem(kItemCloseOutline);
+      ChildReport("  close-outline switch clicked " + std::to_string(closeClicked) + " down " +
+                  std::to_string(GetPanelItemState(kItemCloseOutline) != 0));
+    }
     for (const Vec3& c : o.corners) ClickModelPoint(c);
     ClickModelPoint(o.corners[0]);  // closes the outline
+    if (o.height > 0) {
+      // the cursor now moves on the line up from the first corner: a click gives the height
+      Vec3 top = o.corners[0];
+      top.z += o.height;
+      ClickModelPoint(top);
+    }
     ChildReport("  done " + std::to_string(ConstrActive == 0));
   }
   ChildReport(Heights(kKindSlab, "slabs"));
@@ -189,18 +207,23 @@ TEST(Building, DrawnWithHeightByTheToolButtonsAndTheMouseUndoneAndRedone) {
       "  the group frame shows build_tools on screen\n"
       "  sub tool 4437 clicked 1 current 1 next tool 92\n"
       "  done 1\n"
+      "brick walls: button clicked 1 main tool 1\n"
+      "  the group frame shows wall_tools on screen\n"
+      "  sub tool 4468 clicked 1 current 1 next tool 90\n"
+      "  close-outline switch clicked 1 down 1\n"
+      "  done 1\n"
       "slabs 1: 1 polygons from 0.00 to 0.00\n"
-      "walls 1: 4 polygons from 0.00 to 3.00\n"
+      "walls 2: 4 polygons from 0.00 to 2.00 4 polygons from 0.00 to 3.00\n"
       "roofs 1: 4 polygons from 3.00 to 5.00\n"
-      "undo steps 1\n"
+      "undo steps 2\n"
       "model check boxes 0\n"
       "wall edges shown in the wall colour: at least nine in ten 1\n",
       r.report.substr(0, r.report.find("screenshot")))
       << r.report;
   EXPECT_NE(std::string::npos,
-            r.report.find("after undoing all: steps 0 redo steps 1 walls 0 slabs 0 roofs 0\n"
+            r.report.find("after undoing all: steps 0 redo steps 2 walls 0 slabs 0 roofs 0\n"
                           "model check boxes 0\n"
-                          "after redoing all: steps 1 redo steps 0\n"
+                          "after redoing all: steps 2 redo steps 0\n"
                           "model check boxes 0\n"
                           "saved again: the same bytes 1 differs from the empty model 1\n"
                           "boxes \n"
