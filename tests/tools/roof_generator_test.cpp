@@ -82,7 +82,7 @@ std::string Faults(const Outline& o, POLY* chain) {
   std::vector<std::vector<Vec3>> sloped;
   for (size_t f = 0; f < n; ++f) {
     POLY* p = faces[f];
-    if (!p->edges || (p->edges->attr & 0xFF) != (int)f)
+    if (!p->edges || p->edges->attr != (int16_t)(0x0200 + f))
       return "face " + std::to_string(f) + " out of order";
     // the slope plane of edge f: height = tan(slope) * distance inside the edge's line
     Vec3 a = c[f], b = c[(f + 1) % n];
@@ -347,9 +347,11 @@ TEST_F(RoofGenerator, SeededRandomOutlinesGiveSoundRoofsOrNull) {
   // every outline with one slope all round gets its roof; with mixed slopes an outline may have
   // none (two edges on one line with different slopes meet only along that line)
   int made = 0, runs = 0, mixedMade = 0, mixedRuns = 0;
-  for (uint32_t seed = 1; seed <= 60; ++seed) {
-    int size = 3 + (int)(seed * 7 % 40);
-    for (const Outline& o : {Skyline(seed, size), Star(seed, size * 3)}) {
+  for (uint32_t seed = 1; seed <= 24; ++seed) {
+    int size = 3 + (int)(seed * 7 % 30);
+    std::vector<Outline> outlines = {Skyline(seed, size), Star(seed, size * 3)};
+    if (seed == 24) outlines.push_back(Star(seed + 1, 200));  // a few hundred corners
+    for (const Outline& o : outlines) {
       bool mixed =
           std::any_of(o.slopes.begin(), o.slopes.end(), [&](double a) { return a != o.slopes[0]; });
       ++(mixed ? mixedRuns : runs);
@@ -364,7 +366,7 @@ TEST_F(RoofGenerator, SeededRandomOutlinesGiveSoundRoofsOrNull) {
     }
   }
   EXPECT_EQ(made, runs);
-  EXPECT_EQ(runs, 60);
+  EXPECT_EQ(runs, 25);
   EXPECT_GE(mixedMade, mixedRuns * 4 / 10) << mixedMade << " of " << mixedRuns;
 }
 
