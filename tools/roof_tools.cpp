@@ -173,19 +173,16 @@ void WeldElements(const std::vector<Node*>& elements) {
     WeldNodesPoints(made.data(), (int)made.size());
 }
 
-void RestoreActive() {
-  if (RoofTool.savedActive && ActiveCell && !ActiveCell->item)
-    ActiveCell->item = RoofTool.savedActive;
-  RoofTool.savedActive = nullptr;
-}
+// The active element is cleared while a roof is drawn, as the element builders clear it; it is
+// not put back afterwards, since an undo meanwhile may have freed it.
+void RestoreActive() { RoofTool.savedActive = nullptr; }
 
 void SaveActive() {
   RoofTool.savedActive = nullptr;
-  if (ActiveCell && ActiveCell->item) {
-    RoofTool.savedActive = static_cast<Node*>(ActiveCell->item);
-    ActiveCell->item = nullptr;
-    if (ActiveCell == ActiveHead) CurPoly = nullptr;
-  }
+  if (!ActiveCell || !ActiveCell->item) return;
+  static_cast<Node*>(ActiveCell->item)->state &= (uint8_t)~kStateActive;
+  ActiveCell->item = nullptr;
+  if (ActiveCell == ActiveHead) CurPoly = nullptr;
 }
 
 void ShowSlopeFields() {
