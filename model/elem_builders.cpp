@@ -273,7 +273,6 @@ static Node* GableRoof(POLY* polygon, bool shed) {
   for (EDGE* e = copy->edges; e; e = e->next, ++i) {
     e->roof = 90;
     if (shed && i == 0) e->roof = ShedRoofPitch;
-    if (shed && i == 2) e->roof = 0;
     if (!shed && (i == 0 || i == 2)) e->roof = GableRoofPitch;
   }
   POLY* made = MakeRoof(copy);

@@ -16,6 +16,7 @@ void RegisterModellingTools() {
   AssignItemProc("Dyn_Stairs", Dyn_Stairs);
   AssignItemProc("Dyn_CnstrPrj", Dyn_CnstrPrj);
   AssignItemProc("Dyn_Project", Dyn_Project);
+  RegisterRoofTools();
 }
 
 void InitModellingTools() {
@@ -26,4 +27,5 @@ void InitModellingTools() {
   ResetSweepPanel();
   ResetRotPanel();
   ResetGirderPanel();
+  InitRoofTools();
 }

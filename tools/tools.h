@@ -18,6 +18,7 @@
 #include "tools/outline_edit.h"
 #include "tools/plane_tools.h"
 #include "tools/roof_service.h"
+#include "tools/roof_tools.h"
 #include "tools/scene_tools.h"
 #include "tools/solid_tools.h"
 #include "tools/sweep_tools.h"

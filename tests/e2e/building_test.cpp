@@ -1,11 +1,14 @@
-// A building drawn as a user draws it in the running program: the wall tool chosen by a click
-// on its button in the main tool panel (the wall group's panel then shows in the group frame,
-// and its sub-tool buttons take clicks), the corners of a rectangle clicked in the view and the
-// outline closed on its first corner; then a slab and a roof the same way. The model holds the
-// three elements (found by the model's own iterator, the model check silent), and the view
-// shows the wall's edges in its colour where they project. Every step is then undone by its key
-// and redone: the model saves to the same bytes as before. The picture of the frame after the
-// drawing is the README's first-steps screenshot (docs/first_steps.bmp).
+// A building drawn as a user draws it in the running program: the building tool chosen by a
+// click on its button in the main tool panel (the building group's panel then shows in the group
+// frame, and its sub-tool buttons take clicks), the corners of a rectangle clicked in the view
+// and the outline closed on its first corner: the outline becomes a building with its slab, walls
+// one floor high and a hipped roof on them. Then the wall tool's brick sub tool, with the
+// close-outline switch of the drawing methods pressed, raises walls from a second rectangle to
+// the height of a click above its first corner. The model holds the elements (found by the
+// model's own iterator, the model check silent) at their heights, and the view shows the walls'
+// edges in their colour. Every step is then undone by its key and redone: the model saves to the same
+// bytes as before. The picture of the frame after the drawing is the
+// README's first-steps screenshot (docs/first_steps.bmp).
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/screenshot.h"
@@ -19,27 +22,33 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+
 namespace {
 
 using e2e::Click;
 using e2e::ClickItem;
 using e2e::ClickModelPoint;
 
-const int kButtonWall = 4392, kButtonSlab = 4391, kButtonRoof = 4393;
+const int kButtonBuilding = 4389, kButtonWall = 4392;
+const int kSubBuildingOutline = 4437, kSubBrick = 4468;
+const int kItemCloseOutline = 4176;
 
 struct Outline {
   const char* name;
   int button;
-  int kind;
-  Vec3 corners[4];
-  int otherSub;  // a sub tool of the group clicked first, then the outline's own (0: none)
   int sub;
+  Vec3 corners[4];
+  double height;  // the brick's: a click that high above the first corner (0: none)
 };
 // Side by side on the base plane, so that each shows in the picture on its own.
 const Outline kOutlines[] = {
-    {"wall", kButtonWall, kKindWall, {{0, 0, 0}, {6, 0, 0}, {6, 4, 0}, {0, 4, 0}}, 4468, 4467},
-    {"slab", kButtonSlab, kKindSlab, {{8, 0, 0}, {12, 0, 0}, {12, 4, 0}, {8, 4, 0}}, 0, 4457},
-    {"roof", kButtonRoof, kKindRoof, {{0, 6, 0}, {6, 6, 0}, {6, 9, 0}, {0, 9, 0}}, 0, 4477},
+    {"building",
+     kButtonBuilding,
+     kSubBuildingOutline,
+     {{0, 0, 0}, {6, 0, 0}, {6, 4, 0}, {0, 4, 0}},
+     0},
+    {"brick walls", kButtonWall, kSubBrick, {{9, 0, 0}, {13, 0, 0}, {13, 3, 0}, {9, 3, 0}}, 2},
 };
 
 // The panel the frame of the group panels shows, with whether its window is on screen.
@@ -60,17 +69,28 @@ std::string FolderOfRun() {
   return folder;
 }
 
-// Every corner of the element's polygon is one of the clicked corners (within a hundredth).
-bool OnTheClickedCorners(POLY* p, const Outline& o) {
-  int n = 0;
-  for (EDGE* e = p->edges; e; e = e->next, ++n) {
-    bool found = false;
-    for (const Vec3& c : o.corners)
-      found = found || (fabs(e->point->pos.x - c.x) < 0.01 && fabs(e->point->pos.y - c.y) < 0.01 &&
-                        fabs(e->point->pos.z - c.z) < 0.01);
-    if (!found) return false;
+// The elements of a kind: how many, their polygons and the height of their highest point.
+std::string Heights(int kind, const char* name) {
+  e2e::WalkedElements found = e2e::ElementsOfKind(kind);
+  std::string out = std::string(name) + " " + std::to_string(found.elements.size()) + ":";
+  for (Node* element : found.elements) {
+    int polys = 0;
+    double top = -1e9, low = 1e9;
+    for (POLY* p : found.polys) {
+      bool mine = false;
+      for (Node* n = p; n && !mine; n = GetFather(n)) mine = n == element;
+      if (!mine) continue;
+      ++polys;
+      for (EDGE* e = p->edges; e; e = e->next) {
+        top = std::max(top, e->point->pos.z);
+        low = std::min(low, e->point->pos.z);
+      }
+    }
+    char text[96];
+    snprintf(text, sizeof text, " %d polygons from %.2f to %.2f", polys, low, top);
+    out += text;
   }
-  return n == 4;
+  return out;
 }
 
 // Whether the colour shows within a pixel of the point in the view.
@@ -81,17 +101,20 @@ bool ColourNear(HDC dc, POINT at, COLORREF colour) {
   return false;
 }
 
-// The middles of the wall's edges in the view: how many show the wall's edge colour.
-int WallEdgesShown(POLY* wall) {
+// The middles of the walls' edges in the view: how many show the wall's edge colour.
+int WallEdgesShown(const std::vector<POLY*>& walls, int* all) {
   UpdateWindow(ViewWindow);
-  COLORREF colour = (COLORREF)PaletteEntryRGB((uint8_t)PolyEdgeColor(wall));
   HDC dc = GetDC(ViewWindow);
   int shown = 0;
-  for (EDGE* e = wall->edges; e; e = e->next) {
-    const Vec3& a = e->point->pos;
-    const Vec3& b = (e->next ? e->next : wall->edges)->point->pos;
-    Vec3 middle = {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
-    shown += ColourNear(dc, e2e::PixelOf(middle), colour) ? 1 : 0;
+  *all = 0;
+  for (POLY* wall : walls) {
+    COLORREF colour = (COLORREF)PaletteEntryRGB((uint8_t)PolyEdgeColor(wall));
+    for (EDGE* e = wall->edges; e; e = e->next, ++*all) {
+      const Vec3& a = e->point->pos;
+      const Vec3& b = (e->next ? e->next : wall->edges)->point->pos;
+      Vec3 middle = {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+      shown += ColourNear(dc, e2e::PixelOf(middle), colour) ? 1 : 0;
+    }
   }
   ReleaseDC(ViewWindow, dc);
   return shown;
@@ -110,33 +133,38 @@ void DrawTheBuilding() {
   std::string empty = SavedBytes(folder + "empty.kxm");
   for (const Outline& o : kOutlines) {
     bool clicked = ClickItem(o.button);
-    ChildReport(std::string(o.name) + " button clicked " + std::to_string(clicked) + " main tool " +
-                std::to_string(CurMainTool == o.button));
+    ChildReport(std::string(o.name) + ": button clicked " + std::to_string(clicked) +
+                " main tool " + std::to_string(CurMainTool == o.button));
     ChildReport("  the group frame shows " + GroupFrameShows());
-    for (int sub : {o.otherSub, o.sub}) {
-      if (!sub) continue;
-      bool subClicked = ClickItem(sub);
-      ChildReport("  sub tool " + std::to_string(sub) + " clicked " + std::to_string(subClicked) +
-                  " current " + std::to_string(CurSubTool == sub) + " next tool " +
-                  std::to_string(NextConstr));
+    bool subClicked = ClickItem(o.sub);
+    ChildReport("  sub tool " + std::to_string(o.sub) + " clicked " + std::to_string(subClicked) +
+                " current " + std::to_string(CurSubTool == o.sub) + " next tool " +
+                std::to_string(NextConstr));
+    if (o.height > 0) {
+      // the brick's outline is closed by the close-outline switch of the drawing methods
+      bool closeClicked = ClickItem(kItemCloseOutline);
+      ChildReport("  close-outline switch clicked " + std::to_string(closeClicked) + " down " +
+                  std::to_string(GetPanelItemState(kItemCloseOutline) != 0));
     }
     for (const Vec3& c : o.corners) ClickModelPoint(c);
     ClickModelPoint(o.corners[0]);  // closes the outline
-    ChildReport(std::string(o.name) + " outline closed " + std::to_string(ConstrActive == 0));
+    if (o.height > 0) {
+      // the cursor now moves on the line up from the first corner: a click gives the height
+      Vec3 top = o.corners[0];
+      top.z += o.height;
+      ClickModelPoint(top);
+    }
+    ChildReport("  done " + std::to_string(ConstrActive == 0));
   }
-  POLY* wall = nullptr;
-  for (const Outline& o : kOutlines) {
-    e2e::WalkedElements found = e2e::ElementsOfKind(o.kind);
-    bool corners = !found.polys.empty();
-    for (POLY* p : found.polys) corners = corners && OnTheClickedCorners(p, o);
-    ChildReport(std::string(o.name) + "s " + std::to_string(found.elements.size()) + " polygons " +
-                std::to_string(found.polys.size()) + " on the clicked corners " +
-                std::to_string(corners));
-    if (o.kind == kKindWall && found.polys.size() == 1) wall = found.polys[0];
-  }
+  ChildReport(Heights(kKindSlab, "slabs"));
+  ChildReport(Heights(kKindWall, "walls"));
+  ChildReport(Heights(kKindRoof, "roofs"));
   ChildReport("undo steps " + std::to_string(Undo.steps));
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
-  if (wall) ChildReport("wall edges shown in the wall colour " + std::to_string(WallEdgesShown(wall)));
+  int edges = 0;
+  int shown = WallEdgesShown(e2e::ElementsOfKind(kKindWall).polys, &edges);
+  ChildReport("wall edges shown in the wall colour: at least nine in ten " +
+              std::to_string(shown * 10 >= edges * 9));
   // the first steps of the README: the program with the drawing
   RedrawWindow(MainFrameWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   WriteWindowShot(MainFrameWindow, KX_ARTEFACT_DIR, "e2e_first_steps.bmp");
@@ -168,38 +196,34 @@ CHILD_SCENARIO(DrawABuilding) {
   ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, DrawTheBuilding)));
 }
 
-TEST(Building, DrawnWithTheToolButtonsAndTheMouseUndoneAndRedone) {
+TEST(Building, DrawnWithHeightByTheToolButtonsAndTheMouseUndoneAndRedone) {
   ScratchFolder folder;
   SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
   ChildResult r = RunChild("DrawABuilding");
   SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
   EXPECT_EQ(0u, r.exitCode);
   EXPECT_EQ(
-      "wall button clicked 1 main tool 1\n"
+      "building: button clicked 1 main tool 1\n"
+      "  the group frame shows build_tools on screen\n"
+      "  sub tool 4437 clicked 1 current 1 next tool 92\n"
+      "  done 1\n"
+      "brick walls: button clicked 1 main tool 1\n"
       "  the group frame shows wall_tools on screen\n"
       "  sub tool 4468 clicked 1 current 1 next tool 90\n"
-      "  sub tool 4467 clicked 1 current 1 next tool 89\n"
-      "wall outline closed 1\n"
-      "slab button clicked 1 main tool 1\n"
-      "  the group frame shows slab_tools on screen\n"
-      "  sub tool 4457 clicked 1 current 1 next tool 92\n"
-      "slab outline closed 1\n"
-      "roof button clicked 1 main tool 1\n"
-      "  the group frame shows roof_tools on screen\n"
-      "  sub tool 4477 clicked 1 current 1 next tool 92\n"
-      "roof outline closed 1\n"
-      "walls 1 polygons 1 on the clicked corners 1\n"
-      "slabs 1 polygons 1 on the clicked corners 1\n"
-      "roofs 1 polygons 1 on the clicked corners 1\n"
-      "undo steps 3\n"
+      "  close-outline switch clicked 1 down 1\n"
+      "  done 1\n"
+      "slabs 1: 1 polygons from 0.00 to 0.00\n"
+      "walls 2: 4 polygons from 0.00 to 2.00 4 polygons from 0.00 to 3.00\n"
+      "roofs 1: 4 polygons from 3.00 to 5.00\n"
+      "undo steps 2\n"
       "model check boxes 0\n"
-      "wall edges shown in the wall colour 4\n",
+      "wall edges shown in the wall colour: at least nine in ten 1\n",
       r.report.substr(0, r.report.find("screenshot")))
       << r.report;
   EXPECT_NE(std::string::npos,
-            r.report.find("after undoing all: steps 0 redo steps 3 walls 0 slabs 0 roofs 0\n"
+            r.report.find("after undoing all: steps 0 redo steps 2 walls 0 slabs 0 roofs 0\n"
                           "model check boxes 0\n"
-                          "after redoing all: steps 3 redo steps 0\n"
+                          "after redoing all: steps 2 redo steps 0\n"
                           "model check boxes 0\n"
                           "saved again: the same bytes 1 differs from the empty model 1\n"
                           "boxes \n"

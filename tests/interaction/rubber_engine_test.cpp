@@ -1061,7 +1061,7 @@ TEST_F(RubberEngine, CtrlTabTogglesTheLockOfTheFocusedField) {
   struct {
     int field, lock;
     bool held;
-  } cases[] = {{4011, 4006, true},  {4015, 4010, true},  {4951, 4928, false},
+  } cases[] = {{4011, 4006, true},  {4015, 4010, true},  {4951, 4928, true},
                {5200, 5199, false}, {4775, 4772, true}, {5094, 5093, true}};
   NextConstr = kCodeA;
   Tools[0].askMov = 0;

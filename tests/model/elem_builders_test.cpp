@@ -172,10 +172,11 @@ TEST_F(ElemBuilders, RoofsThatCannotBeMadeAreReportedAndMakeNothing) {
     bool pentagon;
     double pitch;
   };
-  // the gable and shed tools want four corners; a fitted roof over a pitched outline needs
-  // the general roof generator, which this build does not have
+  // the gable and shed tools want four corners; a fitted roof wants an outline that does not
+  // cross itself
   const Case cases[] = {
       {kSubGableRoof, true, 30}, {kSubShedRoof, true, 30}, {kSubRoofFit, false, 30}};
+  auto bowTie = [] { return MakePoly({{0, 0, 0}, {4, 3, 0}, {4, 0, 0}, {0, 3, 0}}); };
   for (const Case& c : cases) {
     ResetModel();
     ResetModelGlobals();
@@ -183,7 +184,7 @@ TEST_F(ElemBuilders, RoofsThatCannotBeMadeAreReportedAndMakeNothing) {
     BuildDefaults.roofPitch = c.pitch;
     Tools(kMainRoof, c.sub);
     BoxRecorder boxes;
-    FinishInputPoly(2, c.pentagon ? Pentagon() : Drawn());
+    FinishInputPoly(2, c.pentagon ? Pentagon() : bowTie());
     EXPECT_EQ(Shown(boxes), std::vector<std::string>{"m9240|m9241"}) << c.sub;
     EXPECT_TRUE(NodesOfKind(&ModelHead, kKindRoof).empty()) << c.sub;
     EXPECT_TRUE(NodesOfKind(&ModelHead, kKindWall).empty()) << c.sub;

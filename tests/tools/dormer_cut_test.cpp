@@ -4,7 +4,7 @@
 // chooses (inside, outside or both) in the roof face's place; a selected face the projection
 // does not reach goes with the outside pieces (deleted when the inside remains, unless leftovers
 // are dropped; replaced by its own copy when the outside remains). The dormer cuts the opening
-// out of the roof, makes the side faces a roof element (the profile in front with item 4961) and
+// out of the roof, makes the side faces a roof element (the profile in front with item 4961) or
 // the profile a wall of its own with item 4960; the replacement of the roof face is undone as one
 // step; a profile that misses the roof changes nothing. Every result passes the model check.
 #include "tests/model/builders_test_env.h"
@@ -217,7 +217,7 @@ TEST_F(DormerCut, ADormerCutsTheRoofOpenAndStandsOnIt) {
   const struct {
     bool front, wall;
     int sides;
-  } cases[] = {{false, false, 4}, {true, false, 5}, {true, true, 5}};
+  } cases[] = {{false, false, 4}, {true, false, 5}, {false, true, 4}};  // 4960-4962: one down
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.front) + std::to_string(c.wall));
     TearDown();
