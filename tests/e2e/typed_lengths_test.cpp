@@ -1,7 +1,9 @@
 // A length typed as the user types it: the wall tool's first corner clicked, then the status
 // line's distance field clicked with the mouse and the length typed on the keyboard, both
-// through the system's input, and Enter (the main key or the number pad's) pressed; the next
-// corner then lies at that distance from the first. In metres and in feet and inches.
+// through the system's input, and Enter (the main key or the number pad's) pressed: the field
+// then shows the typed length with its lock pressed, the status line on the screen is the one a
+// fresh paint gives, and the next corner lies at that distance from the first. In metres and in
+// feet and inches.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/screenshot.h"
