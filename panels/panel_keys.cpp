@@ -144,6 +144,7 @@ int OpenFieldEditor(PanelWindow* panel, PanelButton* button) {
       panel->window, (HMENU)(INT_PTR)item->id, GetModuleHandleA(nullptr), nullptr));
   if (!edit) return 0;
   SendMessageA(edit, WM_SETFONT, (WPARAM)font, 0);
+  SendMessageA(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);  // the field's own width
   if (item->slot && item->slot->procedure) {
     char text[kValueTextSize + 1] = "";
     CallItem(item, kNotifyGetText, (intptr_t)text);
@@ -151,7 +152,9 @@ int OpenFieldEditor(PanelWindow* panel, PanelButton* button) {
     const char* start = text;
     while (*start == ' ') ++start;
     KX_CHECK(SetWindowTextA(edit, start));
-    SendMessageA(edit, EM_SETSEL, 0, -1);
+    // all of it selected with the caret at its start: a text wider than the field shows from
+    // its first character, and so does what the user types in its place
+    SendMessageA(edit, EM_SETSEL, (WPARAM)strlen(start), 0);
   }
   Editor.edit = edit;
   Editor.panel = panel;

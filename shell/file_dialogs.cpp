@@ -15,6 +15,10 @@
 FileDialogAnswer FileDialogAnswerHook = nullptr;
 
 static const int kMsgOverwriteCaption = 9014, kMsgOverwriteQuestion = 9013;
+static const int kMsgTypeCaption = 9796, kMsgUnknownType = 9795;
+static const MsgFlags kWarning = kMsgTrace | kMsgIconWarning | kMsgOk;
+// Posted by the dialog's hook to itself once the dialog is up: the proposed name is selected.
+static const UINT kMsgSelectName = WM_APP + 0x4B1;
 static const MsgFlags kYesNoQuestion = kMsgTrace | kMsgIconQuestion | kMsgYesNo;
 static const int kMaxRemovedCodes = 10;
 
@@ -219,7 +223,10 @@ static UINT_PTR OnFileOk(HWND hook, HWND dialog, WPARAM wParam, LPARAM lParam) {
       // one gets the chosen type's (unless that is all files)
       if (ext) {
         int index = FindFilterIndex(Dlg.filter, ext);
-        if (!index) return RefuseName(hook, dialog);
+        if (!index) {
+          MessageByIdf(kWarning, kMsgTypeCaption, kMsgUnknownType, 's', ext);
+          return RefuseName(hook, dialog);
+        }
         SwitchType(dialog, index);
       } else if (strcmp(p, "*.*") != 0) {
         if (n + 1 + strlen(p + 2) >= MAX_PATH) return RefuseName(hook, dialog);
@@ -261,6 +268,7 @@ static UINT_PTR OnNotify(HWND hook, WPARAM wParam, LPARAM lParam) {
     case CDN_INITDONE: {
       UINT_PTR answer = CallerHook(hook, WM_NOTIFY, wParam, lParam);
       if (Dlg.helpBase) SetDialogTexts(Dlg.helpBase, dialog);
+      KX_CHECK(PostMessageA(hook, kMsgSelectName, 0, 0));
       if (FileDialogAnswerHook) FileDialogAnswerHook(dialog, 0);
       return answer;
     }
@@ -292,8 +300,24 @@ static UINT_PTR OnNotify(HWND hook, WPARAM wParam, LPARAM lParam) {
   return CallerHook(hook, WM_NOTIFY, wParam, lParam);
 }
 
+// The proposed name with the keyboard and wholly selected, so that a typed name replaces it.
+static void SelectProposedName(HWND dialog) {
+  HWND combo = GetDlgItem(dialog, cmb13);
+  HWND field = combo ? combo : GetDlgItem(dialog, edt1);
+  if (!field) return;
+  HWND edit = combo ? FindWindowExA(combo, nullptr, "Edit", nullptr) : field;
+  SetFocus(edit ? edit : field);
+  if (edit)
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+  else
+    SendMessageA(combo, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+}
+
 static UINT_PTR CALLBACK FileDialogHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case kMsgSelectName:
+      SelectProposedName(GetParent(hook));
+      return 1;
     case WM_INITDIALOG:
       return Dlg.hook ? Dlg.hook(hook, message, wParam, lParam) : 1;
     case WM_CTLCOLORDLG:

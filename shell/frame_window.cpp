@@ -6,6 +6,7 @@
 #include "core/options.h"
 #include "core/sys_check.h"
 #include "display/display.h"
+#include "model/model.h"
 #include "panels/panels.h"
 #include "shell/shell.h"
 
@@ -239,6 +240,9 @@ static LRESULT CALLBACK FrameWndProc(HWND frame, UINT message, WPARAM wParam, LP
     case WM_COMMAND:
       if (HIWORD(wParam) == 0 && WindowMenuCommand(LOWORD(wParam))) break;  // a panel's entry
       FrameMenuCommand(frame, (int)message, LOWORD(wParam), (int)lParam);
+      break;
+    case WM_INITMENUPOPUP:
+      UpdateUndoMenu();  // a menu that opens shows what U and Ctrl+U would take back now
       break;
     case WM_MENUSELECT:
       if (HIWORD(wParam) == 0xFFFF && lParam == 0 && !HelpCursorMode) SyncShiftCtrlKeys();

@@ -25,6 +25,7 @@ const int kIdWriteDefault = 2670, kIdWriteSelection = 2671, kIdReadDefault = 267
           kIdReadSelection = 2673, kIdCheckSlab = 2674, kIdFieldSlab = 2677;
 const int kIdWithMessage = 3061, kIdMinutes = 3062, kIdAutoSave = 3064, kIdMinutesLabel = 3065;
 const double kSameThickness = 1e-5;
+const int kMsgThicknessCaption = 9793, kMsgThicknessNotPositive = 9794;
 
 // The conversion flags (bit 0 slab, bit 1 wall, bit 2 roof) are the first of the building
 // defaults' two spare bytes, which the model file stores with the defaults.
@@ -154,9 +155,19 @@ void ShowConversion(HWND dialog) {
   }
 }
 
+// A thickness is a length greater than zero: anything else is answered with a message and the
+// field shows the value it had.
 void ReadConversionField(HWND dialog, int id) {
   if (id < kIdFieldSlab || id > kIdFieldSlab + 2) return;
-  ReadLengthField(dialog, id, CopyThickness(id - kIdFieldSlab));
+  double* thickness = CopyThickness(id - kIdFieldSlab);
+  double typed = *thickness;
+  ReadLengthField(dialog, id, &typed);
+  if (isfinite(typed) && typed > 0) {
+    *thickness = typed;
+    return;
+  }
+  ShowLengthField(dialog, id, thickness);
+  WarningBox(kMsgThicknessCaption, kMsgThicknessNotPositive);
 }
 
 // Every selected visible polygon with the element it belongs to.

@@ -87,9 +87,10 @@ int32_t Proc_Coord(int32_t id, int32_t notification, intptr_t) {
 // The lock of field j pressed alone by the program; its procedure (Proc_Coord) takes it.
 static void PressLockAlone(int j) { PressItemAlone(kItemLockFirst + j); }
 
+// The field shows the read-out value: the redraw of a changed value comes before that value is
+// noted as shown, and a value that then stays (a typed, locked length) is drawn once only.
 static void FieldText(int j, int32_t id, char* buffer) {
-  double value = CoordInput.shown[j];
-  // the registration starts the shown values at minus the marker: no value either
+  double value = CoordInput.values[j];
   if (value == kNoCoordValue || value == -kNoCoordValue)
     lstrcpynA(buffer, kNoValueText, kValueTextSize);
   else if (!FormatItemValue(id, buffer, value))
@@ -553,6 +554,7 @@ void RegisterStatusLine(int positioningControl) {
   if (positioningControl > 0) PositioningWord = positioningControl;
   for (int j = 0; j < kCoordCount; ++j) {
     CoordInput.shown[j] = -kNoCoordValue;
+    CoordInput.values[j] = kNoCoordValue;  // no read-out before the first cursor move
     CoordInput.locked[j] = 0;
     CoordInput.lockOrder[j] = 0;
     CoordInput.skipRedisplay[j] = 0;

@@ -43,8 +43,16 @@ void ViewButtonPress(UINT message, int x, int y, int keyFlags) {
   ViewButtonDown(message, (WPARAM)keyFlags, x, y);
 }
 
-// The keyboard commands of the view take every key message.
-void ViewKey(UINT message, WPARAM key, LPARAM keyData) { ViewKeyCommand(message, key, keyData); }
+// The keyboard commands of the view take every key message, but Alt+F4: it is the File menu's
+// Exit, as the menu names it, whatever tool runs.
+void ViewKey(UINT message, WPARAM key, LPARAM keyData) {
+  const LPARAM kAltHeld = (LPARAM)1 << 29, kRepeated = (LPARAM)1 << 30;
+  if (message == WM_SYSKEYDOWN && key == VK_F4 && (keyData & kAltHeld) && !(keyData & kRepeated)) {
+    if (MainFrameWindow) KX_CHECK(PostMessageA(MainFrameWindow, WM_COMMAND, kMenuExit, 0));
+    return;
+  }
+  ViewKeyCommand(message, key, keyData);
+}
 
 void ViewCursorMoved(WPARAM wParam) {
   if (wParam == 0 && WindowUnderMouse != ViewWindow) return;

@@ -282,3 +282,160 @@ inline std::string Counts() {
 }
 
 }  // namespace e2e
+
+namespace e2e {
+
+// ---- input through the system ---------------------------------------------------------------------
+// The mouse and the keyboard as the user works them: SendInput puts the events into the
+// system's input queue, which hands them to the window under the pointer or with the focus, so
+// that the program sees every message the hardware gives (activation, capture, focus, the
+// button-up going to whatever window lies under the pointer by then).
+
+// Carries out the messages of the input sent so far: the queue is pumped until it has stayed
+// empty for a while.
+inline void SettleInput(int quietMs = 150) {
+  DWORD quietSince = GetTickCount();
+  for (int guard = 0; guard < 400 && !QuitSeen(); ++guard) {
+    MSG m;
+    if (PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) {
+      Pump();
+      quietSince = GetTickCount();
+    } else if (GetTickCount() - quietSince >= (DWORD)quietMs) {
+      return;
+    }
+    Sleep(10);
+  }
+}
+
+// The program left to itself for a while, as between a user's actions: its timers run (the
+// tool tip of the button under the pointer shows up).
+inline void Dwell(int ms) {
+  DWORD start = GetTickCount();
+  while (GetTickCount() - start < (DWORD)ms && !QuitSeen()) {
+    Pump();
+    Sleep(10);
+  }
+}
+
+inline void SendKeyEvent(WORD vk, bool up, bool extended = false) {
+  INPUT in = {};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.wScan = (WORD)MapVirtualKeyA(vk, MAPVK_VK_TO_VSC);
+  in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
+  SendInput(1, &in, sizeof in);
+}
+
+// A key pressed and let go through the system's input, with the modifiers held around it.
+inline void RealKey(WORD vk, int mods = 0, bool extended = false) {
+  if (mods & kShift) SendKeyEvent(VK_SHIFT, false);
+  if (mods & kCtrl) SendKeyEvent(VK_CONTROL, false);
+  if (mods & kAlt) SendKeyEvent(VK_MENU, false);
+  SendKeyEvent(vk, false, extended);
+  SendKeyEvent(vk, true, extended);
+  if (mods & kAlt) SendKeyEvent(VK_MENU, true);
+  if (mods & kCtrl) SendKeyEvent(VK_CONTROL, true);
+  if (mods & kShift) SendKeyEvent(VK_SHIFT, true);
+  SettleInput();
+}
+
+// Text typed on the keyboard, key by key, with Shift where the layout needs it.
+inline void RealType(const std::string& text) {
+  for (char c : text) {
+    SHORT vk = VkKeyScanA(c);
+    RealKey((WORD)(vk & 0xFF), (vk >> 8) & 1 ? kShift : 0);
+    Dwell(120);
+  }
+}
+
+// The pointer moved to a point of the window (client coordinates) and the left button pressed
+// and let go there.
+inline void RealClickOnScreen(POINT at) {
+  int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  INPUT in[3] = {};
+  for (INPUT& i : in) {
+    i.type = INPUT_MOUSE;
+    i.mi.dx = (at.x * 65536 + sw / 2) / sw;
+    i.mi.dy = (at.y * 65536 + sh / 2) / sh;
+  }
+  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+  in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &in[0], sizeof(INPUT));
+  SettleInput(50);
+  SendInput(2, &in[1], sizeof(INPUT));
+  SettleInput();
+}
+inline void RealMove(HWND window, POINT at) {
+  ClientToScreen(window, &at);
+  int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = (at.x * 65536 + sw / 2) / sw;
+  in.mi.dy = (at.y * 65536 + sh / 2) / sh;
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &in, sizeof in);
+  SettleInput(50);
+}
+inline void RealClick(HWND window, POINT at) {
+  ClientToScreen(window, &at);
+  RealClickOnScreen(at);
+}
+
+// A click on the view where a model point lies, through the system's input.
+inline void RealClickModelPoint(const Vec3& point) { RealClick(ViewWindow, PixelOf(point)); }
+
+// A click on the item's shown button through the system's input.
+inline bool RealClickItem(int32_t itemId) {
+  HWND window = nullptr;
+  POINT at = {0, 0};
+  if (!FindButton(itemId, &window, &at)) return false;
+  RealClick(window, at);
+  return true;
+}
+
+// The frame in front with the keyboard, as after the user's first click into it.
+inline void BringFrameForward() {
+  SetForegroundWindow(MainFrameWindow);
+  SetActiveWindow(MainFrameWindow);
+  if (ViewWindow) SetFocus(ViewWindow);
+  SettleInput();
+}
+
+}  // namespace e2e
+
+namespace e2e {
+
+// Keys typed into a window that a modal loop of the program runs (a dialog): a thread of the
+// test waits until the window is shown in front, then sends the text and Enter through the
+// system's input while the program's thread sits in the dialog's loop.
+struct LaterTyping {
+  HWND window;
+  std::string text;
+};
+inline DWORD WINAPI TypeLaterThread(LPVOID param) {
+  LaterTyping* t = static_cast<LaterTyping*>(param);
+  for (int i = 0; i < 500 && !(IsWindowVisible(t->window) && GetForegroundWindow() == t->window);
+       ++i)
+    Sleep(10);
+  Sleep(300);  // what the dialog posts itself on opening is carried out first
+  for (char c : t->text) {
+    SHORT vk = VkKeyScanA(c);
+    bool shift = (vk >> 8) & 1;
+    if (shift) SendKeyEvent(VK_SHIFT, false);
+    SendKeyEvent((WORD)(vk & 0xFF), false);
+    SendKeyEvent((WORD)(vk & 0xFF), true);
+    if (shift) SendKeyEvent(VK_SHIFT, true);
+    Sleep(20);
+  }
+  SendKeyEvent(VK_RETURN, false);
+  SendKeyEvent(VK_RETURN, true);
+  delete t;
+  return 0;
+}
+inline void TypeLater(HWND window, const std::string& text) {
+  HANDLE thread = CreateThread(nullptr, 0, TypeLaterThread, new LaterTyping{window, text}, 0, nullptr);
+  if (thread) CloseHandle(thread);
+}
+
+}  // namespace e2e

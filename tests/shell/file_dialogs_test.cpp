@@ -24,7 +24,8 @@ class Texts : public StringFileEnvironment {
  public:
   Texts()
       : StringFileEnvironment("9013 \"replace %1?\"\n9014 \"Save file as\"\n"
-                              "3659 \"Texture library to save\"\n3662 \"Texture text to open\"\n") {}
+                              "3659 \"Texture library to save\"\n3662 \"Texture text to open\"\n"
+                              "9795 \"no type %1\"\n9796 \"File type\"\n") {}
 };
 const auto* const kTexts = ::testing::AddGlobalTestEnvironment(new Texts);
 
@@ -245,15 +246,23 @@ TEST_F(FileDialogs, ATypedExtensionChoosesItsType) {
   EXPECT_EQ(1, Rounds);
 }
 
+// An unknown extension is named in a message before the refusal's beep; a trailing point is
+// refused with the beep alone.
 TEST_F(FileDialogs, AnUnknownExtensionOrATrailingPointIsRefused) {
-  for (const char* typed : {"house.xyz", "house."}) {
+  const struct {
+    const char* typed;
+    std::vector<std::string> seen;  // caption|text of each box, "beep" for a beep
+  } cases[] = {{"house.xyz", {"File type|no type xyz", "beep"}}, {"house.", {"beep"}}};
+  for (const auto& c : cases) {
     BoxRecorder boxes;
-    TypeNames({typed});  // refused; the next round cancels
+    TypeNames({c.typed});  // refused; the next round cancels
     int index = 1;
-    EXPECT_EQ(nullptr, Save(scratch.File("noname.kxm"), &index)) << typed;
-    EXPECT_EQ(2, Rounds) << typed;
-    ASSERT_EQ(1u, boxes.boxes.size()) << typed;
-    EXPECT_TRUE(boxes.boxes[0].beep);
+    EXPECT_EQ(nullptr, Save(scratch.File("noname.kxm"), &index)) << c.typed;
+    EXPECT_EQ(2, Rounds) << c.typed;
+    std::vector<std::string> seen;
+    for (const RecordedBox& b : boxes.boxes)
+      seen.push_back(b.beep ? "beep" : b.caption + "|" + b.text);
+    EXPECT_EQ(c.seen, seen) << c.typed;
     EXPECT_EQ(1, index);
   }
 }

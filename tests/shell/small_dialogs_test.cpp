@@ -131,6 +131,36 @@ TEST_F(SmallDialogs, ConversionWritesAndReadsTheDefaultsOfTheCheckedKinds) {
   EXPECT_EQ(2, BuildDefaults.twoBytes[0]);
 }
 
+// A thickness of zero or less is answered with a message, and the field, the dialog's value and
+// the defaults written from it keep the value the field had.
+TEST_F(SmallDialogs, ConversionRefusesAThicknessOfZeroOrLessWithAMessage) {
+  const char* const refused[] = {"-1", "0", "-0.25"};
+  for (const char* text : refused) {
+    BuildDefaults.slabThickness = 0.2;
+    BuildDefaults.twoBytes[0] = 1;  // slab
+    BoxRecorder boxes;
+    RunDialog("Struktor Parameters", [&](HWND d) {
+      Type(d, kFieldSlab, text, kFieldWall);
+      EXPECT_EQ(LengthText(0.2), Text(d, kFieldSlab)) << text;
+      Click(d, kWriteDefault);
+      Click(d, IDOK);
+    }, ShowConversionSetup);
+    EXPECT_DOUBLE_EQ(0.2, BuildDefaults.slabThickness) << text;
+    ASSERT_EQ(1u, boxes.boxes.size()) << text;
+    EXPECT_FALSE(boxes.boxes[0].beep) << text;
+    EXPECT_EQ((UINT)MB_ICONWARNING, boxes.boxes[0].style & MB_ICONMASK) << text;
+  }
+  // a positive thickness is taken without a word
+  BoxRecorder boxes;
+  RunDialog("Struktor Parameters", [&](HWND d) {
+    Type(d, kFieldSlab, "0.35", kFieldWall);
+    Click(d, kWriteDefault);
+    Click(d, IDOK);
+  }, ShowConversionSetup);
+  EXPECT_DOUBLE_EQ(0.35, BuildDefaults.slabThickness);
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
 struct ReadCase {
   double w1, w2;
   bool wallStaysChecked;

@@ -148,11 +148,13 @@ TEST_F(StatusProcs, TypedTextThatIsNoNumberGivesAMessageAndChangesNoLock) {
 
 TEST_F(StatusProcs, AReadOutWithoutAValueShowsTheNoValueFormInAllFiveFields) {
   for (double marker : {kNoCoordValue, -kNoCoordValue}) {
-    for (int j = 0; j < 5; ++j) CoordInput.shown[j] = marker;
+    for (int j = 0; j < 5; ++j) CoordInput.values[j] = marker;
     for (int j = 0; j < 5; ++j) EXPECT_EQ("   ??? ", FieldText(j)) << j << " " << marker;
   }
-  CoordInput.shown[0] = 3.25;
+  CoordInput.values[0] = 3.25;
   EXPECT_EQ("   3.25", FieldText(0)) << "no unit format: %7.2lf";
+  CoordInput.shown[0] = 1.5;  // the value drawn last is not what the field shows next
+  EXPECT_EQ("   3.25", FieldText(0));
   char widest[kValueTextSize] = "";
   Proc_Edit(4011, kNotifyWidestText, (intptr_t)widest);
   EXPECT_STREQ("9999.99", widest);

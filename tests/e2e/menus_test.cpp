@@ -1,0 +1,159 @@
+// The menus as the user opens them with the mouse: the Edit menu names the step that U would
+// take back and Ctrl+U bring back, as soon as it opens; and the Select menu is offered after
+// models are opened from the File menu's recent-file list.
+// KX_TEST_USES_DISPLAY
+#include "tests/e2e/e2e_driver.h"
+
+#include "shell/file_dialog_service.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const int kCommandSaveAs = 128, kCommandFirstRecent = 137, kMenuUndoItem = 157,
+          kMenuRedoItem = 158, kButtonSlab = 4391, kButtonWall = 4392;
+const int kEditMenu = 1, kSelectMenu = 2;  // places in the menu bar
+
+std::string Env(const char* name) {
+  char value[MAX_PATH] = "";
+  GetEnvironmentVariableA(name, value, sizeof value);
+  return value;
+}
+
+// What the open menu shows, read by a thread of the test while the program's thread runs the
+// menu's loop; the thread then closes the menu with Escape.
+std::string SeenInMenu;
+DWORD WINAPI ReadTheOpenMenu(LPVOID) {
+  HWND popup = nullptr;
+  for (int i = 0; i < 500 && !(popup && IsWindowVisible(popup)); ++i) {
+    Sleep(10);
+    popup = FindWindowA("#32768", nullptr);
+  }
+  Sleep(200);
+  char undo[128] = "", redo[128] = "";
+  HMENU bar = GetMenu(MainFrameWindow);
+  GetMenuStringA(bar, kMenuUndoItem, undo, sizeof undo, MF_BYCOMMAND);
+  GetMenuStringA(bar, kMenuRedoItem, redo, sizeof redo, MF_BYCOMMAND);
+  SeenInMenu = std::string(popup ? "" : "no menu opened; ") + undo + " / " + redo;
+  for (int i = 0; i < 2; ++i) {
+    e2e::SendKeyEvent(VK_ESCAPE, false);
+    e2e::SendKeyEvent(VK_ESCAPE, true);
+    Sleep(100);
+  }
+  return 0;
+}
+
+// A click on the Edit menu's name in the menu bar.
+std::string OpenTheEditMenu() {
+  RECT r;
+  if (!GetMenuItemRect(MainFrameWindow, GetMenu(MainFrameWindow), kEditMenu, &r)) return "no Edit";
+  Sleep(600);  // the user's look at the screen before the menu: the undo steps are still
+  e2e::Pump();
+  SeenInMenu.clear();
+  HANDLE reader = CreateThread(nullptr, 0, ReadTheOpenMenu, nullptr, 0, nullptr);
+  e2e::RealClickOnScreen(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  WaitForSingleObject(reader, 10000);
+  CloseHandle(reader);
+  e2e::SettleInput();
+  return SeenInMenu;
+}
+
+void DrawARectangle(int button, double x) {
+  e2e::ClickItem(button);
+  for (Vec3 c : {Vec3{x, 0, 0}, Vec3{x + 4, 0, 0}, Vec3{x + 4, 3, 0}, Vec3{x, 3, 0}, Vec3{x, 0, 0}})
+    e2e::ClickModelPoint(c);
+}
+
+void UndoTexts() {
+  e2e::BringFrameForward();
+  ChildReport("at start: " + OpenTheEditMenu());
+  DrawARectangle(kButtonSlab, 0);
+  ChildReport("after a slab: " + OpenTheEditMenu());
+  e2e::BringFrameForward();
+  e2e::RealKey('U');
+  ChildReport("after U: " + OpenTheEditMenu());
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  ModelModified = 0;
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(UndoTexts) {
+  e2e::StartWatchdog(100);
+  std::string ini = e2e::WriteProgramIni(Env("KX_E2E_FOLDER"));
+  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, UndoTexts)));
+}
+
+TEST(Menus, TheEditMenuNamesTheStepsOfUndoAndRedoWhenItOpens) {
+  ScratchFolder folder;
+  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
+  ChildResult r = RunChild("UndoTexts");
+  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ("at start: No &Undo\tU / No &Redo\tCtrl+U\n"
+            "after a slab: &Undo Slab\tU / No &Redo\tCtrl+U\n"
+            "after U: No &Undo\tU / &Redo Slab\tCtrl+U\n"
+            "boxes \n"
+            "exit 0\n",
+            r.report);
+}
+
+// ---- the Select menu after opens from the recent list -------------------------------------------
+
+std::string TypedName;
+void TypeTheName(HWND dialog, int round) {
+  AnswerFileDialog(dialog, round == 0 ? TypedName.c_str() : nullptr);
+}
+
+std::string SelectMenuState() {
+  UINT state = GetMenuState(GetMenu(MainFrameWindow), kSelectMenu, MF_BYPOSITION);
+  return (state & (MF_GRAYED | MF_DISABLED)) ? "greyed" : "offered";
+}
+
+void SaveAs(const std::string& path) {
+  FileDialogAnswerHook = TypeTheName;
+  TypedName = path;
+  e2e::Command(kCommandSaveAs);
+  FileDialogAnswerHook = nullptr;
+}
+
+void RecentOpens() {
+  std::string folder = Env("KX_E2E_FOLDER");
+  ChildReport("at start: " + SelectMenuState());
+  DrawARectangle(kButtonWall, 0);
+  SaveAs(folder + "one.kxm");
+  DrawARectangle(kButtonSlab, 10);
+  e2e::ClickItem(4387);  // the selection tool
+  SaveAs(folder + "two.kxm");
+  ChildReport("after two saves: " + SelectMenuState());
+  std::string seen;
+  for (int i = 0; i < 4; ++i) {
+    e2e::Command(kCommandFirstRecent + 1);  // the other of the two
+    seen += " " + SelectMenuState();
+  }
+  ChildReport("after opens from the recent list:" + seen);
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  ModelModified = 0;
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(RecentOpens) {
+  e2e::StartWatchdog(100);
+  std::string ini = e2e::WriteProgramIni(Env("KX_E2E_FOLDER"));
+  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, RecentOpens)));
+}
+
+TEST(Menus, TheSelectMenuIsOfferedAfterOpensFromTheRecentList) {
+  ScratchFolder folder;
+  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
+  ChildResult r = RunChild("RecentOpens");
+  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ("at start: offered\n"
+            "after two saves: offered\n"
+            "after opens from the recent list: offered offered offered offered\n"
+            "boxes \n"
+            "exit 0\n",
+            r.report);
+}
+
+}  // namespace
