@@ -25,3 +25,9 @@ void ForgetKeptPlaces();
 // collected library objects that name it.
 struct Node;
 void ForgetElemInLists(Node* element);
+// A node taken into undo storage (a polygon, a hole, an element or a constructor point set)
+// leaves the same lists and stops being CurPoly, the last selected polygon, the snap hit or
+// the picked surface polygon: no later command may reach a node that is out of the model
+// through them. Its state bits stay, so that undo puts an active polygon back on the active
+// list.
+void ForgetHeldNode(Node* node);

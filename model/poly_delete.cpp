@@ -294,6 +294,20 @@ void ForgetElemInLists(Node* element) {
   }
 }
 
+void ForgetHeldNode(Node* node) {
+  if (!node) return;
+  if (CurPoly == node) CurPoly = nullptr;
+  if (LastSelPoly == node) LastSelPoly = nullptr;
+  BeginDeleteBatch();
+  ForgetInLists(node, true);
+  EndDeleteBatch();
+  if (NodeKind(node) != kKindPoly) return;
+  POLY* p = static_cast<POLY*>(node);
+  if (GravityHit.kind != kGravityNone && (GravityHit.polygon == p || GetCurSurfacePoly() == p))
+    ClearGravity();
+  ForgetSurfacePoly(p);
+}
+
 void ForgetElemRefs(Node* element) {
   if (!element) return;
   if (NodeKind(element) == kKindObjct) RemoveLinkOf(&ObjectList, element);

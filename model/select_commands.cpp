@@ -221,8 +221,25 @@ static void DeletePickedPoly(POLY* polygon) {
   FreeLinkList(&list);
 }
 
-// The Delete key: the picked polygon (or object) goes in one undo step.
+// Whether the main tool's kind has anything selected.
+static bool SelectionToDelete() {
+  CollectSelPolysOfKind(ToolKindOf(CurMainTool));
+  bool any = SelPolyHead != nullptr;
+  FreeSelPolyList();
+  return any;
+}
+
+// The Delete key: with a selection it deletes the selection, as Shift+Delete does, so that the
+// key never takes an unselected polygon (the active contour of the last drawing, or one the
+// cursor happens to rest on) in place of what the user selected. Without a selection the
+// picked polygon (or object), else the current polygon, goes in one undo step.
 static void DeleteKey() {
+  if (SelectionToDelete()) {
+    CloseUndoStep();
+    RunBound(SelectionCommands.deleteSelection);
+    CloseUndoStep();
+    return;
+  }
   POLY* picked = GravityHit.polygon ? GravityHit.polygon : PolyUnderCursor();
   if (IsObjectTool(CurMainTool)) {
     if (!picked) {

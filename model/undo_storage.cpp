@@ -63,6 +63,7 @@ static void HoldOnePoly(POLY* q) {
   if (plane) RemoveFromPlane(q, plane);
   q->plane = nullptr;
   for (EDGE* e = q->edges; e; e = e->next) MoveVrtxToUndo(e->point);
+  ForgetHeldNode(q);
 }
 
 void HoldPolyForUndo(POLY* polygon) {
@@ -161,20 +162,25 @@ static int ReturnPolyProc(Node* n) {
   return 0;
 }
 
+// The polygons held leave the model's lists in one delete batch (HoldOnePoly).
 void HoldElemForUndo(Node* node) {
   if (!node) return;
   BeginDepthRemovals();
+  BeginDeleteBatch();
   switch (NodeKind(node)) {
     case kKindPoly:
       for (Node* n = node; n; n = n->link) HoldPolyForUndo(static_cast<POLY*>(n));
       break;
     case kKindCvrtx:
+      ForgetHeldNode(node);
       HoldCvrtxForUndo(static_cast<CVRTX*>(node));
       break;
     default:
+      ForgetHeldNode(node);
       RecurPoly(node, HoldPolyProc, kWalkDescend);
       break;
   }
+  EndDeleteBatch();
   EndDepthRemovals();
 }
 
@@ -186,9 +192,12 @@ void ReturnElemFromUndo(Node* node) {
       break;
     case kKindCvrtx:
       ReturnCvrtxFromUndo(static_cast<CVRTX*>(node), 1);
+      if (node->state & kStateActive) AddActiveUnique(node);
       break;
     default:
       RecurPoly(node, ReturnPolyProc, kWalkDescend);
+      // an active element left the active list when it was held (ForgetHeldNode)
+      if (node->state & kStateActive) AddActiveUnique(node);
       break;
   }
 }

@@ -231,7 +231,7 @@ bool ReadTag(const char* tag, int textId) {
   size_t n = strlen(tag);
   if (ModelFileRemaining() < (int64_t)n || !ModelRead((uint32_t)n, got) ||
       memcmp(got, tag, n) != 0) {
-    Error(kMsgTagMissing, textId);
+    Warning(kMsgTagMissing, textId);  // a file is refused; nothing ends the program
     return false;
   }
   return true;
@@ -1117,7 +1117,17 @@ static int ReadMerged(const LoadHeader& h, int32_t envVersion, int32_t bodyStart
   return ok;
 }
 
+// A file cut short is refused like any other damaged file while the load runs.
+namespace {
+struct ShortReadRefusal {
+  bool kept = ShortReadsRefused();
+  ShortReadRefusal() { RefuseShortReads(true); }
+  ~ShortReadRefusal() { RefuseShortReads(kept); }
+};
+}  // namespace
+
 int LoadModel(int32_t file) {
+  ShortReadRefusal refusal;
   MemberIndexPause pause;  // the readers build and prune member lists by hand
   MergeHeads[0].child = MergeHeads[1].child = nullptr;
   int level = TraceIndented(kTraceLoad, 0, "LoadModel: %s\n", GetDefaultModelName());

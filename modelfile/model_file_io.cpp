@@ -23,6 +23,7 @@ constexpr int kMsgShortWrite = 9004;
 constexpr int kCaptionReading = 9008;
 constexpr int kCaptionWriting = 9009;
 constexpr int kMsgDamagedData = 9012;
+constexpr int kMsgFileCutShort = 9006;
 
 int32_t saveVersion = kSaveVersion;
 int32_t modelFile = HFILE_ERROR;
@@ -268,6 +269,27 @@ int ModelWrite(uint32_t count, const void* buffer) {
   return FatalOkCancel(kCaptionWriting, kMsgShortWrite);
 }
 
+// While a model file is read for the user, a short read or a failed seek refuses the file
+// instead of offering to end the program: one warning, and the readers find the sticky read
+// error and stop.
+static bool refuseShortReads = false;
+
+void RefuseShortReads(bool on) { refuseShortReads = on; }
+bool ShortReadsRefused() { return refuseShortReads; }
+
+// A transfer of the reading side fell short: 0 after the stop box's Cancel, or after the
+// refusal's warning.
+static int ShortRead() {
+  if (refuseShortReads) {
+    if (!readFailed) WarningBox(kCaptionReading, kMsgFileCutShort);
+    readFailed = true;
+    return 0;
+  }
+  readFailed = true;
+  FatalOkCancel(kCaptionReading, kMsgShortRead);
+  return 0;
+}
+
 int ModelRead(uint32_t count, void* buffer) {
   FlushWriteBehind(modelFile);
   if (IsMemoryFile(modelFile)) {
@@ -275,9 +297,7 @@ int ModelRead(uint32_t count, void* buffer) {
   } else if (modelFile != HFILE_ERROR && StartReadAhead() && ReadThroughBlock(count, buffer)) {
     return 1;
   }
-  readFailed = true;
-  FatalOkCancel(kCaptionReading, kMsgShortRead);
-  return 0;
+  return ShortRead();
 }
 
 int32_t ModelSeek(int32_t offset) {
@@ -289,8 +309,8 @@ int32_t ModelSeek(int32_t offset) {
       m.pos = (uint32_t)target;
       return (int32_t)target;
     }
-    readFailed = true;
-    return FatalOkCancel(kCaptionReading, kMsgShortRead);
+    ShortRead();
+    return IDCANCEL;
   }
   if (modelFile != HFILE_ERROR && ahead.file == modelFile) {
     LONG target = ahead.start + (LONG)ahead.pos + offset;
@@ -306,8 +326,8 @@ int32_t ModelSeek(int32_t offset) {
   if (modelFile != HFILE_ERROR)
     position = _llseek(static_cast<HFILE>(modelFile), offset, FILE_CURRENT);
   if (position != HFILE_ERROR) return position;
-  readFailed = true;
-  return FatalOkCancel(kCaptionReading, kMsgShortRead);
+  ShortRead();
+  return IDCANCEL;
 }
 
 int64_t ModelFilePosition() {

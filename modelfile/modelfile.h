@@ -58,6 +58,11 @@ void ClearModelFileErrors();
 // A reader that finds impossible values in what it read (a damaged file) calls this: the
 // sticky read error is set and, unless it was set already, warning 9008/9012 tells the user.
 void ReportDamagedData();
+// While on, a short read or a failed seek gives one warning that the file ends too soon (9008
+// with 9006) and sets the read error, in place of the stop box that offers to end the program:
+// LoadModel turns it on while it reads a file.
+void RefuseShortReads(bool on);
+bool ShortReadsRefused();
 // While on, a write after a failed one does nothing and returns 2 without a box: a writer of a
 // whole file (SaveModel) stops writing at the first short write the user went on from.
 void SetAbandonWritesAfterFailure(bool on);

@@ -425,6 +425,10 @@ int CollectExportNodes(Node* first, int flags) {
   if (!AllocIndexTables(LiveCounters)) return 0;
   for (PLANE* p = PlaneHead; p; p = p->next) p->flags &= (uint8_t)~kPlaneMark;
   for (VRTX* v = VrtxHead; v; v = v->next) v->flags &= (uint8_t)~kVrtxMark;
+  // The working plane may be a plane of its own that is on no list (the view-facing plane of
+  // a zoom or pan that runs while the model is saved): a second save would otherwise find
+  // its mark from the first and leave it out of the table that the context block names it in.
+  if (CurPlane) CurPlane->flags &= (uint8_t)~kPlaneMark;
   ClearDoneAllTree(first, flags);
   MakeIndexAllTree(first, flags);
   return 1;
@@ -439,6 +443,10 @@ int CollectSaveNodes(int parts) {
   // (a named plane without polygons, the working plane) would keep them out of this one.
   for (PLANE* p = PlaneHead; p; p = p->next) p->flags &= (uint8_t)~kPlaneMark;
   for (VRTX* v = VrtxHead; v; v = v->next) v->flags &= (uint8_t)~kVrtxMark;
+  // The working plane may be a plane of its own that is on no list (the view-facing plane of
+  // a zoom or pan that runs while the model is saved): a second save would otherwise find
+  // its mark from the first and leave it out of the table that the context block names it in.
+  if (CurPlane) CurPlane->flags &= (uint8_t)~kPlaneMark;
 
   if (terrain) {
     for (Node* p = terrain->walls; p; p = NextSibling(p)) ClearPolyMarks(static_cast<POLY*>(p));

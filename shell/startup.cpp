@@ -338,6 +338,12 @@ int RunProgram(HINSTANCE instance, char* commandLine, int showCommand) {
   KeyHooks.mouseOverPanel = MouseOverPanel;
   // F8: the shadowed picture of the view
   KeyHooks.saveShadowedPicture = [] { SaveShadowedPicture(); };
+  // the rubber engine's keyboard-focus list: each tool chosen starts it afresh with its own
+  // fields, and a nested tool that ends gives the focus back
+  RubberPanels.getFocusItem = GetFocusItem;
+  RubberPanels.setFocusItem = SetFocusItem;
+  RubberPanels.clearFocusList = ClearFocusList;
+  RubberPanels.showFocusMark = ShowFocusMark;
   // Selection Info (menu 187) and its detail dialog (Ctrl+D)
   SelectionCommands.selectionInfo = [] { ShowSelectionInfo(); };
   KeyHooks.selectionDetails = [] { ShowSelectionDetail(); };

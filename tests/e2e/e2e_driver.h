@@ -57,8 +57,11 @@ inline void Pump() {
 }
 
 // The modifier keys the thread believes are down while the next messages are handled
-// (posted key messages do not change the thread's key state by themselves).
-const int kShift = 1, kCtrl = 2, kAlt = 4;
+// (posted key messages do not change the thread's key state by themselves). kExtended is no
+// modifier: it marks a key of the keyboard's own navigation block (Delete, Insert, Home, End,
+// the page keys, the arrows), which the keyboard sends with the extended bit, as apart from
+// the same keys of the number pad.
+const int kShift = 1, kCtrl = 2, kAlt = 4, kExtended = 8;
 inline void SetModifiers(int mods) {
   BYTE keys[256];
   GetKeyboardState(keys);
@@ -75,6 +78,7 @@ inline void SetModifiers(int mods) {
 inline LPARAM KeyLParam(int vk, bool up, int mods) {
   LPARAM scan = (LPARAM)MapVirtualKeyA((UINT)vk, MAPVK_VK_TO_VSC) << 16;
   LPARAM l = 1 | scan;
+  if (mods & kExtended) l |= (LPARAM)1 << 24;
   if (mods & kAlt) l |= (LPARAM)1 << 29;
   if (up) l |= (LPARAM)3 << 30;
   return l;
@@ -190,9 +194,58 @@ inline std::vector<std::string>& BoxNotes() {
   static std::vector<std::string> notes;
   return notes;
 }
-inline int AnswerBox(HWND, const char* text, const char* caption, UINT style) {
+
+// A box no run of the program may show, whatever the test does: a report of the program's
+// internal checks (an internal error offering Abort, Retry and Ignore; a "... Continue?"
+// question, as the index errors of a save ask it; "Inconsistent data"; the data-structure
+// check's box), or a box that would end the program (a stop box: the fatal reports, a short
+// transfer of a file, the allocator's and the maths errors; the "Abort Message").
+inline bool IsForbiddenBox(const char* text, const char* caption, UINT style) {
+  std::string t = text ? text : "", c = caption ? caption : "";
+  const std::string kContinue = "Continue?";
+  if ((style & MB_ICONMASK) == MB_ICONSTOP) return true;
+  if ((style & MB_TYPEMASK) == MB_ABORTRETRYIGNORE) return true;
+  if (t.size() >= kContinue.size() && t.compare(t.size() - kContinue.size(), kContinue.size(), kContinue) == 0)
+    return true;
+  return c == "Inconsistent data" || c == "Abort Message";
+}
+
+// What a test adds to the report of a forbidden box (the monkey: its seed and last actions).
+inline std::string (*&ForbiddenBoxContext())() {
+  static std::string (*context)() = nullptr;
+  return context;
+}
+const UINT kForbiddenBoxExit = 0xB0C5u;
+
+// A forbidden box ends the run at once: the box and the context go to the report, and the
+// program is ended with its own exit code, so that every test that drives it fails.
+inline void EndOnForbiddenBox(const char* text, const char* caption) {
+  std::string line = std::string("a box no run may show: ") + (caption ? caption : "") + "|" + (text ? text : "");
+  if (ForbiddenBoxContext()) line += "\n" + ForbiddenBoxContext()();
+  ChildReport(line);
+  TerminateProcess(GetCurrentProcess(), kForbiddenBoxExit);
+}
+
+// Notes the box and answers it so that the program goes on.
+inline int NoteBox(HWND, const char* text, const char* caption, UINT style) {
   if (!text && !caption) return IDOK;  // a beep
   BoxNotes().push_back(std::string(caption ? caption : "") + "|" + (text ? text : ""));
+  switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_RETRYCANCEL: return IDCANCEL;
+    case MB_YESNO:
+    case MB_YESNOCANCEL: return IDNO;
+    case MB_ABORTRETRYIGNORE: return IDIGNORE;
+    default: return IDOK;
+  }
+}
+
+// The driver's answer: a forbidden box ends the run, any other is noted and answered.
+inline int AnswerBox(HWND owner, const char* text, const char* caption, UINT style) {
+  if (!text && !caption) return IDOK;  // a beep
+  if (IsForbiddenBox(text, caption, style)) EndOnForbiddenBox(text, caption);
+  BoxNotes().push_back(std::string(caption ? caption : "") + "|" + (text ? text : ""));
+  (void)owner;
   switch (style & MB_TYPEMASK) {
     case MB_OKCANCEL:
     case MB_RETRYCANCEL: return IDCANCEL;
@@ -215,7 +268,7 @@ inline std::string TakeBoxNotes() {
 inline int ModelCheckBoxes(std::string* texts = nullptr) {
   size_t before = BoxNotes().size();
   MessageBoxScript old = BoxScript;
-  BoxScript = AnswerBox;
+  BoxScript = NoteBox;  // the check's own boxes are what it is asked for
   SetPtrProbing(1);
   CheckModel();
   SetPtrProbing(0);

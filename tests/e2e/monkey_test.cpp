@@ -1,10 +1,14 @@
 // The monkey: at least 100,000 random but valid input messages (user actions) on the running program from a fixed
 // seed: pointer moves, clicks, double clicks and drags in the view and on the panels' buttons and
 // fields, keys with Shift, Ctrl and Alt, and the commands of every menu but Exit, the printer and
-// the help viewer. Boxes are answered so that the program goes on, the file dialogs are
-// cancelled and any other dialog is closed with Cancel as it opens. At the end the program
-// still answers, the model check finds nothing and the allocator's chain is sound; the program
-// then ends normally. A failure prints the seed and the last 50 actions; KX_MONKEY_SEED and
+// the help viewer; now and then the selection tool picks in the view and Delete or Shift+Del
+// takes the selection, followed by undo and redo, and Save As writes the model under a new
+// name. Boxes are answered so that the program goes on, the file dialogs are cancelled (but
+// for those saves) and any other dialog is closed with Cancel as it opens; a box of the
+// internal checks or one that would end the program ends the run at once. At the end the
+// program still answers, the model check finds nothing and the allocator's chain is sound; the
+// program then ends normally, and a second start opens every model saved and checks it. A
+// failure prints the seed and the last 50 actions; KX_MONKEY_SEED and
 // KX_MONKEY_EVENTS replay another seed or count; KX_MONKEY_WINE_HEAP=1 runs the program with
 // Wine's heap checks.
 // KX_TEST_USES_DISPLAY
@@ -30,6 +34,7 @@ const int kLogKept = 50;      // actions printed on a failure
 const std::set<int> kLeftOut = {125, 122, 123, 436, 437, 438};
 // Buttons left out: none now; the set stays for a button that must wait for a mend.
 const std::set<int> kButtonsLeftOut = {};
+const int kButtonSelect = 4387, kCommandSaveAs = 128, kCommandOpen = 127;
 
 std::string FolderOfRun() {
   char folder[MAX_PATH] = "";
@@ -117,6 +122,11 @@ void CollectCommands(HMENU menu, std::vector<int>* out) {
   }
 }
 
+// The saves of the run: Save As answered with a new name in the run's folder for each save the
+// monkey asks for (queued as it posts the command); the other file dialogs are cancelled.
+std::vector<std::string> SaveNames;
+size_t SaveNamesAnswered = 0;
+
 // A dialog of the program that opens while the monkey runs is closed with Cancel, and the About
 // window with its close, as a user who does not want them would.
 HHOOK DialogHook = nullptr;
@@ -127,10 +137,12 @@ LRESULT CALLBACK CloseDialogs(int code, WPARAM wParam, LPARAM lParam) {
     HWND w = (HWND)wParam;
     char name[32] = "";
     GetClassNameA(w, name, sizeof name);
-    if (strcmp(name, "#32770") == 0) {
+    char title[64] = "";
+    GetWindowTextA(w, title, sizeof title);
+    // a Save As the monkey asked for is answered with its name (AnswerMonkeyFileDialog)
+    bool saveAsked = strcmp(title, "Save file as") == 0 && SaveNamesAnswered < SaveNames.size();
+    if (strcmp(name, "#32770") == 0 && !saveAsked) {
       ++DialogsClosed;
-      char title[64] = "";
-      GetWindowTextA(w, title, sizeof title);
       DialogTitles.insert(title);
       PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
     } else if (strcmp(name, "kxStartupClass") == 0) {
@@ -141,7 +153,23 @@ LRESULT CALLBACK CloseDialogs(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(DialogHook, code, wParam, lParam);
 }
 
-void CancelFileDialog(HWND dialog, int) { AnswerFileDialog(dialog, nullptr); }
+
+// The Save As dialog of the model: a save dialog whose chosen file type is the model file's.
+bool IsModelSaveDialog(HWND dialog) {
+  const int kTypeList = 0x470;  // the dialog's file-type combo
+  char title[64] = "", type[160] = "";
+  GetWindowTextA(dialog, title, sizeof title);
+  GetDlgItemTextA(dialog, kTypeList, type, sizeof type);
+  return strcmp(title, "Save file as") == 0 && strncmp(type, "KXM ", 4) == 0;
+}
+
+void AnswerMonkeyFileDialog(HWND dialog, int round) {
+  if (round == 0 && SaveNamesAnswered < SaveNames.size() && IsModelSaveDialog(dialog)) {
+    AnswerFileDialog(dialog, SaveNames[SaveNamesAnswered++].c_str());
+    return;
+  }
+  AnswerFileDialog(dialog, nullptr);
+}
 
 // What a user cannot give does not reach the program: while a modal window is up (a dialog
 // disables the frame; the About window runs its own loop) the monkey's input for the frame, the
@@ -202,19 +230,12 @@ LRESULT CALLBACK DropBlockedInput(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(InputHook, code, wParam, lParam);
 }
 
-// The boxes: as the driver answers them, but the question after an internal error ("...
-// Continue?") is answered Yes, so that the program goes on; such reports are counted.
-int InternalErrors = 0;
-std::string LastInternalError;
+// The boxes: as the driver answers them; a box of the internal checks or one that would end
+// the program ends the run with the seed and the last actions (ForbiddenBoxContext).
 int AnswerMonkeyBox(HWND owner, const char* text, const char* caption, UINT style) {
-  if (text && (style & MB_TYPEMASK) == MB_YESNO && strstr(text, "Continue")) {
-    ++InternalErrors;
-    LastInternalError = std::string(caption ? caption : "") + "|" + text;
-    e2e::BoxNotes().push_back(LastInternalError);
-    return IDYES;
-  }
   return e2e::AnswerBox(owner, text, caption, style);
 }
+
 
 // A jump to an address that is no code (the program's own guards never do that): the fault and
 // the return addresses into the test program found on the stack go to the report, for addr2line.
@@ -402,6 +423,10 @@ struct Monkey {
     int mods = Modifiers();
     // Alt only with keys that give no character: Alt with a letter opens the menu bar's menus
     if (Below(20) == 0 && (vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN)) mods = e2e::kAlt;
+    // the navigation keys come from the keyboard's own block (extended) or from the number pad
+    bool navigation = vk == VK_DELETE || vk == VK_HOME || vk == VK_END || vk == VK_PRIOR || vk == VK_NEXT ||
+                      vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN;
+    if (navigation && Below(2) == 0) mods |= e2e::kExtended;
     HWND focus = GetFocus();
     HWND target = focus && GetWindowThreadProcessId(focus, nullptr) == GetCurrentThreadId() ? focus : ViewWindow;
     e2e::SetModifiers(mods);
@@ -419,12 +444,56 @@ struct Monkey {
     Note("command " + std::to_string(id));
   }
 
+  // The selection tool picks in the view (or Shift+A selects all), then Delete or Shift+Del
+  // takes the selection, and some undo and redo steps follow.
+  void DeleteAction() {
+    HWND w = nullptr;
+    POINT at = {0, 0};
+    std::string what = "delete:";
+    if (e2e::FindButton(kButtonSelect, &w, &at)) {
+      e2e::PostClick(w, at.x, at.y);
+      PostedEvents += 3;
+      what += " selection tool";
+    }
+    if (Below(4) == 0) {
+      e2e::PostKey(ViewWindow, 'A', e2e::kShift);
+      PostedEvents += 4;
+      what += ", Shift+A";
+    } else {
+      POINT p = InView();
+      e2e::PostClick(ViewWindow, p.x, p.y);
+      PostedEvents += 3;
+      what += ", pick " + At(p.x, p.y);
+    }
+    bool shift = Below(2) == 0;
+    e2e::PostKey(ViewWindow, VK_DELETE, (shift ? e2e::kShift : 0) | e2e::kExtended);
+    PostedEvents += shift ? 4 : 2;
+    what += shift ? ", Shift+Del" : ", Delete";
+    for (int i = Below(4); i > 0; --i) {
+      bool redo = Below(3) == 0;
+      e2e::PostKey(ViewWindow, 'U', redo ? e2e::kCtrl : 0);
+      PostedEvents += redo ? 4 : 2;
+      what += redo ? ", Ctrl+U" : ", U";
+    }
+    Note(what);
+  }
+
+  // Save As with a new name in the run's folder.
+  void SaveAction() {
+    std::string name = FolderOfRun() + "saved_" + std::to_string(SaveNames.size() + 1) + ".kxm";
+    SaveNames.push_back(name);
+    PostEvent(MainFrameWindow, WM_COMMAND, (WPARAM)kCommandSaveAs, 0);
+    Note("Save As " + name.substr(FolderOfRun().size()));
+  }
+
   void Step() {
-    int r = Below(100);
-    if (r < 45) ViewAction();
-    else if (r < 70) PanelAction();
-    else if (r < 95) KeyAction();
-    else CommandAction();
+    int r = Below(1000);
+    if (r < 440) ViewAction();
+    else if (r < 690) PanelAction();
+    else if (r < 935) KeyAction();
+    else if (r < 980) CommandAction();
+    else if (r < 998) DeleteAction();
+    else SaveAction();
     ++actions;
   }
 };
@@ -439,7 +508,11 @@ void RunTheMonkey() {
   BoxScript = AnswerMonkeyBox;
   InputHook = SetWindowsHookExA(WH_GETMESSAGE, DropBlockedInput, nullptr, GetCurrentThreadId());
   if (CheckFrom() >= 0 && !CheckBatchesOnly()) SentHook = SetWindowsHookExA(WH_CALLWNDPROC, CheckSentMessage, nullptr, GetCurrentThreadId());
-  FileDialogAnswerHook = CancelFileDialog;
+  FileDialogAnswerHook = AnswerMonkeyFileDialog;
+  e2e::ForbiddenBoxContext() = [] {
+    return "seed " + std::to_string(Seed()) + " (replay: KX_MONKEY_SEED=" + std::to_string(Seed()) +
+           "), the actions posted by then:\n" + Running->LastActions();
+  };
   std::string logPath = FolderOfRun() + "monkey.log";
   int total = EventCount(), batch = BatchSize();
   int checkFrom = CheckFrom();
@@ -456,7 +529,11 @@ void RunTheMonkey() {
     const std::vector<std::string>& notes = e2e::BoxNotes();
     for (size_t i = notes.size() > 3 ? notes.size() - 3 : 0; i < notes.size(); ++i) boxes += "  box " + notes[i] + "\n";
     WriteWholeFile(logPath, m.LastActions() + boxes);
+    size_t answeredBefore = SaveNamesAnswered;
     e2e::Pump();
+    // the actions before each save, for the report of the second start that opens it
+    for (size_t i = answeredBefore; i < SaveNamesAnswered; ++i)
+      WriteWholeFile(SaveNames[i] + ".log", m.LastActions());
     e2e::SetModifiers(0);
     if (checkFrom >= 0 && m.actions >= checkFrom) {
       if (!HeapsSound()) {
@@ -488,9 +565,10 @@ void RunTheMonkey() {
   std::string titles;
   for (const std::string& title : DialogTitles) titles += (titles.empty() ? "" : "; ") + title;
   ChildReport("(dialogs closed: " + titles + ")");
-  if (InternalErrors)
-    ChildReport("(internal errors reported and gone on from: " + std::to_string(InternalErrors) +
-                ", the last " + LastInternalError + ")");
+  int saved = 0;
+  for (const std::string& name : SaveNames) saved += GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+  ChildReport("(" + std::to_string(saved) + " models saved through Save As)");
+  e2e::ForbiddenBoxContext() = nullptr;
   BoxScript = e2e::AnswerBox;
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
@@ -508,6 +586,58 @@ CHILD_SCENARIO(Monkey) {
   int code = e2e::RunProgramWith(ini, RunTheMonkey);
   ChildReport("exit " + std::to_string(code) + " chain sound " +
               std::to_string(e2e::SoundChainLength() >= 0));
+}
+
+// The second start: every model the monkey saved is opened through File > Open, as a user
+// opens it, and checked; what does not open as it was saved is reported with the actions that
+// came before its save.
+std::string OpeningNow;
+std::string SavedFileContext() {
+  return "opening " + OpeningNow + ", saved after these actions:\n" +
+         ReadWholeFile(FolderOfRun() + OpeningNow + ".log");
+}
+std::string OpenName;
+void AnswerOpenDialog(HWND dialog, int round) { AnswerFileDialog(dialog, round == 0 ? OpenName.c_str() : nullptr); }
+
+void OpenTheSavedModels() {
+  std::string folder = FolderOfRun();
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA((folder + "saved_*.kxm").c_str(), &found);
+  if (h != INVALID_HANDLE_VALUE) {
+    do names.push_back(found.cFileName);
+    while (FindNextFileA(h, &found));
+    FindClose(h);
+  }
+  e2e::ForbiddenBoxContext() = SavedFileContext;
+  int sound = 0;
+  for (const std::string& name : names) {
+    OpeningNow = name;
+    OpenName = folder + name;
+    FileDialogAnswerHook = AnswerOpenDialog;
+    e2e::Command(kCommandOpen);
+    FileDialogAnswerHook = nullptr;
+    std::string boxes = e2e::TakeBoxNotes(), checks;
+    int checkBoxes = e2e::ModelCheckBoxes(&checks);
+    bool opened = lstrcmpiA(GetDefaultModelName(), OpenName.c_str()) == 0;
+    if (opened && boxes.empty() && checkBoxes == 0) {
+      ++sound;
+      continue;
+    }
+    ChildReport(name + ": opened " + std::to_string(opened) + " boxes " + boxes + " model check boxes " +
+                std::to_string(checkBoxes) + "\n" + checks + SavedFileContext());
+  }
+  e2e::ForbiddenBoxContext() = nullptr;
+  ChildReport("saved models opened and sound " + std::to_string(sound) + " of " + std::to_string(names.size()));
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(OpenSaved) {
+  e2e::StartWatchdog(300);
+  std::string folder = FolderOfRun();
+  std::string ini = e2e::WriteProgramIni(folder, "[Config]\r\nModelPath=" + folder + "Models\r\n",
+                                         "Frame=0, 0, 900, 700\r\nFullScreen=no\r\n");
+  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, OpenTheSavedModels)));
 }
 
 TEST(Monkey, AHundredThousandRandomEventsLeaveTheProgramRunningAndItsModelSound) {
@@ -533,6 +663,31 @@ TEST(Monkey, AHundredThousandRandomEventsLeaveTheProgramRunningAndItsModelSound)
                     << r.report << "the last actions:\n"
                     << ReadWholeFile(folder.File("monkey.log"));
   printf("%s", r.report.substr(tail == std::string::npos ? 0 : tail).c_str());
+  // every model saved opens in a second start as it was saved
+  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
+  ChildResult opened = RunChild("OpenSaved", 300000);
+  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  size_t saves = 0;
+  WIN32_FIND_DATAA each;
+  HANDLE listed = FindFirstFileA(folder.File("saved_*.kxm").c_str(), &each);
+  if (listed != INVALID_HANDLE_VALUE) {
+    do ++saves;
+    while (FindNextFileA(listed, &each));
+    FindClose(listed);
+  }
+  EXPECT_LT(0u, saves) << "the monkey saved no model";
+  EXPECT_EQ(0u, opened.exitCode);
+  EXPECT_EQ("saved models opened and sound " + std::to_string(saves) + " of " + std::to_string(saves) +
+                "\nexit 0\n",
+            opened.report)
+      << "seed " << Seed() << " (replay: KX_MONKEY_SEED=" << Seed() << ")";
+  for (const char* pattern : {"saved_*.kxm", "saved_*.kxm.log"}) {
+    listed = FindFirstFileA(folder.File(pattern).c_str(), &each);
+    if (listed == INVALID_HANDLE_VALUE) continue;
+    do DeleteFileA(folder.File(each.cFileName).c_str());
+    while (FindNextFileA(listed, &each));
+    FindClose(listed);
+  }
   // the models the File menu saved or the autosave wrote
   WIN32_FIND_DATAA found;
   std::string models = folder.File("Models\\");

@@ -244,6 +244,38 @@ TEST_F(Commands, ShiftDeleteWithTheModelsOwnBindingDeletesTheSelectedWallInOneSt
   EXPECT_EQ(m.q1, m.w2->chain);
 }
 
+TEST_F(Commands, DeleteKeyWithASelectionTakesTheSelectionAsShiftDeleteDoes) {
+  SelectionCommands = DefaultSelectionCommands();
+  StartRecording();
+  CurMainTool = kMainWall;
+  SelectElem(m.w2);
+  Snap(m.p2, 0, false);  // the cursor rests on the other wall
+  EXPECT_EQ(1, KeyboardCommand(0x82E | kKeyPressed));
+  EXPECT_EQ(m.w1, m.s->child);
+  EXPECT_EQ(m.r, m.w1->link);  // w2 is out of the model, held by the undo record
+  EXPECT_EQ(m.p1, m.w1->chain);
+  EXPECT_FALSE(IsLastSibling(m.p1));  // the wall under the cursor keeps both polygons
+  EXPECT_EQ(1, Undo.steps);
+  UndoStep();
+  EXPECT_EQ(m.s, GetFather(m.w2));
+}
+
+TEST_F(Commands, APolygonTakenIntoUndoStorageLeavesTheActiveListAndIsNotTakenTwice) {
+  StartRecording();
+  CurMainTool = kMainSlab;
+  MakeSoleActive(m.t1);
+  EXPECT_EQ(m.t1, CurPoly);
+  EXPECT_EQ(1, KeyboardCommand(0x82E | kKeyPressed));
+  EXPECT_EQ(m.s, m.f->child);  // the slab's only polygon took the slab with it
+  EXPECT_EQ(nullptr, CurPoly);
+  EXPECT_EQ(nullptr, FindLink(ActiveHead, m.t1));
+  EXPECT_EQ(1, KeyboardCommand(0x82E | kKeyPressed));  // nothing is left to take
+  EXPECT_EQ(1, Undo.steps);
+  UndoStep();
+  EXPECT_EQ(m.t1, CurPoly);  // back in the model, active as it was
+  EXPECT_NE(nullptr, FindLink(ActiveHead, m.t1));
+}
+
 TEST_F(Commands, HideSelectionHidesTheWallAndKeepsTheSlabsPoints) {
   // the wall's polygon p1 shares a corner with the slab's polygon sp
   VRTX* corner = m.sp->edges->next->point;

@@ -24,7 +24,7 @@ std::string SiteStringSource() {
   std::string s = model_file_test::StringSource();
   for (int n = 9080; n <= 9117; ++n)
     model_test::AddPlaceholderText(&s, n);
-  for (int n : {9012, 9148})
+  for (int n : {9006, 9012, 9148})
     model_test::AddPlaceholderText(&s, n);
   return s;
 }
@@ -505,7 +505,8 @@ TEST_F(LoadSite, AFileRefusedAfterItsTerrainWasTakenFreesItOnce) {
     int text;
   };
   const Case cases[] = {
-      {"cut in the layer table", good.substr(0, good.size() - 100), 9003},
+      // refused with the warning of a file cut short, never the stop box that ends the program
+      {"cut in the layer table", good.substr(0, good.size() - 100), 9006},
       {"current plane out of range", good.substr(0, context) + Word(5000) +
                                          good.substr(context + 4),
        9012},
