@@ -1,9 +1,11 @@
 // Triangulating with both engines: (a) 10,000 polygons of about 100 corners with 3 holes each,
-// in one batch per engine; (b) one outline of 20,000 corners with 20 holes, cut again and again
-// in one batch (the pools filled by the first call are reused); (c) the growth of one call
-// with the outline's corner count for outlines of three kinds: a smooth rippled ring, a comb
-// whose gap bottoms lie on one line (one local minimum per tooth) and a noisy ring (local
-// extrema everywhere), at 1,000, 8,000 and 64,000 corners (a vertex list holds at most 65,535).
+// in one batch per engine; (b) one outline of 20,000 corners with 20 holes: the first call of
+// a batch (its pools and tables made as it goes) and ten later calls in one batch (the pools
+// filled by the first call reused); (c) the growth of one call with the outline's corner count
+// for outlines of three kinds: a smooth rippled ring, a comb whose gap bottoms lie on one line
+// (one local minimum per tooth) and a noisy ring (local extrema everywhere), at 1,000, 8,000
+// and 64,000 corners (a vertex list holds at most 65,535), a later call of a batch and, for
+// the sweep, the first call apart.
 // Optional arguments cap the sizes of (c): for the sweep (64,000) and for the GLU engine (8,000;
 // it takes minutes for a comb of 64,000 corners).
 #include "benchmarks/bench_harness.h"
@@ -176,13 +178,18 @@ int main(int argc, char** argv) {
 
   // (b)
   POLY* large = MakeLargePolygon(plane);
-  printf("(b) one outline of 20000 corners with 20 holes of 40, ten calls in one batch\n");
+  printf("(b) one outline of 20000 corners with 20 holes of 40: the first call of a batch, and "
+         "ten later calls in one batch\n");
   for (int glu = 0; glu < 2; ++glu) {
-    snprintf(name, sizeof name, "(b) 20000 corners, 20 holes, %s", EngineName(glu));
     SetGluTriangulation(glu);
+    snprintf(name, sizeof name, "(b) 20000 corners, 20 holes, %s, first call", EngineName(glu));
+    bench::Measure(
+        name, 20000 + 800, "corners", [] { TriangulateBegin(CountTriangle); },
+        [&] { return TriangulatePoly(large) != 0; }, [] { TriangulateEnd(); });
+    snprintf(name, sizeof name, "(b) 20000 corners, 20 holes, %s", EngineName(glu));
     TriangulateBegin(CountTriangle);
+    bool ok = TriangulatePoly(large) != 0;  // the pools filled
     bench::Measure(name, 10 * (20000 + 800), "corners", [&] {
-      bool ok = true;
       for (int i = 0; i < 10; ++i) ok = TriangulatePoly(large) && ok;
       return ok;
     });
@@ -205,9 +212,19 @@ int main(int argc, char** argv) {
     for (int glu = 0; glu < 2; ++glu) {
       for (long n = 1000; n <= (glu ? maxGluCorners : maxCorners); n *= 8) {
         POLY* p = MakeOutline(plane, s.points((int)n));
-        snprintf(name, sizeof name, "(c) %s, %s", s.name, EngineName(glu));
         SetGluTriangulation(glu);
+        snprintf(name, sizeof name, "(c) %s, %s, first call", s.name, EngineName(glu));
+        if (!glu)
+          bench::Measure(
+              name, p->count, "corners", [] { TriangulateBegin(CountTriangle); },
+              [&] {
+                Triangles = 0;
+                return TriangulatePoly(p) != 0;
+              },
+              [] { TriangulateEnd(); });
+        snprintf(name, sizeof name, "(c) %s, %s", s.name, EngineName(glu));
         TriangulateBegin(CountTriangle);
+        TriangulatePoly(p);  // the pools filled
         bench::Measure(name, p->count, "corners", [&] {
           Triangles = 0;
           return TriangulatePoly(p) != 0;

@@ -34,14 +34,16 @@ struct RingNode {
   VRTX* point;
   PackedNormal normal;  // the vertex cell's word, 0 for none
   uint16_t bits;
+  int used;             // the number of triangles the corner is in (-1: on a triangle's side)
   double x, y;          // in the plane's frame
-  RingNode* nextMarker; // in the marker list of the region the sweep passed it in
+  union {
+    RingNode* nextMarker;  // the sweeps: in the marker list of the region they passed it in
+    RingNode* nextHidden;  // the emission: in the list of corners dropped onto a side
+  };
   RingNode* pieceLeft;  // the neighbours in the monotone piece, kept through the emission
   RingNode* pieceRight;
-  int used;             // the number of triangles the corner is in (-1: on a triangle's side)
   RingNode* hidden;     // the corners dropped onto the side from here to the right neighbour
   RingNode* hiddenLast;
-  RingNode* nextHidden;
 };
 
 // A chain crossed by the sweep line. The active chains stand in a list from left to right and,
@@ -247,19 +249,27 @@ const double kSnapTol = 1e-9;
 // Along the ring from a corner that starts a run, each corner within the snap tolerance of its
 // left neighbour takes that neighbour's height, and the same for x: the corners of a level
 // or upright run agree exactly.
+// A ring whose neighbouring corners differ in height (or x) either not at all or by more than
+// the tolerance is left as it is.
 void SnapRing(RingNode* first) {
   RingNode* startY = first;
   RingNode* startX = first;
+  bool snapY = false, snapX = false;
   RingNode* n = first;
   do {
-    if (fabs(n->y - n->left->y) > kSnapTol) startY = n;
-    if (fabs(n->x - n->left->x) > kSnapTol) startX = n;
+    double dy = fabs(n->y - n->left->y), dx = fabs(n->x - n->left->x);
+    if (dy > kSnapTol) startY = n;
+    if (dx > kSnapTol) startX = n;
+    snapY = snapY || (dy > 0 && dy <= kSnapTol);
+    snapX = snapX || (dx > 0 && dx <= kSnapTol);
     n = n->right;
   } while (n != first);
-  for (n = startY->right; n != startY; n = n->right)
-    if (fabs(n->y - n->left->y) <= kSnapTol) n->y = n->left->y;
-  for (n = startX->right; n != startX; n = n->right)
-    if (fabs(n->x - n->left->x) <= kSnapTol) n->x = n->left->x;
+  if (snapY)
+    for (n = startY->right; n != startY; n = n->right)
+      if (fabs(n->y - n->left->y) <= kSnapTol) n->y = n->left->y;
+  if (snapX)
+    for (n = startX->right; n != startX; n = n->right)
+      if (fabs(n->x - n->left->x) <= kSnapTol) n->x = n->left->x;
 }
 
 // The turn at a ring's lowest minimum, looking past neighbours that leave it undecided.
@@ -339,9 +349,23 @@ int RingRoot(std::vector<int>* parent, int i) {
 }
 
 // A hash of the corners by cells of a grid much wider than the tolerance, reused from polygon
-// to polygon: per slot the first corner, per corner the next one in its slot.
+// to polygon: per slot the first corner, per corner the next one in its slot; the slots a
+// polygon filled are emptied after it, so that the table is not cleared whole each time.
 std::vector<int> CellHead;
 std::vector<int> CellNext;
+std::vector<uint32_t> CellsFilled;
+
+// The box of a ring's corners, and of every ring but one.
+struct RingBox {
+  double x0, y0, x1, y1;
+  void Take(const RingBox& b) {
+    x0 = std::min(x0, b.x0), y0 = std::min(y0, b.y0);
+    x1 = std::max(x1, b.x1), y1 = std::max(y1, b.y1);
+  }
+  bool Holds(double x, double y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+const RingBox kNoBox = {1e300, 1e300, -1e300, -1e300};
+std::vector<RingBox> RingBoxes, OtherBoxes;  // per ring
 
 const double kCell = 1024 * kSweepTol;
 
@@ -355,11 +379,39 @@ bool SamePoint(const RingNode* p, const RingNode* q) {
   return fabs(p->x - q->x) <= kSweepTol && fabs(p->y - q->y) <= kSweepTol;
 }
 
+// A corner shares a point with another ring only where it lies in that ring's box: the box of
+// all rings but its own, widened by the tolerance, lets most corners of the outline pass by
+// without being hashed or looked up.
+static void FindOtherBoxes() {
+  size_t n = (size_t)Rings.count;
+  RingBoxes.assign(n, kNoBox);
+  OtherBoxes.assign(n, kNoBox);
+  for (int i = 0; i < Nodes.used; ++i) {
+    RingNode* p = PoolAt(&Nodes, i);
+    RingBox& b = RingBoxes[p->bits & kRingNumber];
+    b.Take(RingBox{p->x, p->y, p->x, p->y});
+  }
+  RingBox before = kNoBox;  // the rings before r, then those after it
+  for (size_t r = 0; r < n; ++r) {
+    OtherBoxes[r] = before;
+    before.Take(RingBoxes[r]);
+  }
+  RingBox after = kNoBox;
+  for (size_t r = n; r-- > 0;) {
+    OtherBoxes[r].Take(after);
+    after.Take(RingBoxes[r]);
+    const double widen = 2 * kSweepTol;
+    OtherBoxes[r].x0 -= widen, OtherBoxes[r].y0 -= widen;
+    OtherBoxes[r].x1 += widen, OtherBoxes[r].y1 += widen;
+  }
+}
+
 void JoinTouchingRings() {
   if (Rings.count < 2) return;
+  FindOtherBoxes();
   uint32_t size = 16;
   while (size < 2 * (uint32_t)Nodes.used) size *= 2;
-  CellHead.assign(size, -1);
+  if (CellHead.size() != size) CellHead.assign(size, -1);
   CellNext.resize((size_t)Nodes.used);
   // The pairs of corners at one point in two rings, and how many points each two rings share.
   // A corner within the tolerance of another lies in a cell its tolerance box touches.
@@ -367,6 +419,7 @@ void JoinTouchingRings() {
   std::map<std::pair<int, int>, int> shared;
   for (int i = 0; i < Nodes.used; ++i) {
     RingNode* p = PoolAt(&Nodes, i);
+    if (!OtherBoxes[p->bits & kRingNumber].Holds(p->x, p->y)) continue;
     // p's cell, and the neighbouring cells its tolerance box reaches into
     double fx = p->x / kCell, fy = p->y / kCell;
     int64_t cx = (int64_t)floor(fx), cy = (int64_t)floor(fy);
@@ -392,9 +445,12 @@ void JoinTouchingRings() {
         }
       }
     uint32_t own = CellSlot(cx, cy, size - 1);
+    if (CellHead[own] < 0) CellsFilled.push_back(own);
     CellNext[(size_t)i] = CellHead[own];
     CellHead[own] = i;
   }
+  for (uint32_t slot : CellsFilled) CellHead[slot] = -1;
+  CellsFilled.clear();
   if (pairs.empty()) return;
   // Rings that meet along a side (more than one shared point) are left apart: the sweep
   // passes between their sides.
@@ -885,8 +941,8 @@ void CutEar(RingNode* a) {
     DropCorner(b);
     return;
   }
-  SideRun.push_back(TakeHidden(a));
-  SideRun.push_back(TakeHidden(b));
+  SideRun.push_back(a->hidden ? TakeHidden(a) : -1);
+  SideRun.push_back(b->hidden ? TakeHidden(b) : -1);
   SideRun.push_back(-1);
   Cut.push_back(a);
   Cut.push_back(b);
@@ -1211,6 +1267,9 @@ void Emit() {
   Cut.clear();
   SideRun.clear();
   Runs.clear();
+  // a triangle takes at least one corner from its ring: no growing on the way
+  Cut.reserve(3 * (size_t)Nodes.used);
+  SideRun.reserve(3 * (size_t)Nodes.used);
   for (int i = 0; i < Nodes.used; ++i) {
     RingNode* n = PoolAt(&Nodes, i);
     n->pieceLeft = n->left;
@@ -1278,6 +1337,9 @@ void SweepReleasePools() {
   std::vector<int>().swap(SideRun);
   std::vector<int>().swap(CellHead);
   std::vector<int>().swap(CellNext);
+  std::vector<uint32_t>().swap(CellsFilled);
+  std::vector<RingBox>().swap(RingBoxes);
+  std::vector<RingBox>().swap(OtherBoxes);
   std::vector<std::vector<RingNode*>>().swap(Runs);
   Free(Rings.items);
   memset(&Rings, 0, sizeof Rings);

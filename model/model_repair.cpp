@@ -7,6 +7,7 @@
 // points, planes and their members, the animation links and the reference counts; the tree is
 // repaired in tree_repair.cpp, holes that do not fit in hole_repair.cpp.
 #include "model/repair_internal.h"
+#include "model/member_upkeep.h"
 
 #include <windows.h>
 
@@ -394,6 +395,7 @@ static void CheckMembers(void* data) {
   while (w->cur) {
     LINK* cell = w->cur;
     if (StepOnto(&loop, cell)) {
+      MembersChangedByHand(w->plane);
       ContinueAfter(&w->plane->members, w->lastGood, (LINK*)nullptr);
       return;
     }
@@ -401,6 +403,7 @@ static void CheckMembers(void* data) {
     Node* item = (Node*)cell->item;
     if (!item) {
       RepairLine("Plane(" ADDR "): NULL cnstr element is linked", A(w->plane));
+      MembersChangedByHand(w->plane);
       UnlinkFromWalk(&w->plane->members, w->lastGood, cell);
       RepairLine("=>           NULL cnstr link has been omitted");
       ++RepairErrors;
@@ -417,6 +420,7 @@ static void CheckMembers(void* data) {
       } else {
         RepairLine("Plane(" ADDR "): cnstr element of wrong type found: " ADDR " -> " ADDR,
              A(w->plane), A(cell), A(item));
+        MembersChangedByHand(w->plane);
         UnlinkFromWalk(&w->plane->members, w->lastGood, cell);
         RepairLine("=>           cnstr element of wrong type has been omitted: " ADDR " -> " ADDR,
              A(cell), A(item));
@@ -432,6 +436,7 @@ static void RepairPlaneMembers() {
     MemberWalk w = {p, nullptr, nullptr};
     if (!RunGuarded(CheckMembers, &w)) {
       RepairLine("Plane(" ADDR "): has invalid cnstr element: " ADDR, A(p), A(CurElement));
+      MembersChangedByHand(p);
       ContinueAfter(&p->members, w.lastGood, (LINK*)nullptr);
       RepairLine("===>  Invalid cnstr elements have been removed");
       ++RepairErrors;
@@ -524,6 +529,7 @@ static void DropUnusedMembers() {
                                                 : NodeKind(item) == kKindCvrtx && !SeenByRepair(item);
       if (unused) {
         RepairLine("Plane(" ADDR "): cnstr element (" ADDR ") is not used", A(plane), A(item));
+        MembersChangedByHand(plane);
         UnlinkFromWalk(&plane->members, prev, cell);
         FreeLink(cell);
         RepairLine("=>           unused cnstr element has been omitted");
@@ -546,6 +552,7 @@ static void DropDuplicateMembers() {
       if (NodeKind(item) == kKindPoly && static_cast<POLY*>(item)->plane == plane) {
         if (!(item->state & kStateMark)) {
           RepairLine("Plane(" ADDR "): cnstr element (" ADDR ") linked more times", A(plane), A(item));
+          MembersChangedByHand(plane);
           UnlinkFromWalk(&plane->members, prev, cell);
           FreeLink(cell);
           RepairLine("=>           superfluous link has been omitted");

@@ -4,6 +4,7 @@
 // the terrain goes with its parcels, walls, point array and second terrain.
 #include "model/model.h"
 #include "model/delete_batch.h"
+#include "model/member_upkeep.h"
 
 #include "objects/lib_upkeep_service.h"
 #include "terrain/terrain_service.h"
@@ -114,7 +115,10 @@ void FreeGroupChain(GROUP* head) {
   }
 }
 
-void FreePlaneMem(PLANE* plane) { FreeCounted(kCountPlane, plane); }
+void FreePlaneMem(PLANE* plane) {
+  ForgetPlaneMarks(plane);
+  FreeCounted(kCountPlane, plane);
+}
 
 void FreeOrigo(ORIGO* origin) { FreeCounted(kCountOrigo, origin); }
 

@@ -5,9 +5,14 @@
 // by dropping references.
 #include "model/model.h"
 #include "model/delete_batch.h"
+#include "model/member_upkeep.h"
 #include "model/sibling_index.h"
 
 #include "tools/model_lists_service.h"
+
+#include <string.h>
+
+#include <unordered_map>
 
 PLANE* PlaneHead = nullptr;
 PLANE* CurPlane = nullptr;
@@ -114,9 +119,14 @@ static bool LinkHolds(const MemberLink* m, const PLANE* plane) {
 }
 
 // The node of the cell at the slot names the slot, when it is indexed on this plane.
+// (A node marked as listed on another plane keeps that mark and gets no slot here.)
 static void IndexSlot(PLANE* plane, LINK** at) {
   if (!IsIndexed(plane) || !*at) return;
-  if (MemberLink* m = MemberLinkOf((Node*)(*at)->item)) *m = MemberLink{plane, at, MemberEpoch};
+  MemberLink* m = MemberLinkOf((Node*)(*at)->item);
+  if (!m || (m->plane && m->plane != plane)) return;
+  m->plane = plane;
+  m->at = at;
+  m->epoch = MemberEpoch;
 }
 
 // The cell after a cell that moved: its node named the old slot and names the new one.
@@ -126,13 +136,205 @@ static void MoveFollower(PLANE* plane, LINK* follower, LINK** from, LINK** to) {
   if (LinkHolds(m, plane) && m->at == from) m->at = to;
 }
 
+// ---- the marks of listed members --------------------------------------------------------------
+// A member's MemberLink names the plane (other than the HyperPlane) whose list the member
+// operations last put it on, in every epoch, and they clear it when they take it off. A plane
+// whose every member carries that mark tells that a node without it is not listed there
+// without a search of its members: putting many polygons on one plane then grows with their
+// number, not its square. The marks survive a pause of the index (loading puts its polygons on
+// new planes through the member operations). What shows that the marks hold is kept beside
+// the plane: the first cell as the member operations left the list (a cell put in front by
+// hand shows there); a list changed by other means leaves the plane unsure until it is
+// indexed again or empty.
+
+static bool IsMarkable(const PLANE* plane) { return plane && plane != HyperPlane; }
+
+struct PlaneMarks {
+  LINK* first;  // the list's first cell as the member operations left it
+};
+static std::unordered_map<const PLANE*, PlaneMarks> SurePlanes;  // the planes whose marks hold
+static const PLANE* LastSurePlane = nullptr;                     // the one asked for last
+static PlaneMarks* LastSureMarks = nullptr;
+
+static PlaneMarks* MarksOf(const PLANE* plane) {
+  if (plane == LastSurePlane) return LastSureMarks;
+  auto it = SurePlanes.find(plane);
+  if (it == SurePlanes.end()) return nullptr;
+  LastSurePlane = plane;
+  LastSureMarks = &it->second;
+  return LastSureMarks;
+}
+
+static void SetSure(const PLANE* plane, LINK* first) {
+  PlaneMarks& marks = SurePlanes[plane];
+  marks.first = first;
+  LastSurePlane = plane;
+  LastSureMarks = &marks;
+}
+
+static void SetUnsure(const PLANE* plane) {
+  if (plane == LastSurePlane) LastSurePlane = nullptr, LastSureMarks = nullptr;
+  SurePlanes.erase(plane);
+}
+
+// Whether the plane's marks hold (an empty list holds them whatever was done to it before).
+static bool MarksHold(PLANE* plane) {
+  if (!IsMarkable(plane)) return false;
+  if (!plane->members) {
+    SetSure(plane, nullptr);
+    return true;
+  }
+  PlaneMarks* marks = MarksOf(plane);
+  if (!marks) return false;
+  if (marks->first == plane->members) return true;
+  SetUnsure(plane);
+  return false;
+}
+
+// Whether the plane's list holds the node: a node without the plane's mark is not listed where
+// the marks hold; otherwise the index or a search answers.
+static bool IsListed(PLANE* plane, const Node* node) {
+  MemberLink* m = MemberLinkOf(const_cast<Node*>(node));
+  if (m && m->plane != plane && MarksHold(plane)) return false;
+  return FindMemberSlot(plane, node) != nullptr;
+}
+
+// ---- depth tables of a pause ----------------------------------------------------------------
+// Loading puts each polygon after the last member of a greater depth byte, which is a walk of
+// the members each time. While the index is paused, a plane of many members that stand in
+// depth order (each polygon's depth byte no greater than the one before it; constructor points
+// anywhere) keeps a table of the last cell of each depth byte, made by the first walk and kept
+// by the member operations, so that the place is read from it. A plane changed by other means
+// (MembersChangedByHand) or whose member changes its depth out of order (SetMemberDepth) loses
+// its table; the tables go when the pause ends.
+
+const int kDepthTableFrom = 64;  // the members a walk passes before the plane gets a table
+
+struct DepthTable {
+  LINK* last[256];  // the last cell of each depth byte, null when none
+};
+static std::unordered_map<const PLANE*, DepthTable> DepthTables;
+
+static DepthTable* DepthTableOf(const PLANE* plane) {
+  if (DepthTables.empty()) return nullptr;
+  auto it = DepthTables.find(plane);
+  return it == DepthTables.end() ? nullptr : &it->second;
+}
+
+static void DropDepthTable(const PLANE* plane) {
+  if (!DepthTables.empty()) DepthTables.erase(plane);
+}
+
+void ForgetPlaneMarks(const PLANE* plane) {
+  SetUnsure(plane);
+  DropDepthTable(plane);
+}
+
+static int MemberDepth(const LINK* cell);
+
+// The cell whose next field is the slot (null for the list's head).
+static LINK* CellOfSlot(PLANE* plane, LINK** at) {
+  return at == &plane->members ? nullptr : reinterpret_cast<LINK*>(at);
+}
+
+// The first polygon from the cell on, constructor points passed over.
+static LINK* PolyFrom(LINK* cell) {
+  while (cell && MemberDepth(cell) < 0) cell = cell->next;
+  return cell;
+}
+
+// The cell was put in at the slot: the table keeps it when the order holds.
+static void NoteDepthLinked(PLANE* plane, LINK** at, LINK* cell) {
+  DepthTable* t = DepthTableOf(plane);
+  if (!t) return;
+  int depth = MemberDepth(cell);
+  if (depth < 0) return;  // the polygons' order is the same
+  LINK* before = CellOfSlot(plane, at);
+  LINK* after = PolyFrom(cell->next);
+  if ((before && MemberDepth(before) < depth) || (after && MemberDepth(after) > depth)) {
+    DropDepthTable(plane);
+    return;
+  }
+  if (!t->last[depth] || t->last[depth] == before) t->last[depth] = cell;
+}
+
+// The cell was taken out at the slot: the last of its depth is now the one before it, or none.
+static void NoteDepthUnlinked(PLANE* plane, LINK** at, LINK* cell) {
+  DepthTable* t = DepthTableOf(plane);
+  if (!t) return;
+  int depth = MemberDepth(cell);
+  if (depth < 0 || t->last[depth] != cell) return;
+  LINK* before = CellOfSlot(plane, at);
+  int b = before ? MemberDepth(before) : 256;
+  if (b < 0)
+    DropDepthTable(plane);
+  else
+    t->last[depth] = b == depth ? before : nullptr;
+}
+
+// The slot after the last member whose depth byte is greater than depth (the head when none).
+static LINK** DepthOrderSlot(PLANE* plane, int depth) {
+  if (DepthTable* t = DepthTableOf(plane)) {
+    for (int v = depth + 1; v < 256; ++v)
+      if (t->last[v]) return &t->last[v]->next;
+    return &plane->members;
+  }
+  LINK* after = nullptr;
+  int passed = 0, previous = 255;
+  bool ordered = true;
+  for (LINK* c = plane->members; c; c = c->next, ++passed) {
+    int d = MemberDepth(c);
+    if (d > depth) after = c;
+    if (d >= 0) {
+      ordered = ordered && d <= previous;
+      previous = d;
+    }
+  }
+  if (ordered && passed >= kDepthTableFrom && MemberIndexSuspended > 0 && IsMarkable(plane)) {
+    DepthTable& t = DepthTables[plane];
+    memset(&t, 0, sizeof t);
+    for (LINK* c = plane->members; c; c = c->next) {
+      int d = MemberDepth(c);
+      if (d >= 0) t.last[d] = c;
+    }
+  }
+  return after ? &after->next : &plane->members;
+}
+
+void SetMemberDepth(POLY* polygon, uint8_t depth) {
+  if (polygon->depth == depth) return;
+  PLANE* plane = polygon->plane;
+  DepthTable* t = plane ? DepthTableOf(plane) : nullptr;
+  LINK* first = plane ? plane->members : nullptr;
+  if (!t || !first || first->item != polygon) {
+    polygon->depth = depth;
+    if (t) DropDepthTable(plane);
+    return;
+  }
+  // the first member (where a polygon fitted while loading goes) leaves its depth's entry,
+  // whose only cell it was when it was the last, and takes its new depth's when in order
+  if (t->last[polygon->depth] == first) t->last[polygon->depth] = nullptr;
+  polygon->depth = depth;
+  LINK* after = PolyFrom(first->next);
+  if (after && MemberDepth(after) > depth)
+    DropDepthTable(plane);
+  else if (!t->last[depth])
+    t->last[depth] = first;
+}
+
+void MembersChangedByHand(PLANE* plane) {
+  if (plane) ForgetPlaneMarks(plane);
+}
+
 void SuspendMemberIndex() {
+  if (MemberIndexSuspended == 0) DepthTables.clear();
   ++MemberIndexSuspended;
   EndAllMemberLinks();
 }
 
 void ResumeMemberIndex() {
   if (MemberIndexSuspended > 0 && --MemberIndexSuspended > 0) return;
+  DepthTables.clear();
   EndAllMemberLinks();
   IndexAllPlaneMembers();
 }
@@ -148,7 +350,13 @@ LINK** FindMemberSlot(PLANE* plane, const Node* node) {
   return at;
 }
 
+// The node gets the plane's mark. A node marked already (on another plane, where it may still
+// be listed, or on this one, listed twice or left by hand) keeps its mark, and the plane
+// becomes unsure.
 LINK* LinkMemberAt(PLANE* plane, LINK** at, Node* node) {
+  bool marked = MarksHold(plane);
+  MemberLink* m = MemberLinkOf(node);
+  bool markedBefore = m && m->plane;
   LINK* cell = NewLink();
   if (!cell) return nullptr;
   cell->item = node;
@@ -156,23 +364,55 @@ LINK* LinkMemberAt(PLANE* plane, LINK** at, Node* node) {
   *at = cell;
   MoveFollower(plane, cell->next, at, &cell->next);
   IndexSlot(plane, at);
+  if (marked && IsMarkable(plane)) {
+    if (!m || markedBefore) {
+      SetUnsure(plane);
+    } else {
+      if (!m->plane) *m = MemberLink{plane, nullptr, 0};  // a pause: the mark without a slot
+      SetSure(plane, plane->members);
+    }
+  }
+  NoteDepthLinked(plane, at, cell);
   return cell;
 }
 
 LINK* UnlinkMemberAt(PLANE* plane, LINK** at) {
+  bool marked = MarksHold(plane);
   LINK* cell = *at;
   if (!cell) return nullptr;
   *at = cell->next;
   MoveFollower(plane, cell->next, &cell->next, at);
   cell->next = nullptr;
   MemberLink* m = MemberLinkOf((Node*)cell->item);
-  if (LinkHolds(m, plane) && m->at == at) *m = MemberLink{nullptr, nullptr, 0};
+  if (m && m->plane == plane) *m = MemberLink{nullptr, nullptr, 0};
+  if (marked) SetSure(plane, plane->members);
+  NoteDepthUnlinked(plane, at, cell);
   return cell;
 }
 
+// Also while the index is paused, every member gets its mark. A member marked on another plane
+// keeps that mark, and the plane is unsure then.
 void IndexPlaneMembers(PLANE* plane) {
-  if (!plane || !IsIndexed(plane)) return;
-  for (LINK** at = &plane->members; *at; at = &(*at)->next) IndexSlot(plane, at);
+  if (!IsMarkable(plane)) return;
+  bool slots = IsIndexed(plane);
+  bool sure = true;
+  for (LINK** at = &plane->members; *at; at = &(*at)->next) {
+    Node* node = (Node*)(*at)->item;
+    MemberLink* m = MemberLinkOf(node);
+    if (!m || (m->plane && m->plane != plane)) {
+      sure = false;
+      continue;
+    }
+    if (slots)
+      IndexSlot(plane, at);
+    else if (!m->plane)
+      *m = MemberLink{plane, nullptr, 0};
+  }
+  if (sure)
+    SetSure(plane, plane->members);
+  else
+    SetUnsure(plane);
+  DropDepthTable(plane);
 }
 
 void IndexAllPlaneMembers() {
@@ -204,7 +444,7 @@ PLANE* InsertToPlane(POLY* polygon, PLANE* plane, int flags) {
     ReportModelError(kModelErrMissing, kModelAtInsertToPlane);
     return nullptr;
   }
-  if ((flags & kInsertUnique) && FindLink(plane->members, polygon)) {
+  if ((flags & kInsertUnique) && IsListed(plane, polygon)) {
     ReportModelError(kModelErrListedOnPlane, kModelAtInsertToPlane);
     return nullptr;
   }
@@ -216,10 +456,7 @@ PLANE* InsertToPlane(POLY* polygon, PLANE* plane, int flags) {
   if (flags & kInsertByDepth) {
     // After the last member drawn above it: members run from the highest depth down, and a
     // polygon goes in front of those of its own depth.
-    LINK* after = nullptr;
-    for (LINK* c = plane->members; c; c = c->next)
-      if (MemberDepth(c) > polygon->depth) after = c;
-    if (after) at = &after->next;
+    at = DepthOrderSlot(plane, polygon->depth);
   } else if ((flags & kInsertAboveFirst) && plane->members && MemberDepth(plane->members) >= 0) {
     polygon->depth = (uint8_t)(MemberDepth(plane->members) + 1);
   }
@@ -234,7 +471,7 @@ void AddToPlane(Node* node, PLANE* plane) {
     ReportModelError(kModelErrMissing, kModelAtAddToPlane);
     return;
   }
-  if (FindLink(plane->members, node)) {
+  if (IsListed(plane, node)) {
     ReportModelError(kModelErrListedOnPlane, kModelAtAddToPlane);
     return;
   }

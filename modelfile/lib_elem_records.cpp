@@ -4,6 +4,7 @@
 // reuses the vertex, plane, polygon and edge records of model files behind a 10-byte head.
 // Every count, length and reference read is checked against its limits and the rest of the
 // file before it is used; a damaged element is refused whole and the model is left as it was.
+#include "model/member_upkeep.h"
 #include "modelfile/modelfile.h"
 
 #include <inttypes.h>
@@ -365,7 +366,7 @@ static bool ReadElemPolys() {
     if (LoadVersion >= 10 && ModelFileRemaining() < 1) return false;
     if (!ReadPolyBlock(p, LoadVersion) || ModelReadFailed()) return false;
     PlaceElemPoly(p, stored);
-    p->depth = r.depth;
+    SetMemberDepth(p, r.depth);
     BusyTick(0);
   }
   return true;

@@ -3,6 +3,7 @@
 // points (shared with its neighbours) and simply joins the plane; one that does not is
 // replaced by its projection onto the plane, which takes the hole's place in the polygon table
 // so that later indices of the file reach the new hole.
+#include "model/member_upkeep.h"
 #include "modelfile/modelfile.h"
 
 #include <math.h>
@@ -176,6 +177,6 @@ void FixPlanelessHoles() {
       ReplaceByProjection(hole, index, father);
       continue;
     }
-    hole->depth = depth;
+    SetMemberDepth(hole, depth);
   }
 }

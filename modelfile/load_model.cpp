@@ -5,6 +5,7 @@
 // is kept aside, so that a file refused anywhere leaves the current model as it was. Every
 // index, kind, count and tree link of the file is checked against the tables. A merge reads
 // the file once aside to check it, then into the model under two merge heads.
+#include "model/member_upkeep.h"
 #include "modelfile/load_internal.h"
 #include "modelfile/env_internal.h"
 
@@ -468,7 +469,7 @@ int ReadAllPoly(int forLibrary) {
     if (!ReadPolyBlock(p, LoadVersion) || ModelReadFailed()) return 0;
     if (p->count >= 2 && (p->drawFlags & kDrawHasCurve)) MakePolyCurve(p, 1);
     PlacePoly(p, i, stored);
-    p->depth = r.depth;  // the drawing order as saved, whatever the plane listing gave
+    SetMemberDepth(p, r.depth);  // the drawing order as saved, whatever the plane listing gave
     BusyTick(0);
   }
   return !ModelReadFailed();
@@ -923,7 +924,10 @@ static void FreeFileNodes() {
   FreeLinkList(&AnimHead);
   FreeLinkList(&ObjectList);
   ClearDepthList();
-  for (PLANE* plane = PlaneHead; plane; plane = plane->next) FreeLinkList(&plane->members);
+  for (PLANE* plane = PlaneHead; plane; plane = plane->next) {
+    FreeLinkList(&plane->members);
+    MembersChangedByHand(plane);
+  }
   ModelHead.child = CnstrHead.child = nullptr;
   MergeHeads[0].child = MergeHeads[1].child = nullptr;
   CurParcel = nullptr;

@@ -4,6 +4,7 @@
 // record into the current node; every count, index and real is checked against the tables and
 // the rest of the file, so a damaged old file is refused with a message, never half read.
 // Also the record-size check of the old versions and the conversion of the old state byte.
+#include "model/member_upkeep.h"
 #include "modelfile/load_internal.h"
 
 #include <math.h>
@@ -564,6 +565,7 @@ static void DetachOldPlaneMembers() {
   for (int32_t i = 0; i < LoadCounts[kCountPlane]; ++i) {
     PLANE* plane = static_cast<PLANE*>(TableNode(kCountPlane, i));
     if (!plane) continue;
+    MembersChangedByHand(plane);
     for (LINK** at = &plane->members; *at;) {
       Node* item = static_cast<Node*>((*at)->item);
       if (item && (NodeKind(item) == kKindCnstr || NodeKind(item) == kKindCvrtx)) {
@@ -740,7 +742,7 @@ int OldReadAllPoly(LINK** drop, LINK** holes) {
     if (!ReadOldEdges(p, f.count)) return 0;
     // 3. the plane
     if (!PlaceOldPoly(p, static_cast<PLANE*>(stored), drop, holes)) return 0;
-    p->depth = f.depth;  // the drawing order as stored, whatever the plane listing gave
+    SetMemberDepth(p, f.depth);  // the drawing order as stored, whatever the plane listing gave
     // 4. these files keep no curve: a smooth polygon's curve is built through its vertices
     if (p->drawFlags & kDrawHasCurve) {
       MakePolyCurve(p, 1);
@@ -843,6 +845,7 @@ static void RetargetMovedNodes(MovedNode* moved, int n) {
   for (int32_t i = 0; i < LoadCounts[kCountPlane]; ++i) {
     PLANE* plane = static_cast<PLANE*>(TableNode(kCountPlane, i));
     if (!plane) continue;
+    MembersChangedByHand(plane);
     for (LINK** at = &plane->members; *at;) {
       Node* item = static_cast<Node*>((*at)->item);
       Node* to = Moved(moved, n, item);

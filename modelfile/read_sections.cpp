@@ -4,6 +4,7 @@
 // of the PLANE table, with their names and the special planes. A section is read whole and
 // checked (counts against the file's size, name lengths, numbers) before anything is stored,
 // so a damaged section is refused with a message and changes nothing.
+#include "model/member_upkeep.h"
 #include "modelfile/load_internal.h"
 
 #include <inttypes.h>
@@ -241,6 +242,7 @@ static PLANE* StorePlane(StagedPlane* s) {
     int added = CountLinks(s->members);
     plane->members = AppendList(plane->members, s->members);
     s->members = nullptr;
+    MembersChangedByHand(plane);
     for (int i = 0; i < added; ++i) RefPlane(plane);
   }
   if (s->named) {

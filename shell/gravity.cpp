@@ -6,6 +6,8 @@
 
 #include <math.h>
 
+#include <vector>
+
 #include "display/display.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
@@ -154,9 +156,41 @@ int GravityTestList(LINK* list, int mode, int count, LINK** next) {
 
 // ---- the search ---------------------------------------------------------------------------------
 
+// Whether the cursor comes near enough to the polygon's screen box for one of its vertices or
+// edges to be hit (within the gravity distance of the box, with a pixel to spare).
+static bool NearScreenBox(const POLY* p) {
+  const double reach = kGravityPixels + 2;
+  return CursorPoint.x >= p->screenMin.x - reach && CursorPoint.x <= p->screenMax.x + reach &&
+         CursorPoint.y >= p->screenMin.y - reach && CursorPoint.y <= p->screenMax.y + reach;
+}
+
+// The vertices of the list, then its edges, as two GravityTestList passes would test them, in
+// one walk: a polygon whose screen box the cursor is far from can be hit by neither, so the
+// edges are tested on the polygons near it only, in the list's order (a crowded plane costs a
+// box test a member).
 static int SearchList(LINK* list) {
-  if (GravityTestList(list, -2, -1, nullptr)) return 1;
-  return GravityTestList(list, -1, -1, nullptr) ? 1 : 0;
+  std::vector<POLY*> nearBox;
+  for (LINK* c = list; c; c = c->next) {
+    Node* item = static_cast<Node*>(c->item);
+    if (!item) continue;
+    if (NodeKind(item) == kKindPoly) {
+      POLY* p = static_cast<POLY*>(item);
+      // a polygon projected in this view already and far from the cursor is passed first,
+      // reading no more of it than its box (its holes are projected when they are drawn)
+      if (p->viewStamp == ViewGeneration && !NearScreenBox(p)) continue;
+      if (!PolyIsCandidate(p)) continue;
+      UpdatePolyView(p);
+      if (!NearScreenBox(p)) continue;
+      if (GravityTestPoly(p, -2)) return 1;
+      nearBox.push_back(p);
+    } else if (NodeKind(item) == kKindCvrtx && GetPanelItemState(kItemShowConstructors)) {
+      LINK one = {nullptr, item, 0};
+      if (GravityTestList(&one, -2, -1, nullptr)) return 1;
+    }
+  }
+  for (POLY* p : nearBox)
+    if (GravityTestPoly(p, -1)) return 1;
+  return 0;
 }
 
 static int SearchPoly(POLY* p) {
