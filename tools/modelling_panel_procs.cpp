@@ -1,5 +1,5 @@
 // The item procedures of the modelling tools' panels whose tools are not built yet: roof
-// fitting, the gable and shed roofs, the move/rotate/mirror/scale panels, the text panels and
+// fitting, the gable and shed roofs, the text panels and
 // the rounding of selected elements. They are bound by name with the tool panels, so that the
 // panels' items reach them; each call is traced and changes nothing.
 #include "tools/tools.h"
@@ -19,10 +19,6 @@ int32_t Dyn_Gable(int32_t id, int32_t notification, intptr_t) {
 
 int32_t Dyn_Shed(int32_t id, int32_t notification, intptr_t) {
   return NotBuilt("Dyn_Shed", "shed roof panel", id, notification);
-}
-
-int32_t Dyn_Transform(int32_t id, int32_t notification, intptr_t) {
-  return NotBuilt("Dyn_Transform", "transformation panel", id, notification);
 }
 
 int32_t Dyn_RichText(int32_t id, int32_t notification, intptr_t) {

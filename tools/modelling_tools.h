@@ -226,7 +226,6 @@ Node* ReplaceFacesByPieces(LINK** list, int* replaced);
 int32_t Dyn_RoofFit(int32_t id, int32_t notification, intptr_t data);
 int32_t Dyn_Gable(int32_t id, int32_t notification, intptr_t data);
 int32_t Dyn_Shed(int32_t id, int32_t notification, intptr_t data);
-int32_t Dyn_Transform(int32_t id, int32_t notification, intptr_t data);
 int32_t Dyn_RichText(int32_t id, int32_t notification, intptr_t data);
 int32_t Dyn_VRound(int32_t id, int32_t notification, intptr_t data);
 

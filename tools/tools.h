@@ -22,6 +22,7 @@
 #include "tools/solid_tools.h"
 #include "tools/sweep_tools.h"
 #include "tools/sweep_settings_service.h"
+#include "tools/transform_tools.h"
 
 // ---------------------------------------------------------------------------------------------
 // Three-dimensional text (text_objects.cpp)
