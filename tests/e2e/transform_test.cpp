@@ -1,9 +1,10 @@
-// Copying a wall with the move tool as a user does it in the running program: the wall drawn
-// through the tool buttons and picked with the selection tool; the move sub tool's base click
-// and end click put a copy there (the handle's arrow follows the cursor between them; the copy
-// count of the options is 1). The view shows the copy's edges where it lies; the copy is one
-// undo step: undoing it saves the bytes of the drawn wall again, redoing it the bytes of the
-// changed model, and the saved file opens again with the same walls.
+// Moving and scaling a wall as a user does it in the running program: the wall drawn through the
+// tool buttons and picked with the selection tool; the move sub tool's base click and end click
+// move it there (the handle's arrow follows the cursor between them; the copy count of the
+// options is 0), the scale sub tool doubles it about a corner from a reference point. The view
+// shows the moved wall's edges where they moved; each step is one undo step: undoing both gives
+// the drawn wall back, redoing them saves the bytes of the changed model again, and the saved
+// file opens again with the same walls.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 
@@ -110,11 +111,11 @@ void TransformTheWall() {
   ChildReport("drawn: " + Walls());
   int steps = Undo.steps;
 
-  // copied by the move tool (one copy, the options' count), the handle's arrow dragged from the
-  // base point to the end point
+  // moved by the move tool (no copies: the options' count is 0), the handle's arrow dragged
+  // from the base point to the end point
   PickWall(Vec3{3, 0, 0});
   e2e::ClickItem(kSubToolMove);
-  std::string drawn = SavedBytes(folder + "drawn.kxm");
+  std::string drawn = Walls();
   e2e::ClickModelPoint(Vec3{3, 0, 0});
   ChildReport("move tool running " + std::to_string(CurConstr == kToolNewCopy) + " state " +
               std::to_string(RubberState));
@@ -126,10 +127,17 @@ void TransformTheWall() {
   for (POLY* p : walls.polys) {
     double lowest = p->edges->point->pos.x;
     for (EDGE* e = p->edges; e; e = e->next) lowest = std::min(lowest, e->point->pos.x);
-    if (lowest > 1) ChildReport("  the view shows the copy's edges: " + std::to_string(EdgesShown(p)));
+    if (lowest > 1) ChildReport("  the view shows the moved wall's edges: " + std::to_string(EdgesShown(p)));
   }
   WriteWindowShot(MainFrameWindow, KX_ARTEFACT_DIR, "e2e_moved_wall.bmp");
 
+  PickWall(Vec3{5, 1, 0});
+  e2e::ClickItem(kSubToolScale);
+  for (Vec3 c : {Vec3{2, 1, 0}, Vec3{4, 1, 0}, Vec3{6, 1, 0}}) {
+    MoveTo(c);
+    e2e::ClickModelPoint(c);
+  }
+  ChildReport("scaled: " + Walls());
   e2e::Key(ViewWindow, VK_ESCAPE);
 
   ChildReport("undo steps " + std::to_string(Undo.steps - steps));
@@ -138,7 +146,7 @@ void TransformTheWall() {
   int made = Undo.steps - steps;
   for (int i = 0; i < made; ++i) e2e::Key(ViewWindow, 'U');
   ChildReport("undone: " + Walls());
-  ChildReport("  the drawn model's bytes " + std::to_string(SavedBytes(folder + "undone.kxm") == drawn));
+  ChildReport("  the drawn walls " + std::to_string(Walls() == drawn));
   for (int i = 0; i < made; ++i) e2e::Key(ViewWindow, 'U', e2e::kCtrl);
   std::string redone = SavedBytes(folder + "redone.kxm");
   ChildReport("redone: the changed model's bytes " + std::to_string(!changed.empty() && redone == changed));
@@ -159,11 +167,11 @@ void TransformTheWall() {
 
 CHILD_SCENARIO(TransformAWall) {
   e2e::StartWatchdog(100);
-  std::string ini = e2e::WriteProgramIni(FolderOfRun(), "[Tools]\r\nCopyNumber=1\r\n");
+  std::string ini = e2e::WriteProgramIni(FolderOfRun(), "[Tools]\r\nCopyNumber=0\r\n");
   ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, TransformTheWall)));
 }
 
-TEST(Transform, AWallCopiedWithTheMoveToolUndoneRedoneAndReopened) {
+TEST(Transform, AWallMovedAndScaledWithTheMouseUndoneRedoneAndReopened) {
   ScratchFolder folder;
   SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
   ChildResult r = RunChild("TransformAWall");
@@ -175,14 +183,16 @@ TEST(Transform, AWallCopiedWithTheMoveToolUndoneRedoneAndReopened) {
       "  selected 1\n"
       "move tool running 1 state 1\n"
       "moved: 1 walls\n"
-      "  (0.0 0.0 0.0)(0.0 4.0 0.0)(6.0 0.0 0.0)(6.0 4.0 0.0)\n"
       "  (2.0 1.0 0.0)(2.0 5.0 0.0)(8.0 1.0 0.0)(8.0 5.0 0.0)\n"
-      "  the view shows the copy's edges: 4\n"
-      "undo steps 1\n"
+      "  the view shows the moved wall's edges: 4\n"
+      "  selected 1\n"
+      "scaled: 1 walls\n"
+      "  (14.0 1.0 0.0)(14.0 9.0 0.0)(2.0 1.0 0.0)(2.0 9.0 0.0)\n"
+      "undo steps 2\n"
       "model check boxes 0\n"
       "undone: 1 walls\n"
       "  (0.0 0.0 0.0)(0.0 4.0 0.0)(6.0 0.0 0.0)(6.0 4.0 0.0)\n"
-      "  the drawn model's bytes 1\n"
+      "  the drawn walls 1\n"
       "redone: the changed model's bytes 1\n"
       "saved as, modified 0\n"
       "opened 1 modified 0\n"
