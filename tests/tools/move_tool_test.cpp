@@ -230,3 +230,51 @@ TEST_F(MoveTool, TheModelSavesAfterAMoveInPlaceItsUndoAndItsRedo) {
   }
 }
 }  // namespace
+
+namespace {
+
+struct FieldCase {
+  int id;
+  const char* typed;
+  const char* shown;
+  const char* sample;
+  int lock;
+};
+
+// Values typed into the fields and shown again (without a unit the plain "%6.1lf" form), the
+// widest sample of each field, and the lock that typing presses.
+TEST_F(MoveTool, TheFieldsShowWhatWasTypedAndTheirWidestSample) {
+  const FieldCase cases[] = {
+      {kItemCopyCount, "7", "  7", "123", 0},
+      {kItemMoveX, "2.5", "   2.5", "-123.1", kItemMoveLockX},
+      {kItemMoveZ, "-4", "  -4.0", "-123.1", kItemMoveLockZ},
+      {kItemShift, "1.24", "   1.2", "-123.1", kItemShiftTyped},
+      {kItemRotCentreY, "3", "   3.0", "-123.1", kItemRotCentreTyped},
+      {kItemScaleCentreY, "6", "   6.0", "-123.1", kItemScaleCentreTyped},
+      {kItemAxisY, "1", "   1.0", "-123.1", kItemAxisTyped},
+      {kItemFactorZ, "0.5", "   0.5", "-123.1", kItemFactorTypedZ},
+  };
+  for (const FieldCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    if (c.lock) ReleasePanelItem(c.lock);
+    char text[kValueTextSize];
+    snprintf(text, sizeof text, "%s", c.typed);
+    EXPECT_EQ(Dyn_Transform(c.id, kNotifySetText, (intptr_t)text), 1);
+    Dyn_Transform(c.id, kNotifyGetText, (intptr_t)text);
+    EXPECT_STREQ(text, c.shown);
+    Dyn_Transform(c.id, kNotifyWidestText, (intptr_t)text);
+    EXPECT_STREQ(text, c.sample);
+    if (c.lock) {
+      EXPECT_NE(GetPanelItemState(c.lock), 0);
+    }
+  }
+  // the scale panel's centre is the rotation's: typed as Y of one, shown by the other
+  char text[kValueTextSize];
+  Dyn_Transform(kItemRotCentreY, kNotifyGetText, (intptr_t)text);
+  EXPECT_STREQ(text, "   6.0");
+  for (int id : {kItemRotCentreTyped, kItemScaleCentreTyped, kItemAxisTyped, kItemFactorTypedX,
+                 kItemFactorTypedY, kItemFactorTypedZ, kItemShiftTyped})
+    ReleasePanelItem(id);
+}
+
+}  // namespace
