@@ -46,8 +46,8 @@ Node* BrickWall(POLY* outline);
 // registered), or null.
 Node* BuildSolidElem(POLY* outline);
 // After a finished input of the selection group: the open undo step is closed; the
-// transformation sub tools (4410-4413: move/copy, rotation, mirror, scaling) are not built yet
-// and write a trace line; any other sub tool repaints the view.
+// transformation sub tools (4410-4413: move/copy, rotation, mirror, scaling) apply their typed
+// panel values to the selection at once; any other sub tool repaints the view.
 void RunTransformSubTool();
 // A new unlinked node of the node's kind with a copy of its own fields: the polygon chain
 // copied with new points (cell and point flags kept), holes and placed objects, adopted and

@@ -1,7 +1,7 @@
 // Drawing services for the model store: the element switch of the current tool, the polygon
 // drawing style, the wall builder that stands faces on an outline,
 // the solid builder (a solid of the panel heights on the outline) and copying elements with
-// their polygons. The transformation sub tools are not part of this build: they make nothing.
+// their polygons, and the transformation sub tools run at once on a completed selection.
 #include "interaction/interaction.h"
 
 #include "display/display.h"
@@ -69,10 +69,13 @@ Node* BuildSolidElem(POLY* outline) { return SolidFromPoly(outline); }
 
 void RunTransformSubTool() {
   CloseUndoStep();
-  if (CurSubTool >= 4410 && CurSubTool <= 4413) {
-    // move/copy, rotation, mirror and scaling run at once with their panel values
-    TraceToFile("RunTransformSubTool: the transformation sub tools are not built yet\n");
-    return;
+  switch (CurSubTool) {
+    // the transformation sub tools apply their panel values to the new selection at once
+    case kSubToolMove: ApplyTypedMove(); return;
+    case kSubToolRotate: ApplyTypedRotation(); return;
+    case kSubToolMirror: ApplyMirrorInWorkPlane(); return;
+    case kSubToolScale: ApplyTypedScale(); return;
+    default: break;
   }
   DrawFullPicture();
 }

@@ -13,6 +13,12 @@
 #include "objects/lib_upkeep_service.h"
 #include "objects/place_panel.h"
 
+// The rotation about the axis through the point by the cosine and the sine, in the row-vector
+// convention: a sine of -sin a turns by the angle a in the right-hand sense about the axis.
+// 0 (and the matrix untouched) when the axis has no length.
+int MakePlacementMatrix(Matrix4* out, const Vec3* point, const Vec3* axis, double cosine,
+                        double sine);
+
 // One run of an instance's colour table: the first polygon in walk order, its shade and wire
 // entries, and how many following polygons take the same colours.
 struct InstColor {

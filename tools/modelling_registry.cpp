@@ -12,6 +12,7 @@ void RegisterModellingTools() {
   SetToolProc(kToolAdjust, Adjust);
   SetToolProc(kToolConstProject, ConstProject);
   SetToolProc(kToolProjection, ProjectTool);
+  RegisterTransformTools();
   AssignItemProc("Dyn_Sphere", Dyn_Sphere);
   AssignItemProc("Dyn_Stairs", Dyn_Stairs);
   AssignItemProc("Dyn_CnstrPrj", Dyn_CnstrPrj);
@@ -21,6 +22,7 @@ void RegisterModellingTools() {
 
 void InitModellingTools() {
   SphereState.radius = SphereRadius.Get();
+  InitTransformDefaults();
   ResetSphereItems();
   ResetStairsPanel();
   ResetCnstrPrjPanel();

@@ -223,7 +223,6 @@ Node* ReplaceFacesByPieces(LINK** list, int* replaced);
 // ---------------------------------------------------------------------------------------------
 
 // Bound by name with the tool panels; each call is traced and changes nothing.
-int32_t Dyn_Transform(int32_t id, int32_t notification, intptr_t data);
 int32_t Dyn_RichText(int32_t id, int32_t notification, intptr_t data);
 int32_t Dyn_VRound(int32_t id, int32_t notification, intptr_t data);
 

@@ -23,6 +23,7 @@
 #include "tools/solid_tools.h"
 #include "tools/sweep_tools.h"
 #include "tools/sweep_settings_service.h"
+#include "tools/transform_tools.h"
 
 // ---------------------------------------------------------------------------------------------
 // Three-dimensional text (text_objects.cpp)

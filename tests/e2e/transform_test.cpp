@@ -1,0 +1,206 @@
+// Moving and scaling a wall as a user does it in the running program: the wall drawn through the
+// tool buttons and picked with the selection tool; the move sub tool's base click and end click
+// move it there (the handle's arrow follows the cursor between them; the copy count of the
+// options is 0), the scale sub tool doubles it about a corner from a reference point. The view
+// shows the moved wall's edges where they moved; each step is one undo step: undoing both gives
+// the drawn wall back, redoing them saves the bytes of the changed model again, and the saved
+// file opens again with the same walls.
+// KX_TEST_USES_DISPLAY
+#include "tests/e2e/e2e_driver.h"
+
+#include "colour/colour.h"
+#include "modelfile/modelfile.h"
+#include "tools/tools.h"
+
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <stdio.h>
+
+#include <algorithm>
+
+namespace {
+
+const int kButtonWall = 4392, kButtonSelect = 4387, kSubPolygonPick = 4408;
+const int kCommandOpen = 127, kCommandSaveAs = 128;
+
+std::string FolderOfRun() {
+  char folder[MAX_PATH] = "";
+  GetEnvironmentVariableA("KX_E2E_FOLDER", folder, sizeof folder);
+  return folder;
+}
+
+// The walls' corners, each wall's sorted, the walls sorted: "(x y z) ..." lines.
+std::string Walls() {
+  e2e::WalkedElements walls = e2e::ElementsOfKind(kKindWall);
+  std::vector<std::string> lines;
+  for (POLY* p : walls.polys) {
+    std::vector<std::string> corners;
+    for (EDGE* e = p->edges; e; e = e->next) {
+      char t[64];
+      snprintf(t, sizeof t, "(%.1f %.1f %.1f)", e->point->pos.x + 0.0, e->point->pos.y + 0.0,
+               e->point->pos.z + 0.0);
+      corners.push_back(t);
+    }
+    std::sort(corners.begin(), corners.end());
+    std::string line;
+    for (const std::string& c : corners) line += c;
+    lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string out = std::to_string(walls.elements.size()) + " walls";
+  for (const std::string& l : lines) out += "\n  " + l;
+  return out;
+}
+
+std::string SavedBytes(const std::string& path) {
+  int32_t out = CreateModelFileHandle(path.c_str());
+  bool saved = out != HFILE_ERROR && SaveModel(out, kPartModel);
+  CloseModelFileHandle(out);
+  SetModelFile(-1);
+  return saved ? ReadWholeFile(path) : std::string();
+}
+
+bool ColourNear(HDC dc, POINT at, COLORREF colour) {
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (GetPixel(dc, at.x + dx, at.y + dy) == colour) return true;
+  return false;
+}
+
+// How many of the wall's edge middles show its edge colour in the view.
+int EdgesShown(POLY* wall) {
+  RedrawWindow(ViewWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  COLORREF colour = (COLORREF)PaletteEntryRGB((uint8_t)PolyEdgeColor(wall));
+  HDC dc = GetDC(ViewWindow);
+  int shown = 0;
+  for (EDGE* e = wall->edges; e; e = e->next) {
+    const Vec3& a = e->point->pos;
+    const Vec3& b = (e->next ? e->next : wall->edges)->point->pos;
+    Vec3 middle = {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+    shown += ColourNear(dc, e2e::PixelOf(middle), colour) ? 1 : 0;
+  }
+  ReleaseDC(ViewWindow, dc);
+  return shown;
+}
+
+void MoveTo(const Vec3& at) {
+  POINT p = e2e::PixelOf(at);
+  PostMessageA(ViewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+  e2e::Pump();
+}
+
+// The wall picked with the selection tool's polygon pick, unless something is selected.
+void PickWall(const Vec3& onEdge) {
+  e2e::ClickItem(kButtonSelect);
+  e2e::ClickItem(kSubPolygonPick);
+  if (SelectedPolyCount() == 0) e2e::ClickModelPoint(onEdge);
+  ChildReport("  selected " + std::to_string(SelectedPolyCount()));
+}
+
+std::string TypedName;
+void TypeTheName(HWND dialog, int round) {
+  AnswerFileDialog(dialog, round == 0 ? TypedName.c_str() : nullptr);
+}
+
+void TransformTheWall() {
+  std::string folder = FolderOfRun();
+  e2e::ClickItem(kButtonWall);
+  for (Vec3 c : {Vec3{0, 0, 0}, Vec3{6, 0, 0}, Vec3{6, 4, 0}, Vec3{0, 4, 0}, Vec3{0, 0, 0}})
+    e2e::ClickModelPoint(c);
+  ChildReport("drawn: " + Walls());
+  int steps = Undo.steps;
+
+  // moved by the move tool (no copies: the options' count is 0), the handle's arrow dragged
+  // from the base point to the end point
+  PickWall(Vec3{3, 0, 0});
+  e2e::ClickItem(kSubToolMove);
+  std::string drawn = Walls();
+  e2e::ClickModelPoint(Vec3{3, 0, 0});
+  ChildReport("move tool running " + std::to_string(CurConstr == kToolNewCopy) + " state " +
+              std::to_string(RubberState));
+  MoveTo(Vec3{4, 0.5, 0});
+  MoveTo(Vec3{5, 1, 0});
+  e2e::ClickModelPoint(Vec3{5, 1, 0});
+  ChildReport("moved: " + Walls());
+  e2e::WalkedElements walls = e2e::ElementsOfKind(kKindWall);
+  for (POLY* p : walls.polys) {
+    double lowest = p->edges->point->pos.x;
+    for (EDGE* e = p->edges; e; e = e->next) lowest = std::min(lowest, e->point->pos.x);
+    if (lowest > 1) ChildReport("  the view shows the moved wall's edges: " + std::to_string(EdgesShown(p)));
+  }
+  WriteWindowShot(MainFrameWindow, KX_ARTEFACT_DIR, "e2e_moved_wall.bmp");
+
+  PickWall(Vec3{5, 1, 0});
+  e2e::ClickItem(kSubToolScale);
+  for (Vec3 c : {Vec3{2, 1, 0}, Vec3{4, 1, 0}, Vec3{6, 1, 0}}) {
+    MoveTo(c);
+    e2e::ClickModelPoint(c);
+  }
+  ChildReport("scaled: " + Walls());
+  e2e::Key(ViewWindow, VK_ESCAPE);
+
+  ChildReport("undo steps " + std::to_string(Undo.steps - steps));
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  std::string changed = SavedBytes(folder + "changed.kxm");
+  int made = Undo.steps - steps;
+  for (int i = 0; i < made; ++i) e2e::Key(ViewWindow, 'U');
+  ChildReport("undone: " + Walls());
+  ChildReport("  the drawn walls " + std::to_string(Walls() == drawn));
+  for (int i = 0; i < made; ++i) e2e::Key(ViewWindow, 'U', e2e::kCtrl);
+  std::string redone = SavedBytes(folder + "redone.kxm");
+  ChildReport("redone: the changed model's bytes " + std::to_string(!changed.empty() && redone == changed));
+  std::string before = Walls();
+  FileDialogAnswerHook = TypeTheName;
+  TypedName = folder + "house.kxm";
+  e2e::Command(kCommandSaveAs);
+  ChildReport("saved as, modified " + std::to_string(ModelModified));
+  e2e::Command(kCommandOpen);
+  FileDialogAnswerHook = nullptr;
+  ChildReport("opened " + std::to_string(GetDefaultModelName() == TypedName) + " modified " +
+              std::to_string(ModelModified));
+  ChildReport("reopened: the same walls " + std::to_string(Walls() == before));
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(TransformAWall) {
+  e2e::StartWatchdog(100);
+  std::string ini = e2e::WriteProgramIni(FolderOfRun(), "[Tools]\r\nCopyNumber=0\r\n");
+  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, TransformTheWall)));
+}
+
+TEST(Transform, AWallMovedAndScaledWithTheMouseUndoneRedoneAndReopened) {
+  ScratchFolder folder;
+  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
+  ChildResult r = RunChild("TransformAWall");
+  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(
+      "drawn: 1 walls\n"
+      "  (0.0 0.0 0.0)(0.0 4.0 0.0)(6.0 0.0 0.0)(6.0 4.0 0.0)\n"
+      "  selected 1\n"
+      "move tool running 1 state 1\n"
+      "moved: 1 walls\n"
+      "  (2.0 1.0 0.0)(2.0 5.0 0.0)(8.0 1.0 0.0)(8.0 5.0 0.0)\n"
+      "  the view shows the moved wall's edges: 4\n"
+      "  selected 1\n"
+      "scaled: 1 walls\n"
+      "  (14.0 1.0 0.0)(14.0 9.0 0.0)(2.0 1.0 0.0)(2.0 9.0 0.0)\n"
+      "undo steps 2\n"
+      "model check boxes 0\n"
+      "undone: 1 walls\n"
+      "  (0.0 0.0 0.0)(0.0 4.0 0.0)(6.0 0.0 0.0)(6.0 4.0 0.0)\n"
+      "  the drawn walls 1\n"
+      "redone: the changed model's bytes 1\n"
+      "saved as, modified 0\n"
+      "opened 1 modified 0\n"
+      "reopened: the same walls 1\n"
+      "model check boxes 0\n"
+      "boxes \n"
+      "exit 0\n",
+      r.report);
+}
+
+}  // namespace
