@@ -34,11 +34,15 @@ bool HasFormatCode(const std::string& text) {
   return false;
 }
 
+// Digits alone (blanks and a sign around them): a number where a word belongs. The precision
+// choices ".0", ".00" of the Units menu are words of their own.
 bool IsBareNumber(const std::string& text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (!isdigit((unsigned char)c) && c != ' ' && c != '.' && c != '-') return false;
-  return true;
+  bool digit = false;
+  for (char c : text) {
+    if (isdigit((unsigned char)c)) digit = true;
+    else if (c != ' ' && c != '-') return false;
+  }
+  return digit;
 }
 
 std::string& Faults() {
