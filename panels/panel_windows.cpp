@@ -614,6 +614,15 @@ static HWND ParentFor(PanelRow* row) {
   return row->side == 0 ? ViewWindow : GetBorderStrip(row->side);
 }
 
+// The caption of a panel's window: the title of its frame, or its own (the string file's text
+// of its number after the separator, else the configured title), never the internal name.
+static const char* PanelCaption(const PanelWindow* panel) {
+  const PanelWindow* holder = panel->frame ? (const PanelWindow*)panel->frame : panel;
+  if (holder->helpText && *holder->helpText) return holder->helpText;
+  return panel->helpText ? panel->helpText : "";
+}
+
+
 void PlacePanelWindow(PanelWindow* panel) {
   PanelRow* row = panel ? panel->currentRow : nullptr;
   if (!row || !InDisplayedSet(panel)) return;
@@ -641,7 +650,7 @@ void PlacePanelWindow(PanelWindow* panel) {
     return;
   }
   panel->window =
-      KX_CHECK(CreateWindowExA(0, kPanelClassName, panel->name ? panel->name : "",
+      KX_CHECK(CreateWindowExA(0, kPanelClassName, PanelCaption(panel),
                                WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, at.x, at.y, width,
                                height, parent, nullptr, GetModuleHandleA(nullptr), nullptr));
   if (!panel->window) {
@@ -757,7 +766,7 @@ void SwapPanel(PanelWindow* hide, PanelWindow* show) {
   hide->look[16] = 1;
   show->look[16] = 0;
   if (show->window) {
-    KX_CHECK(SetWindowTextA(show->window, show->name ? show->name : ""));
+    KX_CHECK(SetWindowTextA(show->window, PanelCaption(show)));
     MakeItemControls(show);
     PlacePanelWindow(show);
     KX_CHECK(InvalidateRect(show->window, nullptr, FALSE));

@@ -35,8 +35,13 @@ void StartPanelConfiguration() {
     InitPanelSystem();
     LoadConfig();
   }
+  // the bitmap ini the panel start found by the system's file search; beside the program when
+  // the panels were not started
   char ini[MAX_PATH + 16];
-  snprintf(ini, sizeof ini, "%skxbitmap.ini", GetProgramFolder());
+  if (PanelState.bitmapIni[0])
+    lstrcpynA(ini, PanelState.bitmapIni, sizeof ini);
+  else
+    snprintf(ini, sizeof ini, "%skxbitmap.ini", GetProgramFolder());
   SetupRangeItems(ini);
   BuildUnitMenus(nullptr);
   LoadUnitOptions();

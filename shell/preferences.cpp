@@ -170,8 +170,10 @@ const int kIdConvert = 3680, kIdStyleFirst = 3682, kIdStyleLast = 3685, kIdGamma
           kIdPlaneByBase = 3699, kIdRubberTolerance = 3701, kIdTextTolerance = 3704,
           kIdLengthUnit = 3711, kIdLengthFormat = 3713, kIdAngleUnit = 3717,
           kIdAngleFormat = 3719, kIdAreaUnit = 3723, kIdAreaFormat = 3725, kIdScalarFormat = 3729;
-const int16_t kUnitTypeLength = 6560, kUnitTypeAngle = 6584, kUnitTypeArea = 6608,
-              kUnitTypeScalar = 6632;
+// The unit types of the panel configuration (panels/panel_config.txt) whose units and formats
+// the combos list: length, angle, area and plain numbers.
+const int16_t kUnitTypeLength = 6000, kUnitTypeAngle = 6030, kUnitTypeArea = 6060,
+              kUnitTypeScalar = 6120;
 const int kFirstStyle = 359, kFirstGammaPicture = 3920;
 // The File menu holds nine recent-file commands; fewer than four makes no list.
 const int kRecentLeast = 4, kRecentMost = 9;

@@ -89,26 +89,29 @@ static PanelWindow* OnScreen(PanelWindow* panel) {
   return panel && panel->isFrame ? static_cast<PanelWindow*>(panel->shown) : panel;
 }
 
+// The panel the frame of a tool panel shows now (the tool panel itself when it is no frame's).
+static PanelWindow* FrameShows(PanelWindow* panel) {
+  PanelWindow* frame = panel ? static_cast<PanelWindow*>(panel->frame) : nullptr;
+  return frame ? static_cast<PanelWindow*>(frame->shown) : panel;
+}
+
+// The frame's own record of what it shows decides which panel gives way: the current tool panel
+// may name another one while the start-up has not laid the frame out yet.
 void ShowToolPanel(int command) {
   int index = ToolPanelIndex(ToolPanelNameOf(command));
   PanelWindow* panel = index >= 0 ? ToolPanels[index] : nullptr;
-  if (panel && panel == CurToolPanel) return;
-  PanelWindow* current = OnScreen(CurToolPanel);
+  PanelWindow* shown = OnScreen(panel);
+  PanelWindow* previous = OnScreen(CurToolPanel);
+  bool hiddenByCommand = CurToolPanel == nullptr;
   CurToolPanel = panel;
+  PanelWindow* current = FrameShows(shown ? shown : previous);
   if (!panel) {
     if (current) HidePanel(current);
     return;
   }
-  PanelWindow* shown = OnScreen(panel);
-  if (!current) {
-    // the frame's panel was hidden by a command without panel: exchange it, then show
-    PanelWindow* frame = static_cast<PanelWindow*>(shown->frame);
-    current = frame ? static_cast<PanelWindow*>(frame->shown) : nullptr;
-    if (current && current != shown) SwapPanel(current, shown);
-    if (!IsPanelVisible(shown)) ShowPanel(shown);
-    return;
-  }
-  if (current != shown) SwapPanel(current, shown);
+  if (current && current != shown) SwapPanel(current, shown);
+  // the frame's panel was hidden by a command without panel: show the new one
+  if (hiddenByCommand && !IsPanelVisible(shown)) ShowPanel(shown);
 }
 
 // ---- binding ------------------------------------------------------------------------------------

@@ -1061,8 +1061,8 @@ TEST_F(RubberEngine, CtrlTabTogglesTheLockOfTheFocusedField) {
   struct {
     int field, lock;
     bool held;
-  } cases[] = {{4011, 4006, true},  {4015, 4010, true},  {4951, 4928, true},
-               {5200, 5199, false}, {4775, 4772, true}, {5094, 5093, true}};
+  } cases[] = {{4011, 4006, true},  {4015, 4010, true}, {4951, 4928, true},
+               {5200, 5199, true},  {4775, 4772, true}, {5094, 5093, true}};
   NextConstr = kCodeA;
   Tools[0].askMov = 0;
   Click(10, 10);

@@ -284,14 +284,15 @@ TEST(StartedProgram, ThePanelsAreWhereTheRulesPutThemAndNoneOverlaps) {
   EXPECT_NE(std::string::npos, r.report.find("status line after one command 00\n")) << r.report;
   EXPECT_NE(std::string::npos, r.report.find("status line after two commands 11\n")) << r.report;
   EXPECT_NE(std::string::npos, r.report.find("exit 0 Current.cfg written 1\n")) << r.report;
-  // one entry per panel outside frames and per frame, checked while shown; the titles come
-  // from the string file
+  // one entry per panel outside frames and per frame, checked while shown; the menu texts
+  // come from the string file (the part before the separator, with its accelerator)
   EXPECT_NE(std::string::npos,
-            r.report.find("Status Line+,View Setting+,View Position+,Define View+,Drawing "
-                          "Method+,Sun,Divide,Colour Bar+,"))
+            r.report.find("&Status Line+,&View Setting+,View &Position+,&Define View+,Drawing "
+                          "&Method+,S&un,Divide,&Colour Bar+,"))
       << r.report;
   // the group panels of the main tools take turns in one frame, shown with the selection group
-  EXPECT_NE(std::string::npos, r.report.find(",Plane Method,Tools+,Tool Groups+,Parameters+\n"))
+  EXPECT_NE(std::string::npos,
+            r.report.find(",Plane Method,&Tools+,Tool &Groups+,&Parameters+\n"))
       << r.report;
 }
 

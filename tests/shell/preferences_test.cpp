@@ -5,6 +5,7 @@
 // KX_TEST_USES_DISPLAY
 #include "tests/model/model_test_env.h"
 #include "tests/shell/dialog_driver.h"
+#include "tests/support/program_items.h"
 
 #include <commctrl.h>
 #include <math.h>
@@ -108,6 +109,37 @@ TEST_F(PreferencesTest, EveryPageShowsItsControlsWithinThePageAndCancelWritesNot
   EXPECT_EQ(0, result);
   EXPECT_EQ(ini, ReadWholeFile(GetIniFileName()));
   EXPECT_NE((uint32_t)RGB(1, 2, 3), PaletteEntryRGB(BgIndex));
+}
+
+// The unit combos of the General page list the units of the program's configuration: each
+// unit type's units in their order, and the formats of the chosen unit.
+TEST_F(PreferencesTest, GeneralPageUnitCombosListTheConfiguredUnits) {
+  WriteIni("[view]\r\nGamma=1.0\r\n");
+  LoadProgramItems();
+  struct Combo {
+    int id;
+    int count;
+    const char* first;
+  };
+  const Combo combos[] = {{3711, 10, "m"}, {3717, 4, "deg"}, {3723, 2, "m2"}};
+  std::string seen, expected;
+  int result = Run([&](HWND sheet) {
+    HWND g = Page(sheet, kGeneral);
+    for (const Combo& c : combos) {
+      int n = (int)SendDlgItemMessageA(g, c.id, CB_GETCOUNT, 0, 0);
+      char first[64] = "";
+      if (n > 0) SendDlgItemMessageA(g, c.id, CB_GETLBTEXT, 0, (LPARAM)first);
+      seen += std::to_string(c.id) + ": " + std::to_string(n) + " " + first + "\n";
+      expected += std::to_string(c.id) + ": " + std::to_string(c.count) + " " + c.first + "\n";
+    }
+    // the length unit's precisions: a decimal unit offers four
+    seen += "3713: " + std::to_string((int)SendDlgItemMessageA(g, 3713, CB_GETCOUNT, 0, 0)) + "\n";
+    expected += "3713: 4\n";
+    Click(sheet, IDCANCEL);
+  });
+  InitPanelSystem();
+  EXPECT_EQ(0, result);
+  EXPECT_EQ(expected, seen);
 }
 
 TEST_F(PreferencesTest, GeneralPageFieldsAreClampedAndWrittenAsTheyAre) {
