@@ -161,8 +161,12 @@ void DrawTheBuilding() {
   ChildReport(Heights(kKindRoof, "roofs"));
   ChildReport("undo steps " + std::to_string(Undo.steps));
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  // in wire-frame every edge shows, none hidden behind another wall or the roof
+  const int kCommandWire = 241, kCommandShaded = 242;
+  e2e::Command(kCommandWire);
   int edges = 0;
   int shown = WallEdgesShown(e2e::ElementsOfKind(kKindWall).polys, &edges);
+  e2e::Command(kCommandShaded);
   ChildReport("wall edges shown in the wall colour: at least nine in ten " +
               std::to_string(shown * 10 >= edges * 9));
   // the first steps of the README: the program with the drawing
