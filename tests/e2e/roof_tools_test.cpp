@@ -117,6 +117,9 @@ void DrawTheRoofs() {
   ChildReport(Elements(kKindRoof, "roofs"));
   ChildReport(Elements(kKindWall, "walls"));
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  // in wire-frame every edge shows, none hidden behind another face
+  const int kCommandWire = 241;
+  e2e::Command(kCommandWire);
   RedrawWindow(MainFrameWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   if (lRoof)
     ChildReport("L roof's edges shown in their colour: nine in ten " + RoofEdgesShown(lRoof));
