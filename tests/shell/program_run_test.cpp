@@ -419,6 +419,9 @@ void ReportHouse() {
   GetClientRect(view, &client);
   ChildReport("wall in the view " + std::to_string(s.x > 0 && s.x < client.right && s.y > 0 &&
                                                    s.y < client.bottom));
+  SendMessageA(MainFrameWindow, WM_COMMAND, 241, 0);  // wire frame (the view starts shaded)
+  DrawFullPicture();
+  UpdateWindow(view);
   COLORREF wire = ViewPixel(view, (int)s.x, (int)s.y);
   SendMessageA(MainFrameWindow, WM_COMMAND, 242, 0);  // shaded
   DrawFullPicture();
