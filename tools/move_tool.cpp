@@ -95,6 +95,16 @@ int CopiesHaveEdges() {
   return FirstCopyRecord->edges || FirstCopyRecord->controlEdges ? 1 : 0;
 }
 
+int MakeCopyBuffers(int copies) {
+  if (copies > 0)
+    NewCopyBuffers(copies);
+  else
+    NewCopyBuffer();
+  if (CopiesHaveEdges()) return 1;
+  FreeCopyBuffers();
+  return 0;
+}
+
 // A transformation that turns space inside out (a mirror, a negative factor) would turn each
 // placed face's outline against its outer side: the copies' outlines run the other way round.
 static void KeepFacesOutward() {
@@ -213,7 +223,6 @@ static int MoveIni() {
   s.applied = 0;
   if (DragSelection) {
     s.copies = 0;
-    NewCopyBuffer();
   } else {
     s.copies = s.toolCopies > 0 ? s.toolCopies : 0;
     ReadMoveItems();
@@ -221,13 +230,8 @@ static int MoveIni() {
       ApplyTypedMove();
       return 0;
     }
-    if (s.copies > 0)
-      NewCopyBuffers(s.copies);
-    else
-      NewCopyBuffer();
   }
-  if (!FirstCopyRecord || !CopiesHaveEdges()) {
-    FreeCopyBuffers();
+  if (!MakeCopyBuffers(s.copies)) {
     EndDrag();
     return 0;
   }

@@ -122,12 +122,7 @@ int RotateIni() {
     ApplyTypedRotation();
     return 0;
   }
-  if (s.copies > 0)
-    NewCopyBuffers(s.copies);
-  else
-    NewCopyBuffer();
-  if (!FirstCopyRecord || !CopiesHaveEdges()) {
-    FreeCopyBuffers();
+  if (!MakeCopyBuffers(s.copies)) {
     EnableItem(kItemFullCircle);
     return 0;
   }

@@ -111,6 +111,9 @@ void TransformAllCopies();
 void DrawCopyRecords();
 // 1 when the first record holds an edge to draw.
 int CopiesHaveEdges();
+// The copy buffers of the selection, one or `copies` of them: 1 when they hold an edge to draw,
+// else they are freed again and 0 is returned.
+int MakeCopyBuffers(int copies);
 // Puts the copies into the model or transforms the selection in place (one undo step), then
 // the selection is counted again and the picture drawn.
 void CommitCopies();
