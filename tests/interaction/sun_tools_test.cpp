@@ -3,6 +3,7 @@
 // parts with their prompts, the time, meridian and north drags in a nested copy, the panel's
 // locks refusing a drag, Escape undoing one drag or everything, END handing the sun to the
 // light; and the sun panel's typed fields.
+// KX_TEST_USES_DISPLAY: the view follows the real pointer, which the end-to-end tests move.
 #include "tests/interaction/view_tool_env.h"
 
 #include "colour/colour.h"
