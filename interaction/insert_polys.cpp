@@ -1,9 +1,11 @@
 // Putting a chain of new polygons into the model in the place of a target polygon: the new
-// polygons enter the depth list, the HyperPlane's list and the active list as they need, and
-// the target is replaced through the undo recording of the model store.
+// polygons enter the depth list, the HyperPlane's list and the active list as they need (the
+// first in the target's place there), and the target is replaced through the undo recording of
+// the model store.
 #include "interaction/interaction.h"
 
 #include "display/display.h"
+#include "model/active_place.h"
 
 static const uint8_t kStateSelUndoBits = 0x01 | 0x04;
 
@@ -15,10 +17,16 @@ static void ClearSelUndoBits(POLY* polygon) {
   }
 }
 
-static void EnterModelLists(POLY* polygon, bool first) {
+// The first new polygon takes the target's place in the active list when the target is listed;
+// otherwise an active first polygon becomes the only active one, as a new active item does.
+static void EnterModelLists(POLY* polygon, POLY* target, bool first) {
   InsertDepthList(polygon);
   if ((polygon->attr & kPolyOnHyperPlane) && HyperPlane && polygon->plane != HyperPlane)
     AddLinkUnique(&HyperPlane->members, polygon);
+  if (first && TakeActivePlace(target, polygon)) {
+    ClearSelUndoBits(polygon);
+    return;
+  }
   if (polygon->state & kStateActive) {
     if (first)
       SetActive(polygon);
@@ -33,7 +41,7 @@ void InsertPolysInModel(POLY* target, POLY* chain) {
   bool first = true;
   for (Node* n = chain; n; n = n->link) {
     POLY* p = static_cast<POLY*>(n);
-    EnterModelLists(p, first);
+    EnterModelLists(p, target, first);
     for (Node* h = p->chain; h; h = NextSibling(h)) {
       POLY* hole = static_cast<POLY*>(h);
       if (hole->state & kStateActive) AddActiveUnique(hole);

@@ -359,6 +359,12 @@ static int PopRubber(int result) {
     RestoreStatusState(&e->status);
     if (ConstrActive) SetCursorToViewPoint(CurrentPoint.x, CurrentPoint.y);
     Free(e);
+    if (called == -1 && PendedCount > 0) {
+      // starts postponed during the end (the selection tool's end starts the move tool on a
+      // drag) run on this level, whether or not a tool ran on it
+      RefPointSet = 2;
+      return 1;
+    }
     if (!CurProc) continue;
     if (called == -1) {
       if (!ConstrActive) continue;  // nothing ran below the tool: the end goes on down

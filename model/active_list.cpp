@@ -2,6 +2,7 @@
 // with its current cell and CurPoly, the first active item. Active items carry state bit
 // 0x08. Also removing the empty structure nodes of the model.
 #include "model/model.h"
+#include "model/active_place.h"
 #include "model/delete_batch.h"
 #include "model/sub_tool_codes.h"
 
@@ -40,6 +41,19 @@ void PushActive(Node* item) {
   cell->next = ActiveHead;
   ActiveHead = cell;
   item->state |= kStateActive;
+}
+
+bool TakeActivePlace(Node* from, Node* to) {
+  if (!from || !to || from == to) return false;
+  LINK* cell = FindLink(ActiveHead, from);
+  if (!cell) return false;
+  LINK* already = FindLink(ActiveHead, to);
+  ForgetListPlaces();  // the cell names another item
+  if (already) RemoveLinkOf(&ActiveHead, to);
+  cell->item = to;
+  if (CurPoly == from || cell == ActiveHead) CurPoly = to;
+  to->state |= kStateActive;
+  return true;
 }
 
 void SetCurActive(Node* item) {

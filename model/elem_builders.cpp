@@ -189,22 +189,6 @@ static void ClearActiveItem() {
   if (ActiveCell == ActiveHead) CurPoly = nullptr;
 }
 
-// The fitted pieces kept by their first edge's side bits; the others are deleted.
-static POLY* SortFittedPieces(POLY* pieces) {
-  std::vector<POLY*> kept;
-  for (POLY* p : ChainPolys(pieces)) {
-    int side = p->edges ? p->edges->attr & kEdgeSideOn : 0;
-    if (side == kEdgeSideBelow || side == kEdgeSideAbove || side == kEdgeSideOn) {
-      kept.push_back(p);
-      continue;
-    }
-    Warning(kMsgRoofCaption, kMsgRoofPieces);
-    p->link = nullptr;
-    DeletePoly(p);
-  }
-  return MakeChain(kept);
-}
-
 static Node* FittedRoof(POLY* polygon) {
   ReadRoofFitPanel();
   double pitch = BuildDefaults.roofPitch;
@@ -234,10 +218,11 @@ static Node* FittedRoof(POLY* polygon) {
     return nullptr;
   }
   if (options & kRoofFitCut) {
-    double cut = -BuildDefaults.roofFitCut;
-    if (options & kRoofFitCutAtPlane) cut += outline->plane->eq.d;
-    POLY* fitted = FitRoofOverOutline(outline, faces, cut);
-    if (fitted) faces = SortFittedPieces(fitted);
+    // the horizontal plane at the cut height, above the outline's plane when so set
+    PlaneEq cut = {0, 0, 1, -BuildDefaults.roofFitCut};
+    if (options & kRoofFitCutAtPlane) cut.d += outline->plane->eq.d;
+    faces = CutRoofUnderPlane(faces, &cut, (options & kRoofFitKeepActive) ? 1 : 0, nullptr);
+    if (!faces) return nullptr;
   }
   std::vector<POLY*> roofFaces;
   for (POLY* p : ChainPolys(faces)) {

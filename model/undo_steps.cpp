@@ -2,6 +2,7 @@
 // step bookkeeping (closing a step, naming it), clearing both chains, the trace dump of the
 // chains, the undo limit, and the Undo and Redo menu items that name the step.
 #include "model/model.h"
+#include "model/active_place.h"
 #include "model/sibling_index.h"
 
 #include "core/sys_check.h"
@@ -163,6 +164,10 @@ static bool ExchangeReplaced(UndoRecord* r) {
     takenLast = *q;
   }
   POLY* formerlyHeld = p->held;
+  // the held side comes back in the listed side's place in the active list, and is not active
+  // when the listed side has left the list meanwhile
+  if (formerlyHeld && (formerlyHeld->state & kStateActive) && !TakeActivePlace(first, formerlyHeld))
+    formerlyHeld->state &= (uint8_t)~kStateActive;
   HoldElemForUndo(taken);
   p->held = static_cast<POLY*>(taken);
   int k = 0;

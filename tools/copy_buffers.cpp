@@ -809,16 +809,6 @@ static POLY* CarryHoles(POLY* source, POLY* chain) {
   return head;
 }
 
-// A replaced polygon leaves the active list: the list must never name a polygon that is out of
-// the model (the model file writes it by index), and undo gives the old polygon back without
-// its place in the list.
-static void LeaveActiveList(POLY* polygon) {
-  if (!(polygon->state & kStateActive) && !FindLink(ActiveHead, polygon)) return;
-  RemoveLinkOf(&ActiveHead, polygon);
-  polygon->state &= (uint8_t)~kStateActive;
-  if (CurPoly == polygon) CurPoly = ActiveHead ? static_cast<Node*>(ActiveHead->item) : nullptr;
-}
-
 void TransformSelectionInPlace(int) {
   if (!FirstCopyRecord) return;
   CurCopyRecord = FirstCopyRecord;
@@ -859,7 +849,6 @@ void TransformSelectionInPlace(int) {
     CopyCurveOf(s, c);
     c = CarryHoles(s, c);
     SetUndoAction(kUndoActionMove);
-    LeaveActiveList(s);
     InsertPolysInModel(s, c);
   }
   DoAllElemPolyHoles(&ModelHead, TransformWholeObjects);

@@ -214,6 +214,12 @@ static void EndDrag() {
   DragSelection = 0;
 }
 
+// A drag of the selection: at its start snapping (4018) is pressed again when it was down
+// before and the selection cursor's drag flag is set; at its end 4002 and 4018 are remembered,
+// 4002 pressed, 4018 released and the flag cleared (the states the selection tool works in).
+static void BeginSelectDrag() { GiveBackSelectStates(); }
+static void EndSelectDrag() { RememberSelectStates(); }
+
 static int MoveIni() {
   TransformStateRecord& s = TransformState;
   if (RefuseEmptySelection()) {
@@ -241,6 +247,7 @@ static int MoveIni() {
     LastClickPoint = CurrentPoint;
     s.centre = CurrentPoint.point;
     s.second = Vec3{0, 0, 0};
+    BeginSelectDrag();
     RubberState = 1;
   }
   return 1;
@@ -269,6 +276,7 @@ static void DrawMoveRubber() {
 
 static int MoveEsc() {
   FreeCopyBuffers();
+  if (DragSelection) EndSelectDrag();
   EndDrag();
   return 1;
 }

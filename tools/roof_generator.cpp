@@ -34,6 +34,7 @@ struct FaceLine {
   double speed;
   std::vector<int> base;  // the outline points of the face's eaves, in order
   int firstEdge;          // the first outline edge of the face (in the caller's order)
+  bool step = false;      // a vertical step between two edges on one line (below)
 };
 
 // A corner of the wavefront: at height t0 it stands at p0 and moves by v per unit of height.
@@ -153,6 +154,35 @@ struct Skeleton {
     }
     Link(before, z);
     Link(z, after);
+    Unstick(z, t);
+  }
+
+  // Two neighbouring edges on one line that rise at different slopes move apart: the corner
+  // between them becomes a vertical step, a face of its own standing across the line at the
+  // corner, whose two corners follow the two edges. Corners of edges that run against each
+  // other stay stuck.
+  void Unstick(int u, double t) {
+    Corner k = corners[(size_t)u];
+    if (!k.alive || !k.stuck || k.next == u) return;
+    const FaceLine& l = faces[(size_t)k.left];
+    const FaceLine& r = faces[(size_t)k.right];
+    if (Dot(l.n, r.n) <= 0) return;
+    FaceLine f;
+    f.a = At(k, t);
+    f.d = Scale(l.n, r.speed > l.speed ? 1 : -1);
+    f.n = V2{-f.d.y, f.d.x};
+    f.speed = 0;
+    f.base.push_back(k.start);
+    f.firstEdge = r.firstEdge;
+    f.step = true;
+    faces.push_back(f);
+    int face = (int)faces.size() - 1;
+    corners[(size_t)u].alive = false;  // no track: it ends where it starts
+    int a = NewCorner(f.a, t, k.left, face, k.start);
+    int b = NewCorner(f.a, t, face, k.right, k.start);
+    Link(k.prev, a);
+    Link(a, b);
+    Link(b, k.next);
   }
 
   // Reflex corner u runs into the edge from x to y: the ring splits there into two.
@@ -168,6 +198,8 @@ struct Skeleton {
     Link(a, y);
     Link(x, b);
     Link(b, after);
+    Unstick(a, t);
+    Unstick(b, t);
   }
 
   // A corner between two edges of one face is no corner: it leaves the ring.
@@ -200,8 +232,9 @@ struct Skeleton {
     const Corner& b = corners[(size_t)a.next];
     const FaceLine& f = faces[(size_t)a.right];
     double length = Dot(Sub(At(b, t), At(a, t)), f.d);
-    if (Length(Sub(At(b, t), At(a, t))) <= kTol) return t;
     double rate = Dot(Sub(b.v, a.v), f.d);
+    // an edge of no length shrinks away now, unless it grows (a step that has just begun)
+    if (Length(Sub(At(b, t), At(a, t))) <= kTol) return rate > 1e-9 ? -1 : t;
     if (rate >= -1e-12) return -1;
     return t + std::max(length, 0.0) / -rate;
   }
@@ -353,9 +386,9 @@ struct Skeleton {
           c.t0 = t;
         }
       stepFirstPoint = points.size();
-      size_t changes = 0;
+      size_t changes = 0, most = 4 * corners.size() + 16;  // steps add corners: fixed first
       while (OneChange(t))
-        if (++changes > 4 * corners.size() + 16) {
+        if (++changes > most) {
           failed = true;
           return;
         }
@@ -377,9 +410,23 @@ struct Skeleton {
     }
   }
 
-  // The border of face f as a loop of points: its eaves, then its segments back round.
+  // A step's loop runs round so that its outer side faces away from the roof (as a gable's
+  // does): against the side its wavefront moves to.
+  void TurnOutwards(const FaceLine& face, std::vector<int>* loop) const {
+    double nx = 0, ny = 0;  // the plan part of the loop's normal
+    for (size_t i = 0; i < loop->size(); ++i) {
+      int p = (*loop)[i], q = (*loop)[(i + 1) % loop->size()];
+      nx += (points[(size_t)p].y - points[(size_t)q].y) * (heights[(size_t)p] + heights[(size_t)q]);
+      ny += (heights[(size_t)p] - heights[(size_t)q]) * (points[(size_t)p].x + points[(size_t)q].x);
+    }
+    if (nx * face.n.x + ny * face.n.y > 0) std::reverse(loop->begin() + 1, loop->end());
+  }
+
+  // The border of face f as a loop of points: its eaves, then its segments back round (a step
+  // has one eaves point).
   bool FaceLoop(int f, std::vector<int>* loop) const {
-    const std::vector<int>& base = faces[(size_t)f].base;
+    const FaceLine& face = faces[(size_t)f];
+    const std::vector<int>& base = face.base;
     std::vector<const Segment*> own;
     for (const Segment& s : segments)
       if (s.face == f) own.push_back(&s);
@@ -387,8 +434,9 @@ struct Skeleton {
     *loop = base;
     int at = base.back();
     for (size_t k = 0; k <= own.size(); ++k) {
-      if (at == base.front()) {
+      if (at == base.front() && (base.size() > 1 || k > 0)) {
         loop->pop_back();
+        if (face.step) TurnOutwards(face, loop);
         return loop->size() >= 3;
       }
       int to = -1;
@@ -504,16 +552,18 @@ bool MakeRoofLoops(const std::vector<V2>& corners2, const std::vector<double>& s
     ring.push_back(sk.NewCorner(corners2[k], 0, before, after, (int)k));
   }
   for (size_t i = 0; i < ring.size(); ++i) sk.Link(ring[i], ring[(i + 1) % ring.size()]);
-  for (int c : ring)
-    if (sk.corners[(size_t)c].stuck) return false;  // collinear edges of different slopes
+  for (int c : ring) sk.Unstick(c, 0);  // edges on one line with different slopes
   sk.Run();
   if (sk.failed) return false;
 
   // the faces as polygons, in the order of the outline's edges
   std::vector<size_t> byEdge(sk.faces.size());
   for (size_t f = 0; f < byEdge.size(); ++f) byEdge[f] = f;
-  std::sort(byEdge.begin(), byEdge.end(),
-            [&](size_t a, size_t b) { return sk.faces[a].firstEdge < sk.faces[b].firstEdge; });
+  std::stable_sort(byEdge.begin(), byEdge.end(), [&](size_t a, size_t b) {
+    const FaceLine& p = sk.faces[a];
+    const FaceLine& q = sk.faces[b];
+    return p.step != q.step ? q.step : p.firstEdge < q.firstEdge;  // the steps last
+  });
   for (size_t f : byEdge) {
     std::vector<int> loop;
     if (!sk.FaceLoop((int)f, &loop)) return false;

@@ -1,17 +1,12 @@
 // The roof services of the modelling tools that the element builders call besides the roof
 // generator (roof_generator.cpp) and the roof tools (roof_tools.cpp): the welding of a list of
-// elements. The fitting under a cut plane is not part of this build.
+// elements.
 #include "tools/tools.h"
 
 #include <vector>
 
 double GableRoofPitch = 45.0;
 double ShedRoofPitch = 30.0;
-
-POLY* FitRoofOverOutline(POLY*, POLY*, double) {
-  TraceToFile("FitRoofOverOutline: roof fitting is not built yet; nothing fitted\n");
-  return nullptr;
-}
 
 void WeldListPoints(LINK* list) {
   int n = CountLinks(list);

@@ -4,11 +4,13 @@
 // procedures of their panels roof_fit, gable_roof and shed_roof.
 #include "tools/tools.h"
 
+#include "display/disp_device.h"
 #include "display/display.h"
 #include "interaction/interaction.h"
 #include "panels/item_init_service.h"
 #include "panels/panels.h"
 #include "shell/coord_input_service.h"
+#include "shell/gravity_service.h"
 #include "shell/item_state_service.h"
 
 #include <math.h>
@@ -21,6 +23,9 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 const double kVertical = 89.99999;
+// The outline's highlight colours (third and second of the range) and the marker's offset.
+const int kOutlineHighlight = 2, kEdgeHighlight = 1;
+const double kMarkerPixels = 5;
 
 double Radians(double degrees) { return degrees * kPi / 180; }
 
@@ -74,7 +79,32 @@ POLY* TakeDrawnOutline(bool* picked) {
     DeletePolyQuiet(base);
     return nullptr;
   }
+  UpdatePolyView(closed);  // the snap tests the outline on the screen
   return closed;
+}
+
+// The index of the outline edge that holds the point (within the tolerance), or -1.
+int EdgeHolding(POLY* polygon, const Vec3& point) {
+  std::vector<EDGE*> cells = Cells(polygon);
+  EDGE* hit = FindEdgeAtPoint(polygon, point);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (cells[i] != hit) continue;
+    // FindEdgeAtPoint answers the first edge when none holds the point: it is checked again
+    Vec3 a = cells[i]->point->pos, b = cells[(i + 1) % cells.size()]->point->pos;
+    Vec3 d = {b.x - a.x, b.y - a.y, b.z - a.z}, v = {point.x - a.x, point.y - a.y, point.z - a.z};
+    double len = sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (len < 1e-12) return -1;
+    Vec3 c = {d.y * v.z - d.z * v.y, d.z * v.x - d.x * v.z, d.x * v.y - d.y * v.x};
+    double along = (d.x * v.x + d.y * v.y + d.z * v.z) / len;
+    bool on = sqrt(c.x * c.x + c.y * c.y + c.z * c.z) / len <= 1e-5 && along >= -1e-5 &&
+              along <= len + 1e-5;
+    return on ? (int)i : -1;
+  }
+  return -1;
+}
+
+Vec3 Midpoint(const Vec3& a, const Vec3& b) {
+  return Vec3{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
 }
 
 // The working outline: the base, its edges carrying their kinds and overhangs, offset by the
@@ -114,7 +144,17 @@ bool BuildFaces() {
   if (!BuildWorkOutline()) return false;
   RoofTool.faces = MakeRoof(RoofTool.work);
   if (!RoofTool.faces) return false;
-  RoofTool.preview = CollectRoofEdges(RoofTool.faces);
+  // the preview leaves out the outline's own edges, which the highlight shows
+  std::vector<Vec3> edges = CollectRoofEdges(RoofTool.faces);
+  RoofTool.preview.clear();
+  for (size_t i = 0; i + 1 < edges.size(); i += 2) {
+    int a = EdgeHolding(RoofTool.base, edges[i]), b = EdgeHolding(RoofTool.base, edges[i + 1]);
+    if (a >= 0 && a == b) continue;
+    if (a >= 0 && b >= 0 && EdgeHolding(RoofTool.base, Midpoint(edges[i], edges[i + 1])) >= 0)
+      continue;
+    RoofTool.preview.push_back(edges[i]);
+    RoofTool.preview.push_back(edges[i + 1]);
+  }
   return true;
 }
 
@@ -127,28 +167,74 @@ void StartEdgeValues(double angle, double overhang) {
   RoofTool.edgeIndex = 0;
 }
 
-void DrawPreview() {
+// The edge the tool works on: the current edge while editing per edge, the eaves edge of the
+// gable and shed roofs; -1 for none.
+int MarkedEdge() {
+  if (RoofTool.perEdge) return RoofTool.edgeIndex;
+  return RoofTool.eavesEdge;
+}
+
+// The k-th colour of the highlight range (the first when the range is shorter).
+int HighlightIndex(int k) {
+  int index = HilightIndexLow + k;
+  return index < HilightIndexHigh ? index : HilightIndexLow;
+}
+
+Vec3 ScreenOf(const Vec3& p) {
+  Vec3 s;
+  ProjectPoint(&s, &p);
+  return s;
+}
+
+// The outline in the highlight layer: its edges in the third highlight colour, the marked
+// edge in the second with a second line 5 pixels to the right and below it; then flushed.
+void DrawOutlineHighlight() {
   std::vector<EDGE*> cells = Cells(RoofTool.base);
-  for (size_t i = 0; i < cells.size(); ++i)
-    RubberModelLine(cells[i]->point->pos, cells[(i + 1) % cells.size()]->point->pos);
+  if (cells.empty()) return;
+  int mode = SetDrawMode(kModeHilight);
+  int xorDraw = SetXorDraw(0);
+  int colour = SetDrawColor(HighlightIndex(kOutlineHighlight));
+  size_t n = cells.size();
+  for (size_t i = 0; i < n; ++i) {
+    Vec3 a = ScreenOf(cells[i]->point->pos), b = ScreenOf(cells[(i + 1) % n]->point->pos);
+    DrawLine(&a, &b);
+  }
+  int at = MarkedEdge();
+  if (at >= 0 && at < (int)n) {
+    SetDrawColor(HighlightIndex(kEdgeHighlight));
+    Vec3 a = ScreenOf(cells[(size_t)at]->point->pos),
+         b = ScreenOf(cells[((size_t)at + 1) % n]->point->pos);
+    DrawLine(&a, &b);
+    Vec3 a2 = {a.x + kMarkerPixels, a.y + kMarkerPixels, a.z},
+         b2 = {b.x + kMarkerPixels, b.y + kMarkerPixels, b.z};
+    DrawLine(&a2, &b2);
+  }
+  SetDrawColor(colour);
+  SetXorDraw(xorDraw);
+  SetDrawMode(mode);
+  FlushHiliteRect();
+}
+
+// The highlight of the outline drawn earlier goes at the next flush (a marker that moved,
+// an outline that is gone).
+void RenewHighlight() { SetHilightColor(HilightColor); }
+
+void DrawPreview() {
+  DrawOutlineHighlight();
   for (size_t i = 0; i + 1 < RoofTool.preview.size(); i += 2)
     RubberModelLine(RoofTool.preview[i], RoofTool.preview[i + 1]);
-  // the current edge: a second line beside it
-  if ((RoofTool.perEdge || RoofTool.eavesEdge >= 0) && !cells.empty()) {
-    int at = RoofTool.perEdge ? RoofTool.edgeIndex : RoofTool.eavesEdge;
-    if (at >= 0 && at < (int)cells.size()) {
-      Vec3 a = cells[(size_t)at]->point->pos,
-           b = cells[((size_t)at + 1) % cells.size()]->point->pos;
-      Vec3 in = {-(b.y - a.y), b.x - a.x, 0};
-      double len = sqrt(in.x * in.x + in.y * in.y);
-      if (len > 1e-9) {
-        double s = 0.05 * len / len;
-        Vec3 a2 = {a.x + in.x / len * s, a.y + in.y / len * s, a.z};
-        Vec3 b2 = {b.x + in.x / len * s, b.y + in.y / len * s, b.z};
-        RubberModelLine(a2, b2);
-      }
-    }
+}
+
+// The edge a click picked: the snap's edge on the base or the working outline, else the
+// edge of the base under the cursor point; -1 for none.
+int ClickedEdge() {
+  for (POLY* p : {RoofTool.base, RoofTool.work}) {
+    if (!p || GravityHit.polygon != p || GravityHit.kind != kGravityEdge) continue;
+    std::vector<EDGE*> cells = Cells(p);
+    for (size_t i = 0; i < cells.size(); ++i)
+      if (cells[i]->point == GravityHit.point) return (int)i;
   }
+  return EdgeHolding(RoofTool.base, CurrentPoint.point);
 }
 
 // The faces become elements; the points of each element are welded.
@@ -203,6 +289,7 @@ void PressKindItem(int16_t kind) {
 void ShowCurrentEdge() {
   size_t i = (size_t)RoofTool.edgeIndex;
   if (i >= RoofTool.angles.size()) return;
+  RenewHighlight();
   RoofTool.angle = RoofTool.angles[i];
   RoofTool.tangent = SlopeTangent(RoofTool.angle);
   RoofTool.overhang = RoofTool.overhangs[i];
@@ -306,12 +393,14 @@ int32_t FitEnd() {
     RoofFailed();
     return 0;
   }
+  if (RoofTool.cut & kRoofCutOn) RoofTool.faces = CollectRoofOutline(RoofTool.faces);
   DeleteOutlines();
   bool uniform = (RoofTool.mode & kRoofUniform) != 0;
   if (!wasPerEdge) RoofTool.mode |= kRoofUniform;
   FitElements();
   if (!uniform) RoofTool.mode &= (uint8_t)~kRoofUniform;
   RoofTool.savedActive = nullptr;
+  RenewHighlight();
   DrawModel(&ModelHead);
   RoofTool.angle = BuildDefaults.roofPitch;
   RoofTool.tangent = SlopeTangent(RoofTool.angle);
@@ -322,7 +411,13 @@ int32_t FitEnd() {
 
 int32_t FitEscape() {
   ClearFixing();
+  // one slope for every edge: the slope and overhang in force become the building defaults
+  if (RoofTool.mode & kRoofUniform) {
+    BuildDefaults.roofPitch = RoofTool.angle;
+    BuildDefaults.roofHoriOffset = RoofTool.overhang;
+  }
   RoofTool.perEdge = false;
+  SetHilightColor(0);
   DeleteFaces();
   DeleteOutlines();
   RoofTool.running = false;
@@ -330,6 +425,8 @@ int32_t FitEscape() {
   RestoreActive();
   SetPromptBase(0);
   DrawModel(&ModelHead);
+  RedrawItem(kItemRoofOverhang);
+  RedrawItem(kItemRoofAngle);
   return 0;
 }
 
@@ -341,14 +438,12 @@ int32_t FitClick() {
   }
   if (!RoofTool.perEdge || !RoofTool.base) return 1;
   // a click on an edge of the outline makes it the current one
-  std::vector<EDGE*> cells = Cells(RoofTool.base);
-  EDGE* hit = FindEdgeAtPoint(RoofTool.base, CurrentPoint.point);
-  for (size_t i = 0; i < cells.size(); ++i)
-    if (cells[i] == hit) {
-      StoreCurrentEdge();
-      RoofTool.edgeIndex = (int)i;
-      ShowCurrentEdge();
-    }
+  int edge = ClickedEdge();
+  if (edge >= 0) {
+    StoreCurrentEdge();
+    RoofTool.edgeIndex = edge;
+    ShowCurrentEdge();
+  }
   return 1;
 }
 
@@ -548,6 +643,7 @@ int32_t PatternEnd() {
   }
   DeleteOutlines();
   RoofTool.savedActive = nullptr;
+  RenewHighlight();
   DrawModel(&ModelHead);
   RedrawItem(AngleItem());
   return 1;
@@ -561,6 +657,7 @@ int32_t PatternEscape() {
   RoofTool.inputRunning = false;
   ToolAngle() = RoofTool.rememberedAngle;
   ToolTangent() = SlopeTangent(ToolAngle());
+  RenewHighlight();
   RestoreActive();
   SetPromptBase(0);
   DrawModel(&ModelHead);
@@ -601,6 +698,7 @@ int32_t AskRoof(int32_t arg) {
       }
       return (CurConstr == kToolRoofFit ? kPromptRoof : kPromptRoof + 1) + RoofTool.state;
     case DONEBIT: return ASKED_FEATURE_HANDLED;
+    case kMsgOwnSnapTest: return RoofTool.base ? ASKED_FEATURE_HANDLED : 0;
     default: return 0;
   }
 }
@@ -669,6 +767,10 @@ int32_t Rooffit(int32_t msg, int32_t arg) {
       if (RoofTool.base) DrawPreview();
       return 1;
     case ASK: return AskRoof(arg);
+    case kMsgOwnSnapTest: return RoofTool.base ? GravityTestPoly(RoofTool.base, arg) : 0;
+    case TRF:
+      if (RoofTool.base) UpdatePolyView(RoofTool.base);
+      return 1;
     case INP:
       SetFocusItem(kItemRoofAngle);
       if (GetPanelItemState(kItemRoofOverhangOn)) SetFocusItem(kItemRoofOverhang);
@@ -696,6 +798,10 @@ static int32_t PatternRoof(int32_t msg, int32_t arg) {
       if (RoofTool.base) DrawPreview();
       return 1;
     case ASK: return AskRoof(arg);
+    case kMsgOwnSnapTest: return RoofTool.base ? GravityTestPoly(RoofTool.base, arg) : 0;
+    case TRF:
+      if (RoofTool.base) UpdatePolyView(RoofTool.base);
+      return 1;
     case INP:
       RedrawItem(AngleItem());
       if (!GetPanelItemState(TypedItem())) SetFocusItem(AngleItem());

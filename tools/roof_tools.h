@@ -59,6 +59,10 @@ struct RoofToolState {
 };
 extern RoofToolState RoofTool;
 
+// The roof faces cut at the roof cut height (above the outline with the relative bit): the
+// part below, with a flat top when the cut is covered, else the section as constructors of
+// their own, each made active and recorded for undo (roof_cut.cpp).
+POLY* CollectRoofOutline(POLY* faces);
 // The slope's tangent: 0 for a vertical slope (89.99999 degrees and more).
 double SlopeTangent(double degrees);
 // The distinct edges of the faces, two points each (every edge once in either direction).

@@ -706,6 +706,55 @@ TEST_F(RubberEngine, CallsDuringTheEndOfTheOnlyToolAreQueuedAndDropped) {
   EXPECT_EQ(std::string::npos, TakeLog().find("B:")) << "the queued calls are dropped";
 }
 
+// The view starts the selection tool over no running tool (CallRubber with value 0); a start
+// asked for during its end (the drag of the selection starts the move tool) runs once it has
+// ended, on that idle level; the started tool's end then ends everything. Without such a start
+// the end leaves no tool and no level behind.
+TEST_F(RubberEngine, ACallQueuedDuringTheEndOfAToolStartedOverNoToolStartsWhenItHasEnded) {
+  for (bool queued : {true, false}) {
+    SCOPED_TRACE(queued);
+    ResetEngine();
+    for (ScriptedTool& t : Tools) t.askMov = 0;
+    NextConstr = kCodeA;
+    Tools[1].defAnswers = {0};
+    Tools[2].defAnswers = {1, 0};
+    Tools[1].hook = [&](int msg, int) {
+      if (msg == END && queued) {
+        EXPECT_EQ(1, CallRubber(kCodeC, 0, kWaitForClick));
+      }
+    };
+    ASSERT_EQ(1, CallRubber(kCodeB, 0, kWaitForClick));
+    EXPECT_EQ(0, RubberStack->constrActive);
+    Log.clear();
+    EngineClick(30, 20);
+    std::string log = TakeLog();
+    size_t from = log.find("B:END 1");
+    ASSERT_NE(std::string::npos, from) << log;
+    EXPECT_EQ(queued, log.find("C:INI 0", from) != std::string::npos) << log;
+    EXPECT_EQ(0, PendedCount);
+    EXPECT_EQ(0, EndingState);
+    if (!queued) {
+      EXPECT_EQ(0, ConstrActive);
+      EXPECT_EQ(nullptr, RubberStack);
+      continue;
+    }
+    EXPECT_EQ(kCodeC, CurConstr);
+    EXPECT_EQ(1, ConstrActive);
+    ASSERT_NE(nullptr, RubberStack);
+    EXPECT_EQ(-1, RubberStack->called);
+    EXPECT_EQ(0, RubberStack->constrActive) << "the idle level lies below the started tool";
+    EXPECT_EQ(nullptr, RubberStack->next);
+    // the started tool takes the clicks; its end leaves no tool and no level behind
+    EngineClick(40, 20);
+    EXPECT_EQ(1, ConstrActive);
+    EngineClick(50, 20);
+    log = TakeLog();
+    EXPECT_NE(std::string::npos, log.find("C:END 1")) << log;
+    EXPECT_EQ(0, ConstrActive);
+    EXPECT_EQ(nullptr, RubberStack);
+  }
+}
+
 TEST_F(RubberEngine, ACallQueuedDuringANestedEndStartsOnTopOfTheCallerThatGoesOn) {
   for (ScriptedTool& t : Tools) t.askMov = 0;
   NextConstr = kCodeA;

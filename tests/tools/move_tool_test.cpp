@@ -203,31 +203,81 @@ TEST_F(MoveTool, TheCopyCountFieldTakesZeroOrMoreAndShowsItsCount) {
   EXPECT_EQ(Corners(), "0 2 0\n");
 }
 
-// The model saves after a move in place, its undo and its redo, also when the moved face was
-// the active polygon (as a drawn wall's outline is) and named by the pick state.
-TEST_F(MoveTool, TheModelSavesAfterAMoveInPlaceItsUndoAndItsRedo) {
-  SelPoly = face;
-  SelEdge = face->edges;
-  SelPoint = face->edges->point;
-  SelNode = face;
-  LastSelPoly = face;
-  SetActive(face);
-  EXPECT_EQ(Move(kClicks, Vec3{0, 0, 0}, Vec3{1, 0, 0}), "11101");
-  EXPECT_EQ(FindLink(ActiveHead, face), nullptr);
-  for (int round = 0; round < 3; ++round) {
-    SCOPED_TRACE(round);
-    if (round == 1) UndoStep();
-    if (round == 2) RedoStep();
-    std::vector<POLY*> polys = PolysOf(wall);
-    for (LINK* c = ActiveHead; c; c = c->next)
-      EXPECT_NE(std::find(polys.begin(), polys.end(), c->item), polys.end());
-    int32_t out = CreateModelFileHandle("moved_probe.kxm");
-    ASSERT_NE(out, HFILE_ERROR);
-    EXPECT_TRUE(SaveModel(out, kPartModel));
-    CloseModelFileHandle(out);
-    SetModelFile(-1);
-    EXPECT_EQ(Corners(), round == 1 ? "0 0 0\n" : "1 0 0\n");
+// The active list as the names of its items: "face" for the moved face, "new" for a polygon
+// of the wall that is not the face, "wall", "other" for the wall's slab; "*" marks CurPoly.
+std::string ActiveNames(POLY* face, WALL* wall, Node* other) {
+  std::string out;
+  for (LINK* c = ActiveHead; c; c = c->next) {
+    Node* n = static_cast<Node*>(c->item);
+    std::string name = n == face ? "face" : n == wall ? "wall" : n == other ? "other" : "new";
+    if (n != face && n != wall && n != other) {
+      std::vector<POLY*> polys = PolysOf(wall);
+      if (std::find(polys.begin(), polys.end(), n) == polys.end()) name = "stray";
+    }
+    if (!(n->state & kStateActive)) name += "(not marked)";
+    out += (out.empty() ? "" : " ") + name + (n == CurPoly ? "*" : "");
   }
+  return out;
+}
+
+// The model saves after a move in place, its undo and its redo, also when the moved face was
+// active (as a drawn wall's outline is) and named by the pick state. The moved face takes the
+// face's place in the active list, and undo gives the face back in its place there; a face that
+// was not active comes back not active.
+TEST_F(MoveTool, TheMovedFaceTakesItsPlaceInTheActiveListAndUndoGivesItBack) {
+  struct ActiveCase {
+    const char* name;
+    int place;  // where the face stands in the active list: -1 not listed
+    const char* moved;
+    const char* undone;
+  };
+  const ActiveCase cases[] = {
+      {"alone", 0, "new*", "face*"},
+      {"first of three", 0, "new* wall other", "face* wall other"},
+      {"between", 1, "wall* new other", "wall* face other"},
+      {"last", 2, "wall* other new", "wall* other face"},
+      {"not active", -1, "wall* other", "wall* other"},
+  };
+  for (const ActiveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetModel();
+    SetUp();
+    Node* second = GetFather(wall);  // the slab
+    std::vector<Node*> order = {wall, second};
+    if (c.place >= 0) order.insert(order.begin() + c.place, face);
+    if (std::string(c.name) == "alone") order = {face};
+    SetActive(order[0]);
+    for (size_t i = 1; i < order.size(); ++i) {
+      LINK* cell = NewLink();
+      cell->item = order[i];
+      LINK* tail = ActiveHead;
+      while (tail->next) tail = tail->next;
+      tail->next = cell;
+      order[i]->state |= kStateActive;
+    }
+    SelPoly = face;
+    SelEdge = face->edges;
+    SelPoint = face->edges->point;
+    SelNode = face;
+    LastSelPoly = face;
+    EXPECT_EQ(Move(kClicks, Vec3{0, 0, 0}, Vec3{1, 0, 0}), "11101");
+    for (int round = 0; round < 4; ++round) {
+      SCOPED_TRACE(round);
+      if (round == 1 || round == 3) UndoStep();
+      if (round == 2) RedoStep();
+      bool undone = round % 2 == 1;
+      EXPECT_EQ(ActiveNames(face, wall, second), undone ? c.undone : c.moved);
+      int32_t out = CreateModelFileHandle("moved_probe.kxm");
+      ASSERT_NE(out, HFILE_ERROR);
+      EXPECT_TRUE(SaveModel(out, kPartModel));
+      CloseModelFileHandle(out);
+      SetModelFile(-1);
+      EXPECT_EQ(Corners(), undone ? "0 0 0\n" : "1 0 0\n");
+      EXPECT_EQ(CheckTrace(), "");
+    }
+    TearDown();
+  }
+  SetUp();
 }
 }  // namespace
 

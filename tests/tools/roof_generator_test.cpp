@@ -69,15 +69,32 @@ bool InPlan(const std::vector<Vec3>& v, double x, double y) {
   return in;
 }
 
-// What is wrong with the faces made over the outline, or "" when they are a sound roof.
-std::string Faults(const Outline& o, POLY* chain) {
+// What is wrong with the faces made over the outline, or "" when they are a sound roof: one
+// face per edge in edge order, then the given number of vertical steps.
+std::string Faults(const Outline& o, POLY* chain, size_t steps = 0) {
   std::vector<Vec3> c = o.corners;
   size_t n = c.size();
   double outlineArea = SignedPlanArea(c);
   bool ccw = outlineArea > 0;
   std::vector<POLY*> faces = Faces(chain);
-  if (faces.size() != n)
+  if (faces.size() != n + steps)
     return "faces " + std::to_string(faces.size()) + " for " + std::to_string(n) + " edges";
+  // a step stands vertical: no plan area, its corners on one vertical plane
+  for (size_t f = n; f < faces.size(); ++f) {
+    std::vector<Vec3> v = Points(faces[f]);
+    if (v.size() < 3) return "step " + std::to_string(f) + " with " + std::to_string(v.size());
+    if (fabs(SignedPlanArea(v)) > 1e-6) return "step " + std::to_string(f) + " not vertical";
+    double nx = 0, ny = 0, nz = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+      const Vec3& a = v[i];
+      const Vec3& b = v[(i + 1) % v.size()];
+      nx += (a.y - b.y) * (a.z + b.z);
+      ny += (a.z - b.z) * (a.x + b.x);
+      nz += (a.x - b.x) * (a.y + b.y);
+    }
+    if (fabs(nz) > 1e-6 || sqrt(nx * nx + ny * ny) < 1e-6)
+      return "step " + std::to_string(f) + " without a vertical plane";
+  }
   double sum = 0;
   std::vector<std::vector<Vec3>> sloped;
   for (size_t f = 0; f < n; ++f) {
@@ -127,7 +144,7 @@ std::string Faults(const Outline& o, POLY* chain) {
   // the faces meet at common corners: every corner of a face is a corner of another face
   std::vector<std::pair<std::pair<long long, long long>, std::pair<long long, size_t>>> keyed;
   auto key = [](double v) { return (long long)llround(v * 1e5); };
-  for (size_t f = 0; f < n; ++f)
+  for (size_t f = 0; f < faces.size(); ++f)
     for (const Vec3& q : Points(faces[f])) keyed.push_back({{key(q.x), key(q.y)}, {key(q.z), f}});
   std::sort(keyed.begin(), keyed.end());
   for (size_t i = 0; i < keyed.size(); ++i) {
@@ -271,6 +288,55 @@ TEST_F(RoofGenerator, TheShapesOfTheKnownRoofs) {
   DeletePoly(outline);
 }
 
+// Neighbouring edges on one line with different slopes, in the outline or once the edge between
+// them has shrunk away: their faces part at a vertical step across the line, whose corners the
+// faces share, and the roof stays sound.
+TEST_F(RoofGenerator, EdgesOnOneLineWithDifferentSlopesMeetAtAVerticalStep) {
+  const double kHalf = atan(0.5) * 180 / kPi;  // rises 1 in 2: its edge moves in twice as fast
+  struct StepCase {
+    const char* name;
+    Outline outline;
+    size_t steps;
+    Vec3 foot;  // the step's lowest corner
+  };
+  const StepCase cases[] = {
+      {"in the outline, flatter first",
+       {Corners({{0, 0}, {5, 0}, {10, 0}, {10, 6}, {0, 6}}), {30, 60, 45, 45, 45}},
+       1, {5, 0, 0}},
+      {"in the outline, steeper first",
+       {Corners({{0, 0}, {5, 0}, {10, 0}, {10, 6}, {0, 6}}), {60, 30, 45, 45, 45}},
+       1, {5, 0, 0}},
+      {"in the outline, one vertical",
+       {Corners({{0, 0}, {4, 0}, {10, 0}, {10, 6}, {0, 6}}), {45, 90, 45, 45, 45}},
+       1, {4, 0, 0}},
+      // the short edge from (4, 0) to (4, -1) shrinks away at height 1, where the lines of the
+      // edges beside it meet at y = 1
+      {"after an edge shrank away",
+       {Corners({{0, 0}, {4, 0}, {4, -1}, {10, -1}, {10, 6}, {0, 6}}), {45, 45, kHalf, 45, 45, 45}},
+       1, {5, 1, 1}},
+  };
+  for (const StepCase& c : cases) {
+    POLY* outline = OutlinePoly(c.outline);
+    POLY* roof = MakeRoof(outline);
+    ASSERT_NE(roof, nullptr) << c.name;
+    EXPECT_EQ("", Faults(c.outline, roof, c.steps)) << c.name;
+    std::vector<POLY*> faces = Faces(roof);
+    ASSERT_EQ(faces.size(), c.outline.corners.size() + c.steps) << c.name;
+    std::vector<Vec3> step = Points(faces.back());
+    Vec3 low = step[0];
+    for (const Vec3& q : step)
+      if (q.z < low.z) low = q;
+    EXPECT_NEAR(low.x, c.foot.x, 1e-9) << c.name;
+    EXPECT_NEAR(low.y, c.foot.y, 1e-9) << c.name;
+    EXPECT_NEAR(low.z, c.foot.z, 1e-9) << c.name;
+    // the step carries the attribute of the edge after it
+    EXPECT_EQ(faces.back()->edges->attr & 0x0700, 0x0200) << c.name;
+    ASSERT_EQ(FitPolyPlane(faces.back(), 0), 0) << c.name;
+    DeletePoly(roof);
+    DeletePoly(outline);
+  }
+}
+
 TEST_F(RoofGenerator, OutlinesWithoutARoofGiveNull) {
   const Outline kNone[] = {
       {Corners({{0, 0}, {6, 0}, {6, 4}, {0, 4}}), {90}},              // all vertical
@@ -279,8 +345,6 @@ TEST_F(RoofGenerator, OutlinesWithoutARoofGiveNull) {
       {Corners({{0, 0}, {6, 4}, {6, 0}, {0, 4}}), {45}},              // crossing itself
       {Corners({{0, 0}, {6, 0}}), {45}},                              // two corners
       {Corners({{0, 0}, {3, 0}, {6, 0}}), {45}},                      // no area
-      {Corners({{0, 0}, {3, 0}, {6, 0}, {6, 4}, {0, 4}}),
-       {45, 30, 45, 45, 45}},  // one line, two slopes
   };
   for (const Outline& o : kNone) {
     POLY* outline = OutlinePoly(o);
@@ -359,7 +423,9 @@ TEST_F(RoofGenerator, SeededRandomOutlinesGiveSoundRoofsOrNull) {
       POLY* roof = MakeRoof(outline);
       if (roof) {
         ++(mixed ? mixedMade : made);
-        EXPECT_EQ("", Faults(o, roof)) << "seed " << seed << " corners " << o.corners.size();
+        size_t faces = Faces(roof).size();
+        size_t steps = faces > o.corners.size() ? faces - o.corners.size() : 0;  // vertical steps
+        EXPECT_EQ("", Faults(o, roof, steps)) << "seed " << seed << " corners " << o.corners.size();
         DeletePoly(roof);
       }
       DeletePoly(outline);

@@ -8,6 +8,7 @@
 
 #include "interaction/interaction.h"
 #include "panels/panels.h"
+#include "shell/gravity_service.h"
 
 #include <math.h>
 #include <string.h>
@@ -274,6 +275,230 @@ TEST_F(RoofTools, TheSlopeFieldsTakeAnglesAndRatiosAndRefuseTheRest) {
   EXPECT_DOUBLE_EQ(RoofTool.gableAngle, 60);
   Type(kItemShedTangent, "0.5");
   EXPECT_NEAR(RoofTool.shedAngle, atan(0.5) * 180 / kPi, 1e-9);
+}
+
+// ---- the cut under a plane --------------------------------------------------------------------
+
+double PlanArea(POLY* p) {
+  double a = 0;
+  for (EDGE* e = p->edges; e; e = e->next) {
+    const Vec3& q = e->point->pos;
+    const Vec3& r = (e->next ? e->next : p->edges)->point->pos;
+    a += q.x * r.y - r.x * q.y;
+  }
+  return a / 2;
+}
+
+// The pyramid over a 4 x 4 square at 45 degrees (apex at 2) cut at 1: four trapezoids below,
+// four triangles above, each marked with its side and keeping its face's edge kind, every
+// vertex marked with its own side, and the 2 x 2 section after them; the faces stay as they were.
+TEST_F(RoofTools, FitRoofOverOutlineMarksThePiecesAndAddsTheSection) {
+  POLY* outline = Outline({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}});
+  int k = 0;
+  for (EDGE* e = outline->edges; e; e = e->next, ++k) {
+    e->roof = 45;
+    e->attr = k == 1 ? kFaceWall : kFaceRoof;
+  }
+  POLY* faces = MakeRoof(outline);
+  ASSERT_NE(faces, nullptr);
+  LINK* list = nullptr;
+  for (POLY* f = faces; f; f = static_cast<POLY*>(f->link)) AppendLinkUnique(&list, f);
+  PlaneEq plane = {0, 0, 1, -1};
+  POLY* fitted = FitRoofOverOutline(list, &plane);
+  std::string got;
+  for (POLY* p = fitted; p; p = static_cast<POLY*>(p->link)) {
+    char line[96];
+    int16_t first = p->edges->attr;
+    bool verticesMarked = true;
+    for (EDGE* e = p->edges->next; e; e = e->next) {
+      double z = e->point->pos.z;
+      int16_t want = z > 1 + 1e-5 ? kEdgeSideAbove : z < 1 - 1e-5 ? kEdgeSideBelow : kEdgeSideOn;
+      verticesMarked = verticesMarked && (e->attr & kEdgeSideOn) == want;
+    }
+    snprintf(line, sizeof line, "%04x %d %.2f %d\n", (unsigned)(uint16_t)first, p->count,
+             PlanArea(p), verticesMarked ? 1 : 0);
+    got += line;
+  }
+  // sorted: the order of the pieces among themselves is the cutter's
+  std::vector<std::string> lines;
+  for (size_t a = 0, b; a < got.size(); a = b + 1) {
+    b = got.find('\n', a);
+    lines.push_back(got.substr(a, b - a));
+  }
+  ASSERT_EQ(lines.size(), 9u) << got;
+  EXPECT_EQ(lines.back(), "1800 4 4.00 1") << "the section comes last";
+  lines.pop_back();
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"0a00 4 3.00 1", "0a00 4 3.00 1", "0a00 4 3.00 1",
+                                              "0b00 4 3.00 1", "1200 3 1.00 1", "1200 3 1.00 1",
+                                              "1200 3 1.00 1", "1300 3 1.00 1"}));
+  int uncut = 0;
+  for (POLY* f = faces; f; f = static_cast<POLY*>(f->link)) uncut += f->count == 3 ? 1 : 0;
+  EXPECT_EQ(uncut, 4);
+  FreeLinkList(&list);
+  DeletePoly(fitted);
+  DeletePoly(faces);
+  DeletePoly(outline);
+  EXPECT_EQ("", CheckTrace());
+}
+
+// The roof fitting's cut (uniform slope of 45 degrees over a 6 x 4 rectangle, the ridge at 2):
+// a cut with a flat top, a cut whose section becomes a constructor, heights above the outline,
+// and planes that pass by the roof and leave it whole.
+TEST_F(RoofTools, TheFittingCutsTheRoofAtTheCutHeight) {
+  struct Case {
+    const char* name;
+    int cutItem;
+    double cutHeight;
+    bool relative;
+    double base;  // the outline's height
+    size_t roofPolys;
+    double top;
+    double flatArea;      // the flat top's area, 0: none
+    size_t constructors;  // sections made constructors
+  };
+  const Case cases[] = {
+      {"no cut", kItemRoofNoCut, 1, false, 0, 4, 2, 0, 0},
+      {"flat top at 1", kItemRoofCutCover, 1, false, 0, 5, 1, 8, 0},
+      {"cut at 1", kItemRoofCut, 1, false, 0, 4, 1, 0, 1},
+      {"flat top at 1.5", kItemRoofCutCover, 1.5, false, 0, 5, 1.5, 3, 0},
+      {"above the ridge", kItemRoofCutCover, 3, false, 0, 4, 2, 0, 0},
+      {"at the eaves", kItemRoofCut, 0, false, 0, 4, 2, 0, 0},
+      {"relative, raised outline", kItemRoofCutCover, 1, true, 2.5, 5, 3.5, 8, 0},
+      {"not relative, raised outline", kItemRoofCutCover, 1, false, 2.5, 4, 4.5, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ResetModel();
+    ResetModelGlobals();
+    StopAutoSaveTimer();
+    PressPanelItem(c.cutItem);
+    Press(c.cutItem);
+    if (c.relative)
+      Press(kItemRoofCutRelative);
+    else
+      Release(kItemRoofCutRelative);
+    Type(kItemRoofCutHeight, std::to_string(c.cutHeight).c_str());
+    std::vector<Vec3> outline = Rectangle();
+    for (Vec3& v : outline) v.z = c.base;
+    Record();
+    Start(kToolRoofFit, outline);
+    BoxRecorder boxes;
+    EXPECT_EQ(Rooffit(RET, 1), -1) << c.name;
+    EXPECT_EQ(Rooffit(END, 0), 1) << c.name;
+    std::vector<Node*> roofs = NodesOfKind(&ModelHead, kKindRoof);
+    ASSERT_EQ(roofs.size(), 1u) << c.name;
+    std::vector<POLY*> faces = PolysOf(roofs[0]);
+    EXPECT_EQ(faces.size(), c.roofPolys) << c.name;
+    EXPECT_NEAR(ExtentOf(faces).top, c.top, 1e-9) << c.name;
+    double flat = 0;
+    for (POLY* p : faces) {
+      bool level = true;
+      for (EDGE* e = p->edges; e; e = e->next) level = level && fabs(e->point->pos.z - c.top) < 1e-9;
+      if (level) flat += fabs(PlanArea(p));
+    }
+    EXPECT_NEAR(flat, c.flatArea, 1e-9) << c.name;
+    std::vector<Node*> cnstrs = NodesOfKind(&CnstrHead, kKindCnstr);
+    EXPECT_EQ(cnstrs.size(), c.constructors) << c.name;
+    if (c.constructors == 1) {
+      std::vector<POLY*> section = PolysOf(cnstrs[0]);
+      ASSERT_EQ(section.size(), 1u) << c.name;
+      EXPECT_NEAR(fabs(PlanArea(section[0])), 8, 1e-9) << c.name;
+      EXPECT_NEAR(ExtentOf(section).top, 1, 1e-9) << c.name;
+      EXPECT_TRUE(section[0]->state & kStateActive) << c.name;
+      CloseUndoStep();
+      UndoStep();
+      EXPECT_TRUE(NodesOfKind(&CnstrHead, kKindCnstr).empty()) << c.name << ": undone";
+      EXPECT_TRUE(NodesOfKind(&ModelHead, kKindRoof).empty()) << c.name << ": undone";
+    }
+    EXPECT_TRUE(Shown(boxes).empty()) << c.name;
+    EXPECT_EQ("", CheckTrace()) << c.name;
+  }
+  Release(kItemRoofCutRelative);
+  Press(kItemRoofNoCut);
+}
+
+// ---- the outline on the screen, clicks on it, Escape -------------------------------------------
+
+// Once the outline is drawn the tool's own snap test finds its edges; a click on an edge (snapped
+// to it, or with the cursor point on it) makes it the current edge, a click elsewhere does not.
+TEST_F(RoofTools, ClicksOnTheOutlinesEdgesPickTheCurrentEdge) {
+  Press(kItemRoofPerEdge);
+  EXPECT_EQ(Rooffit(ASK, kMsgOwnSnapTest), 0) << "no outline yet";
+  Start(kToolRoofFit, Rectangle());
+  EXPECT_EQ(Rooffit(RET, 1), 1);
+  EXPECT_EQ(Rooffit(ASK, kMsgOwnSnapTest), ASKED_FEATURE_HANDLED);
+  struct Click {
+    const char* name;
+    int snapEdge;  // the snap's edge of the base, -1: no snap
+    Vec3 cursor;
+    int current;  // the current edge after the click
+  };
+  const Click clicks[] = {
+      {"snapped to edge 2", 2, {9, 9, 0}, 2},
+      {"on edge 1", -1, {6, 2.5, 0}, 1},
+      {"on edge 3", -1, {0, 1, 0}, 3},
+      {"inside", -1, {3, 2, 0}, 3},
+      {"on a corner", -1, {6, 0, 0}, 0},
+      {"on edge 2", -1, {3, 4, 0}, 2},
+      {"beyond edge 2's line", -1, {7, 4, 0}, 2},
+  };
+  std::vector<EDGE*> cells;
+  for (EDGE* e = RoofTool.base->edges; e; e = e->next) cells.push_back(e);
+  for (const Click& c : clicks) {
+    GravityHit = GravityRecord{kGravityNone, nullptr, nullptr, nullptr};
+    if (c.snapEdge >= 0)
+      GravityHit = GravityRecord{kGravityEdge, RoofTool.base, cells[(size_t)c.snapEdge]->point,
+                                 nullptr};
+    CurrentPoint.point = c.cursor;
+    EXPECT_EQ(Rooffit(DEF, kClickLeft), 1) << c.name;
+    EXPECT_EQ(RoofTool.edgeIndex, c.current) << c.name;
+  }
+  GravityHit = GravityRecord{kGravityNone, nullptr, nullptr, nullptr};
+  Rooffit(ESC, 0);
+}
+
+// Escape in uniform mode makes the slope and overhang in force the building defaults; per edge
+// the defaults stay.
+TEST_F(RoofTools, EscapeInUniformModeKeepsTheSlopeAndOverhangAsDefaults) {
+  struct Case {
+    const char* name;
+    bool perEdge;
+    bool outlineDrawn;
+    double pitch, overhang;  // the defaults after Escape
+  };
+  const Case cases[] = {
+      {"uniform, while drawing", false, false, 30, 0.7},
+      {"per edge, editing", true, true, 45, 0},
+      // typed before the outline is drawn, the slope is the default at once
+      {"per edge, while drawing", true, false, 30, 0},
+  };
+  for (const Case& c : cases) {
+    BuildDefaults.roofPitch = 45;
+    BuildDefaults.roofHoriOffset = 0;
+    InitRoofTools();
+    Press(kItemRoofOverhangOn);
+    if (c.perEdge)
+      Press(kItemRoofPerEdge);
+    else
+      Release(kItemRoofPerEdge);
+    Start(kToolRoofFit, Rectangle());
+    if (c.outlineDrawn) {
+      EXPECT_EQ(Rooffit(RET, 1), 1) << c.name;
+    }
+    Type(kItemRoofAngle, "30");
+    Type(kItemRoofOverhang, "0.7");
+    EXPECT_EQ(Rooffit(ESC, 0), 0) << c.name;
+    EXPECT_DOUBLE_EQ(BuildDefaults.roofPitch, c.pitch) << c.name;
+    EXPECT_DOUBLE_EQ(BuildDefaults.roofHoriOffset, c.overhang) << c.name;
+    EXPECT_EQ(RoofTool.base, nullptr) << c.name;
+    EXPECT_EQ(RoofTool.faces, nullptr) << c.name;
+    if (ReturnedPoly) {
+      DeletePoly(ReturnedPoly);
+      ReturnedPoly = nullptr;
+    }
+  }
+  Release(kItemRoofOverhangOn);
+  Release(kItemRoofPerEdge);
 }
 
 }  // namespace
