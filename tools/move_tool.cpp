@@ -243,6 +243,15 @@ static int MoveIni() {
   }
   TransformAllCopies();
   if (DragSelection) {
+    // the base is the point pressed on: the cursor point the view took for the press (the
+    // selection tool that ended before this start leaves the point of an earlier input)
+    if (ViewCursor.valid) {
+      CurrentPoint.point = ViewCursor.point;
+      ProjectPoint(&CurrentPoint.projection, &CurrentPoint.point);
+      CurrentPoint.x = ViewCursor.x;
+      CurrentPoint.y = ViewCursor.y;
+      RubberPoint = CurrentPoint.point;
+    }
     RefPoint = CurrentPoint.point;
     LastClickPoint = CurrentPoint;
     s.centre = CurrentPoint.point;

@@ -23,8 +23,8 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 const double kVertical = 89.99999;
-// The outline's highlight colours (third and second of the range) and the marker's offset.
-const int kOutlineHighlight = 2, kEdgeHighlight = 1;
+// The outline's highlight colours (the third and the second) and the marker's offset.
+const int kOutlineHighlight = 3, kEdgeHighlight = 2;
 const double kMarkerPixels = 5;
 
 double Radians(double degrees) { return degrees * kPi / 180; }
@@ -176,48 +176,36 @@ int MarkedEdge() {
 
 // The k-th colour of the highlight range (the first when the range is shorter).
 int HighlightIndex(int k) {
-  int index = HilightIndexLow + k;
+  int index = HilightIndexLow + k - 1;
   return index < HilightIndexHigh ? index : HilightIndexLow;
 }
 
-Vec3 ScreenOf(const Vec3& p) {
-  Vec3 s;
-  ProjectPoint(&s, &p);
-  return s;
-}
-
-// The outline in the highlight layer: its edges in the third highlight colour, the marked
-// edge in the second with a second line 5 pixels to the right and below it; then flushed.
+// The outline in the third highlight colour, the marked edge in the second with a line 5 pixels
+// beside it, outside the outline; drawn with the rubber (exclusive-or), so that the next drawing
+// takes them away again.
 void DrawOutlineHighlight() {
   std::vector<EDGE*> cells = Cells(RoofTool.base);
   if (cells.empty()) return;
-  int mode = SetDrawMode(kModeHilight);
-  int xorDraw = SetXorDraw(0);
-  int colour = SetDrawColor(HighlightIndex(kOutlineHighlight));
   size_t n = cells.size();
-  for (size_t i = 0; i < n; ++i) {
-    Vec3 a = ScreenOf(cells[i]->point->pos), b = ScreenOf(cells[(i + 1) % n]->point->pos);
-    DrawLine(&a, &b);
-  }
+  int kept = SetDrawColor(HighlightIndex(kOutlineHighlight));
+  for (size_t i = 0; i < n; ++i)
+    RubberModelLine(cells[i]->point->pos, cells[(i + 1) % n]->point->pos);
   int at = MarkedEdge();
   if (at >= 0 && at < (int)n) {
-    SetDrawColor(HighlightIndex(kEdgeHighlight));
-    Vec3 a = ScreenOf(cells[(size_t)at]->point->pos),
-         b = ScreenOf(cells[((size_t)at + 1) % n]->point->pos);
-    DrawLine(&a, &b);
-    Vec3 a2 = {a.x + kMarkerPixels, a.y + kMarkerPixels, a.z},
-         b2 = {b.x + kMarkerPixels, b.y + kMarkerPixels, b.z};
-    DrawLine(&a2, &b2);
+    Vec3 a = cells[(size_t)at]->point->pos, b = cells[((size_t)at + 1) % n]->point->pos;
+    Vec3 d = {b.x - a.x, b.y - a.y, 0};
+    double len = sqrt(d.x * d.x + d.y * d.y);
+    if (len > 1e-9) {
+      Vec3 middle = {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+      double off = PixelSizeAt(&middle, kMarkerPixels);
+      Vec3 out = {d.y / len * off, -d.x / len * off, 0};  // the outline runs counter-clockwise
+      SetDrawColor(HighlightIndex(kEdgeHighlight));
+      RubberModelLine(a, b);
+      RubberModelLine(Vec3{a.x + out.x, a.y + out.y, a.z}, Vec3{b.x + out.x, b.y + out.y, b.z});
+    }
   }
-  SetDrawColor(colour);
-  SetXorDraw(xorDraw);
-  SetDrawMode(mode);
-  FlushHiliteRect();
+  SetDrawColor(kept);
 }
-
-// The highlight of the outline drawn earlier goes at the next flush (a marker that moved,
-// an outline that is gone).
-void RenewHighlight() { SetHilightColor(HilightColor); }
 
 void DrawPreview() {
   DrawOutlineHighlight();
@@ -289,7 +277,6 @@ void PressKindItem(int16_t kind) {
 void ShowCurrentEdge() {
   size_t i = (size_t)RoofTool.edgeIndex;
   if (i >= RoofTool.angles.size()) return;
-  RenewHighlight();
   RoofTool.angle = RoofTool.angles[i];
   RoofTool.tangent = SlopeTangent(RoofTool.angle);
   RoofTool.overhang = RoofTool.overhangs[i];
@@ -400,7 +387,6 @@ int32_t FitEnd() {
   FitElements();
   if (!uniform) RoofTool.mode &= (uint8_t)~kRoofUniform;
   RoofTool.savedActive = nullptr;
-  RenewHighlight();
   DrawModel(&ModelHead);
   RoofTool.angle = BuildDefaults.roofPitch;
   RoofTool.tangent = SlopeTangent(RoofTool.angle);
@@ -417,7 +403,6 @@ int32_t FitEscape() {
     BuildDefaults.roofHoriOffset = RoofTool.overhang;
   }
   RoofTool.perEdge = false;
-  SetHilightColor(0);
   DeleteFaces();
   DeleteOutlines();
   RoofTool.running = false;
@@ -447,7 +432,19 @@ int32_t FitClick() {
   return 1;
 }
 
+int32_t FitSetting(int32_t arg);
+
+// A value from the panel: the rubber (the preview, the outline and the marker) is taken off
+// before the change and drawn again after it.
 int32_t FitSet(int32_t arg) {
+  bool shown = RubberOn != 0 && CurConstr == kToolRoofFit;
+  if (shown) EraseRubber(0);
+  int32_t answer = FitSetting(arg);
+  if (shown) DrawRubber(0);
+  return answer;
+}
+
+int32_t FitSetting(int32_t arg) {
   if (arg == 1) {
     if (RoofTool.inputRunning || !RoofTool.base || !RoofTool.perEdge) return 0;
     StoreCurrentEdge();
@@ -643,7 +640,6 @@ int32_t PatternEnd() {
   }
   DeleteOutlines();
   RoofTool.savedActive = nullptr;
-  RenewHighlight();
   DrawModel(&ModelHead);
   RedrawItem(AngleItem());
   return 1;
@@ -657,7 +653,6 @@ int32_t PatternEscape() {
   RoofTool.inputRunning = false;
   ToolAngle() = RoofTool.rememberedAngle;
   ToolTangent() = SlopeTangent(ToolAngle());
-  RenewHighlight();
   RestoreActive();
   SetPromptBase(0);
   DrawModel(&ModelHead);

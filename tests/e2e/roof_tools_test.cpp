@@ -6,11 +6,16 @@
 // from the click that finishes it (the cursor moves on the plane across the sloped edge; a click
 // one up and one in gives 45 degrees), its three vertical faces a wall. The view shows the L roof's
 // edges in the roof's colour, the model check stays silent, and no box is shown. The picture of the
-// frame is kept as an artefact (e2e_roof_tools.bmp). KX_TEST_USES_DISPLAY
+// frame is kept as an artefact (e2e_roof_tools.bmp). A second run cuts a fitted roof with a flat
+// top at a typed height, edits a roof per edge (the outline in the highlight colours, the current edge
+// marked beside it and picked by a click on it), and escapes the tool with an overhang typed, which
+// becomes the building default. KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/screenshot.h"
 
 #include "colour/colour.h"
+#include "panels/panels.h"
+#include "tools/tools.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +160,186 @@ TEST(RoofTools, FittedGableAndShedRoofsDrawnByTheirButtonsAndTheMouse) {
       "walls 2: 3 polygons from 0.00 to 3.00 2 polygons from 0.00 to 2.87\n"
       "model check boxes 0\n"
       "L roof's edges shown in their colour: nine in ten 1\n"
+      "boxes \n"
+      "exit 0\n",
+      r.report)
+      << r.report;
+}
+
+// ---- the cut, the outline's highlight, clicks on its edges and Escape ------------------------
+
+const int kItemPerEdge = 4928, kItemOverhangOn = 4929, kItemOverhang = 4930, kItemNoCut = 4933,
+          kItemCutCover = 4935, kItemCutHeight = 4936;
+
+// The roof panels' items: clicked where the panel shows them; a panel the frame does not show
+// yet gets the press or the text as its item procedure would from the panel. Each item not on
+// the screen is noted.
+std::string NotOnScreen;
+void PressRoofItem(int item) {
+  HWND window;
+  POINT at;
+  if (e2e::FindButton(item, &window, &at)) {
+    e2e::ClickItem(item);
+    return;
+  }
+  NotOnScreen += " " + std::to_string(item);
+  PressPanelItem(item);
+  Dyn_RoofFit(item, kNotifyPressed, 0);
+}
+void ReleaseRoofItem(int item) {
+  HWND window;
+  POINT at;
+  if (e2e::FindButton(item, &window, &at)) {
+    e2e::ClickItem(item);
+    return;
+  }
+  NotOnScreen += " " + std::to_string(item);
+  ReleasePanelItem(item);
+  Dyn_RoofFit(item, kNotifyReleased, 0);
+}
+
+// The colour at the model point's pixel, the view drawn up to date.
+COLORREF PixelAt(const Vec3& at) {
+  UpdateWindow(ViewWindow);
+  HDC dc = GetDC(ViewWindow);
+  POINT p = e2e::PixelOf(at);
+  COLORREF c = GetPixel(dc, p.x, p.y);
+  ReleaseDC(ViewWindow, dc);
+  return c;
+}
+
+void TypeIntoField(int item, const char* text) {
+  HWND window;
+  POINT at;
+  if (e2e::FindButton(item, &window, &at)) {
+    e2e::RealClickItem(item);
+    e2e::Dwell(300);
+    e2e::RealType(text);
+    e2e::RealKey(VK_RETURN);
+    e2e::SettleInput();
+    return;
+  }
+  NotOnScreen += " " + std::to_string(item);
+  char buffer[64];
+  snprintf(buffer, sizeof buffer, "%s", text);
+  Dyn_RoofFit(item, kNotifySetText, reinterpret_cast<intptr_t>(buffer));
+}
+
+void CutAndEditRoofs() {
+  e2e::BringFrameForward();
+  e2e::ClickItem(kButtonRoof);
+  e2e::ClickItem(kSubFit);
+  // a flat top at 1 over a 6 x 4 rectangle (the ridge would stand at 2)
+  PressRoofItem(kItemCutCover);
+  TypeIntoField(kItemCutHeight, "1");
+  Outline({{0, 0, 0}, {6, 0, 0}, {6, 4, 0}, {0, 4, 0}});
+  ChildReport("cut: " + Elements(kKindRoof, "roofs"));
+  PressRoofItem(kItemNoCut);
+  // per edge: the outline shows in the highlight, the current edge marked beside it
+  PressRoofItem(kItemPerEdge);
+  Outline({{0.5, 6.5, 0}, {5.5, 6.5, 0}, {5.5, 9.5, 0}, {0.5, 9.5, 0}});  // off the grid lines
+  ChildReport("per edge: running " + std::to_string(ConstrActive != 0));
+  std::vector<Vec3> corners;
+  for (EDGE* e = RoofTool.base ? RoofTool.base->edges : nullptr; e; e = e->next)
+    corners.push_back(e->point->pos);
+  size_t n = corners.size();
+  auto middle = [&](size_t k) {
+    const Vec3& a = corners[k % n];
+    const Vec3& b = corners[(k + 1) % n];
+    return Vec3{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+  };
+  e2e::Pump();
+  size_t current = (size_t)RoofTool.edgeIndex;
+  if (n == 4) {
+    // a point on edge k away from the grid lines, and the marker's outer line beside it: 5
+    // pixels outside the edge (the outline runs counter-clockwise)
+    auto on = [&](size_t k) {
+      const Vec3& a = corners[k % n];
+      const Vec3& b = corners[(k + 1) % n];
+      return Vec3{a.x + 0.37 * (b.x - a.x), a.y + 0.37 * (b.y - a.y), a.z};
+    };
+    auto beside = [&](size_t k) {
+      const Vec3& a = corners[k % n];
+      const Vec3& b = corners[(k + 1) % n];
+      Vec3 m = on(k);
+      double len = sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+      double off = PixelSizeAt(&m, 5);
+      return Vec3{m.x + (b.y - a.y) / len * off, m.y - (b.x - a.x) / len * off, m.z};
+    };
+    std::vector<COLORREF> edges;
+    for (size_t k = 0; k < n; ++k) edges.push_back(PixelAt(on(k)));
+    size_t target = (current + 2) % n;
+    e2e::ClickModelPoint(middle(target));  // on the opposite edge
+    e2e::Pump();
+    ChildReport("  a click on the opposite edge makes it current " +
+                std::to_string(RoofTool.edgeIndex == (int)target));
+    std::vector<COLORREF> movedMarks;
+    for (size_t k = 0; k < n; ++k) movedMarks.push_back(PixelAt(beside(k)));
+    Vec3 inside = {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2, 0};
+    e2e::ClickModelPoint(inside);
+    ChildReport("  a click inside keeps it " + std::to_string(RoofTool.edgeIndex == (int)target));
+    e2e::Key(ViewWindow, VK_ESCAPE);
+    e2e::Pump();
+    // without the tool: the view as it shows the places without the highlight
+    int outlined = 0, movedTo = 0;
+    for (size_t k = 0; k < n; ++k) {
+      outlined += PixelAt(on(k)) != edges[k] ? 1 : 0;
+      bool moved = PixelAt(beside(k)) != movedMarks[k];
+      movedTo += moved ? (k == target ? 1 : 10) : 0;
+    }
+    ChildReport("  while it ran, edges outlined " + std::to_string(outlined) +
+                ", the marker beside the clicked edge alone " + std::to_string(movedTo == 1));
+  }
+  ChildReport("  escaped: running " + std::to_string(ConstrActive != 0) + " " +
+              Elements(kKindRoof, "roofs"));
+  // one slope for all edges: Escape keeps the overhang typed as the building default
+  ReleaseRoofItem(kItemPerEdge);
+  PressRoofItem(kItemOverhangOn);
+  char typed[16] = "0.8";  // as the field gives the item procedure what was typed
+  Dyn_RoofFit(kItemOverhang, kNotifySetText, reinterpret_cast<intptr_t>(typed));
+  char before[64];
+  snprintf(before, sizeof before, "default overhang %.2f", BuildDefaults.roofHoriOffset);
+  ChildReport(before);
+  e2e::ClickModelPoint(Vec3{3, 5, 0});  // the outline's first corner
+  ChildReport("  drawing: running " + std::to_string(ConstrActive != 0));
+  e2e::Key(ViewWindow, VK_ESCAPE);
+  char after[96];
+  snprintf(after, sizeof after, "  escaped: running %d, default overhang %.2f slope %.1f",
+           ConstrActive != 0, BuildDefaults.roofHoriOffset, BuildDefaults.roofPitch);
+  ChildReport(after);
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  ChildReport("roof panel items not on the screen:" + NotOnScreen);
+  WriteWindowShot(MainFrameWindow, KX_ARTEFACT_DIR, "e2e_roof_cut.bmp");
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(CutRoofs) {
+  e2e::StartWatchdog(100);
+  std::string ini = e2e::WriteProgramIni(FolderOfRun());
+  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, CutAndEditRoofs)));
+}
+
+TEST(RoofTools, ACutRoofTheOutlinesHighlightItsEdgesPickedByClicksAndEscape) {
+  ScratchFolder folder;
+  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
+  ChildResult r = RunChild("CutRoofs");
+  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(
+      "cut: roofs 1: 5 polygons from 0.00 to 1.00\n"
+      "per edge: running 1\n"
+      "  a click on the opposite edge makes it current 1\n"
+      "  a click inside keeps it 1\n"
+      "  while it ran, edges outlined 4, the marker beside the clicked edge alone 1\n"
+      "  escaped: running 0 roofs 1: 5 polygons from 0.00 to 1.00\n"
+      "default overhang 0.50\n"
+      "  drawing: running 1\n"
+      "  escaped: running 0, default overhang 0.80 slope 45.0\n"
+      "model check boxes 0\n"
+      // the roof fitting panel's rows are not all on the screen yet: those items are pressed
+      // and typed into as the panel would hand them to the item procedure
+      "roof panel items not on the screen: 4935 4936 4933 4928 4928\n"
       "boxes \n"
       "exit 0\n",
       r.report)

@@ -1,7 +1,9 @@
-// Moving and scaling a wall as a user does it in the running program: the wall drawn through the
-// tool buttons and picked with the selection tool; the move sub tool's base click and end click
-// move it there (the handle's arrow follows the cursor between them; the copy count of the
-// options is 0), the scale sub tool doubles it about a corner from a reference point. The view
+// Moving, scaling, dragging and mirroring a wall as a user does it in the running program: the
+// wall drawn through the tool buttons and picked with the selection tool; the move sub tool's
+// base click and end click move it there (the handle's arrow follows the cursor between them;
+// the copy count of the options is 0), the scale sub tool doubles it about a corner from a
+// reference point, a press on the selected wall with the selection tool drags it with the move
+// tool, and the mirror sub tool's clicks give its plane (two points of a vertical plane). The view
 // shows the moved wall's edges where they moved; each step is one undo step: undoing both gives
 // the drawn wall back, redoing them saves the bytes of the changed model again, and the saved
 // file opens again with the same walls.
@@ -22,6 +24,7 @@
 namespace {
 
 const int kButtonWall = 4392, kButtonSelect = 4387, kSubPolygonPick = 4408;
+const int kItem3D = 4002, kItemSnapping = 4018;
 const int kCommandOpen = 127, kCommandSaveAs = 128;
 
 std::string FolderOfRun() {
@@ -38,8 +41,10 @@ std::string Walls() {
     std::vector<std::string> corners;
     for (EDGE* e = p->edges; e; e = e->next) {
       char t[64];
-      snprintf(t, sizeof t, "(%.1f %.1f %.1f)", e->point->pos.x + 0.0, e->point->pos.y + 0.0,
-               e->point->pos.z + 0.0);
+      // to a tenth, without a negative zero
+      auto tenth = [](double v) { return round(v * 10) / 10 + 0.0; };
+      snprintf(t, sizeof t, "(%.1f %.1f %.1f)", tenth(e->point->pos.x), tenth(e->point->pos.y),
+               tenth(e->point->pos.z));
       corners.push_back(t);
     }
     std::sort(corners.begin(), corners.end());
@@ -51,6 +56,23 @@ std::string Walls() {
   std::string out = std::to_string(walls.elements.size()) + " walls";
   for (const std::string& l : lines) out += "\n  " + l;
   return out;
+}
+
+// Whether every wall face's normal points up, as the drawn wall's does (a mirror keeps the
+// outer side outside).
+int WallFacesUp() {
+  e2e::WalkedElements walls = e2e::ElementsOfKind(kKindWall);
+  int up = 1;
+  for (POLY* p : walls.polys) {
+    double nz = 0;
+    for (EDGE* e = p->edges; e; e = e->next) {
+      const Vec3& a = e->point->pos;
+      const Vec3& b = (e->next ? e->next : p->edges)->point->pos;
+      nz += (a.x - b.x) * (a.y + b.y);
+    }
+    if (nz <= 0) up = 0;
+  }
+  return up;
 }
 
 std::string SavedBytes(const std::string& path) {
@@ -140,6 +162,38 @@ void TransformTheWall() {
   ChildReport("scaled: " + Walls());
   e2e::Key(ViewWindow, VK_ESCAPE);
 
+  // dragged with the selection tool: a press on the selected wall starts the move tool there,
+  // the wall follows the cursor and the next click puts it down; snapping and the 3D cursor are
+  // as they were before the drag
+  PickWall(Vec3{8, 1, 0});
+  int snapping = GetPanelItemState(kItemSnapping) != 0, cursor3d = GetPanelItemState(kItem3D) != 0;
+  e2e::ClickModelPoint(Vec3{8, 1, 0});
+  ChildReport("drag: move tool running " + std::to_string(CurConstr == kToolNewCopy) + " state " +
+              std::to_string(RubberState) + " dragging " + std::to_string(DragSelection));
+  MoveTo(Vec3{9, 2, 0});
+  MoveTo(Vec3{10, 3, 0});
+  e2e::ClickModelPoint(Vec3{10, 3, 0});
+  ChildReport("dragged: " + Walls());
+  ChildReport("  running " + std::to_string(ConstrActive != 0) + " dragging " +
+              std::to_string(DragSelection) + " snapping and 3D cursor as before " +
+              std::to_string(snapping == (GetPanelItemState(kItemSnapping) != 0) &&
+                             cursor3d == (GetPanelItemState(kItem3D) != 0)));
+
+  // mirrored by left clicks: the mirror tool's click starts the plane method of two points on a
+  // vertical plane, and is its first point; the second click defines the plane x = 4
+  PickWall(Vec3{10, 3, 0});
+  e2e::ClickItem(kSubToolMirror);
+  e2e::ClickModelPoint(Vec3{4, 0, 0});
+  ChildReport("mirror: running " + std::to_string(ConstrActive != 0) + " plane method " +
+              std::to_string(CurConstr != kToolNewMirror) + " over the mirror " +
+              std::to_string(RubberStack && RubberStack->curConstr == kToolNewMirror));
+  MoveTo(Vec3{4, 2, 0});
+  MoveTo(Vec3{4, 5, 0});
+  e2e::ClickModelPoint(Vec3{4, 5, 0});
+  ChildReport("mirrored: " + Walls());
+  ChildReport("  running " + std::to_string(ConstrActive != 0) + " faces up " +
+              std::to_string(WallFacesUp()));
+
   ChildReport("undo steps " + std::to_string(Undo.steps - steps));
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
   std::string changed = SavedBytes(folder + "changed.kxm");
@@ -171,7 +225,7 @@ CHILD_SCENARIO(TransformAWall) {
   ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, TransformTheWall)));
 }
 
-TEST(Transform, AWallMovedAndScaledWithTheMouseUndoneRedoneAndReopened) {
+TEST(Transform, AWallMovedScaledDraggedAndMirroredWithTheMouseUndoneRedoneAndReopened) {
   ScratchFolder folder;
   SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
   ChildResult r = RunChild("TransformAWall");
@@ -188,7 +242,17 @@ TEST(Transform, AWallMovedAndScaledWithTheMouseUndoneRedoneAndReopened) {
       "  selected 1\n"
       "scaled: 1 walls\n"
       "  (14.0 1.0 0.0)(14.0 9.0 0.0)(2.0 1.0 0.0)(2.0 9.0 0.0)\n"
-      "undo steps 2\n"
+      "  selected 1\n"
+      "drag: move tool running 1 state 1 dragging 1\n"
+      "dragged: 1 walls\n"
+      "  (16.0 11.0 0.0)(16.0 3.0 0.0)(4.0 11.0 0.0)(4.0 3.0 0.0)\n"
+      "  running 0 dragging 0 snapping and 3D cursor as before 1\n"
+      "  selected 1\n"
+      "mirror: running 1 plane method 1 over the mirror 1\n"
+      "mirrored: 1 walls\n"
+      "  (-8.0 11.0 0.0)(-8.0 3.0 0.0)(4.0 11.0 0.0)(4.0 3.0 0.0)\n"
+      "  running 0 faces up 1\n"
+      "undo steps 4\n"
       "model check boxes 0\n"
       "undone: 1 walls\n"
       "  (0.0 0.0 0.0)(0.0 4.0 0.0)(6.0 0.0 0.0)(6.0 4.0 0.0)\n"

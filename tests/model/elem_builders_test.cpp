@@ -4,6 +4,8 @@
 // step taking back each builder's work.
 #include "tests/model/builders_test_env.h"
 
+#include <math.h>
+
 #include <algorithm>
 
 using namespace model_test;
@@ -164,6 +166,60 @@ TEST_F(ElemBuilders, ARoofFitPitchBelowFiveDegreesGivesAFlatRoof) {
     EXPECT_DOUBLE_EQ(static_cast<ROOF*>(roofs[0])->thickness, BuildDefaults.roofThickness);
     EXPECT_TRUE(Shown(boxes).empty());
   }
+}
+
+// A fitted roof over a 4 x 6 rectangle at 45 degrees (the ridge at 2) with the roof-fit panel's
+// cut at 1: with a flat top, without one (the roof ends at the cut), and a cut above the ridge
+// that leaves the roof whole; the model check passes.
+TEST_F(ElemBuilders, AFittedRoofIsCutAtTheCutHeight) {
+  struct Case {
+    const char* name;
+    int cutItem;
+    double cut;
+    size_t faces;
+    double top;
+    double flatArea;
+  };
+  const Case cases[] = {
+      {"no cut", kItemRoofNoCut, 1, 4, 2, 0},
+      {"flat top", kItemRoofCutCover, 1, 5, 1, 8},
+      {"open top", kItemRoofCut, 1, 4, 1, 0},
+      {"above the ridge", kItemRoofCutCover, 2.5, 4, 2, 0},
+  };
+  for (const Case& c : cases) {
+    ResetModel();
+    ResetModelGlobals();
+    StopAutoSaveTimer();
+    BuildDefaults.roofPitch = 45;
+    BuildDefaults.roofFitCut = c.cut;
+    PressPanelItem(c.cutItem);
+    Tools(kMainRoof, kSubRoofFit);
+    BoxRecorder boxes;
+    FinishInputPoly(2, Drawn(0, 0, 4, 6));
+    std::vector<Node*> roofs = NodesOfKind(&ModelHead, kKindRoof);
+    ASSERT_EQ(roofs.size(), 1u) << c.name;
+    std::vector<POLY*> faces = PolysOf(roofs[0]);
+    EXPECT_EQ(faces.size(), c.faces) << c.name;
+    double top = -1e9, flat = 0;
+    for (POLY* p : faces)
+      for (EDGE* e = p->edges; e; e = e->next) top = std::max(top, e->point->pos.z);
+    for (POLY* p : faces) {
+      bool level = true;
+      double a = 0;
+      for (EDGE* e = p->edges; e; e = e->next) {
+        const Vec3& q = e->point->pos;
+        const Vec3& r = (e->next ? e->next : p->edges)->point->pos;
+        level = level && fabs(q.z - top) < 1e-9;
+        a += q.x * r.y - r.x * q.y;
+      }
+      if (level) flat += a / 2;
+    }
+    EXPECT_NEAR(top, c.top, 1e-9) << c.name;
+    EXPECT_NEAR(flat, c.flatArea, 1e-9) << c.name << ": the flat top faces up";
+    EXPECT_TRUE(Shown(boxes).empty()) << c.name;
+    EXPECT_EQ("", CheckTrace()) << c.name;
+  }
+  PressPanelItem(kItemRoofNoCut);
 }
 
 TEST_F(ElemBuilders, RoofsThatCannotBeMadeAreReportedAndMakeNothing) {

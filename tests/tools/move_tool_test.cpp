@@ -103,6 +103,29 @@ TEST_F(MoveTool, CopiesLandAlongTheVectorOrSharedOutOverItAndOneUndoTakesThemBac
   SetUp();
 }
 
+// A drag starts after the selection tool has ended, which leaves the point of an earlier input
+// behind: the drag's base is the point the view took for the press, the selection follows the
+// cursor from there.
+TEST_F(MoveTool, ADragMovesFromThePointPressedOn) {
+  ViewCursorRecord kept = ViewCursor;
+  CurrentPoint.point = Vec3{9, 9, 0};  // an earlier click
+  ViewCursor.point = Vec3{1, 0, 0};
+  ViewCursor.valid = 1;
+  DragSelection = 1;
+  EXPECT_EQ(NewCopy(INI, 0), 1);
+  ViewCursor = kept;
+  EXPECT_EQ(RubberState, 1);
+  EXPECT_EQ(TransformState.centre.x, 1);
+  EXPECT_EQ(TransformState.centre.y, 0);
+  CurrentPoint.point = Vec3{4, 2, 0};
+  EXPECT_EQ(NewCopy(MOV, 0), 1);
+  EXPECT_EQ(NewCopy(DEF, kClickLeft), 0);
+  EXPECT_EQ(NewCopy(END, 1), 1);
+  RubberState = 0;
+  EXPECT_EQ(Corners(), "3 2 0\n");
+  EXPECT_EQ(DragSelection, 0);
+}
+
 TEST_F(MoveTool, OnlyAllThreeLocksDownMoveAtOnceWhenTheToolStarts) {
   for (int locks = 0; locks < 8; ++locks) {
     SCOPED_TRACE(locks);
