@@ -7,9 +7,9 @@
 // one up and one in gives 45 degrees), its three vertical faces a wall. The view shows the L roof's
 // edges in the roof's colour, the model check stays silent, and no box is shown. The picture of the
 // frame is kept as an artefact (e2e_roof_tools.bmp). A second run cuts a fitted roof with a flat
-// top at a typed height, edits a roof per edge (the outline in the highlight colours, the current edge
-// marked beside it and picked by a click on it), and escapes the tool with an overhang typed, which
-// becomes the building default. KX_TEST_USES_DISPLAY
+// top at a typed height, edits a roof per edge (the outline in the highlight colours, the current
+// edge marked beside it and picked by a click on it), and escapes the tool with an overhang typed,
+// which becomes the building default. KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/screenshot.h"
 

@@ -393,7 +393,8 @@ TEST_F(RoofTools, TheFittingCutsTheRoofAtTheCutHeight) {
     double flat = 0;
     for (POLY* p : faces) {
       bool level = true;
-      for (EDGE* e = p->edges; e; e = e->next) level = level && fabs(e->point->pos.z - c.top) < 1e-9;
+      for (EDGE* e = p->edges; e; e = e->next)
+        level = level && fabs(e->point->pos.z - c.top) < 1e-9;
       if (level) flat += fabs(PlanArea(p));
     }
     EXPECT_NEAR(flat, c.flatArea, 1e-9) << c.name;
