@@ -22,8 +22,9 @@
 namespace {
 
 // The shades the main tools start from: those remembered in the building defaults and the
-// slots of the floor, library, paint and light groups.
-const int kRememberedCount = 11;
+// slots of the floor, library, paint and light groups. The defaults' seventh shade is only
+// stored and copied; no tool starts from it, so it does not keep an entry alive.
+const int kRememberedCount = 10;
 struct RememberedShades {
   int16_t* shade[kRememberedCount];
   int16_t** begin() { return shade; }
@@ -33,7 +34,7 @@ RememberedShades Remembered() {
   return RememberedShades{{&BuildDefaults.wallShade, &BuildDefaults.roofShade,
                            &BuildDefaults.slabShade, &BuildDefaults.parcelShade,
                            &BuildDefaults.objectShade, &BuildDefaults.buildingShade,
-                           &BuildDefaults.seventhShade, CurColorSlot(kMainFloor),
+                           CurColorSlot(kMainFloor),
                            CurColorSlot(kMainLibrary), CurColorSlot(kMainSelect),
                            CurColorSlot(kMainScene)}};
 }

@@ -73,18 +73,18 @@ static void MergeSegmentBox(ScreenRect* rect, int32_t x0, int32_t x1, int32_t y0
   UnionRect16(rect, &box);
 }
 
+// A screen coordinate truncated towards zero; far outside the int32 range it lies outside the
+// view anyway.
+static int32_t TruncCoord(double v) {
+  if (!(v > -1e9)) return -1000000000;
+  if (v > 1e9) return 1000000000;
+  return (int32_t)v;
+}
+
 void ExtendRectBySegment(ScreenRect* rect, const double p[2], const double q[2]) {
   double xl = p[0] < q[0] ? p[0] : q[0], xh = p[0] < q[0] ? q[0] : p[0];
   double yl = p[1] < q[1] ? p[1] : q[1], yh = p[1] < q[1] ? q[1] : p[1];
-  // Far outside the int32 range the segment lies outside the view anyway.
-  if (xl >= Disp.viewRight || yl >= Disp.viewBottom || xh + 1 < Disp.viewLeft ||
-      yh + 1 < Disp.viewTop)
-    return;
-  if (xl < -1e9) xl = -1e9;
-  if (yl < -1e9) yl = -1e9;
-  if (xh > 1e9) xh = 1e9;
-  if (yh > 1e9) yh = 1e9;
-  MergeSegmentBox(rect, (int32_t)xl, (int32_t)(xh + 1), (int32_t)yl, (int32_t)(yh + 1));
+  MergeSegmentBox(rect, TruncCoord(xl), TruncCoord(xh + 1), TruncCoord(yl), TruncCoord(yh + 1));
 }
 
 ScreenRect* GetDispRect16(ScreenRect* rect) {

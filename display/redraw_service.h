@@ -21,8 +21,11 @@ extern int32_t ViewHeight;
 
 // The rectangle becomes the whole view.
 void GetViewRect(ScreenRect* rect);
-// A rectangle grows to take a screen box (x and y of its corners); an empty one becomes it.
+// A rectangle grows to take a screen box (x and y of its corners), clipped to the view, the
+// pixel after the truncated far corner included; an empty one becomes it.
 void ExtendRectByLine(ScreenRect* rect, const Vec3* min, const Vec3* max);
+// The redraw rectangle (and with clear the clear rectangle) takes a rectangle as it stands.
+void AddRectToRedraw(const ScreenRect* rect, int clear);
 // The redraw rectangle grows to take a screen box (x and y of its corners).
 void AddToRedrawRect(const Vec3* min, const Vec3* max);
 void AddToClearRect(const Vec3* min, const Vec3* max);

@@ -1,5 +1,6 @@
 // The clear and redraw rectangles of the view: the parts of the view that the next flush
 // clears and draws again, and the size of the view they lie in.
+#include "display/disp_device.h"
 #include "display/display.h"
 
 #include <math.h>
@@ -11,24 +12,23 @@ int32_t ViewHeight = 0;
 
 void GetViewRect(ScreenRect* rect) { *rect = ScreenRect{0, 0, ViewWidth, ViewHeight}; }
 
-// The rectangle grows to take a screen box; an empty rectangle becomes the box.
+// The rectangle grows to take a screen box (a polygon's, or a point's box of 5 pixels each
+// way), clipped to the view, by the same rule as the lines drawn: the far side includes the
+// pixel after the truncated far corner.
 void ExtendRectByLine(ScreenRect* rect, const Vec3* min, const Vec3* max) {
-  ScreenRect box = {(int32_t)floor(min->x), (int32_t)floor(min->y), (int32_t)floor(max->x) + 1,
-                    (int32_t)floor(max->y) + 1};
-  if (rect->right <= rect->left || rect->bottom <= rect->top) {
-    *rect = box;
-    return;
-  }
-  if (box.left < rect->left) rect->left = box.left;
-  if (box.top < rect->top) rect->top = box.top;
-  if (box.right > rect->right) rect->right = box.right;
-  if (box.bottom > rect->bottom) rect->bottom = box.bottom;
+  const double p[2] = {min->x, min->y}, q[2] = {max->x, max->y};
+  ExtendRectBySegment(rect, p, q);
 }
 
 void AddToRedrawRect(const Vec3* min, const Vec3* max) {
   ExtendRectByLine(&RedrawRect, min, max);
 }
 void AddToClearRect(const Vec3* min, const Vec3* max) { ExtendRectByLine(&ClearRect, min, max); }
+
+void AddRectToRedraw(const ScreenRect* rect, int clear) {
+  UnionRect16(&RedrawRect, rect);
+  if (clear) UnionRect16(&ClearRect, rect);
+}
 
 // The box from 5 pixels before to 5 pixels after the point's last projection in x and y; a
 // point never projected has none.

@@ -140,9 +140,7 @@ static bool RemoveEmptyBelow(Node* node) {
     case kKindBuild:
     case kKindFloor:
       break;
-    case kKindParcl:
-      return true;  // a parcel stays, empty or not
-    default:
+    default:  // a parcel among them: it stays, and the walk says it does not know the kind
       WarningText("Unknown type", "RemoveEmpty");
       return true;
   }

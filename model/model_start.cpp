@@ -69,7 +69,8 @@ void ReadModelOptions() {
   reset.wallShade = (int16_t)WallColor.Get();
   reset.roofShade = (int16_t)RoofColor.Get();
   reset.objectShade = (int16_t)ObjectColor.Get();
-  reset.seventhShade = (int16_t)TerrainColor.Get();
+  // the seventh shade is only stored and copied: it keeps its plain reset value
+  reset.seventhShade = 7;
   BuildDefaults = BuildDefaultsReset;
 }
 

@@ -18,7 +18,7 @@
 #include "surfaces/surfaces.h"
 
 static const int kMsgSaveElemCaption = 9106, kMsgSaveElemEmpty = 9107;
-static const int kMsgElemVersion = 9109, kMsgElemTooLarge = 9110;
+static const int kMsgElemVersion = 9126, kMsgElemTooLarge = 9128;
 static const uint32_t kTraceElemNest = 0x20000100;
 static const uint32_t kTraceElem = 0x04000000;
 static const int kFirstCurrentVersion = 11;  // older elements are read by the old readers

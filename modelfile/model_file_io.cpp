@@ -22,7 +22,7 @@ constexpr int kMsgShortRead = 9003;
 constexpr int kMsgShortWrite = 9004;
 constexpr int kCaptionReading = 9008;
 constexpr int kCaptionWriting = 9009;
-constexpr int kMsgDamagedData = 9012;
+constexpr int kMsgDamagedData = 9007;
 constexpr int kMsgFileCutShort = 9006;
 
 int32_t saveVersion = kSaveVersion;

@@ -56,7 +56,7 @@ bool ModelWriteFailed();
 bool ModelReadFailed();
 void ClearModelFileErrors();
 // A reader that finds impossible values in what it read (a damaged file) calls this: the
-// sticky read error is set and, unless it was set already, warning 9008/9012 tells the user.
+// sticky read error is set and, unless it was set already, warning 9008/9007 tells the user.
 void ReportDamagedData();
 // While on, a short read or a failed seek gives one warning that the file ends too soon (9008
 // with 9006) and sets the read error, in place of the stop box that offers to end the program:
@@ -614,7 +614,7 @@ int SaveTestLibraryElem(int32_t file, const char* fileName);
 // Reads one element record from the current position of file into a new opened element whose
 // root carries the two names, its sub-objects filled from their own elements. Null for an
 // element that is damaged (every count, length and reference is checked first; message
-// 9008/9114) or of a version beyond the program's (warning 9008/9109); elements before file
+// 9008/9114) or of a version beyond the program's (warning 9008/9126); elements before file
 // version 11 are read by the old section readers and OldReadAllChild. The
 // model's globals, the load state and the index tables are as before the call either way.
 OpenedLibElem* LoadLibraryElem(int32_t file, const char* libraryName, const char* elementName);

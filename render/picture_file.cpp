@@ -15,7 +15,8 @@
 
 namespace {
 
-const int kCaptionWriting = 9009, kMsgPictureNotWritten = 9026, kMsgNoPictureType = 9111;
+const int kCaptionWriting = 9009, kMsgPictureNotWritten = 9026, kMsgNoPictureType = 9111,
+          kCaptionSavingFile = 9012;
 const DWORD kPieceBytes = 65534;
 
 const uint16_t kBmpType = 0x4D42;
@@ -197,7 +198,7 @@ int ConvertImageFile(const char* source, const char* target) {
   int known = 0;
   PictureType type = PictureTypeOf(ext, &known);
   if (!jpeg && !known) {
-    MessageByIdf(kMsgWarning, kCaptionWriting, kMsgNoPictureType, 's', ext);
+    MessageByIdf(kMsgWarning, kCaptionSavingFile, kMsgNoPictureType, 's', ext);
     return 1;
   }
   DrawBitmap* bitmap = ReadBmpFile(source);

@@ -14,7 +14,7 @@
 
 FileDialogAnswer FileDialogAnswerHook = nullptr;
 
-static const int kMsgOverwriteCaption = 9014, kMsgOverwriteQuestion = 9013;
+static const int kMsgOverwriteCaption = 9012, kMsgOverwriteQuestion = 9013;
 static const int kMsgTypeCaption = 9796, kMsgUnknownType = 9795;
 static const MsgFlags kWarning = kMsgTrace | kMsgIconWarning | kMsgOk;
 // Posted by the dialog's hook to itself once the dialog is up: the proposed name is selected.

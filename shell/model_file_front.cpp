@@ -34,8 +34,10 @@ char TerrainTypeCode[4] = "TXT";
 static char WorkFileName[MAX_PATH] = "";
 static int32_t SaveSwitches[3] = {1, 1, 0};  // Model, Terrain, Texture
 
-static const int kCaptionReading = 9008, kCaptionWriting = 9009;
-static const int kMsgCannotCreate = 9015, kMsgCannotOpen = 9017, kMsgNotSaved = 9018,
+// A file that cannot be created or opened: text 9005 under caption 9109 or 9080.
+static const int kCaptionReading = 9008, kCaptionWriting = 9009, kCaptionCannotCreate = 9109,
+                 kCaptionCannotOpen = 9080, kMsgFileNotOpened = 9005;
+static const int kMsgNotSaved = 9018,
                  kMsgNoWriter = 9019, kMsgNoReader = 9020, kMsgKeptInWorkFile = 9021;
 static const uint32_t kTraceSaveDialog = 0x80000000u;
 static const char kRecentSection[] = "LastUsed";
@@ -260,7 +262,7 @@ static int SaveModelFileAs(const char* target) {
   ReplaceExtension(WorkFileName, target, "wrk");
   int32_t file = CreateModelFileHandle(WorkFileName);
   if (file == HFILE_ERROR) {
-    MessageByIdf(kMsgOk, kCaptionWriting, kMsgCannotCreate, 's', WorkFileName);
+    MessageById(kMsgOk, kCaptionCannotCreate, kMsgFileNotOpened);
     return 0;
   }
   SaveMode = kSaveModeBinary;
@@ -315,7 +317,7 @@ static int SaveThroughWorkFile(const char* target, FileWriter writer, int failed
     if (file == HFILE_ERROR) KX_CHECK(DeleteFileA(work));
   }
   if (file == HFILE_ERROR) {
-    MessageByIdf(kMsgOk, kCaptionWriting, kMsgCannotCreate, 's', target);
+    MessageById(kMsgOk, kCaptionCannotCreate, kMsgFileNotOpened);
     return 0;
   }
   int ok = writer(file, SetSaveParts(-1));
@@ -389,7 +391,7 @@ static int SaveExchangePair() {
   ReplaceExtension(WorkFileName, target, "wrk");
   int32_t file = CreateModelFileHandle(WorkFileName);
   if (file == HFILE_ERROR) {
-    MessageByIdf(kMsgOk, kCaptionWriting, kMsgCannotCreate, 's', WorkFileName);
+    MessageById(kMsgOk, kCaptionCannotCreate, kMsgFileNotOpened);
     return 0;
   }
   bool written = SaveModel(file, SetSaveParts(-1));
@@ -500,7 +502,7 @@ int SaveDialog(int kind, int askName) {
 static int LoadModelFile(const char* name, bool merge, bool checkAfter) {
   int32_t file = OpenModelFileHandle(name);
   if (file == HFILE_ERROR) {
-    MessageByIdf(kMsgOk, kCaptionReading, kMsgCannotOpen, 's', name);
+    MessageById(kMsgOk, kCaptionCannotOpen, kMsgFileNotOpened);
     return 0;
   }
   char kept[MAX_PATH];
@@ -543,7 +545,7 @@ static int LoadModelFile(const char* name, bool merge, bool checkAfter) {
 static int ImportStkFile(const char* name) {
   int32_t file = OpenModelFileHandle(name);
   if (file == HFILE_ERROR) {
-    MessageByIdf(kMsgOk, kCaptionReading, kMsgCannotOpen, 's', name);
+    MessageById(kMsgOk, kCaptionCannotOpen, kMsgFileNotOpened);
     return 0;
   }
   int imported = ConvertFromSTK(&file, name);
@@ -570,7 +572,7 @@ static int OpenOtherType(const char* name, const char* type, bool merge) {
   } else if (lstrcmpiA(type, "pkm") == 0 || lstrcmpiA(type, TerrainTypeCode) == 0) {
     int32_t file = OpenModelFileHandle(name);
     if (file == HFILE_ERROR) {
-      MessageByIdf(kMsgOk, kCaptionReading, kMsgCannotOpen, 's', name);
+      MessageById(kMsgOk, kCaptionCannotOpen, kMsgFileNotOpened);
       return 0;
     }
     if (lstrcmpiA(type, "pkm") == 0) {

@@ -17,8 +17,10 @@ int32_t ImageFilterIndex = 0;
 
 namespace {
 
-const int kCaptionWriting = 9009, kMsgCannotCreate = 9015, kMsgPictureNotWritten = 9026,
-          kMsgCreateFolder = 9023, kCaptionImageFolder = 9024, kMsgNotConverted = 9027;
+// A file that cannot be created says so under caption 9109; a picture that could not be
+// written or converted is reported as 9110 under caption 9012.
+const int kCaptionCannotCreate = 9109, kMsgFileNotOpened = 9005, kCaptionSavingFile = 9012,
+          kMsgPictureNotMade = 9110, kMsgCreateFolder = 9023, kCaptionImageFolder = 9024;
 
 // The extension of the chosen type, or of the name when the all-files entry was chosen.
 const char* ChosenExtension(const char* list, int index, const char* name) {
@@ -36,7 +38,7 @@ const char* ChosenExtension(const char* list, int index, const char* name) {
 int WritePicture(const char* target, PictureProvider getBitmap, int keepBitmap) {
   HFILE file = KX_CHECK_NOT(_lcreat(target, 0), HFILE_ERROR);
   if (file == HFILE_ERROR) {
-    MessageByIdf(kMsgOk, kCaptionWriting, kMsgCannotCreate, 's', target);
+    MessageById(kMsgOk, kCaptionCannotCreate, kMsgFileNotOpened);
     return 0;
   }
   DrawBitmap* bitmap = getBitmap((int32_t)file);
@@ -52,7 +54,7 @@ int WritePicture(const char* target, PictureProvider getBitmap, int keepBitmap) 
   if (!written) {
     // what the short write left is no picture
     KX_CHECK(DeleteFileA(target));
-    MessageByIdf(kMsgWarning, kCaptionWriting, kMsgPictureNotWritten, 's', target);
+    WarningBox(kCaptionSavingFile, kMsgPictureNotMade);
   }
   return written;
 }
@@ -108,7 +110,7 @@ int SaveImageDialog(HWND owner, PictureProvider getBitmap, int keepBitmap) {
   int made = 1;
   if (!bmp) {
     made = ConvertImageFile(work, ImageFileName);
-    if (!made) MessageByIdf(kMsgWarning, kCaptionWriting, kMsgNotConverted, 's', ImageFileName);
+    if (!made) WarningBox(kCaptionSavingFile, kMsgPictureNotMade);
     DeleteFileA(work);
   }
   SetPictureRect(nullptr);

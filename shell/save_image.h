@@ -14,7 +14,7 @@ extern int32_t ImageFilterIndex;
 typedef DrawBitmap* (*PictureProvider)(int32_t file);
 // Asks for a picture name among the picture types and writes the provider's picture: "bmp"
 // straight into the name, another type into the work file (extension "wrk"), converted and
-// deleted. A failed write removes what it wrote and says so (9026); a picture written clears
+// deleted. A failed write removes what it wrote and says so (9012/9110); a picture written clears
 // the picture rectangle. keepBitmap 0 frees the picture afterwards. 1 when a picture file was
 // made.
 int SaveImageDialog(HWND owner, PictureProvider getBitmap, int keepBitmap);

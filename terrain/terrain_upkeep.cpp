@@ -225,22 +225,11 @@ void TerrainScreenRect(ScreenRect* rect) {
   if (any) ExtendRectByLine(rect, &min, &max);
 }
 
-// A rectangle's own corners as a screen box that gives the rectangle back.
-static void RectCorners(const ScreenRect& r, Vec3* min, Vec3* max) {
-  *min = Vec3{(double)r.left, (double)r.top, 0};
-  *max = Vec3{(double)(r.right - 1), (double)(r.bottom - 1), 0};
-}
-
 void RedrawTerrainArea(int flag) {
   if (!CurrentTerrain) return;
   ScreenRect rect;
   TerrainScreenRect(&rect);
-  if (rect.right > rect.left && rect.bottom > rect.top) {
-    Vec3 min, max;
-    RectCorners(rect, &min, &max);
-    AddToRedrawRect(&min, &max);
-    if (flag) AddToClearRect(&min, &max);
-  }
+  if (rect.right > rect.left && rect.bottom > rect.top) AddRectToRedraw(&rect, flag);
   // the terrain holds no polygons of the model walk: only the rectangles are drawn again
   DrawModel(CurrentTerrain);
 }

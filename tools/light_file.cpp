@@ -66,7 +66,9 @@ void PackLight(LightRecordFile* f, const LightRecord* l) {
   Put(f->foot, l->foot);
   memcpy(f->reserved, l->reserved, sizeof f->reserved);
   Put(f->projected, l->projected);
-  f->viewStamp = l->viewStamp;
+  // The view generation counts on past 255; its low byte would make the file depend on how
+  // often the view changed. A saved light is one to project again, as a loaded one is.
+  f->viewStamp = 0;
 }
 
 void UnpackLight(LightRecord* l, const LightRecordFile* f) {

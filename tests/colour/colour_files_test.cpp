@@ -29,7 +29,7 @@ using model_file_test::Bytes;
 
 std::string ColourStrings() {
   std::string s = model_file_test::LoadStringSource();
-  for (int n : {9001, 9012, 9474, 9602}) model_test::AddPlaceholderText(&s, n);
+  for (int n : {9001, 9007, 9474, 9602}) model_test::AddPlaceholderText(&s, n);
   return s;
 }
 
@@ -411,7 +411,7 @@ TEST_F(ColourFiles, DamagedBlocksAreRefusedAndChangeNothing) {
     BoxRecorder boxes;
     EXPECT_EQ(0, Load(c.bytes, c.version, c.layout)) << c.what;
     ASSERT_EQ(1u, boxes.boxes.size()) << c.what;
-    EXPECT_EQ("m9012", boxes.boxes[0].text) << c.what;
+    EXPECT_EQ("m9007", boxes.boxes[0].text) << c.what;
     EXPECT_TRUE(before.Same()) << c.what;
     EXPECT_FALSE(HaveColorConv()) << c.what;
     file.BeginRead(c.bytes);
@@ -644,7 +644,7 @@ TEST_F(ColourFiles, DamagedLibraryBlocksAreRefused) {
     BoxRecorder boxes;
     EXPECT_EQ(0, LoadLibColors(GetModelFile())) << c.what;
     ASSERT_EQ(1u, boxes.boxes.size()) << c.what;
-    EXPECT_EQ("m9012", boxes.boxes[0].text) << c.what;
+    EXPECT_EQ("m9007", boxes.boxes[0].text) << c.what;
     EXPECT_TRUE(before.Same()) << c.what;
     EXPECT_FALSE(HaveColorConv()) << c.what;
   }
@@ -802,6 +802,18 @@ TEST_F(ColourCompaction, CurrentRememberedDefaultAndLibraryShadesSurvive) {
       EXPECT_EQ(2, *CurColorSlot(4397));
     }
   }
+}
+
+// The building defaults' seventh shade is only stored and copied: a shade that only it names
+// is dropped, and the field keeps its number.
+TEST_F(ColourCompaction, TheSeventhShadeOfTheDefaultsKeepsNoShade) {
+  std::vector<POLY*> polys = Squares({{2, 0}});
+  BuildDefaults.seventhShade = 7;
+  ASSERT_EQ(1, PackColorTables(0, 0));
+  EXPECT_EQ(2, DefinedShades);  // shades 0 and 2
+  EXPECT_EQ(1, polys[0]->shade);
+  EXPECT_EQ(0, ShadeTable[7].flags);
+  EXPECT_EQ(7, BuildDefaults.seventhShade);
 }
 
 TEST_F(ColourCompaction, WithoutCompactionOnlyThePolygonsAreRenumbered) {

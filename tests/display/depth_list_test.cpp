@@ -96,8 +96,8 @@ TEST_F(DepthList, RemovingAProjectedPolygonMarksItsBoxToClear) {
   RemoveDepthList(p);
   EXPECT_EQ(10, ClearRect.left);
   EXPECT_EQ(20, ClearRect.top);
-  EXPECT_EQ(31, ClearRect.right);
-  EXPECT_EQ(41, ClearRect.bottom);
+  EXPECT_EQ(32, ClearRect.right);  // the pixel after the truncated far corner included
+  EXPECT_EQ(42, ClearRect.bottom);
 }
 
 TEST_F(DepthList, RemovalsOfABatchLeaveTogetherAndAnAppendTakesOneBack) {

@@ -4,6 +4,9 @@
 // and nothing is written past the stack.
 #include <gtest/gtest.h>
 
+#include <math.h>
+
+#include "display/redraw_service.h"
 #include "tests/display/display_test_env.h"
 #include "tests/support/test_support.h"
 
@@ -93,6 +96,15 @@ TEST(DispRect, RectangleHelpers) {
     EXPECT_EQ(k.want.top, r.top) << k.p[0];
     EXPECT_EQ(k.want.right, r.right) << k.p[0];
     EXPECT_EQ(k.want.bottom, r.bottom) << k.p[0];
+    // a screen box (a polygon's or a mark's) takes the same pixels as the segment across it
+    Vec3 lo = {fmin(k.p[0], k.q[0]), fmin(k.p[1], k.q[1]), 0};
+    Vec3 hi = {fmax(k.p[0], k.q[0]), fmax(k.p[1], k.q[1]), 0};
+    ScreenRect box = {0, 0, 0, 0};
+    ExtendRectByLine(&box, &lo, &hi);
+    EXPECT_EQ(k.want.left, box.left) << k.p[0];
+    EXPECT_EQ(k.want.top, box.top) << k.p[0];
+    EXPECT_EQ(k.want.right, box.right) << k.p[0];
+    EXPECT_EQ(k.want.bottom, box.bottom) << k.p[0];
   }
   FreeDispBuffers();
 }

@@ -145,7 +145,7 @@ TEST_F(Highlights, MarksNeedHighlightingAndGrowTheRedrawRectangle) {
   MarkPoly(rect, 12);
   EXPECT_EQ(before, Pixels()) << "nothing drawn with both highlightings off";
   EXPECT_EQ(8, RedrawRect.left);
-  EXPECT_EQ(31, RedrawRect.right);
+  EXPECT_EQ(32, RedrawRect.right);
   AccessorySwitches.activeContours = 1;
   MarkPoly(rect, 12);
   EXPECT_NE(before, Pixels());
@@ -322,20 +322,26 @@ TEST_F(Highlights, NoGridOnTheBasePlane) {
 
 TEST_F(Highlights, VertexMarksGrowTheRectanglesByFivePixels) {
   VRTX* v = NewVrtx();
-  v->proj = Vec3{100, 100, 0};
+  v->proj = Vec3{40, 30, 0};
   v->viewStamp = 1;
   MarkVertexClear(v);
-  // (95, 95) to (105, 105), the far side exclusive
-  EXPECT_EQ(95, ClearRect.left);
-  EXPECT_EQ(95, ClearRect.top);
-  EXPECT_EQ(106, ClearRect.right);
-  EXPECT_EQ(106, ClearRect.bottom);
+  // (35, 25) to (45, 35), and the pixel after the far corner, as a line there would take
+  EXPECT_EQ(35, ClearRect.left);
+  EXPECT_EQ(25, ClearRect.top);
+  EXPECT_EQ(47, ClearRect.right);
+  EXPECT_EQ(37, ClearRect.bottom);
   v->proj = Vec3{10.5, 20.5, 0};
   MarkVertexRedraw(v);
   EXPECT_EQ(5, RedrawRect.left);
   EXPECT_EQ(15, RedrawRect.top);
-  EXPECT_EQ(16, RedrawRect.right);
-  EXPECT_EQ(26, RedrawRect.bottom);
+  EXPECT_EQ(17, RedrawRect.right);
+  EXPECT_EQ(27, RedrawRect.bottom);
+  // a mark partly outside the view is cut to it
+  EmptyRect(&ClearRect);
+  v->proj = Vec3{2, (double)Disp.viewBottom - 1, 0};
+  MarkVertexClear(v);
+  EXPECT_EQ(Disp.viewLeft, ClearRect.left);
+  EXPECT_EQ(Disp.viewBottom, ClearRect.bottom);
 }
 
 TEST_F(Highlights, PolygonScreenPoints) {
@@ -400,11 +406,11 @@ TEST_F(Highlights, ChangedPolygonsAreScheduledByTheirState) {
   EmptyRect(&RedrawRect);
   UpdateDisplayedPoly(tri);
   EXPECT_EQ(36, RedrawRect.left);
-  EXPECT_EQ(57, RedrawRect.right);
+  EXPECT_EQ(58, RedrawRect.right);
   EmptyRect(&ClearRect);
   RemoveDisplayedPoly(tri);
   EXPECT_EQ(10, ClearRect.top);
-  EXPECT_EQ(41, ClearRect.bottom);
+  EXPECT_EQ(42, ClearRect.bottom);
   FreeLinkList(&DepthListHead);
   DepthListHead = keptList;
 }

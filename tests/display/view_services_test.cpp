@@ -119,7 +119,7 @@ TEST_F(ViewServices, PolyUnderCursor) {
   EraseDisplayedPoly(a);
   EXPECT_EQ(nullptr, FindLink(DepthListHead, a));
   EXPECT_EQ(10, ClearRect.left);
-  EXPECT_EQ(25, ClearRect.bottom);
+  EXPECT_EQ(26, ClearRect.bottom);  // the pixel after the far corner included
   FreeLinkList(&DepthListHead);
 }
 

@@ -12,6 +12,7 @@
 #include "modelfile/modelfile.h"
 #include "colour/colour.h"
 #include "shell/file_dialog_service.h"
+#include "tools/tools.h"
 
 #include <gtest/gtest.h>
 
@@ -418,6 +419,53 @@ TEST(View, NoHighlightStaysAfterDeselectingOrOpening) {
       r.report.substr(0, r.report.find("boxes ")))
       << r.report;
   EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
+}
+
+// A slab moved with the move tool, in steps of fractions of a pixel and more, in wire frame
+// and shaded: where it was nothing may stay, not even a pixel on its right or lower edge.
+const int kSubPolygonPick = 4408;
+
+void MoveSlabs() {
+  DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
+  Vec3 at = {3, 0, 0};  // the middle of the slab's front edge
+  const Vec3 steps[] = {{0.37, 0.23, 0}, {1.61, -0.48, 0}, {-0.29, 0.71, 0}, {2.05, 1.13, 0}};
+  int round = 0;
+  for (int command : {kCommandWire, kCommandShaded}) {
+    e2e::Command(command);
+    for (const Vec3& d : steps) {
+      e2e::ClickItem(kButtonSelect);
+      e2e::ClickItem(kSubPolygonPick);
+      if (SelectedPolyCount() == 0) e2e::ClickModelPoint(at);  // a second click would deselect
+      e2e::ClickItem(kSubToolMove);
+      e2e::ClickModelPoint(at);
+      Vec3 to = {at.x + d.x, at.y + d.y, 0};
+      POINT p = e2e::PixelOf(to);
+      PostMessageA(ViewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+      e2e::Pump();
+      e2e::ClickModelPoint(to);
+      at = to;
+      ChildReport("move " + std::to_string(++round) + ": " + SameAsRedrawn(ViewPixels()));
+    }
+  }
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(MoveSlabs) {
+  e2e::StartWatchdog(100);
+  std::string ini = e2e::WriteProgramIni(FolderOfRun());
+  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, MoveSlabs)));
+}
+
+TEST(View, AMovedPolygonLeavesNoTrail) {
+  ScratchFolder folder;
+  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
+  ChildResult r = RunChild("MoveSlabs");
+  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  EXPECT_EQ(0u, r.exitCode);
+  std::string want;
+  for (int i = 1; i <= 8; ++i) want += "move " + std::to_string(i) + ": as redrawn\n";
+  EXPECT_EQ(want + "boxes \nexit 0\n", r.report);
 }
 
 }  // namespace

@@ -216,7 +216,7 @@ TEST_F(ModelStart, ReadModelOptionsFillsTheSwitchesTheMenuMarksAndTheBuildDefaul
   want.wallShade = 8;
   want.roofShade = 1;
   want.objectShade = 3;
-  want.seventhShade = 5;
+  want.seventhShade = 7;  // not taken from an option
   EXPECT_EQ(0, memcmp(&want, &BuildDefaultsReset, sizeof want));
   EXPECT_EQ(0, memcmp(&want, &BuildDefaults, sizeof want));
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/core.h"
+#include "display/disp_device.h"
 #include "display/display.h"
 #include "model/model.h"
 #include "geometry/geometry.h"
@@ -37,7 +38,7 @@ inline std::string StringSource() {
   const int numbers[] = {9001, 9003, 9008, 9010, 9011, 9154, 9170, 9171, 9172, 9175, 9176, 9177,
                          9178, 9179, 9180, 9181, 9182, 9183, 9184, 9185, 9186, 9189, 9190,
                          9200, 9201, 9233, 9234, 9270, 9278, 9290, 9292, 9407, 9408, 9360, 9400,
-                         9402, 9413, 9603, 9012, 9203, 9204, 9205, 9206, 9207, 9208, 9218,
+                         9402, 9413, 9603, 9007, 9203, 9204, 9205, 9206, 9207, 9208, 9218,
                          9340};
   for (int n : numbers) s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
   s += "9155 \"m9155 %1\"\n";
@@ -130,9 +131,24 @@ class ModelTest : public ::testing::Test {
   void SetUp() override {
     ResetModel();
     blocksAtStart = LiveBlocks();
+    // the clear and redraw rectangles are clipped to the view: without a display the model
+    // lies in a view of 640 x 480 pixels, as in a program window
+    keptView = {Disp.viewLeft, Disp.viewTop, Disp.viewRight, Disp.viewBottom};
+    if (Disp.viewRight <= Disp.viewLeft || Disp.viewBottom <= Disp.viewTop) {
+      Disp.viewLeft = Disp.viewTop = 0;
+      Disp.viewRight = 640;
+      Disp.viewBottom = 480;
+    }
   }
-  void TearDown() override { SafeChecking = 0; }
+  void TearDown() override {
+    SafeChecking = 0;
+    Disp.viewLeft = keptView.left;
+    Disp.viewTop = keptView.top;
+    Disp.viewRight = keptView.right;
+    Disp.viewBottom = keptView.bottom;
+  }
   int blocksAtStart = 0;
+  ScreenRect keptView = {0, 0, 0, 0};
 };
 
 // A model test whose results go on planes of the plane hash; no special planes are made, so

@@ -21,7 +21,7 @@ namespace {
 
 ::testing::Environment* const Environment = ::testing::AddGlobalTestEnvironment(
     new StringFileEnvironment("@header \"^<>|~\"\n9003 \"m9003\"\n9004 \"m9004\"\n"
-                              "9008 \"m9008\"\n9009 \"m9009\"\n9012 \"m9012\"\n"));
+                              "9008 \"m9008\"\n9009 \"m9009\"\n9007 \"m9007\"\n"));
 
 std::vector<int> SentCommands;
 std::vector<int> RestoringWhenSent;
@@ -500,7 +500,7 @@ TEST_F(EnvBlocks, DamagedBlocksAreReportedAndNotApplied) {
     EXPECT_EQ(0, LoadEnvironment(0)) << c.name;
     EXPECT_TRUE(ModelReadFailed()) << c.name;
     ASSERT_EQ(1u, boxes.boxes.size()) << c.name;
-    EXPECT_EQ("m9012", boxes.boxes[0].text) << c.name;
+    EXPECT_EQ("m9007", boxes.boxes[0].text) << c.name;
     EXPECT_EQ(c.eyeAfter, CurView.eye.x) << c.name;
     EXPECT_EQ(c.floorHeightAfter, BuildDefaults.floorHeight) << c.name;
     EndColorLoad();

@@ -24,7 +24,7 @@ namespace {
 
 ::testing::Environment* const Environment = ::testing::AddGlobalTestEnvironment(
     new StringFileEnvironment("@header \"^<>|~\"\n9003 \"m9003\"\n9004 \"m9004\"\n"
-                              "9008 \"m9008\"\n9009 \"m9009\"\n9012 \"m9012\"\n"));
+                              "9008 \"m9008\"\n9009 \"m9009\"\n9007 \"m9007\"\n"));
 
 void SetSaved() {
   CurView.eye = Vec3{7, 7, 7};
@@ -222,7 +222,7 @@ TEST_F(LayoutState, DamagedLayerTableIsReportedAndStops) {
   BoxRecorder boxes;
   EXPECT_EQ(0, LoadCurrentConfig(handle, kLayoutHasLayers | 14));
   ASSERT_EQ(1u, boxes.boxes.size());
-  EXPECT_EQ("m9012", boxes.boxes[0].text);
+  EXPECT_EQ("m9007", boxes.boxes[0].text);
   EXPECT_EQ(0, RestoringFlag);
   EXPECT_EQ('\0', LayerTable[5].name[0]);
 }

@@ -22,7 +22,7 @@ inline std::string StringSource() {
   std::string s = model_file_test::StringSource();
   for (int n = 9080; n <= 9117; ++n)
     model_test::AddPlaceholderText(&s, n);
-  for (int n : {9148, 9012, 9005, 9137})
+  for (int n : {9126, 9128, 9148, 9007, 9005, 9137})
     model_test::AddPlaceholderText(&s, n);
   return s;
 }

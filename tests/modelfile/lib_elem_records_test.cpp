@@ -213,8 +213,8 @@ void PutI32(std::string* b, size_t at, int32_t v) { memcpy(&(*b)[at], &v, 4); }
 const Damage kDamages[] = {
     {"more points than the file holds", [](std::string* b) { PutI16(b, 4, 30000); }, "m9114"},
     {"a negative polygon count", [](std::string* b) { PutI16(b, 6, -2); }, "m9114"},
-    {"an element version of 0", [](std::string* b) { PutI16(b, 0, 0); }, "m9109"},
-    {"a later element version", [](std::string* b) { PutI16(b, 0, 15); }, "m9109"},
+    {"an element version of 0", [](std::string* b) { PutI16(b, 0, 0); }, "m9126"},
+    {"a later element version", [](std::string* b) { PutI16(b, 0, 15); }, "m9126"},
     {"a point that is not a number",
      [](std::string* b) { memset(&(*b)[kPoints + 1], 0xFF, 8); }, "m9115"},
     {"a plane index beyond the table", [](std::string* b) { PutI32(b, kPolys + 15, 5); }, "m9114"},

@@ -382,7 +382,7 @@ TEST_F(LoadChecks, APathMemberStoredWithAPlaneIsRefused) {
     EXPECT_EQ(0, Load(damaged)) << i;
     ASSERT_EQ(1u, boxes.boxes.size()) << i;
     EXPECT_EQ(GetStringText(9008), boxes.boxes[0].caption) << i;
-    EXPECT_EQ(GetStringText(9012), boxes.boxes[0].text) << i;
+    EXPECT_EQ(GetStringText(9007), boxes.boxes[0].text) << i;
     EXPECT_EQ(before, Dump()) << i;
     ++tried;
   }
@@ -433,7 +433,7 @@ TEST_F(LoadChecks, ThePolygonsOfAnAnimationPairAreCheckedAsTreeNodesAre) {
     EXPECT_EQ(0, Load(c.file)) << c.what;
     EXPECT_EQ(counters, Counters()) << c.what;
     EXPECT_EQ(1, boxes.count) << c.what << ": " << boxes.last;
-    EXPECT_EQ(std::string(GetStringText(9008)) + "|" + GetStringText(9012), boxes.last)
+    EXPECT_EQ(std::string(GetStringText(9008)) + "|" + GetStringText(9007), boxes.last)
         << c.what;
     EXPECT_EQ(before, Dump()) << c.what;
   }

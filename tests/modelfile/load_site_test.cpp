@@ -24,7 +24,7 @@ std::string SiteStringSource() {
   std::string s = model_file_test::StringSource();
   for (int n = 9080; n <= 9117; ++n)
     model_test::AddPlaceholderText(&s, n);
-  for (int n : {9006, 9012, 9148})
+  for (int n : {9006, 9007, 9148})
     model_test::AddPlaceholderText(&s, n);
   return s;
 }
@@ -458,8 +458,8 @@ TEST_F(LoadSite, DamagedSiteSectionsAreRefusedWithTheirMessages) {
       {"grid point far out", patched(grid + 30 + 16, Double(1e300)), 9008, 9115, false},
       {"terrain tag", patched(terrain + 1, "X"), 9088, 9098, false},
       {"parcel tag", patched(parcels - 2, "X"), 9088, 9089, false},
-      {"parcel polygon out of range", patched(parcels + 12, Word(100000)), 9008, 9012, false},
-      {"terrain's parcel out of range", patched(record + 5, Word(7)), 9008, 9012, false},
+      {"parcel polygon out of range", patched(parcels + 12, Word(100000)), 9008, 9007, false},
+      {"terrain's parcel out of range", patched(record + 5, Word(7)), 9008, 9007, false},
       {"two terrains counted", patched(table + 4 * kCountTrrn, Word(2)), 9008, 9114, true},
   };
   for (const Case& c : cases) {
@@ -509,7 +509,7 @@ TEST_F(LoadSite, AFileRefusedAfterItsTerrainWasTakenFreesItOnce) {
       {"cut in the layer table", good.substr(0, good.size() - 100), 9006},
       {"current plane out of range", good.substr(0, context) + Word(5000) +
                                          good.substr(context + 4),
-       9012},
+       9007},
   };
   for (const Case& c : cases) {
     Clear();

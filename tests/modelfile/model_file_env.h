@@ -83,7 +83,7 @@ inline bool InTable(int type, const void* node) {
 inline std::string LoadStringSource() {
   std::string s = StringSource();
   for (int n = 9080; n <= 9117; ++n) model_test::AddPlaceholderText(&s, n);
-  for (int n : {9148, 9420, 9421}) model_test::AddPlaceholderText(&s, n);
+  for (int n : {9126, 9128, 9148, 9420, 9421}) model_test::AddPlaceholderText(&s, n);
   return s;
 }
 

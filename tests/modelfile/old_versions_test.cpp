@@ -299,7 +299,7 @@ TEST_F(OldVersions, DamagedVersionTwoFilesAreRefusedWithTheirMessage) {
     cases.push_back(c);
   }
   {
-    Case c{"origin index outside the table", Damage(), 9008, 9012};
+    Case c{"origin index outside the table", Damage(), 9008, 9007};
     c.d.origin = 5;
     cases.push_back(c);
   }
@@ -309,19 +309,19 @@ TEST_F(OldVersions, DamagedVersionTwoFilesAreRefusedWithTheirMessage) {
     cases.push_back(c);
   }
   {
-    Case c{"member count beyond the file", Damage(), 9008, 9012};
+    Case c{"member count beyond the file", Damage(), 9008, 9007};
     c.d.members = 1000000;
     cases.push_back(c);
   }
   {
     // the member lists of versions 1 to 3 name nodes as every other reference does: one that
     // names no node of the file refuses it, with no question that could end the program
-    Case c{"member index outside its table", Damage(), 9008, 9012};
+    Case c{"member index outside its table", Damage(), 9008, 9007};
     c.d.secondMemberIndex = 7;
     cases.push_back(c);
   }
   {
-    Case c{"member of a kind without table", Damage(), 9008, 9012};
+    Case c{"member of a kind without table", Damage(), 9008, 9007};
     c.d.secondMember = 9;
     cases.push_back(c);
   }
@@ -875,7 +875,7 @@ TEST_F(OldVersions, ARecordOfAnotherKindIsFreedAsItsSectionsKindWhenTheFileIsRef
   ASSERT_EQ(2u, boxes.boxes.size());
   EXPECT_EQ(GetStringText(9086), Caption(boxes, 0));
   EXPECT_EQ(GetStringText(9097), Text(boxes, 0));
-  EXPECT_EQ(GetStringText(9012), Text(boxes, 1));
+  EXPECT_EQ(GetStringText(9007), Text(boxes, 1));
   EXPECT_EQ(nullptr, CnstrHead.child);
   for (int type : {kCountBuild, kCountCvrtx, kCountPoly, kCountVrtx})
     EXPECT_EQ(0, LiveCounters[type]) << CounterTag(type);
@@ -1043,7 +1043,7 @@ TEST_F(OldInstances, DamagedInstanceRecordsAreRefusedWithTheirMessage) {
   };
   std::vector<Case> cases;
   {
-    Case c{"element name outside the string table", InstanceDamage(), 9012};
+    Case c{"element name outside the string table", InstanceDamage(), 9007};
     c.d.elemName = 2;
     cases.push_back(c);
   }

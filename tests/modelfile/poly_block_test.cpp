@@ -153,7 +153,7 @@ TEST_F(PolyBlock, DamagedBlocksAreReportedWithoutCrashing) {
     EXPECT_EQ(0, ReadPolyBlock(q, 14)) << c.name;
     EXPECT_TRUE(ModelReadFailed()) << c.name;
     ASSERT_EQ(1u, boxes.boxes.size()) << c.name;
-    EXPECT_EQ("m9012", boxes.boxes[0].text) << c.name;
+    EXPECT_EQ("m9007", boxes.boxes[0].text) << c.name;
     EXPECT_EQ(nullptr, q->curve) << c.name;
     file.Close();
     FreeSurfaceData(q);

@@ -375,7 +375,7 @@ TEST_F(ReadSections, AShortReadAnsweredWithCancelStoresNothing) {
   EXPECT_EQ(0, ReadAllPlane());
   ASSERT_EQ(1u, boxes.boxes.size());
   EXPECT_EQ("m9008", boxes.boxes[0].caption);
-  EXPECT_EQ("m9012", boxes.boxes[0].text);
+  EXPECT_EQ("m9007", boxes.boxes[0].text);
   EXPECT_TRUE(before == ModelState::Take());
   EXPECT_EQ(nullptr, PlaneAt(0));
   ClearModelFileErrors();

@@ -12,7 +12,7 @@ namespace {
 
 ::testing::Environment* const Environment = ::testing::AddGlobalTestEnvironment(
     new StringFileEnvironment("@header \"^<>|~\"\n9003 \"m9003\"\n9008 \"m9008\"\n"
-                              "9012 \"m9012\"\n"));
+                              "9007 \"m9007\"\n"));
 
 std::string Words(const std::vector<int16_t>& words) {
   return std::string(reinterpret_cast<const char*>(words.data()), words.size() * 2);
@@ -54,7 +54,7 @@ TEST(UnitState, EndlessListsAreReportedAsDamaged) {
     BoxRecorder boxes;
     EXPECT_EQ(0, LoadUnitState()) << c.name;
     ASSERT_EQ(1u, boxes.boxes.size()) << c.name;
-    EXPECT_EQ("m9012", boxes.boxes[0].text) << c.name;
+    EXPECT_EQ("m9007", boxes.boxes[0].text) << c.name;
   }
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new StringFileEnvironment(
     "@header \"^{}*|\"\n6000 \"Length\"\n6012 \"Metres\"\n6017 \"Feet\"\n6019 \"Feet and Inches\"\n"
-    "6030 \"Angle\"\n6552 \"Precision\"\n9012 \"m9012\"\n"));
+    "6030 \"Angle\"\n6552 \"Precision\"\n9007 \"m9007\"\n"));
 
 const char kSource[] = R"(config id 1
 unittype length id 6000 display "Length"

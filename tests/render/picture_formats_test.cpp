@@ -22,7 +22,7 @@
 namespace {
 
 const auto* const kTexts = ::testing::AddGlobalTestEnvironment(new StringFileEnvironment(
-    "9009 \"Writing a file\"\n9026 \"not written: %1\"\n9111 \"no type %1\"\n"));
+    "9009 \"Writing a file\"\n9012 \"Saving a file\"\n9026 \"not written: %1\"\n9111 \"no type %1\"\n"));
 
 typedef std::vector<uint8_t> Bytes;
 
@@ -487,7 +487,7 @@ TEST_F(PictureFormatsTest, AnUnknownExtensionIsNamedAndMakesNoFile) {
     EXPECT_EQ(1, ConvertImageFile(source.c_str(), scratch.File(c.name).c_str()));
     ASSERT_EQ(1u, boxes.boxes.size());
     EXPECT_EQ(c.text, boxes.boxes[0].text);
-    EXPECT_EQ("Writing a file", boxes.boxes[0].caption);
+    EXPECT_EQ("Saving a file", boxes.boxes[0].caption);
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(scratch.File(c.name).c_str()));
   }
 }

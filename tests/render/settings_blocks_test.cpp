@@ -14,7 +14,7 @@ namespace {
 
 ::testing::Environment* const Environment = ::testing::AddGlobalTestEnvironment(
     new StringFileEnvironment("@header \"^<>|~\"\n9003 \"m9003\"\n9008 \"m9008\"\n"
-                              "9012 \"m9012\"\n"));
+                              "9007 \"m9007\"\n"));
 
 void FillRender() {
   InitRenderSetup();
@@ -73,7 +73,7 @@ TEST(RenderSetupBlock, DamagedPackedBlocksAreReportedAndNotApplied) {
     BoxRecorder boxes;
     EXPECT_EQ(0, LoadRenderSetup(14)) << c.name;
     ASSERT_EQ(1u, boxes.boxes.size()) << c.name;
-    EXPECT_EQ("m9012", boxes.boxes[0].text) << c.name;
+    EXPECT_EQ("m9007", boxes.boxes[0].text) << c.name;
     EXPECT_EQ(0x7E, RenderSetup.main[519]) << c.name;
   }
 }
@@ -125,7 +125,7 @@ TEST(AnimSetupBlock, AbsentBlockChangesNothingAndDamagedNameIsReported) {
   BoxRecorder boxes;
   EXPECT_EQ(0, LoadAnimSetup(14));
   ASSERT_EQ(1u, boxes.boxes.size());
-  EXPECT_EQ("m9012", boxes.boxes[0].text);
+  EXPECT_EQ("m9007", boxes.boxes[0].text);
   EXPECT_EQ('k', AnimSetup.record[0]);
 }
 

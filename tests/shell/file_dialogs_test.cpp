@@ -23,7 +23,7 @@ namespace {
 class Texts : public StringFileEnvironment {
  public:
   Texts()
-      : StringFileEnvironment("9013 \"replace %1?\"\n9014 \"Save file as\"\n"
+      : StringFileEnvironment("9013 \"replace %1?\"\n9012 \"Saving a file\"\n"
                               "3659 \"Texture library to save\"\n3662 \"Texture text to open\"\n"
                               "9795 \"no type %1\"\n9796 \"File type\"\n") {}
 };
@@ -277,7 +277,7 @@ TEST_F(FileDialogs, OverwritingAsksAndNoKeepsTheDialogOpen) {
   EXPECT_EQ(scratch.File("old.kxm"), std::string(chosen));
   EXPECT_EQ(2, Rounds);
   ASSERT_EQ(3u, boxes.boxes.size());
-  EXPECT_EQ("Save file as", boxes.boxes[0].caption);
+  EXPECT_EQ("Saving a file", boxes.boxes[0].caption);
   EXPECT_EQ("replace " + scratch.File("old.kxm") + "?", boxes.boxes[0].text);
   EXPECT_EQ((UINT)MB_YESNO, boxes.boxes[0].style & MB_TYPEMASK);
   EXPECT_TRUE(boxes.boxes[1].beep);

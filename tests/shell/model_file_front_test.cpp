@@ -32,7 +32,7 @@ using model_file_test::Square;
 
 std::string Texts() {
   std::string s = model_file_test::LoadStringSource();
-  for (int n : {9013, 9015, 9017, 9018, 9019, 9020})
+  for (int n : {9013, 9018, 9019, 9020})
     s += std::to_string(n) + " \"m" + std::to_string(n) + " %1\"\n";
   s += "9021 \"m9021 %1 %2\"\n";
   for (int n : {9014, 9140, 9141, 9142, 9143, 9144, 9145, 9146, 9147, 9149, 9377})
@@ -228,7 +228,8 @@ TEST_F(FrontEnd, AFailedSaveKeepsTheFileOnDiskAndTheChangedMark) {
     BoxRecorder boxes;
     EXPECT_EQ(0, SaveDialog(kSaveModeBinary, 0));
     ASSERT_EQ(1u, boxes.boxes.size());
-    EXPECT_EQ("m9015 " + scratch.File("house.wrk"), boxes.boxes[0].text);
+    EXPECT_EQ("m9005", boxes.boxes[0].text);
+    EXPECT_EQ("m9109", boxes.boxes[0].caption);
   }
   CloseHandle(lock);
   EXPECT_EQ(old, ReadWholeFile(scratch.File("house.kxm")));
@@ -474,7 +475,8 @@ TEST_F(FrontEnd, TheExchangePairReportsAFileItCannotCreate) {
     BoxRecorder boxes;
     EXPECT_EQ(0, SaveDialog(kSaveModeBinary, 0));
     ASSERT_EQ(1u, boxes.boxes.size());
-    EXPECT_EQ("m9015 " + scratch.File("missing\\pair.kxd"), boxes.boxes[0].text);
+    EXPECT_EQ("m9005", boxes.boxes[0].text);
+    EXPECT_EQ("m9109", boxes.boxes[0].caption);
   }
   EXPECT_EQ(0, Rounds);
   EXPECT_EQ(scratch.File("pair.kxm"), Name());

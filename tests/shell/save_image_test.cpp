@@ -19,8 +19,8 @@
 namespace {
 
 const auto* const kTexts = ::testing::AddGlobalTestEnvironment(new StringFileEnvironment(
-    "9009 \"Writing a file\"\n9015 \"cannot create %1\"\n9023 \"make %1?\"\n"
-    "9024 \"Folder of pictures\"\n9026 \"not written: %1\"\n9027 \"not converted: %1\"\n"));
+    "9005 \"cannot open or create\"\n9109 \"Cannot create\"\n9023 \"make %1?\"\n"
+    "9024 \"Folder of pictures\"\n9012 \"Saving a file\"\n9110 \"picture not made\"\n"));
 
 std::function<void(HWND, int)> Answer;
 int Rounds = 0;
@@ -148,8 +148,8 @@ TEST_F(SaveImageTest, AFailedWriteIsRemovedAndReported) {
   EXPECT_EQ(0, SaveImageDialog(nullptr, ProvidePicture, 0));
   Picture = nullptr;  // freed by the command
   ASSERT_EQ(1u, boxes.boxes.size());
-  EXPECT_EQ("not written: " + scratch.File("view.bmp"), boxes.boxes[0].text);
-  EXPECT_EQ("Writing a file", boxes.boxes[0].caption);
+  EXPECT_EQ("picture not made", boxes.boxes[0].text);
+  EXPECT_EQ("Saving a file", boxes.boxes[0].caption);
   EXPECT_FALSE(Exists("view.bmp"));
   EXPECT_EQ(1, GetPictureRect(nullptr)) << "no picture: the rectangle stays";
 }

@@ -382,7 +382,7 @@ TEST_F(TerrainDisplaySync, TheTerrainAreaIsRedrawnOnceTheProgramRuns) {
   StartingUp = 0;
   SyncTerrainDisplay();
   EXPECT_EQ(models + 1, Repaints.models);
-  const ScreenRect want = {0, 0, 21, 11};
+  const ScreenRect want = {0, 0, 22, 12};
   EXPECT_EQ(want.left, ClearRect.left);
   EXPECT_EQ(want.right, ClearRect.right);
   EXPECT_EQ(want.bottom, ClearRect.bottom);
@@ -394,6 +394,7 @@ TEST_F(TerrainDisplaySync, TheTerrainAreaIsRedrawnOnceTheProgramRuns) {
 // rectangle always grows by it, the clear rectangle only with the flag.
 TEST_F(TerrainUpkeep, TheScreenRectangleHoldsThePointsAndTheWalls) {
   Matrix4 shift = kIdentity;
+  shift.m[3][0] = 10;
   shift.m[3][1] = 50;
   SetViewMatrix(&shift);
   TRRN* t = Current(MakeGrid(3, 2, 10, [](int, int) { return 0.0; }));
@@ -403,10 +404,10 @@ TEST_F(TerrainUpkeep, TheScreenRectangleHoldsThePointsAndTheWalls) {
                 MakePoly({{0, 10, 0}, {0, 14, 0}, {0, 14, -1}})});
   ScreenRect r;
   TerrainScreenRect(&r);
-  EXPECT_EQ(-5, r.left);
+  EXPECT_EQ(5, r.left);
   EXPECT_EQ(50, r.top);
-  EXPECT_EQ(31, r.right);
-  EXPECT_EQ(65, r.bottom);
+  EXPECT_EQ(42, r.right);
+  EXPECT_EQ(66, r.bottom);
   EXPECT_EQ(ViewGeneration, t->points[5].stamp);
   EXPECT_EQ(1, HasTerrain());
 

@@ -20,7 +20,7 @@ LightRecord* AddLight(uint8_t flags, double intensity) {
   l->intensity = intensity;
   l->position = Vec3{1, 2, 3};
   l->angle2 = 30;
-  l->viewStamp = 9;
+  l->viewStamp = 0x1209;  // the view generation counts past a byte
   l->next = LightList;
   LightList = l;
   return l;
@@ -50,6 +50,7 @@ TEST_F(LightFile, AllOrSelectedLightsAreWrittenAsRecords) {
     memcpy(&count, bytes.data(), 2);
     EXPECT_EQ(c.count, count);
     EXPECT_EQ(2, bytes[2 + 4]);  // the kind behind the pointer slot
+    EXPECT_EQ(0, bytes[2 + 154]);  // no view generation: the light is projected again
   }
 }
 
