@@ -253,9 +253,37 @@ void StoreStackedPanelState() {
   if (RubberStack) SaveStatusState(&RubberStack->status);
 }
 
+// ---- the tool group of the running tool -----------------------------------------------------
+
+// The tool group, sub tool and element switch that the running top-level tool was started
+// under. What it finishes (the outline that becomes an element, a wall tool's returned outline)
+// is built as theirs, even when the user has chosen another group or sub tool meanwhile: the
+// other group's builder knows nothing of the outline.
+struct StartedToolRecord {
+  int main, sub, elemSwitch;
+};
+static StartedToolRecord Started = {0, 0, 1};
+
+// The started tool's group made current for the finishing; the chosen one is handed back.
+static StartedToolRecord TakeStartedGroup() {
+  StartedToolRecord chosen = {CurMainTool, CurSubTool, ElemSwitch};
+  if (Started.main) {
+    CurMainTool = Started.main;
+    CurSubTool = Started.sub;
+    ElemSwitch = Started.elemSwitch;
+  }
+  return chosen;
+}
+static void GiveBackChosenGroup(const StartedToolRecord& chosen) {
+  CurMainTool = chosen.main;
+  CurSubTool = chosen.sub;
+  ElemSwitch = chosen.elemSwitch;
+}
+
 // ---- starting tools -------------------------------------------------------------------------
 
 void StartRubber() {
+  Started = StartedToolRecord{CurMainTool, CurSubTool, ElemSwitch};
   SaveStatusState(&StartBlock);
   StartBlockSaved = 1;
   CurConstr = NextConstr;
@@ -371,7 +399,9 @@ static int PopRubber(int result) {
       RefPointSet = 2;
       return 1;
     }
+    StartedToolRecord chosen = TakeStartedGroup();
     int r = CallRubberProc(RET, result);
+    GiveBackChosenGroup(chosen);
     ConstrActive = 1;
     if (r > 0) {
       DrawnPoint = CurrentPoint;
@@ -442,7 +472,9 @@ void EndRubber(int how) {
         ConstrActive = 0;
         POLY* finished = TempPoly;
         TempPoly = nullptr;
+        StartedToolRecord chosen = TakeStartedGroup();
         FinishInputPoly(finished->count, finished);
+        GiveBackChosenGroup(chosen);
       } else {
         DropPoly(&TempPoly);
       }

@@ -43,12 +43,27 @@ static bool ClickStartsLasso(int flags) {
          (CurSubTool == 4408 || CurSubTool == 4409 || CurSubTool == 4423);
 }
 
+// The key record takes Shift and Ctrl as the press gives them, with the key-change hook for each
+// that changed (as when the keys are synchronised after a box).
+static void TakeClickKeys(int shift, int ctrl) {
+  int shiftChanged = shift != KeyState.shift, ctrlChanged = ctrl != KeyState.ctrl;
+  KeyState.shift = shift;
+  KeyState.ctrl = ctrl;
+  if (!CoreHooks.keyChanged) return;
+  if (shiftChanged) CoreHooks.keyChanged(VK_SHIFT, shift);
+  if (ctrlChanged) CoreHooks.keyChanged(VK_CONTROL, ctrl);
+}
+
 void ViewButtonDown(UINT message, WPARAM keys, int x, int y) {
   bool right = message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK;
   int flags = right ? kClickRight : kClickLeft;
   if (message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK) flags |= kClickDouble;
   if (keys & MK_SHIFT) flags |= kClickShift;
   if (keys & MK_CONTROL) flags |= kClickCtrl;
+  // the key record follows the keys held at the press: a Shift pressed while the keyboard was
+  // with a panel reaches the record only here, and what the press starts (the lasso of a Shift
+  // click) and what it ends in (the Shift click's selection) must see the same keys
+  TakeClickKeys((keys & MK_SHIFT) != 0, (keys & MK_CONTROL) != 0);
   TakeCursor(x, y);
   if (!ViewCursor.valid) {
     // without a cursor point only the zoom tools take the click, at the raw mouse position

@@ -13,16 +13,7 @@
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/screenshot.h"
 
-#include "colour/colour.h"
-#include "modelfile/modelfile.h"
-
 #include <gtest/gtest.h>
-
-#include <math.h>
-#include <stdio.h>
-#include <string.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -51,91 +42,14 @@ const Outline kOutlines[] = {
     {"brick walls", kButtonWall, kSubBrick, {{9, 0, 0}, {13, 0, 0}, {13, 3, 0}, {9, 3, 0}}, 2},
 };
 
-// The panel the frame of the group panels shows, with whether its window is on screen.
-std::string GroupFrameShows() {
-  PanelWindow* frame = nullptr;
-  PanelSet* set = Config.displayedSet;
-  for (int i = 0; set && i < set->frameCount; ++i)
-    if (strcmp(set->frames[i].name, "tool_groups") == 0) frame = &set->frames[i];
-  PanelWindow* shown = frame ? static_cast<PanelWindow*>(frame->shown) : nullptr;
-  if (!shown) return "none";
-  bool onScreen = shown->window && IsWindowVisible(shown->window) && IsPanelVisible(shown);
-  return std::string(shown->name) + (onScreen ? " on screen" : " hidden");
-}
-
-std::string FolderOfRun() {
-  char folder[MAX_PATH] = "";
-  GetEnvironmentVariableA("KX_E2E_FOLDER", folder, sizeof folder);
-  return folder;
-}
-
-// The elements of a kind: how many, their polygons and the height of their highest point.
-std::string Heights(int kind, const char* name) {
-  e2e::WalkedElements found = e2e::ElementsOfKind(kind);
-  std::string out = std::string(name) + " " + std::to_string(found.elements.size()) + ":";
-  for (Node* element : found.elements) {
-    int polys = 0;
-    double top = -1e9, low = 1e9;
-    for (POLY* p : found.polys) {
-      bool mine = false;
-      for (Node* n = p; n && !mine; n = GetFather(n)) mine = n == element;
-      if (!mine) continue;
-      ++polys;
-      for (EDGE* e = p->edges; e; e = e->next) {
-        top = std::max(top, e->point->pos.z);
-        low = std::min(low, e->point->pos.z);
-      }
-    }
-    char text[96];
-    snprintf(text, sizeof text, " %d polygons from %.2f to %.2f", polys, low, top);
-    out += text;
-  }
-  return out;
-}
-
-// Whether the colour shows within a pixel of the point in the view.
-bool ColourNear(HDC dc, POINT at, COLORREF colour) {
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx)
-      if (GetPixel(dc, at.x + dx, at.y + dy) == colour) return true;
-  return false;
-}
-
-// The middles of the walls' edges in the view: how many show the wall's edge colour.
-int WallEdgesShown(const std::vector<POLY*>& walls, int* all) {
-  UpdateWindow(ViewWindow);
-  HDC dc = GetDC(ViewWindow);
-  int shown = 0;
-  *all = 0;
-  for (POLY* wall : walls) {
-    COLORREF colour = (COLORREF)PaletteEntryRGB((uint8_t)PolyEdgeColor(wall));
-    for (EDGE* e = wall->edges; e; e = e->next, ++*all) {
-      const Vec3& a = e->point->pos;
-      const Vec3& b = (e->next ? e->next : wall->edges)->point->pos;
-      Vec3 middle = {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
-      shown += ColourNear(dc, e2e::PixelOf(middle), colour) ? 1 : 0;
-    }
-  }
-  ReleaseDC(ViewWindow, dc);
-  return shown;
-}
-
-std::string SavedBytes(const std::string& path) {
-  int32_t out = CreateModelFileHandle(path.c_str());
-  bool saved = out != HFILE_ERROR && SaveModel(out, kPartModel);
-  CloseModelFileHandle(out);
-  SetModelFile(-1);
-  return saved ? ReadWholeFile(path) : std::string();
-}
-
 void DrawTheBuilding() {
-  std::string folder = FolderOfRun();
-  std::string empty = SavedBytes(folder + "empty.kxm");
+  std::string folder = e2e::FolderOfRun();
+  std::string empty = e2e::SavedBytes(folder + "empty.kxm");
   for (const Outline& o : kOutlines) {
     bool clicked = ClickItem(o.button);
     ChildReport(std::string(o.name) + ": button clicked " + std::to_string(clicked) +
                 " main tool " + std::to_string(CurMainTool == o.button));
-    ChildReport("  the group frame shows " + GroupFrameShows());
+    ChildReport("  the group frame shows " + e2e::FrameShows("tool_groups"));
     bool subClicked = ClickItem(o.sub);
     ChildReport("  sub tool " + std::to_string(o.sub) + " clicked " + std::to_string(subClicked) +
                 " current " + std::to_string(CurSubTool == o.sub) + " next tool " +
@@ -156,16 +70,16 @@ void DrawTheBuilding() {
     }
     ChildReport("  done " + std::to_string(ConstrActive == 0));
   }
-  ChildReport(Heights(kKindSlab, "slabs"));
-  ChildReport(Heights(kKindWall, "walls"));
-  ChildReport(Heights(kKindRoof, "roofs"));
+  ChildReport(e2e::ElementHeights(kKindSlab, "slabs"));
+  ChildReport(e2e::ElementHeights(kKindWall, "walls"));
+  ChildReport(e2e::ElementHeights(kKindRoof, "roofs"));
   ChildReport("undo steps " + std::to_string(Undo.steps));
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
   // in wire-frame every edge shows, none hidden behind another wall or the roof
   const int kCommandWire = 241, kCommandShaded = 242;
   e2e::Command(kCommandWire);
   int edges = 0;
-  int shown = WallEdgesShown(e2e::ElementsOfKind(kKindWall).polys, &edges);
+  int shown = e2e::EdgeMiddlesInTheirColour(e2e::ElementsOfKind(kKindWall).polys, false, &edges);
   e2e::Command(kCommandShaded);
   ChildReport("wall edges shown in the wall colour: at least nine in ten " +
               std::to_string(shown * 10 >= edges * 9));
@@ -174,7 +88,7 @@ void DrawTheBuilding() {
   WriteWindowShot(MainFrameWindow, KX_ARTEFACT_DIR, "e2e_first_steps.bmp");
   ChildReport("screenshot " + e2e::KeepScreenshot(MainFrameWindow, KX_TEST_DATA_DIR "/../docs/first_steps.bmp"));
 
-  std::string drawn = SavedBytes(folder + "drawn.kxm");
+  std::string drawn = e2e::SavedBytes(folder + "drawn.kxm");
   int steps = Undo.steps;
   for (int i = 0; i < steps; ++i) e2e::Key(ViewWindow, 'U');
   ChildReport("after undoing all: steps " + std::to_string(Undo.steps) + " redo steps " +
@@ -187,7 +101,7 @@ void DrawTheBuilding() {
   ChildReport("after redoing all: steps " + std::to_string(Undo.steps) + " redo steps " +
               std::to_string(Undo.redoSteps));
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
-  std::string again = SavedBytes(folder + "again.kxm");
+  std::string again = e2e::SavedBytes(folder + "again.kxm");
   ChildReport("saved again: the same bytes " + std::to_string(!drawn.empty() && again == drawn) +
               " differs from the empty model " + std::to_string(drawn != empty));
   ChildReport("boxes " + e2e::TakeBoxNotes());
@@ -195,16 +109,12 @@ void DrawTheBuilding() {
 }
 
 CHILD_SCENARIO(DrawABuilding) {
-  e2e::StartWatchdog(100);
-  std::string ini = e2e::WriteProgramIni(FolderOfRun());
-  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, DrawTheBuilding)));
+  e2e::StartDriven(DrawTheBuilding);
 }
 
 TEST(Building, DrawnWithHeightByTheToolButtonsAndTheMouseUndoneAndRedone) {
   ScratchFolder folder;
-  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
-  ChildResult r = RunChild("DrawABuilding");
-  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  ChildResult r = e2e::RunChildIn(folder, "DrawABuilding");
   EXPECT_EQ(0u, r.exitCode);
   EXPECT_EQ(
       "building: button clicked 1 main tool 1\n"

@@ -29,12 +29,6 @@ const CornerCase kCases[] = {
     {"Round", 4536, 5074, 5073, "1.5"},
 };
 
-std::string FolderOfRun() {
-  char folder[MAX_PATH] = "";
-  GetEnvironmentVariableA("KX_E2E_FOLDER", folder, sizeof folder);
-  return folder;
-}
-
 std::string Point(const Vec3& p) {
   char t[64];
   snprintf(t, sizeof t, "(%.4f %.4f)", p.x + 0.0, p.y + 0.0);
@@ -108,9 +102,7 @@ void CutACorner() {
 }
 
 CHILD_SCENARIO(CornerTool) {
-  e2e::StartWatchdog(100);
-  std::string ini = e2e::WriteProgramIni(FolderOfRun());
-  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, CutACorner)));
+  e2e::StartDriven(CutACorner);
 }
 
 ChildResult RunCornerCase(const char* name) {

@@ -6,26 +6,14 @@
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 
-#include "shell/file_dialog_service.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
 
-const int kCommandOpen = 127, kCommandSaveAs = 128;
 const int kButtonSelect = 4387, kButtonSlab = 4391, kButtonWall = 4392;
 const int kCutParts = 40;  // cuts at every 40th of the file, and a few bytes in
-
-std::string FolderOfRun() {
-  char folder[MAX_PATH] = "";
-  GetEnvironmentVariableA("KX_E2E_FOLDER", folder, sizeof folder);
-  return folder;
-}
-
-std::string TypedName;
-void TypeTheName(HWND dialog, int round) { AnswerFileDialog(dialog, round == 0 ? TypedName.c_str() : nullptr); }
 
 void Outline(int button, const std::vector<Vec3>& corners) {
   e2e::ClickItem(button);
@@ -34,14 +22,12 @@ void Outline(int button, const std::vector<Vec3>& corners) {
 }
 
 void OpenCutCopies() {
-  std::string folder = FolderOfRun();
+  std::string folder = e2e::FolderOfRun();
   Outline(kButtonWall, {{0, 0, 0}, {5, 0, 0}, {5, 3, 0}, {0, 3, 0}});
   Outline(kButtonSlab, {{7, 0, 0}, {10, 0, 0}, {10, 3, 0}, {7, 3, 0}});
   e2e::ClickItem(kButtonSelect);
-  FileDialogAnswerHook = TypeTheName;
-  TypedName = folder + "whole.kxm";
-  e2e::Command(kCommandSaveAs);
-  std::string whole = ReadWholeFile(TypedName);
+  e2e::SaveAs(folder + "whole.kxm");
+  std::string whole = ReadWholeFile(folder + "whole.kxm");
   ChildReport("saved " + std::to_string(whole.size() > 1000) + " boxes " + e2e::TakeBoxNotes());
   std::vector<size_t> cuts = {0, 1, 20, 30, 60};
   for (int k = 1; k < kCutParts; ++k) cuts.push_back(whole.size() * (size_t)k / kCutParts);
@@ -49,9 +35,9 @@ void OpenCutCopies() {
   std::string counts = e2e::Counts(), name = GetDefaultModelName();
   int refused = 0;
   for (size_t cut : cuts) {
-    TypedName = folder + "cut_" + std::to_string(cut) + ".kxm";
-    WriteWholeFile(TypedName, whole.substr(0, cut));
-    e2e::Command(kCommandOpen);
+    std::string copy = folder + "cut_" + std::to_string(cut) + ".kxm";
+    WriteWholeFile(copy, whole.substr(0, cut));
+    e2e::Open(copy);
     std::string boxes = e2e::TakeBoxNotes();
     int messages = 0;
     for (char c : boxes) messages += c == '\n';
@@ -72,7 +58,7 @@ void OpenCutCopies() {
 
 CHILD_SCENARIO(OpenCutFiles) {
   e2e::StartWatchdog(200);
-  std::string folder = FolderOfRun();
+  std::string folder = e2e::FolderOfRun();
   std::string ini = e2e::WriteProgramIni(folder, "[Config]\r\nModelPath=" + folder + "Models\r\n");
   ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, OpenCutCopies)));
 }

@@ -6,9 +6,6 @@
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 
-#include "modelfile/modelfile.h"
-#include "shell/file_dialog_service.h"
-
 #include <gtest/gtest.h>
 
 #include <math.h>
@@ -19,25 +16,7 @@
 
 namespace {
 
-const int kCommandOpen = 127, kCommandSaveAs = 128;
 const int kButtonSelect = 4387, kButtonSlab = 4391, kSubSlabOutline = 4457;
-
-std::string FolderOfRun() {
-  char folder[MAX_PATH] = "";
-  GetEnvironmentVariableA("KX_E2E_FOLDER", folder, sizeof folder);
-  return folder;
-}
-
-std::string ProgramIni() {
-  std::string folder = FolderOfRun();
-  std::string ini = folder + "Kormanex.ini";
-  if (GetFileAttributesA(ini.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    SetCurrentDirectoryA(KX_PROGRAM_DIR);
-    SetLayoutFolder(folder.c_str());
-    return ini;
-  }
-  return e2e::WriteProgramIni(folder, "[Config]\r\nModelPath=" + folder + "Models\r\n");
-}
 
 // Slab A on the left, slab B on the right, both on the base plane.
 const Vec3 kSlabA[4] = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}};
@@ -63,9 +42,6 @@ std::string Slabs() {
   for (const std::string& n : names) out += (out.empty() ? "" : " ") + n;
   return out.empty() ? "none" : out;
 }
-
-std::string TypedName;
-void TypeTheName(HWND dialog, int round) { AnswerFileDialog(dialog, round == 0 ? TypedName.c_str() : nullptr); }
 
 void DrawSlab(const Vec3* corners) {
   e2e::ClickItem(kButtonSlab);
@@ -109,7 +85,7 @@ const DeleteCase& CaseOfRun() {
 }
 
 void DrawPickAndDelete() {
-  std::string folder = FolderOfRun();
+  std::string folder = e2e::FolderOfRun();
   const DeleteCase& c = CaseOfRun();
   DrawSlab(kSlabA);
   DrawSlab(kSlabB);
@@ -130,35 +106,25 @@ void DrawPickAndDelete() {
   e2e::Key(ViewWindow, 'U');
   e2e::Key(ViewWindow, 'U', e2e::kCtrl);
   ReportState("undone and redone again");
-  FileDialogAnswerHook = TypeTheName;
-  TypedName = folder + "left.kxm";
-  e2e::Command(kCommandSaveAs);
-  FileDialogAnswerHook = nullptr;
-  ChildReport("saved " + std::to_string(GetFileAttributesA(TypedName.c_str()) != INVALID_FILE_ATTRIBUTES) +
+  e2e::SaveAs(folder + "left.kxm");
+  ChildReport("saved " + std::to_string(GetFileAttributesA((folder + "left.kxm").c_str()) != INVALID_FILE_ATTRIBUTES) +
               " modified " + std::to_string(ModelModified));
   ReportState("after the save");
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
 
 void OpenTheSaved() {
-  FileDialogAnswerHook = TypeTheName;
-  TypedName = FolderOfRun() + "left.kxm";
-  e2e::Command(kCommandOpen);
-  FileDialogAnswerHook = nullptr;
+  e2e::Open(e2e::FolderOfRun() + "left.kxm");
   ReportState("opened");
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
 
 CHILD_SCENARIO(PickAndDelete) {
-  e2e::StartWatchdog(100);
-  std::string ini = ProgramIni();
-  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, DrawPickAndDelete)));
+  e2e::StartDriven(DrawPickAndDelete, e2e::IniKeptBetweenStarts());
 }
 
 CHILD_SCENARIO(OpenAgain) {
-  e2e::StartWatchdog(100);
-  std::string ini = ProgramIni();
-  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, OpenTheSaved)));
+  e2e::StartDriven(OpenTheSaved, e2e::IniKeptBetweenStarts());
 }
 
 class Delete : public ::testing::TestWithParam<int> {};
@@ -166,12 +132,10 @@ class Delete : public ::testing::TestWithParam<int> {};
 TEST_P(Delete, TheSelectionOrElseTheCurrentPolygonGoesUndoBringsItBackAndTheSavedModelOpens) {
   const DeleteCase& c = kCases[GetParam()];
   ScratchFolder folder;
-  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
   SetEnvironmentVariableA("KX_DELETE_CASE", std::to_string(GetParam()).c_str());
-  ChildResult first = RunChild("PickAndDelete");
-  ChildResult second = RunChild("OpenAgain");
+  ChildResult first = e2e::RunChildIn(folder, "PickAndDelete");
+  ChildResult second = e2e::RunChildIn(folder, "OpenAgain");
   SetEnvironmentVariableA("KX_DELETE_CASE", nullptr);
-  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
   DeleteFileA(folder.File("left.kxm").c_str());
   DeleteFileA(folder.File("Models\\noname.kxm").c_str());
   RemoveDirectoryA(folder.File("Models").c_str());

@@ -6,19 +6,36 @@
 // next step. Also: the ini file of a run, the allocator chain's soundness and the model check.
 #pragma once
 
+#include "colour/colour.h"
 #include "core/core.h"
 #include "display/display.h"
 #include "display/view_transform.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
+#include "modelfile/modelfile.h"
 #include "panels/panels.h"
+#include "shell/file_dialog_service.h"
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
 
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace e2e {
+
+// A variable of the environment the test hands to its child ("" when not set).
+inline std::string Env(const char* name) {
+  char value[MAX_PATH] = "";
+  GetEnvironmentVariableA(name, value, sizeof value);
+  return value;
+}
+
+// The scratch folder of the run, with its closing backslash (RunChildIn hands it over).
+inline std::string FolderOfRun() { return Env("KX_E2E_FOLDER"); }
 
 // The ini file of a run from a scratch folder: the texture library beside the program, no
 // display timing run, the layout files in the folder; `window` adds keys of the Window section,
@@ -34,6 +51,20 @@ inline std::string WriteProgramIni(const std::string& folder, const std::string&
   WriteWholeFile(ini, "[Window]\r\nDisableCalibration=yes\r\n" + window +
                           "[textures]\r\nTexturePath=" + textures + "\r\n" + more);
   return ini;
+}
+
+// The ini file of a test of several starts in one folder: written by the first start (models
+// in the folder's "Models"), found again by the next ones, so that the recent files and the
+// layout stay between them.
+inline std::string IniKeptBetweenStarts() {
+  std::string folder = FolderOfRun();
+  std::string ini = folder + "Kormanex.ini";
+  if (GetFileAttributesA(ini.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    SetCurrentDirectoryA(KX_PROGRAM_DIR);
+    SetLayoutFolder(folder.c_str());
+    return ini;
+  }
+  return WriteProgramIni(folder, "[Config]\r\nModelPath=" + folder + "Models\r\n");
 }
 
 // Set once the loop has taken WM_QUIT: the program is ending and the driver stops.
@@ -489,6 +520,132 @@ inline DWORD WINAPI TypeLaterThread(LPVOID param) {
 inline void TypeLater(HWND window, const std::string& text) {
   HANDLE thread = CreateThread(nullptr, 0, TypeLaterThread, new LaterTyping{window, text}, 0, nullptr);
   if (thread) CloseHandle(thread);
+}
+
+}  // namespace e2e
+
+namespace e2e {
+
+// ---- starts, files and what the model holds -------------------------------------------------
+
+// A start of the program in a child: the watchdog set, the ini file of the run (a new one from
+// the run's folder unless given), the driver run at the first idle moment; the report's last
+// line is the exit code.
+inline void StartDriven(void (*driver)(), const std::string& ini = "", int watchdogSeconds = 100) {
+  StartWatchdog(watchdogSeconds);
+  std::string used = ini.empty() ? WriteProgramIni(FolderOfRun()) : ini;
+  ChildReport("exit " + std::to_string(RunProgramWith(used, driver)));
+}
+
+// The panel a frame of the panels shows, with whether its window is on screen: "roof_fit on
+// screen", "build_tools hidden", "none".
+inline std::string FrameShows(const char* frameName) {
+  PanelWindow* frame = nullptr;
+  PanelSet* set = Config.displayedSet;
+  for (int i = 0; set && i < set->frameCount; ++i)
+    if (strcmp(set->frames[i].name, frameName) == 0) frame = &set->frames[i];
+  PanelWindow* shown = frame ? static_cast<PanelWindow*>(frame->shown) : nullptr;
+  if (!shown) return "none";
+  bool onScreen = shown->window && IsWindowVisible(shown->window) && IsPanelVisible(shown);
+  return std::string(shown->name) + (onScreen ? " on screen" : " hidden");
+}
+
+// A scenario run in a child with the scratch folder handed over as its folder of the run.
+inline ChildResult RunChildIn(const ScratchFolder& folder, const char* scenario,
+                              DWORD waitMs = kChildWaitMs) {
+  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
+  ChildResult r = RunChild(scenario, waitMs);
+  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  return r;
+}
+
+// The file dialogs answered as a user answers them: the name typed, the button pressed.
+inline std::string& TypedName() {
+  static std::string name;
+  return name;
+}
+inline void TypeTheName(HWND dialog, int round) {
+  AnswerFileDialog(dialog, round == 0 ? TypedName().c_str() : nullptr);
+}
+// A menu command that opens a file dialog (Open 127, Save As 128), answered with the path.
+inline void FileCommand(int command, const std::string& path) {
+  FileDialogAnswerHook = TypeTheName;
+  TypedName() = path;
+  Command(command);
+  FileDialogAnswerHook = nullptr;
+}
+const int kCommandOpen = 127, kCommandSaveAs = 128;
+inline void SaveAs(const std::string& path) { FileCommand(kCommandSaveAs, path); }
+inline void Open(const std::string& path) { FileCommand(kCommandOpen, path); }
+
+// The model written straight by the model writer to the path: its bytes ("" when it failed).
+inline std::string SavedBytes(const std::string& path) {
+  int32_t out = CreateModelFileHandle(path.c_str());
+  bool saved = out != HFILE_ERROR && SaveModel(out, kPartModel);
+  CloseModelFileHandle(out);
+  SetModelFile(-1);
+  return saved ? ReadWholeFile(path) : std::string();
+}
+
+// Whether a polygon lies under the element (as its child or deeper).
+inline bool PolyUnder(POLY* p, Node* element) {
+  for (Node* n = p; n; n = GetFather(n))
+    if (n == element) return true;
+  return false;
+}
+
+// The elements of a kind: how many, and for each its polygons and the height of its lowest
+// and highest point: "walls 2: 4 polygons from 0.00 to 2.00 4 polygons from 0.00 to 3.00".
+inline std::string ElementHeights(int kind, const char* name) {
+  WalkedElements found = ElementsOfKind(kind);
+  std::string out = std::string(name) + " " + std::to_string(found.elements.size()) + ":";
+  for (Node* element : found.elements) {
+    int polys = 0;
+    double top = -1e9, low = 1e9;
+    for (POLY* p : found.polys) {
+      if (!PolyUnder(p, element)) continue;
+      ++polys;
+      for (EDGE* e = p->edges; e; e = e->next) {
+        top = std::max(top, e->point->pos.z);
+        low = std::min(low, e->point->pos.z);
+      }
+    }
+    char text[96];
+    snprintf(text, sizeof text, " %d polygons from %.2f to %.2f", polys, low, top);
+    out += text;
+  }
+  return out;
+}
+
+// Whether the colour shows within a pixel of the point of the device context.
+inline bool ColourNear(HDC dc, POINT at, COLORREF colour) {
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (GetPixel(dc, at.x + dx, at.y + dy) == colour) return true;
+  return false;
+}
+
+// The middles of the polygons' edges in the view: how many of them show their polygon's edge
+// colour; `all` takes how many were looked at. With `aboveTheGround` the edges lying on the
+// base plane (eaves, foot lines) are left out.
+inline int EdgeMiddlesInTheirColour(const std::vector<POLY*>& polys, bool aboveTheGround, int* all) {
+  UpdateWindow(ViewWindow);
+  HDC dc = GetDC(ViewWindow);
+  int shown = 0;
+  *all = 0;
+  for (POLY* p : polys) {
+    COLORREF colour = (COLORREF)PaletteEntryRGB((uint8_t)PolyEdgeColor(p));
+    for (EDGE* e = p->edges; e; e = e->next) {
+      const Vec3& a = e->point->pos;
+      const Vec3& b = (e->next ? e->next : p->edges)->point->pos;
+      if (aboveTheGround && a.z < 1e-6 && b.z < 1e-6) continue;
+      ++*all;
+      Vec3 middle = {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+      shown += ColourNear(dc, PixelOf(middle), colour) ? 1 : 0;
+    }
+  }
+  ReleaseDC(ViewWindow, dc);
+  return shown;
 }
 
 }  // namespace e2e

@@ -7,39 +7,15 @@
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 
-#include "modelfile/modelfile.h"
-#include "shell/file_dialog_service.h"
-
 #include <gtest/gtest.h>
 
 #include <stdio.h>
 
 namespace {
 
-const int kCommandOpen = 127, kCommandSaveAs = 128, kCommandFirstRecent = 137, kCommandXView = 248,
+const int kCommandFirstRecent = 137, kCommandXView = 248,
           kCommandRedraw = 308;
 const int kButtonWall = 4392, kButtonSelect = 4387;
-
-std::string FolderOfRun() {
-  char folder[MAX_PATH] = "";
-  GetEnvironmentVariableA("KX_E2E_FOLDER", folder, sizeof folder);
-  return folder;
-}
-
-// The ini file of both runs; the recent files stay in it between them.
-std::string ProgramIni() {
-  std::string folder = FolderOfRun();
-  std::string ini = folder + "Kormanex.ini";
-  if (GetFileAttributesA(ini.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    SetCurrentDirectoryA(KX_PROGRAM_DIR);
-    SetLayoutFolder(folder.c_str());
-    return ini;
-  }
-  return e2e::WriteProgramIni(folder, "[Config]\r\nModelPath=" + folder + "Models\r\n");
-}
-
-std::string TypedName;
-void TypeTheName(HWND dialog, int round) { AnswerFileDialog(dialog, round == 0 ? TypedName.c_str() : nullptr); }
 
 std::string ViewText() {
   char t[256];
@@ -61,21 +37,13 @@ std::string WallText() {
   return out;
 }
 
-std::string SavedBytes(const std::string& path) {
-  int32_t out = CreateModelFileHandle(path.c_str());
-  bool saved = out != HFILE_ERROR && SaveModel(out, kPartModel);
-  CloseModelFileHandle(out);
-  SetModelFile(-1);
-  return saved ? ReadWholeFile(path) : std::string();
-}
-
 std::string NameOfModel() {
-  std::string name = GetDefaultModelName(), folder = FolderOfRun();
+  std::string name = GetDefaultModelName(), folder = e2e::FolderOfRun();
   return name.compare(0, folder.size(), folder) == 0 ? name.substr(folder.size()) : name;
 }
 
 void FirstRun() {
-  std::string folder = FolderOfRun();
+  std::string folder = e2e::FolderOfRun();
   e2e::ClickItem(kButtonWall);
   for (Vec3 c : {Vec3{0, 0, 0}, Vec3{5, 0, 0}, Vec3{5, 3, 0}, Vec3{0, 3, 0}, Vec3{0, 0, 0}})
     e2e::ClickModelPoint(c);
@@ -85,23 +53,18 @@ void FirstRun() {
   e2e::ClickItem(kButtonSelect);
   ChildReport(WallText());
   ChildReport("view " + ViewText());
-  FileDialogAnswerHook = TypeTheName;
-  TypedName = folder + "house.kxm";
-  e2e::Command(kCommandSaveAs);
-  FileDialogAnswerHook = nullptr;
+  e2e::SaveAs(folder + "house.kxm");
   ChildReport("saved as " + NameOfModel() + " modified " + std::to_string(ModelModified));
   ChildReport("boxes " + e2e::TakeBoxNotes());
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
 
 CHILD_SCENARIO(SaveAsAndExit) {
-  e2e::StartWatchdog(100);
-  std::string ini = ProgramIni();
-  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, FirstRun)));
+  e2e::StartDriven(FirstRun, e2e::IniKeptBetweenStarts());
 }
 
 void SecondRun() {
-  std::string folder = FolderOfRun();
+  std::string folder = e2e::FolderOfRun();
   char text[MAX_PATH + 8] = "";
   GetMenuStringA(GetMenu(MainFrameWindow), kCommandFirstRecent, text, sizeof text, MF_BYCOMMAND);
   ChildReport("recent 1 is the saved file " + std::to_string(std::string(text) == "&1 " + folder + "house.kxm"));
@@ -111,32 +74,27 @@ void SecondRun() {
   ChildReport("view " + ViewText());
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
   std::string saved = ReadWholeFile(folder + "house.kxm");
-  std::string again = SavedBytes(folder + "again.kxm");
+  std::string again = e2e::SavedBytes(folder + "again.kxm");
   ChildReport("saved again: the same bytes " + std::to_string(!saved.empty() && again == saved));
   ChildReport("boxes " + e2e::TakeBoxNotes());
   // a damaged copy: the file cut short in its body
   std::string damaged = saved.substr(0, saved.size() * 2 / 3);
   WriteWholeFile(folder + "damaged.kxm", damaged);
   std::string counts = e2e::Counts();
-  FileDialogAnswerHook = TypeTheName;
-  TypedName = folder + "damaged.kxm";
-  e2e::Command(kCommandOpen);
-  FileDialogAnswerHook = nullptr;
+  e2e::Open(folder + "damaged.kxm");
   std::string boxes = e2e::TakeBoxNotes();
   ChildReport("damaged file: a message " + std::to_string(!boxes.empty()));
   ChildReport("after the damaged file: " + NameOfModel() + " same counts " +
               std::to_string(counts == e2e::Counts()) + " " + WallText());
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
   e2e::Command(kCommandRedraw);  // the view as the user sees it next
-  std::string third = SavedBytes(folder + "third.kxm");
+  std::string third = e2e::SavedBytes(folder + "third.kxm");
   ChildReport("saved again: the same bytes " + std::to_string(!saved.empty() && third == saved));
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
 
 CHILD_SCENARIO(OpenFromTheRecentList) {
-  e2e::StartWatchdog(100);
-  std::string ini = ProgramIni();
-  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, SecondRun)));
+  e2e::StartDriven(SecondRun, e2e::IniKeptBetweenStarts());
 }
 
 std::string Line(const std::string& report, const std::string& head) {
@@ -147,10 +105,8 @@ std::string Line(const std::string& report, const std::string& head) {
 
 TEST(Files, SaveAsExitStartAgainOpenTheRecentFileAndRefuseADamagedOne) {
   ScratchFolder folder;
-  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
-  ChildResult first = RunChild("SaveAsAndExit");
-  ChildResult second = RunChild("OpenFromTheRecentList");
-  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  ChildResult first = e2e::RunChildIn(folder, "SaveAsAndExit");
+  ChildResult second = e2e::RunChildIn(folder, "OpenFromTheRecentList");
   DeleteFileA(folder.File("Models\\noname.kxm").c_str());
   RemoveDirectoryA(folder.File("Models").c_str());
   EXPECT_EQ(0u, first.exitCode);

@@ -11,12 +11,6 @@
 
 namespace {
 
-std::string FolderOfRun() {
-  char folder[MAX_PATH] = "";
-  GetEnvironmentVariableA("KX_E2E_FOLDER", folder, sizeof folder);
-  return folder;
-}
-
 bool Shown(HWND w) { return w && IsWindowVisible(w); }
 
 void LookAndClose() {
@@ -91,7 +85,7 @@ int BlocksSince(BlockHeader* before) {
 
 CHILD_SCENARIO(FirstStart) {
   e2e::StartWatchdog(100);
-  std::string folder = FolderOfRun();
+  std::string folder = e2e::FolderOfRun();
   std::string textures = std::string(KX_PROGRAM_DIR) + "\\Texture";
   for (char& c : textures)
     if (c == '/') c = '\\';
@@ -124,9 +118,7 @@ CHILD_SCENARIO(FirstStart) {
 
 TEST(FirstStart, TheWindowsAppearAndAnExitLeavesNoBlockAndWritesTheLayout) {
   ScratchFolder folder;
-  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
-  ChildResult r = RunChild("FirstStart");
-  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  ChildResult r = e2e::RunChildIn(folder, "FirstStart");
   EXPECT_EQ(0u, r.exitCode);
   size_t start = r.report.find("start-up picture");
   ASSERT_NE(std::string::npos, start) << r.report;

@@ -4,21 +4,13 @@
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 
-#include "shell/file_dialog_service.h"
-
 #include <gtest/gtest.h>
 
 namespace {
 
-const int kCommandSaveAs = 128, kCommandFirstRecent = 137, kMenuUndoItem = 157,
+const int kCommandFirstRecent = 137, kMenuUndoItem = 157,
           kMenuRedoItem = 158, kButtonSlab = 4391, kButtonWall = 4392;
 const int kEditMenu = 1, kSelectMenu = 2;  // places in the menu bar
-
-std::string Env(const char* name) {
-  char value[MAX_PATH] = "";
-  GetEnvironmentVariableA(name, value, sizeof value);
-  return value;
-}
 
 // What the open menu shows, read by a thread of the test while the program's thread runs the
 // menu's loop; the thread then closes the menu with Escape.
@@ -78,16 +70,12 @@ void UndoTexts() {
 }
 
 CHILD_SCENARIO(UndoTexts) {
-  e2e::StartWatchdog(100);
-  std::string ini = e2e::WriteProgramIni(Env("KX_E2E_FOLDER"));
-  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, UndoTexts)));
+  e2e::StartDriven(UndoTexts);
 }
 
 TEST(Menus, TheEditMenuNamesTheStepsOfUndoAndRedoWhenItOpens) {
   ScratchFolder folder;
-  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
-  ChildResult r = RunChild("UndoTexts");
-  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  ChildResult r = e2e::RunChildIn(folder, "UndoTexts");
   EXPECT_EQ(0u, r.exitCode);
   EXPECT_EQ("at start: No &Undo\tU / No &Redo\tCtrl+U\n"
             "after a slab: &Undo Slab\tU / No &Redo\tCtrl+U\n"
@@ -99,31 +87,19 @@ TEST(Menus, TheEditMenuNamesTheStepsOfUndoAndRedoWhenItOpens) {
 
 // ---- the Select menu after opens from the recent list -------------------------------------------
 
-std::string TypedName;
-void TypeTheName(HWND dialog, int round) {
-  AnswerFileDialog(dialog, round == 0 ? TypedName.c_str() : nullptr);
-}
-
 std::string SelectMenuState() {
   UINT state = GetMenuState(GetMenu(MainFrameWindow), kSelectMenu, MF_BYPOSITION);
   return (state & (MF_GRAYED | MF_DISABLED)) ? "greyed" : "offered";
 }
 
-void SaveAs(const std::string& path) {
-  FileDialogAnswerHook = TypeTheName;
-  TypedName = path;
-  e2e::Command(kCommandSaveAs);
-  FileDialogAnswerHook = nullptr;
-}
-
 void RecentOpens() {
-  std::string folder = Env("KX_E2E_FOLDER");
+  std::string folder = e2e::FolderOfRun();
   ChildReport("at start: " + SelectMenuState());
   DrawARectangle(kButtonWall, 0);
-  SaveAs(folder + "one.kxm");
+  e2e::SaveAs(folder + "one.kxm");
   DrawARectangle(kButtonSlab, 10);
   e2e::ClickItem(4387);  // the selection tool
-  SaveAs(folder + "two.kxm");
+  e2e::SaveAs(folder + "two.kxm");
   ChildReport("after two saves: " + SelectMenuState());
   std::string seen;
   for (int i = 0; i < 4; ++i) {
@@ -137,16 +113,12 @@ void RecentOpens() {
 }
 
 CHILD_SCENARIO(RecentOpens) {
-  e2e::StartWatchdog(100);
-  std::string ini = e2e::WriteProgramIni(Env("KX_E2E_FOLDER"));
-  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, RecentOpens)));
+  e2e::StartDriven(RecentOpens);
 }
 
 TEST(Menus, TheSelectMenuIsOfferedAfterOpensFromTheRecentList) {
   ScratchFolder folder;
-  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
-  ChildResult r = RunChild("RecentOpens");
-  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  ChildResult r = e2e::RunChildIn(folder, "RecentOpens");
   EXPECT_EQ(0u, r.exitCode);
   EXPECT_EQ("at start: offered\n"
             "after two saves: offered\n"

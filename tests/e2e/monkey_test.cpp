@@ -36,12 +36,6 @@ const std::set<int> kLeftOut = {125, 122, 123, 436, 437, 438};
 const std::set<int> kButtonsLeftOut = {};
 const int kButtonSelect = 4387, kCommandSaveAs = 128, kCommandOpen = 127;
 
-std::string FolderOfRun() {
-  char folder[MAX_PATH] = "";
-  GetEnvironmentVariableA("KX_E2E_FOLDER", folder, sizeof folder);
-  return folder;
-}
-
 uint32_t Seed() {
   char text[32] = "";
   return GetEnvironmentVariableA("KX_MONKEY_SEED", text, sizeof text) ? (uint32_t)strtoul(text, nullptr, 10)
@@ -480,10 +474,10 @@ struct Monkey {
 
   // Save As with a new name in the run's folder.
   void SaveAction() {
-    std::string name = FolderOfRun() + "saved_" + std::to_string(SaveNames.size() + 1) + ".kxm";
+    std::string name = e2e::FolderOfRun() + "saved_" + std::to_string(SaveNames.size() + 1) + ".kxm";
     SaveNames.push_back(name);
     PostEvent(MainFrameWindow, WM_COMMAND, (WPARAM)kCommandSaveAs, 0);
-    Note("Save As " + name.substr(FolderOfRun().size()));
+    Note("Save As " + name.substr(e2e::FolderOfRun().size()));
   }
 
   void Step() {
@@ -513,7 +507,7 @@ void RunTheMonkey() {
     return "seed " + std::to_string(Seed()) + " (replay: KX_MONKEY_SEED=" + std::to_string(Seed()) +
            "), the actions posted by then:\n" + Running->LastActions();
   };
-  std::string logPath = FolderOfRun() + "monkey.log";
+  std::string logPath = e2e::FolderOfRun() + "monkey.log";
   int total = EventCount(), batch = BatchSize();
   int checkFrom = CheckFrom();
   LastActionsNow = [] { return Running->LastActions(); };
@@ -575,7 +569,7 @@ void RunTheMonkey() {
 
 CHILD_SCENARIO(Monkey) {
   StartMonkeyWatchdog(500);  // within the parent's wait and the ctest limit
-  std::string folder = FolderOfRun();
+  std::string folder = e2e::FolderOfRun();
   // a frame of 900 x 700: the monkey's many redraws stay quick
   std::string ini = e2e::WriteProgramIni(
       folder, "[test]\r\nMemChecking=on\r\n[Config]\r\nModelPath=" + folder + "Models\r\n",
@@ -594,13 +588,13 @@ CHILD_SCENARIO(Monkey) {
 std::string OpeningNow;
 std::string SavedFileContext() {
   return "opening " + OpeningNow + ", saved after these actions:\n" +
-         ReadWholeFile(FolderOfRun() + OpeningNow + ".log");
+         ReadWholeFile(e2e::FolderOfRun() + OpeningNow + ".log");
 }
 std::string OpenName;
 void AnswerOpenDialog(HWND dialog, int round) { AnswerFileDialog(dialog, round == 0 ? OpenName.c_str() : nullptr); }
 
 void OpenTheSavedModels() {
-  std::string folder = FolderOfRun();
+  std::string folder = e2e::FolderOfRun();
   std::vector<std::string> names;
   WIN32_FIND_DATAA found;
   HANDLE h = FindFirstFileA((folder + "saved_*.kxm").c_str(), &found);
@@ -634,7 +628,7 @@ void OpenTheSavedModels() {
 
 CHILD_SCENARIO(OpenSaved) {
   e2e::StartWatchdog(300);
-  std::string folder = FolderOfRun();
+  std::string folder = e2e::FolderOfRun();
   std::string ini = e2e::WriteProgramIni(folder, "[Config]\r\nModelPath=" + folder + "Models\r\n",
                                          "Frame=0, 0, 900, 700\r\nFullScreen=no\r\n");
   ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, OpenTheSavedModels)));

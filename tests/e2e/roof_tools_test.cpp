@@ -5,11 +5,12 @@
 // button finishes it; the shed roof tool takes its slope
 // from the click that finishes it (the cursor moves on the plane across the sloped edge; a click
 // one up and one in gives 45 degrees), its three vertical faces a wall. The view shows the L roof's
-// edges in the roof's colour, the model check stays silent, and no box is shown. The picture of the
-// frame is kept as an artefact (e2e_roof_tools.bmp). A second run cuts a fitted roof with a flat
-// top at a typed height, edits a roof per edge (the outline in the highlight colours, the current
-// edge marked beside it and picked by a click on it), and escapes the tool with an overhang typed,
-// which becomes the building default. KX_TEST_USES_DISPLAY
+// edges in the roof's colour, the model check stays silent, and no box is shown. Each sub tool
+// shows its panel (roof fitting, gable roof, shed roof) in the parameters frame on screen. The
+// picture of the frame is kept as an artefact (e2e_roof_tools.bmp). A second run cuts a fitted
+// roof with a flat top at a typed height, edits a roof per edge (the outline in the highlight
+// colours, the current edge marked beside it and picked by a click on it), and escapes the tool
+// with an overhang typed, which becomes the building default. KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/screenshot.h"
 
@@ -22,66 +23,17 @@
 #include <math.h>
 #include <stdio.h>
 
-#include <algorithm>
-
 namespace {
 
 const int kButtonRoof = 4393, kSubFit = 4478, kSubGable = 4479, kSubShed = 4480;
 
-std::string FolderOfRun() {
-  char folder[MAX_PATH] = "";
-  GetEnvironmentVariableA("KX_E2E_FOLDER", folder, sizeof folder);
-  return folder;
-}
-
-// The elements of a kind: for each, its polygons and the height of its lowest and highest point.
-std::string Elements(int kind, const char* name) {
-  e2e::WalkedElements found = e2e::ElementsOfKind(kind);
-  std::string out = std::string(name) + " " + std::to_string(found.elements.size()) + ":";
-  for (Node* element : found.elements) {
-    int polys = 0;
-    double top = -1e9, low = 1e9;
-    for (POLY* p : found.polys) {
-      if (GetFather(p) != element) continue;
-      ++polys;
-      for (EDGE* e = p->edges; e; e = e->next) {
-        top = std::max(top, e->point->pos.z);
-        low = std::min(low, e->point->pos.z);
-      }
-    }
-    char text[96];
-    snprintf(text, sizeof text, " %d polygons from %.2f to %.2f", polys, low, top);
-    out += text;
-  }
-  return out;
-}
-
-bool ColourNear(HDC dc, POINT at, COLORREF colour) {
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx)
-      if (GetPixel(dc, at.x + dx, at.y + dy) == colour) return true;
-  return false;
-}
-
 // The middles of the edges of the element's faces above the eaves: how many of them show the
 // faces' edge colour, out of how many.
 std::string RoofEdgesShown(Node* roof) {
-  UpdateWindow(ViewWindow);
-  HDC dc = GetDC(ViewWindow);
-  int shown = 0, all = 0;
-  for (POLY* p : e2e::ElementsOfKind(kKindRoof).polys) {
-    if (GetFather(p) != roof) continue;
-    COLORREF colour = (COLORREF)PaletteEntryRGB((uint8_t)PolyEdgeColor(p));
-    for (EDGE* e = p->edges; e; e = e->next) {
-      const Vec3& a = e->point->pos;
-      const Vec3& b = (e->next ? e->next : p->edges)->point->pos;
-      if (a.z < 1e-6 && b.z < 1e-6) continue;  // the eaves
-      ++all;
-      Vec3 middle = {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
-      shown += ColourNear(dc, e2e::PixelOf(middle), colour) ? 1 : 0;
-    }
-  }
-  ReleaseDC(ViewWindow, dc);
+  std::vector<POLY*> faces;
+  for (POLY* p : e2e::ElementsOfKind(kKindRoof).polys)
+    if (e2e::PolyUnder(p, roof)) faces.push_back(p);
+  int all = 0, shown = e2e::EdgeMiddlesInTheirColour(faces, true, &all);
   return std::to_string(all > 0 && shown * 10 >= all * 9);
 }
 
@@ -97,16 +49,16 @@ void DrawTheRoofs() {
   // the roof fitting tool over an L
   clicked = e2e::ClickItem(kSubFit);
   ChildReport("roof fit clicked " + std::to_string(clicked) + " next tool " +
-              std::to_string(NextConstr));
+              std::to_string(NextConstr) + ", the parameters show " + e2e::FrameShows("drawing_params"));
   Outline({{0, 0, 0}, {8, 0, 0}, {8, 3, 0}, {3, 3, 0}, {3, 7, 0}, {0, 7, 0}});
   ChildReport("  done " + std::to_string(ConstrActive == 0));
-  ChildReport(Elements(kKindRoof, "roofs"));
+  ChildReport(e2e::ElementHeights(kKindRoof, "roofs"));
   e2e::WalkedElements roofs = e2e::ElementsOfKind(kKindRoof);
   Node* lRoof = roofs.elements.empty() ? nullptr : roofs.elements[0];
   // the gable roof, its gables a wall
   clicked = e2e::ClickItem(kSubGable);
   ChildReport("gable roof clicked " + std::to_string(clicked) + " next tool " +
-              std::to_string(NextConstr));
+              std::to_string(NextConstr) + ", the parameters show " + e2e::FrameShows("drawing_params"));
   // the right button in the middle of the outline builds it with the slope the cursor gives there
   Outline({{11, 0, 0}, {17, 0, 0}, {17, 4, 0}, {11, 4, 0}});
   POINT at = e2e::PixelOf(Vec3{14, 2, 0});
@@ -115,12 +67,12 @@ void DrawTheRoofs() {
   // the shed roof: the click one up and one in from the sloped edge's end gives 45 degrees
   clicked = e2e::ClickItem(kSubShed);
   ChildReport("shed roof clicked " + std::to_string(clicked) + " next tool " +
-              std::to_string(NextConstr));
+              std::to_string(NextConstr) + ", the parameters show " + e2e::FrameShows("drawing_params"));
   Outline({{11, 7, 0}, {16, 7, 0}, {16, 10, 0}, {11, 10, 0}});
   e2e::ClickModelPoint(Vec3{16, 8, 1});
   ChildReport("  done " + std::to_string(ConstrActive == 0));
-  ChildReport(Elements(kKindRoof, "roofs"));
-  ChildReport(Elements(kKindWall, "walls"));
+  ChildReport(e2e::ElementHeights(kKindRoof, "roofs"));
+  ChildReport(e2e::ElementHeights(kKindWall, "walls"));
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
   // in wire-frame every edge shows, none hidden behind another face
   const int kCommandWire = 241;
@@ -134,25 +86,21 @@ void DrawTheRoofs() {
 }
 
 CHILD_SCENARIO(DrawRoofs) {
-  e2e::StartWatchdog(100);
-  std::string ini = e2e::WriteProgramIni(FolderOfRun());
-  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, DrawTheRoofs)));
+  e2e::StartDriven(DrawTheRoofs);
 }
 
 TEST(RoofTools, FittedGableAndShedRoofsDrawnByTheirButtonsAndTheMouse) {
   ScratchFolder folder;
-  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
-  ChildResult r = RunChild("DrawRoofs");
-  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  ChildResult r = e2e::RunChildIn(folder, "DrawRoofs");
   EXPECT_EQ(0u, r.exitCode);
   EXPECT_EQ(
       "roof button clicked 1 main tool 1\n"
-      "roof fit clicked 1 next tool 23\n"
+      "roof fit clicked 1 next tool 23, the parameters show roof_fit on screen\n"
       "  done 1\n"
       "roofs 1: 6 polygons from 0.00 to 1.50\n"
-      "gable roof clicked 1 next tool 110\n"
+      "gable roof clicked 1 next tool 110, the parameters show gable_roof on screen\n"
       "  done 1\n"
-      "shed roof clicked 1 next tool 116\n"
+      "shed roof clicked 1 next tool 116, the parameters show shed_roof on screen\n"
       "  done 1\n"
       // the gable's slope is the one the cursor gives on the plane across its sloped edge
       "roofs 3: 1 polygons from 0.00 to 3.00 2 polygons from 0.00 to 2.87 6 polygons from 0.00 to "
@@ -316,7 +264,7 @@ void CutAndEditRoofs() {
 
 CHILD_SCENARIO(CutRoofs) {
   e2e::StartWatchdog(100);
-  std::string ini = e2e::WriteProgramIni(FolderOfRun());
+  std::string ini = e2e::WriteProgramIni(e2e::FolderOfRun());
   ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, CutAndEditRoofs)));
 }
 

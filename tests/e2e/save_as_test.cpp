@@ -12,12 +12,6 @@ namespace {
 
 const int kCommandSaveAs = 128, kButtonSlab = 4391;
 
-std::string Env(const char* name) {
-  char value[MAX_PATH] = "";
-  GetEnvironmentVariableA(name, value, sizeof value);
-  return value;
-}
-
 // The typed name goes in when the dialog opens; a refused name is answered with Cancel.
 void TypeTheNameOnTheKeyboard(HWND dialog, int round) {
   if (round == 0) {
@@ -25,7 +19,7 @@ void TypeTheNameOnTheKeyboard(HWND dialog, int round) {
     if (HWND name = GetDlgItem(dialog, 0x047c))  // the file-name field
       GetWindowTextA(name, proposed, sizeof proposed);
     ChildReport(std::string("proposed ") + proposed);
-    e2e::TypeLater(dialog, Env("KX_E2E_TEXT"));
+    e2e::TypeLater(dialog, e2e::Env("KX_E2E_TEXT"));
   } else {
     ChildReport("refused, cancelled");
     AnswerFileDialog(dialog, nullptr);
@@ -47,7 +41,7 @@ void SaveAs() {
   FileDialogAnswerHook = nullptr;
   ChildReport("model named " + FileNamePart(GetDefaultModelName()) + " modified " +
               std::to_string(ModelModified));
-  std::string folder = Env("KX_E2E_FOLDER");
+  std::string folder = e2e::Env("KX_E2E_FOLDER");
   WIN32_FIND_DATAA found;
   HANDLE find = FindFirstFileA((folder + "*.kxm").c_str(), &found);
   std::string files;
@@ -62,7 +56,7 @@ void SaveAs() {
 
 CHILD_SCENARIO(SaveAsTyped) {
   e2e::StartWatchdog(100);
-  std::string folder = Env("KX_E2E_FOLDER");
+  std::string folder = e2e::Env("KX_E2E_FOLDER");
   std::string ini = e2e::WriteProgramIni(folder, "[Config]\r\nModelPath=" + folder + "\r\n");
   ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, SaveAs)));
 }

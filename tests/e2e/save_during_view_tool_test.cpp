@@ -5,29 +5,11 @@
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 
-#include "shell/file_dialog_service.h"
-
 #include <gtest/gtest.h>
 
 namespace {
 
-const int kCommandOpen = 127, kCommandSaveAs = 128, kButtonWall = 4392;
-
-std::string FolderOfRun() {
-  char folder[MAX_PATH] = "";
-  GetEnvironmentVariableA("KX_E2E_FOLDER", folder, sizeof folder);
-  return folder;
-}
-
-std::string TypedName;
-void TypeTheName(HWND dialog, int round) { AnswerFileDialog(dialog, round == 0 ? TypedName.c_str() : nullptr); }
-
-void SaveAs(const std::string& name) {
-  FileDialogAnswerHook = TypeTheName;
-  TypedName = FolderOfRun() + name;
-  e2e::Command(kCommandSaveAs);
-  FileDialogAnswerHook = nullptr;
-}
+const int kButtonWall = 4392;
 
 int ViewToolKey() {
   char text[8] = "Q";
@@ -41,8 +23,8 @@ void SaveTwiceDuringAViewTool() {
     e2e::ClickModelPoint(c);
   e2e::Key(ViewWindow, ViewToolKey());
   ChildReport("a view tool runs " + std::to_string(ConstrActive != 0));
-  SaveAs("first.kxm");
-  SaveAs("second.kxm");
+  e2e::SaveAs(e2e::FolderOfRun() + "first.kxm");
+  e2e::SaveAs(e2e::FolderOfRun() + "second.kxm");
   e2e::Key(ViewWindow, VK_ESCAPE);
   ChildReport("boxes " + e2e::TakeBoxNotes());
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
@@ -50,10 +32,7 @@ void SaveTwiceDuringAViewTool() {
 
 void OpenBoth() {
   for (const char* name : {"first.kxm", "second.kxm"}) {
-    FileDialogAnswerHook = TypeTheName;
-    TypedName = FolderOfRun() + name;
-    e2e::Command(kCommandOpen);
-    FileDialogAnswerHook = nullptr;
+    e2e::Open(e2e::FolderOfRun() + name);
     ChildReport(std::string(name) + ": walls " + std::to_string(e2e::ElementsOfKind(kKindWall).elements.size()) +
                 " model check boxes " + std::to_string(e2e::ModelCheckBoxes()) + " boxes " + e2e::TakeBoxNotes());
   }
@@ -62,14 +41,14 @@ void OpenBoth() {
 
 CHILD_SCENARIO(SaveDuringViewTool) {
   e2e::StartWatchdog(100);
-  std::string folder = FolderOfRun();
+  std::string folder = e2e::FolderOfRun();
   std::string ini = e2e::WriteProgramIni(folder, "[Config]\r\nModelPath=" + folder + "Models\r\n");
   ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, SaveTwiceDuringAViewTool)));
 }
 
 CHILD_SCENARIO(OpenBothSaves) {
   e2e::StartWatchdog(100);
-  std::string folder = FolderOfRun();
+  std::string folder = e2e::FolderOfRun();
   std::string ini = e2e::WriteProgramIni(folder, "[Config]\r\nModelPath=" + folder + "Models\r\n");
   ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, OpenBoth)));
 }

@@ -69,13 +69,7 @@ Shown OutlineShown(POLY* square, COLORREF colour) {
     curve = square->curve;
   }
   HDC dc = GetDC(ViewWindow);
-  auto colourNear = [&](const Vec3& p) {
-    POINT at = e2e::PixelOf(p);
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx)
-        if (GetPixel(dc, at.x + dx, at.y + dy) == colour) return true;
-    return false;
-  };
+  auto colourNear = [&](const Vec3& p) { return e2e::ColourNear(dc, e2e::PixelOf(p), colour); };
   Shown s = {0, 0};
   for (int i = 0; i < 4; ++i) {
     const Vec3 &a = kCorners[i], &b = kCorners[(i + 1) % 4];
@@ -149,23 +143,13 @@ void SmoothAndStraighten() {
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
 
-std::string FolderOfRun() {
-  char folder[MAX_PATH] = "";
-  GetEnvironmentVariableA("KX_E2E_FOLDER", folder, sizeof folder);
-  return folder;
-}
-
 CHILD_SCENARIO(SmoothOutline) {
-  e2e::StartWatchdog(100);
-  std::string ini = e2e::WriteProgramIni(FolderOfRun(), "[test]\r\nTemporary=on\r\n");
-  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, SmoothAndStraighten)));
+  e2e::StartDriven(SmoothAndStraighten, e2e::WriteProgramIni(e2e::FolderOfRun(), "[test]\r\nTemporary=on\r\n"));
 }
 
 TEST(SmoothOutline, TheMenuSmoothsAConstructorOutlineAndStraightensItAgain) {
   ScratchFolder folder;
-  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
-  ChildResult r = RunChild("SmoothOutline");
-  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  ChildResult r = e2e::RunChildIn(folder, "SmoothOutline");
   EXPECT_EQ(0u, r.exitCode);
   EXPECT_EQ(
       "menu items: Smoot&h Outline | St&raight Outline\n"

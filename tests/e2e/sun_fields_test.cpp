@@ -14,12 +14,6 @@ namespace {
 
 const int kCommandSunPanel = 7005;
 
-std::string Env(const char* name) {
-  char value[MAX_PATH] = "";
-  GetEnvironmentVariableA(name, value, sizeof value);
-  return value;
-}
-
 std::string ItemText(int id) {
   char text[kValueTextSize + 1] = "";
   if (PanelItem* item = FindItem(id)) CallItem(item, kNotifyGetText, (intptr_t)text);
@@ -69,16 +63,12 @@ void TypeIntoTheSunPanel() {
 }
 
 CHILD_SCENARIO(SunFields) {
-  e2e::StartWatchdog(100);
-  std::string ini = e2e::WriteProgramIni(Env("KX_E2E_FOLDER"));
-  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, TypeIntoTheSunPanel)));
+  e2e::StartDriven(TypeIntoTheSunPanel);
 }
 
 TEST(SunFields, TypedValuesAreSeenWhileTypingAndTakenWithEnter) {
   ScratchFolder folder;
-  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
-  ChildResult r = RunChild("SunFields");
-  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  ChildResult r = e2e::RunChildIn(folder, "SunFields");
   EXPECT_EQ(0u, r.exitCode);
   EXPECT_EQ("sun panel shown 1\n"
             " editor shows 30, its first character in view 1\n"

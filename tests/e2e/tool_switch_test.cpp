@@ -17,12 +17,6 @@ namespace {
 
 const int kRounds = 3;
 
-std::string FolderOfRun() {
-  char folder[MAX_PATH] = "";
-  GetEnvironmentVariableA("KX_E2E_FOLDER", folder, sizeof folder);
-  return folder;
-}
-
 // The items whose buttons the named panel shows, in the panel's order.
 std::vector<int32_t> ButtonsOf(const char* panelName) {
   std::vector<std::pair<std::pair<int, int>, int32_t>> found;  // (top, left) -> item
@@ -86,7 +80,7 @@ void SwitchEveryTool() {
 
 CHILD_SCENARIO(SwitchTools) {
   e2e::StartWatchdog(200);
-  std::string ini = e2e::WriteProgramIni(FolderOfRun());
+  std::string ini = e2e::WriteProgramIni(e2e::FolderOfRun());
   ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, SwitchEveryTool)));
 }
 

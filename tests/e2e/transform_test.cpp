@@ -10,8 +10,6 @@
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 
-#include "colour/colour.h"
-#include "modelfile/modelfile.h"
 #include "tools/tools.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +23,6 @@ namespace {
 
 const int kButtonWall = 4392, kButtonSelect = 4387, kSubPolygonPick = 4408;
 const int kItem3D = 4002, kItemSnapping = 4018;
-const int kCommandOpen = 127, kCommandSaveAs = 128;
-
-std::string FolderOfRun() {
-  char folder[MAX_PATH] = "";
-  GetEnvironmentVariableA("KX_E2E_FOLDER", folder, sizeof folder);
-  return folder;
-}
 
 // The walls' corners, each wall's sorted, the walls sorted: "(x y z) ..." lines.
 std::string Walls() {
@@ -75,35 +66,11 @@ int WallFacesUp() {
   return up;
 }
 
-std::string SavedBytes(const std::string& path) {
-  int32_t out = CreateModelFileHandle(path.c_str());
-  bool saved = out != HFILE_ERROR && SaveModel(out, kPartModel);
-  CloseModelFileHandle(out);
-  SetModelFile(-1);
-  return saved ? ReadWholeFile(path) : std::string();
-}
-
-bool ColourNear(HDC dc, POINT at, COLORREF colour) {
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx)
-      if (GetPixel(dc, at.x + dx, at.y + dy) == colour) return true;
-  return false;
-}
-
-// How many of the wall's edge middles show its edge colour in the view.
+// How many of the wall's edge middles show its edge colour in the view, painted afresh.
 int EdgesShown(POLY* wall) {
   RedrawWindow(ViewWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  COLORREF colour = (COLORREF)PaletteEntryRGB((uint8_t)PolyEdgeColor(wall));
-  HDC dc = GetDC(ViewWindow);
-  int shown = 0;
-  for (EDGE* e = wall->edges; e; e = e->next) {
-    const Vec3& a = e->point->pos;
-    const Vec3& b = (e->next ? e->next : wall->edges)->point->pos;
-    Vec3 middle = {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
-    shown += ColourNear(dc, e2e::PixelOf(middle), colour) ? 1 : 0;
-  }
-  ReleaseDC(ViewWindow, dc);
-  return shown;
+  int all = 0;
+  return e2e::EdgeMiddlesInTheirColour({wall}, false, &all);
 }
 
 void MoveTo(const Vec3& at) {
@@ -120,13 +87,8 @@ void PickWall(const Vec3& onEdge) {
   ChildReport("  selected " + std::to_string(SelectedPolyCount()));
 }
 
-std::string TypedName;
-void TypeTheName(HWND dialog, int round) {
-  AnswerFileDialog(dialog, round == 0 ? TypedName.c_str() : nullptr);
-}
-
 void TransformTheWall() {
-  std::string folder = FolderOfRun();
+  std::string folder = e2e::FolderOfRun();
   e2e::ClickItem(kButtonWall);
   for (Vec3 c : {Vec3{0, 0, 0}, Vec3{6, 0, 0}, Vec3{6, 4, 0}, Vec3{0, 4, 0}, Vec3{0, 0, 0}})
     e2e::ClickModelPoint(c);
@@ -196,22 +158,19 @@ void TransformTheWall() {
 
   ChildReport("undo steps " + std::to_string(Undo.steps - steps));
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
-  std::string changed = SavedBytes(folder + "changed.kxm");
+  std::string changed = e2e::SavedBytes(folder + "changed.kxm");
   int made = Undo.steps - steps;
   for (int i = 0; i < made; ++i) e2e::Key(ViewWindow, 'U');
   ChildReport("undone: " + Walls());
   ChildReport("  the drawn walls " + std::to_string(Walls() == drawn));
   for (int i = 0; i < made; ++i) e2e::Key(ViewWindow, 'U', e2e::kCtrl);
-  std::string redone = SavedBytes(folder + "redone.kxm");
+  std::string redone = e2e::SavedBytes(folder + "redone.kxm");
   ChildReport("redone: the changed model's bytes " + std::to_string(!changed.empty() && redone == changed));
   std::string before = Walls();
-  FileDialogAnswerHook = TypeTheName;
-  TypedName = folder + "house.kxm";
-  e2e::Command(kCommandSaveAs);
+  e2e::SaveAs(folder + "house.kxm");
   ChildReport("saved as, modified " + std::to_string(ModelModified));
-  e2e::Command(kCommandOpen);
-  FileDialogAnswerHook = nullptr;
-  ChildReport("opened " + std::to_string(GetDefaultModelName() == TypedName) + " modified " +
+  e2e::Open(folder + "house.kxm");
+  ChildReport("opened " + std::to_string(GetDefaultModelName() == folder + "house.kxm") + " modified " +
               std::to_string(ModelModified));
   ChildReport("reopened: the same walls " + std::to_string(Walls() == before));
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
@@ -220,16 +179,12 @@ void TransformTheWall() {
 }
 
 CHILD_SCENARIO(TransformAWall) {
-  e2e::StartWatchdog(100);
-  std::string ini = e2e::WriteProgramIni(FolderOfRun(), "[Tools]\r\nCopyNumber=0\r\n");
-  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, TransformTheWall)));
+  e2e::StartDriven(TransformTheWall, e2e::WriteProgramIni(e2e::FolderOfRun(), "[Tools]\r\nCopyNumber=0\r\n"));
 }
 
 TEST(Transform, AWallMovedScaledDraggedAndMirroredWithTheMouseUndoneRedoneAndReopened) {
   ScratchFolder folder;
-  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
-  ChildResult r = RunChild("TransformAWall");
-  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  ChildResult r = e2e::RunChildIn(folder, "TransformAWall");
   EXPECT_EQ(0u, r.exitCode);
   EXPECT_EQ(
       "drawn: 1 walls\n"

@@ -19,12 +19,6 @@ namespace {
 const int kCommandFeetInches = 6019, kButtonWall = 4392,
           kFieldDistance = 4014, kLockDistance = 4009;
 
-std::string Env(const char* name) {
-  char value[MAX_PATH] = "";
-  GetEnvironmentVariableA(name, value, sizeof value);
-  return value;
-}
-
 // The length of the wall's edge that starts or ends at the origin and runs along the x axis.
 double FirstEdge() {
   e2e::WalkedElements walls = e2e::ElementsOfKind(kKindWall);
@@ -63,9 +57,9 @@ bool DrawnAsAfresh() {
 }
 
 void TypeTheLength() {
-  std::string text = Env("KX_E2E_TEXT");
-  bool padEnter = Env("KX_E2E_ENTER") == "pad";
-  if (Env("KX_E2E_UNIT") == "feet") e2e::Command(kCommandFeetInches);  // metres are the start's
+  std::string text = e2e::Env("KX_E2E_TEXT");
+  bool padEnter = e2e::Env("KX_E2E_ENTER") == "pad";
+  if (e2e::Env("KX_E2E_UNIT") == "feet") e2e::Command(kCommandFeetInches);  // metres are the start's
   e2e::BringFrameForward();
   e2e::RealClickItem(kButtonWall);
   e2e::RealClickModelPoint(Vec3{0, 0, 0});
@@ -94,9 +88,7 @@ void TypeTheLength() {
 }
 
 CHILD_SCENARIO(TypeTheLength) {
-  e2e::StartWatchdog(100);
-  std::string ini = e2e::WriteProgramIni(Env("KX_E2E_FOLDER"));
-  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, TypeTheLength)));
+  e2e::StartDriven(TypeTheLength);
 }
 
 struct TypedCase {

@@ -14,12 +14,6 @@ namespace {
 
 const int kCommandFeetInches = 6019, kButtonWall = 4392, kFieldDistance = 4014;
 
-std::string FolderOfRun() {
-  char folder[MAX_PATH] = "";
-  GetEnvironmentVariableA("KX_E2E_FOLDER", folder, sizeof folder);
-  return folder;
-}
-
 void TypeALength() {
   e2e::Command(kCommandFeetInches);
   char text[96] = "";
@@ -63,16 +57,12 @@ void TypeALength() {
 }
 
 CHILD_SCENARIO(FeetAndInches) {
-  e2e::StartWatchdog(100);
-  std::string ini = e2e::WriteProgramIni(FolderOfRun());
-  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, TypeALength)));
+  e2e::StartDriven(TypeALength);
 }
 
 TEST(Units, ALengthTypedInFeetAndInchesIsTheLengthOfTheWall) {
   ScratchFolder folder;
-  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
-  ChildResult r = RunChild("FeetAndInches");
-  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  ChildResult r = e2e::RunChildIn(folder, "FeetAndInches");
   EXPECT_EQ(0u, r.exitCode);
   EXPECT_EQ(
       "3.81 m is written 12'-6\"\n"

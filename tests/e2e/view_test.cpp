@@ -25,14 +25,8 @@ namespace {
 
 const int kButtonSlab = 4391, kSubSlabOutline = 4457, kButtonSelect = 4387;
 const int kMenuShowSelected = 329;
-const int kCommandOpen = 127, kCommandWire = 241, kCommandShaded = 242, kCommandHidden = 243,
+const int kCommandWire = 241, kCommandShaded = 242, kCommandHidden = 243,
           kCommandEdgeView = 257, kCommandRedraw = 308, kCommandAutoScale = 309;
-
-std::string FolderOfRun() {
-  char folder[MAX_PATH] = "";
-  GetEnvironmentVariableA("KX_E2E_FOLDER", folder, sizeof folder);
-  return folder;
-}
 
 void DrawSlab(Vec3 a, Vec3 b) {
   e2e::ClickItem(kButtonSlab);
@@ -80,9 +74,6 @@ uint32_t PixelAt(const std::vector<uint32_t>& pixels, const Vec3& point) {
   return pixels[(size_t)p.y * (size_t)r.right + (size_t)p.x];
 }
 
-std::string TypedName;
-void TypeTheName(HWND dialog, int round) { AnswerFileDialog(dialog, round == 0 ? TypedName.c_str() : nullptr); }
-
 // The boxes answered as the driver does, but Yes to the question whether to open another model.
 int YesToQuestions(HWND window, const char* text, const char* caption, UINT style) {
   UINT type = style & MB_TYPEMASK;
@@ -94,12 +85,9 @@ int YesToQuestions(HWND window, const char* text, const char* caption, UINT styl
 }
 
 void OpenFile(const std::string& path) {
-  FileDialogAnswerHook = TypeTheName;
-  TypedName = path;
   BoxScript = YesToQuestions;
-  e2e::Command(kCommandOpen);
+  e2e::Open(path);
   BoxScript = e2e::AnswerBox;
-  FileDialogAnswerHook = nullptr;
 }
 
 void SaveModelTo(const std::string& path) {
@@ -112,7 +100,7 @@ void SaveModelTo(const std::string& path) {
 const Vec3 kInside = {3, 2, 0};  // the middle of the first slab
 
 void ModesAndFiles() {
-  std::string folder = FolderOfRun();
+  std::string folder = e2e::FolderOfRun();
   DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
   DrawSlab(Vec3{8, 0, 0}, Vec3{12, 4, 0});
   ChildReport("at start " + Modes() + ", " + SameAsRedrawn(ViewPixels()));
@@ -159,16 +147,12 @@ void ModesAndFiles() {
 }
 
 CHILD_SCENARIO(ModesAndFiles) {
-  e2e::StartWatchdog(100);
-  std::string ini = e2e::WriteProgramIni(FolderOfRun());
-  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, ModesAndFiles)));
+  e2e::StartDriven(ModesAndFiles);
 }
 
 TEST(View, EveryDisplayModeAndEveryOpenedFileIsDrawnAtOnce) {
   ScratchFolder folder;
-  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
-  ChildResult r = RunChild("ModesAndFiles");
-  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  ChildResult r = e2e::RunChildIn(folder, "ModesAndFiles");
   EXPECT_EQ(0u, r.exitCode);
   std::string question =
       "Opening a model|The model has changed since it was last saved. Open another model and "
@@ -262,16 +246,12 @@ void EdgeAndFit() {
 }
 
 CHILD_SCENARIO(EdgeAndFit) {
-  e2e::StartWatchdog(100);
-  std::string ini = e2e::WriteProgramIni(FolderOfRun());
-  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, EdgeAndFit)));
+  e2e::StartDriven(EdgeAndFit);
 }
 
 TEST(View, AutoScaleFitsTheModelAndTheEdgeViewShowsTheGroundLine) {
   ScratchFolder folder;
-  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
-  ChildResult r = RunChild("EdgeAndFit");
-  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  ChildResult r = e2e::RunChildIn(folder, "EdgeAndFit");
   EXPECT_EQ(0u, r.exitCode);
   size_t detail = r.report.find("  fitted");
   std::string report = r.report.substr(0, detail) + r.report.substr(r.report.find('\n', detail) + 1);
@@ -319,16 +299,12 @@ void SkyOfThePicture() {
 }
 
 CHILD_SCENARIO(SkyOfThePicture) {
-  e2e::StartWatchdog(100);
-  std::string ini = e2e::WriteProgramIni(FolderOfRun());
-  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, SkyOfThePicture)));
+  e2e::StartDriven(SkyOfThePicture);
 }
 
 TEST(View, TheShadowedPictureShowsTheSkyAboveTheHorizon) {
   ScratchFolder folder;
-  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
-  ChildResult r = RunChild("SkyOfThePicture");
-  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  ChildResult r = e2e::RunChildIn(folder, "SkyOfThePicture");
   EXPECT_EQ(0u, r.exitCode);
   // the horizon of the view from (30, 20, 10) to the origin lies five rows below the view's top
   EXPECT_EQ(
@@ -376,7 +352,7 @@ std::string Highlights(const char* what) {
 }
 
 void SelectAndDeselect() {
-  std::string folder = FolderOfRun();
+  std::string folder = e2e::FolderOfRun();
   DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
   DrawSlab(Vec3{8, 0, 0}, Vec3{12, 4, 0});
   SaveModelTo(folder + "plain.kxm");
@@ -399,16 +375,12 @@ void SelectAndDeselect() {
 }
 
 CHILD_SCENARIO(SelectAndDeselect) {
-  e2e::StartWatchdog(100);
-  std::string ini = e2e::WriteProgramIni(FolderOfRun());
-  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, SelectAndDeselect)));
+  e2e::StartDriven(SelectAndDeselect);
 }
 
 TEST(View, NoHighlightStaysAfterDeselectingOrOpening) {
   ScratchFolder folder;
-  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
-  ChildResult r = RunChild("SelectAndDeselect");
-  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  ChildResult r = e2e::RunChildIn(folder, "SelectAndDeselect");
   EXPECT_EQ(0u, r.exitCode);
   EXPECT_EQ(
       "at start: selected 0, highlights shown 0, as redrawn\n"

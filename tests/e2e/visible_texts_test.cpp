@@ -4,25 +4,25 @@
 // of every item the panels show. None holds a format code ("%d", "%3d", "%s" ...), the label
 // separator "|" of the string file, or is a bare number where a word belongs (titles, menus,
 // tool tips and combo entries of the lists that name things); a panel's title is no internal
-// name. Each fault is listed with where it shows.
+// name. The dialogs that the menus open (and those their "..." buttons open in turn) are read
+// the same way, control by control: no push button is empty or a bare number, no text shows
+// the number of a string instead of the string, and no combo box is left empty. Each fault is
+// listed with where it shows.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 
 #include <gtest/gtest.h>
 
 #include <ctype.h>
+#include <stdlib.h>
 #include <string.h>
 
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
-
-std::string FolderOfRun() {
-  char folder[MAX_PATH] = "";
-  GetEnvironmentVariableA("KX_E2E_FOLDER", folder, sizeof folder);
-  return folder;
-}
 
 bool HasFormatCode(const std::string& text) {
   for (size_t i = 0; i + 1 < text.size(); ++i) {
@@ -133,17 +133,222 @@ void ListTheTexts() {
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
 
+// ---- the dialogs ------------------------------------------------------------------------------
+// Each command of the menus that opens a dialog (its menu text ends in "...") is given; when the
+// dialog is up, a timer of the test reads every control it shows (captions, labels, buttons,
+// fields, the entries of combo and list boxes) and then cancels it, as a user who has looked.
+// The system's own file dialogs are answered with Cancel and not read.
+
+const std::set<int> kNotTheProgramsDialogs = {127, 128, 122, 123, 126};  // file, print, About
+
+std::set<std::string> DialogsRead;
+HHOOK DialogHook = nullptr;
+
+std::string ClassOf(HWND w) {
+  char name[64] = "";
+  GetClassNameA(w, name, sizeof name);
+  return name;
+}
+
+std::string WindowText(HWND w) {
+  char text[512] = "";
+  GetWindowTextA(w, text, sizeof text);
+  return text;
+}
+
+// A label, button or group box that shows text (not a picture, frame or owner-drawn button).
+bool ShowsText(HWND control, const std::string& cls) {
+  LONG style = GetWindowLongA(control, GWL_STYLE);
+  if (cls == "Static") {
+    LONG type = style & SS_TYPEMASK;
+    return type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == SS_LEFTNOWORDWRAP ||
+           type == SS_SIMPLE;
+  }
+  if (cls == "Button") {
+    LONG type = style & BS_TYPEMASK;
+    return type != BS_OWNERDRAW && !(style & (BS_BITMAP | BS_ICON));
+  }
+  return false;
+}
+
+struct DialogRead {
+  std::string where;
+};
+BOOL CALLBACK ReadControl(HWND control, LPARAM param) {
+  const std::string& where = reinterpret_cast<DialogRead*>(param)->where;
+  if (!IsWindowVisible(control)) return TRUE;
+  std::string cls = ClassOf(control), text = WindowText(control);
+  std::string at = where + " control " + std::to_string(GetDlgCtrlID(control)) + " (" + cls + ")";
+  if (cls == "Static" || cls == "Button") {
+    if (!ShowsText(control, cls)) return TRUE;
+    std::string shown = text;
+    for (char& c : shown)
+      if (c == '&') c = ' ';
+    // a push button or a group box names something; a label or a check box may show a value
+    LONG type = GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK;
+    bool names = cls == "Button" && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON ||
+                                     type == BS_GROUPBOX);
+    Check(at, text, names);
+    if (IsBareNumber(text) && atoi(text.c_str()) >= 100 && !StringOf(atoi(text.c_str()), false).empty())
+      Faults() += at + ": the number of a text, not the text: \"" + text + "\"\n";
+    if (names && type != BS_GROUPBOX && shown.find_first_not_of(' ') == std::string::npos)
+      Faults() += at + ": empty label\n";
+  } else if (cls == "Edit") {
+    Check(at, text, false);
+  } else if (cls == "ComboBox" || cls == "ListBox") {
+    bool combo = cls == "ComboBox";
+    int n = (int)SendMessageA(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+    if (combo && n <= 0 && IsWindowEnabled(control)) Faults() += at + ": empty combo\n";
+    for (int i = 0; i < n && i < 400; ++i) {
+      char entry[256] = "";
+      int length = (int)SendMessageA(control, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, (WPARAM)i, 0);
+      LONG style = GetWindowLongA(control, GWL_STYLE);
+      bool strings = combo ? !(style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) || (style & CBS_HASSTRINGS)
+                           : !(style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) || (style & LBS_HASSTRINGS);
+      if (!strings || length < 0 || length >= (int)sizeof entry) continue;
+      SendMessageA(control, combo ? CB_GETLBTEXT : LB_GETTEXT, (WPARAM)i, (LPARAM)entry);
+      Check(at + " entry " + std::to_string(i), entry, false);
+    }
+  }
+  return TRUE;
+}
+
+// A push button of the dialog whose label ends in "...": it opens a dialog of its own.
+BOOL CALLBACK NoteOpener(HWND control, LPARAM openers) {
+  std::string text = WindowText(control);
+  LONG type = GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK;
+  if (ClassOf(control) == "Button" && IsWindowVisible(control) &&
+      (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) && text.size() > 3 &&
+      text.compare(text.size() - 3, 3, "...") == 0)
+    reinterpret_cast<std::vector<HWND>*>(openers)->push_back(control);
+  return TRUE;
+}
+
+// The timer's look at a dialog that is up (the timer belongs to the dialog's window): read once,
+// then Cancel; a dialog that stays after Cancel is ended.
+const UINT_PTR kLookTimer = 0x7E57;
+std::map<HWND, int> DialogTicks;
+void CALLBACK LookAtTheDialog(HWND dialog, UINT, UINT_PTR, DWORD) {
+  int ticks = DialogTicks[dialog]++;
+  if (ticks == 0) {
+    std::string caption = WindowText(dialog);
+    DialogsRead.insert(caption);
+    DialogRead read{"dialog \"" + caption + "\""};
+    Check(read.where + " caption", caption, true);
+    if (caption.empty()) Faults() += read.where + ": no caption\n";
+    EnumChildWindows(dialog, ReadControl, (LPARAM)&read);
+    // the dialogs this one opens by its buttons named "...": each read in turn
+    std::vector<HWND> openers;
+    EnumChildWindows(dialog, NoteOpener, (LPARAM)&openers);
+    for (HWND opener : openers)
+      if (IsWindow(dialog) && IsWindowEnabled(opener)) SendMessageA(opener, BM_CLICK, 0, 0);
+    if (IsWindow(dialog)) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  } else if (ticks > 10) {
+    KillTimer(dialog, kLookTimer);
+    EndDialog(dialog, IDCANCEL);
+  }
+}
+
+LRESULT CALLBACK WatchDialogs(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE) {
+    HWND w = (HWND)wParam;
+    const int kFileTypeList = 0x470;  // the system's file dialogs
+    if (ClassOf(w) == "#32770" && GetDlgItem(w, kFileTypeList)) {
+      PostMessageA(w, WM_COMMAND, IDCANCEL, 0);  // one the program opens without the service
+    } else if (ClassOf(w) == "#32770" && !DialogTicks.count(w)) {
+      DialogTicks[w] = 0;
+      SetTimer(w, kLookTimer, 300, LookAtTheDialog);
+    }
+  }
+  return CallNextHookEx(DialogHook, code, wParam, lParam);
+}
+
+void CancelFileDialogs(HWND dialog, int) { AnswerFileDialog(dialog, nullptr); }
+
+void DialogCommands(HMENU menu, std::vector<int>* out) {
+  for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+    if (HMENU sub = GetSubMenu(menu, i)) {
+      DialogCommands(sub, out);
+      continue;
+    }
+    char text[256] = "";
+    GetMenuStringA(menu, (UINT)i, text, sizeof text, MF_BYPOSITION);
+    int id = (int)GetMenuItemID(menu, i);
+    UINT state = GetMenuState(menu, (UINT)i, MF_BYPOSITION);
+    std::string item = text;
+    if (item.find("...") == std::string::npos || kNotTheProgramsDialogs.count(id) ||
+        (state & (MF_GRAYED | MF_DISABLED)))
+      continue;
+    bool known = false;
+    for (int k : *out) known = known || k == id;
+    if (!known) out->push_back(id);
+  }
+}
+
+void OpenTheDialogs() {
+  // a wall drawn and selected: the information dialogs have something to show
+  const int kButtonWall = 4392, kCommandSelectAll = 184;
+  e2e::ClickItem(kButtonWall);
+  for (Vec3 c : {Vec3{0, 0, 0}, Vec3{5, 0, 0}, Vec3{5, 3, 0}, Vec3{0, 3, 0}, Vec3{0, 0, 0}})
+    e2e::ClickModelPoint(c);
+  e2e::Command(kCommandSelectAll);
+  std::vector<int> commands;
+  DialogCommands(GetMenu(MainFrameWindow), &commands);
+  FileDialogAnswerHook = CancelFileDialogs;
+  DialogHook = SetWindowsHookExA(WH_CBT, WatchDialogs, nullptr, GetCurrentThreadId());
+  for (int id : commands) {
+    e2e::Command(id);
+    e2e::Dwell(100);
+    DialogTicks.clear();
+  }
+  UnhookWindowsHookEx(DialogHook);
+  FileDialogAnswerHook = nullptr;
+  ChildReport("menu commands with dialogs " + std::to_string(commands.size()));
+  std::string read;
+  for (const std::string& caption : DialogsRead) read += " \"" + caption + "\"";
+  ChildReport("dialogs read" + read);
+  ChildReport("faults\n" + Faults());
+  // a folder named in a box by its last part: the test's folder differs from run to run
+  std::string boxes = e2e::TakeBoxNotes();
+  size_t from = boxes.find("The folder "), to = boxes.find(" does not exist");
+  if (from != std::string::npos && to != std::string::npos && to > from) {
+    size_t last = boxes.rfind('\\', to);
+    if (last != std::string::npos && last > from) boxes.erase(from + 11, last + 1 - (from + 11));
+  }
+  ChildReport("boxes " + boxes);
+  ModelModified = 0;
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(DialogTexts) {
+  e2e::StartDriven(OpenTheDialogs);
+}
+
+TEST(VisibleTexts, NoDialogOfTheMenusShowsAFormatCodeABareNumberAnEmptyLabelOrAnEmptyCombo) {
+  ScratchFolder folder;
+  ChildResult r = e2e::RunChildIn(folder, "DialogTexts");
+  EXPECT_EQ(0u, r.exitCode);
+  // the other commands named "..." open the system's file dialogs, ask a question first (Save
+  // Image: whether to make its folder) or belong to services not built yet (the texture
+  // manager, the render and animation set-ups)
+  EXPECT_EQ("menu commands with dialogs 14\n"
+            "dialogs read \"Auto Save\" \"Grid and Snap Setup\" \"Layer\" \"Preferences\" "
+            "\"Selection Info\" \"Selection in Detail\" \"Struktor Parameters\"\n"
+            "faults\n"
+            "\n"
+            "boxes Folder of pictures|The folder Images does not exist. Do you want to create it?\n"
+            "\n"
+            "exit 0\n",
+            r.report);
+}
+
 CHILD_SCENARIO(VisibleTexts) {
-  e2e::StartWatchdog(100);
-  std::string ini = e2e::WriteProgramIni(FolderOfRun());
-  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, ListTheTexts)));
+  e2e::StartDriven(ListTheTexts);
 }
 
 TEST(VisibleTexts, NoPanelOrMenuTextHoldsAFormatCodeASeparatorOrABareNumber) {
   ScratchFolder folder;
-  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
-  ChildResult r = RunChild("VisibleTexts");
-  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  ChildResult r = e2e::RunChildIn(folder, "VisibleTexts");
   EXPECT_EQ(0u, r.exitCode);
   EXPECT_EQ(
       "texts checked over 1000\n"

@@ -1,0 +1,77 @@
+// Another tool group chosen while an outline is being drawn, as a user may do halfway through:
+// the corners of an outline clicked with one group's tool, then another group's button and one
+// of its sub tools clicked, then the outline closed on its first corner. The outline becomes
+// the element of the tool that drew it (a wall, a slab), no element of the group chosen
+// meanwhile, and no internal-check box shows.
+// KX_TEST_USES_DISPLAY
+#include "tests/e2e/e2e_driver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct GroupChange {
+  const char* name;
+  int main, sub;            // the tool that draws the outline
+  int otherMain, otherSub;  // chosen while it draws
+};
+const GroupChange kCases[] = {
+    {"wall, then the terrain's lift", 4392, 4467, 4388, 4430},
+    {"slab, then the terrain's lift", 4391, 4457, 4388, 4430},
+    {"building, then the terrain's lift", 4389, 4437, 4388, 4430},
+};
+
+std::string Kinds() {
+  std::string out;
+  const struct {
+    int kind;
+    const char* name;
+  } kinds[] = {{kKindWall, "walls"}, {kKindSlab, "slabs"}, {kKindRoof, "roofs"}, {kKindParcl, "parcels"}};
+  for (const auto& k : kinds)
+    out += std::string(" ") + k.name + " " + std::to_string(e2e::ElementsOfKind(k.kind).elements.size());
+  return out;
+}
+
+void DrawAcrossAGroupChange() {
+  std::string out;
+  int index = atoi(e2e::Env("KX_GROUP_CASE").c_str());
+  const GroupChange& c = kCases[index];
+  e2e::ClickItem(c.main);
+  e2e::ClickItem(c.sub);
+  const Vec3 corners[] = {{0, 0, 0}, {5, 0, 0}, {5, 3, 0}, {0, 3, 0}};
+  for (const Vec3& p : corners) e2e::ClickModelPoint(p);
+  e2e::ClickItem(c.otherMain);
+  e2e::ClickItem(c.otherSub);
+  e2e::ClickModelPoint(corners[0]);  // closes the outline
+  e2e::Key(ViewWindow, VK_ESCAPE);
+  ChildReport(std::string(c.name) + ":" + Kinds() + " model check boxes " +
+              std::to_string(e2e::ModelCheckBoxes()) + " boxes " + e2e::TakeBoxNotes());
+  ModelModified = 0;
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(GroupChange) {
+  e2e::StartDriven(DrawAcrossAGroupChange);
+}
+
+class GroupChangeTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(GroupChangeTest, TheOutlineBecomesTheElementOfTheToolThatDrewIt) {
+  const GroupChange& c = kCases[GetParam()];
+  ScratchFolder folder;
+  SetEnvironmentVariableA("KX_GROUP_CASE", std::to_string(GetParam()).c_str());
+  ChildResult r = e2e::RunChildIn(folder, "GroupChange");
+  SetEnvironmentVariableA("KX_GROUP_CASE", nullptr);
+  EXPECT_EQ(0u, r.exitCode) << c.name;
+  std::string made = c.main == 4392   ? " walls 1 slabs 0"
+                     : c.main == 4391 ? " walls 0 slabs 1"
+                                      : " walls 1 slabs 1";
+  std::string roofs = c.main == 4389 ? " roofs 1" : " roofs 0";
+  EXPECT_EQ(std::string(c.name) + ":" + made + roofs + " parcels 0 model check boxes 0 boxes \nexit 0\n",
+            r.report);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GroupChangeTest,
+                         ::testing::Range(0, (int)(sizeof kCases / sizeof kCases[0])));
+
+}  // namespace
