@@ -424,16 +424,12 @@ void MoveSlabs() {
 }
 
 CHILD_SCENARIO(MoveSlabs) {
-  e2e::StartWatchdog(100);
-  std::string ini = e2e::WriteProgramIni(FolderOfRun());
-  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, MoveSlabs)));
+  e2e::StartDriven(MoveSlabs);
 }
 
 TEST(View, AMovedPolygonLeavesNoTrail) {
   ScratchFolder folder;
-  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
-  ChildResult r = RunChild("MoveSlabs");
-  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  ChildResult r = e2e::RunChildIn(folder, "MoveSlabs");
   EXPECT_EQ(0u, r.exitCode);
   std::string want;
   for (int i = 1; i <= 8; ++i) want += "move " + std::to_string(i) + ": as redrawn\n";
