@@ -5,13 +5,18 @@
 // its points, the polygon refused when listed already and put in front of the members one
 // above the first's depth, then added to the depth list); loading the model saved from them
 // into an empty model (each polygon put on its stored plane after the members of a greater
-// depth, refused when listed already); and 1,000 gravity searches on that plane as the working
-// plane, the cursor between the tiles, so that each search meets every member of the plane.
+// depth, refused when listed already); 1,000 gravity searches on that plane as the working
+// plane, the cursor between the tiles, so that a search that walked the list would meet every
+// member of the plane (in a new view, as before: the first search projects the tiles and
+// makes the plane's screen grid); the same searches with the grid made; and the first search
+// in a new view alone, through the grid and walking the list.
 #include "benchmarks/wall_model.h"
 #include "interaction/interaction.h"
 #include "modelfile/modelfile.h"
+#include "shell/gravity_grid.h"
 #include "shell/shell.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -181,8 +186,59 @@ int main(int argc, char** argv) {
     CurPlane = BasePlane;
     if (!ok) return 1;
     const bench::Figure& f = bench::Figures().back();
-    printf("  %d of %d searches hit; %.3f ms a search (minimum), %.3f ms (median)\n", hits,
+    printf("  %d of %d searches hit; %.4f ms a search (minimum), %.4f ms (median)\n", hits,
            kSearches, f.min / kSearches * 1e3, f.median / kSearches * 1e3);
+    GravityEnabled = 1;
+    auto searchAll = [&] {
+      for (const Vec2& p : points) {
+        CursorPoint = p;
+        LastSelPoly = picked;
+        LastSelPlane = plane;
+        CurPlane = plane;
+        GravitySearch();
+      }
+      return true;
+    };
+    ok = ok && bench::Measure(
+                   "1,000 gravity searches, grid made", n, "polygons",
+                   [&] {
+                     SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
+                     CursorPoint = points[0];
+                     LastSelPoly = picked;
+                     LastSelPlane = plane;
+                     CurPlane = plane;
+                     GravitySearch();
+                   },
+                   searchAll, [] {});
+    if (ok) {
+      const bench::Figure& g = bench::Figures().back();
+      printf("  %.4f ms a search (minimum), %.4f ms (median)\n", g.min / kSearches * 1e3,
+             g.median / kSearches * 1e3);
+    }
+    for (int walked = 0; ok && walked < 2; ++walked) {
+      GravityGridFrom = walked ? INT_MAX : 256;
+      ok = bench::Measure(
+          walked ? "first search in a new view, walked" : "first search in a new view", n,
+          "polygons",
+          [&] {
+            SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
+            CursorPoint = points[0];
+            LastSelPoly = picked;
+            LastSelPlane = plane;
+            CurPlane = plane;
+          },
+          [&] {
+            GravitySearch();
+            return true;
+          },
+          [] {}, 11);
+    }
+    GravityGridFrom = 256;
+    GravityEnabled = 0;
+    LastSelPoly = nullptr;
+    LastSelPlane = nullptr;
+    CurPlane = BasePlane;
+    if (!ok) return 1;
   }
   bench::ClearWallModel();
   bench::PrintGrowthTable();

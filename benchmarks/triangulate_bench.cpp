@@ -1,7 +1,8 @@
 // Triangulating with both engines: (a) 10,000 polygons of about 100 corners with 3 holes each,
 // in one batch per engine; (b) one outline of 20,000 corners with 20 holes: the first call of
-// a batch (its pools and tables made as it goes) and ten later calls in one batch (the pools
-// filled by the first call reused); (c) the growth of one call with the outline's corner count
+// a batch (the sweep's pools and tables kept from the batch before), the first call after the
+// sweep gave its pools back (made as it goes, in fresh memory) and ten later calls in one
+// batch (the pools filled by the first call reused); (c) the growth of one call with the outline's corner count
 // for outlines of three kinds: a smooth rippled ring, a comb whose gap bottoms lie on one line
 // (one local minimum per tooth) and a noisy ring (local extrema everywhere), at 1,000, 8,000
 // and 64,000 corners (a vertex list holds at most 65,535), a later call of a batch and, for
@@ -10,6 +11,7 @@
 // it takes minutes for a comb of 64,000 corners).
 #include "benchmarks/bench_harness.h"
 #include "geometry/geometry.h"
+#include "geometry/triangulate_internal.h"
 #include "model/model.h"
 
 #include <math.h>
@@ -186,6 +188,16 @@ int main(int argc, char** argv) {
     bench::Measure(
         name, 20000 + 800, "corners", [] { TriangulateBegin(CountTriangle); },
         [&] { return TriangulatePoly(large) != 0; }, [] { TriangulateEnd(); });
+    if (!glu) {
+      snprintf(name, sizeof name, "(b) 20000 corners, 20 holes, sweep, first call, pools given back");
+      bench::Measure(
+          name, 20000 + 800, "corners",
+          [] {
+            SweepReleasePools();
+            TriangulateBegin(CountTriangle);
+          },
+          [&] { return TriangulatePoly(large) != 0; }, [] { TriangulateEnd(); });
+    }
     snprintf(name, sizeof name, "(b) 20000 corners, 20 holes, %s", EngineName(glu));
     TriangulateBegin(CountTriangle);
     bool ok = TriangulatePoly(large) != 0;  // the pools filled

@@ -201,8 +201,11 @@ void ExtendScreenBox(Vec3* min, Vec3* max, const Vec3* point) {
   SetNearFlag(max, all);
 }
 
+uint32_t MemberBoxChanges = 0;
+
 void ProjectPolygon(POLY* polygon) {
   if (!polygon || NodeKind(polygon) != kKindPoly) return;
+  if (polygon->member.plane) ++MemberBoxChanges;
   const bool withModelBox = polygon->viewStamp == 0;
   Vec3 smin = {kBoxEmpty, kBoxEmpty, kBoxEmpty}, smax = {-kBoxEmpty, -kBoxEmpty, -kBoxEmpty};
   Vec3 mmin = smin, mmax = smax;

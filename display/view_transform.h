@@ -117,6 +117,9 @@ void UpdatePlaneView(PLANE* plane);
 // Projects a polygon's vertices into its screen box (with the some-near and all-near flags)
 // and, when its stamp is 0, computes its model box. Other node kinds do nothing.
 void ProjectPolygon(POLY* polygon);
+// Counts the screen boxes made anew for polygons listed on a plane by the member operations
+// (those whose MemberLink names a plane): what is kept of such boxes holds while it stays.
+extern uint32_t MemberBoxChanges;
 // Brings a polygon and its holes up to date for the current view (plane, vertices, boxes).
 void UpdatePolyView(POLY* polygon);
 

@@ -19,14 +19,14 @@ void TriangulateBegin(TriangleProc proc) {
     return;
   }
   if (Batch.open) TriangulateEnd();
-  SweepReleasePools();
+  SweepKeepPools();
   Batch.proc = proc;
   Batch.open = proc != nullptr;
 }
 
 void TriangulateEnd() {
   GluCloseBatch();
-  SweepReleasePools();
+  SweepKeepPools();
   Batch.proc = nullptr;
   Batch.open = 0;
   Batch.poly = nullptr;

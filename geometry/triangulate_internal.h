@@ -26,6 +26,9 @@ POLY* NextHole(const POLY* polygon, const POLY* h);
 
 // The own sweep (triangulate_sweep.cpp).
 int SweepTriangulate(POLY* polygon);
+// Between batches: the pools and tables stay for the next batch while they are of a size a
+// polygon of one vertex list fills; larger ones are given back (SweepReleasePools).
+void SweepKeepPools();
 void SweepReleasePools();
 
 // The GLU engine (triangulate_glu.cpp).

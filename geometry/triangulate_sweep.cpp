@@ -4,7 +4,7 @@
 // into pieces monotone in y, and each piece is then cut into ears from its bottom up. Rings
 // that touch at one point are joined there first. A polygon it cannot cut leaves a trace line
 // and gives no triangle. Owns the pools of corner nodes and sweep edges, which live across the
-// polygons of one batch.
+// polygons of a batch and stay for the next one.
 #include "geometry/triangulate_internal.h"
 
 #include <math.h>
@@ -66,51 +66,42 @@ struct SweepEdge {
 };
 
 // A pool of records in blocks of kPoolBlock; records are handed out in order and all taken
-// back at once at the end of each polygon. The blocks stay until the batch closes.
+// back at once at the end of each polygon. The blocks stay from batch to batch while there are
+// no more than kKeptBlocks of them: memory given back would come again as fresh pages, and
+// touching those costs more than the sweep of a large polygon itself.
 const int kPoolBlock = 1024;
+const size_t kKeptBlocks = 64;
 
 template <typename T>
 struct Pool {
-  T** blocks;
-  int blockCount;
-  int blockCapacity;
+  std::vector<std::vector<T>> blocks;
   int used;
 };
 
 template <typename T>
 T* PoolNew(Pool<T>* pool) {
-  int b = pool->used / kPoolBlock;
-  if (b == pool->blockCount) {
-    if (b == pool->blockCapacity) {
-      int capacity = pool->blockCapacity * 2 + 16;
-      T** blocks = (T**)Allocate(sizeof(T*) * (size_t)capacity);
-      if (!blocks) return nullptr;
-      if (pool->blocks) {
-        memcpy(blocks, pool->blocks, sizeof(T*) * (size_t)pool->blockCount);
-        Free(pool->blocks);
-      }
-      pool->blocks = blocks;
-      pool->blockCapacity = capacity;
+  size_t b = (size_t)(pool->used / kPoolBlock);
+  if (b == pool->blocks.size()) {
+    try {
+      pool->blocks.emplace_back((size_t)kPoolBlock);
+    } catch (...) {
+      return nullptr;
     }
-    T* block = (T*)Allocate(sizeof(T) * kPoolBlock);
-    if (!block) return nullptr;
-    pool->blocks[pool->blockCount++] = block;
   }
-  T* t = &pool->blocks[b][pool->used % kPoolBlock];
+  T* t = &pool->blocks[b][(size_t)(pool->used % kPoolBlock)];
   ++pool->used;
   return t;
 }
 
 template <typename T>
-T* PoolAt(const Pool<T>* pool, int i) {
-  return &pool->blocks[i / kPoolBlock][i % kPoolBlock];
+T* PoolAt(Pool<T>* pool, int i) {
+  return &pool->blocks[(size_t)(i / kPoolBlock)][(size_t)(i % kPoolBlock)];
 }
 
 template <typename T>
 void PoolRelease(Pool<T>* pool) {
-  for (int i = 0; i < pool->blockCount; ++i) Free(pool->blocks[i]);
-  Free(pool->blocks);
-  memset(pool, 0, sizeof *pool);
+  std::vector<std::vector<T>>().swap(pool->blocks);
+  pool->used = 0;
 }
 
 // A growable array of corners.
@@ -1327,6 +1318,12 @@ int SweepTriangulate(POLY* polygon) {
   Active = nullptr;
   ActiveRoot = nullptr;
   return failure ? 0 : 1;
+}
+
+void SweepKeepPools() {
+  Nodes.used = Edges.used = 0;
+  Active = nullptr;
+  if (Nodes.blocks.size() > kKeptBlocks || Edges.blocks.size() > kKeptBlocks) SweepReleasePools();
 }
 
 void SweepReleasePools() {

@@ -103,6 +103,7 @@ static MemberLink* MemberLinkOf(Node* node) {
 // The index's current epoch (links of another epoch hold nothing) and the depth of suspension.
 // Records start zeroed, at epoch 0, which is never current.
 static uint32_t MemberEpoch = 1;
+uint32_t MemberListChanges = 0;
 static int MemberIndexSuspended = 0;
 
 static void EndAllMemberLinks() {
@@ -323,16 +324,19 @@ void SetMemberDepth(POLY* polygon, uint8_t depth) {
 }
 
 void MembersChangedByHand(PLANE* plane) {
+  ++MemberListChanges;
   if (plane) ForgetPlaneMarks(plane);
 }
 
 void SuspendMemberIndex() {
+  ++MemberListChanges;
   if (MemberIndexSuspended == 0) DepthTables.clear();
   ++MemberIndexSuspended;
   EndAllMemberLinks();
 }
 
 void ResumeMemberIndex() {
+  ++MemberListChanges;
   if (MemberIndexSuspended > 0 && --MemberIndexSuspended > 0) return;
   DepthTables.clear();
   EndAllMemberLinks();
@@ -359,6 +363,7 @@ LINK* LinkMemberAt(PLANE* plane, LINK** at, Node* node) {
   bool markedBefore = m && m->plane;
   LINK* cell = NewLink();
   if (!cell) return nullptr;
+  ++MemberListChanges;
   cell->item = node;
   cell->next = *at;
   *at = cell;
@@ -380,6 +385,7 @@ LINK* UnlinkMemberAt(PLANE* plane, LINK** at) {
   bool marked = MarksHold(plane);
   LINK* cell = *at;
   if (!cell) return nullptr;
+  ++MemberListChanges;
   *at = cell->next;
   MoveFollower(plane, cell->next, &cell->next, at);
   cell->next = nullptr;
@@ -394,6 +400,7 @@ LINK* UnlinkMemberAt(PLANE* plane, LINK** at) {
 // keeps that mark, and the plane is unsure then.
 void IndexPlaneMembers(PLANE* plane) {
   if (!IsMarkable(plane)) return;
+  ++MemberListChanges;
   bool slots = IsIndexed(plane);
   bool sure = true;
   for (LINK** at = &plane->members; *at; at = &(*at)->next) {

@@ -96,6 +96,10 @@ struct MemberIndexPause {
 };
 // Whether every indexed member of the plane names the slot that holds its cell.
 bool PlaneMemberIndexHolds(PLANE* plane);
+// Counts the changes of member lists made through the calls above (a cell put in or taken
+// out, a list changed by hand, a pause of the index begun or ended): what is kept of a plane's
+// members elsewhere holds while the count stays.
+extern uint32_t MemberListChanges;
 // Empties a plane whatever its count: polygons on it are detached and deleted, polygons only
 // listed on it lose flag 0x20, constructor points are taken out of the tree and freed; then
 // the plane goes with every pointer that names it.

@@ -26,6 +26,15 @@ static int BatchDepth = 0;
 static LINK* AsideLists[kPolyLists];
 static std::unordered_set<const void*> ForgottenAll, ForgottenShown;
 
+// Empties a set in the time of its size: clear() sweeps every bucket, and a set that one large
+// batch grew keeps its buckets, so that each small batch after it would pay for them.
+static void EmptySet(std::unordered_set<const void*>* set) {
+  if (set->bucket_count() > 64)
+    std::unordered_set<const void*>().swap(*set);
+  else
+    set->clear();
+}
+
 // ---- places of the list cells ---------------------------------------------------------------
 // Every DeletePoly is a batch of its own, so deleting polygons one call at a time would walk
 // the four lists once per polygon. After a walk of long lists the place of every cell is kept
@@ -235,8 +244,8 @@ void EndDeleteBatch() {
     PutListBack(i);
     walked = true;
   }
-  ForgottenAll.clear();
-  ForgottenShown.clear();
+  EmptySet(&ForgottenAll);
+  EmptySet(&ForgottenShown);
   if (ListPlacesHeld)
     ++Lists.uses;
   else if (walked)

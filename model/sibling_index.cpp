@@ -4,7 +4,82 @@
 #include "model/model.h"
 #include "model/sibling_index.h"
 
+#include <stdint.h>
+
+#include <unordered_map>
 #include <vector>
+
+// ---- the tables ------------------------------------------------------------------------------
+
+static const void* const kTakenKey = reinterpret_cast<const void*>(1);  // never a record
+
+static size_t FirstSlot(const NodeTable* t, const void* key) {
+  uint64_t h = (uint64_t)(uintptr_t)key * 0x9E3779B97F4A7C15ull;
+  return (size_t)(h >> 32) & (t->slots.size() - 1);
+}
+
+Node** NodeTableFind(const NodeTable* t, const void* key) {
+  if (t->slots.empty() || !key) return nullptr;
+  size_t mask = t->slots.size() - 1;
+  for (size_t i = FirstSlot(t, key);; i = (i + 1) & mask) {
+    const NodeTable::Slot& s = t->slots[i];
+    if (s.key == key) return const_cast<Node**>(&s.value);
+    if (!s.key) return nullptr;
+  }
+}
+
+// Made anew with room for twice its keys: the marks go.
+static void Remake(NodeTable* t) {
+  size_t size = 16;
+  while (size < (t->keys + 1) * 4) size *= 2;
+  std::vector<NodeTable::Slot> old(size, NodeTable::Slot{nullptr, nullptr});
+  old.swap(t->slots);
+  size_t mask = size - 1;
+  for (const NodeTable::Slot& s : old) {
+    if (!s.key || s.key == kTakenKey) continue;
+    size_t i = FirstSlot(t, s.key);
+    while (t->slots[i].key) i = (i + 1) & mask;
+    t->slots[i] = s;
+  }
+  t->used = t->keys;
+}
+
+Node*& NodeTablePut(NodeTable* t, const void* key, bool* added) {
+  if ((t->used + 1) * 2 > t->slots.size()) Remake(t);
+  size_t mask = t->slots.size() - 1;
+  NodeTable::Slot* free = nullptr;
+  size_t i = FirstSlot(t, key);
+  for (;; i = (i + 1) & mask) {
+    NodeTable::Slot& s = t->slots[i];
+    if (s.key == key) {
+      if (added) *added = false;
+      return s.value;
+    }
+    if (!s.key) break;
+    if (s.key == kTakenKey && !free) free = &s;
+  }
+  if (!free) {
+    free = &t->slots[i];
+    ++t->used;
+  }
+  free->key = key;
+  free->value = nullptr;
+  ++t->keys;
+  if (added) *added = true;
+  return free->value;
+}
+
+void NodeTableTake(NodeTable* t, const void* key) {
+  Node** value = NodeTableFind(t, key);
+  if (!value) return;
+  NodeTable::Slot* s = reinterpret_cast<NodeTable::Slot*>(reinterpret_cast<char*>(value) -
+                                                          offsetof(NodeTable::Slot, value));
+  s->key = kTakenKey;
+  s->value = nullptr;
+  --t->keys;
+}
+
+// ---- fathers and siblings before -------------------------------------------------------------
 
 Node** SiblingChainField(Node* father, const Node* node) {
   if (!father) return nullptr;
@@ -15,15 +90,13 @@ Node** SiblingChainField(Node* father, const Node* node) {
 
 Node* IndexedFather(SiblingIndex* x, Node* node) {
   if (!node) return nullptr;
-  auto known = x->fathers.find(node);
-  if (known != x->fathers.end()) return known->second;
+  if (Node** known = NodeTableFind(&x->fathers, node)) return *known;
   // the walk stops at the chain's end or at a node whose father is known
   std::vector<Node*> passed;
   Node* father = nullptr;
   for (Node* n = node;;) {
-    auto hit = x->fathers.find(n);
-    if (hit != x->fathers.end()) {
-      father = hit->second;
+    if (Node** hit = NodeTableFind(&x->fathers, n)) {
+      father = *hit;
       break;
     }
     passed.push_back(n);
@@ -34,16 +107,18 @@ Node* IndexedFather(SiblingIndex* x, Node* node) {
     if (!n->link) break;
     n = n->link;
   }
-  for (Node* n : passed) x->fathers[n] = father;
+  for (Node* n : passed) NodeTablePut(&x->fathers, n) = father;
   return father;
 }
 
 // Remembers the sibling before every node of the chain.
 static void WalkChain(SiblingIndex* x, Node** chain) {
-  if (!x->chains.insert(chain).second) return;
+  bool added = false;
+  NodeTablePut(&x->chains, chain, &added);
+  if (!added) return;
   Node* before = nullptr;
   for (Node* n = *chain; n; n = NextSibling(n)) {
-    x->befores[n] = before;
+    NodeTablePut(&x->befores, n) = before;
     before = n;
   }
 }
@@ -58,38 +133,38 @@ Node* IndexedBefore(SiblingIndex* x, Node* father, Node* node, bool* held) {
   Node** chain = SiblingChainField(father, node);
   if (!chain || !node) return nullptr;
   WalkChain(x, chain);
-  auto known = x->befores.find(node);
-  if (known != x->befores.end() && StandsAfter(chain, node, known->second)) {
+  Node** known = NodeTableFind(&x->befores, node);
+  if (known && StandsAfter(chain, node, *known)) {
     *held = true;
-    return known->second;
+    return *known;
   }
   // changed by other means: a walk of the chain as it stands
-  x->chains.erase(chain);
+  NodeTableTake(&x->chains, chain);
   WalkChain(x, chain);
-  known = x->befores.find(node);
-  if (known == x->befores.end() || !StandsAfter(chain, node, known->second)) return nullptr;
+  known = NodeTableFind(&x->befores, node);
+  if (!known || !StandsAfter(chain, node, *known)) return nullptr;
   *held = true;
-  return known->second;
+  return *known;
 }
 
 void NoteLeaving(SiblingIndex* x, Node* father, Node* node) {
   Node** chain = SiblingChainField(father, node);
-  if (chain && x->chains.count(chain)) {
+  if (chain && NodeTableFind(&x->chains, chain)) {
     bool held = false;
     Node* before = IndexedBefore(x, father, node, &held);
     Node* next = NextSibling(node);
-    if (held && next) x->befores[next] = before;
+    if (held && next) NodeTablePut(&x->befores, next) = before;
   }
-  x->befores.erase(node);
-  x->fathers.erase(node);
+  NodeTableTake(&x->befores, node);
+  NodeTableTake(&x->fathers, node);
 }
 
 void NoteLinked(SiblingIndex* x, Node* father, Node* node, Node* before) {
-  x->fathers[node] = father;
+  NodeTablePut(&x->fathers, node) = father;
   Node** chain = SiblingChainField(father, node);
-  if (!chain || !x->chains.count(chain)) return;
-  x->befores[node] = before;
-  if (Node* next = NextSibling(node)) x->befores[next] = node;
+  if (!chain || !NodeTableFind(&x->chains, chain)) return;
+  NodeTablePut(&x->befores, node) = before;
+  if (Node* next = NextSibling(node)) NodeTablePut(&x->befores, next) = node;
 }
 
 void DetachPolyIndexed(SiblingIndex* x, POLY* polygon) {

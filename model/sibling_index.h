@@ -5,16 +5,36 @@
 
 #include "model/nodes.h"
 
-#include <unordered_map>
-#include <unordered_set>
+#include <stddef.h>
+
+#include <vector>
+
+// A table from records to nodes in one array (open addressing, probed in order): a batch over
+// many nodes makes no allocation per entry, which a node-based map made for every one. A key
+// taken out leaves a mark that puts may reuse; the table is made anew when marks and keys
+// fill half of it.
+struct NodeTable {
+  struct Slot {
+    const void* key;  // null: never used; kTakenKey: taken out
+    Node* value;
+  };
+  std::vector<Slot> slots;  // a power of two of them, or none
+  size_t keys = 0;          // slots holding a key
+  size_t used = 0;          // slots holding a key or a mark
+};
+// The value kept for the key, or null when the table does not hold it.
+Node** NodeTableFind(const NodeTable* t, const void* key);
+// The value kept for the key, put in as null when the table did not hold it (*added then true).
+Node*& NodeTablePut(NodeTable* t, const void* key, bool* added = nullptr);
+void NodeTableTake(NodeTable* t, const void* key);
 
 // What the walks found. A remembered sibling before is checked against the links before it is
 // used, and a chain changed by other means is walked again; the work keeps the index told of
 // every node it takes out or puts back (NoteLeaving, NoteLinked).
 struct SiblingIndex {
-  std::unordered_map<const Node*, Node*> fathers;
-  std::unordered_map<const Node*, Node*> befores;  // null: first of its chain
-  std::unordered_set<Node**> chains;               // chain fields walked
+  NodeTable fathers;
+  NodeTable befores;  // null: first of its chain
+  NodeTable chains;   // chain fields walked (the values unused)
 };
 
 // The chain of the father that holds the node: the polygon chain for a POLY (null under a

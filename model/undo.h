@@ -172,6 +172,9 @@ void CloseUndoStep();
 void SetUndoAction(int id);
 void SetLastUndoAction(int id);
 void NoteUndoChange();
+// Counts the undo records ended and the steps undone and redone (each NoteUndoChange): a
+// model change recorded for undo moves it.
+extern uint32_t UndoChanges;
 void UpdateUndoMenu();
 const char* UndoActionName(uint32_t action);
 const char* UndoMenuText(const UndoRecord* record, const char* prefix);

@@ -179,14 +179,37 @@ static bool ExchangeReplaced(UndoRecord* r) {
   return true;
 }
 
+// Siblings looked past for the end of a chain before the index is asked instead.
+const int kNearChainEnd = 16;
+
+// Whether the chain that holds the node ends, within a few siblings after it, at the father
+// (*known: the end was reached, so the answer holds).
+static bool EndsNearAt(const Node* node, const Node* father, bool* known) {
+  *known = false;
+  for (int k = 0; node && k < kNearChainEnd; ++k) {
+    if (IsLastSibling(node)) {
+      *known = true;
+      return node->link == father;
+    }
+    node = node->link;
+  }
+  return false;
+}
+
 // Each node goes back to the place it was taken from, the last taken first: the sibling it
 // followed is then back in its chain (or was never taken), so the order is the one before.
 // A loose node goes back right after the sibling it followed when the father's chain still
-// holds that sibling, else in front; the index finds the sibling without a walk per node.
+// holds that sibling, else in front. A sibling near the end of its chain tells its father by
+// the few links to that end; else the index finds the sibling without a walk per node. Only
+// siblings before are asked of the index here, so it is told of a node put back only in a
+// chain it has walked.
 static void PutBack(SiblingIndex* x, Node* father, Node* node, Node* before) {
-  bool held = false;
-  if (before && SiblingChainField(father, node) == SiblingChainField(father, before))
-    IndexedBefore(x, father, before, &held);
+  bool held = false, known = false;
+  Node** chain = SiblingChainField(father, node);
+  if (before && chain && chain == SiblingChainField(father, before)) {
+    held = EndsNearAt(before, father, &known);
+    if (!known) IndexedBefore(x, father, before, &held);
+  }
   if (held) {
     node->link = before->link;
     if (IsLastSibling(before)) {
@@ -196,15 +219,15 @@ static void PutBack(SiblingIndex* x, Node* father, Node* node, Node* before) {
       node->kind &= (uint16_t)~kLastSibling;
     }
     before->link = node;
-    NoteLinked(x, father, node, before);
-    return;
+  } else {
+    if (NodeKind(node) == kKindPoly)
+      AdoptPolys(father, static_cast<POLY*>(node));
+    else
+      LinkChild(father, node);
+    chain = SiblingChainField(father, node);
+    if (!chain || *chain != node) return;
   }
-  if (NodeKind(node) == kKindPoly)
-    AdoptPolys(father, static_cast<POLY*>(node));
-  else
-    LinkChild(father, node);
-  Node** chain = SiblingChainField(father, node);
-  if (chain && *chain == node) NoteLinked(x, father, node, nullptr);
+  if (NodeTableFind(&x->chains, chain)) NoteLinked(x, father, node, held ? before : nullptr);
 }
 
 static bool UndoDeleted(UndoRecord* r) {
@@ -456,7 +479,10 @@ void SetLastUndoAction(int id) {
 
 // ---- the menu -----------------------------------------------------------------------------
 
+uint32_t UndoChanges = 0;
+
 void NoteUndoChange() {
+  ++UndoChanges;
   if (!Undo.recording) return;
   UndoRecord* u = Undo.undoChain;
   if (!u || (!u->next && UndoKind(u) == kUndoSelection))

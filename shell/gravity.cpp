@@ -3,6 +3,7 @@
 // cheap re-check while the mouse moves, and the dropping of a hit hidden behind the plane under
 // the cursor. The model store clears the hit or moves it when its polygon or point goes away.
 #include "shell/shell.h"
+#include "shell/gravity_grid.h"
 
 #include <math.h>
 
@@ -118,8 +119,7 @@ int GravityTestPolyAndHoles(POLY* polygon, int mode) {
   return kGravityNone;
 }
 
-// Whether a polygon of a candidate list takes part in the search.
-static bool PolyIsCandidate(const POLY* p) {
+bool GravityPolyCandidate(const POLY* p) {
   if (p->state & (kStateNotShown | kNoGravity | kStateHidden)) return false;
   if (p->drawFlags & kDrawLayerHidden) return false;
   if (!(p->attr & kPolyCnstr)) return true;
@@ -136,7 +136,7 @@ int GravityTestList(LINK* list, int mode, int count, LINK** next) {
     if (!item) continue;
     if (NodeKind(item) == kKindPoly) {
       POLY* p = static_cast<POLY*>(item);
-      if (!PolyIsCandidate(p)) continue;
+      if (!GravityPolyCandidate(p)) continue;
       UpdatePolyView(p);
       kind = GravityTestPoly(p, mode);
     } else if (NodeKind(item) == kKindCvrtx && mode == -2 &&
@@ -164,33 +164,55 @@ static bool NearScreenBox(const POLY* p) {
          CursorPoint.y >= p->screenMin.y - reach && CursorPoint.y <= p->screenMax.y + reach;
 }
 
+// One item of a list in the pass over the vertices: 1 when a vertex of it is hit. A polygon
+// projected in this view already and far from the cursor is passed first, reading no more of
+// it than its box (its holes are projected when they are drawn); a polygon near the cursor
+// whose vertices were not hit is kept for the pass over the edges.
+static int SearchItem(Node* item, std::vector<POLY*>* nearBox) {
+  if (!item) return 0;
+  if (NodeKind(item) == kKindPoly) {
+    POLY* p = static_cast<POLY*>(item);
+    if (p->viewStamp == ViewGeneration && !NearScreenBox(p)) return 0;
+    if (!GravityPolyCandidate(p)) return 0;
+    UpdatePolyView(p);
+    if (!NearScreenBox(p)) return 0;
+    if (GravityTestPoly(p, -2)) return 1;
+    nearBox->push_back(p);
+  } else if (NodeKind(item) == kKindCvrtx && GetPanelItemState(kItemShowConstructors)) {
+    LINK one = {nullptr, item, 0};
+    if (GravityTestList(&one, -2, -1, nullptr)) return 1;
+  }
+  return 0;
+}
+
+static int SearchEdges(const std::vector<POLY*>& nearBox) {
+  for (POLY* p : nearBox)
+    if (GravityTestPoly(p, -1)) return 1;
+  return 0;
+}
+
 // The vertices of the list, then its edges, as two GravityTestList passes would test them, in
 // one walk: a polygon whose screen box the cursor is far from can be hit by neither, so the
 // edges are tested on the polygons near it only, in the list's order (a crowded plane costs a
 // box test a member).
 static int SearchList(LINK* list) {
   std::vector<POLY*> nearBox;
-  for (LINK* c = list; c; c = c->next) {
-    Node* item = static_cast<Node*>(c->item);
-    if (!item) continue;
-    if (NodeKind(item) == kKindPoly) {
-      POLY* p = static_cast<POLY*>(item);
-      // a polygon projected in this view already and far from the cursor is passed first,
-      // reading no more of it than its box (its holes are projected when they are drawn)
-      if (p->viewStamp == ViewGeneration && !NearScreenBox(p)) continue;
-      if (!PolyIsCandidate(p)) continue;
-      UpdatePolyView(p);
-      if (!NearScreenBox(p)) continue;
-      if (GravityTestPoly(p, -2)) return 1;
-      nearBox.push_back(p);
-    } else if (NodeKind(item) == kKindCvrtx && GetPanelItemState(kItemShowConstructors)) {
-      LINK one = {nullptr, item, 0};
-      if (GravityTestList(&one, -2, -1, nullptr)) return 1;
-    }
-  }
-  for (POLY* p : nearBox)
-    if (GravityTestPoly(p, -1)) return 1;
-  return 0;
+  for (LINK* c = list; c; c = c->next)
+    if (SearchItem(static_cast<Node*>(c->item), &nearBox)) return 1;
+  return SearchEdges(nearBox);
+}
+
+// The working plane's members as SearchList searches them; a crowded plane hands over only
+// the members its screen grid names for the cursor, which the walk would not pass by their
+// boxes, so that the hit is the walk's.
+static int SearchPlane(PLANE* plane) {
+  static std::vector<Node*> candidates;
+  if (!CrowdedPlaneCandidates(plane, CursorPoint.x, CursorPoint.y, &candidates))
+    return SearchList(plane->members);
+  std::vector<POLY*> nearBox;
+  for (Node* item : candidates)
+    if (SearchItem(item, &nearBox)) return 1;
+  return SearchEdges(nearBox);
 }
 
 static int SearchPoly(POLY* p) {
@@ -232,7 +254,7 @@ void GravitySearch() {
   GravityPhase = kPhaseActive;
   if (SearchList(ActiveHead)) return;
   GravityPhase = kPhaseCurPlane;
-  if (CurPlane && LastSelPoly && LastSelPoly->plane == CurPlane && SearchList(CurPlane->members))
+  if (CurPlane && LastSelPoly && LastSelPoly->plane == CurPlane && SearchPlane(CurPlane))
     return;
   GravityPhase = kPhaseHyperPlane;
   if (HyperPlane && SearchList(HyperPlane->members)) return;

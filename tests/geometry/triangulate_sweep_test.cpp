@@ -6,6 +6,8 @@
 // refuses, each refusal with its trace line.
 #include "tests/geometry/triangulate_support.h"
 
+#include "geometry/triangulate_internal.h"
+
 #include <stdint.h>
 
 using namespace tri_test;
@@ -376,26 +378,29 @@ TEST(TriangulateSweep, HardOutlinesGiveNMinusTwoTrianglesUsingEveryCorner) {
   }
 }
 
-// Two calls with one polygon in one batch report the same triangles in the same order, and
-// the second takes all its nodes from the pools; closing the batch gives the memory back.
+// Two calls with one polygon in one batch report the same triangles in the same order, and so
+// does a call of the next batch, which finds the pools the batch before left; the pools hold
+// no block of the allocator, and giving them back leaves every block as it was.
 TEST(TriangulateSweep, RepeatedCallsReuseThePooledNodes) {
   PLANE* plane = MakePlane(kUp, kZero);
   Ring outer = {{0, 0}, {9, 0}, {9, 8}, {6, 8}, {6, 3}, {3, 3}, {3, 8}, {0, 8}};
   POLY* p = MakePolygon(plane, outer, {Reversed(Square(1, 1, 2, 6)), Reversed(Square(7, 1, 8, 6))});
   SetGluTriangulation(0);
   int before = LiveBlocks();
-  Reported().clear();
-  TriangulateBegin(CollectTriangle);
-  ASSERT_EQ(1, TriangulatePoly(p));
-  std::vector<std::string> first = TriangleKeys(plane, Reported(), false);
-  int pooled = LiveBlocks();
-  Reported().clear();
-  ASSERT_EQ(1, TriangulatePoly(p));
-  EXPECT_EQ(first, TriangleKeys(plane, Reported(), false));
-  EXPECT_EQ(pooled, LiveBlocks());
-  EXPECT_GT(pooled, before);
-  TriangulateEnd();
-  EXPECT_EQ(before, LiveBlocks());
+  for (int batch = 0; batch < 3; ++batch) {
+    SCOPED_TRACE(batch);
+    if (batch == 2) SweepReleasePools();
+    Reported().clear();
+    TriangulateBegin(CollectTriangle);
+    ASSERT_EQ(1, TriangulatePoly(p));
+    std::vector<std::string> first = TriangleKeys(plane, Reported(), false);
+    EXPECT_FALSE(first.empty());
+    Reported().clear();
+    ASSERT_EQ(1, TriangulatePoly(p));
+    EXPECT_EQ(first, TriangleKeys(plane, Reported(), false));
+    TriangulateEnd();
+    EXPECT_EQ(before, LiveBlocks());
+  }
 }
 
 // Polygons the sweep refuses: the result is 0, no triangle is reported, and the trace file
