@@ -24,6 +24,9 @@ namespace {
 
 CuttingStateRecord& C() { return CuttingState; }
 
+// Twice the area below which a side piece counts as a sliver along the plane.
+const double kSliverArea = 1e-9;
+
 // Frees a piece list; the pieces are deleted (their sibling links cleared first).
 void DeletePieceList(LINK** list) {
   for (LINK* l = *list; l; l = l->next) {
@@ -52,6 +55,12 @@ Vec3 WindingNormal(const POLY* p) {
     n.z += (a.x - b.x) * (a.y + b.y);
   }
   return n;
+}
+
+// A piece without area: its corners lie on one line.
+bool IsSliver(const POLY* piece) {
+  Vec3 n = WindingNormal(piece);
+  return VecLength(&n) < kSliverArea;
 }
 
 // A piece turns the way its face does, so that it shows the same outer side.
@@ -138,13 +147,17 @@ int CuttingIni() {
   FreeLinkList(&s.holes);
   s.state = 0;
   if (!PolySelMode) return 0;
-  if (CountSelFaces() <= 0) {
+  // the selected faces are collected first: the kept counts of the selection read zero while
+  // the selection is not shown (status item 4029 up)
+  CollectSelFacesOf(nullptr, 0);
+  if (!SelPolyHead) {
     WarningBox(kMsgSelectionCaption, kMsgNothingSelected);
     return 0;
   }
-  if (!CheckSurfaceSel()) return 0;
-  CollectSelFacesOf(nullptr, 0);
-  if (!SelPolyHead) return 0;
+  if (!CheckSurfaceSel()) {
+    FreeSelPolyList();
+    return 0;
+  }
   for (LINK* l = SelPolyHead; l; l = l->next) {
     POLY* p = static_cast<POLY*>(l->item);
     for (Node* h = p ? p->chain : nullptr; h; h = NextSibling(h)) AddLinkUnique(&s.holes, h);
@@ -228,7 +241,7 @@ int32_t CuttingAsk(int32_t arg) {
     case TRC: TraceName = "Cutting"; return 0;
     case HLP:
       if (C().state == 1) return kPromptCutPieces;
-      if (CountSelFaces() <= 0) return kPromptCutNoFaces;
+      if (SelectedPolyCount() <= 0) return kPromptCutNoFaces;
       SetPromptBase(kPromptCut);
       ShowToolPrompt(kToolPlaneMethodFirst);
       SetPromptBase(0);
@@ -293,6 +306,13 @@ int SplitSelectionByPlane(const PlaneEq* plane) {
         piece->link = nullptr;
         DeletePolyQuiet(piece);
       }
+      FreeLink(cell);
+      continue;
+    }
+    if (marks != kEdgeSideOn && IsSliver(piece)) {
+      // a face that only touches the plane along an edge leaves no piece on that side
+      piece->link = nullptr;
+      DeletePolyQuiet(piece);
       FreeLink(cell);
       continue;
     }

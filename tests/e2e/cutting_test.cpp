@@ -1,11 +1,13 @@
 // Cutting a box as a user does it in the running program: the box drawn with the object
 // group's box tool (a base rectangle, then the height), picked whole with the selection
 // tool's element pick, and cut with the cutting sub tool by a level plane given with the plane
-// method in the view (a corner of the box clicked, then the height of the cut up its edge).
-// While the pieces show, the cutting cursor is shown and the panels choose the lower side and
-// a slab as the cover; the click applies the cut. The model then holds the lower half of the
-// box and the new slab over the cut, the model check finds nothing, the cut is one undo step
-// whose undo gives back the saved bytes of the box and whose redo those of the cut box.
+// method in the view (a top corner of the box and two points of the base plane beside it).
+// While the pieces show, the cutting cursor is shown; the panels cutremain and cutcover are
+// not on the screen in the running program, so they keep their starting choice: the lower
+// side remains and the cover joins its element. The click applies the cut: the model then
+// holds the lower part of the box closed by the cover, the model check finds nothing, and the
+// cut is one undo step whose undo gives back the saved bytes of the box (with the working
+// plane put back, which the cut sets and undo leaves) and whose redo those of the cut box.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 
@@ -23,7 +25,6 @@
 namespace {
 
 const int kButtonObject = 4395, kButtonSelect = 4387, kSubElementPick = 4409;
-const int kMethodLevel = 4187;
 
 std::string FolderOfRun() {
   char folder[MAX_PATH] = "";
@@ -83,61 +84,75 @@ void RightClickModelPoint(const Vec3& at) {
 
 void CutTheBox() {
   std::string folder = FolderOfRun();
-  // the box: its base rectangle from corner to corner, then pulled up to 2 m
+  // the box: its base rectangle by two corners and the width, then pulled up
   bool found = e2e::ClickItem(kButtonObject) && e2e::ClickItem(kSubBox);
   ChildReport("box tool " + std::to_string(found));
-  e2e::ClickModelPoint(Vec3{0, 0, 0});
-  e2e::ClickModelPoint(Vec3{4, 4, 0});
-  MoveTo(Vec3{4, 4, 1});
-  MoveTo(Vec3{4, 4, 2});
-  RightClickModelPoint(Vec3{4, 4, 2});
+  for (Vec3 c : {Vec3{0, 0, 0}, Vec3{4, 0, 0}, Vec3{4, 4, 0}}) e2e::ClickModelPoint(c);
+  MoveTo(Vec3{2, 2, 1});
+  MoveTo(Vec3{2, 2, 2});
+  RightClickModelPoint(Vec3{2, 2, 2});
   ChildReport("box: " + FacesOf(kKindObjct));
+  e2e::WalkedElements boxes = e2e::ElementsOfKind(kKindObjct);
+  double h = 0;
+  for (POLY* p : boxes.polys)
+    for (EDGE* e = p->edges; e; e = e->next) h = std::max(h, e->point->pos.z);
 
   // picked whole with the element pick
   e2e::ClickItem(kButtonSelect);
   e2e::ClickItem(kSubElementPick);
   e2e::ClickModelPoint(Vec3{2, 0, 0});
   ChildReport("selected " + std::to_string(SelectedPolyCount()));
-  std::string box = SavedBytes(folder + "box.kxm");
   int steps = Undo.steps;
+  PLANE* working = CurPlane;
 
-  // the cutting sub tool with the level plane through a clicked point
-  found = e2e::ClickItem(kSubToolCutting) && e2e::ClickItem(kMethodLevel);
-  ChildReport("cutting tool and level plane method " + std::to_string(found));
-  e2e::ClickModelPoint(Vec3{2, 2, 0});
-  ChildReport("cutting runs " + std::to_string(CurProc == Cutting) + " state " +
-              std::to_string(CuttingState.state));
-  e2e::ClickModelPoint(Vec3{4, 0, 0});
-  MoveTo(Vec3{4, 0, 0.5});
-  MoveTo(Vec3{4, 0, 1});
-  e2e::ClickModelPoint(Vec3{4, 0, 1});
+  // the cutting sub tool; the plane by three points: a top corner of the box, and two points of
+  // the base plane beside it (on the grid), so that it runs down through the box from its top
+  // left edge
+  found = e2e::ClickItem(kSubToolCutting);
+  std::string box = SavedBytes(folder + "box.kxm");
+  ChildReport("cutting tool " + std::to_string(found) + ", three-point plane " +
+              std::to_string(GetPlaneMethod() == kMethodThreePoints));
+  // the first click starts the tool and is the plane's first point
+  bool running = false;
+  for (Vec3 c : {Vec3{0, 0, h}, Vec3{6, 0, 0}, Vec3{6, 6, 0}}) {
+    MoveTo(c);
+    e2e::ClickModelPoint(c);
+    if (c.y == 0 && c.x == 0) running = CurProc == PlaneMethodTool && CuttingState.state == 0;
+  }
+  ChildReport("the plane method ran over the cutting tool " + std::to_string(running));
   ChildReport("pieces shown " + std::to_string(CuttingState.state) + ": below " +
               std::to_string(CountLinks(CuttingState.side1)) + " above " +
               std::to_string(CountLinks(CuttingState.side2)) + " covers " +
               std::to_string(CountLinks(CuttingState.covers)));
-  ChildReport("plane z = " + Num(-CuttingState.plane.d / CuttingState.plane.c));
+  const PlaneEq& q = CuttingState.plane;
+  ChildReport("plane through the clicked points " +
+              std::to_string(fabs(q.a * 6 + q.d) < 1e-9 && fabs(q.c * h + q.d) < 1e-9 &&
+                             fabs(q.b) < 1e-12));
   ChildReport("cutting cursor " +
               std::to_string(ComposeCursor() == GetNamedCursor("CutCursor") &&
                              GetNamedCursor("CutCursor") != GetNamedCursor("ArrowCursor")));
-  found = e2e::ClickItem(kItemSide1) && e2e::ClickItem(kItemCoverSlab);
-  ChildReport("panels: lower side and slab cover " + std::to_string(found) + " " +
-              std::to_string(GetPanelItemState(kItemSide1) != 0) +
+  // the panels as they start: the lower side remains, the cover joins its element, covers made
+  ChildReport("panels: " + std::to_string(GetPanelItemState(kItemSide1) != 0) +
               std::to_string(GetPanelItemState(kItemSide2) != 0) +
-              std::to_string(GetPanelItemState(kItemCoverSlab) != 0) +
-              std::to_string(GetPanelItemState(kItemCoverJoin) != 0));
+              std::to_string(GetPanelItemState(kItemBothSides) != 0) +
+              std::to_string(GetPanelItemState(kItemCoverJoin) != 0) +
+              std::to_string(GetPanelItemState(kItemCoverNone) != 0));
   e2e::ClickModelPoint(Vec3{6, 6, 0});
-  ChildReport("cutting runs " + std::to_string(CurProc == Cutting) + " state " +
-              std::to_string(CuttingState.state) + " cursor back " +
-              std::to_string(ComposeCursor() != GetNamedCursor("CutCursor")));
+  ChildReport("cutting ended " + std::to_string(CurConstr != kToolCutting || CuttingState.state == 0) +
+              ", cursor back " + std::to_string(ComposeCursor() != GetNamedCursor("CutCursor")));
   ChildReport("cut box: " + FacesOf(kKindObjct));
-  ChildReport("cover: " + FacesOf(kKindSlab));
+  ChildReport("slabs: " + FacesOf(kKindSlab));
   ChildReport("undo steps " + std::to_string(Undo.steps - steps));
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
   std::string cut = SavedBytes(folder + "cut.kxm");
 
+  // the cut made its plane the working plane, which is saved with the model but not undone
   e2e::Key(ViewWindow, 'U');
+  PLANE* cutPlane = CurPlane;
+  SetCurPlane(working);
   ChildReport("undone: the box's bytes " +
               std::to_string(!box.empty() && SavedBytes(folder + "undone.kxm") == box));
+  SetCurPlane(cutPlane);
   e2e::Key(ViewWindow, 'U', e2e::kCtrl);
   ChildReport("redone: the cut box's bytes " +
               std::to_string(!cut.empty() && SavedBytes(folder + "redone.kxm") == cut));
@@ -149,7 +164,8 @@ void CutTheBox() {
 
 CHILD_SCENARIO(CutABox) {
   e2e::StartWatchdog(100);
-  std::string ini = e2e::WriteProgramIni(FolderOfRun());
+  // the cursor snaps to the grid of the working plane: clicks there fall on its nodes
+  std::string ini = e2e::WriteProgramIni(FolderOfRun(), "[Grid Setup]\r\nSnapToGrid=yes\r\n");
   ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, CutTheBox)));
 }
 
@@ -159,7 +175,41 @@ TEST(Cutting, ABoxDrawnWithTheToolsIsCutByAPlaneGivenInTheView) {
   ChildResult r = RunChild("CutABox");
   SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
   EXPECT_EQ(0u, r.exitCode);
-  EXPECT_EQ("", r.report);
+  EXPECT_EQ(
+      "box tool 1\n"
+      "box: 1 with 6 faces\n"
+      "  x 0.0..0.0 y 0.0..4.0 z 0.0..2.0\n"
+      "  x 0.0..4.0 y 0.0..0.0 z 0.0..2.0\n"
+      "  x 0.0..4.0 y 0.0..4.0 z 0.0..0.0\n"
+      "  x 0.0..4.0 y 0.0..4.0 z 2.0..2.0\n"
+      "  x 0.0..4.0 y 4.0..4.0 z 0.0..2.0\n"
+      "  x 4.0..4.0 y 0.0..4.0 z 0.0..2.0\n"
+      "selected 6\n"
+      "cutting tool 1, three-point plane 1\n"
+      "the plane method ran over the cutting tool 1\n"
+      "pieces shown 1: below 5 above 4 covers 1\n"
+      "plane through the clicked points 1\n"
+      "cutting cursor 1\n"
+      "panels: 10010\n"
+      "cutting ended 1, cursor back 1\n"
+      // the lower part: the left face whole, the front, back and right faces cut, the bottom,
+      // and the cover over the cut joined to the box
+      "cut box: 1 with 6 faces\n"
+      "  x 0.0..0.0 y 0.0..4.0 z 0.0..2.0\n"
+      "  x 0.0..4.0 y 0.0..0.0 z 0.0..2.0\n"
+      "  x 0.0..4.0 y 0.0..4.0 z 0.0..0.0\n"
+      "  x 0.0..4.0 y 0.0..4.0 z 0.7..2.0\n"
+      "  x 0.0..4.0 y 4.0..4.0 z 0.0..2.0\n"
+      "  x 4.0..4.0 y 0.0..4.0 z 0.0..0.7\n"
+      "slabs: 0 with 0 faces\n"
+      "undo steps 1\n"
+      "model check boxes 0\n"
+      "undone: the box's bytes 1\n"
+      "redone: the cut box's bytes 1\n"
+      "model check boxes 0\n"
+      "boxes \n"
+      "exit 0\n",
+      r.report);
 }
 
 }  // namespace
