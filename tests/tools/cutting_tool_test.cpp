@@ -168,6 +168,7 @@ TEST_F(CuttingTool, PlanesThroughAFaceAnEdgeAVertexBesideAndThroughTheBox) {
       {"through a vertex", {kT, kT, kT, -10 * kT}, 0, 0, 0, 0, 0, 0, "m9424|m9425"},
       {"beside the box", {0, 0, 1, -5}, 0, 0, 0, 0, 0, 0, "m9424|m9425"},
       {"through the middle", {0, 0, 1, -1}, 1, 5, 5, 1, 0, 0, ""},
+
       {"through the middle, upside down", {0, 0, -1, 1}, 1, 5, 5, 1, 0, 0, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -195,6 +196,8 @@ TEST_F(CuttingTool, PlanesThroughAFaceAnEdgeAVertexBesideAndThroughTheBox) {
       for (LINK* l = list; l; l = l->next) {
         POLY* piece = static_cast<POLY*>(l->item);
         ASSERT_NE(piece->link, nullptr);
+        Vec3 turn = Turn(piece);
+        EXPECT_GT(VecLength(&turn), 0.01) << "a piece with an area";
         Vec3 a = Turn(piece), b = Turn(static_cast<POLY*>(piece->link));
         EXPECT_GT(VecDot(&a, &b), 0);
       }
