@@ -188,6 +188,30 @@ void WeldSelectedPoints() {
   DrawModel(&ModelHead);
 }
 
+void WeldPolyPoints(LINK* elements) {
+  std::vector<Node*> nodes;
+  for (LINK* c = elements; c; c = c->next)
+    if (c->item) nodes.push_back(static_cast<Node*>(c->item));
+  if (!nodes.empty()) WeldNodesPoints(nodes.data(), (int)nodes.size());
+}
+
+static LINK* WallsAndRoofs;
+static int CollectWallOrRoof(Node* node) {
+  AddLinkUnique(&WallsAndRoofs, node);
+  return 0;
+}
+
+void WeldWallRoofPoints() {
+  LINK* saved = WallsAndRoofs;
+  WallsAndRoofs = nullptr;
+  DoAllNode(&ModelHead, CollectWallOrRoof, kMaskWall | kMaskRoof, 0);
+  LINK* list = WallsAndRoofs;
+  WallsAndRoofs = saved;
+  WeldPolyPoints(list);
+  FreeLinkList(&list);
+  DrawModel(&ModelHead);
+}
+
 // ---- the HyperPlane ---------------------------------------------------------------------------
 
 void AddToHyperPlane(POLY* polygon) {

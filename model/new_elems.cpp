@@ -1,7 +1,8 @@
 // Registering new elements and linking them into the tree. Tools make elements loose and
 // register them; pending elements are linked under the current parcel, building, floor or
 // slab by the parent rule, at once when undo recording is on, else when the tree must be
-// complete. Owns the pending list; the creation context lives with the model contexts.
+// complete; their coincident points are welded first. Owns the pending list; the creation
+// context lives with the model contexts.
 #include "model/model.h"
 
 #include "display/depth_list_service.h"
@@ -72,6 +73,8 @@ static Node* LinkFather(Node* element, int keepContext) {
 
 void LinkNewElems(int keepContext) {
   if (!NewElemHead) return;
+  // the new elements' coincident points become shared before they join the tree
+  WeldPolyPoints(NewElemHead);
   if (!keepContext) {
     CopyCurContext(&HoldingContext);
     RestoreCurContext(&CreationContext);

@@ -33,7 +33,7 @@ SelectionCommandProcs DefaultSelectionCommands() {
   procs.cutLibLink = CutLibLink;
   procs.deactivateContours = SaveActive;
   procs.reactivateContours = RestoreActive;
-  procs.weldSelected = WeldSelectedPoints;
+  procs.weldSelected = WeldWallRoofPoints;
   procs.stepCurrent = StepCurrent;
   procs.resizeCurrent = ResizeCurrent;
   return procs;

@@ -20,6 +20,7 @@ uint8_t SelAllGroup = 1;
 uint8_t SelGroupAsSolo = 0;
 uint8_t SelWithHoles = 1;
 uint8_t SelColorSensitive = 0;
+int32_t PolySelMode = 1;
 
 struct SelCounts {
   int32_t faces;

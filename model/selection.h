@@ -23,6 +23,9 @@ extern uint8_t SelAllGroup;        // Preferences AllGroup: prefer group selecti
 extern uint8_t SelGroupAsSolo;     // Preferences SelectGroupAsSolo
 extern uint8_t SelWithHoles;       // Preferences WithHoles (566)
 extern uint8_t SelColorSensitive;  // test ColorSensitive: select by colour (565)
+// On while polygons are picked one by one; the cutting tool needs it and turns it off while
+// it shows its pieces.
+extern int32_t PolySelMode;
 
 void SetSelDirty();  // every change of selection or visibility calls it
 void RecountSel();
@@ -175,7 +178,7 @@ struct SelectionCommandProcs {
   void (*cutLibLink)(Node* node);       // cutting library links; null: the selected objects
   void (*deactivateContours)();         // menu 191
   void (*reactivateContours)();         // menu 192, run only while the active list is empty
-  void (*weldSelected)();               // Shift+Home: welding the selected polygons' points
+  void (*weldSelected)();               // Shift+Home: welding the wall and roof points
   void (*stepCurrent)(int forward);     // Ctrl+Right, Ctrl+Left: next or previous current
   void (*resizeCurrent)(int enlarge);   // Ctrl+Up, Ctrl+Down: enlarge or reduce the current
   void (*selectionInfo)();              // menu 187: the Selection Info dialog

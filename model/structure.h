@@ -355,6 +355,12 @@ void WeldModelPoints(Node* node);
 // another as their representatives.
 void WeldNodesPoints(Node* const* nodes, int count);
 void WeldSelectedPoints();  // the menu form
+// The weld over the elements of a LINK list (null items passed over): coincident points of
+// one element may become points of another. Element creation welds its new elements so.
+void WeldPolyPoints(LINK* elements);
+// Welds the points of every wall and roof element of the model together (the keyboard weld,
+// Shift+Home) and redraws the model.
+void WeldWallRoofPoints();
 const int kWeldBuckets = 4096;
 const double kWeldTol = 1e-5;
 void AddToHyperPlane(POLY* polygon);

@@ -355,6 +355,7 @@ enum NamedCursorId {
   kVsize,
   kVvsize,
   kVvar,
+  kCut,
   kNamedCount
 };
 
@@ -364,7 +365,7 @@ static const char* const kNamedCursorNames[kNamedCount] = {
     "MS98ZenithCursor", "EyeUpCursor", "TargetCursor",    "TargetUpCursor", "LassoAddCursor",
     "LassoSubCursor",   "OkCursor",    "HelpArrowCursor", "PaintCursor",    "LightCursor",
     "MoveCursor",       "HsizeCursor", "HvsizeCursor",    "HvarCursor",     "VsizeCursor",
-    "VvsizeCursor",     "VvarCursor"};
+    "VvsizeCursor",     "VvarCursor",  "CutCursor"};
 
 static const char* const kTargetNames[6] = {"FreeCursor",    "EdgeCursor",    "VrtxCursor",
                                             "DefFreeCursor", "DefEdgeCursor", "DefVrtxCursor"};

@@ -1,20 +1,20 @@
 // The application of a cut's pieces to the model: the pieces of the side that the cutting
 // panel's items choose replace the faces they were cut from (one undo step), the others are
-// deleted, and faces the cut took over without replacing have their library link cut. Owns
-// ApplyCutLists and ApplyCutResult, which the projection tools call with their two lists, and
-// the replacement of faces by their pieces that the dormer uses.
+// deleted, faces the cut took over without replacing have their library link cut, and the
+// cover pieces become a new element, join the element of the remaining pieces or become
+// constructor polygons as the cover panel says. Owns ApplyCut, ApplyCutLists and
+// ApplyCutResult, and the replacement of faces by their pieces that the dormer uses.
 #include "tools/tools.h"
 
 #include <vector>
 
+#include "colour/colour.h"
 #include "core/core.h"
 #include "display/display.h"
 #include "interaction/interaction.h"
 #include "panels/panels.h"
 
 namespace {
-
-const int kItemSide1 = 4838, kItemSide2 = 4839, kItemBothSides = 4840, kItemDropLeftovers = 4841;
 
 // The pieces of one face, by side, in the order the lists hold them.
 struct FacePieces {
@@ -29,6 +29,11 @@ FacePieces* PiecesOf(std::vector<FacePieces>* faces, POLY* face) {
   return &faces->back();
 }
 
+// A piece entering the model carries no side marks of the cut any more.
+void ClearSideMarks(POLY* piece) {
+  if (piece->edges) piece->edges->attr &= (int16_t)~kEdgeSideOn;
+}
+
 // Takes the pieces off a list: each piece's sibling link names its face.
 void GroupPieces(LINK** list, int side, std::vector<FacePieces>* faces) {
   for (LINK* l = *list; l; l = l->next) {
@@ -36,6 +41,7 @@ void GroupPieces(LINK** list, int side, std::vector<FacePieces>* faces) {
     if (!piece) continue;
     POLY* face = static_cast<POLY*>(piece->link);
     piece->link = nullptr;
+    ClearSideMarks(piece);
     PiecesOf(faces, face)->side[side].push_back(piece);
   }
   FreeLinkList(list);
@@ -46,31 +52,174 @@ void DeletePieces(std::vector<POLY*>* pieces) {
   pieces->clear();
 }
 
-// The face replaced by the pieces (chained in order), which take over its looks; the element
+// Chains the polygons through their sibling links, in order; the first, or null.
+POLY* Chain(const std::vector<POLY*>& polys) {
+  for (size_t i = 0; i + 1 < polys.size(); ++i) polys[i]->link = polys[i + 1];
+  if (!polys.empty()) polys.back()->link = nullptr;
+  return polys.empty() ? nullptr : polys.front();
+}
+
+// The face replaced by the pieces (chained in order), which take over its looks, followed by
+// the extra polygons (which keep theirs; they join the face's element with it); the element
 // it belonged to, or null when it could not be replaced.
-Node* ReplaceFace(POLY* face, std::vector<POLY*>* pieces) {
+Node* ReplaceFace(POLY* face, std::vector<POLY*>* pieces, std::vector<POLY*>* extra = nullptr) {
   Node* element = face ? GetFather(face) : nullptr;
   if (!element || pieces->empty()) {
     DeletePieces(pieces);
     return nullptr;
   }
-  for (size_t i = 0; i + 1 < pieces->size(); ++i) (*pieces)[i]->link = (*pieces)[i + 1];
-  POLY* chain = pieces->front();
+  POLY* chain = Chain(*pieces);
   CopyPolyLooks(face, chain);
+  if (extra && !extra->empty()) {
+    pieces->back()->link = Chain(*extra);
+    extra->clear();
+  }
   pieces->clear();
   InsertPolysInModel(face, chain);
   return element;
 }
 
+// The cover panel's element kinds: item, the new element's kind.
+struct CoverKind {
+  int item;
+  int kind;
+};
+const CoverKind kCoverKinds[] = {{kItemCoverSlab, kKindSlab},
+                                 {kItemCoverWall, kKindWall},
+                                 {kItemCoverRoof, kKindRoof},
+                                 {kItemCoverObject, kKindObjct}};
+
+int16_t DefaultShadeOf(int kind) {
+  switch (kind) {
+    case kKindSlab: return BuildDefaults.slabShade;
+    case kKindWall: return BuildDefaults.wallShade;
+    case kKindRoof: return BuildDefaults.roofShade;
+    default: return BuildDefaults.objectShade;
+  }
+}
+
+Node* NewElementOfKind(int kind) {
+  switch (kind) {
+    case kKindSlab: return NewSlab();
+    case kKindWall: return NewWall();
+    case kKindRoof: return NewRoof();
+    default: return NewObject();
+  }
+}
+
+// The covers become the polygons of a new element of the kind, each with its kind's shade.
+void CoversToNewElement(std::vector<POLY*>* covers, int kind) {
+  if (covers->empty()) return;
+  Node* element = NewElementOfKind(kind);
+  if (!element) {
+    DeletePieces(covers);
+    return;
+  }
+  for (POLY* c : *covers) {
+    c->shade = DefaultShadeOf(kind);
+    c->wire = (uint8_t)PolyWireIndex(c);
+    InsertDepthList(c);
+  }
+  AdoptPolys(element, Chain(*covers));
+  covers->clear();
+  RegisterAndLink(element);
+}
+
+// The covers become the polygons of a new constructor under CnstrHead.
+void CoversToConstructor(std::vector<POLY*>* covers) {
+  if (covers->empty()) return;
+  CNSTR* cnstr = NewCnstr();
+  if (!cnstr) {
+    DeletePieces(covers);
+    return;
+  }
+  for (POLY* c : *covers) c->attr |= kPolyCnstr;
+  AdoptPolys(cnstr, Chain(*covers));
+  covers->clear();
+  LinkChild(&CnstrHead, cnstr);
+  RegisterNewElem(cnstr);
+}
+
+POLY* FirstPolyOf(Node* element) {
+  POLY** chain = element ? PolyChainOf(element) : nullptr;
+  return chain ? *chain : nullptr;
+}
+
 }  // namespace
 
-int ApplyCutLists(LINK* side1, LINK* side2) {
+int ApplyCut(LINK* side1, LINK* side2, LINK* covers) {
   CloseUndoStep();
+  // which side remains; side 1 when the panel says nothing (its group default)
+  int mode = GetPanelItemState(kItemBothSides) ? 2 : GetPanelItemState(kItemSide2) ? 1 : 0;
+  bool makeCovers = covers && !GetPanelItemState(kItemCoverNone);
+  std::vector<POLY*> elementCovers, cnstrCovers;
+  for (LINK* l = covers; l; l = l->next) {
+    POLY* cover = static_cast<POLY*>(l->item);
+    if (!cover) continue;
+    if (!makeCovers) {
+      cover->link = nullptr;
+      DeletePolyQuiet(cover);
+      l->item = nullptr;
+      continue;
+    }
+    if (cover->link) {
+      // a selected face lying in the plane: it goes with the side that remains
+      LINK* cell = NewLink();
+      if (!cell) {
+        cover->link = nullptr;
+        DeletePolyQuiet(cover);
+        l->item = nullptr;
+        continue;
+      }
+      cell->item = cover;
+      LINK** list = mode == 0 ? &side1 : &side2;
+      cell->next = *list;
+      *list = cell;
+      l->item = nullptr;
+      continue;
+    }
+    ClearSideMarks(cover);
+    if (GetPanelItemState(kItemCoverCnstr) || !(cover->attr & kPolyClosed)) {
+      cnstrCovers.push_back(cover);
+    } else {
+      elementCovers.push_back(cover);
+    }
+    l->item = nullptr;
+  }
+  FreeLinkList(&covers);
+  if (!elementCovers.empty() || !cnstrCovers.empty()) SetActive(nullptr);
+
   std::vector<FacePieces> faces;
   GroupPieces(&side1, 0, &faces);
   GroupPieces(&side2, 1, &faces);
-  // which side remains; side 1 when the panel says nothing (its group default)
-  int mode = GetPanelItemState(kItemBothSides) ? 2 : GetPanelItemState(kItemSide2) ? 1 : 0;
+  int keep = mode == 0 ? 0 : 1;
+  // covers joining the element of the remaining pieces, when those come from one element
+  Node* joined = nullptr;
+  if (!elementCovers.empty() && GetPanelItemState(kItemCoverJoin)) {
+    bool several = false;
+    for (FacePieces& f : faces) {
+      if (f.side[keep].empty() || !f.face) continue;
+      Node* element = GetFather(f.face);
+      if (joined && element != joined) several = true;
+      if (!joined) joined = element;
+    }
+    POLY* first = several ? nullptr : FirstPolyOf(joined);
+    if (!first) {
+      joined = nullptr;
+      CoversToNewElement(&elementCovers, kKindObjct);
+    } else {
+      for (POLY* c : elementCovers) {
+        c->shade = first->shade;
+        c->wire = first->wire;
+      }
+    }
+  } else {
+    for (const CoverKind& k : kCoverKinds)
+      if (GetPanelItemState(k.item)) CoversToNewElement(&elementCovers, k.kind);
+    if (!elementCovers.empty()) CoversToNewElement(&elementCovers, kKindObjct);
+  }
+  CoversToConstructor(&cnstrCovers);
+
   bool dropLeftovers = GetPanelItemState(kItemDropLeftovers) != 0;
   // the faces that the cut takes over: the collected selection, unless leftovers are dropped
   LINK* taken = nullptr;
@@ -81,7 +230,9 @@ int ApplyCutLists(LINK* side1, LINK* side2) {
   Node* lastElement = nullptr;
   int replaced = 0;
   auto replace = [&](FacePieces& f, std::vector<POLY*>* pieces) {
-    Node* element = ReplaceFace(f.face, pieces);
+    Node* owner = f.face ? GetFather(f.face) : nullptr;
+    std::vector<POLY*>* extra = joined && owner == joined ? &elementCovers : nullptr;
+    Node* element = ReplaceFace(f.face, pieces, extra);
     if (!element) return;
     lastElement = element;
     ++replaced;
@@ -103,6 +254,7 @@ int ApplyCutLists(LINK* side1, LINK* side2) {
       DeletePieces(&f.side[1 - mode]);
     }
   }
+  DeletePieces(&elementCovers);  // covers whose element took no piece (not expected)
   // any piece left is deleted; faces taken over but not replaced lose their library link
   for (FacePieces& f : faces) {
     DeletePieces(&f.side[0]);
@@ -116,6 +268,8 @@ int ApplyCutLists(LINK* side1, LINK* side2) {
   ShowHilight();
   return replaced;
 }
+
+int ApplyCutLists(LINK* side1, LINK* side2) { return ApplyCut(side1, side2, nullptr); }
 
 Node* ReplaceFacesByPieces(LINK** list, int* replaced) {
   std::vector<FacePieces> faces;

@@ -5,6 +5,7 @@
 #include "core/options.h"
 #include "interaction/interaction.h"
 #include "panels/panels.h"
+#include "tools/tool_panels.h"
 
 void RegisterModellingTools() {
   SetToolProc(kToolSphere, Sphere);
@@ -12,6 +13,7 @@ void RegisterModellingTools() {
   SetToolProc(kToolAdjust, Adjust);
   SetToolProc(kToolConstProject, ConstProject);
   SetToolProc(kToolProjection, ProjectTool);
+  SetToolProc(kToolCutting, Cutting);
   RegisterTransformTools();
   AssignItemProc("Dyn_Sphere", Dyn_Sphere);
   AssignItemProc("Dyn_Stairs", Dyn_Stairs);

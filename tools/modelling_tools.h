@@ -210,6 +210,15 @@ void DrawProjectionPieces(LINK* list);
 // down they stay. The points of the last changed element are welded. Returns the number of
 // faces replaced.
 int ApplyCutLists(LINK* side1, LINK* side2);
+// The whole application with the cover pieces of a cut by a plane (ApplyCutLists is it
+// without covers). With item 4849 up the covers are made: a cover that is a selected face
+// lying in the plane (its sibling link names it) goes with the pieces of side 1 when 4838 is
+// down, else with side 2; the others become a new slab, wall, roof or object (4844-4847, each
+// cover with its kind's default shade), join the element of the remaining pieces when those
+// come from one element (4843; from several: a new object), or become a constructor (4848,
+// and any cover that is not closed). With 4849 down the covers are deleted. All three lists
+// are taken over; one undo step.
+int ApplyCut(LINK* side1, LINK* side2, LINK* covers);
 // The projection tools' form: the inside pieces are side 1, the outside ones side 2; the flag
 // (the cut option of item 5136) is not used.
 int ApplyCutResult(int flag, LINK* inside, LINK* outside);
@@ -217,6 +226,44 @@ int ApplyCutResult(int flag, LINK* inside, LINK* outside);
 // the remaining side (the list is taken over) and leaves SelPolyHead; the number replaced is
 // added to replaced (when given). The element of the last replacement, or null.
 Node* ReplaceFacesByPieces(LINK** list, int* replaced);
+
+// ---------------------------------------------------------------------------------------------
+// The cutting tool (cutting_tool.cpp): the selected faces cut by a plane
+// ---------------------------------------------------------------------------------------------
+
+// Items of the panels cutremain (the side that remains, leftovers) and cutcover (the covers).
+const int kItemSide1 = 4838, kItemSide2 = 4839, kItemBothSides = 4840, kItemDropLeftovers = 4841;
+const int kItemCoverJoin = 4843, kItemCoverSlab = 4844, kItemCoverWall = 4845,
+          kItemCoverRoof = 4846, kItemCoverObject = 4847, kItemCoverCnstr = 4848,
+          kItemCoverNone = 4849;
+const int kPromptCut = 8410, kPromptCutNoFaces = 8411, kPromptCutPieces = 8412;
+const int kMsgCutPieceSide = 9291, kMsgCutCaption = 9424, kMsgCutMissed = 9425;
+
+struct CuttingStateRecord {
+  int32_t state;      // 0 waiting for the plane (the plane method on top), 1 pieces shown
+  LINK* side1;        // pieces below the plane (side mark 0x0800), sibling link: their face
+  LINK* side2;        // pieces above it (0x1000)
+  LINK* covers;       // pieces lying in the plane (0x1800): covers, and selected faces in it
+  LINK* holes;        // every hole of a selected face, once
+  PlaneEq plane;
+  void* savedCursor;  // the cursor override before the cutting cursor
+  int32_t cursorSet;
+  int32_t busy;
+  int32_t drawnMode;  // what DRW drew last: bit 0 side 1, bit 1 side 2, bit 2 covers
+};
+extern CuttingStateRecord CuttingState;
+
+// Tool code 24 (sub tools 4414 and 4481): a right-button start cuts by the working plane,
+// any other start defines the plane with the plane method on top; the pieces are shown
+// until a click applies the cut (ApplyCut) or Escape drops it.
+int32_t Cutting(int32_t msg, int32_t arg);
+// Cuts the polygons of SelPolyHead by the plane into the three piece lists of CuttingState:
+// 1 when the plane passes through them (there is a cover piece); else the pieces are deleted,
+// warning 9424/9425 is shown and the answer is 0. Pieces run as the faces they came from; a
+// cover that repeats a selected face lying in the plane is dropped (the face stays).
+int SplitSelectionByPlane(const PlaneEq* plane);
+// The outlines of the listed polygons in the current draw mode and the colour.
+void DrawPieceList(LINK* list, int colour);
 
 // ---------------------------------------------------------------------------------------------
 // Item procedures of panels whose tools are not built yet (modelling_panel_procs.cpp)

@@ -1,0 +1,215 @@
+// Cutting a box as a user does it in the running program: the box drawn with the object
+// group's box tool (a base rectangle, then the height), picked whole with the selection
+// tool's element pick, and cut with the cutting sub tool by a level plane given with the plane
+// method in the view (a top corner of the box and two points of the base plane beside it).
+// While the pieces show, the cutting cursor is shown; the panels cutremain and cutcover are
+// not on the screen in the running program, so they keep their starting choice: the lower
+// side remains and the cover joins its element. The click applies the cut: the model then
+// holds the lower part of the box closed by the cover, the model check finds nothing, and the
+// cut is one undo step whose undo gives back the saved bytes of the box (with the working
+// plane put back, which the cut sets and undo leaves) and whose redo those of the cut box.
+// KX_TEST_USES_DISPLAY
+#include "tests/e2e/e2e_driver.h"
+
+#include "modelfile/modelfile.h"
+#include "shell/cursor_service.h"
+#include "tools/tools.h"
+
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <stdio.h>
+
+#include <algorithm>
+
+namespace {
+
+const int kButtonObject = 4395, kButtonSelect = 4387, kSubElementPick = 4409;
+
+std::string FolderOfRun() {
+  char folder[MAX_PATH] = "";
+  GetEnvironmentVariableA("KX_E2E_FOLDER", folder, sizeof folder);
+  return folder;
+}
+
+std::string Num(double v) {
+  char t[32];
+  snprintf(t, sizeof t, "%.1f", fabs(v) < 0.05 ? 0.0 : v);
+  return t;
+}
+
+// The faces of the elements of a kind: each "x lo..hi y lo..hi z lo..hi", sorted.
+std::string FacesOf(int kind) {
+  e2e::WalkedElements found = e2e::ElementsOfKind(kind);
+  std::vector<std::string> lines;
+  for (POLY* p : found.polys) {
+    double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+    for (EDGE* e = p->edges; e; e = e->next) {
+      const double v[3] = {e->point->pos.x, e->point->pos.y, e->point->pos.z};
+      for (int i = 0; i < 3; ++i) {
+        lo[i] = std::min(lo[i], v[i]);
+        hi[i] = std::max(hi[i], v[i]);
+      }
+    }
+    std::string line;
+    for (int i = 0; i < 3; ++i)
+      line += std::string(i ? " " : "") + "xyz"[i] + " " + Num(lo[i]) + ".." + Num(hi[i]);
+    lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string out = std::to_string(found.elements.size()) + " with " +
+                    std::to_string(found.polys.size()) + " faces";
+  for (const std::string& l : lines) out += "\n  " + l;
+  return out;
+}
+
+std::string SavedBytes(const std::string& path) {
+  int32_t out = CreateModelFileHandle(path.c_str());
+  bool saved = out != HFILE_ERROR && SaveModel(out, kPartModel);
+  CloseModelFileHandle(out);
+  SetModelFile(-1);
+  return saved ? ReadWholeFile(path) : std::string();
+}
+
+void MoveTo(const Vec3& at) {
+  POINT p = e2e::PixelOf(at);
+  PostMessageA(ViewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+  e2e::Pump();
+}
+
+void RightClickModelPoint(const Vec3& at) {
+  POINT p = e2e::PixelOf(at);
+  e2e::Click(ViewWindow, p.x, p.y, true);
+}
+
+void CutTheBox() {
+  std::string folder = FolderOfRun();
+  // the box: its base rectangle by two corners and the width, then pulled up
+  bool found = e2e::ClickItem(kButtonObject) && e2e::ClickItem(kSubBox);
+  ChildReport("box tool " + std::to_string(found));
+  for (Vec3 c : {Vec3{0, 0, 0}, Vec3{4, 0, 0}, Vec3{4, 4, 0}}) e2e::ClickModelPoint(c);
+  MoveTo(Vec3{2, 2, 1});
+  MoveTo(Vec3{2, 2, 2});
+  RightClickModelPoint(Vec3{2, 2, 2});
+  ChildReport("box: " + FacesOf(kKindObjct));
+  e2e::WalkedElements boxes = e2e::ElementsOfKind(kKindObjct);
+  double h = 0;
+  for (POLY* p : boxes.polys)
+    for (EDGE* e = p->edges; e; e = e->next) h = std::max(h, e->point->pos.z);
+
+  // picked whole with the element pick
+  e2e::ClickItem(kButtonSelect);
+  e2e::ClickItem(kSubElementPick);
+  e2e::ClickModelPoint(Vec3{2, 0, 0});
+  ChildReport("selected " + std::to_string(SelectedPolyCount()));
+  int steps = Undo.steps;
+  PLANE* working = CurPlane;
+
+  // the cutting sub tool; the plane by three points: a top corner of the box, and two points of
+  // the base plane beside it (on the grid), so that it runs down through the box from its top
+  // left edge
+  found = e2e::ClickItem(kSubToolCutting);
+  std::string box = SavedBytes(folder + "box.kxm");
+  ChildReport("cutting tool " + std::to_string(found) + ", three-point plane " +
+              std::to_string(GetPlaneMethod() == kMethodThreePoints));
+  // the first click starts the tool and is the plane's first point
+  bool running = false;
+  for (Vec3 c : {Vec3{0, 0, h}, Vec3{6, 0, 0}, Vec3{6, 6, 0}}) {
+    MoveTo(c);
+    e2e::ClickModelPoint(c);
+    if (c.y == 0 && c.x == 0) running = CurProc == PlaneMethodTool && CuttingState.state == 0;
+  }
+  ChildReport("the plane method ran over the cutting tool " + std::to_string(running));
+  ChildReport("pieces shown " + std::to_string(CuttingState.state) + ": below " +
+              std::to_string(CountLinks(CuttingState.side1)) + " above " +
+              std::to_string(CountLinks(CuttingState.side2)) + " covers " +
+              std::to_string(CountLinks(CuttingState.covers)));
+  const PlaneEq& q = CuttingState.plane;
+  ChildReport("plane through the clicked points " +
+              std::to_string(fabs(q.a * 6 + q.d) < 1e-9 && fabs(q.c * h + q.d) < 1e-9 &&
+                             fabs(q.b) < 1e-12));
+  ChildReport("cutting cursor " +
+              std::to_string(ComposeCursor() == GetNamedCursor("CutCursor") &&
+                             GetNamedCursor("CutCursor") != GetNamedCursor("ArrowCursor")));
+  // the panels as they start: the lower side remains, the cover joins its element, covers made
+  ChildReport("panels: " + std::to_string(GetPanelItemState(kItemSide1) != 0) +
+              std::to_string(GetPanelItemState(kItemSide2) != 0) +
+              std::to_string(GetPanelItemState(kItemBothSides) != 0) +
+              std::to_string(GetPanelItemState(kItemCoverJoin) != 0) +
+              std::to_string(GetPanelItemState(kItemCoverNone) != 0));
+  e2e::ClickModelPoint(Vec3{6, 6, 0});
+  ChildReport("cutting ended " + std::to_string(CurConstr != kToolCutting || CuttingState.state == 0) +
+              ", cursor back " + std::to_string(ComposeCursor() != GetNamedCursor("CutCursor")));
+  ChildReport("cut box: " + FacesOf(kKindObjct));
+  ChildReport("slabs: " + FacesOf(kKindSlab));
+  ChildReport("undo steps " + std::to_string(Undo.steps - steps));
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  std::string cut = SavedBytes(folder + "cut.kxm");
+
+  // the cut made its plane the working plane, which is saved with the model but not undone
+  e2e::Key(ViewWindow, 'U');
+  PLANE* cutPlane = CurPlane;
+  SetCurPlane(working);
+  ChildReport("undone: the box's bytes " +
+              std::to_string(!box.empty() && SavedBytes(folder + "undone.kxm") == box));
+  SetCurPlane(cutPlane);
+  e2e::Key(ViewWindow, 'U', e2e::kCtrl);
+  ChildReport("redone: the cut box's bytes " +
+              std::to_string(!cut.empty() && SavedBytes(folder + "redone.kxm") == cut));
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  WriteWindowShot(MainFrameWindow, KX_ARTEFACT_DIR, "e2e_cut_box.bmp");
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(CutABox) {
+  e2e::StartWatchdog(100);
+  // the cursor snaps to the grid of the working plane: clicks there fall on its nodes
+  std::string ini = e2e::WriteProgramIni(FolderOfRun(), "[Grid Setup]\r\nSnapToGrid=yes\r\n");
+  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, CutTheBox)));
+}
+
+TEST(Cutting, ABoxDrawnWithTheToolsIsCutByAPlaneGivenInTheView) {
+  ScratchFolder folder;
+  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
+  ChildResult r = RunChild("CutABox");
+  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(
+      "box tool 1\n"
+      "box: 1 with 6 faces\n"
+      "  x 0.0..0.0 y 0.0..4.0 z 0.0..2.0\n"
+      "  x 0.0..4.0 y 0.0..0.0 z 0.0..2.0\n"
+      "  x 0.0..4.0 y 0.0..4.0 z 0.0..0.0\n"
+      "  x 0.0..4.0 y 0.0..4.0 z 2.0..2.0\n"
+      "  x 0.0..4.0 y 4.0..4.0 z 0.0..2.0\n"
+      "  x 4.0..4.0 y 0.0..4.0 z 0.0..2.0\n"
+      "selected 6\n"
+      "cutting tool 1, three-point plane 1\n"
+      "the plane method ran over the cutting tool 1\n"
+      "pieces shown 1: below 5 above 4 covers 1\n"
+      "plane through the clicked points 1\n"
+      "cutting cursor 1\n"
+      "panels: 10010\n"
+      "cutting ended 1, cursor back 1\n"
+      // the lower part: the left face whole, the front, back and right faces cut, the bottom,
+      // and the cover over the cut joined to the box
+      "cut box: 1 with 6 faces\n"
+      "  x 0.0..0.0 y 0.0..4.0 z 0.0..2.0\n"
+      "  x 0.0..4.0 y 0.0..0.0 z 0.0..2.0\n"
+      "  x 0.0..4.0 y 0.0..4.0 z 0.0..0.0\n"
+      "  x 0.0..4.0 y 0.0..4.0 z 0.7..2.0\n"
+      "  x 0.0..4.0 y 4.0..4.0 z 0.0..2.0\n"
+      "  x 4.0..4.0 y 0.0..4.0 z 0.0..0.7\n"
+      "slabs: 0 with 0 faces\n"
+      "undo steps 1\n"
+      "model check boxes 0\n"
+      "undone: the box's bytes 1\n"
+      "redone: the cut box's bytes 1\n"
+      "model check boxes 0\n"
+      "boxes \n"
+      "exit 0\n",
+      r.report);
+}
+
+}  // namespace
