@@ -8,6 +8,7 @@
 
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <vector>
@@ -45,8 +46,10 @@ static SurfacePatch* MakePatch(int index, bool hole) {
 }
 
 int main(int argc, char** argv) {
+  SetDebugAlloc(0);  // plain blocks, as the other benchmarks measure
   DefaultTessTolerance = 0.01;
-  const int sizes[2] = {1000, 10000};
+  int sizes[2] = {1000, 10000};
+  if (argc > 1) sizes[1] = atoi(argv[1]);  // a smaller second size for a quick look
   for (int withHole = 0; withHole < 2; ++withHole) {
     for (int n : sizes) {
       std::vector<SurfacePatch*> patches;
@@ -62,8 +65,8 @@ int main(int argc, char** argv) {
         }
         return triangles > 0;
       };
-      auto release = [&] {
-        for (size_t i = 0; i < patches.size(); ++i) FreeTessLists(lists[i], vertices[i]);
+      auto release = [&] {  // newest first, as the allocator's chain frees fastest
+        for (size_t i = patches.size(); i-- > 0;) FreeTessLists(lists[i], vertices[i]);
       };
       const char* name = withHole ? "tessellate 4x4 patches with a hole" : "tessellate 4x4 patches";
       if (!bench::Measure(
