@@ -6,6 +6,7 @@
 // working plane; and 10,000 whole cursor computations (pick in a batch, gravity, constraints)
 // for the same points, also with one face of the model given a triangle mesh (picked through
 // its triangles). Each run starts with a new view, so every polygon is projected anew.
+#include "tests/support/mesh_records.h"
 #include "benchmarks/wall_model.h"
 
 #include <math.h>
@@ -125,8 +126,8 @@ int main(int argc, char** argv) {
     POLY* face = static_cast<POLY*>(DepthListHead->item);
     SurfaceVertex corners[3];
     EDGE* e = face->edges;
-    for (int k = 0; k < 3 && e; ++k, e = e->next) corners[k] = SurfaceVertex{e->point->pos, 0};
-    SurfaceTriangle triangle = {nullptr, {&corners[0], &corners[1], &corners[2]}};
+    for (int k = 0; k < 3 && e; ++k, e = e->next) corners[k] = MeshVertex(e->point->pos, 0);
+    SurfaceTriangle triangle = MeshTriangle(nullptr, &corners[0], &corners[1], &corners[2]);
     SetSurfaceTriangles(face, &triangle);
     ok = measureCursorPoints("10,000 cursor points, a face with a mesh");
     SetSurfaceTriangles(face, nullptr);

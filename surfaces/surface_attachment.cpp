@@ -55,14 +55,30 @@ bool IsSurfaceFace(const POLY* polygon) {
   return polygon && polygon->surface && polygon->surface->patches;
 }
 
-// The patch list goes with the attachment; meshes and exchange blocks are records of the
-// tessellation and exchange code, which frees them with their own operations; the attachment
-// itself owns the single blocks freed here.
+// The triangles first: once none is left, every vertex of the list goes, whatever its count.
+void FreeTessellation(SurfaceAttachment* attachment) {
+  if (!attachment) return;
+  while (attachment->triangles) {
+    TessTriangle* t = attachment->triangles;
+    attachment->triangles = t->next;
+    Free(t);
+  }
+  while (attachment->vertices) {
+    TessVertex* v = attachment->vertices;
+    attachment->vertices = v->next;
+    Free(v);
+  }
+}
+
+// The patch list and the mesh go with the attachment; exchange blocks are records of the
+// exchange code, which frees them with its own operations; the attachment itself owns the
+// single blocks freed here.
 void FreeSurfaceData(POLY* polygon) {
   if (!polygon || !polygon->surface) return;
   SurfaceAttachment* s = polygon->surface;
   FreeBlock(s->texMapping);
   FreeSurfacePatches(s->patches);
+  FreeTessellation(s);
   FreeBlock(s->recording);
   FreeBlock(s->extraMatrix);
   Free(s);
@@ -72,8 +88,8 @@ void FreeSurfaceData(POLY* polygon) {
 
 void FreeEmptyAttachment(POLY* polygon) {
   const SurfaceAttachment* s = polygon ? polygon->surface : nullptr;
-  if (!s || s->texMapping || s->patches || s->patchData || s->triangles || s->recording ||
-      s->exchangeData || s->extraMatrix)
+  if (!s || s->texMapping || s->patches || s->patchData || s->vertices || s->triangles ||
+      s->recording || s->exchangeData || s->extraMatrix)
     return;
   Free(polygon->surface);
   polygon->surface = nullptr;
@@ -98,6 +114,20 @@ int SetSurfaceTriangles(POLY* polygon, SurfaceTriangle* triangles) {
   else
     UnlistMeshFace(polygon);
   return 1;
+}
+
+int SetSurfaceMesh(POLY* polygon, SurfaceTriangle* triangles, TessVertex* vertices) {
+  SurfaceAttachment* s = polygon ? NeedAttachment(polygon) : nullptr;
+  if (!s) {
+    SurfaceAttachment loose = {};
+    loose.triangles = triangles;
+    loose.vertices = vertices;
+    FreeTessellation(&loose);
+    return 0;
+  }
+  FreeTessellation(s);
+  s->vertices = vertices;
+  return SetSurfaceTriangles(polygon, triangles);
 }
 
 int CopySurfaceData(POLY* source, POLY* target, const Matrix4* matrix) {

@@ -13,17 +13,48 @@ struct Node;
 struct SurfacePatch;   // a bicubic patch of a free-form surface
 struct TessRecording;  // the recorded tessellation of the GLU engine (geometry/geometry.h)
 
-// A surface vertex: a point of a tessellated free-form surface with its vertex normal.
-struct SurfaceVertex {
-  Vec3 pos;
+// The triangle mesh of a free-form face, made by the tessellation (surface_tess_*.cpp) and
+// read by drawing, picking, shading, rendering and export. A vertex is shared by the triangles
+// that use it and counted by them: refs is 1 for the list that holds it, +1 per triangle and
+// +1 per reuse as a trim point while the tessellation runs. The drawing and picking code knows
+// the two records as SurfaceVertex and SurfaceTriangle (the names below).
+struct TessVertex {
+  TessVertex* next;  // the next vertex of whatever list holds it
+  uint16_t refs;
+  uint8_t mark;         // 0 when made; the tessellation only ever clears it again
+  uint8_t flags;        // kTessInside ...
+  Vec3 pos;             // the model point of the surface at (u, v)
+  double u, v;          // the parameters while the tessellation runs; then screen x and y
+  double third;         // 0 for a corner handed whole to the tessellator; then the screen depth
   PackedNormal normal;  // 0: none
+  float uf, vf;         // the parameters in single precision, which every grid and edge test uses
 };
+// Vertex flags. Inside the trimmed surface; on the patch border; on a trim curve (made so, it
+// is inside without a test); the tessellator's edge flag for the edge starting here; u integral;
+// v integral. The last two: while tessellating, a corner touched by a trim chain (counts as
+// inside) and the vertex already on the patch vertex list; in the finished mesh, a crease
+// across the u grid line and across the v grid line through the vertex.
+const uint8_t kTessInside = 0x01, kTessBorder = 0x02, kTessOnTrim = 0x04, kTessEdgeFlag = 0x08,
+              kTessOnULine = 0x10, kTessOnVLine = 0x20, kTessTouched = 0x40, kTessListed = 0x80,
+              kTessCreaseU = 0x40, kTessCreaseV = 0x80;
 
-// One triangle of a tessellated surface polygon; the list ends with a null next.
-struct SurfaceTriangle {
-  SurfaceTriangle* next;
-  SurfaceVertex* corner[3];  // the corners in order
+// One triangle of the mesh: its corners (each counted in the vertex's refs), its patch, its
+// plane in model space (unit normal and offset, n.p + d = 0, the normal's sign normalised so
+// that it does not follow the winding), its plane in screen space (kept by the projection) and
+// which edges lie on a grid line or a trim boundary (the surface's wire).
+struct TessTriangle {
+  TessTriangle* next;
+  TessVertex* corner[3];
+  SurfacePatch* patch;
+  Vec3 normal;
+  double d;
+  double screenPlane[4];
+  uint8_t edges;  // kTessEdge01 ...
 };
+const uint8_t kTessEdge01 = 0x01, kTessEdge12 = 0x02, kTessEdge20 = 0x04;
+
+typedef TessVertex SurfaceVertex;
+typedef TessTriangle SurfaceTriangle;
 
 // ---------------------------------------------------------------------------------------------
 // Curve records (curve_record.cpp; their evaluation is in surfaces.h)
@@ -78,7 +109,8 @@ struct SurfaceAttachment {
   void* texMapping;            // the 40-byte texture-mapping record
   SurfacePatch* patches;       // the patches of a free-form face
   void* patchData;             // tested together with patches
-  SurfaceTriangle* triangles;  // the triangle list, once the surface was tessellated
+  TessVertex* vertices;        // the mesh's vertex list, owned
+  SurfaceTriangle* triangles;  // the mesh's triangle list, owned, once the surface was tessellated
   TessRecording* recording;    // the recorded tessellation of the GLU engine, one block
   void* exchangeData;          // the block of the exchange formats
   uint32_t attachFlags;
@@ -103,13 +135,22 @@ void FreeSurfaceData(POLY* polygon);
 // mesh, recording, exchange data, extra matrix) and clears the field; otherwise leaves it.
 void FreeEmptyAttachment(POLY* polygon);
 
+// Frees the attachment's mesh: every triangle, then every vertex of the vertex list (whatever
+// their counts); both lists end empty. Nothing for null.
+void FreeTessellation(SurfaceAttachment* attachment);
+
 // The faces with a triangle mesh: every polygon whose attachment holds a triangle list, kept
 // by the one writer of that list, so that picking looks at these few faces instead of at every
 // polygon shown. A face stays listed while it lives with its mesh, wherever it is (held for
 // undo, in another model context); freeing its attachment takes it off.
-// SetSurfaceTriangles gives the polygon the triangle list (the caller's records; null: none),
-// making an attachment when it has none: 1, or 0 when no attachment could be had.
+// SetSurfaceTriangles gives the polygon the triangle list (null: none), making an attachment
+// when it has none: 1, or 0 when no attachment could be had. The list it replaces is not freed
+// (a caller that lends a list takes it back with null); the list the attachment holds when it
+// is freed goes with it. SetSurfaceMesh frees the mesh the polygon had and gives it the
+// triangle and vertex lists of a tessellation, which the attachment owns from then on: 1, or 0
+// (the lists freed) when no attachment could be had.
 int SetSurfaceTriangles(POLY* polygon, SurfaceTriangle* triangles);
+int SetSurfaceMesh(POLY* polygon, SurfaceTriangle* triangles, TessVertex* vertices);
 int32_t MeshFaceCount();
 // The i-th face with a mesh (0 <= i < MeshFaceCount()); the order is that of listing, except
 // that a face taken off is replaced by the last one.

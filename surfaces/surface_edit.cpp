@@ -220,7 +220,7 @@ int SetSurfacePatches(POLY* polygon, SurfacePatch* patches) {
     s->patches = patches;
   }
   for (SurfacePatch* p = patches; p; p = p->next) p->poly = polygon;
-  SetSurfaceTriangles(polygon, nullptr);  // the mesh of the old patches
+  SetSurfaceMesh(polygon, nullptr, nullptr);  // the mesh of the old patches goes
   s->tessTolerance = DefaultTessTolerance;
   polygon->viewStamp = 0;
   return 1;
@@ -238,8 +238,14 @@ static void FreeMarkList(MarkedCtrlPoint** list) {
 
 void EndSurfaceEdit(int commit) {
   if (commit && EditSurfPoly) {
-    if (EditPatches && !SetSurfacePatches(EditSurfPoly, EditPatches))
+    if (EditPatches && SetSurfacePatches(EditSurfPoly, EditPatches)) {
+      TessVertex* vertices = nullptr;
+      TessTriangle* triangles = TessellateSurfacePoly(EditPatches, 0, &vertices);
+      SetSurfaceMesh(EditSurfPoly, triangles, vertices);
+      EditSurfPoly->surface->tessTolerance = TessToleranceInUse();
+    } else if (EditPatches) {
       FreeSurfacePatches(EditPatches);
+    }
     EditPatches = nullptr;
     UpdatePolyView(EditSurfPoly);
   }

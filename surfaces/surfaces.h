@@ -139,6 +139,10 @@ struct TrimLoop {
   Vec3 direction;     // the direction the outline was projected along (kLoopHasDirection)
 };
 const uint8_t kLoopLinked = 0x01, kLoopHasDirection = 0x80;
+// Set by the trimming code: the loop touches no grid line of its patch (it lies inside one
+// cell); the loop is read the other way round (the side that is kept); the trim curve runs
+// reversed (which crossings of the loop enter the kept region).
+const uint8_t kLoopInOneCell = 0x02, kLoopInverted = 0x04, kLoopReversed = 0x10;
 
 // One corner of a trim ring (circular through next), in the parameters of one patch (null:
 // on no patch); indexed into the patch's chains of the grid lines it lies on.
@@ -152,6 +156,9 @@ struct TrimNode {
   Vec3 point;  // valid with kTrimPointValid
 };
 const uint8_t kTrimOnULine = 0x01, kTrimOnVLine = 0x02, kTrimPointValid = 0x80;
+// The node belongs to a hole (copied from the loop's inverted mark); the side classification
+// found the curve reversed; the visited mark of the tessellation's chain gathering.
+const uint8_t kTrimHole = 0x04, kTrimReversed = 0x10, kTrimVisited = 0x40;
 const double kNoTrimPoint = 1e10;  // each coordinate of a valid point made without one
 
 // A new trim node in front of next: the patch, (u, v) and flags, no line links; with
@@ -324,6 +331,29 @@ void SurfGravitySearch();
 int SurfEditGravityRecheck();
 // The search starts over at its next step, without a hit (ResetSurfGravity calls it).
 void ResetSurfSnap();
+
+// ---------------------------------------------------------------------------------------------
+// Tessellation of free-form surfaces (tess_driver.cpp and the tess_*.cpp of its phases)
+// ---------------------------------------------------------------------------------------------
+
+// The triangle mesh of a patch list within the tolerance (a distance in model units): grid
+// lines and cells refined until flat enough, cells fanned around centre vertices, triangles cut
+// by the trim loops (holes stay empty, islands are kept), vertices shared between triangles and
+// split along creases. The triangle list is returned (null when nothing was made) and the
+// vertex list goes to *outVertices; the caller owns both (SetSurfaceMesh). A tolerance of 1e-4
+// or below takes DefaultTessTolerance, and 0.01 when that is not above 1e-4 either. Runs on the
+// GUI thread within a busy period; not re-entrant (a call made while one runs makes nothing).
+TessTriangle* TessellateSurfacePoly(SurfacePatch* patches, double tolerance,
+                                    TessVertex** outVertices);
+// The tolerance the last tessellation used.
+double TessToleranceInUse();
+// Gives the vertex a copy for the triangles on the lower side of a crease (below u or v by
+// 1e-8) when the surface's normal differs there; the copy is pushed on *outList and returned,
+// or null when none was needed or taken.
+TessVertex* SplitCreaseVertex(SurfacePatch* patch, TessVertex** outList, TessVertex* vertex,
+                              int alongU, int alongV);
+// Frees a triangle list and a vertex list made by TessellateSurfacePoly and not handed over.
+void FreeTessLists(TessTriangle* triangles, TessVertex* vertices);
 
 // ---- surface grids (surface_grid.cpp) ------------------------------------------------------------
 

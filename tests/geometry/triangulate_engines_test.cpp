@@ -2,6 +2,7 @@
 // eight for a square with a square hole, an exact cover of concave polygons with holes,
 // collinear runs and level edges on planes of any direction, the triangle lists of surface
 // polygons, the corner normals, and the polygons they refuse.
+#include "tests/support/mesh_records.h"
 #include "tests/geometry/triangulate_support.h"
 
 using namespace tri_test;
@@ -165,12 +166,11 @@ TEST_P(EngineTest, EveryCornerLiesOnThePlane) {
 // with the normals of the surface vertices, even without a plane.
 TEST_P(EngineTest, SurfaceTriangleListIsReportedAsItStands) {
   Vec3 n0 = {0, 0, 1}, n1 = {0.6, 0, 0.8}, n2 = {0, -0.6, 0.8};
-  SurfaceVertex v[4] = {{{0, 0, 0}, PackNormal(&n0)},
-                        {{1, 0, 0.5}, PackNormal(&n1)},
-                        {{1, 1, 0}, PackNormal(&n2)},
-                        {{0, 1, 0.25}, PackNormal(&n0)}};
-  SurfaceTriangle t2 = {nullptr, {&v[0], &v[2], &v[3]}};
-  SurfaceTriangle t1 = {&t2, {&v[0], &v[1], &v[2]}};
+  SurfaceVertex v[4] = {
+      MeshVertex({0, 0, 0}, PackNormal(&n0)), MeshVertex({1, 0, 0.5}, PackNormal(&n1)),
+      MeshVertex({1, 1, 0}, PackNormal(&n2)), MeshVertex({0, 1, 0.25}, PackNormal(&n0))};
+  SurfaceTriangle t2 = MeshTriangle(nullptr, &v[0], &v[2], &v[3]);
+  SurfaceTriangle t1 = MeshTriangle(&t2, &v[0], &v[1], &v[2]);
   POLY* p = NewPoly();  // no plane, no vertices, not even closed
   ASSERT_EQ(1, SetSurfaceTriangles(p, &t1));
   int result = 0;
@@ -222,8 +222,9 @@ TEST_P(EngineTest, CornerNormalsComeFromTheCellsOrThePlane) {
   }
 
   Vec3 s0 = {0, 1, 0};
-  SurfaceVertex v[3] = {{{0, 0, 0}, PackNormal(&s0)}, {{1, 0, 0}, 0}, {{0, 1, 0}, 0}};
-  SurfaceTriangle t = {nullptr, {&v[0], &v[1], &v[2]}};
+  SurfaceVertex v[3] = {MeshVertex({0, 0, 0}, PackNormal(&s0)), MeshVertex({1, 0, 0}, 0),
+                        MeshVertex({0, 1, 0}, 0)};
+  SurfaceTriangle t = MeshTriangle(nullptr, &v[0], &v[1], &v[2]);
   POLY* planeless = NewPoly();
   ASSERT_EQ(1, SetSurfaceTriangles(planeless, &t));
   tris = Triangulate(Engine(), planeless, &result);

@@ -2,6 +2,7 @@
 // tessellation of GluTriangulateWith (kept by corner index, replayed unchanged, refused and made
 // anew once the polygon's rings changed their corner counts, so a replay never hands over a
 // freed cell), the replay inside a batch, and the polygons the engine refuses.
+#include "tests/support/mesh_records.h"
 #include "tests/geometry/triangulate_support.h"
 
 #include <string.h>
@@ -193,7 +194,7 @@ TEST(TriangulateGlu, RefusedPolygonsAndTheOwnEngine) {
   POLY* open = MakeRing(plane, quad, 0);
   POLY* planeless = MakeRing(plane, quad);
   planeless->plane = nullptr;
-  SurfaceTriangle t = {nullptr, {nullptr, nullptr, nullptr}};
+  SurfaceTriangle t = MeshTriangle(nullptr, nullptr, nullptr, nullptr);
   POLY* listed = MakeRing(plane, quad);
   SetSurfaceTriangles(listed, &t);
   SetGluTriangulation(1);

@@ -2,6 +2,7 @@
 // mesh, right while a face is deleted, held for undo, brought back and redone, when the undo
 // history goes, when the model is cleared; and the pick finding a face through it only while
 // the face is in the depth list, with the depth hash and with a plain depth list.
+#include "tests/support/mesh_records.h"
 #include "tests/model/undo_fixture.h"
 #include "tests/shell/cursor_fixture.h"
 
@@ -16,9 +17,10 @@ using namespace undo_test;
 // A mesh over wall polygon a1 (the square (0,0)-(4,3) at z = 0): in the top view of the cursor
 // tests its triangles cover the pixels (100,100)-(140,130).
 struct Mesh {
-  SurfaceVertex A{{0, 0, 0}, 0}, B{{4, 0, 0}, 0}, C{{4, 3, 0}, 0}, D{{0, 3, 0}, 0};
-  SurfaceTriangle acd{nullptr, {&A, &C, &D}};
-  SurfaceTriangle abc{&acd, {&A, &B, &C}};
+  SurfaceVertex A = MeshVertex({0, 0, 0}, 0), B = MeshVertex({4, 0, 0}, 0),
+                C = MeshVertex({4, 3, 0}, 0), D = MeshVertex({0, 3, 0}, 0);
+  SurfaceTriangle acd = MeshTriangle(nullptr, &A, &C, &D);
+  SurfaceTriangle abc = MeshTriangle(&acd, &A, &B, &C);
 };
 const int kOverA1X = 130, kOverA1Y = 110;
 
@@ -59,11 +61,26 @@ class MeshFacesTest : public UndoFixture, public ::testing::WithParamInterface<b
   TwoWalls walls;
 };
 
+// A copy of the triangle list in blocks of its own, for a face that is freed with its mesh (the
+// attachment frees the triangles; the vertices stay the test's).
+SurfaceTriangle* Owned(const SurfaceTriangle* list) {
+  SurfaceTriangle* head = nullptr;
+  SurfaceTriangle** tail = &head;
+  for (const SurfaceTriangle* t = list; t; t = t->next) {
+    SurfaceTriangle* c = (SurfaceTriangle*)Allocate(sizeof(SurfaceTriangle));
+    *c = *t;
+    c->next = nullptr;
+    *tail = c;
+    tail = &c->next;
+  }
+  return head;
+}
+
 TEST_P(MeshFacesTest, TheWriterOfTheMeshKeepsTheList) {
   EXPECT_EQ(0, MeshFaceCount());
   ASSERT_EQ(1, SetSurfaceTriangles(walls.a1, &mesh.abc));
   ASSERT_EQ(1, SetSurfaceTriangles(walls.a1, &mesh.acd));  // listed once
-  ASSERT_EQ(1, SetSurfaceTriangles(walls.b1, &mesh.abc));
+  ASSERT_EQ(1, SetSurfaceTriangles(walls.b1, Owned(&mesh.abc)));
   EXPECT_EQ((std::vector<POLY*>{walls.a1, walls.b1}), ListedFaces());
   EXPECT_EQ(&mesh.acd, walls.a1->surface->triangles);
   SetSurfaceTriangles(walls.a1, nullptr);  // the mesh dropped, the attachment stays
@@ -95,7 +112,7 @@ TEST_P(MeshFacesTest, TheFaceIsPickedOnlyWhileItIsInTheDepthList) {
 }
 
 TEST_P(MeshFacesTest, DeleteUndoRedoAndTheEndOfTheHistoryKeepTheListRight) {
-  SetSurfaceTriangles(walls.a1, &mesh.abc);
+  SetSurfaceTriangles(walls.a1, Owned(&mesh.abc));
   int saved = CurMainTool;
   CurMainTool = 0;
   walls.a1->state |= kStateSelected;
@@ -116,12 +133,12 @@ TEST_P(MeshFacesTest, ClearingTheModelEmptiesTheList) {
   BrutalClearAll();  // the walls without meshes
   int blocksLeft = LiveBlocks();
   walls = BuildTwoWalls();
-  SetSurfaceTriangles(walls.a1, &mesh.abc);
-  SetSurfaceTriangles(walls.b1, &mesh.acd);
+  SetSurfaceTriangles(walls.a1, Owned(&mesh.abc));
+  SetSurfaceTriangles(walls.b1, Owned(&mesh.acd));
   BrutalClearAll();
   EXPECT_EQ(0, MeshFaceCount());
   EXPECT_EQ(nullptr, PickedFace());
-  EXPECT_EQ(blocksLeft, LiveBlocks()) << "the attachments go with their polygons";
+  EXPECT_EQ(blocksLeft, LiveBlocks()) << "the attachments go with their polygons and meshes";
 }
 
 INSTANTIATE_TEST_SUITE_P(DepthHash, MeshFacesTest, ::testing::Bool());

@@ -4,6 +4,7 @@
 // iso-curves, four pixels, the snap switch) and its re-check; and the marks of grid nodes that
 // the lasso toggles, a click on a node toggles, and a click beside every node hides, shows or
 // clears; the marks drawn as squares around their nodes.
+#include "tests/support/mesh_records.h"
 #include "tests/shell/cursor_fixture.h"
 
 #include "core/options.h"
@@ -119,9 +120,19 @@ TEST_F(SurfaceEditTest, AListIsFreedWithItsRingsASharedRingOnce) {
 
 TEST_F(SurfaceEditTest, TheCommittedEditGivesThePolygonItsPatches) {
   POLY* face = PolyOnPlane({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {0, 5, 0}});
-  SurfaceVertex A{{0, 0, 0}, 0}, B{{10, 0, 0}, 0}, C{{10, 5, 0}, 0};
-  SurfaceTriangle abc{nullptr, {&A, &B, &C}};
-  SetSurfaceTriangles(face, &abc);
+  // an old mesh of the attachment's own: three vertices and a triangle
+  TessVertex* corners[3];
+  const Vec3 at[3] = {{0, 0, 0}, {10, 0, 0}, {10, 5, 0}};
+  TessVertex* vertices = nullptr;
+  for (int k = 0; k < 3; ++k) {
+    corners[k] = (TessVertex*)Allocate(sizeof(TessVertex));
+    *corners[k] = MeshVertex(at[k], 0);
+    corners[k]->next = vertices;
+    vertices = corners[k];
+  }
+  SurfaceTriangle* abc = (SurfaceTriangle*)Allocate(sizeof(SurfaceTriangle));
+  *abc = MeshTriangle(nullptr, corners[0], corners[1], corners[2]);
+  ASSERT_EQ(1, SetSurfaceMesh(face, abc, vertices));
   EditSurfPoly = face;
   MarkCtrlPoints(0);  // nothing snapped: no mark
   SearchAt(150, 100);
@@ -134,12 +145,21 @@ TEST_F(SurfaceEditTest, TheCommittedEditGivesThePolygonItsPatches) {
   EXPECT_EQ(patches, face->surface->patches);
   EXPECT_EQ(face, patches->poly);
   EXPECT_TRUE(IsSurfaceFace(face));
-  EXPECT_EQ(nullptr, face->surface->triangles) << "the mesh of the old surface goes";
-  EXPECT_EQ(0, MeshFaceCount());
+  // the mesh of the old surface goes, the new surface's mesh takes its place
+  ASSERT_NE(nullptr, face->surface->triangles);
+  ASSERT_NE(nullptr, face->surface->vertices);
+  int meshBlocks = 0;
+  for (SurfaceTriangle* t = face->surface->triangles; t; t = t->next, ++meshBlocks)
+    EXPECT_EQ(patches, t->patch);
+  for (TessVertex* v = face->surface->vertices; v; v = v->next) ++meshBlocks;
+  EXPECT_EQ(DefaultTessTolerance, face->surface->tessTolerance);
+  EXPECT_EQ(1, MeshFaceCount());
   EXPECT_EQ(0, CountMarkedCtrlPoints());
   EXPECT_EQ(0, SurfEditMode);
-  FreeSurfaceData(face);  // the patches with it
-  EXPECT_EQ(blocksAfter - 2, LiveBlocks());
+  FreeSurfaceData(face);  // the patches and the mesh with it
+  EXPECT_EQ(0, MeshFaceCount());
+  // the attachment, the patch and its net, and the mesh
+  EXPECT_EQ(blocksAfter - 3 - meshBlocks, LiveBlocks());
 }
 
 struct SearchCase {

@@ -4,6 +4,7 @@
 // an edge hit into a vertex hit, the snapped point and edge, the resumption on the surface
 // snapped last, the cursor point on a face picked through the view, a deleted face forgotten,
 // and a peeled face brought back through its triangles.
+#include "tests/support/mesh_records.h"
 #include "tests/shell/cursor_fixture.h"
 
 using namespace cursor_test;
@@ -16,11 +17,12 @@ namespace {
 // A(0,0) B(10,0) C(10,10) D(0,10) on the ground, F(5,5,5) folded behind; triangles ABC, ACD and
 // BCF (the last seen over ABC, farther away).
 struct Mesh {
-  SurfaceVertex A{{0, 0, 0}, 0}, B{{10, 0, 0}, 0}, C{{10, 10, 0}, 0}, D{{0, 10, 0}, 0},
-      F{{5, 5, 5}, 0};
-  SurfaceTriangle bcf{nullptr, {&B, &C, &F}};
-  SurfaceTriangle acd{&bcf, {&A, &C, &D}};
-  SurfaceTriangle abc{&acd, {&A, &B, &C}};
+  SurfaceVertex A = MeshVertex({0, 0, 0}, 0), B = MeshVertex({10, 0, 0}, 0),
+                C = MeshVertex({10, 10, 0}, 0), D = MeshVertex({0, 10, 0}, 0),
+                F = MeshVertex({5, 5, 5}, 0);
+  SurfaceTriangle bcf = MeshTriangle(nullptr, &B, &C, &F);
+  SurfaceTriangle acd = MeshTriangle(&bcf, &A, &C, &D);
+  SurfaceTriangle abc = MeshTriangle(&acd, &A, &B, &C);
 };
 
 class SurfaceGravityTest : public CursorTest {
@@ -82,8 +84,9 @@ TEST_F(SurfaceGravityTest, TheNearestTriangleUnderThePixelIsPicked) {
   EXPECT_EQ(500, depth);
   EXPECT_EQ(nullptr, GetCurSurfacePoly());
   // a triangle seen edge-on is never picked
-  SurfaceVertex p{{0, 0, 0}, 0}, q{{10, 0, 0}, 0}, r{{10, 0, 10}, 0};
-  SurfaceTriangle edgeOn{nullptr, {&p, &q, &r}};
+  SurfaceVertex p = MeshVertex({0, 0, 0}, 0), q = MeshVertex({10, 0, 0}, 0),
+                r = MeshVertex({10, 0, 10}, 0);
+  SurfaceTriangle edgeOn = MeshTriangle(nullptr, &p, &q, &r);
   SetSurfaceTriangles(face, &edgeOn);
   depth = 1e10;
   EXPECT_EQ(0, PickSurfaceTriangle(face, 150, 100, &depth));

@@ -2,6 +2,7 @@
 // separate between copies, the source points untouched), counts after 1, 2 and 10 copies,
 // whole elements copied, undo of the placement, moves in place that stretch the unselected
 // neighbours (and split one that is no longer planar), and a buffer freed unplaced.
+#include "tests/support/mesh_records.h"
 #include "tests/model/builders_test_env.h"
 
 #include <math.h>
@@ -329,9 +330,10 @@ TEST_F(CopyBuffers, ANeighbourThatIsNoLongerPlanarIsSplitIntoPlanarPieces) {
 // the five edges of the net once each; the buffer frees them all.
 TEST_F(CopyBuffers, TheControlNetOfAFreeFormFaceIsCopiedIntoEachRecord) {
   TwoSquares();
-  SurfaceVertex v[4] = {{{0, 0, 0}, 0}, {{1, 0, 0}, 0}, {{1, 0, 1}, 0}, {{0, 0, 1}, 0}};
-  SurfaceTriangle t2 = {nullptr, {&v[0], &v[2], &v[3]}};
-  SurfaceTriangle t1 = {&t2, {&v[0], &v[1], &v[2]}};
+  SurfaceVertex v[4] = {MeshVertex({0, 0, 0}, 0), MeshVertex({1, 0, 0}, 0),
+                        MeshVertex({1, 0, 1}, 0), MeshVertex({0, 0, 1}, 0)};
+  SurfaceTriangle t2 = MeshTriangle(nullptr, &v[0], &v[2], &v[3]);
+  SurfaceTriangle t1 = MeshTriangle(&t2, &v[0], &v[1], &v[2]);
   ASSERT_EQ(1, SetSurfaceTriangles(a, &t1));
   a->state |= kStateSelected;
   int blocks = LiveCounters[kCountMem];
