@@ -178,12 +178,12 @@ static TextChar* BuildGlyph(HDC dc, int character, double size, const TEXTMETRIC
   while (at + sizeof(TTPOLYGONHEADER) <= bytes) {
     const TTPOLYGONHEADER* header = (const TTPOLYGONHEADER*)(OutlineBuffer + at);
     DWORD left = bytes - at;
-    TraceMasked(kTextTraceMask, "TTPYHEADER (%08x)\n", (unsigned)header->dwType);
+    TraceToWindowMasked(kTextTraceMask, "TTPYHEADER (%08x)\n", (unsigned)header->dwType);
     Vec2 start = FixedPoint(header->pfxStart);
-    TraceMasked(kTextTraceMask, "    %2d: (%8.4lf) (%8.4lf)\n", 0, start.x, start.y);
+    TraceToWindowMasked(kTextTraceMask, "    %2d: (%8.4lf) (%8.4lf)\n", 0, start.x, start.y);
     // a record of no size, or one larger than what is left, ends the walk
     if (header->cb > left || header->cb < sizeof(TTPOLYGONHEADER)) {
-      TraceMasked(kTextTraceMask, "*** size error (%d>%d)\n", (int)header->cb, (int)left);
+      TraceToWindowMasked(kTextTraceMask, "*** size error (%d>%d)\n", (int)header->cb, (int)left);
       break;
     }
     ContourList = NewChunkList(sizeof(Vec2));
@@ -195,23 +195,23 @@ static TextChar* BuildGlyph(HDC dc, int character, double size, const TEXTMETRIC
       const TTPOLYCURVE* curve = (const TTPOLYCURVE*)(OutlineBuffer + c);
       DWORD recordSize = 4 + 8 * (DWORD)curve->cpfx;
       if (c + recordSize > end) {
-        TraceMasked(kTextTraceMask, "*** size error (%d>%d)\n", (int)recordSize, (int)(end - c));
+        TraceToWindowMasked(kTextTraceMask, "*** size error (%d>%d)\n", (int)recordSize, (int)(end - c));
         break;
       }
-      TraceMasked(kTextTraceMask, "  TTPOLYCURVE: %s\n", curve->wType == TT_PRIM_LINE ? "poly" : "curve");
+      TraceToWindowMasked(kTextTraceMask, "  TTPOLYCURVE: %s\n", curve->wType == TT_PRIM_LINE ? "poly" : "curve");
       const POINTFX* points = curve->apfx;
       int n = curve->cpfx;
       if (curve->wType == TT_PRIM_LINE) {
         for (int i = 0; i < n; ++i) {
           Vec2 p = FixedPoint(points[i]);
-          TraceMasked(kTextTraceMask, "    %2d: (%8.4lf) (%8.4lf)\n", i + 1, p.x, p.y);
+          TraceToWindowMasked(kTextTraceMask, "    %2d: (%8.4lf) (%8.4lf)\n", i + 1, p.x, p.y);
           AppendScaled(&p, size);
           CurrentPoint = p;
         }
       } else if (curve->wType == TT_PRIM_QSPLINE) {
         for (int i = 0; i < n; ++i) {
           Vec2 p = FixedPoint(points[i]);
-          TraceMasked(kTextTraceMask, "    %2d: (%8.4lf) (%8.4lf)\n", i + 1, p.x, p.y);
+          TraceToWindowMasked(kTextTraceMask, "    %2d: (%8.4lf) (%8.4lf)\n", i + 1, p.x, p.y);
         }
         Vec2 p0 = CurrentPoint;
         for (int i = 0; i + 1 < n; ++i) {
@@ -237,7 +237,7 @@ static TextChar* BuildGlyph(HDC dc, int character, double size, const TEXTMETRIC
     }
     AppendScaled(&start, size);
     CurrentPoint = start;
-    TraceMasked(kTextTraceMask, "--TTPOLYCURVE end\n");
+    TraceToWindowMasked(kTextTraceMask, "--TTPOLYCURVE end\n");
     int count = 0;
     TextContour* contour = (TextContour*)CollectRecord(&ContourList, sizeof(TextContour), &count);
     if (contour) {
@@ -247,7 +247,7 @@ static TextChar* BuildGlyph(HDC dc, int character, double size, const TEXTMETRIC
     at = end;
   }
   ContourList = nullptr;
-  TraceMasked(kTextTraceMask, "-Character end\n");
+  TraceToWindowMasked(kTextTraceMask, "-Character end\n");
   int count = 0;
   TextChar* ch = (TextChar*)CollectRecord(&contours, sizeof(TextChar), &count);
   if (!ch) ch = (TextChar*)Allocate(sizeof(TextChar));  // a glyph without contours
@@ -309,22 +309,22 @@ TextRecord* GlyphOutlines(TextRecord* chain, TextCharState* chars) {
     GetTextExtentPoint32A(dc, " ", 1, &blank);
     char one = (char)character;
     GetTextExtentPoint32A(dc, &one, 1, &extent);
-    TraceMasked(kTextTraceMask, "======= '%c' ========\n", character);
-    TraceMasked(kTextTraceMask, "size = (%ld,%ld)\n", (long)extent.cx, (long)extent.cy);
-    TraceMasked(kTextTraceMask, "fontparams ----\n");
-    TraceMasked(kTextTraceMask, "  tmHeight= %ld\n", (long)tm.tmHeight);
-    TraceMasked(kTextTraceMask, "  tmAscent= %ld\n", (long)tm.tmAscent);
-    TraceMasked(kTextTraceMask, "  tmDescent= %ld\n", (long)tm.tmDescent);
-    TraceMasked(kTextTraceMask, "  tmInternalLeading= %ld\n", (long)tm.tmInternalLeading);
-    TraceMasked(kTextTraceMask, "  tmExternalLeading= %ld\n", (long)tm.tmExternalLeading);
-    TraceMasked(kTextTraceMask, "  tmAveCharWidth= %ld\n", (long)tm.tmAveCharWidth);
-    TraceMasked(kTextTraceMask, "  tmMaxCharWidth= %ld\n", (long)tm.tmMaxCharWidth);
-    TraceMasked(kTextTraceMask, "  tmWeight= %ld\n", (long)tm.tmWeight);
-    TraceMasked(kTextTraceMask, "  tmOverhang= %ld\n", (long)tm.tmOverhang);
-    TraceMasked(kTextTraceMask, "  tmItalic= %d\n", tm.tmItalic);
-    TraceMasked(kTextTraceMask, "  tmUnderlined= %d\n", tm.tmUnderlined);
-    TraceMasked(kTextTraceMask, "  tmStruckOut= %d\n", tm.tmStruckOut);
-    TraceMasked(kTextTraceMask, "=====================\n");
+    TraceToWindowMasked(kTextTraceMask, "======= '%c' ========\n", character);
+    TraceToWindowMasked(kTextTraceMask, "size = (%ld,%ld)\n", (long)extent.cx, (long)extent.cy);
+    TraceToWindowMasked(kTextTraceMask, "fontparams ----\n");
+    TraceToWindowMasked(kTextTraceMask, "  tmHeight= %ld\n", (long)tm.tmHeight);
+    TraceToWindowMasked(kTextTraceMask, "  tmAscent= %ld\n", (long)tm.tmAscent);
+    TraceToWindowMasked(kTextTraceMask, "  tmDescent= %ld\n", (long)tm.tmDescent);
+    TraceToWindowMasked(kTextTraceMask, "  tmInternalLeading= %ld\n", (long)tm.tmInternalLeading);
+    TraceToWindowMasked(kTextTraceMask, "  tmExternalLeading= %ld\n", (long)tm.tmExternalLeading);
+    TraceToWindowMasked(kTextTraceMask, "  tmAveCharWidth= %ld\n", (long)tm.tmAveCharWidth);
+    TraceToWindowMasked(kTextTraceMask, "  tmMaxCharWidth= %ld\n", (long)tm.tmMaxCharWidth);
+    TraceToWindowMasked(kTextTraceMask, "  tmWeight= %ld\n", (long)tm.tmWeight);
+    TraceToWindowMasked(kTextTraceMask, "  tmOverhang= %ld\n", (long)tm.tmOverhang);
+    TraceToWindowMasked(kTextTraceMask, "  tmItalic= %d\n", tm.tmItalic);
+    TraceToWindowMasked(kTextTraceMask, "  tmUnderlined= %d\n", tm.tmUnderlined);
+    TraceToWindowMasked(kTextTraceMask, "  tmStruckOut= %d\n", tm.tmStruckOut);
+    TraceToWindowMasked(kTextTraceMask, "=====================\n");
     // the trace's copy of the line stops at its last place
     if (lineAt < kTextLineBufferSize - 1) lineText[lineAt] = (char)character;
     double size = chars->size;
@@ -346,7 +346,7 @@ TextRecord* GlyphOutlines(TextRecord* chain, TextCharState* chars) {
       int end = lineAt < kTextLineBufferSize - 1 ? lineAt : kTextLineBufferSize - 1;
       lineText[end] = 0;
       EndTextLine(&lineChars, lines, lineAlignment, lineSize, tm);
-      TraceMasked(kTextTraceMask, "End Line '%s'\n", lineText);
+      TraceToWindowMasked(kTextTraceMask, "End Line '%s'\n", lineText);
       lineAt = -1;  // the line feed itself does not count
       lineChars = NewChunkList(sizeof(TextChar*));
       lineCharsUsed = 0;
@@ -376,7 +376,7 @@ TextRecord* GlyphOutlines(TextRecord* chain, TextCharState* chars) {
     if (!deviceFont) deviceFont = before;
   }
   GetTextMetricsA(dc, &tm);
-  if (character != 0) TraceMasked(kTextTraceMask, "  Aborted!!!\n");
+  if (character != 0) TraceToWindowMasked(kTextTraceMask, "  Aborted!!!\n");
   if (lineCharsUsed > 0) EndTextLine(&lineChars, lines, lineAlignment, lineSize, tm);
   int lineCount = 0;
   TextRecord* text = (TextRecord*)CollectRecord(&lines, sizeof(TextRecord), &lineCount);

@@ -44,7 +44,7 @@ void MoveChar(TextChar* ch, double dx, double dy) {
 
 void FillTextBoxes(TextRecord* chain) {
   for (TextRecord* t = chain; t; t = t->next) {
-    TraceMasked(kTextTraceMask, "Filling boxes ===============\n");
+    TraceToWindowMasked(kTextTraceMask, "Filling boxes ===============\n");
     EmptyBox(t->box);
     for (int l = 0; l < t->lineCount; ++l) {
       TextLine* line = TextLines(t)[l];
@@ -70,22 +70,22 @@ void FillTextBoxes(TextRecord* chain) {
           }
           UniteBox(ch->box, contour->box);
         }
-        TraceMasked(kTextTraceMask, "     charbox=(%6.3lf,%6.3lf,%6.3lf,%6.3lf)\n", ch->box[0],
+        TraceToWindowMasked(kTextTraceMask, "     charbox=(%6.3lf,%6.3lf,%6.3lf,%6.3lf)\n", ch->box[0],
                     ch->box[1], ch->box[2], ch->box[3]);
         UniteBox(line->box, ch->box);
         if (ch->ascent > ascent) ascent = ch->ascent;
         if (ch->descent > descent) descent = ch->descent;
       }
-      TraceMasked(kTextTraceMask, "  linebox=(%6.3lf,%6.3lf,%6.3lf,%6.3lf)\n", line->box[0],
+      TraceToWindowMasked(kTextTraceMask, "  linebox=(%6.3lf,%6.3lf,%6.3lf,%6.3lf)\n", line->box[0],
                   line->box[1], line->box[2], line->box[3]);
       UniteBox(t->box, line->box);
       line->ascent = ascent;
       line->descent = descent;
     }
-    TraceMasked(kTextTraceMask, "textbox=(%6.3lf,%6.3lf,%6.3lf,%6.3lf)\n", t->box[0], t->box[1],
+    TraceToWindowMasked(kTextTraceMask, "textbox=(%6.3lf,%6.3lf,%6.3lf,%6.3lf)\n", t->box[0], t->box[1],
                 t->box[2], t->box[3]);
   }
-  if (chain) TraceMasked(kTextTraceMask, "===============\n");
+  if (chain) TraceToWindowMasked(kTextTraceMask, "===============\n");
 }
 
 void ShiftLineChars(TextRecord* text, TextLine* line, int first, int end, double dx) {

@@ -10,6 +10,7 @@
 #include "panels/panels.h"
 #include "shell/cursor_service.h"
 #include "tests/support/test_support.h"
+#include "tools/tools.h"
 
 #include <string>
 
