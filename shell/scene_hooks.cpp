@@ -1,6 +1,7 @@
 // The shell's hooks into the scene tools: the camera entries of the View menu and the status
 // line's Define View button keep the target or the eye, the camera fields apply the camera
-// copies, and the Delete keys of the light sub tool delete lights.
+// copies, the Delete keys of the light sub tool delete lights, and the credits keys place the
+// credits text.
 #include "shell/shell.h"
 
 #include "display/view_transform.h"
@@ -18,4 +19,6 @@ void InstallSceneHooks() {
   // Delete takes the light under the cursor, Shift+Delete the selected lights
   KeyHooks.deleteMarkedLights = DeleteHoveredLight;
   KeyHooks.deleteCurrentLight = DeleteSelectedLights;
+  // Ctrl+K and a digit with the 3D text tool on an empty model: the credits text
+  KeyHooks.drawCreditsText = DrawCreditsText;
 }

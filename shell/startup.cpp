@@ -143,6 +143,7 @@ static void InitSubsystems() {
   SetPaintTool();
   SetTextureTool();
   SetSweepTools();
+  SetTextTools();
   RegisterOutlineTools();
   RegisterSceneTools();
   RegisterAidTools();

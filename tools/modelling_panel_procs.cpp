@@ -8,10 +8,6 @@ static int32_t NotBuilt(const char* name, const char* panel, int32_t id, int32_t
   return 0;
 }
 
-int32_t Dyn_RichText(int32_t id, int32_t notification, intptr_t) {
-  return NotBuilt("Dyn_RichText", "text panel", id, notification);
-}
-
 int32_t Dyn_VRound(int32_t id, int32_t notification, intptr_t) {
   return NotBuilt("Dyn_VRound", "rounding of selected elements", id, notification);
 }

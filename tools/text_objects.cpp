@@ -1,10 +1,8 @@
 // Three-dimensional text: the smoothness tolerance with which the glyph outlines of text objects
-// are flattened into contours, and the text tools' panel state with its reset. Owns the
-// tolerance, kept as a fraction (start-up and the Preferences sheet set it in percent), and
-// the text tools' state record.
+// are flattened into contours, and the text tools' panel state. Owns the tolerance, kept as a
+// fraction (start-up and the Preferences sheet set it in percent), and the text tools' state
+// record (its reset and the tools are in text_tool.cpp).
 #include "tools/tools.h"
-
-#include "shell/item_state_service.h"
 
 namespace {
 
@@ -25,23 +23,3 @@ double GetTextTolerance() { return TextToleranceFraction * 100; }
 // ---- the text tools' panel state ------------------------------------------------------------
 
 TextToolStateRecord TextToolState = {1, 1, 0, 0.1, 0.01};
-
-void TextToolCommand(int command) {
-  TextToolStateRecord& t = TextToolState;
-  if (command == 0) {
-    t.mode = 1;
-    t.objectCommand = 1;
-    ReleasePanelItem(kItemTextPathMode);
-    t.height = 0.1;
-    t.depth = 0.01;
-    t.savedItems = 0;
-    return;
-  }
-  // the text tools themselves (their polygon input set-up) are not built yet
-  TraceToFile("TextToolCommand: the text tool of command %d is not built yet\n", command);
-}
-
-void MakeTextObject() { TraceToFile("MakeTextObject: not part of this program yet\n"); }
-void TextToolRelease(int command) {
-  TraceToFile("TextToolRelease: the text tool of command %d is not built yet\n", command);
-}

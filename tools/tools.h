@@ -23,6 +23,7 @@
 #include "tools/solid_tools.h"
 #include "tools/sweep_tools.h"
 #include "tools/sweep_settings_service.h"
+#include "tools/text_objects.h"
 #include "tools/transform_tools.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -51,8 +52,9 @@ extern TextToolStateRecord TextToolState;
 // height 0.1, depth 0.01, item 5157 released); run when the command states are refreshed.
 // The set-ups of the sub-tools 4492 and 4523 come with the text tools (a trace line for now).
 void TextToolCommand(int command);
-// The Temporary menu's "Paste Text": a three-dimensional text object from the entered text. Not
-// part of this program yet: the call leaves a trace line and the model stays as it is.
+// The Temporary menu's "Paste Text": the clipboard's formatted text fitted into the first
+// polygon of the active list (a closed quadrilateral, or along an open path) as one object
+// element with the object group as main tool, else as one constructor element; one undo step.
 void MakeTextObject();
 // What TextToolCommand set up for the sub-tool 4492 or 4523 undone when its button is released
 // (its panel items released, for 4523 the former text mode back); with the text tools not

@@ -10,6 +10,7 @@
 #include "panels/panels.h"
 #include "shell/cursor_service.h"
 #include "tests/support/test_support.h"
+#include "tools/tools.h"
 
 #include <string>
 
@@ -202,24 +203,28 @@ TEST_F(ToolGroupSteps, TheSceneGroupDrawsTheCurrentConstructorsAgainWhenLeft) {
 }
 
 
-// The parts that the sub tools call and that are not built yet say so in the trace: the text
-// tools' set-up when chosen and left, and a sub tool whose tool has no procedure yet.
+// The text sub tools set up the polygon input for a quadrilateral when chosen and give it back
+// when left; a sub tool whose tool has no procedure yet says so in the trace.
 TEST_F(ToolGroupSteps, SubToolsOfToolsNotBuiltYetSaySoInTheTrace) {
+  TextToolCommand(0);
   SubSOLID(4492, kNotifyPressed, 0);
   EXPECT_EQ(4399, CurMainTool);
   EXPECT_EQ(112, NextConstr);
   std::string chosen = TakeTraceText();
-  EXPECT_EQ(Count(chosen, "TextToolCommand: the text tool of command 4492 is not built yet"), 1)
-      << chosen;
   EXPECT_EQ(Count(chosen, "SetNextCnstr: the tool of code 112 (main 4399, sub 4492) is not built"),
             1)
       << chosen;
+  EXPECT_EQ(1, TextToolState.objectCommand);
+  EXPECT_EQ(1, TextToolState.savedItems);  // the quadrilateral input set up
   SubSOLID(4492, kNotifyReleased, 0);
-  EXPECT_EQ(Count(TakeTraceText(), "TextToolRelease: the text tool of command 4492 is not built"), 1);
+  EXPECT_EQ(0, TextToolState.savedItems);
   SubCNSTR(4523, kNotifyPressed, 0);
-  EXPECT_EQ(Count(TakeTraceText(), "TextToolCommand: the text tool of command 4523"), 1);
+  EXPECT_EQ(0, TextToolState.objectCommand);
+  EXPECT_EQ(1, TextToolState.mode);
+  EXPECT_EQ(1, TextToolState.savedItems);
   SubCNSTR(4523, kNotifyReleased, 0);
-  EXPECT_EQ(Count(TakeTraceText(), "TextToolRelease: the text tool of command 4523"), 1);
+  EXPECT_EQ(0, TextToolState.savedItems);
+  TakeTraceText();
   // a tool that is built, and a pair that draws, say nothing of the kind
   SubWALL(4467, kNotifyPressed, 0);
   SubWALL(4467, kNotifyReleased, 0);

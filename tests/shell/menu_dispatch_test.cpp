@@ -260,7 +260,6 @@ TEST_F(Dispatch, ACommandOfASubsystemNotBuiltReachesItsServiceWhichSaysSo) {
       {134, "ExportTextureTextDlg: not part"},
       {122, "PrintSetup: not part"},
       {123, "PrintView: not part"},
-      {569, "MakeTextObject: not part"},
       {378, "RenderSetupDialog(0): not part"},
       {321, "RenderModel: not part"},
       {328, "RayTraceModel: not part"},

@@ -1,0 +1,132 @@
+// Three-dimensional text as a user makes it in the running program: two lines of formatted
+// text are copied to the clipboard in the rich-text format, the object tool's button and its
+// text sub tool are clicked, the quadrilateral is clicked corner by corner on the base plane
+// and the depth of the letters is clicked above its first corner. The model then holds one
+// object of solid letters inside the quadrilateral, the view shows them where nothing was
+// drawn before, the model check stays silent and no box is shown; one undo takes the text
+// back. The picture of the frame is kept as an artefact (e2e_text_tool.bmp).
+// KX_TEST_USES_DISPLAY
+#include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/screenshot.h"
+
+#include "tools/tools.h"
+
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <stdio.h>
+
+#include <algorithm>
+
+namespace {
+
+const int kButtonObject = 4395, kSubText = 4492;
+
+std::string FolderOfRun() {
+  char folder[MAX_PATH] = "";
+  GetEnvironmentVariableA("KX_E2E_FOLDER", folder, sizeof folder);
+  return folder;
+}
+
+void CopyRichText() {
+  const std::string rtf =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\plain\\f0\\fs48\\b Kor\\par"
+      "\\pard\\qc\\plain\\f0\\fs32 box\\par}";
+  if (!OpenClipboard(MainFrameWindow)) return;
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, rtf.size() + 1);
+  memcpy(GlobalLock(block), rtf.c_str(), rtf.size() + 1);
+  GlobalUnlock(block);
+  SetClipboardData(RegisterClipboardFormatA("Rich Text Format"), block);
+  CloseClipboard();
+}
+
+// The screen pixels of the view over the quadrilateral, every second one.
+std::vector<COLORREF> PixelsOver(const Vec3& low, const Vec3& high) {
+  RedrawWindow(MainFrameWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  e2e::Pump();
+  POINT a = e2e::PixelOf(low), b = e2e::PixelOf(high);
+  std::vector<COLORREF> out;
+  HDC dc = GetDC(ViewWindow);
+  for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); y += 2)
+    for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); x += 2) out.push_back(GetPixel(dc, x, y));
+  ReleaseDC(ViewWindow, dc);
+  return out;
+}
+
+std::string TextObjects() {
+  e2e::WalkedElements found = e2e::ElementsOfKind(kKindObjct);
+  std::string out = "objects " + std::to_string(found.elements.size());
+  double low[3] = {1e9, 1e9, 1e9}, high[3] = {-1e9, -1e9, -1e9};
+  for (POLY* p : found.polys)
+    for (EDGE* e = p->edges; e; e = e->next) {
+      const double v[3] = {e->point->pos.x, e->point->pos.y, e->point->pos.z};
+      for (int i = 0; i < 3; ++i) {
+        low[i] = std::min(low[i], v[i]);
+        high[i] = std::max(high[i], v[i]);
+      }
+    }
+  if (!found.polys.empty()) {
+    char text[160];
+    snprintf(text, sizeof text, ", many polygons %d, within the quadrilateral %d, depth %.2f",
+             found.polys.size() > 20 ? 1 : 0,
+             low[0] > -1e-6 && high[0] < 8 + 1e-6 && low[1] > -1e-6 && high[1] < 3 + 1e-6,
+             high[2] - low[2]);
+    out += text;
+  }
+  return out;
+}
+
+void PlaceTheText() {
+  const Vec3 low = {0, 0, 0}, high = {8, 3, 0};
+  std::vector<COLORREF> before = PixelsOver(low, high);
+  CopyRichText();
+  bool clicked = e2e::ClickItem(kButtonObject) && e2e::ClickItem(kSubText);
+  ChildReport("text tool chosen " + std::to_string(clicked) + " next tool " +
+              std::to_string(NextConstr));
+  for (const Vec3& c : {Vec3{0, 0, 0}, Vec3{8, 0, 0}, Vec3{8, 3, 0}, Vec3{0, 3, 0}})
+    e2e::ClickModelPoint(c);
+  ChildReport("depth input " + std::to_string(ConstrActive != 0));
+  // the depth: the cursor keeps to the line up from the first corner
+  e2e::ClickModelPoint(Vec3{0, 0, 0.5});
+  ChildReport("done " + std::to_string(ConstrActive == 0));
+  ChildReport(TextObjects());
+  std::vector<COLORREF> after = PixelsOver(low, high);
+  int changed = 0;
+  for (size_t i = 0; i < before.size() && i < after.size(); ++i) changed += before[i] != after[i];
+  ChildReport("letters shown " + std::to_string(changed * 20 > (int)before.size()));
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  WriteWindowShot(MainFrameWindow, KX_ARTEFACT_DIR, "e2e_text_tool.bmp");
+  e2e::Key(ViewWindow, 'U');
+  ChildReport("after undo " + TextObjects());
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(PlaceText) {
+  e2e::StartWatchdog(100);
+  std::string ini = e2e::WriteProgramIni(FolderOfRun());
+  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, PlaceTheText)));
+}
+
+TEST(TextTool, ClipboardTextPlacedInADrawnQuadrilateral) {
+  ScratchFolder folder;
+  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
+  ChildResult r = RunChild("PlaceText");
+  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(
+      "text tool chosen 1 next tool 112\n"
+      "depth input 1\n"
+      "done 1\n"
+      "objects 1, many polygons 1, within the quadrilateral 1, depth 0.50\n"
+      "letters shown 1\n"
+      "model check boxes 0\n"
+      "after undo objects 0\n"
+      "boxes \n"
+      "exit 0\n",
+      r.report)
+      << r.report;
+}
+
+}  // namespace
