@@ -5,6 +5,7 @@
 #include "core/options.h"
 #include "interaction/interaction.h"
 #include "panels/panels.h"
+#include "tools/rounding.h"
 
 void RegisterModellingTools() {
   SetToolProc(kToolSphere, Sphere);
@@ -12,6 +13,7 @@ void RegisterModellingTools() {
   SetToolProc(kToolAdjust, Adjust);
   SetToolProc(kToolConstProject, ConstProject);
   SetToolProc(kToolProjection, ProjectTool);
+  SetToolProc(kToolVRound, VRound);
   RegisterTransformTools();
   AssignItemProc("Dyn_Sphere", Dyn_Sphere);
   AssignItemProc("Dyn_Stairs", Dyn_Stairs);
@@ -22,6 +24,8 @@ void RegisterModellingTools() {
 
 void InitModellingTools() {
   SphereState.radius = SphereRadius.Get();
+  RoundSettings.radius = 1.0;
+  RoundSettings.segments = 16;
   InitTransformDefaults();
   ResetSphereItems();
   ResetStairsPanel();
