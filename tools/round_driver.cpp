@@ -52,7 +52,7 @@ bool WindingSide(RoundFace* face, RoundEdge* edge, Vec3* normal, Vec3* along) {
   POLY* p = face->polygon;
   if (!p->plane) return false;
   *normal = Unit(Normal(p->plane->eq));
-  if (p->attr & kPolyWindingB) *normal = Mul(*normal, -1);
+  if (RoundPolyClockwise(p)) *normal = Mul(*normal, -1);
   for (EDGE* node = p->edges; node; node = node->next) {
     VRTX* a = node->point;
     VRTX* b = SideEnd(node, p);
@@ -161,7 +161,7 @@ PointPolygon* TrimmedFace(RoundFace* f) {
   }
   while (r->count > 1 && SamePointTol(&r->points[0], &r->points[r->count - 1])) --r->count;
   if (f->polygon->plane) r->plane = f->polygon->plane->eq;
-  r->flags = (f->polygon->attr & kPtPolyFlagMask) | kPtClosed;
+  r->flags = (f->polygon->attr & kPtOwnHyper) | kPtClosed | (RoundPolyClockwise(f->polygon) ? kPtClockwise : 0);
   r->source = f->polygon;
   return r;
 }

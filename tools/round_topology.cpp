@@ -34,13 +34,14 @@ EDGE* PrevCorner(POLY* polygon, EDGE* node) {
 
 // The corner's turn against the polygon's plane normal: normalised or raw cross product.
 double CornerTurn(POLY* polygon, EDGE* node, bool normalise) {
+  bool clockwise = RoundPolyClockwise(polygon);
   if (!polygon->plane) return 0;
   const Vec3& C = node->point->pos;
   const Vec3& P = PrevCorner(polygon, node)->point->pos;
   const Vec3& N = NextCorner(polygon, node)->point->pos;
   // (C - P) x (N - C) is the same vector as (N - C) x (P - C)
   Vec3 c = normalise ? Unit(Cross(Sub(N, C), Sub(P, C))) : Cross(Sub(C, P), Sub(N, C));
-  if (polygon->attr & kPolyWindingB) c = Mul(c, -1);
+  if (clockwise) c = Mul(c, -1);
   return Dot(c, Unit(Normal(polygon->plane->eq)));
 }
 
@@ -70,6 +71,18 @@ bool SameSide(VRTX* a, VRTX* b, VRTX* c, VRTX* d) {
 }
 
 }  // namespace
+
+bool RoundPolyClockwise(POLY* polygon) {
+  if (!polygon->plane || !polygon->edges) return false;
+  // the winding found from the points, so that the model's polygons are read, never changed
+  Vec3 n = {0, 0, 0};
+  for (EDGE* e = polygon->edges; e; e = e->next) {
+    const Vec3& a = e->point->pos;
+    const Vec3& b = (e->next ? e->next : polygon->edges)->point->pos;
+    n = Add(n, Cross(a, b));
+  }
+  return Dot(n, Normal(polygon->plane->eq)) < 0;
+}
 
 bool RoundCornerConvex(POLY* polygon, EDGE* node) { return CornerTurn(polygon, node, true) >= kGeomTol; }
 
@@ -158,7 +171,6 @@ RoundBody* BuildRoundBody(Node* element) {
   for (Node* n = *chain; n; n = NextSibling(n)) {
     POLY* p = static_cast<POLY*>(n);
     if (!p->edges) continue;
-    CleanPolyDirection(p);
     RoundFace* f = MakeRoundFace(p);
     if (!f) continue;
     f->next = RoundCurFaces;

@@ -82,6 +82,9 @@ int IsConcaveCorner(VRTX* point, RoundFace* face);
 // The first edge of the vertex that bounds the face and the next such edge; false when the
 // face has fewer than two edges at the vertex.
 bool FindFaceEdges(RoundFace* face, RoundVertex* vertex, RoundEdge** a, RoundEdge** b);
+// Whether the polygon's points turn clockwise about its plane's normal (found from the points;
+// the polygon is not changed).
+bool RoundPolyClockwise(POLY* polygon);
 // The corner test of a polygon's vertex-list node: true when the corner is convex.
 bool RoundCornerConvex(POLY* polygon, EDGE* node);
 // The index of the vertex among the face's corners, -1 when it is not one of them.

@@ -252,6 +252,9 @@ TEST_F(RoundTool, PicksOnTwoBodiesGiveEachItsOwnFacesAndWeldEach) {
 
 TEST_F(RoundTool, EscDuringThePreviewChangesNothing) {
   Solid s = Box(10);
+  // faces as the solid tools leave them: closed, with no winding flags, which the preview
+  // reads but never sets
+  for (POLY* p : s.faces) p->attr &= (uint8_t)~(kPolyWindingA | kPolyWindingB);
   std::string before = Bytes();
   std::vector<int32_t> counters = Counters();
   ClickEdge(s.faces[1], {0, 0, 10}, {10, 0, 10});
