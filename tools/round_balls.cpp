@@ -215,6 +215,7 @@ PointPolygon* RoundVertexBall(RoundVertex* V, double r, int s) {
   RoundFace* f = first;
   int guard = 0;
   for (;;) {
+    if (!f->polygon->plane) return nullptr;  // a face without plane: no ball
     fan.push_back(FanFace{f, ea, eb});
     RoundFace* next = OtherRoundFace(eb, f);
     if (!next) return nullptr;

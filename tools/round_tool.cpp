@@ -8,6 +8,7 @@
 #include <math.h>
 #include <stdio.h>
 
+#include <set>
 #include <vector>
 
 #include "display/display.h"
@@ -39,8 +40,43 @@ void CopyPicks(LINK* from, LINK** to) {
   }
 }
 
+// The live polygons of the model and the constructors.
+std::set<POLY*> LivePolys() {
+  std::set<POLY*> live;
+  for (Node* head : {&ModelHead, &CnstrHead}) {
+    ModelIter iter;
+    for (POLY* p = IterFirst(&iter, head, nullptr, nullptr, kIterDescend | kIterHoles); p;
+         p = IterNext(&iter))
+      live.insert(p);
+  }
+  return live;
+}
+
+// Picks whose polygon left the model meanwhile (an undo, a deletion), or whose cell is no
+// longer in its polygon, are dropped before they are read.
+void DropStalePicks(LINK** list, const std::set<POLY*>& live, bool sides) {
+  for (LINK* p = *list; p;) {
+    LINK* next = NextPair(p);
+    POLY* polygon = PairPoly(p);
+    bool ok = polygon && live.count(polygon);
+    if (ok) {
+      bool found = false;
+      for (EDGE* e = polygon->edges; e && !found; e = e->next)
+        found = sides ? e == p->item : e->point == p->item;
+      ok = found;
+    }
+    if (!ok) RemoveRoundPick(list, p);
+    p = next;
+  }
+}
+
 void Recompute() {
   VRoundStateRecord& s = S();
+  std::set<POLY*> live = LivePolys();
+  DropStalePicks(&s.edgePicks, live, true);
+  DropStalePicks(&s.vertexPicks, live, false);
+  DropStalePicks(&s.selEdges, live, true);
+  DropStalePicks(&s.selVertices, live, false);
   s.result = FreePointPolygonList(s.result);
   s.result = RoundSelection(&s.edgePicks, &s.vertexPicks);
 }
@@ -189,7 +225,8 @@ void CommitRounding() {
   for (LINK* l = RoundTrimmedFaces; l; l = l->next) {
     PointPolygon* r = static_cast<PointPolygon*>(l->item);
     POLY* source = r->source;
-    if (!source || r->count < 3) continue;
+    // a face without a plane of its own is left as it is
+    if (!source || r->count < 3 || !source->plane || source->plane == HyperPlane) continue;
     Node* element = RoundElementOf(source);
     POLY* polygon = PointPolygonToPoly(r);
     if (!polygon) continue;
