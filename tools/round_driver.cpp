@@ -256,6 +256,8 @@ PointPolygon* RoundSelection(LINK** edgePicks, LINK** vertexPicks) {
   Bodies = nullptr;
   double radius = RoundSettings.radius;
   int segments = RoundSettings.segments < 1 ? 1 : RoundSettings.segments;
+  // a radius of zero or below would give faces without width: nothing is rounded
+  if (!(radius > kGeomTol)) return nullptr;
   // 1. bodies
   for (LINK* p = *edgePicks; p; p = NextPick(p)) BodyOf(PickPoly(p));
   for (LINK* p = *vertexPicks; p; p = NextPick(p)) BodyOf(PickPoly(p));

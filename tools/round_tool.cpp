@@ -246,7 +246,9 @@ void CommitRounding() {
   size_t k = 0;
   for (PointPolygon* p = result; p; p = p->next, ++k) {
     Node* element = elements[k];
-    if (!element) continue;
+    // a face too small to have a plane of its own is left out
+    Vec3 normal = {p->plane.a, p->plane.b, p->plane.c};
+    if (!element || VecLength(&normal) < 0.5) continue;
     POLY* polygon = PointPolygonToPolyAttr(p);
     if (!polygon) continue;
     polygon->link = nullptr;

@@ -305,6 +305,19 @@ INSTANTIATE_TEST_SUITE_P(
                       BandCase{270, 1, 16}, BandCase{225, 0.7, 16}, BandCase{315, 1, 12},
                       BandCase{90, 1, 0}, BandCase{90, 1, -5}, BandCase{90, 2, 1}));
 
+TEST_F(RoundGeometry, ARadiusOfZeroOrBelowRoundsNothing) {
+  Solid s = Box(10);
+  PickEdge(&edges, s, {0, 0, 10}, {10, 0, 10});
+  for (double radius : {0.0, -1.0, 1e-6}) {
+    RoundSettings = RoundToolSettings{radius, 16};
+    Round();
+    EXPECT_EQ(result, nullptr) << radius;
+  }
+  RoundSettings = RoundToolSettings{0.5, 16};
+  Round();
+  EXPECT_EQ(Count(result), 4);
+}
+
 // ---- balls -----------------------------------------------------------------------------------
 
 TEST_F(RoundGeometry, ACubeCornerBallLiesOnTheSphereOfTheRadius) {
