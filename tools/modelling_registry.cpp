@@ -6,6 +6,7 @@
 #include "interaction/interaction.h"
 #include "panels/panels.h"
 #include "tools/tool_panels.h"
+#include "tools/rounding.h"
 
 void RegisterModellingTools() {
   SetToolProc(kToolSphere, Sphere);
@@ -14,6 +15,7 @@ void RegisterModellingTools() {
   SetToolProc(kToolConstProject, ConstProject);
   SetToolProc(kToolProjection, ProjectTool);
   SetToolProc(kToolCutting, Cutting);
+  SetToolProc(kToolVRound, VRound);
   RegisterTransformTools();
   AssignItemProc("Dyn_Sphere", Dyn_Sphere);
   AssignItemProc("Dyn_Stairs", Dyn_Stairs);
@@ -24,6 +26,8 @@ void RegisterModellingTools() {
 
 void InitModellingTools() {
   SphereState.radius = SphereRadius.Get();
+  RoundSettings.radius = 1.0;
+  RoundSettings.segments = 16;
   InitTransformDefaults();
   ResetSphereItems();
   ResetStairsPanel();
