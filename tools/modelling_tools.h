@@ -265,17 +265,15 @@ int SplitSelectionByPlane(const PlaneEq* plane);
 // The outlines of the listed polygons in the current draw mode and the colour.
 void DrawPieceList(LINK* list, int colour);
 
-// ---------------------------------------------------------------------------------------------
-// Item procedures of panels whose tools are not built yet (modelling_panel_procs.cpp)
-// ---------------------------------------------------------------------------------------------
-
-// Bound by name with the tool panels; each call is traced and changes nothing.
-int32_t Dyn_RichText(int32_t id, int32_t notification, intptr_t data);
-int32_t Dyn_VRound(int32_t id, int32_t notification, intptr_t data);
 
 // ---------------------------------------------------------------------------------------------
 // Start-up (modelling_registry.cpp)
 // ---------------------------------------------------------------------------------------------
+
+// The item procedures of the text panels (text_tool.cpp) and of the rounding panel
+// (round_tool.cpp), bound by name with the tool panels.
+int32_t Dyn_RichText(int32_t id, int32_t notification, intptr_t data);
+int32_t Dyn_VRound(int32_t id, int32_t notification, intptr_t data);
 
 // Binds the tool procs and item procedures above; once at start-up.
 void RegisterModellingTools();
