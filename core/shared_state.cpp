@@ -9,8 +9,10 @@ int SafeChecking = 0;
 CoreHookTable CoreHooks = {};
 
 void SyncShiftCtrlKeys() {
-  int shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-  int ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  SetShiftCtrlKeys((GetKeyState(VK_SHIFT) & 0x8000) != 0, (GetKeyState(VK_CONTROL) & 0x8000) != 0);
+}
+
+void SetShiftCtrlKeys(int shift, int ctrl) {
   int shiftChanged = shift != KeyState.shift, ctrlChanged = ctrl != KeyState.ctrl;
   KeyState.shift = shift;
   KeyState.ctrl = ctrl;

@@ -21,6 +21,8 @@ extern KeyRecord KeyState;
 // window's key message) of each that differs; without the hook only the record is brought up
 // to date. Every box calls it before and after it is shown.
 void SyncShiftCtrlKeys();
+// The key record takes Shift and Ctrl as given, with the key-change hook for each that changed.
+void SetShiftCtrlKeys(int shift, int ctrl);
 void EmptyHook();  // does nothing; the math-error handler calls it
 
 // SAFE checking: internal errors are shown as boxes and further consistency checks run.

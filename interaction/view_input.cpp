@@ -45,14 +45,7 @@ static bool ClickStartsLasso(int flags) {
 
 // The key record takes Shift and Ctrl as the press gives them, with the key-change hook for each
 // that changed (as when the keys are synchronised after a box).
-static void TakeClickKeys(int shift, int ctrl) {
-  int shiftChanged = shift != KeyState.shift, ctrlChanged = ctrl != KeyState.ctrl;
-  KeyState.shift = shift;
-  KeyState.ctrl = ctrl;
-  if (!CoreHooks.keyChanged) return;
-  if (shiftChanged) CoreHooks.keyChanged(VK_SHIFT, shift);
-  if (ctrlChanged) CoreHooks.keyChanged(VK_CONTROL, ctrl);
-}
+static void TakeClickKeys(int shift, int ctrl) { SetShiftCtrlKeys(shift, ctrl); }
 
 void ViewButtonDown(UINT message, WPARAM keys, int x, int y) {
   bool right = message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK;

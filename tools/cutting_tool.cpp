@@ -20,6 +20,19 @@
 
 CuttingStateRecord CuttingState;
 
+// The normal of a polygon's vertex order (Newell's sum), twice its area long.
+Vec3 WindingNormal(const POLY* p) {
+  Vec3 n = {0, 0, 0};
+  for (EDGE* e = p->edges; e; e = e->next) {
+    const Vec3& a = e->point->pos;
+    const Vec3& b = (e->next ? e->next : p->edges)->point->pos;
+    n.x += (a.y - b.y) * (a.z + b.z);
+    n.y += (a.z - b.z) * (a.x + b.x);
+    n.z += (a.x - b.x) * (a.y + b.y);
+  }
+  return n;
+}
+
 namespace {
 
 CuttingStateRecord& C() { return CuttingState; }
@@ -42,19 +55,6 @@ void DropPieces() {
   DeletePieceList(&C().side1);
   DeletePieceList(&C().side2);
   DeletePieceList(&C().covers);
-}
-
-// The normal of a polygon's vertex order (Newell's sum).
-Vec3 WindingNormal(const POLY* p) {
-  Vec3 n = {0, 0, 0};
-  for (EDGE* e = p->edges; e; e = e->next) {
-    const Vec3& a = e->point->pos;
-    const Vec3& b = (e->next ? e->next : p->edges)->point->pos;
-    n.x += (a.y - b.y) * (a.z + b.z);
-    n.y += (a.z - b.z) * (a.x + b.x);
-    n.z += (a.x - b.x) * (a.y + b.y);
-  }
-  return n;
 }
 
 // A piece without area: its corners lie on one line.

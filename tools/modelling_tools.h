@@ -270,6 +270,9 @@ void DrawPieceList(LINK* list, int colour);
 // Start-up (modelling_registry.cpp)
 // ---------------------------------------------------------------------------------------------
 
+// The normal of a polygon's vertex order (Newell's sum), twice its area long.
+Vec3 WindingNormal(const POLY* p);
+
 // The item procedures of the text panels (text_tool.cpp) and of the rounding panel
 // (round_tool.cpp), bound by name with the tool panels.
 int32_t Dyn_RichText(int32_t id, int32_t notification, intptr_t data);

@@ -34,18 +34,7 @@ POLY* Face(std::initializer_list<Vec3> points) {
   return p;
 }
 
-// The newell normal of a polygon's vertex order.
-Vec3 Turn(const POLY* p) {
-  Vec3 n = {0, 0, 0};
-  for (EDGE* e = p->edges; e; e = e->next) {
-    const Vec3& a = e->point->pos;
-    const Vec3& b = (e->next ? e->next : p->edges)->point->pos;
-    n.x += (a.y - b.y) * (a.z + b.z);
-    n.y += (a.z - b.z) * (a.x + b.x);
-    n.z += (a.x - b.x) * (a.y + b.y);
-  }
-  return n;
-}
+Vec3 Turn(const POLY* p) { return WindingNormal(p); }
 
 Vec3 Middle(const POLY* p) {
   Vec3 c = {0, 0, 0};

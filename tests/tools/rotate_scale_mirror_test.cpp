@@ -277,14 +277,7 @@ TEST_F(ScaleTool, TypingOneFactorFixesTheFreeOnesAndTypedFactorsScaleAtOnce) {
 
 // The normal of a polygon from the order of its corners (Newell), normalised.
 Vec3 OutlineNormal(const POLY* p) {
-  Vec3 n = {0, 0, 0};
-  for (EDGE* e = p->edges; e; e = e->next) {
-    const Vec3& a = e->point->pos;
-    const Vec3& b = (e->next ? e->next : p->edges)->point->pos;
-    n.x += (a.y - b.y) * (a.z + b.z);
-    n.y += (a.z - b.z) * (a.x + b.x);
-    n.z += (a.x - b.x) * (a.y + b.y);
-  }
+  Vec3 n = WindingNormal(p);
   VecNormalize(&n, &n);
   return n;
 }
