@@ -181,7 +181,7 @@ void CutAndEditRoofs() {
   PressRoofItem(kItemCutCover);
   TypeIntoField(kItemCutHeight, "1");
   Outline({{0, 0, 0}, {6, 0, 0}, {6, 4, 0}, {0, 4, 0}});
-  ChildReport("cut: " + Elements(kKindRoof, "roofs"));
+  ChildReport("cut: " + e2e::ElementHeights(kKindRoof, "roofs"));
   PressRoofItem(kItemNoCut);
   // per edge: the outline shows in the highlight, the current edge marked beside it
   PressRoofItem(kItemPerEdge);
@@ -239,7 +239,7 @@ void CutAndEditRoofs() {
                 ", the marker beside the clicked edge alone " + std::to_string(movedTo == 1));
   }
   ChildReport("  escaped: running " + std::to_string(ConstrActive != 0) + " " +
-              Elements(kKindRoof, "roofs"));
+              e2e::ElementHeights(kKindRoof, "roofs"));
   // one slope for all edges: Escape keeps the overhang typed as the building default
   ReleaseRoofItem(kItemPerEdge);
   PressRoofItem(kItemOverhangOn);
