@@ -14,6 +14,7 @@
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 
+#include "panels/panel_input.h"
 #include "shell/file_dialog_service.h"
 
 #include <gtest/gtest.h>
@@ -299,6 +300,23 @@ void StartMonkeyWatchdog(int seconds) {
   CreateThread(nullptr, 0, MonkeyWatchdogThread, (LPVOID)(uintptr_t)seconds, 0, nullptr);
 }
 
+// The help mode (the help button or F1 after it) waits in its own loop for a click or Esc;
+// the monkey's driver runs inside that loop and sends neither, so a user who did not want help
+// presses Esc: after a second in help mode the main thread gets an Esc.
+DWORD MainThreadId = 0;
+DWORD WINAPI EndHelpModeThread(LPVOID) {
+  int seen = 0;
+  for (;;) {
+    Sleep(250);
+    seen = HelpCursorKept() ? seen + 1 : 0;
+    if (seen >= 4) {
+      PostThreadMessageA(MainThreadId, WM_KEYDOWN, VK_ESCAPE, 0);
+      seen = 0;
+    }
+  }
+  return 0;
+}
+
 struct Monkey {
   std::mt19937 random;
   std::vector<int> commands;
@@ -569,6 +587,8 @@ void RunTheMonkey() {
 
 CHILD_SCENARIO(Monkey) {
   StartMonkeyWatchdog(500);  // within the parent's wait and the ctest limit
+  MainThreadId = GetCurrentThreadId();
+  CreateThread(nullptr, 0, EndHelpModeThread, nullptr, 0, nullptr);
   std::string folder = e2e::FolderOfRun();
   // a frame of 900 x 700: the monkey's many redraws stay quick
   std::string ini = e2e::WriteProgramIni(
