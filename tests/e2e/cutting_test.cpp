@@ -26,12 +26,6 @@ namespace {
 
 const int kButtonObject = 4395, kButtonSelect = 4387, kSubElementPick = 4409;
 
-std::string FolderOfRun() {
-  char folder[MAX_PATH] = "";
-  GetEnvironmentVariableA("KX_E2E_FOLDER", folder, sizeof folder);
-  return folder;
-}
-
 std::string Num(double v) {
   char t[32];
   snprintf(t, sizeof t, "%.1f", fabs(v) < 0.05 ? 0.0 : v);
@@ -83,7 +77,7 @@ void RightClickModelPoint(const Vec3& at) {
 }
 
 void CutTheBox() {
-  std::string folder = FolderOfRun();
+  std::string folder = e2e::FolderOfRun();
   // the box: its base rectangle by two corners and the width, then pulled up
   bool found = e2e::ClickItem(kButtonObject) && e2e::ClickItem(kSubBox);
   ChildReport("box tool " + std::to_string(found));
@@ -163,17 +157,14 @@ void CutTheBox() {
 }
 
 CHILD_SCENARIO(CutABox) {
-  e2e::StartWatchdog(100);
   // the cursor snaps to the grid of the working plane: clicks there fall on its nodes
-  std::string ini = e2e::WriteProgramIni(FolderOfRun(), "[Grid Setup]\r\nSnapToGrid=yes\r\n");
-  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, CutTheBox)));
+  e2e::StartDriven(CutTheBox,
+                   e2e::WriteProgramIni(e2e::FolderOfRun(), "[Grid Setup]\r\nSnapToGrid=yes\r\n"));
 }
 
 TEST(Cutting, ABoxDrawnWithTheToolsIsCutByAPlaneGivenInTheView) {
   ScratchFolder folder;
-  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
-  ChildResult r = RunChild("CutABox");
-  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  ChildResult r = e2e::RunChildIn(folder, "CutABox");
   EXPECT_EQ(0u, r.exitCode);
   EXPECT_EQ(
       "box tool 1\n"

@@ -26,12 +26,6 @@ namespace {
 const int kButtonObject = 4395, kSubPrism = 4493, kButtonSelect = 4387, kSubRound = 4417;
 const int kCommandWire = 241;
 
-std::string FolderOfRun() {
-  char folder[MAX_PATH] = "";
-  GetEnvironmentVariableA("KX_E2E_FOLDER", folder, sizeof folder);
-  return folder;
-}
-
 std::string SavedBytes(const std::string& path) {
   int32_t out = CreateModelFileHandle(path.c_str());
   bool saved = out != HFILE_ERROR && SaveModel(out, kPartModel);
@@ -125,7 +119,7 @@ std::string BandEdgesShown(Node* element) {
 }
 
 void RoundTheBox() {
-  std::string folder = FolderOfRun();
+  std::string folder = e2e::FolderOfRun();
   bool main = e2e::ClickItem(kButtonObject);
   bool prism = main && e2e::ClickItem(kSubPrism);
   ChildReport("object button " + std::to_string(main) + " prism " + std::to_string(prism));
@@ -193,16 +187,12 @@ void RoundTheBox() {
 }
 
 CHILD_SCENARIO(RoundABox) {
-  e2e::StartWatchdog(100);
-  std::string ini = e2e::WriteProgramIni(FolderOfRun());
-  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, RoundTheBox)));
+  e2e::StartDriven(RoundTheBox);
 }
 
 TEST(Rounding, TwoEdgesOfADrawnBoxRoundedWithTheMouseAndUndone) {
   ScratchFolder folder;
-  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
-  ChildResult r = RunChild("RoundABox");
-  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  ChildResult r = e2e::RunChildIn(folder, "RoundABox");
   EXPECT_EQ(0u, r.exitCode);
   EXPECT_EQ(
       "object button 1 prism 1\n"

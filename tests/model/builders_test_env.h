@@ -114,4 +114,22 @@ inline std::vector<Vec3> Points(const POLY* p) {
   return out;
 }
 
+// A closed face on shared points, on the plane of its points.
+inline POLY* FaceOn(const std::vector<VRTX*>& points, const std::vector<int>& corners) {
+  POLY* p = NewPoly();
+  EDGE* last = nullptr;
+  for (int i : corners) {
+    EDGE* e = NewEdgeOnVrtx(points[(size_t)i]);
+    if (last)
+      LinkEdgePair(last, e);
+    else
+      p->edges = e;
+    last = e;
+    ++p->count;
+  }
+  p->attr |= kPolyClosed;
+  FitPolyPlane(p, 0);
+  return p;
+}
+
 }  // namespace builders_test

@@ -15,16 +15,8 @@ namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
 
-class PatchConvert : public ModelTest {
+class PatchConvert : public KeptPatches {
  protected:
-  void TearDown() override {
-    for (SurfacePatch* p : patches) FreeSurfacePatches(p);
-    ModelTest::TearDown();
-  }
-  SurfacePatch* Keep(SurfacePatch* p) {
-    patches.push_back(p);
-    return p;
-  }
   // A patch of the same size whose iso-curve nodes are the given patch's, without a net.
   SurfacePatch* CurvesOnly(const SurfacePatch* from) {
     SurfacePatch* p = Keep(NewSurfacePatch(from->nu, from->nv));
@@ -34,7 +26,6 @@ class PatchConvert : public ModelTest {
     memcpy(p->poleNormals, from->poleNormals, sizeof p->poleNormals);
     return p;
   }
-  std::vector<SurfacePatch*> patches;
 };
 
 TEST_F(PatchConvert, NetToIsoCurvesToNetGivesTheNetBack) {

@@ -8,8 +8,10 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "surfaces/surfaces.h"
+#include "tests/model/model_test_env.h"
 
 namespace patch_test {
 
@@ -53,5 +55,19 @@ inline SurfacePatch* RandomNetPatch(int32_t nu, int32_t nv, std::mt19937* random
     }
   return p;
 }
+
+// A model test that frees the patch chains it keeps when it ends.
+class KeptPatches : public model_test::ModelTest {
+ protected:
+  void TearDown() override {
+    for (SurfacePatch* p : patches) FreeSurfacePatches(p);
+    model_test::ModelTest::TearDown();
+  }
+  SurfacePatch* Keep(SurfacePatch* p) {
+    patches.push_back(p);
+    return p;
+  }
+  std::vector<SurfacePatch*> patches;
+};
 
 }  // namespace patch_test

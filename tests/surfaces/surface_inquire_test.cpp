@@ -14,16 +14,8 @@ namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
 
-class Inquire : public ModelTest {
+class Inquire : public KeptPatches {
  protected:
-  void TearDown() override {
-    for (SurfacePatch* p : patches) FreeSurfacePatches(p);
-    ModelTest::TearDown();
-  }
-  SurfacePatch* Keep(SurfacePatch* p) {
-    patches.push_back(p);
-    return p;
-  }
   // A random net whose top row (v = nv) is collapsed onto one point, the iso-curves made
   // from the net, the pole normal straight up.
   SurfacePatch* TopPole(int32_t nu, int32_t nv, uint32_t seed) {
@@ -45,7 +37,6 @@ class Inquire : public ModelTest {
     UpdateCurvesFromNet(p);
     return p;
   }
-  std::vector<SurfacePatch*> patches;
 };
 
 struct Result {

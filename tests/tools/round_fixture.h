@@ -35,24 +35,6 @@ struct Vec2d {
   double x, y;
 };
 
-// A closed face on shared points, on the plane of its points.
-inline POLY* FaceOn(const std::vector<VRTX*>& points, const std::vector<int>& corners) {
-  POLY* p = NewPoly();
-  EDGE* last = nullptr;
-  for (int i : corners) {
-    EDGE* e = NewEdgeOnVrtx(points[(size_t)i]);
-    if (last)
-      LinkEdgePair(last, e);
-    else
-      p->edges = e;
-    last = e;
-    ++p->count;
-  }
-  p->attr |= kPolyClosed;
-  FitPolyPlane(p, 0);
-  return p;
-}
-
 struct Solid {
   Node* element = nullptr;
   std::vector<POLY*> faces;   // bottom, top, then the sides in section order

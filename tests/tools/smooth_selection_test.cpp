@@ -17,23 +17,6 @@ namespace {
 const double kPiValue = 3.14159265358979323846;
 
 // A closed face on shared points, on the plane of its points.
-POLY* FaceOn(const std::vector<VRTX*>& points, std::initializer_list<int> corners) {
-  POLY* p = NewPoly();
-  EDGE* last = nullptr;
-  for (int i : corners) {
-    EDGE* e = NewEdgeOnVrtx(points[i]);
-    if (last)
-      LinkEdgePair(last, e);
-    else
-      p->edges = e;
-    last = e;
-    ++p->count;
-  }
-  p->attr |= kPolyClosed;
-  FitPolyPlane(p, 0);
-  return p;
-}
-
 Node* ObjectOf(const std::vector<POLY*>& faces) {
   Node* chain = nullptr;
   for (auto it = faces.rbegin(); it != faces.rend(); ++it) {
