@@ -41,9 +41,9 @@ const uint8_t kKindObject = 1, kKindSymbol = 2;
 // The library the chooser shows: its file's entry heads (later entries of one kind and name
 // supersede earlier ones) and the live ones of the shown kind in name order.
 struct ChooserListing {
-  PrivateEntry* entries;
-  std::vector<PrivateEntry*> elements;  // listed for the group filter, in name order
-  std::vector<PrivateEntry*> groups;    // live groups of the kind, in name order
+  LibEntry* entries;
+  std::vector<LibEntry*> elements;  // listed for the group filter, in name order
+  std::vector<LibEntry*> groups;    // live groups of the kind, in name order
 };
 static ChooserListing Listing;
 static char ListedPath[MAX_PATH];  // the file the listing was read from
@@ -63,8 +63,8 @@ static char TypedName[20], TypedGroup[20];
 // ---- the listing --------------------------------------------------------------------------------
 
 static void FreeListing() {
-  for (PrivateEntry* e = Listing.entries; e;) {
-    PrivateEntry* next = e->next;
+  for (LibEntry* e = Listing.entries; e;) {
+    LibEntry* next = e->next;
     Free(e);
     e = next;
   }
@@ -74,12 +74,12 @@ static void FreeListing() {
   ListedPath[0] = 0;
 }
 
-static bool NameBefore(const PrivateEntry* a, const PrivateEntry* b) {
+static bool NameBefore(const LibEntry* a, const LibEntry* b) {
   return lstrcmpiA(a->head.name, b->head.name) < 0;
 }
 
 // Sorted insertion keeps equal names in file order, later ones first.
-static void InsertSorted(std::vector<PrivateEntry*>* list, PrivateEntry* e) {
+static void InsertSorted(std::vector<LibEntry*>* list, LibEntry* e) {
   size_t at = 0;
   while (at < list->size() && NameBefore((*list)[at], e)) ++at;
   list->insert(list->begin() + (long)at, e);
@@ -89,7 +89,7 @@ static void InsertSorted(std::vector<PrivateEntry*>* list, PrivateEntry* e) {
 static void NumberEntries() {
   Listing.elements.clear();
   Listing.groups.clear();
-  for (PrivateEntry* e = Listing.entries; e; e = e->next) {
+  for (LibEntry* e = Listing.entries; e; e = e->next) {
     if (e->head.status != 1) continue;
     if (e->head.kind == ShownKind && (GroupFilter == 0 || e->head.group == GroupFilter))
       InsertSorted(&Listing.elements, e);
@@ -101,7 +101,7 @@ static void NumberEntries() {
 // The live elements of either kind (groups are no entries to choose).
 static int LiveEntries() {
   int n = 0;
-  for (PrivateEntry* e = Listing.entries; e; e = e->next)
+  for (LibEntry* e = Listing.entries; e; e = e->next)
     n += e->head.status == 1 && !(e->head.kind & kLibGroupKind);
   return n;
 }
@@ -122,7 +122,7 @@ static int ReadListing(const char* path) {
   return ok;
 }
 
-static PrivateEntry* ListedElement(int position) {
+static LibEntry* ListedElement(int position) {
   return position >= 0 && position < (int)Listing.elements.size()
              ? Listing.elements[(size_t)position]
              : nullptr;
@@ -182,7 +182,7 @@ static void FillElementList(HWND dialog) {
   NumberEntries();
   HWND list = GetDlgItem(dialog, kIdList);
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
-  for (PrivateEntry* e : Listing.elements) SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)e->head.name);
+  for (LibEntry* e : Listing.elements) SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)e->head.name);
   int at = PositionOf(LibSelection.element);
   SendMessageA(list, LB_SETCURSEL, (WPARAM)(at >= 0 ? at : 0), 0);
 }
@@ -195,7 +195,7 @@ static void FillGroupCombo(HWND dialog) {
     SendMessageA(combo, CB_INSERTSTRING, (WPARAM)-1, (LPARAM)(all ? all : "ALL"));
     if (all) Free(all);
   }
-  for (PrivateEntry* g : Listing.groups)
+  for (LibEntry* g : Listing.groups)
     SendMessageA(combo, CB_INSERTSTRING, (WPARAM)-1, (LPARAM)g->head.name);
   if (!SaveVariant()) SendMessageA(combo, CB_SETCURSEL, (WPARAM)GroupPosition, 0);
 }
@@ -207,7 +207,7 @@ static void ShowLibraryName(HWND dialog) {
 // The entry at the list position becomes the chosen one; 0 without one.
 static int TakeListed(HWND dialog) {
   int at = (int)SendDlgItemMessageA(dialog, kIdList, LB_GETCURSEL, 0, 0);
-  PrivateEntry* e = ListedElement(at);
+  LibEntry* e = ListedElement(at);
   if (!e) return 0;
   lstrcpynA(LibSelection.element, e->head.name, sizeof LibSelection.element);
   return 1;
@@ -399,8 +399,8 @@ static void OnGroupChange(HWND dialog) {
 
 static void OnDelete(HWND dialog) {
   int at = (int)SendDlgItemMessageA(dialog, kIdList, LB_GETCURSEL, 0, 0);
-  PrivateEntry* element = ListedElement(at);
-  PrivateEntry* group = GroupPosition > 0 && GroupPosition - 1 < (int)Listing.groups.size()
+  LibEntry* element = ListedElement(at);
+  LibEntry* group = GroupPosition > 0 && GroupPosition - 1 < (int)Listing.groups.size()
                             ? Listing.groups[(size_t)GroupPosition - 1]
                             : nullptr;
   if (!element && !group) {
@@ -425,7 +425,7 @@ static bool TakeTypedNames(HWND dialog) {
     SetFocus(GetDlgItem(dialog, kIdNameEdit));
     return false;
   }
-  for (PrivateEntry* e = Listing.entries; e; e = e->next)
+  for (LibEntry* e = Listing.entries; e; e = e->next)
     if (e->head.status == 1 && e->head.kind == ShownKind && lstrcmpiA(e->head.name, TypedName) == 0) {
       if (AskYesNo(kMsgReplace, kMsgReplaceText)) return true;
       SetFocus(GetDlgItem(dialog, kIdNameEdit));
@@ -464,7 +464,7 @@ static void OnCommand(HWND dialog, int id, int code) {
     case kIdList:
       if (code == LBN_SELCHANGE) {
         if (SaveVariant()) {
-          PrivateEntry* e = ListedElement((int)SendDlgItemMessageA(dialog, kIdList, LB_GETCURSEL, 0, 0));
+          LibEntry* e = ListedElement((int)SendDlgItemMessageA(dialog, kIdList, LB_GETCURSEL, 0, 0));
           if (e) KX_CHECK(SetDlgItemTextA(dialog, kIdNameEdit, e->head.name));
         } else {
           TakeListed(dialog);

@@ -114,6 +114,25 @@ extern int LibElemLoading;
 // already opened are found.
 typedef OpenedLibElem* (*LibElemReaderProc)(const char* library, const char* element);
 extern LibElemReaderProc LibElemReader;
+// What OpenLibraryElem tells the reader (the instance's key, whether the element found is also
+// copied into the private library) and what the reader answers besides the element: the names
+// it settled on when they differ from the instance's, whether the element was already on the
+// opened list (then not added again), and how it was had for the trace.
+struct LibElemLookupState {
+  int32_t key;
+  int copyToPrivate;
+  int renamed;
+  int cached;
+  char library[MAX_PATH];
+  char element[20];
+  const char* how;
+};
+extern LibElemLookupState LibElemLookup;
+// Frees an opened element and its node (the current element is cleared when it is that one).
+void ReleaseLibElem(OpenedLibElem* element);
+// Frees every opened element, dropping the library colours each brought; the list and the
+// current element become empty.
+void ForceFreeOpenedLibElems();
 // The opened element an instance names: from the list (same key and names, case ignored), or
 // read through LibElemReader and put on the list; null when neither has it, when the instance
 // lacks a name, or for an element whose reading is already under way (an element that
@@ -201,13 +220,21 @@ extern LibDialogCellHookTable LibDialogCells;
 typedef int (*LibPreviewPaintProc)(HDC dc, const RECT* rect, OpenedLibElem* element, int mode);
 extern LibPreviewPaintProc LibPreviewPaint;
 
-// ---- library files (library_files.cpp) ---------------------------------------------------------
+// ---- library files (library_file.cpp, open_libraries.cpp) --------------------------------------
 
 // Rewrites the libraries with pending changes and closes them; deletes the private library
 // file; rewrites the named library file (/rl), 1 when rewritten.
 void CloseLibraries();
 void DeletePrivateLibrary();
 int RewriteLibrary(const char* file);
+
+// ---- the object hierarchy text (object_hierarchy.cpp) --------------------------------------------
+
+// Prints the object's element and library and, when it is nested in objects or holds some,
+// the tree of objects from its topmost object down, to the trace window.
+void ShowObjectHierarchy(Node* object);
+// Prints one node (flag bit 0) or a sibling chain, descending into objects with flag bit 1.
+void DoHierInfo(Node* first, uint32_t kindMask, int flags);
 
 // ---- library commands not carried out yet (library_commands.cpp) ---------------------------------
 

@@ -6,8 +6,11 @@
 
 #include <string.h>
 
+#include "colour/colour.h"
+
 OpenedLibElemNode* OpenedLibElems = nullptr;
 LibElemReaderProc LibElemReader = nullptr;
+LibElemLookupState LibElemLookup;
 int LibElemLoading = 0;
 POLY* PlacementTarget = nullptr;
 
@@ -72,6 +75,28 @@ int DropOpenedLibElem(int32_t key, const char* libName, const char* elemName) {
   return 0;
 }
 
+void ReleaseLibElem(OpenedLibElem* element) {
+  if (!element) return;
+  for (OpenedLibElemNode** at = &OpenedLibElems; *at; at = &(*at)->next)
+    if ((*at)->element == element) {
+      OpenedLibElemNode* n = *at;
+      *at = n->next;
+      FreeNodeOf(n);
+      return;
+    }
+}
+
+void ForceFreeOpenedLibElems() {
+  TraceToFile("ForceFreeOpenedLibElems\n");
+  while (OpenedLibElems) {
+    OpenedLibElemNode* n = OpenedLibElems;
+    OpenedLibElems = n->next;
+    ClearLibColors(n->element, 1);
+    FreeNodeOf(n);
+  }
+  CurLibElem = nullptr;
+}
+
 void FreeOpenedLibElems() {
   TraceToFile("FreeOpenedLibElems\n");
   for (OpenedLibElemNode** at = &OpenedLibElems; *at;) {
@@ -100,13 +125,24 @@ static bool IsLoading(const char* library, const char* element) {
   return false;
 }
 
+// The library path as the instance stores it, with a ".new" ending read as ".lib" (in the
+// copy: the instance keeps its text).
+static void LookupPath(const char* stored, char* path) {
+  lstrcpynA(path, stored, MAX_PATH);
+  int n = (int)strlen(path);
+  if (n >= 4 && lstrcmpiA(path + n - 4, ".new") == 0) memcpy(path + n - 4, ".lib", 4);
+}
+
 OpenedLibElem* OpenLibraryElem(OBJCT* object) {
   int marked = LibElemLoading;
   LibElemLoading = 0;
   if (!object) return nullptr;
-  const char* library = GetTextStr(object->libName);
-  const char* element = GetTextStr(object->elemName);
-  if (!library || !element) return nullptr;
+  const char* stored = GetTextStr(object->libName);
+  const char* elemText = GetTextStr(object->elemName);
+  if (!stored || !elemText || !stored[0] || !elemText[0]) return nullptr;
+  char library[MAX_PATH], element[MAX_PATH];
+  LookupPath(stored, library);
+  lstrcpynA(element, elemText, sizeof element);
   int level = TraceIndented(0, 0, "OpenLibraryElem(%s of %s)\n", element, library);
   int32_t key = object->params ? object->params->key : 0;
   OpenedLibElem* found = FindOpenedLibElem(key, library, element);
@@ -120,22 +156,44 @@ OpenedLibElem* OpenLibraryElem(OBJCT* object) {
   if (!found) {
     how = "loaded";
     if (IsLoading(library, element)) {
+      int was = SetWindowTrace(1);
       TraceToWindow("Recursive library object has been found: %s of %s", element, library);
+      SetWindowTrace(was);
       how = "refused";
     } else if (IsSkipped(library, element)) {
       how = "skipped";
     } else if (LibElemReader) {
       LoadingPair pair = {library, element, LoadStack};
       LoadStack = &pair;
+      LibElemLookup.key = key;
+      LibElemLookup.copyToPrivate = marked;
+      LibElemLookup.renamed = LibElemLookup.cached = 0;
+      LibElemLookup.how = nullptr;
       found = LibElemReader(library, element);
       LoadStack = pair.outer;
-      if (found && !AddOpenedLibElem(found, key, object->libName, object->elemName)) {
+      // the reader's answer, taken before anything else opens an element
+      bool renamed = found && LibElemLookup.renamed;
+      bool cached = found && LibElemLookup.cached;
+      if (found && LibElemLookup.how) how = LibElemLookup.how;
+      if (renamed) {
+        // the instance takes the names its element was found under
+        if (lstrcmpiA(LibElemLookup.library, GetTextStr(object->libName)) != 0) {
+          ReleaseText(object->libName);
+          object->libName = nullptr;
+          PutText(LibElemLookup.library, &object->libName);
+        }
+        if (lstrcmpiA(LibElemLookup.element, element) != 0) {
+          ReleaseText(object->elemName);
+          object->elemName = nullptr;
+          PutText(LibElemLookup.element, &object->elemName);
+        }
+      }
+      if (found && !cached && !AddOpenedLibElem(found, key, object->libName, object->elemName)) {
         FreeOpenedLibElem(found);
         found = nullptr;
       }
     }
   }
-  (void)marked;  // the private library that keeps copies for merge loads is not kept here
   if (level >= 0)
     TraceIndented(0, level, "OpenLibraryElem(%s of %s) -> %s as %08x\n", element, library, how,
                   (unsigned)(uintptr_t)found);

@@ -18,8 +18,6 @@
 PrivateLibrary PrivateLib;
 
 static const char kLibHeaderText[] = "Kormanexa ObjLib 1.10";
-static const char kSiblingHeaderText[] = "Ideator Library  1.10";
-static const int kHeaderTextCompared = 17;
 
 // ---- checked file primitives ---------------------------------------------------------------------
 
@@ -82,9 +80,9 @@ int MakePrivateLibNames(const char* modelPath, char* companion, char* work) {
 
 // ---- the entry list ------------------------------------------------------------------------------
 
-static void FreeEntries(PrivateEntry* e) {
+static void FreeEntries(LibEntry* e) {
   while (e) {
-    PrivateEntry* next = e->next;
+    LibEntry* next = e->next;
     Free(e);
     e = next;
   }
@@ -98,11 +96,6 @@ void ClosePrivateLibrary() {
 
 void DeletePrivateLibrary() { ClosePrivateLibrary(); }
 
-static bool HeaderTextAccepted(const char* text) {
-  return strncmp(text, kLibHeaderText, kHeaderTextCompared) == 0 ||
-         strncmp(text, kSiblingHeaderText, kHeaderTextCompared) == 0;
-}
-
 void FillLibHeader(LibFileHeader* head, int32_t count) {
   memset(head, 0, sizeof *head);
   memcpy(head->tag, "HEAD", 4);
@@ -113,7 +106,7 @@ void FillLibHeader(LibFileHeader* head, int32_t count) {
 
 // Reads the library file open in h (its head and every entry head to the end) into a new
 // entry list; 1, or 0 for a file that is not a sound library (the list is then empty).
-int ReadLibraryFile(int32_t file, PrivateEntry** list) {
+int ReadLibraryFile(int32_t file, LibEntry** list) {
   HFILE h = (HFILE)file;
   *list = nullptr;
   LONG end = FileEnd(h);
@@ -126,62 +119,12 @@ int ReadLibraryFile(int32_t file, PrivateEntry** list) {
   char text[sizeof head.text + 1];
   memcpy(text, head.text, sizeof head.text);
   text[sizeof head.text] = 0;
-  if (!HeaderTextAccepted(text)) {
+  if (!LibHeaderTextAccepted(text)) {
     TraceToFile("Liberror: InvalidLib\n");
     return 0;
   }
-  PrivateEntry* last = nullptr;
   int32_t count = 0, id = 0;
-  LONG pos = (LONG)sizeof head;
-  const char* fault = nullptr;
-  while (pos < end && !fault) {
-    LibEntryHead e;
-    if (Seek(h, pos, FILE_BEGIN) != pos || !ReadBytes(h, &e, sizeof e)) {
-      fault = "Reading";
-      break;
-    }
-    if (memcmp(e.tag, "ELEM", 4) != 0) fault = "Entry Error";
-    else if (e.offset != pos) fault = "Offset error";
-    else if (e.length < (int32_t)sizeof e || e.length > end - pos) fault = "Length Error";
-    if (fault) break;
-    PrivateEntry* node = (PrivateEntry*)Allocate(sizeof(PrivateEntry));
-    if (!node) {
-      fault = "Memory";
-      break;
-    }
-    memset(node, 0, sizeof *node);
-    node->head = e;
-    node->head.name[sizeof e.name - 1] = 0;
-    if (e.flags & kLibEntryParams) {
-      int32_t blockLength = 0;
-      char name[sizeof node->sourceName];
-      if (!ReadBytes(h, &blockLength, 4) || blockLength < 24 ||
-          blockLength > e.length - (int32_t)sizeof e - 4 ||
-          blockLength - 24 > (int32_t)sizeof node->sourcePath ||
-          !ReadBytes(h, &node->key, 4) ||
-          !ReadBytes(h, node->sourcePath, (UINT)(blockLength - 24)) ||
-          !ReadBytes(h, name, sizeof name) ||
-          !memchr(node->sourcePath, 0, (size_t)(blockLength - 24))) {
-        Free(node);
-        fault = "Entry Error";
-        break;
-      }
-      memcpy(node->sourceName, name, sizeof name);
-      node->sourceName[sizeof name - 1] = 0;
-    }
-    node->id = id++;
-    // a later entry of the same kind and name supersedes an earlier one
-    for (PrivateEntry* p = *list; p; p = p->next)
-      if (p->head.status && p->head.kind == e.kind && lstrcmpiA(p->head.name, node->head.name) == 0) {
-        p->head.status = 0;
-        break;
-      }
-    if (last) last->next = node;
-    else *list = node;
-    last = node;
-    ++count;
-    pos += e.length;
-  }
+  const char* fault = ReadEntryHeads(h, (LONG)sizeof head, end, list, 0, &id, &count);
   if (!fault && count != head.count) fault = "Entry-number Error";
   if (fault) {
     TraceToFile("Liberror: %s\n", fault);
@@ -232,11 +175,11 @@ static int CopyOut(HFILE from, LONG offset, int32_t count, const char* path) {
 static int OpenWorkFile() {
   OFSTRUCT of;
   HFILE h = KX_CHECK_NOT(OpenFile(PrivateLib.work, &of, OF_READ), HFILE_ERROR);
-  PrivateEntry* list = nullptr;
+  LibEntry* list = nullptr;
   int ok = h != HFILE_ERROR && ReadLibraryFile(h, &list);
   if (h != HFILE_ERROR) Close(h);
   if (!ok) return 0;
-  for (PrivateEntry* e = list; e; e = e->next) e->head.flags |= kLibEntryPrivate;
+  for (LibEntry* e = list; e; e = e->next) e->head.flags |= kLibEntryPrivate;
   PrivateLib.entries = list;
   PrivateLib.open = 1;
   return 1;
@@ -290,7 +233,7 @@ static int CountObjectUse(Node* node) {
   const char* lib = GetTextStr(o->libName);
   const char* elem = GetTextStr(o->elemName);
   int32_t key = o->params ? o->params->key : 0;
-  for (PrivateEntry* e = PrivateLib.entries; e; e = e->next)
+  for (LibEntry* e = PrivateLib.entries; e; e = e->next)
     if (e->head.status && !(e->head.kind & kLibGroupKind) && e->key == key &&
         lstrcmpiA(e->sourcePath, lib) == 0 && lstrcmpiA(e->sourceName, elem) == 0) {
       ++e->uses;
@@ -300,13 +243,13 @@ static int CountObjectUse(Node* node) {
 }
 
 int CountPrivateUses() {
-  for (PrivateEntry* e = PrivateLib.entries; e; e = e->next) e->uses = 0;
+  for (LibEntry* e = PrivateLib.entries; e; e = e->next) e->uses = 0;
   DoAllNode(&ModelHead, CountObjectUse, kMaskObjct, kWalkDescend);
   int used = 0;
-  for (PrivateEntry* e = PrivateLib.entries; e; e = e->next) {
+  for (LibEntry* e = PrivateLib.entries; e; e = e->next) {
     if (!e->uses || (e->head.kind & kLibGroupKind)) continue;
     ++used;
-    for (PrivateEntry* g = PrivateLib.entries; g; g = g->next)
+    for (LibEntry* g = PrivateLib.entries; g; g = g->next)
       if (g->head.status && (g->head.kind & kLibGroupKind) && g->head.group == e->head.group) {
         if (!g->uses++) ++used;
         break;
@@ -331,7 +274,7 @@ int SaveModelLibrary(int32_t file, int32_t headerOffset) {
   LibFileHeader head;
   FillLibHeader(&head, used);
   int ok = start != HFILE_ERROR && WriteBytes(out, &head, sizeof head);
-  for (PrivateEntry* e = PrivateLib.entries; e && ok; e = e->next) {
+  for (LibEntry* e = PrivateLib.entries; e && ok; e = e->next) {
     if (!e->uses) continue;
     LibEntryHead h = e->head;
     memcpy(h.tag, "ELEM", 4);
@@ -367,7 +310,7 @@ static void LibraryTitle(const char* path, char* title) {
 }
 
 static bool LiveNameTaken(uint8_t kind, const char* name) {
-  for (PrivateEntry* e = PrivateLib.entries; e; e = e->next)
+  for (LibEntry* e = PrivateLib.entries; e; e = e->next)
     if (e->head.status && e->head.kind == kind && lstrcmpiA(e->head.name, name) == 0) return true;
   return false;
 }
@@ -387,10 +330,10 @@ void UniquePrivateName(const char* name, uint8_t kind, char* buffer) {
 }
 
 // Links a new node into the entry list after the last entry whose name sorts before its name.
-static void LinkByName(PrivateEntry* node) {
-  PrivateEntry** at = &PrivateLib.entries;
-  PrivateEntry** after = at;
-  for (PrivateEntry* e = PrivateLib.entries; e; e = e->next) {
+static void LinkByName(LibEntry* node) {
+  LibEntry** at = &PrivateLib.entries;
+  LibEntry** after = at;
+  for (LibEntry* e = PrivateLib.entries; e; e = e->next) {
     if (lstrcmpiA(e->head.name, node->head.name) < 0) after = &e->next;
   }
   node->next = *after;
@@ -399,7 +342,7 @@ static void LinkByName(PrivateEntry* node) {
 
 static int32_t NextPrivateId() {
   int32_t id = 0;
-  for (PrivateEntry* e = PrivateLib.entries; e; e = e->next)
+  for (LibEntry* e = PrivateLib.entries; e; e = e->next)
     if (e->id >= id) id = e->id + 1;
   return id;
 }
@@ -417,7 +360,7 @@ static void CutFile(const char* path, LONG size) {
 // Appends one entry (head, then its parameter block when path is given, then count bytes of
 // the open source file from its position) to the work file, made with an empty head when it
 // does not exist, and counts it in the head. The new node, or null (the file cut back).
-static PrivateEntry* AppendToWorkFile(const LibEntryHead* head, int32_t key, const char* path,
+static LibEntry* AppendToWorkFile(const LibEntryHead* head, int32_t key, const char* path,
                                       const char* sourceName, HFILE source, int32_t count) {
   OFSTRUCT of;
   HFILE h =
@@ -441,7 +384,7 @@ static PrivateEntry* AppendToWorkFile(const LibEntryHead* head, int32_t key, con
     }
     end = (LONG)sizeof fileHead;
   }
-  PrivateEntry* node = (PrivateEntry*)Allocate(sizeof(PrivateEntry));
+  LibEntry* node = (LibEntry*)Allocate(sizeof(LibEntry));
   bool ok = node != nullptr;
   if (node) {
     memset(node, 0, sizeof *node);
@@ -482,7 +425,7 @@ static int32_t PrivateGroup(const char* libraryPath, uint8_t kind) {
   char title[20];
   LibraryTitle(libraryPath, title);
   int32_t highest = 1;
-  for (PrivateEntry* e = PrivateLib.entries; e; e = e->next) {
+  for (LibEntry* e = PrivateLib.entries; e; e = e->next) {
     if (!e->head.status || !(e->head.kind & kLibGroupKind)) continue;
     if (e->head.kind == (uint8_t)(kind | kLibGroupKind) && lstrcmpiA(e->head.name, title) == 0)
       return e->head.group;
@@ -501,7 +444,7 @@ static int32_t PrivateGroup(const char* libraryPath, uint8_t kind) {
   return AppendToWorkFile(&head, 0, nullptr, nullptr, HFILE_ERROR, 0) ? highest + 1 : 0;
 }
 
-int AddPrivateEntryFrom(const char* sourceFile, const PrivateEntry* entry, const char* libraryPath,
+int AddPrivateEntryFrom(const char* sourceFile, const LibEntry* entry, const char* libraryPath,
                         uint8_t flags) {
   if (!PrivateLib.open || !entry || (entry->head.flags & kLibEntryPrivate) ||
       (entry->head.kind & kLibGroupKind) || !entry->head.status)
@@ -519,7 +462,7 @@ int AddPrivateEntryFrom(const char* sourceFile, const PrivateEntry* entry, const
   }
   TraceToFile("AddPrivateEntry(%s of %s)\n", name, path);
   int32_t key = 0;
-  for (PrivateEntry* e = PrivateLib.entries; e; e = e->next) {
+  for (LibEntry* e = PrivateLib.entries; e; e = e->next) {
     if (e->head.kind != entry->head.kind || lstrcmpiA(e->sourcePath, path) != 0 ||
         lstrcmpiA(e->sourceName, name) != 0)
       continue;
@@ -548,7 +491,7 @@ int AddPrivateEntryFrom(const char* sourceFile, const PrivateEntry* entry, const
     body -= 4 + blockLength;
     key = sourceKey;
   }
-  PrivateEntry* added = nullptr;
+  LibEntry* added = nullptr;
   if (ok) {
     LibEntryHead head = entry->head;
     memcpy(head.tag, "ELEM", 4);
@@ -586,7 +529,7 @@ int MergePrivateLibrary(int32_t file, int32_t headerOffset, const char* modelPat
   bool copied = offset > headerOffset && length >= (int32_t)sizeof(LibFileHeader) &&
                 offset <= end && length <= end - offset && CopyOut(h, offset, length, temp);
   Seek(h, here, FILE_BEGIN);
-  PrivateEntry* list = nullptr;
+  LibEntry* list = nullptr;
   if (copied) {
     OFSTRUCT of;
     HFILE t = KX_CHECK_NOT(OpenFile(temp, &of, OF_READ), HFILE_ERROR);
@@ -598,7 +541,7 @@ int MergePrivateLibrary(int32_t file, int32_t headerOffset, const char* modelPat
     MessageByIdf(kMsgWarning, kMsgLibCaption, kMsgLibDamaged, 's', modelPath);
     return 0;
   }
-  for (PrivateEntry* e = list; e; e = e->next)
+  for (LibEntry* e = list; e; e = e->next)
     if (e->head.status && !(e->head.kind & kLibGroupKind)) AddPrivateEntryFrom(temp, e, temp, 0);
   FreeEntries(list);
   KX_CHECK(DeleteFileA(temp));

@@ -1,64 +1,15 @@
-// The private object library carried with each model and the object library file records it
-// reads and writes.
+// The private object library carried with each model; it reads and writes the object library
+// file records of library_file.h.
 #pragma once
 
 #include <windows.h>
 #include <stdint.h>
 
+#include "objects/library_file.h"
 
-#pragma pack(push, 1)
-// The head of a library file: "HEAD", the number of entries that follow, the format number and
-// the header text.
-struct LibFileHeader {
-  char tag[4];
-  int32_t zero4;
-  int32_t count;
-  int32_t zero12;
-  int32_t format;
-  char zero20[9];
-  char text[22];
-};
-// The head of one entry: kind (bit 0x80 a group), status (1 live), flags, group number, format,
-// the length of the whole entry, its offset in its file, the date, the element's origin frame and
-// view, and the name.
-struct LibEntryHead {
-  char tag[4];
-  uint8_t kind;
-  uint8_t status;
-  uint8_t flags;
-  uint8_t zero7;
-  int32_t group;
-  int32_t zero12;
-  int32_t zero16;
-  int32_t format;
-  int32_t zero24;
-  int32_t length;
-  int32_t offset;
-  int32_t date;
-  uint8_t origin[72];
-  uint8_t view[156];
-  char name[20];
-};
-#pragma pack(pop)
-static_assert(sizeof(LibFileHeader) == 51, "a library file head is 51 bytes");
-static_assert(sizeof(LibEntryHead) == 288, "a library entry head is 288 bytes");
 const int32_t kPrivateLibFormat = 200 + 65536;
-const uint8_t kLibEntryParams = 0x04, kLibEntryPrivate = 0x10, kLibGroupKind = 0x80;
-const int kMsgLibCaption = 9137, kMsgLibDamaged = 9367, kMsgLibNoWorkFile = 9368,
-          kMsgLibNotWritten = 9369;
+const int kMsgLibDamaged = 9367, kMsgLibNoWorkFile = 9368, kMsgLibNotWritten = 9369;
 
-// One entry of the private library in memory: its head (offset and length in the work file),
-// the key, source library path and source element name of its parameter block, its uses while
-// the model is saved and its order of reading.
-struct PrivateEntry {
-  PrivateEntry* next;
-  LibEntryHead head;
-  int32_t key;
-  char sourcePath[MAX_PATH];
-  char sourceName[20];
-  int32_t uses;
-  int32_t id;
-};
 // The private library of the current model: the companion name (the model's path with the
 // extension lib), the work file ($ before the file name) and the entries of the work file.
 struct PrivateLibrary {
@@ -66,7 +17,7 @@ struct PrivateLibrary {
   int32_t changed;  // an entry was added since the library was opened
   char companion[MAX_PATH];
   char work[MAX_PATH];
-  PrivateEntry* entries;
+  LibEntry* entries;
 };
 extern PrivateLibrary PrivateLib;
 
@@ -75,11 +26,9 @@ extern PrivateLibrary PrivateLib;
 void SplitFileName(const char* path, int* length, int* nameAt, int* dotAt);
 // C:\m\house.kxm gives C:\m\house.lib and C:\m\$house.lib; 0 for a path too long.
 int MakePrivateLibNames(const char* modelPath, char* companion, char* work);
-// Copies count bytes between open files in 512-byte pieces; 1, or 0 on a short read or write.
-int CopyLibBytes(int32_t from, int32_t to, int32_t count);
 // Reads a library file's head and entry heads into a new list (later entries of one kind and
 // name supersede earlier ones); 0 for a damaged file, with an empty list.
-int ReadLibraryFile(int32_t file, PrivateEntry** list);
+int ReadLibraryFile(int32_t file, LibEntry** list);
 // A library head with the count, the private format number and the header text.
 void FillLibHeader(LibFileHeader* head, int32_t count);
 // A new, empty private library for the model path (an old work file deleted; the work file is
@@ -112,7 +61,7 @@ void UniquePrivateName(const char* name, uint8_t kind, char* buffer);
 // earlier copies of the same source), in the private group named after the source library and
 // under a unique name. 1 when added or there already (same source and date), else 0 (the work
 // file cut back).
-int AddPrivateEntryFrom(const char* sourceFile, const PrivateEntry* entry,
+int AddPrivateEntryFrom(const char* sourceFile, const LibEntry* entry,
                         const char* libraryPath, uint8_t flags);
 // The private section of a model file merged into the open model: each live element added to
 // the current private library. 1 when merged; 0 without a private library or section, or for a

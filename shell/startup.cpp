@@ -14,6 +14,7 @@
 #include "display/disp_device.h"
 #include "display/picture_output.h"
 #include "objects/objects.h"
+#include "objects/library_file.h"
 #include "objects/private_library.h"
 #include "textures/textures.h"
 #include "render/render.h"
@@ -362,6 +363,7 @@ int RunProgram(HINSTANCE instance, char* commandLine, int showCommand) {
     ShutDown(instance);
     return 0;
   }
+  LibElemReader = ReadElementFromLibraries;  // instances find their elements in the libraries
   CreatePanels();
   InitDisplay(ComputerSpeed.Get(), UseDib.Get());
   if (!MakeWindows(instance)) {

@@ -72,7 +72,7 @@ class PrivateLibraryTest : public ModelFileTest {
   }
   static std::vector<std::string> Names() {
     std::vector<std::string> names;
-    for (PrivateEntry* e = PrivateLib.entries; e; e = e->next)
+    for (LibEntry* e = PrivateLib.entries; e; e = e->next)
       names.push_back(std::string(e->head.name) + (e->head.status ? "" : "(gone)"));
     return names;
   }
@@ -146,11 +146,11 @@ TEST_F(PrivateLibraryTest, LibraryFilesAreReadOrRefused) {
     std::string path = scratch.File("read.lib");
     WriteWholeFile(path, c.bytes);
     int32_t file = OpenModelFileHandle(path.c_str());
-    PrivateEntry* list = nullptr;
+    LibEntry* list = nullptr;
     EXPECT_EQ(c.result, ReadLibraryFile(file, &list));
     CloseModelFileHandle(file);
     std::vector<std::string> names;
-    for (PrivateEntry* e = list; e; e = e->next)
+    for (LibEntry* e = list; e; e = e->next)
       names.push_back(std::string(e->head.name) + (e->head.status ? "" : "(gone)"));
     EXPECT_EQ(c.names, names);
     if (c.result && !c.names.empty() && c.what == std::string("a group and two elements")) {
@@ -159,7 +159,7 @@ TEST_F(PrivateLibraryTest, LibraryFilesAreReadOrRefused) {
       EXPECT_EQ(51 + 288, list->next->head.offset);
     }
     while (list) {
-      PrivateEntry* next = list->next;
+      LibEntry* next = list->next;
       Free(list);
       list = next;
     }
@@ -184,7 +184,7 @@ TEST_F(PrivateLibraryTest, OnlyAFailedFileCallIsTracedWhenALibraryIsRefused) {
     SCOPED_TRACE(c.what);
     int32_t file = c.open ? OpenModelFileHandle(path.c_str()) : HFILE_ERROR;
     long before = SysFailureCount();
-    PrivateEntry* list = nullptr;
+    LibEntry* list = nullptr;
     EXPECT_EQ(0, ReadLibraryFile(file, &list));
     EXPECT_EQ(nullptr, list);
     EXPECT_EQ(before + c.traced, SysFailureCount());
@@ -205,7 +205,7 @@ TEST_F(PrivateLibraryTest, TheUsedEntriesTravelInTheModelFile) {
   ASSERT_NE(nullptr, LoadModelLibrary(HFILE_ERROR, 0, model.c_str()));
   EXPECT_EQ(scratch.File("$house.lib"), PrivateLib.work);
   EXPECT_EQ((std::vector<std::string>{"doors", "chairs", "door", "door~0", "chair"}), Names());
-  for (PrivateEntry* e = PrivateLib.entries; e; e = e->next)
+  for (LibEntry* e = PrivateLib.entries; e; e = e->next)
     EXPECT_TRUE(e->head.flags & kLibEntryPrivate) << e->head.name;
   // two instances of the second door copy and one of a library the private one lacks
   Instance("c:\\LIB\\house.lib", "DOOR", 1);
@@ -328,7 +328,7 @@ TEST_F(PrivateLibraryTest, UniqueNamesKeepNineteenCharacters) {
     taken.push_back(std::string("abcdefghijklmnopqrs").substr(0, 19 - suffix.size()) + suffix);
   }
   for (const std::string& name : taken) {
-    PrivateEntry* e = (PrivateEntry*)Allocate(sizeof(PrivateEntry));
+    LibEntry* e = (LibEntry*)Allocate(sizeof(LibEntry));
     memset(e, 0, sizeof *e);
     e->head.kind = 1;
     e->head.status = 1;
@@ -400,12 +400,12 @@ TEST_F(PrivateLibraryTest, AMergedModelAddsTheElementsNotThereYet) {
   EXPECT_EQ(chairBytes.substr(288), work.substr(expected.size() + 288));
   EXPECT_EQ(expected.substr(0, expected.size() - 288 + 36), work.substr(0, expected.size() - 288 + 36));
   int32_t file = OpenModelFileHandle(PrivateLib.work);
-  PrivateEntry* list = nullptr;
+  LibEntry* list = nullptr;
   EXPECT_EQ(1, ReadLibraryFile(file, &list));
   CloseModelFileHandle(file);
   int n = 0;
   while (list) {
-    PrivateEntry* next = list->next;
+    LibEntry* next = list->next;
     Free(list);
     list = next;
     ++n;
