@@ -134,6 +134,7 @@ int ShadeOf(int code, std::map<int, int>* shades) {
   int shade = DefinedShades;
   if (shade >= ShadeEntries && !GrowShadeTable(shade + 1)) return 0;
   SetShadeColor(shade, code, code, ShadeTable[0].texture, kColorUsed);
+  if (DefinedShades <= shade) DefinedShades = shade + 1;
   (*shades)[code] = shade;
   return shade;
 }
