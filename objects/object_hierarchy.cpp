@@ -2,6 +2,7 @@
 // tree of nested objects from its topmost object down, one line per object indented by depth,
 // written to the trace window.
 #include "objects/objects.h"
+#include "objects/library_file.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -69,4 +70,9 @@ void ShowObjectHierarchy(Node* object) {
     }
   }
   SetWindowTrace(was);
+}
+
+void ObjectHierarchyKey() {
+  if (IsLibDialogOpen()) LibState("Asked");
+  else ShowObjectHierarchy(const_cast<Node*>(GetObjectUnderCursor()));
 }

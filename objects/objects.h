@@ -235,6 +235,9 @@ int RewriteLibrary(const char* file);
 void ShowObjectHierarchy(Node* object);
 // Prints one node (flag bit 0) or a sibling chain, descending into objects with flag bit 1.
 void DoHierInfo(Node* first, uint32_t kindMask, int flags);
+// Ctrl+? in the library tools: the library state while the selection dialog is open, else the
+// hierarchy of the object under the cursor.
+void ObjectHierarchyKey();
 
 // ---- library commands not carried out yet (library_commands.cpp) ---------------------------------
 

@@ -349,6 +349,9 @@ int RunProgram(HINSTANCE instance, char* commandLine, int showCommand) {
   // Selection Info (menu 187) and its detail dialog (Ctrl+D)
   SelectionCommands.selectionInfo = [] { ShowSelectionInfo(); };
   KeyHooks.selectionDetails = [] { ShowSelectionDetail(); };
+  KeyHooks.libraryListing = [](int key) {
+    if (key == ('?' | kCodeCtrl)) ObjectHierarchyKey();
+  };
   BatchExitCode = 0;
   if (!ParseStartArgs(commandLine, &StartState)) return 0;
   ChooseRootAndIniFile(StartState.words, RootFolder, sizeof RootFolder);
