@@ -77,6 +77,17 @@ void ConvInstColorIndices(InstParams* params);
 // inst_params.cpp: a new copy of the object's block with its own colour table, no change list;
 // null when the object has none (number only appears in the trace).
 InstParams* CopyInstParams(OBJCT* object, int number);
+// inst_params_trace.cpp: the block of the current library element's root filled for the next
+// placement (version 2, flag kInstFilledByTool; key, entry flags and colours kept); nothing
+// without a current element or block.
+void SetInstParams(const ORIGO* origin, const ORIGO* liborigin, uint8_t mirror, const Vec3* min,
+                   const Vec3* max, const Vec3* scale, const Vec3* twistaxis, double twistangle,
+                   double rotz, double roty);
+// The block's lines in the trace file under the instance-parameter category.
+void TraceInstParams(const InstParams* params);
+// The instance whose polygon is given (the first node above it that is not a polygon), its
+// names and block written to the trace window.
+void DumpInstanceUnderCursor(Node* polygon);
 // The element root's entry flags taken by an object whose block was read from a file.
 void SyncInstParamsHead(OpenedLibElem* element, OBJCT* object);
 // Colours the object's polygons from its colour runs, numbered in the walk order below.
