@@ -188,9 +188,20 @@ OpenedLibElem* OpenLibraryElem(OBJCT* object) {
           PutText(LibElemLookup.element, &object->elemName);
         }
       }
-      if (found && !cached && !AddOpenedLibElem(found, key, object->libName, object->elemName)) {
-        FreeOpenedLibElem(found);
-        found = nullptr;
+      if (found && !cached) {
+        // the element is kept under the path it was looked up by (a ".new" path read as ".lib"
+        // gets a text of its own; the instance keeps its own text)
+        LINK* looked = nullptr;
+        LINK* libName = object->libName;
+        if (!renamed && lstrcmpiA(GetTextStr(object->libName), library) != 0) {
+          PutText(library, &looked);
+          if (looked) libName = looked;
+        }
+        if (!AddOpenedLibElem(found, key, libName, object->elemName)) {
+          FreeOpenedLibElem(found);
+          found = nullptr;
+        }
+        if (looked) ReleaseText(looked);
       }
     }
   }

@@ -295,3 +295,24 @@ TEST_F(LibraryNamesTest, AMovedLibraryIsFoundInThePartsOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LibraryNamesTest, AnInstanceOfANewFileIsLookedUpInItsLibraryAndKeepsItsText) {
+  std::string stored = SamplePath();
+  stored.replace(stored.size() - 4, 4, ".NEW");
+  OBJCT* first = Instance(stored, "bench");
+  OBJCT* second = Instance(stored, "bench");
+  ASSERT_EQ(first->libName, second->libName) << "one interned text for both";
+  BoxRecorder boxes;
+  OpenedLibElem* e = OpenLibraryElem(first);
+  ASSERT_NE(nullptr, e);
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(stored, GetTextStr(first->libName)) << "the stored path keeps its ending";
+  EXPECT_EQ(stored, GetTextStr(second->libName)) << "the shared text is not changed";
+  EXPECT_EQ(e, OpenLibraryElem(second));
+  EXPECT_EQ(1, CountOpenLibraries());
+  EXPECT_STREQ("Sample.lib", PathTail(CurLibrary->path));
+}
+
+}  // namespace
