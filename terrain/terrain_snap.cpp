@@ -22,7 +22,6 @@ static int32_t SnapFirst = -1, SnapSecond = -1;
 // The plane of the terrain triangle under the cursor: not linked into the plane lists.
 static PLANE TerrainPlaneRecord = {};
 
-const uint8_t kTerrainLocal = 0x80;  // tflag: the points are held in the local frame
 const double kEdgeOnNz = 1e-8;
 const double kFarDepth = 1e10;
 
