@@ -366,7 +366,7 @@ void DrapeParcel(POLY* chain) {
   draped->shade = chain->shade;
   LinkChild(t, parcel);
   AdoptPolys(parcel, draped);
-  if (DepthListHead) AppendDepthList(draped);
+  AppendDepthList(draped);
   t->tflag |= kTerrainDraped;
 }
 

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "colour/colour.h"
+#include "display/depth_list_service.h"
 #include "display/projection_service.h"
 #include "interaction/tool_state_service.h"
 
@@ -171,6 +172,28 @@ static void ThreadChain(POLY* first, Node* owner) {
   last->kind |= kLastSibling;
 }
 
+// A backup's walls are kept apart from the model: on no plane and out of the depth list. The
+// walls of the terrain that becomes current take their planes and enter the depth list; those
+// of the terrain that becomes the backup leave both.
+static void WallsLeaveModel(TRRN* t) {
+  for (POLY* w = FirstWall(t); w; w = NextWall(w)) {
+    if (DepthListHead) RemoveDepthList(w);
+    if (w->plane) RemoveFromPlane(w, w->plane);
+    w->state |= kTerrainWallOff;
+  }
+}
+
+static void WallsEnterModel(TRRN* t) {
+  for (POLY* w = FirstWall(t); w; w = NextWall(w)) {
+    if (!w->plane) {
+      PlaneEq eq;
+      ComputePolyPlane(w, &eq);
+      SetPolyPlaneEq(w, &eq);
+    }
+    AppendDepthList(w);
+  }
+}
+
 int SaveTerrainBackup() {
   TRRN* t = CurrentTerrain;
   if (!t) return 0;
@@ -209,7 +232,7 @@ int SaveTerrainBackup() {
   POLY* copies = nullptr;
   POLY* tail = nullptr;
   for (POLY* w = FirstWall(t); w; w = NextWall(w)) {
-    POLY* c = CopyPoly(w, kCopyOne | kCopyNewPoints);
+    POLY* c = CopyPoly(w, kCopyOne | kCopyNewPoints | kCopyNoPlane);
     if (!c) continue;
     c->state |= kTerrainWallOff;
     c->link = nullptr;
@@ -227,7 +250,7 @@ int SaveTerrainBackup() {
     if (NodeKind(p) != kKindParcl) continue;
     ChainNode* parcel = static_cast<ChainNode*>(p);
     if (parcel->chain && (parcel->chain->attr & kPolyOwnHyperPlane)) continue;
-    POLY* chain = parcel->chain ? CopyPoly(parcel->chain, kCopyNewPoints) : nullptr;
+    POLY* chain = parcel->chain ? CopyPoly(parcel->chain, kCopyNewPoints | kCopyNoPlane) : nullptr;
     PARCL* copy = NewParcel();
     if (!copy) {
       if (chain) DeletePoly(chain);
@@ -252,9 +275,15 @@ int RestoreTerrainBackup() {
   }
   TRRN* b = t->backup;
   CurrentTerrainToWorld();
+  WallsLeaveModel(t);
   b->backup = t;
   t->backup = nullptr;
   CurrentTerrain = b;
+  WallsEnterModel(b);
+  FollowTerrainWalls();
+  // the grid of the terrain brought back is drawn anew for the present view
+  if (HasGrid(b))
+    for (int i = 0, n = b->Nu * b->Nv; i < n; ++i) b->points[i].stamp = 0;
   if (b->child && NodeKind(b->child) == kKindParcl) {
     POLY* outline = static_cast<ChainNode*>(b->child)->chain;
     if (outline) DrapeParcel(outline);

@@ -15,3 +15,7 @@ PARCL* MakeTerrainParcel(POLY* outline);
 // Exchanges the current terrain with its second terrain: the second becomes current and keeps
 // the former current one as its second terrain.
 void ExchangeTerrains();
+
+// The one-level terrain undo: the current terrain and its backup change places (a second call
+// swaps back); 1 when done, 0 when the terrain has no backup.
+int RestoreTerrainBackup();

@@ -230,7 +230,9 @@ void RedrawTerrainArea(int flag) {
   ScreenRect rect;
   TerrainScreenRect(&rect);
   if (rect.right > rect.left && rect.bottom > rect.top) AddRectToRedraw(&rect, flag);
-  // the terrain holds no polygons of the model walk: only the rectangles are drawn again
+  // The terrain holds no polygons of the model walk, and a view drawn through its buffers
+  // repaints from them unless a full drawing is pending: the next paint draws the picture anew.
+  FullRedrawPending = 1;
   DrawModel(CurrentTerrain);
 }
 

@@ -108,7 +108,7 @@ void BuildTerrainWalls() {
   POLY* last = nullptr;
   for (POLY* w = chain; w; w = static_cast<POLY*>(w->link)) {
     last = w;
-    if (DepthListHead) AppendDepthList(w);
+    AppendDepthList(w);
   }
   if (last) {
     last->link = t;
