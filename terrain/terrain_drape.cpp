@@ -626,8 +626,10 @@ void DrapeOutlineOnGrid(POLY* outline, int mode) {
   };
   for (int r = 0; r < nv; ++r) border(r, nu - 1);
   for (int c = 0; c + 1 < nu; ++c) border(nv - 1, c);
-  if ((m.W(nv - 1, nu - 2) & kAlongU) && (m.W(nv - 2, nu - 1) & kAlongV))
-    pts[nv * nu - 1].flag |= modeBit | kSettled;
+  // the far corner lies inside when the clipped outline holds it (the clipping adds the
+  // corner exactly when the outline encloses it), as the origin below
+  for (const Vec3& v : clip)
+    if (fabs(v.x - g.W) < kEps && fabs(v.y - g.H) < kEps) pts[nv * nu - 1].flag |= modeBit | kSettled;
 
   // the parity of the crossings along each row settles the rest
   bool rowStart = false;
