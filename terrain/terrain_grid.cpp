@@ -227,7 +227,7 @@ int SaveTerrainBackup() {
   b->MaxU = t->MaxU, b->MaxV = t->MaxV, b->DeltaU = t->DeltaU, b->DeltaV = t->DeltaV;
   b->id = t->id;
   b->state = t->state;
-  b->tflag = (uint8_t)(t->tflag & ~kTerrainLocal);
+  b->tflag = (uint8_t)(t->tflag & ~(kTerrainLocal | kTerrainDraped));
   // the walls: copies kept off the drawing
   POLY* copies = nullptr;
   POLY* tail = nullptr;
@@ -248,6 +248,7 @@ int SaveTerrainBackup() {
   // the parcels, without their draped (off-plane) pieces
   for (Node* p = t->child; p; p = NextSibling(p)) {
     if (NodeKind(p) != kKindParcl) continue;
+    if (p == t->child && (t->tflag & kTerrainDraped)) continue;  // draped again on restoring
     ChainNode* parcel = static_cast<ChainNode*>(p);
     if (parcel->chain && (parcel->chain->attr & kPolyOwnHyperPlane)) continue;
     POLY* chain = parcel->chain ? CopyPoly(parcel->chain, kCopyNewPoints | kCopyNoPlane) : nullptr;
@@ -268,9 +269,7 @@ int RestoreTerrainBackup() {
   TRRN* t = CurrentTerrain;
   if (!t || !t->backup) return 0;
   if ((t->tflag & kTerrainDraped) && t->child) {
-    Node* draped = t->child;
-    UnlinkChild(t, draped);
-    FreeNode(draped);
+    FreeNode(t->child);
     t->tflag &= (uint8_t)~kTerrainDraped;
   }
   TRRN* b = t->backup;

@@ -310,6 +310,49 @@ TEST_F(TerrainDrape, AParcelMarksTheCellsInsideWhole) {
     }
 }
 
+// A parcel drawn over the terrain: the terrain is backed up, the outline draped onto it as its
+// draped parcel and the points inside marked; Undo Last Terrain Action's restore brings the
+// unmarked grid back.
+TEST_F(TerrainDrape, AParcelOnTheTerrainIsDrapedAndMarkedAfterABackup) {
+  TRRN* t = Hills(kFrames[1]);
+  std::vector<Vec3> world;
+  for (const Vec3& v : kOutlines[0]) world.push_back(WorldOf(t, v.x, v.y));
+  POLY* outline = Outline(world);
+  PARCL* parcel = MakeTerrainParcel(outline);
+  ASSERT_NE(nullptr, parcel);
+  EXPECT_EQ(outline, parcel->chain);
+  ASSERT_NE(nullptr, t->backup);
+  EXPECT_TRUE(t->tflag & kTerrainDraped);
+  EXPECT_FALSE(t->tflag & kTerrainLocal);
+  ASSERT_NE(nullptr, t->child);
+  POLY* draped = static_cast<ChainNode*>(t->child)->chain;
+  ASSERT_NE(nullptr, draped);
+  int inside = 0;
+  for (int r = 0; r < t->Nv; ++r)
+    for (int c = 0; c < t->Nu; ++c) {
+      Vec3 g = {c * 2.0, r * 2.0, 0};
+      int want = PointInPointRing(kOutlines[0].data(), (int)kOutlines[0].size(), &g);
+      inside += want;
+      EXPECT_EQ(want, (t->points[r * t->Nu + c].attr & kGridInParcelPoint) ? 1 : 0) << r << "," << c;
+    }
+  EXPECT_GT(inside, 3);
+  // the draped outline lies on the surface
+  CurrentTerrainToLocal();
+  for (EDGE* e = draped->edges; e; e = e->next) {
+    Vec3 local, on;
+    PointToTerrainLocal(&local, &e->point->pos);
+    TerrainHeightInCell(&on, &local, CellOf(t, local));
+    EXPECT_NEAR(on.z, e->point->pos.z, 1e-9);
+  }
+  CurrentTerrainToWorld();
+  ASSERT_EQ(1, RestoreTerrainBackup());
+  TRRN* before = CurrentTerrain;
+  EXPECT_NE(t, before);
+  EXPECT_EQ(nullptr, before->child);
+  for (int i = 0; i < before->Nu * before->Nv; ++i) EXPECT_EQ(0, before->points[i].attr & kGridInParcelPoint);
+  FreeNodeByKind(parcel);
+}
+
 TEST_F(TerrainDrape, DrapingWithoutATerrainOrOutlineGivesNothing) {
   POLY* outline = Outline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
   EXPECT_EQ(nullptr, DrapePolyOnTerrain(outline));
