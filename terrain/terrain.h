@@ -88,6 +88,9 @@ const int kMenuTerrainCut = 322, kMenuTerrainComplete = 323, kMenuTerrainGridNet
 // (and lets the cell switch to the diagonal P to P+Nu+1 when the normals there agree better).
 // Works on the stored positions. Ends with the view of every wall polygon.
 void UpdateTerrainNormals();
+// Counts the upkeeps that projected points anew: what is kept of the screen data (the rows'
+// screen boxes of the picking) holds while it is unchanged.
+extern uint32_t TerrainScreenEpoch;
 // Derives the visibility bits of every grid point from its marks and TerrainDisplay (the
 // diagonal bits are kept), then forgets the gravity hit.
 void RefreshTerrainEdges();

@@ -12,6 +12,7 @@
 #include "shell/view_service.h"
 
 uint8_t TerrainDisplay = 0;
+uint32_t TerrainScreenEpoch = 0;
 
 // The wall polygons of a terrain, threaded like siblings, the last linking back to the
 // terrain. The walk stops at anything that is not a polygon and after as many steps as there
@@ -117,6 +118,7 @@ void UpdateTerrainNormals() {
       ++stale;
     }
   if (!stale) return;
+  ++TerrainScreenEpoch;
 
   for (int r = 0; r < nv; ++r)
     for (int c = 0; c < nu; ++c)

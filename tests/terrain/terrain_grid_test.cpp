@@ -3,6 +3,7 @@
 // direct loop over the grid, and the renumbering of the triangles' surfaces.
 #include "tests/model/model_test_env.h"
 
+#include "display/projection_service.h"
 #include "shell/shell.h"
 #include "terrain/terrain.h"
 
@@ -357,6 +358,54 @@ TEST_F(TerrainGrid, WalksWithoutATerrainHandOutNothing) {
   ForEachTerrainTriangle(-1, [](TerrainPoint*, TerrainPoint*, TerrainPoint*, int, void* d) { ++*(int*)d; }, &calls);
   EXPECT_EQ(0, calls);
   CurrentTerrain->Nv = 2;
+}
+
+// The picking looks only at the rows whose screen box reaches the cursor: its answers are
+// those of a walk over every point and edge, for cursors all over a turned, rolling grid with
+// hidden edges and excluded points, and again after the grid was moved.
+TEST_F(TerrainGrid, PickingByRowsAnswersAsAWalkOverEveryElement) {
+  TRRN* t = Make(12, 9, {40, 10, 0}, {40 + 120 * 0.8, 10 + 120 * 0.6, 0}, {40 - 90 * 0.6, 10 + 90 * 0.8, 0});
+  for (int i = 0; i < t->Nu * t->Nv; ++i) {
+    t->points[i].pos.z = 3 * sin(i * 0.7);
+    if (i % 7 == 3) t->points[i].vattr |= kGridHiddenU;
+    if (i % 11 == 5) t->points[i].vattr |= kGridHiddenV;
+    if (i % 13 == 2) t->points[i].vattr |= kGridExcluded;
+  }
+  auto walk = [&](int mode) {
+    const int nu = t->Nu, nv = t->Nv;
+    for (int r = 0; r < nv; ++r)
+      for (int c = 0; c < nu; ++c) {
+        const TerrainPoint& p = t->points[r * nu + c];
+        if (mode == -2) {
+          if (NearCursor(&p.scr)) return (p.vattr & kGridExcluded) ? 0 : 1;
+          continue;
+        }
+        if (c + 1 < nu && NearScreenSegment(&p.scr, &t->points[r * nu + c + 1].scr))
+          return (p.vattr & kGridHiddenU) ? 0 : 1;
+        if (r + 1 < nv && NearScreenSegment(&p.scr, &t->points[(r + 1) * nu + c].scr))
+          return (p.vattr & kGridHiddenV) ? 0 : 1;
+      }
+    return 0;
+  };
+  for (int round = 0; round < 2; ++round) {
+    UpdateTerrainNormals();
+    int hits = 0;
+    for (double x = -30; x < 150; x += 1.7)
+      for (double y = -5; y < 150; y += 1.3) {
+        CursorPoint = Vec2{x, y};
+        for (int mode : {-2, -1}) {
+          int want = walk(mode);
+          hits += want;
+          ASSERT_EQ(want, PickTerrainElement(mode)) << "mode " << mode << " at " << x << "," << y;
+        }
+      }
+    EXPECT_GT(hits, 500);
+    // the grid moved by a tool: its points stale, projected again at the next search
+    for (int i = 0; i < t->Nu * t->Nv; ++i) {
+      t->points[i].pos.x += 7;
+      t->points[i].stamp = 0;
+    }
+  }
 }
 
 // Surfaces below n are mapped, those at or above the limit become 0, the others stay; the
