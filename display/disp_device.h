@@ -397,6 +397,13 @@ void FreePolyDrawBuffers();
 // colour, shaded as its visible triangles lit flat or (smooth switch) per vertex, hidden lines
 // as the triangles filled with the background and the grid edges over them.
 void DrawTerrain();
+// The grid as rubber of the terrain tools, in the colour given and the present draw mode; each
+// sets GridRubberShown and leaves palette entry 10 as the draw colour. Every grid line that is
+// not hidden; the visible u- and v-edges of every point marked by draping (flag 0x08 or 0x10);
+// every edge of a block of perRow x rows grid records, without visibility tests.
+void DrawTerrainGridRubber(int colour);
+void DrawMarkedGridLines(int colour);
+void DrawPointGrid(const TerrainPoint* points, int perRow, int rows);
 
 // ---- smooth curves (curve_draw.cpp) ------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include <math.h>
 
 #include "colour/colour.h"
+#include "interaction/tool_state_service.h"
 #include "shell/layer_service.h"
 #include "terrain/terrain.h"
 
@@ -121,8 +122,13 @@ static void GridEdge(const TerrainPoint& a, const TerrainPoint& b) {
   DrawLine(&a.scr, &b.scr);
 }
 
-// Every visible u-edge and v-edge of the grid in the terrain's contour colour.
+// Every visible u-edge and v-edge of the grid in the terrain's contour colour; nothing while a
+// terrain tool has drawn the grid as its rubber.
+static const int kTerrainToolGroup = 4388;
+static const int kRubberEndColour = 10;
+
 static void DrawTerrainGrid(TRRN* t) {
+  if (CurMainTool == kTerrainToolGroup && RubberOn && GridRubberShown) return;
   TerrainPoint* pts = t->points;
   const int nu = t->Nu, nv = t->Nv;
   SetDrawColor(TerrainContourIndex);
@@ -192,4 +198,52 @@ void DrawTerrain() {
   }
   SetDrawPattern(kept);
   TraceMasked(1, "< DrawTerrain\n");
+}
+
+// ---- the grid as rubber of the terrain tools -----------------------------------------------------
+
+void DrawTerrainGridRubber(int colour) {
+  GridRubberShown = 1;
+  TRRN* t = CurrentTerrain;
+  if (t && t->points && t->Nu > 0 && t->Nv > 0) {
+    TerrainPoint* pts = t->points;
+    const int nu = t->Nu, nv = t->Nv;
+    SetDrawColor(colour);
+    for (int r = 0; r < nv; ++r)
+      for (int c = 0; c < nu; ++c) {
+        const TerrainPoint& P = pts[r * nu + c];
+        if (c + 1 < nu && !(P.vattr & kGridHiddenU)) GridEdge(P, pts[r * nu + c + 1]);
+        if (r + 1 < nv && !(P.vattr & kGridHiddenV)) GridEdge(P, pts[(r + 1) * nu + c]);
+      }
+  }
+  SetDrawColor(kRubberEndColour);
+}
+
+void DrawMarkedGridLines(int colour) {
+  GridRubberShown = 1;
+  TRRN* t = CurrentTerrain;
+  if (t && t->points && t->Nu > 0 && t->Nv > 0) {
+    TerrainPoint* pts = t->points;
+    const int nu = t->Nu, nv = t->Nv;
+    SetDrawColor(colour);
+    for (int r = 0; r < nv; ++r)
+      for (int c = 0; c < nu; ++c) {
+        const TerrainPoint& P = pts[r * nu + c];
+        if (!(P.flag & 0x18)) continue;
+        if (r + 1 < nv && !(P.vattr & kGridHiddenV)) GridEdge(P, pts[(r + 1) * nu + c]);
+        if (c + 1 < nu && !(P.vattr & kGridHiddenU)) GridEdge(P, pts[r * nu + c + 1]);
+      }
+  }
+  SetDrawColor(kRubberEndColour);
+}
+
+void DrawPointGrid(const TerrainPoint* points, int perRow, int rows) {
+  GridRubberShown = 1;
+  if (!points || perRow < 2 || rows < 2) return;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < perRow; ++c) {
+      const TerrainPoint& P = points[r * perRow + c];
+      if (c + 1 < perRow) DrawLine(&P.scr, &points[r * perRow + c + 1].scr);
+      if (r + 1 < rows) DrawLine(&P.scr, &points[(r + 1) * perRow + c].scr);
+    }
 }

@@ -171,6 +171,11 @@ static int TerrainPolyIn(Node* n) {
 }
 
 void SwapTerrain() {
+  // a terrain and its backup change places through the terrain's own restore
+  if (CurrentTerrain && CurrentTerrain->backup && RestoreTerrainBackup()) {
+    DrawModel(&ModelHead);
+    return;
+  }
   TRRN* other = CurrentTerrain ? CurrentTerrain->backup : SecondTerrain;
   if (!other) {
     Warning(kMsgTerrain, kMsgNoSecondTerrain);

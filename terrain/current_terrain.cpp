@@ -26,10 +26,3 @@ void RemapTerrainAttrs(const int16_t* table, int count) {
   TraceMasked(2, "RemapTerrainAttrs: %d entries, terrain %p keeps its attributes\n", count,
               (void*)CurrentTerrain);
 }
-
-// The grid keeps no surface numbers of its own yet: no attribute is marked.
-void MarkTerrainAttrs(int count, uint8_t* table) {
-  if (!CurrentTerrain || !table || count <= 0) return;
-  TraceMasked(2, "MarkTerrainAttrs: %d entries, terrain %p has no attributes to mark\n", count,
-              (void*)CurrentTerrain);
-}

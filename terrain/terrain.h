@@ -88,6 +88,9 @@ const int kMenuTerrainCut = 322, kMenuTerrainComplete = 323, kMenuTerrainGridNet
 // (and lets the cell switch to the diagonal P to P+Nu+1 when the normals there agree better).
 // Works on the stored positions. Ends with the view of every wall polygon.
 void UpdateTerrainNormals();
+// Counts the upkeeps that projected points anew: what is kept of the screen data (the rows'
+// screen boxes of the picking) holds while it is unchanged.
+extern uint32_t TerrainScreenEpoch;
 // Derives the visibility bits of every grid point from its marks and TerrainDisplay (the
 // diagonal bits are kept), then forgets the gravity hit.
 void RefreshTerrainEdges();
@@ -125,8 +128,9 @@ int LoadTerrainGrid(TRRN* terrain);
 // Renumbers the triangle attributes of the current terrain through a shade mapping table of
 // count entries; values beyond the table become 0.
 void RemapTerrainAttrs(const int16_t* table, int count);
-// Sets table[a] for every triangle attribute a below count that the current terrain uses.
-void MarkTerrainAttrs(int count, uint8_t* table);
+// Sets table[a] to 1 for every triangle surface a below count that the current terrain uses;
+// 1, or 0 without a terrain.
+int MarkTerrainAttrs(int count, uint8_t* table);
 
 // ---------------------------------------------------------------------------------------------
 // Snapping and picking (terrain_snap.cpp)
@@ -186,3 +190,146 @@ int32_t Dyn_Trnmod(int32_t id, int32_t notification, intptr_t data);
 int ExportTerrainText(int32_t file, int parts, const char* name);
 TRRN* TerrainConvert(int32_t file, int merge, const char* name);
 void BuildTerrainNet(TRRN* terrain);
+
+// ---------------------------------------------------------------------------------------------
+// The grid: frames, making, backup, extents and walks (terrain_grid.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// tflag bits of a terrain node
+const uint8_t kTerrainLocal = 0x80;    // the points are held in the local frame
+const uint8_t kTerrainChanged = 0x40;  // a definition or modification tool changed the grid
+const uint8_t kTerrainDraped = 0x20;   // the first child parcel is the draped parcel
+
+// The largest number of points along a side of a grid (the counts are 16-bit).
+const int kMaxTerrainSide = 32767;
+const int kMsgTerrainTooLarge = 9447;
+
+// The local frame of a grid: origin x, origin y, cos and sin of the u axis in the x-y plane.
+// u = (x - Ox) cos + (y - Oy) sin, v = (y - Oy) cos - (x - Ox) sin; z is kept both ways.
+void WorldToTerrainLocal(Vec3* out, const Vec3* point, const double frame[4]);
+void TerrainLocalToWorld(Vec3* out, const Vec3* point, const double frame[4]);
+void TerrainFrameOf(const TRRN* terrain, double frame[4]);
+// The same with the frame of the current terrain (the point unchanged without one).
+void PointToTerrainLocal(Vec3* out, const Vec3* point);
+void PointToTerrainWorld(Vec3* out, const Vec3* point);
+// Converts every point of the terrain to its local frame (sets tflag 0x80) or back to world
+// (clears it); nothing when the terrain is already so.
+void TerrainToLocal(TRRN* terrain);
+void TerrainToWorld(TRRN* terrain);
+void CurrentTerrainToLocal();
+void CurrentTerrainToWorld();
+// Converts perRow x rows contiguous grid records from the current terrain's local frame to
+// world.
+void GridBlockToWorld(TerrainPoint* first, int perRow, int rows);
+// A working copy of the polygon's geometry in the current terrain's local frame with z = 0,
+// or back in world coordinates with z kept; the caller frees it with FreePolyNext.
+POLY* PolyToTerrainLocal(POLY* polygon);
+POLY* PolyToTerrainWorld(POLY* polygon);
+
+// A new rectangular terrain (not current) of cellsU x cellsV cells: A the origin corner, B
+// the end of the u side, C the corner next to A along v (the far corner is B + C - A). Every
+// point at z = 0 with both surfaces the current default surface. Null when A-B is shorter than
+// 1e-5, when a count is below one, or after the warning 9447 (caption 9422) when the grid would have more
+// than kMaxTerrainSide points along a side or memory runs out.
+TRRN* MakeRectTerrain(int cellsU, int cellsV, const Vec3* A, const Vec3* B, const Vec3* C);
+
+// The one-level terrain backup: the current terrain copied into its backup node (its points
+// in world coordinates, its walls and parcels copied); the backup made current, the former
+// current terrain becoming its backup, so that a second call swaps back. 1 when done.
+int SaveTerrainBackup();
+int RestoreTerrainBackup();
+
+// The current terrain's 3D box in world coordinates: points not excluded and, unless the
+// display is cut by the boundary, the wall vertices; min stays at +1e10 without any.
+void TerrainBox(Vec3* min, Vec3* max);
+
+// The walks. Each returns at once without a terrain; surface < 0 takes every surface. The
+// corners of a triangle come in the order the cell's diagonal gives (first, then second
+// triangle of every cell, row by row).
+typedef void (*TerrainTriangleFn)(TerrainPoint* a, TerrainPoint* b, TerrainPoint* c, int mask,
+                                  void* data);
+typedef int (*TerrainTriangleAttrFn)(TerrainPoint* a, TerrainPoint* b, TerrainPoint* c,
+                                     int surface, void* data);
+typedef void (*TerrainScreenTriangleFn)(const Vec3* a, const Vec3* b, const Vec3* c,
+                                        int surface, void* data);
+typedef void (*TerrainPointFn)(TerrainPoint* p, void* data);
+typedef void (*TerrainLineFn)(const Vec3* p, const Vec3* q, int colour, void* data);
+// mask: bit 0 when side a-b is a visible grid edge, bit 1 when side b-c is.
+void ForEachTerrainTriangle(int surface, TerrainTriangleFn fn, void* data);
+// Numbers the corners of the visible triangles of the surface (par, low 32 bits, from 0, in
+// array order) and calls fn on each; the count. The next ForEachTerrainTriangle ends the
+// numbering.
+int NumberTerrainVertices(int surface, TerrainPointFn fn, void* data);
+int ForEachTerrainTriangleAttr(int surface, TerrainTriangleAttrFn fn, void* data);
+void ForEachTerrainScreenTriangle(TerrainScreenTriangleFn fn, void* data);
+// Every visible v-edge (column by column), then u-edge (row by row), then, unless the display
+// is cut by the boundary, every wall edge with the wall's material byte.
+void ForEachTerrainGridLine(TerrainLineFn fn, void* data);
+void ForEachTerrainScreenLine(TerrainLineFn fn, void* data);
+
+// The surfaces of the triangles: table[index] = 1 for every index below limit in use (1, 0
+// without a terrain); an index below n becomes map[index], one at or above limit becomes 0,
+// the others stay (1, 0 without a terrain).
+int RemapTerrainAttrs(int n, const int16_t* map, int limit);
+
+// ---------------------------------------------------------------------------------------------
+// Outline tests (terrain_outline.cpp): x and y only, tolerance 1e-5
+// ---------------------------------------------------------------------------------------------
+
+const double kTerrainTol = 1e-5;
+// 1 when p lies inside the ring of m points or within the tolerance of its boundary.
+int PointInPointRing(const Vec3* ring, int m, const Vec3* p);
+// 1 inside, 0 outside or on a vertical run of the outline, -1 on a non-vertical edge.
+int PointInPolyOutline(const POLY* polygon, const Vec3* p);
+// The level t of E in the strip between the inner edge A-B and the outer edge C-D (1 on the
+// inner edge's line, 0 on the outer's); 1 when E lies in the strip at that level. A strip
+// whose side C-A runs parallel to the inner edge has no level: t = 0 and the result 0.
+int StripPointLevel(const Vec3* A, const Vec3* B, const Vec3* C, const Vec3* D, const Vec3* E,
+                    double* t);
+// The crossings of the segment A-B with the rectangle [0, W] x [0, H] (sides 0 bottom, 1
+// right, 2 top, 3 left), ordered from A: their number (0 to 2), or -1 when there is none and A
+// lies strictly inside.
+int SegmentRectCrossings(const Vec3* A, const Vec3* B, double W, double H, int sides[2],
+                         Vec3 pts[2]);
+
+// ---------------------------------------------------------------------------------------------
+// Side walls (terrain_walls.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Closes the sides of the current terrain (in world coordinates) down to z = 0: one vertical
+// polygon per raised stretch of each border, replacing the walls chain. The replaced walls
+// leave the depth list and are deleted (a backup holds its own copies).
+void BuildTerrainWalls();
+
+// ---------------------------------------------------------------------------------------------
+// Draping (terrain_drape.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The surfaces the modification tools give outlines and zones, and whether the triangles
+// marked inside take the mode's surface.
+extern int OutlineSurface, ZoneSurface, WallSurface;
+extern int ColourZoneCells;
+// The part of a local outline inside [0, W] x [0, H]; a new working polygon or null.
+POLY* ClipPolyToGrid(POLY* outline, double W, double H);
+// The local point with the height of the current terrain (held locally) in the given cell
+// (index of its first corner), on the triangle that holds it.
+void TerrainHeightInCell(Vec3* out, const Vec3* point, int cell);
+// The column and row index of a local point (Nu / Nv beyond the last).
+int TerrainColumnOf(double u);
+int TerrainRowOf(double v);
+// A new polygon in world coordinates that follows the terrain under the outline, or null.
+POLY* DrapePolyOnTerrain(POLY* outline);
+// Marks the grid under a local outline (mode 2 parcel, 4 patch, 8 zone); the terrain must be
+// held in the local frame.
+void DrapeOutlineOnGrid(POLY* outline, int mode);
+// The draped copy of the chain's first polygon as the terrain's first parcel.
+void DrapeParcel(POLY* chain);
+// Marks the cells of a parcel outline (world) and refreshes the visibility bits.
+void MarkParcelCells(POLY* outline);
+
+// ---------------------------------------------------------------------------------------------
+// Rubber drawing of the grid (display/terrain_draw.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// Set by the rubber drawings of the grid; the terrain tools clear it on ESC and END.
+extern int GridRubberShown;

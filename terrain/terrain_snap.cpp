@@ -6,7 +6,9 @@
 
 #include <math.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 #include "display/projection_service.h"
 #include "interaction/tool_state_service.h"
@@ -22,7 +24,6 @@ static int32_t SnapFirst = -1, SnapSecond = -1;
 // The plane of the terrain triangle under the cursor: not linked into the plane lists.
 static PLANE TerrainPlaneRecord = {};
 
-const uint8_t kTerrainLocal = 0x80;  // tflag: the points are held in the local frame
 const double kEdgeOnNz = 1e-8;
 const double kFarDepth = 1e10;
 
@@ -70,13 +71,63 @@ int PointInScreenTriangle(const Vec3* a, const Vec3* b, const Vec3* c, double x,
 
 // ---- the snap target ----------------------------------------------------------------------------
 
+// The screen box of every row of points (x and y of scr), kept while the screen data stay as
+// they were: a row whose box, widened by the pick distance, misses the cursor holds no point
+// or u-edge near it, and no v-edge to the next row when the box around both rows misses it. A
+// search on a large grid then looks at the rows near the cursor only.
+struct RowBox {
+  double minX, minY, maxX, maxY;
+};
+static std::vector<RowBox> RowBoxes;
+static const TRRN* RowBoxTerrain = nullptr;
+static const TerrainPoint* RowBoxPoints = nullptr;
+static uint32_t RowBoxEpoch = 0;
+
+static const std::vector<RowBox>& RowBoxesOf(const TRRN* t) {
+  if (RowBoxTerrain == t && RowBoxPoints == t->points && RowBoxEpoch == TerrainScreenEpoch &&
+      (int)RowBoxes.size() == t->Nv)
+    return RowBoxes;
+  RowBoxes.assign((size_t)t->Nv, RowBox{1e300, 1e300, -1e300, -1e300});
+  for (int r = 0; r < t->Nv; ++r) {
+    RowBox& b = RowBoxes[(size_t)r];
+    for (int c = 0; c < t->Nu; ++c) {
+      const Vec3& s = t->points[r * t->Nu + c].scr;
+      b.minX = std::min(b.minX, s.x), b.maxX = std::max(b.maxX, s.x);
+      b.minY = std::min(b.minY, s.y), b.maxY = std::max(b.maxY, s.y);
+    }
+  }
+  RowBoxTerrain = t;
+  RowBoxPoints = t->points;
+  RowBoxEpoch = TerrainScreenEpoch;
+  return RowBoxes;
+}
+
+static bool BoxNearCursor(const RowBox& b) {
+  const double reach = kGravityPixels + 1;  // NearCursor truncates: 4.9 pixels still count
+  return CursorPoint.x >= b.minX - reach && CursorPoint.x <= b.maxX + reach &&
+         CursorPoint.y >= b.minY - reach && CursorPoint.y <= b.maxY + reach;
+}
+
 int PickTerrainElement(int mode) {
   TRRN* t = CurrentTerrain;
   if (!HasGrid(t) || (TerrainDisplay & kTerrainHidden)) return 0;
   RefreshScreenData();
   const int nu = t->Nu, nv = t->Nv;
   const TerrainPoint* pts = t->points;
-  for (int r = 0; r < nv; ++r)
+  // a grid held locally has screen data the tools keep: no boxes are kept for it
+  const std::vector<RowBox>* boxes = (t->tflag & kTerrainLocal) ? nullptr : &RowBoxesOf(t);
+  for (int r = 0; r < nv; ++r) {
+    if (boxes) {
+      // the v-edges to the next row lie in the box around both rows
+      const RowBox& b = (*boxes)[(size_t)r];
+      bool reaches = BoxNearCursor(b);
+      if (!reaches && mode != -2 && r + 1 < nv) {
+        const RowBox& n = (*boxes)[(size_t)r + 1];
+        reaches = BoxNearCursor(RowBox{std::min(b.minX, n.minX), std::min(b.minY, n.minY),
+                                    std::max(b.maxX, n.maxX), std::max(b.maxY, n.maxY)});
+      }
+      if (!reaches) continue;
+    }
     for (int c = 0; c < nu; ++c) {
       const int at = r * nu + c;
       const TerrainPoint& p = pts[at];
@@ -100,6 +151,7 @@ int PickTerrainElement(int mode) {
         return 1;
       }
     }
+  }
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "shell/view_service.h"
 
 uint8_t TerrainDisplay = 0;
+uint32_t TerrainScreenEpoch = 0;
 
 // The wall polygons of a terrain, threaded like siblings, the last linking back to the
 // terrain. The walk stops at anything that is not a polygon and after as many steps as there
@@ -117,6 +118,7 @@ void UpdateTerrainNormals() {
       ++stale;
     }
   if (!stale) return;
+  ++TerrainScreenEpoch;
 
   for (int r = 0; r < nv; ++r)
     for (int c = 0; c < nu; ++c)
@@ -230,7 +232,9 @@ void RedrawTerrainArea(int flag) {
   ScreenRect rect;
   TerrainScreenRect(&rect);
   if (rect.right > rect.left && rect.bottom > rect.top) AddRectToRedraw(&rect, flag);
-  // the terrain holds no polygons of the model walk: only the rectangles are drawn again
+  // The terrain holds no polygons of the model walk, and a view drawn through its buffers
+  // repaints from them unless a full drawing is pending: the next paint draws the picture anew.
+  FullRedrawPending = 1;
   DrawModel(CurrentTerrain);
 }
 
