@@ -357,7 +357,7 @@ void CopyTessellation(POLY* source, POLY* target, const Matrix4* matrix) {
     }
     for (int k = 0; k < 3; ++k)
       if (made[k]) {
-        made[k]->refs = 1;  // the list's count
+        made[k]->refs = 0;  // one per triangle that uses it, as in a finished mesh
         made[k]->next = vertices;
         vertices = made[k];
         vertexCopies[t->corner[k]] = made[k];
@@ -368,8 +368,18 @@ void CopyTessellation(POLY* source, POLY* target, const Matrix4* matrix) {
     c->normal = t->normal;
     c->d = t->d;
     if (matrix) {
+      // the plane through the carried corners (a stretch or a mirror does not carry a normal
+      // as a direction), turned to the side of the carried normal; the carried plane when the
+      // corners span none
       PlaneEq plane = {t->normal.x, t->normal.y, t->normal.z, t->d}, carried;
       TransformPlane(&carried, matrix, &plane);
+      PlaneEq through;
+      if (PlaneThroughPoints(&c->corner[0]->pos, &c->corner[1]->pos, &c->corner[2]->pos,
+                             &through)) {
+        if (through.a * carried.a + through.b * carried.b + through.c * carried.c < 0)
+          through = PlaneEq{-through.a, -through.b, -through.c, -through.d};
+        carried = through;
+      }
       c->normal = Vec3{carried.a, carried.b, carried.c};
       c->d = carried.d;
     }
