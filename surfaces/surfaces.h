@@ -368,6 +368,15 @@ TessVertex* SplitCreaseVertex(SurfacePatch* patch, TessVertex** outList, TessVer
 // Frees a triangle list and a vertex list made by TessellateSurfacePoly and not handed over.
 void FreeTessLists(TessTriangle* triangles, TessVertex* vertices);
 
+// ---- area and outline sums (surface_measure.cpp) -------------------------------------------------
+
+// Measures a free-form face from its mesh: outline[0] the length of the patch borders and trim
+// curves, area[0] the surface's area, and with a direction (a unit vector) outline[1] and
+// area[1] the same of their shadows along it (0 without one); extra is only set to 0. Every
+// result is 0 for a polygon without a mesh.
+void MeasureSurfacePoly(const POLY* polygon, const Vec3* direction, double outline[2],
+                        double area[2], double extra[2]);
+
 // ---- surface grids (surface_grid.cpp) ------------------------------------------------------------
 
 // Starts the generation of a surface grid; ends it, keeping it on its polygon (1) or dropping it
