@@ -414,6 +414,33 @@ struct CurveRecord;
 // pieces); a piece reaching behind the eye is cut at the near plane.
 void DrawCurveBySegments(const CurveRecord* curve, int colour);
 
+// ---- curves and surface wires (surface_wire.cpp) --------------------------------------------------
+
+struct SurfacePatch;
+struct MarkedCtrlPoint;
+// The palette indexes of the surface wires: cell borders, trim loops and alternate pieces of
+// trimmed iso-curves (1), the other net and iso-curve lines (2), marked grid nodes, and the
+// colour a mark is erased with.
+extern int32_t SurfLineColor1, SurfLineColor2, MarkedNodeColor, MarkerEraseColor;
+// A curve in flat screen pieces (each piece's projected middle within two pixels of its chord)
+// with the line of the current draw mode: whole in the colour; segments i0 .. i1 - 1 (i0
+// raised to 0, i1 lowered to n; nothing when i0 >= i1) in the current colour; or as a smooth
+// polygon outline, a segment with parallel end tangents as one line.
+void DrawCurve(const CurveRecord* curve, int colour);
+void DrawCurveRange(const CurveRecord* curve, int32_t i0, int32_t i1);
+void DrawPolyCurve(const CurveRecord* curve, int colour);
+// A 7 x 7 pixel square outline around the projected point, in the current colour.
+void DrawPointMark(const Vec3* point);
+// A marked grid node as its point mark, in the colour (0: the erase colour), flushed at once.
+void DrawMarkedCtrlPoint(const MarkedCtrlPoint* mark, int colour);
+// The wire of the surface being edited (EditPatches): every iso-curve, broken at the trim
+// nodes of its grid line into pieces of alternate colours when the surface has trim loops; the
+// marked grid nodes; the first patch's unlinked trim loops (a line between consecutive nodes
+// on one patch). Flushed at once; nothing without an edited surface.
+void DrawEditSurface();
+// The control nets of a patch list: each row and column a polyline, cell borders in colour 1.
+void DrawSurfaceNets(SurfacePatch* first);
+
 // ---- base plane and horizon (base_plane.cpp) ---------------------------------------------------
 
 // The window row of the horizon, and 1 when it was computed for the current view.

@@ -44,7 +44,7 @@ void SavePolyBlock(const POLY* polygon) {
   }
   if (flags & kBlockMatrix) ModelWrite(kMatrixBytes, s->extraMatrix->m);
   if (flags & kBlockExchange) SaveExchangeData(polygon);
-  if (flags & kBlockCurve) SaveCurveRecord(polygon);
+  if (flags & kBlockCurve) SavePolyCurve(polygon);
 }
 
 // Reads the attachment items of the block into a new attachment of the polygon, or past them
@@ -85,7 +85,7 @@ int ReadPolyBlock(POLY* polygon, int version) {
   uint8_t flags = 0;
   if (!ModelRead(1, &flags)) return 0;
   if ((flags & kBlockAnyAttachment) && !ReadAttachmentItems(polygon, flags)) return 0;
-  if ((flags & kBlockCurve) && !LoadCurveRecord(polygon)) return 0;
+  if ((flags & kBlockCurve) && !LoadPolyCurve(polygon)) return 0;
   return 1;
 }
 

@@ -123,11 +123,26 @@ const size_t kTexMappingSize = 40;
 SurfaceAttachment* NewSurfaceAttachment();
 bool IsSurfaceFace(const POLY* polygon);
 // Gives the target an attachment equal to the source's own blocks: flags, tolerance, texture
-// mapping and extra matrix; a source without attachment takes the target's away. Patches and
-// mesh follow only a transformed copy, which comes with the surface records themselves: with
-// a matrix nothing is copied and the result is 0. 0 also when a block could not be had or a
-// polygon is missing; else 1.
+// mapping (fitted to the target under the matrix) and extra matrix; a source without
+// attachment takes the target's away. Patches and mesh follow only with a matrix: then the
+// target's are replaced by copies carried by the matrix (CopyPatches, and CopyTessellation, or
+// a tessellation when the source has no mesh), the target leaves the constructor polygons, and
+// its extra matrix, when it has one, becomes the matrix. 0 when the attachment, the texture
+// mapping or the patches could not be had, or a polygon is missing; else 1.
 int CopySurfaceData(POLY* source, POLY* target, const Matrix4* matrix);
+// A copy of the patch list for the target polygon, carried by the matrix when one is given:
+// nodes, net and pole normals, the loops (an unlinked loop with a copy of its ring, a linked one
+// sharing its partner's copy), and the join groups of the first patch in reverse order. Null
+// when a patch could not be had (nothing is left over) or an argument is null.
+SurfacePatch* CopyPatches(SurfacePatch* source, POLY* target, const Matrix4* matrix);
+// The source's mesh for the target, carried by the matrix when one is given: every vertex
+// copied once, the triangles in reverse order on the target's patches at the same places (null
+// when the two lists differ in length). The target's old mesh is freed. Nothing unless both
+// have attachments and the source a mesh.
+void CopyTessellation(POLY* source, POLY* target, const Matrix4* matrix);
+TessVertex* CopyTessVertex(const TessVertex* vertex, const Matrix4* matrix);
+// A new copy of a 40-byte texture-mapping record; null for null or when memory runs out.
+void* DupTexMapping(const void* record);
 // Frees the polygon's attachment with the blocks it owns and clears the field; nothing when
 // the field is null. The polygon leaves the faces with a mesh.
 void FreeSurfaceData(POLY* polygon);

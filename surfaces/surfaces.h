@@ -65,19 +65,28 @@ int UnsmoothPoly(POLY* polygon);
 CurveRecord* NewCurve(int32_t n);
 
 // The surface record of the per-polygon block: a present byte (1 when the attachment has
-// patches) with, when present, the tessellation tolerance and the patch records; then a trailer
-// byte. This program keeps no patches yet: it writes present 0, and a file whose present byte
-// is 1 holds patches it cannot read (reported as damaged data, load and skip return 0).
+// patches) with, when present, the tessellation tolerance, the patch records (shape as control
+// net or iso-curve nodes, pole normals, trim loops with their rings) and the join groups; then a
+// trailer byte. Patches are written in the current layout; the reader also takes the old one
+// (a single patch of iso-curves). A surface read is tessellated at once. A surface whose values
+// are no measure or whose positions name nothing is left out (the polygon keeps its outline and
+// the load goes on); a record whose end cannot be found is reported as damaged data and load
+// and skip return 0. A load reverses the order of the join groups.
 void SaveSurfaceData(const POLY* polygon);
 int LoadSurfaceData(POLY* polygon);
 int SkipSurfaceData();
 
-// The smooth-curve record of the per-polygon block: i32 n, a 4-byte pointer slot (0), then the
-// n + 1 nodes of 72 bytes (position, outgoing and incoming tangent). LoadCurveRecord gives the
-// polygon the curve read (replacing one it had); a curve that could not be allocated is read
-// past. Load and Skip return 0 for a short or damaged record.
-void SaveCurveRecord(const POLY* polygon);
-int LoadCurveRecord(POLY* polygon);
+// The polygon's smooth-curve record: i32 n, then the n + 1 nodes of 72 bytes (position,
+// outgoing and incoming tangent). LoadPolyCurve replaces the polygon's curve by the one read
+// (none for n <= 0 or a curve of numbers that are no measure; null polygon: read past); a curve
+// that could not be had is read past. Load and Skip return 0 for a short or damaged record.
+void SavePolyCurve(const POLY* polygon);
+int LoadPolyCurve(POLY* polygon);
+int SkipPolyCurve();
+// The curve of a join group: i32 n, a 4-byte slot, then the n + 1 nodes. Load gives the curve
+// read, or null (a curve that could not be had is read past; a damaged record is reported).
+void SaveCurveRecord(const CurveRecord* curve);
+CurveRecord* LoadCurveRecord();
 int SkipCurveRecord();
 
 // ---------------------------------------------------------------------------------------------
@@ -190,6 +199,10 @@ struct PatchJoinGroup {
   int32_t count;
 };
 PatchJoin** GroupJoins(PatchJoinGroup* group);
+// A join of count triples, every cell index -1; null when the block could not be had.
+PatchJoin* NewPatchJoin(int32_t count);
+// The 3 x count cell indices behind the join record.
+int16_t* JoinCells(const PatchJoin* join);
 
 // One rectangular patch of nu x nv bicubic cells. The record, its line arrays, the iso-curve
 // headers and all iso-curve nodes are one block: u-iso-curve j (j = 0..nv, nu segments) holds
@@ -354,6 +367,15 @@ TessVertex* SplitCreaseVertex(SurfacePatch* patch, TessVertex** outList, TessVer
                               int alongU, int alongV);
 // Frees a triangle list and a vertex list made by TessellateSurfacePoly and not handed over.
 void FreeTessLists(TessTriangle* triangles, TessVertex* vertices);
+
+// ---- area and outline sums (surface_measure.cpp) -------------------------------------------------
+
+// Measures a free-form face from its mesh: outline[0] the length of the patch borders and trim
+// curves, area[0] the surface's area, and with a direction (a unit vector) outline[1] and
+// area[1] the same of their shadows along it (0 without one); extra is only set to 0. Every
+// result is 0 for a polygon without a mesh.
+void MeasureSurfacePoly(const POLY* polygon, const Vec3* direction, double outline[2],
+                        double area[2], double extra[2]);
 
 // ---- surface grids (surface_grid.cpp) ------------------------------------------------------------
 

@@ -228,6 +228,20 @@ TessVertex* SplitCreaseVertex(SurfacePatch* patch, TessVertex** outList, TessVer
   return copy;
 }
 
+// The chain gathering's visited marks go again once the surface is done: they belong to no
+// one else (and would otherwise be saved with the nodes).
+static void ClearVisitedMarks(SurfacePatch* patches) {
+  for (SurfacePatch* p = patches; p; p = p->next)
+    for (TrimLoop* loop = p->loops; loop; loop = loop->next) {
+      TrimNode* n = loop->ring;
+      if (!n) continue;
+      do {
+        n->flags &= (uint8_t)~kTrimVisited;
+        n = n->next;
+      } while (n && n != loop->ring);
+    }
+}
+
 TessTriangle* TessellateSurfacePoly(SurfacePatch* patches, double tolerance,
                                     TessVertex** outVertices) {
   if (outVertices) *outVertices = nullptr;
@@ -246,6 +260,7 @@ TessTriangle* TessellateSurfacePoly(SurfacePatch* patches, double tolerance,
     TessellatePatch(p, &out, &stop);
   }
   DeleteTrimTessellator(Tess.glu);
+  ClearVisitedMarks(patches);
   TessTriangle* triangles = Tess.triangles;
   memset(&Tess, 0, sizeof Tess);
   EndBusy();

@@ -15,7 +15,7 @@
 #include "geometry/geometry.h"
 #include "interaction/interaction.h"
 #include "panels/panels.h"
-#include "surfaces/surface_attachment_service.h"
+#include "surfaces/surfaces.h"
 
 const char* const kMeasureUnknown = "   ??? ";
 MeasureStateRecord MeasureState = {{0, 0, 0}, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
@@ -265,33 +265,15 @@ static void AddRingPerimeter(const POLY* ring, const Vec3& n, MeasureValues* out
   }
 }
 
-// A free-form surface polygon: area and boundary from its tessellation. An edge is on the
-// boundary when no other triangle has it.
-static void SurfaceValues(const SurfaceTriangle* list, const Vec3& n, bool projected,
-                          MeasureValues* out) {
-  for (const SurfaceTriangle* t = list; t; t = t->next) {
-    const Vec3 &a = t->corner[0]->pos, &b = t->corner[1]->pos, &c = t->corner[2]->pos;
-    Vec3 normal = Cross3(Minus(b, a), Minus(c, a));
-    out->netArea += 0.5 * Len(normal);
-    if (projected) out->netAreaProjected += 0.5 * fabs(Dot3(normal, n));
-    for (int k = 0; k < 3; ++k) {
-      const SurfaceVertex* p = t->corner[k];
-      const SurfaceVertex* q = t->corner[(k + 1) % 3];
-      bool shared = false;
-      for (const SurfaceTriangle* u = list; u && !shared; u = u->next) {
-        if (u == t) continue;
-        for (int j = 0; j < 3 && !shared; ++j)
-          shared = (u->corner[j] == p && u->corner[(j + 1) % 3] == q) ||
-                   (u->corner[j] == q && u->corner[(j + 1) % 3] == p);
-      }
-      if (shared) continue;
-      Vec3 d = Minus(q->pos, p->pos);
-      out->perimeter += Len(d);
-      out->perimeterProjected += Len(Cross3(d, n));
-    }
-  }
-  out->grossArea = out->netArea;
-  out->grossAreaProjected = out->netAreaProjected;
+// A free-form surface polygon: area and outline from its mesh, projected along the working
+// plane's normal when there is a working plane.
+static void SurfaceValues(const POLY* polygon, const Vec3& n, bool projected, MeasureValues* out) {
+  double outline[2], area[2], extra[2];
+  MeasureSurfacePoly(polygon, projected ? &n : nullptr, outline, area, extra);
+  out->perimeter = outline[0];
+  out->perimeterProjected = outline[1];
+  out->netArea = out->grossArea = area[0];
+  out->netAreaProjected = out->grossAreaProjected = area[1];
 }
 
 void MeasurePolyValues(POLY* polygon, MeasureValues* out) {
@@ -300,7 +282,7 @@ void MeasurePolyValues(POLY* polygon, MeasureValues* out) {
   Vec3 n = WorkNormal();
   if (polygon->surface && polygon->surface->triangles) {
     bool real = CurPlane && CurPlane != HyperPlane;
-    SurfaceValues(polygon->surface->triangles, n, real, out);
+    SurfaceValues(polygon, n, real, out);
     return;
   }
   AddRingPerimeter(polygon, n, out);

@@ -467,8 +467,10 @@ TEST_F(PolyOps, SurfaceCopiesWithoutPatchesOrMatrix) {
   memset(a->surface, 0, sizeof(SurfaceAttachment));
   a->surface->attachFlags = 3;
   Matrix4 m = {};
-  EXPECT_EQ(0, CopySurfaceData(a, b, &m)) << "a transformed copy needs the surface records";
-  EXPECT_EQ(nullptr, b->surface);
+  EXPECT_EQ(1, CopySurfaceData(a, b, &m)) << "a transformed copy of an attachment without patches";
+  ASSERT_NE(nullptr, b->surface);
+  EXPECT_EQ(nullptr, b->surface->patches);
+  FreeSurfaceData(b);
   EXPECT_EQ(1, CopySurfaceData(a, b, nullptr));
   ASSERT_NE(nullptr, b->surface);
   EXPECT_EQ(3u, b->surface->attachFlags);

@@ -57,14 +57,14 @@ TEST_F(PolyBlock, EachPartAddsItsBytes) {
     size_t size;
   };
   // flags byte; with the attachment: word 4, texture 1 (+40), surface record 2; matrix 128;
-  // exchange 4 + 6; curve 8 + 3 x 72.
+  // exchange 4 + 6; curve 4 + 3 x 72.
   const Case cases[] = {
       {"nothing", false, false, false, false, 0x00, 1},
-      {"curve only", false, false, false, true, 0x10, 1 + 8 + 216},
+      {"curve only", false, false, false, true, 0x10, 1 + 4 + 216},
       {"texture", true, false, false, false, 0x01, 1 + 4 + 41 + 2},
       {"matrix", false, true, false, false, 0x03, 1 + 4 + 1 + 2 + 128},
       {"exchange", false, false, true, false, 0x05, 1 + 4 + 1 + 2 + 10},
-      {"all", true, true, true, true, 0x17, 1 + 4 + 41 + 2 + 128 + 10 + 224},
+      {"all", true, true, true, true, 0x17, 1 + 4 + 41 + 2 + 128 + 10 + 220},
   };
   for (const Case& c : cases) {
     POLY* p = model_test::MakePoly({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
@@ -139,8 +139,8 @@ TEST_F(PolyBlock, DamagedBlocksAreReportedWithoutCrashing) {
     std::string bytes;
   };
   const Case cases[] = {
-      {"negative curve size", std::string("\x10\xfb\xff\xff\xff\0\0\0\0", 9)},
-      {"huge curve size", std::string("\x10\xff\xff\xff\x7f\0\0\0\0", 9)},
+      {"curve beyond the file", std::string("\x10\x64\0\0\0", 5)},
+      {"huge curve size", std::string("\x10\xff\xff\xff\x7f", 5)},
       {"texture size 7", std::string("\x01\0\0\0\0\x07", 6)},
       {"surface patches", std::string("\x01\0\0\0\0\0\x01", 7)},
       {"huge exchange data", std::string("\x05\0\0\0\0\0\0\0\xff\xff\xff\xff", 12)},
@@ -158,6 +158,30 @@ TEST_F(PolyBlock, DamagedBlocksAreReportedWithoutCrashing) {
     file.Close();
     FreeSurfaceData(q);
   }
+}
+
+TEST_F(PolyBlock, CurvesOfNoSegmentAreReadPastAndLeaveNoCurve) {
+  struct Case {
+    int32_t n;
+    size_t nodesAfter;  // node bytes the record holds
+  };
+  const Case cases[] = {{0, 72}, {-1, 0}, {-5, 0}};
+  for (const Case& c : cases) {
+    std::string b("\x10", 1);
+    b.append((const char*)&c.n, 4);
+    b.append(c.nodesAfter, '\x11');
+    b.append("tail");
+    file.BeginRead(b);
+    POLY* q = NewPoly();
+    q->curve = TestCurve();
+    EXPECT_EQ(1, ReadPolyBlock(q, 14)) << c.n;
+    EXPECT_EQ(nullptr, q->curve) << c.n;
+    EXPECT_EQ(4, file.Left()) << c.n;
+    file.Close();
+  }
+  POLY* p = NewPoly();
+  p->curve = NewCurve(0);
+  EXPECT_EQ(1u + 4 + 72, Write(p).size()) << "a curve of no segment is written whole";
 }
 
 TEST_F(PolyBlock, ACutBlockAsksAndLeavesThePolygonWithoutTheCurve) {

@@ -4,6 +4,7 @@
 // neighbours (and split one that is no longer planar), and a buffer freed unplaced.
 #include "tests/support/mesh_records.h"
 #include "tests/model/builders_test_env.h"
+#include "tests/surfaces/surface_samples.h"
 
 #include <math.h>
 
@@ -215,6 +216,39 @@ TEST_F(CopyBuffers, ASelectedBuildingIsCopiedWholeAndItsCopyNamesNoneOfTheSource
   EXPECT_EQ(floorCopy->curSlab, nullptr);
   EXPECT_EQ(ModelPoints(), 12);
   EXPECT_EQ(CheckTrace(), "");
+}
+
+TEST_F(CopyBuffers, PlacedCopiesOfAFreeFormFaceCarryItsSurfaceMovedByTheirMatrix) {
+  TwoSquares();
+  surface_samples::Features f;
+  f.patches = 2;
+  f.joinGroups = 1;
+  surface_samples::GiveSurface(a, surface_samples::SampleSurface(f), 0.05);
+  a->state |= kStateSelected;
+  ASSERT_EQ(NewCopyBuffers(2), 1);
+  FirstCopyRecord[0].matrix = Translation(0, 3, 0);
+  FirstCopyRecord[1].matrix = Translation(0, 6, 0);
+  PlaceCopies();
+  FreeCopyBuffers();
+  std::vector<POLY*> faces = PolysOf(wall);
+  ASSERT_EQ(faces.size(), 4u);
+  int carried = 0;
+  const Vec3 source = a->surface->patches->net[5];
+  for (POLY* p : faces) {
+    if (p == a || p == b) continue;
+    ASSERT_TRUE(IsSurfaceFace(p));
+    SurfacePatch* first = p->surface->patches;
+    EXPECT_EQ(p, first->poly);
+    ASSERT_NE(nullptr, first->next);
+    EXPECT_NE(nullptr, first->joinGroups);
+    EXPECT_NE(nullptr, p->surface->triangles);
+    double dy = first->net[5].y - source.y;
+    EXPECT_TRUE(fabs(dy - 3) < 1e-9 || fabs(dy - 6) < 1e-9) << dy;
+    EXPECT_EQ(source.x, first->net[5].x);
+    ++carried;
+  }
+  EXPECT_EQ(carried, 2);
+  EXPECT_EQ(source.y, a->surface->patches->net[5].y) << "the source stays";
 }
 
 TEST_F(CopyBuffers, OneUndoStepTakesThePlacedCopiesBack) {
