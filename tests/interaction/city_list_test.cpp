@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <string>
@@ -106,6 +107,41 @@ TEST_F(CityListTest, LinesBeforeTheFirstCountryAndEmptyFilesGiveNoEntries) {
   EXPECT_EQ(0, CityList.countryCount);
 }
 
+// A file without a country builds no list: the list in force stays, and the file's damaged
+// lines are still counted and warned of.
+TEST_F(CityListTest, AFileWithoutACountryKeepsTheListInForce) {
+  const std::string refused[] = {
+      "\t\tNowhere\t1\xB0" "00'N\t1\xB0" "00'E\n\tRegion\n",
+      "Country\t60",
+      "\n\r\n",
+      std::string("\x00\x01", 2),
+  };
+  for (const std::string& text : refused) {
+    ASSERT_EQ(1, ParseCityList(kSample, (uint32_t)strlen(kSample)));
+    Proc_SunCombos(kItemSunCountries, kNotifyComboSelected, 1);
+    EXPECT_EQ(0, ParseCityList(text.data(), (uint32_t)text.size()));
+    ASSERT_EQ(5, CityList.countryCount);
+    ASSERT_EQ(9, CityList.cityCount);
+    EXPECT_EQ("Hungary", Entry(0));
+    EXPECT_STREQ("Last", City(8).name);
+    EXPECT_EQ(1, CityList.currentCountry);
+  }
+  // through the file, with the warning of its damaged lines
+  ASSERT_EQ(1, ParseCityList(kSample, (uint32_t)strlen(kSample)));
+  FILE* f = fopen("Cities.txt", "wb");
+  ASSERT_NE(nullptr, f);
+  fputs("\t\tNowhere\n", f);
+  fclose(f);
+  {
+    BoxRecorder boxes;
+    LoadCityList();
+    ASSERT_EQ(1u, boxes.boxes.size());
+    EXPECT_EQ("line 1, 1 in all", boxes.boxes[0].text);
+  }
+  EXPECT_EQ(5, CityList.countryCount);
+  DeleteFileA("Cities.txt");
+}
+
 TEST_F(CityListTest, ScansStopAtTheEndOfAFileThatEndsAtAPageBoundary) {
   SYSTEM_INFO info;
   GetSystemInfo(&info);
@@ -131,6 +167,7 @@ TEST_F(CityListTest, ScansStopAtTheEndOfAFileThatEndsAtAPageBoundary) {
       {"Country\n\t\t", 0, 0, 0},
   };
   for (const Case& c : cases) {
+    FreeCityList();
     size_t n = strlen(c.text);
     char* at = pages + page - n;
     memcpy(at, c.text, n);
