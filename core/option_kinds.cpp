@@ -309,6 +309,7 @@ bool Pnt3dOption::FromText(const char* text) {
     if (!HookParseItemValueAt(kUnitLength, 0, &at, &v[i]) || at == p) {
       if (!ParseReal(p, &v[i], &at)) return false;
     }
+    if (!UnitsCanShow(kUnitLength, v[i])) return false;
     p = SkipBlanks(at);
     if (*p == ',') p = SkipBlanks(p + 1);
   }

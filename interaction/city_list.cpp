@@ -68,7 +68,9 @@ bool ParseCoordinate(const char* begin, const char* end, char positive, char neg
   if (side != positive && side != negative) return false;
   if (after[2] != 0) return false;
   double v = degrees + minutes / 60;
-  if (!isfinite(v)) return false;
+  // a place on the globe: a latitude within 90 degrees, a longitude within 180
+  const double most = positive == 'N' ? 90 : 180;
+  if (!isfinite(v) || fabs(v) > most) return false;
   *value = (float)(side == negative ? -v : v);
   return true;
 }

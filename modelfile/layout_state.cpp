@@ -89,8 +89,8 @@ static const int kOldestLayoutVersion = 13;
 static const int kNewestLayoutVersion = 14;
 
 // Reads the whole state from the current position without applying anything, each block
-// checked as its loader checks it where the loader is the model file's own: 1 when all of it
-// is there and sound. A short read or a damaged block gives its one warning.
+// checked as its loader checks it (the other blocks' loaders check no more than their skips):
+// 1 when all of it is there and sound. A short read or a damaged block gives its one warning.
 static int CheckLayoutState(int versionWord) {
   const int version = versionWord & kLayoutVersionMask;
   if (version < kOldestLayoutVersion || version > kNewestLayoutVersion) {
@@ -111,13 +111,14 @@ static int CheckLayoutState(int versionWord) {
   }
   if (!SkipLibSelection()) return 0;
   if ((versionWord & kLayoutHasLayers) && !SkipLayers(0)) return 0;
-  if (!SkipRenderSetup(version) || !SkipAnimSetup(version) || !SkipSunState()) return 0;
+  if (!SkipRenderSetup(version) || !SkipAnimSetup(version) || !CheckSunState()) return 0;
   if (!CheckPaletteColors(version) || !CheckPrefBlock() || !SkipUnitState()) return 0;
   return SkipColors(version, 1) && !ModelReadFailed();
 }
 
 int LoadCurrentConfig(int32_t handle, int versionWord) {
-  bool own = handle <= 0;
+  // a file in memory is an open file like any other
+  bool own = handle <= 0 && handle != kMemoryModelFile && handle != kEnvironmentCopyFile;
   const int32_t previous = GetModelFile();
   if (own) {
     char path[MAX_PATH + 32];

@@ -112,8 +112,11 @@ CursorShape* ReadCursorFile(const char* path) {
   while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
     bytes.insert(bytes.end(), buffer, buffer + n);
   fclose(f);
-  if (bytes.size() < (size_t)(kCurFileHeader + kCurDirEntry)) return nullptr;
-  const uint8_t* p = bytes.data();
+  return ReadCursorBytes(bytes.data(), bytes.size(), path);
+}
+
+CursorShape* ReadCursorBytes(const uint8_t* p, size_t length, const char* path) {
+  if (!p || length < (size_t)(kCurFileHeader + kCurDirEntry)) return nullptr;
   if (Get16(p + 2) != kCursorType || Get16(p + 4) < 1) return nullptr;
   const uint8_t* entry = p + kCurFileHeader;
   int width = entry[0], height = entry[1];
@@ -126,7 +129,7 @@ CursorShape* ReadCursorFile(const char* path) {
                 (unsigned)size, width, height);
     return nullptr;
   }
-  if (offset > bytes.size() || bytes.size() - offset < size) return nullptr;
+  if (offset > length || length - offset < size) return nullptr;
   const uint8_t* image = p + offset;
   uint32_t headerSize = Get32(image);
   if (headerSize != (uint32_t)kBitmapHeader) return nullptr;

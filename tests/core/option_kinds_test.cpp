@@ -278,6 +278,12 @@ TEST_F(OptionKinds, LengthsAndAnglesTheUnitsCannotShowAreRefused) {
     EXPECT_EQ(c.after, written);
     EXPECT_TRUE(o->FromText(written.c_str())) << "what is written back reads again";
   }
+  // the lengths of a point alike: one the units cannot show leaves all three
+  Pnt3dOption point(kSection, "D", 1, 2, 3);
+  EXPECT_FALSE(point.FromText("4, 3.4e38, 6"));
+  EXPECT_STREQ("1,2,3", point.ToText());
+  EXPECT_TRUE(point.FromText("4, 5.5, 6"));
+  EXPECT_STREQ("4,5.5,6", point.ToText());
   CoreHooks = saved;
 }
 

@@ -142,6 +142,28 @@ TEST_F(CityListTest, AFileWithoutACountryKeepsTheListInForce) {
   DeleteFileA("Cities.txt");
 }
 
+// A place off the globe (a latitude beyond 90 degrees, a longitude beyond 180, a number no
+// float holds) is a damaged line: the city is kept without a place.
+TEST_F(CityListTest, PlacesOffTheGlobeAreDamagedLines) {
+  const char text[] =
+      "Country\n"
+      "\t\tPole\t90\xB0" "00'S\t180\xB0" "00'W\n"
+      "\t\tFar\t91\xB0" "00'N\t10\xB0" "00'E\n"
+      "\t\tWide\t10\xB0" "00'N\t180\xB0" "01'E\n"
+      "\t\tHuge\t1e300\xB0" "00'N\t10\xB0" "00'E\n"
+      "\t\tMinutes\t10\xB0" "99999999999'N\t10\xB0" "00'E\n";
+  ASSERT_EQ(1, ParseCityList(text, sizeof text - 1));
+  ASSERT_EQ(5, CityList.cityCount);
+  EXPECT_EQ(-90.0f, City(0).latitude);
+  EXPECT_EQ(-180.0f, City(0).longitude);
+  for (int i = 1; i < 5; ++i) {
+    EXPECT_EQ(0.0f, City(i).latitude) << City(i).name;
+    EXPECT_EQ(0.0f, City(i).longitude) << City(i).name;
+  }
+  EXPECT_EQ(4, CityList.damagedLines);
+  EXPECT_EQ(3, CityList.firstDamagedLine);
+}
+
 TEST_F(CityListTest, ScansStopAtTheEndOfAFileThatEndsAtAPageBoundary) {
   SYSTEM_INFO info;
   GetSystemInfo(&info);

@@ -260,6 +260,11 @@ TEST_F(LayoutState, ARefusedStateAppliesNothingOfIt) {
   std::string badColour = saved;
   badColour[palette + 4 * (size_t)kSlotSky + 3] = 1;
   cases.push_back({"a palette word of no colour", badColour, kLayoutHasLayers | 14, "m9007"});
+  std::string badSun = saved;  // the 52-byte sun block lies right before the palette block
+  const int32_t day = 400;
+  ASSERT_EQ(200, *(const int32_t*)&saved[palette - 52]);
+  memcpy(&badSun[palette - 52], &day, 4);
+  cases.push_back({"a day of the sun block no year has", badSun, kLayoutHasLayers | 14, "m9007"});
   std::string badPref = saved;
   const double nan = NAN;
   memcpy(&badPref[birdAt], &nan, 8);
