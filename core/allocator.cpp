@@ -1,16 +1,30 @@
 // The allocator: Allocate and Free with the checking mode, in which every block carries a
 // header with the block id and a link, and all live blocks form one chain from the newest to
 // the oldest, so that Free refuses pointers it never handed out. Owns the allocator's error box.
+// An index of the live blocks gives each block's newer neighbour on the chain, so that Free
+// unlinks a block without walking the chain: n blocks made and freed cost n log n.
 #include "core/core.h"
 
 #include <stdlib.h>
 #include <string.h>
+
+#include <map>
 
 int AllocChecking = -1;
 BlockHeader* AllocChainHead = nullptr;
 int PtrProbing = 1;
 int FreeProbing = 0;
 int MemErrorCount = 0;
+
+// Every live block of the chain with the block whose link points to it (null for the head).
+// Made on first use and never destroyed: blocks may be freed while the program ends.
+typedef std::map<BlockHeader*, BlockHeader*> LiveBlockIndex;
+static LiveBlockIndex* LiveBlocks = nullptr;
+
+static LiveBlockIndex& Live() {
+  if (!LiveBlocks) LiveBlocks = new LiveBlockIndex;
+  return *LiveBlocks;
+}
 
 static int AllocationsBeforeFailure = 0;  // the failing call of FailNthAllocation, counted down
 
@@ -41,9 +55,20 @@ void* Allocate(size_t size) {
   if (size > SIZE_MAX - kBlockHeaderSize) return nullptr;
   BlockHeader* h = (BlockHeader*)malloc(size + kBlockHeaderSize);
   if (!h) return nullptr;
+  LiveBlockIndex& live = Live();
+  try {
+    live[h] = nullptr;
+  } catch (...) {
+    free(h);
+    return nullptr;
+  }
   memset(h->pad, 0, sizeof h->pad);
   h->blockId = kBlockId;
   h->link = AllocChainHead;
+  if (AllocChainHead) {
+    LiveBlockIndex::iterator older = live.find(AllocChainHead);
+    if (older != live.end()) older->second = h;
+  }
   AllocChainHead = h;
   return (char*)h + kBlockHeaderSize;
 }
@@ -92,20 +117,31 @@ int Free(void* p) {
   if (h->blockId != kBlockId) FreeError("Free: invalid block-id");
   if (!AllocChainHead) FreeError("Free: unregistered block");
   if (AllocChainHead->blockId != kBlockId) FreeError("Free: allocation chain error");
-  if (h == AllocChainHead) {
-    AllocChainHead = h->link;
-    free(h);
-    return 1;
+  LiveBlockIndex& live = Live();
+  LiveBlockIndex::iterator at = live.find(h);
+  if (at == live.end()) {
+    FreeError("Free: unregistered block");
+    return 0;
   }
-  BlockHeader* prev = AllocChainHead;
-  BlockHeader* cur = AllocChainHead->link;
-  while (cur && cur != h) {
-    if (cur->blockId != kBlockId) FreeError("Free: allocation chain error");
-    prev = cur;
-    cur = cur->link;
+  // the blocks whose links change must be sound blocks of the chain
+  BlockHeader* newer = at->second;
+  BlockHeader* older = h->link;
+  if ((newer && (newer->blockId != kBlockId || newer->link != h)) ||
+      (!newer && AllocChainHead != h) || (older && older->blockId != kBlockId))
+    FreeError("Free: allocation chain error");
+  if (newer)
+    newer->link = older;
+  else
+    AllocChainHead = older;
+  if (older) {
+    LiveBlockIndex::iterator o = live.find(older);
+    if (o == live.end()) {
+      FreeError("Free: allocation chain error");
+      return 0;
+    }
+    o->second = newer;
   }
-  if (!cur) FreeError("Free: unregistered block");
-  prev->link = h->link;
+  live.erase(at);
   free(h);
   return 1;
 }

@@ -63,14 +63,24 @@ static bool ParseInt32(const char* text, int32_t* value, const char** end) {
   return true;
 }
 
-// A length in the user's length unit, else by the standard conversion.
+// Whether the user's units can show the value: its text in them reads back (a value too
+// large for the units' form gets their overflow mark, which reads as nothing). Without the
+// units every finite value can be shown.
+static bool UnitsCanShow(int unitKind, double value) {
+  char text[kOptionTextSize];
+  double back;
+  if (!HookFormatItemValue(unitKind, text, value)) return true;
+  return HookParseItemValue(unitKind, text, &back) != 0;
+}
+
+// A length in the user's length unit, else by the standard conversion; a value the units
+// cannot show is not taken (it would be written back as a text no start reads).
 static bool ParseLengthText(const char* text, double* value) {
   double v;
-  if (HookParseItemValue(kUnitLength, text, &v)) {
-    *value = v;
-    return true;
-  }
-  return ParseReal(text, value, nullptr);
+  if (!HookParseItemValue(kUnitLength, text, &v) && !ParseReal(text, &v, nullptr)) return false;
+  if (v != kInfiniteLength && !UnitsCanShow(kUnitLength, v)) return false;
+  *value = v;
+  return true;
 }
 
 static void FormatLengthText(char* buffer, size_t size, double value) {
@@ -240,11 +250,10 @@ char* AngleOption::ToText() {
 bool AngleOption::FromText(const char* text) {
   if (!text) return false;
   double v;
-  if (HookParseItemValue(kUnitAngle, text, &v)) {
-    value = v;
-    return true;
-  }
-  return ParseReal(text, &value, nullptr);
+  if (!HookParseItemValue(kUnitAngle, text, &v) && !ParseReal(text, &v, nullptr)) return false;
+  if (!UnitsCanShow(kUnitAngle, v)) return false;
+  value = v;
+  return true;
 }
 double AngleOption::Get() {
   Read();
@@ -300,6 +309,7 @@ bool Pnt3dOption::FromText(const char* text) {
     if (!HookParseItemValueAt(kUnitLength, 0, &at, &v[i]) || at == p) {
       if (!ParseReal(p, &v[i], &at)) return false;
     }
+    if (!UnitsCanShow(kUnitLength, v[i])) return false;
     p = SkipBlanks(at);
     if (*p == ',') p = SkipBlanks(p + 1);
   }

@@ -33,6 +33,12 @@ static const int kPromptStkObject = 8134, kPromptNoStkObject = 8135;
 static const int kLineMost = 125;
 static const char kContinueTail[] = "   Continue?";
 static const double kAngleEps = 1e-5;
+// The largest coordinate or radius a file may give, the largest arc angle (two turns either
+// way, in radians) and the most units: with the largest scale and the units laid side by side
+// every point stays well within what a model file holds, and an arc within a few hundred points.
+static const double kStkMostNumber = 1e6;
+static const double kStkMostAngle = 4 * M_PI;
+static const int kStkMostUnits = 10000;
 
 // ---- reading the file byte by byte ---------------------------------------------------------------
 
@@ -41,7 +47,7 @@ struct StkReader {
   int pos, count;
   char buffer[512];
   int asking;    // 1 in the first pass: faults are asked about; 0 in the second: passed over
-  int stopped;   // the user answered No
+  int stopped;   // the user answered No, or the file gave a number out of range
 };
 
 static int GetByte(StkReader* r) {
@@ -190,15 +196,32 @@ static int ReadReal(StkReader* r, double* value) {
   return 1;
 }
 
+// Numbers no unit can have (not finite, or beyond most) stop the import in the first pass,
+// without a question: nothing of them could be drawn or saved.
+static bool InRange(StkReader* r, const double* v, int n, double most, const char* record) {
+  for (int i = 0; i < n; ++i)
+    if (!isfinite(v[i]) || fabs(v[i]) > most) {
+      TraceMasked(kTraceStk, "\n%s: number %d out of range", record, i + 1);
+      r->stopped = 1;
+      return false;
+    }
+  return true;
+}
+
 // ---- the units ---------------------------------------------------------------------------------
 
-void FreeStkObjects() {
-  while (StkObjects) {
-    StkObject* next = StkObjects->next;
-    Free(StkObjects->name);
-    Free(StkObjects);
-    StkObjects = next;
+static void FreeUnitList(StkObject* list) {
+  while (list) {
+    StkObject* next = list->next;
+    Free(list->name);
+    Free(list);
+    list = next;
   }
+}
+
+void FreeStkObjects() {
+  FreeUnitList(StkObjects);
+  StkObjects = nullptr;
   ObjNum = 0;
 }
 
@@ -251,6 +274,9 @@ void ReadStkSettings() {
   StkImportSettings.gapScale = Clamp(STKgapratio.Get(), 0.1, 1.0);
 }
 
+// The angles of a CIRCLE record are in radians, those of an Arch2D record in degrees.
+static double ArcAngleUnit(int code) { return code == 'C' ? 1 : M_PI / 180; }
+
 // The first pass: the units and their boxes, every fault asked about; deltaX gets the largest
 // width of a unit (the height plays no part in the layout). 1 unless the user stopped.
 static int MeasureUnits(StkReader* r, double* deltaX) {
@@ -262,6 +288,10 @@ static int MeasureUnits(StkReader* r, double* deltaX) {
     double v[5] = {0, 0, 0, 0, 0};
     switch (code) {
       case 'N':
+        if (ObjNum >= kStkMostUnits) {
+          TraceMasked(kTraceStk, "\nMeasureUnits: more than %d units", kStkMostUnits);
+          return 0;
+        }
         unit = AppendStkObject(rest);
         if (!unit) return 0;
         polygonOpen = false;
@@ -270,6 +300,7 @@ static int MeasureUnits(StkReader* r, double* deltaX) {
       case 'l':
         if (sscanf(rest, code == 'L' ? " %lf %lf %lf %lf" : " %lf, %lf, %lf, %lf", &v[0], &v[1],
                    &v[2], &v[3]) == 4) {
+          if (!InRange(r, v, 4, kStkMostNumber, "ReadLine")) break;
           Widen(unit, v[0], v[1]);
           Widen(unit, v[2], v[3]);
         } else {
@@ -279,26 +310,33 @@ static int MeasureUnits(StkReader* r, double* deltaX) {
       case 'C':
       case 'c':
         if (sscanf(rest, code == 'C' ? " %lf %lf %lf %lf %lf" : " %lf, %lf, %lf, %lf, %lf",
-                   &v[0], &v[1], &v[2], &v[3], &v[4]) == 5)
+                   &v[0], &v[1], &v[2], &v[3], &v[4]) == 5) {
+          double angles[2] = {v[3] * ArcAngleUnit(code), v[4] * ArcAngleUnit(code)};
+          if (!InRange(r, v, 3, kStkMostNumber, "ReadArc") ||
+              !InRange(r, angles, 2, kStkMostAngle, "ReadArc"))
+            break;
           WidenCircle(unit, v[0], v[1], v[2]);
-        else
+        } else {
           AskFault(r, "ReadArc", "sscanf");
+        }
         break;
       case 'f':
-        if (sscanf(rest, " %lf, %lf, %lf", &v[0], &v[1], &v[2]) == 3)
-          WidenCircle(unit, v[0], v[1], v[2]);
-        else
+        if (sscanf(rest, " %lf, %lf, %lf", &v[0], &v[1], &v[2]) == 3) {
+          if (InRange(r, v, 3, kStkMostNumber, "ReadCircle")) WidenCircle(unit, v[0], v[1], v[2]);
+        } else {
           AskFault(r, "ReadCircle", "sscanf");
+        }
         break;
       case 's':
         polygonOpen = true;
         break;
       case 'a':
         if (!polygonOpen) AskFault(r, "ConvertPoint", "ActPoly is NULL");
-        if (sscanf(rest, " %lf, %lf", &v[0], &v[1]) == 2)
-          Widen(unit, v[0], v[1]);
-        else
+        if (sscanf(rest, " %lf, %lf", &v[0], &v[1]) == 2) {
+          if (InRange(r, v, 2, kStkMostNumber, "ReadPoint")) Widen(unit, v[0], v[1]);
+        } else {
           AskFault(r, "ReadPoint", "sscanf");
+        }
         break;
       case 'e':
         if (!polygonOpen) AskFault(r, "EndPoly", "ActPoly is NULL");
@@ -307,7 +345,9 @@ static int MeasureUnits(StkReader* r, double* deltaX) {
       case 'P':
         if (polygonOpen) AskFault(r, "ConvertPoly", "ActPoly is no NULL");
         polygonOpen = false;
-        while (ReadReal(r, &v[0]) && ReadReal(r, &v[1])) Widen(unit, v[0], v[1]);
+        while (ReadReal(r, &v[0]) && ReadReal(r, &v[1]) &&
+               InRange(r, v, 2, kStkMostNumber, "ReadReal"))
+          Widen(unit, v[0], v[1]);
         break;
       case 'E':
         if (unit && unit->max.x - unit->min.x > dx) dx = unit->max.x - unit->min.x;
@@ -513,7 +553,7 @@ static void BuildUnits(StkReader* r, double deltaX) {
       case 'c':
         if (sscanf(rest, code == 'C' ? " %lf %lf %lf %lf %lf" : " %lf, %lf, %lf, %lf, %lf",
                    &v[0], &v[1], &v[2], &v[3], &v[4]) == 5) {
-          double k2 = code == 'C' ? 1 : M_PI / 180;
+          double k2 = ArcAngleUnit(code);
           MakeArc(&b, v[0], v[1], v[2], v[3] * k2, v[4] * k2);
         }
         break;
@@ -552,7 +592,11 @@ static void BuildUnits(StkReader* r, double deltaX) {
 }
 
 int ConvertFromSTK(int32_t* file, const char* name) {
-  FreeStkObjects();
+  // the units of the last import stay for "Name of STK object" until this file is accepted
+  StkObject* former = StkObjects;
+  int32_t formerCount = ObjNum;
+  StkObjects = nullptr;
+  ObjNum = 0;
   ReadStkSettings();
   TraceMasked(kTraceStk, "\n\nConvertFromSTK: %s ObjNum = %d center %s", name, (int)ObjNum,
               StkImportSettings.centres ? "on" : "off");
@@ -567,6 +611,8 @@ int ConvertFromSTK(int32_t* file, const char* name) {
   if (!measured || ObjNum == 0) {
     // nothing of the model has been touched yet
     FreeStkObjects();
+    StkObjects = former;
+    ObjNum = formerCount;
     MessageByIdf(kMsgOk, kMsgStkCaption, measured ? kMsgStkNoUnit : kMsgStkStopped, 's', name);
     return 0;
   }
@@ -576,9 +622,12 @@ int ConvertFromSTK(int32_t* file, const char* name) {
   *file = KX_CHECK_NOT(OpenFile(name, &of, OF_READ | OF_SHARE_DENY_WRITE), HFILE_ERROR);
   if (*file == HFILE_ERROR) {
     FreeStkObjects();
+    StkObjects = former;
+    ObjNum = formerCount;
     MessageByIdf(kMsgOk, kMsgStkCaption, kMsgStkStopped, 's', name);
     return 0;
   }
+  FreeUnitList(former);
   // clearing the model frees the unit list: the units just measured are kept aside meanwhile
   StkObject* units = StkObjects;
   int32_t count = ObjNum;

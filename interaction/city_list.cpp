@@ -68,7 +68,9 @@ bool ParseCoordinate(const char* begin, const char* end, char positive, char neg
   if (side != positive && side != negative) return false;
   if (after[2] != 0) return false;
   double v = degrees + minutes / 60;
-  if (!isfinite(v)) return false;
+  // a place on the globe: a latitude within 90 degrees, a longitude within 180
+  const double most = positive == 'N' ? 90 : 180;
+  if (!isfinite(v) || fabs(v) > most) return false;
   *value = (float)(side == negative ? -v : v);
   return true;
 }
@@ -211,8 +213,11 @@ void FreeCityList() {
   CityList = CityListRecord{0, 0, nullptr, nullptr, nullptr, -1, -1, 0, 0};
 }
 
+// A file without a country, or one that cannot be held, leaves the list in force; its damaged
+// lines are counted for the warning all the same.
 int ParseCityList(const char* text, uint32_t size) {
-  FreeCityList();
+  CityList.damagedLines = 0;
+  CityList.firstDamagedLine = 0;
   if (!text || size == 0) return 0;
   // a first walk finds the countries with regions; the count and the fill know them
   std::vector<char> hasRegions, found;
@@ -231,6 +236,7 @@ int ParseCityList(const char* text, uint32_t size) {
                   sizeof(CityEntry) * (size_t)(recount.cities + 1);
   char* block = (char*)Allocate(tables + recount.textBytes);
   if (!block) return 0;
+  FreeCityList();
   fill.fill = true;
   fill.countryTable = (CountryEntry*)block;
   fill.cityTable = (CityEntry*)(block + sizeof(CountryEntry) * (size_t)(recount.countries + 1));

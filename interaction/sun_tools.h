@@ -117,6 +117,7 @@ extern CityListRecord CityList;
 // file the lists stay empty. Damaged lines give one warning with the first one's number.
 void LoadCityList();
 // The same from text in memory (size bytes, no terminator needed); 1 when a list was built.
+// Text without a country leaves the list in force (its damaged lines are still counted).
 int ParseCityList(const char* text, uint32_t size);
 void FreeCityList();
 int32_t Proc_SunCombos(int32_t id, int32_t notification, intptr_t argument);

@@ -57,14 +57,26 @@ void SaveSunState() {
   ModelWrite(sizeof block, &block);
 }
 
-int LoadSunState() {
-  SunBlockFile block;
-  if (!ModelRead(sizeof block, &block)) return 0;
-  if (block.dayIndex < 0 || block.dayIndex > 365 || block.minutes < 0 || block.minutes > 1440 ||
-      !(fabs(block.latitude) <= 90) || !(fabs(block.longitude) <= 360)) {
+// Reads the sun block; 0 when it is short or its day, time or place cannot be right.
+static int ReadSunBlock(SunBlockFile* block) {
+  if (!ModelRead(sizeof *block, block)) return 0;
+  if (block->dayIndex < 0 || block->dayIndex > 365 || block->minutes < 0 ||
+      block->minutes > 1440 || !(fabs(block->latitude) <= 90) ||
+      !(fabs(block->longitude) <= 360)) {
     ReportDamagedData();
     return 0;
   }
+  return 1;
+}
+
+int CheckSunState() {
+  SunBlockFile block;
+  return ReadSunBlock(&block);
+}
+
+int LoadSunState() {
+  SunBlockFile block;
+  if (!ReadSunBlock(&block)) return 0;
   SunSettingsFile settings;
   settings.dayIndex = block.dayIndex;
   settings.minutes = block.minutes;  // a stored 1440 is midnight of the next day

@@ -32,6 +32,7 @@ const int kSunItems[4] = {4234, 4236, 4238, 4240};  // the sun panel's switches 
 void SaveSunState();
 int LoadSunState();
 int SkipSunState();
+int CheckSunState();  // reads and checks the block as LoadSunState does, applying nothing
 // The time-zone offset of the sun tools in minutes.
 void SetTimeZone(int minutes);
 int GetTimeZone();

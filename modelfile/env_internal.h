@@ -108,3 +108,8 @@ void ApplyDisplayBlock(const DisplayBlockFile* block, bool withGrid, bool withOr
 // The side count, the drawing method (and the sub tool when withSubTool), the cleared fixings,
 // the toggled mode items (4030 when with4030) and the pick-mode item.
 void ApplyModeBlock(const ModeBlockFile* block, bool withSubTool, bool with4030);
+
+// The palette and preference blocks read and checked as their loaders check them, without
+// applying anything: 0 when short or damaged (the sticky read error set).
+int CheckPaletteColors(int version);
+int CheckPrefBlock();

@@ -84,8 +84,41 @@ static int ReadLayoutTail(int versionWord, int apply) {
   return SkipColors(version, 1);
 }
 
+// The versions of the state blocks this program reads, as the layout loader takes them.
+static const int kOldestLayoutVersion = 13;
+static const int kNewestLayoutVersion = 14;
+
+// Reads the whole state from the current position without applying anything, each block
+// checked as its loader checks it (the other blocks' loaders check no more than their skips):
+// 1 when all of it is there and sound. A short read or a damaged block gives its one warning.
+static int CheckLayoutState(int versionWord) {
+  const int version = versionWord & kLayoutVersionMask;
+  if (version < kOldestLayoutVersion || version > kNewestLayoutVersion) {
+    ReportDamagedData();
+    return 0;
+  }
+  ViewBlockFile view;
+  DisplayBlockFile display;
+  ModeBlockFile mode;
+  DefaultsBlockFile defaults;
+  if (!ModelRead(sizeof view, &view) || !ModelRead(sizeof display, &display) ||
+      !ModelRead(sizeof mode, &mode) || !ModelRead(sizeof defaults, &defaults))
+    return 0;
+  if (!ViewBlockIsSane(&view) || !DisplayBlockIsSane(&display) ||
+      !DefaultsBlockIsSane(&defaults)) {
+    ReportDamagedData();
+    return 0;
+  }
+  if (!SkipLibSelection()) return 0;
+  if ((versionWord & kLayoutHasLayers) && !SkipLayers(0)) return 0;
+  if (!SkipRenderSetup(version) || !SkipAnimSetup(version) || !CheckSunState()) return 0;
+  if (!CheckPaletteColors(version) || !CheckPrefBlock() || !SkipUnitState()) return 0;
+  return SkipColors(version, 1) && !ModelReadFailed();
+}
+
 int LoadCurrentConfig(int32_t handle, int versionWord) {
-  bool own = handle <= 0;
+  // a file in memory is an open file like any other
+  bool own = handle <= 0 && handle != kMemoryModelFile && handle != kEnvironmentCopyFile;
   const int32_t previous = GetModelFile();
   if (own) {
     char path[MAX_PATH + 32];
@@ -104,14 +137,25 @@ int LoadCurrentConfig(int32_t handle, int versionWord) {
     versionWord = header.version;
   }
   SetModelFile(handle);
-  SetEnvVersion(versionWord & kLayoutVersionMask);
-  RestoringFlag = 1;
-  int ok = LoadViewBlocks() && ReadLayoutTail(versionWord, 1);
-  if (!ok) RestoringFlag = 0;
+  // the whole file is read and checked before anything of it is applied: a refused one,
+  // cut short, damaged or of another version, leaves the state as it was (one warning)
+  const bool refusing = ShortReadsRefused();
+  RefuseShortReads(true);
+  const int64_t start = ModelFilePosition();
+  int ok = CheckLayoutState(versionWord);
+  if (ok) ok = ModelSeek((int32_t)(start - ModelFilePosition())) == (int32_t)start;
+  RefuseShortReads(refusing);
+  if (ok) {
+    SetEnvVersion(versionWord & kLayoutVersionMask);
+    RestoringFlag = 1;
+    ok = LoadViewBlocks() && ReadLayoutTail(versionWord, 1);
+    if (!ok) RestoringFlag = 0;
+  }
   // A file opened here is closed here, and the file that was current before is current again.
   if (own) {
     CloseModelFileHandle(handle);
     SetModelFile(previous);
+    ClearModelFileErrors();
   }
   return ok;
 }

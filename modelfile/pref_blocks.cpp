@@ -37,22 +37,33 @@ void SavePaletteColors() {
   ModelWrite(sizeof block, &block);
 }
 
-int LoadPaletteColors(int version) {
-  PaletteBlockFile block;
-  memset(&block, 0, sizeof block);
+// Reads the palette block of the version; 0 when it is short or holds a word of no colour.
+static int ReadPaletteBlock(int version, PaletteBlockFile* block) {
+  memset(block, 0, sizeof *block);
   if (version >= kPaletteVersion) {
-    if (!ModelRead(sizeof block, &block)) return 0;
+    if (!ModelRead(sizeof *block, block)) return 0;
   } else {
-    if (!ModelRead(kOldPaletteBlockSize, &block)) return 0;
-    block.words[kSlotXNet] = block.words[kSlotNet];
-    block.words[kSlotXGrid] = block.words[kSlotGrid];
+    if (!ModelRead(kOldPaletteBlockSize, block)) return 0;
+    block->words[kSlotXNet] = block->words[kSlotNet];
+    block->words[kSlotXGrid] = block->words[kSlotGrid];
   }
-  for (uint32_t word : block.words) {
+  for (uint32_t word : block->words) {
     if (word > 0xFFFFFF) {
       ReportDamagedData();
       return 0;
     }
   }
+  return 1;
+}
+
+int CheckPaletteColors(int version) {
+  PaletteBlockFile block;
+  return ReadPaletteBlock(version, &block);
+}
+
+int LoadPaletteColors(int version) {
+  PaletteBlockFile block;
+  if (!ReadPaletteBlock(version, &block)) return 0;
   if (MainPalette) {
     for (int slot : kAppliedSlots) {
       if (PaletteSlotWord(slot) == block.words[slot]) continue;
@@ -109,6 +120,16 @@ int LoadPrefBlock() {
   SetHomeView(&home);
   SetNavSteps(block.navSteps);
   memcpy(GridSnapState.raster, block.raster, sizeof block.raster);
+  return 1;
+}
+
+int CheckPrefBlock() {
+  PrefBlockFile block;
+  if (!ModelRead(sizeof block, &block)) return 0;
+  if (!PrefBlockIsSane(block)) {
+    ReportDamagedData();
+    return 0;
+  }
   return 1;
 }
 

@@ -28,6 +28,8 @@ CursorShape* OverlayCursorShapes(const CursorShape* a, const CursorShape* b);
 // The first image of a .cur file (null when it cannot be read, is no cursor file, or its image
 // size is not header + two colours + 2 x width x height / 8 bytes).
 CursorShape* ReadCursorFile(const char* path);
+// The same from the file's bytes in memory; nothing is read outside them.
+CursorShape* ReadCursorBytes(const uint8_t* bytes, size_t size, const char* name);
 // The first image of the program's group cursor resource of that name (any case); null when
 // there is none or the image is not monochrome.
 CursorShape* ReadCursorResource(const char* name);

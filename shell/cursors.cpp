@@ -74,13 +74,18 @@ static void LayOver(CursorShape** shape, const CursorShape* b) {
   *shape = result;
 }
 
-// The two planes of a two-colour image, stored bottom row first with rows padded to four
-// bytes, turned top row first.
-static CursorShape* ShapeFromPlanes(const uint8_t* planes, int width, int height, int hotX,
-                                    int hotY) {
+// The rows of a cursor resource's planes are padded to four bytes; those of a .cur file are
+// width / 8 bytes, the rule its size is checked by (the same for widths of a multiple of 32).
+static int PaddedRowBytes(int width) { return ((width + 31) / 32) * 4; }
+static int CurFileRowBytes(int width) { return width / 8; }
+
+// The two planes of a two-colour image, stored bottom row first with rows of stored bytes,
+// turned top row first. The caller has checked that both planes lie within its bytes.
+static CursorShape* ShapeFromPlanes(const uint8_t* planes, int stored, int width, int height,
+                                    int hotX, int hotY) {
   CursorShape* s = NewCursorShape(width, height, hotX, hotY);
   if (!s) return nullptr;
-  int stored = ((width + 31) / 32) * 4, row = width / 8;
+  int row = width / 8;
   const uint8_t* colour = planes;
   const uint8_t* mask = planes + stored * height;
   for (int y = 0; y < height; ++y) {
@@ -107,24 +112,28 @@ CursorShape* ReadCursorFile(const char* path) {
   while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
     bytes.insert(bytes.end(), buffer, buffer + n);
   fclose(f);
-  if (bytes.size() < (size_t)(kCurFileHeader + kCurDirEntry)) return nullptr;
-  const uint8_t* p = bytes.data();
+  return ReadCursorBytes(bytes.data(), bytes.size(), path);
+}
+
+CursorShape* ReadCursorBytes(const uint8_t* p, size_t length, const char* path) {
+  if (!p || length < (size_t)(kCurFileHeader + kCurDirEntry)) return nullptr;
   if (Get16(p + 2) != kCursorType || Get16(p + 4) < 1) return nullptr;
   const uint8_t* entry = p + kCurFileHeader;
   int width = entry[0], height = entry[1];
   int hotX = Get16(entry + 4), hotY = Get16(entry + 6);
   uint32_t size = Get32(entry + 8), offset = Get32(entry + 12);
   if (width == 0 || height == 0 || width % 8) return nullptr;
-  if (size != (uint32_t)(kBitmapHeader + kTwoColours + 2 * width * height / 8)) {
+  const int stored = CurFileRowBytes(width);
+  if (size != (uint32_t)(kBitmapHeader + kTwoColours + 2 * stored * height)) {
     TraceMasked(0x1000, "Cursor file '%s': image of %u bytes for %dx%d, refused\n", path,
                 (unsigned)size, width, height);
     return nullptr;
   }
-  if (offset > bytes.size() || bytes.size() - offset < size) return nullptr;
+  if (offset > length || length - offset < size) return nullptr;
   const uint8_t* image = p + offset;
   uint32_t headerSize = Get32(image);
   if (headerSize != (uint32_t)kBitmapHeader) return nullptr;
-  return ShapeFromPlanes(image + kBitmapHeader + kTwoColours, width, height, hotX, hotY);
+  return ShapeFromPlanes(image + kBitmapHeader + kTwoColours, stored, width, height, hotX, hotY);
 }
 
 static HMODULE ResourceModule() { return AppInstance ? AppInstance : GetModuleHandleA(nullptr); }
@@ -158,9 +167,9 @@ CursorShape* ReadCursorResource(const char* name) {
   int width = (int)Get32(header + 4), height = (int)Get32(header + 8) / 2;
   int bits = Get16(header + 14);
   if (bits != 1 || width <= 0 || height <= 0 || width % 8) return nullptr;  // two colours only
-  int stored = ((width + 31) / 32) * 4;
+  int stored = PaddedRowBytes(width);
   if (size < (DWORD)(4 + kBitmapHeader + kTwoColours + 2 * stored * height)) return nullptr;
-  return ShapeFromPlanes(header + kBitmapHeader + kTwoColours, width, height, hotX, hotY);
+  return ShapeFromPlanes(header + kBitmapHeader + kTwoColours, stored, width, height, hotX, hotY);
 }
 
 HCURSOR CreateShapeCursor(const CursorShape* shape) {

@@ -13,6 +13,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <vector>
+
 static int CopyBitmaps = 1;           // SaveTextureLibrary queues the bitmaps of the tree
 static char LastError[160] = "";      // why the last read failed
 
@@ -33,14 +35,14 @@ int SetTextureBitmapCopy(int on) {
 
 // ---- the header ------------------------------------------------------------------------------
 
-int CheckLibraryHeader(const LibraryHeader* header) {
+int CheckLibraryHeader(const LibraryHeader* header, int32_t* version) {
   size_t n = strnlen(header->text, sizeof header->text);
   if (n == 0 || n == sizeof header->text) {
-    TextureLibrary.fileVersion = 0;
+    if (version) *version = 0;
     return 0;
   }
   char digit = header->text[n - 1];
-  TextureLibrary.fileVersion = digit - '0';
+  if (version) *version = digit - '0';
   bool known = (n == 30 && strncmp(header->text, kTextureHeaderText, 29) == 0) ||
                (n == 27 && strncmp(header->text, kSiblingHeaderText, 26) == 0);
   return known && (digit == '0' || digit == '1');
@@ -48,7 +50,7 @@ int CheckLibraryHeader(const LibraryHeader* header) {
 
 // The counts of a header that a library can have: 0 <= default id < idCount <= 32767, the
 // first user id within the id space (standard ids may be reserved beyond the ones in use), no
-// negative surface count (two surfaces may share an id, so it is not bounded by the ids).
+// negative surface count (the tree's own surfaces are counted as it is read).
 static int CheckLibraryCounts(const LibraryHeader* h) {
   if (h->idCount < 1 || h->idCount > kMaxTextureId) {
     SetError("the id count %ld is out of range", (long)h->idCount);
@@ -79,6 +81,7 @@ struct LibraryReader {
   int32_t slots;
   int32_t idCount;
   int32_t sequence;  // surfaces met so far in tree order
+  std::vector<bool> idTaken;  // ids of the surfaces met so far
 };
 
 static void TerminateField(char* field, size_t size) {
@@ -137,6 +140,13 @@ static int ReadTreeNodes(LibraryReader* r, TextureGroupNode* parent, int count, 
                  (long)r->idCount - 1);
         return 0;
       }
+      // the writer keeps one record slot per id: a second surface of an id would come back
+      // from a save with the first one's record
+      if (r->idTaken[(size_t)n->id]) {
+        SetError("two surfaces have the id %ld", (long)n->id);
+        return 0;
+      }
+      r->idTaken[(size_t)n->id] = true;
       n->surface = (SurfaceRecord*)Allocate(sizeof(SurfaceRecord));
       if (!n->surface) {
         SetError("there is not enough memory");
@@ -183,12 +193,14 @@ TextureGroupNode* ParseTextureLibrary(const uint8_t* bytes, size_t size, Library
   LibraryHeader h;
   memcpy(&h, bytes, sizeof h);
   if (header) *header = h;
-  if (!CheckLibraryHeader(&h)) {
+  int32_t version = 0;
+  if (!CheckLibraryHeader(&h, &version)) {
     SetError("the header text is not one of a texture library of version 1.0 or 1.1");
     return nullptr;
   }
   if (!CheckLibraryCounts(&h)) return nullptr;
-  LibraryReader r = {bytes, size, 0, TextureLibrary.fileVersion, 0, h.idCount, 0};
+  LibraryReader r = {bytes, size, 0, version, 0, h.idCount, 0, {}};
+  r.idTaken.assign((size_t)h.idCount, false);
   r.slots = r.version == 1 ? h.idCount : h.surfaceCount;
   // compared by division: the slot count times 140 may not fit a 32-bit size
   if ((size_t)r.slots > (size - kLibraryHeaderSize) / sizeof(SurfaceRecord)) {
@@ -266,6 +278,7 @@ TextureGroupNode* LoadTextureTree() {
   }
   FreeTextureTree();
   TextureLibrary.tree = tree;
+  CheckLibraryHeader(&h, &TextureLibrary.fileVersion);
   TextureLibrary.surfaceCount = h.surfaceCount;
   TextureLibrary.defaultId = h.defaultId;
   TextureLibrary.firstUserId = h.firstUserId;
@@ -285,7 +298,10 @@ SurfaceRecord* ReadSurfaceRecordsEx(int n, const int* ids, int fallback) {
   // the whole file is parsed: a version-1.0 file finds a record through its tree node
   TextureGroupNode* tree = ParseTextureLibrary(bytes, size, &h);
   SurfaceRecord* out = tree ? (SurfaceRecord*)Allocate((size_t)n * sizeof(SurfaceRecord)) : nullptr;
-  int version = TextureLibrary.fileVersion;
+  int32_t version = 0;
+  CheckLibraryHeader(&h, &version);
+  // the record slots the file holds: one per id in version 1.1, one per surface in 1.0
+  const int32_t slots = version == 1 ? h.idCount : h.surfaceCount;
   int missing = 0, read = 0;
   BeginBitmapReport();
   for (int i = 0; out && i < n; ++i) {
@@ -305,11 +321,14 @@ SurfaceRecord* ReadSurfaceRecordsEx(int n, const int* ids, int fallback) {
     if (!CheckSurfaceBitmaps(&out[i], &missing) && fallback) {
       missing = before;
       TextureGroupNode* def = FindSurfaceNode(tree, h.defaultId);
-      if (version == 1 || !def)
+      if (version == 1 || !def) {
+        // the default's slot by its id, which a version-1.0 file need not hold
+        if (h.defaultId >= slots) break;
         memcpy(&out[i], bytes + kLibraryHeaderSize + (size_t)h.defaultId * sizeof(SurfaceRecord),
                sizeof(SurfaceRecord));
-      else
+      } else {
         memcpy(&out[i], def->surface, sizeof(SurfaceRecord));
+      }
       TerminateRecordNames(&out[i]);
       CheckSurfaceBitmaps(&out[i], &missing);
     }

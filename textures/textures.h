@@ -183,7 +183,9 @@ struct TreeNodeRecord {
 static_assert(sizeof(LibraryHeader) == kLibraryHeaderSize, "library header is 48 bytes");
 static_assert(sizeof(TreeNodeRecord) == kTreeNodeRecordSize, "tree node record is 66 bytes");
 
-int CheckLibraryHeader(const LibraryHeader* header);
+// 1 when the header text is one of a library; *version (when asked for) gets the version digit
+// in any case. The library in force is not touched: a file changes it only once accepted whole.
+int CheckLibraryHeader(const LibraryHeader* header, int32_t* version);
 // Why the last read of a library file failed ("" after a success).
 const char* GetTextureLibraryError();
 // Reads a library from bytes in memory (the whole file): the tree, or none with the reason

@@ -197,9 +197,12 @@ CHILD_SCENARIO(FreeRefused) {
   } else if (c == "HeadDamaged") {
     HeaderOf(n)->blockId = 0;
     Free(a);
-  } else if (c == "MiddleDamaged") {
-    HeaderOf(m)->blockId = 0x4D31;
+  } else if (c == "NeighbourDamaged") {
+    HeaderOf(b)->blockId = 0x4D31;  // the block whose link the Free of a changes
     Free(a);
+  } else if (c == "NeighbourLinkDamaged") {
+    HeaderOf(m)->link = HeaderOf(a);  // b is no longer behind m on the chain
+    Free(b);
   } else if (c == "OwnIdDamaged") {
     HeaderOf(b)->blockId = 0;
     Free(b);
@@ -223,7 +226,8 @@ TEST(Allocator, FreeRefusesBadPointersAndEndsTheProgram) {
       {"ForeignOnEmptyChain", "Free: unregistered block"},
       {"ForeignNotOnChain", "Free: unregistered block"},
       {"HeadDamaged", "Free: allocation chain error"},
-      {"MiddleDamaged", "Free: allocation chain error"},
+      {"NeighbourDamaged", "Free: allocation chain error"},
+      {"NeighbourLinkDamaged", "Free: allocation chain error"},
       {"OwnIdDamaged", "Free: invalid block-id"},
       {"BadPointerProbed", "Free: bad pointer"},
   };

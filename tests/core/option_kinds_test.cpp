@@ -6,6 +6,11 @@
 #include "core/core.h"
 #include "tests/support/test_support.h"
 
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -227,6 +232,59 @@ TEST_F(OptionKinds, PathsAreResolvedAgainstTheProgramFolder) {
   EXPECT_EQ(std::string(deferred.GetPath()), folder + "Models\\");
   EXPECT_STREQ(deferred.GetRawPath(), ".\\Models");
   SetIniFile(nullptr);
+}
+
+
+// Units that show values below ten million and write their overflow mark for larger ones,
+// as the panels' units do; the mark reads back as nothing.
+int MarkedFormat(int, char* buffer, double value) {
+  if (fabs(value) >= 1e7) strcpy(buffer, "#######");
+  else snprintf(buffer, kOptionTextSize, "%g", value);
+  return 1;
+}
+int MarkedParse(int, const char* text, double* value) {
+  char* end = nullptr;
+  *value = strtod(text, &end);
+  return end != text && *text != '#';
+}
+
+// A length or angle whose text in the user's units would be the overflow mark is refused when
+// read: the option keeps its default, and what is written back reads again.
+TEST_F(OptionKinds, LengthsAndAnglesTheUnitsCannotShowAreRefused) {
+  CoreHookTable saved = CoreHooks;
+  CoreHooks.formatItemValue = MarkedFormat;
+  CoreHooks.parseItemValue = MarkedParse;
+  struct Case {
+    bool angle;
+    const char* text;
+    bool taken;
+    const char* after;
+  } cases[] = {
+      {false, "3.4e38", false, "0.3"},
+      {false, "99999999999999999999", false, "0.3"},
+      {false, "-20000000", false, "0.3"},
+      {false, "2.5", true, "2.5"},
+      {false, "inf", true, "inf"},
+      {true, "3.4e38", false, "45"},
+      {true, "99999999999999999999", false, "45"},
+      {true, "12.5", true, "12.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.angle ? "angle " : "length ") << c.text);
+    std::unique_ptr<Option> o(c.angle ? (Option*)new AngleOption(kSection, "A", 45)
+                                      : (Option*)new LengthOption(kSection, "L", 0.3));
+    EXPECT_EQ(c.taken, o->FromText(c.text));
+    std::string written = o->ToText();
+    EXPECT_EQ(c.after, written);
+    EXPECT_TRUE(o->FromText(written.c_str())) << "what is written back reads again";
+  }
+  // the lengths of a point alike: one the units cannot show leaves all three
+  Pnt3dOption point(kSection, "D", 1, 2, 3);
+  EXPECT_FALSE(point.FromText("4, 3.4e38, 6"));
+  EXPECT_STREQ("1,2,3", point.ToText());
+  EXPECT_TRUE(point.FromText("4, 5.5, 6"));
+  EXPECT_STREQ("4,5.5,6", point.ToText());
+  CoreHooks = saved;
 }
 
 }  // namespace

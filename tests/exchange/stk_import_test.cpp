@@ -298,6 +298,70 @@ TEST_F(StkImport, DamagedFilesAskAndNoLeavesTheModelAsItWas) {
   }
 }
 
+// Numbers that no unit can have (not finite, beyond the coordinates a model holds, arcs of
+// more than two turns that would take millions of points) refuse the file with the import's
+// message, without a question; the model and the units of the last import stay.
+TEST_F(StkImport, NumbersOutOfRangeAreRefusedAndTheLastImportStays) {
+  const char* records[] = {
+      "Line2D( 1e20, 0, 1, 1)",
+      "Line2D( 0, 0, inf, 1)",
+      "Line2D( 0, nan, 1, 1)",
+      "Line2D( 0, 0, 1, -1000001)",
+      "LINE 0 0 0 1e300 1",
+      "Arch2D( 0, 0, 1, 10, 1e9)",
+      "Arch2D( 0, 0, 1, -800, 90)",
+      "Arch2D( 0, 0, 2e6, 10, 90)",
+      "CIRCLE 0 0 0 1 0 5e8",
+      "CIRCLE 0 0 0 1 nan 1",
+      "Circle2D( 0, 0, 1e7)",
+      "Circle2D( inf, 0, 1)",
+      "StartPolygon\r\nAddPolygonNode( 1e30, 2)\r\nPoly2D",
+      "POLYGON 0 0 0 1 99999999999999999999999 1",
+  };
+  for (const char* record : records) {
+    SCOPED_TRACE(record);
+    ResetModelGlobals();
+    ASSERT_EQ(1, Import(LineUnit("Door", 0, 2)));
+    std::vector<CNSTR*> before = Constructors();
+    std::string file = std::string("Library Unit: D Top view Begin\r\nLine2D( 0, 0, 1, 1)\r\n") +
+                       record + "\r\nLibrary Unit: D Top view End\r\n";
+    DWORD start = GetTickCount();
+    {
+      BoxRecorder boxes;
+      EXPECT_EQ(0, Import(file));
+      ASSERT_EQ(1u, boxes.boxes.size());
+      EXPECT_EQ("m9366 " + scratch.File("units.stk"), boxes.boxes[0].text);
+    }
+    EXPECT_LT(GetTickCount() - start, 2000u);
+    EXPECT_EQ(before, Constructors());
+    ASSERT_EQ(1, ObjNum);
+    ASSERT_NE(nullptr, StkObjects);
+    EXPECT_STREQ("Door", StkObjects->name);
+    EXPECT_EQ(nullptr, StkObjects->next);
+  }
+  ExpectModelSound();
+}
+
+// A refused file leaves the units that "Name of STK object" searches, for every way it fails.
+TEST_F(StkImport, ARefusedFileKeepsTheUnitsOfTheLastImport) {
+  ASSERT_EQ(1, Import(LineUnit("Door", 0, 2) + LineUnit("Window", 0, 4)));
+  const std::string refused[] = {
+      "",                                      // no unit
+      "Line2D( 0, 0, 1, 1)\r\n",               // records outside any unit
+      LineUnit("New", 0, 1) + "Line2D( 1, x, 2, 3)\r\n",  // a fault answered No
+  };
+  for (const std::string& bytes : refused) {
+    BoxRecorder boxes({IDNO});
+    EXPECT_EQ(0, Import(bytes));
+    ASSERT_EQ(2, ObjNum);
+    EXPECT_STREQ("Door", StkObjects->name);
+    EXPECT_STREQ("Window", StkObjects->next->name);
+    CursorModelPoint = Vec3{4.4, -0.3, 0};
+    NameOfStkObject();
+    EXPECT_STREQ("unit Window", PromptText);
+  }
+}
+
 TEST_F(StkImport, FilesWithoutAUnitAreRefused) {
   const std::string cases[] = {
       "",

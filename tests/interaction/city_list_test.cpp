@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <string>
@@ -106,6 +107,63 @@ TEST_F(CityListTest, LinesBeforeTheFirstCountryAndEmptyFilesGiveNoEntries) {
   EXPECT_EQ(0, CityList.countryCount);
 }
 
+// A file without a country builds no list: the list in force stays, and the file's damaged
+// lines are still counted and warned of.
+TEST_F(CityListTest, AFileWithoutACountryKeepsTheListInForce) {
+  const std::string refused[] = {
+      "\t\tNowhere\t1\xB0" "00'N\t1\xB0" "00'E\n\tRegion\n",
+      "Country\t60",
+      "\n\r\n",
+      std::string("\x00\x01", 2),
+  };
+  for (const std::string& text : refused) {
+    ASSERT_EQ(1, ParseCityList(kSample, (uint32_t)strlen(kSample)));
+    Proc_SunCombos(kItemSunCountries, kNotifyComboSelected, 1);
+    EXPECT_EQ(0, ParseCityList(text.data(), (uint32_t)text.size()));
+    ASSERT_EQ(5, CityList.countryCount);
+    ASSERT_EQ(9, CityList.cityCount);
+    EXPECT_EQ("Hungary", Entry(0));
+    EXPECT_STREQ("Last", City(8).name);
+    EXPECT_EQ(1, CityList.currentCountry);
+  }
+  // through the file, with the warning of its damaged lines
+  ASSERT_EQ(1, ParseCityList(kSample, (uint32_t)strlen(kSample)));
+  FILE* f = fopen("Cities.txt", "wb");
+  ASSERT_NE(nullptr, f);
+  fputs("\t\tNowhere\n", f);
+  fclose(f);
+  {
+    BoxRecorder boxes;
+    LoadCityList();
+    ASSERT_EQ(1u, boxes.boxes.size());
+    EXPECT_EQ("line 1, 1 in all", boxes.boxes[0].text);
+  }
+  EXPECT_EQ(5, CityList.countryCount);
+  DeleteFileA("Cities.txt");
+}
+
+// A place off the globe (a latitude beyond 90 degrees, a longitude beyond 180, a number no
+// float holds) is a damaged line: the city is kept without a place.
+TEST_F(CityListTest, PlacesOffTheGlobeAreDamagedLines) {
+  const char text[] =
+      "Country\n"
+      "\t\tPole\t90\xB0" "00'S\t180\xB0" "00'W\n"
+      "\t\tFar\t91\xB0" "00'N\t10\xB0" "00'E\n"
+      "\t\tWide\t10\xB0" "00'N\t180\xB0" "01'E\n"
+      "\t\tHuge\t1e300\xB0" "00'N\t10\xB0" "00'E\n"
+      "\t\tMinutes\t10\xB0" "99999999999'N\t10\xB0" "00'E\n";
+  ASSERT_EQ(1, ParseCityList(text, sizeof text - 1));
+  ASSERT_EQ(5, CityList.cityCount);
+  EXPECT_EQ(-90.0f, City(0).latitude);
+  EXPECT_EQ(-180.0f, City(0).longitude);
+  for (int i = 1; i < 5; ++i) {
+    EXPECT_EQ(0.0f, City(i).latitude) << City(i).name;
+    EXPECT_EQ(0.0f, City(i).longitude) << City(i).name;
+  }
+  EXPECT_EQ(4, CityList.damagedLines);
+  EXPECT_EQ(3, CityList.firstDamagedLine);
+}
+
 TEST_F(CityListTest, ScansStopAtTheEndOfAFileThatEndsAtAPageBoundary) {
   SYSTEM_INFO info;
   GetSystemInfo(&info);
@@ -131,6 +189,7 @@ TEST_F(CityListTest, ScansStopAtTheEndOfAFileThatEndsAtAPageBoundary) {
       {"Country\n\t\t", 0, 0, 0},
   };
   for (const Case& c : cases) {
+    FreeCityList();
     size_t n = strlen(c.text);
     char* at = pages + page - n;
     memcpy(at, c.text, n);

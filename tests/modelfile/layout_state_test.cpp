@@ -16,15 +16,18 @@
 #include "tests/support/test_support.h"
 #include "tools/tools.h"
 
+#include <math.h>
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
 ::testing::Environment* const Environment = ::testing::AddGlobalTestEnvironment(
     new StringFileEnvironment("@header \"^<>|~\"\n9003 \"m9003\"\n9004 \"m9004\"\n"
-                              "9008 \"m9008\"\n9009 \"m9009\"\n9007 \"m9007\"\n"));
+                              "9008 \"m9008\"\n9009 \"m9009\"\n9007 \"m9007\"\n"
+                              "9006 \"m9006\"\n"));
 
 void SetSaved() {
   CurView.eye = Vec3{7, 7, 7};
@@ -225,6 +228,82 @@ TEST_F(LayoutState, DamagedLayerTableIsReportedAndStops) {
   EXPECT_EQ("m9007", boxes.boxes[0].text);
   EXPECT_EQ(0, RestoringFlag);
   EXPECT_EQ('\0', LayerTable[5].name[0]);
+}
+
+// A stored state that is cut short, damaged in a block behind the view blocks, or of a
+// version the layout loader does not take is refused whole: one warning, and the state in
+// force, as a save writes it, is the same as before; the file is closed again.
+TEST_F(LayoutState, ARefusedStateAppliesNothingOfIt) {
+  const std::string saved = SaveState();
+  auto find = [&](const void* bytes, size_t n) {
+    size_t at = saved.find(std::string((const char*)bytes, n));
+    EXPECT_NE(std::string::npos, at);
+    return at;
+  };
+  const uint32_t net = 0x111111;
+  const size_t palette = find(&net, 4) - 4 * (size_t)kSlotNet;
+  const double bird = 44.0;
+  const size_t birdAt = saved.find(std::string((const char*)&bird, 8), palette + 92);
+  ASSERT_NE(std::string::npos, birdAt);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    uint16_t version;
+    const char* warning;
+  };
+  std::vector<Case> cases;
+  for (uint16_t v : {0, 1, 12, 15, 0x0FFF})
+    cases.push_back({"another version", saved, (uint16_t)(kLayoutHasLayers | v), "m9007"});
+  for (size_t cut : {(size_t)0, (size_t)411, (size_t)412, (size_t)500, palette + 40, birdAt,
+                     saved.size() - 1})
+    cases.push_back({"cut short", saved.substr(0, cut), kLayoutHasLayers | 14, "m9006"});
+  std::string badColour = saved;
+  badColour[palette + 4 * (size_t)kSlotSky + 3] = 1;
+  cases.push_back({"a palette word of no colour", badColour, kLayoutHasLayers | 14, "m9007"});
+  std::string badSun = saved;  // the 52-byte sun block lies right before the palette block
+  const int32_t day = 400;
+  ASSERT_EQ(200, *(const int32_t*)&saved[palette - 52]);
+  memcpy(&badSun[palette - 52], &day, 4);
+  cases.push_back({"a day of the sun block no year has", badSun, kLayoutHasLayers | 14, "m9007"});
+  std::string badPref = saved;
+  const double nan = NAN;
+  memcpy(&badPref[birdAt], &nan, 8);
+  cases.push_back({"a preference that is not a number", badPref, kLayoutHasLayers | 14, "m9007"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.what << " " << c.version << ", " << c.bytes.size());
+    SetOther();
+    const std::string before = SaveState();
+    int32_t handle = Open(c.bytes);
+    {
+      BoxRecorder boxes;
+      EXPECT_EQ(0, LoadCurrentConfig(handle, c.version));
+      ASSERT_EQ(1u, boxes.boxes.size());
+      EXPECT_EQ(c.warning, boxes.boxes[0].text);
+    }
+    CloseModelFileHandle(handle);
+    SetModelFile(-1);
+    ClearModelFileErrors();
+    EXPECT_EQ(0, RestoringFlag);
+    EXPECT_EQ(before, SaveState());
+  }
+  // the same through Current.cfg itself, which is closed again
+  LayoutFileHeader header;
+  memset(&header, 0, sizeof header);
+  strcpy(header.text, kLayoutHeaderText);
+  header.version = 1;
+  WriteWholeFile(CurrentConfigPath(),
+                 std::string(reinterpret_cast<char*>(&header), sizeof header) + saved);
+  SetOther();
+  const std::string before = SaveState();
+  {
+    BoxRecorder boxes;
+    EXPECT_EQ(0, LoadCurrentConfig(0, 0));
+    EXPECT_EQ(1u, boxes.boxes.size());
+  }
+  EXPECT_EQ(-1, GetModelFile());
+  EXPECT_FALSE(ModelReadFailed());
+  EXPECT_EQ(before, SaveState());
+  EXPECT_NE(0, DeleteFileA(CurrentConfigPath().c_str()));
 }
 
 }  // namespace

@@ -17,9 +17,9 @@ namespace {
 typedef std::vector<std::pair<int, int>> Pixels;
 
 // A one-image .cur file of the given size: the listed pixels black (colour 0, mask 0), the rest
-// transparent. Rows are padded to four bytes as the format has them.
-void WriteCur(const std::string& path, int w, int h, const Pixels& black) {
-  int row = ((w + 31) / 32) * 4;
+// transparent. Rows are padded to four bytes as the format has them, or row bytes long.
+void WriteCur(const std::string& path, int w, int h, const Pixels& black, int row = 0) {
+  if (row == 0) row = ((w + 31) / 32) * 4;
   std::vector<uint8_t> colour((size_t)row * h, 0), mask((size_t)row * h, 0);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) mask[(size_t)y * row + x / 8] |= (uint8_t)(0x80 >> (x % 8));
@@ -161,6 +161,35 @@ TEST_F(Cursors, CurFilesOfTheWrongSizeAreRefused) {
   ASSERT_NE(nullptr, big);
   EXPECT_EQ(64, big->width);
   FreeCursorShape(big);
+}
+
+// A file whose size follows the rows of width / 8 bytes that the size check counts is read
+// by the same rows: every pixel where the file puts it, nothing read past the image.
+TEST_F(Cursors, CurFilesAreReadByTheRowsTheirSizeIsCheckedBy) {
+  struct Case {
+    int w, h;
+    Pixels black;
+  } cases[] = {
+      {16, 16, {{4, 4}, {15, 0}, {0, 15}}},
+      {8, 4, {{7, 3}, {0, 0}}},
+      {24, 3, {{23, 2}, {9, 1}}},
+      {40, 2, {{39, 1}, {32, 0}}},
+      {32, 5, {{31, 4}, {1, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.w);
+    std::string path = folder->File("rows.cur");
+    WriteCur(path, c.w, c.h, c.black, c.w / 8);
+    CursorShape* s = ReadCursorFile(path.c_str());
+    ASSERT_NE(nullptr, s);
+    Pixels expected = c.black;
+    std::sort(expected.begin(), expected.end(),
+              [](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+                return a.second != b.second ? a.second < b.second : a.first < b.first;
+              });
+    EXPECT_EQ(expected, BlackOf(s));
+    FreeCursorShape(s);
+  }
 }
 
 TEST_F(Cursors, TheGrammarOfTheCursorIni) {

@@ -67,12 +67,14 @@ TEST(LibraryHeader, TwoTextsAndTwoVersionsAreAcceptedAndNothingElse) {
     memset(&h, 0, sizeof h);
     memcpy(h.text, c.text, strlen(c.text));
     TextureLibrary.fileVersion = 77;
-    EXPECT_EQ(c.accepted, CheckLibraryHeader(&h)) << c.text;
-    EXPECT_EQ(c.version, TextureLibrary.fileVersion) << c.text;
+    int32_t version = 55;
+    EXPECT_EQ(c.accepted, CheckLibraryHeader(&h, &version)) << c.text;
+    EXPECT_EQ(c.version, version) << c.text;
+    EXPECT_EQ(77, TextureLibrary.fileVersion) << c.text << ": the library in force is not touched";
   }
   LibraryHeader full;
   memset(full.text, 'K', sizeof full.text);  // no terminator within the 32 bytes
-  EXPECT_EQ(0, CheckLibraryHeader(&full));
+  EXPECT_EQ(0, CheckLibraryHeader(&full, nullptr));
 }
 
 class LibraryFile : public TextureTest {};
@@ -109,6 +111,61 @@ TEST_F(LibraryFile, ARefusedHeaderLeavesTheLoadedLibraryAsItWas) {
   EXPECT_EQ((UINT)MB_ICONSTOP, boxes.boxes[0].style & MB_ICONMASK);
   EXPECT_EQ(nullptr, GetTextureLibraryPath(nullptr));
   EXPECT_NE(std::string::npos, TakeTraceText().find("header text"));
+}
+
+// A file refused for any reason leaves the version of the library in force, as its tree.
+TEST_F(LibraryFile, ARefusedFileLeavesTheVersionInForce) {
+  BuildTree({0, 1, 2});
+  SetCounts(3, 2, 0);
+  ASSERT_EQ(1, SaveTextureLibrary(nullptr));
+  ASSERT_TRUE(LoadTextureTree());
+  ASSERT_EQ(1, TextureLibrary.fileVersion);
+  const std::string refused[] = {
+      Header("Kormanexus_Texture_Library 1.7", 1, 0, 0, 4) + Record(0) + Node(0, -1, 0, "s"),
+      Header("Ideator_Texture_Library 1.0", 1, 0, 0, 4) + Record(0) + Node(0, ~3, 0, "s"),
+      Header("Ideator_Texture_Library 1.0", 2, 0, 0, 4) + Record(0) + Record(1) +
+          Node(0, ~0, 1, "a") + Node(0, ~1, 1, "b"),
+  };
+  for (const std::string& bytes : refused) {
+    WriteWholeFile(folder.File(kTextureLibraryName), bytes);
+    EXPECT_EQ(nullptr, LoadTextureTree());
+    EXPECT_EQ(1, TextureLibrary.fileVersion) << GetTextureLibraryError();
+  }
+  // an accepted version-1.0 file is the library in force with its version
+  WriteWholeFile(folder.File(kTextureLibraryName),
+                 Header("Ideator_Texture_Library 1.0", 1, 0, 0, 4) + Record(0) +
+                     Node(0, ~0, 0, "s"));
+  ASSERT_NE(nullptr, LoadTextureTree()) << GetTextureLibraryError();
+  EXPECT_EQ(0, TextureLibrary.fileVersion);
+}
+
+// The default surface of a version-1.0 file without a node of its own: its id names no slot
+// of the file, which holds one slot per surface; the fallback fails instead of reading past it.
+TEST_F(LibraryFile, AVersionOneZeroDefaultWithoutNodeIsNotReadPastTheFile) {
+  WriteWholeFile(folder.File("default.bmp"), "BM");
+  for (int32_t defaultId : {1, 4, 32000}) {
+    SCOPED_TRACE(defaultId);
+    SurfaceRecord missing;
+    memset(&missing, 0, sizeof missing);
+    SetField(missing.bumpBitmap, kBitmapNameSize, "gone.bmp");
+    std::string file = Header("Ideator_Texture_Library 1.0", 1, defaultId, 0, 32767) +
+                       std::string((const char*)&missing, sizeof missing) + Node(0, ~0, 2, "two");
+    WriteWholeFile(folder.File(kTextureLibraryName), file);
+    ASSERT_EQ(1, InitTextureLibrary(nullptr, folder.path.c_str(), nullptr, 1, 0));
+    BoxRecorder boxes;  // the missing bitmap is reported
+    struct Read {
+      SurfaceRecord* records;
+    } read = {nullptr};
+    ASSERT_EQ(1, RunGuarded(
+                     [](void* data) {
+                       const int ids[] = {2};
+                       ((Read*)data)->records = ReadSurfaceRecordsOrDefault(1, ids);
+                     },
+                     &read))
+        << "the fallback read past the file";
+    EXPECT_EQ(nullptr, read.records);
+    Free(read.records);
+  }
 }
 
 TEST_F(LibraryFile, ALibraryWrittenAndReadBackIsTheSame) {
@@ -167,7 +224,6 @@ TEST_F(LibraryFile, AVersionOneZeroFileFindsItsRecordsBySequence) {
   TextureGroupNode* tree =
       ParseTextureLibrary((const uint8_t*)file.data(), file.size(), &h);
   ASSERT_NE(nullptr, tree) << GetTextureLibraryError();
-  EXPECT_EQ(0, TextureLibrary.fileVersion);
   const int ids[] = {2, 7, 9}, tags[] = {20, 70, 90};
   for (int i = 0; i < 3; ++i) {
     TextureGroupNode* n = FindSurfaceNode(tree, ids[i]);
@@ -227,6 +283,15 @@ TEST_F(LibraryFile, IdsCountsAndNestingFromAFileAreChecked) {
       {"nesting too deep", deep, "nested"},
       {"version 1.0 slot outside", Header("Ideator_Texture_Library 1.0", 1, 0, 0, 4) +
            Record(0) + Node(0, ~3, 2, "s"), "slot 3"},
+      // the writer keeps one slot per id: a second surface of an id would be saved as the first
+      {"two surfaces of one id", library(2, 4, Node(0, 2, 0, "g") + Node(1, -1, 3, "a") +
+                                                  Node(1, -2, 3, "b")), "two surfaces have the id 3"},
+      {"a group made a surface by its count", library(2, 4, Node(0, -1, 1, "g") +
+                                                               Node(0, -2, 1, "s")),
+       "two surfaces have the id 1"},
+      {"version 1.0: two surfaces of one id", Header("Ideator_Texture_Library 1.0", 2, 0, 0, 4) +
+           Record(0) + Record(1) + Node(0, ~0, 2, "a") + Node(0, ~1, 2, "b"),
+       "two surfaces have the id 2"},
   };
   for (const Case& c : cases) {
     TextureGroupNode* tree =

@@ -191,6 +191,7 @@ TEST_F(LibraryRobustness, DamagedCopiesOfTheSeedLibraryNeverCrashAndARefusedOneC
   std::string before = TreeText(TextureLibrary.tree);
   const int32_t counts[4] = {TextureLibrary.surfaceCount, TextureLibrary.defaultId,
                              TextureLibrary.firstUserId, TextureLibrary.idCount};
+  const int32_t version = TextureLibrary.fileVersion;
 
   std::vector<Damaged> copies;
   AddDamagedCopies(good, &copies);
@@ -222,6 +223,7 @@ TEST_F(LibraryRobustness, DamagedCopiesOfTheSeedLibraryNeverCrashAndARefusedOneC
     }
     ASSERT_EQ(before, TreeText(TextureLibrary.tree)) << "damaged copy " << i;
     ASSERT_EQ(counts[3], TextureLibrary.idCount) << "damaged copy " << i;
+    ASSERT_EQ(version, TextureLibrary.fileVersion) << "damaged copy " << i;
   }
   // through the file as well: a sample of the copies replaces the library file, and a
   // refused one leaves the loaded library and its counts as they were
@@ -234,10 +236,12 @@ TEST_F(LibraryRobustness, DamagedCopiesOfTheSeedLibraryNeverCrashAndARefusedOneC
     CurrentCase = (LONG)i;
     WriteWholeFile(scratch.File(kTextureLibraryName), copies[i].bytes);
     std::string inForce = TreeText(TextureLibrary.tree);
+    const int32_t versionInForce = TextureLibrary.fileVersion;
     TextureGroupNode* tree = LoadTextureTree();
     if (!tree) {
       ++fileRefused;
       EXPECT_EQ(inForce, TreeText(TextureLibrary.tree)) << "damaged copy " << i;
+      EXPECT_EQ(versionInForce, TextureLibrary.fileVersion) << "damaged copy " << i;
     }
   }
   Finished = 1;
