@@ -77,17 +77,8 @@ void WindLikeFace(POLY* piece) {
   if (piece->edges) piece->edges->attr |= marks;
 }
 
-void ShowCutPanels(int on) {
-  for (const char* name : {"cutremain", "cutcover"}) {
-    int index = ToolPanelIndex(name);
-    PanelWindow* panel = index >= 0 ? ToolPanels[index] : nullptr;
-    if (!panel) continue;
-    if (on)
-      ShowPanel(panel);
-    else if (IsPanelVisible(panel))
-      HidePanel(panel);
-  }
-}
+// The side and cover choice takes the place of the cutting panel while the pieces show.
+void ShowCutPanels(int on) { ShowPanelInToolFrame(on ? "cutremain" : nullptr); }
 
 void SetCuttingCursor() {
   if (C().cursorSet) return;
