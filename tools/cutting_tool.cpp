@@ -39,6 +39,8 @@ CuttingStateRecord& C() { return CuttingState; }
 
 // Twice the area below which a side piece counts as a sliver along the plane.
 const double kSliverArea = 1e-9;
+// The highlight colours of the pieces that remain and of the covers.
+const int kPieceHighlight = 1, kCoverHighlight = 2;
 
 // Frees a piece list; the pieces are deleted (their sibling links cleared first).
 void DeletePieceList(LINK** list) {
@@ -110,14 +112,23 @@ int ShownMode() {
   return mode;
 }
 
+// The k-th highlight colour: the first entry of the k-th group of four of the palette's
+// highlight range (the first group when the range is shorter).
+int HighlightColour(int k) {
+  int index = HilightIndexLow + 4 * (k - 1);
+  return index < HilightIndexHigh ? index : HilightIndexLow;
+}
+
+// The pieces that remain in the first highlight colour, the covers in the second. They are
+// drawn with the rubber (exclusive-or), so that drawing them again takes them away.
 void DrawPieces() {
   // drawing twice erases: the erasing draw repeats what the last draw showed
   int mode = RubberOn ? C().drawnMode : ShownMode();
   C().drawnMode = mode;
-  int previous = SetDrawColor(RubberIndex);
+  int previous = SetDrawColor(HighlightColour(kPieceHighlight));
   if (mode & 1) DrawPieceList(C().side1, -2);
   if (mode & 2) DrawPieceList(C().side2, -2);
-  SetDrawColor(Rubber1Index);
+  SetDrawColor(HighlightColour(kCoverHighlight));
   if (mode & 4) DrawPieceList(C().covers, -2);
   SetDrawColor(previous);
 }

@@ -11,11 +11,14 @@
 // parameters frame with the plane methods, the sides and the covers on the screen; a method
 // clicked there becomes the method without starting a plane of its own; while the pieces
 // show, the frame shows the side and cover choice, whose clicks change the preview, and the
-// click that applies the cut makes what was chosen (the upper side, a new slab).
+// click that applies the cut makes what was chosen (the upper side, a new slab). The pieces
+// that remain show in the first highlight colour.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/panel_checks.h"
 
+#include "colour/colour.h"
+#include "display/disp_device.h"
 #include "modelfile/modelfile.h"
 #include "shell/cursor_service.h"
 #include "tools/tools.h"
@@ -26,6 +29,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -216,15 +220,63 @@ TEST(Cutting, ABoxDrawnWithTheToolsIsCutByAPlaneGivenInTheView) {
 
 // ---- the choices through the panels -----------------------------------------------------------
 
-// Every fourth pixel of the view each way, as the screen shows it now.
+// The first entry of the k-th group of four of the highlight range.
+int HighlightColour(int k) {
+  int index = HilightIndexLow + 4 * (k - 1);
+  return index < HilightIndexHigh ? index : HilightIndexLow;
+}
+
+// What a preview drawn over another added: "1" when it changed many pixels and the change
+// most of them show is the earlier pixel exclusive-or the palette colour (the rubber's way of
+// drawing; lines crossing the model's own edges and faces change some pixels otherwise).
+std::string DrawnIn(const std::vector<COLORREF>& without, const std::vector<COLORREF>& with,
+                    int index) {
+  COLORREF pen = PaletteEntryRGB(index) & 0xFFFFFF;
+  std::map<COLORREF, int> changes;
+  int changed = 0;
+  for (size_t i = 0; i < without.size() && i < with.size(); ++i) {
+    if (without[i] == with[i]) continue;
+    ++changed;
+    ++changes[(without[i] ^ with[i]) & 0xFFFFFF];
+  }
+  COLORREF most = 0;
+  int mostCount = 0;
+  for (const auto& c : changes)
+    if (c.second > mostCount) {
+      most = c.first;
+      mostCount = c.second;
+    }
+  return std::to_string(changed > 20 && most == pen);
+}
+
+// Every pixel of the view as the screen shows it now (0x00BBGGRR).
 std::vector<COLORREF> ViewPixels() {
   e2e::Pump();
   RECT r;
   GetClientRect(ViewWindow, &r);
-  std::vector<COLORREF> out;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = r.right;
+  info.bmiHeader.biHeight = -r.bottom;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
   HDC dc = GetDC(ViewWindow);
-  for (int y = 0; y < r.bottom; y += 4)
-    for (int x = 0; x < r.right; x += 4) out.push_back(GetPixel(dc, x, y));
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  std::vector<COLORREF> out;
+  if (bitmap && bits) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    const uint32_t* p = static_cast<const uint32_t*>(bits);
+    for (long i = 0; i < (long)r.right * r.bottom; ++i)
+      out.push_back(RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF));
+    SelectObject(memory, old);
+  }
+  if (bitmap) DeleteObject(bitmap);
+  DeleteDC(memory);
   ReleaseDC(ViewWindow, dc);
   return out;
 }
@@ -263,7 +315,8 @@ void ChooseThroughThePanels() {
                                      kItemCoverJoin, kItemCoverSlab, kItemCoverWall,
                                      kItemCoverRoof, kItemCoverObject, kItemCoverCnstr,
                                      kItemCoverNone}));
-  // both sides shown for a while: the preview changes, the tool goes on showing the pieces
+  // both sides shown for a while: the lower pieces join the preview in the first highlight
+  // colour
   std::vector<COLORREF> upper = ViewPixels();
   e2e::ClickItem(kItemBothSides);
   std::vector<COLORREF> both = ViewPixels();
@@ -272,6 +325,8 @@ void ChooseThroughThePanels() {
   ChildReport("both sides change the preview " + std::to_string(both != upper) +
               ", the upper side again shows as before " + std::to_string(upperAgain == upper) +
               ", still showing " + std::to_string(CuttingState.state));
+  ChildReport("  the lower pieces drawn in the first highlight colour " +
+              DrawnIn(upper, both, HighlightColour(1)));
   e2e::ClickModelPoint(Vec3{6, 6, 0});
   ChildReport("cut, the parameters show " + e2e::FrameShows("drawing_params"));
   ChildReport("cut box: " + FacesOf(kKindObjct));
@@ -307,6 +362,7 @@ TEST(Cutting, ThePanelsShowTheMethodsSidesAndCoversAndTheirChoiceIsCut) {
       "pieces shown 1, the parameters show cutremain on screen\n"
       "  not on the screen:\n"
       "both sides change the preview 1, the upper side again shows as before 1, still showing 1\n"
+      "  the lower pieces drawn in the first highlight colour 1\n"
       "cut, the parameters show cut on screen\n"
       // the upper part: the front, back and right faces cut, the top whole; the left face lies
       // below the plane but for its top edge; the cover a slab of its own
