@@ -39,6 +39,8 @@ CuttingStateRecord& C() { return CuttingState; }
 
 // Twice the area below which a side piece counts as a sliver along the plane.
 const double kSliverArea = 1e-9;
+// The highlight colours of the pieces that remain and of the covers.
+const int kPieceHighlight = 1, kCoverHighlight = 2;
 
 // Frees a piece list; the pieces are deleted (their sibling links cleared first).
 void DeletePieceList(LINK** list) {
@@ -77,17 +79,8 @@ void WindLikeFace(POLY* piece) {
   if (piece->edges) piece->edges->attr |= marks;
 }
 
-void ShowCutPanels(int on) {
-  for (const char* name : {"cutremain", "cutcover"}) {
-    int index = ToolPanelIndex(name);
-    PanelWindow* panel = index >= 0 ? ToolPanels[index] : nullptr;
-    if (!panel) continue;
-    if (on)
-      ShowPanel(panel);
-    else if (IsPanelVisible(panel))
-      HidePanel(panel);
-  }
-}
+// The side and cover choice takes the place of the cutting panel while the pieces show.
+void ShowCutPanels(int on) { ShowPanelInToolFrame(on ? "cutremain" : nullptr); }
 
 void SetCuttingCursor() {
   if (C().cursorSet) return;
@@ -119,14 +112,23 @@ int ShownMode() {
   return mode;
 }
 
+// The k-th highlight colour: the first entry of the k-th group of four of the palette's
+// highlight range (the first group when the range is shorter).
+int HighlightColour(int k) {
+  int index = HilightIndexLow + 4 * (k - 1);
+  return index < HilightIndexHigh ? index : HilightIndexLow;
+}
+
+// The pieces that remain in the first highlight colour, the covers in the second. They are
+// drawn with the rubber (exclusive-or), so that drawing them again takes them away.
 void DrawPieces() {
   // drawing twice erases: the erasing draw repeats what the last draw showed
   int mode = RubberOn ? C().drawnMode : ShownMode();
   C().drawnMode = mode;
-  int previous = SetDrawColor(RubberIndex);
+  int previous = SetDrawColor(HighlightColour(kPieceHighlight));
   if (mode & 1) DrawPieceList(C().side1, -2);
   if (mode & 2) DrawPieceList(C().side2, -2);
-  SetDrawColor(Rubber1Index);
+  SetDrawColor(HighlightColour(kCoverHighlight));
   if (mode & 4) DrawPieceList(C().covers, -2);
   SetDrawColor(previous);
 }

@@ -248,15 +248,7 @@ void DrawProjectionRubber() {
   }
 }
 
-void ShowCutPanel(int on) {
-  int index = ToolPanelIndex("cutremain");
-  PanelWindow* panel = index >= 0 ? ToolPanels[index] : nullptr;
-  if (!panel) return;
-  if (on)
-    ShowPanel(panel);
-  else if (IsPanelVisible(panel))
-    HidePanel(panel);
-}
+void ShowCutPanel(int on) { ShowPanelInToolFrame(on ? "cutremain" : nullptr); }
 
 // The tool of one sub-tool command: Project and DormerProject (selected faces only) or
 // DefProject.

@@ -88,6 +88,18 @@ void FillTextBoxes(TextRecord* chain) {
   if (chain) TraceToWindowMasked(kTextTraceMask, "===============\n");
 }
 
+// A justified line of at least two characters, without a tab and at least four fifths as wide
+// as the text: the gap to the text's right edge is spread evenly between its characters.
+static void JustifyLine(TextRecord* t, TextLine* line) {
+  int n = line->charCount;
+  if (n < 2 || line->box[2] * 1.25 < t->box[2]) return;
+  for (int c = 0; c < n; ++c)
+    if (LineChars(line)[c]->kind == kTextCharTab) return;
+  double step = (t->box[2] - line->box[2]) / (n - 1);
+  for (int c = 1; c < n; ++c) ShiftLineChars(t, line, c, c + 1, step * c);
+  line->box[2] = t->box[2];
+}
+
 void ShiftLineChars(TextRecord* text, TextLine* line, int first, int end, double dx) {
   for (int c = first; (end < 0 || c < end) && c < line->charCount; ++c) {
     TextChar* ch = LineChars(line)[c];
@@ -183,8 +195,8 @@ void LayoutText(TextRecord* chain) {
         ShiftLineChars(t, line, 0, -1, gap);
       else if (line->alignment == kTextAlignCentre)
         ShiftLineChars(t, line, 0, -1, gap * 0.5);
-      else
-        continue;
+      else if (line->alignment == kTextAlignJustified)
+        JustifyLine(t, line);
     }
   }
 }

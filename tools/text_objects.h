@@ -29,6 +29,9 @@ struct TextCharState {
 const int kTextEffectBold = 1, kTextEffectItalic = 2, kTextEffectUnderline = 4,
           kTextEffectStrikeOut = 8;
 const int kTextAlignLeft = 1, kTextAlignRight = 2, kTextAlignCentre = 4;
+// Justified: a line nearly as wide as the text (at least four fifths of it, no tab) has its
+// characters spread to the text's full width.
+const int kTextAlignJustified = 8;
 const int kTextPlainMax = 23;  // characters of the plain buffer
 
 extern TextCharState TextChars;    // the reading of the tools and of "Paste Text"

@@ -11,6 +11,7 @@
 #include "display/redraw_service.h"
 #include "display/view_transform.h"
 #include "geometry/geometry.h"
+#include "interaction/drawing_tools.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
 #include "panels/panels.h"
@@ -33,8 +34,9 @@ struct TextToolWork {
   POLY* input;
   POLY* backPreview;
   int objSavedStyle;  // -1: none saved
+  Vec3 constrainedPoint, constrainedDirection;
 };
-TextToolWork Work = {0, 1, 0, 0, 0, 0, nullptr, nullptr, -1};
+TextToolWork Work = {0, 1, 0, 0, 0, 0, nullptr, nullptr, -1, {0, 0, 0}, {0, 0, 1}};
 
 Vec3 Plus(const Vec3& a, const Vec3& b) { return Vec3{a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec3 Minus(const Vec3& a, const Vec3& b) { return Vec3{a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -257,11 +259,61 @@ int32_t Dyn_RichText(int32_t id, int32_t notification, intptr_t data) {
   }
 }
 
+namespace {
+
+int InputCount() { return TempPoly ? TempPoly->count : 0; }
+
+// The constrained quadrilateral: from two corners on, the cursor keeps to the plane through the
+// first corner across the first edge (the text stands on its first edge), or, for the
+// rectangle input, to the line up from the first corner.
+void FixConstrainedInput() {
+  if (!CurPlane || !TempPoly || !TempPoly->edges || InputCount() < 2) return;
+  Vec3 normal = NormalOf(CurPlane);
+  // the input keeps its newest corner first: the first corner given is the last one
+  EDGE* oldest = TempPoly->edges;
+  while (oldest->next) oldest = oldest->next;
+  if (InputCount() == 2) {
+    Work.constrainedPoint = oldest->point->pos;
+    if (CurDrawMethod == kSubTypeRect) {
+      Work.constrainedDirection = normal;
+    } else {
+      Vec3 back = Minus(oldest->point->pos, TempPoly->edges->point->pos), across;
+      VecCross(&across, &normal, &back);
+      VecNormalize(&Work.constrainedDirection, &across);
+      // the corners to come lie in that plane: the input takes it as its plane
+      PlaneEq eq = {Work.constrainedDirection.x, Work.constrainedDirection.y,
+                    Work.constrainedDirection.z,
+                    -VecDot(&Work.constrainedDirection, &Work.constrainedPoint)};
+      if (PLANE* upright = FindPlane(&eq, nullptr)) InputPlane = upright;
+    }
+  }
+  if (CurDrawMethod == kSubTypeRect && InputCount() == 2)
+    FixCursorLine(&Work.constrainedPoint, &Work.constrainedDirection, 3);
+  else
+    FixCursorPlane(&Work.constrainedPoint, &Work.constrainedDirection, 3);
+}
+
+}  // namespace
+
 int32_t TextObjTool(int32_t msg, int32_t arg) {
+  const bool constrained = TextToolState.mode == 1 && Work.useConstrained;
+  if (constrained && msg == ASK && arg == HOME) return 1;
+  if (constrained && (msg == DEF || msg == SUB) && InputCount() < 2 && Work.objSavedStyle < 0)
+    Work.objSavedStyle = SetPolyDrawStyle(kStyleConstrained);
+  if (constrained && msg == HOM) ClearFixing();
   RubberProc input = RunningInputProc();
   int32_t answer = input(msg, arg);
-  if (msg == DEF && TextToolState.mode == 1 && answer > 0 && TempPoly && TempPoly->count >= 4)
+  if (constrained) {
+    if (msg == DEF && CurPlane && InputCount() < 4) FixConstrainedInput();
+    if (msg == HOM && InputCount() >= 2) FixConstrainedInput();
+    if (msg == SUB && InputCount() == 1) ClearFixing();
+  }
+  if (msg == DEF && TextToolState.mode == 1 && answer > 0 && InputCount() >= 4)
     answer = 0;  // the quadrilateral is complete
+  if (Work.objSavedStyle >= 0 && (InputCount() >= 2 || msg == ESC || msg == END)) {
+    SetPolyDrawStyle(Work.objSavedStyle);
+    Work.objSavedStyle = -1;
+  }
   return answer;
 }
 

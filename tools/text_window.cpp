@@ -242,8 +242,9 @@ int NextRichChar(TextCharState* chars) {
   SendMessageA(TextRichEdit, EM_GETPARAFORMAT, 0, (LPARAM)&pf);
   chars->alignment = pf.wAlignment == PFA_LEFT     ? kTextAlignLeft
                      : pf.wAlignment == PFA_RIGHT  ? kTextAlignRight
-                     : pf.wAlignment == PFA_CENTER ? kTextAlignCentre
-                                                   : 0;
+                     : pf.wAlignment == PFA_CENTER  ? kTextAlignCentre
+                     : pf.wAlignment == PFA_JUSTIFY ? kTextAlignJustified
+                                                    : 0;
   return chars->character;
 }
 

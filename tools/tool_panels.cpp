@@ -114,6 +114,14 @@ void ShowToolPanel(int command) {
   if (hiddenByCommand && !IsPanelVisible(shown)) ShowPanel(shown);
 }
 
+void ShowPanelInToolFrame(const char* name) {
+  int index = name ? ToolPanelIndex(name) : -1;
+  PanelWindow* wanted = name ? (index >= 0 ? ToolPanels[index] : nullptr) : OnScreen(CurToolPanel);
+  if (!wanted || !wanted->frame) return;
+  PanelWindow* current = FrameShows(wanted);
+  if (current && current != wanted) SwapPanel(current, wanted);
+}
+
 // ---- binding ------------------------------------------------------------------------------------
 
 struct ProcBinding {

@@ -25,6 +25,10 @@ const char* ToolPanelNameOf(int command);
 void BindToolPanels();
 // Exchanges the panel shown in drawing_params for the panel of the command.
 void ShowToolPanel(int command);
+// Shows a panel of drawing_params in place of the current tool panel while a tool needs it (the
+// piece choice of the cutting and projection tools); null shows the current tool panel again.
+// The current tool panel stays what it was.
+void ShowPanelInToolFrame(const char* name);
 // A toggle item back to its configured state; the configured member of an item's radio group
 // pressed.
 void ResetItemState(int id);

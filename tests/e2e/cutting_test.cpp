@@ -2,15 +2,23 @@
 // group's box tool (a base rectangle, then the height), picked whole with the selection
 // tool's element pick, and cut with the cutting sub tool by a level plane given with the plane
 // method in the view (a top corner of the box and two points of the base plane beside it).
-// While the pieces show, the cutting cursor is shown; the panels cutremain and cutcover are
-// not on the screen in the running program, so they keep their starting choice: the lower
-// side remains and the cover joins its element. The click applies the cut: the model then
+// While the pieces show, the cutting cursor is shown; the panels keep their starting choice:
+// the lower side remains and the cover joins its element. The click applies the cut: the model then
 // holds the lower part of the box closed by the cover, the model check finds nothing, and the
 // cut is one undo step whose undo gives back the saved bytes of the box (with the working
 // plane put back, which the cut sets and undo leaves) and whose redo those of the cut box.
+// A second run chooses through the panels: the cutting sub tool shows its panel in the
+// parameters frame with the plane methods, the sides and the covers on the screen; a method
+// clicked there becomes the method without starting a plane of its own; while the pieces
+// show, the frame shows the side and cover choice, whose clicks change the preview, and the
+// click that applies the cut makes what was chosen (the upper side, a new slab). The pieces
+// that remain show in the first highlight colour.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/panel_checks.h"
 
+#include "colour/colour.h"
+#include "display/disp_device.h"
 #include "modelfile/modelfile.h"
 #include "shell/cursor_service.h"
 #include "tools/tools.h"
@@ -21,6 +29,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -76,8 +85,8 @@ void RightClickModelPoint(const Vec3& at) {
   e2e::Click(ViewWindow, p.x, p.y, true);
 }
 
-void CutTheBox() {
-  std::string folder = e2e::FolderOfRun();
+// The box drawn with the box tool and picked whole with the element pick; its height.
+double DrawAndPickTheBox() {
   // the box: its base rectangle by two corners and the width, then pulled up
   bool found = e2e::ClickItem(kButtonObject) && e2e::ClickItem(kSubBox);
   ChildReport("box tool " + std::to_string(found));
@@ -96,13 +105,19 @@ void CutTheBox() {
   e2e::ClickItem(kSubElementPick);
   e2e::ClickModelPoint(Vec3{2, 0, 0});
   ChildReport("selected " + std::to_string(SelectedPolyCount()));
+  return h;
+}
+
+void CutTheBox() {
+  std::string folder = e2e::FolderOfRun();
+  double h = DrawAndPickTheBox();
   int steps = Undo.steps;
   PLANE* working = CurPlane;
 
   // the cutting sub tool; the plane by three points: a top corner of the box, and two points of
   // the base plane beside it (on the grid), so that it runs down through the box from its top
   // left edge
-  found = e2e::ClickItem(kSubToolCutting);
+  bool found = e2e::ClickItem(kSubToolCutting);
   std::string box = SavedBytes(folder + "box.kxm");
   ChildReport("cutting tool " + std::to_string(found) + ", three-point plane " +
               std::to_string(GetPlaneMethod() == kMethodThreePoints));
@@ -201,6 +216,168 @@ TEST(Cutting, ABoxDrawnWithTheToolsIsCutByAPlaneGivenInTheView) {
       "boxes \n"
       "exit 0\n",
       r.report);
+}
+
+// ---- the choices through the panels -----------------------------------------------------------
+
+// The first entry of the k-th group of four of the highlight range.
+int HighlightColour(int k) {
+  int index = HilightIndexLow + 4 * (k - 1);
+  return index < HilightIndexHigh ? index : HilightIndexLow;
+}
+
+// What a preview drawn over another added: "1" when it changed many pixels and the change
+// most of them show is the earlier pixel exclusive-or the palette colour (the rubber's way of
+// drawing; lines crossing the model's own edges and faces change some pixels otherwise).
+std::string DrawnIn(const std::vector<COLORREF>& without, const std::vector<COLORREF>& with,
+                    int index) {
+  COLORREF pen = PaletteEntryRGB(index) & 0xFFFFFF;
+  std::map<COLORREF, int> changes;
+  int changed = 0;
+  for (size_t i = 0; i < without.size() && i < with.size(); ++i) {
+    if (without[i] == with[i]) continue;
+    ++changed;
+    ++changes[(without[i] ^ with[i]) & 0xFFFFFF];
+  }
+  COLORREF most = 0;
+  int mostCount = 0;
+  for (const auto& c : changes)
+    if (c.second > mostCount) {
+      most = c.first;
+      mostCount = c.second;
+    }
+  return std::to_string(changed > 20 && most == pen);
+}
+
+// Every pixel of the view as the screen shows it now (0x00BBGGRR).
+std::vector<COLORREF> ViewPixels() {
+  e2e::Pump();
+  RECT r;
+  GetClientRect(ViewWindow, &r);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = r.right;
+  info.bmiHeader.biHeight = -r.bottom;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC dc = GetDC(ViewWindow);
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  std::vector<COLORREF> out;
+  if (bitmap && bits) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    const uint32_t* p = static_cast<const uint32_t*>(bits);
+    for (long i = 0; i < (long)r.right * r.bottom; ++i)
+      out.push_back(RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF));
+    SelectObject(memory, old);
+  }
+  if (bitmap) DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(ViewWindow, dc);
+  return out;
+}
+
+void ChooseThroughThePanels() {
+  double h = DrawAndPickTheBox();
+  bool found = e2e::ClickItem(kSubToolCutting);
+  ChildReport("cutting tool " + std::to_string(found) + ", the parameters show " +
+              e2e::FrameShows("drawing_params"));
+  ChildReport("  not on the screen:" +
+              e2e::ItemsNotOnScreen({kMethodThreePoints, kMethodTwoPointsAngle,
+                                     kMethodTwoPointsUpright, kMethodOnePointParallel,
+                                     kMethodOnePointLevel, kMethodTwoPointsVertical, kMethodPick,
+                                     kItemSide1, kItemSide2, kItemBothSides, kItemDropLeftovers,
+                                     kItemCoverJoin, kItemCoverSlab, kItemCoverWall,
+                                     kItemCoverRoof, kItemCoverObject, kItemCoverCnstr,
+                                     kItemCoverNone}));
+  // a method clicked in the panel: chosen, no plane started (the cutting tool takes the plane)
+  e2e::ClickItem(kMethodOnePointLevel);
+  ChildReport("level method " + std::to_string(GetPlaneMethod() == kMethodOnePointLevel) +
+              ", a plane started " + std::to_string(CurProc == PlaneMethodTool));
+  e2e::ClickItem(kMethodThreePoints);
+  // the upper side remains, the cover a new slab
+  e2e::ClickItem(kItemSide2);
+  e2e::ClickItem(kItemCoverSlab);
+  ChildReport("chosen " + e2e::PressedStates({kItemSide1, kItemSide2, kItemBothSides}) + " " +
+              e2e::PressedStates({kItemCoverJoin, kItemCoverSlab, kItemCoverNone}));
+  for (Vec3 c : {Vec3{0, 0, h}, Vec3{6, 0, 0}, Vec3{6, 6, 0}}) {
+    MoveTo(c);
+    e2e::ClickModelPoint(c);
+  }
+  ChildReport("pieces shown " + std::to_string(CuttingState.state) + ", the parameters show " +
+              e2e::FrameShows("drawing_params"));
+  ChildReport("  not on the screen:" +
+              e2e::ItemsNotOnScreen({kItemSide1, kItemSide2, kItemBothSides, kItemDropLeftovers,
+                                     kItemCoverJoin, kItemCoverSlab, kItemCoverWall,
+                                     kItemCoverRoof, kItemCoverObject, kItemCoverCnstr,
+                                     kItemCoverNone}));
+  // both sides shown for a while: the lower pieces join the preview in the first highlight
+  // colour
+  std::vector<COLORREF> upper = ViewPixels();
+  e2e::ClickItem(kItemBothSides);
+  std::vector<COLORREF> both = ViewPixels();
+  e2e::ClickItem(kItemSide2);
+  std::vector<COLORREF> upperAgain = ViewPixels();
+  ChildReport("both sides change the preview " + std::to_string(both != upper) +
+              ", the upper side again shows as before " + std::to_string(upperAgain == upper) +
+              ", still showing " + std::to_string(CuttingState.state));
+  ChildReport("  the lower pieces drawn in the first highlight colour " +
+              DrawnIn(upper, both, HighlightColour(1)));
+  e2e::ClickModelPoint(Vec3{6, 6, 0});
+  ChildReport("cut, the parameters show " + e2e::FrameShows("drawing_params"));
+  ChildReport("cut box: " + FacesOf(kKindObjct));
+  ChildReport("slabs: " + FacesOf(kKindSlab));
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(ChooseInThePanels) {
+  e2e::StartDriven(ChooseThroughThePanels,
+                   e2e::WriteProgramIni(e2e::FolderOfRun(), "[Grid Setup]\r\nSnapToGrid=yes\r\n"));
+}
+
+TEST(Cutting, ThePanelsShowTheMethodsSidesAndCoversAndTheirChoiceIsCut) {
+  ScratchFolder folder;
+  ChildResult r = e2e::RunChildIn(folder, "ChooseInThePanels");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(
+      "box tool 1\n"
+      "box: 1 with 6 faces\n"
+      "  x 0.0..0.0 y 0.0..4.0 z 0.0..2.0\n"
+      "  x 0.0..4.0 y 0.0..0.0 z 0.0..2.0\n"
+      "  x 0.0..4.0 y 0.0..4.0 z 0.0..0.0\n"
+      "  x 0.0..4.0 y 0.0..4.0 z 2.0..2.0\n"
+      "  x 0.0..4.0 y 4.0..4.0 z 0.0..2.0\n"
+      "  x 4.0..4.0 y 0.0..4.0 z 0.0..2.0\n"
+      "selected 6\n"
+      "cutting tool 1, the parameters show cut on screen\n"
+      "  not on the screen:\n"
+      "level method 1, a plane started 0\n"
+      "chosen 010 010\n"
+      "pieces shown 1, the parameters show cutremain on screen\n"
+      "  not on the screen:\n"
+      "both sides change the preview 1, the upper side again shows as before 1, still showing 1\n"
+      "  the lower pieces drawn in the first highlight colour 1\n"
+      "cut, the parameters show cut on screen\n"
+      // the upper part: the front, back and right faces cut, the top whole; the left face lies
+      // below the plane but for its top edge; the cover a slab of its own
+      "cut box: 1 with 4 faces\n"
+      "  x 0.0..4.0 y 0.0..0.0 z 0.7..2.0\n"
+      "  x 0.0..4.0 y 0.0..4.0 z 2.0..2.0\n"
+      "  x 0.0..4.0 y 4.0..4.0 z 0.7..2.0\n"
+      "  x 4.0..4.0 y 0.0..4.0 z 0.7..2.0\n"
+      "slabs: 1 with 1 faces\n"
+      "  x 0.0..4.0 y 0.0..4.0 z 0.7..2.0\n"
+      "model check boxes 0\n"
+      "boxes \n"
+      "exit 0\n",
+      r.report)
+      << r.report;
 }
 
 }  // namespace

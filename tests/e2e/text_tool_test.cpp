@@ -5,10 +5,20 @@
 // object of solid letters inside the quadrilateral, the view shows them where nothing was
 // drawn before, the model check stays silent and no box is shown; one undo takes the text
 // back. The picture of the frame is kept as an artefact (e2e_text_tool.bmp).
+// A second run goes through the panels: the text sub tools of the object and constructor
+// groups show their panels in the parameters frame with the mode switch, the height and depth
+// fields and their locks (and, for the object, the switch of the constrained quadrilateral)
+// on the screen; the mode switch clicked there turns path mode on and off, greying the
+// constrained switch and the height in turn, and a depth typed into its field is taken and
+// locks it. With the constrained switch pressed, the corners after the first edge keep to the
+// upright plane over that edge: clicked above the base plane's corners, they stand the letters
+// up on the edge, as deep as typed.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/panel_checks.h"
 #include "tests/e2e/screenshot.h"
 
+#include "tools/text_objects.h"
 #include "tools/tools.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +30,7 @@
 
 namespace {
 
-const int kButtonObject = 4395, kSubText = 4492;
+const int kButtonObject = 4395, kSubText = 4492, kButtonCnstr = 4396, kSubTextLines = 4523;
 
 std::string FolderOfRun() {
   char folder[MAX_PATH] = "";
@@ -123,6 +133,109 @@ TEST(TextTool, ClipboardTextPlacedInADrawnQuadrilateral) {
       "letters shown 1\n"
       "model check boxes 0\n"
       "after undo objects 0\n"
+      "boxes \n"
+      "exit 0\n",
+      r.report)
+      << r.report;
+}
+
+// ---- the panels -------------------------------------------------------------------------------
+
+std::string Enabled(std::initializer_list<int32_t> items) {
+  std::string out;
+  for (int32_t id : items) out += e2e::ItemEnabled(id) ? "1" : "0";
+  return out;
+}
+
+// The letters' extent: standing in the upright plane over the first edge (x 0 to 8, up to 3
+// high), as deep as the depth typed.
+std::string StandingText() {
+  e2e::WalkedElements found = e2e::ElementsOfKind(kKindObjct);
+  double low[3] = {1e9, 1e9, 1e9}, high[3] = {-1e9, -1e9, -1e9};
+  for (POLY* p : found.polys)
+    for (EDGE* e = p->edges; e; e = e->next) {
+      const double v[3] = {e->point->pos.x, e->point->pos.y, e->point->pos.z};
+      for (int i = 0; i < 3; ++i) {
+        low[i] = std::min(low[i], v[i]);
+        high[i] = std::max(high[i], v[i]);
+      }
+    }
+  char text[200];
+  snprintf(text, sizeof text,
+           "objects %d, many polygons %d, upright within the quadrilateral %d, depth %.2f",
+           (int)found.elements.size(), found.polys.size() > 20 ? 1 : 0,
+           low[0] > -1e-6 && high[0] < 8 + 1e-6 && low[2] > -1e-6 && high[2] < 3 + 1e-6 &&
+               high[2] > 1,
+           high[1] - low[1]);
+  return text;
+}
+
+void GoThroughThePanels() {
+  e2e::BringFrameForward();
+  bool clicked = e2e::ClickItem(kButtonObject) && e2e::ClickItem(kSubText);
+  ChildReport("text object " + std::to_string(clicked) + ", the parameters show " +
+              e2e::FrameShows("drawing_params"));
+  ChildReport("  not on the screen:" +
+              e2e::ItemsNotOnScreen({kItemTextPathMode, kItemTrsurfConstrain, kItemTextHeightLock,
+                                     kItemTextHeight, kItemTextDepthLock, kItemTextDepth}));
+  const auto items = {kItemTrsurfConstrain, kItemTextHeightLock, kItemTextHeight};
+  ChildReport("  quadrilateral: constrained, height lock, height enabled " + Enabled(items));
+  e2e::ClickItem(kItemTextPathMode);
+  ChildReport("  path mode " + std::to_string(TextToolState.mode == 0) +
+              ": constrained, height lock, height enabled " + Enabled(items));
+  e2e::ClickItem(kItemTextPathMode);
+  ChildReport("  quadrilateral again " + std::to_string(TextToolState.mode == 1) +
+              ": constrained, height lock, height enabled " + Enabled(items));
+  e2e::ClickItem(kItemTrsurfConstrain);
+  ChildReport("  constrained switch pressed " + e2e::PressedStates({kItemTrsurfConstrain}));
+  e2e::RealClickItem(kItemTextDepth);
+  e2e::Dwell(300);
+  e2e::RealType("0.3");
+  e2e::RealKey(VK_RETURN);
+  e2e::SettleInput();
+  char depth[80];
+  snprintf(depth, sizeof depth, "  depth typed %.2f, locked %d", TextToolState.depth,
+           GetPanelItemState(kItemTextDepthLock) != 0);
+  ChildReport(depth);
+  // the constrained quadrilateral: from the second corner on the cursor keeps to the upright
+  // plane over the first edge, so the clicks above the base plane's corners stand the text up
+  CopyRichText();
+  for (const Vec3& c : {Vec3{0, 0, 0}, Vec3{8, 0, 0}, Vec3{8, 0, 3}, Vec3{0, 0, 3}})
+    e2e::ClickModelPoint(c);
+  ChildReport("  constrained corners taken, depth input " + std::to_string(ConstrActive != 0));
+  e2e::ClickModelPoint(Vec3{0, -1, 0});
+  ChildReport("  " + StandingText());
+  clicked = e2e::ClickItem(kButtonCnstr) && e2e::ClickItem(kSubTextLines);
+  ChildReport("text lines " + std::to_string(clicked) + ", the parameters show " +
+              e2e::FrameShows("drawing_params"));
+  ChildReport("  not on the screen:" +
+              e2e::ItemsNotOnScreen({kItemTextPathMode, kItemTextHeightLock, kItemTextHeight,
+                                     kItemTextDepthLock, kItemTextDepth}));
+  WriteWindowShot(MainFrameWindow, KX_ARTEFACT_DIR, "e2e_text_panels.bmp");
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(TextPanels) { e2e::StartDriven(GoThroughThePanels); }
+
+TEST(TextTool, ThePanelsOfBothTextToolsShowAndTheirSwitchesWork) {
+  ScratchFolder folder;
+  ChildResult r = e2e::RunChildIn(folder, "TextPanels");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(
+      "text object 1, the parameters show textobj on screen\n"
+      "  not on the screen:\n"
+      // the quadrilateral takes no height: its lock and field are greyed
+      "  quadrilateral: constrained, height lock, height enabled 100\n"
+      "  path mode 1: constrained, height lock, height enabled 011\n"
+      "  quadrilateral again 1: constrained, height lock, height enabled 100\n"
+      "  constrained switch pressed 1\n"
+      "  depth typed 0.30, locked 1\n"
+      "  constrained corners taken, depth input 1\n"
+      // the depth is locked: the click only ends the input
+      "  objects 1, many polygons 1, upright within the quadrilateral 1, depth 0.30\n"
+      "text lines 1, the parameters show textlines on screen\n"
+      "  not on the screen:\n"
       "boxes \n"
       "exit 0\n",
       r.report)

@@ -392,4 +392,45 @@ TEST_F(TextReader, TabColumnsLineUpAndAlignmentMovesLines) {
   FreeTextRecords(text);
 }
 
+// The rich-text control of this system reports justified paragraphs as left-aligned, so the
+// paragraphs are marked justified here, after the reading: a line nearly as wide as the text
+// is spread to its full width, each character moved by its number of even gaps; a short line,
+// a line with a tab and a line of one character stay as they are.
+TEST_F(TextReader, JustifiedLinesAreSpreadToTheWidthOfTheText) {
+  const char* rtf = "\\plain\\f0\\fs24 wwwwwwww\\par wwwwwwwi\\par ww\\par wwwww\\tab i\\par w\\par";
+  TextRecord* left = BuildText(rtf, true);
+  TextRecord* justified = BuildText(rtf, false);
+  ASSERT_NE(nullptr, left);
+  ASSERT_NE(nullptr, justified);
+  ASSERT_EQ(left->lineCount, justified->lineCount);
+  ASSERT_GE(justified->lineCount, 5);
+  for (int l = 0; l < justified->lineCount; ++l)
+    TextLines(justified)[l]->alignment = kTextAlignJustified;
+  FillTextBoxes(justified);
+  LayoutText(justified);
+  const double wide = left->box[2];
+  EXPECT_NEAR(wide, justified->box[2], 1e-9);
+  const struct {
+    int line;
+    bool spread;
+  } cases[] = {{0, false}, {1, true}, {2, false}, {3, false}, {4, false}};
+  for (const auto& k : cases) {
+    TextLine* before = TextLines(left)[k.line];
+    TextLine* after = TextLines(justified)[k.line];
+    ASSERT_EQ(before->charCount, after->charCount) << k.line;
+    int n = after->charCount;
+    double gap = n > 1 ? (wide - before->box[2]) / (n - 1) : 0;
+    for (int c = 0; c < n; ++c) {
+      double moved = LineChars(after)[c]->box[0] - LineChars(before)[c]->box[0];
+      EXPECT_NEAR(k.spread ? gap * c : 0, moved, 1e-9) << k.line << " " << c;
+    }
+    EXPECT_NEAR(k.spread ? wide : before->box[2], after->box[2], 1e-9) << k.line;
+  }
+  // the widest line needs no spreading; the spread line ends at the text's right edge
+  TextLine* spread = TextLines(justified)[1];
+  EXPECT_NEAR(wide, LineChars(spread)[spread->charCount - 1]->box[2], 1e-9);
+  FreeTextRecords(left);
+  FreeTextRecords(justified);
+}
+
 }  // namespace
