@@ -221,7 +221,11 @@ static Node* FittedRoof(POLY* polygon) {
     // the horizontal plane at the cut height, above the outline's plane when so set
     PlaneEq cut = {0, 0, 1, -BuildDefaults.roofFitCut};
     if (options & kRoofFitCutAtPlane) cut.d += outline->plane->eq.d;
-    faces = CutRoofUnderPlane(faces, &cut, (options & kRoofFitKeepActive) ? 1 : 0, nullptr);
+    // without a flat top the section stays as constructors, made active
+    int cover = (options & kRoofFitKeepActive) ? 1 : 0;
+    POLY* sections = nullptr;
+    faces = CutRoofUnderPlane(faces, &cut, cover, cover ? nullptr : &sections);
+    MakeSectionCnstrs(sections);
     if (!faces) return nullptr;
   }
   std::vector<POLY*> roofFaces;

@@ -159,6 +159,17 @@ POLY* CutRoofUnderPlane(POLY* faces, const PlaneEq* plane, int cover, POLY** sec
   return ListChain(kept);
 }
 
+void MakeSectionCnstrs(POLY* sections) {
+  for (POLY* p : ChainList(sections)) {
+    p->link = nullptr;
+    p->state &= (uint8_t)~kStateActive;
+    Node* cnstr = NewCnstrFromPoly(p);
+    if (!cnstr) continue;
+    if (UndoRecordingOn()) PushUndoElem(cnstr);
+    AppendDepthList(p);
+  }
+}
+
 POLY* CollectRoofOutline(POLY* faces) {
   double height = BuildDefaults.roofFitCut;
   if ((RoofTool.cut & kRoofCutRelative) && RoofTool.base && RoofTool.base->edges) {
@@ -173,13 +184,6 @@ POLY* CollectRoofOutline(POLY* faces) {
   POLY* sections = nullptr;
   POLY* kept = CutRoofUnderPlane(faces, &cut, cover, &sections);
   // without a flat top each section becomes a constructor of its own, made active
-  for (POLY* p : ChainList(sections)) {
-    p->link = nullptr;
-    p->state &= (uint8_t)~kStateActive;
-    Node* cnstr = NewCnstrFromPoly(p);
-    if (!cnstr) continue;
-    if (UndoRecordingOn()) PushUndoElem(cnstr);
-    AppendDepthList(p);
-  }
+  MakeSectionCnstrs(sections);
   return kept;
 }

@@ -33,6 +33,9 @@ POLY* FitRoofOverOutline(LINK* polygons, const PlaneEq* plane);
 // pieces above are deleted. The sections go to *sections (when sections is not null and cover
 // is not set) or are deleted. A plane that passes by the roof leaves the faces whole.
 POLY* CutRoofUnderPlane(POLY* faces, const PlaneEq* plane, int cover, POLY** sections);
+// Each section polygon of a chain becomes a constructor of its own under the constructor head,
+// made active and recorded for undo (the cut without a flat top).
+void MakeSectionCnstrs(POLY* sections);
 const int kMsgRoofUnexpectedPiece = 9291;  // a cut piece on no side of the plane
 // Reads the roof-fit panel items into the roof-fit flags and options of BuildDefaults
 // (roof_tools.cpp): the overhang switch (4929), the cut (4933-4935), the relative cut height

@@ -6,11 +6,13 @@
 // from the click that finishes it (the cursor moves on the plane across the sloped edge; a click
 // one up and one in gives 45 degrees), its three vertical faces a wall. The view shows the L roof's
 // edges in the roof's colour, the model check stays silent, and no box is shown. Each sub tool
-// shows its panel (roof fitting, gable roof, shed roof) in the parameters frame on screen. The
-// picture of the frame is kept as an artefact (e2e_roof_tools.bmp). A second run cuts a fitted
-// roof with a flat top at a typed height, edits a roof per edge (the outline in the highlight
-// colours, the current edge marked beside it and picked by a click on it), and escapes the tool
-// with an overhang typed, which becomes the building default. KX_TEST_USES_DISPLAY
+// shows its panel (roof fitting, gable roof, shed roof) in the parameters frame on screen, every
+// item of it on the screen. The picture of the frame is kept as an artefact (e2e_roof_tools.bmp).
+// A second run clicks the roof fitting panel's switches where they show: a fitted roof cut with a
+// flat top at a height typed into the cut height field, one cut without a top (its section an
+// active constructor), per edge editing (the outline in the highlight colours, the current edge
+// marked beside it and picked by a click on it), and Escape with an overhang typed into its
+// field, which becomes the building default. KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/screenshot.h"
 
@@ -19,6 +21,8 @@
 #include "tools/tools.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <math.h>
 #include <stdio.h>
@@ -37,6 +41,17 @@ std::string RoofEdgesShown(Node* roof) {
   return std::to_string(all > 0 && shown * 10 >= all * 9);
 }
 
+// The items of a panel that no shown panel has on the screen ("" when all are).
+std::string ItemsOffScreen(std::initializer_list<int> items) {
+  std::string out;
+  for (int item : items) {
+    HWND window;
+    POINT at;
+    if (!e2e::FindButton(item, &window, &at)) out += " " + std::to_string(item);
+  }
+  return out.empty() ? " none" : out;
+}
+
 void Outline(std::initializer_list<Vec3> corners) {
   for (const Vec3& c : corners) e2e::ClickModelPoint(c);
   e2e::ClickModelPoint(*corners.begin());  // closes the outline
@@ -50,6 +65,9 @@ void DrawTheRoofs() {
   clicked = e2e::ClickItem(kSubFit);
   ChildReport("roof fit clicked " + std::to_string(clicked) + " next tool " +
               std::to_string(NextConstr) + ", the parameters show " + e2e::FrameShows("drawing_params"));
+  ChildReport("  items off the screen:" +
+              ItemsOffScreen({4927, 4928, 4929, 4930, 4931, 4932, 4933, 4934, 4935, 4936, 4937,
+                              4938, 4941, 4942, 4943, 4944, 4945, 4946, 4947, 4951}));
   Outline({{0, 0, 0}, {8, 0, 0}, {8, 3, 0}, {3, 3, 0}, {3, 7, 0}, {0, 7, 0}});
   ChildReport("  done " + std::to_string(ConstrActive == 0));
   ChildReport(e2e::ElementHeights(kKindRoof, "roofs"));
@@ -59,6 +77,7 @@ void DrawTheRoofs() {
   clicked = e2e::ClickItem(kSubGable);
   ChildReport("gable roof clicked " + std::to_string(clicked) + " next tool " +
               std::to_string(NextConstr) + ", the parameters show " + e2e::FrameShows("drawing_params"));
+  ChildReport("  items off the screen:" + ItemsOffScreen({4957, 4958, 4960, 4961, 4962, 4963}));
   // the right button in the middle of the outline builds it with the slope the cursor gives there
   Outline({{11, 0, 0}, {17, 0, 0}, {17, 4, 0}, {11, 4, 0}});
   POINT at = e2e::PixelOf(Vec3{14, 2, 0});
@@ -68,6 +87,7 @@ void DrawTheRoofs() {
   clicked = e2e::ClickItem(kSubShed);
   ChildReport("shed roof clicked " + std::to_string(clicked) + " next tool " +
               std::to_string(NextConstr) + ", the parameters show " + e2e::FrameShows("drawing_params"));
+  ChildReport("  items off the screen:" + ItemsOffScreen({4960, 4961, 4962, 4964, 4965, 4966}));
   Outline({{11, 7, 0}, {16, 7, 0}, {16, 10, 0}, {11, 10, 0}});
   e2e::ClickModelPoint(Vec3{16, 8, 1});
   ChildReport("  done " + std::to_string(ConstrActive == 0));
@@ -96,16 +116,19 @@ TEST(RoofTools, FittedGableAndShedRoofsDrawnByTheirButtonsAndTheMouse) {
   EXPECT_EQ(
       "roof button clicked 1 main tool 1\n"
       "roof fit clicked 1 next tool 23, the parameters show roof_fit on screen\n"
+      "  items off the screen: none\n"
       "  done 1\n"
       "roofs 1: 6 polygons from 0.00 to 1.50\n"
       "gable roof clicked 1 next tool 110, the parameters show gable_roof on screen\n"
+      "  items off the screen: none\n"
       "  done 1\n"
       "shed roof clicked 1 next tool 116, the parameters show shed_roof on screen\n"
+      "  items off the screen: none\n"
       "  done 1\n"
       // the gable's slope is the one the cursor gives on the plane across its sloped edge
-      "roofs 3: 1 polygons from 0.00 to 3.00 2 polygons from 0.00 to 2.87 6 polygons from 0.00 to "
+      "roofs 3: 1 polygons from 0.00 to 3.01 2 polygons from 0.00 to 2.87 6 polygons from 0.00 to "
       "1.50\n"
-      "walls 2: 3 polygons from 0.00 to 3.00 2 polygons from 0.00 to 2.87\n"
+      "walls 2: 3 polygons from 0.00 to 3.01 2 polygons from 0.00 to 2.87\n"
       "model check boxes 0\n"
       "L roof's edges shown in their colour: nine in ten 1\n"
       "boxes \n"
@@ -117,33 +140,14 @@ TEST(RoofTools, FittedGableAndShedRoofsDrawnByTheirButtonsAndTheMouse) {
 // ---- the cut, the outline's highlight, clicks on its edges and Escape ------------------------
 
 const int kItemPerEdge = 4928, kItemOverhangOn = 4929, kItemOverhang = 4930, kItemNoCut = 4933,
-          kItemCutCover = 4935, kItemCutHeight = 4936;
+          kItemCut = 4934, kItemCutCover = 4935, kItemCutHeight = 4936, kItemCutRelative = 4937;
 
-// The roof panels' items: clicked where the panel shows them; a panel the frame does not show
-// yet gets the press or the text as its item procedure would from the panel. Each item not on
-// the screen is noted.
+// The roof panels' items: clicked where the panel shows them. Each item not on the screen is
+// noted (and not pressed).
 std::string NotOnScreen;
-void PressRoofItem(int item) {
-  HWND window;
-  POINT at;
-  if (e2e::FindButton(item, &window, &at)) {
-    e2e::ClickItem(item);
-    return;
-  }
-  NotOnScreen += " " + std::to_string(item);
-  PressPanelItem(item);
-  Dyn_RoofFit(item, kNotifyPressed, 0);
-}
-void ReleaseRoofItem(int item) {
-  HWND window;
-  POINT at;
-  if (e2e::FindButton(item, &window, &at)) {
-    e2e::ClickItem(item);
-    return;
-  }
-  NotOnScreen += " " + std::to_string(item);
-  ReleasePanelItem(item);
-  Dyn_RoofFit(item, kNotifyReleased, 0);
+void ClickRoofItem(int item) {
+  if (!e2e::ClickItem(item)) NotOnScreen += " " + std::to_string(item);
+  e2e::Pump();
 }
 
 // The colour at the model point's pixel, the view drawn up to date.
@@ -156,21 +160,57 @@ COLORREF PixelAt(const Vec3& at) {
   return c;
 }
 
+// The colours of the 3 x 3 pixels around the model point's pixel.
+std::vector<COLORREF> PixelsAround(const Vec3& at) {
+  UpdateWindow(ViewWindow);
+  HDC dc = GetDC(ViewWindow);
+  POINT p = e2e::PixelOf(at);
+  std::vector<COLORREF> out;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) out.push_back(GetPixel(dc, p.x + dx, p.y + dy));
+  ReleaseDC(ViewWindow, dc);
+  return out;
+}
+
+// What the cut and slope switches set: one slope for all edges, the cut, its flat top, and
+// whether the cut height field and its switch take input.
+std::string FitSettings() {
+  auto enabled = [](int id) {
+    PanelItem* item = FindItem(id);
+    return item && !(item->state & kItemDisabled);
+  };
+  char text[128];
+  snprintf(text, sizeof text, "uniform %d cut %d top %d, height field %d relative switch %d",
+           (RoofTool.mode & kRoofUniform) != 0, (RoofTool.cut & kRoofCutOn) != 0,
+           (RoofTool.cut & kRoofCutCover) != 0, enabled(kItemCutHeight), enabled(kItemCutRelative));
+  return text;
+}
+
+// The active polygon: a constructor's, with the height of its points.
+std::string ActiveSection() {
+  if (!CurPoly || NodeKind(CurPoly) != kKindPoly) return "none";
+  POLY* p = static_cast<POLY*>(CurPoly);
+  Node* father = GetFather(p);
+  double low = 1e9, top = -1e9;
+  for (EDGE* e = p->edges; e; e = e->next) {
+    low = std::min(low, e->point->pos.z);
+    top = std::max(top, e->point->pos.z);
+  }
+  char text[96];
+  snprintf(text, sizeof text, "%s of %d corners from %.2f to %.2f",
+           father && NodeKind(father) == kKindCnstr ? "constructor" : "other", p->count, low, top);
+  return text;
+}
+
 void TypeIntoField(int item, const char* text) {
-  HWND window;
-  POINT at;
-  if (e2e::FindButton(item, &window, &at)) {
-    e2e::RealClickItem(item);
-    e2e::Dwell(300);
-    e2e::RealType(text);
-    e2e::RealKey(VK_RETURN);
-    e2e::SettleInput();
+  if (!e2e::RealClickItem(item)) {
+    NotOnScreen += " " + std::to_string(item);
     return;
   }
-  NotOnScreen += " " + std::to_string(item);
-  char buffer[64];
-  snprintf(buffer, sizeof buffer, "%s", text);
-  Dyn_RoofFit(item, kNotifySetText, reinterpret_cast<intptr_t>(buffer));
+  e2e::Dwell(300);
+  e2e::RealType(text);
+  e2e::RealKey(VK_RETURN);
+  e2e::SettleInput();
 }
 
 void CutAndEditRoofs() {
@@ -178,13 +218,26 @@ void CutAndEditRoofs() {
   e2e::ClickItem(kButtonRoof);
   e2e::ClickItem(kSubFit);
   // a flat top at 1 over a 6 x 4 rectangle (the ridge would stand at 2)
-  PressRoofItem(kItemCutCover);
+  ChildReport("at the start: " + FitSettings());
+  ClickRoofItem(kItemCutCover);
+  ChildReport("flat top clicked: " + FitSettings());
   TypeIntoField(kItemCutHeight, "1");
+  char typedCut[48];
+  snprintf(typedCut, sizeof typedCut, "cut height typed: %.2f", BuildDefaults.roofFitCut);
+  ChildReport(typedCut);
   Outline({{0, 0, 0}, {6, 0, 0}, {6, 4, 0}, {0, 4, 0}});
   ChildReport("cut: " + e2e::ElementHeights(kKindRoof, "roofs"));
-  PressRoofItem(kItemNoCut);
+  // the cut without a top over a 4 x 6 rectangle: the section stays as a constructor, active
+  ClickRoofItem(kItemCut);
+  ChildReport("open cut clicked: " + FitSettings());
+  Outline({{7, 0, 0}, {11, 0, 0}, {11, 6, 0}, {7, 6, 0}});
+  ChildReport("open cut: " + e2e::ElementHeights(kKindRoof, "roofs") + ", active " +
+              ActiveSection());
+  ClickRoofItem(kItemNoCut);
+  ChildReport("no cut clicked: " + FitSettings());
   // per edge: the outline shows in the highlight, the current edge marked beside it
-  PressRoofItem(kItemPerEdge);
+  ClickRoofItem(kItemPerEdge);
+  ChildReport("per edge clicked: " + FitSettings());
   Outline({{0.5, 6.5, 0}, {5.5, 6.5, 0}, {5.5, 9.5, 0}, {0.5, 9.5, 0}});  // off the grid lines
   ChildReport("per edge: running " + std::to_string(ConstrActive != 0));
   std::vector<Vec3> corners;
@@ -217,34 +270,37 @@ void CutAndEditRoofs() {
     std::vector<COLORREF> edges;
     for (size_t k = 0; k < n; ++k) edges.push_back(PixelAt(on(k)));
     size_t target = (current + 2) % n;
+    std::vector<std::vector<COLORREF>> marks;
+    for (size_t k = 0; k < n; ++k) marks.push_back(PixelsAround(beside(k)));
     e2e::ClickModelPoint(middle(target));  // on the opposite edge
     e2e::Pump();
     ChildReport("  a click on the opposite edge makes it current " +
                 std::to_string(RoofTool.edgeIndex == (int)target));
-    std::vector<COLORREF> movedMarks;
-    for (size_t k = 0; k < n; ++k) movedMarks.push_back(PixelAt(beside(k)));
+    // the marker left the current edge for the clicked one: beside those two edges alone the
+    // picture changed
+    std::string changed;
+    for (size_t k = 0; k < n; ++k) {
+      if (PixelsAround(beside(k)) == marks[k]) continue;
+      changed += k == current ? " the current edge" : k == target ? " the clicked edge" : " another";
+    }
+    ChildReport("  the marker moved, the picture changed beside" + changed);
     Vec3 inside = {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2, 0};
     e2e::ClickModelPoint(inside);
     ChildReport("  a click inside keeps it " + std::to_string(RoofTool.edgeIndex == (int)target));
     e2e::Key(ViewWindow, VK_ESCAPE);
     e2e::Pump();
     // without the tool: the view as it shows the places without the highlight
-    int outlined = 0, movedTo = 0;
-    for (size_t k = 0; k < n; ++k) {
-      outlined += PixelAt(on(k)) != edges[k] ? 1 : 0;
-      bool moved = PixelAt(beside(k)) != movedMarks[k];
-      movedTo += moved ? (k == target ? 1 : 10) : 0;
-    }
-    ChildReport("  while it ran, edges outlined " + std::to_string(outlined) +
-                ", the marker beside the clicked edge alone " + std::to_string(movedTo == 1));
+    int outlined = 0;
+    for (size_t k = 0; k < n; ++k) outlined += PixelAt(on(k)) != edges[k] ? 1 : 0;
+    ChildReport("  while it ran, edges outlined " + std::to_string(outlined));
   }
   ChildReport("  escaped: running " + std::to_string(ConstrActive != 0) + " " +
               e2e::ElementHeights(kKindRoof, "roofs"));
   // one slope for all edges: Escape keeps the overhang typed as the building default
-  ReleaseRoofItem(kItemPerEdge);
-  PressRoofItem(kItemOverhangOn);
-  char typed[16] = "0.8";  // as the field gives the item procedure what was typed
-  Dyn_RoofFit(kItemOverhang, kNotifySetText, reinterpret_cast<intptr_t>(typed));
+  ClickRoofItem(kItemPerEdge);
+  ChildReport("per edge clicked again: " + FitSettings());
+  ClickRoofItem(kItemOverhangOn);
+  TypeIntoField(kItemOverhang, "0.8");
   char before[64];
   snprintf(before, sizeof before, "default overhang %.2f", BuildDefaults.roofHoriOffset);
   ChildReport(before);
@@ -275,19 +331,27 @@ TEST(RoofTools, ACutRoofTheOutlinesHighlightItsEdgesPickedByClicksAndEscape) {
   SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
   EXPECT_EQ(0u, r.exitCode);
   EXPECT_EQ(
+      "at the start: uniform 1 cut 0 top 0, height field 0 relative switch 0\n"
+      "flat top clicked: uniform 1 cut 1 top 1, height field 1 relative switch 1\n"
+      "cut height typed: 1.00\n"
       "cut: roofs 1: 5 polygons from 0.00 to 1.00\n"
+      "open cut clicked: uniform 1 cut 1 top 0, height field 1 relative switch 1\n"
+      "open cut: roofs 2: 4 polygons from 0.00 to 1.00 5 polygons from 0.00 to 1.00, active "
+      "constructor of 4 corners from 1.00 to 1.00\n"
+      "no cut clicked: uniform 1 cut 0 top 0, height field 0 relative switch 0\n"
+      "per edge clicked: uniform 0 cut 0 top 0, height field 0 relative switch 0\n"
       "per edge: running 1\n"
       "  a click on the opposite edge makes it current 1\n"
+      "  the marker moved, the picture changed beside the current edge the clicked edge\n"
       "  a click inside keeps it 1\n"
-      "  while it ran, edges outlined 4, the marker beside the clicked edge alone 1\n"
-      "  escaped: running 0 roofs 1: 5 polygons from 0.00 to 1.00\n"
+      "  while it ran, edges outlined 4\n"
+      "  escaped: running 0 roofs 2: 4 polygons from 0.00 to 1.00 5 polygons from 0.00 to 1.00\n"
+      "per edge clicked again: uniform 1 cut 0 top 0, height field 0 relative switch 0\n"
       "default overhang 0.50\n"
       "  drawing: running 1\n"
       "  escaped: running 0, default overhang 0.80 slope 45.0\n"
       "model check boxes 0\n"
-      // the roof fitting panel's rows are not all on the screen yet: those items are pressed
-      // and typed into as the panel would hand them to the item procedure
-      "roof panel items not on the screen: 4935 4936 4933 4928 4928\n"
+      "roof panel items not on the screen:\n"
       "boxes \n"
       "exit 0\n",
       r.report)

@@ -169,8 +169,9 @@ TEST_F(ElemBuilders, ARoofFitPitchBelowFiveDegreesGivesAFlatRoof) {
 }
 
 // A fitted roof over a 4 x 6 rectangle at 45 degrees (the ridge at 2) with the roof-fit panel's
-// cut at 1: with a flat top, without one (the roof ends at the cut), and a cut above the ridge
-// that leaves the roof whole; the model check passes.
+// cut at 1: with a flat top, without one (the roof ends at the cut, its section a constructor of
+// its own, made active), and a cut above the ridge that leaves the roof whole; the model check
+// passes.
 TEST_F(ElemBuilders, AFittedRoofIsCutAtTheCutHeight) {
   struct Case {
     const char* name;
@@ -179,12 +180,14 @@ TEST_F(ElemBuilders, AFittedRoofIsCutAtTheCutHeight) {
     size_t faces;
     double top;
     double flatArea;
+    size_t constructors;  // the sections of a cut without a top
   };
   const Case cases[] = {
-      {"no cut", kItemRoofNoCut, 1, 4, 2, 0},
-      {"flat top", kItemRoofCutCover, 1, 5, 1, 8},
-      {"open top", kItemRoofCut, 1, 4, 1, 0},
-      {"above the ridge", kItemRoofCutCover, 2.5, 4, 2, 0},
+      {"no cut", kItemRoofNoCut, 1, 4, 2, 0, 0},
+      {"flat top", kItemRoofCutCover, 1, 5, 1, 8, 0},
+      {"open top", kItemRoofCut, 1, 4, 1, 0, 1},
+      {"above the ridge", kItemRoofCutCover, 2.5, 4, 2, 0, 0},
+      {"open top above the ridge", kItemRoofCut, 2.5, 4, 2, 0, 0},
   };
   for (const Case& c : cases) {
     ResetModel();
@@ -216,10 +219,60 @@ TEST_F(ElemBuilders, AFittedRoofIsCutAtTheCutHeight) {
     }
     EXPECT_NEAR(top, c.top, 1e-9) << c.name;
     EXPECT_NEAR(flat, c.flatArea, 1e-9) << c.name << ": the flat top faces up";
+    // the drawn outline stays as a constructor line; the sections lie in the cut
+    std::vector<POLY*> section;
+    for (Node* cnstr : NodesOfKind(&CnstrHead, kKindCnstr))
+      for (POLY* p : PolysOf(cnstr))
+        if (p->edges && fabs(p->edges->point->pos.z - c.cut) < 1e-9) section.push_back(p);
+    ASSERT_EQ(section.size(), c.constructors) << c.name;
+    if (c.constructors == 1) {
+      double area = 0;
+      for (EDGE* e = section[0]->edges; e; e = e->next) {
+        const Vec3& q = e->point->pos;
+        const Vec3& r = (e->next ? e->next : section[0]->edges)->point->pos;
+        EXPECT_NEAR(q.z, 1, 1e-9) << c.name << ": the section lies in the cut";
+        area += q.x * r.y - r.x * q.y;
+      }
+      EXPECT_NEAR(fabs(area / 2), 2 * 4, 1e-9) << c.name;
+      EXPECT_TRUE(section[0]->state & kStateActive) << c.name << ": the section is active";
+      EXPECT_EQ(CurPoly, section[0]) << c.name << ": the section is the current polygon";
+    }
     EXPECT_TRUE(Shown(boxes).empty()) << c.name;
     EXPECT_EQ("", CheckTrace()) << c.name;
   }
   PressPanelItem(kItemRoofNoCut);
+}
+
+// The building tool's fitted roof cut without a top (the roof from 3 to 5 over a 4 x 6 outline,
+// cut at 4): the roof ends at the cut and its section becomes a constructor of its own, active.
+TEST_F(ElemBuilders, TheBuildingsRoofCutWithoutATopLeavesItsSectionActive) {
+  ResetModel();
+  ResetModelGlobals();
+  StopAutoSaveTimer();
+  BuildDefaults.roofPitch = 45;
+  BuildDefaults.roofFitCut = 4;
+  PressPanelItem(kItemRoofCut);
+  Tools(kMainBuilding, kSubBuilding);
+  BoxRecorder boxes;
+  FinishInputPoly(2, Drawn(0, 0, 4, 6));
+  PressPanelItem(kItemRoofNoCut);
+  std::vector<Node*> roofs = NodesOfKind(&ModelHead, kKindRoof);
+  ASSERT_EQ(roofs.size(), 1u);
+  double top = -1e9;
+  for (POLY* p : PolysOf(roofs[0]))
+    for (EDGE* e = p->edges; e; e = e->next) top = std::max(top, e->point->pos.z);
+  EXPECT_NEAR(top, BuildDefaults.floorHeight + 1, 1e-9);
+  // the drawn outline stays as a constructor line, the section is one more
+  POLY* section = nullptr;
+  for (Node* cnstr : NodesOfKind(&CnstrHead, kKindCnstr))
+    for (POLY* p : PolysOf(cnstr))
+      if (p->edges && fabs(p->edges->point->pos.z - 4) < 1e-9) section = p;
+  ASSERT_NE(section, nullptr);
+  EXPECT_EQ(section->count, 4);
+  EXPECT_TRUE(section->state & kStateActive);
+  EXPECT_EQ(CurPoly, section);
+  EXPECT_TRUE(Shown(boxes).empty());
+  EXPECT_EQ("", CheckTrace());
 }
 
 TEST_F(ElemBuilders, RoofsThatCannotBeMadeAreReportedAndMakeNothing) {
