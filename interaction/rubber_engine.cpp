@@ -249,6 +249,13 @@ int PopRubberLevel() {
   return 1;
 }
 
+void ChooseNextConstr(int code) {
+  NextConstr = code;
+  RubberStackEntry* bottom = RubberStack;
+  while (bottom && bottom->next) bottom = bottom->next;
+  if (bottom) bottom->nextConstr = code;
+}
+
 void StoreStackedPanelState() {
   if (RubberStack) SaveStatusState(&RubberStack->status);
 }
