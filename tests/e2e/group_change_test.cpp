@@ -3,9 +3,12 @@
 // of its sub tools clicked, then the outline closed on its first corner. The outline becomes
 // the element of the tool that drew it (a wall, a slab), no element of the group chosen
 // meanwhile, and no internal-check box shows. The clicks after that start the chosen group's
-// tool, not the tool that drew the outline.
+// tool, not the tool that drew the outline. A solid whose base was drawn before the change is
+// built by the solid tool at its height click.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
+
+#include "tools/solid_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -105,5 +108,46 @@ TEST_P(GroupChangeTest, TheNextClicksStartTheChosenGroupsTool) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, GroupChangeTest,
                          ::testing::Range(0, (int)(sizeof kCases / sizeof kCases[0])));
+
+// ---- a solid finished after a group change ------------------------------------------------
+
+const int kButtonObject = 4395, kSubPrism = 4493, kButtonScene = 4397, kSubScene = 4553;
+
+void FinishASolidAcrossAGroupChange() {
+  e2e::ClickItem(kButtonObject);
+  e2e::ClickItem(kSubPrism);
+  const int kItemCloseOutline = 4176;  // the base closed by the drawing methods' switch
+  if (!GetPanelItemState(kItemCloseOutline)) e2e::ClickItem(kItemCloseOutline);
+  for (Vec3 c : {Vec3{0, 0, 0}, Vec3{6, 0, 0}, Vec3{6, 4, 0}, Vec3{0, 4, 0}, Vec3{0, 0, 0}})
+    e2e::ClickModelPoint(c);
+  std::string out = "base taken " + std::to_string(SolidToolInProgress() != 0);
+  e2e::ClickItem(kButtonScene);
+  e2e::ClickItem(kSubScene);
+  // the height: the cursor runs up the line through the base's centre, a right click ends
+  POINT up = e2e::PixelOf(Vec3{3, 2, 3});
+  PostMessageA(ViewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(up.x, up.y + 3));
+  e2e::Pump();
+  PostMessageA(ViewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(up.x, up.y));
+  e2e::Pump();
+  e2e::Click(ViewWindow, (int)up.x, (int)up.y, true);
+  out += ", objects " + std::to_string(e2e::ElementsOfKind(kKindObjct).elements.size()) + ", group kept " +
+         std::to_string(CurMainTool == kButtonScene && CurSubTool == kSubScene);
+  e2e::Key(ViewWindow, VK_ESCAPE);
+  ChildReport(out + ", model check boxes " + std::to_string(e2e::ModelCheckBoxes()) + ", boxes " +
+              e2e::TakeBoxNotes());
+  ModelModified = 0;
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(SolidAcrossAGroupChange) {
+  e2e::StartDriven(FinishASolidAcrossAGroupChange);
+}
+
+TEST(GroupChange, ASolidWhoseBaseWasDrawnBeforeTheChangeIsBuiltAtItsHeightClick) {
+  ScratchFolder folder;
+  ChildResult r = e2e::RunChildIn(folder, "SolidAcrossAGroupChange");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ("base taken 1, objects 1, group kept 1, model check boxes 0, boxes \nexit 0\n", r.report);
+}
 
 }  // namespace
