@@ -111,7 +111,7 @@ void SetNextCnstr() {
     }
     code = 1;
   }
-  NextConstr = code;
+  ChooseNextConstr(code);
   if (ToolNotBuilt(code))
     TraceToFile("SetNextCnstr: the tool of code %d (main %d, sub %d) is not built yet\n", code,
                 CurMainTool, CurSubTool);

@@ -162,6 +162,10 @@ void RestoreRubberState(RubberStackEntry* entry);
 // Push the current level with Called 0 / pop the top level back, without messages.
 int PushRubberLevel();
 int PopRubberLevel();
+// The tool the user chose for the next click: NextConstr, and the level that the running
+// top-level tool comes back to when the tools called over it end (else its stored code would
+// come back with it and the next click start the old tool under the new group).
+void ChooseNextConstr(int code);
 // Saves the current status-line state into the topmost stack entry.
 void StoreStackedPanelState();
 // Keeps the current click for the tool that runs after the running one ends on it.

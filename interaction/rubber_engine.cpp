@@ -61,9 +61,51 @@ static void TakeCursorPoint(RubberPointRecord* p) {
 
 // ---- the dispatcher -------------------------------------------------------------------------
 
+// ---- the tool group of the running tool -----------------------------------------------------
+
+// The tool group, sub tool and element switch that the running top-level tool was started
+// under (none between tools). Its clicks, its end and what it finishes (the outline that
+// becomes an element, a wall tool's returned outline, a solid built at its end) are handled as
+// theirs, even when the user has chosen another group or sub tool meanwhile: the other group's
+// builder knows nothing of the outline.
+struct StartedToolRecord {
+  int main, sub, elemSwitch;
+};
+static StartedToolRecord Started = {0, 0, 1};
+static int StartedHandlerDepth = 0;  // the handler's own calls run as they are
+
+// The started tool's group made current for the finishing; the chosen one is handed back.
+static StartedToolRecord TakeStartedGroup() {
+  StartedToolRecord chosen = {CurMainTool, CurSubTool, ElemSwitch};
+  if (Started.main) {
+    CurMainTool = Started.main;
+    CurSubTool = Started.sub;
+    ElemSwitch = Started.elemSwitch;
+  }
+  return chosen;
+}
+// A group or sub tool chosen by the handler itself (a tool that ends by choosing another) stays.
+static void GiveBackChosenGroup(const StartedToolRecord& chosen) {
+  if (Started.main && (CurMainTool != Started.main || CurSubTool != Started.sub)) return;
+  CurMainTool = chosen.main;
+  CurSubTool = chosen.sub;
+  ElemSwitch = chosen.elemSwitch;
+}
+
+// The messages that act on the model: a click, the end, an escape, a called tool's return.
+static bool ActsAsStarted(int msg) { return msg == DEF || msg == END || msg == ESC || msg == RET; }
+
 int CallRubberProc(int msg, int arg) {
   RubberProc proc = CurProc;
   if (!proc) return 0;
+  if (ActsAsStarted(msg) && Started.main && !StartedHandlerDepth) {
+    StartedToolRecord chosen = TakeStartedGroup();
+    ++StartedHandlerDepth;
+    int answer = CallRubberProc(msg, arg);
+    --StartedHandlerDepth;
+    GiveBackChosenGroup(chosen);
+    return answer;
+  }
   if (msg == INI || msg == INP || (msg == ASK && arg == HLP)) {
     TraceName = nullptr;
     TraceMode = proc(ASK, TRC);
@@ -249,35 +291,15 @@ int PopRubberLevel() {
   return 1;
 }
 
+void ChooseNextConstr(int code) {
+  NextConstr = code;
+  RubberStackEntry* bottom = RubberStack;
+  while (bottom && bottom->next) bottom = bottom->next;
+  if (bottom) bottom->nextConstr = code;
+}
+
 void StoreStackedPanelState() {
   if (RubberStack) SaveStatusState(&RubberStack->status);
-}
-
-// ---- the tool group of the running tool -----------------------------------------------------
-
-// The tool group, sub tool and element switch that the running top-level tool was started
-// under. What it finishes (the outline that becomes an element, a wall tool's returned outline)
-// is built as theirs, even when the user has chosen another group or sub tool meanwhile: the
-// other group's builder knows nothing of the outline.
-struct StartedToolRecord {
-  int main, sub, elemSwitch;
-};
-static StartedToolRecord Started = {0, 0, 1};
-
-// The started tool's group made current for the finishing; the chosen one is handed back.
-static StartedToolRecord TakeStartedGroup() {
-  StartedToolRecord chosen = {CurMainTool, CurSubTool, ElemSwitch};
-  if (Started.main) {
-    CurMainTool = Started.main;
-    CurSubTool = Started.sub;
-    ElemSwitch = Started.elemSwitch;
-  }
-  return chosen;
-}
-static void GiveBackChosenGroup(const StartedToolRecord& chosen) {
-  CurMainTool = chosen.main;
-  CurSubTool = chosen.sub;
-  ElemSwitch = chosen.elemSwitch;
 }
 
 // ---- starting tools -------------------------------------------------------------------------
@@ -314,6 +336,8 @@ int CallRubber(int code, int value, int flags) {
     PendedCalls[PendedCount++] = PendedCallRecord{code, value, flags};
     return 1;
   }
+  // a tool called with none running (a panel's button) runs as the group it was called under
+  if (!ConstrActive && !RubberStack) Started = StartedToolRecord{CurMainTool, CurSubTool, ElemSwitch};
   RecolourRubber(1);
   RubberStackEntry* e = PushRubberState();
   if (!e) {
@@ -399,9 +423,7 @@ static int PopRubber(int result) {
       RefPointSet = 2;
       return 1;
     }
-    StartedToolRecord chosen = TakeStartedGroup();
     int r = CallRubberProc(RET, result);
-    GiveBackChosenGroup(chosen);
     ConstrActive = 1;
     if (r > 0) {
       DrawnPoint = CurrentPoint;
@@ -500,6 +522,7 @@ void EndRubber(int how) {
   }
   PendedCount = 0;
   EndingState = 0;
+  if (!ConstrActive && !RubberStack) Started.main = 0;  // no tool runs: none acts as started
   SendViewMessage(kViewMsgCursorMoved);
   NotifyToolSelected(NextConstr);
   if (PromptHold >= 0) ShowCurrentPrompt();

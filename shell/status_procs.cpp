@@ -269,7 +269,10 @@ int32_t Proc_ShowMark(int32_t id, int32_t, intptr_t) {
   if (id != kItemShowActiveContours && id != kItemShowSelected) return 0;
   AccessorySwitches.activeContours = Item(kItemShowActiveContours);
   AccessorySwitches.selectedElements = Item(kItemShowSelected);
-  EnableSelectMenu(AccessorySwitches.selectedElements);
+  // the Select menu stays offered: its commands work whether or not the picture marks the
+  // selection (it is offered so at start); it is greyed only under the terrain group while
+  // the selection is not marked
+  EnableSelectMenu(1);
   CheckMenuCmd(kMenuShowActiveContours, AccessorySwitches.activeContours);
   CheckMenuCmd(kMenuShowSelected, AccessorySwitches.selectedElements);
   if (Running()) {

@@ -486,6 +486,61 @@ inline void BringFrameForward() {
   SettleInput();
 }
 
+// The command's item of the menu at the bar's place, clicked by a thread of the test once the
+// menu shows (the program's thread runs the menu's loop meanwhile).
+struct MenuChoice {
+  int place, command;
+  bool clicked;
+};
+inline DWORD WINAPI ClickInTheOpenMenu(LPVOID param) {
+  MenuChoice* choice = (MenuChoice*)param;
+  HWND popup = nullptr;
+  for (int i = 0; i < 500 && !(popup && IsWindowVisible(popup)); ++i) {
+    Sleep(10);
+    popup = FindWindowA("#32768", nullptr);
+  }
+  Sleep(200);
+  HMENU menu = GetSubMenu(GetMenu(MainFrameWindow), choice->place);
+  RECT r = {};
+  for (int i = 0; menu && i < GetMenuItemCount(menu); ++i)
+    if ((int)GetMenuItemID(menu, i) == choice->command && GetMenuItemRect(nullptr, menu, (UINT)i, &r)) {
+      int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+      INPUT in[3] = {};
+      for (INPUT& each : in) {
+        each.type = INPUT_MOUSE;
+        each.mi.dx = (((r.left + r.right) / 2) * 65536 + sw / 2) / sw;
+        each.mi.dy = (((r.top + r.bottom) / 2) * 65536 + sh / 2) / sh;
+      }
+      in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+      in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+      in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+      SendInput(1, &in[0], sizeof(INPUT));
+      Sleep(150);
+      SendInput(2, &in[1], sizeof(INPUT));
+      choice->clicked = true;
+      return 0;
+    }
+  SendKeyEvent(VK_ESCAPE, false);  // no such item: the menu closes
+  SendKeyEvent(VK_ESCAPE, true);
+  return 0;
+}
+
+// The menu opened by a click on its name in the bar, and the command clicked in it, as a user
+// chooses a command with the mouse; false when the menu has no such item.
+inline bool ChooseInMenu(int place, int command) {
+  RECT r;
+  if (!GetMenuItemRect(MainFrameWindow, GetMenu(MainFrameWindow), (UINT)place, &r)) return false;
+  BringFrameForward();
+  MenuChoice choice = {place, command, false};
+  HANDLE clicker = CreateThread(nullptr, 0, ClickInTheOpenMenu, &choice, 0, nullptr);
+  RealClickOnScreen(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  WaitForSingleObject(clicker, 10000);
+  CloseHandle(clicker);
+  SettleInput();
+  Pump();
+  return choice.clicked;
+}
+
 }  // namespace e2e
 
 namespace e2e {

@@ -1,6 +1,8 @@
 // The menus as the user opens them with the mouse: the Edit menu names the step that U would
 // take back and Ctrl+U bring back, as soon as it opens; and the Select menu is offered after
-// models are opened from the File menu's recent-file list.
+// models are opened from the File menu's recent-file list, also when the user chooses the
+// commands and the tool groups with the mouse and a model opened was saved with the selection
+// not shown.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 
@@ -123,6 +125,71 @@ TEST(Menus, TheSelectMenuIsOfferedAfterOpensFromTheRecentList) {
   EXPECT_EQ("at start: offered\n"
             "after two saves: offered\n"
             "after opens from the recent list: offered offered offered offered\n"
+            "boxes \n"
+            "exit 0\n",
+            r.report);
+}
+
+// ---- the same with the mouse: commands chosen in the open menus, tool groups clicked -----------
+
+const int kFileMenu = 0, kDisplayMenu = 5, kMenuShowSelectedItem = 329;
+const int kButtonSelect = 4387, kButtonTerrain = 4388;
+
+// The Select menu's state after the tool group's button is clicked.
+std::string AfterGroup(int button) {
+  e2e::RealClickItem(button);
+  e2e::Pump();
+  return SelectMenuState();
+}
+
+void RecentOpensByMouse() {
+  std::string folder = e2e::FolderOfRun();
+  DrawARectangle(kButtonWall, 0);
+  e2e::SaveAs(folder + "one.kxm");  // saved with the selection not shown (the start's default)
+  std::string out = "not shown: terrain group " + AfterGroup(kButtonTerrain);
+  out += ", wall group " + AfterGroup(kButtonWall);
+  out += "; shown " + std::to_string(e2e::ChooseInMenu(kDisplayMenu, kMenuShowSelectedItem));
+  out += ", selection group " + AfterGroup(kButtonSelect);
+  e2e::RealClickModelPoint(Vec3{2, 0, 0});  // picks the wall's outline
+  int32_t counts[kSelCountsSmall];
+  GetSelCounts(counts, nullptr);
+  out += ", selected " + std::to_string(counts[0]);
+  out += ", terrain group " + AfterGroup(kButtonTerrain);
+  e2e::SaveAs(folder + "two.kxm");  // saved under the terrain group
+  out += ", wall group " + AfterGroup(kButtonWall);
+  ChildReport(out);
+  // the recent list holds two.kxm first, one.kxm second: each open takes the other
+  for (int i = 0; i < 4; ++i) {
+    bool chosen = e2e::ChooseInMenu(kFileMenu, kCommandFirstRecent + 1);
+    std::string opened = GetDefaultModelName();
+    opened = opened.substr(opened.find_last_of('\\') + 1);
+    std::string line = opened + (chosen ? "" : " (not chosen)") + ": " + SelectMenuState();
+    line += ", wall group " + AfterGroup(kButtonWall);
+    line += ", selection group " + AfterGroup(kButtonSelect);
+    ChildReport(line);
+  }
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  ModelModified = 0;
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(RecentOpensByMouse) {
+  e2e::StartDriven(RecentOpensByMouse);
+}
+
+// Opens from the recent list chosen with the mouse, of a model saved with the selection not
+// shown (the start's default) and of one saved with it shown under the terrain group: the
+// Select menu stays offered, in every group chosen after.
+TEST(Menus, TheSelectMenuIsOfferedAfterOpensFromTheRecentListByMouse) {
+  ScratchFolder folder;
+  ChildResult r = e2e::RunChildIn(folder, "RecentOpensByMouse");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ("not shown: terrain group offered, wall group offered; shown 1, selection group offered, "
+            "selected 1, terrain group offered, wall group offered\n"
+            "one.kxm: offered, wall group offered, selection group offered\n"
+            "two.kxm: offered, wall group offered, selection group offered\n"
+            "one.kxm: offered, wall group offered, selection group offered\n"
+            "two.kxm: offered, wall group offered, selection group offered\n"
             "boxes \n"
             "exit 0\n",
             r.report);

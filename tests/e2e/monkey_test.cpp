@@ -227,7 +227,13 @@ LRESULT CALLBACK DropBlockedInput(int code, WPARAM wParam, LPARAM lParam) {
 
 // The boxes: as the driver answers them; a box of the internal checks or one that would end
 // the program ends the run with the seed and the last actions (ForbiddenBoxContext).
+// The return addresses on the stack go to the report first, for addr2line: the code that
+// showed the box.
 int AnswerMonkeyBox(HWND owner, const char* text, const char* caption, UINT style) {
+  if (e2e::IsForbiddenBox(text, caption, style)) {
+    uintptr_t here = 0;
+    ChildReport("the box is shown from:" + CodeAddressesOnStack(&here));
+  }
   return e2e::AnswerBox(owner, text, caption, style);
 }
 

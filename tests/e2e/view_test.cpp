@@ -393,6 +393,64 @@ TEST(View, NoHighlightStaysAfterDeselectingOrOpening) {
   EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
 }
 
+// The same by the user's own input: the selection tool's button and picks clicked, Shift+D
+// and Shift+A typed, the display commands and the recent model chosen in the open menus.
+const int kFileMenu = 0, kDisplayMenu = 5, kFirstRecent = 137;
+
+// A pick on an edge of the first slab (each step picks at another edge: a second click on the
+// same place takes the next polygon under it), then the deselection.
+std::string PickedThenDeselected(const Vec3& edge, const char* how, void (*deselect)()) {
+  e2e::RealClickModelPoint(edge);
+  std::string out = Highlights("picked");
+  deselect();
+  e2e::Pump();
+  return out + "; " + Highlights(how);
+}
+
+void SelectAndDeselectByMouse() {
+  std::string folder = e2e::FolderOfRun();
+  DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
+  DrawSlab(Vec3{8, 0, 0}, Vec3{12, 4, 0});
+  e2e::SaveAs(folder + "plain.kxm");  // first in the recent list
+  e2e::BringFrameForward();
+  bool shown = e2e::ChooseInMenu(kDisplayMenu, kMenuShowSelected);
+  e2e::RealClickItem(kButtonSelect);
+  ChildReport("marks shown " + std::to_string(shown && AccessorySwitches.selectedElements > 0));
+  ChildReport(PickedThenDeselected(Vec3{3, 0, 0}, "Shift+D", [] { e2e::RealKey('D', e2e::kShift); }));
+  e2e::ChooseInMenu(kDisplayMenu, kCommandWire);
+  ChildReport(PickedThenDeselected(Vec3{6, 2, 0}, "Shift+D in wire frame", [] { e2e::RealKey('D', e2e::kShift); }));
+  e2e::ChooseInMenu(kDisplayMenu, kCommandShaded);
+  ChildReport(PickedThenDeselected(Vec3{3, 4, 0}, "all selected and the model opened from the recent list", [] {
+    e2e::RealKey('A', e2e::kShift);
+    BoxScript = YesToQuestions;  // the selection changed the model: it is given up
+    e2e::ChooseInMenu(kFileMenu, kFirstRecent);
+    BoxScript = e2e::AnswerBox;
+  }));
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  ModelModified = 0;
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(SelectAndDeselectByMouse) {
+  e2e::StartDriven(SelectAndDeselectByMouse);
+}
+
+TEST(View, NoHighlightStaysAfterDeselectingOrOpeningByMouseAndKeys) {
+  ScratchFolder folder;
+  ChildResult r = e2e::RunChildIn(folder, "SelectAndDeselectByMouse");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(
+      "marks shown 1\n"
+      "picked: selected 1, highlights shown 1, as redrawn; Shift+D: selected 0, highlights shown 0, as redrawn\n"
+      "picked: selected 1, highlights shown 1, as redrawn; "
+      "Shift+D in wire frame: selected 0, highlights shown 0, as redrawn\n"
+      "picked: selected 1, highlights shown 1, as redrawn; "
+      "all selected and the model opened from the recent list: selected 0, highlights shown 0, as redrawn\n"
+      "boxes \n"
+      "exit 0\n",
+      r.report);
+}
+
 // A slab moved with the move tool, in steps of fractions of a pixel and more, in wire frame
 // and shaded: where it was nothing may stay, not even a pixel on its right or lower edge.
 const int kSubPolygonPick = 4408;

@@ -226,17 +226,29 @@ TEST_F(StatusProcs, SwitchesKeepTheirMenuMarksInStep) {
   GravityEnabled = 1;
 }
 
-TEST_F(StatusProcs, ShowingSelectedElementsEnablesTheSelectMenu) {
-  CurMainTool = 4388;
-  ReleasePanelItem(kItemShowSelected);
-  Proc_ShowMark(kItemShowSelected, kNotifyReleased, 0);
-  EXPECT_EQ(0, AccessorySwitches.selectedElements);
-  EXPECT_TRUE(GetTopMenuState() & MF_GRAYED);
-  PressPanelItem(kItemShowSelected);
-  Proc_ShowMark(kItemShowSelected, kNotifyPressed, 0);
-  EXPECT_EQ(1, AccessorySwitches.selectedElements);
-  EXPECT_FALSE(GetTopMenuState() & MF_GRAYED);
+// The switch of the selected elements' marks leaves the Select menu offered (its commands work
+// without the marks, as at start); only the terrain group greys it while the picture does not
+// mark the selection.
+TEST_F(StatusProcs, TheSelectedElementsSwitchGreysTheSelectMenuOnlyUnderTheTerrainGroup) {
+  const struct {
+    int mainTool, shown, marked;
+    bool greyed;
+  } cases[] = {{4392, 0, 0, false}, {4392, 1, 1, false}, {4388, 0, 0, true},
+               {4388, 1, 1, false}, {4388, 1, 0, true}, {4387, 0, 0, false}};
+  for (const auto& c : cases) {
+    CurMainTool = c.mainTool;
+    SetSelectionMarked(c.marked);
+    if (c.shown)
+      PressPanelItem(kItemShowSelected);
+    else
+      ReleasePanelItem(kItemShowSelected);
+    Proc_ShowMark(kItemShowSelected, c.shown ? kNotifyPressed : kNotifyReleased, 0);
+    EXPECT_EQ(c.shown, AccessorySwitches.selectedElements);
+    EXPECT_EQ(c.greyed, (GetTopMenuState() & MF_GRAYED) != 0)
+        << "main tool " << c.mainTool << " shown " << c.shown << " marked " << c.marked;
+  }
   CurMainTool = 0;
+  SetSelectionMarked(1);
   ReleasePanelItem(kItemShowSelected);
 }
 
