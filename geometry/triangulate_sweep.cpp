@@ -1389,6 +1389,17 @@ void SweepKeepPools() {
   if (Nodes.blocks.size() > kKeptBlocks || Edges.blocks.size() > kKeptBlocks) SweepReleasePools();
 }
 
+size_t SweepHeldBytes() {
+  size_t bytes = Nodes.blocks.size() * kPoolBlock * sizeof(RingNode) +
+                 Edges.blocks.size() * kPoolBlock * sizeof(SweepEdge);
+  bytes += (size_t)Events.capacity * sizeof(RingNode*) + Cut.capacity() * sizeof(uint32_t);
+  bytes += SideRuns.capacity() * sizeof(SideRuns[0]) + Hidden.capacity() * sizeof(HiddenList);
+  bytes += (CellNodes.capacity() + CellHead.capacity() + CellNext.capacity()) * sizeof(int);
+  bytes += CellsFilled.capacity() * sizeof(uint32_t) + (size_t)Rings.capacity * sizeof(RingInfo);
+  bytes += (RingBoxes.capacity() + OtherBoxes.capacity()) * sizeof(RingBox);
+  return bytes;
+}
+
 void SweepReleasePools() {
   PoolRelease(&Nodes);
   PoolRelease(&Edges);
