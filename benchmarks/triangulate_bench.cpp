@@ -7,6 +7,10 @@
 // (one local minimum per tooth) and a noisy ring (local extrema everywhere), at 1,000, 8,000
 // and 64,000 corners (a vertex list holds at most 65,535), a later call of a batch and, for
 // the sweep, the first call apart.
+// (b) also measures the first call in a fresh process (a child process of this program per run,
+// which makes the outline and cuts it once), and, beside it, what touching fresh memory of the
+// size the sweep keeps after that call costs in a fresh process: the part of the first call
+// that no code of the sweep decides, which on a virtual machine can be most of it.
 // Optional arguments cap the sizes of (c): for the sweep (64,000) and for the GLU engine (8,000;
 // it takes minutes for a comb of 64,000 corners).
 #include "benchmarks/bench_harness.h"
@@ -17,6 +21,7 @@
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <vector>
 
@@ -141,6 +146,58 @@ static POLY* MakeLargePolygon(PLANE* plane) {
   return p;
 }
 
+// The child runs: the time taken, in microseconds, as the exit code.
+static int FirstCallChild() {
+  PLANE* plane = GroundPlane();
+  POLY* large = MakeLargePolygon(plane);
+  SetGluTriangulation(0);
+  TriangulateBegin(CountTriangle);
+  double t0 = bench::Now();
+  bool ok = TriangulatePoly(large) != 0;
+  double t1 = bench::Now();
+  TriangulateEnd();
+  return ok ? (int)((t1 - t0) * 1e6) : -1;
+}
+
+static int FreshMemoryChild(size_t bytes) {
+  double t0 = bench::Now();
+  char* block = (char*)VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (!block) return -1;
+  for (size_t i = 0; i < bytes; i += 4096) block[i] = 1;
+  double t1 = bench::Now();
+  VirtualFree(block, 0, MEM_RELEASE);
+  return (int)((t1 - t0) * 1e6);
+}
+
+// Runs this program with the argument kMinRuns times, each time in a new process, and records
+// the times the children report.
+static void MeasureInChildren(const char* name, long long size, const char* unit,
+                              const char* argument) {
+  char path[MAX_PATH];
+  if (!GetModuleFileNameA(nullptr, path, sizeof path)) return;
+  std::vector<double> times;
+  for (int run = 0; run < bench::kMinRuns; ++run) {
+    char line[MAX_PATH + 64];
+    snprintf(line, sizeof line, "\"%s\" %s", path, argument);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+      break;
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = (DWORD)-1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    if ((int)code < 0) {
+      printf("%-40s %12lld %-10s FAILED in run %d\n", name, size, unit, run + 1);
+      return;
+    }
+    times.push_back((int)code * 1e-6);
+  }
+  if (!times.empty()) bench::Record(name, size, unit, times);
+}
+
 static const char* EngineName(int glu) { return glu ? "GLU" : "sweep"; }
 
 // One batch over all polygons; false when a polygon failed.
@@ -157,6 +214,9 @@ static bool RunBatch(int glu, POLY** polys, int count) {
 
 int main(int argc, char** argv) {
   SetDebugAlloc(0);
+  if (argc > 1 && strcmp(argv[1], "--first-call") == 0) return FirstCallChild();
+  if (argc > 2 && strcmp(argv[1], "--fresh-memory") == 0)
+    return FreshMemoryChild((size_t)atoll(argv[2]));
   PLANE* plane = GroundPlane();
   long maxCorners = argc > 1 ? atol(argv[1]) : 64000;
   long maxGluCorners = argc > 2 ? atol(argv[2]) : 8000;
@@ -197,6 +257,13 @@ int main(int argc, char** argv) {
             TriangulateBegin(CountTriangle);
           },
           [&] { return TriangulatePoly(large) != 0; }, [] { TriangulateEnd(); });
+      MeasureInChildren("(b) 20000 corners, 20 holes, sweep, first call in a fresh process",
+                        20000 + 800, "corners", "--first-call");
+      char argument[40];
+      snprintf(argument, sizeof argument, "--fresh-memory %zu", SweepHeldBytes());
+      snprintf(name, sizeof name, "(b) fresh memory of the sweep's %zu bytes, touched",
+               SweepHeldBytes());
+      MeasureInChildren(name, (long long)SweepHeldBytes(), "bytes", argument);
     }
     snprintf(name, sizeof name, "(b) 20000 corners, 20 holes, %s", EngineName(glu));
     TriangulateBegin(CountTriangle);

@@ -30,6 +30,8 @@ int SweepTriangulate(POLY* polygon);
 // polygon of one vertex list fills; larger ones are given back (SweepReleasePools).
 void SweepKeepPools();
 void SweepReleasePools();
+// The bytes of the pools and tables the sweep holds (for the benchmarks).
+size_t SweepHeldBytes();
 
 // The GLU engine (triangulate_glu.cpp).
 void GluOpenBatch();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -28,23 +29,25 @@ const uint16_t kRingMax = 0x4000;
 const uint16_t kRingConsumed = 0x8000;
 const uint16_t kRingExtremum = kRingMin | kRingMax;
 
+// A large polygon's corners are the most memory the sweep touches, and on a machine where the
+// first touch of a page is dear that decides the first call: what only a few corners need (the
+// lists of corners dropped onto sides) lives beside the corners, made when first needed.
 struct RingNode {
   RingNode* left;
   RingNode* right;
   VRTX* point;
-  PackedNormal normal;  // the vertex cell's word, 0 for none
-  uint16_t bits;
-  int used;             // the number of triangles the corner is in (-1: on a triangle's side)
-  double x, y;          // in the plane's frame
   union {
     RingNode* nextMarker;  // the sweeps: in the marker list of the region they passed it in
-    RingNode* nextHidden;  // the emission: in the list of corners dropped onto a side
+    RingNode* pieceLeft;   // the emission: the neighbours in the monotone piece, kept through it
   };
-  RingNode* pieceLeft;  // the neighbours in the monotone piece, kept through the emission
   RingNode* pieceRight;
-  RingNode* hidden;     // the corners dropped onto the side from here to the right neighbour
-  RingNode* hiddenLast;
+  double x, y;          // in the plane's frame
+  PackedNormal normal;  // the vertex cell's word, 0 for none
+  uint16_t bits;
+  int used;        // the number of triangles the corner is in (-1: on a triangle's side)
+  uint32_t index;  // in the pool
 };
+static_assert(sizeof(void*) != 8 || sizeof(RingNode) == 72, "a corner fills 72 bytes on x64");
 
 // A chain crossed by the sweep line. The active chains stand in a list from left to right and,
 // for the search of the chain left of a corner, in a tree of the same order (a treap: ordered
@@ -72,9 +75,11 @@ struct SweepEdge {
 const int kPoolBlock = 1024;
 const size_t kKeptBlocks = 64;
 
+// A block is not cleared when it is made (every record is set when it is handed out), so that
+// the pages of its records not handed out are never touched.
 template <typename T>
 struct Pool {
-  std::vector<std::vector<T>> blocks;
+  std::vector<std::unique_ptr<T[]>> blocks;
   int used;
 };
 
@@ -83,7 +88,8 @@ T* PoolNew(Pool<T>* pool) {
   size_t b = (size_t)(pool->used / kPoolBlock);
   if (b == pool->blocks.size()) {
     try {
-      pool->blocks.emplace_back((size_t)kPoolBlock);
+      std::unique_ptr<T[]> block(new T[kPoolBlock]);
+      pool->blocks.push_back(std::move(block));
     } catch (...) {
       return nullptr;
     }
@@ -100,7 +106,7 @@ T* PoolAt(Pool<T>* pool, int i) {
 
 template <typename T>
 void PoolRelease(Pool<T>* pool) {
-  std::vector<std::vector<T>>().swap(pool->blocks);
+  std::vector<std::unique_ptr<T[]>>().swap(pool->blocks);
   pool->used = 0;
 }
 
@@ -143,7 +149,23 @@ struct RingTable {
 
 Pool<RingNode> Nodes;
 Pool<SweepEdge> Edges;
-NodeArray Events;   // the extremum corners, sorted by height
+
+// A new corner of the pool, which knows its place there.
+RingNode* NewNode() {
+  int i = Nodes.used;
+  RingNode* r = PoolNew(&Nodes);
+  if (r) r->index = (uint32_t)i;
+  return r;
+}
+
+// The corner takes the other's fields and keeps its own place in the pool.
+void CopyNode(RingNode* to, const RingNode* from) {
+  uint32_t index = to->index;
+  *to = *from;
+  to->index = index;
+}
+
+NodeArray Events;  // the extremum corners, sorted by height
 RingTable Rings;
 SweepEdge* Active;  // the chains crossed by the sweep line, the leftmost (see SweepEdge)
 
@@ -195,7 +217,7 @@ bool AddRing(const POLY* ring, int number, const PLANE* plane) {
   RingNode* last = nullptr;
   const EDGE* e = ring->edges;
   for (int i = 0; i < n; ++i, e = e->next) {
-    RingNode* r = PoolNew(&Nodes);
+    RingNode* r = NewNode();
     if (!r) return false;
     Vec3 d;
     VecSub(&d, &e->point->pos, &plane->origin);
@@ -335,13 +357,17 @@ void OrientRings() {
 // (Ring numbers are ring indices here: the table holds the rings in number order.)
 
 int RingRoot(std::vector<int>* parent, int i) {
-  while ((*parent)[(size_t)i] != i) i = (*parent)[(size_t)i] = (*parent)[(size_t)(*parent)[(size_t)i]];
+  while ((*parent)[(size_t)i] != i)
+    i = (*parent)[(size_t)i] = (*parent)[(size_t)(*parent)[(size_t)i]];
   return i;
 }
 
-// A hash of the corners by cells of a grid much wider than the tolerance, reused from polygon
-// to polygon: per slot the first corner, per corner the next one in its slot; the slots a
-// polygon filled are emptied after it, so that the table is not cleared whole each time.
+// A hash by cells of a grid much wider than the tolerance of the corners that lie in another
+// ring's box, reused from polygon to polygon: per slot the first corner, per corner the next
+// one in its slot (both as places in CellNodes); the slots a polygon filled are emptied after
+// it, so that the table is not cleared whole each time. Sized by the corners hashed, not by
+// all: the outline of a large polygon with a few small holes hashes only the holes.
+std::vector<int> CellNodes;  // the pool places of the corners hashed, in pool order
 std::vector<int> CellHead;
 std::vector<int> CellNext;
 std::vector<uint32_t> CellsFilled;
@@ -400,17 +426,21 @@ static void FindOtherBoxes() {
 void JoinTouchingRings() {
   if (Rings.count < 2) return;
   FindOtherBoxes();
+  CellNodes.clear();
+  for (int i = 0; i < Nodes.used; ++i) {
+    RingNode* p = PoolAt(&Nodes, i);
+    if (OtherBoxes[p->bits & kRingNumber].Holds(p->x, p->y)) CellNodes.push_back(i);
+  }
   uint32_t size = 16;
-  while (size < 2 * (uint32_t)Nodes.used) size *= 2;
+  while (size < 2 * (uint32_t)CellNodes.size()) size *= 2;
   if (CellHead.size() != size) CellHead.assign(size, -1);
-  CellNext.resize((size_t)Nodes.used);
+  CellNext.resize(CellNodes.size());
   // The pairs of corners at one point in two rings, and how many points each two rings share.
   // A corner within the tolerance of another lies in a cell its tolerance box touches.
   std::vector<std::pair<RingNode*, RingNode*>> pairs;
   std::map<std::pair<int, int>, int> shared;
-  for (int i = 0; i < Nodes.used; ++i) {
-    RingNode* p = PoolAt(&Nodes, i);
-    if (!OtherBoxes[p->bits & kRingNumber].Holds(p->x, p->y)) continue;
+  for (size_t i = 0; i < CellNodes.size(); ++i) {
+    RingNode* p = PoolAt(&Nodes, CellNodes[i]);
     // p's cell, and the neighbouring cells its tolerance box reaches into
     double fx = p->x / kCell, fy = p->y / kCell;
     int64_t cx = (int64_t)floor(fx), cy = (int64_t)floor(fy);
@@ -428,7 +458,7 @@ void JoinTouchingRings() {
         if (seen) continue;
         slots[slotCount++] = slot;
         for (int j = CellHead[slot]; j >= 0; j = CellNext[(size_t)j]) {
-          RingNode* q = PoolAt(&Nodes, j);
+          RingNode* q = PoolAt(&Nodes, CellNodes[(size_t)j]);
           int a = q->bits & kRingNumber, b = p->bits & kRingNumber;
           if (a == b || !SamePoint(p, q)) continue;
           pairs.push_back({q, p});
@@ -437,8 +467,8 @@ void JoinTouchingRings() {
       }
     uint32_t own = CellSlot(cx, cy, size - 1);
     if (CellHead[own] < 0) CellsFilled.push_back(own);
-    CellNext[(size_t)i] = CellHead[own];
-    CellHead[own] = i;
+    CellNext[i] = CellHead[own];
+    CellHead[own] = (int)i;
   }
   for (uint32_t slot : CellsFilled) CellHead[slot] = -1;
   CellsFilled.clear();
@@ -479,7 +509,7 @@ void JoinTouchingRings() {
     SnapRing(n);
   }
   for (int i = 0; i < Nodes.used; ++i)
-    PoolAt(&Nodes, i)->bits &= (uint16_t)~(kRingExtremum | kRingMarker);
+    PoolAt(&Nodes, i)->bits &= (uint16_t) ~(kRingExtremum | kRingMarker);
   for (int i = 0; i < Nodes.used; ++i) ClassifyVertex(PoolAt(&Nodes, i), false);
 }
 
@@ -509,7 +539,8 @@ RingNode* Beyond(const RingNode* n, uint8_t side) { return side ? n->right : n->
 // Whether the corner is a maximum that turns against the ring's sense: one with the polygon's
 // inside above it, which an anchor search may pick.
 bool IsInsideMaximum(const RingNode* m) {
-  double s = (m->x - m->left->x) * (m->right->y - m->y) - (m->y - m->left->y) * (m->right->x - m->x);
+  double s =
+      (m->x - m->left->x) * (m->right->y - m->y) - (m->y - m->left->y) * (m->right->x - m->x);
   return s < 0;
 }
 
@@ -517,7 +548,7 @@ bool IsInsideMaximum(const RingNode* m) {
 
 SweepEdge* ActiveRoot;  // the tree of the active chains
 uint32_t PrioritySeed = 1;
-double SweepLevel;      // the height the chains are advanced to when they are looked at
+double SweepLevel;  // the height the chains are advanced to when they are looked at
 
 uint32_t NextPriority() {
   PrioritySeed = PrioritySeed * 1664525u + 1013904223u;
@@ -574,10 +605,10 @@ void ActiveInsertAfter(SweepEdge* after, SweepEdge* e) {
 
 void ActiveErase(SweepEdge* e) {
   while (e->child[0] || e->child[1]) {
-    SweepEdge* c = !e->child[0]   ? e->child[1]
-                   : !e->child[1] ? e->child[0]
+    SweepEdge* c = !e->child[0]                                    ? e->child[1]
+                   : !e->child[1]                                  ? e->child[0]
                    : e->child[0]->priority < e->child[1]->priority ? e->child[0]
-                                                                    : e->child[1];
+                                                                   : e->child[1];
     RotateUp(c);
   }
   ReplaceInParent(e, nullptr);
@@ -708,11 +739,11 @@ int FindLeftOf(const RingNode* v, SweepEdge** found) {
 // Links A and B by a diagonal, duplicating both: A - B in one ring, A' - B' in the other
 // (A' keeps A's right neighbour, B' keeps B's left one).
 bool SplitByDiagonal(RingNode* a, RingNode* b, RingNode** aCopy, RingNode** bCopy) {
-  RingNode* a2 = PoolNew(&Nodes);
-  RingNode* b2 = PoolNew(&Nodes);
+  RingNode* a2 = NewNode();
+  RingNode* b2 = NewNode();
   if (!a2 || !b2) return false;
-  *a2 = *a;
-  *b2 = *b;
+  CopyNode(a2, a);
+  CopyNode(b2, b);
   a2->bits = (uint16_t)((a->bits | kRingCopy) & ~kRingMarker);
   b2->bits = (uint16_t)((b->bits | kRingCopy) & ~kRingMarker);
   a2->nextMarker = b2->nextMarker = nullptr;
@@ -822,11 +853,16 @@ bool SweepUp(bool* swapped) {
   Active = nullptr;
   ActiveRoot = nullptr;
   Events.count = 0;
-  if (!ArrayReserve(&Events, Nodes.used)) return false;
+  int minima = 0;
   for (int i = 0; i < Nodes.used; ++i) {
     RingNode* n = PoolAt(&Nodes, i);
     n->bits &= (uint16_t)~kRingMarker;
     n->nextMarker = nullptr;
+    if (n->bits & kRingMin) ++minima;
+  }
+  if (!ArrayReserve(&Events, minima)) return false;
+  for (int i = 0; i < Nodes.used; ++i) {
+    RingNode* n = PoolAt(&Nodes, i);
     if (n->bits & kRingMin) Events.items[Events.count++] = n;
   }
   if (Events.count == 0) return false;
@@ -876,42 +912,73 @@ void SwapSides() {
 
 // Cuts the ear (A, B, C) with B = A.right and C = B.right; a triangle flat in height or in x
 // within the tolerance is dropped.
-std::vector<RingNode*> Cut;  // the triangles of the polygon, three corners each
-std::vector<int> SideRun;    // per side of each triangle: its corners in Runs, or -1
+// The triangles of the polygon, in the order cut: per triangle the pool place of its middle
+// corner B, the one it took out of the ring. B keeps A and C as its left and right neighbours
+// from then on (the ring goes on without it), so they are not stored.
+std::vector<uint32_t> Cut;
+// A triangle's corners have the places 3t, 3t + 1 and 3t + 2 (A, B, C), and each side the
+// place of the corner it starts from.
+RingNode* CutAt(size_t place) {
+  RingNode* b = PoolAt(&Nodes, (int)Cut[place / 3]);
+  return place % 3 == 0 ? b->left : place % 3 == 1 ? b : b->right;
+}
+// The sides of triangles that have corners on them: the side's place and its corners in Runs,
+// in the order of the places.
+std::vector<std::pair<size_t, int>> SideRuns;
 std::vector<std::vector<RingNode*>> Runs;
+
+// Per corner, the corners dropped onto the side from it to its right neighbour (a list through
+// next, from first to last), made when the polygon drops its first corner.
+struct HiddenList {
+  RingNode* next;  // in the list this corner was dropped into
+  RingNode* first;
+  RingNode* last;
+};
+std::vector<HiddenList> Hidden;
+bool HiddenMade;  // for the polygon being cut
+
+HiddenList& HiddenOf(const RingNode* n) { return Hidden[n->index]; }
+bool HasHidden(const RingNode* n) { return HiddenMade && HiddenOf(n).first; }
 
 // The corner leaves the ring without a triangle of its own: it lies on the side from its left
 // neighbour to its right one, with the corners dropped onto its two sides before.
 void DropCorner(RingNode* b) {
+  if (!HiddenMade) {
+    Hidden.assign((size_t)Nodes.used, HiddenList{nullptr, nullptr, nullptr});
+    HiddenMade = true;
+  }
   RingNode* a = b->left;
-  RingNode* list = a->hidden;
-  RingNode* last = a->hiddenLast;
+  HiddenList& ha = HiddenOf(a);
+  HiddenList& hb = HiddenOf(b);
+  RingNode* list = ha.first;
+  RingNode* last = ha.last;
   auto append = [&](RingNode* first, RingNode* tail) {
     if (!first) return;
     if (last)
-      last->nextHidden = first;
+      HiddenOf(last).next = first;
     else
       list = first;
     last = tail;
   };
-  b->nextHidden = nullptr;
+  hb.next = nullptr;
   append(b, b);
-  append(b->hidden, b->hiddenLast);
-  b->hidden = b->hiddenLast = nullptr;
-  a->hidden = list;
-  a->hiddenLast = last;
+  append(hb.first, hb.last);
+  hb.first = hb.last = nullptr;
+  ha.first = list;
+  ha.last = last;
 }
 
 // The corners dropped onto the side from n to its right neighbour become that side's run in
 // the triangle reported.
 int TakeHidden(RingNode* n) {
-  if (!n->hidden) return -1;
+  if (!HasHidden(n)) return -1;
+  HiddenList& hn = HiddenOf(n);
   std::vector<RingNode*> run;
-  for (RingNode* h = n->hidden; h; h = h->nextHidden) {
+  for (RingNode* h = hn.first; h; h = HiddenOf(h).next) {
     run.push_back(h);
     if (!h->used) h->used = -1;
   }
-  n->hidden = n->hiddenLast = nullptr;
+  hn.first = hn.last = nullptr;
   Runs.push_back(run);
   return (int)Runs.size() - 1;
 }
@@ -922,22 +989,20 @@ void CutEar(RingNode* a) {
   b->bits |= kRingConsumed;
   a->right = c;
   c->left = a;
-  bool level = b->y - a->y <= kSweepTol && a->y - b->y <= kSweepTol &&
-               c->y - a->y <= kSweepTol && a->y - c->y <= kSweepTol;
-  bool upright = b->x - a->x <= kSweepTol && a->x - b->x <= kSweepTol &&
-                 c->x - a->x <= kSweepTol && a->x - c->x <= kSweepTol;
+  bool level = b->y - a->y <= kSweepTol && a->y - b->y <= kSweepTol && c->y - a->y <= kSweepTol &&
+               a->y - c->y <= kSweepTol;
+  bool upright = b->x - a->x <= kSweepTol && a->x - b->x <= kSweepTol && c->x - a->x <= kSweepTol &&
+                 a->x - c->x <= kSweepTol;
   if (level || upright) {
     b->left = a;
     b->right = c;
     DropCorner(b);
     return;
   }
-  SideRun.push_back(a->hidden ? TakeHidden(a) : -1);
-  SideRun.push_back(b->hidden ? TakeHidden(b) : -1);
-  SideRun.push_back(-1);
-  Cut.push_back(a);
-  Cut.push_back(b);
-  Cut.push_back(c);
+  size_t place = 3 * Cut.size();
+  if (HasHidden(a)) SideRuns.push_back({place, TakeHidden(a)});
+  if (HasHidden(b)) SideRuns.push_back({place + 1, TakeHidden(b)});
+  Cut.push_back(b->index);
   ++a->used;
   ++b->used;
   ++c->used;
@@ -974,7 +1039,7 @@ void SideOnLevelRun(RingNode* l) {
   for (RingNode* q : run)
     if (!q->used) q->used = -1;
   Runs.push_back(run);
-  SideRun.back() = (int)Runs.size() - 1;
+  SideRuns.push_back({3 * Cut.size() - 1, (int)Runs.size() - 1});
 }
 
 // Cuts one monotone ring into triangles from its bottom corner up.
@@ -1015,8 +1080,7 @@ void EmitRing(RingNode* node) {
     if (SameHeight(node->right, node)) {
       // The level run at the new bottom keeps only its two ends.
       RingNode* right = node->right;
-      while (SameHeight(right->right, node) && right->right != node->left &&
-             right->right != node) {
+      while (SameHeight(right->right, node) && right->right != node->left && right->right != node) {
         RingNode* next = right->right;
         Unlink(right);
         right = next;
@@ -1115,8 +1179,7 @@ bool PiecesAreMonotone() {
 // The triangle is cut into a fan through the corners on its sides instead.
 
 void ReportCorners(RingNode* a, RingNode* b, RingNode* c) {
-  ReportTriangle(&a->point->pos, &b->point->pos, &c->point->pos, a->normal, b->normal,
-                 c->normal);
+  ReportTriangle(&a->point->pos, &b->point->pos, &c->point->pos, a->normal, b->normal, c->normal);
 }
 
 // The triangle (A, B, C) with the corners on its sides: on[i] those between its corner i and
@@ -1183,19 +1246,20 @@ struct EdgeKeyHash {
 
 // Reports the triangles cut, each with the corners of its pieces left on its sides.
 void ReportCut() {
-  size_t count = Cut.size() / 3;
+  size_t count = Cut.size();
   int unused = 0;
   for (int i = 0; i < Nodes.used; ++i)
     if (!PoolAt(&Nodes, i)->used) ++unused;
   if (!unused && Runs.empty()) {
-    for (size_t t = 0; t < count; ++t) ReportCorners(Cut[3 * t], Cut[3 * t + 1], Cut[3 * t + 2]);
+    for (size_t t = 0; t < count; ++t)
+      ReportCorners(CutAt(3 * t), CutAt(3 * t + 1), CutAt(3 * t + 2));
     return;
   }
-  std::vector<std::vector<RingNode*>*> on(Cut.size(), nullptr);
-  for (size_t i = 0; i < Cut.size(); ++i) {
-    if (SideRun[i] < 0) continue;
-    std::vector<RingNode*>& run = Runs[(size_t)SideRun[i]];
-    if (RunOnSegment(Cut[i], Cut[i % 3 == 2 ? i - 2 : i + 1], run))
+  std::vector<std::vector<RingNode*>*> on(3 * count, nullptr);
+  for (const auto& sideRun : SideRuns) {
+    size_t i = sideRun.first;
+    std::vector<RingNode*>& run = Runs[(size_t)sideRun.second];
+    if (RunOnSegment(CutAt(i), CutAt(i % 3 == 2 ? i - 2 : i + 1), run))
       on[i] = &run;
     else
       for (RingNode* h : run)
@@ -1208,10 +1272,10 @@ void ReportCut() {
   if (unused) {
     // the sides of the triangles, each as it runs in its triangle
     std::unordered_map<EdgeKey, size_t, EdgeKeyHash> sides;
-    sides.reserve(Cut.size());
-    for (size_t i = 0; i < Cut.size(); ++i) {
+    sides.reserve(3 * count);
+    for (size_t i = 0; i < 3 * count; ++i) {
       size_t next = i % 3 == 2 ? i - 2 : i + 1;
-      sides[EdgeKey{Cut[i], Cut[next]}] = i;
+      sides[EdgeKey{CutAt(i), CutAt(next)}] = i;
     }
     runs.reserve((size_t)unused);
     for (int i = 0; i < Nodes.used; ++i) {
@@ -1236,15 +1300,15 @@ void ReportCut() {
       }
       if (side == sides.end() || on[side->second]) continue;
       size_t i0 = side->second;
-      RingNode* from = Cut[i0];
-      RingNode* to = Cut[i0 % 3 == 2 ? i0 - 2 : i0 + 1];
+      RingNode* from = CutAt(i0);
+      RingNode* to = CutAt(i0 % 3 == 2 ? i0 - 2 : i0 + 1);
       if (!RunOnSegment(from, to, run)) continue;
       runs.push_back(run);
       on[i0] = &runs.back();
     }
   }
   for (size_t t = 0; t < count; ++t) {
-    RingNode* corners[3] = {Cut[3 * t], Cut[3 * t + 1], Cut[3 * t + 2]};
+    RingNode* corners[3] = {CutAt(3 * t), CutAt(3 * t + 1), CutAt(3 * t + 2)};
     if (!on[3 * t] && !on[3 * t + 1] && !on[3 * t + 2]) {
       ReportCorners(corners[0], corners[1], corners[2]);
     } else {
@@ -1256,17 +1320,16 @@ void ReportCut() {
 
 void Emit() {
   Cut.clear();
-  SideRun.clear();
+  SideRuns.clear();
   Runs.clear();
+  HiddenMade = false;
   // a triangle takes at least one corner from its ring: no growing on the way
-  Cut.reserve(3 * (size_t)Nodes.used);
-  SideRun.reserve(3 * (size_t)Nodes.used);
+  Cut.reserve((size_t)Nodes.used);
   for (int i = 0; i < Nodes.used; ++i) {
     RingNode* n = PoolAt(&Nodes, i);
     n->pieceLeft = n->left;
     n->pieceRight = n->right;
     n->used = 0;
-    n->hidden = n->hiddenLast = n->nextHidden = nullptr;
   }
   for (int i = 0; i < Nodes.used; ++i) {
     RingNode* n = PoolAt(&Nodes, i);
@@ -1326,12 +1389,26 @@ void SweepKeepPools() {
   if (Nodes.blocks.size() > kKeptBlocks || Edges.blocks.size() > kKeptBlocks) SweepReleasePools();
 }
 
+size_t SweepHeldBytes() {
+  size_t bytes = Nodes.blocks.size() * kPoolBlock * sizeof(RingNode) +
+                 Edges.blocks.size() * kPoolBlock * sizeof(SweepEdge);
+  bytes += (size_t)Events.capacity * sizeof(RingNode*) + Cut.capacity() * sizeof(uint32_t);
+  bytes += SideRuns.capacity() * sizeof(SideRuns[0]) + Hidden.capacity() * sizeof(HiddenList);
+  bytes += (CellNodes.capacity() + CellHead.capacity() + CellNext.capacity()) * sizeof(int);
+  bytes += CellsFilled.capacity() * sizeof(uint32_t) + (size_t)Rings.capacity * sizeof(RingInfo);
+  bytes += (RingBoxes.capacity() + OtherBoxes.capacity()) * sizeof(RingBox);
+  return bytes;
+}
+
 void SweepReleasePools() {
   PoolRelease(&Nodes);
   PoolRelease(&Edges);
   ArrayRelease(&Events);
-  std::vector<RingNode*>().swap(Cut);
-  std::vector<int>().swap(SideRun);
+  std::vector<uint32_t>().swap(Cut);
+  std::vector<std::pair<size_t, int>>().swap(SideRuns);
+  std::vector<HiddenList>().swap(Hidden);
+  HiddenMade = false;
+  std::vector<int>().swap(CellNodes);
   std::vector<int>().swap(CellHead);
   std::vector<int>().swap(CellNext);
   std::vector<uint32_t>().swap(CellsFilled);

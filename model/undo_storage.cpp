@@ -11,9 +11,13 @@
 // Polygons returned from undo storage, in order, waiting to be appended to the depth list.
 static LINK* ReturnedHead = nullptr;
 static LINK* ReturnedTail = nullptr;
+static int32_t ReturnedCount = 0;
 // From this many polygons on, a batch is linked at once and the depth list put in order again.
 const int kReturnedBatch = 256;
 
+// The model box takes the polygon's corners here, while they are at hand from returning its
+// points: a walk over the cells of a large batch and its corners afterwards would meet each
+// of them cold again.
 static void QueueForDepthList(POLY* polygon) {
   LINK* cell = NewLink();
   if (!cell) return;
@@ -23,6 +27,8 @@ static void QueueForDepthList(POLY* polygon) {
   else
     ReturnedHead = cell;
   ReturnedTail = cell;
+  ++ReturnedCount;
+  ExtendModelBoxBy(polygon);
 }
 
 // One walk to the tail of the depth list serves the whole batch; while the depth hash is ready
@@ -31,9 +37,11 @@ static void QueueForDepthList(POLY* polygon) {
 void FlushReturnedToDepthList() {
   if (!ReturnedHead) return;
   LINK* cell = ReturnedHead;
+  int32_t returned = ReturnedCount;
   ReturnedHead = ReturnedTail = nullptr;
+  ReturnedCount = 0;
   bool hashed = DepthHash.buckets && DepthHash.ready;
-  if (hashed && CountLinks(cell) < kReturnedBatch) {
+  if (hashed && returned < kReturnedBatch) {
     while (cell) {
       LINK* next = cell->next;
       AppendDepthList(static_cast<POLY*>(cell->item));
@@ -45,7 +53,6 @@ void FlushReturnedToDepthList() {
   LINK** tail = &DepthListHead;
   while (*tail) tail = &(*tail)->next;
   *tail = cell;
-  for (; cell; cell = cell->next) ExtendModelBoxBy(static_cast<POLY*>(cell->item));
   if (hashed && !PtrHashRebuild(&DepthHash)) DropDepthHash();
 }
 
