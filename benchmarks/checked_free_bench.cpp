@@ -1,4 +1,4 @@
-// The allocator's checking mode: 10,000, 40,000 and 160,000 blocks (or up to the count given as
+// The allocator's checking mode: 2,500, 10,000 and 40,000 blocks (or up to the count given as
 // the argument) made and then freed oldest first, newest first and in a shuffled order, the way
 // a model of that many records is made and cleared. Every block operation also exercises the
 // heap, a fixed cost per call; the growth table shows what the chain of live blocks adds.
@@ -14,8 +14,8 @@
 
 int main(int argc, char** argv) {
   SetDebugAlloc(1);
-  long long most = argc > 1 && atoll(argv[1]) > 0 ? atoll(argv[1]) : 160000;
-  for (long long n = 10000; n <= most; n *= 4) {
+  long long most = argc > 1 && atoll(argv[1]) > 0 ? atoll(argv[1]) : 40000;
+  for (long long n = 2500; n <= most; n *= 4) {
     std::vector<void*> blocks((size_t)n);
     std::vector<size_t> order((size_t)n);
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
