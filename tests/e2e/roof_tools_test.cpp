@@ -269,6 +269,18 @@ void CutAndEditRoofs() {
     };
     std::vector<COLORREF> edges;
     for (size_t k = 0; k < n; ++k) edges.push_back(PixelAt(on(k)));
+    // the highlight layer's colours: the outline in the third highlight colour, the current
+    // edge in the second (each in its two shades)
+    auto shows = [&](size_t k, int slotA, int slotB) {
+      for (COLORREF c : PixelsAround(on(k)))
+        if (c == PaletteSlotWord(slotA) || c == PaletteSlotWord(slotB)) return true;
+      return false;
+    };
+    std::string colours;
+    for (size_t k = 0; k < n; ++k)
+      colours += k == current ? (shows(k, kSlotHi2a, kSlotHi2b) ? " second" : " other")
+                              : (shows(k, kSlotHi3a, kSlotHi3b) ? " third" : " other");
+    ChildReport("  the edges in the highlight colours, the current one first:" + colours);
     size_t target = (current + 2) % n;
     std::vector<std::vector<COLORREF>> marks;
     for (size_t k = 0; k < n; ++k) marks.push_back(PixelsAround(beside(k)));
@@ -341,6 +353,7 @@ TEST(RoofTools, ACutRoofTheOutlinesHighlightItsEdgesPickedByClicksAndEscape) {
       "no cut clicked: uniform 1 cut 0 top 0, height field 0 relative switch 0\n"
       "per edge clicked: uniform 0 cut 0 top 0, height field 0 relative switch 0\n"
       "per edge: running 1\n"
+      "  the edges in the highlight colours, the current one first: second third third third\n"
       "  a click on the opposite edge makes it current 1\n"
       "  the marker moved, the picture changed beside the current edge the clicked edge\n"
       "  a click inside keeps it 1\n"
