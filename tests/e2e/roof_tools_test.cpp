@@ -66,8 +66,8 @@ void DrawTheRoofs() {
   ChildReport("roof fit clicked " + std::to_string(clicked) + " next tool " +
               std::to_string(NextConstr) + ", the parameters show " + e2e::FrameShows("drawing_params"));
   ChildReport("  items off the screen:" +
-              ItemsOffScreen({4927, 4928, 4929, 4930, 4931, 4932, 4933, 4934, 4935, 4936, 4937,
-                              4938, 4941, 4942, 4943, 4944, 4945, 4946, 4947, 4951}));
+              ItemsOffScreen({4927, 4928, 4929, 4930, 4931, 4932, 4933, 4934, 4935, 4936,
+                              4937, 4938, 4941, 4942, 4943, 4944, 4945, 4946, 4947, 4951}));
   Outline({{0, 0, 0}, {8, 0, 0}, {8, 3, 0}, {3, 3, 0}, {3, 7, 0}, {0, 7, 0}});
   ChildReport("  done " + std::to_string(ConstrActive == 0));
   ChildReport(e2e::ElementHeights(kKindRoof, "roofs"));
@@ -293,7 +293,9 @@ void CutAndEditRoofs() {
     std::string changed;
     for (size_t k = 0; k < n; ++k) {
       if (PixelsAround(beside(k)) == marks[k]) continue;
-      changed += k == current ? " the current edge" : k == target ? " the clicked edge" : " another";
+      changed += k == current  ? " the current edge"
+                 : k == target ? " the clicked edge"
+                               : " another";
     }
     ChildReport("  the marker moved, the picture changed beside" + changed);
     Vec3 inside = {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2, 0};
