@@ -26,6 +26,7 @@ const double kVertical = 89.99999;
 // The outline's highlight colours (the third and the second) and the marker's offset.
 const int kOutlineHighlight = 3, kEdgeHighlight = 2;
 const double kMarkerPixels = 5;
+const int kHighlightShades = 4;
 
 double Radians(double degrees) { return degrees * kPi / 180; }
 
@@ -174,19 +175,21 @@ int MarkedEdge() {
   return RoofTool.eavesEdge;
 }
 
-// The k-th colour of the highlight range (the first when the range is shorter).
+// The k-th colour of the highlight range (the first when the range is shorter). Each colour
+// takes four indexes, the shades its moving marks step through.
 int HighlightIndex(int k) {
-  int index = HilightIndexLow + k - 1;
+  int index = HilightIndexLow + kHighlightShades * (k - 1);
   return index < HilightIndexHigh ? index : HilightIndexLow;
 }
 
 // The outline in the third highlight colour, the marked edge in the second with a line 5 pixels
-// beside it, outside the outline; drawn with the rubber (exclusive-or), so that the next drawing
-// takes them away again.
+// beside it, outside the outline, drawn in the highlight draw mode and flushed to the screen at
+// once. The rubber's exclusive-or switch decides whether they are drawn or taken away again.
 void DrawOutlineHighlight() {
   std::vector<EDGE*> cells = Cells(RoofTool.base);
   if (cells.empty()) return;
   size_t n = cells.size();
+  int keptMode = SetDrawMode(kModeHilight);
   int kept = SetDrawColor(HighlightIndex(kOutlineHighlight));
   for (size_t i = 0; i < n; ++i)
     RubberModelLine(cells[i]->point->pos, cells[(i + 1) % n]->point->pos);
@@ -205,6 +208,8 @@ void DrawOutlineHighlight() {
     }
   }
   SetDrawColor(kept);
+  SetDrawMode(keptMode);
+  FlushHiliteRect();
 }
 
 void DrawPreview() {
@@ -403,6 +408,7 @@ int32_t FitEscape() {
     BuildDefaults.roofHoriOffset = RoofTool.overhang;
   }
   RoofTool.perEdge = false;
+  SetHilightColor(0);
   DeleteFaces();
   DeleteOutlines();
   RoofTool.running = false;

@@ -66,8 +66,8 @@ void DrawTheRoofs() {
   ChildReport("roof fit clicked " + std::to_string(clicked) + " next tool " +
               std::to_string(NextConstr) + ", the parameters show " + e2e::FrameShows("drawing_params"));
   ChildReport("  items off the screen:" +
-              ItemsOffScreen({4927, 4928, 4929, 4930, 4931, 4932, 4933, 4934, 4935, 4936, 4937,
-                              4938, 4941, 4942, 4943, 4944, 4945, 4946, 4947, 4951}));
+              ItemsOffScreen({4927, 4928, 4929, 4930, 4931, 4932, 4933, 4934, 4935, 4936,
+                              4937, 4938, 4941, 4942, 4943, 4944, 4945, 4946, 4947, 4951}));
   Outline({{0, 0, 0}, {8, 0, 0}, {8, 3, 0}, {3, 3, 0}, {3, 7, 0}, {0, 7, 0}});
   ChildReport("  done " + std::to_string(ConstrActive == 0));
   ChildReport(e2e::ElementHeights(kKindRoof, "roofs"));
@@ -269,6 +269,18 @@ void CutAndEditRoofs() {
     };
     std::vector<COLORREF> edges;
     for (size_t k = 0; k < n; ++k) edges.push_back(PixelAt(on(k)));
+    // the highlight layer's colours: the outline in the third highlight colour, the current
+    // edge in the second (each in its two shades)
+    auto shows = [&](size_t k, int slotA, int slotB) {
+      for (COLORREF c : PixelsAround(on(k)))
+        if (c == PaletteSlotWord(slotA) || c == PaletteSlotWord(slotB)) return true;
+      return false;
+    };
+    std::string colours;
+    for (size_t k = 0; k < n; ++k)
+      colours += k == current ? (shows(k, kSlotHi2a, kSlotHi2b) ? " second" : " other")
+                              : (shows(k, kSlotHi3a, kSlotHi3b) ? " third" : " other");
+    ChildReport("  the edges in the highlight colours, the current one first:" + colours);
     size_t target = (current + 2) % n;
     std::vector<std::vector<COLORREF>> marks;
     for (size_t k = 0; k < n; ++k) marks.push_back(PixelsAround(beside(k)));
@@ -281,7 +293,9 @@ void CutAndEditRoofs() {
     std::string changed;
     for (size_t k = 0; k < n; ++k) {
       if (PixelsAround(beside(k)) == marks[k]) continue;
-      changed += k == current ? " the current edge" : k == target ? " the clicked edge" : " another";
+      changed += k == current  ? " the current edge"
+                 : k == target ? " the clicked edge"
+                               : " another";
     }
     ChildReport("  the marker moved, the picture changed beside" + changed);
     Vec3 inside = {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2, 0};
@@ -341,6 +355,7 @@ TEST(RoofTools, ACutRoofTheOutlinesHighlightItsEdgesPickedByClicksAndEscape) {
       "no cut clicked: uniform 1 cut 0 top 0, height field 0 relative switch 0\n"
       "per edge clicked: uniform 0 cut 0 top 0, height field 0 relative switch 0\n"
       "per edge: running 1\n"
+      "  the edges in the highlight colours, the current one first: second third third third\n"
       "  a click on the opposite edge makes it current 1\n"
       "  the marker moved, the picture changed beside the current edge the clicked edge\n"
       "  a click inside keeps it 1\n"
