@@ -8,6 +8,7 @@
 
 #include "geometry/triangulate_internal.h"
 
+#include <math.h>
 #include <stdint.h>
 
 using namespace tri_test;
@@ -401,6 +402,42 @@ TEST(TriangulateSweep, RepeatedCallsReuseThePooledNodes) {
     TriangulateEnd();
     EXPECT_EQ(before, LiveBlocks());
   }
+}
+
+// The memory a large polygon's first call touches is what that call costs where the first
+// touch of a page is dear: corners of a rippled outline of 10,000 with 10 small holes keep the
+// sweep's pools and tables, made afresh, under 100 bytes a corner (the fields few corners need
+// lie beside the corners, the hash and event tables are sized by what they hold), and the
+// triangles stay n - 2 plus two per hole.
+TEST(TriangulateSweep, AFirstCallKeepsItsMemoryUnderAHundredBytesACorner) {
+  PLANE* plane = MakePlane(kUp, kZero);
+  auto ring = [](int n, double cx, double cy, double r, int k, double depth, bool clockwise) {
+    Ring points;
+    for (int i = 0; i < n; ++i) {
+      double a = 2 * M_PI * i / n * (clockwise ? -1 : 1);
+      double rad = r * (1 + depth * sin(k * a));
+      points.push_back({cx + rad * cos(a), cy + rad * sin(a)});
+    }
+    return points;
+  };
+  std::vector<Ring> holes;
+  for (int h = 0; h < 10; ++h) {
+    double a = 2 * M_PI * h / 10;
+    holes.push_back(ring(40, 500 * cos(a), 500 * sin(a), 60, 4, 0.2, true));
+  }
+  POLY* p = MakePolygon(plane, ring(10000, 0, 0, 1000, 37, 0.05, false), holes);
+  SetGluTriangulation(0);
+  SweepReleasePools();
+  EXPECT_EQ(0u, SweepHeldBytes());
+  Reported().clear();
+  TriangulateBegin(CollectTriangle);
+  ASSERT_EQ(1, TriangulatePoly(p));
+  TriangulateEnd();
+  const size_t corners = 10000 + 10 * 40;
+  EXPECT_EQ(corners - 2 + 2 * 10, Reported().size());
+  EXPECT_GT(SweepHeldBytes(), 0u);
+  EXPECT_LT(SweepHeldBytes(), 100 * corners);
+  SweepReleasePools();
 }
 
 // Polygons the sweep refuses: the result is 0, no triangle is reported, and the trace file
