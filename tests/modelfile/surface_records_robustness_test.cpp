@@ -5,7 +5,8 @@
 // off by one, the first patch turned into the old layout, cuts) and at random bytes. Each copy
 // is read into a polygon: it is refused with a message, or it is accepted and the polygon then
 // saves, loads back and saves again to the same bytes (two rounds when join groups reverse).
-// KX_SURFACE_ROBUST_FILES sets the number of copies.
+// KX_SURFACE_ROBUST_FILES sets the number of copies; KX_SURFACE_ROBUST_TIMES prints each copy
+// with its damage and time.
 #include "modelfile/modelfile.h"
 
 #include "tests/model/model_test_env.h"
