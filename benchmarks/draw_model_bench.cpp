@@ -40,25 +40,7 @@ static void Configure() {
 
 // A parallel view from the south-east and above with the whole model box in the view.
 static void FittedView() {
-  Vec3 c = {(ModelBoxMin.x + ModelBoxMax.x) / 2, (ModelBoxMin.y + ModelBoxMax.y) / 2,
-            (ModelBoxMin.z + ModelBoxMax.z) / 2};
-  double size = sqrt(pow(ModelBoxMax.x - ModelBoxMin.x, 2) + pow(ModelBoxMax.y - ModelBoxMin.y, 2) +
-                     pow(ModelBoxMax.z - ModelBoxMin.z, 2));
-  const double a = 35 * M_PI / 180, t = 25 * M_PI / 180;
-  Vec3 dir = {sin(a) * cos(t), -cos(a) * cos(t), sin(t)};
-  CurView = kInitialView;
-  CurView.perspective = 0;
-  CurView.kind = 0;
-  CurView.target = c;
-  CurView.eye = Vec3{c.x + dir.x * size, c.y + dir.y * size, c.z + dir.z * size};
-  CurView.up = Vec3{0, 0, 1};
-  CurView.fieldOfView = 40;
-  CurView.nearDistance = size * 0.01;
-  CurView.farDistance = size * 3;
-  CurView.zoom = 1;
-  CurView.panX = CurView.panY = 0;
-  CurView.zoomOn = 0;
-  SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
+  FitParallelView(ModelBoxMin, ModelBoxMax, 25, kWidth, kHeight);
   // the projected box fitted into the view
   double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
   for (int i = 0; i < 8; ++i) {

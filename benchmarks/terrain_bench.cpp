@@ -28,23 +28,7 @@ static void Configure() {
 
 // A parallel view from the south-east and above with the whole terrain in it.
 static void FittedView(const Vec3& min, const Vec3& max) {
-  Vec3 c = {(min.x + max.x) / 2, (min.y + max.y) / 2, (min.z + max.z) / 2};
-  double size = sqrt(pow(max.x - min.x, 2) + pow(max.y - min.y, 2) + pow(max.z - min.z, 2));
-  const double a = 35 * M_PI / 180, t = 35 * M_PI / 180;
-  Vec3 dir = {sin(a) * cos(t), -cos(a) * cos(t), sin(t)};
-  CurView = kInitialView;
-  CurView.perspective = 0;
-  CurView.kind = 0;
-  CurView.target = c;
-  CurView.eye = Vec3{c.x + dir.x * size, c.y + dir.y * size, c.z + dir.z * size};
-  CurView.up = Vec3{0, 0, 1};
-  CurView.fieldOfView = 40;
-  CurView.nearDistance = size * 0.01;
-  CurView.farDistance = size * 3;
-  CurView.zoom = 1;
-  CurView.panX = CurView.panY = 0;
-  CurView.zoomOn = 0;
-  SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
+  FitParallelView(min, max, 35, kWidth, kHeight);
 }
 
 static const double kSide = 1000;  // metres along each side

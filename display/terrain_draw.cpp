@@ -202,7 +202,9 @@ void DrawTerrain() {
 
 // ---- the grid as rubber of the terrain tools -----------------------------------------------------
 
-void DrawTerrainGridRubber(int colour) {
+// The grid lines of the current terrain in one colour: all of them, or only those leaving a
+// marked point.
+static void DrawGridLinesInColour(int colour, bool markedOnly) {
   GridRubberShown = 1;
   TRRN* t = CurrentTerrain;
   if (t && t->points && t->Nu > 0 && t->Nv > 0) {
@@ -212,6 +214,7 @@ void DrawTerrainGridRubber(int colour) {
     for (int r = 0; r < nv; ++r)
       for (int c = 0; c < nu; ++c) {
         const TerrainPoint& P = pts[r * nu + c];
+        if (markedOnly && !(P.flag & 0x18)) continue;
         if (c + 1 < nu && !(P.vattr & kGridHiddenU)) GridEdge(P, pts[r * nu + c + 1]);
         if (r + 1 < nv && !(P.vattr & kGridHiddenV)) GridEdge(P, pts[(r + 1) * nu + c]);
       }
@@ -219,23 +222,9 @@ void DrawTerrainGridRubber(int colour) {
   SetDrawColor(kRubberEndColour);
 }
 
-void DrawMarkedGridLines(int colour) {
-  GridRubberShown = 1;
-  TRRN* t = CurrentTerrain;
-  if (t && t->points && t->Nu > 0 && t->Nv > 0) {
-    TerrainPoint* pts = t->points;
-    const int nu = t->Nu, nv = t->Nv;
-    SetDrawColor(colour);
-    for (int r = 0; r < nv; ++r)
-      for (int c = 0; c < nu; ++c) {
-        const TerrainPoint& P = pts[r * nu + c];
-        if (!(P.flag & 0x18)) continue;
-        if (r + 1 < nv && !(P.vattr & kGridHiddenV)) GridEdge(P, pts[(r + 1) * nu + c]);
-        if (c + 1 < nu && !(P.vattr & kGridHiddenU)) GridEdge(P, pts[r * nu + c + 1]);
-      }
-  }
-  SetDrawColor(kRubberEndColour);
-}
+void DrawTerrainGridRubber(int colour) { DrawGridLinesInColour(colour, false); }
+
+void DrawMarkedGridLines(int colour) { DrawGridLinesInColour(colour, true); }
 
 void DrawPointGrid(const TerrainPoint* points, int perRow, int rows) {
   GridRubberShown = 1;
