@@ -89,6 +89,9 @@ void RightClickModelPoint(const Vec3& at) {
 double DrawAndPickTheBox() {
   // the box: its base rectangle by two corners and the width, then pulled up
   bool found = e2e::ClickItem(kButtonObject) && e2e::ClickItem(kSubBox);
+  // the tool's panel changes the height of the parameters frame, and with it the view's size
+  // and projection: the clicks are placed once the frame is laid out again
+  e2e::SettleInput();
   ChildReport("box tool " + std::to_string(found));
   for (Vec3 c : {Vec3{0, 0, 0}, Vec3{4, 0, 0}, Vec3{4, 4, 0}}) e2e::ClickModelPoint(c);
   MoveTo(Vec3{2, 2, 1});
@@ -103,6 +106,7 @@ double DrawAndPickTheBox() {
   // picked whole with the element pick
   e2e::ClickItem(kButtonSelect);
   e2e::ClickItem(kSubElementPick);
+  e2e::SettleInput();
   e2e::ClickModelPoint(Vec3{2, 0, 0});
   ChildReport("selected " + std::to_string(SelectedPolyCount()));
   return h;
@@ -118,6 +122,7 @@ void CutTheBox() {
   // the base plane beside it (on the grid), so that it runs down through the box from its top
   // left edge
   bool found = e2e::ClickItem(kSubToolCutting);
+  e2e::SettleInput();
   std::string box = SavedBytes(folder + "box.kxm");
   ChildReport("cutting tool " + std::to_string(found) + ", three-point plane " +
               std::to_string(GetPlaneMethod() == kMethodThreePoints));
@@ -284,6 +289,7 @@ std::vector<COLORREF> ViewPixels() {
 void ChooseThroughThePanels() {
   double h = DrawAndPickTheBox();
   bool found = e2e::ClickItem(kSubToolCutting);
+  e2e::SettleInput();
   ChildReport("cutting tool " + std::to_string(found) + ", the parameters show " +
               e2e::FrameShows("drawing_params"));
   ChildReport("  not on the screen:" +
