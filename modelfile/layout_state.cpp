@@ -34,19 +34,25 @@ void SaveLayoutState(int32_t handle) {
   EndColorSave();
 }
 
+// Reads the four view blocks and checks their values; a damaged block is reported.
+static int ReadViewBlocks(ViewBlockFile* view, DisplayBlockFile* display, ModeBlockFile* mode,
+                          DefaultsBlockFile* defaults) {
+  if (!ModelRead(sizeof *view, view) || !ModelRead(sizeof *display, display) ||
+      !ModelRead(sizeof *mode, mode) || !ModelRead(sizeof *defaults, defaults))
+    return 0;
+  if (!ViewBlockIsSane(view) || !DisplayBlockIsSane(display) || !DefaultsBlockIsSane(defaults)) {
+    ReportDamagedData();
+    return 0;
+  }
+  return 1;
+}
+
 int LoadViewBlocks() {
   ViewBlockFile view;
   DisplayBlockFile display;
   ModeBlockFile mode;
   DefaultsBlockFile defaults;
-  if (!ModelRead(sizeof view, &view) || !ModelRead(sizeof display, &display) ||
-      !ModelRead(sizeof mode, &mode) || !ModelRead(sizeof defaults, &defaults))
-    return 0;
-  if (!ViewBlockIsSane(&view) || !DisplayBlockIsSane(&display) ||
-      !DefaultsBlockIsSane(&defaults)) {
-    ReportDamagedData();
-    return 0;
-  }
+  if (!ReadViewBlocks(&view, &display, &mode, &defaults)) return 0;
   // The view record itself stays: a layout keeps the view of the model shown.
   ApplySunAndViewItems(&view, true);
   ApplyDefaultsBlock(&defaults, false);
@@ -101,14 +107,7 @@ static int CheckLayoutState(int versionWord) {
   DisplayBlockFile display;
   ModeBlockFile mode;
   DefaultsBlockFile defaults;
-  if (!ModelRead(sizeof view, &view) || !ModelRead(sizeof display, &display) ||
-      !ModelRead(sizeof mode, &mode) || !ModelRead(sizeof defaults, &defaults))
-    return 0;
-  if (!ViewBlockIsSane(&view) || !DisplayBlockIsSane(&display) ||
-      !DefaultsBlockIsSane(&defaults)) {
-    ReportDamagedData();
-    return 0;
-  }
+  if (!ReadViewBlocks(&view, &display, &mode, &defaults)) return 0;
   if (!SkipLibSelection()) return 0;
   if ((versionWord & kLayoutHasLayers) && !SkipLayers(0)) return 0;
   if (!SkipRenderSetup(version) || !SkipAnimSetup(version) || !CheckSunState()) return 0;

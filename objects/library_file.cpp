@@ -339,7 +339,7 @@ int CreateLibraryFile(const char* path) {
 }
 
 // Cuts the file back to size bytes.
-static void CutLibFile(const char* path, LONG size) {
+void CutLibFile(const char* path, LONG size) {
   HANDLE h = KX_CHECK_NOT(CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr),
                           INVALID_HANDLE_VALUE);
   if (h == INVALID_HANDLE_VALUE) return;

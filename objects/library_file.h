@@ -148,6 +148,8 @@ int32_t GroupNumberOfIndex(int32_t index);
 
 // Creates a library file with an empty head at the path (an existing file is left alone: 0).
 int CreateLibraryFile(const char* path);
+// Cuts a library file back to size bytes (an append that failed half-way).
+void CutLibFile(const char* path, LONG size);
 // Appends an entry to the file CurLibrary's path names now (callers set it to X.new); with a
 // body, the body is the whole of X.tmp. The new node, or null (the file cut back).
 LibEntry* WriteLibEntry(const char* name, uint8_t kind, int32_t group, uint8_t status,

@@ -347,16 +347,6 @@ static int32_t NextPrivateId() {
   return id;
 }
 
-// Cuts the file back to size bytes.
-static void CutFile(const char* path, LONG size) {
-  HANDLE h = KX_CHECK_NOT(CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr),
-                          INVALID_HANDLE_VALUE);
-  if (h == INVALID_HANDLE_VALUE) return;
-  KX_CHECK_NOT(SetFilePointer(h, size, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
-  KX_CHECK(SetEndOfFile(h));
-  KX_CHECK(CloseHandle(h));
-}
-
 // Appends one entry (head, then its parameter block when path is given, then count bytes of
 // the open source file from its position) to the work file, made with an empty head when it
 // does not exist, and counts it in the head. The new node, or null (the file cut back).
@@ -409,7 +399,7 @@ static LibEntry* AppendToWorkFile(const LibEntryHead* head, int32_t key, const c
   }
   Close(h);
   if (!ok) {
-    CutFile(PrivateLib.work, end);
+    CutLibFile(PrivateLib.work, end);
     Free(node);
     return nullptr;
   }

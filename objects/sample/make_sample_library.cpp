@@ -6,6 +6,7 @@
 // library writer, rewrites the library as closing does, and opens it again as the program
 // does, reading every element back.
 // Usage: make_sample_library LISTING LIBRARY_PATH
+#include "core/build_tool_path.h"
 #include "colour/colour.h"
 #include "core/core.h"
 #include "model/model.h"
@@ -32,15 +33,6 @@ int PrintBox(HWND, const char* text, const char* caption, UINT) {
           text ? text : "");
   ++BoxCount;
   return IDOK;
-}
-
-// A Unix path of the build ("/work/...") as Wine's drive Z: path; backslashes throughout.
-std::string WindowsPath(const char* path) {
-  std::string s = path;
-  for (char& c : s)
-    if (c == '/') c = '\\';
-  if (!s.empty() && s[0] == '\\' && (s.size() < 2 || s[1] != '\\')) s = "Z:" + s;
-  return s;
 }
 
 struct Block {

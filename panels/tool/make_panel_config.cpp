@@ -2,6 +2,7 @@
 // (panels/panel_config.txt) into Kormanex.cfg with the program's own record writers, then
 // reads the result back with the program's loader to check that the two agree.
 // Usage: make_panel_config SOURCE OUTPUT
+#include "core/build_tool_path.h"
 #include "core/core.h"
 #include "panels/config_compiler.h"
 #include "panels/panels.h"
@@ -11,14 +12,6 @@
 #include <string>
 
 namespace {
-
-std::string WindowsPath(const char* path) {
-  std::string s = path;
-  for (char& c : s)
-    if (c == '/') c = '\\';
-  if (!s.empty() && s[0] == '\\' && (s.size() < 2 || s[1] != '\\')) s = "Z:" + s;
-  return s;
-}
 
 bool ReadWhole(const std::string& path, std::string* bytes) {
   FILE* f = fopen(path.c_str(), "rb");

@@ -4,6 +4,7 @@
 // grass, roof tiles, glass, water, ...) as 24-bit BMP files, builds the group tree and writes
 // Kormanex.tlb with the program's own library writer, then opens it again as the program does.
 // Usage: make_seed_library LISTING OUTPUT_FOLDER
+#include "core/build_tool_path.h"
 #include "colour/colour.h"
 #include "core/core.h"
 #include "textures/textures.h"
@@ -29,15 +30,6 @@ int PrintBox(HWND, const char* text, const char* caption, UINT) {
           caption ? caption : "", text ? text : "", GetTextureLibraryError());
   ++BoxCount;
   return IDOK;
-}
-
-// A Unix path of the build ("/work/...") as Wine's drive Z: path; backslashes throughout.
-std::string WindowsPath(const char* path) {
-  std::string s = path;
-  for (char& c : s)
-    if (c == '/') c = '\\';
-  if (!s.empty() && s[0] == '\\' && (s.size() < 2 || s[1] != '\\')) s = "Z:" + s;
-  return s;
 }
 
 // ---- pictures --------------------------------------------------------------------------------
