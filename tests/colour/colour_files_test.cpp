@@ -1,3 +1,4 @@
+// KX_TEST_USES_DISPLAY
 // The colour blocks of model, layout and library-element files: the new form written and read
 // back through the conversion tables, the parameter form of layouts, old-version blocks built
 // from bytes, damaged blocks refused without touching the running tables; and the compaction

@@ -1,3 +1,4 @@
+// KX_TEST_USES_DISPLAY
 // The message-box layer: the box style, beep or nothing that each flag word gives, the trace
 // line of flag 0x100, texts by number, the fixed-flag wrappers (the fatal ones in child
 // processes), and one real system box answered by a helper thread.

@@ -1,3 +1,4 @@
+// KX_TEST_USES_DISPLAY
 // The trace window: its class, title, frame and system menu, how window lines are split, cut
 // and limited, the window mask, a mouse drag that picks the lines to save, re-creation after
 // the window was closed, and the keys that move the top line. Only window state is read.

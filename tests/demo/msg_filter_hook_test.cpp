@@ -1,3 +1,4 @@
+// KX_TEST_USES_DISPLAY
 // The shared message-filter hook: installed with the first callback and removed with the
 // last, callbacks called newest first until one consumes the message, the demo callback
 // always first; a real modal dialog's messages reach the callbacks. Also the message names.

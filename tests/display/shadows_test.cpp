@@ -1,3 +1,4 @@
+// KX_TEST_USES_DISPLAY
 // The shadowed picture: a box standing on the base plane, saved and loaded back, seen in a
 // perspective view and lit by the sun from a table of directions. Each picture is compared by
 // the hash of its BMP file with the reference picture in the test data; the ground behind the

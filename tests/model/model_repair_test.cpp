@@ -1,3 +1,4 @@
+// KX_TEST_USES_DISPLAY
 // The model check and repair: the log's first and last lines; the flags of holes and faces;
 // a model damaged on purpose in many ways (wrong counts, broken chains, wrong flags, wild
 // pointers caught by the guards) repaired into one that the data-structure check passes and

@@ -1,3 +1,4 @@
+// KX_TEST_USES_DISPLAY
 // Picture files and the picture window: a drawing bitmap written by WriteBmpFile and read back
 // by ReadBmpFile is the same bitmap; damaged files are refused; a BMP converts to JPG (the
 // other types: picture_formats_test.cpp); the picture window shows a file at the picture's size

@@ -1,3 +1,4 @@
+// KX_TEST_USES_DISPLAY
 // The file dialogs: the file-type list helpers and file names, and the system's Open and Save
 // As dialogs run for real, answered from the test through the answer hook: the proposal split
 // into folder and name, the typed extension and the chosen type kept in step, refused names

@@ -1,3 +1,4 @@
+// KX_TEST_USES_DISPLAY
 // The model file front end on real files in a scratch folder: the numbered backups over
 // repeated saves, saves that fail for real (the save itself, a locked work file, a read-only
 // model) leaving the file on disk whole and the model marked as changed, the save-changes

@@ -1,3 +1,4 @@
+// KX_TEST_USES_DISPLAY
 // The polygon dumps: the flag names of polygons and vertex cells, the window and file dumps of a
 // small polygon with a hole, the count mark of a damaged vertex list, addresses in full width.
 #include "tests/model/model_test_env.h"

@@ -1,3 +1,4 @@
+// KX_TEST_USES_DISPLAY
 // The progress dialog: hidden until its delay has passed, the bar and the elapsed time stepped
 // (directly and through the frame's progress message), and Cancel read by the poll and by the
 // busy tick, which then stops the work without a question.

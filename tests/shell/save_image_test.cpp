@@ -1,3 +1,4 @@
+// KX_TEST_USES_DISPLAY
 // The Save Image command: the picture types offered, a BMP written straight under the chosen
 // name, a JPG and the other picture types through the work file, a write that fails
 // removed and reported, the picture rectangle cleared after a picture was made, and the folder

@@ -1,3 +1,4 @@
+// KX_TEST_USES_DISPLAY
 // The surface record of the per-polygon block: surfaces with every feature (control net or
 // iso-curves, pole normals, unlinked and linked loops, several join groups) written, read back
 // into a surface that evaluates the same and tessellated, and written again to the same bytes;

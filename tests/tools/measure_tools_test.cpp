@@ -1,3 +1,4 @@
+// KX_TEST_USES_DISPLAY
 // The measuring tools: the point measure's texts for directions all round (both angle forms),
 // zero and vertical lengths, capped tangents and slopes, distances projected onto tilted
 // working planes; the polygon measure's perimeter and areas of a holed square on a tilted

@@ -1,3 +1,4 @@
+// KX_TEST_USES_DISPLAY
 // The move tool: where the copies land for each way of input (two clicks, the typed vector with
 // every component locked, a drag of the selection) across copy counts with the sharing out on
 // and off, one undo step taking the whole move back, the lock combinations that move at once,

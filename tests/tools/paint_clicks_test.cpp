@@ -1,3 +1,4 @@
+// KX_TEST_USES_DISPLAY
 // The Paint tool started by the engine and driven through the view's clicks: every click paints
 // the polygon under the cursor and ends the tool, which stays chosen for the next click; each
 // click is one undo step that undo and redo give back exactly; a right click takes the

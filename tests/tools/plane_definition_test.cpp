@@ -1,3 +1,4 @@
+// KX_TEST_USES_DISPLAY
 // The working-plane definition and the plane input tools: planes from tables of clicked point
 // triples (collinear and repeated points among them), from two points by each method, from
 // one point sliding along its normal line, from a pick of empty space; stepping through and

@@ -1,3 +1,4 @@
+// KX_TEST_USES_DISPLAY
 // The point-input constraint tools and the Intersection tool: the fixing each constraint
 // leaves (point, direction, kind) for tables of clicks and pointer moves, the refused clicks,
 // the cursor points under a fixing, the line drawing of a line constraint, the fixing's picture

@@ -1,3 +1,4 @@
+// KX_TEST_USES_DISPLAY
 // The prism and pyramid tools driven message by message: a finished base pulled to a height
 // (straight, oblique, locked to the panel value on either side), finished by a right click
 // into one solid with its faces and constructor points, one undo step; the cylinder's smooth

@@ -1,3 +1,4 @@
+// KX_TEST_USES_DISPLAY
 // The rounding tool: picks by the gravity hit (an edge picked on both of its faces is unpicked,
 // a corner picked twice likewise), mixed convex and concave picks refused with 9790/9791, a
 // lost pick written to the rubber trace; the commit keeps each solid closed and welded with
