@@ -164,6 +164,14 @@ int PtrHashHas(const PtrHash* hash, const void* pointer);
 // cells were linked without the hash. 0 without a bucket array or when no working memory
 // could be had (the list is then untouched).
 int PtrHashRebuild(PtrHash* hash);
+// Adds n pointers that are not in the hash, each behind the cells of its hash value that are
+// there already and, within one hash value, in the order given: the list and buckets that
+// linking them at the end and PtrHashRebuild give, without a walk over the listed cells
+// (only the bucket array's entries are looked at, and the cells next to where each run of
+// one hash value goes in). The bucket count is fitted to the cells first; a change of it
+// distributes the listed cells anew. 0 without a bucket array or when memory runs short
+// (every pointer is then left out; the buckets may have been fitted).
+int PtrHashAddMany(PtrHash* hash, void* const* pointers, int32_t n);
 // Forgets every cell (the list stays the caller's): all buckets empty, the starting count.
 void PtrHashEmpty(PtrHash* hash);
 // The bucket of a pointer at the current count.

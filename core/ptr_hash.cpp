@@ -261,3 +261,103 @@ int PtrHashRebuild(PtrHash* hash) {
   // with fewer buckets than wished for, the present ones still do
   return Distribute(hash, bits) || Distribute(hash, hash->bits);
 }
+
+// The bucket count PtrHashRebuild fits to this many cells.
+static int32_t FittedBits(const PtrHash* hash, int32_t cells) {
+  if (cells > hash->count || cells < hash->count / kShrinkBelow) return BitsFor(hash, cells);
+  return hash->bits;
+}
+
+// Digits of the bucket sort: 11 bits a pass, so 2^17 buckets take two passes.
+const int32_t kSortDigitBits = 11;
+
+// The order of the pointers by bucket, stable: keys[k] holds the bucket in its high half and
+// the pointer's place in its low half. 0 when no working memory could be had.
+static int SortByBucket(const PtrHash* hash, void* const* pointers, int32_t n, uint64_t* keys) {
+  uint64_t* other = (uint64_t*)AllocateLasting((size_t)n * sizeof(uint64_t));
+  if (!other) return 0;
+  for (int32_t k = 0; k < n; ++k)
+    keys[k] = ((uint64_t)(uint32_t)HashOf(hash, pointers[k]) << 32) | (uint32_t)k;
+  const int32_t digits = 1 << kSortDigitBits;
+  int32_t counts[1 << kSortDigitBits];
+  for (int32_t shift = 0; shift < hash->bits; shift += kSortDigitBits) {
+    memset(counts, 0, sizeof counts);
+    for (int32_t k = 0; k < n; ++k) ++counts[(keys[k] >> (32 + shift)) & (digits - 1)];
+    int32_t at = 0;
+    for (int32_t d = 0; d < digits; ++d) {
+      int32_t c = counts[d];
+      counts[d] = at;
+      at += c;
+    }
+    for (int32_t k = 0; k < n; ++k)
+      other[counts[(keys[k] >> (32 + shift)) & (digits - 1)]++] = keys[k];
+    memcpy(keys, other, (size_t)n * sizeof(uint64_t));
+  }
+  FreeLasting(other);
+  return 1;
+}
+
+// The last cell of bucket d, which has cells.
+static void* LastOfBucket(const PtrHash* hash, int32_t d) {
+  void* c = hash->buckets[d];
+  for (void* n = NextOf(c); n && HashOf(hash, ItemOf(n)) == d; n = NextOf(n)) c = n;
+  return c;
+}
+
+int PtrHashAddMany(PtrHash* hash, void* const* pointers, int32_t n) {
+  if (!hash->buckets || n < 0) return 0;
+  if (n == 0) return 1;
+  int32_t bits = FittedBits(hash, hash->cells + n);
+  if (bits != hash->bits && !Distribute(hash, bits)) return 0;
+  uint64_t* keys = (uint64_t*)AllocateLasting((size_t)n * sizeof(uint64_t));
+  if (!keys) return 0;
+  if (!SortByBucket(hash, pointers, n, keys)) {
+    FreeLasting(keys);
+    return 0;
+  }
+  // every cell is made before the list changes
+  void** made = (void**)AllocateLasting((size_t)n * sizeof(void*));
+  if (!made) {
+    FreeLasting(keys);
+    return 0;
+  }
+  for (int32_t k = 0; k < n; ++k) {
+    made[k] = hash->newLink();
+    if (made[k]) continue;
+    for (int32_t j = 0; j < k; ++j) hash->freeLink(made[j]);
+    FreeLasting(made);
+    FreeLasting(keys);
+    return 0;
+  }
+  // Each run of one bucket goes behind the last cell of the nearest bucket at or below it
+  // that has cells; the entries looked at for that lie between two runs, so all the runs
+  // together look at each bucket entry once.
+  const int32_t kAhead = 8;  // cells fetched ahead of their linking: they lie apart
+  void** buckets = hash->buckets;
+  void* before = hash->head;  // the cell the next one goes behind
+  int32_t looked = -1;        // the entries up to this one have been looked at
+  for (int32_t k = 0; k < n; ++k) {
+    if (k + kAhead < n) __builtin_prefetch(made[k + kAhead], 1);
+    int32_t d = (int32_t)(keys[k] >> 32);
+    if (d != looked) {
+      for (int32_t j = d; j > looked; --j)
+        if (buckets[j]) {
+          before = LastOfBucket(hash, j);
+          break;
+        }
+      looked = d;
+      if (!buckets[d]) buckets[d] = made[k];
+      if (d < hash->lowest) hash->lowest = d;
+      if (d > hash->highest) hash->highest = d;
+    }
+    void* cell = made[k];
+    SetItem(cell, pointers[(uint32_t)keys[k]]);
+    SetNext(cell, NextOf(before));
+    SetNext(before, cell);
+    before = cell;
+  }
+  FreeLasting(made);
+  hash->cells += n;
+  FreeLasting(keys);
+  return 1;
+}

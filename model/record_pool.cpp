@@ -32,6 +32,9 @@ static void* TakePooled(int counter) {
   if (pool->freeList) {
     FreeRecord* r = pool->freeList;
     pool->freeList = r->next;
+    // records come back in another order than they were cut: the next one is fetched while
+    // this one is filled, else taking each would wait for its cache line
+    if (r->next) __builtin_prefetch(r->next, 1);
     return r;
   }
   size_t size = kRecordSize[counter];

@@ -8,52 +8,57 @@
 #include "display/depth_list_service.h"
 #include "display/redraw_service.h"
 
+#include <vector>
+
 // Polygons returned from undo storage, in order, waiting to be appended to the depth list.
-static LINK* ReturnedHead = nullptr;
-static LINK* ReturnedTail = nullptr;
-static int32_t ReturnedCount = 0;
+static std::vector<void*> Returned;  // POLY records
 // From this many polygons on, a batch is linked at once and the depth list put in order again.
-const int kReturnedBatch = 256;
+const size_t kReturnedBatch = 256;
+// A queue that grew beyond this many polygons gives its memory back once it is flushed.
+const size_t kReturnedKept = 65536;
 
 // The model box takes the polygon's corners here, while they are at hand from returning its
-// points: a walk over the cells of a large batch and its corners afterwards would meet each
-// of them cold again.
+// points: a walk over the corners of a large batch afterwards would meet each of them cold
+// again.
 static void QueueForDepthList(POLY* polygon) {
-  LINK* cell = NewLink();
-  if (!cell) return;
-  cell->item = polygon;
-  if (ReturnedTail)
-    ReturnedTail->next = cell;
-  else
-    ReturnedHead = cell;
-  ReturnedTail = cell;
-  ++ReturnedCount;
+  Returned.push_back(polygon);
   ExtendModelBoxBy(polygon);
 }
 
-// One walk to the tail of the depth list serves the whole batch; while the depth hash is ready
-// the list is then put back into the hash's order at once (a few polygons go in one by one).
-// The polygons come from undo storage, out of the depth list: none is listed twice.
-void FlushReturnedToDepthList() {
-  if (!ReturnedHead) return;
-  LINK* cell = ReturnedHead;
-  int32_t returned = ReturnedCount;
-  ReturnedHead = ReturnedTail = nullptr;
-  ReturnedCount = 0;
-  bool hashed = DepthHash.buckets && DepthHash.ready;
-  if (hashed && returned < kReturnedBatch) {
-    while (cell) {
-      LINK* next = cell->next;
-      AppendDepthList(static_cast<POLY*>(cell->item));
-      FreeLink(cell);
-      cell = next;
-    }
-    return;
-  }
+// The returned polygons linked behind the depth list's last cell, in order.
+static void LinkReturnedAtEnd() {
   LINK** tail = &DepthListHead;
   while (*tail) tail = &(*tail)->next;
-  *tail = cell;
-  if (hashed && !PtrHashRebuild(&DepthHash)) DropDepthHash();
+  for (void* polygon : Returned) {
+    LINK* cell = NewLink();
+    if (!cell) continue;
+    cell->item = polygon;
+    *tail = cell;
+    tail = &cell->next;
+  }
+}
+
+// While the depth hash is ready a large batch goes into its order at once, sorted by bucket
+// and merged in without a walk over the list (a few polygons go in one by one); without the
+// hash the batch is linked at the end of the list. The polygons come from undo storage, out
+// of the depth list: none is listed twice.
+void FlushReturnedToDepthList() {
+  if (Returned.empty()) return;
+  bool hashed = DepthHash.buckets && DepthHash.ready;
+  if (hashed && Returned.size() < kReturnedBatch) {
+    for (void* polygon : Returned) AppendDepthList(static_cast<POLY*>(polygon));
+  } else if (!hashed) {
+    LinkReturnedAtEnd();
+  } else if (!PtrHashAddMany(&DepthHash, Returned.data(), (int32_t)Returned.size())) {
+    // short of memory: linked at the end, and the list is put in order as a whole
+    LinkReturnedAtEnd();
+    if (!PtrHashRebuild(&DepthHash)) DropDepthHash();
+  }
+  DepthListOrdered = 0;  // as for a polygon appended alone: the new cells are not in depth order
+  if (Returned.size() > kReturnedKept)
+    std::vector<void*>().swap(Returned);
+  else
+    Returned.clear();
 }
 
 static void HoldOnePoly(POLY* q) {
@@ -93,6 +98,8 @@ void ReturnVrtxFromUndo(VRTX* point) {
 }
 
 void ReturnPointsFromUndo(POLY* polygon) {
+  // the points lie apart in memory: all are fetched together before the first is changed
+  for (EDGE* e = polygon->edges; e; e = e->next) __builtin_prefetch(e->point, 1);
   for (EDGE* e = polygon->edges; e; e = e->next) ReturnVrtxFromUndo(e->point);
 }
 

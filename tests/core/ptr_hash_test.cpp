@@ -1,7 +1,7 @@
 // The pointer hash: the bucket of a pointer and its spread, the cell order and bucket entries,
 // duplicates and refused cells, removal with the lowest and highest used bucket, the
-// "Link Chain Error" line, the growth and shrinking of the bucket array with its cells, and
-// the rebuild of a list linked without the hash.
+// "Link Chain Error" line, the growth and shrinking of the bucket array with its cells, the
+// rebuild of a list linked without the hash, and many pointers merged in at once.
 #include "core/core.h"
 #include "tests/support/test_support.h"
 
@@ -343,6 +343,80 @@ TEST_F(PtrHashTest, EmptyForgetsTheCellsAndReturnsToTheStartingCount) {
   EXPECT_EQ(-1, hash.highest);
   for (int d = 0; d < hash.count; ++d) ASSERT_EQ(nullptr, hash.buckets[d]);
   EXPECT_EQ(5000u, LiveCells.size());  // the cells stay the caller's
+}
+
+// Many pointers added at once leave the list and buckets that linking them at the end and
+// rebuilding give: with an empty list, with cells already in many of their buckets, with the
+// bucket count kept or grown, and in a descending order of their own.
+struct AddManyCase {
+  const char* name;
+  int wide;
+  int listed;  // pointers added one by one first
+  int added;   // then added at once
+  uint64_t stride;
+};
+
+const AddManyCase kAddManyCases[] = {
+    {"into an empty hash, growing it", 1, 0, 5000, 48},
+    {"beside cells of the same buckets", 0, 600, 300, 16},
+    {"the count kept", 1, 100, 200, 64},
+    {"more than the listed, growing", 0, 700, 3000, 24},
+};
+
+TEST_F(PtrHashTest, ManyAddedAtOnceGiveTheListThatAppendingAndRebuildingGive) {
+  for (const AddManyCase& k : kAddManyCases) {
+    SCOPED_TRACE(k.name);
+    Init(k.wide);
+    std::vector<void*> listed, added;
+    for (int i = 0; i < k.listed; ++i) listed.push_back(P(0x00810000 + k.stride * (uint64_t)i));
+    // the added pointers interleave with the listed ones, descending
+    for (int i = k.added - 1; i >= 0; --i)
+      added.push_back(P(0x00810008 + k.stride * (uint64_t)i));
+    for (void* p : listed) ASSERT_NE(nullptr, PtrHashAdd(&hash, p));
+    int32_t bitsBefore = hash.bits;
+    ASSERT_EQ(1, PtrHashAddMany(&hash, added.data(), (int32_t)added.size()));
+    ExpectConsistent();
+    std::vector<void*> merged = Items();
+    int32_t mergedCount = hash.count;
+    for (void* p : listed) ASSERT_EQ(1, PtrHashHas(&hash, p));
+    for (void* p : added) ASSERT_EQ(1, PtrHashHas(&hash, p));
+
+    // the same pointers: the listed added one by one, the others linked at the end, rebuilt
+    Init(k.wide);
+    for (void* p : listed) ASSERT_NE(nullptr, PtrHashAdd(&hash, p));
+    EXPECT_EQ(bitsBefore, hash.bits);
+    Cell** tail = &Head.next;
+    while (*tail) tail = &(*tail)->next;
+    for (void* p : added) {
+      Cell* c = (Cell*)NewCell();
+      c->item = p;
+      *tail = c;
+      tail = &c->next;
+    }
+    ASSERT_EQ(1, PtrHashRebuild(&hash));
+    EXPECT_EQ(hash.count, mergedCount);
+    EXPECT_EQ(Items(), merged);
+  }
+}
+
+int CellsMade = 0;
+void* NewCellOfFew() { return ++CellsMade > 40 ? nullptr : NewCell(); }
+
+TEST_F(PtrHashTest, ManyAddedAtOnceWithoutCellsEnoughChangeNothing) {
+  Init(0, NewCellOfFew);
+  CellsMade = 0;
+  std::vector<void*> listed, added;
+  for (uint64_t i = 0; i < 20; ++i) listed.push_back(P(0x00420000 + 32 * i));
+  for (uint64_t i = 0; i < 30; ++i) added.push_back(P(0x00430000 + 32 * i));
+  for (void* p : listed) ASSERT_NE(nullptr, PtrHashAdd(&hash, p));
+  std::vector<void*> before = Items();
+  EXPECT_EQ(0, PtrHashAddMany(&hash, added.data(), (int32_t)added.size()));
+  EXPECT_EQ(before, Items());
+  EXPECT_EQ(20u, LiveCells.size()) << "the cells made for the refused pointers are given back";
+  ExpectConsistent();
+  EXPECT_EQ(1, PtrHashAddMany(&hash, added.data(), 0));
+  PtrHash none = {};
+  EXPECT_EQ(0, PtrHashAddMany(&none, added.data(), (int32_t)added.size()));
 }
 
 }  // namespace
