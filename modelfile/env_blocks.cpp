@@ -277,13 +277,24 @@ void ApplyDisplayBlock(const DisplayBlockFile* block, bool withGrid, bool withOr
   if (((bits & kDispPerspective) != 0) != (SetPerspective(-1) != 0)) TogglePerspective();
 }
 
+// The words of the mode block name items by their ids; each is pressed only when it names an
+// item of the kind it stands for. A damaged word would press whatever item it names (a switch
+// of the status line, a button of another group), which the next save would not keep.
+static bool IsDrawMethodItem(int id) { return id && GetPanelItemGroup(id) == kDrawMethodGroup; }
+static bool IsSubToolItem(int id) {
+  if (!id) return false;
+  if (id == kSubSolidChoice) return true;  // the object group's stand-in for the chosen solid
+  int group = GetPanelItemGroup(id);
+  return group > 0 && DefaultSubTool(group) != 0;
+}
+
 void ApplyModeBlock(const ModeBlockFile* block, bool withSubTool, bool with4030) {
   if (block->sideCount >= 3 && block->sideCount <= kMostSideCount) PolySideCount = block->sideCount;
-  if (block->drawMethod) {
+  if (IsDrawMethodItem(block->drawMethod)) {
     CurDrawMethod = block->drawMethod;
     PressPanelItem(block->drawMethod);
   }
-  if (withSubTool && block->subTool) {
+  if (withSubTool && IsSubToolItem(block->subTool)) {
     CurSubTool = block->subTool;
     PressPanelItem(block->subTool);
   }

@@ -79,6 +79,8 @@ const int kModeToggleItems[6] = {4176, 4002, 4004, 4005, 4018, 4024};
 const int kModeItem4030 = 4030;
 const uint16_t kModeBit4030 = 0x200;
 const int kModePickItems[3] = {4153, 4154, 4155};
+// The radio group of the drawing-method buttons, whose pressed item the mode block names.
+const int kDrawMethodGroup = 4167;
 const uint16_t kModeSelectFlagsFollow = 0x400;
 const int kModeSelectShift = 11;
 

@@ -348,7 +348,6 @@ static bool ReadElemPolys() {
     p->edges = nullptr;
     p->count = 0;
     p->viewStamp = 0;
-    uint8_t edgeMask = LoadVersion >= 13 ? 0xFA : 0xEA;
     EdgeCursor cells = StartEdges(p);
     for (uint16_t k = 0; k < r.count; ++k) {
       EdgeFileRecord er;
@@ -357,7 +356,7 @@ static bool ReadElemPolys() {
       VRTX* v = static_cast<VRTX*>(IndexTables[kCountVrtx].nodes[er.point]);
       EDGE* e = AppendEdge(&cells);
       if (!e) return false;
-      e->flags = (uint8_t)(er.flags & edgeMask);
+      e->flags = LoadedEdgeFlags(er.flags);
       e->word = er.word;
       e->point = v;
       ++v->modelRefs;

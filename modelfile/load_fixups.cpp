@@ -57,6 +57,10 @@ void PutOnOwnHyperPlane(POLY* p) {
   InsertToPlane(p, HyperPlane, kInsertByDepth);
 }
 
+void MatchCurveMark(POLY* p) {
+  p->drawFlags = (uint16_t)((p->drawFlags & ~kDrawHasCurve) | (p->curve ? kDrawHasCurve : 0));
+}
+
 // A polygon fitted on a plane of its own, or on the HyperPlane when it is not planar.
 void FitLoadedPoly(POLY* p) {
   if (FitPolyPlane(p, 0) == 0 && p->plane) {

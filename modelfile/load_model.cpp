@@ -456,7 +456,7 @@ int ReadAllPoly(int forLibrary) {
       }
       EDGE* e = AppendEdge(&cells);
       if (!e) return 0;
-      e->flags = (uint8_t)(er.flags & (LoadVersion >= 13 ? 0xFA : 0xEA));
+      e->flags = LoadedEdgeFlags(er.flags);
       e->word = er.word;
       e->point = v;
       ++v->modelRefs;
@@ -468,6 +468,7 @@ int ReadAllPoly(int forLibrary) {
     }
     if (!ReadPolyBlock(p, LoadVersion) || ModelReadFailed()) return 0;
     if (p->count >= 2 && (p->drawFlags & kDrawHasCurve)) MakePolyCurve(p, 1);
+    MatchCurveMark(p);
     PlacePoly(p, i, stored);
     SetMemberDepth(p, r.depth);  // the drawing order as saved, whatever the plane listing gave
     BusyTick(0);
@@ -666,6 +667,46 @@ static bool AllNodesHeld() {
     FreeVrtxMem(v);
   }
   return true;
+}
+
+// Origin frames have no records of their own: the header counts them and parcels and buildings
+// name them by index. One that nothing names is no part of the model (a save counts only the
+// named ones) and is freed.
+static void FreeUnheldOrigins() {
+  void** origins = IndexTables[kCountOrigo].nodes;
+  if (!origins) return;
+  std::unordered_set<const void*> named;
+  for (int32_t i = 0; i < LoadCounts[kCountParcl]; ++i)
+    if (const PARCL* p = static_cast<const PARCL*>(IndexTables[kCountParcl].nodes[i]))
+      named.insert(p->origin);
+  for (int32_t i = 0; i < LoadCounts[kCountBuild]; ++i)
+    if (const BUILD* b = static_cast<const BUILD*>(IndexTables[kCountBuild].nodes[i]))
+      named.insert(b->origin);
+  for (int32_t i = 0; i < LoadCounts[kCountOrigo]; ++i) {
+    ORIGO* o = static_cast<ORIGO*>(origins[i]);
+    if (!o || named.count(o)) continue;
+    origins[i] = nullptr;
+    FreeOrigo(o);
+  }
+}
+
+// Planes the file made that no polygon or constructor point lists or references, that bear no
+// name and play no part (special planes, the working plane) go: a save collects no such
+// plane, so the model would come back from it without them. The planes are taken from the
+// plane list, not from the file's table, which may still name a plane a path member left.
+static void DropUnheldPlanes(const std::unordered_set<const PLANE*>& before) {
+  std::vector<PLANE*> unheld;
+  for (PLANE* plane = PlaneHead; plane; plane = plane->next)
+    if (!before.count(plane) && !plane->members && !plane->refs && plane != CurPlane &&
+        plane != BasePlane && plane != HyperPlane && plane != YZPlane && plane != ZXPlane &&
+        !PlaneNameOf(plane))
+      unheld.push_back(plane);
+  if (unheld.empty()) return;
+  std::unordered_set<const PLANE*> dropped(unheld.begin(), unheld.end());
+  void** table = IndexTables[kCountPlane].nodes;
+  for (int32_t i = 0; table && i < LoadCounts[kCountPlane]; ++i)
+    if (dropped.count(static_cast<const PLANE*>(table[i]))) table[i] = nullptr;
+  for (PLANE* plane : unheld) UnrefPlane(plane);
 }
 
 // ---- the optional tail --------------------------------------------------------------------------
@@ -1027,6 +1068,9 @@ static int ReadModelBody(const LoadHeader& h, int32_t envVersion) {
   TreeNodes = &tree;
   PairedNodes = &paired;
   VrtxCleanup = 0;  // set again by the reset of the model globals when the model was set aside
+  // the planes of the model a merge reads into: none of them is the file's to drop
+  std::unordered_set<const PLANE*> planesBefore;
+  for (const PLANE* plane = PlaneHead; plane; plane = plane->next) planesBefore.insert(plane);
   SetEnvVersion(envVersion);
   memcpy(ModelNote, h.note, sizeof ModelNote);
   // files before version 5 have a view block of their own in place of the environment
@@ -1058,6 +1102,7 @@ static int ReadModelBody(const LoadHeader& h, int32_t envVersion) {
     // holes stored without plane are put on their fathers' planes once every node is known to
     // be held (a projected hole replaces the one read, in the tables and the active list)
     FixPlanelessHoles();
+    FreeUnheldOrigins();
     if (!Merging) KeepPathsOffPlanes();  // a merged file's pairs are dropped
     // an empty model's list: its hash made ready again (a redraw meanwhile may have dropped it)
     if (!Merging) ClearDepthList();
@@ -1075,6 +1120,7 @@ static int ReadModelBody(const LoadHeader& h, int32_t envVersion) {
   }
   if (ok) {
     RefreshLoadedInstances(Merging ? 1 : 0, Merging ? modelNames : nullptr);
+    DropUnheldPlanes(planesBefore);
     CheckModel();
   } else {
     EndColorLoad();

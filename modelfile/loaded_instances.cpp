@@ -7,14 +7,12 @@
 #include <string.h>
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "objects/objects.h"
 
 LINK* LoadedInstances = nullptr;
-// The name strings that objects named as their library without naming an element: such an
-// object is no instance and keeps no names (only instances are saved with them).
-static LINK* LoneLibraryNames = nullptr;
 
 // The longest name string a model file may hold (a library path with its terminator).
 static const int32_t kNameStringMax = 32768;
@@ -36,8 +34,8 @@ bool ReadObjectNames(OBJCT* object, int32_t libName, int32_t elemName) {
     return false;
   }
   // only instances keep names; their references are taken when they are refreshed. A library
-  // name without an element name is noted, so that its string goes when no instance holds it.
-  if (!elem) return !lib || AppendLinkUnique(&LoneLibraryNames, lib);
+  // name without an element name goes with the strings no instance holds.
+  if (!elem) return true;
   object->libName = lib;
   object->elemName = elem;
   if (!AppendLinkUnique(&LoadedInstances, object)) return false;
@@ -72,27 +70,29 @@ bool ReadNameStrings() {
   return !ModelReadFailed();
 }
 
-void ForgetLoadedInstances() {
-  FreeLinkList(&LoadedInstances);
-  FreeLinkList(&LoneLibraryNames);
-}
+void ForgetLoadedInstances() { FreeLinkList(&LoadedInstances); }
 
-// The strings that only objects without an element named leave the file's name list (the
-// model's, when not merging): no instance took them, and nothing else holds a name string.
-static void DropLoneLibraryNames() {
-  while (LoneLibraryNames) {
-    LINK* noted = LoneLibraryNames;
-    LoneLibraryNames = noted->next;
-    LINK* name = static_cast<LINK*>(noted->item);
-    FreeLink(noted);
-    if (name->value != 0) continue;  // an instance names it too
-    for (LINK** at = &TextHead; *at; at = &(*at)->next) {
-      if (*at != name) continue;
-      *at = name->next;
-      FreeBlock(name->item);
-      FreeCounted(kCountStrng, name);
-      break;
+// The file's strings that no instance took leave its name list (the model's, when not
+// merging): nothing else holds a name string, and a save would leave them out. Those that
+// only objects without an element named are among them.
+static void DropUnheldNames() {
+  std::unordered_set<LINK*> unheld;
+  LINK** table = reinterpret_cast<LINK**>(IndexTables[kCountStrng].nodes);
+  for (int32_t i = 0; table && i < LoadCounts[kCountStrng]; ++i)
+    if (table[i] && table[i]->value == 0) {
+      unheld.insert(table[i]);
+      table[i] = nullptr;
     }
+  if (unheld.empty()) return;
+  for (LINK** at = &TextHead; *at;) {
+    LINK* name = *at;
+    if (!unheld.count(name)) {
+      at = &name->next;
+      continue;
+    }
+    *at = name->next;
+    FreeBlock(name->item);
+    FreeCounted(kCountStrng, name);
   }
 }
 
@@ -173,7 +173,7 @@ static void OrderLoadedInstances() {
 
 void RefreshLoadedInstances(int merging, LINK* modelNames) {
   if (!LoadedInstances) {
-    DropLoneLibraryNames();
+    DropUnheldNames();
     if (merging) MoveInstanceNames(modelNames);
     return;
   }
@@ -185,7 +185,7 @@ void RefreshLoadedInstances(int merging, LINK* modelNames) {
     if (object->libName) RetainText(object->libName, &object->libName);
     if (object->elemName) RetainText(object->elemName, &object->elemName);
   }
-  DropLoneLibraryNames();
+  DropUnheldNames();
   if (merging) MoveInstanceNames(modelNames);
   OrderLoadedInstances();
   for (LINK* c = LoadedInstances; c; c = c->next) {

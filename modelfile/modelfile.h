@@ -207,6 +207,11 @@ static_assert(sizeof(CnstrFileRecord) == 13, "CNSTR record");
 static_assert(sizeof(CvrtxFileRecord) == 17, "CVRTX record");
 static_assert(sizeof(ParcelFileRecord) == 26, "PARCL record");
 static_assert(sizeof(TerrainFileRecord) == 85, "TRRN record");
+// The flags an edge entry gives the edge read from it: bits 0x01 and the copy mark 0x04 are
+// never kept, nor the working mark 0x40, which the writer clears on every cell it collects (a
+// file that carries it was not written so); files before version 13 drop the selection 0x10
+// as well.
+uint8_t LoadedEdgeFlags(uint8_t stored);
 
 // Record sizes of the header table, by index type (0 for types without records).
 extern const int32_t kRecordSizes[21];
@@ -571,6 +576,10 @@ void ForgetPlanelessHoles();
 void FitLoadedPoly(POLY* polygon);
 void PutOnOwnHyperPlane(POLY* polygon);
 bool LiesOnPlane(const POLY* polygon, const PLANE* plane);
+// The draw flag 0x01 of a polygon read set exactly when it has a curve record, as the writer
+// stores it: a curve that came in the polygon's block without the flag keeps the polygon
+// smooth, and a flag that gave no curve goes.
+void MatchCurveMark(POLY* polygon);
 
 // ---------------------------------------------------------------------------------------------
 // Library element records (lib_elem_records.cpp)

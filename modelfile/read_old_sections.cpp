@@ -703,7 +703,7 @@ static int ReadOldEdges(POLY* p, uint16_t count) {
     }
     EDGE* e = AppendEdge(&cells);
     if (!e) return 0;
-    e->flags = (uint8_t)(r.flags & 0xEA);
+    e->flags = LoadedEdgeFlags(r.flags);
     e->word = r.word;
     e->point = static_cast<VRTX*>(v);
     ++e->point->modelRefs;
@@ -744,12 +744,11 @@ int OldReadAllPoly(LINK** drop, LINK** holes) {
     if (!PlaceOldPoly(p, static_cast<PLANE*>(stored), drop, holes)) return 0;
     SetMemberDepth(p, f.depth);  // the drawing order as stored, whatever the plane listing gave
     // 4. these files keep no curve: a smooth polygon's curve is built through its vertices
-    if (p->drawFlags & kDrawHasCurve) {
-      MakePolyCurve(p, 1);
-      p->drawFlags = (uint16_t)(p->drawFlags & ~kDrawHasCurve);
-    }
-    // 5. the per-polygon block (none before version 10; the colours are converted)
+    if (p->drawFlags & kDrawHasCurve) MakePolyCurve(p, 1);
+    // 5. the per-polygon block (none before version 10; the colours are converted); the
+    // polygon stays marked smooth while it has a curve, as its save marks it
     if (!ReadPolyBlock(p, LoadVersion) || ModelReadFailed()) return 0;
+    MatchCurveMark(p);
     BusyTick(0);
   }
   return !ModelReadFailed();
@@ -1085,8 +1084,9 @@ int OldReadTerrain(int replaceTerrain) {
   t->attr = r.layer;
   t->walls = static_cast<POLY*>(walls);
   t->id = r.id;
-  t->Nu = r.Nu;
-  t->Nv = r.Nv;
+  // a grid without points has no size, as its save says (one side 0 and the other not)
+  t->Nu = cells ? r.Nu : (int16_t)0;
+  t->Nv = cells ? r.Nv : (int16_t)0;
   t->Ox = r.reals[0];
   t->Oy = r.reals[1];
   t->cos = r.reals[2];

@@ -152,6 +152,14 @@ int ReadAllVrtx() {
   return LoadPointRecords<VrtxFileRecord>(LoadVersion >= 13 ? 0xFA : 0x7A);
 }
 
+// ---- edge entries -----------------------------------------------------------------------------
+
+uint8_t LoadedEdgeFlags(uint8_t stored) {
+  uint8_t dropped = (uint8_t)(0x01 | kEdgeCopyMark | kEdgeMark);
+  if (LoadVersion < 13) dropped = (uint8_t)(dropped | kEdgeSelected);
+  return (uint8_t)(stored & ~dropped);
+}
+
 // ---- planes ---------------------------------------------------------------------------------
 
 // One plane record as read, before it is stored.

@@ -114,6 +114,8 @@ int ReadAllTerrain(int replaceTerrain) {
     t->Nu = t->Nv = 0;
     return 0;
   }
+  // a grid without points has no size, as its save says (one side 0 and the other not)
+  if (!t->points) t->Nu = t->Nv = 0;
   BusyTick(0);
   TakeLoadedTerrain(t, replaceTerrain);
   return 1;

@@ -25,6 +25,9 @@ int GetPanelItemState(int id);
 void PressPanelItem(int id);
 void ReleasePanelItem(int id);
 void TogglePanelItem(int id);
+// The radio group of a toggle item of the loaded configuration (the drawing methods' group,
+// a main tool's group of sub tools ...), 0 for any other item; -1 for an id that names no item.
+int GetPanelItemGroup(int id);
 
 // The pressed states of every toggle item, to be put back whole without running procedures (a
 // refused model file's environment leaves no item pressed or released).

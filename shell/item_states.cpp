@@ -15,6 +15,12 @@ int GetPanelItemState(int id) {
   return IsItemDown(id);
 }
 
+int GetPanelItemGroup(int id) {
+  const PanelItem* item = FindItem(id);
+  if (!item) return -1;
+  return item->type == kItemToggle ? item->group : 0;
+}
+
 void PressPanelItem(int id) { PressItem(id); }
 
 void ReleasePanelItem(int id) { ReleaseItem(id); }

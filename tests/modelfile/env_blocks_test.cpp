@@ -597,4 +597,49 @@ TEST_F(EnvBlocks, OlderEnvironmentVersionsReadTheirOwnBlocks) {
   }
 }
 
+// The mode block names the drawing method and the sub tool by item id. A damaged word names
+// an item of another kind (a switch of the status line, a sub tool, a working-plane method) or
+// none: it is not pressed, and the drawing method or sub tool in force stays.
+TEST_F(EnvBlocks, ModeBlockWordsPressOnlyItemsOfTheirKind) {
+  struct Case {
+    const char* what;
+    uint16_t word;
+    bool taken;
+  };
+  const Case methods[] = {{"a drawing method", 4177, true},     {"a status-line switch", 4021, false},
+                          {"a sub tool", 4408, false},          {"a working-plane method", 4184, false},
+                          {"an id of no item", 9999, false}};
+  for (const Case& c : methods) {
+    SetStateA();
+    ReleasePanelItem(4021);
+    const int pressed = GetPanelItemState(c.word);
+    ModeBlockFile mode;
+    ComposeModeBlock(&mode, true);
+    mode.drawMethod = c.word;
+    ApplyModeBlock(&mode, false, true);
+    EXPECT_EQ(c.taken ? c.word : 4170, CurDrawMethod) << c.what;
+    if (!c.taken) {
+      EXPECT_EQ(pressed, GetPanelItemState(c.word)) << c.what << ": pressed";
+    }
+  }
+  const Case subTools[] = {{"a sub tool of the wall group", 4468, true},
+                           {"a drawing method", 4174, false},
+                           {"a status-line switch", 4021, false}};
+  for (const Case& c : subTools) {
+    SetStateA();
+    ReleasePanelItem(4021);
+    const int pressed = GetPanelItemState(c.word);
+    ModeBlockFile mode;
+    ComposeModeBlock(&mode, false);
+    mode.subTool = c.word;
+    ApplyModeBlock(&mode, true, true);
+    if (c.taken) {
+      EXPECT_EQ(c.word, CurSubTool) << c.what;
+    } else {
+      EXPECT_NE(c.word, CurSubTool) << c.what;
+      EXPECT_EQ(pressed, GetPanelItemState(c.word)) << c.what << ": pressed";
+    }
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // a merge puts the file's elements first, selected, as one undo step, and the header table's
 // library words are read and patched without a load.
 #include "tests/modelfile/model_file_env.h"
+#include "tests/support/program_items.h"
 
 #include "core/sys_check.h"
 
@@ -517,9 +518,11 @@ TEST_F(LoadModelTest, ARefusedFileLeavesTheSunAsItWas) {
 // The mode block and the building defaults of a refused file: the drawing method and sub tool
 // it pressed are released again, the pick item it pressed too, the fixings it cleared come
 // back, and a file of an early environment version leaves the shades it read no more than
-// the other defaults.
+// the other defaults. The block names its drawing method and sub tool by the program's items
+// (two drawing methods, two sub tools of the wall group).
 TEST_F(LoadModelTest, ARefusedFileLeavesNoneOfItsModeBlockOrDefaultsInForce) {
-  const int kMine = 7101, kFiles = 7102, kMySub = 7201, kFilesSub = 7202;
+  LoadProgramSwitches();
+  const int kMine = 4169, kFiles = 4170, kMySub = 4467, kFilesSub = 4468;
   const int kPick[3] = {4153, 4154, 4155};
   auto setMode = [&](int method, int main, int sub, int sides, int pick, int16_t shade, double height) {
     for (int id : {kMine, kFiles, kMySub, kFilesSub, kPick[0], kPick[1], kPick[2], 4007})

@@ -712,9 +712,9 @@ TEST_F(OldVersions, AVersionSixFileWith27BytePolygonsWarnsOnceAndReadsThem) {
   EXPECT_EQ(6, p->depth);
   EXPECT_EQ(0xABC1u, p->edges->next->word);
   EXPECT_EQ(0x00, p->edges->flags) << "edge flags keep 0xEA";
-  // old state 0x22: draw flag 0x02, and a smooth curve through the vertices that uses up the
-  // smooth flag; state 0
-  EXPECT_EQ(0x02, p->drawFlags);
+  // old state 0x22: draw flag 0x02, and a smooth curve through the vertices, which keeps the
+  // polygon marked smooth as its save marks it; state 0
+  EXPECT_EQ(0x02 | kDrawHasCurve, p->drawFlags);
   EXPECT_EQ(0, p->state);
   ASSERT_NE(nullptr, p->curve);
   ASSERT_EQ(3, p->curve->n) << "open: one segment fewer than the vertices";
@@ -752,7 +752,7 @@ TEST_F(OldVersions, VersionsSevenToTenReadDrawFlagsFitPlanelessHolesAndDropLoneP
     SLAB* slab = static_cast<SLAB*>(fl->child);
     POLY* p = slab->chain;
     ASSERT_NE(nullptr, p) << version;
-    EXPECT_EQ(0x40 | 0x02, p->drawFlags) << version;
+    EXPECT_EQ(0x40 | 0x02 | kDrawHasCurve, p->drawFlags) << version << ": smooth, with a curve";
     EXPECT_NE(nullptr, p->curve) << version;
     EXPECT_EQ(static_cast<Node*>(slab), p->link) << version << ": the lone point is gone";
     EXPECT_EQ(2, LiveCounters[kCountPoly]) << version;
