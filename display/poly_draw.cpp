@@ -15,7 +15,6 @@
 #include "surfaces/surface_attachment_service.h"
 
 const uint16_t kDrawEdgeColours = 0x0002;  // the polygon's edges carry their own colours
-const uint8_t kEdgeNotDrawn = 0x01;
 const int kPlaceNearBuffer = 9576;
 const double kEdgeOnLimit = 1e-8;
 

@@ -107,7 +107,9 @@ void MarkPolyRedraw(const POLY* polygon);
 // box goes into the redraw rectangle. The second argument is not used yet.
 void RedisplayPoly(POLY* polygon, int flags);
 // The outline of a polygon in the current draw mode: colour -1 is the polygon's own edge colour,
-// -2 or less the current colour; withHoles 1 draws its holes too.
+// -2 or less the current colour; withHoles 1 draws its holes too. An edge whose vertex node has
+// the flag kEdgeNotDrawn is left out.
+const uint8_t kEdgeNotDrawn = 0x01;
 void DrawPolyEdges(POLY* polygon, int colour, int withHoles);
 
 // ---------------------------------------------------------------------------------------------

@@ -119,18 +119,48 @@ int HighlightColour(int k) {
   return index < HilightIndexHigh ? index : HilightIndexLow;
 }
 
+// Whether a vertex lies in the cutting plane.
+bool InCutPlane(const VRTX* v) {
+  double distance;
+  return v && PointPlaneSide(&v->pos, &C().plane, &distance) == 0;
+}
+
+// The pieces' edges that lie in the cutting plane are marked not to be drawn, and listed. Every
+// edge of a cover runs along such an edge, and two lines drawn on the same pixels take each
+// other away: the cut shows in the covers' colour only when the pieces leave it out.
+void HideCutEdges(LINK* list, std::vector<EDGE*>* hidden) {
+  for (LINK* l = list; l; l = l->next) {
+    POLY* p = static_cast<POLY*>(l->item);
+    if (!p) continue;
+    int k = 0;
+    for (EDGE* e = p->edges; e && k < p->count; e = e->next, ++k) {
+      EDGE* next = e->next ? e->next : p->edges;
+      if ((e->flags & kEdgeNotDrawn) || !InCutPlane(e->point) || !InCutPlane(next->point))
+        continue;
+      e->flags |= kEdgeNotDrawn;
+      hidden->push_back(e);
+    }
+  }
+}
+
 // The pieces that remain in the first highlight colour, the covers in the second. They are
 // drawn with the rubber (exclusive-or), so that drawing them again takes them away.
 void DrawPieces() {
   // drawing twice erases: the erasing draw repeats what the last draw showed
   int mode = RubberOn ? C().drawnMode : ShownMode();
   C().drawnMode = mode;
+  std::vector<EDGE*> hidden;
+  if (mode & 4) {
+    if (mode & 1) HideCutEdges(C().side1, &hidden);
+    if (mode & 2) HideCutEdges(C().side2, &hidden);
+  }
   int previous = SetDrawColor(HighlightColour(kPieceHighlight));
   if (mode & 1) DrawPieceList(C().side1, -2);
   if (mode & 2) DrawPieceList(C().side2, -2);
   SetDrawColor(HighlightColour(kCoverHighlight));
   if (mode & 4) DrawPieceList(C().covers, -2);
   SetDrawColor(previous);
+  for (EDGE* e : hidden) e->flags &= (uint8_t)~kEdgeNotDrawn;
 }
 
 // The end of the tool in either way: lists freed, panels hidden, selection mode back.

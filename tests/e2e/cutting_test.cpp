@@ -21,6 +21,7 @@
 #include "display/disp_device.h"
 #include "modelfile/modelfile.h"
 #include "shell/cursor_service.h"
+#include "tools/plane_tools.h"
 #include "tools/tools.h"
 
 #include <gtest/gtest.h>
@@ -380,6 +381,160 @@ TEST(Cutting, ThePanelsShowTheMethodsSidesAndCoversAndTheirChoiceIsCut) {
       "slabs: 1 with 1 faces\n"
       "  x 0.0..4.0 y 0.0..4.0 z 0.7..2.0\n"
       "model check boxes 0\n"
+      "boxes \n"
+      "exit 0\n",
+      r.report)
+      << r.report;
+}
+
+}  // namespace
+
+// ---- the plane's points snapped to the corners of the faces cut ---------------------------------
+
+namespace {
+
+std::string Point(const Vec3& p) { return Num(p.x) + " " + Num(p.y) + " " + Num(p.z); }
+
+// Once the plane's first point is taken, the cursor over each of the other corners of the box
+// (hidden ones aside) is pulled onto it, those on the box's outline too, where the mouse lies
+// beside every face; the second click at such a corner gives the plane that point.
+void SnapToTheBoxCorners() {
+  double h = DrawAndPickTheBox();
+  e2e::ClickItem(kSubToolCutting);
+  e2e::SettleInput();
+  MoveTo(Vec3{0, 0, h});
+  e2e::ClickModelPoint(Vec3{0, 0, h});
+  ChildReport("first point " + Point(PlaneDef.points[0]));
+  for (Vec3 corner : {Vec3{4, 0, h}, Vec3{4, 4, h}, Vec3{0, 4, h}, Vec3{4, 0, 0}, Vec3{4, 4, 0},
+                      Vec3{0, 4, 0}}) {
+    MoveTo(corner);
+    bool snapped = GravityHit.kind == kGravityPoint && GravityHit.point &&
+                   Point(GravityHit.point->pos) == Point(corner);
+    ChildReport("over " + Point(corner) + ": snapped " + std::to_string(snapped) + ", cursor " +
+                Point(CurrentPoint.point));
+  }
+  MoveTo(Vec3{4, 0, h});
+  e2e::ClickModelPoint(Vec3{4, 0, h});
+  ChildReport("second point " + Point(PlaneDef.points[1]) + ", points " +
+              std::to_string(PlaneDef.pointCount));
+  e2e::Key(ViewWindow, VK_ESCAPE);
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(SnapToCorners) {
+  e2e::StartDriven(SnapToTheBoxCorners,
+                   e2e::WriteProgramIni(e2e::FolderOfRun(), "[Grid Setup]\r\nSnapToGrid=yes\r\n"));
+}
+
+TEST(Cutting, ThePlanesPointsSnapToTheCornersOfTheBoxCut) {
+  ScratchFolder folder;
+  ChildResult r = e2e::RunChildIn(folder, "SnapToCorners");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(
+      "box tool 1\n"
+      "box: 1 with 6 faces\n"
+      "  x 0.0..0.0 y 0.0..4.0 z 0.0..2.0\n"
+      "  x 0.0..4.0 y 0.0..0.0 z 0.0..2.0\n"
+      "  x 0.0..4.0 y 0.0..4.0 z 0.0..0.0\n"
+      "  x 0.0..4.0 y 0.0..4.0 z 2.0..2.0\n"
+      "  x 0.0..4.0 y 4.0..4.0 z 0.0..2.0\n"
+      "  x 4.0..4.0 y 0.0..4.0 z 0.0..2.0\n"
+      "selected 6\n"
+      "first point 0.0 0.0 2.0\n"
+      "over 4.0 0.0 2.0: snapped 1, cursor 4.0 0.0 2.0\n"
+      "over 4.0 4.0 2.0: snapped 1, cursor 4.0 4.0 2.0\n"
+      "over 0.0 4.0 2.0: snapped 1, cursor 0.0 4.0 2.0\n"
+      "over 4.0 0.0 0.0: snapped 1, cursor 4.0 0.0 0.0\n"
+      "over 4.0 4.0 0.0: snapped 1, cursor 4.0 4.0 0.0\n"
+      "over 0.0 4.0 0.0: snapped 1, cursor 0.0 4.0 0.0\n"
+      "second point 4.0 0.0 2.0, points 2\n"
+      "boxes \n"
+      "exit 0\n",
+      r.report)
+      << r.report;
+}
+
+}  // namespace
+
+// ---- the covers' preview in each display ------------------------------------------------------
+
+namespace {
+
+const int kMenuWireFrame = 241, kMenuHiddenLines = 243;
+
+// "1" when the cut shows in the second highlight colour with the covers and in the first
+// without them: many pixels differ, and each of them is in those colours.
+std::string CutInTheCoversColour(const std::vector<COLORREF>& without,
+                                 const std::vector<COLORREF>& with) {
+  COLORREF cover = PaletteEntryRGB(HighlightColour(2)) & 0xFFFFFF;
+  COLORREF piece = PaletteEntryRGB(HighlightColour(1)) & 0xFFFFFF;
+  int changed = 0, inColour = 0;
+  for (size_t i = 0; i < without.size() && i < with.size(); ++i) {
+    if (without[i] == with[i]) continue;
+    ++changed;
+    if ((with[i] & 0xFFFFFF) == cover && (without[i] & 0xFFFFFF) == piece) ++inColour;
+  }
+  return std::to_string(changed > 20 && inColour == changed);
+}
+
+// The pieces of a cut shown in each display, the covers switched off and on again through the
+// panel: every edge of a cover runs along a cut edge of a piece, and the cut shows in the covers'
+// colour while they are made.
+void CoversInTheDisplays() {
+  double h = DrawAndPickTheBox();
+  for (int display : {kMenuWireFrame, kMenuHiddenLines}) {
+    e2e::Command(display);
+    e2e::SettleInput();
+    e2e::ClickItem(kSubToolCutting);
+    e2e::SettleInput();
+    // a plane across the box's top and right faces, running down through it
+    for (Vec3 c : {Vec3{0, 0, h}, Vec3{6, 0, 0}, Vec3{6, 6, 0}}) {
+      MoveTo(c);
+      e2e::ClickModelPoint(c);
+    }
+    std::vector<COLORREF> with = ViewPixels();
+    e2e::ClickItem(kItemCoverNone);
+    std::vector<COLORREF> without = ViewPixels();
+    e2e::ClickItem(kItemCoverJoin);
+    std::vector<COLORREF> again = ViewPixels();
+    ChildReport(std::string(display == kMenuWireFrame ? "wire frame" : "hidden lines") +
+                ": pieces shown " + std::to_string(CuttingState.state) + ", covers " +
+                std::to_string(CountLinks(CuttingState.covers)) +
+                ", the cut in the covers' colour " + CutInTheCoversColour(without, with) +
+                ", again " + std::to_string(again == with));
+    e2e::Key(ViewWindow, VK_ESCAPE);
+    e2e::SettleInput();
+    ChildReport("  dropped: tool ended " + std::to_string(CuttingState.state == 0) +
+                ", the box's faces " + std::to_string(e2e::ElementsOfKind(kKindObjct).polys.size()));
+  }
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(CoversShown) {
+  e2e::StartDriven(CoversInTheDisplays,
+                   e2e::WriteProgramIni(e2e::FolderOfRun(), "[Grid Setup]\r\nSnapToGrid=yes\r\n"));
+}
+
+TEST(Cutting, TheCoversPreviewShowsInWireFrameAndHiddenLines) {
+  ScratchFolder folder;
+  ChildResult r = e2e::RunChildIn(folder, "CoversShown");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(
+      "box tool 1\n"
+      "box: 1 with 6 faces\n"
+      "  x 0.0..0.0 y 0.0..4.0 z 0.0..2.0\n"
+      "  x 0.0..4.0 y 0.0..0.0 z 0.0..2.0\n"
+      "  x 0.0..4.0 y 0.0..4.0 z 0.0..0.0\n"
+      "  x 0.0..4.0 y 0.0..4.0 z 2.0..2.0\n"
+      "  x 0.0..4.0 y 4.0..4.0 z 0.0..2.0\n"
+      "  x 4.0..4.0 y 0.0..4.0 z 0.0..2.0\n"
+      "selected 6\n"
+      "wire frame: pieces shown 1, covers 1, the cut in the covers' colour 1, again 1\n"
+      "  dropped: tool ended 1, the box's faces 6\n"
+      "hidden lines: pieces shown 1, covers 1, the cut in the covers' colour 1, again 1\n"
+      "  dropped: tool ended 1, the box's faces 6\n"
       "boxes \n"
       "exit 0\n",
       r.report)
