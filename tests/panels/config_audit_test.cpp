@@ -1,10 +1,13 @@
 // The audit of the program's panel configuration against the table of what the tools read from
 // their panels (config_audit.txt beside this file): each listed item with its kind, unit, radio
-// group, procedure and starting state; each tool panel with the items it must show; every
-// field and lock that Ctrl+Tab pairs; the panel of every sub tool button; every item procedure
-// the code binds by name, and every procedure name the running program leaves unbound.
+// group, procedure and starting state; each tool panel with the items it must show in the row
+// it shows, and the parameters frame's panels with one row each; every field and lock that
+// Ctrl+Tab pairs; the panel of every sub tool button; every item procedure the code binds by
+// name, and every procedure name the running program leaves unbound. The running program shows
+// each listed panel of the parameters frame in turn and every listed item of it on the screen.
 // KX_TEST_USES_DISPLAY
 #include "interaction/interaction.h"
+#include "panels/panel_paint.h"
 #include "tools/tool_panels.h"
 
 #include "tests/e2e/e2e_driver.h"
@@ -13,12 +16,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <string.h>
 
 namespace {
 
@@ -33,7 +39,7 @@ struct ExpectedItem {
 struct Audit {
   std::vector<ExpectedItem> items;
   std::vector<std::pair<std::string, std::vector<int>>> panels;
-  std::set<int> pending;
+  std::set<int> pending, unsized;
   std::set<std::string> unbound, optional;
 };
 
@@ -66,6 +72,8 @@ const Audit& ExpectedTable() {
         a.panels.push_back({name, ids});
       } else if (word == "pending") {
         for (int id; words >> id;) a.pending.insert(id);
+      } else if (word == "unsized") {
+        for (int id; words >> id;) a.unsized.insert(id);
       } else if (word == "unbound") {
         words >> word;
         a.unbound.insert(word);
@@ -114,11 +122,31 @@ bool FrameNamed(const std::string& name) {
     if (f->name && name == f->name) return true;
   return false;
 }
+// The panels the frame holds, in its order.
+std::vector<PanelWindow*> PanelsOfFrame(const std::string& name) {
+  std::vector<PanelWindow*> panels;
+  for (PanelWindow* f = Config.displayedSet ? Config.displayedSet->frames : nullptr; f;
+       f = f->nextInSet)
+    if (f->name && name == f->name)
+      for (PanelRef* r = (PanelRef*)f->frame; r; r = r->next)
+        if (r->panel) panels.push_back(r->panel);
+  return panels;
+}
+const char kParametersFrame[] = "drawing_params";
+bool InParametersFrame(PanelWindow* panel) {
+  PanelWindow* frame = (PanelWindow*)panel->frame;
+  return frame && frame->name && strcmp(frame->name, kParametersFrame) == 0;
+}
+
+// The items a panel shows. The parameters frame shows one row of a panel, the row it shows; the
+// rows of the other panels (the status line's and the view panels') are counted together.
 std::set<int> ItemsShownBy(PanelWindow* panel) {
   std::set<int> ids;
-  for (PanelRow* r = panel->rows; r; r = r->next)
+  for (PanelRow* r = panel->rows; r; r = r->next) {
+    if (InParametersFrame(panel) && r != panel->currentRow) continue;
     for (PanelButton* b = r->buttons; b; b = b->next)
       if (b->item) ids.insert(b->item->id);
+  }
   return ids;
 }
 
@@ -165,6 +193,21 @@ TEST_F(ConfigAudit, EveryToolPanelShowsTheItemsItsToolReads) {
     std::set<int> shown = ItemsShownBy(panel);
     for (int id : p.second)
       if (!shown.count(id)) faults += "panel " + p.first + " lacks " + std::to_string(id) + "\n";
+  }
+  EXPECT_EQ("", faults);
+}
+
+// The parameters frame shows one row of a panel, so each of its panels holds all its items in
+// one row (kept together in runs and wrapped into lines where they do not fit on one).
+TEST_F(ConfigAudit, EveryPanelOfTheParametersFrameHoldsItsItemsInOneRow) {
+  std::vector<PanelWindow*> panels = PanelsOfFrame(kParametersFrame);
+  EXPECT_GT(panels.size(), 60u);
+  std::string faults;
+  for (PanelWindow* p : panels) {
+    int rows = 0;
+    for (PanelRow* r = p->rows; r; r = r->next) ++rows;
+    if (rows != 1 || p->currentRow != p->rows)
+      faults += std::string(p->name) + " has " + std::to_string(rows) + " rows\n";
   }
   EXPECT_EQ("", faults);
 }
@@ -260,6 +303,132 @@ CHILD_SCENARIO(UnboundProcedures) {
   e2e::StartWatchdog(100);
   std::string ini = e2e::WriteProgramIni(FolderOfRun());
   ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, ReportUnboundSlots)));
+}
+
+// ---- the parameters frame's panels on the screen of the running program ----------------------
+
+// The items the table asks of each panel the parameters frame holds, in the table's order.
+std::vector<std::pair<PanelWindow*, std::set<int>>> TablePanelsOfTheFrame() {
+  std::vector<std::pair<PanelWindow*, std::set<int>>> out;
+  std::vector<PanelWindow*> held = PanelsOfFrame(kParametersFrame);
+  for (const auto& p : ExpectedTable().panels) {
+    PanelWindow* panel = PanelNamed(p.first);
+    if (!panel || std::find(held.begin(), held.end(), panel) == held.end()) continue;
+    auto at = std::find_if(out.begin(), out.end(), [&](const auto& e) { return e.first == panel; });
+    if (at == out.end()) at = out.insert(out.end(), {panel, {}});
+    at->second.insert(p.second.begin(), p.second.end());
+  }
+  return out;
+}
+
+RECT ButtonRect(const PanelButton* b) { return RECT{b->left, b->top, b->right + 1, b->bottom + 1}; }
+std::string RectText(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + " to " + std::to_string(r.right) +
+         "," + std::to_string(r.bottom);
+}
+bool Inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom && inner.left < inner.right && inner.top < inner.bottom;
+}
+
+// What keeps the user from seeing or reaching an item of the panel once the frame shows it:
+// the frame shows another panel or none, or the panel's window is hidden; an item has no button
+// in the shown row, is hidden, has no control (a combo's box), lies outside the window's client
+// area or past the main window's, or under another window; two buttons overlap. A field the
+// table lists as unsized must still have no width. One line each, "" when the panel is whole.
+std::string FaultsOnScreen(PanelWindow* panel, const std::set<int>& ids) {
+  std::string name = panel->name, faults;
+  auto fault = [&](const std::string& what) { faults += name + ": " + what + "\n"; };
+  ShowPanelInToolFrame(panel->name);
+  e2e::Pump();
+  RedrawWindow(MainFrameWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  PanelWindow* frame = (PanelWindow*)panel->frame;
+  HWND window = panel->window;
+  if (!frame || frame->shown != panel || !window || !IsWindowVisible(window) ||
+      !IsPanelVisible(panel)) {
+    fault("not shown by the frame");
+    return faults;
+  }
+  RECT client, mainArea;
+  GetClientRect(window, &client);
+  GetClientRect(MainFrameWindow, &mainArea);
+  MapWindowPoints(MainFrameWindow, window, (POINT*)&mainArea, 2);
+  PanelRow* row = panel->currentRow;
+  for (int id : ids) {
+    const PanelButton* b = row ? row->buttons : nullptr;
+    while (b && (!b->item || b->item->id != id)) b = b->next;
+    std::string item = std::to_string(id);
+    if (!b) {
+      fault(item + " has no button in the shown row");
+      continue;
+    }
+    if ((b->item->state & kItemHidden) || (b->state & kButtonHidden)) fault(item + " is hidden");
+    if (b->item->type == kItemCombo && !(b->controls[0] && IsWindowVisible(b->controls[0])))
+      fault(item + " has no combo box");
+    RECT r = ButtonRect(b);
+    if (ExpectedTable().unsized.count(id)) {
+      if (r.right > r.left) fault(item + " has a size now: take it off the unsized list");
+      continue;
+    }
+    if (!Inside(r, client)) {
+      fault(item + " lies outside the client area: " + RectText(r) + " in " + RectText(client));
+      continue;
+    }
+    if (!Inside(r, mainArea)) fault(item + " lies past the main window's client area");
+    POINT middle = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(window, &middle);
+    HWND top = WindowFromPoint(middle);
+    if (top != window && !IsChild(window, top)) fault(item + " is covered");
+  }
+  for (const PanelButton* a = row ? row->buttons : nullptr; a; a = a->next)
+    for (const PanelButton* b = a->next; b; b = b->next) {
+      RECT ra = ButtonRect(a), rb = ButtonRect(b), both;
+      if (a->item && b->item && IntersectRect(&both, &ra, &rb))
+        fault(std::to_string(a->item->id) + " overlaps " + std::to_string(b->item->id));
+    }
+  return faults;
+}
+
+void ReportPanelsOnScreen() {
+  std::vector<std::pair<PanelWindow*, std::set<int>>> panels = TablePanelsOfTheFrame();
+  size_t items = 0;
+  for (const auto& p : panels) {
+    std::string faults = FaultsOnScreen(p.first, p.second);
+    if (!faults.empty()) ChildReport(faults.substr(0, faults.size() - 1));
+    items += p.second.size();
+  }
+  ShowPanelInToolFrame(nullptr);
+  ChildReport("panels " + std::to_string(panels.size()) + " items " + std::to_string(items));
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(PanelsOnScreen) {
+  e2e::StartWatchdog(100);
+  std::string ini = e2e::WriteProgramIni(FolderOfRun());
+  ChildReport("exit " + std::to_string(e2e::RunProgramWith(ini, ReportPanelsOnScreen)));
+}
+
+// Each panel of the parameters frame that the table lists, shown in the frame of the running
+// program, has every listed item on the screen: a button of the shown row inside the panel
+// window's client area and the main window's, not covered by another window and overlapping no
+// other button.
+TEST(ConfigAuditProgram, EveryListedItemOfTheParametersPanelsIsOnTheScreen) {
+  InitPanelSystem();
+  ASSERT_EQ(kConfigLoaded, panel_test::Load(panel_test::Compile(panel_test::RepositorySource())));
+  std::vector<std::pair<PanelWindow*, std::set<int>>> panels = TablePanelsOfTheFrame();
+  size_t items = 0;
+  for (const auto& p : panels) items += p.second.size();
+  InitPanelSystem();
+  EXPECT_GT(panels.size(), 25u);
+  ScratchFolder folder;
+  SetEnvironmentVariableA("KX_E2E_FOLDER", folder.path.c_str());
+  ChildResult r = RunChild("PanelsOnScreen");
+  SetEnvironmentVariableA("KX_E2E_FOLDER", nullptr);
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ("panels " + std::to_string(panels.size()) + " items " + std::to_string(items) +
+                "\nboxes \nexit 0\n",
+            r.report);
 }
 
 // The running program binds every procedure of the configuration but those of the tools that
