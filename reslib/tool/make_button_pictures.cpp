@@ -5,8 +5,9 @@
 //
 //   make_button_pictures <button_pictures.txt> <panel_config.txt> <output folder>
 //
-// Output: one .bmp per picture, reslib.rc (the library's bitmaps and its "BIRMAP" resource)
-// and program_pictures.rc (the program's own close-box and default button pictures).
+// Output: one .bmp per picture, reslib.rc (the library's bitmaps and its "BIRMAP" resource),
+// program_pictures.rc (the program's own close-box and default button pictures) and
+// contact_sheet.bmp (the up picture of every look, 20 a row, to look them over together).
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -312,6 +313,9 @@ struct PictureSpec {
   std::vector<std::string> symbols;
   std::string label;
   int line;
+  // a cell of a grid of owner-drawn cells: the grid's columns and rows, the cell shown and its
+  // colour (cols 0: no grid)
+  int cellCols = 0, cellRows = 0, cellIndex = -1, cellColour = kBlack;
 };
 
 struct GammaSpec {
@@ -322,6 +326,22 @@ struct GammaSpec {
 
 std::map<std::string, Symbol> Symbols;
 std::map<std::string, Size> Sizes;
+
+// The map of a row or grid of cells at the bottom right of the drawing area (cells of at most
+// 3 pixels, so that a small map leaves the symbols above it in view): every cell white, the one
+// the button stands for in its colour.
+void DrawCellMap(Layer& l, const Area& a, const PictureSpec& spec) {
+  if (spec.cellCols <= 0) return;
+  int cw = std::min(3, a.width / spec.cellCols), ch = std::min(3, a.height / spec.cellRows);
+  int x0 = a.left + a.width - cw * spec.cellCols;
+  int y0 = a.top + a.height - ch * spec.cellRows;
+  for (int r = 0; r < spec.cellRows; ++r)
+    for (int c = 0; c < spec.cellCols; ++c) {
+      int colour = r * spec.cellCols + c == spec.cellIndex ? spec.cellColour : kWhite;
+      for (int y = 0; y < ch; ++y)
+        for (int x = 0; x < cw; ++x) l.Set(x0 + c * cw + x, y0 + r * ch + y, colour);
+    }
+}
 
 // One state picture of a button (state 0 up, 1 pressed, 2 held, 3 disabled) as colour indexes.
 Layer DrawButton(const PictureSpec& spec, int state, const Source& src) {
@@ -334,6 +354,7 @@ Layer DrawButton(const PictureSpec& spec, int state, const Source& src) {
     if (it == Symbols.end()) Fail(src, "no symbol named " + name);
     DrawSymbol(symbol, area, it->second);
   }
+  DrawCellMap(symbol, area, spec);
   DrawLabel(symbol, area, spec.label);
 
   Layer out(w, h);
@@ -598,24 +619,35 @@ int main(int argc, char** argv) {
       if (w[at] == "size" && at + 1 < w.size()) {
         if (!Sizes.count(w[at + 1])) Fail(src, "no size named " + w[at + 1]);
         spec.size = Sizes[w[++at]];
+      } else if (w[at] == "cells" && kind == "looks" && at + 3 < w.size()) {
+        spec.cellCols = Number(src, w[++at]);
+        spec.cellRows = Number(src, w[++at]);
+        const std::string& name = w[++at];
+        spec.cellColour = -1;
+        for (int i = 0; i < 16; ++i)
+          if (name == kColourNames[i]) spec.cellColour = i;
+        if (spec.cellColour < 0) Fail(src, "unknown colour " + name);
+        if (spec.cellCols <= 0 || spec.cellRows <= 0 ||
+            last - first + 1 > spec.cellCols * spec.cellRows)
+          Fail(src, "the cells must hold the range");
       } else if (w[at][0] == '"') {
         spec.label = w[at].substr(1, w[at].size() - 2);
         for (char ch : spec.label)
-          if (ch != '#' && !Glyph(ch)) Fail(src, std::string("no glyph for ") + ch);
+          if (!Glyph(ch)) Fail(src, std::string("no glyph for ") + ch);
       } else {
         if (!Symbols.count(w[at])) Fail(src, "no symbol named " + w[at]);
         spec.symbols.push_back(w[at]);
       }
     }
     if (spec.symbols.empty()) Fail(src, "a picture needs a symbol");
+    if (kind == "looks" && (spec.cellCols <= 0 || !spec.label.empty()))
+      Fail(src, "a range draws the cells of a grid: cells COLUMNS ROWS COLOUR, no label");
     if (kind == "look" || kind == "looks") {
-      int counter = 0;
       for (int look = first; look <= last; ++look) {
         if (!configured.count(look) || (kind == "looks" && looks.count(look))) continue;
         if (kind == "look" && looks.count(look)) Fail(src, "look given twice");
         PictureSpec s = spec;
-        size_t hash = s.label.find('#');
-        if (hash != std::string::npos) s.label.replace(hash, 1, std::to_string(++counter));
+        if (s.cellCols > 0) s.cellIndex = look - first;
         looks[look] = s;
       }
     } else if (kind == "group") {
@@ -644,7 +676,13 @@ int main(int argc, char** argv) {
     groups[look * 4 - 12000] = spec;
   }
 
-  // every up picture shows something and no two are the same
+  // every up picture shows something and no two are the same; the up pictures of the looks go
+  // on a contact sheet, in rows of kSheetColumns by look, to be looked over together
+  const int kSheetColumns = 20, kTileWidth = 52, kTileHeight = 40;
+  Layer sheet(kSheetColumns * kTileWidth,
+              ((int)looks.size() + kSheetColumns - 1) / kSheetColumns * kTileHeight);
+  std::fill(sheet.px.begin(), sheet.px.end(), kWhite);
+  int tile = 0;
   std::map<std::vector<int>, int> seen;
   FILE* rc = fopen((outDir + "/reslib.rc").c_str(), "wb");
   if (!rc) {
@@ -661,6 +699,13 @@ int main(int argc, char** argv) {
         auto [it, added] = seen.insert({l.px, id});
         if (!added) Fail(src, "the picture of " + std::to_string(id) + " equals that of " +
                                   std::to_string(it->second));
+        if (looks.count((id + 12000) / 4) && (id + 12000) % 4 == 0) {
+          int tx = tile % kSheetColumns * kTileWidth + 2;
+          int ty = tile / kSheetColumns * kTileHeight + 2;
+          for (int y = 0; y < l.height; ++y)
+            for (int x = 0; x < l.width; ++x) sheet.Set(tx + x, ty + y, l.Get(x, y));
+          ++tile;
+        }
       }
       std::string file = outDir + "/" + std::to_string(id + k) + ".bmp";
       WriteBytes(file, BitmapFile(l, spec.size.depth));
@@ -682,6 +727,7 @@ int main(int argc, char** argv) {
     WriteBytes(file, BitmapFile(DrawGamma(g.size, g.tenths), 8));
     fprintf(rc, "%d BITMAP \"%s\"\n", id, file.c_str());
   }
+  WriteBytes(outDir + "/contact_sheet.bmp", BitmapFile(sheet, 8));
   if (!haveBirmap) Fail(src, "no birmap line");
   std::string birmapFile = outDir + "/birmap.bmp";
   WriteBytes(birmapFile, BitmapFile(DrawPlain(birmap, src), birmap.size.depth));

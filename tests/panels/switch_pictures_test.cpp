@@ -1,8 +1,10 @@
 // The pictures of the tool panels' switches: every toggle and button that a panel of the
 // parameters frame shows has a look line of its own in the picture source
 // (reslib/button_pictures.txt), drawn by what it does, not a numbered stand-in of a `looks`
-// range nor a bare number as label; and no two look lines of the source draw the same symbols
-// with the same label.
+// range nor a bare number as label; no button or switch of the whole configuration is told apart
+// by letters or digits (a label) or drawn by a numbered range, except the owner-drawn cells of a
+// grid, whose range draws each cell's place in the grid; and no two look lines of the source
+// draw the same symbols with the same label.
 #include "panels/panels.h"
 
 #include "tests/panels/panel_config_test.h"
@@ -20,9 +22,15 @@
 
 namespace {
 
+struct Range {
+  int from, to;
+  std::string picture;  // symbols, label, cell map
+};
+
 struct PictureSource {
   std::map<int, std::string> looks;  // look id: its symbols and label
   std::vector<std::pair<int, int>> ranges;  // the numbered stand-ins of `looks` lines
+  std::vector<Range> rangeLines;
 };
 
 PictureSource ReadPictureSource() {
@@ -42,6 +50,9 @@ PictureSource ReadPictureSource() {
       int from = 0, to = 0;
       words >> from >> to;
       out.ranges.push_back({from, to});
+      std::string rest;
+      std::getline(words, rest);
+      out.rangeLines.push_back({from, to, rest});
     }
   }
   return out;
@@ -99,6 +110,39 @@ TEST_F(SwitchPictures, EverySwitchOfTheToolPanelsHasAPictureOfItsOwn) {
       faults += at + (inRange ? "a numbered stand-in\n" : "no picture\n");
     } else if (LabelIsANumber(it->second)) {
       faults += at + "labelled with a number: " + it->second + "\n";
+    }
+  }
+  EXPECT_EQ("", faults);
+}
+
+// Every button and switch of the configuration whose pictures come from the picture source: its
+// look, the look line (or range line) that draws it, and what is wrong with that.
+TEST_F(SwitchPictures, NoButtonOfTheConfigurationIsToldApartByLettersOrANumberedRange) {
+  PictureSource source = ReadPictureSource();
+  std::set<int> looks;
+  for (PanelItem* item = Config.items; item; item = item->next)
+    if ((item->type == kItemToggle || item->type == kItemMomentary) && item->look >= 0 &&
+        item->look < kFirstConfigItem)
+      looks.insert(item->look);
+  ASSERT_GT(looks.size(), 600u);
+  std::string faults;
+  for (int look : looks) {
+    std::string at = std::to_string(look) + ": ";
+    auto it = source.looks.find(look);
+    if (it != source.looks.end()) {
+      if (it->second.find('"') != std::string::npos)
+        faults += at + "told apart by a label: " + it->second + "\n";
+      continue;
+    }
+    const Range* range = nullptr;
+    for (const Range& r : source.rangeLines)
+      if (!range && look >= r.from && look <= r.to) range = &r;
+    if (!range) {
+      faults += at + "no picture\n";
+    } else if (range->picture.find('"') != std::string::npos ||
+               range->picture.find(" cells ") == std::string::npos) {
+      faults += at + "a numbered stand-in of the range " + std::to_string(range->from) + "-" +
+                std::to_string(range->to) + "\n";
     }
   }
   EXPECT_EQ("", faults);
