@@ -8,6 +8,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "textures/library_merge.h"
 #include "textures/lzw_codec.h"
 
 // ---------------------------------------------------------------------------------------------
