@@ -77,8 +77,8 @@ class ModelTextures : public ::testing::Test {
     other = top.path + "other\\";
     CreateDirectoryA(saving.c_str(), nullptr);
     CreateDirectoryA(other.c_str(), nullptr);
-    pictures = {{"default.bmp", PictureBytes(1, 3000, false)},
-                {"wall.bmp", PictureBytes(2, 9000, false)},
+    pictures = {{"default.bmp", PictureBytes(1, 1500, false)},
+                {"wall.bmp", PictureBytes(2, 4000, false)},
                 {"noise.bmp", PictureBytes(3, 2000, true)}};
     for (auto& p : pictures) WriteWholeFile(saving + p.first, p.second);
     WriteWholeFile(other + "default.bmp", pictures["default.bmp"]);
