@@ -540,15 +540,16 @@ int SaveModelTextures(int count, const int16_t* ids) {
   } else if (!hadTree && !LoadTextureTree()) {
     result = -1;
   } else {
-    int16_t listLength = 0;
+    int listLength = 0;
     std::vector<uint8_t> listed((size_t)(t.idCount > 0 ? t.idCount : 1), 0);
     for (int i = 0; i < count; ++i) {
-      if (ids[i] >= 0 && ids[i] + 1 > listLength) listLength = (int16_t)(ids[i] + 1);
+      if (ids[i] >= 0 && ids[i] + 1 > listLength) listLength = ids[i] + 1;
       if (ids[i] >= 0 && ids[i] < t.idCount) listed[(size_t)ids[i]] = 1;
     }
+    if (listLength > kMaxTextureId) listLength = kMaxTextureId;  // the length is an i16
     TraceMasked(kTextureBlockTrace, "  Saving listlen(%d) type-word=(%d) at %08lx\n", listLength,
                 kTypeList, Position());
-    bool ok = WriteI16(kTypeList) && WriteI16(listLength);
+    bool ok = WriteI16(kTypeList) && WriteI16((int16_t)listLength);
     std::vector<BitmapToStore> bitmaps;
     int byName = 0;
     for (int f = 1; ok && f < t.idCount; ++f) {
