@@ -8,6 +8,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "textures/library_merge.h"
+#include "textures/lzw_codec.h"
+
 // ---------------------------------------------------------------------------------------------
 // Surface records and the group tree (surface_tree.cpp)
 // ---------------------------------------------------------------------------------------------
@@ -222,13 +225,21 @@ int TextureMenuCommand(int command);
 // ---------------------------------------------------------------------------------------------
 
 // Writes the texture block of the ids (repeats allowed) at the model file's position (not
-// named SaveTextures: that is the option's name): 0 when it is complete, -1 when it was left
-// as the empty block (a terminator only, which is all that is written yet), 1 when even that
-// write failed.
+// named SaveTextures: that is the option's name): the list length, standard textures (and all
+// of them while pictures are not stored) by name, user textures whole with their bitmap files,
+// LZW-compressed when that makes them smaller. A user texture whose bitmap is missing goes by
+// name alone, with a warning. 0 when the block is complete, -1 when a texture went by name or
+// a picture could not be stored, 1 when even the terminator could not be written.
 int SaveModelTextures(int count, const int16_t* ids);
-// Reads the block at the model file's position and leaves the file behind its terminator: the
-// table from the file's ids to the running ones (-1: not named; the caller frees it) and its
-// length, none and 0 without a list. 0, -1 for a broken entry, 1 when the block ended early.
+// Reads the block at the model file's position and leaves the file behind its terminator. The
+// block is read and checked whole first (ids within 0..32766, bitmap names plain names of the
+// texture folder, pictures that unpack to their length); then the stored bitmaps are restored
+// into the texture folder (an equal file is reused, a different one gets a "~N" name), stored
+// textures equal to library ones take their ids, and the others are added once under the
+// group "AUTOLOADED" and the library saved. The table from the file's ids to the running ones
+// (-1: not named; the caller frees it) and its length: none and 0 without a list or stored
+// textures. 0; -1 for a broken entry (nothing of the library changed) or a library that could
+// not take the textures; 1 when the block ended early.
 int LoadTextures(int32_t* count, int16_t** table);
 // Moves behind the block: 0, or 1 when it ended early or is broken.
 int SkipTextures();

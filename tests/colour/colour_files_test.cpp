@@ -491,7 +491,10 @@ class TextureBlock : public ColourFiles {
  protected:
   void SetUp() override {
     ColourFiles::SetUp();
-    ASSERT_GT(InitTextureLibrary(nullptr, KX_PROGRAM_DIR "\\Texture", nullptr, 0, 0), 0);
+    // a copy of the program's library: stored pictures are restored into its folder
+    ASSERT_TRUE(CopyFileA(KX_PROGRAM_DIR "\\Texture\\Kormanex.tlb",
+                          folder.File("Kormanex.tlb").c_str(), FALSE));
+    ASSERT_GT(InitTextureLibrary(nullptr, folder.path.c_str(), nullptr, 0, 0), 0);
     ASSERT_NE(nullptr, LoadTextureTree());
     // a surface of the library other than the default one
     for (int id = 1; id < GetTextureIdCount() && named < 0; ++id)
@@ -506,6 +509,7 @@ class TextureBlock : public ColourFiles {
     ResetTextureLibrary();
     ColourFiles::TearDown();
   }
+  ScratchFolder folder;
   int named = -1;
   std::string name;
 };
@@ -514,7 +518,7 @@ TEST_F(TextureBlock, TheFilesTexturesAreNamedAndMappedToTheRunningOnes) {
   Bytes b;
   b.I16(-32767).I16(20);                                            // file ids 0 .. 19
   b.I16(-17).I16((int16_t)name.size()).Text(name);                   // file id 17 by name
-  b.I16(10).Text(std::string(16, 'n')).I32(4).I32(4).Text("abcd");  // a stored picture
+  b.I16(10).Text(std::string("pic.bmp") + std::string(9, '\0')).I32(4).I32(4).Text("abcd");
   b.I16(2);                                                         // a picture missing
   b.I16(-18).I16(16).Text(std::string(16, 'x'));                    // a name too long
   b.I16(0);
@@ -538,12 +542,17 @@ TEST_F(TextureBlock, TheFilesTexturesAreNamedAndMappedToTheRunningOnes) {
   EXPECT_EQ(0, file.Left());
 }
 
-TEST_F(TextureBlock, TheWriterLeavesTheBlockEmpty) {
-  const int16_t ids[2] = {(int16_t)named, 0};
+TEST_F(TextureBlock, TheWriterNamesStandardTextures) {
+  const int16_t ids[3] = {(int16_t)named, 0, (int16_t)named};
   file.BeginWrite();
-  EXPECT_EQ(-1, SaveModelTextures(2, ids));  // names and pictures are not stored yet
-  EXPECT_EQ(0, SaveModelTextures(0, nullptr));
-  EXPECT_EQ(std::string(4, '\0'), file.EndWrite());
+  EXPECT_EQ(0, SaveModelTextures(3, ids));
+  EXPECT_EQ(0, SaveModelTextures(0, nullptr));  // the empty block
+  Bytes b;
+  b.I16(-32767).I16((int16_t)(named + 1));  // id 0 is never written
+  b.I16((int16_t)-named).I16((int16_t)name.size()).Text(name).I16(0);
+  b.I16(0);
+  EXPECT_EQ(b.b, file.EndWrite());
+  EXPECT_EQ(nullptr, TextureLibrary.tree);
 }
 
 // Version 2 and 3 blocks name their textures through the texture table read with the model.
