@@ -86,6 +86,23 @@ void RightClickModelPoint(const Vec3& at) {
   e2e::Click(ViewWindow, p.x, p.y, true);
 }
 
+// What the scenarios report of the box drawn and picked by DrawAndPickTheBox.
+const char kTheBoxPicked[] =
+      "box tool 1\n"
+      "box: 1 with 6 faces\n"
+      "  x 0.0..0.0 y 0.0..4.0 z 0.0..2.0\n"
+      "  x 0.0..4.0 y 0.0..0.0 z 0.0..2.0\n"
+      "  x 0.0..4.0 y 0.0..4.0 z 0.0..0.0\n"
+      "  x 0.0..4.0 y 0.0..4.0 z 2.0..2.0\n"
+      "  x 0.0..4.0 y 4.0..4.0 z 0.0..2.0\n"
+      "  x 4.0..4.0 y 0.0..4.0 z 0.0..2.0\n"
+      "selected 6\n";
+
+// The cursor snaps to the grid of the working plane: clicks there fall on its nodes.
+std::string SnappingIni() {
+  return e2e::WriteProgramIni(e2e::FolderOfRun(), "[Grid Setup]\r\nSnapToGrid=yes\r\n");
+}
+
 // The box drawn with the box tool and picked whole with the element pick; its height.
 double DrawAndPickTheBox() {
   // the box: its base rectangle by two corners and the width, then pulled up
@@ -178,9 +195,7 @@ void CutTheBox() {
 }
 
 CHILD_SCENARIO(CutABox) {
-  // the cursor snaps to the grid of the working plane: clicks there fall on its nodes
-  e2e::StartDriven(CutTheBox,
-                   e2e::WriteProgramIni(e2e::FolderOfRun(), "[Grid Setup]\r\nSnapToGrid=yes\r\n"));
+  e2e::StartDriven(CutTheBox, SnappingIni());
 }
 
 TEST(Cutting, ABoxDrawnWithTheToolsIsCutByAPlaneGivenInTheView) {
@@ -188,15 +203,7 @@ TEST(Cutting, ABoxDrawnWithTheToolsIsCutByAPlaneGivenInTheView) {
   ChildResult r = e2e::RunChildIn(folder, "CutABox");
   EXPECT_EQ(0u, r.exitCode);
   EXPECT_EQ(
-      "box tool 1\n"
-      "box: 1 with 6 faces\n"
-      "  x 0.0..0.0 y 0.0..4.0 z 0.0..2.0\n"
-      "  x 0.0..4.0 y 0.0..0.0 z 0.0..2.0\n"
-      "  x 0.0..4.0 y 0.0..4.0 z 0.0..0.0\n"
-      "  x 0.0..4.0 y 0.0..4.0 z 2.0..2.0\n"
-      "  x 0.0..4.0 y 4.0..4.0 z 0.0..2.0\n"
-      "  x 4.0..4.0 y 0.0..4.0 z 0.0..2.0\n"
-      "selected 6\n"
+      std::string(kTheBoxPicked) +
       "cutting tool 1, three-point plane 1\n"
       "the plane method ran over the cutting tool 1\n"
       "pieces shown 1: below 5 above 4 covers 1\n"
@@ -344,8 +351,7 @@ void ChooseThroughThePanels() {
 }
 
 CHILD_SCENARIO(ChooseInThePanels) {
-  e2e::StartDriven(ChooseThroughThePanels,
-                   e2e::WriteProgramIni(e2e::FolderOfRun(), "[Grid Setup]\r\nSnapToGrid=yes\r\n"));
+  e2e::StartDriven(ChooseThroughThePanels, SnappingIni());
 }
 
 TEST(Cutting, ThePanelsShowTheMethodsSidesAndCoversAndTheirChoiceIsCut) {
@@ -353,15 +359,7 @@ TEST(Cutting, ThePanelsShowTheMethodsSidesAndCoversAndTheirChoiceIsCut) {
   ChildResult r = e2e::RunChildIn(folder, "ChooseInThePanels");
   EXPECT_EQ(0u, r.exitCode);
   EXPECT_EQ(
-      "box tool 1\n"
-      "box: 1 with 6 faces\n"
-      "  x 0.0..0.0 y 0.0..4.0 z 0.0..2.0\n"
-      "  x 0.0..4.0 y 0.0..0.0 z 0.0..2.0\n"
-      "  x 0.0..4.0 y 0.0..4.0 z 0.0..0.0\n"
-      "  x 0.0..4.0 y 0.0..4.0 z 2.0..2.0\n"
-      "  x 0.0..4.0 y 4.0..4.0 z 0.0..2.0\n"
-      "  x 4.0..4.0 y 0.0..4.0 z 0.0..2.0\n"
-      "selected 6\n"
+      std::string(kTheBoxPicked) +
       "cutting tool 1, the parameters show cut on screen\n"
       "  not on the screen:\n"
       "level method 1, a plane started 0\n"
@@ -423,8 +421,7 @@ void SnapToTheBoxCorners() {
 }
 
 CHILD_SCENARIO(SnapToCorners) {
-  e2e::StartDriven(SnapToTheBoxCorners,
-                   e2e::WriteProgramIni(e2e::FolderOfRun(), "[Grid Setup]\r\nSnapToGrid=yes\r\n"));
+  e2e::StartDriven(SnapToTheBoxCorners, SnappingIni());
 }
 
 TEST(Cutting, ThePlanesPointsSnapToTheCornersOfTheBoxCut) {
@@ -432,15 +429,7 @@ TEST(Cutting, ThePlanesPointsSnapToTheCornersOfTheBoxCut) {
   ChildResult r = e2e::RunChildIn(folder, "SnapToCorners");
   EXPECT_EQ(0u, r.exitCode);
   EXPECT_EQ(
-      "box tool 1\n"
-      "box: 1 with 6 faces\n"
-      "  x 0.0..0.0 y 0.0..4.0 z 0.0..2.0\n"
-      "  x 0.0..4.0 y 0.0..0.0 z 0.0..2.0\n"
-      "  x 0.0..4.0 y 0.0..4.0 z 0.0..0.0\n"
-      "  x 0.0..4.0 y 0.0..4.0 z 2.0..2.0\n"
-      "  x 0.0..4.0 y 4.0..4.0 z 0.0..2.0\n"
-      "  x 4.0..4.0 y 0.0..4.0 z 0.0..2.0\n"
-      "selected 6\n"
+      std::string(kTheBoxPicked) +
       "first point 0.0 0.0 2.0\n"
       "over 4.0 0.0 2.0: snapped 1, cursor 4.0 0.0 2.0\n"
       "over 4.0 4.0 2.0: snapped 1, cursor 4.0 4.0 2.0\n"
@@ -513,8 +502,7 @@ void CoversInTheDisplays() {
 }
 
 CHILD_SCENARIO(CoversShown) {
-  e2e::StartDriven(CoversInTheDisplays,
-                   e2e::WriteProgramIni(e2e::FolderOfRun(), "[Grid Setup]\r\nSnapToGrid=yes\r\n"));
+  e2e::StartDriven(CoversInTheDisplays, SnappingIni());
 }
 
 TEST(Cutting, TheCoversPreviewShowsInWireFrameAndHiddenLines) {
@@ -522,15 +510,7 @@ TEST(Cutting, TheCoversPreviewShowsInWireFrameAndHiddenLines) {
   ChildResult r = e2e::RunChildIn(folder, "CoversShown");
   EXPECT_EQ(0u, r.exitCode);
   EXPECT_EQ(
-      "box tool 1\n"
-      "box: 1 with 6 faces\n"
-      "  x 0.0..0.0 y 0.0..4.0 z 0.0..2.0\n"
-      "  x 0.0..4.0 y 0.0..0.0 z 0.0..2.0\n"
-      "  x 0.0..4.0 y 0.0..4.0 z 0.0..0.0\n"
-      "  x 0.0..4.0 y 0.0..4.0 z 2.0..2.0\n"
-      "  x 0.0..4.0 y 4.0..4.0 z 0.0..2.0\n"
-      "  x 4.0..4.0 y 0.0..4.0 z 0.0..2.0\n"
-      "selected 6\n"
+      std::string(kTheBoxPicked) +
       "wire frame: pieces shown 1, covers 1, the cut in the covers' colour 1, again 1\n"
       "  dropped: tool ended 1, the box's faces 6\n"
       "hidden lines: pieces shown 1, covers 1, the cut in the covers' colour 1, again 1\n"

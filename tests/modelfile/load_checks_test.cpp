@@ -94,20 +94,7 @@ std::string ModelText() {
   return t;
 }
 
-class LoadChecks : public ModelFileTest, public ModelFiles {
- protected:
-  void SetUp() override {
-    ModelFileTest::SetUp();
-    ResetLayers();
-  }
-  void TearDown() override {
-    NewModel();
-    ModelNote[0] = 0;
-    ResetLayers();
-    LoadMode = kLoadModeModel;
-    ModelFileTest::TearDown();
-  }
-};
+class LoadChecks : public LoadedFileTest {};
 
 // The small model with what the masks of the older versions touch: a point flag 0x80, an edge
 // flag 0x10, polygon states and draw flags, a constructor polygon, and an animation pair.

@@ -251,20 +251,7 @@ const Case kCases[] = {
      [] { return LiveCounters[kCountOrigo] == NamedOrigins(); }},
 };
 
-class LoadRewrite : public ModelFileTest, public ModelFiles {
- protected:
-  void SetUp() override {
-    ModelFileTest::SetUp();
-    ResetLayers();
-  }
-  void TearDown() override {
-    NewModel();
-    ModelNote[0] = 0;
-    ResetLayers();
-    LoadMode = kLoadModeModel;
-    ModelFileTest::TearDown();
-  }
-};
+class LoadRewrite : public LoadedFileTest {};
 
 TEST_F(LoadRewrite, WhatOnlyTheFileCarriesIsBroughtToTheWritersFormAndSavesBackTheSame) {
   for (const Case& c : kCases) {

@@ -130,6 +130,23 @@ struct ModelFiles {
   int Load(const std::string& bytes) { return LoadModelBytes(scratch, bytes); }
 };
 
+// Loads of whole files: every layer shown before each test, whichever test ran before, and
+// an empty model in load mode afterwards.
+class LoadedFileTest : public ModelFileTest, public ModelFiles {
+ protected:
+  void SetUp() override {
+    ModelFileTest::SetUp();
+    ResetLayers();
+  }
+  void TearDown() override {
+    NewModel();
+    ModelNote[0] = 0;
+    ResetLayers();
+    LoadMode = kLoadModeModel;
+    ModelFileTest::TearDown();
+  }
+};
+
 // A building with a floor, a slab, a wall whose face has a hole, a roof on a named plane, a
 // constructor line and an active wall; the current building, floor, slab and plane set.
 inline void BuildSmallModel() {
