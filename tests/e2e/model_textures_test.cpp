@@ -47,17 +47,6 @@ void SaveWithTextures(HWND dialog, int round) {
   AnswerFileDialog(dialog, round == 0 ? e2e::TypedName().c_str() : nullptr);
 }
 
-int IdOfTexture(const char* name) {
-  if (!LoadTextureTree()) return -1;
-  int id = -1;
-  for (int i = 0; i < GetTextureIdCount(); ++i) {
-    TextureGroupNode* n = FindSurfaceNode(TextureLibrary.tree, i);
-    if (n && strcmp(n->name, name) == 0) id = i;
-  }
-  FreeTextureTree();
-  return id;
-}
-
 std::string GroupOfTexture(int id) {
   if (!LoadTextureTree()) return "";
   TextureGroupNode* n = FindSurfaceNode(TextureLibrary.tree, id);
@@ -77,7 +66,7 @@ std::string SlabTextures() {
 }
 
 void FirstStart() {
-  const int mine = IdOfTexture(kUserTexture);
+  const int mine = texture_test::TextureIdNamed(kUserTexture);
   ChildReport("user texture is user-defined " + std::to_string(mine >= GetFirstUserId()));
   // the slabs drawn next take a shade in the user's texture
   const SHADE_ENTRY& s = ShadeTable[BuildDefaults.slabShade];
@@ -101,9 +90,9 @@ CHILD_SCENARIO(SaveTheModelWithItsTexture) { e2e::StartDriven(FirstStart, IniOn(
 void SecondStart() {
   const std::string folder = e2e::FolderOfRun();
   const int before = TextureLibrary.surfaceCount;
-  ChildReport("texture known before " + std::to_string(IdOfTexture(kUserTexture) >= 0));
+  ChildReport("texture known before " + std::to_string(texture_test::TextureIdNamed(kUserTexture) >= 0));
   e2e::Open(folder + "tiled.kxm");
-  const int id = IdOfTexture(kUserTexture);
+  const int id = texture_test::TextureIdNamed(kUserTexture);
   ChildReport("added " + std::to_string(TextureLibrary.surfaceCount - before) + " under " +
               GroupOfTexture(id));
   ChildReport("slab in the restored texture " + std::to_string(id > 0 && SlabTextures() == " " + std::to_string(id)));
@@ -113,7 +102,7 @@ void SecondStart() {
   e2e::Open(folder + "tiled.kxm");
   ChildReport("opened again: library unchanged " +
               std::to_string(library == ReadWholeFile(folder + "second\\Kormanex.tlb")) +
-              ", same id " + std::to_string(IdOfTexture(kUserTexture) == id));
+              ", same id " + std::to_string(texture_test::TextureIdNamed(kUserTexture) == id));
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
   ChildReport("boxes " + e2e::TakeBoxNotes());
   ModelModified = 0;

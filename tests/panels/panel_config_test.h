@@ -9,6 +9,7 @@
 
 #include <string.h>
 
+#include <set>
 #include <string>
 
 namespace panel_test {
@@ -62,6 +63,17 @@ inline Blocks BlockOffsets(const std::string& bytes) {
   b.items = b.entries + (size_t)h.entryCount * sizeof(FormatEntryRecord);
   b.sets = b.items + (size_t)h.itemCount * sizeof(ItemRecord);
   return b;
+}
+
+// The looks that the items of the loaded configuration take from the picture library.
+inline std::set<int32_t> LibraryLooks() {
+  std::set<int32_t> looks;
+  for (int i = 0; i < Config.itemCount; ++i) {
+    PanelItem& item = Config.items[i];
+    if (item.type <= kItemToggle && item.look >= 0 && item.look < kFirstConfigItem)
+      looks.insert(item.look);
+  }
+  return looks;
 }
 
 template <class T>

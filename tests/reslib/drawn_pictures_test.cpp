@@ -97,12 +97,7 @@ TEST(DrawnPictures, RepresentativePicturesMatchTheirReferences) {
 // many pictures as the configuration has looks, each of them drawn.
 TEST(DrawnPictures, AContactSheetOfEveryConfiguredLook) {
   ASSERT_EQ(kConfigLoaded, Load(Compile(RepositorySource())));
-  std::set<int32_t> looks;
-  for (int i = 0; i < Config.itemCount; ++i) {
-    PanelItem& item = Config.items[i];
-    if (item.type <= kItemToggle && item.look >= 0 && item.look < kFirstConfigItem)
-      looks.insert(item.look);
-  }
+  std::set<int32_t> looks = LibraryLooks();
   InitPanelSystem();
   ASSERT_GT(looks.size(), 600u);
   const int kColumns = 20, kTileWidth = 36, kTileHeight = 34;

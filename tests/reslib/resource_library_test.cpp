@@ -65,12 +65,7 @@ SIZE BitmapSize(HBITMAP bitmap) {
 // The looks of the repository's panel configuration that take their pictures from the library.
 std::vector<int32_t> ConfiguredLooks() {
   EXPECT_EQ(kConfigLoaded, Load(Compile(RepositorySource())));
-  std::set<int32_t> looks;
-  for (int i = 0; i < Config.itemCount; ++i) {
-    PanelItem& item = Config.items[i];
-    if (item.type <= kItemToggle && item.look >= 0 && item.look < kFirstConfigItem)
-      looks.insert(item.look);
-  }
+  std::set<int32_t> looks = LibraryLooks();
   InitPanelSystem();
   return std::vector<int32_t>(looks.begin(), looks.end());
 }

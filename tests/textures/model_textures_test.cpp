@@ -147,16 +147,6 @@ class ModelTextures : public ::testing::Test {
     l.end = ModelFilePosition();
     return l;
   }
-  int IdOf(const char* name) {
-    LoadTextureTree();
-    int id = -1;
-    for (int i = 0; i < GetTextureIdCount(); ++i) {
-      TextureGroupNode* n = FindSurfaceNode(TextureLibrary.tree, i);
-      if (n && strcmp(n->name, name) == 0) id = i;
-    }
-    FreeTextureTree();
-    return id;
-  }
   static std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA fd;
@@ -195,8 +185,8 @@ TEST_F(ModelTextures, RoundTripsIntoTheSameAndAnotherLibrary) {
     EXPECT_EQ((int64_t)block.size(), l.end);
     ASSERT_EQ(8u, l.table.size());  // one more than the highest id listed
     EXPECT_EQ(-1, l.table[0]);       // id 0 is never written
-    EXPECT_EQ(IdOf("STD2"), l.table[2]);
-    EXPECT_EQ(IdOf("STD3"), l.table[3]);
+    EXPECT_EQ(TextureIdNamed("STD2"), l.table[2]);
+    EXPECT_EQ(TextureIdNamed("STD3"), l.table[3]);
     EXPECT_EQ(-1, l.table[1]);  // not listed
     const bool added = c.pictures && c.intoOther;
     EXPECT_EQ(surfacesBefore + (added ? 2 : 0), TextureLibrary.surfaceCount);
@@ -205,8 +195,8 @@ TEST_F(ModelTextures, RoundTripsIntoTheSameAndAnotherLibrary) {
       EXPECT_EQ(TextureLibrary.defaultId, l.table[6]);
       EXPECT_EQ(TextureLibrary.defaultId, l.table[7]);
     } else {
-      EXPECT_EQ(IdOf("USER_WALL"), l.table[6]);
-      EXPECT_EQ(IdOf("USER_NOISE"), l.table[7]);
+      EXPECT_EQ(TextureIdNamed("USER_WALL"), l.table[6]);
+      EXPECT_EQ(TextureIdNamed("USER_NOISE"), l.table[7]);
     }
     if (added) {
       EXPECT_GE(l.table[6], kFirstUser);
@@ -291,7 +281,7 @@ TEST_F(ModelTextures, AUserTextureWithoutItsBitmapGoesByNameAlone) {
   Open(other);
   Loaded l = Load(block);
   ASSERT_EQ(0, l.result);
-  EXPECT_EQ(IdOf("USER_WALL"), l.table[6]);
+  EXPECT_EQ(TextureIdNamed("USER_WALL"), l.table[6]);
   EXPECT_EQ(TextureLibrary.defaultId, l.table[7]);
 }
 
@@ -344,10 +334,10 @@ TEST_F(ModelTextures, HandMadeBlocks) {
     }
     if (std::string(c.name) == "absent_names") {
       EXPECT_EQ(TextureLibrary.defaultId, l.table[2]);
-      EXPECT_EQ(IdOf("STD1"), l.table[3]);
+      EXPECT_EQ(TextureIdNamed("STD1"), l.table[3]);
     }
     if (std::string(c.name) == "stored_beyond_list") {
-      EXPECT_EQ(IdOf("FAR"), l.table[300]);
+      EXPECT_EQ(TextureIdNamed("FAR"), l.table[300]);
       EXPECT_EQ(pic, ReadWholeFile(other + "far.bmp"));
     }
   }

@@ -15,6 +15,19 @@
 
 namespace texture_test {
 
+// The id of the library's texture of the name (the last one of it), else -1; the tree is
+// read for it and let go again.
+inline int TextureIdNamed(const char* name) {
+  if (!LoadTextureTree()) return -1;
+  int id = -1;
+  for (int i = 0; i < GetTextureIdCount(); ++i) {
+    TextureGroupNode* n = FindSurfaceNode(TextureLibrary.tree, i);
+    if (n && strcmp(n->name, name) == 0) id = i;
+  }
+  FreeTextureTree();
+  return id;
+}
+
 inline std::string StringSource() {
   std::string s = "@header \"^<>|~\"\n";
   for (int n : {9001, 9670, 9671, 9677, 9711, 9730})
