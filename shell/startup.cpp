@@ -86,6 +86,16 @@ static void ReadStartOptions() {
   ResetModelGlobals();
 }
 
+// While a plane is given for a cut and no polygon lies under the cursor, the corners and then
+// the edges of the polygons being cut are searched. The search otherwise finds a corner through
+// a polygon under the cursor only, and a corner on the outline of a solid seen from outside
+// often has none there: the plane could not be given through such a corner.
+static int CutListGravity() {
+  if (!PlaneDef.runningMethod || !PlaneDef.cutList || LastSelPoly) return kGravityNone;
+  if (int kind = GravityTestList(PlaneDef.cutList, -2, -1, nullptr)) return kind;
+  return GravityTestList(PlaneDef.cutList, -1, -1, nullptr);
+}
+
 static void StartTracing(HINSTANCE instance, const char* root) {
   InitTrace(instance, root);
   if (DisableTrace.Get()) {
@@ -151,6 +161,7 @@ static void InitSubsystems() {
   InitDividePanel();
   InstallSceneHooks();
   RegisterPlaneTools();
+  GravityHooks.rubberSearch = CutListGravity;  // the plane of a cut snaps to what it cuts
   BindToolPanels();
   InitRubberTraceOptions();
   Redraw.redrawRubbers = RedrawRubbers;  // the rubbers come back after every flush

@@ -17,7 +17,6 @@
 #include "interaction/interaction.h"
 #include "panels/panels.h"
 #include "panels/units.h"
-#include "shell/gravity_service.h"
 #include "shell/view_service.h"
 
 PlaneDefState PlaneDef = {kMethodThreePoints, 0, 1, 1, 0, 0, {}, {}, {0, 0, 1, 0}, 0, 0,
@@ -424,18 +423,6 @@ int32_t PlnSel(int32_t msg, int32_t arg) {
   return CommonMessage(msg, arg, 0, "PlnSel");
 }
 
-// ---- snapping to the polygons cut -----------------------------------------------------------------
-
-// While a definition with a cut list runs and no polygon lies under the cursor, the corners and
-// then the edges of the listed polygons are searched. The search otherwise finds a corner
-// through a polygon under the cursor only, and a corner on the outline of a solid seen from
-// outside often has none there: the plane could not be given through such a corner.
-static int CutListGravity() {
-  if (!PlaneDef.runningMethod || !PlaneDef.cutList || LastSelPoly) return kGravityNone;
-  if (int kind = GravityTestList(PlaneDef.cutList, -2, -1, nullptr)) return kind;
-  return GravityTestList(PlaneDef.cutList, -1, -1, nullptr);
-}
-
 // ---- empty planes --------------------------------------------------------------------------------
 
 int IsEmptyPlane(const PLANE* plane) {
@@ -628,6 +615,5 @@ void RegisterPlaneTools() {
                                     SetHorLin, SetVerLin, SetPrpLin, SetParLin};
   for (int i = 0; i < 8; ++i) SetToolProc(kToolSetHorPln + i, constraints[i]);
   for (int i = 0; i < kMethodCount; ++i) SetToolProc(kToolPlaneMethodFirst + i, PlaneMethodTool);
-  GravityHooks.rubberSearch = CutListGravity;
   InitPlaneList();
 }
