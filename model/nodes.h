@@ -429,6 +429,12 @@ void* AllocRecord(int counter);
 // Counts the record down and gives it back when the counter stays zero or more; a counter
 // driven below zero keeps the block (never freed twice). 1 when given back.
 int FreeCounted(int counter, void* record);
+// Sets count blocks aside for the next records of a kind (uncounted until handed out), which
+// AllocRecord then hands out lowest address first: records made one by one come at rising
+// addresses whatever order the kind's freed blocks wait in. The number set aside.
+int ReserveRising(int counter, int count);
+// Gives back the blocks of a kind still set aside.
+void ReleaseReserve(int counter);
 void* AllocMem(size_t size);   // counted under MEM; null after the fatal report 9189/9170
 void FreeMem(void* block);     // counted down under MEM
 void* AllocText(size_t size);  // for name texts; uncounted; null after report 9189/9170

@@ -6,6 +6,10 @@
 #include "model/model.h"
 #include "model/sibling_index.h"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 // The size of the records counted under each counter; 0 for counters without records.
 static const size_t kRecordSize[kLiveCounterCount] = {
     sizeof(VRTX),  sizeof(POLY),  sizeof(LINK),  sizeof(CNSTR), sizeof(PLANE),
@@ -49,8 +53,52 @@ static void* TakePooled(int counter) {
   return r;
 }
 
+// Blocks set aside for the next records of a kind, highest address first, so that the next
+// record is the lowest; with the allocator mode they were taken in.
+struct RecordReserve {
+  std::vector<void*> blocks;
+  int checking = 0;
+};
+static RecordReserve Reserves[kLiveCounterCount];
+
+int ReserveRising(int counter, int count) {
+  if (counter < 0 || counter >= kLiveCounterCount || !kRecordSize[counter]) return 0;
+  ReleaseReserve(counter);
+  RecordReserve& reserve = Reserves[counter];
+  reserve.checking = AllocChecking;
+  for (int i = 0; i < count; ++i) {
+    void* r = AllocChecking == 0 ? TakePooled(counter) : Allocate(kRecordSize[counter]);
+    if (!r) break;
+    reserve.blocks.push_back(r);
+  }
+  std::sort(reserve.blocks.begin(), reserve.blocks.end(), std::greater<void*>());
+  return (int)reserve.blocks.size();
+}
+
+void ReleaseReserve(int counter) {
+  if (counter < 0 || counter >= kLiveCounterCount) return;
+  RecordReserve& reserve = Reserves[counter];
+  for (void* block : reserve.blocks) {
+    if (reserve.checking == 0) {
+      FreeRecord* r = (FreeRecord*)block;
+      r->next = Pools[counter].freeList;
+      Pools[counter].freeList = r;
+    } else {
+      Free(block);
+    }
+  }
+  reserve.blocks.clear();
+}
+
 void* AllocRecord(int counter) {
-  void* r = AllocChecking == 0 ? TakePooled(counter) : Allocate(kRecordSize[counter]);
+  RecordReserve& reserve = Reserves[counter];
+  void* r = nullptr;
+  if (!reserve.blocks.empty()) {
+    r = reserve.blocks.back();
+    reserve.blocks.pop_back();
+  } else {
+    r = AllocChecking == 0 ? TakePooled(counter) : Allocate(kRecordSize[counter]);
+  }
   if (!r) {
     AbortErro_(9170, 9001);
     return nullptr;

@@ -362,10 +362,14 @@ static int LoadPlaneRecords(const char* reader) {
       return 0;
     }
   }
+  // A save numbers the planes in the order of their addresses: new planes take rising
+  // addresses in the file's order, so that an unchanged model saves back byte for byte.
+  ReserveRising(kCountPlane, n);
   for (int32_t i = 0; i < n; ++i) {
     IndexTables[kCountPlane].nodes[i] = StorePlane(&staged[i]);
     BusyTick(0);
   }
+  ReleaseReserve(kCountPlane);
   FreeStaged(staged, n);
   TracePlaneTable(reader);
   return 1;

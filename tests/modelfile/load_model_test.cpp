@@ -92,7 +92,7 @@ TEST_F(LoadModelTest, AModelLoadedIntoReusedBlocksSavesBackTheSameBytes) {
   std::string bytes = SaveBytes();
   NewModel();
   ModelNote[0] = 0;
-  for (int type : {kCountVrtx, kCountPoly, kCountStrng, kCountObjct, kCountSlab}) {
+  for (int type : {kCountVrtx, kCountPoly, kCountPlane, kCountStrng, kCountObjct, kCountSlab}) {
     std::vector<void*> blocks;
     for (int i = 0; i < 40; ++i) blocks.push_back(AllocRecord(type));
     std::sort(blocks.begin(), blocks.end());

@@ -10,7 +10,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -254,13 +253,6 @@ const Case kCases[] = {
 
 class LoadRewrite : public LoadedFileTest {};
 
-// A save's bytes in an order of their own: the writer puts the records of a kind in the order
-// of their addresses, which a load into fresh records may change; what they hold may not.
-std::string SameRecords(std::string bytes) {
-  std::sort(bytes.begin(), bytes.end());
-  return bytes;
-}
-
 TEST_F(LoadRewrite, WhatOnlyTheFileCarriesIsBroughtToTheWritersFormAndSavesBackTheSame) {
   for (const Case& c : kCases) {
     NewModel();
@@ -289,7 +281,7 @@ TEST_F(LoadRewrite, WhatOnlyTheFileCarriesIsBroughtToTheWritersFormAndSavesBackT
       EXPECT_TRUE(boxes.boxes.empty()) << c.what;
     }
     EXPECT_EQ(first, StateText()) << c.what << ": saved, it loads as another model";
-    EXPECT_EQ(SameRecords(again), SameRecords(SaveBytes(parts)))
+    EXPECT_EQ(again, SaveBytes(parts))
         << c.what << ": the second save differs";
   }
 }
@@ -306,7 +298,7 @@ TEST_F(LoadRewrite, AFileTheProgramWroteLoadsAsItWasSaved) {
     ASSERT_EQ(1, Load(saved)) << terrain;
     EXPECT_TRUE(SmoothFaceMarked()) << terrain;
     const std::string first = StateText();
-    EXPECT_EQ(SameRecords(saved), SameRecords(SaveBytes(parts))) << terrain;
+    EXPECT_EQ(saved, SaveBytes(parts)) << terrain;
     NewModel();
     ASSERT_EQ(1, Load(saved)) << terrain;
     EXPECT_EQ(first, StateText()) << terrain;
