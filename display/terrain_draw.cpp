@@ -128,7 +128,7 @@ static const int kTerrainToolGroup = 4388;
 static const int kRubberEndColour = 10;
 
 static void DrawTerrainGrid(TRRN* t) {
-  if (CurMainTool == kTerrainToolGroup && RubberOn && GridRubberShown) return;
+  if (CurMainTool == kTerrainToolGroup && ConstrActive && GridRubberShown) return;
   TerrainPoint* pts = t->points;
   const int nu = t->Nu, nv = t->Nv;
   SetDrawColor(TerrainContourIndex);

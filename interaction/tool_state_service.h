@@ -15,6 +15,9 @@ extern int CurMainTool;
 extern int CurSubTool;
 // Non-zero while a tool's input is in progress: undo and redo then only beep.
 extern int RubberOn;
+// The running tool accepted its start; callers that redraw outside a tool set it to 1 around
+// the redraw and put it back afterwards.
+extern int32_t ConstrActive;
 
 // ---------------------------------------------------------------------------------------------
 // Clicks, beeps and nested tools (rubber_state.cpp)

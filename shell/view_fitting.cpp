@@ -159,13 +159,18 @@ static bool VisitParts(int flags, LINK* list, PartVisitor* visitor) {
           found = true;
         }
   }
-  if ((flags & kFitTerrain) && CurrentTerrain && CurrentTerrain->points) {
-    Vec3 lo = {1e10, 1e10, 1e10}, hi = {-1e10, -1e10, -1e10};
-    int n = CurrentTerrain->Nu * CurrentTerrain->Nv;
-    for (int i = 0; i < n; ++i) WidenBox(&lo, &hi, &CurrentTerrain->points[i].pos);
-    if (n > 0) {
-      VisitBox(visitor, lo, hi);
-      found = true;
+  // the terrain in world coordinates, its walls with it and excluded points left out: the
+  // screen box from its projected points, the model box from its 3D box
+  if ((flags & kFitTerrain) && CurrentTerrain) {
+    if (visitor->min) {
+      if (TerrainScreenBox(visitor->min, visitor->max)) found = true;
+    } else {
+      Vec3 lo, hi;
+      TerrainBox(&lo, &hi);
+      if (lo.x <= hi.x) {
+        VisitBox(visitor, lo, hi);
+        found = true;
+      }
     }
   }
   if ((flags & kFitLights) && LightList) {

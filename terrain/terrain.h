@@ -91,6 +91,14 @@ void UpdateTerrainNormals();
 // Counts the upkeeps that projected points anew: what is kept of the screen data (the rows'
 // screen boxes of the picking) holds while it is unchanged.
 extern uint32_t TerrainScreenEpoch;
+// 1 when the last upkeep left the current terrain (held in world coordinates) current for the
+// present view generation. Whoever moves points calls UpdateTerrainNormals afterwards, so a
+// search repeated per mouse move may take the screen data as they are while this holds.
+int TerrainUpkeepCurrent();
+// Projects every point anew for the current view (a terrain held in its local frame through
+// its world positions, which stay as they are), then the backup's points and the walls. The
+// tools that hold the grid locally call it when the view changes.
+void ReprojectTerrain();
 // Derives the visibility bits of every grid point from its marks and TerrainDisplay (the
 // diagonal bits are kept), then forgets the gravity hit.
 void RefreshTerrainEdges();
@@ -106,6 +114,10 @@ void SyncTerrainDisplay();
 // The screen rectangle of the current terrain (points and wall vertices); empty without one.
 struct ScreenRect;
 void TerrainScreenRect(ScreenRect* rect);
+// Extends a screen box (ExtendScreenBox) by the screen points of the grid points not excluded
+// and, unless the display is cut by the boundary, by the screen box of every wall; a terrain
+// held locally is taken in world coordinates for the while. 1 when anything extended it.
+int TerrainScreenBox(Vec3* min, Vec3* max);
 // Adds the terrain's screen rectangle to the redraw rectangle (and with flag to the clear
 // rectangle too) and redraws.
 void RedrawTerrainArea(int flag);
@@ -326,6 +338,16 @@ void DrapeOutlineOnGrid(POLY* outline, int mode);
 void DrapeParcel(POLY* chain);
 // Marks the cells of a parcel outline (world) and refreshes the visibility bits.
 void MarkParcelCells(POLY* outline);
+
+// The weights (par) of the modification tools, the terrain held in its local frame and the
+// outlines given in world coordinates (terrain_weights.cpp). Between an inner and an outer
+// outline: 1 inside the inner one, 0 outside the outer one, and in the zone between them the
+// level of the point in the strip between corresponding edges of the two (1 when no strip
+// holds it). Towards a grid point: 1 at the point, and inside the outline the share of the way
+// from the outline back to the point, along the ray from the point; 0 where the ray meets no
+// edge; points outside keep their weight.
+void WeightBetweenOutlines(POLY* inner, POLY* outer);
+void WeightTowardsPoint(int column, int row, POLY* outline);
 
 // ---------------------------------------------------------------------------------------------
 // Rubber drawing of the grid (display/terrain_draw.cpp)

@@ -431,7 +431,7 @@ static int GridLineColour() {
 static void WalkLines(bool screen, TerrainLineFn fn, void* data) {
   TRRN* t = CurrentTerrain;
   if (!t || !fn) return;
-  if (CurMainTool == kTerrainToolGroup && RubberOn && GridRubberShown) return;
+  if (CurMainTool == kTerrainToolGroup && ConstrActive && GridRubberShown) return;
   bool local = (t->tflag & kTerrainLocal) != 0;
   if (local) TerrainToWorld(t);
   if (screen) UpdateTerrainNormals();

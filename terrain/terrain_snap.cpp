@@ -31,8 +31,10 @@ static bool HasGrid(const TRRN* t) { return t && t->points && t->Nu > 0 && t->Nv
 
 // The screen data is current only while the points are held in world coordinates; the tools
 // that hold them locally keep the projections up to date themselves.
+// A search per mouse move finds them current after the first unless the view changed.
 static void RefreshScreenData() {
-  if (CurrentTerrain && !(CurrentTerrain->tflag & kTerrainLocal)) UpdateTerrainNormals();
+  if (CurrentTerrain && !(CurrentTerrain->tflag & kTerrainLocal) && !TerrainUpkeepCurrent())
+    UpdateTerrainNormals();
 }
 
 int SetTerrainSnap(int on) {

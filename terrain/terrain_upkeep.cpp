@@ -14,6 +14,12 @@
 uint8_t TerrainDisplay = 0;
 uint32_t TerrainScreenEpoch = 0;
 
+// What the last full upkeep left current: the terrain, its point array and the view
+// generation it was run for.
+static const TRRN* UpkeptTerrain = nullptr;
+static const TerrainPoint* UpkeptPoints = nullptr;
+static int32_t UpkeptGeneration = 0;
+
 // The wall polygons of a terrain, threaded like siblings, the last linking back to the
 // terrain. The walk stops at anything that is not a polygon and after as many steps as there
 // are polygons, so that a chain damaged in a file cannot lead it astray or round in a circle.
@@ -117,7 +123,10 @@ void UpdateTerrainNormals() {
       ProjectPoint(&pts[i].scr, &pts[i].pos);
       ++stale;
     }
-  if (!stale) return;
+  if (!stale) {
+    UpkeptTerrain = t, UpkeptPoints = pts, UpkeptGeneration = generation;
+    return;
+  }
   ++TerrainScreenEpoch;
 
   for (int r = 0; r < nv; ++r)
@@ -142,6 +151,42 @@ void UpdateTerrainNormals() {
     }
 
   for (int i = 0; i < n; ++i) pts[i].stamp = generation;
+  ForEachWall(t, [](POLY* w) { UpdatePolyView(w); });
+  UpkeptTerrain = t, UpkeptPoints = pts, UpkeptGeneration = generation;
+}
+
+int TerrainUpkeepCurrent() {
+  const TRRN* t = CurrentTerrain;
+  // a forgotten view zeroes every stamp: the first point tells
+  return t && t == UpkeptTerrain && t->points == UpkeptPoints && HasGrid(t) &&
+                 UpkeptGeneration == ViewGeneration && t->points[0].stamp == ViewGeneration &&
+                 !(t->tflag & kTerrainLocal)
+             ? 1
+             : 0;
+}
+
+void ReprojectTerrain() {
+  TRRN* t = CurrentTerrain;
+  if (!t) return;
+  if (HasGrid(t)) {
+    double frame[4] = {t->Ox, t->Oy, t->cos, t->sin};
+    const bool local = (t->tflag & kTerrainLocal) != 0;
+    for (int i = 0, n = t->Nu * t->Nv; i < n; ++i) {
+      TerrainPoint& p = t->points[i];
+      if (!local) {
+        ProjectPoint(&p.scr, &p.pos);
+        continue;
+      }
+      Vec3 world;
+      TerrainLocalToWorld(&world, &p.pos, frame);
+      ProjectPoint(&p.scr, &world);
+    }
+  }
+  // the backup is held in world coordinates
+  TRRN* b = t->backup;
+  if (HasGrid(b))
+    for (int i = 0, n = b->Nu * b->Nv; i < n; ++i)
+      ProjectPoint(&b->points[i].scr, &b->points[i].pos);
   ForEachWall(t, [](POLY* w) { UpdatePolyView(w); });
 }
 
@@ -225,6 +270,30 @@ void TerrainScreenRect(ScreenRect* rect) {
     any = true;
   });
   if (any) ExtendRectByLine(rect, &min, &max);
+}
+
+int TerrainScreenBox(Vec3* min, Vec3* max) {
+  TRRN* t = CurrentTerrain;
+  if (!t) return 0;
+  const bool local = (t->tflag & kTerrainLocal) != 0;
+  if (local) TerrainToWorld(t);
+  UpdateTerrainNormals();
+  bool any = false;
+  if (HasGrid(t))
+    for (int i = 0, n = t->Nu * t->Nv; i < n; ++i)
+      if (!(t->points[i].vattr & kGridExcluded)) {
+        ExtendScreenBox(min, max, &t->points[i].scr);
+        any = true;
+      }
+  if (!(TerrainDisplay & kTerrainCutByBoundary))
+    ForEachWall(t, [&](POLY* w) {
+      if (w->screenMin.x > w->screenMax.x) return;  // no vertices
+      ExtendScreenBox(min, max, &w->screenMin);
+      ExtendScreenBox(min, max, &w->screenMax);
+      any = true;
+    });
+  if (local) TerrainToLocal(t);
+  return any ? 1 : 0;
 }
 
 void RedrawTerrainArea(int flag) {

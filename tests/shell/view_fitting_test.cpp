@@ -4,6 +4,8 @@
 
 #include "tests/model/model_test_env.h"
 
+#include "terrain/terrain.h"
+
 using namespace model_test;
 
 namespace {
@@ -172,6 +174,55 @@ TEST_F(ViewFitting, ScreenBoxesNeverUseGenerationZero) {
   }
   FreeLinkList(&DepthListHead);
   EXPECT_EQ(0, ComputeScreenBox(kFitUsual, nullptr, &min, &max));
+}
+
+}  // namespace
+
+namespace {
+
+// The terrain is fitted in world coordinates while a tool holds it locally, with its walls
+// and without its excluded points: the fitted picture is the box of the shown points and the
+// walls, filled and centred as a model is.
+TEST_F(ViewFitting, TheTerrainIsFittedByItsShownPointsAndItsWalls) {
+  const Vec3 A = {100, 50, 0}, B = {100 + 30 * 0.6, 50 + 30 * 0.8, 0},
+             C = {100 - 20 * 0.8, 50 + 20 * 0.6, 0};
+  TRRN* t = MakeRectTerrain(3, 2, &A, &B, &C);
+  ASSERT_NE(nullptr, t);
+  CurrentTerrain = t;
+  for (int i = 0; i < t->Nu * t->Nv; ++i) t->points[i].pos.z = 10 + i;
+  t->points[11].vattr |= kGridExcluded;
+  t->points[11].pos.z = 5000;  // far above: left out of the box
+  POLY* wall = MakePoly({A, B, {B.x, B.y, -40}, {A.x, A.y, -40}});
+  t->walls = wall;
+  wall->link = t;
+  wall->kind |= kLastSibling;
+  CurView.perspective = 0;
+  SetViewTransform(&CurView, 0, 0, 400, 300);
+  CurrentTerrainToLocal();
+  FitViewToBox(kFitTerrain);
+  SetViewTransform(&CurView, 0, 0, 400, 300);
+  EXPECT_TRUE(t->tflag & kTerrainLocal);
+  CurrentTerrainToWorld();
+  // the box a direct walk gives: the shown points and the wall's corners
+  Vec3 min, max;
+  EmptyScreenBox(&min, &max);
+  for (int i = 0; i < t->Nu * t->Nv; ++i)
+    if (i != 11) {
+      Vec3 s;
+      ProjectPoint(&s, &t->points[i].pos);
+      ExtendScreenBox(&min, &max, &s);
+    }
+  for (EDGE* e = wall->edges; e; e = e->next) {
+    Vec3 s;
+    ProjectPoint(&s, &e->point->pos);
+    ExtendScreenBox(&min, &max, &s);
+  }
+  double wide = (max.x - min.x) / 400, high = (max.y - min.y) / 300;
+  EXPECT_NEAR(1 / 1.1, wide > high ? wide : high, 1e-6);
+  EXPECT_NEAR(200, (min.x + max.x) / 2, 1e-6);
+  EXPECT_NEAR(150, (min.y + max.y) / 2, 1e-6);
+  FreeTerrain(t);
+  CurrentTerrain = nullptr;
 }
 
 }  // namespace

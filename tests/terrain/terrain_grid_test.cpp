@@ -4,6 +4,7 @@
 #include "tests/model/model_test_env.h"
 
 #include "display/projection_service.h"
+#include "interaction/tool_state_service.h"
 #include "shell/shell.h"
 #include "terrain/terrain.h"
 
@@ -434,6 +435,41 @@ TEST_F(TerrainGrid, TheSurfaceRemapMapsKeepsAndClears) {
     EXPECT_EQ(c.after, t->points[i].cols[1]) << c.before;
     ++i;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// While a terrain tool runs and has drawn the grid as its rubber, the line walks hand out
+// nothing; the rubber being on without the tool's start accepted does not stop them.
+TEST_F(TerrainGrid, TheLineWalksStopOnlyWhileATerrainToolHasDrawnTheGrid) {
+  Make(2, 1, {0, 0, 0}, {2, 0, 0}, {0, 1, 0});
+  const int savedTool = CurMainTool, savedOn = RubberOn, savedActive = ConstrActive;
+  const struct {
+    int tool, active, rubber, shown;
+    size_t lines;
+  } cases[] = {
+      {4388, 1, 1, 1, 0}, {4388, 1, 0, 1, 0}, {4388, 0, 1, 1, 7},
+      {4388, 1, 1, 0, 7}, {4387, 1, 1, 1, 7},
+  };
+  for (const auto& c : cases) {
+    CurMainTool = c.tool;
+    ConstrActive = c.active;
+    RubberOn = c.rubber;
+    GridRubberShown = c.shown;
+    for (bool screen : {false, true}) {
+      size_t lines = 0;
+      auto count = [](const Vec3*, const Vec3*, int, void* d) { ++*static_cast<size_t*>(d); };
+      if (screen)
+        ForEachTerrainScreenLine(count, &lines);
+      else
+        ForEachTerrainGridLine(count, &lines);
+      EXPECT_EQ(c.lines, lines) << c.tool << c.active << c.rubber << c.shown << screen;
+    }
+  }
+  CurMainTool = savedTool, RubberOn = savedOn, ConstrActive = savedActive;
+  GridRubberShown = 0;
 }
 
 }  // namespace

@@ -443,3 +443,124 @@ TEST_F(TerrainUpkeep, ACircularWallChainIsWalkedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The screen box of the points not excluded and, unless the display is cut by the boundary,
+// of the walls; a terrain held in its local frame is boxed in world coordinates and stays
+// local.
+TEST_F(TerrainUpkeep, TheScreenBoxHoldsThePointsNotExcludedAndTheWallsUnlessCut) {
+  Matrix4 shift = kIdentity;
+  shift.m[3][0] = 10;
+  shift.m[3][1] = 50;
+  SetViewMatrix(&shift);
+  for (bool local : {false, true})
+    for (bool cut : {false, true}) {
+      TRRN* t = Current(MakeGrid(3, 2, 10, [](int r, int c) { return r + c * 0.5; }));
+      t->Ox = 7, t->Oy = -3;
+      t->cos = 0.6, t->sin = 0.8;
+      t->points[5].vattr = kGridExcluded;
+      t->points[5].pos.x = 300;
+      HangWalls(t, {MakePoly({{-5, 0, 0}, {0, 0, 0}, {0, 0, -1}})});
+      TerrainDisplay = cut ? kTerrainCutByBoundary : 0;
+      // the box a direct loop gives over the world points
+      Vec3 wantMin, wantMax;
+      EmptyScreenBox(&wantMin, &wantMax);
+      for (int i = 0; i < 6; ++i)
+        if (i != 5) {
+          Vec3 s;
+          ProjectPoint(&s, &t->points[i].pos);
+          ExtendScreenBox(&wantMin, &wantMax, &s);
+        }
+      if (!cut)
+        for (Vec3 w : {Vec3{-5, 0, 0}, Vec3{0, 0, -1}}) {
+          Vec3 s;
+          ProjectPoint(&s, &w);
+          ExtendScreenBox(&wantMin, &wantMax, &s);
+        }
+      if (local) CurrentTerrainToLocal();
+      Vec3 min, max;
+      EmptyScreenBox(&min, &max);
+      EXPECT_EQ(1, TerrainScreenBox(&min, &max));
+      EXPECT_EQ(local, (t->tflag & kTerrainLocal) != 0);
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR((&wantMin.x)[k], (&min.x)[k], 1e-9) << local << cut << k;
+        EXPECT_NEAR((&wantMax.x)[k], (&max.x)[k], 1e-9) << local << cut << k;
+      }
+      FreeTerrain(t);
+      CurrentTerrain = nullptr;
+    }
+  Vec3 min, max;
+  EmptyScreenBox(&min, &max);
+  EXPECT_EQ(0, TerrainScreenBox(&min, &max));
+}
+
+// Reprojection takes the world position of a grid held locally (the positions stay local),
+// the backup's points and the walls, for the view as it is now.
+TEST_F(TerrainUpkeep, ReprojectionProjectsTheWorldPositionsOfALocalGridAndItsBackup) {
+  TRRN* t = Current(MakeGrid(3, 3, 2, [](int r, int c) { return r * c * 0.5; }));
+  t->Ox = 4, t->Oy = 1;
+  t->cos = 0.8, t->sin = -0.6;
+  TRRN* b = MakeGrid(2, 2, 5, [](int, int) { return 1.0; });
+  t->backup = b;
+  POLY* wall = MakePoly({{0, 0, 0}, {4, 0, 0}, {4, 0, -2}});
+  HangWalls(t, {wall});
+  std::vector<Vec3> world;
+  for (int i = 0; i < 9; ++i) world.push_back(t->points[i].pos);
+  CurrentTerrainToLocal();
+  std::vector<Vec3> local;
+  for (int i = 0; i < 9; ++i) local.push_back(t->points[i].pos);
+  Matrix4 view = kIdentity;
+  view.m[0][0] = 2;
+  view.m[1][1] = -1;
+  view.m[3][2] = 30;
+  SetViewMatrix(&view);
+  ReprojectTerrain();
+  for (int i = 0; i < 9; ++i) {
+    Vec3 want;
+    ProjectPoint(&want, &world[(size_t)i]);
+    EXPECT_NEAR(want.x, t->points[i].scr.x, 1e-9) << i;
+    EXPECT_NEAR(want.y, t->points[i].scr.y, 1e-9) << i;
+    EXPECT_NEAR(want.z, t->points[i].scr.z, 1e-9) << i;
+    EXPECT_EQ(local[(size_t)i].x, t->points[i].pos.x) << i;
+  }
+  for (int i = 0; i < 4; ++i) {
+    Vec3 want;
+    ProjectPoint(&want, &b->points[i].pos);
+    EXPECT_EQ(want.x, b->points[i].scr.x) << i;
+    EXPECT_EQ(want.y, b->points[i].scr.y) << i;
+  }
+  EXPECT_EQ(ViewGeneration, wall->viewStamp);
+  EXPECT_TRUE(t->tflag & kTerrainLocal);
+}
+
+// A search repeated per mouse move takes the screen data as they are while the upkeep is
+// current: a change of view, a forgotten view, another terrain or a grid held locally ends
+// that.
+TEST_F(TerrainUpkeep, TheUpkeepIsCurrentUntilTheViewOrTheTerrainChanges) {
+  EXPECT_EQ(0, TerrainUpkeepCurrent());
+  TRRN* t = Current(MakeGrid(3, 3, 2, [](int, int) { return 0.0; }));
+  EXPECT_EQ(0, TerrainUpkeepCurrent());
+  UpdateTerrainNormals();
+  EXPECT_EQ(1, TerrainUpkeepCurrent());
+  Matrix4 view = kIdentity;
+  view.m[3][0] = 5;
+  SetViewMatrix(&view);
+  EXPECT_EQ(0, TerrainUpkeepCurrent());
+  UpdateTerrainNormals();
+  EXPECT_EQ(1, TerrainUpkeepCurrent());
+  MarkAllStale(t);
+  EXPECT_EQ(0, TerrainUpkeepCurrent());
+  UpdateTerrainNormals();
+  CurrentTerrainToLocal();
+  EXPECT_EQ(0, TerrainUpkeepCurrent());
+  CurrentTerrainToWorld();
+  EXPECT_EQ(1, TerrainUpkeepCurrent());
+  TRRN* other = MakeGrid(2, 2, 1, [](int, int) { return 0.0; });
+  CurrentTerrain = other;
+  EXPECT_EQ(0, TerrainUpkeepCurrent());
+  CurrentTerrain = t;
+  FreeTerrain(other);
+}
+
+}  // namespace
