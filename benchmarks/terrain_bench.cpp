@@ -119,6 +119,13 @@ int main(int argc, char** argv) {
       return true;
     });
     if (found) printf("(the cursor found a grid element)\n");
+    // the cursor over the middle of the view, where the terrain lies
+    CursorPoint.x = kWidth / 2 + 0.5;
+    CursorPoint.y = kHeight / 2 + 0.5;
+    bench::Measure("snap search over the terrain", points, "points", [&] {
+      found += PickTerrainElement(-2) || PickTerrainElement(-1);
+      return true;
+    });
     FreeTerrain(t);
     CurrentTerrain = nullptr;
   }
