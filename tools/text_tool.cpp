@@ -137,8 +137,8 @@ void StartHeightInput() {
 void StartDepthInput() {
   POLY* in = Work.input;
   DeleteBackPreview();
-  if (TextToolState.mode == 1) Work.backPreview = CopyPoly(in, kCopyOne | kCopyNewPoints | kCopyNoPlane);
   if (TextToolState.mode == 1) {
+    Work.backPreview = CopyPoly(in, kCopyOne | kCopyNewPoints | kCopyNoPlane);
     PLANE* plane = in->plane && in->plane != HyperPlane ? in->plane : CurPlane;
     TextPlacement.depthDirection = NormalOf(plane);
   } else {
