@@ -291,7 +291,8 @@ void PlaceSolidTextAlongAPath() {
   TypeInto(kItemTextDepth, "0.4");
   char typed[80];
   snprintf(typed, sizeof typed, "height %.2f, depth %.2f, locked %s", TextToolState.height,
-           TextToolState.depth, e2e::PressedStates({kItemTextHeightLock, kItemTextDepthLock}).c_str());
+           TextToolState.depth,
+           e2e::PressedStates({kItemTextHeightLock, kItemTextDepthLock}).c_str());
   ChildReport(typed);
   CopyRichText();
   // the path, its last point clicked with the right button
@@ -313,7 +314,8 @@ void PlaceSolidTextAlongAPath() {
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
   WriteWindowShot(MainFrameWindow, KX_ARTEFACT_DIR, "e2e_text_path.bmp");
   e2e::Key(ViewWindow, 'U');
-  ChildReport("after undo objects " + std::to_string(e2e::ElementsOfKind(kKindObjct).elements.size()));
+  ChildReport("after undo objects " +
+              std::to_string(e2e::ElementsOfKind(kKindObjct).elements.size()));
   ChildReport("boxes " + e2e::TakeBoxNotes());
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
