@@ -113,12 +113,17 @@ void GetTextBounds(TextRecord* chain, double box[4]);
 
 // ---- model polygons (text_polygons.cpp) -----------------------------------------------------
 
+// The back path, when there is one, runs beside the target edge for edge at the depth: the
+// path's letters are then solid, their backs on the back path's planes (backPlane, the text x
+// range backFrom .. backTo of the edge being built) and moved by the extrusion.
 struct TextPlacementRecord {
   POLY* target;
   POLY* backPath;
+  PLANE* backPlane;
   Matrix4 matrix;
   double backFrom, backTo;
   double height, depth;
+  Vec3 extrusion;  // unit direction from the front faces to the back faces
   Vec3 up;
   Vec3 depthDirection;
 };
@@ -133,6 +138,10 @@ POLY* NestContourPolys(POLY* chain);
 void PlaceTextPolys(POLY* polys, int asObject);
 POLY* BuildTextInQuad(TextRecord* text, const double bounds[4]);
 POLY* BuildTextAlongPath(TextRecord* text, const double bounds[4]);
+// The path beside the given one at the depth, toward up x (its second vertex - its first):
+// every edge moved sideways by the depth, the corners where the moved edges meet. A new
+// polygon, or null.
+POLY* OffsetTextPath(POLY* path, const Vec3& up, double depth);
 POLY* BuildTextRange(TextRecord* text, int constructor, POLY* chain, PLANE* front, double a,
                      double b);
 // The credits text 0, 1 or 2 (any other number: 0) as a flat object 6 wide and 2 high in the

@@ -167,41 +167,96 @@ POLY* NestContourPolys(POLY* chain) {
   return LinkList(kept);
 }
 
-// Side walls between a polygon (and each of its holes) and its copy, appended to the list.
-static void AddSideWalls(POLY* front, POLY* back, std::vector<POLY*>* walls) {
+// Where a back face's vertex lies: its front vertex moved by the shift and, along a path,
+// stretched in text x about the middle of the edge's range so that the range's ends meet the
+// back path's corners. The cut ends of the range (cut at a or b) get no side walls.
+struct BackMap {
+  Vec3 shift;
+  bool alongPath;
+  Vec3 origin, xAxis;  // the placement of text x: origin + x * xAxis
+  double mid, k1, k2;
+  bool stretchLeft, stretchRight;
+  bool cutA, cutB;
+  double a, b;
+};
+
+static double TextXOf(const BackMap& m, const Vec3& p) {
+  return Dot(Sub(p, m.origin), m.xAxis) / Dot(m.xAxis, m.xAxis);
+}
+
+static Vec3 BackPoint(const BackMap& m, const Vec3& p) {
+  Vec3 out = Add(p, m.shift);
+  if (!m.alongPath) return out;
+  double x = TextXOf(m, p), to = x;
+  if (x < m.mid && m.stretchLeft) to = m.mid + (x - m.mid) * m.k1;
+  if (x >= m.mid && m.stretchRight) to = m.mid + (x - m.mid) * m.k2;
+  return Add(out, Scale(m.xAxis, to - x));
+}
+
+// An edge that the cut at a range end made: both its ends on the cut.
+static bool CutEdge(const BackMap& m, const Vec3& v, const Vec3& w) {
+  if (!m.alongPath) return false;
+  double xv = TextXOf(m, v), xw = TextXOf(m, w);
+  if (fabs(xv - xw) > kTextTol) return false;
+  return (m.cutA && fabs(xv - m.a) <= kTextTol) || (m.cutB && fabs(xv - m.b) <= kTextTol);
+}
+
+// A closed side wall through the points, on the plane of its first three; null when they
+// are degenerate or it cannot be made.
+static POLY* WallOf(VRTX* const* corners, int n) {
+  POLY* w = NewPoly();
+  if (!w) return nullptr;
+  w->attr = kPolyClosed;
+  w->shade = (int16_t)CurShadeNumber();
+  EdgeCursor cells = StartEdges(w);
+  for (int i = 0; i < n; ++i) {
+    EDGE* e = AppendEdge(&cells);
+    if (!e) {
+      DeletePoly(w);
+      return nullptr;
+    }
+    e->point = RetainVrtx(corners[i]);
+  }
+  PlaneEq eq;
+  if (!PlaneThroughPoints(&corners[0]->pos, &corners[1]->pos, &corners[2]->pos, &eq)) {
+    DeletePoly(w);
+    return nullptr;
+  }
+  SetPolyPlaneEqClassify(w, &eq);
+  if (!w->plane) {
+    DeletePoly(w);
+    return nullptr;
+  }
+  return w;
+}
+
+// Side walls between a polygon (and each of its holes) and its copy, appended to the list. A
+// wall whose fourth corner lies off the plane of the first three is split in two triangles
+// when split is set.
+static void AddSideWalls(POLY* front, POLY* back, const BackMap& map, bool split,
+                         std::vector<POLY*>* walls) {
   for (POLY *f = front, *b = back; f && b;) {
     EDGE* fe = f->edges;
     EDGE* be = b->edges;
     for (; fe && be; fe = fe->next, be = be->next) {
       EDGE* fn = fe->next ? fe->next : f->edges;
       EDGE* bn = be->next ? be->next : b->edges;
-      POLY* w = NewPoly();
-      if (!w) continue;
-      w->attr = kPolyClosed;
-      w->shade = (int16_t)CurShadeNumber();
-      EdgeCursor cells = StartEdges(w);
+      if (CutEdge(map, fe->point->pos, fn->point->pos)) continue;
       VRTX* corners[4] = {fe->point, fn->point, bn->point, be->point};
-      bool whole = true;
-      for (VRTX* c : corners) {
-        EDGE* e = AppendEdge(&cells);
-        if (!e) {
-          whole = false;
-          break;
-        }
-        e->point = RetainVrtx(c);
-      }
       PlaneEq eq;
-      if (!whole ||
-          !PlaneThroughPoints(&corners[0]->pos, &corners[1]->pos, &corners[2]->pos, &eq)) {
-        DeletePoly(w);
+      bool flat = true;
+      if (split && PlaneThroughPoints(&corners[0]->pos, &corners[1]->pos, &corners[2]->pos, &eq)) {
+        const Vec3& q = corners[3]->pos;
+        flat = fabs(eq.a * q.x + eq.b * q.y + eq.c * q.z + eq.d) <= kTextTol;
+      }
+      if (flat) {
+        if (POLY* w = WallOf(corners, 4)) walls->push_back(w);
         continue;
       }
-      SetPolyPlaneEqClassify(w, &eq);
-      if (!w->plane) {
-        DeletePoly(w);
-        continue;
-      }
-      walls->push_back(w);
+      VRTX* first[3] = {fe->point, fn->point, be->point};
+      VRTX* second[3] = {fn->point, bn->point, be->point};
+      if (POLY* w = WallOf(first, 3)) walls->push_back(w);
+      if (POLY* w = WallOf(second, 3)) walls->push_back(w);
     }
     // the holes in step
     if (f == front) {
@@ -214,17 +269,20 @@ static void AddSideWalls(POLY* front, POLY* back, std::vector<POLY*>* walls) {
   }
 }
 
-// The solid letter's back faces (copies moved by the extrusion) and side walls.
-static void AddBackAndWalls(const std::vector<POLY*>& fronts, const Vec3& shift,
-                            std::vector<POLY*>* backs, std::vector<POLY*>* walls) {
+// The solid letter's back faces (copies of the fronts with their holes, moved onto the back
+// plane) and side walls.
+static void AddBackAndWalls(const std::vector<POLY*>& fronts, const BackMap& map,
+                            const PlaneEq* backEq, bool split, std::vector<POLY*>* backs,
+                            std::vector<POLY*>* walls) {
   for (POLY* f : fronts) {
     POLY* b = CopyPoly(f, kCopyOne | kCopyHoles | kCopyNewPoints | kCopyNoPlane);
     if (!b) continue;
+    PlaneEq eq = f->plane->eq;
+    eq.d -= Dot(V(eq.a, eq.b, eq.c), map.shift);
+    if (backEq) eq = *backEq;
     for (POLY* p = b; p;) {
-      for (EDGE* e = p->edges; e; e = e->next) e->point->pos = Add(e->point->pos, shift);
+      for (EDGE* e = p->edges; e; e = e->next) e->point->pos = BackPoint(map, e->point->pos);
       p->viewStamp = 0;
-      PlaneEq eq = f->plane->eq;
-      eq.d -= Dot(V(eq.a, eq.b, eq.c), shift);
       SetPolyPlaneEqClassify(p, &eq);
       if (p == b)
         p = b->chain;
@@ -235,7 +293,7 @@ static void AddBackAndWalls(const std::vector<POLY*>& fronts, const Vec3& shift,
     b->kind &= (uint16_t)~kLastSibling;
     UpdatePolyView(b);
     backs->push_back(b);
-    AddSideWalls(f, b, walls);
+    AddSideWalls(f, b, map, split, walls);
   }
 }
 
@@ -284,7 +342,8 @@ POLY* BuildTextInQuad(TextRecord* text, const double bounds[4]) {
   int cnstr = CurMainTool != kMainObject;
   double depth = TextPlacement.depth;
   bool solid = !cnstr && fabs(depth) > kTextTol;
-  Vec3 shift = Scale(TextPlacement.depthDirection, depth);
+  BackMap quadBack = {};
+  quadBack.shift = Scale(TextPlacement.depthDirection, depth);
   PlaneEq eq = target->plane->eq;
   std::vector<POLY*> result;
   for (TextRecord* t = text; t; t = t->next)
@@ -300,7 +359,7 @@ POLY* BuildTextInQuad(TextRecord* text, const double bounds[4]) {
         if (polys.empty()) continue;
         if (!cnstr) polys = ChainList(NestContourPolys(LinkList(polys)));
         std::vector<POLY*> backs, walls;
-        if (solid) AddBackAndWalls(polys, shift, &backs, &walls);
+        if (solid) AddBackAndWalls(polys, quadBack, nullptr, false, &backs, &walls);
         result.insert(result.end(), polys.begin(), polys.end());
         result.insert(result.end(), backs.begin(), backs.end());
         result.insert(result.end(), walls.begin(), walls.end());
@@ -374,6 +433,28 @@ POLY* BuildTextRange(TextRecord* text, int constructor, POLY* chain, PLANE* fron
           DeletePoly(cutter);
           polys = kept;
         }
+        // solid letters along a path: the back faces on the back path's plane, stretched
+        // so that the range's ends meet its corners, and the side walls
+        std::vector<POLY*> backs, walls;
+        const TextPlacementRecord& tp = TextPlacement;
+        if (!constructor && tp.backPath && tp.backPlane && fabs(tp.depth) > kTextTol) {
+          BackMap m = {};
+          m.shift = Scale(tp.extrusion, tp.depth);
+          m.alongPath = true;
+          m.origin = V(map.matrix.m[3][0], map.matrix.m[3][1], map.matrix.m[3][2]);
+          m.xAxis = V(map.matrix.m[0][0], map.matrix.m[0][1], map.matrix.m[0][2]);
+          m.mid = (a + b) * 0.5;
+          m.stretchLeft = fabs(tp.backFrom - a) >= kTextTol && fabs(a - m.mid) >= kFitLeast;
+          m.stretchRight = fabs(tp.backTo - b) >= kTextTol && fabs(b - m.mid) >= kFitLeast;
+          m.k1 = m.stretchLeft ? (tp.backFrom - m.mid) / (a - m.mid) : 1;
+          m.k2 = m.stretchRight ? (tp.backTo - m.mid) / (b - m.mid) : 1;
+          m.cutA = ch->box[0] < a;
+          m.cutB = ch->box[2] > b;
+          m.a = a;
+          m.b = b;
+          AddBackAndWalls(polys, m, &tp.backPlane->eq, true, &backs, &walls);
+          for (POLY* w : walls) UpdatePolyView(w);
+        }
         std::vector<POLY*> outs;
         for (POLY* p : polys) {
           if (constructor) {
@@ -397,9 +478,19 @@ POLY* BuildTextRange(TextRecord* text, int constructor, POLY* chain, PLANE* fron
           UpdatePolyView(p);
         }
         result.insert(result.end(), outs.begin(), outs.end());
+        result.insert(result.end(), backs.begin(), backs.end());
+        result.insert(result.end(), walls.begin(), walls.end());
       }
     }
   return LinkList(result);
+}
+
+// The points of a path in order, its first again at the end when it is closed.
+static std::vector<Vec3> PathPoints(POLY* path) {
+  std::vector<Vec3> pts;
+  for (EDGE* e = path->edges; e; e = e->next) pts.push_back(e->point->pos);
+  if ((path->attr & kPolyClosed) && !pts.empty()) pts.push_back(pts[0]);
+  return pts;
 }
 
 POLY* BuildTextAlongPath(TextRecord* text, const double bounds[4]) {
@@ -407,24 +498,36 @@ POLY* BuildTextAlongPath(TextRecord* text, const double bounds[4]) {
   if (!target || target->count < 2) return nullptr;
   double W = bounds[2], H = bounds[3];
   if (fabs(W) < kFitLeast || fabs(H) < kFitLeast) return nullptr;
-  std::vector<Vec3> pts;
-  for (EDGE* e = target->edges; e; e = e->next) pts.push_back(e->point->pos);
-  bool closed = (target->attr & kPolyClosed) != 0;
-  if (closed) pts.push_back(pts[0]);
+  std::vector<Vec3> pts = PathPoints(target);
   double L = 0;
   for (size_t i = 0; i + 1 < pts.size(); ++i) L += Length(Sub(pts[i + 1], pts[i]));
   if (L < kFitLeast) return nullptr;
+  // the back path runs beside the path corner for corner; one that does not gives flat letters
+  std::vector<Vec3> backPts;
+  if (TextPlacement.backPath) {
+    backPts = PathPoints(TextPlacement.backPath);
+    if (backPts.size() != pts.size()) {
+      TraceToFile("BuildTextAlongPath: the back path has %d corners, the path %d; flat letters\n",
+                  (int)backPts.size(), (int)pts.size());
+      backPts.clear();
+    }
+  }
   Vec3 up = TextPlacement.up;
   double k = fabs(TextPlacement.height) > kTextTol ? TextPlacement.height / H : L / W;
   int cnstr = CurMainTool != kMainObject;
   POLY* result = nullptr;
-  double s = 0;
+  double s = 0, r = 0;
   for (size_t i = 0; i + 1 < pts.size(); ++i) {
     Vec3 A = pts[i], B = pts[i + 1];
     double len = Length(Sub(B, A));
     double s1 = s + len;
+    // the back edge: its text range, its plane beside the front one, the extrusion toward it
+    TextPlacement.backPlane = nullptr;
+    double r1 = r;
+    if (!backPts.empty()) r1 = r + Length(Sub(backPts[i + 1], backPts[i]));
     if (len < kFitLeast) {
       s = s1;
+      r = 2 * s1 - r1;
       continue;
     }
     Vec3 d = Scale(Sub(B, A), 1 / len);
@@ -440,11 +543,47 @@ POLY* BuildTextAlongPath(TextRecord* text, const double bounds[4]) {
       PlaneEq eq = {normal.x, normal.y, normal.z, -Dot(normal, A)};
       int flipped = 0;
       PLANE* front = FindPlane(&eq, &flipped);
+      if (!backPts.empty()) {
+        PlaneEq backEq = {normal.x, normal.y, normal.z, -Dot(normal, backPts[i])};
+        TextPlacement.backPlane = FindPlane(&backEq, &flipped);
+        TextPlacement.backFrom = W * r / L;
+        TextPlacement.backTo = W * r1 / L;
+        TextPlacement.extrusion = Scale(normal, -1);  // up x (B - A), normalised
+      }
       if (front) result = BuildTextRange(text, cnstr, result, front, W * s / L, W * s1 / L);
     }
     s = s1;
+    // the next back edge starts at the same text x as this one ends on the far side of the corner
+    r = 2 * s1 - r1;
   }
+  TextPlacement.backPlane = nullptr;
   return result;
+}
+
+POLY* OffsetTextPath(POLY* path, const Vec3& up, double depth) {
+  if (!path || !path->edges || path->count < 2) return nullptr;
+  POLY* work = CopyPolyGeometry(path);
+  if (!work) return nullptr;
+  // the path's edges move in the plane across the up direction
+  const Vec3& first = path->edges->point->pos;
+  PlaneEq eq = {up.x, up.y, up.z, -Dot(up, first)};
+  if (work->plane)
+    work->plane->eq = eq;
+  else
+    SetPrivatePlane(work, &eq);
+  if (!work->plane) {
+    FreePolyNext(work);
+    return nullptr;
+  }
+  SetPolyDirection(work);
+  // the offset moves a closed outline outward, anything else to the right, by a positive
+  // distance: the sign that moves every edge toward up x its direction
+  double distance = (work->attr & kPolyClosed) && !(work->attr & kPolyWindingA) ? depth : -depth;
+  for (EDGE* e = work->edges; e; e = e->next) e->roof = distance;
+  POLY* back = OffsetPoly(work, 0);
+  FreePolyNext(work);
+  if (back) UpdatePolyView(back);
+  return back;
 }
 
 // The polygons made into one object element, or adopted by a new constructor element, as one

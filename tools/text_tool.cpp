@@ -64,18 +64,15 @@ void DeleteBackPreview() {
   Work.backPreview = nullptr;
 }
 
-// The rubber: the input polygon, in path mode the band of the letters' height above it, in
-// the depth input the back preview.
-void DrawTextRubber() {
-  POLY* in = Work.input;
-  if (!in || !in->edges) return;
-  const TextToolStateRecord& t = TextToolState;
-  Vec3 lift = Times(TextPlacement.up, t.height);
+// One outline of the rubber: the polygon's edges and, in path mode, the band of the letters'
+// height above it.
+void DrawBand(POLY* in, bool band) {
+  Vec3 lift = Times(TextPlacement.up, TextToolState.height);
   Vec3 previous = {0, 0, 0};
   bool any = false;
   for (EDGE* e = in->edges; e; e = e->next) {
     if (any) RubberModelLine(previous, e->point->pos);
-    if (t.mode == 0) {
+    if (band) {
       Vec3 top = Plus(e->point->pos, lift);
       if (any) RubberModelLine(Plus(previous, lift), top);
       if (!e->next || !any) RubberModelLine(e->point->pos, top);
@@ -83,18 +80,21 @@ void DrawTextRubber() {
     previous = e->point->pos;
     any = true;
   }
-  if (in->attr & kPolyClosed) RubberModelLine(previous, in->edges->point->pos);
-  if (Work.state == 2 && Work.backPreview) {
-    Vec3 back = {0, 0, 0};
-    bool first = true;
-    for (EDGE* e = Work.backPreview->edges; e; e = e->next) {
-      if (!first) RubberModelLine(back, e->point->pos);
-      back = e->point->pos;
-      first = false;
-    }
-    if (Work.backPreview->attr & kPolyClosed)
-      RubberModelLine(back, Work.backPreview->edges->point->pos);
+  if (in->attr & kPolyClosed) {
+    RubberModelLine(previous, in->edges->point->pos);
+    if (band) RubberModelLine(Plus(previous, lift), Plus(in->edges->point->pos, lift));
   }
+}
+
+// The rubber: the input polygon, in path mode the band of the letters' height above it, in
+// the depth input the back preview (along a path with its band: the back of the letters).
+void DrawTextRubber() {
+  POLY* in = Work.input;
+  if (!in || !in->edges) return;
+  bool band = TextToolState.mode == 0;
+  DrawBand(in, band);
+  if (Work.state == 2 && Work.backPreview && Work.backPreview->edges)
+    DrawBand(Work.backPreview, band);
 }
 
 // Adjusting the polygon input for a quadrilateral: the closed polygon or the rectangle only.
@@ -137,14 +137,15 @@ void StartHeightInput() {
 void StartDepthInput() {
   POLY* in = Work.input;
   DeleteBackPreview();
-  Work.backPreview = CopyPoly(in, kCopyOne | kCopyNewPoints | kCopyNoPlane);
   if (TextToolState.mode == 1) {
+    Work.backPreview = CopyPoly(in, kCopyOne | kCopyNewPoints | kCopyNoPlane);
     PLANE* plane = in->plane && in->plane != HyperPlane ? in->plane : CurPlane;
     TextPlacement.depthDirection = NormalOf(plane);
   } else {
     Vec3 along = Minus(in->edges->next->point->pos, in->edges->point->pos), d;
     VecCross(&d, &TextPlacement.up, &along);
     VecNormalize(&TextPlacement.depthDirection, &d);
+    Work.backPreview = OffsetTextPath(in, TextPlacement.up, TextToolState.depth);
   }
   UpdateTextPreview();
   Work.state = 2;
@@ -164,7 +165,15 @@ void EndTextTool() {
 
 void UpdateTextPreview() {
   POLY* in = Work.input;
-  if (!in || !Work.backPreview) return;
+  if (!in) return;
+  if (TextToolState.mode == 0) {
+    // along a path: the path beside it at the depth, where the letters' backs will lie
+    if (!Work.backPreview) return;
+    DeleteBackPreview();
+    Work.backPreview = OffsetTextPath(in, TextPlacement.up, TextToolState.depth);
+    return;
+  }
+  if (!Work.backPreview) return;
   Vec3 shift = Times(TextPlacement.depthDirection, TextToolState.depth);
   EDGE* b = Work.backPreview->edges;
   for (EDGE* e = in->edges; e && b; e = e->next, b = b->next) {
@@ -434,8 +443,13 @@ POLY* BuildTextFromWindow(POLY* input) {
   CurrentText = nullptr;
   TextPlacement.target = input;
   TextPlacement.height = TextToolState.height;
-  TextPlacement.depth = TextToolState.mode == 1 ? TextToolState.depth : 0;
+  TextPlacement.depth = TextToolState.depth;
   TextPlacement.backPath = nullptr;
+  // along a path the letters are solid when a depth was given: their backs lie on the path
+  // beside it
+  if (TextToolState.mode == 0 && input == Work.input && Work.backPreview &&
+      fabs(TextToolState.depth) > kTextTol)
+    TextPlacement.backPath = Work.backPreview;
   CurrentText = GlyphOutlines(nullptr, &TextChars);
   POLY* polys = nullptr;
   if (CurrentText && CurrentText->lineCount > 0) {

@@ -13,6 +13,9 @@
 // locks it. With the constrained switch pressed, the corners after the first edge keep to the
 // upright plane over that edge: clicked above the base plane's corners, they stand the letters
 // up on the edge, as deep as typed.
+// A third run lays the text along a drawn path in path mode with the height and depth typed:
+// the letters stand on the path's edges, solid, their backs on the path beside it, in one
+// object that the model check passes and one undo takes back.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/panel_checks.h"
@@ -236,6 +239,103 @@ TEST(TextTool, ThePanelsOfBothTextToolsShowAndTheirSwitchesWork) {
       "  objects 1, many polygons 1, upright within the quadrilateral 1, depth 0.30\n"
       "text lines 1, the parameters show textlines on screen\n"
       "  not on the screen:\n"
+      "boxes \n"
+      "exit 0\n",
+      r.report)
+      << r.report;
+}
+
+// ---- solid letters along a path -------------------------------------------------------------
+
+// Where the object's faces lie along the path (0,0,0)-(6,0,0)-(6,3,0) with letters up to 1
+// high and 0.4 deep: fronts on the path's edges, backs on the path beside them at the depth
+// (y 0.4 and x 5.6), walls between.
+std::string PathFaces() {
+  e2e::WalkedElements found = e2e::ElementsOfKind(kKindObjct);
+  int fronts = 0, backs = 0, walls = 0, outside = 0;
+  for (POLY* p : found.polys) {
+    bool front = true, back = true;
+    for (EDGE* e = p->edges; e; e = e->next) {
+      const Vec3& v = e->point->pos;
+      front = front && ((fabs(v.y) < 1e-6 && v.x > -1e-6 && v.x < 6 + 1e-6) ||
+                        (fabs(v.x - 6) < 1e-6 && v.y > -1e-6 && v.y < 3 + 1e-6));
+      back = back && ((fabs(v.y - 0.4) < 1e-6 && v.x > -1e-6 && v.x < 5.6 + 1e-6) ||
+                      (fabs(v.x - 5.6) < 1e-6 && v.y > 0.4 - 1e-6 && v.y < 3 + 1e-6));
+      outside += v.z < -1e-6 || v.z > 1 + 1e-6;
+    }
+    (front ? fronts : back ? backs : walls)++;
+  }
+  char text[160];
+  snprintf(text, sizeof text,
+           "objects %d, fronts on the path %d, backs beside it %d, walls %d, points outside %d",
+           (int)found.elements.size(), fronts > 2, backs == fronts, walls > fronts, outside);
+  return text;
+}
+
+void TypeInto(int32_t item, const char* value) {
+  e2e::RealClickItem(item);
+  e2e::Dwell(300);
+  e2e::RealType(value);
+  e2e::RealKey(VK_RETURN);
+  e2e::SettleInput();
+}
+
+void PlaceSolidTextAlongAPath() {
+  e2e::BringFrameForward();
+  const Vec3 low = {0, 0, 0}, high = {6, 3, 0};
+  std::vector<COLORREF> before = PixelsOver(low, high);
+  bool clicked = e2e::ClickItem(kButtonObject) && e2e::ClickItem(kSubText) &&
+                 e2e::ClickItem(kItemTextPathMode);
+  ChildReport("path mode " + std::to_string(clicked && TextToolState.mode == 0));
+  TypeInto(kItemTextHeight, "1");
+  TypeInto(kItemTextDepth, "0.4");
+  char typed[80];
+  snprintf(typed, sizeof typed, "height %.2f, depth %.2f, locked %s", TextToolState.height,
+           TextToolState.depth,
+           e2e::PressedStates({kItemTextHeightLock, kItemTextDepthLock}).c_str());
+  ChildReport(typed);
+  CopyRichText();
+  // the path, its last point clicked with the right button
+  e2e::ClickModelPoint(Vec3{0, 0, 0});
+  e2e::ClickModelPoint(Vec3{6, 0, 0});
+  POINT end = e2e::PixelOf(Vec3{6, 3, 0});
+  e2e::Click(ViewWindow, (int)end.x, (int)end.y, true);
+  // the prompt of the text tool's step: the height, then the depth
+  ChildReport("height input " + std::to_string(Text(ASK, HLP) == kPromptTextHeight));
+  e2e::ClickModelPoint(Vec3{0, 0, 1});
+  ChildReport("depth input " + std::to_string(Text(ASK, HLP) == kPromptTextDepth));
+  e2e::ClickModelPoint(Vec3{0, 0.4, 0});
+  ChildReport("done " + std::to_string(ConstrActive == 0));
+  ChildReport(PathFaces());
+  std::vector<COLORREF> after = PixelsOver(low, high);
+  int changed = 0;
+  for (size_t i = 0; i < before.size() && i < after.size(); ++i) changed += before[i] != after[i];
+  ChildReport("letters shown " + std::to_string(changed * 40 > (int)before.size()));
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  WriteWindowShot(MainFrameWindow, KX_ARTEFACT_DIR, "e2e_text_path.bmp");
+  e2e::Key(ViewWindow, 'U');
+  ChildReport("after undo objects " +
+              std::to_string(e2e::ElementsOfKind(kKindObjct).elements.size()));
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(TextAlongAPath) { e2e::StartDriven(PlaceSolidTextAlongAPath); }
+
+TEST(TextTool, SolidLettersAlongADrawnPath) {
+  ScratchFolder folder;
+  ChildResult r = e2e::RunChildIn(folder, "TextAlongAPath");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(
+      "path mode 1\n"
+      "height 1.00, depth 0.40, locked 11\n"
+      "height input 1\n"
+      "depth input 1\n"
+      "done 1\n"
+      "objects 1, fronts on the path 1, backs beside it 1, walls 1, points outside 0\n"
+      "letters shown 1\n"
+      "model check boxes 0\n"
+      "after undo objects 0\n"
       "boxes \n"
       "exit 0\n",
       r.report)

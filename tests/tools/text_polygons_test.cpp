@@ -322,6 +322,145 @@ TEST_F(TextPolygons, PathModeRunsTheLettersAlongTheEdges) {
   loose.insert(loose.end(), polys.begin(), polys.end());
 }
 
+// An open path through the corners, on no plane.
+POLY* Path(std::initializer_list<Vec3> corners) {
+  POLY* path = NewPoly();
+  EdgeCursor cells = StartEdges(path);
+  for (const Vec3& c : corners) AppendNewVertex(&cells)->point->pos = c;
+  return path;
+}
+
+// The path beside a path: every edge moved by the depth toward up x its direction, the
+// corners where the moved edges meet; a closed outline either way round.
+TEST_F(TextPolygons, TheBackPathRunsBesideThePathAtTheDepth) {
+  const struct {
+    const char* name;
+    bool closed;
+    std::vector<Vec3> corners;
+    double depth;
+    std::vector<Vec3> beside;
+  } cases[] = {
+      {"left turn", false, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}}, 0.5,
+       {{0, 0.5, 0}, {3.5, 0.5, 0}, {3.5, 4, 0}}},
+      {"left turn, other side", false, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}}, -0.5,
+       {{0, -0.5, 0}, {4.5, -0.5, 0}, {4.5, 4, 0}}},
+      {"counter-clockwise square", true, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, 0.5,
+       {{0.5, 0.5, 0}, {3.5, 0.5, 0}, {3.5, 3.5, 0}, {0.5, 3.5, 0}}},
+      {"clockwise square", true, {{0, 0, 0}, {0, 4, 0}, {4, 4, 0}, {4, 0, 0}}, 0.5,
+       {{-0.5, -0.5, 0}, {-0.5, 4.5, 0}, {4.5, 4.5, 0}, {4.5, -0.5, 0}}},
+  };
+  for (const auto& c : cases) {
+    POLY* path;
+    if (c.closed) {
+      path = Quad({c.corners[0], c.corners[1], c.corners[2], c.corners[3]});
+    } else {
+      path = Path({c.corners[0], c.corners[1], c.corners[2]});
+    }
+    loose.push_back(path);
+    POLY* back = OffsetTextPath(path, Vec3{0, 0, 1}, c.depth);
+    ASSERT_NE(nullptr, back) << c.name;
+    loose.push_back(back);
+    ASSERT_EQ((int)c.beside.size(), (int)back->count) << c.name;
+    EDGE* e = back->edges;
+    for (size_t i = 0; i < c.beside.size(); ++i, e = e->next)
+      EXPECT_LT(Apart(c.beside[i], e->point->pos), 1e-9) << c.name << " corner " << i;
+  }
+}
+
+// Points of faces that lie within 1e-7 of each other are one point.
+struct PointIndex {
+  std::vector<Vec3> points;
+  int Of(const Vec3& p) {
+    for (size_t i = 0; i < points.size(); ++i)
+      if (Apart(points[i], p) < 1e-7) return (int)i;
+    points.push_back(p);
+    return (int)points.size() - 1;
+  }
+};
+
+// Letters along a path with a back path are solid: the fronts on the path's planes, the
+// backs on the back path's, stretched so that they end at its corners, and walls between
+// them; the letter on the corner is cut there into two pieces without a wall along the cut,
+// so that the faces close up at the corner; made into an object the model check is silent
+// and one undo takes them back.
+TEST_F(TextPolygons, SolidLettersAlongAPathCloseUpAroundTheCorner) {
+  double bounds[4];
+  text = LaidOutText("HHH", bounds);
+  ASSERT_NE(nullptr, text);
+  POLY* path = Path({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}});
+  loose.push_back(path);
+  const Vec3 up = {0, 0, 1};
+  POLY* back = OffsetTextPath(path, up, 0.5);
+  ASSERT_NE(nullptr, back);
+  TextPlacement.target = path;
+  TextPlacement.backPath = back;
+  TextPlacement.up = up;
+  TextPlacement.height = 1;
+  TextPlacement.depth = 0.5;
+  POLY* made = BuildTextAlongPath(text, bounds);
+  DeletePolyQuiet(back);  // a loose polygon on a plane fails the model check
+  TextPlacement.backPath = nullptr;
+  std::vector<POLY*> faces = Chain(made);
+  // where each face lies: 0 front of the first edge, 1 front of the second, 2 and 3 their backs
+  const struct {
+    const char* name;
+    int axis;
+    double at, from, to;
+  } places[] = {{"first front", 1, 0, 0, 4},
+                {"second front", 0, 4, 0, 4},
+                {"first back", 1, 0.5, 0, 3.5},
+                {"second back", 0, 3.5, 0.5, 4}};
+  int count[4] = {0, 0, 0, 0}, walls = 0;
+  double top = 0;
+  for (POLY* f : faces) {
+    int place = -1;
+    for (int k = 0; k < 4 && place < 0; ++k) {
+      bool in = true;
+      for (EDGE* e = f->edges; e && in; e = e->next) {
+        const double v[3] = {e->point->pos.x, e->point->pos.y, e->point->pos.z};
+        double along = v[1 - places[k].axis];
+        in = fabs(v[places[k].axis] - places[k].at) < 1e-9 && along > places[k].from - 1e-9 &&
+             along < places[k].to + 1e-9;
+      }
+      if (in) place = k;
+    }
+    for (EDGE* e = f->edges; e; e = e->next) top = fmax(top, e->point->pos.z);
+    if (place < 0)
+      ++walls;
+    else
+      ++count[place];
+  }
+  // three letters, the middle one cut at the corner: two pieces on each side, front and back
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(2, count[k]) << places[k].name;
+  EXPECT_GT(walls, 24);
+  EXPECT_NEAR(1, top, 1e-9);
+  // closed: every edge, by its ends' places, borders exactly two faces
+  PointIndex index;
+  std::map<std::pair<int, int>, int> uses;
+  for (POLY* f : faces) {
+    std::vector<POLY*> rings = Holes(f);
+    rings.insert(rings.begin(), f);
+    for (POLY* r : rings)
+      for (EDGE* e = r->edges; e; e = e->next) {
+        int a = index.Of(e->point->pos), b = index.Of((e->next ? e->next : r->edges)->point->pos);
+        uses[a < b ? std::make_pair(a, b) : std::make_pair(b, a)]++;
+      }
+  }
+  int open = 0;
+  for (const auto& use : uses) open += use.second != 2;
+  EXPECT_EQ(0, open);
+  BoxRecorder boxes;
+  Record();
+  CloseUndoStep();
+  CreateElemFromPolys(made);
+  CloseUndoStep();
+  EXPECT_EQ("", CheckTrace());
+  ASSERT_EQ(1u, NodesOfKind(&ModelHead, kKindObjct).size());
+  UndoStep();
+  EXPECT_EQ(0u, NodesOfKind(&ModelHead, kKindObjct).size());
+  EXPECT_EQ("", CheckTrace());
+}
+
 TEST_F(TextPolygons, PasteTextFillsTheActiveQuadrilateralAsOneUndoStep) {
   PutRichText("Ab\\par cd");
   BoxRecorder boxes;

@@ -8,6 +8,8 @@
 
 #include "tools/tools.h"
 
+#include <richedit.h>
+
 #include <math.h>
 
 #include <string>
@@ -431,6 +433,47 @@ TEST_F(TextReader, JustifiedLinesAreSpreadToTheWidthOfTheText) {
   EXPECT_NEAR(wide, LineChars(spread)[spread->charCount - 1]->box[2], 1e-9);
   FreeTextRecords(left);
   FreeTextRecords(justified);
+}
+
+}  // namespace
+
+namespace {
+
+// A paragraph the control reports as justified (set through the control itself, since the
+// format's reader of this system takes justified paragraphs as left-aligned) is read with
+// the justified alignment, and the layout spreads its line to the width of the text; the
+// paragraphs around it stay left-aligned.
+TEST_F(TextReader, AParagraphTheControlReportsJustifiedIsSpreadToTheTextWidth) {
+  PutRichText(Rtf("\\plain\\f0\\fs24 wwwwwwww\\par wwwwwwwi\\par ww\\par"));
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  ASSERT_EQ(1, OpenTextWindow(instance, &TextChars));
+  LRESULT start = SendMessageA(TextRichEdit, EM_LINEINDEX, 1, 0);
+  ASSERT_GT(start, 0);
+  CHARRANGE range = {(LONG)start, (LONG)start + 1};
+  SendMessageA(TextRichEdit, EM_EXSETSEL, 0, (LPARAM)&range);
+  PARAFORMAT pf = {};
+  pf.cbSize = sizeof pf;
+  pf.dwMask = PFM_ALIGNMENT;
+  pf.wAlignment = PFA_JUSTIFY;
+  SendMessageA(TextRichEdit, EM_SETPARAFORMAT, 0, (LPARAM)&pf);
+  TextRecord* text = GlyphOutlines(nullptr, &TextChars);
+  CloseTextWindow(instance, &TextChars);
+  ASSERT_NE(nullptr, text);
+  ASSERT_EQ(3, text->lineCount);
+  const int alignments[] = {kTextAlignLeft, kTextAlignJustified, kTextAlignLeft};
+  for (int l = 0; l < 3; ++l) EXPECT_EQ(alignments[l], TextLines(text)[l]->alignment) << l;
+  TextRecord* left = BuildText("\\plain\\f0\\fs24 wwwwwwww\\par wwwwwwwi\\par ww\\par", true);
+  ASSERT_NE(nullptr, left);
+  FillTextBoxes(text);
+  LayoutText(text);
+  const double wide = left->box[2];
+  TextLine* spread = TextLines(text)[1];
+  ASSERT_LT(TextLines(left)[1]->box[2], wide - 1);  // narrower before the spreading
+  EXPECT_NEAR(wide, spread->box[2], 1e-9);
+  EXPECT_NEAR(wide, LineChars(spread)[spread->charCount - 1]->box[2], 1e-9);
+  EXPECT_NEAR(TextLines(left)[2]->box[2], TextLines(text)[2]->box[2], 1e-9);
+  FreeTextRecords(left);
+  FreeTextRecords(text);
 }
 
 }  // namespace
