@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "colour/current_colour_service.h"
+#include "exchange/exchange_data_service.h"
 #include "model/model.h"
 #include "modelfile/modelfile.h"
 
@@ -415,6 +416,9 @@ int CopySurfaceData(POLY* source, POLY* target, const Matrix4* matrix) {
     FreeBlock(to->extraMatrix);
     to->extraMatrix = nullptr;
   }
+  // the target's own block is only let go: blocks belong to the exchange code's list, and a
+  // record kept for undo may still name it
+  to->exchangeData = MakeExchangeData(source);
   if (!matrix) return 1;
   if (from->patches) {
     FreeSurfacePatches(to->patches);
