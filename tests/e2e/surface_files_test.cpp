@@ -4,15 +4,23 @@
 // file opened from the File menu shows ground where the sheet would lie; the file with the
 // sheet opened from the menu shows the sheet there at once (the surface read is tessellated on
 // load), drawn as before it was saved and as a full redraw draws it; Save As writes the same
-// bytes again. The model check stays silent throughout.
+// bytes again. The polygon measure clicked on the sheet shows its area and outline as the
+// patch itself gives them (summed finely here from its derivatives and its border). The model
+// check stays silent throughout.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 
 #include "modelfile/modelfile.h"
+#include "panels/panel_binding_service.h"
+#include "surfaces/surface_eval.h"
 #include "tests/surfaces/surface_samples.h"
 #include "tools/tools.h"
 
 #include <gtest/gtest.h>
+
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -21,6 +29,8 @@ namespace {
 
 const int kButtonSlab = 4391, kSubSlabOutline = 4457, kButtonSelect = 4387;
 const int kCommandRedraw = 308;
+const int kSubPolygonMeasure = 4421;
+const int kItemPerimeter = 4875, kItemNetArea = 4879;
 
 void DrawSlab(Vec3 a, Vec3 b) {
   e2e::ClickItem(kButtonSlab);
@@ -90,6 +100,52 @@ POLY* SlabTop() {
   return top;
 }
 
+// The area of the patch and the length of its border, summed over a fine grid of its parameters.
+void PatchSums(const SurfacePatch* p, double* area, double* border) {
+  const int steps = 240;
+  *area = 0;
+  double du = (double)p->nu / steps, dv = (double)p->nv / steps;
+  for (int i = 0; i < steps; ++i)
+    for (int j = 0; j < steps; ++j) {
+      Vec3 d[3];
+      InquireSurface(p, (i + 0.5) * du, (j + 0.5) * dv, 1, d, 0);
+      Vec3 c;
+      VecCross(&c, &d[1], &d[2]);
+      *area += VecLength(&c) * du * dv;
+    }
+  *border = 0;
+  const double corners[5][2] = {{0, 0}, {(double)p->nu, 0}, {(double)p->nu, (double)p->nv},
+                                {0, (double)p->nv}, {0, 0}};
+  for (int side = 0; side < 4; ++side) {
+    Vec3 a;
+    InquireSurface(p, corners[side][0], corners[side][1], 0, &a, 0);
+    for (int k = 1; k <= steps; ++k) {
+      double t = (double)k / steps;
+      Vec3 b, e;
+      InquireSurface(p, corners[side][0] + t * (corners[side + 1][0] - corners[side][0]),
+                     corners[side][1] + t * (corners[side + 1][1] - corners[side][1]), 0, &b, 0);
+      VecSub(&e, &b, &a);
+      *border += VecLength(&e);
+      a = b;
+    }
+  }
+}
+
+// The value a measure item shows, read as a number (a huge one when it shows none).
+double ShownValue(int32_t item) {
+  char text[128] = "";
+  Dyn_Measure2(item, kNotifyGetText, (intptr_t)text);
+  char* end = nullptr;
+  double v = strtod(text, &end);
+  return end == text ? 1e300 : v;
+}
+
+std::string Near(double shown, double expected) {
+  char t[96];
+  snprintf(t, sizeof t, " (%.3f against %.3f)", shown, expected);
+  return std::to_string(fabs(shown - expected) <= 0.01 * expected) + t;
+}
+
 const Vec3 kPastTheSlab = {-2, -1, 0};  // under the sheet, outside the slab
 
 void SurfaceFiles() {
@@ -126,6 +182,24 @@ void SurfaceFiles() {
   ChildReport("Save As wrote the same bytes " +
               std::to_string(!again.empty() && again == withSheet) + " (" +
               std::to_string(again.size()) + " of " + std::to_string(withSheet.size()) + ")");
+
+  // the polygon measure clicked on the sheet
+  POLY* face = nullptr;
+  {
+    ModelIter iter;
+    for (POLY* p = IterFirst(&iter, &ModelHead, nullptr, e2e::NoteElement, kIterDescend); p;
+         p = IterNext(&iter))
+      if (p->surface && p->surface->patches) face = p;
+  }
+  if (face) {
+    double area = 0, border = 0;
+    PatchSums(face->surface->patches, &area, &border);
+    e2e::ClickItem(kButtonSelect);
+    e2e::ClickItem(kSubPolygonMeasure);
+    e2e::ClickModelPoint(kPastTheSlab);
+    ChildReport("the measure shows the sheet's area " + Near(ShownValue(kItemNetArea), area) +
+                " and outline " + Near(ShownValue(kItemPerimeter), border));
+  }
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
@@ -146,6 +220,8 @@ TEST(SurfaceFiles, AFreeFormFaceOpensDrawnAndSavesToTheSameBytes) {
       "Save As wrote the same bytes 1",
       r.report.substr(0, r.report.find(" (", r.report.find("Save As"))))
       << r.report;
+  EXPECT_NE(std::string::npos, r.report.find("the measure shows the sheet's area 1 (")) << r.report;
+  EXPECT_NE(std::string::npos, r.report.find(") and outline 1 (")) << r.report;
   EXPECT_NE(std::string::npos, r.report.find("model check boxes 0\n")) << r.report;
   EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
 }
