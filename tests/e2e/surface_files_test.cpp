@@ -4,9 +4,10 @@
 // file opened from the File menu shows ground where the sheet would lie; the file with the
 // sheet opened from the menu shows the sheet there at once (the surface read is tessellated on
 // load), drawn as before it was saved and as a full redraw draws it; Save As writes the same
-// bytes again. The polygon measure clicked on the sheet shows its area and outline as the
-// patch itself gives them (summed finely here from its derivatives and its border). The model
-// check stays silent throughout.
+// bytes again. The polygon measure clicked on the sheet shows its area and outline as the patch
+// itself gives them (summed finely here from its derivatives and its border). The move tool,
+// with the one copy it starts with, makes a second face whose net and mesh moved as its
+// outline did, drawn where it went. The model check stays silent throughout.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 
@@ -15,6 +16,7 @@
 #include "surfaces/surface_eval.h"
 #include "tests/surfaces/surface_samples.h"
 #include "tools/tools.h"
+#include "tools/transform_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +31,7 @@ namespace {
 
 const int kButtonSlab = 4391, kSubSlabOutline = 4457, kButtonSelect = 4387;
 const int kCommandRedraw = 308;
-const int kSubPolygonMeasure = 4421;
+const int kSubPolygonMeasure = 4421, kSubPolygonPick = 4408;
 const int kItemPerimeter = 4875, kItemNetArea = 4879;
 
 void DrawSlab(Vec3 a, Vec3 b) {
@@ -204,6 +206,92 @@ void SurfaceFiles() {
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
 
+// The free-form faces of the model.
+std::vector<POLY*> Faces() {
+  std::vector<POLY*> faces;
+  ModelIter iter;
+  for (POLY* p = IterFirst(&iter, &ModelHead, nullptr, e2e::NoteElement, kIterDescend); p;
+       p = IterNext(&iter))
+    if (p->surface && p->surface->patches) faces.push_back(p);
+  return faces;
+}
+
+// The mean of a polygon's outline points.
+Vec3 OutlineMiddle(const POLY* p) {
+  Vec3 sum = {0, 0, 0};
+  int n = 0;
+  for (EDGE* e = p->edges; e; e = e->next, ++n) VecAdd(&sum, &sum, &e->point->pos);
+  if (n) VecScale(&sum, &sum, 1.0 / n);
+  return sum;
+}
+
+// The sheet picked and copied by the move tool (one copy, as the tool starts) with a base click
+// and an end click: the copy is a free-form face of its own, its net and mesh moved
+// as its outline moved, drawn where it went.
+void CopiedSheet() {
+  DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
+  POLY* top = SlabTop();
+  double z = top ? top->edges->point->pos.z : 0;
+  if (top)
+    surface_samples::GiveSurface(top, surface_samples::SheetPatch(3, 2, Vec3{-3, -2, z}), 0.01);
+  e2e::Command(kCommandRedraw);
+  std::vector<uint32_t> before = ViewPixels();
+
+  e2e::ClickItem(kButtonSelect);
+  e2e::ClickItem(kSubPolygonPick);
+  e2e::ClickModelPoint(kPastTheSlab);
+  ChildReport("selected " + std::to_string(SelectedPolyCount()));
+  e2e::ClickItem(kSubToolMove);
+  ChildReport("copies " + std::to_string(TransformState.toolCopies));
+  // the base click, the cursor along, the end click
+  e2e::ClickModelPoint(kPastTheSlab);
+  for (double x : {1.0, 4.0}) {
+    POINT at = e2e::PixelOf(Vec3{kPastTheSlab.x + x, kPastTheSlab.y, 0});
+    PostMessageA(ViewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    e2e::Pump();
+  }
+  e2e::ClickModelPoint(Vec3{kPastTheSlab.x + 4, kPastTheSlab.y, 0});
+
+  std::vector<POLY*> faces = Faces();
+  ChildReport("free-form faces " + std::to_string(faces.size()));
+  if (faces.size() != 2 || !top) {
+    PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+    return;
+  }
+  POLY* copy = faces[0] == top ? faces[1] : faces[0];
+  Vec3 shift;
+  Vec3 from = OutlineMiddle(top), to = OutlineMiddle(copy);
+  VecSub(&shift, &to, &from);
+  const SurfacePatch* a = top->surface->patches;
+  const SurfacePatch* b = copy->surface->patches;
+  double off = 0;
+  size_t points = (size_t)(3 * a->nu + 1) * (size_t)(3 * a->nv + 1);
+  for (size_t k = 0; b && b->net && k < points; ++k) {
+    Vec3 moved, d;
+    VecAdd(&moved, &a->net[k], &shift);
+    VecSub(&d, &b->net[k], &moved);
+    off = fmax(off, VecLength(&d));
+  }
+  int ta = 0, tb = 0;
+  for (TessTriangle* t = top->surface->triangles; t; t = t->next) ++ta;
+  for (TessTriangle* t = copy->surface->triangles; t; t = t->next) ++tb;
+  ChildReport("the copy moved " + std::to_string(VecLength(&shift) >= 1) +
+              ", its net moved with its outline " +
+              std::to_string(b && b->net && b->poly == copy && off < 1e-9) +
+              ", its mesh as many triangles " + std::to_string(ta > 0 && ta == tb));
+  // a point of the copy beyond the source sheet's far corner (x 3, y -2) and off the slab
+  Vec3 there = {3 + shift.x - 0.5, -1.5 + shift.y, 0};
+  e2e::Command(kCommandRedraw);
+  ChildReport("the copy drawn where it went " +
+              std::to_string(PixelAt(ViewPixels(), there) != PixelAt(before, there)));
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(CopiedSheet) {
+  e2e::StartDriven(CopiedSheet);
+}
+
 CHILD_SCENARIO(SurfaceFiles) {
   e2e::StartDriven(SurfaceFiles);
 }
@@ -223,6 +311,22 @@ TEST(SurfaceFiles, AFreeFormFaceOpensDrawnAndSavesToTheSameBytes) {
   EXPECT_NE(std::string::npos, r.report.find("the measure shows the sheet's area 1 (")) << r.report;
   EXPECT_NE(std::string::npos, r.report.find(") and outline 1 (")) << r.report;
   EXPECT_NE(std::string::npos, r.report.find("model check boxes 0\n")) << r.report;
+  EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
+}
+
+TEST(SurfaceFiles, TheMoveToolsCopyOfAFreeFormFaceCarriesItsSurface) {
+  ScratchFolder folder;
+  ChildResult r = e2e::RunChildIn(folder, "CopiedSheet");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(
+      "selected 1\n"
+      "copies 1\n"
+      "free-form faces 2\n"
+      "the copy moved 1, its net moved with its outline 1, its mesh as many triangles 1\n"
+      "the copy drawn where it went 1\n"
+      "model check boxes 0\n",
+      r.report.substr(0, r.report.find("exit ")))
+      << r.report;
   EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
 }
 
