@@ -25,10 +25,6 @@ int BestFitPlane(const POLY* polygon, PlaneEq* equation);
 // A new exchange data block of size bytes (zeroed), listed in ExchangeBlocks; null when memory
 // runs out.
 ExchangeBlock* NewExchangeBlock(uint32_t size);
-// A new block holding a copy of the polygon's exchange data, for a copy of the polygon: null
-// when the polygon has none or memory runs out. Like every block it is listed in
-// ExchangeBlocks and lives until the model is reset.
-ExchangeBlock* MakeExchangeData(const POLY* polygon);
 
 // The exchange data of the per-polygon block, kept in the polygon's attachment: u32 size, then
 // the data. LoadExchangeData needs the attachment; without one, or when no block can be had, the

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "colour/current_colour_service.h"
-#include "exchange/exchange_data_service.h"
+#include "exchange/exchange_copy_service.h"
 #include "model/model.h"
 #include "modelfile/modelfile.h"
 
@@ -391,6 +391,8 @@ void CopyTessellation(POLY* source, POLY* target, const Matrix4* matrix) {
   SetSurfaceMesh(target, triangles, vertices);
 }
 
+// Besides the blocks the face header names, the target takes a copy of the source's exchange
+// data (MakeExchangeData), or none when the source has none.
 int CopySurfaceData(POLY* source, POLY* target, const Matrix4* matrix) {
   if (!target || !source) return 0;
   const SurfaceAttachment* from = source->surface;

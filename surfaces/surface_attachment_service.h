@@ -123,8 +123,7 @@ const size_t kTexMappingSize = 40;
 SurfaceAttachment* NewSurfaceAttachment();
 bool IsSurfaceFace(const POLY* polygon);
 // Gives the target an attachment equal to the source's own blocks: flags, tolerance, texture
-// mapping (fitted to the target under the matrix), extra matrix and a copy of the exchange
-// data (MakeExchangeData; none when the source has none); a source without
+// mapping (fitted to the target under the matrix) and extra matrix; a source without
 // attachment takes the target's away. Patches and mesh follow only with a matrix: then the
 // target's are replaced by copies carried by the matrix (CopyPatches, and CopyTessellation, or
 // a tessellation when the source has no mesh), the target leaves the constructor polygons, and

@@ -2,7 +2,7 @@
 // with the identity and with a general matrix the patches (nodes, nets, pole normals, loops with
 // their rings, join groups in reverse order) and the mesh (every vertex copied once, triangles in
 // reverse order, planes carried) follow, and the extra matrix holds the copy's matrix.
-#include "exchange/exchange_data_service.h"
+#include "exchange/exchange_copy_service.h"
 #include "modelfile/modelfile.h"
 #include "tests/model/model_test_env.h"
 #include "tests/surfaces/surface_samples.h"
