@@ -2,7 +2,8 @@
 // benchmarks (benchmarks/wall_model.h) of 1,000, 2,000, 5,000 and 10,000 polygons (or up to the
 // polygons given as the argument) gets a surface of one curved cell, trimmed by no loop, with
 // its mesh. Measured: the save into the model file in memory, and the load into an empty model,
-// which reads every surface record and tessellates each surface; then the loaded model is
+// which reads every surface record and tessellates each surface; and the tessellation of every
+// loaded face again alone, the share of the load that the mesh takes. Then the loaded model is
 // checked for a mesh on every face.
 #include "benchmarks/wall_model.h"
 #include "modelfile/modelfile.h"
@@ -13,6 +14,15 @@
 static int GiveSurfaces(Node* n) {
   POLY* p = static_cast<POLY*>(n);
   surface_samples::GiveSurface(p, surface_samples::SheetPatch(1, 1, p->edges->point->pos), 0.05);
+  return 0;
+}
+
+static int Retessellate(Node* n) {
+  POLY* p = static_cast<POLY*>(n);
+  if (!p->surface || !p->surface->patches) return 0;
+  TessVertex* vertices = nullptr;
+  TessTriangle* triangles = TessellateSurfacePoly(p->surface->patches, 0.05, &vertices);
+  SetSurfaceMesh(p, triangles, vertices);
   return 0;
 }
 
@@ -45,6 +55,10 @@ int main(int argc, char** argv) {
     ok = ok && bench::Measure(
                    "load and tessellate faces", faces, "faces", [] { bench::ClearWallModel(); },
                    [] { return LoadFromMemory(); }, [] {});
+    ok = ok && bench::Measure("tessellate faces again", faces, "faces", [] {
+      DoAllPoly(&ModelHead, Retessellate, kIterTree);
+      return true;
+    });
     if (!ok || MeshFaceCount() != faces) {
       printf("the model was not loaded back with its meshes (%d of %lld)\n", (int)MeshFaceCount(),
              faces);

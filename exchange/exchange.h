@@ -9,6 +9,7 @@
 
 #include "model/model.h"
 
+#include "exchange/exchange_copy_service.h"
 #include "exchange/exchange_data_service.h"
 
 // Writes the model as a kxd exchange file into the open file with the parts (bit 0 the model,

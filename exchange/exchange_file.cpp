@@ -21,6 +21,16 @@ ExchangeBlock* NewExchangeBlock(uint32_t size) {
   return block;
 }
 
+ExchangeBlock* MakeExchangeData(const POLY* polygon) {
+  const ExchangeBlock* source = polygon && polygon->surface
+                                    ? (const ExchangeBlock*)polygon->surface->exchangeData
+                                    : nullptr;
+  if (!source) return nullptr;
+  ExchangeBlock* block = NewExchangeBlock(source->size);
+  if (block && source->size) memcpy(block + 1, source + 1, source->size);
+  return block;
+}
+
 void SaveExchangeData(const POLY* polygon) {
   const ExchangeBlock* block = polygon && polygon->surface
                                    ? (const ExchangeBlock*)polygon->surface->exchangeData

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "colour/current_colour_service.h"
+#include "exchange/exchange_copy_service.h"
 #include "model/model.h"
 #include "modelfile/modelfile.h"
 
@@ -390,6 +391,8 @@ void CopyTessellation(POLY* source, POLY* target, const Matrix4* matrix) {
   SetSurfaceMesh(target, triangles, vertices);
 }
 
+// Besides the blocks the face header names, the target takes a copy of the source's exchange
+// data (MakeExchangeData), or none when the source has none.
 int CopySurfaceData(POLY* source, POLY* target, const Matrix4* matrix) {
   if (!target || !source) return 0;
   const SurfaceAttachment* from = source->surface;
@@ -415,6 +418,9 @@ int CopySurfaceData(POLY* source, POLY* target, const Matrix4* matrix) {
     FreeBlock(to->extraMatrix);
     to->extraMatrix = nullptr;
   }
+  // the target's own block is only let go: blocks belong to the exchange code's list, and a
+  // record kept for undo may still name it
+  to->exchangeData = MakeExchangeData(source);
   if (!matrix) return 1;
   if (from->patches) {
     FreeSurfacePatches(to->patches);

@@ -2,6 +2,7 @@
 // with the identity and with a general matrix the patches (nodes, nets, pole normals, loops with
 // their rings, join groups in reverse order) and the mesh (every vertex copied once, triangles in
 // reverse order, planes carried) follow, and the extra matrix holds the copy's matrix.
+#include "exchange/exchange_copy_service.h"
 #include "modelfile/modelfile.h"
 #include "tests/model/model_test_env.h"
 #include "tests/surfaces/surface_samples.h"
@@ -97,6 +98,54 @@ TEST_F(SurfaceCopy, WithoutAMatrixOnlyTheAttachmentsOwnBlocksFollow) {
   EXPECT_EQ(0, memcmp(&extra, b->surface->extraMatrix, sizeof extra));
   EXPECT_EQ(nullptr, b->surface->patches);
   EXPECT_EQ(nullptr, b->surface->triangles);
+}
+
+// The exchange data an importer kept go with every copy, as a block of the copy's own: the
+// source's block stays the source's, and a source without one leaves the copy without one.
+TEST_F(SurfaceCopy, ExchangeDataFollowAsABlockOfTheCopysOwn) {
+  const Matrix4 general = General();
+  const struct {
+    const char* name;
+    const Matrix4* m;
+    bool sourceHasData;
+  } cases[] = {{"no matrix", nullptr, true},
+               {"a matrix", &general, true},
+               {"no matrix, no data", nullptr, false},
+               {"a matrix, no data", &general, false}};
+  for (const auto& c : cases) {
+    POLY* a = Poly();
+    Features f;
+    GiveSurface(a, SampleSurface(f), 0.05);
+    const char data[] = "imported";
+    ExchangeBlock* block = nullptr;
+    if (c.sourceHasData) {
+      block = NewExchangeBlock(sizeof data);
+      ASSERT_NE(nullptr, block);
+      memcpy(block + 1, data, sizeof data);
+      a->surface->exchangeData = block;
+    }
+    // the target held data of its own before
+    POLY* b = Poly();
+    ASSERT_EQ(1, CopySurfaceData(a, b, nullptr));
+    ExchangeBlock* old = NewExchangeBlock(3);
+    ASSERT_NE(nullptr, old);
+    b->surface->exchangeData = old;
+    int32_t blocks = ExchangeBlockCount;
+    ASSERT_EQ(1, CopySurfaceData(a, b, c.m)) << c.name;
+    ExchangeBlock* copied = (ExchangeBlock*)b->surface->exchangeData;
+    if (!c.sourceHasData) {
+      EXPECT_EQ(nullptr, copied) << c.name;
+      EXPECT_EQ(blocks, ExchangeBlockCount) << c.name;
+      continue;
+    }
+    ASSERT_NE(nullptr, copied) << c.name;
+    EXPECT_NE(block, copied) << c.name;
+    EXPECT_NE(old, copied) << c.name;
+    EXPECT_EQ(blocks + 1, ExchangeBlockCount) << c.name;
+    ASSERT_EQ(block->size, copied->size) << c.name;
+    EXPECT_EQ(0, memcmp(block + 1, copied + 1, block->size)) << c.name;
+    EXPECT_EQ(block, a->surface->exchangeData) << c.name;
+  }
 }
 
 TEST_F(SurfaceCopy, WithAMatrixPatchesLoopsJoinsAndMeshAreCarried) {
