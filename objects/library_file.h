@@ -175,6 +175,10 @@ const char* GetCurLibraryName();
 int SetCurLibraryName(const char* name);
 // The element of an entry of CurLibrary, reusing one already opened.
 OpenedLibElem* LoadLibraryEntry(LibEntry* entry);
+// The entry's element made the current element: the other opened elements are freed first
+// (not while the dialog saves), an element other than the current one replaces it, and the
+// open dialog's colour grid is reset. 1 when an element was loaded.
+int SelectLibEntry(LibEntry* entry);
 // Reads the body of an element entry from a file positioned just after its head.
 OpenedLibElem* ReadLibraryElem(HFILE file, const char* libraryPath, const char* elementName,
                                const LibEntry* entry);
