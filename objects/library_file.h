@@ -175,6 +175,9 @@ const char* GetCurLibraryName();
 int SetCurLibraryName(const char* name);
 // The element of an entry of CurLibrary, reusing one already opened.
 OpenedLibElem* LoadLibraryEntry(LibEntry* entry);
+// Puts the root's polygons in the order of the element's planes (constructor polygons first);
+// polygons on no plane follow the others.
+void ReorderLibelemPolys(OpenedLibElem* element);
 // The entry's element made the current element: the other opened elements are freed first
 // (not while the dialog saves), an element other than the current one replaces it, and the
 // open dialog's colour grid is reset. 1 when an element was loaded.

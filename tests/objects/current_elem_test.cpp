@@ -3,11 +3,12 @@
 // list), resetting forgets element and entry, an element set from outside is listed once; the
 // library state is written with lengths that count the names' zeros and the kind with the
 // "Save Textures" choice, and reading it back opens the library and makes the named entry the
-// current element.
+// current element; an entry's polygons follow the order of its planes.
 #include "tests/modelfile/lib_elem_env.h"
 
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,51 @@ TEST_F(CurrentElemTest, ReadingTheStateBackOpensTheLibraryAndMakesItsEntryTheCur
     EXPECT_STREQ(lower.c_str(), GetCurLibraryName()) << "kept in lower case";
   }
   EXPECT_FALSE(ModelReadFailed());
+}
+
+// The root's polygons in chain order; the last must link back to the root.
+std::vector<POLY*> Chain(OBJCT* root, bool* closed) {
+  std::vector<POLY*> out;
+  POLY* last = nullptr;
+  for (POLY* p = root->chain; p; p = NextSiblingPoly(p)) out.push_back(last = p);
+  *closed = last && IsLastSibling(last) && last->link == root;
+  return out;
+}
+
+TEST_F(CurrentElemTest, AnEntrysPolygonsFollowItsPlanesWhateverTheirOrderBefore) {
+  ASSERT_TRUE(OpenLibrary(SamplePath().c_str()));
+  for (const char* name : {"table", "bed", "car"}) {
+    OpenedLibElem* element = LoadLibraryEntry(FindEntryByName(name));
+    ASSERT_NE(nullptr, element) << name;
+    bool closed = false;
+    std::vector<POLY*> loaded = Chain(element->root, &closed);
+    ASSERT_TRUE(closed) << name;
+    ASSERT_FALSE(loaded.empty()) << name;
+    // the planes' order, each polygon once, taken in reverse (no constructor polygons here)
+    std::vector<POLY*> byPlanes;
+    for (PLANE* plane = element->context.planeHead; plane; plane = plane->next)
+      for (LINK* m = plane->members; m; m = m->next) {
+        Node* n = static_cast<Node*>(m->item);
+        if (n && NodeKind(n) == kKindPoly &&
+            std::find(byPlanes.begin(), byPlanes.end(), n) == byPlanes.end() &&
+            std::find(loaded.begin(), loaded.end(), n) != loaded.end())
+          byPlanes.insert(byPlanes.begin(), static_cast<POLY*>(n));
+      }
+    EXPECT_EQ(byPlanes, loaded) << name;
+    // reversed by hand and ordered again: the same order, nothing lost, no mark left
+    std::vector<POLY*> reversed(loaded.rbegin(), loaded.rend());
+    for (size_t i = 0; i < reversed.size(); ++i) {
+      reversed[i]->kind &= (uint16_t)~kLastSibling;
+      reversed[i]->link = i + 1 < reversed.size() ? reversed[i + 1] : nullptr;
+    }
+    reversed.back()->kind |= kLastSibling;
+    reversed.back()->link = element->root;
+    element->root->chain = reversed.front();
+    ReorderLibelemPolys(element);
+    EXPECT_EQ(loaded, Chain(element->root, &closed)) << name;
+    EXPECT_TRUE(closed) << name;
+    for (POLY* p : loaded) EXPECT_EQ(0, p->state & kStateMark) << name;
+  }
 }
 
 }  // namespace
