@@ -3,7 +3,8 @@
 // list), resetting forgets element and entry, an element set from outside is listed once; the
 // library state is written with lengths that count the names' zeros and the kind with the
 // "Save Textures" choice, and reading it back opens the library and makes the named entry the
-// current element; an entry's polygons follow the order of its planes.
+// current element; an entry's polygons follow the order of its planes; the selection saved as an
+// element supersedes the entry of its name and outlives the rewrite.
 #include "tests/modelfile/lib_elem_env.h"
 
 #include <string.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "colour/colour.h"
+#include "model/selection.h"
 #include "modelfile/modelfile.h"
 #include "objects/library_file.h"
 #include "objects/objects.h"
@@ -242,6 +244,66 @@ TEST_F(CurrentElemTest, AnEntrysPolygonsFollowItsPlanesWhateverTheirOrderBefore)
     EXPECT_TRUE(closed) << name;
     for (POLY* p : loaded) EXPECT_EQ(0, p->state & kStateMark) << name;
   }
+}
+
+// The live entries of CurLibrary in list order: "name:group", groups in brackets.
+std::vector<std::string> Listing() {
+  std::vector<std::string> rows;
+  for (LibEntry* e = CurLibrary ? CurLibrary->entries : nullptr; e; e = e->next) {
+    if (!e->head.status) continue;
+    std::string name = e->head.name;
+    if (e->head.kind & kLibGroupKind) name = "[" + name + "]";
+    rows.push_back(name + ":" + std::to_string(e->head.group));
+  }
+  return rows;
+}
+
+int PolygonsOf(const OpenedLibElem* element) {
+  int n = 0;
+  if (element && element->root)
+    for (POLY* p = element->root->chain; p; p = NextSiblingPoly(p)) ++n;
+  return n;
+}
+
+TEST_F(CurrentElemTest, TheSelectionSavedAsAnElementSupersedesItsNameAndOutlivesTheRewrite) {
+  const std::string path = scratch.File("saved.lib");
+  SetCurLibraryName(path.c_str());
+  struct Step {
+    const char* name;
+    const char* group;
+    int polygons;
+    std::vector<std::string> listing;
+  } steps[] = {
+      {"Box", "", 2, {"box:0"}},
+      // the same name in another case, into a new group: the first group gets number 2
+      {"BOX", "Crates", 1, {"box:2", "[crates]:2"}},
+  };
+  for (const Step& s : steps) {
+    std::vector<Node*> polys;
+    for (int i = 0; i < s.polygons; ++i) {
+      POLY* p = model_file_test::Square(i);
+      p->shade = 1;
+      polys.push_back(p);
+    }
+    SelPolyHead = lib_elem_test::ListOf(polys);
+    lstrcpynA(LibElemNameBuffer, s.name, sizeof LibElemNameBuffer);
+    lstrcpynA(LibGroupNameBuffer, s.group, sizeof LibGroupNameBuffer);
+    EXPECT_EQ(1, SaveSelectionToLibrary(0)) << s.name;
+    FreeSelLists();
+    EXPECT_EQ(s.listing, Listing()) << s.name;
+    ASSERT_NE(nullptr, CurLibEntry) << s.name;
+    EXPECT_STREQ("box", CurLibEntry->head.name);
+    EXPECT_EQ(s.polygons, PolygonsOf(CurLibElem)) << "the new entry is the current element";
+  }
+  ForceFreeOpenedLibElems();
+  CurLibEntry = nullptr;
+  CloseLibraries();  // the rewrite merges X.new, keeping X.old
+  EXPECT_EQ(0u, GetFileAttributesA(scratch.File("saved.new").c_str()) != INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(scratch.File("saved.old").c_str()));
+  ASSERT_TRUE(OpenLibrary(path.c_str()));
+  EXPECT_EQ(steps[1].listing, Listing());
+  EXPECT_EQ(1, PolygonsOf(LoadLibraryEntry(FindEntryByName("box"))));
+  SetCurLibraryName(nullptr);
 }
 
 }  // namespace
