@@ -267,10 +267,12 @@ void ObjectHierarchyKey();
 
 // ---- library commands not carried out yet (library_commands.cpp) ---------------------------------
 
-// Saving the selection as a library object and replacing or updating the model's objects from
-// the library are not part of this program yet: each call leaves a trace line and changes
-// nothing.
-void SaveLibraryObject();
+// Save Library Object: the wholly selected polygons and library objects (none: warning
+// 9106/9107) saved as an element of the library that the dialog's save variant shows, under
+// the name and group typed there; the library is chosen first when none is named. 1 when
+// saved. Replacing or updating the model's objects from the library are not part of this
+// program yet: each call leaves a trace line and changes nothing.
+int SaveLibraryObject();
 void ReplaceHomonymousObjects();
 void UpdateLibraryObjects();
 // The element kind that the library lists show; returns the previous kind (a negative kind only
