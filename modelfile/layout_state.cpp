@@ -22,7 +22,7 @@ void SaveViewBlocks() { WriteViewBlocks(true); }
 void SaveLayoutState(int32_t handle) {
   SetModelFile(handle);
   SaveViewBlocks();
-  SaveLibSelection();
+  SaveLibraryState();
   SaveLayers();
   SaveRenderSetup(kSaveVersion);
   SaveAnimSetup(kSaveVersion);
@@ -71,16 +71,16 @@ static int ReadLayoutTail(int versionWord, int apply) {
   const int version = versionWord & kLayoutVersionMask;
   if (apply) {
     SelectToolGroupShade(CurMainTool);
-    if (!LoadLibSelection()) return 0;
+    if (!LoadLibraryState()) return 0;
     if ((versionWord & kLayoutHasLayers) && !LoadLayers()) return 0;
     if (!LoadRenderSetup(version) || !LoadAnimSetup(version) || !LoadSunState()) return 0;
     if (!LoadPaletteColors(version) || !LoadPrefBlock() || !LoadUnitState()) return 0;
     if (!LoadColors(version, 1)) return 0;
-    ApplyLibSelection();
     EndColorLoad();
+    LoadCurrentEntry();  // may read an element, so once the colours are in
     return 1;
   }
-  if (!SkipLibSelection()) return 0;
+  if (!SkipLibraryState()) return 0;
   if ((versionWord & kLayoutHasLayers) && !SkipLayers(0)) return 0;
   if (!SkipRenderSetup(version) || !SkipAnimSetup(version) || !SkipSunState()) return 0;
   uint8_t palette[kPaletteBlockSize];
@@ -108,7 +108,7 @@ static int CheckLayoutState(int versionWord) {
   ModeBlockFile mode;
   DefaultsBlockFile defaults;
   if (!ReadViewBlocks(&view, &display, &mode, &defaults)) return 0;
-  if (!SkipLibSelection()) return 0;
+  if (!SkipLibraryState()) return 0;
   if ((versionWord & kLayoutHasLayers) && !SkipLayers(0)) return 0;
   if (!SkipRenderSetup(version) || !SkipAnimSetup(version) || !CheckSunState()) return 0;
   if (!CheckPaletteColors(version) || !CheckPrefBlock() || !SkipUnitState()) return 0;

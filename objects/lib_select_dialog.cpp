@@ -582,6 +582,17 @@ int ChooseLibElem() {
 
 int IsLibDialogOpen() { return DialogOpen; }
 
+int IsLibDialogSaving() { return DialogOpen && SaveVariant(); }
+
+void ResetOpenDialogColours() {
+  if (DialogOpen && ChooserDialog) ResetColorGrid(ChooserDialog);
+}
+
+void ForgetLibGroupChoice() {
+  GroupFilter = 0;
+  GroupPosition = 0;
+}
+
 int GetSaveTextures(int set) {
   int was = SaveTexturesSwitch;
   if (set == 0 || set == 1) SaveTexturesSwitch = set;

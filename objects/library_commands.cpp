@@ -1,10 +1,13 @@
-// The object library's commands that the menu and the view call but that this program does not
-// carry out yet: saving the selection as a library object, replacing and updating the model's
-// objects from the library, the element kind of the library lists and the library object under
-// the cursor. Each call leaves a trace line; nothing in the model changes.
+// The object library's commands that the menu and the view call: saving the selection as a
+// library object; and those this program does not carry out yet: replacing and updating the
+// model's objects from the library, the element kind of the library lists and the library
+// object under the cursor, each of which leaves a trace line and changes nothing.
 #include "objects/objects.h"
 
 #include "core/core.h"
+#include "display/redraw_service.h"
+#include "model/selection.h"
+#include "objects/library_file.h"
 
 static int LibraryFilterKind = 0;
 static const Node* ObjectUnderCursor = nullptr;
@@ -13,7 +16,36 @@ static void NotYet(const char* service) {
   TraceToFile("%s: not part of this program yet\n", service);
 }
 
-void SaveLibraryObject() { NotYet("SaveLibraryObject"); }
+const int kMsgSaveElemCaption = 9106, kMsgNothingToSave = 9107;
+
+int SaveLibraryObject() {
+  CollectSelNodes(nullptr, 1);
+  if (!SelPolyHead && !SelNodeHead) {
+    MessageById(kMsgWarning, kMsgSaveElemCaption, kMsgNothingToSave);
+    return 0;
+  }
+  // the dialog shows the library, not the element being placed
+  OpenedLibElem* placed = CurLibElem;
+  CurLibElem = nullptr;
+  OpenLib* remembered = CurLibrary;
+  int answer = 2;
+  if (LibSelection.library[0] || ChooseLibraryFile(ViewWindow, 1))
+    answer = SelectLibElemDlg(kLibDlgSave);
+  CurLibElem = placed;
+  int saved = 0;
+  if (answer == 1) {
+    GetLibDialogNames(LibElemNameBuffer, LibGroupNameBuffer);
+    SetCurLibraryName(LibSelection.library);
+    saved = SaveSelectionToLibrary(0);
+    if (saved) lstrcpynA(LibSelection.element, LibElemNameBuffer, sizeof LibSelection.element);
+    TraceToFile("SaveLibraryObject: %s of %s %s\n", LibElemNameBuffer, LibSelection.library,
+                saved ? "saved" : "not saved");
+  } else if (remembered) {
+    MoveLibraryToFront(remembered);
+  }
+  FreeSelLists();
+  return saved;
+}
 
 void ReplaceHomonymousObjects() { NotYet("ReplaceHomonymousObjects"); }
 

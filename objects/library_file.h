@@ -154,6 +154,15 @@ void CutLibFile(const char* path, LONG size);
 // body, the body is the whole of X.tmp. The new node, or null (the file cut back).
 LibEntry* WriteLibEntry(const char* name, uint8_t kind, int32_t group, uint8_t status,
                         int withBody);
+// The names of the element and group that SaveSelectionToLibrary saves (the group empty for
+// none); stored in lower case.
+extern char LibElemNameBuffer[20];
+extern char LibGroupNameBuffer[20];
+// Saves the collected selection (SelPolyHead, SelNodeHead) as an element of the library of the
+// current library name (created when missing): its body through X.tmp, a group of a new name
+// appended first, the entry of the same name superseded, the entry appended to X.new. Unless
+// keepOpen, the new entry becomes the current entry and element. 1 when saved.
+int SaveSelectionToLibrary(int keepOpen);
 // Appends a group entry of the current kind with a new number; the number, or 0.
 int32_t AppendLibGroup(const char* name);
 // Appends a deletion record of the entry to X.new and marks it deleted; its opened element goes.
@@ -175,6 +184,13 @@ const char* GetCurLibraryName();
 int SetCurLibraryName(const char* name);
 // The element of an entry of CurLibrary, reusing one already opened.
 OpenedLibElem* LoadLibraryEntry(LibEntry* entry);
+// Puts the root's polygons in the order of the element's planes (constructor polygons first);
+// polygons on no plane follow the others.
+void ReorderLibelemPolys(OpenedLibElem* element);
+// The entry's element made the current element: the other opened elements are freed first
+// (not while the dialog saves), an element other than the current one replaces it, and the
+// open dialog's colour grid is reset. 1 when an element was loaded.
+int SelectLibEntry(LibEntry* entry);
 // Reads the body of an element entry from a file positioned just after its head.
 OpenedLibElem* ReadLibraryElem(HFILE file, const char* libraryPath, const char* elementName,
                                const LibEntry* entry);

@@ -141,6 +141,11 @@ struct LibElemLookupState {
 extern LibElemLookupState LibElemLookup;
 // Frees an opened element and its node (the current element is cleared when it is that one).
 void ReleaseLibElem(OpenedLibElem* element);
+// The current element (lib_elems.cpp): the element shown and placed by the library tools, on
+// the opened list. Setting another releases the one before and puts a new one on the list
+// without names or key; resetting also forgets the current entry and the dialog's group.
+void SetCurLibElem(OpenedLibElem* element);
+void ResetCurLibElem();
 // Frees every opened element, dropping the library colours each brought; the list and the
 // current element become empty.
 void ForceFreeOpenedLibElems();
@@ -159,21 +164,25 @@ void FreeSkipList();
 extern POLY* PlacementTarget;
 POLY* PlacementTargetPoly();
 
-// The object-library selection kept in layout files: the library and element names, each
-// written as a u16 length and its characters, and a u16 word. LoadLibSelection keeps what it
-// read until ApplyLibSelection makes it the selection. Load and Skip return 0 for a damaged
-// record (a name longer than kLibNameMax).
+// The library state kept in layout and model files: the current library's and element's names,
+// each written as a u16 length that counts its terminating zero (0 for none) and its
+// characters, and a u16 word: the element kind, plus kLibStateNoTextures when "Save Textures"
+// is off. LoadLibraryState keeps what it read until LoadCurrentEntry applies it: the names,
+// the "Save Textures" choice, and, when the library opens, the kind and the entry of that name
+// as the current element. Load and Skip return 0 for a damaged record (a name longer than
+// kLibNameMax).
 const int kLibNameMax = 259;
+const uint16_t kLibStateNoTextures = 0x100;
 struct LibSelectionRecord {
   char library[kLibNameMax + 1];
   char element[kLibNameMax + 1];
   uint16_t word;
 };
 extern LibSelectionRecord LibSelection;
-void SaveLibSelection();
-int LoadLibSelection();
-int SkipLibSelection();
-void ApplyLibSelection();
+void SaveLibraryState();
+int LoadLibraryState();
+int SkipLibraryState();
+void LoadCurrentEntry();
 
 // ---- the Select Library Element dialog (lib_select_dialog.cpp) ----------------------------------
 
@@ -198,6 +207,12 @@ int ChooseLibElem();
 int ChooseLibraryFile(HWND owner, int save);
 // 1 while the dialog runs.
 int IsLibDialogOpen();
+// 1 while the dialog runs to save an element (the user types its name).
+int IsLibDialogSaving();
+// The colour grid of the open dialog back at its first row with no colour chosen.
+void ResetOpenDialogColours();
+// The dialog's current group (all elements listed) and its place in the group list forgotten.
+void ForgetLibGroupChoice();
 // The "Save Textures" switch as it was; 0 or 1 sets it, -1 leaves it.
 int GetSaveTextures(int set);
 // The preview's display mode (0 wire-frame, 1 hidden lines, 2 shaded, 3 with contours).
@@ -252,10 +267,12 @@ void ObjectHierarchyKey();
 
 // ---- library commands not carried out yet (library_commands.cpp) ---------------------------------
 
-// Saving the selection as a library object and replacing or updating the model's objects from
-// the library are not part of this program yet: each call leaves a trace line and changes
-// nothing.
-void SaveLibraryObject();
+// Save Library Object: the wholly selected polygons and library objects (none: warning
+// 9106/9107) saved as an element of the library that the dialog's save variant shows, under
+// the name and group typed there; the library is chosen first when none is named. 1 when
+// saved. Replacing or updating the model's objects from the library are not part of this
+// program yet: each call leaves a trace line and changes nothing.
+int SaveLibraryObject();
 void ReplaceHomonymousObjects();
 void UpdateLibraryObjects();
 // The element kind that the library lists show; returns the previous kind (a negative kind only

@@ -200,8 +200,11 @@ OpenedLibElem* LoadLibraryEntry(LibEntry* entry) {
     if (!AddOpenedLibElem(element, 0, nullptr, nullptr)) {
       FreeOpenedLibElem(element);
       element = nullptr;
+    } else {
+      ReorderLibelemPolys(element);
     }
   }
+  ResetOpenDialogColours();
   if (level >= 0)
     TraceIndented(256, level, "LoadLibraryEntry -> %08x loaded\n", (unsigned)(uintptr_t)element);
   return element;

@@ -628,6 +628,18 @@ static int NumberPadCharacter(int code) {
   return (code & kCodeRepeat) | (unsigned char)kPad[vk - VK_NUMPAD0];
 }
 
+// The keyboard's question-mark key with its shift state is the question-mark character, also
+// with Ctrl or Alt held besides (Ctrl+? in the library tools), which the character table of
+// the key code does not give.
+static int QuestionMarkKey(int code) {
+  if (!(code & kCodeVirtual) || (code & kCodeExtended)) return code;
+  SHORT key = VkKeyScanA('?');
+  if (key == -1 || ((key >> 8) & ~1)) return code;  // a layout that needs more than Shift
+  int shift = (key >> 8) & 1 ? kCodeShift : 0;
+  if ((code & 0xff) != (key & 0xff) || (code & kCodeShift) != shift) return code;
+  return (code & (kCodeCtrl | kCodeAlt | kCodeRepeat)) | '?';
+}
+
 static int OtherKeyDown(int code) {
   ++ViewKeyActions;
   if (CreditsArmed && code != kCodeCtrlK) {
@@ -701,6 +713,6 @@ int ViewKeyCommand(UINT message, WPARAM virtualKey, LPARAM keyData) {
   }
   if (vk == 0x9C) return 0;
   if (vk == 0x9D) vk = VK_CAPITAL;
-  int code = MakeKeyCode(vk, keyData);
+  int code = QuestionMarkKey(MakeKeyCode(vk, keyData));
   return OtherKeyDown(code);
 }

@@ -3,13 +3,20 @@
 // longer exists, renamed in the ini file to the sample library) is opened through the Open
 // dialog; every instance is rebuilt from its element, the two instances of one element share
 // it, the moved library's instance takes the sample library's path, and the view shows the
-// objects' edges.
+// objects' edges. With the object tool chosen by its button and the pointer over a placed
+// table, Ctrl+? prints the table's element and library in the trace window. Everything
+// selected and saved through Save Library Object under a typed name is an element of the
+// library.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/screenshot.h"
 
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+
+#include <map>
+#include <vector>
 
 #include "objects/library_file.h"
 #include "objects/objects.h"
@@ -106,6 +113,150 @@ CHILD_SCENARIO(OpenAModelOfSampleObjects) {
   e2e::StartDriven(Drive, e2e::WriteProgramIni(folder, more));
 }
 
+// The trace window's lines.
+std::string TraceLines() {
+  std::string out;
+  HWND list = GetTraceList();
+  if (!list) return "no trace list";
+  int n = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+  for (int i = 0; i < n; ++i) {
+    char line[512] = "";
+    if (SendMessageA(list, LB_GETTEXTLEN, i, 0) >= (LRESULT)sizeof line) continue;
+    SendMessageA(list, LB_GETTEXT, i, (LPARAM)line);
+    if (line[0]) out += std::string(line) + "|";
+  }
+  return out;
+}
+
+// How many pixels of the trace window's list differ from its most common colour (the text).
+int TraceTextPixels() {
+  HWND list = GetTraceList();
+  if (!list || !IsWindowVisible(list)) return 0;
+  int w = 0, h = 0;
+  std::vector<uint32_t> pixels = e2e::WindowPixels(list, &w, &h);
+  std::map<uint32_t, int> counts;
+  for (uint32_t p : pixels) ++counts[p];
+  int most = 0;
+  for (const auto& c : counts)
+    if (c.second > most) most = c.second;
+  return (int)pixels.size() - most;
+}
+
+// The middle of the object's highest polygon (the table top).
+Vec3 TopMiddle(OBJCT* o) {
+  POLY* top = nullptr;
+  for (Node* p = o->chain; p; p = NextSibling(p)) {
+    POLY* poly = static_cast<POLY*>(p);
+    if (!top || poly->boxMax.z > top->boxMax.z ||
+        (poly->boxMax.z == top->boxMax.z && poly->boxMin.z > top->boxMin.z))
+      top = poly;
+  }
+  if (!top) return Vec3{0, 0, 0};
+  return Vec3{(top->boxMin.x + top->boxMax.x) / 2, (top->boxMin.y + top->boxMax.y) / 2,
+              top->boxMax.z};
+}
+
+// The object tool chosen by a click on its button, the pointer over the table and Ctrl+? typed:
+// the trace window shows the table's element and library.
+void DriveHierarchy() {
+  OBJCT* table = Place("table", 0, 0);
+  const int kCommandAutoScale = 309;
+  e2e::Command(kCommandAutoScale);
+  e2e::BringFrameForward();
+  bool clicked = e2e::RealClickItem(kMainObject);
+  ChildReport("object tool " + std::to_string(clicked && CurMainTool == kMainObject));
+  int before = TraceTextPixels();
+  e2e::RealMove(ViewWindow, e2e::PixelOf(TopMiddle(table)));
+  e2e::RealMove(ViewWindow, e2e::PixelOf(TopMiddle(table)));
+  ChildReport("under the cursor " + std::to_string(GetObjectUnderCursor() == table));
+  e2e::RealKey(VK_OEM_2, e2e::kCtrl | e2e::kShift);
+  e2e::Dwell(300);
+  ChildReport("trace " + TraceLines());
+  int after = TraceTextPixels();
+  ChildReport("trace text shown " + std::to_string(after > before) + " (" +
+              std::to_string(before) + " to " + std::to_string(after) + ")");
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(AskTheObjectUnderTheCursor) {
+  e2e::StartDriven(DriveHierarchy, e2e::WriteProgramIni(e2e::FolderOfRun()));
+}
+
+// Types the text into the dialog that comes to the front and presses Return, as a user does.
+DWORD WINAPI TypeIntoTheDialog(LPVOID param) {
+  const char* text = static_cast<const char*>(param);
+  HWND dialog = nullptr;
+  for (int i = 0; i < 500 && !dialog; ++i) {
+    HWND w = GetForegroundWindow();
+    char cls[16] = "";
+    if (w && GetClassNameA(w, cls, sizeof cls) && strcmp(cls, "#32770") == 0) dialog = w;
+    else Sleep(10);
+  }
+  if (!dialog) return 0;
+  Sleep(300);
+  for (const char* c = text; *c; ++c) {
+    SHORT vk = VkKeyScanA(*c);
+    e2e::SendKeyEvent((WORD)(vk & 0xFF), false);
+    e2e::SendKeyEvent((WORD)(vk & 0xFF), true);
+    Sleep(20);
+  }
+  e2e::SendKeyEvent(VK_RETURN, false);
+  e2e::SendKeyEvent(VK_RETURN, true);
+  return 0;
+}
+
+// Everything selected and Save Library Object chosen in the menu, the element's name typed in
+// the dialog: the library lists the new element, which is the current element, and it comes
+// back from the library after the rewrite with as many faces as the model's table.
+void DriveSave() {
+  std::string lib = e2e::FolderOfRun() + "mine.lib";
+  for (char& c : lib)
+    if (c == '/') c = '\\';
+  CreateLibraryFile(lib.c_str());  // the library the user worked with last, still empty
+  lstrcpynA(LibSelection.library, lib.c_str(), sizeof LibSelection.library);
+  OBJCT* table = Place("table", 0, 0);
+  int faces = 0;
+  for (Node* p = table->chain; p; p = NextSibling(p)) ++faces;
+  e2e::BringFrameForward();
+  const int kMenuSelectAllCommand = 184, kMenuSaveLibraryObject = 111;
+  e2e::Command(kMenuSelectAllCommand);
+  static char name[] = "crate";
+  HANDLE typing = CreateThread(nullptr, 0, TypeIntoTheDialog, name, 0, nullptr);
+  e2e::Command(kMenuSaveLibraryObject);
+  if (typing) {
+    WaitForSingleObject(typing, 10000);
+    CloseHandle(typing);
+  }
+  std::string listing;
+  for (LibEntry* e = CurLibrary ? CurLibrary->entries : nullptr; e; e = e->next)
+    if (e->head.status) listing += std::string(e->head.name) + ";";
+  ChildReport("listed " + listing);
+  ChildReport("current " + std::string(CurLibElem && CurLibElem->root
+                                           ? GetTextStr(CurLibElem->root->elemName) : "none"));
+  ForceFreeOpenedLibElems();
+  CurLibEntry = nullptr;
+  CloseLibraries();
+  int read = -1;
+  if (OpenLibrary(lib.c_str())) {
+    OpenedLibElem* e = LoadLibraryEntry(FindEntryByName("crate"));
+    if (e && e->root) {
+      read = 0;
+      for (Node* o = e->root->child; o; o = NextSibling(o))
+        if (NodeKind(o) == kKindObjct) ++read;
+    }
+  }
+  ChildReport("read back " + std::to_string(read) + " object, table of " + std::to_string(faces));
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(SaveTheSelectionAsALibraryObject) {
+  e2e::StartDriven(DriveSave, e2e::WriteProgramIni(e2e::FolderOfRun()));
+}
+
 std::string Line(const std::string& report, const std::string& head) {
   size_t at = report.find(head);
   if (at == std::string::npos) return "";
@@ -127,6 +278,31 @@ TEST(ObjectLibrary, AModelWhoseInstancesNameTheSampleLibraryOpensWithEveryObject
   EXPECT_EQ("opened elements 0", Line(run.report, "opened elements"));
   EXPECT_EQ("open libraries 1 Sample.lib", Line(run.report, "open libraries"));
   EXPECT_EQ("edges shown 1", Line(run.report, "edges shown").substr(0, 13)) << run.report;
+  EXPECT_EQ("model check boxes 0", Line(run.report, "model check boxes"));
+  EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
+}
+
+TEST(ObjectLibrary, CtrlQuestionMarkInTheObjectToolPrintsTheObjectUnderTheCursor) {
+  ScratchFolder folder;
+  ChildResult run = e2e::RunChildIn(folder, "AskTheObjectUnderTheCursor");
+  EXPECT_EQ(0u, run.exitCode) << run.report;
+  EXPECT_EQ("object tool 1", Line(run.report, "object tool"));
+  EXPECT_EQ("under the cursor 1", Line(run.report, "under the cursor"));
+  // a lone object: its name line only, no hierarchy
+  EXPECT_EQ("trace name:table     library:" + SampleLibrary() + "|", Line(run.report, "trace "));
+  EXPECT_EQ("trace text shown 1", Line(run.report, "trace text shown").substr(0, 18)) << run.report;
+  EXPECT_EQ("model check boxes 0", Line(run.report, "model check boxes"));
+  EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
+}
+
+TEST(ObjectLibrary, TheSelectionSavedFromTheMenuIsAnElementOfTheLibrary) {
+  ScratchFolder folder;
+  ChildResult run = e2e::RunChildIn(folder, "SaveTheSelectionAsALibraryObject");
+  EXPECT_EQ(0u, run.exitCode) << run.report;
+  EXPECT_EQ("listed crate;", Line(run.report, "listed ")) << run.report;
+  EXPECT_EQ("current crate", Line(run.report, "current "));
+  // the selected table is an instance: the element holds it as its one object
+  EXPECT_EQ("read back 1 object, table of 30", Line(run.report, "read back"));
   EXPECT_EQ("model check boxes 0", Line(run.report, "model check boxes"));
   EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
 }

@@ -8,6 +8,7 @@
 #include "core/core.h"
 #include "display/display.h"
 #include "interaction/interaction.h"
+#include "objects/library_file.h"
 #include "objects/objects.h"
 #include "panels/panel_layout.h"
 #include "panels/panels.h"
@@ -45,7 +46,7 @@ void SetSaved() {
   SetBirdHeight(44);
   strcpy(LibSelection.library, "Furniture");
   strcpy(LibSelection.element, "Chair");
-  LibSelection.word = 3;
+  GetSaveTextures(0);
   ResetLayers();
   strcpy(LayerTable[5].name, "Roofs");
   LayerTable[5].state = 1;
@@ -65,6 +66,7 @@ void SetOther() {
   for (int slot : {kSlotNet, kSlotGrid, kSlotXNet, kSlotXGrid}) SetPaletteSlotWord(slot, 0);
   SetBirdHeight(1);
   memset(&LibSelection, 0, sizeof LibSelection);
+  GetSaveTextures(1);
   ResetLayers();
   SetSelectFlags(1);
   CurSubTool = 4408;
@@ -123,7 +125,9 @@ TEST_F(LayoutState, StateReadBackIsAppliedExceptViewSelectSwitchesAndTools) {
   EXPECT_EQ(44.0, GetBirdHeight());
   EXPECT_STREQ("Furniture", LibSelection.library);
   EXPECT_STREQ("Chair", LibSelection.element);
-  EXPECT_EQ(3, LibSelection.word);
+  // the word: the element kind and the "Save Textures" choice, which was off
+  EXPECT_EQ(LibraryMode | kLibStateNoTextures, LibSelection.word);
+  EXPECT_EQ(0, GetSaveTextures(1));
   EXPECT_STREQ("Roofs", LayerTable[5].name);
   EXPECT_EQ(1, SetSelectFlags(-1));  // not taken
   EXPECT_EQ(4408, CurSubTool);       // not taken
@@ -145,7 +149,7 @@ TEST_F(LayoutState, PassingOverTheStateAppliesNothingAndEndsBehindIt) {
 // A version 13 layout: no layer table, the 84-byte palette block.
 void WriteVersion13State() {
   SaveViewBlocks();
-  SaveLibSelection();
+  SaveLibraryState();
   SaveRenderSetup(13);
   SaveAnimSetup(13);
   SaveSunState();
@@ -216,8 +220,9 @@ TEST_F(LayoutState, CurrentConfigInTheProgramFolderIsReadAndClosed) {
 
 TEST_F(LayoutState, DamagedLayerTableIsReportedAndStops) {
   std::string saved = SaveState();
-  // The layer count follows the view blocks and the library selection (2 + 9 + 2 + 5 + 2).
-  const size_t layers = 412 + 20;
+  // The layer count follows the view blocks and the library state, whose name lengths count
+  // the names' zeros (2 + 10 + 2 + 6 + 2).
+  const size_t layers = 412 + 22;
   ASSERT_EQ(256, (uint8_t)saved[layers] | ((uint8_t)saved[layers + 1] << 8));
   saved[layers] = 7;
   SetOther();

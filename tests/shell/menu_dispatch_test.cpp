@@ -122,7 +122,8 @@ TEST(MenuDispatch, EveryCommandOfTheFrameMenuHasARow) {
 // ---- in the process, with a frame of the menu resource -------------------------------------------
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(
-    new StringFileEnvironment("@header \"^<>|~\"\n9730 \"Menus\"\n9731 \"Missing %1\"\n"));
+    new StringFileEnvironment("@header \"^<>|~\"\n9730 \"Menus\"\n9731 \"Missing %1\"\n"
+                              "9106 \"Saving\"\n9107 \"Nothing selected\"\n"));
 
 class Dispatch : public ::testing::Test {
  protected:
@@ -242,6 +243,18 @@ TEST_F(Dispatch, HelpWithoutAHelpFileSaysSoAndNeverStartsTheViewer) {
   EXPECT_EQ("The help file Kormanex.hlp is not present", std::string(InfoText));
 }
 
+// Save Library Object with nothing selected: the lists show library objects meanwhile, and
+// the warning says that there is nothing to save.
+TEST_F(Dispatch, SaveLibraryObjectWithNothingSelectedSaysSo) {
+  BoxRecorder boxes;
+  TakeTraceText();
+  Command(111);
+  EXPECT_NE(std::string::npos, TakeTraceText().find("SetLibraryFilter(1): the recount"));
+  ASSERT_EQ(1u, boxes.boxes.size());
+  EXPECT_EQ("Saving", boxes.boxes[0].caption);
+  EXPECT_EQ("Nothing selected", boxes.boxes[0].text);
+}
+
 // Commands of subsystems not built yet reach the least form of their service in that
 // subsystem, which leaves its trace line and changes nothing.
 TEST_F(Dispatch, ACommandOfASubsystemNotBuiltReachesItsServiceWhichSaysSo) {
@@ -250,8 +263,6 @@ TEST_F(Dispatch, ACommandOfASubsystemNotBuiltReachesItsServiceWhichSaysSo) {
     int id;
     const char* line;
   } cases[] = {
-      {111, "SaveLibraryObject: not part of this program yet"},
-      {111, "SetLibraryFilter(1): the recount"},
       {135, "OpenTextureManager: the texture manager is not part of this program yet"},
       {129, "SaveTextureLibraryDlg: not part"},
       {131, "ExportTextureLibraryDlg: not part"},

@@ -327,4 +327,25 @@ TEST_F(ViewKeys, ShiftPressesItem4002UntilTheLastModifierGoes) {
   Item4002Owner = 0;
 }
 
+std::vector<int> ListingKeys;
+
+// The question-mark key in the library tools: alone and with Ctrl it reaches the library
+// listing hook as the question-mark character (with Ctrl: the object hierarchy).
+TEST_F(ViewKeys, TheQuestionMarkKeyWithCtrlReachesTheLibraryListing) {
+  SHORT key = VkKeyScanA('?');
+  ASSERT_NE(-1, key);
+  UINT vk = key & 0xff;
+  bool shift = (key >> 8) & 1;
+  int keptTool = CurMainTool;
+  CurMainTool = kMainObject;
+  ListingKeys.clear();
+  KeyHooks.libraryListing = [](int k) { ListingKeys.push_back(k); };
+  Press(WM_KEYDOWN, vk, Data(vk), shift, true);
+  Press(WM_KEYDOWN, vk, Data(vk), shift, false);
+  CurMainTool = kMainSelect;
+  Press(WM_KEYDOWN, vk, Data(vk), shift, true);  // not a library tool: nobody listens
+  CurMainTool = keptTool;
+  EXPECT_EQ((std::vector<int>{'?' | kCodeCtrl, '?'}), ListingKeys);
+}
+
 }  // namespace

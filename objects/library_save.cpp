@@ -1,0 +1,108 @@
+// Saving the selected parts of the model as an element of the current library: the body is
+// written to X.tmp (colours, lights, the element record), a group of a new name is appended
+// first, the entry of the same name is superseded, and the new entry is appended to X.new.
+#include "objects/library_file.h"
+
+#include "objects/objects.h"
+
+#include <string.h>
+
+#include <vector>
+
+#include "colour/colour.h"
+#include "core/core.h"
+#include "core/sys_check.h"
+#include "model/selection.h"
+#include "modelfile/modelfile.h"
+#include "tools/model_lists_service.h"
+
+char LibElemNameBuffer[20];
+char LibGroupNameBuffer[20];
+
+static bool ExistsAsFile(const char* path) {
+  DWORD a = GetFileAttributesA(path);
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Writes the selection's body into the scratch file; 1 when the element record was written.
+static int WriteSelectionBody(const char* scratch, const char* library, const char* name) {
+  std::vector<POLY*> polygons;
+  for (LINK* l = SelPolyHead; l; l = l->next) polygons.push_back(static_cast<POLY*>(l->item));
+  int32_t file = CreateModelFileHandle(scratch);
+  if (file == -1) {
+    MessageById(kMsgWarning, kMsgLibCaption, kMsgLibOpen);
+    return 0;
+  }
+  int savedTextures = LibStoreBitmaps(GetSaveTextures(-1));
+  SaveLibColors(file, polygons.data(), (int)polygons.size());
+  SaveLights(file, 0);
+  for (LINK* l = SelNodeHead; l; l = l->next) {
+    Node* n = static_cast<Node*>(l->item);
+    if (n && NodeKind(n) == kKindObjct && static_cast<OBJCT*>(n)->params)
+      ConvInstColorIndices(static_cast<OBJCT*>(n)->params);
+  }
+  int ok = SaveLibraryElem(file, SelPolyHead, SelNodeHead, library, name);
+  RestoreLibColors(polygons.data(), (int)polygons.size());
+  LibStoreBitmaps(savedTextures);
+  CloseModelFileHandle(file);
+  return ok;
+}
+
+int SaveSelectionToLibrary(int keepOpen) {
+  const char* libraryPath = GetCurLibraryName();
+  if (!libraryPath || !libraryPath[0]) libraryPath = LibSelection.library;
+  if (!libraryPath[0] || !LibElemNameBuffer[0]) return 0;
+  char name[sizeof LibElemNameBuffer], group[sizeof LibGroupNameBuffer];
+  lstrcpynA(name, LibElemNameBuffer, sizeof name);
+  lstrcpynA(group, LibGroupNameBuffer, sizeof group);
+  CharLowerA(name);
+  CharLowerA(group);
+  bool existed = ExistsAsFile(libraryPath);
+  if (!existed && !CreateLibraryFile(libraryPath)) return 0;
+  if (!(keepOpen && existed) && !OpenLibrary(libraryPath)) return 0;
+  if (!CurLibrary) return 0;
+  OpenLib* library = CurLibrary;
+  char scratch[MAX_PATH];
+  lstrcpynA(scratch, SetLibPathExt("tmp"), sizeof scratch);
+  SetLibPathExt("lib");
+  if (ExistsAsFile(scratch)) KX_CHECK(DeleteFileA(scratch));
+  if (!WriteSelectionBody(scratch, library->path, name)) {
+    if (ExistsAsFile(scratch)) KX_CHECK(DeleteFileA(scratch));
+    return 0;
+  }
+  // the entry this one replaces and the group it goes into
+  LibEntry* replaced = nullptr;
+  int32_t groupNumber = 0;
+  for (LibEntry* e = library->entries; e; e = e->next) {
+    if (!e->head.status) continue;
+    if (e->head.kind == LibraryMode && lstrcmpiA(e->head.name, name) == 0) replaced = e;
+    if (e->head.kind == (uint8_t)(LibraryMode | kLibGroupKind) && group[0] &&
+        lstrcmpiA(e->head.name, group) == 0)
+      groupNumber = e->head.group;
+  }
+  if (group[0] && !groupNumber) {
+    groupNumber = AppendLibGroup(group);
+    if (!groupNumber) {
+      KX_CHECK(DeleteFileA(scratch));
+      return 0;
+    }
+  }
+  SetLibPathExt("new");
+  LibEntry* entry = WriteLibEntry(name, (uint8_t)LibraryMode, groupNumber, 1, 1);
+  SetLibPathExt("lib");
+  KX_CHECK(DeleteFileA(scratch));
+  if (!entry) return 0;
+  // the file keeps the replaced entry until the rewrite; the next reading supersedes it by name
+  if (replaced && replaced != entry) {
+    replaced->head.status = 0;
+    replaced->listIndex = -1;
+    if (library->kindCount > 0) --library->kindCount;
+  }
+  SortLibEntries(library);
+  if (!keepOpen) {
+    CurLibEntry = entry;
+    SelectLibEntry(entry);
+    InitPlaceLibElem();
+  }
+  return 1;
+}

@@ -1,0 +1,309 @@
+// The current library element and the library state of layout files: choosing an entry of the
+// sample library makes its element current (the one before freed, one node on the opened
+// list), resetting forgets element and entry, an element set from outside is listed once; the
+// library state is written with lengths that count the names' zeros and the kind with the
+// "Save Textures" choice, and reading it back opens the library and makes the named entry the
+// current element; an entry's polygons follow the order of its planes; the selection saved as an
+// element supersedes the entry of its name and outlives the rewrite.
+#include "tests/modelfile/lib_elem_env.h"
+
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "colour/colour.h"
+#include "model/selection.h"
+#include "modelfile/modelfile.h"
+#include "objects/library_file.h"
+#include "objects/objects.h"
+
+namespace {
+
+std::string Texts() {
+  std::string s = lib_elem_test::StringSource();
+  for (int n : {9125, 9370, 9131, 9129})
+    s += std::to_string(n) + " \"m" + std::to_string(n) + " %1|%2\"\n";
+  for (int n : {9001, 9004, 9005, 9124, 9130, 9137, 9610}) model_test::AddPlaceholderText(&s, n);
+  return s;
+}
+::testing::Environment* const kEnv =
+    ::testing::AddGlobalTestEnvironment(new StringFileEnvironment(Texts()));
+
+const double kGammaOne[3] = {1, 1, 1};
+
+std::string SamplePath() { return std::string(KX_PROGRAM_DIR) + "\\lib\\Sample.lib"; }
+
+int OpenedCount() {
+  int n = 0;
+  for (OpenedLibElemNode* e = OpenedLibElems; e; e = e->next) ++n;
+  return n;
+}
+
+// How many nodes of the opened list hold the element.
+int NodesOf(const OpenedLibElem* element) {
+  int n = 0;
+  for (OpenedLibElemNode* e = OpenedLibElems; e; e = e->next) n += e->element == element;
+  return n;
+}
+
+const char* RootName(const OpenedLibElem* element) {
+  return element && element->root ? GetTextStr(element->root->elemName) : "";
+}
+
+class CurrentElemTest : public lib_elem_test::LibElemTest {
+ protected:
+  void SetUp() override {
+    LibElemTest::SetUp();
+    UseTestIniFile();
+    InitColoroidSystem(nullptr, nullptr, kGammaOne);
+    InitColorTables();
+    CloseLibraries();
+    LibraryMode = kLibObjects;
+    ClearModelFileErrors();
+  }
+  void TearDown() override {
+    ForceFreeOpenedLibElems();
+    CurLibEntry = nullptr;
+    CloseLibraries();
+    memset(&LibSelection, 0, sizeof LibSelection);
+    GetSaveTextures(1);
+    SetModelFile(-1);
+    ClearModelFileErrors();
+    FreeColorTables();
+    LibElemTest::TearDown();
+  }
+};
+
+TEST_F(CurrentElemTest, ChoosingAnEntryMakesItsElementCurrentAndFreesTheOneBefore) {
+  ASSERT_TRUE(OpenLibrary(SamplePath().c_str()));
+  LibEntry* table = FindEntryByName("Table");
+  LibEntry* chair = FindEntryByName("chair");
+  ASSERT_TRUE(table && chair);
+  struct Step {
+    LibEntry* entry;
+    const char* element;
+  } steps[] = {{table, "table"}, {chair, "chair"}, {chair, "chair"}, {table, "table"}};
+  for (const Step& s : steps) {
+    EXPECT_EQ(1, SelectLibEntry(s.entry)) << s.element;
+    ASSERT_NE(nullptr, CurLibElem) << s.element;
+    EXPECT_STREQ(s.element, RootName(CurLibElem));
+    // the elements opened before are freed: the current one stands alone on the list, once
+    EXPECT_EQ(1, OpenedCount()) << s.element;
+    EXPECT_EQ(1, NodesOf(CurLibElem)) << s.element;
+  }
+  CurLibEntry = table;
+  ResetCurLibElem();
+  EXPECT_EQ(nullptr, CurLibElem);
+  EXPECT_EQ(nullptr, CurLibEntry);
+  EXPECT_EQ(0, OpenedCount());
+  EXPECT_EQ(0, SelectLibEntry(nullptr));
+}
+
+TEST_F(CurrentElemTest, AnElementSetFromOutsideIsListedOnceAndReleasedWhenReplaced) {
+  ASSERT_TRUE(OpenLibrary(SamplePath().c_str()));
+  OpenedLibElem* loaded = LoadLibraryEntry(FindEntryByName("bed"));
+  ASSERT_NE(nullptr, loaded);
+  ASSERT_EQ(1, NodesOf(loaded));
+  SetCurLibElem(loaded);  // already on the list: no second node
+  EXPECT_EQ(loaded, CurLibElem);
+  EXPECT_EQ(1, NodesOf(loaded));
+  SetCurLibElem(loaded);  // the same element changes nothing
+  EXPECT_EQ(1, OpenedCount());
+  OpenedLibElem* drawn = NewOpenedLibElem();  // as a drawing shown as an element
+  ASSERT_NE(nullptr, drawn);
+  SetCurLibElem(drawn);
+  EXPECT_EQ(drawn, CurLibElem);
+  EXPECT_EQ(1, NodesOf(drawn)) << "put on the list";
+  EXPECT_EQ(0, NodesOf(loaded)) << "the element before is released";
+  EXPECT_EQ(1, OpenedCount());
+  SetCurLibElem(nullptr);
+  EXPECT_EQ(0, OpenedCount());
+}
+
+// The state block written for the names and the switch, and its bytes.
+std::string StateBytes() {
+  SetModelFile(MemoryModelFile(1));
+  SaveLibraryState();
+  const char* bytes = nullptr;
+  uint32_t n = MemoryModelFileBytes(&bytes);
+  return std::string(bytes, n);
+}
+
+std::string U16(int v) { return std::string{(char)(v & 0xff), (char)(v >> 8)}; }
+
+TEST_F(CurrentElemTest, TheLibraryStateCountsTheNamesZerosAndCarriesKindAndTextureChoice) {
+  const struct {
+    const char* library;
+    const char* element;
+    int saveTextures;
+    int kind;
+    std::string expected;
+  } cases[] = {
+      {"", "", 1, kLibObjects, U16(0) + U16(0) + U16(1)},
+      {"C:\\lib\\a.lib", "door", 1, kLibObjects,
+       U16(13) + std::string("C:\\lib\\a.lib", 13) + U16(5) + std::string("door", 5) + U16(1)},
+      {"x.lib", "", 0, kLibSymbols, U16(6) + std::string("x.lib", 6) + U16(0) + U16(0x102)},
+  };
+  for (const auto& c : cases) {
+    lstrcpynA(LibSelection.library, c.library, sizeof LibSelection.library);
+    lstrcpynA(LibSelection.element, c.element, sizeof LibSelection.element);
+    GetSaveTextures(c.saveTextures);
+    LibraryMode = c.kind;
+    EXPECT_EQ(c.expected, StateBytes()) << c.library;
+  }
+  LibraryMode = kLibObjects;
+}
+
+// Reads a state block back from memory and applies it.
+void ReadState(const std::string& bytes) {
+  SetModelFile(MemoryModelFile(1));
+  ModelWrite((uint32_t)bytes.size(), bytes.data());
+  SetModelFile(MemoryModelFile(0));
+  ASSERT_EQ(1, LoadLibraryState());
+  LoadCurrentEntry();
+}
+
+TEST_F(CurrentElemTest, ReadingTheStateBackOpensTheLibraryAndMakesItsEntryTheCurrentElement) {
+  std::string sample = SamplePath();
+  const struct {
+    std::string library;
+    const char* element;
+    int word;
+    const char* current;  // the current element's name, or "" for none
+    int saveTextures;
+  } cases[] = {
+      {sample, "Chair", kLibObjects, "chair", 1},
+      {sample, "bed", kLibObjects | kLibStateNoTextures, "bed", 0},
+      {sample, "no such element", kLibObjects, "", 1},
+      {"C:\\nowhere\\gone.lib", "chair", kLibObjects, "", 1},
+  };
+  for (const auto& c : cases) {
+    ForceFreeOpenedLibElems();
+    CloseLibraries();
+    GetSaveTextures(c.saveTextures ? 0 : 1);
+    std::string bytes = U16((int)c.library.size() + 1) + c.library + std::string(1, '\0') +
+                        U16((int)strlen(c.element) + 1) + c.element + std::string(1, '\0') +
+                        U16(c.word);
+    ReadState(bytes);
+    EXPECT_EQ(c.library, std::string(LibSelection.library));
+    EXPECT_EQ(c.saveTextures, GetSaveTextures(-1)) << c.element;
+    EXPECT_STREQ(c.current, RootName(CurLibElem)) << c.element;
+    EXPECT_EQ(c.current[0] != 0, CurLibEntry != nullptr) << c.element;
+    if (CurLibEntry) {
+      EXPECT_STREQ(c.current, CurLibEntry->head.name);
+    }
+    std::string lower = c.library;
+    CharLowerA(&lower[0]);
+    EXPECT_STREQ(lower.c_str(), GetCurLibraryName()) << "kept in lower case";
+  }
+  EXPECT_FALSE(ModelReadFailed());
+}
+
+// The root's polygons in chain order; the last must link back to the root.
+std::vector<POLY*> Chain(OBJCT* root, bool* closed) {
+  std::vector<POLY*> out;
+  POLY* last = nullptr;
+  for (POLY* p = root->chain; p; p = NextSiblingPoly(p)) out.push_back(last = p);
+  *closed = last && IsLastSibling(last) && last->link == root;
+  return out;
+}
+
+TEST_F(CurrentElemTest, AnEntrysPolygonsFollowItsPlanesWhateverTheirOrderBefore) {
+  ASSERT_TRUE(OpenLibrary(SamplePath().c_str()));
+  for (const char* name : {"table", "bed", "car"}) {
+    OpenedLibElem* element = LoadLibraryEntry(FindEntryByName(name));
+    ASSERT_NE(nullptr, element) << name;
+    bool closed = false;
+    std::vector<POLY*> loaded = Chain(element->root, &closed);
+    ASSERT_TRUE(closed) << name;
+    ASSERT_FALSE(loaded.empty()) << name;
+    // the planes' order, each polygon once, taken in reverse (no constructor polygons here)
+    std::vector<POLY*> byPlanes;
+    for (PLANE* plane = element->context.planeHead; plane; plane = plane->next)
+      for (LINK* m = plane->members; m; m = m->next) {
+        Node* n = static_cast<Node*>(m->item);
+        if (n && NodeKind(n) == kKindPoly &&
+            std::find(byPlanes.begin(), byPlanes.end(), n) == byPlanes.end() &&
+            std::find(loaded.begin(), loaded.end(), n) != loaded.end())
+          byPlanes.insert(byPlanes.begin(), static_cast<POLY*>(n));
+      }
+    EXPECT_EQ(byPlanes, loaded) << name;
+    // reversed by hand and ordered again: the same order, nothing lost, no mark left
+    std::vector<POLY*> reversed(loaded.rbegin(), loaded.rend());
+    for (size_t i = 0; i < reversed.size(); ++i) {
+      reversed[i]->kind &= (uint16_t)~kLastSibling;
+      reversed[i]->link = i + 1 < reversed.size() ? reversed[i + 1] : nullptr;
+    }
+    reversed.back()->kind |= kLastSibling;
+    reversed.back()->link = element->root;
+    element->root->chain = reversed.front();
+    ReorderLibelemPolys(element);
+    EXPECT_EQ(loaded, Chain(element->root, &closed)) << name;
+    EXPECT_TRUE(closed) << name;
+    for (POLY* p : loaded) EXPECT_EQ(0, p->state & kStateMark) << name;
+  }
+}
+
+// The live entries of CurLibrary in list order: "name:group", groups in brackets.
+std::vector<std::string> Listing() {
+  std::vector<std::string> rows;
+  for (LibEntry* e = CurLibrary ? CurLibrary->entries : nullptr; e; e = e->next) {
+    if (!e->head.status) continue;
+    std::string name = e->head.name;
+    if (e->head.kind & kLibGroupKind) name = "[" + name + "]";
+    rows.push_back(name + ":" + std::to_string(e->head.group));
+  }
+  return rows;
+}
+
+int PolygonsOf(const OpenedLibElem* element) {
+  int n = 0;
+  if (element && element->root)
+    for (POLY* p = element->root->chain; p; p = NextSiblingPoly(p)) ++n;
+  return n;
+}
+
+TEST_F(CurrentElemTest, TheSelectionSavedAsAnElementSupersedesItsNameAndOutlivesTheRewrite) {
+  const std::string path = scratch.File("saved.lib");
+  SetCurLibraryName(path.c_str());
+  struct Step {
+    const char* name;
+    const char* group;
+    int polygons;
+    std::vector<std::string> listing;
+  } steps[] = {
+      {"Box", "", 2, {"box:0"}},
+      // the same name in another case, into a new group: the first group gets number 2
+      {"BOX", "Crates", 1, {"box:2", "[crates]:2"}},
+  };
+  for (const Step& s : steps) {
+    std::vector<Node*> polys;
+    for (int i = 0; i < s.polygons; ++i) {
+      POLY* p = model_file_test::Square(i);
+      p->shade = 1;
+      polys.push_back(p);
+    }
+    SelPolyHead = lib_elem_test::ListOf(polys);
+    lstrcpynA(LibElemNameBuffer, s.name, sizeof LibElemNameBuffer);
+    lstrcpynA(LibGroupNameBuffer, s.group, sizeof LibGroupNameBuffer);
+    EXPECT_EQ(1, SaveSelectionToLibrary(0)) << s.name;
+    FreeSelLists();
+    EXPECT_EQ(s.listing, Listing()) << s.name;
+    ASSERT_NE(nullptr, CurLibEntry) << s.name;
+    EXPECT_STREQ("box", CurLibEntry->head.name);
+    EXPECT_EQ(s.polygons, PolygonsOf(CurLibElem)) << "the new entry is the current element";
+  }
+  ForceFreeOpenedLibElems();
+  CurLibEntry = nullptr;
+  CloseLibraries();  // the rewrite merges X.new, keeping X.old
+  EXPECT_EQ(0u, GetFileAttributesA(scratch.File("saved.new").c_str()) != INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(scratch.File("saved.old").c_str()));
+  ASSERT_TRUE(OpenLibrary(path.c_str()));
+  EXPECT_EQ(steps[1].listing, Listing());
+  EXPECT_EQ(1, PolygonsOf(LoadLibraryEntry(FindEntryByName("box"))));
+  SetCurLibraryName(nullptr);
+}
+
+}  // namespace
