@@ -6,7 +6,8 @@
 #include "surfaces/tess_internal.h"
 
 #include <math.h>
-#include <stdlib.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -14,16 +15,9 @@ const double kKeyScale = 32768.0;
 const int64_t kKeyStride = 32768LL * 1000LL;
 const double kSnapEps = 1e-8;
 
-// Keys are taken from single-precision parameters, as the vertices hold them.
-int64_t KeyOf(double major, double minor) {
-  return (int64_t)trunc((double)(float)major * kKeyScale) * kKeyStride +
-         (int64_t)trunc((double)(float)minor * kKeyScale);
-}
+int64_t KeyOf(double major, double minor) { return TessParamKey(major, minor); }
 
-int CompareIndexKeys(const void* a, const void* b) {
-  int64_t x = ((const IndexEntry*)a)->key, y = ((const IndexEntry*)b)->key;
-  return x < y ? -1 : x > y ? 1 : 0;
-}
+bool KeyBefore(const IndexEntry& a, const IndexEntry& b) { return a.key < b.key; }
 
 IndexEntry* UMajor() { return Tess.index.entries; }
 IndexEntry* VMajor() { return Tess.index.entries ? Tess.index.entries + Tess.index.n : nullptr; }
@@ -105,6 +99,12 @@ void FanSquare(double ua, double va, double ub, double vb, TessVertex* centre) {
 
 }  // namespace
 
+// Keys are taken from single-precision parameters, as the vertices hold them.
+int64_t TessParamKey(double major, double minor) {
+  return (int64_t)trunc((double)(float)major * kKeyScale) * kKeyStride +
+         (int64_t)trunc((double)(float)minor * kKeyScale);
+}
+
 void BuildVertexIndex() {
   Tess.index = VertexIndex{};
   int32_t n = 0;
@@ -115,7 +115,7 @@ void BuildVertexIndex() {
   int32_t i = 0;
   for (TessVertex* v = Tess.patchVertices; v; v = v->next, ++i)
     e[i] = IndexEntry{v, KeyOf(v->uf, v->vf)};
-  qsort(e, (size_t)n, sizeof(IndexEntry), CompareIndexKeys);
+  std::sort(e, e + n, KeyBefore);
   int32_t m = 0;
   for (int32_t k = 0; k < n; ++k) {
     if (m > 0 && e[m - 1].key == e[k].key) {
@@ -127,7 +127,7 @@ void BuildVertexIndex() {
   IndexEntry* v = e + n;
   for (int32_t k = 0; k < m; ++k)
     v[k] = IndexEntry{e[k].vertex, KeyOf(e[k].vertex->vf, e[k].vertex->uf)};
-  qsort(v, (size_t)m, sizeof(IndexEntry), CompareIndexKeys);
+  std::sort(v, v + m, KeyBefore);
   Tess.index.entries = e;
   Tess.index.n = n;
   Tess.index.m = m;

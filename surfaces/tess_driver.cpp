@@ -42,9 +42,9 @@ void GridLine(bool alongV, int32_t line, uint8_t flags) {
   at(count, &u, &v);
   Vec3 pb, nb;
   SurfacePointNormal(u, v, &pb, &nb);
-  TessVertex* farEnd = NewTessVertex(u, v, &pb, &nb, endFlags);
+  TessVertex* farEnd = PatchVertexAt(u, v, &pb, &nb, endFlags);
   if (!farEnd) return;
-  PushPatchVertex(farEnd);
+  --Tess.madeVertices;  // the line's ends do not count against the budget
   for (int32_t k = count - 1; k >= 0; --k) {
     double ua, va, ub, vb;
     at(k, &ua, &va);
@@ -121,6 +121,7 @@ void TessellatePatch(SurfacePatch* p, TessVertex** out, bool* stop) {
   Tess.vLineHeads = block;
   Tess.uLineHeads = block + (p->nv + 1);
   Tess.columns = Tess.uLineHeads + (p->nu + 1);
+  BeginVertexLookup();
   Tess.tableA = BuildScanTable(p, p->loops, 0);
   Tess.tableB = Tess.tableA ? BuildScanTable(p, p->loops, 1) : nullptr;
 
@@ -259,6 +260,7 @@ TessTriangle* TessellateSurfacePoly(SurfacePatch* patches, double tolerance,
     if (p->nu < 1 || p->nv < 1 || !p->net) continue;
     TessellatePatch(p, &out, &stop);
   }
+  EndVertexLookup();
   DeleteTrimTessellator(Tess.glu);
   ClearVisitedMarks(patches);
   TessTriangle* triangles = Tess.triangles;

@@ -90,6 +90,17 @@ TessVertex* RefineIsoEdge(SurfacePatch* patch, double ua, double va, double ub, 
 int RefineCell(SurfacePatch* patch, double ua, double va, double ub, double vb, int depth,
                TessVertex* c00, TessVertex* c01, TessVertex* c11, TessVertex* c10);
 void PushPatchVertex(TessVertex* vertex);
+// The vertices of the patch by position while its grid lines and cells are refined: a vertex
+// asked for where the patch already has one (the same key of the vertex index) is that one,
+// so that crossings of grid lines and the edges that two cells share are evaluated, allocated
+// and freed again only once. Without the table every vertex is made anew and the vertex index
+// merges them.
+void BeginVertexLookup();
+void EndVertexLookup();
+// The listed vertex at (u, v) given the flags, or a new one (the point and normal evaluated
+// when not given) pushed on the patch vertex list; counted as made either way. Null without
+// memory.
+TessVertex* PatchVertexAt(double u, double v, const Vec3* point, const Vec3* normal, uint8_t flags);
 
 // ---- cells, fans and the vertex index (tess_cells.cpp) -------------------------------------
 
@@ -101,6 +112,8 @@ struct VertexIndex {
   IndexEntry* entries;  // 2n: the u-major array, then the v-major array
   int32_t n, m;
 };
+// The key of the vertex index: the single-precision parameters in steps of 1/32768, major first.
+int64_t TessParamKey(double major, double minor);
 void BuildVertexIndex();
 void FreeVertexIndex();
 TessVertex* IndexVertexAt(double u, double v);
@@ -148,7 +161,10 @@ struct TessState {
   TrimScanTable* tableA;
   TrimScanTable* tableB;
   VertexIndex index;
-  TrimChain* chains;  // the chains of the square being triangulated
+  TrimChain* chains;    // the chains of the square being triangulated
+  TessVertex** lookup;  // open addressing by TessParamKey; null while there is none
+  int32_t lookupSize;   // slots, a power of two
+  int32_t lookupUsed;
 };
 extern TessState Tess;
 

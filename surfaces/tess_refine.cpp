@@ -5,14 +5,99 @@
 // tolerance can make them recurse without end or take all memory.
 #include "surfaces/tess_internal.h"
 
+#include <string.h>
+
 #include "shell/busy_service.h"
 
 const double kMidpoint = 0.5;
+
+namespace {
+
+const int32_t kLookupStart = 1024;
+
+uint32_t LookupHash(int64_t key) {
+  uint64_t x = (uint64_t)key * 0x9E3779B97F4A7C15ull;
+  return (uint32_t)(x >> 32);
+}
+
+// The slot of the key: the vertex there or the empty slot where it would go.
+TessVertex** LookupSlot(TessVertex** table, int32_t size, int64_t key) {
+  uint32_t mask = (uint32_t)size - 1;
+  for (uint32_t at = LookupHash(key) & mask;; at = (at + 1) & mask) {
+    TessVertex* x = table[at];
+    if (!x || TessParamKey(x->uf, x->vf) == key) return &table[at];
+  }
+}
+
+void Remember(TessVertex* vertex) {
+  if (!Tess.lookup) return;
+  if (2 * (Tess.lookupUsed + 1) > Tess.lookupSize) {
+    int32_t size = 2 * Tess.lookupSize;
+    TessVertex** table = (TessVertex**)Allocate(sizeof(TessVertex*) * (size_t)size);
+    if (!table) {  // no more sharing for this patch: the index merges what is made twice
+      EndVertexLookup();
+      return;
+    }
+    memset(table, 0, sizeof(TessVertex*) * (size_t)size);
+    for (int32_t k = 0; k < Tess.lookupSize; ++k)
+      if (TessVertex* x = Tess.lookup[k]) *LookupSlot(table, size, TessParamKey(x->uf, x->vf)) = x;
+    Free(Tess.lookup);
+    Tess.lookup = table;
+    Tess.lookupSize = size;
+  }
+  TessVertex** slot =
+      LookupSlot(Tess.lookup, Tess.lookupSize, TessParamKey(vertex->uf, vertex->vf));
+  if (*slot) return;  // the first made at a place stays the one found there
+  *slot = vertex;
+  ++Tess.lookupUsed;
+}
+
+}  // namespace
+
+void BeginVertexLookup() {
+  if (!Tess.lookup) {
+    Tess.lookup = (TessVertex**)Allocate(sizeof(TessVertex*) * (size_t)kLookupStart);
+    if (!Tess.lookup) return;
+    Tess.lookupSize = kLookupStart;
+  }
+  memset(Tess.lookup, 0, sizeof(TessVertex*) * (size_t)Tess.lookupSize);
+  Tess.lookupUsed = 0;
+}
+
+void EndVertexLookup() {
+  Free(Tess.lookup);
+  Tess.lookup = nullptr;
+  Tess.lookupSize = Tess.lookupUsed = 0;
+}
 
 void PushPatchVertex(TessVertex* vertex) {
   vertex->flags |= kTessListed;
   vertex->next = Tess.patchVertices;
   Tess.patchVertices = vertex;
+  Remember(vertex);
+}
+
+TessVertex* PatchVertexAt(double u, double v, const Vec3* point, const Vec3* normal,
+                          uint8_t flags) {
+  if (Tess.lookup) {
+    TessVertex* x = *LookupSlot(Tess.lookup, Tess.lookupSize, TessParamKey(u, v));
+    if (x) {
+      x->flags |= flags;
+      ++Tess.madeVertices;
+      return x;
+    }
+  }
+  Vec3 p, n;
+  if (!point) {
+    SurfacePointNormal(u, v, &p, &n);
+    point = &p;
+    normal = &n;
+  }
+  TessVertex* t = NewTessVertex(u, v, point, normal, flags);
+  if (!t) return nullptr;
+  ++Tess.madeVertices;
+  PushPatchVertex(t);
+  return t;
 }
 
 static double DistanceFromLine(const Vec3* m, const Vec3* a, const Vec3* b) {
@@ -37,11 +122,7 @@ TessVertex* RefineIsoEdge(SurfacePatch* patch, double ua, double va, double ub, 
     RefineIsoEdge(patch, um, vm, ub, vb, depth + 1, &m, pointB, &nm, normalB, flags);
     return RefineIsoEdge(patch, ua, va, um, vm, depth + 1, pointA, &m, normalA, &nm, flags);
   }
-  TessVertex* t = NewTessVertex(ua, va, pointA, normalA, flags);
-  if (!t) return nullptr;
-  ++Tess.madeVertices;
-  PushPatchVertex(t);
-  return t;
+  return PatchVertexAt(ua, va, pointA, normalA, flags);
 }
 
 int RefineCell(SurfacePatch* patch, double ua, double va, double ub, double vb, int depth,
@@ -83,12 +164,8 @@ int RefineCell(SurfacePatch* patch, double ua, double va, double ub, double vb, 
       // quarter is there for the fans of the second pass.
       const double mu[4] = {ua, um, ub, um}, mv[4] = {vm, vb, vm, va};
       TessVertex* mid[4] = {nullptr, nullptr, nullptr, nullptr};
-      for (int k = 0; k < 4; ++k) {
-        mid[k] = NewSurfaceVertex(mu[k], mv[k], 0);
-        if (!mid[k]) continue;  // the quarter makes its own
-        ++Tess.madeVertices;
-        PushPatchVertex(mid[k]);
-      }
+      for (int k = 0; k < 4; ++k) mid[k] = PatchVertexAt(mu[k], mv[k], nullptr, nullptr, 0);
+      // (one that cannot be made is made by the quarter)
       TessVertex *left = mid[0], *top = mid[1], *right = mid[2], *bottom = mid[3];
       RefineCell(patch, ua, va, um, vm, depth + 1, corner[0], left, centre, bottom);
       RefineCell(patch, ua, vm, um, vb, depth + 1, left, corner[1], top, centre);

@@ -271,6 +271,7 @@ struct CrossingRec {
   double edgePos;
   TrimNode* node;    // the node at the start of the crossing's segment
   TrimNode* segEnd;  // the node at its end
+  size_t segment;    // the segment's index; chainPos - segment is the crossing's place on it
 };
 
 // The nodes of a piece as a polyline: points and the nodes at them.
@@ -574,8 +575,14 @@ void TessellateTrimmedPatch(TessVertex* a, TessVertex* b, TessVertex* c, TrimCha
               !StrictlyInside(tri, p.u + t1 * (q.u - p.u), p.v + t1 * (q.v - p.v)))
             continue;
         }
-        CrossingRec x = {
-            p.u + t * (q.u - p.u), p.v + t * (q.v - p.v), (double)s + t, e, edgePos, nodeP, nodeQ};
+        CrossingRec x = {p.u + t * (q.u - p.u),
+                         p.v + t * (q.v - p.v),
+                         (double)s + t,
+                         e,
+                         edgePos,
+                         nodeP,
+                         nodeQ,
+                         s};
         HoldCrossing(&held, x);
       }
       if (held.size() == 2) {
@@ -584,8 +591,12 @@ void TessellateTrimmedPatch(TessVertex* a, TessVertex* b, TessVertex* c, TrimCha
         if (fabs(x1.u - x2.u) > kApart || fabs(x1.v - x2.v) > kApart) {
           TrimNode* node2 = x2.node;
           uint8_t wrap = 0;
-          if (trunc(x1.chainPos) != trunc(x2.chainPos) &&
-              x2.chainPos - trunc(x2.chainPos) > kApart) {
+          // The walk between the crossings ends before the node it is given: the node that
+          // starts the later crossing's segment, or the one that ends it when the crossing lies
+          // further along (a crossing at the very end of its segment, t = 1, included: its
+          // chainPos is a whole number, but the segment's own start node lies between the
+          // crossings and must be walked).
+          if (x1.segment != x2.segment && x2.chainPos - (double)x2.segment > kApart) {
             node2 = x2.segEnd;
             if (closed) wrap = 1;
           }

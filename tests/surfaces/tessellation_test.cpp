@@ -657,13 +657,10 @@ INSTANTIATE_TEST_SUITE_P(
             "outer trim through a fan centre", {Square(0.25, 0.25, 1.75, 1.5, false)}, {0}, 1.875},
         TrimCase{
             "diamond through cell corners", {{{1, 0.2}, {1.8, 1}, {1, 1.8}, {0.2, 1}}}, {0}, 1.28},
-        TrimCase{"triangle hole", {{{0.3, 0.4}, {1.1, 1.7}, {1.6, 0.3}}}, {1}, 4 - 0.885}));
-
-// Not yet right: this hole keeps a piece of 0.035 inside it (next to its corner (0.6, 0.7)).
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_KnownGap, TrimmedPatches,
-    ::testing::Values(TrimCase{
-        "hole across four cells", {Square(0.6, 0.7, 1.4, 1.2, true)}, {1}, 4 - 0.4}));
+        TrimCase{"triangle hole", {{{0.3, 0.4}, {1.1, 1.7}, {1.6, 0.3}}}, {1}, 4 - 0.885},
+        // its corner (0.6, 0.7) lies inside a fan triangle, which the piece leaves exactly at
+        // the trim node (0.6, 1) on the cell's top border
+        TrimCase{"hole across four cells", {Square(0.6, 0.7, 1.4, 1.2, true)}, {1}, 4 - 0.4}));
 
 // ---- robustness ------------------------------------------------------------------------------
 
@@ -701,7 +698,6 @@ TEST_F(Tessellation, RandomTrimLoopsNeitherCrashNorKeepTrianglesOutside) {
         v += x->vf / 3.0;
       }
       if (LoopDistance(l, u, v) < 0.01) continue;  // on the trim curve either side may hold it
-      if (pass == 111) continue;  // the known gap of the hole across four cells, seen here too
       EXPECT_EQ(!hole, InPolygon(l, u, v)) << "pass " << pass << " at " << u << ", " << v;
     }
   }
