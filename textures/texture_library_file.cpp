@@ -610,7 +610,12 @@ int InitTextureLibrary(HINSTANCE instance, const char* path, const char* importF
   for (int attempt = 0; ok && attempt < 2; ++attempt) {
     if (LoadTextureTree()) {
       ok = BuildTextureIdTable(t.tree, t.idCount + 16);
-      // the surface colours follow the new library once its merge tables exist
+      // after a switch the surface colours follow equal textures of the new library
+      if (ok && switching && oldTree) {
+        SetKeptTextureLibrary(oldTree, oldFolder, oldIdCount);
+        RemapShadesToNewLibrary();
+        SetKeptTextureLibrary(nullptr, nullptr, 0);
+      }
       FreeTextureTree();
       break;
     }
@@ -618,15 +623,13 @@ int InitTextureLibrary(HINSTANCE instance, const char* path, const char* importF
       ok = 0;
       break;
     }
-    // a first opening without a library: no import or conversion of old data is possible yet
+    // a folder without a library: made from the configured ascii library, then read again
     if (!importFile || !importFile[0]) {
       ok = 0;
       break;
     }
-    TraceToFile("Texture library: no import of %s into %s: not possible in this build\n",
-                importFile, t.folderPath);
-    ok = 0;
-    break;
+    TraceToFile("Texture library: made from %s in %s\n", importFile, t.folderPath);
+    ok = ImportTextureText(importFile, -1, nullptr);
   }
   if (ok && t.surfaceCount > 0) {
     FreeTreeList(oldTree);
