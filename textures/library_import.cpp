@@ -303,7 +303,12 @@ void RemapShadesToNewLibrary() {
   RenumberShadeTextures(KeptIdCount, table.data(), -1);
   for (int& e : table)
     if (e != -2) e = t.defaultId;
-  SetMergeSource(KeptFolder, 0);
+  // the kept folder buffer may hold the library's file name behind its backslash
+  char oldFolder[MAX_PATH + 64] = "";
+  if (KeptFolder) lstrcpynA(oldFolder, KeptFolder, MAX_PATH);
+  char* slash = strrchr(oldFolder, '\\');
+  if (slash) slash[1] = 0;
+  SetMergeSource(oldFolder, 0);
   for (TextureGroupNode* s : SurfacesOf(KeptTree)) {
     if (s->id < 0 || s->id >= KeptIdCount || table[(size_t)s->id] != -2) continue;
     table[(size_t)s->id] = t.defaultId;
