@@ -271,7 +271,9 @@ int ImportTextureText(const char* path, int mode, TextureGroupNode* target) {
       if (same) target = same;
     }
     if (!target) target = t.tree;
-    SetMergeIdStart(t.idCount);
+    // new textures are user textures: the standard ids reserved below the first user id are
+    // not handed out
+    SetMergeIdStart(t.idCount > t.firstUserId ? t.idCount : t.firstUserId);
   }
   if (!target || !ImportTextureTree(tree, path, target)) ok = 0;
   FreeRestOfNewTree();

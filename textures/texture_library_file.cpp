@@ -8,7 +8,7 @@
 #include "core/core.h"
 #include "core/sys_check.h"
 #include "shell/busy_service.h"
-#include "shell/dialog_service.h"
+#include "shell/file_dialog_service.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -665,14 +665,12 @@ void SaveTextureLibraryCmd() {
   if (!folder) return;
   char current[MAX_PATH + 64];
   lstrcpynA(current, GetTextureLibraryPath(nullptr), sizeof current);
-  char oldDir[MAX_PATH];
-  DWORD n = GetCurrentDirectoryA(sizeof oldDir, oldDir);
-  GetTextureFolder(nullptr);
-  SetCurrentDirectoryA(TextureLibrary.folderPath);
-  const char* chosen =
-      SaveFileDlg(MainFrameWindow, "Save Texture Library", "Binary Form Texture Library (*.tlb)",
-                  "*.tlb");
-  if (n > 0 && n < sizeof oldDir) SetCurrentDirectoryA(oldDir);
+  // the dialog opens on the texture folder
+  char start[MAX_PATH + 64];
+  lstrcpynA(start, GetTextureFolder(nullptr), sizeof start);
+  const char* chosen = SaveFileDlg(MainFrameWindow, "Save Texture Library",
+                                   "Binary Form Texture Library (*.tlb)\0*.tlb\0", "tlb", start,
+                                   nullptr, nullptr);
   if (!chosen || lstrcmpiA(chosen, current) == 0) return;
   char target[MAX_PATH];
   lstrcpynA(target, chosen, sizeof target);
