@@ -623,10 +623,12 @@ int InitTextureLibrary(HINSTANCE instance, const char* path, const char* importF
       ok = 0;
       break;
     }
-    // a folder without a library: made from the configured ascii library, then read again
+    // a folder without a library: made from the configured ascii library, or converted from
+    // the surface data files of old, then read again
     if (!importFile || !importFile[0]) {
-      ok = 0;
-      break;
+      TraceToFile("Texture library: converting old surface data in %s\n", t.folderPath);
+      ok = ConvertOldSurfaceData(GetTextureFolder(nullptr));
+      continue;
     }
     TraceToFile("Texture library: made from %s in %s\n", importFile, t.folderPath);
     ok = ImportTextureText(importFile, -1, nullptr);

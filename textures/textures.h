@@ -10,6 +10,7 @@
 
 #include "textures/library_merge.h"
 #include "textures/lzw_codec.h"
+#include "textures/old_surface_data.h"
 #include "textures/text_forms.h"
 
 // ---------------------------------------------------------------------------------------------
