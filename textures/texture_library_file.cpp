@@ -8,7 +8,7 @@
 #include "core/core.h"
 #include "core/sys_check.h"
 #include "shell/busy_service.h"
-#include "shell/dialog_service.h"
+#include "shell/file_dialog_service.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -610,7 +610,12 @@ int InitTextureLibrary(HINSTANCE instance, const char* path, const char* importF
   for (int attempt = 0; ok && attempt < 2; ++attempt) {
     if (LoadTextureTree()) {
       ok = BuildTextureIdTable(t.tree, t.idCount + 16);
-      // the surface colours follow the new library once its merge tables exist
+      // after a switch the surface colours follow equal textures of the new library
+      if (ok && switching && oldTree) {
+        SetKeptTextureLibrary(oldTree, oldFolder, oldIdCount);
+        RemapShadesToNewLibrary();
+        SetKeptTextureLibrary(nullptr, nullptr, 0);
+      }
       FreeTextureTree();
       break;
     }
@@ -618,15 +623,15 @@ int InitTextureLibrary(HINSTANCE instance, const char* path, const char* importF
       ok = 0;
       break;
     }
-    // a first opening without a library: no import or conversion of old data is possible yet
+    // a folder without a library: made from the configured ascii library, or converted from
+    // the surface data files of old, then read again
     if (!importFile || !importFile[0]) {
-      ok = 0;
-      break;
+      TraceToFile("Texture library: converting old surface data in %s\n", t.folderPath);
+      ok = ConvertOldSurfaceData(GetTextureFolder(nullptr));
+      continue;
     }
-    TraceToFile("Texture library: no import of %s into %s: not possible in this build\n",
-                importFile, t.folderPath);
-    ok = 0;
-    break;
+    TraceToFile("Texture library: made from %s in %s\n", importFile, t.folderPath);
+    ok = ImportTextureText(importFile, -1, nullptr);
   }
   if (ok && t.surfaceCount > 0) {
     FreeTreeList(oldTree);
@@ -662,14 +667,12 @@ void SaveTextureLibraryCmd() {
   if (!folder) return;
   char current[MAX_PATH + 64];
   lstrcpynA(current, GetTextureLibraryPath(nullptr), sizeof current);
-  char oldDir[MAX_PATH];
-  DWORD n = GetCurrentDirectoryA(sizeof oldDir, oldDir);
-  GetTextureFolder(nullptr);
-  SetCurrentDirectoryA(TextureLibrary.folderPath);
-  const char* chosen =
-      SaveFileDlg(MainFrameWindow, "Save Texture Library", "Binary Form Texture Library (*.tlb)",
-                  "*.tlb");
-  if (n > 0 && n < sizeof oldDir) SetCurrentDirectoryA(oldDir);
+  // the dialog opens on the texture folder
+  char start[MAX_PATH + 64];
+  lstrcpynA(start, GetTextureFolder(nullptr), sizeof start);
+  const char* chosen = SaveFileDlg(MainFrameWindow, "Save Texture Library",
+                                   "Binary Form Texture Library (*.tlb)\0*.tlb\0", "tlb", start,
+                                   nullptr, nullptr);
   if (!chosen || lstrcmpiA(chosen, current) == 0) return;
   char target[MAX_PATH];
   lstrcpynA(target, chosen, sizeof target);

@@ -10,6 +10,8 @@
 
 #include "textures/library_merge.h"
 #include "textures/lzw_codec.h"
+#include "textures/old_surface_data.h"
+#include "textures/text_forms.h"
 
 // ---------------------------------------------------------------------------------------------
 // Surface records and the group tree (surface_tree.cpp)
@@ -394,10 +396,9 @@ extern SurfacePreviewHookTable SurfacePreviewHooks;
 
 // ---- the texture library file commands (library_dialogs.cpp) -----------------------------------
 
-// The File menu's texture library commands: saving the library ("*.tlb"), exporting it in the
-// ascii form ("*.srf"), importing the ascii form (mode 0 or 1) and exporting it as text
-// ("*.txt"). Not part of this program yet: each call leaves a trace line and changes nothing,
-// as a cancelled dialog would.
+// The File menu's texture library commands as the menu calls them: saving the library
+// ("*.tlb", 129), exporting its ascii form ("*.srf", 131), importing the ascii form (mode 0:
+// 132, mode 1: 133) and exporting the text listing ("*.txt", 134).
 void SaveTextureLibraryDlg();
 void ExportTextureLibraryDlg();
 void ImportTextureLibraryDlg(int mode);

@@ -264,11 +264,6 @@ TEST_F(Dispatch, ACommandOfASubsystemNotBuiltReachesItsServiceWhichSaysSo) {
     const char* line;
   } cases[] = {
       {135, "OpenTextureManager: the texture manager is not part of this program yet"},
-      {129, "SaveTextureLibraryDlg: not part"},
-      {131, "ExportTextureLibraryDlg: not part"},
-      {132, "ImportTextureLibraryDlg(0): not part"},
-      {133, "ImportTextureLibraryDlg(1): not part"},
-      {134, "ExportTextureTextDlg: not part"},
       {122, "PrintSetup: not part"},
       {123, "PrintView: not part"},
       {378, "RenderSetupDialog(0): not part"},

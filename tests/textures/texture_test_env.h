@@ -33,6 +33,9 @@ inline std::string StringSource() {
   for (int n : {9001, 9670, 9671, 9677, 9711, 9730})
     s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
   s += "9674 \"m9674 %1\"\n";
+  for (int n : {9672, 9673})
+    s += std::to_string(n) + " \"m" + std::to_string(n) + " %1\"\n";
+  for (int n : {9686, 9689}) s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
   return s;
 }
 
