@@ -132,6 +132,9 @@ intptr_t ReturnZero();
 // bucket count is a power of two that starts at 256 (narrow) or 1024 (wide) and grows with
 // the cells, at most one cell a bucket on average, and shrinks again when most cells have
 // left: a lookup, an insertion and a removal look at a few cells whatever the set's size.
+// The array keeps the memory of the most buckets it has had until the hash is freed: a set
+// that empties and fills again (a large deletion and its undo) reuses memory already in use
+// instead of taking fresh pages, which cost far more on their first touch than the buckets.
 typedef void* (*PtrCellNewProc)();
 typedef void (*PtrCellFreeProc)(void* cell);
 
@@ -150,6 +153,7 @@ struct PtrHash {
   PtrCellFreeProc freeLink;
   int32_t cells;    // cells in the hash's list while it keeps them
   int32_t bits;     // count = 1 << bits
+  int32_t held;     // buckets the array has memory for: count or more, 0 without an array
 };
 
 int InitPtrHash(PtrHash* hash, void* head, int wide, PtrCellNewProc newLink,

@@ -73,29 +73,46 @@ int InitPtrHash(PtrHash* hash, void* head, int wide, PtrCellNewProc newLink,
   hash->newLink = newLink;
   hash->freeLink = freeLink;
   hash->buckets = (void**)AllocateLastingZeroed((size_t)hash->count, sizeof(void*));
+  hash->held = hash->buckets ? hash->count : 0;
   return hash->buckets ? 1 : 0;
 }
 
 void FreePtrHash(PtrHash* hash) {
   FreeLasting(hash->buckets);
   hash->buckets = nullptr;
+  hash->held = 0;
   hash->count = 0;
   hash->cells = 0;
   hash->ready = 0;
 }
 
+// Buckets the array has memory for, never fewer than the count.
+static int32_t HeldBuckets(const PtrHash* hash) {
+  return hash->held > hash->count ? hash->held : hash->count;
+}
+
+// The bucket count set to 2^bits, in the array held when it has room, else in a new one (the
+// old array given back); 0 when memory runs short (the count is then as it was). The entries
+// are not cleared.
+static int SetBucketCount(PtrHash* hash, int32_t bits) {
+  int32_t count = (int32_t)1 << bits;
+  int32_t held = HeldBuckets(hash);
+  if (count > held) {
+    void** buckets = (void**)AllocateLasting((size_t)count * sizeof(void*));
+    if (!buckets) return 0;
+    FreeLasting(hash->buckets);
+    hash->buckets = buckets;
+    held = count;
+  }
+  hash->held = held;
+  hash->bits = bits;
+  hash->count = count;
+  return 1;
+}
+
 void PtrHashEmpty(PtrHash* hash) {
   if (!hash->buckets) return;
-  int32_t bits = StartBits(hash);
-  if (hash->bits != bits) {
-    void** fresh = (void**)AllocateLasting(((size_t)1 << bits) * sizeof(void*));
-    if (fresh) {
-      FreeLasting(hash->buckets);
-      hash->buckets = fresh;
-      hash->bits = bits;
-      hash->count = (int32_t)1 << bits;
-    }
-  }
+  SetBucketCount(hash, StartBits(hash));  // always room: the start is the fewest
   memset(hash->buckets, 0, (size_t)hash->count * sizeof(void*));
   hash->lowest = hash->count;
   hash->highest = -1;
@@ -104,24 +121,17 @@ void PtrHashEmpty(PtrHash* hash) {
 
 // A stable distribution of the list's cells over 2^bits buckets: each bucket's cells keep
 // their order, the buckets follow in ascending order, and every bucket entry names its first
-// cell. A new bucket array is taken when the count changes; 0 when memory runs short (the
-// list and the hash are then as they were).
+// cell. A new bucket array is taken only when the count outgrows the one held; 0 when memory
+// runs short (the list and the hash are then as they were).
 static int Distribute(PtrHash* hash, int32_t bits) {
   size_t count = (size_t)1 << bits;
   void** tails = (void**)AllocateLastingZeroed(count, sizeof(void*));
   if (!tails) return 0;
-  void** buckets = hash->buckets;
-  if (bits != hash->bits) {
-    buckets = (void**)AllocateLasting(count * sizeof(void*));
-    if (!buckets) {
-      FreeLasting(tails);
-      return 0;
-    }
-    FreeLasting(hash->buckets);
-    hash->buckets = buckets;
-    hash->bits = bits;
-    hash->count = (int32_t)count;
+  if (bits != hash->bits && !SetBucketCount(hash, bits)) {
+    FreeLasting(tails);
+    return 0;
   }
+  void** buckets = hash->buckets;
   memset(buckets, 0, count * sizeof(void*));
   int32_t cells = 0;
   for (void* c = NextOf(hash->head); c;) {

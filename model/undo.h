@@ -159,6 +159,12 @@ void ReturnElemFromUndo(Node* node);
 void ReturnPointsFromUndo(POLY* polygon);
 // Returned polygons wait here for the depth list; the undo operations append them at their end.
 void FlushReturnedToDepthList();
+// A run of returns of about `expected` polygons: the polygons returned before EndPolyReturns
+// share their plane look-ups (one held with the same equation as the polygon returned before
+// it goes onto that one's plane without asking the plane hash). No plane may be dropped in
+// between.
+void BeginPolyReturns(int expected);
+void EndPolyReturns();
 
 // The active list.
 void MakeSoleActive(Node* element);

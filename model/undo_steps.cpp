@@ -230,13 +230,24 @@ static void PutBack(SiblingIndex* x, Node* father, Node* node, Node* before) {
   if (NodeTableFind(&x->chains, chain)) NoteLinked(x, father, node, held ? before : nullptr);
 }
 
+// Nodes of a deletion fetched this many places ahead of their return, their first vertex cells
+// half as far: the nodes of a large deletion lie apart in memory, and each would otherwise
+// keep the return waiting for its cache line.
+const int kFetchAhead = 8;
+
 static bool UndoDeleted(UndoRecord* r) {
   auto* p = static_cast<UndoListPayload*>(UndoPayload(r));
   Node** before = UndoListBefore(p);
   int n = 0;
   while (p->nodes[n]) ++n;
   SiblingIndex index;
+  BeginPolyReturns(n);
   for (int i = n - 1; i >= 0; --i) {
+    if (i >= kFetchAhead) __builtin_prefetch(p->nodes[i - kFetchAhead], 1);
+    if (i >= kFetchAhead / 2) {
+      Node* next = p->nodes[i - kFetchAhead / 2];
+      if (NodeKind(next) == kKindPoly) __builtin_prefetch(static_cast<POLY*>(next)->edges);
+    }
     Node* node = p->nodes[i];
     Node* father = node->link;
     node->link = nullptr;
@@ -254,6 +265,7 @@ static bool UndoDeleted(UndoRecord* r) {
       JoinObjectList(node);
     }
   }
+  EndPolyReturns();
   r->action = (r->action & ~kUndoKindMask) | ((uint32_t)kUndoDeletionUndone << kUndoKindShift);
   return true;
 }

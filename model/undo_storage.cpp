@@ -8,14 +8,58 @@
 #include "display/depth_list_service.h"
 #include "display/redraw_service.h"
 
+#include <string.h>
+
 #include <vector>
 
 // Polygons returned from undo storage, in order, waiting to be appended to the depth list.
 static std::vector<void*> Returned;  // POLY records
 // From this many polygons on, a batch is linked at once and the depth list put in order again.
 const size_t kReturnedBatch = 256;
-// A queue that grew beyond this many polygons gives its memory back once it is flushed.
-const size_t kReturnedKept = 65536;
+// A queue keeps its memory for the next batch up to this many polygons (16 MB): fresh pages
+// cost more on their first touch than the work of the batch. Beyond it, it gives its memory
+// back once it is flushed.
+const size_t kReturnedKept = (size_t)1 << 21;
+
+// The plane look-up of the polygon returned last in a run of returns (BeginPolyReturns): the
+// equation asked, the plane found and whether the equation was flipped to its canonical side.
+// It holds while the model has the planes it had then: none is dropped within a run, and a
+// plane made since could be the one a search finds.
+struct PlaneLookup {
+  bool known;
+  PlaneEq asked;
+  PLANE* plane;
+  int flipped;
+  int planes;  // the live planes at the look-up
+};
+static int PolyReturnRuns = 0;
+static PlaneLookup LastLookup;
+
+void BeginPolyReturns(int expected) {
+  if (PolyReturnRuns++ == 0) LastLookup.known = false;
+  if (expected > 0 && Returned.size() + (size_t)expected <= kReturnedKept)
+    Returned.reserve(Returned.size() + (size_t)expected);
+}
+
+void EndPolyReturns() {
+  if (PolyReturnRuns > 0 && --PolyReturnRuns == 0) LastLookup.known = false;
+}
+
+// The plane a held polygon goes back to, found from its kept equation (flipped: the equation
+// was turned to the plane's canonical side).
+static PLANE* FindHeldPlane(const PlaneEq& kept, int* flipped) {
+  int planes = LiveCounters[kCountPlane];
+  if (PolyReturnRuns > 0 && LastLookup.known && LastLookup.planes == planes &&
+      memcmp(&LastLookup.asked, &kept, sizeof kept) == 0) {
+    *flipped = LastLookup.flipped;
+    return LastLookup.plane;
+  }
+  PlaneEq eq = kept;
+  PLANE* plane = FindPlane(&eq, flipped);
+  if (PolyReturnRuns > 0)
+    LastLookup = PlaneLookup{true, kept, plane, *flipped, LiveCounters[kCountPlane]};
+  return plane;
+}
 
 // The model box takes the polygon's corners here, while they are at hand from returning its
 // points: a walk over the corners of a large batch afterwards would meet each of them cold
@@ -106,9 +150,9 @@ void ReturnPointsFromUndo(POLY* polygon) {
 static void ReturnOnePoly(POLY* q, bool flagged) {
   PLANE* plane = nullptr;
   if (q->viewStamp == 1) {
-    PlaneEq eq = {q->screenMin.x, q->screenMin.y, q->screenMin.z, q->screenMax.x};
+    PlaneEq kept = {q->screenMin.x, q->screenMin.y, q->screenMin.z, q->screenMax.x};
     int flipped = 0;
-    plane = FindPlane(&eq, &flipped);
+    plane = FindHeldPlane(kept, &flipped);
     if (flipped) q->attr |= kPolyFlipped;
   } else if (q->viewStamp == 2) {
     plane = HyperPlane;

@@ -1,7 +1,8 @@
 // The pointer hash: the bucket of a pointer and its spread, the cell order and bucket entries,
 // duplicates and refused cells, removal with the lowest and highest used bucket, the
-// "Link Chain Error" line, the growth and shrinking of the bucket array with its cells, the
-// rebuild of a list linked without the hash, and many pointers merged in at once.
+// "Link Chain Error" line, the growth and shrinking of the bucket count with its cells in the
+// largest array it had, the rebuild of a list linked without the hash, and many pointers
+// merged in at once.
 #include "core/core.h"
 #include "tests/support/test_support.h"
 
@@ -298,6 +299,36 @@ TEST_F(PtrHashTest, BucketsGrowWithTheCellsAndShrinkWhenTheyLeave) {
     EXPECT_TRUE(LiveCells.empty());
     ExpectConsistent();
   }
+}
+
+// A set that empties and fills again (a large deletion undone) counts its buckets down and up
+// as above, in the one array it had at its largest; freeing the hash gives the array back.
+TEST_F(PtrHashTest, TheLargestArrayServesTheCountsBelowIt) {
+  Init(1);
+  const int n = 100000;
+  std::vector<void*> pointers;
+  for (int k = 0; k < n; ++k) pointers.push_back(P(0x04560000 + 48 * (uint64_t)k));
+  for (void* p : pointers) ASSERT_NE(nullptr, PtrHashAdd(&hash, p));
+  ASSERT_EQ(131072, hash.count);
+  EXPECT_EQ(131072, hash.held);
+  void** largest = hash.buckets;
+  for (void* p : pointers) ASSERT_EQ(1, PtrHashRemove(&hash, p));
+  EXPECT_EQ(1024, hash.count);
+  EXPECT_EQ(131072, hash.held);
+  EXPECT_EQ(largest, hash.buckets);
+  ExpectConsistent();
+  ASSERT_EQ(1, PtrHashAddMany(&hash, pointers.data(), n));
+  EXPECT_EQ(131072, hash.count);
+  EXPECT_EQ(largest, hash.buckets);
+  ExpectConsistent();
+  for (void* p : pointers) ASSERT_EQ(1, PtrHashHas(&hash, p));
+  PtrHashEmpty(&hash);
+  EXPECT_EQ(1024, hash.count);
+  EXPECT_EQ(largest, hash.buckets);
+  for (int d = 0; d < hash.count; ++d) ASSERT_EQ(nullptr, hash.buckets[d]);
+  FreePtrHash(&hash);
+  EXPECT_EQ(nullptr, hash.buckets);
+  EXPECT_EQ(0, hash.held);
 }
 
 TEST_F(PtrHashTest, RebuildPutsCellsLinkedWithoutTheHashInItsOrder) {

@@ -2,11 +2,13 @@
 // and to the plane's members in the order they had, the depth list holds each of them once in
 // its hash's order (every one found and taken out through its bucket) and is drawn in depth
 // order again, with the depth hash ready or dropped, and with polygons left in the list.
+// Polygons of several planes taken together come back onto their own planes.
 #include "tests/model/undo_fixture.h"
 
 #include "display/display.h"
 
 #include <ctype.h>
+#include <math.h>
 
 #include <algorithm>
 #include <set>
@@ -127,6 +129,63 @@ TEST_P(UndoLargeStep, ComesBackInItsOrdersAndIsFoundThroughTheDepthHash) {
   for (Node* p : polys) RemoveDepthList(static_cast<POLY*>(p));
   EXPECT_EQ(nullptr, DepthListHead);
   EXPECT_EQ(k.hashed ? 1 : 0, DepthHash.ready);
+}
+
+// Polygons of two planes, in runs and alternating, taken in one step: each comes back onto the
+// plane of its level, also onto the plane that left the model with its last polygon (made
+// again, once, for all of them).
+TEST_F(UndoFixture, ReturnedPolygonsFindThePlaneOfTheirOwn) {
+  const double kLevels[] = {0, 0, 0, 0, 1, 1, 0, 1, 1, 0, 1, 0};
+  const int count = (int)(sizeof kLevels / sizeof kLevels[0]);
+  WALL* wall = NewWall();
+  LinkChild(&ModelHead, wall);
+  std::vector<Node*> polys;
+  Node* chain = nullptr;
+  for (int i = count - 1; i >= 0; --i) {
+    POLY* p = Square(kLevels[i], 5.0 * i);
+    polys.insert(polys.begin(), p);
+    p->link = chain;
+    chain = p;
+  }
+  AdoptPolys(wall, static_cast<POLY*>(chain));
+  POLY* last = static_cast<POLY*>(polys.back());  // keeps the plane of level 0 in the model
+  ASSERT_EQ(0, kLevels[count - 1]);
+  std::vector<PlaneEq> equations;
+  for (Node* n : polys) {
+    ASSERT_NE(nullptr, static_cast<POLY*>(n)->plane);
+    equations.push_back(static_cast<POLY*>(n)->plane->eq);
+  }
+  CloseUndoStep();
+  LINK* list = nullptr;
+  for (Node* p : polys)
+    if (p != last) AddLinkUnique(&list, p);
+  PushUndoList(list);
+  CloseUndoStep();
+  FreeLinkList(&list);
+  for (int round = 0; round < 2; ++round) {
+    UndoStep();
+    PLANE* level[2] = {last->plane, nullptr};
+    int onLevel[2] = {0, 0};
+    for (int i = 0; i < count; ++i) {
+      POLY* p = static_cast<POLY*>(polys[i]);
+      ASSERT_NE(nullptr, p->plane) << "polygon " << i;
+      const PlaneEq& eq = p->plane->eq;
+      EXPECT_NEAR(0,
+                  fabs(eq.a - equations[i].a) + fabs(eq.b - equations[i].b) +
+                      fabs(eq.c - equations[i].c) + fabs(eq.d - equations[i].d),
+                  1e-12)
+          << "polygon " << i;
+      int k = kLevels[i] == 0 ? 0 : 1;
+      if (!level[k]) level[k] = p->plane;
+      EXPECT_EQ(level[k], p->plane) << "polygon " << i << ", round " << round;
+      ++onLevel[k];
+    }
+    ASSERT_NE(level[0], level[1]);
+    EXPECT_EQ(onLevel[0], CountLinks(level[0]->members));
+    EXPECT_EQ(onLevel[1], CountLinks(level[1]->members));
+    RedoStep();
+  }
+  ClearUndoRedo();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UndoLargeStep, ::testing::ValuesIn(kCases),
