@@ -198,7 +198,10 @@ BOOL CALLBACK ReadControl(HWND control, LPARAM param) {
   } else if (cls == "ComboBox" || cls == "ListBox") {
     bool combo = cls == "ComboBox";
     int n = (int)SendMessageA(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
-    if (combo && n <= 0 && IsWindowEnabled(control)) Faults() += at + ": empty combo\n";
+    // a combo with its own edit field takes a typed text (a new group's name) when its list
+    // has nothing to offer yet
+    bool typed = combo && (GetWindowLongA(control, GWL_STYLE) & 3) == CBS_DROPDOWN;
+    if (combo && n <= 0 && !typed && IsWindowEnabled(control)) Faults() += at + ": empty combo\n";
     for (int i = 0; i < n && i < 400; ++i) {
       char entry[256] = "";
       int length = (int)SendMessageA(control, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, (WPARAM)i, 0);
@@ -331,9 +334,10 @@ TEST(VisibleTexts, NoDialogOfTheMenusShowsAFormatCodeABareNumberAnEmptyLabelOrAn
   // the other commands named "..." open the system's file dialogs, ask a question first (Save
   // Image: whether to make its folder) or belong to services not built yet (the texture
   // manager, the render and animation set-ups)
-  EXPECT_EQ("menu commands with dialogs 14\n"
+  EXPECT_EQ("menu commands with dialogs 19\n"
             "dialogs read \"Auto Save\" \"Grid and Snap Setup\" \"Layer\" \"Preferences\" "
-            "\"Selection Info\" \"Selection in Detail\" \"Struktor Parameters\"\n"
+            "\"Save Library Element\" \"Selection Info\" \"Selection in Detail\" "
+            "\"Struktor Parameters\"\n"
             "faults\n"
             "\n"
             "boxes Folder of pictures|The folder Images does not exist. Do you want to create it?\n"
