@@ -2,9 +2,7 @@
 // clipping of an outline to the grid rectangle, the draped polygon whose every vertex lies on
 // the terrain's surface, and the marks of the grid under an outline: the points inside and the
 // cells the outline passes through, checked against a direct test of every point and cell.
-#include "tests/model/model_test_env.h"
-
-#include "terrain/terrain.h"
+#include "tests/terrain/terrain_frames.h"
 
 #include <math.h>
 
@@ -13,35 +11,16 @@
 #include <vector>
 
 using namespace model_test;
+using namespace terrain_test;
 
 namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
 
-// The frames the grids are made in: aligned, turned, and turned with the rows running towards
-// negative v (the third corner to the right of the first side).
-struct Frame {
-  Vec3 A, B, C;
-};
-const Frame kFrames[] = {
-    {{0, 0, 0}, {12, 0, 0}, {0, 8, 0}},
-    {{5, -2, 0}, {5 + 12 * 0.6, -2 + 12 * 0.8, 0}, {5 - 8 * 0.8, -2 + 8 * 0.6, 0}},
-    {{1, 1, 0}, {1 + 12 * 0.8, 1 - 12 * 0.6, 0}, {1 - 8 * 0.6, 1 - 8 * 0.8, 0}},
-};
-
-class TerrainDrape : public PlaneHashTest {
+class TerrainDrape : public TerrainGridTest {
  protected:
-  void SetUp() override {
-    PlaneHashTest::SetUp();
-    TerrainDisplay = 0;
-    ColourZoneCells = 0;
-  }
-  void TearDown() override {
-    if (CurrentTerrain) FreeTerrain(CurrentTerrain);
-    PlaneHashTest::TearDown();
-  }
   // A hilly grid of 7 x 5 points (cells of 2 units), the diagonals mixed.
-  TRRN* Hills(const Frame& f) {
+  TRRN* Hills(const GridFrame& f) {
     TRRN* t = MakeRectTerrain(6, 4, &f.A, &f.B, &f.C);
     for (int r = 0; r < t->Nv; ++r)
       for (int c = 0; c < t->Nu; ++c) {
@@ -53,18 +32,6 @@ class TerrainDrape : public PlaneHashTest {
     return t;
   }
 };
-
-// The grid coordinates of the tests: u along the first side, w along the second, both from 0
-// to the side's length (w = v, or -v when the rows run towards negative v).
-Vec3 LocalOf(const TRRN* t, double u, double w) { return Vec3{u, t->MaxV < 0 ? -w : w, 0}; }
-
-Vec3 WorldOf(const TRRN* t, double u, double w) {
-  double f[4];
-  TerrainFrameOf(t, f);
-  Vec3 local = LocalOf(t, u, w), out;
-  TerrainLocalToWorld(&out, &local, f);
-  return out;
-}
 
 POLY* Outline(const std::vector<Vec3>& points) {
   POLY* p = NewPoly();
@@ -176,7 +143,7 @@ const std::vector<std::vector<Vec3>> kOutlines = {
 };
 
 TEST_F(TerrainDrape, EveryDrapedVertexLiesOnTheTerrainSurface) {
-  for (const Frame& f : kFrames)
+  for (const GridFrame& f : kFrames)
     for (size_t k = 0; k < kOutlines.size(); ++k) {
       TRRN* t = Hills(f);
       std::vector<Vec3> world;
@@ -241,7 +208,7 @@ std::set<int> CellsCrossed(const TRRN* t, const std::vector<Vec3>& ring) {
 // sides the outline crosses. Counter-clockwise and clockwise outlines mark alike.
 TEST_F(TerrainDrape, TheMarkedGridMatchesADirectTestOfEveryPointAndCell) {
   const size_t general[] = {0, 1, 2, 5};  // no vertex or edge on a grid line or point
-  for (const Frame& f : kFrames)
+  for (const GridFrame& f : kFrames)
     for (size_t k : general)
       for (bool reversed : {false, true}) {
         TRRN* t = Hills(f);

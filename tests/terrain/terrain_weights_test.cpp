@@ -2,9 +2,7 @@
 // the level of each point in the strip that holds it, and from a grid point out to an outline
 // the share of the way along the ray from the point; both checked point by point against the
 // same weights worked out directly for rectangles, in three frames of the grid.
-#include "tests/model/model_test_env.h"
-
-#include "terrain/terrain.h"
+#include "tests/terrain/terrain_frames.h"
 
 #include <math.h>
 
@@ -12,50 +10,22 @@
 #include <vector>
 
 using namespace model_test;
+using namespace terrain_test;
 
 namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
 
-// Aligned, turned, and turned with the rows running towards negative v.
-struct Frame {
-  Vec3 A, B, C;
-};
-const Frame kFrames[] = {
-    {{0, 0, 0}, {12, 0, 0}, {0, 8, 0}},
-    {{5, -2, 0}, {5 + 12 * 0.6, -2 + 12 * 0.8, 0}, {5 - 8 * 0.8, -2 + 8 * 0.6, 0}},
-    {{1, 1, 0}, {1 + 12 * 0.8, 1 - 12 * 0.6, 0}, {1 - 8 * 0.6, 1 - 8 * 0.8, 0}},
-};
-
-class TerrainWeights : public PlaneHashTest {
+class TerrainWeights : public TerrainGridTest {
  protected:
-  void SetUp() override {
-    PlaneHashTest::SetUp();
-    TerrainDisplay = 0;
-    ColourZoneCells = 0;
-  }
-  void TearDown() override {
-    if (CurrentTerrain) FreeTerrain(CurrentTerrain);
-    CurrentTerrain = nullptr;
-    PlaneHashTest::TearDown();
-  }
   // 13 x 9 points, cells of 1 unit, held in the local frame as the tools hold it.
-  TRRN* Grid(const Frame& f) {
+  TRRN* Grid(const GridFrame& f) {
     TRRN* t = MakeRectTerrain(12, 8, &f.A, &f.B, &f.C);
     for (int i = 0; i < t->Nu * t->Nv; ++i) t->points[i].pos.z = (i % 7) * 0.3;
     CurrentTerrain = t;
     return t;
   }
 };
-
-// Grid coordinates: u along the first side, w along the second, from 0 to the side's length.
-Vec3 WorldOf(const TRRN* t, double u, double w) {
-  double f[4];
-  TerrainFrameOf(t, f);
-  Vec3 local = {u, t->MaxV < 0 ? -w : w, 0}, out;
-  TerrainLocalToWorld(&out, &local, f);
-  return out;
-}
 
 POLY* Outline(const TRRN* t, const std::vector<Vec2>& points) {
   POLY* p = NewPoly();
@@ -71,7 +41,7 @@ double Clamp01(double x) { return std::max(0.0, std::min(1.0, x)); }
 // a strip the level runs linearly from the outer edge (0) to the inner one (1), and the strip
 // that holds a point is the one giving the lowest level.
 TEST_F(TerrainWeights, BetweenTwoOutlinesEachPointTakesItsLevelInTheStripThatHoldsIt) {
-  for (const Frame& f : kFrames) {
+  for (const GridFrame& f : kFrames) {
     TRRN* t = Grid(f);
     POLY* inner = Outline(t, {{5.5, 3.5}, {7.5, 3.5}, {7.5, 5.5}, {5.5, 5.5}});
     POLY* outer = Outline(t, {{1.5, 0.5}, {11.5, 0.5}, {11.5, 7.5}, {1.5, 7.5}});
@@ -103,7 +73,7 @@ TEST_F(TerrainWeights, BetweenTwoOutlinesEachPointTakesItsLevelInTheStripThatHol
 // weight is the share of the way from there back to the point. Points outside keep their
 // weight, and a centre mark left from an earlier run counts for nothing.
 TEST_F(TerrainWeights, TowardsAPointTheWeightFallsAlongTheRayToTheOutline) {
-  for (const Frame& f : kFrames) {
+  for (const GridFrame& f : kFrames) {
     TRRN* t = Grid(f);
     POLY* outline = Outline(t, {{1.5, 0.5}, {11.5, 0.5}, {11.5, 7.5}, {1.5, 7.5}});
     for (int i = 0; i < t->Nu * t->Nv; ++i) t->points[i].par = 0.77;
