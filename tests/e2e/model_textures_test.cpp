@@ -6,6 +6,7 @@
 // opening the model again adds nothing.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/shipped_textures.h"
 
 #include "shell/file_dialog_service.h"
 #include "textures/textures.h"
@@ -111,22 +112,6 @@ void SecondStart() {
 
 CHILD_SCENARIO(OpenTheModelOnAnotherLibrary) { e2e::StartDriven(SecondStart, IniOn("second")); }
 
-// A copy of the shipped texture folder.
-void CopyShippedTextures(const std::string& target) {
-  CreateDirectoryA(target.c_str(), nullptr);
-  std::string source = std::string(KX_PROGRAM_DIR) + "\\Texture\\";
-  for (char& c : source)
-    if (c == '/') c = '\\';
-  WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA((source + "*").c_str(), &fd);
-  ASSERT_NE(INVALID_HANDLE_VALUE, h);
-  do
-    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-      CopyFileA((source + fd.cFileName).c_str(), (target + fd.cFileName).c_str(), FALSE);
-  while (FindNextFileA(h, &fd));
-  FindClose(h);
-}
-
 // A 16 x 16 24-bit picture of tiles.
 std::string TilesBitmap() {
   const int w = 16, h = 16, row = w * 3;
@@ -170,8 +155,8 @@ void AddUserTexture(const std::string& folder) {
 
 TEST(ModelTextures, AUserTextureTravelsWithItsModelToAnotherLibrary) {
   ScratchFolder folder;
-  CopyShippedTextures(folder.File("first\\"));
-  CopyShippedTextures(folder.File("second\\"));
+  e2e::CopyShippedTextures(folder.File("first\\"));
+  e2e::CopyShippedTextures(folder.File("second\\"));
   AddUserTexture(folder.File("first\\"));
   ChildResult first = e2e::RunChildIn(folder, "SaveTheModelWithItsTexture");
   ChildResult second = e2e::RunChildIn(folder, "OpenTheModelOnAnotherLibrary");

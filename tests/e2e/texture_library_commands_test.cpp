@@ -6,6 +6,7 @@
 // wrong says so and leaves the library as it was.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/shipped_textures.h"
 
 #include "shell/file_dialog_service.h"
 #include "textures/textures.h"
@@ -86,26 +87,10 @@ CHILD_SCENARIO(TextureLibraryCommandsByMouse) {
   e2e::StartDriven(Commands, ini);
 }
 
-// A copy of the shipped texture folder.
-void CopyShippedTextures(const std::string& target) {
-  CreateDirectoryA(target.c_str(), nullptr);
-  std::string source = std::string(KX_PROGRAM_DIR) + "\\Texture\\";
-  for (char& c : source)
-    if (c == '/') c = '\\';
-  WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA((source + "*").c_str(), &fd);
-  ASSERT_NE(INVALID_HANDLE_VALUE, h);
-  do
-    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-      CopyFileA((source + fd.cFileName).c_str(), (target + fd.cFileName).c_str(), FALSE);
-  while (FindNextFileA(h, &fd));
-  FindClose(h);
-}
-
 TEST(TextureLibraryCommands, TheFileMenusTextureLibraryCommandsByMouse) {
   using text_fixture::Line;
   ScratchFolder folder;
-  CopyShippedTextures(folder.File("tex\\"));
+  e2e::CopyShippedTextures(folder.File("tex\\"));
   ASSERT_TRUE(CreateDirectoryA(folder.File("src").c_str(), nullptr));
   ASSERT_TRUE(CreateDirectoryA(folder.File("out").c_str(), nullptr));
   CopyFileA(folder.File("tex\\default.bmp").c_str(), folder.File("src\\default.bmp").c_str(), FALSE);
