@@ -13,6 +13,7 @@
 #include <vector>
 
 using namespace model_file_test;
+using texture_test::FilesIn;
 
 namespace {
 
@@ -31,18 +32,6 @@ class Env : public StringFileEnvironment {
 
 const char kUserBitmap[] = "tiles.bmp";
 const int kUserId = 6, kFirstUser = 6;
-
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA((folder + "*").c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return names;
-  do names.push_back(fd.cFileName);
-  while (FindNextFileA(h, &fd));
-  FindClose(h);
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 class ModelFileTextures : public ModelFileTest, public ModelFiles {
  protected:

@@ -147,17 +147,6 @@ class ModelTextures : public ::testing::Test {
     l.end = ModelFilePosition();
     return l;
   }
-  static std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((folder + "*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do names.push_back(fd.cFileName);
-    while (FindNextFileA(h, &fd));
-    FindClose(h);
-    std::sort(names.begin(), names.end());
-    return names;
-  }
   std::string LibraryFile(const std::string& folder) { return ReadWholeFile(folder + "Kormanex.tlb"); }
   ScratchFolder top;
   std::string saving, other;
