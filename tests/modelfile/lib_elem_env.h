@@ -32,6 +32,17 @@ class Environment : public StringFileEnvironment {
   Environment() : StringFileEnvironment(StringSource()) {}
 };
 
+// The texts of the library file tests: the library messages with their two arguments shown,
+// the rest as placeholders, with the test's own more.
+inline std::string LibraryTexts(std::initializer_list<int> more = {}) {
+  std::string s = StringSource();
+  for (int n : {9125, 9370, 9131, 9129})
+    s += std::to_string(n) + " \"m" + std::to_string(n) + " %1|%2\"\n";
+  for (int n : {9001, 9004, 9005, 9124, 9130, 9137, 9610}) model_test::AddPlaceholderText(&s, n);
+  for (int n : more) model_test::AddPlaceholderText(&s, n);
+  return s;
+}
+
 // The element files of a test, by element name; the reader below serves them.
 inline std::map<std::string, std::string>& ElementFiles() {
   static std::map<std::string, std::string> files;

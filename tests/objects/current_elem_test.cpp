@@ -21,15 +21,8 @@
 
 namespace {
 
-std::string Texts() {
-  std::string s = lib_elem_test::StringSource();
-  for (int n : {9125, 9370, 9131, 9129})
-    s += std::to_string(n) + " \"m" + std::to_string(n) + " %1|%2\"\n";
-  for (int n : {9001, 9004, 9005, 9124, 9130, 9137, 9610}) model_test::AddPlaceholderText(&s, n);
-  return s;
-}
 ::testing::Environment* const kEnv =
-    ::testing::AddGlobalTestEnvironment(new StringFileEnvironment(Texts()));
+    ::testing::AddGlobalTestEnvironment(new StringFileEnvironment(lib_elem_test::LibraryTexts()));
 
 const double kGammaOne[3] = {1, 1, 1};
 

@@ -19,16 +19,8 @@
 
 namespace {
 
-std::string Texts() {
-  std::string s = lib_elem_test::StringSource();
-  for (int n : {9125, 9370, 9131, 9129})
-    s += std::to_string(n) + " \"m" + std::to_string(n) + " %1|%2\"\n";
-  for (int n : {9001, 9004, 9005, 9124, 9130, 9137, 9610, 9367, 9368, 9369})
-    model_test::AddPlaceholderText(&s, n);
-  return s;
-}
-::testing::Environment* const kEnv =
-    ::testing::AddGlobalTestEnvironment(new StringFileEnvironment(Texts()));
+::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(
+    new StringFileEnvironment(lib_elem_test::LibraryTexts({9367, 9368, 9369})));
 
 const double kGammaOne[3] = {1, 1, 1};
 
