@@ -226,6 +226,10 @@ int SetDispRect(int left, int top, int right, int bottom) {
   top &= ~1;
   right = (right + 1) & ~1;
   bottom = (bottom + 1) & ~1;
+  // A view squeezed to no width or height (panels docked across it) keeps a drawing area of
+  // two pixels: no bitmap can be made of none, and there is nothing to show in it anyway.
+  if (right < left + 2) right = left + 2;
+  if (bottom < top + 2) bottom = top + 2;
   int width = right - left, height = bottom - top;
   if (width != Disp.width || height != Disp.height) {
     if (DispCfg.useBuffer) {

@@ -43,6 +43,26 @@ TEST(DispRect, SetDispRectRoundsToEvenPixels) {
   FreeDispBuffers();
 }
 
+// Docked panels can squeeze the view to no height or width: the drawing area keeps two pixels
+// and no display box is shown.
+TEST(DispRect, AViewOfNoWidthOrHeightKeepsADrawingAreaOfTwoPixels) {
+  ConfigureDisplay(kSpecial, 100, 50, true);
+  struct Squeezed {
+    int right, bottom, width, height;
+  };
+  for (Squeezed c : {Squeezed{0, 0, 2, 2}, Squeezed{100, 0, 100, 2}, Squeezed{0, 50, 2, 50},
+                     Squeezed{100, -6, 100, 2}}) {
+    BoxRecorder boxes;
+    ASSERT_EQ(1, SetDispRect(0, 0, c.right, c.bottom));
+    EXPECT_TRUE(boxes.boxes.empty()) << c.right << "x" << c.bottom << ": " << boxes.boxes[0].text;
+    EXPECT_EQ(c.width, Disp.width) << c.right << "x" << c.bottom;
+    EXPECT_EQ(c.height, Disp.height) << c.right << "x" << c.bottom;
+    ASSERT_NE(nullptr, Disp.drawPixels);
+    Disp.drawPixels[Disp.bufferSize - 1] = 1;  // the whole area is the bitmap's
+  }
+  FreeDispBuffers();
+}
+
 TEST(DispRect, WithoutBufferNothingIsAllocated) {
   ConfigureDisplay(kNoBuffer, 33, 21, true);
   EXPECT_EQ(34, Disp.width);
