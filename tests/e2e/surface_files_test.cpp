@@ -10,6 +10,7 @@
 // outline did, drawn where it went. The model check stays silent throughout.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/slab_view.h"
 
 #include "modelfile/modelfile.h"
 #include "panels/panel_binding_service.h"
@@ -29,23 +30,10 @@
 
 namespace {
 
-const int kButtonSlab = 4391, kSubSlabOutline = 4457, kButtonSelect = 4387;
+const int kButtonSelect = 4387;
 const int kCommandRedraw = 308;
 const int kSubPolygonMeasure = 4421, kSubPolygonPick = 4408;
 const int kItemPerimeter = 4875, kItemNetArea = 4879;
-
-void DrawSlab(Vec3 a, Vec3 b) {
-  e2e::ClickItem(kButtonSlab);
-  e2e::ClickItem(kSubSlabOutline);
-  for (Vec3 c : {a, Vec3{b.x, a.y, 0}, b, Vec3{a.x, b.y, 0}, a}) e2e::ClickModelPoint(c);
-  e2e::ClickItem(kButtonSelect);
-}
-
-std::vector<uint32_t> ViewPixels() {
-  UpdateWindow(ViewWindow);
-  int w = 0, h = 0;
-  return ClientPixels(ViewWindow, &w, &h);
-}
 
 uint32_t PixelAt(const std::vector<uint32_t>& pixels, const Vec3& point) {
   RECT r;
@@ -57,7 +45,7 @@ uint32_t PixelAt(const std::vector<uint32_t>& pixels, const Vec3& point) {
 
 std::string SameAsRedrawn(const std::vector<uint32_t>& shown) {
   e2e::Command(kCommandRedraw);
-  return shown == ViewPixels() ? "as redrawn" : "not as redrawn";
+  return shown == e2e::ViewPixels() ? "as redrawn" : "not as redrawn";
 }
 
 int YesToQuestions(HWND window, const char* text, const char* caption, UINT style) {
@@ -152,7 +140,7 @@ const Vec3 kPastTheSlab = {-2, -1, 0};  // under the sheet, outside the slab
 
 void SurfaceFiles() {
   std::string folder = e2e::FolderOfRun();
-  DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
+  e2e::DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
   e2e::SavedBytes(folder + "plain.kxm");
   POLY* top = SlabTop();
   ChildReport(std::string("slab top ") + (top ? "found" : "missing"));
@@ -164,18 +152,18 @@ void SurfaceFiles() {
   // a sheet of 3 x 2 cells over x -3..3, y -2..1 at the top's height
   surface_samples::GiveSurface(top, surface_samples::SheetPatch(3, 2, Vec3{-3, -2, z}), 0.01);
   e2e::Command(kCommandRedraw);
-  uint32_t sheet = PixelAt(ViewPixels(), kPastTheSlab);
+  uint32_t sheet = PixelAt(e2e::ViewPixels(), kPastTheSlab);
   std::string withSheet = e2e::SavedBytes(folder + "sheet.kxm");
   ChildReport("saved " + FreeFormFaces());
 
   OpenFile(folder + "plain.kxm");
-  std::vector<uint32_t> shown = ViewPixels();
+  std::vector<uint32_t> shown = e2e::ViewPixels();
   uint32_t ground = PixelAt(shown, kPastTheSlab);
   ChildReport("opened the plain file: " + FreeFormFaces() + ", the sheet's place shows ground " +
               std::to_string(ground != sheet));
 
   OpenFile(folder + "sheet.kxm");
-  shown = ViewPixels();
+  shown = e2e::ViewPixels();
   ChildReport("opened the file with the sheet: " + FreeFormFaces() + ", the sheet drawn as saved " +
               std::to_string(PixelAt(shown, kPastTheSlab) == sheet) + ", " + SameAsRedrawn(shown));
 
@@ -229,13 +217,13 @@ Vec3 OutlineMiddle(const POLY* p) {
 // and an end click: the copy is a free-form face of its own, its net and mesh moved
 // as its outline moved, drawn where it went.
 void CopiedSheet() {
-  DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
+  e2e::DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
   POLY* top = SlabTop();
   double z = top ? top->edges->point->pos.z : 0;
   if (top)
     surface_samples::GiveSurface(top, surface_samples::SheetPatch(3, 2, Vec3{-3, -2, z}), 0.01);
   e2e::Command(kCommandRedraw);
-  std::vector<uint32_t> before = ViewPixels();
+  std::vector<uint32_t> before = e2e::ViewPixels();
 
   e2e::ClickItem(kButtonSelect);
   e2e::ClickItem(kSubPolygonPick);
@@ -283,7 +271,7 @@ void CopiedSheet() {
   Vec3 there = {3 + shift.x - 0.5, -1.5 + shift.y, 0};
   e2e::Command(kCommandRedraw);
   ChildReport("the copy drawn where it went " +
-              std::to_string(PixelAt(ViewPixels(), there) != PixelAt(before, there)));
+              std::to_string(PixelAt(e2e::ViewPixels(), there) != PixelAt(before, there)));
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }

@@ -7,6 +7,7 @@
 // keeps, with the menu's marks following.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/slab_view.h"
 
 #include "display/disp_device.h"
 #include "modelfile/modelfile.h"
@@ -23,28 +24,15 @@
 
 namespace {
 
-const int kButtonSlab = 4391, kSubSlabOutline = 4457, kButtonSelect = 4387;
+const int kButtonSelect = 4387;
 const int kMenuShowSelected = 329;
 const int kCommandWire = 241, kCommandShaded = 242, kCommandHidden = 243,
           kCommandEdgeView = 257, kCommandRedraw = 308, kCommandAutoScale = 309;
 
-void DrawSlab(Vec3 a, Vec3 b) {
-  e2e::ClickItem(kButtonSlab);
-  e2e::ClickItem(kSubSlabOutline);
-  for (Vec3 c : {a, Vec3{b.x, a.y, 0}, b, Vec3{a.x, b.y, 0}, a}) e2e::ClickModelPoint(c);
-  e2e::ClickItem(kButtonSelect);
-}
-
-std::vector<uint32_t> ViewPixels() {
-  UpdateWindow(ViewWindow);
-  int w = 0, h = 0;
-  return ClientPixels(ViewWindow, &w, &h);
-}
-
 // The view as the command left it against the view after a full redraw of the same state.
 std::string SameAsRedrawn(const std::vector<uint32_t>& shown) {
   e2e::Command(kCommandRedraw);
-  std::vector<uint32_t> redrawn = ViewPixels();
+  std::vector<uint32_t> redrawn = e2e::ViewPixels();
   size_t differ = 0;
   for (size_t i = 0; i < shown.size() && i < redrawn.size(); ++i) differ += shown[i] != redrawn[i];
   if (shown.size() != redrawn.size()) differ = shown.size() > redrawn.size() ? shown.size() : redrawn.size();
@@ -101,14 +89,14 @@ const Vec3 kInside = {3, 2, 0};  // the middle of the first slab
 
 void ModesAndFiles() {
   std::string folder = e2e::FolderOfRun();
-  DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
-  DrawSlab(Vec3{8, 0, 0}, Vec3{12, 4, 0});
-  ChildReport("at start " + Modes() + ", " + SameAsRedrawn(ViewPixels()));
-  uint32_t shadedFill = PixelAt(ViewPixels(), kInside);
+  e2e::DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
+  e2e::DrawSlab(Vec3{8, 0, 0}, Vec3{12, 4, 0});
+  ChildReport("at start " + Modes() + ", " + SameAsRedrawn(e2e::ViewPixels()));
+  uint32_t shadedFill = PixelAt(e2e::ViewPixels(), kInside);
   std::map<int, uint32_t> inside;
   for (int command : {kCommandWire, kCommandHidden, kCommandShaded, kCommandWire, kCommandShaded}) {
     e2e::Command(command);
-    std::vector<uint32_t> shown = ViewPixels();
+    std::vector<uint32_t> shown = e2e::ViewPixels();
     inside[command] = PixelAt(shown, kInside);
     ChildReport("after " + std::to_string(command) + ": " + Modes() + ", " + SameAsRedrawn(shown));
   }
@@ -121,25 +109,25 @@ void ModesAndFiles() {
   SaveModelTo(folder + "wire.kxm");
   e2e::Command(kCommandShaded);
   OpenFile(folder + "wire.kxm");
-  ChildReport("opened the wire-frame file: " + Modes() + ", " + SameAsRedrawn(ViewPixels()));
+  ChildReport("opened the wire-frame file: " + Modes() + ", " + SameAsRedrawn(e2e::ViewPixels()));
   OpenFile(folder + "shaded.kxm");
-  ChildReport("opened the shaded file: " + Modes() + ", " + SameAsRedrawn(ViewPixels()) +
-              ", the slab filled " + std::to_string(PixelAt(ViewPixels(), kInside) == shadedFill));
+  ChildReport("opened the shaded file: " + Modes() + ", " + SameAsRedrawn(e2e::ViewPixels()) +
+              ", the slab filled " + std::to_string(PixelAt(e2e::ViewPixels(), kInside) == shadedFill));
 
   // a damaged file is refused: the view stays as it was, repainted where the box lay
-  std::vector<uint32_t> before = ViewPixels();
+  std::vector<uint32_t> before = e2e::ViewPixels();
   std::string bytes = ReadWholeFile(folder + "shaded.kxm");
   WriteWholeFile(folder + "damaged.kxm", bytes.substr(0, bytes.size() * 2 / 3));
   OpenFile(folder + "damaged.kxm");
   InvalidateRect(ViewWindow, nullptr, TRUE);
-  std::vector<uint32_t> after = ViewPixels();
+  std::vector<uint32_t> after = e2e::ViewPixels();
   ChildReport("after the refused file: the same picture " + std::to_string(before == after) + ", " +
               SameAsRedrawn(after));
   // a damaged file kept in another mode: its mode is put into force and taken back again
   bytes = ReadWholeFile(folder + "wire.kxm");
   WriteWholeFile(folder + "damaged.kxm", bytes.substr(0, bytes.size() * 2 / 3));
   OpenFile(folder + "damaged.kxm");
-  after = ViewPixels();
+  after = e2e::ViewPixels();
   ChildReport("after the refused wire-frame file: " + Modes() + ", the same picture " +
               std::to_string(before == after) + ", " + SameAsRedrawn(after));
   ChildReport("boxes " + e2e::TakeBoxNotes());
@@ -218,26 +206,26 @@ int DrawnInRow(const std::vector<uint32_t>& pixels, int row) {
 }
 
 void EdgeAndFit() {
-  DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
-  DrawSlab(Vec3{8, 0, 0}, Vec3{12, 4, 0});
+  e2e::DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
+  e2e::DrawSlab(Vec3{8, 0, 0}, Vec3{12, 4, 0});
   std::vector<Vec3> corners;
   for (double x : {0.0, 6.0, 8.0, 12.0})
     for (double y : {0.0, 4.0}) corners.push_back(Vec3{x, y, 0});
   for (int round = 0; round < 2; ++round) {
     e2e::Command(kCommandAutoScale);
-    ChildReport("auto scale: " + FitOfCorners(corners).substr(0, 18) + ", " + SameAsRedrawn(ViewPixels()));
+    ChildReport("auto scale: " + FitOfCorners(corners).substr(0, 18) + ", " + SameAsRedrawn(e2e::ViewPixels()));
   }
   ChildReport("  " + FitOfCorners(corners));
   // the view from the side along the base plane: the ground line across the view
   e2e::Command(kCommandEdgeView);
-  std::vector<uint32_t> edge = ViewPixels();
+  std::vector<uint32_t> edge = e2e::ViewPixels();
   RECT r;
   GetClientRect(ViewWindow, &r);
   int drawn = DrawnInRow(edge, (int)e2e::PixelOf(Vec3{0, 0, 0}).y);
   ChildReport("edge view: the ground line across the view " + std::to_string(drawn >= r.right - 2) + ", " +
               SameAsRedrawn(edge) + " (" + std::to_string(drawn) + " of " + std::to_string(r.right) + ")");
   e2e::Command(kCommandWire);
-  edge = ViewPixels();
+  edge = e2e::ViewPixels();
   drawn = DrawnInRow(edge, (int)e2e::PixelOf(Vec3{0, 0, 0}).y);
   ChildReport("edge view in wire frame: the ground line across the view " + std::to_string(drawn >= r.right - 2) +
               " (" + std::to_string(drawn) + ")");
@@ -285,7 +273,7 @@ std::string SkyRowsOfPicture() {
 }
 
 void SkyOfThePicture() {
-  DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
+  e2e::DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
   const int kTargetUpward = 296;  // "Target &Downward" moves the target down about the eye: it lifts the view
   for (int lifts : {0, 6, 12}) {
     for (int i = 0; i < lifts; ++i) e2e::Command(kTargetUpward);
@@ -321,7 +309,7 @@ TEST(View, TheShadowedPictureShowsTheSkyAboveTheHorizon) {
 // The pixels of the view in the highlight colours (the three highlight groups of four palette
 // entries from 12: selection, selected and active, active).
 int HighlightPixels() {
-  std::vector<uint32_t> pixels = ViewPixels();
+  std::vector<uint32_t> pixels = e2e::ViewPixels();
   std::vector<uint32_t> colours;
   for (int i = 12; i < 24; ++i) {
     uint32_t c = (uint32_t)PaletteEntryRGB((uint8_t)i);
@@ -348,13 +336,13 @@ std::string Highlights(const char* what) {
   int32_t counts[kSelCountsSmall];
   GetSelCounts(counts, nullptr);
   return std::string(what) + ": selected " + std::to_string(counts[0]) + ", highlights shown " +
-         std::to_string(HighlightPixels() > 0) + ", " + SameAsRedrawn(ViewPixels());
+         std::to_string(HighlightPixels() > 0) + ", " + SameAsRedrawn(e2e::ViewPixels());
 }
 
 void SelectAndDeselect() {
   std::string folder = e2e::FolderOfRun();
-  DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
-  DrawSlab(Vec3{8, 0, 0}, Vec3{12, 4, 0});
+  e2e::DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
+  e2e::DrawSlab(Vec3{8, 0, 0}, Vec3{12, 4, 0});
   SaveModelTo(folder + "plain.kxm");
   ChildReport(Highlights("at start"));
   e2e::Command(kMenuShowSelected);  // the selection is not marked at start: shown from here on
@@ -409,8 +397,8 @@ std::string PickedThenDeselected(const Vec3& edge, const char* how, void (*desel
 
 void SelectAndDeselectByMouse() {
   std::string folder = e2e::FolderOfRun();
-  DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
-  DrawSlab(Vec3{8, 0, 0}, Vec3{12, 4, 0});
+  e2e::DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
+  e2e::DrawSlab(Vec3{8, 0, 0}, Vec3{12, 4, 0});
   e2e::SaveAs(folder + "plain.kxm");  // first in the recent list
   e2e::BringFrameForward();
   bool shown = e2e::ChooseInMenu(kDisplayMenu, kMenuShowSelected);
@@ -456,7 +444,7 @@ TEST(View, NoHighlightStaysAfterDeselectingOrOpeningByMouseAndKeys) {
 const int kSubPolygonPick = 4408;
 
 void MoveSlabs() {
-  DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
+  e2e::DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
   Vec3 at = {3, 0, 0};  // the middle of the slab's front edge
   const Vec3 steps[] = {{0.37, 0.23, 0}, {1.61, -0.48, 0}, {-0.29, 0.71, 0}, {2.05, 1.13, 0}};
   int round = 0;
@@ -474,7 +462,7 @@ void MoveSlabs() {
       e2e::Pump();
       e2e::ClickModelPoint(to);
       at = to;
-      ChildReport("move " + std::to_string(++round) + ": " + SameAsRedrawn(ViewPixels()));
+      ChildReport("move " + std::to_string(++round) + ": " + SameAsRedrawn(e2e::ViewPixels()));
     }
   }
   ChildReport("boxes " + e2e::TakeBoxNotes());
