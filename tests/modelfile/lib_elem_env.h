@@ -6,6 +6,7 @@
 
 #include "tests/modelfile/model_file_env.h"
 
+#include "objects/library_file.h"
 #include "objects/objects.h"
 
 #include <math.h>
@@ -31,6 +32,18 @@ class Environment : public StringFileEnvironment {
  public:
   Environment() : StringFileEnvironment(StringSource()) {}
 };
+
+// The live entries of CurLibrary in list order: "name:group", groups in brackets.
+inline std::vector<std::string> LibraryListing() {
+  std::vector<std::string> rows;
+  for (LibEntry* e = CurLibrary ? CurLibrary->entries : nullptr; e; e = e->next) {
+    if (!e->head.status) continue;
+    std::string name = e->head.name;
+    if (e->head.kind & kLibGroupKind) name = "[" + name + "]";
+    rows.push_back(name + ":" + std::to_string(e->head.group));
+  }
+  return rows;
+}
 
 // The texts of the library file tests: the library messages with their two arguments shown,
 // the rest as placeholders, with the test's own more.

@@ -239,18 +239,6 @@ TEST_F(CurrentElemTest, AnEntrysPolygonsFollowItsPlanesWhateverTheirOrderBefore)
   }
 }
 
-// The live entries of CurLibrary in list order: "name:group", groups in brackets.
-std::vector<std::string> Listing() {
-  std::vector<std::string> rows;
-  for (LibEntry* e = CurLibrary ? CurLibrary->entries : nullptr; e; e = e->next) {
-    if (!e->head.status) continue;
-    std::string name = e->head.name;
-    if (e->head.kind & kLibGroupKind) name = "[" + name + "]";
-    rows.push_back(name + ":" + std::to_string(e->head.group));
-  }
-  return rows;
-}
-
 int PolygonsOf(const OpenedLibElem* element) {
   int n = 0;
   if (element && element->root)
@@ -283,7 +271,7 @@ TEST_F(CurrentElemTest, TheSelectionSavedAsAnElementSupersedesItsNameAndOutlives
     lstrcpynA(LibGroupNameBuffer, s.group, sizeof LibGroupNameBuffer);
     EXPECT_EQ(1, SaveSelectionToLibrary(0)) << s.name;
     FreeSelLists();
-    EXPECT_EQ(s.listing, Listing()) << s.name;
+    EXPECT_EQ(s.listing, lib_elem_test::LibraryListing()) << s.name;
     ASSERT_NE(nullptr, CurLibEntry) << s.name;
     EXPECT_STREQ("box", CurLibEntry->head.name);
     EXPECT_EQ(s.polygons, PolygonsOf(CurLibElem)) << "the new entry is the current element";
@@ -294,7 +282,7 @@ TEST_F(CurrentElemTest, TheSelectionSavedAsAnElementSupersedesItsNameAndOutlives
   EXPECT_EQ(0u, GetFileAttributesA(scratch.File("saved.new").c_str()) != INVALID_FILE_ATTRIBUTES);
   EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(scratch.File("saved.old").c_str()));
   ASSERT_TRUE(OpenLibrary(path.c_str()));
-  EXPECT_EQ(steps[1].listing, Listing());
+  EXPECT_EQ(steps[1].listing, lib_elem_test::LibraryListing());
   EXPECT_EQ(1, PolygonsOf(LoadLibraryEntry(FindEntryByName("box"))));
   SetCurLibraryName(nullptr);
 }

@@ -56,17 +56,6 @@ class LibraryFileTest : public lib_elem_test::LibElemTest {
     CloseLibraries();
     LibElemTest::TearDown();
   }
-  // The live entries of CurLibrary in list order: "name:group", groups in brackets.
-  static std::vector<std::string> Listing() {
-    std::vector<std::string> rows;
-    for (LibEntry* e = CurLibrary ? CurLibrary->entries : nullptr; e; e = e->next) {
-      if (!e->head.status) continue;
-      std::string name = e->head.name;
-      if (e->head.kind & kLibGroupKind) name = "[" + name + "]";
-      rows.push_back(name + ":" + std::to_string(e->head.group));
-    }
-    return rows;
-  }
   // The body of the next appended element: the bytes put into X.tmp.
   static void Body(const std::string& bytes) {
     char tmp[MAX_PATH];
@@ -141,7 +130,7 @@ TEST_F(LibraryFileTest, ALibraryLivesThroughAppendsDeletionsRewritesAndReopening
   BoxRecorder boxes;
   for (const Step& s : steps) {
     s.act();
-    EXPECT_EQ(s.listing, Listing()) << s.what;
+    EXPECT_EQ(s.listing, lib_elem_test::LibraryListing()) << s.what;
     EXPECT_EQ(s.files, FilesIn(scratch.path)) << s.what;
   }
   EXPECT_TRUE(boxes.boxes.empty());
@@ -364,7 +353,7 @@ TEST_F(LibraryFileTest, AFailedRewriteKeepsTheLibraryAndItsPendingChanges) {
   // once the file is free the rewrite goes through
   CloseLibraries();
   ASSERT_TRUE(OpenLibrary(lib.c_str()));
-  EXPECT_EQ((std::vector<std::string>{"bench:0", "stool:0"}), Listing());
+  EXPECT_EQ((std::vector<std::string>{"bench:0", "stool:0"}), lib_elem_test::LibraryListing());
 }
 
 // ---- damaged copies of the sample library -------------------------------------------------------------
