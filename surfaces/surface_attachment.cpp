@@ -65,12 +65,12 @@ void FreeTessellation(SurfaceAttachment* attachment) {
   while (attachment->triangles) {
     TessTriangle* t = attachment->triangles;
     attachment->triangles = t->next;
-    Free(t);
+    FreeTessTriangle(t);
   }
   while (attachment->vertices) {
     TessVertex* v = attachment->vertices;
     attachment->vertices = v->next;
-    Free(v);
+    FreeTessVertex(v);
   }
 }
 
@@ -302,9 +302,8 @@ SurfacePatch* CopyPatches(SurfacePatch* source, POLY* target, const Matrix4* mat
 }
 
 TessVertex* CopyTessVertex(const TessVertex* vertex, const Matrix4* matrix) {
-  TessVertex* c = (TessVertex*)Allocate(sizeof(TessVertex));
+  TessVertex* c = AllocTessVertex();
   if (!c) return nullptr;
-  memset(c, 0, sizeof *c);
   c->flags = vertex->flags;
   c->pos = vertex->pos;
   CarryPoint(&c->pos, matrix);
@@ -335,9 +334,8 @@ void CopyTessellation(POLY* source, POLY* target, const Matrix4* matrix) {
   TessVertex* vertices = nullptr;
   TessTriangle* triangles = nullptr;
   for (const TessTriangle* t = from->triangles; t; t = t->next) {
-    TessTriangle* c = (TessTriangle*)Allocate(sizeof(TessTriangle));
+    TessTriangle* c = AllocTessTriangle();
     if (!c) continue;
-    memset(c, 0, sizeof *c);
     bool whole = true;
     TessVertex* made[3] = {nullptr, nullptr, nullptr};
     for (int k = 0; k < 3 && whole; ++k) {
@@ -352,8 +350,8 @@ void CopyTessellation(POLY* source, POLY* target, const Matrix4* matrix) {
       c->corner[k] = made[k];
     }
     if (!whole) {
-      for (TessVertex* v : made) FreeBlock(v);
-      Free(c);
+      for (TessVertex* v : made) FreeTessVertex(v);
+      FreeTessTriangle(c);
       continue;
     }
     for (int k = 0; k < 3; ++k)

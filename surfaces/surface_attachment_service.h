@@ -150,6 +150,15 @@ void FreeSurfaceData(POLY* polygon);
 // mesh, recording, exchange data, extra matrix) and clears the field; otherwise leaves it.
 void FreeEmptyAttachment(POLY* polygon);
 
+// The mesh records come from chunks of their own kind (a tessellation makes them by the
+// hundred thousand, and one heap block each made the heap the slowest part of it). A new
+// record is zeroed; null when memory runs out. A kind's chunks go back to the heap when its
+// last record is freed. Null is ignored.
+TessVertex* AllocTessVertex();
+void FreeTessVertex(TessVertex* vertex);
+TessTriangle* AllocTessTriangle();
+void FreeTessTriangle(TessTriangle* triangle);
+
 // Frees the attachment's mesh: every triangle, then every vertex of the vertex list (whatever
 // their counts); both lists end empty. Nothing for null.
 void FreeTessellation(SurfaceAttachment* attachment);

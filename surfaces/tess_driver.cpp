@@ -199,7 +199,7 @@ TessVertex* SplitCreaseVertex(SurfacePatch* patch, TessVertex** outList, TessVer
       patch->surfFlags & kSurfFlipped ? PackReverseNormal(&normal) : PackNormal(&normal);
   Tess.patch = kept;
   if (packed == vertex->normal) return nullptr;
-  TessVertex* copy = (TessVertex*)Allocate(sizeof(TessVertex));
+  TessVertex* copy = AllocTessVertex();
   if (!copy) return nullptr;
   *copy = *vertex;
   copy->normal = packed;
@@ -221,7 +221,7 @@ TessVertex* SplitCreaseVertex(SurfacePatch* patch, TessVertex** outList, TessVer
       }
   }
   if (!copy->refs) {
-    Free(copy);
+    FreeTessVertex(copy);
     return nullptr;
   }
   copy->next = *outList;

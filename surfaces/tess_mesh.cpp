@@ -17,14 +17,71 @@ void SurfacePointNormal(double u, double v, Vec3* point, Vec3* normal) {
   VecNormalize(normal, &n);
 }
 
+// A pool of one record kind: chunks of kPoolChunk records, each chunk one heap block with a
+// link to the next chunk in front; free records on a list through their first word.
+namespace {
+const size_t kPoolChunk = 1024;
+
+struct RecordPool {
+  size_t size;  // of one record, a multiple of 16
+  void* chunks;
+  void* free;
+  size_t live;
+};
+
+size_t PoolSlot(size_t size) { return (size + 15) & ~(size_t)15; }
+
+RecordPool VertexPool = {PoolSlot(sizeof(TessVertex)), nullptr, nullptr, 0};
+RecordPool TrianglePool = {PoolSlot(sizeof(TessTriangle)), nullptr, nullptr, 0};
+
+void* PoolTake(RecordPool* pool, size_t size) {
+  if (!pool->free) {
+    char* chunk = (char*)Allocate(16 + kPoolChunk * pool->size);
+    if (!chunk) return nullptr;
+    *(void**)chunk = pool->chunks;
+    pool->chunks = chunk;
+    char* first = chunk + 16;
+    for (size_t k = kPoolChunk; k-- > 0;) {
+      void* slot = first + k * pool->size;
+      *(void**)slot = pool->free;
+      pool->free = slot;
+    }
+  }
+  void* record = pool->free;
+  pool->free = *(void**)record;
+  ++pool->live;
+  memset(record, 0, size);
+  return record;
+}
+
+void PoolGive(RecordPool* pool, void* record) {
+  if (!record) return;
+  *(void**)record = pool->free;
+  pool->free = record;
+  if (--pool->live) return;
+  while (pool->chunks) {
+    void* chunk = pool->chunks;
+    pool->chunks = *(void**)chunk;
+    Free(chunk);
+  }
+  pool->free = nullptr;
+}
+}  // namespace
+
+TessVertex* AllocTessVertex() { return (TessVertex*)PoolTake(&VertexPool, sizeof(TessVertex)); }
+void FreeTessVertex(TessVertex* vertex) { PoolGive(&VertexPool, vertex); }
+TessTriangle* AllocTessTriangle() {
+  return (TessTriangle*)PoolTake(&TrianglePool, sizeof(TessTriangle));
+}
+void FreeTessTriangle(TessTriangle* triangle) { PoolGive(&TrianglePool, triangle); }
+
 TessVertex* NewTessVertex(double u, double v, const Vec3* point, const Vec3* normal,
                           uint8_t flags) {
-  TessVertex* t = (TessVertex*)Allocate(sizeof(TessVertex));
+  TessVertex* t = AllocTessVertex();
   if (!t) {
     ++Tess.failures;
     return nullptr;
   }
-  memset(t, 0, sizeof *t);
   t->u = u;
   t->v = v;
   t->uf = (float)u;
@@ -69,7 +126,7 @@ void ReleaseTessVertex(TessVertex* vertex) {
     --vertex->refs;
     return;
   }
-  Free(vertex);
+  FreeTessVertex(vertex);
 }
 
 // An edge lies on the wire when the tessellator marked it along a trim curve, or when both
@@ -89,9 +146,8 @@ void NewTessTriangle(TessVertex* a, TessVertex* b, TessVertex* c, int boundaryEd
   PlaneEq eq, canonical;
   if (!PlaneThroughPoints(&a->pos, &b->pos, &c->pos, &eq)) return;  // no plane: no triangle
   if (PlaneFromNormal(&eq, &canonical) < 0) return;
-  TessTriangle* t = (TessTriangle*)Allocate(sizeof(TessTriangle));
+  TessTriangle* t = AllocTessTriangle();
   if (!t) return;
-  memset(t, 0, sizeof *t);
   RetainTessVertex(a);
   RetainTessVertex(b);
   RetainTessVertex(c);

@@ -67,7 +67,7 @@ SurfaceTriangle* Owned(const SurfaceTriangle* list) {
   SurfaceTriangle* head = nullptr;
   SurfaceTriangle** tail = &head;
   for (const SurfaceTriangle* t = list; t; t = t->next) {
-    SurfaceTriangle* c = (SurfaceTriangle*)Allocate(sizeof(SurfaceTriangle));
+    SurfaceTriangle* c = AllocTessTriangle();
     *c = *t;
     c->next = nullptr;
     *tail = c;

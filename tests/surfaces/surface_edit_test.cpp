@@ -125,12 +125,12 @@ TEST_F(SurfaceEditTest, TheCommittedEditGivesThePolygonItsPatches) {
   const Vec3 at[3] = {{0, 0, 0}, {10, 0, 0}, {10, 5, 0}};
   TessVertex* vertices = nullptr;
   for (int k = 0; k < 3; ++k) {
-    corners[k] = (TessVertex*)Allocate(sizeof(TessVertex));
+    corners[k] = AllocTessVertex();
     *corners[k] = MeshVertex(at[k], 0);
     corners[k]->next = vertices;
     vertices = corners[k];
   }
-  SurfaceTriangle* abc = (SurfaceTriangle*)Allocate(sizeof(SurfaceTriangle));
+  SurfaceTriangle* abc = AllocTessTriangle();
   *abc = MeshTriangle(nullptr, corners[0], corners[1], corners[2]);
   ASSERT_EQ(1, SetSurfaceMesh(face, abc, vertices));
   EditSurfPoly = face;
@@ -158,8 +158,10 @@ TEST_F(SurfaceEditTest, TheCommittedEditGivesThePolygonItsPatches) {
   EXPECT_EQ(0, SurfEditMode);
   FreeSurfaceData(face);  // the patches and the mesh with it
   EXPECT_EQ(0, MeshFaceCount());
-  // the attachment, the patch and its net, and the mesh
-  EXPECT_EQ(blocksAfter - 3 - meshBlocks, LiveBlocks());
+  // the attachment, the patch and its net, and the mesh: the only mesh records alive, a chunk
+  // of vertices and one of triangles
+  ASSERT_LT(meshBlocks, 1024);
+  EXPECT_EQ(blocksAfter - 3 - 2, LiveBlocks());
 }
 
 struct SearchCase {

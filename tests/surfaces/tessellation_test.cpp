@@ -431,7 +431,7 @@ TEST_F(Tessellation, CollinearPointsMakeNoTriangleAndWindingsGiveOnePlane) {
   EXPECT_EQ(t1, Tess.triangles) << "a missing corner makes nothing";
   FreeTessLists(Tess.triangles, nullptr);
   Tess.triangles = nullptr;
-  for (TessVertex* v : {a, b, c, d}) Free(v);
+  for (TessVertex* v : {a, b, c, d}) FreeTessVertex(v);
 }
 
 // ---- scan tables -----------------------------------------------------------------------------
@@ -736,7 +736,7 @@ TEST_F(Tessellation, ATessellatorErrorIsTracedAndLeavesNoTriangle) {
     for (TessVertex* x : t->corner) EXPECT_NE(nullptr, x);
   DeleteTrimTessellator(Tess.glu);
   FreeTessLists(Tess.triangles, nullptr);
-  for (TessVertex* x : v) Free(x);
+  for (TessVertex* x : v) FreeTessVertex(x);
   memset(&Tess, 0, sizeof Tess);
   TessTraceOn = 0;
   SetWindowTrace(0);
@@ -757,6 +757,51 @@ TEST_F(Tessellation, FreeingAMeshLeavesNoBlock) {
   EXPECT_EQ(nullptr, face->surface->vertices);
   FreeSurfaceData(face);
   DeletePoly(face);
+  EXPECT_EQ(blocks, LiveBlocks());
+}
+
+TEST_F(Tessellation, MeshRecordsComeZeroedFromChunksThatGoWhenTheLastRecordGoes) {
+  int blocks = LiveBlocks();
+  std::vector<TessVertex*> vertices;
+  std::vector<TessTriangle*> triangles;
+  for (int k = 0; k < 3000; ++k) {  // more than one chunk of each kind
+    TessVertex* v = AllocTessVertex();
+    TessTriangle* t = AllocTessTriangle();
+    ASSERT_NE(nullptr, v);
+    ASSERT_NE(nullptr, t);
+    v->u = k;
+    v->refs = 7;
+    t->d = k;
+    t->corner[0] = v;
+    vertices.push_back(v);
+    triangles.push_back(t);
+  }
+  EXPECT_LT(blocks, LiveBlocks());
+  EXPECT_GT(blocks + 40, LiveBlocks());  // chunks, not a block a record
+  for (size_t k = 0; k < vertices.size(); k += 2) {
+    FreeTessVertex(vertices[k]);
+    FreeTessTriangle(triangles[k]);
+  }
+  std::set<const void*> kept;
+  for (size_t k = 1; k < vertices.size(); k += 2) {
+    EXPECT_EQ((double)k, vertices[k]->u);  // the records still in use keep their values
+    EXPECT_EQ((double)k, triangles[k]->d);
+    kept.insert(vertices[k]);
+    kept.insert(triangles[k]);
+  }
+  for (size_t k = 0; k < vertices.size(); k += 2) {
+    vertices[k] = AllocTessVertex();
+    triangles[k] = AllocTessTriangle();
+    EXPECT_EQ(0u, kept.count(vertices[k]));
+    EXPECT_EQ(0u, kept.count(triangles[k]));
+    EXPECT_EQ(0, vertices[k]->refs);  // a reused record comes zeroed
+    EXPECT_EQ(nullptr, triangles[k]->corner[0]);
+  }
+  for (size_t k = 0; k < vertices.size(); ++k) {
+    FreeTessVertex(vertices[k]);
+    FreeTessTriangle(triangles[k]);
+  }
+  FreeTessVertex(nullptr);
   EXPECT_EQ(blocks, LiveBlocks());
 }
 
