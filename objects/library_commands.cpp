@@ -9,7 +9,6 @@
 #include "model/selection.h"
 #include "objects/library_file.h"
 
-static int LibraryFilterKind = 0;
 static const Node* ObjectUnderCursor = nullptr;
 
 static void NotYet(const char* service) {
@@ -51,13 +50,11 @@ void ReplaceHomonymousObjects() { NotYet("ReplaceHomonymousObjects"); }
 
 void UpdateLibraryObjects() { NotYet("UpdateLibraryObjects"); }
 
+// The element kind the library lists show is the kind the library code works on; a change
+// recounts and sorts every open library for it.
 int SetLibraryFilter(int kind) {
-  int old = LibraryFilterKind;
-  if (kind < 0) return old;
-  LibraryFilterKind = kind;
-  if (kind != old)
-    TraceToFile("SetLibraryFilter(%d): the recount of the open libraries is not part of this "
-                "program yet\n", kind);
+  int old = LibraryMode;
+  if (kind >= 0) SetLibraryMode(kind);
   return old;
 }
 

@@ -275,8 +275,8 @@ void ObjectHierarchyKey();
 int SaveLibraryObject();
 void ReplaceHomonymousObjects();
 void UpdateLibraryObjects();
-// The element kind that the library lists show; returns the previous kind (a negative kind only
-// asks). The recount of the open libraries' matching elements is not part of this program yet.
+// The element kind that the library lists show (LibraryMode): a change recounts the matching
+// elements of every open library. Returns the previous kind; a negative kind only asks.
 int SetLibraryFilter(int kind);
 // The library object element under the cursor (null for none), as the view finds it: kept, and
 // a change is traced (the object panel items that will show it are not part of this program

@@ -196,6 +196,35 @@ TEST_F(LibraryFileTest, NamesCompareWithoutCaseAndALaterEntrySupersedesAnEarlier
   EXPECT_EQ(1, CurLibrary->kindCount);
 }
 
+// The kind the lists show is the kind worked on: a switch recounts every open library, and
+// the previous kind comes back to be restored.
+TEST_F(LibraryFileTest, TheListFilterSwitchesTheKindAndRecountsEveryOpenLibrary) {
+  const std::string a = Path("kinds_a.lib"), b = Path("kinds_b.lib");
+  WriteWholeFile(a, Library({{1, "chair", 0, "c", nullptr, nullptr, 0, 1},
+                             {2, "arrow", 0, "s", nullptr, nullptr, 0, 1},
+                             {2, "north", 0, "s", nullptr, nullptr, 0, 1}}));
+  WriteWholeFile(b, Library({{1, "desk", 0, "d", nullptr, nullptr, 0, 1},
+                             {1, "lamp", 0, "l", nullptr, nullptr, 0, 1},
+                             {1, "shelf", 0, "", nullptr, nullptr, 0, 0},
+                             {2, "tree", 0, "t", nullptr, nullptr, 0, 1}}));
+  ASSERT_TRUE(OpenLibrary(a.c_str()));
+  ASSERT_TRUE(OpenLibrary(b.c_str()));
+  SetLibraryMode(kLibObjects);
+  ASSERT_EQ(2, CountOpenLibraries());
+  OpenLib* first = CurLibrary;
+  OpenLib* second = CurLibrary->next;
+  EXPECT_EQ(2, first->kindCount);  // b, opened last: the deleted shelf does not count
+  EXPECT_EQ(1, second->kindCount);
+  EXPECT_EQ(kLibObjects, SetLibraryFilter(kLibSymbols));
+  EXPECT_EQ(kLibSymbols, LibraryMode);
+  EXPECT_EQ(1, first->kindCount);
+  EXPECT_EQ(2, second->kindCount);
+  EXPECT_EQ(kLibSymbols, SetLibraryFilter(-1));  // only asks
+  EXPECT_EQ(kLibSymbols, SetLibraryFilter(kLibObjects));
+  EXPECT_EQ(2, first->kindCount);
+  EXPECT_EQ(1, second->kindCount);
+}
+
 TEST_F(LibraryFileTest, OpeningAgainKeepsOneNodeAndMovesItToTheFront) {
   const std::string a = Path("a.lib"), b = Path("b.lib"), upper = Path("c.LIB"), text = Path("d.txt");
   for (const std::string& p : {a, b, upper, text}) WriteWholeFile(p, Library({kBench}));

@@ -10,6 +10,7 @@
 #include "display/disp_device.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
+#include "objects/library_file.h"
 #include "panels/panels.h"
 #include "panels/panel_layout.h"
 #include "shell/shell.h"
@@ -243,13 +244,15 @@ TEST_F(Dispatch, HelpWithoutAHelpFileSaysSoAndNeverStartsTheViewer) {
   EXPECT_EQ("The help file Kormanex.hlp is not present", std::string(InfoText));
 }
 
-// Save Library Object with nothing selected: the lists show library objects meanwhile, and
-// the warning says that there is nothing to save.
+// Save Library Object with nothing selected: the lists show library objects meanwhile (the
+// kind worked on before comes back), and the warning says that there is nothing to save.
 TEST_F(Dispatch, SaveLibraryObjectWithNothingSelectedSaysSo) {
   BoxRecorder boxes;
-  TakeTraceText();
+  int kept = LibraryMode;
+  SetLibraryMode(kLibSymbols);
   Command(111);
-  EXPECT_NE(std::string::npos, TakeTraceText().find("SetLibraryFilter(1): the recount"));
+  EXPECT_EQ(kLibSymbols, LibraryMode);
+  SetLibraryMode(kept);
   ASSERT_EQ(1u, boxes.boxes.size());
   EXPECT_EQ("Saving", boxes.boxes[0].caption);
   EXPECT_EQ("Nothing selected", boxes.boxes[0].text);
