@@ -21,6 +21,7 @@ import os
 import sys
 
 import ezdxf
+from ezdxf.math import OCS
 
 VERSIONS = [("R12", 2), ("R2000", 4), ("R2010", 4), ("R2018", 4)]
 
@@ -122,6 +123,13 @@ def fill(d):
     s3 = [(14, 0, 0), (15, 0, 0), (14.5, 1, 0)]
     msp.add_solid(s3, dxfattribs={"color": 30})
     d.face(WORLD, s3, "n30", k)
+    # a solid in a tilted object coordinate system, placed by the writer's own OCS
+    k = d.key("tilted")
+    tilted = [(1, 2, 3), (4, 2, 3), (1, 5, 3), (4, 6, 3)]
+    msp.add_solid(tilted, dxfattribs={"color": 4, "extrusion": (0, 1, 1)})
+    ocs = OCS((0, 1, 1))
+    w = [tuple(ocs.to_wcs(p)) for p in tilted]
+    d.face(WORLD, [w[0], w[1], w[3], w[2]], "n4", k)
     # polyface mesh: a unit cube's six sides
     k = d.key("cube")
     pf = msp.add_polyface(dxfattribs={"color": 140})
