@@ -164,7 +164,7 @@ class Reader : public DL_CreationAdapter {
   // ---- the raw groups --------------------------------------------------------------------
   void processCodeValuePair(unsigned int code, const std::string& value) override {
     if (code == 0) {
-      last = current;
+      std::swap(last, current);
       current.type = value;
       current.groups.clear();
       FinishRaw();
