@@ -1,6 +1,8 @@
 # dxflib 3.26.4 (Debian bookworm source package 3.26.4-1), static, built for the current
 # toolchain at build time and linked into the outside DXF library dxf.dll. Needs only http access
-# to the configured Debian mirror (DEBIAN_MIRROR, see libjpeg-turbo.cmake).
+# to the configured Debian mirror (DEBIAN_MIRROR, see libjpeg-turbo.cmake). Besides Debian's
+# patches one of ours (dxflib/limit-counts.patch) caps the counts read from a file that size
+# the parser's arrays.
 include(ExternalProject)
 set(DXFLIB_POOL ${DEBIAN_MIRROR}/pool/main/d/dxflib)
 set(DXFLIB_DEPS ${CMAKE_BINARY_DIR}/deps)
@@ -17,6 +19,7 @@ ExternalProject_Add(dxflib_ext
   DOWNLOAD_EXTRACT_TIMESTAMP ON
   PATCH_COMMAND ${CMAKE_COMMAND} -DDEBIAN_TAR=${DXFLIB_DEPS}/dxflib_3.26.4-1.debian.tar.xz
                 -P ${CMAKE_CURRENT_LIST_DIR}/apply-debian-patches.cmake
+        COMMAND patch -p1 -N -s -i ${CMAKE_CURRENT_LIST_DIR}/dxflib/limit-counts.patch
         COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/dxflib/CMakeLists.txt
                 <SOURCE_DIR>/CMakeLists.txt
   INSTALL_DIR ${DXFLIB_PREFIX}

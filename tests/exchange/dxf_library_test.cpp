@@ -428,6 +428,7 @@ TEST(Reading, DamagedDrawingsAreReadOrRefused) {
   const Damage damages[] = {
       {"huge vertex count", "\n 90\n4\n", "\n 90\n2000000000\n"},
       {"negative vertex count", "\n 90\n4\n", "\n 90\n-7\n"},
+      {"vertex count of gigabytes", "\n 90\n4\n", "\n 90\n100000000\n"},
       {"huge mesh size", "\n 71\n3\n", "\n 71\n1000000000\n"},
       {"huge array", "\n 70\n2\n", "\n 70\n2147483647\n"},
       {"huge group code", "\n  8\n", "\n99999999999\n"},
