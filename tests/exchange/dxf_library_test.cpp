@@ -37,11 +37,16 @@ struct ExpectedArc {
   double centre[3], radius, start, sweep;
   std::string colour, key;
 };
+struct ExpectedEllipse {
+  double centre[3], major[3], ratio, start, end;
+  std::string colour, key;
+};
 struct Expected {
   int level = 0;
   std::vector<ExpectedFace> faces;
   std::vector<ExpectedSegment> segments;
   std::vector<ExpectedArc> arcs;
+  std::vector<ExpectedEllipse> ellipses;
   std::vector<std::string> surfaces;
 };
 
@@ -73,6 +78,11 @@ Expected ReadExpected(const std::string& path) {
       words >> a.centre[0] >> a.centre[1] >> a.centre[2] >> a.radius >> a.start >> a.sweep >>
           a.colour >> a.key;
       e.arcs.push_back(a);
+    } else if (kind == "ellipse") {
+      ExpectedEllipse x;
+      words >> x.centre[0] >> x.centre[1] >> x.centre[2] >> x.major[0] >> x.major[1] >>
+          x.major[2] >> x.ratio >> x.start >> x.end >> x.colour >> x.key;
+      e.ellipses.push_back(x);
     }
   }
   return e;
@@ -220,6 +230,44 @@ TEST_P(GeneratedDrawing, ReadsWhatTheWriterPutIn) {
         EXPECT_TRUE(Near(r.lines[mine[k - 1]].to, l.from)) << name << ": " << arc.key;
       }
       ExpectColour(r, l.material, arc.colour, name + ": arc " + arc.key);
+    }
+  }
+  // the segments of an ellipse (in a plane z = const) lie on it, from its start to its end
+  for (auto& x : e.ellipses) {
+    double a = hypot(x.major[0], x.major[1]), b = a * x.ratio;
+    double u[2] = {x.major[0] / a, x.major[1] / a}, v[2] = {-u[1], u[0]};
+    auto on = [&](const double* p) {
+      double du = (p[0] - x.centre[0]) * u[0] + (p[1] - x.centre[1]) * u[1];
+      double dv = (p[0] - x.centre[0]) * v[0] + (p[1] - x.centre[1]) * v[1];
+      return fabs(du * du / (a * a) + dv * dv / (b * b) - 1) <= kExact &&
+             fabs(p[2] - x.centre[2]) <= kExact;
+    };
+    std::vector<int> mine;
+    for (int i = 0; i < r.lineCount; ++i) {
+      const DxfLineRecord& l = r.lines[i];
+      if (segmentUsed[i] || entities.count(l.entity)) continue;
+      if (mine.empty() ? on(l.from) : l.entity == r.lines[mine[0]].entity) mine.push_back(i);
+    }
+    ASSERT_FALSE(mine.empty()) << name << ": no segments of " << x.key;
+    entities.insert(r.lines[mine[0]].entity);
+    auto at = [&](double t, double* p) {
+      p[0] = x.centre[0] + x.major[0] * cos(t) + v[0] * b * sin(t);
+      p[1] = x.centre[1] + x.major[1] * cos(t) + v[1] * b * sin(t);
+      p[2] = x.centre[2];
+    };
+    double first[3], last[3];
+    at(x.start, first);
+    at(x.end, last);
+    EXPECT_TRUE(Near(first, r.lines[mine.front()].from)) << name << ": start of " << x.key;
+    EXPECT_TRUE(Near(last, r.lines[mine.back()].to)) << name << ": end of " << x.key;
+    for (size_t k = 0; k < mine.size(); ++k) {
+      const DxfLineRecord& l = r.lines[mine[k]];
+      segmentUsed[mine[k]] = true;
+      EXPECT_TRUE(on(l.from) && on(l.to)) << name << ": " << x.key << " segment " << k;
+      if (k) {
+        EXPECT_TRUE(Near(r.lines[mine[k - 1]].to, l.from)) << name << ": " << x.key;
+      }
+      ExpectColour(r, l.material, x.colour, name + ": ellipse " + x.key);
     }
   }
   for (int i = 0; i < r.lineCount; ++i) EXPECT_TRUE(segmentUsed[i]) << name << ": extra segment " << i;

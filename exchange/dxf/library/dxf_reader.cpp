@@ -1,7 +1,7 @@
 // Reading of dxf.dll: the DXF parser hands over the drawing's layers, blocks and entities; this
 // file keeps each block's faces, segments and inserts, expands the model's inserts through their
 // matrices (nested blocks, arrays, BYBLOCK colours and layer 0), tessellates arcs, circles and
-// bulges, splits quadrilaterals into triangles and builds the face and line arrays with the
+// bulges and ellipses, splits quadrilaterals into triangles and builds the face and line arrays with the
 // surface-name and colour tables that the caller holds until DxfReadIdeatorEnd.
 #include "exchange/dxf/library/dxf_internal.h"
 
@@ -223,6 +223,30 @@ class Reader : public DL_CreationAdapter {
     Curve({d.cx, d.cy, d.cz}, d.radius, a1 * kPi / 180, sweep * kPi / 180);
   }
   void addCircle(const DL_CircleData& d) override { Curve({d.cx, d.cy, d.cz}, d.radius, 0, 2 * kPi); }
+  // An ellipse in world coordinates: its centre, the end of its major axis from the centre, the
+  // ratio of the minor axis and the parameters of its ends (radians).
+  void addEllipse(const DL_EllipseData& d) override {
+    Vec centre = {Finite(d.cx), Finite(d.cy), Finite(d.cz)};
+    Vec major = {Finite(d.mx), Finite(d.my), Finite(d.mz)};
+    Vec normal = Extrusion(last);
+    double nl = Length(normal);
+    if (!(Length(major) > 0) || !(nl > 0) || !std::isfinite(d.ratio) || !std::isfinite(d.angle1) ||
+        !std::isfinite(d.angle2) || fabs(d.ratio) > 1e6)
+      return;
+    Vec minor = Cross(normal * (1 / nl), major) * d.ratio;
+    double start = fmod(d.angle1, 2 * kPi), sweep = fmod(d.angle2, 2 * kPi) - start;
+    if (sweep <= 0) sweep += 2 * kPi;
+    Entity& e = NewEntity();
+    int n = (int)ceil(kCircleSegments * sweep / (2 * kPi) - 1e-9);
+    if (n < 1) n = 1;
+    Vec before = centre + major * cos(start) + minor * sin(start);
+    for (int k = 1; k <= n; ++k) {
+      double t = start + sweep * k / n;
+      Vec p = centre + major * cos(t) + minor * sin(t);
+      Segment(e, before, p);
+      before = p;
+    }
+  }
 
   void addPolyline(const DL_PolylineData& d) override {
     light = last.type == "LWPOLYLINE";

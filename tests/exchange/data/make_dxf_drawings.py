@@ -7,6 +7,8 @@ the generator put in, in world coordinates after every insert is placed:
   face ax ay az bx by bz cx cy cz COLOUR KEY
   segment ax ay az bx by bz COLOUR KEY
   arc cx cy cz r start sweep COLOUR KEY     (degrees; the segments lie on this arc)
+  ellipse cx cy cz mx my mz ratio start end COLOUR KEY   (in the plane z = cz; parameters in
+                               radians; the segments lie on this ellipse)
   surface NAME                 a surface-name entry
 
 COLOUR is "n<number>" for a standard colour number or "t<rrggbb>" for a true colour (hex);
@@ -177,6 +179,12 @@ def fill(d):
     k = d.key("arc")
     msp.add_arc((70, 0, 0), 3.0, 30, 120, dxfattribs={"color": 2})
     d.lines.append("arc 70 0 0 3 30 90 n2 %s" % k)
+
+    if not d.r12:
+        k = d.key("ellipse")
+        msp.add_ellipse((80, 0, 2), major_axis=(3, 1, 0), ratio=0.5, start_param=0.5,
+                        end_param=4.0, dxfattribs={"color": 3})
+        d.lines.append("ellipse 80 0 2 3 1 0 0.5 0.5 4.0 n3 %s" % k)
 
     # nested blocks: LEAF inside BRANCH inside the model, with BYBLOCK colours and layer 0
     leaf = doc.blocks.new("LEAF", base_point=(1, 0, 0))
