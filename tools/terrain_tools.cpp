@@ -214,6 +214,7 @@ int32_t TrnRectPoly(int32_t msg, int32_t arg) {
         return 1;
       }
       if (RubberState == 1) {
+        MoveFirstSide(CurrentPoint.point);  // the click's own point, moved to or not
         Vec3 side;
         VecSub(&side, &Rect.B, &Rect.A);
         if (VecLength(&side) < kSideTol) {
@@ -234,6 +235,7 @@ int32_t TrnRectPoly(int32_t msg, int32_t arg) {
         return 1;
       }
       if (!(KeepSizeV() && KeepCountV())) {
+        MoveSecondSide(CurrentPoint.point);
         Vec3 a, b;
         VecSub(&a, &CurrentPoint.point, &Rect.B);
         VecSub(&b, &Rect.B, &Rect.A);
@@ -241,17 +243,6 @@ int32_t TrnRectPoly(int32_t msg, int32_t arg) {
         if (fabs(n) < kSideTol) {
           Beep();
           return 1;
-        }
-        if (!KeepSizeV()) {
-          Rect.D = CurrentPoint.point;
-          Rect.C = Vec3{Rect.A.x + Rect.D.x - Rect.B.x, Rect.A.y + Rect.D.y - Rect.B.y,
-                        Rect.A.z + Rect.D.z - Rect.B.z};
-        }
-        // the cells along v follow the side drawn when its size is not kept
-        if (!KeepSizeV()) {
-          Vec3 v;
-          VecSub(&v, &Rect.C, &Rect.A);
-          if (!KeepCountV()) TerrainCellsV = TerrainCellCount(VecLength(&v), TerrainCellSizeV);
         }
       }
       return 0;
