@@ -375,6 +375,68 @@ int32_t AcceptZone() {
   return 1;
 }
 
+// Point mode: the grid point the starting right click snapped to becomes the centre.
+int32_t StartPointMode() {
+  TerrainEditRecord& s = TerrainEdit;
+  TRRN* t = CurrentTerrain;
+  Vec3 at;
+  if (s.startSnapKind != kTerrainPointHit || !TerrainSnapPoint(&at)) return 0;
+  int found = -1;
+  for (int i = 0, n = t->Nu * t->Nv; i < n && found < 0; ++i)
+    if (fabs(t->points[i].pos.x - at.x) < kSideTol && fabs(t->points[i].pos.y - at.y) < kSideTol &&
+        fabs(t->points[i].pos.z - at.z) < kSideTol)
+      found = i;
+  if (found < 0) return 0;
+  s.awaitingOutline = 0;
+  s.pointMode = 1;
+  s.step = 3;
+  s.centreCol = found % t->Nu;
+  s.centreRow = found / t->Nu;
+  PromptPrintf(kPromptTerrainPointZone);
+  return 1;
+}
+
+// The zone drawn round the centre point has come back: the weights fall from the point out to it.
+int32_t TakePointZone() {
+  TerrainEditRecord& s = TerrainEdit;
+  POLY* zone = ReturnedPoly;
+  ReturnedPoly = nullptr;
+  if (!zone) return 1;
+  ClearTempPolyMarks(zone);
+  CurrentTerrainToLocal();
+  ZoneSurface = CurShadeNumber();
+  WeightTowardsPoint(s.centreCol, s.centreRow, zone);
+  CurrentTerrainToWorld();
+  s.zone = GroundCopy(zone);
+  if (!(zone->state & kStateMark)) DeletePolyQuiet(zone);
+  s.pointMode = 0;
+  TRRN* t = CurrentTerrain;
+  Vec3 centre = t->points[s.centreRow * t->Nu + s.centreCol].pos;
+  s.refZ = centre.z;
+  s.firstDraw = 1;
+  GridRubberShown = 1;
+  RedrawTerrainActive();
+  s.step = 4;
+  SetRefPointDir(&centre, nullptr);
+  Vec3 up = {0, 0, 1};
+  FixCursorLine(&centre, &up, 3);
+  return 1;
+}
+
+void DrawCentreMark() {
+  TRRN* t = CurrentTerrain;
+  TerrainEditRecord& s = TerrainEdit;
+  if (!t || !t->points || s.centreRow >= t->Nv || s.centreCol >= t->Nu) return;
+  const Vec3& p = t->points[s.centreRow * t->Nu + s.centreCol].pos;
+  const double d = 0.1 * (t->DeltaU > 0 ? t->DeltaU : -t->DeltaU);
+  const Vec3 a = {p.x - d, p.y - d, p.z}, b = {p.x + d, p.y - d, p.z}, c = {p.x + d, p.y + d, p.z},
+             e = {p.x - d, p.y + d, p.z};
+  RubberModelLine(a, b);
+  RubberModelLine(b, c);
+  RubberModelLine(c, e);
+  RubberModelLine(e, a);
+}
+
 void FinishModification(bool keep) {
   TerrainEditRecord& s = TerrainEdit;
   TempPoly = nullptr;
@@ -414,8 +476,10 @@ int32_t ModTrn(int32_t msg, int32_t arg) {
       }
       FreeDrapedParcel(t);
       s.firstDraw = 1;
-      s.startRight = (LastClickFlags & kClickSecondButton) != 0;
+      s.startRight = RightButton != 0;
       s.startSnapKind = GravityHit.kind;
+      // a right click starts the tool only on a grid point
+      if (s.startRight && s.startSnapKind != kTerrainPointHit) return 0;
       ClearWorkMarks(t);
       CurrentTerrainToWorld();
       SaveTerrainBackup();
@@ -424,9 +488,15 @@ int32_t ModTrn(int32_t msg, int32_t arg) {
       s.outlineShown = 1;
       s.awaitingOutline = 1;
       s.outline = s.outlineDraped = s.zone = s.zoneDraped = nullptr;
+      s.pointMode = 0;
       t->tflag |= kTerrainChanged;
       SaveStatusState(&s.saved);
-      if (s.startRight) return 0;
+      // a right click on a grid point: the change centres on that point
+      if (s.startRight) {
+        if (StartPointMode()) return 1;
+        RestoreStatusState(&s.saved);
+        return 0;
+      }
       SetPromptBase(kPromptTerrainOutline);
       return CallRubber(1, 1, kWaitForClick);
     }
@@ -436,6 +506,12 @@ int32_t ModTrn(int32_t msg, int32_t arg) {
         case SUB: return RubberState != 0 ? 1 : 0;
         case TRC: TraceName = "ModTrn"; return -1;
         case HLP:
+          if (s.step == 3 && s.pointMode) {
+            SetPromptBase(kPromptTerrainPointZone);
+            ShowToolPrompt(1);
+            SetPromptBase(0);
+            return -1;
+          }
           if (s.step >= 3) return kPromptTerrainModify + s.step;
           SetPromptBase(s.step == 2 ? kPromptTerrainZone : kPromptTerrainStart);
           ShowToolPrompt(s.step == 2 ? kToolOffsetCode : 1);
@@ -445,6 +521,10 @@ int32_t ModTrn(int32_t msg, int32_t arg) {
         default: return 0;
       }
     case DRW:
+      if (s.pointMode || (s.step == 3)) {
+        DrawCentreMark();
+        return 1;
+      }
       if (s.outlineShown) {
         if (s.outline) DrawPolyRubber(s.outline);
         s.outlineShown = 0;
@@ -463,6 +543,11 @@ int32_t ModTrn(int32_t msg, int32_t arg) {
       return 1;
     case DEF:
       if (s.zonePending) return (arg & kClickRight) ? AcceptZone() : 1;
+      if (s.pointMode) {
+        if (arg & kClickRight) return 1;  // the click that chose the point
+        SetPromptBase(kPromptTerrainPointZone);
+        return CallRubber(1, 1, kWaitForClick);
+      }
       RestoreStatusState(&s.saved);
       return 0;
     case TRF:
@@ -476,6 +561,7 @@ int32_t ModTrn(int32_t msg, int32_t arg) {
     case RET:
       SetPromptBase(0);
       if (s.awaitingOutline) return PrepareOutline();
+      if (s.pointMode) return TakePointZone();
       if (s.zonePending && RightButton) return AcceptZone();
       return 1;
     case ESC: FinishModification(false); return 1;

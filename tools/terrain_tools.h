@@ -29,11 +29,15 @@ const int kItemStatusFix = 4002, kItemDeleteLast = 4205;
 const int kMsgTerrainQuestion = 9620, kMsgNoTerrain = 9623, kMsgTerrainReplace = 9625;
 const int kPromptRectTerrain = 8110, kPromptRectTerrainSteps = 8167;
 const int kPromptTerrainModify = 8114, kPromptTerrainOutline = 8115, kPromptTerrainZone = 8116,
-          kPromptTerrainStart = 8120;
+          kPromptTerrainPointZone = 8117, kPromptTerrainStart = 8120;
+// The snap kind of a terrain grid point.
+const int kTerrainPointHit = 3;
 
 // The state of the modification tool.
 struct TerrainEditRecord {
-  int32_t step;  // 1 outline input, 2 zone editing, 4 height dragging
+  int32_t step;  // 1 outline input, 2 zone editing, 3 centre point chosen, 4 height dragging
+  int32_t pointMode;  // the change centres on one grid point
+  int32_t centreCol, centreRow;
   int32_t awaitingOutline, zonePending, firstDraw, outlineShown, startRight, startSnapKind;
   POLY* outline;        // on the ground, z = 0
   POLY* outlineDraped;  // laid onto the terrain

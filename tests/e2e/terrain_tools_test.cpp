@@ -4,11 +4,13 @@
 // right button, the height dragged upward), Esc bringing every height back, the region raised
 // again and the drag ended with a click, which closes the sides with walls. Saved through Save
 // As and opened again, the heights are kept and the view shows the same picture, in which the
-// raised region differs from the flat terrain.
+// raised region differs from the flat terrain. Then the square fall-off is chosen in the panel
+// and a grid point is raised with a zone drawn round it (a right click on the point first).
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 
 #include "terrain/terrain.h"
+#include "tools/terrain_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +135,29 @@ void DriveTerrainTools() {
   out += std::string("reopened: ") + (t && fabs(t->points[8 * t->Nu + 8].pos.z - inside) < 1e-9 ? "same height" : "height lost") + ", " + Heights();
   std::vector<uint32_t> after = ViewPixels();
   out += std::string("the reopened view shows the same picture: ") + (after == before ? "yes" : "no") + "\n";
+
+  // the square fall-off chosen in the panel, a right click on a grid point of the flat part and
+  // a zone drawn round it: the height falls off from the point to the zone's border
+  e2e::RealClickItem(kSubModify);
+  e2e::SettleInput();
+  out += std::string("square fall-off chosen: ") +
+         (e2e::RealClickItem(kItemFalloffSquare) && FalloffProfile == 1 ? "yes" : "no") + "\n";
+  auto at = [&](int c, int r) { return t->points[r * t->Nu + c].pos; };
+  POINT centre = e2e::PixelOf(at(10, 16));
+  e2e::RealMove(ViewWindow, centre);
+  e2e::Dwell(100);
+  RealRightClick(centre);
+  const Vec3 zone[] = {at(6, 13), at(6, 13), at(14, 13), at(14, 19), at(6, 19), at(6, 13)};
+  for (const Vec3& c : zone) e2e::RealClickModelPoint(c);
+  e2e::RealMove(ViewWindow, POINT{centre.x, centre.y - 30});
+  e2e::RealMove(ViewWindow, POINT{centre.x, centre.y - 60});
+  e2e::RealClick(ViewWindow, POINT{centre.x, centre.y - 60});
+  t = CurrentTerrain;
+  const double top = at(10, 16).z, half = at(12, 16).z, edge = at(14, 16).z, away = at(3, 16).z;
+  out += std::string("around the point: centre raised ") + (top > 0.1 ? "yes" : "no") +
+         ", halfway " + (fabs(half - top * 0.25) < 1e-9 ? "a quarter of it" : std::to_string(half / top)) +
+         ", at the zone's border " + (edge == 0 ? "flat" : "raised") + ", away " +
+         (away == 0 ? "flat" : "raised") + "\n";
   std::string checkTexts;
   out += "model check boxes " + std::to_string(e2e::ModelCheckBoxes(&checkTexts)) + "\n" + checkTexts;
   out += "boxes " + e2e::TakeBoxNotes();
@@ -157,6 +182,9 @@ TEST(TerrainTools, ARectangularTerrainIsDrawnRaisedEscapedRaisedAgainSavedAndReo
       "cleared: no terrain\n"
       "reopened: same height, inside raised, corners with it, outside flat, walls yes\n"
       "the reopened view shows the same picture: yes\n"
+      "square fall-off chosen: yes\n"
+      "around the point: centre raised yes, halfway a quarter of it, at the zone's border flat, "
+      "away flat\n"
       "model check boxes 0\n"
       "boxes \n"
       "exit 0\n",
