@@ -383,8 +383,6 @@ int ClampTerrainCells(int count);
 // The nearest whole number of cells of the size in the length, a half going down (3.5 cells
 // give 3), at least 1.
 int TerrainCellCount(double length, double size);
-// Ticks left (counting up to 0) while the lines a net change added stay shown.
-extern int NetHighlightCountdown;
 // A new row before row a (1 .. Nv - 1) halfway between rows a - 1 and a, a new column before
 // column a (1 .. Nu - 1); their points are density lines. 0 when the index is out of range or
 // memory is short (the grid unchanged).
@@ -394,6 +392,10 @@ int InsertGridColumn(int a);
 // the spacings halved and id one higher. 0 when the grid would grow too large (9447) or
 // memory is short.
 int RefineTerrainGrid();
+// The first column (axis 0) or row (axis 1) of the current terrain lying at or beyond the local
+// coordinate (less the tolerance), found from the points' own positions; Nu or Nv when none
+// does. on: whether the coordinate lies on that line.
+int FindGridLine(int axis, double local, int* on);
 // The cells under the polygon's box (in the local frame) split by new columns and rows; a box
 // reaching beyond the grid refines the cells the grid has. 0 when nothing could be done.
 int RefineGridUnderPoly(POLY* poly);

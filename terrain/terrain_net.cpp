@@ -12,7 +12,6 @@
 
 int TerrainCellsU = 20, TerrainCellsV = 20;
 double TerrainCellSizeU = 0.25, TerrainCellSizeV = 0.25;
-int NetHighlightCountdown = 0;
 
 int ClampTerrainCells(int count) {
   if (count < 1) return 1;
@@ -184,34 +183,52 @@ int RefineTerrainGrid() {
   return 1;
 }
 
-// The first line (of count) lying beyond the position, given in spacings from line 0 less the
-// tolerance; count when none does.
-static int FirstLineBeyond(double position, double spacing, int count) {
-  const double tol = kTerrainTol / fabs(spacing);
-  for (int k = 0; k < count; ++k)
-    if (k > position - tol) return k;
+// The local coordinate of column k (axis 0) or row k (axis 1), turned so that it grows with the
+// line's index also where the rows or columns run towards negative coordinates.
+static double LinePosition(const TRRN* t, int axis, int k) {
+  const TerrainPoint& p = t->points[axis == 0 ? k : (size_t)k * t->Nu];
+  Vec3 local = p.pos;
+  if (!(t->tflag & kTerrainLocal)) PointToTerrainLocal(&local, &p.pos);
+  double at = axis == 0 ? local.x : local.y;
+  double spacing = axis == 0 ? t->DeltaU : t->DeltaV;
+  return spacing < 0 ? -at : at;
+}
+
+int FindGridLine(int axis, double local, int* on) {
+  TRRN* t = CurrentTerrain;
+  if (on) *on = 0;
+  if (!HasGrid(t)) return 0;
+  const int count = axis == 0 ? t->Nu : t->Nv;
+  if ((axis == 0 ? t->DeltaU : t->DeltaV) < 0) local = -local;
+  for (int k = 0; k < count; ++k) {
+    double at = LinePosition(t, axis, k);
+    if (at > local - kTerrainTol) {
+      if (on) *on = fabs(at - local) < kTerrainTol;
+      return k;
+    }
+  }
   return count;
 }
 
 int RefineGridUnderPoly(POLY* poly) {
   TRRN* t = CurrentTerrain;
-  if (!HasGrid(t) || !poly || t->DeltaU == 0 || t->DeltaV == 0) return 0;
+  if (!HasGrid(t) || !poly) return 0;
   POLY* local = PolyToTerrainLocal(poly);
   if (!local) return 0;
-  // the box in spacings from the first line, so that it also holds for rows running towards
-  // negative v
+  // the box as the lines run: rows towards negative v are taken turned
+  const double su = t->DeltaU < 0 ? -1 : 1, sv = t->DeltaV < 0 ? -1 : 1;
   double minU = 1e300, maxU = -1e300, minV = 1e300, maxV = -1e300;
   int k = 0;
   for (EDGE* e = local->edges; e && k < local->count; e = e->next, ++k) {
-    double u = e->point->pos.x / t->DeltaU, v = e->point->pos.y / t->DeltaV;
+    double u = su * e->point->pos.x, v = sv * e->point->pos.y;
     minU = fmin(minU, u), maxU = fmax(maxU, u);
     minV = fmin(minV, v), maxV = fmax(maxV, v);
   }
   FreePolyNext(local);
   if (!k) return 0;
   // a box reaching beyond the grid refines only the cells the grid has
-  int c0 = FirstLineBeyond(minU, t->DeltaU, t->Nu), c1 = FirstLineBeyond(maxU, t->DeltaU, t->Nu);
-  int r0 = FirstLineBeyond(minV, t->DeltaV, t->Nv), r1 = FirstLineBeyond(maxV, t->DeltaV, t->Nv);
+  int c0 = FindGridLine(0, su * minU, nullptr), c1 = FindGridLine(0, su * maxU, nullptr);
+  int r0 = FindGridLine(1, sv * minV, nullptr), r1 = FindGridLine(1, sv * maxV, nullptr);
   if (c0 < 1) c0 = 1;
   if (r0 < 1) r0 = 1;
   int done = 1;

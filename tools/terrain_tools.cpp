@@ -18,6 +18,7 @@
 #include "shell/item_state_service.h"
 #include "shell/model_file_service.h"
 #include "shell/status_line_service.h"
+#include "shell/tick_service.h"
 #include "shell/view_service.h"
 #include "terrain/terrain.h"
 
@@ -574,4 +575,285 @@ int32_t ModTrn(int32_t msg, int32_t arg) {
 void RegisterTerrainTools() {
   SetToolProc(kToolRectTerrain, TrnRectPoly);
   SetToolProc(kToolModifyTerrain, ModTrn);
+  SetToolProc(kToolTerrainNet, ModNet);
+}
+
+// ---- ModNet ----------------------------------------------------------------------------------
+
+namespace {
+
+struct NetEditRecord {
+  int32_t dragging;
+  int32_t polygon;  // the cells under a drawn polygon are refined
+  int32_t axis;     // 0: a column border (the drag runs along u), 1: a row border
+  int32_t dir;      // -1 the first column or row, +1 the last
+  double start;     // local coordinate along the axis where the drag began
+  double spacing;
+  int32_t count;    // lines added (positive) or cut away (negative)
+  int32_t savedCellsU, savedCellsV;
+} Net;
+
+// The cell count shown while lines are added or cut away: at least one cell stays.
+void ShowDragCounts() {
+  TRRN* t = CurrentTerrain;
+  const int lines = Net.axis == 0 ? t->Nu : t->Nv;
+  int cells = lines - 1 + Net.count;
+  if (cells < 1) cells = 1;
+  if (Net.axis == 0) {
+    TerrainCellsU = cells;
+    RedrawItem(kItemCellsU);
+  } else {
+    TerrainCellsV = cells;
+    RedrawItem(kItemCellsV);
+  }
+}
+
+// The lines a drag to the local coordinate q gives: whole spacings, a half not counted.
+int DragCount(double q) {
+  double n = (q - Net.start) / Net.spacing;
+  double whole = ceil(fabs(n) - 0.5);
+  if (whole < 0) whole = 0;
+  int count = (int)whole * (n < 0 ? -1 : 1) * Net.dir;
+  TRRN* t = CurrentTerrain;
+  const int lines = Net.axis == 0 ? t->Nu : t->Nv;
+  if (lines + count < 2) count = 2 - lines;
+  if (lines + count > kMaxTerrainSide) count = kMaxTerrainSide - lines;
+  return count;
+}
+
+// The dragged border line where the drag puts it, and its ends joined to the grid's corners.
+void DrawNetDrag() {
+  TRRN* t = CurrentTerrain;
+  if (!Net.dragging || !t || !t->points) return;
+  const int nu = t->Nu, nv = t->Nv;
+  int first, last;
+  if (Net.axis == 0) {
+    int c = Net.dir < 0 ? 0 : nu - 1;
+    first = c, last = (nv - 1) * nu + c;
+  } else {
+    int r = Net.dir < 0 ? 0 : nv - 1;
+    first = r * nu, last = r * nu + nu - 1;
+  }
+  const double along = Net.count * Net.spacing * Net.dir;
+  const Vec3 axis = Net.axis == 0 ? Vec3{t->cos, t->sin, 0} : Vec3{-t->sin, t->cos, 0};
+  Vec3 a = t->points[first].pos, b = t->points[last].pos;
+  Vec3 a2 = {a.x + axis.x * along, a.y + axis.y * along, 0};
+  Vec3 b2 = {b.x + axis.x * along, b.y + axis.y * along, 0};
+  RubberModelLine(a2, b2);
+  RubberModelLine(a, a2);
+  RubberModelLine(b, b2);
+}
+
+// Where a point lies on the grid: outside it, on a border, or inside with the column and row
+// lines at or beyond it (and whether it lies on them).
+struct GridPlace {
+  bool outside, border;
+  int col, row;
+  int onCol, onRow;
+  int axis, dir;  // the border it lies on, the last that holds in the order u0, uMax, v0, vMax
+};
+
+GridPlace PlaceOnGrid(const Vec3& point) {
+  TRRN* t = CurrentTerrain;
+  Vec3 p;
+  PointToTerrainLocal(&p, &point);
+  GridPlace g = {};
+  g.col = FindGridLine(0, p.x, &g.onCol);
+  g.row = FindGridLine(1, p.y, &g.onRow);
+  g.outside = g.col == 0 && !g.onCol;
+  g.outside = g.outside || g.col >= t->Nu || (g.row == 0 && !g.onRow) || g.row >= t->Nv;
+  const bool u0 = g.col == 0 && g.onCol, u1 = g.col == t->Nu - 1 && g.onCol;
+  const bool v0 = g.row == 0 && g.onRow, v1 = g.row == t->Nv - 1 && g.onRow;
+  g.border = !g.outside && (u0 || u1 || v0 || v1);
+  if (u0) g.axis = 0, g.dir = -1;
+  if (u1) g.axis = 0, g.dir = 1;
+  if (v0) g.axis = 1, g.dir = -1;
+  if (v1) g.axis = 1, g.dir = 1;
+  return g;
+}
+
+// The click decides: outside the grid the whole grid is refined, on a border a drag starts,
+// inside the cell under it is split. 0 when the tool ends, 1 while a drag goes on.
+int32_t NetClick(const Vec3& point) {
+  TRRN* t = CurrentTerrain;
+  const GridPlace g = PlaceOnGrid(point);
+  if (g.outside) {
+    SaveTerrainBackup();
+    t->tflag |= kTerrainChanged;
+    RefineTerrainGrid();
+    if (t->child && NodeKind(t->child) == kKindParcl) {
+      POLY* chain = static_cast<ChainNode*>(t->child)->chain;
+      if (chain) MarkParcelCells(chain);
+    }
+    return 0;
+  }
+  if (g.border) {
+    Net.dragging = 1;
+    Net.axis = g.axis;
+    Net.dir = g.dir;
+    Net.spacing = fabs(Net.axis == 0 ? t->DeltaU : t->DeltaV);
+    Vec3 p;
+    PointToTerrainLocal(&p, &point);
+    Net.start = Net.axis == 0 ? p.x * (t->DeltaU < 0 ? -1 : 1) : p.y * (t->DeltaV < 0 ? -1 : 1);
+    Net.count = 0;
+    Vec3 direction = Net.axis == 0 ? Vec3{t->cos, t->sin, 0} : Vec3{-t->sin, t->cos, 0};
+    FixCursorLine(&point, &direction, 5);
+    return 1;
+  }
+  // a cell split: a row and a column through the click unless it lies on their lines
+  if (!g.onRow) {
+    SaveTerrainBackup();
+    t->tflag |= kTerrainChanged;
+    InsertGridRow(g.row);
+  }
+  if (!g.onCol) {
+    SaveTerrainBackup();
+    t->tflag |= kTerrainChanged;
+    InsertGridColumn(g.col);
+  }
+  return 0;
+}
+
+void FinishNetEdit() {
+  TRRN* t = CurrentTerrain;
+  ClearFixing();
+  CurrentTerrainToWorld();
+  if (Net.dragging && Net.count != 0) {
+    SaveTerrainBackup();
+    t->tflag |= kTerrainChanged;
+    ResizeGridAtBorder(Net.axis, Net.dir, Net.count);
+  }
+  BuildTerrainWalls();
+  for (Node* w = t->walls; w && NodeKind(w) == kKindPoly; w = NextSibling(w))
+    static_cast<POLY*>(w)->shade = (int16_t)CurShadeNumber();
+  DrapeChildParcel(t);
+  GridRubberShown = 0;
+  ClearGravity();
+  TempPoly = nullptr;
+  TerrainCellsU = t->Nu - 1;
+  TerrainCellsV = t->Nv - 1;
+  RedrawItem(kItemCellsU);
+  RedrawItem(kItemCellsV);
+  // the new fine lines stay shown for a while
+  if (!Net.dragging) TickDelays.terrain = kShowForAWhile;
+  for (int i = 0, n = t->Nu * t->Nv; i < n; ++i) t->points[i].stamp = 0;
+  Net.dragging = 0;
+  Net.count = 0;
+  RefreshChangedTerrain();
+  SetModelModified();
+}
+
+// The Delete key: the row and the column whose lines lie under the cursor are taken out.
+int32_t NetDeleteKey() {
+  TRRN* t = CurrentTerrain;
+  const GridPlace g = PlaceOnGrid(CurrentPoint.point);
+  if (g.outside || g.border) return ASKED_FEATURE_HANDLED;
+  CurrentTerrainToWorld();
+  if (g.onRow) {
+    SaveTerrainBackup();
+    RemoveGridRow(g.row);
+  }
+  if (g.onCol) {
+    SaveTerrainBackup();
+    RemoveGridColumn(g.col);
+  }
+  t->tflag |= kTerrainChanged;
+  for (int i = 0, n = t->Nu * t->Nv; i < n; ++i) t->points[i].stamp = 0;
+  UpdateTerrainNormals();
+  GridRubberShown = 0;
+  RedrawTerrainActive();
+  TerrainCellsU = t->Nu - 1;
+  TerrainCellsV = t->Nv - 1;
+  RedrawItem(kItemCellsU);
+  RedrawItem(kItemCellsV);
+  ClearGravity();
+  SetModelModified();
+  return 0;
+}
+
+}  // namespace
+
+int32_t ModNet(int32_t msg, int32_t arg) {
+  switch (msg) {
+    case INI: {
+      TRRN* t = CurrentTerrain;
+      if (!t || !t->points || t->Nu < 2 || t->Nv < 2) return 0;
+      FreeDrapedParcel(t);
+      CurrentTerrainToWorld();
+      RubberState = 0;
+      GridRubberShown = 0;
+      Net.dragging = 0;
+      Net.polygon = 0;
+      Net.count = 0;
+      Net.savedCellsU = TerrainCellsU;
+      Net.savedCellsV = TerrainCellsV;
+      return 1;
+    }
+    case ASK:
+      switch (arg) {
+        case MOV: return Net.dragging ? 1 : 0;
+        case SUB: return RubberState != 0 ? 1 : 0;
+        case TRC: TraceName = "ModNet"; return -1;
+        case HLP: return kPromptTerrainNet;
+        default: return 0;
+      }
+    case DRW: DrawNetDrag(); return Net.dragging ? 1 : 0;
+    case MOV: {
+      if (!Net.dragging) return 0;
+      Vec3 p;
+      PointToTerrainLocal(&p, &CurrentPoint.point);
+      const double q = Net.axis == 0 ? p.x * (CurrentTerrain->DeltaU < 0 ? -1 : 1)
+                                     : p.y * (CurrentTerrain->DeltaV < 0 ? -1 : 1);
+      Net.count = DragCount(q);
+      ShowDragCounts();
+      return 1;
+    }
+    case DEF:
+      if (Net.dragging) return 0;
+      if (RubberState == 0 && (arg & kClickRight)) {
+        // the cells under a polygon drawn next are refined
+        Net.polygon = 1;
+        RubberState = 1;
+        SetPromptBase(kPromptTerrainNet);
+        return CallRubber(1, 1, kWaitForClick);
+      }
+      RubberState = 1;
+      return NetClick(CurrentPoint.point);
+    case RET: {
+      SetPromptBase(0);
+      POLY* drawn = ReturnedPoly;
+      ReturnedPoly = nullptr;
+      if (!drawn) return 0;
+      CurrentTerrainToWorld();
+      SaveTerrainBackup();
+      CurrentTerrain->tflag |= kTerrainChanged;
+      RefineGridUnderPoly(drawn);
+      if (!(drawn->state & kStateMark)) DeletePolyQuiet(drawn);
+      return -1;
+    }
+    case TRF:
+      CurrentTerrainToWorld();
+      ReprojectTerrain();
+      return 1;
+    case SUB:
+    case TRC: return 0;
+    case ESC:
+      ClearFixing();
+      TerrainCellsU = Net.savedCellsU;
+      TerrainCellsV = Net.savedCellsV;
+      RedrawItem(kItemCellsU);
+      RedrawItem(kItemCellsV);
+      GridRubberShown = 0;
+      TempPoly = nullptr;
+      Net.dragging = 0;
+      Net.count = 0;
+      DrapeChildParcel(CurrentTerrain);
+      return 1;
+    case END: FinishNetEdit(); return 0;
+    case KEY:
+      if ((arg & 0xFF) == 0x2E && !Net.dragging) return NetDeleteKey();
+      return (arg & 0xFFFF) == 0x2020 ? ASKED_FEATURE_HANDLED : 0;
+    case CHG: return ASKED_FEATURE_HANDLED;
+    default: return 1;
+  }
 }

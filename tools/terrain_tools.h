@@ -8,7 +8,7 @@
 #include "shell/item_state_service.h"
 
 // Tool codes.
-const int kToolRectTerrain = 41, kToolModifyTerrain = 55, kToolOffsetCode = 38;
+const int kToolRectTerrain = 41, kToolTerrainNet = 42, kToolModifyTerrain = 55, kToolOffsetCode = 38;
 
 // Items of the definition panel trndef: keep the count / the size along u and v (at least one
 // of each pair stays pressed), the counts and sizes, the items pressed after a count or a size
@@ -29,7 +29,7 @@ const int kItemStatusFix = 4002, kItemDeleteLast = 4205;
 const int kMsgTerrainQuestion = 9620, kMsgNoTerrain = 9623, kMsgTerrainReplace = 9625;
 const int kPromptRectTerrain = 8110, kPromptRectTerrainSteps = 8167;
 const int kPromptTerrainModify = 8114, kPromptTerrainOutline = 8115, kPromptTerrainZone = 8116,
-          kPromptTerrainPointZone = 8117, kPromptTerrainStart = 8120;
+          kPromptTerrainPointZone = 8117, kPromptTerrainStart = 8120, kPromptTerrainNet = 8125;
 // The snap kind of a terrain grid point.
 const int kTerrainPointHit = 3;
 
@@ -50,6 +50,10 @@ extern TerrainEditRecord TerrainEdit;
 
 int32_t TrnRectPoly(int32_t msg, int32_t arg);
 int32_t ModTrn(int32_t msg, int32_t arg);
+// The net tool: a click outside the grid refines it, inside splits the cell, on a border drags
+// it outward (lines sloping to the ground) or inward (lines cut away); a right click first
+// refines the cells under a polygon drawn next; Delete takes out the lines under the cursor.
+int32_t ModNet(int32_t msg, int32_t arg);
 void RegisterTerrainTools();
 
 int32_t Dyn_Trndef(int32_t id, int32_t notification, intptr_t data);

@@ -18,7 +18,7 @@
 
 namespace {
 
-const int kButtonTerrain = 4388, kSubRect = 4429, kSubModify = 4430;
+const int kButtonTerrain = 4388, kSubRect = 4429, kSubModify = 4430, kSubNet = 4432;
 const int kMenuShaded = 242, kMenuClearAll = 156, kMenuAutoScale = 309;
 
 void RealRightClick(POINT at) {
@@ -185,6 +185,86 @@ TEST(TerrainTools, ARectangularTerrainIsDrawnRaisedEscapedRaisedAgainSavedAndReo
       "square fall-off chosen: yes\n"
       "around the point: centre raised yes, halfway a quarter of it, at the zone's border flat, "
       "away flat\n"
+      "model check boxes 0\n"
+      "boxes \n"
+      "exit 0\n",
+      r.report);
+}
+
+// The net tool on a rectangular terrain of 20 x 20 cells:
+// a click in the middle of a cell splits it (one row and one column more), a click outside the
+// grid refines it (every cell in four), a drag of the far border outward by 3.4 cells adds 3
+// columns, which the view then shows.
+void DriveTerrainNet() {
+  e2e::BringFrameForward();
+  std::string out;
+  e2e::Command(kMenuShaded);
+  e2e::RealClickItem(kButtonTerrain);
+  e2e::RealClickItem(kSubRect);
+  e2e::SettleInput();
+  e2e::RealClickModelPoint(Vec3{0, 0, 0});
+  e2e::RealClickModelPoint(Vec3{10, 0, 0});
+  e2e::RealClickModelPoint(Vec3{10, 8, 0});
+  e2e::Command(kMenuAutoScale);
+  auto cells = [](const char* what) {
+    TRRN* t = CurrentTerrain;
+    return std::string(what) + ": " + std::to_string(t->Nu - 1) + " x " + std::to_string(t->Nv - 1) +
+           " cells, the panel shows " + std::to_string(TerrainCellsU) + " x " +
+           std::to_string(TerrainCellsV) + "\n";
+  };
+  if (!CurrentTerrain) {
+    ChildReport("no terrain made\n");
+    PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+    return;
+  }
+  out += cells("drawn");
+  e2e::RealClickItem(kSubNet);
+  e2e::SettleInput();
+  e2e::RealClickModelPoint(Vec3{5.25, 4.2, 0});
+  out += cells("a click in a cell");
+  e2e::RealClickModelPoint(Vec3{-1.5, -1.5, 0});
+  out += cells("a click outside");
+  const Vec3 beyond = {10.5, 4.1, 0};
+  HDC dc = GetDC(ViewWindow);
+  UpdateWindow(ViewWindow);
+  COLORREF empty = GetPixel(dc, e2e::PixelOf(beyond).x, e2e::PixelOf(beyond).y);
+  e2e::RealClickModelPoint(Vec3{10, 4.1, 0});
+  e2e::RealMove(ViewWindow, e2e::PixelOf(Vec3{10.5, 4.1, 0}));
+  e2e::RealMove(ViewWindow, e2e::PixelOf(Vec3{10 + 3.4 * 0.25, 4.1, 0}));
+  out += std::string("while dragging the panel shows ") + std::to_string(TerrainCellsU) + " cells along u\n";
+  e2e::RealClick(ViewWindow, e2e::PixelOf(Vec3{10 + 3.4 * 0.25, 4.1, 0}));
+  out += cells("the border dragged");
+  TRRN* t = CurrentTerrain;
+  const TerrainPoint& last = t->points[t->Nu - 1];
+  char text[120];
+  snprintf(text, sizeof text, "the new border at x %.2f, z %.2f\n", last.pos.x, last.pos.z);
+  out += text;
+  UpdateWindow(ViewWindow);
+  COLORREF covered = GetPixel(dc, e2e::PixelOf(beyond).x, e2e::PixelOf(beyond).y);
+  ReleaseDC(ViewWindow, dc);
+  out += std::string("the view shows the added part: ") + (covered != empty ? "yes" : "no") + "\n";
+  std::string checkTexts;
+  out += "model check boxes " + std::to_string(e2e::ModelCheckBoxes(&checkTexts)) + "\n" + checkTexts;
+  out += "boxes " + e2e::TakeBoxNotes();
+  ChildReport(out);
+  ModelModified = 0;
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(TerrainNet) { e2e::StartDriven(DriveTerrainNet, "", 150); }
+
+TEST(TerrainTools, TheNetIsRefinedSplitAndExtendedByClicksAndADrag) {
+  ScratchFolder folder;
+  ChildResult r = e2e::RunChildIn(folder, "TerrainNet");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(
+      "drawn: 20 x 20 cells, the panel shows 20 x 20\n"
+      "a click in a cell: 21 x 21 cells, the panel shows 21 x 21\n"
+      "a click outside: 42 x 42 cells, the panel shows 42 x 42\n"
+      "while dragging the panel shows 45 cells along u\n"
+      "the border dragged: 45 x 42 cells, the panel shows 45 x 42\n"
+      "the new border at x 10.75, z 0.00\n"
+      "the view shows the added part: yes\n"
       "model check boxes 0\n"
       "boxes \n"
       "exit 0\n",
