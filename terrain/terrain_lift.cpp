@@ -26,6 +26,9 @@ double ApplyFalloff(double w) {
 
 static bool HasGrid(const TRRN* t) { return t && t->points && t->Nu > 0 && t->Nv > 0; }
 
+// Every profile gives 0 at weight 0, so a point of no weight keeps its backup height and is
+// left alone; whoever ends a drag marks every point stale once for the normals of the cells
+// next to the changed ones.
 // A changed point (world, or local while the terrain is held so) is projected through its world position and its planes taken again.
 void ReprojectGridPoint(TerrainPoint& p) {
   Vec3 world = p.pos;
@@ -43,6 +46,8 @@ int LiftZoneFromBackup(double h) {
     for (int r = 0; r < t->Nv; ++r) {
       const int i = r * t->Nu + c;
       TerrainPoint& p = t->points[i];
+      // a point of no weight keeps its backup height: nothing to do once it has it
+      if (p.par == 0.0 && p.pos.z == b->points[i].pos.z) continue;
       p.pos.z = b->points[i].pos.z + ApplyFalloff(p.par) * h;
       ReprojectGridPoint(p);
     }

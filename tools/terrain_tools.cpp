@@ -448,6 +448,10 @@ void FinishModification(bool keep) {
   ClearGravity();
   ClearFixing();
   if (keep) {
+    // the points of no weight were left alone while dragging: the normals next to the changed
+    // ones are taken again
+    TRRN* t = CurrentTerrain;
+    for (int i = 0, n = t && t->points ? t->Nu * t->Nv : 0; i < n; ++i) t->points[i].stamp = 0;
     BuildTerrainWalls();
     for (Node* w = CurrentTerrain ? CurrentTerrain->walls : nullptr; w && NodeKind(w) == kKindPoly;
          w = NextSibling(w))
