@@ -133,4 +133,51 @@ TEST_F(RectTerrainTool, AThirdPointOnTheLineOfTheFirstSideIsRefused) {
   EXPECT_NEAR(2, Corner(0, CurrentTerrain->Nv - 1).y, 1e-9);
 }
 
+TEST(TerrainPanels, TheProfileItemsChooseTheFalloffAndTheColouringSwitchFollowsItsState) {
+  const struct {
+    int item, notification, profile, colour;
+  } cases[] = {
+      {kItemFalloffSquare, kNotifyPressed, 1, 0},  {kItemFalloffSmooth, kNotifyReleased, 2, 0},
+      {kItemFalloffLinear, kNotifySetText, 0, 0},  {kItemColourZone, kNotifyPressed, 0, 1},
+      {kItemColourZone, kNotifyGetText, 0, 1},     {kItemColourZone, kNotifyReleased, 0, 0},
+      {kItemCellsU, kNotifyPressed, 0, 0},
+  };
+  FalloffProfile = 0;
+  ColourZoneCells = 0;
+  for (const auto& c : cases) {
+    Dyn_Trnmod(c.item, c.notification, 0);
+    EXPECT_EQ(c.profile, FalloffProfile) << c.item << " " << c.notification;
+    EXPECT_EQ(c.colour, ColourZoneCells) << c.item << " " << c.notification;
+  }
+}
+
+TEST(TerrainPanels, TypedCountsAreHeldWithinTheirRangeAndSizesMustBePositive) {
+  BoxRecorder boxes;
+  const struct {
+    int item;
+    const char* text;
+    int count;
+    double size;
+  } cases[] = {
+      {kItemCellsU, "45", 45, 0.25},   {kItemCellsU, "0", 1, 0.25},    {kItemCellsU, "-3", 1, 0.25},
+      {kItemCellsU, "99999", 32766, 0.25}, {kItemCellsU, "ten", 32766, 0.25},
+      {kItemSizeU, "1.5", 32766, 1.5}, {kItemSizeU, "0", 32766, 1.5}, {kItemSizeU, "-2", 32766, 1.5},
+  };
+  TerrainCellsU = 20;
+  TerrainCellSizeU = 0.25;
+  for (const auto& c : cases) {
+    char text[kValueTextSize];
+    snprintf(text, sizeof text, "%s", c.text);
+    Dyn_Trndef(c.item, kNotifySetText, reinterpret_cast<intptr_t>(text));
+    EXPECT_EQ(c.count, TerrainCellsU) << c.text;
+    EXPECT_EQ(c.size, TerrainCellSizeU) << c.text;
+  }
+  char shown[kValueTextSize] = "";
+  TerrainCellsU = 7;
+  Dyn_Trndef(kItemCellsU, kNotifyGetText, reinterpret_cast<intptr_t>(shown));
+  EXPECT_STREQ("  7", shown);
+  Dyn_Trndef(kItemCellsU, kNotifyWidestText, reinterpret_cast<intptr_t>(shown));
+  EXPECT_STREQ("999", shown);
+}
+
 }  // namespace
