@@ -171,6 +171,9 @@ static void UndoTerrainCommand(int) {
   ClearGravity();
   SwapTerrain();
   SyncTerrainDisplay();
+  // the definition panel shows the counts of the terrain brought back
+  RedrawItem(kItemCellsU);
+  RedrawItem(kItemCellsV);
 }
 
 // Clear Terrain: the terrain is kept aside (Undo Last Terrain Action brings it back).

@@ -182,16 +182,6 @@ void TerrainSnapToEnd(int second);
 int TerrainUnderCursor(Vec3* point, int x, int y, int havePoint);
 PLANE* TerrainPlane();
 
-// ---------------------------------------------------------------------------------------------
-// The terrain tools' panels (terrain_panels.cpp)
-// ---------------------------------------------------------------------------------------------
-
-// The item procedures of the terrain definition panel ("trndef") and the terrain modification
-// panel ("trnmod"), bound by name with the tool panels. The terrain tools that read their
-// fields are not built yet: each call is traced and changes nothing.
-int32_t Dyn_Trndef(int32_t id, int32_t notification, intptr_t data);
-int32_t Dyn_Trnmod(int32_t id, int32_t notification, intptr_t data);
-
 // ---- terrain text files (terrain_text.cpp) ---------------------------------------------------------
 
 // The terrain as a text file (the terrain type of the Save As list), a terrain read from a text
@@ -348,6 +338,76 @@ void MarkParcelCells(POLY* outline);
 // edge; points outside keep their weight.
 void WeightBetweenOutlines(POLY* inner, POLY* outer);
 void WeightTowardsPoint(int column, int row, POLY* outline);
+
+// ---------------------------------------------------------------------------------------------
+// Heights of the modification and plateau tools (terrain_lift.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The work marks the weights leave in flag: inside the outline (or the centre point), inside
+// the zone's outer border.
+const uint8_t kGridInOutline = 0x04;
+const uint8_t kGridInZone = 0x08;
+// The fall-off profiles: a weight 0..1 to the share 0..1 of the change a point follows; each
+// gives 0 at 0 and 1 at 1. Linear w, square w * w, smooth 2w^2 up to and with 0.5, then
+// 1 - 2(1 - w)^2.
+typedef double (*FalloffFn)(double w);
+const int kFalloffProfileCount = 3;
+double LinearFalloff(double w);
+double SquareFalloff(double w);
+double SmoothFalloff(double w);
+extern FalloffFn const FalloffProfiles[kFalloffProfileCount];
+extern int FalloffProfile;  // the chosen profile, 0 linear (the trnmod panel sets it)
+double ApplyFalloff(double w);
+// Projects a grid point of the current terrain anew (through its world position while the
+// terrain is held locally) and marks its normal and planes stale.
+void ReprojectGridPoint(TerrainPoint& p);
+// Every point (column by column) takes the backup's height plus the share of h its weight
+// gives; AddZoneLift adds that share to the present height. BlendZoneToPlane (a, b, c, d in
+// world coordinates) lays the points of the zone between their backup height and the plane's
+// height by their share; a vertical plane (|c| < 1e-5) changes nothing. 1 when done; 0
+// without a terrain or without a backup of the same size.
+int LiftZoneFromBackup(double h);
+int AddZoneLift(double h);
+int BlendZoneToPlane(const double plane[4]);
+
+// ---------------------------------------------------------------------------------------------
+// Cell counts and the grid's structure (terrain_net.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// The cell counts and sizes of the definition panel (items 5005, 5006, 5010, 5011).
+extern int TerrainCellsU, TerrainCellsV;
+extern double TerrainCellSizeU, TerrainCellSizeV;
+// The most cells along a side; counts are held within 1 .. kMaxTerrainCells.
+const int kMaxTerrainCells = kMaxTerrainSide - 1;
+int ClampTerrainCells(int count);
+// The nearest whole number of cells of the size in the length, a half going down (3.5 cells
+// give 3), at least 1.
+int TerrainCellCount(double length, double size);
+// A new row before row a (1 .. Nv - 1) halfway between rows a - 1 and a, a new column before
+// column a (1 .. Nu - 1); their points are density lines. 0 when the index is out of range or
+// memory is short (the grid unchanged).
+int InsertGridRow(int a);
+int InsertGridColumn(int a);
+// Every cell cut into four: (2 Nu - 1) x (2 Nv - 1) points, the new ones on the old triangles,
+// the spacings halved and id one higher. 0 when the grid would grow too large (9447) or
+// memory is short.
+int RefineTerrainGrid();
+// The first column (axis 0) or row (axis 1) of the current terrain lying at or beyond the local
+// coordinate (less the tolerance), found from the points' own positions; Nu or Nv when none
+// does. on: whether the coordinate lies on that line.
+int FindGridLine(int axis, double local, int* on);
+// The cells under the polygon's box (in the local frame) split by new columns and rows; a box
+// reaching beyond the grid refines the cells the grid has. 0 when nothing could be done.
+int RefineGridUnderPoly(POLY* poly);
+// A row or column taken out; at least two rows and two columns stay (0 otherwise).
+int RemoveGridRow(int r);
+int RemoveGridColumn(int c);
+// count lines added beyond (count > 0) or cut away at (count < 0) a border: axis 0 the columns
+// (dir -1 at u = 0, +1 at MaxU), axis 1 the rows. Added lines lie a spacing apart and slope
+// from the border's heights to 0 at the outermost; at least two lines stay. The terrain ends in
+// world coordinates with its origin and extents taken from the new points and the density
+// marks set anew. 1 when changed.
+int ResizeGridAtBorder(int axis, int dir, int count);
 
 // ---------------------------------------------------------------------------------------------
 // Rubber drawing of the grid (display/terrain_draw.cpp)

@@ -278,6 +278,11 @@ int RestoreTerrainBackup() {
   b->backup = t;
   t->backup = nullptr;
   CurrentTerrain = b;
+  // the definition panel's counts follow the grid brought back
+  if (HasGrid(b)) {
+    TerrainCellsU = b->Nu - 1;
+    TerrainCellsV = b->Nv - 1;
+  }
   WallsEnterModel(b);
   FollowTerrainWalls();
   // the grid of the terrain brought back is drawn anew for the present view

@@ -47,8 +47,19 @@ void WeightBetweenOutlines(POLY* inner, POLY* outer) {
     // edge pair k joins inner vertex k to k+1 with outer vertex k to k+1, the closing pair
     // last; outlines of unequal counts pair their first vertices, as far as the shorter goes
     const size_t pairs = std::min(a.size(), c.size());
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    for (const Vec3& v : a) {
+      lo[0] = fmin(lo[0], v.x), lo[1] = fmin(lo[1], v.y);
+      hi[0] = fmax(hi[0], v.x), hi[1] = fmax(hi[1], v.y);
+    }
     for (int i = 0, n = t->Nu * t->Nv; i < n; ++i) {
       TerrainPoint& p = t->points[i];
+      // a point on the inner outline itself moves whole, whichever side the marking of the
+      // grid gave it
+      if (!(p.flag & kInInner) && !a.empty() && p.pos.x > lo[0] - kTerrainTol &&
+          p.pos.x < hi[0] + kTerrainTol && p.pos.y > lo[1] - kTerrainTol &&
+          p.pos.y < hi[1] + kTerrainTol && PointInPointRing(a.data(), (int)a.size(), &p.pos))
+        p.flag |= kInInner | kInZone;
       if (p.flag & kInInner) {
         p.par = 1.0;
         continue;

@@ -22,6 +22,7 @@ void RegisterModellingTools() {
   AssignItemProc("Dyn_CnstrPrj", Dyn_CnstrPrj);
   AssignItemProc("Dyn_Project", Dyn_Project);
   RegisterRoofTools();
+  RegisterTerrainTools();
 }
 
 void InitModellingTools() {
@@ -36,4 +37,6 @@ void InitModellingTools() {
   ResetRotPanel();
   ResetGirderPanel();
   InitRoofTools();
+  InitTerrainTools();
+  InitTerrainModPanel();
 }

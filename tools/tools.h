@@ -22,6 +22,7 @@
 #include "tools/scene_tools.h"
 #include "tools/solid_tools.h"
 #include "tools/sweep_tools.h"
+#include "tools/terrain_tools.h"
 #include "tools/sweep_settings_service.h"
 #include "tools/text_objects.h"
 #include "tools/transform_tools.h"

@@ -108,6 +108,41 @@ TEST_F(TerrainWeights, TowardsAPointTheWeightFallsAlongTheRayToTheOutline) {
   }
 }
 
+// An outline along grid lines with a zone of no width (the modification tool's zone accepted
+// at once): the points on the outline, its corners among them, move whole like those inside;
+// every other point stays.
+TEST_F(TerrainWeights, PointsOnAnOutlineAlongTheGridLinesMoveWhole) {
+  const std::vector<std::vector<Vec2>> outlines = {
+      {{3, 2}, {9, 2}, {9, 6}, {3, 6}},
+      {{3, 6}, {3, 2}, {9, 2}, {9, 6}},  // clockwise, from another corner
+      {{0, 0}, {5, 0}, {5, 8}, {0, 8}},  // along the border of the grid
+  };
+  for (const GridFrame& f : kFrames)
+    for (const auto& o : outlines) {
+      TRRN* t = Grid(f);
+      POLY* inner = Outline(t, o);
+      POLY* outer = Outline(t, o);
+      CurrentTerrainToLocal();
+      WeightBetweenOutlines(inner, outer);
+      double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
+      for (const Vec2& v : o) {
+        lo[0] = std::min(lo[0], v.x), hi[0] = std::max(hi[0], v.x);
+        lo[1] = std::min(lo[1], v.y), hi[1] = std::max(hi[1], v.y);
+      }
+      for (int r = 0; r < t->Nv; ++r)
+        for (int c = 0; c < t->Nu; ++c) {
+          const bool in = c >= lo[0] && c <= hi[0] && r >= lo[1] && r <= hi[1];
+          const TerrainPoint& p = t->points[r * t->Nu + c];
+          EXPECT_EQ(in ? 1.0 : 0.0, p.par) << "point " << c << ", " << r;
+          EXPECT_EQ(in, (p.flag & 0x04) != 0) << "point " << c << ", " << r;
+        }
+      FreePolyChain(inner);
+      FreePolyChain(outer);
+      FreeTerrain(t);
+      CurrentTerrain = nullptr;
+    }
+}
+
 TEST_F(TerrainWeights, WithoutATerrainOrOutlineNothingChanges) {
   POLY* outline = NewPoly();
   WeightBetweenOutlines(outline, outline);
