@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <math.h>
 #include <stdio.h>
 
 #include <algorithm>
@@ -137,6 +138,67 @@ void Drive() {
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
 
+void TypeIntoField(int item, const char* text) {
+  if (!e2e::RealClickItem(item)) ChildReport("field " + std::to_string(item) + " not shown");
+  e2e::Dwell(300);
+  e2e::RealType(text);
+  e2e::RealKey(VK_RETURN);
+  e2e::SettleInput();
+}
+
+// Whether every placed object's x axis runs along y (turned by 90 degrees in the plane).
+std::string Turned() {
+  int n = 0, turned = 0;
+  for (Node* o = ModelHead.child; o; o = NextSibling(o)) {
+    if (NodeKind(o) != kKindObjct) continue;
+    const Matrix4& m = static_cast<OBJCT*>(o)->matrix;
+    ++n;
+    turned += fabs(m.m[0][0]) < 1e-9 && fabs(m.m[0][1] - 1) < 1e-9 && fabs(m.m[2][2] - 1) < 1e-9;
+  }
+  return std::to_string(turned) + " of " + std::to_string(n);
+}
+
+// The angle typed before the first click locks the rotation: one click for the base point,
+// one for the end of the first row, one for the last row.
+void DriveTwoRows() {
+  lstrcpynA(LibSelection.library, SampleLibrary().c_str(), sizeof LibSelection.library);
+  e2e::BringFrameForward();
+  static char first[] = "t";
+  HANDLE typing = CreateThread(nullptr, 0, TypeIntoTheDialog, first, 0, nullptr);
+  e2e::Command(103);
+  if (typing) {
+    WaitForSingleObject(typing, 10000);
+    CloseHandle(typing);
+  }
+  e2e::SettleInput();
+  TypeIntoField(kItemRotz, "90");
+  TypeIntoField(kItemCount1, "3");
+  TypeIntoField(kItemCount2, "2");
+  ChildReport("panel rotz " + std::to_string((int)PlacePanel.rotz) + " locked " +
+              std::to_string(GetPanelItemState(kItemLockRotation) != 0) + " counts " +
+              std::to_string(PlacePanel.count1) + " " + std::to_string(PlacePanel.count2));
+  e2e::RealClickModelPoint(Vec3{0, 0, 0});
+  e2e::SettleInput();
+  ChildReport("after the base point step " + std::to_string(PlaceToolStep()) + " copies " +
+              std::to_string(GhostCount()));
+  e2e::RealClickModelPoint(Vec3{0, 2, 0});
+  e2e::SettleInput();
+  ChildReport("after the row step " + std::to_string(PlaceToolStep()) + " copies " +
+              std::to_string(GhostCount()));
+  e2e::RealClickModelPoint(Vec3{3, 0, 0});
+  e2e::SettleInput();
+  ChildReport("placed " + Instances());
+  ChildReport("turned " + Turned());
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  ModelModified = 0;
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(PlaceTwoRowsTurnedByATypedAngle) {
+  e2e::StartDriven(DriveTwoRows, e2e::WriteProgramIni(e2e::FolderOfRun()));
+}
+
 CHILD_SCENARIO(PlaceARowOfTables) {
   e2e::StartDriven(Drive, e2e::WriteProgramIni(e2e::FolderOfRun()));
 }
@@ -165,6 +227,28 @@ TEST(PlaceObjects, ARowOfThreeTablesIsPlacedByClicksAndAPanelCountAndComesBackFr
   EXPECT_EQ("saved 1", Line(run.report, "saved "));
   EXPECT_EQ("opened " + row, Line(run.report, "opened "));
   EXPECT_EQ("edges shown 1", Line(run.report, "edges shown").substr(0, 13)) << run.report;
+  EXPECT_EQ("model check boxes 0", Line(run.report, "model check boxes"));
+  EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlaceObjects, ATypedAngleAndTwoCountsPlaceTwoTurnedRowsWithThreeClicks) {
+  ScratchFolder folder;
+  ChildResult run = e2e::RunChildIn(folder, "PlaceTwoRowsTurnedByATypedAngle");
+  EXPECT_EQ(0u, run.exitCode) << run.report;
+  EXPECT_EQ("panel rotz 90 locked 1 counts 3 2", Line(run.report, "panel rotz")) << run.report;
+  // the rotation comes from the panel: the base point's click goes on to the first row
+  EXPECT_EQ("after the base point step 6 copies 3", Line(run.report, "after the base point"));
+  EXPECT_EQ("after the row step 7 copies 6", Line(run.report, "after the row"));
+  EXPECT_EQ("placed Sample.lib table at 0.00 0.00 placed;Sample.lib table at 0.00 2.00 placed;"
+            "Sample.lib table at 0.00 4.00 placed;Sample.lib table at 3.00 0.00 placed;"
+            "Sample.lib table at 3.00 2.00 placed;Sample.lib table at 3.00 4.00 placed;",
+            Line(run.report, "placed "))
+      << run.report;
+  EXPECT_EQ("turned 6 of 6", Line(run.report, "turned "));
   EXPECT_EQ("model check boxes 0", Line(run.report, "model check boxes"));
   EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
 }
