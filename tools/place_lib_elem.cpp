@@ -602,7 +602,10 @@ int OnIni() {
   }
   OpenedLibElem* element = GetCurLibElem();
   if (!element) {
-    ChooseLibElem();
+    // the chooser is opened from the library tool's buttons and menu; a click in the view
+    // without an element only says so
+    TraceToFile("PlaceLibElem: no library element is chosen\n");
+    Beep();
     return 0;
   }
   FreeGhost();

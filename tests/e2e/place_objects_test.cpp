@@ -189,6 +189,12 @@ void DriveTwoRows() {
   e2e::SettleInput();
   ChildReport("placed " + Instances());
   ChildReport("turned " + Turned());
+  // a count below 1 is taken as 1 and releases the row's lock; a negative scale is not taken
+  TypeIntoField(kItemCount1, "0");
+  TypeIntoField(kItemScaleX, "-2");
+  ChildReport("typed afterwards: count " + std::to_string(PlacePanel.count1) + " lock " +
+              std::to_string(GetPanelItemState(kItemLockCount1) != 0) + " scale " +
+              std::to_string((int)PlacePanel.scale.x));
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
   ChildReport("boxes " + e2e::TakeBoxNotes());
   ModelModified = 0;
@@ -249,6 +255,7 @@ TEST(PlaceObjects, ATypedAngleAndTwoCountsPlaceTwoTurnedRowsWithThreeClicks) {
             Line(run.report, "placed "))
       << run.report;
   EXPECT_EQ("turned 6 of 6", Line(run.report, "turned "));
+  EXPECT_EQ("typed afterwards: count 1 lock 0 scale 1", Line(run.report, "typed afterwards"));
   EXPECT_EQ("model check boxes 0", Line(run.report, "model check boxes"));
   EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
 }
