@@ -16,6 +16,7 @@
 #include "core/sys_check.h"
 #include "display/redraw_service.h"
 #include "interaction/tool_state_service.h"
+#include "objects/library_file.h"
 #include "objects/private_library.h"
 #include "shell/item_state_service.h"
 
@@ -106,6 +107,28 @@ static int LiveEntries() {
   return n;
 }
 
+// The entries waiting in the library's companion file X.new (new elements, deletions) supersede
+// those of the library file.
+static void ReadCompanionEntries(const char* path) {
+  char companion[MAX_PATH];
+  lstrcpynA(companion, path, sizeof companion);
+  size_t n = strlen(companion);
+  if (n < 4) return;
+  memcpy(companion + n - 3, "new", 3);
+  DWORD a = GetFileAttributesA(companion);
+  if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY)) return;
+  OFSTRUCT of;
+  HFILE h = OpenFile(companion, &of, OF_READ | OF_SHARE_DENY_WRITE);
+  if (h == HFILE_ERROR) return;
+  LONG end = KX_CHECK_NOT(_llseek(h, 0, FILE_END), HFILE_ERROR);
+  int32_t nextId = 0, added = 0;
+  for (LibEntry* e = Listing.entries; e; e = e->next) ++nextId;
+  const char* error = end > 0 ? ReadEntryHeads(h, 0, end, &Listing.entries, 1, &nextId, &added)
+                              : nullptr;
+  if (error) TraceToFile("ChooseLibElem: %s in '%s'\n", error, companion);
+  KX_CHECK_NOT(_lclose(h), HFILE_ERROR);
+}
+
 // Reads the library file's entry heads into the listing; 1 when it is a sound library.
 static int ReadListing(const char* path) {
   FreeListing();
@@ -118,6 +141,7 @@ static int ReadListing(const char* path) {
   }
   int ok = ReadLibraryFile((int32_t)h, &Listing.entries);
   KX_CHECK_NOT(_lclose(h), HFILE_ERROR);
+  if (ok) ReadCompanionEntries(path);
   NumberEntries();
   return ok;
 }
@@ -211,6 +235,15 @@ static int TakeListed(HWND dialog) {
   if (!e) return 0;
   lstrcpynA(LibSelection.element, e->head.name, sizeof LibSelection.element);
   return 1;
+}
+
+// The entry chosen in the list made the current entry and element; 1 when it was.
+static int SelectChosenEntry() {
+  if (!LibSelection.element[0] || !OpenLibrary(LibSelection.library)) return 0;
+  SetCurLibraryName(LibSelection.library);
+  SetLibraryMode(ShownKind);
+  CurLibEntry = FindEntryByName(LibSelection.element);
+  return CurLibEntry && SelectLibEntry(CurLibEntry);
 }
 
 static void RepaintPreview(HWND dialog) {
@@ -408,8 +441,31 @@ static void OnDelete(HWND dialog) {
     return;
   }
   if (!AskYesNo(element ? kMsgDeleteElem : kMsgDeleteGroup, kMsgDeleteText)) return;
-  TraceToFile("DeleteLibEntry '%s': library files cannot be changed yet\n",
-              (element ? element : group)->head.name);
+  char name[sizeof element->head.name];
+  lstrcpynA(name, (element ? element : group)->head.name, sizeof name);
+  char path[MAX_PATH];
+  lstrcpynA(path, ListedPath, sizeof path);
+  int deleted = 0;
+  if (OpenLibrary(path)) {
+    SetLibraryMode(ShownKind);
+    LibEntry* e = element ? FindEntryByName(name) : FindGroupByName(name);
+    deleted = e ? DeleteLibEntry(e) : 0;
+  }
+  TraceToFile("DeleteLibEntry '%s': %s\n", name, deleted ? "deleted" : "not deleted");
+  ReadListing(path);
+  if (!element) {
+    GroupFilter = 0;
+    GroupPosition = 0;
+    at = 0;
+  }
+  FillElementList(dialog);
+  FillGroupCombo(dialog);
+  int count = (int)Listing.elements.size();
+  if (at >= count) at = count - 1;
+  SendDlgItemMessageA(dialog, kIdList, LB_SETCURSEL, (WPARAM)(at < 0 ? 0 : at), 0);
+  LibSelection.element[0] = 0;
+  if (TakeListed(dialog)) SelectChosenEntry();
+  RepaintPreview(dialog);
 }
 
 // OK of the save variant: the typed names, lower-cased; an empty name or a name taken (unless
@@ -434,6 +490,12 @@ static bool TakeTypedNames(HWND dialog) {
   return true;
 }
 
+// The chosen element of the library becomes the current entry and element, and the placement
+// panel starts over for it.
+static void MakeChosenEntryCurrent() {
+  if (SelectChosenEntry()) InitPlaceLibElem();
+}
+
 static void OnOk(HWND dialog) {
   if (SaveVariant()) {
     if (TakeTypedNames(dialog)) KX_CHECK(EndDialog(dialog, 1));
@@ -443,6 +505,7 @@ static void OnOk(HWND dialog) {
     WarningBox(kMsgNoElement, kMsgNoElementText);
     return;
   }
+  MakeChosenEntryCurrent();
   KX_CHECK(EndDialog(dialog, 1));
 }
 

@@ -12,6 +12,7 @@
 
 #include "objects/lib_upkeep_service.h"
 #include "objects/place_panel.h"
+#include "objects/placement.h"
 
 // The rotation about the axis through the point by the cosine and the sine, in the row-vector
 // convention: a sine of -sin a turns by the angle a in the right-hand sense about the axis.

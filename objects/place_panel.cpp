@@ -1,19 +1,27 @@
-// The placement panel of library elements. The placement tool, its panel values and the element
-// box are not built yet; the reset that the command-state refresh asks for and the panel's item
-// procedure are traced.
+// The placement panel's values, shared by the placement and modification tools and kept for the
+// whole run, and the calls that reach the placement tool through the hooks it sets at start-up.
 #include "objects/objects.h"
 
-void InitPlaceLibElem() {
-  TraceToFile("InitPlaceLibElem: the library placement panel is not built yet\n");
-}
+#include "core/core.h"
 
-int32_t Dyn_PutLibObj(int32_t id, int32_t notification, intptr_t) {
-  TraceToFile("Dyn_PutLibObj(%d, %d): the library placement panel is not built yet\n", id,
-              notification);
-  return 0;
+PlacePanelRecord PlacePanel = {0, 0, {1, 1, 1}, 1, 1, 2, 0, 1, 0, 0};
+PlaceToolHookTable PlaceToolHooks = {};
+
+void InitPlaceLibElem() {
+  PlacePanel.rotz = PlacePanel.roty = 0;
+  PlacePanel.scale = Vec3{1, 1, 1};
+  PlacePanel.count1 = PlacePanel.count2 = 1;
+  PlacePanel.mirror = 0;
+  PlacePanel.keepLink = 1;
+  Placement.mirror = 0;
+  ComputeElementBox(GetCurLibElem());
+  if (PlaceToolHooks.reset)
+    PlaceToolHooks.reset();
+  else
+    TraceToFile("InitPlaceLibElem: the placement panel's items are not bound\n");
 }
 
 void PlaceLibElemSideChanged(int negated) {
-  TraceToFile("PlaceLibElemSideChanged(%d): the library placement tool is not built yet\n",
-              negated);
+  TraceToFile("PlaceLibElemSideChanged(%d)\n", negated);
+  if (PlaceToolHooks.sideChanged) PlaceToolHooks.sideChanged(negated);
 }

@@ -1,18 +1,41 @@
-// The placement panel of library elements: its reset for a newly chosen element and when the
-// command states are refreshed.
+// The placement panel of library elements: the values that the placement and modification
+// tools share across runs, and the panel's reset for a newly chosen element.
 #pragma once
 
 #include <stdint.h>
 
-// Puts the placement tool's panel values and items back to their starting state. The
-// placement tool and its panel are not built yet: the call is traced.
-void InitPlaceLibElem();
+#include "core/vector_math.h"
 
-// The item procedure of the placement panels ("putlibobj", "pathlibobj"), bound by name with
-// the tool panels. Not built yet: each call is traced and changes nothing.
-int32_t Dyn_PutLibObj(int32_t id, int32_t notification, intptr_t data);
+// The panel values: the two angles in degrees, the scale factors, the array and path counts,
+// the mirror switches (1 x, 2 y, 4 z), the keep-link switch, whether the scale items show sizes
+// instead of factors, and whether the modification tool is in charge.
+struct PlacePanelRecord {
+  double rotz;
+  double roty;
+  Vec3 scale;
+  int count1;
+  int count2;
+  int pathCount;
+  int mirror;
+  int keepLink;
+  int sizeDisplay;
+  int modifyMode;
+};
+extern PlacePanelRecord PlacePanel;
+
+// What the placement tool fills in at start-up: the reset of its panel items, the tool's turn
+// when the side of the working plane changes. Without them the calls are traced.
+struct PlaceToolHookTable {
+  void (*reset)();
+  void (*sideChanged)(int negated);
+};
+extern PlaceToolHookTable PlaceToolHooks;
+
+// Puts the panel values and items back to their starting state for a newly chosen element
+// and computes the element's box.
+void InitPlaceLibElem();
 
 // The placement tool's direction follows the working plane's normal, negated when the plane's
 // side flag is set; when that flag changes during a placement the tool takes its direction
-// again and redraws its rubber. Not built yet: the call is traced.
+// again and redraws its rubber.
 void PlaceLibElemSideChanged(int negated);

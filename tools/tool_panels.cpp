@@ -15,6 +15,7 @@
 #include "shell/menu_service.h"
 #include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
+#include "tools/place_tool.h"
 
 #include <stdio.h>
 
@@ -149,6 +150,7 @@ void BindToolPanels() {
   RegisterSolidTools();
   SetToolProc(91, FloorTool);
   RegisterModellingTools();
+  RegisterPlaceTool();
 }
 
 // ---- starting states ------------------------------------------------------------------------------

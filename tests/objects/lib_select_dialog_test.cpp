@@ -134,6 +134,8 @@ class LibSelectDialog : public lib_elem_test::LibElemTest {
 };
 
 TEST_F(LibSelectDialog, ListsTheElementsOfTheKindInNameOrderAndAGroupChoosesItsOwn) {
+  // the bodies of this library's elements are no element records: OK reports the damage
+  GoOnBoxes boxes;
   int result = Choose([this](HWND d) {
     EXPECT_EQ((std::vector<std::string>{"arm chair", "bench", "door", "Stool"}), ListRows(d))
         << "the later door supersedes the earlier; symbols and groups are not listed";
@@ -171,6 +173,8 @@ TEST_F(LibSelectDialog, ListsTheElementsOfTheKindInNameOrderAndAGroupChoosesItsO
   EXPECT_EQ(1, result);
   EXPECT_STREQ("door", LibSelection.element);
   EXPECT_FALSE(IsLibDialogOpen());
+  EXPECT_EQ(nullptr, CurLibElem) << "a damaged element is not made current";
+  EXPECT_EQ(1, boxes.count) << boxes.last;
   // the group chosen stays for the next run
   result = Choose([](HWND d) {
     EXPECT_EQ(2, (int)SendDlgItemMessageA(d, kGroups, CB_GETCURSEL, 0, 0));
@@ -180,6 +184,7 @@ TEST_F(LibSelectDialog, ListsTheElementsOfTheKindInNameOrderAndAGroupChoosesItsO
 }
 
 TEST_F(LibSelectDialog, ADoubleClickChoosesAndTheKindButtonsListTheOtherKind) {
+  GoOnBoxes boxes;
   int result = Choose([](HWND d) {
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(kSymbols, BN_CLICKED), (LPARAM)GetDlgItem(d, kSymbols));
     EXPECT_EQ((std::vector<std::string>{"north arrow"}), ListRows(d));

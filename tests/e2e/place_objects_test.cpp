@@ -1,0 +1,263 @@
+// Placing library objects in the running program: Load Library Object opens the Select Library
+// Element dialog on the sample library, the user types the first letter of "table" and Enter;
+// the library tool is chosen, a count of 3 is typed into the placement panel's first array
+// field, and three clicks in the view (the base point, the direction, the end of the row) place
+// three tables in a row, one undo step. Saved and opened again, the model holds the three
+// instances of the sample library's table at their places, and the view shows their edges.
+// KX_TEST_USES_DISPLAY
+#include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <stdio.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "objects/library_file.h"
+#include "objects/objects.h"
+#include "tools/place_tool.h"
+
+namespace {
+
+std::string SampleLibrary() {
+  std::string path = std::string(KX_PROGRAM_DIR) + "\\lib\\Sample.lib";
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+// The dialog that comes to the front gets the keys of the text and Return.
+DWORD WINAPI TypeIntoTheDialog(LPVOID param) {
+  const char* text = static_cast<const char*>(param);
+  HWND dialog = nullptr;
+  for (int i = 0; i < 500 && !dialog; ++i) {
+    HWND w = GetForegroundWindow();
+    char cls[16] = "";
+    if (w && GetClassNameA(w, cls, sizeof cls) && strcmp(cls, "#32770") == 0)
+      dialog = w;
+    else
+      Sleep(10);
+  }
+  if (!dialog) return 0;
+  Sleep(300);
+  for (const char* c = text; *c; ++c) {
+    SHORT vk = VkKeyScanA(*c);
+    e2e::SendKeyEvent((WORD)(vk & 0xFF), false);
+    e2e::SendKeyEvent((WORD)(vk & 0xFF), true);
+    Sleep(20);
+  }
+  e2e::SendKeyEvent(VK_RETURN, false);
+  e2e::SendKeyEvent(VK_RETURN, true);
+  return 0;
+}
+
+// The library objects of the model: element name and the x and y of their placement, in
+// model order.
+std::string Instances(std::vector<POLY*>* polys = nullptr) {
+  std::vector<std::string> lines;
+  for (Node* n = ModelHead.child; n; n = NextSibling(n)) {
+    if (NodeKind(n) != kKindObjct) continue;
+    OBJCT* o = static_cast<OBJCT*>(n);
+    const char* elem = GetTextStr(o->elemName);
+    const char* lib = GetTextStr(o->libName);
+    char line[128];
+    snprintf(line, sizeof line, "%s %s at %.2f %.2f%s;", lib ? PathTail(lib) : "-",
+             elem ? elem : "-", o->matrix.m[3][0], o->matrix.m[3][1],
+             o->params && o->params->version == 2 ? " placed" : "");
+    lines.push_back(line);
+    if (polys)
+      for (Node* p = o->chain; p; p = NextSibling(p)) polys->push_back(static_cast<POLY*>(p));
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string& l : lines) out += l;
+  return out;
+}
+
+void Drive() {
+  std::string folder = e2e::FolderOfRun();
+  // the library the user worked with last
+  lstrcpynA(LibSelection.library, SampleLibrary().c_str(), sizeof LibSelection.library);
+  e2e::BringFrameForward();
+  static char first[] = "t";
+  HANDLE typing = CreateThread(nullptr, 0, TypeIntoTheDialog, first, 0, nullptr);
+  const int kMenuLoadLibraryObject = 103;
+  e2e::Command(kMenuLoadLibraryObject);
+  if (typing) {
+    WaitForSingleObject(typing, 10000);
+    CloseHandle(typing);
+  }
+  OpenedLibElem* chosen = GetCurLibElem();
+  ChildReport("chosen " + std::string(chosen && chosen->root && chosen->root->elemName
+                                          ? GetTextStr(chosen->root->elemName)
+                                          : "none"));
+  ChildReport("library tool " + std::to_string(CurMainTool == kMainLibrary) + " sub tool " +
+              std::to_string(CurSubTool));
+  e2e::SettleInput();
+  if (!e2e::RealClickItem(kItemCount1)) ChildReport("count field not shown");
+  e2e::Dwell(300);
+  e2e::RealType("3");
+  e2e::RealKey(VK_RETURN);
+  e2e::SettleInput();
+  ChildReport("count " + std::to_string(PlacePanel.count1) + " lock " +
+              std::to_string(GetPanelItemState(kItemLockCount1) != 0));
+  e2e::RealClickModelPoint(Vec3{0, 0, 0});
+  e2e::SettleInput();
+  e2e::RealClickModelPoint(Vec3{1, 0, 0});
+  e2e::SettleInput();
+  ChildReport("step " + std::to_string(PlaceToolStep()) + " copies " +
+              std::to_string(GhostCount()));
+  e2e::RealClickModelPoint(Vec3{2, 0, 0});
+  e2e::SettleInput();
+  ChildReport("placed " + Instances());
+  // one undo step takes all three back, and redo brings them again
+  e2e::RealKey('U');
+  e2e::SettleInput();
+  ChildReport("undone " + Instances());
+  e2e::RealKey('U', e2e::kCtrl);
+  e2e::SettleInput();
+  ChildReport("redone " + Instances());
+  std::string saved = e2e::SavedBytes(folder + "row.kxm");
+  ChildReport("saved " + std::to_string(!saved.empty()));
+  ModelModified = 0;
+  e2e::Open(folder + "row.kxm");
+  std::vector<POLY*> polys;
+  ChildReport("opened " + Instances(&polys));
+  const int kCommandWire = 241, kCommandShaded = 242;
+  e2e::Command(kCommandWire);
+  int all = 0;
+  int shown = e2e::EdgeMiddlesInTheirColour(polys, true, &all);
+  e2e::Command(kCommandShaded);
+  ChildReport("edges shown " + std::to_string(all > 0 && shown * 2 >= all) + " (" +
+              std::to_string(shown) + " of " + std::to_string(all) + ")");
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+void TypeIntoField(int item, const char* text) {
+  if (!e2e::RealClickItem(item)) ChildReport("field " + std::to_string(item) + " not shown");
+  e2e::Dwell(300);
+  e2e::RealType(text);
+  e2e::RealKey(VK_RETURN);
+  e2e::SettleInput();
+}
+
+// Whether every placed object's x axis runs along y (turned by 90 degrees in the plane).
+std::string Turned() {
+  int n = 0, turned = 0;
+  for (Node* o = ModelHead.child; o; o = NextSibling(o)) {
+    if (NodeKind(o) != kKindObjct) continue;
+    const Matrix4& m = static_cast<OBJCT*>(o)->matrix;
+    ++n;
+    turned += fabs(m.m[0][0]) < 1e-9 && fabs(m.m[0][1] - 1) < 1e-9 && fabs(m.m[2][2] - 1) < 1e-9;
+  }
+  return std::to_string(turned) + " of " + std::to_string(n);
+}
+
+// The angle typed before the first click locks the rotation: one click for the base point,
+// one for the end of the first row, one for the last row.
+void DriveTwoRows() {
+  lstrcpynA(LibSelection.library, SampleLibrary().c_str(), sizeof LibSelection.library);
+  e2e::BringFrameForward();
+  static char first[] = "t";
+  HANDLE typing = CreateThread(nullptr, 0, TypeIntoTheDialog, first, 0, nullptr);
+  e2e::Command(103);
+  if (typing) {
+    WaitForSingleObject(typing, 10000);
+    CloseHandle(typing);
+  }
+  e2e::SettleInput();
+  TypeIntoField(kItemRotz, "90");
+  TypeIntoField(kItemCount1, "3");
+  TypeIntoField(kItemCount2, "2");
+  ChildReport("panel rotz " + std::to_string((int)PlacePanel.rotz) + " locked " +
+              std::to_string(GetPanelItemState(kItemLockRotation) != 0) + " counts " +
+              std::to_string(PlacePanel.count1) + " " + std::to_string(PlacePanel.count2));
+  e2e::RealClickModelPoint(Vec3{0, 0, 0});
+  e2e::SettleInput();
+  ChildReport("after the base point step " + std::to_string(PlaceToolStep()) + " copies " +
+              std::to_string(GhostCount()));
+  e2e::RealClickModelPoint(Vec3{0, 2, 0});
+  e2e::SettleInput();
+  ChildReport("after the row step " + std::to_string(PlaceToolStep()) + " copies " +
+              std::to_string(GhostCount()));
+  e2e::RealClickModelPoint(Vec3{3, 0, 0});
+  e2e::SettleInput();
+  ChildReport("placed " + Instances());
+  ChildReport("turned " + Turned());
+  // a count below 1 is taken as 1 and releases the row's lock; a negative scale is not taken
+  TypeIntoField(kItemCount1, "0");
+  TypeIntoField(kItemScaleX, "-2");
+  ChildReport("typed afterwards: count " + std::to_string(PlacePanel.count1) + " lock " +
+              std::to_string(GetPanelItemState(kItemLockCount1) != 0) + " scale " +
+              std::to_string((int)PlacePanel.scale.x));
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  ModelModified = 0;
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(PlaceTwoRowsTurnedByATypedAngle) {
+  e2e::StartDriven(DriveTwoRows, e2e::WriteProgramIni(e2e::FolderOfRun()));
+}
+
+CHILD_SCENARIO(PlaceARowOfTables) {
+  e2e::StartDriven(Drive, e2e::WriteProgramIni(e2e::FolderOfRun()));
+}
+
+std::string Line(const std::string& report, const std::string& head) {
+  size_t at = report.find(head);
+  if (at == std::string::npos) return "";
+  return report.substr(at, report.find('\n', at) - at);
+}
+
+TEST(PlaceObjects, ARowOfThreeTablesIsPlacedByClicksAndAPanelCountAndComesBackFromTheFile) {
+  ScratchFolder folder;
+  ChildResult run = e2e::RunChildIn(folder, "PlaceARowOfTables");
+  EXPECT_EQ(0u, run.exitCode) << run.report;
+  EXPECT_EQ("chosen table", Line(run.report, "chosen ")) << run.report;
+  EXPECT_EQ("library tool 1 sub tool 4507", Line(run.report, "library tool"));
+  EXPECT_EQ("count 3 lock 1", Line(run.report, "count "));
+  // after the base point and the direction the tool waits for the end of the row
+  EXPECT_EQ("step 6 copies 3", Line(run.report, "step "));
+  const std::string row =
+      "Sample.lib table at 0.00 0.00 placed;Sample.lib table at 2.00 0.00 placed;"
+      "Sample.lib table at 4.00 0.00 placed;";
+  EXPECT_EQ("placed " + row, Line(run.report, "placed ")) << run.report;
+  EXPECT_EQ("undone ", Line(run.report, "undone "));
+  EXPECT_EQ("redone " + row, Line(run.report, "redone "));
+  EXPECT_EQ("saved 1", Line(run.report, "saved "));
+  EXPECT_EQ("opened " + row, Line(run.report, "opened "));
+  EXPECT_EQ("edges shown 1", Line(run.report, "edges shown").substr(0, 13)) << run.report;
+  EXPECT_EQ("model check boxes 0", Line(run.report, "model check boxes"));
+  EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlaceObjects, ATypedAngleAndTwoCountsPlaceTwoTurnedRowsWithThreeClicks) {
+  ScratchFolder folder;
+  ChildResult run = e2e::RunChildIn(folder, "PlaceTwoRowsTurnedByATypedAngle");
+  EXPECT_EQ(0u, run.exitCode) << run.report;
+  EXPECT_EQ("panel rotz 90 locked 1 counts 3 2", Line(run.report, "panel rotz")) << run.report;
+  // the rotation comes from the panel: the base point's click goes on to the first row
+  EXPECT_EQ("after the base point step 6 copies 3", Line(run.report, "after the base point"));
+  EXPECT_EQ("after the row step 7 copies 6", Line(run.report, "after the row"));
+  EXPECT_EQ("placed Sample.lib table at 0.00 0.00 placed;Sample.lib table at 0.00 2.00 placed;"
+            "Sample.lib table at 0.00 4.00 placed;Sample.lib table at 3.00 0.00 placed;"
+            "Sample.lib table at 3.00 2.00 placed;Sample.lib table at 3.00 4.00 placed;",
+            Line(run.report, "placed "))
+      << run.report;
+  EXPECT_EQ("turned 6 of 6", Line(run.report, "turned "));
+  EXPECT_EQ("typed afterwards: count 1 lock 0 scale 1", Line(run.report, "typed afterwards"));
+  EXPECT_EQ("model check boxes 0", Line(run.report, "model check boxes"));
+  EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
+}
+
+}  // namespace

@@ -1,0 +1,744 @@
+// The placement tool of library elements: the base point, the turn in the working plane, the
+// tilt and the three scales of the current element are clicked or taken from the placement
+// panel, then the directions of a one- or two-way array; a wire-frame preview follows every
+// change, and the end places one instance per copy with its parameters in one undo step.
+// Owns the tool's step state.
+#include "tools/place_tool.h"
+
+#include <math.h>
+
+#include <vector>
+
+#include "tools/tools.h"
+
+#include "core/options.h"
+#include "colour/colour.h"
+#include "display/disp_device.h"
+#include "display/display.h"
+#include "display/view_transform.h"
+#include "interaction/interaction.h"
+#include "modelfile/modelfile.h"
+#include "objects/library_file.h"
+#include "objects/objects.h"
+#include "objects/private_library.h"
+#include "panels/panels.h"
+#include "shell/coord_input_service.h"
+#include "shell/item_state_service.h"
+#include "shell/model_file_service.h"
+#include "shell/status_line_service.h"
+#include "shell/view_service.h"
+
+namespace {
+
+const int kMaxSteps = 8;
+
+struct PlaceToolRecord {
+  int command;    // the sub tool: single and arrays, or along a path
+  int step;
+  int target;
+  int stepCount;
+  int replay;     // 0 clicks, -1 values replayed after a panel edit, 1 a step taken back
+  int moved;
+  int firstMove;  // the first move after the base point
+  int active;
+  std::vector<Vec3> clicks;
+  int lockForced[kMaxSteps];
+  int lockWas[kMaxSteps];
+  double rotz0, roty0;
+  Vec3 scale0;
+  StatusState status;
+  int statusSaved;
+  PLANE* plane;
+  int flipped;
+  int c1, c2;      // copies per row, rows
+  Vec3 end1, end2;
+  Vec3 tiltNormal;
+};
+PlaceToolRecord Tool = {};
+
+int LockOf(int step) {
+  if (step >= 1 && step <= 5) return kItemLockRotation + step - 1;
+  if (step == 6) return kItemLockCount1;
+  if (step == 7) return kItemLockCount2;
+  return 0;
+}
+
+int ValueItemOf(int step) {
+  static const int items[] = {0, kItemRotz, kItemRoty, kItemScaleX, kItemScaleX + 1,
+                              kItemScaleZ, kItemCount1, kItemCount2};
+  return step >= 1 && step <= 7 ? items[step] : 0;
+}
+
+bool Locked(int step) {
+  int item = LockOf(step);
+  return item && GetPanelItemState(item) != 0;
+}
+
+Vec3 PlaneNormal() {
+  Vec3 z = Tool.plane ? Tool.plane->normal : Vec3{0, 0, 1};
+  if (Tool.flipped) VecScale(&z, &z, -1.0);
+  return z;
+}
+
+Vec3 PlaneU() { return Tool.plane ? Tool.plane->uAxis : Vec3{1, 0, 0}; }
+
+double ScaleOf(int axis) {
+  return axis == 0 ? Placement.scale.x : axis == 1 ? Placement.scale.y : Placement.scale.z;
+}
+
+void SetScaleOf(int axis, double v) {
+  if (axis == 0) Placement.scale.x = v;
+  if (axis == 1) Placement.scale.y = v;
+  if (axis == 2) Placement.scale.z = v;
+  Placement.scaleMatrix.m[axis][axis] = v;
+  if (axis == 0) PlacePanel.scale.x = v;
+  if (axis == 1) PlacePanel.scale.y = v;
+  if (axis == 2) PlacePanel.scale.z = v;
+}
+
+// ---- the preview on the screen ------------------------------------------------------------------
+
+void ProjectGhost() {
+  int index = 0;
+  for (PlacementGhost* g = Placement.ghost; g; g = g->next, ++index) {
+    const Matrix4& m = index == 0 ? Placement.matrix : g->matrix;
+    for (GhostVertex* v = g->vertices; v; v = v->next) {
+      Vec3 world, screen;
+      MatTransformPoint(&world, &m, &v->point);
+      ProjectPoint(&screen, &world);
+      v->projected[0] = (float)screen.x;
+      v->projected[1] = (float)screen.y;
+      v->projected[2] = (float)screen.z;
+    }
+  }
+}
+
+void DrawGhost() {
+  for (PlacementGhost* g = Placement.ghost; g; g = g->next)
+    for (GhostEdge* e = g->edges; e; e = e->next)
+      DrawLine2D((int)e->first->projected[0], (int)e->first->projected[1],
+                 (int)e->second->projected[0], (int)e->second->projected[1]);
+}
+
+void WarpCursorTo(const Vec3& point) {
+  Vec3 screen;
+  ProjectPoint(&screen, &point);
+  SetCursorToViewPoint((int)(screen.x + 0.5), (int)(screen.y + 0.5));
+}
+
+void MoveCursorPoint(const Vec3& point) {
+  CurrentPoint.point = point;
+  Vec3 screen;
+  ProjectPoint(&screen, &point);
+  CurrentPoint.projection = screen;
+  CurrentPoint.x = (int)(screen.x + 0.5);
+  CurrentPoint.y = (int)(screen.y + 0.5);
+}
+
+// ---- values ---------------------------------------------------------------------------------------
+
+void FrameFromPlane() {
+  Placement.frame.origin = Placement.basePoint;
+  Placement.frame.xAxis = PlaneU();
+  Placement.frame.zAxis = PlaneNormal();
+}
+
+void ResetUnlockedValues() {
+  if (!Locked(2)) {
+    PlacePanel.roty = 0;
+    RedrawItem(kItemRoty);
+  }
+  for (int axis = 0; axis < 3; ++axis)
+    if (!Locked(3 + axis)) {
+      SetScaleOf(axis, 1.0);
+      RedrawItem(kItemScaleX + axis);
+    }
+}
+
+double SignedAngle(const Vec3& from, const Vec3& to, const Vec3& normal) {
+  double c = VecDot(&from, &to);
+  c = c < -1 ? -1 : c > 1 ? 1 : c;
+  double degrees = ArcCos(c) * 180.0 / M_PI;
+  Vec3 n;
+  VecCross(&n, &to, &from);
+  return VecDot(&n, &normal) > 1e-8 ? -degrees : degrees;
+}
+
+// The copies of the array laid out from the end points: row copies k × d, rows r × e.
+void LayOutArray() {
+  int c1 = Tool.c1 < 1 ? 1 : Tool.c1, c2 = Tool.c2 < 1 ? 1 : Tool.c2;
+  bool last = GetPanelItemState(kItemEndMarksLast) != 0;
+  Vec3 d = {0, 0, 0}, e = {0, 0, 0};
+  if (c1 >= 2) {
+    VecSub(&d, &Tool.end1, &Placement.basePoint);
+    if (last) VecScale(&d, &d, 1.0 / (c1 - 1));
+  }
+  if (c2 >= 2) {
+    VecSub(&e, &Tool.end2, &Placement.basePoint);
+    if (last) VecScale(&e, &e, 1.0 / (c2 - 1));
+  }
+  int index = 0;
+  for (PlacementGhost* g = Placement.ghost; g; g = g->next, ++index) {
+    int k = index % c1, r = index / c1;
+    Vec3 a, b;
+    VecScale(&a, &d, k);
+    VecScale(&b, &e, r);
+    VecAdd(&g->offset, &a, &b);
+    if (index == 0) continue;
+    Matrix4 t = {};
+    for (int i = 0; i < 4; ++i) t.m[i][i] = 1;
+    t.m[3][0] = g->offset.x;
+    t.m[3][1] = g->offset.y;
+    t.m[3][2] = g->offset.z;
+    MatMultiply(&g->matrix, &Placement.matrix, &t);
+  }
+}
+
+// The copies in effect brought to c1 × c2.
+int SetCopies(int c1, int c2) {
+  int want = (c1 < 1 ? 1 : c1) * (c2 < 1 ? 1 : c2);
+  int have = GhostCount();
+  if (want > have && !AddGhostCopies(want - have)) return 0;
+  if (want < have) DropGhostCopies(want);
+  Tool.c1 = c1 < 1 ? 1 : c1;
+  Tool.c2 = c2 < 1 ? 1 : c2;
+  return 1;
+}
+
+// ---- the steps ------------------------------------------------------------------------------------
+
+void MoveRotation() {
+  if (Tool.firstMove) {
+    Tool.firstMove = 0;
+    ResetUnlockedValues();
+    FrameFromPlane();
+    ClearFixing();
+  }
+  Vec3 d, z = PlaneNormal(), along;
+  VecSub(&d, &CurrentPoint.point, &Placement.basePoint);
+  VecScale(&along, &z, VecDot(&d, &z));
+  VecSub(&d, &d, &along);
+  if (VecLength(&d) <= 1e-8) return;
+  VecNormalize(&Placement.direction, &d);
+  Placement.frame.xAxis = Placement.direction;
+  Placement.frame.zAxis = z;
+  SetPlacementFrame(&Placement.elemFrame, &Placement.frame);
+  ProjectGhost();
+  Vec3 u = PlaneU();
+  PlacePanel.rotz = SignedAngle(u, Placement.direction, z);
+  RedrawItem(kItemRotz);
+}
+
+void MoveTilt() {
+  Vec3 d;
+  VecSub(&d, &CurrentPoint.point, &Placement.basePoint);
+  Vec3 along;
+  VecScale(&along, &Tool.tiltNormal, VecDot(&d, &Tool.tiltNormal));
+  VecSub(&d, &d, &along);
+  if (VecLength(&d) <= 1e-8) return;
+  VecNormalize(&Placement.frame.xAxis, &d);
+  VecCross(&Placement.frame.zAxis, &Tool.tiltNormal, &Placement.frame.xAxis);
+  SetPlacementFrame(&Placement.elemFrame, &Placement.frame);
+  ProjectGhost();
+  PlacePanel.roty = SignedAngle(Placement.direction, Placement.frame.xAxis, Tool.tiltNormal);
+  RedrawItem(kItemRoty);
+}
+
+void MoveScale(int axis) {
+  Vec3 d;
+  VecSub(&d, &CurrentPoint.point, &Placement.basePoint);
+  double t = VecDot(&d, &Placement.dragAxis);
+  if (t < 0) t = 0;
+  double factor = Placement.refLength >= 1e-8 ? t / Placement.refLength : 0;
+  SetScaleOf(axis, factor);
+  RefreshPlacementMatrix();
+  ProjectGhost();
+  RedrawItem(kItemScaleX + axis);
+}
+
+void MoveArray(int step) {
+  if (step == 6) Tool.end1 = CurrentPoint.point;
+  if (step == 7) Tool.end2 = CurrentPoint.point;
+  LayOutArray();
+  ProjectGhost();
+}
+
+int OnMove() {
+  Tool.moved = 1;
+  switch (Tool.step) {
+    case 1: MoveRotation(); break;
+    case 2: MoveTilt(); break;
+    case 3:
+    case 4:
+    case 5: MoveScale(Tool.step - 3); break;
+    case 6:
+      if (Tool.c1 >= 2) MoveArray(6);
+      break;
+    case 7:
+      if (Tool.c2 >= 2) MoveArray(7);
+      break;
+  }
+  return 1;
+}
+
+// The rotation of step 1 from rotz: the direction turned from the plane's u axis.
+void RotationFromPanel() {
+  const double kDegree = M_PI / 180.0;
+  const Vec3 origin = {0, 0, 0};
+  Vec3 z = PlaneNormal(), u = PlaneU();
+  Matrix4 r;
+  if (MakePlacementMatrix(&r, &origin, &z, cos(PlacePanel.rotz * kDegree),
+                          -sin(PlacePanel.rotz * kDegree)))
+    MatTransformDir(&u, &r, &u);
+  VecNormalize(&Placement.direction, &u);
+  Placement.frame.xAxis = Placement.direction;
+  Placement.frame.zAxis = z;
+  SetPlacementFrame(&Placement.elemFrame, &Placement.frame);
+}
+
+void TiltFromPanel() {
+  const double kDegree = M_PI / 180.0;
+  const Vec3 origin = {0, 0, 0};
+  Vec3 x = Placement.direction;
+  Matrix4 r;
+  if (MakePlacementMatrix(&r, &origin, &Tool.tiltNormal, cos(PlacePanel.roty * kDegree),
+                          -sin(PlacePanel.roty * kDegree)))
+    MatTransformDir(&x, &r, &x);
+  VecNormalize(&Placement.frame.xAxis, &x);
+  VecCross(&Placement.frame.zAxis, &Tool.tiltNormal, &Placement.frame.xAxis);
+  SetPlacementFrame(&Placement.elemFrame, &Placement.frame);
+}
+
+// Returns 1 when the click is done (the tool waits for the next one), 0 when the loop goes on.
+int EnterStep() {
+  int s = Tool.step;
+  bool fromPanel = Tool.replay == -1 || (s <= 5 && Locked(s));
+  switch (s) {
+    case 1:
+      if (Tool.moved) FrameFromPlane();
+      if (fromPanel) {
+        RotationFromPanel();
+        if (Tool.step < Tool.target) return 0;
+        ProjectGhost();
+        return 1;
+      }
+      SetPlacementFrame(&Placement.elemFrame, &Placement.frame);
+      ProjectGhost();
+      {
+        Vec3 second;
+        VecAdd(&second, &Placement.basePoint, &Placement.frame.xAxis);
+        SetRefPointDir(&Placement.basePoint, &second);
+        Vec3 z = PlaneNormal();
+        FixCursorPlane(&Placement.basePoint, &z, 1);
+      }
+      return 1;
+    case 2: {
+      if (!Tool.moved) {
+        PlacementFrameFromAngles(Tool.plane, Tool.flipped, PlacePanel.rotz, PlacePanel.roty);
+        ProjectGhost();
+      } else {
+        Placement.frame.zAxis = PlaneNormal();
+        Placement.frame.xAxis = Placement.direction;
+      }
+      Vec3 n;
+      VecCross(&n, &Placement.frame.xAxis, &Placement.frame.zAxis);
+      VecNormalize(&Tool.tiltNormal, &n);
+      Placement.tiltFrame = Placement.frame;
+      Placement.tiltFrame.zAxis = Tool.tiltNormal;
+      if (fromPanel) {
+        TiltFromPanel();
+        if (Tool.step < Tool.target) return 0;
+        ProjectGhost();
+        return 1;
+      }
+      SetRefPointDir(&Placement.basePoint, nullptr);
+      FixCursorPlane(&Placement.basePoint, &Tool.tiltNormal, 1);
+      return 1;
+    }
+    case 3:
+    case 4:
+    case 5: {
+      int axis = s - 3;
+      Placement.tiltFrame = Placement.frame;
+      SetPlacementFrame(&Placement.elemFrame, &Placement.frame);
+      if (fromPanel) {
+        if (SetScaleAxis(axis)) {
+          SetScaleOf(axis, ScaleOf(axis));
+          RefreshPlacementMatrix();
+        }
+        if (Tool.step < Tool.target) return 0;
+        ProjectGhost();
+        return 1;
+      }
+      if (SetScaleAxis(axis)) {
+        FixCursorLine(&Placement.basePoint, &Placement.dragAxis, 1);
+        if (Tool.replay == 0) WarpCursorTo(Placement.handle);
+      }
+      ProjectGhost();
+      return 1;
+    }
+    case 6: {
+      if (PlacePanel.count1 < 2) return 0;
+      if (Tool.replay < 1) {
+        SetCopies(PlacePanel.count1, 1);
+        if (SetScaleAxis(0)) {
+          Vec3 reach;
+          VecScale(&reach, &Placement.dragAxis, (Tool.c1 - 1) * Placement.refLength);
+          VecAdd(&reach, &Placement.basePoint, &reach);
+          MoveCursorPoint(reach);
+        }
+      } else {
+        MoveCursorPoint(Tool.end1);
+      }
+      ClearFixing();
+      SetRefPointDir(&Placement.basePoint, nullptr);
+      MoveArray(6);
+      if (Tool.replay == 0) WarpCursorTo(CurrentPoint.point);
+      return 1;
+    }
+    case 7: {
+      Tool.end1 = Tool.c1 >= 2 ? Tool.end1 : CurrentPoint.point;
+      if (PlacePanel.count2 < 2) return 0;
+      if (Tool.replay < 1) {
+        SetCopies(Tool.c1, PlacePanel.count2);
+        if (SetScaleAxis(1)) {
+          Vec3 reach;
+          VecScale(&reach, &Placement.dragAxis, (Tool.c2 - 1) * Placement.refLength);
+          VecAdd(&reach, &Placement.basePoint, &reach);
+          MoveCursorPoint(reach);
+        }
+      } else {
+        MoveCursorPoint(Tool.end2);
+      }
+      ClearFixing();
+      SetRefPointDir(&Placement.basePoint, nullptr);
+      MoveArray(7);
+      if (Tool.replay == 0) WarpCursorTo(CurrentPoint.point);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// The steps from the current one up to the target: each click or replayed value advances the
+// step (a replay enters its first step again), and a step that waits for the mouse ends it.
+void RunSteps() {
+  int pass = 0;
+  while (Tool.step < Tool.target) {
+    if (Tool.replay == 0 || (Tool.replay == -1 && pass > 0)) {
+      Tool.clicks.push_back(CurrentPoint.point);
+      ++Tool.step;
+      if (Tool.step == 1) Tool.firstMove = 1;
+    }
+    ++pass;
+    if (Tool.step > 7) break;
+    if (EnterStep()) break;
+  }
+}
+
+int OnDef(int flags) {
+  bool finishing = RightButton || DoubleClick || (flags & kClickDouble);
+  if (finishing && Tool.replay == 0 &&
+      ((PlacePanel.count1 >= 2 && Tool.step < 5) || (PlacePanel.count2 >= 2 && Tool.step < 6))) {
+    Beep();
+    return 1;
+  }
+  if (Tool.step == 0 || (finishing && !Tool.moved)) {
+    Placement.basePoint = CurrentPoint.point;
+    PlacementFrameFromAngles(Tool.plane, Tool.flipped, PlacePanel.rotz, PlacePanel.roty);
+    ProjectGhost();
+  }
+  RunSteps();
+  int focus = ValueItemOf(Tool.step);
+  if (focus) SetFocusItem(focus);
+  return finishing || Tool.step >= Tool.stepCount ? 0 : 1;
+}
+
+int StepBack() {
+  if (Tool.step < 2) return 0;
+  int target = Tool.step - 1;
+  while (target >= 1 && Locked(target)) --target;
+  if (target < 1) return 0;
+  Vec3 last = CurrentPoint.point;
+  while (Tool.step > target) {
+    if (!Tool.clicks.empty()) {
+      last = Tool.clicks.back();
+      Tool.clicks.pop_back();
+    }
+    if (Tool.step == 7) SetCopies(Tool.c1, 1);
+    if (Tool.step == 6) SetCopies(1, 1);
+    --Tool.step;
+  }
+  MoveCursorPoint(last);
+  int keepTarget = Tool.target;
+  Tool.target = Tool.step + 1;
+  Tool.replay = 1;
+  EnterStep();
+  Tool.replay = 0;
+  Tool.target = keepTarget;
+  if (Tool.step < 6) WarpCursorTo(last);
+  return 1;
+}
+
+// A panel value of step s changed while the tool runs.
+int OnSet(int s) {
+  if (!Placement.ghost || Tool.step < s) return 1;
+  Vec3 mouse = CurrentPoint.point;
+  if (Tool.command == kSubPlaceSingle && s == 7 && Tool.step == 7) {
+    if (PlacePanel.count2 != Tool.c2) SetCopies(Tool.c1, PlacePanel.count2);
+    LayOutArray();
+    ProjectGhost();
+    return 1;
+  }
+  if (Tool.command == kSubPlaceSingle && s == 6) {
+    if (PlacePanel.count1 != Tool.c1) {
+      SetCopies(PlacePanel.count1, Tool.c2);
+      LayOutArray();
+      ProjectGhost();
+    }
+    return 1;
+  }
+  // replayed from s with the panel's values up to the step that was current, or from the
+  // current step to the next one that takes the mouse
+  int was = Tool.step;
+  while (Tool.step > s) {
+    if (!Tool.clicks.empty()) Tool.clicks.pop_back();
+    if (Tool.step == 7) SetCopies(Tool.c1, 1);
+    if (Tool.step == 6) SetCopies(1, 1);
+    --Tool.step;
+  }
+  int target = was;
+  if (s == was) {
+    target = s + 1;
+    while (target < Tool.stepCount && Locked(target)) ++target;
+  }
+  Tool.target = target;
+  Tool.replay = -1;
+  RunSteps();
+  Tool.replay = 0;
+  Tool.target = Tool.stepCount;
+  ProjectGhost();
+  MoveCursorPoint(mouse);
+  if (Tool.step >= Tool.stepCount) EndRubber(1);
+  return 1;
+}
+
+void RestoreLocks() {
+  for (int s = 1; s < kMaxSteps; ++s) {
+    if (!Tool.lockForced[s]) continue;
+    EnableItem(LockOf(s));
+    if (!Tool.lockWas[s]) ReleasePanelItem(LockOf(s));
+    Tool.lockForced[s] = 0;
+  }
+}
+
+void Finish() {
+  RestoreLocks();
+  if (Tool.statusSaved) RestoreStatusState(&Tool.status);
+  Tool.statusSaved = 0;
+  Tool.active = 0;
+  FreeGhost();
+  Tool.clicks.clear();
+  DrawModel();
+}
+
+// One instance per copy of the preview.
+int PlaceInstances() {
+  OpenedLibElem* element = GetCurLibElem();
+  if (!element || !element->root) return 0;
+  OBJCT* root = element->root;
+  if (!root->params) SaveInstColorChanges(root);
+  LINK* libName = nullptr;
+  LINK* elemName = nullptr;
+  if (!PlacePanel.keepLink) {
+    libName = root->libName;
+    elemName = root->elemName;
+    root->libName = root->elemName = nullptr;
+  } else if (CurLibrary && CurLibEntry) {
+    char file[MAX_PATH];
+    lstrcpynA(file, SetLibPathExt(CurLibEntry->inCompanion ? "new" : "lib"), sizeof file);
+    SetLibPathExt("lib");
+    AddPrivateEntryFrom(file, CurLibEntry, CurLibrary->path, 0);
+  }
+  Matrix4 kept = root->matrix;
+  int made = 0, index = 0;
+  for (PlacementGhost* g = Placement.ghost; g; g = g->next, ++index) {
+    root->matrix = index == 0 ? Placement.matrix : g->matrix;
+    POLY* host = nullptr;
+    if (!FindHostPolygon(Tool.plane, Tool.flipped, g, &host)) continue;
+    if (host) LastSelPoly = host;
+    ORIGO origin;
+    origin.origin = Placement.basePoint;
+    VecAdd(&origin.origin, &origin.origin, &g->offset);
+    origin.xAxis = PlaneU();
+    origin.zAxis = PlaneNormal();
+    SetInstParams(&origin, &Placement.elemFrame, (uint8_t)Placement.mirror, &Placement.boxMin,
+                  &Placement.boxMax, &Placement.scale, &g->twistAxis, g->twistAngle,
+                  PlacePanel.rotz, PlacePanel.roty);
+    if (CopyInstanceObject(element)) ++made;
+  }
+  root->matrix = kept;
+  if (libName || elemName) {
+    root->libName = libName;
+    root->elemName = elemName;
+  }
+  if (made) {
+    CloseUndoStep();
+    SetModelModified();
+  }
+  TraceToFile("PlaceLibElem: %d instances placed\n", made);
+  return made;
+}
+
+int OnIni() {
+  Tool.command = CurSubTool == kSubPlaceAlongPath ? kSubPlaceAlongPath : kSubPlaceSingle;
+  Tool.stepCount = Tool.command == kSubPlaceSingle ? 8 : 6;
+  Tool.target = Tool.stepCount;
+  if (!CurPlane) return 0;
+  if (Tool.command == kSubPlaceAlongPath) {
+    TraceToFile("PlaceLibElem: placing along a path is not built yet\n");
+    Beep();
+    return 0;
+  }
+  OpenedLibElem* element = GetCurLibElem();
+  if (!element) {
+    // the chooser is opened from the library tool's buttons and menu; a click in the view
+    // without an element only says so
+    TraceToFile("PlaceLibElem: no library element is chosen\n");
+    Beep();
+    return 0;
+  }
+  FreeGhost();
+  SaveStatusState(&Tool.status);
+  Tool.statusSaved = 1;
+  Tool.plane = CurPlane;
+  Tool.flipped = (CurPlane->flags & 1) ? 1 : 0;
+  Tool.step = 0;
+  Tool.replay = 0;
+  Tool.clicks.clear();
+  Tool.c1 = Tool.c2 = 1;
+  ComputeElementBox(element);
+  Placement.scale = PlacePanel.scale;
+  Placement.mirror = PlacePanel.mirror;
+  Placement.pathMode = 0;
+  Placement.ghost = BuildGhost(element, ObjectRubberTolerance.Get());
+  if (!Placement.ghost) {
+    Finish();
+    return 0;
+  }
+  BuildElementMatrices();
+  for (int s = 1; s < Tool.stepCount; ++s) {
+    Tool.lockForced[s] = 0;
+    bool flat = false;
+    if (s >= 3 && s <= 5) {
+      const double lo[3] = {Placement.boxMin.x, Placement.boxMin.y, Placement.boxMin.z};
+      const double hi[3] = {Placement.boxMax.x, Placement.boxMax.y, Placement.boxMax.z};
+      flat = fabs(hi[s - 3] - lo[s - 3]) < 1e-8;
+    }
+    bool forced = (Placement.symbol && (s == 2 || s == 5)) || flat;
+    if (!forced) continue;
+    Tool.lockForced[s] = 1;
+    Tool.lockWas[s] = Locked(s) ? 1 : 0;
+    PressPanelItem(LockOf(s));
+    DisableItem(LockOf(s));
+    if (s == 2) PlacePanel.roty = 0;
+    if (s >= 3) SetScaleOf(s - 3, 1.0);
+    RedrawItem(ValueItemOf(s));
+  }
+  if (!Locked(6)) PlacePanel.count1 = 1;
+  if (!Locked(7)) PlacePanel.count2 = 1;
+  Tool.rotz0 = PlacePanel.rotz;
+  Tool.roty0 = PlacePanel.roty;
+  Tool.scale0 = PlacePanel.scale;
+  Tool.moved = 0;
+  Tool.active = 1;
+  return 1;
+}
+
+}  // namespace
+
+int32_t PlaceLibElem(int32_t msg, int32_t arg) {
+  switch (msg) {
+    case INI: return OnIni();
+    case ASK:
+      switch (arg) {
+        case HLP: return kPromptPlaceFirst + Tool.step;
+        case TRC: TraceName = "PlaceLibElem"; return 0;
+        case MOV:
+          return Tool.replay == 0 &&
+                         (CurrentPoint.x != DrawnPoint.x || CurrentPoint.y != DrawnPoint.y)
+                     ? 1
+                     : 0;
+        case SUB:
+        case DONEBIT:
+        case HOME: return ASKED_FEATURE_HANDLED;
+        default: return 0;
+      }
+    case DRW:
+      if (!Placement.ghost) return 0;
+      DrawGhost();
+      return 1;
+    case TRF:
+      if (!Placement.ghost) return 0;
+      ProjectGhost();
+      return 1;
+    case MOV:
+      if (Tool.step == 0) {
+        Tool.moved = 1;
+        return 1;
+      }
+      return OnMove();
+    case DEF: return OnDef(arg);
+    case SUB: return StepBack();
+    case SET: return OnSet(arg);
+    case HOM:
+      if (Tool.step == 1) ClearFixing();
+      if (Tool.step == 2) FixCursorPlane(&Placement.basePoint, &Tool.tiltNormal, 1);
+      if (Tool.step >= 3 && Tool.step <= 5 && SetScaleAxis(Tool.step - 3)) {
+        FixCursorLine(&Placement.basePoint, &Placement.dragAxis, 1);
+        WarpCursorTo(Placement.handle);
+      }
+      if (Tool.step >= 6) ClearFixing();
+      return 1;
+    case INP:
+      for (int s = 1; s <= 7; ++s) SetFocusItem(ValueItemOf(s));
+      SetFocusItem(kItemRotz);
+      return 1;
+    case ESC:
+      if (!Locked(1)) PlacePanel.rotz = Tool.rotz0;
+      if (!Locked(2)) PlacePanel.roty = Tool.roty0;
+      for (int axis = 0; axis < 3; ++axis)
+        if (!Locked(3 + axis)) SetScaleOf(axis, axis == 0 ? Tool.scale0.x : axis == 1 ? Tool.scale0.y : Tool.scale0.z);
+      for (int s = 1; s <= 5; ++s) RedrawItem(ValueItemOf(s));
+      Finish();
+      return 0;
+    case END: {
+      if (PlacePanel.count1 <= 1 && PlacePanel.count2 <= 1 && Placement.ghost)
+        PlacementFrameFromAngles(Tool.plane, Tool.flipped, PlacePanel.rotz, PlacePanel.roty);
+      if (Placement.ghost) PlaceInstances();
+      Finish();
+      return 0;
+    }
+    default: return 1;
+  }
+}
+
+int PlaceToolStep() { return Tool.step; }
+
+// The side of the working plane switched during a placement: the frame's normal follows.
+static void PlaceSideChanged(int negated) {
+  if (!Tool.active || Tool.step < 1 || CurMainTool != kMainLibrary) return;
+  Tool.flipped = negated;
+  Placement.frame.zAxis = PlaneNormal();
+  SetPlacementFrame(&Placement.elemFrame, &Placement.frame);
+  RubberMove();
+}
+
+void InitPlacePanelItems();
+
+void RegisterPlaceTool() {
+  SetToolProc(kToolPlaceLibElem, PlaceLibElem);
+  SetToolProc(kToolPlaceLibPath, PlaceLibElem);
+  PlaceToolHooks.reset = InitPlacePanelItems;
+  PlaceToolHooks.sideChanged = PlaceSideChanged;
+}
