@@ -8,10 +8,12 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "textures/dialog_drawing.h"
 #include "textures/library_merge.h"
 #include "textures/lzw_codec.h"
 #include "textures/old_surface_data.h"
 #include "textures/text_forms.h"
+#include "textures/texture_dialogs.h"
 
 // ---------------------------------------------------------------------------------------------
 // Surface records and the group tree (surface_tree.cpp)
@@ -377,20 +379,26 @@ void ResetSurfSelState();
 // Whether the preview file for (surface id, colour) exists; sets "Use Color" and "Update".
 void UpdatePreviewButtons(int surfaceId, int colour);
 // A colour chosen for one of the texture dialogs' colour items (the selection dialog's swatch
-// 2163): 1 when the item took it.
+// 2163, the modification dialog's 2117 and 2126): 1 when the item took it.
 int TexManagerSetColor(int item, int colour);
-// The texture manager; not built yet: writes a trace line and gives 0.
+// The texture manager; not built yet: it runs the Surface Modification dialog on the texture
+// selected in the pane and saves the library when the texture was changed (its Modify
+// command). 1 when the library changed.
 int OpenTextureManager(HINSTANCE instance, HWND parent, HPALETTE palette);
 
-// What the dialog asks of the renderer for its previews; filled by the rendering subsystem
-// when it is part of the program. While a hook is null the rendering fails (the preview and
-// the buttons stay as they were) and nothing is shown.
+// What the dialogs ask of the renderer for their previews; the preview maker of
+// preview_maker.cpp fills the rendering hooks until the rendering subsystem sets its own.
+// While a hook is null the rendering fails (the preview and the buttons stay as they were)
+// and nothing is shown.
 struct SurfacePreviewHookTable {
   // Renders the selected texture (GetSurfSelResult; colour -1: without colour) into the
   // picture of size pixels; non-zero when the picture was made.
   int (*render)(const char* path, int size, HWND owner);
   // Shows a picture file in the picture viewer under the title.
   void (*show)(const char* path, const char* title);
+  // Renders a surface record (the Surface Modification dialog's working record) into the
+  // picture of size pixels; non-zero when the picture was made.
+  int (*renderRecord)(const char* path, int size, const SurfaceRecord* record, HWND owner);
 };
 extern SurfacePreviewHookTable SurfacePreviewHooks;
 
