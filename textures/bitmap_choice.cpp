@@ -215,11 +215,10 @@ UINT_PTR CALLBACK BmpChoiceHook(HWND hook, UINT message, WPARAM wParam, LPARAM l
           ReleaseDC(preview, dc);
         }
       } else if (note->hdr.code == CDN_FILEOK) {
-        if (!ChosenPath[0]) {
-          // a name typed without a selection: the path the dialog would take
-          char path[MAX_PATH] = "";
-          LRESULT n = SendMessageA(common, CDM_GETFILEPATH, sizeof path, (LPARAM)path);
-          if (n > 0 && n <= (LRESULT)sizeof ChosenPath) {
+        if (!ChosenPath[0] && note->lpOFN && note->lpOFN->lpstrFile) {
+          // a name typed without a selection: the path the dialog is about to give
+          const char* path = note->lpOFN->lpstrFile;
+          if (strlen(path) < sizeof ChosenPath) {
             size_t size = 0;
             void* block = ReadBmpFile(path, &size);
             if (block) lstrcpynA(ChosenPath, path, sizeof ChosenPath);
