@@ -59,7 +59,7 @@ void ApplyTrianglePoint(ReflectivityTriangle* t, int x, int y, double* diffuse, 
   }
   double A = (kSqrt3 * (dx + W) + dy) / 2, B = (kSqrt3 * (W - dx) + dy) / 2;
   double n = 1.0 / (A + B - dy);
-  *diffuse = -dy * n;
+  *diffuse = dy < 0 ? -dy * n : 0.0;  // on the base line: no diffuse (and no negative zero)
   *plasticity = B * n;
   t->mx = (int)trunc(dx + t->cx + 0.5);
   t->my = (int)trunc(dy + t->by + 0.5);
