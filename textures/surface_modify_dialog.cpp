@@ -260,22 +260,7 @@ static void PaintControl(HWND dialog, int id) {
 }
 
 static void PaintPreview(HWND dialog) {
-  HWND box = GetDlgItem(dialog, kItemModPreview);
-  if (!box) return;
-  int drawn = 0;
-  if (Cur.textureIndex >= 0) {
-    RECT r;
-    GetClientRect(box, &r);
-    HDC dc = KX_CHECK(GetDC(box));
-    if (dc) {
-      FillRect(dc, &r, GetSysColorBrush(COLOR_MENU));
-      drawn = DrawSurfacePreview(dc, &r, Cur.surfaceId, -1, nullptr,
-                                 PreviewValid ? kExampleFile : nullptr) != 0;
-      ReleaseDC(box, dc);
-    }
-  }
-  DrawDlgItemText(dialog, kItemModPreview, nullptr,
-                  drawn ? kDlgTextSunken : kDlgTextSunken | kDlgTextMenuBack);
+  PaintPanePreview(dialog, kItemModPreview, -1, nullptr, PreviewValid ? kExampleFile : nullptr);
 }
 
 static void SetButtons(HWND dialog);

@@ -353,6 +353,23 @@ void DrawPathLine(HWND dialog, TextureGroupNode* entry);
 // the colour was drawn, -1 for another picture of the texture, 0 for none.
 int DrawSurfacePreview(HDC dc, const RECT* rect, int surfaceId, int colour, HPALETTE palette,
                        const char* freshFile);
+// Calls the callback for each node of the level in list order (groups sorted, then textures
+// sorted), with recurse for a group's children right after the group; stops when the callback
+// gives 0. 1 when every node was visited.
+typedef int (*SortedLevelFn)(TextureGroupNode* node);
+int SortedLevel(TextureGroupNode* head, SortedLevelFn callback, int recurse);
+// The selected entry's name in a label of a list: a texture in lower case, a group (only while
+// the Texture Manager is open) in upper case, centred on white for the active pane, else on the
+// menu colour.
+void DrawEntryLabel(HWND dialog, int control, TextureGroupNode* entry, int activePane,
+                    int managerOpen);
+// Cur's preview drawn into a preview box and framed sunken; a box without a picture is filled
+// with the menu colour. 1 when a picture was drawn.
+int PaintPanePreview(HWND dialog, int control, int colour, HPALETTE palette,
+                     const char* freshFile);
+// The hook of the Replace With and Extend With file dialogs: OK takes the stored word.
+extern char ReplaceExtendWord[16];
+UINT_PTR CALLBACK ReplaceExtendHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---------------------------------------------------------------------------------------------
 // The Surface Texture Selection dialog (surface_select_dialog.cpp)
