@@ -303,6 +303,10 @@ int DrawSurfaceBitmap(HDC dc, const RECT* rect, int surface, int code, HPALETTE 
 // A BMP file drawn into the rectangle: stretched whole, or 1:1 centred (a larger picture shows
 // its centre part); 1 when drawn, 0 when it cannot be read or is no uncompressed picture.
 int DrawBitmapFile(const char* path, HDC dc, const RECT* rect, int stretch, HPALETTE palette);
+// The pixel rows of a picture block that ReadBmpFile gave (header, colour table, pixels): they
+// start behind the header's own size and a colour table of at most 2^bits entries, and the
+// block must hold them whole; none for a block that is no uncompressed picture held whole.
+const uint8_t* BmpPixelBits(const void* block, size_t size);
 
 // ---------------------------------------------------------------------------------------------
 // Browsing the group tree in a list (texture_browser.cpp)
