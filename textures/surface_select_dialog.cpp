@@ -179,6 +179,9 @@ static void CloseDialog(HWND dialog, int result) {
 
 static void RunTextureManager(HWND dialog) {
   OpenTextureManager(SelectInstance, dialog, PreviewPalette);
+  // the texture dialogs' filter kept the system from painting this dialog's own fields while
+  // the other dialog was open
+  KX_CHECK(RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN));
   if (Cur.entry) {
     RecomputePosition(TextureLibrary.tree);
     FillPaneList(dialog, kItemSurfList, 0);
