@@ -325,6 +325,7 @@ static void ShutDown(HINSTANCE instance) {
   FreePalette();
   ShutdownDisplay();
   FreeCursors();
+  FreeDialogGdi();
   ExitTrace();
   FreeBusyCursors();
   QuitHelp();  // a help viewer that a help command started
@@ -377,6 +378,7 @@ int RunProgram(HINSTANCE instance, char* commandLine, int showCommand) {
     ShutDown(instance);
     return 0;
   }
+  InitDialogGdi(instance);  // the texture dialogs' pens, brushes and chooser size
   LibElemReader = ReadElementFromLibraries;  // instances find their elements in the libraries
   CreatePanels();
   InitDisplay(ComputerSpeed.Get(), UseDib.Get());

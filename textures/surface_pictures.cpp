@@ -16,9 +16,7 @@ static uint32_t ColourEntries(const BITMAPINFOHEADER* h) {
   return h->biClrUsed == 0 || h->biClrUsed > all ? all : h->biClrUsed;
 }
 
-// The pixel rows of a picture block that ReadBmpFile gave (header, colour table, pixels), or
-// none when the block is not an uncompressed picture that its size holds whole.
-static const uint8_t* PictureBits(const void* block, size_t size) {
+const uint8_t* BmpPixelBits(const void* block, size_t size) {
   if (!block || size < sizeof(BITMAPINFOHEADER)) return nullptr;
   const BITMAPINFOHEADER* h = static_cast<const BITMAPINFOHEADER*>(block);
   if (h->biSize < sizeof(BITMAPINFOHEADER) || h->biSize > size) return nullptr;
@@ -50,7 +48,7 @@ int DrawBitmapFile(const char* path, HDC dc, const RECT* rect, int stretch, HPAL
   if (!path || !dc || !rect || rect->right <= rect->left || rect->bottom <= rect->top) return 0;
   size_t size = 0;
   void* block = ReadBmpFile(path, &size);
-  const uint8_t* bits = PictureBits(block, size);
+  const uint8_t* bits = BmpPixelBits(block, size);
   if (!bits) {
     Free(block);
     return 0;

@@ -12,8 +12,6 @@
 #include <stdio.h>
 #include <string.h>
 
-SurfacePreviewHookTable SurfacePreviewHooks = {};
-
 static int32_t SelColour = 0;
 static int UseColour = 0;
 static int Colourable = 0;
@@ -48,9 +46,9 @@ void ResetSurfSelState() {
   Aux.libIndex = Aux.textureIndex = -1;
 }
 
-int OpenTextureManager(HINSTANCE, HWND, HPALETTE) {
+int OpenTextureManager(HINSTANCE, HWND parent, HPALETTE) {
   TraceToFile("OpenTextureManager: the texture manager is not part of this program yet\n");
-  return 0;
+  return ModifySelectedTexture(parent);
 }
 
 // ---- the state of the buttons --------------------------------------------------------------------
@@ -181,6 +179,9 @@ static void CloseDialog(HWND dialog, int result) {
 
 static void RunTextureManager(HWND dialog) {
   OpenTextureManager(SelectInstance, dialog, PreviewPalette);
+  // the texture dialogs' filter kept the system from painting this dialog's own fields while
+  // the other dialog was open
+  KX_CHECK(RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN));
   if (Cur.entry) {
     RecomputePosition(TextureLibrary.tree);
     FillPaneList(dialog, kItemSurfList, 0);
@@ -278,7 +279,8 @@ static void ChooseSwatchColour(HWND dialog) {
 }
 
 int TexManagerSetColor(int item, int colour) {
-  if (item != kItemSurfSwatch || !SelectDialog) return 0;
+  if (item != kItemSurfSwatch) return SetSurfaceColor(item, colour);
+  if (!SelectDialog) return 0;
   if (colour != SelColour) {
     SelColour = colour;
     UpdatePreviewButtons(Cur.surfaceId, SelColour);

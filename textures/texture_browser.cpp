@@ -301,3 +301,89 @@ int DrawSurfacePreview(HDC dc, const RECT* rect, int surfaceId, int colour, HPAL
   if (DrawSurfaceBitmap(dc, rect, surfaceId, -1, palette)) return colour >= 0 ? -1 : 1;
   return 0;
 }
+
+// ---- sorted walks, entry labels and pane previews ------------------------------------------------
+
+// The nodes of a level in list order (groups, then textures, each stable-sorted by the name
+// shown), in a block of the allocator; their count, 0 when the level is empty or memory runs
+// out.
+static int SortLevel(TextureGroupNode* head, TextureGroupNode*** out) {
+  int count = 0;
+  for (TextureGroupNode* n = head; n; n = n->isLast ? nullptr : n->next) ++count;
+  *out = nullptr;
+  if (count == 0) return 0;
+  TextureGroupNode** nodes =
+      static_cast<TextureGroupNode**>(Allocate((uint32_t)(count * sizeof(TextureGroupNode*))));
+  if (!nodes) return 0;
+  int placed = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    int start = placed;
+    for (TextureGroupNode* n = head; n; n = n->isLast ? nullptr : n->next) {
+      if (pass == 0 ? n->surface != nullptr : n->surface == nullptr) continue;
+      int at = placed;
+      while (at > start && lstrcmpiA(GetNodeDisplayName(nodes[at - 1]), GetNodeDisplayName(n)) > 0)
+        --at;
+      for (int k = placed; k > at; --k) nodes[k] = nodes[k - 1];
+      nodes[at] = n;
+      ++placed;
+    }
+  }
+  *out = nodes;
+  return placed;
+}
+
+int SortedLevel(TextureGroupNode* head, SortedLevelFn callback, int recurse) {
+  TextureGroupNode** nodes = nullptr;
+  int count = SortLevel(head, &nodes);
+  if (head && count == 0) return 0;  // no memory for the order
+  int all = 1;
+  for (int i = 0; i < count && all; ++i) {
+    if (!callback(nodes[i])) all = 0;
+    else if (recurse && !nodes[i]->surface && nodes[i]->child)
+      all = SortedLevel(nodes[i]->child, callback, recurse);
+  }
+  Free(nodes);
+  return all;
+}
+
+void DrawEntryLabel(HWND dialog, int control, TextureGroupNode* entry, int activePane,
+                    int managerOpen) {
+  char text[kNodeLongNameSize + 1] = "";
+  if (entry && Cur.textureIndex >= 0) {
+    lstrcpynA(text, GetNodeDisplayName(entry), sizeof text);
+    CharLowerA(text);
+  } else if (entry && managerOpen && Cur.listIndex >= 0) {
+    lstrcpynA(text, GetNodeDisplayName(entry), sizeof text);
+    CharUpperA(text);
+  }
+  int flags = kDlgTextCentre | (activePane ? kDlgTextWindowBack : kDlgTextMenuBack);
+  DrawDlgItemText(dialog, control, text, flags);
+}
+
+int PaintPanePreview(HWND dialog, int control, int colour, HPALETTE palette,
+                     const char* freshFile) {
+  HWND box = GetDlgItem(dialog, control);
+  if (!box) return 0;
+  int drawn = 0;
+  if (Cur.textureIndex >= 0) {
+    RECT r;
+    KX_CHECK(GetClientRect(box, &r));
+    HDC dc = KX_CHECK(GetDC(box));
+    if (dc) {
+      drawn = DrawSurfacePreview(dc, &r, Cur.surfaceId, colour, palette, freshFile);
+      ReleaseDC(box, dc);
+    }
+  }
+  DrawDlgItemText(dialog, control, nullptr,
+                  drawn ? kDlgTextSunken : kDlgTextSunken | kDlgTextMenuBack);
+  return drawn;
+}
+
+// The word the Texture Manager puts on the OK button of its Replace With and Extend With
+// dialogs.
+char ReplaceExtendWord[16] = "Replace";
+
+UINT_PTR CALLBACK ReplaceExtendHook(HWND hook, UINT message, WPARAM, LPARAM) {
+  if (message == WM_INITDIALOG) SetDlgItemTextA(GetParent(hook), IDOK, ReplaceExtendWord);
+  return 0;
+}

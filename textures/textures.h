@@ -8,10 +8,12 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "textures/dialog_drawing.h"
 #include "textures/library_merge.h"
 #include "textures/lzw_codec.h"
 #include "textures/old_surface_data.h"
 #include "textures/text_forms.h"
+#include "textures/texture_dialogs.h"
 
 // ---------------------------------------------------------------------------------------------
 // Surface records and the group tree (surface_tree.cpp)
@@ -301,6 +303,10 @@ int DrawSurfaceBitmap(HDC dc, const RECT* rect, int surface, int code, HPALETTE 
 // A BMP file drawn into the rectangle: stretched whole, or 1:1 centred (a larger picture shows
 // its centre part); 1 when drawn, 0 when it cannot be read or is no uncompressed picture.
 int DrawBitmapFile(const char* path, HDC dc, const RECT* rect, int stretch, HPALETTE palette);
+// The pixel rows of a picture block that ReadBmpFile gave (header, colour table, pixels): they
+// start behind the header's own size and a colour table of at most 2^bits entries, and the
+// block must hold them whole; none for a block that is no uncompressed picture held whole.
+const uint8_t* BmpPixelBits(const void* block, size_t size);
 
 // ---------------------------------------------------------------------------------------------
 // Browsing the group tree in a list (texture_browser.cpp)
@@ -351,6 +357,23 @@ void DrawPathLine(HWND dialog, TextureGroupNode* entry);
 // the colour was drawn, -1 for another picture of the texture, 0 for none.
 int DrawSurfacePreview(HDC dc, const RECT* rect, int surfaceId, int colour, HPALETTE palette,
                        const char* freshFile);
+// Calls the callback for each node of the level in list order (groups sorted, then textures
+// sorted), with recurse for a group's children right after the group; stops when the callback
+// gives 0. 1 when every node was visited.
+typedef int (*SortedLevelFn)(TextureGroupNode* node);
+int SortedLevel(TextureGroupNode* head, SortedLevelFn callback, int recurse);
+// The selected entry's name in a label of a list: a texture in lower case, a group (only while
+// the Texture Manager is open) in upper case, centred on white for the active pane, else on the
+// menu colour.
+void DrawEntryLabel(HWND dialog, int control, TextureGroupNode* entry, int activePane,
+                    int managerOpen);
+// Cur's preview drawn into a preview box and framed sunken; a box without a picture is filled
+// with the menu colour. 1 when a picture was drawn.
+int PaintPanePreview(HWND dialog, int control, int colour, HPALETTE palette,
+                     const char* freshFile);
+// The hook of the Replace With and Extend With file dialogs: OK takes the stored word.
+extern char ReplaceExtendWord[16];
+UINT_PTR CALLBACK ReplaceExtendHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---------------------------------------------------------------------------------------------
 // The Surface Texture Selection dialog (surface_select_dialog.cpp)
@@ -377,20 +400,26 @@ void ResetSurfSelState();
 // Whether the preview file for (surface id, colour) exists; sets "Use Color" and "Update".
 void UpdatePreviewButtons(int surfaceId, int colour);
 // A colour chosen for one of the texture dialogs' colour items (the selection dialog's swatch
-// 2163): 1 when the item took it.
+// 2163, the modification dialog's 2117 and 2126): 1 when the item took it.
 int TexManagerSetColor(int item, int colour);
-// The texture manager; not built yet: writes a trace line and gives 0.
+// The texture manager; not built yet: it runs the Surface Modification dialog on the texture
+// selected in the pane and saves the library when the texture was changed (its Modify
+// command). 1 when the library changed.
 int OpenTextureManager(HINSTANCE instance, HWND parent, HPALETTE palette);
 
-// What the dialog asks of the renderer for its previews; filled by the rendering subsystem
-// when it is part of the program. While a hook is null the rendering fails (the preview and
-// the buttons stay as they were) and nothing is shown.
+// What the dialogs ask of the renderer for their previews; the preview maker of
+// preview_maker.cpp fills the rendering hooks until the rendering subsystem sets its own.
+// While a hook is null the rendering fails (the preview and the buttons stay as they were)
+// and nothing is shown.
 struct SurfacePreviewHookTable {
   // Renders the selected texture (GetSurfSelResult; colour -1: without colour) into the
   // picture of size pixels; non-zero when the picture was made.
   int (*render)(const char* path, int size, HWND owner);
   // Shows a picture file in the picture viewer under the title.
   void (*show)(const char* path, const char* title);
+  // Renders a surface record (the Surface Modification dialog's working record) into the
+  // picture of size pixels; non-zero when the picture was made.
+  int (*renderRecord)(const char* path, int size, const SurfaceRecord* record, HWND owner);
 };
 extern SurfacePreviewHookTable SurfacePreviewHooks;
 

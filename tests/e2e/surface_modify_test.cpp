@@ -1,0 +1,226 @@
+// A surface modified by the user: the first start clicks the current surface colour of the
+// colour bar, which opens the Surface Texture Selection dialog; the user opens the group of a
+// texture of their own, selects the texture and presses "Textures...", which opens the Surface
+// Modification dialog on it. A click in the reflectivity triangle changes the shares, Draw
+// renders the preview and OK stores the record in the library. The dialog is kept as a
+// screenshot; its legend swatches are read back from the screen. The second start finds the
+// changed record in the library it reads at start-up.
+// KX_TEST_USES_DISPLAY
+#include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/shipped_textures.h"
+
+#include "panels/colour_bar.h"
+#include "textures/textures.h"
+#include "tests/textures/texture_test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+namespace {
+
+const char kUserTexture[] = "MY_PAINT";
+const char kUserRow[] = "my_paint long";  // the long name, as the list shows a user texture
+const char kUserGroupRow[] = "[MINE]";
+const char kSelectCaption[] = "Surface Texture Selection";
+const char kModifyCaption[] = "Surface Modification";
+
+std::string IniOn(const std::string& textures) {
+  const std::string folder = e2e::FolderOfRun();
+  std::string ini = folder + "Kormanex.ini";
+  if (GetFileAttributesA(ini.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    e2e::WriteProgramIni(folder, "[Config]\r\nModelPath=" + folder + "\r\n");
+  } else {
+    SetCurrentDirectoryA(KX_PROGRAM_DIR);
+    SetLayoutFolder(folder.c_str());
+  }
+  WritePrivateProfileStringA("textures", "TexturePath", (folder + textures).c_str(), ini.c_str());
+  return ini;
+}
+
+// The shares of the user's texture as a line: "diffuse 0.600 plasticity 0.200".
+std::string SharesOf(TextureGroupNode* tree) {
+  int id = -1;
+  for (int i = 0; i < GetTextureIdCount(); ++i) {
+    TextureGroupNode* n = FindSurfaceNode(tree, i);
+    if (n && strcmp(n->name, kUserTexture) == 0) id = i;
+  }
+  TextureGroupNode* n = id >= 0 ? FindSurfaceNode(tree, id) : nullptr;
+  if (!n || !n->surface) return "no texture";
+  char line[96];
+  snprintf(line, sizeof line, "diffuse %.3f plasticity %.3f", n->surface->diffuse,
+           n->surface->plasticity);
+  return line;
+}
+
+// ---- the user's hand: a thread of the test that works the dialogs through the system's input
+// while the program's thread runs their modal loops
+
+HWND WaitForDialog(const char* caption) {
+  for (int i = 0; i < 600; ++i) {
+    HWND d = FindWindowA("#32770", caption);
+    if (d && IsWindowVisible(d) && IsWindowEnabled(d)) {
+      Sleep(300);  // what the dialog posts itself on opening is carried out first
+      return d;
+    }
+    Sleep(20);
+  }
+  return nullptr;
+}
+
+void ClickAt(POINT at) {
+  e2e::RealClickOnScreen(at);
+  Sleep(250);
+}
+
+void ClickControl(HWND dialog, int id) {
+  RECT r;
+  GetWindowRect(GetDlgItem(dialog, id), &r);
+  ClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+bool ClickRow(HWND dialog, int listId, const char* text) {
+  HWND list = GetDlgItem(dialog, listId);
+  int row = (int)SendMessageA(list, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)text);
+  if (row < 0) return false;
+  RECT r;
+  SendMessageA(list, LB_GETITEMRECT, (WPARAM)row, (LPARAM)&r);
+  POINT at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ClientToScreen(list, &at);
+  ClickAt(at);
+  return true;
+}
+
+COLORREF ScreenPixelOf(HWND dialog, int id) {
+  RECT r;
+  GetWindowRect(GetDlgItem(dialog, id), &r);
+  HDC screen = GetDC(nullptr);
+  COLORREF c = GetPixel(screen, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  ReleaseDC(nullptr, screen);
+  return c;
+}
+
+std::string& HandLog() {
+  static std::string log;
+  return log;
+}
+
+DWORD WINAPI UsersHand(LPVOID) {
+  std::string& log = HandLog();
+  HWND select = WaitForDialog(kSelectCaption);
+  if (!select) return log += "no selection dialog\n", 0;
+  log += "selection dialog\n";
+  if (!ClickRow(select, kItemSurfList, kUserGroupRow)) return log += "no group row\n", 0;
+  ClickControl(select, IDOK);  // OK on a group opens it
+  if (!ClickRow(select, kItemSurfList, kUserRow)) return log += "no texture row\n", 0;
+  ClickControl(select, kItemSurfTextures);
+  HWND modify = WaitForDialog(kModifyCaption);
+  if (!modify) return log += "no modification dialog\n", 0;
+  log += std::string("OK before ") + (IsWindowEnabled(GetDlgItem(modify, IDOK)) ? "on" : "off") + "\n";
+  // below the base and left of the left corner: drawn to the corner, all plasticity
+  RECT t;
+  GetWindowRect(GetDlgItem(modify, kItemModTriangle), &t);
+  ClickAt(POINT{t.left + 2, t.bottom - 2});
+  log += std::string("after the click OK ") + (IsWindowEnabled(GetDlgItem(modify, IDOK)) ? "on" : "off") +
+         ", Draw " + (IsWindowEnabled(GetDlgItem(modify, kItemModDraw)) ? "on" : "off") + "\n";
+  ClickControl(modify, kItemModDraw);
+  for (int i = 0; i < 100 && !IsWindowEnabled(GetDlgItem(modify, IDOK)); ++i) Sleep(20);
+  log += std::string("after Draw OK ") + (IsWindowEnabled(GetDlgItem(modify, IDOK)) ? "on" : "off") + "\n";
+  Sleep(300);
+  log += std::string("legends ") +
+         (ScreenPixelOf(modify, kItemModLegendWhite) == RGB(255, 255, 255) ? "white" : "?") + " " +
+         (ScreenPixelOf(modify, kItemModLegendBlack) == RGB(0, 0, 0) ? "black" : "?") + "\n";
+  WriteWindowShot(modify, KX_ARTEFACT_DIR, "e2e_surface_modify_dialog.bmp");
+  ClickControl(modify, IDOK);
+  for (int i = 0; i < 100 && IsWindow(modify); ++i) Sleep(20);
+  log += std::string("modification dialog ") + (IsWindow(modify) ? "open" : "closed") + "\n";
+  select = WaitForDialog(kSelectCaption);
+  if (select) ClickControl(select, IDCANCEL);
+  return 0;
+}
+
+void FirstStart() {
+  ChildReport("library before: " + SharesOf(LoadTextureTree()));
+  FreeTextureTree();
+  e2e::BringFrameForward();
+  // the colour bar's surface button shows the surface colours with the current one
+  HWND panel = nullptr;
+  POINT at = {0, 0};
+  if (e2e::FindButton(kItemSurfaceToggle, &panel, &at)) e2e::RealClick(panel, at);
+  e2e::SettleInput(300);
+  bool shown = e2e::FindButton(kItemShadeNow, &panel, &at);
+  ChildReport(std::string("colour cell shown ") + (shown ? "1" : "0"));
+  if (!shown) {
+    PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+    return;
+  }
+  HANDLE hand = CreateThread(nullptr, 0, UsersHand, nullptr, 0, nullptr);
+  e2e::RealClick(panel, at);
+  e2e::SettleInput(300);
+  WaitForSingleObject(hand, 30000);
+  CloseHandle(hand);
+  e2e::SettleInput();
+  ChildReport(HandLog());
+  TextureGroupNode* written = ReadTextureLibrary(GetTextureLibraryPath(nullptr), nullptr);
+  ChildReport("library file: " + SharesOf(written));
+  FreeTreeList(written);
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  ModelModified = 0;
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(ModifyTheSurfaceFromTheColourBar) { e2e::StartDriven(FirstStart, IniOn("tex\\")); }
+
+void SecondStart() {
+  ChildReport("library after a restart: " + SharesOf(LoadTextureTree()));
+  FreeTextureTree();
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(FindTheModifiedSurfaceAfterARestart) { e2e::StartDriven(SecondStart, IniOn("tex\\")); }
+
+// The copied library gets a texture of the user's own in a group of its own.
+void AddUserTexture(const std::string& folder) {
+  ASSERT_GT(InitTextureLibrary(nullptr, folder.c_str(), nullptr, 1, 0), 0);
+  ASSERT_NE(nullptr, LoadTextureTree());
+  const int id = std::max(GetTextureIdCount(), GetFirstUserId());
+  TextureGroupNode* group = texture_test::Group("Mine");
+  AppendTreeChild(TextureLibrary.tree, group);
+  TextureGroupNode* mine = texture_test::Surface(id, kUserTexture, "brickred.bmp", "brickbmp.bmp");
+  mine->surface->surfaceFlags = 0;  // no mask, a ball
+  AppendTreeChild(group, mine);
+  TextureLibrary.idCount = id + 1;
+  TextureLibrary.surfaceCount = CountTreeSurfaces(TextureLibrary.tree);
+  const int copy = SetTextureBitmapCopy(0);
+  ASSERT_EQ(1, SaveTextureLibrary(nullptr));
+  SetTextureBitmapCopy(copy);
+  texture_test::ForgetTextureLibrary();
+}
+
+TEST(SurfaceModify, TheTriangleChangedInTheDialogIsStoredAndSurvivesARestart) {
+  ScratchFolder folder;
+  e2e::CopyShippedTextures(folder.File("tex\\"));
+  AddUserTexture(folder.File("tex\\"));
+  ChildResult first = e2e::RunChildIn(folder, "ModifyTheSurfaceFromTheColourBar");
+  ChildResult second = e2e::RunChildIn(folder, "FindTheModifiedSurfaceAfterARestart");
+  EXPECT_EQ("library before: diffuse 0.600 plasticity 0.200\n"
+            "colour cell shown 1\n"
+            "selection dialog\n"
+            "OK before off\n"
+            "after the click OK off, Draw on\n"
+            "after Draw OK on\n"
+            "legends white black\n"
+            "modification dialog closed\n"
+            "\n"
+            "library file: diffuse 0.000 plasticity 1.000\n"
+            "boxes \n"
+            "exit 0\n",
+            first.report);
+  EXPECT_EQ("library after a restart: diffuse 0.000 plasticity 1.000\n"
+            "boxes \n"
+            "exit 0\n",
+            second.report);
+}
+
+}  // namespace
