@@ -22,6 +22,7 @@ void RegisterModellingTools() {
   AssignItemProc("Dyn_CnstrPrj", Dyn_CnstrPrj);
   AssignItemProc("Dyn_Project", Dyn_Project);
   RegisterRoofTools();
+  RegisterSurfaceTestTool();
 }
 
 void InitModellingTools() {
