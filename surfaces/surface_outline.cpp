@@ -74,6 +74,7 @@ static void PlaceContour(POLY* polygon) {
     }
   }
   polygon->attr |= kPolyOwnHyperPlane | kPolyOnHyperPlane;
+  polygon->plane = HyperPlane;
   AddToHyperPlane(polygon);
 }
 
@@ -161,6 +162,7 @@ int TrimCurveToPoly(TessVertex* vertex) {
         POLY* polygon = TrimRingPoly(s);
         if (!polygon) return 0;
         polygon->attr |= kPolyClosed | kPolyOnHyperPlane | kPolyCnstr | kPolyOwnHyperPlane;
+        polygon->plane = HyperPlane;
         AddToHyperPlane(polygon);
         RemoveCollinearVrtx(polygon);
         UpdatePolyView(polygon);

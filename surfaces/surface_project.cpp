@@ -359,10 +359,10 @@ static StepEnd MoveParam(Walk* k, bool alongU, double d, double* out, bool* bord
       return kStepDone;
     }
     double low = floor(x);
-    if (nx < low) {
+    if (x != low && nx < low) {
       *out = low;
       *border = true;
-    } else if (x == low && nx < x) {
+    } else if (x == low) {
       // on the border: how far would a step reach in the cell below?
       SurfaceSample below;
       Sample(k->p, alongU ? x - 1e-8 : k->u, alongU ? k->v : x - 1e-8, 2, &below);

@@ -268,6 +268,7 @@ static int MakeSurfaceObject(SurfacePatch* patches) {
   patches->poly = polygon;
   polygon->attr |= kPolyOwnHyperPlane | kPolyOnHyperPlane;
   polygon->shade = BuildDefaults.objectShade;
+  polygon->plane = HyperPlane;
   AddToHyperPlane(polygon);
   AdoptPolys(object, polygon);
   RegisterNewElem(object);

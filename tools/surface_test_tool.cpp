@@ -118,8 +118,12 @@ static SurfacePatch* CurrentPatches() {
   return p && p->surface ? p->surface->patches : nullptr;
 }
 
+// The view hands letters over as key codes with the virtual-key bit (0x2000) and, when held,
+// the repeat bit (0x1000); a letter with a modifier is another key.
+const int32_t kKeyVirtualBit = 0x2000, kKeyRepeatBit = 0x1000;
+
 static int32_t OnKey(int32_t key) {
-  switch (key) {
+  switch (key & ~(kKeyVirtualBit | kKeyRepeatBit)) {
     case kKeyNets:
       if (!CurrentPatches()) return 0;
       DrawSurfaceNets(CurrentPatches());
