@@ -69,7 +69,8 @@ static void PlaceContour(POLY* polygon) {
   if (ComputePolyPlane(polygon, &eq)) {
     int flipped = 0;
     if (PLANE* plane = FindPlane(&eq, &flipped)) {
-      AddToPlane(polygon, plane);
+      if (flipped) polygon->attr |= kPolyFlipped;
+      InsertToPlane(polygon, plane, kInsertUnique | kInsertAboveFirst);
       return;
     }
   }

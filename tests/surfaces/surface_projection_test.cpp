@@ -2,7 +2,8 @@
 // (fixed parameters, the damped step), the chord step, edges laid along a cylinder piece, a
 // saddle, across the seam of a closed surface and across a joined patch border, with every
 // inserted vertex on the surface and on the cutting plane; the failures; ray hits through the
-// mesh against a brute-force test of every triangle; outlines laid onto a patch.
+// mesh against a brute-force test of every triangle; outlines laid onto a patch;
+// contour polygons from snapped border nodes and edge points.
 #include "tests/model/model_test_env.h"
 
 #include <math.h>
@@ -389,6 +390,54 @@ TEST(SurfaceOutline, ASquareLaidOnACurvedPatchGivesAClosedRingOnTheSurface) {
   EXPECT_EQ(0, ProjectPolyOutline(empty, &down));
   DeletePolyQuiet(empty);
   FreeSurfacePatches(p);
+}
+
+}  // namespace
+
+namespace {
+
+// The contour polygons go on the planes of the plane hash.
+class SurfaceContour : public PlaneHashTest {};
+
+TEST_F(SurfaceContour, ASnappedBorderNodeOrEdgeGivesItsCurveAsAPolygon) {
+  SurfacePatch* p = ShapedPatch(3, 4, Sheet);
+  POLY* face = NewPoly();
+  ASSERT_TRUE(SetSurfacePatches(face, p));
+  SetCurSurfacePoly(face);
+  struct {
+    const char* what;
+    int kind;
+    double u, v;
+    CurveRecord* curve;  // null: none
+  } cases[] = {
+      {"node on the border u = 0", kGravitySurfacePoint, 0, 2, &p->vIsoCurves[0]},
+      {"corner node", kGravitySurfacePoint, 0, 0, nullptr},
+      {"interior node", kGravitySurfacePoint, 1, 2, nullptr},
+      {"node on v = nv", kGravitySurfacePoint, 2, 4, &p->uIsoCurves[4]},
+      {"edge point on v = 2", kGravitySurfaceEdge, 1.5, 2, &p->uIsoCurves[2]},
+      {"edge point on no line", kGravitySurfaceEdge, 1.5, 2.5, nullptr},
+  };
+  for (const auto& c : cases) {
+    GravityHit.kind = c.kind;
+    SurfSnap.patch = p;
+    SurfSnap.u = c.u;
+    SurfSnap.v = c.v;
+    EXPECT_EQ(c.curve ? 1 : 0, SnappedIsoCurveToPoly()) << c.what;
+    POLY* made = TakeSurfaceContour();
+    if (!c.curve) {
+      EXPECT_EQ(nullptr, made) << c.what;
+      continue;
+    }
+    ASSERT_NE(nullptr, made) << c.what;
+    EXPECT_TRUE(made->attr & kPolyCnstr) << c.what;
+    // the polygon runs through the curve's nodes, first and last
+    EXPECT_TRUE(VecEqual(&made->edges->point->pos, &c.curve->nodes[0].position)) << c.what;
+    EXPECT_GE(made->count, c.curve->n + 1) << c.what;
+    DeletePolyQuiet(made);
+  }
+  GravityHit.kind = kGravityNone;
+  SetCurSurfacePoly(nullptr);
+  DeletePolyQuiet(face);
 }
 
 }  // namespace
