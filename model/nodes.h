@@ -115,6 +115,7 @@ struct SurfaceAttachment;  // free-form surface attachment of a polygon
 struct CurveRecord;        // smooth-curve record of a polygon (one block)
 struct TerrainPoint;       // grid point of a terrain
 struct PointCopy;          // a point's copy in a copy buffer (tools/copy_buffers.h)
+struct SurfacePatch;       // a bicubic patch of a free-form surface (surfaces/surfaces.h)
 
 // Where a plane member's cell stands in the plane's member list: the plane, and the link that
 // holds the cell (the plane's members field or the next field of the cell before). Kept by the
@@ -272,6 +273,10 @@ struct VRTX {
     PointCopy* bufferCopy;  // while a copy buffer is built (kVrtxMark): the shared point copy
   };
   VRTX* prev;
+  // A point laid onto a free-form surface: the patch it lies on (null: on none) and its
+  // parameters there.
+  SurfacePatch* surfPatch;
+  double surfU, surfV;
 };
 
 // General list cell. A STRNG is a LINK whose item is the text and whose value is its count.

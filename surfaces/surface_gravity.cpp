@@ -137,9 +137,29 @@ static int VertexNear(const SurfaceVertex* v) {
   return NearCursor(&s);
 }
 
+// The surface snap result of a mesh snap: the triangle's patch, the parameters of the vertex
+// (kind 5) or of the cursor's foot on the edge (kind 6), their whole parts and the model point.
+static void FillSnapResult(int kind, const SurfaceVertex* a, const SurfaceVertex* b) {
+  SurfSnap.patch = PickedTriangle ? PickedTriangle->patch : nullptr;
+  if (kind == kGravitySurfacePoint || !b) {
+    SurfSnap.u = a->uf;
+    SurfSnap.v = a->vf;
+    SurfSnap.point = a->pos;
+  } else {
+    double t = ParamOnSegment(a, b);
+    SurfSnap.u = a->uf + t * (b->uf - a->uf);
+    SurfSnap.v = a->vf + t * (b->vf - a->vf);
+    SurfSnap.point = Vec3{a->pos.x + t * (b->pos.x - a->pos.x), a->pos.y + t * (b->pos.y - a->pos.y),
+                          a->pos.z + t * (b->pos.z - a->pos.z)};
+  }
+  SurfSnap.i = (int32_t)SurfSnap.u;
+  SurfSnap.j = (int32_t)SurfSnap.v;
+}
+
 static int TakeSnap(int kind, SurfaceVertex* a, SurfaceVertex* b) {
   SnapVertexA = a;
   SnapVertexB = b;
+  FillSnapResult(kind, a, b);
   LastSnapSurface = GetCurSurfacePoly();
   LastSnapTriangle = PickedTriangle;
   SetGravityHit(kind, nullptr, nullptr, nullptr);
@@ -253,6 +273,49 @@ int SurfaceGravityPoint(Vec3* point) {
                 a->pos.z + t * (b->pos.z - a->pos.z)};
   return 1;
 }
+
+int GetSurfaceSnapPoint(Vec3* point) {
+  if (GravityHit.kind != kGravitySurfacePoint && GravityHit.kind != kGravitySurfaceEdge) return 0;
+  if (!SnapVertexA) return 0;
+  *point = SurfSnap.point;
+  return 1;
+}
+
+int GetSurfaceSnapEdge(Vec3* a, Vec3* b) { return GetSurfHitEdge(a, b); }
+
+SurfaceVertex* SnappedSurfaceVertex() { return SnapVertexA; }
+SurfaceTriangle* PickedSurfaceTriangle() { return PickedTriangle; }
+
+// ---- the surface parameters under the cursor ----------------------------------------------------
+
+// The view ray through the cursor's pixel: from the eye (or the far side of a parallel view)
+// into the model.
+void CursorPickRay(Vec3* origin, Vec3* direction) {
+  Vec3 nearPoint, farPoint;
+  ScreenRay((int32_t)CursorPoint.x, (int32_t)CursorPoint.y, &nearPoint, &farPoint);
+  *origin = farPoint;
+  VecSub(direction, &nearPoint, &farPoint);
+}
+
+SurfaceTriangle* PickedSurfaceParams(double* u, double* v) {
+  POLY* surface = GetCurSurfacePoly();
+  if (!surface || !PickedTriangle) return nullptr;
+  if (!u && v) return PickedTriangle;
+  if (!PickedTriangle->patch) return nullptr;
+  Vec3 origin, direction, point;
+  CursorPickRay(&origin, &direction);
+  CollectSurfaceHits(surface, &origin, &direction);
+  SurfacePatch* patch = nullptr;
+  double hu = 0, hv = 0;
+  bool hit = NextSurfaceHit(1, &point, &patch, &hu, &hv);
+  EndSurfaceHits();
+  if (!hit || patch != PickedTriangle->patch) return nullptr;
+  if (u) *u = hu;
+  if (v) *v = hv;
+  return PickedTriangle;
+}
+
+void ClearCurSurfacePoly() { SetCurSurfacePoly(nullptr); }
 
 // ---- reset --------------------------------------------------------------------------------------
 

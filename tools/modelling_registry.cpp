@@ -23,6 +23,7 @@ void RegisterModellingTools() {
   AssignItemProc("Dyn_Project", Dyn_Project);
   RegisterRoofTools();
   RegisterTerrainTools();
+  RegisterSurfaceTestTool();
 }
 
 void InitModellingTools() {

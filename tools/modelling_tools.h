@@ -278,6 +278,10 @@ Vec3 WindingNormal(const POLY* p);
 int32_t Dyn_RichText(int32_t id, int32_t notification, intptr_t data);
 int32_t Dyn_VRound(int32_t id, int32_t notification, intptr_t data);
 
+// The surface test tool (tool code 123, surface_test_tool.cpp) and its binding.
+int32_t SurfConnect(int32_t msg, int32_t arg);
+void RegisterSurfaceTestTool();
+
 // Binds the tool procs and item procedures above; once at start-up.
 void RegisterModellingTools();
 // Reads the tool options of these tools and resets their panels; at each refresh of the tool

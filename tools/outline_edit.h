@@ -9,6 +9,7 @@
 
 #include "model/model.h"
 #include "shell/coord_input_service.h"
+#include "tools/curve_poly_service.h"
 
 struct CurveRecord;
 
@@ -143,9 +144,6 @@ const int kMaxFlattenDepth = 10;
 // a when emitted, never the end b), using the shared tolerance.
 void FlattenCurveSegment(const CurveRecord* curve, double t0, double t1, const Vec3& a,
                          const Vec3& b, int depth, int emit);
-// Replaces the vertex chain of a polygon that carries a curve by points on it; 1, or 0 when
-// the polygon has no curve.
-int CurveToPoly(POLY* polygon, double tolerance);
 // The points of a polygon's curve in the tool point chain by the piece count: N + 1 on an open
 // polygon, N on a closed one.
 void CurvePiecesToChain(POLY* polygon, int pieces);

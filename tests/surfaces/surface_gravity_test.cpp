@@ -249,4 +249,48 @@ TEST_F(SurfaceGravityTest, APeeledFaceOnNoPlaneOfItsOwnComesBackThroughItsTriang
   SetSurfaceTriangles(bent, nullptr);
 }
 
+TEST_F(SurfaceGravityTest, TheSnapResultCarriesThePatchParametersOfTheVertexOrEdgePoint) {
+  // the corners' surface parameters: the face is the cell (0..1, 0..1)
+  const struct {
+    SurfaceVertex* v;
+    float u, w;
+  } params[] = {{&mesh.A, 0, 0}, {&mesh.B, 1, 0}, {&mesh.C, 1, 1}, {&mesh.D, 0, 1}, {&mesh.F, 0.5f, 0.5f}};
+  for (const auto& p : params) {
+    p.v->uf = p.u;
+    p.v->vf = p.w;
+  }
+  struct {
+    const char* what;
+    double x, y;
+    Vec3 cursor;
+    int kind;
+    double u, v;
+    Vec3 point;
+  } cases[] = {
+      {"vertex B", 197, 102, {10, 0.2, 0}, kGravitySurfacePoint, 1, 0, {10, 0, 0}},
+      {"edge AB a quarter along", 125, 102, {2.5, 0.2, 0}, kGravitySurfaceEdge, 0.25, 0, {2.5, 0, 0}},
+      {"edge BC at its middle", 197, 150, {10.2, 5, 0}, kGravitySurfaceEdge, 1, 0.5, {10, 5, 0}},
+  };
+  for (const auto& c : cases) {
+    CursorModelPoint = c.cursor;
+    SearchAt(c.x, c.y);
+    ASSERT_EQ(c.kind, GravityHit.kind) << c.what;
+    EXPECT_NEAR(c.u, SurfSnap.u, 1e-6) << c.what;
+    EXPECT_NEAR(c.v, SurfSnap.v, 1e-6) << c.what;
+    EXPECT_EQ((int32_t)c.u, SurfSnap.i) << c.what;
+    EXPECT_EQ((int32_t)c.v, SurfSnap.j) << c.what;
+    Vec3 point = {0, 0, 0};
+    ASSERT_EQ(1, GetSurfaceSnapPoint(&point)) << c.what;
+    EXPECT_NEAR(c.point.x, point.x, 1e-9) << c.what;
+    EXPECT_NEAR(c.point.y, point.y, 1e-9) << c.what;
+    Vec3 a, b;
+    EXPECT_EQ(c.kind == kGravitySurfaceEdge ? 1 : 0, GetSurfaceSnapEdge(&a, &b)) << c.what;
+  }
+  ClearCurSurfacePoly();
+  EXPECT_EQ(nullptr, GetCurSurfacePoly());
+  GravityHit.kind = kGravityNone;
+  Vec3 point;
+  EXPECT_EQ(0, GetSurfaceSnapPoint(&point));
+}
+
 }  // namespace

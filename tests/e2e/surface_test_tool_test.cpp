@@ -1,0 +1,116 @@
+// The surface test tool as a user reaches it in the running program: the free-form group's
+// button, its Connect surfaces sub tool, a click in the view to start it, then the key B reads
+// the test patch file of the current folder (four Bezier patches of a dome, merged into one
+// patch of 2 x 2 cells) into a new free-form surface object, drawn at once; moving the pointer
+// over the dome shows the surface parameters under it on the status line, agreeing with the
+// point under the pointer; the key F reads the grid file into a second object. The model check
+// stays silent throughout.
+// KX_TEST_USES_DISPLAY
+#include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/slab_view.h"
+
+#include "shell/status_line_service.h"
+#include "surfaces/surfaces.h"
+
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+const int kButtonFreeForm = 4400, kSubSurfConnect = 4581;
+
+std::vector<POLY*> Faces() {
+  std::vector<POLY*> faces;
+  ModelIter iter;
+  for (POLY* p = IterFirst(&iter, &ModelHead, nullptr, NoteElement, kIterDescend); p;
+       p = IterNext(&iter))
+    if (p->surface && p->surface->patches && p->surface->triangles) faces.push_back(p);
+  return faces;
+}
+
+uint32_t PixelAt(const std::vector<uint32_t>& pixels, POINT p) {
+  RECT r;
+  GetClientRect(ViewWindow, &r);
+  if (p.x < 0 || p.y < 0 || p.x >= r.right || p.y >= r.bottom) return 0xFFFFFFFF;
+  return pixels[(size_t)p.y * (size_t)r.right + (size_t)p.x];
+}
+
+bool CopyFixture(const char* name) {
+  std::string from = std::string(KX_TEST_DATA_DIR) + "/surfaces/data/" + name;
+  return CopyFileA(from.c_str(), name, FALSE) != 0;
+}
+
+void TestTool() {
+  // the test files are read from the current folder: the folder of the run
+  SetCurrentDirectoryA(FolderOfRun().c_str());
+  ChildReport("fixtures copied " +
+              std::to_string(CopyFixture("bezier.bez") && CopyFixture("vormbeck.dtf")));
+  std::vector<uint32_t> before = ViewPixels();
+  ClickItem(kButtonFreeForm);
+  ChildReport("sub tool button " + std::to_string(ClickItem(kSubSurfConnect)));
+  ClickModelPoint(Vec3{-8, -8, 0});  // the first click starts the tool
+  ChildReport("tool running " + std::to_string(CurConstr));
+  Key(ViewWindow, 'B');
+  std::vector<POLY*> faces = Faces();
+  const SurfacePatch* p = faces.size() == 1 ? faces[0]->surface->patches : nullptr;
+  ChildReport("after B: faces " + std::to_string(faces.size()) + ", cells " +
+              (p ? std::to_string(p->nu) + " x " + std::to_string(p->nv) : std::string("-")));
+  // the dome's top (3, 3, 1.5) drawn where the ground was
+  Vec3 r[1] = {{0, 0, 0}};
+  if (p) InquireSurface(p, 1.0, 1.0, 0, r, 1);
+  POINT top = PixelOf(r[0]);
+  std::vector<uint32_t> after = ViewPixels();
+  ChildReport("the dome drawn " + std::to_string(PixelAt(after, top) != PixelAt(before, top)));
+  // the pointer over the dome at (u, v) = (1.4, 0.6): the status line shows those parameters
+  if (p) InquireSurface(p, 1.4, 0.6, 0, r, 1);
+  POINT at = PixelOf(r[0]);
+  for (int dx : {-6, -3, 0}) {
+    PostMessageA(ViewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(at.x + dx, at.y));
+    Pump();
+  }
+  double u = -1, v = -1;
+  int id = 0;
+  const char* shown = PromptFieldText;
+  bool read = sscanf(shown, "u=%lf v=%lf surf=%d", &u, &v, &id) == 3;
+  ChildReport(std::string("status line read ") + std::to_string(read) + ", patch " +
+              std::to_string(id) + ", near (1.4, 0.6) " +
+              std::to_string(fabs(u - 1.4) < 0.05 && fabs(v - 0.6) < 0.05) + " [" + shown + "]");
+  Key(ViewWindow, 'F');
+  ChildReport("after F: faces " + std::to_string(Faces().size()));
+  std::string texts;
+  int boxes = ModelCheckBoxes(&texts);
+  ChildReport("model check boxes " + std::to_string(boxes) + (boxes ? " [" + texts + "]" : ""));
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(SurfaceTestTool) { StartDriven(TestTool); }
+
+TEST(SurfaceTestTool, KeysReadTheTestFilesAndTheStatusLineShowsTheParametersUnderThePointer) {
+  ScratchFolder folder;
+  ChildResult r = RunChildIn(folder, "SurfaceTestTool");
+  EXPECT_EQ(0u, r.exitCode);
+  std::string report = r.report;
+  size_t bracket = report.find(" [");
+  if (bracket != std::string::npos) report.erase(bracket, report.find("]\n", bracket) + 1 - bracket);
+  EXPECT_EQ(
+      "fixtures copied 1\n"
+      "sub tool button 1\n"
+      "tool running 123\n"
+      "after B: faces 1, cells 2 x 2\n"
+      "the dome drawn 1\n"
+      "status line read 1, patch 1, near (1.4, 0.6) 1\n"
+      "after F: faces 2\n"
+      "model check boxes 0\n",
+      report.substr(0, report.find("exit ")))
+      << r.report;
+  EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
+}
+
+}  // namespace
+}  // namespace e2e
