@@ -7,6 +7,7 @@
 #include "panels/panels.h"
 #include "tools/tool_panels.h"
 #include "tools/rounding.h"
+#include "tools/surface_tools.h"
 
 void RegisterModellingTools() {
   SetToolProc(kToolSphere, Sphere);
@@ -22,6 +23,7 @@ void RegisterModellingTools() {
   AssignItemProc("Dyn_CnstrPrj", Dyn_CnstrPrj);
   AssignItemProc("Dyn_Project", Dyn_Project);
   RegisterRoofTools();
+  RegisterSurfaceTools();
 }
 
 void InitModellingTools() {
