@@ -17,10 +17,11 @@ static const int kReleasedAtReset[] = {5179, 5176, 5180, 5187, 5188, 5196, 5197,
 void ResetSurfacePanel() {
   SurfacePanelSettings& s = SurfacePanel;
   s.countU = s.countV = s.counts[0] = s.counts[1] = 4;
-  s.flagA = 1;
+  // the switches' procedure flips the flags it keeps: the flags are set after the presses
   PressPanelItem(kItemSurfFlagA);
-  s.flagB = 0;
   ReleasePanelItem(kItemSurfFlagB);
+  s.flagA = 1;
+  s.flagB = 0;
   s.tessTolerance = DefaultTessTolerance = 0.01;
   s.revAngle = s.revHelixHeight = 0;
   s.revAxis = Vec3{0, 0, 1};
