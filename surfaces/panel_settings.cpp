@@ -1,11 +1,11 @@
 // The free-form panel settings: one record the surface tools read (counts, tolerance, the
 // revolution and projection values) and its reset to the start values together with the
-// switches of the free-form panels; the free-form panel's item procedure (traced until the
-// free-form tools are built).
+// switches of the free-form panels (the panels' item procedure is with the surface tools).
 #include "surfaces/panel_settings.h"
 
 #include "core/core.h"
 #include "panels/item_init_service.h"
+#include "surfaces/surfaces.h"
 #include "shell/item_state_service.h"
 
 SurfacePanelSettings SurfacePanel = {4, 4, {4, 4}, 1, 0, 0, 0.01, 0, 0, {0, 0, 1}, {0, 0, 1}};
@@ -17,11 +17,12 @@ static const int kReleasedAtReset[] = {5179, 5176, 5180, 5187, 5188, 5196, 5197,
 void ResetSurfacePanel() {
   SurfacePanelSettings& s = SurfacePanel;
   s.countU = s.countV = s.counts[0] = s.counts[1] = 4;
-  s.flagA = 1;
+  // the switches' procedure flips the flags it keeps: the flags are set after the presses
   PressPanelItem(kItemSurfFlagA);
-  s.flagB = 0;
   ReleasePanelItem(kItemSurfFlagB);
-  s.tessTolerance = 0.01;
+  s.flagA = 1;
+  s.flagB = 0;
+  s.tessTolerance = DefaultTessTolerance = 0.01;
   s.revAngle = s.revHelixHeight = 0;
   s.revAxis = Vec3{0, 0, 1};
   s.projDirection = Vec3{0, 0, 1};
@@ -34,9 +35,4 @@ void ResetSurfacePanel() {
     else
       ReleasePanelItem(id);
   }
-}
-
-int32_t Dyn_Grid(int32_t id, int32_t notification, intptr_t) {
-  TraceToFile("Dyn_Grid(%d, %d): the free-form panel is not built yet\n", id, notification);
-  return 0;
 }

@@ -30,8 +30,3 @@ extern SurfacePanelSettings SurfacePanel;
 // height 0, both directions (0, 0, 1)) and the panels' switches to their starting states;
 // run when the tool panels are refreshed for a new model.
 void ResetSurfacePanel();
-
-// The item procedure of the free-form panel ("grid"), bound by name with the tool panels. The
-// free-form tools that read its fields are not built yet: each call is traced and changes
-// nothing.
-int32_t Dyn_Grid(int32_t id, int32_t notification, intptr_t data);

@@ -17,6 +17,7 @@
 #include "surfaces/surface_attachment_service.h"
 #include "surfaces/surface_eval.h"
 #include "surfaces/surface_projection.h"
+#include "surfaces/surface_shaping.h"
 
 // ---------------------------------------------------------------------------------------------
 // Curve evaluation and construction (curve_record.cpp; the records, copies and the curve

@@ -7,6 +7,7 @@
 #include "panels/panels.h"
 #include "tools/tool_panels.h"
 #include "tools/rounding.h"
+#include "tools/surface_tools.h"
 
 void RegisterModellingTools() {
   SetToolProc(kToolSphere, Sphere);
@@ -24,6 +25,7 @@ void RegisterModellingTools() {
   RegisterRoofTools();
   RegisterTerrainTools();
   RegisterSurfaceTestTool();
+  RegisterSurfaceTools();
 }
 
 void InitModellingTools() {

@@ -3,6 +3,7 @@
 // the starting state of the tool panels after start-up and a new model, and the small item
 // procedures of the build, floor, selection-method, cutting and brick panels.
 #include "tools/tools.h"
+#include "tools/surface_tools.h"
 
 #include "interaction/interaction.h"
 #include "colour/current_colour_service.h"

@@ -74,7 +74,7 @@ TEST_F(ToolPanelScreen, EveryToolPanelIsBoundAndDrawingParamsIsCurrentAtFirst) {
 }
 
 TEST_F(ToolPanelScreen, ThePanelsOfToolsNotBuiltYetReachProceduresThatTraceTheirCalls) {
-  const char* const names[] = {"Dyn_PutLibObj", "Dyn_Grid"};
+  const char* const names[] = {"Dyn_PutLibObj"};
   ScratchFolder traceFolder;
   InitTrace(GetModuleHandleA(nullptr), traceFolder.path.c_str());
   SetFileTrace(1);

@@ -1,0 +1,9 @@
+// Start-up of the free-form surface tools: their tool procs bound to their tool codes.
+#include "tools/surface_tools.h"
+
+#include "interaction/interaction.h"
+
+void RegisterSurfaceTools() {
+  SetToolProc(kToolGrid, Grid);
+  SetToolProc(kToolSurfTopol, SurfTopol);
+}

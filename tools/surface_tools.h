@@ -1,0 +1,45 @@
+// The free-form surface tools: the free-form panels' item procedure with its settings, the Grid
+// tool that drags grid nodes and tangent handles of the edited surface, and the topology
+// preview of the selected polygons.
+#pragma once
+
+#include <stdint.h>
+
+struct CurveRecord;
+
+// Tool codes of the free-form tools named here.
+const int kToolGrid = 49, kToolModSurf = 122, kToolSurfProjTrim = 124, kToolSurfProjWalls = 126,
+          kToolSurfProjHole = 127, kToolSurfTopol = 125, kToolRotateSweepSurf = 130;
+
+// Items of the free-form panels.
+const int kItemSurfNormalPlane = 5176, kItemSurfUpdateCurves = 5177, kItemSurfFlip = 5178,
+          kItemSurfExactBoundary = 5179, kItemSurfCommit = 5181, kItemSurfCountU = 5182,
+          kItemSurfCountV = 5183, kItemSurfCountA = 5184, kItemSurfCountB = 5185,
+          kItemSurfTolerance = 5186, kItemSurfRevAxisSet = 5189, kItemSurfRevAxisX = 5190,
+          kItemSurfRevAxisFirst = 5193, kItemSurfRevAngleOn = 5197, kItemSurfRevAngle = 5198,
+          kItemSurfHelixOn = 5199, kItemSurfHelixHeight = 5200, kItemSurfProjAxisX = 5202,
+          kItemSurfProjFirst = 5205, kItemSurfProjSet = 5208, kItemSurfSweepRows = 5188;
+
+// The tolerance typed into the free-form panel is taken only above this value (the
+// tessellation takes the default tolerance for one at or below it).
+const double kMinTessTolerance = 1e-4;
+// The tolerance typed last; a tool that changes the default for its run puts it back from here.
+extern double SavedTessTolerance;
+
+// The item procedure of all free-form panels (counts, tolerance, revolution axis, angle and
+// helix height, projection direction; forwards presses to the running surface tool).
+int32_t Dyn_Grid(int32_t id, int32_t notification, intptr_t data);
+
+// The Grid tool: drags the snapped grid node, the marked nodes with it, or a tangent handle of
+// an iso-curve of the edited surface (tool code 49).
+int32_t Grid(int32_t msg, int32_t arg);
+// The topology preview: curves from each selected polygon's centre across its shared edges to
+// its neighbours' centres, shown over the hidden model (tool code 125).
+int32_t SurfTopol(int32_t msg, int32_t arg);
+
+// Binds the free-form tools and the panels' item procedure.
+void RegisterSurfaceTools();
+
+// The preview's curves while the topology tool runs (for the tests): how many, and the k-th.
+int32_t SurfTopolCurveCount();
+const CurveRecord* SurfTopolCurve(int32_t k);
