@@ -20,6 +20,7 @@
 #include "geometry/geometry.h"
 #include "interaction/drawing_service.h"
 #include "modelfile/modelfile.h"
+#include "render/render.h"
 #include "shell/busy_service.h"
 #include "shell/model_file_service.h"
 #include "shell/startup.h"
@@ -172,46 +173,6 @@ static void TraceSurfaceTable() {
 }
 
 // ---- texture bases --------------------------------------------------------------------------
-
-// The polygon's texture axes U, V, normal and origin as 12 floats, when it has three or more
-// vertices and a mapping of its own that differs from the default; 0 otherwise.
-static int GetPolyTextureAxes(const POLY* polygon, float out[12]) {
-  if (!polygon || polygon->count < 3) return 0;
-  TexMapping m;
-  if (!GetPolyTexMapping(polygon, &m)) return 0;
-  Vec3 origin, u, v, n;
-  TexAxes(polygon, &origin, &u, &v);
-  VecCross(&n, &u, &v);
-  VecNormalize(&n, &n);
-  const double offsetU = m.part[0], offsetV = m.part[1], scaleU = m.part[2], scaleV = m.part[3],
-               angle = m.part[4];
-  if (scaleU < 0) VecScale(&u, &u, -1);
-  if (scaleV < 0) VecScale(&v, &v, -1);
-  Vec3 step;
-  VecScale(&step, &u, offsetU);
-  VecAdd(&origin, &origin, &step);
-  VecScale(&step, &v, offsetV);
-  VecAdd(&origin, &origin, &step);
-  if (fabs(angle) > 1e-8) {
-    double a = angle * M_PI / 180, c = cos(a), s = sin(a);
-    Vec3 turned, across;
-    VecCross(&across, &n, &u);
-    for (int k = 0; k < 3; ++k) (&turned.x)[k] = (&u.x)[k] * c + (&across.x)[k] * s;
-    u = turned;
-    VecCross(&across, &n, &v);
-    for (int k = 0; k < 3; ++k) (&turned.x)[k] = (&v.x)[k] * c + (&across.x)[k] * s;
-    v = turned;
-  }
-  if (fabs(scaleU) > 1e-8) VecScale(&u, &u, 1 / fabs(scaleU));
-  if (fabs(scaleV) > 1e-8) VecScale(&v, &v, 1 / fabs(scaleV));
-  const Vec3* axes[4] = {&u, &v, &n, &origin};
-  for (int a = 0; a < 4; ++a) {
-    out[3 * a] = (float)axes[a]->x;
-    out[3 * a + 1] = (float)axes[a]->y;
-    out[3 * a + 2] = (float)axes[a]->z;
-  }
-  return 1;
-}
 
 static bool SameBasis(const float* a, const float* b) {
   if (!a || !b) return !a && !b;

@@ -1,13 +1,10 @@
 // BMP files of drawing bitmaps: the whole bitmap written to a named file with every write
 // checked (a short write removes the file and says so), and the reader that turns an
-// uncompressed 8-bit or 24-bit BMP back into a drawing bitmap.
+// uncompressed 8-bit or 24-bit BMP (read by the picture reader) back into a drawing bitmap.
 #include "render/render.h"
 
-#include <setjmp.h>
 #include <stdio.h>
 #include <string.h>
-
-#include <jpeglib.h>
 
 #include "core/core.h"
 #include "core/sys_check.h"
@@ -30,11 +27,6 @@ bool WriteAll(HANDLE file, const void* bytes, DWORD count) {
     count -= piece;
   }
   return true;
-}
-
-bool ReadAll(HANDLE file, void* bytes, DWORD count) {
-  DWORD got = 0;
-  return KX_CHECK(ReadFile(file, bytes, count, &got, nullptr)) && got == count;
 }
 
 int ColourCount(const BITMAPINFOHEADER& h) {
@@ -70,41 +62,31 @@ int WriteBmpFile(const char* name, const DrawBitmap* bitmap) {
 }
 
 DrawBitmap* ReadBmpFile(const char* name) {
-  if (!name) return nullptr;
-  HANDLE file = KX_CHECK_NOT(CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
-                             INVALID_HANDLE_VALUE);
-  if (file == INVALID_HANDLE_VALUE) return nullptr;
-  DWORD fileSize = KX_CHECK_NOT(GetFileSize(file, nullptr), INVALID_FILE_SIZE);
-  BmpFileHeader head;
-  BITMAPINFOHEADER info;
+  DibPicture* dib = ReadBmp(name);
+  if (!dib) return nullptr;
+  const BITMAPINFOHEADER& info = *dib->header;
+  const int64_t colours = DibColourCount(&info);
+  const int64_t rows = info.biHeight < 0 ? -(int64_t)info.biHeight : info.biHeight;
   DrawBitmap* bitmap = nullptr;
-  bool ok = fileSize != INVALID_FILE_SIZE && ReadAll(file, &head, sizeof head) &&
-            ReadAll(file, &info, sizeof info) && head.type == kBmpType && info.biSize == 40 &&
-            info.biPlanes == 1 && info.biCompression == BI_RGB &&
-            (info.biBitCount == 8 || info.biBitCount == 24) && info.biWidth > 0 &&
-            info.biWidth <= 65536 && info.biHeight != 0 && info.biHeight >= -65536 &&
-            info.biHeight <= 65536 && (info.biBitCount != 8 || info.biClrUsed <= 256);
-  if (ok) {
-    int width = (int)info.biWidth, height = info.biHeight < 0 ? -(int)info.biHeight : (int)info.biHeight;
-    int colours = ColourCount(info);
-    bitmap = CreateDrawBitmap(width, height, info.biBitCount, colours, 0);
-    uint64_t pixels = (uint64_t)BitmapRowBytes(width, info.biBitCount) * (uint64_t)height;
-    ok = bitmap && ReadAll(file, bitmap->info->bmiColors, 4 * (DWORD)colours) &&
-         (uint64_t)head.offset + pixels <= fileSize &&
-         KX_CHECK_NOT(SetFilePointer(file, (LONG)head.offset, nullptr, FILE_BEGIN),
-                      INVALID_SET_FILE_POINTER) == head.offset;
-    for (int r = 0; ok && r < height; ++r) {
+  if (info.biPlanes == 1 && (info.biBitCount == 8 || info.biBitCount == 24) &&
+      info.biWidth <= 65536 && rows <= 65536 && colours <= 256) {
+    const int width = (int)info.biWidth, height = (int)rows;
+    bitmap = CreateDrawBitmap(width, height, info.biBitCount, (int)colours, 0);
+  }
+  if (bitmap) {
+    memcpy(bitmap->info->bmiColors, dib->header + 1, 4 * (size_t)colours);
+    const int64_t stride = DibStride(info.biWidth, info.biBitCount);
+    for (int r = 0; r < bitmap->height; ++r) {
       // rows are kept bottom-up; a top-down file (negative height) is turned over
-      int row = info.biHeight < 0 ? height - 1 - r : r;
-      ok = ReadAll(file, bitmap->pixels + (size_t)row * bitmap->rowBytes, (DWORD)bitmap->rowBytes);
+      const int row = info.biHeight < 0 ? bitmap->height - 1 - r : r;
+      uint8_t* to = bitmap->pixels + (size_t)row * bitmap->rowBytes;
+      memcpy(to, dib->pixels + r * stride, (size_t)bitmap->rowBytes);
+      if (info.biBitCount == 8)
+        for (int x = 0; x < bitmap->width; ++x)
+          if (to[x] >= colours) to[x] = 0;  // an index beyond the colour table
     }
   }
-  KX_CHECK(CloseHandle(file));
-  if (!ok && bitmap) {
-    Free(bitmap);
-    bitmap = nullptr;
-  }
+  FreeDib(dib);
   return bitmap;
 }
 
@@ -123,62 +105,26 @@ const char* ExtensionOf(const char* name) {
   return dot ? dot + 1 : "";
 }
 
-// A failing write of the JPEG library comes back here instead of ending the program.
-struct JpegErrors {
-  jpeg_error_mgr manager;
-  jmp_buf back;
-};
-void JpegFailed(j_common_ptr c) { longjmp(reinterpret_cast<JpegErrors*>(c->err)->back, 1); }
-
-// One picture row as red, green, blue bytes; 8-bit pictures through their colour table.
-void RgbRow(const DrawBitmap* bitmap, int y, uint8_t* row) {
-  const uint8_t* from = bitmap->pixels + (size_t)(bitmap->height - 1 - y) * bitmap->rowBytes;
+// The drawing bitmap as a colour picture (8-bit pictures through their colour table).
+RgbImage* ImageOf(const DrawBitmap* bitmap) {
+  RgbImage* image = NewImage(bitmap->width, bitmap->height, 3);
+  if (!image) return nullptr;
   const bool indexed = bitmap->info->bmiHeader.biBitCount == 8;
-  for (int x = 0; x < bitmap->width; ++x) {
-    uint8_t* to = row + 3 * x;
-    if (indexed) {
-      const RGBQUAD& q = bitmap->info->bmiColors[from[x]];
-      to[0] = q.rgbRed;
-      to[1] = q.rgbGreen;
-      to[2] = q.rgbBlue;
-    } else {
-      to[0] = from[3 * x + 2];
-      to[1] = from[3 * x + 1];
-      to[2] = from[3 * x];
+  for (int y = 0; y < bitmap->height; ++y) {
+    const uint8_t* from = bitmap->pixels + (size_t)y * bitmap->rowBytes;
+    uint8_t* to = image->pixels + (size_t)y * 3 * bitmap->width;
+    for (int x = 0; x < bitmap->width; ++x) {
+      if (indexed) {
+        const RGBQUAD& q = bitmap->info->bmiColors[from[x]];
+        to[3 * x] = q.rgbBlue;
+        to[3 * x + 1] = q.rgbGreen;
+        to[3 * x + 2] = q.rgbRed;
+      } else {
+        memcpy(to + 3 * x, from + 3 * x, 3);
+      }
     }
   }
-}
-
-bool WriteJpegFile(const char* name, const DrawBitmap* bitmap, uint8_t* row) {
-  FILE* out = fopen(name, "wb");
-  if (!out) return false;
-  jpeg_compress_struct c;
-  JpegErrors errors;
-  c.err = jpeg_std_error(&errors.manager);
-  errors.manager.error_exit = JpegFailed;
-  if (setjmp(errors.back)) {
-    jpeg_destroy_compress(&c);
-    fclose(out);
-    return false;
-  }
-  jpeg_create_compress(&c);
-  jpeg_stdio_dest(&c, out);
-  c.image_width = (JDIMENSION)bitmap->width;
-  c.image_height = (JDIMENSION)bitmap->height;
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, kJpegQuality, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  for (int y = 0; y < bitmap->height; ++y) {
-    RgbRow(bitmap, y, row);
-    JSAMPROW rows[1] = {row};
-    jpeg_write_scanlines(&c, rows, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  bool flushed = fflush(out) == 0;
-  return fclose(out) == 0 && flushed;
+  return image;
 }
 
 }  // namespace
@@ -205,9 +151,9 @@ int ConvertImageFile(const char* source, const char* target) {
   if (!bitmap) return 0;
   bool ok;
   if (jpeg) {
-    uint8_t* row = (uint8_t*)Allocate(3 * (size_t)bitmap->width);
-    ok = row && WriteJpegFile(name, bitmap, row);
-    if (row) Free(row);
+    RgbImage* image = ImageOf(bitmap);
+    ok = image && WriteJpegImage(image, name, kJpegQuality);
+    FreeImage(image);
   } else {
     ok = WritePictureType(name, bitmap, type) != 0;
   }

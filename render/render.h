@@ -10,6 +10,9 @@
 
 #include "render/ogl_prefs.h"
 #include "render/picture_service.h"
+#include "render/raytrace/raytrace_files.h"
+#include "render/render_input.h"
+#include "render/rgb_image.h"
 #include "render/setup_service.h"
 #include "render/texture_batch_service.h"
 #include "render/texture_size.h"

@@ -1,10 +1,15 @@
 // The render settings record and its block in model and layout files: the raw form of old
 // files and the packed form that writes each text only up to its zero; the settings dialog's
-// colour items (the dialog is not built yet: they take no colour).
+// colour items (the dialog is not built yet: they take no colour). The settings start from
+// their defaults and the options of "Rendering Setup".
 #include "render/render.h"
 
+#include <math.h>
 #include <string.h>
 
+#include "colour/colour.h"
+#include "core/core.h"
+#include "core/options.h"
 #include "modelfile/modelfile.h"
 
 RenderSetupRecord RenderSetup;
@@ -22,13 +27,100 @@ const MainRun kMainRuns[] = {{0, 8, false},     {8, 80, true},    {88, 160, true
                              {504, 16, false}};
 const int kPackedVersion = 5;
 
+// Offsets of the main block's settings and of the extra block's fields.
+const int kAtSceneFlag = 328, kAtCameraWord3 = 392, kAtShadows = 396, kAtAALevel = 400,
+          kAtClouds = 416, kAtColorMode = 420, kAtEarth = 504, kAtSky = 508;
+const int kUseTextures = 0, kLastAALevel = 1, kRenderFlags = 2, kEnvironment = 3, kSmoothing = 4,
+          kSizeMode = 5, kDefinedWidth = 6, kDefinedHeight = 10, kSmoothAngle = 14;
+
+void Put32(uint8_t* at, int32_t v) { memcpy(at, &v, sizeof v); }
+void PutFloat(uint8_t* at, float v) { memcpy(at, &v, sizeof v); }
+
 }  // namespace
 
+RenderLooseSettings RenderLoose = {320, 240, false};
+
 void InitRenderSetup() {
+  uint8_t* m = RenderSetup.main;
+  uint8_t* x = RenderSetup.extra;
   memset(&RenderSetup, 0, sizeof RenderSetup);
   const int32_t size[2] = {480, 360};
-  memcpy(RenderSetup.main, size, sizeof size);
-  strcpy(reinterpret_cast<char*>(RenderSetup.main + 8), "image.bmp");
+  memcpy(m, size, sizeof size);
+  strcpy(reinterpret_cast<char*>(m + 8), "image.bmp");
+  Put32(m + kAtSceneFlag, 1);
+  Put32(m + kAtCameraWord3, -1);
+  Put32(m + kAtShadows, 1);
+  Put32(m + kAtClouds, 3);
+  int16_t colorMode = 2;
+  memcpy(m + kAtColorMode, &colorMode, sizeof colorMode);
+  Put32(m + kAtEarth, (int32_t)FlipCodeLightness(0x40A1));
+  Put32(m + kAtSky, (int32_t)FlipCodeLightness(0x30F9));
+  x[kUseTextures] = 1;
+  x[kLastAALevel] = 1;
+  x[kRenderFlags] = 0x12;
+  x[kEnvironment] = 1;
+  x[kSmoothing] = 1;
+  Put32(x + kDefinedWidth, 400);
+  Put32(x + kDefinedHeight, 300);
+  const double pi = acos(-1.0);
+  PutFloat(x + kSmoothAngle, (float)(pi * 20 / 180));
+
+  // the options of "Rendering Setup"
+  x[kUseTextures] = Texture.Get() ? 1 : 0;
+  Put32(m + kAtShadows, Shadow.Get() ? 1 : 0);
+  if (BlackBackground.Get())
+    x[kRenderFlags] &= (uint8_t)~0x10;
+  else
+    x[kRenderFlags] |= 0x10;
+  x[kSmoothing] = Smoothing.Get() ? 1 : 0;
+  double angle = SmoothAngle.Get();
+  if (angle > 90) angle = 90;
+  if (angle < 0) angle = 0;
+  PutFloat(x + kSmoothAngle, (float)(pi * angle / 180));
+  Put32(m + kAtSky, (int32_t)RenderingSkyColor.color.GetCode());
+  Put32(m + kAtEarth, (int32_t)EarthColor.color.GetCode());
+  int32_t clouds = Clouds.Get();
+  Put32(m + kAtClouds, clouds < 0 ? 0 : clouds > 5 ? 5 : clouds);
+  Put32(m + kAtAALevel, 1);
+  const int32_t aa = Antialiasing.Get();
+  if (aa <= 0) {
+    x[kLastAALevel] = (uint8_t)-aa;
+    Put32(m + kAtAALevel, 0);
+  }
+  if (x[kLastAALevel] > 3) x[kLastAALevel] = 3;
+  const char* mode = ColorMode.Get();
+  colorMode = 0;
+  x[kRenderFlags] &= (uint8_t)~0x03;
+  if (mode && !_stricmp(mode, "24bit")) {
+    colorMode = 2;
+    x[kRenderFlags] |= 2;
+  } else if (mode && !_stricmp(mode, "8bit")) {
+    colorMode = 1;
+    x[kRenderFlags] |= 1;
+  } else {
+    x[kRenderFlags] |= 2;
+  }
+  memcpy(m + kAtColorMode, &colorMode, sizeof colorMode);
+  x[kRenderFlags] = (uint8_t)((x[kRenderFlags] | 0x20) & ~0x40);
+  if (SunVisible.Get()) x[kRenderFlags] &= (uint8_t)~0x20;
+  const char* sun = SunType.Get();
+  if (sun && !_stricmp(sun, "real")) x[kRenderFlags] |= 0x40;
+  const char* sizeText = Size.Get();
+  uint8_t sizeMode = 0;
+  if (sizeText && !_stricmp(sizeText, "preview")) sizeMode = 3;
+  else if (sizeText && !_stricmp(sizeText, "full")) sizeMode = 2;
+  else if (sizeText && !_stricmp(sizeText, "current")) sizeMode = 1;
+  x[kSizeMode] = sizeMode;
+  Put32(x + kDefinedWidth, RenderingWidth.Get());
+  Put32(x + kDefinedHeight, RenderingHeight.Get());
+  RenderLoose.PreviewWidth = PreviewWidth.Get();
+  RenderLoose.PreviewHeight = PreviewHeight.Get();
+  RenderLoose.InvRaytracing = InvRaytracing.Get();
+  // the switch is taken once more as the ini file writes it
+  char text[80] = "no";
+  if (const char* ini = GetIniFileName())
+    GetPrivateProfileStringA("Rendering Setup", "InvRaytracing", "no", text, sizeof text, ini);
+  RenderLoose.InvRaytracing = !_stricmp(text, "yes");
 }
 
 void GetRenderSetup(uint8_t* extra, uint8_t* main) {

@@ -18,6 +18,15 @@ struct RenderSetupRecord {
   uint8_t extra[kRenderExtraSize];
 };
 extern RenderSetupRecord RenderSetup;
+// Beside the record: the picture size of the preview size mode and the switch that chooses
+// the 628-byte main input.
+struct RenderLooseSettings {
+  int32_t PreviewWidth;
+  int32_t PreviewHeight;
+  bool InvRaytracing;
+};
+extern RenderLooseSettings RenderLoose;
+// Takes the renderer's folder again and sets every field from its default and the options.
 void InitRenderSetup();
 void GetRenderSetup(uint8_t* extra, uint8_t* main);
 void SetRenderSetup(const uint8_t* extra, const uint8_t* main);

@@ -1,10 +1,11 @@
 // The shell's hooks into the scene tools: the camera entries of the View menu and the status
 // line's Define View button keep the target or the eye, the camera fields apply the camera
-// copies, the Delete keys of the light sub tool delete lights, and the credits keys place the
-// credits text.
+// copies, the Delete keys of the light sub tool delete lights, the credits keys place the
+// credits text, and F9 renders the view.
 #include "shell/shell.h"
 
 #include "display/view_transform.h"
+#include "render/render.h"
 #include "shell/view_keys.h"
 #include "shell/view_navigation.h"
 #include "tools/tools.h"
@@ -21,4 +22,6 @@ void InstallSceneHooks() {
   KeyHooks.deleteCurrentLight = DeleteSelectedLights;
   // Ctrl+K and a digit with the 3D text tool on an empty model: the credits text
   KeyHooks.drawCreditsText = DrawCreditsText;
+  // F9: the picture of the view through the ray tracer, as the menu's Calculate Rendering
+  KeyHooks.renderModel = [] { RenderModel(&CurView); };
 }

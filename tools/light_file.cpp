@@ -11,6 +11,7 @@
 #include "core/core.h"
 #include "core/sys_check.h"
 #include "modelfile/modelfile.h"
+#include "render/raytrace/raytrace_files.h"
 
 namespace {
 

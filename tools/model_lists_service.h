@@ -137,17 +137,8 @@ LightRecord* LoadLights(int32_t handle, int version);
 void AppendLights(LightRecord* chain);
 int SkipLights(int version);
 
-// One switched-on light in the renderer's light file, little-endian.
-#pragma pack(push, 1)
-struct RendererLight {
-  int32_t colour;  // the colour code with its lightness step reversed (l becomes 19 - l)
-  float intensity;
-  float direction[3];
-  float position[3];
-  float angle1;  // radians
-  float angle2;
-};
-#pragma pack(pop)
+// One switched-on light in the renderer's light file (render/raytrace/raytrace_files.h).
+struct RendererLight;
 void FillRendererLight(RendererLight* out, const LightRecord* light);
 // Writes every switched-on light in list order with _lwrite: 1, or 0 at the first short write.
 int WriteLightsForRenderer(int32_t file);

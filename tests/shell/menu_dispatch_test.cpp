@@ -270,8 +270,6 @@ TEST_F(Dispatch, ACommandOfASubsystemNotBuiltReachesItsServiceWhichSaysSo) {
       {122, "PrintSetup: not part"},
       {123, "PrintView: not part"},
       {378, "RenderSetupDialog(0): not part"},
-      {321, "RenderModel: not part"},
-      {328, "RayTraceModel: not part"},
       {276, "AnimSetupDialog(0): not part"},
       {559, "RunAnimation(2570): not part"},
       {288, "OpenViewNavigator(0): not part"},
@@ -296,15 +294,24 @@ TEST_F(Dispatch, ACommandOfASubsystemNotBuiltReachesItsServiceWhichSaysSo) {
   Command(450);
   EXPECT_EQ(std::string::npos, TakeTraceText().find("Demo('"));
   EXPECT_TRUE(boxes.boxes.empty()) << "no box and no beep without a running tool";
+  // rendering and ray tracing look for the ray tracer first: without it, a warning each
+  for (int id : {321, 328}) {
+    Command(id);
+    EXPECT_EQ(1, IsMenuCommandHandled(id)) << id;
+  }
+  ASSERT_EQ(2u, boxes.boxes.size());
+  EXPECT_FALSE(boxes.boxes[0].beep);
+  EXPECT_EQ(boxes.boxes[0].text, boxes.boxes[1].text);
   // rendering waits for a running tool's input to end, with a beep
+  TakeTraceText();
   RubberOn = 1;
   Command(321);
   RubberOn = 0;
   EXPECT_NE(std::string::npos, TakeTraceText().find("RenderModel: a tool's input is in progress"));
-  ASSERT_EQ(1u, boxes.boxes.size());
-  EXPECT_TRUE(boxes.boxes[0].beep);
+  ASSERT_EQ(3u, boxes.boxes.size());
+  EXPECT_TRUE(boxes.boxes[2].beep);
   Command(300);  // no row: nothing but the common ending
-  EXPECT_EQ(1u, boxes.boxes.size());
+  EXPECT_EQ(3u, boxes.boxes.size());
   WritePrivateProfileStringA("Demo", nullptr, nullptr, GetIniFileName());
 }
 

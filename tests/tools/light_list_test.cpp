@@ -9,6 +9,7 @@
 
 #include "colour/colour.h"
 #include "interaction/interaction.h"
+#include "render/raytrace/raytrace_files.h"
 
 #include <math.h>
 #include <string.h>
