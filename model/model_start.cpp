@@ -163,7 +163,11 @@ static PLANE* MakeSpecialPlane(PlaneEq eq) {
   return plane;
 }
 
+// The special planes take rising addresses in the order made, whatever order the freed planes
+// of the last model left: a save numbers the planes by address, so a model and the same model
+// loaded over a new one number them alike.
 void CreateSpecialPlanes() {
+  ReserveRising(kCountPlane, 4);
   BasePlane = MakeSpecialPlane(PlaneEq{0, 0, 1, 0});
   if (BasePlane) {
     BasePlane->flags |= kPlaneBase;
@@ -186,6 +190,7 @@ void CreateSpecialPlanes() {
     HyperPlane = MakeSpecialPlane(PlaneEq{0, 0, 0, 0});
     if (HyperPlane) HyperPlane->flags |= kPlaneHyper;
   }
+  ReleaseReserve(kCountPlane);
   UpdatePlaneList(0);
 }
 

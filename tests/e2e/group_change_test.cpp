@@ -20,9 +20,9 @@ struct GroupChange {
   int otherMain, otherSub;  // chosen while it draws
 };
 const GroupChange kCases[] = {
-    {"wall, then the terrain's lift", 4392, 4467, 4388, 4430},
-    {"slab, then the terrain's lift", 4391, 4457, 4388, 4430},
-    {"building, then the terrain's lift", 4389, 4437, 4388, 4430},
+    {"wall, then the terrain's plateau", 4392, 4467, 4388, 4431},
+    {"slab, then the terrain's plateau", 4391, 4457, 4388, 4431},
+    {"building, then the terrain's plateau", 4389, 4437, 4388, 4431},
 };
 
 std::string Kinds() {

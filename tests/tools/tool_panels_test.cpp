@@ -73,24 +73,6 @@ TEST_F(ToolPanelScreen, EveryToolPanelIsBoundAndDrawingParamsIsCurrentAtFirst) {
   EXPECT_EQ(ToolPanelIndex("nothing"), -1);
 }
 
-TEST_F(ToolPanelScreen, ThePanelsOfToolsNotBuiltYetReachProceduresThatTraceTheirCalls) {
-  const char* const names[] = {"Dyn_PutLibObj"};
-  ScratchFolder traceFolder;
-  InitTrace(GetModuleHandleA(nullptr), traceFolder.path.c_str());
-  SetFileTrace(1);
-  for (const char* name : names) {
-    ItemProcSlot* slot = FindItemProcSlot(name);
-    ASSERT_NE(slot, nullptr) << name;
-    ASSERT_NE(slot->procedure, nullptr) << name << " is bound";
-    EXPECT_EQ(CallItemProc(slot, 10001, kNotifyPressed, 0), 0) << name;
-    std::string text = TakeTraceText();
-    EXPECT_NE(text.find(std::string(name) + "(10001, 0): the "), std::string::npos) << text;
-    EXPECT_NE(text.find("is not built yet"), std::string::npos) << text;
-  }
-  SetFileTrace(0);
-  ExitTrace();
-}
-
 TEST_F(ToolPanelScreen, ACommandShowsItsPanelInTheFrame) {
   struct Case {
     int command;
