@@ -6,6 +6,7 @@
 // model, its name and its bytes stay as they were.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/report_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -97,12 +98,6 @@ CHILD_SCENARIO(OpenFromTheRecentList) {
   e2e::StartDriven(SecondRun, e2e::IniKeptBetweenStarts());
 }
 
-std::string Line(const std::string& report, const std::string& head) {
-  size_t at = report.find(head);
-  if (at == std::string::npos) return "";
-  return report.substr(at, report.find('\n', at) - at);
-}
-
 TEST(Files, SaveAsExitStartAgainOpenTheRecentFileAndRefuseADamagedOne) {
   ScratchFolder folder;
   ChildResult first = e2e::RunChildIn(folder, "SaveAsAndExit");
@@ -112,7 +107,7 @@ TEST(Files, SaveAsExitStartAgainOpenTheRecentFileAndRefuseADamagedOne) {
   EXPECT_EQ(0u, first.exitCode);
   EXPECT_EQ(0u, second.exitCode);
   std::string wall = "walls 1 (0.00 0.00) (5.00 0.00) (5.00 3.00) (0.00 3.00)";
-  std::string view = Line(first.report, "view ");
+  std::string view = e2e::ReportLine(first.report, "view ");
   EXPECT_EQ(0u, first.report.find(wall + "\n" + view + "\n"
                                    "saved as house.kxm modified 0\n"
                                    "boxes \n"

@@ -9,6 +9,7 @@
 // library.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/report_lines.h"
 #include "tests/e2e/screenshot.h"
 
 #include <gtest/gtest.h>
@@ -257,12 +258,6 @@ CHILD_SCENARIO(SaveTheSelectionAsALibraryObject) {
   e2e::StartDriven(DriveSave, e2e::WriteProgramIni(e2e::FolderOfRun()));
 }
 
-std::string Line(const std::string& report, const std::string& head) {
-  size_t at = report.find(head);
-  if (at == std::string::npos) return "";
-  return report.substr(at, report.find('\n', at) - at);
-}
-
 TEST(ObjectLibrary, AModelWhoseInstancesNameTheSampleLibraryOpensWithEveryObjectBuilt) {
   ScratchFolder folder;
   ChildResult run = e2e::RunChildIn(folder, "OpenAModelOfSampleObjects");
@@ -270,15 +265,15 @@ TEST(ObjectLibrary, AModelWhoseInstancesNameTheSampleLibraryOpensWithEveryObject
   // a table of 5 blocks (30 faces), a chair of 6 (36); the moved library is found again under
   // its stored rename and the instance keeps the sample library's path from then on
   EXPECT_EQ("placed Sample.lib table 30;Sample.lib chair 36;yard.lib table 30;",
-            Line(run.report, "placed "));
-  EXPECT_EQ("saved 1", Line(run.report, "saved "));
+            e2e::ReportLine(run.report, "placed "));
+  EXPECT_EQ("saved 1", e2e::ReportLine(run.report, "saved "));
   EXPECT_EQ("opened Sample.lib table 30;Sample.lib chair 36;Sample.lib table 30;",
-            Line(run.report, "opened S"));
+            e2e::ReportLine(run.report, "opened S"));
   // the elements opened while the model loaded are freed once every instance is built
-  EXPECT_EQ("opened elements 0", Line(run.report, "opened elements"));
-  EXPECT_EQ("open libraries 1 Sample.lib", Line(run.report, "open libraries"));
-  EXPECT_EQ("edges shown 1", Line(run.report, "edges shown").substr(0, 13)) << run.report;
-  EXPECT_EQ("model check boxes 0", Line(run.report, "model check boxes"));
+  EXPECT_EQ("opened elements 0", e2e::ReportLine(run.report, "opened elements"));
+  EXPECT_EQ("open libraries 1 Sample.lib", e2e::ReportLine(run.report, "open libraries"));
+  EXPECT_EQ("edges shown 1", e2e::ReportLine(run.report, "edges shown").substr(0, 13)) << run.report;
+  EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
   EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
 }
 
@@ -286,12 +281,12 @@ TEST(ObjectLibrary, CtrlQuestionMarkInTheObjectToolPrintsTheObjectUnderTheCursor
   ScratchFolder folder;
   ChildResult run = e2e::RunChildIn(folder, "AskTheObjectUnderTheCursor");
   EXPECT_EQ(0u, run.exitCode) << run.report;
-  EXPECT_EQ("object tool 1", Line(run.report, "object tool"));
-  EXPECT_EQ("under the cursor 1", Line(run.report, "under the cursor"));
+  EXPECT_EQ("object tool 1", e2e::ReportLine(run.report, "object tool"));
+  EXPECT_EQ("under the cursor 1", e2e::ReportLine(run.report, "under the cursor"));
   // a lone object: its name line only, no hierarchy
-  EXPECT_EQ("trace name:table     library:" + SampleLibrary() + "|", Line(run.report, "trace "));
-  EXPECT_EQ("trace text shown 1", Line(run.report, "trace text shown").substr(0, 18)) << run.report;
-  EXPECT_EQ("model check boxes 0", Line(run.report, "model check boxes"));
+  EXPECT_EQ("trace name:table     library:" + SampleLibrary() + "|", e2e::ReportLine(run.report, "trace "));
+  EXPECT_EQ("trace text shown 1", e2e::ReportLine(run.report, "trace text shown").substr(0, 18)) << run.report;
+  EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
   EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
 }
 
@@ -299,11 +294,11 @@ TEST(ObjectLibrary, TheSelectionSavedFromTheMenuIsAnElementOfTheLibrary) {
   ScratchFolder folder;
   ChildResult run = e2e::RunChildIn(folder, "SaveTheSelectionAsALibraryObject");
   EXPECT_EQ(0u, run.exitCode) << run.report;
-  EXPECT_EQ("listed crate;", Line(run.report, "listed ")) << run.report;
-  EXPECT_EQ("current crate", Line(run.report, "current "));
+  EXPECT_EQ("listed crate;", e2e::ReportLine(run.report, "listed ")) << run.report;
+  EXPECT_EQ("current crate", e2e::ReportLine(run.report, "current "));
   // the selected table is an instance: the element holds it as its one object
-  EXPECT_EQ("read back 1 object, table of 30", Line(run.report, "read back"));
-  EXPECT_EQ("model check boxes 0", Line(run.report, "model check boxes"));
+  EXPECT_EQ("read back 1 object, table of 30", e2e::ReportLine(run.report, "read back"));
+  EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
   EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
 }
 

@@ -6,6 +6,7 @@
 // instances of the sample library's table at their places, and the view shows their edges.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/report_lines.h"
 #include "tests/e2e/screenshot.h"
 
 #include <gtest/gtest.h>
@@ -209,31 +210,25 @@ CHILD_SCENARIO(PlaceARowOfTables) {
   e2e::StartDriven(Drive, e2e::WriteProgramIni(e2e::FolderOfRun()));
 }
 
-std::string Line(const std::string& report, const std::string& head) {
-  size_t at = report.find(head);
-  if (at == std::string::npos) return "";
-  return report.substr(at, report.find('\n', at) - at);
-}
-
 TEST(PlaceObjects, ARowOfThreeTablesIsPlacedByClicksAndAPanelCountAndComesBackFromTheFile) {
   ScratchFolder folder;
   ChildResult run = e2e::RunChildIn(folder, "PlaceARowOfTables");
   EXPECT_EQ(0u, run.exitCode) << run.report;
-  EXPECT_EQ("chosen table", Line(run.report, "chosen ")) << run.report;
-  EXPECT_EQ("library tool 1 sub tool 4507", Line(run.report, "library tool"));
-  EXPECT_EQ("count 3 lock 1", Line(run.report, "count "));
+  EXPECT_EQ("chosen table", e2e::ReportLine(run.report, "chosen ")) << run.report;
+  EXPECT_EQ("library tool 1 sub tool 4507", e2e::ReportLine(run.report, "library tool"));
+  EXPECT_EQ("count 3 lock 1", e2e::ReportLine(run.report, "count "));
   // after the base point and the direction the tool waits for the end of the row
-  EXPECT_EQ("step 6 copies 3", Line(run.report, "step "));
+  EXPECT_EQ("step 6 copies 3", e2e::ReportLine(run.report, "step "));
   const std::string row =
       "Sample.lib table at 0.00 0.00 placed;Sample.lib table at 2.00 0.00 placed;"
       "Sample.lib table at 4.00 0.00 placed;";
-  EXPECT_EQ("placed " + row, Line(run.report, "placed ")) << run.report;
-  EXPECT_EQ("undone ", Line(run.report, "undone "));
-  EXPECT_EQ("redone " + row, Line(run.report, "redone "));
-  EXPECT_EQ("saved 1", Line(run.report, "saved "));
-  EXPECT_EQ("opened " + row, Line(run.report, "opened "));
-  EXPECT_EQ("edges shown 1", Line(run.report, "edges shown").substr(0, 13)) << run.report;
-  EXPECT_EQ("model check boxes 0", Line(run.report, "model check boxes"));
+  EXPECT_EQ("placed " + row, e2e::ReportLine(run.report, "placed ")) << run.report;
+  EXPECT_EQ("undone ", e2e::ReportLine(run.report, "undone "));
+  EXPECT_EQ("redone " + row, e2e::ReportLine(run.report, "redone "));
+  EXPECT_EQ("saved 1", e2e::ReportLine(run.report, "saved "));
+  EXPECT_EQ("opened " + row, e2e::ReportLine(run.report, "opened "));
+  EXPECT_EQ("edges shown 1", e2e::ReportLine(run.report, "edges shown").substr(0, 13)) << run.report;
+  EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
   EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
 }
 
@@ -245,18 +240,18 @@ TEST(PlaceObjects, ATypedAngleAndTwoCountsPlaceTwoTurnedRowsWithThreeClicks) {
   ScratchFolder folder;
   ChildResult run = e2e::RunChildIn(folder, "PlaceTwoRowsTurnedByATypedAngle");
   EXPECT_EQ(0u, run.exitCode) << run.report;
-  EXPECT_EQ("panel rotz 90 locked 1 counts 3 2", Line(run.report, "panel rotz")) << run.report;
+  EXPECT_EQ("panel rotz 90 locked 1 counts 3 2", e2e::ReportLine(run.report, "panel rotz")) << run.report;
   // the rotation comes from the panel: the base point's click goes on to the first row
-  EXPECT_EQ("after the base point step 6 copies 3", Line(run.report, "after the base point"));
-  EXPECT_EQ("after the row step 7 copies 6", Line(run.report, "after the row"));
+  EXPECT_EQ("after the base point step 6 copies 3", e2e::ReportLine(run.report, "after the base point"));
+  EXPECT_EQ("after the row step 7 copies 6", e2e::ReportLine(run.report, "after the row"));
   EXPECT_EQ("placed Sample.lib table at 0.00 0.00 placed;Sample.lib table at 0.00 2.00 placed;"
             "Sample.lib table at 0.00 4.00 placed;Sample.lib table at 3.00 0.00 placed;"
             "Sample.lib table at 3.00 2.00 placed;Sample.lib table at 3.00 4.00 placed;",
-            Line(run.report, "placed "))
+            e2e::ReportLine(run.report, "placed "))
       << run.report;
-  EXPECT_EQ("turned 6 of 6", Line(run.report, "turned "));
-  EXPECT_EQ("typed afterwards: count 1 lock 0 scale 1", Line(run.report, "typed afterwards"));
-  EXPECT_EQ("model check boxes 0", Line(run.report, "model check boxes"));
+  EXPECT_EQ("turned 6 of 6", e2e::ReportLine(run.report, "turned "));
+  EXPECT_EQ("typed afterwards: count 1 lock 0 scale 1", e2e::ReportLine(run.report, "typed afterwards"));
+  EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
   EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
 }
 
