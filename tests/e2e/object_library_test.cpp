@@ -8,6 +8,7 @@
 // selected and saved through Save Library Object under a typed name is an element of the
 // library.
 // KX_TEST_USES_DISPLAY
+#include "tests/e2e/dialog_typing.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/report_lines.h"
 #include "tests/e2e/screenshot.h"
@@ -185,29 +186,6 @@ CHILD_SCENARIO(AskTheObjectUnderTheCursor) {
   e2e::StartDriven(DriveHierarchy, e2e::WriteProgramIni(e2e::FolderOfRun()));
 }
 
-// Types the text into the dialog that comes to the front and presses Return, as a user does.
-DWORD WINAPI TypeIntoTheDialog(LPVOID param) {
-  const char* text = static_cast<const char*>(param);
-  HWND dialog = nullptr;
-  for (int i = 0; i < 500 && !dialog; ++i) {
-    HWND w = GetForegroundWindow();
-    char cls[16] = "";
-    if (w && GetClassNameA(w, cls, sizeof cls) && strcmp(cls, "#32770") == 0) dialog = w;
-    else Sleep(10);
-  }
-  if (!dialog) return 0;
-  Sleep(300);
-  for (const char* c = text; *c; ++c) {
-    SHORT vk = VkKeyScanA(*c);
-    e2e::SendKeyEvent((WORD)(vk & 0xFF), false);
-    e2e::SendKeyEvent((WORD)(vk & 0xFF), true);
-    Sleep(20);
-  }
-  e2e::SendKeyEvent(VK_RETURN, false);
-  e2e::SendKeyEvent(VK_RETURN, true);
-  return 0;
-}
-
 // Everything selected and Save Library Object chosen in the menu, the element's name typed in
 // the dialog: the library lists the new element, which is the current element, and it comes
 // back from the library after the rewrite with as many faces as the model's table.
@@ -224,7 +202,7 @@ void DriveSave() {
   const int kMenuSelectAllCommand = 184, kMenuSaveLibraryObject = 111;
   e2e::Command(kMenuSelectAllCommand);
   static char name[] = "crate";
-  HANDLE typing = CreateThread(nullptr, 0, TypeIntoTheDialog, name, 0, nullptr);
+  HANDLE typing = CreateThread(nullptr, 0, e2e::TypeIntoTheDialog, name, 0, nullptr);
   e2e::Command(kMenuSaveLibraryObject);
   if (typing) {
     WaitForSingleObject(typing, 10000);

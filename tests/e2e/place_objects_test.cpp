@@ -5,6 +5,7 @@
 // three tables in a row, one undo step. Saved and opened again, the model holds the three
 // instances of the sample library's table at their places, and the view shows their edges.
 // KX_TEST_USES_DISPLAY
+#include "tests/e2e/dialog_typing.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/report_lines.h"
 #include "tests/e2e/screenshot.h"
@@ -28,31 +29,6 @@ std::string SampleLibrary() {
   for (char& c : path)
     if (c == '/') c = '\\';
   return path;
-}
-
-// The dialog that comes to the front gets the keys of the text and Return.
-DWORD WINAPI TypeIntoTheDialog(LPVOID param) {
-  const char* text = static_cast<const char*>(param);
-  HWND dialog = nullptr;
-  for (int i = 0; i < 500 && !dialog; ++i) {
-    HWND w = GetForegroundWindow();
-    char cls[16] = "";
-    if (w && GetClassNameA(w, cls, sizeof cls) && strcmp(cls, "#32770") == 0)
-      dialog = w;
-    else
-      Sleep(10);
-  }
-  if (!dialog) return 0;
-  Sleep(300);
-  for (const char* c = text; *c; ++c) {
-    SHORT vk = VkKeyScanA(*c);
-    e2e::SendKeyEvent((WORD)(vk & 0xFF), false);
-    e2e::SendKeyEvent((WORD)(vk & 0xFF), true);
-    Sleep(20);
-  }
-  e2e::SendKeyEvent(VK_RETURN, false);
-  e2e::SendKeyEvent(VK_RETURN, true);
-  return 0;
 }
 
 // The library objects of the model: element name and the x and y of their placement, in
@@ -84,7 +60,7 @@ void Drive() {
   lstrcpynA(LibSelection.library, SampleLibrary().c_str(), sizeof LibSelection.library);
   e2e::BringFrameForward();
   static char first[] = "t";
-  HANDLE typing = CreateThread(nullptr, 0, TypeIntoTheDialog, first, 0, nullptr);
+  HANDLE typing = CreateThread(nullptr, 0, e2e::TypeIntoTheDialog, first, 0, nullptr);
   const int kMenuLoadLibraryObject = 103;
   e2e::Command(kMenuLoadLibraryObject);
   if (typing) {
@@ -165,7 +141,7 @@ void DriveTwoRows() {
   lstrcpynA(LibSelection.library, SampleLibrary().c_str(), sizeof LibSelection.library);
   e2e::BringFrameForward();
   static char first[] = "t";
-  HANDLE typing = CreateThread(nullptr, 0, TypeIntoTheDialog, first, 0, nullptr);
+  HANDLE typing = CreateThread(nullptr, 0, e2e::TypeIntoTheDialog, first, 0, nullptr);
   e2e::Command(103);
   if (typing) {
     WaitForSingleObject(typing, 10000);

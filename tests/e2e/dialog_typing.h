@@ -1,0 +1,38 @@
+// Typing into a modal dialog from a thread of the test, while the program's thread waits in it.
+#pragma once
+
+#include <windows.h>
+
+#include <string.h>
+
+#include "tests/e2e/e2e_driver.h"
+
+namespace e2e {
+
+// A thread procedure: types the text (param, a const char*) into the dialog that comes to the
+// front and presses Return, as a user does. Gives up after about five seconds without a dialog.
+inline DWORD WINAPI TypeIntoTheDialog(LPVOID param) {
+  const char* text = static_cast<const char*>(param);
+  HWND dialog = nullptr;
+  for (int i = 0; i < 500 && !dialog; ++i) {
+    HWND w = GetForegroundWindow();
+    char cls[16] = "";
+    if (w && GetClassNameA(w, cls, sizeof cls) && strcmp(cls, "#32770") == 0)
+      dialog = w;
+    else
+      Sleep(10);
+  }
+  if (!dialog) return 0;
+  Sleep(300);
+  for (const char* c = text; *c; ++c) {
+    SHORT vk = VkKeyScanA(*c);
+    SendKeyEvent((WORD)(vk & 0xFF), false);
+    SendKeyEvent((WORD)(vk & 0xFF), true);
+    Sleep(20);
+  }
+  SendKeyEvent(VK_RETURN, false);
+  SendKeyEvent(VK_RETURN, true);
+  return 0;
+}
+
+}  // namespace e2e
