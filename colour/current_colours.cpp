@@ -159,7 +159,7 @@ int ChooseCellColor(int32_t item, int code, HWND owner, const POINT* position) {
     } else if (item == kItemCurrentWire) {
       SetWireColor(CurWire, chosen, kColorUsed);
       RedrawColourItem(kItemWireCellFirst + CurWire);
-    } else if (!RenderDlgSetColor(item, chosen)) {
+    } else if (!SetRenderDlgColor(item, chosen)) {
       TexManagerSetColor(item, chosen);
     }
   }

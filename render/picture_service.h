@@ -60,7 +60,6 @@ int CreateFolderPath(const char* folder);
 // view window's client area and as large as the picture; the window is made the first time
 // and takes each new picture. Non-zero when the picture is shown.
 int ShowPicture(const char* title, const char* file);
-int ShowPictureFile(const char* file);
 // The picture window (null while closed) and the picture it shows.
 HWND GetPictureWindow();
 HBITMAP GetShownPicture();

@@ -111,8 +111,6 @@ int ShowPicture(const char* title, const char* file) {
   return 1;
 }
 
-int ShowPictureFile(const char* file) { return ShowPicture(nullptr, file); }
-
 HWND GetPictureWindow() { return PictureWindow; }
 
 HBITMAP GetShownPicture() { return ShownPicture; }

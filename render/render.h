@@ -8,10 +8,12 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "render/bitmap_button_service.h"
 #include "render/ogl_prefs.h"
 #include "render/picture_service.h"
 #include "render/raytrace/raytrace_files.h"
 #include "render/render_input.h"
+#include "render/render_runs.h"
 #include "render/rgb_image.h"
 #include "render/setup_service.h"
 #include "render/texture_batch_service.h"
@@ -27,16 +29,49 @@ HWND GetViewNavigatorWindow();
 // ---- rendering, printing and animation runs (render_commands.cpp) -------------------------------
 
 struct ViewRecord;
-// The printer set-up and printing of the view, the render set-up dialog, rendering through the
-// outside renderer or the ray tracer for a view record, the animation set-up dialog and the
-// animation run. None is part of this program yet: each call leaves a trace line and changes
-// nothing; rendering beeps while a tool's input is in progress, as it will then. The set-up
-// dialogs answer as a cancelled dialog (0: no animation run asked for).
+// The printer set-up and printing of the view, the render set-up dialog, the animation set-up
+// dialog and the animation run are not part of this program yet: each call leaves a trace line
+// and changes nothing, and the set-up dialogs answer as a cancelled dialog (0: no animation run
+// asked for). Rendering beeps while a tool's input is in progress.
 void PrintSetup();
 void PrintView();
-int RenderSetupDialog(int mode);
-void RenderModel(const ViewRecord* view);
-void RayTraceModel(const ViewRecord* view);
+
+// ---- the Final Image Setup dialog (render_setup_dialog.cpp) ------------------------------------
+
+const int kItemRenderSavedAs = 2230, kItemRenderEarth = 2231, kItemRenderSkyButton = 2232,
+          kItemRenderSky = 2233, kItemRenderEarthButton = 2234, kItemRenderCloudBar = 2235,
+          kItemRenderFullScreen = 2236, kItemRenderWindowSize = 2237,
+          kItemRenderDefinedSize = 2238, kItemRenderWidth = 2239, kItemRenderHeight = 2240,
+          kItemRenderAngle = 2241, kItemRender8Bit = 2242, kItemRender24Bit = 2243,
+          kItemRender2x2 = 2244, kItemRender4x4 = 2245, kItemRender3x3 = 2246,
+          kItemRenderShadows = 2249, kItemRenderTextures = 2250, kItemRenderMonochrome = 2251,
+          kItemRenderAntiAlias = 2252, kItemRenderStereo = 2253, kItemRenderSmoothing = 2254,
+          kItemRenderClouds = 2255, kItemRenderSunVisible = 2257, kItemRenderRealSun = 2258,
+          kItemRenderGlobalLight = 2259, kItemRenderBlack = 2262, kItemRenderSizeGroup = 2271,
+          kItemRenderPreviewSize = 2274, kItemRenderRender = 2275,
+          kItemRenderEnvironment = 2276;
+// Runs the modal dialog on a working copy of the render settings (mode 0 from the menu; any
+// bit fixes the picture size, 0x02 the sun, 0x80 keeps only what animation frames may change).
+// 1 for OK and Render (the settings taken; Render also starts a picture of the view), 0 for
+// Cancel (the settings unchanged).
+int OpenRenderSetupDlg(int mode);
+HWND GetRenderSetupDlg();  // null while closed
+// The model picture of the view: in the background (shown by the viewer when done; 1 when the
+// ray tracer started) or behind the wait dialog (shown when it succeeded; 1 then).
+int RenderModel(const ViewRecord* view);
+int RayTraceModel(const ViewRecord* view);
+// One animation frame of width x height: the path of the finished picture (image.bmp of the
+// render folder) or null. Only frame 0 and the key frame write the scene's files.
+const char* RenderAnimationFrame(const ViewRecord* view, int frame, int keyFrame, int sceneFlag,
+                                 int width, int height, HWND owner);
+// A preview of one surface record (null: the surface selection dialog's choice) into the
+// picture of size pixels; 1 when made. A batch runs several under one wait dialog.
+struct SurfaceRecord;
+int RenderSurfacePreview(const char* path, int size, const SurfaceRecord* record, HWND owner);
+void BeginPreviewBatch(int count);
+int RenderBatchPreview(const char* path, int size, int surface, int colourCode, int index,
+                       const char* name);
+void EndPreviewBatch();
 int AnimSetupDialog(int mode);
 void RunAnimation(int kind);
 // The animation set-up's answers that ask for a run of that kind.

@@ -1,6 +1,5 @@
 // The render settings record and its block in model and layout files: the raw form of old
-// files and the packed form that writes each text only up to its zero; the settings dialog's
-// colour items (the dialog is not built yet: they take no colour). The settings start from
+// files and the packed form that writes each text only up to its zero. The settings start from
 // their defaults and the options of "Rendering Setup".
 #include "render/render.h"
 
@@ -200,9 +199,4 @@ int LoadRenderSetup(int version) {
 int SkipRenderSetup(int version) {
   uint8_t main[kRenderMainSize], extra[kRenderExtraSize];
   return ReadRenderBlock(version, main, extra);
-}
-
-int RenderDlgSetColor(int item, int code) {
-  TraceToFile("RenderDlgSetColor %d %d: the render settings dialog is not open\n", item, code);
-  return 0;
 }

@@ -7,7 +7,7 @@
 
 // The colour dialog's answer for an item of the render settings dialog (2231 earth colour,
 // 2233 sky colour): 1 when one of them took the colour and was redrawn, else 0.
-int RenderDlgSetColor(int item, int code);
+int SetRenderDlgColor(int item, int code);
 
 // The render settings: a 520-byte main block and an 18-byte extra block, kept as the bytes the
 // renderer reads. Text fields of the main block, each ending with a zero byte at its last

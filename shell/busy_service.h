@@ -28,5 +28,6 @@ int OpenProgressDlg(int divisor, int textId, int delay);  // 0 when the dialog c
 void CloseProgressDlg();
 HWND GetProgressDlg();  // null while closed
 void StepProgressDlg(int value);
+int GetProgressDlgValue();  // the value the bar shows (0 while closed)
 int PollProgressCancel();  // 1 when cancelled or without a dialog
 LRESULT ProgressMessage(UINT message, WPARAM wParam, LPARAM lParam);

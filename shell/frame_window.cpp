@@ -8,6 +8,7 @@
 #include "display/display.h"
 #include "model/model.h"
 #include "panels/panels.h"
+#include "render/render.h"
 #include "shell/shell.h"
 
 #include <string.h>
@@ -253,6 +254,8 @@ static LRESULT CALLBACK FrameWndProc(HWND frame, UINT message, WPARAM wParam, LP
       return OnPaletteChanged((HWND)wParam);
     case kUserMsgProgress:
       return ProgressMessage(message, wParam, lParam);
+    case WM_RENDERSTART: case WM_RENDERQUERYABORT: case WM_RENDERDONE: case WM_RENDERPROGRESS:
+      return HandleRenderMessage(message, wParam);
   }
   return DefWindowProcA(frame, message, wParam, lParam);
 }

@@ -424,7 +424,7 @@ static void TerrainDisplayCommand(int id) {
 
 // ---- rendering and animation ----------------------------------------------------------------------
 
-static void RenderSetupCommand(int) { RenderSetupDialog(0); }
+static void RenderSetupCommand(int) { OpenRenderSetupDlg(0); }
 static void RenderCommand(int) { RenderModel(&CurView); }
 static void RayTraceCommand(int) { RayTraceModel(&CurView); }
 

@@ -568,7 +568,7 @@ static int OpenOtherType(const char* name, const char* type, bool merge) {
     read = LoadDxf(name);
   } else if (lstrcmpiA(type, "bmp") == 0) {
     // a picture is shown in the picture window; the model is not touched
-    read = ShowPictureFile(name);
+    read = ShowPicture(nullptr, name);
   } else if (lstrcmpiA(type, "pkm") == 0 || lstrcmpiA(type, TerrainTypeCode) == 0) {
     int32_t file = OpenModelFileHandle(name);
     if (file == HFILE_ERROR) {

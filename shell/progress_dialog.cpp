@@ -4,9 +4,9 @@
 #include "core/core.h"
 #include "core/sys_check.h"
 #include "display/display.h"
+#include "render/render.h"
 #include "shell/shell.h"
 
-#include <commctrl.h>
 #include <stdio.h>
 
 static HWND ProgressWindow = nullptr;
@@ -16,6 +16,7 @@ static int ProgressDivisor = 1;
 static int ProgressCancel = 0;
 static DWORD ProgressOpened = 0;
 static DWORD ProgressShownSeconds = 0;
+static ProgressBar Bar = {nullptr, 0, 0, 0};
 
 static void CentreOnView(HWND dialog) {
   HWND over = ViewWindow ? ViewWindow : (MainFrameWindow ? MainFrameWindow : GetDesktopWindow());
@@ -44,7 +45,6 @@ static void InitProgressDialog(HWND dialog) {
   if (caption) KX_CHECK(SetWindowTextA(dialog, caption));
   Free(caption);
   SetLineText(dialog);
-  SendDlgItemMessageA(dialog, kProgressBar, PBM_SETRANGE32, 0, 100);
 }
 
 static INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -64,6 +64,7 @@ static INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wPa
     case WM_DESTROY:
       ProgressCancel = 1;
       ProgressWindow = nullptr;
+      ResetProgressBar(&Bar);
       return FALSE;
   }
   return FALSE;
@@ -74,12 +75,11 @@ int OpenProgressDlg(int divisor, int textId, int delay) {
   ProgressTextId = textId;
   ProgressDelay = delay > 0 ? (DWORD)delay : 0;
   ProgressDivisor = divisor < 1 ? 1 : divisor;
-  INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_PROGRESS_CLASS};
-  InitCommonControlsEx(&classes);
   HWND window = KX_CHECK(CreateDialogParamA(AppInstance ? AppInstance : GetModuleHandleA(nullptr),
                                             "RenderWait", MainFrameWindow, ProgressDialogProc, 0));
   if (!window) return 0;
   ProgressWindow = window;
+  InitProgressBar(&Bar, window, kProgressBar);
   // the template is not visible: a delayed dialog stays hidden until its first late step
   if (!ProgressDelay) ShowWindow(window, SW_SHOWNOACTIVATE);
   GetAsyncKeyState(VK_ESCAPE);  // forgets a press made before the dialog opened
@@ -103,16 +103,12 @@ void StepProgressDlg(int value) {
     ShowWindow(ProgressWindow, SW_SHOWNOACTIVATE);
     ProgressDelay = 0;
   }
-  SendDlgItemMessageA(ProgressWindow, kProgressBar, PBM_SETPOS, (WPARAM)(value / ProgressDivisor), 0);
-  DWORD seconds = elapsed / 1000;
-  if (seconds != ProgressShownSeconds) {
-    ProgressShownSeconds = seconds;
-    char text[32];
-    snprintf(text, sizeof text, "%d:%02d:%02d", (int)(seconds / 3600), (int)(seconds / 60 % 60),
-             (int)(seconds % 60));
-    KX_CHECK(SetDlgItemTextA(ProgressWindow, kProgressTime, text));
-  }
+  DrawProgress(&Bar, value / ProgressDivisor);
+  ShowElapsedTime(ProgressWindow, kProgressTime, elapsed, ProgressShownSeconds * 1000);
+  ProgressShownSeconds = elapsed / 1000;
 }
+
+int GetProgressDlgValue() { return ProgressWindow ? Bar.lastValue : 0; }
 
 // Input for other windows than the dialog, its Cancel button and the frame is dropped, except
 // a press on a caption (the dialog can be moved); the first left press ends the look.

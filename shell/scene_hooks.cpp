@@ -1,7 +1,7 @@
 // The shell's hooks into the scene tools: the camera entries of the View menu and the status
 // line's Define View button keep the target or the eye, the camera fields apply the camera
 // copies, the Delete keys of the light sub tool delete lights, the credits keys place the
-// credits text, and F9 renders the view.
+// credits text, F9 renders the view, and the cursor marks go before a ray tracer run.
 #include "shell/shell.h"
 
 #include "display/view_transform.h"
@@ -24,4 +24,6 @@ void InstallSceneHooks() {
   KeyHooks.drawCreditsText = DrawCreditsText;
   // F9: the picture of the view through the ray tracer, as the menu's Calculate Rendering
   KeyHooks.renderModel = [] { RenderModel(&CurView); };
+  // the view's cursor marks go before a ray tracer run
+  RenderRunHooks.removeCursorMarks = EraseCursorMarks;
 }

@@ -11,6 +11,7 @@
 #include "colour/current_colour_service.h"
 #include "core/core.h"
 #include "core/sys_check.h"
+#include "render/bitmap_button_service.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -582,29 +583,6 @@ static void OnCommand(HWND dialog, WPARAM wParam) {
   }
 }
 
-// The chooser buttons from the pictures "OpenBtnBmp_0/_1/_2/_x" by their state.
-static void DrawChooserButton(const DRAWITEMSTRUCT* d) {
-  const char* name = (d->itemState & ODS_DISABLED) ? "OpenBtnBmp_x"
-                     : (d->itemState & ODS_SELECTED) ? "OpenBtnBmp_1"
-                     : (d->itemState & ODS_FOCUS)    ? "OpenBtnBmp_2"
-                                                     : "OpenBtnBmp_0";
-  HINSTANCE instance = (HINSTANCE)GetWindowLongPtrA(d->hwndItem, GWLP_HINSTANCE);
-  HBITMAP picture = (HBITMAP)LoadImageA(instance, name, IMAGE_BITMAP, 0, 0, 0);
-  if (!picture) picture = (HBITMAP)LoadImageA(instance, "OpenBtnBmp_0", IMAGE_BITMAP, 0, 0, 0);
-  if (!picture) return;
-  BITMAP b;
-  GetObjectA(picture, sizeof b, &b);
-  HDC memory = CreateCompatibleDC(d->hDC);
-  if (memory) {
-    HGDIOBJ old = SelectObject(memory, picture);
-    StretchBlt(d->hDC, d->rcItem.left, d->rcItem.top, d->rcItem.right - d->rcItem.left,
-               d->rcItem.bottom - d->rcItem.top, memory, 0, 0, b.bmWidth, b.bmHeight, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-  }
-  DeleteObject(picture);
-}
-
 static void OnInitDialog(HWND dialog) {
   RECT preview;
   GetClientRect(GetDlgItem(dialog, kItemModPreview), &preview);
@@ -653,7 +631,7 @@ static INT_PTR CALLBACK TextureModifyProc(HWND dialog, UINT message, WPARAM wPar
     case WM_DRAWITEM: {
       const DRAWITEMSTRUCT* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (wParam >= (WPARAM)kItemModTranspButton && wParam <= (WPARAM)kItemModBumpButton)
-        DrawChooserButton(d);
+        DrawBitmapButton(d, "OpenBtnBmp");
       return TRUE;
     }
     case WM_QUERYNEWPALETTE:

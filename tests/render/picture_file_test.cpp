@@ -157,7 +157,7 @@ TEST_F(PictureFileTest, ThePictureWindowShowsTheFile) {
   DrawBitmap* c = Sample(12, 9, 8);
   std::string second = scratch.File("second.bmp");
   ASSERT_EQ(1, WriteBmpFile(second.c_str(), c));
-  ASSERT_NE(0, ShowPictureFile(second.c_str()));
+  ASSERT_NE(0, ShowPicture(nullptr, second.c_str()));
   EXPECT_EQ(window, GetPictureWindow());
   GetClientRect(window, &client);
   EXPECT_EQ(9, client.bottom);

@@ -52,7 +52,8 @@ BOOL CALLBACK CancelOptionsDialog(HWND w, LPARAM) {
   GetWindowTextA(w, caption, sizeof caption);
   static const char* const kCaptions[] = {"Selection Info", "Selection in Detail", "Auto Save",
                                           "Struktor Parameters", "Grid and Snap Setup",
-                                          "Preferences", "Select Object Library"};
+                                          "Preferences", "Select Object Library",
+                                          "Final Image Setup"};
   if (strcmp(name, "#32770") != 0 || !IsWindowVisible(w)) return TRUE;
   for (const char* c : kCaptions)
     if (strcmp(caption, c) == 0) PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
@@ -269,7 +270,6 @@ TEST_F(Dispatch, ACommandOfASubsystemNotBuiltReachesItsServiceWhichSaysSo) {
       {135, "OpenTextureManager: the texture manager is not part of this program yet"},
       {122, "PrintSetup: not part"},
       {123, "PrintView: not part"},
-      {378, "RenderSetupDialog(0): not part"},
       {276, "AnimSetupDialog(0): not part"},
       {559, "RunAnimation(2570): not part"},
       {288, "OpenViewNavigator(0): not part"},

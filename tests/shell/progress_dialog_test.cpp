@@ -20,7 +20,7 @@ std::string ItemText(int id) {
 }
 
 int BarPosition() {
-  return (int)SendDlgItemMessageA(GetProgressDlg(), kProgressBar, PBM_GETPOS, 0, 0);
+  return GetProgressDlgValue();
 }
 
 TEST(ProgressDialog, ADelayedDialogShowsOnlyAfterItsDelay) {
