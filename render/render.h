@@ -36,6 +36,18 @@ struct ViewRecord;
 void PrintSetup();
 void PrintView();
 
+// ---- the video services gate (video_services.cpp) ------------------------------------------------
+
+// The video services are usable from InitVideoServices (at start-up, after the windows) to
+// ExitVideoServices (after the message loop); their version is 0x010A0000 (1.10 in the high
+// word) meanwhile, else 0.
+int InitVideoServices();
+void ExitVideoServices();
+uint32_t VideoServicesVersion();
+int VideoServicesActive();
+int VideoServicesAvailable();  // always 1
+void ReleaseVideoServices();
+
 // ---- the Final Image Setup dialog (render_setup_dialog.cpp) ------------------------------------
 
 const int kItemRenderSavedAs = 2230, kItemRenderEarth = 2231, kItemRenderSkyButton = 2232,

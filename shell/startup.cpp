@@ -388,12 +388,14 @@ int RunProgram(HINSTANCE instance, char* commandLine, int showCommand) {
     return 0;
   }
   InitSubsystems();
+  InitVideoServices();  // the animation recorder asks for the video services' version
   StartingUp = 0;
   if (StartState.count == 0)
     OrdinaryStart();
   else
     StartWithFile();
   int code = RunMainLoop();
+  ExitVideoServices();
   ShutDown(instance);
   return BatchExitCode ? BatchExitCode : code;
 }

@@ -2,7 +2,7 @@
 // "Defined Size", types a width of 640 into its field, pushes the clouds scroll bar up to five,
 // turns shadows off and presses Enter; the render settings hold what was typed and clicked. A
 // second time the width 9000 is typed and the dialog is left with Cancel: nothing changes. The
-// dialog is kept as a screenshot.
+// dialog is kept as a screenshot. While the program runs, the video services have their version.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <string.h>
 
 namespace {
@@ -89,6 +90,9 @@ void Choose(const Actions& a) {
 }
 
 void SetUpThePicture() {
+  char version[32];
+  snprintf(version, sizeof version, "video services %#x", (unsigned)VideoServicesVersion());
+  ChildReport(version);
   ChildReport("before: " + Settings());
   Choose(Actions{"640", true});
   ChildReport("after OK: " + Settings());
@@ -104,7 +108,8 @@ TEST(FinalImageSetup, ClickedAndTypedSettingsAreTakenWithOkAndCancelLeavesThem) 
   ScratchFolder folder;
   ChildResult r = e2e::RunChildIn(folder, "FinalImageSetup");
   EXPECT_EQ(0u, r.exitCode);
-  EXPECT_EQ("before: width 480, defined 480, size mode 0, clouds 3, shadows 1\n"
+  EXPECT_EQ("video services 0x10a0000\n"
+            "before: width 480, defined 480, size mode 0, clouds 3, shadows 1\n"
             "chosen 1\n"
             "after OK: width 640, defined 640, size mode 0, clouds 5, shadows 0\n"
             "chosen 1\n"

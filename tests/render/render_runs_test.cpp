@@ -349,3 +349,22 @@ TEST(PictureViewer, APictureFileIsTitledByItsNameAndAMissingViewerIsAFailedStart
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VideoServices, HaveTheirVersionOnlyBetweenStartAndEnd) {
+  EXPECT_EQ(1, VideoServicesAvailable());
+  ExitVideoServices();
+  EXPECT_EQ(0u, VideoServicesVersion()) << "before the start: too old for the recorder";
+  EXPECT_EQ(0, VideoServicesActive());
+  EXPECT_EQ(1, InitVideoServices());
+  EXPECT_EQ(1, InitVideoServices()) << "a second start changes nothing";
+  EXPECT_EQ(0x010A0000u, VideoServicesVersion());
+  EXPECT_EQ(1, VideoServicesActive());
+  ReleaseVideoServices();
+  EXPECT_EQ(0x010A0000u, VideoServicesVersion());
+  ExitVideoServices();
+  EXPECT_EQ(0u, VideoServicesVersion());
+}
+
+}  // namespace
