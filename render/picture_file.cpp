@@ -7,13 +7,14 @@
 #include <string.h>
 
 #include "core/core.h"
+#include "core/options.h"
 #include "core/sys_check.h"
 #include "display/disp_device.h"
 
 namespace {
 
 const int kCaptionWriting = 9009, kMsgPictureNotWritten = 9026, kMsgNoPictureType = 9111,
-          kCaptionSavingFile = 9012;
+          kCaptionSavingFile = 9012, kMsgCannotConvert = 9112;
 const DWORD kPieceBytes = 65534;
 
 const uint16_t kBmpType = 0x4D42;
@@ -105,29 +106,71 @@ const char* ExtensionOf(const char* name) {
   return dot ? dot + 1 : "";
 }
 
-// The drawing bitmap as a colour picture (8-bit pictures through their colour table).
-RgbImage* ImageOf(const DrawBitmap* bitmap) {
-  RgbImage* image = NewImage(bitmap->width, bitmap->height, 3);
-  if (!image) return nullptr;
-  const bool indexed = bitmap->info->bmiHeader.biBitCount == 8;
-  for (int y = 0; y < bitmap->height; ++y) {
-    const uint8_t* from = bitmap->pixels + (size_t)y * bitmap->rowBytes;
-    uint8_t* to = image->pixels + (size_t)y * 3 * bitmap->width;
-    for (int x = 0; x < bitmap->width; ++x) {
-      if (indexed) {
-        const RGBQUAD& q = bitmap->info->bmiColors[from[x]];
-        to[3 * x] = q.rgbBlue;
-        to[3 * x + 1] = q.rgbGreen;
-        to[3 * x + 2] = q.rgbRed;
-      } else {
-        memcpy(to + 3 * x, from + 3 * x, 3);
-      }
-    }
-  }
-  return image;
+}  // namespace
+
+// The converter's switch of a picture type; null for a type it does not make.
+static const char* ConverterSwitch(const char* ext) {
+  static const struct {
+    const char* ext;
+    const char* option;
+  } kSwitches[] = {{"tif", "-t"}, {"tiff", "-t"}, {"gif", "-g"},
+                   {"pcx", "-p"}, {"png", "---n"}, {"rgb", "-n"}};
+  for (const auto& k : kSwitches)
+    if (_stricmp(ext, k.ext) == 0) return k.option;
+  return nullptr;
 }
 
-}  // namespace
+// The converter run: its standard output and error into "StdOutput" of the current folder,
+// at most 8 s. 1 with the start of what it printed (at most 14 characters, blanks and control
+// characters skipped) when it ended in time.
+static int RunConverter(const char* option, const char* source, const char* target,
+                        char answer[15]) {
+  answer[0] = 0;
+  const char* converter = AlchemyPath.GetPath();
+  if (!converter) return 0;
+  size_t length = strlen(converter) + strlen(option) + strlen(source) + strlen(target) + 32;
+  char* line = (char*)Allocate(length);
+  if (!line) return 0;
+  snprintf(line, length, "\"%s\" %s -o -Q \"%s\" \"%s\"", converter, option, source, target);
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE out = CreateFileA("StdOutput", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  STARTUPINFOA start = {};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESHOWWINDOW;
+  start.wShowWindow = SW_HIDE;
+  if (out != INVALID_HANDLE_VALUE) {
+    start.dwFlags |= STARTF_USESTDHANDLES;
+    start.hStdOutput = start.hStdError = out;
+    start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  }
+  PROCESS_INFORMATION process = {};
+  // the converter is named apart from its command line, so no other program can be started
+  BOOL started = CreateProcessA(converter, line, nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP,
+                                nullptr, nullptr, &start, &process);
+  TraceToFile("converter %s: %s\n", line, started ? "started" : "not started");
+  Free(line);
+  DWORD waited = WAIT_TIMEOUT;
+  if (started) {
+    waited = WaitForSingleObject(process.hProcess, 8000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+  if (waited != WAIT_OBJECT_0) return 0;
+  HANDLE in = CreateFileA("StdOutput", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (in == INVALID_HANDLE_VALUE) return 1;
+  char text[33] = "";
+  DWORD got = 0;
+  if (!ReadFile(in, text, 32, &got, nullptr)) got = 0;
+  CloseHandle(in);
+  text[got] = 0;
+  const char* at = text;
+  for (int skipped = 0; skipped < 20 && *at && (unsigned char)*at <= 32; ++skipped) ++at;
+  lstrcpynA(answer, at, 15);
+  return 1;
+}
 
 int ConvertImageFile(const char* source, const char* target) {
   if (!source || !target) return 0;
@@ -140,26 +183,24 @@ int ConvertImageFile(const char* source, const char* target) {
   }
   const char* ext = ExtensionOf(name);
   if (_stricmp(ext, "bmp") == 0) return KX_CHECK(CopyFileA(source, name, FALSE)) ? 1 : 0;
-  bool jpeg = _stricmp(ext, "jpg") == 0 || _stricmp(ext, "jpeg") == 0;
-  int known = 0;
-  PictureType type = PictureTypeOf(ext, &known);
-  if (!jpeg && !known) {
+  if (_stricmp(ext, "jpg") == 0 || _stricmp(ext, "jpeg") == 0) {
+    RgbImage* image = ReadBmpImage(source);
+    int ok = image && WriteJpegImage(image, name, kJpegQuality);
+    FreeImage(image);
+    return ok ? 1 : 0;
+  }
+  const char* option = ConverterSwitch(ext);
+  if (!option) {
     MessageByIdf(kMsgWarning, kCaptionSavingFile, kMsgNoPictureType, 's', ext);
     return 1;
   }
-  DrawBitmap* bitmap = ReadBmpFile(source);
-  if (!bitmap) return 0;
-  bool ok;
-  if (jpeg) {
-    RgbImage* image = ImageOf(bitmap);
-    ok = image && WriteJpegImage(image, name, kJpegQuality);
-    FreeImage(image);
-  } else {
-    ok = WritePictureType(name, bitmap, type) != 0;
-  }
-  Free(bitmap);
-  if (!ok) DeleteFileA(name);
-  return ok ? 1 : 0;
+  char answer[15];
+  if (!RunConverter(option, source, name, answer)) return 0;
+  if (strncmp(answer, "Cannot identif", 14) == 0)
+    MessageByIdf(kMsgWarning, kCaptionSavingFile, kMsgNoPictureType, 's', ext);
+  else if (strncmp(answer, "You can't do t", 14) == 0)
+    MessageById(kMsgWarning, kCaptionSavingFile, kMsgCannotConvert);
+  return 1;
 }
 
 int CreateFolderPath(const char* folder) {

@@ -34,23 +34,14 @@ int WriteBmpFile(const char* name, const DrawBitmap* bitmap);
 // damaged one or another kind of picture.
 DrawBitmap* ReadBmpFile(const char* name);
 // Converts a BMP file into the type the target's extension names (blanks at the end of the name
-// are cut): "bmp" (a copy), "jpg" or "jpeg" (quality 90), "png", "gif", "tif" or "tiff", "pcx"
-// and "rgb". Non-zero when the target was made or a message about it was shown (9111 naming an
-// extension of no picture type; no file is made); 0 when a step failed (no target left).
+// are cut): "bmp" (a copy), "jpg" or "jpeg" (quality 90); "png", "gif", "tif" or "tiff", "pcx"
+// and "rgb" through the picture converter (option AlchemyPath), whose answer on its standard
+// output ("StdOutput" of the current folder) says when it could not identify the source (9111)
+// or not convert it (9112). Non-zero when the target was made or a message about it was shown
+// (9111 naming an extension of no picture type; no file is made); 0 when the copy, the JPEG or
+// the converter's run (not ended within 8 s) failed.
 int ConvertImageFile(const char* source, const char* target);
 
-// ---- the other picture types (picture_formats.cpp) ------------------------------------------------
-
-// PNG (8-bit palette or RGB, stored deflate blocks), GIF (GIF89a, 256 colours; a true-colour
-// picture of more than 256 colours takes the nearest colours of the 6 x 6 x 6 cube), TIF
-// (uncompressed, palette or RGB, one strip), PCX (version 5, run-length, 8-bit with its
-// palette or 24-bit in three planes) and the RGB image file (three channels, verbatim).
-enum PictureType { kPicturePng, kPictureGif, kPictureTif, kPicturePcx, kPictureRgb };
-// Writes an 8-bit or 24-bit drawing bitmap as a file of that type; every write checked, a
-// failed file deleted. 1 on success, 0 otherwise (nothing reported).
-int WritePictureType(const char* name, const DrawBitmap* bitmap, PictureType type);
-// The type of an extension (case ignored); known is 0 for an extension of no such type.
-PictureType PictureTypeOf(const char* extension, int* known);
 // Creates the folder and its missing parents; non-zero when it exists afterwards.
 int CreateFolderPath(const char* folder);
 

@@ -1,9 +1,11 @@
-// The picture types written from a BMP: PNG, GIF, TIF, PCX and RGB files read back here by
-// readers of each format (chunk checksums, the zlib stream and its Adler sum, the LZW codes, the
-// TIF directory, the PCX runs) and compared with the source pixel by pixel, for 8-bit and 24-bit
-// pictures of odd and even widths; a true-colour GIF of more than 256 colours takes the colour
-// cube; ConvertImageFile picks the writer by the extension (case and trailing blanks ignored) and
-// names an unknown extension with message 9111, making no file.
+// The picture types the converter program writes from a BMP, run by ConvertImageFile: PNG, GIF,
+// TIF, PCX and RGB files read back here by readers of each format (chunk checksums, the zlib
+// stream and its Adler sum, the LZW codes, the TIF directory, the PCX runs) and compared with the
+// source pixel by pixel, for 8-bit and 24-bit pictures of odd and even widths; a true-colour GIF
+// of more than 256 colours takes the colour cube; the extension picks the converter's switch
+// (case and trailing blanks ignored) and an unknown extension is named with message 9111, making
+// no file; the converter's answers for a source it cannot identify (9111) or convert (9112),
+// read from its output file; a missing converter makes nothing and says nothing.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -17,12 +19,14 @@
 
 #include "display/disp_device.h"
 #include "render/render.h"
+#include "tests/render/converter_path.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 const auto* const kTexts = ::testing::AddGlobalTestEnvironment(new StringFileEnvironment(
-    "9009 \"Writing a file\"\n9012 \"Saving a file\"\n9026 \"not written: %1\"\n9111 \"no type %1\"\n"));
+    "9009 \"Writing a file\"\n9012 \"Saving a file\"\n9026 \"not written: %1\"\n9111 \"no type %1\"\n"
+    "9112 \"cannot convert\"\n"));
 
 typedef std::vector<uint8_t> Bytes;
 
@@ -375,6 +379,10 @@ const TypeCase kTypes[] = {{"png", ReadPng}, {"gif", ReadGif}, {"tif", ReadTif},
 
 class PictureFormatsTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    UseTestIniFile();
+    UseProgramConverter();
+  }
   // The BMP work file of a sample, converted into the type; the file read back.
   Rgb Convert(DrawBitmap* b, const std::string& ext, Bytes* file = nullptr) {
     std::string source = scratch.File("source.wrk");
@@ -492,9 +500,54 @@ TEST_F(PictureFormatsTest, AnUnknownExtensionIsNamedAndMakesNoFile) {
   }
 }
 
-TEST_F(PictureFormatsTest, AMissingSourceMakesNothing) {
-  std::string target = scratch.File("out.png");
-  EXPECT_EQ(0, ConvertImageFile(scratch.File("missing.wrk").c_str(), target.c_str()));
+TEST_F(PictureFormatsTest, TheConvertersAnswersAreReadFromItsOutput) {
+  const struct {
+    const char* name;
+    std::string bytes;  // the source
+    const char* box;    // the message, "" for none
+  } cases[] = {
+      {"text.wrk", "this is no picture", "Saving a file|no type png"},
+      {"missing.wrk", "", "Saving a file|no type png"},
+      // a known picture it cannot convert: 4 bits a pixel
+      {"four.wrk", std::string("BM", 2) + std::string(52, '\0'), "Saving a file|cannot convert"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string source = scratch.File(c.name);
+    if (!c.bytes.empty()) {
+      std::string bytes = c.bytes;
+      if (bytes.size() >= 54) {  // header of 40 bytes, 2 x 2 pixels of 4 bits
+        bytes[14] = 40;
+        bytes[18] = 2;
+        bytes[22] = 2;
+        bytes[26] = 1;
+        bytes[28] = 4;
+      }
+      WriteWholeFile(source, bytes);
+    }
+    std::string target = scratch.File("out.png");
+    BoxRecorder boxes;
+    EXPECT_EQ(1, ConvertImageFile(source.c_str(), target.c_str()));
+    ASSERT_EQ(1u, boxes.boxes.size());
+    EXPECT_EQ(c.box, boxes.boxes[0].caption + "|" + boxes.boxes[0].text);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(target.c_str()));
+  }
+  // the output file stays in the current folder
+  char here[MAX_PATH];
+  GetCurrentDirectoryA(sizeof here, here);
+  EXPECT_NE(std::string::npos, ReadWholeFile(std::string(here) + "\\StdOutput").find("You can't do t"));
+}
+
+TEST_F(PictureFormatsTest, WithoutTheConverterNothingIsMadeAndNothingSaid) {
+  DrawBitmap* b = Sample(9, 4, 24);
+  std::string source = scratch.File("source.wrk");
+  ASSERT_EQ(1, WriteBmpFile(source.c_str(), b));
+  Free(b);
+  UseConverterAt(scratch.File("no converter.exe"));
+  std::string target = scratch.File("out.gif");
+  BoxRecorder boxes;
+  EXPECT_EQ(0, ConvertImageFile(source.c_str(), target.c_str()));
+  EXPECT_TRUE(boxes.boxes.empty());
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(target.c_str()));
 }
 

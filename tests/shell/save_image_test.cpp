@@ -9,6 +9,7 @@
 #include "display/display.h"
 #include "display/disp_device.h"
 #include "render/render.h"
+#include "tests/render/converter_path.h"
 #include "tests/support/test_support.h"
 
 #include <string.h>
@@ -47,6 +48,8 @@ DrawBitmap* ProvidePicture(int32_t) {
 class SaveImageTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    UseTestIniFile();
+    UseProgramConverter();
     InitFileFilters(nullptr);
     FileDialogAnswerHook = AnswerFromTest;
     Answer = nullptr;

@@ -1,61 +1,17 @@
-// The picture types written from a BMP picture besides BMP and JPEG: PNG, GIF, TIF, PCX and the
-// RGB image file, each encoded here (no outside converter or image library is used). Owns the
-// encoders, the colour reduction of true-colour pictures for GIF and the checked file output.
-#include "render/render.h"
+// The encoders of the picture types: each makes the whole file in memory from the picture.
+#include "render/convert/picture_encoders.h"
 
 #include <string.h>
 
 #include <unordered_map>
-#include <vector>
-
-#include "core/core.h"
-#include "core/sys_check.h"
-#include "display/disp_device.h"
 
 namespace {
 
 typedef std::vector<uint8_t> Bytes;
 
-const DWORD kPieceBytes = 65534;
-
-// ---- the picture as the encoders see it ---------------------------------------------------------
-
-// An 8-bit picture keeps its indexes and colour table; a 24-bit one gives red, green, blue.
-struct Picture {
-  const DrawBitmap* bitmap;
-  int width, height;
-  bool indexed;
-  uint8_t palette[256][3];  // red, green, blue; unused entries black
-  int colours;              // entries of the table (256 for an indexed picture)
-};
-
-bool TakePicture(const DrawBitmap* bitmap, Picture* p) {
-  if (!bitmap || !bitmap->info || !bitmap->pixels || bitmap->width <= 0 || bitmap->height <= 0)
-    return false;
-  int bits = bitmap->info->bmiHeader.biBitCount;
-  if (bits != 8 && bits != 24) return false;
-  memset(p, 0, sizeof *p);
-  p->bitmap = bitmap;
-  p->width = bitmap->width;
-  p->height = bitmap->height;
-  p->indexed = bits == 8;
-  if (p->indexed) {
-    DWORD used = bitmap->info->bmiHeader.biClrUsed;
-    int n = used && used < 256 ? (int)used : 256;
-    for (int i = 0; i < n; ++i) {
-      const RGBQUAD& q = bitmap->info->bmiColors[i];
-      p->palette[i][0] = q.rgbRed;
-      p->palette[i][1] = q.rgbGreen;
-      p->palette[i][2] = q.rgbBlue;
-    }
-    p->colours = 256;
-  }
-  return true;
-}
-
-// Row y counted from the top; the drawing bitmaps keep their rows bottom-up.
+// Row y counted from the top; the pictures keep their rows bottom-up.
 const uint8_t* TopRow(const Picture& p, int y) {
-  return p.bitmap->pixels + (size_t)(p.height - 1 - y) * p.bitmap->rowBytes;
+  return p.pixels + (size_t)(p.height - 1 - y) * p.rowBytes;
 }
 
 void RgbOf(const Picture& p, const uint8_t* row, int x, uint8_t rgb[3]) {
@@ -86,26 +42,6 @@ void Put16BE(Bytes* b, unsigned v) {
 void Put32BE(Bytes* b, uint32_t v) {
   Put16BE(b, v >> 16);
   Put16BE(b, v & 0xFFFF);
-}
-
-// Creates the file and writes every byte; a short write deletes the file. 1 on success.
-int WriteBytes(const char* name, const Bytes& bytes) {
-  HANDLE file = KX_CHECK_NOT(CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr),
-                             INVALID_HANDLE_VALUE);
-  if (file == INVALID_HANDLE_VALUE) return 0;
-  const uint8_t* at = bytes.data();
-  size_t left = bytes.size();
-  bool ok = true;
-  while (ok && left > 0) {
-    DWORD piece = left < kPieceBytes ? (DWORD)left : kPieceBytes, written = 0;
-    ok = KX_CHECK(WriteFile(file, at, piece, &written, nullptr)) && written == piece;
-    at += piece;
-    left -= piece;
-  }
-  ok = KX_CHECK(CloseHandle(file)) && ok;
-  if (!ok) KX_CHECK(DeleteFileA(name));
-  return ok ? 1 : 0;
 }
 
 // ---- PNG: the pixel rows in stored (uncompressed) deflate blocks ---------------------------------
@@ -502,33 +438,14 @@ bool EncodeRgb(const Picture& p, Bytes* out) {
 
 }  // namespace
 
-int WritePictureType(const char* name, const DrawBitmap* bitmap, PictureType type) {
-  Picture p;
-  if (!name || !TakePicture(bitmap, &p)) return 0;
-  Bytes bytes;
-  bool made = false;
+bool EncodePicture(const Picture& p, PictureType type, std::vector<uint8_t>* out) {
+  if (p.width <= 0 || p.height <= 0 || !p.pixels) return false;
   switch (type) {
-    case kPicturePng: made = EncodePng(p, &bytes); break;
-    case kPictureGif: made = EncodeGif(p, &bytes); break;
-    case kPictureTif: made = EncodeTif(p, &bytes); break;
-    case kPicturePcx: made = EncodePcx(p, &bytes); break;
-    case kPictureRgb: made = EncodeRgb(p, &bytes); break;
+    case kPicturePng: return EncodePng(p, out);
+    case kPictureGif: return EncodeGif(p, out);
+    case kPictureTif: return EncodeTif(p, out);
+    case kPicturePcx: return EncodePcx(p, out);
+    case kPictureRgb: return EncodeRgb(p, out);
   }
-  return made ? WriteBytes(name, bytes) : 0;
-}
-
-PictureType PictureTypeOf(const char* extension, int* known) {
-  static const struct {
-    const char* ext;
-    PictureType type;
-  } kTypes[] = {{"tif", kPictureTif}, {"tiff", kPictureTif}, {"gif", kPictureGif},
-                {"pcx", kPicturePcx}, {"png", kPicturePng}, {"rgb", kPictureRgb}};
-  for (const auto& t : kTypes) {
-    if (extension && _stricmp(extension, t.ext) == 0) {
-      *known = 1;
-      return t.type;
-    }
-  }
-  *known = 0;
-  return kPicturePng;
+  return false;
 }
