@@ -307,18 +307,23 @@ static bool IsInputMessage(UINT message) {
 // message is taken from the queue. Input for other windows than the dialog is dropped. A quit
 // taken here is posted again for the main loop. batch: the failed flag ends the wait too, and
 // the done message's wParam is not looked at.
+// The next message of a nested wait; false when the wait must end: WM_QUIT (kept in *quit to
+// be posted again) or a failed read.
+static bool NextWaitMessage(MSG* m, bool* quit, WPARAM* quitCode) {
+  BOOL got = GetMessageA(m, nullptr, 0, 0);
+  if (got == 0) {
+    *quit = true;
+    *quitCode = m->wParam;
+  }
+  return got > 0;
+}
+
 static void WaitForRun(bool batch) {
   bool quit = false;
   WPARAM quitCode = 0;
   while (RenderRun.counter > 0 && !(batch && RenderRun.failed)) {
     MSG m;
-    BOOL got = GetMessageA(&m, nullptr, 0, 0);
-    if (got == 0) {
-      quit = true;
-      quitCode = m.wParam;
-      break;
-    }
-    if (got == -1) break;
+    if (!NextWaitMessage(&m, &quit, &quitCode)) break;
     if (m.message == WM_RENDERDONE) {
       if (!batch && !m.wParam) RenderRun.failed = true;
       break;
@@ -403,13 +408,7 @@ bool RunRaytracerAndWaitForDone() {
     WPARAM quitCode = 0;
     while (RenderRun.frameWait) {
       MSG m;
-      BOOL got = GetMessageA(&m, nullptr, 0, 0);
-      if (got == 0) {
-        quit = true;
-        quitCode = m.wParam;
-        break;
-      }
-      if (got == -1) break;
+      if (!NextWaitMessage(&m, &quit, &quitCode)) break;
       if (m.message == WM_RENDERDONE) {
         HandleRenderMessage(m.message, m.wParam);
         break;

@@ -7,6 +7,7 @@
 #include "tests/e2e/e2e_driver.h"
 
 #include "render/render.h"
+#include "tests/render/render_setup_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <string.h>
 
 namespace {
+
+using namespace render_fields;
 
 const int kDisplayMenu = 5, kCommandRenderSetup = 378;
 const char kCaption[] = "Final Image Setup";
@@ -68,15 +71,9 @@ DWORD WINAPI UseTheDialog(LPVOID param) {
   return 0;
 }
 
-int32_t Main32(int at) {
-  int32_t v;
-  memcpy(&v, RenderSetup.main + at, 4);
-  return v;
-}
-
 std::string Settings() {
   return "width " + std::to_string(Main32(0)) + ", defined " +
-         std::to_string(*(const int32_t*)(RenderSetup.extra + 6)) + ", size mode " +
+         std::to_string(Extra32(6)) + ", size mode " +
          std::to_string(RenderSetup.extra[5]) + ", clouds " + std::to_string(Main32(416)) +
          ", shadows " + std::to_string(Main32(396));
 }

@@ -2,6 +2,7 @@
 // "Rendering Setup", each option's limits and texts, and the switch of the 628-byte main input
 // taken once more as the ini file writes it.
 #include "render/render.h"
+#include "tests/render/render_setup_fields.h"
 
 #include "colour/colour.h"
 #include "core/core.h"
@@ -14,6 +15,8 @@
 #include <string>
 
 namespace {
+
+using namespace render_fields;
 
 const auto* const kTexts = ::testing::AddGlobalTestEnvironment(
     new StringFileEnvironment("9001 \"Not enough memory\"\n"));
@@ -31,27 +34,6 @@ void StartWith(const std::string& lines) {
   WriteWholeFile(GetIniFileName(), "[Rendering Setup]\r\n" + lines);
   ForEachOption(Forget, 1);
   InitRenderSetup();
-}
-
-int32_t Main32(int at) {
-  int32_t v;
-  memcpy(&v, RenderSetup.main + at, 4);
-  return v;
-}
-int16_t Main16(int at) {
-  int16_t v;
-  memcpy(&v, RenderSetup.main + at, 2);
-  return v;
-}
-float ExtraFloat(int at) {
-  float v;
-  memcpy(&v, RenderSetup.extra + at, 4);
-  return v;
-}
-int32_t Extra32(int at) {
-  int32_t v;
-  memcpy(&v, RenderSetup.extra + at, 4);
-  return v;
 }
 
 TEST(RenderSettings, TheDefaultsWithoutOptions) {

@@ -6,6 +6,7 @@
 // picture; a colour taken for the sky while the dialog is open. The dialog is kept as a
 // screenshot artefact and its controls fit without overlapping.
 #include "render/render.h"
+#include "tests/render/render_setup_fields.h"
 
 #include "colour/colour.h"
 #include "core/core.h"
@@ -23,29 +24,10 @@ using namespace dialog_test;
 
 namespace {
 
+using namespace render_fields;
+
 const char kCaption[] = "Final Image Setup";
 const double kGammaOne[3] = {1, 1, 1};
-
-int32_t Main32(int at) {
-  int32_t v;
-  memcpy(&v, RenderSetup.main + at, 4);
-  return v;
-}
-int32_t Extra32(int at) {
-  int32_t v;
-  memcpy(&v, RenderSetup.extra + at, 4);
-  return v;
-}
-float ExtraFloat(int at) {
-  float v;
-  memcpy(&v, RenderSetup.extra + at, 4);
-  return v;
-}
-float MainFloat(int at) {
-  float v;
-  memcpy(&v, RenderSetup.main + at, 4);
-  return v;
-}
 
 class RenderSetupDialog : public ::testing::Test {
  protected:
