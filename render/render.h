@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "render/ogl.h"
 #include "render/ogl_prefs.h"
 #include "render/picture_service.h"
 #include "render/raytrace/raytrace_files.h"
