@@ -274,7 +274,9 @@ void LightVertexColours(const Vec3* p, const Vec3* normal, float front[4], float
       for (double& x : L) x /= d;
     double s = 1;
     if (l.isSpot) {
-      double c = L[0] * l.spotDirection[0] + L[1] * l.spotDirection[1] + L[2] * l.spotDirection[2];
+      // the cone is measured from the light toward the vertex, against l
+      double c = -(L[0] * l.spotDirection[0] + L[1] * l.spotDirection[1] +
+                   L[2] * l.spotDirection[2]);
       s = l.spotCosCutoff > c ? 0 : pow(c, l.spotExponent);
     }
     double a = l.constantAttenuation;
