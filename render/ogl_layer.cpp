@@ -145,12 +145,8 @@ int oglDetachWindow() {
 }
 
 // The main view is drawn by the software renderer: while the display pipeline runs no context
-// of this layer is in use, and both hooks decline.
-void oglSetTransf() {
-  if (!OglLayer.mainViewActive) return;
-}
+// of this layer is in use (the animation frames clear the mark right after attaching), so both
+// hooks decline, and the layer has no view transformation or depth list of its own to give.
+void oglSetTransf() {}
 
-int oglDrawDepthList() {
-  if (!OglLayer.mainViewActive) return 0;
-  return 0;  // the layer draws no depth list of its own
-}
+int oglDrawDepthList() { return 0; }
