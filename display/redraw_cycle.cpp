@@ -14,6 +14,7 @@
 #include "colour/colour.h"
 #include "core/core.h"
 #include "core/sys_check.h"
+#include "render/ogl.h"
 
 int32_t KeepMarks = 0;
 FlushRecord LastFlush = {};
@@ -21,10 +22,6 @@ FlushRecord LastFlush = {};
 // ---- the steps that other parts draw -------------------------------------------------------
 
 // Least seams: each says in the trace that the step it stands for is not there yet.
-static int NoOpenGLView() {
-  TraceMasked(1, "OpenGL view seam: no OpenGL view yet\n");
-  return 0;
-}
 static void RedrawRubbersSeam() { TraceMasked(1, "RedrawRubbers seam: no rubbers yet\n"); }
 static int EyeAtOrAboveGround() { return ViewTransform.ViewInUse.eye.z >= 0; }
 static int DepthRangeKept() {
@@ -35,7 +32,7 @@ static void UpdateDepthRangeSeam() { TraceMasked(1, "UpdateDepthRange seam: no v
 static void ReorderWholeDepthList() { ReorderDepthList(); }
 
 RedrawHooks Redraw = {DisplayPolygon,     DrawBasePlane,     DrawTerrain,
-                      NoOpenGLView,       DrawHilights,      DrawConstrLayer,
+                      oglDrawDepthList,   DrawHilights,      DrawConstrLayer,
                       RedrawRubbersSeam,  EyeAtOrAboveGround, DepthRangeKept,
                       UpdateDepthRangeSeam, ReorderWholeDepthList};
 

@@ -3,6 +3,7 @@
 // whole transformation, zoom and pan, the flattening plane, and the rays and points under a
 // pixel. The projections cached in the nodes are in view_projection.cpp.
 #include "display/display.h"
+#include "render/ogl.h"
 
 #include <math.h>
 #include <string.h>
@@ -241,6 +242,7 @@ void SetViewTransform(ViewRecord* view, int32_t left, int32_t top, int32_t right
   vt.left = left, vt.top = top, vt.right = right, vt.bottom = bottom;
   // 14
   AdvanceViewGeneration();
+  oglSetTransf();  // the OpenGL layer's hook; it declines for the software-drawn view
 }
 
 void SetViewMatrix(const Matrix4* matrix) {

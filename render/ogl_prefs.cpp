@@ -28,7 +28,8 @@ void oglGetPref(OglPrefs* record) { *record = Prefs; }
 
 void oglSetPref(const OglPrefs* record) {
   Prefs = *record;
-  TraceToWindow("oglSetPref: useorig=%d, oglWnd=%08x", Prefs.useorig ? 1 : 0, 0u);
+  TraceToWindow("oglSetPref: useorig=%d, oglWnd=%08x", Prefs.useorig ? 1 : 0,
+                (unsigned)(uintptr_t)GetViewNavigatorWindow());
 }
 
 void RGBToFloats(uint32_t rgb, float out[3]) {
@@ -57,10 +58,16 @@ void ReadOglPrefs() {
   Prefs.exactCacheCheck = glExactCacheCheck.Get() ? 1 : 0;
   Prefs.linearTexel = glLinearTexel.Get() ? 1 : 0;
   Prefs.linearMipmap = glLinearMipmap.Get() ? 1 : 0;
-  RGBToFloats(glLineColor.color.GetRGB(), Prefs.lineColor);
+  // the line colour through its Coloroid code, the target colours as linear RGB
+  double c[3];
+  if (!ColoroidToRGB((ColorCode)glLineColor.color.GetCode(), c)) c[0] = c[1] = c[2] = 0;
+  for (int i = 0; i < 3; ++i) Prefs.lineColor[i] = (float)c[i];
   Prefs.useorig = glOrigLineColor.Get() ? 1 : 0;
-  RGBToFloats(glTargetColor.first.GetRGB(), Prefs.targetColor1);
-  RGBToFloats(glTargetColor.second.GetRGB(), Prefs.targetColor2);
+  // a zero byte is clamped by the conversion and so reported; its value (near 0) is kept
+  PackedRGBToLinear(glTargetColor.first.GetRGB(), c);
+  for (int i = 0; i < 3; ++i) Prefs.targetColor1[i] = (float)c[i];
+  PackedRGBToLinear(glTargetColor.second.GetRGB(), c);
+  for (int i = 0; i < 3; ++i) Prefs.targetColor2[i] = (float)c[i];
 }
 
 // ---- the colour correction tables ----------------------------------------------------------------
@@ -84,6 +91,7 @@ void oglBuildGammaTables() {
 }
 
 void oglFreeGammaTables() {
+  if (OglRampChanged) oglSetGammaRamp(wglGetCurrentDC(), 1);
   Free(OglGammaWords);
   OglGammaWords = nullptr;
 }

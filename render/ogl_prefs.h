@@ -43,8 +43,8 @@ extern uint8_t OglGammaBytes[256];
 extern uint16_t* OglGammaWords;
 // Builds both tables from the colour system's gamma (the word table allocated once).
 void oglBuildGammaTables();
-// Releases the word table (the byte table stays). The display's gamma ramp is never changed
-// while the program has no OpenGL window, so there is no ramp to give back.
+// Gives the display its identity ramp back when the program changed it, and releases the word
+// table (the byte table stays).
 void oglFreeGammaTables();
 
 // ---- the outside renderer's folder (ogl_prefs.cpp) ----------------------------------------------

@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include "render/bitmap_button_service.h"
+#include "render/ogl.h"
 #include "render/ogl_prefs.h"
 #include "render/picture_service.h"
 #include "render/raytrace/raytrace_files.h"

@@ -330,7 +330,7 @@ int ReadCacheImage(RgbImage* head, const char* path) {
   RgbCacheHead h;
   const int64_t size = SizeOf(file);
   bool ok = size >= (int64_t)sizeof h && ReadPieces(file, &h, sizeof h) && h.width > 0 &&
-            h.height > 0 && (h.bytesPerPixel == 1 || h.bytesPerPixel == 3);
+            h.height > 0 && h.bytesPerPixel >= 1 && h.bytesPerPixel <= 4;
   const int64_t bytes = ok ? (int64_t)h.width * h.height * h.bytesPerPixel : 0;
   ok = ok && size == (int64_t)sizeof h + bytes && bytes <= kMostPixelBytes;
   uint8_t* pixels = ok ? static_cast<uint8_t*>(Allocate((size_t)bytes)) : nullptr;

@@ -54,8 +54,8 @@ RgbImage* ReadBmpImage(const char* path);
 // error of the library. Writing takes quality 75 unless told otherwise.
 RgbImage* ReadJpegImage(const char* path);
 int WriteJpegImage(const RgbImage* image, const char* path, int quality = 75);
-// Texel cache files: the 16-byte head and the pixels. Reading fills the head and gives the
-// pixels in a new block (the caller frees it); true only when the file's size is exactly the
-// head and its pixels.
+// Texel cache files: the 16-byte head and the texels (1 to 4 components). Reading fills the
+// head and gives the texels in a new block (the caller frees it); true only when the file's
+// size is exactly the head and its texels.
 int ReadCacheImage(RgbImage* head, const char* path);
 int WriteCacheImage(const RgbImage* image, const char* path);

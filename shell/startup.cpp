@@ -176,7 +176,7 @@ static void InitSubsystems() {
   InstallCursorHooks();
   InitRenderSetup();
   RefreshRenderFolder();
-  ReadOglPrefs();
+  oglReadOptions();
   ReadModelOptions();  // the backup and recent-file counts; the recent files into the File menu
   InitDefaultTool();  // the configured start tool, or the one option DefaultTool names
   RefreshPlaneMethod();
@@ -321,7 +321,7 @@ static void ShutDown(HINSTANCE instance) {
   DumpOptions(StartState.optionLists);
   CloseLibraries();
   DeletePrivateLibrary();
-  CloseNavigator();
+  oglExit();
   FreePalette();
   ShutdownDisplay();
   FreeCursors();

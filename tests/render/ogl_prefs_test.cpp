@@ -7,6 +7,7 @@
 
 #include "colour/colour.h"
 #include "core/core.h"
+#include "core/options.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -55,12 +56,15 @@ TEST(OglPrefs, TheRecordComesFromTheOptionsAndGoesBackWhole) {
   EXPECT_EQ(1, p.exactCacheCheck);
   EXPECT_EQ(102400, p.cacheSize);
   EXPECT_DOUBLE_EQ(0.07, p.eyeDistance);
-  EXPECT_FLOAT_EQ(1.0f, p.lineColor[0]);
-  EXPECT_FLOAT_EQ(0.0f, p.lineColor[1]);
-  EXPECT_FLOAT_EQ(0.2f, p.lineColor[2]);
+  // the line colour through its Coloroid code, the target colours made linear
+  double line[3];
+  ASSERT_NE(0, ColoroidToRGB((ColorCode)glLineColor.color.GetCode(), line));
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ((float)line[i], p.lineColor[i]);
+  EXPECT_GT(p.lineColor[0], p.lineColor[1]) << "still a red";
   EXPECT_FLOAT_EQ(1.0f, p.targetColor1[1]);
+  EXPECT_NEAR(0.0f, p.targetColor1[0], 1e-6) << "a zero byte stays (near) zero";
   EXPECT_FLOAT_EQ(1.0f, p.targetColor2[2]);
-  EXPECT_FLOAT_EQ(0.0f, p.targetColor2[0]);
+  EXPECT_NEAR(0.0f, p.targetColor2[0], 1e-6);
 
   p.useorig = 1;
   p.cacheSize = 4096;

@@ -320,8 +320,9 @@ TEST_F(RgbImages, ADamagedJpegIsReportedAndGivesNothing) {
 }
 
 TEST_F(RgbImages, TheTexelCacheFileHasASixteenByteHead) {
-  for (int bpp : {1, 3}) {
-    RgbImage* image = NewImage(5, 3, bpp);
+  for (int bpp : {1, 2, 3, 4}) {  // texel arrays of 1 to 4 components
+    std::vector<uint8_t> texels(5 * 3 * bpp);
+    RgbImage array = {5, 3, bpp, texels.data()}, *image = &array;
     for (int i = 0; i < 5 * 3 * bpp; ++i) image->pixels[i] = (uint8_t)(i * 11);
     const std::string cache = scratch.File("texel.cache");
     ASSERT_EQ(1, WriteCacheImage(image, cache.c_str()));
@@ -339,7 +340,6 @@ TEST_F(RgbImages, TheTexelCacheFileHasASixteenByteHead) {
       EXPECT_EQ(0, ReadCacheImage(&head, cache.c_str())) << damaged.size();
       EXPECT_EQ(nullptr, head.pixels);
     }
-    FreeImage(image);
   }
 }
 
