@@ -247,8 +247,8 @@ bool LoadPreviewScene(const char* folder, int size, int flat, TracePictureReader
   s->sun = Unit(TVec{-0.5f, -0.7f, 0.8f});
   s->sunVisible = 0;
   s->black = 0;
-  s->sky = {0.85f, 0.85f, 0.85f};
-  s->earth = {0.85f, 0.85f, 0.85f};
+  s->sky = {0.15f, 0.15f, 0.18f};  // a dark ground for the swatch or the ball
+  s->earth = s->sky;
   // the camera looks down the y axis onto a unit ball or a 2 x 2 swatch at the origin
   s->camera.eye = {0, -4, 0};
   s->camera.right = {1, 0, 0};

@@ -1,0 +1,349 @@
+// raytrace.exe run as the program runs it: in a folder holding the input files the program's
+// own writers made from a small model (a slab and a box on it), with a test window's handle on
+// its command line. The picture's pixels against the view's projection of the model, the box's
+// shadow, the messages in order with the progress rising to 100, a stop answered to 1228,
+// missing and damaged files, the surface preview's picture and the log of what it received.
+// KX_TEST_USES_DISPLAY (a window of its own takes the tracer's messages)
+#include "render/render.h"
+
+#include "colour/colour.h"
+#include "core/core.h"
+#include "core/options.h"
+#include "display/display.h"
+#include "render/raytrace/raytrace_files.h"
+#include "render/rgb_image.h"
+#include "textures/textures.h"
+#include "tests/model/model_test_env.h"
+
+#include <math.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace model_test;
+
+namespace {
+
+std::string Texts() {
+  std::string s = StringSource();
+  s += "9452 \"Ray tracing\"\n9453 \"no ray tracer\"\n";
+  return s;
+}
+::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment(Texts()));
+
+struct Heard {
+  UINT message;
+  WPARAM wParam;
+};
+std::vector<Heard>* Messages = nullptr;
+LRESULT StopAnswer = 0;
+
+LRESULT CALLBACK ListenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message >= 1227 && message <= 1230) {
+    if (Messages) Messages->push_back({message, wParam});
+    return message == 1228 ? StopAnswer : 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+const char* TracerPath() {
+  static std::string path = std::string(KX_PROGRAM_DIR) + "\\Render\\raytrace.exe";
+  return path.c_str();
+}
+
+class RaytraceRun : public PlaneHashTest {
+ protected:
+  void SetUp() override {
+    PlaneHashTest::SetUp();
+    ResetModelGlobals();
+    for (int i = 0; i < 3; ++i) {
+      memset(&shades[i], 0, sizeof shades[i]);
+      shades[i].flags = kColorUsed;
+      shades[i].code = (int16_t)(400 * (4 + 12 * i) + 20 * 10 + 6);
+      shades[i].texture = GetDefSurfaceIndex();
+    }
+    ShadeTable = shades;
+    ShadeEntries = 3;
+    std::string ini = "[Config]\r\nRenderingPath=" + folder.path + "\r\n";
+    UseTestIniFile();
+    WriteWholeFile(GetIniFileName(), ini);
+    RenderingPath.Set(folder.path.c_str());
+    RefreshRenderFolder();
+    InitRenderSetup();
+    RenderWriteLimit = -1;
+    savedSun = SunDirection;
+    RenderSetup.extra[2] = (uint8_t)(RenderSetup.extra[2] & ~0x40);  // the global light direction
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = ListenProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "RaytraceListener";
+    RegisterClassA(&wc);
+    window = CreateWindowA("RaytraceListener", "listener", WS_OVERLAPPED, 0, 0, 50, 50, nullptr,
+                           nullptr, wc.hInstance, nullptr);
+    Messages = &heard;
+    StopAnswer = 0;
+  }
+  void TearDown() override {
+    Messages = nullptr;
+    DestroyWindow(window);
+    ClearDepthList();
+    ShadeTable = nullptr;
+    ShadeEntries = 0;
+    SunDirection = savedSun;
+    PlaneHashTest::TearDown();
+  }
+  static void SetUpTestSuite() {
+    std::string seed = std::string(GetProgramFolder()) + "..\\bin\\Texture\\";
+    InitTextureLibrary(nullptr, seed.c_str(), nullptr, 1, 0);
+  }
+  void Face(std::initializer_list<Vec3> points, int shade) { AppendDepthList(ShadedFace(points, shade)); }
+  // A slab of 8 x 8 at z = 0 and a box of 2 x 2 x 2 on it at (3..5, 3..5).
+  void Model() {
+    Face({{0, 0, 0}, {8, 0, 0}, {8, 8, 0}, {0, 8, 0}}, 0);
+    const double a = 3, b = 5, h = 2;
+    Face({{a, a, h}, {b, a, h}, {b, b, h}, {a, b, h}}, 1);
+    Face({{a, a, 0}, {b, a, 0}, {b, a, h}, {a, a, h}}, 1);
+    Face({{b, a, 0}, {b, b, 0}, {b, b, h}, {b, a, h}}, 1);
+    Face({{b, b, 0}, {a, b, 0}, {a, b, h}, {b, b, h}}, 1);
+    Face({{a, b, 0}, {a, a, 0}, {a, a, h}, {a, b, h}}, 1);
+  }
+  // The view the files are written for, set as the current view of that picture size.
+  void WriteFiles(int width, int height, int aa = 0) {
+    view = kInitialView;
+    view.perspective = 1;
+    view.zoomOn = 0;
+    view.eye = {4, -9, 9};
+    view.target = {4, 4, 0};
+    view.up = {0, 0, 1};
+    view.fieldOfView = 50;
+    view.nearDistance = 0.1;
+    view.farDistance = 1000;
+    ViewWidth = width;
+    ViewHeight = height;
+    SetViewTransform(&view, 0, 0, width, height);
+    memcpy(RenderSetup.main + 400, &aa, 4);
+    ASSERT_EQ(1, WriteMainInput(&view, width, height));
+    ASSERT_EQ(1, WriteTriangles());
+    ASSERT_EQ(1, WriteLightFile());
+  }
+  // Runs the tracer in the folder with the window's handle and an argument text; waits for
+  // 1229 (or its end). The exit code, or -1 when it did not start.
+  int Trace(const std::string& argument = "", const char* environment = nullptr) {
+    heard.clear();
+    std::string line = "\"" + std::string(TracerPath()) + "\" " +
+                       std::to_string((unsigned long long)(uintptr_t)window);
+    if (!argument.empty()) line += "," + argument;
+    std::vector<char> env;
+    if (environment) {
+      for (const char* e = GetEnvironmentStringsA(); *e; e += strlen(e) + 1) env.insert(env.end(), e, e + strlen(e) + 1);
+      env.insert(env.end(), environment, environment + strlen(environment) + 1);
+      env.push_back(0);
+    }
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, env.empty() ? nullptr : env.data(),
+                        folder.path.c_str(), &si, &pi))
+      return -1;
+    const DWORD start = GetTickCount();
+    bool done = false;
+    while (!done && GetTickCount() - start < 120000) {
+      MSG msg;
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessageA(&msg);
+      }
+      for (const Heard& h : heard) done |= h.message == 1229;
+      if (!done && WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0) {
+        // the done message may still wait in the queue
+        MSG msg2;
+        while (PeekMessageA(&msg2, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg2);
+        break;
+      }
+      MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, 20, QS_ALLINPUT);
+    }
+    WaitForSingleObject(pi.hProcess, 30000);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return (int)code;
+  }
+  int DoneCount(WPARAM* last) const {
+    int n = 0;
+    for (const Heard& h : heard)
+      if (h.message == 1229) ++n, *last = h.wParam;
+    return n;
+  }
+  bool Exists(const char* name) const {
+    return GetFileAttributesA(folder.File(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+  // The picture's pixel (x from the left, y from the top), red, green and blue.
+  static void Pixel(const RgbImage* p, int x, int y, int rgb[3]) {
+    const uint8_t* q = p->pixels + 3 * ((size_t)(p->height - 1 - y) * p->width + x);
+    rgb[0] = q[2], rgb[1] = q[1], rgb[2] = q[0];
+  }
+  void Screen(Vec3 model, int* x, int* y) {
+    Vec3 s;
+    ProjectPoint(&s, &model);
+    *x = (int)floor(s.x);
+    *y = (int)floor(s.y);
+  }
+
+  ScratchFolder folder;
+  SHADE_ENTRY shades[3];
+  Vec3 savedSun{};
+  ViewRecord view;
+  HWND window = nullptr;
+  std::vector<Heard> heard;
+};
+
+TEST_F(RaytraceRun, ThePictureShowsTheModelWhereTheViewDrawsItWithTheBoxsShadow) {
+  ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(TracerPath())) << "built beside the program";
+  Model();
+  SunDirection = {-0.6, -0.2, 0.77};  // the box's shadow falls toward +x on the slab
+  WriteFiles(160, 120);
+  ASSERT_EQ(0, Trace());
+  WPARAM last = 9;
+  ASSERT_EQ(1, DoneCount(&last));
+  EXPECT_EQ(1u, last);
+  CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
+  CopyFileA(folder.File("image.bmp").c_str(), KX_ARTEFACT_DIR "\\raytrace_model.bmp", FALSE);
+  RgbImage* p = ReadBmpImage(folder.File("image.bmp").c_str());
+  ASSERT_TRUE(p);
+  EXPECT_EQ(160, p->width);
+  EXPECT_EQ(120, p->height);
+  int sky[3], slab[3], top[3], shade[3], lit[3];
+  Pixel(p, 80, 2, sky);  // above the horizon
+  int x, y;
+  Screen({1, 6, 0}, &x, &y);
+  Pixel(p, x, y, slab);
+  Screen({4, 4, 2}, &x, &y);
+  Pixel(p, x, y, top);
+  // the shadow of the box's top edge at x = 5 reaches 2 x 0.6 / 0.77 further along +x
+  Screen({6.2, 4, 0}, &x, &y);
+  Pixel(p, x, y, shade);
+  Screen({6.2, 1.5, 0}, &x, &y);
+  Pixel(p, x, y, lit);
+  auto sum = [](const int c[3]) { return c[0] + c[1] + c[2]; };
+  auto differ = [](const int a[3], const int b[3]) {
+    return abs(a[0] - b[0]) + abs(a[1] - b[1]) + abs(a[2] - b[2]);
+  };
+  EXPECT_GT(differ(sky, slab), 40);
+  EXPECT_GT(differ(slab, top), 40);  // the box has its own colour
+  EXPECT_LT(sum(shade) * 10, sum(lit) * 6) << "the box's shadow on the slab";
+  // down the middle column, the background's colour is nowhere between the rows of the slab's
+  // far and near edges
+  int nearRow;
+  Screen({4, 0, 0}, &x, &nearRow);
+  Screen({4, 8, 0}, &x, &y);
+  ASSERT_LT(y + 10, nearRow);
+  for (int j = y + 2; j < nearRow - 1; ++j) {
+    int c[3];
+    Pixel(p, 80, j, c);
+    EXPECT_GT(differ(c, sky), 20) << j;
+  }
+  FreeImage(p);
+}
+
+TEST_F(RaytraceRun, TheMessagesComeInOrderWithTheProgressRisingTo100) {
+  Model();
+  WriteFiles(320, 240, 2);
+  ASSERT_EQ(0, Trace());
+  ASSERT_GE(heard.size(), 3u);
+  EXPECT_EQ(1227u, heard.front().message);
+  EXPECT_EQ(1229u, heard.back().message);
+  EXPECT_EQ(1u, heard.back().wParam);
+  int progress = -1, reports = 0;
+  for (size_t i = 1; i + 1 < heard.size(); ++i) {
+    EXPECT_TRUE(heard[i].message == 1230 || heard[i].message == 1228) << heard[i].message;
+    if (heard[i].message != 1230) continue;
+    EXPECT_GE((int)heard[i].wParam, progress);
+    progress = (int)heard[i].wParam;
+    ++reports;
+  }
+  EXPECT_EQ(100, progress);
+  EXPECT_GE(reports, 1);
+}
+
+TEST_F(RaytraceRun, AnAnswerOfOneTo1228StopsTheRunWithoutAPicture) {
+  Model();
+  WriteFiles(1200, 900, 3);
+  StopAnswer = 1;
+  EXPECT_NE(0, Trace());
+  WPARAM last = 9;
+  EXPECT_EQ(1, DoneCount(&last));
+  EXPECT_EQ(0u, last);
+  bool asked = false;
+  for (const Heard& h : heard) asked |= h.message == 1228;
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(Exists("image.bmp"));
+}
+
+TEST_F(RaytraceRun, MissingOrDamagedFilesEndWithZeroAndNoPicture) {
+  Model();
+  const struct {
+    const char* file;
+    long keep;  // bytes kept; -1 deletes the file
+  } cases[] = {{"mainput.dac", -1}, {"mainput.dac", 519}, {"trinp.dac", -1}, {"trinp.dac", 50},
+               {"surfinp.dac", -1}, {"surfinp.dac", 170}, {"lampinp.dac", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file << " " << c.keep);
+    WriteFiles(64, 48);
+    DeleteFileA(folder.File("image.bmp").c_str());
+    const std::string path = folder.File(c.file);
+    if (c.keep < 0) {
+      DeleteFileA(path.c_str());
+    } else {
+      std::string bytes = ReadWholeFile(path);
+      WriteWholeFile(path, bytes.substr(0, (size_t)c.keep));
+    }
+    EXPECT_NE(0, Trace());
+    WPARAM last = 9;
+    EXPECT_EQ(1, DoneCount(&last));
+    EXPECT_EQ(0u, last);
+    EXPECT_FALSE(Exists("image.bmp"));
+  }
+}
+
+TEST_F(RaytraceRun, ThePreviewIsASquareOfTheAskedSizeOnABallOrFlat) {
+  SurfaceRecord record;
+  const int ids[1] = {GetDefSurfaceIndex()};
+  SurfaceRecord* read = ReadSurfaceRecords(1, ids);
+  ASSERT_TRUE(read);
+  record = *read;
+  Free(read);
+  int flag = 0;
+  ASSERT_EQ(1, WriteSurfacePreviewFile(&record, &flag));
+  const std::string picture = folder.File("zexample.bmp");
+  for (int flat : {0, 1}) {
+    SCOPED_TRACE(flat);
+    DeleteFileA(picture.c_str());
+    ASSERT_EQ(0, Trace(picture + ",72,0," + std::to_string(flat), "KX_RAYTRACE_LOG=1"));
+    RgbImage* p = ReadBmpImage(picture.c_str());
+    ASSERT_TRUE(p);
+    EXPECT_EQ(72, p->width);
+    EXPECT_EQ(72, p->height);
+    int centre[3], corner[3], inside[3];
+    Pixel(p, 36, 36, centre);
+    Pixel(p, 1, 1, corner);
+    Pixel(p, 6, 6, inside);  // within the swatch, beside the ball
+    auto differ = [](const int a[3], const int b[3]) {
+      return abs(a[0] - b[0]) + abs(a[1] - b[1]) + abs(a[2] - b[2]);
+    };
+    EXPECT_GT(differ(centre, corner), 30);  // the background shows in the corners either way
+    if (flat) {
+      EXPECT_GT(differ(inside, corner), 30);
+    } else {
+      EXPECT_LT(differ(inside, corner), 10);
+    }
+    FreeImage(p);
+    std::string log = ReadWholeFile(folder.File("raytrace.log"));
+    EXPECT_NE(std::string::npos, log.find("surface records 1")) << log;
+    EXPECT_NE(std::string::npos, log.find("result 1")) << log;
+    EXPECT_NE(std::string::npos, log.find(",72,0,")) << log;
+  }
+}
+
+}  // namespace
