@@ -278,9 +278,9 @@ bool RenderTraceScene(const TraceScene& sc, int threads, std::vector<uint8_t>* r
   };
   std::vector<std::thread> workers;
   for (int t = 0; t < threads; ++t) workers.emplace_back(work);
-  while (progress->tilesDone < progress->tiles && !progress->stop) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (watch) watch();
+  while (watch && progress->tilesDone < progress->tiles && !progress->stop) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    watch();
   }
   for (std::thread& t : workers) t.join();
   return !progress->stop && progress->tilesDone == progress->tiles;
