@@ -54,7 +54,9 @@ static void SceneOfModel(TraceScene* s, const ViewRecord& view) {
   s->axes = {a};
   s->width = kWidth;
   s->height = kHeight;
-  s->samples = 1;
+  // one sample a pixel unless KX_BENCH_SAMPLES asks more a side (for the workers' scaling)
+  const char* samples = getenv("KX_BENCH_SAMPLES");
+  s->samples = samples && atoi(samples) > 1 ? atoi(samples) : 1;
   s->shadows = 1;
   s->sun = Unit(TVec{-0.5f, -0.4f, 0.6f});  // low from the south-west, toward the eye's side
   TVec d = T(view.target) - T(view.eye);
@@ -106,8 +108,8 @@ int main(int argc, char** argv) {
     // two views: the benchmarks' view along the rows (mostly ground and sky), and one from
     // close beside the first walls into the rows, where every ray meets a wall
     ViewRecord into = view;
-    into.eye = Vec3{ModelBoxMin.x - 6, 10, 14};
-    into.target = Vec3{ModelBoxMin.x + 30, 10.5, 13};
+    into.eye = Vec3{ModelBoxMin.x - 6, 10, 1.5};
+    into.target = Vec3{ModelBoxMin.x + 30, 10.5, 1.4};
     std::vector<uint8_t> rows;
     for (int v = 0; v < 2; ++v) {
       const ViewRecord& seen = v ? into : view;

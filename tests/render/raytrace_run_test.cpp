@@ -247,6 +247,37 @@ TEST_F(RaytraceRun, ThePictureShowsTheModelWhereTheViewDrawsItWithTheBoxsShadow)
   FreeImage(p);
 }
 
+TEST_F(RaytraceRun, TheMatrixFormOfTheMainInputGivesThePictureTheCameraFormGives) {
+  Model();
+  SunDirection = {-0.6, -0.2, 0.77};
+  RgbImage* pictures[2] = {};
+  for (int form = 0; form < 2; ++form) {
+    WriteFiles(120, 90);
+    if (form) {
+      const int32_t size[2] = {120, 90};  // the matrix form takes the settings' size
+      memcpy(RenderSetup.main, size, sizeof size);
+      ASSERT_EQ(1, WriteMainInputMatrix(&view));
+    }
+    ASSERT_EQ(0, Trace());
+    pictures[form] = ReadBmpImage(folder.File("image.bmp").c_str());
+    ASSERT_TRUE(pictures[form]);
+    DeleteFileA(folder.File("image.bmp").c_str());
+  }
+  ASSERT_EQ(pictures[0]->width, pictures[1]->width);
+  ASSERT_EQ(pictures[0]->height, pictures[1]->height);
+  // the same pixels but along the model's edges (the two forms round the camera differently)
+  int differ = 0;
+  const int n = pictures[0]->width * pictures[0]->height;
+  for (int i = 0; i < 3 * n; i += 3) {
+    int d = 0;
+    for (int k = 0; k < 3; ++k) d += abs(pictures[0]->pixels[i + k] - pictures[1]->pixels[i + k]);
+    differ += d > 40;
+  }
+  EXPECT_LT(differ, n / 40) << differ << " of " << n;
+  FreeImage(pictures[0]);
+  FreeImage(pictures[1]);
+}
+
 TEST_F(RaytraceRun, TheMessagesComeInOrderWithTheProgressRisingTo100) {
   Model();
   WriteFiles(320, 240, 2);
