@@ -16,6 +16,7 @@
 
 #include <string>
 
+#include "core/core.h"
 #include "render/raytrace/tracer.h"
 #include "render/rgb_image.h"
 
@@ -23,6 +24,15 @@ namespace {
 
 const UINT kStartMessage = 1227, kStopQuestion = 1228, kDoneMessage = 1229,
            kProgressMessage = 1230;
+
+// Nobody sits at the tracer: a box of the picture readers (a damaged JPEG file) would wait for
+// ever. It goes to the log instead, and the picture counts as missing.
+FILE* BoxLog = nullptr;
+int QuietBox(HWND, const char* text, const char* caption, UINT style) {
+  if (BoxLog && (text || caption))
+    fprintf(BoxLog, "box %s: %s\n", caption ? caption : "", text ? text : "");
+  return (style & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+}
 
 bool ReadPicture(const char* path, TraceTexture* out) {
   FILE* f = fopen(path, "rb");
@@ -110,6 +120,7 @@ bool ParsePreview(const std::string& text, Run* run) {
 }  // namespace
 
 int main() {
+  BoxScript = QuietBox;
   Run run;
   const char* args = Arguments();
   char* end;
@@ -117,10 +128,27 @@ int main() {
   run.window = end != args ? (HWND)(uintptr_t)handle : nullptr;
   if (run.window && !IsWindow(run.window)) run.window = nullptr;
   if (*end == ',') run.arguments = end + 1;
+  if (!run.arguments.empty() && run.arguments[0] != '/') ParsePreview(run.arguments, &run);
   const char* logSwitch = getenv("KX_RAYTRACE_LOG");
+  if (logSwitch && *logSwitch == '1') {
+    // beside the preview's picture, else in the current folder, where the main input's
+    // picture goes
+    std::string path = run.picture;
+    size_t slash = path.find_last_of("\\/");
+    path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "raytrace.log";
+    run.log = fopen(path.c_str(), "wb");
+    BoxLog = run.log;
+    Log(&run, "arguments %s\n", args);
+  }
   if (run.window) PostMessageA(run.window, kStartMessage, 0, 0);
-  if (!run.arguments.empty() && run.arguments[0] == '/') return Finish(&run, 0);  // hidden lines
-  if (!run.arguments.empty() && !ParsePreview(run.arguments, &run)) return Finish(&run, 0);
+  if (!run.arguments.empty() && run.arguments[0] == '/') {
+    Log(&run, "refused: hidden lines are not drawn by this tracer\n");
+    return Finish(&run, 0);
+  }
+  if (!run.arguments.empty() && !run.preview) {
+    Log(&run, "refused: the argument text is no preview's\n");
+    return Finish(&run, 0);
+  }
 
   TraceScene scene;
   std::string why;
@@ -128,20 +156,14 @@ int main() {
                     ? LoadPreviewScene("", run.size, run.flat, ReadPicture, &scene, &why)
                     : LoadTraceScene("", ReadPicture, &scene, &why);
   if (!run.preview && loaded) run.picture = scene.output;
-  if (logSwitch && *logSwitch == '1') {
-    std::string path = run.picture;
-    size_t slash = path.find_last_of("\\/");
-    path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "raytrace.log";
-    run.log = fopen(path.c_str(), "w");
-    Log(&run, "arguments %s\n", args);
-    Log(&run, "main input %d bytes\n", scene.mainForm);
-    Log(&run, "triangle records %d\n", scene.triangleRecords);
-    Log(&run, "texture-axis records %d\n", scene.axisRecords);
-    Log(&run, "surface records %d\n", scene.surfaceRecords);
-    Log(&run, "light records %d\n", scene.lightRecords);
-    Log(&run, "two-sided triangles %d\n", (int)scene.tris.size());
-    Log(&run, "picture %s %d x %d\n", run.picture.c_str(), scene.width, scene.height);
-  }
+  Log(&run, "main input %d bytes\n", scene.mainForm);
+  Log(&run, "triangle records %d\n", scene.triangleRecords);
+  Log(&run, "texture-axis records %d\n", scene.axisRecords);
+  Log(&run, "surface records %d\n", scene.surfaceRecords);
+  Log(&run, "light records %d\n", scene.lightRecords);
+  Log(&run, "textures %d\n", (int)scene.textures.size());
+  Log(&run, "two-sided triangles %d\n", (int)scene.tris.size());
+  Log(&run, "picture %s %d x %d\n", run.picture.c_str(), scene.width, scene.height);
   if (!loaded) {
     Log(&run, "refused: %s\n", why.c_str());
     return Finish(&run, 0);

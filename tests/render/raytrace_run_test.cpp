@@ -281,7 +281,7 @@ TEST_F(RaytraceRun, TheMatrixFormOfTheMainInputGivesThePictureTheCameraFormGives
 TEST_F(RaytraceRun, TheMessagesComeInOrderWithTheProgressRisingTo100) {
   Model();
   WriteFiles(320, 240, 2);
-  ASSERT_EQ(0, Trace());
+  ASSERT_EQ(0, Trace("", "KX_RAYTRACE_LOG=1"));
   ASSERT_GE(heard.size(), 3u);
   EXPECT_EQ(1227u, heard.front().message);
   EXPECT_EQ(1229u, heard.back().message);
@@ -296,6 +296,17 @@ TEST_F(RaytraceRun, TheMessagesComeInOrderWithTheProgressRisingTo100) {
   }
   EXPECT_EQ(100, progress);
   EXPECT_GE(reports, 1);
+  // the log tells what was received: every record of the files the writers made
+  std::vector<RayTextureAxes> axes;
+  std::vector<RayTriangleItem> tris;
+  ASSERT_EQ(1, ReadRayTriangles(folder.File("trinp.dac").c_str(), &axes, &tris));
+  const std::string log = ReadWholeFile(folder.File("raytrace.log"));
+  const std::string lines[] = {
+      "main input 520 bytes", "triangle records " + std::to_string(tris.size()),
+      "texture-axis records " + std::to_string(axes.size()), "surface records 2",
+      "light records 0", "two-sided triangles " + std::to_string(tris.size() / 2),
+      "picture image.bmp 320 x 240", "result 1"};
+  for (const std::string& line : lines) EXPECT_NE(std::string::npos, log.find(line + "\n")) << line << "\n" << log;
 }
 
 TEST_F(RaytraceRun, AnAnswerOfOneTo1228StopsTheRunWithoutAPicture) {
