@@ -17,6 +17,8 @@
 
 #include <math.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -244,6 +246,71 @@ TEST_F(RaytraceRun, ThePictureShowsTheModelWhereTheViewDrawsItWithTheBoxsShadow)
     Pixel(p, 80, j, c);
     EXPECT_GT(differ(c, sky), 20) << j;
   }
+  FreeImage(p);
+}
+
+// Whether a point lies inside a convex polygon of the screen (either winding), and its
+// distance from the polygon's outline.
+bool InsideConvex(const std::vector<Vec3>& poly, double x, double y, double* edgeDistance) {
+  int positive = 0, negative = 0;
+  *edgeDistance = 1e30;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const Vec3& a = poly[i];
+    const Vec3& b = poly[(i + 1) % poly.size()];
+    double ex = b.x - a.x, ey = b.y - a.y, len = sqrt(ex * ex + ey * ey);
+    double cross = ex * (y - a.y) - ey * (x - a.x);
+    (cross >= 0 ? positive : negative)++;
+    // distance to the segment
+    double t = len > 0 ? ((x - a.x) * ex + (y - a.y) * ey) / (len * len) : 0;
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    double dx = a.x + t * ex - x, dy = a.y + t * ey - y;
+    *edgeDistance = std::min(*edgeDistance, sqrt(dx * dx + dy * dy));
+  }
+  return positive == 0 || negative == 0;
+}
+
+TEST_F(RaytraceRun, TheCoveredPixelsAreThoseTheViewsProjectionOfTheFacesCovers) {
+  Model();
+  RenderSetup.extra[2] = (uint8_t)(RenderSetup.extra[2] & ~0x10);  // black background
+  const int width = 160, height = 120;
+  WriteFiles(width, height);
+  ASSERT_EQ(0, Trace());
+  RgbImage* p = ReadBmpImage(folder.File("image.bmp").c_str());
+  ASSERT_TRUE(p);
+  // the model's faces as the view projects them
+  std::vector<std::vector<Vec3>> faces;
+  for (LINK* c = DepthListHead; c; c = c->next) {
+    const POLY* poly = static_cast<const POLY*>(c->item);
+    std::vector<Vec3> screen;
+    const EDGE* e = poly->edges;
+    for (int i = 0; i < poly->count; ++i, e = e->next) {
+      Vec3 s;
+      ProjectPoint(&s, &e->point->pos);
+      screen.push_back(s);
+    }
+    faces.push_back(screen);
+  }
+  int covered = 0, agree = 0, checked = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      bool inside = false, nearEdge = false;
+      for (const auto& f : faces) {
+        double d;
+        inside |= InsideConvex(f, x + 0.5, y + 0.5, &d);
+        nearEdge |= d < 1.5;
+      }
+      if (nearEdge) continue;
+      int c[3];
+      Pixel(p, x, y, c);
+      const bool drawn = c[0] + c[1] + c[2] > 0;
+      ++checked;
+      covered += inside;
+      agree += drawn == inside;
+      if (drawn != inside) ADD_FAILURE() << "pixel " << x << "," << y << " drawn " << drawn;
+      if (drawn != inside && checked - agree > 5) break;
+    }
+  EXPECT_GT(covered, width * height / 20);  // the slab and the box fill a tenth of the picture
+  EXPECT_EQ(checked, agree);
   FreeImage(p);
 }
 
