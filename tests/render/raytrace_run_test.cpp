@@ -444,6 +444,14 @@ TEST_F(RaytraceRun, ThePreviewIsASquareOfTheAskedSizeOnABallOrFlat) {
     EXPECT_GT(differ(centre, corner), 30);  // the background shows in the corners either way
     if (flat) {
       EXPECT_GT(differ(inside, corner), 30);
+      int lo = 999, hi = 0;  // the plain surface is even along the swatch's middle row
+      for (int x = 16; x < 56; ++x) {
+        int c[3];
+        Pixel(p, x, 36, c);
+        lo = std::min(lo, c[0] + c[1] + c[2]);
+        hi = std::max(hi, c[0] + c[1] + c[2]);
+      }
+      EXPECT_LT(hi - lo, 12);
     } else {
       EXPECT_LT(differ(inside, corner), 10);
     }
@@ -453,6 +461,33 @@ TEST_F(RaytraceRun, ThePreviewIsASquareOfTheAskedSizeOnABallOrFlat) {
     EXPECT_NE(std::string::npos, log.find("result 1")) << log;
     EXPECT_NE(std::string::npos, log.find(",72,0,")) << log;
   }
+}
+
+TEST_F(RaytraceRun, ASurfacesBitmapsAreReadFromTheTextureFolderForThePreview) {
+  const int ids[1] = {1};  // the seed library's red brick, with a colour and a bump bitmap
+  SurfaceRecord* record = ReadSurfaceRecords(1, ids);
+  ASSERT_TRUE(record);
+  int flag = 0;
+  ASSERT_EQ(1, WriteSurfacePreviewFile(record, &flag));
+  Free(record);
+  const std::string picture = folder.File("brick.bmp");
+  ASSERT_EQ(0, Trace(picture + ",96,0,1", "KX_RAYTRACE_LOG=1"));
+  const std::string log = ReadWholeFile(folder.File("raytrace.log"));
+  EXPECT_NE(std::string::npos, log.find("textures 2\n")) << log;  // the colour and the bump map
+  CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
+  CopyFileA(picture.c_str(), KX_ARTEFACT_DIR "\\raytrace_brick_preview.bmp", FALSE);
+  RgbImage* p = ReadBmpImage(picture.c_str());
+  ASSERT_TRUE(p);
+  // the bricks and their joints: the swatch's middle row is not one colour
+  int lo = 999, hi = 0;
+  for (int x = 20; x < 76; ++x) {
+    int c[3];
+    Pixel(p, x, 48, c);
+    lo = std::min(lo, c[0] + c[1] + c[2]);
+    hi = std::max(hi, c[0] + c[1] + c[2]);
+  }
+  EXPECT_GT(hi - lo, 20);  // a plain surface's swatch varies by a few steps at most
+  FreeImage(p);
 }
 
 }  // namespace
