@@ -13,6 +13,7 @@
 #include "render/raytrace/raytrace_files.h"
 #include "render/rgb_image.h"
 #include "textures/textures.h"
+#include "tools/model_lists_service.h"
 #include "tests/model/model_test_env.h"
 
 #include <math.h>
@@ -461,6 +462,51 @@ TEST_F(RaytraceRun, ThePreviewIsASquareOfTheAskedSizeOnABallOrFlat) {
     EXPECT_NE(std::string::npos, log.find("result 1")) << log;
     EXPECT_NE(std::string::npos, log.find(",72,0,")) << log;
   }
+}
+
+TEST_F(RaytraceRun, ALampOfTheLightListLightsAClosedRoom) {
+  // a room of 8 x 8 x 4 closed all round: the sun cannot reach in
+  Face({{0, 0, 0}, {8, 0, 0}, {8, 8, 0}, {0, 8, 0}}, 0);
+  Face({{0, 0, 4}, {8, 0, 4}, {8, 8, 4}, {0, 8, 4}}, 0);
+  Face({{0, 0, 0}, {8, 0, 0}, {8, 0, 4}, {0, 0, 4}}, 0);
+  Face({{0, 8, 0}, {8, 8, 0}, {8, 8, 4}, {0, 8, 4}}, 0);
+  Face({{0, 0, 0}, {0, 8, 0}, {0, 8, 4}, {0, 0, 4}}, 0);
+  Face({{8, 0, 0}, {8, 8, 0}, {8, 8, 4}, {8, 0, 4}}, 0);
+  LightRecord lamp = {};
+  lamp.kind = 1;
+  lamp.colour = 19 * 20;  // white
+  lamp.intensity = 60;
+  lamp.position = {4, 5, 3};
+  lamp.direction = {0, 0, -1};
+  lamp.angle1 = lamp.angle2 = 180;
+  LightList = &lamp;
+  double mean[2] = {};
+  for (int on = 0; on < 2; ++on) {
+    lamp.flags = (uint8_t)on;  // switched-off lights stay out of the light file
+    view = kInitialView;
+    WriteFiles(80, 60);
+    // from inside the room: the files' camera is the view's, moved in
+    RayMainInput m;
+    ASSERT_EQ(520, ReadRayMainInput(folder.File("mainput.dac").c_str(), &m, nullptr));
+    const float eye[3] = {4, 0.5f, 3.5f}, look[3] = {0, 6, -3.5f};
+    memcpy(m.eye, eye, sizeof eye);
+    memcpy(m.view, look, sizeof look);
+    const float right[3] = {1, 0, 0};
+    const float up[3] = {0, 3.5f / sqrtf(48.25f), 6 / sqrtf(48.25f)};
+    memcpy(m.right, right, sizeof right);
+    memcpy(m.up, up, sizeof up);
+    WriteWholeFile(folder.File("mainput.dac"), std::string((const char*)&m, sizeof m));
+    ASSERT_EQ(0, Trace("", "KX_RAYTRACE_LOG=1"));
+    const std::string log = ReadWholeFile(folder.File("raytrace.log"));
+    EXPECT_NE(std::string::npos, log.find("light records " + std::to_string(on) + "\n")) << log;
+    RgbImage* p = ReadBmpImage(folder.File("image.bmp").c_str());
+    ASSERT_TRUE(p);
+    for (int i = 0; i < 80 * 60 * 3; ++i) mean[on] += p->pixels[i];
+    mean[on] /= 80 * 60 * 3;
+    FreeImage(p);
+  }
+  LightList = nullptr;
+  EXPECT_GT(mean[1], 2 * mean[0]) << mean[0] << " " << mean[1];
 }
 
 TEST_F(RaytraceRun, ASurfacesBitmapsAreReadFromTheTextureFolderForThePreview) {
