@@ -181,7 +181,11 @@ int main() {
     }
     if (run.window && done != askedAt) {
       askedAt = done;
-      if (SendMessageA(run.window, kStopQuestion, 0, 0) == 1) progress.stop = 1;
+      // a window that does not answer within a minute (a hung program) lets the run go on
+      DWORD_PTR answer = 0;
+      if (SendMessageTimeoutA(run.window, kStopQuestion, 0, 0, SMTO_NORMAL, 60000, &answer) &&
+          answer == 1)
+        progress.stop = 1;
     }
   };
   std::vector<uint8_t> rows;
