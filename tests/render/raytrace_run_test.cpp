@@ -15,6 +15,7 @@
 #include "textures/textures.h"
 #include "tools/model_lists_service.h"
 #include "tests/model/model_test_env.h"
+#include "tests/render/render_folder_test.h"
 
 #include <math.h>
 
@@ -56,27 +57,10 @@ const char* TracerPath() {
   return path.c_str();
 }
 
-class RaytraceRun : public PlaneHashTest {
+class RaytraceRun : public render_test::RenderFolderTest {
  protected:
   void SetUp() override {
-    PlaneHashTest::SetUp();
-    ResetModelGlobals();
-    for (int i = 0; i < 3; ++i) {
-      memset(&shades[i], 0, sizeof shades[i]);
-      shades[i].flags = kColorUsed;
-      shades[i].code = (int16_t)(400 * (4 + 12 * i) + 20 * 10 + 6);
-      shades[i].texture = GetDefSurfaceIndex();
-    }
-    ShadeTable = shades;
-    ShadeEntries = 3;
-    std::string ini = "[Config]\r\nRenderingPath=" + folder.path + "\r\n";
-    UseTestIniFile();
-    WriteWholeFile(GetIniFileName(), ini);
-    RenderingPath.Set(folder.path.c_str());
-    RefreshRenderFolder();
-    InitRenderSetup();
-    RenderWriteLimit = -1;
-    savedSun = SunDirection;
+    SetUpFolder(4, 10, 0, 6);  // hues 1, 5, 9 ...: the slab and the box in colours of their own
     RenderSetup.extra[2] = (uint8_t)(RenderSetup.extra[2] & ~0x40);  // the global light direction
     WNDCLASSA wc = {};
     wc.lpfnWndProc = ListenProc;
@@ -91,15 +75,7 @@ class RaytraceRun : public PlaneHashTest {
   void TearDown() override {
     Messages = nullptr;
     DestroyWindow(window);
-    ClearDepthList();
-    ShadeTable = nullptr;
-    ShadeEntries = 0;
-    SunDirection = savedSun;
-    PlaneHashTest::TearDown();
-  }
-  static void SetUpTestSuite() {
-    std::string seed = std::string(GetProgramFolder()) + "..\\bin\\Texture\\";
-    InitTextureLibrary(nullptr, seed.c_str(), nullptr, 1, 0);
+    RenderFolderTest::TearDown();
   }
   void Face(std::initializer_list<Vec3> points, int shade) { AppendDepthList(ShadedFace(points, shade)); }
   // A slab of 8 x 8 at z = 0 and a box of 2 x 2 x 2 on it at (3..5, 3..5).
@@ -194,9 +170,6 @@ class RaytraceRun : public PlaneHashTest {
     *y = (int)floor(s.y);
   }
 
-  ScratchFolder folder;
-  SHADE_ENTRY shades[3];
-  Vec3 savedSun{};
   ViewRecord view;
   HWND window = nullptr;
   std::vector<Heard> heard;
