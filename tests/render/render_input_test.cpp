@@ -13,6 +13,7 @@
 #include "terrain/terrain.h"
 #include "textures/textures.h"
 #include "tests/model/model_test_env.h"
+#include "tests/render/render_folder_test.h"
 
 #include <math.h>
 
@@ -52,43 +53,13 @@ double PolyArea(const POLY* p) {
   return Len(sum) / 2;
 }
 
-class RenderInput : public PlaneHashTest {
+class RenderInput : public render_test::RenderFolderTest {
  protected:
-  void SetUp() override {
-    PlaneHashTest::SetUp();
-    ResetModelGlobals();
-    for (int i = 0; i < 10; ++i) {
-      memset(&shades[i], 0, sizeof shades[i]);
-      shades[i].flags = kColorUsed;
-      shades[i].code = (int16_t)(400 + 20 * i + 3);  // hue 1, lightness i, saturation 3
-      shades[i].texture = GetDefSurfaceIndex();
-    }
-    ShadeTable = shades;
-    ShadeEntries = 10;
-    std::string ini = "[Config]\r\nRenderingPath=" + folder.path + "\r\n";
-    UseTestIniFile();
-    WriteWholeFile(GetIniFileName(), ini);
-    RenderingPath.Set(folder.path.c_str());
-    RefreshRenderFolder();
-    InitRenderSetup();
-    RenderWriteLimit = -1;
-    savedSun = SunDirection;
-    savedSunVector = SunVector.direction;
-  }
+  void SetUp() override { SetUpFolder(0, 0, 1, 3); }  // hue 1, lightness i, saturation 3
   void TearDown() override {
-    ClearDepthList();
     CurrentTerrain = nullptr;
     if (terrain) terrain->points = nullptr;
-    ShadeTable = nullptr;
-    ShadeEntries = 0;
-    SunDirection = savedSun;
-    SunVector.direction = savedSunVector;
-    RenderWriteLimit = -1;
-    PlaneHashTest::TearDown();
-  }
-  static void SetUpTestSuite() {
-    std::string seed = std::string(GetProgramFolder()) + "..\\bin\\Texture\\";
-    InitTextureLibrary(nullptr, seed.c_str(), nullptr, 1, 0);
+    RenderFolderTest::TearDown();
   }
   void Show(POLY* p) { AppendDepthList(p); }
   POLY* Square(double z, int shade, double x0 = 0, double size = 4) {
@@ -114,11 +85,8 @@ class RenderInput : public PlaneHashTest {
     RenderSetup.extra[2] = (uint8_t)((RenderSetup.extra[2] | set) & ~clear);
   }
 
-  ScratchFolder folder;
-  SHADE_ENTRY shades[10];
   std::vector<TerrainPoint> grid;
   TRRN* terrain = nullptr;
-  Vec3 savedSun{}, savedSunVector{};
 };
 
 // ---- the camera ---------------------------------------------------------------------------------

@@ -1,0 +1,65 @@
+// The set-up of the tests that write the ray tracer's input files: a scratch render folder named
+// by the ini file, the render settings at their start, a table of shade entries of the seed
+// library's default surface (hue 1 + step, lightness i, saturation given), and the sun as it
+// was kept and put back.
+#pragma once
+
+#include "render/render.h"
+
+#include "core/options.h"
+#include "display/display.h"
+#include "interaction/tool_settings_service.h"
+#include "textures/textures.h"
+#include "tests/model/model_test_env.h"
+
+#include <string>
+
+namespace render_test {
+
+class RenderFolderTest : public model_test::PlaneHashTest {
+ protected:
+  static const int kShades = 10;
+  // Shade i takes the colour code (hueStep x i + 1) x 400 + 20 x lightness(i) + saturation.
+  void SetUpFolder(int hueStep, int lightnessBase, int lightnessStep, int saturation) {
+    model_test::PlaneHashTest::SetUp();
+    ResetModelGlobals();
+    for (int i = 0; i < kShades; ++i) {
+      memset(&shades[i], 0, sizeof shades[i]);
+      shades[i].flags = kColorUsed;
+      shades[i].code = (int16_t)(400 * (1 + hueStep * i) +
+                                 20 * (lightnessBase + lightnessStep * i) + saturation);
+      shades[i].texture = GetDefSurfaceIndex();
+    }
+    ShadeTable = shades;
+    ShadeEntries = kShades;
+    std::string ini = "[Config]\r\nRenderingPath=" + folder.path + "\r\n";
+    UseTestIniFile();
+    WriteWholeFile(GetIniFileName(), ini);
+    RenderingPath.Set(folder.path.c_str());
+    RefreshRenderFolder();
+    InitRenderSetup();
+    RenderWriteLimit = -1;
+    savedSun = SunDirection;
+    savedSunVector = SunVector.direction;
+  }
+  void TearDown() override {
+    ClearDepthList();
+    ShadeTable = nullptr;
+    ShadeEntries = 0;
+    SunDirection = savedSun;
+    SunVector.direction = savedSunVector;
+    RenderWriteLimit = -1;
+    model_test::PlaneHashTest::TearDown();
+  }
+  // The seed texture library built beside the program.
+  static void SetUpTestSuite() {
+    std::string seed = std::string(GetProgramFolder()) + "..\\bin\\Texture\\";
+    InitTextureLibrary(nullptr, seed.c_str(), nullptr, 1, 0);
+  }
+
+  ScratchFolder folder;
+  SHADE_ENTRY shades[kShades];
+  Vec3 savedSun{}, savedSunVector{};
+};
+
+}  // namespace render_test
