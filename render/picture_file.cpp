@@ -133,8 +133,9 @@ static int RunConverter(const char* option, const char* source, const char* targ
   if (!line) return 0;
   snprintf(line, length, "\"%s\" %s -o -Q \"%s\" \"%s\"", converter, option, source, target);
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE out = CreateFileA("StdOutput", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE out = KX_CHECK_NOT(CreateFileA("StdOutput", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                        &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
+                            INVALID_HANDLE_VALUE);
   STARTUPINFOA start = {};
   start.cb = sizeof start;
   start.dwFlags = STARTF_USESHOWWINDOW;
@@ -146,8 +147,9 @@ static int RunConverter(const char* option, const char* source, const char* targ
   }
   PROCESS_INFORMATION process = {};
   // the converter is named apart from its command line, so no other program can be started
-  BOOL started = CreateProcessA(converter, line, nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP,
-                                nullptr, nullptr, &start, &process);
+  BOOL started = KX_CHECK(CreateProcessA(converter, line, nullptr, nullptr, TRUE,
+                                         CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &start,
+                                         &process));
   TraceToFile("converter %s: %s\n", line, started ? "started" : "not started");
   Free(line);
   DWORD waited = WAIT_TIMEOUT;
