@@ -484,6 +484,13 @@ static LRESULT LookForCancel() {
     bool dropped = (!ours && IsInputMessage(m.message)) ||
                    (m.message >= 0xA1 && m.message <= 0xA9 &&
                     !(m.message == WM_NCLBUTTONDOWN && m.wParam == HTCAPTION));
+    // Esc typed into the wait dialog stops the run as its Cancel button does (the key is not
+    // seen by the dialog's own handling while the ray tracer's question is answered)
+    if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE && dialog &&
+        (m.hwnd == dialog || IsChild(dialog, m.hwnd))) {
+      RenderRun.failed = true;
+      return 1;
+    }
     if (m.message == WM_LBUTTONDOWN) {
       if (cancel && m.hwnd == cancel) {
         SendMessageA(cancel, BM_SETSTATE, TRUE, 0);

@@ -1,9 +1,9 @@
 // Rendering through the ray tracer in the running program, with a render folder whose path has
 // a blank. A slab drawn with the slab tool, F9 pressed in the view: raytrace.exe runs in the
 // background and, when it reports success, the picture viewer shows image.bmp titled
-// "Raytracing Result"; the picture shows the slab (its pixels differ from the sky's where the
-// view draws the slab, and from the picture's sky row) and the viewer shows the picture's
-// pixels. Then the waited ray trace (command 328) with a large picture: "Please Wait" comes up,
+// "Raytracing Result"; the picture shows the slab (its middle, where the view draws it, differs
+// from the ground around it, and it covers a share of the picture) and the viewer shows the
+// picture's pixels. Then the waited ray trace (command 328) with a large picture: "Please Wait" comes up,
 // its bar moves, Esc stops the ray tracer and no picture is left or shown. The viewer is kept
 // as a screenshot.
 // KX_TEST_USES_DISPLAY
@@ -66,7 +66,11 @@ void CloseViewer(HWND viewer) {
   HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, process);
   PostMessageA(viewer, WM_KEYDOWN, VK_ESCAPE, 0);
   if (handle) {
-    WaitForSingleObject(handle, 10000);
+    if (WaitForSingleObject(handle, 10000) != WAIT_OBJECT_0) {
+      ADD_FAILURE() << "the viewer did not close with Esc";
+      HANDLE end = OpenProcess(PROCESS_TERMINATE, FALSE, process);
+      if (end) TerminateProcess(end, 1), CloseHandle(end);
+    }
     CloseHandle(handle);
   }
 }
@@ -93,14 +97,17 @@ void RenderInTheBackground() {
   const std::string picture = RenderFolderOfRun() + "image.bmp";
   RgbImage* p = ReadBmpImage(picture.c_str());
   if (p && viewer) {
-    // the slab's middle against the sky above the horizon and the picture's corner
-    const uint32_t sky = PictureAt(p, p->width / 2, 2), middle = PictureAt(p, p->width / 2, p->height / 2);
+    // the slab in the middle of the view against the ground around it: more than a hundredth
+    // of the picture, less than half
+    const uint32_t ground = PictureAt(p, 0, 0), middle = PictureAt(p, p->width / 2, p->height / 2);
     int differing = 0;
     for (int y = 0; y < p->height; ++y)
-      for (int x = 0; x < p->width; ++x) differing += Differ(PictureAt(p, x, y), sky) > 30;
+      for (int x = 0; x < p->width; ++x) differing += Differ(PictureAt(p, x, y), ground) > 30;
+    const int all = p->width * p->height;
     char line[160];
-    snprintf(line, sizeof line, "picture %dx%d, the slab's middle unlike the sky %d, a tenth unlike the sky %d",
-             p->width, p->height, Differ(middle, sky) > 30, differing > p->width * p->height / 10);
+    snprintf(line, sizeof line, "picture %dx%d, the slab's middle unlike the ground %d, the slab's share %d",
+             p->width, p->height, Differ(middle, ground) > 30,
+             differing > all / 100 && differing < all / 2);
     ChildReport(line);
     Sleep(300);
     RECT client;
@@ -127,7 +134,6 @@ DWORD WINAPI StopOnceRunning(LPVOID) {
   for (int i = 0; i < 600; ++i) {
     HWND wait = FindWindowA("#32770", "Please Wait");
     if (wait && IsWindowEnabled(GetDlgItem(wait, IDCANCEL))) {
-      Sleep(200);
       e2e::SendKeyEvent(VK_ESCAPE, false);
       e2e::SendKeyEvent(VK_ESCAPE, true);
       return 1;
@@ -138,9 +144,11 @@ DWORD WINAPI StopOnceRunning(LPVOID) {
 }
 
 void StopTheWaitedRun() {
-  const int32_t big = 4000;
+  // a large picture with 4 x 4 samples a pixel: long enough to be stopped
+  const int32_t big = 4000, level = 3;
   memcpy(RenderSetup.main + 0, &big, 4);
   memcpy(RenderSetup.main + 4, &big, 4);
+  memcpy(RenderSetup.main + 400, &level, 4);
   RenderSetup.extra[5] = 0;
   HANDLE stopper = CreateThread(nullptr, 0, StopOnceRunning, nullptr, 0, nullptr);
   e2e::BringFrameForward();
@@ -149,11 +157,13 @@ void StopTheWaitedRun() {
   WaitForSingleObject(stopper, 30000);
   GetExitCodeThread(stopper, &pressed);
   CloseHandle(stopper);
+  HWND viewer = WaitForWindow("RayTrace Result", 2);
   ChildReport("dialog seen and Esc pressed " + std::to_string(pressed) + ", picture left " +
               std::to_string(GetFileAttributesA((RenderFolderOfRun() + "image.bmp").c_str()) !=
                              INVALID_FILE_ATTRIBUTES) +
-              ", viewer " + std::to_string(WaitForWindow("RayTrace Result", 2) != nullptr) +
-              ", dialog gone " + std::to_string(FindWindowA("#32770", "Please Wait") == nullptr));
+              ", viewer " + std::to_string(viewer != nullptr) + ", dialog gone " +
+              std::to_string(FindWindowA("#32770", "Please Wait") == nullptr));
+  if (viewer) CloseViewer(viewer);
 }
 
 void Render() {
@@ -170,7 +180,7 @@ TEST(Rendering, F9ShowsTheRayTracedPictureAndEscStopsAWaitedRun) {
   ChildResult r = e2e::RunChildIn(folder, "RenderWithTheRayTracer");
   EXPECT_EQ(0u, r.exitCode);
   EXPECT_EQ("viewer shown 1, background runs left 0\n"
-            "picture 480x360, the slab's middle unlike the sky 1, a tenth unlike the sky 1\n"
+            "picture 480x360, the slab's middle unlike the ground 1, the slab's share 1\n"
             "viewer 480x360, shows the picture 1\n"
             "dialog seen and Esc pressed 1, picture left 0, viewer 0, dialog gone 1\n"
             "boxes \n"
