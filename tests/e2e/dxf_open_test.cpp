@@ -3,7 +3,8 @@
 // File menu's Open dialog: the question about the unsaved wall is answered No, and the new model
 // holds one object with the box's six faces and the outline joined into one closed polyline;
 // the view is fitted to it and shows its edges. A DWG file chosen the same way is refused with
-// its message and changes nothing. A drawing named on the command line opens without a question.
+// its message and changes nothing; the File menu's Load DXF reads a drawing of lines alone. A
+// drawing named on the command line opens without a question.
 // KX_TEST_USES_DISPLAY
 #include "exchange/dxf/library/dxf_library.h"
 #include "tests/e2e/e2e_driver.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-const int kButtonWall = 4392, kButtonSelect = 4387;
+const int kButtonWall = 4392, kButtonSelect = 4387, kCommandLoadDxf = 998;
 
 void Triangle(const Vec3& a, const Vec3& b, const Vec3& c) {
   DxfTriangleRecord t = {};
@@ -178,6 +179,16 @@ void OpenDrawings() {
   ChildReport("dwg refused with " + refused.substr(0, refused.find('|')));
   ChildReport("dwg says no DWG " + std::to_string(refused.find("DWG") != std::string::npos));
   ChildReport("dwg left the model " + std::to_string(counts == e2e::Counts()));
+  // the File menu's Load DXF: a drawing of lines alone, the question answered Yes
+  WriteDrawing(folder + "outline.dxf", false, true);
+  e2e::TypedName() = folder + "outline.dxf";
+  FileDialogAnswerHook = e2e::TypeTheName;
+  BoxScript = GoOnToTheDrawing;
+  e2e::Command(kCommandLoadDxf);
+  BoxScript = e2e::AnswerBox;
+  FileDialogAnswerHook = nullptr;
+  ChildReport("load dxf asked " + std::to_string(e2e::TakeBoxNotes().find("Opening a model|") == 0));
+  ChildReport("load dxf " + ObjectText(nullptr));
   e2e::KeepScreenshot(MainFrameWindow, std::string(KX_ARTEFACT_DIR) + "/e2e_dxf_open.bmp");
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
@@ -219,6 +230,9 @@ TEST(DxfOpen, ADrawingChosenInTheOpenDialogBecomesTheNewModelsObject) {
   EXPECT_EQ("dwg refused with Load DWG", e2e::ReportLine(r.report, "dwg refused")) << r.report;
   EXPECT_EQ("dwg says no DWG 1", e2e::ReportLine(r.report, "dwg says")) << r.report;
   EXPECT_EQ("dwg left the model 1", e2e::ReportLine(r.report, "dwg left")) << r.report;
+  EXPECT_EQ("load dxf asked 1", e2e::ReportLine(r.report, "load dxf asked")) << r.report;
+  EXPECT_EQ("load dxf objects 1 faces 0 polylines 1 closed 1",
+            e2e::ReportLine(r.report, "load dxf objects")) << r.report;
 }
 
 TEST(DxfOpen, DrawingsNamedOnTheCommandLineOpenWithoutAQuestion) {
