@@ -56,9 +56,23 @@ void PlaceFaces() {
   ReplaneProvisionalFaces(&Faces);
 }
 
+// A box the program shows is printed and answered OK: the benchmark runs without a user.
+int PrintBox(HWND, const char* text, const char* caption, UINT) {
+  printf("box: %s | %s\n", caption ? caption : "", text ? text : "");
+  fflush(stdout);
+  return IDOK;
+}
+
 }  // namespace
 
 int main() {
+  BoxScript = PrintBox;
+  char ini[MAX_PATH];
+  GetTempPathA(sizeof ini - 20, ini);
+  lstrcatA(ini, "kxbench.ini");
+  SetIniFile(ini);  // the options read while the model is reset take their defaults
+  SetDebugAlloc(0);
+  SetPtrProbing(0);
   ResetModelGlobals();
   Dxf.eps = 1e-4;
   const int sizes[] = {10000, 100000};

@@ -127,8 +127,8 @@ POLY* MakeLoopPoly(const Loop& loop, const Group& g, bool hole) {
   return poly;
 }
 
-// The outlines of one group of faces; the faces merged away are deleted.
-void ConnectGroup(const Group& g, std::vector<POLY*>* result) {
+// The outlines of one group of faces; the faces merged away go to the doomed list.
+void ConnectGroup(const Group& g, std::vector<POLY*>* result, std::vector<POLY*>* doomed) {
   Vec3 n = {g.plane->eq.a, g.plane->eq.b, g.plane->eq.c};
   size_t count = g.faces.size();
   std::vector<Loop> tri(count);
@@ -194,7 +194,7 @@ void ConnectGroup(const Group& g, std::vector<POLY*>* result) {
     }
     for (POLY* p : made)
       if (p) result->push_back(p);
-    for (int i : part.second) DeletePolyQuiet(g.faces[i]);
+    for (int i : part.second) doomed->push_back(g.faces[i]);
   }
 }
 
@@ -212,13 +212,13 @@ void ConnectDxfTriangles(std::vector<POLY*>* faces) {
     if (found != seen.end()) keep[found->second] = false;
     seen[key] = i;
   }
-  std::vector<POLY*> result;
+  std::vector<POLY*> result, doomed;
   std::map<std::tuple<PLANE*, int16_t, uint8_t>, size_t> index;
   std::vector<Group> groups;
   for (size_t i = 0; i < faces->size(); ++i) {
     POLY* f = (*faces)[i];
     if (!keep[i]) {
-      DeletePolyQuiet(f);
+      doomed.push_back(f);
       continue;
     }
     if (!f->plane || f->plane == HyperPlane) {
@@ -242,12 +242,24 @@ void ConnectDxfTriangles(std::vector<POLY*>* faces) {
       result.insert(result.end(), groups[i].faces.begin(), groups[i].faces.end());
       continue;
     }
-    ConnectGroup(groups[i], &result);
+    ConnectGroup(groups[i], &result, &doomed);
     if ((i + 1) % step == 0 && GetProgressDlg()) {
       StepProgressDlg((int)(100 * (i + 1) / groups.size()));
       cancelled = PollProgressCancel() != 0;
     }
   }
+  DeleteDxfPolys(&doomed);
   for (POLY* p : result) p->depth = 0;
   faces->swap(result);
+}
+
+void DeleteDxfPolys(std::vector<POLY*>* polys) {
+  POLY* head = nullptr;
+  for (auto p = polys->rbegin(); p != polys->rend(); ++p) {
+    (*p)->link = head;
+    (*p)->kind &= (uint16_t)~kLastSibling;
+    head = *p;
+  }
+  polys->clear();
+  if (head) DeletePolyQuiet(head);
 }

@@ -655,10 +655,8 @@ void ReplaneProvisionalFaces(std::vector<POLY*>* faces) {
   }
   Faces->provisional = nullptr;
   if (dropped.empty()) return;
-  std::vector<POLY*> kept;
-  for (POLY* poly : *faces) {
-    if (dropped.count(poly)) DeletePolyQuiet(poly);
-    else kept.push_back(poly);
-  }
+  std::vector<POLY*> kept, freed;
+  for (POLY* poly : *faces) (dropped.count(poly) ? freed : kept).push_back(poly);
+  DeleteDxfPolys(&freed);
   faces->swap(kept);
 }

@@ -224,10 +224,8 @@ void JoinDxfPolylines(std::vector<POLY*>* lines) {
     }
   }
   if (gone.empty()) return;
-  std::vector<POLY*> kept;
-  for (POLY* p : *lines) {
-    if (gone.count(p)) DeletePolyQuiet(p);
-    else kept.push_back(p);
-  }
+  std::vector<POLY*> kept, absorbed;
+  for (POLY* p : *lines) (gone.count(p) ? absorbed : kept).push_back(p);
+  DeleteDxfPolys(&absorbed);
   lines->swap(kept);
 }

@@ -33,10 +33,7 @@ int DxfFilterIndex = 1;
 // here), a shell path that asked it already, or the command line (nothing is asked).
 const int kDxfAsk = 0, kDxfAsked = 1, kDxfCommandLine = 2;
 
-void FreeList(std::vector<POLY*>* list) {
-  for (POLY* p : *list) DeletePolyQuiet(p);
-  list->clear();
-}
+void FreeList(std::vector<POLY*>* list) { DeleteDxfPolys(list); }
 
 POLY* ChainOf(const std::vector<POLY*>& faces, const std::vector<POLY*>& lines) {
   POLY* head = nullptr;
@@ -83,15 +80,16 @@ void ReadEntities(int32_t faceCount, const DxfFaceRecord* faceRecords, int32_t l
   }
   finish(&chain);
   // a polyline that comes back to its start is closed; one left as a point is dropped
-  std::vector<POLY*> kept;
+  std::vector<POLY*> kept, dropped;
   for (POLY* p : *lines) {
     POLY* clean = RemoveCollinearVrtx(p);
     if (!clean) continue;
     if (clean->count < 2 || (clean->count == 2 && clean->edges->point == clean->edges->next->point))
-      DeletePolyQuiet(clean);
+      dropped.push_back(clean);
     else
       kept.push_back(clean);
   }
+  DeleteDxfPolys(&dropped);
   lines->swap(kept);
   JoinDxfPolylines(lines);
 }
@@ -176,7 +174,6 @@ int LoadDxfAs(const char* name, int mode) {
   element->context.origin = CurOrigo;
   Vec3 modelOrigin = CurOrigo.origin;
   SwapModelContext(&element->context);
-  MemberIndexPause pause;
   element->root->flags = kDxfRootFlags;
   CreateSpecialPlanes();
   ReinitPlaneHash(4096, -5.0, 5.0);
