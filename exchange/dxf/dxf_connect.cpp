@@ -253,9 +253,11 @@ void ConnectDxfTriangles(std::vector<POLY*>* faces) {
   faces->swap(result);
 }
 
+// The newest polygon goes first: polygons join a plane's list in front, so that each is found
+// at the head of the list (the HyperPlane's list has no index and is searched).
 void DeleteDxfPolys(std::vector<POLY*>* polys) {
   POLY* head = nullptr;
-  for (auto p = polys->rbegin(); p != polys->rend(); ++p) {
+  for (auto p = polys->begin(); p != polys->end(); ++p) {
     (*p)->link = head;
     (*p)->kind &= (uint16_t)~kLastSibling;
     head = *p;

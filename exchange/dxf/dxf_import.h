@@ -101,8 +101,8 @@ void JoinDxfPolylines(std::vector<POLY*>* lines);
 // the outlines (their holes hang on them). Faces on the HyperPlane are kept as they are.
 void ConnectDxfTriangles(std::vector<POLY*>* faces);
 
-// Deletes loose polygons (in no element) in one go, as one chain, and empties the list: one
-// delete batch instead of one a polygon (dxf_connect.cpp).
+// Deletes loose polygons (in no element) in one go, as one chain, newest first, and empties the
+// list: one delete batch instead of one a polygon (dxf_connect.cpp).
 void DeleteDxfPolys(std::vector<POLY*>* polys);
 
 // ---- the main road (dxf_load.cpp) --------------------------------------------------------------
