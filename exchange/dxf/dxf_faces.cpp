@@ -309,9 +309,18 @@ void FaceCorners(POLY* face, VRTX** v) {
   for (int i = 0; i < 3; ++i, e = e->next) v[i] = e->point;
 }
 
-// The colour of a face, every index checked against the tables the library reported.
 void ColourFace(POLY* poly, const DxfFaceRecord* face) {
-  int code = 0, surface = GetSurfaceIdByName(nullptr), noApply = 0;
+  int code = 0, surface = 0, noApply = 0;
+  DxfFaceColour(face, &code, &surface, &noApply);
+  SetPolyColorCode(poly, code, code, surface, noApply);
+}
+
+}  // namespace
+
+void DxfFaceColour(const DxfFaceRecord* face, int* code, int* surface, int* noApply) {
+  *code = 0;
+  *surface = GetSurfaceIdByName(nullptr);
+  *noApply = 0;
   int32_t m = face->material;
   if (m >= kDxfSurfaceMaterial) {
     int32_t entry = m - kDxfSurfaceMaterial;
@@ -319,23 +328,20 @@ void ColourFace(POLY* poly, const DxfFaceRecord* face) {
       char name[kDxfSurfaceNameSize + 1];
       memcpy(name, Dxf.surfaceNames[entry].name, kDxfSurfaceNameSize);
       name[kDxfSurfaceNameSize] = 0;
-      surface = GetSurfaceIdByName(name);
+      *surface = GetSurfaceIdByName(name);
     }
     int32_t raw = face->colourCode;
-    code = (int)FlipCodeLightness((ColorCode)(raw < 0 ? -(int64_t)raw : raw));
-    noApply = raw < 0;
-  } else {
-    // a colour number beyond the table (or a negative one) takes the default colour, number 7
-    int32_t entry = m >= 0 && m < Dxf.colourCount ? m : 7;
-    if (Dxf.colours && entry < Dxf.colourCount) {
-      code = (int)FlipCodeLightness((ColorCode)Dxf.colours[entry].colourCode);
-      if (code < 0) code = 0;
-    }
+    *code = (int)FlipCodeLightness((ColorCode)(raw < 0 ? -(int64_t)raw : raw));
+    *noApply = raw < 0;
+    return;
   }
-  SetPolyColorCode(poly, code, code, surface, noApply);
+  // a colour number beyond the table (or a negative one) takes the default colour, number 7
+  int32_t entry = m >= 0 && m < Dxf.colourCount ? m : kDxfDefaultColour;
+  if (Dxf.colours && entry < Dxf.colourCount) {
+    *code = (int)FlipCodeLightness((ColorCode)Dxf.colours[entry].colourCode);
+    if (*code < 0) *code = 0;
+  }
 }
-
-}  // namespace
 
 int BeginDxfFaces() {
   EndDxfFaces();

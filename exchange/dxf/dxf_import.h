@@ -63,6 +63,12 @@ VRTX* FindDxfVertex(const Vec3* point);
 // One face record: a closed triangle polygon on its (provisional) plane with its colour, or null
 // for a degenerate face or one that could not be built.
 POLY* MakeDxfFace(const DxfFaceRecord* face);
+// The colour of a face record: its colour code, surface and opposite-lightness flag. Every
+// index is checked against the table counts the library reported: a colour number outside the
+// colour table takes the default colour, a surface entry outside the surface-name table the
+// default surface.
+const int32_t kDxfDefaultColour = 7;
+void DxfFaceColour(const DxfFaceRecord* face, int* code, int* surface, int* noApply);
 // The faces on their planes: slender faces put onto their neighbours' planes, the vertices fitted
 // onto all their planes, the clusters turned into model planes.
 void ResolveProvisionalFaces();

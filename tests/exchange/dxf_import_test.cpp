@@ -5,6 +5,8 @@
 // library's writer and read back into a new model.
 #include "exchange/dxf/dxf_import.h"
 #include "exchange/exchange.h"
+#include "colour/colour.h"
+#include "textures/textures.h"
 #include "tests/model/model_test_env.h"
 
 #include <math.h>
@@ -513,6 +515,48 @@ TEST_F(DxfImport, RefusedAndUnreadableDrawingsLeaveTheModelAlone) {
   BoxRecorder boxes;
   EXPECT_EQ(0, LoadDxfDrawing(damaged.c_str(), 0));
   EXPECT_EQ(0, DxfHeldBlocks());
+}
+
+}  // namespace
+
+namespace {
+
+// Face colours come from the colour table the library returned; a colour number beyond the
+// count the library reported (or below 0) takes the default colour 7 and reads nothing beyond,
+// and a surface entry beyond the surface-name table takes the default surface.
+TEST_F(DxfImport, ColourNumbersBeyondTheReportedTableTakeTheDefaultColour) {
+  std::vector<DxfColourEntry> table(256);
+  for (int i = 0; i < 256; ++i) table[i].colourCode = 0x10000 + 37 * i;
+  // the table is taken as if the library had reported ten entries
+  Dxf.colours = table.data();
+  Dxf.colourCount = 10;
+  Dxf.surfaceNames = nullptr;
+  Dxf.surfaceCount = 0;
+  const struct {
+    int32_t material;
+    int entry;
+  } cases[] = {{1, 1}, {3, 3}, {7, 7}, {9, 9}, {10, 7}, {100, 7}, {250, 7}, {-4, 7}, {1023, 7}};
+  int defaultSurface = GetSurfaceIdByName(nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.material);
+    DxfFaceRecord f = Face({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, c.material);
+    int code = -1, surface = -1, flag = -1;
+    DxfFaceColour(&f, &code, &surface, &flag);
+    int expected = (int)FlipCodeLightness((ColorCode)table[c.entry].colourCode);
+    EXPECT_EQ(expected < 0 ? 0 : expected, code);
+    EXPECT_EQ(defaultSurface, surface);
+    EXPECT_EQ(0, flag);
+  }
+  // a surface face beyond the surface-name table: the default surface, its own colour code
+  DxfFaceRecord f = Face({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, kDxfSurfaceMaterial + 5);
+  f.colourCode = -(0x10000 + 74);
+  int code = -1, surface = -1, flag = -1;
+  DxfFaceColour(&f, &code, &surface, &flag);
+  EXPECT_EQ(defaultSurface, surface);
+  EXPECT_EQ((int)FlipCodeLightness((ColorCode)(0x10000 + 74)), code);
+  EXPECT_EQ(1, flag) << "a negative code takes the opposite lightness";
+  Dxf.colours = nullptr;
+  Dxf.colourCount = 0;
 }
 
 }  // namespace
