@@ -21,10 +21,12 @@ int SaveKxd(int32_t file, int parts, const char* name = nullptr);
 // ---- the other exchange formats (exchange_formats.cpp) ---------------------------------------------
 
 // DXF and DWG drawings through the outside DXF library, the sibling product's model files and
-// VRML 97 files. The outside DXF library and these readers and writers are not part of this
-// program yet: each call leaves a trace line, writes and reads nothing and answers 0, so that
-// the callers keep the files and the model as they were. DxfDialog (the menu's Load DXF and
-// Save DXF) does nothing while the DXF library is unavailable.
+// VRML 97 files. DxfDialog runs the menu's Load DXF and Save DXF. LoadDxf reads a drawing into
+// a new model (exchange/dxf/dxf_load.cpp): 1 when the model holds it; 0 when it was refused,
+// failed (each with its own message box) or cancelled, and the model is as it was. The
+// writers and the other readers are not part of this program yet: each call leaves a trace
+// line, writes and reads nothing and answers 0, so that the callers keep the files and the
+// model as they were.
 void DxfDialog(int save);
 int SaveDxf(const char* name);
 int LoadDxf(const char* name);

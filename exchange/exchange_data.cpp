@@ -2,6 +2,7 @@
 // reset frees, and the best-fit plane that the model's plane fitting uses for polygons that
 // came from other programs.
 #include "exchange/exchange.h"
+#include "exchange/dxf/dxf_import.h"
 
 #include <math.h>
 
@@ -50,6 +51,37 @@ int BestFitPlane(const POLY* polygon, PlaneEq* equation) {
   double d = -VecDot(&normal, &centre);
   for (EDGE* e = polygon->edges; e; e = e->next)
     if (fabs(VecDot(&normal, &e->point->pos) + d) > kGeomTol) return 0;
+  *equation = PlaneEq{normal.x, normal.y, normal.z, d};
+  return 1;
+}
+
+// The plane of the polygon fitted from its vertex pairs around their mean: each pair's normal
+// turned so that its first significant component (x, else y, else z, from 1e-5 on) is
+// positive, then summed. 1 with the plane when every vertex lies within DXFEPS of it.
+int FitPolyPlaneWithin(const POLY* polygon, PlaneEq* equation) {
+  if (!polygon || !polygon->edges) return 0;
+  Vec3 centre = {0, 0, 0};
+  int count = 0;
+  for (EDGE* e = polygon->edges; e; e = e->next, ++count) VecAdd(&centre, &centre, &e->point->pos);
+  VecScale(&centre, &centre, 1.0 / count);
+  Vec3 sum = {0, 0, 0};
+  for (EDGE* i = polygon->edges; i; i = i->next) {
+    for (EDGE* j = i->next; j; j = j->next) {
+      Vec3 a, b, n;
+      VecSub(&a, &i->point->pos, &centre);
+      VecSub(&b, &j->point->pos, &centre);
+      VecCross(&n, &a, &b);
+      double lead = fabs(n.x) >= 1e-5 ? n.x : fabs(n.y) >= 1e-5 ? n.y : n.z;
+      if (lead < 0) VecScale(&n, &n, -1.0);
+      VecAdd(&sum, &sum, &n);
+    }
+  }
+  if (VecLength(&sum) < 1e-5) return 0;
+  Vec3 normal;
+  VecNormalize(&normal, &sum);
+  double d = -VecDot(&normal, &centre);
+  for (EDGE* e = polygon->edges; e; e = e->next)
+    if (fabs(VecDot(&normal, &e->point->pos) + d) > Dxf.eps) return 0;
   *equation = PlaneEq{normal.x, normal.y, normal.z, d};
   return 1;
 }

@@ -21,6 +21,11 @@ void FreeExchangeBlocks();
 // unit normal and offset in equation; 0 (equation untouched) for fewer than three vertices, no
 // normal, or a vertex more than 1e-5 off the result.
 int BestFitPlane(const POLY* polygon, PlaneEq* equation);
+// The plane of a polygon read from a drawing (the same sum of vertex-pair normals, each turned
+// so that its first component of 1e-5 or more is positive): 1 with the unit normal and offset
+// when every vertex lies within the exchange tolerance DXFEPS of it; 0 (equation untouched)
+// for no normal or a vertex farther off (exchange_data.cpp).
+int FitPolyPlaneWithin(const POLY* polygon, PlaneEq* equation);
 
 // A new exchange data block of size bytes (zeroed), listed in ExchangeBlocks; null when memory
 // runs out.

@@ -603,7 +603,8 @@ int SelectLibElemDlg(int flags) {
   RunFlags = flags & (kLibDlgSave | kLibDlgDxf);
   if (RunFlags & kLibDlgDxf) {
     TraceToFile("SelectLibElemDlg: the drawing import and export options are not built yet\n");
-    return 2;
+    RunFlags = 0;
+    return kLibDlgNoVariant;
   }
   TypedName[0] = TypedGroup[0] = 0;
   if (LibSelection.library[0] && lstrcmpiA(ListedPath, LibSelection.library) != 0)

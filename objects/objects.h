@@ -188,13 +188,15 @@ void LoadCurrentEntry();
 // ---- the Select Library Element dialog (lib_select_dialog.cpp) ----------------------------------
 
 // The flag word of a run: the save variant (the user types a name), the drawing import and
-// export options (not built: the run is refused with 2), and the two colour modes the dialog
-// sets itself.
+// export options (not built: the run is refused with kLibDlgNoVariant), and the two colour
+// modes the dialog sets itself.
 const int kLibDlgSave = 0x01, kLibDlgDxf = 0x02, kLibDlgShadeMode = 0x10, kLibDlgWireMode = 0x20;
+// The answer to a run of a variant the dialog does not have yet (the drawing variant).
+const int kLibDlgNoVariant = 3;
 // Runs the dialog modally over the view window on the library of LibSelection: 1 for OK (the
 // chosen element's name is LibSelection.element; in the save variant the typed names are
-// GetLibDialogNames'), 2 for Cancel. Status items 4002 and 4004 are pressed and released for
-// the run and put back.
+// GetLibDialogNames'), 2 for Cancel, kLibDlgNoVariant (nothing shown) for the drawing variant.
+// Status items 4002 and 4004 are pressed and released for the run and put back.
 int SelectLibElemDlg(int flags);
 // The library element chooser that the library group's buttons open on a double click, a
 // pop-up opening or a right click: while a tool's input is in progress it beeps; it reads the

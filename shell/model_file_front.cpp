@@ -587,7 +587,9 @@ static int OpenOtherType(const char* name, const char* type, bool merge) {
     CloseModelFileHandle(file);
   }
   ImportType = kImportModel;
-  if (!read) MessageByIdf(kMsgOk, kCaptionReading, kMsgNoReader, 's', code);
+  // the drawing reader says itself why it read nothing (or was cancelled)
+  bool drawing = lstrcmpiA(type, "dxf") == 0 || lstrcmpiA(type, "dwg") == 0;
+  if (!read && !drawing) MessageByIdf(kMsgOk, kCaptionReading, kMsgNoReader, 's', code);
   return read ? 1 : 0;
 }
 

@@ -22,6 +22,7 @@
 #include "interaction/interaction.h"
 #include "tools/tools.h"
 #include "exchange/exchange.h"
+#include "exchange/dxf/dxf_import.h"
 #include "demo/demo.h"
 #include "shell/shell.h"
 #include "tools/tools.h"
@@ -81,6 +82,7 @@ static void ReadStartOptions() {
     Free(text);
   }
   SetTextTolerance(TextTolerance.Get());
+  ReadDxfSettings();
   SetPtrProbing(ModelChecking.Get());
   ApplyUndoLevels();
   ResetModelGlobals();
@@ -229,6 +231,7 @@ static void OrdinaryStart() {
 
 // Opens the model named on the command line; 1 when it was loaded.
 static int OpenCommandLineModel(const char* name) {
+  if (DxfFileKind(name)) return LoadDxf(name);
   int32_t file = OpenModelFileHandle(name);
   if (file == HFILE_ERROR) return 0;
   int loaded = LoadModel(file);

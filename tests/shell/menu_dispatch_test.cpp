@@ -276,8 +276,6 @@ TEST_F(Dispatch, ACommandOfASubsystemNotBuiltReachesItsServiceWhichSaysSo) {
       {557, "GenSurfGrid: not part"},
       {560, "EndSurfGrid(1): not part"},
       {561, "EndSurfGrid(0): not part"},
-      {998, "DxfDialog(0): the DXF library is not part"},
-      {999, "DxfDialog(1): the DXF library is not part"},
       {486, "SetDemoSwitch(486, 0): no demo recorder yet"},
       {488, "DemoCommand(488): no demo recorder yet"},
       {495, "SetDemoSwitch(495, 0): no demo recorder yet"},

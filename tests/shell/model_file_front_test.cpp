@@ -752,9 +752,7 @@ TEST_F(FrontEnd, ATypeWithoutAReaderYetKeepsTheModelAndAPictureIsShown) {
   BuildHouse();
   const struct {
     const char *name, *box, *trace;
-  } cases[] = {{"drawing.dxf", "m9020 DXF", "LoadDxf('"},
-               {"drawing.dwg", "m9020 DWG", "LoadDxf('"},
-               {"site.pkm", "m9020 PKM", "LoadPlotrik('"}};
+  } cases[] = {{"site.pkm", "m9020 PKM", "LoadPlotrik('"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteWholeFile(scratch.File(c.name), "keep me");
