@@ -32,6 +32,9 @@ const int kPromptModSurf = 8495, kPromptModSurfEditing = 8496;
 const int kKeyInsert = 10285, kKeyDelete = 10286;
 const int kAskHitTest = 20;
 const double kNodeTolerance = 0.0001;
+// Whether a click on a polygon's edge edits its curve: not until the curve tool (code 132) is
+// built, since the curve's nodes and tangents could not be dragged.
+const bool kCurveEditing = false;
 // The state flag of a polygon whose curve is under edit, and the mark asking to drop its curve.
 const uint8_t kStateCurveEdited = 0x80, kStateDropCurve = 0x40;
 
@@ -136,7 +139,9 @@ int Click(int32_t flags) {
       CallRubber(kToolModCurve, 1, flags);
     return 1;
   }
-  if (!CurrentSurfaceHasPatches() && SnapOnPolygon() && !SurfEditMode) return StartCurveEdit();
+  // the curve of a polygon is edited only once its node and tangent tool is part of the program
+  if (kCurveEditing && !CurrentSurfaceHasPatches() && SnapOnPolygon() && !SurfEditMode)
+    return StartCurveEdit();
   if (SurfEditMode) {
     if (flags & kClickRight) return 0;
     if (SurfSnapState == kSurfSnapCurve || SurfSnapState == kSurfSnapNode) {
@@ -454,7 +459,7 @@ int32_t ModSurf(int32_t msg, int32_t arg) {
     case INI: {
       EditCurve = nullptr;
       EditCurvePoly = nullptr;
-      bool accepted = CurrentSurfaceHasPatches() || SnapOnPolygon() ||
+      bool accepted = CurrentSurfaceHasPatches() || (kCurveEditing && SnapOnPolygon()) ||
                       (GravityHit.kind == kGravityNone && LastSelPoly && LastSelPoly->count >= 3);
       if (!accepted) return 0;
       EditSurfPoly = nullptr;
