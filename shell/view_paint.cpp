@@ -80,6 +80,7 @@ void PaintModelView(HWND view, int* viewChanged) {
   }
   FullRedrawPending = 0;
   KeepMarks = 1;
+  if (SurfEditMode == 1) DrawEditSurface();  // not while the Grid tool drags its own wire
   if (SurfEditMode) DrawSurfEditMarks();
   CursorMarksAfterPaint(changed);
   TraceMasked(1, "< WM_PAINT\n");

@@ -11,6 +11,7 @@
 #include "shell/shell.h"
 #include "interaction/rubber.h"
 #include "surfaces/surfaces.h"
+#include "shell/surface_view_filter.h"
 
 const char kViewClassName[] = "kxWndClass";
 int ViewCursorX = -1, ViewCursorY = -1;
@@ -154,7 +155,7 @@ static void OnButton(UINT message, WPARAM keyFlags, LPARAM position) {
 
 static LRESULT CALLBACK ViewWndProc(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
   // while a surface is edited its editor sees every message first
-  if (SurfEditMode && SurfEditFilter(view, message, wParam, lParam)) return 1;
+  if (SurfEditMode && SurfViewFilter(view, message, wParam, lParam)) return 1;
   switch (message) {
     case WM_CREATE:
       ViewWindow = view;

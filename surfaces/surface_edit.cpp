@@ -385,12 +385,3 @@ int IsCtrlPointMarked(const SurfacePatch* patch, int32_t i, int32_t j) {
     if (m->patch == patch && m->i == i && m->j == j) return 1;
   return 0;
 }
-
-// ---- the view's messages ----------------------------------------------------------------------
-
-int SurfEditFilter(HWND, UINT message, WPARAM, LPARAM) {
-  if (!SurfEditMode) return 0;
-  TraceToFile("SurfEditFilter: the surface editor is not built; message %u goes to the view\n",
-              message);
-  return 0;
-}

@@ -130,6 +130,24 @@ void FreeUnmarkedVertices(POLY* polygon);
 const uint8_t kOwnOutlineVertex = 0x40;
 
 // ---------------------------------------------------------------------------------------------
+// Trim loops of a projected outline (trim_border.cpp)
+// ---------------------------------------------------------------------------------------------
+
+struct TrimLoop;
+// A loop for the patch sharing the given loop's ring (flags those of the loop plus linked, the
+// direction copied when valid) when a node of the ring lies on the patch; null when none does
+// or memory runs out. The caller links it into the patch's loops.
+TrimLoop* LinkBorderForPatch(TrimLoop* loop, SurfacePatch* patch);
+// Which side of the loop's trim curve on the patch is kept: a sample point beside a trim
+// segment (in the patch, where the surface faces the loop's direction, clear of the other
+// segments; (0.5, 0.5) when no segment is long enough) stored in refU, refV; the surface point
+// there tested against the projected polygon in a frame across the direction (with recompute
+// the polygon's vertices are first put into that frame). Sets the loop's flags: the sample's
+// side kept (0x20, the test read the other way for an inverted loop), the curve reversed
+// (0x10, also on the ring's nodes on the patch), no node on a grid line of the patch (0x02).
+void ClassifyBorderSide(int recompute, POLY* polygon, SurfacePatch* patch, TrimLoop* loop);
+
+// ---------------------------------------------------------------------------------------------
 // The two test surface files (surface_test_files.cpp)
 // ---------------------------------------------------------------------------------------------
 

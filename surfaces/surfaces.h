@@ -293,10 +293,6 @@ void MarkCtrlPoints(int withContour);
 // In the surface-edit state, every mark drawn at once: the 7 x 7 pixel square around its grid
 // node in the marker colour (the view's paint calls it after the picture is drawn).
 void DrawSurfEditMarks();
-// The view window's messages while a surface is edited (SurfEditMode): non-zero when the
-// surface editor took the message. The editor's own handling (its cursor point on the control
-// points, its clicks and keys) is not built yet: a message is traced and left to the view.
-int SurfEditFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The number of marks, and whether node (i, j) of the patch is marked.
 int32_t CountMarkedCtrlPoints();
 int IsCtrlPointMarked(const SurfacePatch* patch, int32_t i, int32_t j);

@@ -332,8 +332,7 @@ int32_t Grid(int32_t msg, int32_t arg) {
     case MOV:
       if (G.mode) Move(CurrentPoint.point);
       return 1;
-    case DEF:
-      ++RubberClicks;
+    case DEF:  // the engine has counted the click
       if (G.mode && RubberClicks >= 2) return 0;
       if (G.mode) RefPointSet = 2;
       return 1;

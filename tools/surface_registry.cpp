@@ -6,4 +6,8 @@
 void RegisterSurfaceTools() {
   SetToolProc(kToolGrid, Grid);
   SetToolProc(kToolSurfTopol, SurfTopol);
+  SetToolProc(kToolModSurf, ModSurf);
+  SetToolProc(kToolSurfProjTrim, SurfProj);
+  SetToolProc(kToolSurfProjHole, SurfProj);
+  SetToolProc(kToolSurfProjWalls, SurfProj);
 }

@@ -6,10 +6,12 @@
 #include <stdint.h>
 
 struct CurveRecord;
+struct POLY;
 
 // Tool codes of the free-form tools named here.
 const int kToolGrid = 49, kToolModSurf = 122, kToolSurfProjTrim = 124, kToolSurfProjWalls = 126,
-          kToolSurfProjHole = 127, kToolSurfTopol = 125, kToolRotateSweepSurf = 130;
+          kToolSurfProjHole = 127, kToolSurfTopol = 125, kToolRotateSweepSurf = 130,
+          kToolModCurve = 132;
 
 // Items of the free-form panels.
 const int kItemSurfNormalPlane = 5176, kItemSurfUpdateCurves = 5177, kItemSurfFlip = 5178,
@@ -33,6 +35,26 @@ int32_t Dyn_Grid(int32_t id, int32_t notification, intptr_t data);
 // The Grid tool: drags the snapped grid node, the marked nodes with it, or a tangent handle of
 // an iso-curve of the edited surface (tool code 49).
 int32_t Grid(int32_t msg, int32_t arg);
+// The surface modification tool (tool code 122): edits the free-form face clicked (its grid
+// nodes and tangents through the Grid tool, iso-curves added with Insert) or the curve of the
+// polygon whose edge or vertex was clicked; END writes the edit back as one model change.
+int32_t ModSurf(int32_t msg, int32_t arg);
+// The curve under edit by the surface modification tool and its polygon (null when none).
+extern CurveRecord* EditCurve;
+extern POLY* EditCurvePoly;
+// A copy of the polygon (alone, with its holes; with its children when asked) that leaves its
+// surface's patches and mesh behind: the outline, holes and the rest of the attachment only.
+POLY* CopyPolyWithoutSurface(POLY* polygon, int withChildren);
+// The draw flag that keeps a face's constructor bit while the face carries a surface.
+const uint16_t kDrawKeptCnstr = 0x0800;
+
+// The surface projection tool (tool codes 124 trim, 127 hole, 126 trim with walls): closed
+// polygons projected along a direction onto the face under the cursor become its trim loops.
+int32_t SurfProj(int32_t msg, int32_t arg);
+// The work of the projection tool's END: the target face replaced by a copy whose patches
+// carry a trim loop for every polygon that could be laid onto it (one model change).
+void ApplySurfaceProjection();
+
 // The topology preview: curves from each selected polygon's centre across its shared edges to
 // its neighbours' centres, shown over the hidden model (tool code 125).
 int32_t SurfTopol(int32_t msg, int32_t arg);

@@ -303,15 +303,6 @@ TEST_F(SurfaceEditTest, AClickOnANodeTogglesItsMarkAndBesideAllHidesShowsOrClear
   EXPECT_EQ((Marked{}), Marks()) << "nothing was put aside";
 }
 
-TEST_F(SurfaceEditTest, TheViewsMessagesAreOfferedToTheEditorAndLeftToTheView) {
-  TakeTraceText();
-  EXPECT_EQ(0, SurfEditFilter(nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(150, 150)));
-  EXPECT_NE(std::string::npos, TakeTraceText().find("SurfEditFilter"));
-  SurfEditMode = 0;
-  EXPECT_EQ(0, SurfEditFilter(nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(150, 150)));
-  EXPECT_EQ("", TakeTraceText()) << "outside the edit state the editor is not asked";
-}
-
 // The view's buffer as the display keeps it, with the marks drawn over a plain background.
 class SurfaceMarksTest : public SurfaceEditTest {
  protected:

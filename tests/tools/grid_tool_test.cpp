@@ -86,7 +86,10 @@ TEST_F(GridToolTest, EndRebuildsTheNetFromTheMovedCurves) {
   ASSERT_EQ(1, Grid(INI, 0));
   Vec3 target = {4, 5, 6};
   DragTo(target);
-  EXPECT_EQ(1, Grid(DEF, 0));
+  // the engine counts each click before it hands it over
+  RubberClicks = 1;
+  EXPECT_EQ(1, Grid(DEF, 0)) << "the click that started the drag";
+  RubberClicks = 2;
   EXPECT_EQ(0, Grid(DEF, 0)) << "the second click ends the drag";
   Grid(END, 0);
   EXPECT_TRUE(Same(NetPoint(patch, 3, 3), target, 1e-12));

@@ -1,0 +1,245 @@
+// The surface modification tool as a user reaches it: the free-form main tool's button, then
+// the modify-surface button, then a click on a free-form face starts the edit (the face's
+// wire stands for it). A press on a grid node starts the Grid tool, the mouse lifts the node
+// along the surface's normal and a second click places it; the right button keeps the edit:
+// the face now bulges there, in the model and in the picture, and one U takes the whole edit
+// back. Insert on an iso-curve adds a row of cells to the edited patch, and Escape drops the
+// edit: the face keeps its surface byte for byte and is drawn as before. The model check stays
+// silent throughout.
+// KX_TEST_USES_DISPLAY
+#include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/slab_view.h"
+
+#include "surfaces/surfaces.h"
+#include "tests/surfaces/surface_samples.h"
+#include "tools/surface_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kButtonFreeForm = 4400, kSubModifySurface = 4582;
+const int kCommandRedraw = 308;
+
+POLY* SlabTop() {
+  e2e::WalkedElements slabs = e2e::ElementsOfKind(kKindSlab);
+  POLY* top = nullptr;
+  double best = -1e9;
+  for (POLY* p : slabs.polys) {
+    double z = 0;
+    int n = 0;
+    for (EDGE* e = p->edges; e; e = e->next, ++n) z += e->point->pos.z;
+    if (n && z / n > best) {
+      best = z / n;
+      top = p;
+    }
+  }
+  return top;
+}
+
+// The free-form faces of the model.
+std::vector<POLY*> Faces() {
+  std::vector<POLY*> faces;
+  ModelIter iter;
+  for (POLY* p = IterFirst(&iter, &ModelHead, nullptr, e2e::NoteElement, kIterDescend); p;
+       p = IterNext(&iter))
+    if (p->surface && p->surface->patches) faces.push_back(p);
+  return faces;
+}
+
+// Every iso-curve node and net point of a patch list, as bytes.
+std::string SurfaceBytes(const SurfacePatch* first) {
+  std::string bytes;
+  for (const SurfacePatch* p = first; p; p = p->next) {
+    size_t nodes = 2 * (size_t)(p->nu + 1) * (size_t)(p->nv + 1);
+    bytes.append((const char*)p->uIsoCurves[0].nodes, nodes * sizeof(CurveNode));
+    if (p->net)
+      bytes.append((const char*)p->net,
+                   (size_t)(3 * p->nu + 1) * (size_t)(3 * p->nv + 1) * sizeof(Vec3));
+  }
+  return bytes;
+}
+
+void MoveMouseTo(const Vec3& point) {
+  POINT at = e2e::PixelOf(point);
+  PostMessageA(ViewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+  e2e::Pump();
+}
+
+void PressAt(const Vec3& point) {
+  POINT at = e2e::PixelOf(point);
+  e2e::Click(ViewWindow, (int)at.x, (int)at.y);
+}
+
+// The pixels of the view that differ between two pictures.
+int DifferentPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  if (a.size() != b.size()) return -1;
+  int n = 0;
+  for (size_t k = 0; k < a.size(); ++k) n += a[k] != b[k];
+  return n;
+}
+
+// A slab whose top carries a curved sheet of 3 x 2 cells reaching past the slab, the picture
+// drawn, the modify-surface tool chosen with the mouse.
+POLY* SheetOnSlab(Vec3* offset) {
+  e2e::DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
+  POLY* top = SlabTop();
+  if (!top) return nullptr;
+  double z = top->edges->point->pos.z;
+  *offset = Vec3{-3, -2, z};
+  surface_samples::GiveSurface(top, surface_samples::SheetPatch(3, 2, *offset), 0.01);
+  e2e::Command(kCommandRedraw);
+  e2e::ClickItem(kButtonFreeForm);
+  e2e::ClickItem(kSubModifySurface);
+  return top;
+}
+
+std::string EditState() {
+  return "editing " + std::to_string(SurfEditMode) + " patches " +
+         (EditPatches ? std::to_string(EditPatches->nu) + "x" + std::to_string(EditPatches->nv)
+                      : std::string("none"));
+}
+
+void DragANode() {
+  Vec3 offset;
+  POLY* top = SheetOnSlab(&offset);
+  ChildReport(std::string("sheet ") + (top ? "made" : "missing"));
+  if (!top) {
+    PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+    return;
+  }
+  std::vector<uint32_t> before = e2e::ViewPixels();
+  Vec3 z0 = *GridNodePoint(top->surface->patches, 1, 1);
+  // a click on the face, away from its grid, starts the edit
+  PressAt(surface_samples::SheetPoint(2.5, 0.5, offset));
+  ChildReport("tool " + std::to_string(CurConstr) + ", " + EditState());
+  ChildReport("the face's wire is drawn " +
+              std::to_string(DifferentPixels(before, e2e::ViewPixels()) > 0));
+
+  // the node (1, 1): pressed, lifted by 1.2 along the normal in steps, placed by a click
+  MoveMouseTo(z0);
+  PressAt(z0);
+  ChildReport("after the press on the node: tool " + std::to_string(CurConstr));
+  for (int k = 1; k <= 6; ++k) MoveMouseTo(Vec3{z0.x, z0.y, z0.z + 0.2 * k});
+  PressAt(Vec3{z0.x, z0.y, z0.z + 1.2});
+  Vec3* node = EditPatches ? GridNodePoint(EditPatches, 1, 1) : nullptr;
+  char lifted[96];
+  snprintf(lifted, sizeof lifted, "%.1f", node ? node->z - z0.z : -99.0);
+  ChildReport("after the second click: tool " + std::to_string(CurConstr) + ", node lifted by " +
+              lifted);
+
+  // the right button keeps the edit
+  POINT aside = e2e::PixelOf(Vec3{9, 6, 0});
+  e2e::Click(ViewWindow, (int)aside.x, (int)aside.y, true);
+  std::vector<POLY*> faces = Faces();
+  POLY* face = faces.size() == 1 ? faces[0] : nullptr;
+  Vec3* moved = face ? GridNodePoint(face->surface->patches, 1, 1) : nullptr;
+  snprintf(lifted, sizeof lifted, "%.1f", moved ? moved->z - z0.z : -99.0);
+  ChildReport("kept: faces " + std::to_string(faces.size()) + ", " + EditState() +
+              ", the face's node lifted by " + lifted + ", mesh " +
+              std::to_string(face && face->surface->triangles != nullptr) +
+              ", in the slab's place " + std::to_string(face && face != top));
+  e2e::Command(kCommandRedraw);
+  std::vector<uint32_t> after = e2e::ViewPixels();
+  ChildReport("the picture changed " + std::to_string(DifferentPixels(before, after) > 50));
+
+  e2e::Key(ViewWindow, 'U');
+  faces = Faces();
+  face = faces.size() == 1 ? faces[0] : nullptr;
+  moved = face ? GridNodePoint(face->surface->patches, 1, 1) : nullptr;
+  snprintf(lifted, sizeof lifted, "%.1f", moved ? moved->z - z0.z : -99.0);
+  e2e::Command(kCommandRedraw);
+  ChildReport("U: faces " + std::to_string(faces.size()) + ", node lifted by " + lifted +
+              ", drawn as before " + std::to_string(DifferentPixels(before, e2e::ViewPixels()) == 0));
+  e2e::Key(ViewWindow, 'U', e2e::kCtrl);
+  faces = Faces();
+  moved = faces.size() == 1 ? GridNodePoint(faces[0]->surface->patches, 1, 1) : nullptr;
+  snprintf(lifted, sizeof lifted, "%.1f", moved ? moved->z - z0.z : -99.0);
+  ChildReport(std::string("Ctrl+U: node lifted by ") + lifted);
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+void InsertAndEscape() {
+  Vec3 offset;
+  POLY* top = SheetOnSlab(&offset);
+  if (!top) {
+    ChildReport("sheet missing");
+    PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+    return;
+  }
+  std::string kept = SurfaceBytes(top->surface->patches);
+  std::vector<uint32_t> before = e2e::ViewPixels();
+  PressAt(surface_samples::SheetPoint(2.5, 0.5, offset));
+  ChildReport(EditState());
+  // the v-iso-curve u = 1 at v = 1.5 (the middle of cell row 1); Insert adds the row there
+  Vec3 onCurve;
+  CurvePoint(&onCurve, &EditPatches->vIsoCurves[1], 1.5);
+  MoveMouseTo(onCurve);
+  ChildReport("snap on a curve " + std::to_string(SurfSnapState == kSurfSnapCurve));
+  e2e::Key(ViewWindow, VK_INSERT, e2e::kExtended);
+  ChildReport("Insert: " + EditState());
+  e2e::Key(ViewWindow, VK_ESCAPE);
+  MoveMouseTo(Vec3{9, 6, 0});  // away from the face, as after the other test's last click
+  e2e::Command(kCommandRedraw);
+  std::vector<POLY*> faces = Faces();
+  ChildReport("Escape: " + EditState() + ", faces " + std::to_string(faces.size()) +
+              ", the same face " + std::to_string(faces.size() == 1 && faces[0] == top) +
+              ", its surface byte for byte " +
+              std::to_string(SurfaceBytes(top->surface->patches) == kept) + ", drawn as before " +
+              std::to_string(DifferentPixels(before, e2e::ViewPixels()) == 0));
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(DragANode) {
+  e2e::StartDriven(DragANode);
+}
+
+CHILD_SCENARIO(InsertAndEscape) {
+  e2e::StartDriven(InsertAndEscape);
+}
+
+TEST(SurfaceModTool, AGridNodeDraggedAndKeptIsOneUndoStep) {
+  ScratchFolder folder;
+  ChildResult r = e2e::RunChildIn(folder, "DragANode");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(
+      "sheet made\n"
+      "tool 122, editing 1 patches 3x2\n"
+      "the face's wire is drawn 1\n"
+      "after the press on the node: tool 49\n"
+      "after the second click: tool 122, node lifted by 1.2\n"
+      "kept: faces 1, editing 0 patches none, the face's node lifted by 1.2, mesh 1, in the slab's place 1\n"
+      "the picture changed 1\n"
+      "U: faces 1, node lifted by 0.0, drawn as before 1\n"
+      "Ctrl+U: node lifted by 1.2\n"
+      "model check boxes 0\n",
+      r.report.substr(0, r.report.find("exit ")))
+      << r.report;
+  EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
+}
+
+TEST(SurfaceModTool, InsertAddsARowAndEscapeLeavesTheFaceAsItWas) {
+  ScratchFolder folder;
+  ChildResult r = e2e::RunChildIn(folder, "InsertAndEscape");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(
+      "editing 1 patches 3x2\n"
+      "snap on a curve 1\n"
+      "Insert: editing 1 patches 3x3\n"
+      "Escape: editing 0 patches none, faces 1, the same face 1, its surface byte for byte 1, "
+      "drawn as before 1\n"
+      "model check boxes 0\n",
+      r.report.substr(0, r.report.find("exit ")))
+      << r.report;
+  EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The surface projection tool as a user reaches it: a model whose slab top carries a curved
+// sheet is saved and opened again from the File menu; the free-form main tool's button, the
+// cut-hole button and the panel's direction switch; a square drawn with the polygon input
+// under the sheet (across its grid line u = 1) and the mouse moved over the sheet, where a
+// click cuts the hole. The face then carries one hole loop whose ring holds the square's four
+// corners (with their model points), the two crossings of the grid line and the points the
+// outline was laid through; saved and opened again, the face keeps its loop and is drawn the
+// same. The model check stays silent.
+// KX_TEST_USES_DISPLAY
+#include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/slab_view.h"
+
+#include "surfaces/surfaces.h"
+#include "tests/surfaces/surface_samples.h"
+#include "tools/surface_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kButtonFreeForm = 4400, kSubCutHole = 4584, kItemDirectionFromPanel = 5201,
+          kItemCloseOutline = 4176;
+const int kCommandRedraw = 308;
+// The square (model x, y) under the sheet: x -2 .. -0.5 crosses the grid line u = 1 (x = -1).
+const double kX0 = -2.0, kX1 = -0.5, kY0 = -1.6, kY1 = -0.7;
+
+POLY* SlabTop() {
+  e2e::WalkedElements slabs = e2e::ElementsOfKind(kKindSlab);
+  POLY* top = nullptr;
+  double best = -1e9;
+  for (POLY* p : slabs.polys) {
+    double z = 0;
+    int n = 0;
+    for (EDGE* e = p->edges; e; e = e->next, ++n) z += e->point->pos.z;
+    if (n && z / n > best) {
+      best = z / n;
+      top = p;
+    }
+  }
+  return top;
+}
+
+POLY* TheFace() {
+  ModelIter iter;
+  POLY* face = nullptr;
+  for (POLY* p = IterFirst(&iter, &ModelHead, nullptr, e2e::NoteElement, kIterDescend); p;
+       p = IterNext(&iter))
+    if (p->surface && p->surface->patches) face = p;
+  return face;
+}
+
+// The face's loops and ring: "loops L (hole H), nodes N (own O, on u lines U)".
+std::string LoopText(POLY* face) {
+  if (!face) return "no face";
+  int loops = 0, holes = 0, nodes = 0, own = 0, onU = 0;
+  for (SurfacePatch* p = face->surface->patches; p; p = p->next)
+    for (TrimLoop* l = p->loops; l; l = l->next) {
+      ++loops;
+      holes += (l->flags & kLoopInverted) != 0;
+      if (l->flags & kLoopLinked) continue;
+      TrimNode* n = l->ring;
+      do {
+        ++nodes;
+        own += (n->flags & kTrimPointValid) != 0;
+        onU += (n->flags & kTrimOnULine) != 0;
+        n = n->next;
+      } while (n && n != l->ring);
+    }
+  return "loops " + std::to_string(loops) + " (hole " + std::to_string(holes) + "), nodes " +
+         std::to_string(nodes) + " (own " + std::to_string(own) + ", on u lines " +
+         std::to_string(onU) + ")";
+}
+
+// Triangles of the mesh whose middle lies inside the square (shrunk by a little).
+int TrianglesInside(POLY* face) {
+  if (!face || !face->surface) return -1;
+  int n = 0;
+  for (TessTriangle* t = face->surface->triangles; t; t = t->next) {
+    double x = 0, y = 0;
+    for (TessVertex* v : t->corner) {
+      x += v->pos.x / 3;
+      y += v->pos.y / 3;
+    }
+    n += x > kX0 + 0.05 && x < kX1 - 0.05 && y > kY0 + 0.05 && y < kY1 - 0.05;
+  }
+  return n;
+}
+
+int Triangles(POLY* face) {
+  int n = 0;
+  for (TessTriangle* t = face && face->surface ? face->surface->triangles : nullptr; t; t = t->next)
+    ++n;
+  return n;
+}
+
+uint32_t PixelAt(const std::vector<uint32_t>& pixels, const Vec3& point) {
+  RECT r;
+  GetClientRect(ViewWindow, &r);
+  POINT p = e2e::PixelOf(point);
+  if (p.x < 0 || p.y < 0 || p.x >= r.right || p.y >= r.bottom) return 0xFFFFFFFF;
+  return pixels[(size_t)p.y * (size_t)r.right + (size_t)p.x];
+}
+
+void CutAHole() {
+  std::string folder = e2e::FolderOfRun();
+  e2e::DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
+  POLY* top = SlabTop();
+  if (!top) {
+    ChildReport("slab top missing");
+    PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+    return;
+  }
+  Vec3 offset = {-3, -2, top->edges->point->pos.z};
+  surface_samples::GiveSurface(top, surface_samples::SheetPatch(3, 2, offset), 0.01);
+  e2e::SaveAs(folder + "sheet.kxm");
+  e2e::Open(folder + "sheet.kxm");
+  POLY* face = TheFace();
+  ChildReport("opened: " + LoopText(face) + ", triangles inside the square " +
+              std::to_string(TrianglesInside(face) > 0));
+  e2e::Command(kCommandRedraw);
+  // the middle of the square on the sheet: the sheet is drawn there
+  Vec3 middle = surface_samples::SheetPoint(((kX0 + kX1) / 2 + 3) / 2, ((kY0 + kY1) / 2 + 2) / 1.5, offset);
+
+  e2e::ClickItem(kButtonFreeForm);
+  e2e::ClickItem(kSubCutHole);
+  e2e::ClickItem(kItemDirectionFromPanel);
+  // the outline closed by the drawing-method switch; the right button places its last corner
+  if (!GetPanelItemState(kItemCloseOutline)) e2e::ClickItem(kItemCloseOutline);
+  for (Vec3 c : {Vec3{kX0, kY0, 0}, Vec3{kX1, kY0, 0}, Vec3{kX1, kY1, 0}})
+    e2e::ClickModelPoint(c);
+  POINT last = e2e::PixelOf(Vec3{kX0, kY1, 0});
+  e2e::Click(ViewWindow, (int)last.x, (int)last.y, true);
+  ChildReport("after the square: tool " + std::to_string(CurConstr) + ", step " +
+              std::to_string(RubberState));
+  // over the sheet, then the click that cuts
+  for (double dx : {0.0, 0.2, 0.4}) {
+    POINT at = e2e::PixelOf(Vec3{middle.x + dx, middle.y, middle.z});
+    PostMessageA(ViewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    e2e::Pump();
+  }
+  e2e::ClickModelPoint(Vec3{middle.x + 0.4, middle.y, middle.z});
+  face = TheFace();
+  ChildReport("cut: tool " + std::to_string(ConstrActive ? CurConstr : 0) + ", " + LoopText(face) +
+              ", mesh " + std::to_string(Triangles(face) > 0));
+  e2e::Command(kCommandRedraw);
+  std::vector<uint32_t> cut = e2e::ViewPixels();
+
+  std::string saved = e2e::SavedBytes(folder + "hole.kxm");
+  e2e::Open(folder + "sheet.kxm");
+  e2e::Open(folder + "hole.kxm");
+  face = TheFace();
+  e2e::Command(kCommandRedraw);
+  std::vector<uint32_t> reopened = e2e::ViewPixels();
+  ChildReport("reopened: " + LoopText(face) + ", drawn as before saving " +
+              std::to_string(PixelAt(reopened, middle) == PixelAt(cut, middle)));
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(CutAHole) {
+  e2e::StartDriven(CutAHole);
+}
+
+TEST(SurfaceProjTool, ASquareProjectedAsAHoleIsCutSavedAndOpenedAgain) {
+  ScratchFolder folder;
+  ChildResult r = e2e::RunChildIn(folder, "CutAHole");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(
+      "opened: loops 0 (hole 0), nodes 0 (own 0, on u lines 0), triangles inside the square 1\n"
+      "after the square: tool 127, step 3\n"
+      "cut: tool 0, loops 1 (hole 1), nodes 30 (own 4, on u lines 2), mesh 1\n"
+      "reopened: loops 1 (hole 1), nodes 30 (own 4, on u lines 2), drawn as before saving 1\n"
+      "model check boxes 0\n",
+      r.report.substr(0, r.report.find("exit ")))
+      << r.report;
+  EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
+}
+
+}  // namespace
