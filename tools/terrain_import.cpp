@@ -69,15 +69,18 @@ int BuildTerrainNet(int proceed) {
   AutoScaleView();
   grid->tflag |= kTerrainChanged;
   // the hull as an active constructor (a copy of its own) and as the terrain's parcel
-  NewCnstrFromPoly(PolyFromPoints(hull.data(), (int)hull.size()));
+  Node* cnstr = NewCnstrFromPoly(PolyFromPoints(hull.data(), (int)hull.size()));
+  if (cnstr && UndoRecordingOn()) PushUndoElem(cnstr);
   HullOutline = MakeHullOutline(hull);
   if (HullOutline) {
     // the parcel's own backup of the grid gives way to the terrain it replaced
     grid->backup = nullptr;
-    MakeTerrainParcel(HullOutline);
+    PARCL* parcel = MakeTerrainParcel(HullOutline);
     if (grid->backup) FreeTerrain(grid->backup);
     grid->backup = old;
+    if (parcel) RegisterAndLink(parcel);
   }
+  LinkNewElems(0);
   GridRubberShown = 0;
   TerrainCellsU = grid->Nu - 1;
   TerrainCellsV = grid->Nv - 1;
