@@ -56,6 +56,7 @@ int BuildTerrainNet(int proceed) {
   FreeTerrainInput();
   if (!grid) return 0;  // refused with a message: the model is as it was
   if (!merge) {
+    HullOutline = nullptr;  // the last terrain's outline goes with the model
     NewModel();
     RefreshCommandStates();
   }

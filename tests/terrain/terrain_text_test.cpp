@@ -102,6 +102,8 @@ TEST_F(TerrainText, LinesAreReadIntoPointsInTheUnitOfTheCoordinateField) {
     std::string shown;
     for (const RecordedBox& b : boxes.boxes) shown += b.text;
     EXPECT_EQ(c.box, shown);
+    // the warning names the terrain text file in its caption
+    for (const RecordedBox& b : boxes.boxes) EXPECT_EQ("m9630", b.caption);
   }
 }
 
