@@ -111,25 +111,6 @@ int PointsInView() {
   return in;
 }
 
-std::string ReadFileText(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
-  if (h == INVALID_HANDLE_VALUE) return "";
-  std::string s;
-  char buf[4096];
-  DWORD got = 0;
-  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got) s.append(buf, got);
-  CloseHandle(h);
-  return s;
-}
-
-void WriteFileText(const std::string& path, const std::string& text) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD put = 0;
-  WriteFile(h, text.data(), (DWORD)text.size(), &put, nullptr);
-  CloseHandle(h);
-}
-
 // The file dialogs answered as a user does who picks the terrain text type in the list of types
 // and types the file's name.
 std::string& TextFileName() {
@@ -175,8 +156,8 @@ void OpenTheSurvey() {
   std::string folder = e2e::FolderOfRun(), out;
   e2e::BringFrameForward();
   std::vector<Vec3> points;
-  WriteFileText(folder + "survey.txt", SurveyText(&points));
-  WriteFileText(folder + "notes.txt", "1 2 3\r\n4 5 6\r\nsee the plan\r\n");
+  WriteWholeFile(folder + "survey.txt", SurveyText(&points));
+  WriteWholeFile(folder + "notes.txt", "1 2 3\r\n4 5 6\r\nsee the plan\r\n");
 
   // a model with a terrain of its own
   Vec3 A = {0, 0, 0}, B = {6, 0, 0}, C = {0, 4, 0};
@@ -239,7 +220,7 @@ void OpenTheSurvey() {
 
   // Save As in the terrain type: a line per grid point, the first as the unit writes it
   SaveAsText(folder + "out.txt");
-  std::string text = ReadFileText(folder + "out.txt");
+  std::string text = ReadWholeFile(folder + "out.txt");
   size_t lines = 0;
   for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
     ++lines;
