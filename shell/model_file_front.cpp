@@ -16,6 +16,7 @@
 #include "objects/private_library.h"
 #include "render/render.h"
 #include "terrain/terrain.h"
+#include "tools/terrain_import.h"
 
 #include <dlgs.h>
 #include <stdio.h>
@@ -339,9 +340,7 @@ static int SaveThroughWorkFile(const char* target, FileWriter writer, int failed
 static int WritePlotrikFile(int32_t file, int parts) {
   return SavePlotrik(file, parts, ExchangeTarget);
 }
-static int WriteTerrainText(int32_t file, int parts) {
-  return ExportTerrainText(file, parts, ExchangeTarget);
-}
+static int WriteTerrainText(int32_t file, int) { return ExportTerrainText(file); }
 
 // The type code of an extension as the boxes name it (upper case).
 static void TypeCode(const char* type, char* code, int size) {
@@ -363,6 +362,9 @@ static int SaveOtherType(const char* name, const char* type) {
   } else if (lstrcmpiA(type, "wrl") == 0) {
     written = WriteVrml(name);
     if (!written) MessageByIdf(kMsgOk, kCaptionWriting, kMsgNoWriter, 's', code);
+  } else if (lstrcmpiA(type, TerrainTypeCode) == 0 && !HasTerrain()) {
+    // without a terrain there are no points to write: nothing is created
+    MessageById(kMsgOk | kMsgIconWarning, kCaptionTerrainText, kMsgNoTerrainToWrite);
   } else if (lstrcmpiA(type, "pkm") == 0 || lstrcmpiA(type, TerrainTypeCode) == 0) {
     ExchangeTarget = name;
     written = SaveThroughWorkFile(name, lstrcmpiA(type, "pkm") == 0 ? WritePlotrikFile
@@ -578,11 +580,18 @@ static int OpenOtherType(const char* name, const char* type, bool merge) {
     if (lstrcmpiA(type, "pkm") == 0) {
       read = LoadPlotrik(file, merge ? 1 : 0, name);
     } else {
+      // the file is read whole and checked before the model changes; a refused file or the
+      // answer No leaves the model as it was (the boxes said why)
       BeginBusy();
-      TRRN* terrain = TerrainConvert(file, merge ? 1 : 0, name);
-      if (terrain) BuildTerrainNet(terrain);
+      int converted = TerrainConvert(file, merge ? 1 : 0, name);
+      CloseModelFileHandle(file);
+      file = HFILE_ERROR;
+      int built = converted ? BuildTerrainNet(converted) : 0;
+      FreeTerrainInput();
       EndBusy();
-      read = terrain != nullptr;
+      ImportType = kImportModel;
+      if (built) DrawFullPicture();
+      return built;
     }
     CloseModelFileHandle(file);
   }

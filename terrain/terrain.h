@@ -9,6 +9,8 @@
 
 #include "model/model.h"
 
+#include <vector>
+
 #include "terrain/terrain_service.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -184,14 +186,66 @@ PLANE* TerrainPlane();
 
 // ---- terrain text files (terrain_text.cpp) ---------------------------------------------------------
 
-// The terrain as a text file (the terrain type of the Save As list), a terrain read from a text
-// file of points (merge 1 adds it to the current terrain), each with the open file and the
-// file's name, and the grid built for a terrain read so, which becomes current. Not part of this
-// program yet: each call leaves a trace line, writes and reads nothing and answers 0 (no
-// terrain read: null).
-int ExportTerrainText(int32_t file, int parts, const char* name);
-TRRN* TerrainConvert(int32_t file, int merge, const char* name);
-void BuildTerrainNet(TRRN* terrain);
+// A terrain text file holds one point per line: x, y and z in the unit and format of the
+// coordinate field 4773, separated by tabs (or, in a line without tabs, by blanks), with
+// decimal points, or decimal commas when the first number of the file has one. Blank lines,
+// leading blanks and lines starting with "#" are skipped; a line holds at most 510 characters.
+const int kItemTerrainCoords = 4773;
+const int kTerrainLineMax = 510;
+const int64_t kTerrainTextMaxBytes = 256 * 1024 * 1024;
+const int kCaptionTerrainText = 9630;   // caption of the terrain text boxes
+const int kMsgNotTerrainText = 9631;    // %1 file, %2 line: not a line of values
+const int kMsgTerrainLineLong = 9632;   // a line cut at 510 characters
+const int kMsgNoTerrainPoints = 9633;   // %1 holds no data line
+const int kMsgTerrainNoArea = 9634;     // the points span no area
+const int kMsgTerrainNetTooLarge = 9635;  // %1 x %2 grid points, more than %3
+const int kMsgNoTerrainToWrite = 9623;    // no terrain: nothing to write
+// The points read from a terrain text file, last line first, their count, whether they are to
+// be added to the model (merge) and the file's name; net generation frees the list.
+extern Vec3* TerrainInputPoints;
+extern int TerrainInputCount;
+extern int TerrainInputMerge;
+extern char TerrainInputName[];
+void FreeTerrainInput();
+// Reads the file's points into TerrainInputPoints; the model is not touched. 1 when read; 0
+// after message 9630/9633 (no data line) or 9630/9631 (a line that is not x, y and z values:
+// the file and the line are named), the list empty. An over-long line is cut with warning
+// 9630/9632 (once per file) and the rest of it read as the next line.
+int TerrainConvert(int32_t file, int merge, const char* name);
+// The same on the bytes of a file already read.
+int ReadTerrainText(const char* data, size_t size, const char* name);
+// Writes every point of the current terrain (excluded ones too, row by row) as a line
+// "x\ty\tz\r\n" in the unit of field 4773 into the file; a point the unit cannot show is left
+// out. 1 when written; 0 without a terrain or after a short write.
+int ExportTerrainText(int32_t file);
+
+// ---- net generation (terrain_hull.cpp, terrain_net_heights.cpp) ----------------------------------
+
+// The most grid points a generated net may have: scattered points give a column and a row
+// for every point, so their grid grows with the square of their number.
+const int kMaxNetPoints = 1000000;
+// The convex hull of the points in x-y, counter-clockwise, collinear border points kept;
+// false when the points span no area (fewer than three different points, all on one line).
+bool PointsConvexHull(const Vec3* points, int n, std::vector<Vec3>* hull);
+// The narrowest rectangle around a counter-clockwise hull: its origin c1, the end of its u
+// side c2 and the corner across from the u side c3 (z 0); false when no hull edge is long
+// enough or the hull is narrower than the tolerance.
+bool NarrowestHullRect(const std::vector<Vec3>& hull, Vec3* c1, Vec3* c2, Vec3* c3);
+// The indices of the points in ascending coordinate along the axis (0 x, 1 y), one for each
+// group of values within 1e-5 of the group's representative; the caller frees the array.
+int* SortedDistinctCoords(const Vec3* points, int n, int axis, int* count);
+// A new closed polygon of new points at the array's positions, on no plane.
+POLY* PolyFromPoints(const Vec3* points, int n);
+// The grid of the points: aligned with the narrowest rectangle of their hull, one column and
+// one row per distinct local coordinate, with the heights of the points (exact where a point
+// lies on a node inside the hull) and the diagonals fixed; in world coordinates, not current.
+// The hull comes back in hull. Null after a message: 9630/9634 (no area), 9630/9635 (too many
+// grid points) or 9422/9447 (memory).
+TRRN* GenerateTerrainNet(const Vec3* points, int n, std::vector<Vec3>* hull);
+// The height stage on a new grid (in its local frame, columns and rows at the points' local
+// coordinates): every cell gets a sample, every node a height from the samples around it and
+// every cell its diagonal; the grid ends in world coordinates.
+void TerrainNetHeights(TRRN* grid, const Vec3* points, int n, const POLY* hullOutline);
 
 // ---------------------------------------------------------------------------------------------
 // The grid: frames, making, backup, extents and walks (terrain_grid.cpp)

@@ -27,6 +27,7 @@ const int kItemStatusFix = 4002, kItemDeleteLast = 4205;
 
 // Texts.
 const int kMsgTerrainQuestion = 9620, kMsgNoTerrain = 9623, kMsgTerrainReplace = 9625;
+const int kMsgTerrainReplaceModel = 9636;  // a terrain file opened in place of the model
 const int kPromptRectTerrain = 8110, kPromptRectTerrainSteps = 8167;
 const int kPromptTerrainModify = 8114, kPromptTerrainOutline = 8115, kPromptTerrainZone = 8116,
           kPromptTerrainPointZone = 8117, kPromptTerrainStart = 8120, kPromptTerrainNet = 8125;
@@ -62,3 +63,4 @@ int32_t Dyn_Trnmod(int32_t id, int32_t notification, intptr_t data);
 // TerrainM, TerrainN, TerrainU and TerrainV of section Tools.
 void InitTerrainTools();
 void InitTerrainModPanel();
+

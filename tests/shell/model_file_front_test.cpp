@@ -36,7 +36,7 @@ std::string Texts() {
   for (int n : {9013, 9018, 9019, 9020})
     s += std::to_string(n) + " \"m" + std::to_string(n) + " %1\"\n";
   s += "9021 \"m9021 %1 %2\"\n";
-  for (int n : {9014, 9140, 9141, 9142, 9143, 9144, 9145, 9146, 9147, 9149, 9377})
+  for (int n : {9014, 9140, 9141, 9142, 9143, 9144, 9145, 9146, 9147, 9149, 9377, 9623, 9630, 9631})
     model_test::AddPlaceholderText(&s, n);
   return s;
 }
@@ -705,8 +705,7 @@ TEST_F(FrontEnd, ATypeWithoutAWriterYetKeepsTheFileAndTheModel) {
   } cases[] = {{"drawing.dxf", "m9019 DXF", "SaveDxf('"},
                {"drawing.dwg", "m9019 DWG", "SaveDxf('"},
                {"site.pkm", "m9019 PKM", "SavePlotrik('"},
-               {"world.wrl", "m9019 WRL", "WriteVrml('"},
-               {"ground.txt", "m9019 TXT", "ExportTerrainText("}};
+               {"world.wrl", "m9019 WRL", "WriteVrml('"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteWholeFile(scratch.File(c.name), "keep me");
@@ -765,8 +764,9 @@ TEST_F(FrontEnd, ATypeWithoutAReaderYetKeepsTheModelAndAPictureIsShown) {
     EXPECT_EQ(scratch.File("house.kxm"), Name());
     EXPECT_TRUE(HasPoly(&ModelHead));
   }
-  // the terrain type, chosen in the Open dialog
-  WriteWholeFile(scratch.File("ground.txt"), "0 0 0\n");
+  // the terrain type, chosen in the Open dialog: a file that is not terrain text is refused by
+  // the terrain reader with its own box; the model stays
+  WriteWholeFile(scratch.File("ground.txt"), "see the plan\n");
   {
     BoxRecorder boxes;
     TypeNames({"ground.txt"});
@@ -774,8 +774,21 @@ TEST_F(FrontEnd, ATypeWithoutAReaderYetKeepsTheModelAndAPictureIsShown) {
     EXPECT_EQ(0, OpenDialog(-1));
     EXPECT_NE(std::string::npos, TakeTraceText().find("TerrainConvert(0, '"));
     ASSERT_EQ(1u, boxes.boxes.size());
-    EXPECT_EQ("m9020 TXT", boxes.boxes[0].text);
+    EXPECT_EQ("m9631", boxes.boxes[0].text);
     EXPECT_EQ(nullptr, CurrentTerrain);
+    EXPECT_EQ(scratch.File("house.kxm"), Name());
+    EXPECT_TRUE(HasPoly(&ModelHead));
+  }
+  // Save As in the terrain type without a terrain: nothing to write, the file there stays
+  WriteWholeFile(scratch.File("ground.txt"), "keep me");
+  {
+    BoxRecorder boxes({IDYES});  // yes, replace the file there
+    TypeNames({"ground.txt"});
+    EXPECT_EQ(0, SaveDialog(-1, 1));
+    ASSERT_EQ(2u, boxes.boxes.size());
+    EXPECT_EQ("m9623", boxes.boxes[1].text);
+    EXPECT_EQ("keep me", ReadWholeFile(scratch.File("ground.txt")));
+    EXPECT_EQ(scratch.File("house.kxm"), Name());
   }
   WriteWholeFile(scratch.File("picture.bmp"), SmallBmp());
   BoxRecorder boxes;
