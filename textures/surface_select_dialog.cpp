@@ -46,10 +46,7 @@ void ResetSurfSelState() {
   Aux.libIndex = Aux.textureIndex = -1;
 }
 
-int OpenTextureManager(HINSTANCE, HWND parent, HPALETTE) {
-  TraceToFile("OpenTextureManager: the texture manager is not part of this program yet\n");
-  return ModifySelectedTexture(parent);
-}
+int IsSurfaceSelectOpen() { return SelectDialog != nullptr; }
 
 // ---- the state of the buttons --------------------------------------------------------------------
 
@@ -179,6 +176,8 @@ static void CloseDialog(HWND dialog, int result) {
 
 static void RunTextureManager(HWND dialog) {
   OpenTextureManager(SelectInstance, dialog, PreviewPalette);
+  // the list goes on where the user left the manager
+  if (RightPaneActive) SwapPanes();
   // the texture dialogs' filter kept the system from painting this dialog's own fields while
   // the other dialog was open
   KX_CHECK(RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN));

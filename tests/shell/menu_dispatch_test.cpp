@@ -266,7 +266,6 @@ TEST_F(Dispatch, ACommandOfASubsystemNotBuiltReachesItsServiceWhichSaysSo) {
     int id;
     const char* line;
   } cases[] = {
-      {135, "OpenTextureManager: the texture manager is not part of this program yet"},
       {122, "PrintSetup: not part"},
       {123, "PrintView: not part"},
       {378, "RenderSetupDialog(0): not part"},
