@@ -564,7 +564,7 @@ static void ModifyActiveTexture() {
   TextureGroupNode* node = Cur.entry;
   EndActive();
   if (!node || !node->surface) return;
-  int result = OpenTextureModify(node, node->surface);
+  int result = OpenTextureModifyFor(ManagerParent, node, node->surface);
   SurfaceRecord* modified = TakeModifiedRecord();
   if (result && modified) {
     const SurfaceRecord* old = node->surface;

@@ -44,15 +44,16 @@ BOOL CALLBACK CancelLayerDialog(HWND w, LPARAM) {
 }
 
 // The dialogs of the Edit and Options menus (Selection Info, Auto Save, the conversion, the
-// grid and snap set-up, the Preferences sheet) and the object library's file choice are
-// cancelled as a user would.
+// grid and snap set-up, the Preferences sheet), the object library's file choice and the Texture
+// Manager are cancelled as a user would.
 BOOL CALLBACK CancelOptionsDialog(HWND w, LPARAM) {
   char name[16] = "", caption[64] = "";
   GetClassNameA(w, name, sizeof name);
   GetWindowTextA(w, caption, sizeof caption);
   static const char* const kCaptions[] = {"Selection Info", "Selection in Detail", "Auto Save",
                                           "Struktor Parameters", "Grid and Snap Setup",
-                                          "Preferences", "Select Object Library"};
+                                          "Preferences", "Select Object Library",
+                                          "Texture Manager Dialog"};
   if (strcmp(name, "#32770") != 0 || !IsWindowVisible(w)) return TRUE;
   for (const char* c : kCaptions)
     if (strcmp(caption, c) == 0) PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
