@@ -44,6 +44,7 @@ void GetSurfSelResult(int* colour, int* surfaceId, int* flags) {
 void ResetSurfSelState() {
   Cur.libIndex = Cur.textureIndex = -1;
   Aux.libIndex = Aux.textureIndex = -1;
+  RightPaneActive = 0;
 }
 
 int IsSurfaceSelectOpen() { return SelectDialog != nullptr; }

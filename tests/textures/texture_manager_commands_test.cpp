@@ -19,7 +19,7 @@ namespace {
 
 std::string Strings() {
   std::string s = StringSource();
-  for (int n : {9678, 9679, 9680, 9681, 9682, 9683, 9684, 9685, 9695})
+  for (int n : {9678, 9679, 9680, 9681, 9682, 9683, 9684, 9685, 9692, 9693, 9695})
     s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
   return s;
 }
@@ -488,6 +488,149 @@ TEST_F(ManagerCommands, TheOldLibraryTableMapsEqualTexturesAndTheRestToTheDefaul
   EXPECT_EQ(0, SetOldTextureLibrary(nullptr));
   EXPECT_EQ(0, GetOldLibraryTable(&length, &table));
   EXPECT_EQ(nullptr, table);
+}
+
+// Level, kind and both names of every node: what the ascii form carries besides the records.
+std::string Shape(TextureGroupNode* list) {
+  std::string s;
+  for (TextureGroupNode* n = list; n; n = n->next) {
+    s += std::to_string(n->level) + (n->surface ? " S " : " G ") + n->name + "|" + n->longName + "\n";
+    if (n->child) s += Shape(n->child);
+    if (n->isLast) break;
+  }
+  return s;
+}
+
+// The records of two trees of one shape, node by node: equal as the library compares them (the
+// ascii form writes floats in its own precision).
+int DifferentRecords(TextureGroupNode* a, TextureGroupNode* b) {
+  int differ = 0;
+  for (; a && b; a = a->next, b = b->next) {
+    if (a->surface && !SameSurfaceRecord(a->surface, b->surface)) ++differ;
+    if (a->child) differ += DifferentRecords(a->child, b->child);
+    if (a->isLast || b->isLast) break;
+  }
+  return differ;
+}
+
+TEST_F(ManagerCommands, AnExportedLibraryReadsBackAsTheSameTreeAndRecords) {
+  const std::string path = folder.File("all.srf");
+  ASSERT_EQ(1, ExportTextureText(path.c_str(), nullptr));
+  TextureGroupNode* back = ReadTextureText(path.c_str());
+  ASSERT_NE(nullptr, back);
+  EXPECT_EQ(Shape(TextureLibrary.tree), Shape(back));
+  EXPECT_EQ(0, DifferentRecords(TextureLibrary.tree, back));
+  FreeTreeList(back);
+  // a part: the group with its subtree
+  const std::string part = folder.File("part.srf");
+  ASSERT_EQ(1, ExportTextureText(part.c_str(), Node("Masonry")));
+  back = ReadTextureText(part.c_str());
+  ASSERT_NE(nullptr, back);
+  EXPECT_NE(std::string::npos, Shape(back).find("TILE|Tile"));
+  EXPECT_EQ(std::string::npos, Shape(back).find("GRASS"));
+  FreeTreeList(back);
+}
+
+// The name of the texture a colour of the model points at, per colour.
+std::string ColourTextures(size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    const char* name = GetSurfaceName(ShadeTable[i + 1].texture);
+    out += std::string(name ? name : "?") + " ";
+  }
+  return out;
+}
+
+TEST_F(ManagerCommands, ReplacingTheUserPartKeepsTheColoursOnTheirTextures) {
+  const std::string path = folder.File("all.srf");
+  ASSERT_EQ(1, ExportTextureText(path.c_str(), nullptr));
+  UseTextures({5, 1, 4});
+  const std::string before = ColourTextures(3);
+  EXPECT_EQ("PAINT1 BRICK GRASS ", before);
+  BoxRecorder boxes;
+  ASSERT_EQ(1, ReplaceUserPartFrom(nullptr, path.c_str()));
+  EXPECT_EQ(before, ColourTextures(3));
+  EXPECT_NE(nullptr, Node("Blue paint"));  // taken again from the file
+  EXPECT_EQ(InMemory(), OnDisk());
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(ManagerCommands, ExtendingTheLibraryAddsIntoTheListedGroupAndKeepsTheColours) {
+  // the ascii part of the group Inner; then the library's tile changes and the group is renamed,
+  // so that the file's group and texture are new to it
+  const std::string path = folder.File("more.srf");
+  ASSERT_EQ(1, ExportTextureText(path.c_str(), Node("Inner")));
+  Node("Tile")->surface->highT = 99.0f;
+  lstrcpynA(Node("Inner")->longName, "Inside", kNodeLongNameSize);
+  lstrcpynA(Node("Inside")->name, "INSIDE", kNodeNameSize);
+  ASSERT_EQ(1, SaveTextureLibrary(nullptr));
+  UseTextures({3, 1});
+  const std::string before = ColourTextures(2);
+  Select(&Cur, "Red paint");  // the listed group: Mine
+  BoxRecorder boxes;
+  ASSERT_EQ(1, ExtendLibraryFrom(nullptr, path.c_str()));
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(before, ColourTextures(2));
+  // the file's first node is its root group, which matches the library's root: the file's
+  // groups join the top level rather than the listed group
+  EXPECT_EQ("Red paint(2) Blue paint(2) ", Children("Mine"));
+  EXPECT_EQ("Masonry(1) Mine(1) Grass(1) Inner(1) ", Children(kRootGroupName));
+  EXPECT_EQ("Tile~1(2) ", Children("Inner"));
+  EXPECT_EQ(InMemory(), OnDisk());
+}
+
+TEST_F(ManagerCommands, ChangingTheLibraryPointsTheColoursAtTheEqualTextures) {
+  // the other library: the brick and the first paint under other ids, no tile
+  TextureLibraryState kept = TextureLibrary;
+  TextureLibrary.tree = nullptr;
+  TextureGroupNode* root = Group(kRootGroupName);
+  AppendTreeChild(nullptr, root);
+  const struct {
+    int recordOf, id;
+    const char* name;
+  } others[] = {{1, 11, "BRICK"}, {5, 15, "PAINT1"}, {2, 12, "STONE"}};
+  for (const auto& o : others) {
+    TextureGroupNode* n = Surface(o.recordOf, o.name);
+    n->id = o.id;
+    AppendTreeChild(root, n);
+  }
+  TextureLibrary.tree = root;
+  TextureLibrary.surfaceCount = 3;
+  TextureLibrary.idCount = 16;
+  TextureLibrary.firstUserId = 15;
+  TextureLibrary.defaultId = 12;
+  size_t size = 0;
+  uint8_t* bytes = BuildTextureLibraryBytes(&size);
+  ASSERT_NE(nullptr, bytes);
+  ASSERT_TRUE(CreateDirectoryA(folder.File("other").c_str(), nullptr));
+  WriteWholeFile(folder.File("other\\Kormanex.tlb"), std::string((const char*)bytes, size));
+  WriteWholeFile(folder.File("other\\default.bmp"), ReadWholeFile(folder.File("default.bmp")));
+  WriteWholeFile(folder.File("other\\broken.tlb"), std::string((const char*)bytes, size / 2));
+  Free(bytes);
+  FreeTreeList(root);
+  TextureLibrary = kept;
+
+  UseTextures({1, 5, 3});
+  const std::string own = GetTextureLibraryPath(nullptr);
+  // a damaged file: said so, the previous library is opened again, the file left as it was
+  {
+    BoxRecorder boxes;
+    const std::string broken = ReadWholeFile(folder.File("other\\broken.tlb"));
+    EXPECT_EQ(0, ChangeLibraryTo(nullptr, folder.File("other\\broken.tlb").c_str()));
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ("m9692", boxes.boxes.back().text);
+    EXPECT_EQ("m9693", boxes.boxes.back().caption);
+    EXPECT_EQ(broken, ReadWholeFile(folder.File("other\\broken.tlb")));
+    EXPECT_EQ(own, GetTextureLibraryPath(nullptr));
+    EXPECT_EQ("BRICK PAINT1 TILE ", ColourTextures(3));
+  }
+  BoxRecorder boxes;
+  ASSERT_EQ(1, ChangeLibraryTo(nullptr, folder.File("other\\Kormanex.tlb").c_str()));
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(11, ShadeTable[1].texture);
+  EXPECT_EQ(15, ShadeTable[2].texture);
+  EXPECT_EQ(12, ShadeTable[3].texture);  // no equal texture: the new default
+  EXPECT_EQ("BRICK PAINT1 STONE ", ColourTextures(3));
 }
 
 TEST_F(ManagerCommands, TextureCodesHaveTheirFixedShape) {
