@@ -8,6 +8,7 @@
 
 #include "colour/colour.h"
 #include "core/core.h"
+#include "core/shared_state.h"
 #include "core/sys_check.h"
 
 #include <stdio.h>
@@ -269,6 +270,107 @@ static void ListFocus(HWND dialog, int right, bool gained) {
   SendMessageA(list, LB_SETCURSEL, (WPARAM)-1, 0);
 }
 
+// ---- the help mode -----------------------------------------------------------------------------------
+
+static int HelpModeOn = 0;
+static HCURSOR HelpCursor = nullptr;
+static const char kHelpCursorName[] = "HelpArrowCursor";
+
+static void EndHelpMode(HWND dialog, bool restore) {
+  if (!HelpModeOn) return;
+  HelpModeOn = 0;
+  if (GetCapture() == dialog) ReleaseCapture();
+  if (restore) {
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    SetFocus(GetDlgItem(dialog, ListOf(RightPaneActive)));
+  }
+}
+
+// The help of the control under a screen point, or of the dialog itself. No help file exists,
+// so the popup help shows nothing and says nothing.
+static void HelpForPoint(HWND dialog, POINT screen) {
+  POINT client = screen;
+  ScreenToClient(dialog, &client);
+  HWND child = ChildWindowFromPointEx(dialog, client, CWP_SKIPINVISIBLE);
+  int id = child && child != dialog ? GetDlgCtrlID(child) : 0;
+  HookShowPopupHelp(dialog, dialog, id > 0 ? id : kManagerHelpBase, &screen, nullptr);
+}
+
+// One message of the help mode's loop; false when it ends the mode.
+static bool HelpModeMessage(HWND dialog, MSG* m) {
+  const bool ours = m->hwnd == dialog || IsChild(dialog, m->hwnd);
+  switch (m->message) {
+    case WM_LBUTTONDOWN:
+    case WM_NCLBUTTONDOWN: {
+      POINT at = {(short)LOWORD(m->lParam), (short)HIWORD(m->lParam)};
+      if (m->message == WM_NCLBUTTONDOWN && m->wParam == HTMENU) {
+        DispatchMessageA(m);  // the menu opens; a chosen command shows its help
+        return HelpModeOn != 0;
+      }
+      if (m->message == WM_LBUTTONDOWN) ClientToScreen(m->hwnd, &at);
+      if (!ours) return true;
+      EndHelpMode(dialog, true);
+      HelpForPoint(dialog, at);
+      return false;
+    }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (m->wParam == VK_ESCAPE) {
+        EndHelpMode(dialog, true);
+        return false;
+      }
+      ReportBeep((UINT)-1);
+      return true;
+    case WM_RBUTTONDOWN:
+    case WM_NCRBUTTONDOWN: ReportBeep((UINT)-1); return true;
+    case WM_MOUSEMOVE:
+    case WM_NCMOUSEMOVE:
+    case WM_NCHITTEST:
+    case WM_LBUTTONUP:
+    case WM_NCLBUTTONUP:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+      SetCursor(HelpCursor);
+      return true;
+    case WM_SYSCOMMAND:
+      if ((m->wParam & 0xFFF0) == SC_CLOSE) {
+        EndHelpMode(dialog, false);
+        return false;
+      }
+      return true;
+    case WM_PAINT:
+    case WM_TIMER:
+      DispatchMessageA(m);
+      return true;
+    default:
+      if (m->hwnd == dialog) DispatchMessageA(m);
+      return true;
+  }
+}
+
+// What-is-this mode: a local loop with the help cursor until a control is clicked (its popup
+// help), a menu command chosen (its help), Esc, or the focus is lost.
+static void RunHelpMode(HWND dialog) {
+  if (HelpModeOn) return;
+  HelpModeOn = 1;
+  HelpCursor = LoadCursorA(ManagerInstance, kHelpCursorName);
+  if (!HelpCursor) HelpCursor = LoadCursorA(nullptr, IDC_HELP);
+  SetCursor(HelpCursor);
+  SetCapture(dialog);
+  MSG m;
+  while (HelpModeOn && GetMessageA(&m, nullptr, 0, 0) > 0) {
+    if (m.message == WM_QUIT) {
+      PostQuitMessage((int)m.wParam);
+      break;
+    }
+    if (!HelpModeMessage(dialog, &m)) break;
+  }
+  HelpModeOn = 0;
+  if (GetCapture() == dialog) ReleaseCapture();
+}
+
 // ---- commands ------------------------------------------------------------------------------------------
 
 static void CarryOutField(HWND dialog) {
@@ -404,6 +506,11 @@ static void TraceTree() {
 }
 
 static void OnCommand(HWND dialog, int id, int notify) {
+  if (HelpModeOn && notify == 0) {
+    EndHelpMode(dialog, true);
+    HookShowPopupHelp(dialog, dialog, id, nullptr, nullptr);
+    return;
+  }
   if (TextureManagerStatus & kStatusClearOnCommand) ShowManagerStatus(dialog, 1);
   if (id == ListOf(0) || id == ListOf(1)) {
     int right = id == ListOf(1);
@@ -521,7 +628,7 @@ static void OnPaintFields(HWND dialog) {
   PaintPanes(dialog);
 }
 
-static INT_PTR CALLBACK ManagerDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+static INT_PTR CALLBACK ManagerDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: OnInitDialog(dialog); return FALSE;
     case WM_COMMAND: OnCommand(dialog, LOWORD(wParam), HIWORD(wParam)); return TRUE;
@@ -533,6 +640,22 @@ static INT_PTR CALLBACK ManagerDialogProc(HWND dialog, UINT message, WPARAM wPar
       return TRUE;
     }
     case kMsgPaintManager: OnPaintFields(dialog); return TRUE;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) != SC_CONTEXTHELP || HelpModeOn) return FALSE;
+      RunHelpMode(dialog);
+      return TRUE;
+    case WM_SETCURSOR:
+      if (!HelpModeOn) return FALSE;
+      SetCursor(HelpCursor);
+      SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
+      return TRUE;
+    case WM_CAPTURECHANGED:
+      if (HelpModeOn && (HWND)lParam != dialog) EndHelpMode(dialog, false);
+      return FALSE;
+    case WM_ACTIVATE:
+      // the program or the dialog deactivated: the help mode ends
+      if (HelpModeOn && LOWORD(wParam) == WA_INACTIVE) EndHelpMode(dialog, false);
+      return FALSE;
     case WM_DRAWITEM:
       PostMessageA(dialog, kMsgPaintManager, 0, 0);
       return TRUE;
@@ -541,6 +664,7 @@ static INT_PTR CALLBACK ManagerDialogProc(HWND dialog, UINT message, WPARAM wPar
       InvalidateRect(GetDlgItem(dialog, kItemMgrPreviewRight), nullptr, FALSE);
       return FALSE;
     case WM_DESTROY:
+      EndHelpMode(dialog, false);
       if (TextureManagerWindow == dialog) {
         ReleaseTextureDlgFilter();
         TextureManagerWindow = nullptr;

@@ -9,6 +9,7 @@
 #include "textures/textures.h"
 
 #include "core/core.h"
+#include "core/shared_state.h"
 #include "tests/shell/dialog_driver.h"
 #include "tests/textures/texture_test_env.h"
 
@@ -211,6 +212,33 @@ TEST_F(ManagerDialog, OpenModifyOnAStandardTextureAsksAndCancelKeepsTheManager) 
   }));
   ASSERT_EQ(1u, boxes.boxes.size());
   EXPECT_NE(std::string::npos, boxes.boxes[0].text.find("Oak boards")) << boxes.boxes[0].text;
+}
+
+std::vector<int>& HelpAsked() {
+  static std::vector<int> asked;
+  return asked;
+}
+int RecordHelp(HWND, HWND, int number, const POINT*, const RECT*) {
+  HelpAsked().push_back(number);
+  return 0;  // no help file: nothing is shown
+}
+
+// What-is-this mode: other keys beep, a click on a control asks for its help (which fails
+// quietly without a help file) and ends the mode; the dialog goes on.
+TEST_F(ManagerDialog, TheHelpModeShowsTheHelpOfTheClickedControlQuietly) {
+  HelpAsked().clear();
+  auto kept = CoreHooks.showPopupHelp;
+  CoreHooks.showPopupHelp = RecordHelp;
+  BoxRecorder boxes;
+  EXPECT_EQ(0, Run([](HWND d) {
+    PostMessageA(d, WM_SYSCOMMAND, SC_CONTEXTHELP, 0);
+    PostMessageA(d, WM_KEYDOWN, 'A', 0);
+    PostMessageA(GetDlgItem(d, kItemMgrListRight), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  }));
+  CoreHooks.showPopupHelp = kept;
+  EXPECT_EQ(std::vector<int>{kItemMgrListRight}, HelpAsked());
+  ASSERT_EQ(1u, boxes.boxes.size());
+  EXPECT_TRUE(boxes.boxes[0].beep);
 }
 
 TEST_F(ManagerDialog, FindTypedIntoTheFieldSelectsTheFirstMatch) {
