@@ -716,18 +716,9 @@ int OpenTextureModify(TextureGroupNode* node, const SurfaceRecord* record) {
   return (int)result;
 }
 
-int ModifySelectedTexture(HWND owner) {
-  TextureGroupNode* node = Cur.entry;
-  if (!node || !node->surface || !TextureLibrary.tree) return 0;
+int OpenTextureModifyFor(HWND owner, TextureGroupNode* node, const SurfaceRecord* record) {
   ModifyOwner = owner;
-  int result = OpenTextureModify(node, node->surface);
+  int result = OpenTextureModify(node, record);
   ModifyOwner = nullptr;
-  SurfaceRecord* modified = TakeModifiedRecord();
-  if (result != 1 || !modified) {
-    Free(modified);
-    return 0;
-  }
-  memcpy(node->surface, modified, sizeof(SurfaceRecord));
-  Free(modified);
-  return SaveTextureLibrary(nullptr) == 1 ? 1 : 0;
+  return result;
 }

@@ -44,12 +44,10 @@ void GetSurfSelResult(int* colour, int* surfaceId, int* flags) {
 void ResetSurfSelState() {
   Cur.libIndex = Cur.textureIndex = -1;
   Aux.libIndex = Aux.textureIndex = -1;
+  RightPaneActive = 0;
 }
 
-int OpenTextureManager(HINSTANCE, HWND parent, HPALETTE) {
-  TraceToFile("OpenTextureManager: the texture manager is not part of this program yet\n");
-  return ModifySelectedTexture(parent);
-}
+int IsSurfaceSelectOpen() { return SelectDialog != nullptr; }
 
 // ---- the state of the buttons --------------------------------------------------------------------
 
@@ -179,6 +177,8 @@ static void CloseDialog(HWND dialog, int result) {
 
 static void RunTextureManager(HWND dialog) {
   OpenTextureManager(SelectInstance, dialog, PreviewPalette);
+  // the list goes on where the user left the manager
+  if (RightPaneActive) SwapPanes();
   // the texture dialogs' filter kept the system from painting this dialog's own fields while
   // the other dialog was open
   KX_CHECK(RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN));

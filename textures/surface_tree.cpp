@@ -356,6 +356,8 @@ void RememberLoadedTextures(TextureGroupNode* tree) {
   t.loadedLists[target].length = ListLength;
   t.currentList = target;
   ListIds = nullptr;
+  // the Texture Manager's Next Loaded steps through them
+  SetLoadedTextures(t.loadedLists[target].ids, t.loadedLists[target].length);
 }
 
 // ---- comparing records -----------------------------------------------------------------------

@@ -56,9 +56,8 @@ void ShowColorSwatch(HWND dialog, int id, int storedCode, int normal);
 int SetSurfaceColor(int item, int colour);
 // Whether the record's bitmap names or values differ from the drawn one's.
 int SurfaceDiffersFromDrawn(const SurfaceRecord* work, const SurfaceRecord* drawn);
-// Runs the modification of the pane's texture as the Texture Manager runs it: the record
-// modified, copied into the node and the library saved. 1 when the library changed.
-int ModifySelectedTexture(HWND owner);
+// OpenTextureModify with the dialog placed on the owner window's client area.
+int OpenTextureModifyFor(HWND owner, TextureGroupNode* node, const SurfaceRecord* record);
 
 // ---- the reflectivity triangle (reflectivity_triangle.cpp) ---------------------------------------
 

@@ -19,10 +19,10 @@ static HWND LastParent = nullptr;
 static const int kCustomDrawn[] = {2071, 2084, 2085, 2072, 2073, 2075, 2074, 2083, 2076,
                                    2077, 2079, 2078, 2082, 2081, 2080, 2162, 2114, 2113,
                                    2112, 2105, 2124, 2126, 2101, 2106, 2107, 2108, 2116,
-                                   2117, 2034, 2035, 2170, 2134, 2032, 2033, 2163};
+                                   2117, 2034, 2035, 2170, 2134, 2032, 2033, 2163, 2038};
 static const int kLinkedPairs[][2] = {{2084, 2085}, {2072, 2073}, {2076, 2077}};
 static const int kStatusClearOnKey = 0x4000;
-static const int kManagerStatusLine = 2034;
+static const int kManagerStatusLine = 2038;
 
 struct ManagerShortcut {
   WPARAM code;

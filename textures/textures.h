@@ -14,6 +14,7 @@
 #include "textures/old_surface_data.h"
 #include "textures/text_forms.h"
 #include "textures/texture_dialogs.h"
+#include "textures/texture_manager.h"
 
 // ---------------------------------------------------------------------------------------------
 // Surface records and the group tree (surface_tree.cpp)
@@ -402,10 +403,6 @@ void UpdatePreviewButtons(int surfaceId, int colour);
 // A colour chosen for one of the texture dialogs' colour items (the selection dialog's swatch
 // 2163, the modification dialog's 2117 and 2126): 1 when the item took it.
 int TexManagerSetColor(int item, int colour);
-// The texture manager; not built yet: it runs the Surface Modification dialog on the texture
-// selected in the pane and saves the library when the texture was changed (its Modify
-// command). 1 when the library changed.
-int OpenTextureManager(HINSTANCE instance, HWND parent, HPALETTE palette);
 
 // What the dialogs ask of the renderer for their previews; the preview maker of
 // preview_maker.cpp fills the rendering hooks until the rendering subsystem sets its own.

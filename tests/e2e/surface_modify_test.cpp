@@ -1,11 +1,13 @@
 // A surface modified by the user: the first start clicks the current surface colour of the
 // colour bar, which opens the Surface Texture Selection dialog; the user opens the group of a
-// texture of their own, selects the texture and presses "Textures...", which opens the Surface
-// Modification dialog on it. A click in the reflectivity triangle changes the shares, Draw
+// texture of their own, selects the texture and presses "Textures...", which opens the Texture
+// Manager on it; its "Open/Modify..." opens the Surface Modification dialog. A click in the reflectivity triangle changes the shares, Draw
 // renders the preview and OK stores the record in the library. The dialog is kept as a
-// screenshot; its legend swatches are read back from the screen. The second start finds the
-// changed record in the library it reads at start-up.
+// screenshot; its legend swatches are read back from the screen. The manager opens again on
+// the texture and is closed. The second start finds the changed record in the library it reads
+// at start-up.
 // KX_TEST_USES_DISPLAY
+#include "tests/e2e/dialog_hand.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/shipped_textures.h"
 
@@ -19,11 +21,16 @@
 
 namespace {
 
+using e2e::ClickControl;
+using e2e::ClickRow;
+using e2e::WaitForDialog;
+
 const char kUserTexture[] = "MY_PAINT";
 const char kUserRow[] = "my_paint long";  // the long name, as the list shows a user texture
 const char kUserGroupRow[] = "[MINE]";
 const char kSelectCaption[] = "Surface Texture Selection";
 const char kModifyCaption[] = "Surface Modification";
+const char kManagerCaption[] = "Texture Manager Dialog";
 
 std::string IniOn(const std::string& textures) {
   const std::string folder = e2e::FolderOfRun();
@@ -43,7 +50,8 @@ std::string SharesOf(TextureGroupNode* tree) {
   int id = -1;
   for (int i = 0; i < GetTextureIdCount(); ++i) {
     TextureGroupNode* n = FindSurfaceNode(tree, i);
-    if (n && strcmp(n->name, kUserTexture) == 0) id = i;
+    // a changed texture takes a new code as its short name; its long name stays
+    if (n && lstrcmpiA(n->longName, kUserRow) == 0) id = i;
   }
   TextureGroupNode* n = id >= 0 ? FindSurfaceNode(tree, id) : nullptr;
   if (!n || !n->surface) return "no texture";
@@ -55,41 +63,6 @@ std::string SharesOf(TextureGroupNode* tree) {
 
 // ---- the user's hand: a thread of the test that works the dialogs through the system's input
 // while the program's thread runs their modal loops
-
-HWND WaitForDialog(const char* caption) {
-  for (int i = 0; i < 600; ++i) {
-    HWND d = FindWindowA("#32770", caption);
-    if (d && IsWindowVisible(d) && IsWindowEnabled(d)) {
-      Sleep(300);  // what the dialog posts itself on opening is carried out first
-      return d;
-    }
-    Sleep(20);
-  }
-  return nullptr;
-}
-
-void ClickAt(POINT at) {
-  e2e::RealClickOnScreen(at);
-  Sleep(250);
-}
-
-void ClickControl(HWND dialog, int id) {
-  RECT r;
-  GetWindowRect(GetDlgItem(dialog, id), &r);
-  ClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-}
-
-bool ClickRow(HWND dialog, int listId, const char* text) {
-  HWND list = GetDlgItem(dialog, listId);
-  int row = (int)SendMessageA(list, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)text);
-  if (row < 0) return false;
-  RECT r;
-  SendMessageA(list, LB_GETITEMRECT, (WPARAM)row, (LPARAM)&r);
-  POINT at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  ClientToScreen(list, &at);
-  ClickAt(at);
-  return true;
-}
 
 COLORREF ScreenPixelOf(HWND dialog, int id) {
   RECT r;
@@ -114,13 +87,16 @@ DWORD WINAPI UsersHand(LPVOID) {
   ClickControl(select, IDOK);  // OK on a group opens it
   if (!ClickRow(select, kItemSurfList, kUserRow)) return log += "no texture row\n", 0;
   ClickControl(select, kItemSurfTextures);
+  HWND manager = WaitForDialog(kManagerCaption);
+  if (!manager) return log += "no texture manager\n", 0;
+  ClickControl(manager, kItemMgrOpen);
   HWND modify = WaitForDialog(kModifyCaption);
   if (!modify) return log += "no modification dialog\n", 0;
   log += std::string("OK before ") + (IsWindowEnabled(GetDlgItem(modify, IDOK)) ? "on" : "off") + "\n";
   // below the base and left of the left corner: drawn to the corner, all plasticity
   RECT t;
   GetWindowRect(GetDlgItem(modify, kItemModTriangle), &t);
-  ClickAt(POINT{t.left + 2, t.bottom - 2});
+  e2e::HandClickAt(POINT{t.left + 2, t.bottom - 2});
   log += std::string("after the click OK ") + (IsWindowEnabled(GetDlgItem(modify, IDOK)) ? "on" : "off") +
          ", Draw " + (IsWindowEnabled(GetDlgItem(modify, kItemModDraw)) ? "on" : "off") + "\n";
   ClickControl(modify, kItemModDraw);
@@ -134,6 +110,10 @@ DWORD WINAPI UsersHand(LPVOID) {
   ClickControl(modify, IDOK);
   for (int i = 0; i < 100 && IsWindow(modify); ++i) Sleep(20);
   log += std::string("modification dialog ") + (IsWindow(modify) ? "open" : "closed") + "\n";
+  // the manager opens again on the same texture
+  manager = WaitForDialog(kManagerCaption);
+  if (!manager) return log += "the manager did not open again\n", 0;
+  ClickControl(manager, IDCANCEL);
   select = WaitForDialog(kSelectCaption);
   if (select) ClickControl(select, IDCANCEL);
   return 0;

@@ -44,8 +44,8 @@ BOOL CALLBACK CancelLayerDialog(HWND w, LPARAM) {
 }
 
 // The dialogs of the Edit and Options menus (Selection Info, Auto Save, the conversion, the
-// grid and snap set-up, the Preferences sheet) and the object library's file choice are
-// cancelled as a user would.
+// grid and snap set-up, the Preferences sheet), the object library's file choice and the Texture
+// Manager are cancelled as a user would.
 BOOL CALLBACK CancelOptionsDialog(HWND w, LPARAM) {
   char name[16] = "", caption[64] = "";
   GetClassNameA(w, name, sizeof name);
@@ -53,7 +53,7 @@ BOOL CALLBACK CancelOptionsDialog(HWND w, LPARAM) {
   static const char* const kCaptions[] = {"Selection Info", "Selection in Detail", "Auto Save",
                                           "Struktor Parameters", "Grid and Snap Setup",
                                           "Preferences", "Select Object Library",
-                                          "Final Image Setup"};
+                                          "Final Image Setup", "Texture Manager Dialog"};
   if (strcmp(name, "#32770") != 0 || !IsWindowVisible(w)) return TRUE;
   for (const char* c : kCaptions)
     if (strcmp(caption, c) == 0) PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
@@ -267,7 +267,6 @@ TEST_F(Dispatch, ACommandOfASubsystemNotBuiltReachesItsServiceWhichSaysSo) {
     int id;
     const char* line;
   } cases[] = {
-      {135, "OpenTextureManager: the texture manager is not part of this program yet"},
       {122, "PrintSetup: not part"},
       {123, "PrintView: not part"},
       {276, "AnimSetupDialog(0): not part"},
