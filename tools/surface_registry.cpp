@@ -6,4 +6,8 @@
 void RegisterSurfaceTools() {
   SetToolProc(kToolGrid, Grid);
   SetToolProc(kToolSurfTopol, SurfTopol);
+  SetToolProc(kToolSurfCurves, SurfCurves);
+  SetToolProc(kToolCurveInput, CurveInput);
+  SetToolProc(kToolSweepSurf, SweepSurf);
+  SetToolProc(kToolRotateSweepSurf, RotateSweepSurf);
 }
