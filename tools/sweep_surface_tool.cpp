@@ -300,12 +300,34 @@ int TakeProfile(int arg) {
   return 1;
 }
 
+// The distance of the point from the segment a-b.
+double SegmentDistance(const Vec3& p, const Vec3& a, const Vec3& b) {
+  Vec3 ab = Sub(b, a), ap = Sub(p, a);
+  const double len2 = VecDot(&ab, &ab);
+  double t = len2 > 0 ? VecDot(&ap, &ab) / len2 : 0.0;
+  t = t < 0 ? 0 : t > 1 ? 1 : t;
+  Vec3 foot = {a.x + t * ab.x, a.y + t * ab.y, a.z + t * ab.z};
+  Vec3 d = Sub(p, foot);
+  return VecLength(&d);
+}
+
+// The click snapped onto the profile itself: the snap names it or one of its points, or the
+// snapped cursor lies on its outline.
 bool SnappedOnProfile() {
-  if (!St.profile || GravityHit.kind == kGravityNone) return false;
-  if (GravityHit.polygon == St.profile || GravityHitOwner == St.profile) return true;
-  for (EDGE* e = St.profile->edges; e; e = e->next)
-    if (GravityHit.point && e->point == GravityHit.point) return true;
-  return false;
+  POLY* p = St.profile;
+  if (!p || !p->edges) return false;
+  if (GravityHit.kind != kGravityNone) {
+    if (GravityHit.polygon == p || GravityHitOwner == p) return true;
+    for (EDGE* e = p->edges; e; e = e->next)
+      if (GravityHit.point && e->point == GravityHit.point) return true;
+  }
+  const Vec3& c = CurrentPoint.point;
+  EDGE* e = p->edges;
+  for (; e->next; e = e->next)
+    if (SegmentDistance(c, e->point->pos, e->next->point->pos) < kOnPlaneTol) return true;
+  if (p->attr & kPolyClosed)
+    return SegmentDistance(c, e->point->pos, p->edges->point->pos) < kOnPlaneTol;
+  return e == p->edges && SegmentDistance(c, e->point->pos, e->point->pos) < kOnPlaneTol;
 }
 
 double ProfilePlaneDistance(const Vec3& p) {
