@@ -4,8 +4,9 @@
 // the panel's, straight up), a pointer move to the start point and a right click for a whole
 // turn. The model then holds one object with one surface polygon of one patch, closed around,
 // drawn in the view; the key U takes it back in one step and Ctrl+U brings it again; saved and
-// opened again, it is the same surface and saves to the same bytes. The model check stays
-// silent throughout.
+// opened again, it is the same surface and saves to the same bytes. A closed profile swept along
+// a clicked path gives a tube; a revolution left with Escape leaves nothing; two drawn curves
+// are spanned by one surface. The model check stays silent throughout.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/screenshot.h"
@@ -25,7 +26,7 @@
 namespace e2e {
 namespace {
 
-const int kButtonFreeForm = 4400, kSubRevolvedSurface = 4588, kSubSweptSurface = 4587, kItemAxisFromPanel = 5189, kItemZAxis = 5192;
+const int kButtonFreeForm = 4400, kSubRevolvedSurface = 4588, kSubSweptSurface = 4587, kSubCurvesSurface = 4579, kItemAxisFromPanel = 5189, kItemZAxis = 5192;
 
 std::vector<POLY*> Faces() {
   std::vector<POLY*> faces;
@@ -190,6 +191,40 @@ void SweepAndEscape() {
 
 CHILD_SCENARIO(SweepAProfile) { StartDriven(SweepAndEscape); }
 
+// Two curves drawn one after the other, each ended with a right click, and a right click on
+// empty ground: the surface through them.
+void SpanCurves() {
+  std::vector<uint32_t> before = ViewPixels();
+  BringFrameForward();
+  bool chosen = RealClickItem(kButtonFreeForm) && RealClickItem(kSubCurvesSurface);
+  ChildReport("the parameters show " + FrameShows("drawing_params"));
+  const Vec3 curves[2][3] = {{{-6, -3, 0}, {-3, -2, 0}, {0, -3, 0}}, {{-6, 3, 0}, {-3, 4, 0}, {0, 3, 0}}};
+  for (const auto& curve : curves) {
+    ClickModelPoint(curve[0]);
+    ClickModelPoint(curve[1]);
+    POINT last = PixelOf(curve[2]);
+    Click(ViewWindow, last.x, last.y, true);
+  }
+  ChildReport("curves chosen " + std::to_string(chosen) + ", running " + std::to_string(CurConstr) +
+              ", curves taken " + std::to_string(RubberState));
+  const int steps = Undo.steps;
+  POINT empty = PixelOf(Vec3{6, -6, 0});
+  Click(ViewWindow, empty.x, empty.y, true);
+  ChildReport("tool ended " + std::to_string(ConstrActive == 0) + ", undo steps " +
+              std::to_string(Undo.steps - steps));
+  // the newest curve is the first u-curve: its middle vertex at u = 1, v = 0
+  ChildReport("made: " + SurfaceText(0.5, 0));
+  ChildReport("surface drawn at " + std::to_string(DrawnSamples(before)) + " of 8 points");
+  std::string texts;
+  int boxes = ModelCheckBoxes(&texts);
+  ChildReport("model check boxes " + std::to_string(boxes) + (boxes ? " [" + texts + "]" : ""));
+  ChildReport("boxes " + TakeBoxNotes());
+  ModelModified = 0;
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(SpanTwoCurves) { StartDriven(SpanCurves); }
+
 TEST(SurfaceRevolution, AProfileRevolvedIntoOneSurfaceThatIsUndoneSavedAndOpenedAgain) {
   ScratchFolder folder;
   ChildResult r = RunChildIn(folder, "RevolveAProfile");
@@ -240,6 +275,26 @@ TEST(SurfaceRevolution, AProfileSweptAlongAClickedPathAndARevolutionLeftHalfWay)
       "surface drawn at 8 of 8 points\n"
       "revolution at step 2\n"
       "escaped: tool 0, same counts 1, faces 1, cells 3 x 2, closed around 0, point " + middle + "\n"
+      "model check boxes 0\n"
+      "boxes \n",
+      report.substr(0, report.find("exit ")))
+      << r.report;
+}
+
+TEST(SurfaceRevolution, TwoDrawnCurvesSpannedByOneSurface) {
+  ScratchFolder folder;
+  ChildResult r = RunChildIn(folder, "SpanTwoCurves");
+  EXPECT_EQ(0u, r.exitCode) << r.report;
+  std::string report = r.report;
+  size_t bracket = report.find(" [");
+  if (bracket != std::string::npos) report.erase(bracket, report.find("]\n", bracket) + 1 - bracket);
+  // two curves of three vertices: two cells along them, one across
+  EXPECT_EQ(
+      "the parameters show surfbycurve on screen\n"
+      "curves chosen 1, running 121, curves taken 2\n"
+      "tool ended 1, undo steps 1\n"
+      "made: faces 1, cells 2 x 1, closed around 0, point (-3.0000 4.0000 0.0000)\n"
+      "surface drawn at 8 of 8 points\n"
       "model check boxes 0\n"
       "boxes \n",
       report.substr(0, report.find("exit ")))
