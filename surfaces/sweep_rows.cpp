@@ -233,6 +233,18 @@ void CutSweepRows(SweepRecord* r, int32_t count) {
   r->placed = 0;
 }
 
+void ShowPartialRevolution(SweepRecord* r, double theta, int32_t n) {
+  if (!r) return;
+  const int32_t k = (int32_t)(fabs(theta) * 0.5 * n * (1 / kPi) + 0.5);
+  if (theta > 0) {
+    r->first = k < r->count ? k : r->count;
+    r->limit = r->count;
+  } else {
+    r->first = 0;
+    r->limit = r->count - k > 0 ? r->count - k : 0;
+  }
+}
+
 int32_t SweepShownEnd(const SweepRecord* r) { return r->count < r->limit ? r->count : r->limit; }
 
 void PlaceSweepRows(SweepRecord* r) {

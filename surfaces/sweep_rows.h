@@ -62,6 +62,10 @@ void PlaceSweepRows(SweepRecord* record);
 // when the record's helix is set. Nothing when the radial direction is zero or along the axis.
 void BuildRevolutionRows(SweepRecord* record, const Vec3* axisDir, double helixHeight,
                          double start, double step);
+// The rows shown by a partial revolution of the angle theta (radians, signed) over n steps: k,
+// the whole number of steps nearest to the angle, hides the first k rows for a positive angle
+// and the last k for a negative one.
+void ShowPartialRevolution(SweepRecord* record, double theta, int32_t n);
 // The shown rows first .. min(count, limit) - 1 as one patch (u along the profile, v across the
 // rows), closed and collapsed edges flagged, with its control net. Null with fewer than two
 // shown rows or nodes, or when memory runs out.

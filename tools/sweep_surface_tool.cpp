@@ -514,14 +514,7 @@ void RotateMove() {
         BuildRows(0, 2 * kPi / n);
         r->spread = 0;
       }
-      const int32_t k = (int32_t)(fabs(theta) * 0.5 * n * (1 / kPi) + 0.5);
-      if (theta > 0) {
-        r->first = k < r->count ? k : r->count;
-        r->limit = r->count;
-      } else {
-        r->first = 0;
-        r->limit = r->count - k > 0 ? r->count - k : 0;
-      }
+      ShowPartialRevolution(r, theta, n);
       break;
     }
     default: break;

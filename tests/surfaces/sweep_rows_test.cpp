@@ -282,6 +282,30 @@ TEST_F(Revolution, AnAxisAlongTheRadialDirectionLeavesTheRows) {
   EXPECT_LT(Dist(before, r->rows[2]->nodes[1].position), 1e-12);
 }
 
+TEST_F(Revolution, APartialTurnSnapsToWholeSteps) {
+  SweepRecord* r = Revolve({{2, 0, 0}, {3, 1, 0}, {2, 2, 0}}, 8, 2 * kPi, false, 0, false);
+  ASSERT_NE(nullptr, r);
+  const double step = 2 * kPi / 8;
+  struct Case {
+    double theta;
+    int32_t first, end;
+  } cases[] = {
+      {0.4 * step, 0, 9},   {0.6 * step, 1, 9},  {2.49 * step, 2, 9}, {-0.6 * step, 0, 8},
+      {-3.2 * step, 0, 6},  {8 * step, 8, 9},    {20 * step, 9, 9},   {-20 * step, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ShowPartialRevolution(r, c.theta, 8);
+    EXPECT_EQ(c.first, r->first) << c.theta / step << " steps";
+    EXPECT_EQ(c.end, SweepShownEnd(r)) << c.theta / step << " steps";
+  }
+  // the patch is built of the shown rows only
+  ShowPartialRevolution(r, 3 * step, 8);
+  SurfacePatch* patch = Keep(BuildSweepPatch(r));
+  ASSERT_NE(nullptr, patch);
+  EXPECT_EQ(5, patch->nv);
+  EXPECT_LT(Dist(patch->uIsoCurves[0].nodes[0].position, r->rows[3]->nodes[0].position), 1e-12);
+}
+
 // ---- the surface through curves -----------------------------------------------------------------
 
 class CurvesSurface : public SweepRows {
