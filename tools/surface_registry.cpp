@@ -10,4 +10,8 @@ void RegisterSurfaceTools() {
   SetToolProc(kToolSurfProjTrim, SurfProj);
   SetToolProc(kToolSurfProjHole, SurfProj);
   SetToolProc(kToolSurfProjWalls, SurfProj);
+  SetToolProc(kToolSurfCurves, SurfCurves);
+  SetToolProc(kToolCurveInput, CurveInput);
+  SetToolProc(kToolSweepSurf, SweepSurf);
+  SetToolProc(kToolRotateSweepSurf, RotateSweepSurf);
 }

@@ -12,6 +12,7 @@ struct POLY;
 const int kToolGrid = 49, kToolModSurf = 122, kToolSurfProjTrim = 124, kToolSurfProjWalls = 126,
           kToolSurfProjHole = 127, kToolSurfTopol = 125, kToolRotateSweepSurf = 130,
           kToolModCurve = 132;
+const int kToolSurfCurves = 121, kToolCurveInput = 128, kToolSweepSurf = 129;
 
 // Items of the free-form panels.
 const int kItemSurfNormalPlane = 5176, kItemSurfUpdateCurves = 5177, kItemSurfFlip = 5178,
@@ -58,6 +59,18 @@ void ApplySurfaceProjection();
 // The topology preview: curves from each selected polygon's centre across its shared edges to
 // its neighbours' centres, shown over the hidden model (tool code 125).
 int32_t SurfTopol(int32_t msg, int32_t arg);
+
+// The surface through a series of drawn or picked curves (tool code 121) and its curve input,
+// the polygon input with the curves taken so far behind it (tool code 128).
+int32_t SurfCurves(int32_t msg, int32_t arg);
+int32_t CurveInput(int32_t msg, int32_t arg);
+// For the tests: the curves taken so far (newest first) and whether they close around.
+int32_t SurfCurvesCount();
+POLY* SurfCurvesHead();
+int SurfCurvesClosed();
+// A profile swept along a path (tool code 129) and revolved about an axis (tool code 130).
+int32_t SweepSurf(int32_t msg, int32_t arg);
+int32_t RotateSweepSurf(int32_t msg, int32_t arg);
 
 // Binds the free-form tools and the panels' item procedure.
 void RegisterSurfaceTools();
