@@ -361,6 +361,10 @@ int RunProgram(HINSTANCE instance, char* commandLine, int showCommand) {
   // Selection Info (menu 187) and its detail dialog (Ctrl+D)
   SelectionCommands.selectionInfo = [] { ShowSelectionInfo(); };
   KeyHooks.selectionDetails = [] { ShowSelectionDetail(); };
+  // U and Ctrl+U while the library dialog is open: the element's colour changes
+  KeyHooks.libraryDialogOpen = IsLibDialogOpen;
+  KeyHooks.libraryUndo = [] { UndoLibColorChange(); };
+  KeyHooks.libraryRedo = [] { RedoLibColorChange(); };
   KeyHooks.libraryListing = [](int key) {
     if (key == ('?' | kCodeCtrl)) ObjectHierarchyKey();
   };
