@@ -21,6 +21,7 @@
 #include "panels/panels.h"
 #include "interaction/interaction.h"
 #include "tools/tools.h"
+#include "tools/place_tool.h"
 #include "exchange/exchange.h"
 #include "demo/demo.h"
 #include "shell/shell.h"
@@ -367,6 +368,13 @@ int RunProgram(HINSTANCE instance, char* commandLine, int showCommand) {
   KeyHooks.libraryRedo = [] { RedoLibColorChange(); };
   KeyHooks.libraryListing = [](int key) {
     if (key == ('?' | kCodeCtrl)) ObjectHierarchyKey();
+    // '!' re-opens the library object under the cursor in the placement panel
+    if (key == '!' && !IsLibDialogOpen()) {
+      if (RubberOn)
+        Beep();
+      else
+        ModifyInstanceCommand(GetTopObjectUnderCursor());
+    }
   };
   BatchExitCode = 0;
   if (!ParseStartArgs(commandLine, &StartState)) return 0;
