@@ -212,11 +212,11 @@ int RedoLibColorChange() {
 
 void TraceLibColorChanges(OpenedLibElem* element) {
   const InstParams* params = element && element->root ? element->root->params : nullptr;
-  TraceToWindowMasked(128, "    LibColorChanges:");
+  TraceToWindowMasked(128, "    LibColorChanges:\n");
   if (!params || !params->changes) return;
   for (int32_t i = 0; i < params->changeCount; ++i) {
     const LibColorChange& c = params->changes[i];
-    TraceToWindowMasked(128, "       %3d: type=%02x  poly=%4d old=%4d  new=%4d", (int)i, c.type, c.poly,
+    TraceToWindowMasked(128, "       %3d: type=%02x  poly=%4d old=%4d  new=%4d\n", (int)i, c.type, c.poly,
                 c.old, c.now);
   }
 }
