@@ -314,8 +314,41 @@ DWORD WINAPI RecolourInTheDialog(LPVOID) {
   return 0;
 }
 
+// The polygons of an object in walk order.
+std::vector<POLY*> Polys(OBJCT* o) {
+  std::vector<POLY*> v;
+  ForEachInstPoly(o, [](POLY* p, int, void* data) {
+    static_cast<std::vector<POLY*>*>(data)->push_back(p);
+    return 0;
+  }, &v);
+  return v;
+}
+
+Vec3 Middle(const POLY* p) {
+  Vec3 sum = {0, 0, 0};
+  int k = 0;
+  for (EDGE* e = p->edges; e && k < p->count; e = e->next, ++k) VecAdd(&sum, &sum, &e->point->pos);
+  if (k) VecScale(&sum, &sum, 1.0 / k);
+  return sum;
+}
+
+// The extent of a face seen from above.
+double Area(const POLY* p) {
+  return (p->boxMax.x - p->boxMin.x) * (p->boxMax.y - p->boxMin.y);
+}
+
+void PlaceTableAt(double y) {
+  e2e::RealClickModelPoint(Vec3{0, y, 0});
+  e2e::SettleInput();
+  e2e::RealClickModelPoint(Vec3{1, y, 0});
+  e2e::SettleInput();
+}
+
 void DriveColours() {
   ChooseTable();
+  // a table placed before the recolouring keeps its colours
+  PlaceTableAt(0);
+  std::vector<OBJCT*> first = Objects();
   std::vector<int> shades = ElementShades();
   Colours.from = shades.empty() ? -1 : shades[0];
   Colours.to = -1;
@@ -335,19 +368,46 @@ void DriveColours() {
   for (const std::string& l : Colours.lines) ChildReport(l);
   e2e::SettleInput();
   // the element is current still: a table placed now is in the new colour
-  e2e::RealClickModelPoint(Vec3{0, 0, 0});
-  e2e::SettleInput();
-  e2e::RealClickModelPoint(Vec3{1, 0, 0});
-  e2e::SettleInput();
+  PlaceTableAt(3);
   std::vector<OBJCT*> placed = Objects();
+  OBJCT* before = first.size() == 1 ? first[0] : nullptr;
+  OBJCT* after = nullptr;
+  for (OBJCT* o : placed)
+    if (o != before) after = o;
   std::vector<int> v;
-  if (placed.size() == 1)
-    ForEachInstPoly(placed[0], [](POLY* p, int, void* data) {
-      static_cast<std::vector<int>*>(data)->push_back(p->shade);
-      return 0;
-    }, &v);
+  if (after)
+    for (POLY* p : Polys(after)) v.push_back(p->shade);
   ChildReport("placed table " + std::to_string(Count(v, Colours.from)) + " " +
               std::to_string(Count(v, Colours.to)) + " of " + std::to_string(v.size()));
+  // in the shaded view the widest recoloured face of the new table shows another colour than
+  // the same face of the table placed before
+  int differ = -1;
+  if (before && after) {
+    std::vector<POLY*> a = Polys(before), b = Polys(after);
+    int best = -1;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+      if (a[i]->shade == Colours.from && b[i]->shade == Colours.to &&
+          (best < 0 || Area(a[i]) > Area(a[(size_t)best])))
+        best = (int)i;
+    if (best >= 0) {
+      const int kCommandShaded = 242;
+      e2e::Command(kCommandShaded);
+      e2e::SettleInput();
+      HDC dc = GetDC(ViewWindow);
+      COLORREF old = GetPixel(dc, e2e::PixelOf(Middle(a[(size_t)best])).x,
+                              e2e::PixelOf(Middle(a[(size_t)best])).y);
+      POINT at = e2e::PixelOf(Middle(b[(size_t)best]));
+      COLORREF now = GetPixel(dc, at.x, at.y);
+      COLORREF empty = GetPixel(dc, 2, 2);  // the view's background in its corner
+      differ = now != old && now != empty && old != empty && now != CLR_INVALID ? 1 : 0;
+      char seen[120];
+      snprintf(seen, sizeof seen, "face %d at %ld %ld: %06lx, before %06lx", best, at.x, at.y,
+               (unsigned long)GetPixel(dc, at.x, at.y), (unsigned long)old);
+      ChildReport(seen);
+      ReleaseDC(ViewWindow, dc);
+    }
+  }
+  ChildReport("face pixels differ " + std::to_string(differ));
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
   ChildReport("boxes " + e2e::TakeBoxNotes());
   ModelModified = 0;
@@ -409,6 +469,7 @@ TEST(ModifyInstance, AShadeChosenInPlaceOfAnotherRecoloursTheElementWithUndoAndR
   EXPECT_EQ(expected, e2e::ReportLine(run.report, "redone "));
   snprintf(expected, sizeof expected, "placed table 0 %d of %d", from + to, all);
   EXPECT_EQ(expected, e2e::ReportLine(run.report, "placed table")) << run.report;
+  EXPECT_EQ("face pixels differ 1", e2e::ReportLine(run.report, "face pixels")) << run.report;
   EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
   EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
 }
