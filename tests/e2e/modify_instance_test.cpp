@@ -6,7 +6,7 @@
 // twice as long; Escape leaves the model as it was; afterwards the panel shows its own values
 // and locks again. In the Select Library Element dialog's colour mode one shade chosen in place
 // of another recolours every polygon of the element that had it, U takes the change back, Ctrl+U
-// brings it again, and a table placed afterwards shows the new colour.
+// brings it again, and a table placed afterwards shows the new colour in the shaded view.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/dialog_typing.h"
 #include "tests/e2e/e2e_driver.h"
