@@ -256,18 +256,8 @@ ColourRun Colours;
 void ClickControl(HWND dialog, int id) {
   RECT r;
   if (!GetWindowRect(GetDlgItem(dialog, id), &r)) return;
-  int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-  INPUT in[3] = {};
-  for (INPUT& i : in) {
-    i.type = INPUT_MOUSE;
-    i.mi.dx = (((r.left + r.right) / 2) * 65536 + sw / 2) / sw;
-    i.mi.dy = (((r.top + r.bottom) / 2) * 65536 + sh / 2) / sh;
-  }
-  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-  in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-  SendInput(3, in, sizeof(INPUT));
-  Sleep(400);
+  e2e::RealClickOnScreen(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  Sleep(250);
 }
 
 void PressKey(WORD vk, bool ctrl) {
@@ -287,15 +277,7 @@ std::string ShadeCounts(const char* name) {
 // In the dialog that comes to the front: the colour mode, two shade cells, U, Ctrl+U, the end of
 // the colour mode and Cancel.
 DWORD WINAPI RecolourInTheDialog(LPVOID) {
-  HWND dialog = nullptr;
-  for (int i = 0; i < 500 && !dialog; ++i) {
-    HWND w = GetForegroundWindow();
-    char cls[16] = "";
-    if (w && GetClassNameA(w, cls, sizeof cls) && strcmp(cls, "#32770") == 0)
-      dialog = w;
-    else
-      Sleep(10);
-  }
+  HWND dialog = e2e::WaitForTheDialog();
   if (!dialog) return 0;
   Sleep(300);
   const int kSetColours = 19, kEndColours = 20;
