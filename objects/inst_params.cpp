@@ -6,6 +6,9 @@
 void FreeInstParams(OBJCT* object) {
   if (!object || !object->params) return;
   InstParams* params = object->params;
+  if (params->touched)
+    for (int32_t i = 0; i < params->changeCapacity; ++i) FreeBlock(params->touched[i].positions);
+  FreeBlock(params->touched);
   FreeBlock(params->changes);
   FreeBlock(params->colours);
   FreeBlock(params);
@@ -30,6 +33,7 @@ InstParams* CopyInstParams(OBJCT* object, int number) {
   if (!p) return nullptr;
   *p = *from;
   p->changes = nullptr;
+  p->touched = nullptr;
   p->changeCount = 0;
   p->changeCapacity = 0;
   p->colours = nullptr;
@@ -114,7 +118,7 @@ static int RecordColour(POLY* p, int number, void* data) {
   ColourRecording* r = static_cast<ColourRecording*>(data);
   if (r->count > 0) {
     InstColor& last = r->runs[r->count - 1];
-    if (last.shade == (uint16_t)p->shade && last.wire == p->wire && last.repetition < 254 &&
+    if (last.shade == (uint16_t)p->shade && last.wire == p->wire && last.repetition < 255 &&
         last.polyind + last.repetition + 1 == number) {
       ++last.repetition;
       return 0;

@@ -8,16 +8,21 @@
 
 #include <commdlg.h>
 #include <ctype.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <vector>
 
 #include "core/core.h"
+#include "core/shared_state.h"
 #include "core/sys_check.h"
+#include "demo/msg_filter_service.h"
 #include "display/redraw_service.h"
 #include "interaction/tool_state_service.h"
 #include "objects/library_file.h"
 #include "objects/private_library.h"
+#include "shell/cursor_service.h"
+#include "shell/info_service.h"
 #include "shell/item_state_service.h"
 
 LibDialogCellHookTable LibDialogCells = {};
@@ -37,6 +42,12 @@ const int kMsgNoElement = 9120, kMsgNoElementText = 9121, kMsgEmptyLib = 9122,
           kMsgReplace = 9132, kMsgReplaceText = 9133, kMsgDeleteElem = 9134,
           kMsgDeleteGroup = 9135, kMsgDeleteText = 9136;
 const int kItemSelectCursor = 4002, kItemSelectAlone = 4004;
+// The info texts of the colour mode and the help texts of its cells.
+const int kInfoColours = 8415, kInfoShadeColours = 8416, kInfoWireColours = 8417;
+const int kHelpShadeCell = 3520, kHelpShadeNow = 3521, kHelpShadeUp = 3522,
+          kHelpShadeDown = 3523, kHelpWireCell = 3524, kHelpWireNow = 3525;
+// The pictures of the shade page's paging buttons.
+const char kPictureDown[] = "SurfDlgDn", kPictureUp[] = "SurfDlgUp";
 const uint8_t kKindObject = 1, kKindSymbol = 2;
 
 // The library the chooser shows: its file's entry heads (later entries of one kind and name
@@ -59,6 +70,8 @@ static int RunFlags = 0;          // of one run: save variant, colour modes
 static int AppliedMode = 0;       // the mode bits the layout was last made for
 static int DialogOpen = 0;
 static HWND ChooserDialog = nullptr;
+static MsgFilterNode* KeyFilter = nullptr;  // the colour mode's undo keys, while open
+static HCURSOR CursorBefore = nullptr;      // the view's cursor override before the colour mode
 static char TypedName[20], TypedGroup[20];
 
 // ---- the listing --------------------------------------------------------------------------------
@@ -296,16 +309,29 @@ void FocusDialogDefault(HWND dialog) {
   SetFocus(GetDlgItem(dialog, id));
 }
 
+static void ShowInfoText(int number) {
+  char* text = GetStringText(number);
+  ShowInfo("%s", text ? text : "");
+  if (text) Free(text);
+}
+
+// The colour mode paints with the paint cursor over the view and says so in the info window.
 static void EnterColourMode(HWND dialog) {
   RunFlags |= DisplayMode >= 2 ? kLibDlgShadeMode : kLibDlgWireMode;
   ApplyDialogLayout(dialog);
   FocusDialogDefault(dialog);
+  CursorBefore = SetCursorOverride(GetNamedCursor("PaintCursor"));
+  ShowInfoText(kInfoColours);
 }
 
 static void LeaveColourMode(HWND dialog) {
+  if (!ColourMode()) return;
   RunFlags &= ~(kLibDlgShadeMode | kLibDlgWireMode);
   ApplyDialogLayout(dialog);
   FocusDialogDefault(dialog);
+  SetCursorOverride(CursorBefore);
+  CursorBefore = nullptr;
+  ShowInfo("%s", "");
 }
 
 // ---- recolouring the element -------------------------------------------------------------------
@@ -313,31 +339,44 @@ static void LeaveColourMode(HWND dialog) {
 struct Recolour {
   int shadeMode;
   int from, to;
-  int count;
+  std::vector<uint16_t> touched;  // counted positions (from 1) recoloured
 };
 
-static int RecolourPoly(POLY* polygon, int, void* data) {
+static int RecolourPoly(POLY* polygon, int number, void* data) {
   Recolour* r = static_cast<Recolour*>(data);
-  if (r->shadeMode && polygon->shade == r->from) {
-    polygon->shade = (int16_t)r->to;
-    ++r->count;
-  } else if (!r->shadeMode && polygon->wire == r->from) {
-    polygon->wire = (uint8_t)r->to;
-    ++r->count;
-  }
+  int type = r->shadeMode ? 0 : kLibColourWire;
+  if (ReplacePolyColor(polygon, type, r->from, r->to)) r->touched.push_back((uint16_t)(number + 1));
   return 0;
 }
 
 int RecolourLibElem(int shadeMode, int from, int to) {
   OpenedLibElem* element = GetCurLibElem();
   if (!element || !element->root || from < 0 || to < 0 || from == to) return 0;
-  Recolour r = {shadeMode, from, to, 0};
+  Recolour r = {shadeMode, from, to, {}};
   ForEachInstPoly(element->root, RecolourPoly, &r);
-  // instances placed later learn of the change from the element's change list, which is kept
-  // by the instance colour records
-  TraceToFile("AddLibColorChange(%d, %d -> %d): %d polygons; the change list is not kept yet\n",
-              shadeMode ? 129 : 130, from, to, r.count);
-  return r.count;
+  int type = shadeMode ? kLibColourShadeAction : kLibColourWireAction;
+  int count = (int)r.touched.size();
+  // instances placed later take the element's colours; the change is kept for undo and redo
+  if (count)
+    AddLibColorChange(element, nullptr, type, from, to, r.touched.data(), count);
+  TraceToFile("AddLibColorChange(%d, %d -> %d): %d polygons\n", type, from, to, count);
+  return count;
+}
+
+int PaintLibElemPoly(int shadeMode, POLY* polygon, int colour) {
+  OpenedLibElem* element = GetCurLibElem();
+  if (!element || !element->root || !polygon || colour < 0) return 0;
+  if (shadeMode && (polygon->attr & kPolyCnstr)) return 0;
+  int old = shadeMode ? polygon->shade : polygon->wire;
+  int type = shadeMode ? kLibColourShadeAction : kLibColourWireAction;
+  if (!AddLibColorChange(element, polygon, type, old, colour)) return 0;
+  if (shadeMode)
+    polygon->shade = (int16_t)colour;
+  else
+    polygon->wire = (uint8_t)colour;
+  polygon->drawFlags |= kDrawColourChanged;
+  polygon->viewStamp = 0;
+  return 1;
 }
 
 // A click on a colour cell: the grid's handling chooses; a cell chosen in place of an earlier
@@ -371,10 +410,93 @@ static void PaintPreview(const DRAWITEMSTRUCT* d) {
   KX_CHECK(FillRect(d->hDC, &d->rcItem, menu));
 }
 
+// ---- keys, help and the paging pictures of the colour mode -------------------------------------
+
+static void RepaintOpenPreview() {
+  if (ChooserDialog) RepaintPreview(ChooserDialog);
+}
+
+// U and Ctrl+U in the colour mode take back and bring back the element's colour changes, as
+// the view's keys do while the dialog is open.
+static LRESULT CALLBACK ColourKeyFilter(int code, WPARAM, MSG* msg) {
+  if (code < 0 || !msg || msg->message != WM_KEYDOWN || !ChooserDialog || !ColourMode())
+    return 0;
+  if (msg->hwnd != ChooserDialog && !IsChild(ChooserDialog, msg->hwnd)) return 0;
+  if (msg->wParam != 'U') return 0;
+  if (GetKeyState(VK_CONTROL) < 0)
+    RedoLibColorChange();
+  else
+    UndoLibColorChange();
+  return 1;
+}
+
+// The colour cells' help texts by the kind of cell.
+static int CellHelpNumber(int id) {
+  if (id >= kIdShadeFirst && id <= kIdShadeFirst + 63) return kHelpShadeCell;
+  if (id >= kIdWireFirst && id <= kIdWireLast) return kHelpWireCell;
+  switch (id) {
+    case kIdShadeNow: return kHelpShadeNow;
+    case kIdShadeUp: return kHelpShadeUp;
+    case kIdShadeDown: return kHelpShadeDown;
+    case kIdWireNow: return kHelpWireNow;
+  }
+  return 0;
+}
+
+static bool CellHelp(HWND dialog, const HELPINFO* help) {
+  if (!help || help->cbSize != sizeof(HELPINFO)) return false;
+  int number = CellHelpNumber(help->iCtrlId);
+  if (!number) return false;
+  RECT rect = {0, 0, 0, 0};
+  HWND control = GetDlgItem(dialog, help->iCtrlId);
+  if (control) GetWindowRect(control, &rect);
+  POINT at = help->MousePos;
+  HookShowPopupHelp(dialog, dialog, number, &at, &rect);
+  return true;
+}
+
+// A bitmap button drawn from the picture of its state: base name with "_x" disabled, "_1"
+// pressed, "_2" with the focus, else "_0" (the "_0" picture stands in for a missing one).
+static int DrawPictureButton(const DRAWITEMSTRUCT* d, const char* base) {
+  if (!d || d->CtlType != ODT_BUTTON) return 0;
+  char name[64];
+  char letter = (d->itemState & ODS_DISABLED) ? 'x'
+                : (d->itemState & ODS_SELECTED) ? '1'
+                : (d->itemState & ODS_FOCUS)    ? '2'
+                                                : '0';
+  snprintf(name, sizeof name, "%s_%c", base, letter);
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  HBITMAP picture = (HBITMAP)LoadImageA(instance, name, IMAGE_BITMAP, 0, 0, 0);
+  if (!picture && letter != '0') {
+    snprintf(name, sizeof name, "%s_0", base);
+    picture = (HBITMAP)LoadImageA(instance, name, IMAGE_BITMAP, 0, 0, 0);
+  }
+  if (!picture) return 0;
+  BITMAP b;
+  int drawn = 0;
+  if (GetObjectA(picture, sizeof b, &b)) {
+    HDC memory = KX_CHECK(CreateCompatibleDC(d->hDC));
+    if (memory) {
+      HGDIOBJ old = SelectObject(memory, picture);
+      drawn = KX_CHECK(StretchBlt(d->hDC, d->rcItem.left, d->rcItem.top,
+                                  d->rcItem.right - d->rcItem.left, d->rcItem.bottom - d->rcItem.top,
+                                  memory, 0, 0, b.bmWidth, b.bmHeight, SRCCOPY))
+                  ? 1
+                  : 0;
+      SelectObject(memory, old);
+      KX_CHECK(DeleteDC(memory));
+    }
+  }
+  KX_CHECK(DeleteObject(picture));
+  return drawn;
+}
+
 // ---- the commands -------------------------------------------------------------------------------
 
 static void OnInitDialog(HWND dialog) {
   ChooserDialog = dialog;
+  RepaintLibPreviewHook = RepaintOpenPreview;
+  KeyFilter = AddMsgFilter(ColourKeyFilter);
   AppliedMode = -1;
   KX_CHECK(CheckRadioButton(dialog, kIdWireFrame, kIdShadedContours, kIdWireFrame + DisplayMode));
   if (SaveVariant()) {
@@ -566,6 +688,8 @@ static void OnCommand(HWND dialog, int id, int code) {
 
 static INT_PTR CALLBACK LibElemDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   int base = SaveVariant() ? kTextSave : kTextSelect;
+  if (message == WM_HELP && CellHelp(dialog, reinterpret_cast<const HELPINFO*>(lParam)))
+    return TRUE;
   if (StdDialogMessage(base, dialog, message, wParam, lParam)) return TRUE;
   switch (message) {
     case WM_INITDIALOG: OnInitDialog(dialog); return FALSE;
@@ -581,6 +705,8 @@ static INT_PTR CALLBACK LibElemDialogProc(HWND dialog, UINT message, WPARAM wPar
         PaintPreview(d);
         return TRUE;
       }
+      if (wParam == (WPARAM)kIdShadeDown || wParam == (WPARAM)kIdShadeUp)
+        return DrawPictureButton(d, wParam == (WPARAM)kIdShadeDown ? kPictureDown : kPictureUp);
       return LibDialogCells.message && LibDialogCells.message(dialog, message, wParam, lParam)
                  ? TRUE
                  : FALSE;
@@ -592,7 +718,13 @@ static INT_PTR CALLBACK LibElemDialogProc(HWND dialog, UINT message, WPARAM wPar
         return (INT_PTR)GetStockObject(WHITE_BRUSH);
       }
       return FALSE;
-    case WM_DESTROY: ChooserDialog = nullptr; return FALSE;
+    case WM_DESTROY:
+      LeaveColourMode(dialog);
+      RemoveMsgFilter(KeyFilter);
+      KeyFilter = nullptr;
+      RepaintLibPreviewHook = nullptr;
+      ChooserDialog = nullptr;
+      return FALSE;
   }
   return FALSE;
 }

@@ -578,6 +578,11 @@ int RewriteLibrary() {
 
 // ---- element bodies ---------------------------------------------------------------------------------
 
+static int ClearColourChangedMark(POLY* polygon, int, void*) {
+  polygon->drawFlags &= (uint16_t)~kDrawColourChanged;
+  return 0;
+}
+
 OpenedLibElem* ReadLibraryElem(HFILE file, const char* libraryPath, const char* elementName,
                                const LibEntry* entry) {
   int level = TraceIndented(kLibTrace, 0, "ReadLibraryElem(%s of %s from file%d)\n",
@@ -616,6 +621,8 @@ OpenedLibElem* ReadLibraryElem(HFILE file, const char* libraryPath, const char* 
     LightList = live;
   }
   if (element && element->root) {
+    // an element read afresh carries no colour changes of the dialog
+    ForEachInstPoly(element->root, ClearColourChangedMark, nullptr);
     InstParams* params = (InstParams*)Allocate(sizeof(InstParams));
     if (params) {
       memset(params, 0, sizeof *params);

@@ -30,7 +30,27 @@ struct InstColor {
 };
 static_assert(sizeof(InstColor) == 6, "InstColor is a 6-byte run");
 
-struct LibColorChange;  // one recorded colour change of a library element
+// One recorded colour change of a library element (8 bytes, in memory only): a shade or wire
+// change of one counted polygon (numbered from 1) or of every polygon (0), with the colour
+// index before and after. A type of 0 marks a free record.
+struct LibColorChange {
+  uint16_t type;  // kLibColourWire, kLibColourGroup
+  uint16_t poly;
+  uint16_t old;
+  uint16_t now;
+};
+static_assert(sizeof(LibColorChange) == 8, "LibColorChange is an 8-byte record");
+const uint16_t kLibColourWire = 0x02, kLibColourGroup = 0x80;
+const uint16_t kLibColourShadeAction = 129, kLibColourWireAction = 130;
+// The polygons (counted positions from 1) that a change of every polygon really recoloured, so
+// that its undo gives back exactly those and leaves polygons that had the new colour before.
+struct LibColorTouched {
+  int32_t count;
+  uint16_t* positions;
+};
+// The mark of a polygon whose colour was changed in the library dialog (bit 0x0100 of its draw
+// flags); reading an element clears it.
+const uint16_t kDrawColourChanged = 0x0100;
 
 // Instance parameters: how an instance was placed, the key of its private-library copy and
 // its colour overrides; owned by the object, owning its change list and colour table.
@@ -43,6 +63,7 @@ struct InstParams {
   int32_t changeCount;
   int32_t changeCapacity;
   LibColorChange* changes;
+  LibColorTouched* touched;  // in memory only: one per change record (changeCapacity of them)
   int32_t colourCount;
   InstColor* colours;
   ORIGO origin;     // the placement frame
@@ -101,6 +122,30 @@ int SaveInstColorChanges(OBJCT* object);
 // merging are passed over. fn gets each polygon with its number; a non-zero answer stops.
 typedef int (*InstPolyProc)(POLY* polygon, int number, void* data);
 int ForEachInstPoly(OBJCT* object, InstPolyProc fn, void* data);
+
+// ---- colour changes of a library element (lib_colour_changes.cpp) -------------------------------
+
+// Records a change made to the element in the library dialog: of one polygon, or of every
+// polygon (polygon null; touched, when given, lists the positions that really changed). The
+// caller sets kLibColourGroup on the first record of each action. Records beyond the count
+// are dropped; the element root's colour runs are freed. 1 when recorded.
+int AddLibColorChange(OpenedLibElem* element, POLY* polygon, int type, int old, int now,
+                      const uint16_t* touched = nullptr, int touchedCount = 0);
+// Undo and redo of the recorded changes of the current element, one action each, with the
+// preview of the open dialog repainted; 1 when something changed.
+int UndoLibColorChange();
+int RedoLibColorChange();
+// Applies one change (type, old, new) to a counted polygon: a wire or shade index equal to old
+// becomes new. Skipped (uncounted) polygons are left alone; 1 when changed.
+int ReplacePolyColor(POLY* polygon, int type, int old, int now);
+// The change records in effect written to the trace window.
+void TraceLibColorChanges(OpenedLibElem* element);
+// Reverses the order of the object's child objects in their sibling chain.
+void ReverseChildOrder(OBJCT* object);
+// The counted position (from 1) of the polygon in the object, 0 when it is not counted there.
+int InstPolyPosition(OBJCT* object, const POLY* polygon);
+// A hook the dialog sets while it is open: repaints its preview.
+extern void (*RepaintLibPreviewHook)();
 
 // Opened library elements (opened_elems.cpp): the list of elements read into memory, newest
 // first, each with the names and key of the instance that opened it (references held).
@@ -233,6 +278,10 @@ void FocusDialogDefault(HWND dialog);
 // Every polygon of the current library element with colour from (a shade index in the shade
 // mode, else a wire index) gets colour to; the count changed.
 int RecolourLibElem(int shadeMode, int from, int to);
+// The polygon of the current element painted in the colour (a shade in the shade mode, where
+// constructor polygons are left alone, else a wire), marked and recorded as one action; 1 when
+// painted.
+int PaintLibElemPoly(int shadeMode, POLY* polygon, int colour);
 // The colour cells of the dialog, kept by the panels (set at start-up): reset, the dialog
 // procedure's share of the cells' messages (1 when taken), the chosen shade and wire (-1 none)
 // and the refresh of the shade page.

@@ -220,6 +220,7 @@ void LibState(const char* text) {
                         GetTextStr(cur->root->elemName) ? GetTextStr(cur->root->elemName) : "");
   else
     TraceToWindowMasked(kWindow, "CurLibElem: NULL\n");
+  if (cur) TraceLibColorChanges(cur);
   if (CurLibrary) {
     if (CurLibEntry)
       TraceToWindowMasked(kWindow, "CurLibrary: %s(%s)\n", PathTail(CurLibrary->path),

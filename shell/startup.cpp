@@ -21,6 +21,7 @@
 #include "panels/panels.h"
 #include "interaction/interaction.h"
 #include "tools/tools.h"
+#include "tools/place_tool.h"
 #include "exchange/exchange.h"
 #include "exchange/dxf/dxf_import.h"
 #include "demo/demo.h"
@@ -364,8 +365,19 @@ int RunProgram(HINSTANCE instance, char* commandLine, int showCommand) {
   // Selection Info (menu 187) and its detail dialog (Ctrl+D)
   SelectionCommands.selectionInfo = [] { ShowSelectionInfo(); };
   KeyHooks.selectionDetails = [] { ShowSelectionDetail(); };
+  // U and Ctrl+U while the library dialog is open: the element's colour changes
+  KeyHooks.libraryDialogOpen = IsLibDialogOpen;
+  KeyHooks.libraryUndo = [] { UndoLibColorChange(); };
+  KeyHooks.libraryRedo = [] { RedoLibColorChange(); };
   KeyHooks.libraryListing = [](int key) {
     if (key == ('?' | kCodeCtrl)) ObjectHierarchyKey();
+    // '!' re-opens the library object under the cursor in the placement panel
+    if (key == '!' && !IsLibDialogOpen()) {
+      if (RubberOn)
+        Beep();
+      else
+        ModifyInstanceCommand(GetTopObjectUnderCursor());
+    }
   };
   BatchExitCode = 0;
   if (!ParseStartArgs(commandLine, &StartState)) return 0;

@@ -739,6 +739,7 @@ void InitPlacePanelItems();
 void RegisterPlaceTool() {
   SetToolProc(kToolPlaceLibElem, PlaceLibElem);
   SetToolProc(kToolPlaceLibPath, PlaceLibElem);
+  SetToolProc(kToolModifyInstance, ModifyInstane);
   PlaceToolHooks.reset = InitPlacePanelItems;
   PlaceToolHooks.sideChanged = PlaceSideChanged;
 }

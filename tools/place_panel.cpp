@@ -121,7 +121,10 @@ int32_t Dyn_PutLibObj(int32_t id, int32_t notification, intptr_t data) {
   }
   if (pressed || released) {
     if (id == kItemTurnWithPath) Placement.turnWithPath = pressed ? 1 : 0;
-    if (id >= kItemMirrorX && id <= kItemMirrorZ) ToggleMirror(1 << (id - kItemMirrorX), pressed);
+    if (id >= kItemMirrorX && id <= kItemMirrorZ) {
+      ToggleMirror(1 << (id - kItemMirrorX), pressed);
+      if (PlacePanel.modifyMode && ModifyInstanceRunning()) ModifyInstane(SET, 0);
+    }
     if (id == kItemKeepLink) PlacePanel.keepLink = pressed ? 1 : 0;
     return notification;
   }
@@ -131,7 +134,11 @@ int32_t Dyn_PutLibObj(int32_t id, int32_t notification, intptr_t data) {
     if (!step) return notification;
     TakeText(id, text);
     RedrawItem(id);
-    if (PlacePanel.modifyMode) return notification;
+    if (PlacePanel.modifyMode) {
+      // the modification tool follows every value at once; the locks stay as they are
+      if (ModifyInstanceRunning()) ModifyInstane(SET, step);
+      return notification;
+    }
     if (PlacementRunning()) PlaceLibElem(SET, step);
     if (id == kItemCount1 || id == kItemCount2) {
       int n = id == kItemCount1 ? PlacePanel.count1 : PlacePanel.count2;

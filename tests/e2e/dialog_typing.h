@@ -11,17 +11,20 @@ namespace e2e {
 
 // A thread procedure: types the text (param, a const char*) into the dialog that comes to the
 // front and presses Return, as a user does. Gives up after about five seconds without a dialog.
-inline DWORD WINAPI TypeIntoTheDialog(LPVOID param) {
-  const char* text = static_cast<const char*>(param);
-  HWND dialog = nullptr;
-  for (int i = 0; i < 500 && !dialog; ++i) {
+// The dialog that comes to the front within about five seconds, or null.
+inline HWND WaitForTheDialog() {
+  for (int i = 0; i < 500; ++i) {
     HWND w = GetForegroundWindow();
     char cls[16] = "";
-    if (w && GetClassNameA(w, cls, sizeof cls) && strcmp(cls, "#32770") == 0)
-      dialog = w;
-    else
-      Sleep(10);
+    if (w && GetClassNameA(w, cls, sizeof cls) && strcmp(cls, "#32770") == 0) return w;
+    Sleep(10);
   }
+  return nullptr;
+}
+
+inline DWORD WINAPI TypeIntoTheDialog(LPVOID param) {
+  const char* text = static_cast<const char*>(param);
+  HWND dialog = WaitForTheDialog();
   if (!dialog) return 0;
   Sleep(300);
   for (const char* c = text; *c; ++c) {
