@@ -16,6 +16,7 @@
 #include "core/core.h"
 #include "core/shared_state.h"
 #include "core/sys_check.h"
+#include "render/bitmap_button_service.h"
 #include "demo/msg_filter_service.h"
 #include "display/redraw_service.h"
 #include "interaction/tool_state_service.h"
@@ -455,42 +456,6 @@ static bool CellHelp(HWND dialog, const HELPINFO* help) {
   return true;
 }
 
-// A bitmap button drawn from the picture of its state: base name with "_x" disabled, "_1"
-// pressed, "_2" with the focus, else "_0" (the "_0" picture stands in for a missing one).
-static int DrawPictureButton(const DRAWITEMSTRUCT* d, const char* base) {
-  if (!d || d->CtlType != ODT_BUTTON) return 0;
-  char name[64];
-  char letter = (d->itemState & ODS_DISABLED) ? 'x'
-                : (d->itemState & ODS_SELECTED) ? '1'
-                : (d->itemState & ODS_FOCUS)    ? '2'
-                                                : '0';
-  snprintf(name, sizeof name, "%s_%c", base, letter);
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  HBITMAP picture = (HBITMAP)LoadImageA(instance, name, IMAGE_BITMAP, 0, 0, 0);
-  if (!picture && letter != '0') {
-    snprintf(name, sizeof name, "%s_0", base);
-    picture = (HBITMAP)LoadImageA(instance, name, IMAGE_BITMAP, 0, 0, 0);
-  }
-  if (!picture) return 0;
-  BITMAP b;
-  int drawn = 0;
-  if (GetObjectA(picture, sizeof b, &b)) {
-    HDC memory = KX_CHECK(CreateCompatibleDC(d->hDC));
-    if (memory) {
-      HGDIOBJ old = SelectObject(memory, picture);
-      drawn = KX_CHECK(StretchBlt(d->hDC, d->rcItem.left, d->rcItem.top,
-                                  d->rcItem.right - d->rcItem.left, d->rcItem.bottom - d->rcItem.top,
-                                  memory, 0, 0, b.bmWidth, b.bmHeight, SRCCOPY))
-                  ? 1
-                  : 0;
-      SelectObject(memory, old);
-      KX_CHECK(DeleteDC(memory));
-    }
-  }
-  KX_CHECK(DeleteObject(picture));
-  return drawn;
-}
-
 // ---- the commands -------------------------------------------------------------------------------
 
 static void OnInitDialog(HWND dialog) {
@@ -706,7 +671,7 @@ static INT_PTR CALLBACK LibElemDialogProc(HWND dialog, UINT message, WPARAM wPar
         return TRUE;
       }
       if (wParam == (WPARAM)kIdShadeDown || wParam == (WPARAM)kIdShadeUp)
-        return DrawPictureButton(d, wParam == (WPARAM)kIdShadeDown ? kPictureDown : kPictureUp);
+        return DrawBitmapButton(d, wParam == (WPARAM)kIdShadeDown ? kPictureDown : kPictureUp);
       return LibDialogCells.message && LibDialogCells.message(dialog, message, wParam, lParam)
                  ? TRUE
                  : FALSE;
