@@ -11,6 +11,7 @@
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/slab_view.h"
+#include "tests/e2e/surface_checks.h"
 
 #include "modelfile/modelfile.h"
 #include "panels/panel_binding_service.h"
@@ -73,22 +74,7 @@ std::string FreeFormFaces() {
   return "faces " + std::to_string(faces) + " (patches " + std::to_string(patches) + ")";
 }
 
-// The slab's highest polygon (its top).
-POLY* SlabTop() {
-  e2e::WalkedElements slabs = e2e::ElementsOfKind(kKindSlab);
-  POLY* top = nullptr;
-  double best = -1e9;
-  for (POLY* p : slabs.polys) {
-    double z = 0;
-    int n = 0;
-    for (EDGE* e = p->edges; e; e = e->next, ++n) z += e->point->pos.z;
-    if (n && z / n > best) {
-      best = z / n;
-      top = p;
-    }
-  }
-  return top;
-}
+using e2e::SlabTop;
 
 // The area of the patch and the length of its border, summed over a fine grid of its parameters.
 void PatchSums(const SurfacePatch* p, double* area, double* border) {

@@ -9,6 +9,7 @@
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/slab_view.h"
+#include "tests/e2e/surface_checks.h"
 
 #include "surfaces/surfaces.h"
 #include "tests/surfaces/surface_samples.h"
@@ -27,21 +28,7 @@ namespace {
 const int kButtonFreeForm = 4400, kSubModifySurface = 4582;
 const int kCommandRedraw = 308;
 
-POLY* SlabTop() {
-  e2e::WalkedElements slabs = e2e::ElementsOfKind(kKindSlab);
-  POLY* top = nullptr;
-  double best = -1e9;
-  for (POLY* p : slabs.polys) {
-    double z = 0;
-    int n = 0;
-    for (EDGE* e = p->edges; e; e = e->next, ++n) z += e->point->pos.z;
-    if (n && z / n > best) {
-      best = z / n;
-      top = p;
-    }
-  }
-  return top;
-}
+using e2e::SlabTop;
 
 // The free-form faces of the model.
 std::vector<POLY*> Faces() {

@@ -9,6 +9,7 @@
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/slab_view.h"
+#include "tests/e2e/surface_checks.h"
 
 #include "surfaces/surfaces.h"
 #include "tests/surfaces/surface_samples.h"
@@ -30,21 +31,7 @@ const int kCommandRedraw = 308;
 // The square (model x, y) under the sheet: x -2 .. -0.5 crosses the grid line u = 1 (x = -1).
 const double kX0 = -2.0, kX1 = -0.5, kY0 = -1.6, kY1 = -0.7;
 
-POLY* SlabTop() {
-  e2e::WalkedElements slabs = e2e::ElementsOfKind(kKindSlab);
-  POLY* top = nullptr;
-  double best = -1e9;
-  for (POLY* p : slabs.polys) {
-    double z = 0;
-    int n = 0;
-    for (EDGE* e = p->edges; e; e = e->next, ++n) z += e->point->pos.z;
-    if (n && z / n > best) {
-      best = z / n;
-      top = p;
-    }
-  }
-  return top;
-}
+using e2e::SlabTop;
 
 POLY* TheFace() {
   ModelIter iter;
