@@ -28,13 +28,15 @@ inline POLY* SlabTop() {
   return top;
 }
 
-// The model's polygons that carry a surface with patches and triangles.
-inline std::vector<POLY*> MeshedSurfaceFaces() {
+// The model's free-form faces: polygons that carry a surface with patches (and with meshedOnly
+// its triangles too).
+inline std::vector<POLY*> SurfaceFaces(bool meshedOnly) {
   std::vector<POLY*> faces;
   ModelIter iter;
   for (POLY* p = IterFirst(&iter, &ModelHead, nullptr, NoteElement, kIterDescend); p;
        p = IterNext(&iter))
-    if (p->surface && p->surface->patches && p->surface->triangles) faces.push_back(p);
+    if (p->surface && p->surface->patches && (!meshedOnly || p->surface->triangles))
+      faces.push_back(p);
   return faces;
 }
 
@@ -44,6 +46,11 @@ inline uint32_t ViewPixelAt(const std::vector<uint32_t>& pixels, POINT p) {
   GetClientRect(ViewWindow, &r);
   if (p.x < 0 || p.y < 0 || p.x >= r.right || p.y >= r.bottom) return 0xFFFFFFFF;
   return pixels[(size_t)p.y * (size_t)r.right + (size_t)p.x];
+}
+
+// The pixel where a model point shows.
+inline uint32_t ViewPixelAt(const std::vector<uint32_t>& pixels, const Vec3& point) {
+  return ViewPixelAt(pixels, PixelOf(point));
 }
 
 // The model check's box count as a report line, with the boxes' texts in brackets.

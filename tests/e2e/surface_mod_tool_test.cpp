@@ -29,16 +29,8 @@ const int kButtonFreeForm = 4400, kSubModifySurface = 4582;
 const int kCommandRedraw = 308;
 
 using e2e::SlabTop;
+using e2e::SurfaceFaces;
 
-// The free-form faces of the model.
-std::vector<POLY*> Faces() {
-  std::vector<POLY*> faces;
-  ModelIter iter;
-  for (POLY* p = IterFirst(&iter, &ModelHead, nullptr, e2e::NoteElement, kIterDescend); p;
-       p = IterNext(&iter))
-    if (p->surface && p->surface->patches) faces.push_back(p);
-  return faces;
-}
 
 // Every iso-curve node and net point of a patch list, as bytes.
 std::string SurfaceBytes(const SurfacePatch* first) {
@@ -124,7 +116,7 @@ void DragANode() {
   // the right button keeps the edit
   POINT aside = e2e::PixelOf(Vec3{9, 6, 0});
   e2e::Click(ViewWindow, (int)aside.x, (int)aside.y, true);
-  std::vector<POLY*> faces = Faces();
+  std::vector<POLY*> faces = SurfaceFaces(false);
   POLY* face = faces.size() == 1 ? faces[0] : nullptr;
   Vec3* moved = face ? GridNodePoint(face->surface->patches, 1, 1) : nullptr;
   snprintf(lifted, sizeof lifted, "%.1f", moved ? moved->z - z0.z : -99.0);
@@ -137,7 +129,7 @@ void DragANode() {
   ChildReport("the picture changed " + std::to_string(DifferentPixels(before, after) > 50));
 
   e2e::Key(ViewWindow, 'U');
-  faces = Faces();
+  faces = SurfaceFaces(false);
   face = faces.size() == 1 ? faces[0] : nullptr;
   moved = face ? GridNodePoint(face->surface->patches, 1, 1) : nullptr;
   snprintf(lifted, sizeof lifted, "%.1f", moved ? moved->z - z0.z : -99.0);
@@ -145,7 +137,7 @@ void DragANode() {
   ChildReport("U: faces " + std::to_string(faces.size()) + ", node lifted by " + lifted +
               ", drawn as before " + std::to_string(DifferentPixels(before, e2e::ViewPixels()) == 0));
   e2e::Key(ViewWindow, 'U', e2e::kCtrl);
-  faces = Faces();
+  faces = SurfaceFaces(false);
   moved = faces.size() == 1 ? GridNodePoint(faces[0]->surface->patches, 1, 1) : nullptr;
   snprintf(lifted, sizeof lifted, "%.1f", moved ? moved->z - z0.z : -99.0);
   ChildReport(std::string("Ctrl+U: node lifted by ") + lifted);
@@ -175,7 +167,7 @@ void InsertAndEscape() {
   e2e::Key(ViewWindow, VK_ESCAPE);
   MoveMouseTo(Vec3{9, 6, 0});  // away from the face, as after the other test's last click
   e2e::Command(kCommandRedraw);
-  std::vector<POLY*> faces = Faces();
+  std::vector<POLY*> faces = SurfaceFaces(false);
   ChildReport("Escape: " + EditState() + ", faces " + std::to_string(faces.size()) +
               ", the same face " + std::to_string(faces.size() == 1 && faces[0] == top) +
               ", its surface byte for byte " +

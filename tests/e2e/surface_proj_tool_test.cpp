@@ -32,6 +32,7 @@ const int kCommandRedraw = 308;
 const double kX0 = -2.0, kX1 = -0.5, kY0 = -1.6, kY1 = -0.7;
 
 using e2e::SlabTop;
+using e2e::ViewPixelAt;
 
 POLY* TheFace() {
   ModelIter iter;
@@ -86,13 +87,6 @@ int Triangles(POLY* face) {
   return n;
 }
 
-uint32_t PixelAt(const std::vector<uint32_t>& pixels, const Vec3& point) {
-  RECT r;
-  GetClientRect(ViewWindow, &r);
-  POINT p = e2e::PixelOf(point);
-  if (p.x < 0 || p.y < 0 || p.x >= r.right || p.y >= r.bottom) return 0xFFFFFFFF;
-  return pixels[(size_t)p.y * (size_t)r.right + (size_t)p.x];
-}
 
 void CutAHole() {
   std::string folder = e2e::FolderOfRun();
@@ -145,7 +139,7 @@ void CutAHole() {
   e2e::Command(kCommandRedraw);
   std::vector<uint32_t> reopened = e2e::ViewPixels();
   ChildReport("reopened: " + LoopText(face) + ", drawn as before saving " +
-              std::to_string(PixelAt(reopened, middle) == PixelAt(cut, middle)));
+              std::to_string(ViewPixelAt(reopened, middle) == ViewPixelAt(cut, middle)));
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }

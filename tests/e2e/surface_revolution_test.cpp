@@ -32,7 +32,7 @@ const int kButtonFreeForm = 4400, kSubRevolvedSurface = 4588, kSubSweptSurface =
 
 // The surface's patch counts, closure and its point at the given shares of its parameters.
 std::string SurfaceText(double fu = 0.5, double fv = 0.5) {
-  std::vector<POLY*> faces = MeshedSurfaceFaces();
+  std::vector<POLY*> faces = SurfaceFaces(true);
   if (faces.size() != 1) return "faces " + std::to_string(faces.size());
   const SurfacePatch* p = faces[0]->surface->patches;
   Vec3 r[1] = {{0, 0, 0}};
@@ -46,7 +46,7 @@ std::string SurfaceText(double fu = 0.5, double fv = 0.5) {
 
 // How many of the surface's sampled points show a pixel other than the empty view's.
 int DrawnSamples(const std::vector<uint32_t>& before) {
-  std::vector<POLY*> faces = MeshedSurfaceFaces();
+  std::vector<POLY*> faces = SurfaceFaces(true);
   if (faces.size() != 1) return -1;
   const SurfacePatch* p = faces[0]->surface->patches;
   std::vector<uint32_t> after = ViewPixels();

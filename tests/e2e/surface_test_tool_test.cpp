@@ -44,7 +44,7 @@ void TestTool() {
   ClickModelPoint(Vec3{-8, -8, 0});  // the first click starts the tool
   ChildReport("tool running " + std::to_string(CurConstr));
   Key(ViewWindow, 'B');
-  std::vector<POLY*> faces = MeshedSurfaceFaces();
+  std::vector<POLY*> faces = SurfaceFaces(true);
   const SurfacePatch* p = faces.size() == 1 ? faces[0]->surface->patches : nullptr;
   ChildReport("after B: faces " + std::to_string(faces.size()) + ", cells " +
               (p ? std::to_string(p->nu) + " x " + std::to_string(p->nv) : std::string("-")));
@@ -69,7 +69,7 @@ void TestTool() {
               std::to_string(id) + ", near (1.4, 0.6) " +
               std::to_string(fabs(u - 1.4) < 0.05 && fabs(v - 0.6) < 0.05) + " [" + shown + "]");
   Key(ViewWindow, 'F');
-  ChildReport("after F: faces " + std::to_string(MeshedSurfaceFaces().size()));
+  ChildReport("after F: faces " + std::to_string(SurfaceFaces(true).size()));
   ReportModelCheck();
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
