@@ -205,12 +205,15 @@ static void TakeNewEntry(TextureGroupNode* n) {
   RecomputePosition(Root());
 }
 
+// The typed name tested for the kind of entry: when it is refused the status line says why.
+static bool NameRefused(HWND dialog, int kind) {
+  int taken = NameTaken(NameText, kind);
+  if (taken) SetManagerStatus(dialog, taken);
+  return taken != 0;
+}
+
 int CreateGroup(HWND dialog) {
-  int taken = NameTaken(NameText, kNameForGroup);
-  if (taken) {
-    SetManagerStatus(dialog, taken);
-    return 0;
-  }
+  if (NameRefused(dialog, kNameForGroup)) return 0;
   char typed[32];
   lstrcpynA(typed, NameText, sizeof typed);
   TextureGroupNode* n = NewTreeNode();
@@ -239,11 +242,7 @@ int CreateTexture(HWND dialog) {
     ManagerBeep();
     return 0;
   }
-  int taken = NameTaken(NameText, kNameForTexture);
-  if (taken) {
-    SetManagerStatus(dialog, taken);
-    return 0;
-  }
+  if (NameRefused(dialog, kNameForTexture)) return 0;
   char typed[32];
   lstrcpynA(typed, NameText, sizeof typed);
   TextureGroupNode* n = NewTreeNode();
@@ -295,11 +294,7 @@ int CreateTexture(HWND dialog) {
 int RenameEntry(HWND dialog) {
   TextureGroupNode* n = Cur.entry;
   if (!n || Cur.listIndex < 0) return 0;
-  int taken = NameTaken(NameText, n->surface ? kNameForTexture : kNameForGroup);
-  if (taken) {
-    SetManagerStatus(dialog, taken);
-    return 0;
-  }
+  if (NameRefused(dialog, n->surface ? kNameForTexture : kNameForGroup)) return 0;
   char old[kNodeLongNameSize];
   memcpy(old, DisplayColumn(n), (size_t)DisplayWidth());
   memset(DisplayColumn(n), 0, (size_t)DisplayWidth());
