@@ -102,3 +102,13 @@ void PlacePathCopies();
 // 1 when the copy of the ghost may be created: always for non-symbols; for symbols, when its
 // footprint in the plane lies in a polygon of the plane, which becomes *host.
 int FindHostPolygon(const PLANE* plane, int flipped, const PlacementGhost* copy, POLY** host);
+
+// The library link of an element's root while its instances are made. Without the panel's keep
+// switch the names are taken off the root (and put back afterwards), so the instances carry no
+// link; with it the chosen entry is first copied into the private library.
+struct TakenElementLink {
+  LINK* libName;
+  LINK* elemName;
+};
+TakenElementLink TakeElementLink(OBJCT* root);
+void PutElementLinkBack(OBJCT* root, const TakenElementLink& taken);

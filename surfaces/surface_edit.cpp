@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/options.h"
+#include "display/depth_list_service.h"
 #include "display/projection_service.h"
 #include "display/redraw_service.h"
 #include "interaction/lasso_service.h"
@@ -254,6 +255,27 @@ void EndSurfaceEdit(int commit) {
   FreeMarkList(&PutAsideMarks);
   SurfEditMode = 0;
   DrawModel(&ModelHead);
+}
+
+POLY* BeginSurfaceObject(SurfacePatch* patches, uint8_t extraFlags) {
+  POLY* polygon = NewPoly();
+  OBJCT* object = polygon ? NewObject() : nullptr;
+  if (!polygon || !object) {
+    if (polygon) DeletePolyQuiet(polygon);
+    FreeSurfacePatches(patches);
+    return nullptr;
+  }
+  EditPatches = patches;
+  EditSurfPoly = polygon;
+  patches->poly = polygon;
+  polygon->attr |= kPolyOwnHyperPlane | kPolyOnHyperPlane | extraFlags;
+  polygon->shade = BuildDefaults.objectShade;
+  polygon->plane = HyperPlane;
+  AddToHyperPlane(polygon);
+  AdoptPolys(object, polygon);
+  RegisterNewElem(object);
+  RemoveDepthList(polygon);
+  return polygon;
 }
 
 // ---- marked grid nodes ------------------------------------------------------------------------

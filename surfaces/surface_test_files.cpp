@@ -256,23 +256,8 @@ SurfacePatch* ParseGridTestText(const char* text) {
 // everything freed.
 static int MakeSurfaceObject(SurfacePatch* patches) {
   if (!patches) return 0;
-  POLY* polygon = NewPoly();
-  OBJCT* object = polygon ? NewObject() : nullptr;
-  if (!polygon || !object) {
-    if (polygon) DeletePolyQuiet(polygon);
-    FreeSurfacePatches(patches);
-    return 0;
-  }
-  EditPatches = patches;
-  EditSurfPoly = polygon;
-  patches->poly = polygon;
-  polygon->attr |= kPolyOwnHyperPlane | kPolyOnHyperPlane;
-  polygon->shade = BuildDefaults.objectShade;
-  polygon->plane = HyperPlane;
-  AddToHyperPlane(polygon);
-  AdoptPolys(object, polygon);
-  RegisterNewElem(object);
-  RemoveDepthList(polygon);
+  POLY* polygon = BeginSurfaceObject(patches, 0);
+  if (!polygon) return 0;
   ResetSurfGravity();
   EndSurfaceEdit(1);
   AppendDepthList(polygon);  // listed again with its mesh's box

@@ -283,6 +283,11 @@ extern double DefaultTessTolerance;
 // redrawn; in every case the marks are freed and the edit mode ends. Without commit the list
 // stays in EditPatches for the tool that made it.
 void EndSurfaceEdit(int commit);
+// A new object of one new polygon (of the flags kPolyOwnHyperPlane, kPolyOnHyperPlane and
+// extraFlags, on the HyperPlane) that is to take the patch list as its surface: the two become
+// the surface edit's, and the polygon is out of the depth list until the caller ends the edit
+// and lists it again with its mesh's box. Null, with the list freed, when memory runs out.
+POLY* BeginSurfaceObject(SurfacePatch* patches, uint8_t extraFlags);
 
 // Changes the marks of the edited surface's grid nodes. With the lasso contour: the nodes whose
 // screen points lie inside it change their marks, the others keep theirs. Without: a snapped

@@ -205,12 +205,15 @@ static void TakeNewEntry(TextureGroupNode* n) {
   RecomputePosition(Root());
 }
 
+// The typed name tested for the kind of entry: when it is refused the status line says why.
+static bool NameRefused(HWND dialog, int kind) {
+  int taken = NameTaken(NameText, kind);
+  if (taken) SetManagerStatus(dialog, taken);
+  return taken != 0;
+}
+
 int CreateGroup(HWND dialog) {
-  int taken = NameTaken(NameText, kNameForGroup);
-  if (taken) {
-    SetManagerStatus(dialog, taken);
-    return 0;
-  }
+  if (NameRefused(dialog, kNameForGroup)) return 0;
   char typed[32];
   lstrcpynA(typed, NameText, sizeof typed);
   TextureGroupNode* n = NewTreeNode();
@@ -239,11 +242,7 @@ int CreateTexture(HWND dialog) {
     ManagerBeep();
     return 0;
   }
-  int taken = NameTaken(NameText, kNameForTexture);
-  if (taken) {
-    SetManagerStatus(dialog, taken);
-    return 0;
-  }
+  if (NameRefused(dialog, kNameForTexture)) return 0;
   char typed[32];
   lstrcpynA(typed, NameText, sizeof typed);
   TextureGroupNode* n = NewTreeNode();
@@ -295,11 +294,7 @@ int CreateTexture(HWND dialog) {
 int RenameEntry(HWND dialog) {
   TextureGroupNode* n = Cur.entry;
   if (!n || Cur.listIndex < 0) return 0;
-  int taken = NameTaken(NameText, n->surface ? kNameForTexture : kNameForGroup);
-  if (taken) {
-    SetManagerStatus(dialog, taken);
-    return 0;
-  }
+  if (NameRefused(dialog, n->surface ? kNameForTexture : kNameForGroup)) return 0;
   char old[kNodeLongNameSize];
   memcpy(old, DisplayColumn(n), (size_t)DisplayWidth());
   memset(DisplayColumn(n), 0, (size_t)DisplayWidth());
@@ -510,9 +505,8 @@ int FindInTree(HWND dialog, int fromStart) {
   return 1;
 }
 
-int NextDefined(HWND dialog) {
-  TextureGroupNode* hit = Search(DefinedHit, IsUserTexture);
-  DefinedHit = hit;
+// Shows the next hit of a stepping search, or says there is none left.
+static int ShowNextHit(HWND dialog, TextureGroupNode* hit) {
   if (!hit) {
     SetManagerStatus(dialog, kStatusNoMore);
     ManagerBeep();
@@ -522,16 +516,14 @@ int NextDefined(HWND dialog) {
   return 1;
 }
 
+int NextDefined(HWND dialog) {
+  DefinedHit = Search(DefinedHit, IsUserTexture);
+  return ShowNextHit(dialog, DefinedHit);
+}
+
 int NextLoaded(HWND dialog) {
-  TextureGroupNode* hit = LoadedTextures ? Search(LoadedHit, IsLoadedTexture) : nullptr;
-  LoadedHit = hit;
-  if (!hit) {
-    SetManagerStatus(dialog, kStatusNoMore);
-    ManagerBeep();
-    return 0;
-  }
-  ShowHit(dialog, hit);
-  return 1;
+  LoadedHit = LoadedTextures ? Search(LoadedHit, IsLoadedTexture) : nullptr;
+  return ShowNextHit(dialog, LoadedHit);
 }
 
 void SetLoadedTextures(const int16_t* ids, int count) {
@@ -628,25 +620,31 @@ void MakeTextureCode(char* destination) {
 
 // ---- the file commands ----------------------------------------------------------------------------
 
-static char* ChooseFile(HWND dialog, int save, const char* title, const char* filter,
-                        const char* ext) {
+// The file dialog opened in the texture folder; the chosen name is copied into path (MAX_PATH
+// bytes). False when the user cancels.
+static bool ChooseFile(HWND dialog, int save, const char* title, const char* filter,
+                       const char* ext, char* path, LPOFNHOOKPROC hook = nullptr) {
   char start[MAX_PATH + 64] = "";
   const char* folder = GetTextureFolder(nullptr);
   if (folder) lstrcpynA(start, folder, sizeof start);
-  return save ? SaveFileDlg(dialog, title, filter, ext, start, nullptr, nullptr)
-              : OpenFileDlg(dialog, title, filter, ext, start, nullptr, nullptr);
+  const char* chosen = save ? SaveFileDlg(dialog, title, filter, ext, start, nullptr, hook)
+                            : OpenFileDlg(dialog, title, filter, ext, start, nullptr, hook);
+  if (!chosen) return false;
+  lstrcpynA(path, chosen, MAX_PATH);
+  return true;
 }
 
-int ExportLibrary(HWND dialog) {
-  const char* chosen = ChooseFile(dialog, 1, "Export Texture Library As", kAsciiFilter, "srf");
-  if (!chosen) return 0;
+// Writes the text form of the library, or of one group when group is given.
+static int ExportTo(HWND dialog, const char* title, TextureGroupNode* group) {
   char path[MAX_PATH];
-  lstrcpynA(path, chosen, sizeof path);
+  if (!ChooseFile(dialog, 1, title, kAsciiFilter, "srf", path)) return 0;
   BeginBusy();
-  int ok = ExportTextureText(path, nullptr);
+  int ok = ExportTextureText(path, group);
   EndBusy();
   return ok;
 }
+
+int ExportLibrary(HWND dialog) { return ExportTo(dialog, "Export Texture Library As", nullptr); }
 
 int ExportLibraryPart(HWND dialog) {
   TextureGroupNode* group = Cur.entry ? GetTreeParent(Cur.entry) : Cur.parent;
@@ -654,14 +652,7 @@ int ExportLibraryPart(HWND dialog) {
     ManagerBeep();
     return 0;
   }
-  const char* chosen = ChooseFile(dialog, 1, "Export Texture Library Part As", kAsciiFilter, "srf");
-  if (!chosen) return 0;
-  char path[MAX_PATH];
-  lstrcpynA(path, chosen, sizeof path);
-  BeginBusy();
-  int ok = ExportTextureText(path, group);
-  EndBusy();
-  return ok;
+  return ExportTo(dialog, "Export Texture Library Part As", group);
 }
 
 static void AfterLibraryChange(HWND dialog) {
@@ -706,12 +697,16 @@ int ExtendLibraryFrom(HWND dialog, const char* path) {
   return ok;
 }
 
-int ChangeLibraryTo(HWND dialog, const char* path) {
+// Opens the library at path (built from the text file source when given). When that fails the
+// previous library is opened again, its panes where they were when libIndexes is given, else at
+// the top; when that fails too the manager closes without a library.
+static int SwitchLibrary(HWND dialog, const char* path, const char* source, int caption,
+                         int failed, const int* libIndexes) {
   char previous[MAX_PATH + 64];
   const char* own = GetTextureLibraryPath(nullptr);
   lstrcpynA(previous, own ? own : "", sizeof previous);
   BeginBusy();
-  int ok = InitTextureLibrary(nullptr, path, nullptr, -1, -1) > 0 && LoadTextureTree();
+  int ok = InitTextureLibrary(nullptr, path, source, -1, -1) > 0 && LoadTextureTree();
   EndBusy();
   if (ok) {
     WriteTexturePath(path);
@@ -720,51 +715,54 @@ int ChangeLibraryTo(HWND dialog, const char* path) {
     AfterLibraryChange(dialog);
     return 1;
   }
-  MessageById(kMsgWarning, kMsgChangeLibraryCaption, kMsgChangeLibraryFailed);
+  MessageById(kMsgWarning, caption, failed);
   if (previous[0] && InitTextureLibrary(nullptr, previous, nullptr, -1, -1) > 0 &&
       LoadTextureTree()) {
-    PanesToTop();
+    if (libIndexes) {
+      LocateByLibIndex(Root(), libIndexes[0]);
+      SwapPanes();
+      LocateByLibIndex(Root(), libIndexes[1]);
+      SwapPanes();
+    } else {
+      PanesToTop();
+    }
     AfterLibraryChange(dialog);
     return 0;
   }
-  MessageById(kMsgWarning, kMsgChangeLibraryCaption, kMsgPreviousLibraryLost);
+  MessageById(kMsgWarning, caption, kMsgPreviousLibraryLost);
   memset(&Cur, 0, sizeof Cur);
   memset(&Aux, 0, sizeof Aux);
   if (dialog) EndDialog(dialog, 0);
   return 0;
 }
 
+int ChangeLibraryTo(HWND dialog, const char* path) {
+  return SwitchLibrary(dialog, path, nullptr, kMsgChangeLibraryCaption, kMsgChangeLibraryFailed,
+                       nullptr);
+}
+
+// The open dialog with its OK button named word.
+static bool ChooseReplaceExtendFile(HWND dialog, const char* word, const char* title,
+                                    char* path) {
+  lstrcpynA(ReplaceExtendWord, word, sizeof ReplaceExtendWord);
+  return ChooseFile(dialog, 0, title, kAsciiFilter, "srf", path, ReplaceExtendHook);
+}
+
 int ReplaceUserPart(HWND dialog) {
-  lstrcpynA(ReplaceExtendWord, "Replace", sizeof ReplaceExtendWord);
-  char start[MAX_PATH + 64] = "";
-  const char* folder = GetTextureFolder(nullptr);
-  if (folder) lstrcpynA(start, folder, sizeof start);
-  const char* chosen =
-      OpenFileDlg(dialog, "Replace With", kAsciiFilter, "srf", start, nullptr, ReplaceExtendHook);
-  if (!chosen) return 0;
   char path[MAX_PATH];
-  lstrcpynA(path, chosen, sizeof path);
+  if (!ChooseReplaceExtendFile(dialog, "Replace", "Replace With", path)) return 0;
   return ReplaceUserPartFrom(dialog, path);
 }
 
 int ExtendLibrary(HWND dialog) {
-  lstrcpynA(ReplaceExtendWord, "Extend", sizeof ReplaceExtendWord);
-  char start[MAX_PATH + 64] = "";
-  const char* folder = GetTextureFolder(nullptr);
-  if (folder) lstrcpynA(start, folder, sizeof start);
-  const char* chosen =
-      OpenFileDlg(dialog, "Extend With", kAsciiFilter, "srf", start, nullptr, ReplaceExtendHook);
-  if (!chosen) return 0;
   char path[MAX_PATH];
-  lstrcpynA(path, chosen, sizeof path);
+  if (!ChooseReplaceExtendFile(dialog, "Extend", "Extend With", path)) return 0;
   return ExtendLibraryFrom(dialog, path);
 }
 
 int ChangeLibrary(HWND dialog) {
-  const char* chosen = ChooseFile(dialog, 0, "Texture Library", kBinaryFilter, "tlb");
-  if (!chosen) return 0;
   char path[MAX_PATH];
-  lstrcpynA(path, chosen, sizeof path);
+  if (!ChooseFile(dialog, 0, "Texture Library", kBinaryFilter, "tlb", path)) return 0;
   return ChangeLibraryTo(dialog, path);
 }
 
@@ -773,58 +771,28 @@ int ImportLibrary(HWND dialog) {
     ManagerBeep();
     return 0;
   }
-  const char* chosen = ChooseFile(dialog, 0, "Texture Library to be Imported", kAsciiFilter, "srf");
-  if (!chosen) return 0;
   char source[MAX_PATH];
-  lstrcpynA(source, chosen, sizeof source);
+  if (!ChooseFile(dialog, 0, "Texture Library to be Imported", kAsciiFilter, "srf", source))
+    return 0;
   char target[MAX_PATH];
   for (;;) {
-    chosen = ChooseFile(dialog, 1, "Create Texture Library As",
-                        "Binary Form Texture Library\0*.tlb\0", "tlb");
-    if (!chosen) return 0;
-    lstrcpynA(target, chosen, sizeof target);
+    if (!ChooseFile(dialog, 1, "Create Texture Library As",
+                    "Binary Form Texture Library\0*.tlb\0", "tlb", target))
+      return 0;
     if (!FileExists(target)) break;
     if (AskYesNo(kMsgCreateLibraryCaption, kMsgCreateLibraryExists)) {
       RemoveFile(target);
       break;
     }
   }
-  char previous[MAX_PATH + 64];
-  const char* own = GetTextureLibraryPath(nullptr);
-  lstrcpynA(previous, own ? own : "", sizeof previous);
   int libIndexes[2] = {Cur.libIndex, Aux.libIndex};
-  BeginBusy();
-  int ok = InitTextureLibrary(nullptr, target, source, -1, -1) > 0 && LoadTextureTree();
-  EndBusy();
-  if (ok) {
-    WriteTexturePath(target);
-    ResetManagerSearch();
-    PanesToTop();
-    AfterLibraryChange(dialog);
-    return 1;
-  }
-  MessageById(kMsgWarning, kMsgImportCaption, kMsgImportLibraryFailed);
-  if (previous[0] && InitTextureLibrary(nullptr, previous, nullptr, -1, -1) > 0 &&
-      LoadTextureTree()) {
-    LocateByLibIndex(Root(), libIndexes[0]);
-    SwapPanes();
-    LocateByLibIndex(Root(), libIndexes[1]);
-    SwapPanes();
-    AfterLibraryChange(dialog);
-    return 0;
-  }
-  MessageById(kMsgWarning, kMsgImportCaption, kMsgPreviousLibraryLost);
-  memset(&Cur, 0, sizeof Cur);
-  memset(&Aux, 0, sizeof Aux);
-  if (dialog) EndDialog(dialog, 0);
-  return 0;
+  return SwitchLibrary(dialog, target, source, kMsgImportCaption, kMsgImportLibraryFailed,
+                       libIndexes);
 }
 
 int SetOldLibrary(HWND dialog) {
-  const char* chosen = ChooseFile(dialog, 0, "Old Texture Library", kOldFilter, "tlb");
-  if (!chosen) return 0;
   char path[MAX_PATH];
-  lstrcpynA(path, chosen, sizeof path);
+  if (!ChooseFile(dialog, 0, "Old Texture Library", kOldFilter, "tlb", path)) return 0;
   int built = SetOldTextureLibrary(path);
   if (dialog) EnableMenuItem(GetMenu(dialog), kMgrDropOldLibrary, built ? MF_ENABLED : MF_GRAYED);
   return built;

@@ -229,18 +229,7 @@ OBJCT* BuildNewInstance() {
   OpenedLibElem* element = GetCurLibElem();
   if (!element || !element->root || !Placement.ghost) return nullptr;
   OBJCT* root = element->root;
-  LINK* libName = nullptr;
-  LINK* elemName = nullptr;
-  if (!PlacePanel.keepLink) {
-    libName = root->libName;
-    elemName = root->elemName;
-    root->libName = root->elemName = nullptr;
-  } else if (CurLibrary && CurLibEntry) {
-    char file[MAX_PATH];
-    lstrcpynA(file, SetLibPathExt(CurLibEntry->inCompanion ? "new" : "lib"), sizeof file);
-    SetLibPathExt("lib");
-    AddPrivateEntryFrom(file, CurLibEntry, CurLibrary->path, 0);
-  }
+  TakenElementLink link = TakeElementLink(root);
   Matrix4 kept = root->matrix;
   root->matrix = Placement.matrix;
   OBJCT* made = nullptr;
@@ -255,10 +244,7 @@ OBJCT* BuildNewInstance() {
     made = CopyInstance(element);
   }
   root->matrix = kept;
-  if (libName || elemName) {
-    root->libName = libName;
-    root->elemName = elemName;
-  }
+  PutElementLinkBack(root, link);
   return made;
 }
 

@@ -548,18 +548,7 @@ int PlaceInstances() {
   if (!element || !element->root) return 0;
   OBJCT* root = element->root;
   if (!root->params) SaveInstColorChanges(root);
-  LINK* libName = nullptr;
-  LINK* elemName = nullptr;
-  if (!PlacePanel.keepLink) {
-    libName = root->libName;
-    elemName = root->elemName;
-    root->libName = root->elemName = nullptr;
-  } else if (CurLibrary && CurLibEntry) {
-    char file[MAX_PATH];
-    lstrcpynA(file, SetLibPathExt(CurLibEntry->inCompanion ? "new" : "lib"), sizeof file);
-    SetLibPathExt("lib");
-    AddPrivateEntryFrom(file, CurLibEntry, CurLibrary->path, 0);
-  }
+  TakenElementLink link = TakeElementLink(root);
   Matrix4 kept = root->matrix;
   int made = 0, index = 0;
   for (PlacementGhost* g = Placement.ghost; g; g = g->next, ++index) {
@@ -578,10 +567,7 @@ int PlaceInstances() {
     if (CopyInstanceObject(element)) ++made;
   }
   root->matrix = kept;
-  if (libName || elemName) {
-    root->libName = libName;
-    root->elemName = elemName;
-  }
+  PutElementLinkBack(root, link);
   if (made) {
     CloseUndoStep();
     SetModelModified();

@@ -199,25 +199,12 @@ int FinishSurface() {
     Beep();
     return 1;
   }
-  POLY* polygon = NewPoly();
-  OBJCT* object = polygon ? NewObject() : nullptr;
-  if (!polygon || !object) {
-    if (polygon) DeletePolyQuiet(polygon);
-    FreeSurfacePatches(patch);
+  POLY* polygon = BeginSurfaceObject(patch, kPolyClosed);
+  if (!polygon) {
     DeleteCurves();
     RestoreAfter();
     return 1;
   }
-  EditPatches = patch;
-  EditSurfPoly = polygon;
-  patch->poly = polygon;
-  polygon->attr |= kPolyClosed | kPolyOwnHyperPlane | kPolyOnHyperPlane;
-  polygon->shade = BuildDefaults.objectShade;
-  polygon->plane = HyperPlane;
-  AddToHyperPlane(polygon);
-  AdoptPolys(object, polygon);
-  RegisterNewElem(object);
-  RemoveDepthList(polygon);
   DeleteCurves();
   RestoreAfter();
   EndSurfaceEdit(1);

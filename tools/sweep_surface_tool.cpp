@@ -151,23 +151,8 @@ POLY* SweepRowsToPolygons(SweepRecord* r) {
 
 // The patch as the surface of a new polygon in a new object: 1, or 0 with everything freed.
 int MakeSweepSurfaceObject(SurfacePatch* patch) {
-  POLY* polygon = NewPoly();
-  OBJCT* object = polygon ? NewObject() : nullptr;
-  if (!polygon || !object) {
-    if (polygon) DeletePolyQuiet(polygon);
-    FreeSurfacePatches(patch);
-    return 0;
-  }
-  EditPatches = patch;
-  EditSurfPoly = polygon;
-  patch->poly = polygon;
-  polygon->attr |= kPolyClosed | kPolyOwnHyperPlane | kPolyOnHyperPlane;
-  polygon->shade = BuildDefaults.objectShade;
-  polygon->plane = HyperPlane;
-  AddToHyperPlane(polygon);
-  AdoptPolys(object, polygon);
-  RegisterNewElem(object);
-  RemoveDepthList(polygon);
+  POLY* polygon = BeginSurfaceObject(patch, kPolyClosed);
+  if (!polygon) return 0;
   ResetSurfGravity();
   EndSurfaceEdit(1);
   AppendDepthList(polygon);

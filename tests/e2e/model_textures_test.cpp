@@ -7,6 +7,7 @@
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/shipped_textures.h"
+#include "tests/e2e/texture_start.h"
 
 #include "shell/file_dialog_service.h"
 #include "textures/textures.h"
@@ -21,20 +22,7 @@ const int kSaveTextureSwitch = 12;  // the Texture switch of the Save As dialog'
 const char kUserTexture[] = "MY_TILES";
 const char kUserBitmap[] = "mytiles.bmp";
 
-// The ini file kept between the starts, pointed at a texture folder of the run.
-std::string IniOn(const std::string& textures) {
-  const std::string folder = e2e::FolderOfRun();
-  std::string ini = folder + "Kormanex.ini";
-  if (GetFileAttributesA(ini.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    e2e::WriteProgramIni(folder, "[Config]\r\nModelPath=" + folder + "\r\n");
-  } else {
-    SetCurrentDirectoryA(KX_PROGRAM_DIR);
-    SetLayoutFolder(folder.c_str());
-  }
-  WritePrivateProfileStringA("textures", "TexturePath", (e2e::FolderOfRun() + textures).c_str(),
-                             ini.c_str());
-  return ini;
-}
+using e2e::IniOn;
 
 // The Save As dialog answered with the Texture switch turned on, as a user clicks it.
 void SaveWithTextures(HWND dialog, int round) {

@@ -11,6 +11,7 @@
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/slab_view.h"
+#include "tests/e2e/surface_checks.h"
 
 #include "modelfile/modelfile.h"
 #include "panels/panel_binding_service.h"
@@ -35,13 +36,6 @@ const int kCommandRedraw = 308;
 const int kSubPolygonMeasure = 4421, kSubPolygonPick = 4408;
 const int kItemPerimeter = 4875, kItemNetArea = 4879;
 
-uint32_t PixelAt(const std::vector<uint32_t>& pixels, const Vec3& point) {
-  RECT r;
-  GetClientRect(ViewWindow, &r);
-  POINT p = e2e::PixelOf(point);
-  if (p.x < 0 || p.y < 0 || p.x >= r.right || p.y >= r.bottom) return 0xFFFFFFFF;
-  return pixels[(size_t)p.y * (size_t)r.right + (size_t)p.x];
-}
 
 std::string SameAsRedrawn(const std::vector<uint32_t>& shown) {
   e2e::Command(kCommandRedraw);
@@ -73,22 +67,9 @@ std::string FreeFormFaces() {
   return "faces " + std::to_string(faces) + " (patches " + std::to_string(patches) + ")";
 }
 
-// The slab's highest polygon (its top).
-POLY* SlabTop() {
-  e2e::WalkedElements slabs = e2e::ElementsOfKind(kKindSlab);
-  POLY* top = nullptr;
-  double best = -1e9;
-  for (POLY* p : slabs.polys) {
-    double z = 0;
-    int n = 0;
-    for (EDGE* e = p->edges; e; e = e->next, ++n) z += e->point->pos.z;
-    if (n && z / n > best) {
-      best = z / n;
-      top = p;
-    }
-  }
-  return top;
-}
+using e2e::SlabTop;
+using e2e::SurfaceFaces;
+using e2e::ViewPixelAt;
 
 // The area of the patch and the length of its border, summed over a fine grid of its parameters.
 void PatchSums(const SurfacePatch* p, double* area, double* border) {
@@ -152,20 +133,21 @@ void SurfaceFiles() {
   // a sheet of 3 x 2 cells over x -3..3, y -2..1 at the top's height
   surface_samples::GiveSurface(top, surface_samples::SheetPatch(3, 2, Vec3{-3, -2, z}), 0.01);
   e2e::Command(kCommandRedraw);
-  uint32_t sheet = PixelAt(e2e::ViewPixels(), kPastTheSlab);
+  uint32_t sheet = ViewPixelAt(e2e::ViewPixels(), kPastTheSlab);
   std::string withSheet = e2e::SavedBytes(folder + "sheet.kxm");
   ChildReport("saved " + FreeFormFaces());
 
   OpenFile(folder + "plain.kxm");
   std::vector<uint32_t> shown = e2e::ViewPixels();
-  uint32_t ground = PixelAt(shown, kPastTheSlab);
+  uint32_t ground = ViewPixelAt(shown, kPastTheSlab);
   ChildReport("opened the plain file: " + FreeFormFaces() + ", the sheet's place shows ground " +
               std::to_string(ground != sheet));
 
   OpenFile(folder + "sheet.kxm");
   shown = e2e::ViewPixels();
   ChildReport("opened the file with the sheet: " + FreeFormFaces() + ", the sheet drawn as saved " +
-              std::to_string(PixelAt(shown, kPastTheSlab) == sheet) + ", " + SameAsRedrawn(shown));
+              std::to_string(ViewPixelAt(shown, kPastTheSlab) == sheet) + ", " +
+              SameAsRedrawn(shown));
 
   e2e::SaveAs(folder + "again.kxm");
   std::string again = ReadWholeFile(folder + "again.kxm");
@@ -194,15 +176,6 @@ void SurfaceFiles() {
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
 
-// The free-form faces of the model.
-std::vector<POLY*> Faces() {
-  std::vector<POLY*> faces;
-  ModelIter iter;
-  for (POLY* p = IterFirst(&iter, &ModelHead, nullptr, e2e::NoteElement, kIterDescend); p;
-       p = IterNext(&iter))
-    if (p->surface && p->surface->patches) faces.push_back(p);
-  return faces;
-}
 
 // The mean of a polygon's outline points.
 Vec3 OutlineMiddle(const POLY* p) {
@@ -240,7 +213,7 @@ void CopiedSheet() {
   }
   e2e::ClickModelPoint(Vec3{kPastTheSlab.x + 4, kPastTheSlab.y, 0});
 
-  std::vector<POLY*> faces = Faces();
+  std::vector<POLY*> faces = SurfaceFaces(false);
   ChildReport("free-form faces " + std::to_string(faces.size()));
   if (faces.size() != 2 || !top) {
     PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
@@ -271,7 +244,7 @@ void CopiedSheet() {
   Vec3 there = {3 + shift.x - 0.5, -1.5 + shift.y, 0};
   e2e::Command(kCommandRedraw);
   ChildReport("the copy drawn where it went " +
-              std::to_string(PixelAt(e2e::ViewPixels(), there) != PixelAt(before, there)));
+              std::to_string(ViewPixelAt(e2e::ViewPixels(), there) != ViewPixelAt(before, there)));
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }

@@ -9,6 +9,7 @@
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/slab_view.h"
+#include "tests/e2e/surface_checks.h"
 
 #include "surfaces/surfaces.h"
 #include "tests/surfaces/surface_samples.h"
@@ -27,31 +28,9 @@ namespace {
 const int kButtonFreeForm = 4400, kSubModifySurface = 4582;
 const int kCommandRedraw = 308;
 
-POLY* SlabTop() {
-  e2e::WalkedElements slabs = e2e::ElementsOfKind(kKindSlab);
-  POLY* top = nullptr;
-  double best = -1e9;
-  for (POLY* p : slabs.polys) {
-    double z = 0;
-    int n = 0;
-    for (EDGE* e = p->edges; e; e = e->next, ++n) z += e->point->pos.z;
-    if (n && z / n > best) {
-      best = z / n;
-      top = p;
-    }
-  }
-  return top;
-}
+using e2e::SlabTop;
+using e2e::SurfaceFaces;
 
-// The free-form faces of the model.
-std::vector<POLY*> Faces() {
-  std::vector<POLY*> faces;
-  ModelIter iter;
-  for (POLY* p = IterFirst(&iter, &ModelHead, nullptr, e2e::NoteElement, kIterDescend); p;
-       p = IterNext(&iter))
-    if (p->surface && p->surface->patches) faces.push_back(p);
-  return faces;
-}
 
 // Every iso-curve node and net point of a patch list, as bytes.
 std::string SurfaceBytes(const SurfacePatch* first) {
@@ -137,7 +116,7 @@ void DragANode() {
   // the right button keeps the edit
   POINT aside = e2e::PixelOf(Vec3{9, 6, 0});
   e2e::Click(ViewWindow, (int)aside.x, (int)aside.y, true);
-  std::vector<POLY*> faces = Faces();
+  std::vector<POLY*> faces = SurfaceFaces(false);
   POLY* face = faces.size() == 1 ? faces[0] : nullptr;
   Vec3* moved = face ? GridNodePoint(face->surface->patches, 1, 1) : nullptr;
   snprintf(lifted, sizeof lifted, "%.1f", moved ? moved->z - z0.z : -99.0);
@@ -150,7 +129,7 @@ void DragANode() {
   ChildReport("the picture changed " + std::to_string(DifferentPixels(before, after) > 50));
 
   e2e::Key(ViewWindow, 'U');
-  faces = Faces();
+  faces = SurfaceFaces(false);
   face = faces.size() == 1 ? faces[0] : nullptr;
   moved = face ? GridNodePoint(face->surface->patches, 1, 1) : nullptr;
   snprintf(lifted, sizeof lifted, "%.1f", moved ? moved->z - z0.z : -99.0);
@@ -158,7 +137,7 @@ void DragANode() {
   ChildReport("U: faces " + std::to_string(faces.size()) + ", node lifted by " + lifted +
               ", drawn as before " + std::to_string(DifferentPixels(before, e2e::ViewPixels()) == 0));
   e2e::Key(ViewWindow, 'U', e2e::kCtrl);
-  faces = Faces();
+  faces = SurfaceFaces(false);
   moved = faces.size() == 1 ? GridNodePoint(faces[0]->surface->patches, 1, 1) : nullptr;
   snprintf(lifted, sizeof lifted, "%.1f", moved ? moved->z - z0.z : -99.0);
   ChildReport(std::string("Ctrl+U: node lifted by ") + lifted);
@@ -188,7 +167,7 @@ void InsertAndEscape() {
   e2e::Key(ViewWindow, VK_ESCAPE);
   MoveMouseTo(Vec3{9, 6, 0});  // away from the face, as after the other test's last click
   e2e::Command(kCommandRedraw);
-  std::vector<POLY*> faces = Faces();
+  std::vector<POLY*> faces = SurfaceFaces(false);
   ChildReport("Escape: " + EditState() + ", faces " + std::to_string(faces.size()) +
               ", the same face " + std::to_string(faces.size() == 1 && faces[0] == top) +
               ", its surface byte for byte " +

@@ -10,6 +10,7 @@
 #include "tests/e2e/dialog_hand.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/shipped_textures.h"
+#include "tests/e2e/texture_start.h"
 
 #include "panels/colour_bar.h"
 #include "textures/textures.h"
@@ -32,18 +33,7 @@ const char kSelectCaption[] = "Surface Texture Selection";
 const char kModifyCaption[] = "Surface Modification";
 const char kManagerCaption[] = "Texture Manager Dialog";
 
-std::string IniOn(const std::string& textures) {
-  const std::string folder = e2e::FolderOfRun();
-  std::string ini = folder + "Kormanex.ini";
-  if (GetFileAttributesA(ini.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    e2e::WriteProgramIni(folder, "[Config]\r\nModelPath=" + folder + "\r\n");
-  } else {
-    SetCurrentDirectoryA(KX_PROGRAM_DIR);
-    SetLayoutFolder(folder.c_str());
-  }
-  WritePrivateProfileStringA("textures", "TexturePath", (folder + textures).c_str(), ini.c_str());
-  return ini;
-}
+using e2e::IniOn;
 
 // The shares of the user's texture as a line: "diffuse 0.600 plasticity 0.200".
 std::string SharesOf(TextureGroupNode* tree) {
@@ -122,24 +112,8 @@ DWORD WINAPI UsersHand(LPVOID) {
 void FirstStart() {
   ChildReport("library before: " + SharesOf(LoadTextureTree()));
   FreeTextureTree();
-  e2e::BringFrameForward();
   // the colour bar's surface button shows the surface colours with the current one
-  HWND panel = nullptr;
-  POINT at = {0, 0};
-  if (e2e::FindButton(kItemSurfaceToggle, &panel, &at)) e2e::RealClick(panel, at);
-  e2e::SettleInput(300);
-  bool shown = e2e::FindButton(kItemShadeNow, &panel, &at);
-  ChildReport(std::string("colour cell shown ") + (shown ? "1" : "0"));
-  if (!shown) {
-    PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
-    return;
-  }
-  HANDLE hand = CreateThread(nullptr, 0, UsersHand, nullptr, 0, nullptr);
-  e2e::RealClick(panel, at);
-  e2e::SettleInput(300);
-  WaitForSingleObject(hand, 30000);
-  CloseHandle(hand);
-  e2e::SettleInput();
+  if (!e2e::ClickShadeCellWith(UsersHand, 30000)) return;
   ChildReport(HandLog());
   TextureGroupNode* written = ReadTextureLibrary(GetTextureLibraryPath(nullptr), nullptr);
   ChildReport("library file: " + SharesOf(written));

@@ -9,6 +9,7 @@
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/slab_view.h"
+#include "tests/e2e/surface_checks.h"
 
 #include "surfaces/surfaces.h"
 #include "tests/surfaces/surface_samples.h"
@@ -30,21 +31,8 @@ const int kCommandRedraw = 308;
 // The square (model x, y) under the sheet: x -2 .. -0.5 crosses the grid line u = 1 (x = -1).
 const double kX0 = -2.0, kX1 = -0.5, kY0 = -1.6, kY1 = -0.7;
 
-POLY* SlabTop() {
-  e2e::WalkedElements slabs = e2e::ElementsOfKind(kKindSlab);
-  POLY* top = nullptr;
-  double best = -1e9;
-  for (POLY* p : slabs.polys) {
-    double z = 0;
-    int n = 0;
-    for (EDGE* e = p->edges; e; e = e->next, ++n) z += e->point->pos.z;
-    if (n && z / n > best) {
-      best = z / n;
-      top = p;
-    }
-  }
-  return top;
-}
+using e2e::SlabTop;
+using e2e::ViewPixelAt;
 
 POLY* TheFace() {
   ModelIter iter;
@@ -99,13 +87,6 @@ int Triangles(POLY* face) {
   return n;
 }
 
-uint32_t PixelAt(const std::vector<uint32_t>& pixels, const Vec3& point) {
-  RECT r;
-  GetClientRect(ViewWindow, &r);
-  POINT p = e2e::PixelOf(point);
-  if (p.x < 0 || p.y < 0 || p.x >= r.right || p.y >= r.bottom) return 0xFFFFFFFF;
-  return pixels[(size_t)p.y * (size_t)r.right + (size_t)p.x];
-}
 
 void CutAHole() {
   std::string folder = e2e::FolderOfRun();
@@ -158,7 +139,7 @@ void CutAHole() {
   e2e::Command(kCommandRedraw);
   std::vector<uint32_t> reopened = e2e::ViewPixels();
   ChildReport("reopened: " + LoopText(face) + ", drawn as before saving " +
-              std::to_string(PixelAt(reopened, middle) == PixelAt(cut, middle)));
+              std::to_string(ViewPixelAt(reopened, middle) == ViewPixelAt(cut, middle)));
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }

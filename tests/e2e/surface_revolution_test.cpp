@@ -9,6 +9,7 @@
 // are spanned by one surface. The model check stays silent throughout.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/surface_checks.h"
 #include "tests/e2e/screenshot.h"
 #include "tests/e2e/slab_view.h"
 
@@ -28,18 +29,10 @@ namespace {
 
 const int kButtonFreeForm = 4400, kSubRevolvedSurface = 4588, kSubSweptSurface = 4587, kSubCurvesSurface = 4579, kItemAxisFromPanel = 5189, kItemZAxis = 5192;
 
-std::vector<POLY*> Faces() {
-  std::vector<POLY*> faces;
-  ModelIter iter;
-  for (POLY* p = IterFirst(&iter, &ModelHead, nullptr, NoteElement, kIterDescend); p;
-       p = IterNext(&iter))
-    if (p->surface && p->surface->patches && p->surface->triangles) faces.push_back(p);
-  return faces;
-}
 
 // The surface's patch counts, closure and its point at the given shares of its parameters.
 std::string SurfaceText(double fu = 0.5, double fv = 0.5) {
-  std::vector<POLY*> faces = Faces();
+  std::vector<POLY*> faces = SurfaceFaces(true);
   if (faces.size() != 1) return "faces " + std::to_string(faces.size());
   const SurfacePatch* p = faces[0]->surface->patches;
   Vec3 r[1] = {{0, 0, 0}};
@@ -50,16 +43,10 @@ std::string SurfaceText(double fu = 0.5, double fv = 0.5) {
   return text;
 }
 
-uint32_t PixelAt(const std::vector<uint32_t>& pixels, POINT p) {
-  RECT r;
-  GetClientRect(ViewWindow, &r);
-  if (p.x < 0 || p.y < 0 || p.x >= r.right || p.y >= r.bottom) return 0xFFFFFFFF;
-  return pixels[(size_t)p.y * (size_t)r.right + (size_t)p.x];
-}
 
 // How many of the surface's sampled points show a pixel other than the empty view's.
 int DrawnSamples(const std::vector<uint32_t>& before) {
-  std::vector<POLY*> faces = Faces();
+  std::vector<POLY*> faces = SurfaceFaces(true);
   if (faces.size() != 1) return -1;
   const SurfacePatch* p = faces[0]->surface->patches;
   std::vector<uint32_t> after = ViewPixels();
@@ -68,7 +55,7 @@ int DrawnSamples(const std::vector<uint32_t>& before) {
     Vec3 r[1];
     InquireSurface(p, (k % 4 + 0.5) * p->nu / 4.0, (k / 4 + 0.5) * p->nv / 2.0, 0, r, 1);
     POINT at = PixelOf(r[0]);
-    if (PixelAt(after, at) != PixelAt(before, at)) ++drawn;
+    if (ViewPixelAt(after, at) != ViewPixelAt(before, at)) ++drawn;
   }
   return drawn;
 }
@@ -116,16 +103,13 @@ void Revolve() {
   Key(ViewWindow, 'U', kCtrl);
   ChildReport("redone: " + SurfaceText() + ", same bytes " +
               std::to_string(!made.empty() && SavedBytes(folder + "redone.kxm") == made));
-  std::string texts;
-  int boxes = ModelCheckBoxes(&texts);
-  ChildReport("model check boxes " + std::to_string(boxes) + (boxes ? " [" + texts + "]" : ""));
+  ReportModelCheck();
   ModelModified = 0;  // the same model as saved
   Open(folder + "turned.kxm");
   ChildReport("opened: " + SurfaceText());
   ChildReport("saved again: the same bytes " +
               std::to_string(!made.empty() && SavedBytes(folder + "again.kxm") == made));
-  boxes = ModelCheckBoxes(&texts);
-  ChildReport("model check boxes " + std::to_string(boxes) + (boxes ? " [" + texts + "]" : ""));
+  ReportModelCheck();
   ChildReport("boxes " + TakeBoxNotes());
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
@@ -181,9 +165,7 @@ void SweepAndEscape() {
   Key(ViewWindow, VK_ESCAPE);
   ChildReport("escaped: tool " + std::to_string(ConstrActive) + ", same counts " +
               std::to_string(counts == Counts()) + ", " + SurfaceText(0, 0.5));
-  std::string texts;
-  int boxes = ModelCheckBoxes(&texts);
-  ChildReport("model check boxes " + std::to_string(boxes) + (boxes ? " [" + texts + "]" : ""));
+  ReportModelCheck();
   ChildReport("boxes " + TakeBoxNotes());
   ModelModified = 0;
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
@@ -215,9 +197,7 @@ void SpanCurves() {
   // the newest curve is the first u-curve: its middle vertex at u = 1, v = 0
   ChildReport("made: " + SurfaceText(0.5, 0));
   ChildReport("surface drawn at " + std::to_string(DrawnSamples(before)) + " of 8 points");
-  std::string texts;
-  int boxes = ModelCheckBoxes(&texts);
-  ChildReport("model check boxes " + std::to_string(boxes) + (boxes ? " [" + texts + "]" : ""));
+  ReportModelCheck();
   ChildReport("boxes " + TakeBoxNotes());
   ModelModified = 0;
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
@@ -229,9 +209,7 @@ TEST(SurfaceRevolution, AProfileRevolvedIntoOneSurfaceThatIsUndoneSavedAndOpened
   ScratchFolder folder;
   ChildResult r = RunChildIn(folder, "RevolveAProfile");
   EXPECT_EQ(0u, r.exitCode) << r.report;
-  std::string report = r.report;
-  size_t bracket = report.find(" [");
-  if (bracket != std::string::npos) report.erase(bracket, report.find("]\n", bracket) + 1 - bracket);
+  std::string report = WithoutBoxTexts(r.report);
   // the profile's middle node stands one unit nearer the axis than the base point (radius 2)
   // and 1.5 up; half way round the whole turn it lies opposite
   const std::string made = "faces 1, cells 2 x 4, closed around 1, point (-2.0000 0.0000 1.5000)";
@@ -260,9 +238,7 @@ TEST(SurfaceRevolution, AProfileSweptAlongAClickedPathAndARevolutionLeftHalfWay)
   ScratchFolder folder;
   ChildResult r = RunChildIn(folder, "SweepAProfile");
   EXPECT_EQ(0u, r.exitCode) << r.report;
-  std::string report = r.report;
-  size_t bracket = report.find(" [");
-  if (bracket != std::string::npos) report.erase(bracket, report.find("]\n", bracket) + 1 - bracket);
+  std::string report = WithoutBoxTexts(r.report);
   // a closed profile of three corners: three segments; three path points: two cells across;
   // the base point goes to the middle path point
   const std::string middle = "(4.0000 0.0000 0.0000)";
@@ -285,9 +261,7 @@ TEST(SurfaceRevolution, TwoDrawnCurvesSpannedByOneSurface) {
   ScratchFolder folder;
   ChildResult r = RunChildIn(folder, "SpanTwoCurves");
   EXPECT_EQ(0u, r.exitCode) << r.report;
-  std::string report = r.report;
-  size_t bracket = report.find(" [");
-  if (bracket != std::string::npos) report.erase(bracket, report.find("]\n", bracket) + 1 - bracket);
+  std::string report = WithoutBoxTexts(r.report);
   // two curves of three vertices: two cells along them, one across
   EXPECT_EQ(
       "the parameters show surfbycurve on screen\n"

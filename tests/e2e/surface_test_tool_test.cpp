@@ -7,6 +7,7 @@
 // stays silent throughout.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/surface_checks.h"
 #include "tests/e2e/slab_view.h"
 
 #include "shell/status_line_service.h"
@@ -25,21 +26,7 @@ namespace {
 
 const int kButtonFreeForm = 4400, kSubSurfConnect = 4581;
 
-std::vector<POLY*> Faces() {
-  std::vector<POLY*> faces;
-  ModelIter iter;
-  for (POLY* p = IterFirst(&iter, &ModelHead, nullptr, NoteElement, kIterDescend); p;
-       p = IterNext(&iter))
-    if (p->surface && p->surface->patches && p->surface->triangles) faces.push_back(p);
-  return faces;
-}
 
-uint32_t PixelAt(const std::vector<uint32_t>& pixels, POINT p) {
-  RECT r;
-  GetClientRect(ViewWindow, &r);
-  if (p.x < 0 || p.y < 0 || p.x >= r.right || p.y >= r.bottom) return 0xFFFFFFFF;
-  return pixels[(size_t)p.y * (size_t)r.right + (size_t)p.x];
-}
 
 bool CopyFixture(const char* name) {
   std::string from = std::string(KX_TEST_DATA_DIR) + "/surfaces/data/" + name;
@@ -57,7 +44,7 @@ void TestTool() {
   ClickModelPoint(Vec3{-8, -8, 0});  // the first click starts the tool
   ChildReport("tool running " + std::to_string(CurConstr));
   Key(ViewWindow, 'B');
-  std::vector<POLY*> faces = Faces();
+  std::vector<POLY*> faces = SurfaceFaces(true);
   const SurfacePatch* p = faces.size() == 1 ? faces[0]->surface->patches : nullptr;
   ChildReport("after B: faces " + std::to_string(faces.size()) + ", cells " +
               (p ? std::to_string(p->nu) + " x " + std::to_string(p->nv) : std::string("-")));
@@ -66,7 +53,7 @@ void TestTool() {
   if (p) InquireSurface(p, 1.0, 1.0, 0, r, 1);
   POINT top = PixelOf(r[0]);
   std::vector<uint32_t> after = ViewPixels();
-  ChildReport("the dome drawn " + std::to_string(PixelAt(after, top) != PixelAt(before, top)));
+  ChildReport("the dome drawn " + std::to_string(ViewPixelAt(after, top) != ViewPixelAt(before, top)));
   // the pointer over the dome at (u, v) = (1.4, 0.6): the status line shows those parameters
   if (p) InquireSurface(p, 1.4, 0.6, 0, r, 1);
   POINT at = PixelOf(r[0]);
@@ -82,10 +69,8 @@ void TestTool() {
               std::to_string(id) + ", near (1.4, 0.6) " +
               std::to_string(fabs(u - 1.4) < 0.05 && fabs(v - 0.6) < 0.05) + " [" + shown + "]");
   Key(ViewWindow, 'F');
-  ChildReport("after F: faces " + std::to_string(Faces().size()));
-  std::string texts;
-  int boxes = ModelCheckBoxes(&texts);
-  ChildReport("model check boxes " + std::to_string(boxes) + (boxes ? " [" + texts + "]" : ""));
+  ChildReport("after F: faces " + std::to_string(SurfaceFaces(true).size()));
+  ReportModelCheck();
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
 
@@ -95,9 +80,7 @@ TEST(SurfaceTestTool, KeysReadTheTestFilesAndTheStatusLineShowsTheParametersUnde
   ScratchFolder folder;
   ChildResult r = RunChildIn(folder, "SurfaceTestTool");
   EXPECT_EQ(0u, r.exitCode);
-  std::string report = r.report;
-  size_t bracket = report.find(" [");
-  if (bracket != std::string::npos) report.erase(bracket, report.find("]\n", bracket) + 1 - bracket);
+  std::string report = WithoutBoxTexts(r.report);
   EXPECT_EQ(
       "fixtures copied 1\n"
       "sub tool button 1\n"

@@ -9,6 +9,7 @@
 // "Undo Last Terrain Action" swaps the terrain with its backup and back. The model check stays
 // silent throughout.
 // KX_TEST_USES_DISPLAY
+#include "tests/e2e/closing_report.h"
 #include "tests/e2e/e2e_driver.h"
 
 #include "colour/colour.h"
@@ -195,12 +196,7 @@ void ShowTheTerrain() {
   e2e::Command(kMenuUndoTerrain);
   out += std::string("undo again: the opened terrain ") + (CurrentTerrain == opened ? "yes" : "no") +
          ", " + TerrainText();
-  std::string checkTexts;
-  out += "model check boxes " + std::to_string(e2e::ModelCheckBoxes(&checkTexts)) + "\n" + checkTexts;
-  out += "boxes " + e2e::TakeBoxNotes();
-  ChildReport(out);
-  ModelModified = 0;
-  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+  e2e::ReportWithChecksAndClose(out);
 }
 
 CHILD_SCENARIO(TerrainDisplay) { e2e::StartDriven(ShowTheTerrain); }

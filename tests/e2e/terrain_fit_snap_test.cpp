@@ -4,6 +4,7 @@
 // over the view, snaps to the grid point within four pixels of it and to the grid edge it lies
 // on, and to nothing away from the terrain.
 // KX_TEST_USES_DISPLAY
+#include "tests/e2e/closing_report.h"
 #include "tests/e2e/e2e_driver.h"
 
 #include "shell/gravity_service.h"
@@ -112,12 +113,7 @@ void FitAndSnap() {
   GetClientRect(ViewWindow, &view);
   MoveTo(POINT{view.left + 2, view.top + 2});
   out += "in the corner: kind " + std::to_string(GravityHit.kind) + "\n";
-  std::string checkTexts;
-  out += "model check boxes " + std::to_string(e2e::ModelCheckBoxes(&checkTexts)) + "\n" + checkTexts;
-  out += "boxes " + e2e::TakeBoxNotes();
-  ChildReport(out);
-  ModelModified = 0;
-  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+  e2e::ReportWithChecksAndClose(out);
 }
 
 CHILD_SCENARIO(TerrainFitSnap) { e2e::StartDriven(FitAndSnap); }

@@ -7,6 +7,7 @@
 // read back filled where the terrain is shown and bare where it is hidden. Save As writes the
 // grid points as lines in the length unit. The model check stays silent throughout.
 // KX_TEST_USES_DISPLAY
+#include "tests/e2e/closing_report.h"
 #include "tests/e2e/e2e_driver.h"
 
 #include "panels/panels.h"
@@ -235,12 +236,7 @@ void OpenTheSurvey() {
                                                                                   : std::to_string(lines)) +
          ", first line " + (text.compare(0, firstLine.size(), firstLine) == 0 ? "as written" : text.substr(0, 60)) +
          ", in metres " + (firstLine.find(" m\t") != std::string::npos ? "yes" : "no") + "\n";
-  std::string checkTexts;
-  out += "model check boxes " + std::to_string(e2e::ModelCheckBoxes(&checkTexts)) + "\n" + checkTexts;
-  out += "boxes " + e2e::TakeBoxNotes();
-  ChildReport(out);
-  ModelModified = 0;
-  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+  e2e::ReportWithChecksAndClose(out);
 }
 
 CHILD_SCENARIO(TerrainText) { e2e::StartDriven(OpenTheSurvey); }

@@ -7,6 +7,7 @@
 // raised region differs from the flat terrain. Then the square fall-off is chosen in the panel
 // and a grid point is raised with a zone drawn round it (a right click on the point first).
 // KX_TEST_USES_DISPLAY
+#include "tests/e2e/closing_report.h"
 #include "tests/e2e/e2e_driver.h"
 
 #include "terrain/terrain.h"
@@ -158,12 +159,7 @@ void DriveTerrainTools() {
          ", halfway " + (fabs(half - top * 0.25) < 1e-9 ? "a quarter of it" : std::to_string(half / top)) +
          ", at the zone's border " + (edge == 0 ? "flat" : "raised") + ", away " +
          (away == 0 ? "flat" : "raised") + "\n";
-  std::string checkTexts;
-  out += "model check boxes " + std::to_string(e2e::ModelCheckBoxes(&checkTexts)) + "\n" + checkTexts;
-  out += "boxes " + e2e::TakeBoxNotes();
-  ChildReport(out);
-  ModelModified = 0;
-  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+  e2e::ReportWithChecksAndClose(out);
 }
 
 CHILD_SCENARIO(TerrainTools) { e2e::StartDriven(DriveTerrainTools, "", 150); }
@@ -243,12 +239,7 @@ void DriveTerrainNet() {
   COLORREF covered = GetPixel(dc, e2e::PixelOf(beyond).x, e2e::PixelOf(beyond).y);
   ReleaseDC(ViewWindow, dc);
   out += std::string("the view shows the added part: ") + (covered != empty ? "yes" : "no") + "\n";
-  std::string checkTexts;
-  out += "model check boxes " + std::to_string(e2e::ModelCheckBoxes(&checkTexts)) + "\n" + checkTexts;
-  out += "boxes " + e2e::TakeBoxNotes();
-  ChildReport(out);
-  ModelModified = 0;
-  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+  e2e::ReportWithChecksAndClose(out);
 }
 
 CHILD_SCENARIO(TerrainNet) { e2e::StartDriven(DriveTerrainNet, "", 150); }

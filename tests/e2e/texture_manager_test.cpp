@@ -12,6 +12,7 @@
 #include "tests/e2e/dialog_hand.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/shipped_textures.h"
+#include "tests/e2e/texture_start.h"
 
 #include "panels/colour_bar.h"
 #include "textures/textures.h"
@@ -32,18 +33,7 @@ const char kManagerCaption[] = "Texture Manager Dialog";
 const char kDeleteCaption[] = "Delete";
 const int kFileMenu = 0;
 
-std::string IniOn(const std::string& textures) {
-  const std::string folder = e2e::FolderOfRun();
-  std::string ini = folder + "Kormanex.ini";
-  if (GetFileAttributesA(ini.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    e2e::WriteProgramIni(folder, "[Config]\r\nModelPath=" + folder + "\r\n");
-  } else {
-    SetCurrentDirectoryA(KX_PROGRAM_DIR);
-    SetLayoutFolder(folder.c_str());
-  }
-  WritePrivateProfileStringA("textures", "TexturePath", (folder + textures).c_str(), ini.c_str());
-  return ini;
-}
+using e2e::IniOn;
 
 // The question of the deletion is answered Yes, as the user does; every other box as the
 // driver answers it.
@@ -213,23 +203,7 @@ DWORD WINAPI UsersHand(LPVOID) {
 
 void FirstStart() {
   BoxScript = AnswerDeleteYes;
-  e2e::BringFrameForward();
-  HWND panel = nullptr;
-  POINT at = {0, 0};
-  if (e2e::FindButton(kItemSurfaceToggle, &panel, &at)) e2e::RealClick(panel, at);
-  e2e::SettleInput(300);
-  bool shown = e2e::FindButton(kItemShadeNow, &panel, &at);
-  ChildReport(std::string("colour cell shown ") + (shown ? "1" : "0"));
-  if (!shown) {
-    PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
-    return;
-  }
-  HANDLE hand = CreateThread(nullptr, 0, UsersHand, nullptr, 0, nullptr);
-  e2e::RealClick(panel, at);
-  e2e::SettleInput(300);
-  WaitForSingleObject(hand, 60000);
-  CloseHandle(hand);
-  e2e::SettleInput();
+  if (!e2e::ClickShadeCellWith(UsersHand, 60000)) return;
   ChildReport(HandLog());
   ChildReport("boxes " + e2e::TakeBoxNotes());
   ModelModified = 0;

@@ -12,22 +12,12 @@
 #include "colour/colour.h"
 #include "core/core.h"
 #include "core/options.h"
+#include "tests/shell/dialog_driver.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-bool Forget(Option* option) {
-  option->loaded = 0;
-  option->found = 0;
-  option->modified = 0;
-  return true;
-}
-
-void WriteIni(const std::string& text) {
-  UseTestIniFile();
-  WriteWholeFile(GetIniFileName(), "[Opengl]\r\n" + text);
-  ForEachOption(Forget, 1);
-}
+void WriteIni(const std::string& text) { dialog_test::WriteIni("[Opengl]\r\n" + text); }
 
 std::string IniValue(const char* key) {
   char value[128];

@@ -8,6 +8,7 @@
 #include "colour/colour.h"
 #include "core/core.h"
 #include "core/options.h"
+#include "tests/shell/dialog_driver.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -15,18 +16,7 @@ namespace {
 const auto* const kTexts = ::testing::AddGlobalTestEnvironment(new StringFileEnvironment(
     "9001 \"Not enough memory\"\n9450 \"The renderer's folder was not kept.\"\n"));
 
-bool Forget(Option* option) {
-  option->loaded = 0;
-  option->found = 0;
-  option->modified = 0;
-  return true;
-}
-
-void WriteIni(const std::string& text) {
-  UseTestIniFile();
-  WriteWholeFile(GetIniFileName(), text);
-  ForEachOption(Forget, 1);
-}
+using dialog_test::WriteIni;
 
 struct CacheCase {
   const char* text;

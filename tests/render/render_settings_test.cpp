@@ -7,6 +7,7 @@
 #include "colour/colour.h"
 #include "core/core.h"
 #include "core/options.h"
+#include "tests/shell/dialog_driver.h"
 #include "tests/support/test_support.h"
 
 #include <math.h>
@@ -21,18 +22,9 @@ using namespace render_fields;
 const auto* const kTexts = ::testing::AddGlobalTestEnvironment(
     new StringFileEnvironment("9001 \"Not enough memory\"\n"));
 
-bool Forget(Option* option) {
-  option->loaded = 0;
-  option->found = 0;
-  option->modified = 0;
-  return true;
-}
-
 // The settings started from an ini file whose "Rendering Setup" section holds the lines.
 void StartWith(const std::string& lines) {
-  UseTestIniFile();
-  WriteWholeFile(GetIniFileName(), "[Rendering Setup]\r\n" + lines);
-  ForEachOption(Forget, 1);
+  dialog_test::WriteIni("[Rendering Setup]\r\n" + lines);
   InitRenderSetup();
 }
 

@@ -17,23 +17,15 @@ using namespace texture_test;
 
 namespace {
 
-std::string Strings() {
-  std::string s = StringSource();
+std::string ManagerStrings() {
+  std::string s;
   for (int n : {9678, 9679, 9680, 9681, 9682, 9683, 9684, 9685, 9692, 9693, 9695})
     s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
   return s;
 }
 
-class ManagerEnvironment : public StringFileEnvironment {
- public:
-  ManagerEnvironment() : StringFileEnvironment(Strings()) {}
-  void SetUp() override {
-    StringFileEnvironment::SetUp();
-    SetFileTrace(1);
-  }
-};
-
-::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new ManagerEnvironment);
+::testing::Environment* const kEnv =
+    ::testing::AddGlobalTestEnvironment(new Environment(ManagerStrings()));
 
 const int kFirstUser = 5;
 

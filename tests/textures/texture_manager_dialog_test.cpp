@@ -23,23 +23,15 @@ using namespace dialog_test;
 
 namespace {
 
-std::string Strings() {
-  std::string s = texture_test::StringSource();
+std::string ManagerStrings() {
+  std::string s;
   for (int n = 9694; n <= 9709; ++n) s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
   s += "9710 \"m9710 %1\"\n";
   return s;
 }
 
-class ManagerEnvironment : public StringFileEnvironment {
- public:
-  ManagerEnvironment() : StringFileEnvironment(Strings()) {}
-  void SetUp() override {
-    StringFileEnvironment::SetUp();
-    SetFileTrace(1);
-  }
-};
-
-::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new ManagerEnvironment);
+::testing::Environment* const kEnv =
+    ::testing::AddGlobalTestEnvironment(new texture_test::Environment(ManagerStrings()));
 
 const char kCaption[] = "Texture Manager Dialog";
 

@@ -40,9 +40,11 @@ inline std::string StringSource() {
   return s;
 }
 
+// The string file of StringSource and the test's own lines, with the file trace on.
 class Environment : public StringFileEnvironment {
  public:
-  Environment() : StringFileEnvironment(StringSource()) {}
+  explicit Environment(const std::string& more = "")
+      : StringFileEnvironment(StringSource() + more) {}
   void SetUp() override {
     StringFileEnvironment::SetUp();
     SetFileTrace(1);

@@ -1,0 +1,70 @@
+// What the free-form surface tests look at: the slab's top, the model's surface faces, a pixel
+// of the view, and the model check's lines in a child's report.
+#pragma once
+
+#include "tests/e2e/e2e_driver.h"
+
+#include "surfaces/surfaces.h"
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// The slab's highest polygon (its top).
+inline POLY* SlabTop() {
+  WalkedElements slabs = ElementsOfKind(kKindSlab);
+  POLY* top = nullptr;
+  double best = -1e9;
+  for (POLY* p : slabs.polys) {
+    double z = 0;
+    int n = 0;
+    for (EDGE* e = p->edges; e; e = e->next, ++n) z += e->point->pos.z;
+    if (n && z / n > best) {
+      best = z / n;
+      top = p;
+    }
+  }
+  return top;
+}
+
+// The model's free-form faces: polygons that carry a surface with patches (and with meshedOnly
+// its triangles too).
+inline std::vector<POLY*> SurfaceFaces(bool meshedOnly) {
+  std::vector<POLY*> faces;
+  ModelIter iter;
+  for (POLY* p = IterFirst(&iter, &ModelHead, nullptr, NoteElement, kIterDescend); p;
+       p = IterNext(&iter))
+    if (p->surface && p->surface->patches && (!meshedOnly || p->surface->triangles))
+      faces.push_back(p);
+  return faces;
+}
+
+// The pixel at p of a picture of the view's client area; all ones outside it.
+inline uint32_t ViewPixelAt(const std::vector<uint32_t>& pixels, POINT p) {
+  RECT r;
+  GetClientRect(ViewWindow, &r);
+  if (p.x < 0 || p.y < 0 || p.x >= r.right || p.y >= r.bottom) return 0xFFFFFFFF;
+  return pixels[(size_t)p.y * (size_t)r.right + (size_t)p.x];
+}
+
+// The pixel where a model point shows.
+inline uint32_t ViewPixelAt(const std::vector<uint32_t>& pixels, const Vec3& point) {
+  return ViewPixelAt(pixels, PixelOf(point));
+}
+
+// The model check's box count as a report line, with the boxes' texts in brackets.
+inline void ReportModelCheck() {
+  std::string texts;
+  int boxes = ModelCheckBoxes(&texts);
+  ChildReport("model check boxes " + std::to_string(boxes) + (boxes ? " [" + texts + "]" : ""));
+}
+
+// A child's report without the first bracketed box texts (they are shown in full on failure).
+inline std::string WithoutBoxTexts(std::string report) {
+  size_t bracket = report.find(" [");
+  if (bracket != std::string::npos) report.erase(bracket, report.find("]\n", bracket) + 1 - bracket);
+  return report;
+}
+
+}  // namespace e2e
