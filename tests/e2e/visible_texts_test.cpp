@@ -228,12 +228,16 @@ BOOL CALLBACK NoteOpener(HWND control, LPARAM openers) {
 }
 
 // The timer's look at a dialog that is up (the timer belongs to the dialog's window): read once,
-// then Cancel; a dialog that stays after Cancel is ended.
+// then Cancel (a caption read before is only cancelled); a dialog that stays after Cancel is
+// ended.
 const UINT_PTR kLookTimer = 0x7E57;
 std::map<HWND, int> DialogTicks;
 void CALLBACK LookAtTheDialog(HWND dialog, UINT, UINT_PTR, DWORD) {
   int ticks = DialogTicks[dialog]++;
-  if (ticks == 0) {
+  if (ticks == 0 && DialogsRead.count(WindowText(dialog))) {
+    // read already (a dialog that opens itself again after one of its buttons): only Cancel
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  } else if (ticks == 0) {
     std::string caption = WindowText(dialog);
     DialogsRead.insert(caption);
     DialogRead read{"dialog \"" + caption + "\""};
@@ -332,15 +336,17 @@ TEST(VisibleTexts, NoDialogOfTheMenusShowsAFormatCodeABareNumberAnEmptyLabelOrAn
   ChildResult r = e2e::RunChildIn(folder, "DialogTexts");
   EXPECT_EQ(0u, r.exitCode);
   // the other commands named "..." open the system's file dialogs, ask a question first (Save
-  // Image: whether to make its folder) or belong to services not built yet (the texture
-  // manager, the render and animation set-ups)
+  // Image: whether to make its folder; the texture manager's Open/Modify on a standard
+  // texture) or belong to services not built yet (the animation set-up)
   EXPECT_EQ("menu commands with dialogs 19\n"
-            "dialogs read \"Auto Save\" \"Grid and Snap Setup\" \"Layer\" \"Preferences\" "
-            "\"Save Library Element\" \"Selection Info\" \"Selection in Detail\" "
-            "\"Struktor Parameters\"\n"
+            "dialogs read \"Auto Save\" \"Final Image Setup\" \"Grid and Snap Setup\" \"Layer\" "
+            "\"Preferences\" \"Save Library Element\" \"Selection Info\" \"Selection in Detail\" "
+            "\"Struktor Parameters\" \"Texture Manager Dialog\"\n"
             "faults\n"
             "\n"
             "boxes Folder of pictures|The folder Images does not exist. Do you want to create it?\n"
+            "Modify Texture|Default surface is a standard texture. Changes to it change every model "
+            "that uses it. Open it all the same?\n"
             "\n"
             "exit 0\n",
             r.report);
