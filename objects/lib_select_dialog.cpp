@@ -16,7 +16,7 @@
 #include "core/core.h"
 #include "core/shared_state.h"
 #include "core/sys_check.h"
-#include "render/bitmap_button_service.h"
+#include "core/bitmap_buttons.h"
 #include "demo/msg_filter_service.h"
 #include "display/redraw_service.h"
 #include "interaction/tool_state_service.h"

@@ -8,7 +8,6 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "render/bitmap_button_service.h"
 #include "render/ogl.h"
 #include "render/ogl_prefs.h"
 #include "render/picture_service.h"

@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "colour/colour.h"
+#include "core/bitmap_buttons.h"
 #include "core/core.h"
 #include "core/sys_check.h"
 #include "display/display.h"

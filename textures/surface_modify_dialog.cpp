@@ -11,7 +11,7 @@
 #include "colour/current_colour_service.h"
 #include "core/core.h"
 #include "core/sys_check.h"
-#include "render/bitmap_button_service.h"
+#include "core/bitmap_buttons.h"
 
 #include <stdio.h>
 #include <string.h>

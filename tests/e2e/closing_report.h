@@ -18,4 +18,13 @@ inline void ReportWithChecksAndClose(std::string out) {
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
 
+// The same for a scenario that reports line by line: the model check's box count, the boxes
+// shown, then the program closes without asking to save.
+inline void ReportChecksAndClose() {
+  ChildReport("model check boxes " + std::to_string(ModelCheckBoxes()));
+  ChildReport("boxes " + TakeBoxNotes());
+  ModelModified = 0;
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
 }  // namespace e2e

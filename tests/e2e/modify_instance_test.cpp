@@ -9,6 +9,7 @@
 // brings it again, and a table placed afterwards shows the new colour in the shaded view.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/dialog_typing.h"
+#include "tests/e2e/closing_report.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/report_lines.h"
 
@@ -222,10 +223,7 @@ void DriveModification() {
                 " running " + std::to_string(CurConstr == kToolModifyInstance) + " panel " +
                 std::to_string(PanelState() == panelBefore));
   }
-  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
-  ChildReport("boxes " + e2e::TakeBoxNotes());
-  ModelModified = 0;
-  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+  e2e::ReportChecksAndClose();
 }
 
 // ---- recolouring in the dialog ---------------------------------------------------------------------
@@ -390,10 +388,7 @@ void DriveColours() {
     }
   }
   ChildReport("face pixels differ " + std::to_string(differ));
-  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
-  ChildReport("boxes " + e2e::TakeBoxNotes());
-  ModelModified = 0;
-  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+  e2e::ReportChecksAndClose();
 }
 
 CHILD_SCENARIO(ModifyAPlacedTable) {

@@ -1,6 +1,6 @@
-// Owner-drawn push buttons drawn as pictures: one bitmap of the program per button state, named
-// base + "_" + a state letter ("x" disabled, "1" pressed, "2" focused, "0" normal and the
-// fallback for a state the set has no picture of). Dialog procedures call it from
+// Owner-drawn push buttons drawn as pictures, for the dialogs of every layer: one bitmap of the
+// program per button state, named base + "_" + a state letter ("x" disabled, "1" pressed,
+// "2" focused, "0" normal and the fallback for a state the set has no picture of). Dialog procedures call it from
 // WM_DRAWITEM for their picture buttons and return its result.
 #pragma once
 

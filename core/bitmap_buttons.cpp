@@ -1,6 +1,6 @@
 // Picture buttons: the state's bitmap of the set is loaded from the program's own module for
 // each drawing and stretched over the item.
-#include "render/bitmap_button_service.h"
+#include "core/bitmap_buttons.h"
 
 #include <stdio.h>
 
