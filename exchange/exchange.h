@@ -23,10 +23,12 @@ int SaveKxd(int32_t file, int parts, const char* name = nullptr);
 // DXF and DWG drawings through the outside DXF library, the sibling product's model files and
 // VRML 97 files. DxfDialog runs the menu's Load DXF and Save DXF. LoadDxf reads a drawing into
 // a new model (exchange/dxf/dxf_load.cpp): 1 when the model holds it; 0 when it was refused,
-// failed (each with its own message box) or cancelled, and the model is as it was. The
-// writers and the other readers are not part of this program yet: each call leaves a trace
-// line, writes and reads nothing and answers 0, so that the callers keep the files and the
-// model as they were.
+// failed (each with its own message box) or cancelled, and the model is as it was. SaveDxf
+// (exchange/dxf/dxf_export.cpp) and WriteVrml (exchange/vrml_export.cpp) write a drawing and
+// a VRML file: 1 when written; 0 after their own message box, the file there as it was. The
+// sibling product's files are not part of this program yet: each call leaves a trace line,
+// writes and reads nothing and answers 0, so that the callers keep the files and the model as
+// they were.
 void DxfDialog(int save);
 int SaveDxf(const char* name);
 int LoadDxf(const char* name);

@@ -5,7 +5,9 @@
 #include "exchange/exchange.h"
 
 #include "core/core.h"
+#include "exchange/dxf/dxf_export.h"
 #include "exchange/dxf/dxf_import.h"
+#include "exchange/vrml_export.h"
 
 static int NotYet(const char* service, const char* name) {
   TraceToFile("%s('%s'): not part of this program yet\n", service, name ? name : "");
@@ -14,14 +16,10 @@ static int NotYet(const char* service, const char* name) {
 
 void DxfDialog(int save) { DxfFileDialog(save); }
 
-// The library gets the frame window first, as every read and write does.
-int SaveDxf(const char* name) {
-  DxfIdeatorParams(MainFrameWindow, 0);
-  return NotYet("SaveDxf", name);
-}
+int SaveDxf(const char* name) { return SaveDxfDrawing(name); }
 
 int SavePlotrik(int32_t, int, const char* name) { return NotYet("SavePlotrik", name); }
 
 int LoadPlotrik(int32_t, int, const char* name) { return NotYet("LoadPlotrik", name); }
 
-int WriteVrml(const char* name) { return NotYet("WriteVrml", name); }
+int WriteVrml(const char* name) { return SaveVrml(name); }

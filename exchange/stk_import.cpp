@@ -420,13 +420,14 @@ static void MakeLine(StkBuild* b, const double* v) {
   KeepPoly(b, p, false);
 }
 
-// The points of an arc from a1 to a2 (radians); both zero is a full circle.
+// The points of an arc from a1 to a2 (radians), counter-clockwise; both zero is a full circle.
+// An end that does not lie beyond the start is taken one turn further, so that an arc from 0
+// to 90 degrees runs from 0 to 90 and one from 270 to 0 runs on to 360.
 void StkArcAngles(double a1, double a2, double maxAlfa, int* n, double* start, double* step,
                   double* end) {
   const double kTwoPi = 2 * M_PI;
   if (fabs(a1) > kAngleEps || fabs(a2) > kAngleEps) {
-    if (a1 <= kAngleEps) a1 += kTwoPi;
-    if (a2 <= kAngleEps) a2 += kTwoPi;
+    if (a2 <= a1 + kAngleEps) a2 += kTwoPi;
     *n = (int)((a2 - a1) / (maxAlfa * M_PI / 180)) + 1;
     *start = a1;
     *step = (a2 - a1) / *n;
@@ -446,8 +447,7 @@ static void MakeArc(StkBuild* b, double x, double y, double r, double a1, double
   POLY* p = NewPoly();
   if (!p) return;
   EdgeCursor cells = StartEdges(p);
-  // a start beyond the end (an arc from 0 turned into 2 pi) gives no points; a step of zero
-  // would never end
+  // a step of zero would never end
   if (step > 0)
     for (int i = 0; t <= end && i <= n + 1; ++i, t += step)
       AppendPoint(&cells, b, x + r * cos(t), y + r * sin(t));

@@ -356,12 +356,11 @@ static int SaveOtherType(const char* name, const char* type) {
   TypeCode(type, code, sizeof code);
   int written = 0;
   if (lstrcmpiA(type, "dxf") == 0 || lstrcmpiA(type, "dwg") == 0) {
-    // the DXF library writes the drawing itself
+    // the DXF library writes the drawing itself; a refusal or a failure has its own box
     written = SaveDxf(name);
-    if (!written) MessageByIdf(kMsgOk, kCaptionWriting, kMsgNoWriter, 's', code);
   } else if (lstrcmpiA(type, "wrl") == 0) {
+    // the VRML writer answers a failure with its own box
     written = WriteVrml(name);
-    if (!written) MessageByIdf(kMsgOk, kCaptionWriting, kMsgNoWriter, 's', code);
   } else if (lstrcmpiA(type, TerrainTypeCode) == 0 && !HasTerrain()) {
     // without a terrain there are no points to write: nothing is created
     MessageById(kMsgOk | kMsgIconWarning, kCaptionTerrainText, kMsgNoTerrainToWrite);

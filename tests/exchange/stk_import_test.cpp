@@ -142,7 +142,8 @@ TEST_F(StkImport, ArcsAndCirclesFollowTheAngleStep) {
       {"full circle, 15 degrees", 15, "Circle2D( 0, 0, 1)", 26, true},
       {"60 degrees works as 45", 60, "Circle2D( 0, 0, 1)", 10, true},
       {"2 degrees works as 5", 2, "Circle2D( 0, 0, 1)", 74, true},
-      {"arc from 0 to 90 degrees: 0 becomes 360", 15, "Arch2D( 0, 0, 1, 0, 90)", 0, false},
+      {"arc from 0 to 90 degrees", 15, "Arch2D( 0, 0, 1, 0, 90)", 8, false},
+      {"arc from 270 to 0 degrees", 45, "Arch2D( 0, 0, 1, 270, 0)", 4, false},
       {"arc from 90 to 170 degrees", 15, "Arch2D( 0, 0, 2, 90, 170)", 7, false},
       {"CIRCLE with angles 0 and 0: full circle", 45, "CIRCLE 0 0 0 1 0 0", 10, true},
       {"CIRCLE in radians, a half", 45, "CIRCLE 0 0 0 1 1.5707963 3.1415927", 4, false},
@@ -169,19 +170,35 @@ TEST_F(StkImport, ArcsAndCirclesFollowTheAngleStep) {
   ExpectModelSound();
 }
 
-TEST_F(StkImport, ArcAnglesOfThePart) {
-  int n = 0;
-  double start = 0, step = 0, end = 0;
-  StkArcAngles(0, 0, 45, &n, &start, &step, &end);
-  EXPECT_EQ(9, n);
-  EXPECT_NEAR(2 * M_PI / 9, step, 1e-12);
-  StkArcAngles(0, M_PI / 2, 15, &n, &start, &step, &end);
-  EXPECT_NEAR(2 * M_PI, start, 1e-12);  // 0 is at or below the tolerance
-  EXPECT_GT(start, end);
-  StkArcAngles(M_PI / 2, M_PI * 170 / 180, 15, &n, &start, &step, &end);
-  EXPECT_EQ(6, n);
-  EXPECT_NEAR(M_PI * 80 / 180 / 6, step, 1e-12);
-  EXPECT_NEAR(M_PI * 170 / 180 + 1e-5, end, 1e-12);
+// The angles of an arc: an end that does not lie beyond the start goes one turn on, so an arc
+// that starts at 0 degrees has its points; both angles zero is the full circle.
+TEST_F(StkImport, ArcAnglesRunFromTheStartToTheNextEnd) {
+  const double kDeg = M_PI / 180;
+  const struct {
+    const char* what;
+    double a1, a2, maxAlfa;
+    int n;
+    double start, end;  // end without the tolerance
+  } cases[] = {
+      {"full circle", 0, 0, 45, 9, 0, 2 * M_PI},
+      {"0 to 90 degrees", 0, 90 * kDeg, 15, 7, 0, 90 * kDeg},
+      {"0 to 60 degrees in steps of 45", 0, 60 * kDeg, 45, 2, 0, 60 * kDeg},
+      {"90 to 170 degrees", 90 * kDeg, 170 * kDeg, 15, 6, 90 * kDeg, 170 * kDeg},
+      {"270 to 0 degrees runs on to 360", 270 * kDeg, 0, 15, 7, 270 * kDeg, 2 * M_PI},
+      {"300 to 30 degrees crosses 0", 300 * kDeg, 30 * kDeg, 45, 3, 300 * kDeg, 390 * kDeg},
+      {"-90 to 0 degrees", -90 * kDeg, 0, 45, 3, -90 * kDeg, 0},
+      {"equal angles make a whole turn", 1, 1, 45, 9, 1, 1 + 2 * M_PI},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int n = 0;
+    double start = 0, step = 0, end = 0;
+    StkArcAngles(c.a1, c.a2, c.maxAlfa, &n, &start, &step, &end);
+    EXPECT_EQ(c.n, n);
+    EXPECT_NEAR(c.start, start, 1e-12);
+    EXPECT_NEAR(c.end + 1e-5, end, 1e-12);
+    EXPECT_NEAR((c.end - c.start) / c.n, step, 1e-12);
+  }
 }
 
 TEST_F(StkImport, PolygonListsEndAtTheLineEndOfCarriageReturns) {

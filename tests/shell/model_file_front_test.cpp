@@ -702,10 +702,7 @@ TEST_F(FrontEnd, ATypeWithoutAWriterYetKeepsTheFileAndTheModel) {
   SetModelModified();
   const struct {
     const char *name, *box, *trace;
-  } cases[] = {{"drawing.dxf", "m9019 DXF", "SaveDxf('"},
-               {"drawing.dwg", "m9019 DWG", "SaveDxf('"},
-               {"site.pkm", "m9019 PKM", "SavePlotrik('"},
-               {"world.wrl", "m9019 WRL", "WriteVrml('"}};
+  } cases[] = {{"site.pkm", "m9019 PKM", "SavePlotrik('"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteWholeFile(scratch.File(c.name), "keep me");
