@@ -319,6 +319,67 @@ TEST_F(DxfExportTest, TheDrawingReadBackHoldsTheSameTriangles) {
   DxfReadIdeatorEnd();
 }
 
+// The polygons under a node, walked as the model holds them.
+void CollectPolys(Node* node, std::vector<POLY*>* out) {
+  for (Node* c = node->child; c; c = NextSibling(c)) CollectPolys(c, out);
+  if (POLY** chain = PolyChainOf(node))
+    for (POLY* p = *chain; p; p = NextSiblingPoly(p)) out->push_back(p);
+}
+
+// Whether the polygon has the corners (in any order and turn), each within the tolerance.
+bool SameCorners(const POLY* p, const std::vector<Vec3>& corners, double tolerance) {
+  if (p->count != (int)corners.size()) return false;
+  for (const Vec3& c : corners) {
+    bool found = false;
+    for (EDGE* e = p->edges; e && !found; e = e->next)
+      found = fabs(e->point->pos.x - c.x) < tolerance && fabs(e->point->pos.y - c.y) < tolerance &&
+              fabs(e->point->pos.z - c.z) < tolerance;
+    if (!found) return false;
+  }
+  return true;
+}
+
+// Export, then the import of the drawing into a new model: the same faces come back, the
+// triangles of each polygon connected again into its outline.
+TEST_F(DxfExportTest, ARoundTripThroughTheImportGivesTheSameFaces) {
+  const std::vector<std::vector<Vec3>> outlines = {
+      {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}},
+      {{0, 0, 3}, {1, 0, 3}, {1, 1, 3}, {0, 1, 3}},
+      {{0, 0, 0}, {0, 2, 0}, {0, 2, 2}, {0, 0, 2}},
+      {{5, 0, 1}, {8, 0, 1}, {8, 1, 1}, {6, 1, 1}, {6, 3, 1}, {5, 3, 1}},  // an L: four triangles
+  };
+  const int shadesOf[] = {1, 1, 3, 2};
+  for (size_t i = 0; i < outlines.size(); ++i) {
+    POLY* p = MakePoly({});
+    EdgeCursor cells = StartEdges(p);
+    for (const Vec3& v : outlines[i]) AppendNewVertex(&cells)->point->pos = v;
+    p->attr |= kPolyClosed;
+    p->shade = (int16_t)shadesOf[i];
+    ASSERT_EQ(0, FitPolyPlane(p, 0));
+    AppendDepthList(p);
+  }
+  ASSERT_EQ(1, Save("round.dxf"));
+  EXPECT_EQ(10u, seen.triangles.size());
+  // a new model with the program's own colour tables reads the drawing
+  ClearDepthList();
+  ShadeTable = nullptr;
+  ShadeEntries = 0;
+  ResetModel();
+  ResetModelGlobals();
+  Dxf.eps = 1e-4;
+  BoxRecorder boxes;
+  ASSERT_EQ(1, LoadDxfDrawing(scratch.File("round.dxf").c_str(), 1));
+  EXPECT_TRUE(boxes.boxes.empty());
+  std::vector<POLY*> back;
+  CollectPolys(&ModelHead, &back);
+  ASSERT_EQ(outlines.size(), back.size());
+  for (const auto& outline : outlines) {
+    int matches = 0;
+    for (const POLY* p : back) matches += SameCorners(p, outline, Dxf.eps) ? 1 : 0;
+    EXPECT_EQ(1, matches) << outline[0].x << " " << outline[0].y << " " << outline[0].z;
+  }
+}
+
 // The terrain's triangles go out with edge code 2 behind a reference at the origin point when
 // asked, and not otherwise; with lines its grid lines follow.
 class DxfTerrainExport : public DxfExportTest {
