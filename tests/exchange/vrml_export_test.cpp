@@ -328,6 +328,60 @@ TEST_F(VrmlExport, TexturePicturesAreNamedAfterTheFileAndHiddenPolygonsLeftOut) 
   }
 }
 
+// The terrain's triangles of a surface lead its shape: its points numbered from 0 in grid
+// order, one index line a triangle, and in a textured surface one texture coordinate a point
+// in the base plane's frame.
+TEST_F(VrmlExport, TheTerrainsTrianglesLeadTheirSurfacesShape) {
+  std::vector<TerrainPoint> grid(9, TerrainPoint{});
+  for (int i = 0; i < 9; ++i) {
+    grid[i].pos = Vec3{(double)(i % 3), (double)(i / 3), 0.1 * i};
+    grid[i].cols[0] = grid[i].cols[1] = 1;
+  }
+  TRRN* terrain = NewTerrain();
+  terrain->Nu = terrain->Nv = 3;
+  terrain->points = grid.data();
+  CurrentTerrain = terrain;
+  RenderSetup.extra[0] = 1;
+  const struct {
+    const char* what;
+    int texture;
+    size_t coords;
+  } cases[] = {{"plain", 0, 0}, {"textured", kCobble, 9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    shades[1].texture = c.texture ? c.texture : GetDefSurfaceIndex();
+    std::vector<std::string> shape = Node(Write(), "Shape {");
+    ASSERT_FALSE(shape.empty());
+    std::vector<std::string> points, triangles, coords;
+    bool inCoords = false;
+    for (const std::string& l : shape) {
+      if (l.find("texCoord") != std::string::npos) inCoords = true;
+      if (l.find(", -1") != std::string::npos) triangles.push_back(l);
+      else if (l.find("                ") == 0) (inCoords ? coords : points).push_back(l);
+    }
+    ASSERT_EQ(9u, points.size());
+    for (int i = 0; i < 9; ++i) {
+      char line[96];
+      snprintf(line, sizeof line, "                %f %f %f,", -grid[i].pos.x, grid[i].pos.z,
+               grid[i].pos.y);
+      EXPECT_EQ(line, points[i]);
+    }
+    EXPECT_EQ(8u, triangles.size());
+    for (const std::string& t : triangles) {
+      int a, b, d;
+      ASSERT_EQ(3, sscanf(t.c_str(), " %d, %d, %d, -1", &a, &b, &d)) << t;
+      for (int k : {a, b, d}) EXPECT_TRUE(k >= 0 && k < 9) << t;
+    }
+    ASSERT_EQ(c.coords, coords.size());
+    // a tile of the cobbles is 0.8
+    if (c.coords) {
+      EXPECT_EQ("                2.500000 2.500000,", coords[8]);
+    }
+  }
+  CurrentTerrain = nullptr;
+  terrain->points = nullptr;
+}
+
 TEST_F(VrmlExport, TexturePathsReplaceTheExtension) {
   const struct {
     const char* path;
