@@ -5,7 +5,7 @@
 // converted by an independent reader after the test (tovrmlx3d). What the readers are to find
 // is written beside the files as NAME.expected.
 // KX_TEST_USES_DISPLAY
-#include "exchange/dxf/library/dxf_library.h"
+#include "tests/exchange/drawing_read_back.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/report_lines.h"
 
@@ -66,6 +66,11 @@ void SaveAsType(const std::string& path, const char* type) {
   FileDialogAnswerHook = nullptr;
 }
 
+void Widen(Vec3* low, Vec3* high, double x, double y, double z) {
+  *low = Vec3{std::min(low->x, x), std::min(low->y, y), std::min(low->z, z)};
+  *high = Vec3{std::max(high->x, x), std::max(high->y, y), std::max(high->z, z)};
+}
+
 // The polygons of the depth list, their corners' box and the triangles they make (corners - 2
 // each, holes adding two each).
 struct DepthFigures {
@@ -80,11 +85,8 @@ DepthFigures Figures() {
     ++f.polygons;
     f.triangles += p->count - 2;
     for (POLY* h = p->chain; h; h = NextSiblingPoly(h)) f.triangles += h->count + 2;
-    for (EDGE* e = p->edges; e; e = e->next) {
-      const Vec3& q = e->point->pos;
-      f.low = Vec3{std::min(f.low.x, q.x), std::min(f.low.y, q.y), std::min(f.low.z, q.z)};
-      f.high = Vec3{std::max(f.high.x, q.x), std::max(f.high.y, q.y), std::max(f.high.z, q.z)};
-    }
+    for (EDGE* e = p->edges; e; e = e->next)
+      Widen(&f.low, &f.high, e->point->pos.x, e->point->pos.y, e->point->pos.z);
   }
   return f;
 }
@@ -105,26 +107,14 @@ void ExportDxf() {
   DepthFigures f = Figures();
   ChildReport("depth polygons " + std::to_string(f.polygons));
   // the drawing read back by the library's reader
-  DxfHeaderBlock header;
-  int32_t lineCount = 0, faceCount = 0;
-  DxfLineRecord* lines = nullptr;
-  DxfFaceRecord* faces = nullptr;
-  DxfSurfaceName* names = nullptr;
-  DxfColourEntry* colours = nullptr;
-  DxfIdeatorParams(nullptr, 0);
-  int level = DxfReadIdeator(path.c_str(), 0, &header, &lineCount, &lines, &faceCount, &faces,
-                             &names, &colours);
-  ChildReport("read back " + std::to_string(level != 0) + " faces " + std::to_string(faceCount) +
-              " of " + std::to_string(f.triangles) + " lines " + std::to_string(lineCount));
+  dxf_test::DrawingRead back = dxf_test::ReadDrawingBack(path);
+  ChildReport("read back " + std::to_string(back.level != 0) + " faces " +
+              std::to_string(back.faces.size()) + " of " + std::to_string(f.triangles) +
+              " lines " + std::to_string(back.lineCount));
   Vec3 low = {1e10, 1e10, 1e10}, high = {-1e10, -1e10, -1e10};
-  for (int i = 0; i < faceCount; ++i)
-    for (int k = 0; k < 3; ++k) {
-      const double* c = faces[i].corner[k];
-      low = Vec3{std::min(low.x, c[0]), std::min(low.y, c[1]), std::min(low.z, c[2])};
-      high = Vec3{std::max(high.x, c[0]), std::max(high.y, c[1]), std::max(high.z, c[2])};
-    }
+  for (const DxfFaceRecord& face : back.faces)
+    for (const double* c : face.corner) Widen(&low, &high, c[0], c[1], c[2]);
   ChildReport("faces span the slab " + std::to_string(BoxText(low, high) == BoxText(f.low, f.high)));
-  DxfReadIdeatorEnd();
   WriteWholeFile(ArtefactFolder() + "slab.dxf.expected",
                  "faces " + std::to_string(f.triangles) + "\nbox " + BoxText(f.low, f.high) + "\n");
   std::string named = GetDefaultModelName();

@@ -9,7 +9,9 @@
 #include "colour/colour.h"
 #include "panels/panel_config.h"
 #include "textures/textures.h"
+#include "tests/exchange/drawing_read_back.h"
 #include "tests/model/model_test_env.h"
+#include "tests/terrain/small_terrain.h"
 
 #include <math.h>
 
@@ -301,22 +303,14 @@ TEST_F(DxfExportTest, TheDrawingReadBackHoldsTheSameTriangles) {
          ShadedFace({{0, 0, 0}, {0, 1, 0}, {0, 1, 3}, {0, 0, 3}}, 3)});
   ASSERT_EQ(1, Save());
   ASSERT_EQ(6u, seen.triangles.size());
-  DxfHeaderBlock header;
-  int32_t lineCount = 0, faceCount = 0;
-  DxfLineRecord* lines = nullptr;
-  DxfFaceRecord* faces = nullptr;
-  DxfSurfaceName* names = nullptr;
-  DxfColourEntry* colours = nullptr;
-  DxfIdeatorParams(nullptr, 0);
-  ASSERT_NE(0, DxfReadIdeator(scratch.File("drawing.dxf").c_str(), 0, &header, &lineCount,
-                              &lines, &faceCount, &faces, &names, &colours));
-  ASSERT_EQ(6, faceCount);
-  EXPECT_EQ(0, lineCount);
-  for (int i = 0; i < faceCount; ++i)
+  dxf_test::DrawingRead back = dxf_test::ReadDrawingBack(scratch.File("drawing.dxf"));
+  ASSERT_NE(0, back.level);
+  ASSERT_EQ(6u, back.faces.size());
+  EXPECT_EQ(0, back.lineCount);
+  for (size_t i = 0; i < back.faces.size(); ++i)
     for (int k = 0; k < 3; ++k)
       for (int a = 0; a < 3; ++a)
-        EXPECT_NEAR(seen.triangles[i].corner[k][a], faces[i].corner[k][a], Dxf.eps) << i;
-  DxfReadIdeatorEnd();
+        EXPECT_NEAR(seen.triangles[i].corner[k][a], back.faces[i].corner[k][a], Dxf.eps) << i;
 }
 
 // The polygons under a node, walked as the model holds them.
@@ -386,23 +380,13 @@ class DxfTerrainExport : public DxfExportTest {
  protected:
   void SetUp() override {
     DxfExportTest::SetUp();
-    grid.assign(9, TerrainPoint{});
-    for (int i = 0; i < 9; ++i) {
-      grid[i].pos = Vec3{(double)(i % 3), (double)(i / 3), 0.1 * i};
-      grid[i].cols[0] = grid[i].cols[1] = 4;
-    }
-    terrain = NewTerrain();
-    terrain->Nu = terrain->Nv = 3;
-    terrain->points = grid.data();
-    CurrentTerrain = terrain;
+    small.Make(4);
   }
   void TearDown() override {
-    CurrentTerrain = nullptr;
-    terrain->points = nullptr;
+    small.Drop();
     DxfExportTest::TearDown();
   }
-  std::vector<TerrainPoint> grid;
-  TRRN* terrain = nullptr;
+  terrain_test::SmallTerrain small;
 };
 
 TEST_F(DxfTerrainExport, TheTerrainsTrianglesWhenAsked) {

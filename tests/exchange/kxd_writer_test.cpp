@@ -10,6 +10,7 @@
 #include "interaction/drawing_service.h"
 #include "modelfile/modelfile.h"
 #include "tests/model/model_test_env.h"
+#include "tests/terrain/small_terrain.h"
 
 #include <math.h>
 
@@ -719,23 +720,14 @@ class KxdTerrain : public KxdWriter {
  protected:
   void SetUp() override {
     KxdWriter::SetUp();
-    grid.assign(9, TerrainPoint{});
-    for (int i = 0; i < 9; ++i) {
-      grid[i].pos = Vec3{(double)(i % 3), (double)(i / 3), 0.1 * i};
-      grid[i].cols[0] = grid[i].cols[1] = 4;
-    }
-    terrain = NewTerrain();
-    terrain->Nu = terrain->Nv = 3;
-    terrain->points = grid.data();
-    CurrentTerrain = terrain;
+    small.Make(4);
   }
   void TearDown() override {
-    CurrentTerrain = nullptr;
-    terrain->points = nullptr;
+    small.Drop();
     KxdWriter::TearDown();
   }
-  std::vector<TerrainPoint> grid;
-  TRRN* terrain = nullptr;
+  terrain_test::SmallTerrain small;
+  std::vector<TerrainPoint>& grid = small.grid;
 };
 
 TEST_F(KxdTerrain, AThreeByThreeGridGivesNinePointsAndEightTriangles) {

@@ -10,6 +10,7 @@
 #include "textures/textures.h"
 #include "tools/model_lists_service.h"
 #include "tests/render/render_folder_test.h"
+#include "tests/terrain/small_terrain.h"
 
 #include <math.h>
 
@@ -332,15 +333,9 @@ TEST_F(VrmlExport, TexturePicturesAreNamedAfterTheFileAndHiddenPolygonsLeftOut) 
 // order, one index line a triangle, and in a textured surface one texture coordinate a point
 // in the base plane's frame.
 TEST_F(VrmlExport, TheTerrainsTrianglesLeadTheirSurfacesShape) {
-  std::vector<TerrainPoint> grid(9, TerrainPoint{});
-  for (int i = 0; i < 9; ++i) {
-    grid[i].pos = Vec3{(double)(i % 3), (double)(i / 3), 0.1 * i};
-    grid[i].cols[0] = grid[i].cols[1] = 1;
-  }
-  TRRN* terrain = NewTerrain();
-  terrain->Nu = terrain->Nv = 3;
-  terrain->points = grid.data();
-  CurrentTerrain = terrain;
+  terrain_test::SmallTerrain small;
+  small.Make(1);
+  const std::vector<TerrainPoint>& grid = small.grid;
   RenderSetup.extra[0] = 1;
   const struct {
     const char* what;
@@ -378,8 +373,7 @@ TEST_F(VrmlExport, TheTerrainsTrianglesLeadTheirSurfacesShape) {
       EXPECT_EQ("                2.500000 2.500000,", coords[8]);
     }
   }
-  CurrentTerrain = nullptr;
-  terrain->points = nullptr;
+  small.Drop();
 }
 
 TEST_F(VrmlExport, TexturePathsReplaceTheExtension) {
