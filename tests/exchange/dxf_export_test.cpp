@@ -415,4 +415,27 @@ TEST_F(DxfTerrainExport, TheTerrainsTrianglesWhenAsked) {
   }
 }
 
+// With lines, the terrain's grid lines follow the polygons' edges when the terrain is asked
+// for, each between two grid points.
+TEST_F(DxfTerrainExport, TheTerrainsGridLinesWithTheLines) {
+  Depth({Square(0, 5, 1)});
+  params.lineFlags = kDxfWithLines;
+  for (uint8_t withTerrain : {0, 1}) {
+    SCOPED_TRACE(withTerrain);
+    params.withTerrain = withTerrain;
+    ASSERT_EQ(1, Save());
+    // the square's four edges; the 3 x 3 grid's six edges along each direction
+    ASSERT_EQ(withTerrain ? 16u : 4u, seen.lines.size());
+    for (size_t i = 4; i < seen.lines.size(); ++i) {
+      const DxfLine3DRecord& l = seen.lines[i];
+      for (const double* p : {l.from, l.to}) {
+        const int k = (int)lround(p[0]) + 3 * (int)lround(p[1]);
+        ASSERT_TRUE(k >= 0 && k < 9) << i;
+        EXPECT_NEAR(small.grid[k].pos.z, p[2], 1e-12) << i;
+      }
+      EXPECT_NEAR(1, hypot(l.to[0] - l.from[0], l.to[1] - l.from[1]), 1e-12) << i;
+    }
+  }
+}
+
 }  // namespace
