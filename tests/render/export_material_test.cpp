@@ -42,6 +42,14 @@ SurfaceRecord Plain() {
   return r;
 }
 
+// The mean of one colour byte over a picture of three bytes a pixel.
+double Mean(const RgbImage* image, int channel) {
+  double sum = 0;
+  const int64_t n = (int64_t)image->width * image->height;
+  for (int64_t i = 0; i < n; ++i) sum += image->pixels[i * 3 + channel];
+  return n ? sum / n : 0;
+}
+
 class ExportMaterial : public render_test::RenderFolderTest {
  protected:
   void SetUp() override { SetUpFolder(0, 0, 1, 3); }
@@ -122,6 +130,12 @@ TEST_F(ExportMaterial, TheJpegIsWrittenOnlyWithATexturePresent) {
       EXPECT_EQ(128, back->width);  // the seed pictures are 128 x 128
       EXPECT_EQ(128, back->height);
       EXPECT_EQ(3, back->bytesPerPixel);
+      // without a mixing factor the picture is the colour channel's, as JPEG keeps it
+      RgbImage* source =
+          ReadBmpImage((std::string(GetTextureFolder(nullptr)) + c.colourPicture).c_str());
+      ASSERT_NE(nullptr, source);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(Mean(source, k), Mean(back, k), 2.0) << k;
+      FreeImage(source);
       FreeImage(back);
       for (int k = 0; k < 3; ++k) {
         EXPECT_DOUBLE_EQ(1, out[kMaterialAmbient + k]);
