@@ -1,0 +1,346 @@
+// The ring of a boundary loop: the chain's polygons (strips from surface borders, smooth
+// curves, straight polylines) joined into one closed strip of control points with their
+// flags, four corners chosen on it, free sides turned to leave a bordered corner along the
+// neighbouring surface, and the four sides cut out.
+#include "surfaces/surfaces.h"
+
+#include <string.h>
+
+#include <vector>
+
+#include "model/model.h"
+#include "shell/item_state_service.h"
+
+namespace {
+
+Vec3 Sub(const Vec3& a, const Vec3& b) { return Vec3{a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec3 Add(const Vec3& a, const Vec3& b) { return Vec3{a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec3 Scaled(const Vec3& a, double s) { return Vec3{a.x * s, a.y * s, a.z * s}; }
+Vec3 Neg(const Vec3& a) { return Vec3{-a.x, -a.y, -a.z}; }
+double Length(const Vec3& a) { return VecLength(&a); }
+Vec3 Unit(const Vec3& a) {
+  Vec3 u;
+  VecNormalize(&u, &a);
+  return u;
+}
+double Dot(const Vec3& a, const Vec3& b) { return VecDot(&a, &b); }
+
+// The ring while it is built: its rows, its flags and the bound of its control points.
+struct RingBuild {
+  CurveRecord* ring;
+  uint8_t* flags;
+  Vec3 *row0, *row1, *row2;
+  int32_t last;  // 3 x segments
+  bool overflow;
+
+  bool Fits(int32_t k) {
+    if (k < 0 || k > last) overflow = true;
+    return !overflow;
+  }
+  // A point of a source curve; to row 1 as well while no cross data lies there.
+  void PutSource(int32_t k, const Vec3& p) {
+    if (!Fits(k)) return;
+    row0[k] = p;
+    flags[k] |= kCtrlFromSource;
+    if (!(flags[k] & kCtrlCross1)) row1[k] = p;
+  }
+  // A point of a border strip with its cross offset d (already mirrored through row 0).
+  void PutStripPoint(int32_t k, const Vec3& p, const Vec3& d) {
+    if (!Fits(k)) return;
+    row0[k] = p;
+    flags[k] |= kCtrlFromSource;
+    if (flags[k] & kCtrlCross1) {
+      row2[k] = Add(p, d);
+      flags[k] |= kCtrlCross2;
+    } else {
+      row1[k] = Add(p, d);
+      flags[k] |= kCtrlCross1;
+    }
+  }
+};
+
+std::vector<Vec3> VertexPoints(const POLY* p, int32_t count) {
+  std::vector<Vec3> points;
+  for (EDGE* e = p->edges; e && (int32_t)points.size() < count; e = e->next)
+    points.push_back(e->point->pos);
+  return points;
+}
+
+// Joins one polygon into the ring from control point `at`; the index where it ends.
+int32_t JoinPolygon(RingBuild* b, const POLY* p, int32_t at, int single) {
+  const bool back = (p->drawFlags & kDrawChainReversed) != 0;
+  const CurveRecord* curve = p->curve;
+  if (curve && (p->drawFlags & kDrawBorderStrip)) {
+    const int32_t m3 = 3 * curve->n;
+    const Vec3* row0 = StripRow(curve, 0);
+    const Vec3* row1 = StripRow(curve, 1);
+    for (int32_t j = 0; j <= m3; ++j) {
+      int32_t v = back ? m3 - j : j;
+      b->PutStripPoint(at + j, row0[v], Sub(row0[v], row1[v]));
+    }
+    return at + m3;
+  }
+  if (curve) {
+    const int32_t m = curve->n;
+    const int32_t s = back ? -1 : 1;
+    for (int32_t step = 0; step <= m; ++step) {
+      const int32_t w = back ? m - step : step;
+      const int32_t k = at + 3 * step;
+      const CurveNode& node = curve->nodes[w];
+      b->PutSource(k, node.position);
+      if (step == m) break;
+      const CurveNode& next = curve->nodes[w + s];
+      const Vec3& T = back ? node.incoming : node.outgoing;
+      const Vec3& T2 = back ? next.outgoing : next.incoming;
+      b->PutSource(k + 1, Add(node.position, Scaled(T, s / 3.0)));
+      b->PutSource(k + 2, Sub(next.position, Scaled(T2, s / 3.0)));
+    }
+    return at + 3 * m;
+  }
+  const int32_t count = BoundaryVertexCount(p, single);
+  std::vector<Vec3> points = VertexPoints(p, count);
+  if (back) std::vector<Vec3>(points.rbegin(), points.rend()).swap(points);
+  if (single && !points.empty()) points.push_back(points[0]);
+  for (size_t k = 0; k < points.size(); ++k) b->PutSource(at + 3 * (int32_t)k, points[k]);
+  return at + 3 * ((int32_t)points.size() - 1);
+}
+
+// The nodes of the ring from its points, the inner points no source gave along the chords.
+void DeriveNodes(RingBuild* b, int32_t segments) {
+  CurveNode* nodes = b->ring->nodes;
+  for (int32_t j = 0; j <= segments; ++j) {
+    const int32_t k = 3 * j;
+    nodes[j].position = b->row0[k];
+    if (j < segments) {
+      if (b->flags[k + 1] & kCtrlFromSource) {
+        nodes[j].outgoing = Scaled(Sub(b->row0[k + 1], b->row0[k]), 3);
+      } else {
+        Vec3 chord = Sub(b->row0[k + 3], b->row0[k]);
+        nodes[j].outgoing = chord;
+        b->row0[k + 1] = b->row1[k + 1] = Add(b->row0[k], Scaled(chord, 1.0 / 3));
+      }
+    }
+    if (j > 0) {
+      if (b->flags[k - 1] & kCtrlFromSource) {
+        nodes[j].incoming = Scaled(Sub(b->row0[k], b->row0[k - 1]), 3);
+      } else {
+        Vec3 chord = Sub(b->row0[k], b->row0[k - 3]);
+        nodes[j].incoming = chord;
+        b->row0[k - 1] = b->row1[k - 1] = Sub(b->row0[k], Scaled(chord, 1.0 / 3));
+      }
+    }
+  }
+  nodes[0].incoming = nodes[segments].incoming;
+  nodes[segments].outgoing = nodes[0].outgoing;
+}
+
+// The four corners: the junctions of four polygons, else the four sharpest nodes (junctions
+// weighted towards being chosen), topped up with competing junctions. Their node indices in
+// ring order; false when there are not four.
+bool ChooseCorners(RingBuild* b, int32_t segments, int walked, int32_t corners[4]) {
+  uint8_t* flags = b->flags;
+  if (walked != 4) {
+    double values[4];
+    int32_t chosen[4];
+    int found = 0;
+    for (int32_t i = 0; i < segments; ++i) {
+      const CurveNode& node = b->ring->nodes[i];
+      double c = Dot(Unit(node.incoming), Unit(node.outgoing));
+      uint8_t& f = flags[3 * i];
+      if (f & kCtrlCorner) {
+        f |= kCtrlCompeted;
+        c = c > 0 ? c * 0.9 : c * 1.1;
+      }
+      f &= (uint8_t)~kCtrlCorner;
+      int place = 0;
+      while (place < found && !(values[place] > c)) ++place;
+      if (place >= 4) continue;
+      for (int k = (found < 4 ? found : 3); k > place; --k) {
+        values[k] = values[k - 1];
+        chosen[k] = chosen[k - 1];
+      }
+      values[place] = c;
+      chosen[place] = i;
+      if (found < 4) ++found;
+    }
+    for (int k = 0; k < found; ++k) flags[3 * chosen[k]] |= kCtrlCorner;
+    for (int32_t i = 0; i < segments && found < 4; ++i) {
+      uint8_t& f = flags[3 * i];
+      if ((f & kCtrlCompeted) && !(f & kCtrlCorner)) {
+        f |= kCtrlCorner;
+        ++found;
+      }
+    }
+  }
+  int found = 0;
+  for (int32_t i = 0; i < segments; ++i)
+    if (flags[3 * i] & kCtrlCorner) {
+      if (found == 4) return false;
+      corners[found++] = i;
+    }
+  return found == 4;
+}
+
+// At a corner with cross data in row 1 only, between a bordered side and a free one: the free
+// side leaves the corner along the neighbouring surface's cross direction.
+void TurnFreeSides(RingBuild* b, int32_t segments, const int32_t corners[4]) {
+  CurveNode* nodes = b->ring->nodes;
+  for (int k = 0; k < 4; ++k) {
+    const int32_t t = corners[k], ct = 3 * t;
+    if ((b->flags[ct] & (kCtrlCross1 | kCtrlCross2)) != kCtrlCross1) continue;
+    const int32_t a = ct + 1, before = ct == 0 ? 3 * segments - 1 : ct - 1;
+    const Vec3 e = Unit(Sub(b->row1[ct], b->row0[ct]));
+    const bool aCross = (b->flags[a] & kCtrlCross1) != 0;
+    const bool bCross = (b->flags[before] & kCtrlCross1) != 0;
+    if (!aCross && bCross) {
+      Vec3 step = Scaled(e, Length(Sub(b->row0[a], b->row0[ct])));
+      b->row0[a] = b->row1[a] = Add(b->row0[ct], step);
+      b->flags[a] |= kCtrlFromSource;
+      nodes[t].outgoing = Scaled(step, 3);
+      if (t == 0) nodes[segments].outgoing = nodes[t].outgoing;
+    } else if (aCross && !bCross) {
+      Vec3 step = Scaled(e, Length(Sub(b->row0[before], b->row0[ct])));
+      b->row0[before] = b->row1[before] = Add(b->row0[ct], step);
+      b->flags[before] |= kCtrlFromSource;
+      nodes[t].incoming = Scaled(step, -3);
+      if (t == 0) nodes[segments].incoming = nodes[t].incoming;
+    }
+  }
+}
+
+}  // namespace
+
+CurveRecord* ExtractBoundarySide(CurveRecord* ring, int32_t segments, uint8_t* flags,
+                                 int32_t start, int32_t end, int reversed) {
+  if (start == segments) start = 0;
+  if (end == segments) end = 0;
+  const int32_t count = start < end ? end - start : segments + end - start;
+  CurveRecord* side = NewCurveStrip(count, kStripRows);
+  if (!side) return nullptr;
+  CurveNode* nodes = ring->nodes;
+  Vec3* row0 = StripRow(ring, 0);
+  Vec3* row1 = StripRow(ring, 1);
+  const Vec3* row2 = StripRow(ring, 2);
+  auto node = [&](int32_t q) { return (start + q) % segments; };
+  auto before = [&](int32_t k) { return k == 0 ? 3 * segments - 1 : k - 1; };
+  if (!GetPanelItemState(kItemSurfExactBoundary)) {
+    // the inner points no source gave are aimed along the side's direction at each node
+    for (int32_t q = 0; q <= count; ++q) {
+      const int32_t i = node(q), k = 3 * i;
+      const int32_t in = before(k), out = k + 1;
+      const Vec3& at = nodes[i].position;
+      const Vec3& prev = q > 0 ? nodes[node(q - 1)].position : at;
+      const Vec3& next = q < count ? nodes[node(q + 1)].position : at;
+      Vec3 dir;
+      if (q > 0 && (flags[in] & kCtrlFromSource))
+        dir = Unit(Sub(row0[k], row0[in]));
+      else if (q < count && (flags[out] & kCtrlFromSource))
+        dir = Unit(Sub(row0[out], row0[k]));
+      else
+        dir = Unit(Sub(next, prev));
+      if (q > 0 && !(flags[in] & kCtrlFromSource)) {
+        double length = Length(Sub(at, prev));
+        row0[in] = row1[in] = Sub(at, Scaled(dir, length / 3));
+        nodes[i].incoming = Scaled(dir, length);
+      }
+      if (q < count && !(flags[out] & kCtrlFromSource)) {
+        double length = Length(Sub(next, at));
+        row0[out] = row1[out] = Add(at, Scaled(dir, length / 3));
+        nodes[i].outgoing = Scaled(dir, length);
+      }
+    }
+  }
+  Vec3* sideRow0 = StripRow(side, 0);
+  Vec3* sideRow1 = StripRow(side, 1);
+  const bool startFree = !(flags[3 * start + 1] & kCtrlCross1);
+  for (int32_t q = 0; q <= count; ++q) {
+    const int32_t i = node(q);
+    const int32_t s = reversed ? count - q : q;
+    CurveNode& to = side->nodes[s];
+    to.position = nodes[i].position;
+    if (!reversed) {
+      if (q < count) to.outgoing = nodes[i].outgoing;
+      if (q > 0) to.incoming = nodes[i].incoming;
+    } else {
+      if (q > 0) to.outgoing = Neg(nodes[i].incoming);
+      if (q < count) to.incoming = Neg(nodes[i].outgoing);
+    }
+    for (int32_t o = 0; o <= (q < count ? 2 : 0); ++o) {
+      const int32_t k = 3 * i + o;
+      const int32_t place = reversed ? 3 * count - (3 * q + o) : 3 * q + o;
+      sideRow0[place] = row0[k];
+      const bool endOfShortSide = count == 1 && q == count;
+      if (o == 0 && (q == 0 || endOfShortSide) && startFree)
+        sideRow1[place] = row0[k];
+      else if (o == 0 && (flags[k] & kCtrlCross2))
+        sideRow1[place] = row2[k];
+      else
+        sideRow1[place] = row1[k];
+    }
+  }
+  return side;
+}
+
+bool BuildBoundaryRing(POLY* chain, int32_t segments, int single, CurveRecord** sides,
+                       uint8_t** flagsOut, int ringOnly) {
+  if (!chain || segments < 1) return false;
+  RingBuild b;
+  b.ring = NewCurveStrip(segments, kStripRows);
+  b.flags = (uint8_t*)Allocate((size_t)(3 * segments + 1));
+  if (!b.ring || !b.flags) {
+    FreeBlock(b.ring);
+    FreeBlock(b.flags);
+    return false;
+  }
+  memset(b.flags, 0, (size_t)(3 * segments + 1));
+  b.row0 = StripRow(b.ring, 0);
+  b.row1 = StripRow(b.ring, 1);
+  b.row2 = StripRow(b.ring, 2);
+  b.last = 3 * segments;
+  b.overflow = false;
+  int32_t at = 0;
+  int walked = 0;
+  for (POLY* p = chain; p && !b.overflow; p = single ? nullptr : NextInChain(p)) {
+    if (!single && b.Fits(at)) b.flags[at] |= kCtrlCorner;
+    at = JoinPolygon(&b, p, at, single);
+    ++walked;
+  }
+  if (b.overflow || at != b.last) {  // the chain is not the loop its count was made for
+    FreeBlock(b.ring);
+    FreeBlock(b.flags);
+    return false;
+  }
+  DeriveNodes(&b, segments);
+  for (int32_t j = 0; j < segments; ++j)  // a segment of no length is no boundary to fill
+    if (PointsNear(&b.ring->nodes[j].position, &b.ring->nodes[j + 1].position)) {
+      FreeBlock(b.ring);
+      FreeBlock(b.flags);
+      return false;
+    }
+  if (ringOnly) {
+    sides[0] = b.ring;
+    if (flagsOut)
+      *flagsOut = b.flags;
+    else
+      FreeBlock(b.flags);
+    return true;
+  }
+  int32_t c[4];
+  bool ok = ChooseCorners(&b, segments, walked, c);
+  if (ok) {
+    TurnFreeSides(&b, segments, c);
+    for (int k = 0; k < 4; ++k) sides[k] = nullptr;
+    ok = (sides[0] = ExtractBoundarySide(b.ring, segments, b.flags, c[0], c[1], 0)) &&
+         (sides[2] = ExtractBoundarySide(b.ring, segments, b.flags, c[2], c[3], 1)) &&
+         (sides[1] = ExtractBoundarySide(b.ring, segments, b.flags, c[1], c[2], 0)) &&
+         (sides[3] = ExtractBoundarySide(b.ring, segments, b.flags, c[3], c[0], 1));
+    if (!ok)
+      for (int k = 0; k < 4; ++k) {
+        FreeBlock(sides[k]);
+        sides[k] = nullptr;
+      }
+  }
+  FreeBlock(b.ring);
+  FreeBlock(b.flags);
+  return ok;
+}
