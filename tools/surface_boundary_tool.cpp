@@ -12,7 +12,7 @@
 #include "model/model.h"
 #include "panels/panels.h"
 #include "shell/gravity_service.h"
-#include "shell/status_line_service.h"
+#include "shell/info_service.h"
 #include "surfaces/surfaces.h"
 
 namespace {
@@ -196,7 +196,7 @@ int32_t BuildSurface() {
                             : BuildPatchFromBoundary(Chain.head, Chain.closed);
   if (!patch) {
     Beep();
-    ShowPrompt("%s", GetStringText(cap ? kPromptCornerRefused : kPromptBoundaryRefused));
+    ShowInfo("%s", GetStringText(cap ? kPromptCornerRefused : kPromptBoundaryRefused));
     return 0;
   }
   POLY* polygon = BeginSurfaceObject(patch, kPolyClosed);
