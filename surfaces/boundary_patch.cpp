@@ -62,6 +62,19 @@ void BorderFromSide(CurveRecord* iso, const CurveRecord* side, bool copy) {
   ScaleTangentsByChords(iso);
 }
 
+// Grid node (i, j) from the border curves: on a u-curve the way between its left and right
+// ends, pulled towards the way between the bottom and top borders in the middle; on a v-curve
+// the other way round.
+Vec3 Blended(const SurfacePatch* patch, int32_t i, int32_t j, bool onUCurve) {
+  const int32_t nu = patch->nu, nv = patch->nv;
+  const double su = (double)i / nu, sv = (double)j / nv;
+  const Vec3 across = Mix(patch->vIsoCurves[0].nodes[j].position,
+                          patch->vIsoCurves[nu].nodes[j].position, su);
+  const Vec3 along = Mix(patch->uIsoCurves[0].nodes[i].position,
+                         patch->uIsoCurves[nv].nodes[i].position, sv);
+  return onUCurve ? Mix(across, along, 4 * su * (1 - su)) : Mix(along, across, 4 * sv * (1 - sv));
+}
+
 bool FiniteNet(const SurfacePatch* p) {
   size_t points = (size_t)(3 * p->nu + 1) * (size_t)(3 * p->nv + 1);
   for (size_t k = 0; k < points; ++k) {
@@ -118,23 +131,9 @@ SurfacePatch* BuildPatchFromBoundary(POLY* chain, int single) {
   // the inner grid: each line a blend of the straight way between its ends and the crossing
   // lines' way, the two taken alike where they cross
   for (int32_t j = 1; j < nv; ++j)
-    for (int32_t i = 0; i <= nu; ++i) {
-      double su = (double)i / nu, sv = (double)j / nv, w = 4 * su * (1 - su);
-      const Vec3& left = patch->vIsoCurves[0].nodes[j].position;
-      const Vec3& right = patch->vIsoCurves[nu].nodes[j].position;
-      const Vec3& bottom = patch->uIsoCurves[0].nodes[i].position;
-      const Vec3& top = patch->uIsoCurves[nv].nodes[i].position;
-      patch->uIsoCurves[j].nodes[i].position = Mix(Mix(left, right, su), Mix(bottom, top, sv), w);
-    }
+    for (int32_t i = 0; i <= nu; ++i) patch->uIsoCurves[j].nodes[i].position = Blended(patch, i, j, true);
   for (int32_t i = 1; i < nu; ++i)
-    for (int32_t j = 0; j <= nv; ++j) {
-      double su = (double)i / nu, sv = (double)j / nv, w = 4 * sv * (1 - sv);
-      const Vec3& left = patch->vIsoCurves[0].nodes[j].position;
-      const Vec3& right = patch->vIsoCurves[nu].nodes[j].position;
-      const Vec3& bottom = patch->uIsoCurves[0].nodes[i].position;
-      const Vec3& top = patch->uIsoCurves[nv].nodes[i].position;
-      patch->vIsoCurves[i].nodes[j].position = Mix(Mix(bottom, top, sv), Mix(left, right, su), w);
-    }
+    for (int32_t j = 0; j <= nv; ++j) patch->vIsoCurves[i].nodes[j].position = Blended(patch, i, j, false);
   for (int32_t i = 1; i < nu; ++i)
     for (int32_t j = 1; j < nv; ++j) {
       Vec3& a = patch->uIsoCurves[j].nodes[i].position;

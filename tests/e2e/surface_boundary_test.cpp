@@ -6,6 +6,7 @@
 // tool closes three curves with a cap that converges to one centre. A curve that touches
 // neither end of the chain is dropped, and Escape leaves nothing. The model check stays silent.
 // KX_TEST_USES_DISPLAY
+#include "tests/e2e/closing_report.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/screenshot.h"
 #include "tests/e2e/slab_view.h"
@@ -147,10 +148,7 @@ void Boundaries() {
   ChildReport("escaped: tool " + std::to_string(ConstrActive) + ", same counts " +
               std::to_string(counts == Counts()) + ", faces " +
               std::to_string(SurfaceFaces(true).size()));
-  ReportModelCheck();
-  ChildReport("boxes " + TakeBoxNotes());
-  ModelModified = 0;
-  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+  ReportChecksAndClose();
 }
 
 CHILD_SCENARIO(FillBoundaries) { StartDriven(Boundaries); }

@@ -14,6 +14,7 @@
 #include "panels/panel_items.h"
 #include "surfaces/surfaces.h"
 #include "tests/model/model_test_env.h"
+#include "tests/surfaces/boundary_samples.h"
 #include "tests/support/program_items.h"
 
 namespace {
@@ -68,11 +69,8 @@ class BoundaryFill : public model_test::ModelTest {
     SurfacePanel.countU = countU;
     SurfacePanel.countV = countV;
   }
-  POLY* Poly(std::initializer_list<Vec3> points, bool closed = false) {
-    POLY* p = NewPoly();
-    EdgeCursor cells = StartEdges(p);
-    for (const Vec3& v : points) AppendNewVertex(&cells)->point->pos = v;
-    if (closed) p->attr |= kPolyClosed;
+  POLY* Poly(const std::vector<Vec3>& points, bool closed = false) {
+    POLY* p = boundary_test::PolyThrough(points, closed);
     polys.push_back(p);
     return p;
   }
@@ -133,11 +131,7 @@ TEST_F(BoundaryFill, StraightLoopsGetTheirSharpestNodesAsCornersInRingOrder) {
   };
   Panel(true, false, 4, false, 4);
   for (const Case& c : cases) {
-    POLY* p = NewPoly();
-    polys.push_back(p);
-    EdgeCursor cells = StartEdges(p);
-    for (const Vec3& v : c.points) AppendNewVertex(&cells)->point->pos = v;
-    p->attr |= kPolyClosed;
+    POLY* p = Poly(c.points, true);
     int32_t total = 0;
     ASSERT_NE(0, LoopSegmentCount(p, 1, &total));
     EXPECT_EQ((int32_t)c.points.size(), total);
@@ -287,11 +281,7 @@ TEST_F(BoundaryFill, PlanarBoundariesGivePlanarPatchesThroughTheirPoints) {
   };
   for (const Case& c : cases) {
     Panel(c.exact, c.fixU, 3, c.fixV, 2);
-    POLY* p = NewPoly();
-    polys.push_back(p);
-    EdgeCursor cells = StartEdges(p);
-    for (const Vec3& v : c.points) AppendNewVertex(&cells)->point->pos = v;
-    p->attr |= kPolyClosed;
+    POLY* p = Poly(c.points, true);
     SurfacePatch* s = Keep(BuildPatchFromBoundary(p, 1));
     ASSERT_TRUE(s) << c.points.size();
     EXPECT_EQ(c.nu, s->nu);
@@ -336,14 +326,8 @@ TEST_F(BoundaryFill, ASideFromASurfaceBorderMeetsThatSurfaceWithACommonTangentPl
   Panel(false, false, 4, false, 4);
   // the old surface: a flat patch of 2 x 2 cells over x -2 .. 0, y 0 .. 2, its border u = nu
   // along x = 0
-  SurfacePatch* old = Keep(NewSurfacePatch(2, 2));
-  for (int32_t j = 0; j <= 2; ++j)
-    for (int32_t i = 0; i <= 2; ++i) {
-      Vec3 p = {-2.0 + i, (double)j, 0};
-      old->uIsoCurves[j].nodes[i] = CurveNode{p, {1, 0, 0}, {1, 0, 0}};
-      old->vIsoCurves[i].nodes[j] = CurveNode{p, {0, 1, 0}, {0, 1, 0}};
-    }
-  ASSERT_TRUE(BuildControlNets(old));
+  SurfacePatch* old = Keep(boundary_test::FlatPatchLeftOfX0());
+  ASSERT_TRUE(old && old->net);
   POLY* border = BorderCurvePoly(old, 2, 1, kGravitySurfacePoint, 0);
   ASSERT_TRUE(border);
   polys.push_back(border);
@@ -394,11 +378,7 @@ TEST_F(BoundaryFill, CapsOfTrianglesAndPolygonsHaveTheirCellsAndShapeFlags) {
   };
   for (const Case& c : cases) {
     Panel(c.exact, c.fixU, c.countU, c.fixV, c.countV);
-    POLY* p = NewPoly();
-    polys.push_back(p);
-    EdgeCursor cells = StartEdges(p);
-    for (const Vec3& v : c.points) AppendNewVertex(&cells)->point->pos = v;
-    p->attr |= kPolyClosed;
+    POLY* p = Poly(c.points, true);
     SurfacePatch* s = Keep(BuildCapPatch(p, 1));
     ASSERT_TRUE(s);
     EXPECT_EQ(c.nu, s->nu);

@@ -14,6 +14,7 @@
 #include "shell/info_service.h"
 #include "surfaces/surfaces.h"
 #include "tests/model/model_test_env.h"
+#include "tests/surfaces/boundary_samples.h"
 #include "tests/support/program_items.h"
 #include "tools/surface_tools.h"
 
@@ -45,12 +46,7 @@ class SurfBoundaryTest : public model_test::ModelTest {
     for (SurfacePatch* p : patches) FreeSurfacePatches(p);
     model_test::ModelTest::TearDown();
   }
-  POLY* Curve(std::initializer_list<Vec3> points) {
-    POLY* p = NewPoly();
-    EdgeCursor cells = StartEdges(p);
-    for (const Vec3& v : points) AppendNewVertex(&cells)->point->pos = v;
-    return p;
-  }
+  POLY* Curve(const std::vector<Vec3>& points) { return boundary_test::PolyThrough(points, false); }
   // A curve handed back by the curve input, as the engine hands it.
   int32_t Hand(POLY* p) {
     ReturnedPoly = p;
@@ -118,11 +114,7 @@ TEST_F(SurfBoundaryTest, AClosedFirstCurveIsTheWholeBorderAndTheCapHasItsOwnProm
     CurConstr = c.tool;
     SurfBoundary(INI, 0);
     EXPECT_EQ(c.prompt, SurfBoundary(ASK, HLP));
-    POLY* p = NewPoly();
-    EdgeCursor cells = StartEdges(p);
-    for (const Vec3& v : c.points) AppendNewVertex(&cells)->point->pos = v;
-    if (c.closedFlag) p->attr |= kPolyClosed;
-    EXPECT_EQ(c.answer, Hand(p));
+    EXPECT_EQ(c.answer, Hand(boundary_test::PolyThrough(c.points, c.closedFlag)));
     EXPECT_EQ(c.answer < 0 ? 1 : 0, SurfBoundaryClosed());
     EXPECT_EQ(c.prompt + 2, SurfBoundary(ASK, HLP));
   }
@@ -130,15 +122,9 @@ TEST_F(SurfBoundaryTest, AClosedFirstCurveIsTheWholeBorderAndTheCapHasItsOwnProm
 
 TEST_F(SurfBoundaryTest, ASurfaceBorderPickedWithTheRightButtonJoinsDrawnCurves) {
   // a flat patch of 2 x 2 cells over x -2 .. 0, y 0 .. 2
-  SurfacePatch* old = NewSurfacePatch(2, 2);
+  SurfacePatch* old = boundary_test::FlatPatchLeftOfX0();
   patches.push_back(old);
-  for (int32_t j = 0; j <= 2; ++j)
-    for (int32_t i = 0; i <= 2; ++i) {
-      Vec3 p = {-2.0 + i, (double)j, 0};
-      old->uIsoCurves[j].nodes[i] = CurveNode{p, {1, 0, 0}, {1, 0, 0}};
-      old->vIsoCurves[i].nodes[j] = CurveNode{p, {0, 1, 0}, {0, 1, 0}};
-    }
-  ASSERT_TRUE(BuildControlNets(old));
+  ASSERT_TRUE(old && old->net);
   // a right click on the mesh vertex in the middle of the border x = 0
   GravityHit.kind = kGravitySurfacePoint;
   SurfSnap.patch = old;
