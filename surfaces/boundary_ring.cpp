@@ -4,6 +4,7 @@
 // neighbouring surface, and the four sides cut out.
 #include "surfaces/surfaces.h"
 
+#include <math.h>
 #include <string.h>
 
 #include <vector>
@@ -208,6 +209,71 @@ void TurnFreeSides(RingBuild* b, int32_t segments, const int32_t corners[4]) {
   }
 }
 
+// Whether the loop crosses itself: the ring sampled four times a segment, laid into the plane
+// of its mean normal, and every two sample edges that are not neighbours tested for a crossing.
+bool RingCrossesItself(const CurveRecord* ring) {
+  const int32_t n = ring->n, m = 4 * n;
+  std::vector<Vec3> at((size_t)m);
+  for (int32_t k = 0; k < m; ++k) CurvePoint(&at[(size_t)k], ring, k / 4.0);
+  Vec3 normal = {0, 0, 0};  // Newell's normal of the sampled loop
+  for (int32_t k = 0; k < m; ++k) {
+    const Vec3 &a = at[(size_t)k], &b = at[(size_t)((k + 1) % m)];
+    normal.x += (a.y - b.y) * (a.z + b.z);
+    normal.y += (a.z - b.z) * (a.x + b.x);
+    normal.z += (a.x - b.x) * (a.y + b.y);
+  }
+  // a loop whose lobes turn both ways has hardly any mean normal: it is laid along the
+  // direction in which its box is thinnest instead
+  Vec3 lo = at[0], hi = at[0];
+  for (const Vec3& p : at) WidenBox(&lo, &hi, &p);
+  const Vec3 size = Sub(hi, lo);
+  const double span = fmax(size.x, fmax(size.y, size.z));
+  if (VecLength(&normal) < 1e-6 * span * span) {
+    normal = size.x <= size.y && size.x <= size.z ? Vec3{1, 0, 0}
+             : size.y <= size.z                   ? Vec3{0, 1, 0}
+                                                  : Vec3{0, 0, 1};
+  }
+  if (!VecNormalize(&normal, &normal)) return false;
+  Vec3 axisU = fabs(normal.x) < 0.9 ? Vec3{1, 0, 0} : Vec3{0, 1, 0}, axisV;
+  VecCross(&axisV, &normal, &axisU);
+  VecNormalize(&axisV, &axisV);
+  VecCross(&axisU, &axisV, &normal);
+  std::vector<double> x((size_t)m), y((size_t)m);
+  for (int32_t k = 0; k < m; ++k) {
+    x[(size_t)k] = Dot(at[(size_t)k], axisU);
+    y[(size_t)k] = Dot(at[(size_t)k], axisV);
+  }
+  auto side = [&](int32_t a, int32_t b, int32_t c) {
+    return (x[(size_t)b] - x[(size_t)a]) * (y[(size_t)c] - y[(size_t)a]) -
+           (y[(size_t)b] - y[(size_t)a]) * (x[(size_t)c] - x[(size_t)a]);
+  };
+  double extent = 0;
+  for (int32_t k = 0; k < m; ++k)
+    extent = fmax(extent, fmax(fabs(x[(size_t)k] - x[0]), fabs(y[(size_t)k] - y[0])));
+  const double eps = 1e-12 * extent * extent;
+  auto sign = [&](double v) { return v > eps ? 1 : v < -eps ? -1 : 0; };
+  // the share of the way along a -> b at which c's foot lies
+  auto along = [&](int32_t a, int32_t b, int32_t c) {
+    double dx = x[(size_t)b] - x[(size_t)a], dy = y[(size_t)b] - y[(size_t)a];
+    double d = dx * dx + dy * dy;
+    return d > 0 ? ((x[(size_t)c] - x[(size_t)a]) * dx + (y[(size_t)c] - y[(size_t)a]) * dy) / d : 0;
+  };
+  for (int32_t i = 0; i < m; ++i)
+    for (int32_t j = i + 2; j < m; ++j) {
+      if (i == 0 && j == m - 1) continue;  // the two edges at the loop's start meet there
+      const int32_t i2 = i + 1, j2 = (j + 1) % m;
+      const int a = sign(side(i, i2, j)), b = sign(side(i, i2, j2));
+      const int c = sign(side(j, j2, i)), d = sign(side(j, j2, i2));
+      if (a == 0 && b == 0) {  // on one line: only an overlap counts
+        double t0 = along(i, i2, j), t1 = along(i, i2, j2);
+        if (fmax(t0, t1) > 1e-9 && fmin(t0, t1) < 1 - 1e-9) return true;
+        continue;
+      }
+      if (a * b <= 0 && c * d <= 0) return true;  // crossing or touching
+    }
+  return false;
+}
+
 }  // namespace
 
 CurveRecord* ExtractBoundarySide(CurveRecord* ring, int32_t segments, uint8_t* flags,
@@ -317,6 +383,11 @@ bool BuildBoundaryRing(POLY* chain, int32_t segments, int single, CurveRecord** 
       FreeBlock(b.flags);
       return false;
     }
+  if (RingCrossesItself(b.ring)) {  // a loop that crosses itself bounds no surface
+    FreeBlock(b.ring);
+    FreeBlock(b.flags);
+    return false;
+  }
   if (ringOnly) {
     sides[0] = b.ring;
     if (flagsOut)

@@ -351,7 +351,7 @@ TEST_F(BoundaryFill, ASideFromASurfaceBorderMeetsThatSurfaceWithACommonTangentPl
 
 TEST_F(BoundaryFill, DegenerateLoopsBuildNothing) {
   Panel(false, false, 4, false, 4);
-  // a loop of three points, an open polyline, and a loop with a side of no length
+  // a loop of three points, an open polyline, a loop with a side of no length
   POLY* triangle = Poly({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, true);
   POLY* open = Poly({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
   POLY* twice = Poly({{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, true);
@@ -360,6 +360,13 @@ TEST_F(BoundaryFill, DegenerateLoopsBuildNothing) {
   EXPECT_EQ(nullptr, BuildCapPatch(open, 1));
   EXPECT_EQ(nullptr, BuildPatchFromBoundary(twice, 1));
   EXPECT_EQ(nullptr, BuildCapPatch(twice, 1));
+  // a figure eight crosses itself; the same points in a convex order do not
+  POLY* eight = Poly({{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}}, true);
+  POLY* square = Poly({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, true);
+  EXPECT_EQ(nullptr, BuildPatchFromBoundary(eight, 1));
+  EXPECT_EQ(nullptr, BuildCapPatch(eight, 1));
+  EXPECT_NE(nullptr, Keep(BuildPatchFromBoundary(square, 1)));
+  EXPECT_NE(nullptr, Keep(BuildCapPatch(square, 1)));
 }
 
 // ---- the cap -----------------------------------------------------------------------------------
