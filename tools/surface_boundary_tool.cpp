@@ -199,10 +199,12 @@ int32_t BuildSurface() {
     ShowInfo("%s", GetStringText(cap ? kPromptCornerRefused : kPromptBoundaryRefused));
     return 0;
   }
+  CloseUndoStep();  // the new surface is a step of its own, whatever was done or redone before
   POLY* polygon = BeginSurfaceObject(patch, kPolyClosed);
   if (!polygon) return 0;
   EndSurfaceEdit(1);
   AppendDepthList(polygon);
+  CloseUndoStep();
   DrawModel(&ModelHead);
   return 1;
 }

@@ -2,7 +2,9 @@
 // boundary sub tool, four curves of three points each clicked on the base plane one after the
 // other, each ended with a right click on its last point, the fourth ending where the first
 // began. The model then holds one object with one surface of one patch whose border runs
-// through every clicked point, drawn in the view; U takes it back in one step. The corner sub
+// through every clicked point, drawn in the view; U takes it back in one step. Its right border,
+// picked with the right button (the pointer snapped onto it), and three drawn curves make a
+// second surface that continues it, one undo step of its own. The corner sub
 // tool closes three curves with a cap that converges to one centre. A curve that touches
 // neither end of the chain is dropped, and Escape leaves nothing. The model check stays silent.
 // KX_TEST_USES_DISPLAY
@@ -21,6 +23,7 @@
 #include <math.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -117,6 +120,38 @@ void Boundaries() {
   ChildReport("redone: faces " + std::to_string(SurfaceFaces(true).size()));
   ReportModelCheck();
 
+  // the square's right border, picked with the right button, continued by three drawn curves
+  const Vec3 onBorder = {4, 0, 0};
+  for (double x : {3.0, 3.6, 3.9, 4.0}) {
+    POINT at = PixelOf(Vec3{x, 0, 0});
+    PostMessageA(ViewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    Pump();
+  }
+  char snapped[96];
+  snprintf(snapped, sizeof snapped, "snap kind %d at u %.3f v %.3f", GravityHit.kind, SurfSnap.u,
+           SurfSnap.v);
+  POINT pick = PixelOf(onBorder);
+  Click(ViewWindow, pick.x, pick.y, true);
+  POLY* border = SurfBoundaryHead();
+  ChildReport(std::string(snapped) + ", chain " + std::to_string(SurfBoundaryCount()) +
+              ", a border strip " +
+              std::to_string(border && (border->drawFlags & kDrawBorderStrip) != 0));
+  const int before2 = Undo.steps;
+  std::vector<POLY*> had = SurfaceFaces(true);
+  DrawCurve(c[2], {6, 3.5, 0}, {9, 3, 0});
+  DrawCurve({9, 3, 0}, {9.5, 0, 0}, {9, -3, 0});
+  DrawCurve({9, -3, 0}, {6, -3.5, 0}, c[1]);
+  const SurfacePatch* continued = nullptr;
+  for (POLY* f : SurfaceFaces(true))
+    if (std::find(had.begin(), had.end(), f) == had.end()) continued = f->surface->patches;
+  ChildReport("continued: tool ended " + std::to_string(ConstrActive == 0) + ", faces " +
+              std::to_string(SurfaceFaces(true).size()) + ", undo steps " +
+              std::to_string(Undo.steps - before2) + ", the old border's points on its border " +
+              std::to_string(continued ? PointsOnBorder(continued, {c[1], onBorder, c[2]}) : -1));
+  ReportModelCheck();
+  Key(ViewWindow, 'U');
+  ChildReport("undone: faces " + std::to_string(SurfaceFaces(true).size()));
+
   // the cap: a triangle of three curves beside the square
   RealClickItem(kSubCorner);
   const Vec3 t[3] = {{6, -3, 0}, {10, -3, 0}, {8, 1, 0}};
@@ -168,6 +203,10 @@ TEST(SurfaceBoundary, FourDrawnCurvesFilledByOneSurfaceAndThreeCappedToACentre) 
       "undone: faces 0\n"
       "redone: faces 1\n"
       "model check boxes 0\n"
+      "snap kind 5 at u 2.000 v 1.000, chain 1, a border strip 1\n"
+      "continued: tool ended 1, faces 2, undo steps 1, the old border's points on its border 3\n"
+      "model check boxes 0\n"
+      "undone: faces 1\n"
       "cap: tool ended 1, faces 2, cells 6 x 1, closed around 1, pole 1\n"
       "cap border through 3 corners, one centre 1\n"
       "apart: chain 1\n"
