@@ -295,6 +295,38 @@ TEST_F(BoundaryFill, PlanarBoundariesGivePlanarPatchesThroughTheirPoints) {
     EXPECT_LT(worst, 1e-9) << c.points.size();
     EXPECT_LT(Dist(c.points[0], PointAt(s, 0, 0)), 1e-12) << "the first vertex is corner 0";
     EXPECT_EQ(c.exact ? kSurfNoBlend : 0, s->surfFlags & kSurfNoBlend);
+    if (c.exact) {  // straight borders: the inner control points at the thirds
+      const Vec3 &a = c.points[0], &b = c.points[1];
+      Vec3 third = {a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3, a.z + (b.z - a.z) / 3};
+      EXPECT_LT(Dist(third, s->net[1]), 1e-12);
+    }
+  }
+}
+
+TEST_F(BoundaryFill, OppositeSidesAreRefinedResampledOrMatchedToOneCount) {
+  // sides of 2 (bottom) and 3 (top) segments along u, 1 along v
+  const std::vector<Vec3> loop = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 2, 0},
+                                  {4.0 / 3, 2, 0}, {2.0 / 3, 2, 0}, {0, 2, 0}};
+  struct Case {
+    bool exact, fixU;
+    int32_t countU, nu;
+  } cases[] = {{false, true, 6, 6}, {false, true, 2, 2}, {false, false, 6, 3},
+               {true, true, 2, 3}, {true, true, 6, 6}};
+  for (const Case& c : cases) {
+    Panel(c.exact, c.fixU, c.countU, false, 4);
+    SurfacePatch* s = Keep(BuildPatchFromBoundary(Poly(loop, true), 1));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(c.nu, s->nu) << c.exact << c.fixU << c.countU;
+    EXPECT_EQ(1, s->nv);
+    // the corners stay where they were, and the border stays on the loop's edges
+    EXPECT_LT(Dist(loop[0], PointAt(s, 0, 0)), 1e-12);
+    EXPECT_LT(Dist(loop[2], PointAt(s, s->nu, 0)), 1e-12);
+    EXPECT_LT(Dist(loop[3], PointAt(s, s->nu, 1)), 1e-12);
+    EXPECT_LT(Dist(loop[6], PointAt(s, 0, 1)), 1e-12);
+    for (int k = 0; k <= 10; ++k) {
+      EXPECT_NEAR(0, PointAt(s, k * s->nu / 10.0, 0).y, 1e-9);
+      EXPECT_NEAR(2, PointAt(s, k * s->nu / 10.0, 1).y, 1e-9);
+    }
   }
 }
 
