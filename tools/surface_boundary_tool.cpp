@@ -30,8 +30,9 @@ struct BoundaryChain {
   uint8_t closed;
   uint8_t active;
   uint8_t lastRight;  // the last click was a right click
+  POLY* source;       // the model polygon whose copy is the whole closed border, or null
 };
-BoundaryChain Chain = {0, nullptr, nullptr, 0, 0, 0};
+BoundaryChain Chain = {0, nullptr, nullptr, 0, 0, 0, nullptr};
 
 bool CapTool() { return CurConstr == kToolSurfCorner; }
 
@@ -82,6 +83,7 @@ void DeleteChain() {
   Chain.first = nullptr;
   Chain.count = 0;
   Chain.closed = 0;
+  Chain.source = nullptr;
 }
 
 void CleanUp() {
@@ -144,6 +146,7 @@ int32_t AcceptCurve(POLY* p, bool fromInput) {
     if (!own) return 1;
     Link(own, false);
     Chain.closed = 1;
+    if (own != p) Chain.source = p;
     return -1;
   }
   POLY* own = Owned(p);
@@ -186,6 +189,42 @@ void StartAtFirst() {
   Chain.head = Chain.first;
 }
 
+// The surface filling a closed model polygon goes beside it into its element, as one change
+// of that element: a copy of the polygon without surface data carries the patch, and the
+// polygon itself stays as it was. Not for a hole or a loose constructor polygon (false).
+bool PlaceBesideSource(POLY* source, SurfacePatch* patch) {
+  Node* father = GetFather(source);
+  if (!father || (source->attr & kPolyHole)) return false;
+  if ((source->attr & kPolyCnstr) && NodeKind(father) == kKindCnstr) return false;
+  POLY* surface = CopyPolyWithoutSurface(source, 0);
+  POLY* kept = surface ? CopyPoly(source, 3) : nullptr;
+  if (!kept) {
+    if (surface) DeletePolyQuiet(surface);
+    return false;
+  }
+  if (surface->attr & kPolyCnstr) {
+    surface->attr &= (uint8_t)~kPolyCnstr;
+    surface->drawFlags |= kDrawKeptCnstr;
+  }
+  surface->attr |= kPolyClosed;
+  if (!surface->plane) AddToPlane(surface, BasePlane);
+  patch->poly = surface;
+  EditPatches = patch;
+  EditSurfPoly = surface;
+  kept->kind &= (uint16_t)~kLastSibling;
+  kept->link = surface;
+  surface->kind &= (uint16_t)~kLastSibling;
+  surface->link = nullptr;
+  CloseUndoStep();
+  InsertPolysInModel(source, kept);
+  RemoveDepthList(surface);  // the end of the edit lists it again with its mesh
+  EndSurfaceEdit(1);
+  AppendDepthList(surface);
+  CloseUndoStep();
+  DrawModel(&ModelHead);
+  return true;
+}
+
 int32_t BuildSurface() {
   ResetSurfGravity();
   DropCurvesForDrawing();
@@ -199,6 +238,7 @@ int32_t BuildSurface() {
     ShowInfo("%s", GetStringText(cap ? kPromptCornerRefused : kPromptBoundaryRefused));
     return 0;
   }
+  if (Chain.closed && Chain.source && PlaceBesideSource(Chain.source, patch)) return 1;
   CloseUndoStep();  // the new surface is a step of its own, whatever was done or redone before
   POLY* polygon = BeginSurfaceObject(patch, kPolyClosed);
   if (!polygon) return 0;

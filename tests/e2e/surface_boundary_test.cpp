@@ -6,7 +6,8 @@
 // picked with the right button (the pointer snapped onto it), and three drawn curves make a
 // second surface that continues it, one undo step of its own. The corner sub
 // tool closes three curves with a cap that converges to one centre. A curve that touches
-// neither end of the chain is dropped, and Escape leaves nothing. The model check stays silent.
+// neither end of the chain is dropped, and Escape leaves nothing. A slab's top picked as the
+// whole border is filled in the slab, one undo step. The model check stays silent.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/closing_report.h"
 #include "tests/e2e/e2e_driver.h"
@@ -188,6 +189,37 @@ void Boundaries() {
 
 CHILD_SCENARIO(FillBoundaries) { StartDriven(Boundaries); }
 
+// A slab's top picked as the whole border: a left and a right click on its edge. The surface
+// goes into the slab beside the top, which stays.
+void FillSlabTop() {
+  DrawSlab(Vec3{-2, -2, 0}, Vec3{2, 2, 0});
+  POLY* top = SlabTop();
+  const size_t slabPolys = ElementsOfKind(kKindSlab).polys.size();
+  BringFrameForward();
+  RealClickItem(kButtonFreeForm);
+  RealClickItem(kSubBoundary);
+  const Vec3 a = top ? top->edges->point->pos : Vec3{0, 0, 0};
+  const Vec3 b = top ? top->edges->next->point->pos : Vec3{0, 0, 0};
+  const Vec3 middle = {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+  const int steps = Undo.steps;
+  POINT at = PixelOf(middle);
+  Click(ViewWindow, at.x, at.y);
+  Click(ViewWindow, at.x, at.y, true);
+  std::vector<POLY*> faces = SurfaceFaces(true);
+  WalkedElements slabs = ElementsOfKind(kKindSlab);
+  bool inSlab = faces.size() == 1 && !slabs.elements.empty() && PolyUnder(faces[0], slabs.elements[0]);
+  ChildReport("tool ended " + std::to_string(ConstrActive == 0) + ", faces " +
+              std::to_string(faces.size()) + " in the slab " + std::to_string(inSlab) +
+              ", slab polygons " + std::to_string(slabs.polys.size() - slabPolys) +
+              " more, undo steps " + std::to_string(Undo.steps - steps));
+  Key(ViewWindow, 'U');
+  ChildReport("undone: faces " + std::to_string(SurfaceFaces(true).size()) + ", slab polygons " +
+              std::to_string(ElementsOfKind(kKindSlab).polys.size() - slabPolys) + " more");
+  ReportChecksAndClose();
+}
+
+CHILD_SCENARIO(FillTheSlabTop) { StartDriven(FillSlabTop); }
+
 TEST(SurfaceBoundary, FourDrawnCurvesFilledByOneSurfaceAndThreeCappedToACentre) {
   ScratchFolder folder;
   ChildResult r = RunChildIn(folder, "FillBoundaries");
@@ -211,6 +243,26 @@ TEST(SurfaceBoundary, FourDrawnCurvesFilledByOneSurfaceAndThreeCappedToACentre) 
       "cap border through 3 corners, one centre 1\n"
       "apart: chain 1\n"
       "escaped: tool 0, same counts 1, faces 2\n"
+      "model check boxes 0\n"
+      "boxes \n",
+      report.substr(0, report.find("exit ")))
+      << r.report;
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+TEST(SurfaceBoundary, AClosedPolygonPickedAsTheBorderIsFilledInItsElement) {
+  ScratchFolder folder;
+  ChildResult r = RunChildIn(folder, "FillTheSlabTop");
+  EXPECT_EQ(0u, r.exitCode) << r.report;
+  std::string report = WithoutBoxTexts(r.report);
+  EXPECT_EQ(
+      "tool ended 1, faces 1 in the slab 1, slab polygons 1 more, undo steps 1\n"
+      "undone: faces 0, slab polygons 0 more\n"
       "model check boxes 0\n"
       "boxes \n",
       report.substr(0, report.find("exit ")))
