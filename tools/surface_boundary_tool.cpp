@@ -64,6 +64,13 @@ void DrawChainPoly(POLY* p) {
   if (p->attr & kPolyClosed) RubberModelLine(e->point->pos, p->edges->point->pos);
 }
 
+// The chain in the first highlight colour of the palette, the draw colour restored after.
+void DrawChain() {
+  int previous = SetDrawColor(HilightIndexLow);
+  for (POLY* p = Chain.head; p; p = Next(p)) DrawChainPoly(p);
+  SetDrawColor(previous);
+}
+
 void DropCurvesForDrawing() {
   for (POLY* p = Chain.head; p; p = Next(p))
     if (p->drawFlags & kDrawCurveForDrawing) {
@@ -274,7 +281,7 @@ int32_t SurfBoundary(int32_t msg, int32_t arg) {
       return 0;
     case DRW:
       if (!arg || RubberMoveRunning || Chain.closed) return 0;
-      for (POLY* p = Chain.head; p; p = Next(p)) DrawChainPoly(p);
+      DrawChain();
       return 1;
     case DEF:
       Chain.lastRight = (arg & kClickRight) ? 1 : 0;
@@ -328,8 +335,7 @@ int32_t SurfBoundary(int32_t msg, int32_t arg) {
 }
 
 void DrawBoundaryChainBehind() {
-  if (!Chain.active) return;
-  for (POLY* p = Chain.head; p; p = Next(p)) DrawChainPoly(p);
+  if (Chain.active) DrawChain();
 }
 
 int32_t SurfBoundaryCount() { return Chain.count; }
