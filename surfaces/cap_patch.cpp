@@ -96,7 +96,7 @@ void ResampleRing(CurveRecord** ringInOut, uint8_t** flagsInOut, int32_t target)
   const uint8_t* flags = *flagsInOut;
   const int32_t n = ring->n;
   std::vector<int32_t> starts;
-  for (int32_t i = 0; i <= n; ++i)
+  for (int32_t i = 0; i < n; ++i)  // node n is node 0 again
     if (flags[3 * i] & kCtrlCorner) starts.push_back(i);
   if (starts.empty()) starts.push_back(0);
   const size_t spans = starts.size();

@@ -445,6 +445,18 @@ TEST_F(BoundaryFill, CapsOfTrianglesAndPolygonsHaveTheirCellsAndShapeFlags) {
   }
 }
 
+TEST_F(BoundaryFill, ASingleLoopResampledToFewerCellsKeepsEveryOtherNodeFromItsFirst) {
+  Panel(false, true, 3, false, 4);
+  std::vector<Vec3> hexagon;
+  for (int k = 0; k < 6; ++k)
+    hexagon.push_back(Vec3{2 * cos(k * 3.14159265358979 / 3), 2 * sin(k * 3.14159265358979 / 3), 1});
+  SurfacePatch* s = Keep(BuildCapPatch(Poly(hexagon, true), 1));
+  ASSERT_TRUE(s);
+  ASSERT_EQ(3, s->nu);
+  for (int k = 0; k < 3; ++k) EXPECT_LT(Dist(hexagon[(size_t)(2 * k)], s->net[3 * k]), 1e-6) << k;
+  EXPECT_NEAR(1, s->net[(size_t)3 * (3 * s->nu + 1)].z, 1e-9) << "the apex in the loop's plane";
+}
+
 TEST_F(BoundaryFill, TwoCurvesMakeAsManyCellsAsTheCountButOnePerJunctionSpanAtLeast) {
   struct Case {
     int32_t countU, nu;
