@@ -356,29 +356,40 @@ TEST_F(BoundaryFill, FourArcsAreTheBordersOfThePatch) {
 
 TEST_F(BoundaryFill, ASideFromASurfaceBorderMeetsThatSurfaceWithACommonTangentPlane) {
   Panel(false, false, 4, false, 4);
-  // the old surface: a flat patch of 2 x 2 cells over x -2 .. 0, y 0 .. 2, its border u = nu
-  // along x = 0
-  SurfacePatch* old = Keep(boundary_test::FlatPatchLeftOfX0());
+  // the old surface: the plane z = x / 2 over x -2 .. 0, its border u = nu along x = 0; the new
+  // surface rises from that border to z = 2 at x = 2, steeper than the old one
+  SurfacePatch* old = Keep(boundary_test::PlanePatchLeftOfX0(0.5));
   ASSERT_TRUE(old && old->net);
-  POLY* border = BorderCurvePoly(old, 2, 1, kGravitySurfacePoint, 0);
-  ASSERT_TRUE(border);
-  polys.push_back(border);
-  EXPECT_TRUE(border->drawFlags & kDrawBorderStrip);
-  // the new surface rises from the border: up to z = 1 at x = 2
-  POLY* b = Poly({{0, 2, 0}, {2, 2, 1}});
-  POLY* c = Poly({{2, 2, 1}, {2, 0, 1}});
-  POLY* d = Poly({{2, 0, 1}, {0, 0, 0}});
-  SurfacePatch* s = Keep(BuildPatchFromBoundary(Chain({border, b, c, d}), 0));
-  ASSERT_TRUE(s);
-  EXPECT_EQ(2, s->nu) << "the free side opposite is matched to the border's two segments";
-  for (int k = 1; k < 8; ++k) {
-    double u = k * s->nu / 8.0;
-    Vec3 at = PointAt(s, u, 0);
-    EXPECT_NEAR(0, at.x, 1e-12);
-    Vec3 mine = NormalAt(s, u, 0), theirs = NormalAt(old, 2, at.y);
-    EXPECT_LT(sqrt(Dot(Cross(mine, theirs), Cross(mine, theirs))), 1e-9) << u;
+  struct Case {
+    int plain;         // the border taken as a plain curve, without the old surface's next row
+    bool tangent;      // the two surfaces share their tangent plane along the border
+  } cases[] = {{0, true}, {1, false}};
+  for (const Case& c : cases) {
+    POLY* border = BorderCurvePoly(old, 2, 1, kGravitySurfacePoint, c.plain);
+    ASSERT_TRUE(border);
+    polys.push_back(border);
+    EXPECT_EQ(!c.plain, (border->drawFlags & kDrawBorderStrip) != 0);
+    POLY* b = Poly({{0, 2, 0}, {2, 2, 2}});
+    POLY* cc = Poly({{2, 2, 2}, {2, 0, 2}});
+    POLY* d = Poly({{2, 0, 2}, {0, 0, 0}});
+    SurfacePatch* s = Keep(BuildPatchFromBoundary(Chain({border, b, cc, d}), 0));
+    for (POLY* p : {border, b, cc}) p->link = nullptr;
+    ASSERT_TRUE(s);
+    EXPECT_EQ(2, s->nu) << "the free side opposite is matched to the border's two segments";
+    double worst = 0;
+    for (int k = 1; k < 8; ++k) {
+      double u = k * s->nu / 8.0;
+      Vec3 at = PointAt(s, u, 0);
+      EXPECT_NEAR(0, at.x, 1e-12);
+      EXPECT_NEAR(0, at.z, 1e-12);
+      Vec3 mine = NormalAt(s, u, 0), theirs = NormalAt(old, 2, at.y);
+      worst = fmax(worst, sqrt(Dot(Cross(mine, theirs), Cross(mine, theirs))));
+    }
+    if (c.tangent)
+      EXPECT_LT(worst, 1e-9);
+    else
+      EXPECT_GT(worst, 1e-2) << "without the next row the new surface keeps its own slope";
   }
-  for (POLY* p : {border, b, c}) p->link = nullptr;
 }
 
 TEST_F(BoundaryFill, DegenerateLoopsBuildNothing) {

@@ -1,4 +1,4 @@
-// Inputs of the boundary surface tests: loose polygons through given points and a flat patch
+// Inputs of the boundary surface tests: loose polygons through given points and a plane patch
 // whose border along x = 0 a new surface can continue.
 #pragma once
 
@@ -18,15 +18,15 @@ inline POLY* PolyThrough(const std::vector<Vec3>& points, bool closed) {
   return p;
 }
 
-// A flat patch of 2 x 2 cells over x -2 .. 0, y 0 .. 2 with its net (its border u = nu runs
-// along x = 0 from y = 0 to y = 2); null when memory runs out.
-inline SurfacePatch* FlatPatchLeftOfX0() {
+// A plane patch z = slope x of 2 x 2 cells over x -2 .. 0, y 0 .. 2 with its net (its border
+// u = nu runs along x = 0 from y = 0 to y = 2); null when memory runs out.
+inline SurfacePatch* PlanePatchLeftOfX0(double slope) {
   SurfacePatch* patch = NewSurfacePatch(2, 2);
   if (!patch) return nullptr;
   for (int32_t j = 0; j <= 2; ++j)
     for (int32_t i = 0; i <= 2; ++i) {
-      Vec3 p = {-2.0 + i, (double)j, 0};
-      patch->uIsoCurves[j].nodes[i] = CurveNode{p, {1, 0, 0}, {1, 0, 0}};
+      Vec3 p = {-2.0 + i, (double)j, slope * (-2.0 + i)};
+      patch->uIsoCurves[j].nodes[i] = CurveNode{p, {1, 0, slope}, {1, 0, slope}};
       patch->vIsoCurves[i].nodes[j] = CurveNode{p, {0, 1, 0}, {0, 1, 0}};
     }
   BuildControlNets(patch);

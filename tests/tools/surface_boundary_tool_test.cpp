@@ -122,7 +122,7 @@ TEST_F(SurfBoundaryTest, AClosedFirstCurveIsTheWholeBorderAndTheCapHasItsOwnProm
 
 TEST_F(SurfBoundaryTest, ASurfaceBorderPickedWithTheRightButtonJoinsDrawnCurves) {
   // a flat patch of 2 x 2 cells over x -2 .. 0, y 0 .. 2
-  SurfacePatch* old = boundary_test::FlatPatchLeftOfX0();
+  SurfacePatch* old = boundary_test::PlanePatchLeftOfX0(0);
   patches.push_back(old);
   ASSERT_TRUE(old && old->net);
   // a right click on the mesh vertex in the middle of the border x = 0
