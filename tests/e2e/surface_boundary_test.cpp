@@ -221,10 +221,8 @@ void FillSlabTop() {
 CHILD_SCENARIO(FillTheSlabTop) { StartDriven(FillSlabTop); }
 
 TEST(SurfaceBoundary, FourDrawnCurvesFilledByOneSurfaceAndThreeCappedToACentre) {
-  ScratchFolder folder;
-  ChildResult r = RunChildIn(folder, "FillBoundaries");
-  EXPECT_EQ(0u, r.exitCode) << r.report;
-  std::string report = WithoutBoxTexts(r.report);
+  std::string whole;
+  const std::string lines = ScenarioLines("FillBoundaries", &whole);
   EXPECT_EQ(
       "the parameters show surfbybound on screen, prompt 8450\n"
       "one curve taken: chain 1, prompt 8452\n"
@@ -245,28 +243,20 @@ TEST(SurfaceBoundary, FourDrawnCurvesFilledByOneSurfaceAndThreeCappedToACentre) 
       "escaped: tool 0, same counts 1, faces 2\n"
       "model check boxes 0\n"
       "boxes \n",
-      report.substr(0, report.find("exit ")))
-      << r.report;
+      lines)
+      << whole;
 }
 
-}  // namespace
-}  // namespace e2e
-
-namespace e2e {
-namespace {
-
 TEST(SurfaceBoundary, AClosedPolygonPickedAsTheBorderIsFilledInItsElement) {
-  ScratchFolder folder;
-  ChildResult r = RunChildIn(folder, "FillTheSlabTop");
-  EXPECT_EQ(0u, r.exitCode) << r.report;
-  std::string report = WithoutBoxTexts(r.report);
+  std::string whole;
+  const std::string lines = ScenarioLines("FillTheSlabTop", &whole);
   EXPECT_EQ(
       "tool ended 1, faces 1 in the slab 1, slab polygons 1 more, undo steps 1\n"
       "undone: faces 0, slab polygons 0 more\n"
       "model check boxes 0\n"
       "boxes \n",
-      report.substr(0, report.find("exit ")))
-      << r.report;
+      lines)
+      << whole;
 }
 
 }  // namespace
