@@ -1,8 +1,9 @@
 // The surfaces inside boundary loops: a square loop of 16, 64, 256 and 1,024 points (a quarter
 // of them along each side) as one closed polygon filled with the four-sided patch (n/4 x n/4
 // cells) and with the cap (n cells around, one ring), the panel's switches released. Each
-// figure with its growth over the sizes; the ring's test for a loop crossing itself compares
-// every two pieces of the loop, so the work grows with the square of the points.
+// figure with its growth over the sizes: the four-sided patch grows with its cells, the cap
+// with the points (the ring's test for a loop crossing itself compares only pieces whose
+// boxes meet).
 #include "benchmarks/bench_harness.h"
 #include "model/model.h"
 #include "surfaces/surfaces.h"

@@ -258,18 +258,40 @@ bool RingCrossesItself(const CurveRecord* ring) {
     double d = dx * dx + dy * dy;
     return d > 0 ? ((x[(size_t)c] - x[(size_t)a]) * dx + (y[(size_t)c] - y[(size_t)a]) * dy) / d : 0;
   };
-  for (int32_t i = 0; i < m; ++i)
-    for (int32_t j = i + 2; j < m; ++j) {
-      if (i == 0 && j == m - 1) continue;  // the two edges at the loop's start meet there
-      const int32_t i2 = i + 1, j2 = (j + 1) % m;
-      const int a = sign(side(i, i2, j)), b = sign(side(i, i2, j2));
-      const int c = sign(side(j, j2, i)), d = sign(side(j, j2, i2));
-      if (a == 0 && b == 0) {  // on one line: only an overlap counts
-        double t0 = along(i, i2, j), t1 = along(i, i2, j2);
-        if (fmax(t0, t1) > 1e-9 && fmin(t0, t1) < 1 - 1e-9) return true;
+  auto meet = [&](int32_t i, int32_t j) {
+    const int32_t i2 = i + 1, j2 = (j + 1) % m;
+    const int a = sign(side(i, i2, j)), b = sign(side(i, i2, j2));
+    const int c = sign(side(j, j2, i)), d = sign(side(j, j2, i2));
+    if (a == 0 && b == 0) {  // on one line: only an overlap counts
+      double t0 = along(i, i2, j), t1 = along(i, i2, j2);
+      return fmax(t0, t1) > 1e-9 && fmin(t0, t1) < 1 - 1e-9;
+    }
+    return a * b <= 0 && c * d <= 0;  // crossing or touching
+  };
+  // the edges in runs of kRun, each run's box compared first
+  const int32_t kRun = 16, runs = (m + kRun - 1) / kRun;
+  std::vector<double> box((size_t)runs * 4);
+  for (int32_t r = 0; r < runs; ++r) {
+    double* b = &box[(size_t)r * 4];
+    b[0] = b[2] = 1e300;
+    b[1] = b[3] = -1e300;
+    for (int32_t k = r * kRun; k <= (r + 1) * kRun && k <= m; ++k) {
+      const size_t at = (size_t)(k % m);
+      b[0] = fmin(b[0], x[at]), b[1] = fmax(b[1], x[at]);
+      b[2] = fmin(b[2], y[at]), b[3] = fmax(b[3], y[at]);
+    }
+  }
+  const double slack = 1e-9 * (extent + 1);
+  for (int32_t r = 0; r < runs; ++r)
+    for (int32_t q = r; q < runs; ++q) {
+      const double *A = &box[(size_t)r * 4], *B = &box[(size_t)q * 4];
+      if (A[0] > B[1] + slack || B[0] > A[1] + slack || A[2] > B[3] + slack || B[2] > A[3] + slack)
         continue;
-      }
-      if (a * b <= 0 && c * d <= 0) return true;  // crossing or touching
+      for (int32_t i = r * kRun; i < (r + 1) * kRun && i < m; ++i)
+        for (int32_t j = i + 2 > q * kRun ? i + 2 : q * kRun; j < (q + 1) * kRun && j < m; ++j) {
+          if (i == 0 && j == m - 1) continue;  // the two edges at the loop's start meet there
+          if (meet(i, j)) return true;
+        }
     }
   return false;
 }

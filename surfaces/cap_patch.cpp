@@ -202,36 +202,32 @@ void EstimateNormals(const Loop& L, const Vec3* crossRow, Vec3* normals, const V
 }
 
 // Every point without an estimate takes the blend of the nearest estimates on either side by
-// polyline distance (the axis when the loop has none).
+// polyline distance (the axis when the loop has none): one pass around the loop gives each
+// point its distance from the start, the estimates before and after it are found by walking
+// the flagged points in order.
 void SpreadNormals(const Loop& L, Vec3* normals, const Vec3& axis) {
   const int32_t m = 3 * L.n;
   normals[m] = normals[0];
-  std::vector<Vec3> blended(normals, normals + m);
-  for (int32_t i = 0; i < m; ++i) {
-    if (L.flags[i] & kCtrlCross2) continue;
-    Vec3 A = axis, B = axis;
-    double a = 0, b = 0;
-    bool foundA = false, foundB = false;
-    for (int32_t j = i, step = 0; step < m && !foundA; ++step) {
-      int32_t prev = j == 0 ? m - 1 : j - 1;
-      a += Length(Sub(L.P(j), L.P(prev)));
-      j = prev;
-      if (L.flags[j] & kCtrlCross2) A = normals[j], foundA = true;
-    }
-    for (int32_t j = i, step = 0; step < m && !foundB; ++step) {
-      int32_t next = j + 1 == m ? 0 : j + 1;
-      b += Length(Sub(L.P(next), L.P(j)));
-      j = next;
-      if (L.flags[j] & kCtrlCross2) B = normals[j], foundB = true;
-    }
-    if (!foundA || !foundB) {
-      blended[(size_t)i] = axis;
-      continue;
-    }
-    blended[(size_t)i] = Unit(Add(Scaled(A, b), Scaled(B, a)));
-  }
+  std::vector<double> s((size_t)m + 1, 0);  // polyline distance from point 0; s[m] the length
+  for (int32_t i = 1; i <= m; ++i) s[(size_t)i] = s[(size_t)i - 1] + Length(Sub(L.P(i), L.P(i - 1)));
+  const double length = s[(size_t)m];
+  std::vector<int32_t> flagged;
   for (int32_t i = 0; i < m; ++i)
-    if (!(L.flags[i] & kCtrlCross2)) normals[i] = blended[(size_t)i];
+    if (L.flags[i] & kCtrlCross2) flagged.push_back(i);
+  if (flagged.empty()) {
+    for (int32_t i = 0; i <= m; ++i) normals[i] = axis;
+    return;
+  }
+  size_t next = 0;  // the first flagged point after i (flagged.size(): around to the first)
+  for (int32_t i = 0; i < m; ++i) {
+    while (next < flagged.size() && flagged[next] <= i) ++next;
+    if (L.flags[i] & kCtrlCross2) continue;
+    const int32_t before = next == 0 ? flagged.back() : flagged[next - 1];
+    const int32_t after = next == flagged.size() ? flagged.front() : flagged[next];
+    const double a = before < i ? s[(size_t)i] - s[(size_t)before] : s[(size_t)i] + length - s[(size_t)before];
+    const double b = after > i ? s[(size_t)after] - s[(size_t)i] : length - s[(size_t)i] + s[(size_t)after];
+    normals[i] = Unit(Add(Scaled(normals[before], b), Scaled(normals[after], a)));
+  }
   normals[m] = normals[0];
 }
 

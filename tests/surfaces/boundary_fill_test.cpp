@@ -410,6 +410,21 @@ TEST_F(BoundaryFill, DegenerateLoopsBuildNothing) {
   EXPECT_EQ(nullptr, BuildCapPatch(eight, 1));
   EXPECT_NE(nullptr, Keep(BuildPatchFromBoundary(square, 1)));
   EXPECT_NE(nullptr, Keep(BuildCapPatch(square, 1)));
+  // the same two loops of forty points, ten along each edge: the crossing lies between pieces
+  // far apart along the loop
+  for (bool crossing : {true, false}) {
+    const Vec3 c[4] = {{0, 0, 0}, crossing ? Vec3{2, 2, 0} : Vec3{2, 0, 0},
+                       crossing ? Vec3{2, 0, 0} : Vec3{2, 2, 0}, {0, 2, 0}};
+    std::vector<Vec3> points;
+    for (int k = 0; k < 40; ++k) {
+      const Vec3 &a = c[k / 10], &b = c[(k / 10 + 1) % 4];
+      double t = (k % 10) / 10.0;
+      points.push_back(Vec3{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), 0});
+    }
+    POLY* loop = Poly(points, true);
+    EXPECT_EQ(crossing, Keep(BuildPatchFromBoundary(loop, 1)) == nullptr);
+    EXPECT_EQ(crossing, Keep(BuildCapPatch(loop, 1)) == nullptr);
+  }
 }
 
 // ---- the cap -----------------------------------------------------------------------------------
