@@ -44,9 +44,9 @@ void SetChordTangents(CurveNode* nodes, int32_t n);
 // and the first column stay as they are.
 void CopyStripSegment(const CurveRecord* source, int32_t i, CurveRecord* target, int32_t j,
                       int skipFirst);
-// Node a put into the segment that slot a - 1 and slot a both hold, at its local parameter t:
-// the point of the strip's surface there, tangents along it, the cross row by the derivative
-// across it.
+// Node a put into the segment that slot a - 1 and slot a both hold, at u = a - t on the strip
+// (a share 1 - t of the segment before the new node): the point of the strip's surface there,
+// tangents along it scaled to the chords, the cross offsets of row 1 split with the segment.
 void SplitStripSegment(CurveRecord* strip, int32_t a, double t);
 // The strip with target segments: the same strip when it has as many or more; else a new one
 // that follows it (the old one freed). A flags array given by address is replaced by one of

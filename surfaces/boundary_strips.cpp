@@ -112,6 +112,12 @@ void SplitStripSegment(CurveRecord* strip, int32_t a, double t) {
   N.position = P;
   Vec3* row0 = StripRow(strip, 0);
   size_t c = (size_t)(3 * a);
+  // the segment being split, as it stands in slot a - 1 before the new node goes in
+  Vec3 oldRow0[4], oldRow1[4];
+  for (int k = 0; k < 4; ++k) {
+    oldRow0[k] = row0[c - 3 + (size_t)k];
+    oldRow1[k] = StripRow(strip, 1)[c - 3 + (size_t)k];
+  }
   row0[c] = P;
   row0[c - 2] = Add(L.position, Scaled(L.outgoing, 1.0 / 3));
   row0[c - 1] = Sub(P, Scaled(N.incoming, 1.0 / 3));
@@ -119,16 +125,25 @@ void SplitStripSegment(CurveRecord* strip, int32_t a, double t) {
   row0[c + 2] = Sub(R.position, Scaled(R.incoming, 1.0 / 3));
   Vec3* row1 = StripRow(strip, 1);
   Vec3 cross = Scaled(C, 1.0 / 3);
-  row1[c] = Add(P, cross);
   if (Length(cross) < kShortCross) {
+    row1[c] = Add(P, cross);
     for (size_t k : {c - 2, c - 1, c + 1, c + 2}) row1[k] = row0[k];
     return;
   }
-  Vec3 oldLeftInner = row1[c - 1], oldRightInner = row1[c + 1];
-  row1[c - 2] = Add(row1[c - 3], Scaled(Sub(row1[c - 2], row1[c - 3]), t));
-  row1[c + 2] = Sub(row1[c + 3], Scaled(Sub(row1[c + 3], row1[c + 2]), 1 - t));
-  row1[c - 1] = Sub(row1[c], Scaled(Sub(oldLeftInner, row1[c - 2]), t));
-  row1[c + 1] = Add(row1[c], Scaled(Sub(row1[c + 2], oldRightInner), 1 - t));
+  // The cross offsets (row 1 less row 0) of the segment split where it was evaluated, at the
+  // share s = 1 - t of its length before the new node, and laid onto the new row 0: a cross
+  // offset that runs evenly along the strip stays as it was.
+  const double share = 1 - t;
+  Vec3 o[4];
+  for (int k = 0; k < 4; ++k) o[k] = Sub(oldRow1[k], oldRow0[k]);
+  auto mix = [](const Vec3& p, const Vec3& q, double w) { return Add(p, Scaled(Sub(q, p), w)); };
+  Vec3 o01 = mix(o[0], o[1], share), o12 = mix(o[1], o[2], share), o23 = mix(o[2], o[3], share);
+  Vec3 o012 = mix(o01, o12, share), o123 = mix(o12, o23, share);
+  row1[c] = Add(P, cross);
+  row1[c - 2] = Add(row0[c - 2], o01);
+  row1[c - 1] = Add(row0[c - 1], o012);
+  row1[c + 1] = Add(row0[c + 1], o123);
+  row1[c + 2] = Add(row0[c + 2], o23);
 }
 
 namespace {

@@ -244,6 +244,17 @@ TEST_F(BoundaryFill, StripsAreRefinedIntoEqualPiecesAndMatchedByChordParameters)
       EXPECT_LT(Dist(Vec3{6.0 * (k + 0.5) / r.to, 3.0 * (k + 0.5) / r.to, 0}, on), 1e-9);
     }
   }
+  // cross data one unit up all along: refined, every point of row 1 stays one unit above row 0
+  for (int32_t from : {1, 2}) {
+    CurveRecord* s = Line(from, {0, 0, 0}, {6, 3, 0});
+    for (int32_t k = 0; k <= 3 * from; ++k) StripRow(s, 1)[k].z = 1;
+    CurveRecord* refined = RefineCurveStrip(s, 5, nullptr);
+    strips.push_back(refined);
+    for (int32_t k = 0; k <= 15; ++k) {
+      Vec3 offset = Sub(StripRow(refined, 1)[k], StripRow(refined, 0)[k]);
+      EXPECT_LT(Dist(offset, Vec3{0, 0, 1}), 1e-9) << from << " point " << k;
+    }
+  }
   // 2 segments (a node at a third) matched to 4 equal ones: the node goes to slot 1, the rest of
   // the line is cut into three equal pieces
   CurveRecord* a = NewCurveStrip(2, kStripRows);
