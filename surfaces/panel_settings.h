@@ -10,6 +10,8 @@
 // Items of the free-form panels that the reset presses or releases.
 const int kItemSurfFixedU = 5168, kItemSurfFixedV = 5169, kItemSurfFlagA = 5173,
           kItemSurfFlagB = 5174, kItemSurfProjFromPanel = 5201;
+// Exact boundary: the boundary surfaces keep the curves' own segments and straight spans.
+const int kItemSurfExactBoundary = 5179;
 
 struct SurfacePanelSettings {
   int32_t countU;        // item 5182: patches along u

@@ -13,6 +13,7 @@
 #include "core/core.h"
 #include "geometry/geometry.h"
 
+#include "surfaces/boundary_fill.h"
 #include "surfaces/panel_settings.h"
 #include "surfaces/surface_attachment_service.h"
 #include "surfaces/surface_eval.h"

@@ -216,7 +216,10 @@ int FinishSurface() {
 }  // namespace
 
 int32_t CurveInput(int32_t msg, int32_t arg) {
-  if (msg == DRW && arg && !RubberMoveRunning) DrawCurves(false);
+  if (msg == DRW && arg && !RubberMoveRunning) {
+    DrawCurves(false);
+    DrawBoundaryChainBehind();
+  }
   if (msg == TRF)
     for (POLY* p = Cs.head; p; p = NextCurve(p)) UpdatePolyView(p);
   RubberProc input = GetToolProc(1);

@@ -12,6 +12,8 @@ void RegisterSurfaceTools() {
   SetToolProc(kToolSurfProjWalls, SurfProj);
   SetToolProc(kToolSurfCurves, SurfCurves);
   SetToolProc(kToolCurveInput, CurveInput);
+  SetToolProc(kToolSurfBoundary, SurfBoundary);
+  SetToolProc(kToolSurfCorner, SurfBoundary);
   SetToolProc(kToolSweepSurf, SweepSurf);
   SetToolProc(kToolRotateSweepSurf, RotateSweepSurf);
 }

@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "surfaces/panel_settings.h"
+
 struct CurveRecord;
 struct POLY;
 
@@ -13,15 +15,18 @@ const int kToolGrid = 49, kToolModSurf = 122, kToolSurfProjTrim = 124, kToolSurf
           kToolSurfProjHole = 127, kToolSurfTopol = 125, kToolRotateSweepSurf = 130,
           kToolModCurve = 132;
 const int kToolSurfCurves = 121, kToolCurveInput = 128, kToolSweepSurf = 129;
+const int kToolSurfBoundary = 120, kToolSurfCorner = 131;
 
 // Items of the free-form panels.
 const int kItemSurfNormalPlane = 5176, kItemSurfUpdateCurves = 5177, kItemSurfFlip = 5178,
-          kItemSurfExactBoundary = 5179, kItemSurfCommit = 5181, kItemSurfCountU = 5182,
+          kItemSurfCommit = 5181, kItemSurfCountU = 5182,
           kItemSurfCountV = 5183, kItemSurfCountA = 5184, kItemSurfCountB = 5185,
           kItemSurfTolerance = 5186, kItemSurfRevAxisSet = 5189, kItemSurfRevAxisX = 5190,
           kItemSurfRevAxisFirst = 5193, kItemSurfRevAngleOn = 5197, kItemSurfRevAngle = 5198,
           kItemSurfHelixOn = 5199, kItemSurfHelixHeight = 5200, kItemSurfProjAxisX = 5202,
           kItemSurfProjFirst = 5205, kItemSurfProjSet = 5208, kItemSurfSweepRows = 5188;
+// A surface's border picked into a boundary chain as a plain curve, without its cross data.
+const int kItemSurfPlainCurve = 5170;
 
 // The tolerance typed into the free-form panel is taken only above this value (the
 // tessellation takes the default tolerance for one at or below it).
@@ -68,6 +73,15 @@ int32_t CurveInput(int32_t msg, int32_t arg);
 int32_t SurfCurvesCount();
 POLY* SurfCurvesHead();
 int SurfCurvesClosed();
+// The surface from boundary curves (tool codes 120, a four-sided patch, and 131, a cap): drawn
+// curves and picked surface borders joined into a closed chain, filled when it closes.
+int32_t SurfBoundary(int32_t msg, int32_t arg);
+// The boundary chain drawn behind the curve input while the boundary tool waits for a curve.
+void DrawBoundaryChainBehind();
+// For the tests: the chain's polygons, its first one, and whether one closed polygon makes it.
+int32_t SurfBoundaryCount();
+POLY* SurfBoundaryHead();
+int SurfBoundaryClosed();
 // A profile swept along a path (tool code 129) and revolved about an axis (tool code 130).
 int32_t SweepSurf(int32_t msg, int32_t arg);
 int32_t RotateSweepSurf(int32_t msg, int32_t arg);

@@ -6,6 +6,8 @@
 
 #include "surfaces/surfaces.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -65,6 +67,18 @@ inline std::string WithoutBoxTexts(std::string report) {
   size_t bracket = report.find(" [");
   if (bracket != std::string::npos) report.erase(bracket, report.find("]\n", bracket) + 1 - bracket);
   return report;
+}
+
+// A scenario run in a child in a new scratch folder: its report lines before the exit line,
+// without the first bracketed box texts; the whole report goes to *whole for the failure
+// message. The child must end with exit code 0.
+inline std::string ScenarioLines(const char* scenario, std::string* whole) {
+  ScratchFolder folder;
+  ChildResult r = RunChildIn(folder, scenario);
+  EXPECT_EQ(0u, r.exitCode) << r.report;
+  *whole = r.report;
+  std::string report = WithoutBoxTexts(r.report);
+  return report.substr(0, report.find("exit "));
 }
 
 }  // namespace e2e

@@ -258,10 +258,8 @@ TEST(SurfaceRevolution, AProfileSweptAlongAClickedPathAndARevolutionLeftHalfWay)
 }
 
 TEST(SurfaceRevolution, TwoDrawnCurvesSpannedByOneSurface) {
-  ScratchFolder folder;
-  ChildResult r = RunChildIn(folder, "SpanTwoCurves");
-  EXPECT_EQ(0u, r.exitCode) << r.report;
-  std::string report = WithoutBoxTexts(r.report);
+  std::string whole;
+  const std::string lines = ScenarioLines("SpanTwoCurves", &whole);
   // two curves of three vertices: two cells along them, one across
   EXPECT_EQ(
       "the parameters show surfbycurve on screen\n"
@@ -271,8 +269,8 @@ TEST(SurfaceRevolution, TwoDrawnCurvesSpannedByOneSurface) {
       "surface drawn at 8 of 8 points\n"
       "model check boxes 0\n"
       "boxes \n",
-      report.substr(0, report.find("exit ")))
-      << r.report;
+      lines)
+      << whole;
 }
 
 }  // namespace
