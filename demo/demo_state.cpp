@@ -5,6 +5,29 @@
 #include "core/core.h"
 #include "demo/demo.h"
 
+#include "core/options.h"
+
+bool DemoRecording = false, DemoPlaying = false, DemoWithModel = false;
+
+static int SoundSwitch = -1;  // -1: not read from the options yet
+bool SoundRecordingEnabled() {
+  if (SoundSwitch < 0) SoundSwitch = SoundRecording.Get() ? 1 : 0;
+  return SoundSwitch == 1;
+}
+void SetSoundRecordingEnabled(bool on) { SoundSwitch = on ? 1 : 0; }
+
+static UINT SavedDoubleClickTime = 0;  // 0: not changed
+void SaveDemoDoubleClickTime(int recorded) {
+  if (recorded <= 0) return;
+  if (!SavedDoubleClickTime) SavedDoubleClickTime = GetDoubleClickTime();
+  SetDoubleClickTime((UINT)recorded + 50);
+}
+void RestoreDemoDoubleClickTime() {
+  if (!SavedDoubleClickTime) return;
+  SetDoubleClickTime(SavedDoubleClickTime);
+  SavedDoubleClickTime = 0;
+}
+
 void StopPlayback() { TraceToFile("StopPlayback: no demo recorder yet\n"); }
 void StopRecording() { TraceToFile("StopRecording: no demo recorder yet\n"); }
 
