@@ -10,6 +10,7 @@
 #include "demo/demo_file.h"
 #include "demo/demo_tracking.h"
 #include "demo/wave_sound.h"
+#include "demo/demo_environment.h"
 
 // One registered callback; the list runs from the newest node to the oldest.
 struct MsgFilterNode {
