@@ -187,6 +187,28 @@ bool CopySections() {
   return true;
 }
 
+// The frame sized to give the recorded client area (an old file's client rectangle, unknown,
+// is placed in the fitted frame).
+void FitFrameToPlayedDemo() {
+  RECT frame, client = {DemoHeader.clientRect.left, DemoHeader.clientRect.top,
+                        DemoHeader.clientRect.right, DemoHeader.clientRect.bottom};
+  if (IsRectEmpty(&client)) {  // the recorded frame's size stands in for the unknown client
+    RECT inner = {0, 0, 0, 0};
+    AdjustWindowRectEx(&inner, WS_OVERLAPPEDWINDOW, TRUE, 0);
+    client = {0, 0,
+              DemoHeader.frameRect.right - DemoHeader.frameRect.left - (inner.right - inner.left),
+              DemoHeader.frameRect.bottom - DemoHeader.frameRect.top - (inner.bottom - inner.top)};
+  }
+  GetFrameRect(&frame);
+  int state = GetFrameShowState();
+  FitFrameToDemo(&frame, &client, &state);
+  SetFrameShowState(state);
+  SetWindowPos(MainFrameWindow, nullptr, frame.left, frame.top, frame.right - frame.left,
+               frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  DemoHeader.clientRect = {(int32_t)client.left, (int32_t)client.top, (int32_t)client.right,
+                           (int32_t)client.bottom};
+}
+
 bool ReadSections() {
   if (DemoKaraoke && DemoOut.handle && !CopySections()) return false;
   HANDLE file = DemoIn.handle;
@@ -195,6 +217,7 @@ bool ReadSections() {
   if (MainFrameWindow && end > SetFilePointer(file, 0, nullptr, FILE_CURRENT)) {
     ReloadLayoutFromFile(ModelHandle(file));
     SetModelFile(-1);
+    FitFrameToPlayedDemo();
   }
   SetFilePointer(file, (LONG)end, nullptr, FILE_BEGIN);  // whatever the reader took
   bool loaded = false;
@@ -344,7 +367,9 @@ void FitFrameToDemo(RECT* frame, RECT* client, int* frameState) {
     f.top = f.left, f.bottom = f.top + h;
   if (w != frame->right - frame->left || h != frame->bottom - frame->top) *frameState = 0;
   *frame = f;
-  if (IsRectEmpty(client) && client->left == 0 && client->top == 0) {
+  // a client area at the screen's corner cannot have been recorded (the frame's caption and
+  // border lie above and left of it): an old file's, which has none, given by its size alone
+  if (client->left == 0 && client->top == 0) {
     client->left = f.left + b;
     client->top = f.bottom - b - ch;
     client->right = client->left + cw;

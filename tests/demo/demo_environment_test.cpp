@@ -20,30 +20,29 @@ namespace {
 ::testing::Environment* const kEnv =
     ::testing::AddGlobalTestEnvironment(new StringFileEnvironment(ProgramTexts()));
 
-void CopyFolder(const std::string& from, const std::string& to) {
-  CreateDirectoryA(to.c_str(), nullptr);
+// The names of the files (not folders) of a folder.
+std::vector<std::string> FilesOf(const std::string& folder) {
+  std::vector<std::string> names;
   WIN32_FIND_DATAA found;
-  HANDLE find = FindFirstFileA((from + "\\*").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return;
+  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return names;
   do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-      CopyFileA((from + "\\" + found.cFileName).c_str(), (to + "\\" + found.cFileName).c_str(),
-                FALSE);
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
   } while (FindNextFileA(find, &found));
   FindClose(find);
+  return names;
+}
+
+void CopyFolder(const std::string& from, const std::string& to) {
+  CreateDirectoryA(to.c_str(), nullptr);
+  for (const std::string& name : FilesOf(from))
+    CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE);
 }
 
 // Every file of a folder with its bytes.
 std::map<std::string, std::string> FolderBytes(const std::string& folder) {
   std::map<std::string, std::string> files;
-  WIN32_FIND_DATAA found;
-  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return files;
-  do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-      files[found.cFileName] = ReadAll(folder + "\\" + found.cFileName);
-  } while (FindNextFileA(find, &found));
-  FindClose(find);
+  for (const std::string& name : FilesOf(folder)) files[name] = ReadAll(folder + "\\" + name);
   return files;
 }
 
@@ -227,5 +226,18 @@ TEST(DemoWindow, TheFrameIsFittedToTheRecordedClientArea) {
     EXPECT_EQ(w > sw ? -b : 0, frame.left) << c.width;
     EXPECT_EQ(h > sh ? sh + b : frame.left + h, frame.bottom) << c.height;
     EXPECT_EQ(0, state) << "the size changed";
+    EXPECT_EQ(100 + c.width, client.right) << "a recorded client area is kept";
   }
+  // an old file's client area, known by its size only, is placed inside the fitted frame
+  RECT adjusted = {0, 0, 640, 400};
+  AdjustWindowRectEx(&adjusted, WS_OVERLAPPEDWINDOW, TRUE, 0);
+  RECT frame = {0, 0, adjusted.right - adjusted.left, adjusted.bottom - adjusted.top};
+  RECT client = {0, 0, 640, 400};
+  int state = 1;
+  FitFrameToDemo(&frame, &client, &state);
+  EXPECT_EQ(1, state) << "the size is the same";
+  EXPECT_EQ(frame.left - adjusted.left, client.left);
+  EXPECT_EQ(frame.bottom + adjusted.left - 400, client.top);
+  EXPECT_EQ(640, client.right - client.left);
+  EXPECT_EQ(400, client.bottom - client.top);
 }
