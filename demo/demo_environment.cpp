@@ -23,6 +23,7 @@
 #include "shell/startup.h"
 #include "shell/view_navigation.h"
 #include "textures/textures.h"
+#include "tools/plane_tools.h"
 #include "tools/tool_panels.h"
 
 namespace {
@@ -78,6 +79,7 @@ void ReinitFromIni() {
   ReadModelOptions();
   if (!MainFrameWindow) return;  // no panels or tools to set without the program's windows
   LoadUnitOptions();
+  RefreshPlaneMethod();
   InitDefaultTool();
   RefreshCommandStates();
   ResetRadioGroups();

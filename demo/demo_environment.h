@@ -18,7 +18,7 @@ int PrepareDemo(int recording);
 // kept when KeepDemoResult is set); safe after a PrepareDemo that failed part way.
 void UndoDemo();
 // True only while PrepareDemo writes or reads the sections.
-int IsDemoPrepared();
+#include "demo/demo_prepared_service.h"
 
 // The frame rectangle that gives a played demo's recorded client area (the layout reader calls
 // it); the frame state becomes 0 when the size changes. An old file's unknown client rectangle

@@ -9,6 +9,7 @@
 #include "core/options.h"
 #include "objects/library_file.h"
 #include "objects/objects.h"
+#include "render/render.h"
 #include "textures/textures.h"
 
 #include <map>
@@ -127,6 +128,9 @@ TEST_F(DemoEnvironment, PreparingAndUndoingGivesTheUsersStateBack) {
     DemoWithModel = c.withModel;
     ASSERT_EQ(1, OpenDemoFile(kDemoRecord, c.file, 0)) << c.what;
     ASSERT_EQ(1, PrepareDemo(1)) << c.what;
+    // what the recorded model carries of the recording machine's environment
+    snprintf(LibSelection.library, sizeof LibSelection.library, "%s", library.c_str());
+    strcpy((char*)AnimSetup.record, "the recorder's settings");
     // the demo's environment
     EXPECT_TRUE(SamePath(GetIniFileName(), home.scratch.File("Demo.ini"))) << c.what;
     EXPECT_EQ(ReadAll(home.scratch.File("Demo\\Demo.ini")), ReadAll(home.scratch.File("Demo.ini")));
@@ -148,6 +152,11 @@ TEST_F(DemoEnvironment, PreparingAndUndoingGivesTheUsersStateBack) {
     ASSERT_EQ(1, OpenDemoFile(kDemoPlay, c.file, 0)) << c.what;
     ASSERT_EQ(1, PrepareDemo(0)) << c.what;
     EXPECT_EQ(c.withModel, ModelHead.child != nullptr) << c.what << ": the recorded model";
+    EXPECT_TRUE(SamePath(GetCurLibraryName(), home.scratch.File("Lib\\Demo.lib")))
+        << c.what << ": the library the model names is not applied";
+    if (c.withModel) {
+      EXPECT_STREQ("", (const char*)AnimSetup.record) << "the settings' name is cleared";
+    }
     DemoEventRecord r;
     EXPECT_EQ(1, NextDemoRecord(&r) == 0 && !DBErr) << "the blocks begin after the sections";
     CloseInFile();
