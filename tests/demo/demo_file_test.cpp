@@ -401,7 +401,10 @@ TEST(DemoFile, KaraokeCopiesTheOtherLanguagesSoundWhileLookingForEvents) {
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST(DemoFile, AWaveThreadWritingSoundBesideTheEventsLeavesAWholeFile) {
+namespace {
+// The GUI thread writes events while a wave thread writes sound blocks; then the two read
+// their blocks back at the same time.
+void WriteAndReadOnTwoThreads() {
   DemoFolder folder;
   BoxRecorder boxes;
   ASSERT_EQ(1, OpenDemoFile(kDemoRecord, "threads.dem", 0));
@@ -438,4 +441,13 @@ TEST(DemoFile, AWaveThreadWritingSoundBesideTheEventsLeavesAWholeFile) {
   EXPECT_EQ(kRecords, n);
   EXPECT_FALSE(DBErr);
   EXPECT_TRUE(boxes.boxes.empty());
+}
+}  // namespace
+
+TEST(DemoFile, AWaveThreadWritingSoundBesideTheEventsLeavesAWholeFile) {
+  // several rounds: an interleaving shows in some runs only
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    WriteAndReadOnTwoThreads();
+  }
 }
