@@ -31,13 +31,21 @@ MMRESULT SysOutUnprepare(HWAVEOUT d, WAVEHDR* h) {
   return waveOutUnprepareHeader(d, h, sizeof *h);
 }
 MMRESULT SysOutWrite(HWAVEOUT d, WAVEHDR* h) { return waveOutWrite(d, h, sizeof *h); }
+// the system's calls have their own calling convention on 32-bit Windows
+MMRESULT SysInStart(HWAVEIN d) { return waveInStart(d); }
+MMRESULT SysInStop(HWAVEIN d) { return waveInStop(d); }
+MMRESULT SysInReset(HWAVEIN d) { return waveInReset(d); }
+MMRESULT SysInClose(HWAVEIN d) { return waveInClose(d); }
+MMRESULT SysOutPause(HWAVEOUT d) { return waveOutPause(d); }
+MMRESULT SysOutRestart(HWAVEOUT d) { return waveOutRestart(d); }
+MMRESULT SysOutReset(HWAVEOUT d) { return waveOutReset(d); }
+MMRESULT SysOutClose(HWAVEOUT d) { return waveOutClose(d); }
 }  // namespace
 
 const WaveDeviceCalls kSystemWaveDevice = {
-    SysInCount,  SysOutCount,    SysInOpen,  SysInPrepare,
-    SysInUnprepare, SysInAdd,    waveInStart, waveInStop,  waveInReset, waveInClose,
-    SysOutOpen,  SysOutPrepare,  SysOutUnprepare, SysOutWrite, waveOutPause, waveOutRestart,
-    waveOutReset, waveOutClose};
+    SysInCount,  SysOutCount,   SysInOpen,       SysInPrepare, SysInUnprepare, SysInAdd,
+    SysInStart,  SysInStop,     SysInReset,      SysInClose,   SysOutOpen,     SysOutPrepare,
+    SysOutUnprepare, SysOutWrite, SysOutPause,   SysOutRestart, SysOutReset,   SysOutClose};
 WaveDeviceCalls WaveDevice = kSystemWaveDevice;
 
 WaveDirection WaveOut, WaveIn;
