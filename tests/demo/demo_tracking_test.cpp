@@ -450,3 +450,42 @@ TEST(DemoTracking, APlayedMenuClickLandsOnTheLiveMenuItem) {
   ResetDemoTracking();
   DestroyWindow(w);
 }
+
+TEST(DemoTracking, PlayedMouseEventsAreOffsetByWhereTheLiveClientAreaLies) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "DemoTrackingPlayedFrame";
+  RegisterClassA(&wc);
+  HWND frame = CreateWindowA("DemoTrackingPlayedFrame", "Played", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                             60, 50, 500, 400, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(nullptr, frame);
+  HWND kept = MainFrameWindow;
+  MainFrameWindow = frame;
+  RECT client;
+  GetClientRect(frame, &client);
+  MapWindowPoints(frame, nullptr, (POINT*)&client, 2);
+  struct Case {
+    DemoRect recorded;  // the recorded client area
+    POINT offset;
+  } cases[] = {
+      {{(int32_t)client.left - 40, (int32_t)client.top, 0, 0}, {40, 0}},
+      {{(int32_t)client.left, (int32_t)client.top + 25, 0, 0}, {0, -25}},
+      {{0, 0, 0, 0}, {client.left, client.top}},
+  };
+  for (const Case& c : cases) {
+    DemoHeader.clientRect = c.recorded;
+    ComputePlaybackOffset();
+    EXPECT_EQ(c.offset.x, DemoPlaybackOffset.x);
+    EXPECT_EQ(c.offset.y, DemoPlaybackOffset.y);
+  }
+  // the capture rectangle is the frame clamped to the screen
+  SetWindowPos(frame, nullptr, -30, -20, 300, 200, SWP_NOZORDER);
+  ComputePlaybackOffset();
+  EXPECT_EQ(0, DemoCaptureRect.left);
+  EXPECT_EQ(0, DemoCaptureRect.top);
+  EXPECT_EQ(270, DemoCaptureRect.right);
+  EXPECT_EQ(180, DemoCaptureRect.bottom);
+  MainFrameWindow = kept;
+  DestroyWindow(frame);
+}
