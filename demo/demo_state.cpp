@@ -31,7 +31,13 @@ void RestoreDemoDoubleClickTime() {
 void StopPlayback() { TraceToFile("StopPlayback: no demo recorder yet\n"); }
 void StopRecording() { TraceToFile("StopRecording: no demo recorder yet\n"); }
 
-void BuildDemoMenu() { TraceToFile("BuildDemoMenu: no demo recorder yet\n"); }
+// The wave devices are counted at start-up; without them demos record and play without sound.
+void BuildDemoMenu() {
+  CountWaveDevices();
+  TraceToFile("BuildDemoMenu: %u wave input and %u wave output devices%s; no demo menu yet\n",
+              WaveInDevices, WaveOutDevices,
+              WaveInDevices || WaveOutDevices ? "" : ", demos have no sound");
+}
 
 void Demo(const char* file) {
   TraceToFile("Demo('%s'): no demo recorder yet\n", file ? file : "");
