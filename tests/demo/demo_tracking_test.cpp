@@ -15,6 +15,18 @@ namespace {
 ::testing::Environment* const kEnv =
     ::testing::AddGlobalTestEnvironment(new StringFileEnvironment(ProgramTexts()));
 
+// The tests move the pointer over their menus; it goes back where it was, so that programs run
+// after them do not find it over an item of theirs.
+class PointerKept : public ::testing::Environment {
+ public:
+  void SetUp() override { GetCursorPos(&at); }
+  void TearDown() override { SetCursorPos(at.x, at.y); }
+
+ private:
+  POINT at = {};
+};
+::testing::Environment* const kPointer = ::testing::AddGlobalTestEnvironment(new PointerKept);
+
 // The demo's two hooks on the test's thread for as long as it lives.
 class DemoHooks {
  public:

@@ -305,3 +305,77 @@ TEST(WaveSound, WithoutASoundDeviceTheDemoGoesOnWithoutSound) {
   EXPECT_TRUE(SameRecord(r, back));
   EXPECT_TRUE(boxes.boxes.empty());
 }
+
+namespace {
+
+// The PCM data and format of a RIFF wave file; empty when it is not one.
+std::string WavePcm(const std::string& file, int* rate, int* bits, int* channels) {
+  std::string pcm;
+  if (file.size() < 12 || file.compare(0, 4, "RIFF") || file.compare(8, 4, "WAVE")) return pcm;
+  for (size_t at = 12; at + 8 <= file.size();) {
+    uint32_t size;
+    memcpy(&size, &file[at + 4], 4);
+    if (at + 8 + size > file.size()) break;
+    if (!file.compare(at, 4, "fmt ") && size >= 16) {
+      uint16_t c, b;
+      uint32_t r;
+      memcpy(&c, &file[at + 10], 2);
+      memcpy(&r, &file[at + 12], 4);
+      memcpy(&b, &file[at + 22], 2);
+      *channels = c, *rate = (int)r, *bits = b;
+    } else if (!file.compare(at, 4, "data"))
+      pcm = file.substr(at + 8, size);
+    at += 8 + size + (size & 1);
+  }
+  return pcm;
+}
+
+}  // namespace
+
+TEST(WaveSound, ASpokenSentenceIsRecordedIntoTheFileAndPlayedBackWhole) {
+  int rate = 0, bits = 0, channels = 0;
+  const std::string pcm =
+      WavePcm(ReadAll(KX_ARTEFACT_DIR "/spoken.wav"), &rate, &bits, &channels);
+  ASSERT_GT(pcm.size(), 20000u) << "the spoken sample (espeak-ng) is made before this test";
+  ASSERT_EQ(22050, rate);
+  DemoFolder folder;
+  TestDevice device;
+  BoxRecorder boxes;
+  SamplingRate.Set(rate);
+  SamplingSize.Set(bits);
+  Channels.Set(channels);
+  SetSoundRecordingEnabled(true);
+  ASSERT_EQ(1, OpenDemoFile(kDemoRecord, "spoken.dem", 0));
+  EXPECT_EQ(DemoBufferSize(true, rate, bits, channels), DemoOut.bufferSize);
+  for (int n = 0; n < 3; ++n) AppendDemoRecord(Record(n));
+  RecordStretches({pcm});
+  for (int n = 3; n < 6; ++n) AppendDemoRecord(Record(n));
+  FinishDemoFile();
+  CloseOutFile();
+  SetSoundRecordingEnabled(false);
+  SamplingRate.Set(22050);
+  SamplingSize.Set(8);
+  Channels.Set(1);
+
+  ASSERT_EQ(1, OpenDemoFile(kDemoPlay, "spoken.dem", 0));
+  ASSERT_EQ(1, StartWavePlaying());
+  QueueWaveOutput();
+  ASSERT_TRUE(WaitFor([&] {
+    std::lock_guard<std::mutex> held(DeviceLock);
+    return Played.size() >= pcm.size() && WaveOut.outstanding == 0;
+  }));
+  {
+    std::lock_guard<std::mutex> held(DeviceLock);
+    EXPECT_EQ(pcm.size(), Played.size());
+    EXPECT_TRUE(pcm == Played) << "the sound played is the sound recorded";
+  }
+  // the events around the sound read back as they were written
+  for (int n = 0; n < 6; ++n) {
+    DemoEventRecord r;
+    ASSERT_TRUE(NextDemoRecord(&r));
+    EXPECT_TRUE(SameRecord(Record(n), r)) << n;
+  }
+  EndWavePlaying();
+  EXPECT_TRUE(WaitWaveWorker(WaveOut, 10000));
+  EXPECT_TRUE(boxes.boxes.empty());
+}
