@@ -86,15 +86,21 @@ INT_PTR CALLBACK NestingDialog(HWND dialog, UINT message, WPARAM, LPARAM) {
   return FALSE;
 }
 
-// ---- a window with a menu bar -----------------------------------------------------------------
+// ---- the test's windows -----------------------------------------------------------------------
 
-HWND MakeMenuWindow() {
+// A plain top-level window of the test's own class, with the style, place and menu given.
+HWND TestWindow(DWORD style, int x, int y, int width, int height, HMENU menu = nullptr) {
   WNDCLASSA wc = {};
   wc.lpfnWndProc = DefWindowProcA;
   wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "DemoTrackingFrame";
+  wc.lpszClassName = "DemoTrackingWindow";
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  RegisterClassA(&wc);
+  RegisterClassA(&wc);  // fails harmlessly once registered
+  return CreateWindowA("DemoTrackingWindow", "Tracking", style | WS_VISIBLE, x, y, width, height,
+                       nullptr, menu, GetModuleHandleA(nullptr), nullptr);
+}
+
+HWND MakeMenuWindow() {
   HMENU bar = CreateMenu();
   HMENU file = CreatePopupMenu();
   AppendMenuA(file, MF_STRING, 101, "&New");
@@ -105,8 +111,7 @@ HWND MakeMenuWindow() {
   AppendMenuA(bar, MF_POPUP, (UINT_PTR)file, "&File");
   AppendMenuA(bar, MF_POPUP, (UINT_PTR)edit, "&Edit");
   AppendMenuA(bar, MF_STRING, 301, "&Help");
-  HWND w = CreateWindowA("DemoTrackingFrame", "Tracking", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40,
-                         40, 400, 300, nullptr, bar, GetModuleHandleA(nullptr), nullptr);
+  HWND w = TestWindow(WS_OVERLAPPEDWINDOW, 40, 40, 400, 300, bar);
   SetForegroundWindow(w);
   Pump();
   return w;
@@ -384,13 +389,7 @@ TEST(DemoTracking, APointKeepsItsRelativePlaceInARectangleOfAnotherSize) {
 }
 
 TEST(DemoTracking, APlayedClickLandsAtTheSamePlaceOfTheLiveControl) {
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "DemoTrackingDialog";
-  RegisterClassA(&wc);
-  HWND dialog = CreateWindowA("DemoTrackingDialog", "Live", WS_POPUP | WS_VISIBLE, 100, 100, 400,
-                              300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  HWND dialog = TestWindow(WS_POPUP, 100, 100, 400, 300);
   HWND button = CreateWindowA("BUTTON", "OK", WS_CHILD | WS_VISIBLE, 50, 40, 200, 30, dialog,
                               (HMENU)(UINT_PTR)100, GetModuleHandleA(nullptr), nullptr);
   ASSERT_NE(nullptr, button);
@@ -464,13 +463,7 @@ TEST(DemoTracking, APlayedMenuClickLandsOnTheLiveMenuItem) {
 }
 
 TEST(DemoTracking, PlayedMouseEventsAreOffsetByWhereTheLiveClientAreaLies) {
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "DemoTrackingPlayedFrame";
-  RegisterClassA(&wc);
-  HWND frame = CreateWindowA("DemoTrackingPlayedFrame", "Played", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                             60, 50, 500, 400, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  HWND frame = TestWindow(WS_OVERLAPPEDWINDOW, 60, 50, 500, 400);
   ASSERT_NE(nullptr, frame);
   HWND kept = MainFrameWindow;
   MainFrameWindow = frame;
