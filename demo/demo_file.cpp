@@ -19,6 +19,8 @@ std::atomic<bool> DBErr{false};
 std::atomic<int> DemoLanguage{0x0409};
 bool DemoKaraoke = false;
 char DemoFilePath[MAX_PATH];
+bool DemoCapture = false;
+char DemoCapturePath[MAX_PATH];
 
 namespace {
 // One lock per file, made before main and never destroyed (the wave threads may still hold it
@@ -172,6 +174,14 @@ static bool DemoPathOf(const char* name, int playList, char* path) {
   return written > 0 && written < MAX_PATH;
 }
 
+void MakeCapturePath(const char* demoPath, char* out, size_t size) {
+  const char* name = strrchr(demoPath, '\\');
+  name = name ? name + 1 : demoPath;
+  const char* dot = strrchr(name, '.');
+  size_t keep = dot ? (size_t)(dot - demoPath) : strlen(demoPath);
+  snprintf(out, size, "%.*s.mpg", (int)keep, demoPath);
+}
+
 static uint8_t* NewBuffer(uint32_t size) { return (uint8_t*)Allocate(size ? size : 1); }
 
 static int CreateForRecording(const char* path) {
@@ -287,6 +297,10 @@ static int OpenForPlaying(const char* path) {
   DemoIn.lastSound = false;
   DemoIn.damaged = DemoIn.damageReported = false;
   DBErr = false;
+  if (DemoCapture) {  // a capture run plays without sound
+    MakeCapturePath(path, DemoCapturePath, sizeof DemoCapturePath);
+    DemoSoundPlayback = false;
+  }
   return 1;
 }
 

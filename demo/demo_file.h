@@ -132,6 +132,12 @@ extern std::atomic<bool> DBErr;     // read error: playback ends at the next eve
 extern std::atomic<int> DemoLanguage;  // the current sound language
 extern bool DemoKaraoke;            // a played file's sound is being recorded anew
 extern char DemoFilePath[MAX_PATH]; // the file last opened
+extern bool DemoCapture;            // capture mode: a log of screen areas is written while playing
+extern char DemoCapturePath[MAX_PATH];  // its name, given when a file opens for playing
+
+// The capture log's name: the demo file's path with the extension of its last part replaced by
+// ".mpg" (appended when it has none).
+void MakeCapturePath(const char* demoPath, char* out, size_t size);
 
 // The caption and the texts of the demo file's messages.
 const int kMsgDemoCaption = 9741, kMsgDemoReplace = 9743, kMsgDemoBadMagic = 9749,

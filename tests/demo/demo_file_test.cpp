@@ -353,6 +353,40 @@ TEST(DemoFile, AnExistingFileIsReplacedOnlyAfterYes) {
   }
 }
 
+TEST(DemoFile, ACaptureLogIsNamedAfterTheDemo) {
+  struct Case {
+    const char* demo;
+    const char* log;
+  } cases[] = {
+      {"C:\\Kx\\Demo\\walls.dem", "C:\\Kx\\Demo\\walls.mpg"},
+      {"C:\\Kx\\Demo\\walls", "C:\\Kx\\Demo\\walls.mpg"},
+      {"C:\\Kx.v2\\Demo\\walls", "C:\\Kx.v2\\Demo\\walls.mpg"},
+      {"C:\\Kx\\Demo\\a.b.dem", "C:\\Kx\\Demo\\a.b.mpg"},
+      {"tour.dem", "tour.mpg"},
+  };
+  for (const Case& c : cases) {
+    char log[MAX_PATH];
+    MakeCapturePath(c.demo, log, sizeof log);
+    EXPECT_STREQ(c.log, log) << c.demo;
+  }
+  // a file opened for capturing plays without its sound
+  DemoFolder folder;
+  BoxRecorder boxes;
+  DemoFileHeader h = NewHeader();
+  h.hasSound = 1;
+  WriteAll(folder.File("cap.dem"), std::string((const char*)&h, sizeof h) + Head(0xBF, 0, 0));
+  for (bool capture : {false, true}) {
+    DemoCapture = capture;
+    ASSERT_EQ(1, OpenDemoFile(kDemoPlay, "cap.dem", 0));
+    EXPECT_EQ(!capture, DemoSoundPlayback);
+    if (capture) {
+      EXPECT_EQ(folder.File("cap.mpg"), DemoCapturePath);
+    }
+    CloseInFile();
+  }
+  DemoCapture = false;
+}
+
 TEST(DemoFile, AJournalEventBecomesARecordFieldByField) {
   EVENTMSG e = {};
   e.message = WM_RBUTTONUP;
