@@ -13,12 +13,14 @@
 #include "core/options.h"
 #include "core/sys_check.h"
 #include "display/redraw_service.h"
+#include "display/view_transform.h"
 #include "interaction/tool_group_service.h"
 #include "model/model.h"
 #include "modelfile/modelfile.h"
 #include "objects/library_file.h"
 #include "objects/objects.h"
 #include "panels/panels.h"
+#include "render/render.h"
 #include "shell/model_file_service.h"
 #include "shell/startup.h"
 #include "shell/view_navigation.h"
@@ -73,9 +75,12 @@ void SwitchIniFile(const char* path) {
 
 void Report(int textId) { MessageById(kMsgWarning, kMsgDemoCaption, textId); }
 
-// The settings that come from the ini file, taken again after it changed.
-void ReinitFromIni() {
+// The settings that come from the ini file, taken again after it changed; entering a demo also
+// starts its render settings from the demo's ini file (leaving it, the user's come back with
+// the layout state).
+void ReinitFromIni(bool entering) {
   SetDefaultModelName();
+  if (entering) InitRenderSetup();
   ReadModelOptions();
   if (!MainFrameWindow) return;  // no panels or tools to set without the program's windows
   LoadUnitOptions();
@@ -138,8 +143,15 @@ void EndSection(HANDLE file, uint32_t at) {
 }
 int32_t ModelHandle(HANDLE file) { return (int32_t)HandleToLong(file); }
 
+SavedViewTransform KeptView;  // a recording with the model keeps its view
+
 bool WriteSections() {
   HANDLE file = DemoOut.handle;
+  if (DemoWithModel && MainFrameWindow) {
+    // the user's layout state (read back from the layout file just written) and view go along
+    LoadCurrentConfig(0, 0);
+    RestoreViewTransform(&KeptView);
+  }
   uint32_t at = BeginSection(file);
   if (MainFrameWindow) {
     WriteLayout(ModelHandle(file));
@@ -271,8 +283,11 @@ int PrepareDemo(int recording) {
   ResetCurLibElem();
   CloseLibraries();
   SetCurLibraryName(nullptr);
-  if (!keepModel) NewModel();
-  ReinitFromIni();
+  if (keepModel)
+    SaveViewTransform(&KeptView);
+  else
+    NewModel();
+  ReinitFromIni(true);
 
   bool objectsOk = OpenDemoObjectLibrary();
   bool texturesOk = OpenDemoTextureLibrary();
@@ -328,7 +343,7 @@ void UndoDemo() {
     TraceMasked(kDemoTrace, "     Text -> %s\n", Saved.texturePath);
   }
   if (MainFrameWindow) ReloadLayout(0);
-  ReinitFromIni();
+  ReinitFromIni(false);
   if (keep) {
     int32_t file = Exists(kept) ? OpenModelFileHandle(kept.c_str()) : -1;
     if (file != -1 && file != (int32_t)HFILE_ERROR) {
