@@ -141,7 +141,16 @@ void EndSection(HANDLE file, uint32_t at) {
   if (!WriteFile(file, &end, 4, &put, nullptr) || put != 4) DemoOut.writeError = true;
   SetFilePointer(file, 0, nullptr, FILE_END);
 }
-int32_t ModelHandle(HANDLE file) { return (int32_t)HandleToLong(file); }
+// The model-file layer gets a handle of its own on the demo file (the same file position), so
+// that what it keeps of a handle (bytes gathered for writing, a read-ahead) is let go when it
+// closes that handle, never carried over to a later file that the system gives the same value.
+int32_t ModelHandle(HANDLE file) {
+  HANDLE own = nullptr;
+  if (!KX_CHECK(DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), &own, 0, FALSE,
+                                DUPLICATE_SAME_ACCESS)))
+    return -1;
+  return (int32_t)HandleToLong(own);
+}
 
 SavedViewTransform KeptView;  // a recording with the model keeps its view
 
@@ -154,14 +163,17 @@ bool WriteSections() {
   }
   uint32_t at = BeginSection(file);
   if (MainFrameWindow) {
-    WriteLayout(ModelHandle(file));
-    SetModelFile(-1);  // what the layout writer keeps back goes out now
+    int32_t own = ModelHandle(file);
+    if (own == -1 || !WriteLayout(own)) DemoOut.writeError = true;
+    CloseModelFileHandle(own);  // what the layout writer keeps back goes out now
   }
   EndSection(file, at);
   if (DemoWithModel) {
     at = BeginSection(file);
-    SaveModel(ModelHandle(file), kPartModel | kPartTerrain | kPartTexture);
-    SetModelFile(-1);
+    int32_t own = ModelHandle(file);
+    if (own == -1 || !SaveModel(own, kPartModel | kPartTerrain | kPartTexture))
+      DemoOut.writeError = true;
+    CloseModelFileHandle(own);
     EndSection(file, at);
   } else if (MainFrameWindow)
     HomeView();
@@ -229,16 +241,18 @@ bool ReadSections() {
   uint32_t end;
   if (!SectionEnd(&end)) return false;
   if (MainFrameWindow && end > SetFilePointer(file, 0, nullptr, FILE_CURRENT)) {
-    ReloadLayoutFromFile(ModelHandle(file));
-    SetModelFile(-1);
+    int32_t own = ModelHandle(file);
+    ReloadLayoutFromFile(own);
+    CloseModelFileHandle(own);
     FitFrameToPlayedDemo();
   }
   SetFilePointer(file, (LONG)end, nullptr, FILE_BEGIN);  // whatever the reader took
   bool loaded = false;
   if (DemoHeader.hasModel == 1) {
     if (!SectionEnd(&end)) return false;
-    loaded = LoadModel(ModelHandle(file)) == 1;
-    SetModelFile(-1);
+    int32_t own = ModelHandle(file);
+    loaded = own != -1 && LoadModel(own) == 1;
+    CloseModelFileHandle(own);
     SetFilePointer(file, (LONG)end, nullptr, FILE_BEGIN);
   }
   if (MainFrameWindow) {

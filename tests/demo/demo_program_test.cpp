@@ -3,9 +3,11 @@
 // layout into its layout section; when the demo is played in a frame of another size, its layout
 // is read and the frame is fitted to the recorded client area at the screen's top left corner;
 // undoing each demo gives back the user's ini file, texture library and layout (the frame's
-// size with it), and the model check finds nothing.
+// size with it), and the model check finds nothing. A recording started with the model carries
+// it, and playing that recording loads it.
 #include "tests/demo/demo_test_env.h"
 #include "tests/e2e/e2e_driver.h"
+#include "tests/modelfile/model_file_env.h"
 
 #include "textures/textures.h"
 
@@ -74,6 +76,27 @@ void RecordAndPlay() {
               " textures back " + std::to_string(textures == GetTextureLibraryPath(&length)) +
               " frame size back " + std::to_string(Size(frame) == users));
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+
+  // a recording started with the model carries it; playing loads it
+  model_file_test::BuildSmallModel();
+  DemoWithModel = true;
+  int opened = OpenDemoFile(kDemoRecord, "withmodel.dem", 0);
+  int prepared = PrepareDemo(1);
+  ChildReport("with the model: opened " + std::to_string(opened) + " prepared " +
+              std::to_string(prepared) + " model kept " + std::to_string(ModelHead.child != nullptr));
+  FinishDemoFile();
+  CloseOutFile();
+  UndoDemo();
+  DemoWithModel = false;
+  NewModel();
+  opened = OpenDemoFile(kDemoPlay, "withmodel.dem", 0);
+  prepared = PrepareDemo(0);
+  ChildReport("played with the model: opened " + std::to_string(opened) + " prepared " +
+              std::to_string(prepared) + " model loaded " +
+              std::to_string(ModelHead.child != nullptr));
+  CloseInFile();
+  UndoDemo();
+  NewModel();
   SetDemoWorkFolder(nullptr);
   PostMessageA(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
@@ -103,6 +126,8 @@ TEST(DemoProgram, ADemosLayoutIsWrittenAndReadAndTheUsersComesBack) {
       "played frame has the recorded client area 1 at the corner 0,0\n"
       "after playing: ini back 1 textures back 1 frame size back 1\n"
       "model check boxes 0\n"
+      "with the model: opened 1 prepared 1 model kept 1\n"
+      "played with the model: opened 1 prepared 1 model loaded 1\n"
       "exit 0\n"
       "boxes \n",
       r.report);
