@@ -1,7 +1,8 @@
 // KX_TEST_USES_DISPLAY
 // The demo environment inside the running program: a recording writes the program's panel
 // layout into its layout section; when the demo is played in a frame of another size, its layout
-// is read and the frame is fitted to the recorded client area at the screen's top left corner;
+// is read (the library it names is not applied) and the frame is fitted to the recorded client
+// area at the screen's top left corner;
 // undoing each demo gives back the user's ini file, texture library and layout (the frame's
 // size with it), and the model check finds nothing. A recording started with the model carries
 // it, and playing that recording loads it.
@@ -9,6 +10,8 @@
 #include "tests/e2e/e2e_driver.h"
 #include "tests/modelfile/model_file_env.h"
 
+#include "objects/library_file.h"
+#include "objects/objects.h"
 #include "textures/textures.h"
 
 namespace {
@@ -33,6 +36,13 @@ void Pump() {
   }
 }
 
+// The user's layout names a library of the user's; while a demo's sections are written or read,
+// that name is not applied and the demo's library stays the current one.
+bool DemoLibraryCurrent(const std::string& folder) {
+  const char* name = GetCurLibraryName();
+  return name && _stricmp(name, (folder + "Lib\\Demo.lib").c_str()) == 0;
+}
+
 void RecordAndPlay() {
   std::string folder = e2e::FolderOfRun();
   SetDemoWorkFolder(folder.c_str());
@@ -50,6 +60,8 @@ void RecordAndPlay() {
   Pump();
   const std::string recorded = Size(frame);
 
+  // the library the user last chose, which the recorded layout names
+  snprintf(LibSelection.library, sizeof LibSelection.library, "%s", (folder + "mine.lib").c_str());
   ChildReport("recording opened " + std::to_string(OpenDemoFile(kDemoRecord, "program.dem", 0)));
   ChildReport("recording prepared " + std::to_string(PrepareDemo(1)));
   ChildReport("layout section written " +
@@ -67,6 +79,7 @@ void RecordAndPlay() {
   ChildReport("playing opened " + std::to_string(OpenDemoFile(kDemoPlay, "program.dem", 0)));
   ChildReport("playing prepared " + std::to_string(PrepareDemo(0)));
   Pump();
+  ChildReport("the demo's library stays current " + std::to_string(DemoLibraryCurrent(folder)));
   ChildReport("played frame has the recorded client area " +
               std::to_string(Size(frame) == recorded) + " at the corner " + Corner(frame));
   CloseInFile();
@@ -83,7 +96,8 @@ void RecordAndPlay() {
   int opened = OpenDemoFile(kDemoRecord, "withmodel.dem", 0);
   int prepared = PrepareDemo(1);
   ChildReport("with the model: opened " + std::to_string(opened) + " prepared " +
-              std::to_string(prepared) + " model kept " + std::to_string(ModelHead.child != nullptr));
+              std::to_string(prepared) + " model kept " + std::to_string(ModelHead.child != nullptr) +
+              " the demo's library stays current " + std::to_string(DemoLibraryCurrent(folder)));
   FinishDemoFile();
   CloseOutFile();
   UndoDemo();
@@ -123,10 +137,11 @@ TEST(DemoProgram, ADemosLayoutIsWrittenAndReadAndTheUsersComesBack) {
       "after the recording: ini back 1 textures back 1\n"
       "playing opened 1\n"
       "playing prepared 1\n"
+      "the demo's library stays current 1\n"
       "played frame has the recorded client area 1 at the corner 0,0\n"
       "after playing: ini back 1 textures back 1 frame size back 1\n"
       "model check boxes 0\n"
-      "with the model: opened 1 prepared 1 model kept 1\n"
+      "with the model: opened 1 prepared 1 model kept 1 the demo's library stays current 1\n"
       "played with the model: opened 1 prepared 1 model loaded 1\n"
       "exit 0\n"
       "boxes \n",
