@@ -6,6 +6,11 @@
 #include <windows.h>
 
 #include "core/core.h"
+// Demo files and their block primitives; menu and dialog tracking; wave sound.
+#include "demo/demo_file.h"
+#include "demo/demo_tracking.h"
+#include "demo/wave_sound.h"
+#include "demo/demo_environment.h"
 
 // One registered callback; the list runs from the newest node to the oldest.
 struct MsgFilterNode {
@@ -38,6 +43,16 @@ const int kMessageNameCount = 186;
 // Playback and recording end (shutdown and the loop's shortcuts).
 void StopPlayback();
 void StopRecording();
+
+// The recorder's state: a recording or a playback runs; the recording was started with the
+// model; sound recording is switched on for recordings.
+extern bool DemoRecording, DemoPlaying, DemoWithModel;
+bool SoundRecordingEnabled();
+void SetSoundRecordingEnabled(bool on);
+// The double-click time while a demo plays: the recorded one plus 50 ms (a recorded 0 keeps
+// the system's); the user's comes back when playing ends.
+void SaveDemoDoubleClickTime(int recorded);
+void RestoreDemoDoubleClickTime();
 
 // The demo menu's commands: the play items from 450 (449 + n), the switches Sound Recording At
 // Start, 487 and Sound Recording Enabled, the commands Karaoke, Playback, Continue Recording,

@@ -5,10 +5,39 @@
 #include "core/core.h"
 #include "demo/demo.h"
 
+#include "core/options.h"
+
+bool DemoRecording = false, DemoPlaying = false, DemoWithModel = false;
+
+static int SoundSwitch = -1;  // -1: not read from the options yet
+bool SoundRecordingEnabled() {
+  if (SoundSwitch < 0) SoundSwitch = SoundRecording.Get() ? 1 : 0;
+  return SoundSwitch == 1;
+}
+void SetSoundRecordingEnabled(bool on) { SoundSwitch = on ? 1 : 0; }
+
+static UINT SavedDoubleClickTime = 0;  // 0: not changed
+void SaveDemoDoubleClickTime(int recorded) {
+  if (recorded <= 0) return;
+  if (!SavedDoubleClickTime) SavedDoubleClickTime = GetDoubleClickTime();
+  SetDoubleClickTime((UINT)recorded + 50);
+}
+void RestoreDemoDoubleClickTime() {
+  if (!SavedDoubleClickTime) return;
+  SetDoubleClickTime(SavedDoubleClickTime);
+  SavedDoubleClickTime = 0;
+}
+
 void StopPlayback() { TraceToFile("StopPlayback: no demo recorder yet\n"); }
 void StopRecording() { TraceToFile("StopRecording: no demo recorder yet\n"); }
 
-void BuildDemoMenu() { TraceToFile("BuildDemoMenu: no demo recorder yet\n"); }
+// The wave devices are counted at start-up; without them demos record and play without sound.
+void BuildDemoMenu() {
+  CountWaveDevices();
+  TraceToFile("BuildDemoMenu: %u wave input and %u wave output devices%s; no demo menu yet\n",
+              WaveInDevices, WaveOutDevices,
+              WaveInDevices || WaveOutDevices ? "" : ", demos have no sound");
+}
 
 void Demo(const char* file) {
   TraceToFile("Demo('%s'): no demo recorder yet\n", file ? file : "");

@@ -9,6 +9,7 @@
 #include "objects/library_file.h"
 
 #include "core/core.h"
+#include "demo/demo_prepared_service.h"
 #include "modelfile/modelfile.h"
 
 LibSelectionRecord LibSelection = {"", "", 0};
@@ -62,6 +63,8 @@ int SkipLibraryState() {
 }
 
 void LoadCurrentEntry() {
+  // a demo's model brings the library it was recorded with; the demo's own library stays
+  if (IsDemoPrepared()) return;
   LibSelection = PendingSelection;
   uint16_t word = LibSelection.word;
   GetSaveTextures((word & kLibStateNoTextures) ? 0 : 1);

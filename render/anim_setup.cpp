@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "demo/demo_prepared_service.h"
 #include "modelfile/modelfile.h"
 
 AnimSetupRecord AnimSetup;
@@ -75,6 +76,8 @@ static int ReadAnimBlock(int version, int apply) {
     if (hasCompressor && !ModelRead(kAnimCompressorSize, read.compressor)) return 0;
   }
   if (!apply) return 1;
+  // a demo's model does not name the running program's settings: the name is cleared
+  if (IsDemoPrepared()) memset(read.record, 0, strnlen((const char*)read.record, kNameMax));
   AnimSetup = read;
   if (!hasCompressor) ResetCompressor();
   return 1;

@@ -418,8 +418,8 @@ bool ReadListing(Seed* seed, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    fprintf(stderr, "usage: make_seed_library LISTING OUTPUT_FOLDER\n");
+  if (argc != 3 && argc != 4) {
+    fprintf(stderr, "usage: make_seed_library LISTING OUTPUT_FOLDER [LIBRARY_NAME]\n");
     return 2;
   }
   BoxScript = PrintBox;
@@ -429,7 +429,9 @@ int main(int argc, char** argv) {
   seed.folder = WindowsPath(argv[2]);
   if (seed.folder.empty() || seed.folder.back() != '\\') seed.folder += '\\';
   CreateDirectoryA(seed.folder.c_str(), nullptr);
-  if (!SetTextureLibraryPath(seed.folder.c_str())) return 1;
+  // the library's file: Kormanex.tlb unless named
+  const std::string library = seed.folder + (argc == 4 ? argv[3] : kTextureLibraryName);
+  if (!SetTextureLibraryPath(library.c_str())) return 1;
 
   if (!ReadListing(&seed, listing.c_str())) return 1;
   if (!Drawn(&seed, "default.bmp")) {
@@ -451,7 +453,7 @@ int main(int argc, char** argv) {
   FreeTextureTree();
 
   // opened as the program opens it, every bitmap of every record present
-  int count = InitTextureLibrary(nullptr, seed.folder.c_str(), nullptr, 1, 0);
+  int count = InitTextureLibrary(nullptr, library.c_str(), nullptr, 1, 0);
   std::vector<int> ids;
   if (count > 0 && LoadTextureTree()) {
     for (int id = 0; id < TextureLibrary.idCount; ++id)
@@ -465,6 +467,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   Free(records);
-  printf("make_seed_library: %d surfaces in %sKormanex.tlb\n", count, seed.folder.c_str());
+  printf("make_seed_library: %d surfaces in %s\n", count, library.c_str());
   return 0;
 }
