@@ -19,3 +19,6 @@ OpenedLibElem* GetCurLibElem();
 
 // Cuts the library link of every OBJCT among the node's ancestors (lib_links.cpp).
 void CutAncestorLibLinks(Node* node);
+// The same with undo: each object above the node that names a library gives up its names as
+// one undo record (library_upkeep.cpp).
+void CutEnclosingLinks(Node* node);
