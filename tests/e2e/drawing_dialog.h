@@ -1,6 +1,6 @@
 // The drawing dialog answered by the user's hand: a thread of the test waits for the options of
-// a drawing being read ("Load DXF/DWG Drawing"), sets "Use as Library element" as wanted by a
-// click, steps down the unit list with the keyboard and presses OK, while the program's thread
+// a drawing being read ("Load DXF/DWG Drawing"), sets "Use as Library element" and "With Lines"
+// as wanted by clicks, steps down the unit list with the keyboard and presses OK, while the program's thread
 // runs the dialog's loop. What it saw is kept for the report.
 #pragma once
 
@@ -14,20 +14,27 @@ namespace e2e {
 
 struct DrawingAnswer {
   bool asLibraryElement;
+  bool withLines;
   int unitSteps;       // Down keys in the unit list from the first unit (metres)
   bool seen;
   std::string unitShown;  // the scale shown for the chosen unit
 };
 
-const int kDrawingAsLibElem = 32, kDrawingUnit = 36, kDrawingUnitScale = 58;
+const int kDrawingAsLibElem = 32, kDrawingWithLines = 34, kDrawingUnit = 36,
+          kDrawingUnitScale = 58;
+
+// A check box of the dialog clicked when its check is not the one wanted.
+inline void SetCheck(HWND dialog, int id, bool wanted) {
+  if ((IsDlgButtonChecked(dialog, id) == BST_CHECKED) != wanted) ClickControl(dialog, id);
+}
 
 inline DWORD WINAPI AnswerDrawingDialog(LPVOID param) {
   DrawingAnswer* a = static_cast<DrawingAnswer*>(param);
   HWND d = WaitForDialog("Load DXF/DWG Drawing");
   if (!d) return 0;
   a->seen = true;
-  bool checked = IsDlgButtonChecked(d, kDrawingAsLibElem) == BST_CHECKED;
-  if (checked != a->asLibraryElement) ClickControl(d, kDrawingAsLibElem);
+  SetCheck(d, kDrawingAsLibElem, a->asLibraryElement);
+  SetCheck(d, kDrawingWithLines, a->withLines);
   if (a->unitSteps > 0) {
     ClickControl(d, kDrawingUnit);  // the list drops down
     for (int i = 0; i < a->unitSteps; ++i) {

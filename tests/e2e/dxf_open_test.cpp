@@ -1,7 +1,7 @@
 // Drawings read as a user reads them. A wall is drawn, then a DXF drawing (written by the DXF
 // library's own writer: a box of triangles and an outline of single lines) is chosen in the
 // File menu's Open dialog: the question about the unsaved wall is answered No, the drawing's
-// options are answered with "Use as Library element" switched off, and the new model
+// options are answered with "Use as Library element" off and "With Lines" on, and the new model
 // holds one object with the box's six faces and the outline joined into one closed polyline;
 // the view is fitted to it and shows its edges. A DWG file chosen the same way is refused with
 // its message and changes nothing; the File menu's Load DXF reads a drawing of lines alone. A
@@ -163,7 +163,7 @@ void OpenDrawings() {
   ChildReport("walls before " + std::to_string(e2e::ElementsOfKind(kKindWall).elements.size()));
   e2e::TakeBoxNotes();
   BoxScript = GoOnToTheDrawing;
-  e2e::DrawingAnswer intoModel = {false, 0, false, ""};
+  e2e::DrawingAnswer intoModel = {false, true, 0, false, ""};
   HANDLE hand = e2e::HandForDrawingDialog(&intoModel);
   OpenAs(folder + "house.dxf", "dxf");
   e2e::WaitForHand(hand);
@@ -190,7 +190,7 @@ void OpenDrawings() {
   e2e::TypedName() = folder + "outline.dxf";
   FileDialogAnswerHook = e2e::TypeTheName;
   BoxScript = GoOnToTheDrawing;
-  e2e::DrawingAnswer again = {false, 0, false, ""};
+  e2e::DrawingAnswer again = {false, true, 0, false, ""};
   hand = e2e::HandForDrawingDialog(&again);
   e2e::Command(kCommandLoadDxf);
   e2e::WaitForHand(hand);

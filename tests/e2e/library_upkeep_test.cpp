@@ -105,13 +105,22 @@ void ChooseElement(const std::string& library, const char* first) {
   e2e::SettleInput();
 }
 
+const int kCommandWire = 241, kCommandShaded = 242;
+
+// Whether at least half of the middles of the polygons' edges above the ground show their edge
+// colour in the wire-frame view.
+std::string EdgesShown(const std::vector<POLY*>& polys) {
+  e2e::Command(kCommandWire);
+  int all = 0;
+  int shown = e2e::EdgeMiddlesInTheirColour(polys, true, &all);
+  e2e::Command(kCommandShaded);
+  return std::to_string(all > 0 && shown * 2 >= all);
+}
+
 std::string EdgesShown() {
   std::vector<POLY*> polys;
   Instances(&polys);
-  e2e::Command(308);
-  int all = 0;
-  int shown = e2e::EdgeMiddlesInTheirColour(polys, true, &all);
-  return std::to_string(all > 0 && shown * 2 >= all);
+  return EdgesShown(polys);
 }
 
 void ReplaceAndUpdate() {
@@ -297,7 +306,7 @@ void PlaceADrawing() {
   ChosenType() = "dxf";
   e2e::TypedName() = folder + "platform.dxf";
   FileDialogAnswerHook = ChooseTypeAndName;
-  e2e::DrawingAnswer answer = {true, 1, false, ""};  // millimetres
+  e2e::DrawingAnswer answer = {true, false, 1, false, ""};  // millimetres
   HANDLE hand = e2e::HandForDrawingDialog(&answer);
   ChildReport("open chosen " + std::to_string(e2e::ChooseInMenu(kFileMenu, e2e::kCommandOpen)));
   e2e::WaitForHand(hand);
@@ -315,11 +324,7 @@ void PlaceADrawing() {
     ++clicks;
   }
   ChildReport("placed " + ObjectBox());
-  std::vector<POLY*> polys = e2e::ElementsOfKind(kKindObjct).polys;
-  e2e::Command(308);
-  int all = 0;
-  int shown = e2e::EdgeMiddlesInTheirColour(polys, true, &all);
-  ChildReport("drawing edges shown " + std::to_string(all > 0 && shown * 2 >= all));
+  ChildReport("drawing edges shown " + EdgesShown(e2e::ElementsOfKind(kKindObjct).polys));
   e2e::KeepScreenshot(MainFrameWindow, std::string(KX_ARTEFACT_DIR) + "/e2e_drawing_placed.bmp");
   e2e::ReportChecksAndClose();
 }
