@@ -17,8 +17,6 @@ void FreeOpenedLibElems();
 extern OpenedLibElem* CurLibElem;
 OpenedLibElem* GetCurLibElem();
 
-// Cuts the library link of every OBJCT among the node's ancestors (lib_links.cpp).
-void CutAncestorLibLinks(Node* node);
-// The same with undo: each object above the node that names a library gives up its names as
-// one undo record (library_upkeep.cpp).
+// Each object above the node that names a library gives up its names, undoably
+// (library_upkeep.cpp, through the model store's CutEnclosingNames).
 void CutEnclosingLinks(Node* node);

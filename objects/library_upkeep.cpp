@@ -29,11 +29,7 @@ static void CollectSelectedOrAll(const char* library, const char* element) {
   if (!Collected) FindObjectsByName(library, element, 0, CollectObject);
 }
 
-void CutEnclosingLinks(Node* node) {
-  for (Node* a = node ? GetFather(node) : nullptr; a && !IsHead(a); a = GetFather(a))
-    if (NodeKind(a) == kKindObjct && static_cast<OBJCT*>(a)->libName)
-      PushObjectNames(static_cast<OBJCT*>(a));
-}
+void CutEnclosingLinks(Node* node) { CutEnclosingNames(node); }
 
 // The new instance takes the old one's placement values; its colours are the element's.
 static void TakePlacementValues(InstParams* made, const InstParams* old) {

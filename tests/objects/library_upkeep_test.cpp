@@ -290,6 +290,45 @@ TEST_F(LibraryUpkeep, UpdatingReplacesTheInstancesOfTheCurrentElementOnly) {
   EXPECT_EQ(0, UpdateLibraryObjects());
 }
 
+TEST_F(LibraryUpkeep, EditingAPartCutsTheLinksAroundItAndOneUndoGivesThemBack) {
+  const struct {
+    const char* what;
+    bool wholeSelection;  // the menu's cut of every wholly selected instance
+  } cases[] = {{"a polygon of the chair edited", false}, {"the selected chair cut", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshModel();
+    WriteLibrary(Lib("old.lib"), {{"chair", 0}});
+    OBJCT* chair = Place("chair", 1);
+    OBJCT* outer = NewObject();
+    PutText(Lib("old.lib").c_str(), &outer->libName);
+    PutText("room", &outer->elemName);
+    UnlinkChild(GetFather(chair), chair);
+    LinkChild(&ModelHead, outer);
+    LinkChild(outer, chair);
+    ForceFreeOpenedLibElems();
+    StartRecording();
+    if (c.wholeSelection) SelectElem(chair);
+    std::string before = SaveBytes();
+    LINK* kept = chair->libName;
+    CloseUndoStep();
+    if (c.wholeSelection)
+      CutLibLink(nullptr);
+    else
+      CutLibLink(chair->chain);
+    CloseUndoStep();
+    EXPECT_EQ((std::vector<std::string>{"-:-@0", "-:-@1"}), Objects());
+    UndoStep();
+    EXPECT_EQ((std::vector<std::string>{"old.lib:chair@1", "old.lib:room@0"}), Objects());
+    EXPECT_EQ(kept, chair->libName) << "the very name cell comes back";
+    RedoStep();
+    EXPECT_EQ((std::vector<std::string>{"-:-@0", "-:-@1"}), Objects());
+    UndoStep();
+    DiscardRedoChain();
+    EXPECT_TRUE(SameBytes(before, SaveBytes()));
+  }
+}
+
 // ---- converting a library ----------------------------------------------------------------------
 
 TEST_F(LibraryUpkeep, AConvertedLibraryHoldsTheLiveEntriesAndItsOwnFilesStayAsTheyWere) {
