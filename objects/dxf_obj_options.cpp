@@ -101,15 +101,6 @@ void MakeNumberFormat(double largest, char* format, int size) {
 
 // ---- the controls -------------------------------------------------------------------------------
 
-static void ShowControl(HWND dialog, int id, bool on) {
-  HWND control = GetDlgItem(dialog, id);
-  if (control) ShowWindow(control, on ? SW_SHOW : SW_HIDE);
-}
-
-static void EnableControl(HWND dialog, int id, bool on) {
-  HWND control = GetDlgItem(dialog, id);
-  if (control) EnableWindow(control, on ? TRUE : FALSE);
-}
 
 static void Check(HWND dialog, int id, bool on) {
   KX_CHECK(CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED));
@@ -119,16 +110,16 @@ void ShowDxfOptions(HWND dialog, int shown, int exportVariant) {
   bool on = shown != 0, ex = exportVariant != 0;
   for (int id : {kIdFileLabel, kIdFileName, kIdWithFaces, kIdWithLines, kIdUnitCombo,
                  kIdUnitLabel, kIdScaleLabel})
-    ShowControl(dialog, id, on);
-  for (int id : kIdAxisTexts) ShowControl(dialog, id, on);
-  for (int id : kIdRowTexts) ShowControl(dialog, id, on);
-  for (int id = kIdMinFirst; id < kIdSizeFirst + 3; ++id) ShowControl(dialog, id, on);
-  ShowControl(dialog, kIdAsLibElem, on && !ex);
-  ShowControl(dialog, kIdConnect, on && !ex);
-  for (int id : {kIdWithTerrain, kId2DMode, kIdInvert}) ShowControl(dialog, id, on && ex);
+    ShowDialogItem(dialog, id, on);
+  for (int id : kIdAxisTexts) ShowDialogItem(dialog, id, on);
+  for (int id : kIdRowTexts) ShowDialogItem(dialog, id, on);
+  for (int id = kIdMinFirst; id < kIdSizeFirst + 3; ++id) ShowDialogItem(dialog, id, on);
+  ShowDialogItem(dialog, kIdAsLibElem, on && !ex);
+  ShowDialogItem(dialog, kIdConnect, on && !ex);
+  for (int id : {kIdWithTerrain, kId2DMode, kIdInvert}) ShowDialogItem(dialog, id, on && ex);
   bool user = Copies.unit == kDxfUserScaleUnit;
-  ShowControl(dialog, kIdUserScale, on && user);
-  ShowControl(dialog, kIdUnitScale, on && !user);
+  ShowDialogItem(dialog, kIdUserScale, on && user);
+  ShowDialogItem(dialog, kIdUnitScale, on && !user);
 }
 
 // The switches' checks and enabling: with 2D mode on (export) the faces and the terrain are
@@ -142,8 +133,8 @@ static void ShowSwitches(HWND dialog, int exportVariant) {
   Check(dialog, kIdWithTerrain, !flat && Copies.withTerrain);
   Check(dialog, kId2DMode, flat);
   Check(dialog, kIdInvert, (Copies.lineFlags & kDxfInvertProjection) != 0);
-  for (int id : {kIdWithFaces, kIdWithLines, kIdWithTerrain}) EnableControl(dialog, id, !flat);
-  EnableControl(dialog, kIdInvert, flat);
+  for (int id : {kIdWithFaces, kIdWithLines, kIdWithTerrain}) EnableDialogItem(dialog, id, !flat);
+  EnableDialogItem(dialog, kIdInvert, flat);
 }
 
 // The user scale's text as the dialog wrote it last: read back unchanged, it keeps the value it
@@ -163,8 +154,8 @@ static void ShowUnitScale(HWND dialog, int exportVariant) {
   char format[16];
   MakeNumberFormat(scale, format, sizeof format);
   SetNumber(dialog, user ? kIdUserScale : kIdUnitScale, format, scale);
-  ShowControl(dialog, kIdUserScale, user);
-  ShowControl(dialog, kIdUnitScale, !user);
+  ShowDialogItem(dialog, kIdUserScale, user);
+  ShowDialogItem(dialog, kIdUnitScale, !user);
 }
 
 static void FillUnitCombo(HWND dialog) {
@@ -201,9 +192,9 @@ void InitDxfOptions(HWND dialog, int exportVariant) {
   CopiesForExport = exportVariant;
   KX_CHECK(SetDlgItemTextA(dialog, kIdFileName, Copies.fileName ? Copies.fileName : ""));
   for (int id : {kIdLibraryLabel, kIdLibraryName, kIdDelete, kIdSetLibrary, kIdSave})
-    ShowControl(dialog, id, false);
-  ShowControl(dialog, kIdCancel, true);
-  if (exportVariant) EnableControl(dialog, kIdSetColors, false);
+    ShowDialogItem(dialog, id, false);
+  ShowDialogItem(dialog, kIdCancel, true);
+  if (exportVariant) EnableDialogItem(dialog, kIdSetColors, false);
   ShowDxfOptions(dialog, 1, exportVariant);
   ShowSwitches(dialog, exportVariant);
   ShowExtent(dialog);

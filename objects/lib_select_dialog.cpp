@@ -271,15 +271,8 @@ static void RepaintPreview(HWND dialog) {
 
 // ---- the layout of the modes ------------------------------------------------------------------
 
-static void Show(HWND dialog, int id, bool on) {
-  HWND control = GetDlgItem(dialog, id);
-  if (control) ShowWindow(control, on ? SW_SHOW : SW_HIDE);
-}
-
-static void Enable(HWND dialog, int id, bool on) {
-  HWND control = GetDlgItem(dialog, id);
-  if (control) EnableWindow(control, on ? TRUE : FALSE);
-}
+static void Show(HWND dialog, int id, bool on) { ShowDialogItem(dialog, id, on); }
+static void Enable(HWND dialog, int id, bool on) { EnableDialogItem(dialog, id, on); }
 
 // One of the control groups: the element list, the shade page or the wire cells; the layout is
 // made again only when the mode bits changed.

@@ -32,15 +32,6 @@ static void Close(HFILE file) {
   if (file != HFILE_ERROR) KX_CHECK_NOT(_lclose(file), HFILE_ERROR);
 }
 
-// Whether the head read back from the file is the entry's: "ELEM", kind, length and name.
-static bool SameEntryHead(const LibEntryHead& read, const LibEntry* entry) {
-  char name[sizeof read.name + 1];
-  memcpy(name, read.name, sizeof read.name);
-  name[sizeof read.name] = 0;
-  return memcmp(read.tag, "ELEM", 4) == 0 && read.kind == entry->head.kind &&
-         read.length == entry->head.length && lstrcmpiA(name, entry->head.name) == 0;
-}
-
 // The element whose body follows the head just read, written anew into the scratch file; its
 // length, or -1.
 static int32_t WriteElementAgain(HFILE in, const OpenLib* library, const LibEntry* entry,

@@ -467,6 +467,14 @@ static int MoveReplacing(const char* from, const char* to) {
   return KX_CHECK(MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) != 0;
 }
 
+bool SameEntryHead(const LibEntryHead& read, const LibEntry* entry) {
+  char name[sizeof read.name + 1];
+  memcpy(name, read.name, sizeof read.name);
+  name[sizeof read.name] = 0;
+  return memcmp(read.tag, "ELEM", 4) == 0 && read.kind == entry->head.kind &&
+         read.length == entry->head.length && lstrcmpiA(name, entry->head.name) == 0;
+}
+
 int RewriteLibrary() {
   OpenLib* library = CurLibrary;
   if (!library) return 0;
@@ -520,11 +528,7 @@ int RewriteLibrary() {
     if (SeekLib(in, e->head.offset, FILE_BEGIN) != e->head.offset ||
         !ReadLibBytes(in, &h, sizeof h, source))
       break;
-    char name[sizeof h.name + 1];
-    memcpy(name, h.name, sizeof h.name);
-    name[sizeof h.name] = 0;
-    if (memcmp(h.tag, "ELEM", 4) != 0 || h.kind != e->head.kind || h.length != e->head.length ||
-        lstrcmpiA(name, e->head.name) != 0) {
+    if (!SameEntryHead(h, e)) {
       ReportLibError("Entry Error", source);
       break;
     }

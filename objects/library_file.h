@@ -176,6 +176,8 @@ int ConvertLibraryFile(const char* path);
 int32_t AppendLibGroup(const char* name);
 // Appends a deletion record of the entry to X.new and marks it deleted; its opened element goes.
 int DeleteLibEntry(LibEntry* entry);
+// Whether a head read back from a library file is the entry's: "ELEM", kind, length and name.
+bool SameEntryHead(const LibEntryHead& read, const LibEntry* entry);
 // Merges X.lib and X.new of CurLibrary into a new X.lib, keeping the last one as X.old; 1 when
 // done. A failed rewrite (9124/9125) leaves X.lib and X.new as they were.
 int RewriteLibrary();

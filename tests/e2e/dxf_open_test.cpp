@@ -127,20 +127,11 @@ void ReportPicture(const char* what) {
   ChildReport(std::string(what) + " corners in the view " + std::to_string(CornersInView(faces)));
 }
 
-// The Open dialog answered as a user answers it for a drawing: its type chosen in the list of
-// file types, the name typed, OK pressed.
-std::string& ChosenType() {
-  static std::string type;
-  return type;
-}
-void ChooseTypeAndName(HWND dialog, int round) {
-  if (round == 0) ChooseFileDialogType(dialog, FindFilterIndex(OpenFilterList, ChosenType().c_str()));
-  e2e::TypeTheName(dialog, round);
-}
+// The Open dialog answered for a drawing of the type.
 void OpenAs(const std::string& path, const char* type) {
-  ChosenType() = type;
+  e2e::DrawingType() = type;
   e2e::TypedName() = path;
-  FileDialogAnswerHook = ChooseTypeAndName;
+  FileDialogAnswerHook = e2e::ChooseDrawingTypeAndName;
   e2e::Command(e2e::kCommandOpen);
   FileDialogAnswerHook = nullptr;
 }

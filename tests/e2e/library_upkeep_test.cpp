@@ -279,15 +279,6 @@ bool WritePlatform(const std::string& path) {
   return DxfEndBlocks() && DxfWriteEnd();
 }
 
-std::string& ChosenType() {
-  static std::string type;
-  return type;
-}
-void ChooseTypeAndName(HWND dialog, int round) {
-  if (round == 0) ChooseFileDialogType(dialog, FindFilterIndex(OpenFilterList, ChosenType().c_str()));
-  e2e::TypeTheName(dialog, round);
-}
-
 // The box of the placed objects' points: "x0 y0 z0 .. x1 y1 z1".
 std::string ObjectBox() {
   e2e::WalkedElements objects = e2e::ElementsOfKind(kKindObjct);
@@ -303,9 +294,9 @@ std::string ObjectBox() {
 void PlaceADrawing() {
   std::string folder = e2e::FolderOfRun();
   ChildReport("written " + std::to_string(WritePlatform(folder + "platform.dxf")));
-  ChosenType() = "dxf";
+  e2e::DrawingType() = "dxf";
   e2e::TypedName() = folder + "platform.dxf";
-  FileDialogAnswerHook = ChooseTypeAndName;
+  FileDialogAnswerHook = e2e::ChooseDrawingTypeAndName;
   e2e::DrawingAnswer answer = {true, false, 1, false, ""};  // millimetres
   HANDLE hand = e2e::HandForDrawingDialog(&answer);
   ChildReport("open chosen " + std::to_string(e2e::ChooseInMenu(kFileMenu, e2e::kCommandOpen)));

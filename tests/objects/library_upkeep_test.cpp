@@ -1,7 +1,8 @@
 // The library upkeep commands on libraries written by the program's own writers: replacing the
 // model's objects by the current library's elements of the same names (which objects, with
 // and without a selection, the enclosing objects' names cut or kept), updating the instances of
-// the current element, each undone in one step back to the model's bytes; and the conversion
+// the current element, each undone in one step back to the model's bytes; the names of the
+// objects around an edited part cut and given back by undo; and the conversion
 // of a whole library into its companion X.xxx (live and deleted entries, the count written, a
 // private library and damaged files refused with the library's message, the library's own
 // files untouched).
@@ -144,6 +145,15 @@ class LibraryUpkeep : public lib_elem_test::LibElemTest, public model_file_test:
     std::sort(out.begin(), out.end());
     return out;
   }
+  // The object put inside a group object that names an element "room" of old.lib.
+  void NestInRoom(OBJCT* object) {
+    OBJCT* outer = NewObject();
+    PutText(Lib("old.lib").c_str(), &outer->libName);
+    PutText("room", &outer->elemName);
+    UnlinkChild(GetFather(object), object);
+    LinkChild(&ModelHead, outer);
+    LinkChild(outer, object);
+  }
   // The objects of the model's first level that name the element.
   static std::vector<OBJCT*> InstancesOf(const char* element) {
     std::vector<OBJCT*> found;
@@ -223,13 +233,7 @@ TEST_F(LibraryUpkeep, ANestedReplacementCutsTheEnclosingNamesUnlessTheyAreKept) 
     KeepLibReferences.Set(keep);
     WriteLibrary(Lib("old.lib"), {{"chair", 0}});
     OBJCT* chair = Place("chair", 1);
-    // the chair stands inside a group object that names an element of its own
-    OBJCT* outer = NewObject();
-    PutText(Lib("old.lib").c_str(), &outer->libName);
-    PutText("room", &outer->elemName);
-    UnlinkChild(GetFather(chair), chair);
-    LinkChild(&ModelHead, outer);
-    LinkChild(outer, chair);
+    NestInRoom(chair);  // the chair stands inside an object that names an element of its own
     WriteLibrary(Lib("new.lib"), {{"chair", 2}});
     StartRecording();
     SelectElem(chair);
@@ -300,12 +304,7 @@ TEST_F(LibraryUpkeep, EditingAPartCutsTheLinksAroundItAndOneUndoGivesThemBack) {
     FreshModel();
     WriteLibrary(Lib("old.lib"), {{"chair", 0}});
     OBJCT* chair = Place("chair", 1);
-    OBJCT* outer = NewObject();
-    PutText(Lib("old.lib").c_str(), &outer->libName);
-    PutText("room", &outer->elemName);
-    UnlinkChild(GetFather(chair), chair);
-    LinkChild(&ModelHead, outer);
-    LinkChild(outer, chair);
+    NestInRoom(chair);
     ForceFreeOpenedLibElems();
     StartRecording();
     if (c.wholeSelection) SelectElem(chair);
