@@ -78,6 +78,29 @@ static int WriteConverted(HFILE out, LibEntryHead head, const char* scratch, int
   return ok;
 }
 
+struct ConvertTarget {
+  OpenLib* library;
+  HFILE out;
+  const char* scratch;
+};
+
+// A live entry written into the converted library: an element read and written again.
+static int ConvertLiveEntry(HFILE in, LibEntryHead* head, LibEntry* entry, const char* source,
+                            void* data) {
+  ConvertTarget* t = static_cast<ConvertTarget*>(data);
+  int32_t body = -1;
+  if (!(head->kind & kLibGroupKind) && head->length > (int32_t)sizeof *head) {
+    body = WriteElementAgain(in, t->library, entry, t->scratch);
+    if (body < 0) {
+      ReportLibError("Element", source);
+      return 0;
+    }
+  }
+  if (WriteConverted(t->out, *head, t->scratch, body)) return 1;
+  ++LibErrorCount;
+  return 0;
+}
+
 static int ConvertEntries(OpenLib* library, HFILE out, const char* lib, const char* news,
                           const char* scratch) {
   HFILE in = OpenLibFile(lib, OF_READ);
@@ -91,37 +114,10 @@ static int ConvertEntries(OpenLib* library, HFILE out, const char* lib, const ch
   int live = 0;
   for (LibEntry* e = library->entries; e; e = e->next) live += e->head.status != 0;
   head.count = live;
-  if (!LibErrorCount) WriteLibBytes(out, &head, sizeof head);
-  bool inCompanion = false;
-  for (LibEntry* e = library->entries; e && !LibErrorCount; e = e->next) {
-    if (e->inCompanion && !inCompanion) {
-      Close(in);
-      inCompanion = true;
-      in = OpenLibFile(news, OF_READ);
-      if (in == HFILE_ERROR) {
-        ++LibErrorCount;
-        break;
-      }
-    }
-    const char* source = inCompanion ? news : lib;
-    LibEntryHead h;
-    if (Seek(in, e->head.offset, FILE_BEGIN) != e->head.offset ||
-        !ReadLibBytes(in, &h, sizeof h, source))
-      break;
-    if (!SameEntryHead(h, e)) {
-      ReportLibError("Entry Error", source);
-      break;
-    }
-    if (!e->head.status) continue;
-    int32_t body = -1;
-    if (!(h.kind & kLibGroupKind) && h.length > (int32_t)sizeof h) {
-      body = WriteElementAgain(in, library, e, scratch);
-      if (body < 0) {
-        ReportLibError("Element", source);
-        break;
-      }
-    }
-    if (!WriteConverted(out, h, scratch, body)) ++LibErrorCount;
+  if (!LibErrorCount) {
+    WriteLibBytes(out, &head, sizeof head);
+    ConvertTarget target = {library, out, scratch};
+    ReadEntryHeadsAgain(library, &in, lib, news, ConvertLiveEntry, &target);
   }
   Close(in);
   return !LibErrorCount;

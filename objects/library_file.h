@@ -178,6 +178,15 @@ int32_t AppendLibGroup(const char* name);
 int DeleteLibEntry(LibEntry* entry);
 // Whether a head read back from a library file is the entry's: "ELEM", kind, length and name.
 bool SameEntryHead(const LibEntryHead& read, const LibEntry* entry);
+// Reads the head of every entry of the library again in list order, from X.lib (*in, open) and,
+// from the first entry of the companion on, from X.new (*in switched to it; HFILE_ERROR when it
+// could not be opened, counted as an error), each checked against its entry (a library error
+// when it differs). visit gets each live entry with the head read back, the file just after
+// it; an answer of 0 stops. Stops at the first library error. The number of heads sought.
+typedef int (*LiveEntryProc)(HFILE in, LibEntryHead* head, LibEntry* entry, const char* source,
+                             void* data);
+int ReadEntryHeadsAgain(OpenLib* library, HFILE* in, const char* lib, const char* news,
+                        LiveEntryProc visit, void* data);
 // Merges X.lib and X.new of CurLibrary into a new X.lib, keeping the last one as X.old; 1 when
 // done. A failed rewrite (9124/9125) leaves X.lib and X.new as they were.
 int RewriteLibrary();
