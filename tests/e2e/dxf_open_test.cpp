@@ -245,9 +245,8 @@ TEST(DxfOpen, DrawingsNamedOnTheCommandLineOpenWithoutAQuestion) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.object);
     ScratchFolder folder;
-    SetEnvironmentVariableA("KX_DXF_LINES_ONLY", c.linesOnly ? "1" : nullptr);
-    ChildResult r = e2e::RunChildIn(folder, "OpenADrawingNamedOnTheCommandLine");
-    SetEnvironmentVariableA("KX_DXF_LINES_ONLY", nullptr);
+    ChildResult r = e2e::RunChildInWith(folder, "OpenADrawingNamedOnTheCommandLine",
+                                        "KX_DXF_LINES_ONLY", c.linesOnly);
     EXPECT_EQ(0u, r.exitCode) << r.report;
     EXPECT_EQ(c.object, e2e::ReportLine(r.report, "command line objects")) << r.report;
     EXPECT_EQ("boxes ", e2e::ReportLine(r.report, "boxes")) << r.report;

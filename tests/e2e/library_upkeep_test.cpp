@@ -234,9 +234,8 @@ TEST(LibraryUpkeep, TheRlSwitchConvertsALibraryAndRefusesAPrivateOneWithAnExitCo
   for (const auto& c : cases) {
     SCOPED_TRACE(c.exit);
     ScratchFolder folder;
-    SetEnvironmentVariableA("KX_PRIVATE_LIBRARY", c.privateLibrary ? "1" : nullptr);
-    ChildResult r = e2e::RunChildIn(folder, "ConvertALibraryOnTheCommandLine");
-    SetEnvironmentVariableA("KX_PRIVATE_LIBRARY", nullptr);
+    ChildResult r = e2e::RunChildInWith(folder, "ConvertALibraryOnTheCommandLine",
+                                        "KX_PRIVATE_LIBRARY", c.privateLibrary);
     EXPECT_EQ(0u, r.exitCode) << r.report;
     EXPECT_EQ(c.exit, e2e::ReportLine(r.report, "exit ")) << r.report;
     EXPECT_EQ("library kept 1", e2e::ReportLine(r.report, "library kept")) << r.report;
