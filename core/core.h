@@ -211,6 +211,9 @@ char* GetStringText2Plain(int number);
 char* FormatStringId(char* format, uint32_t typeCodes, ...);
 
 void SetDialogTexts(int base, HWND dialog);
+// A control of a dialog shown or hidden, enabled or disabled (nothing for an id it lacks).
+void ShowDialogItem(HWND dialog, int id, bool shown);
+void EnableDialogItem(HWND dialog, int id, bool enabled);
 void SetContextHelpStyle(HWND dialog);
 int DialogContextHelp(int base, HWND dialog, HELPINFO* help);
 INT_PTR StdDialogMessage(int base, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

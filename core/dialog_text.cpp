@@ -1,5 +1,6 @@
-// Dialog texts by number (caption and control texts from a base number), the dialogs'
-// context help, lengths and angles in the user's units, and the version texts.
+// Dialog texts by number (caption and control texts from a base number), showing and enabling
+// dialog controls, the dialogs' context help, lengths and angles in the user's units, and the
+// version texts.
 #include "core/core.h"
 
 void SetDialogTexts(int base, HWND dialog) {
@@ -17,6 +18,16 @@ void SetDialogTexts(int base, HWND dialog) {
     SetWindowTextA(dialog, caption);
     Free(caption);
   }
+}
+
+void ShowDialogItem(HWND dialog, int id, bool shown) {
+  HWND control = GetDlgItem(dialog, id);
+  if (control) ShowWindow(control, shown ? SW_SHOW : SW_HIDE);
+}
+
+void EnableDialogItem(HWND dialog, int id, bool enabled) {
+  HWND control = GetDlgItem(dialog, id);
+  if (control) EnableWindow(control, enabled ? TRUE : FALSE);
 }
 
 void SetContextHelpStyle(HWND dialog) {

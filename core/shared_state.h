@@ -48,6 +48,9 @@ struct CoreHookTable {
   int (*formatItemValue)(int unitKind, char* buffer, double value);
   int (*parseItemValue)(int unitKind, const char* text, double* value);
   int (*parseItemValueAt)(int unitKind, int flags, const char** cursor, double* value);
+  // panels: units per metre of a unit code and its short name; null: 1 and an empty text.
+  double (*unitFactor)(int code);
+  const char* (*unitShortName)(int code);
   // shell: a Shift or Ctrl key (VK_SHIFT, VK_CONTROL) now held (down 1) or released (0);
   // null: only the key record changes.
   void (*keyChanged)(int virtualKey, int down);
@@ -95,6 +98,12 @@ inline int HookParseItemValueAt(int unitKind, int flags, const char** cursor, do
     return CoreHooks.parseItemValueAt(unitKind, flags, cursor, value);
   *value = 0;
   return 0;
+}
+inline double HookUnitFactor(int code) {
+  return CoreHooks.unitFactor ? CoreHooks.unitFactor(code) : 1.0;
+}
+inline const char* HookUnitShortName(int code) {
+  return CoreHooks.unitShortName ? CoreHooks.unitShortName(code) : "";
 }
 inline int HookShadeCount() {
   return CoreHooks.shadeCount ? CoreHooks.shadeCount() : kShadeCountAtStart;

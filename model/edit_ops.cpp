@@ -6,7 +6,6 @@
 
 #include "display/projection_service.h"
 #include "display/redraw_service.h"
-#include "objects/lib_upkeep_service.h"
 
 #include <stdlib.h>
 
@@ -34,9 +33,17 @@ static bool IsLinkedInstance(const Node* node) {
   return o->elemName && !(o->state & kStateWeld);
 }
 
+void CutEnclosingNames(Node* node) {
+  for (Node* a = node ? GetFather(node) : nullptr; a && !IsHead(a); a = GetFather(a))
+    if (NodeKind(a) == kKindObjct && static_cast<OBJCT*>(a)->libName)
+      PushObjectNames(static_cast<OBJCT*>(a));
+}
+
+// The object's names and those of every object around it go, each as an undo record while
+// recording is on.
 static void CutWithAncestors(OBJCT* object) {
-  CutObjectLibNames(object);
-  CutAncestorLibLinks(object);
+  PushObjectNames(object);
+  CutEnclosingNames(object);
 }
 
 // Whether every polygon of the element is wholly selected (true for none).

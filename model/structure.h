@@ -346,8 +346,13 @@ void CutObjectLibNames(OBJCT* object);
 // Closes the undo step and removes every point of every constructor point set on every plane
 // through the undoable point removal; the view is repainted when there was any.
 void DeleteAllCnstrPoints();
+// The library link of the object (or of the polygon's owner; null: of every wholly selected
+// instance) cut together with those of the objects around it, undoably while recording.
 void CutLibLink(Node* node);
 void CutLibLinkUndoable(Node* node);
+// Every object from the node's father upwards that names a library gives up its names, each as
+// an undo record while recording is on.
+void CutEnclosingNames(Node* node);
 // Welds coincident points (closer than 1e-5) of every polygon and hole under the node, or of
 // the selected polygons of the whole model for null.
 void WeldModelPoints(Node* node);

@@ -238,6 +238,10 @@ struct UndoNamesPayload {  // kinds 18 and 19; the two texts follow
   OBJCT* object;
   char* libName;
   char* elemName;
+  // while the names are cut: the object's name cells, whose references the record holds, so
+  // that an undo gives back the very cells (the string table keeps its order)
+  LINK* libCell;
+  LINK* elemCell;
 };
 
 // The LINK cells of PushColorChange: item the polygon, value its previous shade entry (low 16

@@ -430,8 +430,9 @@ void PushObjectNames(OBJCT* object) {
   p->elemName = p->libName + libSize;
   memcpy(p->libName, lib, libSize);
   memcpy(p->elemName, elem, elemSize);
-  ReleaseText(object->libName);
-  if (object->elemName) ReleaseText(object->elemName);
+  // the record takes over the object's references
+  p->libCell = object->libName;
+  p->elemCell = object->elemName;
   object->libName = object->elemName = nullptr;
   EndUndoRecord(r, false);
 }
@@ -443,14 +444,20 @@ static bool ReplayNames(UndoRecord* r, bool backwards) {
   if (backwards) {
     // an empty element name names no element: the library name never comes back alone,
     // which a save would not hold (only instances are saved with their names)
-    if (*p->elemName) {
+    if (*p->elemName && !object->libName && !object->elemName) {
+      object->libName = p->libCell;
+      object->elemName = p->elemCell;
+      p->libCell = p->elemCell = nullptr;
+    } else if (*p->elemName) {
       PutText(p->libName, &object->libName);
       PutText(p->elemName, &object->elemName);
     }
     SetKind(r, kUndoNamesGiven);
   } else {
-    if (object->libName) ReleaseText(object->libName);
-    if (object->elemName) ReleaseText(object->elemName);
+    ReleaseText(p->libCell);
+    ReleaseText(p->elemCell);
+    p->libCell = object->libName;
+    p->elemCell = object->elemName;
     object->libName = object->elemName = nullptr;
     SetKind(r, kUndoNamesCut);
   }
@@ -472,10 +479,28 @@ bool ReplayEditRecord(UndoRecord* r, bool backwards) {
   }
 }
 
+// A name cell a record holds goes with the record, unless the string table was freed first
+// (a model cleared while the record was kept).
+static void ReleaseHeldName(LINK* cell) {
+  for (LINK* c = TextHead; c && cell; c = c->next)
+    if (c == cell) {
+      ReleaseText(cell);
+      return;
+    }
+}
+
 void FreeEditRecord(UndoRecord* r) {
   switch (UndoKind(r)) {
     case kUndoHelpPoint: FreeHelpPoint(r); break;
     case kUndoMergeUndone: FreeMerge(r); break;
+    case kUndoNamesCut:
+    case kUndoNamesGiven: {
+      auto* p = static_cast<UndoNamesPayload*>(UndoPayload(r));
+      ReleaseHeldName(p->libCell);
+      ReleaseHeldName(p->elemCell);
+      p->libCell = p->elemCell = nullptr;
+      break;
+    }
     default: break;
   }
 }

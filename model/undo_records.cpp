@@ -105,6 +105,10 @@ void FreeUndoRecord(UndoRecord* record) {
       SafeChecking = 0;
       FreeEditRecord(record);
       break;
+    case kUndoNamesCut:
+    case kUndoNamesGiven:
+      FreeEditRecord(record);
+      break;
     default:
       break;
   }

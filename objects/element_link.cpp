@@ -12,13 +12,18 @@ TakenElementLink TakeElementLink(OBJCT* root) {
     taken.libName = root->libName;
     taken.elemName = root->elemName;
     root->libName = root->elemName = nullptr;
-  } else if (CurLibrary && CurLibEntry) {
-    char file[MAX_PATH];
-    lstrcpynA(file, SetLibPathExt(CurLibEntry->inCompanion ? "new" : "lib"), sizeof file);
-    SetLibPathExt("lib");
-    AddPrivateEntryFrom(file, CurLibEntry, CurLibrary->path, 0);
+  } else {
+    CopyEntryToPrivate(CurLibEntry);
   }
   return taken;
+}
+
+int CopyEntryToPrivate(const LibEntry* entry) {
+  if (!CurLibrary || !entry) return 0;
+  char file[MAX_PATH];
+  lstrcpynA(file, SetLibPathExt(entry->inCompanion ? "new" : "lib"), sizeof file);
+  SetLibPathExt("lib");
+  return AddPrivateEntryFrom(file, entry, CurLibrary->path, 0);
 }
 
 void PutElementLinkBack(OBJCT* root, const TakenElementLink& taken) {

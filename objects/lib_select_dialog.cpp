@@ -37,7 +37,8 @@ const int kIdOk = 1, kIdCancel = 2, kIdHelp = 9, kIdLibName = 10, kIdGroups = 11
           kIdGroupLabel = 30, kIdListPlace = 54, kIdSaveTextures = 61;
 const int kIdShadeNow = 4673, kIdWireNow = 4674, kIdShadeDown = 4677, kIdShadeUp = 4678,
           kIdWireFirst = 4608, kIdWireLast = 4671, kIdShadeFirst = 4698, kIdShadeLast = 4709;
-const int kTextSelect = 2280, kTextSave = 2350, kTextAll = 2348;
+const int kTextSelect = 2280, kTextSave = 2350, kTextAll = 2348, kTextDxfImport = 2420,
+          kTextDxfExport = 2490;
 const int kMsgNoElement = 9120, kMsgNoElementText = 9121, kMsgEmptyLib = 9122,
           kMsgEmptyLibText = 9123, kMsgNoName = 9124, kMsgNoNameText = 9127,
           kMsgReplace = 9132, kMsgReplaceText = 9133, kMsgDeleteElem = 9134,
@@ -213,7 +214,9 @@ int ChooseLibraryFile(HWND owner, int save) {
 
 // ---- filling the controls ---------------------------------------------------------------------
 
-static bool SaveVariant() { return (RunFlags & kLibDlgSave) != 0; }
+static bool DrawingVariant() { return (RunFlags & kLibDlgDxf) != 0; }
+static bool ExportVariant() { return (RunFlags & kLibDlgDxfExport) == kLibDlgDxfExport; }
+static bool SaveVariant() { return (RunFlags & kLibDlgDxfExport) == kLibDlgSave; }
 static int ColourMode() { return RunFlags & (kLibDlgShadeMode | kLibDlgWireMode); }
 
 static void FillElementList(HWND dialog) {
@@ -268,15 +271,8 @@ static void RepaintPreview(HWND dialog) {
 
 // ---- the layout of the modes ------------------------------------------------------------------
 
-static void Show(HWND dialog, int id, bool on) {
-  HWND control = GetDlgItem(dialog, id);
-  if (control) ShowWindow(control, on ? SW_SHOW : SW_HIDE);
-}
-
-static void Enable(HWND dialog, int id, bool on) {
-  HWND control = GetDlgItem(dialog, id);
-  if (control) EnableWindow(control, on ? TRUE : FALSE);
-}
+static void Show(HWND dialog, int id, bool on) { ShowDialogItem(dialog, id, on); }
+static void Enable(HWND dialog, int id, bool on) { EnableDialogItem(dialog, id, on); }
 
 // One of the control groups: the element list, the shade page or the wire cells; the layout is
 // made again only when the mode bits changed.
@@ -286,8 +282,11 @@ void ApplyDialogLayout(HWND dialog) {
   AppliedMode = mode;
   bool shade = (mode & kLibDlgShadeMode) != 0, wire = (mode & kLibDlgWireMode) != 0;
   bool elements = !shade && !wire;
-  for (int id : {kIdNameLabel, kIdList, kIdGroupLabel, kIdGroups}) Show(dialog, id, elements);
-  Show(dialog, kIdNameEdit, elements && SaveVariant());
+  // in the drawing variants the drawing's options stand where the element list stands
+  bool list = elements && !DrawingVariant();
+  for (int id : {kIdNameLabel, kIdList, kIdGroupLabel, kIdGroups}) Show(dialog, id, list);
+  Show(dialog, kIdNameEdit, list && SaveVariant());
+  if (DrawingVariant()) ShowDxfOptions(dialog, elements, ExportVariant());
   for (int id = kIdShadeFirst; id <= kIdShadeLast; ++id) Show(dialog, id, shade);
   for (int id : {kIdShadeNow, kIdShadeDown, kIdShadeUp}) Show(dialog, id, shade);
   for (int id = kIdWireFirst; id <= kIdWireLast; ++id) Show(dialog, id, wire);
@@ -306,7 +305,7 @@ void ResetColorGrid(HWND dialog) {
 }
 
 void FocusDialogDefault(HWND dialog) {
-  int id = ColourMode() ? kIdOk : SaveVariant() ? kIdNameEdit : kIdList;
+  int id = ColourMode() || DrawingVariant() ? kIdOk : SaveVariant() ? kIdNameEdit : kIdList;
   SetFocus(GetDlgItem(dialog, id));
 }
 
@@ -405,7 +404,7 @@ static bool OnColourCell(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
 // is drawn by the preview painter that the display installs.
 static void PaintPreview(const DRAWITEMSTRUCT* d) {
   OpenedLibElem* element = GetCurLibElem();
-  bool shown = element && (SaveVariant() || !Listing.elements.empty());
+  bool shown = element && (SaveVariant() || DrawingVariant() || !Listing.elements.empty());
   if (shown && LibPreviewPaint && LibPreviewPaint(d->hDC, &d->rcItem, element, DisplayMode)) return;
   HBRUSH menu = GetSysColorBrush(COLOR_MENU);
   KX_CHECK(FillRect(d->hDC, &d->rcItem, menu));
@@ -482,10 +481,14 @@ static void OnInitDialog(HWND dialog) {
   SendDlgItemMessageA(dialog, kIdGroups, CB_LIMITTEXT, sizeof TypedGroup - 1, 0);
   KX_CHECK(CheckRadioButton(dialog, kIdObjects, kIdSymbols,
                             ShownKind == kKindSymbol ? kIdSymbols : kIdObjects));
-  ShowLibraryName(dialog);
-  FillElementList(dialog);
-  FillGroupCombo(dialog);
-  if (!SaveVariant() && !LibSelection.element[0]) TakeListed(dialog);
+  if (DrawingVariant()) {
+    InitDxfOptions(dialog, ExportVariant());
+  } else {
+    ShowLibraryName(dialog);
+    FillElementList(dialog);
+    FillGroupCombo(dialog);
+    if (!SaveVariant() && !LibSelection.element[0]) TakeListed(dialog);
+  }
   ApplyDialogLayout(dialog);
   ResetColorGrid(dialog);
   FocusDialogDefault(dialog);
@@ -584,6 +587,13 @@ static void MakeChosenEntryCurrent() {
 }
 
 static void OnOk(HWND dialog) {
+  if (DrawingVariant()) {
+    if (!AcceptDxfOptions(dialog)) return;
+    // a drawing read to be placed starts the placement over
+    if (!ExportVariant()) InitPlaceLibElem();
+    KX_CHECK(EndDialog(dialog, 1));
+    return;
+  }
   if (SaveVariant()) {
     if (TakeTypedNames(dialog)) KX_CHECK(EndDialog(dialog, 1));
     return;
@@ -603,6 +613,8 @@ static void OnCommand(HWND dialog, int id, int code) {
     FocusDialogDefault(dialog);
     return;
   }
+  if (DrawingVariant() && !ColourMode() && DxfOptionCommand(dialog, id, code, ExportVariant()))
+    return;
   switch (id) {
     case kIdOk: OnOk(dialog); break;
     case kIdCancel:
@@ -652,7 +664,10 @@ static void OnCommand(HWND dialog, int id, int code) {
 }
 
 static INT_PTR CALLBACK LibElemDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  int base = SaveVariant() ? kTextSave : kTextSelect;
+  int base = ExportVariant()    ? kTextDxfExport
+             : DrawingVariant() ? kTextDxfImport
+             : SaveVariant()    ? kTextSave
+                                : kTextSelect;
   if (message == WM_HELP && CellHelp(dialog, reinterpret_cast<const HELPINFO*>(lParam)))
     return TRUE;
   if (StdDialogMessage(base, dialog, message, wParam, lParam)) return TRUE;
@@ -697,14 +712,10 @@ static INT_PTR CALLBACK LibElemDialogProc(HWND dialog, UINT message, WPARAM wPar
 // ---- running the dialog ---------------------------------------------------------------------------
 
 int SelectLibElemDlg(int flags) {
-  RunFlags = flags & (kLibDlgSave | kLibDlgDxf);
-  if (RunFlags & kLibDlgDxf) {
-    TraceToFile("SelectLibElemDlg: the drawing import and export options are not built yet\n");
-    RunFlags = 0;
-    return kLibDlgNoVariant;
-  }
+  RunFlags = flags & kLibDlgDxfExport;
   TypedName[0] = TypedGroup[0] = 0;
-  if (LibSelection.library[0] && lstrcmpiA(ListedPath, LibSelection.library) != 0)
+  if (!DrawingVariant() && LibSelection.library[0] &&
+      lstrcmpiA(ListedPath, LibSelection.library) != 0)
     ReadListing(LibSelection.library);
   int selectCursor = GetPanelItemState(kItemSelectCursor);
   int selectAlone = GetPanelItemState(kItemSelectAlone);

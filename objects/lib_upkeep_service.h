@@ -17,5 +17,6 @@ void FreeOpenedLibElems();
 extern OpenedLibElem* CurLibElem;
 OpenedLibElem* GetCurLibElem();
 
-// Cuts the library link of every OBJCT among the node's ancestors (lib_links.cpp).
-void CutAncestorLibLinks(Node* node);
+// Each object above the node that names a library gives up its names, undoably
+// (library_upkeep.cpp, through the model store's CutEnclosingNames).
+void CutEnclosingLinks(Node* node);

@@ -1,7 +1,6 @@
 // The object library's commands that the menu and the view call: saving the selection as a
-// library object; and those this program does not carry out yet: replacing and updating the
-// model's objects from the library, the element kind of the library lists and the library
-// object under the cursor, each of which leaves a trace line and changes nothing.
+// library object, the element kind of the library lists, and the library object under the
+// cursor (kept and traced; the object panel items that will show it are not built).
 #include "objects/objects.h"
 
 #include "core/core.h"
@@ -10,10 +9,6 @@
 #include "objects/library_file.h"
 
 static const Node* ObjectUnderCursor = nullptr;
-
-static void NotYet(const char* service) {
-  TraceToFile("%s: not part of this program yet\n", service);
-}
 
 const int kMsgSaveElemCaption = 9106, kMsgNothingToSave = 9107;
 
@@ -45,10 +40,6 @@ int SaveLibraryObject() {
   FreeSelLists();
   return saved;
 }
-
-void ReplaceHomonymousObjects() { NotYet("ReplaceHomonymousObjects"); }
-
-void UpdateLibraryObjects() { NotYet("UpdateLibraryObjects"); }
 
 // The element kind the library lists show is the kind the library code works on; a change
 // recounts and sorts every open library for it.

@@ -467,6 +467,57 @@ static int MoveReplacing(const char* from, const char* to) {
   return KX_CHECK(MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) != 0;
 }
 
+bool SameEntryHead(const LibEntryHead& read, const LibEntry* entry) {
+  char name[sizeof read.name + 1];
+  memcpy(name, read.name, sizeof read.name);
+  name[sizeof read.name] = 0;
+  return memcmp(read.tag, "ELEM", 4) == 0 && read.kind == entry->head.kind &&
+         read.length == entry->head.length && lstrcmpiA(name, entry->head.name) == 0;
+}
+
+int ReadEntryHeadsAgain(OpenLib* library, HFILE* in, const char* lib, const char* news,
+                        LiveEntryProc visit, void* data) {
+  bool inCompanion = false;
+  int visited = 0;
+  for (LibEntry* e = library->entries; e && !LibErrorCount; e = e->next) {
+    if (e->inCompanion && !inCompanion) {
+      CloseLib(*in);
+      inCompanion = true;
+      *in = OpenLibFile(news, OF_READ);
+      if (*in == HFILE_ERROR) {
+        ++LibErrorCount;
+        break;
+      }
+    }
+    ++visited;
+    const char* source = inCompanion ? news : lib;
+    LibEntryHead h;
+    if (SeekLib(*in, e->head.offset, FILE_BEGIN) != e->head.offset ||
+        !ReadLibBytes(*in, &h, sizeof h, source))
+      break;
+    if (!SameEntryHead(h, e)) {
+      ReportLibError("Entry Error", source);
+      break;
+    }
+    if (e->head.status && !visit(*in, &h, e, source, data)) break;
+  }
+  return visited;
+}
+
+// A live entry copied whole into the rewritten library (data: its open file) at a new offset.
+static int CopyLiveEntry(HFILE in, LibEntryHead* head, LibEntry* entry, const char*, void* data) {
+  HFILE out = *static_cast<HFILE*>(data);
+  LONG at = SeekLib(out, 0, FILE_CURRENT);
+  head->offset = at;
+  if (!WriteLibBytes(out, head, sizeof *head) ||
+      !CopyLibBytes(in, out, head->length - (int32_t)sizeof *head)) {
+    ++LibErrorCount;
+    return 0;
+  }
+  entry->head.offset = at;
+  return 1;
+}
+
 int RewriteLibrary() {
   OpenLib* library = CurLibrary;
   if (!library) return 0;
@@ -501,43 +552,9 @@ int RewriteLibrary() {
     ReportLibError("InvalidLib", lib);
   head.count = live;
   if (!LibErrorCount) WriteLibBytes(out, &head, sizeof head);
-  bool inCompanion = false;
-  int visited = 0, expected = 0;
+  int expected = 0;
   for (LibEntry* e = library->entries; e; e = e->next) ++expected;
-  for (LibEntry* e = library->entries; e && !LibErrorCount; e = e->next) {
-    if (e->inCompanion && !inCompanion) {
-      CloseLib(in);
-      inCompanion = true;
-      in = OpenLibFile(news, OF_READ);
-      if (in == HFILE_ERROR) {
-        ++LibErrorCount;
-        break;
-      }
-    }
-    ++visited;
-    const char* source = inCompanion ? news : lib;
-    LibEntryHead h;
-    if (SeekLib(in, e->head.offset, FILE_BEGIN) != e->head.offset ||
-        !ReadLibBytes(in, &h, sizeof h, source))
-      break;
-    char name[sizeof h.name + 1];
-    memcpy(name, h.name, sizeof h.name);
-    name[sizeof h.name] = 0;
-    if (memcmp(h.tag, "ELEM", 4) != 0 || h.kind != e->head.kind || h.length != e->head.length ||
-        lstrcmpiA(name, e->head.name) != 0) {
-      ReportLibError("Entry Error", source);
-      break;
-    }
-    if (!e->head.status) continue;
-    LONG at = SeekLib(out, 0, FILE_CURRENT);
-    h.offset = at;
-    if (!WriteLibBytes(out, &h, sizeof h) ||
-        !CopyLibBytes(in, out, h.length - (int32_t)sizeof h)) {
-      ++LibErrorCount;
-      break;
-    }
-    e->head.offset = at;
-  }
+  int visited = ReadEntryHeadsAgain(library, &in, lib, news, CopyLiveEntry, &out);
   if (!LibErrorCount && visited < expected) ReportLibError("Entry number error", lib);
   if (in != HFILE_ERROR) CloseLib(in);
   CloseLib(out);

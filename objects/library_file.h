@@ -163,10 +163,30 @@ extern char LibGroupNameBuffer[20];
 // appended first, the entry of the same name superseded, the entry appended to X.new. Unless
 // keepOpen, the new entry becomes the current entry and element. 1 when saved.
 int SaveSelectionToLibrary(int keepOpen);
+// Writes the collected selection (SelPolyHead, SelNodeHead) as an element body into the scratch
+// file: the colours, the lights and the element record. 1 when the element record was written.
+int WriteSelectionBody(const char* scratch, const char* library, const char* name);
+// Writes the library at path anew into its companion X.xxx, entry by entry in id order: every
+// live entry with the current format, date and offset, each element read and written again in
+// the current element layout, deleted entries left out. X.lib and X.new are never changed. A
+// private library, a damaged file or an entry that does not match its head is a library error
+// (reported); the unfinished X.xxx is then removed. 1 when every entry was converted.
+int ConvertLibraryFile(const char* path);
 // Appends a group entry of the current kind with a new number; the number, or 0.
 int32_t AppendLibGroup(const char* name);
 // Appends a deletion record of the entry to X.new and marks it deleted; its opened element goes.
 int DeleteLibEntry(LibEntry* entry);
+// Whether a head read back from a library file is the entry's: "ELEM", kind, length and name.
+bool SameEntryHead(const LibEntryHead& read, const LibEntry* entry);
+// Reads the head of every entry of the library again in list order, from X.lib (*in, open) and,
+// from the first entry of the companion on, from X.new (*in switched to it; HFILE_ERROR when it
+// could not be opened, counted as an error), each checked against its entry (a library error
+// when it differs). visit gets each live entry with the head read back, the file just after
+// it; an answer of 0 stops. Stops at the first library error. The number of heads sought.
+typedef int (*LiveEntryProc)(HFILE in, LibEntryHead* head, LibEntry* entry, const char* source,
+                             void* data);
+int ReadEntryHeadsAgain(OpenLib* library, HFILE* in, const char* lib, const char* news,
+                        LiveEntryProc visit, void* data);
 // Merges X.lib and X.new of CurLibrary into a new X.lib, keeping the last one as X.old; 1 when
 // done. A failed rewrite (9124/9125) leaves X.lib and X.new as they were.
 int RewriteLibrary();

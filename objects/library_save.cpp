@@ -24,8 +24,7 @@ static bool ExistsAsFile(const char* path) {
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// Writes the selection's body into the scratch file; 1 when the element record was written.
-static int WriteSelectionBody(const char* scratch, const char* library, const char* name) {
+int WriteSelectionBody(const char* scratch, const char* library, const char* name) {
   std::vector<POLY*> polygons;
   for (LINK* l = SelPolyHead; l; l = l->next) polygons.push_back(static_cast<POLY*>(l->item));
   int32_t file = CreateModelFileHandle(scratch);

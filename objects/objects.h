@@ -232,15 +232,15 @@ void LoadCurrentEntry();
 
 // ---- the Select Library Element dialog (lib_select_dialog.cpp) ----------------------------------
 
-// The flag word of a run: the save variant (the user types a name), the drawing import and
-// export options (not built: the run is refused with kLibDlgNoVariant), and the two colour
-// modes the dialog sets itself.
+// The flag word of a run: the save variant (the user types a name), the drawing import
+// (kLibDlgDxf) and export (kLibDlgDxfExport) variants with the conversion options, and the two
+// colour modes the dialog sets itself.
 const int kLibDlgSave = 0x01, kLibDlgDxf = 0x02, kLibDlgShadeMode = 0x10, kLibDlgWireMode = 0x20;
-// The answer to a run of a variant the dialog does not have yet (the drawing variant).
-const int kLibDlgNoVariant = 3;
+const int kLibDlgDxfExport = kLibDlgDxf | kLibDlgSave;
 // Runs the dialog modally over the view window on the library of LibSelection: 1 for OK (the
 // chosen element's name is LibSelection.element; in the save variant the typed names are
-// GetLibDialogNames'), 2 for Cancel, kLibDlgNoVariant (nothing shown) for the drawing variant.
+// GetLibDialogNames'; in the drawing variants the options are GetDxfObjParams'), 2 for Cancel.
+// The drawing variants show the current element (the drawing) in the preview.
 // Status items 4002 and 4004 are pressed and released for the run and put back.
 int SelectLibElemDlg(int flags);
 // The library element chooser that the library group's buttons open on a double click, a
@@ -298,13 +298,56 @@ extern LibDialogCellHookTable LibDialogCells;
 typedef int (*LibPreviewPaintProc)(HDC dc, const RECT* rect, OpenedLibElem* element, int mode);
 extern LibPreviewPaintProc LibPreviewPaint;
 
+// ---- the drawing options of the dialog (dxf_obj_options.cpp) ----------------------------------
+
+// The options of a drawing's conversion, exchanged between the drawing import and export and
+// the dialog's drawing variants (in memory only).
+struct DxfObjParams {
+  const char* fileName;      // the drawing's path, shown
+  uint8_t asLibraryElement;  // import: placed as a library element
+  uint8_t withFaces;
+  uint8_t lineFlags;         // kDxfWithLines, kDxf2DMode, kDxfInvertProjection
+  uint8_t withTerrain;       // export
+  uint8_t connectTriangles;  // import
+  uint8_t unit;              // index of the unit list; kDxfUserScaleUnit for the user scale
+  double scale;              // drawing to model units (import), model to drawing (export)
+  double userScale;
+  Vec3 boxMin;               // the extent shown
+  Vec3 boxMax;
+};
+const uint8_t kDxfWithLines = 0x01, kDxf2DMode = 0x02, kDxfInvertProjection = 0x04;
+const int kDxfUnitCount = 8, kDxfUserScaleUnit = 8;
+// The least user scale the dialog accepts (by its absolute value).
+const double kDxfLeastUserScale = 1e-6;
+// The record copied into the dialog's copies, and back with the scale filled: the user scale for
+// the user-scale item, else the unit's factor (export) or its inverse (import). A unit index
+// above the user-scale item counts as that item. Nothing for a null record.
+void PutDxfObjParams(const DxfObjParams* params);
+void GetDxfObjParams(DxfObjParams* params);
+// The unit list's item: units per metre (the user scale for the user-scale item), and its text
+// (the string file's, else the unit's short name) into the buffer.
+double DxfUnitFactor(int index);
+void DxfUnitText(int index, char* buffer, int size);
+// The scale an item gives: the factor for export, its inverse for import.
+double DxfUnitScale(int index, int exportVariant);
+// The printf format ("%w.plf") the extent and the scale are shown with, from the largest
+// absolute value shown.
+void MakeNumberFormat(double largest, char* format, int size);
+// The dialog's share of a drawing variant: its option controls shown (or hidden) and filled,
+// a command of them taken (1 when taken), and OK's check (1: accepted).
+void ShowDxfOptions(HWND dialog, int shown, int exportVariant);
+void InitDxfOptions(HWND dialog, int exportVariant);
+int DxfOptionCommand(HWND dialog, int id, int code, int exportVariant);
+int AcceptDxfOptions(HWND dialog);
+// The dialog's copies back at the values of a first run (tests).
+void ResetDxfObjParams();
+
 // ---- library files (library_file.cpp, open_libraries.cpp) --------------------------------------
 
 // Rewrites the libraries with pending changes and closes them; deletes the private library
-// file; rewrites the named library file (/rl), 1 when rewritten.
+// file.
 void CloseLibraries();
 void DeletePrivateLibrary();
-int RewriteLibrary(const char* file);
 
 // ---- the object hierarchy text (object_hierarchy.cpp) --------------------------------------------
 
@@ -317,16 +360,25 @@ void DoHierInfo(Node* first, uint32_t kindMask, int flags);
 // hierarchy of the object under the cursor.
 void ObjectHierarchyKey();
 
-// ---- library commands not carried out yet (library_commands.cpp) ---------------------------------
+// ---- library commands (library_commands.cpp, library_upkeep.cpp) --------------------------------
 
 // Save Library Object: the wholly selected polygons and library objects (none: warning
 // 9106/9107) saved as an element of the library that the dialog's save variant shows, under
 // the name and group typed there; the library is chosen first when none is named. 1 when
-// saved. Replacing or updating the model's objects from the library are not part of this
-// program yet: each call leaves a trace line and changes nothing.
+// saved.
 int SaveLibraryObject();
-void ReplaceHomonymousObjects();
-void UpdateLibraryObjects();
+// Replace Homonymous Objects: each selected object (all objects when none is selected) that
+// names an element of which the current library holds a live entry of the current kind (case
+// ignored) is replaced by a new instance of that entry, placed as it was, under its father;
+// the entry is copied into the private library, and unless the KeepLibReferences option is on
+// the objects around the new instance lose their library names. Update Library Objects: the
+// selected instances of the current element (all of them when none is selected) are replaced
+// by new instances of it. Each is one undo step; an object for which no instance is made
+// stays. The number replaced.
+int ReplaceHomonymousObjects();
+int UpdateLibraryObjects();
+// The search callback that puts an object on the upkeep commands' collection list.
+void CollectObject(OBJCT* object);
 // The element kind that the library lists show (LibraryMode): a change recounts the matching
 // elements of every open library. Returns the previous kind; a negative kind only asks.
 int SetLibraryFilter(int kind);

@@ -138,12 +138,6 @@ void CloseLibraries() {
   CurLibEntry = nullptr;
 }
 
-int RewriteLibrary(const char* file) {
-  if (!OpenLibrary(file)) return 0;
-  CurLibrary->pending = 1;
-  return RewriteLibrary();
-}
-
 const char* GetCurLibraryName() { return CurLibraryName; }
 
 int SetCurLibraryName(const char* name) {

@@ -111,4 +111,7 @@ struct TakenElementLink {
   LINK* elemName;
 };
 TakenElementLink TakeElementLink(OBJCT* root);
+// The entry of the current library copied into the private library (1 when added or there).
+struct LibEntry;
+int CopyEntryToPrivate(const LibEntry* entry);
 void PutElementLinkBack(OBJCT* root, const TakenElementLink& taken);

@@ -341,5 +341,7 @@ void SetPanelCoreHooks() {
   CoreHooks.formatItemValue = FormatItemValue;
   CoreHooks.parseItemValue = ParseItemValue;
   CoreHooks.parseItemValueAt = ParseItemValueAt;
+  CoreHooks.unitFactor = GetUnitFactor;
+  CoreHooks.unitShortName = GetUnitSuffix;
 }
 static const bool PanelHooksSet = (SetPanelCoreHooks(), true);

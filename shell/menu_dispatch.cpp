@@ -219,12 +219,13 @@ static void LoadLibraryObjectCommand(int) {
 
 // Replace Homonymous Objects and Update Library Objects work with the library tool, while the
 // library dialog is closed.
+// The snap hit is forgotten first (its object may go); the picture is drawn again after.
 static void LibraryObjectsCommand(int id) {
   if (IsLibDialogOpen() || CurMainTool != kMainLibrary) return;
-  if (id == kMenuReplaceHomonymous)
-    ReplaceHomonymousObjects();
-  else
-    UpdateLibraryObjects();
+  ClearGravity();
+  int replaced = id == kMenuReplaceHomonymous ? ReplaceHomonymousObjects() : UpdateLibraryObjects();
+  if (replaced) SetModelModified();
+  DrawModel(&ModelHead);
 }
 
 static void TextureManagerCommand(int) {

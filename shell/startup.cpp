@@ -277,7 +277,11 @@ static void StartWithFile() {
   const char* file = StartState.word[StartState.fileWord];
   SetAppState(kAppOpeningFile);
   if (StartState.rewriteLibrary) {
-    if (!RewriteLibrary(file)) BatchExitCode = kExitConvertFailed;
+    // the library is written anew into its companion X.xxx; a failure ends with its code
+    if (!ConvertLibraryFile(file)) {
+      TraceToFile("Library conversion of '%s' failed\n", file);
+      BatchExitCode = kExitConvertFailed;
+    }
     DestroyStartupWindow();
     SendMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
   } else if (StartState.convert) {

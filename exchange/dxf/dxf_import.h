@@ -113,14 +113,8 @@ void DeleteDxfPolys(std::vector<POLY*>* polys);
 
 // ---- the main road (dxf_load.cpp) --------------------------------------------------------------
 
-// The answers of the drawing dialog. The Select Library Element dialog's drawing variant is
-// asked for them; while it has none, the answers of a start with the file on the command line
-// stand for it.
-struct DxfObjAnswer {
-  uint8_t asLibraryElement, withFaces, lineFlags, connectTriangles;
-  double scale;
-};
-// A drawing read into one object: 1 when the model holds it, 0 when nothing changed.
+// A drawing read into one object: 1 when the model holds it (or, taken as a library element,
+// when it is the current element ready to be placed), 0 when nothing changed.
 int LoadDxfDrawing(const char* name, int fromCommandLine);
 // The Load DXF and Save DXF commands.
 void DxfFileDialog(int save);

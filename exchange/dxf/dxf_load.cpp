@@ -14,7 +14,9 @@
 #include "geometry/geometry.h"
 #include "modelfile/modelfile.h"
 #include "objects/objects.h"
+#include "interaction/tool_state_service.h"
 #include "shell/busy_service.h"
+#include "shell/item_state_service.h"
 #include "shell/file_dialog_service.h"
 #include "shell/model_file_service.h"
 #include "shell/startup.h"
@@ -105,22 +107,70 @@ void VertexBox(Vec3* low, Vec3* high) {
   }
 }
 
-// The answers of the drawing dialog, or of a start with the file on the command line. 1 for OK.
-int AskDxfAnswers(bool commandLine, size_t faces, size_t lines, DxfObjAnswer* a) {
-  a->asLibraryElement = 0;
-  a->connectTriangles = 1;
-  a->scale = 1.0;
+// The answers of the drawing dialog (its switches as the last run left them), or of a start
+// with the file on the command line, which takes what the drawing holds, unscaled, into the
+// model and leaves the dialog's switches alone. A drawing with nothing to take is not asked
+// about. 1 for OK.
+int AskDxfAnswers(bool commandLine, const char* name, size_t faces, size_t lines,
+                  const Vec3& low, const Vec3& high, DxfObjParams* a) {
+  GetDxfObjParams(a);
+  if (faces == 0 && lines == 0) {
+    TraceToWindow("LoadDxf: '%s' holds no face and no line\n", name);
+    return 0;
+  }
   if (commandLine) {
+    a->asLibraryElement = 0;
+    a->connectTriangles = 1;
+    a->scale = 1.0;
     a->withFaces = faces > 0;
-    a->lineFlags = faces > 0 ? 0 : 1;
+    a->lineFlags = faces > 0 ? 0 : kDxfWithLines;
     return 1;
   }
+  a->fileName = name;
+  a->boxMin = low;
+  a->boxMax = high;
+  PutDxfObjParams(a);
   int answer = SelectLibElemDlg(kLibDlgDxf);
-  if (answer != kLibDlgNoVariant) return answer == 1;
-  // the dialog has no drawing variant yet: everything the drawing holds is taken, unscaled
-  a->withFaces = faces > 0;
-  a->lineFlags = lines > 0 ? 1 : 0;
-  return 1;
+  GetDxfObjParams(a);
+  a->fileName = nullptr;
+  return answer == 1;
+}
+
+// The element's drawing scaled in place (inside its context): points, plane offsets and the
+// polygons' boxes, each to be projected again.
+void ScaleElementGeometry(OpenedLibElem* element, double scale) {
+  for (VRTX* v = VrtxHead; v; v = v->next) {
+    VecScale(&v->pos, &v->pos, scale);
+    v->viewStamp = 0;
+  }
+  for (PLANE* p = PlaneHead; p; p = p->next) {
+    p->eq.d *= scale;
+    VecScale(&p->origin, &p->origin, scale);
+    p->viewStamp = 0;
+  }
+  for (Node* n = element->root->chain; n; n = NextSibling(n)) {
+    POLY* p = static_cast<POLY*>(n);
+    Vec3 a = p->boxMin, b = p->boxMax;
+    VecScale(&a, &a, scale);
+    VecScale(&b, &b, scale);
+    p->boxMin = Vec3{fmin(a.x, b.x), fmin(a.y, b.y), fmin(a.z, b.z)};
+    p->boxMax = Vec3{fmax(a.x, b.x), fmax(a.y, b.y), fmax(a.z, b.z)};
+    p->viewStamp = 0;
+  }
+}
+
+// A drawing taken as a library element: its geometry scaled, the element stays current, and
+// the library tool is chosen to place it.
+void TakeAsLibraryElement(OpenedLibElem* element, double scale) {
+  SwapModelContext(&element->context);
+  ScaleElementGeometry(element, scale);
+  SwapModelContext(&element->context);
+  VecScale(&element->context.origin.origin, &element->context.origin.origin, scale);
+  Matrix4& m = element->root->matrix;
+  memset(&m, 0, sizeof m);
+  m.m[0][0] = m.m[1][1] = m.m[2][2] = m.m[3][3] = 1;
+  InitPlaceLibElem();
+  if (CurMainTool != kMainLibrary) PressPanelItem(kMainLibrary);
 }
 
 int LoadDxfAs(const char* name, int mode) {
@@ -194,8 +244,10 @@ int LoadDxfAs(const char* name, int mode) {
     return 0;
   }
   element->context.origin.origin = Dxf.libStyleOrigin ? low : modelOrigin;
-  DxfObjAnswer a = {0, 0, 0, 0, 1.0};
-  int ok = AskDxfAnswers(mode == kDxfCommandLine, faces.size(), lines.size(), &a);
+  // the drawing is the current element while it is asked about: the opened list owns it
+  SetCurLibElem(element);
+  DxfObjParams a;
+  int ok = AskDxfAnswers(mode == kDxfCommandLine, name, faces.size(), lines.size(), low, high, &a);
   SwapModelContext(&element->context);
   if (ok) {
     Matrix4& m = element->root->matrix;
@@ -217,11 +269,15 @@ int LoadDxfAs(const char* name, int mode) {
   if (chain) AdoptPolys(element->root, chain);
   SwapModelContext(&element->context);
   if (!ok || !chain) {
-    FreeOpenedLibElem(element);
+    SetCurLibElem(nullptr);
     return 0;
   }
+  if (a.asLibraryElement) {
+    TakeAsLibraryElement(element, a.scale);
+    return 1;
+  }
   if (mode == kDxfAsk && !AskSaveChanges(kAskOpening)) {
-    FreeOpenedLibElem(element);
+    SetCurLibElem(nullptr);
     return 0;
   }
   NewModel();
@@ -230,7 +286,7 @@ int LoadDxfAs(const char* name, int mode) {
   if (NewElemHead) LinkNewElems(0);
   ClearLibColors(element, 1);
   CloseUndoStep();
-  FreeOpenedLibElem(element);
+  SetCurLibElem(nullptr);
   if (!object) return 0;
   SetModelModified();
   AutoScaleView();

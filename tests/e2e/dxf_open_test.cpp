@@ -1,12 +1,14 @@
 // Drawings read as a user reads them. A wall is drawn, then a DXF drawing (written by the DXF
 // library's own writer: a box of triangles and an outline of single lines) is chosen in the
-// File menu's Open dialog: the question about the unsaved wall is answered No, and the new model
+// File menu's Open dialog: the question about the unsaved wall is answered No, the drawing's
+// options are answered with "Use as Library element" off and "With Lines" on, and the new model
 // holds one object with the box's six faces and the outline joined into one closed polyline;
 // the view is fitted to it and shows its edges. A DWG file chosen the same way is refused with
 // its message and changes nothing; the File menu's Load DXF reads a drawing of lines alone. A
 // drawing named on the command line opens without a question.
 // KX_TEST_USES_DISPLAY
 #include "exchange/dxf/library/dxf_library.h"
+#include "tests/e2e/drawing_dialog.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/report_lines.h"
 #include "tests/e2e/screenshot.h"
@@ -125,20 +127,11 @@ void ReportPicture(const char* what) {
   ChildReport(std::string(what) + " corners in the view " + std::to_string(CornersInView(faces)));
 }
 
-// The Open dialog answered as a user answers it for a drawing: its type chosen in the list of
-// file types, the name typed, OK pressed.
-std::string& ChosenType() {
-  static std::string type;
-  return type;
-}
-void ChooseTypeAndName(HWND dialog, int round) {
-  if (round == 0) ChooseFileDialogType(dialog, FindFilterIndex(OpenFilterList, ChosenType().c_str()));
-  e2e::TypeTheName(dialog, round);
-}
+// The Open dialog answered for a drawing of the type.
 void OpenAs(const std::string& path, const char* type) {
-  ChosenType() = type;
+  e2e::DrawingType() = type;
   e2e::TypedName() = path;
-  FileDialogAnswerHook = ChooseTypeAndName;
+  FileDialogAnswerHook = e2e::ChooseDrawingTypeAndName;
   e2e::Command(e2e::kCommandOpen);
   FileDialogAnswerHook = nullptr;
 }
@@ -161,8 +154,12 @@ void OpenDrawings() {
   ChildReport("walls before " + std::to_string(e2e::ElementsOfKind(kKindWall).elements.size()));
   e2e::TakeBoxNotes();
   BoxScript = GoOnToTheDrawing;
+  e2e::DrawingAnswer intoModel = {false, true, 0, false, ""};
+  HANDLE hand = e2e::HandForDrawingDialog(&intoModel);
   OpenAs(folder + "house.dxf", "dxf");
+  e2e::WaitForHand(hand);
   BoxScript = e2e::AnswerBox;
+  ChildReport("options asked " + std::to_string(intoModel.seen));
   std::string boxes = e2e::TakeBoxNotes();
   ChildReport("asked about the wall " + std::to_string(!boxes.empty()));
   ChildReport("walls after " + std::to_string(e2e::ElementsOfKind(kKindWall).elements.size()));
@@ -184,7 +181,10 @@ void OpenDrawings() {
   e2e::TypedName() = folder + "outline.dxf";
   FileDialogAnswerHook = e2e::TypeTheName;
   BoxScript = GoOnToTheDrawing;
+  e2e::DrawingAnswer again = {false, true, 0, false, ""};
+  hand = e2e::HandForDrawingDialog(&again);
   e2e::Command(kCommandLoadDxf);
+  e2e::WaitForHand(hand);
   BoxScript = e2e::AnswerBox;
   FileDialogAnswerHook = nullptr;
   ChildReport("load dxf asked " + std::to_string(e2e::TakeBoxNotes().find("Opening a model|") == 0));
@@ -218,6 +218,7 @@ TEST(DxfOpen, ADrawingChosenInTheOpenDialogBecomesTheNewModelsObject) {
   EXPECT_EQ(0u, r.exitCode) << r.report;
   EXPECT_EQ("written 1", e2e::ReportLine(r.report, "written ")) << r.report;
   EXPECT_EQ("walls before 1", e2e::ReportLine(r.report, "walls before ")) << r.report;
+  EXPECT_EQ("options asked 1", e2e::ReportLine(r.report, "options asked")) << r.report;
   EXPECT_EQ("asked about the wall 1", e2e::ReportLine(r.report, "asked about")) << r.report;
   EXPECT_EQ("walls after 0", e2e::ReportLine(r.report, "walls after ")) << r.report;
   EXPECT_EQ("dialog objects 1 faces 6 polylines 1 closed 1",
@@ -244,9 +245,8 @@ TEST(DxfOpen, DrawingsNamedOnTheCommandLineOpenWithoutAQuestion) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.object);
     ScratchFolder folder;
-    SetEnvironmentVariableA("KX_DXF_LINES_ONLY", c.linesOnly ? "1" : nullptr);
-    ChildResult r = e2e::RunChildIn(folder, "OpenADrawingNamedOnTheCommandLine");
-    SetEnvironmentVariableA("KX_DXF_LINES_ONLY", nullptr);
+    ChildResult r = e2e::RunChildInWith(folder, "OpenADrawingNamedOnTheCommandLine",
+                                        "KX_DXF_LINES_ONLY", c.linesOnly);
     EXPECT_EQ(0u, r.exitCode) << r.report;
     EXPECT_EQ(c.object, e2e::ReportLine(r.report, "command line objects")) << r.report;
     EXPECT_EQ("boxes ", e2e::ReportLine(r.report, "boxes")) << r.report;

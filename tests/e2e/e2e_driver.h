@@ -614,6 +614,15 @@ inline ChildResult RunChildIn(const ScratchFolder& folder, const char* scenario,
   return r;
 }
 
+// The same with a switch of the scenario's own set in the environment for the run (on: "1").
+inline ChildResult RunChildInWith(const ScratchFolder& folder, const char* scenario,
+                                  const char* switchName, bool on) {
+  SetEnvironmentVariableA(switchName, on ? "1" : nullptr);
+  ChildResult r = RunChildIn(folder, scenario);
+  SetEnvironmentVariableA(switchName, nullptr);
+  return r;
+}
+
 // The file dialogs answered as a user answers them: the name typed, the button pressed.
 inline std::string& TypedName() {
   static std::string name;

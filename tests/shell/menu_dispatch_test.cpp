@@ -320,17 +320,19 @@ TEST_F(Dispatch, TheLibraryObjectCommandsWaitForTheLibraryTool) {
     const char* line;
   } cases[] = {{4387, 146, nullptr},
                {4387, 147, nullptr},
-               {4394, 146, "ReplaceHomonymousObjects: not part"},
-               {4394, 147, "UpdateLibraryObjects: not part"}};
+               {4394, 146, "ReplaceHomonymousObjects: no library is open"},
+               {4394, 147, "UpdateLibraryObjects: no library element is current"}};
   for (const auto& c : cases) {
     CurMainTool = c.mainTool;
     TakeTraceText();
     Command(c.id);
     std::string trace = TakeTraceText();
-    if (c.line)
-      EXPECT_NE(std::string::npos, trace.find(c.line)) << c.id;
-    else
-      EXPECT_EQ(std::string::npos, trace.find("not part of this program")) << c.id << trace;
+    if (c.line) {
+      EXPECT_NE(std::string::npos, trace.find(c.line)) << c.id << trace;
+    } else {
+      EXPECT_EQ(std::string::npos, trace.find("ReplaceHomonymousObjects")) << c.id << trace;
+      EXPECT_EQ(std::string::npos, trace.find("UpdateLibraryObjects")) << c.id << trace;
+    }
   }
   CurMainTool = kept;
 }

@@ -1,0 +1,79 @@
+// The drawing dialog answered by the user's hand: a thread of the test waits for the options of
+// a drawing being read ("Load DXF/DWG Drawing"), sets "Use as Library element" and "With Lines"
+// as wanted by clicks, steps down the unit list with the keyboard and presses OK, while the program's thread
+// runs the dialog's loop. What it saw is kept for the report.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "tests/e2e/dialog_hand.h"
+
+namespace e2e {
+
+struct DrawingAnswer {
+  bool asLibraryElement;
+  bool withLines;
+  int unitSteps;       // Down keys in the unit list from the first unit (metres)
+  bool seen;
+  std::string unitShown;  // the scale shown for the chosen unit
+};
+
+const int kDrawingAsLibElem = 32, kDrawingWithLines = 34, kDrawingUnit = 36,
+          kDrawingUnitScale = 58;
+
+// A check box of the dialog clicked when its check is not the one wanted.
+inline void SetCheck(HWND dialog, int id, bool wanted) {
+  if ((IsDlgButtonChecked(dialog, id) == BST_CHECKED) != wanted) ClickControl(dialog, id);
+}
+
+inline DWORD WINAPI AnswerDrawingDialog(LPVOID param) {
+  DrawingAnswer* a = static_cast<DrawingAnswer*>(param);
+  HWND d = WaitForDialog("Load DXF/DWG Drawing");
+  if (!d) return 0;
+  a->seen = true;
+  SetCheck(d, kDrawingAsLibElem, a->asLibraryElement);
+  SetCheck(d, kDrawingWithLines, a->withLines);
+  if (a->unitSteps > 0) {
+    ClickControl(d, kDrawingUnit);  // the list drops down
+    for (int i = 0; i < a->unitSteps; ++i) {
+      SendKeyEvent(VK_DOWN, false);
+      SendKeyEvent(VK_DOWN, true);
+      Sleep(50);
+    }
+    SendKeyEvent(VK_RETURN, false);
+    SendKeyEvent(VK_RETURN, true);
+    Sleep(250);
+  }
+  char shown[32] = "";
+  GetDlgItemTextA(d, kDrawingUnitScale, shown, sizeof shown);
+  a->unitShown = shown;
+  ClickControl(d, IDOK);
+  return 0;
+}
+
+// The Open dialog answered as a user answers it for a drawing: its type chosen in the list of
+// file types, the name (TypedName) typed, OK pressed.
+inline std::string& DrawingType() {
+  static std::string type;
+  return type;
+}
+inline void ChooseDrawingTypeAndName(HWND dialog, int round) {
+  if (round == 0) ChooseFileDialogType(dialog, FindFilterIndex(OpenFilterList, DrawingType().c_str()));
+  TypeTheName(dialog, round);
+}
+
+// Starts the hand for the next drawing dialog; the caller waits for the thread after the
+// command that opens the dialog.
+inline HANDLE HandForDrawingDialog(DrawingAnswer* answer) {
+  return CreateThread(nullptr, 0, AnswerDrawingDialog, answer, 0, nullptr);
+}
+
+inline void WaitForHand(HANDLE hand) {
+  if (!hand) return;
+  WaitForSingleObject(hand, 20000);
+  CloseHandle(hand);
+}
+
+}  // namespace e2e
