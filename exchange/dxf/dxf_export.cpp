@@ -320,9 +320,26 @@ int SaveDxfDrawing(const char* name) {
       MessageById(kDxfBoxFlags, kTextDxfSaveCaption, kTextDxfWrongExtension);
       return 0;
   }
-  int answer = SelectLibElemDlg(kLibDlgDxf | kLibDlgSave);
-  // without the dialog's drawing variant the record is taken as it stands
-  if (answer != kLibDlgNoVariant && answer != 1) return 0;
+  // the drawing dialog's export variant shows the kept options with the extent and takes the
+  // user's; its scale comes back as model units to drawing units
+  DxfObjParams a;
+  GetDxfObjParams(&a);
+  a.fileName = name;
+  a.withFaces = DxfExport.withFaces;
+  a.lineFlags = DxfExport.lineFlags;
+  a.withTerrain = DxfExport.withTerrain;
+  a.boxMin = DxfExport.boxMin;
+  a.boxMax = DxfExport.boxMax;
+  PutDxfObjParams(&a);
+  int answer = SelectLibElemDlg(kLibDlgDxfExport);
+  GetDxfObjParams(&a);
+  a.fileName = nullptr;
+  PutDxfObjParams(&a);
+  if (answer != 1) return 0;
+  DxfExport.withFaces = a.withFaces;
+  DxfExport.lineFlags = a.lineFlags;
+  DxfExport.withTerrain = a.withTerrain;
+  DxfExport.scale = a.scale;
   SetSaveParts(DxfExport.withTerrain ? (parts | kDxfPartTerrain) : (parts & ~kDxfPartTerrain));
   return SaveDxfWith(name, &DxfExport);
 }

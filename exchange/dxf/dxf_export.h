@@ -7,9 +7,10 @@
 
 #include "exchange/dxf/library/dxf_library.h"
 #include "model/model.h"
+#include "objects/objects.h"
 
-// lineFlags: bit 0 "With Lines", bit 1 "2D mode", bit 2 "Invert projection".
-const uint8_t kDxfWithLines = 0x01, kDxf2DMode = 0x02, kDxfInvertProjection = 0x04;
+// lineFlags: kDxfWithLines, kDxf2DMode and kDxfInvertProjection of the drawing dialog
+// (objects/objects.h).
 // The save-part bit of the terrain.
 const int kDxfPartTerrain = 0x02;
 // Texts of writing.

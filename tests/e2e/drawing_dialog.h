@@ -1,5 +1,5 @@
 // The drawing dialog answered by the user's hand: a thread of the test waits for the options of
-// a drawing being read ("Load DXF/DWG Drawing"), sets "Use as Library element" and "With Lines"
+// a drawing being read ("Load DXF/DWG Drawing") or written ("Save DXF/DWG Drawing"), sets "Use as Library element" and "With Lines"
 // as wanted by clicks, steps down the unit list with the keyboard and presses OK, while the program's thread
 // runs the dialog's loop. What it saw is kept for the report.
 #pragma once
@@ -18,6 +18,7 @@ struct DrawingAnswer {
   int unitSteps;       // Down keys in the unit list from the first unit (metres)
   bool seen;
   std::string unitShown;  // the scale shown for the chosen unit
+  const char* caption = "Load DXF/DWG Drawing";  // the reading or the writing variant
 };
 
 const int kDrawingAsLibElem = 32, kDrawingWithLines = 34, kDrawingUnit = 36,
@@ -30,7 +31,7 @@ inline void SetCheck(HWND dialog, int id, bool wanted) {
 
 inline DWORD WINAPI AnswerDrawingDialog(LPVOID param) {
   DrawingAnswer* a = static_cast<DrawingAnswer*>(param);
-  HWND d = WaitForDialog("Load DXF/DWG Drawing");
+  HWND d = WaitForDialog(a->caption);
   if (!d) return 0;
   a->seen = true;
   SetCheck(d, kDrawingAsLibElem, a->asLibraryElement);

@@ -6,6 +6,7 @@
 // is written beside the files as NAME.expected.
 // KX_TEST_USES_DISPLAY
 #include "tests/exchange/drawing_read_back.h"
+#include "tests/e2e/drawing_dialog.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/report_lines.h"
 
@@ -102,7 +103,13 @@ void ExportDxf() {
   DrawSlab();
   const std::string path = ArtefactFolder() + "slab.dxf";
   DeleteFileA(path.c_str());
+  // the drawing dialog asks for the options: lines too, in metres
+  e2e::DrawingAnswer options = {false, true, 0, false, ""};
+  options.caption = "Save DXF/DWG Drawing";
+  HANDLE hand = e2e::HandForDrawingDialog(&options);
   SaveAsType(path, "DXF");
+  e2e::WaitForHand(hand);
+  ChildReport("options asked " + std::to_string(options.seen) + " scale " + options.unitShown);
   ChildReport("boxes " + e2e::TakeBoxNotes());
   DepthFigures f = Figures();
   ChildReport("depth polygons " + std::to_string(f.polygons));
@@ -177,7 +184,9 @@ TEST(Export, TheSlabSavedAsADxfDrawing) {
   EXPECT_EQ("type listed 1", e2e::ReportLine(r.report, "type listed")) << r.report;
   // the plan view's depth list holds the slab's top: its two triangles are the drawing
   EXPECT_EQ("depth polygons 1", e2e::ReportLine(r.report, "depth polygons")) << r.report;
-  EXPECT_EQ("read back 1 faces 2 of 2 lines 0", e2e::ReportLine(r.report, "read back")) << r.report;
+  EXPECT_EQ("options asked 1 scale 1.0000", e2e::ReportLine(r.report, "options asked")) << r.report;
+  // the slab's outline as four lines beside its faces
+  EXPECT_EQ("read back 1 faces 2 of 2 lines 4", e2e::ReportLine(r.report, "read back")) << r.report;
   EXPECT_EQ("faces span the slab 1", e2e::ReportLine(r.report, "faces span")) << r.report;
   EXPECT_EQ("model named slab.dxf", e2e::ReportLine(r.report, "model named")) << r.report;
   EXPECT_EQ("dwg refused with Save DXF", e2e::ReportLine(r.report, "dwg refused")) << r.report;
