@@ -6,6 +6,8 @@
 
 #include "display/view_transform.h"
 #include "render/render.h"
+#include "shell/busy_service.h"
+#include "shell/startup.h"
 #include "shell/view_keys.h"
 #include "shell/view_navigation.h"
 #include "tools/tools.h"
@@ -26,4 +28,11 @@ void InstallSceneHooks() {
   KeyHooks.renderModel = [] { RenderModel(&CurView); };
   // the view's cursor marks go before a ray tracer run
   RenderRunHooks.removeCursorMarks = EraseCursorMarks;
+  // printing on paper: the progress dialog, and the view's timers stopped meanwhile
+  PrintHooks.openProgress = OpenProgressDlg;
+  PrintHooks.stepProgress = StepProgressDlg;
+  PrintHooks.pollCancel = PollProgressCancel;
+  PrintHooks.closeProgress = CloseProgressDlg;
+  PrintHooks.stopTimers = StopPaletteAnimTimer;
+  PrintHooks.startTimers = StartPaletteAnimTimer;
 }

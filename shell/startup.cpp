@@ -404,6 +404,7 @@ int RunProgram(HINSTANCE instance, char* commandLine, int showCommand) {
   }
   InitSubsystems();
   InitVideoServices();  // the animation recorder asks for the video services' version
+  SetPrintToScreen(PrintToScreen.Get());
   StartingUp = 0;
   if (StartState.count == 0)
     OrdinaryStart();
