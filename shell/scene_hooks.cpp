@@ -4,6 +4,7 @@
 // credits text, F9 renders the view, and the cursor marks go before a ray tracer run.
 #include "shell/shell.h"
 
+#include "display/redraw_service.h"
 #include "display/view_transform.h"
 #include "render/render.h"
 #include "shell/busy_service.h"
@@ -28,6 +29,8 @@ void InstallSceneHooks() {
   KeyHooks.renderModel = [] { RenderModel(&CurView); };
   // the view's cursor marks go before a ray tracer run
   RenderRunHooks.removeCursorMarks = EraseCursorMarks;
+  // Ctrl+P in the view: the view printed, as the menu's Print
+  KeyHooks.printView = [] { PrintView(ViewWindow, nullptr, nullptr); };
   // printing on paper: the progress dialog, and the view's timers stopped meanwhile
   PrintHooks.openProgress = OpenProgressDlg;
   PrintHooks.stepProgress = StepProgressDlg;
