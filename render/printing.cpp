@@ -23,6 +23,13 @@
 #include "terrain/terrain.h"
 #include "textures/textures.h"
 
+// The print dialog and document records are filled with their own sizes: 66 and 20 bytes on
+// 32-bit Windows, larger on 64-bit, where handles and pointers are wider.
+static_assert(sizeof(void*) != 4 || (sizeof(PRINTDLGA) == 66 && sizeof(DOCINFOA) == 20),
+              "the 32-bit print records have their documented sizes");
+static_assert(sizeof(void*) != 8 || (sizeof(PRINTDLGA) == 120 && sizeof(DOCINFOA) == 40),
+              "the 64-bit print records have their documented sizes");
+
 PrintJob PrintJobState = {nullptr, 0, 0, 0, 0, -1};
 bool PrintAbort = false;
 PrintHookTable PrintHooks = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};

@@ -412,6 +412,7 @@ int RunProgram(HINSTANCE instance, char* commandLine, int showCommand) {
     StartWithFile();
   int code = RunMainLoop();
   ExitVideoServices();
+  ResetPrintDlg();  // the printer set-up's memory
   ShutDown(instance);
   return BatchExitCode ? BatchExitCode : code;
 }

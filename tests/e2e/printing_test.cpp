@@ -39,9 +39,24 @@ std::string Ini(bool toScreen) {
 // The system's box "Print" closed with a click on its OK button, by a thread of the test while
 // the program's thread runs the box's loop; the box's text is kept.
 std::string SystemBoxText;
+BOOL CALLBACK FindPrinterBox(HWND window, LPARAM param) {
+  char cls[16] = "", caption[16] = "";
+  GetClassNameA(window, cls, sizeof cls);
+  GetWindowTextA(window, caption, sizeof caption);
+  if (strcmp(cls, "#32770") || strcmp(caption, "Print") || !IsWindowVisible(window) ||
+      !GetDlgItem(window, 0xFFFF))  // a box's text; the printer dialog behind it has none
+    return TRUE;
+  *reinterpret_cast<HWND*>(param) = window;
+  return FALSE;
+}
 DWORD WINAPI CloseThePrinterBox(LPVOID) {
-  HWND box = e2e::WaitForDialog("Print");
+  HWND box = nullptr;
+  for (int i = 0; i < 600 && !box; ++i) {
+    Sleep(20);
+    EnumWindows(FindPrinterBox, (LPARAM)&box);
+  }
   if (!box) return 0;
+  Sleep(300);  // what the box posts itself on opening is carried out first
   char text[512] = "";
   GetWindowTextA(GetDlgItem(box, 0xFFFF), text, sizeof text);
   SystemBoxText = text;

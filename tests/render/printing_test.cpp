@@ -319,8 +319,13 @@ TEST_F(Printing, WithoutAPrinterThePrintAndSetUpDialogsPrintNothing) {
   CloseHandle(hand);
   // the system tells of the missing printer in a box of its own; the dialog then fails with
   // PDERR_NODEFAULTPRN, which the program reports by its message
-  ASSERT_EQ(2u, answers.seen.size());
-  for (const std::string& s : answers.seen) EXPECT_EQ(0u, s.find("box Print|")) << s;
+  // (the dialog behind the box may show for a moment and take the Cancel meant for it)
+  int systemBoxes = 0;
+  for (const std::string& s : answers.seen) {
+    systemBoxes += s.find("box Print|") == 0;
+    EXPECT_TRUE(s.find("box Print|") == 0 || s == "dialog Print") << s;
+  }
+  EXPECT_EQ(2, systemBoxes);
   ASSERT_EQ(2u, boxes.size());
   EXPECT_EQ("Printing|no printer (error 4104)", boxes[0]);
   EXPECT_EQ(boxes[0], boxes[1]);
