@@ -1,5 +1,5 @@
 // Printing the view: the paper's print area for pages, orientations and resolutions, a picture
-// fitted to the area, lineout.dac drawn into a memory page (clipped and not), the view printed
+// fitted to the area, lineout.dac drawn into a memory surface (clipped and not), the view printed
 // to the screen (PrintToScreen) as lines and as a picture and read back from the window, and
 // the printer dialogs of a machine without a printer: the system's box, then the program's
 // message.
@@ -82,41 +82,6 @@ TEST(PrintArea, APictureKeepsItsShapeCentredInTheArea) {
   }
 }
 
-// A white 24-bit memory page to draw on, read back with GetDIBits.
-struct MemoryPage {
-  MemoryPage(int w, int h) : width(w), height(h) {
-    HDC screen = GetDC(nullptr);
-    dc = CreateCompatibleDC(screen);
-    bitmap = CreateCompatibleBitmap(screen, w, h);
-    ReleaseDC(nullptr, screen);
-    old = SelectObject(dc, bitmap);
-    RECT all = {0, 0, w, h};
-    FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
-  }
-  ~MemoryPage() {
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-  std::vector<uint32_t> Pixels() {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    std::vector<uint32_t> out((size_t)width * height);
-    SelectObject(dc, old);
-    GetDIBits(dc, bitmap, 0, height, out.data(), &info, DIB_RGB_COLORS);
-    SelectObject(dc, bitmap);
-    for (uint32_t& p : out) p &= 0xFFFFFF;
-    return out;
-  }
-  int width, height;
-  HDC dc;
-  HBITMAP bitmap;
-  HGDIOBJ old;
-};
 
 class Printing : public render_test::RenderFolderTest {
  protected:
@@ -143,7 +108,7 @@ TEST_F(Printing, TheLineOutputIsDrawnRoundedAndClippedToTheArea) {
                    {{{30.5f, 5.5f, 5}, {30.5f, 55.4f, 5}}, 1},
                    {{{1, 70, 5}, {8, 70, 5}}, 2}});
   {
-    MemoryPage page(100, 80);
+    DibSurface page(100, 80, 0xFFFFFF);
     ASSERT_EQ(1, DrawHiddenLineOutput(page.dc, nullptr, false));
     std::vector<uint32_t> p = page.Pixels();
     for (int x : {10, 50, 89}) EXPECT_EQ(0u, p[20 * 100 + x]) << x;
@@ -154,7 +119,7 @@ TEST_F(Printing, TheLineOutputIsDrawnRoundedAndClippedToTheArea) {
     EXPECT_EQ(0u, p[70 * 100 + 4]);
   }
   {
-    MemoryPage page(100, 80);
+    DibSurface page(100, 80, 0xFFFFFF);
     const RECT clip = {20, 10, 59, 49};
     ASSERT_EQ(1, DrawHiddenLineOutput(page.dc, &clip, false));
     std::vector<uint32_t> p = page.Pixels();
@@ -167,7 +132,7 @@ TEST_F(Printing, TheLineOutputIsDrawnRoundedAndClippedToTheArea) {
     EXPECT_EQ(kWhite, p[70 * 100 + 4]);   // left of it
   }
   DeleteFileA(folder.File("lineout.dac").c_str());
-  MemoryPage page(10, 10);
+  DibSurface page(10, 10, 0xFFFFFF);
   EXPECT_EQ(0, DrawHiddenLineOutput(page.dc, nullptr, false));  // no file
 }
 

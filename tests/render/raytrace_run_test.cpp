@@ -90,7 +90,7 @@ class RaytraceRun : public render_test::RenderFolderTest {
     Face({{a, b, 0}, {a, a, 0}, {a, a, h}, {a, b, h}}, 1);
   }
   // The view the files are written for, set as the current view of that picture size.
-  void WriteFiles(int width, int height, int aa = 0) {
+  void SetView(int width, int height) {
     view = kInitialView;
     view.perspective = 1;
     view.zoomOn = 0;
@@ -103,6 +103,9 @@ class RaytraceRun : public render_test::RenderFolderTest {
     ViewWidth = width;
     ViewHeight = height;
     SetViewTransform(&view, 0, 0, width, height);
+  }
+  void WriteFiles(int width, int height, int aa = 0) {
+    SetView(width, height);
     memcpy(RenderSetup.main + 400, &aa, 4);
     ASSERT_EQ(1, WriteMainInput(&view, width, height));
     ASSERT_EQ(1, WriteTriangles());
@@ -527,16 +530,7 @@ double DistanceToPieces(const std::vector<RayLineOutput>& pieces, double x, doub
 
 TEST_F(RaytraceRun, TheHiddenLinesOfTheBoxAreTheEdgesThatNoFaceCovers) {
   Model();
-  view = kInitialView;
-  view.perspective = 1;
-  view.zoomOn = 0;
-  view.eye = {4, -9, 9};
-  view.target = {4, 4, 0};
-  view.up = {0, 0, 1};
-  view.fieldOfView = 50;
-  view.nearDistance = 0.1;
-  view.farDistance = 1000;
-  SetViewTransform(&view, 0, 0, 160, 120);
+  SetView(160, 120);
   ASSERT_EQ(1, WriteHiddenLineInput());
   std::vector<RayLineTriangle> triangles;
   std::vector<RayLineInput> lines;
