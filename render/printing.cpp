@@ -283,7 +283,7 @@ int DrawDepthListLines(HDC dc, const RECT& area, bool colourPens, bool paper) {
 }
 
 // The picture stretched onto the area narrowed to its shape; 0 aborts the page.
-int DrawPicture(HDC dc, PrintArea area, const BITMAPINFO* picture, const void* bits,
+int DrawPicture(HDC dc, PrintArea area, const BITMAPINFO* picture, const void* bits, UINT usage,
                 bool paper) {
   const int width = picture->bmiHeader.biWidth, height = abs(picture->bmiHeader.biHeight);
   HDC screen = GetDC(nullptr);
@@ -302,8 +302,8 @@ int DrawPicture(HDC dc, PrintArea area, const BITMAPINFO* picture, const void* b
   }
   SetStretchBltMode(dc, COLORONCOLOR);
   int lines = StretchDIBits(dc, area.left, area.top, area.right - area.left,
-                            area.bottom - area.top, 0, 0, width, height, bits, picture,
-                            DIB_RGB_COLORS, SRCCOPY);
+                            area.bottom - area.top, 0, 0, width, height, bits, picture, usage,
+                            SRCCOPY);
   if (lines == 0 || lines == (int)GDI_ERROR) {
     TraceToFile("PrintPage: the picture could not be stretched onto the page\n");
     PrintAbort = true;
@@ -451,9 +451,11 @@ int PrintPage(HWND window, const BITMAPINFO* picture, const void* bits) {
   HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
 
   const bool rayLines = Disp.hidden && Disp.depthBuffer && !Disp.shaded && RaytracerPresent();
+  UINT usage = DIB_RGB_COLORS;
   if (!picture && Disp.shaded && Disp.hidden && Disp.drawBitmap) {
-    picture = Disp.drawBitmap->info;  // the view's own picture stands in
+    picture = Disp.drawBitmap->info;  // the view's own picture stands in, in its own colours
     bits = Disp.drawBitmap->pixels;
+    usage = Disp.colourUse ? DIB_PAL_COLORS : DIB_RGB_COLORS;
   }
   PrintArea area;
   if (paper) {
@@ -475,7 +477,7 @@ int PrintPage(HWND window, const BITMAPINFO* picture, const void* bits) {
   const RECT clip = {area.left, area.top, area.right, area.bottom};
   int result = 1;
   if (picture && bits) {
-    result = DrawPicture(dc, area, picture, bits, paper);
+    result = DrawPicture(dc, area, picture, bits, usage, paper);
   } else {
     ViewRecord view = CurView;
     SetViewTransform(&view, area.left, area.top, area.right + 1, area.bottom + 1);

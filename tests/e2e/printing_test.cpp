@@ -4,7 +4,8 @@
 // PrintToScreen on, Ctrl+P in the view draws the page into the view: white, with the slab's
 // outline where the view shows it, first as the wire-frame's lines and then, in the
 // hidden-line display, as the lines the ray tracer leaves visible (the "Please Wait" dialog
-// runs meanwhile, and the line files are gone afterwards).
+// runs meanwhile, and the line files are gone afterwards); in the shaded display the view's own
+// picture is stretched over the page.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/dialog_hand.h"
 #include "tests/e2e/e2e_driver.h"
@@ -22,7 +23,7 @@
 namespace {
 
 const int kFileMenu = 0, kCommandPrintSetup = 122, kCommandPrint = 123;
-const int kCommandWireFrame = 241, kCommandHiddenLines = 243;
+const int kCommandWireFrame = 241, kCommandShaded = 242, kCommandHiddenLines = 243;
 
 std::string RenderFolderOfRun() { return e2e::FolderOfRun() + "render\\"; }
 
@@ -117,9 +118,19 @@ bool LineNear(const std::vector<uint32_t>& p, int w, int h, Vec3 model) {
 
 // Ctrl+P in the view and what the view shows then: the page white where the model is not, and
 // lines along the slab's four sides.
-std::string PrintedPage() {
+// The view painted black first, so that what shows afterwards comes from the print.
+void PressCtrlPOnABlackView() {
   e2e::BringFrameForward();
+  HDC dc = GetDC(ViewWindow);
+  RECT client;
+  GetClientRect(ViewWindow, &client);
+  FillRect(dc, &client, (HBRUSH)GetStockObject(BLACK_BRUSH));
+  ReleaseDC(ViewWindow, dc);
   e2e::RealKey('P', e2e::kCtrl);
+}
+
+std::string PrintedPage() {
+  PressCtrlPOnABlackView();
   for (int i = 0; i < 200 && FindWindowA("#32770", "Please Wait"); ++i) e2e::Pump(), Sleep(50);
   e2e::Pump();
   int w = 0, h = 0;
@@ -147,6 +158,19 @@ void ToTheScreen() {
   const bool rayTraced = Disp.hidden && Disp.depthBuffer && !Disp.shaded;
   ChildReport("hidden lines through the ray tracer " + std::to_string(rayTraced) + ": " + PrintedPage() +
               ", line files left " + std::to_string(LineFilesLeft()));
+  // shaded: the view's own picture, stretched to its shape over the page
+  e2e::Command(kCommandShaded);
+  std::vector<uint32_t> before = e2e::ViewPixels();
+  PressCtrlPOnABlackView();
+  e2e::Pump();
+  int w = 0, h = 0;
+  std::vector<uint32_t> after = ClientPixels(ViewWindow, &w, &h);
+  const POINT middle = e2e::PixelOf(Vec3{0, 0, 0});
+  const size_t at = (size_t)middle.y * w + middle.x;
+  int alike = 0;
+  for (size_t i = 0; i < after.size() && i < before.size(); ++i) alike += after[i] == before[i];
+  ChildReport("shaded: the slab's middle as the view showed it " + std::to_string(after[at] == before[at]) +
+              ", most of the page as the view " + std::to_string(alike > (int)after.size() / 2));
   ChildReport("boxes " + e2e::TakeBoxNotes());
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
@@ -160,6 +184,7 @@ TEST(Printing, WithPrintToScreenCtrlPDrawsThePageIntoTheView) {
   EXPECT_EQ("wire-frame: page white 1, slab sides drawn 4, slab's middle white 1\n"
             "hidden lines through the ray tracer 1: page white 1, slab sides drawn 4, slab's middle "
             "white 1, line files left 0\n"
+            "shaded: the slab's middle as the view showed it 1, most of the page as the view 1\n"
             "boxes \n"
             "exit 0\n",
             r.report);
