@@ -290,7 +290,8 @@ int DrawPicture(HDC dc, PrintArea area, const BITMAPINFO* picture, const void* b
   int sx = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
   int sy = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
   if (screen) ReleaseDC(nullptr, screen);
-  int px = paper ? GetDeviceCaps(dc, LOGPIXELSX) : sx, py = paper ? GetDeviceCaps(dc, LOGPIXELSY) : sy;
+  int px = paper ? GetDeviceCaps(dc, LOGPIXELSX) : sx,
+      py = paper ? GetDeviceCaps(dc, LOGPIXELSY) : sy;
   if (!FitPictureToArea(&area, width, height, sx, sy, px, py)) {
     PrintAbort = true;
     return 0;
@@ -301,9 +302,8 @@ int DrawPicture(HDC dc, PrintArea area, const BITMAPINFO* picture, const void* b
     return 0;
   }
   SetStretchBltMode(dc, COLORONCOLOR);
-  int lines = StretchDIBits(dc, area.left, area.top, area.right - area.left,
-                            area.bottom - area.top, 0, 0, width, height, bits, picture, usage,
-                            SRCCOPY);
+  int lines = StretchDIBits(dc, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                            0, 0, width, height, bits, picture, usage, SRCCOPY);
   if (lines == 0 || lines == (int)GDI_ERROR) {
     TraceToFile("PrintPage: the picture could not be stretched onto the page\n");
     PrintAbort = true;
@@ -326,8 +326,8 @@ PrintArea PaperPrintArea(int pageWidth, int pageHeight, int dpiX, int dpiY, int 
   return {marginX, marginY, pageWidth - 1 - marginX, pageHeight - 1 - marginY};
 }
 
-int FitPictureToArea(PrintArea* area, int width, int height, int screenX, int screenY,
-                     int printerX, int printerY) {
+int FitPictureToArea(PrintArea* area, int width, int height, int screenX, int screenY, int printerX,
+                     int printerY) {
   const double below = (double)height * screenX * printerY;
   if (!(below > 1e-8)) return 0;
   const double k = (double)width * screenY * printerX / below;
@@ -487,8 +487,8 @@ int PrintPage(HWND window, const BITMAPINFO* picture, const void* bits) {
       result = 0;
       if (WriteHiddenLineInput()) {
         char args[64];
-        snprintf(args, sizeof args, "/%d,%d,%d,%d", (int)area.left, (int)area.top,
-                 (int)area.right, (int)area.bottom);
+        snprintf(args, sizeof args, "/%d,%d,%d,%d", (int)area.left, (int)area.top, (int)area.right,
+                 (int)area.bottom);
         const bool traced = RunRaytracerWithWait(args, MainFrameWindow ? MainFrameWindow : window);
         RestoreViewTransform(&savedView);
         RestoreDispState(&savedDisp);
@@ -532,7 +532,8 @@ int WriteHiddenLineInput() {
     if (!polygon || NodeKind(polygon) != kKindPoly) continue;
     const uint32_t colour = (uint32_t)MaterialIndex(polygon);
     RingLinesToFile(polygon, colour);
-    for (Node* h = polygon->chain; h; h = NextSibling(h)) RingLinesToFile(static_cast<POLY*>(h), colour);
+    for (Node* h = polygon->chain; h; h = NextSibling(h))
+      RingLinesToFile(static_cast<POLY*>(h), colour);
   }
   ForEachTerrainScreenLine(TerrainLineToFile, nullptr);
   EndCounted(countAt);

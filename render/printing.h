@@ -33,8 +33,8 @@ PrintArea PaperPrintArea(int pageWidth, int pageHeight, int dpiX, int dpiY, int 
 // Narrows the area to the shape of a width x height picture seen on a screen of resolution
 // (screenX, screenY) and printed at (printerX, printerY): centred, the new edges rounded
 // down. 0 (and the area unchanged) when height x screenX x printerY is not above 1e-8.
-int FitPictureToArea(PrintArea* area, int width, int height, int screenX, int screenY,
-                     int printerX, int printerY);
+int FitPictureToArea(PrintArea* area, int width, int height, int screenX, int screenY, int printerX,
+                     int printerY);
 
 // Prints one page of the view in window (the bitmap way when a picture is given); with
 // PrintToScreen the page is drawn into the window. 0 when the print dialog was cancelled or

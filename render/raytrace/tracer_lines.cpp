@@ -29,8 +29,7 @@ namespace {
 
 // Cuts the segment p + t (q - p), t in 0..1, to the rectangle in x and y; false when nothing
 // is left.
-bool ClipToArea(const float p[3], const float q[3], const TraceLineArea& a, float* t0,
-                float* t1) {
+bool ClipToArea(const float p[3], const float q[3], const TraceLineArea& a, float* t0, float* t1) {
   *t0 = 0, *t1 = 1;
   const float d[2] = {q[0] - p[0], q[1] - p[1]};
   const float lo[2] = {a.left - 1, a.top - 1}, hi[2] = {a.right + 1, a.bottom + 1};
@@ -106,8 +105,10 @@ bool FindVisibleLines(const std::vector<RayLineTriangle>& triangles,
   tris.reserve(triangles.size());
   for (const RayLineTriangle& t : triangles) {
     const float(*c)[3] = t.corner;
-    tris.push_back({{c[0][0], c[0][1], c[0][2]}, {c[1][0], c[1][1], c[1][2]},
-                    {c[2][0], c[2][1], c[2][2]}, -1});
+    tris.push_back({{c[0][0], c[0][1], c[0][2]},
+                    {c[1][0], c[1][1], c[1][2]},
+                    {c[2][0], c[2][1], c[2][2]},
+                    -1});
   }
   TraceBvh bvh;
   BuildTraceBvh(tris, &bvh);
@@ -122,7 +123,7 @@ bool FindVisibleLines(const std::vector<RayLineTriangle>& triangles,
 bool WriteLineOutput(const char* path, const std::vector<RayLineOutput>& lines) {
   FILE* f = fopen(path, "wb");
   if (!f) return false;
-  bool ok = lines.empty() ||
-            fwrite(lines.data(), sizeof(RayLineOutput), lines.size(), f) == lines.size();
+  bool ok =
+      lines.empty() || fwrite(lines.data(), sizeof(RayLineOutput), lines.size(), f) == lines.size();
   return fclose(f) == 0 && ok;
 }

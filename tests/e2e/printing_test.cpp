@@ -32,9 +32,9 @@ std::string Ini(bool toScreen) {
   CreateDirectoryA(folder.c_str(), nullptr);
   CopyFileA((std::string(KX_PROGRAM_DIR) + "\\Render\\raytrace.exe").c_str(),
             (folder + "raytrace.exe").c_str(), FALSE);
-  return e2e::WriteProgramIni(e2e::FolderOfRun(),
-                              "[Config]\r\nRenderingPath=" + folder + "\r\n[options]\r\nPrintToScreen=" +
-                                  (toScreen ? "yes" : "no") + "\r\n");
+  return e2e::WriteProgramIni(e2e::FolderOfRun(), "[Config]\r\nRenderingPath=" + folder +
+                                                      "\r\n[options]\r\nPrintToScreen=" +
+                                                      (toScreen ? "yes" : "no") + "\r\n");
 }
 
 // The system's box "Print" closed with a click on its OK button, by a thread of the test while
@@ -138,15 +138,18 @@ std::string PrintedPage() {
   int white = 0;
   for (uint32_t c : p) white += c == 0xFFFFFF;
   int sides = 0;
-  for (Vec3 m : {Vec3{0, -2, 0}, Vec3{3, 0, 0}, Vec3{0, 2, 0}, Vec3{-3, 0, 0}}) sides += LineNear(p, w, h, m);
-  const bool middleWhite = p[(size_t)e2e::PixelOf(Vec3{0, 0, 0}).y * w + e2e::PixelOf(Vec3{0, 0, 0}).x] == 0xFFFFFF;
+  for (Vec3 m : {Vec3{0, -2, 0}, Vec3{3, 0, 0}, Vec3{0, 2, 0}, Vec3{-3, 0, 0}})
+    sides += LineNear(p, w, h, m);
+  const bool middleWhite =
+      p[(size_t)e2e::PixelOf(Vec3{0, 0, 0}).y * w + e2e::PixelOf(Vec3{0, 0, 0}).x] == 0xFFFFFF;
   return "page white " + std::to_string(white > (int)p.size() * 9 / 10) + ", slab sides drawn " +
          std::to_string(sides) + ", slab's middle white " + std::to_string(middleWhite);
 }
 
 bool LineFilesLeft() {
   for (const char* f : {"lineinp.dac", "lineout.dac"})
-    if (GetFileAttributesA((RenderFolderOfRun() + f).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    if (GetFileAttributesA((RenderFolderOfRun() + f).c_str()) != INVALID_FILE_ATTRIBUTES)
+      return true;
   return false;
 }
 
@@ -156,8 +159,8 @@ void ToTheScreen() {
   ChildReport("wire-frame: " + PrintedPage());
   e2e::Command(kCommandHiddenLines);
   const bool rayTraced = Disp.hidden && Disp.depthBuffer && !Disp.shaded;
-  ChildReport("hidden lines through the ray tracer " + std::to_string(rayTraced) + ": " + PrintedPage() +
-              ", line files left " + std::to_string(LineFilesLeft()));
+  ChildReport("hidden lines through the ray tracer " + std::to_string(rayTraced) + ": " +
+              PrintedPage() + ", line files left " + std::to_string(LineFilesLeft()));
   // shaded: the view's own picture, stretched to its shape over the page
   e2e::Command(kCommandShaded);
   std::vector<uint32_t> before = e2e::ViewPixels();
@@ -169,8 +172,9 @@ void ToTheScreen() {
   const size_t at = (size_t)middle.y * w + middle.x;
   int alike = 0;
   for (size_t i = 0; i < after.size() && i < before.size(); ++i) alike += after[i] == before[i];
-  ChildReport("shaded: the slab's middle as the view showed it " + std::to_string(after[at] == before[at]) +
-              ", most of the page as the view " + std::to_string(alike > (int)after.size() / 2));
+  ChildReport("shaded: the slab's middle as the view showed it " +
+              std::to_string(after[at] == before[at]) + ", most of the page as the view " +
+              std::to_string(alike > (int)after.size() / 2));
   ChildReport("boxes " + e2e::TakeBoxNotes());
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
@@ -181,13 +185,14 @@ TEST(Printing, WithPrintToScreenCtrlPDrawsThePageIntoTheView) {
   ScratchFolder folder;
   ChildResult r = e2e::RunChildIn(folder, "PrintToTheScreen");
   EXPECT_EQ(0u, r.exitCode);
-  EXPECT_EQ("wire-frame: page white 1, slab sides drawn 4, slab's middle white 1\n"
-            "hidden lines through the ray tracer 1: page white 1, slab sides drawn 4, slab's middle "
-            "white 1, line files left 0\n"
-            "shaded: the slab's middle as the view showed it 1, most of the page as the view 1\n"
-            "boxes \n"
-            "exit 0\n",
-            r.report);
+  EXPECT_EQ(
+      "wire-frame: page white 1, slab sides drawn 4, slab's middle white 1\n"
+      "hidden lines through the ray tracer 1: page white 1, slab sides drawn 4, slab's middle "
+      "white 1, line files left 0\n"
+      "shaded: the slab's middle as the view showed it 1, most of the page as the view 1\n"
+      "boxes \n"
+      "exit 0\n",
+      r.report);
 }
 
 }  // namespace

@@ -82,7 +82,6 @@ TEST(PrintArea, APictureKeepsItsShapeCentredInTheArea) {
   }
 }
 
-
 class Printing : public render_test::RenderFolderTest {
  protected:
   void SetUp() override { SetUpFolder(4, 10, 0, 6); }
@@ -115,7 +114,7 @@ TEST_F(Printing, TheLineOutputIsDrawnRoundedAndClippedToTheArea) {
     EXPECT_EQ(kWhite, p[20 * 100 + 90]);  // the end pixel is left out as GDI does
     EXPECT_EQ(kWhite, p[21 * 100 + 50]);
     for (int y : {6, 30, 54}) EXPECT_EQ(0u, p[y * 100 + 31]) << y;  // 30.5 rounds to 31
-    EXPECT_EQ(kWhite, p[5 * 100 + 31]);  // 5.5 rounds to 6
+    EXPECT_EQ(kWhite, p[5 * 100 + 31]);                             // 5.5 rounds to 6
     EXPECT_EQ(0u, p[70 * 100 + 4]);
   }
   {
@@ -126,7 +125,7 @@ TEST_F(Printing, TheLineOutputIsDrawnRoundedAndClippedToTheArea) {
     EXPECT_EQ(kWhite, p[20 * 100 + 15]);
     EXPECT_EQ(0u, p[20 * 100 + 40]);
     EXPECT_EQ(kWhite, p[20 * 100 + 65]);
-    EXPECT_EQ(kWhite, p[5 * 100 + 31]);   // above the clip
+    EXPECT_EQ(kWhite, p[5 * 100 + 31]);  // above the clip
     EXPECT_EQ(0u, p[30 * 100 + 31]);
     EXPECT_EQ(kWhite, p[52 * 100 + 31]);  // below it
     EXPECT_EQ(kWhite, p[70 * 100 + 4]);   // left of it
@@ -200,7 +199,7 @@ TEST_F(PrintingToScreen, TheViewsLinesAreDrawnOnAWhitePageInTheWindow) {
   EXPECT_EQ(0, boxes);  // no printer is asked for
   std::vector<uint32_t> p = ClientPixels(window, kWidth, kHeight);
   ASSERT_EQ((size_t)kWidth * kHeight, p.size());
-  EXPECT_EQ(kWhite, p[5 * kWidth + 5]);                        // the page's corner
+  EXPECT_EQ(kWhite, p[5 * kWidth + 5]);                       // the page's corner
   EXPECT_EQ(kWhite, p[(kHeight / 2) * kWidth + kWidth / 2]);  // the square's middle
   // the square's four edges at their middles
   for (Vec3 m : {Vec3{0, 0, -2}, Vec3{2, 0, 0}, Vec3{0, 0, 2}, Vec3{-2, 0, 0}})
@@ -230,9 +229,9 @@ TEST_F(PrintingToScreen, APictureIsStretchedToItsShapeInTheMiddleOfThePage) {
   EXPECT_EQ(kWhite, p[140 * kWidth + 100]);
 }
 
-// The system's printer dialogs and boxes of this process, answered from a thread of the test
-// while the program's thread runs their loops: a box (its text in the static 0xFFFF) with OK,
-// a dialog with Cancel. Each is noted as "box caption|text" or "dialog caption".
+// The system's printer dialogs and boxes of this process (caption "Print"), answered from a thread
+// of the test while the program's thread runs their loops: a box (its text in the static 0xFFFF)
+// with OK, a dialog with Cancel. Each is noted as "box caption|text" or "dialog caption".
 struct DialogAnswers {
   std::vector<std::string> seen;
   volatile bool done = false;
@@ -248,6 +247,7 @@ BOOL CALLBACK AnswerOne(HWND window, LPARAM param) {
       !IsWindowEnabled(window) || window == a->last)
     return TRUE;
   GetWindowTextA(window, caption, sizeof caption);
+  if (strcmp(caption, "Print")) return TRUE;  // a dialog still being made has no caption yet
   HWND message = GetDlgItem(window, 0xFFFF);
   if (message) {
     GetWindowTextA(message, text, sizeof text);

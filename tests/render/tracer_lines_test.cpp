@@ -46,7 +46,8 @@ TEST(TracerLineArea, TheArgumentTextGivesFourWholeNumbers) {
 
 // A wall across x 40..60, y 0..100 at depth 10, as two triangles.
 std::vector<RayLineTriangle> Wall() {
-  return {{{{40, 0, 10}, {60, 0, 10}, {60, 100, 10}}}, {{{40, 0, 10}, {60, 100, 10}, {40, 100, 10}}}};
+  return {{{{40, 0, 10}, {60, 0, 10}, {60, 100, 10}}},
+          {{{40, 0, 10}, {60, 100, 10}, {40, 100, 10}}}};
 }
 
 RayLineInput Line(float x0, float y0, float z0, float x1, float y1, float z1, uint32_t colour) {
@@ -83,8 +84,10 @@ TEST(TracerLines, TheVisiblePiecesOfLinesAgainstAWall) {
       const RayLineInput& l = c.line;
       for (int e = 0; e < 2; ++e) {
         float t = (out[i].end[e][0] - l.end[0][0]) / (l.end[1][0] - l.end[0][0]);
-        EXPECT_NEAR(l.end[0][1] + t * (l.end[1][1] - l.end[0][1]), out[i].end[e][1], 1e-3f) << c.name;
-        EXPECT_NEAR(l.end[0][2] + t * (l.end[1][2] - l.end[0][2]), out[i].end[e][2], 1e-3f) << c.name;
+        EXPECT_NEAR(l.end[0][1] + t * (l.end[1][1] - l.end[0][1]), out[i].end[e][1], 1e-3f)
+            << c.name;
+        EXPECT_NEAR(l.end[0][2] + t * (l.end[1][2] - l.end[0][2]), out[i].end[e][2], 1e-3f)
+            << c.name;
       }
       EXPECT_EQ(3, out[i].colour) << c.name;
     }
@@ -95,14 +98,14 @@ TEST(TracerLines, AStopAskedAfterTheFirstLineEndsTheRun) {
   std::vector<RayLineInput> lines(5, Line(0, 50, 20, 100, 50, 20, 1));
   std::vector<RayLineOutput> out;
   int asked = 0;
-  EXPECT_FALSE(FindVisibleLines(Wall(), lines, {0, 0, 199, 199}, &out,
-                                [&](int done, int total) {
-                                  ++asked;
-                                  EXPECT_EQ(5, total);
-                                  return done == 1;
-                                }));
+  EXPECT_FALSE(FindVisibleLines(Wall(), lines, {0, 0, 199, 199}, &out, [&](int done, int total) {
+    ++asked;
+    EXPECT_EQ(5, total);
+    return done == 1;
+  }));
   EXPECT_EQ(1, asked);
-  EXPECT_TRUE(FindVisibleLines(Wall(), lines, {0, 0, 199, 199}, &out, [](int, int) { return false; }));
+  EXPECT_TRUE(
+      FindVisibleLines(Wall(), lines, {0, 0, 199, 199}, &out, [](int, int) { return false; }));
   EXPECT_EQ(10u, out.size());
 }
 
