@@ -11,6 +11,7 @@
 #include "render/ogl.h"
 #include "render/ogl_prefs.h"
 #include "render/picture_service.h"
+#include "render/printing.h"
 #include "render/raytrace/raytrace_files.h"
 #include "render/render_input.h"
 #include "render/render_runs.h"
@@ -29,12 +30,10 @@ HWND GetViewNavigatorWindow();
 // ---- rendering, printing and animation runs (render_commands.cpp) -------------------------------
 
 struct ViewRecord;
-// The printer set-up and printing of the view, the render set-up dialog, the animation set-up
-// dialog and the animation run are not part of this program yet: each call leaves a trace line
-// and changes nothing, and the set-up dialogs answer as a cancelled dialog (0: no animation run
-// asked for). Rendering beeps while a tool's input is in progress.
-void PrintSetup();
-void PrintView();
+// The animation set-up dialog and the animation run are not part of this program yet: each
+// call leaves a trace line and changes nothing, and the set-up dialog answers as a cancelled
+// dialog (0: no animation run asked for). Rendering beeps while a tool's input is in progress.
+// Printing: render/printing.h.
 
 // ---- the video services gate (video_services.cpp) ------------------------------------------------
 

@@ -1,8 +1,8 @@
 // The rendering subsystem's commands that the menu calls: the model picture in the background
 // or behind the wait dialog, an animation frame, surface previews alone or in a batch. Each
 // writes the ray tracer's input files into the render folder and runs the ray tracer; they beep
-// while a tool's input is in progress. Printing, the animation set-up dialog and animation runs
-// are not carried out yet: each leaves a trace line and changes nothing.
+// while a tool's input is in progress. Printing lives in printing.cpp; the animation set-up
+// dialog and animation runs are not carried out yet: each leaves a trace line.
 #include "render/render.h"
 
 #include <stdio.h>
@@ -12,14 +12,6 @@
 #include "core/core.h"
 #include "textures/textures.h"
 #include "interaction/tool_state_service.h"
-
-static void NotYet(const char* service) {
-  TraceToFile("%s: not part of this program yet\n", service);
-}
-
-void PrintSetup() { NotYet("PrintSetup"); }
-
-void PrintView() { NotYet("PrintView"); }
 
 // Rendering waits for the running tool's input to end; 1 when it may go on.
 static int MayRender(const char* service) {

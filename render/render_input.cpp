@@ -34,7 +34,8 @@ const int kSizePreview = 3;
 // Surface record bytes the files change.
 const int kTranspWordByte = 35, kColourAt1 = 64, kColourAt2 = 108;
 
-// Writes all bytes; false on a short write (the write limit counts down as a full disk would).
+}  // namespace
+
 bool WriteBytes(HANDLE file, const void* bytes, DWORD count) {
   DWORD allowed = count;
   if (RenderWriteLimit >= 0) {
@@ -58,6 +59,8 @@ void DeleteRenderFile(const char* name) {
   char path[MAX_PATH];
   if (RenderFilePath(name, path, sizeof path) && FileExists(path)) RemoveFile(path);
 }
+
+namespace {
 
 bool WriteRenderFile(const char* name, const void* bytes, DWORD count) {
   HANDLE file = CreateRenderFile(name);

@@ -3,6 +3,7 @@
 // of polygons that the triangle file and the exchange writers share.
 #pragma once
 
+#include <windows.h>
 #include <stdint.h>
 
 #include "render/raytrace/raytrace_files.h"
@@ -72,3 +73,9 @@ int CheckRaytracerFiles();
 // Bytes the input writers may still write before writes come up short as on a full disk (a
 // test's fault); negative: no limit.
 extern int64_t RenderWriteLimit;
+// The writers' file steps: a file of the render folder created anew (INVALID_HANDLE_VALUE when
+// it cannot be), all bytes written (false on a short write, the limit above counting down), a
+// file of the render folder deleted when it is there.
+HANDLE CreateRenderFile(const char* name);
+bool WriteBytes(HANDLE file, const void* bytes, DWORD count);
+void DeleteRenderFile(const char* name);

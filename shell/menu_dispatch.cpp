@@ -244,8 +244,8 @@ static void TextureLibraryCommand(int id) {
   }
 }
 
-static void PrintSetupCommand(int) { PrintSetup(); }
-static void PrintCommand(int) { PrintView(); }
+static void PrintSetupMenuCommand(int) { PrintSetupCommand(); }
+static void PrintCommand(int) { PrintView(ViewWindow, nullptr, nullptr); }
 static void MakeTextObjectCommand(int) { MakeTextObject(); }
 
 // ---- the always-visible contours -------------------------------------------------------------
@@ -630,7 +630,7 @@ static const MenuCommandRow kMenuCommands[] = {
     {kMenuTextureManager, kMenuTextureManager, TextureManagerCommand},
     {kMenuSaveTextureLibrary, kMenuSaveTextureLibrary, TextureLibraryCommand},
     {kMenuExportTextureLibrary, kMenuExportTextureText, TextureLibraryCommand},
-    {kMenuPrintSetup, kMenuPrintSetup, PrintSetupCommand},
+    {kMenuPrintSetup, kMenuPrintSetup, PrintSetupMenuCommand},
     {kMenuPrint, kMenuPrint, PrintCommand},
     {kMenuExit, kMenuExit, ExitCommand},
     {kMenuRecentFirst, kMenuRecentFirst + kRecentFileMax - 1, RecentFileCommand},

@@ -4,8 +4,11 @@
 // credits text, F9 renders the view, and the cursor marks go before a ray tracer run.
 #include "shell/shell.h"
 
+#include "display/redraw_service.h"
 #include "display/view_transform.h"
 #include "render/render.h"
+#include "shell/busy_service.h"
+#include "shell/startup.h"
 #include "shell/view_keys.h"
 #include "shell/view_navigation.h"
 #include "tools/tools.h"
@@ -26,4 +29,13 @@ void InstallSceneHooks() {
   KeyHooks.renderModel = [] { RenderModel(&CurView); };
   // the view's cursor marks go before a ray tracer run
   RenderRunHooks.removeCursorMarks = EraseCursorMarks;
+  // Ctrl+P in the view: the view printed, as the menu's Print
+  KeyHooks.printView = [] { PrintView(ViewWindow, nullptr, nullptr); };
+  // printing on paper: the progress dialog, and the view's timers stopped meanwhile
+  PrintHooks.openProgress = OpenProgressDlg;
+  PrintHooks.stepProgress = StepProgressDlg;
+  PrintHooks.pollCancel = PollProgressCancel;
+  PrintHooks.closeProgress = CloseProgressDlg;
+  PrintHooks.stopTimers = StopPaletteAnimTimer;
+  PrintHooks.startTimers = StartPaletteAnimTimer;
 }

@@ -408,6 +408,7 @@ int RunProgram(HINSTANCE instance, char* commandLine, int showCommand) {
   }
   InitSubsystems();
   InitVideoServices();  // the animation recorder asks for the video services' version
+  SetPrintToScreen(PrintToScreen.Get());
   StartingUp = 0;
   if (StartState.count == 0)
     OrdinaryStart();
@@ -415,6 +416,7 @@ int RunProgram(HINSTANCE instance, char* commandLine, int showCommand) {
     StartWithFile();
   int code = RunMainLoop();
   ExitVideoServices();
+  ResetPrintDlg();  // the printer set-up's memory
   ShutDown(instance);
   return BatchExitCode ? BatchExitCode : code;
 }

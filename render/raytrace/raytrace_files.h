@@ -95,6 +95,21 @@ struct RendererLight {
   float angle2;
 };
 
+// lineinp.dac: the count of triangles, the triangles, the count of lines, the lines; every
+// point in the projected coordinates of the printed page (device x, y and the depth).
+struct RayLineTriangle {
+  float corner[3][3];
+};
+struct RayLineInput {
+  float end[2][3];
+  uint32_t colour;  // the polygon's material index or the terrain's attribute
+};
+// lineout.dac: the visible pieces, records to the end of the file.
+struct RayLineOutput {
+  float end[2][3];
+  int32_t colour;  // the low 3 bits choose the pen
+};
+
 #pragma pack(pop)
 
 static_assert(sizeof(RayMainInput) == 520, "the main input is 520 bytes");
@@ -120,6 +135,9 @@ static_assert(sizeof(RayTriangle) == 40, "a triangle record is 40 bytes");
 static_assert(sizeof(RayTextureAxes) == 56, "a texture-axis record is 56 bytes");
 static_assert(sizeof(RaySurfaceHead) == 164, "the surface file's head is 164 bytes");
 static_assert(sizeof(RendererLight) == 40, "a renderer light is 40 bytes");
+static_assert(sizeof(RayLineTriangle) == 36, "a hidden-line triangle is 36 bytes");
+static_assert(sizeof(RayLineInput) == 28, "a hidden-line input line is 28 bytes");
+static_assert(sizeof(RayLineOutput) == 28, "a hidden-line output line is 28 bytes");
 
 // ---- reading the files (raytrace_reader.cpp) ----------------------------------------------------
 
@@ -142,3 +160,9 @@ int ReadRayTriangles(const char* path, std::vector<RayTextureAxes>* axes,
 int ReadRaySurfaces(const char* path, RaySurfaceHead* head, std::vector<uint8_t>* records);
 // Reads the light file; 1, or 0 for a missing file or one that is not whole records.
 int ReadRayLights(const char* path, std::vector<RendererLight>* lights);
+// Reads lineinp.dac; 1, or 0 for a missing file, a negative count or one that the file does not
+// hold (the lists then hold what was read before it).
+int ReadRayLineInput(const char* path, std::vector<RayLineTriangle>* triangles,
+                     std::vector<RayLineInput>* lines);
+// Reads lineout.dac (whole records; a cut last record is left out); 0 for a missing file.
+int ReadRayLineOutput(const char* path, std::vector<RayLineOutput>* lines);

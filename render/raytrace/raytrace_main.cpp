@@ -1,5 +1,7 @@
 // raytrace.exe: started in the render folder with the frame window's handle in decimal,
-// optionally followed by a comma and an argument text (a surface preview's "path,size,0,flag").
+// optionally followed by a comma and an argument text: a surface preview's "path,size,0,flag",
+// or "/left,top,right,bottom" for the hidden lines of a printed page (lineinp.dac in, the
+// visible pieces out to lineout.dac).
 // It tells the window 1227 when it starts, asks 1228 between tiles (an answer of 1 stops it),
 // tells 1230 with the progress in percent and 1229 once at the end, wParam 1 for a picture
 // written and 0 otherwise.
@@ -117,6 +119,56 @@ bool ParsePreview(const std::string& text, Run* run) {
   return size > 0;
 }
 
+// Asks the window whether to stop; a window that does not answer within a minute (a hung
+// program) lets the run go on.
+bool StopAsked(Run* run) {
+  DWORD_PTR answer = 0;
+  return run->window &&
+         SendMessageTimeoutA(run->window, kStopQuestion, 0, 0, SMTO_NORMAL, 60000, &answer) &&
+         answer == 1;
+}
+
+// "/left,top,right,bottom": the visible pieces of lineinp.dac's lines written to lineout.dac.
+int HiddenLines(Run* run) {
+  TraceLineArea area;
+  if (!ParseLineArea(run->arguments.c_str(), &area)) {
+    Log(run, "refused: the print area is not four numbers\n");
+    return Finish(run, 0);
+  }
+  std::vector<RayLineTriangle> triangles;
+  std::vector<RayLineInput> lines;
+  if (!ReadRayLineInput("lineinp.dac", &triangles, &lines)) {
+    Log(run, "refused: lineinp.dac is missing or damaged\n");
+    return Finish(run, 0);
+  }
+  Log(run, "hidden lines: triangles %d lines %d area %g %g %g %g\n", (int)triangles.size(),
+      (int)lines.size(), area.left, area.top, area.right, area.bottom);
+  int lastPercent = -1;
+  DWORD lastAsked = GetTickCount();
+  auto watch = [&](int done, int total) {
+    int percent = total ? (int)(100LL * done / total) : 100;
+    if (run->window && percent != lastPercent) {
+      PostMessageA(run->window, kProgressMessage, (WPARAM)percent, 0);
+      lastPercent = percent;
+    }
+    if (GetTickCount() - lastAsked < 50 && done < total) return false;
+    lastAsked = GetTickCount();
+    return StopAsked(run);
+  };
+  std::vector<RayLineOutput> pieces;
+  if (!FindVisibleLines(triangles, lines, area, &pieces, watch)) {
+    Log(run, "stopped\n");
+    return Finish(run, 0);
+  }
+  if (run->window && lastPercent != 100) PostMessageA(run->window, kProgressMessage, 100, 0);
+  Log(run, "visible pieces %d\n", (int)pieces.size());
+  if (!WriteLineOutput("lineout.dac", pieces)) {
+    Log(run, "lineout.dac could not be written\n");
+    return Finish(run, 0);
+  }
+  return Finish(run, 1);
+}
+
 }  // namespace
 
 int main() {
@@ -141,10 +193,7 @@ int main() {
     Log(&run, "arguments %s\n", args);
   }
   if (run.window) PostMessageA(run.window, kStartMessage, 0, 0);
-  if (!run.arguments.empty() && run.arguments[0] == '/') {
-    Log(&run, "refused: hidden lines are not drawn by this tracer\n");
-    return Finish(&run, 0);
-  }
+  if (!run.arguments.empty() && run.arguments[0] == '/') return HiddenLines(&run);
   if (!run.arguments.empty() && !run.preview) {
     Log(&run, "refused: the argument text is no preview's\n");
     return Finish(&run, 0);
@@ -181,11 +230,7 @@ int main() {
     }
     if (run.window && done != askedAt) {
       askedAt = done;
-      // a window that does not answer within a minute (a hung program) lets the run go on
-      DWORD_PTR answer = 0;
-      if (SendMessageTimeoutA(run.window, kStopQuestion, 0, 0, SMTO_NORMAL, 60000, &answer) &&
-          answer == 1)
-        progress.stop = 1;
+      if (StopAsked(&run)) progress.stop = 1;
     }
   };
   std::vector<uint8_t> rows;

@@ -87,3 +87,41 @@ int ReadRayLights(const char* path, std::vector<RendererLight>* lights) {
   if (!bytes.empty()) memcpy(lights->data(), bytes.data(), bytes.size());
   return 1;
 }
+
+namespace {
+
+// count records of type T from bytes at *at; false when the count is negative or the bytes
+// run out.
+template <typename T>
+bool ReadCounted(const std::vector<uint8_t>& bytes, size_t* at, std::vector<T>* out) {
+  int32_t count = 0;
+  if (bytes.size() - *at < sizeof count) return false;
+  memcpy(&count, &bytes[*at], sizeof count);
+  *at += sizeof count;
+  if (count < 0 || (bytes.size() - *at) / sizeof(T) < (size_t)count) return false;
+  out->resize((size_t)count);
+  if (count) memcpy(out->data(), &bytes[*at], (size_t)count * sizeof(T));
+  *at += (size_t)count * sizeof(T);
+  return true;
+}
+
+}  // namespace
+
+int ReadRayLineInput(const char* path, std::vector<RayLineTriangle>* triangles,
+                     std::vector<RayLineInput>* lines) {
+  triangles->clear();
+  lines->clear();
+  std::vector<uint8_t> bytes;
+  if (!ReadWhole(path, &bytes)) return 0;
+  size_t at = 0;
+  return ReadCounted(bytes, &at, triangles) && ReadCounted(bytes, &at, lines) ? 1 : 0;
+}
+
+int ReadRayLineOutput(const char* path, std::vector<RayLineOutput>* lines) {
+  lines->clear();
+  std::vector<uint8_t> bytes;
+  if (!ReadWhole(path, &bytes)) return 0;
+  lines->resize(bytes.size() / sizeof(RayLineOutput));
+  if (!lines->empty()) memcpy(lines->data(), bytes.data(), lines->size() * sizeof(RayLineOutput));
+  return 1;
+}

@@ -166,3 +166,25 @@ bool RenderTraceScene(const TraceScene& scene, int threads, std::vector<uint8_t>
                       TraceProgress* progress, const std::function<void()>& watch);
 // Writes rows of that form as a 24-bit BMP file; false on a failed write.
 bool WriteTraceBmp(const char* path, int width, int height, const std::vector<uint8_t>& rows);
+
+// ---- hidden lines (tracer_lines.cpp) ----------------------------------------------------------
+
+// The print area of a hidden-line run, in device pixels.
+struct TraceLineArea {
+  float left, top, right, bottom;
+};
+// Parses "/left,top,right,bottom"; false when the text is not of that form.
+bool ParseLineArea(const char* text, TraceLineArea* area);
+// The visible pieces of the lines against the triangles, everything in page coordinates (x, y
+// in device pixels and the depth, the viewer looking along growing depth): each line is cut to
+// the area (one pixel more on each side), sampled every half pixel, and a sample is hidden when
+// a triangle lies in front of it by more than the depth tolerance. A piece keeps its line's
+// colour. watch is called after every line with the number done and may answer true to stop;
+// false when stopped.
+bool FindVisibleLines(const std::vector<RayLineTriangle>& triangles,
+                      const std::vector<RayLineInput>& lines, const TraceLineArea& area,
+                      std::vector<RayLineOutput>* out,
+                      const std::function<bool(int done, int total)>& watch);
+// Writes the pieces as lineout.dac records; false on a failed write.
+bool WriteLineOutput(const char* path, const std::vector<RayLineOutput>& lines);
+

@@ -3,6 +3,7 @@
 // window in wire frame, hidden lines and shaded, each with the base plane and horizon of a
 // perspective view. Each picture is written as a BMP file and compared by the hash of its bytes
 // with the reference picture kept in the test data, so that a change of one pixel fails.
+#include "tests/display/house_model.h"
 #include "tests/display/view_picture_fixture.h"
 
 #include <math.h>
@@ -19,39 +20,6 @@ namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new LoadTestEnvironment);
 
-const int kWallShade = 1, kRoofShade = 3;
-
-POLY* ChainOf(std::initializer_list<Node*> polygons) {
-  return static_cast<POLY*>(Chain(polygons));
-}
-
-// A box of 4 x 3 x 2.5 with a window in its front face (y = 0), and a gable roof over it with
-// its ridge along x at height 4.
-void BuildHouse() {
-  BUILD* building = Elem(NewBuild(), &ModelHead);
-  FLOOR* floor = Elem(NewFloor(), building);
-  SLAB* slab = Elem(NewSlab(), floor);
-  POLY* front = ShadedFace({{0, 0, 0}, {4, 0, 0}, {4, 0, 2.5}, {0, 0, 2.5}}, kWallShade);
-  POLY* window = ShadedFace({{1, 0, 0.8}, {2.2, 0, 0.8}, {2.2, 0, 1.8}, {1, 0, 1.8}}, kWallShade);
-  window->attr |= kPolyHole;
-  AdoptPolys(front, window);
-  POLY* walls = ChainOf({
-      front,
-      ShadedFace({{4, 0, 0}, {4, 3, 0}, {4, 3, 2.5}, {4, 0, 2.5}}, kWallShade),
-      ShadedFace({{4, 3, 0}, {0, 3, 0}, {0, 3, 2.5}, {4, 3, 2.5}}, kWallShade),
-      ShadedFace({{0, 3, 0}, {0, 0, 0}, {0, 0, 2.5}, {0, 3, 2.5}}, kWallShade),
-      ShadedFace({{0, 0, 0}, {0, 3, 0}, {4, 3, 0}, {4, 0, 0}}, kWallShade),
-      ShadedFace({{0, 0, 2.5}, {4, 0, 2.5}, {4, 0.2, 2.5}, {4, 3, 2.5}, {0, 3, 2.5}}, kWallShade),
-  });
-  Elem(NewWall(), slab, walls);
-  POLY* roof = ChainOf({
-      ShadedFace({{0, 0, 2.5}, {4, 0, 2.5}, {4, 1.5, 4}, {0, 1.5, 4}}, kRoofShade),
-      ShadedFace({{4, 3, 2.5}, {0, 3, 2.5}, {0, 1.5, 4}, {4, 1.5, 4}}, kRoofShade),
-      ShadedFace({{0, 0, 2.5}, {0, 1.5, 4}, {0, 3, 2.5}}, kWallShade),
-      ShadedFace({{4, 3, 2.5}, {4, 1.5, 4}, {4, 0, 2.5}}, kWallShade),
-  });
-  Elem(NewRoof(), slab, roof);
-}
 
 class DrawModelTest : public ViewPictureTest {
  protected:
@@ -71,8 +39,7 @@ class DrawModelTest : public ViewPictureTest {
     LoadBackAndShow();
     if (HasFatalFailure()) return;
     ASSERT_NE(nullptr, BasePlane);
-    ViewRecord v = MakeView(1, 0, Vec3{11, -13, 7}, Vec3{2, 1.5, 1.5}, 45);
-    v.farDistance = 400;
+    ViewRecord v = HouseView();
     SetViewTransform(&v, 0, 0, kW, kH);
     DepthListOrdered = 0;
   }

@@ -439,6 +439,8 @@ struct Monkey {
     int vk = pick < keyCount ? kKeys[pick] : pick < keyCount + 26 ? 'A' + (pick - keyCount)
                                                                    : '0' + (pick - keyCount - 26);
     int mods = Modifiers();
+    // Ctrl+P prints, as the left-out menu command does: the system's printer box is not ours
+    if (vk == 'P') mods &= ~e2e::kCtrl;
     // Alt only with keys that give no character: Alt with a letter opens the menu bar's menus
     if (Below(20) == 0 && (vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN)) mods = e2e::kAlt;
     // the navigation keys come from the keyboard's own block (extended) or from the number pad

@@ -2,7 +2,8 @@
 // own writers made from a small model (a slab and a box on it), with a test window's handle on
 // its command line. The picture's pixels against the view's projection of the model, the box's
 // shadow, the messages in order with the progress rising to 100, a stop answered to 1228,
-// missing and damaged files, the surface preview's picture and the log of what it received.
+// missing and damaged files, the surface preview's picture and the log of what it received;
+// the hidden lines of a printed view (lineinp.dac from the program's writer, lineout.dac back).
 // KX_TEST_USES_DISPLAY (a window of its own takes the tracer's messages)
 #include "render/render.h"
 
@@ -89,7 +90,7 @@ class RaytraceRun : public render_test::RenderFolderTest {
     Face({{a, b, 0}, {a, a, 0}, {a, a, h}, {a, b, h}}, 1);
   }
   // The view the files are written for, set as the current view of that picture size.
-  void WriteFiles(int width, int height, int aa = 0) {
+  void SetView(int width, int height) {
     view = kInitialView;
     view.perspective = 1;
     view.zoomOn = 0;
@@ -102,6 +103,9 @@ class RaytraceRun : public render_test::RenderFolderTest {
     ViewWidth = width;
     ViewHeight = height;
     SetViewTransform(&view, 0, 0, width, height);
+  }
+  void WriteFiles(int width, int height, int aa = 0) {
+    SetView(width, height);
     memcpy(RenderSetup.main + 400, &aa, 4);
     ASSERT_EQ(1, WriteMainInput(&view, width, height));
     ASSERT_EQ(1, WriteTriangles());
@@ -507,6 +511,91 @@ TEST_F(RaytraceRun, ASurfacesBitmapsAreReadFromTheTextureFolderForThePreview) {
   }
   EXPECT_GT(hi - lo, 20);  // a plain surface's swatch varies by a few steps at most
   FreeImage(p);
+}
+
+// The hidden lines of the slab and the box seen from above a corner: lineinp.dac written by the
+// program's own writer for the view, the tracer run with the print area, and lineout.dac's
+// pieces against points of the model's edges that the view shows or the box hides.
+double DistanceToPieces(const std::vector<RayLineOutput>& pieces, double x, double y) {
+  double best = 1e30;
+  for (const RayLineOutput& p : pieces) {
+    const double ax = p.end[0][0], ay = p.end[0][1], dx = p.end[1][0] - ax, dy = p.end[1][1] - ay;
+    const double length = dx * dx + dy * dy;
+    double t = length > 0 ? ((x - ax) * dx + (y - ay) * dy) / length : 0;
+    t = std::max(0.0, std::min(1.0, t));
+    best = std::min(best, hypot(ax + t * dx - x, ay + t * dy - y));
+  }
+  return best;
+}
+
+TEST_F(RaytraceRun, TheHiddenLinesOfTheBoxAreTheEdgesThatNoFaceCovers) {
+  Model();
+  SetView(160, 120);
+  ASSERT_EQ(1, WriteHiddenLineInput());
+  std::vector<RayLineTriangle> triangles;
+  std::vector<RayLineInput> lines;
+  ASSERT_EQ(1, ReadRayLineInput(folder.File("lineinp.dac").c_str(), &triangles, &lines));
+  EXPECT_EQ(12u, triangles.size());  // six squares, two triangles each
+  EXPECT_EQ(24u, lines.size());      // four edges each
+  ASSERT_EQ(0, Trace("/0,0,159,119"));
+  WPARAM last = 9;
+  ASSERT_EQ(1, DoneCount(&last));
+  EXPECT_EQ(1u, last);
+  EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [](const Heard& h) { return h.message == 1230 && h.wParam == 100; }));
+  std::vector<RayLineOutput> pieces;
+  ASSERT_EQ(1, ReadRayLineOutput(folder.File("lineout.dac").c_str(), &pieces));
+  struct Point {
+    Vec3 model;
+    bool seen;
+  } const points[] = {
+      {{4, 3, 2}, true},    // the top's front edge
+      {{4, 5, 2}, true},    // the top's back edge
+      {{3, 3, 1}, true},    // the front left corner's edge
+      {{4, 3, 0}, true},    // the box's front foot
+      {{4, 0, 0}, true},    // the slab's front edge
+      {{1, 8, 0}, true},    // the slab's back edge beside the box
+      {{4, 5, 0}, false},   // the box's back foot
+      {{3.5, 5, 0}, false},
+      {{4, 8, 0}, false},   // the slab's back edge behind the box
+  };
+  for (const Point& p : points) {
+    Vec3 s;
+    ProjectPoint(&s, &p.model);
+    const double d = DistanceToPieces(pieces, s.x, s.y);
+    if (p.seen)
+      EXPECT_LT(d, 1.0) << p.model.x << " " << p.model.y << " " << p.model.z;
+    else
+      EXPECT_GT(d, 2.0) << p.model.x << " " << p.model.y << " " << p.model.z;
+  }
+  DeleteHiddenLineFiles();
+  EXPECT_FALSE(Exists("lineinp.dac"));
+  EXPECT_FALSE(Exists("lineout.dac"));
+}
+
+TEST_F(RaytraceRun, AHiddenLineRunWithoutItsInputOrAreaEndsWithZero) {
+  ASSERT_EQ(1, Trace("/0,0,159,119"));  // no lineinp.dac
+  WPARAM last = 9;
+  ASSERT_EQ(1, DoneCount(&last));
+  EXPECT_EQ(0u, last);
+  Model();
+  view = kInitialView;
+  SetViewTransform(&view, 0, 0, 160, 120);
+  ASSERT_EQ(1, WriteHiddenLineInput());
+  ASSERT_EQ(1, Trace("/0,0,159"));
+  ASSERT_EQ(1, DoneCount(&last));
+  EXPECT_EQ(0u, last);
+  EXPECT_FALSE(Exists("lineout.dac"));
+}
+
+TEST_F(RaytraceRun, AFailedWriteOfTheLineInputIsReported) {
+  Model();
+  view = kInitialView;
+  SetViewTransform(&view, 0, 0, 160, 120);
+  RenderWriteLimit = 100;  // the disk fills after the first few triangles
+  EXPECT_EQ(0, WriteHiddenLineInput());
+  EXPECT_TRUE(Exists("lineinp.dac"));  // the incomplete file stays
+  RenderWriteLimit = -1;
+  EXPECT_EQ(1, WriteHiddenLineInput());
 }
 
 }  // namespace

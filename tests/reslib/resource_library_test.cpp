@@ -15,46 +15,7 @@ using namespace panel_test;
 
 namespace {
 
-// A 32-bit top-down drawing surface of its own size with a memory device context.
-class Surface {
- public:
-  Surface(int width, int height) : width(width), height(height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    dc = CreateCompatibleDC(nullptr);
-    bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, (void**)&bits, nullptr, 0);
-    old = SelectObject(dc, bitmap);
-    SetStretchBltMode(dc, COLORONCOLOR);
-    Clear(0x123456);
-  }
-  ~Surface() {
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-  void Clear(uint32_t colour) {
-    for (int i = 0; i < width * height; ++i) bits[i] = colour;
-  }
-  uint32_t At(int x, int y) {
-    GdiFlush();
-    return bits[y * width + x] & 0xFFFFFF;  // 0xRRGGBB
-  }
-  std::vector<uint32_t> Pixels() {
-    GdiFlush();
-    std::vector<uint32_t> p(bits, bits + width * height);
-    for (uint32_t& v : p) v &= 0xFFFFFF;
-    return p;
-  }
-  int width, height;
-  HDC dc;
-  HBITMAP bitmap;
-  HGDIOBJ old;
-  uint32_t* bits = nullptr;
-};
+using Surface = DibSurface;
 
 SIZE BitmapSize(HBITMAP bitmap) {
   BITMAP b = {};

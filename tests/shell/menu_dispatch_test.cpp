@@ -53,7 +53,8 @@ BOOL CALLBACK CancelOptionsDialog(HWND w, LPARAM) {
   static const char* const kCaptions[] = {"Selection Info", "Selection in Detail", "Auto Save",
                                           "Struktor Parameters", "Grid and Snap Setup",
                                           "Preferences", "Select Object Library",
-                                          "Final Image Setup", "Texture Manager Dialog"};
+                                          "Final Image Setup", "Texture Manager Dialog",
+                                          "Print"};  // the system's box: no printer here
   if (strcmp(name, "#32770") != 0 || !IsWindowVisible(w)) return TRUE;
   for (const char* c : kCaptions)
     if (strcmp(caption, c) == 0) PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
@@ -267,8 +268,6 @@ TEST_F(Dispatch, ACommandOfASubsystemNotBuiltReachesItsServiceWhichSaysSo) {
     int id;
     const char* line;
   } cases[] = {
-      {122, "PrintSetup: not part"},
-      {123, "PrintView: not part"},
       {276, "AnimSetupDialog(0): not part"},
       {559, "RunAnimation(2570): not part"},
       {288, "OpenViewNavigator(0): not part"},

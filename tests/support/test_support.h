@@ -153,6 +153,51 @@ uint64_t Fnv1a(const void* data, size_t size);
 inline uint64_t Fnv1a(const std::string& bytes) { return Fnv1a(bytes.data(), bytes.size()); }
 inline uint64_t Fnv1a(const std::vector<uint8_t>& bytes) { return Fnv1a(bytes.data(), bytes.size()); }
 
+// A 32-bit top-down drawing surface of its own size with a memory device context, filled at
+// first with a colour that no picture under test uses (or the one given); its pixels are read
+// back as 0xRRGGBB.
+class DibSurface {
+ public:
+  DibSurface(int width, int height, uint32_t fill = 0x123456) : width(width), height(height) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    dc = CreateCompatibleDC(nullptr);
+    bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, (void**)&bits, nullptr, 0);
+    old = SelectObject(dc, bitmap);
+    SetStretchBltMode(dc, COLORONCOLOR);
+    Clear(fill);
+  }
+  ~DibSurface() {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  DibSurface(const DibSurface&) = delete;
+  DibSurface& operator=(const DibSurface&) = delete;
+  void Clear(uint32_t colour) {
+    for (int i = 0; i < width * height; ++i) bits[i] = colour;
+  }
+  uint32_t At(int x, int y) {
+    GdiFlush();
+    return bits[y * width + x] & 0xFFFFFF;
+  }
+  std::vector<uint32_t> Pixels() {
+    GdiFlush();
+    std::vector<uint32_t> p(bits, bits + width * height);
+    for (uint32_t& v : p) v &= 0xFFFFFF;
+    return p;
+  }
+  int width, height;
+  HDC dc;
+  HBITMAP bitmap;
+  HGDIOBJ old;
+  uint32_t* bits = nullptr;
+};
+
 // The top-level window of this process with the given class, or null: test programs run side
 // by side, and another one's program windows must not count.
 HWND FindOwnWindow(const char* className);
