@@ -1,7 +1,8 @@
 // The shell's hooks into the scene tools: the camera entries of the View menu and the status
 // line's Define View button keep the target or the eye, the camera fields apply the camera
 // copies, the Delete keys of the light sub tool delete lights, the credits keys place the
-// credits text, F9 renders the view, and the cursor marks go before a ray tracer run.
+// credits text, F9 renders the view, the cursor marks go before a ray tracer run, and the texture
+// dialogs' previews are rendered.
 #include "shell/shell.h"
 
 #include "display/view_transform.h"
@@ -26,4 +27,6 @@ void InstallSceneHooks() {
   KeyHooks.renderModel = [] { RenderModel(&CurView); };
   // the view's cursor marks go before a ray tracer run
   RenderRunHooks.removeCursorMarks = EraseCursorMarks;
+  // the texture dialogs' previews come from the ray tracer
+  InstallPreviewHooks();
 }
