@@ -1,12 +1,14 @@
 // The pictures that textured shade entries need in the texture folder: the texture's own
 // picture for an entry whose colour is not applied (or not used), else the texture tinted with
 // the entry's colour. Counts the entries whose picture is missing and has the missing ones
-// made again in one batch by the renderer. Owns MissingTextures.
+// rendered again in one batch by the ray tracer. Owns MissingTextures.
 #include "colour/colour.h"
 
 #include "core/core.h"
-#include "render/texture_batch_service.h"
+#include "render/preview_batch_service.h"
 #include "textures/textures.h"
+
+#include <string.h>
 
 int32_t MissingTextures = 0;
 
@@ -61,18 +63,21 @@ int RebuildMissingTextures() {
   if (missing > 0) {
     bool hadTree = TextureLibrary.tree != nullptr;
     if (!hadTree) LoadTextureTree();
-    BeginTextureBatch(missing);
-    char name[kBitmapNameSize];
+    BeginPreviewBatch(missing);
+    char name[kBitmapNameSize], path[MAX_PATH];
     for (int i = 0; i < ShadeEntries && built < missing; ++i) {
       if (ShadeTable[i].usage != 1 || !ShadeBitmapName(i, name)) continue;
+      const char* full = TextureFilePath(name);
+      if (!full || strlen(full) >= sizeof path) break;
+      lstrcpynA(path, full, (int)sizeof path);
       const SHADE_ENTRY& e = ShadeTable[i];
       int code = ColourNotApplied(e) ? -1 : e.code;
-      if (!BuildTextureBitmap(name, kTintedBitmapSize, e.texture, code, built,
+      if (!RenderBatchPreview(path, kTintedBitmapSize, e.texture, code, built,
                               GetSurfaceName(e.texture)))
         break;
       ++built;
     }
-    EndTextureBatch();
+    EndPreviewBatch();
     if (!hadTree) FreeTextureTree();
   }
   MissingTextures = missing - built > 0 ? missing - built : 0;

@@ -202,6 +202,12 @@ int ConvertImageFile(const char* source, const char* target) {
     MessageByIdf(kMsgWarning, kCaptionSavingFile, kMsgNoPictureType, 's', ext);
   else if (strncmp(answer, "You can't do t", 14) == 0)
     MessageById(kMsgWarning, kCaptionSavingFile, kMsgCannotConvert);
+  else if (GetFileAttributesA(name) == INVALID_FILE_ATTRIBUTES) {
+    // no answer it gives for a failure, and no picture either: the program in its place is no
+    // converter, and the picture is reported as not made rather than saved
+    TraceToFile("the converter made no %s (it said \"%s\")\n", name, answer);
+    return 0;
+  }
   return 1;
 }
 

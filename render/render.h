@@ -17,7 +17,7 @@
 #include "render/render_runs.h"
 #include "render/rgb_image.h"
 #include "render/setup_service.h"
-#include "render/texture_batch_service.h"
+#include "render/preview_batch_service.h"
 #include "render/texture_size.h"
 
 // Closes the View Navigator window and writes the OpenGL settings (navigator.cpp).
@@ -76,13 +76,13 @@ int RayTraceModel(const ViewRecord* view);
 const char* RenderAnimationFrame(const ViewRecord* view, int frame, int keyFrame, int sceneFlag,
                                  int width, int height, HWND owner);
 // A preview of one surface record (null: the surface selection dialog's choice) into the
-// picture of size pixels; 1 when made. A batch runs several under one wait dialog.
+// picture of size pixels; 1 when made. A batch runs several under one wait dialog
+// (preview_batch_service.h).
 struct SurfaceRecord;
 int RenderSurfacePreview(const char* path, int size, const SurfaceRecord* record, HWND owner);
-void BeginPreviewBatch(int count);
-int RenderBatchPreview(const char* path, int size, int surface, int colourCode, int index,
-                       const char* name);
-void EndPreviewBatch();
+// Fills the texture dialogs' preview hooks: their previews are rendered by the ray tracer and
+// their zoomed pictures shown by the picture viewer.
+void InstallPreviewHooks();
 int AnimSetupDialog(int mode);
 void RunAnimation(int kind);
 // The animation set-up's answers that ask for a run of that kind.

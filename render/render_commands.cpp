@@ -1,8 +1,9 @@
 // The rendering subsystem's commands that the menu calls: the model picture in the background
-// or behind the wait dialog, an animation frame, surface previews alone or in a batch. Each
-// writes the ray tracer's input files into the render folder and runs the ray tracer; they beep
-// while a tool's input is in progress. Printing lives in printing.cpp; the animation set-up
-// dialog and animation runs are not carried out yet: each leaves a trace line.
+// or behind the wait dialog, an animation frame, surface previews alone or in a batch (the
+// texture dialogs' previews and the colour tables' texture pictures). Each writes the ray
+// tracer's input files into the render folder and runs the ray tracer; they beep while a tool's
+// input is in progress. Printing lives in printing.cpp; the animation set-up dialog and
+// animation runs are not carried out yet: each leaves a trace line.
 #include "render/render.h"
 
 #include <stdio.h>
@@ -154,6 +155,22 @@ void EndPreviewBatch() {
   if (open) SetCursor(LoadCursor(nullptr, IDC_ARROW));
   ProgressMaximum = 100;
   RenderRun.batchCount = 0;
+}
+
+// The texture dialogs' previews: the selection dialog's choice or the modification dialog's
+// working record rendered by the ray tracer, the zoomed picture shown by the picture viewer.
+static int RenderSelectedSurface(const char* path, int size, HWND owner) {
+  return RenderSurfacePreview(path, size, nullptr, owner);
+}
+
+static void ShowPreviewPicture(const char* path, const char* title) {
+  ShowRenderResult(title, path);
+}
+
+void InstallPreviewHooks() {
+  SurfacePreviewHooks.render = RenderSelectedSurface;
+  SurfacePreviewHooks.show = ShowPreviewPicture;
+  SurfacePreviewHooks.renderRecord = RenderSurfacePreview;
 }
 
 int AnimSetupDialog(int mode) {

@@ -176,7 +176,7 @@ char* SaveCurrentFolder(char* buffer, int size) {
   return KX_CHECK(GetCurrentDirectoryA((DWORD)size, buffer)) ? buffer : nullptr;
 }
 
-bool StartRenderProgram(const char* program, const char* args, int show) {
+bool StartRenderProgram(const char* program, const char* args, int show, HANDLE* process) {
   const char* folder = GetRenderFolder();
   char path[MAX_PATH];
   if (!folder || !RenderFilePath(program, path, sizeof path)) return false;
@@ -190,26 +190,39 @@ bool StartRenderProgram(const char* program, const char* args, int show) {
   start.cb = sizeof start;
   start.dwFlags = STARTF_USESHOWWINDOW;
   start.wShowWindow = (WORD)show;
-  PROCESS_INFORMATION process = {};
+  PROCESS_INFORMATION info = {};
   BOOL started = KX_CHECK(CreateProcessA(path, line, nullptr, nullptr, FALSE, 0, nullptr, folder,
-                                         &start, &process));
+                                         &start, &info));
   TraceToFile("start %s: %s\n", line, started ? "started" : "failed");
   Free(line);
   if (!started) return false;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  CloseHandle(info.hThread);
+  if (process)
+    *process = info.hProcess;
+  else
+    CloseHandle(info.hProcess);
   return true;
 }
 
-// "raytrace.exe <frame window>[,<args>]"
-static bool StartRaytracer(const char* args, int show) {
+// The ray tracer whose run is waited for: a wait ends when it has ended without sending its
+// done message (it crashed or was killed), which would otherwise wait for ever.
+static HANDLE TracerProcess = nullptr;
+
+static void ForgetTracer() {
+  if (TracerProcess) CloseHandle(TracerProcess);
+  TracerProcess = nullptr;
+}
+
+// "raytrace.exe <frame window>[,<args>]"; waited: its process is kept for the wait.
+static bool StartRaytracer(const char* args, int show, bool waited) {
   char line[32];
   snprintf(line, sizeof line, "%llu", (unsigned long long)(uintptr_t)MainFrameWindow);
   size_t length = strlen(line) + (args ? strlen(args) : 0) + 2;
   char* all = (char*)Allocate(length);
   if (!all) return false;
   snprintf(all, length, "%s%s%s", line, args ? "," : "", args ? args : "");
-  bool started = StartRenderProgram(kRaytracer, all, show);
+  ForgetTracer();
+  bool started = StartRenderProgram(kRaytracer, all, show, waited ? &TracerProcess : nullptr);
   Free(all);
   return started;
 }
@@ -309,13 +322,31 @@ static bool IsInputMessage(UINT message) {
 // the done message's wParam is not looked at.
 // The next message of a nested wait; false when the wait must end: WM_QUIT (kept in *quit to
 // be posted again) or a failed read.
-static bool NextWaitMessage(MSG* m, bool* quit, WPARAM* quitCode) {
-  BOOL got = GetMessageA(m, nullptr, 0, 0);
-  if (got == 0) {
+static bool TakeWaitMessage(MSG* m, bool* quit, WPARAM* quitCode, bool* got) {
+  *got = PeekMessageA(m, nullptr, 0, 0, PM_REMOVE) != 0;
+  if (*got && m->message == WM_QUIT) {
     *quit = true;
     *quitCode = m->wParam;
+    return false;
   }
-  return got > 0;
+  return *got;
+}
+
+static bool NextWaitMessage(MSG* m, bool* quit, WPARAM* quitCode) {
+  for (;;) {
+    bool got = false;
+    if (TakeWaitMessage(m, quit, quitCode, &got) || *quit) return got && !*quit;
+    if (TracerProcess && WaitForSingleObject(TracerProcess, 0) == WAIT_OBJECT_0) {
+      // what it posted before it ended is in the queue by now
+      if (TakeWaitMessage(m, quit, quitCode, &got) || *quit) return got && !*quit;
+      TraceToFile("the ray tracer ended without reporting its end\n");
+      RenderRun.failed = true;
+      ForgetTracer();
+      return false;
+    }
+    MsgWaitForMultipleObjects(TracerProcess ? 1 : 0, &TracerProcess, FALSE, INFINITE,
+                              QS_ALLINPUT);
+  }
 }
 
 static void WaitForRun(bool batch) {
@@ -325,7 +356,9 @@ static void WaitForRun(bool batch) {
     MSG m;
     if (!NextWaitMessage(&m, &quit, &quitCode)) break;
     if (m.message == WM_RENDERDONE) {
-      if (!batch && !m.wParam) RenderRun.failed = true;
+      // a batch's picture that the ray tracer reports as not made is a failure too: counted
+      // as made, the colour tables would take a missing picture for one that is there
+      if (!m.wParam) RenderRun.failed = true;
       break;
     }
     if (RenderRun.waitDialog && IsDialogMessageA(RenderRun.waitDialog, &m)) continue;
@@ -341,6 +374,7 @@ static void WaitForRun(bool batch) {
   } else if (RenderRun.counter > 0) {
     RenderRun.counter = 0;
   }
+  ForgetTracer();
 }
 
 // ---- runs ---------------------------------------------------------------------------------------
@@ -351,7 +385,7 @@ bool RunRaytracerBackground(const char* args) {
   BeginWaitCursor();
   RenderRun.counter = 1;
   EnterRenderFolder();
-  bool started = StartRaytracer(args, SW_SHOW);
+  bool started = StartRaytracer(args, SW_SHOW, false);
   if (started)
     ++RenderRun.backgroundRuns;
   else
@@ -379,7 +413,7 @@ bool RunRaytracerWithWait(const char* args, HWND owner) {
   RenderRun.counter = 1;
   char* saved = SaveCurrentFolder(nullptr, 0);
   EnterRenderFolder();
-  bool started = StartRaytracer(args, SW_SHOW);
+  bool started = StartRaytracer(args, SW_SHOW, true);
   if (started)
     WaitForRun(false);
   else
@@ -398,7 +432,7 @@ bool RunRaytracerAndWaitForDone() {
   RenderRun.counter = 1;
   char* saved = SaveCurrentFolder(nullptr, 0);
   EnterRenderFolder();
-  bool started = StartRaytracer(nullptr, SW_SHOW);
+  bool started = StartRaytracer(nullptr, SW_SHOW, true);
   EndWaitCursor();
   bool success = false;
   if (started) {
@@ -421,8 +455,9 @@ bool RunRaytracerAndWaitForDone() {
     if (RenderRun.frameWait) {  // left by a quit: the ray tracer's next question stops it
       RenderRun.frameWait = false;
       --RenderRun.backgroundRuns;
-      RenderRun.counter = -1;
+      RenderRun.counter = TracerProcess ? -1 : 0;  // none: it has ended already
     }
+    ForgetTracer();
     if (quit) PostQuitMessage((int)quitCode);
   } else {
     RenderRun.counter = 0;
@@ -454,7 +489,7 @@ bool RunRaytracerBatchStep(const char* args, int index) {
     EnableWindow(GetDlgItem(RenderRun.waitDialog, IDCANCEL), FALSE);
     EnterRenderFolder();
     RenderRun.counter = 1;
-    started = StartRaytracer(args, SW_HIDE);
+    started = StartRaytracer(args, SW_HIDE, true);
     if (started)
       WaitForRun(true);
     else

@@ -84,7 +84,9 @@ int GetBackgroundRunCount();
 char* SaveCurrentFolder(char* buffer, int size);
 // Starts a program of the render folder with its arguments (the path quoted, the program named
 // apart from the command line, the working folder the render folder); true when it started.
-bool StartRenderProgram(const char* program, const char* args, int show);
+// With process set, the started program's process handle is kept there for the caller to close.
+bool StartRenderProgram(const char* program, const char* args, int show,
+                        HANDLE* process = nullptr);
 
 // ---- the picture viewer -------------------------------------------------------------------------
 

@@ -1,7 +1,8 @@
 // The shell's hooks into the scene tools: the camera entries of the View menu and the status
 // line's Define View button keep the target or the eye, the camera fields apply the camera
 // copies, the Delete keys of the light sub tool delete lights, the credits keys place the
-// credits text, F9 renders the view, and the cursor marks go before a ray tracer run.
+// credits text, F9 renders the view, Ctrl+P prints it, the cursor marks go before a ray tracer
+// run, and the texture dialogs' previews are rendered.
 #include "shell/shell.h"
 
 #include "display/redraw_service.h"
@@ -38,4 +39,6 @@ void InstallSceneHooks() {
   PrintHooks.closeProgress = CloseProgressDlg;
   PrintHooks.stopTimers = StopPaletteAnimTimer;
   PrintHooks.startTimers = StartPaletteAnimTimer;
+  // the texture dialogs' previews come from the ray tracer
+  InstallPreviewHooks();
 }

@@ -12,6 +12,8 @@
 #include <stdio.h>
 #include <string.h>
 
+SurfacePreviewHookTable SurfacePreviewHooks = {};
+
 static int32_t SelColour = 0;
 static int UseColour = 0;
 static int Colourable = 0;

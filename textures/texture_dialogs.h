@@ -1,7 +1,7 @@
 // The Surface Modification dialog and what it is made of: the reflectivity triangle, the
 // bitmap choice with its copies into the texture folder, the texture dialogs' shared message
-// filter and the stand-in preview maker (surface_modify_dialog.cpp, reflectivity_triangle.cpp,
-// bitmap_choice.cpp, texture_msg_filter.cpp, preview_maker.cpp).
+// filter (surface_modify_dialog.cpp, reflectivity_triangle.cpp, bitmap_choice.cpp,
+// texture_msg_filter.cpp).
 #pragma once
 
 #include <windows.h>
@@ -106,8 +106,3 @@ extern HWND TextureManagerWindow;
 extern int32_t TextureManagerStatus;
 void ClearManagerStatus();
 
-// ---- the stand-in preview maker (preview_maker.cpp) ------------------------------------------------
-
-// Paints the record (its colour and reflection picture) as a flat swatch or a shaded ball
-// into a BMP of size x size pixels. 1 when written.
-int MakeSurfacePreview(const char* path, int size, const SurfaceRecord* record);

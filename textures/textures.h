@@ -404,10 +404,9 @@ void UpdatePreviewButtons(int surfaceId, int colour);
 // 2163, the modification dialog's 2117 and 2126): 1 when the item took it.
 int TexManagerSetColor(int item, int colour);
 
-// What the dialogs ask of the renderer for their previews; the preview maker of
-// preview_maker.cpp fills the rendering hooks until the rendering subsystem sets its own.
-// While a hook is null the rendering fails (the preview and the buttons stay as they were)
-// and nothing is shown.
+// What the dialogs ask of the renderer for their previews; the rendering subsystem fills the
+// hooks at start-up. While a hook is null the rendering fails (the preview and the buttons stay
+// as they were) and nothing is shown.
 struct SurfacePreviewHookTable {
   // Renders the selected texture (GetSurfSelResult; colour -1: without colour) into the
   // picture of size pixels; non-zero when the picture was made.

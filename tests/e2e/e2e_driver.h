@@ -53,6 +53,17 @@ inline std::string WriteProgramIni(const std::string& folder, const std::string&
   return ini;
 }
 
+// A render folder of the run (the name below the run's folder, with its closing backslash)
+// holding copies of the ray tracer and the picture viewer, as the program's render folder does.
+inline std::string RenderFolderWithPrograms(const std::string& name) {
+  const std::string folder = FolderOfRun() + name;
+  CreateDirectoryA(folder.c_str(), nullptr);
+  for (const char* program : {"raytrace.exe", "bmpview.exe"})
+    CopyFileA((std::string(KX_PROGRAM_DIR) + "\\Render\\" + program).c_str(),
+              (folder + program).c_str(), FALSE);
+  return folder;
+}
+
 // The ini file of a test of several starts in one folder: written by the first start (models
 // in the folder's "Models"), found again by the next ones, so that the recent files and the
 // layout stay between them.

@@ -26,11 +26,7 @@ using namespace render_fields;
 std::string RenderFolderOfRun() { return e2e::FolderOfRun() + "render folder\\"; }
 
 std::string Ini() {
-  const std::string folder = RenderFolderOfRun();
-  CreateDirectoryA(folder.c_str(), nullptr);
-  for (const char* program : {"raytrace.exe", "bmpview.exe"})
-    CopyFileA((std::string(KX_PROGRAM_DIR) + "\\Render\\" + program).c_str(),
-              (folder + program).c_str(), FALSE);
+  const std::string folder = e2e::RenderFolderWithPrograms("render folder\\");
   return e2e::WriteProgramIni(e2e::FolderOfRun(), "[Config]\r\nRenderingPath=" + folder + "\r\n");
 }
 

@@ -2,7 +2,7 @@
 // colour bar, which opens the Surface Texture Selection dialog; the user opens the group of a
 // texture of their own, selects the texture and presses "Textures...", which opens the Texture
 // Manager on it; its "Open/Modify..." opens the Surface Modification dialog. A click in the reflectivity triangle changes the shares, Draw
-// renders the preview and OK stores the record in the library. The dialog is kept as a
+// has the ray tracer render the preview and OK stores the record in the library. The dialog is kept as a
 // screenshot; its legend swatches are read back from the screen. The manager opens again on
 // the texture and is closed. The second start finds the changed record in the library it reads
 // at start-up.
@@ -13,6 +13,7 @@
 #include "tests/e2e/texture_start.h"
 
 #include "panels/colour_bar.h"
+#include "render/render.h"
 #include "textures/textures.h"
 #include "tests/textures/texture_test_env.h"
 
@@ -90,8 +91,13 @@ DWORD WINAPI UsersHand(LPVOID) {
   log += std::string("after the click OK ") + (IsWindowEnabled(GetDlgItem(modify, IDOK)) ? "on" : "off") +
          ", Draw " + (IsWindowEnabled(GetDlgItem(modify, kItemModDraw)) ? "on" : "off") + "\n";
   ClickControl(modify, kItemModDraw);
-  for (int i = 0; i < 100 && !IsWindowEnabled(GetDlgItem(modify, IDOK)); ++i) Sleep(20);
+  // the ray tracer renders the preview behind its wait dialog
+  for (int i = 0; i < 3000 && !IsWindowEnabled(GetDlgItem(modify, IDOK)); ++i) Sleep(20);
   log += std::string("after Draw OK ") + (IsWindowEnabled(GetDlgItem(modify, IDOK)) ? "on" : "off") + "\n";
+  RgbImage* preview = ReadBmpImage((e2e::FolderOfRun() + "tex\\example.bmp").c_str());
+  log += "preview " + (preview ? std::to_string(preview->width) + "x" + std::to_string(preview->height)
+                               : std::string("none")) + "\n";
+  if (preview) FreeImage(preview);
   Sleep(300);
   log += std::string("legends ") +
          (ScreenPixelOf(modify, kItemModLegendWhite) == RGB(255, 255, 255) ? "white" : "?") + " " +
@@ -164,6 +170,7 @@ TEST(SurfaceModify, TheTriangleChangedInTheDialogIsStoredAndSurvivesARestart) {
             "OK before off\n"
             "after the click OK off, Draw on\n"
             "after Draw OK on\n"
+            "preview 128x128\n"
             "legends white black\n"
             "modification dialog closed\n"
             "\n"

@@ -12,7 +12,8 @@
 namespace e2e {
 
 // The ini file kept between the starts of a run, its texture path pointed at the folder of the
-// run's textures (a name below the run's folder).
+// run's textures (a name below the run's folder) and its render folder at one with the ray
+// tracer.
 inline std::string IniOn(const std::string& textures) {
   const std::string folder = FolderOfRun();
   std::string ini = folder + "Kormanex.ini";
@@ -23,6 +24,9 @@ inline std::string IniOn(const std::string& textures) {
     SetLayoutFolder(folder.c_str());
   }
   WritePrivateProfileStringA("textures", "TexturePath", (folder + textures).c_str(), ini.c_str());
+  // the previews of the texture dialogs are rendered by the ray tracer of the run's render folder
+  WritePrivateProfileStringA("Config", "RenderingPath", RenderFolderWithPrograms("render\\").c_str(),
+                             ini.c_str());
   return ini;
 }
 

@@ -8,14 +8,16 @@
 // picture (tinted, or its own for an entry whose colour does not apply) or the missing mark;
 // the line colour items open the colour dialog and the surface items the surface dialog (a new
 // entry from 4683, the entry itself from a double click); missing pictures are counted and
-// made again by 4687.
+// rendered again by the ray tracer through 4687.
 #include "tests/panels/panel_screen_test.h"
 
 #include "colour/colour.h"
+#include "core/options.h"
 #include "display/redraw_service.h"
 #include "interaction/tool_state_service.h"
 #include "model/model.h"
 #include "panels/colour_bar.h"
+#include "render/render.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "tests/model/model_test_env.h"
@@ -468,7 +470,29 @@ TEST_F(TexturedCells, TheShadeCellOfThePanelShowsThePicture) {
   EXPECT_LT(lowestRed, highestBlue) << "the top half of the picture above its bottom half";
 }
 
-TEST_F(TexturedCells, MissingPicturesAreCountedAndMadeAgain) {
+// The frame passes the ray tracer's messages on as the program's frame does.
+WNDPROC FrameBefore = nullptr;
+LRESULT CALLBACK RenderingFrame(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message >= 1227 && message <= 1230) return HandleRenderMessage(message, wParam);
+  return CallWindowProcA(FrameBefore, window, message, wParam, lParam);
+}
+
+TEST_F(TexturedCells, MissingPicturesAreCountedAndRenderedAgain) {
+  // the surface records the pictures are rendered from: a copy of the seed library in the folder
+  ASSERT_GT(InitTextureLibrary(nullptr, KX_PROGRAM_DIR "\\Texture", nullptr, 0, 0), 0);
+  ASSERT_EQ(1, SaveTextureLibraryCopy(folder.File(kTextureLibraryName).c_str()));
+  FreeTextureTree();
+  ResetTextureLibrary();
+  ASSERT_GT(InitTextureLibrary(nullptr, folder.File(kTextureLibraryName).c_str(), nullptr, 0, 0), 0);
+  FreeTextureTree();
+  ASSERT_NE(kTexture, GetDefSurfaceIndex());
+  // a render folder with the ray tracer
+  ScratchFolder render;
+  std::string tracer = std::string(KX_PROGRAM_DIR) + "\\Render\\raytrace.exe";
+  ASSERT_TRUE(CopyFileA(tracer.c_str(), render.File("raytrace.exe").c_str(), FALSE));
+  RenderingPath.Set(render.path.c_str());
+  RefreshRenderFolder();
+  FrameBefore = (WNDPROC)SetWindowLongPtrA(frame, GWLP_WNDPROC, (LONG_PTR)RenderingFrame);
   ASSERT_TRUE(DeleteFileA(tinted.c_str()));
   ResetColorBar();
   EXPECT_EQ(1, MissingTextures);
@@ -478,20 +502,23 @@ TEST_F(TexturedCells, MissingPicturesAreCountedAndMadeAgain) {
   EXPECT_EQ(0, MissingTextures);
   EXPECT_TRUE(Disabled(kItemRebuildTextures));
   ASSERT_TRUE(FileExists(tinted.c_str()));
-  // made from the texture's own picture (no colour share): green over the whole cell
+  RgbImage* made = ReadBmpImage(tinted.c_str());
+  ASSERT_TRUE(made);
+  EXPECT_EQ(128, made->width);
+  EXPECT_EQ(128, made->height);
+  FreeImage(made);
+  // the rendered picture fills the cell, over the corner where a missing one's cross lies
   std::vector<uint32_t> px = Cell(3);
-  EXPECT_EQ((uint32_t)kGreen, At(px, 60, 2));
-  EXPECT_EQ((uint32_t)kGreen, At(px, 30, 17));
-  int green = 0;  // the corner of the cross shows the picture
-  for (int y = 16; y < kCellH; ++y)
-    for (int x = 0; x < 4; ++x) green += At(px, x, y) == (uint32_t)kGreen;
-  EXPECT_EQ(16, green);
-  // without any picture of the texture nothing can be made: still missing
+  EXPECT_NE(kBackground, At(px, 60, 10));
+  EXPECT_EQ(16, CrossPixels(px));
+  // without a ray tracer in the render folder nothing is made: still missing, and no box
+  ASSERT_TRUE(DeleteFileA(render.File("raytrace.exe").c_str()));
   ASSERT_TRUE(DeleteFileA(tinted.c_str()));
-  ASSERT_TRUE(DeleteFileA(own.c_str()));
   EXPECT_EQ(0, RebuildMissingTextures());
-  EXPECT_EQ(2, MissingTextures) << "shade 3 tinted and shade 5 its own picture";
+  EXPECT_EQ(1, MissingTextures);
+  EXPECT_FALSE(FileExists(tinted.c_str()));
   EXPECT_FALSE(Disabled(kItemRebuildTextures));
+  SetWindowLongPtrA(frame, GWLP_WNDPROC, (LONG_PTR)FrameBefore);
 }
 
 // ---- the colour dialog and the surface dialog ------------------------------------------------

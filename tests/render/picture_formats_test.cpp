@@ -549,6 +549,12 @@ TEST_F(PictureFormatsTest, WithoutTheConverterNothingIsMadeAndNothingSaid) {
   EXPECT_EQ(0, ConvertImageFile(source.c_str(), target.c_str()));
   EXPECT_TRUE(boxes.boxes.empty());
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(target.c_str()));
+  // another program in its place ends without an answer of the converter's and makes nothing:
+  // not made (the save dialog then says so)
+  UseConverterAt(std::string(KX_PROGRAM_DIR) + "\\Render\\raytrace.exe");
+  EXPECT_EQ(0, ConvertImageFile(source.c_str(), target.c_str()));
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(target.c_str()));
 }
 
 }  // namespace

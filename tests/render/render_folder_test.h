@@ -6,6 +6,7 @@
 
 #include "render/render.h"
 
+#include "colour/colour.h"
 #include "core/options.h"
 #include "display/display.h"
 #include "interaction/tool_settings_service.h"

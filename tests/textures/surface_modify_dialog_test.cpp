@@ -59,10 +59,19 @@ void TypeChosenFile(HWND dialog, int round) {
   AnswerFileDialog(dialog, round == 0 ? ChosenFile().c_str() : nullptr);
 }
 
+// The renderer's part, played by the test: the working record's preview is a copy of a picture
+// of the seed library (the ray tracer's pictures are checked in the rendering tests).
+int RenderRecordByCopy(const char* path, int size, const SurfaceRecord* record, HWND) {
+  EXPECT_TRUE(size == 128 || size == 300) << size;
+  return record && CopyFileA(KX_PROGRAM_DIR "\\Texture\\marble.bmp", path, FALSE) ? 1 : 0;
+}
+
 class SurfaceModify : public texture_test::TextureTest {
  protected:
   void SetUp() override {
     TextureTest::SetUp();
+    SurfacePreviewHooks = SurfacePreviewHookTable{};
+    SurfacePreviewHooks.renderRecord = RenderRecordByCopy;
     UseTestIniFile();
     InitColoroidSystem(nullptr, nullptr, kGammaOne);
     texture_test::ForgetTextureLibrary();
@@ -83,6 +92,7 @@ class SurfaceModify : public texture_test::TextureTest {
   }
   void TearDown() override {
     FileDialogAnswerHook = nullptr;
+    SurfacePreviewHooks = SurfacePreviewHookTable{};
     Free(TakeModifiedRecord());
     FreeDialogGdi();
     TextureTest::TearDown();
