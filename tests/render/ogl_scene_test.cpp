@@ -17,6 +17,7 @@
 
 #include "benchmarks/gl_target.h"
 #include "colour/colour.h"
+#include "colour/current_colour_service.h"
 #include "core/core.h"
 #include "display/display.h"
 #include "geometry/geometry.h"
@@ -63,13 +64,14 @@ class OglScene_ : public render_test::RenderFolderTest {
     ASSERT_TRUE(OpenGLTarget(&target, kSide, kSide));
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
-    oglInitialize(nullptr);
     OglPrefs prefs;
     oglGetPref(&prefs);
     keptPrefs = prefs;
     prefs.cacheSize = 0;
     prefs.mipmapping = 0;
+    prefs.linearTexel = 0;
     oglSetPref(&prefs);
+    oglInitialize(nullptr);
     OglScene.gammaMode = kGammaFast;
     OglScene.textures = 0;
     OglScene.environment = 0;
@@ -234,6 +236,75 @@ TEST_F(OglScene_, AHalfTransparentPaneBlendsOverTheBoxBehindIt) {
     EXPECT_GT(box[ch], 0) << "the box is lit";
   }
   EXPECT_NE(pane, both) << "the pane does not hide the box";
+}
+
+// The texels of the brick (its bump map merged in) sampled where each pixel centre falls on the
+// face, modulated by the light of the sun on the white material.
+TEST_F(OglScene_, ATexturedFaceShowsItsTexelsUnderTheSunsLight) {
+  const int kBrick = 1;  // the seed library's red brick: brickred.bmp, tiles of 0.5 m
+  OglScene.textures = 1;
+  shades[4].texture = kBrick;
+  POLY* face = Square(0, 0, 0.45, 0, 4);
+  SunDirection = Vec3{0.6, 0, 0.8};
+  ASSERT_EQ(1, GenDispList());
+  EXPECT_NE(0, OglLists.used[kSlotTexture]) << "the surface has a texture list";
+  // the face over the whole target
+  glViewport(0, 0, kSide, kSide);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, 0.45, 0, 0.45, 0.5, 20);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glTranslated(0, 0, -5);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  SetSceneLights();
+  glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_FALSE);
+  CallSceneLists();
+  glFinish();
+  // the texels as the scene builds them, and where each pixel centre falls on them
+  int id = kBrick;
+  SurfaceRecord* r = ReadSurfaceRecords(1, &id);
+  ASSERT_NE(nullptr, r);
+  RgbImage* picture = ReadPicture((std::string(GetTextureFolder(nullptr)) + r->reflectBitmap).c_str());
+  ASSERT_NE(nullptr, picture);
+  double rgb[3];
+  ASSERT_TRUE(ColoroidToRGB((ColorCode)shades[4].code, rgb));
+  // the brick's bump map is merged into its colour while the bump switch is off
+  RgbImage* bump = ReadPicture((std::string(GetTextureFolder(nullptr)) + r->bumpBitmap).c_str());
+  ASSERT_NE(nullptr, bump);
+  OglTexInput.bumpPicture = bump;
+  OglTexInput.bumpShift = r->bumpHeight;
+  TexelRequest request = {};
+  request.weight = &r->reflectColorShare;
+  ASSERT_TRUE(BuildTexels(picture, nullptr, rgb, r->reflectMode != 0, &request));
+  OglTexInput.bumpPicture = nullptr;
+  FreeImage(bump);
+  Vec3 origin, u, v;
+  TexAxes(face, &origin, &u, &v);
+  const double e = Brightness(0.8), D = 0.6 - 0.06 * 3, light = e + D * 0.8 > 1 ? 1 : e + D * 0.8;
+  int tested = 0, differing = 0;
+  for (int k = 0; k < kSide; ++k) {
+    const int px = k, py = (k * 7 + 3) % kSide;
+    const Vec3 p = {(px + 0.5) / kSide * 0.45, (py + 0.5) / kSide * 0.45, 0};
+    const Vec3 d = {p.x - origin.x, p.y - origin.y, p.z - origin.z};
+    double s = (d.x * u.x + d.y * u.y + d.z * u.z) / r->reflectSizeX * request.width;
+    double t = (d.x * v.x + d.y * v.y + d.z * v.z) / r->reflectSizeY * request.height;
+    s -= floor(s / request.width) * request.width;
+    t -= floor(t / request.height) * request.height;
+    if (s - floor(s) < 0.2 || s - floor(s) > 0.8 || t - floor(t) < 0.2 || t - floor(t) > 0.8)
+      continue;  // too near a texel's border to tell which one is sampled
+    const uint8_t* texel =
+        request.texels + ((size_t)floor(t) * request.width + (size_t)floor(s)) * request.components;
+    std::vector<int> got = Pixel(px, py);
+    ++tested;
+    for (int ch = 0; ch < 3; ++ch) differing += fabs(texel[2 - ch] * light - got[ch]) > 3;
+  }
+  EXPECT_GE(tested, 10);
+  EXPECT_EQ(0, differing) << "of " << tested << " pixels";
+  Free(request.texels);
+  FreeImage(picture);
+  Free(r);
 }
 
 // ---- the environment --------------------------------------------------------------------------------
