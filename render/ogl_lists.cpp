@@ -39,6 +39,12 @@ struct ListState {
   bool planeNormals;  // flat shading: the plane's normal was sent
   double tileW, tileH;
   Vec3 origin, u, v;  // the texture frame of the polygon
+  // the bump geometry list: the shift of its texture coordinates towards the light, the bump
+  // texture's texel size, and the offset of the current flat-shaded polygon
+  bool bumpPass;
+  double bumpShift;
+  int32_t bumpTexelW, bumpTexelH;
+  double polygonOffset[2];
 };
 ListState State;
 
@@ -51,6 +57,7 @@ struct SurfaceWork {
   bool textureOn, bumpCapable;
   RgbImage *colour, *transparencyMap;
   double tileW, tileH;
+  double bumpTileW, bumpTileH;
 };
 
 bool IsNoPicture(const char* name) {
@@ -204,11 +211,50 @@ VRTX* CornerPoint(POLY* polygon, const Vec3* corner) {
   return nullptr;
 }
 
-void TexCoord(const Vec3* p, const Vec3& origin, const Vec3& u, const Vec3& v) {
+Vec3 Cross(const Vec3& a, const Vec3& b) {
+  return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3 Unit(const Vec3& a) {
+  const double n = sqrt(Dot(a, a));
+  return n > 0 ? Vec3{a.x / n, a.y / n, a.z / n} : a;
+}
+
+// The shift (du, dv) towards the light, as a unit 2D vector scaled by the bump shift in texels.
+void AddBumpShift(double du, double dv, double offset[2]) {
+  const double n = sqrt(du * du + dv * dv);
+  if (n > 0) du /= n, dv /= n;
+  offset[0] += du * State.bumpShift / (State.bumpTexelW > 0 ? State.bumpTexelW : 1);
+  offset[1] += dv * State.bumpShift / (State.bumpTexelH > 0 ? State.bumpTexelH : 1);
+}
+
+// The light direction in the tangent frame of the corner normal n and the texture axis u.
+void BumpTexOffset(double offset[2], const Vec3& n, const Vec3& u) {
+  const Vec3 t1 = Unit(Cross(n, u)), t2 = Unit(Cross(t1, n));
+  AddBumpShift(Dot(SunDirection, t2), Dot(SunDirection, t1), offset);
+}
+
+// Flat shading: one offset for the polygon from its plane's u axis and normal.
+void PolygonBumpOffset(const POLY* p) {
+  State.polygonOffset[0] = State.polygonOffset[1] = 0;
+  const Vec3 &u = p->plane->uAxis, &n = p->plane->normal;
+  AddBumpShift(Dot(SunDirection, u), Dot(SunDirection, Cross(u, n)), State.polygonOffset);
+}
+
+void TexCoord(const Vec3* p, const Vec3& origin, const Vec3& u, const Vec3& v,
+              const Vec3* normal) {
   const Vec3 d = {p->x - origin.x, p->y - origin.y, p->z - origin.z};
-  const double s = State.tileW < kTiny ? 1 : (d.x * u.x + d.y * u.y + d.z * u.z) / State.tileW;
-  const double t = State.tileH < kTiny ? 1 : (d.x * v.x + d.y * v.y + d.z * v.z) / State.tileH;
-  glTexCoord2d(s, t);
+  double st[2] = {State.tileW < kTiny ? 1 : Dot(d, u) / State.tileW,
+                  State.tileH < kTiny ? 1 : Dot(d, v) / State.tileH};
+  if (State.bumpPass && OglScene.bump) {
+    if (OglScene.smoothShading && normal) {
+      BumpTexOffset(st, *normal, u);
+    } else {
+      st[0] += State.polygonOffset[0];
+      st[1] += State.polygonOffset[1];
+    }
+  }
+  glTexCoord2dv(st);
 }
 
 void PolygonTriangleVertices(const Vec3* a, const Vec3* b, const Vec3* c) {
@@ -239,7 +285,7 @@ void PolygonTriangleVertices(const Vec3* a, const Vec3* b, const Vec3* c) {
         SetVertexAmbient(&front, &back);
       }
     }
-    if (State.textured) TexCoord(corners[i], State.origin, State.u, State.v);
+    if (State.textured) TexCoord(corners[i], State.origin, State.u, State.v, &normals[i]);
     Emit(corners[i]);
   }
   ++OglRun.triangles;
@@ -266,7 +312,7 @@ void TerrainTriangleVertices(TerrainPoint* a, TerrainPoint* b, TerrainPoint* c, 
       NextFeedbackColours(&front.r, &back.r);
       SetVertexAmbient(&front, &back);
     }
-    if (State.textured) TexCoord(&corner->pos, origin, u, v);
+    if (State.textured) TexCoord(&corner->pos, origin, u, v, &corner->normal);
     Emit(&corner->pos);
   }
   ++OglRun.triangles;
@@ -432,35 +478,98 @@ void TextureList(SurfaceWork* w, int slot) {
   if (glError("After dealing with texture")) w->textureOn = false;
 }
 
-void GeometryList(const SurfaceWork& w, int index, int pass, int bits, int slot) {
+// The triangles of the surface: in one GL_TRIANGLES block, or (the bump geometry) one block a
+// polygon with the texture coordinates shifted towards the light.
+void GeometryList(const SurfaceWork& w, int index, int pass, int bits, int slot, bool bump) {
   ++OglLists.used[slot];
   glNewList(OglLists.first + (unsigned)slot, GL_COMPILE);
   glDepthMask(pass == 0 ? GL_TRUE : GL_FALSE);
-  glBegin(GL_TRIANGLES);
+  State.bumpPass = bump;
+  if (!bump) glBegin(GL_TRIANGLES);
   State.textured = OglScene.textures && (w.textureOn || w.bumpCapable);
-  State.prelit = OglScene.ownLighting && OglScene.prelit;
+  State.prelit = !bump && OglScene.ownLighting && OglScene.prelit;
+  const double tileW = bump ? w.bumpTileW : w.tileW, tileH = bump ? w.bumpTileH : w.tileH;
   if (bits & 2) {
     if (State.prelit) ResetVertexAmbient();
     for (LINK* cell = DepthListHead; cell; cell = cell->next) {
       POLY* p = static_cast<POLY*>(cell->item);
       if (!Visible(p) || !p->plane || p->shade != index) continue;
       State.polygon = p;
-      if (State.textured) PolygonTextureFrame(p, w.tileW, w.tileH);
+      if (State.textured) PolygonTextureFrame(p, tileW, tileH);
       if (State.prelit) {
         EmitPrelitPolygon(p);
         continue;
       }
+      if (bump) {
+        if (!OglScene.smoothShading) PolygonBumpOffset(p);
+        glBegin(GL_TRIANGLES);
+      }
       if (!OglScene.smoothShading) glNormal3dv(&p->plane->normal.x);
       TriangulatePoly(p);
+      if (bump) glEnd();
     }
   }
   if (bits & 1) {
-    State.tileW = w.tileW;
-    State.tileH = w.tileH;
+    State.tileW = tileW;
+    State.tileH = tileH;
+    State.polygonOffset[0] = State.polygonOffset[1] = 0;
+    if (bump) {
+      if (BasePlane && !OglScene.smoothShading) {
+        POLY base = {};
+        base.plane = BasePlane;
+        PolygonBumpOffset(&base);
+      }
+      glBegin(GL_TRIANGLES);
+    }
     ForEachTerrainTriangle(index, TerrainTriangleVertices, nullptr);
+    if (bump) glEnd();
   }
-  glEnd();
+  if (!bump) glEnd();
   glEndList();
+  State.bumpPass = false;
+}
+
+// The bump texture (slot 3) and the shifted bump geometry (slot 4).
+void BumpLists(SurfaceWork* w, int index, int pass, int bits, int group) {
+  const SurfaceRecord& r = *w->record;
+  const int first = group * kListSlotsPerSurface;
+  State.bumpShift = r.bumpHeight * 2.0;
+  RgbImage* bump = ReadTexturePicture(r.bumpBitmap);
+  if (!bump) return;
+  OglTexInput.colourName = r.bumpBitmap;
+  OglTexInput.transparencyName = nullptr;
+  OglTexInput.bumpName = nullptr;
+  OglTexInput.bumpPicture = nullptr;
+  TexelRequest request = {};
+  request.gradient = kGradientNone;
+  const int built = GetCachedTexels(bump, nullptr, nullptr, 0, &request);
+  FreeImage(bump);
+  if (!built) return;
+  ++OglLists.used[first + kSlotBumpTexture];
+  glNewList(OglLists.first + (unsigned)(first + kSlotBumpTexture), GL_COMPILE);
+  const float ambient[4] = {(float)(w->kd * w->rgb[0]), (float)(w->kd * w->rgb[1]),
+                            (float)(w->kd * w->rgb[2]), 1},
+              black[4] = {0, 0, 0, 1};
+  oglMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+  oglMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, black);
+  glTexImage2D(GL_TEXTURE_2D, 0, request.components, request.width, request.height, 0,
+               request.format, GL_UNSIGNED_BYTE, request.texels);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  Free(request.texels);
+  if (glError("After adding bump texture")) {
+    glEndList();
+    return;
+  }
+  glEnable(GL_TEXTURE_2D);
+  glEndList();
+  State.bumpTexelW = request.width;
+  State.bumpTexelH = request.height;
+  OglLists.bumpU[group] = r.bumpSizeX < kTiny ? 1 : w->tileW / r.bumpSizeX;
+  OglLists.bumpV[group] = r.bumpSizeY < kTiny ? 1 : w->tileH / r.bumpSizeY;
+  w->bumpTileW = r.bumpSizeX < kTiny ? 1 : r.bumpSizeX;
+  w->bumpTileH = r.bumpSizeY < kTiny ? 1 : r.bumpSizeY;
+  GeometryList(*w, index, pass, bits, first + kSlotBumpGeometry, true);
+  OglRun.bumpListsExist = 1;
 }
 
 void CompileSurface(SurfaceWork& w, int index, int pass, int bits, int group) {
@@ -478,7 +587,8 @@ void CompileSurface(SurfaceWork& w, int index, int pass, int bits, int group) {
     oglMaterialfv(GL_FRONT_AND_BACK, GL_SHININESS, &zero);
     PrelightSurface(index, bits);
   }
-  GeometryList(w, index, pass, bits, first + kSlotGeometry);
+  GeometryList(w, index, pass, bits, first + kSlotGeometry, false);
+  if (OglScene.textures && OglScene.bump && w.bumpCapable) BumpLists(&w, index, pass, bits, group);
 }
 
 void ClearLitMarks() {

@@ -307,6 +307,91 @@ TEST_F(OglScene_, ATexturedFaceShowsItsTexelsUnderTheSunsLight) {
   Free(r);
 }
 
+// The texture coordinates (s, t) of every vertex one list sends, through OpenGL's feedback.
+std::vector<std::pair<double, double>> TexCoordsOfList(unsigned list) {
+  std::vector<float> buffer(1 << 14);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-10, 10, -10, 10, -10, 10);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glFeedbackBuffer((GLsizei)buffer.size(), GL_3D_COLOR_TEXTURE, buffer.data());
+  glRenderMode(GL_FEEDBACK);
+  glCallList(list);
+  const int n = glRenderMode(GL_RENDER);
+  std::vector<std::pair<double, double>> st;
+  const int kVertex = 3 + 4 + 4;
+  for (int i = 0; i < n;) {
+    if ((int)buffer[i] != GL_POLYGON_TOKEN) {
+      ++i;
+      continue;
+    }
+    const int corners = (int)buffer[i + 1];
+    for (int k = 0; k < corners; ++k) {
+      const float* v = &buffer[i + 2 + k * kVertex];
+      st.push_back({v[7], v[8]});
+    }
+    i += 2 + corners * kVertex;
+  }
+  return st;
+}
+
+// With the bump switch the brick gets its bump texture and a second geometry whose texture
+// coordinates are those of the first moved towards the light by the bump shift in texels.
+TEST_F(OglScene_, TheBumpGeometryIsShiftedTowardsTheLight) {
+  const int kBrick = 1;
+  OglScene.textures = 1;
+  OglScene.bump = 1;
+  shades[4].texture = kBrick;
+  POLY* face = Square(0, 0, 2, 0, 4);
+  SunDirection = Vec3{0.6, 0, 0.8};
+  int id = kBrick;
+  SurfaceRecord* r = ReadSurfaceRecords(1, &id);
+  ASSERT_NE(nullptr, r);
+  RgbImage* bump = ReadPicture((std::string(GetTextureFolder(nullptr)) + r->bumpBitmap).c_str());
+  ASSERT_NE(nullptr, bump);
+  int32_t texelW = 0, texelH = 0;
+  TextureSizeFor(bump, nullptr, &texelW, &texelH);
+  FreeImage(bump);
+  const double shift = r->bumpHeight * 2.0;
+  const Vec3 L = SunDirection;
+  for (int smooth = 0; smooth < 2; ++smooth) {
+    OglScene.smoothShading = (uint8_t)smooth;
+    ASSERT_EQ(1, GenDispList());
+    EXPECT_EQ(1, OglRun.bumpListsExist);
+    EXPECT_NE(0, OglLists.used[kSlotBumpTexture]);
+    ASSERT_NE(0, OglLists.used[kSlotBumpGeometry]);
+    EXPECT_NEAR(1, OglLists.bumpU[0], 1e-9) << "colour and bump tiles are alike";
+    // the light in the face's frame: the plane's axes when flat, the texture's when smooth
+    Vec3 origin, u, v;
+    TexAxes(face, &origin, &u, &v);
+    const Vec3 n = face->plane->normal;
+    const Vec3 axis = smooth ? u : face->plane->uAxis;
+    auto cross = [](const Vec3& a, const Vec3& b) {
+      return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    };
+    auto dot = [](const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+    double du = dot(L, axis), dv = dot(L, cross(axis, n));
+    if (smooth) {
+      Vec3 t1 = cross(n, u);
+      Vec3 t2 = cross(t1, n);
+      du = dot(L, t2) / sqrt(dot(t2, t2));
+      dv = dot(L, t1) / sqrt(dot(t1, t1));
+    }
+    const double len = sqrt(du * du + dv * dv);
+    const double want[2] = {du / len * shift / texelW, dv / len * shift / texelH};
+    const auto plain = TexCoordsOfList(OglLists.first + kSlotGeometry);
+    const auto shifted = TexCoordsOfList(OglLists.first + kSlotBumpGeometry);
+    ASSERT_EQ(6u, plain.size());
+    ASSERT_EQ(plain.size(), shifted.size());
+    for (size_t i = 0; i < plain.size(); ++i) {
+      EXPECT_NEAR(want[0], shifted[i].first - plain[i].first, 1e-5) << "smooth " << smooth;
+      EXPECT_NEAR(want[1], shifted[i].second - plain[i].second, 1e-5) << "smooth " << smooth;
+    }
+  }
+  Free(r);
+}
+
 // ---- the environment --------------------------------------------------------------------------------
 
 TEST_F(OglScene_, TheEnvironmentFolderFollowsTheSunAndTheClouds) {
