@@ -644,15 +644,7 @@ int GenDispList() {
   const int shades = ShadeCount();
   uint8_t* used = static_cast<uint8_t*>(Allocate(shades > 0 ? shades : 1));
   if (!used) return 0;
-  memset(used, 0, (size_t)(shades > 0 ? shades : 1));
-  if (HasTerrain()) MarkTerrainAttrs(shades, used);
-  for (LINK* cell = DepthListHead; cell; cell = cell->next) {
-    POLY* p = static_cast<POLY*>(cell->item);
-    if (p && p->shade >= 0 && p->shade < shades) used[p->shade] |= 2;
-  }
-  int count = 0;
-  for (int i = 0; i < shades; ++i)
-    if (used[i]) ++count;
+  const int count = MarkUsedShades(used, shades);
   FreeDispLists();
   OglRun.shadowLights = 0;
   if (!AllocateTable(count * kListSlotsPerSurface, count)) {

@@ -43,6 +43,17 @@ const int kClouds = 416;
 const uint8_t kSunHidden = 0x20, kRealSun = 0x40;
 const int kGlassTinted = 19;  // the seed library's tinted glass, opacity 0.45
 
+// The whole target as the orthographic view of that box of eye space, the model-view matrix
+// the identity.
+void OrthoView(double left, double right, double bottom, double top, double zNear, double zFar) {
+  glViewport(0, 0, kSide, kSide);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(left, right, bottom, top, zNear, zFar);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
 // The first colour code from start on whose colour has every channel between 0.2 and 0.9.
 int InGamut(int start) {
   double rgb[3];
@@ -90,8 +101,6 @@ class OglScene_ : public render_test::RenderFolderTest {
     oglSetPref(&keptPrefs);
     OglScene = switches;
     LightList = nullptr;
-    CurrentTerrain = nullptr;
-    if (terrain) terrain->points = nullptr;
     RenderFolderTest::TearDown();
   }
   void SetFlags(uint8_t set, uint8_t clear) {
@@ -105,27 +114,10 @@ class OglScene_ : public render_test::RenderFolderTest {
     AppendDepthList(p);
     return p;
   }
-  void Terrain3x3(int shade) {
-    grid.assign(9, TerrainPoint{});
-    for (int i = 0; i < 9; ++i) {
-      grid[i].pos = Vec3{(double)(i % 3), (double)(i / 3), 0.1 * i};
-      grid[i].normal = Vec3{0, 0, 1};
-      grid[i].cols[0] = grid[i].cols[1] = (uint16_t)shade;
-    }
-    terrain = NewTerrain();
-    terrain->Nu = terrain->Nv = 3;
-    terrain->points = grid.data();
-    CurrentTerrain = terrain;
-  }
   // The lists drawn seen from above, the eye at (cx, cy, 5), the 4 x 4 square around it on
   // the target.
   void Draw(double cx = 2, double cy = 2) {
-    glViewport(0, 0, kSide, kSide);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-2, 2, -2, 2, 0.5, 20);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    OrthoView(-2, 2, -2, 2, 0.5, 20);
     glTranslated(-cx, -cy, -5);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -156,8 +148,6 @@ class OglScene_ : public render_test::RenderFolderTest {
   GLTarget target;
   OglSceneSwitches switches;
   OglPrefs keptPrefs;
-  std::vector<TerrainPoint> grid;
-  TRRN* terrain = nullptr;
 };
 
 // ---- face colours -----------------------------------------------------------------------------------
@@ -249,12 +239,7 @@ TEST_F(OglScene_, ATexturedFaceShowsItsTexelsUnderTheSunsLight) {
   ASSERT_EQ(1, GenDispList());
   EXPECT_NE(0, OglLists.used[kSlotTexture]) << "the surface has a texture list";
   // the face over the whole target
-  glViewport(0, 0, kSide, kSide);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, 0.45, 0, 0.45, 0.5, 20);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  OrthoView(0, 0.45, 0, 0.45, 0.5, 20);
   glTranslated(0, 0, -5);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -310,11 +295,7 @@ TEST_F(OglScene_, ATexturedFaceShowsItsTexelsUnderTheSunsLight) {
 // The texture coordinates (s, t) of every vertex one list sends, through OpenGL's feedback.
 std::vector<std::pair<double, double>> TexCoordsOfList(unsigned list) {
   std::vector<float> buffer(1 << 14);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(-10, 10, -10, 10, -10, 10);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  OrthoView(-10, 10, -10, 10, -10, 10);
   glFeedbackBuffer((GLsizei)buffer.size(), GL_3D_COLOR_TEXTURE, buffer.data());
   glRenderMode(GL_FEEDBACK);
   glCallList(list);
@@ -443,11 +424,7 @@ TEST_F(OglScene_, TheBoxHasSixListsOnlyWithTheEnvironmentSwitch) {
     if (!c.loaded) continue;
     for (int i = 0; i < 6; ++i) EXPECT_TRUE(glIsList(OglEnvBox.firstList + i));
     // the front face drawn over the whole target: a picture, or nothing without the sun
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-0.58, 0.58, -0.58, 0.58, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    OrthoView(-0.58, 0.58, -0.58, 0.58, -1, 1);
     glRotated(-90, 1, 0, 0);  // look along +y
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
@@ -580,11 +557,7 @@ TEST_F(OglScene_, AFlatShadedPolygonTakesOneColourPair) {
 // The triangles of the scene's lists, drawn into OpenGL's feedback buffer.
 int TrianglesOfLists() {
   std::vector<float> buffer(1 << 16);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(-10, 10, -10, 10, -10, 10);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  OrthoView(-10, 10, -10, 10, -10, 10);
   glFeedbackBuffer((GLsizei)buffer.size(), GL_3D, buffer.data());
   glRenderMode(GL_FEEDBACK);
   glDisable(GL_CULL_FACE);
@@ -620,7 +593,7 @@ TEST_F(OglScene_, TheGeometryListsHoldEveryVisibleTriangle) {
   SurfaceTriangle t2 = MeshTriangle(&t3, &v[1], &v[3], &v[2]);
   SurfaceTriangle t1 = MeshTriangle(&t2, &v[0], &v[1], &v[2]);
   ASSERT_EQ(1, SetSurfaceTriangles(mesh, &t1));
-  Terrain3x3(4);                                                            // 8
+  Terrain3x3(4, 1);                                                            // 8
   ASSERT_EQ(1, GenDispList());
   EXPECT_EQ(4 * kListSlotsPerSurface, OglLists.slots) << "shades 1 to 4";
   EXPECT_EQ(2 + 3 + 8 + 3 + 8, OglRun.triangles);
@@ -632,12 +605,7 @@ TEST_F(OglScene_, TheGeometryListsHoldEveryVisibleTriangle) {
 
 // One line list drawn as lines, seen from above over the square x0..x0 + side, y0..y0 + side.
 void DrawLineList(int slot, double x0, double y0, double side) {
-  glViewport(0, 0, kSide, kSide);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(x0, x0 + side, y0, y0 + side, -10, 10);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  OrthoView(x0, x0 + side, y0, y0 + side, -10, 10);
   glDisable(GL_LIGHTING);
   glDisable(GL_DEPTH_TEST);
   glClearColor(0, 0, 0, 1);
@@ -671,7 +639,7 @@ TEST_F(OglScene_, LineModeDrawsOnlyTheRealEdges) {
   oglGetPref(&prefs);
   prefs.useorig = 0;  // the lines in the colour the test sets
   oglSetPref(&prefs);
-  Terrain3x3(4);
+  Terrain3x3(4, 1);
   POLY* square = Square(0, 0, 4, 0, 1);
   POLY* pentagon = ShadedFace({{5, 0, 0}, {7, 0, 0}, {8, 1, 0}, {7, 2, 0}, {5, 2, 0}}, 2);
   AppendDepthList(pentagon);
