@@ -292,26 +292,39 @@ void PolygonTriangleVertices(const Vec3* a, const Vec3* b, const Vec3* c) {
 }
 
 void TerrainTriangleVertices(TerrainPoint* a, TerrainPoint* b, TerrainPoint* c, int, void*) {
-  TerrainPoint* corners[3] = {a, b, c};
   Vec3 origin = {0, 0, 0}, u = {1, 0, 0}, v = {0, 1, 0};
   if (BasePlane) {
     origin = BasePlane->origin;
     u = BasePlane->uAxis;
-    const Vec3& n = BasePlane->normal;
-    v = Vec3{n.y * u.z - n.z * u.y, n.z * u.x - n.x * u.z, n.x * u.y - n.y * u.x};
+    v = Cross(BasePlane->normal, u);
   }
-  if (OglScene.ownLighting && !OglScene.smoothShading) {
-    LitColor front, back;
-    NextFeedbackColours(&front.r, &back.r);
-    SetVertexAmbient(&front, &back);
-  }
-  for (TerrainPoint* corner : corners) {
-    if (OglScene.smoothShading) glNormal3dv(&corner->normal.x);
-    if (OglScene.ownLighting && OglScene.smoothShading) {
-      LitColor front, back;
-      NextFeedbackColours(&front.r, &back.r);
-      SetVertexAmbient(&front, &back);
+  // the colours in the order the feedback pass lit the corners
+  LitColor front[3], back[3];
+  if (OglScene.ownLighting) {
+    NextFeedbackColours(&front[0].r, &back[0].r);
+    for (int i = 1; i < 3; ++i) {
+      if (OglScene.smoothShading)
+        NextFeedbackColours(&front[i].r, &back[i].r);
+      else
+        front[i] = front[0], back[i] = back[0];
     }
+  }
+  // counter-clockwise seen from the side the normals show, so that the lit front is seen there
+  const Vec3 ab = {b->pos.x - a->pos.x, b->pos.y - a->pos.y, b->pos.z - a->pos.z};
+  const Vec3 ac = {c->pos.x - a->pos.x, c->pos.y - a->pos.y, c->pos.z - a->pos.z};
+  const Vec3 up = {a->normal.x + b->normal.x + c->normal.x, a->normal.y + b->normal.y + c->normal.y,
+                   a->normal.z + b->normal.z + c->normal.z};
+  const bool turned = Dot(Cross(ab, ac), up) < 0;
+  TerrainPoint* corners[3] = {a, turned ? c : b, turned ? b : c};
+  const int colourOf[3] = {0, turned ? 2 : 1, turned ? 1 : 2};
+  if (!OglScene.smoothShading) {
+    const Vec3 n = Unit(up);
+    glNormal3dv(&n.x);
+  }
+  for (int i = 0; i < 3; ++i) {
+    TerrainPoint* corner = corners[i];
+    if (OglScene.smoothShading) glNormal3dv(&corner->normal.x);
+    if (OglScene.ownLighting) SetVertexAmbient(&front[colourOf[i]], &back[colourOf[i]]);
     if (State.textured) TexCoord(&corner->pos, origin, u, v, &corner->normal);
     Emit(&corner->pos);
   }
@@ -489,8 +502,9 @@ void GeometryList(const SurfaceWork& w, int index, int pass, int bits, int slot,
   State.textured = OglScene.textures && (w.textureOn || w.bumpCapable);
   State.prelit = !bump && OglScene.ownLighting && OglScene.prelit;
   const double tileW = bump ? w.bumpTileW : w.tileW, tileH = bump ? w.bumpTileH : w.tileH;
+  // every list sends its own first colours: the ones last sent belong to another list
+  if (OglScene.ownLighting && !bump) ResetVertexAmbient();
   if (bits & 2) {
-    if (State.prelit) ResetVertexAmbient();
     for (LINK* cell = DepthListHead; cell; cell = cell->next) {
       POLY* p = static_cast<POLY*>(cell->item);
       if (!Visible(p) || !p->plane || p->shade != index) continue;

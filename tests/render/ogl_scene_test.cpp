@@ -172,15 +172,20 @@ TEST_F(OglScene_, FacesHaveTheColoursOfTheSunAndTheLamps) {
     bool sunShown, lampOn;
     Vec3 sun;
     int clouds;
+    bool clockwise = false;
   } cases[] = {
       {"a red face in the sun", 9, true, false, {0.6, 0, 0.8}, 3},
+      {"a red face wound the other way", 9, true, false, {0.6, 0, 0.8}, 3, true},
       {"the same under more clouds", 9, true, false, {0.6, 0, 0.8}, 5},
       {"a grey face in a low sun", 2, true, false, {0.96, 0, 0.28}, 0},
       {"a grey face without sun or lamp", 2, false, false, {0.6, 0, 0.8}, 3},
       {"a grey face under a lamp, the sun hidden", 2, false, true, {0.6, 0, 0.8}, 3},
   };
   for (const Case& c : cases) {
-    Square(0, 0, 4, 0, c.shade);
+    if (c.clockwise)
+      AppendDepthList(ShadedFace({{0, 0, 0}, {0, 4, 0}, {4, 4, 0}, {4, 0, 0}}, c.shade));
+    else
+      Square(0, 0, 4, 0, c.shade);
     SunDirection = c.sun;
     SetFlags(c.sunShown ? 0 : kSunHidden, c.sunShown ? kSunHidden : 0);
     SetClouds(c.clouds);
@@ -550,6 +555,36 @@ TEST_F(OglScene_, AFlatShadedPolygonTakesOneColourPair) {
   EXPECT_NEAR(words.r >> 8, one[0], 2);
   EXPECT_NEAR(words.g >> 8, one[1], 2);
   EXPECT_NEAR(words.b >> 8, one[2], 2);
+}
+
+TEST_F(OglScene_, TerrainTrianglesShowTheirFeedbackColours) {
+  OglScene.ownLighting = 1;
+  OglScene.prelit = 1;
+  SunDirection = Vec3{0.6, 0, 0.8};
+  Terrain3x3(4, 2);
+  double rgb[3], kd = 0;
+  Material(4, rgb, &kd);
+  float want[4];
+  ExpectedColour(rgb, kd, Brightness(0.8), 0.6 - 0.06 * 3, 0.8, want);
+  LitColor words;
+  ColorToWords(want, &words);
+  struct Case {
+    uint8_t smooth;
+    int points;  // a triangle's
+  } cases[] = {{1, 3}, {0, 1}};
+  for (const Case& c : cases) {
+    OglScene.smoothShading = c.smooth;
+    glShadeModel(c.smooth ? GL_SMOOTH : GL_FLAT);
+    ASSERT_EQ(1, GenDispList());
+    EXPECT_EQ(8 * c.points * 16, OglFeed.expected) << "eight triangles";
+    Draw(2, 2);
+    for (const int* at : {(const int[]){16, 16}, (const int[]){40, 50}}) {
+      std::vector<int> got = Pixel(at[0], at[1]);
+      EXPECT_NEAR(words.r >> 8, got[0], 2) << "smooth " << (int)c.smooth;
+      EXPECT_NEAR(words.g >> 8, got[1], 2) << "smooth " << (int)c.smooth;
+      EXPECT_NEAR(words.b >> 8, got[2], 2) << "smooth " << (int)c.smooth;
+    }
+  }
 }
 
 // ---- list contents ------------------------------------------------------------------------------------
