@@ -1,9 +1,11 @@
 // KX_TEST_USES_DISPLAY
 // The OpenGL scene built from small models and drawn off screen, pixels read back: faces lit by
 // the sun and a lamp with the colours the lighting values give, a half-transparent pane that
-// blends over the box behind it, the environment folder chosen by the sun and the clouds, the
-// vertex colours OpenGL's feedback gives under own lighting, the triangles and edge flags the
-// lists hold, and the box of an empty model.
+// blends over the box behind it, a textured face showing its texels, the bump geometry shifted
+// towards the light, the environment folder chosen by the sun and the clouds and the box's
+// lists, the vertex colours OpenGL's feedback gives under own lighting (polygons and terrain),
+// the triangles and edge flags the lists hold, the box of an empty model, and the material
+// shares.
 #include "render/render.h"
 
 #include <gtest/gtest.h>
@@ -628,7 +630,8 @@ TEST_F(OglScene_, TheGeometryListsHoldEveryVisibleTriangle) {
   SurfaceTriangle t2 = MeshTriangle(&t3, &v[1], &v[3], &v[2]);
   SurfaceTriangle t1 = MeshTriangle(&t2, &v[0], &v[1], &v[2]);
   ASSERT_EQ(1, SetSurfaceTriangles(mesh, &t1));
-  Terrain3x3(4, 1);                                                            // 8
+  Square(0, 0, 2, 5, ShadeCount() + 2);                                     // none: no shade
+  Terrain3x3(4, 1);                                                         // 8
   ASSERT_EQ(1, GenDispList());
   EXPECT_EQ(4 * kListSlotsPerSurface, OglLists.slots) << "shades 1 to 4";
   EXPECT_EQ(2 + 3 + 8 + 3 + 8, OglRun.triangles);
