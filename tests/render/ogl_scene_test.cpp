@@ -233,6 +233,12 @@ TEST_F(OglScene_, AHalfTransparentPaneBlendsOverTheBoxBehindIt) {
     EXPECT_GT(box[ch], 0) << "the box is lit";
   }
   EXPECT_NE(pane, both) << "the pane does not hide the box";
+  // the transparent pass writes no depth: where the pane alone is, the depth is the cleared one
+  float depth[2] = {0, 0};
+  glReadPixels(8, 32, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth[0]);
+  glReadPixels(56, 32, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth[1]);
+  EXPECT_FLOAT_EQ(1, depth[0]);
+  EXPECT_LT(depth[1], 1) << "the box wrote its depth";
 }
 
 // The texels of the brick (its bump map merged in) sampled where each pixel centre falls on the
