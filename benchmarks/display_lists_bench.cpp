@@ -3,7 +3,8 @@
 // seed library's default surface, compiled by GenDispList into an off-screen context of the
 // system's software OpenGL, shaded with plain OpenGL lighting and with the program's own
 // lighting through the feedback pass, and in line mode (one list a polygon); beside each time,
-// the working set the lists hold after the run.
+// the working set the lists hold after the run; and as many one-triangle lists as line mode
+// makes, compiled alone, for the share of the system's OpenGL.
 #include <windows.h>
 #include <psapi.h>
 
@@ -20,6 +21,8 @@
 #include "display/display.h"
 #include "render/render.h"
 #include "textures/textures.h"
+
+#include <GL/gl.h>
 
 static size_t WorkingSet() {
   PROCESS_MEMORY_COUNTERS c = {};
@@ -88,6 +91,26 @@ int main(int argc, char** argv) {
              triangles, ((double)held - (double)before) / 1048576);
       FreeDispLists();
     }
+    // beside line mode: as many lists of one triangle each, with nothing of the model, so that
+    // the share of the system's OpenGL in its time shows
+    const long long lists = triangles / 2;
+    GLuint first = 0;
+    bench::Measure(
+        "one-triangle lists alone", triangles, "triangles",
+        [&] { first = glGenLists((GLsizei)lists); },
+        [&] {
+          for (long long i = 0; i < lists; ++i) {
+            glNewList(first + (GLuint)i, GL_COMPILE);
+            glBegin(GL_TRIANGLES);
+            glVertex3d(0, 0, 0);
+            glVertex3d(1, 0, 0);
+            glVertex3d(0, 1, 0);
+            glEnd();
+            glEndList();
+          }
+          return first != 0;
+        },
+        [&] { glDeleteLists(first, (GLsizei)lists); });
     BrutalClearAll();
   }
   bench::PrintGrowthTable();
