@@ -36,7 +36,6 @@ struct ListState {
   POLY* polygon;      // the polygon being triangulated
   bool textured;      // texture coordinates are sent
   bool prelit;        // the colours come from the feedback pass
-  bool planeNormals;  // flat shading: the plane's normal was sent
   double tileW, tileH;
   Vec3 origin, u, v;  // the texture frame of the polygon
   // the bump geometry list: the shift of its texture coordinates towards the light, the bump
