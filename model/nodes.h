@@ -277,6 +277,10 @@ struct VRTX {
   // parameters there.
   SurfacePatch* surfPatch;
   double surfU, surfV;
+  // The OpenGL scene's lit colours of the point (front, back; red, green, blue, alpha words)
+  // and the mark that they must be lit again. In memory only.
+  uint16_t litColour[2][4];
+  uint8_t litStale;
 };
 
 // General list cell. A STRNG is a LINK whose item is the text and whose value is its count.

@@ -37,6 +37,9 @@ const uint8_t kGammaYes = 0, kGammaSlow = 1, kGammaFast = 2, kGammaNo = 3;
 struct OglSceneColours {
   float sky[3], ground[3], lineSky[3], lineGround[3];
   int32_t skyEqualsGround;
+  // The sky and ground colours scaled by the sun's brightness, and whether the two are alike.
+  float scaledSky[3], scaledGround[3];
+  int32_t uniformBackground;
 };
 extern OglSceneColours OglColours;
 struct OglEnvironment {

@@ -94,6 +94,7 @@ void oglFreeGammaTables() {
   if (OglRampChanged) oglSetGammaRamp(wglGetCurrentDC(), 1);
   Free(OglGammaWords);
   OglGammaWords = nullptr;
+  FreeFeedbackBuffer();
 }
 
 // ---- the outside renderer's folder ------------------------------------------------------------

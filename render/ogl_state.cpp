@@ -17,7 +17,10 @@ OglSceneColours OglColours = {{0.5f, 0.65f, 0.925f},
                               {0.5f, 0.65f, 0.925f},
                               {0.5f, 0.65f, 0.925f},
                               {0.5f, 0.65f, 0.925f},
-                              0};
+                              0,
+                              {0.5f, 0.65f, 0.925f},
+                              {0.5f, 0.65f, 0.925f},
+                              1};
 OglEnvironment OglEnv = {0, 0, 0, 1};
 OglLightState* OglLights = nullptr;
 int32_t OglLightCount = 0;
@@ -268,12 +271,20 @@ void LightVertexColours(const Vec3* p, const Vec3* normal, float front[4], float
   for (int li = 0; li < OglLightCount; ++li) {
     const OglLightState& l = OglLights[li];
     if (!l.enabled) continue;
-    double L[3] = {l.position[0] - p->x, l.position[1] - p->y, l.position[2] - p->z};
+    // a directional light (w = 0) shines from its direction, never weakened by distance
+    const bool directional = l.position[3] == 0;
+    double L[3] = {l.position[0], l.position[1], l.position[2]};
+    if (!directional) {
+      L[0] -= p->x;
+      L[1] -= p->y;
+      L[2] -= p->z;
+    }
     double d = sqrt(L[0] * L[0] + L[1] * L[1] + L[2] * L[2]);
     if (d > 0)
       for (double& x : L) x /= d;
+    if (directional) d = 0;
     double s = 1;
-    if (l.isSpot) {
+    if (l.isSpot && !directional) {
       // the cone is measured from the light toward the vertex, against l
       double c = -(L[0] * l.spotDirection[0] + L[1] * l.spotDirection[1] +
                    L[2] * l.spotDirection[2]);

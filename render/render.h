@@ -10,6 +10,7 @@
 
 #include "render/ogl.h"
 #include "render/ogl_prefs.h"
+#include "render/ogl_scene.h"
 #include "render/picture_service.h"
 #include "render/printing.h"
 #include "render/raytrace/raytrace_files.h"
@@ -22,10 +23,13 @@
 
 // Closes the View Navigator window and writes the OpenGL settings (navigator.cpp).
 void CloseNavigator();
-// The View Navigator's window: opening it (mode 0 from the menu and the status line) is not
-// part of this program yet, so the call leaves a trace line and no window exists (null).
+// The View Navigator's window: opening it (mode 0 from the menu and the status line) shows the
+// model's display lists in a window of its own (null while closed).
 void OpenViewNavigator(int mode);
 HWND GetViewNavigatorWindow();
+// One picture of the navigator's scene into its context's back buffer: the sky colour, the
+// lights and the model's lists, seen with the navigator's camera.
+void DrawNavigatorScene(int width, int height);
 
 // ---- rendering, printing and animation runs (render_commands.cpp) -------------------------------
 

@@ -128,20 +128,6 @@ void EntryColour(int shade, bool textures, int* colour, int* texture) {
   *texture = t;
 }
 
-// The marked entries of the used table, in shade order.
-int MarkUsedShades(uint8_t* used, int n) {
-  memset(used, 0, (size_t)n);
-  if (HasTerrain()) MarkTerrainAttrs(n, used);
-  for (LINK* cell = DepthListHead; cell; cell = cell->next) {
-    POLY* p = static_cast<POLY*>(cell->item);
-    if (p && p->shade >= 0 && p->shade < n) used[p->shade] |= 2;
-  }
-  int marked = 0;
-  for (int k = 0; k < n; ++k)
-    if (used[k]) ++marked;
-  return marked;
-}
-
 void WriteSurfaceTriangles(int k, int j, const uint8_t* used, int* surfaceList) {
   static int lastColour, lastTexture;
   static const PLANE* lastPlane;
@@ -226,6 +212,19 @@ void PutColour(SurfaceRecord* r, int code) {
 }
 
 }  // namespace
+
+int MarkUsedShades(uint8_t* used, int n) {
+  memset(used, 0, (size_t)n);
+  if (HasTerrain()) MarkTerrainAttrs(n, used);
+  for (LINK* cell = DepthListHead; cell; cell = cell->next) {
+    POLY* p = static_cast<POLY*>(cell->item);
+    if (p && p->shade >= 0 && p->shade < n) used[p->shade] |= 2;
+  }
+  int marked = 0;
+  for (int k = 0; k < n; ++k)
+    if (used[k]) ++marked;
+  return marked;
+}
 
 int RenderFilePath(const char* name, char* out, int size) {
   const char* folder = GetRenderFolder();

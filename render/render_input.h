@@ -59,6 +59,9 @@ int WriteTriangles();
 // surfinp.dac for count entries of the surface list (library indices) of the shade entries
 // marked in used (shades entries); deleted and false on a failed read or write.
 int WriteSurfaceFile(int count, const int* surfaces, int shades, const uint8_t* used);
+// The shade entries in use, one byte each of the table of n: bit 0 for the terrain's triangles,
+// bit 1 for the polygons of the depth list; the number of entries in use.
+int MarkUsedShades(uint8_t* used, int n);
 // surfinp.dac with one surface record (the record stays as it was); outFlag 1 when its word at
 // bytes 32-35 was not negative. False when the record's bitmaps are missing.
 int WriteSurfacePreviewFile(const SurfaceRecord* record, int* outFlag);

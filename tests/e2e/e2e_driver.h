@@ -538,6 +538,17 @@ inline DWORD WINAPI ClickInTheOpenMenu(LPVOID param) {
 
 // The menu opened by a click on its name in the bar, and the command clicked in it, as a user
 // chooses a command with the mouse; false when the menu has no such item.
+// The place on the frame's menu bar of the menu that holds the command; -1 for none.
+inline int MenuPlaceOf(int command) {
+  HMENU bar = GetMenu(MainFrameWindow);
+  for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+    HMENU sub = GetSubMenu(bar, i);
+    for (int j = 0; sub && j < GetMenuItemCount(sub); ++j)
+      if ((int)GetMenuItemID(sub, j) == command) return i;
+  }
+  return -1;
+}
+
 inline bool ChooseInMenu(int place, int command) {
   RECT r;
   if (!GetMenuItemRect(MainFrameWindow, GetMenu(MainFrameWindow), (UINT)place, &r)) return false;

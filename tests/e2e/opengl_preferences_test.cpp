@@ -96,16 +96,6 @@ DWORD WINAPI UseTheOpenglPage(LPVOID param) {
 }
 
 // The place of the menu bar's menu that holds the command.
-int MenuPlaceOf(int command) {
-  HMENU bar = GetMenu(MainFrameWindow);
-  for (int i = 0; i < GetMenuItemCount(bar); ++i) {
-    HMENU sub = GetSubMenu(bar, i);
-    for (int j = 0; sub && j < GetMenuItemCount(sub); ++j)
-      if ((int)GetMenuItemID(sub, j) == command) return i;
-  }
-  return -1;
-}
-
 std::string Prefs() {
   OglPrefs p;
   oglGetPref(&p);
@@ -120,7 +110,7 @@ void ChangeThePreferences() {
   SheetVisit visit;
   visit.programThread = GetCurrentThreadId();
   HANDLE user = CreateThread(nullptr, 0, UseTheOpenglPage, &visit, 0, nullptr);
-  const bool chosen = e2e::ChooseInMenu(MenuPlaceOf(kCommandPreferences), kCommandPreferences);
+  const bool chosen = e2e::ChooseInMenu(e2e::MenuPlaceOf(kCommandPreferences), kCommandPreferences);
   WaitForSingleObject(user, 20000);
   CloseHandle(user);
   e2e::SettleInput();

@@ -10,10 +10,12 @@
 #include "core/options.h"
 #include "display/display.h"
 #include "interaction/tool_settings_service.h"
+#include "terrain/terrain.h"
 #include "textures/textures.h"
 #include "tests/model/model_test_env.h"
 
 #include <string>
+#include <vector>
 
 namespace render_test {
 
@@ -44,6 +46,8 @@ class RenderFolderTest : public model_test::PlaneHashTest {
     savedSunVector = SunVector.direction;
   }
   void TearDown() override {
+    CurrentTerrain = nullptr;
+    if (terrain) terrain->points = nullptr;
     ClearDepthList();
     ShadeTable = nullptr;
     ShadeEntries = 0;
@@ -58,8 +62,25 @@ class RenderFolderTest : public model_test::PlaneHashTest {
     InitTextureLibrary(nullptr, seed.c_str(), nullptr, 1, 0);
   }
 
+  // A terrain of 3 x 3 points, spacing apart, rising by 0.1 a point, every triangle in the
+  // shade, its normals upwards.
+  void Terrain3x3(int shade, double spacing) {
+    grid.assign(9, TerrainPoint{});
+    for (int i = 0; i < 9; ++i) {
+      grid[i].pos = Vec3{(i % 3) * spacing, (i / 3) * spacing, 0.1 * i};
+      grid[i].normal = Vec3{0, 0, 1};
+      grid[i].cols[0] = grid[i].cols[1] = (uint16_t)shade;
+    }
+    terrain = NewTerrain();
+    terrain->Nu = terrain->Nv = 3;
+    terrain->points = grid.data();
+    CurrentTerrain = terrain;
+  }
+
   ScratchFolder folder;
   SHADE_ENTRY shades[kShades];
+  std::vector<TerrainPoint> grid;
+  TRRN* terrain = nullptr;
   Vec3 savedSun{}, savedSunVector{};
 };
 

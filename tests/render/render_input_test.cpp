@@ -56,11 +56,6 @@ double PolyArea(const POLY* p) {
 class RenderInput : public render_test::RenderFolderTest {
  protected:
   void SetUp() override { SetUpFolder(0, 0, 1, 3); }  // hue 1, lightness i, saturation 3
-  void TearDown() override {
-    CurrentTerrain = nullptr;
-    if (terrain) terrain->points = nullptr;
-    RenderFolderTest::TearDown();
-  }
   void Show(POLY* p) { AppendDepthList(p); }
   POLY* Square(double z, int shade, double x0 = 0, double size = 4) {
     POLY* p = ShadedFace({{x0, 0, z}, {x0 + size, 0, z}, {x0 + size, size, z}, {x0, size, z}},
@@ -68,25 +63,12 @@ class RenderInput : public render_test::RenderFolderTest {
     Show(p);
     return p;
   }
-  void Terrain3x3(int shade) {
-    grid.assign(9, TerrainPoint{});
-    for (int i = 0; i < 9; ++i) {
-      grid[i].pos = Vec3{(double)(i % 3) * 2, (double)(i / 3) * 2, 0.1 * i};
-      grid[i].cols[0] = grid[i].cols[1] = (uint16_t)shade;
-    }
-    terrain = NewTerrain();
-    terrain->Nu = terrain->Nv = 3;
-    terrain->points = grid.data();
-    CurrentTerrain = terrain;
-  }
   std::string File(const char* name) const { return folder.File(name); }
   bool Exists(const char* name) const { return GetFileAttributesA(File(name).c_str()) != INVALID_FILE_ATTRIBUTES; }
   void SetFlags(uint8_t set, uint8_t clear) {
     RenderSetup.extra[2] = (uint8_t)((RenderSetup.extra[2] | set) & ~clear);
   }
 
-  std::vector<TerrainPoint> grid;
-  TRRN* terrain = nullptr;
 };
 
 // ---- the camera ---------------------------------------------------------------------------------
@@ -258,7 +240,7 @@ TEST_F(RenderInput, TrianglesCoverTheVisibleFacesTwiceWithOppositeWindings) {
   Show(faces[3]);
   POLY* hidden = Square(7, 1);
   hidden->drawFlags |= kDrawLayerHidden;
-  Terrain3x3(4);
+  Terrain3x3(4, 2);
   ASSERT_EQ(1, WriteTriangles());
   std::vector<RayTextureAxes> axes;
   std::vector<RayTriangleItem> tris;

@@ -270,7 +270,6 @@ TEST_F(Dispatch, ACommandOfASubsystemNotBuiltReachesItsServiceWhichSaysSo) {
   } cases[] = {
       {276, "AnimSetupDialog(0): not part"},
       {559, "RunAnimation(2570): not part"},
-      {288, "OpenViewNavigator(0): not part"},
       {557, "GenSurfGrid: not part"},
       {560, "EndSurfGrid(1): not part"},
       {561, "EndSurfGrid(0): not part"},
@@ -637,6 +636,10 @@ void SweepCommands() {
     if (IsWindow(picture) || ++pictures > 4) break;
   }
   ChildReport("picture windows closed " + std::to_string(pictures));
+  // the View Navigator (288) is a window of its own, closed as a user would
+  HWND navigator = FindWindowA("kxoglWndClass", "View Navigator");
+  if (navigator) SendMessageA(navigator, WM_CLOSE, 0, 0);
+  ChildReport("navigator closed " + std::to_string(navigator && !IsWindow(navigator)));
   int left = OpenWindows(frame) - windows;
   ChildReport("windows left open " + std::to_string(left));
   if (left) {
@@ -667,7 +670,7 @@ TEST(MenuDispatchProgram, EveryCommandReachesItsHandlerWithAnEmptyModel) {
   EXPECT_EQ(0u, r.exitCode) << r.report;
   std::string sent = std::to_string(AllCommandIds().size() - 1);
   EXPECT_EQ("commands " + sent + " frame alive 1\nfile dialogs answered 1\nlayer dialogs answered 1\n"
-            "picture windows closed 1\nwindows left open 0\n"
+            "picture windows closed 1\nnavigator closed 1\nwindows left open 0\n"
             "model check boxes 0\nexit 0\n",
             r.report);
 }
