@@ -10,6 +10,7 @@
 #include "colour/colour.h"
 #include "core/core.h"
 #include "render/ogl.h"
+#include "render/ogl_scene.h"
 #include "render/rgb_image.h"
 #include "render/texture_size.h"
 #include "textures/textures.h"
@@ -95,21 +96,9 @@ int ExportSurfaceMaterial(const SurfaceRecord* record, int colourCode, const cha
   tileX = TileOrOne(tileX);
   tileY = TileOrOne(tileY);
 
-  // the reflectance split
+  // the reflectance split, as the display lists make it
   double d, s;
-  if (record->metal) {
-    d = 0.3, s = 0.7;
-  } else {
-    d = record->diffuse;
-    s = 1 - record->diffuse - record->plasticity;
-    const double length = sqrt(d * d + s * s);
-    if (length < 0.0001) {
-      d = s = 0.5;
-    } else {
-      d /= length;
-      s /= length;
-    }
-  }
+  SurfaceShares(record, &d, &s);
   float mix = record->reflectMode != 0 ? 0.0f : record->reflectColorShare;
   const double alpha = picture3 ? 1.0 : t;
   for (int c = 0; c < 3; ++c) {
