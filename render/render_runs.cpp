@@ -369,6 +369,8 @@ static void WaitForRun(bool batch) {
   // a cancel keeps -1 until the ray tracer's next question is answered 1; a quit stops the
   // ray tracer the same way
   if (quit) {
+    // the picture is not there yet: the run counts as failed, so that nobody shows it
+    RenderRun.failed = true;
     RenderRun.counter = -1;
     PostQuitMessage((int)quitCode);
   } else if (RenderRun.counter > 0) {

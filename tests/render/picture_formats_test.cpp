@@ -458,6 +458,75 @@ TEST_F(PictureFormatsTest, AGifLongerThanItsCodeTable) {
   Free(b);
 }
 
+// Debian's ImageMagick, a reader of its own, reads every type we write as the source's pixels.
+TEST_F(PictureFormatsTest, AnIndependentReaderReadsEveryTypeAsTheSource) {
+  const std::string folder = std::string(KX_ARTEFACT_DIR) + "/converted";
+  CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const struct {
+    const char* ext;
+    const char* coder;  // ImageMagick's name of the type (.rgb is raw RGB to it, SGI to us)
+  } types[] = {{"png", "png"}, {"gif", "gif"}, {"tif", "tiff"}, {"pcx", "pcx"}, {"rgb", "sgi"}};
+  const struct {
+    int w, h, bits;
+  } sizes[] = {{5, 3, 8}, {7, 4, 24}, {64, 33, 8}};
+  for (const auto& t : types)
+    for (const auto& z : sizes) {
+      const std::string name = std::string("picture") + std::to_string(z.w) + "x" +
+                               std::to_string(z.h) + "x" + std::to_string(z.bits);
+      SCOPED_TRACE(name + "." + t.ext);
+      DrawBitmap* b = Sample(z.w, z.h, z.bits);
+      const std::string source = folder + "/" + name + ".wrk";
+      const std::string target = folder + "/" + name + "." + t.ext, raw = target + ".raw";
+      ASSERT_EQ(1, WriteBmpFile(source.c_str(), b));
+      ASSERT_EQ(1, ConvertImageFile(source.c_str(), target.c_str()));
+      DeleteFileA(raw.c_str());
+      ASSERT_TRUE(RunHostShell("/usr/bin/convert " + std::string(t.coder) + ":" +
+                               HostPath(target) + " -depth 8 rgb:" + HostPath(raw), raw));
+      const std::string got = ReadWholeFile(raw);
+      const Rgb want = Expected(b);
+      std::string bytes;
+      for (uint32_t p : want.px) {
+        bytes += (char)(p >> 16);
+        bytes += (char)(p >> 8);
+        bytes += (char)p;
+      }
+      EXPECT_EQ(bytes.size(), got.size());
+      EXPECT_TRUE(bytes == got) << "the pixels ImageMagick read differ";
+      Free(b);
+    }
+}
+
+// A converter that does not end is given up after 8 s and ended: nothing is made and nothing
+// said, and the next conversion reads its answer again.
+TEST_F(PictureFormatsTest, AConverterThatHangsIsGivenUpAfterItsWait) {
+  DrawBitmap* b = Sample(9, 4, 24);
+  std::string source = scratch.File("source.wrk");
+  ASSERT_EQ(1, WriteBmpFile(source.c_str(), b));
+  Free(b);
+  // a program in its place that ends only after 12 s (beside the test programs)
+  char here[MAX_PATH];
+  GetModuleFileNameA(nullptr, here, sizeof here);
+  std::string folder(here);
+  UseConverterAt(folder.substr(0, folder.find_last_of("\\/") + 1) + "slow_converter.exe");
+  std::string target = scratch.File("out.png");
+  BoxRecorder boxes;
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(0, ConvertImageFile(source.c_str(), target.c_str()));
+  const DWORD waited = GetTickCount() - start;
+  EXPECT_GE(waited, 7900u);
+  EXPECT_LT(waited, 20000u);
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(target.c_str()));
+  UseProgramConverter();
+  EXPECT_EQ(1, ConvertImageFile(source.c_str(), target.c_str()));
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(target.c_str()));
+  WriteWholeFile(scratch.File("text.wrk"), "this is no picture");
+  EXPECT_EQ(1, ConvertImageFile(scratch.File("text.wrk").c_str(), scratch.File("b.png").c_str()));
+  ASSERT_EQ(1u, boxes.boxes.size()) << "the answer is read from the output file again";
+  EXPECT_EQ("no type png", boxes.boxes[0].text);
+}
+
 TEST_F(PictureFormatsTest, TheExtensionChoosesTheType) {
   DrawBitmap* b = Sample(9, 4, 24);
   std::string source = scratch.File("source.wrk");

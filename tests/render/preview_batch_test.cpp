@@ -182,4 +182,30 @@ TEST_F(PreviewBatch, ARayTracerThatEndsWithoutReportingEndsTheWaitAsAFailure) {
   EXPECT_FALSE(FileExists(picture.c_str()));
 }
 
+// Quitting while a preview renders: the wait ends, the quit is posted again for the main loop
+// (with its exit code), and the ray tracer is told to stop at its next question.
+TEST_F(PreviewBatch, AQuitDuringTheWaitIsPostedAgainAndStopsTheRayTracer) {
+  const int surface = GetDefSurfaceIndex();
+  SurfaceRecord* record = ReadSurfaceRecords(1, &surface);
+  ASSERT_TRUE(record);
+  std::string picture = folder.File("quit.bmp");
+  PostQuitMessage(7);
+  EXPECT_EQ(0, RenderSurfacePreview(picture.c_str(), 200, record, frame));
+  Free(record);
+  EXPECT_EQ(nullptr, RenderRun.waitDialog);
+  MSG m;
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is there again";
+  EXPECT_EQ(7u, m.wParam);
+  // the ray tracer's next question is answered with stop, and it ends without a picture
+  const DWORD start = GetTickCount();
+  while (RenderRun.counter != 0 && GetTickCount() - start < 60000) {
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    Sleep(10);
+  }
+  EXPECT_EQ(0, RenderRun.counter) << "the stop was answered";
+  Sleep(500);
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  EXPECT_FALSE(FileExists(picture.c_str()));
+}
+
 }  // namespace

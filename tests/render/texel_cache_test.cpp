@@ -45,23 +45,8 @@ std::string HostMd5(const std::string& bytes, const char* name) {
   const std::string file = folder + "/" + name, out = file + ".md5";
   WriteWholeFile(file, bytes);
   DeleteFileA(out.c_str());
-  const std::string unixFile = file.substr(2), unixOut = out.substr(2);
-  std::string command = "/bin/sh -c \"/usr/bin/md5sum " + unixFile + " > " + unixOut + "\"";
-  STARTUPINFOA si;
-  memset(&si, 0, sizeof si);
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi;
-  std::vector<char> line(command.begin(), command.end());
-  line.push_back(0);
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                      &pi))
-    return "md5sum not started";
-  WaitForSingleObject(pi.hProcess, 20000);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  for (int i = 0; i < 100 && GetFileAttributesA(out.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
-    Sleep(50);
-  Sleep(50);
+  if (!RunHostShell("/usr/bin/md5sum " + HostPath(file) + " > " + HostPath(out), out))
+    return "md5sum not run";
   return ReadWholeFile(out).substr(0, 32);
 }
 

@@ -251,6 +251,42 @@ std::string ReadWholeFile(const std::string& path) {
   return out;
 }
 
+bool RunHostShell(const std::string& command, const std::string& output, unsigned long waitMs) {
+  std::string line = "/bin/sh -c \"" + command + "\"";
+  STARTUPINFOA si;
+  memset(&si, 0, sizeof si);
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi;
+  std::vector<char> text(line.begin(), line.end());
+  text.push_back(0);
+  if (!CreateProcessA(nullptr, text.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    return false;
+  // a host program has no Windows process to wait for: its output file tells when it is done
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  const DWORD start = GetTickCount();
+  long long size = -1;
+  while (GetTickCount() - start < waitMs) {
+    WIN32_FILE_ATTRIBUTE_DATA a;
+    if (GetFileAttributesExA(output.c_str(), GetFileExInfoStandard, &a)) {
+      long long now = (long long)a.nFileSizeHigh << 32 | a.nFileSizeLow;
+      if (now == size && now > 0) return true;  // the same size twice: written
+      size = now;
+    }
+    Sleep(100);
+  }
+  return false;
+}
+
+std::string HostPath(const std::string& path) {
+  std::string p = path.size() >= 2 && (path[0] == 'Z' || path[0] == 'z') && path[1] == ':'
+                      ? path.substr(2)
+                      : path;
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  return p;
+}
+
 void WriteWholeFile(const std::string& path, const std::string& bytes) {
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) return;

@@ -214,6 +214,14 @@ HWND MakePlainWindow(const char* className, const char* title, int x, int y, int
                      int height, DWORD style = WS_POPUP, DWORD exStyle = 0);
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
+// Runs a command line of the host system's shell (Wine starts Unix programs too) that writes
+// the output file (a Windows path), and waits at most waitMs for that file to be written;
+// false when it could not start or wrote nothing in time. Files both sides see lie under Z:,
+// the root of the host's file system.
+bool RunHostShell(const std::string& command, const std::string& output,
+                  unsigned long waitMs = 20000);
+// The host's path of a Z: path ("Z:/a/b" -> "/a/b", backslashes turned).
+std::string HostPath(const std::string& path);
 
 // A scratch file made the current model file: BeginWrite opens it for writing, EndWrite closes
 // it and returns its bytes, BeginRead writes the bytes and opens them for reading, Left is what
