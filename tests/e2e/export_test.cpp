@@ -184,7 +184,7 @@ TEST(Export, TheSlabSavedAsADxfDrawing) {
   EXPECT_EQ("type listed 1", e2e::ReportLine(r.report, "type listed")) << r.report;
   // the plan view's depth list holds the slab's top: its two triangles are the drawing
   EXPECT_EQ("depth polygons 1", e2e::ReportLine(r.report, "depth polygons")) << r.report;
-  EXPECT_EQ("options asked 1 scale 1.0000", e2e::ReportLine(r.report, "options asked")) << r.report;
+  EXPECT_EQ("options asked 1 scale  1.0000", e2e::ReportLine(r.report, "options asked")) << r.report;
   // the slab's outline as four lines beside its faces
   EXPECT_EQ("read back 1 faces 2 of 2 lines 4", e2e::ReportLine(r.report, "read back")) << r.report;
   EXPECT_EQ("faces span the slab 1", e2e::ReportLine(r.report, "faces span")) << r.report;

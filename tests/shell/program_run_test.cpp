@@ -255,6 +255,8 @@ const int kNotingToolCode = 120;
 // Input as the user gives it: a left click in the view, a move, a move beyond the view's right
 // edge (which the tool does not get), Escape; then the frame closes.
 void ClickMoveAndEscape() {
+  // bound after start-up, which binds the program's own tools
+  SetToolProc(kNotingToolCode, NotingTool);
   NextConstr = kNotingToolCode;  // in place of the start tool that start-up chose
   CurSubTool = 0;  // a selection sub tool would start the lasso on the click first
   // the view follows the mouse only while the program is the active one; on a busy desktop
@@ -277,7 +279,6 @@ CHILD_SCENARIO(ToolInputInTheView) {
   ScratchFolder folder;
   std::string ini = WriteProgramIni(folder);
   StartIniFile = ini.c_str();
-  SetToolProc(kNotingToolCode, NotingTool);
   FirstIdleHook = ClickMoveAndEscape;
   char line[] = "";
   int code = RunProgram(GetModuleHandleA(nullptr), line, SW_SHOW);
