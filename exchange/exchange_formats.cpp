@@ -1,7 +1,8 @@
-// The exchange formats beside the kxd writer, the Struktor import and the DXF reading: DXF
-// writing through the outside DXF library (dxf.dll, imported at load time), the sibling
-// product's model files and VRML 97. These writers and readers are not part of this program
-// yet: each call leaves a trace line and answers that nothing was written or read.
+// The exchange formats beside the kxd writer, the Struktor import, the DXF reading and the
+// Plotrik reader (exchange/plotrik/): DXF writing through the outside DXF library (dxf.dll,
+// imported at load time), the sibling product's model files written and VRML 97. These
+// writers are not part of this program yet: each call leaves a trace line and answers that
+// nothing was written.
 #include "exchange/exchange.h"
 
 #include "core/core.h"
@@ -21,7 +22,5 @@ int SaveDxf(const char* name) {
 }
 
 int SavePlotrik(int32_t, int, const char* name) { return NotYet("SavePlotrik", name); }
-
-int LoadPlotrik(int32_t, int, const char* name) { return NotYet("LoadPlotrik", name); }
 
 int WriteVrml(const char* name) { return NotYet("WriteVrml", name); }

@@ -94,26 +94,10 @@ int CornersInView(const std::vector<POLY*>& polys) {
 // The middles of the polygons' edges that show as a drawn line (a dark pixel within one pixel
 // of the middle), of all edge middles; hidden lines are not drawn.
 int DarkEdgeMiddles(const std::vector<POLY*>& polys, int* all) {
-  UpdateWindow(ViewWindow);
-  HDC dc = GetDC(ViewWindow);
-  int dark = 0;
-  *all = 0;
-  for (POLY* p : polys)
-    for (EDGE* e = p->edges; e; e = e->next) {
-      const Vec3& a = e->point->pos;
-      const Vec3& b = (e->next ? e->next : p->edges)->point->pos;
-      POINT at = e2e::PixelOf(Vec3{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2});
-      ++*all;
-      bool found = false;
-      for (int dy = -1; dy <= 1 && !found; ++dy)
-        for (int dx = -1; dx <= 1 && !found; ++dx) {
-          COLORREF c = GetPixel(dc, at.x + dx, at.y + dy);
-          found = c != CLR_INVALID && GetRValue(c) < 64 && GetGValue(c) < 64 && GetBValue(c) < 64;
-        }
-      dark += found ? 1 : 0;
-    }
-  ReleaseDC(ViewWindow, dc);
-  return dark;
+  return e2e::EdgeMiddlesShowing(
+      polys,
+      [](COLORREF c, COLORREF) { return GetRValue(c) < 64 && GetGValue(c) < 64 && GetBValue(c) < 64; },
+      all);
 }
 
 void ReportPicture(const char* what) {
@@ -123,24 +107,6 @@ void ReportPicture(const char* what) {
   int shown = DarkEdgeMiddles(faces, &all);
   ChildReport(std::string(what) + " edges drawn " + std::to_string(shown) + " of " + std::to_string(all));
   ChildReport(std::string(what) + " corners in the view " + std::to_string(CornersInView(faces)));
-}
-
-// The Open dialog answered as a user answers it for a drawing: its type chosen in the list of
-// file types, the name typed, OK pressed.
-std::string& ChosenType() {
-  static std::string type;
-  return type;
-}
-void ChooseTypeAndName(HWND dialog, int round) {
-  if (round == 0) ChooseFileDialogType(dialog, FindFilterIndex(OpenFilterList, ChosenType().c_str()));
-  e2e::TypeTheName(dialog, round);
-}
-void OpenAs(const std::string& path, const char* type) {
-  ChosenType() = type;
-  e2e::TypedName() = path;
-  FileDialogAnswerHook = ChooseTypeAndName;
-  e2e::Command(e2e::kCommandOpen);
-  FileDialogAnswerHook = nullptr;
 }
 
 // The question about the unsaved model answered Yes (go on), as a user who wants the drawing;
@@ -161,7 +127,7 @@ void OpenDrawings() {
   ChildReport("walls before " + std::to_string(e2e::ElementsOfKind(kKindWall).elements.size()));
   e2e::TakeBoxNotes();
   BoxScript = GoOnToTheDrawing;
-  OpenAs(folder + "house.dxf", "dxf");
+  e2e::OpenAs(folder + "house.dxf", "dxf");
   BoxScript = e2e::AnswerBox;
   std::string boxes = e2e::TakeBoxNotes();
   ChildReport("asked about the wall " + std::to_string(!boxes.empty()));
@@ -171,7 +137,7 @@ void OpenDrawings() {
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
   std::string counts = e2e::Counts();
   BoxScript = GoOnToTheDrawing;
-  OpenAs(folder + "plan.dwg", "dwg");
+  e2e::OpenAs(folder + "plan.dwg", "dwg");
   BoxScript = e2e::AnswerBox;
   std::string refused = e2e::TakeBoxNotes();
   ChildReport("dwg asked about the drawing " + std::to_string(refused.find("Opening a model|") == 0));
