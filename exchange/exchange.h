@@ -33,5 +33,6 @@ void DxfDialog(int save);
 int SaveDxf(const char* name);
 int LoadDxf(const char* name);
 int SavePlotrik(int32_t file, int parts, const char* name);
+// Reads a Plotrik file into the model (exchange/plotrik/plotrik_reader.cpp).
 int LoadPlotrik(int32_t file, int merge, const char* name);
 int WriteVrml(const char* name);

@@ -31,12 +31,18 @@ int FitPolyPlaneWithin(const POLY* polygon, PlaneEq* equation);
 // runs out.
 ExchangeBlock* NewExchangeBlock(uint32_t size);
 
-// The exchange data of the per-polygon block, kept in the polygon's attachment: u32 size, then
-// the data. LoadExchangeData needs the attachment; without one, or when no block can be had, the
-// data are read past. Load and Skip return 0 for a short or damaged record.
-void SaveExchangeData(const POLY* polygon);
-int LoadExchangeData(POLY* polygon);
-int SkipExchangeData();
+// The exchange data of the per-polygon block, kept in the polygon's attachment, in the form of
+// the file's version: from version 15 on the polygon's edge profile table (head of L, E and P,
+// then L bytes), before it u32 size, then the data. ExchangeDataToWrite: 1 when the polygon
+// has data that the version's form can hold (a whole table from 15 on). LoadExchangeData needs
+// the attachment; without one, when no block can be had, or when a table does not fit the
+// polygon or its own bytes, the data are read past. Load and Skip return 0 for a short or
+// damaged record (a head whose counts do not fit the bytes left).
+const int kEdgeProfileTableVersion = 15;
+int ExchangeDataToWrite(const POLY* polygon, int version);
+void SaveExchangeData(const POLY* polygon, int version);
+int LoadExchangeData(POLY* polygon, int version);
+int SkipExchangeData(int version);
 
 // The polygons an exchange writer collects while it converts a model, newest first, with their
 // number (exchange_poly_list.cpp).

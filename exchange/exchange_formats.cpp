@@ -1,7 +1,8 @@
-// The exchange formats beside the kxd writer, the Struktor import and the DXF reading: DXF
-// writing through the outside DXF library (dxf.dll, imported at load time), the sibling
-// product's model files and VRML 97. These writers and readers are not part of this program
-// yet: each call leaves a trace line and answers that nothing was written or read.
+// The exchange formats beside the kxd writer, the Struktor import, the DXF reading and writing
+// (exchange/dxf/), the VRML writer and the Plotrik reader (exchange/plotrik/): the entry points
+// the menus and the model file front end call. Writing the sibling product's model files is
+// not part of this program yet: that call leaves a trace line and answers that nothing was
+// written.
 #include "exchange/exchange.h"
 
 #include "core/core.h"
@@ -19,7 +20,5 @@ void DxfDialog(int save) { DxfFileDialog(save); }
 int SaveDxf(const char* name) { return SaveDxfDrawing(name); }
 
 int SavePlotrik(int32_t, int, const char* name) { return NotYet("SavePlotrik", name); }
-
-int LoadPlotrik(int32_t, int, const char* name) { return NotYet("LoadPlotrik", name); }
 
 int WriteVrml(const char* name) { return SaveVrml(name); }

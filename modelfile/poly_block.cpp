@@ -32,7 +32,7 @@ void SavePolyBlock(const POLY* polygon) {
   if (HoldsAnything(s)) {
     flags |= kBlockAttachment;
     if (s->extraMatrix) flags |= kBlockMatrix;
-    if (s->exchangeData) flags |= kBlockExchange;
+    if (ExchangeDataToWrite(polygon, GetSaveVersion())) flags |= kBlockExchange;
   }
   if (polygon->curve) flags |= kBlockCurve;
   ModelWrite(1, &flags);
@@ -43,20 +43,20 @@ void SavePolyBlock(const POLY* polygon) {
     SaveSurfaceData(polygon);
   }
   if (flags & kBlockMatrix) ModelWrite(kMatrixBytes, s->extraMatrix->m);
-  if (flags & kBlockExchange) SaveExchangeData(polygon);
+  if (flags & kBlockExchange) SaveExchangeData(polygon, GetSaveVersion());
   if (flags & kBlockCurve) SavePolyCurve(polygon);
 }
 
 // Reads the attachment items of the block into a new attachment of the polygon, or past them
 // when no attachment could be had.
-static int ReadAttachmentItems(POLY* polygon, uint8_t flags) {
+static int ReadAttachmentItems(POLY* polygon, uint8_t flags, int version) {
   uint32_t word = 0;
   if (!ModelRead(sizeof word, &word)) return 0;
   SurfaceAttachment* s = NewSurfaceAttachment();
   if (!s) {
     if (!SkipPolyTexMapping() || !SkipSurfaceData()) return 0;
     if (flags & kBlockMatrix) ModelSeek(kMatrixBytes);
-    if ((flags & kBlockExchange) && !SkipExchangeData()) return 0;
+    if ((flags & kBlockExchange) && !SkipExchangeData(version)) return 0;
     return !ModelReadFailed();
   }
   FreeSurfaceData(polygon);
@@ -75,7 +75,7 @@ static int ReadAttachmentItems(POLY* polygon, uint8_t flags) {
       ModelSeek(kMatrixBytes);
     }
   }
-  if ((flags & kBlockExchange) && !LoadExchangeData(polygon)) return 0;
+  if ((flags & kBlockExchange) && !LoadExchangeData(polygon, version)) return 0;
   return !ModelReadFailed();
 }
 
@@ -84,7 +84,7 @@ int ReadPolyBlock(POLY* polygon, int version) {
   if (version < kPolyBlockVersion) return 1;
   uint8_t flags = 0;
   if (!ModelRead(1, &flags)) return 0;
-  if ((flags & kBlockAnyAttachment) && !ReadAttachmentItems(polygon, flags)) return 0;
+  if ((flags & kBlockAnyAttachment) && !ReadAttachmentItems(polygon, flags, version)) return 0;
   if ((flags & kBlockCurve) && !LoadPolyCurve(polygon)) return 0;
   return 1;
 }

@@ -22,7 +22,7 @@
 #include "shell/item_state_service.h"
 
 double BevelDistance = 0;
-double RoundRadius = 0;
+double CornerRoundRadius = 0;
 
 // ---- corners of an outline ---------------------------------------------------------------------
 
@@ -708,7 +708,7 @@ int RoundDef() {
       if (s->picked) FixCursorLine(&s->picked->point->pos, &s->bisector, 1);
       return 1;
     }
-    if (s->limit - RoundRadius >= -kTiny) return 0;
+    if (s->limit - CornerRoundRadius >= -kTiny) return 0;
     Warning(kMsgRoundCaption, kMsgAboveLimit);
   }
   RubberState = 0;
@@ -718,13 +718,13 @@ int RoundDef() {
 int RoundMove() {
   CornerState* s = &Rnd;
   if (RubberState != 1 || !s->picked) return 0;
-  if (GetPanelItemState(kItemRoundLock)) return RoundRadius != s->drawn;
+  if (GetPanelItemState(kItemRoundLock)) return CornerRoundRadius != s->drawn;
   Vec3 v;
   VecSub(&v, &CurrentPoint.point, &s->picked->point->pos);
   double r = VecLength(&v) * s->sine;
   if (VecDot(&v, &s->bisector) < 0) r = 0;
   if (r > s->limit) r = s->limit;
-  RoundRadius = r;
+  CornerRoundRadius = r;
   RedrawItem(kItemRoundRadius);
   return 1;
 }
@@ -735,7 +735,7 @@ int RoundDraw() {
   if (!RubberOn) {
     s->allDrawn = GetPanelItemState(kItemRoundAll) != 0;
     s->countDrawn = ByCount();
-    s->drawn = RoundRadius < s->limit ? RoundRadius : s->limit;
+    s->drawn = CornerRoundRadius < s->limit ? CornerRoundRadius : s->limit;
   }
   DrawPoints(RoundPoints(s->polygon, s->picked, s->drawn, s->allDrawn || !s->picked,
                          s->countDrawn != 0),
@@ -753,13 +753,13 @@ void DropRoundWork() {
 
 int RoundEnd() {
   CornerState* s = &Rnd;
-  if (RubberState && s->polygon && RoundRadius > kTiny) {
-    if (s->limit - RoundRadius < -kTiny) {
+  if (RubberState && s->polygon && CornerRoundRadius > kTiny) {
+    if (s->limit - CornerRoundRadius < -kTiny) {
       Warning(kMsgRoundCaption, kMsgAboveLimit);
     } else {
-      s->drawn = RoundRadius;
+      s->drawn = CornerRoundRadius;
       bool all = GetPanelItemState(kItemRoundAll) != 0 || !s->picked;
-      PutOutline(s->source, RoundPoints(s->polygon, s->picked, RoundRadius, all, ByCount()));
+      PutOutline(s->source, RoundPoints(s->polygon, s->picked, CornerRoundRadius, all, ByCount()));
     }
   }
   GiveBackSmoothSlot();
@@ -783,7 +783,7 @@ void RoundInput() {
 
 int32_t Round(int32_t msg, int32_t arg) {
   static const CornerTool kRound = {
-      &Rnd, "Round", kItemRoundAll, kItemRoundLock, &RoundRadius,
+      &Rnd, "Round", kItemRoundAll, kItemRoundLock, &CornerRoundRadius,
       kPromptRoundPicked, kPromptRoundAll, kPromptRound,
       RoundDef, RoundMove, RoundDraw, RoundEnd, StartRound, EscapeRound, RoundInput};
   return CornerToolMessage(kRound, msg, arg);
@@ -811,7 +811,7 @@ int32_t Dyn_Round(int32_t id, int32_t notification, intptr_t argument) {
   if (notification == kNotifySetText) {
     double v = 0;
     if (id == kItemRoundRadius) {
-      if (ReadLength(id, text, &v)) RoundRadius = v < 0 ? 0 : v;
+      if (ReadLength(id, text, &v)) CornerRoundRadius = v < 0 ? 0 : v;
       PressPanelItem(kItemRoundLock);
     } else if (id == kItemCurveTolerance) {
       if (running) EraseRubber(0);
@@ -828,13 +828,13 @@ int32_t Dyn_Round(int32_t id, int32_t notification, intptr_t argument) {
     if (running) ForceRubberMove();
     return id;
   }
-  if (id == kItemRoundRadius) return LengthText(id, notification, text, RoundRadius);
+  if (id == kItemRoundRadius) return LengthText(id, notification, text, CornerRoundRadius);
   if (id == kItemCurveTolerance || id == kItemPieceCount) return Dyn_Smooth(id, notification, argument);
   return id;
 }
 
 void RoundPanelReset() {
-  RoundRadius = 0;
+  CornerRoundRadius = 0;
   ReleasePanelItem(kItemRoundAll);
   ReleasePanelItem(kItemRoundLock);
 }

@@ -81,7 +81,7 @@ void RegisterOutlineTools();
 // The panel values (internal units).
 extern double OffsetDistance, OffsetHeight;
 extern double BevelDistance;
-extern double RoundRadius;
+extern double CornerRoundRadius;
 
 // ---- helpers shared by the outline tools (corner_tools.cpp) ------------------------------------
 

@@ -54,17 +54,6 @@ inline DWORD WINAPI AnswerDrawingDialog(LPVOID param) {
   return 0;
 }
 
-// The Open dialog answered as a user answers it for a drawing: its type chosen in the list of
-// file types, the name (TypedName) typed, OK pressed.
-inline std::string& DrawingType() {
-  static std::string type;
-  return type;
-}
-inline void ChooseDrawingTypeAndName(HWND dialog, int round) {
-  if (round == 0) ChooseFileDialogType(dialog, FindFilterIndex(OpenFilterList, DrawingType().c_str()));
-  TypeTheName(dialog, round);
-}
-
 // Starts the hand for the next drawing dialog; the caller waits for the thread after the
 // command that opens the dialog.
 inline HANDLE HandForDrawingDialog(DrawingAnswer* answer) {

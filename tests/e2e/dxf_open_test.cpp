@@ -96,26 +96,10 @@ int CornersInView(const std::vector<POLY*>& polys) {
 // The middles of the polygons' edges that show as a drawn line (a dark pixel within one pixel
 // of the middle), of all edge middles; hidden lines are not drawn.
 int DarkEdgeMiddles(const std::vector<POLY*>& polys, int* all) {
-  UpdateWindow(ViewWindow);
-  HDC dc = GetDC(ViewWindow);
-  int dark = 0;
-  *all = 0;
-  for (POLY* p : polys)
-    for (EDGE* e = p->edges; e; e = e->next) {
-      const Vec3& a = e->point->pos;
-      const Vec3& b = (e->next ? e->next : p->edges)->point->pos;
-      POINT at = e2e::PixelOf(Vec3{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2});
-      ++*all;
-      bool found = false;
-      for (int dy = -1; dy <= 1 && !found; ++dy)
-        for (int dx = -1; dx <= 1 && !found; ++dx) {
-          COLORREF c = GetPixel(dc, at.x + dx, at.y + dy);
-          found = c != CLR_INVALID && GetRValue(c) < 64 && GetGValue(c) < 64 && GetBValue(c) < 64;
-        }
-      dark += found ? 1 : 0;
-    }
-  ReleaseDC(ViewWindow, dc);
-  return dark;
+  return e2e::EdgeMiddlesShowing(
+      polys,
+      [](COLORREF c, COLORREF) { return GetRValue(c) < 64 && GetGValue(c) < 64 && GetBValue(c) < 64; },
+      all);
 }
 
 void ReportPicture(const char* what) {
@@ -125,15 +109,6 @@ void ReportPicture(const char* what) {
   int shown = DarkEdgeMiddles(faces, &all);
   ChildReport(std::string(what) + " edges drawn " + std::to_string(shown) + " of " + std::to_string(all));
   ChildReport(std::string(what) + " corners in the view " + std::to_string(CornersInView(faces)));
-}
-
-// The Open dialog answered for a drawing of the type.
-void OpenAs(const std::string& path, const char* type) {
-  e2e::DrawingType() = type;
-  e2e::TypedName() = path;
-  FileDialogAnswerHook = e2e::ChooseDrawingTypeAndName;
-  e2e::Command(e2e::kCommandOpen);
-  FileDialogAnswerHook = nullptr;
 }
 
 // The question about the unsaved model answered Yes (go on), as a user who wants the drawing;
@@ -156,7 +131,7 @@ void OpenDrawings() {
   BoxScript = GoOnToTheDrawing;
   e2e::DrawingAnswer intoModel = {false, true, 0, false, ""};
   HANDLE hand = e2e::HandForDrawingDialog(&intoModel);
-  OpenAs(folder + "house.dxf", "dxf");
+  e2e::OpenAs(folder + "house.dxf", "dxf");
   e2e::WaitForHand(hand);
   BoxScript = e2e::AnswerBox;
   ChildReport("options asked " + std::to_string(intoModel.seen));
@@ -168,7 +143,7 @@ void OpenDrawings() {
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
   std::string counts = e2e::Counts();
   BoxScript = GoOnToTheDrawing;
-  OpenAs(folder + "plan.dwg", "dwg");
+  e2e::OpenAs(folder + "plan.dwg", "dwg");
   BoxScript = e2e::AnswerBox;
   std::string refused = e2e::TakeBoxNotes();
   ChildReport("dwg asked about the drawing " + std::to_string(refused.find("Opening a model|") == 0));

@@ -663,6 +663,23 @@ inline void FileCommand(int command, const std::string& path) {
 const int kCommandOpen = 127, kCommandSaveAs = 128;
 inline void SaveAs(const std::string& path) { FileCommand(kCommandSaveAs, path); }
 inline void Open(const std::string& path) { FileCommand(kCommandOpen, path); }
+// The Open dialog answered for a file of another program: its type (the extension of its
+// entry) chosen in the list of file types, the name typed, OK pressed.
+inline std::string& ChosenType() {
+  static std::string type;
+  return type;
+}
+inline void ChooseTypeAndName(HWND dialog, int round) {
+  if (round == 0) ChooseFileDialogType(dialog, FindFilterIndex(OpenFilterList, ChosenType().c_str()));
+  TypeTheName(dialog, round);
+}
+inline void OpenAs(const std::string& path, const char* type) {
+  ChosenType() = type;
+  TypedName() = path;
+  FileDialogAnswerHook = ChooseTypeAndName;
+  Command(kCommandOpen);
+  FileDialogAnswerHook = nullptr;
+}
 
 // The model written straight by the model writer to the path: its bytes ("" when it failed).
 inline std::string SavedBytes(const std::string& path) {
@@ -709,6 +726,34 @@ inline bool ColourNear(HDC dc, POINT at, COLORREF colour) {
     for (int dx = -1; dx <= 1; ++dx)
       if (GetPixel(dc, at.x + dx, at.y + dy) == colour) return true;
   return false;
+}
+
+// The middles of the polygons' edges in the view where a pixel within one pixel passes the
+// test (given the pixel and the view's background, read at the view's top left corner): the
+// edges drawn as the test sees them; `all` takes how many were looked at.
+inline int EdgeMiddlesShowing(const std::vector<POLY*>& polys,
+                              bool (*shows)(COLORREF pixel, COLORREF background), int* all) {
+  UpdateWindow(ViewWindow);
+  HDC dc = GetDC(ViewWindow);
+  COLORREF background = GetPixel(dc, 2, 2);
+  int drawn = 0;
+  *all = 0;
+  for (POLY* p : polys)
+    for (EDGE* e = p->edges; e; e = e->next) {
+      const Vec3& a = e->point->pos;
+      const Vec3& b = (e->next ? e->next : p->edges)->point->pos;
+      POINT at = PixelOf(Vec3{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2});
+      ++*all;
+      bool found = false;
+      for (int dy = -1; dy <= 1 && !found; ++dy)
+        for (int dx = -1; dx <= 1 && !found; ++dx) {
+          COLORREF c = GetPixel(dc, at.x + dx, at.y + dy);
+          found = c != CLR_INVALID && shows(c, background);
+        }
+      drawn += found ? 1 : 0;
+    }
+  ReleaseDC(ViewWindow, dc);
+  return drawn;
 }
 
 // The middles of the polygons' edges in the view: how many of them show their polygon's edge

@@ -293,9 +293,9 @@ std::string ObjectBox() {
 void PlaceADrawing() {
   std::string folder = e2e::FolderOfRun();
   ChildReport("written " + std::to_string(WritePlatform(folder + "platform.dxf")));
-  e2e::DrawingType() = "dxf";
+  e2e::ChosenType() = "dxf";
   e2e::TypedName() = folder + "platform.dxf";
-  FileDialogAnswerHook = e2e::ChooseDrawingTypeAndName;
+  FileDialogAnswerHook = e2e::ChooseTypeAndName;
   e2e::DrawingAnswer answer = {true, false, 1, false, ""};  // millimetres
   HANDLE hand = e2e::HandForDrawingDialog(&answer);
   ChildReport("open chosen " + std::to_string(e2e::ChooseInMenu(kFileMenu, e2e::kCommandOpen)));

@@ -63,7 +63,7 @@ TEST_F(LibElemRecordsTest, AnElementReadsBackWithItsPolygonsHolesPointsAndPlanes
   EXPECT_EQ(10u + 12 * 25 + 1 * 105 + 4 * 28 + (4 + 4 + 4 + 2) * 9 + 4 * 1 + 4, bytes.size());
   LibElemHead head;
   memcpy(&head, bytes.data(), sizeof head);
-  EXPECT_EQ(14, head.vers);
+  EXPECT_EQ(kSaveVersion, head.vers);
   EXPECT_EQ(0, head.refnum);
   EXPECT_EQ(12, head.pntnum);
   EXPECT_EQ(4, head.polynum);
@@ -214,7 +214,7 @@ const Damage kDamages[] = {
     {"more points than the file holds", [](std::string* b) { PutI16(b, 4, 30000); }, "m9114"},
     {"a negative polygon count", [](std::string* b) { PutI16(b, 6, -2); }, "m9114"},
     {"an element version of 0", [](std::string* b) { PutI16(b, 0, 0); }, "m9126"},
-    {"a later element version", [](std::string* b) { PutI16(b, 0, 15); }, "m9126"},
+    {"a later element version", [](std::string* b) { PutI16(b, 0, kSaveVersion + 1); }, "m9126"},
     {"a point that is not a number",
      [](std::string* b) { memset(&(*b)[kPoints + 1], 0xFF, 8); }, "m9115"},
     {"a plane index beyond the table", [](std::string* b) { PutI32(b, kPolys + 15, 5); }, "m9114"},

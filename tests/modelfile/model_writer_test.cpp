@@ -69,7 +69,7 @@ TEST_F(ModelWriter, TheHeaderLineNoteAndPartFlagsComeFirst) {
   EXPECT_EQ("Kormanexus v1.5     #14KXM\r\n", file.substr(0, 28));
   EXPECT_EQ(std::string("Villa, second draft\0", 20), file.substr(28, 20));
   EXPECT_EQ(Int(kPartModel | kPartTexture), file.substr(48, 4));
-  EXPECT_EQ(14, Word(file, 52 + 256)) << "the version word follows the header table";
+  EXPECT_EQ(kSaveVersion, Word(file, 52 + 256)) << "the version word follows the header table";
 }
 
 TEST_F(ModelWriter, HeaderWordsHoldTheCountsAndTheRecordSizes) {

@@ -57,14 +57,14 @@ TEST_F(PolyBlock, EachPartAddsItsBytes) {
     size_t size;
   };
   // flags byte; with the attachment: word 4, texture 1 (+40), surface record 2; matrix 128;
-  // exchange 4 + 6; curve 4 + 3 x 72.
+  // exchange: a sized run of 4 + 44 bytes holding an edge profile table; curve 4 + 3 x 72.
   const Case cases[] = {
       {"nothing", false, false, false, false, 0x00, 1},
       {"curve only", false, false, false, true, 0x10, 1 + 4 + 216},
       {"texture", true, false, false, false, 0x01, 1 + 4 + 41 + 2},
       {"matrix", false, true, false, false, 0x03, 1 + 4 + 1 + 2 + 128},
-      {"exchange", false, false, true, false, 0x05, 1 + 4 + 1 + 2 + 10},
-      {"all", true, true, true, true, 0x17, 1 + 4 + 41 + 2 + 128 + 10 + 220},
+      {"exchange", false, false, true, false, 0x05, 1 + 4 + 1 + 2 + 48},
+      {"all", true, true, true, true, 0x17, 1 + 4 + 41 + 2 + 128 + 48 + 220},
   };
   for (const Case& c : cases) {
     POLY* p = model_test::MakePoly({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
@@ -80,9 +80,11 @@ TEST_F(PolyBlock, EachPartAddsItsBytes) {
     if (c.matrix) {
       ASSERT_EQ(1, SetObjectExtraMatrix(p, &m));
     }
+    // a table of the triangle: its first edge with a profile of two points
+    const int32_t table[11] = {32, 3, 1, 1, 0, 0, 2, 0, 0, 0x3F800000, 0x3F800000};
     if (c.exchange) {
-      ExchangeBlock* block = NewExchangeBlock(6);
-      memcpy(block + 1, "abcdef", 6);
+      ExchangeBlock* block = NewExchangeBlock(sizeof table);
+      memcpy(block + 1, table, sizeof table);
       p->surface->exchangeData = block;
     }
     if (c.curve) p->curve = TestCurve();
@@ -97,7 +99,9 @@ TEST_F(PolyBlock, EachPartAddsItsBytes) {
 
     POLY* q = NewPoly();
     file.BeginRead(b);
-    EXPECT_EQ(1, ReadPolyBlock(q, 14)) << c.name;
+    q->count = 3;
+    EXPECT_EQ(1, ReadPolyBlock(q, kSaveVersion)) << c.name;
+    q->count = 0;
     EXPECT_EQ(0, file.Left()) << c.name;
     EXPECT_EQ(c.texture || c.matrix || c.exchange, q->surface != nullptr) << c.name;
     if (c.texture) {
@@ -109,8 +113,8 @@ TEST_F(PolyBlock, EachPartAddsItsBytes) {
     if (c.exchange) {
       ExchangeBlock* read = (ExchangeBlock*)q->surface->exchangeData;
       ASSERT_NE(nullptr, read);
-      EXPECT_EQ(6u, read->size);
-      EXPECT_EQ(0, memcmp(read + 1, "abcdef", 6));
+      EXPECT_EQ(sizeof table, read->size);
+      EXPECT_EQ(0, memcmp(read + 1, table, sizeof table));
     }
     EXPECT_EQ(c.curve, q->curve != nullptr) << c.name;
     if (c.curve) {

@@ -9,6 +9,7 @@
 
 #include "colour/colour.h"
 #include "core/core.h"
+#include "exchange/plotrik/plotrik.h"
 #include "model/model.h"
 #include "modelfile/modelfile.h"
 #include "tests/modelfile/model_file_env.h"
@@ -741,21 +742,25 @@ std::string SmallBmp() {
   return b;
 }
 
-// Types whose reader is not part of this program yet reach their subsystem, which reads
-// nothing: the model and its name stay and a box says that the type cannot be read. A picture
-// chosen in the Open dialog is shown in the picture window, the model untouched.
+// A file its subsystem's reader refuses (a Plotrik file without one record: its lines are
+// listed as wrong commands) changes nothing: the model and its name stay and a box says that
+// the type cannot be read. A picture chosen in the Open dialog is shown in the picture window,
+// the model untouched.
 TEST_F(FrontEnd, ATypeWithoutAReaderYetKeepsTheModelAndAPictureIsShown) {
   BuildHouse();
   const struct {
-    const char *name, *box, *trace;
-  } cases[] = {{"site.pkm", "m9020 PKM", "LoadPlotrik('"}};
+    const char *name, *box;
+    int errors;
+  } cases[] = {{"site.pkm", "m9020 PKM", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteWholeFile(scratch.File(c.name), "keep me");
     BoxRecorder boxes;
     TakeTraceText();
     EXPECT_EQ(0, OpenModelFile(scratch.File(c.name).c_str()));
-    EXPECT_NE(std::string::npos, TakeTraceText().find(c.trace));
+    // its one line is listed as a wrong command
+    ASSERT_EQ(c.errors, PlotrikErrors.count);
+    EXPECT_EQ(5, PlotrikErrors.code[0]);
     ASSERT_EQ(1u, boxes.boxes.size());
     EXPECT_EQ(c.box, boxes.boxes[0].text);
     EXPECT_EQ(scratch.File("house.kxm"), Name());

@@ -296,7 +296,7 @@ TEST_F(CornerTools, RoundFilletsTheCornerWithTheRadiusUnderTheCursor) {
   EXPECT_EQ(&Dyn_Round, slot->procedure) << "Round serves the smooth panel while it runs";
   ClearGravity();
   Move(110, 30);
-  EXPECT_NEAR(10.0, RoundRadius, 1e-9) << "the cursor marks the arc's centre";
+  EXPECT_NEAR(10.0, CornerRoundRadius, 1e-9) << "the cursor marks the arc's centre";
   Click(110, 30);
   EXPECT_EQ(0, ConstrActive);
   EXPECT_EQ(&Dyn_Smooth, slot->procedure) << "and gives it back";
@@ -320,7 +320,7 @@ TEST_F(CornerTools, ALockedRadiusIsUsedUnchanged) {
   Click(120, 20);
   ClearGravity();
   Move(100, 40);
-  EXPECT_EQ(5.0, RoundRadius);
+  EXPECT_EQ(5.0, CornerRoundRadius);
   Click(100, 40);
   EXPECT_EQ(std::vector<std::string>{FilletedSlab(5, 1)}, Slabs());
 }

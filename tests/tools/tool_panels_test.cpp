@@ -174,7 +174,7 @@ TEST_F(ToolPanelScreen, ARefreshPutsTheToolPanelsIntoTheirStartingState) {
   PressPanelItem(5062);
   ReleasePanelItem(5067);
   OffsetDistance = 4;
-  BevelDistance = RoundRadius = 2;
+  BevelDistance = CornerRoundRadius = 2;
   SolidState.height = SolidState.apexHeight = SolidPanel.cutHeight = 9;
   SolidPanel.angle = 30;
   ColourBar.first = 12;
@@ -195,7 +195,7 @@ TEST_F(ToolPanelScreen, ARefreshPutsTheToolPanelsIntoTheirStartingState) {
   EXPECT_TRUE(GetPanelItemState(5077));
   EXPECT_EQ(OffsetDistance, 0);
   EXPECT_EQ(BevelDistance, 0);
-  EXPECT_EQ(RoundRadius, 0);
+  EXPECT_EQ(CornerRoundRadius, 0);
   EXPECT_DOUBLE_EQ(GetCurveTolerance(), 0.1);
   EXPECT_EQ(GetCurveSegments(), 12);
   EXPECT_DOUBLE_EQ(SolidState.height, 3.0);
