@@ -1,6 +1,6 @@
 // The drawing dialog answered by the user's hand: a thread of the test waits for the options of
 // a drawing being read ("Load DXF/DWG Drawing") or written ("Save DXF/DWG Drawing"), sets "Use as Library element" and "With Lines"
-// as wanted by clicks, steps down the unit list with the keyboard and presses OK, while the program's thread
+// as wanted by clicks, steps down the unit list with the keyboard and presses OK (or Cancel), while the program's thread
 // runs the dialog's loop. What it saw is kept for the report.
 #pragma once
 
@@ -19,6 +19,7 @@ struct DrawingAnswer {
   bool seen;
   std::string unitShown;  // the scale shown for the chosen unit
   const char* caption = "Load DXF/DWG Drawing";  // the reading or the writing variant
+  bool cancel = false;                            // Cancel in place of OK
 };
 
 const int kDrawingAsLibElem = 32, kDrawingWithLines = 34, kDrawingUnit = 36,
@@ -50,7 +51,7 @@ inline DWORD WINAPI AnswerDrawingDialog(LPVOID param) {
   char shown[32] = "";
   GetDlgItemTextA(d, kDrawingUnitScale, shown, sizeof shown);
   a->unitShown = shown;
-  ClickControl(d, IDOK);
+  ClickControl(d, a->cancel ? IDCANCEL : IDOK);
   return 0;
 }
 

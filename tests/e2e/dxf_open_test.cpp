@@ -128,9 +128,20 @@ void OpenDrawings() {
   e2e::ClickItem(kButtonSelect);
   ChildReport("walls before " + std::to_string(e2e::ElementsOfKind(kKindWall).elements.size()));
   e2e::TakeBoxNotes();
+  // the drawing dialog cancelled: the model stays as it was
+  const std::string before = e2e::Counts();
   BoxScript = GoOnToTheDrawing;
+  e2e::DrawingAnswer cancelled = {false, true, 0, false, ""};
+  cancelled.cancel = true;
+  HANDLE hand = e2e::HandForDrawingDialog(&cancelled);
+  e2e::OpenAs(folder + "house.dxf", "dxf");
+  e2e::WaitForHand(hand);
+  e2e::TakeBoxNotes();
+  ChildReport("cancelled: asked " + std::to_string(cancelled.seen) + ", the model as it was " +
+              std::to_string(before == e2e::Counts()) + ", walls " +
+              std::to_string(e2e::ElementsOfKind(kKindWall).elements.size()));
   e2e::DrawingAnswer intoModel = {false, true, 0, false, ""};
-  HANDLE hand = e2e::HandForDrawingDialog(&intoModel);
+  hand = e2e::HandForDrawingDialog(&intoModel);
   e2e::OpenAs(folder + "house.dxf", "dxf");
   e2e::WaitForHand(hand);
   BoxScript = e2e::AnswerBox;
@@ -193,6 +204,7 @@ TEST(DxfOpen, ADrawingChosenInTheOpenDialogBecomesTheNewModelsObject) {
   EXPECT_EQ(0u, r.exitCode) << r.report;
   EXPECT_EQ("written 1", e2e::ReportLine(r.report, "written ")) << r.report;
   EXPECT_EQ("walls before 1", e2e::ReportLine(r.report, "walls before ")) << r.report;
+  EXPECT_EQ("cancelled: asked 1, the model as it was 1, walls 1", e2e::ReportLine(r.report, "cancelled")) << r.report;
   EXPECT_EQ("options asked 1", e2e::ReportLine(r.report, "options asked")) << r.report;
   EXPECT_EQ("asked about the wall 1", e2e::ReportLine(r.report, "asked about")) << r.report;
   EXPECT_EQ("walls after 0", e2e::ReportLine(r.report, "walls after ")) << r.report;
