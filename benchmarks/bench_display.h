@@ -4,6 +4,8 @@
 #pragma once
 
 #include "display/disp_device.h"
+#include "colour/colour.h"
+#include "display/display.h"
 
 inline void ConfigureBenchDisplay(int width, int height) {
   DispCfg.initialised = 0;
@@ -18,6 +20,17 @@ inline void ConfigureBenchDisplay(int width, int height) {
   Disp.colourUse = 1;
   SetDispRect(0, 0, width, height);
   Disp.clp = Disp.view;
+}
+
+// One shaded frame of the depth list into the benchmark's drawing bitmap.
+inline void BenchShadedFrame() {
+  SetDisplayMode(1, 1, 1, 0);
+  DispCfg.depthStale = 0;
+  Disp.clp = Disp.view;
+  ClearBuffer(PaletteToSystem[BgIndex]);
+  BeginShadedLines();
+  DrawDepthList();
+  EndShadedLines();
 }
 
 #include <math.h>

@@ -72,16 +72,6 @@ static void CloseView() {
   SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
 }
 
-static void ShadedFrame() {
-  SetDisplayMode(1, 1, 1, 0);
-  DispCfg.depthStale = 0;
-  Disp.clp = Disp.view;
-  ClearBuffer(PaletteToSystem[BgIndex]);
-  BeginShadedLines();
-  DrawDepthList();
-  EndShadedLines();
-}
-
 static void HiddenLineFrame() {
   SetDisplayMode(0, 1, 1, 0);
   DispCfg.depthStale = 0;
@@ -142,11 +132,11 @@ static double LastMin(const std::string& name) {
 static void MeasureView(const char* viewName, long long triangles) {
   std::string v = std::string(viewName) + ": ";
   long long polygons = triangles / 2;
-  ShadedFrame();  // brings every projection up to date
+  BenchShadedFrame();  // brings every projection up to date
   long long covered = 0;
   for (int i = 0; i < Disp.bufferSize; ++i) covered += Disp.depthValues[i] != 0x7f7f;
   auto shaded = [] {
-    ShadedFrame();
+    BenchShadedFrame();
     return true;
   };
   auto hidden = [] {

@@ -69,16 +69,6 @@ static void SceneOfModel(TraceScene* s, const ViewRecord& view) {
   s->camera.view = Unit(d) * (aspect / tanf((float)(M_PI * view.fieldOfView / 360)));
 }
 
-static void ShadedFrame() {
-  SetDisplayMode(1, 1, 1, 0);
-  DispCfg.depthStale = 0;
-  Disp.clp = Disp.view;
-  ClearBuffer(PaletteToSystem[BgIndex]);
-  BeginShadedLines();
-  DrawDepthList();
-  EndShadedLines();
-}
-
 int main(int argc, char** argv) {
   bench::StartBenchModel();
   ConfigureBenchDisplay(kWidth, kHeight);
@@ -146,7 +136,7 @@ int main(int argc, char** argv) {
     CurView = view;
     SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
     bench::Measure("software renderer, shaded frame", n, "triangles", [] {
-      ShadedFrame();
+      BenchShadedFrame();
       return true;
     });
   }

@@ -29,16 +29,6 @@ static void Configure() {
   VecScale(&SunPosition, &SunDirection, 100000);
 }
 
-static void ShadedFrame() {
-  SetDisplayMode(1, 1, 1, 0);
-  DispCfg.depthStale = 0;
-  Disp.clp = Disp.view;
-  ClearBuffer(PaletteToSystem[BgIndex]);
-  BeginShadedLines();
-  DrawDepthList();
-  EndShadedLines();
-}
-
 int main(int argc, char** argv) {
   bench::StartBenchModel();
   Configure();
@@ -69,7 +59,7 @@ int main(int argc, char** argv) {
     CurView = view;
     SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
     bench::Measure("shaded frame", k, "polygons", [] {
-      ShadedFrame();
+      BenchShadedFrame();
       return true;
     });
   }
