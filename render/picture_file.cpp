@@ -158,7 +158,7 @@ static int RunConverter(const char* option, const char* source, const char* targ
     // a converter given up is ended: left running it would hold the output file, so that the
     // next conversion could not read its answer
     if (waited != WAIT_OBJECT_0) {
-      TerminateProcess(process.hProcess, 1);
+      KX_CHECK(TerminateProcess(process.hProcess, 1));
       WaitForSingleObject(process.hProcess, 2000);
     }
     CloseHandle(process.hThread);

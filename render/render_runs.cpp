@@ -209,7 +209,7 @@ bool StartRenderProgram(const char* program, const char* args, int show, HANDLE*
 static HANDLE TracerProcess = nullptr;
 
 static void ForgetTracer() {
-  if (TracerProcess) CloseHandle(TracerProcess);
+  if (TracerProcess) KX_CHECK(CloseHandle(TracerProcess));
   TracerProcess = nullptr;
 }
 
