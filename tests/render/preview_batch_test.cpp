@@ -21,10 +21,15 @@ namespace {
     StringSource() + "2200 \"Please Wait\"\n2215 \"Starting the previews...\"\n"
                      "2216 \"Rendering the preview.\"\n2217 \"Preview of %1\"\n"));
 
-// What the frame window does with the tracer's messages; the captions the wait dialog showed.
+// What the frame window does with the tracer's messages; the captions the wait dialog showed;
+// the other messages the frame was handed.
 std::vector<std::string>* Captions = nullptr;
+std::vector<UINT>* FrameHeard = nullptr;
 
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (FrameHeard && ((message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+                     (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_APP + 5))
+    FrameHeard->push_back(message);
   if (message >= 1227 && message <= 1230) {
     LRESULT answer = HandleRenderMessage(message, wParam);
     char text[128] = "";
@@ -57,6 +62,7 @@ class PreviewBatch : public render_test::RenderFolderTest {
   void TearDown() override {
     EndPreviewBatch();
     Captions = nullptr;
+    FrameHeard = nullptr;
     MainFrameWindow = savedFrame;
     DestroyWindow(frame);
     RenderFolderTest::TearDown();
@@ -206,6 +212,28 @@ TEST_F(PreviewBatch, AQuitDuringTheWaitIsPostedAgainAndStopsTheRayTracer) {
   Sleep(500);
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
   EXPECT_FALSE(FileExists(picture.c_str()));
+}
+
+// While the user waits for a preview, the clicks and keys meant for the main window are
+// dropped (they would start tools under the dialog), and its other messages are handled.
+TEST_F(PreviewBatch, ClicksAndKeysForTheFrameAreDroppedWhileAPreviewRenders) {
+  const int surface = GetDefSurfaceIndex();
+  SurfaceRecord* record = ReadSurfaceRecords(1, &surface);
+  ASSERT_TRUE(record);
+  std::vector<UINT> heard;
+  FrameHeard = &heard;
+  const UINT input[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_MOUSEMOVE,
+                        WM_KEYDOWN,     WM_CHAR,      WM_KEYUP};
+  for (UINT m : input) PostMessageA(frame, m, m == WM_KEYDOWN || m == WM_KEYUP ? 'U' : 0, 0);
+  PostMessageA(frame, WM_APP + 5, 0, 0);
+  std::string picture = folder.File("waited.bmp");
+  EXPECT_EQ(1, RenderSurfacePreview(picture.c_str(), 32, record, frame));
+  Free(record);
+  EXPECT_TRUE(FileExists(picture.c_str()));
+  EXPECT_EQ(std::vector<UINT>{WM_APP + 5}, heard) << "only the message that is no input";
+  MSG m;
+  EXPECT_FALSE(PeekMessageA(&m, frame, WM_KEYFIRST, WM_MOUSELAST, PM_NOREMOVE))
+      << "nothing of the input is left for later either";
 }
 
 }  // namespace
