@@ -150,12 +150,32 @@ POLY* SweepRowsToPolygons(SweepRecord* r) {
 }
 
 // The patch as the surface of a new polygon in a new object: 1, or 0 with everything freed.
+// The object is an undo step of its own, whatever was done or redone before.
 int MakeSweepSurfaceObject(SurfacePatch* patch) {
+  CloseUndoStep();
   POLY* polygon = BeginSurfaceObject(patch, kPolyClosed);
   if (!polygon) return 0;
   ResetSurfGravity();
   EndSurfaceEdit(1);
   AppendDepthList(polygon);
+  CloseUndoStep();
+  return 1;
+}
+
+// The rows' polygons in a new object, listed for drawing, as an undo step of its own: 1, or 0
+// with the polygons deleted.
+int MakeRowPolygonsObject(POLY* chain) {
+  OBJCT* object = NewObject();
+  if (!object) {
+    DeletePolyQuiet(chain);
+    return 0;
+  }
+  CloseUndoStep();
+  AdoptPolys(object, chain);
+  RegisterNewElem(object);
+  for (Node* n = chain; n; n = NextSibling(n))
+    AppendDepthList(static_cast<POLY*>(n));
+  CloseUndoStep();
   return 1;
 }
 
@@ -202,15 +222,7 @@ int BuildResult() {
   }
   if (Pressed(kItemRowPolygons)) {
     POLY* chain = SweepRowsToPolygons(r);
-    if (!chain) return 0;
-    OBJCT* object = NewObject();
-    if (!object) {
-      DeletePolyQuiet(chain);
-      return 0;
-    }
-    AdoptPolys(object, chain);
-    RegisterNewElem(object);
-    return 1;
+    return chain ? MakeRowPolygonsObject(chain) : 0;
   }
   SurfacePatch* patch = BuildSweepPatch(r);
   if (!patch) return 0;

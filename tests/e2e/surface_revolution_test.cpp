@@ -5,7 +5,8 @@
 // turn. The model then holds one object with one surface polygon of one patch, closed around,
 // drawn in the view; the key U takes it back in one step and Ctrl+U brings it again; saved and
 // opened again, it is the same surface and saves to the same bytes. A closed profile swept along
-// a clicked path gives a tube; a revolution left with Escape leaves nothing; two drawn curves
+// a clicked path gives a tube, and with the rows-as-polygons switch one polygon per row; a
+// revolution left with Escape leaves nothing; two drawn curves
 // are spanned by one surface. The model check stays silent throughout.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
@@ -116,6 +117,89 @@ void Revolve() {
 
 CHILD_SCENARIO(RevolveAProfile) { StartDriven(Revolve); }
 
+// The prompt the status line shows once the input has been handled.
+std::string ShownPrompt() {
+  Dwell(100);
+  return PromptFieldText;
+}
+
+// The panel's rows-as-polygons switch: a closed profile of three corners swept along a straight
+// path of three points, with the prompt of each step, gives one object of three polygons, one
+// per row, each a triangle on a plane of its own, drawn in the view, in one undo step of its own
+// (not joined to the tube's before it).
+void SweepRowsAsPolygons() {
+  const int kItemRowPolygons = 5187;
+  const size_t faces = SurfaceFaces(true).size();
+  const int steps = Undo.steps;
+  std::vector<uint32_t> empty = ViewPixels();
+  bool pressed = RealClickItem(kButtonFreeForm) && RealClickItem(kSubSweptSurface) &&
+                 RealClickItem(kItemRowPolygons);
+  Dwell(200);
+  pressed = pressed && GetPanelItemState(kItemRowPolygons) != 0;
+  // beside the tube and beyond it, where the view shows the ground
+  const Vec3 profile[3] = {{-5, 5, 0}, {-3, 5, 0}, {-4, 6.5, 0}};
+  for (const Vec3& c : profile) ClickModelPoint(c);
+  ClickModelPoint(profile[0]);  // closed on its first corner
+  std::string prompts = "\"" + ShownPrompt() + "\"";
+  ClickModelPoint(profile[0]);  // the base point
+  prompts += " \"" + ShownPrompt() + "\"";
+  const Vec3 path[3] = {{-2, 6, 0}, {-2, 3, 0}, {-2, 0, 0}};
+  ClickModelPoint(path[0]);
+  prompts += " \"" + ShownPrompt() + "\"";
+  ChildReport("prompts " + prompts);
+  POINT at = PixelOf(path[1]);
+  PostMessageA(ViewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+  Pump();
+  ClickModelPoint(path[1]);
+  at = PixelOf(path[2]);
+  PostMessageA(ViewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+  Pump();
+  WalkedElements before = ElementsOfKind(kKindObjct);
+  Click(ViewWindow, at.x, at.y, true);
+  WalkedElements after = ElementsOfKind(kKindObjct);
+  // the polygons of the object that is new
+  std::vector<POLY*> rows;
+  for (Node* e : after.elements) {
+    bool old = false;
+    for (Node* b : before.elements) old = old || b == e;
+    if (old) continue;
+    for (POLY* p : after.polys)
+      if (PolyUnder(p, e)) rows.push_back(p);
+  }
+  int triangles = 0, ownPlanes = 0, drawn = 0, edges = 0;
+  std::vector<uint32_t> shown = ViewPixels();
+  for (size_t k = 0; k < rows.size(); ++k) {
+    for (EDGE* e = rows[k]->edges; e; e = e->next, ++edges) {
+      const Vec3& a = e->point->pos;
+      const Vec3& b = (e->next ? e->next : rows[k]->edges)->point->pos;
+      const POINT at = PixelOf(Vec3{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2});
+      bool changed = false;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const POINT by = {at.x + dx, at.y + dy};
+          changed = changed || ViewPixelAt(shown, by) != ViewPixelAt(empty, by);
+        }
+      drawn += changed;
+    }
+    triangles += rows[k]->count == 3;
+    bool shared = rows[k]->plane == nullptr || rows[k]->plane == HyperPlane;
+    for (size_t m = 0; m < rows.size(); ++m) shared = shared || (m != k && rows[m]->plane == rows[k]->plane);
+    ownPlanes += !shared;
+  }
+  ChildReport("rows as polygons: switch pressed " + std::to_string(pressed) + ", new objects " +
+              std::to_string(after.elements.size() - before.elements.size()) + ", polygons " +
+              std::to_string(rows.size()) + ", triangles " + std::to_string(triangles) +
+              ", on planes of their own " + std::to_string(ownPlanes) + ", no new surface " +
+              std::to_string(SurfaceFaces(true).size() == faces) + ", edges drawn " +
+              std::to_string(drawn) + " of " + std::to_string(edges) + ", undo steps " +
+              std::to_string(Undo.steps - steps));
+  Key(ViewWindow, 'U');
+  ChildReport("  undone: objects " + std::to_string(ElementsOfKind(kKindObjct).elements.size()));
+  Key(ViewWindow, 'U', kCtrl);
+  ChildReport("  redone: objects " + std::to_string(ElementsOfKind(kKindObjct).elements.size()));
+  if (GetPanelItemState(kItemRowPolygons)) RealClickItem(kItemRowPolygons);
+}
+
 // A closed profile swept along a path of three clicked points, and a revolution left with
 // Escape half way, which leaves nothing behind.
 void SweepAndEscape() {
@@ -155,6 +239,7 @@ void SweepAndEscape() {
   ChildReport("made: " + SurfaceText(0, 0.5));
   ChildReport("surface drawn at " + std::to_string(DrawnSamples(before)) + " of 8 points");
   WriteWindowShot(MainFrameWindow, KX_ARTEFACT_DIR, "e2e_surface_sweep.bmp");
+  SweepRowsAsPolygons();
   // a revolution left half way
   const std::string counts = Counts();
   RealClickItem(kSubRevolvedSurface);
@@ -249,6 +334,13 @@ TEST(SurfaceRevolution, AProfileSweptAlongAClickedPathAndARevolutionLeftHalfWay)
       "tool ended 1, undo steps 1, rows field back to 4, close switch back 1\n"
       "made: faces 1, cells 3 x 2, closed around 0, point " + middle + "\n"
       "surface drawn at 8 of 8 points\n"
+      "prompts \"Sweep surface: click the base point on the profile.\" \"Sweep surface: click the "
+      "start of the path, or right click a polygon to sweep along it.\" \"Sweep surface: click the "
+      "next point of the path; right click to build the surface.\"\n"
+      "rows as polygons: switch pressed 1, new objects 1, polygons 3, triangles 3, on planes of "
+      "their own 3, no new surface 1, edges drawn 9 of 9, undo steps 1\n"
+      "  undone: objects 1\n"
+      "  redone: objects 2\n"
       "revolution at step 2\n"
       "escaped: tool 0, same counts 1, faces 1, cells 3 x 2, closed around 0, point " + middle + "\n"
       "model check boxes 0\n"
