@@ -4,8 +4,11 @@
 // along the surface's normal and a second click places it; the right button keeps the edit:
 // the face now bulges there, in the model and in the picture, and one U takes the whole edit
 // back. Insert on an iso-curve adds a row of cells to the edited patch, and Escape drops the
-// edit: the face keeps its surface byte for byte and is drawn as before. The model check stays
-// silent throughout.
+// edit: the face keeps its surface byte for byte and is drawn as before. A click on an edge of
+// the slab's top edits the top's outline as a curve: a press on a node starts the curve tool,
+// the mouse drags the node in the top's plane and a click places it; Insert on a segment adds
+// a node; the right button puts the flattened curve in the top's place (one undo step), and
+// the picture shows the outline bulging out. The model check stays silent throughout.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/slab_view.h"
@@ -177,12 +180,95 @@ void InsertAndEscape() {
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
 
+std::string CurveState() {
+  return "tool " + std::to_string(CurConstr) + ", curve " +
+         (EditCurve ? std::to_string(EditCurve->n) + " segments" : std::string("none"));
+}
+
+std::string Rounded(double v) {
+  char text[32];
+  snprintf(text, sizeof text, "%.1f", fabs(v) < 0.05 ? 0.0 : v);
+  return text;
+}
+
+void EditACurve() {
+  e2e::DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
+  POLY* top = SlabTop();
+  if (!top) {
+    ChildReport("slab missing");
+    PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+    return;
+  }
+  double z = top->edges->point->pos.z;
+  e2e::Command(kCommandRedraw);
+  std::vector<uint32_t> before = e2e::ViewPixels();
+  e2e::ClickItem(kButtonFreeForm);
+  e2e::ClickItem(kSubModifySurface);
+  // the top's edge along y = 4 (the side nearest the viewer's left): a click on its middle
+  MoveMouseTo(Vec3{3, 4, z});
+  PressAt(Vec3{3, 4, z});
+  ChildReport("the edge clicked: " + CurveState() + ", the top's curve " +
+              std::to_string(EditCurvePoly == top));
+  if (!EditCurve) {
+    PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+    return;
+  }
+  // the node nearest (6, 4): pressed, dragged out by (1, 1) in the top's plane, placed
+  int32_t k = 0;
+  for (int32_t i = 0; i <= EditCurve->n; ++i) {
+    const Vec3& p = EditCurve->nodes[i].position;
+    if (fabs(p.x - 6) + fabs(p.y - 4) < 1e-6) k = i;
+  }
+  Vec3 node = EditCurve->nodes[k].position;
+  MoveMouseTo(node);
+  PressAt(node);
+  ChildReport("the node pressed: tool " + std::to_string(CurConstr) + ", dragging a node " +
+              std::to_string(ModCurveMode() == 1));
+  for (int step = 1; step <= 5; ++step)
+    MoveMouseTo(Vec3{node.x + 0.2 * step, node.y + 0.2 * step, z});
+  PressAt(Vec3{node.x + 1, node.y + 1, z});
+  Vec3 moved = EditCurve->nodes[k].position;
+  ChildReport("placed: " + CurveState() + ", the node moved by " + Rounded(moved.x - node.x) +
+              " " + Rounded(moved.y - node.y) + " " + Rounded(moved.z - node.z));
+  // Insert on the middle of the segment from that node on
+  Vec3 onCurve;
+  CurvePoint(&onCurve, EditCurve, k < EditCurve->n ? k + 0.5 : k - 0.5);
+  MoveMouseTo(onCurve);
+  e2e::Key(ViewWindow, VK_INSERT, e2e::kExtended);
+  ChildReport("Insert: " + CurveState());
+  // the right button writes the curve back
+  POINT aside = e2e::PixelOf(Vec3{12, 10, 0});
+  e2e::Click(ViewWindow, (int)aside.x, (int)aside.y, true);
+  POLY* now = SlabTop();
+  int32_t segments = now && now->curve ? now->curve->n : 0;
+  ChildReport("kept: " + CurveState() + ", the top replaced " + std::to_string(now && now != top) +
+              ", its curve " + std::to_string(segments) + " segments, vertices past the nodes " +
+              std::to_string(now && now->count > segments));
+  e2e::Command(kCommandRedraw);
+  std::vector<uint32_t> after = e2e::ViewPixels();
+  Vec3 out = {node.x + 0.6, node.y + 0.6, z};  // inside the bulge, outside the old top
+  ChildReport("the bulge is drawn " +
+              std::to_string(e2e::ViewPixelAt(after, out) != e2e::ViewPixelAt(before, out)));
+  e2e::Key(ViewWindow, 'U');
+  now = SlabTop();
+  e2e::Command(kCommandRedraw);
+  ChildReport("U: the top has a curve " + std::to_string(now && now->curve != nullptr) +
+              ", vertices " + std::to_string(now ? now->count : 0) + ", drawn as before " +
+              std::to_string(DifferentPixels(before, e2e::ViewPixels()) == 0));
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
 CHILD_SCENARIO(DragANode) {
   e2e::StartDriven(DragANode);
 }
 
 CHILD_SCENARIO(InsertAndEscape) {
   e2e::StartDriven(InsertAndEscape);
+}
+
+CHILD_SCENARIO(EditACurve) {
+  e2e::StartDriven(EditACurve);
 }
 
 TEST(SurfaceModTool, AGridNodeDraggedAndKeptIsOneUndoStep) {
@@ -215,6 +301,24 @@ TEST(SurfaceModTool, InsertAddsARowAndEscapeLeavesTheFaceAsItWas) {
       "Insert: editing 1 patches 3x3\n"
       "Escape: editing 0 patches none, faces 1, the same face 1, its surface byte for byte 1, "
       "drawn as before 1\n"
+      "model check boxes 0\n",
+      r.report.substr(0, r.report.find("exit ")))
+      << r.report;
+  EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
+}
+
+TEST(SurfaceModTool, ACurveNodeDraggedAndANodeInsertedBulgeThePolygon) {
+  ScratchFolder folder;
+  ChildResult r = e2e::RunChildIn(folder, "EditACurve");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(
+      "the edge clicked: tool 122, curve 4 segments, the top's curve 1\n"
+      "the node pressed: tool 132, dragging a node 1\n"
+      "placed: tool 122, curve 4 segments, the node moved by 1.0 1.0 0.0\n"
+      "Insert: tool 122, curve 5 segments\n"
+      "kept: tool 0, curve none, the top replaced 1, its curve 5 segments, vertices past the nodes 1\n"
+      "the bulge is drawn 1\n"
+      "U: the top has a curve 0, vertices 4, drawn as before 1\n"
       "model check boxes 0\n",
       r.report.substr(0, r.report.find("exit ")))
       << r.report;

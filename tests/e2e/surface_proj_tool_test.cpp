@@ -5,7 +5,8 @@
 // click cuts the hole. The face then carries one hole loop whose ring holds the square's four
 // corners (with their model points), the two crossings of the grid line and the points the
 // outline was laid through; saved and opened again, the face keeps its loop and is drawn the
-// same. The model check stays silent.
+// same; no triangle of its mesh lies inside the square, and the picture shows what lies behind
+// the sheet there. The model check stays silent.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/slab_view.h"
@@ -80,6 +81,48 @@ int TrianglesInside(POLY* face) {
   return n;
 }
 
+// The face's hole ring in (u, v): its nodes on the patch, in ring order.
+std::vector<std::pair<double, double>> HoleRing(POLY* face) {
+  std::vector<std::pair<double, double>> ring;
+  TrimLoop* l = face && face->surface && face->surface->patches ? face->surface->patches->loops : nullptr;
+  if (!l) return ring;
+  TrimNode* n = l->ring;
+  do {
+    ring.push_back({n->u, n->v});
+    n = n->next;
+  } while (n && n != l->ring);
+  return ring;
+}
+
+// Triangles of the mesh whose middle (in u, v) lies inside the hole ring, farther than a
+// fiftieth of a cell from its outline; and those left.
+std::pair<int, int> TrianglesByHole(POLY* face) {
+  std::vector<std::pair<double, double>> ring = HoleRing(face);
+  int in = 0, out = 0;
+  for (TessTriangle* t = face && face->surface ? face->surface->triangles : nullptr; t; t = t->next) {
+    double u = 0, v = 0;
+    for (TessVertex* x : t->corner) {
+      u += x->uf / 3.0;
+      v += x->vf / 3.0;
+    }
+    bool inside = false;
+    double nearest = 1e30;
+    for (size_t k = 0, j = ring.size() - 1; k < ring.size(); j = k++) {
+      auto a = ring[j], b = ring[k];
+      if ((a.second > v) != (b.second > v) &&
+          u < a.first + (v - a.second) * (b.first - a.first) / (b.second - a.second))
+        inside = !inside;
+      double du = b.first - a.first, dv = b.second - a.second, len2 = du * du + dv * dv;
+      double s = len2 > 0 ? ((u - a.first) * du + (v - a.second) * dv) / len2 : 0;
+      s = s < 0 ? 0 : s > 1 ? 1 : s;
+      nearest = fmin(nearest, hypot(u - a.first - s * du, v - a.second - s * dv));
+    }
+    if (inside && nearest > 0.02) ++in;
+    if (!inside) ++out;
+  }
+  return {in, out};
+}
+
 int Triangles(POLY* face) {
   int n = 0;
   for (TessTriangle* t = face && face->surface ? face->surface->triangles : nullptr; t; t = t->next)
@@ -105,6 +148,7 @@ void CutAHole() {
   ChildReport("opened: " + LoopText(face) + ", triangles inside the square " +
               std::to_string(TrianglesInside(face) > 0));
   e2e::Command(kCommandRedraw);
+  std::vector<uint32_t> whole = e2e::ViewPixels();
   // the middle of the square on the sheet: the sheet is drawn there
   Vec3 middle = surface_samples::SheetPoint(((kX0 + kX1) / 2 + 3) / 2, ((kY0 + kY1) / 2 + 2) / 1.5, offset);
 
@@ -128,9 +172,24 @@ void CutAHole() {
   e2e::ClickModelPoint(Vec3{middle.x + 0.4, middle.y, middle.z});
   face = TheFace();
   ChildReport("cut: tool " + std::to_string(ConstrActive ? CurConstr : 0) + ", " + LoopText(face) +
-              ", mesh " + std::to_string(Triangles(face) > 0));
+              ", mesh " + std::to_string(Triangles(face) > 0) + ", triangles inside the hole " +
+              std::to_string(TrianglesByHole(face).first) + ", around it " +
+              std::to_string(TrianglesByHole(face).second > 0));
   e2e::Command(kCommandRedraw);
   std::vector<uint32_t> cut = e2e::ViewPixels();
+  // through the hole (the middle of its ring) the sheet is no longer drawn; beside it, it is
+  double hu = 0, hv = 0;
+  std::vector<std::pair<double, double>> ring = HoleRing(face);
+  for (auto& q : ring) {
+    hu += q.first / ring.size();
+    hv += q.second / ring.size();
+  }
+  Vec3 through = surface_samples::SheetPoint(hu, hv, offset);
+  Vec3 beside = surface_samples::SheetPoint(2.5, 1.5, offset);
+  ChildReport("the picture shows the hole " +
+              std::to_string(ViewPixelAt(cut, through) != ViewPixelAt(whole, through)) +
+              ", the sheet beside it " +
+              std::to_string(ViewPixelAt(cut, beside) == ViewPixelAt(whole, beside)));
 
   std::string saved = e2e::SavedBytes(folder + "hole.kxm");
   e2e::Open(folder + "sheet.kxm");
@@ -139,7 +198,7 @@ void CutAHole() {
   e2e::Command(kCommandRedraw);
   std::vector<uint32_t> reopened = e2e::ViewPixels();
   ChildReport("reopened: " + LoopText(face) + ", drawn as before saving " +
-              std::to_string(ViewPixelAt(reopened, middle) == ViewPixelAt(cut, middle)));
+              std::to_string(ViewPixelAt(reopened, through) == ViewPixelAt(cut, through)));
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
@@ -155,7 +214,8 @@ TEST(SurfaceProjTool, ASquareProjectedAsAHoleIsCutSavedAndOpenedAgain) {
   EXPECT_EQ(
       "opened: loops 0 (hole 0), nodes 0 (own 0, on u lines 0), triangles inside the square 1\n"
       "after the square: tool 127, step 3\n"
-      "cut: tool 0, loops 1 (hole 1), nodes 30 (own 4, on u lines 2), mesh 1\n"
+      "cut: tool 0, loops 1 (hole 1), nodes 30 (own 4, on u lines 2), mesh 1, triangles inside the hole 0, around it 1\n"
+      "the picture shows the hole 1, the sheet beside it 1\n"
       "reopened: loops 1 (hole 1), nodes 30 (own 4, on u lines 2), drawn as before saving 1\n"
       "model check boxes 0\n",
       r.report.substr(0, r.report.find("exit ")))
