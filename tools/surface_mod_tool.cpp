@@ -160,11 +160,19 @@ int StartSurfaceInPolygon() {
   return BeginEdit();
 }
 
+int32_t HitTest(int32_t kind);
+
+// The snap on the curve under edit at the mouse: a node, else a point of the curve. The view's
+// snapping knows only the model's polygons, so the tool tests its own curve as the mouse moves
+// and at a click.
+bool SnapOnEditCurve() { return HitTest(-2) || HitTest(-1); }
+
+bool SnapOnCurve() { return SurfSnapState == kSurfSnapCurve || SurfSnapState == kSurfSnapNode; }
+
 int Click(int32_t flags) {
   if (EditCurve) {
     if (flags & kClickRight) return 0;
-    if (SurfSnapState == kSurfSnapCurve || SurfSnapState == kSurfSnapNode)
-      CallRubber(kToolModCurve, 1, flags);
+    if (SnapOnCurve() || SnapOnEditCurve()) CallRubber(kToolModCurve, 1, flags);
     return 1;
   }
   if (!CurrentSurfaceHasPatches() && SnapOnPolygon() && !SurfEditMode) return StartCurveEdit();
@@ -509,6 +517,9 @@ int32_t ModSurf(int32_t msg, int32_t arg) {
       DrawEditedCurve();
       return 1;
     case DEF: return Click(arg);
+    case MOV:
+      if (EditCurve) SnapOnEditCurve();
+      return 1;
     case RET:
       if (SurfEditMode) SurfEditMode = 1;
       if (SurfEditMode && EditPatches) {  // the wire as the Grid tool left it, drawn anew
