@@ -72,6 +72,14 @@ bool SnapOnPolygon() {
          GravityHit.polygon && GravityHit.point;
 }
 
+// The polygon a surface is made inside: the one selected last while it is still selected (the
+// view's picking under the mouse takes LastSelPoly over, so that a click on empty space finds
+// none there), else LastSelPoly.
+POLY* PolygonToFill() {
+  if (SelPoly && (SelPoly->state & kStateSelected) && NodeKind(SelPoly) == kKindPoly) return SelPoly;
+  return LastSelPoly;
+}
+
 bool CurrentSurfaceHasPatches() {
   POLY* s = GetCurSurfacePoly();
   return s && s->surface && s->surface->patches;
@@ -141,7 +149,7 @@ int StartSurfaceEdit() {
 // The polygon stays EditSurfPoly even without a surface, so that END puts a plain copy of it
 // in its place.
 int StartSurfaceInPolygon() {
-  POLY* p = LastSelPoly;
+  POLY* p = PolygonToFill();
   EditSurfPoly = p;
   Node* link = p->link;
   uint16_t kind = p->kind, drawFlags = p->drawFlags;
@@ -185,7 +193,7 @@ int Click(int32_t flags) {
     return 1;
   }
   if (!CurrentSurfaceHasPatches()) {
-    if (GravityHit.kind == kGravityNone && LastSelPoly) return StartSurfaceInPolygon();
+    if (GravityHit.kind == kGravityNone && PolygonToFill()) return StartSurfaceInPolygon();
     return 0;
   }
   return StartSurfaceEdit();
@@ -496,7 +504,7 @@ int32_t ModSurf(int32_t msg, int32_t arg) {
       EditCurve = nullptr;
       EditCurvePoly = nullptr;
       bool accepted = CurrentSurfaceHasPatches() || SnapOnPolygon() ||
-                      (GravityHit.kind == kGravityNone && LastSelPoly && LastSelPoly->count >= 3);
+                      (GravityHit.kind == kGravityNone && PolygonToFill() && PolygonToFill()->count >= 3);
       if (!accepted) return 0;
       EditSurfPoly = nullptr;
       Saved.countU = SurfacePanel.countU;

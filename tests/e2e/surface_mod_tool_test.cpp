@@ -8,7 +8,8 @@
 // the slab's top edits the top's outline as a curve: a press on a node starts the curve tool,
 // the mouse drags the node in the top's plane and a click places it; Insert on a segment adds
 // a node; the right button puts the flattened curve in the top's place (one undo step), and
-// the picture shows the outline bulging out. The model check stays silent throughout.
+// the picture shows the outline bulging out. With the top selected, a click on empty space
+// fills it with a patch, kept in its place. The model check stays silent throughout.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/slab_view.h"
@@ -259,6 +260,43 @@ void EditACurve() {
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
 
+// The slab's top selected with the selection tool, then a click on empty space with the
+// modify-surface tool: a patch fills the top (built with the exact boundary, the switch left as
+// it was); the right button puts the face in the top's place, and U takes it back.
+void FillTheSelectedTop() {
+  const int kItemExactBoundary = 5179;
+  e2e::DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
+  POLY* top = SlabTop();
+  if (!top) {
+    ChildReport("slab missing");
+    PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+    return;
+  }
+  double z = top->edges->point->pos.z;
+  e2e::ClickModelPoint(Vec3{3, 2, z});
+  ChildReport("the top selected " + std::to_string(SelPoly == top));
+  int exact = GetPanelItemState(kItemExactBoundary) ? 1 : 0;
+  e2e::ClickItem(kButtonFreeForm);
+  e2e::ClickItem(kSubModifySurface);
+  MoveMouseTo(Vec3{14, 12, 0});
+  PressAt(Vec3{14, 12, 0});
+  ChildReport("empty space clicked: tool " + std::to_string(CurConstr) + ", " + EditState() +
+              ", the top under edit " + std::to_string(EditSurfPoly == top) +
+              ", the exact-boundary switch as it was " +
+              std::to_string((GetPanelItemState(kItemExactBoundary) ? 1 : 0) == exact));
+  POINT aside = e2e::PixelOf(Vec3{14, 12, 0});
+  e2e::Click(ViewWindow, (int)aside.x, (int)aside.y, true);
+  std::vector<POLY*> faces = SurfaceFaces(false);
+  POLY* face = faces.size() == 1 ? faces[0] : nullptr;
+  ChildReport("kept: faces " + std::to_string(faces.size()) + ", in the top's place " +
+              std::to_string(face && face != top && SlabTop() == face) + ", mesh " +
+              std::to_string(face && face->surface->triangles != nullptr));
+  e2e::Key(ViewWindow, 'U');
+  ChildReport("U: faces " + std::to_string(SurfaceFaces(false).size()));
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
 CHILD_SCENARIO(DragANode) {
   e2e::StartDriven(DragANode);
 }
@@ -269,6 +307,10 @@ CHILD_SCENARIO(InsertAndEscape) {
 
 CHILD_SCENARIO(EditACurve) {
   e2e::StartDriven(EditACurve);
+}
+
+CHILD_SCENARIO(FillTheSelectedTop) {
+  e2e::StartDriven(FillTheSelectedTop);
 }
 
 TEST(SurfaceModTool, AGridNodeDraggedAndKeptIsOneUndoStep) {
@@ -325,4 +367,20 @@ TEST(SurfaceModTool, ACurveNodeDraggedAndANodeInsertedBulgeThePolygon) {
   EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
 }
 
+TEST(SurfaceModTool, AClickOnEmptySpaceFillsTheSelectedPolygon) {
+  ScratchFolder folder;
+  ChildResult r = e2e::RunChildIn(folder, "FillTheSelectedTop");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(
+      "the top selected 1\n"
+      "empty space clicked: tool 122, editing 1 patches 1x1, the top under edit 1, the exact-boundary switch as it was 1\n"
+      "kept: faces 1, in the top's place 1, mesh 1\n"
+      "U: faces 0\n"
+      "model check boxes 0\n",
+      r.report.substr(0, r.report.find("exit ")))
+      << r.report;
+  EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
+}
+
 }  // namespace
+

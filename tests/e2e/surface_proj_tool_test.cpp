@@ -26,7 +26,7 @@
 
 namespace {
 
-const int kButtonFreeForm = 4400, kSubCutHole = 4584, kItemDirectionFromPanel = 5201,
+const int kButtonFreeForm = 4400, kSubCutHole = 4584, kSubWalls = 4585, kItemDirectionFromPanel = 5201,
           kItemCloseOutline = 4176;
 const int kCommandRedraw = 308;
 // The square (model x, y) under the sheet: x -2 .. -0.5 crosses the grid line u = 1 (x = -1).
@@ -81,8 +81,8 @@ int TrianglesInside(POLY* face) {
   return n;
 }
 
-// The face's hole ring in (u, v): its nodes on the patch, in ring order.
-std::vector<std::pair<double, double>> HoleRing(POLY* face) {
+// The ring of the face's loop in (u, v): its nodes on the patch, in ring order.
+std::vector<std::pair<double, double>> LoopRing(POLY* face) {
   std::vector<std::pair<double, double>> ring;
   TrimLoop* l = face && face->surface && face->surface->patches ? face->surface->patches->loops : nullptr;
   if (!l) return ring;
@@ -94,10 +94,10 @@ std::vector<std::pair<double, double>> HoleRing(POLY* face) {
   return ring;
 }
 
-// Triangles of the mesh whose middle (in u, v) lies inside the hole ring, farther than a
-// fiftieth of a cell from its outline; and those left.
-std::pair<int, int> TrianglesByHole(POLY* face) {
-  std::vector<std::pair<double, double>> ring = HoleRing(face);
+// Triangles of the mesh whose middle (in u, v) lies inside the loop's ring, farther than a
+// fiftieth of a cell from its outline; and those outside it as far.
+std::pair<int, int> TrianglesByRing(POLY* face) {
+  std::vector<std::pair<double, double>> ring = LoopRing(face);
   int in = 0, out = 0;
   for (TessTriangle* t = face && face->surface ? face->surface->triangles : nullptr; t; t = t->next) {
     double u = 0, v = 0;
@@ -118,7 +118,7 @@ std::pair<int, int> TrianglesByHole(POLY* face) {
       nearest = fmin(nearest, hypot(u - a.first - s * du, v - a.second - s * dv));
     }
     if (inside && nearest > 0.02) ++in;
-    if (!inside) ++out;
+    if (!inside && nearest > 0.02) ++out;
   }
   return {in, out};
 }
@@ -130,6 +130,30 @@ int Triangles(POLY* face) {
   return n;
 }
 
+
+// The free-form tool's projection command chosen with the mouse, the direction from the
+// panel, the square drawn with the polygon input and closed by the right button, the mouse
+// moved over the sheet at the given point and clicked there.
+void ProjectTheSquare(int command, const Vec3& middle) {
+  e2e::ClickItem(kButtonFreeForm);
+  e2e::ClickItem(command);
+  e2e::ClickItem(kItemDirectionFromPanel);
+  // the outline closed by the drawing-method switch; the right button places its last corner
+  if (!GetPanelItemState(kItemCloseOutline)) e2e::ClickItem(kItemCloseOutline);
+  for (Vec3 c : {Vec3{kX0, kY0, 0}, Vec3{kX1, kY0, 0}, Vec3{kX1, kY1, 0}})
+    e2e::ClickModelPoint(c);
+  POINT last = e2e::PixelOf(Vec3{kX0, kY1, 0});
+  e2e::Click(ViewWindow, (int)last.x, (int)last.y, true);
+  ChildReport("after the square: tool " + std::to_string(CurConstr) + ", step " +
+              std::to_string(RubberState));
+  // over the sheet, then the click that cuts
+  for (double dx : {0.0, 0.2, 0.4}) {
+    POINT at = e2e::PixelOf(Vec3{middle.x + dx, middle.y, middle.z});
+    PostMessageA(ViewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    e2e::Pump();
+  }
+  e2e::ClickModelPoint(Vec3{middle.x + 0.4, middle.y, middle.z});
+}
 
 void CutAHole() {
   std::string folder = e2e::FolderOfRun();
@@ -152,34 +176,17 @@ void CutAHole() {
   // the middle of the square on the sheet: the sheet is drawn there
   Vec3 middle = surface_samples::SheetPoint(((kX0 + kX1) / 2 + 3) / 2, ((kY0 + kY1) / 2 + 2) / 1.5, offset);
 
-  e2e::ClickItem(kButtonFreeForm);
-  e2e::ClickItem(kSubCutHole);
-  e2e::ClickItem(kItemDirectionFromPanel);
-  // the outline closed by the drawing-method switch; the right button places its last corner
-  if (!GetPanelItemState(kItemCloseOutline)) e2e::ClickItem(kItemCloseOutline);
-  for (Vec3 c : {Vec3{kX0, kY0, 0}, Vec3{kX1, kY0, 0}, Vec3{kX1, kY1, 0}})
-    e2e::ClickModelPoint(c);
-  POINT last = e2e::PixelOf(Vec3{kX0, kY1, 0});
-  e2e::Click(ViewWindow, (int)last.x, (int)last.y, true);
-  ChildReport("after the square: tool " + std::to_string(CurConstr) + ", step " +
-              std::to_string(RubberState));
-  // over the sheet, then the click that cuts
-  for (double dx : {0.0, 0.2, 0.4}) {
-    POINT at = e2e::PixelOf(Vec3{middle.x + dx, middle.y, middle.z});
-    PostMessageA(ViewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
-    e2e::Pump();
-  }
-  e2e::ClickModelPoint(Vec3{middle.x + 0.4, middle.y, middle.z});
+  ProjectTheSquare(kSubCutHole, middle);
   face = TheFace();
   ChildReport("cut: tool " + std::to_string(ConstrActive ? CurConstr : 0) + ", " + LoopText(face) +
               ", mesh " + std::to_string(Triangles(face) > 0) + ", triangles inside the hole " +
-              std::to_string(TrianglesByHole(face).first) + ", around it " +
-              std::to_string(TrianglesByHole(face).second > 0));
+              std::to_string(TrianglesByRing(face).first) + ", around it " +
+              std::to_string(TrianglesByRing(face).second > 0));
   e2e::Command(kCommandRedraw);
   std::vector<uint32_t> cut = e2e::ViewPixels();
   // through the hole (the middle of its ring) the sheet is no longer drawn; beside it, it is
   double hu = 0, hv = 0;
-  std::vector<std::pair<double, double>> ring = HoleRing(face);
+  std::vector<std::pair<double, double>> ring = LoopRing(face);
   for (auto& q : ring) {
     hu += q.first / ring.size();
     hv += q.second / ring.size();
@@ -203,8 +210,46 @@ void CutAHole() {
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
 
+// The third command on a sheet given in place: the square trims the sheet to its inside, and
+// an object of side walls stands below the square's four edges, each wall flat and upright
+// (its plane holds the projection direction); one U takes the trim and the walls back.
+void ProjectWithWalls() {
+  e2e::DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
+  POLY* top = SlabTop();
+  if (!top) {
+    ChildReport("slab top missing");
+    PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+    return;
+  }
+  Vec3 offset = {-3, -2, top->edges->point->pos.z};
+  surface_samples::GiveSurface(top, surface_samples::SheetPatch(3, 2, offset), 0.01);
+  e2e::Command(kCommandRedraw);
+  Vec3 middle = surface_samples::SheetPoint(((kX0 + kX1) / 2 + 3) / 2, ((kY0 + kY1) / 2 + 2) / 1.5, offset);
+  ProjectTheSquare(kSubWalls, middle);
+  POLY* face = TheFace();
+  std::pair<int, int> split = TrianglesByRing(face);
+  ChildReport("projected: " + LoopText(face) + ", triangles inside the outline " +
+              std::to_string(split.first > 0) + ", outside it " + std::to_string(split.second));
+  e2e::WalkedElements objects = e2e::ElementsOfKind(kKindObjct);
+  int upright = 0;
+  for (POLY* w : objects.polys)
+    upright += w->plane && fabs(w->plane->normal.z) < 1e-9 && w->count >= 3;
+  ChildReport("walls: objects " + std::to_string(objects.elements.size()) + ", polygons " +
+              std::to_string(objects.polys.size()) + ", upright " + std::to_string(upright));
+  e2e::Key(ViewWindow, 'U');
+  face = TheFace();
+  ChildReport("U: " + LoopText(face) + ", objects " +
+              std::to_string(e2e::ElementsOfKind(kKindObjct).elements.size()));
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
 CHILD_SCENARIO(CutAHole) {
   e2e::StartDriven(CutAHole);
+}
+
+CHILD_SCENARIO(ProjectWithWalls) {
+  e2e::StartDriven(ProjectWithWalls);
 }
 
 TEST(SurfaceProjTool, ASquareProjectedAsAHoleIsCutSavedAndOpenedAgain) {
@@ -217,6 +262,21 @@ TEST(SurfaceProjTool, ASquareProjectedAsAHoleIsCutSavedAndOpenedAgain) {
       "cut: tool 0, loops 1 (hole 1), nodes 30 (own 4, on u lines 2), mesh 1, triangles inside the hole 0, around it 1\n"
       "the picture shows the hole 1, the sheet beside it 1\n"
       "reopened: loops 1 (hole 1), nodes 30 (own 4, on u lines 2), drawn as before saving 1\n"
+      "model check boxes 0\n",
+      r.report.substr(0, r.report.find("exit ")))
+      << r.report;
+  EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
+}
+
+TEST(SurfaceProjTool, TheThirdCommandTrimsAndBuildsSideWalls) {
+  ScratchFolder folder;
+  ChildResult r = e2e::RunChildIn(folder, "ProjectWithWalls");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(
+      "after the square: tool 126, step 3\n"
+      "projected: loops 1 (hole 0), nodes 30 (own 4, on u lines 2), triangles inside the outline 1, outside it 0\n"
+      "walls: objects 1, polygons 4, upright 4\n"
+      "U: loops 0 (hole 0), nodes 0 (own 0, on u lines 0), objects 0\n"
       "model check boxes 0\n",
       r.report.substr(0, r.report.find("exit ")))
       << r.report;
