@@ -314,10 +314,7 @@ CHILD_SCENARIO(FillTheSelectedTop) {
 }
 
 TEST(SurfaceModTool, AGridNodeDraggedAndKeptIsOneUndoStep) {
-  ScratchFolder folder;
-  ChildResult r = e2e::RunChildIn(folder, "DragANode");
-  EXPECT_EQ(0u, r.exitCode);
-  EXPECT_EQ(
+  e2e::ExpectReport("DragANode",
       "sheet made\n"
       "tool 122, editing 1 patches 3x2\n"
       "the face's wire is drawn 1\n"
@@ -327,33 +324,21 @@ TEST(SurfaceModTool, AGridNodeDraggedAndKeptIsOneUndoStep) {
       "the picture changed 1\n"
       "U: faces 1, node lifted by 0.0, drawn as before 1\n"
       "Ctrl+U: node lifted by 1.2\n"
-      "model check boxes 0\n",
-      r.report.substr(0, r.report.find("exit ")))
-      << r.report;
-  EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
+      "model check boxes 0\n");
 }
 
 TEST(SurfaceModTool, InsertAddsARowAndEscapeLeavesTheFaceAsItWas) {
-  ScratchFolder folder;
-  ChildResult r = e2e::RunChildIn(folder, "InsertAndEscape");
-  EXPECT_EQ(0u, r.exitCode);
-  EXPECT_EQ(
+  e2e::ExpectReport("InsertAndEscape",
       "editing 1 patches 3x2\n"
       "snap on a curve 1\n"
       "Insert: editing 1 patches 3x3\n"
       "Escape: editing 0 patches none, faces 1, the same face 1, its surface byte for byte 1, "
       "drawn as before 1\n"
-      "model check boxes 0\n",
-      r.report.substr(0, r.report.find("exit ")))
-      << r.report;
-  EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
+      "model check boxes 0\n");
 }
 
 TEST(SurfaceModTool, ACurveNodeDraggedAndANodeInsertedBulgeThePolygon) {
-  ScratchFolder folder;
-  ChildResult r = e2e::RunChildIn(folder, "EditACurve");
-  EXPECT_EQ(0u, r.exitCode);
-  EXPECT_EQ(
+  e2e::ExpectReport("EditACurve",
       "the edge clicked: tool 122, curve 4 segments, the top's curve 1\n"
       "the node pressed: tool 132, dragging a node 1\n"
       "placed: tool 122, curve 4 segments, the node moved by 1.0 1.0 0.0\n"
@@ -361,25 +346,16 @@ TEST(SurfaceModTool, ACurveNodeDraggedAndANodeInsertedBulgeThePolygon) {
       "kept: tool 0, curve none, the top replaced 1, its curve 5 segments, vertices past the nodes 1\n"
       "the bulge is drawn 1\n"
       "U: the top has a curve 0, vertices 4, drawn as before 1\n"
-      "model check boxes 0\n",
-      r.report.substr(0, r.report.find("exit ")))
-      << r.report;
-  EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
+      "model check boxes 0\n");
 }
 
 TEST(SurfaceModTool, AClickOnEmptySpaceFillsTheSelectedPolygon) {
-  ScratchFolder folder;
-  ChildResult r = e2e::RunChildIn(folder, "FillTheSelectedTop");
-  EXPECT_EQ(0u, r.exitCode);
-  EXPECT_EQ(
+  e2e::ExpectReport("FillTheSelectedTop",
       "the top selected 1\n"
       "empty space clicked: tool 122, editing 1 patches 1x1, the top under edit 1, the exact-boundary switch as it was 1\n"
       "kept: faces 1, in the top's place 1, mesh 1\n"
       "U: faces 0\n"
-      "model check boxes 0\n",
-      r.report.substr(0, r.report.find("exit ")))
-      << r.report;
-  EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
+      "model check boxes 0\n");
 }
 
 }  // namespace

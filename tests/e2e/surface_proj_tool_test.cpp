@@ -155,17 +155,29 @@ void ProjectTheSquare(int command, const Vec3& middle) {
   e2e::ClickModelPoint(Vec3{middle.x + 0.4, middle.y, middle.z});
 }
 
-void CutAHole() {
-  std::string folder = e2e::FolderOfRun();
+// A slab whose top carries the curved sheet; false (the run closed) when the slab is missing.
+bool SheetOnSlab(Vec3* offset) {
   e2e::DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
   POLY* top = SlabTop();
   if (!top) {
     ChildReport("slab top missing");
     PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
-    return;
+    return false;
   }
-  Vec3 offset = {-3, -2, top->edges->point->pos.z};
-  surface_samples::GiveSurface(top, surface_samples::SheetPatch(3, 2, offset), 0.01);
+  *offset = Vec3{-3, -2, top->edges->point->pos.z};
+  surface_samples::GiveSurface(top, surface_samples::SheetPatch(3, 2, *offset), 0.01);
+  return true;
+}
+
+// The middle of the square on the sheet.
+Vec3 SquareMiddle(const Vec3& offset) {
+  return surface_samples::SheetPoint(((kX0 + kX1) / 2 + 3) / 2, ((kY0 + kY1) / 2 + 2) / 1.5, offset);
+}
+
+void CutAHole() {
+  std::string folder = e2e::FolderOfRun();
+  Vec3 offset;
+  if (!SheetOnSlab(&offset)) return;
   e2e::SaveAs(folder + "sheet.kxm");
   e2e::Open(folder + "sheet.kxm");
   POLY* face = TheFace();
@@ -174,7 +186,7 @@ void CutAHole() {
   e2e::Command(kCommandRedraw);
   std::vector<uint32_t> whole = e2e::ViewPixels();
   // the middle of the square on the sheet: the sheet is drawn there
-  Vec3 middle = surface_samples::SheetPoint(((kX0 + kX1) / 2 + 3) / 2, ((kY0 + kY1) / 2 + 2) / 1.5, offset);
+  Vec3 middle = SquareMiddle(offset);
 
   ProjectTheSquare(kSubCutHole, middle);
   face = TheFace();
@@ -214,17 +226,10 @@ void CutAHole() {
 // an object of side walls stands below the square's four edges, each wall flat and upright
 // (its plane holds the projection direction); one U takes the trim and the walls back.
 void ProjectWithWalls() {
-  e2e::DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
-  POLY* top = SlabTop();
-  if (!top) {
-    ChildReport("slab top missing");
-    PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
-    return;
-  }
-  Vec3 offset = {-3, -2, top->edges->point->pos.z};
-  surface_samples::GiveSurface(top, surface_samples::SheetPatch(3, 2, offset), 0.01);
+  Vec3 offset;
+  if (!SheetOnSlab(&offset)) return;
   e2e::Command(kCommandRedraw);
-  Vec3 middle = surface_samples::SheetPoint(((kX0 + kX1) / 2 + 3) / 2, ((kY0 + kY1) / 2 + 2) / 1.5, offset);
+  Vec3 middle = SquareMiddle(offset);
   ProjectTheSquare(kSubWalls, middle);
   POLY* face = TheFace();
   std::pair<int, int> split = TrianglesByRing(face);
@@ -253,34 +258,22 @@ CHILD_SCENARIO(ProjectWithWalls) {
 }
 
 TEST(SurfaceProjTool, ASquareProjectedAsAHoleIsCutSavedAndOpenedAgain) {
-  ScratchFolder folder;
-  ChildResult r = e2e::RunChildIn(folder, "CutAHole");
-  EXPECT_EQ(0u, r.exitCode);
-  EXPECT_EQ(
+  e2e::ExpectReport("CutAHole",
       "opened: loops 0 (hole 0), nodes 0 (own 0, on u lines 0), triangles inside the square 1\n"
       "after the square: tool 127, step 3\n"
       "cut: tool 0, loops 1 (hole 1), nodes 30 (own 4, on u lines 2), mesh 1, triangles inside the hole 0, around it 1\n"
       "the picture shows the hole 1, the sheet beside it 1\n"
       "reopened: loops 1 (hole 1), nodes 30 (own 4, on u lines 2), drawn as before saving 1\n"
-      "model check boxes 0\n",
-      r.report.substr(0, r.report.find("exit ")))
-      << r.report;
-  EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
+      "model check boxes 0\n");
 }
 
 TEST(SurfaceProjTool, TheThirdCommandTrimsAndBuildsSideWalls) {
-  ScratchFolder folder;
-  ChildResult r = e2e::RunChildIn(folder, "ProjectWithWalls");
-  EXPECT_EQ(0u, r.exitCode);
-  EXPECT_EQ(
+  e2e::ExpectReport("ProjectWithWalls",
       "after the square: tool 126, step 3\n"
       "projected: loops 1 (hole 0), nodes 30 (own 4, on u lines 2), triangles inside the outline 1, outside it 0\n"
       "walls: objects 1, polygons 4, upright 4\n"
       "U: loops 0 (hole 0), nodes 0 (own 0, on u lines 0), objects 0\n"
-      "model check boxes 0\n",
-      r.report.substr(0, r.report.find("exit ")))
-      << r.report;
-  EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
+      "model check boxes 0\n");
 }
 
 }  // namespace
