@@ -192,14 +192,20 @@ std::string Rounded(double v) {
   return text;
 }
 
-void EditACurve() {
+// A slab drawn with the mouse, its top; null (the run closed) when it is missing.
+POLY* PlainSlabTop() {
   e2e::DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
   POLY* top = SlabTop();
   if (!top) {
     ChildReport("slab missing");
     PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
-    return;
   }
+  return top;
+}
+
+void EditACurve() {
+  POLY* top = PlainSlabTop();
+  if (!top) return;
   double z = top->edges->point->pos.z;
   e2e::Command(kCommandRedraw);
   std::vector<uint32_t> before = e2e::ViewPixels();
@@ -265,13 +271,8 @@ void EditACurve() {
 // it was); the right button puts the face in the top's place, and U takes it back.
 void FillTheSelectedTop() {
   const int kItemExactBoundary = 5179;
-  e2e::DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
-  POLY* top = SlabTop();
-  if (!top) {
-    ChildReport("slab missing");
-    PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
-    return;
-  }
+  POLY* top = PlainSlabTop();
+  if (!top) return;
   double z = top->edges->point->pos.z;
   e2e::ClickModelPoint(Vec3{3, 2, z});
   ChildReport("the top selected " + std::to_string(SelPoly == top));
