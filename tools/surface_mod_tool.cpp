@@ -4,6 +4,7 @@
 // place (one undo step), ESC drops the edit and leaves the face as it was. A click on an edge
 // or vertex of a polygon edits the polygon's curve instead (its nodes and tangents dragged
 // with the curve tool, Insert and Delete adding and removing nodes), flattened back at END.
+// A click on empty space with a polygon selected fills it with a patch and edits that.
 // Owns the curve under edit and the counts and tolerance saved at the start.
 #include "tools/surface_tools.h"
 
@@ -355,6 +356,7 @@ void WriteCurveBack() {
     return;
   }
   UpdatePolyView(copy);
+  CloseUndoStep();  // the written curve is a step of its own, whatever was done before it
   if (p->attr & kPolyHole) {
     Node* father = GetFather(p);
     if (father && NodeKind(father) == kKindPoly) {
@@ -410,6 +412,7 @@ void WriteSurfaceBack() {
     copy->attr |= kPolyClosed;
     if (!copy->plane) AddToPlane(copy, BasePlane);
   }
+  CloseUndoStep();  // the edited surface is a step of its own
   InsertPolysInModel(EditSurfPoly, copy);
   RemoveDepthList(copy);  // the end of the edit puts it into the depth list with its new mesh
   EditSurfPoly = copy;

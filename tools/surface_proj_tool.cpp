@@ -551,6 +551,7 @@ void ApplySurfaceProjection() {
     if (TrimLoop* loop = ProjectOne(target, copied, q, c->value != 0)) made.push_back({q, loop});
   }
   int loops = (int)made.size();
+  CloseUndoStep();  // the projection's result is a step of its own, walls and face together
   if (CurConstr == kToolSurfProjWalls) BuildSideWalls(target, made);
   TessVertex* vertices = nullptr;
   TessTriangle* triangles = TessellateSurfacePoly(copied, DefaultTessTolerance, &vertices);

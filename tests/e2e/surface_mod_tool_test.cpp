@@ -8,7 +8,8 @@
 // the slab's top edits the top's outline as a curve: a press on a node starts the curve tool,
 // the mouse drags the node in the top's plane and a click places it; Insert on a segment adds
 // a node; the right button puts the flattened curve in the top's place (one undo step), and
-// the picture shows the outline bulging out. With the top selected, a click on empty space
+// the picture shows the outline bulging out; the curve taken again at the moved corner and
+// dropped with the commit item leaves only its nodes. With the top selected, a click on empty space
 // fills it with a patch, kept in its place. The model check stays silent throughout.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
@@ -256,6 +257,17 @@ void EditACurve() {
   Vec3 out = {node.x + 0.6, node.y + 0.6, z};  // inside the bulge, outside the old top
   ChildReport("the bulge is drawn " +
               std::to_string(e2e::ViewPixelAt(after, out) != e2e::ViewPixelAt(before, out)));
+  // the curve taken again and dropped with the panel's commit item: only its nodes stay
+  const int kItemCommit = 5181;
+  MoveMouseTo(moved);
+  PressAt(moved);
+  ChildReport("the corner clicked: " + CurveState());
+  e2e::ClickItem(kItemCommit);
+  POLY* dropped = SlabTop();
+  ChildReport("dropped: tool " + std::to_string(ConstrActive ? CurConstr : 0) + ", the top has a curve " +
+              std::to_string(dropped && dropped->curve != nullptr) + ", vertices " +
+              std::to_string(dropped ? dropped->count : 0));
+  e2e::Key(ViewWindow, 'U');
   e2e::Key(ViewWindow, 'U');
   now = SlabTop();
   e2e::Command(kCommandRedraw);
@@ -346,6 +358,8 @@ TEST(SurfaceModTool, ACurveNodeDraggedAndANodeInsertedBulgeThePolygon) {
       "Insert: tool 122, curve 5 segments\n"
       "kept: tool 0, curve none, the top replaced 1, its curve 5 segments, vertices past the nodes 1\n"
       "the bulge is drawn 1\n"
+      "the corner clicked: tool 122, curve 5 segments\n"
+      "dropped: tool 0, the top has a curve 0, vertices 5\n"
       "U: the top has a curve 0, vertices 4, drawn as before 1\n"
       "model check boxes 0\n");
 }
