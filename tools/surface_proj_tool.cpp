@@ -444,7 +444,8 @@ void AppendPoint(EdgeCursor* cells, const Vec3& point) {
 // The side wall under the edge P1 -> P2: the surface points of the ring from P2's node back to
 // P1's (none when either is missing or lies on no patch), then P1 and P2, flattened onto the
 // plane through the edge along the projection direction and put on it. Null when the edge runs
-// along the direction (the wall has no plane) or the polygon could not be made.
+// along the direction (the wall has no plane), when no ring node lies under it (two points
+// make no wall) or the polygon could not be made.
 POLY* SideWall(TrimLoop* loop, const Vec3& p1, const Vec3& p2) {
   POLY* wall = NewPoly();
   if (!wall) return nullptr;
@@ -463,6 +464,10 @@ POLY* SideWall(TrimLoop* loop, const Vec3& p1, const Vec3& p2) {
   }
   AppendPoint(&cells, p1);
   AppendPoint(&cells, p2);
+  if (wall->count < 3) {  // no ring node under the edge: no wall, rather than a bare line
+    DeletePolyQuiet(wall);
+    return nullptr;
+  }
   wall->attr |= kPolyClosed;
   Vec3 along, unitAlong, c, normal;
   VecSub(&along, &p2, &p1);
