@@ -4,6 +4,7 @@
 // place (one undo step), ESC drops the edit and leaves the face as it was. A click on an edge
 // or vertex of a polygon edits the polygon's curve instead (its nodes and tangents dragged
 // with the curve tool, Insert and Delete adding and removing nodes), flattened back at END.
+// A click on empty space with a polygon selected fills it with a patch and edits that.
 // Owns the curve under edit and the counts and tolerance saved at the start.
 #include "tools/surface_tools.h"
 
@@ -19,6 +20,7 @@
 #include "panels/panels.h"
 #include "shell/gravity_service.h"
 #include "shell/item_state_service.h"
+#include "surfaces/boundary_fill.h"
 #include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
 #include "tools/curve_poly_service.h"
@@ -32,9 +34,6 @@ const int kPromptModSurf = 8495, kPromptModSurfEditing = 8496;
 const int kKeyInsert = 10285, kKeyDelete = 10286;
 const int kAskHitTest = 20;
 const double kNodeTolerance = 0.0001;
-// Whether a click on a polygon's edge edits its curve: not until the curve tool (code 132) is
-// built, since the curve's nodes and tangents could not be dragged.
-const bool kCurveEditing = false;
 // The state flag of a polygon whose curve is under edit, and the mark asking to drop its curve.
 const uint8_t kStateCurveEdited = 0x80, kStateDropCurve = 0x40;
 
@@ -74,6 +73,14 @@ bool SnapOnPolygon() {
          GravityHit.polygon && GravityHit.point;
 }
 
+// The polygon a surface is made inside: the one selected last while it is still selected (the
+// view's picking under the mouse takes LastSelPoly over, so that a click on empty space finds
+// none there), else LastSelPoly.
+POLY* PolygonToFill() {
+  if (SelPoly && (SelPoly->state & kStateSelected) && NodeKind(SelPoly) == kKindPoly) return SelPoly;
+  return LastSelPoly;
+}
+
 bool CurrentSurfaceHasPatches() {
   POLY* s = GetCurSurfacePoly();
   return s && s->surface && s->surface->patches;
@@ -108,18 +115,9 @@ int StartCurveEdit() {
   return 1;
 }
 
-int StartSurfaceEdit() {
-  POLY* surface = GetCurSurfacePoly();
-  if (!surface || !surface->surface || !surface->surface->patches) return 0;
-  EditSurfPoly = surface;
-  EditPatches = CopyPatches(surface->surface->patches, surface, nullptr);
-  if (!EditPatches) {
-    EditSurfPoly = nullptr;
-    return 0;
-  }
-  if (surface->surface->tessTolerance > 0)
-    DefaultTessTolerance = SurfacePanel.tessTolerance = surface->surface->tessTolerance;
-  RedrawItem(kItemSurfTolerance);
+// The edit of the patches in EditPatches over EditSurfPoly begins: the counts shown are the
+// first patch's, the polygon leaves the depth list while its wire is drawn.
+int BeginEdit() {
   SurfacePanel.countU = EditPatches->nu;
   SurfacePanel.countV = EditPatches->nv;
   RedrawCountItems();
@@ -132,16 +130,61 @@ int StartSurfaceEdit() {
   return 1;
 }
 
+int StartSurfaceEdit() {
+  POLY* surface = GetCurSurfacePoly();
+  if (!surface || !surface->surface || !surface->surface->patches) return 0;
+  EditSurfPoly = surface;
+  EditPatches = CopyPatches(surface->surface->patches, surface, nullptr);
+  if (!EditPatches) {
+    EditSurfPoly = nullptr;
+    return 0;
+  }
+  if (surface->surface->tessTolerance > 0)
+    DefaultTessTolerance = SurfacePanel.tessTolerance = surface->surface->tessTolerance;
+  RedrawItem(kItemSurfTolerance);
+  return BeginEdit();
+}
+
+// A surface made inside the selected polygon: a cap for three vertices, else one patch over
+// its four sides, built with the exact boundary and the polygon alone as the boundary loop.
+// The polygon stays EditSurfPoly even without a surface, so that END puts a plain copy of it
+// in its place.
+int StartSurfaceInPolygon() {
+  POLY* p = PolygonToFill();
+  EditSurfPoly = p;
+  Node* link = p->link;
+  uint16_t kind = p->kind, drawFlags = p->drawFlags;
+  p->link = nullptr;
+  p->kind |= kLastSibling;
+  bool pressed = GetPanelItemState(kItemSurfExactBoundary) != 0;
+  if (!pressed) PressPanelItem(kItemSurfExactBoundary);
+  SurfacePatch* patch = p->count == 3 ? BuildCapPatch(p, 1) : BuildPatchFromBoundary(p, 1);
+  if (!pressed) ReleasePanelItem(kItemSurfExactBoundary);
+  p->link = link;
+  p->kind = kind;
+  p->drawFlags = drawFlags;
+  if (!patch) return 0;
+  patch->poly = p;
+  EditPatches = patch;
+  return BeginEdit();
+}
+
+int32_t HitTest(int32_t kind);
+
+// The snap on the curve under edit at the mouse: a node, else a point of the curve. The view's
+// snapping knows only the model's polygons, so the tool tests its own curve as the mouse moves
+// and at a click.
+bool SnapOnEditCurve() { return HitTest(-2) || HitTest(-1); }
+
+bool SnapOnCurve() { return SurfSnapState == kSurfSnapCurve || SurfSnapState == kSurfSnapNode; }
+
 int Click(int32_t flags) {
   if (EditCurve) {
     if (flags & kClickRight) return 0;
-    if (SurfSnapState == kSurfSnapCurve || SurfSnapState == kSurfSnapNode)
-      CallRubber(kToolModCurve, 1, flags);
+    if (SnapOnCurve() || SnapOnEditCurve()) CallRubber(kToolModCurve, 1, flags);
     return 1;
   }
-  // the curve of a polygon is edited only once its node and tangent tool is part of the program
-  if (kCurveEditing && !CurrentSurfaceHasPatches() && SnapOnPolygon() && !SurfEditMode)
-    return StartCurveEdit();
+  if (!CurrentSurfaceHasPatches() && SnapOnPolygon() && !SurfEditMode) return StartCurveEdit();
   if (SurfEditMode) {
     if (flags & kClickRight) return 0;
     if (SurfSnapState == kSurfSnapCurve || SurfSnapState == kSurfSnapNode) {
@@ -150,9 +193,10 @@ int Click(int32_t flags) {
     }
     return 1;
   }
-  // a surface inside a selected polygon needs the boundary builders, which this program does
-  // not have yet: the tool ends, and END puts a plain copy of the polygon in its place
-  if (!CurrentSurfaceHasPatches()) return 0;
+  if (!CurrentSurfaceHasPatches()) {
+    if (GravityHit.kind == kGravityNone && PolygonToFill()) return StartSurfaceInPolygon();
+    return 0;
+  }
   return StartSurfaceEdit();
 }
 
@@ -312,6 +356,7 @@ void WriteCurveBack() {
     return;
   }
   UpdatePolyView(copy);
+  CloseUndoStep();  // the written curve is a step of its own, whatever was done before it
   if (p->attr & kPolyHole) {
     Node* father = GetFather(p);
     if (father && NodeKind(father) == kKindPoly) {
@@ -367,6 +412,7 @@ void WriteSurfaceBack() {
     copy->attr |= kPolyClosed;
     if (!copy->plane) AddToPlane(copy, BasePlane);
   }
+  CloseUndoStep();  // the edited surface is a step of its own
   InsertPolysInModel(EditSurfPoly, copy);
   RemoveDepthList(copy);  // the end of the edit puts it into the depth list with its new mesh
   EditSurfPoly = copy;
@@ -408,6 +454,7 @@ void DrawEditedCurve() {
 int32_t HitTest(int32_t kind) {
   if (!EditCurve) return 0;
   if (kind == -2) {
+    SurfSnapState = 0;  // a hit of an earlier test does not outlive this one
     for (int32_t i = 0; i <= EditCurve->n; ++i) {
       Vec3 s;
       ProjectPoint(&s, &EditCurve->nodes[i].position);
@@ -459,8 +506,8 @@ int32_t ModSurf(int32_t msg, int32_t arg) {
     case INI: {
       EditCurve = nullptr;
       EditCurvePoly = nullptr;
-      bool accepted = CurrentSurfaceHasPatches() || (kCurveEditing && SnapOnPolygon()) ||
-                      (GravityHit.kind == kGravityNone && LastSelPoly && LastSelPoly->count >= 3);
+      bool accepted = CurrentSurfaceHasPatches() || SnapOnPolygon() ||
+                      (GravityHit.kind == kGravityNone && PolygonToFill() && PolygonToFill()->count >= 3);
       if (!accepted) return 0;
       EditSurfPoly = nullptr;
       Saved.countU = SurfacePanel.countU;
@@ -481,6 +528,9 @@ int32_t ModSurf(int32_t msg, int32_t arg) {
       DrawEditedCurve();
       return 1;
     case DEF: return Click(arg);
+    case MOV:
+      if (EditCurve) SnapOnEditCurve();
+      return 1;
     case RET:
       if (SurfEditMode) SurfEditMode = 1;
       if (SurfEditMode && EditPatches) {  // the wire as the Grid tool left it, drawn anew

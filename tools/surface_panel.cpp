@@ -53,7 +53,15 @@ static void FlipEditedSurface() {
 }
 
 static void CommitEditedSurface() {
-  if (!ToolRuns(kToolModSurf) || !EditPatches) return;
+  if (!ToolRuns(kToolModSurf)) return;
+  if (!EditPatches && EditCurve && EditCurvePoly) {
+    // the curve dropped: the polygon keeps only the curve's nodes (when it had a curve of its
+    // own; one made for the edit is simply let go)
+    EditCurvePoly->state |= 0x40;
+    EndRubber(EditCurvePoly->curve ? 1 : 0);
+    return;
+  }
+  if (!EditPatches) return;
   if (!EditSurfPoly || EditSurfPoly->count < 3) {
     Beep();
     return;

@@ -424,7 +424,110 @@ TrimLoop* ProjectOne(POLY* target, SurfacePatch* copied, POLY* q, bool hole) {
   return loop;
 }
 
+// The ring node that carries the model point of one of the projected polygon's own vertices.
+TrimNode* NodeCarrying(TrimLoop* loop, const Vec3& point) {
+  TrimNode* n = loop->ring;
+  do {
+    if ((n->flags & kTrimPointValid) && n->point.x == point.x && n->point.y == point.y &&
+        n->point.z == point.z)
+      return n;
+    n = n->next;
+  } while (n && n != loop->ring);
+  return nullptr;
+}
+
+void AppendPoint(EdgeCursor* cells, const Vec3& point) {
+  EDGE* e = AppendNewVertex(cells);
+  if (e) e->point->pos = point;
+}
+
+// The side wall under the edge P1 -> P2: the surface points of the ring from P2's node back to
+// P1's (none when either is missing or lies on no patch), then P1 and P2, flattened onto the
+// plane through the edge along the projection direction and put on it. Null when the edge runs
+// along the direction (the wall has no plane), when no ring node lies under it (two points
+// make no wall) or the polygon could not be made.
+POLY* SideWall(TrimLoop* loop, const Vec3& p1, const Vec3& p2) {
+  POLY* wall = NewPoly();
+  if (!wall) return nullptr;
+  EdgeCursor cells = StartEdges(wall);
+  TrimNode* from = NodeCarrying(loop, p2);
+  TrimNode* to = NodeCarrying(loop, p1);
+  if (from && to && from->patch && to->patch) {
+    for (TrimNode* n = from;; n = n->next) {
+      Vec3 on;
+      if (n->patch) {
+        InquireSurface(n->patch, n->u, n->v, 0, &on, 0);
+        AppendPoint(&cells, on);
+      }
+      if (n == to) break;
+    }
+  }
+  AppendPoint(&cells, p1);
+  AppendPoint(&cells, p2);
+  if (wall->count < 3) {  // no ring node under the edge: no wall, rather than a bare line
+    DeletePolyQuiet(wall);
+    return nullptr;
+  }
+  wall->attr |= kPolyClosed;
+  Vec3 along, unitAlong, c, normal;
+  VecSub(&along, &p2, &p1);
+  if (!VecNormalize(&unitAlong, &along)) {
+    DeletePolyQuiet(wall);
+    return nullptr;
+  }
+  VecCross(&c, &unitAlong, &P.unitDir);
+  if (!VecNormalize(&normal, &c)) {
+    DeletePolyQuiet(wall);
+    return nullptr;
+  }
+  double d = -VecDot(&normal, &p1);
+  int k = 0;
+  for (EDGE* e = wall->edges; e && k < wall->count; e = e->next, ++k) {
+    Vec3& q = e->point->pos;
+    double off = VecDot(&normal, &q) + d;
+    if (fabs(off) > kSameParam) q = Vec3{q.x - off * normal.x, q.y - off * normal.y, q.z - off * normal.z};
+  }
+  PlaneEq eq = {normal.x, normal.y, normal.z, d};
+  PLANE* plane = FindPlane(&eq, nullptr);
+  if (!plane || !InsertToPlane(wall, plane, kInsertUnique | kInsertAboveFirst)) {
+    DeletePolyQuiet(wall);
+    return nullptr;
+  }
+  wall->shade = BuildDefaults.objectShade;
+  return wall;
+}
+
+// The walls of the third command: one object under the target's father holding a wall below
+// every edge of every polygon that made a loop; recorded for undo.
+void BuildSideWalls(POLY* target, const std::vector<std::pair<POLY*, TrimLoop*>>& made) {
+  Node* father = GetFather(target);
+  if (!father) return;
+  OBJCT* object = nullptr;
+  for (auto& m : made) {
+    POLY* q = m.first;
+    int k = 0;
+    for (EDGE* e = q->edges; e && k < q->count; e = e->next, ++k) {
+      EDGE* next = e->next && k + 1 < q->count ? e->next : q->edges;
+      POLY* wall = SideWall(m.second, e->point->pos, next->point->pos);
+      if (!wall) continue;
+      if (!object) object = NewObject();
+      if (!object) {
+        DeletePolyQuiet(wall);
+        return;
+      }
+      AdoptPolys(object, wall);
+      AppendDepthList(wall);
+      UpdatePolyView(wall);
+    }
+  }
+  if (!object) return;
+  LinkChild(father, object);
+  PushUndoElem(object);
+}
+
 }  // namespace
+
+TrimNode* CleanProjectedRing(TrimNode* ring) { return CleanRing(ring); }
 
 void ApplySurfaceProjection() {
   ResetSurfGravity();
@@ -447,10 +550,14 @@ void ApplySurfaceProjection() {
     FreeSurfacePatches(copied);
     return;
   }
-  int loops = 0;
+  std::vector<std::pair<POLY*, TrimLoop*>> made;
   for (LINK* c = P.polys; c; c = c->next) {
-    if (ProjectOne(target, copied, static_cast<POLY*>(c->item), c->value != 0)) ++loops;
+    POLY* q = static_cast<POLY*>(c->item);
+    if (TrimLoop* loop = ProjectOne(target, copied, q, c->value != 0)) made.push_back({q, loop});
   }
+  int loops = (int)made.size();
+  CloseUndoStep();  // the projection's result is a step of its own, walls and face together
+  if (CurConstr == kToolSurfProjWalls) BuildSideWalls(target, made);
   TessVertex* vertices = nullptr;
   TessTriangle* triangles = TessellateSurfacePoly(copied, DefaultTessTolerance, &vertices);
   SetSurfaceMesh(copy, triangles, vertices);

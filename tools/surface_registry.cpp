@@ -7,6 +7,7 @@ void RegisterSurfaceTools() {
   SetToolProc(kToolGrid, Grid);
   SetToolProc(kToolSurfTopol, SurfTopol);
   SetToolProc(kToolModSurf, ModSurf);
+  SetToolProc(kToolModCurve, ModCurve);
   SetToolProc(kToolSurfProjTrim, SurfProj);
   SetToolProc(kToolSurfProjHole, SurfProj);
   SetToolProc(kToolSurfProjWalls, SurfProj);

@@ -9,6 +9,7 @@
 
 struct CurveRecord;
 struct POLY;
+struct TrimNode;
 
 // Tool codes of the free-form tools named here.
 const int kToolGrid = 49, kToolModSurf = 122, kToolSurfProjTrim = 124, kToolSurfProjWalls = 126,
@@ -41,6 +42,11 @@ int32_t Dyn_Grid(int32_t id, int32_t notification, intptr_t data);
 // The Grid tool: drags the snapped grid node, the marked nodes with it, or a tangent handle of
 // an iso-curve of the edited surface (tool code 49).
 int32_t Grid(int32_t msg, int32_t arg);
+// The curve tool (tool code 132): drags the node or a tangent handle of the curve that the
+// surface modification tool edits, from the click on the curve that started it to the next.
+int32_t ModCurve(int32_t msg, int32_t arg);
+// What the curve tool drags: 0 nothing, 1 a node, 2 an outgoing tangent, 4 an incoming one.
+int32_t ModCurveMode();
 // The surface modification tool (tool code 122): edits the free-form face clicked (its grid
 // nodes and tangents through the Grid tool, iso-curves added with Insert) or the curve of the
 // polygon whose edge or vertex was clicked; END writes the edit back as one model change.
@@ -60,6 +66,11 @@ int32_t SurfProj(int32_t msg, int32_t arg);
 // The work of the projection tool's END: the target face replaced by a copy whose patches
 // carry a trim loop for every polygon that could be laid onto it (one model change).
 void ApplySurfaceProjection();
+// The cleaning of a closed ring of projected trim nodes: a node off the grid within 1e-4 of a
+// grid-line neighbour on its patch goes, the other parameters off the grid lines are snapped
+// to the nearest 1/1024 step within a tenth of a step (a node so brought onto a second line
+// takes its flag), and a node then equal to a neighbour goes. The ring's head afterwards.
+TrimNode* CleanProjectedRing(TrimNode* ring);
 
 // The topology preview: curves from each selected polygon's centre across its shared edges to
 // its neighbours' centres, shown over the hidden model (tool code 125).

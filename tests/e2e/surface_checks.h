@@ -1,5 +1,5 @@
 // What the free-form surface tests look at: the slab's top, the model's surface faces, a pixel
-// of the view, and the model check's lines in a child's report.
+// of the view, the model check's lines in a child's report, and a scenario's whole report.
 #pragma once
 
 #include "tests/e2e/e2e_driver.h"
@@ -79,6 +79,15 @@ inline std::string ScenarioLines(const char* scenario, std::string* whole) {
   *whole = r.report;
   std::string report = WithoutBoxTexts(r.report);
   return report.substr(0, report.find("exit "));
+}
+
+// Runs the scenario in a child and expects its report up to its exit line, and a clean exit.
+inline void ExpectReport(const char* scenario, const char* expected) {
+  ScratchFolder folder;
+  ChildResult r = RunChildIn(folder, scenario);
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(expected, r.report.substr(0, r.report.find("exit "))) << r.report;
+  EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
 }
 
 }  // namespace e2e

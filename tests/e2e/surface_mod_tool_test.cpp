@@ -4,8 +4,13 @@
 // along the surface's normal and a second click places it; the right button keeps the edit:
 // the face now bulges there, in the model and in the picture, and one U takes the whole edit
 // back. Insert on an iso-curve adds a row of cells to the edited patch, and Escape drops the
-// edit: the face keeps its surface byte for byte and is drawn as before. The model check stays
-// silent throughout.
+// edit: the face keeps its surface byte for byte and is drawn as before. A click on an edge of
+// the slab's top edits the top's outline as a curve: a press on a node starts the curve tool,
+// the mouse drags the node in the top's plane and a click places it; Insert on a segment adds
+// a node; the right button puts the flattened curve in the top's place (one undo step), and
+// the picture shows the outline bulging out; the curve taken again at the moved corner and
+// dropped with the commit item leaves only its nodes. With the top selected, a click on empty space
+// fills it with a patch, kept in its place. The model check stays silent throughout.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/slab_view.h"
@@ -177,6 +182,134 @@ void InsertAndEscape() {
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
 
+std::string CurveState() {
+  return "tool " + std::to_string(CurConstr) + ", curve " +
+         (EditCurve ? std::to_string(EditCurve->n) + " segments" : std::string("none"));
+}
+
+std::string Rounded(double v) {
+  char text[32];
+  snprintf(text, sizeof text, "%.1f", fabs(v) < 0.05 ? 0.0 : v);
+  return text;
+}
+
+// A slab drawn with the mouse, its top; null (the run closed) when it is missing.
+POLY* PlainSlabTop() {
+  e2e::DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
+  POLY* top = SlabTop();
+  if (!top) {
+    ChildReport("slab missing");
+    PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+  }
+  return top;
+}
+
+void EditACurve() {
+  POLY* top = PlainSlabTop();
+  if (!top) return;
+  double z = top->edges->point->pos.z;
+  e2e::Command(kCommandRedraw);
+  std::vector<uint32_t> before = e2e::ViewPixels();
+  e2e::ClickItem(kButtonFreeForm);
+  e2e::ClickItem(kSubModifySurface);
+  // the top's edge along y = 4 (the side nearest the viewer's left): a click on its middle
+  MoveMouseTo(Vec3{3, 4, z});
+  PressAt(Vec3{3, 4, z});
+  ChildReport("the edge clicked: " + CurveState() + ", the top's curve " +
+              std::to_string(EditCurvePoly == top));
+  if (!EditCurve) {
+    PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+    return;
+  }
+  // the node nearest (6, 4): pressed, dragged out by (1, 1) in the top's plane, placed
+  int32_t k = 0;
+  for (int32_t i = 0; i <= EditCurve->n; ++i) {
+    const Vec3& p = EditCurve->nodes[i].position;
+    if (fabs(p.x - 6) + fabs(p.y - 4) < 1e-6) k = i;
+  }
+  Vec3 node = EditCurve->nodes[k].position;
+  MoveMouseTo(node);
+  PressAt(node);
+  ChildReport("the node pressed: tool " + std::to_string(CurConstr) + ", dragging a node " +
+              std::to_string(ModCurveMode() == 1));
+  for (int step = 1; step <= 5; ++step)
+    MoveMouseTo(Vec3{node.x + 0.2 * step, node.y + 0.2 * step, z});
+  PressAt(Vec3{node.x + 1, node.y + 1, z});
+  Vec3 moved = EditCurve->nodes[k].position;
+  ChildReport("placed: " + CurveState() + ", the node moved by " + Rounded(moved.x - node.x) +
+              " " + Rounded(moved.y - node.y) + " " + Rounded(moved.z - node.z));
+  // Insert on the middle of the segment from that node on
+  Vec3 onCurve;
+  CurvePoint(&onCurve, EditCurve, k < EditCurve->n ? k + 0.5 : k - 0.5);
+  MoveMouseTo(onCurve);
+  e2e::Key(ViewWindow, VK_INSERT, e2e::kExtended);
+  ChildReport("Insert: " + CurveState());
+  // the right button writes the curve back
+  POINT aside = e2e::PixelOf(Vec3{12, 10, 0});
+  e2e::Click(ViewWindow, (int)aside.x, (int)aside.y, true);
+  POLY* now = SlabTop();
+  int32_t segments = now && now->curve ? now->curve->n : 0;
+  ChildReport("kept: " + CurveState() + ", the top replaced " + std::to_string(now && now != top) +
+              ", its curve " + std::to_string(segments) + " segments, vertices past the nodes " +
+              std::to_string(now && now->count > segments));
+  e2e::Command(kCommandRedraw);
+  std::vector<uint32_t> after = e2e::ViewPixels();
+  Vec3 out = {node.x + 0.6, node.y + 0.6, z};  // inside the bulge, outside the old top
+  ChildReport("the bulge is drawn " +
+              std::to_string(e2e::ViewPixelAt(after, out) != e2e::ViewPixelAt(before, out)));
+  // the curve taken again and dropped with the panel's commit item: only its nodes stay
+  const int kItemCommit = 5181;
+  MoveMouseTo(moved);
+  PressAt(moved);
+  ChildReport("the corner clicked: " + CurveState());
+  e2e::ClickItem(kItemCommit);
+  POLY* dropped = SlabTop();
+  ChildReport("dropped: tool " + std::to_string(ConstrActive ? CurConstr : 0) + ", the top has a curve " +
+              std::to_string(dropped && dropped->curve != nullptr) + ", vertices " +
+              std::to_string(dropped ? dropped->count : 0));
+  e2e::Key(ViewWindow, 'U');
+  e2e::Key(ViewWindow, 'U');
+  now = SlabTop();
+  e2e::Command(kCommandRedraw);
+  ChildReport("U: the top has a curve " + std::to_string(now && now->curve != nullptr) +
+              ", vertices " + std::to_string(now ? now->count : 0) + ", drawn as before " +
+              std::to_string(DifferentPixels(before, e2e::ViewPixels()) == 0));
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+// The slab's top selected with the selection tool, then a click on empty space with the
+// modify-surface tool: a patch fills the top (built with the exact boundary, the switch left as
+// it was); the right button puts the face in the top's place, and U takes it back.
+void FillTheSelectedTop() {
+  const int kItemExactBoundary = 5179;
+  POLY* top = PlainSlabTop();
+  if (!top) return;
+  double z = top->edges->point->pos.z;
+  e2e::ClickModelPoint(Vec3{3, 2, z});
+  ChildReport("the top selected " + std::to_string(SelPoly == top));
+  int exact = GetPanelItemState(kItemExactBoundary) ? 1 : 0;
+  e2e::ClickItem(kButtonFreeForm);
+  e2e::ClickItem(kSubModifySurface);
+  MoveMouseTo(Vec3{14, 12, 0});
+  PressAt(Vec3{14, 12, 0});
+  ChildReport("empty space clicked: tool " + std::to_string(CurConstr) + ", " + EditState() +
+              ", the top under edit " + std::to_string(EditSurfPoly == top) +
+              ", the exact-boundary switch as it was " +
+              std::to_string((GetPanelItemState(kItemExactBoundary) ? 1 : 0) == exact));
+  POINT aside = e2e::PixelOf(Vec3{14, 12, 0});
+  e2e::Click(ViewWindow, (int)aside.x, (int)aside.y, true);
+  std::vector<POLY*> faces = SurfaceFaces(false);
+  POLY* face = faces.size() == 1 ? faces[0] : nullptr;
+  ChildReport("kept: faces " + std::to_string(faces.size()) + ", in the top's place " +
+              std::to_string(face && face != top && SlabTop() == face) + ", mesh " +
+              std::to_string(face && face->surface->triangles != nullptr));
+  e2e::Key(ViewWindow, 'U');
+  ChildReport("U: faces " + std::to_string(SurfaceFaces(false).size()));
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
 CHILD_SCENARIO(DragANode) {
   e2e::StartDriven(DragANode);
 }
@@ -185,11 +318,16 @@ CHILD_SCENARIO(InsertAndEscape) {
   e2e::StartDriven(InsertAndEscape);
 }
 
+CHILD_SCENARIO(EditACurve) {
+  e2e::StartDriven(EditACurve);
+}
+
+CHILD_SCENARIO(FillTheSelectedTop) {
+  e2e::StartDriven(FillTheSelectedTop);
+}
+
 TEST(SurfaceModTool, AGridNodeDraggedAndKeptIsOneUndoStep) {
-  ScratchFolder folder;
-  ChildResult r = e2e::RunChildIn(folder, "DragANode");
-  EXPECT_EQ(0u, r.exitCode);
-  EXPECT_EQ(
+  e2e::ExpectReport("DragANode",
       "sheet made\n"
       "tool 122, editing 1 patches 3x2\n"
       "the face's wire is drawn 1\n"
@@ -199,26 +337,41 @@ TEST(SurfaceModTool, AGridNodeDraggedAndKeptIsOneUndoStep) {
       "the picture changed 1\n"
       "U: faces 1, node lifted by 0.0, drawn as before 1\n"
       "Ctrl+U: node lifted by 1.2\n"
-      "model check boxes 0\n",
-      r.report.substr(0, r.report.find("exit ")))
-      << r.report;
-  EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
+      "model check boxes 0\n");
 }
 
 TEST(SurfaceModTool, InsertAddsARowAndEscapeLeavesTheFaceAsItWas) {
-  ScratchFolder folder;
-  ChildResult r = e2e::RunChildIn(folder, "InsertAndEscape");
-  EXPECT_EQ(0u, r.exitCode);
-  EXPECT_EQ(
+  e2e::ExpectReport("InsertAndEscape",
       "editing 1 patches 3x2\n"
       "snap on a curve 1\n"
       "Insert: editing 1 patches 3x3\n"
       "Escape: editing 0 patches none, faces 1, the same face 1, its surface byte for byte 1, "
       "drawn as before 1\n"
-      "model check boxes 0\n",
-      r.report.substr(0, r.report.find("exit ")))
-      << r.report;
-  EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
+      "model check boxes 0\n");
+}
+
+TEST(SurfaceModTool, ACurveNodeDraggedAndANodeInsertedBulgeThePolygon) {
+  e2e::ExpectReport("EditACurve",
+      "the edge clicked: tool 122, curve 4 segments, the top's curve 1\n"
+      "the node pressed: tool 132, dragging a node 1\n"
+      "placed: tool 122, curve 4 segments, the node moved by 1.0 1.0 0.0\n"
+      "Insert: tool 122, curve 5 segments\n"
+      "kept: tool 0, curve none, the top replaced 1, its curve 5 segments, vertices past the nodes 1\n"
+      "the bulge is drawn 1\n"
+      "the corner clicked: tool 122, curve 5 segments\n"
+      "dropped: tool 0, the top has a curve 0, vertices 5\n"
+      "U: the top has a curve 0, vertices 4, drawn as before 1\n"
+      "model check boxes 0\n");
+}
+
+TEST(SurfaceModTool, AClickOnEmptySpaceFillsTheSelectedPolygon) {
+  e2e::ExpectReport("FillTheSelectedTop",
+      "the top selected 1\n"
+      "empty space clicked: tool 122, editing 1 patches 1x1, the top under edit 1, the exact-boundary switch as it was 1\n"
+      "kept: faces 1, in the top's place 1, mesh 1\n"
+      "U: faces 0\n"
+      "model check boxes 0\n");
 }
 
 }  // namespace
+

@@ -5,7 +5,8 @@
 // click cuts the hole. The face then carries one hole loop whose ring holds the square's four
 // corners (with their model points), the two crossings of the grid line and the points the
 // outline was laid through; saved and opened again, the face keeps its loop and is drawn the
-// same. The model check stays silent.
+// same; no triangle of its mesh lies inside the square, and the picture shows what lies behind
+// the sheet there. The model check stays silent.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/slab_view.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-const int kButtonFreeForm = 4400, kSubCutHole = 4584, kItemDirectionFromPanel = 5201,
+const int kButtonFreeForm = 4400, kSubCutHole = 4584, kSubWalls = 4585, kItemDirectionFromPanel = 5201,
           kItemCloseOutline = 4176;
 const int kCommandRedraw = 308;
 // The square (model x, y) under the sheet: x -2 .. -0.5 crosses the grid line u = 1 (x = -1).
@@ -80,6 +81,48 @@ int TrianglesInside(POLY* face) {
   return n;
 }
 
+// The ring of the face's loop in (u, v): its nodes on the patch, in ring order.
+std::vector<std::pair<double, double>> LoopRing(POLY* face) {
+  std::vector<std::pair<double, double>> ring;
+  TrimLoop* l = face && face->surface && face->surface->patches ? face->surface->patches->loops : nullptr;
+  if (!l) return ring;
+  TrimNode* n = l->ring;
+  do {
+    ring.push_back({n->u, n->v});
+    n = n->next;
+  } while (n && n != l->ring);
+  return ring;
+}
+
+// Triangles of the mesh whose middle (in u, v) lies inside the loop's ring, farther than a
+// fiftieth of a cell from its outline; and those outside it as far.
+std::pair<int, int> TrianglesByRing(POLY* face) {
+  std::vector<std::pair<double, double>> ring = LoopRing(face);
+  int in = 0, out = 0;
+  for (TessTriangle* t = face && face->surface ? face->surface->triangles : nullptr; t; t = t->next) {
+    double u = 0, v = 0;
+    for (TessVertex* x : t->corner) {
+      u += x->uf / 3.0;
+      v += x->vf / 3.0;
+    }
+    bool inside = false;
+    double nearest = 1e30;
+    for (size_t k = 0, j = ring.size() - 1; k < ring.size(); j = k++) {
+      auto a = ring[j], b = ring[k];
+      if ((a.second > v) != (b.second > v) &&
+          u < a.first + (v - a.second) * (b.first - a.first) / (b.second - a.second))
+        inside = !inside;
+      double du = b.first - a.first, dv = b.second - a.second, len2 = du * du + dv * dv;
+      double s = len2 > 0 ? ((u - a.first) * du + (v - a.second) * dv) / len2 : 0;
+      s = s < 0 ? 0 : s > 1 ? 1 : s;
+      nearest = fmin(nearest, hypot(u - a.first - s * du, v - a.second - s * dv));
+    }
+    if (inside && nearest > 0.02) ++in;
+    if (!inside && nearest > 0.02) ++out;
+  }
+  return {in, out};
+}
+
 int Triangles(POLY* face) {
   int n = 0;
   for (TessTriangle* t = face && face->surface ? face->surface->triangles : nullptr; t; t = t->next)
@@ -88,28 +131,12 @@ int Triangles(POLY* face) {
 }
 
 
-void CutAHole() {
-  std::string folder = e2e::FolderOfRun();
-  e2e::DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
-  POLY* top = SlabTop();
-  if (!top) {
-    ChildReport("slab top missing");
-    PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
-    return;
-  }
-  Vec3 offset = {-3, -2, top->edges->point->pos.z};
-  surface_samples::GiveSurface(top, surface_samples::SheetPatch(3, 2, offset), 0.01);
-  e2e::SaveAs(folder + "sheet.kxm");
-  e2e::Open(folder + "sheet.kxm");
-  POLY* face = TheFace();
-  ChildReport("opened: " + LoopText(face) + ", triangles inside the square " +
-              std::to_string(TrianglesInside(face) > 0));
-  e2e::Command(kCommandRedraw);
-  // the middle of the square on the sheet: the sheet is drawn there
-  Vec3 middle = surface_samples::SheetPoint(((kX0 + kX1) / 2 + 3) / 2, ((kY0 + kY1) / 2 + 2) / 1.5, offset);
-
+// The free-form tool's projection command chosen with the mouse, the direction from the
+// panel, the square drawn with the polygon input and closed by the right button, the mouse
+// moved over the sheet at the given point and clicked there.
+void ProjectTheSquare(int command, const Vec3& middle) {
   e2e::ClickItem(kButtonFreeForm);
-  e2e::ClickItem(kSubCutHole);
+  e2e::ClickItem(command);
   e2e::ClickItem(kItemDirectionFromPanel);
   // the outline closed by the drawing-method switch; the right button places its last corner
   if (!GetPanelItemState(kItemCloseOutline)) e2e::ClickItem(kItemCloseOutline);
@@ -126,11 +153,62 @@ void CutAHole() {
     e2e::Pump();
   }
   e2e::ClickModelPoint(Vec3{middle.x + 0.4, middle.y, middle.z});
+}
+
+// A slab whose top carries the curved sheet; false (the run closed) when the slab is missing.
+bool SheetOnSlab(Vec3* offset) {
+  e2e::DrawSlab(Vec3{0, 0, 0}, Vec3{6, 4, 0});
+  POLY* top = SlabTop();
+  if (!top) {
+    ChildReport("slab top missing");
+    PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+    return false;
+  }
+  *offset = Vec3{-3, -2, top->edges->point->pos.z};
+  surface_samples::GiveSurface(top, surface_samples::SheetPatch(3, 2, *offset), 0.01);
+  return true;
+}
+
+// The middle of the square on the sheet.
+Vec3 SquareMiddle(const Vec3& offset) {
+  return surface_samples::SheetPoint(((kX0 + kX1) / 2 + 3) / 2, ((kY0 + kY1) / 2 + 2) / 1.5, offset);
+}
+
+void CutAHole() {
+  std::string folder = e2e::FolderOfRun();
+  Vec3 offset;
+  if (!SheetOnSlab(&offset)) return;
+  e2e::SaveAs(folder + "sheet.kxm");
+  e2e::Open(folder + "sheet.kxm");
+  POLY* face = TheFace();
+  ChildReport("opened: " + LoopText(face) + ", triangles inside the square " +
+              std::to_string(TrianglesInside(face) > 0));
+  e2e::Command(kCommandRedraw);
+  std::vector<uint32_t> whole = e2e::ViewPixels();
+  // the middle of the square on the sheet: the sheet is drawn there
+  Vec3 middle = SquareMiddle(offset);
+
+  ProjectTheSquare(kSubCutHole, middle);
   face = TheFace();
   ChildReport("cut: tool " + std::to_string(ConstrActive ? CurConstr : 0) + ", " + LoopText(face) +
-              ", mesh " + std::to_string(Triangles(face) > 0));
+              ", mesh " + std::to_string(Triangles(face) > 0) + ", triangles inside the hole " +
+              std::to_string(TrianglesByRing(face).first) + ", around it " +
+              std::to_string(TrianglesByRing(face).second > 0));
   e2e::Command(kCommandRedraw);
   std::vector<uint32_t> cut = e2e::ViewPixels();
+  // through the hole (the middle of its ring) the sheet is no longer drawn; beside it, it is
+  double hu = 0, hv = 0;
+  std::vector<std::pair<double, double>> ring = LoopRing(face);
+  for (auto& q : ring) {
+    hu += q.first / ring.size();
+    hv += q.second / ring.size();
+  }
+  Vec3 through = surface_samples::SheetPoint(hu, hv, offset);
+  Vec3 beside = surface_samples::SheetPoint(2.5, 1.5, offset);
+  ChildReport("the picture shows the hole " +
+              std::to_string(ViewPixelAt(cut, through) != ViewPixelAt(whole, through)) +
+              ", the sheet beside it " +
+              std::to_string(ViewPixelAt(cut, beside) == ViewPixelAt(whole, beside)));
 
   std::string saved = e2e::SavedBytes(folder + "hole.kxm");
   e2e::Open(folder + "sheet.kxm");
@@ -139,7 +217,34 @@ void CutAHole() {
   e2e::Command(kCommandRedraw);
   std::vector<uint32_t> reopened = e2e::ViewPixels();
   ChildReport("reopened: " + LoopText(face) + ", drawn as before saving " +
-              std::to_string(ViewPixelAt(reopened, middle) == ViewPixelAt(cut, middle)));
+              std::to_string(ViewPixelAt(reopened, through) == ViewPixelAt(cut, through)));
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+// The third command on a sheet given in place: the square trims the sheet to its inside, and
+// an object of side walls stands below the square's four edges, each wall flat and upright
+// (its plane holds the projection direction); one U takes the trim and the walls back.
+void ProjectWithWalls() {
+  Vec3 offset;
+  if (!SheetOnSlab(&offset)) return;
+  e2e::Command(kCommandRedraw);
+  Vec3 middle = SquareMiddle(offset);
+  ProjectTheSquare(kSubWalls, middle);
+  POLY* face = TheFace();
+  std::pair<int, int> split = TrianglesByRing(face);
+  ChildReport("projected: " + LoopText(face) + ", triangles inside the outline " +
+              std::to_string(split.first > 0) + ", outside it " + std::to_string(split.second));
+  e2e::WalkedElements objects = e2e::ElementsOfKind(kKindObjct);
+  int upright = 0;
+  for (POLY* w : objects.polys)
+    upright += w->plane && fabs(w->plane->normal.z) < 1e-9 && w->count >= 3;
+  ChildReport("walls: objects " + std::to_string(objects.elements.size()) + ", polygons " +
+              std::to_string(objects.polys.size()) + ", upright " + std::to_string(upright));
+  e2e::Key(ViewWindow, 'U');
+  face = TheFace();
+  ChildReport("U: " + LoopText(face) + ", objects " +
+              std::to_string(e2e::ElementsOfKind(kKindObjct).elements.size()));
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
@@ -148,19 +253,27 @@ CHILD_SCENARIO(CutAHole) {
   e2e::StartDriven(CutAHole);
 }
 
+CHILD_SCENARIO(ProjectWithWalls) {
+  e2e::StartDriven(ProjectWithWalls);
+}
+
 TEST(SurfaceProjTool, ASquareProjectedAsAHoleIsCutSavedAndOpenedAgain) {
-  ScratchFolder folder;
-  ChildResult r = e2e::RunChildIn(folder, "CutAHole");
-  EXPECT_EQ(0u, r.exitCode);
-  EXPECT_EQ(
+  e2e::ExpectReport("CutAHole",
       "opened: loops 0 (hole 0), nodes 0 (own 0, on u lines 0), triangles inside the square 1\n"
       "after the square: tool 127, step 3\n"
-      "cut: tool 0, loops 1 (hole 1), nodes 30 (own 4, on u lines 2), mesh 1\n"
+      "cut: tool 0, loops 1 (hole 1), nodes 30 (own 4, on u lines 2), mesh 1, triangles inside the hole 0, around it 1\n"
+      "the picture shows the hole 1, the sheet beside it 1\n"
       "reopened: loops 1 (hole 1), nodes 30 (own 4, on u lines 2), drawn as before saving 1\n"
-      "model check boxes 0\n",
-      r.report.substr(0, r.report.find("exit ")))
-      << r.report;
-  EXPECT_NE(std::string::npos, r.report.find("exit 0\n")) << r.report;
+      "model check boxes 0\n");
+}
+
+TEST(SurfaceProjTool, TheThirdCommandTrimsAndBuildsSideWalls) {
+  e2e::ExpectReport("ProjectWithWalls",
+      "after the square: tool 126, step 3\n"
+      "projected: loops 1 (hole 0), nodes 30 (own 4, on u lines 2), triangles inside the outline 1, outside it 0\n"
+      "walls: objects 1, polygons 4, upright 4\n"
+      "U: loops 0 (hole 0), nodes 0 (own 0, on u lines 0), objects 0\n"
+      "model check boxes 0\n");
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <math.h>
 #include <string.h>
 
+#include <utility>
 #include <vector>
 
 #include "surfaces/surfaces.h"
+#include "tests/surfaces/surface_samples.h"
 
 using namespace model_test;
 
@@ -158,6 +160,68 @@ TEST_F(TrimBorderTest, AFurtherPatchGetsALinkedLoopOnlyWhenTheRingPassesOverIt) 
   FreeSurfacePatches(c);
   FreeSurfacePatches(b);  // the linked loop goes without its ring
   FreeSurfacePatches(a);
+}
+
+// The three results of a projection as the tessellation makes them: a trim keeps the inside of
+// the projected square, a hole its outside (and a trim with side walls trims the surface as a
+// trim does), whichever way the ring runs and wherever its sample falls; the square spans four
+// cells, so the ring carries nodes on the grid lines. The triangles' area in (u, v) and a table
+// of points inside and outside the square show the kept region.
+TEST_F(TrimBorderTest, ClassifiedLoopsTessellateToTheirRegion) {
+  const double u0 = 0.6, v0 = 0.7, u1 = 1.4, v1 = 1.2;
+  std::vector<std::pair<double, double>> ccw = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+  std::vector<std::pair<double, double>> cw(ccw.rbegin(), ccw.rend());
+  struct {
+    const char* name;
+    bool counterClockwise, hole;
+  } cases[] = {{"trim, counter-clockwise", true, false},
+               {"trim, clockwise", false, false},
+               {"hole, counter-clockwise", true, true},
+               {"hole, clockwise", false, true}};
+  const double squareArea = (u1 - u0) * (v1 - v0);
+  const struct {
+    double u, v;
+    bool inSquare;
+  } points[] = {{1.0, 0.95, true}, {0.7, 0.8, true},   {1.3, 1.1, true}, {0.3, 0.3, false},
+                {1.7, 1.7, false}, {1.0, 1.5, false},  {0.2, 1.0, false}};
+  for (auto& c : cases) {
+    SurfacePatch* p = FlatPatch();
+    const auto& corners = c.counterClockwise ? ccw : cw;
+    TrimLoop* loop = surface_samples::AddTrimLoop(
+        p, corners, (uint8_t)(kLoopHasDirection | (c.hole ? kLoopInverted : 0)), false);
+    loop->direction = Vec3{0, 0, -1};
+    std::vector<Corner> outline;
+    for (auto& q : corners) outline.push_back(Corner{q.first, q.second});
+    POLY* polygon = PolygonOver(outline);
+    ClassifyBorderSide(1, polygon, p, loop);
+    EXPECT_FALSE(loop->flags & kLoopInOneCell) << c.name;
+    TessVertex* vertices = nullptr;
+    TessTriangle* triangles = TessellateSurfacePoly(p, 0.01, &vertices);
+    ASSERT_NE(nullptr, triangles) << c.name;
+    double area = 0;
+    for (TessTriangle* t = triangles; t; t = t->next) {
+      const TessVertex *a = t->corner[0], *b = t->corner[1], *d = t->corner[2];
+      area += 0.5 * fabs(((double)b->uf - a->uf) * ((double)d->vf - a->vf) -
+                         ((double)d->uf - a->uf) * ((double)b->vf - a->vf));
+    }
+    EXPECT_NEAR(c.hole ? 4 - squareArea : squareArea, area, 1e-4) << c.name;
+    for (auto& q : points) {
+      bool covered = false;
+      for (TessTriangle* t = triangles; t && !covered; t = t->next) {
+        double s[3];
+        for (int e = 0; e < 3; ++e) {
+          const TessVertex* a = t->corner[e];
+          const TessVertex* b = t->corner[(e + 1) % 3];
+          s[e] = ((double)b->uf - a->uf) * (q.v - a->vf) - ((double)b->vf - a->vf) * (q.u - a->uf);
+        }
+        covered = (s[0] >= 0 && s[1] >= 0 && s[2] >= 0) || (s[0] <= 0 && s[1] <= 0 && s[2] <= 0);
+      }
+      EXPECT_EQ(q.inSquare != c.hole, covered) << c.name << " at " << q.u << ", " << q.v;
+    }
+    FreeTessLists(triangles, vertices);
+    DeletePoly(polygon);
+    FreeSurfacePatches(p);
+  }
 }
 
 }  // namespace
