@@ -313,14 +313,13 @@ TEST_F(Dispatch, TheDemoItemsReachTheRecorder) {
   Command(450);
   EXPECT_TRUE(boxes.boxes.empty());
   Command(451);
+  ASSERT_EQ(1u, boxes.boxes.size()) << "the file cannot be opened";
+  std::string path = DemoFilePath;
+  EXPECT_EQ("\\tour.dem", path.substr(path.size() - 9)) << path;
   Command(488);
   Command(489);
-  ASSERT_EQ(3u, boxes.boxes.size());
-  EXPECT_EQ("Demo", boxes.boxes[0].caption);
-  EXPECT_NE(std::string::npos, boxes.boxes[0].text.find("tour.dem cannot be opened"))
-      << boxes.boxes[0].text;
-  for (int i : {1, 2})
-    EXPECT_EQ(0u, boxes.boxes[i].text.find("No demo file is chosen")) << boxes.boxes[i].text;
+  ASSERT_EQ(3u, boxes.boxes.size()) << "no record item is chosen";
+  for (const RecordedBox& box : boxes.boxes) EXPECT_EQ((UINT)MB_ICONEXCLAMATION, box.style & MB_ICONMASK);
   EXPECT_EQ(0, GetDemoState());
   for (int id : {450, 451, 486, 488, 489, 490, 495, 534}) EXPECT_EQ(1, IsMenuCommandHandled(id)) << id;
   WritePrivateProfileStringA("Demo", nullptr, nullptr, GetIniFileName());

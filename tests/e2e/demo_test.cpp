@@ -1,0 +1,137 @@
+// A demo recorded from the Demo menu of the running program: with the ini file's Demo section
+// listing a record and a play entry the Demo menu is the last of the menu bar and the play
+// entry sits in the Help menu; the user chooses the record item and Start Recording with the
+// mouse, moves the mouse over the view and ends the recording with Ctrl+Break. The demo file is
+// then read back by the program's own reader: its events (under Wine the journal sees the
+// pointer's moves and the Ctrl key's press, not its release), the last event block and the
+// closing empty head, and no Ctrl+Break; Playback and the Help menu's play entry have become
+// available.
+// KX_TEST_USES_DISPLAY
+#include "tests/e2e/e2e_driver.h"
+
+#include "demo/demo.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+// The demo environment of the run's folder: the program's Demo\ files beside it.
+void CopyDemoEnvironment(const std::string& folder) {
+  CreateDirectoryA((folder + "Demo").c_str(), nullptr);
+  for (const char* name : {"Demo.ini", "Demo.lib", "Demo.tlb", "default.bmp", "brickred.bmp",
+                           "grass.bmp", "rooftile.bmp", "glass.bmp"})
+    CopyFileA((std::string(KX_PROGRAM_DIR) + "/Demo/" + name).c_str(),
+              (folder + "Demo\\" + name).c_str(), FALSE);
+}
+
+std::string ItemState(HMENU menu, int id) {
+  UINT state = GetMenuState(menu, (UINT)id, MF_BYCOMMAND);
+  if (state == (UINT)-1) return "missing";
+  return std::string(state & MF_GRAYED ? "grayed" : "enabled") + (state & MF_CHECKED ? " checked" : "");
+}
+
+HMENU HelpMenu() {
+  HMENU bar = GetMenu(MainFrameWindow);
+  for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+    char text[32] = "";
+    GetMenuStringA(bar, (UINT)i, text, sizeof text, MF_BYPOSITION);
+    if (std::string(text) == "&Help") return GetSubMenu(bar, i);
+  }
+  return nullptr;
+}
+
+// What the demo file holds, read by the program's reader: its records by kind, and its end.
+std::string ReadBack() {
+  if (!OpenDemoFile(kDemoPlay, "e2e.dem", 0)) return "not readable";
+  // the layout section first: its end offset, then the panel layout
+  uint32_t sectionEnd = 0;
+  DWORD got = 0;
+  ReadFile(DemoIn.handle, &sectionEnd, 4, &got, nullptr);
+  SetFilePointer(DemoIn.handle, (LONG)sectionEnd, nullptr, FILE_BEGIN);
+  int mice = 0, breaks = 0;
+  std::set<int> keys;
+  DemoEventRecord r;
+  while (NextDemoRecord(&r)) {
+    if (r.message >= WM_MOUSEMOVE && r.message <= WM_MBUTTONDBLCLK) ++mice;
+    if (r.message < WM_KEYDOWN || r.message > WM_SYSDEADCHAR) continue;
+    keys.insert((int)(r.paramL & 0xFF));
+    if ((r.paramL & 0xFF) == VK_CANCEL) ++breaks;
+  }
+  std::string keyList;
+  for (int k : keys) keyList += " " + std::to_string(k);
+  std::string end = DemoIn.lastEvents && !DBErr ? "last block read" : "no last block";
+  CloseInFile();
+  RestoreDemoDoubleClickTime();
+  std::string bytes = ReadWholeFile(e2e::FolderOfRun() + "Demo\\e2e.dem");
+  bool closed = bytes.size() > 7 && bytes.substr(bytes.size() - 7) == std::string("\xBF\0\0\0\0\0\0", 7);
+  return "mouse events " + std::string(mice > 0 ? "some" : "none") + ", keys" + keyList +
+         ", breaks " + std::to_string(breaks) + ", " + end +
+         (closed ? ", closing head" : ", no closing head");
+}
+
+void RecordFromTheMenu() {
+  const std::string folder = e2e::FolderOfRun();
+  SetDemoWorkFolder(folder.c_str());
+  CopyDemoEnvironment(folder);
+  int place = e2e::MenuPlaceOf(kMenuStartRecording);
+  HMENU bar = GetMenu(MainFrameWindow);
+  char title[32] = "";
+  GetMenuStringA(bar, (UINT)place, title, sizeof title, MF_BYPOSITION);
+  ChildReport("demo menu " + std::string(title) + " last " +
+              std::to_string(place == GetMenuItemCount(bar) - 1));
+  HMENU demo = GetSubMenu(bar, place);
+  ChildReport("play entry " + ItemState(HelpMenu(), kMenuDemoPlayBase + 1) + ", sound items " +
+              ItemState(demo, kMenuSoundAtStart) + " / " + ItemState(demo, kMenuSoundRecording));
+
+  e2e::ChooseInMenu(place, kMenuDemoRecordFirst);
+  ChildReport("record item " + ItemState(demo, kMenuDemoRecordFirst) + ", playback " +
+              ItemState(demo, kMenuPlayback));
+  e2e::ChooseInMenu(place, kMenuStartRecording);
+  ChildReport("recording " + std::to_string(GetDemoState() == 2) + ", journal hook " +
+              std::to_string(JournalRecordHandle != nullptr));
+  e2e::BringFrameForward();
+  RECT client;
+  GetClientRect(ViewWindow, &client);
+  for (int i = 1; i <= 4; ++i)
+    e2e::RealMove(ViewWindow, POINT{client.right * i / 6, client.bottom * i / 6});
+  e2e::RealKey(VK_CANCEL, e2e::kCtrl);
+  e2e::Dwell(300);
+  ChildReport("after Ctrl+Break recording " + std::to_string(GetDemoState() == 2));
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  ChildReport("file: " + ReadBack());
+  ChildReport("after recording: playback " + ItemState(demo, kMenuPlayback) + ", play entry " +
+              ItemState(HelpMenu(), kMenuDemoPlayBase + 1));
+  ModelModified = 0;
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(RecordFromTheDemoMenu) {
+  const std::string folder = e2e::FolderOfRun();
+  e2e::StartDriven(RecordFromTheMenu,
+                   e2e::WriteProgramIni(folder, "[Demo]\r\nrecord1=e2e.dem (End to end)\r\n"
+                                                "play1=e2e.dem (The recorded demo)\r\n"
+                                                "DemoPath=" + folder + "Demo\r\n"));
+}
+
+TEST(DemoMenu, ARecordingStartedFromTheMenuWritesADemoFile) {
+  ScratchFolder folder;
+  ChildResult r = e2e::RunChildIn(folder, "RecordFromTheDemoMenu");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ("demo menu Dem&o last 1\n"
+            "play entry grayed, sound items grayed checked / grayed\n"
+            "record item enabled checked, playback grayed\n"
+            "recording 1, journal hook 1\n"
+            "after Ctrl+Break recording 0\n"
+            "boxes Demo|The recording starts when you close this box. Everything you type and do "
+            "with the mouse is recorded; press Ctrl+Break or F12 to end it, and Pause to switch "
+            "sound recording on and off.\n"
+            "Demo|The recording has ended and the demo file is written.\n\n"
+            "file: mouse events some, keys 17, breaks 0, last block read, closing head\n"
+            "after recording: playback enabled, play entry enabled\n"
+            "exit 0\n",
+            r.report);
+}
+
+}  // namespace
