@@ -163,9 +163,12 @@ const int kDemoIdle = 0, kDemoPlaying = 1, kDemoRecording = 2, kDemoRecordingSou
 int GetDemoInfoState();
 
 // What the recorder asks of the shell above it, set by the shell at start-up; a null hook does
-// nothing: the demo state field of the info line drawn again.
+// the plain thing said beside it: the demo state field of the info line drawn again (nothing),
+// the command-line words still to be handled (0), the home view made current (nothing).
 struct DemoShellHooks {
   void (*updateInfoDemo)();
+  int (*startArgCount)();
+  void (*homeView)();
 };
 extern DemoShellHooks DemoShell;
 void RefreshDemoInfoLine();

@@ -11,7 +11,7 @@
 #include "display/disp_device.h"
 
 bool DemoRecording = false, DemoPlaying = false, DemoWithModel = false;
-DemoShellHooks DemoShell = {nullptr};
+DemoShellHooks DemoShell = {nullptr, nullptr, nullptr};
 
 namespace {
 HMENU DemoMenuHandle = nullptr;    // the Demo menu; null when there is none
