@@ -44,13 +44,15 @@ class DemoMenu : public ::testing::Test {
     MainFrameWindow = keptFrame;
     DestroyWindow(frame);
     WritePrivateProfileStringA("Demo", nullptr, nullptr, GetIniFileName());
-    for (Option* o : {(Option*)&Languages, (Option*)&SamplingRate, (Option*)&SamplingSize,
-                      (Option*)&Channels})
-      o->loaded = 0;
+    ForgetOptions();
     BuildDemoMenu();  // the options' own defaults again
   }
   void Set(const char* key, const char* value) {
     WritePrivateProfileStringA("Demo", key, value, GetIniFileName());
+    ForgetOptions();
+  }
+  // The options of the section are read again from the ini file.
+  static void ForgetOptions() {
     for (Option* o : {(Option*)&Languages, (Option*)&SamplingRate, (Option*)&SamplingSize,
                       (Option*)&Channels})
       o->loaded = 0;

@@ -5,7 +5,8 @@
 // then read back by the program's own reader: its events (under Wine the journal sees the
 // pointer's moves and the Ctrl key's press, not its release), the last event block and the
 // closing empty head, and no Ctrl+Break; Playback and the Help menu's play entry have become
-// available.
+// available. Playback then started from the menu installs its hooks (under Wine 8 the
+// journal-playback hook is never called, so nothing is played) and Ctrl+Break ends it.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 
@@ -103,6 +104,17 @@ void RecordFromTheMenu() {
   ChildReport("file: " + ReadBack());
   ChildReport("after recording: playback " + ItemState(demo, kMenuPlayback) + ", play entry " +
               ItemState(HelpMenu(), kMenuDemoPlayBase + 1));
+
+  // the recorded demo played from the menu: its hooks install, and Ctrl+Break ends it
+  e2e::ChooseInMenu(place, kMenuPlayback);
+  ChildReport("playing " + std::to_string(GetDemoState() == 1) + ", journal hook " +
+              std::to_string(JournalPlaybackHandle != nullptr));
+  e2e::BringFrameForward();
+  e2e::RealKey(VK_CANCEL, e2e::kCtrl);
+  e2e::Dwell(300);
+  ChildReport("after Ctrl+Break playing " + std::to_string(GetDemoState() == 1) +
+              ", hooks left " + std::to_string(JournalPlaybackHandle || CallWndHookHandle));
+  ChildReport("boxes " + e2e::TakeBoxNotes());
   ModelModified = 0;
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
@@ -130,6 +142,9 @@ TEST(DemoMenu, ARecordingStartedFromTheMenuWritesADemoFile) {
             "Demo|The recording has ended and the demo file is written.\n\n"
             "file: mouse events some, keys 17, breaks 0, last block read, closing head\n"
             "after recording: playback enabled, play entry enabled\n"
+            "playing 1, journal hook 1\n"
+            "after Ctrl+Break playing 0, hooks left 0\n"
+            "boxes Demo|The demo has ended.\n\n"
             "exit 0\n",
             r.report);
 }
