@@ -3,7 +3,8 @@
 // system passes them: every event is stored with its time since the start; Ctrl+Break is not
 // stored and ends the file with the last event block and the closing empty head; the counts of
 // menu and dialog events go with the next mouse event; a click in a dialog is stored relative
-// to the control under it; the toggle key without sound recording stores nothing.
+// to the control under it; the toggle key without sound recording stores nothing, with it the
+// first event is a sound-start event and the key switches sound off and on.
 #include "tests/demo/demo_test_env.h"
 
 #include <string.h>
@@ -180,6 +181,76 @@ TEST_F(Recording, AWriteErrorEndsTheRecording) {
   Journal(Event(WM_KEYDOWN, 0x1E41, 1, kStart + 5));
   EXPECT_FALSE(DemoRecording);
   EXPECT_EQ(nullptr, DemoOut.handle);
+}
+
+// ---- with a sound device -------------------------------------------------------------------------
+
+// A wave-input device of the test: buffers added are kept, and all come back empty when it is
+// reset.
+std::vector<WAVEHDR*> QueuedIn;
+DWORD InThread = 0;
+MMRESULT InOpen(HWAVEIN* d, const WAVEFORMATEX*, DWORD thread) {
+  *d = (HWAVEIN)(uintptr_t)0x61;
+  InThread = thread;
+  return MMSYSERR_NOERROR;
+}
+MMRESULT InHeader(HWAVEIN, WAVEHDR*) { return MMSYSERR_NOERROR; }
+MMRESULT InAdd(HWAVEIN, WAVEHDR* h) {
+  QueuedIn.push_back(h);
+  return MMSYSERR_NOERROR;
+}
+MMRESULT InNothing(HWAVEIN) { return MMSYSERR_NOERROR; }
+MMRESULT InReset(HWAVEIN d) {
+  for (WAVEHDR* h : QueuedIn) PostThreadMessageA(InThread, MM_WIM_DATA, (WPARAM)d, (LPARAM)h);
+  QueuedIn.clear();
+  return MMSYSERR_NOERROR;
+}
+UINT One() { return 1; }
+
+// Sound recording switched on, with SoundAtStart: the recording begins with a sound-start event
+// carrying the format; Pause then switches sound off without a record, and on again with a new
+// sound-start event.
+TEST_F(Recording, SoundAtStartBeginsWithASoundStartEvent) {
+  WaveDeviceCalls device = kSystemWaveDevice;
+  device.inCount = One;
+  device.inOpen = InOpen;
+  device.inPrepare = device.inUnprepare = InHeader;
+  device.inAdd = InAdd;
+  device.inStart = device.inStop = device.inClose = InNothing;
+  device.inReset = InReset;
+  WaveDevice = device;
+  UINT keptDevices = WaveInDevices;
+  WaveInDevices = 1;
+  SetSoundAtStartEnabled(true);
+  RecordSoundEnabled = true;
+  ASSERT_EQ(2, StartWaveRecording());
+  RecordStartTick = kStart;
+  EVENTMSG press = Event(WM_KEYDOWN, VK_PAUSE, VK_PAUSE, kStart);
+  RecordEvent(press);  // as StartRecording does with SoundAtStart
+  EXPECT_TRUE(WaveInRunning);
+  Journal(Event(WM_KEYUP, VK_PAUSE, 0xC045, kStart + 20));
+  Journal(Event(WM_KEYDOWN, VK_PAUSE, 0x45, kStart + 300));
+  EXPECT_FALSE(WaveInRunning) << "Pause switched sound off";
+  Journal(Event(WM_KEYDOWN, VK_PAUSE, 0x45, kStart + 700));
+  EXPECT_TRUE(WaveInRunning);
+  std::vector<DemoEventRecord> got = Collected();
+  ASSERT_EQ(2u, got.size());
+  int32_t channels, bits, rate;
+  GetDemoRecordFormat(&channels, &bits, &rate);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(kDemoSoundStart, got[i].message);
+    EXPECT_EQ((uint32_t)channels, got[i].paramL);
+    EXPECT_EQ((uint32_t)bits, got[i].paramH);
+    EXPECT_EQ((uint32_t)rate, got[i].window);
+  }
+  EXPECT_EQ(0u, got[0].time);
+  EXPECT_EQ(700u, got[1].time);
+  BoxRecorder boxes;
+  StopRecording();
+  EXPECT_FALSE(WaveIn.prepared) << "the wave input has ended with the recording";
+  WaveDevice = kSystemWaveDevice;
+  WaveInDevices = keptDevices;
+  RecordSoundEnabled = false;
 }
 
 }  // namespace
