@@ -301,9 +301,11 @@ void SelectRecordItem(int id, int afterRecording) {
   SelectedRecord = id;
   char name[MAX_PATH];
   if (!GetSelectedRecordFile(name, sizeof name)) return;
+  // Generate Demo plays the file as Playback does: it is offered with it
   if (afterRecording) {
     EnableItem(kMenuKaraoke, true);
     EnableItem(kMenuPlayback, true);
+    EnableItem(kMenuGenerateDemo, true);
     char value[MAX_PATH];
     for (int n = 1; HelpMenuHandle && n <= PlayCount; ++n) {
       if (!ReadEntry("play", n, value, sizeof value)) break;
@@ -316,6 +318,7 @@ void SelectRecordItem(int id, int afterRecording) {
     bool exists = RecordFileExists(name);
     EnableItem(kMenuKaraoke, exists && WaveOutDevices > 0);
     EnableItem(kMenuPlayback, exists);
+    EnableItem(kMenuGenerateDemo, exists);
   }
   if (MainFrameWindow) DrawMenuBar(MainFrameWindow);
 }

@@ -6,7 +6,9 @@
 // pointer's moves and the Ctrl key's press, not its release), the last event block and the
 // closing empty head, and no Ctrl+Break; Playback and the Help menu's play entry have become
 // available. Playback then started from the menu installs its hooks (under Wine 8 the
-// journal-playback hook is never called, so nothing is played) and Ctrl+Break ends it.
+// journal-playback hook is never called, so nothing is played) and Ctrl+Break ends it; Generate
+// Demo writes its capture list while the view is drawn; Karaokee (reached by its command: it is
+// greyed without a wave-output device) replaces the demo with the new file, the old one kept.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 
@@ -115,6 +117,42 @@ void RecordFromTheMenu() {
   ChildReport("after Ctrl+Break playing " + std::to_string(GetDemoState() == 1) +
               ", hooks left " + std::to_string(JournalPlaybackHandle || CallWndHookHandle));
   ChildReport("boxes " + e2e::TakeBoxNotes());
+
+  // Generate Demo plays it writing the capture list beside it: a line for each flush of the view
+  const std::string capture = folder + "Demo\\e2e.mpg";
+  ChildReport("generate demo " + ItemState(demo, kMenuGenerateDemo));
+  e2e::ChooseInMenu(place, kMenuGenerateDemo);
+  ChildReport("capturing " + std::to_string(GetDemoState() == 1 && DemoCapture));
+  e2e::Command(kMenuRedraw);
+  e2e::Dwell(200);
+  std::string lines = ReadWholeFile(capture);
+  ChildReport("capture lines " + std::to_string(lines.rfind("Capture(0) at ", 0) == 0) + " " +
+              std::to_string(lines.find("\n") != std::string::npos));
+  e2e::BringFrameForward();
+  e2e::RealKey(VK_CANCEL, e2e::kCtrl);
+  e2e::Dwell(300);
+  ChildReport("after Ctrl+Break capturing " + std::to_string(DemoCapture) + " boxes " +
+              e2e::TakeBoxNotes());
+
+  // Karaokee (greyed here: no wave-output device) records new sound over a played demo into a
+  // new file, which replaces the demo once its copy to .bak is made
+  const std::string demoFile = folder + "Demo\\e2e.dem";
+  const std::string before = ReadWholeFile(demoFile);
+  e2e::Command(kMenuKaraoke);
+  ChildReport("karaoke " + std::to_string(GetDemoState() == 3));
+  e2e::BringFrameForward();
+  e2e::RealKey(VK_CANCEL, e2e::kCtrl);
+  e2e::Dwell(300);
+  std::string after = ReadWholeFile(demoFile);
+  DemoFileHeader header = {};
+  if (after.size() >= sizeof header) memcpy(&header, after.data(), sizeof header);
+  ChildReport("after karaoke: state " + std::to_string(GetDemoState()) + ", old kept as .bak " +
+              std::to_string(ReadWholeFile(folder + "Demo\\e2e.bak") == before) +
+              ", replaced " + std::to_string(after != before) + ", sound flag " +
+              std::to_string(header.hasSound) + ", temporary file gone " +
+              std::to_string(GetFileAttributesA((folder + "Demo\\_tmp_.dem").c_str()) ==
+                             INVALID_FILE_ATTRIBUTES) +
+              ", boxes " + e2e::TakeBoxNotes());
   ModelModified = 0;
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
@@ -145,6 +183,13 @@ TEST(DemoMenu, ARecordingStartedFromTheMenuWritesADemoFile) {
             "playing 1, journal hook 1\n"
             "after Ctrl+Break playing 0, hooks left 0\n"
             "boxes Demo|The demo has ended.\n\n"
+            "generate demo enabled\n"
+            "capturing 1\n"
+            "capture lines 1 1\n"
+            "after Ctrl+Break capturing 0 boxes Demo|The demo has ended.\n\n"
+            "karaoke 1\n"
+            "after karaoke: state 0, old kept as .bak 1, replaced 1, sound flag 1, temporary file "
+            "gone 1, boxes Demo|The demo has ended.\n\n"
             "exit 0\n",
             r.report);
 }
