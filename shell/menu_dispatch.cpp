@@ -585,7 +585,8 @@ static HMENU DemoItemPlace(int id, int* position) {
 static void CheckRecordItem(int id) {
   HMENU menu = GetDemoMenu();
   if (!menu) return;
-  CheckMenuRadioItem(menu, kMenuDemoRecordFirst, kMenuLanguageFirst - 1, (UINT)id, MF_BYCOMMAND);
+  for (int item = kMenuDemoRecordFirst; item < kMenuLanguageFirst; ++item)
+    CheckMenuItem(menu, (UINT)item, MF_BYCOMMAND | (item == id ? MF_CHECKED : MF_UNCHECKED));
 }
 
 // The switches toggle their mark in the demo menu and tell the recorder; the commands go to it;

@@ -1,7 +1,8 @@
 // A demo recorded from the Demo menu of the running program: with the ini file's Demo section
 // listing a record and a play entry the Demo menu is the last of the menu bar and the play
 // entry sits in the Help menu; the user chooses the record item and Start Recording with the
-// mouse, moves the mouse over the view and ends the recording with Ctrl+Break. The demo file is
+// mouse (the info line shows the recorder's red), moves the mouse over the view and ends the
+// recording with Ctrl+Break. The demo file is
 // then read back by the program's own reader: its events (under Wine the journal sees the
 // pointer's moves and the Ctrl key's press, not its release), the last event block and the
 // closing empty head, and no Ctrl+Break; Playback and the Help menu's play entry have become
@@ -11,6 +12,7 @@
 // greyed without a wave-output device) replaces the demo with the new file, the old one kept.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/screenshot.h"
 
 #include "demo/demo.h"
 
@@ -27,6 +29,15 @@ void CopyDemoEnvironment(const std::string& folder) {
                            "grass.bmp", "rooftile.bmp", "glass.bmp"})
     CopyFileA((std::string(KX_PROGRAM_DIR) + "/Demo/" + name).c_str(),
               (folder + "Demo\\" + name).c_str(), FALSE);
+}
+
+// Whether the info line shows the recorder's red (the tool-code field's text while recording).
+std::string InfoLineRed() {
+  HWND info = FindWindowExA(MainFrameWindow, nullptr, "kxInfoClass", nullptr);
+  int w = 0, h = 0;
+  int red = 0;
+  for (uint32_t pixel : e2e::WindowPixels(info, &w, &h)) red += pixel == 0xC00000u;
+  return red ? "red" : "not red";
 }
 
 std::string ItemState(HMENU menu, int id) {
@@ -93,7 +104,7 @@ void RecordFromTheMenu() {
               ItemState(demo, kMenuPlayback));
   e2e::ChooseInMenu(place, kMenuStartRecording);
   ChildReport("recording " + std::to_string(GetDemoState() == 2) + ", journal hook " +
-              std::to_string(JournalRecordHandle != nullptr));
+              std::to_string(JournalRecordHandle != nullptr) + ", info line " + InfoLineRed());
   e2e::BringFrameForward();
   RECT client;
   GetClientRect(ViewWindow, &client);
@@ -101,7 +112,8 @@ void RecordFromTheMenu() {
     e2e::RealMove(ViewWindow, POINT{client.right * i / 6, client.bottom * i / 6});
   e2e::RealKey(VK_CANCEL, e2e::kCtrl);
   e2e::Dwell(300);
-  ChildReport("after Ctrl+Break recording " + std::to_string(GetDemoState() == 2));
+  ChildReport("after Ctrl+Break recording " + std::to_string(GetDemoState() == 2) +
+              ", info line " + InfoLineRed());
   ChildReport("boxes " + e2e::TakeBoxNotes());
   ChildReport("file: " + ReadBack());
   ChildReport("after recording: playback " + ItemState(demo, kMenuPlayback) + ", play entry " +
@@ -172,8 +184,8 @@ TEST(DemoMenu, ARecordingStartedFromTheMenuWritesADemoFile) {
   EXPECT_EQ("demo menu Dem&o last 1\n"
             "play entry grayed, sound items grayed checked / grayed\n"
             "record item enabled checked, playback grayed\n"
-            "recording 1, journal hook 1\n"
-            "after Ctrl+Break recording 0\n"
+            "recording 1, journal hook 1, info line red\n"
+            "after Ctrl+Break recording 0, info line not red\n"
             "boxes Demo|The recording starts when you close this box. Everything you type and do "
             "with the mouse is recorded; press Ctrl+Break or F12 to end it, and Pause to switch "
             "sound recording on and off.\n"
