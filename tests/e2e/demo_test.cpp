@@ -10,6 +10,7 @@
 // journal-playback hook is never called, so nothing is played) and Ctrl+Break ends it; Generate
 // Demo writes its capture list while the view is drawn; Karaokee (reached by its command: it is
 // greyed without a wave-output device) replaces the demo with the new file, the old one kept.
+// The Help menu's play entry plays the demo too.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/screenshot.h"
@@ -146,6 +147,15 @@ void RecordFromTheMenu() {
   ChildReport("after Ctrl+Break capturing " + std::to_string(DemoCapture) + " boxes " +
               e2e::TakeBoxNotes());
 
+  // the Help menu's play entry plays the same file from the DemoPath folder
+  e2e::ChooseInMenu(e2e::MenuPlaceOf(kMenuDemoPlayBase + 1), kMenuDemoPlayBase + 1);
+  ChildReport("help entry playing " + std::to_string(GetDemoState() == 1));
+  e2e::BringFrameForward();
+  e2e::RealKey(VK_CANCEL, e2e::kCtrl);
+  e2e::Dwell(300);
+  ChildReport("after Ctrl+Break playing " + std::to_string(GetDemoState() == 1) + " boxes " +
+              e2e::TakeBoxNotes());
+
   // Karaokee (greyed here: no wave-output device) records new sound over a played demo into a
   // new file, which replaces the demo once its copy to .bak is made
   const std::string demoFile = folder + "Demo\\e2e.dem";
@@ -165,6 +175,7 @@ void RecordFromTheMenu() {
               std::to_string(GetFileAttributesA((folder + "Demo\\_tmp_.dem").c_str()) ==
                              INVALID_FILE_ATTRIBUTES) +
               ", boxes " + e2e::TakeBoxNotes());
+
   ModelModified = 0;
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
@@ -199,6 +210,8 @@ TEST(DemoMenu, ARecordingStartedFromTheMenuWritesADemoFile) {
             "capturing 1\n"
             "capture lines 1 1\n"
             "after Ctrl+Break capturing 0 boxes Demo|The demo has ended.\n\n"
+            "help entry playing 1\n"
+            "after Ctrl+Break playing 0 boxes Demo|The demo has ended.\n\n"
             "karaoke 1\n"
             "after karaoke: state 0, old kept as .bak 1, replaced 1, sound flag 1, temporary file "
             "gone 1, boxes Demo|The demo has ended.\n\n"
