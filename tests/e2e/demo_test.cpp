@@ -12,6 +12,7 @@
 // greyed without a wave-output device) replaces the demo with the new file, the old one kept.
 // The Help menu's play entry plays the demo too.
 // KX_TEST_USES_DISPLAY
+#include "tests/demo/demo_test_env.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/screenshot.h"
 
@@ -22,15 +23,6 @@
 #include <set>
 
 namespace {
-
-// The demo environment of the run's folder: the program's Demo\ files beside it.
-void CopyDemoEnvironment(const std::string& folder) {
-  CreateDirectoryA((folder + "Demo").c_str(), nullptr);
-  for (const char* name : {"Demo.ini", "Demo.lib", "Demo.tlb", "default.bmp", "brickred.bmp",
-                           "grass.bmp", "rooftile.bmp", "glass.bmp"})
-    CopyFileA((std::string(KX_PROGRAM_DIR) + "/Demo/" + name).c_str(),
-              (folder + "Demo\\" + name).c_str(), FALSE);
-}
 
 // Whether the info line shows the recorder's red (the tool-code field's text while recording).
 std::string InfoLineRed() {
@@ -89,7 +81,7 @@ std::string ReadBack() {
 void RecordFromTheMenu() {
   const std::string folder = e2e::FolderOfRun();
   SetDemoWorkFolder(folder.c_str());
-  CopyDemoEnvironment(folder);
+  demo_test::CopyDemoEnvironment(folder);
   int place = e2e::MenuPlaceOf(kMenuStartRecording);
   HMENU bar = GetMenu(MainFrameWindow);
   char title[32] = "";
