@@ -44,10 +44,14 @@ static void DemoHotKey(const MSG* m) {
     StopRecording();
 }
 
-BOOL GetMainMessage(MSG* message, HWND window, UINT first, UINT last) {
-  BOOL result = GetMessageA(message, window, first, last);
+void TakeFetchedMessage(MSG* message) {
   AdaptDemoKey(message);
   DemoHotKey(message);
+}
+
+BOOL GetMainMessage(MSG* message, HWND window, UINT first, UINT last) {
+  BOOL result = GetMessageA(message, window, first, last);
+  TakeFetchedMessage(message);
   return result;
 }
 

@@ -10,7 +10,7 @@
 // journal-playback hook is never called, so nothing is played) and Ctrl+Break ends it; Generate
 // Demo writes its capture list while the view is drawn; Karaokee (reached by its command: it is
 // greyed without a wave-output device) replaces the demo with the new file, the old one kept.
-// The Help menu's play entry plays the demo too.
+// The Help menu's play entry plays the demo too; F11 and F12 start and end a recording.
 // KX_TEST_USES_DISPLAY
 #include "tests/demo/demo_test_env.h"
 #include "tests/e2e/e2e_driver.h"
@@ -168,6 +168,24 @@ void RecordFromTheMenu() {
                              INVALID_FILE_ATTRIBUTES) +
               ", boxes " + e2e::TakeBoxNotes());
 
+
+  // the keys: F11 starts a recording of the checked item (whose file exists: the question is
+  // answered No, nothing records), then of the second item; F12 ends it
+  e2e::BringFrameForward();
+  e2e::RealKey(VK_F11);
+  ChildReport("F11 over an existing file: recording " + std::to_string(GetDemoState() == 2) +
+              " boxes " + e2e::TakeBoxNotes());
+  e2e::ChooseInMenu(place, kMenuDemoRecordFirst + 1);
+  e2e::BringFrameForward();
+  e2e::RealKey(VK_F11);
+  ChildReport("F11: recording " + std::to_string(GetDemoState() == 2));
+  e2e::RealKey(VK_F12);
+  e2e::Dwell(200);
+  ChildReport("F12: recording " + std::to_string(GetDemoState() == 2) + ", file " +
+              std::to_string(GetFileAttributesA((folder + "Demo\\keys.dem").c_str()) !=
+                             INVALID_FILE_ATTRIBUTES) +
+              ", boxes " + std::to_string(e2e::BoxNotes().size()));
+  e2e::TakeBoxNotes();
   ModelModified = 0;
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
@@ -176,6 +194,7 @@ CHILD_SCENARIO(RecordFromTheDemoMenu) {
   const std::string folder = e2e::FolderOfRun();
   e2e::StartDriven(RecordFromTheMenu,
                    e2e::WriteProgramIni(folder, "[Demo]\r\nrecord1=e2e.dem (End to end)\r\n"
+                                                "record2=keys.dem\r\n"
                                                 "play1=e2e.dem (The recorded demo)\r\n"
                                                 "DemoPath=" + folder + "Demo\r\n"));
 }
@@ -207,6 +226,10 @@ TEST(DemoMenu, ARecordingStartedFromTheMenuWritesADemoFile) {
             "karaoke 1\n"
             "after karaoke: state 0, old kept as .bak 1, replaced 1, sound flag 1, temporary file "
             "gone 1, boxes Demo|The demo has ended.\n\n"
+            "F11 over an existing file: recording 0 boxes Demo|The demo file "
+            + folder.path + "Demo\\e2e.dem exists. Replace it with the new recording?\n\n"
+            "F11: recording 1\n"
+            "F12: recording 0, file 1, boxes 2\n"
             "exit 0\n",
             r.report);
 }
