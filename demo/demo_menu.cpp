@@ -9,6 +9,7 @@
 
 #include "core/options.h"
 #include "display/disp_device.h"
+#include "objects/library_file.h"
 
 bool DemoRecording = false, DemoPlaying = false, DemoWithModel = false;
 DemoShellHooks DemoShell = {nullptr, nullptr, nullptr};
@@ -233,7 +234,8 @@ void GetLanguageName(int id, char* out, size_t size) {
 
 void BuildDemoMenu() {
   ForgetMenus();
-  DemoCaptureHook = Capture;
+  DemoCaptureHook = Capture;   // the display's flush writes the capture lines
+  LibDemoRunning = GetDemoState;  // the library lists keep file order while a demo runs
   const char* folder = DemoPath.GetPath();
   snprintf(PlayFolder, sizeof PlayFolder, "%s", folder ? folder : "");
   size_t n = strlen(PlayFolder);

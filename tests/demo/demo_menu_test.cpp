@@ -7,6 +7,8 @@
 #include "tests/demo/demo_test_env.h"
 
 #include "core/options.h"
+#include "display/disp_device.h"
+#include "objects/library_file.h"
 
 #include <string.h>
 
@@ -194,6 +196,20 @@ TEST_F(DemoMenu, TheSoundFormatIsRoundedToTheStandardValues) {
     EXPECT_EQ(c.wantChannels, h.channels) << c.channels;
     EXPECT_EQ((int32_t)DemoBufferSize(true, c.wantRate, c.wantBits, c.wantChannels), h.bufferSize);
   }
+}
+
+// Built, the recorder tells the object library's lists (which keep file order during a demo)
+// and the display's flush (which writes capture lines) about itself.
+TEST_F(DemoMenu, TheLowerLayersAreToldOfTheRecorder) {
+  BuildDemoMenu();
+  ASSERT_NE(nullptr, LibDemoRunning);
+  EXPECT_EQ(0, LibDemoRunning());
+  DemoPlaying = true;
+  EXPECT_EQ(1, LibDemoRunning());
+  DemoRecording = true;
+  EXPECT_EQ(3, LibDemoRunning());
+  DemoPlaying = DemoRecording = false;
+  EXPECT_EQ(&Capture, DemoCaptureHook);
 }
 
 TEST(DemoEntries, AnEntryIsAFileNameAndALabel) {
