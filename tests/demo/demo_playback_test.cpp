@@ -2,8 +2,8 @@
 // Demo playback through its hook procedures, called as the system calls them: the next event is
 // handed out when its time has come; a leading key-up is skipped; mouse events move with the
 // client area; an event waiting for a dialog is held back until the dialog opens (and has gone
-// idle), a mouse move waiting too long ends the demo; the journal cancel message, Ctrl+Break and
-// the Apps key end playback cleanly. Also the karaoke file replacing the original only after a
+// idle), a mouse move waiting too long ends the demo; a recorded menu-bar start chains the live
+// menu bar; the journal cancel message, Ctrl+Break and the Apps key end playback cleanly. Also the karaoke file replacing the original only after a
 // checked copy.
 #include "tests/demo/demo_test_env.h"
 
@@ -151,6 +151,42 @@ TEST_F(Playback, AnEventWaitsForItsDialog) {
     EXPECT_EQ(message == WM_LBUTTONDOWN, DemoPlaying) << message;
     TearDown();
   }
+}
+
+// A click that opened the menu bar when it was recorded starts the menu chain with the frame's
+// menu bar as it is now (a dialog's, when one is open), and its menu-relative neighbours that
+// wait for a selection of the item already selected wait no more.
+TEST_F(Playback, AMenuBarStartChainsTheLiveMenuBar) {
+  HWND frame = CreateWindowExA(0, "STATIC", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 60, 300,
+                               200, nullptr, nullptr, nullptr, nullptr);
+  HMENU bar = CreateMenu();
+  AppendMenuA(bar, MF_STRING, 1, "&One");
+  AppendMenuA(bar, MF_STRING, 2, "&Two");
+  SetMenu(frame, bar);
+  HWND kept = MainFrameWindow;
+  MainFrameWindow = frame;
+  DemoEventRecord start = Rec(WM_LBUTTONDOWN, 60, 70, 0);
+  start.position = kDemoMenuBarStart | kDemoMenuRelative;
+  DemoEventRecord select = Rec(WM_LBUTTONUP, 60, 70, 10, kSyncAddMenuSelect);
+  select.position = kDemoMenuRelative | (1u << 16) | 1;
+  Play({start, select});
+  ASSERT_NE(nullptr, MenuChain);
+  EXPECT_EQ(bar, MenuChain->menu);
+  EXPECT_EQ(frame, MenuChain->window);
+  RECT first;
+  GetMenuItemRect(frame, bar, 0, &first);
+  EXPECT_EQ(first.left, MenuChain->rect.left);
+  EXPECT_EQ(first.top, MenuChain->rect.top);
+  CurrentMenuItem = (1 << 16) | 1;  // the item is selected already
+  Skip();
+  EXPECT_EQ(0u, PendingCounts) << "nothing left to wait for";
+  EVENTMSG e;
+  PlayStartTick -= 10;
+  EXPECT_EQ(0, GetNext(&e));
+  EXPECT_EQ((UINT)WM_LBUTTONUP, e.message);
+  MainFrameWindow = kept;
+  TearDown();
+  DestroyWindow(frame);
 }
 
 // The get-message hook ends playback on the system's journal cancel message, Ctrl+Break and
