@@ -3,8 +3,8 @@
 // handed out when its time has come; a leading key-up is skipped; mouse events move with the
 // client area; an event waiting for a dialog is held back until the dialog opens (and has gone
 // idle), a mouse move waiting too long ends the demo; a recorded menu-bar start chains the live
-// menu bar; the journal cancel message, Ctrl+Break and the Apps key end playback cleanly. Also the karaoke file replacing the original only after a
-// checked copy.
+// menu bar; the journal cancel message, Ctrl+Break and the Apps key end playback cleanly. Also
+// the karaoke file replacing the original only after a checked copy.
 #include "tests/demo/demo_test_env.h"
 
 #include <string.h>
