@@ -15,11 +15,11 @@ bool DemoRecording = false, DemoPlaying = false, DemoWithModel = false;
 DemoShellHooks DemoShell = {nullptr, nullptr, nullptr};
 
 namespace {
-HMENU DemoMenuHandle = nullptr;    // the Demo menu; null when there is none
-HMENU LanguageMenu = nullptr;      // its first item
+HMENU DemoMenuHandle = nullptr;  // the Demo menu; null when there is none
+HMENU LanguageMenu = nullptr;    // its first item
 HMENU HelpMenuHandle = nullptr;
 int PlayCount = 0, RecordCount = 0;
-int SelectedRecord = 0;            // the record item's id; 0 none
+int SelectedRecord = 0;  // the record item's id; 0 none
 int LanguageIds[kDemoLanguageMax];
 int LanguageCount = 0;
 char PlayFolder[MAX_PATH];
@@ -124,7 +124,8 @@ void CreateDemoMenu() {
   BuildLanguageMenu();
   char title[128] = "";
   GetLanguageName(DemoLanguage, title, sizeof title);
-  if (LanguageMenu) AppendMenuA(DemoMenuHandle, MF_POPUP | MF_STRING, (UINT_PTR)LanguageMenu, title);
+  if (LanguageMenu)
+    AppendMenuA(DemoMenuHandle, MF_POPUP | MF_STRING, (UINT_PTR)LanguageMenu, title);
   bool input = WaveInDevices > 0;
   for (const FixedItem& item : kFixedItems) {
     if (!item.id) {
@@ -139,9 +140,10 @@ void CreateDemoMenu() {
       case kMenuSoundRecording:
         flags |= (SoundRecordingEnabled() ? MF_CHECKED : 0) | (input ? 0 : MF_GRAYED);
         break;
-      case kMenuKaraoke: case kMenuPlayback: case kMenuGenerateDemo: case kMenuContinueRecording:
-        flags |= MF_GRAYED;
-        break;
+      case kMenuKaraoke:
+      case kMenuPlayback:
+      case kMenuGenerateDemo:
+      case kMenuContinueRecording: flags |= MF_GRAYED; break;
     }
     AppendMenuA(DemoMenuHandle, flags, (UINT_PTR)item.id, item.text);
   }
@@ -171,7 +173,7 @@ void ForgetMenus() {
 }
 }  // namespace
 
-// ---- the switches and the state ------------------------------------------------------------------
+// ---- the switches and the state -----------------------------------------------------------------
 
 bool SoundRecordingEnabled() {
   if (SoundSwitch < 0) SoundSwitch = SoundRecording.Get() ? 1 : 0;
@@ -198,10 +200,9 @@ void RefreshDemoInfoLine() {
 
 HMENU GetDemoMenu() { return DemoMenuHandle; }
 
-// ---- entries and languages ------------------------------------------------------------------------
+// ---- entries and languages ----------------------------------------------------------------------
 
-void SplitDemoEntry(const char* value, char* name, size_t nameSize, char* label,
-                    size_t labelSize) {
+void SplitDemoEntry(const char* value, char* name, size_t nameSize, char* label, size_t labelSize) {
   const char* text = value ? value : "";
   const char* open = strchr(text, '(');
   if (!open) {
@@ -230,11 +231,11 @@ void GetLanguageName(int id, char* out, size_t size) {
     snprintf(out, size, "%04X", (unsigned)id);
 }
 
-// ---- building ---------------------------------------------------------------------------------------
+// ---- building -----------------------------------------------------------------------------------
 
 void BuildDemoMenu() {
   ForgetMenus();
-  DemoCaptureHook = Capture;   // the display's flush writes the capture lines
+  DemoCaptureHook = Capture;      // the display's flush writes the capture lines
   LibDemoRunning = GetDemoState;  // the library lists keep file order while a demo runs
   const char* folder = DemoPath.GetPath();
   snprintf(PlayFolder, sizeof PlayFolder, "%s", folder ? folder : "");
@@ -253,13 +254,13 @@ void BuildDemoMenu() {
     if (ids[i]) LanguageIds[LanguageCount++] = ids[i];
   DemoLanguage = LanguageCount ? LanguageIds[0] : 0x0409;
   CountWaveDevices();
-  TraceMasked(kDemoTrace, "BuildDemoMenu: %d Hz, %d bits, %d channels, %d languages\n", rate,
-              bits, channels, LanguageCount);
+  TraceMasked(kDemoTrace, "BuildDemoMenu: %d Hz, %d bits, %d channels, %d languages\n", rate, bits,
+              channels, LanguageCount);
   AddPlayItems();
   AddRecordItems();
 }
 
-// ---- the commands -------------------------------------------------------------------------------------
+// ---- the commands -------------------------------------------------------------------------------
 
 void SetDemoMenuOption(int id, int value) {
   if (id == kMenuSoundAtStart) return SetSoundAtStartEnabled(value != 0);
@@ -336,18 +337,10 @@ void DemoCommand(int id) {
   IdleWaitCount = 0;
   RecordSoundEnabled = SoundRecordingEnabled();
   switch (id) {
-    case kMenuKaraoke:
-      StartKaraoke();
-      break;
-    case kMenuPlayback:
-      StartPlayback();
-      break;
-    case kMenuRecordWithModel:
-      StartRecording(1);
-      break;
-    case kMenuStartRecording:
-      StartRecording(0);
-      break;
+    case kMenuKaraoke: StartKaraoke(); break;
+    case kMenuPlayback: StartPlayback(); break;
+    case kMenuRecordWithModel: StartRecording(1); break;
+    case kMenuStartRecording: StartRecording(0); break;
     case kMenuGenerateDemo:
       DemoCapture = true;
       StartPlayback();

@@ -19,7 +19,7 @@ int PlayWaitCount = 0;
 
 namespace {
 bool KeyButtonFlag = false, PreviousFlag = false;
-bool PlayTraced = false;   // the current record was traced as played
+bool PlayTraced = false;  // the current record was traced as played
 bool ReplaceAfterKaraoke = false;
 HANDLE CaptureFile = nullptr;
 UINT SavedDoubleClickTime = 0;  // 0: not changed
@@ -49,8 +49,8 @@ bool OpenCaptureFile() {
       return false;
     DeleteFileA(DemoCapturePath);
   }
-  CaptureFile = CreateFileA(DemoCapturePath, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  CaptureFile = CreateFileA(DemoCapturePath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (CaptureFile == INVALID_HANDLE_VALUE) {
     CaptureFile = nullptr;
     MessageByIdf(kMsgWarning, kMsgDemoCaption, kMsgDemoCaptureCreate, 's', DemoCapturePath);
@@ -92,7 +92,7 @@ int BeginPlaying() {
 bool OtherDemoRuns() { return JournalRecordHandle || JournalPlaybackHandle; }
 }  // namespace
 
-// ---- the double-click time ------------------------------------------------------------------------
+// ---- the double-click time ----------------------------------------------------------------------
 
 void SaveDemoDoubleClickTime(int recorded) {
   if (recorded <= 0) return;
@@ -106,7 +106,7 @@ void RestoreDemoDoubleClickTime() {
   SavedDoubleClickTime = 0;
 }
 
-// ---- starting -------------------------------------------------------------------------------------------
+// ---- starting -----------------------------------------------------------------------------------
 
 int Demo(const char* file) {
   TraceMasked(kDemoTrace, ">> Demo\n");
@@ -157,7 +157,7 @@ int StartKaraoke() {
   return 1;
 }
 
-// ---- the events ---------------------------------------------------------------------------------------
+// ---- the events ---------------------------------------------------------------------------------
 
 void LoadFirstPlaybackEvent() {
   PlayJournalPaused = false;
@@ -272,17 +272,12 @@ static LRESULT GetNextEvent(EVENTMSG* out) {
 LRESULT CALLBACK JournalPlaybackHook(int code, WPARAM wParam, LPARAM lParam) {
   if (code < 0) return CallNextHookEx(JournalPlaybackHandle, code, wParam, lParam);
   switch (code) {
-    case HC_GETNEXT:
-      return lParam ? GetNextEvent((EVENTMSG*)lParam) : 0;
+    case HC_GETNEXT: return lParam ? GetNextEvent((EVENTMSG*)lParam) : 0;
     case HC_SKIP:
       if (DemoPlaying) NextPlaybackEvent();
       break;
-    case HC_SYSMODALON:
-      PlayJournalPaused = true;
-      break;
-    case HC_SYSMODALOFF:
-      PlayJournalPaused = false;
-      break;
+    case HC_SYSMODALON: PlayJournalPaused = true; break;
+    case HC_SYSMODALOFF: PlayJournalPaused = false; break;
   }
   return 0;
 }
@@ -299,7 +294,7 @@ LRESULT CALLBACK DemoGetMsgHook(int code, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-// ---- capture lines ---------------------------------------------------------------------------------------
+// ---- capture lines ------------------------------------------------------------------------------
 
 void Capture(const ScreenRect* rect, int flag) {
   if (!DemoCapture || !CaptureFile) return;
@@ -320,7 +315,7 @@ void Capture(const ScreenRect* rect, int flag) {
   PlayCaptureTime += (int32_t)(GetTickCount() - start);
 }
 
-// ---- stopping ------------------------------------------------------------------------------------------
+// ---- stopping -----------------------------------------------------------------------------------
 
 int ReplaceWithKaraokeFile(const char* original, const char* karaoke) {
   char backup[MAX_PATH];
@@ -333,7 +328,8 @@ int ReplaceWithKaraokeFile(const char* original, const char* karaoke) {
     MessageByIdf(kMsgWarning, kMsgDemoCaption, kMsgDemoCreate, 's', backup);
     return 0;
   }
-  if (!KX_CHECK(MoveFileExA(karaoke, original, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))) {
+  if (!KX_CHECK(
+          MoveFileExA(karaoke, original, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))) {
     MessageByIdf(kMsgWarning, kMsgDemoCaption, kMsgDemoCreate, 's', original);
     return 0;
   }

@@ -52,7 +52,7 @@ void StartKaraokeRecording();
 int StartRecording(int withModel);
 void StopRecording();
 void StopDemo();
-extern DWORD RecordStartTick;   // event times are stored relative to it
+extern DWORD RecordStartTick;     // event times are stored relative to it
 extern bool RecordJournalPaused;  // between HC_SYSMODALON and HC_SYSMODALOFF
 extern bool RecordSoundEnabled;   // sound recording is on for this recording
 // One journal event made a record and appended (Ctrl+Break ends the demo instead, the toggle key
@@ -79,7 +79,7 @@ LRESULT CALLBACK DemoGetMsgHook(int code, WPARAM wParam, LPARAM lParam);
 extern DWORD PlayStartTick;
 extern int32_t PlayCaptureTime;  // ms spent on capture lines, added to every due time
 extern bool PlayJournalPaused;
-extern int PlayWaitCount;        // 50 ms waits of the current record for synchronisation
+extern int PlayWaitCount;  // 50 ms waits of the current record for synchronisation
 // The karaoke file replaces the original: a checked copy of the original to .bak first, then one
 // checked move; a failure leaves the original as it was. 1 when replaced.
 int ReplaceWithKaraokeFile(const char* original, const char* karaoke);
@@ -105,8 +105,7 @@ const int kDemoRecordMax = kMenuLanguageFirst - kMenuDemoRecordFirst;
 
 // A play or record entry of the ini file: the file name before the first opening parenthesis,
 // the label after it up to the first closing one (to the end without one).
-void SplitDemoEntry(const char* value, char* name, size_t nameSize, char* label,
-                    size_t labelSize);
+void SplitDemoEntry(const char* value, char* name, size_t nameSize, char* label, size_t labelSize);
 // Reads the Demo options and builds the Help menu's play items and the Demo menu (only when the
 // ini file lists record entries).
 void BuildDemoMenu();

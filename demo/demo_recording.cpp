@@ -10,8 +10,8 @@
 #include "core/sys_check.h"
 #include "display/redraw_service.h"
 
-HHOOK JournalRecordHandle = nullptr, JournalPlaybackHandle = nullptr,
-      CallWndHookHandle = nullptr, GetMsgHookHandle = nullptr;
+HHOOK JournalRecordHandle = nullptr, JournalPlaybackHandle = nullptr, CallWndHookHandle = nullptr,
+      GetMsgHookHandle = nullptr;
 MsgFilterNode* DemoFilterRegistration = nullptr;
 DWORD RecordStartTick = 0;
 bool RecordJournalPaused = false;
@@ -31,7 +31,7 @@ void TraceDemoRecord(char kind, const DemoEventRecord& r) {
               (int)r.rect.top, (int)r.rect.right, (int)r.rect.bottom, r.position, r.syncCounts);
 }
 
-// ---- the hooks ----------------------------------------------------------------------------------------
+// ---- the hooks ----------------------------------------------------------------------------------
 
 static void Unhook(HHOOK* hook) {
   if (*hook) KX_CHECK(UnhookWindowsHookEx(*hook));
@@ -44,16 +44,17 @@ bool InstallDemoHooks(bool playing) {
   HINSTANCE module = GetModuleHandleA(nullptr);
   DWORD thread = GetCurrentThreadId();
   HHOOK* journal = playing ? &JournalPlaybackHandle : &JournalRecordHandle;
-  *journal = playing ? KX_CHECK(SetWindowsHookExA(WH_JOURNALPLAYBACK, JournalPlaybackHook, module, 0))
-                     : KX_CHECK(SetWindowsHookExA(WH_JOURNALRECORD, JournalRecordHook, module, 0));
+  *journal = playing
+                 ? KX_CHECK(SetWindowsHookExA(WH_JOURNALPLAYBACK, JournalPlaybackHook, module, 0))
+                 : KX_CHECK(SetWindowsHookExA(WH_JOURNALRECORD, JournalRecordHook, module, 0));
   bool ok = *journal != nullptr;
   if (ok) ok = (DemoFilterRegistration = AddDemoMsgFilterHook(DemoMsgFilter)) != nullptr;
   if (ok && playing)
-    ok = (GetMsgHookHandle = KX_CHECK(SetWindowsHookExA(WH_GETMESSAGE, DemoGetMsgHook, nullptr,
-                                                         thread))) != nullptr;
+    ok = (GetMsgHookHandle = KX_CHECK(
+              SetWindowsHookExA(WH_GETMESSAGE, DemoGetMsgHook, nullptr, thread))) != nullptr;
   if (ok)
-    ok = (CallWndHookHandle = KX_CHECK(SetWindowsHookExA(WH_CALLWNDPROC, DemoCallWndHook, nullptr,
-                                                          thread))) != nullptr;
+    ok = (CallWndHookHandle = KX_CHECK(
+              SetWindowsHookExA(WH_CALLWNDPROC, DemoCallWndHook, nullptr, thread))) != nullptr;
   TraceMasked(kDemoTrace, "Demo hooks %s: journal %p, call-window %p, get-message %p\n",
               ok ? "installed" : "failed", (void*)*journal, (void*)CallWndHookHandle,
               (void*)GetMsgHookHandle);
@@ -69,7 +70,7 @@ void RemoveDemoHooks() {
   Unhook(&CallWndHookHandle);
 }
 
-// ---- starting and stopping ----------------------------------------------------------------------------
+// ---- starting and stopping ----------------------------------------------------------------------
 
 static void Inform(int textId) { MessageById(kMsgIconInfo, kMsgDemoCaption, textId); }
 
@@ -165,7 +166,7 @@ void StopDemo() {
   if (DemoPlaying) StopPlayback();
 }
 
-// ---- the journal ----------------------------------------------------------------------------------------
+// ---- the journal --------------------------------------------------------------------------------
 
 // The place of a mouse event in the open menu: the rectangle of the menu it is in (a popup
 // initialised but not yet shown: its parent's), the item under it when the pointer is on the
@@ -215,7 +216,8 @@ static bool ToggleSound(DemoEventRecord* r) {
   }
   int32_t channels, bits, rate;
   if (DemoKaraoke)
-    channels = DemoHeader.channels, bits = DemoHeader.bitsPerSample, rate = DemoHeader.samplesPerSec;
+    channels = DemoHeader.channels, bits = DemoHeader.bitsPerSample,
+    rate = DemoHeader.samplesPerSec;
   else
     GetDemoRecordFormat(&channels, &bits, &rate);
   r->message = kDemoSoundStart;
@@ -231,7 +233,7 @@ void RecordEvent(const EVENTMSG& event) {
   DemoEventRecord r = DemoRecordFromEvent(event);
   if (IsKeyMessage(r.message) && (r.paramL & 0xFF) == (uint32_t)kDemoStopKey) {
     TraceMasked(kDemoTrace, r.paramL == (uint32_t)kDemoStopKey ? " --- VK_CANCEL\n"
-                                                                : " --- VK_CANCEL(&0xFF!)\n");
+                                                               : " --- VK_CANCEL(&0xFF!)\n");
     StopDemo();
     return;
   }
@@ -260,12 +262,8 @@ LRESULT CALLBACK JournalRecordHook(int code, WPARAM wParam, LPARAM lParam) {
     case HC_ACTION:
       if (!RecordJournalPaused && lParam) RecordEvent(*(const EVENTMSG*)lParam);
       break;
-    case HC_SYSMODALON:
-      RecordJournalPaused = true;
-      break;
-    case HC_SYSMODALOFF:
-      RecordJournalPaused = false;
-      break;
+    case HC_SYSMODALON: RecordJournalPaused = true; break;
+    case HC_SYSMODALOFF: RecordJournalPaused = false; break;
   }
   return 0;
 }

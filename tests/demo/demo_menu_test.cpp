@@ -55,8 +55,8 @@ class DemoMenu : public ::testing::Test {
   }
   // The options of the section are read again from the ini file.
   static void ForgetOptions() {
-    for (Option* o : {(Option*)&Languages, (Option*)&SamplingRate, (Option*)&SamplingSize,
-                      (Option*)&Channels})
+    for (Option* o :
+         {(Option*)&Languages, (Option*)&SamplingRate, (Option*)&SamplingSize, (Option*)&Channels})
       o->loaded = 0;
   }
   HMENU Bar() const { return GetMenu(frame); }
@@ -180,9 +180,9 @@ TEST_F(DemoMenu, TheSoundFormatIsRoundedToTheStandardValues) {
     const char *rate, *size, *channels;
     int32_t wantRate, wantBits, wantChannels;
   } cases[] = {
-      {"8000", "12", "1", 11025, 16, 1},     {"16537", "11", "2", 11025, 8, 2},
-      {"16538", "8", "3", 22050, 8, 2},      {"33075", "16", "0", 22050, 16, 1},
-      {"33076", "24", "1", 44100, 16, 1},    {"22050", "4", "1", 22050, 8, 1},
+      {"8000", "12", "1", 11025, 16, 1},  {"16537", "11", "2", 11025, 8, 2},
+      {"16538", "8", "3", 22050, 8, 2},   {"33075", "16", "0", 22050, 16, 1},
+      {"33076", "24", "1", 44100, 16, 1}, {"22050", "4", "1", 22050, 8, 1},
   };
   for (const auto& c : cases) {
     Set("SamplingRate", c.rate);

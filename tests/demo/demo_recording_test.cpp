@@ -64,12 +64,9 @@ TEST_F(Recording, EventsAreStoredWithTheirTimesSinceTheStart) {
     UINT message, paramL, paramH;
     DWORD after;
   } cases[] = {
-      {WM_KEYDOWN, 0x1E41, 1, 0},
-      {WM_CHAR, 'a', 0x1E0001, 5},
-      {WM_KEYUP, 0x1E41, 0x8001, 120},
-      {WM_MOUSEMOVE, 300, 200, 250},
-      {WM_LBUTTONDOWN, 301, 202, 1000},
-      {WM_LBUTTONUP, 301, 202, 65000},
+      {WM_KEYDOWN, 0x1E41, 1, 0},       {WM_CHAR, 'a', 0x1E0001, 5},
+      {WM_KEYUP, 0x1E41, 0x8001, 120},  {WM_MOUSEMOVE, 300, 200, 250},
+      {WM_LBUTTONDOWN, 301, 202, 1000}, {WM_LBUTTONUP, 301, 202, 65000},
   };
   for (const auto& c : cases)
     EXPECT_EQ(0, Journal(Event(c.message, c.paramL, c.paramH, kStart + c.after)));
@@ -183,7 +180,7 @@ TEST_F(Recording, AWriteErrorEndsTheRecording) {
   EXPECT_EQ(nullptr, DemoOut.handle);
 }
 
-// ---- with a sound device -------------------------------------------------------------------------
+// ---- with a sound device ------------------------------------------------------------------------
 
 // A wave-input device of the test: buffers added are kept, and all come back empty when it is
 // reset.

@@ -36,7 +36,8 @@ std::string InfoLineRed() {
 std::string ItemState(HMENU menu, int id) {
   UINT state = GetMenuState(menu, (UINT)id, MF_BYCOMMAND);
   if (state == (UINT)-1) return "missing";
-  return std::string(state & MF_GRAYED ? "grayed" : "enabled") + (state & MF_CHECKED ? " checked" : "");
+  return std::string(state & MF_GRAYED ? "grayed" : "enabled") +
+         (state & MF_CHECKED ? " checked" : "");
 }
 
 HMENU HelpMenu() {
@@ -72,7 +73,8 @@ std::string ReadBack() {
   CloseInFile();
   RestoreDemoDoubleClickTime();
   std::string bytes = ReadWholeFile(e2e::FolderOfRun() + "Demo\\e2e.dem");
-  bool closed = bytes.size() > 7 && bytes.substr(bytes.size() - 7) == std::string("\xBF\0\0\0\0\0\0", 7);
+  bool closed =
+      bytes.size() > 7 && bytes.substr(bytes.size() - 7) == std::string("\xBF\0\0\0\0\0\0", 7);
   return "mouse events " + std::string(mice > 0 ? "some" : "none") + ", keys" + keyList +
          ", breaks " + std::to_string(breaks) + ", " + end +
          (closed ? ", closing head" : ", no closing head");
@@ -105,8 +107,8 @@ void RecordFromTheMenu() {
     e2e::RealMove(ViewWindow, POINT{client.right * i / 6, client.bottom * i / 6});
   e2e::RealKey(VK_CANCEL, e2e::kCtrl);
   e2e::Dwell(300);
-  ChildReport("after Ctrl+Break recording " + std::to_string(GetDemoState() == 2) +
-              ", info line " + InfoLineRed());
+  ChildReport("after Ctrl+Break recording " + std::to_string(GetDemoState() == 2) + ", info line " +
+              InfoLineRed());
   ChildReport("boxes " + e2e::TakeBoxNotes());
   ChildReport("file: " + ReadBack());
   ChildReport("after recording: playback " + ItemState(demo, kMenuPlayback) + ", play entry " +
@@ -119,8 +121,8 @@ void RecordFromTheMenu() {
   e2e::BringFrameForward();
   e2e::RealKey(VK_CANCEL, e2e::kCtrl);
   e2e::Dwell(300);
-  ChildReport("after Ctrl+Break playing " + std::to_string(GetDemoState() == 1) +
-              ", hooks left " + std::to_string(JournalPlaybackHandle || CallWndHookHandle));
+  ChildReport("after Ctrl+Break playing " + std::to_string(GetDemoState() == 1) + ", hooks left " +
+              std::to_string(JournalPlaybackHandle || CallWndHookHandle));
   ChildReport("boxes " + e2e::TakeBoxNotes());
 
   // Generate Demo plays it writing the capture list beside it: a line for each flush of the view
@@ -161,13 +163,12 @@ void RecordFromTheMenu() {
   DemoFileHeader header = {};
   if (after.size() >= sizeof header) memcpy(&header, after.data(), sizeof header);
   ChildReport("after karaoke: state " + std::to_string(GetDemoState()) + ", old kept as .bak " +
-              std::to_string(ReadWholeFile(folder + "Demo\\e2e.bak") == before) +
-              ", replaced " + std::to_string(after != before) + ", sound flag " +
-              std::to_string(header.hasSound) + ", temporary file gone " +
+              std::to_string(ReadWholeFile(folder + "Demo\\e2e.bak") == before) + ", replaced " +
+              std::to_string(after != before) + ", sound flag " + std::to_string(header.hasSound) +
+              ", temporary file gone " +
               std::to_string(GetFileAttributesA((folder + "Demo\\_tmp_.dem").c_str()) ==
                              INVALID_FILE_ATTRIBUTES) +
               ", boxes " + e2e::TakeBoxNotes());
-
 
   // the keys: F11 starts a recording of the checked item (whose file exists: the question is
   // answered No, nothing records), then of the second item; F12 ends it
@@ -193,45 +194,49 @@ void RecordFromTheMenu() {
 CHILD_SCENARIO(RecordFromTheDemoMenu) {
   const std::string folder = e2e::FolderOfRun();
   e2e::StartDriven(RecordFromTheMenu,
-                   e2e::WriteProgramIni(folder, "[Demo]\r\nrecord1=e2e.dem (End to end)\r\n"
-                                                "record2=keys.dem\r\n"
-                                                "play1=e2e.dem (The recorded demo)\r\n"
-                                                "DemoPath=" + folder + "Demo\r\n"));
+                   e2e::WriteProgramIni(folder,
+                                        "[Demo]\r\nrecord1=e2e.dem (End to end)\r\n"
+                                        "record2=keys.dem\r\n"
+                                        "play1=e2e.dem (The recorded demo)\r\n"
+                                        "DemoPath=" +
+                                            folder + "Demo\r\n"));
 }
 
 TEST(DemoMenu, ARecordingStartedFromTheMenuWritesADemoFile) {
   ScratchFolder folder;
   ChildResult r = e2e::RunChildIn(folder, "RecordFromTheDemoMenu");
   EXPECT_EQ(0u, r.exitCode);
-  EXPECT_EQ("demo menu Dem&o last 1\n"
-            "play entry grayed, sound items grayed checked / grayed\n"
-            "record item enabled checked, playback grayed\n"
-            "recording 1, journal hook 1, info line red\n"
-            "after Ctrl+Break recording 0, info line not red\n"
-            "boxes Demo|The recording starts when you close this box. Everything you type and do "
-            "with the mouse is recorded; press Ctrl+Break or F12 to end it, and Pause to switch "
-            "sound recording on and off.\n"
-            "Demo|The recording has ended and the demo file is written.\n\n"
-            "file: mouse events some, keys 17, breaks 0, last block read, closing head\n"
-            "after recording: playback enabled, play entry enabled\n"
-            "playing 1, journal hook 1\n"
-            "after Ctrl+Break playing 0, hooks left 0\n"
-            "boxes Demo|The demo has ended.\n\n"
-            "generate demo enabled\n"
-            "capturing 1\n"
-            "capture lines 1 1\n"
-            "after Ctrl+Break capturing 0 boxes Demo|The demo has ended.\n\n"
-            "help entry playing 1\n"
-            "after Ctrl+Break playing 0 boxes Demo|The demo has ended.\n\n"
-            "karaoke 1\n"
-            "after karaoke: state 0, old kept as .bak 1, replaced 1, sound flag 1, temporary file "
-            "gone 1, boxes Demo|The demo has ended.\n\n"
-            "F11 over an existing file: recording 0 boxes Demo|The demo file "
-            + folder.path + "Demo\\e2e.dem exists. Replace it with the new recording?\n\n"
-            "F11: recording 1\n"
-            "F12: recording 0, file 1, boxes 2\n"
-            "exit 0\n",
-            r.report);
+  EXPECT_EQ(
+      "demo menu Dem&o last 1\n"
+      "play entry grayed, sound items grayed checked / grayed\n"
+      "record item enabled checked, playback grayed\n"
+      "recording 1, journal hook 1, info line red\n"
+      "after Ctrl+Break recording 0, info line not red\n"
+      "boxes Demo|The recording starts when you close this box. Everything you type and do "
+      "with the mouse is recorded; press Ctrl+Break or F12 to end it, and Pause to switch "
+      "sound recording on and off.\n"
+      "Demo|The recording has ended and the demo file is written.\n\n"
+      "file: mouse events some, keys 17, breaks 0, last block read, closing head\n"
+      "after recording: playback enabled, play entry enabled\n"
+      "playing 1, journal hook 1\n"
+      "after Ctrl+Break playing 0, hooks left 0\n"
+      "boxes Demo|The demo has ended.\n\n"
+      "generate demo enabled\n"
+      "capturing 1\n"
+      "capture lines 1 1\n"
+      "after Ctrl+Break capturing 0 boxes Demo|The demo has ended.\n\n"
+      "help entry playing 1\n"
+      "after Ctrl+Break playing 0 boxes Demo|The demo has ended.\n\n"
+      "karaoke 1\n"
+      "after karaoke: state 0, old kept as .bak 1, replaced 1, sound flag 1, temporary file "
+      "gone 1, boxes Demo|The demo has ended.\n\n"
+      "F11 over an existing file: recording 0 boxes Demo|The demo file " +
+          folder.path +
+          "Demo\\e2e.dem exists. Replace it with the new recording?\n\n"
+          "F11: recording 1\n"
+          "F12: recording 0, file 1, boxes 2\n"
+          "exit 0\n",
+      r.report);
 }
 
 }  // namespace
