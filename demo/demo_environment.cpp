@@ -22,14 +22,17 @@
 #include "panels/panels.h"
 #include "render/render.h"
 #include "shell/model_file_service.h"
-#include "shell/startup.h"
-#include "shell/view_navigation.h"
+#include "shell/panel_host_service.h"
 #include "textures/textures.h"
 #include "tools/plane_tools.h"
 #include "tools/tool_panels.h"
 
 namespace {
-bool DemoPrepared = false;  // true only while the sections are written or read
+bool DemoPrepared = false;
+
+void DemoHomeView() {
+  if (DemoShell.homeView) DemoShell.homeView();
+}  // true only while the sections are written or read
 
 // What PrepareDemo replaced, given back by UndoDemo.
 struct SavedUserState {
@@ -176,7 +179,7 @@ bool WriteSections() {
     CloseModelFileHandle(own);
     EndSection(file, at);
   } else if (MainFrameWindow)
-    HomeView();
+    DemoHomeView();
   return !DemoOut.writeError;
 }
 
@@ -259,7 +262,7 @@ bool ReadSections() {
     if (loaded)
       DrawFullPicture();
     else
-      HomeView();
+      DemoHomeView();
   }
   return true;
 }
@@ -285,7 +288,8 @@ int PrepareDemo(int recording) {
     return 0;
   }
   Saved.saved = true;
-  if (MainFrameWindow && (GetStartArgCount() < 2 || keepModel)) SaveLayout();
+  int pending = DemoShell.startArgCount ? DemoShell.startArgCount() : 0;
+  if (MainFrameWindow && (pending < 2 || keepModel)) SaveLayout();
 
   // the user's choice holds in the demo unless the demo's ini file sets it
   KeepDemoResult.Get();

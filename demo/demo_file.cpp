@@ -10,7 +10,7 @@
 #include "core/options.h"
 #include "core/sys_check.h"
 #include "display/disp_device.h"
-#include "shell/startup.h"
+#include "shell/panel_host_service.h"
 
 DemoInFile DemoIn;
 DemoOutFile DemoOut;

@@ -195,7 +195,7 @@ static void DrawField(HDC dc, int field, bool clear) {
   if (box.right <= box.left) return;  // no room: never drawn
   // the tool code shows the demo recorder's state: red while it records, white on red while it
   // records with sound
-  int demo = field == 5 ? DemoIndicatorState() : kDemoIdle;
+  int demo = field == 5 ? GetDemoInfoState() : kDemoIdle;
   if (clear)
     FillRectColour(dc, box, demo == kDemoRecordingSound ? kDemoColour : Info.background);
   char text[kInfoPromptSize + 2];
@@ -371,6 +371,7 @@ HWND CreateInfoWindow(int height, HFONT font, int border, int topGap, COLORREF b
                                          Info.height + 1, MainFrameWindow, nullptr,
                                          GetModuleHandleA(nullptr), nullptr));
   if (!Info.window) return nullptr;
+  DemoShell.updateInfoDemo = UpdateInfoDemo;
   ShowWindow(Info.window, SW_SHOW);
   LayOutFields();
   return Info.window;
@@ -550,6 +551,8 @@ void WaitInfoMessage(const char* format, ...) {
 // ---- the counts and the tool code ---------------------------------------------------------------
 
 void UpdateInfoWindow() { RedrawField(0); }
+
+void UpdateInfoDemo() { RedrawField(5); }
 
 void UpdateInfoSelCount() {
   int count = GetPanelItemState(kItemShowSelected) ? CountSelAll() : 0;

@@ -53,6 +53,8 @@ void GetInfoToolCode(char* out);
 
 // The fields redrawn when their values changed.
 void UpdateInfoWindow();
+// The tool-code field, whose colours show the demo recorder's state.
+void UpdateInfoDemo();
 void UpdateInfoSelCount();
 int UpdateInfoActiveCount();
 void UpdateInfoPolyCount();

@@ -1,11 +1,13 @@
 // The main message loop: the program's only top-level loop. It fetches through
-// GetMainMessage, drops character messages that did not come from the key they claim, runs
+// GetMainMessage (which acts on the demo recorder's keys), ends a demo when the system cancels
+// the journal, drops character messages that did not come from the key they claim, runs
 // the periodic tick at most once per animation period (the view's palette timer messages are
 // dropped here), translates accelerators, keeps number-pad keys untranslated while Num Lock is
 // off, lets Enter and Escape typed into a panel field reach the panel, ends a tool tip on every
 // key or mouse button pressed, and dispatches.
 #include "core/core.h"
 #include "core/options.h"
+#include "demo/demo.h"
 #include "display/display.h"
 #include "panels/panels.h"
 #include "shell/shell.h"
@@ -22,8 +24,35 @@ void (*FirstIdleHook)() = nullptr;
 const int kScanCodeShift = 16;
 const LPARAM kAltContext = 1 << 29;
 
+// While a demo records or plays, a key whose scan code has its high bit set loses that bit and
+// is marked extended instead.
+static void AdaptDemoKey(MSG* m) {
+  if (!GetDemoState() || m->message < WM_KEYDOWN || m->message > WM_SYSDEADCHAR) return;
+  const LPARAM kScanHigh = (LPARAM)1 << 23, kExtended = (LPARAM)1 << 24;
+  if (m->lParam & kScanHigh) m->lParam = (m->lParam & ~kScanHigh) | kExtended;
+}
+
+// The demo keys: F11 and [ start a recording, { one with the model, F12, ] and } end it.
+static void DemoHotKey(const MSG* m) {
+  if ((m->message == WM_KEYDOWN && m->wParam == VK_F11) ||
+      (m->message == WM_CHAR && m->wParam == '['))
+    DemoCommand(kMenuStartRecording);
+  else if (m->message == WM_CHAR && m->wParam == '{')
+    DemoCommand(kMenuRecordWithModel);
+  else if ((m->message == WM_KEYDOWN && m->wParam == VK_F12) ||
+           (m->message == WM_CHAR && (m->wParam == ']' || m->wParam == '}')))
+    StopRecording();
+}
+
+void TakeFetchedMessage(MSG* message) {
+  AdaptDemoKey(message);
+  DemoHotKey(message);
+}
+
 BOOL GetMainMessage(MSG* message, HWND window, UINT first, UINT last) {
-  return GetMessageA(message, window, first, last);
+  BOOL result = GetMessageA(message, window, first, last);
+  TakeFetchedMessage(message);
+  return result;
 }
 
 // Characters below 32 pass only when they came from their own key or from the letter key that
@@ -71,7 +100,10 @@ static int EndsToolTip(UINT message) {
 }
 
 void HandleLoopMessage(MSG* m) {
-  if (m->message == WM_CANCELJOURNAL) return;
+  if (m->message == WM_CANCELJOURNAL) {  // the system removed the journal hooks
+    StopDemo();
+    return;
+  }
   if (EndsToolTip(m->message)) StopToolTip();
   if (DropCharMessage(m)) return;
   if (m->message == WM_MOUSEMOVE) WindowUnderMouse = m->hwnd;

@@ -563,36 +563,45 @@ static void DxfCommand(int id) { DxfDialog(id == kMenuDxfSave ? 1 : 0); }
 
 // ---- the demo menu's run-time items ---------------------------------------------------------------
 
-// A play item: the demo file the ini file names for it, when it names one.
+// A play item: the demo file the ini file names for it (the text before its label).
 static void DemoPlayCommand(int id) {
   char key[16];
   snprintf(key, sizeof key, "play%d", id - kMenuDemoPlayBase);
   StrOption play("Demo", key, "");
-  const char* file = play.Get();
-  if (play.IsFound() && file && file[0]) Demo(file);
+  const char* value = play.Get();
+  if (!play.IsFound() || !value) return;
+  char name[MAX_PATH], label[MAX_PATH];
+  SplitDemoEntry(value, name, sizeof name, label, sizeof label);
+  if (name[0]) Demo(name);
 }
 
-// The demo menu: the last top-level menu of the frame.
-static HMENU DemoMenu() {
-  HMENU bar = MainFrameWindow ? GetMenu(MainFrameWindow) : nullptr;
-  int count = bar ? GetMenuItemCount(bar) : 0;
-  return count > 0 ? GetSubMenu(bar, count - 1) : nullptr;
+// The item's menu and place in the demo menu (the language items in its first submenu).
+static HMENU DemoItemPlace(int id, int* position) {
+  HMENU menu = GetDemoMenu();
+  return menu ? FindMenuItemById(menu, id, position) : nullptr;
+}
+
+// A record item gets the check mark, which the one chosen before loses.
+static void CheckRecordItem(int id) {
+  HMENU menu = GetDemoMenu();
+  if (!menu) return;
+  for (int item = kMenuDemoRecordFirst; item < kMenuLanguageFirst; ++item)
+    CheckMenuItem(menu, (UINT)item, MF_BYCOMMAND | (item == id ? MF_CHECKED : MF_UNCHECKED));
 }
 
 // The switches toggle their mark in the demo menu and tell the recorder; the commands go to it;
-// the play items play their file.
+// the play items play their file; a record item is chosen; a language item chooses the language.
 static void DemoItemCommand(int id) {
   switch (id) {
     case kMenuSoundAtStart: case kMenuDemoSwitch487: case kMenuSoundRecording: {
-      HMENU menu = DemoMenu();
       int position = -1;
-      HMENU holder = menu ? FindMenuItemById(menu, id, &position) : nullptr;
+      HMENU holder = DemoItemPlace(id, &position);
       int checked = 0;
       if (holder) {
         checked = (GetMenuState(holder, (UINT)position, MF_BYPOSITION) & MF_CHECKED) ? 0 : 1;
         CheckMenuItem(holder, (UINT)position, MF_BYPOSITION | (checked ? MF_CHECKED : MF_UNCHECKED));
       }
-      SetDemoSwitch(id, checked);
+      SetDemoMenuOption(id, checked);
       return;
     }
     case kMenuKaraoke: case kMenuPlayback:
@@ -602,9 +611,9 @@ static void DemoItemCommand(int id) {
       return;
   }
   if (id < kMenuDemoRecordFirst) return DemoPlayCommand(id);
-  // the demo menu holds no record items until the recorder builds it: every record item
-  // is a switch set off
-  SetDemoSwitch(id, 0);
+  if (id >= kMenuLanguageFirst) return SetDemoMenuOption(id, 0);
+  if (GetSelectedRecordItem() != id) CheckRecordItem(id);
+  SelectRecordItem(id, 0);
 }
 
 // ---- the table ------------------------------------------------------------------------------------

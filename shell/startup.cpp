@@ -170,6 +170,8 @@ static void InitSubsystems() {
   Redraw.redrawRubbers = RedrawRubbers;  // the rubbers come back after every flush
   InitAnimSetup();
   if (!StartState.batch) RegisterInfoClass();
+  DemoShell.startArgCount = GetStartArgCount;  // what the demo recorder asks of the shell
+  DemoShell.homeView = HomeView;
   InitMenuStates();  // the Units menu among them
   ApplyMenuIni();    // and the structure names of the same file
   InitViewSettings();

@@ -136,7 +136,11 @@ extern HWND PanelEditField, PanelEditOwner;
 extern HACCEL FrameAccelerators;
 extern int NumLockOn;
 extern uint32_t LastTickTime;
+// Fetches through GetMessage, then TakeFetchedMessage: while a demo runs, a key's scan code high
+// bit becomes the extended mark; the demo keys (F11, [ and { start a recording, F12, ] and }
+// end it) reach the recorder. Whatever fetches in place of the loop calls it too.
 BOOL GetMainMessage(MSG* message, HWND window, UINT first, UINT last);
+void TakeFetchedMessage(MSG* message);
 // The character filter: 1 when a character message is to be dropped.
 int DropCharMessage(const MSG* message);
 // The palette tick of one message: runs PeriodicTick when more than the period passed since

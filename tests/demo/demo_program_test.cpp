@@ -46,11 +46,7 @@ bool DemoLibraryCurrent(const std::string& folder) {
 void RecordAndPlay() {
   std::string folder = e2e::FolderOfRun();
   SetDemoWorkFolder(folder.c_str());
-  CreateDirectoryA((folder + "Demo").c_str(), nullptr);
-  for (const char* name : {"Demo.ini", "Demo.lib", "Demo.tlb", "default.bmp", "brickred.bmp",
-                           "grass.bmp", "rooftile.bmp", "glass.bmp"})
-    CopyFileA((std::string(KX_PROGRAM_DIR) + "/Demo/" + name).c_str(),
-              (folder + "Demo\\" + name).c_str(), FALSE);
+  demo_test::CopyDemoEnvironment(folder);
   HWND frame = MainFrameWindow;
   const std::string ini = GetIniFileName();
   int length;

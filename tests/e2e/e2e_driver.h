@@ -84,8 +84,8 @@ inline bool& QuitSeen() {
   return seen;
 }
 
-// Carries out every message waiting for the program's thread the way the main loop does. A
-// WM_QUIT is put back for the main loop and ends the pumping.
+// Carries out every message waiting for the program's thread the way the main loop fetches
+// and handles it. A WM_QUIT is put back for the main loop and ends the pumping.
 inline void Pump() {
   MSG m;
   for (int guard = 0; guard < 100000 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++guard) {
@@ -94,6 +94,7 @@ inline void Pump() {
       PostQuitMessage((int)m.wParam);
       return;
     }
+    TakeFetchedMessage(&m);
     HandleLoopMessage(&m);
   }
 }

@@ -1,8 +1,11 @@
 // The main loop's filters: characters that did not come from their key are dropped, Alt with
 // a digit or sign drops the character, the periodic tick runs at most once per animation
 // period (a wrapped clock counts the message's own time), and the view's palette timer never
-// reaches the view window procedure; a key or mouse button pressed ends a tool tip.
+// reaches the view window procedure; a key or mouse button pressed ends a tool tip; the demo
+// keys reach the demo recorder, keys fetched while a demo runs carry the extended mark instead
+// of the scan code's high bit, and the system's journal cancel ends a demo.
 #include "core/core.h"
+#include "demo/demo.h"
 #include "core/options.h"
 #include "display/display.h"
 #include "panels/panels.h"
@@ -176,6 +179,50 @@ TEST(MainLoop, KeysAndMouseButtonsEndAToolTip) {
   }
   ToolTip.state = 0;
   DestroyWindow(target);
+}
+
+// The keys fetched through the loop: F11 and [ start a recording, { one with the model (no
+// record item is chosen here: each says so), F12, ] and } end one (none runs: nothing is said).
+TEST(MainLoop, TheDemoKeysReachTheRecorder) {
+  HWND target = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(nullptr, target);
+  const struct {
+    UINT message;
+    WPARAM code;
+    size_t boxes;
+  } cases[] = {{WM_KEYDOWN, VK_F11, 1}, {WM_CHAR, '[', 1}, {WM_CHAR, '{', 1},
+               {WM_KEYDOWN, VK_F12, 0}, {WM_CHAR, ']', 0}, {WM_CHAR, '}', 0},
+               {WM_CHAR, 'a', 0},       {WM_KEYUP, VK_F11, 0}};
+  for (const auto& c : cases) {
+    BoxRecorder boxes;
+    PostMessageA(target, c.message, c.code, 1);
+    MSG m;
+    ASSERT_TRUE(GetMainMessage(&m, target, 0, 0));
+    EXPECT_EQ(c.boxes, boxes.boxes.size()) << c.message << " " << c.code;
+    EXPECT_EQ(0, GetDemoState());
+  }
+  // while a demo runs, a scan code's high bit becomes the extended-key mark
+  const LPARAM kHigh = (LPARAM)1 << 23, kExtended = (LPARAM)1 << 24;
+  for (bool running : {false, true}) {
+    DemoPlaying = running;
+    PostMessageA(target, WM_KEYUP, 'A', KeyData(0x1E) | kHigh);
+    MSG m;
+    ASSERT_TRUE(GetMainMessage(&m, target, 0, 0));
+    EXPECT_EQ(running ? (KeyData(0x1E) | kExtended) : (KeyData(0x1E) | kHigh), m.lParam);
+  }
+  DemoPlaying = false;
+  DestroyWindow(target);
+}
+
+// The system's journal cancel ends a running demo: playback stops and says so.
+TEST(MainLoop, TheJournalCancelEndsADemo) {
+  BoxRecorder boxes;
+  DemoPlaying = true;
+  MSG m = {nullptr, WM_CANCELJOURNAL, 0, 0, 0, {0, 0}};
+  HandleLoopMessage(&m);
+  EXPECT_FALSE(DemoPlaying);
+  EXPECT_EQ(1u, boxes.boxes.size());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/core.h"
 #include "core/options.h"
 #include "display/display.h"
+#include "demo/demo.h"
 #include "display/disp_device.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
@@ -273,10 +274,6 @@ TEST_F(Dispatch, ACommandOfASubsystemNotBuiltReachesItsServiceWhichSaysSo) {
       {557, "GenSurfGrid: not part"},
       {560, "EndSurfGrid(1): not part"},
       {561, "EndSurfGrid(0): not part"},
-      {486, "SetDemoSwitch(486, 0): no demo recorder yet"},
-      {488, "DemoCommand(488): no demo recorder yet"},
-      {495, "SetDemoSwitch(495, 0): no demo recorder yet"},
-      {451, "Demo('tour.dmo'): no demo recorder yet"},
   };
   BoxRecorder boxes;
   for (const auto& c : cases) {
@@ -285,9 +282,6 @@ TEST_F(Dispatch, ACommandOfASubsystemNotBuiltReachesItsServiceWhichSaysSo) {
     EXPECT_NE(std::string::npos, TakeTraceText().find(c.line)) << c.id << " " << c.line;
     EXPECT_EQ(1, IsMenuCommandHandled(c.id)) << c.id;
   }
-  // a play item whose key the ini file lacks plays nothing
-  Command(450);
-  EXPECT_EQ(std::string::npos, TakeTraceText().find("Demo('"));
   EXPECT_TRUE(boxes.boxes.empty()) << "no box and no beep without a running tool";
   // rendering and ray tracing look for the ray tracer first: without it, a warning each
   for (int id : {321, 328}) {
@@ -307,6 +301,27 @@ TEST_F(Dispatch, ACommandOfASubsystemNotBuiltReachesItsServiceWhichSaysSo) {
   EXPECT_TRUE(boxes.boxes[2].beep);
   Command(300);  // no row: nothing but the common ending
   EXPECT_EQ(3u, boxes.boxes.size());
+  WritePrivateProfileStringA("Demo", nullptr, nullptr, GetIniFileName());
+}
+
+// The demo items reach the recorder: a play item plays the file its entry names (the label in
+// parentheses left out), a play item the ini file lacks plays nothing, and the commands that
+// need a record item say that none is chosen.
+TEST_F(Dispatch, TheDemoItemsReachTheRecorder) {
+  WritePrivateProfileStringA("Demo", "play2", "tour.dem (A tour)", GetIniFileName());
+  BoxRecorder boxes;
+  Command(450);
+  EXPECT_TRUE(boxes.boxes.empty());
+  Command(451);
+  ASSERT_EQ(1u, boxes.boxes.size()) << "the file cannot be opened";
+  std::string path = DemoFilePath;
+  EXPECT_EQ("\\tour.dem", path.substr(path.size() - 9)) << path;
+  Command(488);
+  Command(489);
+  ASSERT_EQ(3u, boxes.boxes.size()) << "no record item is chosen";
+  for (const RecordedBox& box : boxes.boxes) EXPECT_EQ((UINT)MB_ICONEXCLAMATION, box.style & MB_ICONMASK);
+  EXPECT_EQ(0, GetDemoState());
+  for (int id : {450, 451, 486, 488, 489, 490, 495, 534}) EXPECT_EQ(1, IsMenuCommandHandled(id)) << id;
   WritePrivateProfileStringA("Demo", nullptr, nullptr, GetIniFileName());
 }
 
