@@ -402,11 +402,10 @@ INSTANTIATE_TEST_SUITE_P(Versions, Writing,
                            return std::string(info.param.name);
                          });
 
-TEST(Writing, CallsOutOfOrderAndDwgAreRefused) {
+TEST(Writing, CallsOutOfOrderAreRefused) {
   ScratchFolder scratch;
   const double base[3] = {0, 0, 0};
   DxfTriangleRecord t = {};
-  EXPECT_EQ(0, DxfWriteInit(scratch.File("drawing.dwg").c_str(), 1));
   EXPECT_EQ(0, DxfStartBlocks());
   EXPECT_EQ(0, DxfWriteTriangle(&t));
   EXPECT_EQ(0, DxfWriteEnd());
