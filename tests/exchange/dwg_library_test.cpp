@@ -6,6 +6,7 @@
 // never crashing or hanging, and hold no block afterwards.
 #include "colour/colour.h"
 #include "exchange/dxf/library/dwg_bits.h"
+#include "exchange/dxf/library/dwg_format.h"
 #include "exchange/dxf/library/dxf_library.h"
 #include "tests/support/damaged_copies.h"
 #include "tests/support/test_support.h"
@@ -288,6 +289,263 @@ INSTANTIATE_TEST_SUITE_P(
                       DrawingCase{"empty", 0, 0, false, 0},
                       DrawingCase{"many", 2500, 700, false, 2}),
     [](const ::testing::TestParamInfo<DrawingCase>& info) { return std::string(info.param.name); });
+
+// ---- every kind the DXF path reads ----------------------------------------------------------
+
+using namespace dwg_format;
+
+// A drawing of every entity kind the DXF path reads, built object by object: layers with
+// colours, a block inserted in a block inserted (scaled and turned) in the model, arcs, a circle,
+// a solid, heavy 2D and 3D polylines with their vertices, light polylines with a bulge.
+std::vector<uint8_t> KindsDwg() {
+  enum : uint64_t {
+    hLayer0 = hFirstFree, hWalls, hInner, hInnerBlock, hCircle, hInnerEnd, hOuter, hOuterBlock,
+    hInnerInsert, hOuterLight, hOuterEnd, hArc, hSolid, hPolyline2d, hPolyline3d, hLight,
+    hOuterInsert, hWallLine, hVertex2d, hSeqend2d = hVertex2d + 3, hVertex3d, hSeqend3d = hVertex3d + 3,
+    hSeed
+  };
+  Drawing d;
+  d.Tables({hLayer0, hWalls}, {"0", "WALLS"}, {7, 3}, {hInner, hOuter}, hArc, hWallLine);
+  const double zero[3] = {0, 0, 0}, outerBase[3] = {1, 1, 0}, up[3] = {0, 0, 1};
+  d.Block(hInner, hInnerBlock, hInnerEnd, "INNER", zero, hCircle, hCircle, hInnerInsert);
+  d.Block(hOuter, hOuterBlock, hOuterEnd, "OUTER", outerBase, hInnerInsert, hOuterLight, hOuterInsert);
+  auto insert = [&](uint64_t handle, uint64_t owner, const double at[3], double scale,
+                    double angle, uint64_t block) {
+    ObjectWriter o(kInsert, handle);
+    o.Entity(owner, 256);
+    o.w.B3D(at);
+    if (scale == 1) {
+      o.w.BB(3);
+    } else {
+      o.w.BB(0);
+      o.w.RD(scale);
+      o.w.DD(scale, scale);
+      o.w.DD(1, scale);
+    }
+    o.w.BD(angle);
+    o.w.B3D(up);
+    o.w.B(0);
+    o.EntityHandles(hLayer0);
+    o.w.H(kHardPointer, block);
+    d.Add(handle, o);
+  };
+  auto light = [&](uint64_t handle, uint64_t owner, int colour, std::vector<double> xy,
+                   std::vector<double> bulges, bool closed) {
+    ObjectWriter o(77, handle);
+    o.Entity(owner, colour);
+    o.w.BS((int16_t)((bulges.empty() ? 0 : 16) | (closed ? 512 : 0)));
+    o.w.BL((int32_t)(xy.size() / 2));
+    if (!bulges.empty()) o.w.BL((int32_t)bulges.size());
+    for (size_t i = 0; i < xy.size(); i += 2) {
+      if (i == 0) {
+        o.w.RD(xy[0]);
+        o.w.RD(xy[1]);
+      } else {
+        o.w.DD(xy[i], xy[i - 2]);
+        o.w.DD(xy[i + 1], xy[i - 1]);
+      }
+    }
+    for (double b : bulges) o.w.BD(b);
+    o.EntityHandles(hLayer0);
+    d.Add(handle, o);
+  };
+  {  // the inner block: a circle
+    ObjectWriter o(18, hCircle);
+    o.Entity(hInner, 1);
+    const double c[3] = {0.5, 0.25, 0};
+    o.w.B3D(c);
+    o.w.BD(2);
+    o.w.BT(0);
+    o.w.BE(up);
+    o.EntityHandles(hLayer0);
+    d.Add(hCircle, o);
+  }
+  const double innerAt[3] = {5, 0, 0};
+  insert(hInnerInsert, hOuter, innerAt, 1, 0, hInner);
+  light(hOuterLight, hOuter, 6, {0, 0, 3, 0, 3, 2}, {}, true);
+  {
+    ObjectWriter o(17, hArc);
+    o.Entity(0, 1);
+    const double c[3] = {-4, 2, 1};
+    o.w.B3D(c);
+    o.w.BD(1.5);
+    o.w.BT(0);
+    o.w.BE(up);
+    o.w.BD(0.25);
+    o.w.BD(2.5);
+    o.EntityHandles(hLayer0);
+    d.Add(hArc, o);
+  }
+  {
+    ObjectWriter o(31, hSolid);
+    o.Entity(0, 5);
+    o.w.BT(0);
+    o.w.BD(0.5);
+    const double c[4][2] = {{10, 10}, {12, 10}, {10, 11}, {12, 11}};
+    for (auto& k : c) o.w.R2D(k);
+    o.w.BE(up);
+    o.EntityHandles(hLayer0);
+    d.Add(hSolid, o);
+  }
+  {
+    ObjectWriter o(15, hPolyline2d);
+    o.Entity(0, 2);
+    o.w.BS(1);  // closed
+    o.w.BS(0);
+    o.w.BD(0);
+    o.w.BD(0);
+    o.w.BT(0);
+    o.w.BD(0.75);
+    o.w.BE(up);
+    o.EntityHandles(hLayer0);
+    o.w.H(kSoftPointer, hVertex2d);
+    o.w.H(kSoftPointer, hVertex2d + 2);
+    o.w.H(kHardOwner, hSeqend2d);
+    d.Add(hPolyline2d, o);
+    const double p[3][3] = {{20, 0, 0}, {24, 0, 0}, {24, 3, 0}};
+    const double bulge[3] = {0, 0.5, 0};
+    for (int i = 0; i < 3; ++i) {
+      ObjectWriter v(10, hVertex2d + i);
+      v.Entity(hPolyline2d, 2);
+      v.w.RC(0);
+      v.w.B3D(p[i]);
+      v.w.BD(0);
+      v.w.BD(0);
+      v.w.BD(bulge[i]);
+      v.w.BD(0);
+      v.EntityHandles(hLayer0);
+      d.Add(hVertex2d + i, v);
+    }
+    ObjectWriter e(6, hSeqend2d);
+    e.Entity(hPolyline2d, 2);
+    e.EntityHandles(hLayer0);
+    d.Add(hSeqend2d, e);
+  }
+  {
+    ObjectWriter o(16, hPolyline3d);
+    o.Entity(0, 4);
+    o.w.RC(0);
+    o.w.RC(0);  // open
+    o.EntityHandles(hLayer0);
+    o.w.H(kSoftPointer, hVertex3d);
+    o.w.H(kSoftPointer, hVertex3d + 2);
+    o.w.H(kHardOwner, hSeqend3d);
+    d.Add(hPolyline3d, o);
+    const double p[3][3] = {{30, 0, 0}, {31, 1, 2}, {33, 1, 2.5}};
+    for (int i = 0; i < 3; ++i) {
+      ObjectWriter v(11, hVertex3d + i);
+      v.Entity(hPolyline3d, 4);
+      v.w.RC(32);
+      v.w.B3D(p[i]);
+      v.EntityHandles(hLayer0);
+      d.Add(hVertex3d + i, v);
+    }
+    ObjectWriter e(6, hSeqend3d);
+    e.Entity(hPolyline3d, 4);
+    e.EntityHandles(hLayer0);
+    d.Add(hSeqend3d, e);
+  }
+  light(hLight, 0, 6, {40, 0, 42, 0, 42, 2}, {0, -1, 0}, false);
+  const double outerAt[3] = {50, 5, 1};
+  insert(hOuterInsert, 0, outerAt, 2, 3.14159265358979323846 / 2, hOuter);
+  {
+    ObjectWriter o(kLine, hWallLine);
+    o.Entity(0, 256);
+    o.w.B(0);
+    o.w.RD(-1);
+    o.w.DD(-1, -1);
+    o.w.RD(-2);
+    o.w.DD(8, -2);
+    o.w.RD(0.5);
+    o.w.DD(0.5, 0.5);
+    o.w.BT(0);
+    o.w.BE(up);
+    o.EntityHandles(hWalls);
+    d.Add(hWallLine, o);
+  }
+  const double low[3] = {-10, -10, 0}, high[3] = {60, 20, 3};
+  return AssembleFile(d, hSeed, hLayer0, low, high);
+}
+
+// The same drawing as DXF text.
+const char kKindsDxf[] =
+    "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+    "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n"
+    "0\nLAYER\n2\n0\n70\n0\n62\n7\n6\nCONTINUOUS\n0\nLAYER\n2\nWALLS\n70\n0\n62\n3\n6\nCONTINUOUS\n"
+    "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n"
+    "0\nBLOCK\n8\n0\n2\nINNER\n70\n0\n10\n0\n20\n0\n30\n0\n3\nINNER\n"
+    "0\nCIRCLE\n8\n0\n62\n1\n10\n0.5\n20\n0.25\n30\n0\n40\n2\n0\nENDBLK\n8\n0\n"
+    "0\nBLOCK\n8\n0\n2\nOUTER\n70\n0\n10\n1\n20\n1\n30\n0\n3\nOUTER\n"
+    "0\nINSERT\n8\n0\n2\nINNER\n10\n5\n20\n0\n30\n0\n"
+    "0\nLWPOLYLINE\n8\n0\n62\n6\n90\n3\n70\n1\n10\n0\n20\n0\n10\n3\n20\n0\n10\n3\n20\n2\n"
+    "0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+    "0\nARC\n8\n0\n62\n1\n10\n-4\n20\n2\n30\n1\n40\n1.5\n50\n14.323944878270580\n51\n143.23944878270580\n"
+    "0\nSOLID\n8\n0\n62\n5\n10\n10\n20\n10\n30\n0.5\n11\n12\n21\n10\n31\n0.5\n12\n10\n22\n11\n32\n0.5\n"
+    "13\n12\n23\n11\n33\n0.5\n"
+    "0\nPOLYLINE\n8\n0\n62\n2\n66\n1\n10\n0\n20\n0\n30\n0.75\n70\n1\n"
+    "0\nVERTEX\n8\n0\n10\n20\n20\n0\n30\n0\n0\nVERTEX\n8\n0\n10\n24\n20\n0\n30\n0\n42\n0.5\n"
+    "0\nVERTEX\n8\n0\n10\n24\n20\n3\n30\n0\n0\nSEQEND\n"
+    "0\nPOLYLINE\n8\n0\n62\n4\n66\n1\n10\n0\n20\n0\n30\n0\n70\n8\n"
+    "0\nVERTEX\n8\n0\n10\n30\n20\n0\n30\n0\n70\n32\n0\nVERTEX\n8\n0\n10\n31\n20\n1\n30\n2\n70\n32\n"
+    "0\nVERTEX\n8\n0\n10\n33\n20\n1\n30\n2.5\n70\n32\n0\nSEQEND\n"
+    "0\nLWPOLYLINE\n8\n0\n62\n6\n90\n3\n70\n0\n10\n40\n20\n0\n10\n42\n20\n0\n42\n-1\n10\n42\n20\n2\n"
+    "0\nINSERT\n8\n0\n2\nOUTER\n10\n50\n20\n5\n30\n1\n41\n2\n42\n2\n43\n1\n50\n90\n"
+    "0\nLINE\n8\nWALLS\n10\n-1\n20\n-2\n30\n0.5\n11\n-1\n21\n8\n31\n0.5\n"
+    "0\nENDSEC\n0\nEOF\n";
+
+bool Close(const double* a, const double* b, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!(fabs(a[i] - b[i]) <= 1e-9 * (1 + fabs(a[i])))) return false;
+  return true;
+}
+
+TEST(DwgKinds, EveryKindGivesTheRecordsOfTheSameDrawingAsDxf) {
+  CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
+  CreateDirectoryA(kWritten.c_str(), nullptr);
+  std::vector<uint8_t> bytes = KindsDwg();
+  const std::string dwg = kWritten + "kinds.dwg", dxf = kWritten + "kinds.dxf";
+  WriteWholeFile(dwg, std::string(bytes.begin(), bytes.end()));
+  WriteWholeFile(dxf, kKindsDxf);
+  std::vector<DxfFaceRecord> faces;
+  std::vector<DxfLineRecord> lines;
+  std::vector<int> lineNumbers;
+  {
+    Read r(dxf);
+    ASSERT_EQ(4, r.level);
+    faces = r.Faces();
+    lines = r.Lines();
+    for (auto& l : lines) lineNumbers.push_back(r.Number(l.material));
+  }
+  // a solid's two triangles; circle 32, arc 3 (of 32 a turn), closed polyline 3 + half turn
+  // bulge 16, 3D polyline 2, light polylines 3 and 2 + 16, the line
+  ASSERT_EQ(2u, faces.size());
+  ASSERT_GT(lines.size(), 60u);
+  Read r(dwg);
+  ASSERT_EQ(4, r.level);
+  ASSERT_EQ((int32_t)faces.size(), r.faceCount);
+  ASSERT_EQ((int32_t)lines.size(), r.lineCount);
+  for (size_t i = 0; i < faces.size(); ++i) {
+    EXPECT_TRUE(Close(&faces[i].corner[0][0], &r.faces[i].corner[0][0], 9)) << i;
+    EXPECT_EQ(faces[i].colourCode, r.faces[i].colourCode) << i;
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_TRUE(Close(lines[i].from, r.lines[i].from, 3))
+        << i << ": " << lines[i].from[0] << " " << lines[i].from[1] << " " << lines[i].from[2] << " / "
+        << r.lines[i].from[0] << " " << r.lines[i].from[1] << " " << r.lines[i].from[2];
+    EXPECT_TRUE(Close(lines[i].to, r.lines[i].to, 3)) << i;
+    EXPECT_EQ(lines[i].entity, r.lines[i].entity) << i;
+    EXPECT_EQ(lineNumbers[i], r.Number(r.lines[i].material)) << i;
+  }
+  // the line on WALLS takes the layer's colour
+  const double wallStart[3] = {-1, -2, 0.5};
+  int walls = 0;
+  for (int i = 0; i < r.lineCount; ++i)
+    if (Close(wallStart, r.lines[i].from, 3)) {
+      ++walls;
+      EXPECT_EQ(3, r.Number(r.lines[i].material));
+    }
+  EXPECT_EQ(1, walls);
+}
 
 // ---- releases not read -----------------------------------------------------------------------
 

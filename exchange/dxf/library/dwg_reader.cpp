@@ -351,7 +351,7 @@ bool ReadEntity(DwgBitReader& r, Release release, const std::string& kind, Entit
     }
     Put(t, 0, std::string("INSERT"));
     Point(t, 10, p);
-    Point(t, 41, s);
+    for (int i = 0; i < 3; ++i) Put(t, 41 + i, s[i]);
     Put(t, 50, rotation * 180 / kPi);
     if (kind == "MINSERT") {
       Put(t, 70, columns);
