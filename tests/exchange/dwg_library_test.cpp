@@ -2,13 +2,11 @@
 // through the library's calls as DXF and as DWG is read back into the same faces, lines,
 // colours and surfaces from both forms (the DWG files stay in artefacts/dwg_written for the
 // independent DWG readers of check_dwg_readback.mjs); DWG drawings of other releases are
-// refused naming their release; ten thousand damaged DWG drawings are refused or read sanely,
-// never crashing or hanging, and hold no block afterwards.
+// refused naming their release (damaged DWG drawings: dxf_robustness_test).
 #include "colour/colour.h"
 #include "exchange/dxf/library/dwg_bits.h"
 #include "exchange/dxf/library/dwg_format.h"
 #include "exchange/dxf/library/dxf_library.h"
-#include "tests/support/damaged_copies.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +16,6 @@
 
 #include <string>
 #include <vector>
-
-using namespace robust_test;
 
 namespace {
 
@@ -584,85 +580,6 @@ TEST(Releases, DamagedOrForeignFilesNameNoRelease) {
   char release[16];
   EXPECT_EQ(0, DxfRefusedRelease(release, sizeof release));
   EXPECT_STREQ("", release);
-}
-
-// ---- damaged drawings ------------------------------------------------------------------------
-
-struct ReadCase {
-  std::string path;
-  int32_t level, lineCount, faceCount;
-  DxfLineRecord* lines;
-  DxfFaceRecord* faces;
-  DxfSurfaceName* surfaceNames;
-  DxfColourEntry* colourTable;
-};
-
-void ReadOne(void* data) {
-  ReadCase* c = (ReadCase*)data;
-  DxfHeaderBlock header;
-  c->level = DxfReadIdeator(c->path.c_str(), 0, &header, &c->lineCount, &c->lines,
-                            &c->faceCount, &c->faces, &c->surfaceNames, &c->colourTable);
-}
-
-// Cuts, bit flips, extreme bytes and words (sizes, offsets and counts set huge), slices
-// repeated, dropped and swapped: each copy is refused, or read into finite records.
-TEST(DwgRobustness, DamagedDrawingsAreRefusedOrReadSanely) {
-  ScratchFolder scratch;
-  std::vector<std::string> seeds;
-  DrawingCase cases[] = {{"a", 8, 5, false, 2}, {"b", 40, 0, true, 0}, {"c", 0, 30, false, 0}};
-  for (const DrawingCase& c : cases) {
-    std::string seed = scratch.File((std::string(c.name) + ".dwg").c_str());
-    ASSERT_TRUE(WriteDrawing(seed, Items(c), 0));
-    seeds.push_back(ReadWholeFile(seed));
-  }
-  const int count = CopiesPerReader();
-  const int perSeed = count / (int)seeds.size() + 1;
-  const std::string path = scratch.File("damaged.dwg");
-  Figures f;
-  f.reader = "DWG reader";
-  Watch watch;
-  CurrentReader = f.reader;
-  double start = Now();
-  for (size_t s = 0; s < seeds.size(); ++s) {
-    std::vector<std::string> copies = DamagedCopies(seeds[s], perSeed, 71 + (unsigned)s, false);
-    for (size_t i = 0; i < copies.size(); ++i) {
-      CurrentCopy = (LONG)f.tried;
-      WriteWholeFile(path, copies[i]);
-      ReadCase c = {path, -1, 0, 0, nullptr, nullptr, nullptr, nullptr};
-      ++f.tried;
-      if (RunGuarded(ReadOne, &c) != 1) {
-        ++f.crashed;
-        f.Fail(f.tried, "crashed", cases[s].name);
-        DxfReadIdeatorEnd();
-        continue;
-      }
-      if (c.level == 0) {
-        ++f.refused;
-        if (c.faces || c.lines || c.faceCount || c.lineCount || DxfHeldBlocks() != 0) {
-          ++f.refusedChanged;
-          f.Fail(f.tried, "refused but returned something", cases[s].name);
-        }
-      } else {
-        ++f.accepted;
-        bool sane = c.level == 4;
-        for (int k = 0; k < c.faceCount && sane; ++k)
-          for (int j = 0; j < 9; ++j) sane = sane && isfinite((&c.faces[k].corner[0][0])[j]);
-        if (!sane) {
-          ++f.acceptedDamaging;
-          f.Fail(f.tried, "accepted with unsound records", cases[s].name);
-        }
-      }
-      DxfReadIdeatorEnd();
-      if (DxfHeldBlocks() != 0) {
-        ++f.acceptedDamaging;
-        f.Fail(f.tried, "blocks held after the end call", cases[s].name);
-      }
-    }
-  }
-  f.seconds = Now() - start;
-  f.Print();
-  f.Expect();
-  EXPECT_GE(f.tried, count);
 }
 
 }  // namespace

@@ -457,18 +457,27 @@ bool ReadObject(const std::string& data, size_t offset, Drawing* d) {
   return true;
 }
 
-bool ReadClasses(const std::string& data, size_t at, size_t size, Drawing* d) {
+// A section framed by its start marker: its data and their length, when the size stays inside
+// the section and the check sum holds.
+bool SectionData(const std::string& data, size_t at, size_t size, const uint8_t* start,
+                 const uint8_t** body, uint32_t* length) {
   const uint8_t* bytes = (const uint8_t*)data.data();
-  if (size < 38 || at > data.size() || size > data.size() - at ||
-      memcmp(bytes + at, kDwgClassesStart, 16) != 0)
+  if (size < 38 || at > data.size() || size > data.size() - at || memcmp(bytes + at, start, 16) != 0)
     return false;
   DwgBitReader s(bytes + at + 16, size - 16);
-  uint32_t length = s.RL();
-  if (s.Failed() || length > size - 38) return false;
-  uint16_t sum = DwgCheckSum(0xC0C1, bytes + at + 16, 4 + (size_t)length);
-  const uint8_t* stored = bytes + at + 20 + length;
-  if (sum != (uint16_t)(stored[0] | (stored[1] << 8))) return false;
-  DwgBitReader r(bytes + at + 20, length);
+  *length = s.RL();
+  if (s.Failed() || *length > size - 38) return false;
+  uint16_t sum = DwgCheckSum(0xC0C1, bytes + at + 16, 4 + (size_t)*length);
+  const uint8_t* stored = bytes + at + 20 + *length;
+  *body = bytes + at + 20;
+  return sum == (uint16_t)(stored[0] | (stored[1] << 8));
+}
+
+bool ReadClasses(const std::string& data, size_t at, size_t size, Drawing* d) {
+  const uint8_t* body;
+  uint32_t length;
+  if (!SectionData(data, at, size, kDwgClassesStart, &body, &length)) return false;
+  DwgBitReader r(body, length);
   while (r.Size() - r.Position() >= 8 && d->classes.size() < 10000) {
     int number = (uint16_t)r.BS();
     r.BS();
@@ -481,19 +490,6 @@ bool ReadClasses(const std::string& data, size_t at, size_t size, Drawing* d) {
     d->classes[number] = name;
   }
   return true;
-}
-
-bool CheckHeader(const std::string& data, size_t at, size_t size) {
-  const uint8_t* bytes = (const uint8_t*)data.data();
-  if (size < 38 || at > data.size() || size > data.size() - at ||
-      memcmp(bytes + at, kDwgHeaderStart, 16) != 0)
-    return false;
-  DwgBitReader s(bytes + at + 16, size - 16);
-  uint32_t length = s.RL();
-  if (s.Failed() || length > size - 38) return false;
-  uint16_t sum = DwgCheckSum(0xC0C1, bytes + at + 16, 4 + (size_t)length);
-  const uint8_t* stored = bytes + at + 20 + length;
-  return sum == (uint16_t)(stored[0] | (stored[1] << 8));
 }
 
 bool ReadObjectMap(const std::string& data, size_t at, size_t size,
@@ -642,7 +638,9 @@ bool DwgToDxfText(const std::string& data, std::string* text, std::string* relea
     return false;
   if (memcmp(bytes + end + 2, kDwgFileHeaderEnd, 16) != 0) return false;
   if (!have[0] || !have[1] || !have[2]) return false;
-  if (!CheckHeader(data, at[0], size[0])) return false;
+  const uint8_t* header;
+  uint32_t headerLength;
+  if (!SectionData(data, at[0], size[0], kDwgHeaderStart, &header, &headerLength)) return false;
   if (!ReadClasses(data, at[1], size[1], &d)) return false;
   std::map<uint64_t, size_t> offsets;
   if (!ReadObjectMap(data, at[2], size[2], &offsets)) return false;
