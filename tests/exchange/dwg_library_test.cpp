@@ -290,27 +290,45 @@ INSTANTIATE_TEST_SUITE_P(
 
 using namespace dwg_format;
 
+// Thickness 0 and extrusion up: bit-coded in R2000, plain reals in R14.
+void Thickness(DwgBitWriter& w, bool r14) {
+  if (r14) w.BD(0);
+  else w.BT(0);
+}
+void Extrusion(DwgBitWriter& w, bool r14) {
+  const double up[3] = {0, 0, 1};
+  if (r14) w.B3D(up);
+  else w.BE(up);
+}
+
 // A drawing of every entity kind the DXF path reads, built object by object: layers with
 // colours, a block inserted in a block inserted (scaled and turned) in the model, arcs, a circle,
-// a solid, heavy 2D and 3D polylines with their vertices, light polylines with a bulge.
-std::vector<uint8_t> KindsDwg() {
+// a solid, heavy 2D and 3D polylines with their vertices, light polylines with a bulge. In the
+// R14 form, whose light polylines are a class of their own, without the light polylines.
+std::vector<uint8_t> KindsDwg(bool r14) {
   enum : uint64_t {
     hLayer0 = hFirstFree, hWalls, hInner, hInnerBlock, hCircle, hInnerEnd, hOuter, hOuterBlock,
-    hInnerInsert, hOuterLight, hOuterEnd, hArc, hSolid, hPolyline2d, hPolyline3d, hLight,
-    hOuterInsert, hWallLine, hVertex2d, hSeqend2d = hVertex2d + 3, hVertex3d, hSeqend3d = hVertex3d + 3,
-    hSeed
+    hInnerInsert, hOuterLight, hOuterEnd, hArc, hSolid,
+    // a polyline's vertices and end follow it, as entities that link by handle need
+    hPolyline2d, hVertex2d, hSeqend2d = hVertex2d + 3, hPolyline3d, hVertex3d,
+    hSeqend3d = hVertex3d + 3, hLight, hOuterInsert, hWallLine, hSeed
   };
   Drawing d;
+  d.r14 = r14;
   d.Tables({hLayer0, hWalls}, {"0", "WALLS"}, {7, 3}, {hInner, hOuter}, hArc, hWallLine);
   const double zero[3] = {0, 0, 0}, outerBase[3] = {1, 1, 0}, up[3] = {0, 0, 1};
   d.Block(hInner, hInnerBlock, hInnerEnd, "INNER", zero, hCircle, hCircle, hInnerInsert);
-  d.Block(hOuter, hOuterBlock, hOuterEnd, "OUTER", outerBase, hInnerInsert, hOuterLight, hOuterInsert);
+  d.Block(hOuter, hOuterBlock, hOuterEnd, "OUTER", outerBase, hInnerInsert,
+          r14 ? hInnerInsert : hOuterLight, hOuterInsert);
   auto insert = [&](uint64_t handle, uint64_t owner, const double at[3], double scale,
                     double angle, uint64_t block) {
-    ObjectWriter o(kInsert, handle);
+    ObjectWriter o(kInsert, handle, r14);
     o.Entity(owner, 256);
     o.w.B3D(at);
-    if (scale == 1) {
+    if (r14) {
+      const double scales[3] = {scale, scale, 1};
+      o.w.B3D(scales);
+    } else if (scale == 1) {
       o.w.BB(3);
     } else {
       o.w.BB(0);
@@ -327,7 +345,7 @@ std::vector<uint8_t> KindsDwg() {
   };
   auto light = [&](uint64_t handle, uint64_t owner, int colour, std::vector<double> xy,
                    std::vector<double> bulges, bool closed) {
-    ObjectWriter o(77, handle);
+    ObjectWriter o(77, handle, r14);
     o.Entity(owner, colour);
     o.w.BS((int16_t)((bulges.empty() ? 0 : 16) | (closed ? 512 : 0)));
     o.w.BL((int32_t)(xy.size() / 2));
@@ -346,53 +364,53 @@ std::vector<uint8_t> KindsDwg() {
     d.Add(handle, o);
   };
   {  // the inner block: a circle
-    ObjectWriter o(18, hCircle);
+    ObjectWriter o(18, hCircle, r14);
     o.Entity(hInner, 1);
     const double c[3] = {0.5, 0.25, 0};
     o.w.B3D(c);
     o.w.BD(2);
-    o.w.BT(0);
-    o.w.BE(up);
+    Thickness(o.w, r14);
+    Extrusion(o.w, r14);
     o.EntityHandles(hLayer0);
     d.Add(hCircle, o);
   }
   const double innerAt[3] = {5, 0, 0};
   insert(hInnerInsert, hOuter, innerAt, 1, 0, hInner);
-  light(hOuterLight, hOuter, 6, {0, 0, 3, 0, 3, 2}, {}, true);
+  if (!r14) light(hOuterLight, hOuter, 6, {0, 0, 3, 0, 3, 2}, {}, true);
   {
-    ObjectWriter o(17, hArc);
+    ObjectWriter o(17, hArc, r14);
     o.Entity(0, 1);
     const double c[3] = {-4, 2, 1};
     o.w.B3D(c);
     o.w.BD(1.5);
-    o.w.BT(0);
-    o.w.BE(up);
+    Thickness(o.w, r14);
+    Extrusion(o.w, r14);
     o.w.BD(0.25);
     o.w.BD(2.5);
     o.EntityHandles(hLayer0);
     d.Add(hArc, o);
   }
   {
-    ObjectWriter o(31, hSolid);
+    ObjectWriter o(31, hSolid, r14);
     o.Entity(0, 5);
-    o.w.BT(0);
+    Thickness(o.w, r14);
     o.w.BD(0.5);
     const double c[4][2] = {{10, 10}, {12, 10}, {10, 11}, {12, 11}};
     for (auto& k : c) o.w.R2D(k);
-    o.w.BE(up);
+    Extrusion(o.w, r14);
     o.EntityHandles(hLayer0);
     d.Add(hSolid, o);
   }
   {
-    ObjectWriter o(15, hPolyline2d);
+    ObjectWriter o(15, hPolyline2d, r14);
     o.Entity(0, 2);
     o.w.BS(1);  // closed
     o.w.BS(0);
     o.w.BD(0);
     o.w.BD(0);
-    o.w.BT(0);
+    Thickness(o.w, r14);
     o.w.BD(0.75);
-    o.w.BE(up);
+    Extrusion(o.w, r14);
     o.EntityHandles(hLayer0);
     o.w.H(kSoftPointer, hVertex2d);
     o.w.H(kSoftPointer, hVertex2d + 2);
@@ -401,7 +419,7 @@ std::vector<uint8_t> KindsDwg() {
     const double p[3][3] = {{20, 0, 0}, {24, 0, 0}, {24, 3, 0}};
     const double bulge[3] = {0, 0.5, 0};
     for (int i = 0; i < 3; ++i) {
-      ObjectWriter v(10, hVertex2d + i);
+      ObjectWriter v(10, hVertex2d + i, r14);
       v.Entity(hPolyline2d, 2);
       v.w.RC(0);
       v.w.B3D(p[i]);
@@ -412,13 +430,13 @@ std::vector<uint8_t> KindsDwg() {
       v.EntityHandles(hLayer0);
       d.Add(hVertex2d + i, v);
     }
-    ObjectWriter e(6, hSeqend2d);
+    ObjectWriter e(6, hSeqend2d, r14);
     e.Entity(hPolyline2d, 2);
     e.EntityHandles(hLayer0);
     d.Add(hSeqend2d, e);
   }
   {
-    ObjectWriter o(16, hPolyline3d);
+    ObjectWriter o(16, hPolyline3d, r14);
     o.Entity(0, 4);
     o.w.RC(0);
     o.w.RC(0);  // open
@@ -429,33 +447,34 @@ std::vector<uint8_t> KindsDwg() {
     d.Add(hPolyline3d, o);
     const double p[3][3] = {{30, 0, 0}, {31, 1, 2}, {33, 1, 2.5}};
     for (int i = 0; i < 3; ++i) {
-      ObjectWriter v(11, hVertex3d + i);
+      ObjectWriter v(11, hVertex3d + i, r14);
       v.Entity(hPolyline3d, 4);
       v.w.RC(32);
       v.w.B3D(p[i]);
       v.EntityHandles(hLayer0);
       d.Add(hVertex3d + i, v);
     }
-    ObjectWriter e(6, hSeqend3d);
+    ObjectWriter e(6, hSeqend3d, r14);
     e.Entity(hPolyline3d, 4);
     e.EntityHandles(hLayer0);
     d.Add(hSeqend3d, e);
   }
-  light(hLight, 0, 6, {40, 0, 42, 0, 42, 2}, {0, -1, 0}, false);
+  if (!r14) light(hLight, 0, 6, {40, 0, 42, 0, 42, 2}, {0, -1, 0}, false);
   const double outerAt[3] = {50, 5, 1};
   insert(hOuterInsert, 0, outerAt, 2, 3.14159265358979323846 / 2, hOuter);
   {
-    ObjectWriter o(kLine, hWallLine);
+    ObjectWriter o(kLine, hWallLine, r14);
     o.Entity(0, 256);
-    o.w.B(0);
-    o.w.RD(-1);
-    o.w.DD(-1, -1);
-    o.w.RD(-2);
-    o.w.DD(8, -2);
-    o.w.RD(0.5);
-    o.w.DD(0.5, 0.5);
-    o.w.BT(0);
-    o.w.BE(up);
+    const double from[3] = {-1, -2, 0.5}, to[3] = {-1, 8, 0.5};
+    if (r14) {
+      o.w.B3D(from);
+      o.w.B3D(to);
+    } else {
+      o.w.B(0);
+      for (int i = 0; i < 3; ++i) o.w.RD(from[i]), o.w.DD(to[i], from[i]);
+    }
+    Thickness(o.w, r14);
+    Extrusion(o.w, r14);
     o.EntityHandles(hWalls);
     d.Add(hWallLine, o);
   }
@@ -463,8 +482,11 @@ std::vector<uint8_t> KindsDwg() {
   return AssembleFile(d, hSeed, hLayer0, low, high);
 }
 
-// The same drawing as DXF text.
-const char kKindsDxf[] =
+// The same drawing as DXF text, with or without its light polylines.
+std::string KindsDxf(bool lights) {
+  std::string light = lights ? "0\nLWPOLYLINE\n8\n0\n62\n6\n90\n3\n70\n1\n10\n0\n20\n0\n10\n3\n20\n0\n10\n3\n20\n2\n" : "";
+  std::string bulged = lights ? "0\nLWPOLYLINE\n8\n0\n62\n6\n90\n3\n70\n0\n10\n40\n20\n0\n10\n42\n20\n0\n42\n-1\n10\n42\n20\n2\n" : "";
+  return std::string(
     "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
     "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n"
     "0\nLAYER\n2\n0\n70\n0\n62\n7\n6\nCONTINUOUS\n0\nLAYER\n2\nWALLS\n70\n0\n62\n3\n6\nCONTINUOUS\n"
@@ -473,7 +495,7 @@ const char kKindsDxf[] =
     "0\nCIRCLE\n8\n0\n62\n1\n10\n0.5\n20\n0.25\n30\n0\n40\n2\n0\nENDBLK\n8\n0\n"
     "0\nBLOCK\n8\n0\n2\nOUTER\n70\n0\n10\n1\n20\n1\n30\n0\n3\nOUTER\n"
     "0\nINSERT\n8\n0\n2\nINNER\n10\n5\n20\n0\n30\n0\n"
-    "0\nLWPOLYLINE\n8\n0\n62\n6\n90\n3\n70\n1\n10\n0\n20\n0\n10\n3\n20\n0\n10\n3\n20\n2\n"
+    ) + light + std::string(
     "0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
     "0\nARC\n8\n0\n62\n1\n10\n-4\n20\n2\n30\n1\n40\n1.5\n50\n14.323944878270580\n51\n143.23944878270580\n"
     "0\nSOLID\n8\n0\n62\n5\n10\n10\n20\n10\n30\n0.5\n11\n12\n21\n10\n31\n0.5\n12\n10\n22\n11\n32\n0.5\n"
@@ -484,10 +506,11 @@ const char kKindsDxf[] =
     "0\nPOLYLINE\n8\n0\n62\n4\n66\n1\n10\n0\n20\n0\n30\n0\n70\n8\n"
     "0\nVERTEX\n8\n0\n10\n30\n20\n0\n30\n0\n70\n32\n0\nVERTEX\n8\n0\n10\n31\n20\n1\n30\n2\n70\n32\n"
     "0\nVERTEX\n8\n0\n10\n33\n20\n1\n30\n2.5\n70\n32\n0\nSEQEND\n"
-    "0\nLWPOLYLINE\n8\n0\n62\n6\n90\n3\n70\n0\n10\n40\n20\n0\n10\n42\n20\n0\n42\n-1\n10\n42\n20\n2\n"
+    ) + bulged + std::string(
     "0\nINSERT\n8\n0\n2\nOUTER\n10\n50\n20\n5\n30\n1\n41\n2\n42\n2\n43\n1\n50\n90\n"
     "0\nLINE\n8\nWALLS\n10\n-1\n20\n-2\n30\n0.5\n11\n-1\n21\n8\n31\n0.5\n"
-    "0\nENDSEC\n0\nEOF\n";
+    "0\nENDSEC\n0\nEOF\n");
+}
 
 bool Close(const double* a, const double* b, int n) {
   for (int i = 0; i < n; ++i)
@@ -495,13 +518,18 @@ bool Close(const double* a, const double* b, int n) {
   return true;
 }
 
-TEST(DwgKinds, EveryKindGivesTheRecordsOfTheSameDrawingAsDxf) {
+class DwgKinds : public ::testing::TestWithParam<bool> {};
+
+// R2000 (kinds.dwg) and R14 (kinds_r14.dwg) forms.
+TEST_P(DwgKinds, EveryKindGivesTheRecordsOfTheSameDrawingAsDxf) {
+  const bool r14 = GetParam();
   CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
   CreateDirectoryA(kWritten.c_str(), nullptr);
-  std::vector<uint8_t> bytes = KindsDwg();
-  const std::string dwg = kWritten + "kinds.dwg", dxf = kWritten + "kinds.dxf";
+  std::vector<uint8_t> bytes = KindsDwg(r14);
+  const std::string name = r14 ? "kinds_r14" : "kinds";
+  const std::string dwg = kWritten + name + ".dwg", dxf = kWritten + name + ".dxf";
   WriteWholeFile(dwg, std::string(bytes.begin(), bytes.end()));
-  WriteWholeFile(dxf, kKindsDxf);
+  WriteWholeFile(dxf, KindsDxf(!r14));
   std::vector<DxfFaceRecord> faces;
   std::vector<DxfLineRecord> lines;
   std::vector<int> lineNumbers;
@@ -512,12 +540,12 @@ TEST(DwgKinds, EveryKindGivesTheRecordsOfTheSameDrawingAsDxf) {
     lines = r.Lines();
     for (auto& l : lines) lineNumbers.push_back(r.Number(l.material));
   }
-  // a solid's two triangles; circle 32, arc 3 (of 32 a turn), closed polyline 3 + half turn
-  // bulge 16, 3D polyline 2, light polylines 3 and 2 + 16, the line
+  // a solid's two triangles; circle 32, arc 14 (32 a turn), closed polyline 2 + 16 for its
+  // half-turn bulge + 1, 3D polyline 2, the line; light polylines 3 and 1 + 16 (R2000 only)
   ASSERT_EQ(2u, faces.size());
-  ASSERT_GT(lines.size(), 60u);
+  ASSERT_EQ(r14 ? 59u : 79u, lines.size());
   Read r(dwg);
-  ASSERT_EQ(4, r.level);
+  ASSERT_EQ(r14 ? 3 : 4, r.level);
   ASSERT_EQ((int32_t)faces.size(), r.faceCount);
   ASSERT_EQ((int32_t)lines.size(), r.lineCount);
   for (size_t i = 0; i < faces.size(); ++i) {
@@ -542,6 +570,11 @@ TEST(DwgKinds, EveryKindGivesTheRecordsOfTheSameDrawingAsDxf) {
     }
   EXPECT_EQ(1, walls);
 }
+
+INSTANTIATE_TEST_SUITE_P(Releases, DwgKinds, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "R14" : "R2000");
+                         });
 
 // ---- releases not read -----------------------------------------------------------------------
 

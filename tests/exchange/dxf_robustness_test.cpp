@@ -137,7 +137,7 @@ TEST(DxfRobustness, DamagedDrawingsAreReadOrRefused) {
 // kind built object by object), damaged the same ways: cuts, bit flips, sizes, counts and
 // offsets set huge, broken check sums. Each copy is refused, or read into sound records.
 TEST(DwgRobustness, DamagedDrawingsAreReadOrRefused) {
-  std::vector<std::string> names = {"surfaces", "flat", "kinds"}, goods;
+  std::vector<std::string> names = {"surfaces", "flat", "kinds", "kinds_r14"}, goods;
   for (const std::string& name : names) {
     goods.push_back(ReadWholeFile(kDwgDrawings + name + ".dwg"));
     ASSERT_FALSE(goods.back().empty()) << name;

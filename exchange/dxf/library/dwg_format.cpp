@@ -16,17 +16,17 @@ void TableEntry(ObjectWriter& o, const std::string& name) {
 
 void Drawing::Control(uint64_t handle, int type, const std::vector<uint64_t>& entries,
              const std::vector<uint64_t>& more) {
-  ObjectWriter o(type, handle);
+  ObjectWriter o(type, handle, r14);
   o.Object();
   o.w.BL((int32_t)entries.size());
-  if (type == kDimStyleControl) o.w.RC(0);  // no further handles
+  if (type == kDimStyleControl && !r14) o.w.RC(0);  // no further handles
   o.ObjectHandles(0);
   for (uint64_t e : entries) o.w.H(kSoftOwner, e);
   for (uint64_t e : more) o.w.H(kHardOwner, e);
   Add(handle, o);
 }
 void Drawing::Linetype(uint64_t handle, const std::string& name) {
-  ObjectWriter o(kLinetype, handle);
+  ObjectWriter o(kLinetype, handle, r14);
   TableEntry(o, name);
   o.w.TV("");
   o.w.BD(0);         // pattern length
@@ -38,18 +38,25 @@ void Drawing::Linetype(uint64_t handle, const std::string& name) {
   Add(handle, o);
 }
 void Drawing::Layer(uint64_t handle, const std::string& name, int colour) {
-  ObjectWriter o(kLayer, handle);
+  ObjectWriter o(kLayer, handle, r14);
   TableEntry(o, name);
-  o.w.BS(0x10);  // thawed, on, unlocked, plotted
+  if (r14) {
+    o.w.B(0);  // thawed
+    o.w.B(1);  // on
+    o.w.B(0);
+    o.w.B(0);  // unlocked
+  } else {
+    o.w.BS(0x10);  // thawed, on, unlocked, plotted
+  }
   o.w.CMC(colour);
   o.ObjectHandles(hLayerControl);
   o.w.H(kHardPointer, 0);  // no external reference
-  o.w.H(kHardPointer, 0);  // plot style
+  if (!r14) o.w.H(kHardPointer, 0);  // plot style
   o.w.H(kHardPointer, hContinuous);
   Add(handle, o);
 }
 void Drawing::Style(uint64_t handle) {
-  ObjectWriter o(kStyle, handle);
+  ObjectWriter o(kStyle, handle, r14);
   TableEntry(o, "STANDARD");
   o.w.B(0);
   o.w.B(0);
@@ -65,45 +72,49 @@ void Drawing::Style(uint64_t handle) {
   Add(handle, o);
 }
 void Drawing::Dictionary(uint64_t handle) {
-  ObjectWriter o(kDictionary, handle);
+  ObjectWriter o(kDictionary, handle, r14);
   o.Object();
   o.w.BL(0);  // no entries
-  o.w.BS(1);  // cloning
+  if (!r14) o.w.BS(1);  // cloning
   o.w.RC(0);
   o.ObjectHandles(0);
   Add(handle, o);
 }
 void Drawing::Block(uint64_t header, uint64_t block, uint64_t end, const std::string& name,
            const double base[3], uint64_t first, uint64_t last, uint64_t insert) {
-  ObjectWriter o(kBlockHeader, header);
+  ObjectWriter o(kBlockHeader, header, r14);
   TableEntry(o, name);
   o.w.B(0);  // not anonymous
   o.w.B(0);  // no attributes
   o.w.B(0);  // not an external reference
   o.w.B(0);
-  o.w.B(0);
+  if (!r14) o.w.B(0);
   o.w.B3D(base);
   o.w.TV("");
-  if (insert) o.w.RC(1);
-  o.w.RC(0);
-  o.w.TV("");
-  o.w.BL(0);  // no preview
+  if (!r14) {
+    if (insert) o.w.RC(1);
+    o.w.RC(0);
+    o.w.TV("");
+    o.w.BL(0);  // no preview
+  }
   o.ObjectHandles(hBlockControl);
   o.w.H(kHardPointer, 0);
   o.w.H(kHardOwner, block);
   o.w.H(kSoftPointer, first);
   o.w.H(kSoftPointer, last);
   o.w.H(kHardOwner, end);
-  if (insert) o.w.H(kSoftPointer, insert);
-  o.w.H(kHardPointer, 0);  // layout
+  if (!r14) {
+    if (insert) o.w.H(kSoftPointer, insert);
+    o.w.H(kHardPointer, 0);  // layout
+  }
   Add(header, o);
 
-  ObjectWriter b(kBlockEntity, block);
+  ObjectWriter b(kBlockEntity, block, r14);
   b.Entity(header, 256);
   b.w.TV(name);
   b.EntityHandles(firstLayer);
   Add(block, b);
-  ObjectWriter e(kEndBlock, end);
+  ObjectWriter e(kEndBlock, end, r14);
   e.Entity(header, 256);
   e.EntityHandles(firstLayer);
   Add(end, e);
@@ -332,7 +343,7 @@ std::vector<uint8_t> AssembleFile(const Drawing& d, uint64_t seed, uint64_t laye
   Append(file, map);
 
   DwgBitWriter head;
-  head.Bytes("AC1015", 6);
+  head.Bytes(d.r14 ? "AC1014" : "AC1015", 6);
   const uint8_t release[7] = {0, 0, 0, 0, 0, 0, 1};
   head.Bytes(release, 7);
   head.RL(0);     // no preview

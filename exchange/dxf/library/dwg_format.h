@@ -37,10 +37,11 @@ enum : uint64_t {
 class ObjectWriter {
  public:
   DwgBitWriter w;
-  ObjectWriter(int type, uint64_t handle) {
+  // r14: the object layout of R13 and R14 (the size in bits after the handle and the extended
+  // data, no line type, plot style or line weight fields) instead of R2000's.
+  ObjectWriter(int type, uint64_t handle, bool r14 = false) : r14(r14) {
     w.BS((int16_t)type);
-    sizeAt = w.Position();
-    w.RL(0);
+    if (!r14) SizeField();
     w.H(0, handle);
     w.BS(0);  // no extended data
   }
@@ -48,17 +49,24 @@ class ObjectWriter {
   void Entity(uint64_t ownerBlock, int colour) {
     owner = ownerBlock;
     w.B(0);                  // no picture
+    if (r14) SizeField();
     w.BB(owner ? 0 : 2);     // owned by a block, or in model space
     w.BL(0);                 // no reactors
+    if (r14) w.B(1);         // line type by layer
     w.B(1);                  // entities follow each other by handle
     w.CMC(colour);
     w.BD(1.0);               // line type scale
-    w.BB(0);                 // line type by layer
-    w.BB(0);                 // plot style by layer
+    if (!r14) {
+      w.BB(0);               // line type by layer
+      w.BB(0);               // plot style by layer
+    }
     w.BS(0);                 // visible
-    w.RC(kByLayerWeight);
+    if (!r14) w.RC(kByLayerWeight);
   }
-  void Object() { w.BL(0); }  // no reactors
+  void Object() {
+    if (r14) SizeField();
+    w.BL(0);  // no reactors
+  }
   // Ends the data: the handle stream follows.
   void Handles() { w.PatchRL(sizeAt, (uint32_t)w.Position()); }
   void EntityHandles(uint64_t layer) {
@@ -83,7 +91,12 @@ class ObjectWriter {
   }
 
  private:
-  size_t sizeAt;
+  void SizeField() {
+    sizeAt = w.Position();
+    w.RL(0);
+  }
+  bool r14;
+  size_t sizeAt = 0;
   uint64_t owner = 0;
 };
 
@@ -94,6 +107,7 @@ void TableEntry(ObjectWriter& o, const std::string& name);
 struct Drawing {
   std::map<uint64_t, std::vector<uint8_t>> objects;
   uint64_t firstLayer = 0;
+  bool r14 = false;  // objects and file of the R14 form
   void Add(uint64_t handle, ObjectWriter& o) { objects[handle] = o.Finish(); }
   void Control(uint64_t handle, int type, const std::vector<uint64_t>& entries,
                const std::vector<uint64_t>& more);

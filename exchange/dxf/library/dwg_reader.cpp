@@ -114,14 +114,13 @@ bool ReadHead(DwgBitReader& r, Release release, bool entity, Head* h) {
     if (release != kR2000) bitSize = r.RL();
     h->mode = r.BB();
     h->reactors = r.BL();
+    if (release != kR2000) h->byLayerLtype = r.B() != 0;
     h->noLinks = r.B() != 0;
     h->colour = r.CMC();
     r.BD();
     if (release == kR2000) {
       h->ltypeFlags = r.BB();
       h->plotFlags = r.BB();
-    } else {
-      h->byLayerLtype = r.B() != 0;
     }
     r.BS();
     if (release == kR2000) r.RC();
@@ -159,6 +158,16 @@ std::string EntryName(DwgBitReader& r) {
   return name;
 }
 
+// Thickness and extrusion: bit-coded from R2000 on, plain reals before.
+void Thickness(DwgBitReader& r, Release release) {
+  if (release == kR2000) r.BT();
+  else r.BD();
+}
+void Extrusion(DwgBitReader& r, Release release, double n[3]) {
+  if (release == kR2000) r.BE(n);
+  else r.B3D(n);
+}
+
 // Reads one entity of a kind the DXF path reads into its DXF groups; false for other kinds.
 bool ReadEntity(DwgBitReader& r, Release release, const std::string& kind, Entity* e,
                 std::vector<uint64_t>* handleRefs) {
@@ -178,8 +187,8 @@ bool ReadEntity(DwgBitReader& r, Release release, const std::string& kind, Entit
       r.B3D(p);
       r.B3D(q);
     }
-    r.BT();
-    r.BE(n);
+    Thickness(r, release);
+    Extrusion(r, release, n);
     Point(t, 10, p);
     Point(t, 11, q);
     Point(t, 210, n);
@@ -201,10 +210,10 @@ bool ReadEntity(DwgBitReader& r, Release release, const std::string& kind, Entit
     for (int k = 0; k < 4; ++k) Point(t, 10 + k, c[k]);
   } else if (kind == "SOLID" || kind == "TRACE") {
     Put(t, 0, kind);
-    r.BT();
+    Thickness(r, release);
     double z = r.BD(), c[4][2];
     for (auto& k : c) r.R2D(k);
-    r.BE(n);
+    Extrusion(r, release, n);
     for (int k = 0; k < 4; ++k) {
       double v[3] = {c[k][0], c[k][1], z};
       Point(t, 10 + k, v);
@@ -214,8 +223,8 @@ bool ReadEntity(DwgBitReader& r, Release release, const std::string& kind, Entit
     Put(t, 0, kind);
     r.B3D(p);
     double radius = r.BD();
-    r.BT();
-    r.BE(n);
+    Thickness(r, release);
+    Extrusion(r, release, n);
     Point(t, 10, p);
     Put(t, 40, radius);
     Point(t, 210, n);
@@ -274,9 +283,9 @@ bool ReadEntity(DwgBitReader& r, Release release, const std::string& kind, Entit
       r.BS();
       r.BD();
       r.BD();
-      r.BT();
+      Thickness(r, release);
       elevation = r.BD();
-      r.BE(n);
+      Extrusion(r, release, n);
     } else if (kind == "POLYLINE_3D") {
       r.RC();
       flags = 8 | (r.RC() & 1);

@@ -2,7 +2,8 @@
 // WebAssembly builds of libredwg and libdxfrw that scripts/setup.sh installs): each must find
 // the block of the drawing with every face and line at the corners and in the colour number in
 // <name>.expected (block coordinates placed by the model-space insert), on the layers written.
-// The drawing of every entity kind (kinds.dwg) is checked by libredwg entity by entity.
+// The drawing of every entity kind (kinds.dwg, and kinds_r14.dwg in the R14 form) is checked
+// by libredwg entity by entity.
 // Usage: node check_dwg_readback.mjs <folder holding node_modules> <drawing folder> <name>...
 import fs from 'fs';
 import path from 'path';
@@ -98,17 +99,20 @@ function viaLibdxfrw(name) {
 
 // The drawing of every kind that dwg_library_test builds object by object (kinds.dwg): the
 // independent reader must decode each entity into the values the test put in.
-function kindsViaLibredwg() {
-  const file = path.join(folder, 'kinds.dwg');
-  if (!fs.existsSync(file)) return fail('kinds.dwg missing');
+// The R14 form (kinds_r14.dwg) holds no light polylines.
+function kindsViaLibredwg(name, lights) {
+  const file = path.join(folder, name + '.dwg');
+  if (!fs.existsSync(file)) return fail(name + '.dwg missing');
   const dwg = redwg.dwg_read_data(fs.readFileSync(file), Dwg_File_Type.DWG);
   const db = redwg.convert(dwg);
   const block = (n) => db.tables.BLOCK_RECORD.entries.find((b) => b.name === n) || { entities: [] };
   const model = block('*Model_Space').entities;
-  const want = (what, ok) => { if (!ok) fail('libredwg kinds: ' + what); };
+  const want = (what, ok) => { if (!ok) fail(`libredwg ${name}: ${what}`); };
   want('model kinds', model.map((e) => e.type).join(' ') ===
-       'ARC SOLID POLYLINE2D POLYLINE3D LWPOLYLINE INSERT LINE');
-  const [arc, solid, pl2, pl3, light, insert, line] = model;
+       (lights ? 'ARC SOLID POLYLINE2D POLYLINE3D LWPOLYLINE INSERT LINE'
+               : 'ARC SOLID POLYLINE2D POLYLINE3D INSERT LINE'));
+  const [arc, solid, pl2, pl3] = model;
+  const [light, insert, line] = lights ? model.slice(4) : [null, ...model.slice(4)];
   want('arc', arc && arc.colorIndex === 1 && arc.center.x === -4 && arc.center.y === 2 &&
        arc.center.z === 1 && arc.radius === 1.5 && arc.startAngle === 0.25 && arc.endAngle === 2.5);
   want('solid', solid && solid.colorIndex === 5 && solid.corner1.x === 10 && solid.corner4.x === 12 &&
@@ -116,7 +120,7 @@ function kindsViaLibredwg() {
   want('2D polyline', pl2 && pl2.flag === 1 && pl2.elevation === 0.75 && pl2.vertices[0].x === 20 &&
        pl2.vertices[1].bulge === 0.5);
   want('3D polyline', pl3 && pl3.vertices[1].z === 2 && pl3.vertices[1].flag === 32);
-  want('light polyline', light && light.numberOfVertices === 3 && light.vertices[1].bulge === -1 &&
+  want('light polyline', !lights || light && light.numberOfVertices === 3 && light.vertices[1].bulge === -1 &&
        light.vertices[2].y === 2);
   want('insert', insert && insert.name === 'OUTER' && insert.xScale === 2 && insert.yScale === 2 &&
        insert.zScale === 1 && near(insert.rotation, Math.PI / 2) && insert.insertionPoint.x === 50);
@@ -125,15 +129,16 @@ function kindsViaLibredwg() {
   want('circle', circle && circle.type === 'CIRCLE' && circle.radius === 2 && circle.center.x === 0.5);
   const outer = block('OUTER');
   want('outer block', outer.basePoint && outer.basePoint.x === 1 &&
-       outer.entities.map((e) => e.type).join(' ') === 'INSERT LWPOLYLINE' &&
-       outer.entities[1].flag === 512);
+       outer.entities.map((e) => e.type).join(' ') === (lights ? 'INSERT LWPOLYLINE' : 'INSERT') &&
+       (!lights || outer.entities[1].flag === 512));
   const walls = db.tables.LAYER.entries.find((l) => l.name === 'WALLS');
   want('layer colour', walls && walls.colorIndex === 3);
   redwg.dwg_free(dwg);
-  console.log('kinds: checked by libredwg');
+  console.log(`${name}: checked by libredwg`);
 }
 
-kindsViaLibredwg();
+kindsViaLibredwg('kinds', true);
+kindsViaLibredwg('kinds_r14', false);
 for (const name of names) {
   viaLibredwg(name);
   viaLibdxfrw(name);
