@@ -7,6 +7,7 @@
 #include "exchange/dxf/library/dwg_bits.h"
 #include "exchange/dxf/library/dwg_format.h"
 #include "exchange/dxf/library/dxf_library.h"
+#include "tests/exchange/drawing_read_back.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using dxf_test::Read;
 
 const std::string kWritten = std::string(KX_ARTEFACT_DIR) + "/dwg_written/";
 
@@ -183,26 +186,6 @@ bool WriteDrawing(const std::string& path, const std::vector<Item>& items, int32
   }
   return DxfEndBlocks() && DxfWriteEnd();
 }
-
-struct Read {
-  int32_t level = 0, lineCount = 0, faceCount = 0, surfaceCount = -1, colourCount = -1;
-  DxfLineRecord* lines = nullptr;
-  DxfFaceRecord* faces = nullptr;
-  DxfSurfaceName* surfaces = nullptr;
-  DxfColourEntry* colours = nullptr;
-  DxfHeaderBlock header = {};
-  explicit Read(const std::string& path) {
-    DxfIdeatorParams(nullptr, 0);
-    level = DxfReadIdeator(path.c_str(), 0, &header, &lineCount, &lines, &faceCount, &faces,
-                           &surfaces, &colours);
-    DxfReadTableCounts(&surfaceCount, &colourCount);
-  }
-  // Copies what the read returned (the library releases it with the next read).
-  std::vector<DxfFaceRecord> Faces() const { return {faces, faces + faceCount}; }
-  std::vector<DxfLineRecord> Lines() const { return {lines, lines + lineCount}; }
-  int Number(int material) const { return colours[material].number; }
-  ~Read() { DxfReadIdeatorEnd(); }
-};
 
 class Drawings : public ::testing::TestWithParam<DrawingCase> {};
 
