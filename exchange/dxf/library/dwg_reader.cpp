@@ -12,6 +12,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <charconv>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,10 +56,14 @@ struct Drawing {
 };
 
 // Text of a number for DXF; non-finite values become 0.
+// The shortest text that reads back as the same double.
 void Put(std::string& out, int code, double v) {
   char buffer[48];
-  snprintf(buffer, sizeof buffer, "%d\n%.17g\n", code, std::isfinite(v) ? v : 0.0);
-  out += buffer;
+  char* end = std::to_chars(buffer, buffer + 8, code).ptr;
+  *end++ = '\n';
+  end = std::to_chars(end, buffer + sizeof buffer - 1, std::isfinite(v) ? v : 0.0).ptr;
+  *end++ = '\n';
+  out.append(buffer, end);
 }
 void Put(std::string& out, int code, long v) {
   char buffer[40];

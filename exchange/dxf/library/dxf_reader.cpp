@@ -669,15 +669,18 @@ int32_t Read(const char* fileName, void* header, int32_t* lineCount, DxfLineReco
   // form.
   TemporaryFile text;
   const char* parsed = fileName;
+  std::string dwgText;  // a DWG drawing in DXF text
   if (EndsWithDwg(fileName)) {
-    std::string converted, release;
-    if (!DwgToDxfText(data, &converted, &release)) {
+    std::string release;
+    if (!DwgToDxfText(data, &dwgText, &release)) {
       strncpy(RefusedRelease, release.c_str(), sizeof RefusedRelease - 1);
       return 0;
     }
     data.clear();
     data.shrink_to_fit();
-    if (!text.Write(converted)) return 0;
+    if (!text.Write(dwgText)) return 0;
+    dwgText.clear();
+    dwgText.shrink_to_fit();
     parsed = text.path;
   } else if (IsBinaryDxf(data)) {
     std::string converted;
