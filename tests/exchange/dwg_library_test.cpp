@@ -447,6 +447,7 @@ std::vector<uint8_t> KindsDwg(bool r14) {
   insert(hOuterInsert, 0, outerAt, 2, 3.14159265358979323846 / 2, hOuter);
   {
     ObjectWriter o(kLine, hWallLine, r14);
+    o.Links(hOuterInsert, 0);  // its neighbours named, not implied
     o.Entity(0, 256);
     const double from[3] = {-1, -2, 0.5}, to[3] = {-1, 8, 0.5};
     if (r14) {

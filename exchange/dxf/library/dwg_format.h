@@ -53,7 +53,7 @@ class ObjectWriter {
     w.BB(owner ? 0 : 2);     // owned by a block, or in model space
     w.BL(0);                 // no reactors
     if (r14) w.B(1);         // line type by layer
-    w.B(1);                  // entities follow each other by handle
+    w.B(!linked);            // entities follow each other by handle, or name their neighbours
     w.CMC(colour);
     w.BD(1.0);               // line type scale
     if (!r14) {
@@ -69,11 +69,22 @@ class ObjectWriter {
   }
   // Ends the data: the handle stream follows.
   void Handles() { w.PatchRL(sizeAt, (uint32_t)w.Position()); }
+  // An entity that names the entities before and after it (call before Entity).
+  void Links(uint64_t before, uint64_t after) {
+    linked = true;
+    previous = before;
+    next = after;
+  }
   void EntityHandles(uint64_t layer) {
     Handles();
     if (owner) w.H(kSoftPointer, owner);
     w.H(kHardOwner, 0);  // no extension dictionary
-    w.H(kHardPointer, layer);
+    if (linked && r14) w.H(kHardPointer, layer);
+    if (linked) {
+      w.H(kSoftPointer, previous);
+      w.H(kSoftPointer, next);
+    }
+    if (!(linked && r14)) w.H(kHardPointer, layer);
   }
   void ObjectHandles(uint64_t ownerHandle) {
     Handles();
@@ -95,7 +106,8 @@ class ObjectWriter {
     sizeAt = w.Position();
     w.RL(0);
   }
-  bool r14;
+  bool r14, linked = false;
+  uint64_t previous = 0, next = 0;
   size_t sizeAt = 0;
   uint64_t owner = 0;
 };
