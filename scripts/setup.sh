@@ -16,3 +16,13 @@ if [ -n "$missing" ]; then
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $missing
 fi
+
+# The two independent DWG readers the tests check written DWG drawings with (WebAssembly builds,
+# run under Debian's Node.js; test tools only, nothing of them goes into the program).
+ORACLES="${KX_DWG_ORACLES:-$HOME/.cache/kormanex/dwg-oracles}"
+if command -v npm >/dev/null 2>&1 && [ ! -d "$ORACLES/node_modules/@mlightcad/libdxfrw-web" ]; then
+  echo "setup: installing the DWG test readers into $ORACLES"
+  mkdir -p "$ORACLES"
+  npm install --prefix "$ORACLES" --no-audit --no-fund \
+    @mlightcad/libredwg-web@0.7.14 @mlightcad/libdxfrw-web || echo "setup: DWG test readers not installed"
+fi

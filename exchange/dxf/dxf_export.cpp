@@ -280,7 +280,8 @@ int SaveDxfWith(const char* name, const DxfExportParams* params) {
       if (p->shade >= 0 && p->shade < n && !(p->attr & kPolyCnstr)) marks[(size_t)p->shade] |= 2;
   }
   DxfIdeatorParams(MainFrameWindow, 0);
-  OpenProgressDlg(1, kTextDxfSaveCaption, 0);
+  const bool dwg = DxfFileKind(name) == 2;
+  OpenProgressDlg(1, dwg ? kTextDwgSave : kTextDxfSaveCaption, 0);
   LoadTextureTree();
   Dxf.errorCount = 0;
   Out.scale = params->scale;
@@ -289,7 +290,8 @@ int SaveDxfWith(const char* name, const DxfExportParams* params) {
   Out.first = true;
   Out.flat = false;
   char work[MAX_PATH + 8];
-  snprintf(work, sizeof work, "%s.wrk", name);
+  // the library writes DWG for a name ending in .dwg
+  snprintf(work, sizeof work, dwg ? "%s.wrk.dwg" : "%s.wrk", name);
   TriangulateBegin(WriteDxfTriangle);
   int ok = WriteDrawing(work, params, polys, marks.data(), n);
   TriangulateEnd();
@@ -311,11 +313,8 @@ int SaveDxfDrawing(const char* name) {
   DxfExportBox(&DxfExport);
   switch (DxfFileKind(name)) {
     case 1:
-      break;
     case 2:
-      // the library this program is built with writes no DWG drawing
-      MessageByIdf(kDxfBoxFlags, kTextDxfSaveCaption, kTextDxfNoDwg, 's', name);
-      return 0;
+      break;
     default:
       MessageById(kDxfBoxFlags, kTextDxfSaveCaption, kTextDxfWrongExtension);
       return 0;

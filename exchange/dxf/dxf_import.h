@@ -16,9 +16,10 @@
 // The least tolerance the exchange accepts; a smaller DxfTolerance is raised to it.
 const double kDxfLeastTolerance = 1e-6;
 // Texts of the exchange.
-const int kTextDxfSaveCaption = 3601, kTextDxfLoad = 3602, kTextDxfNoDwg = 3603,
+const int kTextDxfSaveCaption = 3601, kTextDxfLoad = 3602, kTextDwgSave = 3603,
           kTextDwgLoad = 3604, kTextDxfConnecting = 3605, kTextDxfFitting = 3606,
-          kTextDxfUnreadable = 3607, kTextDxfWrongExtension = 3608, kTextNoMemory = 9001;
+          kTextDxfUnreadable = 3607, kTextDxfWrongExtension = 3608,
+          kTextDwgRelease = 3609, kTextNoMemory = 9001;
 const uint32_t kTraceDxf = 0x20;
 
 struct DxfState {

@@ -181,11 +181,6 @@ int LoadDxfAs(const char* name, int mode) {
     MessageById(kDxfBoxFlags, kTextDxfLoad, kTextDxfWrongExtension);
     return 0;
   }
-  if (kind == 2) {
-    // the library this program is built with reads no DWG drawing
-    MessageByIdf(kDxfBoxFlags, kTextDwgLoad, kTextDxfNoDwg, 's', name);
-    return 0;
-  }
   OpenProgressDlg(2, kind == 1 ? kTextDxfLoad : kTextDwgLoad, 0);
   DxfHeaderBlock header;
   int32_t lineCount = 0, faceCount = 0;
@@ -198,7 +193,12 @@ int LoadDxfAs(const char* name, int mode) {
   if (level == 0) {
     TraceToWindow("*** LoadDxf Initialization Error\n");
     CloseProgressDlg();
-    MessageByIdf(kDxfBoxFlags, kTextDxfLoad, kTextDxfUnreadable, 's', name);
+    char release[16];
+    if (kind == 2 && DxfRefusedRelease(release, sizeof release))
+      MessageByIdf(kDxfBoxFlags, kTextDwgLoad, kTextDwgRelease, 'ss', name, release);
+    else
+      MessageByIdf(kDxfBoxFlags, kind == 1 ? kTextDxfLoad : kTextDwgLoad, kTextDxfUnreadable, 's',
+                   name);
     return 0;
   }
   Dxf.surfaceNames = surfaceNames;

@@ -3,9 +3,10 @@
 // File menu's Open dialog: the question about the unsaved wall is answered No, the drawing's
 // options are answered with "Use as Library element" off and "With Lines" on, and the new model
 // holds one object with the box's six faces and the outline joined into one closed polyline;
-// the view is fitted to it and shows its edges. A DWG file chosen the same way is refused with
-// its message and changes nothing; the File menu's Load DXF reads a drawing of lines alone. A
-// drawing named on the command line opens without a question.
+// the view is fitted to it and shows its edges. A damaged DWG file chosen the same way is refused
+// with its message and changes nothing; the same drawing written as DWG opens the same way into
+// the same faces and polyline, its edges drawn; the File menu's Load DXF reads a drawing of
+// lines alone. A drawing named on the command line opens without a question.
 // KX_TEST_USES_DISPLAY
 #include "exchange/dxf/library/dxf_library.h"
 #include "tests/e2e/drawing_dialog.h"
@@ -160,8 +161,22 @@ void OpenDrawings() {
   ChildReport("dwg asked about the drawing " + std::to_string(refused.find("Opening a model|") == 0));
   refused = refused.substr(refused.find('\n') + 1);
   ChildReport("dwg refused with " + refused.substr(0, refused.find('|')));
-  ChildReport("dwg says no DWG " + std::to_string(refused.find("DWG") != std::string::npos));
+  ChildReport("dwg says unreadable " +
+              std::to_string(refused.find("could not be read") != std::string::npos));
   ChildReport("dwg left the model " + std::to_string(counts == e2e::Counts()));
+  // the same drawing as DWG, chosen in the Open dialog the same way
+  ChildReport("written dwg " + std::to_string(WriteDrawing(folder + "house.dwg", true, true)));
+  BoxScript = GoOnToTheDrawing;
+  e2e::DrawingAnswer dwgModel = {false, true, 0, false, ""};
+  hand = e2e::HandForDrawingDialog(&dwgModel);
+  e2e::OpenAs(folder + "house.dwg", "dwg");
+  e2e::WaitForHand(hand);
+  BoxScript = e2e::AnswerBox;
+  ChildReport("dwg options asked " + std::to_string(dwgModel.seen));
+  e2e::TakeBoxNotes();
+  e2e::Command(308);
+  ReportPicture("dwg");
+  e2e::KeepScreenshot(MainFrameWindow, std::string(KX_ARTEFACT_DIR) + "/e2e_dwg_open.bmp");
   // the File menu's Load DXF: a drawing of lines alone, the question answered Yes
   WriteDrawing(folder + "outline.dxf", false, true);
   e2e::TypedName() = folder + "outline.dxf";
@@ -216,8 +231,14 @@ TEST(DxfOpen, ADrawingChosenInTheOpenDialogBecomesTheNewModelsObject) {
   EXPECT_EQ("model check boxes 0", e2e::ReportLine(r.report, "model check")) << r.report;
   EXPECT_EQ("dwg asked about the drawing 1", e2e::ReportLine(r.report, "dwg asked")) << r.report;
   EXPECT_EQ("dwg refused with Load DWG", e2e::ReportLine(r.report, "dwg refused")) << r.report;
-  EXPECT_EQ("dwg says no DWG 1", e2e::ReportLine(r.report, "dwg says")) << r.report;
+  EXPECT_EQ("dwg says unreadable 1", e2e::ReportLine(r.report, "dwg says")) << r.report;
   EXPECT_EQ("dwg left the model 1", e2e::ReportLine(r.report, "dwg left")) << r.report;
+  EXPECT_EQ("written dwg 1", e2e::ReportLine(r.report, "written dwg")) << r.report;
+  EXPECT_EQ("dwg options asked 1", e2e::ReportLine(r.report, "dwg options")) << r.report;
+  EXPECT_EQ("dwg objects 1 faces 6 polylines 1 closed 1", e2e::ReportLine(r.report, "dwg objects"))
+      << r.report;
+  EXPECT_EQ("dwg edges drawn 18 of 24", e2e::ReportLine(r.report, "dwg edges")) << r.report;
+  EXPECT_EQ("dwg corners in the view 1", e2e::ReportLine(r.report, "dwg corners")) << r.report;
   EXPECT_EQ("load dxf asked 1", e2e::ReportLine(r.report, "load dxf asked")) << r.report;
   EXPECT_EQ("load dxf objects 1 faces 0 polylines 1 closed 1",
             e2e::ReportLine(r.report, "load dxf objects")) << r.report;

@@ -1,7 +1,8 @@
 // The model exported as a user exports it: a slab is drawn, then File > Save As is chosen, the
 // DXF or the VRML type picked in the dialog's list of types and the name typed. The drawing is
 // read back by the DXF library's reader here and by an independent reader after the test
-// (ezdxf), and a DWG name is refused with its message; the VRML file, drawn in a textured surface, is checked here line by line and
+// (ezdxf); the DWG type writes the same faces and lines as a DWG drawing, read back the same;
+// the VRML file, drawn in a textured surface, is checked here line by line and
 // converted by an independent reader after the test (tovrmlx3d). What the readers are to find
 // is written beside the files as NAME.expected.
 // KX_TEST_USES_DISPLAY
@@ -126,14 +127,24 @@ void ExportDxf() {
                  "faces " + std::to_string(f.triangles) + "\nbox " + BoxText(f.low, f.high) + "\n");
   std::string named = GetDefaultModelName();
   ChildReport("model named " + named.substr(named.find_last_of("\\/") + 1));
-  // a DWG target is refused with its message, and nothing is written
+  // the DWG type: the same options asked, the same faces and lines written as a DWG drawing
   const std::string dwg = e2e::FolderOfRun() + "slab.dwg";
+  e2e::DrawingAnswer dwgOptions = {false, true, 0, false, ""};
+  dwgOptions.caption = "Save DXF/DWG Drawing";
+  hand = e2e::HandForDrawingDialog(&dwgOptions);
   SaveAsType(dwg, "DWG");
-  std::string refused = e2e::TakeBoxNotes();
-  ChildReport("dwg refused with " + refused.substr(0, refused.find('|')));
-  ChildReport("dwg says no DWG " + std::to_string(refused.find("is a DWG file") != std::string::npos));
-  ChildReport("dwg written " +
-              std::to_string(GetFileAttributesA(dwg.c_str()) != INVALID_FILE_ATTRIBUTES));
+  e2e::WaitForHand(hand);
+  ChildReport("dwg options asked " + std::to_string(dwgOptions.seen));
+  ChildReport("dwg boxes " + e2e::TakeBoxNotes());
+  dxf_test::DrawingRead dwgBack = dxf_test::ReadDrawingBack(dwg);
+  ChildReport("dwg read back " + std::to_string(dwgBack.level != 0) + " faces " +
+              std::to_string(dwgBack.faces.size()) + " lines " +
+              std::to_string(dwgBack.lineCount));
+  low = {1e10, 1e10, 1e10}, high = {-1e10, -1e10, -1e10};
+  for (const DxfFaceRecord& face : dwgBack.faces)
+    for (const double* c : face.corner) Widen(&low, &high, c[0], c[1], c[2]);
+  ChildReport("dwg faces span the slab " +
+              std::to_string(BoxText(low, high) == BoxText(f.low, f.high)));
   ModelModified = 0;
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
@@ -189,9 +200,11 @@ TEST(Export, TheSlabSavedAsADxfDrawing) {
   EXPECT_EQ("read back 1 faces 2 of 2 lines 4", e2e::ReportLine(r.report, "read back")) << r.report;
   EXPECT_EQ("faces span the slab 1", e2e::ReportLine(r.report, "faces span")) << r.report;
   EXPECT_EQ("model named slab.dxf", e2e::ReportLine(r.report, "model named")) << r.report;
-  EXPECT_EQ("dwg refused with Save DXF", e2e::ReportLine(r.report, "dwg refused")) << r.report;
-  EXPECT_EQ("dwg says no DWG 1", e2e::ReportLine(r.report, "dwg says")) << r.report;
-  EXPECT_EQ("dwg written 0", e2e::ReportLine(r.report, "dwg written")) << r.report;
+  EXPECT_EQ("dwg options asked 1", e2e::ReportLine(r.report, "dwg options")) << r.report;
+  EXPECT_EQ("dwg boxes ", e2e::ReportLine(r.report, "dwg boxes")) << r.report;
+  EXPECT_EQ("dwg read back 1 faces 2 lines 4", e2e::ReportLine(r.report, "dwg read back"))
+      << r.report;
+  EXPECT_EQ("dwg faces span the slab 1", e2e::ReportLine(r.report, "dwg faces span")) << r.report;
   EXPECT_EQ("exit 0", e2e::ReportLine(r.report, "exit")) << r.report;
 }
 

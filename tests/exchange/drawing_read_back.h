@@ -1,5 +1,6 @@
 // A drawing read back through the DXF library's reader for the tests: its format level (0 when
-// it was refused), its faces and its line count, the library's blocks given back at once.
+// it was refused), its faces and its line count, the library's blocks given back at once; or
+// everything a read returned, held until the reader object goes.
 #pragma once
 
 #include "exchange/dxf/library/dxf_library.h"
@@ -30,5 +31,26 @@ inline DrawingRead ReadDrawingBack(const std::string& path) {
   DxfReadIdeatorEnd();
   return r;
 }
+
+// What one read returned, held by the library until the destructor releases it.
+struct Read {
+  int32_t level = 0, lineCount = 0, faceCount = 0, surfaceCount = -1, colourCount = -1;
+  DxfLineRecord* lines = nullptr;
+  DxfFaceRecord* faces = nullptr;
+  DxfSurfaceName* surfaces = nullptr;
+  DxfColourEntry* colours = nullptr;
+  DxfHeaderBlock header = {};
+  explicit Read(const std::string& path) {
+    DxfIdeatorParams(nullptr, 0);
+    level = DxfReadIdeator(path.c_str(), 0, &header, &lineCount, &lines, &faceCount, &faces,
+                           &surfaces, &colours);
+    DxfReadTableCounts(&surfaceCount, &colourCount);
+  }
+  // Copies what the read returned (the library releases it with the next read).
+  std::vector<DxfFaceRecord> Faces() const { return {faces, faces + faceCount}; }
+  std::vector<DxfLineRecord> Lines() const { return {lines, lines + lineCount}; }
+  int Number(int material) const { return colours[material].number; }
+  ~Read() { DxfReadIdeatorEnd(); }
+};
 
 }  // namespace dxf_test

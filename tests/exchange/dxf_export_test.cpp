@@ -23,8 +23,8 @@ namespace {
 
 std::string Texts() {
   std::string s = StringSource();
-  for (int n = 3601; n <= 3608; ++n)
-    s += std::to_string(n) + " \"m" + std::to_string(n) + (n == 3603 ? " %1" : "") + "\"\n";
+  for (int n = 3601; n <= 3609; ++n)
+    s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
   s += "9018 \"m9018 %1\"\n";
   return s;
 }
@@ -268,7 +268,7 @@ TEST_F(DxfExportTest, RefusedNamesKeepTheFileThere) {
   const struct {
     const char* file;
     std::string box;
-  } cases[] = {{"plan.dwg", "m3601|m3603 "}, {"plan.bak", "m3601|m3608"}, {"plan", "m3601|m3608"}};
+  } cases[] = {{"plan.bak", "m3601|m3608"}, {"plan", "m3601|m3608"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     std::string path = scratch.File(c.file);
@@ -334,8 +334,10 @@ bool SameCorners(const POLY* p, const std::vector<Vec3>& corners, double toleran
 }
 
 // Export, then the import of the drawing into a new model: the same faces come back, the
-// triangles of each polygon connected again into its outline.
-TEST_F(DxfExportTest, ARoundTripThroughTheImportGivesTheSameFaces) {
+// triangles of each polygon connected again into its outline, through DXF and through DWG.
+class DxfRoundTrip : public DxfExportTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DxfRoundTrip, ThroughTheImportGivesTheSameFaces) {
   const std::vector<std::vector<Vec3>> outlines = {
       {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}},
       {{0, 0, 3}, {1, 0, 3}, {1, 1, 3}, {0, 1, 3}},
@@ -352,7 +354,7 @@ TEST_F(DxfExportTest, ARoundTripThroughTheImportGivesTheSameFaces) {
     ASSERT_EQ(0, FitPolyPlane(p, 0));
     AppendDepthList(p);
   }
-  ASSERT_EQ(1, Save("round.dxf"));
+  ASSERT_EQ(1, Save(GetParam()));
   EXPECT_EQ(10u, seen.triangles.size());
   // a new model with the program's own colour tables reads the drawing
   ClearDepthList();
@@ -362,7 +364,7 @@ TEST_F(DxfExportTest, ARoundTripThroughTheImportGivesTheSameFaces) {
   ResetModelGlobals();
   Dxf.eps = 1e-4;
   BoxRecorder boxes;
-  ASSERT_EQ(1, LoadDxfDrawing(scratch.File("round.dxf").c_str(), 1));
+  ASSERT_EQ(1, LoadDxfDrawing(scratch.File(GetParam()).c_str(), 1));
   EXPECT_TRUE(boxes.boxes.empty());
   std::vector<POLY*> back;
   CollectPolys(&ModelHead, &back);
@@ -373,6 +375,11 @@ TEST_F(DxfExportTest, ARoundTripThroughTheImportGivesTheSameFaces) {
     EXPECT_EQ(1, matches) << outline[0].x << " " << outline[0].y << " " << outline[0].z;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, DxfRoundTrip, ::testing::Values("round.dxf", "round.dwg"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(strchr(info.param, '.') + 1);
+                         });
 
 // The terrain's triangles go out with edge code 2 behind a reference at the origin point when
 // asked, and not otherwise; with lines its grid lines follow.

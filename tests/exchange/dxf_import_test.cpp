@@ -21,9 +21,9 @@ namespace {
 
 std::string DxfStrings() {
   std::string s = StringSource();
-  for (int n = 3601; n <= 3608; ++n)
-    s += std::to_string(n) + " \"m" + std::to_string(n) + (n == 3603 || n == 3607 ? " %1" : "") +
-         "\"\n";
+  for (int n = 3601; n <= 3609; ++n)
+    s += std::to_string(n) + " \"m" + std::to_string(n) +
+         (n == 3607 ? " %1" : n == 3609 ? " %1 %2" : "") + "\"\n";
   return s;
 }
 
@@ -492,11 +492,15 @@ TEST_F(DxfImport, RefusedAndUnreadableDrawingsLeaveTheModelAlone) {
   ASSERT_NE(nullptr, f);
   fputs("0\nSECTION\n2\nENTITIES\n0\n3DFACE\n10\nnot a number", f);
   fclose(f);
+  std::string newer(4096, '\0');
+  newer.replace(0, 6, "AC1018");  // a DWG drawing of a release the library does not read
+  WriteWholeFile(scratch.File("newer.dwg"), newer);
   const struct {
     std::string name;
     std::string box;
   } cases[] = {
-      {scratch.File("plan.dwg"), "m3603 " + scratch.File("plan.dwg")},
+      {scratch.File("plan.dwg"), "m3607 " + scratch.File("plan.dwg")},
+      {scratch.File("newer.dwg"), "m3609 " + scratch.File("newer.dwg") + " R2004"},
       {scratch.File("plan.bak"), "m3608"},
       {scratch.File("plan"), "m3608"},
       {scratch.File("missing.dxf"), "m3607 " + scratch.File("missing.dxf")},

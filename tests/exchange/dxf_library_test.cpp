@@ -5,6 +5,7 @@
 // block; damaged files are read or refused; DWG is refused both ways.
 #include "colour/colour.h"
 #include "exchange/dxf/library/dxf_library.h"
+#include "tests/exchange/drawing_read_back.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@
 #include <vector>
 
 namespace {
+
+using dxf_test::Read;
 
 const std::string kDrawings = std::string(KX_ARTEFACT_DIR) + "/dxf_drawings/";
 const std::string kWritten = std::string(KX_ARTEFACT_DIR) + "/dxf_written/";
@@ -101,23 +104,6 @@ int32_t CodeOf(int32_t rgb) {
   RGBToColoroid(parts, nullptr, nullptr, nullptr, &code, nullptr);
   return FlipCodeLightness(code);
 }
-
-// What one read returned, released by the destructor.
-struct Read {
-  int32_t level = 0, lineCount = 0, faceCount = 0, surfaceCount = -1, colourCount = -1;
-  DxfLineRecord* lines = nullptr;
-  DxfFaceRecord* faces = nullptr;
-  DxfSurfaceName* surfaces = nullptr;
-  DxfColourEntry* colours = nullptr;
-  DxfHeaderBlock header = {};
-  explicit Read(const std::string& path) {
-    DxfIdeatorParams(nullptr, 0);
-    level = DxfReadIdeator(path.c_str(), 0, &header, &lineCount, &lines, &faceCount, &faces,
-                           &surfaces, &colours);
-    DxfReadTableCounts(&surfaceCount, &colourCount);
-  }
-  ~Read() { DxfReadIdeatorEnd(); }
-};
 
 // The colour an expected record names ("n<number>" or "t<rrggbb>") against a colour entry.
 void ExpectColour(const Read& r, int32_t material, const std::string& colour,
@@ -402,11 +388,10 @@ INSTANTIATE_TEST_SUITE_P(Versions, Writing,
                            return std::string(info.param.name);
                          });
 
-TEST(Writing, CallsOutOfOrderAndDwgAreRefused) {
+TEST(Writing, CallsOutOfOrderAreRefused) {
   ScratchFolder scratch;
   const double base[3] = {0, 0, 0};
   DxfTriangleRecord t = {};
-  EXPECT_EQ(0, DxfWriteInit(scratch.File("drawing.dwg").c_str(), 1));
   EXPECT_EQ(0, DxfStartBlocks());
   EXPECT_EQ(0, DxfWriteTriangle(&t));
   EXPECT_EQ(0, DxfWriteEnd());

@@ -1,6 +1,7 @@
 // Robustness of dxf.dll: ten thousand damaged copies of the drawings of the independent writer
 // (cuts, bit flips, bytes and words set to extremes, slices repeated, dropped and swapped,
-// numbers replaced by extremes, lines repeated, dropped and swapped), text and binary, each read
+// numbers replaced by extremes, lines repeated, dropped and swapped), text and binary, and ten
+// thousand of the DWG drawings the library's own test wrote, each read
 // under the fault guard with a watchdog for hangs. A refused copy returns nothing and holds no
 // block; an accepted one gives finite corners and materials inside the tables it reports, and
 // the end call releases everything. KX_ROBUST_READERS sets the number of copies (CI: 10,000).
@@ -20,6 +21,7 @@ using namespace robust_test;
 namespace {
 
 const std::string kDrawings = std::string(KX_ARTEFACT_DIR) + "/dxf_drawings/";
+const std::string kDwgDrawings = std::string(KX_ARTEFACT_DIR) + "/dwg_written/";
 
 struct ReadCase {
   std::string path;
@@ -64,23 +66,20 @@ std::string Check(const ReadCase& c) {
   return "";
 }
 
-TEST(DxfRobustness, DamagedDrawingsAreReadOrRefused) {
-  const char* seeds[] = {"r12_ascii", "r2000_ascii", "r2018_ascii", "r12_binary",
-                         "r2010_binary"};
-  const int count = CopiesPerReader();
-  const int perSeed = count / (int)(sizeof seeds / sizeof seeds[0]) + 1;
-  ScratchFolder scratch;
-  const std::string path = scratch.File("damaged.dxf");
+// Reads count damaged copies of each good drawing (spread over them) under the fault guard and
+// the watchdog, and counts what became of them.
+Figures ReadDamagedCopies(const char* reader, const std::vector<std::string>& names,
+                          const std::vector<std::string>& goods, const std::vector<bool>& text,
+                          const std::string& path, unsigned seed, int count) {
+  const int perSeed = count / (int)goods.size() + 1;
   Figures f;
-  f.reader = "DXF library";
+  f.reader = reader;
   Watch watch;
   CurrentReader = f.reader;
   double start = Now();
-  for (size_t s = 0; s < sizeof seeds / sizeof seeds[0]; ++s) {
-    const std::string good = ReadWholeFile(kDrawings + seeds[s] + ".dxf");
-    ASSERT_FALSE(good.empty()) << seeds[s];
-    bool text = strstr(seeds[s], "ascii") != nullptr;
-    std::vector<std::string> copies = DamagedCopies(good, perSeed, 31 + (unsigned)s, text);
+  for (size_t s = 0; s < goods.size(); ++s) {
+    std::vector<std::string> copies = DamagedCopies(goods[s], perSeed, seed + (unsigned)s, text[s]);
+    const char* name = names[s].c_str();
     for (size_t i = 0; i < copies.size(); ++i) {
       CurrentCopy = (LONG)(f.tried);
       WriteWholeFile(path, copies[i]);
@@ -88,7 +87,7 @@ TEST(DxfRobustness, DamagedDrawingsAreReadOrRefused) {
       ++f.tried;
       if (RunGuarded(ReadOne, &c) != 1) {
         ++f.crashed;
-        f.Fail(f.tried, "crashed", seeds[s]);
+        f.Fail(f.tried, "crashed", name);
         DxfReadIdeatorEnd();
         continue;
       }
@@ -96,26 +95,60 @@ TEST(DxfRobustness, DamagedDrawingsAreReadOrRefused) {
         ++f.refused;
         if (c.faces || c.lines || c.faceCount || c.lineCount || DxfHeldBlocks() != 0) {
           ++f.refusedChanged;
-          f.Fail(f.tried, "refused but returned something", seeds[s]);
+          f.Fail(f.tried, "refused but returned something", name);
         }
       } else {
         ++f.accepted;
         std::string problem = c.level < 1 || c.level > 4 ? "format level" : Check(c);
         if (!problem.empty()) {
           ++f.acceptedDamaging;
-          f.Fail(f.tried, problem.c_str(), seeds[s]);
+          f.Fail(f.tried, problem.c_str(), name);
         }
       }
       DxfReadIdeatorEnd();
       if (DxfHeldBlocks() != 0) {
         ++f.acceptedDamaging;
-        f.Fail(f.tried, "blocks held after the end call", seeds[s]);
+        f.Fail(f.tried, "blocks held after the end call", name);
       }
     }
   }
   f.seconds = Now() - start;
+  return f;
+}
+
+TEST(DxfRobustness, DamagedDrawingsAreReadOrRefused) {
+  std::vector<std::string> names = {"r12_ascii", "r2000_ascii", "r2018_ascii", "r12_binary",
+                                    "r2010_binary"};
+  std::vector<std::string> goods;
+  std::vector<bool> text;
+  for (const std::string& name : names) {
+    goods.push_back(ReadWholeFile(kDrawings + name + ".dxf"));
+    ASSERT_FALSE(goods.back().empty()) << name;
+    text.push_back(name.find("ascii") != std::string::npos);
+  }
+  ScratchFolder scratch;
+  Figures f = ReadDamagedCopies("DXF library", names, goods, text, scratch.File("damaged.dxf"),
+                                31, CopiesPerReader());
   f.Print();
   f.Expect();
+}
+
+// DWG drawings the library's test wrote (written through its calls, and one of every entity
+// kind built object by object), damaged the same ways: cuts, bit flips, sizes, counts and
+// offsets set huge, broken check sums. Each copy is refused, or read into sound records.
+TEST(DwgRobustness, DamagedDrawingsAreReadOrRefused) {
+  std::vector<std::string> names = {"surfaces", "flat", "kinds", "kinds_r14"}, goods;
+  for (const std::string& name : names) {
+    goods.push_back(ReadWholeFile(kDwgDrawings + name + ".dwg"));
+    ASSERT_FALSE(goods.back().empty()) << name;
+  }
+  ScratchFolder scratch;
+  const int count = CopiesPerReader();
+  Figures f = ReadDamagedCopies("DWG reader", names, goods, std::vector<bool>(names.size(), false),
+                                scratch.File("damaged.dwg"), 71, count);
+  f.Print();
+  f.Expect();
+  EXPECT_GE(f.tried, count);
 }
 
 }  // namespace

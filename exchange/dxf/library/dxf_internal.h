@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 #include "exchange/dxf/library/dxf_library.h"
 
@@ -32,3 +33,19 @@ int32_t RgbOfColourCode(int32_t code);
 // into the text form; false for a file that ends inside a group or holds an unknown code.
 bool IsBinaryDxf(const std::string& data);
 bool BinaryDxfToText(const std::string& data, std::string* text);
+
+// One triangle or 3D line kept for the drawing until DxfWriteEnd writes it.
+struct WrittenItem {
+  bool triangle;
+  double point[4][3];
+  int32_t code;  // colour code, flipped form
+  int layer;
+};
+// Writes the kept drawing as an R2000 DWG file (dwg_writer.cpp): the layers, and when
+// blockWritten one block holding the items inserted once at base.
+bool WriteDwgDrawing(const std::string& fileName, const double base[3], bool blockWritten,
+                     const std::vector<std::string>& layers, const std::vector<WrittenItem>& items);
+// Turns a DWG drawing into the DXF text that the parser reads (dwg_reader.cpp). False for a
+// drawing it cannot read; release then names the drawing's release when it is one this
+// library does not read ("" when the file is no DWG drawing or is damaged).
+bool DwgToDxfText(const std::string& data, std::string* text, std::string* release);

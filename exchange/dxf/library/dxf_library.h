@@ -4,10 +4,13 @@
 // writing of the file format are done by the DXF library built into it (dxflib); the expansion
 // of blocks, the tessellation of curved entities and the colours are this library's own.
 //
-// Format level returned by DxfReadIdeator (from the drawing's $ACADVER): 1 a drawing that names
-// no version, 2 R12 and older (AC1009 and below), 3 R13 and R14 (AC1012, AC1014), 4 R2000 and
-// later (AC1015 and above). Binary DXF files of any version are read as well. DWG files are not
-// read or written: this library has no DWG support, and both calls fail for a .dwg name.
+// Format level returned by DxfReadIdeator (from the drawing's $ACADVER or DWG release): 1 a
+// drawing that names no version, 2 R12 and older (AC1009 and below), 3 R13 and R14 (AC1012,
+// AC1014), 4 R2000 and later (AC1015 and above). Binary DXF files of any version are read as
+// well. DWG drawings (a name ending in .dwg) of the releases R13, R14 and R2000 are read into
+// the same records as the same drawing saved as DXF; a DWG drawing of another release is
+// refused and DxfRefusedRelease names its release. Writing to a name ending in .dwg makes an
+// R2000 DWG drawing with the content of the R2000 DXF form, colours as standard numbers.
 //
 // Colour codes crossing this interface are Coloroid codes with their lightness step reversed
 // (the flipped form the program keeps for the exchange); the library turns them into and from
@@ -115,6 +118,10 @@ KX_DXF_API int32_t __stdcall DxfReadIdeator(const char* fileName, int32_t reserv
                                             DxfSurfaceName** surfaceNames,
                                             DxfColourEntry** colours);
 KX_DXF_API void __stdcall DxfReadIdeatorEnd();
+// After a refused read of a DWG drawing of a release this library does not read: its release
+// ("R2004", "R11/R12", ...) into release (size bytes with the terminating zero) and 1; else
+// an empty text and 0.
+KX_DXF_API int32_t __stdcall DxfRefusedRelease(char* release, int32_t size);
 // The entry counts of the surface-name and colour tables of the last read (0 and 0 without
 // one), so that a caller can check every face material against them.
 KX_DXF_API void __stdcall DxfReadTableCounts(int32_t* surfaceNames, int32_t* colours);

@@ -594,6 +594,9 @@ int LevelOf(const std::string& version) {
   return 2;
 }
 
+// The release of the last DWG drawing refused for its release.
+char RefusedRelease[16];
+
 // What the last read handed out.
 struct Held {
   DxfFaceRecord* faces = nullptr;
@@ -660,11 +663,26 @@ int32_t Read(const char* fileName, void* header, int32_t* lineCount, DxfLineReco
              int32_t* faceCount, DxfFaceRecord** faces, DxfSurfaceName** surfaceNames,
              DxfColourEntry** colours) {
   std::string data;
-  if (EndsWithDwg(fileName) || !ReadFileBytes(fileName, &data)) return 0;
-  // The parser reads the text form from a file; a binary drawing is written out in that form.
+  RefusedRelease[0] = 0;
+  if (!ReadFileBytes(fileName, &data)) return 0;
+  // The parser reads the text form from a file; a binary or DWG drawing is written out in that
+  // form.
   TemporaryFile text;
   const char* parsed = fileName;
-  if (IsBinaryDxf(data)) {
+  std::string dwgText;  // a DWG drawing in DXF text
+  if (EndsWithDwg(fileName)) {
+    std::string release;
+    if (!DwgToDxfText(data, &dwgText, &release)) {
+      strncpy(RefusedRelease, release.c_str(), sizeof RefusedRelease - 1);
+      return 0;
+    }
+    data.clear();
+    data.shrink_to_fit();
+    if (!text.Write(dwgText)) return 0;
+    dwgText.clear();
+    dwgText.shrink_to_fit();
+    parsed = text.path;
+  } else if (IsBinaryDxf(data)) {
     std::string converted;
     if (!BinaryDxfToText(data, &converted)) return 0;
     data.clear();
@@ -754,6 +772,13 @@ KX_DXF_API void __stdcall DxfReadIdeatorEnd() {
   ReleaseBlock(Last.surfaces);
   ReleaseBlock(Last.colours);
   Last = Held();
+}
+
+KX_DXF_API int32_t __stdcall DxfRefusedRelease(char* release, int32_t size) {
+  if (!release || size <= 0) return 0;
+  strncpy(release, RefusedRelease, (size_t)size - 1);
+  release[size - 1] = 0;
+  return release[0] != 0;
 }
 
 KX_DXF_API void __stdcall DxfReadTableCounts(int32_t* surfaceNames, int32_t* colours) {

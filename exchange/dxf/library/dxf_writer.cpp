@@ -20,13 +20,6 @@ namespace {
 
 const char kBlockName[] = "DRAWING";
 
-struct Written {
-  bool triangle;
-  double point[4][3];
-  int32_t code;
-  int layer;
-};
-
 struct WriteState {
   bool open = false, blocksStarted = false, inBlock = false, blockWritten = false;
   bool surfaceNamed = false;
@@ -35,7 +28,7 @@ struct WriteState {
   std::vector<std::string> layers{"0"};
   std::map<std::string, int> layerByName{{"0", 0}};
   int layer = 0;
-  std::vector<Written> items;
+  std::vector<WrittenItem> items;
 } State;
 
 // A layer name of the surface: characters that names may not hold become '_'.
@@ -59,7 +52,15 @@ DL_Attributes Attributes(const std::string& layer, int32_t code, bool trueColour
   return DL_Attributes(layer, NearestStandardColour(rgb), trueColours ? rgb : -1, -1, "BYLAYER");
 }
 
+bool EndsWithDwg(const char* name) {
+  size_t n = strlen(name);
+  return n >= 4 && _stricmp(name + n - 4, ".dwg") == 0;
+}
+
 bool WriteDrawing() {
+  if (EndsWithDwg(State.fileName.c_str()))
+    return WriteDwgDrawing(State.fileName, State.base, State.blockWritten, State.layers,
+                           State.items);
   bool r12 = (DxfOptions & kDxfWriteR12) != 0;
   DL_Codes::version version = r12 ? DL_Codes::AC1009 : DL_VERSION_2000;
   DL_Dxf dxf;
@@ -99,7 +100,7 @@ bool WriteDrawing() {
   dxf.writeEndBlock(*w, "*Paper_Space");
   if (State.blockWritten) {
     dxf.writeBlock(*w, DL_BlockData(kBlockName, 0, State.base[0], State.base[1], State.base[2]));
-    for (const Written& item : State.items) {
+    for (const WrittenItem& item : State.items) {
       DL_Attributes a = Attributes(State.layers[item.layer], item.code, !r12);
       const double(*p)[3] = item.point;
       if (item.triangle) {
@@ -135,16 +136,11 @@ bool WriteDrawing() {
   return true;
 }
 
-bool EndsWithDwg(const char* name) {
-  size_t n = strlen(name);
-  return n >= 4 && _stricmp(name + n - 4, ".dwg") == 0;
-}
-
 }  // namespace
 
 KX_DXF_API int32_t __stdcall DxfWriteInit(const char* fileName, int32_t mode) {
   State = WriteState();
-  if (!fileName || !*fileName || EndsWithDwg(fileName)) return 0;
+  if (!fileName || !*fileName) return 0;
   // The file is made now, so that a path that cannot be written fails here.
   HANDLE file = CreateFileA(fileName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -173,7 +169,7 @@ KX_DXF_API int32_t __stdcall DxfWriteBlock(const double* basePoint, int32_t flag
 KX_DXF_API int32_t __stdcall DxfWriteTriangle(const DxfTriangleRecord* triangle) {
   if (!State.inBlock || !triangle || !Finite(&triangle->corner[0][0], 9)) return 0;
   try {
-    Written item = {};
+    WrittenItem item = {};
     item.triangle = true;
     memcpy(item.point, triangle->corner, sizeof triangle->corner);
     item.code = triangle->colour;
@@ -188,7 +184,7 @@ KX_DXF_API int32_t __stdcall DxfWriteTriangle(const DxfTriangleRecord* triangle)
 KX_DXF_API int32_t __stdcall DxfWriteLine3D(const DxfLine3DRecord* line) {
   if (!State.inBlock || !line || !Finite(line->from, 3) || !Finite(line->to, 3)) return 0;
   try {
-    Written item = {};
+    WrittenItem item = {};
     memcpy(item.point[0], line->from, sizeof line->from);
     memcpy(item.point[1], line->to, sizeof line->to);
     item.code = line->colour;

@@ -1,0 +1,368 @@
+// The parts of R2000 DWG drawings: object records, tables, blocks, header variables, sections,
+// the object map and the file header with its section locator.
+#include "exchange/dxf/library/dwg_format.h"
+
+#include <string.h>
+
+namespace dwg_format {
+
+void TableEntry(ObjectWriter& o, const std::string& name) {
+  o.Object();
+  o.w.TV(name);
+  o.w.B(0);   // not referenced by an external block
+  o.w.BS(0);  // no external reference index
+  o.w.B(0);   // not dependent on an external reference
+}
+
+void Drawing::Control(uint64_t handle, int type, const std::vector<uint64_t>& entries,
+             const std::vector<uint64_t>& more) {
+  ObjectWriter o(type, handle, r14);
+  o.Object();
+  o.w.BL((int32_t)entries.size());
+  if (type == kDimStyleControl && !r14) o.w.RC(0);  // no further handles
+  o.ObjectHandles(0);
+  for (uint64_t e : entries) o.w.H(kSoftOwner, e);
+  for (uint64_t e : more) o.w.H(kHardOwner, e);
+  Add(handle, o);
+}
+void Drawing::Linetype(uint64_t handle, const std::string& name) {
+  ObjectWriter o(kLinetype, handle, r14);
+  TableEntry(o, name);
+  o.w.TV("");
+  o.w.BD(0);         // pattern length
+  o.w.RC('A');       // alignment
+  o.w.RC(0);         // no dashes
+  for (int i = 0; i < 256; ++i) o.w.RC(0);  // text area of the dashes
+  o.ObjectHandles(hLinetypeControl);
+  o.w.H(kHardPointer, 0);
+  Add(handle, o);
+}
+void Drawing::Layer(uint64_t handle, const std::string& name, int colour) {
+  ObjectWriter o(kLayer, handle, r14);
+  TableEntry(o, name);
+  if (r14) {
+    o.w.B(0);  // thawed
+    o.w.B(1);  // on
+    o.w.B(0);
+    o.w.B(0);  // unlocked
+  } else {
+    o.w.BS(0x10);  // thawed, on, unlocked, plotted
+  }
+  o.w.CMC(colour);
+  o.ObjectHandles(hLayerControl);
+  o.w.H(kHardPointer, 0);  // no external reference
+  if (!r14) o.w.H(kHardPointer, 0);  // plot style
+  o.w.H(kHardPointer, hContinuous);
+  Add(handle, o);
+}
+void Drawing::Style(uint64_t handle) {
+  ObjectWriter o(kStyle, handle, r14);
+  TableEntry(o, "STANDARD");
+  o.w.B(0);
+  o.w.B(0);
+  o.w.BD(0);    // fixed height
+  o.w.BD(1);    // width factor
+  o.w.BD(0);    // oblique angle
+  o.w.RC(0);    // generation
+  o.w.BD(2.5);  // last height
+  o.w.TV("txt");
+  o.w.TV("");
+  o.ObjectHandles(hStyleControl);
+  o.w.H(kHardPointer, 0);
+  Add(handle, o);
+}
+void Drawing::Dictionary(uint64_t handle) {
+  ObjectWriter o(kDictionary, handle, r14);
+  o.Object();
+  o.w.BL(0);  // no entries
+  if (!r14) o.w.BS(1);  // cloning
+  o.w.RC(0);
+  o.ObjectHandles(0);
+  Add(handle, o);
+}
+void Drawing::Block(uint64_t header, uint64_t block, uint64_t end, const std::string& name,
+           const double base[3], uint64_t first, uint64_t last, uint64_t insert) {
+  ObjectWriter o(kBlockHeader, header, r14);
+  TableEntry(o, name);
+  o.w.B(0);  // not anonymous
+  o.w.B(0);  // no attributes
+  o.w.B(0);  // not an external reference
+  o.w.B(0);
+  if (!r14) o.w.B(0);
+  o.w.B3D(base);
+  o.w.TV("");
+  if (!r14) {
+    if (insert) o.w.RC(1);
+    o.w.RC(0);
+    o.w.TV("");
+    o.w.BL(0);  // no preview
+  }
+  o.ObjectHandles(hBlockControl);
+  o.w.H(kHardPointer, 0);
+  o.w.H(kHardOwner, block);
+  o.w.H(kSoftPointer, first);
+  o.w.H(kSoftPointer, last);
+  o.w.H(kHardOwner, end);
+  if (!r14) {
+    if (insert) o.w.H(kSoftPointer, insert);
+    o.w.H(kHardPointer, 0);  // layout
+  }
+  Add(header, o);
+
+  ObjectWriter b(kBlockEntity, block, r14);
+  b.Entity(header, 256);
+  b.w.TV(name);
+  b.EntityHandles(firstLayer);
+  Add(block, b);
+  ObjectWriter e(kEndBlock, end, r14);
+  e.Entity(header, 256);
+  e.EntityHandles(firstLayer);
+  Add(end, e);
+}
+
+void Drawing::Tables(const std::vector<uint64_t>& layerHandles,
+                     const std::vector<std::string>& layerNames,
+                     const std::vector<int>& layerColours,
+                     const std::vector<uint64_t>& blockHeaders, uint64_t firstModel,
+                     uint64_t lastModel) {
+  firstLayer = layerHandles[0];
+  Control(hBlockControl, kBlockControl, blockHeaders, {hModelSpace, hPaperSpace});
+  Control(hLayerControl, kLayerControl, layerHandles, {});
+  Control(hStyleControl, kStyleControl, {hStandardStyle}, {});
+  Control(hLinetypeControl, kLinetypeControl, {hContinuous}, {hByBlock, hByLayer});
+  Control(hViewControl, kViewControl, {}, {});
+  Control(hUcsControl, kUcsControl, {}, {});
+  Control(hViewportControl, kViewportControl, {}, {});
+  Control(hAppControl, kAppControl, {}, {});
+  Control(hDimStyleControl, kDimStyleControl, {}, {});
+  Control(hViewportEntityControl, kViewportEntityControl, {}, {});
+  Dictionary(hNamedObjects);
+  Linetype(hByLayer, "ByLayer");
+  Linetype(hByBlock, "ByBlock");
+  Linetype(hContinuous, "Continuous");
+  Style(hStandardStyle);
+  for (size_t i = 0; i < layerHandles.size(); ++i)
+    Layer(layerHandles[i], layerNames[i], layerColours[i]);
+  const double origin[3] = {0, 0, 0};
+  Block(hModelSpace, hModelBlock, hModelEnd, "*Model_Space", origin, firstModel, lastModel, 0);
+  Block(hPaperSpace, hPaperBlock, hPaperEnd, "*Paper_Space", origin, 0, 0, 0);
+}
+
+namespace {
+
+void Append(std::vector<uint8_t>& to, const std::vector<uint8_t>& from) {
+  size_t at = to.size();
+  to.resize(at + from.size());
+  if (!from.empty()) memcpy(&to[at], from.data(), from.size());
+}
+
+void HeaderVariables(DwgBitWriter& w, uint64_t seed, uint64_t layer0, const double low[3],
+                     const double high[3]) {
+  const double zero[3] = {0, 0, 0}, xAxis[3] = {1, 0, 0}, yAxis[3] = {0, 1, 0};
+  w.BD(412148564080.0);
+  w.BD(1.0);
+  w.BD(1.0);
+  w.BD(1.0);
+  for (int i = 0; i < 4; ++i) w.TV("");
+  w.BL(24);
+  w.BL(0);
+  w.H(kHardPointer, 0);  // current viewport entity header
+  // DIMASO DIMSHO PLINEGEN ORTHOMODE REGENMODE FILLMODE QTEXTMODE PSLTSCALE LIMCHECK USRTIMER
+  // SKPOLY ANGDIR SPLFRAME MIRRTEXT WORLDVIEW TILEMODE PLIMCHECK VISRETAIN DISPSILH PELLIPSE
+  const int flags[] = {1, 1, 0, 0, 1, 1, 0, 1, 0, 1, 0, 0, 0, 1, 1, 1, 0, 1, 0, 0};
+  for (int f : flags) w.B(f);
+  // PROXYGRAPHICS TREEDEPTH LUNITS LUPREC AUNITS AUPREC ATTMODE PDMODE USERI1..5 SPLINESEGS
+  // SURFU SURFV SURFTYPE SURFTAB1 SURFTAB2 SPLINETYPE SHADEDGE SHADEDIF UNITMODE MAXACTVP
+  // ISOLINES CMLJUST TEXTQLTY
+  const int shorts[] = {1, 3020, 2, 4, 0, 0, 1, 0, 0, 0, 0, 0, 0, 8, 6, 6,
+                        6, 6, 6, 6, 3, 70, 0, 64, 4, 0, 50};
+  for (int s : shorts) w.BS((int16_t)s);
+  // LTSCALE TEXTSIZE TRACEWID SKETCHINC FILLETRAD THICKNESS ANGBASE PDSIZE PLINEWID USERR1..5
+  // CHAMFERA..D FACETRES CMLSCALE CELTSCALE
+  const double reals[] = {1, 2.5, 0.05, 0.1, 0.5, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                          0, 0, 0, 0, 0.5, 1, 1};
+  for (double r : reals) w.BD(r);
+  w.TV("");  // MENUNAME
+  for (int i = 0; i < 8; ++i) w.BL(0);  // TDCREATE TDUPDATE TDINDWG TDUSRTIMER
+  w.CMC(256);                         // CECOLOR
+  w.H(0, seed);                       // HANDSEED
+  w.H(kHardPointer, layer0);          // CLAYER
+  w.H(kHardPointer, hStandardStyle);  // TEXTSTYLE
+  w.H(kHardPointer, hByLayer);        // CELTYPE
+  w.H(kHardPointer, 0);               // DIMSTYLE
+  w.H(kHardPointer, 0);               // CMLSTYLE
+  w.BD(0);                            // PSVPSCALE
+  for (int space = 0; space < 2; ++space) {  // paper space, then model space
+    w.B3D(zero);                                 // INSBASE
+    w.B3D(space ? low : zero);                   // EXTMIN
+    w.B3D(space ? high : zero);                  // EXTMAX
+    const double limMin[2] = {0, 0}, limMax[2] = {12, 9};
+    w.R2D(limMin);
+    w.R2D(limMax);
+    w.BD(0);  // ELEVATION
+    w.B3D(zero);
+    w.B3D(xAxis);
+    w.B3D(yAxis);
+    w.H(kHardPointer, 0);  // UCSNAME
+    w.H(kHardPointer, 0);  // UCSORTHOREF
+    w.BS(0);               // UCSORTHOVIEW
+    w.H(kHardPointer, 0);  // UCSBASE
+    for (int i = 0; i < 6; ++i) w.B3D(zero);
+  }
+  w.TV("");  // DIMPOST
+  w.TV("");  // DIMAPOST
+  // DIMSCALE DIMASZ DIMEXO DIMDLI DIMEXE DIMRND DIMDLE DIMTP DIMTM
+  const double dims[] = {1, 0.18, 0.0625, 0.38, 0.18, 0, 0, 0, 0};
+  for (double d : dims) w.BD(d);
+  for (int i = 0; i < 6; ++i) w.B(0);  // DIMTOL DIMLIM DIMTIH DIMTOH DIMSE1 DIMSE2
+  w.BS(0);                             // DIMTAD
+  w.BS(0);                             // DIMZIN
+  w.BS(0);                             // DIMAZIN
+  // DIMTXT DIMCEN DIMTSZ DIMALTF DIMLFAC DIMTVP DIMTFAC DIMGAP
+  const double dims2[] = {0.18, 0.09, 0, 25.4, 1, 0, 1, 0.09};
+  for (double d : dims2) w.BD(d);
+  w.BD(0);    // DIMALTRND
+  w.B(0);     // DIMALT
+  w.BS(2);    // DIMALTD
+  w.B(0);     // DIMTOFL
+  w.B(0);     // DIMSAH
+  w.B(0);     // DIMTIX
+  w.B(0);     // DIMSOXD
+  w.CMC(0);   // DIMCLRD
+  w.CMC(0);   // DIMCLRE
+  w.CMC(0);   // DIMCLRT
+  // DIMADEC DIMDEC DIMTDEC DIMALTU DIMALTTD DIMAUNIT DIMFRAC DIMLUNIT DIMDSEP DIMTMOVE DIMJUST
+  const int dimShorts[] = {0, 4, 4, 2, 2, 0, 0, 2, '.', 0, 0};
+  for (int s : dimShorts) w.BS((int16_t)s);
+  w.B(0);   // DIMSD1
+  w.B(0);   // DIMSD2
+  w.BS(1);  // DIMTOLJ
+  w.BS(0);  // DIMTZIN
+  w.BS(0);  // DIMALTZ
+  w.BS(0);  // DIMALTTZ
+  w.B(0);   // DIMUPT
+  w.BS(3);  // DIMATFIT
+  w.H(kHardPointer, hStandardStyle);  // DIMTXSTY
+  for (int i = 0; i < 4; ++i) w.H(kHardPointer, 0);  // DIMLDRBLK DIMBLK DIMBLK1 DIMBLK2
+  w.BS(-2);  // DIMLWD
+  w.BS(-2);  // DIMLWE
+  const uint64_t controls[] = {hBlockControl, hLayerControl, hStyleControl, hLinetypeControl,
+                               hViewControl, hUcsControl, hViewportControl, hAppControl,
+                               hDimStyleControl, hViewportEntityControl};
+  for (uint64_t c : controls) w.H(kHardOwner, c);
+  w.H(kHardPointer, 0);              // group dictionary
+  w.H(kHardPointer, 0);              // multi-line style dictionary
+  w.H(kHardOwner, hNamedObjects);    // named objects dictionary
+  w.BS(1);                           // TSTACKALIGN
+  w.BS(70);                          // TSTACKSIZE
+  w.TV("");                          // HYPERLINKBASE
+  w.TV("");                          // STYLESHEET
+  w.H(kHardPointer, 0);              // layouts
+  w.H(kHardPointer, 0);              // plot settings
+  w.H(kHardPointer, 0);              // plot styles
+  w.BL(0x1F | (1 << 9));             // CELWEIGHT by layer, names of the extended kind
+  w.BS(0);                           // INSUNITS
+  w.BS(0);                           // CEPSNTYPE by layer
+  w.TV("");                          // FINGERPRINTGUID
+  w.TV("");                          // VERSIONGUID
+  w.H(kHardPointer, hPaperSpace);
+  w.H(kHardPointer, hModelSpace);
+  w.H(kHardPointer, hByLayer);
+  w.H(kHardPointer, hByBlock);
+  w.H(kHardPointer, hContinuous);
+}
+
+// A section framed by its start and end markers: size, data, check sum.
+std::vector<uint8_t> Section(const uint8_t* start, const uint8_t* end,
+                             const std::vector<uint8_t>& data) {
+  DwgBitWriter body;
+  body.RL((uint32_t)data.size());
+  body.Bytes(data.data(), data.size());
+  uint16_t sum = DwgCheckSum(0xC0C1, body.bytes.data(), body.bytes.size());
+  std::vector<uint8_t> out;
+  for (int i = 0; i < 16; ++i) out.push_back(start[i]);
+  out.insert(out.end(), body.bytes.begin(), body.bytes.end());
+  out.push_back((uint8_t)sum);
+  out.push_back((uint8_t)(sum >> 8));
+  for (int i = 0; i < 16; ++i) out.push_back(end[i]);
+  return out;
+}
+
+// The object map: pieces of at most 2032 bytes, each with its size and check sum (big-endian),
+// holding the handle and file offset of every object as differences from the one before.
+std::vector<uint8_t> ObjectMap(const std::map<uint64_t, uint32_t>& offsets) {
+  std::vector<uint8_t> out;
+  auto piece = offsets.begin();
+  for (;;) {
+    DwgBitWriter w;
+    w.RC(0);
+    w.RC(0);
+    uint64_t lastHandle = 0;
+    int64_t lastOffset = 0;
+    for (; piece != offsets.end() && w.bytes.size() < 2020; ++piece) {
+      w.MC((uint32_t)(piece->first - lastHandle));
+      w.MCSigned((int32_t)((int64_t)piece->second - lastOffset));
+      lastHandle = piece->first;
+      lastOffset = piece->second;
+    }
+    size_t size = w.bytes.size();
+    w.bytes[0] = (uint8_t)(size >> 8);
+    w.bytes[1] = (uint8_t)size;
+    uint16_t sum = DwgCheckSum(0xC0C1, w.bytes.data(), size);
+    out.insert(out.end(), w.bytes.begin(), w.bytes.end());
+    out.push_back((uint8_t)(sum >> 8));
+    out.push_back((uint8_t)sum);
+    if (size == 2) break;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> AssembleFile(const Drawing& d, uint64_t seed, uint64_t layer0,
+                                  const double low[3], const double high[3]) {
+  DwgBitWriter header;
+  HeaderVariables(header, seed, layer0, low, high);
+  std::vector<uint8_t> headerSection = Section(kDwgHeaderStart, kDwgHeaderEnd, header.bytes);
+  std::vector<uint8_t> classSection = Section(kDwgClassesStart, kDwgClassesEnd, {});
+
+  const int kRecords = 3;
+  const size_t fileHeaderSize = 0x19 + 9 * kRecords + 2 + 16;
+  std::vector<uint8_t> file(fileHeaderSize, 0);
+  size_t headerAt = file.size();
+  Append(file, headerSection);
+  size_t classAt = file.size();
+  Append(file, classSection);
+  std::map<uint64_t, uint32_t> offsets;
+  for (auto& o : d.objects) {
+    offsets[o.first] = (uint32_t)file.size();
+    Append(file, o.second);
+  }
+  std::vector<uint8_t> map = ObjectMap(offsets);
+  size_t mapAt = file.size();
+  Append(file, map);
+
+  DwgBitWriter head;
+  head.Bytes(d.r14 ? "AC1014" : "AC1015", 6);
+  const uint8_t release[7] = {0, 0, 0, 0, 0, 0, 1};
+  head.Bytes(release, 7);
+  head.RL(0);     // no preview
+  head.RC(0x17);  // writing release
+  head.RC(0);
+  head.RS(30);    // code page ANSI 1252
+  head.RL(kRecords);
+  const size_t at[kRecords] = {headerAt, classAt, mapAt};
+  const size_t size[kRecords] = {headerSection.size(), classSection.size(), map.size()};
+  for (int i = 0; i < kRecords; ++i) {
+    head.RC((uint8_t)i);
+    head.RL((uint32_t)at[i]);
+    head.RL((uint32_t)size[i]);
+  }
+  uint16_t sum = DwgCheckSum(0, head.bytes.data(), head.bytes.size()) ^ DwgLocatorMask(kRecords);
+  head.RS(sum);
+  head.Bytes(kDwgFileHeaderEnd, 16);
+  memcpy(file.data(), head.bytes.data(), fileHeaderSize);
+  return file;
+}
+
+}  // namespace dwg_format

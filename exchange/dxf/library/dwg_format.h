@@ -1,0 +1,146 @@
+// The parts of an R2000 DWG drawing as this library writes them (dwg_writer.cpp, and the tests
+// that build drawings of further kinds): object records with their common data and handle
+// references, the tables and blocks every drawing holds, and the file around the objects (file
+// header with its section locator, header variables, classes, object map).
+#pragma once
+
+#include "exchange/dxf/library/dwg_bits.h"
+
+#include <stdint.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace dwg_format {
+
+enum : int {
+  kBlockEntity = 4, kEndBlock = 5, kInsert = 7, kLine = 19, kFace = 28, kDictionary = 42,
+  kBlockControl = 48, kBlockHeader = 49, kLayerControl = 50, kLayer = 51, kStyleControl = 52,
+  kStyle = 53, kLinetypeControl = 56, kLinetype = 57, kViewControl = 60, kUcsControl = 62,
+  kViewportControl = 64, kAppControl = 66, kDimStyleControl = 68, kViewportEntityControl = 70
+};
+// Handle reference codes.
+enum : int { kSoftOwner = 2, kHardOwner = 3, kSoftPointer = 4, kHardPointer = 5 };
+const int kByLayerWeight = 29;  // line weight "by layer"
+
+// Fixed handles of the tables and spaces; layers, the block and its entities follow.
+enum : uint64_t {
+  hBlockControl = 1, hLayerControl, hStyleControl, hLinetypeControl, hViewControl, hUcsControl,
+  hViewportControl, hAppControl, hDimStyleControl, hViewportEntityControl, hNamedObjects,
+  hByLayer, hByBlock, hContinuous, hStandardStyle, hModelSpace, hModelBlock, hModelEnd,
+  hPaperSpace, hPaperBlock, hPaperEnd, hFirstFree
+};
+
+// One object being written: its data, then its handle references.
+// One object being written: its data, then its handle references.
+class ObjectWriter {
+ public:
+  DwgBitWriter w;
+  // r14: the object layout of R13 and R14 (the size in bits after the handle and the extended
+  // data, no line type, plot style or line weight fields) instead of R2000's.
+  ObjectWriter(int type, uint64_t handle, bool r14 = false) : r14(r14) {
+    w.BS((int16_t)type);
+    if (!r14) SizeField();
+    w.H(0, handle);
+    w.BS(0);  // no extended data
+  }
+  // The common part of an entity; owner 0 puts it in model space.
+  void Entity(uint64_t ownerBlock, int colour) {
+    owner = ownerBlock;
+    w.B(0);                  // no picture
+    if (r14) SizeField();
+    w.BB(owner ? 0 : 2);     // owned by a block, or in model space
+    w.BL(0);                 // no reactors
+    if (r14) w.B(1);         // line type by layer
+    w.B(!linked);            // entities follow each other by handle, or name their neighbours
+    w.CMC(colour);
+    w.BD(1.0);               // line type scale
+    if (!r14) {
+      w.BB(0);               // line type by layer
+      w.BB(0);               // plot style by layer
+    }
+    w.BS(0);                 // visible
+    if (!r14) w.RC(kByLayerWeight);
+  }
+  void Object() {
+    if (r14) SizeField();
+    w.BL(0);  // no reactors
+  }
+  // Ends the data: the handle stream follows.
+  void Handles() { w.PatchRL(sizeAt, (uint32_t)w.Position()); }
+  // An entity that names the entities before and after it (call before Entity).
+  void Links(uint64_t before, uint64_t after) {
+    linked = true;
+    previous = before;
+    next = after;
+  }
+  void EntityHandles(uint64_t layer) {
+    Handles();
+    if (owner) w.H(kSoftPointer, owner);
+    w.H(kHardOwner, 0);  // no extension dictionary
+    if (linked && r14) w.H(kHardPointer, layer);
+    if (linked) {
+      w.H(kSoftPointer, previous);
+      w.H(kSoftPointer, next);
+    }
+    if (!(linked && r14)) w.H(kHardPointer, layer);
+  }
+  void ObjectHandles(uint64_t ownerHandle) {
+    Handles();
+    w.H(kSoftPointer, ownerHandle);
+    w.H(kHardOwner, 0);
+  }
+  // The object as it stands in the file: size, data, check sum.
+  std::vector<uint8_t> Finish() {
+    DwgBitWriter out;
+    out.MS((uint32_t)w.bytes.size());
+    out.Bytes(w.bytes.data(), w.bytes.size());
+    uint16_t sum = DwgCheckSum(0xC0C1, out.bytes.data(), out.bytes.size());
+    out.RS(sum);
+    return out.bytes;
+  }
+
+ private:
+  void SizeField() {
+    sizeAt = w.Position();
+    w.RL(0);
+  }
+  bool r14, linked = false;
+  uint64_t previous = 0, next = 0;
+  size_t sizeAt = 0;
+  uint64_t owner = 0;
+};
+
+// The name and reference flags every table entry starts with.
+void TableEntry(ObjectWriter& o, const std::string& name);
+
+// The objects of a drawing by handle, with the tables and blocks every drawing holds.
+struct Drawing {
+  std::map<uint64_t, std::vector<uint8_t>> objects;
+  uint64_t firstLayer = 0;
+  bool r14 = false;  // objects and file of the R14 form
+  void Add(uint64_t handle, ObjectWriter& o) { objects[handle] = o.Finish(); }
+  void Control(uint64_t handle, int type, const std::vector<uint64_t>& entries,
+               const std::vector<uint64_t>& more);
+  void Linetype(uint64_t handle, const std::string& name);
+  void Layer(uint64_t handle, const std::string& name, int colour);
+  void Style(uint64_t handle);
+  void Dictionary(uint64_t handle);
+  // A block: its header, its BLOCK and ENDBLK entities, the first and last of its entities and
+  // the insert that uses it (0 none).
+  void Block(uint64_t header, uint64_t block, uint64_t end, const std::string& name,
+             const double base[3], uint64_t first, uint64_t last, uint64_t insert);
+  // The tables (line types, text style, empty tables, the named objects dictionary), the layers
+  // and the model and paper space blocks; blockHeaders are the drawing's own blocks.
+  void Tables(const std::vector<uint64_t>& layerHandles, const std::vector<std::string>& layerNames,
+              const std::vector<int>& layerColours, const std::vector<uint64_t>& blockHeaders,
+              uint64_t firstModel, uint64_t lastModel);
+};
+
+// The whole file: the objects with the header variables (next free handle seed, layer 0's
+// handle, the model's extents).
+std::vector<uint8_t> AssembleFile(const Drawing& d, uint64_t seed, uint64_t layer0,
+                                  const double low[3], const double high[3]);
+
+}  // namespace dwg_format

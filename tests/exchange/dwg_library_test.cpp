@@ -1,0 +1,602 @@
+// DWG drawings in dxf.dll: the bit codes come back as written; a table of drawings written
+// through the library's calls as DXF and as DWG is read back into the same faces, lines,
+// colours and surfaces from both forms (the DWG files stay in artefacts/dwg_written for the
+// independent DWG readers of check_dwg_readback.mjs); DWG drawings of other releases are
+// refused naming their release (damaged DWG drawings: dxf_robustness_test).
+#include "colour/colour.h"
+#include "exchange/dxf/library/dwg_bits.h"
+#include "exchange/dxf/library/dwg_format.h"
+#include "exchange/dxf/library/dxf_library.h"
+#include "tests/exchange/drawing_read_back.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using dxf_test::Read;
+
+const std::string kWritten = std::string(KX_ARTEFACT_DIR) + "/dwg_written/";
+
+// ---- the bit stream --------------------------------------------------------------------------
+
+TEST(DwgBits, EveryCodeComesBackAsWritten) {
+  const int16_t shorts[] = {0, 1, 255, 256, 257, -1, 32767, -32768};
+  const int32_t longs[] = {0, 1, 255, 256, -1, 0x7FFFFFFF, (int32_t)0x80000000};
+  const double reals[] = {0.0, 1.0, -0.0, 0.5, -1e300, 3.14159, 1e-300};
+  const uint32_t modular[] = {0, 1, 127, 128, 16383, 16384, 0x7FFFFFF};
+  const int32_t signedModular[] = {0, 63, 64, -1, -63, -64, 1000000, -1000000};
+  DwgBitWriter w;
+  w.B(1);  // everything that follows starts off the byte boundary
+  for (int16_t s : shorts) w.BS(s);
+  for (int32_t l : longs) w.BL(l);
+  for (double d : reals) w.BD(d), w.RD(d), w.DD(d, 0.5), w.DD(d * 1.0000001, d);
+  for (uint32_t m : modular) w.MC(m), w.MS(m);
+  for (int32_t m : signedModular) w.MCSigned(m);
+  w.H(5, 0x1234);
+  w.H(4, 0);
+  w.TV("Layer 12");
+  w.TV("");
+  const double up[3] = {0, 0, 1}, other[3] = {0.25, -1, 7};
+  w.BE(up);
+  w.BE(other);
+  w.BT(0);
+  w.BT(2.5);
+
+  DwgBitReader r(w.bytes.data(), w.bytes.size());
+  EXPECT_EQ(1, r.B());
+  for (int16_t s : shorts) EXPECT_EQ(s, r.BS());
+  for (int32_t l : longs) EXPECT_EQ(l, r.BL());
+  for (double d : reals) {
+    double got = r.BD();
+    EXPECT_EQ(0, memcmp(&d, &got, 8)) << d;
+    EXPECT_EQ(d, r.RD());
+    EXPECT_EQ(d, r.DD(0.5));
+    EXPECT_EQ(d * 1.0000001, r.DD(d));
+  }
+  for (uint32_t m : modular) {
+    EXPECT_EQ(m, r.MC());
+    EXPECT_EQ(m, r.MS());
+  }
+  for (int32_t m : signedModular) EXPECT_EQ(m, r.MCSigned());
+  DwgHandle h = r.H();
+  EXPECT_EQ(5, h.code);
+  EXPECT_EQ(0x1234u, h.value);
+  h = r.H();
+  EXPECT_EQ(4, h.code);
+  EXPECT_EQ(0u, h.value);
+  EXPECT_EQ("Layer 12", r.TV());
+  EXPECT_EQ("", r.TV());
+  double v[3];
+  r.BE(v);
+  EXPECT_TRUE(v[0] == 0 && v[1] == 0 && v[2] == 1);
+  r.BE(v);
+  EXPECT_TRUE(v[0] == 0.25 && v[1] == -1 && v[2] == 7);
+  EXPECT_EQ(0.0, r.BT());
+  EXPECT_EQ(2.5, r.BT());
+  EXPECT_FALSE(r.Failed());
+  // past the end: zeros and the failure flag, never a read outside the bytes
+  r.Seek(r.Size());
+  EXPECT_EQ(0u, r.RL());
+  EXPECT_TRUE(r.Failed());
+}
+
+TEST(DwgBits, CheckSumsAndRelativeHandles) {
+  // the check sum of the format: the 16-bit sum of the reflected 0x8005 polynomial
+  const uint8_t text[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+  EXPECT_EQ(0xBB3D, DwgCheckSum(0, text, sizeof text));
+  EXPECT_EQ(0xC0C1, DwgCheckSum(0xC0C1, text, 0));
+  DwgHandle h;
+  h.code = 6;
+  EXPECT_EQ(0x41u, DwgBitReader::Resolve(h, 0x40));
+  h.code = 8;
+  EXPECT_EQ(0x3Fu, DwgBitReader::Resolve(h, 0x40));
+  h.code = 10, h.value = 5;
+  EXPECT_EQ(0x45u, DwgBitReader::Resolve(h, 0x40));
+  h.code = 12;
+  EXPECT_EQ(0x3Bu, DwgBitReader::Resolve(h, 0x40));
+  h.code = 5, h.value = 0x99;
+  EXPECT_EQ(0x99u, DwgBitReader::Resolve(h, 0x40));
+  // a handle claiming more than 8 bytes, a text longer than what is left
+  const uint8_t bad[] = {0x5F, 0, 0, 0};
+  DwgBitReader r(bad, sizeof bad);
+  r.H();
+  EXPECT_TRUE(r.Failed());
+  DwgBitWriter w;
+  w.BS(300);
+  w.RC('a');
+  DwgBitReader t(w.bytes.data(), w.bytes.size());
+  EXPECT_EQ("", t.TV());
+  EXPECT_TRUE(t.Failed());
+}
+
+// ---- drawings written as DXF and DWG ---------------------------------------------------------
+
+struct Item {
+  bool triangle;
+  double p[3][3];
+  int32_t rgb;
+  int surface;  // -1 none
+};
+
+struct DrawingCase {
+  const char* name;
+  int faces, lines;
+  bool flat;      // every z 0
+  int surfaces;   // surface references used in turn
+};
+
+int32_t CodeOf(int32_t rgb) {
+  int parts[3] = {(rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255};
+  ColorCode code = 0;
+  RGBToColoroid(parts, nullptr, nullptr, nullptr, &code, nullptr);
+  return FlipCodeLightness(code);
+}
+
+std::vector<Item> Items(const DrawingCase& c) {
+  const int32_t rgbs[] = {0xFF0000, 0x00FF00, 0x2040A0, 0xC86432, 0xFFFFFF};
+  std::vector<Item> items;
+  for (int i = 0; i < c.faces + c.lines; ++i) {
+    Item t;
+    t.triangle = i < c.faces;
+    double z = c.flat ? 0 : 0.5 * (i % 7) - 1;
+    double x = (i % 100) * 1.5, y = (i / 100) * 2.25;
+    double p[3][3] = {{x, y + 0.25, z}, {x + 1, y, c.flat ? 0 : z + 0.75}, {x + 0.1, y + 1.125, 0}};
+    memcpy(t.p, p, sizeof p);
+    t.rgb = rgbs[i % 5];
+    t.surface = c.surfaces ? (i / 3) % (c.surfaces + 1) - 1 : -1;
+    items.push_back(t);
+  }
+  return items;
+}
+
+bool WriteDrawing(const std::string& path, const std::vector<Item>& items, int32_t options) {
+  const char* names[3] = {"Brick red", "Concrete/Grey", "Glass"};
+  const double base[3] = {10, -20, 3};
+  DxfIdeatorParams(nullptr, options);
+  if (!DxfWriteInit(path.c_str(), 1) || !DxfStartBlocks() || !DxfWriteBlock(base, 0)) return false;
+  int surface = -1;
+  for (const Item& t : items) {
+    if (t.surface != surface && t.surface >= 0) {
+      DxfSurfaceRecord s = {};
+      memcpy(s.name, names[t.surface], strlen(names[t.surface]));
+      s.one = 1;
+      if (!DxfWriteSurfref1(s.name) || !DxfWriteSurfref2(&s)) return false;
+      surface = t.surface;
+    }
+    if (t.triangle) {
+      DxfTriangleRecord r = {};
+      memcpy(r.corner, t.p, sizeof r.corner);
+      r.colour = r.colour2 = (int16_t)CodeOf(t.rgb);
+      r.edgeCode = 3;
+      if (!DxfWriteTriangle(&r)) return false;
+    } else {
+      DxfLine3DRecord l = {};
+      memcpy(l.from, t.p[0], sizeof l.from);
+      memcpy(l.to, t.p[1], sizeof l.to);
+      l.colour = (int16_t)CodeOf(t.rgb);
+      if (!DxfWriteLine3D(&l)) return false;
+    }
+  }
+  return DxfEndBlocks() && DxfWriteEnd();
+}
+
+class Drawings : public ::testing::TestWithParam<DrawingCase> {};
+
+// The same calls written as an R12 DXF drawing (colours as standard numbers, as in R2000 DWG)
+// and as a DWG drawing give the same records; the DWG file's expectations go beside it for
+// the independent readers.
+TEST_P(Drawings, DxfAndDwgGiveTheSameRecords) {
+  const DrawingCase c = GetParam();
+  CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
+  CreateDirectoryA(kWritten.c_str(), nullptr);
+  std::vector<Item> items = Items(c);
+  const std::string dxf = kWritten + c.name + ".dxf", dwg = kWritten + c.name + ".dwg";
+  ASSERT_TRUE(WriteDrawing(dxf, items, kDxfWriteR12));
+  ASSERT_TRUE(WriteDrawing(dwg, items, 0));
+  ASSERT_EQ("AC1015", ReadWholeFile(dwg).substr(0, 6));
+
+  std::vector<DxfFaceRecord> faces;
+  std::vector<DxfLineRecord> lines;
+  std::vector<int> faceNumbers, lineNumbers;
+  std::vector<std::string> surfaceNames;
+  {
+    Read r(dxf);
+    ASSERT_EQ(2, r.level);
+    faces = r.Faces();
+    lines = r.Lines();
+    for (auto& f : faces)
+      faceNumbers.push_back(f.material < kDxfSurfaceMaterial ? r.Number(f.material) : -1);
+    for (auto& l : lines) lineNumbers.push_back(r.Number(l.material));
+    for (int i = 0; i < r.surfaceCount; ++i) surfaceNames.push_back(r.surfaces[i].name);
+  }
+  Read r(dwg);
+  ASSERT_EQ(4, r.level);
+  ASSERT_EQ((int32_t)faces.size(), r.faceCount);
+  ASSERT_EQ((int32_t)lines.size(), r.lineCount);
+  ASSERT_EQ(c.faces, r.faceCount);
+  ASSERT_EQ(c.lines, r.lineCount);
+  ASSERT_EQ((int)surfaceNames.size(), r.surfaceCount);
+  for (int i = 0; i < r.surfaceCount; ++i) EXPECT_STREQ(surfaceNames[i].c_str(), r.surfaces[i].name);
+  for (size_t i = 0; i < faces.size(); ++i) {
+    const DxfFaceRecord& f = r.faces[i];
+    EXPECT_EQ(0, memcmp(faces[i].corner, f.corner, sizeof f.corner)) << i;
+    EXPECT_EQ(faces[i].material, f.material) << i;
+    EXPECT_EQ(faces[i].layer, f.layer) << i;
+    if (f.material < kDxfSurfaceMaterial) {
+      EXPECT_EQ(faceNumbers[i], r.Number(f.material)) << i;
+      EXPECT_EQ(faces[i].colourCode, f.colourCode) << i;
+    }
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const DxfLineRecord& l = r.lines[i];
+    EXPECT_EQ(0, memcmp(lines[i].from, l.from, sizeof l.from)) << i;
+    EXPECT_EQ(0, memcmp(lines[i].to, l.to, sizeof l.to)) << i;
+    EXPECT_EQ(lineNumbers[i], r.Number(l.material)) << i;
+  }
+  // expectations for the independent readers: world corners (the block's insert at its base
+  // point puts them where they were written) and colour numbers
+  std::string expected;
+  char text[400];
+  for (size_t i = 0; i < faces.size(); ++i) {
+    const DxfFaceRecord& f = faces[i];
+    snprintf(text, sizeof text, "face %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %d\n",
+             f.corner[0][0], f.corner[0][1], f.corner[0][2], f.corner[1][0], f.corner[1][1],
+             f.corner[1][2], f.corner[2][0], f.corner[2][1], f.corner[2][2], faceNumbers[i]);
+    expected += text;
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const DxfLineRecord& l = lines[i];
+    snprintf(text, sizeof text, "line %.17g %.17g %.17g %.17g %.17g %.17g %d\n", l.from[0],
+             l.from[1], l.from[2], l.to[0], l.to[1], l.to[2], lineNumbers[i]);
+    expected += text;
+  }
+  WriteWholeFile(kWritten + c.name + ".expected", expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Drawings,
+    ::testing::Values(DrawingCase{"faces", 12, 0, false, 0}, DrawingCase{"lines", 0, 9, false, 0},
+                      DrawingCase{"flat", 6, 6, true, 0},
+                      DrawingCase{"surfaces", 15, 4, false, 3},
+                      DrawingCase{"empty", 0, 0, false, 0},
+                      DrawingCase{"many", 2500, 700, false, 2}),
+    [](const ::testing::TestParamInfo<DrawingCase>& info) { return std::string(info.param.name); });
+
+// ---- every kind the DXF path reads ----------------------------------------------------------
+
+using namespace dwg_format;
+
+// Thickness 0 and extrusion up: bit-coded in R2000, plain reals in R14.
+void Thickness(DwgBitWriter& w, bool r14) {
+  if (r14) w.BD(0);
+  else w.BT(0);
+}
+void Extrusion(DwgBitWriter& w, bool r14) {
+  const double up[3] = {0, 0, 1};
+  if (r14) w.B3D(up);
+  else w.BE(up);
+}
+
+// A drawing of every entity kind the DXF path reads, built object by object: layers with
+// colours, a block inserted in a block inserted (scaled and turned) in the model, arcs, a circle,
+// a solid, heavy 2D and 3D polylines with their vertices, light polylines with a bulge. In the
+// R14 form, whose light polylines are a class of their own, without the light polylines.
+std::vector<uint8_t> KindsDwg(bool r14) {
+  enum : uint64_t {
+    hLayer0 = hFirstFree, hWalls, hInner, hInnerBlock, hCircle, hInnerEnd, hOuter, hOuterBlock,
+    hInnerInsert, hOuterLight, hOuterEnd, hArc, hSolid,
+    // a polyline's vertices and end follow it, as entities that link by handle need
+    hPolyline2d, hVertex2d, hSeqend2d = hVertex2d + 3, hPolyline3d, hVertex3d,
+    hSeqend3d = hVertex3d + 3, hLight, hOuterInsert, hWallLine, hSeed
+  };
+  Drawing d;
+  d.r14 = r14;
+  d.Tables({hLayer0, hWalls}, {"0", "WALLS"}, {7, 3}, {hInner, hOuter}, hArc, hWallLine);
+  const double zero[3] = {0, 0, 0}, outerBase[3] = {1, 1, 0}, up[3] = {0, 0, 1};
+  d.Block(hInner, hInnerBlock, hInnerEnd, "INNER", zero, hCircle, hCircle, hInnerInsert);
+  d.Block(hOuter, hOuterBlock, hOuterEnd, "OUTER", outerBase, hInnerInsert,
+          r14 ? hInnerInsert : hOuterLight, hOuterInsert);
+  auto insert = [&](uint64_t handle, uint64_t owner, const double at[3], double scale,
+                    double angle, uint64_t block) {
+    ObjectWriter o(kInsert, handle, r14);
+    o.Entity(owner, 256);
+    o.w.B3D(at);
+    if (r14) {
+      const double scales[3] = {scale, scale, 1};
+      o.w.B3D(scales);
+    } else if (scale == 1) {
+      o.w.BB(3);
+    } else {
+      o.w.BB(0);
+      o.w.RD(scale);
+      o.w.DD(scale, scale);
+      o.w.DD(1, scale);
+    }
+    o.w.BD(angle);
+    o.w.B3D(up);
+    o.w.B(0);
+    o.EntityHandles(hLayer0);
+    o.w.H(kHardPointer, block);
+    d.Add(handle, o);
+  };
+  auto light = [&](uint64_t handle, uint64_t owner, int colour, std::vector<double> xy,
+                   std::vector<double> bulges, bool closed) {
+    ObjectWriter o(77, handle, r14);
+    o.Entity(owner, colour);
+    o.w.BS((int16_t)((bulges.empty() ? 0 : 16) | (closed ? 512 : 0)));
+    o.w.BL((int32_t)(xy.size() / 2));
+    if (!bulges.empty()) o.w.BL((int32_t)bulges.size());
+    for (size_t i = 0; i < xy.size(); i += 2) {
+      if (i == 0) {
+        o.w.RD(xy[0]);
+        o.w.RD(xy[1]);
+      } else {
+        o.w.DD(xy[i], xy[i - 2]);
+        o.w.DD(xy[i + 1], xy[i - 1]);
+      }
+    }
+    for (double b : bulges) o.w.BD(b);
+    o.EntityHandles(hLayer0);
+    d.Add(handle, o);
+  };
+  {  // the inner block: a circle
+    ObjectWriter o(18, hCircle, r14);
+    o.Entity(hInner, 1);
+    const double c[3] = {0.5, 0.25, 0};
+    o.w.B3D(c);
+    o.w.BD(2);
+    Thickness(o.w, r14);
+    Extrusion(o.w, r14);
+    o.EntityHandles(hLayer0);
+    d.Add(hCircle, o);
+  }
+  const double innerAt[3] = {5, 0, 0};
+  insert(hInnerInsert, hOuter, innerAt, 1, 0, hInner);
+  if (!r14) light(hOuterLight, hOuter, 6, {0, 0, 3, 0, 3, 2}, {}, true);
+  {
+    ObjectWriter o(17, hArc, r14);
+    o.Entity(0, 1);
+    const double c[3] = {-4, 2, 1};
+    o.w.B3D(c);
+    o.w.BD(1.5);
+    Thickness(o.w, r14);
+    Extrusion(o.w, r14);
+    o.w.BD(0.25);
+    o.w.BD(2.5);
+    o.EntityHandles(hLayer0);
+    d.Add(hArc, o);
+  }
+  {
+    ObjectWriter o(31, hSolid, r14);
+    o.Entity(0, 5);
+    Thickness(o.w, r14);
+    o.w.BD(0.5);
+    const double c[4][2] = {{10, 10}, {12, 10}, {10, 11}, {12, 11}};
+    for (auto& k : c) o.w.R2D(k);
+    Extrusion(o.w, r14);
+    o.EntityHandles(hLayer0);
+    d.Add(hSolid, o);
+  }
+  {
+    ObjectWriter o(15, hPolyline2d, r14);
+    o.Entity(0, 2);
+    o.w.BS(1);  // closed
+    o.w.BS(0);
+    o.w.BD(0);
+    o.w.BD(0);
+    Thickness(o.w, r14);
+    o.w.BD(0.75);
+    Extrusion(o.w, r14);
+    o.EntityHandles(hLayer0);
+    o.w.H(kSoftPointer, hVertex2d);
+    o.w.H(kSoftPointer, hVertex2d + 2);
+    o.w.H(kHardOwner, hSeqend2d);
+    d.Add(hPolyline2d, o);
+    const double p[3][3] = {{20, 0, 0}, {24, 0, 0}, {24, 3, 0}};
+    const double bulge[3] = {0, 0.5, 0};
+    for (int i = 0; i < 3; ++i) {
+      ObjectWriter v(10, hVertex2d + i, r14);
+      v.Entity(hPolyline2d, 2);
+      v.w.RC(0);
+      v.w.B3D(p[i]);
+      v.w.BD(0);
+      v.w.BD(0);
+      v.w.BD(bulge[i]);
+      v.w.BD(0);
+      v.EntityHandles(hLayer0);
+      d.Add(hVertex2d + i, v);
+    }
+    ObjectWriter e(6, hSeqend2d, r14);
+    e.Entity(hPolyline2d, 2);
+    e.EntityHandles(hLayer0);
+    d.Add(hSeqend2d, e);
+  }
+  {
+    ObjectWriter o(16, hPolyline3d, r14);
+    o.Entity(0, 4);
+    o.w.RC(0);
+    o.w.RC(0);  // open
+    o.EntityHandles(hLayer0);
+    o.w.H(kSoftPointer, hVertex3d);
+    o.w.H(kSoftPointer, hVertex3d + 2);
+    o.w.H(kHardOwner, hSeqend3d);
+    d.Add(hPolyline3d, o);
+    const double p[3][3] = {{30, 0, 0}, {31, 1, 2}, {33, 1, 2.5}};
+    for (int i = 0; i < 3; ++i) {
+      ObjectWriter v(11, hVertex3d + i, r14);
+      v.Entity(hPolyline3d, 4);
+      v.w.RC(32);
+      v.w.B3D(p[i]);
+      v.EntityHandles(hLayer0);
+      d.Add(hVertex3d + i, v);
+    }
+    ObjectWriter e(6, hSeqend3d, r14);
+    e.Entity(hPolyline3d, 4);
+    e.EntityHandles(hLayer0);
+    d.Add(hSeqend3d, e);
+  }
+  if (!r14) light(hLight, 0, 6, {40, 0, 42, 0, 42, 2}, {0, -1, 0}, false);
+  const double outerAt[3] = {50, 5, 1};
+  insert(hOuterInsert, 0, outerAt, 2, 3.14159265358979323846 / 2, hOuter);
+  {
+    ObjectWriter o(kLine, hWallLine, r14);
+    o.Links(hOuterInsert, 0);  // its neighbours named, not implied
+    o.Entity(0, 256);
+    const double from[3] = {-1, -2, 0.5}, to[3] = {-1, 8, 0.5};
+    if (r14) {
+      o.w.B3D(from);
+      o.w.B3D(to);
+    } else {
+      o.w.B(0);
+      for (int i = 0; i < 3; ++i) o.w.RD(from[i]), o.w.DD(to[i], from[i]);
+    }
+    Thickness(o.w, r14);
+    Extrusion(o.w, r14);
+    o.EntityHandles(hWalls);
+    d.Add(hWallLine, o);
+  }
+  const double low[3] = {-10, -10, 0}, high[3] = {60, 20, 3};
+  return AssembleFile(d, hSeed, hLayer0, low, high);
+}
+
+// The same drawing as DXF text, with or without its light polylines.
+std::string KindsDxf(bool lights) {
+  std::string light = lights ? "0\nLWPOLYLINE\n8\n0\n62\n6\n90\n3\n70\n1\n10\n0\n20\n0\n10\n3\n20\n0\n10\n3\n20\n2\n" : "";
+  std::string bulged = lights ? "0\nLWPOLYLINE\n8\n0\n62\n6\n90\n3\n70\n0\n10\n40\n20\n0\n10\n42\n20\n0\n42\n-1\n10\n42\n20\n2\n" : "";
+  return std::string(
+    "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+    "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n"
+    "0\nLAYER\n2\n0\n70\n0\n62\n7\n6\nCONTINUOUS\n0\nLAYER\n2\nWALLS\n70\n0\n62\n3\n6\nCONTINUOUS\n"
+    "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n"
+    "0\nBLOCK\n8\n0\n2\nINNER\n70\n0\n10\n0\n20\n0\n30\n0\n3\nINNER\n"
+    "0\nCIRCLE\n8\n0\n62\n1\n10\n0.5\n20\n0.25\n30\n0\n40\n2\n0\nENDBLK\n8\n0\n"
+    "0\nBLOCK\n8\n0\n2\nOUTER\n70\n0\n10\n1\n20\n1\n30\n0\n3\nOUTER\n"
+    "0\nINSERT\n8\n0\n2\nINNER\n10\n5\n20\n0\n30\n0\n"
+    ) + light + std::string(
+    "0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+    "0\nARC\n8\n0\n62\n1\n10\n-4\n20\n2\n30\n1\n40\n1.5\n50\n14.323944878270580\n51\n143.23944878270580\n"
+    "0\nSOLID\n8\n0\n62\n5\n10\n10\n20\n10\n30\n0.5\n11\n12\n21\n10\n31\n0.5\n12\n10\n22\n11\n32\n0.5\n"
+    "13\n12\n23\n11\n33\n0.5\n"
+    "0\nPOLYLINE\n8\n0\n62\n2\n66\n1\n10\n0\n20\n0\n30\n0.75\n70\n1\n"
+    "0\nVERTEX\n8\n0\n10\n20\n20\n0\n30\n0\n0\nVERTEX\n8\n0\n10\n24\n20\n0\n30\n0\n42\n0.5\n"
+    "0\nVERTEX\n8\n0\n10\n24\n20\n3\n30\n0\n0\nSEQEND\n"
+    "0\nPOLYLINE\n8\n0\n62\n4\n66\n1\n10\n0\n20\n0\n30\n0\n70\n8\n"
+    "0\nVERTEX\n8\n0\n10\n30\n20\n0\n30\n0\n70\n32\n0\nVERTEX\n8\n0\n10\n31\n20\n1\n30\n2\n70\n32\n"
+    "0\nVERTEX\n8\n0\n10\n33\n20\n1\n30\n2.5\n70\n32\n0\nSEQEND\n"
+    ) + bulged + std::string(
+    "0\nINSERT\n8\n0\n2\nOUTER\n10\n50\n20\n5\n30\n1\n41\n2\n42\n2\n43\n1\n50\n90\n"
+    "0\nLINE\n8\nWALLS\n10\n-1\n20\n-2\n30\n0.5\n11\n-1\n21\n8\n31\n0.5\n"
+    "0\nENDSEC\n0\nEOF\n");
+}
+
+bool Close(const double* a, const double* b, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!(fabs(a[i] - b[i]) <= 1e-9 * (1 + fabs(a[i])))) return false;
+  return true;
+}
+
+class DwgKinds : public ::testing::TestWithParam<bool> {};
+
+// R2000 (kinds.dwg) and R14 (kinds_r14.dwg) forms.
+TEST_P(DwgKinds, EveryKindGivesTheRecordsOfTheSameDrawingAsDxf) {
+  const bool r14 = GetParam();
+  CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
+  CreateDirectoryA(kWritten.c_str(), nullptr);
+  std::vector<uint8_t> bytes = KindsDwg(r14);
+  const std::string name = r14 ? "kinds_r14" : "kinds";
+  const std::string dwg = kWritten + name + ".dwg", dxf = kWritten + name + ".dxf";
+  WriteWholeFile(dwg, std::string(bytes.begin(), bytes.end()));
+  WriteWholeFile(dxf, KindsDxf(!r14));
+  std::vector<DxfFaceRecord> faces;
+  std::vector<DxfLineRecord> lines;
+  std::vector<int> lineNumbers;
+  {
+    Read r(dxf);
+    ASSERT_EQ(4, r.level);
+    faces = r.Faces();
+    lines = r.Lines();
+    for (auto& l : lines) lineNumbers.push_back(r.Number(l.material));
+  }
+  // a solid's two triangles; circle 32, arc 14 (32 a turn), closed polyline 2 + 16 for its
+  // half-turn bulge + 1, 3D polyline 2, the line; light polylines 3 and 1 + 16 (R2000 only)
+  ASSERT_EQ(2u, faces.size());
+  ASSERT_EQ(r14 ? 59u : 79u, lines.size());
+  Read r(dwg);
+  ASSERT_EQ(r14 ? 3 : 4, r.level);
+  ASSERT_EQ((int32_t)faces.size(), r.faceCount);
+  ASSERT_EQ((int32_t)lines.size(), r.lineCount);
+  for (size_t i = 0; i < faces.size(); ++i) {
+    EXPECT_TRUE(Close(&faces[i].corner[0][0], &r.faces[i].corner[0][0], 9)) << i;
+    EXPECT_EQ(faces[i].colourCode, r.faces[i].colourCode) << i;
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_TRUE(Close(lines[i].from, r.lines[i].from, 3))
+        << i << ": " << lines[i].from[0] << " " << lines[i].from[1] << " " << lines[i].from[2] << " / "
+        << r.lines[i].from[0] << " " << r.lines[i].from[1] << " " << r.lines[i].from[2];
+    EXPECT_TRUE(Close(lines[i].to, r.lines[i].to, 3)) << i;
+    EXPECT_EQ(lines[i].entity, r.lines[i].entity) << i;
+    EXPECT_EQ(lineNumbers[i], r.Number(r.lines[i].material)) << i;
+  }
+  // the line on WALLS takes the layer's colour
+  const double wallStart[3] = {-1, -2, 0.5};
+  int walls = 0;
+  for (int i = 0; i < r.lineCount; ++i)
+    if (Close(wallStart, r.lines[i].from, 3)) {
+      ++walls;
+      EXPECT_EQ(3, r.Number(r.lines[i].material));
+    }
+  EXPECT_EQ(1, walls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, DwgKinds, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "R14" : "R2000");
+                         });
+
+// ---- releases not read -----------------------------------------------------------------------
+
+struct ReleaseCase {
+  const char* tag;
+  const char* release;
+};
+class Releases : public ::testing::TestWithParam<ReleaseCase> {};
+
+TEST_P(Releases, OtherReleasesAreRefusedNamingTheRelease) {
+  ScratchFolder scratch;
+  const std::string path = scratch.File("other.dwg");
+  std::string bytes(GetParam().tag);
+  bytes.resize(4096, '\0');
+  WriteWholeFile(path, bytes);
+  Read r(path);
+  EXPECT_EQ(0, r.level);
+  char release[16] = "x";
+  EXPECT_EQ(1, DxfRefusedRelease(release, sizeof release));
+  EXPECT_STREQ(GetParam().release, release);
+  EXPECT_EQ(0, DxfHeldBlocks());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Releases,
+                         ::testing::Values(ReleaseCase{"AC1009", "R11/R12"},
+                                           ReleaseCase{"AC1018", "R2004"},
+                                           ReleaseCase{"AC1021", "R2007"},
+                                           ReleaseCase{"AC1032", "R2018"}));
+
+TEST(Releases, DamagedOrForeignFilesNameNoRelease) {
+  ScratchFolder scratch;
+  const std::string path = scratch.File("foreign.dwg");
+  WriteWholeFile(path, "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+  Read r(path);
+  EXPECT_EQ(0, r.level);
+  char release[16];
+  EXPECT_EQ(0, DxfRefusedRelease(release, sizeof release));
+  EXPECT_STREQ("", release);
+}
+
+}  // namespace
