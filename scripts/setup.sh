@@ -5,7 +5,7 @@ set -e
 PKGS="g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 xvfb cmake ninja-build nasm patch
       googletest libosmesa6 fonts-wine fonts-liberation libgl1-mesa-dri libglx-mesa0 libxrender1
       libxrandr2 libxxf86vm1 libxi6 libxcursor1 libxcomposite1 libxinerama1 g++ xauth
-      python3-ezdxf view3dscene espeak-ng imagemagick"
+      python3-ezdxf view3dscene espeak-ng imagemagick nodejs npm"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
