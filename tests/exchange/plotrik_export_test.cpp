@@ -12,6 +12,7 @@
 #include "model/model.h"
 #include "modelfile/modelfile.h"
 #include "surfaces/surface_attachment_service.h"
+#include "tests/exchange/plotrik_read_fixture.h"
 #include "tests/model/model_test_env.h"
 
 #include <math.h>
@@ -363,26 +364,16 @@ TEST_F(ShapeRecords, APlacedHoleMovesItsPointsEachTimeItIsWritten) {
 
 // ---- the export read back --------------------------------------------------------------------
 
-class PlotrikExport : public ShapeSegments {
+class PlotrikExport : public plotrik_test::PlotrikFileTest {
  protected:
   void SetUp() override {
-    ShapeSegments::SetUp();
-    ResetModelGlobals();
-    PKPreferMsgWarning.Set(false);
+    PlotrikFileTest::SetUp();
+    PKFullCircleEnabled.Set(false);
     PKDetailedExport.Set(true);
     PKCoordPrec.Set(3);
     PKThickPrec.Set(3);
     PKAnglePrec.Set(3);
     PKSaveColor.Set("no");
-    PlotrikPath.Set(scratch.path.c_str());
-  }
-  int Read(const std::string& text) {
-    std::string name = scratch.File("in.pkm");
-    WriteWholeFile(name, text);
-    int32_t file = (int32_t)_lopen(name.c_str(), OF_READ);
-    int result = LoadPlotrik(file, 0, name.c_str());
-    _lclose((HFILE)file);
-    return result;
   }
   std::string Save() {
     int32_t file = MemoryModelFile(1);
@@ -421,7 +412,6 @@ class PlotrikExport : public ShapeSegments {
       if (s.find("-0.0") != std::string::npos) s.replace(s.find("-0.0"), 4, "0.0");
     return points;
   }
-  ScratchFolder scratch;
 };
 
 TEST_F(PlotrikExport, AnEmptyModelIsTheEndLineAlone) { EXPECT_EQ("//", Save()); }
