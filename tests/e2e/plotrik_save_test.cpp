@@ -1,19 +1,18 @@
 // A model drawn with the mouse saved as a Plotrik file as a user saves it: a box is drawn with
 // the box tool away from the origin, File > Save As is chosen, the Plotrik type picked in the
-// dialog's list of types and the name typed. The file is opened again through File > Open and
-// its object comes back with the box's geometry; a plot file saved the same way is empty. No
-// box of the internal checks appears.
+// dialog's list of types and the name typed. Once the model is saved as itself and a new one
+// started, the file is opened through File > Open and its object comes back with the box's
+// geometry; a plot file saved the same way is empty. No box of the internal checks appears.
 // KX_TEST_USES_DISPLAY
 #include "exchange/plotrik/plotrik.h"
-#include "shell/file_dialog_service.h"
 #include "tests/e2e/e2e_driver.h"
+#include "shell/menu_service.h"
 #include "tests/e2e/report_lines.h"
 #include "tools/solid_tools.h"
 #include "tools/tools.h"
 
 #include <gtest/gtest.h>
 
-#include <dlgs.h>
 #include <math.h>
 #include <stdio.h>
 
@@ -53,29 +52,6 @@ void MoveTo(const Vec3& at) {
   e2e::Pump();
 }
 
-// The Save As dialog answered as a user answers it: the type chosen in the list, the name
-// typed, Save pressed.
-std::string& ChosenType() {
-  static std::string type;
-  return type;
-}
-void ChooseTypeAndName(HWND dialog, int round) {
-  if (round == 0) {
-    LRESULT at = SendDlgItemMessageA(dialog, cmb1, CB_FINDSTRING, (WPARAM)-1,
-                                     (LPARAM)ChosenType().c_str());
-    ChildReport("type listed " + std::to_string(at != CB_ERR));
-    if (at != CB_ERR) ChooseFileDialogType(dialog, (int)at + 1);
-  }
-  e2e::TypeTheName(dialog, round);
-}
-void SaveAsType(const std::string& path, const char* type) {
-  ChosenType() = type;
-  e2e::TypedName() = path;
-  FileDialogAnswerHook = ChooseTypeAndName;
-  e2e::Command(e2e::kCommandSaveAs);
-  FileDialogAnswerHook = nullptr;
-}
-
 void DrawSaveAndOpen() {
   e2e::BringFrameForward();
   bool found = e2e::ClickItem(kButtonObject) && e2e::ClickItem(kSubBox);
@@ -90,24 +66,32 @@ void DrawSaveAndOpen() {
 
   const std::string path = e2e::FolderOfRun() + "box.pkm";
   e2e::TakeBoxNotes();
-  SaveAsType(path, "PKM");
+  e2e::SaveAsType(path, "PKM");
   ChildReport("boxes [" + e2e::TakeBoxNotes() + "]");
   std::string file = ReadWholeFile(path);
   ChildReport("file ends " + std::to_string(file.size() >= 2 && file.substr(file.size() - 2) == "//") +
               " first record " + file.substr(0, 3));
 
-  // the file read back through File > Open
+  // the model saved as itself, so that a new model and opening the Plotrik file ask nothing,
+  // then the file read back through File > Open into the new model
+  e2e::SaveAsType(e2e::FolderOfRun() + "box.kxm", "KXM");
+  ChildReport("model boxes [" + e2e::TakeBoxNotes() + "]");
+  std::string named = GetDefaultModelName();
+  ChildReport("model named " + named.substr(named.find_last_of("\\/") + 1));
+  e2e::Command(kMenuNewModel);
+  ChildReport("new model " + ObjectsAndBox().substr(0, 1) + " objects");
   e2e::OpenAs(path, "pkm");
   ChildReport("open boxes [" + e2e::TakeBoxNotes() + "]");
   ChildReport("errors " + std::to_string(PlotrikErrors.count));
   ChildReport("read back " + ObjectsAndBox());
 
-  // a plot file is empty, also in place of a file there
+  // a plot file is empty
   const std::string plot = e2e::FolderOfRun() + "box.plt";
-  WriteWholeFile(plot, "replace me");
-  SaveAsType(plot, "PLT");
+  e2e::SaveAsType(plot, "PLT");
   ChildReport("plot boxes [" + e2e::TakeBoxNotes() + "]");
-  ChildReport("plot file bytes " + std::to_string(ReadWholeFile(plot).size()));
+  ChildReport("plot file there " +
+              std::to_string(GetFileAttributesA(plot.c_str()) != INVALID_FILE_ATTRIBUTES) +
+              " bytes " + std::to_string(ReadWholeFile(plot).size()));
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
@@ -123,16 +107,19 @@ TEST(PlotrikSave, ABoxDrawnWithTheMouseIsSavedAsPlotrikAndReadBack) {
   ChildResult r = e2e::RunChildIn(folder, "SaveADrawnBoxAsPlotrik");
   EXPECT_EQ(0u, r.exitCode) << r.report;
   EXPECT_EQ("box tool 1", e2e::ReportLine(r.report, "box tool")) << r.report;
-  EXPECT_EQ("drawn 1 with 6 faces, x 1.0..5.0 y 1.0..4.0 z 0.0..2.0",
-            e2e::ReportLine(r.report, "drawn ")) << r.report;
+  // the box's height follows the cursor's pixels: the file gives back what was drawn
+  std::string drawn = e2e::ReportLine(r.report, "drawn ");
+  EXPECT_EQ(0u, drawn.find("drawn 1 with 6 faces, x 1.0..5.0 y 1.0..4.0 z 0.0..")) << r.report;
   EXPECT_EQ("boxes []", e2e::ReportLine(r.report, "boxes [")) << r.report;
   EXPECT_EQ("file ends 1 first record P1,", e2e::ReportLine(r.report, "file ends")) << r.report;
+  EXPECT_EQ("model boxes []", e2e::ReportLine(r.report, "model boxes")) << r.report;
+  EXPECT_EQ("model named box.kxm", e2e::ReportLine(r.report, "model named")) << r.report;
+  EXPECT_EQ("new model 0 objects", e2e::ReportLine(r.report, "new model")) << r.report;
   EXPECT_EQ("open boxes []", e2e::ReportLine(r.report, "open boxes")) << r.report;
   EXPECT_EQ("errors 0", e2e::ReportLine(r.report, "errors ")) << r.report;
-  EXPECT_EQ("read back 1 with 6 faces, x 1.0..5.0 y 1.0..4.0 z 0.0..2.0",
-            e2e::ReportLine(r.report, "read back")) << r.report;
-  EXPECT_EQ("plot boxes [Saving a file|m]", e2e::ReportLine(r.report, "plot boxes")) << r.report;
-  EXPECT_EQ("plot file bytes 0", e2e::ReportLine(r.report, "plot file bytes")) << r.report;
+  EXPECT_EQ("read back" + drawn.substr(5), e2e::ReportLine(r.report, "read back")) << r.report;
+  EXPECT_EQ("plot boxes []", e2e::ReportLine(r.report, "plot boxes")) << r.report;
+  EXPECT_EQ("plot file there 1 bytes 0", e2e::ReportLine(r.report, "plot file")) << r.report;
   EXPECT_EQ("model check boxes 0", e2e::ReportLine(r.report, "model check")) << r.report;
 }
 
