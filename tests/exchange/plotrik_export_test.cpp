@@ -10,6 +10,7 @@
 #include "core/options.h"
 #include "exchange/exchange.h"
 #include "model/model.h"
+#include "textures/textures.h"
 #include "modelfile/modelfile.h"
 #include "surfaces/surface_attachment_service.h"
 #include "tests/exchange/plotrik_read_fixture.h"
@@ -492,6 +493,70 @@ TEST_F(PlotrikExport, WithoutDetailAnObjectIsItsBox) {
   ASSERT_EQ(1, Read("P1,+4,1000,2000,0,0,0,0,500,0,0,300,0,300,200,0,200,\n"));
   EXPECT_EQ("P1,300.000,200.000,500.000,1000.000,2000.000,0.000,0.000,0.000,0.000,//\\,\r\n//",
             Save());
+}
+
+// The active object is written in detail, after a colour line in the form asked for: RGB in
+// parentheses, Coloroid values in brackets, a "-" for a colour without a code of its own.
+TEST_F(PlotrikExport, TheActiveObjectCarriesItsColourLine) {
+  SHADE_ENTRY shades[2];
+  for (int i = 0; i < 2; ++i) {
+    memset(&shades[i], 0, sizeof shades[i]);
+    shades[i].flags = kColorUsed;
+    shades[i].code = (int16_t)(4 * 400 + 10 * 20 + 10);  // hue row 4, mid lightness and saturation
+    shades[i].texture = (int16_t)GetDefSurfaceIndex();
+  }
+  shades[1].flags |= kShadeNoApply;
+  ShadeTable = shades;
+  ShadeEntries = 2;
+  PKDetailedExport.Set(false);
+  ASSERT_EQ(1, Read("P1,100,100,100,0,0,0,0,0,0\n"));
+  OBJCT* box = static_cast<OBJCT*>(ModelHead.child);
+  ASSERT_NE(nullptr, box);
+  for (POLY* p = box->chain; p; p = NextSiblingPoly(p)) p->shade = 1;
+  box->state |= kStateActive;
+  double rgb[3];
+  int v[3] = {192, 192, 192};
+  if (ColoroidToRGB(shades[1].code, rgb))
+    for (int k = 0; k < 3; ++k) v[k] = (int)(255 * rgb[k] + 0.5);
+  int hue = 0, t = 0, l = 0;
+  ASSERT_NE(0, SplitColoroidCode(shades[1].code, &hue, &t, &l));
+  char want[2][40];
+  snprintf(want[0], sizeof want[0], "C,-(%d,%d,%d)\r\nP1,+4,", v[0], v[1], v[2]);
+  snprintf(want[1], sizeof want[1], "C,-[%d,%d,%d]\r\nP1,+4,", hue, t, l);
+  const char* forms[] = {"RGB", "atv", "no"};
+  for (int f = 0; f < 3; ++f) {
+    SCOPED_TRACE(forms[f]);
+    PKSaveColor.Set(forms[f]);
+    std::string file = Save();
+    EXPECT_EQ(0u, file.find(f < 2 ? want[f] : "P1,+4,")) << file;
+  }
+  ShadeTable = nullptr;
+  ShadeEntries = 0;
+}
+
+// A failed write is answered: the stop box (Cancel goes on) and no success.
+TEST_F(PlotrikExport, AFailedWriteIsReported) {
+  ASSERT_EQ(1, Read("P1,100,100,100,0,0,0,0,0,0\n"));
+  std::string name = scratch.File("out.pkm");
+  WriteWholeFile(name, "");
+  int32_t file = OpenModelFileHandle(name.c_str());  // open for reading only
+  ASSERT_NE(-1, file);
+  GoOnBoxes goOn;
+  EXPECT_EQ(0, SavePlotrik(file, 1, name.c_str()));
+  CloseModelFileHandle(file);
+  EXPECT_EQ(1, goOn.count);
+  EXPECT_EQ("", ReadWholeFile(name));
+}
+
+TEST_F(PlotrikExport, APlotFileIsLeftEmptyAndThereIsNoPlotData) {
+  std::string name = scratch.File("view.plt");
+  int32_t file = CreateModelFileHandle(name.c_str());
+  ASSERT_NE(-1, file);
+  EXPECT_EQ(1, WritePlotFile(file));
+  CloseModelFileHandle(file);
+  EXPECT_EQ("", ReadWholeFile(name));
+  ASSERT_EQ(1, Read("P1,100,100,100,0,0,0,0,0,0\n"));
+  for (int any : {0, 1, -1}) EXPECT_EQ(nullptr, GetPlotData(any));
 }
 
 // ---- kxd shape records -----------------------------------------------------------------------
