@@ -16,6 +16,7 @@
 #include "core/core.h"
 #include "model/model.h"
 #include "modelfile/modelfile.h"
+#include "objects/objects.h"
 #include "shell/busy_service.h"
 #include "textures/textures.h"
 
@@ -96,6 +97,25 @@ void ObjectExtentIn(const OBJCT* object, const Matrix4& frame, Vec3* min, Vec3* 
     if (IsObject(c)) ObjectExtentIn(static_cast<const OBJCT*>(c), frame, min, max);
 }
 
+// The origin frame of the library element a named object refers to, opened through a scratch
+// object with the same names (the lookup may rename what it is given); zero when it cannot be
+// opened.
+void TakeLibraryFrame(const OBJCT* object, PlotrikPiece* piece) {
+  if (!TextOf(object->elemName)) return;
+  OBJCT scratch;
+  memset(&scratch, 0, sizeof scratch);
+  RetainText(object->libName, &scratch.libName);
+  RetainText(object->elemName, &scratch.elemName);
+  scratch.params = object->params;
+  if (OpenedLibElem* element = OpenLibraryElem(&scratch)) {
+    piece->libOrigin = element->context.origin.origin;
+    piece->libXAxis = element->context.origin.xAxis;
+    piece->libZAxis = element->context.origin.zAxis;
+  }
+  if (scratch.libName) ReleaseText(scratch.libName);
+  if (scratch.elemName) ReleaseText(scratch.elemName);
+}
+
 // The piece of an object in its parent's frame, with the pieces of its child objects in order.
 PlotrikPiece* MakePieceTree(const OBJCT* object, const Matrix4& parentInverse) {
   PlotrikPiece* piece = new PlotrikPiece;
@@ -103,6 +123,7 @@ PlotrikPiece* MakePieceTree(const OBJCT* object, const Matrix4& parentInverse) {
   if (TextOf(object->elemName)) piece->element = TextOf(object->elemName);
   Matrix4 local, inverse = Inverse(object->matrix);
   MatMultiply(&local, &object->matrix, &parentInverse);
+  TakeLibraryFrame(object, piece);
   Vec3 min = {1e10, 1e10, 1e10}, max = {-1e10, -1e10, -1e10};
   ObjectExtentIn(object, inverse, &min, &max);
   if (min.x > max.x) min = max = Vec3{0, 0, 0};
@@ -122,6 +143,9 @@ PlotrikPiece* MakePieceTree(const OBJCT* object, const Matrix4& parentInverse) {
     piece->size.x = -piece->size.x;
   }
   MatTransformPoint(&piece->corner, &unmirrored, &min);
+  // the element's origin is added without turning it
+  VecAdd(&piece->base, &piece->base, &piece->libOrigin);
+  VecAdd(&piece->corner, &piece->corner, &piece->libOrigin);
   PlotrikPiece** tail = &piece->child;
   for (Node* c = object->child; c; c = NextSibling(c)) {
     if (!IsObject(c)) continue;

@@ -79,6 +79,8 @@ struct PlotrikPiece {
   std::vector<OutlineVertex> outline;  // an open shape's outline
   Vec3 holeBase = {0, 0, 0}, holeAngles = {0, 0, 0};
   Vec3 corner = {0, 0, 0};  // the export's box corner in the parent's frame
+  // the export: the origin point and two axes of the library element's own model
+  Vec3 libOrigin = {0, 0, 0}, libXAxis = {0, 0, 0}, libZAxis = {0, 0, 0};
 };
 
 

@@ -10,6 +10,8 @@
 #include "core/options.h"
 #include "exchange/exchange.h"
 #include "model/model.h"
+#include "objects/lib_upkeep_service.h"
+#include "objects/objects.h"
 #include "textures/textures.h"
 #include "modelfile/modelfile.h"
 #include "surfaces/surface_attachment_service.h"
@@ -532,6 +534,30 @@ TEST_F(PlotrikExport, TheActiveObjectCarriesItsColourLine) {
   }
   ShadeTable = nullptr;
   ShadeEntries = 0;
+}
+
+// A library object's box and base point take in the origin of its element's own model.
+OpenedLibElem* ElementWithOrigin(const char*, const char*) {
+  OpenedLibElem* element = NewOpenedLibElem();
+  if (element) element->context.origin.origin = Vec3{0.5, 0.25, 0};
+  return element;
+}
+
+TEST_F(PlotrikExport, ALibraryObjectIsPlacedByItsElementsOrigin) {
+  PKDetailedExport.Set(false);
+  ASSERT_EQ(1, Read("P1,100,200,300,1000,0,0,0,0,0\n"));
+  OBJCT* box = static_cast<OBJCT*>(ModelHead.child);
+  ASSERT_NE(nullptr, box);
+  PutText("Lib\\Chairs.lib", &box->libName);
+  PutText("Chair", &box->elemName);
+  LibElemReaderProc kept = LibElemReader;
+  LibElemReader = ElementWithOrigin;
+  std::string file = Save();
+  LibElemReader = kept;
+  FreeOpenedLibElems();
+  EXPECT_EQ("P1,100.000,200.000,300.000,1500.000,250.000,0.000,0.000,0.000,0.000,"
+            "//Chairs.lib\\Chair,\r\n//",
+            file);
 }
 
 // A failed write is answered: the stop box (Cancel goes on) and no success.
