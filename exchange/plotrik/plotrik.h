@@ -142,9 +142,8 @@ struct CurveNode;
 
 // A polygon that keeps the exact outline of a Plotrik shape: its curve record runs through its
 // vertices in their order, in the shape's own frame (an object's bottom face: the object's
-// frame; a constructor outline: the model's). In memory only: the model files keep the low
-// byte of the draw flags.
-const uint16_t kDrawShapeOutline = 0x8000;
+// frame; a constructor outline: the model's). The model files keep the mark with the curve.
+const uint16_t kDrawShapeOutline = 0x0040;
 
 // One piece of a contour: kind > 0 a straight line, 0 an arc (circular or elliptic), < 0 a
 // run that could not be fitted (never written). The nodes are those of the curve record the

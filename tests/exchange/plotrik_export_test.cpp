@@ -497,6 +497,30 @@ TEST_F(PlotrikExport, WithoutDetailAnObjectIsItsBox) {
             Save());
 }
 
+// A model file keeps the exact outlines: the shape read, saved and loaded again is written as
+// before.
+TEST_F(PlotrikExport, ExactOutlinesSurviveAModelFile) {
+  ASSERT_EQ(1, Read("S,1,5000,0,0,0,0,0,100\nA,-500,-500,500,500,500,0,500,0,1\n"
+                    "S,4,2000,1000,0,0,0,90,0\nL,0,0,500,0\nL,500,0,500,500\nL,500,500,0,500\n"
+                    "L,0,500,0,0\n"));
+  std::string before = Save();
+  SaveMode = kSaveModeBinary;
+  ASSERT_TRUE(SaveModel(MemoryModelFile(1), kPartModel));
+  SetModelFile(-1);
+  const char* bytes = nullptr;
+  uint32_t n = MemoryModelFileBytes(&bytes);
+  std::string path = scratch.File("shapes.kxm");
+  WriteWholeFile(path, std::string(bytes, n));
+  NewModel();
+  EXPECT_EQ("//", Save());
+  int32_t file = OpenModelFileHandle(path.c_str());
+  ASSERT_EQ(1, LoadModel(file));
+  CloseModelFileHandle(file);
+  SetModelFile(-1);
+  EXPECT_EQ(before, Save());
+  EXPECT_EQ(0u, before.find("Shape,2,")) << before;
+}
+
 // The active object is written in detail, after a colour line in the form asked for: RGB in
 // parentheses, Coloroid values in brackets, a "-" for a colour without a code of its own.
 TEST_F(PlotrikExport, TheActiveObjectCarriesItsColourLine) {
