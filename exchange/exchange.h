@@ -25,10 +25,9 @@ int SaveKxd(int32_t file, int parts, const char* name = nullptr);
 // a new model (exchange/dxf/dxf_load.cpp): 1 when the model holds it; 0 when it was refused,
 // failed (each with its own message box) or cancelled, and the model is as it was. SaveDxf
 // (exchange/dxf/dxf_export.cpp) and WriteVrml (exchange/vrml_export.cpp) write a drawing and
-// a VRML file: 1 when written; 0 after their own message box, the file there as it was. The
-// sibling product's files are not part of this program yet: each call leaves a trace line,
-// writes and reads nothing and answers 0, so that the callers keep the files and the model as
-// they were.
+// a VRML file: 1 when written; 0 after their own message box, the file there as it was.
+// SavePlotrik writes the sibling product's model file into the open file
+// (exchange/plotrik/plotrik_export.cpp): 1 when everything was written.
 void DxfDialog(int save);
 int SaveDxf(const char* name);
 int LoadDxf(const char* name);
@@ -36,3 +35,8 @@ int SavePlotrik(int32_t file, int parts, const char* name);
 // Reads a Plotrik file into the model (exchange/plotrik/plotrik_reader.cpp).
 int LoadPlotrik(int32_t file, int merge, const char* name);
 int WriteVrml(const char* name);
+
+// The plot output has no drawing data: a plot file is left as the caller created it (empty)
+// and the query answers that there is none.
+int WritePlotFile(int32_t file);
+void* GetPlotData(int unused);

@@ -4,10 +4,10 @@
 // placement), the terrain block and an end mark. Owns the export's state, the surface table of
 // a block, the group and polygon records, the wall side rule and the element records.
 //
-// The two shape variants write the object shape numbers into the object records. Their
-// contour records come from shape-outline polygons (outlines with exact lines and arcs, made
-// by the Plotrik reader); this program makes no such polygon, so every object examined keeps
-// shape number 0 and no contour record is written.
+// The two shape variants write, before the model block, the exact outlines of the shapes the
+// Plotrik reader made (constructor outlines on the base plane, and objects extruded from such
+// an outline) as contour records, the holed variant with a hole record for each hole, and the
+// number of an object's contour into its object record.
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
@@ -17,6 +17,8 @@
 #include "core/options.h"
 #include "exchange/exchange.h"
 #include "exchange/kxd_internal.h"
+#include "exchange/plotrik/plotrik.h"
+#include "surfaces/surface_attachment_service.h"
 #include "geometry/geometry.h"
 #include "interaction/drawing_service.h"
 #include "modelfile/modelfile.h"
@@ -30,7 +32,7 @@
 KxdExport Kxd;
 
 static const int kCaptionSaving = 9016, kMsgListingNotMade = 9005;
-static const int kMsgSingleBuilding = 9377;
+static const int kMsgSingleBuilding = 9017;
 static const int kPlaceUnexpectedNode = 9312;
 static const uint32_t kTraceSurfaceTable = 0x80000000u;
 static const uint8_t kStateCopyMark = 0x04;  // set by copies; the export leaves such nodes out
@@ -642,14 +644,81 @@ static void WriteHeader(const char* name) {
   KxdList("NOTE:%s%s", KxdListingName(), "\r\n");
 }
 
-// Every object examined by the shape pass starts without a shape number.
-static int ClearShapeNumber(Node* node) {
-  static_cast<OBJCT*>(node)->flags &= ~0xFFFFu;
+// ---- shape records --------------------------------------------------------------------------
+
+// One outline as a contour or hole record: its segments with their profiles.
+static void WriteKxdOutline(int mode, int number, POLY* polygon, const Matrix4& frame,
+                            double thickness, const Vec3& ref, const Vec3& rot) {
+  ShapeSegment* list = BuildShapeSegments(polygon);
+  ProfileCell* profiles = list ? AssignSegmentProfiles(polygon, list, frame, thickness) : nullptr;
+  WriteShapeRecord(mode, number, ref, rot, thickness, nullptr, nullptr, list);
+  FreeShapeSegments(list, profiles);
+}
+
+static Matrix4 IdentityMatrix() {
+  Matrix4 m;
+  memset(&m, 0, sizeof m);
+  for (int i = 0; i < 4; ++i) m.m[i][i] = 1;
+  return m;
+}
+
+// A constructor outline on the base plane that keeps its exact form: a contour in the model's
+// frame. Every such outline takes a number, also when it gives no segments.
+static int WriteKxdCnstrShape(Node* node) {
+  if (NodeKind(node) != kKindPoly) return 1;
+  POLY* p = static_cast<POLY*>(node);
+  if (!(p->drawFlags & kDrawShapeOutline) || !p->curve || p->plane != BasePlane) return 1;
+  ShapeSegment* list = BuildShapeSegments(p);
+  if (list) {
+    ProfileCell* profiles = AssignSegmentProfiles(p, list, IdentityMatrix(), 0);
+    WriteShapeRecord(1, 0, Vec3{0, 0, 0}, Vec3{0, 0, 0}, 0, nullptr, nullptr, list);
+    FreeShapeSegments(list, profiles);
+  }
+  ++Kxd.shapeCounter;
+  return 1;
+}
+
+// An object extruded from an exact outline: its contour (with its holes in the holed variant)
+// and the number its object record carries. Every object examined starts without a number.
+static int WriteKxdObjectShape(Node* node) {
+  OBJCT* object = static_cast<OBJCT*>(node);
+  object->flags &= ~0xFFFFu;
+  if (!object->chain) return 1;
+  Matrix4 toLocal;
+  MatInvert(&toLocal, &object->matrix);
+  double height = 0;
+  POLY* base = FindExtrusionBase(object, toLocal, &height);
+  if (!base || !(base->drawFlags & kDrawShapeOutline) || !base->curve) return 1;
+  Vec3 scale, rot, ref;
+  DecomposePlacement(object->matrix, nullptr, nullptr, &scale, &rot, &ref);
+  int holes = 0;
+  if (Kxd.holed)
+    for (Node* h = base->chain; h; h = NextSibling(h)) ++holes;
+  WriteKxdOutline(1, holes, base, toLocal, height, ref, rot);
+  if (Kxd.holed) {
+    for (Node* h = base->chain; h; h = NextSibling(h)) {
+      if (NodeKind(h) != kKindPoly) continue;
+      POLY* hole = static_cast<POLY*>(h);
+      const Matrix4* H = hole->surface ? hole->surface->extraMatrix : nullptr;
+      if (H) {
+        Vec3 hs, hr, hp;
+        DecomposePlacement(*H, nullptr, nullptr, &hs, &hr, &hp);
+        Matrix4 undo, frame;
+        MatInvert(&undo, H);
+        MatMultiply(&frame, &toLocal, &undo);
+        WriteKxdOutline(2, -2, hole, frame, height, hp, hr);
+      } else {
+        WriteKxdOutline(2, -1, hole, toLocal, height, ref, rot);
+      }
+    }
+  }
+  ++Kxd.shapeCounter;
+  object->flags = (object->flags & ~0xFFFFu) | ((uint32_t)Kxd.shapeCounter & 0xFFFFu);
   return 1;
 }
 
 static void WriteModelBlock(Node* first, int walkFlags, bool single) {
-  if (Kxd.shape) DoAllNode(first, ClearShapeNumber, kMaskObjct, walkFlags | kWalkDescend);
+  if (Kxd.shape) DoAllNode(first, WriteKxdObjectShape, kMaskObjct, walkFlags | kWalkDescend);
   if (!CollectExportNodes(first, single ? kCollectOne : 0)) {
     TraceToFile("SaveKxd: the index tables could not be had\n");
     return;
@@ -726,6 +795,9 @@ int SaveKxd(int32_t file, int parts, const char* name) {
     ChooseVariant();
     WriteHeader(name);
     Kxd.shapeCounter = 0;
+    if (Kxd.shape)
+      for (Node* c = CnstrHead.child; c; c = NextSibling(c))
+        RecurPoly(c, WriteKxdCnstrShape, kWalkThisOnly | kWalkDescend | kWalkHoles);
     if (!HasPoly(&ModelHead)) parts &= ~kPartModel;
     if (parts & kPartModel) {
       bool single = CurBuild && !GetExchangePairMode() && HasPoly(CurBuild) &&

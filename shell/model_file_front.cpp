@@ -341,6 +341,7 @@ static int WritePlotrikFile(int32_t file, int parts) {
   return SavePlotrik(file, parts, ExchangeTarget);
 }
 static int WriteTerrainText(int32_t file, int) { return ExportTerrainText(file); }
+static int WritePlot(int32_t file, int) { return WritePlotFile(file); }
 
 // The type code of an extension as the boxes name it (upper case).
 static void TypeCode(const char* type, char* code, int size) {
@@ -364,11 +365,15 @@ static int SaveOtherType(const char* name, const char* type) {
   } else if (lstrcmpiA(type, TerrainTypeCode) == 0 && !HasTerrain()) {
     // without a terrain there are no points to write: nothing is created
     MessageById(kMsgOk | kMsgIconWarning, kCaptionTerrainText, kMsgNoTerrainToWrite);
-  } else if (lstrcmpiA(type, "pkm") == 0 || lstrcmpiA(type, TerrainTypeCode) == 0) {
+  } else if (lstrcmpiA(type, "pkm") == 0 || lstrcmpiA(type, TerrainTypeCode) == 0 ||
+             lstrcmpiA(type, "plt") == 0) {
     ExchangeTarget = name;
-    written = SaveThroughWorkFile(name, lstrcmpiA(type, "pkm") == 0 ? WritePlotrikFile
-                                                                      : WriteTerrainText,
-                                  kMsgNoWriter, code);
+    FileWriter writer = lstrcmpiA(type, "pkm") == 0   ? WritePlotrikFile
+                        : lstrcmpiA(type, "plt") == 0 ? WritePlot
+                                                      : WriteTerrainText;
+    // a Plotrik or plot file not written names the file; the terrain text its type
+    written = writer == WriteTerrainText ? SaveThroughWorkFile(name, writer, kMsgNoWriter, code)
+                                         : SaveThroughWorkFile(name, writer);
     ExchangeTarget = nullptr;
   } else {
     MessageByIdf(kMsgOk, kCaptionWriting, kMsgNoWriter, 's', code);
@@ -475,8 +480,9 @@ int SaveDialog(int kind, int askName) {
     if (exchange) SaveFilterIndex = FindFilterIndex(SaveFilterList, "kxd");
     ReplaceExtension(proposal, current, exchange ? "kxd" : "kxm");
     int index = SaveFilterIndex;
-    char* reduced = RemoveFilterEntries(SaveFilterList, &index, 7, 1, "PLT", 1, "BMP", 1, "JPG",
-                                        1, "PNG", 1, "GIF", 1, "TIF", 1, "PCX");
+    // the picture types have a dialog of their own; a plot file is saved from here
+    char* reduced = RemoveFilterEntries(SaveFilterList, &index, 6, 1, "BMP", 1, "JPG", 1, "PNG",
+                                        1, "GIF", 1, "TIF", 1, "PCX");
     const char* list = reduced ? reduced : SaveFilterList;
     if (!reduced) index = SaveFilterIndex;
     result = SaveFileDlgHelp(ViewWindow, kHelpBaseSaveAs, "Save file as", list, &index, proposal,

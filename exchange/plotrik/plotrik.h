@@ -134,3 +134,75 @@ void DropEdgeProfileTable(POLY* polygon);
 // 1 when the bytes make a whole, consistent table (every length, count and number within
 // them); the readers and the unpacking take no other.
 int EdgeProfileTableSound(const void* bytes, int64_t size);
+
+// ---- shapes leaving the program (shape_segments.cpp, shape_record.cpp) ------------------------
+
+struct CurveRecord;
+struct CurveNode;
+
+// A polygon that keeps the exact outline of a Plotrik shape: its curve record runs through its
+// vertices in their order, in the shape's own frame (an object's bottom face: the object's
+// frame; a constructor outline: the model's). The model files keep the mark with the curve.
+const uint16_t kDrawShapeOutline = 0x0040;
+
+// One piece of a contour: kind > 0 a straight line, 0 an arc (circular or elliptic), < 0 a
+// run that could not be fitted (never written). The nodes are those of the curve record the
+// piece was made from. Points are metres in the shape's plane; an arc's points stand in
+// counter-clockwise order and its length is negative when the contour runs clockwise.
+struct ShapeSegment {
+  ShapeSegment* next;
+  ProfileBlock* profile;  // the cross-section from this segment on, or null
+  int32_t kind;
+  const CurveNode* firstNode;
+  const CurveNode* lastNode;
+  double x1, y1, x2, y2;
+  double left, top, right, bottom;  // the box of the arc's whole ellipse
+  double length;
+  int32_t filled;  // an arc whose ellipse is known (the second half of a split circle)
+};
+ShapeSegment* NewShapeSegment(int kind, const CurveNode* first, const CurveNode* last);
+
+// The segments of a curve record: straight pieces as lines, curved runs fitted with ellipses
+// whose axes lie along x and y (split where the fit stops; a closed circle split in two unless
+// the full-circle setting is on); lines shorter than 0.005 in x and y are dropped. Null for no
+// curve.
+ShapeSegment* BuildCurveSegments(const CurveRecord* curve);
+// The same for a shape-outline polygon's curve record.
+ShapeSegment* BuildShapeSegments(const POLY* polygon);
+// The ellipse about the origin with axes along x and y through both points: 1 with its
+// semi-axes along x (a) and y (b), or 0.
+int EllipseAxesThroughPoints(double x1, double y1, double x2, double y2, double* a, double* b);
+// The last node from first on that the ellipse fits (each within 0.005 of it), or null when it
+// fits fewer than five nodes short of last.
+const CurveNode* FitEllipseRun(const CurveNode* first, const CurveNode* last, double cx,
+                               double cy, double a, double b);
+// The parameter angles of the arc from first to last (through the node after first) and its
+// signed length.
+double ArcAnglesAndLength(const CurveNode* first, const CurveNode* last, double cx, double cy,
+                          double a, double b, double* start, double* end);
+// Gives each segment the profile of the polygon's edge it starts on: the polygon moved back by
+// its profiles' offsets, its vertices taken through frame into the shape's plane and matched to
+// the segments' first nodes. The profile list the segments point into (FreeShapeSegments frees
+// it), or null.
+ProfileCell* AssignSegmentProfiles(POLY* polygon, ShapeSegment* segments, const Matrix4& frame,
+                                   double thickness);
+void FreeShapeSegments(ShapeSegment* segments, ProfileCell* profiles);
+
+// Writes a shape through ModelWrite: mode 0 the Plotrik text (number >= 2 an "S<level>" line,
+// 0 or 1 a "Shape" line, -1 a hole without placement, <= -2 a hole with one), mode 1 the kxd
+// contour record, mode >= 2 the kxd hole record (number <= -2 moves the segments into the
+// placement first). ref in metres, rot in degrees, thickness in metres; the names are the
+// object reference appended to a text header.
+void WriteShapeRecord(int mode, int number, const Vec3& ref, const Vec3& rot, double thickness,
+                      const char* libName, const char* elemName, ShapeSegment* segments);
+
+// ---- the export (plotrik_export.cpp) -----------------------------------------------------------
+
+// Writes the model, or its selected objects, into the open file as a Plotrik model file: the
+// result of the last write (1 when everything was written, 0 after a failed write).
+int SavePlotrik(int32_t file, int parts, const char* path);
+// 1 for four vertices each edge perpendicular to the one before it.
+int IsRectanglePoly(const POLY* polygon);
+// The flat base of an extruded object in its own frame (toLocal takes model points there) and
+// its height, or null.
+POLY* FindExtrusionBase(const OBJCT* object, const Matrix4& toLocal, double* height);

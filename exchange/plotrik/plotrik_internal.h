@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "exchange/plotrik/plotrik.h"
+#include "surfaces/surface_attachment_service.h"
 
 // A face of a piece: a ring of point numbers, its holes, the profile number of each edge of the
 // ring (0 none; only the bottom face of a profiled shape has them) and its shade.
@@ -16,7 +17,23 @@ struct PieceFace {
   std::vector<std::vector<int>> holes;
   std::vector<int> edgeProfiles;
   int shade;
+  // A face that keeps a shape's exact outline: a curve node for each point of the ring, in the
+  // ring's order, in the shape's own frame (empty for other faces); the same for each hole,
+  // with the placement of a hole moved by its own base point and angles.
+  std::vector<CurveNode> curve;
+  std::vector<std::vector<CurveNode>> holeCurves;
+  std::vector<int> holePlaced;
+  std::vector<Matrix4> holePlacement;
 };
+
+// The curve nodes of a ring run the other way: the nodes in reverse order, each node's
+// tangents exchanged and turned round.
+void ReverseCurveNodes(std::vector<CurveNode>* nodes);
+// Carries curve nodes by a matrix: positions as points, tangents as directions.
+void TransformCurveNodes(std::vector<CurveNode>* nodes, const Matrix4& m);
+// Gives the polygon the closed curve through the nodes (one for each of its vertices, in their
+// order) and marks it as keeping a shape's exact outline; nothing for no nodes.
+void AttachFaceCurve(POLY* polygon, const std::vector<CurveNode>& nodes);
 
 // A vertex of an open shape outline: its point (mm turned to metres, z = 0), the arc data of
 // the edge that starts here and the profile of that edge.
@@ -61,6 +78,9 @@ struct PlotrikPiece {
   bool hole = false;
   std::vector<OutlineVertex> outline;  // an open shape's outline
   Vec3 holeBase = {0, 0, 0}, holeAngles = {0, 0, 0};
+  Vec3 corner = {0, 0, 0};  // the export's box corner in the parent's frame
+  // the export: the origin point and two axes of the library element's own model
+  Vec3 libOrigin = {0, 0, 0}, libXAxis = {0, 0, 0}, libZAxis = {0, 0, 0};
 };
 
 

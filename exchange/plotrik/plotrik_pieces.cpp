@@ -12,6 +12,7 @@
 #include "core/core.h"
 #include "display/depth_list_service.h"
 #include "model/model.h"
+#include "modelfile/modelfile.h"
 
 namespace {
 
@@ -154,8 +155,10 @@ POLY* MakePolys(const BuiltObject& b) {
       DeletePolyQuiet(p);
       continue;
     }
+    if (f.curve.size() == f.ring.size()) AttachFaceCurve(p, f.curve);
     POLY* last = nullptr;
-    for (std::vector<int> h : f.holes) {
+    for (size_t hk = 0; hk < f.holes.size(); ++hk) {
+      std::vector<int> h = f.holes[hk];
       std::vector<int> none;
       Distinct(b.points, &h, &none);
       if (h.size() < 3 || !HasArea(b.points, h)) continue;
@@ -163,6 +166,10 @@ POLY* MakePolys(const BuiltObject& b) {
       if (!hole) continue;
       hole->attr |= kPolyHole | kPolyCnstr;
       hole->shade = p->shade;
+      if (hk < f.holeCurves.size() && f.holeCurves[hk].size() == h.size()) {
+        AttachFaceCurve(hole, f.holeCurves[hk]);
+        if (f.holePlaced[hk]) SetObjectExtraMatrix(hole, &f.holePlacement[hk]);
+      }
       if (last) last->link = hole;
       else p->chain = hole;
       last = hole;
@@ -240,6 +247,16 @@ bool BuildPiece(PlotrikPiece* P, BuiltObject* out) {
     if (Named(*it)) {
       named.push_back(built);
     } else {
+      // the exact outlines of its faces come into this piece's frame with them
+      for (PieceFace& f : built.faces) {
+        TransformCurveNodes(&f.curve, built.matrix);
+        for (size_t h = 0; h < f.holeCurves.size(); ++h) {
+          TransformCurveNodes(&f.holeCurves[h], built.matrix);
+          Matrix4 moved;
+          MatMultiply(&moved, &f.holePlacement[h], &built.matrix);
+          f.holePlacement[h] = moved;
+        }
+      }
       for (BuiltObject& g : built.children) named.push_back(g);
       built.children.clear();
       unnamed.push_back(built);
@@ -271,8 +288,10 @@ bool BuildPiece(PlotrikPiece* P, BuiltObject* out) {
   if (Determinant(m) < 0)
     for (PieceFace& f : own.faces) {
       ReverseFaceRing(&f.ring, &f.edgeProfiles);
+      ReverseCurveNodes(&f.curve);
       std::vector<int> none;
       for (auto& h : f.holes) ReverseFaceRing(&h, &none);
+      for (auto& c : f.holeCurves) ReverseCurveNodes(&c);
     }
   own.kind = P->kind;
   *out = own;

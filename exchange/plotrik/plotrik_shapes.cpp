@@ -11,6 +11,7 @@
 #include "core/core.h"
 #include "core/options.h"
 #include "model/model.h"
+#include "modelfile/modelfile.h"
 #include "shell/item_state_service.h"
 
 namespace {
@@ -56,6 +57,21 @@ double ParamOf(double cx, double cy, double rx, double ry, double px, double py)
 }
 
 double Dist(double ax, double ay, double bx, double by) { return hypot(ax - bx, ay - by); }
+
+// Gives the polygon the closed curve through the nodes (one for each vertex, in its order) and
+// marks it as keeping a shape's exact outline.
+void AttachShapeCurve(POLY* p, const std::vector<CurveNode>& nodes) {
+  if (nodes.empty() || p->curve) return;
+  size_t n = nodes.size();
+  CurveRecord* c = (CurveRecord*)Allocate(sizeof(CurveRecord) + (n + 1) * sizeof(CurveNode));
+  if (!c) return;
+  c->n = (int32_t)n;
+  c->nodes = (CurveNode*)(c + 1);
+  for (size_t k = 0; k < n; ++k) c->nodes[k] = nodes[k];
+  c->nodes[n] = nodes[0];
+  p->curve = c;
+  p->drawFlags |= kDrawShapeOutline;
+}
 
 // The offset of a profile (scaled) at height z.
 double OffsetAt(const ReaderProfile& p, double s, double z) {
@@ -219,28 +235,43 @@ double SignedArea(const std::vector<Vec2>& ring) {
   return a / 2;
 }
 
-// Reverses a ring and the profiles of its edges (edge k runs from vertex k to k+1).
-void Reverse(std::vector<Vec2>* ring, std::vector<int>* edges) {
+// Reverses a ring, the profiles of its edges (edge k runs from vertex k to k+1) and its curve.
+void Reverse(std::vector<Vec2>* ring, std::vector<int>* edges, std::vector<CurveNode>* nodes) {
   std::reverse(ring->begin(), ring->end());
   std::vector<int> order(edges->size());
   ReverseFaceRing(&order, edges);
+  ReverseCurveNodes(nodes);
 }
 
 // The outline of a shape as a ring with the profile number of each edge, arcs subdivided when
-// the panel asks for it; the last point dropped when it closes the ring.
-void OutlineRing(PlotrikPiece* s, std::vector<Vec2>* ring, std::vector<int>* edges) {
+// the panel asks for it; the last point dropped when it closes the ring. nodes receives the
+// ring's curve: straight edges with the edge as both tangents, arc edges with the ellipse's
+// tangents at their ends, each as long as its edge.
+void OutlineRing(PlotrikPiece* s, std::vector<Vec2>* ring, std::vector<int>* edges,
+                 std::vector<CurveNode>* nodes) {
   std::vector<OutlineVertex>& o = s->outline;
-  if (o.size() > 2 && Dist(o.back().x, o.back().y, o.front().x, o.front().y) < kTiny) o.pop_back();
+  if (o.size() > 2 && Dist(o.back().x, o.back().y, o.front().x, o.front().y) < kTiny) {
+    o.front().tEnd = o.back().tEnd;  // the closing arc ends at the first point
+    o.pop_back();
+  }
   bool subdivide = GetPanelItemState(kItemSubdivideArcs) != 0;
   double tolerance = 0.1;
   if (subdivide) {
     SmoothEps.Read();
     tolerance = SmoothEps.Get();
   }
+  // each point of the ring with the arc that starts there and the parameter where the arc
+  // that ends there ends
+  struct Point {
+    int arc;
+    double t, tEnd, rx, ry;
+  };
+  std::vector<Point> info;
   for (size_t k = 0; k < o.size(); ++k) {
     const OutlineVertex& v = o[k];
     ring->push_back(Vec2{v.x, v.y});
     edges->push_back(v.profile);
+    info.push_back(Point{v.arc, v.t, v.tEnd, v.rx, v.ry});
     if (!subdivide || !v.arc) continue;
     const OutlineVertex& w = o[(k + 1) % o.size()];
     double cx = v.x - v.rx * cos(v.t), cy = v.y - v.ry * sin(v.t);
@@ -249,6 +280,28 @@ void OutlineRing(PlotrikPiece* s, std::vector<Vec2>* ring, std::vector<int>* edg
     for (double t : params) {
       ring->push_back(Vec2{cx + v.rx * cos(t), cy + v.ry * sin(t)});
       edges->push_back(v.profile);
+      info.push_back(Point{v.arc, t, t, v.rx, v.ry});
+    }
+  }
+  size_t n = ring->size();
+  nodes->assign(n, CurveNode{});
+  auto tangent = [](double t, double rx, double ry, double sign, double length) {
+    double x = -rx * sin(t), y = ry * cos(t), l = hypot(x, y);
+    return l > 0 ? Vec3{x / l * sign * length, y / l * sign * length, 0} : Vec3{0, 0, 0};
+  };
+  for (size_t k = 0; k < n; ++k) {
+    size_t j = (k + 1) % n;
+    const Vec2& a = (*ring)[k];
+    const Vec2& b = (*ring)[j];
+    Vec3 edge = {b.x - a.x, b.y - a.y, 0};
+    double length = hypot(edge.x, edge.y);
+    (*nodes)[k].position = Vec3{a.x, a.y, 0};
+    if (info[k].arc && n > 1) {
+      (*nodes)[k].outgoing = tangent(info[k].t, info[k].rx, info[k].ry, info[k].arc, length);
+      (*nodes)[j].incoming = tangent(info[j].tEnd, info[k].rx, info[k].ry, info[k].arc, length);
+    } else {
+      (*nodes)[k].outgoing = edge;
+      (*nodes)[j].incoming = edge;
     }
   }
 }
@@ -263,8 +316,10 @@ void MovePoints2D(std::vector<Vec2>* ring, const Vec3& base, const Vec3& angles)
   }
 }
 
-// A flat shape becomes a constructor outline in the model's frame.
-void MakeFlatOutline(PlotrikPiece* s, const std::vector<Vec2>& ring) {
+// A flat shape becomes a constructor outline in the model's frame, which keeps its exact
+// outline (in the model's frame) and its placement.
+void MakeFlatOutline(PlotrikPiece* s, const std::vector<Vec2>& ring,
+                     std::vector<CurveNode> nodes) {
   if (ring.size() < 2) return;
   Matrix4 m;
   PlacementMatrix(&m, s->base, s->angles, Vec3{1, 1, 1});
@@ -283,6 +338,9 @@ void MakeFlatOutline(PlotrikPiece* s, const std::vector<Vec2>& ring) {
     DeletePolyQuiet(p);
     return;
   }
+  TransformCurveNodes(&nodes, m);
+  AttachShapeCurve(p, nodes);
+  SetObjectExtraMatrix(p, &m);
   Rd->flatOutlines.push_back(p);
 }
 
@@ -555,12 +613,13 @@ void FinishOpenShape(bool missing) {
   s->sides = -1;
   std::vector<Vec2> ring;
   std::vector<int> edges;
-  OutlineRing(s, &ring, &edges);
+  std::vector<CurveNode> nodes;
+  OutlineRing(s, &ring, &edges, &nodes);
   s->outline.clear();
   Rd->selfCrossings = 0;
   bool flat = fabs(s->thickness) <= kTiny;
   if (ring.size() < 3 || (flat && !s->hole)) {
-    if (flat && !s->hole) MakeFlatOutline(s, ring);
+    if (flat && !s->hole) MakeFlatOutline(s, ring, nodes);
     FreeReaderProfiles();
     DropShape(s);
     return;
@@ -568,9 +627,12 @@ void FinishOpenShape(bool missing) {
   if (s->hole) {
     PlotrikPiece* shape = Rd->lastShape;
     if (shape && shape->faces.size() >= 2) {
-      if (VecLength(&s->base) > kNear || VecLength(&s->angles) > kNear)
-        MovePoints2D(&ring, s->base, s->angles);
-      if (SignedArea(ring) > 0) Reverse(&ring, &edges);
+      // a placed hole keeps its curve in its own frame and its placement beside it
+      bool placed = VecLength(&s->base) > kNear || VecLength(&s->angles) > kNear;
+      Matrix4 placement;
+      PlacementMatrix(&placement, s->base, s->angles, Vec3{1, 1, 1});
+      if (placed) MovePoints2D(&ring, s->base, s->angles);
+      if (SignedArea(ring) > 0) Reverse(&ring, &edges, &nodes);
       double top = trunc(shape->thickness) * 0.001;
       double height = fabs(top);
       if (height > kTiny) {
@@ -595,6 +657,16 @@ void FinishOpenShape(bool missing) {
         std::vector<int> t = faces[0].ring, b = faces[1].ring;
         shape->faces[0].holes.push_back(t);
         shape->faces[1].holes.push_back(b);
+        // the bottom hole runs against the outline (twice when the shape grows downwards)
+        ReverseCurveNodes(&nodes);
+        if (top < 0) ReverseCurveNodes(&nodes);
+        PieceFace& bottom = shape->faces[1];
+        bottom.holeCurves.resize(bottom.holes.size() - 1);
+        bottom.holePlaced.resize(bottom.holes.size() - 1, 0);
+        bottom.holePlacement.resize(bottom.holes.size() - 1, placement);
+        bottom.holeCurves.push_back(nodes);
+        bottom.holePlaced.push_back(placed ? 1 : 0);
+        bottom.holePlacement.push_back(placement);
         for (size_t k = 2; k < faces.size(); ++k) shape->faces.push_back(faces[k]);
       }
     }
@@ -603,7 +675,7 @@ void FinishOpenShape(bool missing) {
     DropShape(s);
     return;
   }
-  if (SignedArea(ring) < 0) Reverse(&ring, &edges);
+  if (SignedArea(ring) < 0) Reverse(&ring, &edges, &nodes);
   double top = trunc(s->thickness) * 0.001;
   s->points.clear();
   s->faces.clear();
@@ -625,6 +697,10 @@ void FinishOpenShape(bool missing) {
       for (Vec3& p : s->points) p.z = -p.z;
       for (PieceFace& f : s->faces) ReverseFaceRing(&f.ring, &f.edgeProfiles);
     }
+    // the bottom face keeps the exact outline, in its own order
+    ReverseCurveNodes(&nodes);
+    if (top < 0) ReverseCurveNodes(&nodes);
+    if (s->faces.size() >= 2) s->faces[1].curve = nodes;
   }
   if (Rd->selfCrossings) ReportPlotrikError(25, nullptr);
   FreeReaderProfiles();
@@ -634,4 +710,25 @@ void FinishOpenShape(bool missing) {
   for (const Vec3& p : s->points) WidenBox(&min, &max, &p);
   s->size = Vec3{max.x - min.x, max.y - min.y, max.z - min.z};
   Rd->lastShape = s;
+}
+
+void ReverseCurveNodes(std::vector<CurveNode>* nodes) {
+  std::reverse(nodes->begin(), nodes->end());
+  for (CurveNode& c : *nodes) {
+    Vec3 out = c.outgoing;
+    VecScale(&c.outgoing, &c.incoming, -1);
+    VecScale(&c.incoming, &out, -1);
+  }
+}
+
+void TransformCurveNodes(std::vector<CurveNode>* nodes, const Matrix4& m) {
+  for (CurveNode& c : *nodes) {
+    MatTransformPoint(&c.position, &m, &c.position);
+    MatTransformDir(&c.outgoing, &m, &c.outgoing);
+    MatTransformDir(&c.incoming, &m, &c.incoming);
+  }
+}
+
+void AttachFaceCurve(POLY* polygon, const std::vector<CurveNode>& nodes) {
+  AttachShapeCurve(polygon, nodes);
 }

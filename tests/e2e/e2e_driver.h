@@ -18,6 +18,7 @@
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
 
+#include <dlgs.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -679,6 +680,25 @@ inline void OpenAs(const std::string& path, const char* type) {
   TypedName() = path;
   FileDialogAnswerHook = ChooseTypeAndName;
   Command(kCommandOpen);
+  FileDialogAnswerHook = nullptr;
+}
+// The Save As dialog answered as a user answers it: the entry of the list it shows whose
+// description begins with the type's code chosen (reported as "type listed 1"), the name
+// typed, Save pressed.
+inline void ChooseListedTypeAndName(HWND dialog, int round) {
+  if (round == 0) {
+    LRESULT at = SendDlgItemMessageA(dialog, cmb1, CB_FINDSTRING, (WPARAM)-1,
+                                     (LPARAM)ChosenType().c_str());
+    ChildReport("type listed " + std::to_string(at != CB_ERR));
+    if (at != CB_ERR) ChooseFileDialogType(dialog, (int)at + 1);
+  }
+  TypeTheName(dialog, round);
+}
+inline void SaveAsType(const std::string& path, const char* type) {
+  ChosenType() = type;
+  TypedName() = path;
+  FileDialogAnswerHook = ChooseListedTypeAndName;
+  Command(kCommandSaveAs);
   FileDialogAnswerHook = nullptr;
 }
 

@@ -36,36 +36,11 @@ std::string ArtefactFolder() {
   return folder;
 }
 
-// The Save As dialog answered as a user answers it: the type chosen in the list, the name
-// typed, Save pressed.
-std::string& ChosenType() {
-  static std::string type;
-  return type;
-}
-void ChooseTypeAndName(HWND dialog, int round) {
-  if (round == 0) {
-    // the entry of the list the dialog shows whose description begins with the type's code
-    LRESULT at = SendDlgItemMessageA(dialog, cmb1, CB_FINDSTRING, (WPARAM)-1,
-                                     (LPARAM)ChosenType().c_str());
-    ChildReport("type listed " + std::to_string(at != CB_ERR));
-    if (at != CB_ERR) ChooseFileDialogType(dialog, (int)at + 1);
-  }
-  e2e::TypeTheName(dialog, round);
-}
-
 void DrawSlab() {
   e2e::BringFrameForward();
   e2e::ClickItem(kButtonSlab);
   for (Vec3 c : {Vec3{0, 0, 0}, Vec3{4, 0, 0}, Vec3{4, 3, 0}, Vec3{0, 3, 0}, Vec3{0, 0, 0}})
     e2e::ClickModelPoint(c);
-}
-
-void SaveAsType(const std::string& path, const char* type) {
-  ChosenType() = type;
-  e2e::TypedName() = path;
-  FileDialogAnswerHook = ChooseTypeAndName;
-  e2e::Command(e2e::kCommandSaveAs);
-  FileDialogAnswerHook = nullptr;
 }
 
 void Widen(Vec3* low, Vec3* high, double x, double y, double z) {
@@ -108,7 +83,7 @@ void ExportDxf() {
   e2e::DrawingAnswer options = {false, true, 0, false, ""};
   options.caption = "Save DXF/DWG Drawing";
   HANDLE hand = e2e::HandForDrawingDialog(&options);
-  SaveAsType(path, "DXF");
+  e2e::SaveAsType(path, "DXF");
   e2e::WaitForHand(hand);
   ChildReport("options asked " + std::to_string(options.seen) + " scale " + options.unitShown);
   ChildReport("boxes " + e2e::TakeBoxNotes());
@@ -132,7 +107,7 @@ void ExportDxf() {
   e2e::DrawingAnswer dwgOptions = {false, true, 0, false, ""};
   dwgOptions.caption = "Save DXF/DWG Drawing";
   hand = e2e::HandForDrawingDialog(&dwgOptions);
-  SaveAsType(dwg, "DWG");
+  e2e::SaveAsType(dwg, "DWG");
   e2e::WaitForHand(hand);
   ChildReport("dwg options asked " + std::to_string(dwgOptions.seen));
   ChildReport("dwg boxes " + e2e::TakeBoxNotes());
@@ -166,7 +141,7 @@ void ExportVrml() {
   const std::string path = folder + "slab.wrl";
   DeleteFileA(path.c_str());
   DeleteFileA((folder + "slab0.jpg").c_str());
-  SaveAsType(path, "WRL");
+  e2e::SaveAsType(path, "WRL");
   ChildReport("boxes " + e2e::TakeBoxNotes());
   std::string named = GetDefaultModelName();
   ChildReport("model named " + named.substr(named.find_last_of("\\/") + 1));

@@ -25,7 +25,7 @@ namespace {
 
 std::string Texts() {
   std::string s = StringSource();
-  for (int n : {9004, 9005, 9009, 9016, 9312, 9377})
+  for (int n : {9004, 9005, 9009, 9016, 9017, 9312})
     s += std::to_string(n) + " \"m" + std::to_string(n) + "\"\n";
   return s;
 }
@@ -705,7 +705,7 @@ TEST_F(KxdWriter, TheCurrentBuildingAloneWhenTheUserSaysSo) {
   CurBuild = second;
   KxdFile yes = ReadKxd(Write(3, {IDYES}));
   ASSERT_TRUE(yes.complete);
-  EXPECT_EQ(std::vector<std::string>({"m9016|m9377"}), Shown());
+  EXPECT_EQ(std::vector<std::string>({"m9016|m9017"}), Shown());
   EXPECT_EQ(8u, yes.points.size());
   EXPECT_EQ(2u, yes.elems.size());
   KxdFile no = ReadKxd(Write(3, {IDNO}));

@@ -2,12 +2,13 @@
 // rounding of each setting, placements decomposed back into scale, angles and position, every
 // record kind read into geometry in metres (boxes and prisms closed), nested pieces, profiled
 // extrusion and holes, one fixture for each numbered error, library names that would leave
-// the library folder, and thousands of damaged files read without harm.
+// the library folder. The damaged files are read by plotrik_damaged_test.cpp.
 #include "exchange/plotrik/plotrik.h"
 
 #include "core/core.h"
 #include "core/options.h"
 #include "model/model.h"
+#include "tests/exchange/plotrik_read_fixture.h"
 #include "tests/model/model_test_env.h"
 
 #include <math.h>
@@ -23,6 +24,7 @@
 #include <vector>
 
 using namespace model_test;
+using plotrik_test::Fixture;
 
 namespace {
 
@@ -30,13 +32,6 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(KX_TEST_DATA_DIR) + "/exchange/data/plotrik/" + name,
-                   std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The objects under the model head, in the order of the tree.
 std::vector<OBJCT*> Objects(Node* father = &ModelHead) {
@@ -82,28 +77,7 @@ bool Closed(const OBJCT* o) {
   return !edges.empty();
 }
 
-class PlotrikReader : public ModelTest {
- protected:
-  void SetUp() override {
-    ModelTest::SetUp();
-    ResetModelGlobals();
-    PKPreferMsgWarning.Set(false);
-    PKSolveSelfIntersection.Set(false);
-    PKDivideAlongArc.Set(false);
-    PlotrikPath.Set(scratch.path.c_str());
-  }
-  // Reads the text as a Plotrik file: the reader's answer.
-  int Read(const std::string& text, int insert = 0) {
-    std::string name = scratch.File("model.pkm");
-    WriteWholeFile(name, text);
-    int32_t file = (int32_t)_lopen(name.c_str(), OF_READ);
-    EXPECT_NE(HFILE_ERROR, file);
-    int result = LoadPlotrik(file, insert, name.c_str());
-    _lclose((HFILE)file);
-    return result;
-  }
-  ScratchFolder scratch;
-};
+class PlotrikReader : public plotrik_test::PlotrikFileTest {};
 
 // ---- settings and rounding ------------------------------------------------------------------
 
@@ -506,74 +480,6 @@ TEST_F(PlotrikReader, InsertKeepsTheModelAndSelectsTheNewObjects) {
   EXPECT_EQ(3u, Objects().size());
   ASSERT_EQ(1, Read("# empty\n"));
   EXPECT_EQ(0u, Objects().size());
-}
-
-// ---- robustness -----------------------------------------------------------------------------
-
-// Damaged copies of the fixtures, changed at record, field and byte level, are each read or
-// refused with numbered errors; none writes a file.
-TEST_F(PlotrikReader, DamagedFilesAreReadWithoutHarm) {
-  std::vector<std::string> sources;
-  for (const char* f : {"records.pkm", "library.pkm", "e25.pkm", "e32.pkm", "e18.pkm"})
-    sources.push_back(Fixture(f));
-  uint32_t seed = 12345;
-  auto next = [&]() {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 8) & 0xFFFFFF;
-  };
-  const char* noise[] = {",", "-", "+", "(", ")", "[", "]", "//", "\\", "..\\", "1e308", "-0",
-                         "99999999", "#", "\n", "S,", "profile,99,", "A,", "hole,", "P0,", "P9,"};
-  int runs = 0;
-  GoOnBoxes boxes;
-  std::string firstBox;
-  for (int k = 0; k < 10000; ++k) {
-    std::string t = sources[next() % sources.size()];
-    int changes = 1 + next() % 4;
-    for (int c = 0; c < changes && !t.empty(); ++c) {
-      size_t at = next() % t.size();
-      switch (next() % 5) {
-        case 0: t[at] = (char)(next() & 0xFF); break;  // a byte
-        case 1: t.erase(at, 1 + next() % 8); break;
-        case 2: t.insert(at, noise[next() % (sizeof noise / sizeof noise[0])]); break;
-        case 3: {  // a record repeated or dropped
-          size_t start = t.rfind('\n', at);
-          start = start == std::string::npos ? 0 : start + 1;
-          size_t end = t.find('\n', at);
-          std::string line = t.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
-          if (next() % 2) t.insert(start, line);
-          else t.erase(start, line.size());
-          break;
-        }
-        default: {  // a field replaced by a number
-          size_t comma = t.find(',', at);
-          if (comma != std::string::npos) t.insert(comma + 1, std::to_string((int)next() - 8000000));
-        }
-      }
-    }
-    int result = Read(t, k % 7 == 0);
-    // read, or refused with its lines listed as wrong commands
-    ASSERT_TRUE(result == 1 || (PlotrikErrors.count > 0 && PlotrikErrors.code[0] == 5)) << t;
-    if (boxes.count && firstBox.empty()) firstBox = boxes.last + "\n" + t;
-    for (int e = 0; e < PlotrikErrors.count && e < kPlotrikMaxErrorLog; ++e) {
-      ASSERT_GE(PlotrikErrors.code[e], 1);
-      ASSERT_LE(PlotrikErrors.code[e], 34);
-    }
-    ++runs;
-    if (k % 500 == 0) ResetModelGlobals();
-  }
-  EXPECT_EQ(10000, runs);
-  EXPECT_EQ(0, boxes.count) << firstBox;
-  // nothing was written beside the model or above the library folder
-  std::vector<std::string> files;
-  WIN32_FIND_DATAA found;
-  HANDLE h = FindFirstFileA(scratch.File("*").c_str(), &found);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      if (strcmp(found.cFileName, ".") && strcmp(found.cFileName, "..")) files.push_back(found.cFileName);
-    } while (FindNextFileA(h, &found));
-    FindClose(h);
-  }
-  EXPECT_EQ(std::vector<std::string>{"model.pkm"}, files);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ std::string Texts() {
   for (int n : {9013, 9018, 9019, 9020})
     s += std::to_string(n) + " \"m" + std::to_string(n) + " %1\"\n";
   s += "9021 \"m9021 %1 %2\"\n";
-  for (int n : {9014, 9140, 9141, 9142, 9143, 9144, 9145, 9146, 9147, 9149, 9377, 9623, 9630, 9631})
+  for (int n : {9014, 9140, 9141, 9142, 9143, 9144, 9145, 9146, 9147, 9149, 9017, 9623, 9630, 9631})
     model_test::AddPlaceholderText(&s, n);
   return s;
 }
@@ -342,7 +342,7 @@ TEST_F(FrontEnd, SaveAsRefusesTheAllFilesTypeAndEmptiesNoFile) {
   WriteWholeFile(scratch.File("notes"), "keep me");
   BoxRecorder boxes({IDOK});
   Answer = [&](HWND dialog, int round) {
-    if (round == 0) ChooseFileDialogType(dialog, 9);  // "*.* Show all files"
+    if (round == 0) ChooseFileDialogType(dialog, 10);  // "*.* Show all files"
     AnswerFileDialog(dialog, round == 0 ? "notes" : nullptr);
   };
   EXPECT_EQ(0, SaveDialog(-1, 1));
@@ -693,34 +693,26 @@ TEST_F(FrontEnd, ThePrivateLibraryTravelsInTheModelFile) {
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(scratch.File("$house.lib").c_str()));
 }
 
-// ---- types whose writer or reader is not part of this program yet ----------------------------------
+// ---- the Plotrik and plot types ----------------------------------------------------------------
 
-// Types whose writer is not part of this program yet reach their subsystem, which writes
-// nothing: the file there stays whole, the model keeps its name and its changed mark, and a
-// box says that the type cannot be written.
-TEST_F(FrontEnd, ATypeWithoutAWriterYetKeepsTheFileAndTheModel) {
+// A Plotrik model file and a plot file replace the file there and the model takes their name:
+// the house without objects is the Plotrik end line alone, and a plot file is left empty.
+TEST_F(FrontEnd, PlotrikAndPlotFilesAreWrittenInPlaceOfTheFileThere) {
   BuildHouse();
-  SetModelModified();
   const struct {
-    const char *name, *box, *trace;
-  } cases[] = {{"site.pkm", "m9019 PKM", "SavePlotrik('"}};
+    const char *name, *content;
+  } cases[] = {{"site.pkm", "//"}, {"site.plt", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteWholeFile(scratch.File(c.name), "keep me");
+    SetModelModified();
+    WriteWholeFile(scratch.File(c.name), "replace me");
     BoxRecorder boxes({IDYES});  // yes, replace the file there
     TypeNames({c.name});
-    TakeTraceText();
-    EXPECT_EQ(0, SaveDialog(-1, 1));
-    std::string trace = TakeTraceText();
-    EXPECT_NE(std::string::npos, trace.find(c.trace)) << trace;
-    EXPECT_NE(std::string::npos, trace.find("not part of this program yet")) << trace;
-    ASSERT_EQ(2u, boxes.boxes.size());
-    EXPECT_EQ(c.box, boxes.boxes[1].text);
-    EXPECT_EQ("keep me", ReadWholeFile(scratch.File(c.name)));
-    EXPECT_EQ(scratch.File("house.kxm"), Name());
-    EXPECT_EQ(1, ModelModified);
+    EXPECT_EQ(1, SaveDialog(-1, 1));
+    ASSERT_EQ(1u, boxes.boxes.size());
+    EXPECT_EQ(c.content, ReadWholeFile(scratch.File(c.name)));
+    EXPECT_EQ(scratch.File(c.name), Name());
   }
-  EXPECT_EQ("", Recent(1));
 }
 
 // A 2 x 2 picture of 24 bits as a BMP file holds it.
