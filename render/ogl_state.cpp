@@ -64,8 +64,8 @@ unsigned glError(const char* place) {
   return code;
 }
 
-// The navigator's viewport: the whole client area of the window.
-static void SetNavigatorViewport(HWND window) {
+// The first viewport of a window: its whole client area.
+static void InitialViewport(HWND window) {
   RECT r = {0, 0, 0, 0};
   if (window) KX_CHECK(GetClientRect(window, &r));
   if (r.right > r.left && r.bottom > r.top) glViewport(0, 0, r.right - r.left, r.bottom - r.top);
@@ -81,7 +81,7 @@ void oglInitialize(HWND window) {
   ResetOglLights();
   glGetIntegerv(GL_DEPTH_BITS, &depth);
   OglDepthBits = depth;
-  SetNavigatorViewport(window);
+  InitialViewport(window);
   OglEnv.elevationStep = 0;
   OglEnv.cloudIndex = 0;
   OglEnv.angle = 0;

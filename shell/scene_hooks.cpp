@@ -7,6 +7,8 @@
 
 #include "display/redraw_service.h"
 #include "display/view_transform.h"
+#include "panels/panels.h"
+#include "render/navigator.h"
 #include "render/render.h"
 #include "shell/busy_service.h"
 #include "shell/startup.h"
@@ -41,4 +43,8 @@ void InstallSceneHooks() {
   PrintHooks.startTimers = StartPaletteAnimTimer;
   // the texture dialogs' previews come from the ray tracer
   InstallPreviewHooks();
+  // the View Navigator's help pick shows the help of the button or the picture
+  NavigatorPopupHelp = [](HWND owner, int help, POINT at) {
+    return ShowPopupHelp(owner, owner, help, &at, nullptr);
+  };
 }

@@ -1,14 +1,15 @@
 // The OpenGL scene in the running program: a slab outline drawn with the slab tool, then
 // "OpenGL Navigation" chosen from the menu. The View Navigator window opens with the model
-// compiled into display lists; the frame it painted, read back from OpenGL's back buffer, shows
-// the slab's face against the sky, its middle in the colour the sun gives the face (within 3
-// per channel). Closing the window deletes the lists.
+// compiled into display lists; its next picture, read back from OpenGL's back buffer, shows the
+// slab's face against the ground (the view looks down), its middle in the colour the sun gives
+// the face (within 3 per channel). Closing the window deletes the lists.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/slab_view.h"
 
 #include "colour/colour.h"
 #include "display/display.h"
+#include "render/navigator.h"
 #include "render/render.h"
 #include "textures/textures.h"
 
@@ -68,22 +69,21 @@ void OpenTheNavigator() {
               std::to_string(OglRun.triangles));
   if (!navigator) return;
   e2e::Dwell(300);
-  RedrawWindow(navigator, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  RECT client;
-  GetClientRect(navigator, &client);
-  const int w = client.right, h = client.bottom;
+  DrawNavigatorScene(0, 0);  // the next picture, in the back buffer until the swap
+  const int w = Nav.viewport[2], h = Nav.viewport[3];
   std::vector<uint8_t> pixels((size_t)w * h * 4);
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  const float* sky = OglColours.scaledSky;
+  // looking down, the horizon lies above the picture: the background is the ground's colour
+  const float* ground = OglColours.scaledGround;
   int differing = 0;
-  for (int i = 0; i < w * h; ++i) differing += Differ(&pixels[(size_t)i * 4], sky) > 12;
+  for (int i = 0; i < w * h; ++i) differing += Differ(&pixels[(size_t)i * 4], ground) > 12;
   const uint8_t* middle = &pixels[((size_t)(h / 2) * w + w / 2) * 4];
   const int all = w * h;
   char line[200];
-  snprintf(line, sizeof line, "picture read %d, the middle unlike the sky %d, the slab's share %d",
-           glGetError() == GL_NO_ERROR, Differ(middle, sky) > 30,
+  snprintf(line, sizeof line, "picture read %d, the middle unlike the ground %d, the slab's share %d",
+           glGetError() == GL_NO_ERROR, Differ(middle, ground) > 30,
            differing > all / 200 && differing < all * 9 / 10);
   ChildReport(line);
   const int lit = SlabColourDiffers(middle);
@@ -115,7 +115,7 @@ TEST(NavigatorScene, TheMenuOpensTheNavigatorShowingTheModelsLists) {
   ChildResult r = e2e::RunChildIn(folder, "OpenTheNavigatorOnASlab");
   EXPECT_EQ(0u, r.exitCode);
   EXPECT_EQ("chosen 1, window 1, lists 1, triangles 2\n"
-            "picture read 1, the middle unlike the sky 1, the slab's share 1\n"
+            "picture read 1, the middle unlike the ground 1, the slab's share 1\n"
             "the middle has the slab's lit colour 1\n"
             "closed 1, lists left 0\n"
             "boxes \n"
