@@ -36,7 +36,7 @@ static bool OpenToFirstFrame() {
   return Nav.framesSwapped == 1;
 }
 
-static bool Frame() {
+static bool DrawOneFrame() {
   const int ready = oglDraw(GetNavigatorWindow());
   SwapBuffers(Nav.dc);
   glFinish();
@@ -95,15 +95,15 @@ int main(int argc, char** argv) {
     GetClientRect(GetNavigatorWindow(), &client);
     printf("client %ld x %ld, accumulation usage %d, triangles in the lists %lld\n",
            client.right, client.bottom, OglPixels.accumUsage, (long long)OglRun.triangles);
-    bench::Measure("frame lit", triangles, "triangles", [] {}, Frame, [] {});
+    bench::Measure("frame lit", triangles, "triangles", [] {}, DrawOneFrame, [] {});
     OglScene.textures = 1;
     RebuildNavigatorLists();
-    bench::Measure("frame lit and textured", triangles, "triangles", [] {}, Frame, [] {});
+    bench::Measure("frame lit and textured", triangles, "triangles", [] {}, DrawOneFrame, [] {});
     OglScene.textures = 0;
     RebuildNavigatorLists();
     if (OglPixels.accumUsage) {
       OglScene.aaPasses = 4;
-      bench::Measure("frame lit, 4 antialiasing passes", triangles, "triangles", [] {}, Frame,
+      bench::Measure("frame lit, 4 antialiasing passes", triangles, "triangles", [] {}, DrawOneFrame,
                      [] {});
       OglScene.aaPasses = 0;
     }

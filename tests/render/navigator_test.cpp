@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
@@ -628,6 +631,140 @@ TEST_F(Navigator, TuningKeysAndDigitsLeaveTheirSettings) {
       EXPECT_DOUBLE_EQ(c.bumpScale, Nav.bumpScale) << (char)c.key << c.digits;
     }
     EXPECT_EQ(0, Nav.pendingKey);
+  }
+}
+
+// ---- the real timer ---------------------------------------------------------------------------------
+
+TEST_F(Navigator, TheMultimediaTimerDrivesTheFrames) {
+  UseSystemNavigatorInput();
+  NavUseTimer = 1;
+  ASSERT_NE(nullptr, Open());
+  EXPECT_NE(0u, Nav.timerId);
+  for (int i = 0; i < 200 && Nav.FirstFrame; ++i) {
+    Sleep(5);
+    Pump();
+  }
+  EXPECT_EQ(0, Nav.FirstFrame);
+  const int shown = Nav.framesSwapped;
+  for (int i = 0; i < 40; ++i) {
+    Sleep(5);
+    Pump();
+  }
+  EXPECT_EQ(shown, Nav.framesSwapped);  // at rest nothing more is drawn
+  Nav.Force = 1;
+  for (int i = 0; i < 200 && Nav.framesSwapped == shown; ++i) {
+    Sleep(5);
+    Pump();
+  }
+  EXPECT_EQ(shown + 1, Nav.framesSwapped);
+  CloseViewNavigator();
+  Pump();
+  EXPECT_EQ(0u, Nav.timerId);
+}
+
+// ---- the toolbar and the info window ---------------------------------------------------------
+
+std::string Tooltip(HWND window, int id) {
+  NMTTDISPINFOA info = {};
+  info.hdr.hwndFrom = Nav.toolbar;
+  info.hdr.idFrom = (UINT_PTR)id;
+  info.hdr.code = TTN_GETDISPINFOA;
+  SendMessageA(window, WM_NOTIFY, kNavToolbarId, (LPARAM)&info);
+  return info.lpszText ? info.lpszText : "(null)";
+}
+
+// The program's own texts.
+std::string ProgramTexts() {
+  std::string text;
+  FILE* f = fopen(KX_TEST_DATA_DIR "/../core/strings.txt", "rb");
+  if (!f) return text;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  fclose(f);
+  return text;
+}
+
+TEST_F(Navigator, TheToolbarHoldsItsButtonsPicturesAndTooltips) {
+  StringFileFolder texts(ProgramTexts());
+  HWND w = Open();
+  ASSERT_NE(nullptr, w);
+  ASSERT_NE(nullptr, Nav.toolbar);
+  EXPECT_EQ(31, (int)SendMessageA(Nav.toolbar, TB_BUTTONCOUNT, 0, 0));
+  TBBUTTON b = {};
+  ASSERT_TRUE(SendMessageA(Nav.toolbar, TB_GETBUTTON, 29, (LPARAM)&b));
+  EXPECT_EQ(kNavCloseReturn, b.idCommand);
+  EXPECT_EQ(36, b.iBitmap);
+  EXPECT_TRUE(LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(8868)) != nullptr);
+  // the client area below the toolbar is the picture
+  RECT client;
+  GetClientRect(w, &client);
+  EXPECT_EQ(client.bottom - NavigatorToolbarHeight(), Nav.viewport[3]);
+  EXPECT_EQ("Textured surfaces", Tooltip(w, kNavTextured));
+  EXPECT_EQ("Antialiasing", Tooltip(w, kNavAntialias));
+  EXPECT_EQ("Close and take camera", Tooltip(w, kNavCloseReturn));
+  SendMessageA(w, WM_COMMAND, kNavLines, 0);
+  EXPECT_EQ("Smooth lines", Tooltip(w, kNavAntialias));  // in line drawing
+}
+
+TEST_F(Navigator, DisplayCommandsSetTheSwitchesAndRebuildTheLists) {
+  HWND w = Open();
+  ASSERT_NE(nullptr, w);
+  struct Case {
+    int command;
+    int lineMode, hiddenLine, textures;
+  } cases[] = {{kNavHiddenLines, 1, 1, 0}, {kNavLines, 1, 0, 0}, {kNavSurfaces, 0, 0, 0},
+               {kNavTextured, 0, 0, 1}};
+  for (const Case& c : cases) {
+    SendMessageA(Nav.toolbar, TB_CHECKBUTTON, (WPARAM)c.command, 1);
+    SendMessageA(w, WM_COMMAND, (WPARAM)c.command, 0);
+    EXPECT_EQ(c.lineMode, OglScene.lineMode) << c.command;
+    EXPECT_EQ(c.hiddenLine, OglScene.hiddenLine) << c.command;
+    EXPECT_EQ(c.textures, OglScene.textures) << c.command;
+    EXPECT_EQ(c.lineMode, OglLists.lineMode) << c.command;  // the lists built again
+    EXPECT_EQ(1, Nav.Force);
+  }
+  // the palette's pass counts
+  const int passes[5] = {0, 2, 4, 8, 16};
+  for (int i = 0; i < 5; ++i) {
+    SendMessageA(w, WM_COMMAND, (WPARAM)(kNavAa0 + i), 0);
+    EXPECT_EQ(passes[i], OglScene.aaPasses);
+  }
+}
+
+TEST_F(Navigator, TheInfoWindowFollowsTheNavigatorWithinTheScreen) {
+  OglNavOptions.infoHidden = 0;
+  const int screen = GetSystemMetrics(SM_CXSCREEN);
+  struct Case {
+    int left, top;
+  } cases[] = {{20, 30}, {screen - 450, 30}, {20, -20}};
+  for (const Case& c : cases) {
+    OglNavOptions.windowRect[0] = c.left, OglNavOptions.windowRect[1] = c.top;
+    OglNavOptions.windowRect[2] = c.left + 400, OglNavOptions.windowRect[3] = c.top + 320;
+    HWND w = Open();
+    ASSERT_NE(nullptr, w);
+    ASSERT_NE(nullptr, Nav.infoWindow);
+    SetWindowPos(w, nullptr, c.left, c.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    Pump();
+    RECT nav, info;
+    GetWindowRect(w, &nav);
+    GetWindowRect(Nav.infoWindow, &info);
+    const int width = info.right - info.left;
+    EXPECT_EQ(nav.right + width > screen ? screen - width : nav.right, info.left) << c.left;
+    EXPECT_EQ(nav.top > 0 ? nav.top : 0, info.top) << c.top;
+    EXPECT_EQ(w, GetWindow(Nav.infoWindow, GW_OWNER));
+    // the toolbar's button hides and shows it
+    SendMessageA(Nav.toolbar, TB_CHECKBUTTON, kNavInfo, 0);
+    SendMessageA(w, WM_COMMAND, kNavInfo, 0);
+    EXPECT_EQ(nullptr, Nav.infoWindow);
+    EXPECT_EQ(1, OglNavOptions.infoHidden);
+    SendMessageA(Nav.toolbar, TB_CHECKBUTTON, kNavInfo, 1);
+    SendMessageA(w, WM_COMMAND, kNavInfo, 0);
+    EXPECT_NE(nullptr, Nav.infoWindow);
+    CloseViewNavigator();
+    Pump();
+    EXPECT_EQ(nullptr, Nav.infoWindow);
   }
 }
 
