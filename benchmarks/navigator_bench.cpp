@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
       printf("the wall model of %lld triangles could not be built\n", triangles);
       return 1;
     }
+    for (LINK* cell = DepthListHead; cell; cell = cell->next)
+      static_cast<POLY*>(cell->item)->shade = 0;  // the seed library's first surface
     bench::ViewAlongWallRows(1280, 720);
     OglScene.textures = 0;
     OglScene.aaPasses = 0;

@@ -248,6 +248,30 @@ TEST_F(Navigator, ClosingCommandsKeepOrHandBackTheCamera) {
   }
 }
 
+int BoxesShown = 0;
+int CountBox(HWND, const char*, const char*, UINT) {
+  ++BoxesShown;
+  return IDOK;
+}
+
+TEST_F(Navigator, AnEmptyModelOpensWithoutABoxAndShowsTheBackground) {
+  ClearDepthList();
+  MessageBoxScript kept = BoxScript;
+  BoxScript = CountBox;
+  BoxesShown = 0;
+  ASSERT_NE(nullptr, Open());
+  BoxScript = kept;
+  EXPECT_EQ(0, BoxesShown);
+  EXPECT_EQ(0u, OglLists.first);
+  int w, h;
+  std::vector<uint8_t> p = Picture(&w, &h);
+  const Rgb top = At(p, w, w / 2, h - 1), bottom = At(p, w, w / 2, 0);
+  const float* sky = OglColours.scaledSky;
+  const float* ground = OglColours.scaledGround;
+  EXPECT_NEAR(sky[2] * 255, top.b, 2);  // looking level: sky above the horizon
+  EXPECT_NEAR(ground[1] * 255, bottom.g, 2);  // and ground below it
+}
+
 // ---- the frame pipeline -------------------------------------------------------------------------
 
 TEST_F(Navigator, RequestsAndFlagsFollowTheTimer) {
