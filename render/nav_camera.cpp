@@ -12,7 +12,9 @@
 #include "core/core.h"
 #include "geometry/geometry.h"
 #include "render/render.h"
+#include "display/view_transform.h"
 #include "shell/cursor_service.h"
+#include "shell/view_service.h"
 
 namespace {
 
@@ -446,5 +448,26 @@ void EndNavigatorKeyZoom() {
   if (Nav.Captured != 2) return;
   if (GetCapture() == Nav.window) ReleaseCapture();
   Nav.Captured = 0;
+  Nav.Force = 1;
+}
+
+void ZoomNavigatorToExtents() {
+  const ViewTransformState kept = ViewTransform;
+  const ViewRecord keptView = CurView;
+  CurView = Nav.NavView;
+  RECT r = {0, 0, Nav.viewport[2], Nav.viewport[3]};
+  if (Nav.window) {
+    GetClientRect(Nav.window, &r);
+    r.top += NavigatorToolbarHeight();
+  }
+  SetViewTransform(&CurView, r.left, r.top, r.right, r.bottom);
+  FitViewToBox(kFitDepthList | kFitTerrain);
+  Nav.NavView.eye = CurView.eye;
+  Nav.NavView.target = CurView.target;
+  CurView = keptView;
+  ViewTransform = kept;
+  AdvanceViewGeneration();  // projections cached for the borrowed view are stale
+  UpdateNavigatorClipRange();
+  SetNavigatorTransform(&Nav.NavView, 0);
   Nav.Force = 1;
 }

@@ -28,6 +28,9 @@ const float kJitter16[16][2] = {
 const float kOrigin[1][2] = {{0, 0}};
 
 uint16_t Stipple = 0x1F1F;
+// The picture read back for the slow gamma correction, kept between frames.
+uint8_t* ReadBack = nullptr;
+size_t ReadBackSize = 0;
 
 // Polls the click flag the timer sets.
 bool Cut() {
@@ -276,7 +279,46 @@ void DrawTargetMarker(const Vec3& target, const double combined[4][4]) {
   glPopAttrib();
 }
 
+// Slow gamma correction: the picture read back, every byte mapped through the correction
+// table, and drawn back over itself.
+void CorrectGammaByReadBack() {
+  const int w = Nav.viewport[2], h = Nav.viewport[3];
+  if (w <= 0 || h <= 0) return;
+  const size_t size = (size_t)w * h * 3;
+  if (size > ReadBackSize) {
+    Free(ReadBack);
+    ReadBack = static_cast<uint8_t*>(Allocate(size));
+    ReadBackSize = ReadBack ? size : 0;
+  }
+  if (!ReadBack) return;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, ReadBack);
+  for (size_t i = 0; i < size; ++i) ReadBack[i] = OglGammaBytes[ReadBack[i]];
+  glPushAttrib(GL_ENABLE_BIT);
+  glDisable(GL_ALPHA_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, w, 0, h, 0, 5);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glRasterPos2i(0, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glDrawPixels(w, h, GL_RGB, GL_UNSIGNED_BYTE, ReadBack);
+  glPopAttrib();
+}
+
 }  // namespace
+
+void FreeNavigatorReadBack() {
+  Free(ReadBack);
+  ReadBack = nullptr;
+  ReadBackSize = 0;
+}
 
 const float (*NavJitterTable(int passes))[2] {
   switch (passes) {
@@ -386,6 +428,7 @@ int oglDraw(HWND window) {
   if (!Nav.Stopped) {
     if (plan.jitterPasses) glAccum(GL_RETURN, (float)(1 / (plan.jitterPasses * plan.w)));
     if (plan.showTargetNow) DrawTargetMarker(eyeView.target, combinedAspect);
+    if (OglScene.gammaMode == kGammaSlow && !OglScene.lineMode) CorrectGammaByReadBack();
   }
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();

@@ -5,10 +5,12 @@
 
 #include <GL/gl.h>
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
 
 #include "core/core.h"
 #include "colour/colour.h"
+#include "interaction/tool_settings_service.h"
 #include "render/render.h"
 
 namespace {
@@ -16,7 +18,7 @@ namespace {
 const double kPi = 3.14159265358979323846;
 const int kExtraRenderFlags = 2;
 const int kAtClouds = 416;
-const uint32_t kNoValue = 0xFFFFFFFFu;
+const uint32_t kNoTuningValue = 0xFFFFFFFFu;
 
 bool IsTuningKey(int key) { return strchr("GHMSWXY", key) != nullptr && key != 0; }
 
@@ -118,6 +120,83 @@ void MoveSun(int step) {
   Nav.Force = 1;
 }
 
+void TraceColour(const char* label, const float c[4]) {
+  TraceToWindow("  %s(%5.3f,%5.3f,%5.3f,%5.3f)", label, c[0], c[1], c[2], c[3]);
+}
+
+// The lighting OpenGL holds, to the trace window.
+void TraceLighting() {
+  TraceToWindow("ownLighting=%d", OglScene.ownLighting);
+  if (!glIsEnabled(GL_LIGHTING)) {
+    TraceToWindow("No lighting enabled");
+    glError("TraceLight");
+    return;
+  }
+  const uint8_t flags = RenderSetup.extra[kExtraRenderFlags];
+  const Vec3 sun = (flags & 0x40) ? SunVector.direction : SunDirection;
+  TraceToWindow("Lighting Parameters when Sun=(%5.3lf,%5.3lf,%5.3lf) and it is %s", sun.x, sun.y,
+                sun.z, (flags & 0x20) ? "off" : "on");
+  GLint twoSided = 0, local = 0, count = 0;
+  glGetIntegerv(GL_LIGHT_MODEL_TWO_SIDE, &twoSided);
+  glGetIntegerv(GL_LIGHT_MODEL_LOCAL_VIEWER, &local);
+  TraceToWindow(" Two-sided=   %d", twoSided);
+  TraceToWindow(" Local-viewer=%d", local);
+  glError("TraceLight");
+  float v[4];
+  glGetFloatv(GL_LIGHT_MODEL_AMBIENT, v);
+  TraceToWindow(" ModelAmbient=(%5.3lf,%5.3lf,%5.3lf,%5.3lf)", v[0], v[1], v[2], v[3]);
+  glGetIntegerv(GL_MAX_LIGHTS, &count);
+  for (int i = 0; i < count; ++i) {
+    const GLenum light = GL_LIGHT0 + (GLenum)i;
+    if (!glIsEnabled(light)) continue;
+    TraceToWindow(" Light%d:", i);
+    glGetLightfv(light, GL_AMBIENT, v);
+    TraceColour("ambient=    ", v);
+    glGetLightfv(light, GL_DIFFUSE, v);
+    TraceColour("diffuse=    ", v);
+    glGetLightfv(light, GL_SPECULAR, v);
+    TraceColour("specular=   ", v);
+    glGetLightfv(light, GL_POSITION, v);
+    TraceColour("position=   ", v);
+    glGetLightfv(light, GL_SPOT_CUTOFF, v);
+    TraceToWindow("  spotcutoff=  %5.1f", v[0]);
+    glGetLightfv(light, GL_SPOT_EXPONENT, v);
+    TraceToWindow("  spotexp=     %5.1f", v[0]);
+    glGetLightfv(light, GL_SPOT_DIRECTION, v);
+    v[3] = 0;
+    TraceColour("direction=  ", v);
+    float a[3];
+    glGetLightfv(light, GL_CONSTANT_ATTENUATION, &a[0]);
+    glGetLightfv(light, GL_LINEAR_ATTENUATION, &a[1]);
+    glGetLightfv(light, GL_QUADRATIC_ATTENUATION, &a[2]);
+    TraceToWindow("  attenuation=(%5.3f,%5.3f,%5.3f)", a[0], a[1], a[2]);
+  }
+  glError("TraceLight");
+}
+
+// One line of the lighting: clouds, sun elevation and the light colours in hundredths.
+void TraceLightingLine() {
+  int32_t clouds = 0;
+  memcpy(&clouds, RenderSetup.main + kAtClouds, sizeof clouds);
+  double z = SunDirection.z;
+  if (z > 1) z = 1;
+  if (z < -1) z = -1;
+  const int elevation = (int)(asin(fabs(z)) * 180 / kPi) * (z < 0 ? -1 : 1);
+  float m[4], a[4], d[4], s[4];
+  glGetFloatv(GL_LIGHT_MODEL_AMBIENT, m);
+  glGetLightfv(GL_LIGHT0, GL_AMBIENT, a);
+  glGetLightfv(GL_LIGHT0, GL_DIFFUSE, d);
+  glGetLightfv(GL_LIGHT0, GL_SPECULAR, s);
+  char line[160];
+  snprintf(line, sizeof line,
+           "Env=%1d Sun=%3d (%2d,%2d,%2d) (%2d,%2d,%2d) (%2d,%2d,%2d) (%2d,%2d,%2d)", clouds,
+           elevation, (int)(m[0] * 100), (int)(m[1] * 100), (int)(m[2] * 100), (int)(a[0] * 100),
+           (int)(a[1] * 100), (int)(a[2] * 100), (int)(d[0] * 100), (int)(d[1] * 100),
+           (int)(d[2] * 100), (int)(s[0] * 100), (int)(s[1] * 100), (int)(s[2] * 100));
+  TraceToWindow("%s", line);
+  TraceToFile("%s\n", line);
+}
+
 }  // namespace
 
 void NavigatorKeyDown(int key) {
@@ -130,6 +209,7 @@ void NavigatorKeyDown(int key) {
     case VK_MENU: Nav.altDown = 1; return;
     case VK_ADD: NavigatorKeyZoom(1); return;
     case VK_SUBTRACT: NavigatorKeyZoom(0); return;
+    case VK_F5: ZoomNavigatorToExtents(); return;
     default: break;
   }
   if (IsTuningKey(key) && Nav.pendingKey == 0) {
@@ -155,7 +235,7 @@ void NavigatorKeyUp(int key) {
 }
 
 void NavigatorChar(int c) {
-  if (Nav.pendingKey && Nav.tuningValue != kNoValue) {
+  if (Nav.pendingKey && Nav.tuningValue != kNoTuningValue) {
     const int digit = HexDigit(c);
     if (digit >= 0) {
       Nav.tuningValue = (Nav.tuningValue << 4) + (uint32_t)digit;
@@ -170,6 +250,8 @@ void NavigatorChar(int c) {
       TraceToWindow("Bump Scale:   (m) %5.2lf", Nav.bumpScale);
       TraceToWindow("Bump Shift:   (s) %5.2lf", Nav.bumpShift);
       break;
+    case 'l': TraceLighting(); break;
+    case 'L': TraceLightingLine(); break;
     case 'u': MoveSun(1); break;
     case 'd': MoveSun(-1); break;
     case 'D': MoveSun(0); break;

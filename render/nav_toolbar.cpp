@@ -312,6 +312,7 @@ void NavigatorCommand(int command) {
         Check(kNavAntialias, Nav.paletteVisible);
       }
       break;
+    case kNavZoomExtents: ZoomNavigatorToExtents(); break;
     case kNavInfo:
       if (Checked(kNavInfo)) {
         Info.hidden = 0;

@@ -102,6 +102,7 @@ void OnDestroy() {
     FreeOglLights();
   }
   oglFreeGammaTables();
+  FreeNavigatorReadBack();
   if (Nav.context) {
     wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(Nav.context);

@@ -126,6 +126,8 @@ void PickNavigatorTarget(int x, int y);
 // Keypad plus (in) and minus (out).
 void NavigatorKeyZoom(int in);
 void EndNavigatorKeyZoom();
+// The camera moved so that the whole model is seen (toolbar button and F5).
+void ZoomNavigatorToExtents();
 // The matrix product a x b.
 void NavMultiply(const double a[4][4], const double b[4][4], double out[4][4]);
 
@@ -134,6 +136,8 @@ void NavMultiply(const double a[4][4], const double b[4][4], double out[4][4]);
 // One picture for NavView into the back buffer; 1 when complete, 0 when a click cut it short.
 int oglDraw(HWND window);
 void SetNavigatorLighting();
+// Frees the picture kept for the slow gamma correction (the navigator's closing).
+void FreeNavigatorReadBack();
 // The jitter offsets of a pass count (null for counts without a table).
 const float (*NavJitterTable(int passes))[2];
 

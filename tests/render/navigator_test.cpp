@@ -622,6 +622,35 @@ TEST_F(Navigator, ColourStereoSeparatesTheChannels) {
   EXPECT_GT(redSum / redCount, holeSum / holeCount + 2);
 }
 
+TEST_F(Navigator, SlowGammaCorrectsThePictureThroughTheByteTable) {
+  ASSERT_NE(nullptr, Open());
+  int w, h;
+  OglScene.gammaMode = kGammaFast;
+  std::vector<uint8_t> plain = Picture(&w, &h);
+  OglScene.gammaMode = kGammaSlow;
+  std::vector<uint8_t> corrected = Picture(&w, &h);
+  int checked = 0;
+  for (int y = 4; y < h; y += 37)
+    for (int x = 3; x < w; x += 41) {
+      const Rgb a = At(plain, w, x, y), b = At(corrected, w, x, y);
+      EXPECT_EQ(OglGammaBytes[a.r], b.r) << x << " " << y;
+      EXPECT_EQ(OglGammaBytes[a.g], b.g) << x << " " << y;
+      ++checked;
+    }
+  EXPECT_GT(checked, 20);
+}
+
+TEST_F(Navigator, ZoomToExtentsShowsTheWholeModel) {
+  LookFrom(Vec3{-60, 0, 1}, Vec3{-50, 0, 1});
+  HWND w = Open();
+  ASSERT_NE(nullptr, w);
+  SendMessageA(w, WM_KEYDOWN, VK_F5, 0);
+  int pw, ph;
+  std::vector<uint8_t> p = Picture(&pw, &ph);
+  EXPECT_TRUE(IsRed(At(p, pw, pw / 2, ph / 2)));  // the square before the wall, in the middle
+  EXPECT_GT(Nav.NavView.eye.x, -60);
+}
+
 // ---- the keys ---------------------------------------------------------------------------------------
 
 TEST_F(Navigator, TuningKeysAndDigitsLeaveTheirSettings) {
