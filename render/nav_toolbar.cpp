@@ -298,13 +298,7 @@ void NavigatorCommand(int command) {
     case kNavAntialias:
       if (OglScene.lineMode) {
         OglScene.smoothLines = Checked(kNavAntialias);
-        if (OglScene.smoothLines) {
-          glEnable(GL_LINE_SMOOTH);
-          glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
-        } else {
-          glDisable(GL_LINE_SMOOTH);
-          glHint(GL_LINE_SMOOTH_HINT, GL_FASTEST);
-        }
+        oglSetLineSmoothing(OglScene.smoothLines);
         ShowPassImage();
         Nav.Force = 1;
       } else {

@@ -71,6 +71,16 @@ static void InitialViewport(HWND window) {
   if (r.right > r.left && r.bottom > r.top) glViewport(0, 0, r.right - r.left, r.bottom - r.top);
 }
 
+void oglSetLineSmoothing(int on) {
+  if (on) {
+    glEnable(GL_LINE_SMOOTH);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+  } else {
+    glDisable(GL_LINE_SMOOTH);
+    glHint(GL_LINE_SMOOTH_HINT, GL_FASTEST);
+  }
+}
+
 void oglInitialize(HWND window) {
   GLint lights = 0, depth = 0;
   glGetIntegerv(GL_MAX_LIGHTS, &lights);
@@ -103,13 +113,7 @@ void oglInitialize(HWND window) {
   const float envColour[4] = {0, 0, 0, 1};
   glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, envColour);
   glError("oglInitialize");
-  if (OglScene.smoothLines) {
-    glEnable(GL_LINE_SMOOTH);
-    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
-  } else {
-    glDisable(GL_LINE_SMOOTH);
-    glHint(GL_LINE_SMOOTH_HINT, GL_FASTEST);
-  }
+  oglSetLineSmoothing(OglScene.smoothLines);
   OglFrameInterval = 26;
   OglFrameTimeCount = 0;
 }

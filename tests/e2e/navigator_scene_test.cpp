@@ -5,6 +5,7 @@
 // the face (within 3 per channel). Closing the window deletes the lists.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/navigator_picture.h"
 #include "tests/e2e/slab_view.h"
 
 #include "colour/colour.h"
@@ -22,8 +23,6 @@
 #include <vector>
 
 namespace {
-
-const int kCommandNavigator = 288;
 
 int Differ(const uint8_t* a, const float b[3]) {
   int d = 0;
@@ -57,24 +56,15 @@ int SlabColourDiffers(const uint8_t* pixel) {
 
 void OpenTheNavigator() {
   e2e::DrawSlab(Vec3{-3, -2, 0}, Vec3{3, 2, 0});
-  const bool chosen = e2e::ChooseInMenu(e2e::MenuPlaceOf(kCommandNavigator), kCommandNavigator);
-  HWND navigator = nullptr;
-  for (int i = 0; i < 100 && !navigator; ++i) {
-    e2e::Pump();
-    navigator = FindWindowA("kxoglWndClass", "View Navigator");
-    if (!navigator) Sleep(50);
-  }
+  bool chosen = false;
+  HWND navigator = e2e::OpenNavigatorFromMenu(&chosen);
   ChildReport("chosen " + std::to_string(chosen) + ", window " + std::to_string(navigator != nullptr) +
               ", lists " + std::to_string(OglLists.groups > 0) + ", triangles " +
               std::to_string(OglRun.triangles));
   if (!navigator) return;
   e2e::Dwell(300);
-  DrawNavigatorScene(0, 0);  // the next picture, in the back buffer until the swap
-  const int w = Nav.viewport[2], h = Nav.viewport[3];
-  std::vector<uint8_t> pixels((size_t)w * h * 4);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  int w = 0, h = 0;
+  std::vector<uint8_t> pixels = e2e::NavigatorPicture(&w, &h);  // before the swap
   // looking down, the horizon lies above the picture: the background is the ground's colour
   const float* ground = OglColours.scaledGround;
   int differing = 0;
@@ -88,14 +78,7 @@ void OpenTheNavigator() {
   ChildReport(line);
   const int lit = SlabColourDiffers(middle);
   ChildReport("the middle has the slab's lit colour " + std::to_string(lit <= 3 * 3));
-  CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
-  RgbImage* shot = NewImage(w, h, 3);
-  if (shot) {
-    for (int i = 0; i < w * h; ++i)
-      for (int c = 0; c < 3; ++c) shot->pixels[i * 3 + c] = pixels[(size_t)i * 4 + 2 - c];
-    WriteJpegImage(shot, KX_ARTEFACT_DIR "\\e2e_navigator_scene.jpg", 90);
-    FreeImage(shot);
-  }
+  e2e::KeepNavigatorPicture(pixels, w, h, KX_ARTEFACT_DIR "\\e2e_navigator_scene.jpg");
   SendMessageA(navigator, WM_CLOSE, 0, 0);
   e2e::Pump();
   ChildReport("closed " + std::to_string(!IsWindow(navigator) && !GetViewNavigatorWindow()) +

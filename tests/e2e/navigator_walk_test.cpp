@@ -5,6 +5,7 @@
 // goes and the main view shows the navigator's camera.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/navigator_picture.h"
 #include "tests/e2e/slab_view.h"
 
 #include "display/display.h"
@@ -21,19 +22,6 @@
 #include <vector>
 
 namespace {
-
-const int kCommandNavigator = 288;
-
-// The navigator's next picture for its camera, read back from the back buffer.
-std::vector<uint8_t> NavigatorPicture(int* w, int* h) {
-  DrawNavigatorScene(0, 0);
-  *w = Nav.viewport[2], *h = Nav.viewport[3];
-  std::vector<uint8_t> pixels((size_t)*w * *h * 4);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, *w, *h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  return pixels;
-}
 
 int Differ(const uint8_t* a, const uint8_t* b) {
   return abs(a[0] - b[0]) + abs(a[1] - b[1]) + abs(a[2] - b[2]);
@@ -64,20 +52,15 @@ void RealDrag(HWND window, POINT a, POINT b) {
 
 void Walk() {
   e2e::DrawSlab(Vec3{-3, -2, 0}, Vec3{3, 2, 0});
-  const bool chosen = e2e::ChooseInMenu(e2e::MenuPlaceOf(kCommandNavigator), kCommandNavigator);
-  HWND navigator = nullptr;
-  for (int i = 0; i < 100 && !navigator; ++i) {
-    e2e::Pump();
-    navigator = FindWindowA("kxoglWndClass", "View Navigator");
-    if (!navigator) Sleep(50);
-  }
+  bool chosen = false;
+  HWND navigator = e2e::OpenNavigatorFromMenu(&chosen);
   ChildReport("chosen " + std::to_string(chosen) + ", window " + std::to_string(navigator != nullptr));
   if (!navigator) return;
   e2e::Dwell(400);
   ChildReport("first frame shown " + std::to_string(Nav.framesSwapped > 0 && !Nav.FirstFrame) +
               ", toolbar " + std::to_string(Nav.toolbar != nullptr));
   int w = 0, h = 0;
-  std::vector<uint8_t> before = NavigatorPicture(&w, &h);
+  std::vector<uint8_t> before = e2e::NavigatorPicture(&w, &h);
   const Vec3 eye0 = Nav.NavView.eye, target0 = Nav.NavView.target;
   const int frames0 = Nav.framesSwapped;
   RECT client;
@@ -97,7 +80,7 @@ void Walk() {
            fabs(eye1.z - eye0.z) < 1e-6, fabs(Distance(eye1, target0) - Distance(eye0, target0)) < 1e-6,
            Distance(Nav.NavView.target, target0) < 1e-9);
   ChildReport(line);
-  std::vector<uint8_t> after = NavigatorPicture(&w, &h);
+  std::vector<uint8_t> after = e2e::NavigatorPicture(&w, &h);
   int changed = 0, slab = 0;
   const uint8_t* corner = &after[((size_t)(h - 2) * w + 2) * 4];
   for (int i = 0; i < w * h; ++i) {
@@ -107,14 +90,7 @@ void Walk() {
   snprintf(line, sizeof line, "the picture changed %d, the slab still shown %d",
            changed > w * h / 1000, slab > w * h / 1000 && slab < w * h * 9 / 10);
   ChildReport(line);
-  CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
-  RgbImage* shot = NewImage(w, h, 3);
-  if (shot) {
-    for (int i = 0; i < w * h; ++i)
-      for (int c = 0; c < 3; ++c) shot->pixels[i * 3 + c] = after[(size_t)i * 4 + 2 - c];
-    WriteJpegImage(shot, KX_ARTEFACT_DIR "\\e2e_navigator_orbit.jpg", 90);
-    FreeImage(shot);
-  }
+  e2e::KeepNavigatorPicture(after, w, h, KX_ARTEFACT_DIR "\\e2e_navigator_orbit.jpg");
   // "Close and take camera" on the toolbar
   RECT button = {};
   const bool found = SendMessageA(Nav.toolbar, TB_GETRECT, kNavCloseReturn, (LPARAM)&button) != 0;

@@ -727,20 +727,8 @@ std::string Tooltip(HWND window, int id) {
   return info.lpszText ? info.lpszText : "(null)";
 }
 
-// The program's own texts.
-std::string ProgramTexts() {
-  std::string text;
-  FILE* f = fopen(KX_TEST_DATA_DIR "/../core/strings.txt", "rb");
-  if (!f) return text;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  fclose(f);
-  return text;
-}
-
 TEST_F(Navigator, TheToolbarHoldsItsButtonsPicturesAndTooltips) {
-  StringFileFolder texts(ProgramTexts());
+  StringFileFolder texts(ReadWholeFile(KX_TEST_DATA_DIR "/../core/strings.txt"));
   HWND w = Open();
   ASSERT_NE(nullptr, w);
   ASSERT_NE(nullptr, Nav.toolbar);
