@@ -401,7 +401,11 @@ void NavigatorMouseRelease(int right, int x, int y) {
 
 void PickNavigatorTarget(int x, int y) {
   if (Nav.Captured || !Nav.context) return;
-  const int row = Nav.viewport[1] + Nav.viewport[3] - y - 1;
+  // the client's rows start above the toolbar; the picture's below it, from the bottom
+  const int row = Nav.viewport[1] + Nav.viewport[3] - (y - NavigatorToolbarHeight()) - 1;
+  // the depth buffer need not outlast the swap: the picture is drawn again for the camera
+  // on the screen (it is the camera after a double click) and read at once
+  if (!oglDraw(Nav.window)) return;
   float depth = 1;
   glReadPixels(x, row, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
   Vec3 picked;

@@ -340,6 +340,7 @@ void SetNavigatorLighting() {
 }
 
 int oglDraw(HWND window) {
+  ++Nav.framesDrawn;
   Nav.drawing = 1;
   Nav.Stopped = 0;
   glMatrixMode(GL_PROJECTION);

@@ -197,6 +197,48 @@ void TraceLightingLine() {
   TraceToFile("%s\n", line);
 }
 
+// The sun swept round its axis across the sky for every cloud amount, a frame each five
+// degrees; a click skips to the next amount. The settings and the sun come back after.
+void SweepSunAndClouds() {
+  const RenderSetupRecord keptSetup = RenderSetup;
+  const Vec3 keptPosition = SunPosition, keptDirection = SunDirection;
+  const double distance = sqrt(SunPosition.x * SunPosition.x + SunPosition.y * SunPosition.y +
+                               SunPosition.z * SunPosition.z);
+  if (!(distance > 0)) return;
+  const Vec3 d = {SunPosition.x / distance, SunPosition.y / distance, SunPosition.z / distance};
+  RenderSetup.extra[kExtraRenderFlags] &= (uint8_t)~0x60;
+  Vec3 axis = {d.y, -d.x, 0};
+  const double n = sqrt(axis.x * axis.x + axis.y * axis.y);
+  if (!(n > 1e-12)) {
+    RenderSetup = keptSetup;
+    return;
+  }
+  axis = {axis.x / n, axis.y / n, 0};
+  for (int32_t clouds = 0; clouds <= 5; ++clouds) {
+    memcpy(RenderSetup.main + kAtClouds, &clouds, sizeof clouds);
+    for (int step = 0; step < 36; ++step) {
+      const double degrees = -180 + 5 * step, a = degrees * kPi / 180;
+      // the point straight up at the sun's distance, turned by a about the axis
+      const double c = cos(a), s = sin(a);
+      const Vec3 up = {0, 0, distance};
+      const Vec3 cross = {axis.y * up.z, -axis.x * up.z, 0};
+      const Vec3 p = {up.x * c + cross.x * s, up.y * c + cross.y * s, up.z * c};
+      SunPosition = p;
+      SunDirection = {p.x / distance, p.y / distance, p.z / distance};
+      TraceToWindow("Clouds=%d  Sun height=%6.3lf", clouds, degrees);
+      BuildEnvironmentBox();
+      if (!oglDraw(Nav.window)) break;
+      if (Nav.dc) SwapBuffers(Nav.dc);
+    }
+  }
+  RenderSetup = keptSetup;
+  SunPosition = keptPosition;
+  SunDirection = keptDirection;
+  BuildEnvironmentBox();
+  oglDraw(Nav.window);
+  if (Nav.dc) SwapBuffers(Nav.dc);
+}
+
 }  // namespace
 
 void NavigatorKeyDown(int key) {
@@ -252,6 +294,7 @@ void NavigatorChar(int c) {
       break;
     case 'l': TraceLighting(); break;
     case 'L': TraceLightingLine(); break;
+    case '?': SweepSunAndClouds(); break;
     case 'u': MoveSun(1); break;
     case 'd': MoveSun(-1); break;
     case 'D': MoveSun(0); break;

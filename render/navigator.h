@@ -73,7 +73,7 @@ struct NavigatorState {
   char* tooltipText;
   uint32_t timerId;
   HCURSOR currentCursor;
-  int32_t framesSwapped;  // counted for the tests and the benchmark
+  int32_t framesSwapped, framesDrawn;  // counted for the tests and the benchmark
 
   // the camera and its navigation
   Vec3 pressEye, pressTarget, pressUp, pressRight, moveEye, moveTarget;

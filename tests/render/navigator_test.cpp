@@ -651,6 +651,53 @@ TEST_F(Navigator, ZoomToExtentsShowsTheWholeModel) {
   EXPECT_GT(Nav.NavView.eye.x, -60);
 }
 
+TEST_F(Navigator, TheSunAndCloudSweepRestoresTheSettingsAndAClickSkipsAnAmount) {
+  HWND w = Open();
+  ASSERT_NE(nullptr, w);
+  SunPosition = Vec3{-60, 0, 80};
+  SunDirection = Vec3{-0.6, 0, 0.8};
+  const int32_t clouds = 2;
+  memcpy(RenderSetup.main + 416, &clouds, 4);
+  RenderSetup.extra[2] |= kRealSun;
+  const RenderSetupRecord kept = RenderSetup;
+  struct Case {
+    bool click;
+    int frames;
+  } cases[] = {{false, 6 * 36 + 1}, {true, 6 + 1}};
+  for (const Case& c : cases) {
+    NavInput.poll = c.click ? ClickDuringDrawing : nullptr;
+    const int before = Nav.framesDrawn;
+    SendMessageA(w, WM_CHAR, '?', 0);
+    NavInput.poll = nullptr;
+    EXPECT_EQ(c.frames, Nav.framesDrawn - before) << c.click;
+    EXPECT_EQ(0, memcmp(&kept, &RenderSetup, sizeof kept));
+    EXPECT_EQ(-60.0, SunPosition.x);
+    EXPECT_EQ(80.0, SunPosition.z);
+    EXPECT_EQ(0.8, SunDirection.z);
+  }
+}
+
+TEST_F(Navigator, ADoubleClickGlidesTheTargetToThePickedSurface) {
+  HWND w = Open();
+  ASSERT_NE(nullptr, w);
+  Tick();
+  const Vec3 eye = Nav.NavView.eye;
+  // the middle of the picture: the red square at x = 2
+  const int x = Nav.viewport[2] / 2, y = NavigatorToolbarHeight() + Nav.viewport[3] / 2;
+  Press(WM_LBUTTONDBLCLK, x, y);
+  Press(WM_LBUTTONUP, x, y);
+  ASSERT_GT(Nav.anim, 0);
+  EXPECT_LE(Nav.anim, 20);
+  int steps = 0;
+  while (Nav.anim && steps < 30) {
+    AdvanceNavigatorCamera();
+    ++steps;
+  }
+  EXPECT_LE(steps, 20);
+  EXPECT_NEAR(2.0, Nav.NavView.target.x, 0.05);
+  EXPECT_LT(Distance(Nav.NavView.eye, eye), 1e-9);  // the eye stays
+}
+
 // ---- the keys ---------------------------------------------------------------------------------------
 
 TEST_F(Navigator, TuningKeysAndDigitsLeaveTheirSettings) {
