@@ -8,10 +8,12 @@
 #include <vfw.h>
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <string.h>
 
 #include "core/core.h"
 #include "core/sys_check.h"
+#include "display/disp_device.h"
 #include "render/render.h"
 
 namespace {
@@ -200,7 +202,40 @@ LRESULT CALLBACK NavInfoWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+bool Moving() { return Nav.Captured || Nav.Spinning || Nav.anim; }
+
+void SavePicture() {
+  if (Moving()) return;
+  if (NavigatorSavePicture)
+    NavigatorSavePicture(Nav.window, GrabNavigatorPicture);
+  else
+    TraceToWindow("Save picture");
+}
+
+void PrintPicture() {
+  DrawBitmap* picture = GrabNavigatorPicture(0);
+  if (!picture) return;
+  PrintView(Nav.window, picture->info, picture->pixels);
+  Free(picture);
+}
+
 }  // namespace
+
+int (*NavigatorSavePicture)(HWND owner, DrawBitmap* (*provider)(int32_t file)) = nullptr;
+
+DrawBitmap* GrabNavigatorPicture(int32_t) {
+  const int w = Nav.viewport[2], h = Nav.viewport[3];
+  if (!Nav.context || w <= 0 || h <= 0) return nullptr;
+  if (!oglDraw(Nav.window)) return nullptr;
+  DrawBitmap* picture = CreateDrawBitmap(w, h, 24, 0, DIB_RGB_COLORS);
+  if (!picture) return nullptr;
+  // bottom row first, blue, green, red, rows padded to whole words: the bitmap's own layout
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, w, h, GL_BGR_EXT, GL_UNSIGNED_BYTE, picture->pixels);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  return picture;
+}
 
 int (*NavigatorPopupHelp)(HWND owner, int help, POINT at) = nullptr;
 
@@ -263,6 +298,8 @@ void NavigatorCommand(int command) {
     ShowPalette(false);
   switch (command) {
     case kNavHelpPick: HelpPickBegin(); break;
+    case kNavSavePicture: SavePicture(); break;
+    case kNavPrint: PrintPicture(); break;
     case kNavTextured: SetDisplay(0, 0, 1); break;
     case kNavSurfaces: SetDisplay(0, 0, 0); break;
     case kNavHiddenLines: SetDisplay(1, 1, 0); break;

@@ -161,6 +161,12 @@ int CreateNavigatorToolbar(HWND window);
 LRESULT NavigatorNotify(LPARAM lParam);
 // The press that ends the help pick: the help of the button or of the picture.
 void EndNavigatorHelpPick(int x, int y);
+// The navigator's next picture as a 24-bit bitmap (the caller frees it with Free); null when it
+// could not be drawn or read. The picture provider of the save command.
+struct DrawBitmap;
+DrawBitmap* GrabNavigatorPicture(int32_t file);
+// Asks for a file and saves the provider's picture (set by the shell; null: traced only).
+extern int (*NavigatorSavePicture)(HWND owner, DrawBitmap* (*provider)(int32_t file));
 // Shows the help of a number at a screen point (set by the shell; null: traced only).
 extern int (*NavigatorPopupHelp)(HWND owner, int help, POINT at);
 void NavigatorCommand(int command);

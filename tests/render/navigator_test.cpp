@@ -24,6 +24,7 @@
 
 #include "colour/colour.h"
 #include "core/core.h"
+#include "display/disp_device.h"
 #include "tests/render/render_folder_test.h"
 #include "tests/support/test_support.h"
 #include "tools/model_lists_service.h"
@@ -696,6 +697,31 @@ TEST_F(Navigator, ADoubleClickGlidesTheTargetToThePickedSurface) {
   EXPECT_LE(steps, 20);
   EXPECT_NEAR(2.0, Nav.NavView.target.x, 0.05);
   EXPECT_LT(Distance(Nav.NavView.eye, eye), 1e-9);  // the eye stays
+}
+
+int SavedWidth = 0;
+bool SavedRed = false;
+int TestSave(HWND, DrawBitmap* (*provider)(int32_t)) {
+  DrawBitmap* picture = provider(0);
+  if (!picture) return 0;
+  SavedWidth = picture->width;
+  const uint8_t* middle =
+      picture->pixels + (size_t)(picture->height / 2) * picture->rowBytes + (picture->width / 2) * 3;
+  SavedRed = middle[2] > middle[1] + 40 && middle[2] > middle[0] + 40;  // blue, green, red
+  Free(picture);
+  return 1;
+}
+
+TEST_F(Navigator, TheSaveButtonHandsOverThePictureAsABitmap) {
+  HWND w = Open();
+  ASSERT_NE(nullptr, w);
+  auto kept = NavigatorSavePicture;
+  NavigatorSavePicture = TestSave;
+  SavedWidth = 0;
+  SendMessageA(w, WM_COMMAND, kNavSavePicture, 0);
+  NavigatorSavePicture = kept;
+  EXPECT_EQ(Nav.viewport[2], SavedWidth);
+  EXPECT_TRUE(SavedRed);  // the red square in the middle
 }
 
 // ---- the keys ---------------------------------------------------------------------------------------
