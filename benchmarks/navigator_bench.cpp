@@ -95,18 +95,20 @@ int main(int argc, char** argv) {
     }
     RECT client;
     GetClientRect(GetNavigatorWindow(), &client);
-    printf("client %ld x %ld, accumulation usage %d, triangles in the lists %lld\n",
-           client.right, client.bottom, OglPixels.accumUsage, (long long)OglRun.triangles);
-    bench::Measure("frame lit", triangles, "triangles", [] {}, DrawOneFrame, [] {});
+    printf("client %ld x %ld, accumulation usage %d, triangles in the lists %lld\n", client.right,
+           client.bottom, OglPixels.accumUsage, (long long)OglRun.triangles);
+    bench::Measure(
+        "frame lit", triangles, "triangles", [] {}, DrawOneFrame, [] {});
     OglScene.textures = 1;
     RebuildNavigatorLists();
-    bench::Measure("frame lit and textured", triangles, "triangles", [] {}, DrawOneFrame, [] {});
+    bench::Measure(
+        "frame lit and textured", triangles, "triangles", [] {}, DrawOneFrame, [] {});
     OglScene.textures = 0;
     RebuildNavigatorLists();
     if (OglPixels.accumUsage) {
       OglScene.aaPasses = 4;
-      bench::Measure("frame lit, 4 antialiasing passes", triangles, "triangles", [] {}, DrawOneFrame,
-                     [] {});
+      bench::Measure(
+          "frame lit, 4 antialiasing passes", triangles, "triangles", [] {}, DrawOneFrame, [] {});
       OglScene.aaPasses = 0;
     }
     CloseViewNavigator();

@@ -70,7 +70,8 @@ void Retransform() {
 
 // The cursor's offset from the press point as angles and offset vectors.
 void TakeCursorOffset(int x, int y) {
-  const double W = Nav.viewWidth > 0 ? Nav.viewWidth : 1, H = Nav.viewHeight > 0 ? Nav.viewHeight : 1;
+  const double W = Nav.viewWidth > 0 ? Nav.viewWidth : 1,
+               H = Nav.viewHeight > 0 ? Nav.viewHeight : 1;
   const double nx = 2 * x / W - 1, ny = 1 - 2 * y / H;
   const double nx0 = 2 * Nav.pressPoint.x / W - 1, ny0 = 1 - 2 * Nav.pressPoint.y / H;
   Nav.prevYaw = Nav.yaw;
@@ -217,12 +218,25 @@ void SetNavigatorTransform(ViewRecord* view, int stereoCall, NavTransform* out) 
     view->nearConstant = -Dot(direction, Add(view->eye, Scale(direction, n)));
   }
   switch (view->kind) {
-    case 1: eye = Add(view->target, {d, 0, 0}), direction = {-1, 0, 0}, right = {0, 1, 0}, up = {0, 0, 1}; break;
-    case 2: eye = Add(view->target, {0, d, 0}), direction = {0, -1, 0}, right = {-1, 0, 0}, up = {0, 0, 1}; break;
-    case 3: eye = Add(view->target, {0, 0, d}), direction = {0, 0, -1}, right = {1, 0, 0}, up = {0, 1, 0}; break;
-    case -1: eye = Sub(view->target, {d, 0, 0}), direction = {1, 0, 0}, right = {0, -1, 0}, up = {0, 0, 1}; break;
-    case -2: eye = Sub(view->target, {0, d, 0}), direction = {0, 1, 0}, right = {1, 0, 0}, up = {0, 0, 1}; break;
-    case -3: eye = Sub(view->target, {0, 0, d}), direction = {0, 0, 1}, right = {-1, 0, 0}, up = {0, 1, 0}; break;
+    case 1:
+      eye = Add(view->target, {d, 0, 0}), direction = {-1, 0, 0}, right = {0, 1, 0}, up = {0, 0, 1};
+      break;
+    case 2:
+      eye = Add(view->target, {0, d, 0}), direction = {0, -1, 0}, right = {-1, 0, 0},
+      up = {0, 0, 1};
+      break;
+    case 3:
+      eye = Add(view->target, {0, 0, d}), direction = {0, 0, -1}, right = {1, 0, 0}, up = {0, 1, 0};
+      break;
+    case -1:
+      eye = Sub(view->target, {d, 0, 0}), direction = {1, 0, 0}, right = {0, -1, 0}, up = {0, 0, 1};
+      break;
+    case -2:
+      eye = Sub(view->target, {0, d, 0}), direction = {0, 1, 0}, right = {1, 0, 0}, up = {0, 0, 1};
+      break;
+    case -3:
+      eye = Sub(view->target, {0, 0, d}), direction = {0, 0, 1}, right = {-1, 0, 0}, up = {0, 1, 0};
+      break;
     default:
       if (Unit(Sub(view->target, view->eye), &direction))
         Nav.lastDirection = direction;
@@ -236,7 +250,7 @@ void SetNavigatorTransform(ViewRecord* view, int stereoCall, NavTransform* out) 
       break;
   }
   // viewing: the translation by -eye, then the rotation whose columns are right, up, direction
-  double (*v)[4] = m.viewing;
+  double(*v)[4] = m.viewing;
   Identity(v);
   const Vec3 axes[3] = {right, up, direction};
   for (int j = 0; j < 3; ++j) {
@@ -245,7 +259,7 @@ void SetNavigatorTransform(ViewRecord* view, int stereoCall, NavTransform* out) 
     v[2][j] = axes[j].z;
     v[3][j] = -Dot(eye, axes[j]);
   }
-  double (*p)[4] = m.projection;
+  double(*p)[4] = m.projection;
   Identity(p);
   const double t = tan(half);
   if (view->perspective) {
@@ -271,7 +285,8 @@ void SetNavigatorTransform(ViewRecord* view, int stereoCall, NavTransform* out) 
     distant.z = 0;
     const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     double wx = 0, wy = 0, wz = 0;
-    gluProject(distant.x, distant.y, distant.z, identity, &m.combined[0][0], Nav.viewport, &wx, &wy, &wz);
+    gluProject(distant.x, distant.y, distant.z, identity, &m.combined[0][0], Nav.viewport, &wx, &wy,
+               &wz);
     if (wy < -10000) wy = -10000;
     if (wy > 10000) wy = 10000;
     Nav.horizonRow = (int32_t)(wy + 0.5);
@@ -284,7 +299,7 @@ void SetNavigatorTransform(ViewRecord* view, int stereoCall, NavTransform* out) 
     Nav.drawHorizonState = Nav.horizonState;
   }
   if (!stereoCall) {
-    double (*e)[4] = m.environment, q[4][4];
+    double(*e)[4] = m.environment, q[4][4];
     Identity(q);
     if (view->perspective) {
       q[2][2] = 10.0 / 9 * t;

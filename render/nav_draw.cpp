@@ -52,7 +52,8 @@ DrawPlan MakePlan() {
   DrawPlan p = {};
   const int accum = OglPixels.accumUsage;
   p.jitterPasses = OglScene.aaPasses;
-  if (!accum || OglScene.lineMode || Moving() || !NavJitterTable(p.jitterPasses)) p.jitterPasses = 0;
+  if (!accum || OglScene.lineMode || Moving() || !NavJitterTable(p.jitterPasses))
+    p.jitterPasses = 0;
   p.bumpPass = accum && OglScene.bump && OglRun.bumpListsExist && !Moving();
   p.w = 1;
   if (accum) {
@@ -80,7 +81,9 @@ void ClearBackground(const float selection[3], bool jittering) {
   const float* sky = OglColours.scaledSky;
   const float one[3] = {1, 1, 1};
   const float* sel = jittering ? selection : one;
-  auto clearTo = [&](const float* c) { glClearColor(c[0] * sel[0], c[1] * sel[1], c[2] * sel[2], 1); };
+  auto clearTo = [&](const float* c) {
+    glClearColor(c[0] * sel[0], c[1] * sel[1], c[2] * sel[2], 1);
+  };
   const bool black = !Nav.sunShown || (OglScene.colorStereo && !OglScene.keepColorsInStereo);
   if (black) {
     glClearColor(0, 0, 0, 1);
@@ -108,7 +111,8 @@ void ClearBackground(const float selection[3], bool jittering) {
 
 void DrawEnvironment(const double aspect[4][4], const Vec3& eye) {
   const double a = OglEnv.angle;
-  double b[4][4] = {{2 * cos(a), -2 * sin(a), 0, 0}, {2 * sin(a), 2 * cos(a), 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 1}};
+  double b[4][4] = {
+      {2 * cos(a), -2 * sin(a), 0, 0}, {2 * sin(a), 2 * cos(a), 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 1}};
   double t[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {eye.x, eye.y, eye.z, 1}};
   double m[4][4];
   NavMultiply(b, t, m);
@@ -243,14 +247,19 @@ void DrawTargetMarker(const Vec3& target, const double combined[4][4]) {
   ProjectRow(target, combined, p);
   ProjectRow({target.x + 1, target.y, target.z}, combined, px);
   ProjectRow({target.x, target.y + 1, target.z}, combined, py);
-  double dx[2] = {px[0] - p[0], px[1] - p[1]}, dy[2] = {py[0] - p[0], py[1] - p[1]};
+  double dx[2] = {(px[0] - p[0]) / Nav.hDiv, (px[1] - p[1]) / Nav.vDiv},
+         dy[2] = {(py[0] - p[0]) / Nav.hDiv, (py[1] - p[1]) / Nav.vDiv};
   for (double* d : {dx, dy}) {
     const double n = sqrt(d[0] * d[0] + d[1] * d[1]);
     if (n > 0) d[0] *= s / n, d[1] *= s / n;
   }
+  // drawn through the aspect scale: the square is 16 pixels across either way; the projected
+  // points are taken back out of it
+  p[0] /= Nav.hDiv, p[1] /= Nav.vDiv;
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
+  glScaled(Nav.hDiv, Nav.vDiv, 1);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
@@ -351,7 +360,7 @@ int oglDraw(HWND window) {
   const DrawPlan plan = MakePlan();
   glError("Starting to draw");
   double aspect[4][4] = {{Nav.hDiv, 0, 0, 0}, {0, Nav.vDiv, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-  const float (*jitter)[2] = NavJitterTable(plan.jitterPasses);
+  const float(*jitter)[2] = NavJitterTable(plan.jitterPasses);
   int first = 1;
   ViewRecord eyeView = Nav.NavView;
   NavTransform eyeMatrices = Nav.matrices;
@@ -385,7 +394,8 @@ int oglDraw(HWND window) {
     const int passes = plan.jitterPasses ? plan.jitterPasses : 1;
     for (int pass = 0; pass < passes && !Cut(); ++pass) {
       if (plan.jitterPasses) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-      const bool environment = !OglScene.lineMode && OglEnvBox.loaded && OglScene.night && Nav.sunShown;
+      const bool environment =
+          !OglScene.lineMode && OglEnvBox.loaded && OglScene.night && Nav.sunShown;
       ClearBackground(selection, plan.jitterPasses > 0);
       if (environment) {
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -394,8 +404,11 @@ int oglDraw(HWND window) {
       double projection[4][4];
       memcpy(projection, eyeMatrices.projection, sizeof projection);
       if (plan.jitterPasses) {
-        const double W = Nav.viewWidth > 0 ? Nav.viewWidth : 1, H = Nav.viewHeight > 0 ? Nav.viewHeight : 1;
-        double shift[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0},
+        const double W = Nav.viewWidth > 0 ? Nav.viewWidth : 1,
+                     H = Nav.viewHeight > 0 ? Nav.viewHeight : 1;
+        double shift[4][4] = {{1, 0, 0, 0},
+                              {0, 1, 0, 0},
+                              {0, 0, 1, 0},
                               {2 * jitter[pass][0] / W, 2 * jitter[pass][1] / H, 0, 1}};
         // a shift in device coordinates: scaled by w, so it goes after the projection
         NavMultiply(projection, shift, projection);

@@ -72,8 +72,11 @@ void ApplyTuningKey(int key) {
       if (!digits) {
         ToggleMipmapping();
       } else if (key == 'X') {
-        static const uint32_t filters[6] = {GL_NEAREST, GL_LINEAR, GL_NEAREST_MIPMAP_NEAREST,
-                                            GL_LINEAR_MIPMAP_NEAREST, GL_NEAREST_MIPMAP_LINEAR,
+        static const uint32_t filters[6] = {GL_NEAREST,
+                                            GL_LINEAR,
+                                            GL_NEAREST_MIPMAP_NEAREST,
+                                            GL_LINEAR_MIPMAP_NEAREST,
+                                            GL_NEAREST_MIPMAP_LINEAR,
                                             GL_LINEAR_MIPMAP_LINEAR};
         if (value < 6) SetMinFilter(filters[value]);
       } else if (value < 4) {

@@ -32,18 +32,37 @@ struct ButtonEntry {
   BYTE style;
 };
 const BYTE kCheck = BTNS_CHECK, kGroup = BTNS_CHECKGROUP, kPush = BTNS_BUTTON, kSep = BTNS_SEP;
-const ButtonEntry kButtons[31] = {
-    {28, kNavHelpPick, kCheck}, {35, kNavSavePicture, kPush}, {40, kNavPrint, kPush},
-    {0, 0, kSep},               {14, kNavTextured, kGroup},  {15, kNavSurfaces, kGroup},
-    {16, kNavHiddenLines, kGroup}, {17, kNavLines, kGroup}, {0, 0, kSep},
-    {1, kNavAntialias, kCheck}, {0, 0, kSep},               {0, kNavStereo, kCheck},
-    {21, kNavEnvironment, kCheck}, {39, kNavSun, kCheck},   {22, kNavShowTarget, kCheck},
-    {0, 0, kSep},               {30, 5243, kCheck},         {12, 5231, kPush},
-    {6, 5232, kPush},           {26, 5236, kPush},          {24, 5234, kPush},
-    {20, 5235, kPush},          {25, 5233, kPush},          {9, 5237, kPush},
-    {8, 5238, kPush},           {0, 0, kSep},               {27, kNavZoomExtents, kPush},
-    {34, kNavInfo, kCheck},     {0, 0, kSep},               {36, kNavCloseReturn, kPush},
-    {37, kNavCloseKeep, kPush}};
+const ButtonEntry kButtons[31] = {{28, kNavHelpPick, kCheck},
+                                  {35, kNavSavePicture, kPush},
+                                  {40, kNavPrint, kPush},
+                                  {0, 0, kSep},
+                                  {14, kNavTextured, kGroup},
+                                  {15, kNavSurfaces, kGroup},
+                                  {16, kNavHiddenLines, kGroup},
+                                  {17, kNavLines, kGroup},
+                                  {0, 0, kSep},
+                                  {1, kNavAntialias, kCheck},
+                                  {0, 0, kSep},
+                                  {0, kNavStereo, kCheck},
+                                  {21, kNavEnvironment, kCheck},
+                                  {39, kNavSun, kCheck},
+                                  {22, kNavShowTarget, kCheck},
+                                  {0, 0, kSep},
+                                  {30, 5243, kCheck},
+                                  {12, 5231, kPush},
+                                  {6, 5232, kPush},
+                                  {26, 5236, kPush},
+                                  {24, 5234, kPush},
+                                  {20, 5235, kPush},
+                                  {25, 5233, kPush},
+                                  {9, 5237, kPush},
+                                  {8, 5238, kPush},
+                                  {0, 0, kSep},
+                                  {27, kNavZoomExtents, kPush},
+                                  {34, kNavInfo, kCheck},
+                                  {0, 0, kSep},
+                                  {36, kNavCloseReturn, kPush},
+                                  {37, kNavCloseKeep, kPush}};
 
 struct InfoState {
   ATOM classRegistered;
@@ -52,13 +71,15 @@ struct InfoState {
 } Info = {};
 
 void Check(int command, bool on) {
-  if (Nav.toolbar) SendMessageA(Nav.toolbar, TB_CHECKBUTTON, (WPARAM)command, MAKELONG(on ? 1 : 0, 0));
+  if (Nav.toolbar)
+    SendMessageA(Nav.toolbar, TB_CHECKBUTTON, (WPARAM)command, MAKELONG(on ? 1 : 0, 0));
 }
 bool Checked(int command) {
   return Nav.toolbar && SendMessageA(Nav.toolbar, TB_ISBUTTONCHECKED, (WPARAM)command, 0) != 0;
 }
 void Enable(int command, bool on) {
-  if (Nav.toolbar) SendMessageA(Nav.toolbar, TB_ENABLEBUTTON, (WPARAM)command, MAKELONG(on ? 1 : 0, 0));
+  if (Nav.toolbar)
+    SendMessageA(Nav.toolbar, TB_ENABLEBUTTON, (WPARAM)command, MAKELONG(on ? 1 : 0, 0));
 }
 void SetImage(int command, int image) {
   if (Nav.toolbar) SendMessageA(Nav.toolbar, TB_CHANGEBITMAP, (WPARAM)command, (LPARAM)image);
@@ -103,11 +124,10 @@ void ShowPalette(bool show) {
 }
 
 void CreatePalette(HWND window) {
-  HWND p = CreateWindowExA(WS_EX_PALETTEWINDOW, TOOLBARCLASSNAMEA, "Antialiasing",
-                           WS_CHILD | WS_THICKFRAME | TBSTYLE_TOOLTIPS | CCS_NODIVIDER |
-                               CCS_NORESIZE,
-                           0, kToolbarHeight, 5 * 26 + 8, 30, window, (HMENU)(INT_PTR)kNavPaletteId,
-                           GetModuleHandleA(nullptr), nullptr);
+  HWND p = CreateWindowExA(
+      WS_EX_PALETTEWINDOW, TOOLBARCLASSNAMEA, "Antialiasing",
+      WS_CHILD | WS_THICKFRAME | TBSTYLE_TOOLTIPS | CCS_NODIVIDER | CCS_NORESIZE, 0, kToolbarHeight,
+      5 * 26 + 8, 30, window, (HMENU)(INT_PTR)kNavPaletteId, GetModuleHandleA(nullptr), nullptr);
   if (!p) return;
   SendMessageA(p, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
   SendMessageA(p, TB_SETBITMAPSIZE, 0, MAKELONG(kImageWidth, kImageHeight));
@@ -136,7 +156,7 @@ void InitialStates() {
   SetImage(kNavSun, Nav.sunShown ? 39 : 38);
   Check(kNavShowTarget, Nav.showTarget);
   Check(kNavAntialias, OglScene.lineMode && OglScene.smoothLines);
-  const int display = !OglScene.lineMode ? (OglScene.textures ? kNavTextured : kNavSurfaces)
+  const int display = !OglScene.lineMode    ? (OglScene.textures ? kNavTextured : kNavSurfaces)
                       : OglScene.hiddenLine ? kNavHiddenLines
                                             : kNavLines;
   Check(display, true);
@@ -155,7 +175,10 @@ void HelpPickBegin() {
 
 LRESULT CALLBACK NavInfoWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_DESTROY: Nav.infoWindow = nullptr; Info.needsPlacing = 1; return 0;
+    case WM_DESTROY:
+      Nav.infoWindow = nullptr;
+      Info.needsPlacing = 1;
+      return 0;
     case WM_CREATE:
     case WM_MOVE: Info.needsPlacing = 1; break;
     case WM_SIZE: InvalidateRect(window, nullptr, FALSE); break;
@@ -440,9 +463,9 @@ void OpenNavInfoWindow() {
   GetWindowRect(Nav.window, &nav);
   const int w = b.bmWidth + 2 * GetSystemMetrics(SM_CXDLGFRAME);
   const int h = b.bmHeight + 2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYSMCAPTION);
-  Nav.infoWindow = CreateWindowExA(WS_EX_TOOLWINDOW, kInfoClass, caption,
-                                   WS_DLGFRAME | WS_SYSMENU | WS_CAPTION, nav.right, nav.top, w, h,
-                                   Nav.window, nullptr, instance, nullptr);
+  Nav.infoWindow =
+      CreateWindowExA(WS_EX_TOOLWINDOW, kInfoClass, caption, WS_DLGFRAME | WS_SYSMENU | WS_CAPTION,
+                      nav.right, nav.top, w, h, Nav.window, nullptr, instance, nullptr);
   Free(text);
   if (!Nav.infoWindow) return;
   ShowWindow(Nav.infoWindow, SW_SHOWNOACTIVATE);

@@ -211,7 +211,9 @@ void ChangeGammaRamp() {
 
 NavigatorInput NavInput = {SystemNow, SystemButtonsPressed, SystemCursor, nullptr};
 
-void UseSystemNavigatorInput() { NavInput = {SystemNow, SystemButtonsPressed, SystemCursor, nullptr}; }
+void UseSystemNavigatorInput() {
+  NavInput = {SystemNow, SystemButtonsPressed, SystemCursor, nullptr};
+}
 
 void NavigatorTick() {
   if (Nav.Rebuilding) return;
@@ -267,7 +269,8 @@ void SetNavigatorViewport(HWND window) {
   RECT r;
   KX_CHECK(GetClientRect(window, &r));
   const int top = NavigatorToolbarHeight();
-  const int width = r.right - r.left, height = r.bottom - r.top - top > 0 ? r.bottom - r.top - top : 0;
+  const int width = r.right - r.left,
+            height = r.bottom - r.top - top > 0 ? r.bottom - r.top - top : 0;
   glViewport(0, 0, width, height);
   Nav.viewport[0] = 0, Nav.viewport[1] = 0, Nav.viewport[2] = width, Nav.viewport[3] = height;
   OglLayer.viewportWidth = width;
@@ -313,9 +316,7 @@ LRESULT CALLBACK NavigatorWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       }
       return DefWindowProcA(window, message, wParam, lParam);
     case WM_WINDOWPOSCHANGING:
-    case WM_WINDOWPOSCHANGED:
-      DropPresses();
-      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_WINDOWPOSCHANGED: DropPresses(); return DefWindowProcA(window, message, wParam, lParam);
     case WM_SYSCOMMAND:
       if (Nav.helpPickMode) return 0;
       return DefWindowProcA(window, message, wParam, lParam);
@@ -372,9 +373,8 @@ void OpenViewNavigator(int) {
   DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
   if (OglNavOptions.maximized) style |= WS_MAXIMIZE;
   ResetPipeline();
-  HWND window = CreateWindowExA(0, kNavigatorClass, kNavigatorTitle, style, r[0], r[1],
-                                r[2] - r[0], r[3] - r[1], nullptr, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
+  HWND window = CreateWindowExA(0, kNavigatorClass, kNavigatorTitle, style, r[0], r[1], r[2] - r[0],
+                                r[3] - r[1], nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   if (!window) {
     TraceToWindow("CreateWindow error");
     return;

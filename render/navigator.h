@@ -153,8 +153,8 @@ void NavigatorChar(int c);
 const int kNavHelpPick = 5244, kNavSavePicture = 5250, kNavPrint = 5254, kNavTextured = 5219,
           kNavSurfaces = 5220, kNavHiddenLines = 5221, kNavLines = 5222, kNavAa0 = 5223,
           kNavAa16 = 5227, kNavStereo = 5228, kNavEnvironment = 5229, kNavShowTarget = 5230,
-          kNavAntialias = 5239, kNavZoomExtents = 5241, kNavInfo = 5247,
-          kNavCloseKeep = 5248, kNavCloseReturn = 5249, kNavSun = 5253;
+          kNavAntialias = 5239, kNavZoomExtents = 5241, kNavInfo = 5247, kNavCloseKeep = 5248,
+          kNavCloseReturn = 5249, kNavSun = 5253;
 const int kNavToolbarId = 5217, kNavPaletteId = 5245;
 int CreateNavigatorToolbar(HWND window);
 // The toolbar's tooltip texts (WM_NOTIFY).

@@ -1,5 +1,6 @@
-// The View Navigator in the end-to-end tests: opened from the menu, and its next picture for its camera, read
-// back from the back buffer before the swap, and kept as a JPEG file among the artefacts.
+// The View Navigator in the end-to-end tests: opened from the menu, and its next picture for its
+// camera, read back from the back buffer before the swap, and kept as a JPEG file among the
+// artefacts.
 #pragma once
 
 #include "tests/e2e/e2e_driver.h"
@@ -38,7 +39,8 @@ inline std::vector<uint8_t> NavigatorPicture(int* w, int* h) {
   return pixels;
 }
 
-inline void KeepNavigatorPicture(const std::vector<uint8_t>& pixels, int w, int h, const char* path) {
+inline void KeepNavigatorPicture(const std::vector<uint8_t>& pixels, int w, int h,
+                                 const char* path) {
   CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
   RgbImage* shot = NewImage(w, h, 3);
   if (!shot) return;

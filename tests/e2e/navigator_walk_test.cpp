@@ -54,7 +54,8 @@ void Walk() {
   e2e::DrawSlab(Vec3{-3, -2, 0}, Vec3{3, 2, 0});
   bool chosen = false;
   HWND navigator = e2e::OpenNavigatorFromMenu(&chosen);
-  ChildReport("chosen " + std::to_string(chosen) + ", window " + std::to_string(navigator != nullptr));
+  ChildReport("chosen " + std::to_string(chosen) + ", window " +
+              std::to_string(navigator != nullptr));
   if (!navigator) return;
   e2e::Dwell(400);
   ChildReport("first frame shown " + std::to_string(Nav.framesSwapped > 0 && !Nav.FirstFrame) +
@@ -77,7 +78,8 @@ void Walk() {
            "frames drawn while dragging %d, the eye moved %d, at its height %d, as far from the "
            "target %d, the target kept %d",
            Nav.framesSwapped > frames0 + 2, Distance(eye0, eye1) > 0.5,
-           fabs(eye1.z - eye0.z) < 1e-6, fabs(Distance(eye1, target0) - Distance(eye0, target0)) < 1e-6,
+           fabs(eye1.z - eye0.z) < 1e-6,
+           fabs(Distance(eye1, target0) - Distance(eye0, target0)) < 1e-6,
            Distance(Nav.NavView.target, target0) < 1e-9);
   ChildReport(line);
   std::vector<uint8_t> after = e2e::NavigatorPicture(&w, &h);
@@ -101,7 +103,8 @@ void Walk() {
   for (int i = 0; i < 40 && IsWindow(navigator); ++i) e2e::Dwell(50);
   ChildReport("button found " + std::to_string(found) + ", closed " +
               std::to_string(!IsWindow(navigator) && !GetViewNavigatorWindow()) +
-              ", the main view has the camera " + std::to_string(Distance(CurView.eye, handed) < 1e-9));
+              ", the main view has the camera " +
+              std::to_string(Distance(CurView.eye, handed) < 1e-9));
 }
 
 void Navigate() {
@@ -116,15 +119,16 @@ TEST(NavigatorWalk, AnOrbitByDragIsHandedToTheMainView) {
   ScratchFolder folder;
   ChildResult r = e2e::RunChildIn(folder, "OrbitTheNavigatorAndTakeTheCamera");
   EXPECT_EQ(0u, r.exitCode);
-  EXPECT_EQ("chosen 1, window 1\n"
-            "first frame shown 1, toolbar 1\n"
-            "frames drawn while dragging 1, the eye moved 1, at its height 1, as far from the "
-            "target 1, the target kept 1\n"
-            "the picture changed 1, the slab still shown 1\n"
-            "button found 1, closed 1, the main view has the camera 1\n"
-            "boxes \n"
-            "exit 0\n",
-            r.report);
+  EXPECT_EQ(
+      "chosen 1, window 1\n"
+      "first frame shown 1, toolbar 1\n"
+      "frames drawn while dragging 1, the eye moved 1, at its height 1, as far from the "
+      "target 1, the target kept 1\n"
+      "the picture changed 1, the slab still shown 1\n"
+      "button found 1, closed 1, the main view has the camera 1\n"
+      "boxes \n"
+      "exit 0\n",
+      r.report);
 }
 
 }  // namespace

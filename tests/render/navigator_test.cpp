@@ -188,7 +188,8 @@ TEST_F(Navigator, ASecondOpeningOnlyActivatesTheWindow) {
   EXPECT_EQ(first, second);
   EXPECT_EQ((int)OglLists.first, lists);  // the lists were not built again
   int windows = 0;
-  for (HWND w = FindWindowA("kxoglWndClass", nullptr); w; w = FindWindowExA(nullptr, w, "kxoglWndClass", nullptr))
+  for (HWND w = FindWindowA("kxoglWndClass", nullptr); w;
+       w = FindWindowExA(nullptr, w, "kxoglWndClass", nullptr))
     ++windows;
   EXPECT_EQ(1, windows);
   EXPECT_EQ(1, OglNavOptions.opened);
@@ -269,7 +270,7 @@ TEST_F(Navigator, AnEmptyModelOpensWithoutABoxAndShowsTheBackground) {
   const Rgb top = At(p, w, w / 2, h - 1), bottom = At(p, w, w / 2, 0);
   const float* sky = OglColours.scaledSky;
   const float* ground = OglColours.scaledGround;
-  EXPECT_NEAR(sky[2] * 255, top.b, 2);  // looking level: sky above the horizon
+  EXPECT_NEAR(sky[2] * 255, top.b, 2);        // looking level: sky above the horizon
   EXPECT_NEAR(ground[1] * 255, bottom.g, 2);  // and ground below it
 }
 
@@ -355,7 +356,8 @@ TEST_F(Navigator, ADragDrawsAheadAndTheFrameIntervalFollowsTheClock) {
   EXPECT_LE(Nav.FrameInterval, 26);  // the controlled clock stands still while drawing
 }
 
-// ---- the camera ----------------------------------------------------------------------------------
+// ---- the camera
+// ----------------------------------------------------------------------------------
 
 TEST_F(Navigator, ADragBackToThePressPointRestoresTheCamera) {
   for (int standard : {1, 0})
@@ -561,7 +563,8 @@ TEST_F(Navigator, HiddenLinesShowEdgesOverTheBackgroundOnly) {
   // only the square's two edges
   int crossings = 0;
   for (int y = 1; y < h; ++y) {
-    const bool a = At(p, w, w / 2, y).g != background.g, b = At(p, w, w / 2, y - 1).g != background.g;
+    const bool a = At(p, w, w / 2, y).g != background.g,
+               b = At(p, w, w / 2, y - 1).g != background.g;
     crossings += a && !b;
   }
   EXPECT_EQ(4, crossings);  // wall bottom, square bottom, square top, wall top
@@ -705,8 +708,8 @@ int TestSave(HWND, DrawBitmap* (*provider)(int32_t)) {
   DrawBitmap* picture = provider(0);
   if (!picture) return 0;
   SavedWidth = picture->width;
-  const uint8_t* middle =
-      picture->pixels + (size_t)(picture->height / 2) * picture->rowBytes + (picture->width / 2) * 3;
+  const uint8_t* middle = picture->pixels + (size_t)(picture->height / 2) * picture->rowBytes +
+                          (picture->width / 2) * 3;
   SavedRed = middle[2] > middle[1] + 40 && middle[2] > middle[0] + 40;  // blue, green, red
   Free(picture);
   return 1;
@@ -724,7 +727,85 @@ TEST_F(Navigator, TheSaveButtonHandsOverThePictureAsABitmap) {
   EXPECT_TRUE(SavedRed);  // the red square in the middle
 }
 
-// ---- the keys ---------------------------------------------------------------------------------------
+int HelpShown = 0;
+int TestHelp(HWND, int help, POINT) {
+  HelpShown = help;
+  return 1;
+}
+
+TEST_F(Navigator, TheHelpPickShowsThePicturesHelpAndBlocksClosing) {
+  HWND w = Open();
+  ASSERT_NE(nullptr, w);
+  auto kept = NavigatorPopupHelp;
+  NavigatorPopupHelp = TestHelp;
+  HelpShown = 0;
+  SendMessageA(Nav.toolbar, TB_CHECKBUTTON, kNavHelpPick, 1);
+  SendMessageA(w, WM_COMMAND, kNavHelpPick, 0);
+  EXPECT_EQ(1, Nav.helpPickMode);
+  SendMessageA(w, WM_CLOSE, 0, 0);  // ignored while picking
+  EXPECT_TRUE(IsWindow(w));
+  SendMessageA(w, WM_KEYDOWN, VK_ADD, 0);  // keys too
+  EXPECT_EQ(0, Nav.Captured);
+  Press(WM_LBUTTONDOWN, 100, NavigatorToolbarHeight() + 50);
+  NavigatorPopupHelp = kept;
+  EXPECT_EQ(5252, HelpShown);
+  EXPECT_EQ(0, Nav.helpPickMode);
+  EXPECT_EQ(0, Nav.Captured);  // the press only asked for help
+  EXPECT_FALSE(SendMessageA(Nav.toolbar, TB_ISBUTTONCHECKED, kNavHelpPick, 0));
+}
+
+TEST_F(Navigator, AWindowDraggedPartlyOffTheScreenIsNotStored) {
+  HWND w = Open();
+  ASSERT_NE(nullptr, w);
+  SetWindowPos(w, nullptr, 50, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_EQ(50, OglNavOptions.windowRect[0]);
+  EXPECT_EQ(60, OglNavOptions.windowRect[1]);
+  SetWindowPos(w, nullptr, -30, 70, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_EQ(50, OglNavOptions.windowRect[0]);
+  EXPECT_EQ(60, OglNavOptions.windowRect[1]);
+}
+
+TEST_F(Navigator, StereoWithoutKeptColoursHasABlackBackground) {
+  OglScene.colorStereo = 1;
+  OglScene.keepColorsInStereo = 0;
+  ASSERT_NE(nullptr, Open());
+  int w, h;
+  std::vector<uint8_t> p = Picture(&w, &h);
+  const Rgb corner = At(p, w, 2, 2), top = At(p, w, 2, h - 3);
+  EXPECT_EQ(0, corner.r + corner.g + corner.b);
+  EXPECT_EQ(0, top.r + top.g + top.b);
+}
+
+TEST_F(Navigator, TheTargetMarkerShowsOnlyWhileTheCameraMoves) {
+  OglNavOptions.showTarget = 1;
+  ASSERT_NE(nullptr, Open());
+  OglPrefs prefs;
+  oglGetPref(&prefs);
+  // the marker's square: 16 pixels from the centre across the picture's height
+  auto markerPixels = [&](const std::vector<uint8_t>& p, int w, int h) {
+    int count = 0;
+    for (int x = w / 2 - 8; x <= w / 2 + 8; ++x)
+      for (int y = h / 2 + 6; y <= h / 2 + 9; ++y) {
+        const Rgb c = At(p, w, x, y);
+        const bool first = abs(c.r - (int)(prefs.targetColor1[0] * 255)) < 3 &&
+                           abs(c.g - (int)(prefs.targetColor1[1] * 255)) < 3;
+        const bool second = abs(c.r - (int)(prefs.targetColor2[0] * 255)) < 3 &&
+                            abs(c.g - (int)(prefs.targetColor2[1] * 255)) < 3;
+        count += first || second;
+      }
+    return count;
+  };
+  int w, h;
+  std::vector<uint8_t> still = Picture(&w, &h);
+  Nav.Spinning = 1;
+  std::vector<uint8_t> moving = Picture(&w, &h);
+  Nav.Spinning = 0;
+  EXPECT_EQ(0, markerPixels(still, w, h));
+  EXPECT_GT(markerPixels(moving, w, h), 10);
+}
+
+// ---- the keys
+// ---------------------------------------------------------------------------------------
 
 TEST_F(Navigator, TuningKeysAndDigitsLeaveTheirSettings) {
   HWND w = Open();
@@ -760,7 +841,8 @@ TEST_F(Navigator, TuningKeysAndDigitsLeaveTheirSettings) {
   }
 }
 
-// ---- the real timer ---------------------------------------------------------------------------------
+// ---- the real timer
+// ---------------------------------------------------------------------------------
 
 TEST_F(Navigator, TheMultimediaTimerDrivesTheFrames) {
   UseSystemNavigatorInput();
@@ -828,7 +910,9 @@ TEST_F(Navigator, DisplayCommandsSetTheSwitchesAndRebuildTheLists) {
   struct Case {
     int command;
     int lineMode, hiddenLine, textures;
-  } cases[] = {{kNavHiddenLines, 1, 1, 0}, {kNavLines, 1, 0, 0}, {kNavSurfaces, 0, 0, 0},
+  } cases[] = {{kNavHiddenLines, 1, 1, 0},
+               {kNavLines, 1, 0, 0},
+               {kNavSurfaces, 0, 0, 0},
                {kNavTextured, 0, 0, 1}};
   for (const Case& c : cases) {
     SendMessageA(Nav.toolbar, TB_CHECKBUTTON, (WPARAM)c.command, 1);
