@@ -814,31 +814,57 @@ TEST_F(Navigator, TuningKeysAndDigitsLeaveTheirSettings) {
     int key;
     const char* digits;
     int gamma, clouds;
-    double bumpScale;
+    double bumpScale, bumpShift;
+    int64_t control;
   } cases[] = {
-      {'G', "", kGammaNo, -1, -1},   {'G', "2", kGammaFast, -1, -1}, {'G', "1", kGammaSlow, -1, -1},
-      {'G', "0", kGammaYes, -1, -1}, {'G', "7", kGammaNo, -1, -1},   {'H', "9", -1, 5, -1},
-      {'H', "2", -1, 2, -1},         {'M', "1F", -1, -1, 3.75},      {'M', "4", -1, -1, 1.0},
-      {0, "3", kGammaNo, -1, -1},  // digits with no letter held do nothing
+      {'G', "", kGammaNo, -1, -1, -1, -1},
+      {'G', "2", kGammaFast, -1, -1, -1, -1},
+      {'G', "1", kGammaSlow, -1, -1, -1, -1},
+      {'G', "0", kGammaYes, -1, -1, -1, -1},
+      {'G', "7", kGammaNo, -1, -1, -1, -1},
+      {'H', "9", -1, 5, -1, -1, -1},
+      {'H', "2", -1, 2, -1, -1, -1},
+      {'M', "1F", -1, -1, 3.75, -1, -1},
+      {'M', "4", -1, -1, 1.0, -1, -1},
+      {'S', "6", -1, -1, -1, 1.5, -1},
+      {'S', "x3", -1, -1, -1, 0.75, -1},  // a character that is no digit is passed over
+      {'W', "A0F", -1, -1, -1, -1, 0xA0F},
+      {0, "3", kGammaNo, -1, -1, -1, -1},  // digits with no letter held do nothing
   };
   for (const Case& c : cases) {
     if (c.key) SendMessageA(w, WM_KEYDOWN, (WPARAM)c.key, 0);
     for (const char* d = c.digits; *d; ++d) SendMessageA(w, WM_CHAR, (WPARAM)*d, 0);
     if (c.key) SendMessageA(w, WM_KEYUP, (WPARAM)c.key, 0);
+    const std::string what = std::string(1, (char)c.key) + c.digits;
     if (c.gamma >= 0) {
-      EXPECT_EQ(c.gamma, OglScene.gammaMode) << (char)c.key << c.digits;
-      EXPECT_EQ(c.gamma == kGammaYes, OglScene.ownLighting != 0);
+      EXPECT_EQ(c.gamma, OglScene.gammaMode) << what;
+      EXPECT_EQ(c.gamma == kGammaYes, OglScene.ownLighting != 0) << what;
     }
     int32_t clouds = -1;
     memcpy(&clouds, RenderSetup.main + 416, 4);
     if (c.clouds >= 0) {
-      EXPECT_EQ(c.clouds, clouds) << (char)c.key << c.digits;
+      EXPECT_EQ(c.clouds, clouds) << what;
     }
     if (c.bumpScale >= 0) {
-      EXPECT_DOUBLE_EQ(c.bumpScale, Nav.bumpScale) << (char)c.key << c.digits;
+      EXPECT_DOUBLE_EQ(c.bumpScale, Nav.bumpScale) << what;
+    }
+    if (c.bumpShift >= 0) {
+      EXPECT_DOUBLE_EQ(c.bumpShift, Nav.bumpShift) << what;
+    }
+    if (c.control >= 0) {
+      EXPECT_EQ((uint32_t)c.control, OglNavOptions.control) << what;
     }
     EXPECT_EQ(0, Nav.pendingKey);
   }
+  // a second letter pressed while one is held is passed over
+  SendMessageA(w, WM_KEYDOWN, 'M', 0);
+  SendMessageA(w, WM_KEYDOWN, 'S', 0);
+  SendMessageA(w, WM_CHAR, '8', 0);
+  SendMessageA(w, WM_KEYUP, 'S', 0);
+  EXPECT_EQ('M', Nav.pendingKey);
+  SendMessageA(w, WM_KEYUP, 'M', 0);
+  EXPECT_DOUBLE_EQ(2.0, Nav.bumpScale);
+  EXPECT_DOUBLE_EQ(0.75, Nav.bumpShift);
 }
 
 // ---- the real timer
