@@ -957,6 +957,35 @@ TEST_F(Navigator, DisplayCommandsSetTheSwitchesAndRebuildTheLists) {
   }
 }
 
+TEST_F(Navigator, CheckButtonsSetTheirSwitches) {
+  HWND w = Open();
+  ASSERT_NE(nullptr, w);
+  struct Case {
+    int command;
+    bool on;
+  } cases[] = {{kNavSun, false},        {kNavSun, true},         {kNavStereo, true},
+               {kNavStereo, false},     {kNavShowTarget, true},  {kNavShowTarget, false},
+               {kNavEnvironment, true}, {kNavEnvironment, false}};
+  for (const Case& c : cases) {
+    SendMessageA(Nav.toolbar, TB_CHECKBUTTON, (WPARAM)c.command, c.on);
+    Nav.Force = 0;
+    SendMessageA(w, WM_COMMAND, (WPARAM)c.command, 0);
+    EXPECT_EQ(1, Nav.Force) << c.command;
+    switch (c.command) {
+      case kNavSun:
+        EXPECT_EQ(c.on, Nav.sunShown != 0);
+        EXPECT_EQ(c.on, !(RenderSetup.extra[2] & kSunHidden));
+        break;
+      case kNavStereo: EXPECT_EQ(c.on, OglScene.colorStereo != 0); break;
+      case kNavShowTarget: EXPECT_EQ(c.on, Nav.showTarget != 0); break;
+      case kNavEnvironment:
+        EXPECT_EQ(c.on, OglScene.night != 0);
+        EXPECT_EQ(c.on, OglScene.environment != 0);
+        break;
+    }
+  }
+}
+
 TEST_F(Navigator, TheInfoWindowFollowsTheNavigatorWithinTheScreen) {
   OglNavOptions.infoHidden = 0;
   const int screen = GetSystemMetrics(SM_CXSCREEN);
