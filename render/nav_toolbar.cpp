@@ -119,6 +119,17 @@ void SetDisplay(int lineMode, int hidden, int textures) {
 
 void ShowPalette(bool show) {
   Nav.paletteVisible = show;
+  if (show && Nav.palette && Nav.toolbar) {
+    // under the antialiasing button, sized to its five buttons
+    RECT button = {}, last = {};
+    SendMessageA(Nav.toolbar, TB_GETRECT, kNavAntialias, (LPARAM)&button);
+    SendMessageA(Nav.palette, TB_GETITEMRECT, 4, (LPARAM)&last);
+    RECT frame = {0, 0, last.right, last.bottom};
+    AdjustWindowRectEx(&frame, (DWORD)GetWindowLongA(Nav.palette, GWL_STYLE), FALSE,
+                       (DWORD)GetWindowLongA(Nav.palette, GWL_EXSTYLE));
+    SetWindowPos(Nav.palette, HWND_TOP, button.left, NavigatorToolbarHeight(),
+                 frame.right - frame.left, frame.bottom - frame.top, SWP_NOACTIVATE);
+  }
   if (Nav.palette) ShowWindow(Nav.palette, show ? SW_SHOW : SW_HIDE);
   if (!show) Check(kNavAntialias, false);
 }

@@ -804,6 +804,30 @@ TEST_F(Navigator, TheTargetMarkerShowsOnlyWhileTheCameraMoves) {
   EXPECT_GT(markerPixels(moving, w, h), 10);
 }
 
+TEST_F(Navigator, TheEnvironmentBoxReplacesTheSkyAndGroundColours) {
+  int w, h;
+  ASSERT_NE(nullptr, Open());
+  std::vector<uint8_t> plain = Picture(&w, &h);
+  CloseViewNavigator();
+  Pump();
+  OglScene.night = 1;  // the environment button sets both
+  ASSERT_NE(nullptr, Open());
+  ASSERT_EQ(1, OglScene.environment);
+  ASSERT_EQ(1, OglEnvBox.loaded);
+  std::vector<uint8_t> boxed = Picture(&w, &h);
+  int differing = 0, black = 0;
+  for (int y = 0; y < h; y += 8)
+    for (int x = 0; x < w / 5; x += 8) {  // left of the wall
+      const Rgb a = At(plain, w, x, y), b = At(boxed, w, x, y);
+      differing += abs(a.r - b.r) + abs(a.g - b.g) + abs(a.b - b.b) > 6;
+      black += b.r + b.g + b.b == 0;
+    }
+  EXPECT_GT(differing, 20);
+  EXPECT_EQ(0, black);
+  // the model is still drawn over it
+  EXPECT_TRUE(IsRed(At(boxed, w, w / 2, h / 2)));
+}
+
 // ---- the keys
 // ---------------------------------------------------------------------------------------
 
@@ -949,7 +973,19 @@ TEST_F(Navigator, DisplayCommandsSetTheSwitchesAndRebuildTheLists) {
     EXPECT_EQ(c.lineMode, OglLists.lineMode) << c.command;  // the lists built again
     EXPECT_EQ(1, Nav.Force);
   }
-  // the palette's pass counts
+  // the palette opens under its button and closes with a pass count
+  SendMessageA(Nav.toolbar, TB_CHECKBUTTON, kNavAntialias, 1);
+  SendMessageA(w, WM_COMMAND, kNavAntialias, 0);
+  EXPECT_TRUE(IsWindowVisible(Nav.palette));
+  RECT button, palette;
+  SendMessageA(Nav.toolbar, TB_GETRECT, kNavAntialias, (LPARAM)&button);
+  GetWindowRect(Nav.palette, &palette);
+  MapWindowPoints(nullptr, w, (POINT*)&palette, 2);
+  EXPECT_EQ(button.left, palette.left);
+  EXPECT_EQ(NavigatorToolbarHeight(), palette.top);
+  SendMessageA(w, WM_COMMAND, kNavAa0 + 2, 0);
+  EXPECT_FALSE(IsWindowVisible(Nav.palette));
+  EXPECT_EQ(4, OglScene.aaPasses);
   const int passes[5] = {0, 2, 4, 8, 16};
   for (int i = 0; i < 5; ++i) {
     SendMessageA(w, WM_COMMAND, (WPARAM)(kNavAa0 + i), 0);
