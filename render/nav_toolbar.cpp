@@ -413,8 +413,9 @@ void NavigatorCommand(int command) {
 }
 
 void EndNavigatorHelpPick(int x, int y) {
-  POINT p;
-  GetCursorPos(&p);
+  // the press, in the navigator's client coordinates while it holds the capture
+  POINT p = {x, y};
+  if (Nav.window) ClientToScreen(Nav.window, &p);
   int help = 0;
   if (Nav.toolbar) {
     POINT q = p;
@@ -422,7 +423,7 @@ void EndNavigatorHelpPick(int x, int y) {
     const int index = (int)SendMessageA(Nav.toolbar, TB_HITTEST, 0, (LPARAM)&q);
     if (index >= 0 && index < 31 && kButtons[index].command) help = kButtons[index].command;
   }
-  if (!help && y >= 0) help = kHelpClientArea;
+  if (!help && y >= NavigatorToolbarHeight()) help = kHelpClientArea;
   if (help) {
     RECT tb = {};
     if (Nav.toolbar) GetWindowRect(Nav.toolbar, &tb);
@@ -438,7 +439,6 @@ void EndNavigatorHelpPick(int x, int y) {
   SetCursor(Nav.currentCursor);
   Nav.helpPickMode = 0;
   Nav.Force = 1;
-  (void)x;
 }
 
 void OpenNavInfoWindow() {

@@ -752,6 +752,16 @@ TEST_F(Navigator, TheHelpPickShowsThePicturesHelpAndBlocksClosing) {
   EXPECT_EQ(0, Nav.helpPickMode);
   EXPECT_EQ(0, Nav.Captured);  // the press only asked for help
   EXPECT_FALSE(SendMessageA(Nav.toolbar, TB_ISBUTTONCHECKED, kNavHelpPick, 0));
+  // a press over a toolbar button asks for that button's help
+  NavigatorPopupHelp = TestHelp;
+  SendMessageA(w, WM_COMMAND, kNavHelpPick, 0);
+  RECT button;
+  SendMessageA(Nav.toolbar, TB_GETRECT, kNavSun, (LPARAM)&button);
+  POINT at = {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+  MapWindowPoints(Nav.toolbar, w, &at, 1);
+  Press(WM_LBUTTONDOWN, at.x, at.y);
+  NavigatorPopupHelp = kept;
+  EXPECT_EQ(kNavSun, HelpShown);
 }
 
 TEST_F(Navigator, AWindowDraggedPartlyOffTheScreenIsNotStored) {
