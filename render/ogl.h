@@ -93,6 +93,8 @@ extern int32_t OglFrameTimeCount;
 // Sets up a fresh context made current for the window: light records, viewport, depth test and
 // blending, shading, texture parameters and line smoothing.
 void oglInitialize(HWND window);
+// Antialiased lines with the nicest hint, or plain lines with the fastest.
+void oglSetLineSmoothing(int on);
 // The minification filter for the three texture switches.
 uint32_t OglMinFilter(int mipmapping, int linearMipmap, int linearTexel);
 // Reports a pending OpenGL error to the trace window and the trace file; returns its code.

@@ -151,6 +151,7 @@ int AllocateTable(int32_t slots, int32_t groups) {
     t.surfaceOf[i] = -1;
     t.bumpU[i] = t.bumpV[i] = 1;
   }
+  if (slots == 0) return 1;  // an empty model: no lists to make
   t.first = glGenLists(slots);
   if (!t.first) {
     ShowSystemBox(GetViewNavigatorWindow(), "glGenLists failed", "Error", MB_OK);

@@ -64,11 +64,21 @@ unsigned glError(const char* place) {
   return code;
 }
 
-// The navigator's viewport: the whole client area of the window.
-static void SetNavigatorViewport(HWND window) {
+// The first viewport of a window: its whole client area.
+static void InitialViewport(HWND window) {
   RECT r = {0, 0, 0, 0};
   if (window) KX_CHECK(GetClientRect(window, &r));
   if (r.right > r.left && r.bottom > r.top) glViewport(0, 0, r.right - r.left, r.bottom - r.top);
+}
+
+void oglSetLineSmoothing(int on) {
+  if (on) {
+    glEnable(GL_LINE_SMOOTH);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+  } else {
+    glDisable(GL_LINE_SMOOTH);
+    glHint(GL_LINE_SMOOTH_HINT, GL_FASTEST);
+  }
 }
 
 void oglInitialize(HWND window) {
@@ -81,7 +91,7 @@ void oglInitialize(HWND window) {
   ResetOglLights();
   glGetIntegerv(GL_DEPTH_BITS, &depth);
   OglDepthBits = depth;
-  SetNavigatorViewport(window);
+  InitialViewport(window);
   OglEnv.elevationStep = 0;
   OglEnv.cloudIndex = 0;
   OglEnv.angle = 0;
@@ -103,13 +113,7 @@ void oglInitialize(HWND window) {
   const float envColour[4] = {0, 0, 0, 1};
   glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, envColour);
   glError("oglInitialize");
-  if (OglScene.smoothLines) {
-    glEnable(GL_LINE_SMOOTH);
-    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
-  } else {
-    glDisable(GL_LINE_SMOOTH);
-    glHint(GL_LINE_SMOOTH_HINT, GL_FASTEST);
-  }
+  oglSetLineSmoothing(OglScene.smoothLines);
   OglFrameInterval = 26;
   OglFrameTimeCount = 0;
 }

@@ -21,14 +21,14 @@
 #include "render/preview_batch_service.h"
 #include "render/texture_size.h"
 
-// Closes the View Navigator window and writes the OpenGL settings (navigator.cpp).
+// Closes the View Navigator window at the program's end, the main view's camera left alone.
 void CloseNavigator();
-// The View Navigator's window: opening it (mode 0 from the menu and the status line) shows the
-// model's display lists in a window of its own (null while closed).
+// The View Navigator's window (navigator.cpp and nav_*.cpp): opening it (mode 0 from the menu,
+// the view key and the status line) shows the model in a window of its own with its own
+// camera, or only activates it when it is open (null while closed).
 void OpenViewNavigator(int mode);
 HWND GetViewNavigatorWindow();
-// One picture of the navigator's scene into its context's back buffer: the sky colour, the
-// lights and the model's lists, seen with the navigator's camera.
+// One picture of the navigator's scene for its camera into its context's back buffer.
 void DrawNavigatorScene(int width, int height);
 
 // ---- rendering, printing and animation runs (render_commands.cpp) -------------------------------

@@ -7,8 +7,11 @@
 
 #include "display/redraw_service.h"
 #include "display/view_transform.h"
+#include "panels/panels.h"
+#include "render/navigator.h"
 #include "render/render.h"
 #include "shell/busy_service.h"
+#include "shell/save_image.h"
 #include "shell/startup.h"
 #include "shell/view_keys.h"
 #include "shell/view_navigation.h"
@@ -41,4 +44,12 @@ void InstallSceneHooks() {
   PrintHooks.startTimers = StartPaletteAnimTimer;
   // the texture dialogs' previews come from the ray tracer
   InstallPreviewHooks();
+  // the View Navigator's help pick shows the help of the button or the picture
+  NavigatorPopupHelp = [](HWND owner, int help, POINT at) {
+    return ShowPopupHelp(owner, owner, help, &at, nullptr);
+  };
+  // its save button asks for the picture's name and type as Save Image does
+  NavigatorSavePicture = [](HWND owner, DrawBitmap* (*provider)(int32_t)) {
+    return SaveImageDialog(owner, provider, 0);
+  };
 }

@@ -1,14 +1,16 @@
 // The OpenGL scene in the running program: a slab outline drawn with the slab tool, then
 // "OpenGL Navigation" chosen from the menu. The View Navigator window opens with the model
-// compiled into display lists; the frame it painted, read back from OpenGL's back buffer, shows
-// the slab's face against the sky, its middle in the colour the sun gives the face (within 3
-// per channel). Closing the window deletes the lists.
+// compiled into display lists; its next picture, read back from OpenGL's back buffer, shows the
+// slab's face against the ground (the view looks down), its middle in the colour the sun gives
+// the face (within 3 per channel). Closing the window deletes the lists.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/navigator_picture.h"
 #include "tests/e2e/slab_view.h"
 
 #include "colour/colour.h"
 #include "display/display.h"
+#include "render/navigator.h"
 #include "render/render.h"
 #include "textures/textures.h"
 
@@ -21,8 +23,6 @@
 #include <vector>
 
 namespace {
-
-const int kCommandNavigator = 288;
 
 int Differ(const uint8_t* a, const float b[3]) {
   int d = 0;
@@ -56,46 +56,29 @@ int SlabColourDiffers(const uint8_t* pixel) {
 
 void OpenTheNavigator() {
   e2e::DrawSlab(Vec3{-3, -2, 0}, Vec3{3, 2, 0});
-  const bool chosen = e2e::ChooseInMenu(e2e::MenuPlaceOf(kCommandNavigator), kCommandNavigator);
-  HWND navigator = nullptr;
-  for (int i = 0; i < 100 && !navigator; ++i) {
-    e2e::Pump();
-    navigator = FindWindowA("kxoglWndClass", "View Navigator");
-    if (!navigator) Sleep(50);
-  }
+  bool chosen = false;
+  HWND navigator = e2e::OpenNavigatorFromMenu(&chosen);
   ChildReport("chosen " + std::to_string(chosen) + ", window " + std::to_string(navigator != nullptr) +
               ", lists " + std::to_string(OglLists.groups > 0) + ", triangles " +
               std::to_string(OglRun.triangles));
   if (!navigator) return;
   e2e::Dwell(300);
-  RedrawWindow(navigator, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  RECT client;
-  GetClientRect(navigator, &client);
-  const int w = client.right, h = client.bottom;
-  std::vector<uint8_t> pixels((size_t)w * h * 4);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  const float* sky = OglColours.scaledSky;
+  int w = 0, h = 0;
+  std::vector<uint8_t> pixels = e2e::NavigatorPicture(&w, &h);  // before the swap
+  // looking down, the horizon lies above the picture: the background is the ground's colour
+  const float* ground = OglColours.scaledGround;
   int differing = 0;
-  for (int i = 0; i < w * h; ++i) differing += Differ(&pixels[(size_t)i * 4], sky) > 12;
+  for (int i = 0; i < w * h; ++i) differing += Differ(&pixels[(size_t)i * 4], ground) > 12;
   const uint8_t* middle = &pixels[((size_t)(h / 2) * w + w / 2) * 4];
   const int all = w * h;
   char line[200];
-  snprintf(line, sizeof line, "picture read %d, the middle unlike the sky %d, the slab's share %d",
-           glGetError() == GL_NO_ERROR, Differ(middle, sky) > 30,
+  snprintf(line, sizeof line, "picture read %d, the middle unlike the ground %d, the slab's share %d",
+           glGetError() == GL_NO_ERROR, Differ(middle, ground) > 30,
            differing > all / 200 && differing < all * 9 / 10);
   ChildReport(line);
   const int lit = SlabColourDiffers(middle);
   ChildReport("the middle has the slab's lit colour " + std::to_string(lit <= 3 * 3));
-  CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
-  RgbImage* shot = NewImage(w, h, 3);
-  if (shot) {
-    for (int i = 0; i < w * h; ++i)
-      for (int c = 0; c < 3; ++c) shot->pixels[i * 3 + c] = pixels[(size_t)i * 4 + 2 - c];
-    WriteJpegImage(shot, KX_ARTEFACT_DIR "\\e2e_navigator_scene.jpg", 90);
-    FreeImage(shot);
-  }
+  e2e::KeepNavigatorPicture(pixels, w, h, KX_ARTEFACT_DIR "\\e2e_navigator_scene.jpg");
   SendMessageA(navigator, WM_CLOSE, 0, 0);
   e2e::Pump();
   ChildReport("closed " + std::to_string(!IsWindow(navigator) && !GetViewNavigatorWindow()) +
@@ -115,7 +98,7 @@ TEST(NavigatorScene, TheMenuOpensTheNavigatorShowingTheModelsLists) {
   ChildResult r = e2e::RunChildIn(folder, "OpenTheNavigatorOnASlab");
   EXPECT_EQ(0u, r.exitCode);
   EXPECT_EQ("chosen 1, window 1, lists 1, triangles 2\n"
-            "picture read 1, the middle unlike the sky 1, the slab's share 1\n"
+            "picture read 1, the middle unlike the ground 1, the slab's share 1\n"
             "the middle has the slab's lit colour 1\n"
             "closed 1, lists left 0\n"
             "boxes \n"

@@ -752,14 +752,16 @@ TEST_F(OglScene_, LineModeDrawsOnlyTheRealEdges) {
   SetSurfaceTriangles(mesh, nullptr);
 }
 
-TEST_F(OglScene_, AnEmptyModelHasNoListsAndSaysSo) {
+// An empty model asks OpenGL for no lists: nothing failed, so no box is shown (the navigator
+// opens on it showing the background).
+TEST_F(OglScene_, AnEmptyModelHasNoListsAndNoFailure) {
   BoxRecorder boxes;
-  EXPECT_EQ(0, GenDispList());
-  ASSERT_EQ(1u, boxes.boxes.size());
-  EXPECT_EQ("glGenLists failed", boxes.boxes[0].text);
-  EXPECT_EQ("Error", boxes.boxes[0].caption);
-  EXPECT_EQ(1, OglRun.error);
+  EXPECT_EQ(1, GenDispList());
+  EXPECT_EQ(0u, boxes.boxes.size());
+  EXPECT_EQ(0, OglRun.error);
   EXPECT_EQ(0u, OglLists.first);
+  CallSceneLists();  // calls nothing
+  EXPECT_EQ((unsigned)GL_NO_ERROR, glGetError());
 }
 
 // ---- the material shares --------------------------------------------------------------------------

@@ -1,0 +1,53 @@
+// The View Navigator in the end-to-end tests: opened from the menu, and its next picture for its
+// camera, read back from the back buffer before the swap, and kept as a JPEG file among the
+// artefacts.
+#pragma once
+
+#include "tests/e2e/e2e_driver.h"
+
+#include "render/navigator.h"
+#include "render/render.h"
+
+#include <GL/gl.h>
+
+#include <vector>
+
+namespace e2e {
+
+// "OpenGL Navigation" chosen in the frame menu; the navigator's window once it shows (null
+// when it does not within 5 seconds).
+inline HWND OpenNavigatorFromMenu(bool* chosen) {
+  const int kCommandNavigator = 288;
+  *chosen = ChooseInMenu(MenuPlaceOf(kCommandNavigator), kCommandNavigator);
+  HWND navigator = nullptr;
+  for (int i = 0; i < 100 && !navigator; ++i) {
+    Pump();
+    navigator = FindWindowA("kxoglWndClass", "View Navigator");
+    if (!navigator) Sleep(50);
+  }
+  return navigator;
+}
+
+// RGBA bytes, the bottom row first.
+inline std::vector<uint8_t> NavigatorPicture(int* w, int* h) {
+  DrawNavigatorScene(0, 0);
+  *w = Nav.viewport[2], *h = Nav.viewport[3];
+  std::vector<uint8_t> pixels((size_t)*w * *h * 4);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, *w, *h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+inline void KeepNavigatorPicture(const std::vector<uint8_t>& pixels, int w, int h,
+                                 const char* path) {
+  CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
+  RgbImage* shot = NewImage(w, h, 3);
+  if (!shot) return;
+  for (int i = 0; i < w * h; ++i)
+    for (int c = 0; c < 3; ++c) shot->pixels[i * 3 + c] = pixels[(size_t)i * 4 + 2 - c];
+  WriteJpegImage(shot, path, 90);
+  FreeImage(shot);
+}
+
+}  // namespace e2e
