@@ -11,7 +11,9 @@
 #include "core/core.h"
 #include "core/sys_check.h"
 #include "display/disp_device.h"
+#include "render/path_length_service.h"
 #include "render/setup_service.h"
+#include "surfaces/surface_attachment_service.h"
 
 uint8_t AnimErrors = 0;
 char AnimCompressorText[128] = "";
@@ -132,6 +134,23 @@ void AviRateOf(float rate, uint32_t* scale, uint32_t* perSecond) {
     *scale = rate > 0 ? (uint32_t)floor(1.0 / rate + 0.5) : 1;
     *perSecond = 1;
   }
+}
+
+void StartPathMotion(AnimPathMotion* motion, const CurveRecord* curve, int32_t frames,
+                     int constantSpeed) {
+  motion->curve = curve;
+  motion->constantSpeed = constantSpeed;
+  motion->position = 0;
+  double span = constantSpeed ? PathLength(curve) : (curve ? curve->n : 0);
+  int32_t divisor = frames > 1 ? frames - 1 : frames;
+  motion->step = divisor > 0 ? span / divisor : 0;
+}
+
+double NextPathParam(AnimPathMotion* motion) {
+  double p = motion->constantSpeed ? PathParamAtLength(motion->curve, motion->position)
+                                   : motion->position;
+  motion->position += motion->step;
+  return p;
 }
 
 // ---- frame pictures as BMP files -------------------------------------------------------------

@@ -33,6 +33,21 @@ int32_t AnimFrameSide(int32_t pixels);
 // else the inverse rounded and 1.
 void AviRateOf(float rate, uint32_t* scale, uint32_t* perSecond);
 
+// The motion of one path through the frames of a run: at constant speed the position is a
+// length along the path stepped by PathLength / (N - 1) and turned into a parameter, else the
+// parameter itself, stepped by the segment count / (N - 1) (by N when N is 1). A continued run
+// advances through the frames done without drawing and so reaches the same positions.
+struct CurveRecord;
+struct AnimPathMotion {
+  const CurveRecord* curve;
+  int32_t constantSpeed;
+  double position, step;
+};
+void StartPathMotion(AnimPathMotion* motion, const CurveRecord* curve, int32_t frames,
+                     int constantSpeed);
+// The parameter of the current frame; the position then moves one step on.
+double NextPathParam(AnimPathMotion* motion);
+
 // ---- frame pictures as BMP files (anim_output.cpp) ---------------------------------------------
 
 // Message numbers of the frame output (caption kMsgAnimFrames).
