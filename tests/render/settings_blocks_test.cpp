@@ -129,4 +129,32 @@ TEST(AnimSetupBlock, AbsentBlockChangesNothingAndDamagedNameIsReported) {
   EXPECT_EQ('k', AnimSetup.record[0]);
 }
 
+TEST(AnimSetupBlock, NameLengthsBeyondTheNameFieldAreRefused) {
+  // the stored length is the name's bytes with its terminator: 1 to 255 fit the 255-byte field
+  struct Case {
+    uint16_t length;
+    int result;
+  };
+  const Case cases[] = {{0, 0}, {256, 0}, {300, 0}, {65535, 0}, {255, 1}, {1, 1}};
+  for (const Case& c : cases) {
+    ModelFileScratch file;
+    InitAnimSetup();
+    AnimSetup.record[0] = 'k';
+    std::string block("\x01", 1);
+    block.append((const char*)&c.length, 2);
+    block += std::string(c.length, 'n') + std::string(36 + 1, '\0');
+    file.BeginRead(block);
+    BoxRecorder boxes;
+    EXPECT_EQ(c.result, LoadAnimSetup(14)) << c.length;
+    if (c.result) {
+      EXPECT_TRUE(boxes.boxes.empty()) << c.length;
+      EXPECT_EQ((size_t)c.length - 1, strnlen((const char*)AnimSetup.record, 255)) << c.length;
+    } else {
+      ASSERT_EQ(1u, boxes.boxes.size()) << c.length;
+      EXPECT_EQ("m9007", boxes.boxes[0].text);
+      EXPECT_EQ('k', AnimSetup.record[0]) << "the settings stay as they were";
+    }
+  }
+}
+
 }  // namespace
