@@ -63,6 +63,23 @@ int main() {
     DeleteFileA((folder + name).c_str());
   }
 
+  // the compressors the system offers for these frames and for 8-bit ones
+  for (int bits : {24, 8}) {
+    BITMAPINFOHEADER header = frames[0]->info->bmiHeader;
+    header.biBitCount = (WORD)bits;
+    header.biClrUsed = bits == 8 ? 256 : 0;
+    uint32_t handlers[16];
+    int count = ListFrameCompressors(&header, handlers, 16);
+    for (int h = 0; h < count; ++h) {
+      uint8_t record[13] = {'V', 'I', 'D', 'C'};
+      memcpy(record + 4, &handlers[h], 4);
+      int32_t quality = 7500;
+      memcpy(record + 8, &quality, 4);
+      printf("%2d-bit frames: %.4s  %s\n", bits, (const char*)&handlers[h],
+             DescribeCompressor(nullptr, record));
+    }
+  }
+
   AVIFileInit();
   InitAnimSetup();
   memcpy(AnimSetup.compressor + 4, "DIB ", 4);
