@@ -8,9 +8,11 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "render/anim_service.h"
 #include "render/ogl.h"
 #include "render/ogl_prefs.h"
 #include "render/ogl_scene.h"
+#include "render/path_length_service.h"
 #include "render/picture_service.h"
 #include "render/printing.h"
 #include "render/raytrace/raytrace_files.h"

@@ -3,6 +3,7 @@
 // damaged blocks.
 #include "render/render.h"
 
+#include "core/options.h"
 #include "modelfile/modelfile.h"
 #include "tests/support/test_support.h"
 
@@ -90,6 +91,7 @@ TEST(AnimSetupBlock, EachVersionReadsBackWhatItWrote) {
   for (const Case& c : cases) {
     ModelFileScratch file;
     InitAnimSetup();
+    memset(AnimSetup.record, 0, kAnimNameSize);  // the options' name gives way to a short one
     strcpy(reinterpret_cast<char*>(AnimSetup.record), "fly.avi");
     AnimSetup.record[290] = 0x44;
     memcpy(AnimSetup.compressor, "VIDCcvid", 8);
@@ -127,6 +129,103 @@ TEST(AnimSetupBlock, AbsentBlockChangesNothingAndDamagedNameIsReported) {
   ASSERT_EQ(1u, boxes.boxes.size());
   EXPECT_EQ("m9007", boxes.boxes[0].text);
   EXPECT_EQ('k', AnimSetup.record[0]);
+}
+
+TEST(AnimSetupBlock, NameLengthsBeyondTheNameFieldAreRefused) {
+  // the stored length is the name's bytes with its terminator: 1 to 255 fit the 255-byte field
+  struct Case {
+    uint16_t length;
+    int result;
+  };
+  const Case cases[] = {{0, 0}, {256, 0}, {300, 0}, {65535, 0}, {255, 1}, {1, 1}};
+  for (const Case& c : cases) {
+    ModelFileScratch file;
+    InitAnimSetup();
+    AnimSetup.record[0] = 'k';
+    std::string block("\x01", 1);
+    block.append((const char*)&c.length, 2);
+    block += std::string(c.length, 'n') + std::string(36 + 1, '\0');
+    file.BeginRead(block);
+    BoxRecorder boxes;
+    EXPECT_EQ(c.result, LoadAnimSetup(14)) << c.length;
+    if (c.result) {
+      EXPECT_TRUE(boxes.boxes.empty()) << c.length;
+      EXPECT_EQ((size_t)c.length - 1, strnlen((const char*)AnimSetup.record, 255)) << c.length;
+    } else {
+      ASSERT_EQ(1u, boxes.boxes.size()) << c.length;
+      EXPECT_EQ("m9007", boxes.boxes[0].text);
+      EXPECT_EQ('k', AnimSetup.record[0]) << "the settings stay as they were";
+    }
+  }
+}
+
+TEST(AnimSetupOptions, TheRecordIsBuiltFromTheOptions) {
+  struct Case {
+    const char* viewMode;
+    const char* result;
+    const char* compression;
+    const char* rate;
+    const char* timeScale;
+    const char* constantSpeed;
+    const char* autoBlend;
+    const char* useOpengl;
+    int mode, kind, level;
+    float frameRate, scale;
+    uint8_t motion, flags;
+    const char* handler;
+    int32_t quality;
+  };
+  const Case cases[] = {
+      {"shaded", "no", "0", "", "", "yes", "first", "no", 2, 0, 0, 15, 1, 0, 0, "DIB ", 10000},
+      {"WIRE", "bmp", "2", "25/2", "60", "no", "all", "yes", 0, 1, 2, 12.5f, 60, 1, 0x81, "MSVC",
+       6000},
+      {"hidden", "avi", "9", "60", "0/0", "yes", "first", "no", 1, 2, 5, 15, 1, 0, 0, "MSVC", 0},
+      {"render", "AVI", "1", "0/0", "100000", "yes", "first", "no", 4, 2, 1, 15, 1, 0, 0, "MSVC",
+       8000},
+      {"shadow", "x", "5", "0.5", "2/3", "yes", "first", "no", 3, 0, 5, 0.5f, 2.0f / 3, 0, 0,
+       "MSVC", 0},
+  };
+  for (const Case& c : cases) {
+    ViewMode.FromText(c.viewMode);
+    Result.FromText(c.result);
+    Compression.FromText(c.compression);
+    Rate.FromText(c.rate);
+    TimeScale.FromText(c.timeScale);
+    ConstantSpeed.FromText(c.constantSpeed);
+    AutoBlend.FromText(c.autoBlend);
+    UseOpengl.FromText(c.useOpengl);
+    AnimationWidth.FromText("402");
+    AnimationHeight.FromText("301");
+    InitAnimSetup();
+    const uint8_t* r = AnimSetup.record;
+    EXPECT_EQ(c.mode, r[273]) << c.viewMode;
+    EXPECT_EQ(c.kind, r[268]) << c.result;
+    EXPECT_EQ(c.level, r[272]) << c.compression;
+    float rate, scale;
+    memcpy(&rate, r + 259, 4);
+    memcpy(&scale, r + 263, 4);
+    EXPECT_FLOAT_EQ(c.frameRate, rate) << c.rate;
+    EXPECT_FLOAT_EQ(c.scale, scale) << c.timeScale;
+    EXPECT_EQ(c.motion, r[269]);
+    EXPECT_EQ(c.flags, r[271]);
+    EXPECT_EQ(1, r[267]);
+    EXPECT_EQ(5, *(const int32_t*)(r + 255));
+    EXPECT_EQ(402, *(const int32_t*)(r + 275));
+    EXPECT_EQ(301, *(const int32_t*)(r + 287));
+    EXPECT_EQ(std::string("VIDC") + c.handler, std::string((const char*)AnimSetup.compressor, 8));
+    EXPECT_EQ(c.quality, *(const int32_t*)(AnimSetup.compressor + 8)) << c.compression;
+  }
+  const char* defaults[][2] = {{"shaded", "no"}};
+  ViewMode.FromText(defaults[0][0]);
+  Result.FromText(defaults[0][1]);
+  Compression.FromText("0");
+  Rate.FromText("");
+  TimeScale.FromText("");
+  ConstantSpeed.FromText("yes");
+  AutoBlend.FromText("first");
+  UseOpengl.FromText("no");
+  AnimationWidth.FromText("400");
+  AnimationHeight.FromText("300");
 }
 
 }  // namespace

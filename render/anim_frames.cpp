@@ -1,0 +1,176 @@
+// OpenGL frames for the animation: the navigator's scene lent to the recorder's output window
+// (a context attached, the switches set from the animation's view mode, one frame drawn from
+// the main view's camera and read back per call, everything released at the end), and the
+// display-switch word that carries the scene switches between the navigator, the animation
+// settings and the work file.
+#include "render/anim_service.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <math.h>
+#include <string.h>
+
+#include "core/core.h"
+#include "core/sys_check.h"
+#include "display/disp_device.h"
+#include "display/view_record.h"
+#include "render/render.h"
+
+#ifndef GL_BGR_EXT
+#define GL_BGR_EXT 0x80E0
+#endif
+
+namespace {
+
+struct AnimOglState {
+  int32_t active;          // frames begun and not yet ended
+  uint32_t savedSwitches;  // the word taken when frames began, given back when they end
+  int32_t openedForAnimation;
+};
+AnimOglState AnimOgl = {};
+
+const uint32_t kSwLine = 0x0001, kSwHidden = 0x0002, kSwTextures = 0x0004, kSwBump = 0x0008,
+               kSwNight = 0x0010, kSwEnvironment = 0x0020, kSwSmoothLines = 0x0040,
+               kSwColorStereo = 0x0080, kSwPassesMask = 0x0F00,
+               kSwNightCopy = 0x1000, kSwEnvironmentCopy = 0x2000, kSwShowTarget = 0x4000;
+
+uint32_t Bit(int on, uint32_t bit) { return on ? bit : 0; }
+
+// The main view's camera for a frame of that size: its eye, target and up vector with a
+// perspective of its field of view, near and far around the box of the lists.
+void SetFrameCamera(int width, int height) {
+  const ViewRecord& v = CurView;
+  const OglListRun& run = OglRun;
+  double radius = 1;
+  Vec3 centre = {0, 0, 0};
+  if (run.boxMax.x >= run.boxMin.x) {
+    centre = {(run.boxMin.x + run.boxMax.x) / 2, (run.boxMin.y + run.boxMax.y) / 2,
+              (run.boxMin.z + run.boxMax.z) / 2};
+    const double dx = run.boxMax.x - run.boxMin.x, dy = run.boxMax.y - run.boxMin.y,
+                 dz = run.boxMax.z - run.boxMin.z;
+    radius = sqrt(dx * dx + dy * dy + dz * dz) / 2 + 1e-3;
+  }
+  const double ex = v.eye.x - centre.x, ey = v.eye.y - centre.y, ez = v.eye.z - centre.z;
+  const double distance = sqrt(ex * ex + ey * ey + ez * ez);
+  double nearPlane = distance - radius, farPlane = distance + radius;
+  if (nearPlane < farPlane * 1e-3) nearPlane = farPlane * 1e-3;
+  double fov = v.fieldOfView;
+  if (!(fov >= 1 && fov <= 179)) fov = 45;
+  glViewport(0, 0, width, height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(fov, height > 0 ? (double)width / height : 1, nearPlane, farPlane);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  gluLookAt(v.eye.x, v.eye.y, v.eye.z, v.target.x, v.target.y, v.target.z, v.up.x, v.up.y,
+            v.up.z);
+}
+
+void DrawFrameScene(int width, int height) {
+  TakeSceneSun();
+  SetFrameCamera(width, height);
+  const float* background = OglSun.shown ? OglColours.scaledSky : nullptr;
+  if (background)
+    glClearColor(background[0], background[1], background[2], 1);
+  else
+    glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  SetSceneLights();
+  CallSceneLists();
+  glDepthMask(GL_TRUE);
+  glError("oglDraw");
+}
+
+}  // namespace
+
+uint32_t GetOglSwitches() {
+  const OglSceneSwitches& s = OglScene;
+  uint32_t passes = (uint32_t)(s.aaPasses / 2) & 0x0F;
+  return Bit(s.lineMode, kSwLine) | Bit(s.hiddenLine, kSwHidden) |
+         Bit(s.textures, kSwTextures) | Bit(s.bump, kSwBump) | Bit(s.night, kSwNight) |
+         Bit(s.environment, kSwEnvironment) | Bit(s.smoothLines, kSwSmoothLines) |
+         Bit(s.colorStereo, kSwColorStereo) | (passes << 8) | Bit(s.night, kSwNightCopy) |
+         Bit(s.environment, kSwEnvironmentCopy) | Bit(OglNavOptions.showTarget, kSwShowTarget);
+}
+
+void SetOglSwitches(uint32_t word) {
+  OglSceneSwitches& s = OglScene;
+  s.lineMode = (word & kSwLine) != 0;
+  s.hiddenLine = (word & kSwHidden) != 0;
+  s.textures = (word & kSwTextures) != 0;
+  s.bump = (word & kSwBump) != 0;
+  s.night = (word & kSwNight) != 0;
+  s.environment = (word & kSwEnvironment) != 0;
+  s.smoothLines = (word & kSwSmoothLines) != 0;
+  s.colorStereo = (word & kSwColorStereo) != 0;
+  s.aaPasses = (uint8_t)(((word & kSwPassesMask) >> 8) * 2);
+  OglNavOptions.showTarget = (word & kSwShowTarget) != 0;
+}
+
+int BeginOglFrames(HWND window, int viewMode) {
+  if (AnimOgl.active) return 0;
+  AnimOgl.savedSwitches = GetOglSwitches();
+  if (!oglAttachWindow(window)) return 0;
+  // the display pipeline's OpenGL hooks stay idle while frames are drawn
+  OglLayer.mainViewActive = 0;
+  AnimOgl.active = 1;
+  oglBuildGammaTables();
+  OglSceneSwitches& s = OglScene;
+  switch (viewMode) {
+    case 0: s.lineMode = 1, s.hiddenLine = 0, s.textures = 0, s.bump = 0; break;
+    case 1: s.lineMode = 1, s.hiddenLine = 1, s.textures = 0, s.bump = 0; break;
+    case 2: s.lineMode = 0, s.hiddenLine = 0, s.textures = 0, s.bump = 0; break;
+    case 3:
+    case 4: s.lineMode = 0, s.hiddenLine = 0, s.textures = 1, s.bump = 0; break;
+    default: break;
+  }
+  oglInitialize(OglLayer.targetWindow);
+  GenDispList();
+  return 1;
+}
+
+void DrawOglFrame(DrawBitmap* picture) {
+  if (!AnimOgl.active) return;
+  RECT client = {0, 0, 0, 0};
+  KX_CHECK(GetClientRect(OglLayer.targetWindow, &client));
+  int width = picture ? picture->info->bmiHeader.biWidth : client.right;
+  int height = picture ? picture->info->bmiHeader.biHeight : client.bottom;
+  glDrawBuffer(GL_BACK);
+  DrawFrameScene(width, height);
+  if (picture) {
+    GLint readBuffer = GL_BACK;
+    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_BGR_EXT, GL_UNSIGNED_BYTE, picture->pixels);
+    glFlush();
+    glReadBuffer((GLenum)readBuffer);
+    glError("DrawOglFrame");
+  }
+  HDC dc = wglGetCurrentDC();
+  if (dc) KX_CHECK(SwapBuffers(dc));
+}
+
+int EndOglFrames() {
+  if (!AnimOgl.active) return 0;
+  FreeDispLists();
+  FreeEnvironmentBox();
+  FreeOglLights();
+  oglFreeGammaTables();
+  OglLayer.mainViewActive = 1;
+  oglDetachWindow();
+  SetOglSwitches(AnimOgl.savedSwitches);
+  AnimOgl.active = 0;
+  return 1;
+}
+
+int OpenNavigatorForAnimation(uint32_t word) {
+  SetOglSwitches(word);
+  AnimOgl.openedForAnimation = 1;
+  OpenViewNavigator(0);
+  return GetViewNavigatorWindow() ? 1 : 0;
+}
+
+int IsNavigatorForAnimation() { return AnimOgl.openedForAnimation ? 1 : 0; }
+
+void ClearNavigatorForAnimation() { AnimOgl.openedForAnimation = 0; }
