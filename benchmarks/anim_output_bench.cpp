@@ -105,13 +105,7 @@ int main() {
   AVIFileExit();
 
   // one OpenGL frame of the wall model
-  ResetModelGlobals();
-  InitColors(1);
-  const std::string seed = std::string(GetProgramFolder()) + "..\\bin\\Texture\\";
-  if (!InitTextureLibrary(nullptr, seed.c_str(), nullptr, 1, 0)) {
-    printf("the seed texture library at %s is needed\n", seed.c_str());
-    return 1;
-  }
+  if (!bench::ResetWithSeedTextures()) return 1;
   InitModel();
   if (!bench::BuildWallModel(bench::WallModelShape(10000))) return 1;
   for (LINK* cell = DepthListHead; cell; cell = cell->next)

@@ -50,13 +50,7 @@ int main(int argc, char** argv) {
   GetTempPathA(sizeof ini - 20, ini);
   lstrcatA(ini, "kxbench.ini");
   SetIniFile(ini);
-  ResetModelGlobals();
-  InitColors(1);
-  const std::string seed = std::string(GetProgramFolder()) + "..\\bin\\Texture\\";
-  if (!InitTextureLibrary(nullptr, seed.c_str(), nullptr, 1, 0)) {
-    printf("the seed texture library at %s is needed\n", seed.c_str());
-    return 1;
-  }
+  if (!bench::ResetWithSeedTextures()) return 1;
   oglReadOptions();
   OglPrefs prefs;
   oglGetPref(&prefs);

@@ -5,15 +5,32 @@
 #pragma once
 
 #include "benchmarks/bench_harness.h"
+#include "colour/colour.h"
+#include "core/core.h"
 #include "display/display.h"
 #include "model/model.h"
+#include "textures/textures.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <string>
 #include <vector>
 
 namespace bench {
+
+// A fresh model with the colours made and the seed texture library beside the program open
+// (the wall model's surfaces take its default surface); false, said on the console, without it.
+inline bool ResetWithSeedTextures() {
+  ResetModelGlobals();
+  InitColors(1);
+  const std::string seed = std::string(GetProgramFolder()) + "..\\bin\\Texture\\";
+  if (!InitTextureLibrary(nullptr, seed.c_str(), nullptr, 1, 0)) {
+    printf("the seed texture library at %s is needed\n", seed.c_str());
+    return false;
+  }
+  return true;
+}
 
 const int kPolysPerWall = 10;
 
