@@ -239,6 +239,43 @@ static bool BitmapObjectSize(HBITMAP bitmap, int* width, int* height) {
   return ok;
 }
 
+// The size of the resource library's bitmap `id`, read from its header without making the
+// bitmap: false where the library would give none (no such bitmap, or a header, colour table
+// or pixel rows that do not fit in the resource, as the library checks them).
+static bool LibraryPictureSize(int32_t id, int* width, int* height) {
+  HMODULE library = nullptr;
+  if (!KX_CHECK(GetModuleHandleExA(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          (LPCSTR)(void*)&dllLoadBitmap, &library)))
+    return false;
+  // a picture the library lacks is an answer, not a failure
+  HRSRC found = FindResourceA(library, MAKEINTRESOURCEA(id), (LPCSTR)RT_BITMAP);
+  if (!found) return false;
+  HGLOBAL loaded = KX_CHECK(LoadResource(library, found));
+  const uint8_t* bytes = loaded ? (const uint8_t*)KX_CHECK(LockResource(loaded)) : nullptr;
+  DWORD size = SizeofResource(library, found);
+  if (!bytes || size < sizeof(BITMAPINFOHEADER)) return false;
+  BITMAPINFOHEADER header;
+  memcpy(&header, bytes, sizeof header);
+  if (header.biSize != sizeof header || header.biCompression != BI_RGB || header.biWidth <= 0 ||
+      header.biHeight == 0 || header.biBitCount == 0 || header.biPlanes != 1)
+    return false;
+  long long colours = header.biClrUsed;  // -1: a deep bitmap without a count (no table)
+  if (colours == 0)
+    colours = header.biBitCount == 1   ? 2
+              : header.biBitCount == 4 ? 16
+              : header.biBitCount == 8 ? 256
+                                       : -1;
+  if (colours > 256) return false;
+  long long rows = header.biHeight < 0 ? -(long long)header.biHeight : header.biHeight;
+  long long rowBytes = ((long long)header.biWidth * header.biBitCount + 31) / 32 * 4;
+  long long bitsAt = (long long)sizeof header + 4 * (colours < 0 ? 0 : colours);
+  if (bitsAt + rowBytes * rows > (long long)size) return false;
+  *width = header.biWidth;
+  *height = (int)rows;
+  return true;
+}
+
 int ButtonPictureSize(PanelItem* item, int32_t libraryId, int* width, int* height) {
   if (libraryId == -1) {
     LoadButtonPictures(item);
@@ -251,8 +288,7 @@ int ButtonPictureSize(PanelItem* item, int32_t libraryId, int* width, int* heigh
     return 0;
   }
   if (libraryId < 0 || libraryId > 0xFFFF) return 0;  // no resource identifier
-  HBITMAP bitmap = dllLoadBitmap(nullptr, MAKEINTRESOURCEA(libraryId));
-  return bitmap && BitmapObjectSize(bitmap, width, height) ? 1 : 0;
+  return LibraryPictureSize(libraryId, width, height) ? 1 : 0;
 }
 
 int (*ButtonPictureSizeHook)(PanelItem* item, int32_t libraryId, int* width,

@@ -6,6 +6,7 @@
 #include "tests/panels/panel_screen_test.h"
 
 #include "display/disp_device.h"
+#include "reslib/reslib.h"
 
 #include <math.h>
 
@@ -225,6 +226,30 @@ TEST_F(PanelStartup, TheLayoutsDisplayWordReachesTheDisplayCheck) {
   EXPECT_EQ(word, GetLayoutDisplayWord());
   EXPECT_EQ(word, StoredDispCapabilities);
   StoredDispCapabilities = 0;
+}
+
+// A library picture's size is read from its resource without making the bitmap: for every
+// identifier, the size of the bitmap object the library hands over, and none where it has none.
+TEST(PanelPictureSizes, ALibraryPicturesSizeIsThatOfItsBitmapObject) {
+  int found = 0;
+  for (int32_t id = 0; id <= 0xFFFF; ++id) {
+    int width = -1, height = -1;
+    int sized = ButtonPictureSize(nullptr, id, &width, &height);
+    HBITMAP bitmap = dllLoadBitmap(nullptr, MAKEINTRESOURCEA(id));
+    ASSERT_EQ(bitmap != nullptr, sized == 1) << id;
+    if (!bitmap) continue;
+    BITMAP info;
+    ASSERT_NE(0, GetObjectA(bitmap, sizeof info, &info)) << id;
+    DeleteObject(bitmap);
+    EXPECT_EQ(info.bmWidth, width) << id;
+    EXPECT_EQ(info.bmHeight, height) << id;
+    ++found;
+  }
+  EXPECT_GT(found, 400);  // the pictures of every configured look
+  int width = -1, height = -1;
+  for (int32_t id : {-2, 0x10000})
+    EXPECT_EQ(0, ButtonPictureSize(nullptr, id, &width, &height)) << id;
+  EXPECT_EQ(-1, width);
 }
 
 }  // namespace
