@@ -20,6 +20,8 @@
 
 #include "objects/library_file.h"
 #include "objects/objects.h"
+#include "interaction/drawing_tools.h"
+#include "interaction/interaction.h"
 #include "tools/place_tool.h"
 
 namespace {
@@ -115,6 +117,20 @@ void Drive() {
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
 
+// The library element chosen in the dialog by its first letter.
+void ChooseTheTable() {
+  lstrcpynA(LibSelection.library, SampleLibrary().c_str(), sizeof LibSelection.library);
+  e2e::BringFrameForward();
+  static char first[] = "t";
+  HANDLE typing = CreateThread(nullptr, 0, e2e::TypeIntoTheDialog, first, 0, nullptr);
+  e2e::Command(103);
+  if (typing) {
+    WaitForSingleObject(typing, 10000);
+    CloseHandle(typing);
+  }
+  e2e::SettleInput();
+}
+
 void TypeIntoField(int item, const char* text) {
   if (!e2e::RealClickItem(item)) ChildReport("field " + std::to_string(item) + " not shown");
   e2e::Dwell(300);
@@ -138,16 +154,7 @@ std::string Turned() {
 // The angle typed before the first click locks the rotation: one click for the base point,
 // one for the end of the first row, one for the last row.
 void DriveTwoRows() {
-  lstrcpynA(LibSelection.library, SampleLibrary().c_str(), sizeof LibSelection.library);
-  e2e::BringFrameForward();
-  static char first[] = "t";
-  HANDLE typing = CreateThread(nullptr, 0, e2e::TypeIntoTheDialog, first, 0, nullptr);
-  e2e::Command(103);
-  if (typing) {
-    WaitForSingleObject(typing, 10000);
-    CloseHandle(typing);
-  }
-  e2e::SettleInput();
+  ChooseTheTable();
   TypeIntoField(kItemRotz, "90");
   TypeIntoField(kItemCount1, "3");
   TypeIntoField(kItemCount2, "2");
@@ -176,6 +183,75 @@ void DriveTwoRows() {
   ChildReport("boxes " + e2e::TakeBoxNotes());
   ModelModified = 0;
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+// Copies along a path: the path tool of the library group, a count of 4 typed into the path
+// panel, a path of three points finished by a right click, then the direction of the first
+// copy: four tables at even steps of the path, one undo step, drawn in the view.
+void DriveAlongAPath() {
+  ChooseTheTable();
+  bool chosen = e2e::RealClickItem(kSubPlaceAlongPath);
+  e2e::SettleInput();
+  ChildReport("path tool " + std::to_string(chosen) + " sub tool " + std::to_string(CurSubTool));
+  TypeIntoField(kItemPathCount, "4");
+  ChildReport("path count " + std::to_string(PlacePanel.pathCount));
+  // an open polyline of three points
+  bool polyline = e2e::RealClickItem(kSubTypePoly);
+  if (GetPanelItemState(kItemClosePoly)) e2e::RealClickItem(kItemClosePoly);
+  ChildReport("polyline " + std::to_string(polyline && CurDrawMethod == kSubTypePoly) +
+              " closed " + std::to_string(GetPanelItemState(kItemClosePoly) != 0));
+  const int before = Undo.steps;
+  e2e::ClickModelPoint(Vec3{-3, 0, 0});
+  e2e::ClickModelPoint(Vec3{0, 2, 0});
+  e2e::ClickModelPoint(Vec3{3, 0, 0});
+  // the last point clicked again with the right button ends the path
+  POINT end = e2e::PixelOf(Vec3{3, 0, 0});
+  e2e::Click(ViewWindow, end.x, end.y, true);
+  e2e::SettleInput();
+  ChildReport("after the path tool " + std::to_string(CurConstr) + " step " +
+              std::to_string(PlaceToolStep()) + " copies " + std::to_string(GhostCount()));
+  e2e::RealClickModelPoint(Vec3{-3, 1, 0});
+  e2e::SettleInput();
+  ChildReport("along " + Instances());
+  // the copies along the path: from its start to its end, the two between them mirror images
+  // across the path's middle (the path is symmetric), off the chord towards its top
+  std::vector<Vec3> at;
+  for (Node* n = ModelHead.child; n; n = NextSibling(n))
+    if (NodeKind(n) == kKindObjct) {
+      const Matrix4& m = static_cast<OBJCT*>(n)->matrix;
+      at.push_back(Vec3{m.m[3][0], m.m[3][1], m.m[3][2]});
+    }
+  std::sort(at.begin(), at.end(), [](const Vec3& a, const Vec3& b) { return a.x < b.x; });
+  // the clicked pixels stand for the points to within a hundredth
+  auto same = [](double a, double b) { return fabs(a - b) < 0.01; };
+  bool ends = at.size() == 4 && same(at[0].x, -3) && same(at[0].y, 0) && same(at[3].x, 3) &&
+              same(at[3].y, 0);
+  bool mirrored = at.size() == 4 && same(at[1].x, -at[2].x) && same(at[1].y, at[2].y) &&
+                  at[1].x < 0 && at[1].y > 0 && at[1].y <= 2;
+  ChildReport("placed copies " + std::to_string(at.size()) + " ends " + std::to_string(ends) +
+              " mirrored " + std::to_string(mirrored));
+  ChildReport("turned " + Turned());
+  ChildReport("undo steps " + std::to_string(Undo.steps - before));
+  std::vector<POLY*> polys;
+  Instances(&polys);
+  const int kCommandWire = 241, kCommandShaded = 242;
+  e2e::Command(kCommandWire);
+  int all = 0;
+  int shown = e2e::EdgeMiddlesInTheirColour(polys, true, &all);
+  e2e::Command(kCommandShaded);
+  ChildReport("edges shown " + std::to_string(all > 0 && shown * 2 >= all) + " (" +
+              std::to_string(shown) + " of " + std::to_string(all) + ")");
+  e2e::RealKey('U');
+  e2e::SettleInput();
+  ChildReport("undone " + Instances());
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  ModelModified = 0;
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(PlaceTablesAlongADrawnPath) {
+  e2e::StartDriven(DriveAlongAPath, e2e::WriteProgramIni(e2e::FolderOfRun()));
 }
 
 CHILD_SCENARIO(PlaceTwoRowsTurnedByATypedAngle) {
@@ -227,6 +303,30 @@ TEST(PlaceObjects, ATypedAngleAndTwoCountsPlaceTwoTurnedRowsWithThreeClicks) {
       << run.report;
   EXPECT_EQ("turned 6 of 6", e2e::ReportLine(run.report, "turned "));
   EXPECT_EQ("typed afterwards: count 1 lock 0 scale 1", e2e::ReportLine(run.report, "typed afterwards"));
+  EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
+  EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlaceObjects, FourTablesStandAtEvenStepsOfADrawnPathInOneUndoStep) {
+  ScratchFolder folder;
+  ChildResult run = e2e::RunChildIn(folder, "PlaceTablesAlongADrawnPath");
+  EXPECT_EQ(0u, run.exitCode) << run.report;
+  EXPECT_EQ("path tool 1 sub tool 4508", e2e::ReportLine(run.report, "path tool")) << run.report;
+  EXPECT_EQ("path count 4", e2e::ReportLine(run.report, "path count"));
+  EXPECT_EQ("polyline 1 closed 0", e2e::ReportLine(run.report, "polyline "));
+  // the path's start is the base point: the tool waits for the direction with four copies
+  EXPECT_EQ("after the path tool 59 step 1 copies 4", e2e::ReportLine(run.report, "after the path"))
+      << run.report;
+  EXPECT_EQ("placed copies 4 ends 1 mirrored 1", e2e::ReportLine(run.report, "placed copies")) << run.report;
+  EXPECT_NE(std::string::npos, e2e::ReportLine(run.report, "along ").find("Sample.lib table at -3.00 0.00 placed;"));
+  EXPECT_EQ("turned 4 of 4", e2e::ReportLine(run.report, "turned "));
+  EXPECT_EQ("undo steps 1", e2e::ReportLine(run.report, "undo steps"));
+  EXPECT_EQ("edges shown 1", e2e::ReportLine(run.report, "edges shown").substr(0, 13)) << run.report;
+  EXPECT_EQ("undone ", e2e::ReportLine(run.report, "undone "));
   EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
   EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
 }
