@@ -889,6 +889,7 @@ static void PlaceSideChanged(int negated) {
 }
 
 void InitPlacePanelItems();
+void HookNamesUnderCursor();
 
 void RegisterPlaceTool() {
   SetToolProc(kToolPlaceLibElem, PlaceLibElem);
@@ -896,4 +897,5 @@ void RegisterPlaceTool() {
   SetToolProc(kToolModifyInstance, ModifyInstane);
   PlaceToolHooks.reset = InitPlacePanelItems;
   PlaceToolHooks.sideChanged = PlaceSideChanged;
+  HookNamesUnderCursor();
 }

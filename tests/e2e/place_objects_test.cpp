@@ -241,6 +241,24 @@ void DriveAlongAPath() {
   e2e::Command(kCommandShaded);
   ChildReport("edges shown " + std::to_string(all > 0 && shown * 2 >= all) + " (" +
               std::to_string(shown) + " of " + std::to_string(all) + ")");
+  // the single placement's panel names the object under the cursor: a corner of a table
+  e2e::RealClickItem(kSubPlaceSingle);
+  e2e::SettleInput();
+  std::string named = "no corner";
+  for (POLY* p : polys) {
+    if (!p->edges || !p->edges->point) continue;
+    e2e::RealMove(ViewWindow, e2e::PixelOf(p->edges->point->pos));
+    e2e::Dwell(300);
+    char under[kValueTextSize] = "", top[kValueTextSize] = "";
+    Dyn_PutLibObj(kItemNameUnder, kNotifyGetText, reinterpret_cast<intptr_t>(under));
+    Dyn_PutLibObj(kItemNameTop, kNotifyGetText, reinterpret_cast<intptr_t>(top));
+    HWND panel = nullptr;
+    POINT at = {0, 0};
+    named = std::string(under) + " above it " + top + " shown " +
+            std::to_string(e2e::FindButton(kItemNameUnder, &panel, &at));
+    break;
+  }
+  ChildReport("under the cursor " + named);
   e2e::RealKey('U');
   e2e::SettleInput();
   ChildReport("undone " + Instances());
@@ -326,6 +344,8 @@ TEST(PlaceObjects, FourTablesStandAtEvenStepsOfADrawnPathInOneUndoStep) {
   EXPECT_EQ("turned 4 of 4", e2e::ReportLine(run.report, "turned "));
   EXPECT_EQ("undo steps 1", e2e::ReportLine(run.report, "undo steps"));
   EXPECT_EQ("edges shown 1", e2e::ReportLine(run.report, "edges shown").substr(0, 13)) << run.report;
+  EXPECT_EQ("under the cursor table above it table shown 1",
+            e2e::ReportLine(run.report, "under the cursor"));
   EXPECT_EQ("undone ", e2e::ReportLine(run.report, "undone "));
   EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
   EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
