@@ -267,9 +267,10 @@ void ReleasePath() {
   POLY* p = Tool.path;
   Tool.path = nullptr;
   if (!p) return;
-  p->state = Tool.pathState;
   p->attr = Tool.pathAttr;
   if (Tool.pathState & kStateMark) {
+    // the mark that the polygon input gave it goes with the rest
+    p->state = (uint8_t)(Tool.pathState & ~kStateMark);
     if (!Tool.pathHadCurve) UnsmoothPoly(p);
   } else {
     DeletePolyQuiet(p);
