@@ -4,10 +4,14 @@
 // field, and three clicks in the view (the base point, the direction, the end of the row) place
 // three tables in a row, one undo step. Saved and opened again, the model holds the three
 // instances of the sample library's table at their places, and the view shows their edges.
+// Two turned rows by a typed angle and counts; four tables along a drawn path, with the name
+// of the object under the cursor on the panel.
 // KX_TEST_USES_DISPLAY
+#include "tests/e2e/closing_report.h"
 #include "tests/e2e/dialog_typing.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/report_lines.h"
+#include "tests/e2e/sample_table.h"
 #include "tests/e2e/screenshot.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +29,6 @@
 #include "tools/place_tool.h"
 
 namespace {
-
-std::string SampleLibrary() {
-  std::string path = std::string(KX_PROGRAM_DIR) + "\\lib\\Sample.lib";
-  for (char& c : path)
-    if (c == '/') c = '\\';
-  return path;
-}
 
 // The library objects of the model: element name and the x and y of their placement, in
 // model order.
@@ -59,16 +56,7 @@ std::string Instances(std::vector<POLY*>* polys = nullptr) {
 void Drive() {
   std::string folder = e2e::FolderOfRun();
   // the library the user worked with last
-  lstrcpynA(LibSelection.library, SampleLibrary().c_str(), sizeof LibSelection.library);
-  e2e::BringFrameForward();
-  static char first[] = "t";
-  HANDLE typing = CreateThread(nullptr, 0, e2e::TypeIntoTheDialog, first, 0, nullptr);
-  const int kMenuLoadLibraryObject = 103;
-  e2e::Command(kMenuLoadLibraryObject);
-  if (typing) {
-    WaitForSingleObject(typing, 10000);
-    CloseHandle(typing);
-  }
+  e2e::ChooseSampleTable();
   OpenedLibElem* chosen = GetCurLibElem();
   ChildReport("chosen " + std::string(chosen && chosen->root && chosen->root->elemName
                                           ? GetTextStr(chosen->root->elemName)
@@ -117,20 +105,6 @@ void Drive() {
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
 
-// The library element chosen in the dialog by its first letter.
-void ChooseTheTable() {
-  lstrcpynA(LibSelection.library, SampleLibrary().c_str(), sizeof LibSelection.library);
-  e2e::BringFrameForward();
-  static char first[] = "t";
-  HANDLE typing = CreateThread(nullptr, 0, e2e::TypeIntoTheDialog, first, 0, nullptr);
-  e2e::Command(103);
-  if (typing) {
-    WaitForSingleObject(typing, 10000);
-    CloseHandle(typing);
-  }
-  e2e::SettleInput();
-}
-
 void TypeIntoField(int item, const char* text) {
   if (!e2e::RealClickItem(item)) ChildReport("field " + std::to_string(item) + " not shown");
   e2e::Dwell(300);
@@ -154,7 +128,7 @@ std::string Turned() {
 // The angle typed before the first click locks the rotation: one click for the base point,
 // one for the end of the first row, one for the last row.
 void DriveTwoRows() {
-  ChooseTheTable();
+  e2e::ChooseSampleTable();
   TypeIntoField(kItemRotz, "90");
   TypeIntoField(kItemCount1, "3");
   TypeIntoField(kItemCount2, "2");
@@ -189,7 +163,7 @@ void DriveTwoRows() {
 // panel, a path of three points finished by a right click, then the direction of the first
 // copy: four tables at even steps of the path, one undo step, drawn in the view.
 void DriveAlongAPath() {
-  ChooseTheTable();
+  e2e::ChooseSampleTable();
   bool chosen = e2e::RealClickItem(kSubPlaceAlongPath);
   e2e::SettleInput();
   ChildReport("path tool " + std::to_string(chosen) + " sub tool " + std::to_string(CurSubTool));
@@ -262,10 +236,7 @@ void DriveAlongAPath() {
   e2e::RealKey('U');
   e2e::SettleInput();
   ChildReport("undone " + Instances());
-  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
-  ChildReport("boxes " + e2e::TakeBoxNotes());
-  ModelModified = 0;
-  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+  e2e::ReportChecksAndClose();
 }
 
 CHILD_SCENARIO(PlaceTablesAlongADrawnPath) {
