@@ -24,6 +24,7 @@
 #include "objects/private_library.h"
 #include "panels/panels.h"
 #include "shell/coord_input_service.h"
+#include "shell/info_service.h"
 #include "shell/item_state_service.h"
 #include "shell/model_file_service.h"
 #include "shell/status_line_service.h"
@@ -672,8 +673,13 @@ int TakePath(int result) {
   Tool.pathAttr = p->attr;
   Tool.pathHadCurve = p->curve ? 1 : 0;
   if ((!p->curve && !MakePolyCurve(p, 1)) || p->curve->n < 1) {
-    // no curve, or one whose points all coincide
-    WarningBox(kPathCaption, kPathWithoutCurve);
+    // no curve, or one whose points all coincide: the path comes from clicks in the view, so
+    // the warning goes to the info line with a beep rather than into a box
+    char caption[80] = "", text[160] = "";
+    GetStringCopy(kPathCaption, caption, sizeof caption);
+    GetStringCopy(kPathWithoutCurve, text, sizeof text);
+    ShowInfo("%s: %s", caption, text);
+    Beep();
     return 0;
   }
   if (!(p->attr & kPolyClosed)) FixPathEndTangents(p->curve);
