@@ -4,7 +4,7 @@
 // field, and three clicks in the view (the base point, the direction, the end of the row) place
 // three tables in a row, one undo step. Saved and opened again, the model holds the three
 // instances of the sample library's table at their places, and the view shows their edges.
-// Two turned rows by a typed angle and counts; four tables along a drawn path, with the name
+// Two turned rows by a typed angle and counts; tables along a drawn path, with the name
 // of the object under the cursor on the panel.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/closing_report.h"
@@ -160,8 +160,9 @@ void DriveTwoRows() {
 }
 
 // Copies along a path: the path tool of the library group, a count of 4 typed into the path
-// panel, a path of three points finished by a right click, then the direction of the first
-// copy: four tables at even steps of the path, one undo step, drawn in the view.
+// panel, a path of three points finished by a right click, a count of 3 typed while the tool
+// runs, then the direction of the first copy: three tables at even steps of the path, one undo
+// step, drawn in the view.
 void DriveAlongAPath() {
   e2e::ChooseSampleTable();
   bool chosen = e2e::RealClickItem(kSubPlaceAlongPath);
@@ -184,11 +185,15 @@ void DriveAlongAPath() {
   e2e::SettleInput();
   ChildReport("after the path tool " + std::to_string(CurConstr) + " step " +
               std::to_string(PlaceToolStep()) + " copies " + std::to_string(GhostCount()));
+  // a count typed while the tool runs: the copies stand again at the new steps
+  TypeIntoField(kItemPathCount, "3");
+  ChildReport("typed during the run: copies " + std::to_string(GhostCount()) + " step " +
+              std::to_string(PlaceToolStep()));
   e2e::RealClickModelPoint(Vec3{-3, 1, 0});
   e2e::SettleInput();
   ChildReport("along " + Instances());
-  // the copies along the path: from its start to its end, the two between them mirror images
-  // across the path's middle (the path is symmetric), off the chord towards its top
+  // the copies along the path: from its start to its end, the one between them on the path's
+  // axis of symmetry at its top
   std::vector<Vec3> at;
   for (Node* n = ModelHead.child; n; n = NextSibling(n))
     if (NodeKind(n) == kKindObjct) {
@@ -198,12 +203,11 @@ void DriveAlongAPath() {
   std::sort(at.begin(), at.end(), [](const Vec3& a, const Vec3& b) { return a.x < b.x; });
   // the clicked pixels stand for the points to within a hundredth
   auto same = [](double a, double b) { return fabs(a - b) < 0.01; };
-  bool ends = at.size() == 4 && same(at[0].x, -3) && same(at[0].y, 0) && same(at[3].x, 3) &&
-              same(at[3].y, 0);
-  bool mirrored = at.size() == 4 && same(at[1].x, -at[2].x) && same(at[1].y, at[2].y) &&
-                  at[1].x < 0 && at[1].y > 0 && at[1].y <= 2;
+  bool ends = at.size() == 3 && same(at[0].x, -3) && same(at[0].y, 0) && same(at[2].x, 3) &&
+              same(at[2].y, 0);
+  bool middle = at.size() == 3 && same(at[1].x, 0) && same(at[1].y, 2);
   ChildReport("placed copies " + std::to_string(at.size()) + " ends " + std::to_string(ends) +
-              " mirrored " + std::to_string(mirrored));
+              " middle " + std::to_string(middle));
   ChildReport("turned " + Turned());
   ChildReport("undo steps " + std::to_string(Undo.steps - before));
   std::vector<POLY*> polys;
@@ -300,7 +304,7 @@ TEST(PlaceObjects, ATypedAngleAndTwoCountsPlaceTwoTurnedRowsWithThreeClicks) {
 
 namespace {
 
-TEST(PlaceObjects, FourTablesStandAtEvenStepsOfADrawnPathInOneUndoStep) {
+TEST(PlaceObjects, TablesStandAtEvenStepsOfADrawnPathInOneUndoStepAndFollowATypedCount) {
   ScratchFolder folder;
   ChildResult run = e2e::RunChildIn(folder, "PlaceTablesAlongADrawnPath");
   EXPECT_EQ(0u, run.exitCode) << run.report;
@@ -310,9 +314,10 @@ TEST(PlaceObjects, FourTablesStandAtEvenStepsOfADrawnPathInOneUndoStep) {
   // the path's start is the base point: the tool waits for the direction with four copies
   EXPECT_EQ("after the path tool 59 step 1 copies 4", e2e::ReportLine(run.report, "after the path"))
       << run.report;
-  EXPECT_EQ("placed copies 4 ends 1 mirrored 1", e2e::ReportLine(run.report, "placed copies")) << run.report;
+  EXPECT_EQ("typed during the run: copies 3 step 1", e2e::ReportLine(run.report, "typed during"));
+  EXPECT_EQ("placed copies 3 ends 1 middle 1", e2e::ReportLine(run.report, "placed copies")) << run.report;
   EXPECT_NE(std::string::npos, e2e::ReportLine(run.report, "along ").find("Sample.lib table at -3.00 0.00 placed;"));
-  EXPECT_EQ("turned 4 of 4", e2e::ReportLine(run.report, "turned "));
+  EXPECT_EQ("turned 3 of 3", e2e::ReportLine(run.report, "turned "));
   EXPECT_EQ("undo steps 1", e2e::ReportLine(run.report, "undo steps"));
   EXPECT_EQ("edges shown 1", e2e::ReportLine(run.report, "edges shown").substr(0, 13)) << run.report;
   EXPECT_EQ("under the cursor table above it table shown 1",
