@@ -161,8 +161,8 @@ void DriveTwoRows() {
 
 // Copies along a path: the path tool of the library group, a count of 4 typed into the path
 // panel, a path of three points finished by a right click, a count of 3 typed while the tool
-// runs, then the direction of the first copy: three tables at even steps of the path, one undo
-// step, drawn in the view.
+// runs, then the direction of the first copy: three tables at even steps of the path, turned
+// with its tangent, one undo step, drawn in the view.
 void DriveAlongAPath() {
   e2e::ChooseSampleTable();
   bool chosen = e2e::RealClickItem(kSubPlaceAlongPath);
@@ -175,6 +175,9 @@ void DriveAlongAPath() {
   if (GetPanelItemState(kItemClosePoly)) e2e::RealClickItem(kItemClosePoly);
   ChildReport("polyline " + std::to_string(polyline && CurDrawMethod == kSubTypePoly) +
               " closed " + std::to_string(GetPanelItemState(kItemClosePoly) != 0));
+  // the copies turn with the path's tangent
+  e2e::RealClickItem(kItemTurnWithPath);
+  ChildReport("turn with the path " + std::to_string(GetPanelItemState(kItemTurnWithPath) != 0));
   const int before = Undo.steps;
   e2e::ClickModelPoint(Vec3{-3, 0, 0});
   e2e::ClickModelPoint(Vec3{0, 2, 0});
@@ -195,12 +198,31 @@ void DriveAlongAPath() {
   // the copies along the path: from its start to its end, the one between them on the path's
   // axis of symmetry at its top
   std::vector<Vec3> at;
+  std::vector<std::pair<double, double>> twists;  // by x: the twist angle and axis z
   for (Node* n = ModelHead.child; n; n = NextSibling(n))
     if (NodeKind(n) == kKindObjct) {
-      const Matrix4& m = static_cast<OBJCT*>(n)->matrix;
+      const OBJCT* o = static_cast<OBJCT*>(n);
+      const Matrix4& m = o->matrix;
       at.push_back(Vec3{m.m[3][0], m.m[3][1], m.m[3][2]});
+      twists.push_back({o->params ? o->params->twistangle : -1,
+                        o->params ? o->params->twistaxis.z : 0});
     }
-  std::sort(at.begin(), at.end(), [](const Vec3& a, const Vec3& b) { return a.x < b.x; });
+  std::vector<size_t> order(at.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return at[a].x < at[b].x; });
+  std::vector<Vec3> sorted;
+  std::vector<std::pair<double, double>> turns;
+  for (size_t i : order) {
+    sorted.push_back(at[i]);
+    turns.push_back(twists[i]);
+  }
+  at = sorted;
+  // the first copy keeps its turn; the tangent turns by the same angle up to the path's top
+  // and again down to its end, about the plane's normal
+  bool twisted = turns.size() == 3 && fabs(turns[0].first) < 1e-9 && turns[1].first > 0.1 &&
+                 fabs(turns[2].first - 2 * turns[1].first) < 0.02 &&
+                 fabs(fabs(turns[1].second) - 1) < 1e-9 && fabs(fabs(turns[2].second) - 1) < 1e-9;
+  ChildReport("twisted " + std::to_string(twisted));
   // the clicked pixels stand for the points to within a hundredth
   auto same = [](double a, double b) { return fabs(a - b) < 0.01; };
   bool ends = at.size() == 3 && same(at[0].x, -3) && same(at[0].y, 0) && same(at[2].x, 3) &&
@@ -304,7 +326,7 @@ TEST(PlaceObjects, ATypedAngleAndTwoCountsPlaceTwoTurnedRowsWithThreeClicks) {
 
 namespace {
 
-TEST(PlaceObjects, TablesStandAtEvenStepsOfADrawnPathInOneUndoStepAndFollowATypedCount) {
+TEST(PlaceObjects, TablesStandAtEvenStepsOfADrawnPathTurnedWithItInOneUndoStepAndFollowATypedCount) {
   ScratchFolder folder;
   ChildResult run = e2e::RunChildIn(folder, "PlaceTablesAlongADrawnPath");
   EXPECT_EQ(0u, run.exitCode) << run.report;
@@ -317,7 +339,10 @@ TEST(PlaceObjects, TablesStandAtEvenStepsOfADrawnPathInOneUndoStepAndFollowAType
   EXPECT_EQ("typed during the run: copies 3 step 1", e2e::ReportLine(run.report, "typed during"));
   EXPECT_EQ("placed copies 3 ends 1 middle 1", e2e::ReportLine(run.report, "placed copies")) << run.report;
   EXPECT_NE(std::string::npos, e2e::ReportLine(run.report, "along ").find("Sample.lib table at -3.00 0.00 placed;"));
-  EXPECT_EQ("turned 3 of 3", e2e::ReportLine(run.report, "turned "));
+  EXPECT_EQ("turn with the path 1", e2e::ReportLine(run.report, "turn with the path"));
+  EXPECT_EQ("twisted 1", e2e::ReportLine(run.report, "twisted ")) << run.report;
+  // only the first copy keeps the clicked direction along y
+  EXPECT_EQ("turned 1 of 3", e2e::ReportLine(run.report, "turned "));
   EXPECT_EQ("undo steps 1", e2e::ReportLine(run.report, "undo steps"));
   EXPECT_EQ("edges shown 1", e2e::ReportLine(run.report, "edges shown").substr(0, 13)) << run.report;
   EXPECT_EQ("under the cursor table above it table shown 1",
