@@ -41,6 +41,7 @@ const int kTextSelect = 2280, kTextSave = 2350, kTextAll = 2348, kTextDxfImport 
           kTextDxfExport = 2490;
 const int kMsgNoElement = 9120, kMsgNoElementText = 9121, kMsgEmptyLib = 9122,
           kMsgEmptyLibText = 9123, kMsgNoName = 9124, kMsgNoNameText = 9127,
+          kMsgInstancesSelected = 9119,
           kMsgReplace = 9132, kMsgReplaceText = 9133, kMsgDeleteElem = 9134,
           kMsgDeleteGroup = 9135, kMsgDeleteText = 9136;
 const int kItemSelectCursor = 4002, kItemSelectAlone = 4004;
@@ -558,8 +559,31 @@ static void OnDelete(HWND dialog) {
   RepaintPreview(dialog);
 }
 
+// The objects of the selection (and the objects within them) that are instances of the
+// element of the listed library: a saved element must not hold itself.
+static void FindInstancesIn(Node* node, const char* element, std::vector<OBJCT*>* found,
+                            int depth) {
+  const int kMaxDepth = 64;  // a damaged tree cannot make this run away
+  if (!node || NodeKind(node) != kKindObjct || depth > kMaxDepth) return;
+  OBJCT* object = static_cast<OBJCT*>(node);
+  const char* library = GetTextStr(object->libName);
+  const char* name = GetTextStr(object->elemName);
+  if (library && name && lstrcmpiA(library, ListedPath) == 0 && lstrcmpiA(name, element) == 0)
+    found->push_back(object);
+  for (Node* child = object->child; child; child = NextSibling(child))
+    FindInstancesIn(child, element, found, depth + 1);
+}
+
+static std::vector<OBJCT*> SelectedInstances(const char* element) {
+  std::vector<OBJCT*> found;
+  for (LINK* l = ActiveHead; l; l = l->next)
+    FindInstancesIn(static_cast<Node*>(l->item), element, &found, 0);
+  return found;
+}
+
 // OK of the save variant: the typed names, lower-cased; an empty name or a name taken (unless
-// the user lets it be replaced) keeps the dialog open.
+// the user lets it be replaced) keeps the dialog open. When the selection holds instances of
+// the element replaced, a Yes cuts their library link (and those of the objects above them).
 static bool TakeTypedNames(HWND dialog) {
   GetDlgItemTextA(dialog, kIdGroups, TypedGroup, sizeof TypedGroup);
   GetDlgItemTextA(dialog, kIdNameEdit, TypedName, sizeof TypedName);
@@ -573,6 +597,12 @@ static bool TakeTypedNames(HWND dialog) {
   }
   for (LibEntry* e = Listing.entries; e; e = e->next)
     if (e->head.status == 1 && e->head.kind == ShownKind && lstrcmpiA(e->head.name, TypedName) == 0) {
+      std::vector<OBJCT*> instances = SelectedInstances(TypedName);
+      if (!instances.empty()) {
+        if (!AskYesNo(kMsgReplace, kMsgInstancesSelected)) return false;
+        for (OBJCT* o : instances) CutLibLinkUndoable(o);
+        return true;
+      }
       if (AskYesNo(kMsgReplace, kMsgReplaceText)) return true;
       SetFocus(GetDlgItem(dialog, kIdNameEdit));
       return false;

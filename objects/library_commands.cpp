@@ -52,11 +52,7 @@ int SetLibraryFilter(int kind) {
 void ShowObjectUnderCursor(Node* element) {
   if (element == ObjectUnderCursor) return;
   ObjectUnderCursor = element;
-  const char* name = "";
-  if (element && NodeKind(element) == kKindObjct)
-    name = GetTextStr(static_cast<OBJCT*>(element)->elemName);
-  TraceToFile("ShowObjectUnderCursor '%s': the object panel items are not part of this program "
-              "yet\n", name ? name : "");
+  if (PlaceToolHooks.objectShown) PlaceToolHooks.objectShown();
 }
 
 const Node* GetObjectUnderCursor() { return ObjectUnderCursor; }

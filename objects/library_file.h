@@ -202,6 +202,13 @@ void MoveLibraryToFront(OpenLib* library);
 int CountOpenLibraries();
 const char* GetCurLibraryName();
 int SetCurLibraryName(const char* name);
+// Whether a library (the path, opened when needed, or CurLibrary; the current library stays in
+// front) holds a live object element of the name (or CurLibEntry's): 1 with its group's name
+// (empty without a group; 20 bytes), its flags byte and its origin frame copied where asked;
+// -3 when the name is a group's or has 20 characters or more; 0 when nothing has it; -1
+// without a library.
+int LookupLibElement(const char* library, const char* element, char* group, uint8_t* flags,
+                     ORIGO* origin);
 // The element of an entry of CurLibrary, reusing one already opened.
 OpenedLibElem* LoadLibraryEntry(LibEntry* entry);
 // Puts the root's polygons in the order of the element's planes (constructor polygons first);

@@ -383,8 +383,8 @@ void CollectObject(OBJCT* object);
 // elements of every open library. Returns the previous kind; a negative kind only asks.
 int SetLibraryFilter(int kind);
 // The library object element under the cursor (null for none), as the view finds it: kept, and
-// a change is traced (the object panel items that will show it are not part of this program
-// yet). The element is compared, never followed.
+// a change reaches the placement panel's two name fields (through the placement tool's hook).
+// The element is compared, never followed.
 void ShowObjectUnderCursor(Node* element);
 const Node* GetObjectUnderCursor();
 // The switch that stores user-defined texture pictures with library elements (off at start);

@@ -24,10 +24,12 @@ struct PlacePanelRecord {
 extern PlacePanelRecord PlacePanel;
 
 // What the placement tool fills in at start-up: the reset of its panel items, the tool's turn
-// when the side of the working plane changes. Without them the calls are traced.
+// when the side of the working plane changes, the names of the object under the cursor. Without
+// them the calls are traced (the names are only kept).
 struct PlaceToolHookTable {
   void (*reset)();
   void (*sideChanged)(int negated);
+  void (*objectShown)();  // the object under the cursor changed: its names are shown
 };
 extern PlaceToolHookTable PlaceToolHooks;
 

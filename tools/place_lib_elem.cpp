@@ -1,7 +1,8 @@
 // The placement tool of library elements: the base point, the turn in the working plane, the
 // tilt and the three scales of the current element are clicked or taken from the placement
-// panel, then the directions of a one- or two-way array; a wire-frame preview follows every
-// change, and the end places one instance per copy with its parameters in one undo step.
+// panel, then the directions of a one- or two-way array; or, for copies along a path, a path is
+// drawn first and the copies stand at even steps of its curve. A wire-frame preview follows
+// every change, and the end places one instance per copy with its parameters in one undo step.
 // Owns the tool's step state.
 #include "tools/place_tool.h"
 
@@ -23,14 +24,18 @@
 #include "objects/private_library.h"
 #include "panels/panels.h"
 #include "shell/coord_input_service.h"
+#include "shell/info_service.h"
 #include "shell/item_state_service.h"
 #include "shell/model_file_service.h"
 #include "shell/status_line_service.h"
 #include "shell/view_service.h"
+#include "surfaces/surfaces.h"
 
 namespace {
 
 const int kMaxSteps = 8;
+// The warning of a path without a curve: its caption and text.
+const int kPathCaption = 9429, kPathWithoutCurve = 9430;
 
 struct PlaceToolRecord {
   int command;    // the sub tool: single and arrays, or along a path
@@ -53,6 +58,11 @@ struct PlaceToolRecord {
   int c1, c2;      // copies per row, rows
   Vec3 end1, end2;
   Vec3 tiltNormal;
+  // the path of the copies: the drawn polygon (or a picked model polygon, which stays), its
+  // two flag bytes as they were and whether it had a curve before
+  POLY* path;
+  uint8_t pathState, pathAttr;
+  int pathHadCurve;
 };
 PlaceToolRecord Tool = {};
 
@@ -203,6 +213,69 @@ int SetCopies(int c1, int c2) {
   Tool.c1 = c1 < 1 ? 1 : c1;
   Tool.c2 = c2 < 1 ? 1 : c2;
   return 1;
+}
+
+// ---- the path of the copies ----------------------------------------------------------------------
+
+bool AlongPath() { return Tool.command == kSubPlaceAlongPath; }
+
+void CurveAt(Vec3* out, const void* curve, double t) {
+  CurvePoint(out, static_cast<const CurveRecord*>(curve), t);
+}
+
+void CurveSlopeAt(Vec3* out, const void* curve, double t) {
+  CurveDerivative(out, static_cast<const CurveRecord*>(curve), t);
+}
+
+// The positions and tangents of the panel's count of copies along the path's curve.
+int SampleThePath() {
+  const POLY* p = Tool.path;
+  if (!p || !p->curve) return 0;
+  int count = PlacePanel.pathCount < 1 ? 1 : PlacePanel.pathCount;
+  return SamplePath(p->curve, p->curve->n, (p->attr & kPolyClosed) ? 1 : 0, count, CurveAt,
+                    CurveSlopeAt);
+}
+
+// The path's curve drawn with the preview, so that it comes and goes with it.
+void DrawPath() {
+  const CurveRecord* c = Tool.path ? Tool.path->curve : nullptr;
+  if (!c || c->n < 1) return;
+  const int kPerSegment = 8;
+  int lastX = 0, lastY = 0;
+  for (int i = 0; i <= c->n * kPerSegment; ++i) {
+    Vec3 at, screen;
+    CurvePoint(&at, c, (double)i / kPerSegment);
+    ProjectPoint(&screen, &at);
+    int x = (int)screen.x, y = (int)screen.y;
+    if (i) DrawLine2D(lastX, lastY, x, y);
+    lastX = x;
+    lastY = y;
+  }
+}
+
+// The copies of the preview brought to n (at least one).
+int SetPathCopies(int n) {
+  if (n < 1) n = 1;
+  int have = GhostCount();
+  if (n > have && !AddGhostCopies(n - have)) return 0;
+  if (n < have) DropGhostCopies(n);
+  return 1;
+}
+
+// The path given back: its flag bytes as they were; a polygon drawn for the tool is deleted, a
+// polygon of the model stays and loses the curve it did not have before.
+void ReleasePath() {
+  POLY* p = Tool.path;
+  Tool.path = nullptr;
+  if (!p) return;
+  p->attr = Tool.pathAttr;
+  if (Tool.pathState & kStateMark) {
+    // the mark that the polygon input gave it goes with the rest
+    p->state = (uint8_t)(Tool.pathState & ~kStateMark);
+    if (!Tool.pathHadCurve) UnsmoothPoly(p);
+  } else {
+    DeletePolyQuiet(p);
+  }
 }
 
 // ---- the steps ------------------------------------------------------------------------------------
@@ -438,7 +511,7 @@ void RunSteps() {
 
 int OnDef(int flags) {
   bool finishing = RightButton || DoubleClick || (flags & kClickDouble);
-  if (finishing && Tool.replay == 0 &&
+  if (finishing && Tool.replay == 0 && !AlongPath() &&
       ((PlacePanel.count1 >= 2 && Tool.step < 5) || (PlacePanel.count2 >= 2 && Tool.step < 6))) {
     Beep();
     return 1;
@@ -482,8 +555,17 @@ int StepBack() {
 
 // A panel value of step s changed while the tool runs.
 int OnSet(int s) {
-  if (!Placement.ghost || Tool.step < s) return 1;
+  if (!Placement.ghost || (Tool.step < s && !(AlongPath() && s >= 6))) return 1;
   Vec3 mouse = CurrentPoint.point;
+  if (AlongPath() && s >= 6) {
+    // the turn with the path or the count along it: the copies stand again at the samples
+    Placement.turnWithPath = GetPanelItemState(kItemTurnWithPath) != 0 ? 1 : 0;
+    if (s == 6) SetPathCopies(PlacePanel.pathCount);
+    SampleThePath();
+    SetPlacementFrame(&Placement.elemFrame, &Placement.frame);
+    ProjectGhost();
+    return 1;
+  }
   if (Tool.command == kSubPlaceSingle && s == 7 && Tool.step == 7) {
     if (PlacePanel.count2 != Tool.c2) SetCopies(Tool.c1, PlacePanel.count2);
     LayOutArray();
@@ -534,6 +616,8 @@ void RestoreLocks() {
 
 void Finish() {
   RestoreLocks();
+  ReleasePath();
+  Placement.pathMode = 0;
   if (Tool.statusSaved) RestoreStatusState(&Tool.status);
   Tool.statusSaved = 0;
   Tool.active = 0;
@@ -576,29 +660,40 @@ int PlaceInstances() {
   return made;
 }
 
-int OnIni() {
-  Tool.command = CurSubTool == kSubPlaceAlongPath ? kSubPlaceAlongPath : kSubPlaceSingle;
-  Tool.stepCount = Tool.command == kSubPlaceSingle ? 8 : 6;
-  Tool.target = Tool.stepCount;
-  if (!CurPlane) return 0;
-  if (Tool.command == kSubPlaceAlongPath) {
-    TraceToFile("PlaceLibElem: placing along a path is not built yet\n");
+// The path drawn by the polygon input tool taken over: its curve made when it has none (else
+// the warning and the end), the free ends' tangents mirrored, the cursor on its first vertex
+// and the samples of the copies taken.
+int TakePath(int result) {
+  POLY* p = ReturnedPoly;
+  TraceToFile("PlaceLibElem: path returned %d, %d vertices\n", result, p ? p->count : -1);
+  if (result <= 0 || !p || p->count < 2) return 0;
+  ReturnedPoly = nullptr;
+  Tool.path = p;
+  Tool.pathState = p->state;
+  Tool.pathAttr = p->attr;
+  Tool.pathHadCurve = p->curve ? 1 : 0;
+  if ((!p->curve && !MakePolyCurve(p, 1)) || p->curve->n < 1) {
+    // no curve, or one whose points all coincide: the path comes from clicks in the view, so
+    // the warning goes to the info line with a beep rather than into a box
+    char caption[80] = "", text[160] = "";
+    GetStringCopy(kPathCaption, caption, sizeof caption);
+    GetStringCopy(kPathWithoutCurve, text, sizeof text);
+    ShowInfo("%s: %s", caption, text);
     Beep();
     return 0;
   }
+  if (!(p->attr & kPolyClosed)) FixPathEndTangents(p->curve);
+  p->state &= (uint8_t)~(kStateActive | kStateSelected);
+  MarkCnstr(p);
+  Vec3 first = p->curve->nodes[0].position;
+  WarpCursorTo(first);
+  MoveCursorPoint(first);
+  return SampleThePath() ? 1 : 0;
+}
+
+// The steps set up: the preview with its copies, the matrices, the forced locks.
+int BeginSteps() {
   OpenedLibElem* element = GetCurLibElem();
-  if (!element) {
-    // the chooser is opened from the library tool's buttons and menu; a click in the view
-    // without an element only says so
-    TraceToFile("PlaceLibElem: no library element is chosen\n");
-    Beep();
-    return 0;
-  }
-  FreeGhost();
-  SaveStatusState(&Tool.status);
-  Tool.statusSaved = 1;
-  Tool.plane = CurPlane;
-  Tool.flipped = (CurPlane->flags & 1) ? 1 : 0;
   Tool.step = 0;
   Tool.replay = 0;
   Tool.clicks.clear();
@@ -607,11 +702,13 @@ int OnIni() {
   Placement.scale = PlacePanel.scale;
   Placement.mirror = PlacePanel.mirror;
   Placement.pathMode = 0;
+  Placement.turnWithPath = GetPanelItemState(kItemTurnWithPath) != 0 ? 1 : 0;
   Placement.ghost = BuildGhost(element, ObjectRubberTolerance.Get());
-  if (!Placement.ghost) {
+  if (!Placement.ghost || (AlongPath() && !SetPathCopies(PlacePanel.pathCount))) {
     Finish();
     return 0;
   }
+  Placement.pathMode = AlongPath() ? 1 : 0;
   BuildElementMatrices();
   for (int s = 1; s < Tool.stepCount; ++s) {
     Tool.lockForced[s] = 0;
@@ -638,19 +735,94 @@ int OnIni() {
   Tool.scale0 = PlacePanel.scale;
   Tool.moved = 0;
   Tool.active = 1;
+  if (AlongPath()) {
+    // the path's start is the base point; with every further step locked that click ends it
+    RightButton = DoubleClick = 0;
+    if (!OnDef(0)) return -1;
+  }
   return 1;
+}
+
+int OnIni() {
+  Tool.command = CurSubTool == kSubPlaceAlongPath ? kSubPlaceAlongPath : kSubPlaceSingle;
+  Tool.stepCount = Tool.command == kSubPlaceSingle ? 8 : 6;
+  Tool.target = Tool.stepCount;
+  if (!CurPlane) return 0;
+  OpenedLibElem* element = GetCurLibElem();
+  if (!element) {
+    // the chooser is opened from the library tool's buttons and menu; a click in the view
+    // without an element only says so
+    TraceToFile("PlaceLibElem: no library element is chosen\n");
+    Beep();
+    return 0;
+  }
+  FreeGhost();
+  ReleasePath();
+  SaveStatusState(&Tool.status);
+  Tool.statusSaved = 1;
+  Tool.plane = CurPlane;
+  Tool.flipped = (CurPlane->flags & 1) ? 1 : 0;
+  Tool.step = 0;
+  // copies along a path: the path is drawn first, by the polygon input tool on top
+  if (AlongPath()) return CallRubber(1, 1, kWaitForClick);
+  return BeginSteps();
+}
+
+int OnRet(int result) {
+  if (!AlongPath() || !TakePath(result)) {
+    Finish();
+    return 0;
+  }
+  return BeginSteps();
 }
 
 }  // namespace
 
+// An end tangent of an open path: the neighbour's tangent t mirrored about the end chord u,
+// with the old length of the end tangent.
+static void MirrorEndTangent(Vec3* tangent, const Vec3& pivot, const Vec3& chord,
+                             const Vec3& neighbour) {
+  Vec3 u, t, n;
+  if (VecLength(&chord) <= 0 || VecLength(&neighbour) <= 0) return;
+  VecNormalize(&u, &chord);
+  VecNormalize(&t, &neighbour);
+  VecCross(&n, &u, &t);
+  double length = VecLength(&n);
+  if (length <= 0) return;
+  VecScale(&n, &n, 1.0 / length);
+  Matrix4 turn;
+  if (!MakePlacementMatrix(&turn, &pivot, &n, VecDot(&t, &u), length)) return;
+  Vec3 d;
+  MatTransformDir(&d, &turn, &u);
+  VecNormalize(&d, &d);
+  VecScale(tangent, &d, VecLength(tangent));
+}
+
+void FixPathEndTangents(CurveRecord* curve) {
+  if (!curve || curve->n < 1 || !curve->nodes) return;
+  CurveNode* node = curve->nodes;
+  int n = curve->n;
+  Vec3 chord;
+  VecSub(&chord, &node[1].position, &node[0].position);
+  MirrorEndTangent(&node[0].outgoing, node[0].position, chord, node[1].incoming);
+  node[0].incoming = node[0].outgoing;
+  VecSub(&chord, &node[n].position, &node[n - 1].position);
+  // the last node's new tangent takes the length of its incoming one
+  node[n].outgoing = node[n].incoming;
+  MirrorEndTangent(&node[n].outgoing, node[n].position, chord, node[n - 1].outgoing);
+  node[n].incoming = node[n].outgoing;
+}
+
 int32_t PlaceLibElem(int32_t msg, int32_t arg) {
   switch (msg) {
     case INI: return OnIni();
+    case RET: return OnRet(arg);
     case ASK:
       switch (arg) {
         case HLP: return kPromptPlaceFirst + Tool.step;
         case TRC: TraceName = "PlaceLibElem"; return 0;
         case MOV:
+          if (AlongPath() && Tool.step > 5) return 0;
           return Tool.replay == 0 &&
                          (CurrentPoint.x != DrawnPoint.x || CurrentPoint.y != DrawnPoint.y)
                      ? 1
@@ -662,6 +834,7 @@ int32_t PlaceLibElem(int32_t msg, int32_t arg) {
       }
     case DRW:
       if (!Placement.ghost) return 0;
+      DrawPath();
       DrawGhost();
       return 1;
     case TRF:
@@ -687,7 +860,9 @@ int32_t PlaceLibElem(int32_t msg, int32_t arg) {
       if (Tool.step >= 6) ClearFixing();
       return 1;
     case INP:
+      if (CurSubTool == kSubPlaceAlongPath) NotifyToolSelected(1);
       for (int s = 1; s <= 7; ++s) SetFocusItem(ValueItemOf(s));
+      if (CurSubTool == kSubPlaceAlongPath) SetFocusItem(kItemPathCount);
       SetFocusItem(kItemRotz);
       return 1;
     case ESC:
@@ -721,6 +896,7 @@ static void PlaceSideChanged(int negated) {
 }
 
 void InitPlacePanelItems();
+void HookNamesUnderCursor();
 
 void RegisterPlaceTool() {
   SetToolProc(kToolPlaceLibElem, PlaceLibElem);
@@ -728,4 +904,5 @@ void RegisterPlaceTool() {
   SetToolProc(kToolModifyInstance, ModifyInstane);
   PlaceToolHooks.reset = InitPlacePanelItems;
   PlaceToolHooks.sideChanged = PlaceSideChanged;
+  HookNamesUnderCursor();
 }

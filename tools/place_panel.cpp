@@ -39,6 +39,33 @@ bool PlacementRunning() {
          (CurConstr == kToolPlaceLibPath && ConstrActive);
 }
 
+// The element names of the object under the cursor and of the outermost object above it, as
+// the two name fields show them.
+char ShownUnder[kValueTextSize], ShownTop[kValueTextSize];
+
+void ElementNameOf(const Node* node, char* out) {
+  out[0] = 0;
+  if (!node || NodeKind(node) != kKindObjct) return;
+  const char* name = GetTextStr(static_cast<const OBJCT*>(node)->elemName);
+  if (name) lstrcpynA(out, name, kValueTextSize);
+}
+
+// The view found another object under the cursor: the fields follow unless a placement runs.
+void ShowNamesUnderCursor() {
+  if (PlacementRunning()) return;
+  char under[kValueTextSize], top[kValueTextSize];
+  ElementNameOf(GetObjectUnderCursor(), under);
+  ElementNameOf(GetTopObjectUnderCursor(), top);
+  if (lstrcmpA(under, ShownUnder) != 0) {
+    lstrcpynA(ShownUnder, under, kValueTextSize);
+    RedrawItem(kItemNameUnder);
+  }
+  if (lstrcmpA(top, ShownTop) != 0) {
+    lstrcpynA(ShownTop, top, kValueTextSize);
+    RedrawItem(kItemNameTop);
+  }
+}
+
 void TakeText(int id, const char* text) {
   if (id == kItemRotz || id == kItemRoty) {
     double v;
@@ -81,7 +108,7 @@ void GiveText(int id, char* text) {
                                 : PlacePanel.pathCount;
     snprintf(text, kValueTextSize, "%3d", n);
   } else if (id == kItemNameUnder || id == kItemNameTop) {
-    text[0] = 0;
+    lstrcpynA(text, id == kItemNameUnder ? ShownUnder : ShownTop, kValueTextSize);
   }
 }
 
@@ -91,6 +118,8 @@ void GiveWidest(int id, char* text) {
     snprintf(text, kValueTextSize, "-999.99");
   else if (id >= kItemScaleX && id <= kItemScaleZ)
     snprintf(text, kValueTextSize, "99.99");
+  else if (id == kItemNameUnder || id == kItemNameTop)
+    snprintf(text, kValueTextSize, "%s", "wwwwwwwwwwwwwwwwwww");  // the longest element name
   else
     snprintf(text, kValueTextSize, "999");
 }
@@ -166,6 +195,9 @@ void InitPlacePanelItems() {
   ReleasePanelItem(kItemLockRotation);
   for (int id = kItemLockTilt; id <= kItemLockCount2; ++id) PressPanelItem(id);
   for (int id = kItemRotz; id <= kItemCount2; ++id) RedrawItem(id);
+  RedrawItem(kItemPathCount);
+  // the tracked objects are forgotten
+  ShownUnder[0] = ShownTop[0] = 0;
   for (int id = kItemMirrorX; id <= kItemMirrorZ; ++id) ReleasePanelItem(id);
   PressPanelItem(kItemKeepLink);
   if (GetItemInitState(kItemEndMarksLast) > 0)
@@ -177,3 +209,5 @@ void InitPlacePanelItems() {
   DisableItem(kItemNameUnder);
   DisableItem(kItemNameTop);
 }
+
+void HookNamesUnderCursor() { PlaceToolHooks.objectShown = ShowNamesUnderCursor; }

@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 struct OBJCT;
+struct CurveRecord;
 struct ORIGO;
 struct Vec3;
 struct OpenLib;
@@ -28,6 +29,9 @@ int32_t PlaceLibElem(int32_t msg, int32_t arg);
 int32_t Dyn_PutLibObj(int32_t id, int32_t notification, intptr_t data);
 // The mirror toggle of axis bit (1, 2, 4) set or cleared; a running tool's preview follows.
 void ToggleMirror(int bit, int on);
+// The free end tangents of an open path's curve: each end's tangent becomes its neighbour's
+// tangent mirrored about the end chord, keeping its length.
+void FixPathEndTangents(CurveRecord* curve);
 // The tool's step counter and the copies its preview holds (for the tests).
 int PlaceToolStep();
 // Binds the tool procedures and the panel's hooks.

@@ -659,9 +659,14 @@ struct GridPlace {
 
 GridPlace PlaceOnGrid(const Vec3& point) {
   TRRN* t = CurrentTerrain;
+  GridPlace g = {};
+  if (!t) {
+    // no terrain (cleared while the tool waited): nothing lies on a grid
+    g.outside = true;
+    return g;
+  }
   Vec3 p;
   PointToTerrainLocal(&p, &point);
-  GridPlace g = {};
   g.col = FindGridLine(0, p.x, &g.onCol);
   g.row = FindGridLine(1, p.y, &g.onRow);
   g.outside = g.col == 0 && !g.onCol;
@@ -680,6 +685,7 @@ GridPlace PlaceOnGrid(const Vec3& point) {
 // inside the cell under it is split. 0 when the tool ends, 1 while a drag goes on.
 int32_t NetClick(const Vec3& point) {
   TRRN* t = CurrentTerrain;
+  if (!t) return 0;
   const GridPlace g = PlaceOnGrid(point);
   if (g.outside) {
     SaveTerrainBackup();

@@ -445,9 +445,9 @@ inline void RealType(const std::string& text) {
   }
 }
 
-// The pointer moved to a point of the window (client coordinates) and the left button pressed
-// and let go there.
-inline void RealClickOnScreen(POINT at) {
+// The pointer moved to a point of the window (client coordinates) and the left (or right)
+// button pressed and let go there.
+inline void RealClickOnScreen(POINT at, bool right = false) {
   int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
   INPUT in[3] = {};
   for (INPUT& i : in) {
@@ -456,8 +456,8 @@ inline void RealClickOnScreen(POINT at) {
     i.mi.dy = (at.y * 65536 + sh / 2) / sh;
   }
   in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-  in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+  in[1].mi.dwFlags = (right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN) | MOUSEEVENTF_ABSOLUTE;
+  in[2].mi.dwFlags = (right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP) | MOUSEEVENTF_ABSOLUTE;
   SendInput(1, &in[0], sizeof(INPUT));
   SettleInput(50);
   SendInput(2, &in[1], sizeof(INPUT));
@@ -474,13 +474,15 @@ inline void RealMove(HWND window, POINT at) {
   SendInput(1, &in, sizeof in);
   SettleInput(50);
 }
-inline void RealClick(HWND window, POINT at) {
+inline void RealClick(HWND window, POINT at, bool right = false) {
   ClientToScreen(window, &at);
-  RealClickOnScreen(at);
+  RealClickOnScreen(at, right);
 }
 
 // A click on the view where a model point lies, through the system's input.
-inline void RealClickModelPoint(const Vec3& point) { RealClick(ViewWindow, PixelOf(point)); }
+inline void RealClickModelPoint(const Vec3& point, bool right = false) {
+  RealClick(ViewWindow, PixelOf(point), right);
+}
 
 // A click on the item's shown button through the system's input.
 inline bool RealClickItem(int32_t itemId) {

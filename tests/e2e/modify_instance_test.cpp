@@ -12,6 +12,7 @@
 #include "tests/e2e/closing_report.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/report_lines.h"
+#include "tests/e2e/sample_table.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,6 @@
 #include "tools/place_tool.h"
 
 namespace {
-
-std::string SampleLibrary() {
-  std::string path = std::string(KX_PROGRAM_DIR) + "\\lib\\Sample.lib";
-  for (char& c : path)
-    if (c == '/') c = '\\';
-  return path;
-}
 
 std::vector<OBJCT*> Objects() {
   std::vector<OBJCT*> v;
@@ -90,19 +84,6 @@ Vec3 TopMiddle(OBJCT* o) {
   return best;
 }
 
-void ChooseTable() {
-  lstrcpynA(LibSelection.library, SampleLibrary().c_str(), sizeof LibSelection.library);
-  e2e::BringFrameForward();
-  static char first[] = "t";
-  HANDLE typing = CreateThread(nullptr, 0, e2e::TypeIntoTheDialog, first, 0, nullptr);
-  e2e::Command(103);
-  if (typing) {
-    WaitForSingleObject(typing, 10000);
-    CloseHandle(typing);
-  }
-  e2e::SettleInput();
-}
-
 // Over the table, '!' and the modification's state.
 void OpenModification(OBJCT* table, const char* name) {
   e2e::RealMove(ViewWindow, e2e::PixelOf(TopMiddle(table)));
@@ -129,7 +110,7 @@ std::string Around(const std::string& bytes, size_t at) {
 
 void DriveModification() {
   std::string folder = e2e::FolderOfRun();
-  ChooseTable();
+  e2e::ChooseSampleTable();
   e2e::RealClickModelPoint(Vec3{0, 0, 0});
   e2e::SettleInput();
   e2e::RealClickModelPoint(Vec3{1, 0, 0});
@@ -325,7 +306,7 @@ void PlaceTableAt(double y) {
 }
 
 void DriveColours() {
-  ChooseTable();
+  e2e::ChooseSampleTable();
   // a table placed before the recolouring keeps its colours
   PlaceTableAt(0);
   std::vector<OBJCT*> first = Objects();

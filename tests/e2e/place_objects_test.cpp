@@ -4,10 +4,14 @@
 // field, and three clicks in the view (the base point, the direction, the end of the row) place
 // three tables in a row, one undo step. Saved and opened again, the model holds the three
 // instances of the sample library's table at their places, and the view shows their edges.
+// Two turned rows by a typed angle and counts; tables along a drawn path, with the name
+// of the object under the cursor on the panel.
 // KX_TEST_USES_DISPLAY
+#include "tests/e2e/closing_report.h"
 #include "tests/e2e/dialog_typing.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/report_lines.h"
+#include "tests/e2e/sample_table.h"
 #include "tests/e2e/screenshot.h"
 
 #include <gtest/gtest.h>
@@ -20,16 +24,11 @@
 
 #include "objects/library_file.h"
 #include "objects/objects.h"
+#include "interaction/drawing_tools.h"
+#include "interaction/interaction.h"
 #include "tools/place_tool.h"
 
 namespace {
-
-std::string SampleLibrary() {
-  std::string path = std::string(KX_PROGRAM_DIR) + "\\lib\\Sample.lib";
-  for (char& c : path)
-    if (c == '/') c = '\\';
-  return path;
-}
 
 // The library objects of the model: element name and the x and y of their placement, in
 // model order.
@@ -57,16 +56,7 @@ std::string Instances(std::vector<POLY*>* polys = nullptr) {
 void Drive() {
   std::string folder = e2e::FolderOfRun();
   // the library the user worked with last
-  lstrcpynA(LibSelection.library, SampleLibrary().c_str(), sizeof LibSelection.library);
-  e2e::BringFrameForward();
-  static char first[] = "t";
-  HANDLE typing = CreateThread(nullptr, 0, e2e::TypeIntoTheDialog, first, 0, nullptr);
-  const int kMenuLoadLibraryObject = 103;
-  e2e::Command(kMenuLoadLibraryObject);
-  if (typing) {
-    WaitForSingleObject(typing, 10000);
-    CloseHandle(typing);
-  }
+  e2e::ChooseSampleTable();
   OpenedLibElem* chosen = GetCurLibElem();
   ChildReport("chosen " + std::string(chosen && chosen->root && chosen->root->elemName
                                           ? GetTextStr(chosen->root->elemName)
@@ -138,16 +128,7 @@ std::string Turned() {
 // The angle typed before the first click locks the rotation: one click for the base point,
 // one for the end of the first row, one for the last row.
 void DriveTwoRows() {
-  lstrcpynA(LibSelection.library, SampleLibrary().c_str(), sizeof LibSelection.library);
-  e2e::BringFrameForward();
-  static char first[] = "t";
-  HANDLE typing = CreateThread(nullptr, 0, e2e::TypeIntoTheDialog, first, 0, nullptr);
-  e2e::Command(103);
-  if (typing) {
-    WaitForSingleObject(typing, 10000);
-    CloseHandle(typing);
-  }
-  e2e::SettleInput();
+  e2e::ChooseSampleTable();
   TypeIntoField(kItemRotz, "90");
   TypeIntoField(kItemCount1, "3");
   TypeIntoField(kItemCount2, "2");
@@ -176,6 +157,116 @@ void DriveTwoRows() {
   ChildReport("boxes " + e2e::TakeBoxNotes());
   ModelModified = 0;
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+// Copies along a path: the path tool of the library group, a count of 4 typed into the path
+// panel, a path of three points finished by a right click, a count of 3 typed while the tool
+// runs, then the direction of the first copy: three tables at even steps of the path, turned
+// with its tangent, one undo step, drawn in the view.
+void DriveAlongAPath() {
+  e2e::ChooseSampleTable();
+  bool chosen = e2e::RealClickItem(kSubPlaceAlongPath);
+  e2e::SettleInput();
+  ChildReport("path tool " + std::to_string(chosen) + " sub tool " + std::to_string(CurSubTool));
+  TypeIntoField(kItemPathCount, "4");
+  ChildReport("path count " + std::to_string(PlacePanel.pathCount));
+  // an open polyline of three points
+  bool polyline = e2e::RealClickItem(kSubTypePoly);
+  if (GetPanelItemState(kItemClosePoly)) e2e::RealClickItem(kItemClosePoly);
+  ChildReport("polyline " + std::to_string(polyline && CurDrawMethod == kSubTypePoly) +
+              " closed " + std::to_string(GetPanelItemState(kItemClosePoly) != 0));
+  // the copies turn with the path's tangent
+  e2e::RealClickItem(kItemTurnWithPath);
+  ChildReport("turn with the path " + std::to_string(GetPanelItemState(kItemTurnWithPath) != 0));
+  const int before = Undo.steps;
+  e2e::ClickModelPoint(Vec3{-3, 0, 0});
+  e2e::ClickModelPoint(Vec3{0, 2, 0});
+  e2e::ClickModelPoint(Vec3{3, 0, 0});
+  // the last point clicked again with the right button ends the path
+  POINT end = e2e::PixelOf(Vec3{3, 0, 0});
+  e2e::Click(ViewWindow, end.x, end.y, true);
+  e2e::SettleInput();
+  ChildReport("after the path tool " + std::to_string(CurConstr) + " step " +
+              std::to_string(PlaceToolStep()) + " copies " + std::to_string(GhostCount()));
+  // a count typed while the tool runs: the copies stand again at the new steps
+  TypeIntoField(kItemPathCount, "3");
+  ChildReport("typed during the run: copies " + std::to_string(GhostCount()) + " step " +
+              std::to_string(PlaceToolStep()));
+  e2e::RealClickModelPoint(Vec3{-3, 1, 0});
+  e2e::SettleInput();
+  ChildReport("along " + Instances());
+  // the copies along the path: from its start to its end, the one between them on the path's
+  // axis of symmetry at its top
+  std::vector<Vec3> at;
+  std::vector<std::pair<double, double>> twists;  // by x: the twist angle and axis z
+  for (Node* n = ModelHead.child; n; n = NextSibling(n))
+    if (NodeKind(n) == kKindObjct) {
+      const OBJCT* o = static_cast<OBJCT*>(n);
+      const Matrix4& m = o->matrix;
+      at.push_back(Vec3{m.m[3][0], m.m[3][1], m.m[3][2]});
+      twists.push_back({o->params ? o->params->twistangle : -1,
+                        o->params ? o->params->twistaxis.z : 0});
+    }
+  std::vector<size_t> order(at.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return at[a].x < at[b].x; });
+  std::vector<Vec3> sorted;
+  std::vector<std::pair<double, double>> turns;
+  for (size_t i : order) {
+    sorted.push_back(at[i]);
+    turns.push_back(twists[i]);
+  }
+  at = sorted;
+  // the first copy keeps its turn; the tangent turns by the same angle up to the path's top
+  // and again down to its end, about the plane's normal
+  bool twisted = turns.size() == 3 && fabs(turns[0].first) < 1e-9 && turns[1].first > 0.1 &&
+                 fabs(turns[2].first - 2 * turns[1].first) < 0.02 &&
+                 fabs(fabs(turns[1].second) - 1) < 1e-9 && fabs(fabs(turns[2].second) - 1) < 1e-9;
+  ChildReport("twisted " + std::to_string(twisted));
+  // the clicked pixels stand for the points to within a hundredth
+  auto same = [](double a, double b) { return fabs(a - b) < 0.01; };
+  bool ends = at.size() == 3 && same(at[0].x, -3) && same(at[0].y, 0) && same(at[2].x, 3) &&
+              same(at[2].y, 0);
+  bool middle = at.size() == 3 && same(at[1].x, 0) && same(at[1].y, 2);
+  ChildReport("placed copies " + std::to_string(at.size()) + " ends " + std::to_string(ends) +
+              " middle " + std::to_string(middle));
+  ChildReport("turned " + Turned());
+  ChildReport("undo steps " + std::to_string(Undo.steps - before));
+  std::vector<POLY*> polys;
+  Instances(&polys);
+  const int kCommandWire = 241, kCommandShaded = 242;
+  e2e::Command(kCommandWire);
+  int all = 0;
+  int shown = e2e::EdgeMiddlesInTheirColour(polys, true, &all);
+  e2e::Command(kCommandShaded);
+  ChildReport("edges shown " + std::to_string(all > 0 && shown * 2 >= all) + " (" +
+              std::to_string(shown) + " of " + std::to_string(all) + ")");
+  // the single placement's panel names the object under the cursor: a corner of a table
+  e2e::RealClickItem(kSubPlaceSingle);
+  e2e::SettleInput();
+  std::string named = "no corner";
+  for (POLY* p : polys) {
+    if (!p->edges || !p->edges->point) continue;
+    e2e::RealMove(ViewWindow, e2e::PixelOf(p->edges->point->pos));
+    e2e::Dwell(300);
+    char under[kValueTextSize] = "", top[kValueTextSize] = "";
+    Dyn_PutLibObj(kItemNameUnder, kNotifyGetText, reinterpret_cast<intptr_t>(under));
+    Dyn_PutLibObj(kItemNameTop, kNotifyGetText, reinterpret_cast<intptr_t>(top));
+    HWND panel = nullptr;
+    POINT at = {0, 0};
+    named = std::string(under) + " above it " + top + " shown " +
+            std::to_string(e2e::FindButton(kItemNameUnder, &panel, &at));
+    break;
+  }
+  ChildReport("under the cursor " + named);
+  e2e::RealKey('U');
+  e2e::SettleInput();
+  ChildReport("undone " + Instances());
+  e2e::ReportChecksAndClose();
+}
+
+CHILD_SCENARIO(PlaceTablesAlongADrawnPath) {
+  e2e::StartDriven(DriveAlongAPath, e2e::WriteProgramIni(e2e::FolderOfRun()));
 }
 
 CHILD_SCENARIO(PlaceTwoRowsTurnedByATypedAngle) {
@@ -227,6 +318,36 @@ TEST(PlaceObjects, ATypedAngleAndTwoCountsPlaceTwoTurnedRowsWithThreeClicks) {
       << run.report;
   EXPECT_EQ("turned 6 of 6", e2e::ReportLine(run.report, "turned "));
   EXPECT_EQ("typed afterwards: count 1 lock 0 scale 1", e2e::ReportLine(run.report, "typed afterwards"));
+  EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
+  EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlaceObjects, TablesStandAtEvenStepsOfADrawnPathTurnedWithItInOneUndoStepAndFollowATypedCount) {
+  ScratchFolder folder;
+  ChildResult run = e2e::RunChildIn(folder, "PlaceTablesAlongADrawnPath");
+  EXPECT_EQ(0u, run.exitCode) << run.report;
+  EXPECT_EQ("path tool 1 sub tool 4508", e2e::ReportLine(run.report, "path tool")) << run.report;
+  EXPECT_EQ("path count 4", e2e::ReportLine(run.report, "path count"));
+  EXPECT_EQ("polyline 1 closed 0", e2e::ReportLine(run.report, "polyline "));
+  // the path's start is the base point: the tool waits for the direction with four copies
+  EXPECT_EQ("after the path tool 59 step 1 copies 4", e2e::ReportLine(run.report, "after the path"))
+      << run.report;
+  EXPECT_EQ("typed during the run: copies 3 step 1", e2e::ReportLine(run.report, "typed during"));
+  EXPECT_EQ("placed copies 3 ends 1 middle 1", e2e::ReportLine(run.report, "placed copies")) << run.report;
+  EXPECT_NE(std::string::npos, e2e::ReportLine(run.report, "along ").find("Sample.lib table at -3.00 0.00 placed;"));
+  EXPECT_EQ("turn with the path 1", e2e::ReportLine(run.report, "turn with the path"));
+  EXPECT_EQ("twisted 1", e2e::ReportLine(run.report, "twisted ")) << run.report;
+  // only the first copy keeps the clicked direction along y
+  EXPECT_EQ("turned 1 of 3", e2e::ReportLine(run.report, "turned "));
+  EXPECT_EQ("undo steps 1", e2e::ReportLine(run.report, "undo steps"));
+  EXPECT_EQ("edges shown 1", e2e::ReportLine(run.report, "edges shown").substr(0, 13)) << run.report;
+  EXPECT_EQ("under the cursor table above it table shown 1",
+            e2e::ReportLine(run.report, "under the cursor"));
+  EXPECT_EQ("undone ", e2e::ReportLine(run.report, "undone "));
   EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
   EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
 }

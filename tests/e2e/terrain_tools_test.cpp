@@ -22,23 +22,7 @@ namespace {
 const int kButtonTerrain = 4388, kSubRect = 4429, kSubModify = 4430, kSubNet = 4432;
 const int kMenuShaded = 242, kMenuClearAll = 156, kMenuAutoScale = 309;
 
-void RealRightClick(POINT at) {
-  ClientToScreen(ViewWindow, &at);
-  int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-  INPUT in[3] = {};
-  for (INPUT& i : in) {
-    i.type = INPUT_MOUSE;
-    i.mi.dx = (at.x * 65536 + sw / 2) / sw;
-    i.mi.dy = (at.y * 65536 + sh / 2) / sh;
-  }
-  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  in[1].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_ABSOLUTE;
-  in[2].mi.dwFlags = MOUSEEVENTF_RIGHTUP | MOUSEEVENTF_ABSOLUTE;
-  SendInput(1, &in[0], sizeof(INPUT));
-  e2e::SettleInput(50);
-  SendInput(2, &in[1], sizeof(INPUT));
-  e2e::SettleInput();
-}
+void RealRightClick(POINT at) { e2e::RealClick(ViewWindow, at, true); }
 
 // The heights of the terrain: inside the outline, at its four corners, far away.
 std::string Heights() {

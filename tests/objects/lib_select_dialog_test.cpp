@@ -30,7 +30,7 @@ namespace {
 std::string DialogStrings() {
   std::string s = model_test::StringSource();
   s += "2280 \"Select Library Element\"\n2348 \"ALL\"\n2350 \"Save Library Element\"\n";
-  for (int n : {9120, 9121, 9122, 9123, 9124, 9127, 9132, 9133, 9134, 9135, 9136})
+  for (int n : {9119, 9120, 9121, 9122, 9123, 9124, 9127, 9132, 9133, 9134, 9135, 9136})
     model_test::AddPlaceholderText(&s, n);
   return s;
 }
@@ -354,6 +354,38 @@ TEST_F(LibSelectDialog, TheSaveVariantTakesATypedNameOfAtMost19Characters) {
   GetLibDialogNames(element, group);
   EXPECT_STREQ("reading lamp number", element);
   EXPECT_STREQ("lamps", group);
+}
+
+TEST_F(LibSelectDialog, ReplacingAnElementWhoseInstanceIsSelectedCutsTheInstancesLinkOnYes) {
+  // a selected object holding an instance of the listed library's bench
+  OBJCT* outer = NewObject();
+  OBJCT* bench = NewObject();
+  ASSERT_TRUE(outer && bench);
+  LinkChild(outer, bench);
+  PutText(LibSelection.library, &bench->libName);
+  PutText("bench", &bench->elemName);
+  LINK* selected = NewLink();
+  ASSERT_NE(nullptr, selected);
+  selected->item = outer;
+  ActiveHead = selected;
+  BoxRecorder boxes({IDNO, IDYES});
+  int result = RunDialog("Save Library Element", [&](HWND d) {
+    ChooseRow(d, "bench");
+    Click(d, IDOK);
+    ASSERT_EQ(1u, boxes.boxes.size());
+    EXPECT_EQ("m9132", boxes.boxes[0].caption);
+    EXPECT_EQ("m9119", boxes.boxes[0].text);
+    // No keeps the dialog open and the instance linked
+    EXPECT_TRUE(IsWindow(d));
+    EXPECT_NE(nullptr, bench->elemName);
+    Click(d, IDOK);
+  }, [] { return SelectLibElemDlg(kLibDlgSave); });
+  EXPECT_EQ(1, result);
+  ASSERT_EQ(2u, boxes.boxes.size());
+  EXPECT_EQ("m9119", boxes.boxes[1].text);
+  EXPECT_EQ(nullptr, bench->libName);
+  EXPECT_EQ(nullptr, bench->elemName);
+  FreeLinkList(&ActiveHead);
 }
 
 TEST_F(LibSelectDialog, TheChooserBeepsWhileAToolRunsAndWarnsAboutAnEmptyLibrary) {

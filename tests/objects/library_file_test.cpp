@@ -75,6 +75,54 @@ class LibraryFileTest : public lib_elem_test::LibElemTest {
   std::string Path(const char* name) const { return scratch.File(name); }
 };
 
+// ---- looking an element up without the dialog -------------------------------------------------------
+
+TEST_F(LibraryFileTest, AnElementIsLookedUpWithItsGroupFlagsAndOriginAndTheCurrentLibraryStays) {
+  const std::string other = Path("other.lib"), lib = Path("garden.lib");
+  ASSERT_TRUE(CreateLibraryFile(lib.c_str()));
+  ASSERT_TRUE(OpenLibrary(lib.c_str()));
+  int32_t chairs = AppendLibGroup("chairs");
+  LibEntry* bench = Append("bench", 0, "bench body");
+  LibEntry* stool = Append("stool", chairs, "stool body");
+  ASSERT_TRUE(bench && stool);
+  stool->head.flags = 0x21;
+  ORIGO frame = {{1, 2, 3}, {0, 1, 0}, {0, 0, 1}};
+  memcpy(stool->head.origin, &frame, sizeof frame);
+  ASSERT_TRUE(CreateLibraryFile(other.c_str()));
+  ASSERT_TRUE(OpenLibrary(other.c_str()));
+  struct Case {
+    const char* library;
+    const char* element;
+    int result;
+    const char* group;
+  } cases[] = {
+      {lib.c_str(), "Stool", 1, "chairs"},
+      {lib.c_str(), "bench", 1, ""},
+      {lib.c_str(), "CHAIRS", -3, "-"},
+      {lib.c_str(), "a name of twenty chr", -3, "-"},
+      {lib.c_str(), "table", 0, "-"},
+      {Path("missing.lib").c_str(), "bench", -1, "-"},
+      {nullptr, "stool", 0, "-"},  // the current library is the other one
+  };
+  for (const Case& c : cases) {
+    char group[20] = "-";
+    uint8_t flags = 0;
+    ORIGO origin = {};
+    EXPECT_EQ(c.result, LookupLibElement(c.library, c.element, group, &flags, &origin))
+        << c.element;
+    EXPECT_STREQ(c.group, group) << c.element;
+    EXPECT_STREQ("other.lib", CurLibrary ? PathTail(CurLibrary->path) : "") << c.element;
+    if (c.result == 1 && lstrcmpiA(c.element, "stool") == 0) {
+      EXPECT_EQ(0x21, flags);
+      EXPECT_EQ(0, memcmp(&frame, &origin, sizeof frame));
+    }
+  }
+  // without a name: the chosen entry's
+  ASSERT_TRUE(OpenLibrary(lib.c_str()));
+  CurLibEntry = FindEntryByName("bench");
+  EXPECT_EQ(1, LookupLibElement(nullptr, nullptr, nullptr, nullptr, nullptr));
+}
+
 // ---- the life of a library ------------------------------------------------------------------------
 
 TEST_F(LibraryFileTest, ALibraryLivesThroughAppendsDeletionsRewritesAndReopening) {

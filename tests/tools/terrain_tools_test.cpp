@@ -1,10 +1,12 @@
 // The rectangular terrain tool: the question before an existing terrain is replaced, for each
 // answer; the terrain of three clicks with the panel's cell counts (counts below one or beyond
 // the largest side held within them), the old terrain kept as the new one's backup; a third
-// click on the line of the first side refused with a beep.
+// click on the line of the first side refused with a beep; the net tool left without its
+// terrain.
 #include "tests/tools/tool_builders_fixture.h"
 
 #include "terrain/terrain.h"
+#include "tools/terrain_tools.h"
 
 using namespace model_test;
 using namespace builders_test;
@@ -178,6 +180,24 @@ TEST(TerrainPanels, TypedCountsAreHeldWithinTheirRangeAndSizesMustBePositive) {
   EXPECT_STREQ("  7", shown);
   Dyn_Trndef(kItemCellsU, kNotifyWidestText, reinterpret_cast<intptr_t>(shown));
   EXPECT_STREQ("999", shown);
+}
+
+}  // namespace
+
+namespace {
+
+// The terrain taken away while the net tool waits (a clear of the terrain): a click and the
+// Delete key find no grid and change nothing.
+TEST_F(RectTerrainTool, TheNetToolTakesAClickAndTheDeleteKeyAfterTheTerrainIsGone) {
+  ASSERT_EQ(0, Draw(Vec3{0, 0, 0}, Vec3{4, 0, 0}, Vec3{4, 3, 0}));
+  ASSERT_NE(nullptr, CurrentTerrain);
+  ASSERT_EQ(1, ModNet(INI, 0));
+  FreeTerrain(CurrentTerrain);
+  CurrentTerrain = nullptr;
+  CurrentPoint.point = Vec3{1, 1, 0};
+  EXPECT_EQ(ASKED_FEATURE_HANDLED, ModNet(KEY, 0x2E));
+  EXPECT_EQ(0, ModNet(DEF, kClickLeft));
+  EXPECT_EQ(nullptr, CurrentTerrain);
 }
 
 }  // namespace
