@@ -39,10 +39,6 @@ static void OnShadeZero() {
 int main(int argc, char** argv) {
   BoxScript = bench::BenchBox;
   AllocChecking = 0;
-  char ini[MAX_PATH];
-  GetTempPathA(sizeof ini - 20, ini);
-  lstrcatA(ini, "kxbench.ini");
-  SetIniFile(ini);  // the options read on the way take their defaults
   if (!bench::ResetWithSeedTextures()) return 1;
   GLTarget target;
   if (!OpenGLTarget(&target, 256, 256)) {

@@ -46,10 +46,6 @@ static bool DrawOneFrame() {
 int main(int argc, char** argv) {
   BoxScript = bench::BenchBox;
   AllocChecking = 0;
-  char ini[MAX_PATH];
-  GetTempPathA(sizeof ini - 20, ini);
-  lstrcatA(ini, "kxbench.ini");
-  SetIniFile(ini);
   if (!bench::ResetWithSeedTextures()) return 1;
   oglReadOptions();
   OglPrefs prefs;

@@ -19,9 +19,15 @@
 
 namespace bench {
 
-// A fresh model with the colours made and the seed texture library beside the program open
-// (the wall model's surfaces take its default surface); false, said on the console, without it.
+// A fresh model with the options of an ini file of its own in the temporary folder (the options
+// read on the way take their defaults), the colours made and the seed texture library beside
+// the program open (the wall model's surfaces take its default surface); false, said on the
+// console, without the library.
 inline bool ResetWithSeedTextures() {
+  char ini[MAX_PATH];
+  GetTempPathA(sizeof ini - 20, ini);
+  lstrcatA(ini, "kxbench.ini");
+  SetIniFile(ini);
   ResetModelGlobals();
   InitColors(1);
   const std::string seed = std::string(GetProgramFolder()) + "..\\bin\\Texture\\";

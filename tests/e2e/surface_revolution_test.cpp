@@ -117,6 +117,14 @@ void Revolve() {
 
 CHILD_SCENARIO(RevolveAProfile) { StartDriven(Revolve); }
 
+// The pointer moved over the model point, as the rubber follows it: the pixel it is at.
+POINT MovePointerTo(const Vec3& point) {
+  POINT at = PixelOf(point);
+  PostMessageA(ViewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+  Pump();
+  return at;
+}
+
 // The prompt the status line shows once the input has been handled.
 std::string ShownPrompt() {
   Dwell(100);
@@ -147,13 +155,9 @@ void SweepRowsAsPolygons() {
   ClickModelPoint(path[0]);
   prompts += " \"" + ShownPrompt() + "\"";
   ChildReport("prompts " + prompts);
-  POINT at = PixelOf(path[1]);
-  PostMessageA(ViewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
-  Pump();
+  MovePointerTo(path[1]);
   ClickModelPoint(path[1]);
-  at = PixelOf(path[2]);
-  PostMessageA(ViewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
-  Pump();
+  POINT at = MovePointerTo(path[2]);
   WalkedElements before = ElementsOfKind(kKindObjct);
   Click(ViewWindow, at.x, at.y, true);
   WalkedElements after = ElementsOfKind(kKindObjct);
@@ -220,13 +224,9 @@ void SweepAndEscape() {
   ClickModelPoint(profile[0]);  // the base point, on the profile
   const Vec3 path[3] = {{4, -4, 0}, {4, 0, 0}, {6, 4, 0}};
   ClickModelPoint(path[0]);
-  POINT at = PixelOf(path[1]);
-  PostMessageA(ViewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
-  Pump();
+  MovePointerTo(path[1]);
   ClickModelPoint(path[1]);
-  at = PixelOf(path[2]);
-  PostMessageA(ViewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
-  Pump();
+  POINT at = MovePointerTo(path[2]);
   ChildReport("path taken, step " + std::to_string(RubberState) + ", rows in the panel " +
               std::to_string(SurfacePanel.countV));
   const int steps = Undo.steps;
