@@ -5,11 +5,13 @@ set -e
 PKGS="g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 xvfb cmake ninja-build nasm patch
       googletest libosmesa6 fonts-wine fonts-liberation libgl1-mesa-dri libglx-mesa0 libxrender1
       libxrandr2 libxxf86vm1 libxi6 libxcursor1 libxcomposite1 libxinerama1 g++ xauth
-      python3-ezdxf view3dscene espeak-ng imagemagick nodejs npm"
+      python3-ezdxf view3dscene espeak-ng imagemagick"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
 done
+# Node.js with npm runs the DWG test readers below; a machine that has them from elsewhere keeps them
+command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1 || missing="$missing nodejs npm"
 if [ -n "$missing" ]; then
   echo "setup: installing$missing"
   SUDO=""; [ "$(id -u)" = 0 ] || SUDO=sudo
