@@ -22,16 +22,24 @@ inline void ConfigureBenchDisplay(int width, int height) {
   Disp.clp = Disp.view;
 }
 
-// One shaded frame of the depth list into the benchmark's drawing bitmap.
-inline void BenchShadedFrame() {
-  SetDisplayMode(1, 1, 1, 0);
+// One frame of the depth list into the benchmark's drawing bitmap, shaded or as hidden lines.
+inline void BenchFrame(bool shaded) {
+  SetDisplayMode(shaded ? 1 : 0, 1, 1, 0);
   DispCfg.depthStale = 0;
   Disp.clp = Disp.view;
   ClearBuffer(PaletteToSystem[BgIndex]);
-  BeginShadedLines();
+  if (shaded)
+    BeginShadedLines();
+  else
+    BeginHiddenLines();
   DrawDepthList();
-  EndShadedLines();
+  if (shaded)
+    EndShadedLines();
+  else
+    EndHiddenLines();
 }
+
+inline void BenchShadedFrame() { BenchFrame(true); }
 
 #include <math.h>
 

@@ -72,16 +72,6 @@ static void CloseView() {
   SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
 }
 
-static void HiddenLineFrame() {
-  SetDisplayMode(0, 1, 1, 0);
-  DispCfg.depthStale = 0;
-  Disp.clp = Disp.view;
-  ClearBuffer(PaletteToSystem[BgIndex]);
-  BeginHiddenLines();
-  DrawDepthList();
-  EndHiddenLines();
-}
-
 // ---- the same triangles through OpenGL ----------------------------------------------------------
 
 struct ScreenTriangle {
@@ -140,7 +130,7 @@ static void MeasureView(const char* viewName, long long triangles) {
     return true;
   };
   auto hidden = [] {
-    HiddenLineFrame();
+    BenchFrame(false);
     return true;
   };
   bench::Measure((v + "shaded frame (triangles)").c_str(), triangles, "triangles", shaded);

@@ -187,18 +187,6 @@ void DrawLines(const GLboolean mask[4]) {
   glEnable(GL_LIGHTING);
 }
 
-// The surface lists, polling the click between surfaces.
-void DrawSurfaces() {
-  const OglListTable& t = OglLists;
-  for (int g = 0; g < t.groups && !Cut(); ++g) {
-    const int s = g * kListSlotsPerSurface;
-    if (!t.used[s + kSlotGeometry]) continue;
-    glCallList(t.first + (unsigned)(s + kSlotMaterial));
-    if (t.used[s + kSlotTexture]) glCallList(t.first + (unsigned)(s + kSlotTexture));
-    glCallList(t.first + (unsigned)(s + kSlotGeometry));
-  }
-}
-
 void BumpPass(const DrawPlan& plan) {
   const OglListTable& t = OglLists;
   glDepthFunc(GL_EQUAL);
@@ -422,7 +410,7 @@ int oglDraw(HWND window) {
       if (OglScene.lineMode) DrawLines(mask);
       if (!OglScene.lineMode && OglLists.first) {
         SetSceneLights();
-        DrawSurfaces();
+        CallSurfaceLists(Cut);  // the click is polled between surfaces
         if (plan.jitterPasses && !Nav.Stopped) {
           glAccum(first ? GL_LOAD : GL_ACCUM, (float)plan.w);
           first = 0;

@@ -690,6 +690,17 @@ int GenDispList() {
   return OglRun.error ? 0 : 1;
 }
 
+void CallSurfaceLists(bool (*stop)()) {
+  const OglListTable& t = OglLists;
+  for (int g = 0; g < t.groups && !(stop && stop()); ++g) {
+    const int s = g * kListSlotsPerSurface;
+    if (!t.used[s + kSlotGeometry]) continue;
+    glCallList(t.first + (unsigned)(s + kSlotMaterial));
+    if (t.used[s + kSlotTexture]) glCallList(t.first + (unsigned)(s + kSlotTexture));
+    glCallList(t.first + (unsigned)(s + kSlotGeometry));
+  }
+}
+
 void CallSceneLists() {
   const OglListTable& t = OglLists;
   if (!t.first) return;
@@ -698,11 +709,5 @@ void CallSceneLists() {
       if (t.used[i]) glCallList(t.first + (unsigned)i);
     return;
   }
-  for (int g = 0; g < t.groups; ++g) {
-    const int s = g * kListSlotsPerSurface;
-    if (!t.used[s + kSlotGeometry]) continue;
-    glCallList(t.first + (unsigned)(s + kSlotMaterial));
-    if (t.used[s + kSlotTexture]) glCallList(t.first + (unsigned)(s + kSlotTexture));
-    glCallList(t.first + (unsigned)(s + kSlotGeometry));
-  }
+  CallSurfaceLists(nullptr);
 }

@@ -95,6 +95,9 @@ void FreeDispLists();
 // Calls the surface lists in slot order (material, texture when used, geometry), or every
 // line list in line mode.
 void CallSceneLists();
+// The surface lists alone (material, texture, geometry of each surface in use), stopping before
+// the next surface once stop (when given) answers true.
+void CallSurfaceLists(bool (*stop)());
 // A picture file: BMP when its name ends in ".bmp" (any case), else JPEG; null when unreadable.
 RgbImage* ReadPicture(const char* path);
 // Widens the run's box by a point.
