@@ -192,8 +192,9 @@ static int CreateForRecording(const char* path) {
       return 0;
     DeleteFileA(path);
   }
-  HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = KX_CHECK_NOT(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                         nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
+                             INVALID_HANDLE_VALUE);
   if (file == INVALID_HANDLE_VALUE) {
     Report(kMsgDemoCreate, path);
     return 0;

@@ -309,8 +309,9 @@ int CreateAnimWorkFile(const char* workPath, const AnimWorkHead* head, uint32_t 
 }
 
 int UpdateAnimWorkFile(const char* workPath, AnimWorkHead* head, int32_t frame) {
-  HANDLE file = CreateFileA(workPath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = KX_CHECK_NOT(CreateFileA(workPath, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+                             INVALID_HANDLE_VALUE);
   if (file == INVALID_HANDLE_VALUE) return 0;
   DWORD end = GetFileSize(file, nullptr);
   head->done = frame + 1;

@@ -135,10 +135,10 @@ void ShowPalette(bool show) {
 }
 
 void CreatePalette(HWND window) {
-  HWND p = CreateWindowExA(
+  HWND p = KX_CHECK(CreateWindowExA(
       WS_EX_PALETTEWINDOW, TOOLBARCLASSNAMEA, "Antialiasing",
       WS_CHILD | WS_THICKFRAME | TBSTYLE_TOOLTIPS | CCS_NODIVIDER | CCS_NORESIZE, 0, kToolbarHeight,
-      5 * 26 + 8, 30, window, (HMENU)(INT_PTR)kNavPaletteId, GetModuleHandleA(nullptr), nullptr);
+      5 * 26 + 8, 30, window, (HMENU)(INT_PTR)kNavPaletteId, GetModuleHandleA(nullptr), nullptr));
   if (!p) return;
   SendMessageA(p, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
   SendMessageA(p, TB_SETBITMAPSIZE, 0, MAKELONG(kImageWidth, kImageHeight));
@@ -285,10 +285,10 @@ int CreateNavigatorToolbar(HWND window) {
   InitCommonControlsEx(&init);
   RECT client;
   GetClientRect(window, &client);
-  HWND t = CreateWindowExA(0, TOOLBARCLASSNAMEA, nullptr,
-                           WS_CHILD | WS_VISIBLE | WS_BORDER | TBSTYLE_WRAPABLE | TBSTYLE_TOOLTIPS,
-                           0, 0, client.right, kToolbarHeight, window,
-                           (HMENU)(INT_PTR)kNavToolbarId, GetModuleHandleA(nullptr), nullptr);
+  HWND t = KX_CHECK(CreateWindowExA(
+      0, TOOLBARCLASSNAMEA, nullptr,
+      WS_CHILD | WS_VISIBLE | WS_BORDER | TBSTYLE_WRAPABLE | TBSTYLE_TOOLTIPS, 0, 0, client.right,
+      kToolbarHeight, window, (HMENU)(INT_PTR)kNavToolbarId, GetModuleHandleA(nullptr), nullptr));
   if (!t) {
     TraceToWindow("CreateWindow error");
     return 0;
@@ -475,8 +475,9 @@ void OpenNavInfoWindow() {
   const int w = b.bmWidth + 2 * GetSystemMetrics(SM_CXDLGFRAME);
   const int h = b.bmHeight + 2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYSMCAPTION);
   Nav.infoWindow =
-      CreateWindowExA(WS_EX_TOOLWINDOW, kInfoClass, caption, WS_DLGFRAME | WS_SYSMENU | WS_CAPTION,
-                      nav.right, nav.top, w, h, Nav.window, nullptr, instance, nullptr);
+      KX_CHECK(CreateWindowExA(WS_EX_TOOLWINDOW, kInfoClass, caption,
+                               WS_DLGFRAME | WS_SYSMENU | WS_CAPTION, nav.right, nav.top, w, h,
+                               Nav.window, nullptr, instance, nullptr));
   Free(text);
   if (!Nav.infoWindow) return;
   ShowWindow(Nav.infoWindow, SW_SHOWNOACTIVATE);

@@ -373,8 +373,9 @@ void OpenViewNavigator(int) {
   DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
   if (OglNavOptions.maximized) style |= WS_MAXIMIZE;
   ResetPipeline();
-  HWND window = CreateWindowExA(0, kNavigatorClass, kNavigatorTitle, style, r[0], r[1], r[2] - r[0],
-                                r[3] - r[1], nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  HWND window =
+      KX_CHECK(CreateWindowExA(0, kNavigatorClass, kNavigatorTitle, style, r[0], r[1], r[2] - r[0],
+                               r[3] - r[1], nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
   if (!window) {
     TraceToWindow("CreateWindow error");
     return;
@@ -410,7 +411,8 @@ void OpenViewNavigator(int) {
   UpdateWindow(window);
   TimerWindow = window;
   if (NavUseTimer)
-    Nav.timerId = timeSetEvent(5, 1, NavigatorTimerProc, 0, TIME_PERIODIC | TIME_CALLBACK_FUNCTION);
+    Nav.timerId = KX_CHECK(
+        timeSetEvent(5, 1, NavigatorTimerProc, 0, TIME_PERIODIC | TIME_CALLBACK_FUNCTION));
   LoadNavigatorCursors();
   if (OglNavOptions.restoreInfoVisibility) OglNavOptions.infoHidden = 0;
   OpenNavInfoWindow();
