@@ -781,12 +781,20 @@ static void KeepPathsOffPlanes() {
   }
 }
 
+// Whether the file ends before the next `need` bytes of the tail. A file of an older version
+// may end before any part of its tail and is read quietly up to there; the current writer
+// always writes the whole tail and the layers, so a current file that ends early was cut short
+// and its read goes on to the short-read refusal.
+static bool TailEndsEarly(int64_t need) {
+  return LoadVersion < kSaveVersion && ModelFileRemaining() < need;
+}
+
 // The current plane, parcel, building, floor and slab, the active list and the animation
-// pairs; a short file ends the tail quietly (a file may end before it).
+// pairs.
 static void ReadTail(uint32_t parts) {
   if (parts & kPartModel) {
     int32_t index[5];
-    if (ModelFileRemaining() < (int64_t)sizeof index || !ModelRead(sizeof index, index)) return;
+    if (TailEndsEarly((int64_t)sizeof index) || !ModelRead(sizeof index, index)) return;
     PLANE* plane = static_cast<PLANE*>(FileAddr(kCountPlane, index[0]));
     PARCL* parcel = static_cast<PARCL*>(FileAddr(kCountParcl, index[1]));
     BUILD* build = static_cast<BUILD*>(FileAddr(kCountBuild, index[2]));
@@ -800,7 +808,7 @@ static void ReadTail(uint32_t parts) {
       CurFloor = TreeNodes->count(floor) ? floor : nullptr;
       CurSlab = TreeNodes->count(slab) ? slab : nullptr;
     }
-    if (ModelReadFailed() || ModelFileRemaining() < 4) return;
+    if (ModelReadFailed() || TailEndsEarly(4)) return;
     LINK* active = ReadActiveList();
     if (Merging)
       FreeLinkList(&active);
@@ -810,8 +818,10 @@ static void ReadTail(uint32_t parts) {
   std::unordered_set<const Node*>& paired = *PairedNodes;
   while (LoadVersion >= 7) {  // animation pairs from version 7
     int32_t first = -1, second = -1;
-    if (ModelFileRemaining() < 4 || !ModelRead(sizeof first, &first) || first == -1) break;
-    if (ModelFileRemaining() < 4 || !ModelRead(sizeof second, &second)) break;
+    if (ModelReadFailed() || TailEndsEarly(4) || !ModelRead(sizeof first, &first) ||
+        first == -1)
+      break;
+    if (TailEndsEarly(4) || !ModelRead(sizeof second, &second)) break;
     if (second < 0) {
       Warning(kMsgInconsistent, kMsgAnimPair);
       break;
@@ -1111,7 +1121,7 @@ static int ReadModelBody(const LoadHeader& h, int32_t envVersion) {
     CheckModel();  // the model as repaired
   }
   if (ok) {
-    if (LoadVersion >= 14 && ModelFileRemaining() > 0) {
+    if (LoadVersion >= 14) {  // every file of version 14 carries its layer table
       if (Merging)
         ok = AssignMergeLayer(&MergeHeads[0], &MergeHeads[1]) && !ModelReadFailed();
       else

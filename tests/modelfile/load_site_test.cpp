@@ -479,8 +479,8 @@ TEST_F(LoadSite, DamagedSiteSectionsAreRefusedWithTheirMessages) {
   }
 }
 
-// A file refused after its terrain became the model's (in its tail or its layer table): the
-// terrain is freed once with its parcels, and the model in force comes back whole. The
+// A file refused after its terrain became the model's (in its tail or its layer table, or cut
+// where one of their parts begins): the terrain is freed once with its parcels, and the model in force comes back whole. The
 // checking allocator would show a second free of a parcel as its "Free" box.
 TEST_F(LoadSite, AFileRefusedAfterItsTerrainWasTakenFreesItOnce) {
   // parcels on the terrain, each with its outline and a building: a second walk through them
@@ -507,6 +507,12 @@ TEST_F(LoadSite, AFileRefusedAfterItsTerrainWasTakenFreesItOnce) {
   const Case cases[] = {
       // refused with the warning of a file cut short, never the stop box that ends the program
       {"cut in the layer table", good.substr(0, good.size() - 100), 9006},
+      // a current file always carries its whole tail: one cut where a part of it begins is
+      // still a file cut short
+      {"cut before the tail", good.substr(0, context), 9006},
+      {"cut behind the current context", good.substr(0, context + 5 * 4), 9006},
+      {"cut behind the active list", good.substr(0, layers - 4), 9006},
+      {"cut before the layer table", good.substr(0, layers), 9006},
       {"current plane out of range", good.substr(0, context) + Word(5000) +
                                          good.substr(context + 4),
        9007},
