@@ -714,11 +714,12 @@ static void DropUnheldPlanes(const std::unordered_set<const PLANE*>& before) {
 // The active list: its count, then one node reference per item, each checked; a count beyond
 // the file or a bad reference marks the file damaged and ends the list. Only nodes of the tree
 // can be active.
-static LINK* ReadActiveList() {
+static LINK* ReadActiveList(bool* damaged) {
   int32_t count = 0;
   if (!ModelRead(sizeof count, &count) || count <= 0) return nullptr;
   if (ModelFileRemaining() < (int64_t)count * (int64_t)sizeof(NodeRef)) {
     ReportDamagedFile(kMsgDamagedCount);
+    *damaged = true;
     return nullptr;
   }
   LINK* first = nullptr;
@@ -790,11 +791,12 @@ static bool TailEndsEarly(int64_t need) {
 }
 
 // The current plane, parcel, building, floor and slab, the active list and the animation
-// pairs.
-static void ReadTail(uint32_t parts) {
+// pairs. 0 when the active list's count was beyond the file (reported): nothing behind it can be
+// found, and the file is refused.
+static int ReadTail(uint32_t parts) {
   if (parts & kPartModel) {
     int32_t index[5];
-    if (TailEndsEarly((int64_t)sizeof index) || !ModelRead(sizeof index, index)) return;
+    if (TailEndsEarly((int64_t)sizeof index) || !ModelRead(sizeof index, index)) return 1;
     PLANE* plane = static_cast<PLANE*>(FileAddr(kCountPlane, index[0]));
     PARCL* parcel = static_cast<PARCL*>(FileAddr(kCountParcl, index[1]));
     BUILD* build = static_cast<BUILD*>(FileAddr(kCountBuild, index[2]));
@@ -808,8 +810,10 @@ static void ReadTail(uint32_t parts) {
       CurFloor = TreeNodes->count(floor) ? floor : nullptr;
       CurSlab = TreeNodes->count(slab) ? slab : nullptr;
     }
-    if (ModelReadFailed() || TailEndsEarly(4)) return;
-    LINK* active = ReadActiveList();
+    if (ModelReadFailed() || TailEndsEarly(4)) return 1;
+    bool damaged = false;
+    LINK* active = ReadActiveList(&damaged);
+    if (damaged) return 0;
     if (Merging)
       FreeLinkList(&active);
     else
@@ -856,6 +860,7 @@ static void ReadTail(uint32_t parts) {
     cell->next = AnimHead;
     AnimHead = cell;
   }
+  return 1;
 }
 
 // Only the two polygons of an animation pair keep the animation-path flag, and with it no
@@ -1099,10 +1104,10 @@ static int ReadModelBody(const LoadHeader& h, int32_t envVersion) {
   }
   if (ok) {
     EndColorLoad();
-    ReadTail(h.parts);
+    int tailRead = ReadTail(h.parts);
     PlaceTreePathPolys();
-    if (ModelReadFailed()) {
-      ok = 0;  // a reference of the tail named what the file does not hold (reported)
+    if (ModelReadFailed() || !tailRead) {
+      ok = 0;  // the tail was cut or named what the file does not hold (reported)
     } else if (!AllNodesHeld()) {
       ReportDamagedData();
       ok = 0;

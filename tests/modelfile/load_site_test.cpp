@@ -536,6 +536,50 @@ TEST_F(LoadSite, AFileRefusedAfterItsTerrainWasTakenFreesItOnce) {
   }
 }
 
+// A current file cut anywhere in its tail or its layer table, between two of their parts or
+// inside one (the active list's references included), is refused with one box, and the model in
+// force stays as it was.
+TEST_F(LoadSite, ACurrentFileCutAnywhereInItsTailIsRefusedWithOneBox) {
+  auto buildSite = [this] {
+    BuildSite();
+    for (int i = 0; i < 2; ++i) {
+      PARCL* parcel = Elem(NewParcel(), nullptr, Square(1 + i));
+      BUILD* build = Elem(NewBuild(), parcel);
+      LinkChild(CurrentTerrain, parcel);
+      build->state |= kStateActive;
+      LINK* cell = NewLink();
+      cell->item = build;
+      cell->next = ActiveHead;
+      ActiveHead = cell;
+    }
+  };
+  buildSite();
+  const std::string good = Bytes(kPartModel | kPartTerrain);
+  const size_t layers = good.size() - 2 - 256 * 9;
+  const size_t context = layers - 4 - (4 + 2 * 5) - 5 * 4;  // two active references of 5 bytes
+  ASSERT_EQ(Word(2), good.substr(context + 5 * 4, 4)) << "two active elements";
+  {
+    Clear();
+    GoOnBoxes boxes;
+    ASSERT_EQ(1, Load(good));
+    ASSERT_EQ(0, boxes.count) << boxes.last;
+  }
+  std::vector<size_t> cuts;
+  for (size_t cut = context; cut < layers + 16; ++cut) cuts.push_back(cut);
+  for (size_t cut = layers + 16; cut < good.size(); cut += 97) cuts.push_back(cut);
+  for (size_t cut : cuts) {
+    Clear();
+    buildSite();
+    strcpy(ModelNote, "site");
+    const std::string before = Dump(kPartModel | kPartTerrain);
+    GoOnBoxes boxes;
+    EXPECT_EQ(0, Load(good.substr(0, cut))) << "cut at " << cut;
+    EXPECT_EQ(1, boxes.count) << "cut at " << cut << ": " << boxes.last;
+    EXPECT_STREQ("site", ModelNote) << "cut at " << cut;
+    EXPECT_EQ(before, Dump(kPartModel | kPartTerrain)) << "cut at " << cut;
+  }
+}
+
 // A wall face with two holes: one stored off the face's plane (parallel to it, 0.5 away, and
 // in the active list), one on it sharing two points with a reveal polygon of the wall.
 TEST_F(LoadSite, AHoleWithoutPlaneEndsOnItsFathersPlane) {
