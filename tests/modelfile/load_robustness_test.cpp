@@ -389,6 +389,13 @@ class CopyMaker {
   }
 
   std::string Apply(const Mutation& m) const { return ApplyTo(m, f[m.fixture].bytes); }
+  // A file of the current version as the writer made it, cut short and nothing else: the
+  // writer always writes every part up to the layer table, so no such copy may load.
+  bool CutOfCurrentFile(const Mutation& m) const {
+    const Fixture& x = f[m.fixture];
+    return m.op == kCut && m.word < 0 && x.layout.ok && x.layout.version == kSaveVersion &&
+           m.a < x.bytes.size();
+  }
 
   std::string Describe(const Mutation& m) const {
     char line[300];
@@ -922,6 +929,10 @@ struct Worker {
     int boxes = 0;
     if (LoadPath(scratch.File("copy.kxm"), kLoadModeModel, &boxes)) {
       InterlockedIncrement(&shared->fig.loaded[kIntoEmpty]);
+      if (maker->CutOfCurrentFile(mutation)) {
+        InterlockedIncrement(&shared->fig.acceptedDamaged);
+        Report(kDamaged, "accepted", kIntoEmpty, "a current file cut short loaded");
+      }
       CheckAccepted(kIntoEmpty);
     } else {
       Refused(kIntoEmpty, before, boxes);
