@@ -15,6 +15,7 @@ int32_t SurfLineColor1 = Constr1Index;
 int32_t SurfLineColor2 = ConstrIndex;
 int32_t MarkedNodeColor = MarkerIndex;
 int32_t MarkerEraseColor = BgIndex;
+SurfaceWireHookTable SurfaceWireHooks = {};
 
 namespace {
 
@@ -147,6 +148,9 @@ void DrawMarkedCtrlPoint(const MarkedCtrlPoint* mark, int colour) {
 
 void DrawEditSurface() {
   if (!EditPatches) return;
+  // a tool working over the edit (the Grid tool dragging nodes) draws the wire it changes
+  if (SurfEditMode && SurfaceWireHooks.toolOverEdit && SurfaceWireHooks.toolOverEdit()) return;
+  if (SurfaceWireHooks.eraseCursorMarks) SurfaceWireHooks.eraseCursorMarks();
   SurfacePatch* first = EditPatches;
   for (SurfacePatch* p = first; p; p = p->next) {
     if (first->loops) {
@@ -168,6 +172,7 @@ void DrawEditSurface() {
   }
   DrawTrimLoops(first);
   FlushDrawnRect();
+  if (SurfaceWireHooks.showCursorMarks) SurfaceWireHooks.showCursorMarks();
 }
 
 void DrawSurfaceNets(SurfacePatch* first) {
