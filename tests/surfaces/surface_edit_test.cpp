@@ -3,8 +3,8 @@
 // edit; the search over the control points of the edited surface (grid nodes before
 // iso-curves, four pixels, the snap switch) and its re-check; and the marks of grid nodes that
 // the lasso toggles, a click on a node toggles, and a click beside every node hides, shows or
-// clears; the marks drawn as squares around their nodes; a trim node that memory cannot hold,
-// warned of and left out.
+// clears; the marks drawn as squares around their nodes; a trim node or loop that memory cannot
+// hold, warned of and left out.
 #include "tests/support/mesh_records.h"
 #include "tests/shell/cursor_fixture.h"
 
@@ -152,6 +152,29 @@ TEST_F(SurfaceEditTest, ATrimNodeWithoutMemoryIsReportedAndLeftOut) {
     Free(next);
   }
   Free(first);
+  EXPECT_EQ(blocks, LiveBlocks());
+}
+
+// A trim loop that cannot be had: the same warning and no loop; with memory a zero-filled loop
+// with the flags given.
+TEST_F(SurfaceEditTest, ATrimLoopWithoutMemoryIsReportedAndNotMade) {
+  int blocks = LiveBlocks();
+  BoxRecorder boxes;
+  FailNthAllocation(1);
+  TrimLoop* none = NewTrimLoop(kLoopInverted);
+  FailNthAllocation(0);
+  EXPECT_EQ(nullptr, none);
+  ASSERT_EQ(1u, boxes.boxes.size());
+  EXPECT_EQ("m9431", boxes.boxes[0].caption);
+  EXPECT_EQ("m9001", boxes.boxes[0].text);
+  TrimLoop* loop = NewTrimLoop(kLoopInverted);
+  ASSERT_NE(nullptr, loop);
+  EXPECT_EQ(kLoopInverted, loop->flags);
+  EXPECT_EQ(nullptr, loop->ring);
+  EXPECT_EQ(nullptr, loop->next);
+  EXPECT_EQ(nullptr, loop->partner);
+  EXPECT_EQ(1u, boxes.boxes.size());
+  Free(loop);
   EXPECT_EQ(blocks, LiveBlocks());
 }
 
