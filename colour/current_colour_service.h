@@ -99,5 +99,10 @@ int ApplyPolyColors(LINK* list, int wire, int shade, const TexMapping* mapping, 
 // as it lay on the source carried by the matrix (row vectors; null: no transformation). 1, or 0
 // without planes or mappings (nothing changes).
 int FitTexMapping(const POLY* source, POLY* target, const Matrix4* matrix);
+// The polygon's own mapping carried by the matrix: the polygon already lies where the matrix
+// carried it, and its mapping was measured where it lay before; afterwards the texture lies on
+// it as it lay there, carried along. 1, or 0 without a mapping, a plane or a matrix, or for a
+// matrix that flattens space (nothing changes).
+int TransformTexMapping(POLY* polygon, const Matrix4* matrix);
 // Turns each packed vertex normal of the polygon (the vertex word, 0: none) by the matrix.
 void TransformVertexNormals(POLY* polygon, const Matrix4* matrix);

@@ -95,12 +95,9 @@ int SetPolyTexMapping(POLY* polygon, const TexMapping* mapping, int remove, int 
   return 1;
 }
 
-void TexAxes(const POLY* polygon, Vec3* origin, Vec3* u, Vec3* v) {
-  bool measured = polygon && polygon->plane && polygon->edges && polygon->edges->point &&
-                  polygon->plane != HyperPlane;
-  *origin = measured ? polygon->edges->point->pos : Vec3{0, 0, 0};
-  const PLANE* plane = measured ? polygon->plane : BasePlane;
-  Vec3 n = plane ? Vec3{plane->eq.a, plane->eq.b, plane->eq.c} : Vec3{0, 0, 1};
+// The axes of a plane with unit normal n: u its horizontal direction ((1, 0, 0) on a horizontal
+// plane), v = n x u, both reversed when v points down.
+static void AxesOfNormal(const Vec3& n, Vec3* u, Vec3* v) {
   Vec3 horizontal = {n.y, -n.x, 0};
   if (!VecNormalize(u, &horizontal)) *u = Vec3{1, 0, 0};
   VecCross(v, &n, u);
@@ -110,18 +107,35 @@ void TexAxes(const POLY* polygon, Vec3* origin, Vec3* u, Vec3* v) {
   }
 }
 
-static Vec3 Negated(const Vec3& v) { return Vec3{-v.x, -v.y, -v.z}; }
-
-static Vec3 PlaneNormal(const POLY* polygon) {
-  return Vec3{polygon->plane->eq.a, polygon->plane->eq.b, polygon->plane->eq.c};
+// Whether the polygon is measured in its own plane (else at the origin in the base plane).
+static bool MeasuredInOwnPlane(const POLY* polygon) {
+  return polygon && polygon->plane && polygon->edges && polygon->edges->point &&
+         polygon->plane != HyperPlane;
 }
 
-int FitTexMapping(const POLY* source, POLY* target, const Matrix4* matrix) {
-  TexMapping* m = OwnMapping(target);
-  if (!source || !source->plane || !target || !target->plane || !OwnMapping(source) || !m)
-    return 0;
-  Vec3 o, u, v;
-  TexAxes(source, &o, &u, &v);
+static Vec3 NormalOf(const PLANE* plane) {
+  return plane ? Vec3{plane->eq.a, plane->eq.b, plane->eq.c} : Vec3{0, 0, 1};
+}
+
+void TexAxes(const POLY* polygon, Vec3* origin, Vec3* u, Vec3* v) {
+  bool measured = MeasuredInOwnPlane(polygon);
+  *origin = measured ? polygon->edges->point->pos : Vec3{0, 0, 0};
+  AxesOfNormal(NormalOf(measured ? polygon->plane : BasePlane), u, v);
+}
+
+static Vec3 Negated(const Vec3& v) { return Vec3{-v.x, -v.y, -v.z}; }
+
+static Vec3 PlaneNormal(const POLY* polygon) { return NormalOf(polygon->plane); }
+
+// The frame a mapping was measured in: the origin, the plane's normal and its texture axes.
+struct TexFrame {
+  Vec3 origin, normal, u, v;
+};
+
+// The mapping m, measured in the frame "from", refitted so that the texture lies on the target
+// as it lay in that frame carried by the matrix (null: none).
+static void FitToTarget(TexMapping* m, TexFrame from, POLY* target, const Matrix4* matrix) {
+  Vec3 o = from.origin, u = from.u, v = from.v;
   if (m->part[kTexScaleU] < 0) u = Negated(u);
   if (m->part[kTexScaleV] < 0) v = Negated(v);
   Vec3 texOrigin = {o.x + m->part[kTexOffsetU] * u.x + m->part[kTexOffsetV] * v.x,
@@ -129,12 +143,12 @@ int FitTexMapping(const POLY* source, POLY* target, const Matrix4* matrix) {
                     o.z + m->part[kTexOffsetU] * u.z + m->part[kTexOffsetV] * v.z};
   if (m->part[kTexAngle] != 0) {
     LineRecord axis = {};
-    axis.direction = PlaneNormal(source);
+    axis.direction = from.normal;
     double turn = m->part[kTexAngle] * M_PI / 180;
     RotateVectorAboutAxis(&axis, turn, &u, &u);
     RotateVectorAboutAxis(&axis, turn, &v, &v);
   }
-  // the texture's axes and origin carried by the copy's transformation
+  // the texture's axes and origin carried by the transformation
   Vec3 uc = u, vc = v, placed = texOrigin;
   if (matrix) {
     MatTransformDir(&uc, matrix, &u);
@@ -168,6 +182,55 @@ int FitTexMapping(const POLY* source, POLY* target, const Matrix4* matrix) {
   Vec3 tn = PlaneNormal(target);
   if (VecDot(&c, &tn) < 0) angle = -angle;
   m->part[kTexAngle] = angle * 180 / M_PI;
+}
+
+int FitTexMapping(const POLY* source, POLY* target, const Matrix4* matrix) {
+  TexMapping* m = OwnMapping(target);
+  if (!source || !source->plane || !target || !target->plane || !OwnMapping(source) || !m)
+    return 0;
+  TexFrame from;
+  TexAxes(source, &from.origin, &from.u, &from.v);
+  from.normal = PlaneNormal(source);
+  FitToTarget(m, from, target, matrix);
+  return 1;
+}
+
+// Below this the matrix's linear part is taken as singular: no polygon maps back through it.
+static const double kSingularDeterminant = 1e-12;
+
+int TransformTexMapping(POLY* polygon, const Matrix4* matrix) {
+  TexMapping* m = OwnMapping(polygon);
+  if (!m || !matrix || !polygon->plane) return 0;
+  const double(*a)[4] = matrix->m;
+  double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+               a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+               a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+  if (!(fabs(det) > kSingularDeterminant)) return 0;
+  // The frame the mapping was measured in: the polygon as it lay before the matrix carried it
+  // where it is. Its origin is the first vertex carried back; its normal is the polygon's
+  // normal carried back as a plane's normal (A n for points carried as x A + t, row vectors).
+  TexFrame from;
+  if (MeasuredInOwnPlane(polygon)) {
+    Matrix4 back;
+    MatInvert(&back, matrix);
+    MatTransformPoint(&from.origin, &back, &polygon->edges->point->pos);
+    Vec3 n = PlaneNormal(polygon);
+    Vec3 carried = {a[0][0] * n.x + a[0][1] * n.y + a[0][2] * n.z,
+                    a[1][0] * n.x + a[1][1] * n.y + a[1][2] * n.z,
+                    a[2][0] * n.x + a[2][1] * n.y + a[2][2] * n.z};
+    if (!VecNormalize(&from.normal, &carried)) return 0;
+    // turned as the model's planes are (the first of c, a, b that is not zero is positive), as
+    // the plane the polygon lay on there was
+    PlaneEq eq = {from.normal.x, from.normal.y, from.normal.z, 0}, canonical;
+    PlaneFromNormal(&eq, &canonical);
+    from.normal = Vec3{canonical.a, canonical.b, canonical.c};
+  } else {
+    // measured at the origin in the base plane wherever it lies
+    from.origin = Vec3{0, 0, 0};
+    from.normal = NormalOf(BasePlane);
+  }
+  AxesOfNormal(from.normal, &from.u, &from.v);
+  FitToTarget(m, from, polygon, matrix);
   return 1;
 }
 

@@ -436,8 +436,18 @@ void DrawMarkedCtrlPoint(const MarkedCtrlPoint* mark, int colour);
 // The wire of the surface being edited (EditPatches): every iso-curve, broken at the trim
 // nodes of its grid line into pieces of alternate colours when the surface has trim loops; the
 // marked grid nodes; the first patch's unlinked trim loops (a line between consecutive nodes
-// on one patch). Flushed at once; nothing without an edited surface.
+// on one patch). Flushed at once, the cursor marks taken away around it; nothing without an
+// edited surface, nor while a tool works over the edit.
 void DrawEditSurface();
+// The calls DrawEditSurface makes upwards, filled at start-up (null: nothing is done): the
+// shell's cursor marks erased before and shown after the direct drawing, and the tools' answer
+// whether a tool works over the surface edit now (the Grid tool drags the wire itself).
+struct SurfaceWireHookTable {
+  void (*eraseCursorMarks)();
+  void (*showCursorMarks)();
+  int (*toolOverEdit)();
+};
+extern SurfaceWireHookTable SurfaceWireHooks;
 // The control nets of a patch list: each row and column a polyline, cell borders in colour 1.
 void DrawSurfaceNets(SurfacePatch* first);
 

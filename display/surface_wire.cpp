@@ -9,18 +9,37 @@
 #include <math.h>
 
 #include "colour/colour.h"
+#include "display/redraw_service.h"
 #include "surfaces/surfaces.h"
 
 int32_t SurfLineColor1 = Constr1Index;
 int32_t SurfLineColor2 = ConstrIndex;
 int32_t MarkedNodeColor = MarkerIndex;
 int32_t MarkerEraseColor = BgIndex;
+SurfaceWireHookTable SurfaceWireHooks = {};
 
 namespace {
 
 const double kParallelTangents = 1e-5;
 const int kPointMarkHalf = 3;  // a point mark is a 7 x 7 pixel square
 const double kTrimEndGap = 1e-5;
+
+// Drawing straight onto the view: its DC taken (none without a view window, the drawing then
+// stays in the buffer) and the drawn rectangle emptied; at the end what was drawn is flushed
+// and the DC given back.
+class DirectDrawing {
+ public:
+  DirectDrawing() : dc(ViewWindow ? GetDispDC(ViewWindow) : nullptr) { EmptyRect(&DrawnRect); }
+  ~DirectDrawing() {
+    FlushDrawnRect();
+    if (dc) ReleaseDispDC(ViewWindow, dc);
+  }
+  DirectDrawing(const DirectDrawing&) = delete;
+  DirectDrawing& operator=(const DirectDrawing&) = delete;
+
+ private:
+  HDC dc;
+};
 
 int DrawPiece(const Vec3* a, const Vec3* b) {
   DrawLine(a, b);
@@ -140,13 +159,28 @@ void DrawPointMark(const Vec3* point) {
 void DrawMarkedCtrlPoint(const MarkedCtrlPoint* mark, int colour) {
   Vec3* node = mark ? GridNodePoint(mark->patch, mark->i, mark->j) : nullptr;
   if (!node) return;
+  DirectDrawing view;
   SetDrawColor(colour ? colour : MarkerEraseColor);
   DrawPointMark(node);
-  FlushDrawnRect();
 }
+
+namespace {
+void DrawEditWire();
+}  // namespace
 
 void DrawEditSurface() {
   if (!EditPatches) return;
+  // a tool working over the edit (the Grid tool dragging nodes) draws the wire it changes
+  if (SurfEditMode && SurfaceWireHooks.toolOverEdit && SurfaceWireHooks.toolOverEdit()) return;
+  if (SurfaceWireHooks.eraseCursorMarks) SurfaceWireHooks.eraseCursorMarks();
+  DrawEditWire();
+  if (SurfaceWireHooks.showCursorMarks) SurfaceWireHooks.showCursorMarks();
+}
+
+namespace {
+
+void DrawEditWire() {
+  DirectDrawing view;
   SurfacePatch* first = EditPatches;
   for (SurfacePatch* p = first; p; p = p->next) {
     if (first->loops) {
@@ -167,10 +201,12 @@ void DrawEditSurface() {
       }
   }
   DrawTrimLoops(first);
-  FlushDrawnRect();
 }
 
+}  // namespace
+
 void DrawSurfaceNets(SurfacePatch* first) {
+  DirectDrawing view;
   for (SurfacePatch* p = first; p; p = p->next) {
     if (!p->net) continue;
     int32_t columns = 3 * p->nu + 1, rows = 3 * p->nv + 1;
@@ -180,5 +216,4 @@ void DrawSurfaceNets(SurfacePatch* first) {
     for (int32_t c = 0; c < columns; ++c)
       NetLine(p->net + c, rows, columns, c % 3 == 0 ? SurfLineColor1 : SurfLineColor2);
   }
-  FlushDrawnRect();
 }

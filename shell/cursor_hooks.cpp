@@ -4,6 +4,7 @@
 // point shows. InstallCursorHooks fills them at start-up.
 #include "shell/shell.h"
 
+#include "display/disp_device.h"
 #include "interaction/interaction.h"
 #include "shell/coord_input_service.h"
 
@@ -43,4 +44,6 @@ void InstallCursorHooks() {
   CursorFixingHook = GetFixingKind;
   ComposeCursorHook = ComposeCursor;
   InvalidCursorHook = InvalidCursor;
+  SurfaceWireHooks.eraseCursorMarks = EraseCursorMarks;  // around the edited surface's wire
+  SurfaceWireHooks.showCursorMarks = ShowCursorMarks;
 }

@@ -24,6 +24,16 @@ int32_t GravityEnabled = 0;
 GravityHookTable GravityHooks = {};
 
 static POLY* GravityPoly = nullptr;
+static Vec3 ToolSnapPoint = {0, 0, 0};
+
+const Vec3& GravityToolPoint() { return ToolSnapPoint; }
+
+// The running tool's own geometry: the hit and its point as the tool gives them.
+static int ToolOwnSnap() {
+  if (!GravityHooks.toolOwnSnap || !GravityHooks.toolOwnSnap(&ToolSnapPoint)) return 0;
+  GravityHit.kind = kGravityToolPoint;
+  return 1;
+}
 static HWND GravityNotifyWindow = nullptr;
 
 // Skip marks of the search: a polygon, edge or vertex with this bit is never hit.
@@ -244,6 +254,7 @@ void GravitySearch() {
     if (CallSearch(GravityHooks.toolSearch)) return;
     GravityPhase = kPhaseNone;
   }
+  if (ToolOwnSnap()) return;
   if (CallSearch(GravityHooks.rubberSearch)) return;
   if (LastSelPoly) {
     UpdatePolyView(LastSelPoly);
@@ -305,6 +316,8 @@ int GravityRecheck() {
     case kGravitySurfacePoint:
     case kGravitySurfaceEdge:
       return SurfGravityRecheck();
+    case kGravityToolPoint:
+      return ToolOwnSnap();
     default:
       return 0;
   }

@@ -20,6 +20,9 @@ struct VRTX;
 // Hit kinds: none, an edge, a vertex, terrain point and edge, surface point and edge.
 const int kGravityNone = 0, kGravityEdge = 1, kGravityPoint = 2, kGravityTerrainPoint = 3,
           kGravityTerrainEdge = 4, kGravitySurfacePoint = 5, kGravitySurfaceEdge = 6;
+// A point of the running tool's own geometry, which is not in the model (a curve under edit);
+// the point is the one the tool gave (GravityToolPoint).
+const int kGravityToolPoint = 7;
 
 // The last snap: its kind, its polygon and its point (the vertex that starts a hit edge), and
 // the second vertex pointer of the gravity search. A hit on a free constructor point leaves
@@ -51,8 +54,13 @@ struct GravityHookTable {
   int (*toolSearch)();      // the tool-specific search while sub tool 4554 runs
   int (*rubberSearch)();    // the running tool's own points
   int (*surfaceEditing)();  // non-zero while a surface editor edits a surface
+  // The running tool's snap on geometry of its own that is not in the model: non-zero with
+  // the snapped point when the cursor lies on it (asked again at every re-check).
+  int (*toolOwnSnap)(Vec3* point);
 };
 extern GravityHookTable GravityHooks;
+// The point of a kGravityToolPoint hit.
+const Vec3& GravityToolPoint();
 
 int SetGravityHit(int kind, Node* node, POLY* owner, VRTX* vertex);
 // The candidate tests (mode -2 vertices, -1 edges); each returns the hit kind it set.

@@ -392,7 +392,11 @@ void CopyTessellation(POLY* source, POLY* target, const Matrix4* matrix) {
 // Besides the blocks the face header names, the target takes a copy of the source's exchange
 // data (MakeExchangeData), or none when the source has none.
 int CopySurfaceData(POLY* source, POLY* target, const Matrix4* matrix) {
-  if (!target || !source) return 0;
+  if (!target) return 0;
+  // the target's own mapping first follows the matrix (a mapping of the source's replaces it
+  // below)
+  if (matrix) TransformTexMapping(target, matrix);
+  if (!source) return 0;
   const SurfaceAttachment* from = source->surface;
   if (!from) {
     FreeSurfaceData(target);

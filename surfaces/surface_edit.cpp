@@ -129,6 +129,17 @@ TrimNode* NewTrimNode(TrimNode* next, SurfacePatch* patch, double u, double v, u
   return node;
 }
 
+TrimLoop* NewTrimLoop(uint8_t flags) {
+  TrimLoop* loop = (TrimLoop*)Allocate(sizeof(TrimLoop));
+  if (!loop) {
+    Warning(kMsgTrimCaption, kMsgNoMemoryText);
+    return nullptr;
+  }
+  memset(loop, 0, sizeof *loop);
+  loop->flags = flags;
+  return loop;
+}
+
 // The line a parameter lies on: the nearest whole number, kept within the patch's lines.
 static int32_t GridLineOf(double t, int32_t count) {
   int32_t line = (int32_t)floor(t + 0.5);

@@ -179,6 +179,9 @@ const double kNoTrimPoint = 1e10;  // each coordinate of a valid point made with
 // returned, so that a ring built by prepending only loses that node.
 TrimNode* NewTrimNode(TrimNode* next, SurfacePatch* patch, double u, double v, uint8_t flags,
                       const Vec3* point);
+// A new zero-filled trim loop with the flags, or null after the warning 9431/9001 when memory
+// for it runs out.
+TrimLoop* NewTrimLoop(uint8_t flags);
 // Links the nodes of the loop's ring into the chains of the grid lines of their patches (all
 // patches, or only the given one): a node on a u line (flag kTrimOnULine) into the chain of
 // line u = round(U), sorted by V, one on a v line into that of v = round(V), sorted by U;

@@ -551,3 +551,25 @@ int32_t ModSurf(int32_t msg, int32_t arg) {
 }
 
 int32_t ModSurfHitTest(int32_t kind) { return HitTest(kind); }
+
+namespace {
+
+// The view's snapping asks the running tool for a snap on the curve under edit, which is not
+// in the model: a node, else a point of the curve, with its point. The snap mark then stands
+// on the curve as on the model's edges.
+int EditCurveSnap(Vec3* point) {
+  if (CurConstr != kToolModSurf || !EditCurve || !SnapOnEditCurve()) return 0;
+  *point = SurfSnap.point;
+  return 1;
+}
+
+// A tool works over the surface edit while any tool runs but the one holding the edit: the
+// Grid tool drags the wire it changes itself.
+int ToolOverSurfaceEdit() { return CurConstr && CurConstr != kToolModSurf ? 1 : 0; }
+
+}  // namespace
+
+void InstallModSurfHooks() {
+  GravityHooks.toolOwnSnap = EditCurveSnap;
+  SurfaceWireHooks.toolOverEdit = ToolOverSurfaceEdit;
+}

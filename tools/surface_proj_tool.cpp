@@ -28,7 +28,6 @@ namespace {
 
 const int kPromptTrimBase = 8480, kPromptHoleBase = 8485, kPromptWallsBase = 8490;
 const int kSubSurfHoleCommand = 4584;
-const int kMsgTrimCaption = 9431, kMsgNoMemory = 9001;
 const double kSameParam = 1e-5;
 const double kNodeMergeDistance = 1e-4;
 const double kSnapSteps = 1024, kSnapWindow = 0.1024;
@@ -382,9 +381,8 @@ TrimLoop* ProjectOne(POLY* target, SurfacePatch* copied, POLY* q, bool hole) {
     if (head) {
       lastMade->next = head;  // the first node made is the ring's end
       head = CleanRing(head);
-      loop = (TrimLoop*)Allocate(sizeof(TrimLoop));
-      if (!loop) {
-        Warning(kMsgTrimCaption, kMsgNoMemory);
+      loop = NewTrimLoop(hole ? kLoopInverted : 0);
+      if (!loop) {  // the warning is shown: the ring goes
         TrimNode* n = head;
         do {
           TrimNode* next = n->next;
@@ -392,8 +390,6 @@ TrimLoop* ProjectOne(POLY* target, SurfacePatch* copied, POLY* q, bool hole) {
           n = next;
         } while (n != head);
       } else {
-        memset(loop, 0, sizeof *loop);
-        loop->flags = hole ? kLoopInverted : 0;
         loop->ring = head;
         TrimNode* n = head;
         do {

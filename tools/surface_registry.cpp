@@ -17,4 +17,5 @@ void RegisterSurfaceTools() {
   SetToolProc(kToolSurfCorner, SurfBoundary);
   SetToolProc(kToolSweepSurf, SweepSurf);
   SetToolProc(kToolRotateSweepSurf, RotateSweepSurf);
+  InstallModSurfHooks();
 }

@@ -57,6 +57,9 @@ extern POLY* EditCurvePoly;
 // A copy of the polygon (alone, with its holes; with its children when asked) that leaves its
 // surface's patches and mesh behind: the outline, holes and the rest of the attachment only.
 POLY* CopyPolyWithoutSurface(POLY* polygon, int withChildren);
+// Fills the hooks through which the view's snapping finds the curve under edit and the edited
+// surface's wire knows a tool working over the edit (start-up, with the tool procs).
+void InstallModSurfHooks();
 // The draw flag that keeps a face's constructor bit while the face carries a surface.
 const uint16_t kDrawKeptCnstr = 0x0800;
 

@@ -1,12 +1,17 @@
 // Texture axes of polygons on the planes that matter (each axis, tilted faces), comparing
 // mappings within their tolerances, giving and taking a polygon's mapping whole or by parts,
 // refitting a copied mapping so that the texture stays where it lay (a moved copy, a scaled
-// copy, a turned mapping, the refusals without planes or mappings), turning vertex normals,
+// copy, a turned mapping, the refusals without planes or mappings), carrying a moved polygon's
+// own mapping with it (corners keep their texture coordinates), turning vertex normals,
 // and the mapping's record in model files with its absent form.
 #include "colour/colour.h"
 #include "modelfile/modelfile.h"
 
 #include "tests/model/model_test_env.h"
+
+#include <math.h>
+
+#include <vector>
 
 using namespace model_test;
 
@@ -151,6 +156,115 @@ TEST_F(TexMappingTest, MappingsAreComparedWithinTheirTolerances) {
       {{{0, 0, 1, 1, 45}}, kTexMaskAngle, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(c.same, SameTexMapping(&base, &c.other, c.mask)) << c.mask;
+}
+
+// Where a model point of the polygon falls in the texture, computed from the mapping's parts
+// on their own: the texture's origin and axes on the polygon, the axes turned by the angle,
+// lengths along them divided by the scales.
+Vec2 TextureCoord(const POLY* p, const Vec3& x) {
+  const TexMapping& m = MappingOf(p);
+  Vec3 o, u, v;
+  TexAxes(p, &o, &u, &v);
+  if (m.part[2] < 0) VecScale(&u, &u, -1);
+  if (m.part[3] < 0) VecScale(&v, &v, -1);
+  Vec3 origin = {o.x + m.part[0] * u.x + m.part[1] * v.x, o.y + m.part[0] * u.y + m.part[1] * v.y,
+                 o.z + m.part[0] * u.z + m.part[1] * v.z};
+  LineRecord axis = {};
+  axis.direction = Vec3{p->plane->eq.a, p->plane->eq.b, p->plane->eq.c};
+  RotateVectorAboutAxis(&axis, m.part[4] * M_PI / 180, &u, &u);
+  RotateVectorAboutAxis(&axis, m.part[4] * M_PI / 180, &v, &v);
+  Vec3 w;
+  VecSub(&w, &x, &origin);
+  return Vec2{VecDot(&w, &u) / fabs(m.part[2]), VecDot(&w, &v) / fabs(m.part[3])};
+}
+
+std::vector<Vec3> PointsOf(const POLY* p) {
+  std::vector<Vec3> points;
+  const EDGE* e = p->edges;
+  for (int k = 0; k < p->count; ++k, e = e->next) points.push_back(e->point->pos);
+  return points;
+}
+
+POLY* CarriedPoly(const POLY* p, const Matrix4& m) {
+  std::vector<Vec3> points = PointsOf(p);
+  for (Vec3& x : points) MatTransformPoint(&x, &m, &x);
+  POLY* q = MakePoly({points[0], points[1], points[2], points[3]});
+  EXPECT_EQ(0, FitPolyPlane(q, 0));
+  return q;
+}
+
+Matrix4 Turn(int axis, double degrees, Vec3 shift, double scale) {
+  double c = cos(degrees * M_PI / 180) * scale, s = sin(degrees * M_PI / 180) * scale;
+  int a = (axis + 1) % 3, b = (axis + 2) % 3;
+  Matrix4 m = {};
+  m.m[axis][axis] = scale;
+  m.m[a][a] = c;
+  m.m[a][b] = s;
+  m.m[b][a] = -s;
+  m.m[b][b] = c;
+  m.m[3][0] = shift.x;
+  m.m[3][1] = shift.y;
+  m.m[3][2] = shift.z;
+  m.m[3][3] = 1;
+  return m;
+}
+
+// A polygon already carried by a matrix, still holding the mapping measured where it lay,
+// gets the mapping under which the texture lies on it as it lay there: every corner keeps its
+// texture coordinates, and the result is the refitting of the same mapping from the polygon
+// before the move.
+TEST_F(TexMappingTest, AMovedPolygonsOwnMappingIsCarriedWithIt) {
+  struct Case {
+    const char* what;
+    std::initializer_list<Vec3> polygon;
+    TexMapping mapping;
+    Matrix4 matrix;
+  };
+  const Case cases[] = {
+      {"a floor shifted", {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}}, {{0.5, 0.25, 2, 1, 0}},
+       Turn(2, 0, {5, -2, 1}, 1)},
+      {"a floor turned about z", {{1, 1, 0}, {4, 1, 0}, {4, 3, 0}, {1, 3, 0}},
+       {{0.5, -1, 1.5, -2, 25}}, Turn(2, 40, {2, 3, 0}, 1)},
+      {"a wall turned about z", {{0, 0, 0}, {4, 0, 0}, {4, 0, 3}, {0, 0, 3}},
+       {{0.3, 0.2, 2, -1.5, 20}}, Turn(2, 120, {1, 1, 1}, 1)},
+      {"a wall tilted about x", {{0, 0, 0}, {4, 0, 0}, {4, 0, 3}, {0, 0, 3}},
+       {{1, 2, 1, 1, -35}}, Turn(0, 30, {0, 0, 2}, 1)},
+      {"a roof turned about y and doubled", {{0, 0, 0}, {4, 0, 0}, {4, 3, 2}, {0, 3, 2}},
+       {{0.5, 0.5, 1, 3, 10}}, Turn(1, 15, {3, 0, 0}, 2)},
+  };
+  for (const Case& c : cases) {
+    POLY* before = OnPlane(c.polygon);
+    GiveMapping(before, c.mapping);
+    POLY* after = CarriedPoly(before, c.matrix);
+    GiveMapping(after, c.mapping);
+    ASSERT_EQ(1, TransformTexMapping(after, &c.matrix)) << c.what;
+    for (const Vec3& x : PointsOf(before)) {
+      Vec3 y;
+      MatTransformPoint(&y, &c.matrix, &x);
+      Vec2 s = TextureCoord(before, x), t = TextureCoord(after, y);
+      EXPECT_NEAR(s.x, t.x, 1e-9) << c.what;
+      EXPECT_NEAR(s.y, t.y, 1e-9) << c.what;
+    }
+    POLY* refitted = CarriedPoly(before, c.matrix);
+    GiveMapping(refitted, c.mapping);
+    ASSERT_EQ(1, FitTexMapping(before, refitted, &c.matrix));
+    for (int i = 0; i < 5; ++i)
+      EXPECT_NEAR(MappingOf(refitted).part[i], MappingOf(after).part[i], 1e-9) << c.what << i;
+  }
+}
+
+TEST_F(TexMappingTest, WithoutAMappingOrForAFlatteningMatrixNothingIsCarried) {
+  POLY* p = OnPlane({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  const Matrix4 shift = Turn(2, 0, {1, 2, 3}, 1);
+  EXPECT_EQ(0, TransformTexMapping(p, &shift));  // no mapping
+  EXPECT_EQ(nullptr, p->surface);
+  const TexMapping given = {{0.5, 0.25, 2, 1, 10}};
+  GiveMapping(p, given);
+  Matrix4 flat = shift;
+  flat.m[2][2] = 0;  // everything pressed onto z = 3
+  EXPECT_EQ(0, TransformTexMapping(p, &flat));
+  EXPECT_EQ(0, TransformTexMapping(p, nullptr));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(given.part[i], MappingOf(p).part[i]) << i;
 }
 
 TEST_F(TexMappingTest, GivingAndTakingAPolygonsMapping) {

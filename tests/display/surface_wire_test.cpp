@@ -1,7 +1,8 @@
 // Curves and surface wires drawn into the drawing buffer: a curve drawn whole, by ranges at and
 // beyond both ends, and as a polygon outline (a straight segment is one line); the wire of an
 // edited surface with its iso-curves broken at the trim nodes into pieces of both colours and
-// its trim loops; the control nets; the point mark of a grid node.
+// its trim loops, drawn between the cursor marks and not under a tool working over the edit;
+// the control nets; the point mark of a grid node.
 #include "tests/model/model_test_env.h"
 
 #include "colour/colour.h"
@@ -9,6 +10,8 @@
 #include "tests/display/display_test_env.h"
 #include "tests/support/test_views.h"
 #include "tests/surfaces/surface_samples.h"
+
+#include <string>
 
 using namespace model_test;
 using namespace display_test;
@@ -158,6 +161,48 @@ TEST_F(SurfaceWire, TheEditedSurfaceShowsTrimmedIsoCurvesInBothColoursAndItsLoop
   DrawSurfaceNets(EditPatches);
   EXPECT_GT(CountOf(SurfLineColor1), 50);
   EXPECT_GT(CountOf(SurfLineColor2), 50);
+}
+
+// The wire drawn at once takes the cursor marks away first and shows them again after it; while
+// the edit is on and a tool works over it (the Grid tool dragging its own wire) nothing is drawn
+// and the marks stay as they are. Outside an edit (the surface test tool) the wire is drawn
+// whatever tool runs.
+std::string WireCalls;
+TEST_F(SurfaceWire, TheWireIsDrawnBetweenTheCursorMarksAndNotUnderAToolOverTheEdit) {
+  SurfaceWireHookTable kept = SurfaceWireHooks;
+  static int toolOver = 0;
+  SurfaceWireHooks.eraseCursorMarks = [] { WireCalls += "erase "; };
+  SurfaceWireHooks.showCursorMarks = [] { WireCalls += "show "; };
+  SurfaceWireHooks.toolOverEdit = [] {
+    WireCalls += "ask ";
+    return toolOver;
+  };
+  surface_samples::Features f;
+  EditPatches = surface_samples::SampleSurface(f);
+  struct Case {
+    int32_t editMode;
+    int toolOver;
+    const char* calls;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {1, 0, "ask erase show ", true},  // the edit's own tool runs
+      {2, 1, "ask ", false},            // the Grid tool drags the wire
+      {1, 1, "ask ", false},
+      {0, 1, "erase show ", true},      // no edit: the wire of a test surface
+  };
+  int32_t keptMode = SurfEditMode;
+  for (const Case& c : cases) {
+    Clear();
+    WireCalls.clear();
+    SurfEditMode = c.editMode;
+    toolOver = c.toolOver;
+    DrawEditSurface();
+    EXPECT_EQ(c.calls, WireCalls) << c.editMode << " " << c.toolOver;
+    EXPECT_EQ(c.drawn, CountOf(SurfLineColor2) > 100) << c.editMode << " " << c.toolOver;
+  }
+  SurfEditMode = keptMode;
+  SurfaceWireHooks = kept;
 }
 
 TEST_F(SurfaceWire, NothingIsDrawnWithoutAnEditedSurface) {

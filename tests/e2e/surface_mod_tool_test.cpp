@@ -16,6 +16,9 @@
 #include "tests/e2e/slab_view.h"
 #include "tests/e2e/surface_checks.h"
 
+#include "display/disp_device.h"
+#include "shell/cursor_point_service.h"
+#include "shell/gravity_service.h"
 #include "surfaces/surfaces.h"
 #include "tests/surfaces/surface_samples.h"
 #include "tools/surface_tools.h"
@@ -61,6 +64,34 @@ void PressAt(const Vec3& point) {
   e2e::Click(ViewWindow, (int)at.x, (int)at.y);
 }
 
+void MoveMouseToPixel(POINT at) {
+  PostMessageA(ViewWindow, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+  e2e::Pump();
+}
+
+// The middles of the iso-curve pieces of a patch list (one on each cell side) where the view
+// shows the surface line colour, of how many: the wire of an edited surface as drawn.
+std::string WireMiddlesShown(const SurfacePatch* first) {
+  UpdateWindow(ViewWindow);
+  HDC dc = GetDC(ViewWindow);
+  COLORREF colour = (COLORREF)PaletteEntryRGB((uint8_t)SurfLineColor2);
+  int shown = 0, all = 0;
+  auto look = [&](const CurveRecord* curve, double t) {
+    Vec3 at;
+    CurvePoint(&at, curve, t);
+    ++all;
+    shown += e2e::ColourNear(dc, e2e::PixelOf(at), colour) ? 1 : 0;
+  };
+  for (const SurfacePatch* p = first; p; p = p->next) {
+    for (int32_t j = 0; j <= p->nv; ++j)
+      for (int32_t i = 0; i < p->nu; ++i) look(&p->uIsoCurves[j], i + 0.5);
+    for (int32_t i = 0; i <= p->nu; ++i)
+      for (int32_t j = 0; j < p->nv; ++j) look(&p->vIsoCurves[i], j + 0.5);
+  }
+  ReleaseDC(ViewWindow, dc);
+  return std::to_string(shown) + " of " + std::to_string(all);
+}
+
 // The pixels of the view that differ between two pictures.
 int DifferentPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
   if (a.size() != b.size()) return -1;
@@ -99,12 +130,20 @@ void DragANode() {
     return;
   }
   std::vector<uint32_t> before = e2e::ViewPixels();
+  std::string wireBefore = WireMiddlesShown(top->surface->patches);
   Vec3 z0 = *GridNodePoint(top->surface->patches, 1, 1);
   // a click on the face, away from its grid, starts the edit
   PressAt(surface_samples::SheetPoint(2.5, 0.5, offset));
   ChildReport("tool " + std::to_string(CurConstr) + ", " + EditState());
   ChildReport("the face's wire is drawn " +
               std::to_string(DifferentPixels(before, e2e::ViewPixels()) > 0));
+  // the edited surface's wire stands in the surface line colour while the tool runs, and a
+  // redraw of the view draws it again
+  ChildReport("its iso-curve pieces in the wire colour: before the edit " + wireBefore +
+              ", editing " +
+              WireMiddlesShown(EditPatches));
+  e2e::Command(kCommandRedraw);
+  ChildReport("after a redraw while editing " + WireMiddlesShown(EditPatches));
 
   // the node (1, 1): pressed, lifted by 1.2 along the normal in steps, placed by a click
   MoveMouseTo(z0);
@@ -241,6 +280,30 @@ void EditACurve() {
   // Insert on the middle of the segment from that node on
   Vec3 onCurve;
   CurvePoint(&onCurve, EditCurve, k < EditCurve->n ? k + 0.5 : k - 0.5);
+  // the mouse two pixels beside the curve there, where no edge of the model lies: the view
+  // snaps onto the curve under edit and shows its snap mark on it
+  MoveMouseTo(Vec3{12, 10, 0});
+  std::vector<uint32_t> unmarked = e2e::ViewPixels();
+  POINT on = e2e::PixelOf(onCurve);
+  MoveMouseToPixel(POINT{on.x + 2, on.y + 2});
+  std::vector<uint32_t> marked = e2e::ViewPixels();
+  Vec3 snapped;
+  ProjectPoint(&snapped, &SurfSnap.point);
+  bool markOnSnap = fabs(CurrentCursor.markX - snapped.x) <= 1 &&
+                    fabs(CurrentCursor.markY - snapped.y) <= 1;
+  int ringPixels = 0;
+  for (int dy = -7; dy <= 7; ++dy)
+    for (int dx = -7; dx <= 7; ++dx) {
+      POINT at = {CurrentCursor.markX + dx, CurrentCursor.markY + dy};
+      ringPixels += e2e::ViewPixelAt(marked, at) != e2e::ViewPixelAt(unmarked, at);
+    }
+  ChildReport("beside the curve: a snap of the tool's own " +
+              std::to_string(GravityHit.kind == kGravityToolPoint) + ", on the curve under edit " +
+              std::to_string(SurfSnapState == kSurfSnapCurve && SurfSnap.curve == EditCurve) +
+              ", the mark on the snapped point " + std::to_string(markOnSnap) +
+              ", off the mouse " +
+              std::to_string(CurrentCursor.markX != on.x + 2 || CurrentCursor.markY != on.y + 2) +
+              ", the mark drawn " + std::to_string(SnapMarkShown && ringPixels > 0));
   MoveMouseTo(onCurve);
   e2e::Key(ViewWindow, VK_INSERT, e2e::kExtended);
   ChildReport("Insert: " + CurveState());
@@ -274,6 +337,99 @@ void EditACurve() {
   ChildReport("U: the top has a curve " + std::to_string(now && now->curve != nullptr) +
               ", vertices " + std::to_string(now ? now->count : 0) + ", drawn as before " +
               std::to_string(DifferentPixels(before, e2e::ViewPixels()) == 0));
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+// The panel's switches of the curve tool. With the normal-plane switch (5176) a dragged node
+// leaves the top's plane along the line across the curve's local plane; with the fixed-partner
+// switch (5174) a dragged tangent handle leaves its partner as it was, and without it the
+// partner turns into line with the handle, keeping its length. Escape drops the edit.
+void CurveToolSwitches() {
+  const int kItemFixedPartner = 5174, kItemNormalPlane = 5176;
+  POLY* top = PlainSlabTop();
+  if (!top) return;
+  double z = top->edges->point->pos.z;
+  e2e::ClickItem(kButtonFreeForm);
+  e2e::ClickItem(kSubModifySurface);
+  MoveMouseTo(Vec3{3, 4, z});
+  PressAt(Vec3{3, 4, z});
+  ChildReport("the edge clicked: " + CurveState());
+  if (!EditCurve) {
+    PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+    return;
+  }
+  auto nodeAt = [](double x, double y) {
+    for (int32_t i = 0; i <= EditCurve->n; ++i) {
+      const Vec3& p = EditCurve->nodes[i].position;
+      if (fabs(p.x - x) + fabs(p.y - y) < 1e-6) return i;
+    }
+    return (int32_t)-1;
+  };
+  // the node at (6, 4) dragged with the normal-plane switch pressed: it rises from the top
+  e2e::ClickItem(kItemNormalPlane);
+  int32_t k = nodeAt(6, 4);
+  Vec3 node = EditCurve->nodes[k].position;
+  MoveMouseTo(node);
+  PressAt(node);
+  ChildReport("switch 5176 pressed " + std::to_string(GetPanelItemState(kItemNormalPlane) != 0) +
+              ", the node pressed: tool " + std::to_string(CurConstr) + ", mode " +
+              std::to_string(ModCurveMode()));
+  for (int step = 1; step <= 5; ++step) MoveMouseTo(Vec3{node.x, node.y, node.z + 0.2 * step});
+  PressAt(Vec3{node.x, node.y, node.z + 1});
+  Vec3 moved = EditCurve->nodes[k].position;
+  ChildReport("placed: " + CurveState() + ", the node moved by " + Rounded(moved.x - node.x) +
+              " " + Rounded(moved.y - node.y) + " " + Rounded(moved.z - node.z));
+  e2e::ClickItem(kItemNormalPlane);
+
+  // the outgoing handle of the node at (0, 0), pressed on the curve just after the node
+  int32_t b = nodeAt(0, 0);
+  bool closed = (EditCurvePoly->attr & kPolyClosed) != 0;
+  int32_t n = EditCurve->n;
+  auto partner = [&]() -> Vec3* {
+    if (b > 0) return &EditCurve->nodes[b].incoming;
+    return closed ? &EditCurve->nodes[n].incoming : nullptr;
+  };
+  auto dragHandle = [&](const Vec3& by) {
+    Vec3 at;
+    CurvePoint(&at, EditCurve, b + 0.2);
+    MoveMouseTo(at);
+    PressAt(at);
+    int mode = ModCurveMode();
+    const Vec3& p = EditCurve->nodes[b].position;
+    const Vec3& h = EditCurve->nodes[b].outgoing;
+    Vec3 to = {p.x + h.x + by.x, p.y + h.y + by.y, p.z + h.z + by.z};
+    for (int step = 1; step <= 4; ++step)
+      MoveMouseTo(Vec3{p.x + h.x + by.x * step / 4, p.y + h.y + by.y * step / 4, z});
+    PressAt(to);
+    return mode;
+  };
+  e2e::ClickItem(kItemFixedPartner);
+  Vec3 handleBefore = EditCurve->nodes[b].outgoing;
+  Vec3 partnerBefore = partner() ? *partner() : Vec3{0, 0, 0};
+  int mode = dragHandle(Vec3{1, -1, 0});
+  Vec3 handle = EditCurve->nodes[b].outgoing;
+  ChildReport("switch 5174 pressed " + std::to_string(GetPanelItemState(kItemFixedPartner) != 0) +
+              ", mode " + std::to_string(mode) + ", the handle moved " +
+              std::to_string(!VecEqual(&handle, &handleBefore)) + ", a partner " +
+              std::to_string(partner() != nullptr) + " left as it was " +
+              std::to_string(partner() && VecEqual(partner(), &partnerBefore)));
+  e2e::ClickItem(kItemFixedPartner);
+  double length = partner() ? VecLength(partner()) : 0;
+  mode = dragHandle(Vec3{-1, 1.5, 0});
+  Vec3 unitHandle, unitPartner;
+  VecNormalize(&unitHandle, &EditCurve->nodes[b].outgoing);
+  if (partner()) VecNormalize(&unitPartner, partner());
+  Vec3 gap;
+  VecSub(&gap, &unitHandle, &unitPartner);
+  ChildReport("switch 5174 released " + std::to_string(GetPanelItemState(kItemFixedPartner) == 0) +
+              ", mode " + std::to_string(mode) + ", the partner in line with the handle " +
+              std::to_string(partner() && VecLength(&gap) < 1e-9) + ", its length kept " +
+              std::to_string(partner() && length > 0.1 && fabs(VecLength(partner()) - length) < 1e-9));
+  e2e::Key(ViewWindow, VK_ESCAPE);
+  POLY* now = SlabTop();
+  ChildReport("Escape: " + CurveState() + ", the top as it was " +
+              std::to_string(now == top && !now->curve && now->count == 4));
   ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
@@ -322,6 +478,10 @@ CHILD_SCENARIO(EditACurve) {
   e2e::StartDriven(EditACurve);
 }
 
+CHILD_SCENARIO(CurveToolSwitches) {
+  e2e::StartDriven(CurveToolSwitches);
+}
+
 CHILD_SCENARIO(FillTheSelectedTop) {
   e2e::StartDriven(FillTheSelectedTop);
 }
@@ -331,6 +491,8 @@ TEST(SurfaceModTool, AGridNodeDraggedAndKeptIsOneUndoStep) {
       "sheet made\n"
       "tool 122, editing 1 patches 3x2\n"
       "the face's wire is drawn 1\n"
+      "its iso-curve pieces in the wire colour: before the edit 0 of 17, editing 17 of 17\n"
+      "after a redraw while editing 17 of 17\n"
       "after the press on the node: tool 49\n"
       "after the second click: tool 122, node lifted by 1.2\n"
       "kept: faces 1, editing 0 patches none, the face's node lifted by 1.2, mesh 1, in the slab's place 1\n"
@@ -355,12 +517,25 @@ TEST(SurfaceModTool, ACurveNodeDraggedAndANodeInsertedBulgeThePolygon) {
       "the edge clicked: tool 122, curve 4 segments, the top's curve 1\n"
       "the node pressed: tool 132, dragging a node 1\n"
       "placed: tool 122, curve 4 segments, the node moved by 1.0 1.0 0.0\n"
+      "beside the curve: a snap of the tool's own 1, on the curve under edit 1, the mark on the "
+      "snapped point 1, off the mouse 1, the mark drawn 1\n"
       "Insert: tool 122, curve 5 segments\n"
       "kept: tool 0, curve none, the top replaced 1, its curve 5 segments, vertices past the nodes 1\n"
       "the bulge is drawn 1\n"
       "the corner clicked: tool 122, curve 5 segments\n"
       "dropped: tool 0, the top has a curve 0, vertices 5\n"
       "U: the top has a curve 0, vertices 4, drawn as before 1\n"
+      "model check boxes 0\n");
+}
+
+TEST(SurfaceModTool, TheCurveToolsSwitchesLiftANodeAndHoldATangentsPartner) {
+  e2e::ExpectReport("CurveToolSwitches",
+      "the edge clicked: tool 122, curve 4 segments\n"
+      "switch 5176 pressed 1, the node pressed: tool 132, mode 1\n"
+      "placed: tool 122, curve 4 segments, the node moved by 0.0 0.0 1.0\n"
+      "switch 5174 pressed 1, mode 2, the handle moved 1, a partner 1 left as it was 1\n"
+      "switch 5174 released 1, mode 2, the partner in line with the handle 1, its length kept 1\n"
+      "Escape: tool 0, curve none, the top as it was 1\n"
       "model check boxes 0\n");
 }
 

@@ -1,7 +1,8 @@
 // Gravity: the vertex and edge tests at the pixel distances around the four-pixel threshold,
 // the order of the candidate sets of the search (vertices before edges, the last picked polygon,
 // the active contours, the working plane, the gravity polygon), the re-check that turns an edge
-// hit into a vertex hit, and the dropping of a hit hidden behind the plane under the cursor.
+// hit into a vertex hit, the running tool's own geometry asked first, and the dropping of a
+// hit hidden behind the plane under the cursor.
 #include "tests/shell/cursor_fixture.h"
 
 using namespace cursor_test;
@@ -199,6 +200,41 @@ TEST_F(Gravity, TheRecheckTurnsAnEdgeHitIntoTheVertexTheCursorReaches) {
   EXPECT_EQ(0, GravityRecheck());
   GravityEnabled = 0;
   EXPECT_EQ(0, GravityRecheck());
+}
+
+// The running tool's own geometry (a curve under edit, not in the model) is asked before the
+// picked polygon: its answer is a hit of its own kind at the point the tool gives, the cursor
+// point goes there as to a vertex, and the re-check asks the tool again.
+TEST_F(Gravity, TheRunningToolsOwnGeometryIsAskedBeforeThePickedPolygon) {
+  static int answer = 0;
+  static int asked = 0;
+  static const Vec3 kOnToolCurve = {5, 0.3, 0};
+  GravityHookTable kept = GravityHooks;
+  GravityHooks.toolOwnSnap = [](Vec3* point) {
+    ++asked;
+    if (answer) *point = kOnToolCurve;
+    return answer;
+  };
+  LastSelPoly = square;
+  MouseAt(5, 0.2);  // beside the square's first edge too
+  answer = 1;
+  GravitySearch();
+  EXPECT_EQ(kGravityToolPoint, GravityHit.kind);
+  EXPECT_TRUE(VecEqual(&kOnToolCurve, &GravityToolPoint()));
+  EXPECT_EQ(1, asked);
+  EXPECT_EQ(1, GravityHitVisible(&kOnToolCurve));
+  EXPECT_EQ(1, GravityRecheck());
+  EXPECT_EQ(2, asked) << "the re-check asks the tool again";
+  ClearGravity();
+  ASSERT_EQ(1, CursorPointAt((int)CursorPoint.x, (int)CursorPoint.y));
+  EXPECT_EQ(kGravityToolPoint, GravityHit.kind) << "the constraints take it as a point hit";
+  EXPECT_TRUE(Near(kOnToolCurve, CursorModelPoint));
+  answer = 0;
+  EXPECT_EQ(0, GravityRecheck());
+  GravitySearch();
+  EXPECT_EQ(kGravityEdge, GravityHit.kind) << "without the tool's hit the square's edge";
+  EXPECT_EQ(square, GravityHit.polygon);
+  GravityHooks = kept;
 }
 
 TEST_F(Gravity, AHitBehindThePlaneUnderTheCursorIsDropped) {

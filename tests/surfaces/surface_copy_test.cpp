@@ -1,7 +1,9 @@
 // Copies of surface attachments: without a matrix only the attachment's own blocks follow;
 // with the identity and with a general matrix the patches (nodes, nets, pole normals, loops with
 // their rings, join groups in reverse order) and the mesh (every vertex copied once, triangles in
-// reverse order, planes carried) follow, and the extra matrix holds the copy's matrix.
+// reverse order, planes carried) follow, and the extra matrix holds the copy's matrix; a copy's
+// own mapping is carried by the matrix when the source has none.
+#include "colour/colour.h"
 #include "exchange/exchange_copy_service.h"
 #include "modelfile/modelfile.h"
 #include "tests/model/model_test_env.h"
@@ -98,6 +100,46 @@ TEST_F(SurfaceCopy, WithoutAMatrixOnlyTheAttachmentsOwnBlocksFollow) {
   EXPECT_EQ(0, memcmp(&extra, b->surface->extraMatrix, sizeof extra));
   EXPECT_EQ(nullptr, b->surface->patches);
   EXPECT_EQ(nullptr, b->surface->triangles);
+}
+
+// A copy carried by a matrix whose source keeps no mapping of its own keeps its own mapping,
+// carried by the matrix as the mapping code carries a moved polygon's mapping; a source with a
+// mapping replaces it.
+TEST_F(SurfaceCopy, TheTargetsOwnMappingIsCarriedWhenTheSourceHasNone) {
+  const Matrix4 m = General();
+  PLANE floor = {};
+  floor.eq = PlaneEq{0, 0, 1, -1.5};
+  const TexMapping own = {{0.5, 0.25, 2, -1, 30}};
+  POLY* source = Poly();
+  ASSERT_NE(nullptr, source->surface = NewSurfaceAttachment());
+  source->surface->tessTolerance = 0.05;
+  POLY* copies[2];
+  for (POLY*& c : copies) {
+    c = MakePoly({Carried({0, 0, 0}, m), Carried({1, 0, 0}, m), Carried({1, 1, 0}, m)});
+    polys.push_back(c);
+    c->plane = &floor;
+    ASSERT_EQ(1, SetPolyTexMapping(c, &own, 0, 0));
+  }
+  ASSERT_EQ(1, TransformTexMapping(copies[1], &m));
+  EXPECT_EQ(1, CopySurfaceData(source, copies[0], &m));
+  const TexMapping* got = static_cast<const TexMapping*>(copies[0]->surface->texMapping);
+  const TexMapping* expected = static_cast<const TexMapping*>(copies[1]->surface->texMapping);
+  ASSERT_NE(nullptr, got);
+  EXPECT_EQ(0.05, copies[0]->surface->tessTolerance);
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR(expected->part[i], got->part[i], 1e-12) << i;
+  EXPECT_FALSE(SameTexMapping(&own, got, 0)) << "the mapping moved with the copy";
+  // with a mapping of the source's, the source's (fitted to the copy) is taken instead
+  const TexMapping sources = {{0, 0, 1, 1, 0}};
+  ASSERT_EQ(1, SetPolyTexMapping(copies[1], &own, 0, 0));
+  PLANE base = {};
+  base.eq = PlaneEq{0, 0, 1, 0};
+  source->plane = &base;
+  ASSERT_EQ(1, SetPolyTexMapping(source, &sources, 0, 0));
+  EXPECT_EQ(1, CopySurfaceData(source, copies[1], &m));
+  got = static_cast<const TexMapping*>(copies[1]->surface->texMapping);
+  EXPECT_NEAR(2, fabs(got->part[2]), 1e-12);  // the source's scale, stretched twice along x
+  for (POLY* c : copies) c->plane = nullptr;
+  source->plane = nullptr;
 }
 
 // The exchange data an importer kept go with every copy, as a block of the copy's own: the

@@ -3,19 +3,29 @@
 // edit; the search over the control points of the edited surface (grid nodes before
 // iso-curves, four pixels, the snap switch) and its re-check; and the marks of grid nodes that
 // the lasso toggles, a click on a node toggles, and a click beside every node hides, shows or
-// clears; the marks drawn as squares around their nodes.
+// clears; the marks drawn as squares around their nodes; a trim node or loop that memory cannot
+// hold, warned of and left out.
 #include "tests/support/mesh_records.h"
 #include "tests/shell/cursor_fixture.h"
 
 #include "core/options.h"
 #include "surfaces/surfaces.h"
 #include "tests/display/display_test_env.h"
+#include "tests/support/test_support.h"
 
 using namespace cursor_test;
 
 namespace {
 
-::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
+// The model tests' texts and the caption of the trim warning.
+std::string EditTexts() {
+  std::string s = model_test::StringSource();
+  model_test::AddPlaceholderText(&s, 9431);
+  return s;
+}
+
+::testing::Environment* const kEnv =
+    ::testing::AddGlobalTestEnvironment(new Environment(EditTexts()));
 
 // A patch of 2 x 1 cells whose grid node (i, j) lies at (5i, 5j, 0): in the top view at pixel
 // (100 + 50i, 100 + 50j); its iso-curves are straight, the parameter running evenly.
@@ -115,6 +125,56 @@ TEST_F(SurfaceEditTest, AListIsFreedWithItsRingsASharedRingOnce) {
   a->net = (Vec3*)Allocate(16 * sizeof(Vec3));
   b->dragMarks = (uint8_t*)Allocate(4);
   FreeSurfacePatches(a);
+  EXPECT_EQ(blocks, LiveBlocks());
+}
+
+// A trim node that cannot be had is reported in a warning of its own (the trim caption, the
+// out-of-memory text) and left out: the chain goes on from the node given, and the next node is
+// made as usual.
+TEST_F(SurfaceEditTest, ATrimNodeWithoutMemoryIsReportedAndLeftOut) {
+  int blocks = LiveBlocks();
+  TrimNode* first = NewTrimNode(nullptr, EditPatches, 0.5, 0, kTrimOnVLine, nullptr);
+  ASSERT_NE(nullptr, first);
+  {
+    BoxRecorder boxes;
+    FailNthAllocation(1);
+    TrimNode* chain = NewTrimNode(first, EditPatches, 1.5, 0.5, 0, nullptr);
+    FailNthAllocation(0);
+    EXPECT_EQ(first, chain) << "the chain goes on from the node given";
+    ASSERT_EQ(1u, boxes.boxes.size());
+    EXPECT_EQ("m9431", boxes.boxes[0].caption);
+    EXPECT_EQ("m9001", boxes.boxes[0].text);
+    EXPECT_NE(0u, boxes.boxes[0].style & MB_ICONWARNING);
+    TrimNode* next = NewTrimNode(chain, EditPatches, 2, 0.5, kTrimOnULine, nullptr);
+    ASSERT_NE(nullptr, next);
+    EXPECT_EQ(first, next->next);
+    EXPECT_EQ(1u, boxes.boxes.size()) << "memory back, no further warning";
+    Free(next);
+  }
+  Free(first);
+  EXPECT_EQ(blocks, LiveBlocks());
+}
+
+// A trim loop that cannot be had: the same warning and no loop; with memory a zero-filled loop
+// with the flags given.
+TEST_F(SurfaceEditTest, ATrimLoopWithoutMemoryIsReportedAndNotMade) {
+  int blocks = LiveBlocks();
+  BoxRecorder boxes;
+  FailNthAllocation(1);
+  TrimLoop* none = NewTrimLoop(kLoopInverted);
+  FailNthAllocation(0);
+  EXPECT_EQ(nullptr, none);
+  ASSERT_EQ(1u, boxes.boxes.size());
+  EXPECT_EQ("m9431", boxes.boxes[0].caption);
+  EXPECT_EQ("m9001", boxes.boxes[0].text);
+  TrimLoop* loop = NewTrimLoop(kLoopInverted);
+  ASSERT_NE(nullptr, loop);
+  EXPECT_EQ(kLoopInverted, loop->flags);
+  EXPECT_EQ(nullptr, loop->ring);
+  EXPECT_EQ(nullptr, loop->next);
+  EXPECT_EQ(nullptr, loop->partner);
+  EXPECT_EQ(1u, boxes.boxes.size());
+  Free(loop);
   EXPECT_EQ(blocks, LiveBlocks());
 }
 
