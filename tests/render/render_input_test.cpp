@@ -14,7 +14,6 @@
 #include "textures/textures.h"
 #include "tests/model/model_test_env.h"
 #include "tests/render/render_folder_test.h"
-#include "tests/textures/texture_test_env.h"
 #include "tools/model_lists_service.h"
 
 #include <math.h>
@@ -405,17 +404,8 @@ TEST_F(RenderInput, TheSurfaceFileHoldsTheUsedSurfacesWithTheirColourCodes) {
 // default's record, its colour code and cleared bit as for any record.
 TEST_F(RenderInput, ASurfaceWithAMissingBitmapIsWrittenAsTheDefaultSurface) {
   ScratchFolder library;
-  texture_test::ForgetTextureLibrary();
-  ASSERT_TRUE(SetTextureLibraryPath(library.path.c_str()));
-  WriteWholeFile(library.File("default.bmp"), "BM");
-  TextureGroupNode* root = texture_test::Group(kRootGroupName);
-  AppendTreeChild(nullptr, root);
-  AppendTreeChild(root, texture_test::Surface(0, "DEF"));
-  AppendTreeChild(root, texture_test::Surface(1, "GONE", "gone.bmp"));
-  texture_test::SetCounts(2, 2, 0);
-  ASSERT_EQ(1, SaveTextureLibrary(nullptr));
-  FreeTextureTree();
-  ASSERT_TRUE(BuildTextureIdTable(nullptr, 0));
+  UseOwnLibrary(library, {texture_test::Surface(0, "DEF"),
+                          texture_test::Surface(1, "GONE", "gone.bmp")});
   const int ids[2] = {0, 1};
   SurfaceRecord* own = nullptr;
   {
@@ -454,8 +444,7 @@ TEST_F(RenderInput, ASurfaceWithAMissingBitmapIsWrittenAsTheDefaultSurface) {
   EXPECT_EQ(expected, at64);
   EXPECT_EQ(at64, at108);
   Free(own);
-  texture_test::ForgetTextureLibrary();
-  SetUpTestSuite();  // the seed library again for the other tests
+  UseSeedLibrary();
 }
 
 TEST_F(RenderInput, APreviewFileHoldsTheGivenRecordAndTellsItsFlag) {
