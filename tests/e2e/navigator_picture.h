@@ -9,6 +9,7 @@
 #include "render/render.h"
 
 #include <GL/gl.h>
+#include <commctrl.h>
 
 #include <vector>
 
@@ -48,6 +49,18 @@ inline void KeepNavigatorPicture(const std::vector<uint8_t>& pixels, int w, int 
     for (int c = 0; c < 3; ++c) shot->pixels[i * 3 + c] = pixels[(size_t)i * 4 + 2 - c];
   WriteJpegImage(shot, path, 90);
   FreeImage(shot);
+}
+
+// A click through the system's input on the middle of the navigator toolbar's button of the
+// command; false when the toolbar has no such button.
+inline bool ClickNavigatorButton(HWND navigator, int command) {
+  RECT button = {};
+  if (!Nav.toolbar || !SendMessageA(Nav.toolbar, TB_GETRECT, (WPARAM)command, (LPARAM)&button))
+    return false;
+  POINT at = {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+  MapWindowPoints(Nav.toolbar, navigator, &at, 1);
+  RealClick(navigator, at);
+  return true;
 }
 
 }  // namespace e2e

@@ -94,12 +94,8 @@ void Walk() {
   ChildReport(line);
   e2e::KeepNavigatorPicture(after, w, h, KX_ARTEFACT_DIR "\\e2e_navigator_orbit.jpg");
   // "Close and take camera" on the toolbar
-  RECT button = {};
-  const bool found = SendMessageA(Nav.toolbar, TB_GETRECT, kNavCloseReturn, (LPARAM)&button) != 0;
-  POINT at = {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
-  MapWindowPoints(Nav.toolbar, navigator, &at, 1);
   const Vec3 handed = Nav.NavView.eye;
-  e2e::RealClick(navigator, at);
+  const bool found = e2e::ClickNavigatorButton(navigator, kNavCloseReturn);
   for (int i = 0; i < 40 && IsWindow(navigator); ++i) e2e::Dwell(50);
   ChildReport("button found " + std::to_string(found) + ", closed " +
               std::to_string(!IsWindow(navigator) && !GetViewNavigatorWindow()) +
