@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/slab_view.h"
 
 #include "render/navigator.h"
 #include "render/render.h"
@@ -26,6 +27,17 @@ inline HWND OpenNavigatorFromMenu(bool* chosen) {
     navigator = FindWindowA("kxoglWndClass", "View Navigator");
     if (!navigator) Sleep(50);
   }
+  return navigator;
+}
+
+// A slab drawn with the slab tool over the rectangle a, b and the navigator opened from the
+// menu, reported as "chosen 1, window 1"; the navigator's window or null.
+inline HWND OpenNavigatorOnSlab(Vec3 a, Vec3 b) {
+  DrawSlab(a, b);
+  bool chosen = false;
+  HWND navigator = OpenNavigatorFromMenu(&chosen);
+  ChildReport("chosen " + std::to_string(chosen) + ", window " +
+              std::to_string(navigator != nullptr));
   return navigator;
 }
 

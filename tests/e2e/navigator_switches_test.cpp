@@ -10,7 +10,6 @@
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/navigator_picture.h"
-#include "tests/e2e/slab_view.h"
 
 #include "render/navigator.h"
 #include "render/render.h"
@@ -67,11 +66,7 @@ void Report(const char* what, bool on, const Shot& before, const Shot& after) {
 }
 
 void SwitchAll() {
-  e2e::DrawSlab(Vec3{-3, -2, 0}, Vec3{3, 2, 0});
-  bool chosen = false;
-  HWND navigator = e2e::OpenNavigatorFromMenu(&chosen);
-  ChildReport("chosen " + std::to_string(chosen) + ", window " +
-              std::to_string(navigator != nullptr));
+  HWND navigator = e2e::OpenNavigatorOnSlab(Vec3{-3, -2, 0}, Vec3{3, 2, 0});
   if (!navigator) return;
   const Shot plain = Picture("plain");
 

@@ -51,11 +51,7 @@ void RealDrag(HWND window, POINT a, POINT b) {
 }
 
 void Walk() {
-  e2e::DrawSlab(Vec3{-3, -2, 0}, Vec3{3, 2, 0});
-  bool chosen = false;
-  HWND navigator = e2e::OpenNavigatorFromMenu(&chosen);
-  ChildReport("chosen " + std::to_string(chosen) + ", window " +
-              std::to_string(navigator != nullptr));
+  HWND navigator = e2e::OpenNavigatorOnSlab(Vec3{-3, -2, 0}, Vec3{3, 2, 0});
   if (!navigator) return;
   e2e::Dwell(400);
   ChildReport("first frame shown " + std::to_string(Nav.framesSwapped > 0 && !Nav.FirstFrame) +

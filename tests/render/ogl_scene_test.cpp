@@ -154,14 +154,18 @@ class OglScene_ : public render_test::RenderFolderTest {
 
 // ---- face colours -----------------------------------------------------------------------------------
 
-TEST_F(OglScene_, FacesHaveTheColoursOfTheSunAndTheLamps) {
-  // shade 9: the most saturated red of the table
+// The most saturated red colour code of the table (every seventh code looked at).
+int MostSaturatedRed() {
   int best = 0;
   double bestScore = -9, rgb[3];
   for (int code = 0; code < 48 * 400; code += 7)
     if (ColoroidToRGB((ColorCode)code, rgb) && rgb[0] - rgb[1] - rgb[2] > bestScore)
       bestScore = rgb[0] - rgb[1] - rgb[2], best = code;
-  shades[9].code = (int16_t)best;
+  return best;
+}
+
+TEST_F(OglScene_, FacesHaveTheColoursOfTheSunAndTheLamps) {
+  shades[9].code = (int16_t)MostSaturatedRed();
   LightRecord lamp = {};
   lamp.kind = 1;
   lamp.flags = 1;
@@ -788,12 +792,7 @@ TEST_F(OglScene_, TheFeedbackPassLeavesTheViewsMatricesAsTheyWere) {
 // In colour stereo the surfaces turn grey (0.3086 red + 0.6094 green + 0.082 blue), unless the
 // colours are kept.
 TEST_F(OglScene_, ColourStereoTurnsTheSurfacesGreyUnlessTheColoursAreKept) {
-  int red = 0;
-  double bestScore = -9, rgb[3];
-  for (int code = 0; code < 48 * 400; code += 7)
-    if (ColoroidToRGB((ColorCode)code, rgb) && rgb[0] - rgb[1] - rgb[2] > bestScore)
-      bestScore = rgb[0] - rgb[1] - rgb[2], red = code;
-  shades[9].code = (int16_t)red;
+  shades[9].code = (int16_t)MostSaturatedRed();
   SunDirection = Vec3{0.6, 0, 0.8};
   double colour[3], kd = 0;
   Material(9, colour, &kd);

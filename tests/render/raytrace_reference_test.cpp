@@ -30,6 +30,14 @@ namespace {
 
 const int kBoxShade = 3, kSlabShade = 5;
 
+// A grey material without highlight or mirror.
+TraceMaterial Matte(float grey) {
+  TraceMaterial m;
+  m.colour = {grey, grey, grey};
+  m.diffuse = 0.6f, m.plasticity = 0, m.mirror = 0;
+  return m;
+}
+
 class RaytraceReference : public ViewPictureTest {
  protected:
   static void SetUpTestSuite() {
@@ -120,10 +128,7 @@ TEST_F(RaytraceReference, TheTracersRaysHitThePixelsDrawModelCovers) {
   TraceScene scene;
   WriteAndRead(&scene);
   if (HasFatalFailure()) return;
-  TraceMaterial flat;
-  flat.colour = {0.5f, 0.5f, 0.5f};
-  flat.diffuse = 0.6f, flat.plasticity = 0, flat.mirror = 0;
-  for (TraceMaterial& m : scene.materials) m = flat;
+  for (TraceMaterial& m : scene.materials) m = Matte(0.5f);
   scene.shadows = 0;
   scene.black = 1;
   const std::vector<uint8_t> traced = Trace(scene);
@@ -183,10 +188,7 @@ TEST_F(RaytraceReference, TheShadowIsWhereTheShadowedPictureHasIt) {
     TraceScene scene;
     WriteAndRead(&scene);
     if (HasFatalFailure()) return;
-    TraceMaterial ground;
-    ground.colour = {0.6f, 0.6f, 0.6f};
-    ground.diffuse = 0.6f, ground.plasticity = 0, ground.mirror = 0;
-    scene.materials.push_back(ground);
+    scene.materials.push_back(Matte(0.6f));
     RayTextureAxes axes = {};
     axes.kind = kRayAxesKind;
     axes.surface = (int16_t)(scene.materials.size() - 1);
