@@ -1,9 +1,10 @@
 // The ray tracer over the benchmarks' wall model seen along its rows, at 100,000 and 1,000,000
 // triangles (argument: the largest count), 1280 x 720, sun shadows on, one sample a pixel: the
-// hierarchy's build, the picture with 1, 2 and every core's worker, rays a second, the memory
-// the scene takes, in that view and in one into the rows where every ray meets a wall;
-// beside it the first view drawn by the software renderer and by OpenGL (the system's GL into
-// an off-screen bitmap, the same triangles lit by the same sun) as references.
+// hierarchy's build, the crease smoothing's normals, the picture with 1, 2 and every core's
+// worker, rays a second, the memory the scene takes, in that view and in one into the rows
+// where every ray meets a wall; beside it the first view drawn by the software renderer and by
+// OpenGL (the system's GL into an off-screen bitmap, the same triangles lit by the same sun) as
+// references.
 #include "display/disp_device.h"
 
 #include <windows.h>
@@ -160,6 +161,11 @@ int main(int argc, char** argv) {
       BuildTraceBvh(scene.tris, &scene.bvh);
       return !scene.bvh.nodes.empty();
     });
+    bench::Measure("crease smoothing at 20 degrees", n, "triangles", [&] {
+      SmoothTriangleNormals(scene.tris, (float)(20 * M_PI / 180), &scene.normals);
+      return scene.normals.size() == scene.tris.size() * 3;
+    });
+    scene.normals.clear();  // the pictures below are of flat faces
     const size_t after = WorkingSet();
     printf("scene memory: triangles %.1f MB, hierarchy %.1f MB; working set %.1f MB more\n",
            n * sizeof(TraceTriangle) / 1048576.0,

@@ -884,6 +884,8 @@ TEST_F(OglScene_, TheOriginalLineColoursAreTheWireColours) {
   ShadeTable = nullptr;  // the fixture's table is not the colour tables' to free
   ShadeEntries = 0;
   InitColors(1);  // the palette and the wire table of the options
+  SHADE_ENTRY* const tablesShades = ShadeTable;
+  const int tablesEntries = ShadeEntries;
   ShadeTable = shades;
   ShadeEntries = kShades;
   int wire = 0;
@@ -925,6 +927,12 @@ TEST_F(OglScene_, TheOriginalLineColoursAreTheWireColours) {
     for (int i = 0; i < kSide * kSide; ++i) bright += all[(size_t)i * 4] > 100;
     EXPECT_EQ(useorig ? 0 : 1, bright > 0) << "useorig " << useorig;
   }
+  ShadeTable = tablesShades;  // the colour tables freed with their own shade table
+  ShadeEntries = tablesEntries;
+  FreeColorTables();
+  FreePalette();
+  ShadeTable = shades;
+  ShadeEntries = kShades;
 }
 
 // An empty model asks OpenGL for no lists: nothing failed, so no box is shown (the navigator
