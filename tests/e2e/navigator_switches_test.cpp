@@ -3,10 +3,10 @@
 // toolbar's environment button (the environment box replaces the plain ground behind the slab),
 // its line-drawing button (the slab becomes its outline on the line background) and back to
 // surfaces, the tuning key G held while 0 is typed (gamma mode "yes" with the program's own
-// lighting: the vertex colours come from the feedback pass and the slab's colour changes), and
-// the colour-stereo button (red and cyan pictures of the two eyes). The display gamma is 2 and
-// the eyes stand 10 m apart. Each picture is read back from OpenGL and compared with the one
-// before the switch.
+// lighting: the vertex colours come from the feedback pass and the slab's colour changes, the
+// navigator's camera as it was), and the colour-stereo button (red and cyan pictures of the two
+// eyes). The display gamma is 2 and the eyes stand 10 m apart. Each picture is read back from
+// OpenGL and compared with the one before the switch.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/navigator_picture.h"
@@ -18,6 +18,7 @@
 
 #include <GL/gl.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -94,6 +95,7 @@ void SwitchAll() {
   SetFocus(navigator);
   e2e::Dwell(200);
   const std::string before = Middle(surfaces);
+  const ViewRecord camera = Nav.NavView;
   e2e::SendKeyEvent('G', false);
   e2e::SettleInput();
   e2e::RealKey('0');
@@ -102,7 +104,11 @@ void SwitchAll() {
   const Shot own = Picture("own_lighting");
   Report("own lighting", OglScene.ownLighting && OglScene.gammaMode == kGammaYes, surfaces, own);
   ChildReport("the slab lit through feedback " + std::to_string(OglFeed.expected > 0) +
-              ", its colour changed " + std::to_string(Middle(own) != before));
+              ", its colour changed " + std::to_string(Middle(own) != before) +
+              ", the camera kept " +
+              std::to_string(!memcmp(&camera.eye, &Nav.NavView.eye, sizeof camera.eye) &&
+                             !memcmp(&camera.target, &Nav.NavView.target, sizeof camera.target) &&
+                             camera.fieldOfView == Nav.NavView.fieldOfView));
 
   // colour stereo
   e2e::ClickNavigatorButton(navigator, kNavStereo);
@@ -137,7 +143,7 @@ TEST(NavigatorSwitches, EachSwitchTurnedOnByTheUserChangesThePicture) {
             "line drawing: on 1, the picture changed 1\n"
             "surfaces again 1, as before 1\n"
             "own lighting: on 1, the picture changed 1\n"
-            "the slab lit through feedback 1, its colour changed 1\n"
+            "the slab lit through feedback 1, its colour changed 1, the camera kept 1\n"
             "colour stereo: on 1, the picture changed 1\n"
             "boxes \n"
             "exit 0\n",
