@@ -184,8 +184,9 @@ struct TraceProgress {
 };
 // Traces the picture with that many workers (0: one a core) into rows bottom first, blue,
 // green, red, 3 bytes a pixel with rows padded to 4 bytes as in a BMP. A stereo picture takes
-// its red from the left eye's picture and its green and blue from the right eye's. Between tiles the
-// caller's watch is called on the calling thread about every 10 ms. False when stopped.
+// its red from the left eye's picture and its green and blue from the right eye's. Between
+// tiles the caller's watch is called on the calling thread about every 10 ms. False when
+// stopped.
 bool RenderTraceScene(const TraceScene& scene, int threads, std::vector<uint8_t>* rows,
                       TraceProgress* progress, const std::function<void()>& watch);
 // Writes rows of that form as a 24-bit BMP file; false on a failed write.

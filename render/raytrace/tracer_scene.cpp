@@ -295,7 +295,7 @@ bool LoadPreviewScene(const char* folder, int size, int flat, TracePictureReader
   return true;
 }
 
-// ---- crease smoothing ----------------------------------------------------------------------------
+// ---- crease smoothing ------------------------------------------------------------------------
 
 namespace {
 
@@ -317,7 +317,8 @@ TVec CornerOf(const TraceTriangle& t, int k) { return k == 0 ? t.a : k == 1 ? t.
 
 // The angle of the triangle at its corner k.
 float AngleAt(const TraceTriangle& t, int k) {
-  const TVec p = CornerOf(t, k), e1 = CornerOf(t, (k + 1) % 3) - p, e2 = CornerOf(t, (k + 2) % 3) - p;
+  const TVec p = CornerOf(t, k);
+  const TVec e1 = CornerOf(t, (k + 1) % 3) - p, e2 = CornerOf(t, (k + 2) % 3) - p;
   const float l = sqrtf(Dot(e1, e1) * Dot(e2, e2));
   if (!(l > 0)) return 0;
   float c = Dot(e1, e2) / l;

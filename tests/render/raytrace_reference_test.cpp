@@ -6,8 +6,8 @@
 //   tracer's rays hit are those DrawModel covers in its depth buffer, but along edges.
 // - Shadows: under a table of sun directions, the ground and the slab's top that the program's
 //   shadowed picture (RenderShadowedPicture) shows in the shadow are those the tracer shades,
-//   but at the shadow's border. The program's ground is its base plane: the tracer's scene gets a ground
-//   of its own there.
+//   but at the shadow's border. The program's ground is its base plane: the tracer's scene
+//   gets a ground of its own there.
 #include "tests/display/view_picture_fixture.h"
 
 #include <math.h>

@@ -398,7 +398,8 @@ TEST_F(RaytraceRun, StereoAndTheSmoothingAngleOfTheSettingsReachTheTracer) {
     } else {
       EXPECT_EQ(0, oneEye);
     }
-    if (c.stereo) CopyFileA(folder.File("image.bmp").c_str(), KX_ARTEFACT_DIR "\\raytrace_stereo.bmp", FALSE);
+    if (c.stereo)
+      CopyFileA(folder.File("image.bmp").c_str(), KX_ARTEFACT_DIR "\\raytrace_stereo.bmp", FALSE);
     FreeImage(p);
     DeleteFileA(folder.File("image.bmp").c_str());
   }

@@ -337,7 +337,7 @@ TEST(TracerMaterial, TheSurfaceRecordsFieldsBecomeTheMaterial) {
   EXPECT_LT(Brightness(dark), Brightness(light));
 }
 
-// ---- crease smoothing -----------------------------------------------------------------------------
+// ---- crease smoothing ------------------------------------------------------------------------
 
 // Two triangles folded along the edge (0,0,0)-(0,1,0), each leaning the angle from the plane
 // z = 0 to its own side: a symmetric ridge whose planes meet at twice the angle.
@@ -402,7 +402,8 @@ TEST_F(TracerScene, ASmoothedRidgeShadesWithoutAJump) {
   Build();
   auto along = [&]() {
     std::vector<float> b;
-    for (float x = -0.3f; x <= 0.3f; x += 0.05f) b.push_back(Brightness(Look(P(x, 0, 10), P(x, 0, 0))));
+    for (float x = -0.3f; x <= 0.3f; x += 0.05f)
+      b.push_back(Brightness(Look(P(x, 0, 10), P(x, 0, 0))));
     return b;
   };
   auto biggestStep = [](const std::vector<float>& b) {
