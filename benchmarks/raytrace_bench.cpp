@@ -1,8 +1,10 @@
 // The ray tracer over the benchmarks' wall model seen along its rows, at 100,000 and 1,000,000
 // triangles (argument: the largest count), 1280 x 720, sun shadows on, one sample a pixel: the
-// hierarchy's build, the picture with 1, 2 and every core's worker, rays a second, the memory
-// the scene takes, in that view and in one into the rows where every ray meets a wall;
-// beside it the first view drawn by the software renderer as a reference.
+// hierarchy's build, the crease smoothing's normals, the picture with 1, 2 and every core's
+// worker, rays a second, the memory the scene takes, in that view and in one into the rows
+// where every ray meets a wall; beside it the first view drawn by the software renderer and by
+// OpenGL (the system's GL into an off-screen bitmap, the same triangles lit by the same sun) as
+// references.
 #include "display/disp_device.h"
 
 #include <windows.h>
@@ -14,8 +16,10 @@
 
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "benchmarks/bench_display.h"
+#include "benchmarks/gl_target.h"
 #include "benchmarks/bench_harness.h"
 #include "benchmarks/wall_model.h"
 #include "colour/colour.h"
@@ -69,6 +73,73 @@ static void SceneOfModel(TraceScene* s, const ViewRecord& view) {
   s->camera.view = Unit(d) * (aspect / tanf((float)(M_PI * view.fieldOfView / 360)));
 }
 
+// The scene's triangles drawn by OpenGL from its camera, lit by its sun on both faces, as a
+// reference for the picture's time; the pixels it covers beside the tracer's hits.
+static void MeasureOpenGL(const TraceScene& sc, const char* label, long long hitsEstimate) {
+  GLTarget gl;
+  if (!OpenGLTarget(&gl, kWidth, kHeight)) {
+    printf("no OpenGL off-screen target: no reference\n");
+    CloseGLTarget(&gl);
+    return;
+  }
+  const size_t n = sc.tris.size();
+  std::vector<float> vertices, normals;
+  vertices.reserve(n * 9);
+  normals.reserve(n * 9);
+  for (const TraceTriangle& t : sc.tris) {
+    const TVec nrm = Unit(Cross(t.b - t.a, t.c - t.a));
+    for (const TVec& p : {t.a, t.b, t.c}) {
+      vertices.insert(vertices.end(), {p.x, p.y, p.z});
+      normals.insert(normals.end(), {nrm.x, nrm.y, nrm.z});
+    }
+  }
+  glDisableClientState(GL_COLOR_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, vertices.data());
+  glNormalPointer(GL_FLOAT, 0, normals.data());
+  // the tracer's camera: x from -1 to 1 across the width at the view vector's length
+  const TraceCamera& c = sc.camera;
+  const float focal = sqrtf(Dot(c.view, c.view));
+  const double nearZ = 0.05, farZ = 20000;
+  const double tx = nearZ / focal, ty = tx * kHeight / kWidth;
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glFrustum(-tx, tx, -ty, ty, nearZ, farZ);
+  glMatrixMode(GL_MODELVIEW);
+  const TVec f = Unit(c.view), r = Unit(c.right), u = Unit(c.up), e = c.eye;
+  const float view[16] = {r.x, u.x, -f.x, 0, r.y, u.y, -f.y, 0, r.z, u.z, -f.z, 0,
+                          -Dot(r, e), -Dot(u, e), Dot(f, e), 1};
+  glLoadMatrixf(view);
+  glShadeModel(GL_FLAT);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+  const float sun[4] = {sc.sun.x, sc.sun.y, sc.sun.z, 0};
+  glLightfv(GL_LIGHT0, GL_POSITION, sun);
+  const TraceMaterial& m = sc.materials[0];
+  const float colour[4] = {m.colour.x, m.colour.y, m.colour.z, 1};
+  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, colour);
+  glClearColor(sc.sky.x, sc.sky.y, sc.sky.z, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glFinish();
+  const uint32_t clear = gl.pixels[0];  // the background as the bitmap holds it
+  auto frame = [&] {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDrawArrays(GL_TRIANGLES, 0, (GLsizei)(3 * n));
+    glFinish();
+    return glGetError() == GL_NO_ERROR;
+  };
+  char name[96];
+  snprintf(name, sizeof name, "%s: OpenGL reference, lit frame (triangles)", label);
+  if (bench::Measure(name, (long long)n, "triangles", frame)) {
+    long long covered = 0;
+    for (int i = 0; i < kWidth * kHeight; ++i) covered += gl.pixels[i] != clear;
+    printf("%s: pixels OpenGL covers %lld, the tracer's eye rays hit about %lld\n", label,
+           covered, hitsEstimate);
+  }
+  CloseGLTarget(&gl);
+}
+
 int main(int argc, char** argv) {
   bench::StartBenchModel();
   ConfigureBenchDisplay(kWidth, kHeight);
@@ -90,6 +161,11 @@ int main(int argc, char** argv) {
       BuildTraceBvh(scene.tris, &scene.bvh);
       return !scene.bvh.nodes.empty();
     });
+    bench::Measure("crease smoothing at 20 degrees", n, "triangles", [&] {
+      SmoothTriangleNormals(scene.tris, (float)(20 * M_PI / 180), &scene.normals);
+      return scene.normals.size() == scene.tris.size() * 3;
+    });
+    scene.normals.clear();  // the pictures below are of flat faces
     const size_t after = WorkingSet();
     printf("scene memory: triangles %.1f MB, hierarchy %.1f MB; working set %.1f MB more\n",
            n * sizeof(TraceTriangle) / 1048576.0,
@@ -132,6 +208,7 @@ int main(int argc, char** argv) {
         });
       }
       if (argc > 2 + v) WriteTraceBmp(argv[2 + v], kWidth, kHeight, rows);
+      MeasureOpenGL(sc, label, hits * 16);
     }
     CurView = view;
     SetViewTransform(&CurView, 0, 0, kWidth, kHeight);

@@ -40,6 +40,7 @@ void PutFloat(uint8_t* at, float v) { memcpy(at, &v, sizeof v); }
 RenderLooseSettings RenderLoose = {320, 240, false};
 
 void InitRenderSetup() {
+  RefreshRenderFolder();  // every renderer file is named inside it
   uint8_t* m = RenderSetup.main;
   uint8_t* x = RenderSetup.extra;
   memset(&RenderSetup, 0, sizeof RenderSetup);

@@ -179,8 +179,7 @@ static void InitSubsystems() {
   InitCoordInput();
   InstallCursorPoint();
   InstallCursorHooks();
-  InitRenderSetup();
-  RefreshRenderFolder();
+  InitRenderSetup();  // the renderer's folder with it
   oglReadOptions();
   ReadModelOptions();  // the backup and recent-file counts; the recent files into the File menu
   InitDefaultTool();  // the configured start tool, or the one option DefaultTool names

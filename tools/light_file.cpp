@@ -9,9 +9,9 @@
 
 #include "colour/colour.h"
 #include "core/core.h"
-#include "core/sys_check.h"
 #include "modelfile/modelfile.h"
 #include "render/raytrace/raytrace_files.h"
+#include "render/render_input.h"
 
 namespace {
 
@@ -164,8 +164,8 @@ int WriteLightsForRenderer(int32_t file) {
     if (!(l->flags & kLightOn)) continue;
     RendererLight record;
     FillRendererLight(&record, l);
-    if (KX_CHECK_NOT(_lwrite((HFILE)file, (LPCCH)&record, sizeof record), (UINT)HFILE_ERROR) !=
-        sizeof record) {
+    // through the render files' writer, so that a short write is counted like theirs
+    if (!WriteBytes((HANDLE)(intptr_t)file, &record, sizeof record)) {
       TraceToFile("WriteLightsForRenderer: short write, the light file is incomplete\n");
       return 0;
     }

@@ -140,7 +140,8 @@ int SkipLights(int version);
 // One switched-on light in the renderer's light file (render/raytrace/raytrace_files.h).
 struct RendererLight;
 void FillRendererLight(RendererLight* out, const LightRecord* light);
-// Writes every switched-on light in list order with _lwrite: 1, or 0 at the first short write.
+// Writes every switched-on light in list order to the file (a handle of _lcreat) with the render
+// files' writer: 1, or 0 at the first short write.
 int WriteLightsForRenderer(int32_t file);
 
 // ---- what the display draws of the tools (light_tool.cpp) --------------------------------------

@@ -213,6 +213,7 @@ int main() {
   Log(&run, "textures %d\n", (int)scene.textures.size());
   Log(&run, "two-sided triangles %d\n", (int)scene.tris.size());
   Log(&run, "picture %s %d x %d\n", run.picture.c_str(), scene.width, scene.height);
+  Log(&run, "stereo %d, smoothing angle %.4f\n", scene.stereo, scene.crease);
   if (!loaded) {
     Log(&run, "refused: %s\n", why.c_str());
     return Finish(&run, 0);

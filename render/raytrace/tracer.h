@@ -110,6 +110,11 @@ struct TraceCamera {
   int fromMatrix = 0;
   TVec eye, view, right, up;  // view = unit view x focal
   float matrix[16];           // picture (-1..1, -1..1, depth) to world, row vectors
+  // The eyes of a stereo picture stand on either side of the centre ray's origin along
+  // sideways, 1/30 of focus apart; their rays meet the centre eye's on the plane across axis
+  // at focus from there, which is seen without parallax (SetStereoBase).
+  TVec origin = {0, 0, 0}, axis = {0, 1, 0}, sideways = {1, 0, 0};
+  float focus = 0;
 };
 
 struct TraceScene {
@@ -119,10 +124,13 @@ struct TraceScene {
   int colorMode = 2;
   TVec sun = {0, 0, 1};  // toward the sun, unit
   int sunVisible = 1, black = 0, clouds = 0;
+  int stereo = 0;    // red (left eye) and cyan (right eye) pictures in one
+  float crease = 0;  // smoothing angle in radians, 0 for flat faces
   TVec earth = {0.35f, 0.3f, 0.2f}, sky = {0.45f, 0.6f, 0.9f};
   std::string output;
   TraceCamera camera;
   std::vector<TraceTriangle> tris;
+  std::vector<TVec> normals;  // with smoothing, three shading normals a triangle
   std::vector<RayTextureAxes> axes;
   std::vector<TraceMaterial> materials;  // by position in the surface file
   std::vector<TraceTexture> textures;
@@ -140,6 +148,21 @@ void JoinTrianglePairs(const std::vector<RayTriangleItem>& items, std::vector<Tr
 // A material from a 140-byte surface record, its bitmaps read from the folder.
 TraceMaterial MaterialFromRecord(const uint8_t* record, const char* folder,
                                  TracePictureReader reader, std::vector<TraceTexture>* textures);
+// Crease smoothing: three normals a triangle, each corner's the sum of the unit normals of the
+// triangles around that corner's point (weighted by their angles there) whose planes meet the
+// triangle's at less than the crease angle, then made unit. Triangles are two-sided, so a
+// neighbour's normal is first turned to the triangle's own side (the angle between the planes
+// is at most 90 degrees). A triangle without area gets zero normals and is shaded flat.
+// Empty for an angle of 0 or less.
+void SmoothTriangleNormals(const std::vector<TraceTriangle>& tris, float crease,
+                           std::vector<TVec>* normals);
+// The stereo base of the camera from the scene's hierarchy: the centre ray's origin and
+// direction, the picture's sideways direction, and the distance seen without parallax (the
+// view vector's length, or for the matrix form the distance to the middle of the scene).
+void SetStereoBase(TraceScene* scene);
+// The ray through a point of the picture (pixels, y down) for an eye: 0 the centre, -1 the
+// left, 1 the right eye of a stereo picture.
+void TraceCameraRay(const TraceScene& scene, float px, float py, int eye, TVec* o, TVec* d);
 // Reads mainput.dac, trinp.dac, surfinp.dac and lampinp.dac from the folder ("" the current
 // one) and builds the hierarchy; false with the reason when a file is missing or damaged.
 bool LoadTraceScene(const char* folder, TracePictureReader reader, TraceScene* scene,
@@ -160,8 +183,10 @@ struct TraceProgress {
   std::atomic<int> stop{0};  // set to end the run between tiles
 };
 // Traces the picture with that many workers (0: one a core) into rows bottom first, blue,
-// green, red, 3 bytes a pixel with rows padded to 4 bytes as in a BMP. Between tiles the
-// caller's watch is called on the calling thread about every 10 ms. False when stopped.
+// green, red, 3 bytes a pixel with rows padded to 4 bytes as in a BMP. A stereo picture takes
+// its red from the left eye's picture and its green and blue from the right eye's. Between
+// tiles the caller's watch is called on the calling thread about every 10 ms. False when
+// stopped.
 bool RenderTraceScene(const TraceScene& scene, int threads, std::vector<uint8_t>* rows,
                       TraceProgress* progress, const std::function<void()>& watch);
 // Writes rows of that form as a 24-bit BMP file; false on a failed write.

@@ -52,6 +52,7 @@ TVec Background(const TraceScene& s, TVec d) {
 
 struct Surface {
   TVec p, n;  // point and normal facing the ray
+  TVec sn;    // the normal shading takes: the smoothed one, else n
   const TraceMaterial* m;
   float s, t;  // texture coordinates in model units along u and v (from the axes' origin)
   bool axes;
@@ -65,7 +66,17 @@ Surface Describe(const TraceScene& sc, const TraceHit& h, TVec o, TVec d) {
   Surface f;
   f.p = o + d * h.t;
   f.n = Unit(Cross(tri.b - tri.a, tri.c - tri.a));
-  if (Dot(f.n, d) > 0) f.n = f.n * -1.0f;
+  f.sn = f.n;
+  if (!sc.normals.empty()) {
+    const TVec* k = &sc.normals[(size_t)h.tri * 3];
+    const TVec s = k[0] * (1 - h.u - h.v) + k[1] * h.u + k[2] * h.v;
+    if (Dot(s, s) > 1e-12f) f.sn = Unit(s);
+  }
+  if (Dot(f.n, d) > 0) {
+    f.n = f.n * -1.0f;
+    f.sn = f.sn * -1.0f;
+  }
+  if (Dot(f.sn, d) >= 0) f.sn = f.n;  // a smoothed normal turned away from the eye
   f.m = &kDefaultMaterial;
   f.axes = false;
   f.s = f.t = 0;
@@ -101,14 +112,14 @@ TVec PaneTint(const TraceScene& sc, const Surface& f) {
 // The normal tilted by the bump map's slope.
 TVec Bumped(const TraceScene& sc, const Surface& f) {
   const TraceMaterial& m = *f.m;
-  if (m.bumpMap < 0 || !f.axes) return f.n;
+  if (m.bumpMap < 0 || !f.axes) return f.sn;
   const TraceTexture& b = sc.textures[m.bumpMap];
   float u = f.s / m.bumpTileU, v = f.t / m.bumpTileV;
   float du = 1.0f / b.width, dv = 1.0f / b.height;
   float gu = (Grey(b, u + du, v) - Grey(b, u - du, v)) / (2 * du * m.bumpTileU);
   float gv = (Grey(b, u, v + dv) - Grey(b, u, v - dv)) / (2 * dv * m.bumpTileV);
   float k = m.bumpHeight * 0.02f;  // the bitmap's full range is this share of a repeat
-  TVec n = f.n - Unit(f.uDir) * (k * gu) - Unit(f.vDir) * (k * gv);
+  TVec n = f.sn - Unit(f.uDir) * (k * gu) - Unit(f.vDir) * (k * gv);
   return Unit(n);
 }
 
@@ -194,13 +205,55 @@ TVec Shade(const TraceScene& sc, const Surface& f, TVec d, int depth) {
   return out;
 }
 
+// A point of the picture (x, y in -1..1, y up, and a depth) in the model by the matrix.
+TVec Unproject(const TraceCamera& c, float x, float y, float z) {
+  const float in[4] = {x, y, z, 1};
+  float out[4] = {0, 0, 0, 0};
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) out[j] += in[i] * c.matrix[4 * i + j];
+  float w = fabsf(out[3]) > 1e-20f ? out[3] : 1e-20f;
+  return TVec{out[0] / w, out[1] / w, out[2] / w};
+}
+
 uint8_t Byte(float f) {
   if (!(f > 0)) return 0;
   if (f >= 1) return 255;
   return (uint8_t)(f * 255.0f + 0.5f);
 }
 
-void CameraRay(const TraceScene& sc, float px, float py, TVec* o, TVec* d) {
+// The pixel's colour seen by an eye, averaged over its samples (grey in monochrome).
+TVec EyePixel(const TraceScene& sc, int i, int j, int eye) {
+  const int n = sc.samples;
+  TVec sum = {0, 0, 0};
+  for (int sy = 0; sy < n; ++sy)
+    for (int sx = 0; sx < n; ++sx) {
+      TVec o, d;
+      TraceCameraRay(sc, i + (sx + 0.5f) / n, j + (sy + 0.5f) / n, eye, &o, &d);
+      sum = sum + TraceRay(sc, o, d, 0);
+    }
+  sum = sum * (1.0f / (n * n));
+  if ((sc.colorMode & 3) == 0) {
+    float g = 0.3f * sum.x + 0.59f * sum.y + 0.11f * sum.z;
+    sum = {g, g, g};
+  }
+  return sum;
+}
+
+void TracePixel(const TraceScene& sc, int i, int j, uint8_t* bgr) {
+  TVec sum;
+  if (sc.stereo) {
+    const TVec left = EyePixel(sc, i, j, -1), right = EyePixel(sc, i, j, 1);
+    sum = {left.x, right.y, right.z};
+  } else {
+    sum = EyePixel(sc, i, j, 0);
+  }
+  bgr[0] = Byte(sum.z);
+  bgr[1] = Byte(sum.y);
+  bgr[2] = Byte(sum.x);
+}
+
+// The centre eye's ray through a point of the picture.
+void CentreRay(const TraceScene& sc, float px, float py, TVec* o, TVec* d) {
   const TraceCamera& c = sc.camera;
   if (!c.fromMatrix) {
     // x and y in half widths of the picture, y up
@@ -212,39 +265,47 @@ void CameraRay(const TraceScene& sc, float px, float py, TVec* o, TVec* d) {
   }
   // the matrix takes picture coordinates (-1..1 both ways, y up) and a depth to the model
   float x = 2 * px / sc.width - 1, y = 1 - 2 * py / sc.height;
-  auto unproject = [&](float z) {
-    const float in[4] = {x, y, z, 1};
-    float out[4] = {0, 0, 0, 0};
-    for (int j = 0; j < 4; ++j)
-      for (int i = 0; i < 4; ++i) out[j] += in[i] * c.matrix[4 * i + j];
-    float w = fabsf(out[3]) > 1e-20f ? out[3] : 1e-20f;
-    return TVec{out[0] / w, out[1] / w, out[2] / w};
-  };
-  TVec a = unproject(0), b = unproject(0.25f);
+  TVec a = Unproject(c, x, y, 0), b = Unproject(c, x, y, 0.25f);
   *o = a;
   *d = Unit(b - a);
 }
 
-void TracePixel(const TraceScene& sc, int i, int j, uint8_t* bgr) {
-  const int n = sc.samples;
-  TVec sum = {0, 0, 0};
-  for (int sy = 0; sy < n; ++sy)
-    for (int sx = 0; sx < n; ++sx) {
-      TVec o, d;
-      CameraRay(sc, i + (sx + 0.5f) / n, j + (sy + 0.5f) / n, &o, &d);
-      sum = sum + TraceRay(sc, o, d, 0);
-    }
-  sum = sum * (1.0f / (n * n));
-  if ((sc.colorMode & 3) == 0) {
-    float g = 0.3f * sum.x + 0.59f * sum.y + 0.11f * sum.z;
-    sum = {g, g, g};
-  }
-  bgr[0] = Byte(sum.z);
-  bgr[1] = Byte(sum.y);
-  bgr[2] = Byte(sum.x);
+}  // namespace
+
+void TraceCameraRay(const TraceScene& sc, float px, float py, int eye, TVec* o, TVec* d) {
+  CentreRay(sc, px, py, o, d);
+  const TraceCamera& c = sc.camera;
+  if (!eye || !(c.focus > 0)) return;
+  // the point of the centre ray on the plane without parallax, seen from the eye
+  const TVec u = Unit(*d);
+  const float along = Dot(u, c.axis);
+  if (!(along > 1e-6f)) return;
+  const TVec onPlane = *o + u * ((c.focus - Dot(*o - c.origin, c.axis)) / along);
+  *o = *o + c.sideways * (eye * c.focus / 60.0f);
+  *d = onPlane - *o;
 }
 
-}  // namespace
+void SetStereoBase(TraceScene* sc) {
+  TraceCamera& c = sc->camera;
+  TVec o, d;
+  CentreRay(*sc, sc->width / 2.0f, sc->height / 2.0f, &o, &d);
+  c.origin = o;
+  c.axis = Unit(d);
+  if (!c.fromMatrix) {
+    c.sideways = Unit(c.right);
+  } else {
+    const TVec side = Unproject(c, 1, 0, 0) - Unproject(c, -1, 0, 0);
+    c.sideways = Dot(side, side) > 0 ? Unit(side) : TVec{1, 0, 0};
+    c.focus = 0;
+  }
+  if (!(c.focus > 1e-6f) && !sc->bvh.nodes.empty()) {
+    const TraceBvhNode& root = sc->bvh.nodes[0];
+    const TVec middle = {(root.lo[0] + root.hi[0]) / 2, (root.lo[1] + root.hi[1]) / 2,
+                         (root.lo[2] + root.hi[2]) / 2};
+    c.focus = Dot(middle - c.origin, c.axis);
+  }
+  if (!(c.focus > 1e-6f)) c.focus = 1;
+}
 
 TVec TraceRay(const TraceScene& sc, TVec o, TVec d, int depth) {
   TraceHit h;

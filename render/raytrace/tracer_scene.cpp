@@ -186,6 +186,9 @@ bool LoadTraceScene(const char* folder, TracePictureReader reader, TraceScene* s
     m.outputName[sizeof m.outputName - 1] = 0;
     s->output = m.outputName;
     SetCamera(s, m);
+    s->camera.focus = sqrtf(Dot(V3(m.view), V3(m.view)));
+    s->stereo = m.stereo != 0;
+    s->crease = m.creaseAngle;
     aa = m.aaLevel;
     s->shadows = m.shadows != 0;
     s->colorMode = m.colorMode & 3;
@@ -197,6 +200,8 @@ bool LoadTraceScene(const char* folder, TracePictureReader reader, TraceScene* s
     s->output = mm.outputName;
     s->camera.fromMatrix = 1;
     memcpy(s->camera.matrix, mm.matrix, sizeof mm.matrix);
+    s->stereo = mm.stereo != 0;
+    s->crease = mm.creaseAngle;
     aa = mm.aaLevel;
     s->shadows = 1;  // the matrix form carries no shadow switch
     s->colorMode = mm.colorMode & 3;
@@ -226,7 +231,11 @@ bool LoadTraceScene(const char* folder, TracePictureReader reader, TraceScene* s
       *why = "a texture-axis record names a surface the surface file does not hold";
       return false;
     }
+  if (!std::isfinite(s->crease) || s->crease < 0) s->crease = 0;
+  if (s->crease > kPi) s->crease = kPi;
+  SmoothTriangleNormals(s->tris, s->crease, &s->normals);
   BuildTraceBvh(s->tris, &s->bvh);
+  SetStereoBase(s);
   return true;
 }
 
@@ -279,6 +288,86 @@ bool LoadPreviewScene(const char* folder, int size, int flat, TracePictureReader
   }
   s->triangleRecords = 2 * (int)s->tris.size();
   s->axisRecords = 1;
+  s->crease = kPi / 4;  // a round ball
+  SmoothTriangleNormals(s->tris, s->crease, &s->normals);
   BuildTraceBvh(s->tris, &s->bvh);
+  SetStereoBase(s);
   return true;
+}
+
+// ---- crease smoothing ------------------------------------------------------------------------
+
+namespace {
+
+struct CornerKey {
+  uint32_t bits[3];
+  int32_t corner;  // triangle x 3 + corner
+  bool operator<(const CornerKey& o) const {
+    if (bits[0] != o.bits[0]) return bits[0] < o.bits[0];
+    if (bits[1] != o.bits[1]) return bits[1] < o.bits[1];
+    if (bits[2] != o.bits[2]) return bits[2] < o.bits[2];
+    return corner < o.corner;
+  }
+  bool SamePoint(const CornerKey& o) const {
+    return bits[0] == o.bits[0] && bits[1] == o.bits[1] && bits[2] == o.bits[2];
+  }
+};
+
+TVec CornerOf(const TraceTriangle& t, int k) { return k == 0 ? t.a : k == 1 ? t.b : t.c; }
+
+// The angle of the triangle at its corner k.
+float AngleAt(const TraceTriangle& t, int k) {
+  const TVec p = CornerOf(t, k);
+  const TVec e1 = CornerOf(t, (k + 1) % 3) - p, e2 = CornerOf(t, (k + 2) % 3) - p;
+  const float l = sqrtf(Dot(e1, e1) * Dot(e2, e2));
+  if (!(l > 0)) return 0;
+  float c = Dot(e1, e2) / l;
+  c = c < -1 ? -1 : c > 1 ? 1 : c;
+  return acosf(c);
+}
+
+}  // namespace
+
+void SmoothTriangleNormals(const std::vector<TraceTriangle>& tris, float crease,
+                           std::vector<TVec>* normals) {
+  normals->clear();
+  if (!(crease > 0) || tris.empty()) return;
+  const size_t n = tris.size();
+  std::vector<TVec> face(n);
+  for (size_t i = 0; i < n; ++i) {
+    const TVec c = Cross(tris[i].b - tris[i].a, tris[i].c - tris[i].a);
+    const float l = sqrtf(Dot(c, c));
+    face[i] = l > 0 ? c * (1.0f / l) : TVec{0, 0, 0};
+  }
+  std::vector<CornerKey> keys(n * 3);
+  for (size_t i = 0; i < n; ++i)
+    for (int k = 0; k < 3; ++k) {
+      const TVec p = CornerOf(tris[i], k);
+      CornerKey& key = keys[i * 3 + k];
+      // -0 and 0 are one point
+      const float xyz[3] = {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};
+      memcpy(key.bits, xyz, sizeof key.bits);
+      key.corner = (int32_t)(i * 3 + k);
+    }
+  std::sort(keys.begin(), keys.end());
+  const float limit = cosf(crease < kPi / 2 ? crease : kPi / 2);
+  normals->assign(n * 3, TVec{0, 0, 0});
+  for (size_t from = 0; from < keys.size();) {
+    size_t to = from + 1;
+    while (to < keys.size() && keys[to].SamePoint(keys[from])) ++to;
+    for (size_t a = from; a < to; ++a) {
+      const int ta = keys[a].corner / 3;
+      const TVec own = face[ta];
+      TVec sum = {0, 0, 0};
+      for (size_t b = from; b < to; ++b) {
+        const int tb = keys[b].corner / 3;
+        const float c = Dot(own, face[tb]);
+        if (tb != ta && fabsf(c) < limit) continue;
+        sum = sum + face[tb] * ((c < 0 ? -1.0f : 1.0f) * AngleAt(tris[tb], keys[b].corner % 3));
+      }
+      const float l = sqrtf(Dot(sum, sum));
+      (*normals)[keys[a].corner] = l > 0 ? sum * (1.0f / l) : own;
+    }
+    from = to;
+  }
 }

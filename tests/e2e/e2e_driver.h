@@ -414,6 +414,49 @@ inline void Dwell(int ms) {
   }
 }
 
+// A visible top-level window of the title (another process's too, such as the picture viewer),
+// the program's messages taken meanwhile as its own loop would; null after that many seconds.
+struct TitledWindow {
+  const char* title;
+  HWND window;
+};
+inline BOOL CALLBACK FindTitledWindow(HWND window, LPARAM param) {
+  TitledWindow* t = reinterpret_cast<TitledWindow*>(param);
+  char title[128] = "";
+  GetWindowTextA(window, title, sizeof title);
+  if (strcmp(title, t->title) == 0 && IsWindowVisible(window)) {
+    t->window = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+inline HWND WaitForTitledWindow(const char* title, int seconds) {
+  TitledWindow t = {title, nullptr};
+  for (int i = 0; i < seconds * 20 && !t.window; ++i) {
+    Pump();
+    EnumWindows(FindTitledWindow, (LPARAM)&t);
+    if (!t.window) Sleep(50);
+  }
+  return t.window;
+}
+
+// The picture viewer of the window closed with Esc, as a user closes it; it is ended when it
+// does not close within 10 seconds (a failure).
+inline void CloseViewer(HWND viewer) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(viewer, &process);
+  HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, process);
+  PostMessageA(viewer, WM_KEYDOWN, VK_ESCAPE, 0);
+  if (handle) {
+    if (WaitForSingleObject(handle, 10000) != WAIT_OBJECT_0) {
+      ADD_FAILURE() << "the viewer did not close with Esc";
+      HANDLE end = OpenProcess(PROCESS_TERMINATE, FALSE, process);
+      if (end) TerminateProcess(end, 1), CloseHandle(end);
+    }
+    CloseHandle(handle);
+  }
+}
+
 inline void SendKeyEvent(WORD vk, bool up, bool extended = false) {
   INPUT in = {};
   in.type = INPUT_KEYBOARD;

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/slab_view.h"
 
 #include "render/navigator.h"
 #include "render/render.h"
 
 #include <GL/gl.h>
+#include <commctrl.h>
 
 #include <vector>
 
@@ -25,6 +27,17 @@ inline HWND OpenNavigatorFromMenu(bool* chosen) {
     navigator = FindWindowA("kxoglWndClass", "View Navigator");
     if (!navigator) Sleep(50);
   }
+  return navigator;
+}
+
+// A slab drawn with the slab tool over the rectangle a, b and the navigator opened from the
+// menu, reported as "chosen 1, window 1"; the navigator's window or null.
+inline HWND OpenNavigatorOnSlab(Vec3 a, Vec3 b) {
+  DrawSlab(a, b);
+  bool chosen = false;
+  HWND navigator = OpenNavigatorFromMenu(&chosen);
+  ChildReport("chosen " + std::to_string(chosen) + ", window " +
+              std::to_string(navigator != nullptr));
   return navigator;
 }
 
@@ -48,6 +61,18 @@ inline void KeepNavigatorPicture(const std::vector<uint8_t>& pixels, int w, int 
     for (int c = 0; c < 3; ++c) shot->pixels[i * 3 + c] = pixels[(size_t)i * 4 + 2 - c];
   WriteJpegImage(shot, path, 90);
   FreeImage(shot);
+}
+
+// A click through the system's input on the middle of the navigator toolbar's button of the
+// command; false when the toolbar has no such button.
+inline bool ClickNavigatorButton(HWND navigator, int command) {
+  RECT button = {};
+  if (!Nav.toolbar || !SendMessageA(Nav.toolbar, TB_GETRECT, (WPARAM)command, (LPARAM)&button))
+    return false;
+  POINT at = {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+  MapWindowPoints(Nav.toolbar, navigator, &at, 1);
+  RealClick(navigator, at);
+  return true;
 }
 
 }  // namespace e2e

@@ -51,11 +51,7 @@ void RealDrag(HWND window, POINT a, POINT b) {
 }
 
 void Walk() {
-  e2e::DrawSlab(Vec3{-3, -2, 0}, Vec3{3, 2, 0});
-  bool chosen = false;
-  HWND navigator = e2e::OpenNavigatorFromMenu(&chosen);
-  ChildReport("chosen " + std::to_string(chosen) + ", window " +
-              std::to_string(navigator != nullptr));
+  HWND navigator = e2e::OpenNavigatorOnSlab(Vec3{-3, -2, 0}, Vec3{3, 2, 0});
   if (!navigator) return;
   e2e::Dwell(400);
   ChildReport("first frame shown " + std::to_string(Nav.framesSwapped > 0 && !Nav.FirstFrame) +
@@ -94,12 +90,8 @@ void Walk() {
   ChildReport(line);
   e2e::KeepNavigatorPicture(after, w, h, KX_ARTEFACT_DIR "\\e2e_navigator_orbit.jpg");
   // "Close and take camera" on the toolbar
-  RECT button = {};
-  const bool found = SendMessageA(Nav.toolbar, TB_GETRECT, kNavCloseReturn, (LPARAM)&button) != 0;
-  POINT at = {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
-  MapWindowPoints(Nav.toolbar, navigator, &at, 1);
   const Vec3 handed = Nav.NavView.eye;
-  e2e::RealClick(navigator, at);
+  const bool found = e2e::ClickNavigatorButton(navigator, kNavCloseReturn);
   for (int i = 0; i < 40 && IsWindow(navigator); ++i) e2e::Dwell(50);
   ChildReport("button found " + std::to_string(found) + ", closed " +
               std::to_string(!IsWindow(navigator) && !GetViewNavigatorWindow()) +

@@ -33,47 +33,6 @@ std::string Ini() {
   return e2e::WriteProgramIni(e2e::FolderOfRun(), "[Config]\r\nRenderingPath=" + folder + "\r\n");
 }
 
-struct Titled {
-  const char* title;
-  HWND window;
-};
-BOOL CALLBACK FindTitled(HWND window, LPARAM param) {
-  Titled* t = reinterpret_cast<Titled*>(param);
-  char title[128] = "";
-  GetWindowTextA(window, title, sizeof title);
-  if (strcmp(title, t->title) == 0 && IsWindowVisible(window)) {
-    t->window = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// The program's messages taken meanwhile, as its own loop would.
-HWND WaitForWindow(const char* title, int seconds) {
-  Titled t = {title, nullptr};
-  for (int i = 0; i < seconds * 20 && !t.window; ++i) {
-    e2e::Pump();
-    EnumWindows(FindTitled, (LPARAM)&t);
-    if (!t.window) Sleep(50);
-  }
-  return t.window;
-}
-
-void CloseViewer(HWND viewer) {
-  DWORD process = 0;
-  GetWindowThreadProcessId(viewer, &process);
-  HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, process);
-  PostMessageA(viewer, WM_KEYDOWN, VK_ESCAPE, 0);
-  if (handle) {
-    if (WaitForSingleObject(handle, 10000) != WAIT_OBJECT_0) {
-      ADD_FAILURE() << "the viewer did not close with Esc";
-      HANDLE end = OpenProcess(PROCESS_TERMINATE, FALSE, process);
-      if (end) TerminateProcess(end, 1), CloseHandle(end);
-    }
-    CloseHandle(handle);
-  }
-}
-
 uint32_t PictureAt(const RgbImage* p, int x, int y) {
   const uint8_t* c = p->pixels + ((size_t)(p->height - 1 - y) * p->width + x) * 3;
   return (uint32_t)c[2] << 16 | (uint32_t)c[1] << 8 | c[0];
@@ -171,7 +130,7 @@ void RenderInTheBackground() {
   e2e::BringFrameForward();
   SetFocus(ViewWindow);
   e2e::RealKey(VK_F9);
-  HWND viewer = WaitForWindow("Raytracing Result", 60);
+  HWND viewer = e2e::WaitForTitledWindow("Raytracing Result", 60);
   ChildReport("viewer shown " + std::to_string(viewer != nullptr) + ", background runs left " +
               std::to_string(GetBackgroundRunCount()));
   const std::string picture = RenderFolderOfRun() + "image.bmp";
@@ -207,7 +166,7 @@ void RenderInTheBackground() {
     CopyFileA(picture.c_str(), KX_ARTEFACT_DIR "\\e2e_rendering_picture.bmp", FALSE);
   }
   FreeImage(p);
-  if (viewer) CloseViewer(viewer);
+  if (viewer) e2e::CloseViewer(viewer);
 }
 
 // Esc from a thread of the test once the wait dialog shows progress.
@@ -238,13 +197,13 @@ void StopTheWaitedRun() {
   WaitForSingleObject(stopper, 30000);
   GetExitCodeThread(stopper, &pressed);
   CloseHandle(stopper);
-  HWND viewer = WaitForWindow("RayTrace Result", 2);
+  HWND viewer = e2e::WaitForTitledWindow("RayTrace Result", 2);
   ChildReport("dialog seen and Esc pressed " + std::to_string(pressed) + ", picture left " +
               std::to_string(GetFileAttributesA((RenderFolderOfRun() + "image.bmp").c_str()) !=
                              INVALID_FILE_ATTRIBUTES) +
               ", viewer " + std::to_string(viewer != nullptr) + ", dialog gone " +
               std::to_string(FindWindowA("#32770", "Please Wait") == nullptr));
-  if (viewer) CloseViewer(viewer);
+  if (viewer) e2e::CloseViewer(viewer);
 }
 
 void Render() {

@@ -154,14 +154,18 @@ class OglScene_ : public render_test::RenderFolderTest {
 
 // ---- face colours -----------------------------------------------------------------------------------
 
-TEST_F(OglScene_, FacesHaveTheColoursOfTheSunAndTheLamps) {
-  // shade 9: the most saturated red of the table
+// The most saturated red colour code of the table (every seventh code looked at).
+int MostSaturatedRed() {
   int best = 0;
   double bestScore = -9, rgb[3];
   for (int code = 0; code < 48 * 400; code += 7)
     if (ColoroidToRGB((ColorCode)code, rgb) && rgb[0] - rgb[1] - rgb[2] > bestScore)
       bestScore = rgb[0] - rgb[1] - rgb[2], best = code;
-  shades[9].code = (int16_t)best;
+  return best;
+}
+
+TEST_F(OglScene_, FacesHaveTheColoursOfTheSunAndTheLamps) {
+  shades[9].code = (int16_t)MostSaturatedRed();
   LightRecord lamp = {};
   lamp.kind = 1;
   lamp.flags = 1;
@@ -750,6 +754,185 @@ TEST_F(OglScene_, LineModeDrawsOnlyTheRealEdges) {
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(expected[i], LineNear(sides[i].x, sides[i].y, -0.25, -0.25, 2.5)) << "side " << i;
   SetSurfaceTriangles(mesh, nullptr);
+}
+
+// With own lighting the feedback pass works under matrices of its own: the view's model-view and
+// projection matrices are the same afterwards, so the navigator's picture keeps its camera.
+TEST_F(OglScene_, TheFeedbackPassLeavesTheViewsMatricesAsTheyWere) {
+  OglScene.ownLighting = 1;
+  OglScene.prelit = 1;
+  SunDirection = Vec3{0.6, 0, 0.8};
+  Square(0, 0, 4, 0, 3);
+  Square(10, -3, 2, 4, 3);  // the box of the points is not the view's
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glFrustum(-1, 1, -0.75, 0.75, 1, 50);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glRotated(30, 1, 0.5, 0);
+  glTranslated(-2, -3, -12);
+  double modelview[16], projection[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  ASSERT_EQ(1, GenDispList());
+  ASSERT_GT(OglFeed.expected, 0) << "a feedback pass ran";
+  EXPECT_GE(OglFeed.read, OglFeed.expected) << "and its colours were taken";
+  double after[16];
+  glGetDoublev(GL_PROJECTION_MATRIX, after);
+  for (int i = 0; i < 16; ++i) EXPECT_DOUBLE_EQ(projection[i], after[i]) << "projection " << i;
+  glGetDoublev(GL_MODELVIEW_MATRIX, after);
+  for (int i = 0; i < 16; ++i) EXPECT_DOUBLE_EQ(modelview[i], after[i]) << "model-view " << i;
+  GLint depth = 0;
+  glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+  EXPECT_EQ(1, depth) << "every push popped";
+  glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth);
+  EXPECT_EQ(1, depth);
+}
+
+// In colour stereo the surfaces turn grey (0.3086 red + 0.6094 green + 0.082 blue), unless the
+// colours are kept.
+TEST_F(OglScene_, ColourStereoTurnsTheSurfacesGreyUnlessTheColoursAreKept) {
+  shades[9].code = (int16_t)MostSaturatedRed();
+  SunDirection = Vec3{0.6, 0, 0.8};
+  double colour[3], kd = 0;
+  Material(9, colour, &kd);
+  const double grey = 0.3086 * colour[0] + 0.6094 * colour[1] + 0.082 * colour[2];
+  const double light = kd * (Brightness(0.8) + (0.6 - 0.06 * 3) * 0.8);
+  const struct {
+    const char* what;
+    uint8_t stereo, keep;
+    bool grey;
+  } cases[] = {{"no stereo", 0, 0, false},
+               {"stereo, colours kept", 1, 1, false},
+               {"stereo", 1, 0, true}};
+  for (const auto& c : cases) {
+    OglScene.colorStereo = c.stereo;
+    OglScene.keepColorsInStereo = c.keep;
+    Square(0, 0, 4, 0, 9);
+    ASSERT_EQ(1, GenDispList()) << c.what;
+    Draw();
+    std::vector<int> got = Pixel(32, 32);
+    for (int ch = 0; ch < 3; ++ch) {
+      const double v = light * (c.grey ? grey : colour[ch]);
+      EXPECT_NEAR(255 * (v > 1 ? 1 : v), got[ch], 2) << c.what << ", channel " << ch;
+    }
+    ClearDepthList();
+  }
+}
+
+// The transparent pass takes a surface whose transparency-flag word is nonzero (its sign bit
+// aside) even at opacity 1; its geometry writes no depth. A library of its own: the default
+// surface and three opaque ones, two of them with flag words.
+TEST_F(OglScene_, ANonzeroTransparencyFlagWordMakesASurfaceTransparent) {
+  ScratchFolder library;
+  const int32_t flags[4] = {0, 0, 1, (int32_t)0x80000000u};
+  std::vector<TextureGroupNode*> surfaces;
+  for (int id = 0; id < 4; ++id) {
+    TextureGroupNode* n = texture_test::Surface(id, "S");
+    n->surface->surfaceFlags = flags[id];
+    n->surface->reflectShare = 1;  // opacity 1
+    surfaces.push_back(n);
+  }
+  UseOwnLibrary(library, surfaces);
+  RenderSetup.extra[0] = 1;
+  for (int i = 1; i <= 3; ++i) shades[i].texture = (uint16_t)i;
+  Square(0, 0, 1, 0, 1);
+  Square(1, 0, 1, 0, 2);
+  Square(2, 0, 1, 0, 3);
+  ASSERT_EQ(1, GenDispList());
+  ASSERT_EQ(3, OglLists.groups);
+  EXPECT_EQ(1, OglLists.surfaceOf[0]);
+  EXPECT_EQ(3, OglLists.surfaceOf[1]) << "a flag word of the sign bit alone is opaque";
+  EXPECT_EQ(2, OglLists.surfaceOf[2]) << "the flag word makes it transparent";
+  // drawn alone, the transparent one leaves the cleared depth
+  const struct {
+    int group;
+    bool writesDepth;
+  } cases[] = {{0, true}, {1, true}, {2, false}};
+  for (const auto& c : cases) {
+    OrthoView(-0.5, 3.5, -1.5, 2.5, -10, 10);
+    glEnable(GL_DEPTH_TEST);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDepthMask(GL_TRUE);
+    glCallList(OglLists.first + (unsigned)(c.group * kListSlotsPerSurface + 2));
+    glDepthMask(GL_TRUE);
+    glFinish();
+    float depth = 0;
+    const int x = (int)((OglLists.surfaceOf[c.group] - 0.5 + 0.5) / 4 * kSide);
+    glReadPixels(x, kSide / 2 - 4, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    EXPECT_EQ(c.writesDepth, depth < 1) << "surface " << OglLists.surfaceOf[c.group];
+  }
+  UseSeedLibrary();
+}
+
+// The brightest pixel (by its red, green and blue together) of the 3 x 3 around (x, y).
+std::vector<int> Brightest(int x, int y) {
+  uint8_t rgba[9 * 4] = {};
+  glReadPixels(x - 1, y - 1, 3, 3, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  int best = 0;
+  for (int i = 1; i < 9; ++i)
+    if (rgba[i * 4] + rgba[i * 4 + 1] + rgba[i * 4 + 2] >
+        rgba[best * 4] + rgba[best * 4 + 1] + rgba[best * 4 + 2])
+      best = i;
+  return {rgba[best * 4], rgba[best * 4 + 1], rgba[best * 4 + 2]};
+}
+
+// With the original line colours, each polygon's line list draws in its wire colour and the
+// first terrain triangle's list in black; without them the lists leave the colour alone.
+TEST_F(OglScene_, TheOriginalLineColoursAreTheWireColours) {
+  OglScene.lineMode = 1;
+  ShadeTable = nullptr;  // the fixture's table is not the colour tables' to free
+  ShadeEntries = 0;
+  InitColors(1);  // the palette and the wire table of the options
+  SHADE_ENTRY* const tablesShades = ShadeTable;
+  const int tablesEntries = ShadeEntries;
+  ShadeTable = shades;
+  ShadeEntries = kShades;
+  int wire = 0;
+  uint32_t wireRgb = 0;
+  for (int w = 1; w < 256 && !wire; ++w) {
+    const uint32_t rgb = PaletteEntryRGB(WireColor(w));
+    const int r = rgb & 0xFF, g = rgb >> 8 & 0xFF, b = rgb >> 16 & 0xFF;
+    if (r > 60 && r < 200 && abs(r - g) + abs(g - b) > 60) wire = w, wireRgb = rgb;
+  }
+  ASSERT_NE(0, wire);
+  Terrain3x3(4, 1);
+  POLY* square = Square(0, 0, 4, 0, 1);
+  square->wire = (uint8_t)wire;
+  int drawn = 0;
+  ForEachTerrainTriangle(
+      -1, [](TerrainPoint*, TerrainPoint*, TerrainPoint*, int mask, void* n) {
+        *static_cast<int*>(n) += mask != 0;
+      }, &drawn);
+  for (int useorig : {1, 0}) {
+    OglPrefs prefs;
+    oglGetPref(&prefs);
+    prefs.useorig = (uint8_t)useorig;
+    oglSetPref(&prefs);
+    ASSERT_EQ(1, GenDispList());
+    DrawLineList(drawn, -0.5, -0.5, 5);  // the square's list
+    std::vector<int> edge = Brightest((int)(2.5 / 5 * kSide), (int)(0.5 / 5 * kSide));
+    if (useorig) {
+      EXPECT_EQ((int)(wireRgb & 0xFF), edge[0]);
+      EXPECT_EQ((int)(wireRgb >> 8 & 0xFF), edge[1]);
+      EXPECT_EQ((int)(wireRgb >> 16 & 0xFF), edge[2]);
+    } else {
+      EXPECT_EQ((std::vector<int>{255, 255, 255}), edge) << "the colour the drawing set";
+    }
+    // the terrain's first list: black lines on black, or the drawing's white
+    DrawLineList(0, -0.25, -0.25, 2.5);
+    int bright = 0;
+    std::vector<uint8_t> all((size_t)kSide * kSide * 4);
+    glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, all.data());
+    for (int i = 0; i < kSide * kSide; ++i) bright += all[(size_t)i * 4] > 100;
+    EXPECT_EQ(useorig ? 0 : 1, bright > 0) << "useorig " << useorig;
+  }
+  ShadeTable = tablesShades;  // the colour tables freed with their own shade table
+  ShadeEntries = tablesEntries;
+  FreeColorTables();
+  FreePalette();
+  ShadeTable = shades;
+  ShadeEntries = kShades;
 }
 
 // An empty model asks OpenGL for no lists: nothing failed, so no box is shown (the navigator

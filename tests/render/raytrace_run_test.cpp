@@ -354,6 +354,57 @@ TEST_F(RaytraceRun, TheMessagesComeInOrderWithTheProgressRisingTo100) {
   for (const std::string& line : lines) EXPECT_NE(std::string::npos, log.find(line + "\n")) << line << "\n" << log;
 }
 
+// The render settings' stereo switch and smoothing angle, written by the program's writer in
+// either form of the main input, reach the tracer: its log tells them, and a stereo picture of
+// the model before a black background has pixels that only one eye sees - red alone or cyan
+// alone - along the edges.
+TEST_F(RaytraceRun, StereoAndTheSmoothingAngleOfTheSettingsReachTheTracer) {
+  Model();
+  RenderSetup.extra[2] = (uint8_t)(RenderSetup.extra[2] & ~0x10);  // black background
+  const struct {
+    int16_t stereo;
+    float crease;
+    bool matrix;  // the main input's matrix form
+    const char* line;
+  } cases[] = {{0, 0, false, "stereo 0, smoothing angle 0.0000"},
+               {1, 0.35f, false, "stereo 1, smoothing angle 0.3500"},
+               {1, 0.2f, true, "stereo 1, smoothing angle 0.2000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    memcpy(RenderSetup.main + 422, &c.stereo, 2);
+    memcpy(RenderSetup.main + 516, &c.crease, 4);
+    WriteFiles(160, 120);
+    if (c.matrix) {
+      const int32_t size[2] = {160, 120};  // the matrix form takes the settings' size
+      memcpy(RenderSetup.main, size, sizeof size);
+      ASSERT_EQ(1, WriteMainInputMatrix(&view));
+    }
+    ASSERT_EQ(0, Trace("", "KX_RAYTRACE_LOG=1"));
+    const std::string log = ReadWholeFile(folder.File("raytrace.log"));
+    EXPECT_NE(std::string::npos, log.find(std::string(c.line) + "\n")) << log;
+    RgbImage* p = ReadBmpImage(folder.File("image.bmp").c_str());
+    ASSERT_TRUE(p);
+    int oneEye = 0, covered = 0;
+    for (int y = 0; y < p->height; ++y)
+      for (int x = 0; x < p->width; ++x) {
+        int rgb[3];
+        Pixel(p, x, y, rgb);
+        covered += rgb[0] + rgb[1] + rgb[2] > 0;
+        oneEye += (rgb[0] > 20 && rgb[1] + rgb[2] < 5) || (rgb[0] < 5 && rgb[1] + rgb[2] > 20);
+      }
+    EXPECT_GT(covered, 160 * 120 / 20);
+    if (c.stereo) {
+      EXPECT_GT(oneEye, 20);
+    } else {
+      EXPECT_EQ(0, oneEye);
+    }
+    if (c.stereo)
+      CopyFileA(folder.File("image.bmp").c_str(), KX_ARTEFACT_DIR "\\raytrace_stereo.bmp", FALSE);
+    FreeImage(p);
+    DeleteFileA(folder.File("image.bmp").c_str());
+  }
+}
+
 TEST_F(RaytraceRun, AnAnswerOfOneTo1228StopsTheRunWithoutAPicture) {
   Model();
   WriteFiles(1200, 900, 3);

@@ -13,6 +13,7 @@
 #include "terrain/terrain.h"
 #include "textures/textures.h"
 #include "tests/model/model_test_env.h"
+#include "tests/textures/texture_test_env.h"
 
 #include <string>
 #include <vector>
@@ -60,6 +61,28 @@ class RenderFolderTest : public model_test::PlaneHashTest {
   static void SetUpTestSuite() {
     std::string seed = std::string(GetProgramFolder()) + "..\\bin\\Texture\\";
     InitTextureLibrary(nullptr, seed.c_str(), nullptr, 1, 0);
+  }
+
+  // A texture library of its own in the folder, holding the surfaces (the default one, id 0,
+  // first; see texture_test::Surface) with the bitmap "default.bmp" there; the seed library
+  // again afterwards.
+  static void UseOwnLibrary(const ScratchFolder& library,
+                            const std::vector<TextureGroupNode*>& surfaces) {
+    texture_test::ForgetTextureLibrary();
+    ASSERT_TRUE(SetTextureLibraryPath(library.path.c_str()));
+    WriteWholeFile(library.File("default.bmp"), "BM");
+    TextureGroupNode* root = texture_test::Group(kRootGroupName);
+    AppendTreeChild(nullptr, root);
+    for (TextureGroupNode* n : surfaces) AppendTreeChild(root, n);
+    const int count = (int)surfaces.size();
+    texture_test::SetCounts(count, count, 0);
+    ASSERT_EQ(1, SaveTextureLibrary(nullptr));
+    FreeTextureTree();
+    ASSERT_TRUE(BuildTextureIdTable(nullptr, 0));
+  }
+  static void UseSeedLibrary() {
+    texture_test::ForgetTextureLibrary();
+    SetUpTestSuite();
   }
 
   // A terrain of 3 x 3 points, spacing apart, rising by 0.1 a point, every triangle in the

@@ -14,6 +14,7 @@
 #include "textures/textures.h"
 #include "tests/model/model_test_env.h"
 #include "tests/render/render_folder_test.h"
+#include "tools/model_lists_service.h"
 
 #include <math.h>
 
@@ -398,6 +399,54 @@ TEST_F(RenderInput, TheSurfaceFileHoldsTheUsedSurfacesWithTheirColourCodes) {
   Free(library);
 }
 
+// A library of its own in a scratch folder: the default surface 0, whose bitmaps are there, and
+// surface 1, whose colour bitmap is missing. A shade of surface 1 goes to the ray tracer with the
+// default's record, its colour code and cleared bit as for any record.
+TEST_F(RenderInput, ASurfaceWithAMissingBitmapIsWrittenAsTheDefaultSurface) {
+  ScratchFolder library;
+  UseOwnLibrary(library, {texture_test::Surface(0, "DEF"),
+                          texture_test::Surface(1, "GONE", "gone.bmp")});
+  const int ids[2] = {0, 1};
+  SurfaceRecord* own = nullptr;
+  {
+    BoxRecorder boxes;
+    own = ReadSurfaceRecordsEx(1, ids, 0);  // the default alone reads without a report
+    EXPECT_TRUE(boxes.boxes.empty());
+  }
+  ASSERT_NE(nullptr, own);
+  const uint8_t* def = (const uint8_t*)own;
+  for (int i = 0; i < kShades; ++i) shades[i].texture = i == 3 ? 1 : 0;
+  Square(0, 3);
+  RenderSetup.extra[0] = 1;
+  {
+    BoxRecorder boxes;  // the missing bitmap is reported once
+    ASSERT_EQ(1, WriteTriangles());
+    EXPECT_EQ(1u, boxes.boxes.size());
+  }
+  RaySurfaceHead head;
+  std::vector<uint8_t> records;
+  ASSERT_EQ(1, ReadRaySurfaces(File("surfinp.dac").c_str(), &head, &records));
+  ASSERT_EQ(1, head.count);
+  const uint8_t* r = records.data();
+  EXPECT_EQ(0, memcmp(r, def, 35)) << "the default's record";
+  EXPECT_EQ(def[35] & 0x7F, r[35]) << "its transparency word's top bit cleared";
+  EXPECT_EQ(0, memcmp(r + 36, def + 36, 28));
+  EXPECT_EQ(0, memcmp(r + 68, def + 68, 40));
+  EXPECT_EQ(0, memcmp(r + 112, def + 112, kRaySurfaceRecordBytes - 112));
+  int c0 = -1, t = 0, c = 0;
+  GetShadeInfo(3, &c0, &t, &c);
+  int32_t at64, at108;
+  memcpy(&at64, r + 64, 4);
+  memcpy(&at108, r + 108, 4);
+  int32_t expected = 0;
+  memcpy(&expected, def + 64, 4);
+  if (c0 >= 0) expected = (int32_t)FlipCodeLightness(c0);
+  EXPECT_EQ(expected, at64);
+  EXPECT_EQ(at64, at108);
+  Free(own);
+  UseSeedLibrary();
+}
+
 TEST_F(RenderInput, APreviewFileHoldsTheGivenRecordAndTellsItsFlag) {
   const int def = GetDefSurfaceIndex();
   SurfaceRecord* record = ReadSurfaceRecordsOrDefault(1, &def);
@@ -486,11 +535,37 @@ TEST_F(RenderInput, WithoutRaytraceExeTheCheckWarns) {
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(RenderInput, TheLightFileHoldsTheSwitchedOnLights) {
+TEST_F(RenderInput, TheLightFileHoldsTheSwitchedOnLightsAndFailsOnAShortWrite) {
   ASSERT_EQ(1, WriteLightFile());
   std::vector<RendererLight> lights;
   ASSERT_EQ(1, ReadRayLights(File("lampinp.dac").c_str(), &lights));
   EXPECT_TRUE(lights.empty()) << "a model without lights: an empty file";
+  LightRecord lamps[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    lamps[i].kind = kLightPoint;
+    lamps[i].flags = i == 1 ? 0 : kLightOn;  // the middle one is off
+    lamps[i].intensity = 10.0 * (i + 1);
+    lamps[i].position = Vec3{(double)i, 0, 3};
+    lamps[i].next = i < 2 ? &lamps[i + 1] : nullptr;
+  }
+  LightList = lamps;
+  const int64_t record = (int64_t)sizeof(RendererLight);
+  const struct {
+    int64_t limit;
+    int ok;
+  } cases[] = {{-1, 1}, {2 * record, 1}, {2 * record - 1, 0}, {record / 2, 0}, {0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    RenderWriteLimit = c.limit;
+    EXPECT_EQ(c.ok, WriteLightFile());
+    RenderWriteLimit = -1;
+    if (!c.ok) continue;
+    ASSERT_EQ(1, ReadRayLights(File("lampinp.dac").c_str(), &lights));
+    ASSERT_EQ(2u, lights.size()) << "the switched-on lights";
+    EXPECT_EQ(10.0f, lights[0].intensity);
+    EXPECT_EQ(30.0f, lights[1].intensity);
+  }
+  LightList = nullptr;
 }
 
 }  // namespace

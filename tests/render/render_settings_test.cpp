@@ -55,6 +55,16 @@ TEST(RenderSettings, TheDefaultsWithoutOptions) {
   EXPECT_FALSE(RenderLoose.InvRaytracing);
 }
 
+TEST(RenderSettings, StartingTakesTheRenderersFolderAgain) {
+  dialog_test::WriteIni("[Config]\r\nRenderingPath=Z:\\first\\render\r\n");
+  InitRenderSetup();
+  EXPECT_STREQ("Z:\\first\\render\\", GetRenderFolder());
+  dialog_test::WriteIni("[Config]\r\nRenderingPath=Z:\\second\r\n");
+  InitRenderSetup();
+  EXPECT_STREQ("Z:\\second\\", GetRenderFolder()) << "the folder of the ini file as it is now";
+  dialog_test::WriteIni("");
+}
+
 TEST(RenderSettings, AntiAliasingTakesItsLevelFromTheSign) {
   const struct {
     const char* value;

@@ -337,6 +337,151 @@ TEST(TracerMaterial, TheSurfaceRecordsFieldsBecomeTheMaterial) {
   EXPECT_LT(Brightness(dark), Brightness(light));
 }
 
+// ---- crease smoothing ------------------------------------------------------------------------
+
+// Two triangles folded along the edge (0,0,0)-(0,1,0), each leaning the angle from the plane
+// z = 0 to its own side: a symmetric ridge whose planes meet at twice the angle.
+std::vector<TraceTriangle> Ridge(float degrees, bool turnSecond) {
+  const float a = degrees * 3.14159265f / 180;
+  const TVec l = P(-cosf(a), 0.5f, -sinf(a)), r = P(cosf(a), 0.5f, -sinf(a));
+  std::vector<TraceTriangle> tris = {{P(0, 0, 0), l, P(0, 1, 0), -1},
+                                     {P(0, 0, 0), P(0, 1, 0), r, -1}};
+  if (turnSecond) std::swap(tris[1].b, tris[1].c);
+  return tris;
+}
+
+TEST(TracerSmoothing, CornersOnACreaseBelowTheAngleShareTheirNormal) {
+  struct Case {
+    const char* what;
+    float lean, crease;
+    bool turn, shared;
+  } cases[] = {
+      {"a ridge of 20 degrees, creases from 30", 10, 0.52f, false, true},
+      {"the same, the second triangle wound the other way", 10, 0.52f, true, true},
+      {"a ridge of 40 degrees, creases from 30", 20, 0.52f, false, false},
+      {"a flat pair", 0, 0.1f, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<TraceTriangle> tris = Ridge(c.lean, c.turn);
+    std::vector<TVec> normals;
+    SmoothTriangleNormals(tris, c.crease, &normals);
+    ASSERT_EQ(6u, normals.size());
+    std::vector<TVec> faces;
+    for (const TraceTriangle& t : tris) faces.push_back(Unit(Cross(t.b - t.a, t.c - t.a)));
+    // the corners off the ridge keep their faces' normals
+    EXPECT_NEAR(1, Dot(normals[1], faces[0]), 1e-5f);
+    EXPECT_NEAR(1, Dot(normals[c.turn ? 4 : 5], faces[1]), 1e-5f);
+    // the ridge's corners: the bisector on each own side, or the faces' normals
+    for (int t = 0; t < 2; ++t)
+      for (int k : {0, t == 0 ? 2 : (c.turn ? 2 : 1)}) {
+        const TVec n = normals[t * 3 + k];
+        EXPECT_NEAR(1, Dot(n, n), 1e-5f);
+        if (c.shared) {
+          EXPECT_NEAR(0, n.x, 1e-5f) << t << " " << k;  // straight up or down the bisector
+          EXPECT_GT(Dot(n, faces[t]), 0.98f);
+        } else {
+          EXPECT_NEAR(1, Dot(n, faces[t]), 1e-5f) << t << " " << k;
+        }
+      }
+  }
+  std::vector<TVec> none;
+  SmoothTriangleNormals(Ridge(10, false), 0, &none);
+  EXPECT_TRUE(none.empty()) << "no smoothing at 0";
+}
+
+// A roof ridge under a sun from one side: without smoothing the two roof faces meet with a jump
+// in brightness; with a crease angle (0.5 rad) above the ridge's the shading runs on across it.
+TEST_F(TracerScene, ASmoothedRidgeShadesWithoutAJump) {
+  // the ridge along y: each face falls by 10 degrees, the planes meet at 20
+  const float t = tanf(10 * 3.14159265f / 180);
+  AddQuad(&scene.tris, P(-2, -2, -2 * t), P(0, -2, 0), P(0, 2, 0), P(-2, 2, -2 * t), 0);
+  AddQuad(&scene.tris, P(0, -2, 0), P(2, -2, -2 * t), P(2, 2, -2 * t), P(0, 2, 0), 0);
+  scene.sun = Unit(P(0.8f, 0, 1));
+  scene.shadows = 0;
+  Build();
+  auto along = [&]() {
+    std::vector<float> b;
+    for (float x = -0.3f; x <= 0.3f; x += 0.05f)
+      b.push_back(Brightness(Look(P(x, 0, 10), P(x, 0, 0))));
+    return b;
+  };
+  auto biggestStep = [](const std::vector<float>& b) {
+    float most = 0;
+    for (size_t i = 1; i < b.size(); ++i) most = std::max(most, fabsf(b[i] - b[i - 1]));
+    return most;
+  };
+  const float flatStep = biggestStep(along());
+  SmoothTriangleNormals(scene.tris, 0.5f, &scene.normals);
+  const std::vector<float> smooth = along();
+  const float smoothStep = biggestStep(smooth);
+  EXPECT_GT(flatStep, 0.05f) << "the faces differ";
+  EXPECT_LT(smoothStep, flatStep / 4);
+  // on the ridge the normal points straight up: the light of a level face
+  scene.tris.clear();
+  scene.normals.clear();
+  AddQuad(&scene.tris, P(-2, -2, 0), P(2, -2, 0), P(2, 2, 0), P(-2, 2, 0), 0);
+  Build();
+  const float level = Brightness(Look(P(0.001f, 0, 10), P(0.001f, 0, 0)));
+  EXPECT_NEAR(level, smooth[smooth.size() / 2], 0.02f);
+}
+
+// ---- stereo -------------------------------------------------------------------------------------
+
+// A white square before a black background in a picture of 200 x 100 looking along +y from
+// (0, -10, 0) at a focus 10 away (90 degrees across): the centres of its red and of its green
+// in the middle row (columns weighted by the channel).
+void StereoCentres(float squareY, int stereo, float* red, float* green) {
+  TraceScene sc;
+  sc.width = 200, sc.height = 100;
+  sc.black = 1;
+  sc.shadows = 0;
+  sc.stereo = stereo;
+  sc.samples = 4;  // the edges' pixels partly covered, for a centre finer than a pixel
+  sc.sun = Unit(P(0, -1, 0.3f));
+  sc.materials = {Matte(P(1, 1, 1))};
+  sc.axes = {Axes(0, P(1, 0, 0), P(0, 0, 1), P(0, -1, 0), P(0, 0, 0))};
+  AddQuad(&sc.tris, P(-0.5f, squareY, -0.5f), P(0.5f, squareY, -0.5f), P(0.5f, squareY, 0.5f),
+          P(-0.5f, squareY, 0.5f), 0);
+  BuildTraceBvh(sc.tris, &sc.bvh);
+  sc.camera.eye = P(0, -10, 0);
+  sc.camera.right = P(1, 0, 0);
+  sc.camera.up = P(0, 0, 1);
+  sc.camera.view = P(0, 1, 0);  // focal 1
+  sc.camera.focus = 10;
+  SetStereoBase(&sc);
+  std::vector<uint8_t> rows;
+  TraceProgress progress;
+  ASSERT_TRUE(RenderTraceScene(sc, 2, &rows, &progress, nullptr));
+  const size_t stride = (200 * 3 + 3) & ~3;
+  const uint8_t* row = &rows[stride * 50];
+  double sums[2] = {0, 0}, counts[2] = {0, 0};
+  for (int i = 0; i < 200; ++i)
+    for (int ch = 0; ch < 2; ++ch)
+      sums[ch] += (i + 0.5) * row[3 * i + (ch ? 1 : 2)], counts[ch] += row[3 * i + (ch ? 1 : 2)];
+  ASSERT_GT(counts[0], 0);
+  ASSERT_GT(counts[1], 0);
+  *red = (float)(sums[0] / counts[0]);
+  *green = (float)(sums[1] / counts[1]);
+}
+
+TEST(TracerStereo, TheEyesAgreeOnTheFocusPlaneAndTheLeftSeesNearThingsFurtherRight) {
+  // eyes 10 / 30 apart; a thing at distance z shows that base x (10 - z) / z on the focus
+  // plane, seen 100 pixels a half width of 10
+  const struct {
+    float y;  // the square's place: distance 10 + y
+    int stereo;
+    float shift;
+  } cases[] = {{0, 1, 0}, {-5, 1, 100.0f / 30}, {-7.5f, 1, 3 * 100.0f / 30}, {-5, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.y << " stereo " << c.stereo);
+    float red = 0, green = 0;
+    StereoCentres(c.y, c.stereo, &red, &green);
+    EXPECT_NEAR(c.shift, red - green, 0.25f);
+    EXPECT_NEAR(100, (red + green) / 2, 0.25f) << "the middle between the eyes";
+  }
+}
+
 // ---- the files ----------------------------------------------------------------------------------
 
 void WriteBytes(const std::string& path, const void* data, size_t n) {
