@@ -6,7 +6,9 @@
 // Escape then drops the whole edit and the face keeps its surface byte for byte. A press on an
 // iso-curve beside a node starts a tangent drag: the pointer jumps onto the tip of that node's
 // tangent, the reference point of relative input is the node, the mouse turns the tangent,
-// and Escape puts every curve back exactly. The model check stays silent throughout.
+// and Escape puts every curve back exactly. With Shift held, clicks on two nodes mark them
+// (the status line's single-click lasso), and a press on one of them drags both together.
+// The model check stays silent throughout.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/slab_view.h"
@@ -29,6 +31,7 @@ namespace {
 
 const int kButtonFreeForm = 4400, kSubModifySurface = 4582;
 const int kCommandRedraw = 308;
+const int kItemLassoSingle = 4153;
 
 // The iso-curve nodes of a patch list, as bytes.
 std::string CurveBytes(const SurfacePatch* first) {
@@ -162,8 +165,49 @@ void TurnATangent() {
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
 
+// Shift held through the system's input while the left button clicks at a point of the view.
+void ShiftClick(POINT at) {
+  SendKeyEvent(VK_SHIFT, false);
+  SettleInput(50);
+  RealClick(ViewWindow, at);
+  SendKeyEvent(VK_SHIFT, true);
+  SettleInput();
+}
+
+void DragMarkedNodes() {
+  POLY* top = EditedSheet();
+  if (!top || !EditPatches) return;
+  Vec3 a = *GridNodePoint(EditPatches, 1, 1), b = *GridNodePoint(EditPatches, 2, 1);
+  POINT pa = PixelOf(a), pb = PixelOf(b);
+  // with the status line's single-click lasso (as it starts), Shift and a click on a node marks it
+  ChildReport("single-click lasso " + std::to_string(GetPanelItemState(kItemLassoSingle) != 0));
+  RealMove(ViewWindow, pb);
+  ShiftClick(pb);
+  RealMove(ViewWindow, pa);
+  ShiftClick(pa);
+  ChildReport("two Shift clicks: tool " + std::to_string(CurConstr) + ", marked nodes " +
+              std::to_string(CountMarkedCtrlPoints()) + ", both " +
+              std::to_string(IsCtrlPointMarked(EditPatches, 1, 1) && IsCtrlPointMarked(EditPatches, 2, 1)));
+  RealMove(ViewWindow, pa);
+  RealClickModelPoint(a);
+  ChildReport("after the press on a marked node: tool " + std::to_string(CurConstr) + " [" +
+              PromptFieldText + "]");
+  Vec3 lifted = {a.x, a.y, a.z + 0.9};
+  GlideTo(a, lifted, 5);
+  RealClickModelPoint(lifted);
+  Vec3 *na = GridNodePoint(EditPatches, 1, 1), *nb = GridNodePoint(EditPatches, 2, 1);
+  Vec3 db = {nb->x - b.x, nb->y - b.y, nb->z - b.z}, da = {na->x - a.x, na->y - a.y, na->z - a.z};
+  ChildReport("placed: tool " + std::to_string(CurConstr) + ", the pressed node raised by " + OneDecimal(da.z) +
+              ", the other marked node by the same " +
+              std::to_string(fabs(da.x - db.x) + fabs(da.y - db.y) + fabs(da.z - db.z) < 1e-9));
+  RealKey(VK_ESCAPE);
+  ReportModelCheck();
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
 CHILD_SCENARIO(GridDragANode) { StartDriven(DragANode); }
 CHILD_SCENARIO(GridTurnATangent) { StartDriven(TurnATangent); }
+CHILD_SCENARIO(GridDragMarkedNodes) { StartDriven(DragMarkedNodes); }
 
 TEST(GridTool, ANodeDraggedWithTheMouseLeavesTheOldWireAndEscapeKeepsTheFace) {
   ExpectReport("GridDragANode",
@@ -186,6 +230,17 @@ TEST(GridTool, ATangentPressedPutsThePointerOnItsTipAndEscapeGivesTheCurvesBack)
       "the tangent turned up 1, the curve's other tangent at the node follows 1\n"
       "Escape: tool 122, the curves back byte for byte 1\n"
       "Escape again: editing 0\n"
+      "model check boxes 0\n");
+}
+
+TEST(GridTool, ShiftClicksMarkNodesThatThenMoveTogether) {
+  ExpectReport("GridDragMarkedNodes",
+      "tool 122, editing 1, patches 3x2\n"
+      "single-click lasso 1\n"
+      "two Shift clicks: tool 122, marked nodes 2, both 1\n"
+      "after the press on a marked node: tool 49 "
+      "[Grid: move the marked nodes and click to place them (Escape: put them back).]\n"
+      "placed: tool 122, the pressed node raised by 0.9, the other marked node by the same 1\n"
       "model check boxes 0\n");
 }
 
