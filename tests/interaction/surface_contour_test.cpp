@@ -121,6 +121,59 @@ TEST_F(SurfaceCurveContour, AContourNeverTakenGoesWithTheSnap) {
   EXPECT_EQ(nullptr, GravityHit.polygon);
 }
 
+// The trim curve through a point of the mesh: a square hole in the sheet, its ring of 10
+// nodes (corners and grid-line crossings); the contour runs through the surface points of the
+// ring's nodes, and of a ring partly off the surface only from the node after the patchless run
+// up to that run.
+TEST_F(SurfaceCurveContour, ATrimCurveThroughAMeshPointGivesTheRingAsAContour) {
+  TrimLoop* loop = surface_samples::AddTrimLoop(patch, {{0.5, 0.5}, {2.5, 0.5}, {2.5, 1.5}, {0.5, 1.5}},
+                                                kLoopInverted, false);
+  std::vector<TrimNode*> ring;
+  TrimNode* n = loop->ring;
+  do {
+    ring.push_back(n);
+    n = n->next;
+  } while (n != loop->ring);
+  ASSERT_EQ(10u, ring.size());
+  double depth = 1e10;
+  ASSERT_TRUE(PickSurfaceTriangle(face, 120, 100, &depth));
+  // a mesh point on the segment from the first to the second node
+  TessVertex onTrim = {};
+  onTrim.flags = kTessOnTrim;
+  onTrim.uf = (float)((ring[0]->u + ring[1]->u) / 2);
+  onTrim.vf = (float)((ring[0]->v + ring[1]->v) / 2);
+  struct {
+    const char* what;
+    std::vector<int> patchless;  // ring nodes taken off the surface
+    int first;                   // the ring node the contour starts at
+    int count;                   // the contour's vertices
+  } cases[] = {
+      {"the whole ring", {}, 0, 10},
+      {"a ring off the surface at nodes 4 and 5", {4, 5}, 6, 8},
+  };
+  for (const auto& c : cases) {
+    for (int k : c.patchless) ring[k]->patch = nullptr;
+    ASSERT_EQ(1, TrimCurveToPoly(&onTrim)) << c.what;
+    POLY* made = TakeSurfaceContour();
+    ASSERT_NE(nullptr, made) << c.what;
+    EXPECT_EQ(c.count, made->count) << c.what;
+    EXPECT_EQ(kPolyClosed, made->attr & kPolyClosed) << c.what;
+    EXPECT_EQ(HyperPlane, made->plane) << c.what;
+    int k = c.first;
+    for (EDGE* e = made->edges; e; e = e->next, k = (k + 1) % 10) {
+      Vec3 r[1];
+      InquireSurface(patch, ring[k]->u, ring[k]->v, 0, r, 1);
+      EXPECT_TRUE(VecEqual(&e->point->pos, &r[0])) << c.what << ", node " << k;
+    }
+    DeletePoly(made);
+    for (int k2 : c.patchless) ring[k2]->patch = patch;
+  }
+  // a point on no segment of the ring
+  onTrim.uf = 1.5f;
+  onTrim.vf = 1.0f;
+  EXPECT_EQ(0, TrimCurveToPoly(&onTrim));
+}
+
 TEST_F(SurfaceCurveContour, AnInteriorNodeGivesNoContour) {
   ASSERT_EQ(1, SnapBeside(1, 1));
   BoxRecorder boxes;

@@ -1,0 +1,154 @@
+// The ways a walk along a free-form surface fails, each with its line in the trace window: a
+// walk that crosses a joined border and at once crosses back, a walk that wraps at the seam of
+// a closed patch and at once wraps back, a walk on the silhouette; and a vertex that cannot be
+// made in the middle of a walk, which ends the walk with the vertices made so far linked in
+// and counted.
+#include "tests/model/model_test_env.h"
+#include "tests/support/test_support.h"
+
+#include <math.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "shell/gravity_service.h"
+#include "surfaces/surfaces.h"
+#include "tests/surfaces/projection_samples.h"
+#include "tests/surfaces/surface_samples.h"
+
+using namespace model_test;
+using namespace projection_samples;
+
+namespace {
+
+::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
+
+class ProjectionFailures : public TraceWindowSuite {
+ protected:
+  void ClearTrace() { TraceWindowSuite::SetUp(); }
+};
+
+// Folded back along u: x runs from 4 down to 0 and up to 4 again as u goes from 0 to 4.
+Vec3 Fold(double u, double v) { return Vec3{(u - 2) * (u - 2), v, 0}; }
+
+// The walk from a (on its patch) toward a point with no patch, in the vertical plane through
+// both: its result and the trace lines it wrote.
+struct WalkResult {
+  bool done;
+  std::vector<std::string> lines;
+  int count, linked;
+};
+
+WalkResult WalkToward(SurfacePatch* p, double u, double v, const Vec3& target) {
+  POLY* polygon = NewPoly();
+  EDGE* a = SurfaceVertexCell(polygon, p, u, v);
+  EDGE* b = AppendNewVertex(polygon);
+  b->point->pos = target;
+  Vec3 from = a->point->pos, to = b->point->pos;
+  SetCutPlane(from, to, Vec3{0, 0, -1});
+  WalkResult r;
+  r.done = ProjectOnSurface(polygon, a, &from, b, &to, 0) != 0;
+  r.lines = TraceWindowLines();
+  r.count = polygon->count;
+  r.linked = 0;
+  for (EDGE* e = polygon->edges; e; e = e->next) ++r.linked;
+  DeletePolyQuiet(polygon);
+  return r;
+}
+
+TEST_F(ProjectionFailures, EachWayOfFailingIsTracedWhereItHappens) {
+  // two sheets lying on each other, joined along their edges u = 2: over the joint and back
+  SurfacePatch* pair = JoinedPair(0, kShapeCollapsedUn, kShapeCollapsedUn);
+  WalkResult linked = WalkToward(pair, 1.0, 0.9, Vec3{3.5, 0.9, 0});
+  EXPECT_FALSE(linked.done);
+  EXPECT_EQ(std::vector<std::string>{"Can't be projected (back and fro on linked border)"}, linked.lines);
+  FreeSurfacePatches(pair);
+
+  // closed along u where the surface folds back: wrapped at u = 0, the next step wraps back
+  ClearTrace();
+  SurfacePatch* fold = ShapedPatch(4, 2, Fold);
+  fold->shapeFlags |= kShapeClosedU;
+  WalkResult closed = WalkToward(fold, 1.0, 1.0, Vec3{6, 1.0, 0});
+  EXPECT_FALSE(closed.done);
+  EXPECT_EQ(std::vector<std::string>{"Can't be projected (back and fro on closed border)"}, closed.lines);
+  FreeSurfacePatches(fold);
+
+  // the cutting plane touches the dome at its top only
+  ClearTrace();
+  SurfacePatch* dome = ShapedPatch(3, 3, Dome);
+  Edge2 e = TwoVertices(dome, 1.5, 1.5, dome, 2.9, 1.5);
+  Vec3 from = e.a->point->pos, to = e.b->point->pos;
+  CutPlane = CutPlaneRecord{{0, 0, 1}, -from.z};
+  EXPECT_FALSE(ProjectOnSurface(e.polygon, e.a, &from, e.b, &to, 0));
+  EXPECT_EQ(std::vector<std::string>{"Can't be projected (it is on the silhouette)"}, TraceWindowLines());
+  DeletePolyQuiet(e.polygon);
+  FreeSurfacePatches(dome);
+}
+
+TEST_F(ProjectionFailures, AVertexThatCannotBeMadeEndsTheWalkWithTheChainWhole) {
+  SurfacePatch* p = ShapedPatch(3, 2, Sheet);
+  // the whole walk first: how many vertices it makes
+  WalkResult whole = WalkToward(p, 0.2, 1.0, Vec3{2.8, 1.0, 0});
+  ASSERT_TRUE(whole.done);
+  int made = whole.count - 2;
+  ASSERT_GE(made, 3);
+  int stopped = 0;
+  for (int n : {1, 2, 3, 5}) {
+    ClearTrace();
+    POLY* polygon = NewPoly();
+    EDGE* a = SurfaceVertexCell(polygon, p, 0.2, 1.0);
+    EDGE* b = AppendNewVertex(polygon);
+    b->point->pos = Vec3{2.8, 1.0, 0};
+    Vec3 from = a->point->pos, to = b->point->pos;
+    SetCutPlane(from, to, Vec3{0, 0, -1});
+    BoxRecorder boxes;  // the allocator's report of the failure
+    FailNthAllocation(n);
+    bool done = ProjectOnSurface(polygon, a, &from, b, &to, 0) != 0;
+    FailNthAllocation(0);
+    int linked = 0;
+    EDGE* last = nullptr;
+    for (EDGE* e = polygon->edges; e; e = e->next, ++linked) {
+      if (e->prev != last) ADD_FAILURE() << "a broken back link, failing allocation " << n;
+      last = e;
+    }
+    EXPECT_EQ(linked, polygon->count) << n;
+    EXPECT_EQ(b, last) << "the target still ends the chain, failing allocation " << n;
+    if (!done) {
+      ++stopped;
+      std::vector<std::string> lines = TraceWindowLines();
+      EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "Can't be projected (no memory)")) << n;
+      EXPECT_LT(polygon->count - 2, made) << n;
+    }
+    DeletePolyQuiet(polygon);
+  }
+  EXPECT_GT(stopped, 0) << "no failing allocation reached a vertex of the walk";
+  FreeSurfacePatches(p);
+}
+
+TEST(InsertProjVertex, ALinkThatCannotBeMadeChangesNothing) {
+  POLY* polygon = NewPoly();
+  EDGE* a = AppendNewVertex(polygon);
+  EDGE* b = AppendNewVertex(polygon);
+  Vec3 at = {1, 2, 3};
+  int refused = 0;
+  for (int n : {1, 2}) {
+    BoxRecorder boxes;
+    FailNthAllocation(n);
+    EDGE* made = InsertProjVertex(polygon, a, b, nullptr, 0.5, 0.5, &at, 0);
+    FailNthAllocation(0);
+    if (made) {  // the allocation that failed was not one of the vertex's
+      EXPECT_EQ(3, polygon->count);
+      continue;
+    }
+    ++refused;
+    EXPECT_EQ(2, polygon->count) << n;
+    EXPECT_EQ(b, a->next) << n;
+    EXPECT_EQ(a, b->prev) << n;
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_EQ(nullptr, InsertProjVertex(polygon, nullptr, b, nullptr, 0, 0, &at, 0));
+  DeletePolyQuiet(polygon);
+}
+
+}  // namespace
