@@ -37,7 +37,7 @@ Vec3 Fold(double u, double v) { return Vec3{(u - 2) * (u - 2), v, 0}; }
 struct WalkResult {
   bool done;
   std::vector<std::string> lines;
-  int count, linked;
+  int count;
 };
 
 WalkResult WalkToward(SurfacePatch* p, double u, double v, const Vec3& target) {
@@ -51,28 +51,37 @@ WalkResult WalkToward(SurfacePatch* p, double u, double v, const Vec3& target) {
   r.done = ProjectOnSurface(polygon, a, &from, b, &to, 0) != 0;
   r.lines = TraceWindowLines();
   r.count = polygon->count;
-  r.linked = 0;
-  for (EDGE* e = polygon->edges; e; e = e->next) ++r.linked;
   DeletePolyQuiet(polygon);
   return r;
 }
 
 TEST_F(ProjectionFailures, EachWayOfFailingIsTracedWhereItHappens) {
-  // two sheets lying on each other, joined along their edges u = 2: over the joint and back
-  SurfacePatch* pair = JoinedPair(0, kShapeCollapsedUn, kShapeCollapsedUn);
-  WalkResult linked = WalkToward(pair, 1.0, 0.9, Vec3{3.5, 0.9, 0});
-  EXPECT_FALSE(linked.done);
-  EXPECT_EQ(std::vector<std::string>{"Can't be projected (back and fro on linked border)"}, linked.lines);
-  FreeSurfacePatches(pair);
-
-  // closed along u where the surface folds back: wrapped at u = 0, the next step wraps back
-  ClearTrace();
-  SurfacePatch* fold = ShapedPatch(4, 2, Fold);
-  fold->shapeFlags |= kShapeClosedU;
-  WalkResult closed = WalkToward(fold, 1.0, 1.0, Vec3{6, 1.0, 0});
-  EXPECT_FALSE(closed.done);
-  EXPECT_EQ(std::vector<std::string>{"Can't be projected (back and fro on closed border)"}, closed.lines);
-  FreeSurfacePatches(fold);
+  struct {
+    const char* what;
+    SurfacePatch* (*make)();
+    double u, v;
+    Vec3 target;
+    const char* line;
+  } cases[] = {
+      {"two sheets lying on each other, joined along their edges u = 2: over the joint and back",
+       [] { return JoinedPair(0, kShapeCollapsedUn, kShapeCollapsedUn); }, 1.0, 0.9, {3.5, 0.9, 0},
+       "Can't be projected (back and fro on linked border)"},
+      {"closed along u where the surface folds back: wrapped at u = 0, the next step wraps back",
+       [] {
+         SurfacePatch* fold = ShapedPatch(4, 2, Fold);
+         fold->shapeFlags |= kShapeClosedU;
+         return fold;
+       },
+       1.0, 1.0, {6, 1.0, 0}, "Can't be projected (back and fro on closed border)"},
+  };
+  for (const auto& c : cases) {
+    ClearTrace();
+    SurfacePatch* p = c.make();
+    WalkResult r = WalkToward(p, c.u, c.v, c.target);
+    EXPECT_FALSE(r.done) << c.what;
+    EXPECT_EQ(std::vector<std::string>{c.line}, r.lines) << c.what;
+    FreeSurfacePatches(p);
+  }
 
   // the cutting plane touches the dome at its top only
   ClearTrace();
