@@ -2,11 +2,13 @@
 // walk that crosses a joined border and at once crosses back, a walk that wraps at the seam of
 // a closed patch and at once wraps back, a walk on the silhouette; and a vertex that cannot be
 // made in the middle of a walk, which ends the walk with the vertices made so far linked in
-// and counted.
+// and counted. Beside them, the walk over a pole that all patches of a dome share, which goes
+// on in the quarter the cutting plane runs into.
 #include "tests/model/model_test_env.h"
 #include "tests/support/test_support.h"
 
 #include <math.h>
+#include <string.h>
 
 #include <algorithm>
 #include <string>
@@ -133,6 +135,66 @@ TEST_F(ProjectionFailures, AVertexThatCannotBeMadeEndsTheWalkWithTheChainWhole) 
   }
   EXPECT_GT(stopped, 0) << "no failing allocation reached a vertex of the walk";
   FreeSurfacePatches(p);
+}
+
+// A dome of four quarters, each one cell round and two up to the pole (the edge v = 2,
+// collapsed), the pole joined by one record naming the first quarter alone.
+const double kQuarter = acos(-1.0) / 2;
+template <int Q>
+Vec3 DomeQuarter(double u, double v) {
+  double r = cos(v * kQuarter / 2), a = (Q + u) * kQuarter;
+  return Vec3{2 * r * cos(a), 2 * r * sin(a), 2 * sin(v * kQuarter / 2)};
+}
+
+SurfacePatch* PoledDome() {
+  Shape shapes[4] = {DomeQuarter<0>, DomeQuarter<1>, DomeQuarter<2>, DomeQuarter<3>};
+  SurfacePatch* quarters[4];
+  for (int q = 0; q < 4; ++q) {
+    quarters[q] = ShapedPatch(1, 2, shapes[q]);
+    quarters[q]->shapeFlags |= kShapeCollapsedVn;
+    quarters[q]->surfFlags |= kShapeCollapsedVn;
+    quarters[q]->poleNormals[kPoleVn] = Vec3{0, 0, 1};
+    quarters[q]->first = quarters[0];
+    quarters[q]->patchIndex = q;
+    if (q) quarters[q - 1]->next = quarters[q];
+  }
+  PatchJoinGroup* g = (PatchJoinGroup*)Allocate(sizeof(PatchJoinGroup) + sizeof(PatchJoin*));
+  memset(g, 0, sizeof *g);
+  PatchJoin* pole = NewPatchJoin(1);
+  pole->a = quarters[0];
+  pole->b = nullptr;
+  pole->edgeA = pole->edgeB = kShapeCollapsedVn;
+  GroupJoins(g)[0] = pole;
+  g->count = 1;
+  quarters[0]->joinGroups = g;
+  return quarters[0];
+}
+
+TEST_F(ProjectionFailures, AWalkOverThePoleGoesOnInTheOppositeQuarter) {
+  SurfacePatch* dome = PoledDome();
+  SurfacePatch* opposite = dome->next->next;
+  Edge2 e = TwoVertices(dome, 0.5, 1.0, opposite, 0.5, 1.0);
+  Vec3 from = e.a->point->pos, to = e.b->point->pos;
+  SetCutPlane(from, to, Vec3{0, 0, -1});
+  EXPECT_TRUE(ProjectOnSurface(e.polygon, e.a, &from, e.b, &to, 0));
+  EXPECT_TRUE(TraceWindowLines().empty());
+  int onFirst = 0, onOpposite = 0, elsewhere = 0;
+  for (EDGE* c = e.a->next; c && c != e.b; c = c->next) {
+    VRTX* p = c->point;
+    if (p->surfPatch == dome) ++onFirst;
+    else if (p->surfPatch == opposite) ++onOpposite;
+    else ++elsewhere;
+    if (p->surfPatch) {
+      Vec3 s = At(p->surfPatch, p->surfU, p->surfV);
+      EXPECT_LT(hypot(hypot(s.x - p->pos.x, s.y - p->pos.y), s.z - p->pos.z), 1e-9);
+    }
+    EXPECT_NEAR(0, VecDot(&CutPlane.normal, &p->pos) + CutPlane.d, 1e-4);
+  }
+  EXPECT_GT(onFirst, 0);
+  EXPECT_GT(onOpposite, 0);
+  EXPECT_EQ(0, elsewhere);
+  DeletePolyQuiet(e.polygon);
+  FreeSurfacePatches(dome);
 }
 
 TEST(InsertProjVertex, ALinkThatCannotBeMadeChangesNothing) {
