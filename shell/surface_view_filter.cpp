@@ -191,6 +191,10 @@ int SurfViewFilter(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam != VK_SHIFT) return 0;
       F.shiftDown = ViewShiftHeld = 0;
       return 1;
+    case WM_KILLFOCUS:
+      // a Shift let go while the keyboard is elsewhere never reaches the view
+      F.shiftDown = 0;
+      return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
       return 1;
