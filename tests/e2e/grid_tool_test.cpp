@@ -6,9 +6,9 @@
 // Escape then drops the whole edit and the face keeps its surface byte for byte. A press on an
 // iso-curve beside a node starts a tangent drag: the pointer jumps onto the tip of that node's
 // tangent, the reference point of relative input is the node, the mouse turns the tangent,
-// and Escape puts every curve back exactly. With Shift held, clicks on two nodes mark them
-// (the status line's single-click lasso), and a press on one of them drags both together.
-// The model check stays silent throughout.
+// and Escape puts every curve back exactly; the engine's end message to the view keeps a
+// drag. With Shift held, clicks on two nodes mark them (the status line's single-click lasso),
+// and a press on one of them drags both together. The model check stays silent throughout.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/slab_view.h"
@@ -32,6 +32,7 @@ namespace {
 const int kButtonFreeForm = 4400, kSubModifySurface = 4582;
 const int kCommandRedraw = 308;
 const int kItemLassoSingle = 4153;
+const UINT kMsgEndRubber = 1037;
 
 // The iso-curve nodes of a patch list, as bytes.
 std::string CurveBytes(const SurfacePatch* first) {
@@ -159,6 +160,14 @@ void TurnATangent() {
   RealKey(VK_ESCAPE);
   ChildReport("Escape: tool " + std::to_string(CurConstr) + ", the curves back byte for byte " +
               std::to_string(EditPatches && CurveBytes(EditPatches) == before));
+  // the same drag ended by the engine's end message to the view: the turned tangent is kept
+  RealMove(ViewWindow, PixelOf(onCurve));
+  RealClickModelPoint(onCurve);
+  GlideTo(tip, raised, 4);
+  PostMessageA(ViewWindow, kMsgEndRubber, 0, 0);
+  Pump();
+  ChildReport("the end message: tool " + std::to_string(CurConstr) + ", the tangent kept turned " +
+              std::to_string(grabbed->outgoing.z - tangent.z > 0.4));
   RealKey(VK_ESCAPE);
   ChildReport("Escape again: editing " + std::to_string(SurfEditMode));
   ReportModelCheck();
@@ -229,6 +238,7 @@ TEST(GridTool, ATangentPressedPutsThePointerOnItsTipAndEscapeGivesTheCurvesBack)
       "the pointer on the tangent's tip 1, the reference point at the node 1\n"
       "the tangent turned up 1, the curve's other tangent at the node follows 1\n"
       "Escape: tool 122, the curves back byte for byte 1\n"
+      "the end message: tool 122, the tangent kept turned 1\n"
       "Escape again: editing 0\n"
       "model check boxes 0\n");
 }
