@@ -15,6 +15,7 @@
 #include "shell/gravity_service.h"
 #include "shell/pick_service.h"
 #include "shell/status_line_service.h"
+#include "surfaces/surfaces.h"
 
 int32_t RepeatedPointCheck = 1;
 Vec3 ContourCentre = {0, 0, 0};
@@ -178,16 +179,20 @@ static bool ClosedOutlineRequired() {
   return disabled && CloseSwitch();
 }
 
-// The polygon of a free-form surface (or of its control net) that the surface snapping found
-// under the cursor (hit kinds 5 and 6), or null.
-static POLY* SurfaceHitPolygon() {
+// The contour polygon made from the curve of a free-form surface through the point the
+// surface snapping found under the cursor (hit kinds 5 and 6): the one made already, else one
+// made now (a border or iso-curve through the snapped node or edge, or the trim curve it lies
+// on); null when the snap gives none.
+static POLY* SurfaceHitPolygon(bool make) {
   bool surface = GravityHit.kind == kGravitySurfacePoint || GravityHit.kind == kGravitySurfaceEdge;
-  return surface ? GravityHit.polygon : nullptr;
+  if (!surface) return nullptr;
+  if (!GravityHit.polygon && make) SurfaceCurveToPoly(1);
+  return GravityHit.polygon;
 }
 
 POLY* PickContourPoly(int) {
   if (CurSubTool == kSubCnstrPoints || CurSubTool == kSubTerrainNet) return TempPoly;
-  if (POLY* surface = SurfaceHitPolygon()) return surface == TempPoly ? nullptr : surface;
+  if (POLY* surface = SurfaceHitPolygon(true)) return surface == TempPoly ? nullptr : surface;
   POLY* snapped = SnapHitPolygon();
   if (snapped) {
     if (snapped == TempPoly) return nullptr;
@@ -217,18 +222,23 @@ int GetContour(POLY* polygon) {
     DropTempPoly();
     return 0;
   }
-  POLY* surface = SurfaceHitPolygon();
+  POLY* surface = SurfaceHitPolygon(false);
   POLY* snapped = surface ? surface : SnapHitPolygon();
+  if (surface && polygon == surface) {
+    // a contour made from a surface curve: the input's own polygon from now on, unmarked so
+    // that the input deletes it when it is done with it
+    DropTempPoly();
+    TempPoly = TakeSurfaceContour();
+    if (IsCalledNested()) ContourCentre = CurrentPoint.point;
+    ComputeContourCentre(TempPoly);
+    ShowInfo("GetContour: uvpoly is passed");
+    return 1;
+  }
   if (IsCalledNested()) {
     DropTempPoly();
     if (polygon != reinterpret_cast<POLY*>(kActiveContours)) {
       ContourCentre = snapped ? CurrentPoint.point : polygon->edges->point->pos;
-      if (surface && polygon == surface) {
-        // the surface's own polygon: it stays the model's, so it bears the mark
-        TempPoly = polygon;
-        polygon->state |= kStateMark;
-        ShowInfo("GetContour: uvpoly is passed");
-      } else if (GetDoneBit()) {
+      if (GetDoneBit()) {
         TempPoly = polygon;
         polygon->state |= kStateMark;
         ShowInfo("GetContour: existing polygon is passed");

@@ -554,7 +554,7 @@ static void PreferencesCommand(int) { ShowPreferences(); }
 
 static void SurfaceGridCommand(int id) {
   if (id == kMenuGenSurfGrid)
-    GenSurfGrid();
+    GenGrid();
   else
     EndSurfGrid(id == kMenuEndSurfGrid ? 1 : 0);
 }

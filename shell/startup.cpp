@@ -22,6 +22,7 @@
 #include "interaction/interaction.h"
 #include "tools/tools.h"
 #include "tools/place_tool.h"
+#include "tools/surface_tools.h"
 #include "exchange/exchange.h"
 #include "exchange/dxf/dxf_import.h"
 #include "demo/demo.h"
@@ -367,6 +368,9 @@ int RunProgram(HINSTANCE instance, char* commandLine, int showCommand) {
   RubberPanels.setFocusItem = SetFocusItem;
   RubberPanels.clearFocusList = ClearFocusList;
   RubberPanels.showFocusMark = ShowFocusMark;
+  // Ctrl+Tab in a field of the revolution axis or the projection direction presses the
+  // free-form panel's axis button of that field
+  RubberPanels.freeFormItem = Dyn_Grid;
   // Selection Info (menu 187) and its detail dialog (Ctrl+D)
   SelectionCommands.selectionInfo = [] { ShowSelectionInfo(); };
   KeyHooks.selectionDetails = [] { ShowSelectionDetail(); };

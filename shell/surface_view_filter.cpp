@@ -89,8 +89,13 @@ int OnButtonDown(UINT message, WPARAM keys, int x, int y) {
   GravityEnabled = GetPanelItemState(kItemGravityActive) ? 1 : 0;
   FollowHit(x, y);
   SurfCursorPoint(x, y);
+  // Shift as the press carries it, or as the view's own keys left it: a press can reach the
+  // view before its key state shows a Shift that the view has already seen go down
+  if (F.shiftDown) keys |= MK_SHIFT;
   int flags = ClickFlags(message, keys);
-  if ((keys & MK_SHIFT) && RubberClicks == 0) {
+  // the engine keeps a click count for each tool level, so the modify tool's own click stays
+  // counted while it waits between drags: the lasso starts then too
+  if ((keys & MK_SHIFT) && (RubberClicks == 0 || SurfEditMode == 1)) {
     CallRubber(kToolLasso, 0, kWaitForClick);
     if (GetPanelItemState(kItemLassoDouble)) flags |= kClickDouble;
   }
@@ -186,6 +191,10 @@ int SurfViewFilter(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam != VK_SHIFT) return 0;
       F.shiftDown = ViewShiftHeld = 0;
       return 1;
+    case WM_KILLFOCUS:
+      // a Shift let go while the keyboard is elsewhere never reaches the view
+      F.shiftDown = 0;
+      return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
       return 1;

@@ -320,6 +320,7 @@ void ClearCurSurfacePoly() { SetCurSurfacePoly(nullptr); }
 // ---- reset --------------------------------------------------------------------------------------
 
 void ResetSurfGravity() {
+  DropSurfaceContour();
   SetCurSurfacePoly(nullptr);
   PickedTriangle = nullptr;
   SnapVertexA = SnapVertexB = nullptr;

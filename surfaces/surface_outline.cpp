@@ -16,13 +16,31 @@
 const double kTrimWiden = 0.0001;
 const double kOnSegment = 1e-8;
 
-// The contour polygon made last, waiting in the gravity hit's polygon slot.
-static void KeepContour(POLY* polygon) { GravityHit.polygon = polygon; }
+// The contour polygon made last, waiting in the gravity hit's polygon slot until a caller
+// takes it; one left there is deleted when the surface snap is reset, since nothing else
+// owns it.
+static POLY* WaitingContour = nullptr;
+
+static void KeepContour(POLY* polygon) {
+  DropSurfaceContour();
+  GravityHit.polygon = polygon;
+  WaitingContour = polygon;
+}
 
 POLY* TakeSurfaceContour() {
   POLY* p = GravityHit.polygon;
   GravityHit.polygon = nullptr;
+  if (p == WaitingContour) WaitingContour = nullptr;
   return p;
+}
+
+int DropSurfaceContour() {
+  POLY* p = WaitingContour;
+  if (!p) return 0;
+  WaitingContour = nullptr;
+  if (GravityHit.polygon == p) GravityHit.polygon = nullptr;
+  DeletePolyQuiet(p);
+  return 1;
 }
 
 // ---- iso-curves -------------------------------------------------------------------------------

@@ -121,6 +121,8 @@ int SnappedIsoCurveToPoly();
 int TrimCurveToPoly(struct TessVertex* vertex);
 // The contour polygon made last (the gravity hit's polygon slot), handed over to the caller.
 POLY* TakeSurfaceContour();
+// A contour made but never taken is deleted (the surface snap is reset): 1 when one was.
+int DropSurfaceContour();
 // Lays every edge of the polygon's outline onto the surface its vertices lie on, along the
 // direction: 1 when every edge was laid, 0 otherwise (and for a polygon without vertices).
 // The polygon's own vertices get the mark 0x40; the inserted ones do not.

@@ -49,6 +49,15 @@ Vec3* TurnNetRight(const Vec3* source, Vec3* target, int32_t a, int32_t b);
 // in v as arc-length curves, then the node points between their neighbours.
 void SmoothPoleNet(Vec3* net, int32_t nu, int32_t nv, int closed);
 
+// ---- the flat stand-in of a cell (grid_cell_quad.cpp) ------------------------------------------
+
+// A new closed polygon of four vertices in the surface's tangent plane at (u, v), as long along
+// u and v as the cell's iso-curve pieces through the point, placed so that the point keeps its
+// place within the cell (the far border of a closed patch counts as the start of its first
+// cell). It takes the source's shade and wire colour and a copy of the source's texture
+// mapping. Null when the surface has no normal there or the polygon cannot be made.
+POLY* SurfaceCellQuad(POLY* source, SurfacePatch* patch, double u, double v);
+
 // ---- grid nodes (grid_nodes.cpp) ------------------------------------------------------------
 
 // Moves grid node (i, j) of the patch: both iso-curves, the seam copy of a closed patch, the

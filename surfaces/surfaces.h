@@ -386,7 +386,8 @@ void MeasureSurfacePoly(const POLY* polygon, const Vec3* direction, double outli
 
 // ---- surface grids (surface_grid.cpp) ------------------------------------------------------------
 
-// Starts the generation of a surface grid; ends it, keeping it on its polygon (1) or dropping it
-// (0). Not part of this program yet: each call leaves a trace line and changes nothing.
-void GenSurfGrid();
+// The command "&GenGrid": does nothing (it stays in the menu). Ending a surface grid, keeping it
+// on its polygon (1) or dropping it (0), is not part of this program yet: each call leaves a
+// trace line and changes nothing.
+void GenGrid();
 void EndSurfGrid(int keep);

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "core/sys_check.h"
 #include "display/disp_device.h"
 #include "display/display.h"
 #include "display/view_transform.h"
@@ -19,6 +20,7 @@
 #include "panels/panels.h"
 #include "shell/coord_input_service.h"
 #include "shell/item_state_service.h"
+#include "shell/status_line_service.h"
 #include "surfaces/surfaces.h"
 
 namespace {
@@ -95,6 +97,43 @@ Vec3 NodeNormal(SurfacePatch* patch, int32_t i, int32_t j) {
 }
 
 // ---- start ------------------------------------------------------------------------------------
+
+// The screen box of the edited surface's wire, a mark's width wider on each side.
+const int kWireMargin = 4;
+ScreenRect WireBox;
+
+int ExtendWireBox(const Vec3* a, const Vec3* b) {
+  Vec3 lo = {fmin(a->x, b->x) - kWireMargin, fmin(a->y, b->y) - kWireMargin, 0};
+  Vec3 hi = {fmax(a->x, b->x) + kWireMargin, fmax(a->y, b->y) + kWireMargin, 0};
+  ExtendRectByLine(&WireBox, &lo, &hi);
+  return 0;
+}
+
+// The wire of the edited surface leaves the picture: its screen box is cleared and the model
+// drawn there again without the edit, so that only the tool's own wire (drawn in exclusive-or)
+// shows the surface while the drag lasts.
+void ClearSurfaceFromScreen() {
+  EmptyRect(&WireBox);
+  for (SurfacePatch* p = EditPatches; p; p = p->next) {
+    for (int32_t j = 0; j <= p->nv; ++j) CurveToScreenSegments(&p->uIsoCurves[j], 0, p->nu, ExtendWireBox);
+    for (int32_t i = 0; i <= p->nu; ++i) CurveToScreenSegments(&p->vIsoCurves[i], 0, p->nv, ExtendWireBox);
+  }
+  if (IsEmptyRect(&WireBox)) return;
+  AddRectToRedraw(&WireBox, 1);
+  SurfacePatch* kept = EditPatches;
+  EditPatches = nullptr;
+  DrawModel();
+  EditPatches = kept;
+}
+
+// The mouse pointer onto a model point of the view.
+void PutPointerOn(const Vec3& point) {
+  if (!ViewWindow) return;
+  Vec3 s;
+  ProjectPoint(&s, &point);
+  POINT at = {(LONG)floor(s.x + 0.5), (LONG)floor(s.y + 0.5)};
+  if (KX_CHECK(ClientToScreen(ViewWindow, &at))) KX_CHECK(SetCursorPos(at.x, at.y));
+}
 
 void StartGroup() {
   G.group = false;
@@ -186,6 +225,7 @@ int Start() {
   Vec3 normal = NodeNormal(G.patch, G.i, G.j);
   bool planeDrag = GetPanelItemState(kItemSurfNormalPlane) != 0;
   if (SurfSnapState == kSurfSnapNode) {
+    ClearSurfaceFromScreen();
     if (planeDrag)
       FixCursorPlane(&G.start, &normal, 1);
     else
@@ -204,8 +244,14 @@ int Start() {
     }
     normal = unit;
   }
-  FixCursorPlane(&G.start, &normal, 1);
+  ClearSurfaceFromScreen();
+  // relative input counts from the node along the handle; clicks leave that reference
+  Vec3 along = Incoming() ? Vec3{-G.dragged->x, -G.dragged->y, -G.dragged->z} : *G.dragged;
+  RefPoint = ConstraintOrigin = G.start;
+  if (!VecNormalize(&RefDirection, &along)) RefDirection = Vec3{1, 0, 0};
   RefPointSet = 2;
+  FixCursorPlane(&G.start, &normal, 1);
+  PutPointerOn(Tip(G.dragged, Incoming()));
   return 1;
 }
 

@@ -113,6 +113,13 @@ static void CornerTest() {
 
 // ---- the tool -----------------------------------------------------------------------------------
 
+// The nets drawn straight into the view, outside any paint: with the view's display context.
+static void DrawNetsInView(SurfacePatch* first) {
+  HDC dc = ViewWindow ? GetDispDC(ViewWindow) : nullptr;
+  DrawSurfaceNets(first);
+  if (dc) ReleaseDispDC(ViewWindow, dc);
+}
+
 static SurfacePatch* CurrentPatches() {
   POLY* p = GetCurSurfacePoly();
   return p && p->surface ? p->surface->patches : nullptr;
@@ -126,7 +133,7 @@ static int32_t OnKey(int32_t key) {
   switch (key & ~(kKeyVirtualBit | kKeyRepeatBit)) {
     case kKeyNets:
       if (!CurrentPatches()) return 0;
-      DrawSurfaceNets(CurrentPatches());
+      DrawNetsInView(CurrentPatches());
       return ASKED_FEATURE_HANDLED;
     case kKeyNormals:
       if (!CurrentPatches()) return 0;

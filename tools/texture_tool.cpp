@@ -27,6 +27,7 @@
 #include "shell/item_state_service.h"
 #include "shell/view_service.h"
 #include "surfaces/surface_attachment_service.h"
+#include "surfaces/surfaces.h"
 #include "textures/textures.h"
 
 namespace {
@@ -48,6 +49,8 @@ enum { kOffsetU, kOffsetV, kScaleU, kScaleV, kAngle };
 
 struct TextureToolRecord {
   POLY* polygon;
+  POLY* substitute;         // the flat stand-in of a free-form face's cell, the tool's own
+  POLY* face;               // that free-form face
   int step;                 // 0 picked, 1 origin, 2 turn, 3 size along u, 4 size along v
   TexMapping saved;         // CurTexMapping after the pick
   TexMapping drawn;         // the mapping of the grid on the screen
@@ -296,21 +299,34 @@ void ShowMirrorToggles() {
   CurTexMapping()->part[kScaleV] < 0 ? PressItem(kMirrorV) : ReleaseItem(kMirrorV);
 }
 
+// The stand-in of a free-form face goes; the tool works on the face itself again.
+POLY* DropSubstitute() {
+  POLY* face = Tool.substitute ? Tool.face : nullptr;
+  if (Tool.substitute) DeletePoly(Tool.substitute);
+  Tool.substitute = Tool.face = nullptr;
+  return face;
+}
+
 int PickPolygon() {
   POLY* p = nullptr;
   if (GravityHit.kind > kGravityNone && GravityHit.polygon) {
     p = GravityHit.polygon;
-  } else if (GetCurSurfacePoly()) {
-    // a free-form face is textured through a planar stand-in built at the cursor, which the
-    // surface layer does not make yet: the tool refuses the face
-    TraceMasked(1, "Texture: no planar stand-in for a free-form face\n");
-    return 0;
+  } else if (POLY* face = GetCurSurfacePoly()) {
+    // a free-form face is textured through the flat stand-in of the patch cell under the cursor
+    double u = 0, v = 0;
+    TessTriangle* picked = PickedSurfaceParams(&u, &v);
+    p = picked && picked->patch ? SurfaceCellQuad(face, picked->patch, u, v) : nullptr;
+    if (!p) return 0;
+    Tool.substitute = p;
+    Tool.face = face;
   } else {
     p = LastSelPoly;
   }
   if (!p || (p->attr & (kPolyCnstr | kPolyOwnHyperPlane)) || !p->plane || p->plane == HyperPlane ||
-      VertexCount(p) < 3)
+      VertexCount(p) < 3) {
+    DropSubstitute();
     return 0;
+  }
   GetPolyTexMapping(p, CurTexMapping());
   Tool.saved = *CurTexMapping();
   TakePolygonColours(p);
@@ -320,6 +336,7 @@ int PickPolygon() {
     Beep();
     *CurTexMapping() = Tool.saved;
     RepaintFields();
+    DropSubstitute();
     return 0;
   }
   CurTexMapping()->part[kScaleU] = fabs(CurTexMapping()->part[kScaleU]);
@@ -331,6 +348,7 @@ int PickPolygon() {
 }
 
 void Cancel() {
+  DropSubstitute();
   ClearFixing();
   // the panel goes back to what the picked polygon had; with none picked nothing was changed
   if (Tool.polygon) SetCurTexMapping(&Tool.saved);
@@ -345,6 +363,7 @@ void Finish() {
   if (IsItemDown(kMirrorU)) m->part[kScaleU] = -fabs(m->part[kScaleU]);
   if (IsItemDown(kMirrorV)) m->part[kScaleV] = -fabs(m->part[kScaleV]);
   POLY* p = Tool.polygon;
+  if (POLY* face = DropSubstitute()) p = face;  // the mapping placed on the stand-in is the face's
   if (p && Tool.step != 0) {
     LINK* cell = NewLink();
     if (cell) {

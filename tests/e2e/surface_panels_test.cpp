@@ -5,7 +5,8 @@
 // tool and the curves go. In the surface-from-curves panel, counts and a tolerance typed into
 // the fields with the keyboard are taken and shown (a count below 1 as 1, the fixed-count
 // switches pressed); a tolerance at or below 0.0001 is refused with its message and the field
-// keeps the old value. The model check stays silent throughout.
+// keeps the old value. In the revolution panel, Ctrl+Tab in an axis field presses that field's
+// axis button. The model check stays silent throughout.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/screenshot.h"
@@ -182,7 +183,46 @@ void TypeIntoTheFields() {
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
 
+// The revolution tool's panel: the axis typed as (1, 1, 0), Tab moves the keyboard focus to
+// the axis's y field, and Ctrl+Tab presses that field's axis button: the axis becomes (0, 1, 0)
+// exactly and the panel's axis switch is pressed.
+void AxisByCtrlTab() {
+  const int kSubRevolution = 4588;
+  e2e::BringFrameForward();
+  bool chosen = e2e::RealClickItem(kButtonFreeForm) && e2e::RealClickItem(kSubRevolution);
+  ChildReport("revolution chosen " + std::to_string(chosen) + ", the parameters show " +
+              e2e::FrameShows("drawing_params"));
+  TypeInto(kItemSurfRevAxisFirst, "1");
+  TypeInto(kItemSurfRevAxisFirst + 1, "1");
+  TypeInto(kItemSurfRevAxisFirst + 2, "0");
+  ReleasePanelItem(kItemSurfRevAxisSet);
+  auto axis = [] {
+    const Vec3& a = SurfacePanel.revAxis;
+    char text[64];
+    snprintf(text, sizeof text, "(%g, %g, %g)", a.x, a.y, a.z);
+    return std::string(text);
+  };
+  ChildReport("typed axis " + axis());
+  // Tab moves the keyboard focus along the panel's fields up to the axis's y field
+  e2e::BringFrameForward();
+  int tabs = 0;
+  while (RubberPanels.getFocusItem() != kItemSurfRevAxisFirst + 1 && tabs < 12) {
+    e2e::RealKey(VK_TAB);
+    ++tabs;
+  }
+  ChildReport("Tab to the y field " + std::to_string(RubberPanels.getFocusItem() == kItemSurfRevAxisFirst + 1));
+  e2e::RealKey(VK_TAB, e2e::kCtrl);
+  e2e::Dwell(200);
+  ChildReport("Ctrl+Tab in the y field: axis " + axis() + ", fields " +
+              FieldText(kItemSurfRevAxisFirst) + "|" + FieldText(kItemSurfRevAxisFirst + 1) + "|" +
+              FieldText(kItemSurfRevAxisFirst + 2) + ", axis switch " +
+              std::to_string(GetPanelItemState(kItemSurfRevAxisSet) != 0));
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
 CHILD_SCENARIO(SurfaceTopology) { e2e::StartDriven(PreviewTheTopology); }
+CHILD_SCENARIO(SurfaceRevolutionAxis) { e2e::StartDriven(AxisByCtrlTab); }
 CHILD_SCENARIO(SurfacePanelFields) { e2e::StartDriven(TypeIntoTheFields); }
 
 TEST(SurfacePanels, TheTopologyToolShowsOneCurveAcrossEverySharedEdge) {
@@ -212,6 +252,20 @@ TEST(SurfacePanels, TypedCountsAndTolerancesAreTakenOrRefused) {
       "tolerance 0.0001: 0.01 field 0.010 m boxes Surface tolerance|The surface tolerance must "
       "be greater than 0.0001. The tolerance is left as it was.\n\n"
       "tolerance 0.025: 0.025 field 0.025 m boxes \n"
+      "model check boxes 0\n"
+      "exit 0\n",
+      r.report);
+}
+
+TEST(SurfacePanels, CtrlTabInAnAxisFieldPressesItsAxisButton) {
+  ScratchFolder folder;
+  ChildResult r = e2e::RunChildIn(folder, "SurfaceRevolutionAxis");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(
+      "revolution chosen 1, the parameters show surfbyrotate on screen\n"
+      "typed axis (1, 1, 0)\n"
+      "Tab to the y field 1\n"
+      "Ctrl+Tab in the y field: axis (0, 1, 0), fields   0.000|  1.000|  0.000, axis switch 1\n"
       "model check boxes 0\n"
       "exit 0\n",
       r.report);

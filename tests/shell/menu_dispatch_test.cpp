@@ -271,7 +271,6 @@ TEST_F(Dispatch, ACommandOfASubsystemNotBuiltReachesItsServiceWhichSaysSo) {
   } cases[] = {
       {276, "AnimSetupDialog(0): not part"},
       {559, "RunAnimation(2570): not part"},
-      {557, "GenSurfGrid: not part"},
       {560, "EndSurfGrid(1): not part"},
       {561, "EndSurfGrid(0): not part"},
   };
@@ -283,6 +282,12 @@ TEST_F(Dispatch, ACommandOfASubsystemNotBuiltReachesItsServiceWhichSaysSo) {
     EXPECT_EQ(1, IsMenuCommandHandled(c.id)) << c.id;
   }
   EXPECT_TRUE(boxes.boxes.empty()) << "no box and no beep without a running tool";
+  // "&GenGrid" is kept in the menu and does nothing at all
+  TakeTraceText();
+  Command(557);
+  EXPECT_EQ(1, IsMenuCommandHandled(557));
+  EXPECT_EQ(std::string::npos, TakeTraceText().find("not part"));
+  EXPECT_TRUE(boxes.boxes.empty());
   // rendering and ray tracing look for the ray tracer first: without it, a warning each
   for (int id : {321, 328}) {
     Command(id);

@@ -18,6 +18,7 @@
 #include "tests/model/undo_fixture.h"
 #include "tests/panels/panel_config_test.h"
 #include "tests/support/test_support.h"
+#include "surfaces/surfaces.h"
 #include "textures/textures.h"
 
 #include <math.h>
@@ -416,6 +417,71 @@ TEST_F(TextureTool, TheTextureIsCarriedRoundTheCornersOfFourSelectedWalls) {
   UndoStep();
   EXPECT_EQ(nullptr, east->surface ? east->surface->texMapping : nullptr);
   EXPECT_NE(nullptr, south->surface ? south->surface->texMapping : nullptr);
+}
+
+// A free-form face is textured through the flat stand-in of the patch cell under the cursor:
+// the tool works on the stand-in (in the tangent plane there) and the mapping placed on it
+// goes to the face, as one undo step; the stand-in goes with the tool's end or cancel.
+TEST_F(TextureTool, AFreeFormFaceIsTexturedThroughTheStandInOfTheCellUnderTheCursor) {
+  display_test::ConfigureDisplay(display_test::kBufferOnly, 200, 200, false);
+  Matrix4 identity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  SetViewMatrix(&identity);
+  // a flat patch of 2 x 2 cells of 40 pixels in the plane z = 0
+  SurfacePatch* patch = NewSurfacePatch(2, 2);
+  for (int32_t j = 0; j <= 2; ++j)
+    for (int32_t i = 0; i <= 2; ++i) {
+      Vec3 at = {20.0 + 40 * i, 20.0 + 40 * j, 0};
+      SetGridNode(patch, i, j, &at);
+      patch->uIsoCurves[j].nodes[i].outgoing = patch->uIsoCurves[j].nodes[i].incoming = Vec3{40, 0, 0};
+      patch->vIsoCurves[i].nodes[j].outgoing = patch->vIsoCurves[i].nodes[j].incoming = Vec3{0, 40, 0};
+    }
+  BuildControlNets(patch);
+  POLY* face = Face({{20, 20, 0}, {100, 20, 0}, {100, 100, 0}, {20, 100, 0}});
+  ASSERT_TRUE(SetSurfacePatches(face, patch));
+  patch->poly = face;
+  TessVertex* vertices = nullptr;
+  TessTriangle* triangles = TessellateSurfacePoly(patch, 0.5, &vertices);
+  SetSurfaceMesh(face, triangles, vertices);
+  UpdatePolyView(face);
+  // the cursor over the cell (1, 0), a quarter into it
+  CursorPoint = Vec2{70, 30};
+  double depth = 1e10;
+  ASSERT_TRUE(PickSurfaceTriangle(face, 70, 30, &depth));
+  LastSelPoly = nullptr;
+  RightButton = 0;
+  auto members = [&] {
+    int n = 0;
+    for (LINK* l = face->plane->members; l; l = l->next) ++n;
+    return n;
+  };
+  const int alone = members();
+  ASSERT_EQ(1, TexturePlacement(INI, 0));
+  EXPECT_EQ(alone + 1, members()) << "the stand-in lies in the face's plane z = 0";
+  EXPECT_EQ(1, Click({60, 20, 0}));  // placing the origin on the stand-in's plane
+  Move({61, 22, 0});
+  EXPECT_DOUBLE_EQ(1, CurTexMapping()->part[0]) << "offsets along the stand-in's axes";
+  EXPECT_EQ(1, Click({61, 22, 0}));
+  int steps = Undo.steps;
+  TexturePlacement(END, 0);
+  EXPECT_EQ(-1, TextureToolStep());
+  TexMapping placed;
+  ASSERT_EQ(1, GetPolyTexMapping(face, &placed)) << "the face took the mapping";
+  EXPECT_NEAR(1, placed.part[0], 1e-9);
+  EXPECT_EQ(steps + 1, Undo.steps);
+  EXPECT_EQ(alone, members()) << "the stand-in went with the tool";
+  // a cancelled placement leaves the face's mapping as it was
+  SetCurSurfacePoly(face);
+  depth = 1e10;
+  ASSERT_TRUE(PickSurfaceTriangle(face, 70, 30, &depth));
+  ASSERT_EQ(1, TexturePlacement(INI, 0));
+  EXPECT_EQ(1, Click({60, 20, 0}));
+  Move({65, 25, 0});
+  TexturePlacement(ESC, 0);
+  EXPECT_EQ(alone, members());
+  TexMapping kept;
+  GetPolyTexMapping(face, &kept);
+  EXPECT_TRUE(Same(placed, kept));
+  SetCurSurfacePoly(nullptr);
 }
 
 TEST_F(TextureTool, TheTileGridIsDrawnOverThePolygonAndNotWhenTooDense) {
