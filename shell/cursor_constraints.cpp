@@ -356,7 +356,7 @@ int ModifyGravPosition() {
   int code = GisResultCode(-1);
   int kind = GravityHit.kind;
   bool pointHit = kind == kGravityPoint || kind == kGravityTerrainPoint ||
-                  kind == kGravitySurfacePoint;
+                  kind == kGravitySurfacePoint || kind == kGravityToolPoint;
   if (Class(code) == 3 && pointHit) {
     UpdateCursorDirection();
     return -1;

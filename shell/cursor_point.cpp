@@ -111,6 +111,9 @@ static int TakeGravityPoint() {
     case kGravitySurfacePoint:
     case kGravitySurfaceEdge:
       return SurfaceGravityPoint(&CursorModelPoint);
+    case kGravityToolPoint:
+      CursorModelPoint = GravityToolPosition;
+      return 1;
     default:
       return 0;
   }

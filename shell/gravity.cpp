@@ -16,6 +16,7 @@
 #include "terrain/terrain.h"
 
 GravityRecord GravityHit = {kGravityNone, nullptr, nullptr, nullptr};
+Vec3 GravityToolPosition = {0, 0, 0};
 Node* GravityHitNode = nullptr;
 POLY* GravityHitOwner = nullptr;
 int32_t GravityPhase = kPhaseNone;
@@ -59,6 +60,12 @@ int SetGravityHit(int kind, Node* node, POLY* owner, VRTX* vertex) {
   GravityHit.point = vertex;
   GravityHit.second = nullptr;
   return kind;
+}
+
+int SetGravityToolPoint(const Vec3* point) {
+  SetGravityHit(kGravityToolPoint, nullptr, nullptr, nullptr);
+  GravityToolPosition = *point;
+  return kGravityToolPoint;
 }
 
 POLY* SetGravityPoly(POLY* polygon) {
@@ -233,6 +240,9 @@ void GravitySearch() {
   GravityPhase = kPhaseNone;
   if (!GravityEnabled) return;
   if (SurfaceEditing()) return;
+  GravityPhase = kPhaseTool;  // the running tool's handles and preview points come first
+  if (CallSearch(GravityHooks.ownPoints)) return;
+  GravityPhase = kPhaseNone;
   if (!ConstrActive || !KeyState.shift) {
     if (GravityPoly) {
       SearchPoly(GravityPoly);
@@ -305,6 +315,8 @@ int GravityRecheck() {
     case kGravitySurfacePoint:
     case kGravitySurfaceEdge:
       return SurfGravityRecheck();
+    case kGravityToolPoint:
+      return CallSearch(GravityHooks.ownPoints);  // the tool tests its points afresh
     default:
       return 0;
   }

@@ -20,6 +20,9 @@ struct VRTX;
 // Hit kinds: none, an edge, a vertex, terrain point and edge, surface point and edge.
 const int kGravityNone = 0, kGravityEdge = 1, kGravityPoint = 2, kGravityTerrainPoint = 3,
           kGravityTerrainEdge = 4, kGravitySurfacePoint = 5, kGravitySurfaceEdge = 6;
+// A point of the running tool's own that is no model vertex (a handle, a vertex of a preview
+// copy): GravityToolPosition holds it, the record's polygon and vertex pointers are null.
+const int kGravityToolPoint = 7;
 
 // The last snap: its kind, its polygon and its point (the vertex that starts a hit edge), and
 // the second vertex pointer of the gravity search. A hit on a free constructor point leaves
@@ -31,6 +34,7 @@ struct GravityRecord {
   VRTX* second;
 };
 extern GravityRecord GravityHit;
+extern Vec3 GravityToolPosition;  // the model point of a tool point hit
 extern Node* GravityHitNode;   // the POLY or CVRTX of the hit
 extern POLY* GravityHitOwner;  // the polygon of the hit, null for a constructor point
 void ClearGravity();  // forgets the hit; the next idle step searches from scratch
@@ -51,10 +55,13 @@ struct GravityHookTable {
   int (*toolSearch)();      // the tool-specific search while sub tool 4554 runs
   int (*rubberSearch)();    // the running tool's own points
   int (*surfaceEditing)();  // non-zero while a surface editor edits a surface
+  int (*ownPoints)();       // the running tool's own points (SetGravityToolPoint), first
 };
 extern GravityHookTable GravityHooks;
 
 int SetGravityHit(int kind, Node* node, POLY* owner, VRTX* vertex);
+// A tool point hit at the model point; kGravityToolPoint.
+int SetGravityToolPoint(const Vec3* point);
 // The candidate tests (mode -2 vertices, -1 edges); each returns the hit kind it set.
 int GravityTestPoly(POLY* polygon, int mode);
 int GravityTestPolyAndHoles(POLY* polygon, int mode);
