@@ -154,6 +154,18 @@ void CutLibFile(const char* path, LONG size);
 // body, the body is the whole of X.tmp. The new node, or null (the file cut back).
 LibEntry* WriteLibEntry(const char* name, uint8_t kind, int32_t group, uint8_t status,
                         int withBody);
+// The flags byte and origin frame of the entries WriteLibEntry appends: 0 and (for elements)
+// the model's current origin, except while StoreNodesAsLibElement runs with its caller's.
+extern uint8_t NewEntryFlags;
+extern const ORIGO* NewEntryOrigin;
+// Saves the given nodes (a list, and/or every node of a sibling chain: polygons and library
+// objects) as an object element of the library (the current one without a path) under the
+// group and element names, with the entry's flags byte and origin frame given (the model's
+// origin without one): 1 saved (the current element released), 0 a failed save (names and the
+// current library name as they were), -1 no nodes, -2 no library, -3 a group name empty or of
+// 20 characters or more, -4 the same for the element name.
+int StoreNodesAsLibElement(LINK* nodes, Node* chain, const char* library, const char* group,
+                           const char* element, uint8_t flags, const ORIGO* origin);
 // The names of the element and group that SaveSelectionToLibrary saves (the group empty for
 // none); stored in lower case.
 extern char LibElemNameBuffer[20];

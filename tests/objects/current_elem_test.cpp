@@ -287,4 +287,58 @@ TEST_F(CurrentElemTest, TheSelectionSavedAsAnElementSupersedesItsNameAndOutlives
   SetCurLibraryName(nullptr);
 }
 
+// Nodes saved without the dialog, as a model import does: the arguments checked first, then the
+// entry written with the flags byte and origin frame given, which a lookup gives back; the next
+// save of the selection writes flags 0 and the model's own origin again.
+TEST_F(CurrentElemTest, NodesStoredWithoutTheDialogCarryTheGivenFlagsAndOrigin) {
+  const std::string path = scratch.File("import.lib");
+  ASSERT_TRUE(CreateLibraryFile(path.c_str()));
+  SetCurLibraryName(nullptr);
+  POLY* square = model_file_test::Square(0);
+  square->shade = 1;
+  LINK* nodes = lib_elem_test::ListOf(std::vector<Node*>{square});
+  ORIGO frame = {{4, 5, 6}, {0, 1, 0}, {0, 0, 1}};
+  struct Case {
+    LINK* nodes;
+    const char* library;
+    const char* group;
+    const char* element;
+    int result;
+  } cases[] = {
+      {nullptr, path.c_str(), "imported", "crate", -1},
+      {nodes, nullptr, "imported", "crate", -2},  // no library open, none given
+      {nodes, path.c_str(), "", "crate", -3},
+      {nodes, path.c_str(), "a group of twenty ch", "crate", -3},
+      {nodes, path.c_str(), "imported", "", -4},
+      {nodes, path.c_str(), "imported", "an element of twenty", -4},
+      {nodes, path.c_str(), "Imported", "Crate", 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.result, StoreNodesAsLibElement(c.nodes, nullptr, c.library, c.group, c.element,
+                                               2, &frame))
+        << c.element << " in " << c.group;
+  EXPECT_EQ(nullptr, CurLibElem) << "the current element is released";
+  EXPECT_EQ(0, NewEntryFlags);
+  EXPECT_EQ(nullptr, NewEntryOrigin);
+  char group[20] = "";
+  uint8_t flags = 0;
+  ORIGO origin = {};
+  EXPECT_EQ(1, LookupLibElement(path.c_str(), "crate", group, &flags, &origin));
+  EXPECT_STREQ("imported", group);
+  EXPECT_EQ(2, flags);
+  EXPECT_EQ(0, memcmp(&frame, &origin, sizeof frame))
+      << origin.origin.x << " " << origin.origin.y << " " << origin.xAxis.y << " " << origin.zAxis.z;
+  // a save of the selection afterwards: flags 0, the model's origin
+  SelPolyHead = lib_elem_test::ListOf(std::vector<Node*>{model_file_test::Square(1)});
+  lstrcpynA(LibElemNameBuffer, "plain", sizeof LibElemNameBuffer);
+  LibGroupNameBuffer[0] = 0;
+  EXPECT_EQ(1, SaveSelectionToLibrary(0));
+  FreeSelLists();
+  EXPECT_EQ(1, LookupLibElement(path.c_str(), "plain", group, &flags, &origin));
+  EXPECT_EQ(0, flags);
+  EXPECT_EQ(0, memcmp(&CurOrigo, &origin, sizeof origin));
+  FreeLinkList(&nodes);
+  SetCurLibraryName(nullptr);
+}
+
 }  // namespace
