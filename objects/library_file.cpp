@@ -18,6 +18,7 @@
 int LibraryMode = kLibObjects;
 int LibErrorCount = 0;
 int (*LibDemoRunning)() = nullptr;
+int (*LibDemoPrepared)() = nullptr;
 
 static const char kLibHeaderText[] = "Kormanexa ObjLib 1.10";
 static const char kSiblingHeaderText[] = "Ideator Library  1.10";

@@ -93,6 +93,9 @@ extern int LibErrorCount;      // read and format errors since the last reset
 // Set by the demo recorder: non-zero while a demonstration plays or is recorded, when the
 // lists keep file order.
 extern int (*LibDemoRunning)();
+// Non-zero while a demonstration environment is put in place (the sections of a demo file are
+// read): the library name a layout brings is then not applied. Filled by the shell.
+extern int (*LibDemoPrepared)();
 
 // ---- checked primitives ----------------------------------------------------------------------
 

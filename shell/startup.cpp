@@ -171,6 +171,7 @@ static void InitSubsystems() {
   InitAnimSetup();
   if (!StartState.batch) RegisterInfoClass();
   DemoShell.startArgCount = GetStartArgCount;  // what the demo recorder asks of the shell
+  LibDemoPrepared = IsDemoPrepared;  // a demo's environment keeps its own library
   DemoShell.homeView = HomeView;
   InitMenuStates();  // the Units menu among them
   ApplyMenuIni();    // and the structure names of the same file

@@ -194,6 +194,34 @@ TEST_F(CurrentElemTest, ReadingTheStateBackOpensTheLibraryAndMakesItsEntryTheCur
   EXPECT_FALSE(ModelReadFailed());
 }
 
+// While a demo environment is put in place, the library the layout names is not applied: the
+// demo's own library stays the current one, and the element name and the word of the block go
+// to it.
+TEST_F(CurrentElemTest, WhileADemoIsPreparedTheLayoutsLibraryNameIsNotApplied) {
+  std::string sample = SamplePath();
+  ForceFreeOpenedLibElems();
+  CloseLibraries();
+  SetCurLibraryName(sample.c_str());
+  static int prepared = 0;
+  LibDemoPrepared = []() { return prepared; };
+  for (int demo : {1, 0}) {
+    prepared = demo;
+    GetSaveTextures(1);
+    const std::string other = "C:\\elsewhere\\other.lib";
+    ReadState(U16((int)other.size() + 1) + other + std::string(1, '\0') + U16(4) + "bed" +
+              std::string(1, '\0') + U16(kLibObjects | kLibStateNoTextures));
+    std::string current = GetCurLibraryName() ? GetCurLibraryName() : "";
+    EXPECT_EQ(demo != 0, PathTail(current.c_str()) == std::string("sample.lib") ||
+                             PathTail(current.c_str()) == std::string("Sample.lib"))
+        << current;
+    EXPECT_EQ(0, GetSaveTextures(-1)) << "the word is read in either case";
+    EXPECT_STREQ(demo ? "bed" : "", CurLibEntry ? CurLibEntry->head.name : "") << demo;
+  }
+  LibDemoPrepared = nullptr;
+  prepared = 0;
+  EXPECT_FALSE(ModelReadFailed());
+}
+
 // The root's polygons in chain order; the last must link back to the root.
 std::vector<POLY*> Chain(OBJCT* root, bool* closed) {
   std::vector<POLY*> out;
