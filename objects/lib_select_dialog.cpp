@@ -20,6 +20,7 @@
 #include "demo/msg_filter_service.h"
 #include "display/redraw_service.h"
 #include "interaction/tool_state_service.h"
+#include "model/selection.h"
 #include "objects/library_file.h"
 #include "objects/private_library.h"
 #include "shell/cursor_service.h"
@@ -76,6 +77,17 @@ static HWND ChooserDialog = nullptr;
 static MsgFilterNode* KeyFilter = nullptr;  // the colour mode's undo keys, while open
 static HCURSOR CursorBefore = nullptr;      // the view's cursor override before the colour mode
 static char TypedName[20], TypedGroup[20];
+// The Save... sub-mode of the select variant: the element shown is saved under a typed name;
+// what was current when it began comes back when it is cancelled.
+struct SaveFromDialogState {
+  int on;
+  char element[20];          // the name of the entry the save started from
+  char library[MAX_PATH];    // the library it started from
+  int32_t groupFilter;
+  int groupPosition;
+  RECT listPlace;            // the element list's place in the select layout
+};
+static SaveFromDialogState SaveFrom = {};
 
 // ---- the listing --------------------------------------------------------------------------------
 
@@ -595,6 +607,11 @@ static bool TakeTypedNames(HWND dialog) {
     SetFocus(GetDlgItem(dialog, kIdNameEdit));
     return false;
   }
+  // saving the element under its own name into another library replaces nothing there to ask
+  // about: the name is that library's to take
+  if (SaveFrom.on && lstrcmpiA(TypedName, SaveFrom.element) == 0 &&
+      lstrcmpiA(LibSelection.library, SaveFrom.library) != 0)
+    return true;
   for (LibEntry* e = Listing.entries; e; e = e->next)
     if (e->head.status == 1 && e->head.kind == ShownKind && lstrcmpiA(e->head.name, TypedName) == 0) {
       std::vector<OBJCT*> instances = SelectedInstances(TypedName);
@@ -608,6 +625,113 @@ static bool TakeTypedNames(HWND dialog) {
       return false;
     }
   return true;
+}
+
+// ---- saving the shown element under a new name ----------------------------------------------------
+
+static void MoveList(HWND dialog, const RECT& place) {
+  KX_CHECK(SetWindowPos(GetDlgItem(dialog, kIdList), nullptr, place.left, place.top,
+                        place.right - place.left, place.bottom - place.top, SWP_NOZORDER));
+}
+
+static RECT PlaceOf(HWND dialog, int id) {
+  RECT place = {0, 0, 0, 0};
+  KX_CHECK(GetWindowRect(GetDlgItem(dialog, id), &place));
+  MapWindowPoints(nullptr, dialog, (POINT*)&place, 2);
+  return place;
+}
+
+// The controls of the save layout (on) or of the select layout.
+static void ShowSaveControls(HWND dialog, bool on) {
+  Show(dialog, kIdSave, !on);
+  Show(dialog, kIdCancel, on);
+  Show(dialog, kIdDelete, !on);
+  Show(dialog, kIdSaveTextures, on);
+  Enable(dialog, kIdSetColors, !on);
+}
+
+// Save... of the select variant: the listed element made current and shown with its name in the
+// name edit, the groups listed without "ALL" and the element's group chosen.
+static void BeginSaveFromDialog(HWND dialog) {
+  if (SaveFrom.on || !TakeListed(dialog) || !SelectChosenEntry() || !CurLibEntry ||
+      !GetCurLibElem()) {
+    WarningBox(kMsgNoElement, kMsgNoElementText);
+    return;
+  }
+  SaveFrom.on = 1;
+  lstrcpynA(SaveFrom.element, CurLibEntry->head.name, sizeof SaveFrom.element);
+  lstrcpynA(SaveFrom.library, LibSelection.library, sizeof SaveFrom.library);
+  SaveFrom.groupFilter = GroupFilter;
+  SaveFrom.groupPosition = GroupPosition;
+  SaveFrom.listPlace = PlaceOf(dialog, kIdList);
+  int32_t group = CurLibEntry->head.group;
+  RunFlags = (RunFlags & ~kLibDlgDxfExport) | kLibDlgSave;
+  SetDialogTexts(kTextSave, dialog);
+  ShowSaveControls(dialog, true);
+  MoveList(dialog, PlaceOf(dialog, kIdListPlace));
+  SendDlgItemMessageA(dialog, kIdNameEdit, EM_LIMITTEXT, sizeof TypedName - 1, 0);
+  KX_CHECK(SetDlgItemTextA(dialog, kIdNameEdit, SaveFrom.element));
+  KX_CHECK(
+      CheckDlgButton(dialog, kIdSaveTextures, SaveTexturesSwitch ? BST_CHECKED : BST_UNCHECKED));
+  FillGroupCombo(dialog);
+  for (size_t i = 0; i < Listing.groups.size(); ++i)
+    if (Listing.groups[i]->head.group == group)
+      SendDlgItemMessageA(dialog, kIdGroups, CB_SETCURSEL, (WPARAM)i, 0);
+  AppliedMode = -1;
+  ApplyDialogLayout(dialog);
+  SendDlgItemMessageA(dialog, kIdNameEdit, EM_SETSEL, 0, -1);
+  SetFocus(GetDlgItem(dialog, kIdNameEdit));
+}
+
+// The shown element written under the typed names into the library shown: its own context is
+// the live model while its structure is saved, its root written as the element itself. 1 saved.
+static int SaveShownElement() {
+  OpenedLibElem* element = GetCurLibElem();
+  if (!element || !element->root || !OpenLibrary(LibSelection.library)) return 0;
+  SetCurLibraryName(LibSelection.library);
+  lstrcpynA(LibElemNameBuffer, TypedName, sizeof LibElemNameBuffer);
+  lstrcpynA(LibGroupNameBuffer, TypedGroup, sizeof LibGroupNameBuffer);
+  SwapModelContext(&element->context);
+  LINK* libName = element->root->libName;
+  element->root->libName = nullptr;
+  CollectSelNodesOf(element->root);
+  int saved = SaveSelectionToLibrary(1);
+  FreeSelLists();
+  element->root->libName = libName;
+  SwapModelContext(&element->context);
+  TraceToFile("Save...: '%s' saved as '%s' -> %d\n", SaveFrom.element, TypedName, saved);
+  return saved;
+}
+
+// The end of the Save... sub-mode, saving or not: saved, the new entry is the chosen one;
+// not saved, the element, library and group shown before come back. The select layout returns.
+static void EndSaveFromDialog(HWND dialog, bool save) {
+  if (!SaveFrom.on) return;
+  bool saved = save && SaveShownElement();
+  if (saved) {
+    ReadListing(LibSelection.library);
+    lstrcpynA(LibSelection.element, TypedName, sizeof LibSelection.element);
+  } else {
+    lstrcpynA(LibSelection.library, SaveFrom.library, sizeof LibSelection.library);
+    lstrcpynA(LibSelection.element, SaveFrom.element, sizeof LibSelection.element);
+    if (lstrcmpiA(ListedPath, LibSelection.library) != 0) ReadListing(LibSelection.library);
+  }
+  GroupFilter = saved ? 0 : SaveFrom.groupFilter;
+  GroupPosition = saved ? 0 : SaveFrom.groupPosition;
+  SaveFrom.on = 0;
+  RunFlags &= ~kLibDlgDxfExport;
+  SetDialogTexts(kTextSelect, dialog);
+  ShowSaveControls(dialog, false);
+  MoveList(dialog, SaveFrom.listPlace);
+  ShowLibraryName(dialog);
+  FillElementList(dialog);
+  FillGroupCombo(dialog);
+  SelectChosenEntry();
+  if (saved) InitPlaceLibElem();
+  AppliedMode = -1;
+  ApplyDialogLayout(dialog);
+  RepaintPreview(dialog);
+  FocusDialogDefault(dialog);
 }
 
 // The chosen element of the library becomes the current entry and element, and the placement
@@ -625,7 +749,11 @@ static void OnOk(HWND dialog) {
     return;
   }
   if (SaveVariant()) {
-    if (TakeTypedNames(dialog)) KX_CHECK(EndDialog(dialog, 1));
+    if (!TakeTypedNames(dialog)) return;
+    if (SaveFrom.on)
+      EndSaveFromDialog(dialog, true);
+    else
+      KX_CHECK(EndDialog(dialog, 1));
     return;
   }
   if (!TakeListed(dialog)) {
@@ -648,7 +776,9 @@ static void OnCommand(HWND dialog, int id, int code) {
   switch (id) {
     case kIdOk: OnOk(dialog); break;
     case kIdCancel:
-      if (ColourMode())
+      if (SaveFrom.on)
+        EndSaveFromDialog(dialog, false);
+      else if (ColourMode())
         LeaveColourMode(dialog);
       else
         KX_CHECK(EndDialog(dialog, 2));
@@ -674,7 +804,7 @@ static void OnCommand(HWND dialog, int id, int code) {
       if (ChooseLibraryFile(dialog, SaveVariant()) || SaveVariant()) Refresh(dialog);
       break;
     case kIdSave:
-      TraceToFile("Save...: elements cannot be saved into a library yet\n");
+      if (!SaveVariant() && !DrawingVariant()) BeginSaveFromDialog(dialog);
       break;
     case kIdObjects:
     case kIdSymbols: {
@@ -729,6 +859,7 @@ static INT_PTR CALLBACK LibElemDialogProc(HWND dialog, UINT message, WPARAM wPar
       }
       return FALSE;
     case WM_DESTROY:
+      SaveFrom.on = 0;
       LeaveColourMode(dialog);
       RemoveMsgFilter(KeyFilter);
       KeyFilter = nullptr;
