@@ -571,26 +571,23 @@ static void OnDelete(HWND dialog) {
   RepaintPreview(dialog);
 }
 
-// The objects of the selection (and the objects within them) that are instances of the
-// element of the listed library: a saved element must not hold itself.
-static void FindInstancesIn(Node* node, const char* element, std::vector<OBJCT*>* found,
-                            int depth) {
+// The search over the selection (and the objects within them) for instances of the element of
+// the listed library: each found one goes to the callback.
+static void FindInstancesIn(Node* node, const char* element, ObjectMatchProc found, int depth) {
   const int kMaxDepth = 64;  // a damaged tree cannot make this run away
   if (!node || NodeKind(node) != kKindObjct || depth > kMaxDepth) return;
   OBJCT* object = static_cast<OBJCT*>(node);
+  for (Node* child = object->child; child; child = NextSibling(child))
+    FindInstancesIn(child, element, found, depth + 1);
   const char* library = GetTextStr(object->libName);
   const char* name = GetTextStr(object->elemName);
   if (library && name && lstrcmpiA(library, ListedPath) == 0 && lstrcmpiA(name, element) == 0)
-    found->push_back(object);
-  for (Node* child = object->child; child; child = NextSibling(child))
-    FindInstancesIn(child, element, found, depth + 1);
+    found(object);
 }
 
-static std::vector<OBJCT*> SelectedInstances(const char* element) {
-  std::vector<OBJCT*> found;
+static void FindSelectedInstances(const char* element, ObjectMatchProc found) {
   for (LINK* l = ActiveHead; l; l = l->next)
-    FindInstancesIn(static_cast<Node*>(l->item), element, &found, 0);
-  return found;
+    FindInstancesIn(static_cast<Node*>(l->item), element, found, 0);
 }
 
 // OK of the save variant: the typed names, lower-cased; an empty name or a name taken (unless
@@ -614,10 +611,11 @@ static bool TakeTypedNames(HWND dialog) {
     return true;
   for (LibEntry* e = Listing.entries; e; e = e->next)
     if (e->head.status == 1 && e->head.kind == ShownKind && lstrcmpiA(e->head.name, TypedName) == 0) {
-      std::vector<OBJCT*> instances = SelectedInstances(TypedName);
-      if (!instances.empty()) {
+      InstanceFoundNoted();
+      FindSelectedInstances(TypedName, NoteInstanceFound);
+      if (InstanceFoundNoted()) {
         if (!AskYesNo(kMsgReplace, kMsgInstancesSelected)) return false;
-        for (OBJCT* o : instances) CutLibLinkUndoable(o);
+        FindSelectedInstances(TypedName, CutInstanceLink);
         return true;
       }
       if (AskYesNo(kMsgReplace, kMsgReplaceText)) return true;

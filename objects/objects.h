@@ -379,6 +379,13 @@ int ReplaceHomonymousObjects();
 int UpdateLibraryObjects();
 // The search callback that puts an object on the upkeep commands' collection list.
 void CollectObject(OBJCT* object);
+// The search callbacks of the element dialog's save over an element whose instances are in the
+// selection: the first notes that one was found (InstanceFoundNoted answers and forgets it);
+// the second takes the library and element names off the object and every object above it,
+// recorded for undo, so that the saved element does not hold itself.
+void NoteInstanceFound(OBJCT* object);
+int InstanceFoundNoted();
+void CutInstanceLink(OBJCT* object);
 // The element kind that the library lists show (LibraryMode): a change recounts the matching
 // elements of every open library. Returns the previous kind; a negative kind only asks.
 int SetLibraryFilter(int kind);
