@@ -241,15 +241,6 @@ struct SaveAsKeys {
   bool cancel;
 };
 
-void TypeKeys(const char* text) {
-  for (const char* c = text; *c; ++c) {
-    SHORT vk = VkKeyScanA(*c);
-    e2e::SendKeyEvent((WORD)(vk & 0xFF), false);
-    e2e::SendKeyEvent((WORD)(vk & 0xFF), true);
-    Sleep(20);
-  }
-}
-
 void PressKey(WORD vk) {
   e2e::SendKeyEvent(vk, false);
   e2e::SendKeyEvent(vk, true);
@@ -272,7 +263,7 @@ DWORD WINAPI SaveUnderANewName(LPVOID param) {
   HWND dialog = e2e::WaitForTheDialog();
   if (!dialog) return 0;
   Sleep(300);
-  TypeKeys(keys->first);
+  e2e::TypeFromThread(keys->first);
   Sleep(300);
   char select[64] = "";
   GetWindowTextA(dialog, select, sizeof select);
@@ -281,7 +272,7 @@ DWORD WINAPI SaveUnderANewName(LPVOID param) {
   e2e::SendKeyEvent(VK_MENU, true);
   CaptionBecomes(dialog, select, false);
   Sleep(300);
-  TypeKeys(keys->name);
+  e2e::TypeFromThread(keys->name);
   PressKey(keys->cancel ? VK_ESCAPE : VK_RETURN);
   CaptionBecomes(dialog, select, true);
   Sleep(300);
