@@ -369,4 +369,55 @@ TEST_F(CurrentElemTest, NodesStoredWithoutTheDialogCarryTheGivenFlagsAndOrigin) 
   SetCurLibraryName(nullptr);
 }
 
+// The colour runs of a library object saved within an element go through the save's colour
+// conversion: after an element was read (which sets up the numbering of its file) the runs are
+// not renumbered by what that read left, and read back the run names the same colour as the
+// face saved with that shade.
+TEST_F(CurrentElemTest, AnInstancesColourRunsAreSavedInTheElementsNumbering) {
+  const std::string path = scratch.File("runs.lib");
+  SetCurLibraryName(path.c_str());
+  int shade = ShadeCount() - 1;  // far up the table: the element's own numbering is shorter
+  ASSERT_GT(shade, 2);
+  POLY* face = model_file_test::Square(0);
+  face->shade = (int16_t)shade;
+  OBJCT* instance = NewObject();
+  ASSERT_NE(nullptr, instance);
+  PutText(path.c_str(), &instance->libName);
+  PutText("inner", &instance->elemName);
+  AdoptPolys(instance, model_file_test::Square(1));
+  instance->params = (InstParams*)Allocate(sizeof(InstParams));
+  memset(instance->params, 0, sizeof(InstParams));
+  instance->params->version = 1;
+  instance->params->colours = (InstColor*)Allocate(sizeof(InstColor));
+  instance->params->colours[0] = InstColor{0, (uint16_t)shade, 0, 0};
+  instance->params->colourCount = 1;
+  // an element saved and read first: reading it leaves the colour numbering of its file
+  POLY* other = model_file_test::Square(2);
+  other->shade = 1;
+  SelPolyHead = lib_elem_test::ListOf(std::vector<Node*>{other});
+  lstrcpynA(LibElemNameBuffer, "first", sizeof LibElemNameBuffer);
+  LibGroupNameBuffer[0] = 0;
+  ASSERT_EQ(1, SaveSelectionToLibrary(0));
+  FreeSelLists();
+  ASSERT_NE(nullptr, CurLibElem);
+  SelPolyHead = lib_elem_test::ListOf(std::vector<Node*>{face});
+  SelNodeHead = lib_elem_test::ListOf(std::vector<Node*>{instance});
+  lstrcpynA(LibElemNameBuffer, "with runs", sizeof LibElemNameBuffer);
+  ASSERT_EQ(1, SaveSelectionToLibrary(0));
+  FreeSelLists();
+  // the element keeps the model's numbering: no table left from the element read before
+  // renumbers the run
+  EXPECT_EQ(shade, instance->params->colours[0].shade);
+  OpenedLibElem* read = CurLibElem;
+  ASSERT_TRUE(read && read->root);
+  POLY* readFace = read->root->chain;
+  OBJCT* readInstance = nullptr;
+  for (Node* n = read->root->child; n; n = NextSibling(n))
+    if (NodeKind(n) == kKindObjct) readInstance = static_cast<OBJCT*>(n);
+  ASSERT_TRUE(readFace && readInstance && readInstance->params &&
+              readInstance->params->colourCount == 1);
+  EXPECT_EQ(readFace->shade, (int16_t)readInstance->params->colours[0].shade);
+  SetCurLibraryName(nullptr);
+}
+
 }  // namespace
