@@ -11,6 +11,7 @@
 #include "tests/e2e/dialog_typing.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/report_lines.h"
+#include "tests/e2e/sample_table.h"
 #include "tests/e2e/screenshot.h"
 
 #include <gtest/gtest.h>
@@ -145,18 +146,6 @@ int TraceTextPixels() {
 }
 
 // The middle of the object's highest polygon (the table top).
-Vec3 TopMiddle(OBJCT* o) {
-  POLY* top = nullptr;
-  for (Node* p = o->chain; p; p = NextSibling(p)) {
-    POLY* poly = static_cast<POLY*>(p);
-    if (!top || poly->boxMax.z > top->boxMax.z ||
-        (poly->boxMax.z == top->boxMax.z && poly->boxMin.z > top->boxMin.z))
-      top = poly;
-  }
-  if (!top) return Vec3{0, 0, 0};
-  return Vec3{(top->boxMin.x + top->boxMax.x) / 2, (top->boxMin.y + top->boxMax.y) / 2,
-              top->boxMax.z};
-}
 
 // The object tool chosen by a click on its button, the pointer over the table and Ctrl+? typed:
 // the trace window shows the table's element and library.
@@ -168,8 +157,8 @@ void DriveHierarchy() {
   bool clicked = e2e::RealClickItem(kMainObject);
   ChildReport("object tool " + std::to_string(clicked && CurMainTool == kMainObject));
   int before = TraceTextPixels();
-  e2e::RealMove(ViewWindow, e2e::PixelOf(TopMiddle(table)));
-  e2e::RealMove(ViewWindow, e2e::PixelOf(TopMiddle(table)));
+  e2e::RealMove(ViewWindow, e2e::PixelOf(e2e::TopMiddle(table)));
+  e2e::RealMove(ViewWindow, e2e::PixelOf(e2e::TopMiddle(table)));
   ChildReport("under the cursor " + std::to_string(GetObjectUnderCursor() == table));
   e2e::RealKey(VK_OEM_2, e2e::kCtrl | e2e::kShift);
   e2e::Dwell(300);
