@@ -20,7 +20,6 @@
 #include "demo/msg_filter_service.h"
 #include "display/redraw_service.h"
 #include "interaction/tool_state_service.h"
-#include "model/selection.h"
 #include "objects/library_file.h"
 #include "objects/private_library.h"
 #include "shell/cursor_service.h"
@@ -681,22 +680,14 @@ static void BeginSaveFromDialog(HWND dialog) {
   SetFocus(GetDlgItem(dialog, kIdNameEdit));
 }
 
-// The shown element written under the typed names into the library shown: its own context is
-// the live model while its structure is saved, its root written as the element itself. 1 saved.
+// The shown element written under the typed names into the library shown. 1 saved.
 static int SaveShownElement() {
   OpenedLibElem* element = GetCurLibElem();
   if (!element || !element->root || !OpenLibrary(LibSelection.library)) return 0;
   SetCurLibraryName(LibSelection.library);
   lstrcpynA(LibElemNameBuffer, TypedName, sizeof LibElemNameBuffer);
   lstrcpynA(LibGroupNameBuffer, TypedGroup, sizeof LibGroupNameBuffer);
-  SwapModelContext(&element->context);
-  LINK* libName = element->root->libName;
-  element->root->libName = nullptr;
-  CollectSelNodesOf(element->root);
-  int saved = SaveSelectionToLibrary(1);
-  FreeSelLists();
-  element->root->libName = libName;
-  SwapModelContext(&element->context);
+  int saved = SaveElementToLibrary(element);
   TraceToFile("Save...: '%s' saved as '%s' -> %d\n", SaveFrom.element, TypedName, saved);
   return saved;
 }

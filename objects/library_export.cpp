@@ -12,7 +12,6 @@
 
 #include "core/core.h"
 #include "core/shared_state.h"
-#include "model/selection.h"
 #include "objects/library_file.h"
 #include "objects/private_library.h"
 
@@ -98,15 +97,7 @@ int ExportWithChildren(const LibEntry* entry, OpenedLibElem* element, std::strin
     *library = target;
   }
   SetCurLibraryName(target.c_str());
-  SwapModelContext(&element->context);
-  // the root is written as the element itself, not as an instance of it
-  LINK* libName = element->root->libName;
-  element->root->libName = nullptr;
-  CollectSelNodesOf(element->root);
-  int saved = SaveSelectionToLibrary(1);
-  FreeSelLists();
-  element->root->libName = libName;
-  SwapModelContext(&element->context);
+  int saved = SaveElementToLibrary(element);
   TraceToFile("ExportPrivateElement(%s) -> %s of %s: %d\n", entry->head.name, name->c_str(),
               library->c_str(), saved);
   return saved;

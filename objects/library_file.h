@@ -178,6 +178,11 @@ extern char LibGroupNameBuffer[20];
 // appended first, the entry of the same name superseded, the entry appended to X.new. Unless
 // keepOpen, the new entry becomes the current entry and element. 1 when saved.
 int SaveSelectionToLibrary(int keepOpen);
+// Saves a library element read into memory as an element of the current library name's
+// library (SaveSelectionToLibrary, the library kept open) under the names of the two buffers:
+// its own context is the live model meanwhile and its root is written as the element itself.
+// 1 when saved.
+int SaveElementToLibrary(OpenedLibElem* element);
 // Writes the collected selection (SelPolyHead, SelNodeHead) as an element body into the scratch
 // file: the colours, the lights and the element record. 1 when the element record was written.
 int WriteSelectionBody(const char* scratch, const char* library, const char* name);

@@ -163,3 +163,17 @@ int StoreNodesAsLibElement(LINK* nodes, Node* chain, const char* library, const 
   SetCurLibElem(nullptr);
   return 1;
 }
+
+int SaveElementToLibrary(OpenedLibElem* element) {
+  if (!element || !element->root) return 0;
+  SwapModelContext(&element->context);
+  // the root is written as the element itself, not as an instance of it
+  LINK* libName = element->root->libName;
+  element->root->libName = nullptr;
+  CollectSelNodesOf(element->root);
+  int saved = SaveSelectionToLibrary(1);
+  FreeSelLists();
+  element->root->libName = libName;
+  SwapModelContext(&element->context);
+  return saved;
+}
