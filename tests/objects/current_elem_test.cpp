@@ -18,6 +18,7 @@
 #include "modelfile/modelfile.h"
 #include "objects/library_file.h"
 #include "objects/objects.h"
+#include "objects/private_library.h"
 
 namespace {
 
@@ -417,6 +418,40 @@ TEST_F(CurrentElemTest, AnInstancesColourRunsAreSavedInTheElementsNumbering) {
   ASSERT_TRUE(readFace && readInstance && readInstance->params &&
               readInstance->params->colourCount == 1);
   EXPECT_EQ(readFace->shade, (int16_t)readInstance->params->colours[0].shade);
+  SetCurLibraryName(nullptr);
+}
+
+// A private element exported into another library: it lands in the group named after the
+// library it was copied from, under its source name (also when asked under another name), and
+// the library and name it takes are handed back.
+TEST_F(CurrentElemTest, APrivateElementIsExportedInTheGroupOfItsSourceLibraryUnderItsSourceName) {
+  const std::string source = scratch.File("furniture.lib"), target = scratch.File("export.lib");
+  const std::string pending = scratch.File("furniture.new");  // where new entries wait
+  SetCurLibraryName(source.c_str());
+  ASSERT_NE(nullptr, StartPrivateLibrary(scratch.File("room.kxm").c_str()));
+  POLY* top = model_file_test::Square(2);
+  top->shade = 1;
+  SelPolyHead = lib_elem_test::ListOf(std::vector<Node*>{top});
+  lstrcpynA(LibElemNameBuffer, "stand", sizeof LibElemNameBuffer);
+  LibGroupNameBuffer[0] = 0;
+  ASSERT_EQ(1, SaveSelectionToLibrary(0));
+  FreeSelLists();
+  ASSERT_EQ(1, AddPrivateEntryFrom(pending.c_str(), CurLibEntry, source.c_str(), 0));
+  ASSERT_TRUE(CreateLibraryFile(target.c_str()));
+  ASSERT_TRUE(OpenLibrary(target.c_str()));
+  LibEntry* entry = FindPrivateEntry(source.c_str(), "stand", 0);
+  ASSERT_NE(nullptr, entry);
+  OpenedLibElem* element = ReadEntryElement(PrivateLib.work, source.c_str(), "stand", entry);
+  ASSERT_TRUE(element && element->root);
+  std::string library = source, name = "asked name";
+  EXPECT_EQ(1, ExportPrivateElement(entry, element, &library, &name));
+  EXPECT_STREQ("export.lib", PathTail(library.c_str()));
+  EXPECT_EQ("stand", name);
+  char group[20] = "";
+  EXPECT_EQ(1, LookupLibElement(target.c_str(), "stand", group, nullptr, nullptr));
+  EXPECT_STREQ("furniture", group);
+  FreeOpenedLibElem(element);
+  ClosePrivateLibrary();
   SetCurLibraryName(nullptr);
 }
 
