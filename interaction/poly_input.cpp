@@ -153,6 +153,10 @@ void PutOutlineOnPlane(POLY* polygon) {
 int FinishDrawnOutline(bool closed) {
   ClearTempPolyMarks(TempPoly);
   ReversePoly(TempPoly);  // clicked newest first: now in click order
+  // two vertices enclose nothing: closed, the line would run out and back along itself (a
+  // path would double back on its own curve), so a two-point line stays open whatever the
+  // close switch says
+  if (TempPoly->count < 3) closed = false;
   SetClosedFlag(TempPoly, closed);
   if (closed && TempPoly->count >= 3 && SignedArea(TempPoly, PlaneNormal(InputPlane)) < 0)
     ReversePoly(TempPoly);

@@ -76,6 +76,17 @@ static HWND ChooserDialog = nullptr;
 static MsgFilterNode* KeyFilter = nullptr;  // the colour mode's undo keys, while open
 static HCURSOR CursorBefore = nullptr;      // the view's cursor override before the colour mode
 static char TypedName[20], TypedGroup[20];
+// The Save... sub-mode of the select variant: the element shown is saved under a typed name;
+// what was current when it began comes back when it is cancelled.
+struct SaveFromDialogState {
+  int on;
+  char element[20];          // the name of the entry the save started from
+  char library[MAX_PATH];    // the library it started from
+  int32_t groupFilter;
+  int groupPosition;
+  RECT listPlace;            // the element list's place in the select layout
+};
+static SaveFromDialogState SaveFrom = {};
 
 // ---- the listing --------------------------------------------------------------------------------
 
@@ -559,26 +570,23 @@ static void OnDelete(HWND dialog) {
   RepaintPreview(dialog);
 }
 
-// The objects of the selection (and the objects within them) that are instances of the
-// element of the listed library: a saved element must not hold itself.
-static void FindInstancesIn(Node* node, const char* element, std::vector<OBJCT*>* found,
-                            int depth) {
+// The search over the selection (and the objects within them) for instances of the element of
+// the listed library: each found one goes to the callback.
+static void FindInstancesIn(Node* node, const char* element, ObjectMatchProc found, int depth) {
   const int kMaxDepth = 64;  // a damaged tree cannot make this run away
   if (!node || NodeKind(node) != kKindObjct || depth > kMaxDepth) return;
   OBJCT* object = static_cast<OBJCT*>(node);
+  for (Node* child = object->child; child; child = NextSibling(child))
+    FindInstancesIn(child, element, found, depth + 1);
   const char* library = GetTextStr(object->libName);
   const char* name = GetTextStr(object->elemName);
   if (library && name && lstrcmpiA(library, ListedPath) == 0 && lstrcmpiA(name, element) == 0)
-    found->push_back(object);
-  for (Node* child = object->child; child; child = NextSibling(child))
-    FindInstancesIn(child, element, found, depth + 1);
+    found(object);
 }
 
-static std::vector<OBJCT*> SelectedInstances(const char* element) {
-  std::vector<OBJCT*> found;
+static void FindSelectedInstances(const char* element, ObjectMatchProc found) {
   for (LINK* l = ActiveHead; l; l = l->next)
-    FindInstancesIn(static_cast<Node*>(l->item), element, &found, 0);
-  return found;
+    FindInstancesIn(static_cast<Node*>(l->item), element, found, 0);
 }
 
 // OK of the save variant: the typed names, lower-cased; an empty name or a name taken (unless
@@ -595,12 +603,18 @@ static bool TakeTypedNames(HWND dialog) {
     SetFocus(GetDlgItem(dialog, kIdNameEdit));
     return false;
   }
+  // saving the element under its own name into another library replaces nothing there to ask
+  // about: the name is that library's to take
+  if (SaveFrom.on && lstrcmpiA(TypedName, SaveFrom.element) == 0 &&
+      lstrcmpiA(LibSelection.library, SaveFrom.library) != 0)
+    return true;
   for (LibEntry* e = Listing.entries; e; e = e->next)
     if (e->head.status == 1 && e->head.kind == ShownKind && lstrcmpiA(e->head.name, TypedName) == 0) {
-      std::vector<OBJCT*> instances = SelectedInstances(TypedName);
-      if (!instances.empty()) {
+      InstanceFoundNoted();
+      FindSelectedInstances(TypedName, NoteInstanceFound);
+      if (InstanceFoundNoted()) {
         if (!AskYesNo(kMsgReplace, kMsgInstancesSelected)) return false;
-        for (OBJCT* o : instances) CutLibLinkUndoable(o);
+        FindSelectedInstances(TypedName, CutInstanceLink);
         return true;
       }
       if (AskYesNo(kMsgReplace, kMsgReplaceText)) return true;
@@ -608,6 +622,105 @@ static bool TakeTypedNames(HWND dialog) {
       return false;
     }
   return true;
+}
+
+// ---- saving the shown element under a new name ----------------------------------------------------
+
+static void MoveList(HWND dialog, const RECT& place) {
+  KX_CHECK(SetWindowPos(GetDlgItem(dialog, kIdList), nullptr, place.left, place.top,
+                        place.right - place.left, place.bottom - place.top, SWP_NOZORDER));
+}
+
+static RECT PlaceOf(HWND dialog, int id) {
+  RECT place = {0, 0, 0, 0};
+  KX_CHECK(GetWindowRect(GetDlgItem(dialog, id), &place));
+  MapWindowPoints(nullptr, dialog, (POINT*)&place, 2);
+  return place;
+}
+
+// The controls of the save layout (on) or of the select layout.
+static void ShowSaveControls(HWND dialog, bool on) {
+  Show(dialog, kIdSave, !on);
+  Show(dialog, kIdCancel, on);
+  Show(dialog, kIdDelete, !on);
+  Show(dialog, kIdSaveTextures, on);
+  Enable(dialog, kIdSetColors, !on);
+}
+
+// Save... of the select variant: the listed element made current and shown with its name in the
+// name edit, the groups listed without "ALL" and the element's group chosen.
+static void BeginSaveFromDialog(HWND dialog) {
+  if (SaveFrom.on || !TakeListed(dialog) || !SelectChosenEntry() || !CurLibEntry ||
+      !GetCurLibElem()) {
+    WarningBox(kMsgNoElement, kMsgNoElementText);
+    return;
+  }
+  SaveFrom.on = 1;
+  lstrcpynA(SaveFrom.element, CurLibEntry->head.name, sizeof SaveFrom.element);
+  lstrcpynA(SaveFrom.library, LibSelection.library, sizeof SaveFrom.library);
+  SaveFrom.groupFilter = GroupFilter;
+  SaveFrom.groupPosition = GroupPosition;
+  SaveFrom.listPlace = PlaceOf(dialog, kIdList);
+  int32_t group = CurLibEntry->head.group;
+  RunFlags = (RunFlags & ~kLibDlgDxfExport) | kLibDlgSave;
+  SetDialogTexts(kTextSave, dialog);
+  ShowSaveControls(dialog, true);
+  MoveList(dialog, PlaceOf(dialog, kIdListPlace));
+  SendDlgItemMessageA(dialog, kIdNameEdit, EM_LIMITTEXT, sizeof TypedName - 1, 0);
+  KX_CHECK(SetDlgItemTextA(dialog, kIdNameEdit, SaveFrom.element));
+  KX_CHECK(
+      CheckDlgButton(dialog, kIdSaveTextures, SaveTexturesSwitch ? BST_CHECKED : BST_UNCHECKED));
+  FillGroupCombo(dialog);
+  for (size_t i = 0; i < Listing.groups.size(); ++i)
+    if (Listing.groups[i]->head.group == group)
+      SendDlgItemMessageA(dialog, kIdGroups, CB_SETCURSEL, (WPARAM)i, 0);
+  AppliedMode = -1;
+  ApplyDialogLayout(dialog);
+  SendDlgItemMessageA(dialog, kIdNameEdit, EM_SETSEL, 0, -1);
+  SetFocus(GetDlgItem(dialog, kIdNameEdit));
+}
+
+// The shown element written under the typed names into the library shown. 1 saved.
+static int SaveShownElement() {
+  OpenedLibElem* element = GetCurLibElem();
+  if (!element || !element->root || !OpenLibrary(LibSelection.library)) return 0;
+  SetCurLibraryName(LibSelection.library);
+  lstrcpynA(LibElemNameBuffer, TypedName, sizeof LibElemNameBuffer);
+  lstrcpynA(LibGroupNameBuffer, TypedGroup, sizeof LibGroupNameBuffer);
+  int saved = SaveElementToLibrary(element);
+  TraceToFile("Save...: '%s' saved as '%s' -> %d\n", SaveFrom.element, TypedName, saved);
+  return saved;
+}
+
+// The end of the Save... sub-mode, saving or not: saved, the new entry is the chosen one;
+// not saved, the element, library and group shown before come back. The select layout returns.
+static void EndSaveFromDialog(HWND dialog, bool save) {
+  if (!SaveFrom.on) return;
+  bool saved = save && SaveShownElement();
+  if (saved) {
+    ReadListing(LibSelection.library);
+    lstrcpynA(LibSelection.element, TypedName, sizeof LibSelection.element);
+  } else {
+    lstrcpynA(LibSelection.library, SaveFrom.library, sizeof LibSelection.library);
+    lstrcpynA(LibSelection.element, SaveFrom.element, sizeof LibSelection.element);
+    if (lstrcmpiA(ListedPath, LibSelection.library) != 0) ReadListing(LibSelection.library);
+  }
+  GroupFilter = saved ? 0 : SaveFrom.groupFilter;
+  GroupPosition = saved ? 0 : SaveFrom.groupPosition;
+  SaveFrom.on = 0;
+  RunFlags &= ~kLibDlgDxfExport;
+  SetDialogTexts(kTextSelect, dialog);
+  ShowSaveControls(dialog, false);
+  MoveList(dialog, SaveFrom.listPlace);
+  ShowLibraryName(dialog);
+  FillElementList(dialog);
+  FillGroupCombo(dialog);
+  SelectChosenEntry();
+  if (saved) InitPlaceLibElem();
+  AppliedMode = -1;
+  ApplyDialogLayout(dialog);
+  RepaintPreview(dialog);
+  FocusDialogDefault(dialog);
 }
 
 // The chosen element of the library becomes the current entry and element, and the placement
@@ -625,7 +738,11 @@ static void OnOk(HWND dialog) {
     return;
   }
   if (SaveVariant()) {
-    if (TakeTypedNames(dialog)) KX_CHECK(EndDialog(dialog, 1));
+    if (!TakeTypedNames(dialog)) return;
+    if (SaveFrom.on)
+      EndSaveFromDialog(dialog, true);
+    else
+      KX_CHECK(EndDialog(dialog, 1));
     return;
   }
   if (!TakeListed(dialog)) {
@@ -648,7 +765,9 @@ static void OnCommand(HWND dialog, int id, int code) {
   switch (id) {
     case kIdOk: OnOk(dialog); break;
     case kIdCancel:
-      if (ColourMode())
+      if (SaveFrom.on)
+        EndSaveFromDialog(dialog, false);
+      else if (ColourMode())
         LeaveColourMode(dialog);
       else
         KX_CHECK(EndDialog(dialog, 2));
@@ -674,7 +793,7 @@ static void OnCommand(HWND dialog, int id, int code) {
       if (ChooseLibraryFile(dialog, SaveVariant()) || SaveVariant()) Refresh(dialog);
       break;
     case kIdSave:
-      TraceToFile("Save...: elements cannot be saved into a library yet\n");
+      if (!SaveVariant() && !DrawingVariant()) BeginSaveFromDialog(dialog);
       break;
     case kIdObjects:
     case kIdSymbols: {
@@ -729,6 +848,7 @@ static INT_PTR CALLBACK LibElemDialogProc(HWND dialog, UINT message, WPARAM wPar
       }
       return FALSE;
     case WM_DESTROY:
+      SaveFrom.on = 0;
       LeaveColourMode(dialog);
       RemoveMsgFilter(KeyFilter);
       KeyFilter = nullptr;

@@ -9,7 +9,6 @@
 #include "objects/library_file.h"
 
 #include "core/core.h"
-#include "demo/demo_prepared_service.h"
 #include "modelfile/modelfile.h"
 
 LibSelectionRecord LibSelection = {"", "", 0};
@@ -63,14 +62,19 @@ int SkipLibraryState() {
 }
 
 void LoadCurrentEntry() {
-  // a demo's model brings the library it was recorded with; the demo's own library stays
-  if (IsDemoPrepared()) return;
+  // while a demo environment is put in place the library name the layout brings is not
+  // applied: the demo's own library stays, and the rest of the block goes to it
+  if (LibDemoPrepared && LibDemoPrepared()) {
+    lstrcpynA(PendingSelection.library, LibSelection.library, sizeof PendingSelection.library);
+  } else {
+    SetCurLibraryName(PendingSelection.library);
+  }
   LibSelection = PendingSelection;
   uint16_t word = LibSelection.word;
   GetSaveTextures((word & kLibStateNoTextures) ? 0 : 1);
-  SetCurLibraryName(LibSelection.library);
   CurLibEntry = nullptr;
-  if (!LibSelection.library[0] || !OpenLibrary(LibSelection.library)) return;
+  const char* library = GetCurLibraryName();
+  if (!library || !library[0] || !OpenLibrary(library)) return;
   if (!(word & kLibStateNoTextures)) SetLibraryMode(word & 0xff);
   CurLibEntry = FindEntryByName(LibSelection.element);
   if (!CurLibEntry) return;

@@ -18,6 +18,7 @@
 int LibraryMode = kLibObjects;
 int LibErrorCount = 0;
 int (*LibDemoRunning)() = nullptr;
+int (*LibDemoPrepared)() = nullptr;
 
 static const char kLibHeaderText[] = "Kormanexa ObjLib 1.10";
 static const char kSiblingHeaderText[] = "Ideator Library  1.10";
@@ -362,6 +363,9 @@ static void LinkNewEntry(OpenLib* library, LibEntry* node) {
   *at = node;
 }
 
+uint8_t NewEntryFlags = 0;
+const ORIGO* NewEntryOrigin = nullptr;
+
 LibEntry* WriteLibEntry(const char* name, uint8_t kind, int32_t group, uint8_t status,
                         int withBody) {
   if (!CurLibrary || !name) return nullptr;
@@ -394,14 +398,14 @@ LibEntry* WriteLibEntry(const char* name, uint8_t kind, int32_t group, uint8_t s
   memcpy(e.tag, "ELEM", 4);
   e.kind = kind;
   e.status = status;
-  e.flags = 0;
+  e.flags = NewEntryFlags;
   e.group = group;
   e.format = kLibFormat;
   e.length = bodyLength + (int32_t)sizeof e;
   e.offset = offset;
   e.date = (int32_t)time(nullptr);
   if (withBody) {
-    ORIGO origin = CurOrigo;
+    ORIGO origin = NewEntryOrigin ? *NewEntryOrigin : CurOrigo;
     memcpy(e.origin, &origin, sizeof e.origin);
     static_assert(sizeof(ORIGO) == 72, "an origin frame is 72 bytes");
   }

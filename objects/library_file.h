@@ -93,6 +93,9 @@ extern int LibErrorCount;      // read and format errors since the last reset
 // Set by the demo recorder: non-zero while a demonstration plays or is recorded, when the
 // lists keep file order.
 extern int (*LibDemoRunning)();
+// Non-zero while a demonstration environment is put in place (the sections of a demo file are
+// read): the library name a layout brings is then not applied. Filled by the shell.
+extern int (*LibDemoPrepared)();
 
 // ---- checked primitives ----------------------------------------------------------------------
 
@@ -154,6 +157,18 @@ void CutLibFile(const char* path, LONG size);
 // body, the body is the whole of X.tmp. The new node, or null (the file cut back).
 LibEntry* WriteLibEntry(const char* name, uint8_t kind, int32_t group, uint8_t status,
                         int withBody);
+// The flags byte and origin frame of the entries WriteLibEntry appends: 0 and (for elements)
+// the model's current origin, except while StoreNodesAsLibElement runs with its caller's.
+extern uint8_t NewEntryFlags;
+extern const ORIGO* NewEntryOrigin;
+// Saves the given nodes (a list, and/or every node of a sibling chain: polygons and library
+// objects) as an object element of the library (the current one without a path) under the
+// group and element names, with the entry's flags byte and origin frame given (the model's
+// origin without one): 1 saved (the current element released), 0 a failed save (names and the
+// current library name as they were), -1 no nodes, -2 no library, -3 a group name empty or of
+// 20 characters or more, -4 the same for the element name.
+int StoreNodesAsLibElement(LINK* nodes, Node* chain, const char* library, const char* group,
+                           const char* element, uint8_t flags, const ORIGO* origin);
 // The names of the element and group that SaveSelectionToLibrary saves (the group empty for
 // none); stored in lower case.
 extern char LibElemNameBuffer[20];
@@ -163,6 +178,11 @@ extern char LibGroupNameBuffer[20];
 // appended first, the entry of the same name superseded, the entry appended to X.new. Unless
 // keepOpen, the new entry becomes the current entry and element. 1 when saved.
 int SaveSelectionToLibrary(int keepOpen);
+// Saves a library element read into memory as an element of the current library name's
+// library (SaveSelectionToLibrary, the library kept open) under the names of the two buffers:
+// its own context is the live model meanwhile and its root is written as the element itself.
+// 1 when saved.
+int SaveElementToLibrary(OpenedLibElem* element);
 // Writes the collected selection (SelPolyHead, SelNodeHead) as an element body into the scratch
 // file: the colours, the lights and the element record. 1 when the element record was written.
 int WriteSelectionBody(const char* scratch, const char* library, const char* name);

@@ -211,7 +211,7 @@ void SaveLibrarySubstitution(const char* library, const char* chosen) {
 // ---- the reader -----------------------------------------------------------------------------------
 
 // The live private copy made for the instance: same source library, element and key.
-static LibEntry* FindPrivateEntry(const char* library, const char* element, int32_t key) {
+LibEntry* FindPrivateEntry(const char* library, const char* element, int32_t key) {
   if (!PrivateLib.open) return nullptr;
   for (LibEntry* e = PrivateLib.entries; e; e = e->next)
     if (e->head.status && !(e->head.kind & kLibGroupKind) && e->key == key &&
@@ -221,8 +221,8 @@ static LibEntry* FindPrivateEntry(const char* library, const char* element, int3
 }
 
 // Reads the entry's element from the file.
-static OpenedLibElem* ReadEntryElement(const char* file, const char* library,
-                                       const char* element, const LibEntry* entry) {
+OpenedLibElem* ReadEntryElement(const char* file, const char* library, const char* element,
+                                const LibEntry* entry) {
   HFILE h = OpenLibFile(file, OF_READ);
   if (h == HFILE_ERROR) return nullptr;
   OpenedLibElem* result = nullptr;

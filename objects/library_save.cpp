@@ -7,6 +7,7 @@
 
 #include <string.h>
 
+#include <string>
 #include <vector>
 
 #include "colour/colour.h"
@@ -104,4 +105,75 @@ int SaveSelectionToLibrary(int keepOpen) {
     InitPlaceLibElem();
   }
   return 1;
+}
+
+// ---- saving nodes without the dialog ---------------------------------------------------------------
+
+static void SelectNode(Node* n) {
+  if (!n) return;
+  if (NodeKind(n) == kKindPoly)
+    AddLinkUnique(&SelPolyHead, n);
+  else if (NodeKind(n) == kKindObjct)
+    AddLinkUnique(&SelNodeHead, n);
+}
+
+int StoreNodesAsLibElement(LINK* nodes, Node* chain, const char* library, const char* group,
+                           const char* element, uint8_t flags, const ORIGO* origin) {
+  if (!nodes && !chain) return -1;
+  bool givenLibrary = library && library[0];
+  if (!givenLibrary && !CurLibrary) return -2;
+  if (!element || !element[0] || strlen(element) >= sizeof LibElemNameBuffer) return -4;
+  if (!group || !group[0] || strlen(group) >= sizeof LibGroupNameBuffer) return -3;
+  char keptElement[sizeof LibElemNameBuffer], keptGroup[sizeof LibGroupNameBuffer];
+  lstrcpynA(keptElement, LibElemNameBuffer, sizeof keptElement);
+  lstrcpynA(keptGroup, LibGroupNameBuffer, sizeof keptGroup);
+  const char* current = GetCurLibraryName();
+  std::string keptLibrary = current ? current : "";
+  lstrcpynA(LibElemNameBuffer, element, sizeof LibElemNameBuffer);
+  lstrcpynA(LibGroupNameBuffer, group, sizeof LibGroupNameBuffer);
+  CharLowerA(LibElemNameBuffer);
+  CharLowerA(LibGroupNameBuffer);
+  // the library the element goes into: the given one, else the current library's own file
+  std::string target = givenLibrary ? library : CurLibrary->path;
+  if (!givenLibrary && target.size() > 3) target.replace(target.size() - 3, 3, "lib");
+  SetCurLibraryName(target.c_str());
+  // the library is made current (a missing one is created by the save)
+  auto failed = [&]() {
+    lstrcpynA(LibElemNameBuffer, keptElement, sizeof LibElemNameBuffer);
+    lstrcpynA(LibGroupNameBuffer, keptGroup, sizeof LibGroupNameBuffer);
+    SetCurLibraryName(keptLibrary.empty() ? nullptr : keptLibrary.c_str());
+    return 0;
+  };
+  if (ExistsAsFile(target.c_str()) && !OpenLibrary(target.c_str())) return failed();
+  FreeSelLists();
+  for (LINK* l = nodes; l; l = l->next) SelectNode(static_cast<Node*>(l->item));
+  for (Node* n = chain; n; n = NextSibling(n)) SelectNode(n);
+  int keptMode = LibraryMode;
+  uint8_t keptFlags = NewEntryFlags;
+  const ORIGO* keptOrigin = NewEntryOrigin;
+  SetLibraryMode(kLibObjects);
+  NewEntryFlags = flags;
+  NewEntryOrigin = origin;
+  int saved = SaveSelectionToLibrary(1);
+  if (keptMode != kLibObjects) SetLibraryMode(keptMode);
+  NewEntryFlags = keptFlags;
+  NewEntryOrigin = keptOrigin;
+  FreeSelLists();
+  if (!saved) return failed();
+  SetCurLibElem(nullptr);
+  return 1;
+}
+
+int SaveElementToLibrary(OpenedLibElem* element) {
+  if (!element || !element->root) return 0;
+  SwapModelContext(&element->context);
+  // the root is written as the element itself, not as an instance of it
+  LINK* libName = element->root->libName;
+  element->root->libName = nullptr;
+  CollectSelNodesOf(element->root);
+  int saved = SaveSelectionToLibrary(1);
+  FreeSelLists();
+  element->root->libName = libName;
+  SwapModelContext(&element->context);
+  return saved;
 }

@@ -31,6 +31,20 @@ static void CollectSelectedOrAll(const char* library, const char* element) {
 
 void CutEnclosingLinks(Node* node) { CutEnclosingNames(node); }
 
+static int InstanceFound = 0;
+
+void NoteInstanceFound(OBJCT*) { InstanceFound = 1; }
+
+int InstanceFoundNoted() {
+  int found = InstanceFound;
+  InstanceFound = 0;
+  return found;
+}
+
+void CutInstanceLink(OBJCT* object) {
+  if (object) CutLibLinkUndoable(object);
+}
+
 // The new instance takes the old one's placement values; its colours are the element's.
 static void TakePlacementValues(InstParams* made, const InstParams* old) {
   if (!made || !old) return;

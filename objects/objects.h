@@ -6,6 +6,8 @@
 // service header it needs.
 #pragma once
 
+#include <string>
+
 #include <stdint.h>
 
 #include "model/model.h"
@@ -379,6 +381,29 @@ int ReplaceHomonymousObjects();
 int UpdateLibraryObjects();
 // The search callback that puts an object on the upkeep commands' collection list.
 void CollectObject(OBJCT* object);
+// The search callbacks of the element dialog's save over an element whose instances are in the
+// selection: the first notes that one was found (InstanceFoundNoted answers and forgets it);
+// the second takes the library and element names off the object and every object above it,
+// recorded for undo, so that the saved element does not hold itself.
+void NoteInstanceFound(OBJCT* object);
+// Exporting the element of an object that the model keeps only in its private library (a key
+// command of the view over the outermost object under the cursor): an element of a real
+// library is just shown in the selection dialog; a private copy is, after a Yes and the choice
+// of a library, written into that library in the group named after the library it was copied
+// from (the private copies among its own objects first), every object of the model that named
+// it names the exported element, and the dialog shows it. 1 when the dialog was opened.
+int ExportPrivateElementOfObject(OBJCT* object);
+// Writes a private element into the current library; the library and element names it takes
+// come back in the two strings. 1 when written.
+int ExportPrivateElement(const LibEntry* entry, OpenedLibElem* element, std::string* library,
+                         std::string* name);
+// Every object of the model that names the old names of an export's records takes the new ones.
+void RenameInstanceLinks();
+// Called when an export changed the names of the model's objects (the shell marks the model
+// changed).
+extern void (*LibModelChanged)();
+int InstanceFoundNoted();
+void CutInstanceLink(OBJCT* object);
 // The element kind that the library lists show (LibraryMode): a change recounts the matching
 // elements of every open library. Returns the previous kind; a negative kind only asks.
 int SetLibraryFilter(int kind);

@@ -67,3 +67,11 @@ int AddPrivateEntryFrom(const char* sourceFile, const LibEntry* entry,
 // the current private library. 1 when merged; 0 without a private library or section, or for a
 // damaged section (reported, nothing added).
 int MergePrivateLibrary(int32_t file, int32_t headerOffset, const char* modelPath);
+
+// The live private copy made for an instance: the same source library, element and key; null
+// without one (library_names.cpp).
+LibEntry* FindPrivateEntry(const char* library, const char* element, int32_t key);
+// The entry's element read from the file (the library's, or the private work file) with the
+// entry's origin frame and symbol flag; null when it cannot be read.
+OpenedLibElem* ReadEntryElement(const char* file, const char* library, const char* element,
+                                const LibEntry* entry);

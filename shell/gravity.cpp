@@ -30,8 +30,9 @@ const Vec3& GravityToolPoint() { return ToolSnapPoint; }
 
 // The running tool's own geometry: the hit and its point as the tool gives them.
 static int ToolOwnSnap() {
-  if (!GravityHooks.toolOwnSnap || !GravityHooks.toolOwnSnap(&ToolSnapPoint)) return 0;
-  GravityHit.kind = kGravityToolPoint;
+  Vec3 point;
+  if (!GravityHooks.toolOwnSnap || !GravityHooks.toolOwnSnap(&point)) return 0;
+  SetGravityToolPoint(&point);
   return 1;
 }
 static HWND GravityNotifyWindow = nullptr;
@@ -69,6 +70,12 @@ int SetGravityHit(int kind, Node* node, POLY* owner, VRTX* vertex) {
   GravityHit.point = vertex;
   GravityHit.second = nullptr;
   return kind;
+}
+
+int SetGravityToolPoint(const Vec3* point) {
+  SetGravityHit(kGravityToolPoint, nullptr, nullptr, nullptr);
+  ToolSnapPoint = *point;
+  return kGravityToolPoint;
 }
 
 POLY* SetGravityPoly(POLY* polygon) {
@@ -243,6 +250,9 @@ void GravitySearch() {
   GravityPhase = kPhaseNone;
   if (!GravityEnabled) return;
   if (SurfaceEditing()) return;
+  GravityPhase = kPhaseTool;  // the running tool's own geometry comes first
+  if (ToolOwnSnap()) return;
+  GravityPhase = kPhaseNone;
   if (!ConstrActive || !KeyState.shift) {
     if (GravityPoly) {
       SearchPoly(GravityPoly);
@@ -254,7 +264,6 @@ void GravitySearch() {
     if (CallSearch(GravityHooks.toolSearch)) return;
     GravityPhase = kPhaseNone;
   }
-  if (ToolOwnSnap()) return;
   if (CallSearch(GravityHooks.rubberSearch)) return;
   if (LastSelPoly) {
     UpdatePolyView(LastSelPoly);
@@ -317,7 +326,7 @@ int GravityRecheck() {
     case kGravitySurfaceEdge:
       return SurfGravityRecheck();
     case kGravityToolPoint:
-      return ToolOwnSnap();
+      return ToolOwnSnap();  // the tool tests its points afresh
     default:
       return 0;
   }

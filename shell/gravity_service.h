@@ -20,8 +20,9 @@ struct VRTX;
 // Hit kinds: none, an edge, a vertex, terrain point and edge, surface point and edge.
 const int kGravityNone = 0, kGravityEdge = 1, kGravityPoint = 2, kGravityTerrainPoint = 3,
           kGravityTerrainEdge = 4, kGravitySurfacePoint = 5, kGravitySurfaceEdge = 6;
-// A point of the running tool's own geometry, which is not in the model (a curve under edit);
-// the point is the one the tool gave (GravityToolPoint).
+// A point of the running tool's own geometry, which is not in the model (a curve under edit, a
+// handle, a vertex of a preview copy): the point is the one the tool gave (GravityToolPoint),
+// the record's polygon and vertex pointers are null.
 const int kGravityToolPoint = 7;
 
 // The last snap: its kind, its polygon and its point (the vertex that starts a hit edge), and
@@ -34,6 +35,7 @@ struct GravityRecord {
   VRTX* second;
 };
 extern GravityRecord GravityHit;
+extern Vec3 GravityToolPosition;  // the model point of a tool point hit
 extern Node* GravityHitNode;   // the POLY or CVRTX of the hit
 extern POLY* GravityHitOwner;  // the polygon of the hit, null for a constructor point
 void ClearGravity();  // forgets the hit; the next idle step searches from scratch
@@ -54,8 +56,8 @@ struct GravityHookTable {
   int (*toolSearch)();      // the tool-specific search while sub tool 4554 runs
   int (*rubberSearch)();    // the running tool's own points
   int (*surfaceEditing)();  // non-zero while a surface editor edits a surface
-  // The running tool's snap on geometry of its own that is not in the model: non-zero with
-  // the snapped point when the cursor lies on it (asked again at every re-check).
+  // The running tool's snap on geometry of its own that is not in the model, asked first:
+  // non-zero with the snapped point when the cursor lies on it (asked again at every re-check).
   int (*toolOwnSnap)(Vec3* point);
 };
 extern GravityHookTable GravityHooks;
@@ -63,6 +65,8 @@ extern GravityHookTable GravityHooks;
 const Vec3& GravityToolPoint();
 
 int SetGravityHit(int kind, Node* node, POLY* owner, VRTX* vertex);
+// A tool point hit at the model point; kGravityToolPoint (for a tool's own snap test).
+int SetGravityToolPoint(const Vec3* point);
 // The candidate tests (mode -2 vertices, -1 edges); each returns the hit kind it set.
 int GravityTestPoly(POLY* polygon, int mode);
 int GravityTestPolyAndHoles(POLY* polygon, int mode);

@@ -172,6 +172,8 @@ static void InitSubsystems() {
   InitAnimSetup();
   if (!StartState.batch) RegisterInfoClass();
   DemoShell.startArgCount = GetStartArgCount;  // what the demo recorder asks of the shell
+  LibDemoPrepared = IsDemoPrepared;
+  LibModelChanged = SetModelModified;  // an export renamed the model's library objects  // a demo's environment keeps its own library
   DemoShell.homeView = HomeView;
   InitMenuStates();  // the Units menu among them
   ApplyMenuIni();    // and the structure names of the same file
@@ -386,6 +388,15 @@ int RunProgram(HINSTANCE instance, char* commandLine, int showCommand) {
         Beep();
       else
         ModifyInstanceCommand(GetTopObjectUnderCursor());
+    }
+    // '|' in the object and solid tools exports the element of the object under the cursor
+    // that the model keeps only in its private library
+    if (key == '|' && !IsLibDialogOpen() &&
+        (CurMainTool == kMainObject || CurMainTool == kMainSolid)) {
+      if (RubberOn)
+        Beep();
+      else
+        ExportPrivateElementOfObject(GetTopObjectUnderCursor());
     }
   };
   BatchExitCode = 0;

@@ -24,6 +24,7 @@
 #include "objects/private_library.h"
 #include "panels/panels.h"
 #include "shell/coord_input_service.h"
+#include "shell/gravity_service.h"
 #include "shell/info_service.h"
 #include "shell/item_state_service.h"
 #include "shell/model_file_service.h"
@@ -691,6 +692,45 @@ int TakePath(int result) {
   return SampleThePath() ? 1 : 0;
 }
 
+// The tool's own snap points (message 20 with -2): in the scale steps the handle point when
+// it is on the screen; from the array steps on the first vertex of the first copy that lies
+// within 5 pixels of the cursor, carried by that copy's own placement matrix. 1 with a hit.
+int OwnSnapTest(int arg) {
+  if (arg != -2 || !Placement.ghost) return 0;
+  if (Tool.step >= 3 && Tool.step <= 5) {
+    Vec3 s;
+    ProjectPoint(&s, &Placement.handle);
+    if (s.x < Disp.viewLeft || s.x >= Disp.viewRight || s.y < Disp.viewTop ||
+        s.y >= Disp.viewBottom)
+      return 0;
+    SetGravityToolPoint(&Placement.handle);
+    return 1;
+  }
+  if (Tool.step < 6) return 0;
+  const double kNear = 5.0;
+  int index = 0;
+  for (PlacementGhost* g = Placement.ghost; g; g = g->next, ++index) {
+    const GhostVertex* v = g->vertices;
+    if (!v || fabs(v->projected[0] - CursorPoint.x) >= kNear ||
+        fabs(v->projected[1] - CursorPoint.y) >= kNear)
+      continue;
+    Vec3 at;
+    MatTransformPoint(&at, index == 0 ? &Placement.matrix : &g->matrix, &v->point);
+    SetGravityToolPoint(&at);
+    return 1;
+  }
+  return 0;
+}
+
+// The view's snapping asks for the tool's own points while the placement runs.
+int PlaceOwnSnap(Vec3* point) {
+  if (!Tool.active || !ConstrActive ||
+      (CurConstr != kToolPlaceLibElem && CurConstr != kToolPlaceLibPath) || !OwnSnapTest(-2))
+    return 0;
+  *point = GravityToolPoint();
+  return 1;
+}
+
 // The steps set up: the preview with its copies, the matrices, the forced locks.
 int BeginSteps() {
   OpenedLibElem* element = GetCurLibElem();
@@ -830,8 +870,10 @@ int32_t PlaceLibElem(int32_t msg, int32_t arg) {
         case SUB:
         case DONEBIT:
         case HOME: return ASKED_FEATURE_HANDLED;
+        case kMsgOwnSnapTest: return Placement.ghost ? ASKED_FEATURE_HANDLED : 0;
         default: return 0;
       }
+    case kMsgOwnSnapTest: return OwnSnapTest(arg);
     case DRW:
       if (!Placement.ghost) return 0;
       DrawPath();
@@ -904,5 +946,6 @@ void RegisterPlaceTool() {
   SetToolProc(kToolModifyInstance, ModifyInstane);
   PlaceToolHooks.reset = InitPlacePanelItems;
   PlaceToolHooks.sideChanged = PlaceSideChanged;
+  GravityHooks.toolOwnSnap = RunningToolOwnSnap;
   HookNamesUnderCursor();
 }

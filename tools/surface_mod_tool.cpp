@@ -7,6 +7,7 @@
 // A click on empty space with a polygon selected fills it with a patch and edits that.
 // Owns the curve under edit and the counts and tolerance saved at the start.
 #include "tools/surface_tools.h"
+#include "tools/tools.h"
 
 #include <math.h>
 #include <string.h>
@@ -554,6 +555,12 @@ int32_t ModSurfHitTest(int32_t kind) { return HitTest(kind); }
 
 namespace {
 
+// A tool works over the surface edit while any tool runs but the one holding the edit: the
+// Grid tool drags the wire it changes itself.
+int ToolOverSurfaceEdit() { return CurConstr && CurConstr != kToolModSurf ? 1 : 0; }
+
+}  // namespace
+
 // The view's snapping asks the running tool for a snap on the curve under edit, which is not
 // in the model: a node, else a point of the curve, with its point. The snap mark then stands
 // on the curve as on the model's edges.
@@ -563,13 +570,7 @@ int EditCurveSnap(Vec3* point) {
   return 1;
 }
 
-// A tool works over the surface edit while any tool runs but the one holding the edit: the
-// Grid tool drags the wire it changes itself.
-int ToolOverSurfaceEdit() { return CurConstr && CurConstr != kToolModSurf ? 1 : 0; }
-
-}  // namespace
-
 void InstallModSurfHooks() {
-  GravityHooks.toolOwnSnap = EditCurveSnap;
+  GravityHooks.toolOwnSnap = RunningToolOwnSnap;
   SurfaceWireHooks.toolOverEdit = ToolOverSurfaceEdit;
 }

@@ -115,4 +115,11 @@ double TextureTileWidth();
 // Binds TexturePlacement to its tool code and Dyn_Texture to its name; start-up calls it.
 void SetTextureTool();
 
+// The view's snapping on the running tool's own geometry, which is not in the model: the
+// placement's handle and copies, the curve under edit. Non-zero with the point when the cursor
+// lies on one; the tools that have such geometry register it as the snapping's hook.
+int RunningToolOwnSnap(Vec3* point);
+int PlaceOwnSnap(Vec3* point);
+int EditCurveSnap(Vec3* point);
+
 #include "tools/tool_panels.h"

@@ -22,17 +22,22 @@ inline HWND WaitForTheDialog() {
   return nullptr;
 }
 
-inline DWORD WINAPI TypeIntoTheDialog(LPVOID param) {
-  const char* text = static_cast<const char*>(param);
-  HWND dialog = WaitForTheDialog();
-  if (!dialog) return 0;
-  Sleep(300);
+// Keys typed from a thread of the test, one by one (lower case and digits).
+inline void TypeFromThread(const char* text) {
   for (const char* c = text; *c; ++c) {
     SHORT vk = VkKeyScanA(*c);
     SendKeyEvent((WORD)(vk & 0xFF), false);
     SendKeyEvent((WORD)(vk & 0xFF), true);
     Sleep(20);
   }
+}
+
+inline DWORD WINAPI TypeIntoTheDialog(LPVOID param) {
+  const char* text = static_cast<const char*>(param);
+  HWND dialog = WaitForTheDialog();
+  if (!dialog) return 0;
+  Sleep(300);
+  TypeFromThread(text);
   SendKeyEvent(VK_RETURN, false);
   SendKeyEvent(VK_RETURN, true);
   return 0;

@@ -8,6 +8,8 @@
 // a model's private library is refused with a non-zero exit and no X.xxx. A drawing measured
 // in millimetres, opened through File > Open with its options answered (millimetres, "Use as
 // Library element"), is placed by two clicks at a thousandth of its size.
+// A table whose library is gone, read from the model's private library, is exported with | in
+// the object tool into a new library, in the group named after the library it came from.
 // KX_TEST_USES_DISPLAY
 #include "exchange/dxf/library/dxf_library.h"
 #include "tests/e2e/closing_report.h"
@@ -15,6 +17,7 @@
 #include "tests/e2e/drawing_dialog.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/report_lines.h"
+#include "tests/e2e/sample_table.h"
 #include "tests/e2e/screenshot.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +172,96 @@ void ReplaceAndUpdate() {
   e2e::Open(folder + "row.kxm");
   ChildReport("opened " + Instances());
   e2e::ReportChecksAndClose();
+}
+
+// The question of the export answered Yes; every other box as the driver answers it.
+int ExportYes(HWND owner, const char* text, const char* caption, UINT style) {
+  int answer = e2e::AnswerBox(owner, text, caption, style);
+  return (style & MB_TYPEMASK) == MB_YESNO ? IDYES : answer;
+}
+
+// The window of the title once it comes to the front (about 15 s at most), or null.
+HWND FrontWindowTitled(const char* title) {
+  for (int i = 0; i < 1500; ++i) {
+    HWND w = GetForegroundWindow();
+    char text[64] = "";
+    if (w && GetWindowTextA(w, text, sizeof text) && strcmp(text, title) == 0) return w;
+    Sleep(10);
+  }
+  return nullptr;
+}
+
+// The library file dialog of the export answered with the path (param), then the Select
+// Library Element dialog closed with Return.
+DWORD WINAPI AnswerTheExport(LPVOID param) {
+  HWND files = FrontWindowTitled("Select Object Library");
+  if (!files) return 0;
+  Sleep(300);
+  AnswerFileDialog(files, static_cast<const char*>(param));
+  HWND chooser = FrontWindowTitled("Select Library Element");
+  if (!chooser) return 0;
+  Sleep(300);
+  e2e::SendKeyEvent(VK_RETURN, false);
+  e2e::SendKeyEvent(VK_RETURN, true);
+  return 1;
+}
+
+// A table placed from a copy of the sample library, the model saved, the library removed and
+// the model opened again: the table comes from the model's private library. With the object
+// tool and the pointer over it, | asks whether to export it (Yes), the Save dialog takes a new
+// library's name, and the table is written there in the group named after the library it came
+// from; the model's table names the new library, and the Select Library Element dialog shows it.
+void ExportPrivate() {
+  std::string folder = e2e::FolderOfRun();
+  WriteWholeFile(folder + "furniture.lib", ReadWholeFile(SampleLibrary()));
+  ChooseElement(folder + "furniture.lib", "t");
+  for (double x : {0.0, 1.0}) {
+    e2e::RealClickModelPoint(Vec3{x, 0, 0});
+    e2e::SettleInput();
+  }
+  ChildReport("placed " + Instances());
+  e2e::SaveAs(folder + "room.kxm");
+  DeleteFileA((folder + "furniture.lib").c_str());
+  DeleteFileA((folder + "furniture.new").c_str());
+  ModelModified = 0;
+  e2e::Open(folder + "room.kxm");
+  OBJCT* table = nullptr;
+  for (Node* n = ModelHead.child; n; n = NextSibling(n))
+    if (NodeKind(n) == kKindObjct) table = static_cast<OBJCT*>(n);
+  ChildReport("opened " + Instances() + " private copy " +
+              std::to_string(table && table->params && (table->params->entryflags & 0x04)));
+  if (!table) return e2e::ReportChecksAndClose();
+  const int kCommandAutoScale = 309;
+  e2e::Command(kCommandAutoScale);
+  e2e::BringFrameForward();
+  bool clicked = e2e::RealClickItem(kMainObject);
+  e2e::RealMove(ViewWindow, e2e::PixelOf(e2e::TopMiddle(table)));
+  e2e::RealMove(ViewWindow, e2e::PixelOf(e2e::TopMiddle(table)));
+  ChildReport("object tool " + std::to_string(clicked && CurMainTool == kMainObject) +
+              " under the cursor " + std::to_string(GetTopObjectUnderCursor() == table));
+  BoxScript = ExportYes;
+  static std::string exported;
+  exported = folder + "export.lib";
+  HANDLE closing = CreateThread(nullptr, 0, AnswerTheExport, &exported[0], 0, nullptr);
+  e2e::RealType("|");
+  if (closing) {
+    WaitForSingleObject(closing, 20000);
+    CloseHandle(closing);
+  }
+  e2e::SettleInput();
+  BoxScript = e2e::AnswerBox;
+  ChildReport("exported " + Instances());
+  char group[20] = "-";
+  int found = LookupLibElement(exported.c_str(), "table", group, nullptr, nullptr);
+  ChildReport("in the new library " + std::to_string(found) + " group " + group);
+  ChildReport("shown " + std::string(CurLibElem && CurLibElem->root && CurLibElem->root->elemName
+                                         ? GetTextStr(CurLibElem->root->elemName)
+                                         : "none"));
+  e2e::ReportChecksAndClose();
+}
+
+CHILD_SCENARIO(ExportAPrivateElement) {
+  e2e::StartDriven(ExportPrivate, e2e::WriteProgramIni(e2e::FolderOfRun()));
 }
 
 CHILD_SCENARIO(ReplaceAndUpdateLibraryObjects) {
@@ -344,6 +437,22 @@ TEST(LibraryUpkeep, ADrawingInMillimetresIsPlacedAsALibraryElementAtItsSizeInMet
   EXPECT_EQ("drawing edges shown 1", e2e::ReportLine(r.report, "drawing edges"));
   EXPECT_EQ("model check boxes 0", e2e::ReportLine(r.report, "model check boxes"));
   EXPECT_NE(std::string::npos, r.report.find("\nboxes \n")) << "no box at all: " << r.report;
+}
+
+TEST(LibraryUpkeep, AnElementKeptOnlyInTheModelIsExportedIntoALibraryByTheBarKey) {
+  ScratchFolder folder;
+  ChildResult run = e2e::RunChildIn(folder, "ExportAPrivateElement");
+  EXPECT_EQ(0u, run.exitCode) << run.report;
+  EXPECT_EQ("placed furniture.lib table at 0 (30);", e2e::ReportLine(run.report, "placed "))
+      << run.report;
+  EXPECT_EQ("opened furniture.lib table at 0 (30); private copy 1",
+            e2e::ReportLine(run.report, "opened "));
+  EXPECT_EQ("object tool 1 under the cursor 1", e2e::ReportLine(run.report, "object tool"));
+  EXPECT_EQ("exported export.lib table at 0 (30);", e2e::ReportLine(run.report, "exported "))
+      << run.report;
+  EXPECT_EQ("in the new library 1 group furniture", e2e::ReportLine(run.report, "in the new"));
+  EXPECT_EQ("shown table", e2e::ReportLine(run.report, "shown "));
+  EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tests/e2e/dialog_typing.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/report_lines.h"
+#include "tests/e2e/sample_table.h"
 #include "tests/e2e/screenshot.h"
 
 #include <gtest/gtest.h>
@@ -145,18 +146,6 @@ int TraceTextPixels() {
 }
 
 // The middle of the object's highest polygon (the table top).
-Vec3 TopMiddle(OBJCT* o) {
-  POLY* top = nullptr;
-  for (Node* p = o->chain; p; p = NextSibling(p)) {
-    POLY* poly = static_cast<POLY*>(p);
-    if (!top || poly->boxMax.z > top->boxMax.z ||
-        (poly->boxMax.z == top->boxMax.z && poly->boxMin.z > top->boxMin.z))
-      top = poly;
-  }
-  if (!top) return Vec3{0, 0, 0};
-  return Vec3{(top->boxMin.x + top->boxMax.x) / 2, (top->boxMin.y + top->boxMax.y) / 2,
-              top->boxMax.z};
-}
 
 // The object tool chosen by a click on its button, the pointer over the table and Ctrl+? typed:
 // the trace window shows the table's element and library.
@@ -168,8 +157,8 @@ void DriveHierarchy() {
   bool clicked = e2e::RealClickItem(kMainObject);
   ChildReport("object tool " + std::to_string(clicked && CurMainTool == kMainObject));
   int before = TraceTextPixels();
-  e2e::RealMove(ViewWindow, e2e::PixelOf(TopMiddle(table)));
-  e2e::RealMove(ViewWindow, e2e::PixelOf(TopMiddle(table)));
+  e2e::RealMove(ViewWindow, e2e::PixelOf(e2e::TopMiddle(table)));
+  e2e::RealMove(ViewWindow, e2e::PixelOf(e2e::TopMiddle(table)));
   ChildReport("under the cursor " + std::to_string(GetObjectUnderCursor() == table));
   e2e::RealKey(VK_OEM_2, e2e::kCtrl | e2e::kShift);
   e2e::Dwell(300);
@@ -232,6 +221,127 @@ void DriveSave() {
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
 
+// Keys for the Select Library Element dialog from a thread: the first letter of the element to
+// show, Alt+S for Save..., then the new name and Enter (or Escape, which takes the Save... back),
+// then Enter, which closes the dialog with the element listed.
+struct SaveAsKeys {
+  const char* first;
+  const char* name;
+  bool cancel;
+};
+
+void PressKey(WORD vk) {
+  e2e::SendKeyEvent(vk, false);
+  e2e::SendKeyEvent(vk, true);
+  Sleep(300);
+}
+
+// Waits (about 5 s at most) until the dialog's caption is, or is no longer, the given one.
+bool CaptionBecomes(HWND dialog, const char* caption, bool is) {
+  for (int i = 0; i < 100; ++i) {
+    char text[64] = "";
+    GetWindowTextA(dialog, text, sizeof text);
+    if ((strcmp(text, caption) == 0) == is) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
+DWORD WINAPI SaveUnderANewName(LPVOID param) {
+  const SaveAsKeys* keys = static_cast<const SaveAsKeys*>(param);
+  HWND dialog = e2e::WaitForTheDialog();
+  if (!dialog) return 0;
+  Sleep(300);
+  e2e::TypeFromThread(keys->first);
+  Sleep(300);
+  char select[64] = "";
+  GetWindowTextA(dialog, select, sizeof select);
+  e2e::SendKeyEvent(VK_MENU, false);
+  PressKey('S');
+  e2e::SendKeyEvent(VK_MENU, true);
+  CaptionBecomes(dialog, select, false);
+  Sleep(300);
+  e2e::TypeFromThread(keys->name);
+  PressKey(keys->cancel ? VK_ESCAPE : VK_RETURN);
+  CaptionBecomes(dialog, select, true);
+  Sleep(300);
+  PressKey(VK_RETURN);
+  for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(50);
+  if (IsWindow(dialog)) {  // the report then shows what is missing; the dialog goes
+    PressKey(VK_ESCAPE);
+    PressKey(VK_ESCAPE);
+  }
+  return 0;
+}
+
+std::string ShownElement() {
+  return CurLibElem && CurLibElem->root && CurLibElem->root->elemName
+             ? GetTextStr(CurLibElem->root->elemName)
+             : "none";
+}
+
+std::string LiveElements() {
+  std::string listing;
+  for (LibEntry* e = CurLibrary ? CurLibrary->entries : nullptr; e; e = e->next)
+    if (e->head.status && e->head.kind == kLibObjects &&
+        (!lstrcmpiA(e->head.name, "table") || !lstrcmpiA(e->head.name, "my table") ||
+         !lstrcmpiA(e->head.name, "spare table")))
+      listing += std::string(e->head.name) + ";";
+  return listing;
+}
+
+int FacesOf(const OpenedLibElem* e) {
+  int faces = 0;
+  if (e && e->root)
+    for (Node* o = e->root->child; o; o = NextSibling(o))
+      if (NodeKind(o) == kKindObjct)
+        for (Node* p = static_cast<OBJCT*>(o)->chain; p; p = NextSibling(p)) ++faces;
+  if (e && e->root)
+    for (Node* p = e->root->chain; p; p = NextSibling(p)) ++faces;
+  return faces;
+}
+
+// Save... in the Select Library Element dialog: the table shown is saved as "my table" into a
+// copy of the sample library and becomes the element chosen; a second Save... typed as "spare
+// table" and taken back with Escape leaves the table chosen and no spare table in the library.
+// The new element comes back from the library after its rewrite with the table's faces.
+void DriveSaveAs() {
+  std::string lib = e2e::FolderOfRun() + "copy.lib";
+  for (char& c : lib)
+    if (c == '/') c = '\\';
+  CopyFileA(SampleLibrary().c_str(), lib.c_str(), FALSE);
+  lstrcpynA(LibSelection.library, lib.c_str(), sizeof LibSelection.library);
+  e2e::BringFrameForward();
+  const int kMenuLoadLibraryObject = 103;
+  static const SaveAsKeys kSave = {"t", "my table", false}, kTakeBack = {"t", "spare table", true};
+  for (const SaveAsKeys* keys : {&kSave, &kTakeBack}) {
+    HANDLE typing = CreateThread(nullptr, 0, SaveUnderANewName, (LPVOID)keys, 0, nullptr);
+    e2e::Command(kMenuLoadLibraryObject);
+    if (typing) {
+      WaitForSingleObject(typing, 10000);
+      CloseHandle(typing);
+    }
+    e2e::SettleInput();
+    ChildReport(std::string(keys->cancel ? "taken back" : "saved") + " listed " + LiveElements() +
+                " chosen " + ShownElement());
+  }
+  int table = FacesOf(LoadLibraryEntry(FindEntryByName("table")));
+  ForceFreeOpenedLibElems();
+  CurLibEntry = nullptr;
+  CloseLibraries();
+  int copy = -1;
+  if (OpenLibrary(lib.c_str())) copy = FacesOf(LoadLibraryEntry(FindEntryByName("my table")));
+  ChildReport("my table read back with the table's faces " +
+              std::to_string(copy > 0 && copy == table) + " (" + std::to_string(copy) + ")");
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(SaveTheShownElementUnderANewName) {
+  e2e::StartDriven(DriveSaveAs, e2e::WriteProgramIni(e2e::FolderOfRun()));
+}
+
 CHILD_SCENARIO(SaveTheSelectionAsALibraryObject) {
   e2e::StartDriven(DriveSave, e2e::WriteProgramIni(e2e::FolderOfRun()));
 }
@@ -276,6 +386,20 @@ TEST(ObjectLibrary, TheSelectionSavedFromTheMenuIsAnElementOfTheLibrary) {
   EXPECT_EQ("current crate", e2e::ReportLine(run.report, "current "));
   // the selected table is an instance: the element holds it as its one object
   EXPECT_EQ("read back 1 object, table of 30", e2e::ReportLine(run.report, "read back"));
+  EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
+  EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
+}
+
+TEST(ObjectLibrary, SaveInTheElementDialogSavesTheShownElementUnderANewNameAndEscapeTakesItBack) {
+  ScratchFolder folder;
+  ChildResult run = e2e::RunChildIn(folder, "SaveTheShownElementUnderANewName");
+  EXPECT_EQ(0u, run.exitCode) << run.report;
+  EXPECT_EQ("saved listed my table;table; chosen my table", e2e::ReportLine(run.report, "saved listed"))
+      << run.report;
+  EXPECT_EQ("taken back listed my table;table; chosen table",
+            e2e::ReportLine(run.report, "taken back"));
+  EXPECT_EQ("my table read back with the table's faces 1",
+            e2e::ReportLine(run.report, "my table read back").substr(0, 43)) << run.report;
   EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
   EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
 }

@@ -26,6 +26,8 @@
 #include "objects/objects.h"
 #include "interaction/drawing_tools.h"
 #include "interaction/interaction.h"
+#include "objects/placement.h"
+#include "shell/gravity_service.h"
 #include "tools/place_tool.h"
 
 namespace {
@@ -265,6 +267,64 @@ void DriveAlongAPath() {
   e2e::ReportChecksAndClose();
 }
 
+// Whether the cursor point stands at the point (to a thousandth).
+bool CursorAt(const Vec3& p) {
+  return fabs(CurrentPoint.point.x - p.x) < 1e-3 && fabs(CurrentPoint.point.y - p.y) < 1e-3 &&
+         fabs(CurrentPoint.point.z - p.z) < 1e-3;
+}
+
+// The single placement with the x scale clicked: the mouse a few pixels off the scale handle
+// snaps onto it, and, with a row of three, a few pixels off the first vertex of the second
+// copy snaps onto that vertex.
+void DriveToTheToolsPoints() {
+  e2e::ChooseSampleTable();
+  // the single placement, the x scale by the mouse, three in a row
+  TypeIntoField(kItemCount1, "3");
+  if (GetPanelItemState(kItemLockScaleX)) e2e::RealClickItem(kItemLockScaleX);
+  ChildReport("scale lock " + std::to_string(GetPanelItemState(kItemLockScaleX) != 0));
+  e2e::RealClickModelPoint(Vec3{0, 6, 0});
+  e2e::SettleInput();
+  e2e::RealClickModelPoint(Vec3{1, 6, 0});
+  e2e::SettleInput();
+  const Vec3 handle = Placement.handle;
+  POINT h = e2e::PixelOf(handle);
+  e2e::RealMove(ViewWindow, POINT{h.x + 2, h.y - 2});
+  e2e::SettleInput();
+  ChildReport("scale step " + std::to_string(PlaceToolStep()) + " snap kind " +
+              std::to_string(GravityHit.kind) + " at the handle " +
+              std::to_string(CursorAt(handle)));
+  e2e::RealClick(ViewWindow, POINT{h.x + 2, h.y - 2});
+  e2e::SettleInput();
+  ChildReport("scale factor " + std::to_string(fabs(Placement.scale.x - 1) < 1e-6));
+  // the first vertex of the first copy, which stands where the row starts (the later copies
+  // are laid out again from the point the cursor takes); the cursor point keeps to the
+  // working plane, under the vertex
+  Vec3 vertex = {0, 0, 0};
+  PlacementGhost* first = GhostAt(0);
+  if (first && first->vertices) MatTransformPoint(&vertex, &Placement.matrix, &first->vertices->point);
+  POINT v = e2e::PixelOf(vertex);
+  e2e::RealMove(ViewWindow, POINT{v.x - 3, v.y + 2});
+  e2e::SettleInput();
+  ChildReport("row step " + std::to_string(PlaceToolStep()) + " copies " +
+              std::to_string(GhostCount()) + " snap kind " + std::to_string(GravityHit.kind) +
+              " at the first copy's vertex " +
+              std::to_string(first && fabs(GravityToolPoint().x - vertex.x) < 1e-3 &&
+                             fabs(GravityToolPoint().y - vertex.y) < 1e-3 &&
+                             fabs(GravityToolPoint().z - vertex.z) < 1e-3 &&
+                             fabs(CurrentPoint.point.x - vertex.x) < 1e-3 &&
+                             fabs(CurrentPoint.point.y - vertex.y) < 1e-3));
+  e2e::RealKey(VK_ESCAPE);
+  e2e::SettleInput();
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  ModelModified = 0;
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(SnapToThePlacementsOwnPoints) {
+  e2e::StartDriven(DriveToTheToolsPoints, e2e::WriteProgramIni(e2e::FolderOfRun()));
+}
+
 CHILD_SCENARIO(PlaceTablesAlongADrawnPath) {
   e2e::StartDriven(DriveAlongAPath, e2e::WriteProgramIni(e2e::FolderOfRun()));
 }
@@ -348,6 +408,24 @@ TEST(PlaceObjects, TablesStandAtEvenStepsOfADrawnPathTurnedWithItInOneUndoStepAn
   EXPECT_EQ("under the cursor table above it table shown 1",
             e2e::ReportLine(run.report, "under the cursor"));
   EXPECT_EQ("undone ", e2e::ReportLine(run.report, "undone "));
+  EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
+  EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlaceObjects, TheScaleHandleAndTheFirstVerticesOfTheCopiesAreSnapPoints) {
+  ScratchFolder folder;
+  ChildResult run = e2e::RunChildIn(folder, "SnapToThePlacementsOwnPoints");
+  EXPECT_EQ(0u, run.exitCode) << run.report;
+  EXPECT_EQ("scale lock 0", e2e::ReportLine(run.report, "scale lock"));
+  EXPECT_EQ("scale step 3 snap kind 7 at the handle 1", e2e::ReportLine(run.report, "scale step"))
+      << run.report;
+  EXPECT_EQ("scale factor 1", e2e::ReportLine(run.report, "scale factor"));
+  EXPECT_EQ("row step 6 copies 3 snap kind 7 at the first copy's vertex 1",
+            e2e::ReportLine(run.report, "row step")) << run.report;
   EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
   EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
 }

@@ -33,4 +33,18 @@ inline void ChooseSampleTable() {
   SettleInput();
 }
 
+// The middle of the top face of an object (the highest of its own faces), a point over it.
+inline Vec3 TopMiddle(OBJCT* o) {
+  POLY* top = nullptr;
+  for (Node* p = o->chain; p; p = NextSibling(p)) {
+    POLY* poly = static_cast<POLY*>(p);
+    if (!top || poly->boxMax.z > top->boxMax.z ||
+        (poly->boxMax.z == top->boxMax.z && poly->boxMin.z > top->boxMin.z))
+      top = poly;
+  }
+  if (!top) return Vec3{0, 0, 0};
+  return Vec3{(top->boxMin.x + top->boxMax.x) / 2, (top->boxMin.y + top->boxMax.y) / 2,
+              top->boxMax.z};
+}
+
 }  // namespace e2e

@@ -59,6 +59,28 @@ TEST_F(PolyInput, TheSlabToolForcesTheCloseSwitchAndAClickOnTheFirstVertexEndsTh
   EXPECT_EQ(0, GetPanelItemState(kItemClosePoly));
 }
 
+// Two points close nothing: with the close switch pressed a finished outline of two points
+// comes back as an open line (closed, it would run out and back along itself, and a path
+// drawn so would double back on its own curve); three points and more close as the switch says.
+TEST_F(PolyInput, AFinishedOutlineOfTwoPointsIsAnOpenLineWhateverTheCloseSwitch) {
+  struct Case {
+    int count;
+    bool closedAsked, closed;
+  } cases[] = {{2, true, false}, {2, false, false}, {3, true, true}, {3, false, false}};
+  for (const Case& c : cases) {
+    TempPoly = c.count == 2 ? MakePoly({{10, 10, 0}, {60, 10, 0}})
+                            : MakePoly({{10, 10, 0}, {60, 10, 0}, {60, 40, 0}});
+    ASSERT_NE(nullptr, TempPoly);
+    TempPoly->attr |= kPolyClosed;
+    InputPlane = BasePlane;
+    EXPECT_EQ(1, FinishDrawnOutline(c.closedAsked));
+    EXPECT_EQ(c.closed, (TempPoly->attr & kPolyClosed) != 0)
+        << c.count << " points, closed asked " << c.closedAsked;
+    EXPECT_EQ(c.count, TempPoly->count);
+    DropTempPoly();
+  }
+}
+
 TEST_F(PolyInput, AClockwiseOutlineIsTurnedCounterClockwise) {
   ChooseSlab();
   for (auto p : {std::make_pair(10, 80), {110, 80}, {110, 10}, {10, 10}, {10, 80}})

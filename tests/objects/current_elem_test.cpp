@@ -18,6 +18,7 @@
 #include "modelfile/modelfile.h"
 #include "objects/library_file.h"
 #include "objects/objects.h"
+#include "objects/private_library.h"
 
 namespace {
 
@@ -194,6 +195,34 @@ TEST_F(CurrentElemTest, ReadingTheStateBackOpensTheLibraryAndMakesItsEntryTheCur
   EXPECT_FALSE(ModelReadFailed());
 }
 
+// While a demo environment is put in place, the library the layout names is not applied: the
+// demo's own library stays the current one, and the element name and the word of the block go
+// to it.
+TEST_F(CurrentElemTest, WhileADemoIsPreparedTheLayoutsLibraryNameIsNotApplied) {
+  std::string sample = SamplePath();
+  ForceFreeOpenedLibElems();
+  CloseLibraries();
+  SetCurLibraryName(sample.c_str());
+  static int prepared = 0;
+  LibDemoPrepared = []() { return prepared; };
+  for (int demo : {1, 0}) {
+    prepared = demo;
+    GetSaveTextures(1);
+    const std::string other = "C:\\elsewhere\\other.lib";
+    ReadState(U16((int)other.size() + 1) + other + std::string(1, '\0') + U16(4) + "bed" +
+              std::string(1, '\0') + U16(kLibObjects | kLibStateNoTextures));
+    std::string current = GetCurLibraryName() ? GetCurLibraryName() : "";
+    EXPECT_EQ(demo != 0, PathTail(current.c_str()) == std::string("sample.lib") ||
+                             PathTail(current.c_str()) == std::string("Sample.lib"))
+        << current;
+    EXPECT_EQ(0, GetSaveTextures(-1)) << "the word is read in either case";
+    EXPECT_STREQ(demo ? "bed" : "", CurLibEntry ? CurLibEntry->head.name : "") << demo;
+  }
+  LibDemoPrepared = nullptr;
+  prepared = 0;
+  EXPECT_FALSE(ModelReadFailed());
+}
+
 // The root's polygons in chain order; the last must link back to the root.
 std::vector<POLY*> Chain(OBJCT* root, bool* closed) {
   std::vector<POLY*> out;
@@ -284,6 +313,145 @@ TEST_F(CurrentElemTest, TheSelectionSavedAsAnElementSupersedesItsNameAndOutlives
   ASSERT_TRUE(OpenLibrary(path.c_str()));
   EXPECT_EQ(steps[1].listing, lib_elem_test::LibraryListing());
   EXPECT_EQ(1, PolygonsOf(LoadLibraryEntry(FindEntryByName("box"))));
+  SetCurLibraryName(nullptr);
+}
+
+// Nodes saved without the dialog, as a model import does: the arguments checked first, then the
+// entry written with the flags byte and origin frame given, which a lookup gives back; the next
+// save of the selection writes flags 0 and the model's own origin again.
+TEST_F(CurrentElemTest, NodesStoredWithoutTheDialogCarryTheGivenFlagsAndOrigin) {
+  const std::string path = scratch.File("import.lib");
+  ASSERT_TRUE(CreateLibraryFile(path.c_str()));
+  SetCurLibraryName(nullptr);
+  POLY* square = model_file_test::Square(0);
+  square->shade = 1;
+  LINK* nodes = lib_elem_test::ListOf(std::vector<Node*>{square});
+  ORIGO frame = {{4, 5, 6}, {0, 1, 0}, {0, 0, 1}};
+  struct Case {
+    LINK* nodes;
+    const char* library;
+    const char* group;
+    const char* element;
+    int result;
+  } cases[] = {
+      {nullptr, path.c_str(), "imported", "crate", -1},
+      {nodes, nullptr, "imported", "crate", -2},  // no library open, none given
+      {nodes, path.c_str(), "", "crate", -3},
+      {nodes, path.c_str(), "a group of twenty ch", "crate", -3},
+      {nodes, path.c_str(), "imported", "", -4},
+      {nodes, path.c_str(), "imported", "an element of twenty", -4},
+      {nodes, path.c_str(), "Imported", "Crate", 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.result, StoreNodesAsLibElement(c.nodes, nullptr, c.library, c.group, c.element,
+                                               2, &frame))
+        << c.element << " in " << c.group;
+  EXPECT_EQ(nullptr, CurLibElem) << "the current element is released";
+  EXPECT_EQ(0, NewEntryFlags);
+  EXPECT_EQ(nullptr, NewEntryOrigin);
+  char group[20] = "";
+  uint8_t flags = 0;
+  ORIGO origin = {};
+  EXPECT_EQ(1, LookupLibElement(path.c_str(), "crate", group, &flags, &origin));
+  EXPECT_STREQ("imported", group);
+  EXPECT_EQ(2, flags);
+  EXPECT_EQ(0, memcmp(&frame, &origin, sizeof frame))
+      << origin.origin.x << " " << origin.origin.y << " " << origin.xAxis.y << " " << origin.zAxis.z;
+  // a save of the selection afterwards: flags 0, the model's origin
+  SelPolyHead = lib_elem_test::ListOf(std::vector<Node*>{model_file_test::Square(1)});
+  lstrcpynA(LibElemNameBuffer, "plain", sizeof LibElemNameBuffer);
+  LibGroupNameBuffer[0] = 0;
+  EXPECT_EQ(1, SaveSelectionToLibrary(0));
+  FreeSelLists();
+  EXPECT_EQ(1, LookupLibElement(path.c_str(), "plain", group, &flags, &origin));
+  EXPECT_EQ(0, flags);
+  EXPECT_EQ(0, memcmp(&CurOrigo, &origin, sizeof origin));
+  FreeLinkList(&nodes);
+  SetCurLibraryName(nullptr);
+}
+
+// The colour runs of a library object saved within an element go through the save's colour
+// conversion: after an element was read (which sets up the numbering of its file) the runs are
+// not renumbered by what that read left, and read back the run names the same colour as the
+// face saved with that shade.
+TEST_F(CurrentElemTest, AnInstancesColourRunsAreSavedInTheElementsNumbering) {
+  const std::string path = scratch.File("runs.lib");
+  SetCurLibraryName(path.c_str());
+  int shade = ShadeCount() - 1;  // far up the table: the element's own numbering is shorter
+  ASSERT_GT(shade, 2);
+  POLY* face = model_file_test::Square(0);
+  face->shade = (int16_t)shade;
+  OBJCT* instance = NewObject();
+  ASSERT_NE(nullptr, instance);
+  PutText(path.c_str(), &instance->libName);
+  PutText("inner", &instance->elemName);
+  AdoptPolys(instance, model_file_test::Square(1));
+  instance->params = (InstParams*)Allocate(sizeof(InstParams));
+  memset(instance->params, 0, sizeof(InstParams));
+  instance->params->version = 1;
+  instance->params->colours = (InstColor*)Allocate(sizeof(InstColor));
+  instance->params->colours[0] = InstColor{0, (uint16_t)shade, 0, 0};
+  instance->params->colourCount = 1;
+  // an element saved and read first: reading it leaves the colour numbering of its file
+  POLY* other = model_file_test::Square(2);
+  other->shade = 1;
+  SelPolyHead = lib_elem_test::ListOf(std::vector<Node*>{other});
+  lstrcpynA(LibElemNameBuffer, "first", sizeof LibElemNameBuffer);
+  LibGroupNameBuffer[0] = 0;
+  ASSERT_EQ(1, SaveSelectionToLibrary(0));
+  FreeSelLists();
+  ASSERT_NE(nullptr, CurLibElem);
+  SelPolyHead = lib_elem_test::ListOf(std::vector<Node*>{face});
+  SelNodeHead = lib_elem_test::ListOf(std::vector<Node*>{instance});
+  lstrcpynA(LibElemNameBuffer, "with runs", sizeof LibElemNameBuffer);
+  ASSERT_EQ(1, SaveSelectionToLibrary(0));
+  FreeSelLists();
+  // the element keeps the model's numbering: no table left from the element read before
+  // renumbers the run
+  EXPECT_EQ(shade, instance->params->colours[0].shade);
+  OpenedLibElem* read = CurLibElem;
+  ASSERT_TRUE(read && read->root);
+  POLY* readFace = read->root->chain;
+  OBJCT* readInstance = nullptr;
+  for (Node* n = read->root->child; n; n = NextSibling(n))
+    if (NodeKind(n) == kKindObjct) readInstance = static_cast<OBJCT*>(n);
+  ASSERT_TRUE(readFace && readInstance && readInstance->params &&
+              readInstance->params->colourCount == 1);
+  EXPECT_EQ(readFace->shade, (int16_t)readInstance->params->colours[0].shade);
+  SetCurLibraryName(nullptr);
+}
+
+// A private element exported into another library: it lands in the group named after the
+// library it was copied from, under its source name (also when asked under another name), and
+// the library and name it takes are handed back.
+TEST_F(CurrentElemTest, APrivateElementIsExportedInTheGroupOfItsSourceLibraryUnderItsSourceName) {
+  const std::string source = scratch.File("furniture.lib"), target = scratch.File("export.lib");
+  const std::string pending = scratch.File("furniture.new");  // where new entries wait
+  SetCurLibraryName(source.c_str());
+  ASSERT_NE(nullptr, StartPrivateLibrary(scratch.File("room.kxm").c_str()));
+  POLY* top = model_file_test::Square(2);
+  top->shade = 1;
+  SelPolyHead = lib_elem_test::ListOf(std::vector<Node*>{top});
+  lstrcpynA(LibElemNameBuffer, "stand", sizeof LibElemNameBuffer);
+  LibGroupNameBuffer[0] = 0;
+  ASSERT_EQ(1, SaveSelectionToLibrary(0));
+  FreeSelLists();
+  ASSERT_EQ(1, AddPrivateEntryFrom(pending.c_str(), CurLibEntry, source.c_str(), 0));
+  ASSERT_TRUE(CreateLibraryFile(target.c_str()));
+  ASSERT_TRUE(OpenLibrary(target.c_str()));
+  LibEntry* entry = FindPrivateEntry(source.c_str(), "stand", 0);
+  ASSERT_NE(nullptr, entry);
+  OpenedLibElem* element = ReadEntryElement(PrivateLib.work, source.c_str(), "stand", entry);
+  ASSERT_TRUE(element && element->root);
+  std::string library = source, name = "asked name";
+  EXPECT_EQ(1, ExportPrivateElement(entry, element, &library, &name));
+  EXPECT_STREQ("export.lib", PathTail(library.c_str()));
+  EXPECT_EQ("stand", name);
+  char group[20] = "";
+  EXPECT_EQ(1, LookupLibElement(target.c_str(), "stand", group, nullptr, nullptr));
+  EXPECT_STREQ("furniture", group);
+  FreeOpenedLibElem(element);
+  ClosePrivateLibrary();
   SetCurLibraryName(nullptr);
 }
 
