@@ -186,6 +186,11 @@ void DriveTerrainNet() {
   e2e::RealClickModelPoint(Vec3{10, 0, 0});
   e2e::RealClickModelPoint(Vec3{10, 8, 0});
   e2e::Command(kMenuAutoScale);
+  // zoomed in by the status line's button: the middle of a cell lies farther from its lines
+  // than the snapping reaches
+  const int kItemZoomIn = 4041;
+  e2e::RealClickItem(kItemZoomIn);
+  e2e::SettleInput();
   auto cells = [](const char* what) {
     TRRN* t = CurrentTerrain;
     return std::string(what) + ": " + std::to_string(t->Nu - 1) + " x " + std::to_string(t->Nv - 1) +
