@@ -842,7 +842,10 @@ void FinishNetEdit() {
 // The Delete key: the row and the column whose lines lie under the cursor are taken out.
 int32_t NetDeleteKey() {
   TRRN* t = CurrentTerrain;
-  const GridPlace g = PlaceOnGrid(CurrentPoint.point);
+  // the point under the pointer: the view's cursor point follows the pointer whether or not a
+  // tool runs (the engine's current point only while one does)
+  const Vec3 cursor = ViewCursor.valid ? ViewCursor.point : CurrentPoint.point;
+  const GridPlace g = PlaceOnGrid(cursor);
   if (g.outside || g.border) return ASKED_FEATURE_HANDLED;
   CurrentTerrainToWorld();
   if (g.onRow) {

@@ -228,6 +228,13 @@ void DriveTerrainNet() {
   COLORREF covered = GetPixel(dc, e2e::PixelOf(beyond).x, e2e::PixelOf(beyond).y);
   ReleaseDC(ViewWindow, dc);
   out += std::string("the view shows the added part: ") + (covered != empty ? "yes" : "no") + "\n";
+  // the Delete key with the pointer on a grid point inside takes out its row and its column
+  t = CurrentTerrain;
+  e2e::RealMove(ViewWindow, e2e::PixelOf(t->points[10 * t->Nu + 12].pos));
+  e2e::Dwell(200);
+  e2e::RealKey(VK_DELETE, 0, true);
+  e2e::SettleInput();
+  out += cells("the Delete key on a grid point");
   e2e::ReportWithChecksAndClose(out);
 }
 
@@ -245,6 +252,7 @@ TEST(TerrainTools, TheNetIsRefinedSplitAndExtendedByClicksAndADrag) {
       "the border dragged: 45 x 42 cells, the panel shows 45 x 42\n"
       "the new border at x 10.75, z 0.00\n"
       "the view shows the added part: yes\n"
+      "the Delete key on a grid point: 44 x 41 cells, the panel shows 44 x 41\n"
       "model check boxes 0\n"
       "boxes \n"
       "exit 0\n",
