@@ -174,7 +174,8 @@ TEST(TerrainTools, ARectangularTerrainIsDrawnRaisedEscapedRaisedAgainSavedAndReo
 // The net tool on a rectangular terrain of 20 x 20 cells:
 // a click in the middle of a cell splits it (one row and one column more), a click outside the
 // grid refines it (every cell in four), a drag of the far border outward by 3.4 cells adds 3
-// columns, which the view then shows.
+// columns, which the view then shows; the Delete key on a grid point takes out its row and
+// column, and a polygon drawn after a right click splits the cells under its box.
 void DriveTerrainNet() {
   e2e::BringFrameForward();
   std::string out;
@@ -235,6 +236,24 @@ void DriveTerrainNet() {
   e2e::RealKey(VK_DELETE, 0, true);
   e2e::SettleInput();
   out += cells("the Delete key on a grid point");
+  // a right click starts a polygon; the cells under its box are split by new lines
+  t = CurrentTerrain;
+  auto at = [&](int c, int r) { return t->points[r * t->Nu + c].pos; };
+  const Vec3 box[] = {at(4, 4), at(7, 4), at(7, 6), at(4, 6)};
+  Vec3 middle = {(box[0].x + box[1].x) / 2 + 0.05, (box[0].y + box[2].y) / 2 + 0.05, 0};
+  Vec3 corners[] = {middle, Vec3{box[1].x - 0.05, middle.y, 0}, Vec3{box[1].x - 0.05, box[2].y - 0.05, 0},
+                    Vec3{middle.x, box[2].y - 0.05, 0}};
+  const int nu = t->Nu, nv = t->Nv;
+  e2e::RealClickModelPoint(box[0], true);
+  for (const Vec3& c : corners) e2e::RealClickModelPoint(c);
+  e2e::RealClickModelPoint(corners[0]);
+  e2e::SettleInput();
+  out += std::string("a polygon over cells: new columns ") +
+         (CurrentTerrain->Nu > nu && CurrentTerrain->Nu <= nu + 3 ? "yes" : "no") + ", new rows " +
+         (CurrentTerrain->Nv > nv && CurrentTerrain->Nv <= nv + 2 ? "yes" : "no") +
+         ", the panel shows them " +
+         (TerrainCellsU == CurrentTerrain->Nu - 1 && TerrainCellsV == CurrentTerrain->Nv - 1 ? "yes" : "no") +
+         "\n";
   e2e::ReportWithChecksAndClose(out);
 }
 
@@ -253,6 +272,7 @@ TEST(TerrainTools, TheNetIsRefinedSplitAndExtendedByClicksAndADrag) {
       "the new border at x 10.75, z 0.00\n"
       "the view shows the added part: yes\n"
       "the Delete key on a grid point: 44 x 41 cells, the panel shows 44 x 41\n"
+      "a polygon over cells: new columns yes, new rows yes, the panel shows them yes\n"
       "model check boxes 0\n"
       "boxes \n"
       "exit 0\n",
