@@ -13,6 +13,7 @@
 #include "core/core.h"
 #include "display/disp_device.h"
 #include "display/display.h"
+#include "display/projection_service.h"
 #include "display/redraw_service.h"
 #include "interaction/interaction.h"
 #include "panels/panels.h"
@@ -705,22 +706,39 @@ int DragCount(double q) {
   return count;
 }
 
-// The dragged border line where the drag puts it, and its ends joined to the grid's corners.
+// The drag's rubber. Lines added: the grid of the new lines, sloping from the border's heights
+// down to the ground at the outermost, joined to the border. Lines cut away: the border line
+// where the drag puts it, its ends joined to the grid's corners.
 void DrawNetDrag() {
   TRRN* t = CurrentTerrain;
   if (!Net.dragging || !t || !t->points) return;
   const int nu = t->Nu, nv = t->Nv;
-  int first, last;
-  if (Net.axis == 0) {
-    int c = Net.dir < 0 ? 0 : nu - 1;
-    first = c, last = (nv - 1) * nu + c;
-  } else {
-    int r = Net.dir < 0 ? 0 : nv - 1;
-    first = r * nu, last = r * nu + nu - 1;
+  const Vec3 axis = Net.axis == 0 ? Vec3{t->cos, t->sin, 0} : Vec3{-t->sin, t->cos, 0};
+  const int lineLen = Net.axis == 0 ? nv : nu;
+  auto borderPoint = [&](int j) -> const TerrainPoint& {
+    if (Net.axis == 0) return t->points[j * nu + (Net.dir < 0 ? 0 : nu - 1)];
+    return t->points[(Net.dir < 0 ? 0 : nv - 1) * nu + j];
+  };
+  if (Net.count > 0) {
+    const int lines = Net.count + 1;  // the border and the added lines
+    std::vector<TerrainPoint> block((size_t)lines * lineLen, TerrainPoint{});
+    for (int j = 0; j < lineLen; ++j)
+      for (int d = 0; d < lines; ++d) {
+        const Vec3& b = borderPoint(j).pos;
+        const double along = d * Net.spacing * Net.dir;
+        Vec3 p = {b.x + axis.x * along, b.y + axis.y * along, b.z * (Net.count - d) / Net.count};
+        TerrainPoint& q = Net.axis == 0 ? block[(size_t)j * lines + d] : block[(size_t)d * lineLen + j];
+        q.pos = p;
+        ProjectPoint(&q.scr, &p);
+      }
+    if (Net.axis == 0)
+      DrawPointGrid(block.data(), lines, lineLen);
+    else
+      DrawPointGrid(block.data(), lineLen, lines);
+    return;
   }
   const double along = Net.count * Net.spacing * Net.dir;
-  const Vec3 axis = Net.axis == 0 ? Vec3{t->cos, t->sin, 0} : Vec3{-t->sin, t->cos, 0};
-  Vec3 a = t->points[first].pos, b = t->points[last].pos;
+  Vec3 a = borderPoint(0).pos, b = borderPoint(lineLen - 1).pos;
   Vec3 a2 = {a.x + axis.x * along, a.y + axis.y * along, 0};
   Vec3 b2 = {b.x + axis.x * along, b.y + axis.y * along, 0};
   RubberModelLine(a2, b2);

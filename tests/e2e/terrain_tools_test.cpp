@@ -214,10 +214,15 @@ void DriveTerrainNet() {
   HDC dc = GetDC(ViewWindow);
   UpdateWindow(ViewWindow);
   COLORREF empty = GetPixel(dc, e2e::PixelOf(beyond).x, e2e::PixelOf(beyond).y);
+  // a node of the first added line: nothing there before the drag
+  const Vec3 node = {10.25, 4.0, 0};
+  COLORREF emptyNode = GetPixel(dc, e2e::PixelOf(node).x, e2e::PixelOf(node).y);
   e2e::RealClickModelPoint(Vec3{10, 4.1, 0});
   e2e::RealMove(ViewWindow, e2e::PixelOf(Vec3{10.5, 4.1, 0}));
   e2e::RealMove(ViewWindow, e2e::PixelOf(Vec3{10 + 3.4 * 0.25, 4.1, 0}));
-  out += std::string("while dragging the panel shows ") + std::to_string(TerrainCellsU) + " cells along u\n";
+  out += std::string("while dragging the panel shows ") + std::to_string(TerrainCellsU) +
+         " cells along u, the added lines show " +
+         (GetPixel(dc, e2e::PixelOf(node).x, e2e::PixelOf(node).y) != emptyNode ? "yes" : "no") + "\n";
   e2e::RealClick(ViewWindow, e2e::PixelOf(Vec3{10 + 3.4 * 0.25, 4.1, 0}));
   out += cells("the border dragged");
   TRRN* t = CurrentTerrain;
@@ -267,7 +272,7 @@ TEST(TerrainTools, TheNetIsRefinedSplitAndExtendedByClicksAndADrag) {
       "drawn: 20 x 20 cells, the panel shows 20 x 20\n"
       "a click in a cell: 21 x 21 cells, the panel shows 21 x 21\n"
       "a click outside: 42 x 42 cells, the panel shows 42 x 42\n"
-      "while dragging the panel shows 45 cells along u\n"
+      "while dragging the panel shows 45 cells along u, the added lines show yes\n"
       "the border dragged: 45 x 42 cells, the panel shows 45 x 42\n"
       "the new border at x 10.75, z 0.00\n"
       "the view shows the added part: yes\n"
