@@ -129,12 +129,7 @@ int32_t Plateau(int32_t msg, int32_t arg) {
       return 1;
     case MOV: return 1;
     case DEF: return s.zonePending ? StartZoneAtClick(arg) : 1;
-    case TRF:
-      if (s.outline) UpdatePolyView(s.outline);
-      if (s.zone) UpdatePolyView(s.zone);
-      ReprojectTerrain();
-      CurrentTerrainToWorld();
-      return 1;
+    case TRF: TransformZoneEditing(); return 1;
     case SUB:
     case TRC: return 0;
     case RET:
@@ -294,9 +289,7 @@ int32_t PlPl(int32_t msg, int32_t arg) {
       return 0;
     case DEF: return 0;
     case TRF:
-      if (TerrainEdit.outline) UpdatePolyView(TerrainEdit.outline);
-      if (TerrainEdit.zone) UpdatePolyView(TerrainEdit.zone);
-      ReprojectTerrain();
+      TransformZoneEditing();
       TerrainEdit.firstDraw = 1;
       return 1;
     case SUB:

@@ -371,6 +371,14 @@ void DrawZoneEditing() {
     DrawPolyRubber(s.outlineDraped);
 }
 
+void TransformZoneEditing() {
+  TerrainEditRecord& s = TerrainEdit;
+  if (s.outline) UpdatePolyView(s.outline);
+  if (s.zone) UpdatePolyView(s.zone);
+  CurrentTerrainToWorld();
+  ReprojectTerrain();
+}
+
 void DrawHeightRubber() {
   TerrainEditRecord& s = TerrainEdit;
   int previous = SetDrawColor(RubberIndex);
@@ -628,12 +636,7 @@ int32_t ModTrn(int32_t msg, int32_t arg) {
       }
       RestoreStatusState(&s.saved);
       return 0;
-    case TRF:
-      if (s.outline) UpdatePolyView(s.outline);
-      if (s.zone) UpdatePolyView(s.zone);
-      CurrentTerrainToWorld();
-      ReprojectTerrain();
-      return 1;
+    case TRF: TransformZoneEditing(); return 1;
     case SUB:
     case TRC: return 0;
     case RET:

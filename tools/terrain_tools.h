@@ -86,6 +86,9 @@ void KeepZoneAfterRun();
 // The edges of the zone under the zone editing: the zone and the draped outline (or, right
 // after the outline, the outline itself).
 void DrawZoneEditing();
+// A view change while the outline and the zone are edited: their polygons and the grid
+// projected anew (the grid in world coordinates).
+void TransformZoneEditing();
 // The grid as rubber while the heights follow the pointer: the whole grid at the first draw,
 // then only the lines of the points the weights reach.
 void DrawHeightRubber();

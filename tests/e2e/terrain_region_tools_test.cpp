@@ -84,18 +84,22 @@ void Outline(int c0, int r0, int c1, int r1) {
   for (const Vec3& c : corners) e2e::RealClickModelPoint(c);
 }
 
-// The modification tool over the cells (c0, r0) - (c1, r1): the outline, the zone of no width
-// accepted with the right button, the pointer moved up the view and the end click.
+// The modification tool's zone accepted with the right button at a pixel, the pointer moved up
+// the view from there and the end click.
+void AcceptAndRaise(POINT at) {
+  e2e::RealClick(ViewWindow, at, true);
+  e2e::RealMove(ViewWindow, POINT{at.x, at.y - 20});
+  e2e::RealMove(ViewWindow, POINT{at.x, at.y - 60});
+  e2e::RealClick(ViewWindow, POINT{at.x, at.y - 60});
+  e2e::SettleInput();
+}
+
+// The modification tool over the cells (c0, r0) - (c1, r1): the outline and a zone of no width.
 void RaiseRegion(int c0, int r0, int c1, int r1) {
   e2e::RealClickItem(kSubModify);
   e2e::SettleInput();
   Outline(c0, r0, c1, r1);
-  POINT first = e2e::PixelOf(Ground(c0, r0));
-  e2e::RealClick(ViewWindow, first, true);
-  e2e::RealMove(ViewWindow, POINT{first.x, first.y - 20});
-  e2e::RealMove(ViewWindow, POINT{first.x, first.y - 60});
-  e2e::RealClick(ViewWindow, POINT{first.x, first.y - 60});
-  e2e::SettleInput();
+  AcceptAndRaise(e2e::PixelOf(Ground(c0, r0)));
 }
 
 std::string Level(double z, double raised) {
@@ -188,12 +192,7 @@ void DriveZone() {
     right = e->point->pos.x > right ? e->point->pos.x : right;
   out += std::string("the zone's right edge moved a cell and more: ") +
          (fabs(right - (onEdge.x + 1.0)) < 0.05 ? "yes" : std::to_string(right)) + "\n";
-  POINT first = e2e::PixelOf(Ground(8, 6));
-  e2e::RealClick(ViewWindow, first, true);
-  e2e::RealMove(ViewWindow, POINT{first.x, first.y - 20});
-  e2e::RealMove(ViewWindow, POINT{first.x, first.y - 60});
-  e2e::RealClick(ViewWindow, POINT{first.x, first.y - 60});
-  e2e::SettleInput();
+  AcceptAndRaise(e2e::PixelOf(Ground(8, 6)));
   const double top = Z(10, 10), half = Z(13, 10), beyond = Z(15, 10), left = Z(7, 10);
   out += std::string("inside raised: ") + (top > 0.1 ? "yes" : "no") + ", halfway across the zone " +
          (fabs(half / top - 0.5) < 0.06 ? "about half of it" : std::to_string(half / top)) +
