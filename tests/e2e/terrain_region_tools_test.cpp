@@ -248,7 +248,10 @@ void DriveParcelAndPatch() {
   out += std::string("marked inside: the middle ") +
          ((t->points[8 * t->Nu + 8].attr & kGridInParcelPoint) ? "yes" : "no") + ", far away " +
          ((t->points[16 * t->Nu + 16].attr & kGridInParcelPoint) ? "yes" : "no") + "\n";
-  // the view cut by the boundary through the switch of the parcel tool's panel
+  // the view cut by the boundary through the definition panel's switch, shown with the
+  // rectangle tool chosen
+  e2e::RealClickItem(kSubRect);
+  e2e::SettleInput();
   const COLORREF insideBefore = ViewPixel(inside), outsideBefore = ViewPixel(outside);
   const bool clicked = e2e::RealClickItem(kItemTerrainCutSwitch);
   e2e::SettleInput();

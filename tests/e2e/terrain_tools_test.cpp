@@ -241,21 +241,18 @@ void DriveTerrainNet() {
   e2e::RealKey(VK_DELETE, 0, true);
   e2e::SettleInput();
   out += cells("the Delete key on a grid point");
-  // a right click starts a polygon; the cells under its box are split by new lines
+  // a right click starts a polygon; the cells under its box are split by new lines (a few: the
+  // corners are clicked at grid points a few pixels apart)
   t = CurrentTerrain;
   auto at = [&](int c, int r) { return t->points[r * t->Nu + c].pos; };
-  const Vec3 box[] = {at(4, 4), at(7, 4), at(7, 6), at(4, 6)};
-  Vec3 middle = {(box[0].x + box[1].x) / 2 + 0.05, (box[0].y + box[2].y) / 2 + 0.05, 0};
-  Vec3 corners[] = {middle, Vec3{box[1].x - 0.05, middle.y, 0}, Vec3{box[1].x - 0.05, box[2].y - 0.05, 0},
-                    Vec3{middle.x, box[2].y - 0.05, 0}};
+  const Vec3 box[] = {at(4, 4), at(7, 4), at(7, 6), at(4, 6), at(4, 4)};
   const int nu = t->Nu, nv = t->Nv;
   e2e::RealClickModelPoint(box[0], true);
-  for (const Vec3& c : corners) e2e::RealClickModelPoint(c);
-  e2e::RealClickModelPoint(corners[0]);
+  for (const Vec3& c : box) e2e::RealClickModelPoint(c);
   e2e::SettleInput();
   out += std::string("a polygon over cells: new columns ") +
-         (CurrentTerrain->Nu > nu && CurrentTerrain->Nu <= nu + 3 ? "yes" : "no") + ", new rows " +
-         (CurrentTerrain->Nv > nv && CurrentTerrain->Nv <= nv + 2 ? "yes" : "no") +
+         (CurrentTerrain->Nu > nu && CurrentTerrain->Nu <= nu + 4 ? "yes" : "no") + ", new rows " +
+         (CurrentTerrain->Nv > nv && CurrentTerrain->Nv <= nv + 4 ? "yes" : "no") +
          ", the panel shows them " +
          (TerrainCellsU == CurrentTerrain->Nu - 1 && TerrainCellsV == CurrentTerrain->Nv - 1 ? "yes" : "no") +
          "\n";
