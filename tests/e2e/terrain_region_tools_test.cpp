@@ -9,8 +9,8 @@
 //   outward; the points in the widened zone follow part of the lift;
 // - the parcel and the patch: a parcel drawn on the terrain becomes the terrain's parcel with a
 //   constructor showing its outline, and the view cut by the boundary (the panel's switch)
-//   shows only the terrain inside it; a patch drawn with another current surface paints the
-//   triangles inside it.
+//   shows only the terrain inside it; a patch paints the triangles inside it with the current
+//   surface; saved and opened again, the terrain keeps both.
 // The view's pixels are read back at the changed places.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/closing_report.h"
@@ -28,7 +28,7 @@ namespace {
 
 const int kButtonTerrain = 4388, kSubRect = 4429, kSubModify = 4430, kSubPlateau = 4431,
           kSubParcel = 4428, kSubPatch = 4433;
-const int kMenuShaded = 242, kMenuAutoScale = 309;
+const int kMenuShaded = 242, kMenuAutoScale = 309, kMenuClearAll = 156;
 
 Vec3 At(int c, int r) {
   TRRN* t = CurrentTerrain;
@@ -282,6 +282,15 @@ void DriveParcelAndPatch() {
          (in.cols[0] == surface && in.cols[1] == surface ? "yes" : "no") + ", cells away keep theirs " +
          (away.cols[0] == 0 ? "yes" : "no") + ", the colouring switch kept " +
          (ColourZoneCells == 0 ? "yes" : "no") + "\n";
+  // saved and opened again: the terrain keeps its parcel and the painted cells
+  const std::string folder = e2e::FolderOfRun();
+  e2e::SaveAs(folder + "parcel.kxm");
+  e2e::Command(kMenuClearAll);
+  e2e::Open(folder + "parcel.kxm");
+  t = CurrentTerrain;
+  out += std::string("reopened: the terrain's parcels ") + std::to_string(t ? ParcelsOfTerrain() : -1) +
+         ", the patch kept " +
+         (t && t->points[15 * t->Nu + 15].cols[0] == surface ? "yes" : "no") + "\n";
   e2e::ReportWithChecksAndClose(out);
 }
 
@@ -298,6 +307,7 @@ TEST(TerrainRegionTools, AParcelCutsTheViewAndAPatchPaintsItsCells) {
       "whole again: yes\n"
       "the patch's cells take the current surface: yes, cells away keep theirs yes, the colouring "
       "switch kept yes\n"
+      "reopened: the terrain's parcels 2, the patch kept yes\n"
       "model check boxes 0\n"
       "boxes \n"
       "exit 0\n",

@@ -344,3 +344,28 @@ TEST_F(RectTerrainTool, TheZoneToolOffsetsTheZoneByTheDragAcrossThePickedEdge) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plateau without a terrain says so and does not start; the plane tool started again while
+// it runs changes nothing; the patch without a terrain refuses like the plateau.
+TEST_F(RectTerrainTool, ThePlateauAndThePatchRefuseWithoutATerrainAndThePlaneToolStartsOnce) {
+  {
+    BoxRecorder boxes;
+    EXPECT_EQ(0, Plateau(INI, 0));
+    EXPECT_EQ(0, DefPatch(INI, 0));
+    EXPECT_EQ(2u, boxes.boxes.size());
+  }
+  ASSERT_EQ(0, Draw({0, 0, 0}, {4, 0, 0}, {4, 3, 0}));
+  std::vector<double> heights;
+  for (int i = 0; i < CurrentTerrain->Nu * CurrentTerrain->Nv; ++i)
+    heights.push_back(CurrentTerrain->points[i].pos.z);
+  PlateauActive = 1;
+  EXPECT_EQ(1, PlPl(INI, 0));
+  for (int i = 0; i < CurrentTerrain->Nu * CurrentTerrain->Nv; ++i)
+    EXPECT_EQ(heights[i], CurrentTerrain->points[i].pos.z);
+  EXPECT_FALSE(CurrentTerrain->tflag & kTerrainLocal);
+  PlateauActive = 0;
+}
+
+}  // namespace
