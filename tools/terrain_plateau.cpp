@@ -67,18 +67,7 @@ int32_t PlateauStart() {
   FreeDrapedParcel(t);
   s.startRight = RightButton != 0;
   s.startSnapKind = GravityHit.kind;
-  ClearWorkMarks(t);
-  CurrentTerrainToWorld();
-  SaveTerrainBackup();
-  s.step = 1;
-  s.firstDraw = 1;
-  s.zonePending = 0;
-  s.pointMode = 0;
-  s.outlineShown = 1;
-  s.awaitingOutline = 1;
-  s.outline = s.outlineDraped = s.zone = s.zoneDraped = nullptr;
-  t->tflag |= kTerrainChanged;
-  SaveStatusState(&s.saved);
+  BeginTerrainEdit(t);
   SetPromptBase(kPromptTerrainOutline);
   return CallRubber(1, 1, kWaitForClick);
 }

@@ -340,6 +340,22 @@ int32_t PrepareOutline() {
   return 1;
 }
 
+void BeginTerrainEdit(TRRN* t) {
+  TerrainEditRecord& s = TerrainEdit;
+  ClearWorkMarks(t);
+  CurrentTerrainToWorld();
+  SaveTerrainBackup();
+  s.step = 1;
+  s.firstDraw = 1;
+  s.zonePending = 0;
+  s.pointMode = 0;
+  s.outlineShown = 1;
+  s.awaitingOutline = 1;
+  s.outline = s.outlineDraped = s.zone = s.zoneDraped = nullptr;
+  t->tflag |= kTerrainChanged;
+  SaveStatusState(&s.saved);
+}
+
 void KeepZoneAfterRun() {
   TerrainEditRecord& s = TerrainEdit;
   if (!s.zone && s.outline) {
@@ -572,17 +588,7 @@ int32_t ModTrn(int32_t msg, int32_t arg) {
       s.startSnapKind = GravityHit.kind;
       // a right click starts the tool only on a grid point
       if (s.startRight && s.startSnapKind != kTerrainPointHit) return 0;
-      ClearWorkMarks(t);
-      CurrentTerrainToWorld();
-      SaveTerrainBackup();
-      s.step = 1;
-      s.zonePending = 0;
-      s.outlineShown = 1;
-      s.awaitingOutline = 1;
-      s.outline = s.outlineDraped = s.zone = s.zoneDraped = nullptr;
-      s.pointMode = 0;
-      t->tflag |= kTerrainChanged;
-      SaveStatusState(&s.saved);
+      BeginTerrainEdit(t);
       // a right click on a grid point: the change centres on that point
       if (s.startRight) {
         if (StartPointMode()) return 1;

@@ -80,6 +80,9 @@ void DrawPolyRubber(POLY* chain);
 // The outline the nested polygon input handed back becomes the outline on the ground and its
 // draped copy; the zone starts as a copy of it. 0 when no polygon came back.
 int32_t PrepareOutline();
+// The start of the outline-and-zone tools: the work marks cleared, the terrain backed up in
+// world coordinates, the edit record at its first step, the status line kept.
+void BeginTerrainEdit(TRRN* t);
 // The zone's polygons come back when a zone run was escaped; the outline stops being snapped
 // to and the zone is snapped to.
 void KeepZoneAfterRun();
