@@ -79,6 +79,8 @@ void TerrainForPoly(POLY* polygon) {
     maxX = p.x > maxX ? p.x : maxX;
     maxY = p.y > maxY ? p.y : maxY;
   }
+  // a box narrower than the tolerance either way gives no grid of cells
+  if (!(maxX - minX >= kTerrainTol) || !(maxY - minY >= kTerrainTol)) return;
   const Vec3 A = {minX, minY, 0}, B = {maxX, minY, 0}, C = {minX, maxY, 0};
   TRRN* made = MakeRectTerrain(ClampTerrainCells(TerrainCellsU), ClampTerrainCells(TerrainCellsV),
                                &A, &B, &C);
@@ -91,11 +93,11 @@ void TerrainForPoly(POLY* polygon) {
   RedrawItem(kItemCellsV);
 }
 
-void ParcelOnTerrain(POLY* outline) {
-  if (!outline) return;
+int ParcelOnTerrain(POLY* outline) {
+  if (!outline) return 0;
   if (!CurrentTerrain) TerrainForPoly(outline);
   TRRN* t = CurrentTerrain;
-  if (!t || !t->points) return;
+  if (!t || !t->points) return 0;
   const int n = t->Nu * t->Nv;
   ClearWorkMarks(t);
   CurrentTerrainToWorld();
@@ -112,7 +114,10 @@ void ParcelOnTerrain(POLY* outline) {
     LinkChild(t, found);
   } else if (!found) {
     PARCL* parcel = NewParcel();
-    if (!parcel) return;
+    if (!parcel) {
+      CurrentTerrainToWorld();
+      return 0;
+    }
     outline->shade = BuildDefaults.parcelShade;
     LinkChild(t, parcel);
     AdoptPolys(parcel, outline);
@@ -139,6 +144,7 @@ void ParcelOnTerrain(POLY* outline) {
     *p = nullptr;
   }
   RefreshChangedTerrain();
+  return 1;
 }
 
 int32_t DefParc(int32_t msg, int32_t arg) {
@@ -166,7 +172,11 @@ int32_t DefParc(int32_t msg, int32_t arg) {
         if (cnstr && UndoRecordingOn()) PushUndoElem(cnstr);
         LinkNewElems(0);
       }
-      ParcelOnTerrain(outline);
+      // an outline that spans no area makes no terrain to hold it
+      if (!ParcelOnTerrain(outline)) {
+        DeletePolyQuiet(outline);
+        ParcelOutline = nullptr;
+      }
       SetModelModified();
       return -1;
     }

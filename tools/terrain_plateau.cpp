@@ -190,7 +190,11 @@ void DrawPlateauRubber() {
 int32_t PlPlStart() {
   TerrainEditRecord& s = TerrainEdit;
   if (PlateauActive) return 1;
-  if (!CurrentTerrain || !s.outline) return 0;
+  if (!CurrentTerrain || !s.outline) {
+    // nothing was prepared for a plane (the terrain went meanwhile): the plateau starts afresh
+    NextConstr = kToolPlateau;
+    return 0;
+  }
   // the points stay in world coordinates: the blend and the drawing take them as they are
   CurrentTerrainToWorld();
   PlateauActive = 1;

@@ -132,9 +132,11 @@ int32_t DefParc(int32_t msg, int32_t arg);
 int32_t DefPatch(int32_t msg, int32_t arg);
 // The outline on the ground becomes the terrain's parcel (a terrain just covering it is made
 // first when there is none): the terrain backed up, the parcel put first among the terrain's
-// parcels, draped, and only its cells marked inside.
-void ParcelOnTerrain(POLY* outline);
-// A rectangular terrain of the panel's counts over the polygon's x-y box, made current.
+// parcels, draped, and only its cells marked inside. 1 when the terrain holds it; 0 when there
+// is no terrain to hold it (an outline spanning no area makes none), the outline left alone.
+int ParcelOnTerrain(POLY* outline);
+// A rectangular terrain of the panel's counts over the polygon's x-y box, made current; none
+// for a box narrower than the tolerance along x or y.
 void TerrainForPoly(POLY* polygon);
 
 int32_t TrnRectPoly(int32_t msg, int32_t arg);

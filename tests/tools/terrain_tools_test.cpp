@@ -235,13 +235,22 @@ bool InsideParcel(int c, int r) {
   return (CurrentTerrain->points[r * CurrentTerrain->Nu + c].attr & kGridInParcelPoint) != 0;
 }
 
-// A parcel drawn without a terrain first makes a terrain of the panel's counts just covering it;
+// A parcel drawn without a terrain first makes a terrain of the panel's counts just covering it
+// (an outline along a line makes none);
 // a second parcel comes first among the terrain's parcels and only its cells stay marked (the
 // points inside each outline; those on it are left to the draping's rules).
 TEST_F(RectTerrainTool, AParcelMakesItsTerrainAndTheNewestParcelAloneIsMarked) {
   BoxRecorder boxes;
+  // outlines that span no area make no terrain and are left to the caller
+  for (const std::vector<Vec3>& line : {std::vector<Vec3>{{1, 1, 0}, {5, 1, 0}, {3, 1, 0}},
+                                        std::vector<Vec3>{{2, 1, 0}, {2, 4, 0}, {2, 3, 0}}}) {
+    POLY* flat = tool_builders_test::Outline(line);
+    EXPECT_EQ(0, ParcelOnTerrain(flat));
+    EXPECT_EQ(nullptr, CurrentTerrain);
+    DeletePolyQuiet(flat);
+  }
   POLY* first = GroundOutline({{1, 1, 0}, {5, 1, 0}, {5, 4, 0}, {1, 4, 0}});
-  ParcelOnTerrain(first);
+  EXPECT_EQ(1, ParcelOnTerrain(first));
   ASSERT_NE(nullptr, CurrentTerrain);
   TRRN* t = CurrentTerrain;
   EXPECT_EQ(5, t->Nu);
@@ -252,7 +261,7 @@ TEST_F(RectTerrainTool, AParcelMakesItsTerrainAndTheNewestParcelAloneIsMarked) {
   EXPECT_NEAR(4, t->points[t->Nu * t->Nv - 1].pos.y, 1e-9);
   EXPECT_TRUE(InsideParcel(4, 3));
   POLY* second = GroundOutline({{1, 1, 0}, {4, 1, 0}, {4, 3, 0}, {1, 3, 0}});
-  ParcelOnTerrain(second);
+  EXPECT_EQ(1, ParcelOnTerrain(second));
   ASSERT_EQ(t, CurrentTerrain);
   // the draped copy first, then the newest parcel, then the first one
   ASSERT_TRUE(t->tflag & kTerrainDraped);
