@@ -104,6 +104,10 @@ void ReprojectTerrain();
 // Derives the visibility bits of every grid point from its marks and TerrainDisplay (the
 // diagonal bits are kept), then forgets the gravity hit.
 void RefreshTerrainEdges();
+// The same with the density lines and points left visible whatever the display says: the net
+// tool shows the lines it has just added for a while (the view's timer refreshes the edges
+// properly when the while is over).
+void RefreshTerrainEdgesNoDensity();
 // Sets / clears kTerrainWallOff on every wall polygon of the current terrain.
 void HideTerrainWalls();
 void ShowTerrainWalls();

@@ -209,17 +209,21 @@ static uint8_t PointVisibility(const TerrainPoint& p, bool cut, bool hideDensity
   return v;
 }
 
-void RefreshTerrainEdges() {
+static void RefreshEdges(bool densityStep) {
   TRRN* t = CurrentTerrain;
   if (!t) return;
   if (HasGrid(t)) {
     bool cut = (TerrainDisplay & kTerrainCutByBoundary) && t->child;
-    bool hideDensity = !(TerrainDisplay & kTerrainDensityLines);
+    bool hideDensity = densityStep && !(TerrainDisplay & kTerrainDensityLines);
     for (int i = 0, n = t->Nu * t->Nv; i < n; ++i)
       t->points[i].vattr = PointVisibility(t->points[i], cut, hideDensity);
   }
   ClearGravity();
 }
+
+void RefreshTerrainEdges() { RefreshEdges(true); }
+
+void RefreshTerrainEdgesNoDensity() { RefreshEdges(false); }
 
 void HideTerrainWalls() {
   if (CurrentTerrain) ForEachWall(CurrentTerrain, [](POLY* w) { w->state |= kTerrainWallOff; });

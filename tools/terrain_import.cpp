@@ -74,12 +74,13 @@ int BuildTerrainNet(int proceed) {
   if (cnstr && UndoRecordingOn()) PushUndoElem(cnstr);
   HullOutline = MakeHullOutline(hull);
   if (HullOutline) {
-    // the parcel's own backup of the grid gives way to the terrain it replaced
+    // the hull becomes the terrain's parcel; the backup the parcel makes of the grid gives way
+    // to the terrain it replaced
+    ParcelOutline = nullptr;
     grid->backup = nullptr;
-    PARCL* parcel = MakeTerrainParcel(HullOutline);
+    ParcelOnTerrain(HullOutline);
     if (grid->backup) FreeTerrain(grid->backup);
     grid->backup = old;
-    if (parcel) RegisterAndLink(parcel);
   }
   LinkNewElems(0);
   GridRubberShown = 0;

@@ -10,6 +10,7 @@
 #include "core/options.h"
 #include "interaction/interaction.h"
 #include "panels/panels.h"
+#include "shell/menu_service.h"
 #include "terrain/terrain.h"
 #include "tools/tool_panels.h"
 
@@ -66,6 +67,63 @@ int32_t SizeText(int id, int notification, char* text) {
   }
 }
 
+// The display switches of the panel, as the Display menu's pairs: pressed or released by the
+// mouse or a key; the program's own presses from the menu find the flag set already.
+bool SwitchPressed(int notification) {
+  return notification == kNotifyPressed || notification == kNotifyKeyPressed;
+}
+bool SwitchReleased(int notification) {
+  return notification == kNotifyReleased || notification == kNotifyKeyReleased;
+}
+
+void SetDisplayBit(uint8_t bit, bool on) {
+  if (on)
+    TerrainDisplay |= bit;
+  else
+    TerrainDisplay &= (uint8_t)~bit;
+}
+
+int32_t DisplaySwitch(int id, int notification) {
+  const bool pressed = SwitchPressed(notification);
+  if (!pressed && !SwitchReleased(notification)) return 0;
+  switch (id) {
+    case kItemTerrainShadedSwitch:
+      SetDisplayBit(kTerrainGridNet, !pressed);
+      CheckMenuRadio(kMenuTerrainGridNet, kMenuTerrainShaded,
+                     pressed ? kMenuTerrainShaded : kMenuTerrainGridNet);
+      if (!pressed)
+        HideTerrainWalls();
+      else if (!(TerrainDisplay & (kTerrainHidden | kTerrainCutByBoundary)))
+        ShowTerrainWalls();
+      break;
+    case kItemTerrainCutSwitch:
+      SetDisplayBit(kTerrainCutByBoundary, pressed);
+      CheckMenuRadio(kMenuTerrainCut, kMenuTerrainComplete,
+                     pressed ? kMenuTerrainCut : kMenuTerrainComplete);
+      if (pressed)
+        HideTerrainWalls();
+      else if (!(TerrainDisplay & (kTerrainHidden | kTerrainGridNet)))
+        ShowTerrainWalls();
+      RefreshTerrainEdges();
+      break;
+    case kItemTerrainDensitySwitch:
+      SetDisplayBit(kTerrainDensityLines, pressed);
+      CheckMenuRadio(kMenuTerrainDensityShown, kMenuTerrainDensityHidden,
+                     pressed ? kMenuTerrainDensityShown : kMenuTerrainDensityHidden);
+      RefreshTerrainEdges();
+      break;
+  }
+  if (CurrentTerrain) {
+    // the normals are taken on world positions
+    const bool local = (CurrentTerrain->tflag & kTerrainLocal) != 0;
+    CurrentTerrainToWorld();
+    UpdateTerrainNormals();
+    if (local) CurrentTerrainToLocal();
+    RedrawTerrainArea(1);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int32_t Dyn_Trndef(int32_t id, int32_t notification, intptr_t data) {
@@ -82,6 +140,14 @@ int32_t Dyn_Trndef(int32_t id, int32_t notification, intptr_t data) {
     case kItemCellsV: return CountText(id, notification, text);
     case kItemSizeU:
     case kItemSizeV: return SizeText(id, notification, text);
+    case kItemTerrainShadedSwitch:
+    case kItemTerrainCutSwitch:
+    case kItemTerrainDensitySwitch: return DisplaySwitch(id, notification);
+    case kItemCountsTaken:
+    case kItemSizesTaken:
+      // the typed counts or sizes shown as they were taken
+      for (int item : {kItemCellsU, kItemCellsV, kItemSizeU, kItemSizeV}) RedrawItem(item);
+      return 0;
     default: return 0;
   }
 }
@@ -105,7 +171,8 @@ void InitTerrainTools() {
   TerrainCellSizeU = TerrainU.Get() > kTerrainTol ? TerrainU.Get() : 0.25;
   TerrainCellSizeV = TerrainV.Get() > kTerrainTol ? TerrainV.Get() : 0.25;
   GridRubberShown = 0;
-  for (int id : {kItemKeepCellsU, kItemKeepSizeU, kItemKeepCellsV, kItemKeepSizeV})
+  for (int id : {kItemKeepCellsU, kItemKeepSizeU, kItemKeepCellsV, kItemKeepSizeV,
+                 kItemTerrainShadedSwitch, kItemTerrainCutSwitch, kItemTerrainDensitySwitch})
     ResetItemState(id);
   for (int id : {kItemCellsU, kItemCellsV, kItemSizeU, kItemSizeV}) RedrawItem(id);
 }

@@ -7,9 +7,13 @@
 
 #include <math.h>
 
+#include <vector>
+
 #include "colour/colour.h"
 #include "core/core.h"
+#include "display/disp_device.h"
 #include "display/display.h"
+#include "display/projection_service.h"
 #include "display/redraw_service.h"
 #include "interaction/interaction.h"
 #include "panels/panels.h"
@@ -23,8 +27,8 @@
 #include "terrain/terrain.h"
 
 namespace {
-
 const double kSideTol = 1e-5;
+}  // namespace
 
 // ---- common steps ---------------------------------------------------------------------------
 
@@ -68,6 +72,8 @@ void ClearWorkMarks(TRRN* t) {
     t->points[i].par = 0.0;
   }
 }
+
+namespace {
 
 // ---- TrnRectPoly ----------------------------------------------------------------------------
 
@@ -274,8 +280,6 @@ int32_t TrnRectPoly(int32_t msg, int32_t arg) {
 
 TerrainEditRecord TerrainEdit;
 
-namespace {
-
 void DeleteEditPolys() {
   TerrainEditRecord& s = TerrainEdit;
   POLY** polys[] = {&s.outline, &s.outlineDraped, &s.zone, &s.zoneDraped};
@@ -311,24 +315,6 @@ void DrawPolyRubber(POLY* chain) {
   }
 }
 
-// The grid lines of the points the weights reach (world positions).
-void DrawMarkedLines() {
-  TRRN* t = CurrentTerrain;
-  if (!t || !t->points) return;
-  const int nu = t->Nu, nv = t->Nv;
-  for (int r = 0; r < nv; ++r)
-    for (int c = 0; c < nu; ++c) {
-      const TerrainPoint& P = t->points[r * nu + c];
-      if (!(P.flag & (kGridInZone | kGridInOutline))) continue;
-      if (c + 1 < nu) RubberModelLine(P.pos, t->points[r * nu + c + 1].pos);
-      if (r + 1 < nv) RubberModelLine(P.pos, t->points[(r + 1) * nu + c].pos);
-      if (c > 0 && !(t->points[r * nu + c - 1].flag & (kGridInZone | kGridInOutline)))
-        RubberModelLine(P.pos, t->points[r * nu + c - 1].pos);
-      if (r > 0 && !(t->points[(r - 1) * nu + c].flag & (kGridInZone | kGridInOutline)))
-        RubberModelLine(P.pos, t->points[(r - 1) * nu + c].pos);
-    }
-}
-
 int32_t PrepareOutline() {
   TerrainEditRecord& s = TerrainEdit;
   SetPromptBase(0);
@@ -341,14 +327,131 @@ int32_t PrepareOutline() {
   if (!(returned->state & kStateMark)) DeletePolyQuiet(returned);
   if (!s.outline) return 0;
   OutlineSurface = CurShadeNumber();
+  s.outline->attr |= kPolyClosed;
+  CleanPolyDirection(s.outline);
   ClearTempPolyMarks(s.outline);
+  // the cursor goes to the zone's edges and corners, not to the grid
   SetTerrainSnap(0);
   s.zonePending = 1;
+  PressPanelItem(kItemStatusSnap);
   s.step = 2;
   s.zone = CopyPoly(s.outline, kCopyOne | kCopyNewPoints);
   if (s.zone) s.zone->link = nullptr;
   return 1;
 }
+
+void BeginTerrainEdit(TRRN* t) {
+  TerrainEditRecord& s = TerrainEdit;
+  ClearWorkMarks(t);
+  CurrentTerrainToWorld();
+  SaveTerrainBackup();
+  s.step = 1;
+  s.firstDraw = 1;
+  s.zonePending = 0;
+  s.pointMode = 0;
+  s.outlineShown = 1;
+  s.awaitingOutline = 1;
+  s.outline = s.outlineDraped = s.zone = s.zoneDraped = nullptr;
+  t->tflag |= kTerrainChanged;
+  SaveStatusState(&s.saved);
+}
+
+void KeepZoneAfterRun() {
+  TerrainEditRecord& s = TerrainEdit;
+  if (!s.zone && s.outline) {
+    // the zone run was escaped: a zone of no width
+    s.zone = CopyPoly(s.outline, kCopyOne | kCopyNewPoints);
+    if (s.zone) s.zone->link = nullptr;
+    if (s.outlineDraped) {
+      s.zoneDraped = CopyPoly(s.outlineDraped, kCopyOne | kCopyNewPoints);
+      if (s.zoneDraped) s.zoneDraped->link = nullptr;
+    }
+  }
+  if (s.outline) SetPolyMarks(s.outline);
+  if (s.outlineDraped) SetPolyMarks(s.outlineDraped);
+  if (s.zone) ClearTempPolyMarks(s.zone);
+  if (s.zoneDraped) ClearTempPolyMarks(s.zoneDraped);
+}
+
+void DrawZoneEditing() {
+  TerrainEditRecord& s = TerrainEdit;
+  if (s.outlineShown) {
+    if (s.outline) DrawPolyRubber(s.outline);
+    s.outlineShown = 0;
+    return;
+  }
+  if (s.zone) DrawPolyRubber(s.zone);
+  if (s.zoneDraped)
+    DrawPolyRubber(s.zoneDraped);
+  else if (s.outlineDraped)
+    DrawPolyRubber(s.outlineDraped);
+}
+
+void TransformZoneEditing() {
+  TerrainEditRecord& s = TerrainEdit;
+  if (s.outline) UpdatePolyView(s.outline);
+  if (s.zone) UpdatePolyView(s.zone);
+  CurrentTerrainToWorld();
+  ReprojectTerrain();
+}
+
+void DrawHeightRubber() {
+  TerrainEditRecord& s = TerrainEdit;
+  int previous = SetDrawColor(RubberIndex);
+  if (s.firstDraw == 1) {
+    // the whole grid once: the lines the weights do not reach stay drawn as they are
+    ReprojectTerrain();
+    DrawTerrainGridRubber(RubberIndex);
+    s.firstDraw = 2;
+  } else {
+    DrawMarkedGridLines(RubberIndex);
+    s.firstDraw = 0;
+  }
+  SetDrawColor(previous);
+}
+
+ZoneDragRecord ZoneDrag;
+int32_t ZonePickedEdge = -1;
+Vec3 ZonePickedPoint;
+
+int32_t StartZoneAtClick(int32_t clickFlags) {
+  TerrainEditRecord& s = TerrainEdit;
+  POLY* zone = s.zone;
+  if (!zone || zone->count < 2) return 1;
+  // a corner of the zone first, then an edge, on the screen as the user sees them
+  const int n = zone->count;
+  std::vector<Vec3> world, screen;
+  int k = 0;
+  for (EDGE* e = zone->edges; e && k < n; e = e->next, ++k) {
+    world.push_back(e->point->pos);
+    Vec3 p;
+    ProjectPoint(&p, &e->point->pos);
+    screen.push_back(p);
+  }
+  int picked = -1;
+  Vec3 at = {};
+  for (int i = 0; i < (int)screen.size() && picked < 0; ++i)
+    if (NearCursor(&screen[i])) picked = i, at = world[i];
+  for (int i = 0; i < (int)screen.size() && picked < 0; ++i) {
+    const int j = (i + 1) % (int)screen.size();
+    if (!NearScreenSegment(&screen[i], &screen[j])) continue;
+    const double dx = screen[j].x - screen[i].x, dy = screen[j].y - screen[i].y;
+    const double along = ((CursorPoint.x - screen[i].x) * dx +
+                          (CursorPoint.y - screen[i].y) * dy) /
+                         (dx * dx + dy * dy);
+    picked = i;
+    at = Vec3{world[i].x + (world[j].x - world[i].x) * along,
+              world[i].y + (world[j].y - world[i].y) * along, 0};
+  }
+  if (picked < 0) return 1;
+  ZonePickedEdge = picked;
+  ZonePickedPoint = at;
+  s.outlineShown = 1;
+  SetPromptBase(kPromptTerrainZone);
+  return CallRubber(kToolZone, 1, clickFlags);
+}
+
+namespace {
 
 int32_t AcceptZone() {
   TerrainEditRecord& s = TerrainEdit;
@@ -485,17 +588,7 @@ int32_t ModTrn(int32_t msg, int32_t arg) {
       s.startSnapKind = GravityHit.kind;
       // a right click starts the tool only on a grid point
       if (s.startRight && s.startSnapKind != kTerrainPointHit) return 0;
-      ClearWorkMarks(t);
-      CurrentTerrainToWorld();
-      SaveTerrainBackup();
-      s.step = 1;
-      s.zonePending = 0;
-      s.outlineShown = 1;
-      s.awaitingOutline = 1;
-      s.outline = s.outlineDraped = s.zone = s.zoneDraped = nullptr;
-      s.pointMode = 0;
-      t->tflag |= kTerrainChanged;
-      SaveStatusState(&s.saved);
+      BeginTerrainEdit(t);
       // a right click on a grid point: the change centres on that point
       if (s.startRight) {
         if (StartPointMode()) return 1;
@@ -530,24 +623,18 @@ int32_t ModTrn(int32_t msg, int32_t arg) {
         DrawCentreMark();
         return 1;
       }
-      if (s.outlineShown) {
-        if (s.outline) DrawPolyRubber(s.outline);
-        s.outlineShown = 0;
+      if (s.outlineShown || s.zonePending) {
+        DrawZoneEditing();
         return 1;
       }
-      if (s.zonePending) {
-        if (s.zone) DrawPolyRubber(s.zone);
-        if (s.outlineDraped) DrawPolyRubber(s.outlineDraped);
-        return 1;
-      }
-      if (s.step == 4) DrawMarkedLines();
+      if (s.step == 4) DrawHeightRubber();
       return 1;
     case MOV:
       if (s.zonePending || s.awaitingOutline || s.step != 4) return 1;
       LiftZoneFromBackup(CurrentPoint.point.z - s.refZ);
       return 1;
     case DEF:
-      if (s.zonePending) return (arg & kClickRight) ? AcceptZone() : 1;
+      if (s.zonePending) return (arg & kClickRight) ? AcceptZone() : StartZoneAtClick(arg);
       if (s.pointMode) {
         if (arg & kClickRight) return 1;  // the click that chose the point
         SetPromptBase(kPromptTerrainPointZone);
@@ -555,19 +642,17 @@ int32_t ModTrn(int32_t msg, int32_t arg) {
       }
       RestoreStatusState(&s.saved);
       return 0;
-    case TRF:
-      if (s.outline) UpdatePolyView(s.outline);
-      if (s.zone) UpdatePolyView(s.zone);
-      CurrentTerrainToWorld();
-      ReprojectTerrain();
-      return 1;
+    case TRF: TransformZoneEditing(); return 1;
     case SUB:
     case TRC: return 0;
     case RET:
       SetPromptBase(0);
       if (s.awaitingOutline) return PrepareOutline();
       if (s.pointMode) return TakePointZone();
-      if (s.zonePending && RightButton) return AcceptZone();
+      if (s.zonePending) {
+        KeepZoneAfterRun();
+        if (RightButton) return AcceptZone();
+      }
       return 1;
     case ESC: FinishModification(false); return 1;
     case END: FinishModification(true); return 0;
@@ -580,6 +665,11 @@ void RegisterTerrainTools() {
   SetToolProc(kToolRectTerrain, TrnRectPoly);
   SetToolProc(kToolModifyTerrain, ModTrn);
   SetToolProc(kToolTerrainNet, ModNet);
+  SetToolProc(kToolZone, Zona);
+  SetToolProc(kToolPlateau, Plateau);
+  SetToolProc(kToolPlateauPlane, PlPl);
+  SetToolProc(kToolParcel, DefParc);
+  SetToolProc(kToolPatch, DefPatch);
 }
 
 // ---- ModNet ----------------------------------------------------------------------------------
@@ -625,22 +715,39 @@ int DragCount(double q) {
   return count;
 }
 
-// The dragged border line where the drag puts it, and its ends joined to the grid's corners.
+// The drag's rubber. Lines added: the grid of the new lines, sloping from the border's heights
+// down to the ground at the outermost, joined to the border. Lines cut away: the border line
+// where the drag puts it, its ends joined to the grid's corners.
 void DrawNetDrag() {
   TRRN* t = CurrentTerrain;
   if (!Net.dragging || !t || !t->points) return;
   const int nu = t->Nu, nv = t->Nv;
-  int first, last;
-  if (Net.axis == 0) {
-    int c = Net.dir < 0 ? 0 : nu - 1;
-    first = c, last = (nv - 1) * nu + c;
-  } else {
-    int r = Net.dir < 0 ? 0 : nv - 1;
-    first = r * nu, last = r * nu + nu - 1;
+  const Vec3 axis = Net.axis == 0 ? Vec3{t->cos, t->sin, 0} : Vec3{-t->sin, t->cos, 0};
+  const int lineLen = Net.axis == 0 ? nv : nu;
+  auto borderPoint = [&](int j) -> const TerrainPoint& {
+    if (Net.axis == 0) return t->points[j * nu + (Net.dir < 0 ? 0 : nu - 1)];
+    return t->points[(Net.dir < 0 ? 0 : nv - 1) * nu + j];
+  };
+  if (Net.count > 0) {
+    const int lines = Net.count + 1;  // the border and the added lines
+    std::vector<TerrainPoint> block((size_t)lines * lineLen, TerrainPoint{});
+    for (int j = 0; j < lineLen; ++j)
+      for (int d = 0; d < lines; ++d) {
+        const Vec3& b = borderPoint(j).pos;
+        const double along = d * Net.spacing * Net.dir;
+        Vec3 p = {b.x + axis.x * along, b.y + axis.y * along, b.z * (Net.count - d) / Net.count};
+        TerrainPoint& q = Net.axis == 0 ? block[(size_t)j * lines + d] : block[(size_t)d * lineLen + j];
+        q.pos = p;
+        ProjectPoint(&q.scr, &p);
+      }
+    if (Net.axis == 0)
+      DrawPointGrid(block.data(), lines, lineLen);
+    else
+      DrawPointGrid(block.data(), lineLen, lines);
+    return;
   }
   const double along = Net.count * Net.spacing * Net.dir;
-  const Vec3 axis = Net.axis == 0 ? Vec3{t->cos, t->sin, 0} : Vec3{-t->sin, t->cos, 0};
-  Vec3 a = t->points[first].pos, b = t->points[last].pos;
+  Vec3 a = borderPoint(0).pos, b = borderPoint(lineLen - 1).pos;
   Vec3 a2 = {a.x + axis.x * along, a.y + axis.y * along, 0};
   Vec3 b2 = {b.x + axis.x * along, b.y + axis.y * along, 0};
   RubberModelLine(a2, b2);
@@ -744,19 +851,28 @@ void FinishNetEdit() {
   TerrainCellsV = t->Nv - 1;
   RedrawItem(kItemCellsU);
   RedrawItem(kItemCellsV);
-  // the new fine lines stay shown for a while
-  if (!Net.dragging) TickDelays.terrain = kShowForAWhile;
   for (int i = 0, n = t->Nu * t->Nv; i < n; ++i) t->points[i].stamp = 0;
+  const bool dragged = Net.dragging != 0;
   Net.dragging = 0;
   Net.count = 0;
   RefreshChangedTerrain();
+  if (!dragged) {
+    // the new fine lines stay shown for a while, whether density lines are shown or not; the
+    // view's timer takes them away again
+    TickDelays.terrain = kShowForAWhile;
+    RefreshTerrainEdgesNoDensity();
+    RedrawTerrainActive();
+  }
   SetModelModified();
 }
 
 // The Delete key: the row and the column whose lines lie under the cursor are taken out.
 int32_t NetDeleteKey() {
   TRRN* t = CurrentTerrain;
-  const GridPlace g = PlaceOnGrid(CurrentPoint.point);
+  // the point under the pointer: the view's cursor point follows the pointer whether or not a
+  // tool runs (the engine's current point only while one does)
+  const Vec3 cursor = ViewCursor.valid ? ViewCursor.point : CurrentPoint.point;
+  const GridPlace g = PlaceOnGrid(cursor);
   if (g.outside || g.border) return ASKED_FEATURE_HANDLED;
   CurrentTerrainToWorld();
   if (g.onRow) {

@@ -20,9 +20,9 @@ struct GroupChange {
   int otherMain, otherSub;  // chosen while it draws
 };
 const GroupChange kCases[] = {
-    {"wall, then the terrain's plateau", 4392, 4467, 4388, 4431},
-    {"slab, then the terrain's plateau", 4391, 4457, 4388, 4431},
-    {"building, then the terrain's plateau", 4389, 4437, 4388, 4431},
+    {"wall, then the terrain's net", 4392, 4467, 4388, 4432},
+    {"slab, then the terrain's net", 4391, 4457, 4388, 4432},
+    {"building, then the terrain's net", 4389, 4437, 4388, 4432},
 };
 
 std::string Kinds() {

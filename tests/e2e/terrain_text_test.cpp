@@ -202,7 +202,12 @@ void OpenTheSurvey() {
   out += "points on nodes " + std::to_string(onNodes) + "/" + std::to_string(points.size()) +
          ", heights kept at the inner ones " + std::to_string(heightsKept >= 15 ? 15 : heightsKept) +
          "\n";
-  out += "parcels " + std::to_string(e2e::ElementsOfKind(kKindParcl).elements.size()) +
+  // the terrain's parcels besides its draped copy
+  int terrainParcels = 0;
+  for (Node* c = CurrentTerrain->child; c && NodeKind(c) == kKindParcl; c = NextSibling(c))
+    terrainParcels += !(c == CurrentTerrain->child && (CurrentTerrain->tflag & kTerrainDraped));
+  out += "parcels of the model " + std::to_string(e2e::ElementsOfKind(kKindParcl).elements.size()) +
+         ", of the terrain " + std::to_string(terrainParcels) +
          ", hull constructor " + (CnstrHead.child ? "yes" : "no") + ", hull corners " +
          (HullOutline && HullOutline->count >= 4 ? "4 or more" : "fewer than 4") + "\n";
   out += "grid points in the view " +
@@ -256,7 +261,7 @@ TEST(TerrainText, ASurveyFileOpensAsATerrainAndTheTerrainSavesAsText) {
       "cleared: no terrain\n"
       "opened: terrain 7 x 5 points, with walls\n"
       "points on nodes 35/35, heights kept at the inner ones 15\n"
-      "parcels 1, hull constructor yes, hull corners 4 or more\n"
+      "parcels of the model 0, of the terrain 1, hull constructor yes, hull corners 4 or more\n"
       "grid points in the view all\n"
       "inner cells 8, filled all\n"
       "saved lines one a point, first line as written, in metres yes\n"

@@ -174,7 +174,8 @@ TEST(TerrainTools, ARectangularTerrainIsDrawnRaisedEscapedRaisedAgainSavedAndReo
 // The net tool on a rectangular terrain of 20 x 20 cells:
 // a click in the middle of a cell splits it (one row and one column more), a click outside the
 // grid refines it (every cell in four), a drag of the far border outward by 3.4 cells adds 3
-// columns, which the view then shows.
+// columns, which the view then shows; the Delete key on a grid point takes out its row and
+// column, and a polygon drawn after a right click splits the cells under its box.
 void DriveTerrainNet() {
   e2e::BringFrameForward();
   std::string out;
@@ -186,6 +187,11 @@ void DriveTerrainNet() {
   e2e::RealClickModelPoint(Vec3{10, 0, 0});
   e2e::RealClickModelPoint(Vec3{10, 8, 0});
   e2e::Command(kMenuAutoScale);
+  // zoomed in by the status line's button: the middle of a cell lies farther from its lines
+  // than the snapping reaches
+  const int kItemZoomIn = 4041;
+  e2e::RealClickItem(kItemZoomIn);
+  e2e::SettleInput();
   auto cells = [](const char* what) {
     TRRN* t = CurrentTerrain;
     return std::string(what) + ": " + std::to_string(t->Nu - 1) + " x " + std::to_string(t->Nv - 1) +
@@ -208,10 +214,15 @@ void DriveTerrainNet() {
   HDC dc = GetDC(ViewWindow);
   UpdateWindow(ViewWindow);
   COLORREF empty = GetPixel(dc, e2e::PixelOf(beyond).x, e2e::PixelOf(beyond).y);
+  // a node of the first added line: nothing there before the drag
+  const Vec3 node = {10.25, 4.0, 0};
+  COLORREF emptyNode = GetPixel(dc, e2e::PixelOf(node).x, e2e::PixelOf(node).y);
   e2e::RealClickModelPoint(Vec3{10, 4.1, 0});
   e2e::RealMove(ViewWindow, e2e::PixelOf(Vec3{10.5, 4.1, 0}));
   e2e::RealMove(ViewWindow, e2e::PixelOf(Vec3{10 + 3.4 * 0.25, 4.1, 0}));
-  out += std::string("while dragging the panel shows ") + std::to_string(TerrainCellsU) + " cells along u\n";
+  out += std::string("while dragging the panel shows ") + std::to_string(TerrainCellsU) +
+         " cells along u, the added lines show " +
+         (GetPixel(dc, e2e::PixelOf(node).x, e2e::PixelOf(node).y) != emptyNode ? "yes" : "no") + "\n";
   e2e::RealClick(ViewWindow, e2e::PixelOf(Vec3{10 + 3.4 * 0.25, 4.1, 0}));
   out += cells("the border dragged");
   TRRN* t = CurrentTerrain;
@@ -223,6 +234,28 @@ void DriveTerrainNet() {
   COLORREF covered = GetPixel(dc, e2e::PixelOf(beyond).x, e2e::PixelOf(beyond).y);
   ReleaseDC(ViewWindow, dc);
   out += std::string("the view shows the added part: ") + (covered != empty ? "yes" : "no") + "\n";
+  // the Delete key with the pointer on a grid point inside takes out its row and its column
+  t = CurrentTerrain;
+  e2e::RealMove(ViewWindow, e2e::PixelOf(t->points[10 * t->Nu + 12].pos));
+  e2e::Dwell(200);
+  e2e::RealKey(VK_DELETE, 0, true);
+  e2e::SettleInput();
+  out += cells("the Delete key on a grid point");
+  // a right click starts a polygon; the cells under its box are split by new lines (a few: the
+  // corners are clicked at grid points a few pixels apart)
+  t = CurrentTerrain;
+  auto at = [&](int c, int r) { return t->points[r * t->Nu + c].pos; };
+  const Vec3 box[] = {at(4, 4), at(7, 4), at(7, 6), at(4, 6), at(4, 4)};
+  const int nu = t->Nu, nv = t->Nv;
+  e2e::RealClickModelPoint(box[0], true);
+  for (const Vec3& c : box) e2e::RealClickModelPoint(c);
+  e2e::SettleInput();
+  out += std::string("a polygon over cells: new columns ") +
+         (CurrentTerrain->Nu > nu && CurrentTerrain->Nu <= nu + 4 ? "yes" : "no") + ", new rows " +
+         (CurrentTerrain->Nv > nv && CurrentTerrain->Nv <= nv + 4 ? "yes" : "no") +
+         ", the panel shows them " +
+         (TerrainCellsU == CurrentTerrain->Nu - 1 && TerrainCellsV == CurrentTerrain->Nv - 1 ? "yes" : "no") +
+         "\n";
   e2e::ReportWithChecksAndClose(out);
 }
 
@@ -236,10 +269,12 @@ TEST(TerrainTools, TheNetIsRefinedSplitAndExtendedByClicksAndADrag) {
       "drawn: 20 x 20 cells, the panel shows 20 x 20\n"
       "a click in a cell: 21 x 21 cells, the panel shows 21 x 21\n"
       "a click outside: 42 x 42 cells, the panel shows 42 x 42\n"
-      "while dragging the panel shows 45 cells along u\n"
+      "while dragging the panel shows 45 cells along u, the added lines show yes\n"
       "the border dragged: 45 x 42 cells, the panel shows 45 x 42\n"
       "the new border at x 10.75, z 0.00\n"
       "the view shows the added part: yes\n"
+      "the Delete key on a grid point: 44 x 41 cells, the panel shows 44 x 41\n"
+      "a polygon over cells: new columns yes, new rows yes, the panel shows them yes\n"
       "model check boxes 0\n"
       "boxes \n"
       "exit 0\n",

@@ -616,6 +616,9 @@ BOOL CALLBACK CountWindow(HWND w, LPARAM p) {
   GetClassNameA(w, name, sizeof name);
   // the trace window shows what Structure Info and the model checks write: it is their output
   if (strncmp(name, "dTraceClass", 11) == 0) return TRUE;
+  // a tool tip shows where the pointer rests over a panel's button that a command brought up
+  // under it: no command opens it
+  if (strcmp(name, "kxAutoHelpClass") == 0) return TRUE;
   ++c->count;
   c->classes += std::string(" ") + name;
   return TRUE;

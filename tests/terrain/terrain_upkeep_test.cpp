@@ -232,6 +232,8 @@ TEST_F(TerrainUpkeep, WithoutATerrainNothingHappens) {
 // stays (and nothing is hidden when the terrain has no parcel); with density lines hidden,
 // density lines and points are hidden even inside parcels. The diagonal bits are kept, every
 // other bit is derived anew.
+// The visibility bits for each display and mark, by the full refresh and by the one that leaves
+// the density lines and points visible (the net tool's new lines shown for a while).
 TEST_F(TerrainUpkeep, RefreshTerrainEdgesDerivesTheVisibilityBits) {
   const uint8_t allInside = kGridInParcelU | kGridInParcelV | kGridInParcelFirst |
                             kGridInParcelSecond | kGridInParcelPoint;
@@ -243,19 +245,23 @@ TEST_F(TerrainUpkeep, RefreshTerrainEdgesDerivesTheVisibilityBits) {
     uint8_t display;
     bool parcel;
     uint8_t attr;
-    uint8_t want;  // besides the diagonal bits
+    uint8_t want;           // besides the diagonal bits
+    uint8_t wantNoDensity;  // the same without the density step
   } cases[] = {
-      {"cut, no parcel", kTerrainCutByBoundary | kTerrainDensityLines, false, 0, 0},
-      {"cut, outside", kTerrainCutByBoundary | kTerrainDensityLines, true, 0, allHidden},
-      {"cut, inside", kTerrainCutByBoundary | kTerrainDensityLines, true, allInside, 0},
+      {"cut, no parcel", kTerrainCutByBoundary | kTerrainDensityLines, false, 0, 0, 0},
+      {"cut, outside", kTerrainCutByBoundary | kTerrainDensityLines, true, 0, allHidden, allHidden},
+      {"cut, inside", kTerrainCutByBoundary | kTerrainDensityLines, true, allInside, 0, 0},
       {"cut, partly inside", kTerrainCutByBoundary | kTerrainDensityLines, true,
-       kGridInParcelU | kGridInParcelFirst, kGridHiddenV | kGridHiddenSecond | kGridExcluded},
-      {"whole, outside", kTerrainDensityLines, true, 0, 0},
-      {"density shown", kTerrainDensityLines, false, density, 0},
-      {"density hidden", 0, false, density, kGridHiddenU | kGridHiddenV | kGridExcluded},
-      {"density hidden, u only", 0, true, kGridDensityU, kGridHiddenU},
+       kGridInParcelU | kGridInParcelFirst, kGridHiddenV | kGridHiddenSecond | kGridExcluded,
+       kGridHiddenV | kGridHiddenSecond | kGridExcluded},
+      {"whole, outside", kTerrainDensityLines, true, 0, 0, 0},
+      {"density shown", kTerrainDensityLines, false, density, 0, 0},
+      {"density hidden", 0, false, density, kGridHiddenU | kGridHiddenV | kGridExcluded, 0},
+      {"density hidden, u only", 0, true, kGridDensityU, kGridHiddenU, 0},
       {"density hidden inside a parcel", kTerrainCutByBoundary, true, allInside | density,
-       kGridHiddenU | kGridHiddenV | kGridExcluded},
+       kGridHiddenU | kGridHiddenV | kGridExcluded, 0},
+      {"density hidden outside a parcel", kTerrainCutByBoundary, true, density, allHidden,
+       allHidden},
   };
   for (const Case& c : cases) {
     TRRN* t = Current(MakeGrid(2, 2, 1, [](int, int) { return 0.0; }));
@@ -269,6 +275,11 @@ TEST_F(TerrainUpkeep, RefreshTerrainEdgesDerivesTheVisibilityBits) {
     RefreshTerrainEdges();
     EXPECT_EQ(c.want | kTerrainDiagonalBits, t->points[0].vattr) << c.what;
     EXPECT_EQ(c.want, t->points[3].vattr) << c.what;
+    EXPECT_EQ(kGravityNone, GravityHit.kind) << c.what;
+    GravityHit.kind = kGravityEdge;
+    RefreshTerrainEdgesNoDensity();
+    EXPECT_EQ(c.wantNoDensity | kTerrainDiagonalBits, t->points[0].vattr) << c.what;
+    EXPECT_EQ(c.wantNoDensity, t->points[3].vattr) << c.what;
     EXPECT_EQ(kGravityNone, GravityHit.kind) << c.what;
     FreeTerrain(t);
   }

@@ -2,11 +2,16 @@
 // answer; the terrain of three clicks with the panel's cell counts (counts below one or beyond
 // the largest side held within them), the old terrain kept as the new one's backup; a third
 // click on the line of the first side refused with a beep; the net tool left without its
-// terrain.
+// terrain. The parcel on the terrain (its terrain made when there is none, only the newest
+// parcel marked), the patch painting with the current surface, and the zone tool's offset.
 #include "tests/tools/tool_builders_fixture.h"
 
+#include "colour/current_colour_service.h"
 #include "terrain/terrain.h"
 #include "tools/terrain_tools.h"
+
+#include <algorithm>
+#include <vector>
 
 using namespace model_test;
 using namespace builders_test;
@@ -14,7 +19,7 @@ using namespace builders_test;
 namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new model_test::Environment(
-    tool_builders_test::StringsWith({8110, 8167, 9422, 9447, 9620, 9623, 9625})));
+    tool_builders_test::StringsWith({8110, 8115, 8126, 8127, 8167, 9422, 9447, 9620, 9623, 9625})));
 
 class RectTerrainTool : public BuildersTest {
  protected:
@@ -198,6 +203,178 @@ TEST_F(RectTerrainTool, TheNetToolTakesAClickAndTheDeleteKeyAfterTheTerrainIsGon
   EXPECT_EQ(ASKED_FEATURE_HANDLED, ModNet(KEY, 0x2E));
   EXPECT_EQ(0, ModNet(DEF, kClickLeft));
   EXPECT_EQ(nullptr, CurrentTerrain);
+}
+
+}  // namespace
+
+namespace {
+
+// The box of a polygon's vertices in x and y: min x, min y, max x, max y.
+std::vector<double> BoxOf(POLY* p) {
+  std::vector<double> box = {1e300, 1e300, -1e300, -1e300};
+  int k = 0;
+  for (EDGE* e = p ? p->edges : nullptr; e && k < p->count; e = e->next, ++k) {
+    box[0] = std::min(box[0], e->point->pos.x);
+    box[1] = std::min(box[1], e->point->pos.y);
+    box[2] = std::max(box[2], e->point->pos.x);
+    box[3] = std::max(box[3], e->point->pos.y);
+  }
+  return box;
+}
+
+POLY* GroundOutline(const std::vector<Vec3>& points) {
+  POLY* drawn = tool_builders_test::Outline(points);
+  POLY* ground = GroundCopy(drawn);
+  DeletePolyQuiet(drawn);
+  ground->attr |= kPolyClosed;
+  CleanPolyDirection(ground);
+  return ground;
+}
+
+bool InsideParcel(int c, int r) {
+  return (CurrentTerrain->points[r * CurrentTerrain->Nu + c].attr & kGridInParcelPoint) != 0;
+}
+
+// A parcel drawn without a terrain first makes a terrain of the panel's counts just covering it
+// (an outline along a line makes none);
+// a second parcel comes first among the terrain's parcels and only its cells stay marked (the
+// points inside each outline; those on it are left to the draping's rules).
+TEST_F(RectTerrainTool, AParcelMakesItsTerrainAndTheNewestParcelAloneIsMarked) {
+  BoxRecorder boxes;
+  // outlines that span no area make no terrain and are left to the caller
+  for (const std::vector<Vec3>& line : {std::vector<Vec3>{{1, 1, 0}, {5, 1, 0}, {3, 1, 0}},
+                                        std::vector<Vec3>{{2, 1, 0}, {2, 4, 0}, {2, 3, 0}}}) {
+    POLY* flat = tool_builders_test::Outline(line);
+    EXPECT_EQ(0, ParcelOnTerrain(flat));
+    EXPECT_EQ(nullptr, CurrentTerrain);
+    DeletePolyQuiet(flat);
+  }
+  POLY* first = GroundOutline({{1, 1, 0}, {5, 1, 0}, {5, 4, 0}, {1, 4, 0}});
+  EXPECT_EQ(1, ParcelOnTerrain(first));
+  ASSERT_NE(nullptr, CurrentTerrain);
+  TRRN* t = CurrentTerrain;
+  EXPECT_EQ(5, t->Nu);
+  EXPECT_EQ(4, t->Nv);
+  EXPECT_NEAR(1, t->points[0].pos.x, 1e-9);
+  EXPECT_NEAR(1, t->points[0].pos.y, 1e-9);
+  EXPECT_NEAR(5, t->points[t->Nu * t->Nv - 1].pos.x, 1e-9);
+  EXPECT_NEAR(4, t->points[t->Nu * t->Nv - 1].pos.y, 1e-9);
+  EXPECT_TRUE(InsideParcel(4, 3));
+  POLY* second = GroundOutline({{1, 1, 0}, {4, 1, 0}, {4, 3, 0}, {1, 3, 0}});
+  EXPECT_EQ(1, ParcelOnTerrain(second));
+  ASSERT_EQ(t, CurrentTerrain);
+  // the draped copy first, then the newest parcel, then the first one
+  ASSERT_TRUE(t->tflag & kTerrainDraped);
+  Node* draped = t->child;
+  ASSERT_NE(nullptr, draped);
+  Node* newest = NextSibling(draped);
+  ASSERT_NE(nullptr, newest);
+  EXPECT_EQ(second, static_cast<PARCL*>(newest)->chain);
+  ASSERT_NE(nullptr, NextSibling(newest));
+  EXPECT_EQ(first, static_cast<PARCL*>(NextSibling(newest))->chain);
+  const struct {
+    int c, r;
+    bool inside;
+  } points[] = {{1, 1, true}, {2, 1, true}, {4, 1, false}, {4, 3, false}, {1, 3, false}};
+  for (const auto& p : points) EXPECT_EQ(p.inside, InsideParcel(p.c, p.r)) << p.c << ", " << p.r;
+  // the backup holds the terrain as it was before the second parcel
+  ASSERT_NE(nullptr, t->backup);
+  EXPECT_TRUE(t->backup->points[3 * t->Nu + 4].attr & kGridInParcelPoint);
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// The patch gives the triangles inside its outline the current surface while the colouring
+// switch is off, leaves the others and the switch as they were.
+TEST_F(RectTerrainTool, APatchPaintsTheCellsInsideWithTheCurrentSurface) {
+  ASSERT_EQ(0, Draw({0, 0, 0}, {4, 0, 0}, {4, 3, 0}));
+  TRRN* t = CurrentTerrain;
+  const int before = t->points[0].cols[0];
+  const int painted = before + 3;
+  const int kept = CurShadeNumber();
+  SetCurShadeNumber(painted);
+  ColourZoneCells = 0;
+  ReturnedPoly = tool_builders_test::Outline({{0.5, 0.5, 0}, {2.5, 0.5, 0}, {2.5, 2.5, 0}, {0.5, 2.5, 0}});
+  EXPECT_EQ(-1, DefPatch(RET, 1));
+  EXPECT_EQ(0, DefPatch(END, 1));
+  t = CurrentTerrain;
+  const struct {
+    int c, r;
+    int want;
+  } cells[] = {{1, 1, painted}, {3, 2, before}, {3, 0, before}};
+  for (const auto& k : cells) {
+    const TerrainPoint& P = t->points[k.r * t->Nu + k.c];
+    EXPECT_EQ(k.want, P.cols[0]) << k.c << ", " << k.r;
+    EXPECT_EQ(k.want, P.cols[1]) << k.c << ", " << k.r;
+  }
+  EXPECT_EQ(0, ColourZoneCells);
+  EXPECT_FALSE(t->tflag & kTerrainLocal);
+  EXPECT_EQ(nullptr, ReturnedPoly);
+  SetCurShadeNumber(kept);
+}
+
+// The zone tool moves every edge of the zone across the picked edge by the drag: outward
+// widens, inward narrows; Esc leaves no zone (the caller falls back to one of no width); a
+// point on no edge is refused.
+TEST_F(RectTerrainTool, TheZoneToolOffsetsTheZoneByTheDragAcrossThePickedEdge) {
+  ASSERT_EQ(0, Draw({0, 0, 0}, {4, 0, 0}, {4, 3, 0}));
+  const struct {
+    double cursorX;
+    int end;  // END, or ESC
+    std::vector<double> box;
+  } cases[] = {{3.5, END, {0.5, 0.5, 3.5, 2.5}},
+               {2.75, END, {1.25, 1.25, 2.75, 1.75}},
+               {3.5, ESC, {}}};
+  for (const auto& c : cases) {
+    TerrainEdit.zone = GroundOutline({{1, 1, 0}, {3, 1, 0}, {3, 2, 0}, {1, 2, 0}});
+    TerrainEdit.zoneDraped = nullptr;
+    // the right edge, from (3, 1) to (3, 2), picked at its middle
+    ZonePickedEdge = 1;
+    ZonePickedPoint = Vec3{3, 1.5, 0};
+    RubberState = 0;
+    ASSERT_EQ(1, Zona(INI, 0)) << c.cursorX;
+    CurrentPoint.point = Vec3{c.cursorX, 1.5, 0};
+    EXPECT_EQ(1, Zona(MOV, 0)) << c.cursorX;
+    Zona(c.end, 1);
+    if (c.end == ESC) {
+      EXPECT_EQ(nullptr, TerrainEdit.zone);
+    } else {
+      ASSERT_NE(nullptr, TerrainEdit.zone);
+      std::vector<double> box = BoxOf(TerrainEdit.zone);
+      for (int i = 0; i < 4; ++i) EXPECT_NEAR(c.box[i], box[i], 1e-9) << c.cursorX << " " << i;
+    }
+    DeleteEditPolys();
+  }
+  // a start on no edge of the zone is refused
+  TerrainEdit.zone = GroundOutline({{1, 1, 0}, {3, 1, 0}, {3, 2, 0}, {1, 2, 0}});
+  ZonePickedEdge = -1;
+  CurrentPoint.point = Vec3{2, 1.5, 0};
+  EXPECT_EQ(0, Zona(INI, 0));
+  DeleteEditPolys();
+}
+
+}  // namespace
+
+namespace {
+
+// The plateau without a terrain says so and does not start; the plane tool started again while
+// it runs changes nothing; the patch without a terrain refuses like the plateau.
+TEST_F(RectTerrainTool, ThePlateauAndThePatchRefuseWithoutATerrainAndThePlaneToolStartsOnce) {
+  {
+    BoxRecorder boxes;
+    EXPECT_EQ(0, Plateau(INI, 0));
+    EXPECT_EQ(0, DefPatch(INI, 0));
+    EXPECT_EQ(2u, boxes.boxes.size());
+  }
+  ASSERT_EQ(0, Draw({0, 0, 0}, {4, 0, 0}, {4, 3, 0}));
+  std::vector<double> heights;
+  for (int i = 0; i < CurrentTerrain->Nu * CurrentTerrain->Nv; ++i)
+    heights.push_back(CurrentTerrain->points[i].pos.z);
+  PlateauActive = 1;
+  EXPECT_EQ(1, PlPl(INI, 0));
+  for (int i = 0; i < CurrentTerrain->Nu * CurrentTerrain->Nv; ++i)
+    EXPECT_EQ(heights[i], CurrentTerrain->points[i].pos.z);
+  EXPECT_FALSE(CurrentTerrain->tflag & kTerrainLocal);
+  PlateauActive = 0;
 }
 
 }  // namespace
