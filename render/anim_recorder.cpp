@@ -452,7 +452,8 @@ int RecordAnimation(int mode) {
     ok = run.oglBegun;
   }
   if (ok && Recorder.window) {
-    ShowWindow(Recorder.window, SW_SHOWNOACTIVATE);
+    ShowWindow(Recorder.window, SW_SHOW);
+    SetForegroundWindow(Recorder.window);
     UpdateWindow(Recorder.window);
     DrainMessages();
   }
