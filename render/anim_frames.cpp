@@ -14,6 +14,7 @@
 #include "core/sys_check.h"
 #include "display/disp_device.h"
 #include "display/view_record.h"
+#include "render/navigator.h"
 #include "render/render.h"
 
 #ifndef GL_BGR_EXT
@@ -125,6 +126,8 @@ int BeginOglFrames(HWND window, int viewMode) {
     default: break;
   }
   oglInitialize(OglLayer.targetWindow);
+  // a camera path's playback in the navigator ends: the scene draws frames for the recorder
+  if (NavPath.playing) EndPathPlayback();
   GenDispList();
   return 1;
 }
