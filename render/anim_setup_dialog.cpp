@@ -305,6 +305,20 @@ void TakeBackAndEnd(int result) {
   EndDialog(Dlg.window, result);
 }
 
+// Shift with Animate: the streams a continued recording left in the AVI output are joined.
+void JoinStreamsOfOutput() {
+  char path[MAX_PATH];
+  int folderEnd = 0, nameEnd = 0;
+  if (W()[kAtKind] != kAnimOutputAvi ||
+      CheckAnimOutput(Dlg.work, kAnimOutputAvi | kCheckAviPathOnly, path, &folderEnd, &nameEnd) != 1 ||
+      !VideoServicesAvailable())
+    return;
+  AVIFileInit();
+  JoinAviStreams(path, folderEnd, nameEnd);
+  AVIFileExit();
+  ReleaseVideoServices();
+}
+
 void OnButton(int id) {
   if (IsNavigatorForAnimation()) {
     MessageBeep((UINT)-1);
@@ -320,7 +334,7 @@ void OnButton(int id) {
         return;
       }
       if (id == kItemAnimAnimate && (GetAsyncKeyState(VK_SHIFT) & 0x8000)) {
-        JoinAviStreams(nullptr, 0, 0);
+        JoinStreamsOfOutput();
         return;
       }
       if (W()[kAtView] == 4 && GetBackgroundRunCount() != 0) {
