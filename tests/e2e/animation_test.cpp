@@ -1,14 +1,19 @@
-// An animation recorded from the menus: on a slab, the user opens "Animation Setup", chooses
-// AVI output into the run's folder, a defined size of 64 x 48, a rate of 5 frames per second
-// for 2 seconds and OpenGL frames, and closes the dialog; then "Calculate Animation" records
-// it. The AVI file is there and reopens through the system's AVI library with one video stream
-// of 10 frames of 64 x 48 at 5 per second, whose first frame shows the slab in its middle and
-// the background at its corner; the work file is gone.
+// Animations recorded from the menus. On a slab, the user opens "Animation Setup", chooses AVI
+// output into the run's folder, a defined size of 64 x 48, a rate of 5 frames per second for 2
+// seconds and OpenGL frames, and closes the dialog; then "Calculate Animation" records it. The
+// AVI file is there and reopens through the system's AVI library with one video stream of 10
+// frames of 64 x 48 at 5 per second, whose first frame shows the slab in its middle and the
+// background at its corner; the work file is gone. A recording stopped by a key in its output
+// window (answered No to "go on?") keeps its work file; continued, it first asks whether to drop
+// the model's changes (kept: nothing is loaded or recorded), then gives the same frames as an
+// unbroken run in one stream. Rendered frames without OpenGL, made by the ray tracer, become a
+// BMP sequence with its sequence file.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/dialog_hand.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/slab_view.h"
 
+#include "display/disp_device.h"
 #include "render/render.h"
 #include "shell/model_file_service.h"
 
@@ -36,20 +41,24 @@ void TypeInto(HWND dialog, int id, const std::string& text) {
 // What the user types into the dialog.
 struct Setup {
   std::string name, width, height, rate, time;
+  int output = kItemAnimAvi, viewMode = kItemAnimShaded;
+  bool ogl = true;
 };
 
 DWORD WINAPI SetUpTheAnimation(LPVOID param) {
   const Setup* setup = static_cast<const Setup*>(param);
   HWND d = e2e::WaitForDialog("Animation Setup");
   if (!d) return 1;
-  e2e::ClickControl(d, kItemAnimAvi);
+  e2e::ClickControl(d, setup->output);
   TypeInto(d, kItemAnimName, e2e::FolderOfRun() + setup->name);
   e2e::ClickControl(d, kItemAnimDefinedSize);
   TypeInto(d, kItemAnimWidth, setup->width);
   TypeInto(d, kItemAnimHeight, setup->height);
   TypeInto(d, kItemAnimRate, setup->rate);
   TypeInto(d, kItemAnimTime, setup->time);
-  if (IsDlgButtonChecked(d, kItemAnimUseOgl) != BST_CHECKED) e2e::ClickControl(d, kItemAnimUseOgl);
+  if ((IsDlgButtonChecked(d, kItemAnimUseOgl) == BST_CHECKED) != setup->ogl)
+    e2e::ClickControl(d, kItemAnimUseOgl);
+  e2e::ClickControl(d, setup->viewMode);
   e2e::ClickControl(d, 1);  // Close
   return 0;
 }
@@ -277,6 +286,65 @@ TEST(Animation, AStoppedRecordingContinuedGivesTheFramesOfOneRun) {
             "asked to continue, then about the changes 1\n"
             "work file left 0, continuation file left 0\n"
             "frames 150 and 150, streams 1 and 1, the same frames 1, frames differ 1\n"
+            "boxes \n"
+            "exit 0\n",
+            r.report);
+}
+
+// ---- rendered frames ------------------------------------------------------------------------------
+
+void RecordRenderedFrames() {
+  e2e::DrawSlab(Vec3{-3, -2, 0}, Vec3{3, 2, 0});
+  CreateDirectoryA((e2e::FolderOfRun() + "frames").c_str(), nullptr);
+  Setup setup{"frames", "64", "48", "2", "1"};
+  setup.output = kItemAnimBmp;
+  setup.viewMode = kItemAnimRendered;
+  setup.ogl = false;
+  SetUp(setup);
+  ChildReport(Settings() + ", view mode " + std::to_string(AnimViewMode(&AnimSetup)));
+  ChildReport("calculate chosen " + std::to_string(Calculate()));
+  std::string frames;
+  for (int f = 0; f < 3; ++f) {
+    char name[40];
+    snprintf(name, sizeof name, "frames\\ph%06d.bmp", f);
+    DrawBitmap* frame = There(name) ? ReadFrameBmp((e2e::FolderOfRun() + name).c_str()) : nullptr;
+    if (!frame) {
+      frames += " none";
+      continue;
+    }
+    const BITMAPINFOHEADER& h = frame->info->bmiHeader;
+    const uint8_t* middle = frame->pixels + (h.biHeight / 2) * frame->rowBytes + (h.biWidth / 2) * 3;
+    const uint8_t* corner = frame->pixels;
+    frames += " " + std::to_string(h.biWidth) + "x" + std::to_string(h.biHeight) +
+              (memcmp(middle, corner, 3) ? " slab" : " no slab");
+    Free(frame);
+  }
+  ChildReport("frames" + frames);
+  AnimWorkHead head = {};
+  const bool sequence = ReadAnimWorkHead((e2e::FolderOfRun() + "frames\\ph.seq").c_str(), &head) != 0;
+  ChildReport("sequence file " + std::to_string(sequence) + " of " + std::to_string(head.done) +
+              " frames, work file " + std::to_string(There("frames\\ph.wrk")));
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  ModelModified = 0;
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+std::string RenderingIni() {
+  const std::string folder = e2e::RenderFolderWithPrograms("render folder\\");
+  return e2e::WriteProgramIni(e2e::FolderOfRun(), "[Config]\r\nRenderingPath=" + folder + "\r\n");
+}
+
+CHILD_SCENARIO(RecordRenderedFrames) { e2e::StartDriven(RecordRenderedFrames, RenderingIni(), 200); }
+
+TEST(Animation, RenderedFramesMakeABmpSequence) {
+  ScratchFolder folder;
+  ChildResult r = e2e::RunChildIn(folder, "RecordRenderedFrames");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ("setup chosen 1\n"
+            "kind 1, size 64x48, rate 2, time 1, OpenGL 0, view mode 4\n"
+            "calculate chosen 1\n"
+            "frames 64x48 slab 64x48 slab none\n"
+            "sequence file 1 of 2 frames, work file 0\n"
             "boxes \n"
             "exit 0\n",
             r.report);
