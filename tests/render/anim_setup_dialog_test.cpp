@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "render/render.h"
 #include "tests/support/test_support.h"
@@ -256,6 +257,57 @@ TEST_F(AnimSetupDialog, TheNavigatorsSwitchesSetTheViewMode) {
   }
   SetAnimDialogViewMode(0x0001);  // closed: nothing happens
   EXPECT_EQ(2, AnimSetup.record[273]);
+}
+
+// The system's compressor choice, answered from a timer while it runs: its list read, the entry
+// of the system's "Microsoft Video 1" compressor chosen (or else the last one) and OK pressed.
+std::vector<std::string> OfferedCompressors;
+std::string ChosenCompressor;
+void CALLBACK ChooseInTheSystemDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND chooser = nullptr;
+  for (HWND w = FindWindowA("#32770", nullptr); w; w = FindWindowExA(nullptr, w, "#32770", nullptr))
+    if (w != GetAnimSetupDialog() && IsWindowVisible(w)) chooser = w;
+  if (!chooser) return;
+  KillTimer(nullptr, id);
+  HWND list = FindWindowExA(chooser, nullptr, "ComboBox", nullptr);
+  const int n = list ? (int)SendMessageA(list, CB_GETCOUNT, 0, 0) : 0;
+  int chosen = n - 1;
+  for (int i = 0; i < n; ++i) {
+    char text[256] = "";
+    if (SendMessageA(list, CB_GETLBTEXTLEN, (WPARAM)i, 0) < (LRESULT)sizeof text)
+      SendMessageA(list, CB_GETLBTEXT, (WPARAM)i, (LPARAM)text);
+    OfferedCompressors.push_back(text);
+    if (strstr(text, "Video 1")) chosen = i;
+  }
+  if (chosen >= 0) {
+    ChosenCompressor = OfferedCompressors[(size_t)chosen];
+    SendMessageA(list, CB_SETCURSEL, (WPARAM)chosen, 0);
+    SendMessageA(chooser, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), CBN_SELCHANGE), (LPARAM)list);
+  }
+  SendMessageA(chooser, WM_COMMAND, IDOK, (LPARAM)GetDlgItem(chooser, IDOK));
+}
+
+TEST_F(AnimSetupDialog, TheCompressorIsChosenFromWhatTheSystemOffers) {
+  OfferedCompressors.clear();
+  ChosenCompressor.clear();
+  std::string shown;
+  RunDialog([&](HWND d) {
+    Press(d, kItemAnimAvi);
+    SetTimer(nullptr, 0, 50, ChooseInTheSystemDialog);
+    Press(d, kItemAnimCompressor);
+    shown = Text(d, kItemAnimCompressorText);
+    Press(d, IDOK);
+  });
+  std::string offered;
+  for (const std::string& c : OfferedCompressors) offered += c + "; ";
+  ASSERT_GE(OfferedCompressors.size(), 2u) << offered;
+  EXPECT_EQ("Full Frames (Uncompressed)", OfferedCompressors[0]) << offered;
+  // the chosen one is stored with its description and quality
+  ASSERT_FALSE(ChosenCompressor.empty());
+  EXPECT_EQ(0u, shown.find(ChosenCompressor)) << shown << " / " << offered;
+  EXPECT_NE(std::string::npos, shown.find(", quality=")) << shown;
+  EXPECT_NE(0, memcmp(AnimSetup.compressor + 4, "DIB ", 4));
+  EXPECT_EQ(0, memcmp(AnimSetup.compressor, "VIDC", 4));
 }
 
 }  // namespace
