@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "render/navigator.h"
 #include "render/render.h"
 #include "tests/support/test_support.h"
 
@@ -308,6 +309,41 @@ TEST_F(AnimSetupDialog, TheCompressorIsChosenFromWhatTheSystemOffers) {
   EXPECT_NE(std::string::npos, shown.find(", quality=")) << shown;
   EXPECT_NE(0, memcmp(AnimSetup.compressor + 4, "DIB ", 4));
   EXPECT_EQ(0, memcmp(AnimSetup.compressor, "VIDC", 4));
+}
+
+// The navigator opened from the dialog as the preview of the OpenGL look: the dialog's buttons
+// only beep while it is open; closing it hands its display switches back as the view mode.
+TEST_F(AnimSetupDialog, TheNavigatorPreviewHandsItsViewModeBack) {
+  const OglSceneSwitches keptSwitches = OglScene;
+  const int32_t keptTimer = NavUseTimer;
+  NavUseTimer = 0;
+  AnimSetup.record[271] |= kAnimOglBit;
+  AnimSetup.record[273] = 2;
+  bool opened = false, stayedOpen = false, forAnimation = false;
+  int modeAfter = -1;
+  int answer = RunDialog([&](HWND d) {
+    Press(d, kItemAnimOpenGL);
+    opened = GetViewNavigatorWindow() != nullptr;
+    forAnimation = IsNavigatorForAnimation() != 0;
+    Press(d, IDOK);  // refused while the preview is open
+    stayedOpen = GetAnimSetupDialog() == d;
+    // lines in the navigator, then closed
+    SendMessageA(GetViewNavigatorWindow(), WM_COMMAND, kNavLines, 0);
+    SendMessageA(GetViewNavigatorWindow(), WM_CLOSE, 0, 0);
+    for (int i = 0; i < 5; ++i)
+      if (IsDlgButtonChecked(d, kItemAnimWire + i) == BST_CHECKED) modeAfter = i;
+    Press(d, IDOK);
+  });
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(forAnimation);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(0, modeAfter) << "lines: wire-frame";
+  EXPECT_EQ(1, answer);
+  EXPECT_EQ(0, AnimSetup.record[273]);
+  EXPECT_EQ(0, IsNavigatorForAnimation());
+  EXPECT_EQ(nullptr, GetViewNavigatorWindow());
+  OglScene = keptSwitches;
+  NavUseTimer = keptTimer;
 }
 
 }  // namespace
