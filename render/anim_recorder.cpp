@@ -22,6 +22,8 @@
 #include "shell/view_service.h"
 #include "surfaces/surface_attachment_service.h"
 #include "surfaces/surfaces.h"
+#include "colour/colour.h"
+#include "interaction/tool_settings_service.h"
 #include "tools/model_lists_service.h"
 
 namespace {
@@ -47,10 +49,26 @@ struct PathPlaybackState {
 };
 PathPlaybackState Playback = {};
 
-// One run's motion: along the path's two curves, or turning about the target.
+// One run's motion: along the path's two curves, or turning about the target; the moving sun's
+// time in minutes and its step.
 struct RunMotion {
-  bool path;
+  bool path, sun;
   AnimPathMotion eye, target;
+  double minutes, sunStep;
+};
+
+// The sun of the motion's time lights the frame.
+void SetMovingSun(const RunMotion* motion) {
+  SetSunTime((int)floor(motion->minutes + 0.5));
+  SunDirection = SunVector.direction;
+  AnimSunPosition = SunVector.vector;
+}
+
+// What the run changes of the sun, given back at its end.
+struct KeptSun {
+  SunSettingsRecord settings;
+  SunVectorRecord vector;
+  Vec3 direction, position;
 };
 
 // The camera of the next frame, then the motion one step on.
@@ -60,6 +78,7 @@ void PlaceCamera(RunMotion* motion, ViewRecord* view) {
     CurvePoint(&view->target, motion->target.curve, NextPathParam(&motion->target));
     return;
   }
+  if (motion->sun) return;  // a fixed camera under the moving sun
   const double c = cos(kTurnPerFrame), s = sin(kTurnPerFrame);
   const double x = view->eye.x - view->target.x, y = view->eye.y - view->target.y;
   view->eye.x = view->target.x + c * x - s * y;
@@ -244,6 +263,7 @@ struct Run {
   DrawBitmap* picture;
   RunMotion motion;
   ViewRecord keptView;
+  KeptSun keptSun;
   uint32_t keptSwitches;
   PAVIFILE aviFile;
   PAVISTREAM aviStream, aviCompressed;
@@ -319,6 +339,15 @@ bool PrepareRun(Run* run) {
   }
   const CurveRecord *eye = nullptr, *target = nullptr;
   run->motion.path = TakeCameraPath(&eye, &target);
+  run->motion.sun = AnimSetup.record[270] != 0;
+  if (run->motion.sun) {
+    float scale;
+    memcpy(&scale, AnimSetup.record + 263, 4);
+    const int32_t divisor = run->frames > 1 ? run->frames - 1 : run->frames;
+    run->motion.minutes = SunSettings.minutes;
+    run->motion.sunStep =
+        divisor > 0 ? AnimOutputTime(&AnimSetup) * (double)scale / 60 / divisor : 0;
+  }
   if (run->motion.path) {
     StartPathMotion(&run->motion.eye, eye, run->frames, Recorder.constantSpeed);
     StartPathMotion(&run->motion.target, target, run->frames, Recorder.constantSpeed);
@@ -383,6 +412,13 @@ void EndRun(Run* run, bool complete) {
   run->picture = nullptr;
   CloseOutputWindow();
   AnimRecordState = 0;
+  if (run->motion.sun) {
+    SunSettings = run->keptSun.settings;
+    SetSunTime(SunSettings.minutes);
+    SunVector = run->keptSun.vector;
+    SunDirection = run->keptSun.direction;
+    SunPosition = run->keptSun.position;
+  }
   SetOglSwitches(run->keptSwitches);
   CurView = run->keptView;
   CurView.changed = 1;
@@ -415,6 +451,12 @@ void ShowAnimFrame(HDC dc, HDRAWDIB drawDib, const DrawBitmap* picture) {
 }
 
 int RecordAnimation(int mode) {
+  if (GetViewNavigatorWindow()) {
+    // the navigator's scene and context are in use: the recording waits until it is closed
+    TraceToFile("RecordAnimation: the View Navigator is open\n");
+    MessageBeep(MB_OK);
+    return 0;
+  }
   Run run;
   memset(&run, 0, sizeof run);
   run.mode = mode == kAnimRunPictures ? kAnimRunPictures : kAnimRunFrames;
@@ -437,9 +479,10 @@ int RecordAnimation(int mode) {
   if (run.useOgl && run.mode == kAnimRunFrames && run.kind != kAnimOutputPreview)
     run.picture = CreateDrawBitmap(run.width, run.height, 24, 0, 0);
 
-  AnimRecordState = 1;
+  AnimRecordState = run.motion.sun ? 2 : 1;
   Recorder.stopRequested = 0;
   run.keptView = CurView;
+  run.keptSun = KeptSun{SunSettings, SunVector, SunDirection, SunPosition};
   MakeTitle(run.title, sizeof run.title,
             run.kind == kAnimOutputPreview ? kTitlePreview
                                            : (run.kind == kAnimOutputAvi ? kTitleAvi : kTitleBmp),
@@ -465,8 +508,10 @@ int RecordAnimation(int mode) {
     HDC dc = Recorder.window ? GetDC(Recorder.window) : nullptr;
     BeginBusy();
     ViewRecord camera = CurView;
-    for (int32_t f = 0; f < run.done && run.mode == kAnimRunFrames; ++f)
+    for (int32_t f = 0; f < run.done && run.mode == kAnimRunFrames; ++f) {
       PlaceCamera(&run.motion, &camera);
+      run.motion.minutes += run.motion.sunStep;
+    }
     int32_t f = run.done;
     for (; f < run.frames && !Recorder.stopRequested; ++f) {
       if (run.mode == kAnimRunFrames) {
@@ -474,6 +519,8 @@ int RecordAnimation(int mode) {
         CurView.eye = camera.eye;
         CurView.target = camera.target;
         CurView.changed = 1;
+        if (run.motion.sun) SetMovingSun(&run.motion);
+        run.motion.minutes += run.motion.sunStep;
       }
       if (!DrawFrame(&run, f)) break;
       if (!run.useOgl || run.mode == kAnimRunPictures) ShowAnimFrame(dc, nullptr, run.picture);

@@ -23,6 +23,7 @@
 #include "tests/model/model_test_env.h"
 #include "tests/render/render_folder_test.h"
 #include "tests/support/test_support.h"
+#include "interaction/tool_settings_service.h"
 #include "tools/model_lists_service.h"
 
 using namespace model_test;
@@ -186,6 +187,30 @@ TEST_F(Recorder, ACameraPathMovesTheFramesCamera) {
   std::string seen;
   for (const auto& f : frames) seen += memcmp(&f[middle], &f[0], 3) ? "square " : "ground ";
   EXPECT_EQ("ground ground ground ground square square ground ground ground ground ", seen);
+}
+
+TEST_F(Recorder, TheMovingSunLightsTheFramesOfAFixedCamera) {
+  Settings(kAnimOutputAvi, "sun");
+  AnimSetup.record[270] = 1;
+  const float scale = 6 * 3600;  // six hours of the day a second: twelve over the run
+  memcpy(AnimSetup.record + 263, &scale, 4);
+  RenderSetup.extra[2] |= 0x40;  // the real sun
+  const SunSettingsRecord keptSettings = SunSettings;
+  SunSettings.minutes = 6 * 60;
+  SunSettings.latitude = 45;
+  const int keptMinutes = SunSettings.minutes;
+  ASSERT_EQ(1, RecordAnimation(kAnimRunFrames));
+  AVISTREAMINFOA info = {};
+  const auto frames = AviFrames(folder.path + "sun.avi", &info);
+  ASSERT_EQ(10u, frames.size());
+  // the ground's colour follows the sun; the square stays in the middle of a fixed camera
+  const size_t middle = (size_t)(24 * 64 * 3 + 32 * 3);
+  EXPECT_NE(0, memcmp(&frames[0][0], &frames[4][0], 3)) << "the ground under another sun";
+  EXPECT_NE(0, memcmp(&frames[4][0], &frames[4][middle], 3)) << "the square in the middle";
+  EXPECT_EQ(0, memcmp(&frames[0][middle], &frames[4][middle], 3)) << "the camera does not move";
+  EXPECT_EQ(keptMinutes, SunSettings.minutes) << "the sun given back";
+  EXPECT_EQ(0, GetAnimRecordState());
+  SunSettings = keptSettings;
 }
 
 TEST_F(Recorder, PlaybackOfAPathGivesTheCameraOfItsTime) {
