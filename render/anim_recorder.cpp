@@ -459,6 +459,7 @@ int RecordAnimation(int mode) {
   }
   Run run;
   memset(&run, 0, sizeof run);
+  AnimErrors = 0;  // what an earlier run met is no reason to refuse this one
   run.mode = mode == kAnimRunPictures ? kAnimRunPictures : kAnimRunFrames;
   run.keptSwitches = GetOglSwitches();
   run.useOgl = (AnimSetup.record[271] & kAnimOglBit) != 0;
