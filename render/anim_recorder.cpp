@@ -194,6 +194,8 @@ HWND OpenOutputWindow(int width, int height, const char* title) {
     cy -= 100;
     if (cy < view.top + height / 2 + 1) cy = view.top + height / 2 + 1;
   }
+  // the renderer's wait dialog appears below the window
+  if (height < view.bottom - view.top) SetWaitDialogTop(cy - h / 2 + h + 10);
   HWND window = KX_CHECK(CreateWindowExA(0, kAnimWndClass, title, style, cx - w / 2, cy - h / 2,
                                          w, h, MainFrameWindow, nullptr, c.hInstance, nullptr));
   if (!window) UnregisterClassA(kAnimWndClass, c.hInstance);
@@ -411,6 +413,7 @@ void EndRun(Run* run, bool complete) {
   if (run->picture) Free(run->picture);
   run->picture = nullptr;
   CloseOutputWindow();
+  SetWaitDialogTop(0);  // centred again
   AnimRecordState = 0;
   if (run->motion.sun) {
     SunSettings = run->keptSun.settings;
