@@ -33,6 +33,9 @@ void SaveSunState();
 int LoadSunState();
 int SkipSunState();
 int CheckSunState();  // reads and checks the block as LoadSunState does, applying nothing
+// Sets the sun's solar time (a day or more goes on to the next days) and the sun vector of it
+// (the animation recorder's moving sun).
+void SetSunTime(int minutes);
 // The time-zone offset of the sun tools in minutes.
 void SetTimeZone(int minutes);
 int GetTimeZone();

@@ -14,6 +14,7 @@
 #include "core/sys_check.h"
 #include "display/disp_device.h"
 #include "display/view_record.h"
+#include "render/navigator.h"
 #include "render/render.h"
 
 #ifndef GL_BGR_EXT
@@ -36,50 +37,8 @@ const uint32_t kSwLine = 0x0001, kSwHidden = 0x0002, kSwTextures = 0x0004, kSwBu
 
 uint32_t Bit(int on, uint32_t bit) { return on ? bit : 0; }
 
-// The main view's camera for a frame of that size: its eye, target and up vector with a
-// perspective of its field of view, near and far around the box of the lists.
-void SetFrameCamera(int width, int height) {
-  const ViewRecord& v = CurView;
-  const OglListRun& run = OglRun;
-  double radius = 1;
-  Vec3 centre = {0, 0, 0};
-  if (run.boxMax.x >= run.boxMin.x) {
-    centre = {(run.boxMin.x + run.boxMax.x) / 2, (run.boxMin.y + run.boxMax.y) / 2,
-              (run.boxMin.z + run.boxMax.z) / 2};
-    const double dx = run.boxMax.x - run.boxMin.x, dy = run.boxMax.y - run.boxMin.y,
-                 dz = run.boxMax.z - run.boxMin.z;
-    radius = sqrt(dx * dx + dy * dy + dz * dz) / 2 + 1e-3;
-  }
-  const double ex = v.eye.x - centre.x, ey = v.eye.y - centre.y, ez = v.eye.z - centre.z;
-  const double distance = sqrt(ex * ex + ey * ey + ez * ez);
-  double nearPlane = distance - radius, farPlane = distance + radius;
-  if (nearPlane < farPlane * 1e-3) nearPlane = farPlane * 1e-3;
-  double fov = v.fieldOfView;
-  if (!(fov >= 1 && fov <= 179)) fov = 45;
-  glViewport(0, 0, width, height);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(fov, height > 0 ? (double)width / height : 1, nearPlane, farPlane);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  gluLookAt(v.eye.x, v.eye.y, v.eye.z, v.target.x, v.target.y, v.target.z, v.up.x, v.up.y,
-            v.up.z);
-}
-
-void DrawFrameScene(int width, int height) {
-  TakeSceneSun();
-  SetFrameCamera(width, height);
-  const float* background = OglSun.shown ? OglColours.scaledSky : nullptr;
-  if (background)
-    glClearColor(background[0], background[1], background[2], 1);
-  else
-    glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  SetSceneLights();
-  CallSceneLists();
-  glDepthMask(GL_TRUE);
-  glError("oglDraw");
-}
+const int kExtraRenderFlags = 2;
+const uint8_t kFlagSunHidden = 0x20;
 
 }  // namespace
 
@@ -124,25 +83,41 @@ int BeginOglFrames(HWND window, int viewMode) {
     case 4: s.lineMode = 0, s.hiddenLine = 0, s.textures = 1, s.bump = 0; break;
     default: break;
   }
+  // the navigator's frame pipeline starts afresh, its viewport the frame's
+  Nav.FirstFrame = 1;
+  Nav.NextReady = Nav.prepare = Nav.Spinning = Nav.Captured = 0;
+  Nav.L = Nav.R = 0;
   oglInitialize(OglLayer.targetWindow);
-  GenDispList();
+  SetNavigatorViewport(OglLayer.targetWindow);
+  SaveNavigatorViewportSize();
+  Nav.sunShown = !(RenderSetup.extra[kExtraRenderFlags] & kFlagSunHidden);
+  // a camera path's playback in the navigator ends: the scene draws frames for the recorder
+  if (NavPath.playing) EndPathPlayback();
+  Nav.NavView = CurView;
+  Nav.pressEye = Nav.NavView.eye;
+  Nav.pressTarget = Nav.NavView.target;
+  Nav.pressUp = Nav.NavView.up;
+  Nav.pressRight = Vec3{0, 0, 1};
+  SetNavigationMode();
+  RebuildNavigatorLists();
   return 1;
 }
 
 void DrawOglFrame(DrawBitmap* picture) {
   if (!AnimOgl.active) return;
-  RECT client = {0, 0, 0, 0};
-  KX_CHECK(GetClientRect(OglLayer.targetWindow, &client));
-  int width = picture ? picture->info->bmiHeader.biWidth : client.right;
-  int height = picture ? picture->info->bmiHeader.biHeight : client.bottom;
+  // the navigator's camera is the main view's, drawn by the navigator's scene
+  Nav.NavView = CurView;
+  UpdateNavigatorClipRange();
+  SetNavigatorTransform(&Nav.NavView, 0);
   glDrawBuffer(GL_BACK);
-  DrawFrameScene(width, height);
+  oglDraw(OglLayer.targetWindow);
   if (picture) {
     GLint readBuffer = GL_BACK;
     glGetIntegerv(GL_READ_BUFFER, &readBuffer);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, GL_BGR_EXT, GL_UNSIGNED_BYTE, picture->pixels);
+    glReadPixels(0, 0, picture->info->bmiHeader.biWidth, picture->info->bmiHeader.biHeight,
+                 GL_BGR_EXT, GL_UNSIGNED_BYTE, picture->pixels);
     glFlush();
     glReadBuffer((GLenum)readBuffer);
     glError("DrawOglFrame");

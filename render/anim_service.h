@@ -185,3 +185,50 @@ int EndOglFrames();
 int OpenNavigatorForAnimation(uint32_t word);
 int IsNavigatorForAnimation();
 void ClearNavigatorForAnimation();
+
+// ---- the recorder (anim_recorder.cpp) ----------------------------------------------------------
+
+struct POLY;
+struct ViewRecord;
+// One run of the recorder: kAnimRunFrames (2570) records the animation the settings describe,
+// kAnimRunPictures (2571) makes the AVI file of the finished BMP sequence of the same base name.
+// 1 when every frame was recorded; 0 when the run was refused, stopped or failed (a stopped
+// recording keeps its work file and is continued by the next run on the same output).
+int RecordAnimation(int mode);
+// The output window's procedure: a key or a click asks whether to go on (No stops the run).
+LRESULT CALLBACK AnimWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// A finished picture at the window's top left corner in its own size (with DrawDib when a
+// handle is given).
+void ShowAnimFrame(HDC dc, HDRAWDIB drawDib, const DrawBitmap* picture);
+// The navigator's timed playback of a camera path (the path with its target path on its link):
+// 0 without a target path or with an output time below 0.01 seconds. PathCameraAtTime puts
+// the camera of t seconds into the view: 0 when no path is prepared; a closed path starts over
+// at its end, an open one stops there and is forgotten after that call.
+int StartPathPlayback(POLY* path);
+int PathCameraAtTime(ViewRecord* view, double t);
+void ForgetPathPlayback();
+
+// ---- the Animation Setup dialog (anim_setup_dialog.cpp) ----------------------------------------
+
+const int kAnimSetupDialogBase = 2560;
+const int kItemAnimAnimate = 2570, kItemAnimBmpToAvi = 2571, kItemAnimRendering = 2572,
+          kItemAnimBrowse = 2573, kItemAnimName = 2574, kItemAnimPreview = 2575,
+          kItemAnimBmp = 2576, kItemAnimAvi = 2577, kItemAnimCompressor = 2578,
+          kItemAnimCompressorText = 2579, kItemAnimWire = 2580, kItemAnimHidden = 2581,
+          kItemAnimShaded = 2582, kItemAnimShadowed = 2583, kItemAnimRendered = 2584,
+          kItemAnimRate = 2586, kItemAnimTime = 2587, kItemAnimTimeScale = 2588,
+          kItemAnimMovingSun = 2590, kItemAnimFullScreen = 2591, kItemAnimWindowSize = 2592,
+          kItemAnimDefinedSize = 2593, kItemAnimHeight = 2594, kItemAnimWidth = 2595,
+          kItemAnimCompression = 2608, kItemAnimConstantSpeed = 2609, kItemAnimUseOgl = 2610,
+          kItemAnimOpenGL = 2611;
+// Runs the dialog on working copies of the settings and the compressor record: 1 (Close, the
+// copies taken), 2 (Cancel, or no dialog), 2570 (Animate) or 2571 (BMP -> AVI), both taken.
+int RunAnimSetupDialog(int unused);
+// The navigator opened for the preview hands its switches back at its closing: the view mode
+// follows them while the dialog is open.
+void SetAnimDialogViewMode(uint32_t word);
+HWND GetAnimSetupDialog();  // null while closed
+// The rate rules of the dialog's rate fields: the text shown for a value, and the value read
+// from a text (false: no value in range low..high).
+void FormatAnimRate(double value, char* out, int size);
+bool ReadAnimRate(const char* text, double low, double high, double* value);

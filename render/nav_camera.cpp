@@ -354,6 +354,8 @@ void SetNavigationMode() {
 void AdvanceNavigatorCamera() {
   if (Nav.Captured)
     DragStep();
+  else if (Nav.anim && NavPath.playing)
+    NavigatorPathPlayStep();
   else if (Nav.anim)
     GlideStep();
   else if (Nav.Spinning)
@@ -384,6 +386,7 @@ void NavigatorMousePress(int right, int doubleClick, int x, int y) {
       Nav.L = 1;
     if (doubleClick) Nav.DC = 1;
   }
+  if (NavPath.playing) EndPathPlayback();
   if (!OglNavOptions.standardNavigation || (Nav.L + Nav.R) == 1) {
     Nav.anim = 0;
     TakePressCamera();
@@ -435,6 +438,7 @@ void PickNavigatorTarget(int x, int y) {
     if (k <= 0) return;
     picked = {eye.x + k * d.x, eye.y + k * d.y, 0};
   }
+  if (NavPath.playing) EndPathPlayback();
   Nav.anim = 0;
   TakePressCamera();
   const int32_t t = Nav.LastFrameTime ? Nav.LastFrameTime : Nav.FrameInterval;

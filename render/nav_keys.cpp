@@ -255,6 +255,7 @@ void NavigatorKeyDown(int key) {
     case VK_ADD: NavigatorKeyZoom(1); return;
     case VK_SUBTRACT: NavigatorKeyZoom(0); return;
     case VK_F5: ZoomNavigatorToExtents(); return;
+    case VK_F2: NavigatorPathCommand(5238); return;
     default: break;
   }
   if (IsTuningKey(key) && Nav.pendingKey == 0) {

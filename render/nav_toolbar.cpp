@@ -175,6 +175,7 @@ void InitialStates() {
   Enable(kNavAntialias, OglScene.lineMode || OglPixels.accumUsage != 0);
   Check(kNavInfo, !OglNavOptions.infoHidden);
   ShowPassImage();
+  SetPathButtonStates();
 }
 
 void HelpPickBegin() {
@@ -398,6 +399,7 @@ void NavigatorCommand(int command) {
       CloseViewNavigator();
       return;
     default:
+      if (NavigatorPathCommand(command)) break;
       if (command >= kNavAa0 && command <= kNavAa16) {
         const int passes[5] = {0, 2, 4, 8, 16};
         OglScene.aaPasses = (uint8_t)passes[command - kNavAa0];

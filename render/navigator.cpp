@@ -81,6 +81,7 @@ LRESULT OnCreate(HWND window) {
     return -1;
   }
   oglBuildGammaTables();
+  TakeModelCameraPath();
   CreateNavigatorToolbar(window);
   Nav.LastFrameTime = 0;
   Nav.prepare = 0;
@@ -114,8 +115,12 @@ void OnDestroy() {
   Nav.toolbar = nullptr;
   Nav.palette = nullptr;
   OglLayer.targetWindow = nullptr;
-  if (Nav.openedForAnimation) {
+  if (NavPath.playing) EndPathPlayback();
+  if (IsNavigatorForAnimation()) {
+    // the preview of the Animation Setup dialog: its switches go back to the dialog
+    ClearNavigatorForAnimation();
     Nav.openedForAnimation = 0;
+    SetAnimDialogViewMode(GetOglSwitches());
     return;
   }
   if (Nav.returnCamera) {
@@ -125,6 +130,7 @@ void OnDestroy() {
     UpdateViewSteps();
     ApplyViewChange();
   }
+  HandOverCameraPath();
 }
 
 void OnSize(HWND window, WPARAM kind) {

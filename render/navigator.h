@@ -174,3 +174,35 @@ int NavigatorToolbarHeight();
 void OpenNavInfoWindow();
 void PlaceNavInfoWindow();
 void CloseNavInfoWindow();
+
+// ---- the camera path (nav_campath.cpp) ---------------------------------------------------------
+
+// The path being recorded: the eye polygon with the target polygon on its link (null: none),
+// the current key (-1 before the first), the playback and the closed-path button's state.
+struct POLY;
+struct NavCameraPath {
+  POLY* path;
+  int32_t keyIndex;
+  uint8_t playing;
+  uint32_t playStart;  // ms of NavInput.now()
+  uint8_t closedPath;
+};
+extern NavCameraPath NavPath;
+// A new vertex at the point after vertex index (at the head for a negative index or an empty
+// polygon, at the end for an index past it); the polygon's curve goes. 0 when no cell could be
+// had (the polygon unchanged).
+int InsertCameraPathPoint(POLY* polygon, int index, const Vec3* point);
+// -2 first, -1 previous, 1 next, 2 last: 1 when the camera moved to another key; nothing while
+// playing or gliding.
+int StepCameraPathKey(int step);
+void UpdatePathButtons();
+void EndPathPlayback();
+// The camera of the playback's time; at the end of an open path the playback ends.
+void NavigatorPathPlayStep();
+// The toolbar's path commands (5231 to 5238 and 5243): 1 when the command was one of them.
+int NavigatorPathCommand(int command);
+// Opening: a copy of the model's camera path (both polygons made equally long), the current
+// key its last; closing: a path of two or more keys becomes the model's camera path.
+void TakeModelCameraPath();
+void SetPathButtonStates();
+void HandOverCameraPath();

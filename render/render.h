@@ -36,9 +36,8 @@ void DrawNavigatorScene(int width, int height);
 // ---- rendering, printing and animation runs (render_commands.cpp) -------------------------------
 
 struct ViewRecord;
-// The animation set-up dialog and the animation run are not part of this program yet: each
-// call leaves a trace line and changes nothing, and the set-up dialog answers as a cancelled
-// dialog (0: no animation run asked for). Rendering beeps while a tool's input is in progress.
+// The Animation Setup dialog (its answer: 2570 or 2571 asks for a run of that kind) and the
+// recorder's run (anim_service.h). Rendering beeps while a tool's input is in progress.
 // Printing: render/printing.h.
 
 // ---- the video services gate (video_services.cpp) ------------------------------------------------

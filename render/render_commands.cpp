@@ -2,8 +2,8 @@
 // or behind the wait dialog, an animation frame, surface previews alone or in a batch (the
 // texture dialogs' previews and the colour tables' texture pictures). Each writes the ray
 // tracer's input files into the render folder and runs the ray tracer; they beep while a tool's
-// input is in progress. Printing lives in printing.cpp; the animation set-up dialog and
-// animation runs are not carried out yet: each leaves a trace line.
+// input is in progress. Printing lives in printing.cpp; the Animation Setup dialog and the
+// recorder behind the two animation commands in anim_setup_dialog.cpp and anim_recorder.cpp.
 #include "render/render.h"
 
 #include <stdio.h>
@@ -173,11 +173,6 @@ void InstallPreviewHooks() {
   SurfacePreviewHooks.renderRecord = RenderSurfacePreview;
 }
 
-int AnimSetupDialog(int mode) {
-  TraceToFile("AnimSetupDialog(%d): not part of this program yet\n", mode);
-  return 0;
-}
+int AnimSetupDialog(int mode) { return RunAnimSetupDialog(mode); }
 
-void RunAnimation(int kind) {
-  TraceToFile("RunAnimation(%d): not part of this program yet\n", kind);
-}
+void RunAnimation(int kind) { RecordAnimation(kind); }

@@ -337,9 +337,9 @@ TEST(VisibleTexts, NoDialogOfTheMenusShowsAFormatCodeABareNumberAnEmptyLabelOrAn
   EXPECT_EQ(0u, r.exitCode);
   // the other commands named "..." open the system's file dialogs, ask a question first (Save
   // Image: whether to make its folder; the texture manager's Open/Modify on a standard
-  // texture) or belong to services not built yet (the animation set-up)
+  // texture)
   EXPECT_EQ("menu commands with dialogs 19\n"
-            "dialogs read \"Auto Save\" \"Final Image Setup\" \"Grid and Snap Setup\" \"Layer\" "
+            "dialogs read \"Animation Setup\" \"Auto Save\" \"Final Image Setup\" \"Grid and Snap Setup\" \"Layer\" "
             "\"Preferences\" \"Save Library Element\" \"Selection Info\" \"Selection in Detail\" "
             "\"Struktor Parameters\" \"Texture Manager Dialog\"\n"
             "faults\n"

@@ -1,8 +1,8 @@
 // KX_TEST_USES_DISPLAY
 // OpenGL frames for the animation: the display-switch word written and read back, the switches
 // each view mode sets while frames are drawn and the word given back at the end, and frames of
-// a small model drawn into a real window from the main view's camera and read back into a
-// 24-bit picture (blue, green, red rows from the bottom).
+// a small model drawn by the navigator's scene into a real window from the main view's camera
+// and read back into a 24-bit picture (blue, green, red rows from the bottom).
 #include "render/render.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "display/disp_device.h"
 #include "display/display.h"
 #include "display/view_record.h"
+#include "render/navigator.h"
 #include "tests/model/model_test_env.h"
 #include "tests/render/render_folder_test.h"
 #include "tests/support/test_support.h"
@@ -143,13 +144,14 @@ TEST_F(OglFrames, FramesOfTheMainViewsCameraAreReadBack) {
     const uint8_t* p = b->pixels + y * b->rowBytes + 3 * x;
     return std::vector<int>{p[0], p[1], p[2]};
   };
-  // the sky in blue, green, red order at the corners, the square in the middle
-  const float* sky = OglColours.scaledSky;
+  // the navigator's scene looking down: the ground's colour at the corners, in blue, green, red
+  // order, the square in the middle
+  const float* ground = OglColours.scaledGround;
   std::vector<int> corner = at(first, 0, 0);
-  if (OglSun.shown) {
-    EXPECT_NEAR(sky[2] * 255, corner[0], 2);
-    EXPECT_NEAR(sky[1] * 255, corner[1], 2);
-    EXPECT_NEAR(sky[0] * 255, corner[2], 2);
+  if (Nav.sunShown) {
+    EXPECT_NEAR(ground[2] * 255, corner[0], 2);
+    EXPECT_NEAR(ground[1] * 255, corner[1], 2);
+    EXPECT_NEAR(ground[0] * 255, corner[2], 2);
   }
   EXPECT_EQ(corner, at(first, kWidth - 1, kHeight - 1));
   EXPECT_NE(corner, at(first, kWidth / 2, kHeight / 2));

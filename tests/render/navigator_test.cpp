@@ -1067,4 +1067,181 @@ TEST_F(Navigator, TheInfoWindowFollowsTheNavigatorWithinTheScreen) {
   }
 }
 
+// ---- camera paths ---------------------------------------------------------------------------------
+
+class NavigatorPath : public Navigator {
+ protected:
+  void SetUp() override {
+    Navigator::SetUp();
+    keptAnim = AnimSetup;
+    InitAnimSetup();
+    const int32_t seconds = 2;
+    memcpy(AnimSetup.record + 255, &seconds, 4);
+    AnimSetup.record[269] = 0;  // constant speed
+    FreeCameraPath();
+  }
+  void TearDown() override {
+    Navigator::TearDown();
+    FreeCameraPath();
+    AnimSetup = keptAnim;
+  }
+  void Command(int id) { SendMessageA(GetNavigatorWindow(), WM_COMMAND, (WPARAM)id, 0); }
+  bool Enabled(int id) { return SendMessageA(Nav.toolbar, TB_ISBUTTONENABLED, (WPARAM)id, 0) != 0; }
+  // The camera at the key, added to the path.
+  void AddKey(double x) {
+    Nav.NavView.eye = Vec3{x, 0, 1};
+    Nav.NavView.target = Vec3{x + 10, 0, 1};
+    Command(5235);
+  }
+  static std::vector<double> Keys(const POLY* polygon) {
+    std::vector<double> xs;
+    for (EDGE* e = polygon ? polygon->edges : nullptr; e; e = e->next) xs.push_back(e->point->pos.x);
+    return xs;
+  }
+  void Closed(bool closed) {
+    SendMessageA(Nav.toolbar, TB_CHECKBUTTON, 5243, MAKELONG(closed ? 1 : 0, 0));
+    Command(5243);
+  }
+  AnimSetupRecord keptAnim;
+};
+
+TEST_F(NavigatorPath, KeysGoAfterTheCurrentOneAndBeforeTheFirstAfterFirstKey) {
+  ASSERT_NE(nullptr, Open());
+  EXPECT_FALSE(Enabled(5235)) << "no path yet";
+  Command(5231);
+  ASSERT_NE(nullptr, NavPath.path);
+  EXPECT_TRUE(Enabled(5235));
+  EXPECT_FALSE(Enabled(5234));
+  AddKey(1);
+  AddKey(2);
+  AddKey(3);
+  EXPECT_EQ((std::vector<double>{1, 2, 3}), Keys(NavPath.path));
+  EXPECT_EQ((std::vector<double>{11, 12, 13}), Keys(static_cast<POLY*>(NavPath.path->link)));
+  EXPECT_EQ(2, NavPath.keyIndex);
+  EXPECT_TRUE(Enabled(5238) && Enabled(5234));
+  // "first key": the camera goes to the first key and the next key goes in front of it
+  Command(5232);
+  EXPECT_EQ(1, Nav.NavView.eye.x);
+  EXPECT_EQ(-1, NavPath.keyIndex);
+  AddKey(0);
+  EXPECT_EQ((std::vector<double>{0, 1, 2, 3}), Keys(NavPath.path));
+  EXPECT_EQ(0, NavPath.keyIndex);
+  // the same camera again is refused
+  AddKey(0);
+  EXPECT_EQ(4u, Keys(NavPath.path).size());
+  // after the second key, in the middle of the path
+  Command(5236);
+  AddKey(1.5);
+  EXPECT_EQ((std::vector<double>{0, 1, 1.5, 2, 3}), Keys(NavPath.path));
+  EXPECT_EQ(5, NavPath.path->count);
+  EXPECT_EQ(5, static_cast<POLY*>(NavPath.path->link)->count);
+}
+
+TEST_F(NavigatorPath, SteppingMovesTheCameraToTheKeysWithinTheirRange) {
+  ASSERT_NE(nullptr, Open());
+  Command(5231);
+  for (double x : {1.0, 2.0, 3.0}) AddKey(x);
+  const struct {
+    int command;
+    double eye;
+    int index;
+    bool previous, next;
+  } steps[] = {{5232, 1, -1, false, true}, {5236, 2, 1, true, true}, {5236, 3, 2, true, false},
+               {5236, 3, 2, true, false},  {5233, 2, 1, true, true}, {5237, 3, 2, true, false},
+               {5233, 2, 1, true, true},   {5233, 1, 0, false, true}};
+  for (const auto& s : steps) {
+    Command(s.command);
+    EXPECT_EQ(s.eye, Nav.NavView.eye.x) << s.command;
+    EXPECT_EQ(s.eye + 10, Nav.NavView.target.x) << s.command;
+    EXPECT_EQ(s.index, NavPath.keyIndex) << s.command;
+    EXPECT_EQ(s.previous, Enabled(5233)) << s.command;
+    EXPECT_EQ(s.next, Enabled(5236)) << s.command;
+  }
+  // deleting every key leaves an empty path with delete and play off
+  for (int i = 0; i < 3; ++i) Command(5234);
+  EXPECT_EQ(0, NavPath.path->count);
+  EXPECT_FALSE(Enabled(5234));
+  EXPECT_FALSE(Enabled(5238));
+}
+
+TEST_F(NavigatorPath, PlaybackFollowsThePathAndAnOpenOneStopsAtItsEnd) {
+  ASSERT_NE(nullptr, Open());
+  Command(5231);
+  Closed(false);
+  AddKey(0);
+  AddKey(4);
+  Command(5238);
+  ASSERT_EQ(1, NavPath.playing);
+  EXPECT_FALSE(Enabled(5231) || Enabled(5235) || Enabled(5241));
+  const struct {
+    uint32_t ms;
+    double eye;
+    bool playing;
+  } times[] = {{0, 0, true}, {500, 1, true}, {1000, 2, true}, {1500, 3, true}, {2500, 4, true}};
+  const uint32_t start = NavPath.playStart;
+  for (const auto& t : times) {
+    Clock = start + t.ms;
+    AdvanceNavigatorCamera();
+    EXPECT_NEAR(t.eye, Nav.NavView.eye.x, 1e-3) << t.ms;
+    EXPECT_NEAR(t.eye + 10, Nav.NavView.target.x, 1e-3) << t.ms;
+    EXPECT_EQ(t.playing, NavPath.playing != 0) << t.ms;
+  }
+  // once the last frame was shown at the end, the next step ends the playback
+  AdvanceNavigatorCamera();
+  EXPECT_EQ(0, NavPath.playing);
+  EXPECT_TRUE(Enabled(5231) && Enabled(5235) && Enabled(5238) && Enabled(5241));
+  EXPECT_EQ(1, StepCameraPathKey(-2)) << "stepping again after the playback";
+}
+
+TEST_F(NavigatorPath, AClosedPathPlaysOnPastItsEndAndAPressEndsIt) {
+  ASSERT_NE(nullptr, Open());
+  Command(5231);
+  Closed(true);
+  AddKey(0);
+  AddKey(4);
+  AddKey(8);
+  Command(5238);
+  const uint32_t start = NavPath.playStart;
+  Clock = start + 2000;  // the whole loop: back at the first key
+  AdvanceNavigatorCamera();
+  EXPECT_NEAR(0, Nav.NavView.eye.x, 1e-3);
+  Clock = start + 5000;
+  AdvanceNavigatorCamera();
+  EXPECT_EQ(1, NavPath.playing);
+  EXPECT_EQ(0, StepCameraPathKey(1)) << "no stepping while playing";
+  Press(WM_LBUTTONDOWN, 100, 100);
+  Press(WM_LBUTTONUP, 100, 100);
+  EXPECT_EQ(0, NavPath.playing);
+  EXPECT_EQ(0, Nav.anim);
+}
+
+TEST_F(NavigatorPath, ClosingGivesAPathOfTwoKeysToTheModelAndDropsAShorterOne) {
+  for (int keys : {1, 3}) {
+    ASSERT_NE(nullptr, Open());
+    Command(5231);
+    for (int k = 0; k < keys; ++k) AddKey(k);
+    CloseViewNavigator();
+    Pump();
+    EXPECT_EQ(nullptr, NavPath.path);
+    if (keys < 2) {
+      EXPECT_EQ(nullptr, AnimHead) << "the model's path was freed and none took its place";
+      continue;
+    }
+    ASSERT_NE(nullptr, AnimHead);
+    POLY* eyes = static_cast<POLY*>(AnimHead->item);
+    EXPECT_EQ((std::vector<double>{0, 1, 2}), Keys(eyes));
+    EXPECT_NE(nullptr, eyes->curve);
+    ASSERT_NE(nullptr, eyes->link);
+    EXPECT_NE(nullptr, static_cast<POLY*>(eyes->link)->curve);
+  }
+  // the next opening starts from a copy of it, its last key current
+  ASSERT_NE(nullptr, Open());
+  ASSERT_NE(nullptr, NavPath.path);
+  EXPECT_NE(static_cast<POLY*>(AnimHead->item), NavPath.path);
+  EXPECT_EQ((std::vector<double>{0, 1, 2}), Keys(NavPath.path));
+  EXPECT_EQ(2, NavPath.keyIndex);
+  EXPECT_TRUE(Enabled(5238));
+  EXPECT_FALSE(Enabled(5236));
+}
+
 }  // namespace

@@ -55,7 +55,7 @@ BOOL CALLBACK CancelOptionsDialog(HWND w, LPARAM) {
                                           "Struktor Parameters", "Grid and Snap Setup",
                                           "Preferences", "Select Object Library",
                                           "Final Image Setup", "Texture Manager Dialog",
-                                          "Print"};  // the system's box: no printer here
+                                          "Animation Setup", "Print"};  // the system's box: no printer here
   if (strcmp(name, "#32770") != 0 || !IsWindowVisible(w)) return TRUE;
   for (const char* c : kCaptions)
     if (strcmp(caption, c) == 0) PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
@@ -269,8 +269,6 @@ TEST_F(Dispatch, ACommandOfASubsystemNotBuiltReachesItsServiceWhichSaysSo) {
     int id;
     const char* line;
   } cases[] = {
-      {276, "AnimSetupDialog(0): not part"},
-      {559, "RunAnimation(2570): not part"},
       {560, "EndSurfGrid(1): not part"},
       {561, "EndSurfGrid(0): not part"},
   };
