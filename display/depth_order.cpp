@@ -242,6 +242,20 @@ static void TraceSteps(const LINK* head, const LINK* current) {
 
 // ---- strategy 1 -----------------------------------------------------------------------------
 
+// The cells moved ahead of p, marked moved, go into the list between pred (none: the head) and p.
+static void SpliceMoved(LINK** head, LINK* pred, LINK* moved, LINK* p) {
+  LINK* last = moved;
+  for (LINK* c = moved; c; c = c->next) {
+    SetMarks(c, kCellMoved);
+    last = c;
+  }
+  last->next = p;
+  if (pred)
+    pred->next = moved;
+  else
+    *head = moved;
+}
+
 static int OrderList(LINK** head, int depth) {
   int errors = 0;
   if (DisplayDebug & (kDebugOrderSteps | kDebugOrderDump)) {
@@ -305,16 +319,7 @@ static int OrderList(LINK** head, int depth) {
       errors += OrderList(&moved, depth + 1);
       DisplayDebug = debug;
     }
-    LINK* last = moved;
-    for (LINK* c = moved; c; c = c->next) {
-      SetMarks(c, kCellMoved);
-      last = c;
-    }
-    last->next = p;
-    if (pred)
-      pred->next = moved;
-    else
-      *head = moved;
+    SpliceMoved(head, pred, moved, p);
     p = moved;
   }
   if (DisplayDebug & kDebugOrderSteps) {
@@ -557,16 +562,7 @@ static int OrderSortedList(const std::vector<LINK*>& cells) {
       continue;
     }
     if (0 < DepthOrderLimit) errors += OrderList(&moved, 1);
-    LINK* last = moved;
-    for (LINK* c = moved; c; c = c->next) {
-      SetMarks(c, kCellMoved);
-      last = c;
-    }
-    last->next = p;
-    if (pred)
-      pred->next = moved;
-    else
-      DepthListHead = moved;
+    SpliceMoved(&DepthListHead, pred, moved, p);
     back[RankOf(moved)] = pred;
     for (LINK* c = moved; c != p; c = c->next) back[RankOf(c->next)] = c;
     p = moved;
