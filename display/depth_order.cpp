@@ -488,6 +488,7 @@ static int OrderSortedList(const std::vector<LINK*>& cells) {
     if (q->next) back[RankOf(q->next)] = before;
     q->next = nullptr;
   };
+  std::vector<uint8_t> marked(n, 0);  // the cell is visited or moved: its word's marks, at hand
   std::vector<uint32_t> seen(n, 0);
   uint32_t stamp = 0;
   std::vector<int32_t> found;
@@ -500,8 +501,7 @@ static int OrderSortedList(const std::vector<LINK*>& cells) {
       int32_t r = *at;
       if (seen[r] == stamp) continue;
       seen[r] = stamp;
-      if ((size_t)r != p && !(Word(cells[r]) & kCellMarks) && overlap((size_t)r, p))
-        found.push_back(r);
+      if ((size_t)r != p && !marked[r] && overlap((size_t)r, p)) found.push_back(r);
     }
   };
 
@@ -529,7 +529,7 @@ static int OrderSortedList(const std::vector<LINK*>& cells) {
       *movedTail = q;
       movedTail = &q->next;
     };
-    while (frontier < n && (Word(cells[frontier]) & kCellMarks)) ++frontier;
+    while (frontier < n && marked[frontier]) ++frontier;
     int a[3], b[3];
     if (grid.Range(low[rp], high[rp], a, b)) {
       ++stamp;
@@ -556,6 +556,7 @@ static int OrderSortedList(const std::vector<LINK*>& cells) {
       }
     }
     p->value = (int32_t)(Word(p) | kCellVisited);
+    marked[rp] = 1;
     if (!moved) {
       pred = p;
       p = p->next;
@@ -564,7 +565,10 @@ static int OrderSortedList(const std::vector<LINK*>& cells) {
     if (0 < DepthOrderLimit) errors += OrderList(&moved, 1);
     SpliceMoved(&DepthListHead, pred, moved, p);
     back[RankOf(moved)] = pred;
-    for (LINK* c = moved; c != p; c = c->next) back[RankOf(c->next)] = c;
+    for (LINK* c = moved; c != p; c = c->next) {
+      back[RankOf(c->next)] = c;
+      marked[RankOf(c)] = 1;
+    }
     p = moved;
   }
   for (LINK* c : cells) c->value = (int32_t)(Word(c) & kCellMarks);
