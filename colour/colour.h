@@ -293,6 +293,12 @@ extern char LastPaletteInfo[64];
 // Builds the palette once (paletteOnly 0 also builds the rubber tables); FreePalette undoes it.
 void InitColors(int paletteOnly);
 int ColorsInitialised();
+// The named colours taken again from the options of the ini file in force (a demo swaps the ini
+// file in and out): the main palette's slots, the palette entries (their flags kept) realised,
+// their pens and the light colours and sun position; with kRefreshRubbers also the rubber
+// tables. Nothing before InitColors.
+const int kRefreshRubbers = 0x01;
+void RefreshFixedColors(int flags);
 void FreePalette();
 void SetPaletteColor(int index, int r, int g, int b);
 void SetHilightColors(int base, uint32_t colourA, uint32_t colourB);

@@ -158,45 +158,23 @@ static void BuildRubberTables() {
   RubberIndexCount = ParseRubberIndexes(RubberIndexes.Get(), RubberIndexTable, kRubberTableSize);
 }
 
-static void MakePens() {
+// The pens of the named colours, made anew.
+static void MakeNamedPens() {
   for (int i : {33, 28, 34, 35, 36, 37, 38, 41, 42, 43}) CreateIndexPen(i);
   CreateRubberPen(RubberIndex);
   CreateRubberPen(Rubber1Index);
   for (int i : {25, 30, 27, 26, 29, 12, 16, 20, 24}) CreateIndexPenIfNoSpec(i);
+}
+
+static void MakePens() {
+  MakeNamedPens();
   GreyPens[0] = KX_CHECK(CreatePen(PS_SOLID, 1, RGB(128, 128, 128)));
   GreyPens[1] = KX_CHECK(CreatePen(PS_SOLID, 1, RGB(192, 192, 192)));
 }
 
-void InitColors(int paletteOnly) {
-  if (ColorsReady) return;
-  LogPalette = (LOGPALETTE*)Allocate(sizeof(LOGPALETTE) + 4 * 256 + 8);
-  PaletteToSystem = (uint8_t*)Allocate(256);
-  SystemToPalette = (uint8_t*)Allocate(256);
-  if (!LogPalette || !PaletteToSystem || !SystemToPalette) FatalError(9601, 9605);
-  memset(LogPalette, 0, sizeof(LOGPALETTE) + 4 * 256 + 8);
-  for (int i = 0; i < 256; ++i) PaletteToSystem[i] = SystemToPalette[i] = (uint8_t)i;
-  ++PaletteMappingStamp;
-  LogPalette->palVersion = 0x300;
-  LogPalette->palNumEntries = 256;
-  int reservedHalf = 10;
-  PaletteDeviceFacts device = GetPaletteDeviceFacts();
-  bool fullPalette = !device.initialised || device.paletteSize == 256;
-  if (fullPalette) {
-    HDC screen = KX_CHECK(GetDC(nullptr));
-    if (screen) {
-      // Only a palette device has a system palette to read; elsewhere the static entries
-      // stay zero.
-      if (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) {
-        KX_CHECK(GetSystemPaletteEntries(screen, 0, 256, LogPalette->palPalEntry));
-        int reserved = GetDeviceCaps(screen, NUMRESERVED);
-        if (reserved > 0) reservedHalf = reserved / 2;
-      }
-      KX_CHECK(ReleaseDC(nullptr, screen));
-    }
-  }
-  MaxUsedColor = 10;
-  // The named colours: the main palette's slots once it exists (a layout read at start-up may
-  // have changed them), else the colour options.
+// The named colours, the contour switches and the highlight groups: the main palette's slots
+// once it exists (a layout read at start-up may have changed them), else the colour options.
+static void SetNamedColors() {
   auto slotOr = [](int slot, ColorValue& option) {
     return MainPalette ? PaletteSlotWord(slot) : option.GetRGB();
   };
@@ -228,6 +206,37 @@ void InitColors(int paletteOnly) {
                    slotOr(kSlotHi1b, Hi1Color.second));
   HilightIndexLow = kHilightBase;
   HilightIndexHigh = kHilightBase + 12;
+}
+
+void InitColors(int paletteOnly) {
+  if (ColorsReady) return;
+  LogPalette = (LOGPALETTE*)Allocate(sizeof(LOGPALETTE) + 4 * 256 + 8);
+  PaletteToSystem = (uint8_t*)Allocate(256);
+  SystemToPalette = (uint8_t*)Allocate(256);
+  if (!LogPalette || !PaletteToSystem || !SystemToPalette) FatalError(9601, 9605);
+  memset(LogPalette, 0, sizeof(LOGPALETTE) + 4 * 256 + 8);
+  for (int i = 0; i < 256; ++i) PaletteToSystem[i] = SystemToPalette[i] = (uint8_t)i;
+  ++PaletteMappingStamp;
+  LogPalette->palVersion = 0x300;
+  LogPalette->palNumEntries = 256;
+  int reservedHalf = 10;
+  PaletteDeviceFacts device = GetPaletteDeviceFacts();
+  bool fullPalette = !device.initialised || device.paletteSize == 256;
+  if (fullPalette) {
+    HDC screen = KX_CHECK(GetDC(nullptr));
+    if (screen) {
+      // Only a palette device has a system palette to read; elsewhere the static entries
+      // stay zero.
+      if (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) {
+        KX_CHECK(GetSystemPaletteEntries(screen, 0, 256, LogPalette->palPalEntry));
+        int reserved = GetDeviceCaps(screen, NUMRESERVED);
+        if (reserved > 0) reservedHalf = reserved / 2;
+      }
+      KX_CHECK(ReleaseDC(nullptr, screen));
+    }
+  }
+  MaxUsedColor = 10;
+  SetNamedColors();
   BuildColourCube(MaxUsedColor + 1);
   if (fullPalette) {
     for (int i = reservedHalf; i <= MaxUsedColor; ++i)
@@ -248,6 +257,23 @@ void InitColors(int paletteOnly) {
 }
 
 int ColorsInitialised() { return ColorsReady; }
+
+void RefreshFixedColors(int flags) {
+  if (!ColorsReady || !LogPalette) return;
+  if (MainPalette) InitMainPalette();  // the slots from the options in force
+  PALETTEENTRY kept[kCubeBase];
+  memcpy(kept, LogPalette->palPalEntry, sizeof kept);
+  int32_t keptMax = MaxUsedColor;
+  SetNamedColors();
+  MaxUsedColor = keptMax > MaxUsedColor ? keptMax : MaxUsedColor;
+  for (int i = 0; i < kCubeBase; ++i) LogPalette->palPalEntry[i].peFlags = kept[i].peFlags;
+  if (DispPalette) KX_CHECK(SetPaletteEntries(DispPalette, 0, kCubeBase, LogPalette->palPalEntry));
+  RealizeDispPalette();
+  MakeNamedPens();
+  if (flags & kRefreshRubbers) BuildRubberTables();
+  ReadSunPosition();
+  ++PaletteMappingStamp;
+}
 
 void SetPaletteEntryRGB(int index, uint32_t rgb, HPEN* penSlot) {
   if (!LogPalette || index < 0 || index > 255) return;

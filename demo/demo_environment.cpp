@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "colour/colour.h"
 #include "core/options.h"
 #include "core/sys_check.h"
 #include "display/redraw_service.h"
@@ -23,6 +24,7 @@
 #include "render/render.h"
 #include "shell/model_file_service.h"
 #include "shell/panel_host_service.h"
+#include "shell/view_service.h"
 #include "textures/textures.h"
 #include "tools/plane_tools.h"
 #include "tools/tool_panels.h"
@@ -87,6 +89,7 @@ void ReinitFromIni(bool entering) {
   ReadModelOptions();
   if (!MainFrameWindow) return;  // no panels or tools to set without the program's windows
   LoadUnitOptions();
+  InitViewFromOptions();
   RefreshPlaneMethod();
   InitDefaultTool();
   RefreshCommandStates();
@@ -313,9 +316,12 @@ int PrepareDemo(int recording) {
   if (!objectsOk || !texturesOk) return 0;
 
   DemoPrepared = true;
+  RefreshFixedColors(kRefreshRubbers);
   bool ok = recording ? WriteSections() : ReadSections();
   DemoPrepared = false;
-  if (!ok) MessageByIdf(kMsgWarning, kMsgDemoCaption, recording ? kMsgDemoWrite : kMsgDemoDamaged, 's', DemoFilePath);
+  if (!ok)
+    MessageByIdf(kMsgWarning, kMsgDemoCaption, recording ? kMsgDemoWrite : kMsgDemoDamaged, 's',
+                 DemoFilePath);
   return ok ? 1 : 0;
 }
 
@@ -338,6 +344,7 @@ void UndoDemo() {
     SwitchIniFile(Saved.iniPath ? Saved.iniPath : "");
     DeleteFileA(demoIni.c_str());
     TraceMasked(kDemoTrace, "          -> %s\n", Saved.iniPath ? Saved.iniPath : "");
+    RefreshFixedColors(kRefreshRubbers);
   }
   if (!keep) {
     CloseLibraries();

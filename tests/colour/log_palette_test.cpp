@@ -1,7 +1,11 @@
 // The logical palette: the named colours and the colour cube at their indexes, the entry flags,
 // the rubber colour and index lists parsed from the options with bad entries dropped, the
-// rubber animation without the special buffer, and the slot words that follow into it.
+// rubber animation without the special buffer, the slot words that follow into it, and the
+// named colours taken again from another ini file.
 #include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -173,6 +177,69 @@ TEST_F(LogPaletteTest, SlotColoursSetBeforeThePaletteAreItsColours) {
   FreePalette();
   InitColors(0);  // without a main palette: the options
   EXPECT_EQ(GridColor.color.GetRGB(), PaletteEntryRGB(GridIndex));
+}
+
+bool ForgetOption(Option* option) {
+  option->loaded = 0;
+  option->found = 0;
+  return true;
+}
+
+// Every option read again from the ini file at path.
+void UseIni(const char* path) {
+  SetIniFile(path);
+  ForEachOption(ForgetOption, 1);
+}
+
+// Another ini file in force: the named colours, the light colours and the rubber tables are
+// taken from it again, through the main palette's slots when it exists; every entry keeps its
+// flags and the colour cube stays as it was.
+TEST_F(LogPaletteTest, FixedColoursAreTakenAgainFromAnotherIniFile) {
+  ScratchFolder folder;
+  const std::string ini = folder.File("other.ini");
+  FILE* f = fopen(ini.c_str(), "wb");
+  ASSERT_NE(nullptr, f);
+  fputs(
+      "[Preferences]\r\nBgColor=10,20,30\r\nHi1Color=1,2,3 4,5,6\r\n"
+      "[Grid "
+      "Setup]\r\nNetColor=40,50,60\r\n[colors]\r\nSkyColor=70,80,90\r\nRubberColors=1,1,1\r\n",
+      f);
+  fclose(f);
+  const std::string first = folder.File("first.ini");  // the colours the palette began with
+  f = fopen(first.c_str(), "wb");
+  ASSERT_NE(nullptr, f);
+  fputs(
+      "[Preferences]\r\nBgColor=225,225,225\r\n[Grid Setup]\r\nNetColor=140,140,140\r\n"
+      "[colors]\r\nRubberColors=0,0,0; 0,0,128; 0,128,0; 128,128,0\r\n",
+      f);
+  fclose(f);
+  for (bool slots : {false, true}) {
+    if (slots) InitMainPalette();
+    PALETTEENTRY before[256];
+    memcpy(before, LogPalette->palPalEntry, sizeof before);
+    UseIni(ini.c_str());
+    RefreshFixedColors(kRefreshRubbers);
+    EXPECT_EQ(0x1e140au, PaletteEntryRGB(BgIndex)) << slots;
+    EXPECT_EQ(0x3c3228u, PaletteEntryRGB(NetIndex)) << slots;
+    EXPECT_EQ(0x3c3228u, PaletteEntryRGB(XNetIndex)) << slots;
+    EXPECT_EQ(0x030201u, PaletteEntryRGB(12)) << slots;
+    EXPECT_EQ(0x060504u, PaletteEntryRGB(15)) << slots;
+    EXPECT_EQ(70, AmbientLight[0]) << slots;
+    EXPECT_EQ(2, RubberColorCount) << slots;
+    EXPECT_EQ(slots ? 0x1e140au : 0u, MainPalette ? PaletteSlotWord(kSlotBg) : 0u);
+    for (int i = 0; i < 256; ++i)
+      EXPECT_EQ(before[i].peFlags, LogPalette->palPalEntry[i].peFlags) << i;
+    for (int i = 44; i < 256; ++i)
+      EXPECT_EQ(0, memcmp(&before[i], &LogPalette->palPalEntry[i], sizeof before[i])) << i;
+    EXPECT_EQ(223, MaxUsedColor);
+    UseIni(first.c_str());  // and back
+    RefreshFixedColors(kRefreshRubbers);
+    EXPECT_EQ(0xe1e1e1u, PaletteEntryRGB(BgIndex)) << slots;
+    EXPECT_EQ(0x8c8c8cu, PaletteEntryRGB(NetIndex)) << slots;
+    EXPECT_EQ(5, RubberColorCount) << slots;
+  }
+  FreeMainPalette();
+  UseIni(nullptr);
 }
 
 }  // namespace

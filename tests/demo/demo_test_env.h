@@ -43,12 +43,12 @@ class DemoFolder {
   ScratchFolder scratch;
 };
 
-// The program's Demo\ files (the demo's ini file, object library and texture library with its
-// bitmaps) copied into Demo\ of a work folder (ending with a backslash).
+// The program's Demo\ files (the demo's ini file, object library, texture library with its
+// bitmaps and model) copied into Demo\ of a work folder (ending with a backslash).
 inline void CopyDemoEnvironment(const std::string& folder) {
   CreateDirectoryA((folder + "Demo").c_str(), nullptr);
-  for (const char* name : {"Demo.ini", "Demo.lib", "Demo.tlb", "default.bmp", "brickred.bmp",
-                           "grass.bmp", "rooftile.bmp", "glass.bmp"})
+  for (const char* name : {"Demo.ini", "Demo.lib", "Demo.tlb", "Demo.kxm", "default.bmp",
+                           "brickred.bmp", "grass.bmp", "rooftile.bmp", "glass.bmp"})
     CopyFileA((std::string(KX_PROGRAM_DIR) + "/Demo/" + name).c_str(),
               (folder + "Demo\\" + name).c_str(), FALSE);
 }

@@ -426,4 +426,87 @@ TEST_F(DepthOrder, StepTracesOfTheOrdering) {
   EXPECT_EQ((std::vector<POLY*>{farWall, nearWall}), Order());
 }
 
+// The order the walk gives a list: the stable sort by maximum depth of the list as it stands,
+// then OrderDepthList over it. Returns the error count.
+int WalkOrder() {
+  std::vector<LINK*> cells;
+  for (LINK* c = DepthListHead; c; c = c->next) {
+    c->value = 0;
+    UpdatePolyView(static_cast<POLY*>(c->item));
+    cells.push_back(c);
+  }
+  std::stable_sort(cells.begin(), cells.end(), [](const LINK* a, const LINK* b) {
+    return static_cast<POLY*>(a->item)->screenMax.z > static_cast<POLY*>(b->item)->screenMax.z;
+  });
+  LINK** at = &DepthListHead;
+  for (LINK* c : cells) *at = c, at = &c->next;
+  *at = nullptr;
+  return OrderDepthList(&DepthListHead);
+}
+
+void Relink(const std::vector<LINK*>& cells) {
+  LINK** at = &DepthListHead;
+  for (LINK* c : cells) *at = c, at = &c->next;
+  *at = nullptr;
+}
+
+// A town of many faces: rows of walls along x and y (several faces on one plane), floor
+// slabs, tilted roofs and faces of any direction that cut through the others; one view after
+// another about it, each starting from the order the last one left, as an orbit does. The whole
+// list comes out of every reordering in the order, and with the error count, that the walk
+// over every overlap gives it.
+TEST_F(DepthOrder, TheWholeListComesOutAsTheWalkOrdersIt) {
+  uint32_t seed = 12345;
+  auto random = [&seed](double low, double high) {
+    seed = seed * 1103515245u + 12345u;
+    return low + (high - low) * ((seed >> 8) & 0xFFFF) / 65535.0;
+  };
+  for (int block = 0; block < 6; ++block)
+    for (int k = 0; k < 60; ++k) {
+      double x = block * 7 + random(0, 6), y = random(0, 20), z = random(0, 6);
+      double w = random(0.3, 2.5), h = random(0.3, 2.0);
+      switch (k % 5) {
+        case 0: AppendDepthList(Wall(block * 3.0, x, x + w, z, z + h)); break;  // shared planes
+        case 1:
+          AppendDepthList(Face({{x, y, z}, {x, y + w, z}, {x, y + w, z + h}, {x, y, z + h}}));
+          break;
+        case 2:
+          AppendDepthList(Face({{x, y, z}, {x + w, y, z}, {x + w, y + h, z}, {x, y + h, z}}));
+          break;
+        case 3:
+          AppendDepthList(
+              Face({{x, y, z}, {x + w, y, z}, {x + w, y + h, z + h}, {x, y + h, z + h}}));
+          break;
+        default: {
+          double dz = random(-2, 2);
+          AppendDepthList(Face(
+              {{x, y, z}, {x + w, y + h, z + dz}, {x + w, y + h, z + dz + 1.5}, {x, y, z + 1.5}}));
+        }
+      }
+    }
+  int views = 0, moved = 0;
+  for (double angle = 0; angle < 6.28; angle += 0.35) {
+    Vec3 eye = {21 + 40 * cos(angle), 10 + 40 * sin(angle), 18};
+    View(1, 0, eye, Vec3{21, 10, 2});
+    std::vector<LINK*> before;
+    for (LINK* c = DepthListHead; c; c = c->next) before.push_back(c);
+    OverlapFlag = 0;
+    int walkErrors = WalkOrder();
+    std::vector<POLY*> walked = Order();
+    std::vector<int32_t> marks;
+    for (LINK* c = DepthListHead; c; c = c->next) marks.push_back(c->value);
+    Relink(before);
+    OverlapFlag = 0;
+    int errors = MaxZOrderDepthList();
+    ASSERT_EQ(walked, Order()) << "view " << views;
+    EXPECT_EQ(walkErrors, errors) << "view " << views;
+    std::vector<int32_t> ownMarks;
+    for (LINK* c = DepthListHead; c; c = c->next) ownMarks.push_back(c->value);
+    EXPECT_EQ(marks, ownMarks) << "view " << views;
+    for (size_t i = 0; i < before.size(); ++i) moved += before[i]->item != walked[i];
+    ++views;
+  }
+  EXPECT_GT(moved, 0);  // the views did change the order
+}
+
 }  // namespace
