@@ -35,7 +35,6 @@ struct GravityRecord {
   VRTX* second;
 };
 extern GravityRecord GravityHit;
-extern Vec3 GravityToolPosition;  // the model point of a tool point hit
 extern Node* GravityHitNode;   // the POLY or CVRTX of the hit
 extern POLY* GravityHitOwner;  // the polygon of the hit, null for a constructor point
 void ClearGravity();  // forgets the hit; the next idle step searches from scratch

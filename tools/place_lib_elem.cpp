@@ -722,15 +722,6 @@ int OwnSnapTest(int arg) {
   return 0;
 }
 
-// The view's snapping asks for the tool's own points while the placement runs.
-int PlaceOwnSnap(Vec3* point) {
-  if (!Tool.active || !ConstrActive ||
-      (CurConstr != kToolPlaceLibElem && CurConstr != kToolPlaceLibPath) || !OwnSnapTest(-2))
-    return 0;
-  *point = GravityToolPoint();
-  return 1;
-}
-
 // The steps set up: the preview with its copies, the matrices, the forced locks.
 int BeginSteps() {
   OpenedLibElem* element = GetCurLibElem();
@@ -817,6 +808,15 @@ int OnRet(int result) {
 }
 
 }  // namespace
+
+// The view's snapping asks for the tool's own points while the placement runs.
+int PlaceOwnSnap(Vec3* point) {
+  if (!Tool.active || !ConstrActive ||
+      (CurConstr != kToolPlaceLibElem && CurConstr != kToolPlaceLibPath) || !OwnSnapTest(-2))
+    return 0;
+  *point = GravityToolPoint();
+  return 1;
+}
 
 // An end tangent of an open path: the neighbour's tangent t mirrored about the end chord u,
 // with the old length of the end tangent.
