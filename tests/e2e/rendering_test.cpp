@@ -8,6 +8,7 @@
 // as a screenshot.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/picture_viewer.h"
 #include "tests/render/render_setup_fields.h"
 
 #include "colour/colour.h"
@@ -33,46 +34,8 @@ std::string Ini() {
   return e2e::WriteProgramIni(e2e::FolderOfRun(), "[Config]\r\nRenderingPath=" + folder + "\r\n");
 }
 
-struct Titled {
-  const char* title;
-  HWND window;
-};
-BOOL CALLBACK FindTitled(HWND window, LPARAM param) {
-  Titled* t = reinterpret_cast<Titled*>(param);
-  char title[128] = "";
-  GetWindowTextA(window, title, sizeof title);
-  if (strcmp(title, t->title) == 0 && IsWindowVisible(window)) {
-    t->window = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// The program's messages taken meanwhile, as its own loop would.
-HWND WaitForWindow(const char* title, int seconds) {
-  Titled t = {title, nullptr};
-  for (int i = 0; i < seconds * 20 && !t.window; ++i) {
-    e2e::Pump();
-    EnumWindows(FindTitled, (LPARAM)&t);
-    if (!t.window) Sleep(50);
-  }
-  return t.window;
-}
-
-void CloseViewer(HWND viewer) {
-  DWORD process = 0;
-  GetWindowThreadProcessId(viewer, &process);
-  HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, process);
-  PostMessageA(viewer, WM_KEYDOWN, VK_ESCAPE, 0);
-  if (handle) {
-    if (WaitForSingleObject(handle, 10000) != WAIT_OBJECT_0) {
-      ADD_FAILURE() << "the viewer did not close with Esc";
-      HANDLE end = OpenProcess(PROCESS_TERMINATE, FALSE, process);
-      if (end) TerminateProcess(end, 1), CloseHandle(end);
-    }
-    CloseHandle(handle);
-  }
-}
+// The program's messages are carried out while the viewer is waited for, as its own loop would.
+HWND WaitForWindow(const char* title, int seconds) { return e2e::WaitForTitledWindow(title, seconds, true); }
 
 uint32_t PictureAt(const RgbImage* p, int x, int y) {
   const uint8_t* c = p->pixels + ((size_t)(p->height - 1 - y) * p->width + x) * 3;
@@ -207,7 +170,7 @@ void RenderInTheBackground() {
     CopyFileA(picture.c_str(), KX_ARTEFACT_DIR "\\e2e_rendering_picture.bmp", FALSE);
   }
   FreeImage(p);
-  if (viewer) CloseViewer(viewer);
+  if (viewer) e2e::CloseViewerWindow(viewer);
 }
 
 // Esc from a thread of the test once the wait dialog shows progress.
@@ -244,7 +207,7 @@ void StopTheWaitedRun() {
                              INVALID_FILE_ATTRIBUTES) +
               ", viewer " + std::to_string(viewer != nullptr) + ", dialog gone " +
               std::to_string(FindWindowA("#32770", "Please Wait") == nullptr));
-  if (viewer) CloseViewer(viewer);
+  if (viewer) e2e::CloseViewerWindow(viewer);
 }
 
 void Render() {
