@@ -571,6 +571,25 @@ TEST_F(ManagerCommands, ExtendingTheLibraryAddsIntoTheListedGroupAndKeepsTheColo
   EXPECT_EQ(InMemory(), OnDisk());
 }
 
+TEST_F(ManagerCommands, ExtendingAnEmptyListedGroupGivesItTheFilesGroups) {
+  const std::string path = folder.File("more.srf");
+  ASSERT_EQ(1, ExportTextureText(path.c_str(), Node("Inner")));
+  Node("Tile")->surface->highT = 99.0f;  // the file's tile is new to the library
+  TextureGroupNode* empty = texture_test::Group("Empty");
+  AppendTreeChild(TextureLibrary.tree, empty);
+  ASSERT_EQ(1, SaveTextureLibrary(nullptr));
+  // the pane lists the empty group
+  Cur.parent = Node("Empty");
+  Cur.entry = Cur.groupHead = nullptr;
+  Cur.textureIndex = Cur.listIndex = -1;
+  BoxRecorder boxes;
+  ASSERT_EQ(1, ExtendLibraryFrom(nullptr, path.c_str()));
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ("Inner~1(2) ", Children("Empty"));
+  EXPECT_EQ("Tile~1(3) ", Children("Inner~1"));
+  EXPECT_EQ(InMemory(), OnDisk());
+}
+
 TEST_F(ManagerCommands, ChangingTheLibraryPointsTheColoursAtTheEqualTextures) {
   // the other library: the brick and the first paint under other ids, no tile
   TextureLibraryState kept = TextureLibrary;
