@@ -5,7 +5,9 @@
 // the size of its picture. Alt+Z renders the large preview, which the picture viewer shows.
 // "Textures..." opens the Texture Manager: both previews are 128 pixels wide, Ctrl+F opens the
 // name field for the search and Enter finds the texture, whose picture the preview shows; a
-// second search finds the user's texture. Both dialogs are closed with Esc.
+// second search finds the user's texture, and Library, Extend Variable Part... (by keyboard)
+// merges an ascii library's group into the group the pane lists. Both dialogs are closed with
+// Esc.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/dialog_hand.h"
 #include "tests/e2e/e2e_driver.h"
@@ -14,6 +16,8 @@
 #include "tests/e2e/texture_start.h"
 
 #include "colour/colour.h"
+#include "shell/file_dialog_service.h"
+#include "tests/textures/text_library_fixture.h"
 #include "textures/textures.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +121,18 @@ DWORD WINAPI UsersHand(LPVOID) {
   e2e::HandType("my_paint");
   HandKey(VK_RETURN);
   Note("found '" + SelectedRow(manager, kItemMgrListLeft) + "'");
+  // Library, Extend Variable Part...: the file's group joins the group the pane lists
+  e2e::TypedName() = e2e::FolderOfRun() + "src\\granite.srf";
+  FileDialogAnswerHook = e2e::TypeTheName;
+  HandKey('L', e2e::kAlt);  // the popup opens on its first item, Export
+  for (int i = 0; i < 3; ++i) HandKey(VK_DOWN);  // Export Part, Replace, Extend
+  HandKey(VK_RETURN);
+  Sleep(1500);
+  FileDialogAnswerHook = nullptr;
+  Note("extended: left rows " + std::to_string(e2e::ListRows(manager, kItemMgrListLeft).size()) +
+       ", the new group listed " +
+       Yes(SendDlgItemMessageA(manager, kItemMgrListLeft, LB_FINDSTRINGEXACT, (WPARAM)-1,
+                               (LPARAM) "[IMPORTED]") >= 0));
   HandKey(VK_ESCAPE);
   for (int i = 0; manager && i < 100 && IsWindow(manager); ++i) Sleep(20);
   Note(std::string("manager ") + (manager && IsWindow(manager) ? "open" : "closed"));
@@ -140,6 +156,15 @@ TEST(TextureDialogPainting, TheDialogsPaintTheirFieldsAndPreviewsAndTheViewerSho
   ScratchFolder folder;
   e2e::CopyShippedTextures(folder.File("tex\\"));
   e2e::AddUserTexture(folder.File("tex\\"), kUserTexture);
+  ASSERT_TRUE(CreateDirectoryA(folder.File("src").c_str(), nullptr));
+  CopyFileA(folder.File("tex\\default.bmp").c_str(), folder.File("src\\default.bmp").c_str(), FALSE);
+  WriteWholeFile(folder.File("src\\granite.bmp"), ReadWholeFile(folder.File("tex\\stone.bmp")) + "granite");
+  const std::vector<text_fixture::Line> granite = {
+      {1, 0, "* ROOT *", "* ROOT *", nullptr, nullptr},
+      {1, 1, "Imported", "Imported", nullptr, nullptr},
+      {-1, 2, "GRANITE", "Grey granite", "granite.bmp", "_n000009.stk"},
+  };
+  WriteWholeFile(folder.File("src\\granite.srf"), text_fixture::Text(granite, false, 1));
   ChildResult run = e2e::RunChildIn(folder, "LookAtTheTextureDialogs", 150000);
   EXPECT_EQ("colour cell shown 1\n"
             "selection preview 128 wide, path line sunken 1, on the menu colour 1\n"
@@ -151,6 +176,7 @@ TEST(TextureDialogPainting, TheDialogsPaintTheirFieldsAndPreviewsAndTheViewerSho
             "Ctrl+F: name field open, status ink 1\n"
             "found 'White marble', preview shows it 1\n"
             "found 'my_paint long'\n"
+            "extended: left rows 3, the new group listed 1\n"
             "manager closed\n"
             "selection dialog closed\n"
             "boxes \n"
