@@ -123,7 +123,10 @@ static void StartTracing(HINSTANCE instance, const char* root) {
 static int OpenTextureLibrary(HINSTANCE instance) {
   const char* raw = TexturePath.GetRawPath();
   char* path = raw && raw[0] ? ResolvePath(raw) : nullptr;
-  const char* import = DefaultImport.GetPath();
+  // an empty DefaultImport names no file (resolved, it would be the program's folder); a
+  // folder without a library then converts its old surface data
+  const char* rawImport = DefaultImport.GetRawPath();
+  const char* import = rawImport && rawImport[0] ? DefaultImport.GetPath() : nullptr;
   int count = InitTextureLibrary(instance, path, import && import[0] ? import : nullptr,
                                  SaveTextures.Get() ? 1 : 0, 0);
   Free(path);

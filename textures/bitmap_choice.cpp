@@ -26,7 +26,6 @@ static const char kChoiceTitle[] = "Bitmap for Texture";
 static const char kChoiceFilter[] = "Bitmap\0*.bmp\0";
 static const char kChoiceTemplate[] = "SelectBmp";
 static const int kChoiceHelpBase = 2190;
-const int kItemChoiceView = 2190, kItemChoicePreview = 2195, kItemChoiceFileList = 1120;
 
 void ForgetBitmapSource() {
   Free(SourcePath);

@@ -17,6 +17,9 @@
 namespace {
 
 int IdStart = -1;  // next id of an import in sequence; negative: AllocTextureId
+// The import goes into the children of a group the user chose: the file's top-level nodes (the
+// children of its root group, when it has one) merge with that group's children.
+bool IntoTargetGroup = false;
 bool IdsExhausted = false;
 TextureGroupNode* NewTree = nullptr;  // the tree being imported
 
@@ -230,7 +233,12 @@ int ImportTextureTree(TextureGroupNode* tree, const char* path, TextureGroupNode
     lstrcpynA(library, GetTextureLibraryPath(nullptr), sizeof library);
     PrepareBitmapTransfer(path, library, NewTree, 0);
     RememberLoadedTextures(NewTree);
-    MergeTextureTree(NewTree, target);
+    if (IntoTargetGroup) {
+      bool root = NewTree->level == 0 && !NewTree->surface;
+      MergeIntoGroup(root ? NewTree->child : NewTree, target);
+    } else {
+      MergeTextureTree(NewTree, target);
+    }
   }
   return 1;
 }
@@ -266,7 +274,9 @@ int ImportTextureText(const char* path, int mode, TextureGroupNode* target) {
   } else {
     // modes 0 and 1 extend the library: a group of the file joins the library's group of its
     // name, anything else the top level
-    if (!tree->surface) {
+    // into a group the caller chose, the file's groups and textures become its children
+    IntoTargetGroup = target != nullptr;
+    if (!tree->surface && !IntoTargetGroup) {
       TextureGroupNode* same = FindGroupByName(tree);
       if (same) target = same;
     }
@@ -276,6 +286,7 @@ int ImportTextureText(const char* path, int mode, TextureGroupNode* target) {
     SetMergeIdStart(t.idCount > t.firstUserId ? t.idCount : t.firstUserId);
   }
   if (!target || !ImportTextureTree(tree, path, target)) ok = 0;
+  IntoTargetGroup = false;
   FreeRestOfNewTree();
   if (ok) {
     t.surfaceCount = CountTreeSurfaces(t.tree);

@@ -152,6 +152,29 @@ int MakeUniqueSurfaceName(TextureGroupNode* node, int check) { return MakeUnique
 
 int MakeUniqueLongName(TextureGroupNode* node, int check) { return MakeUnique(node, true, check); }
 
+// Takes a node out of the new tree and makes it the last child of the group.
+static void AppendUnder(TextureGroupNode* group, TextureGroupNode* n) {
+  if (GetTreeParent(n)) DeleteTreeNode(n, -1, 0);
+  UniqueWithoutCheck(n);
+  if (n->child) ForEachTreeNode(n->child, UniqueWithoutCheck, 1);
+  AppendTreeChild(group, n);
+  if (n->surface) TraceAdded(n);
+  if (n->child) ForEachSurface(n->child, TraceAdded);
+}
+
+void MergeIntoGroup(TextureGroupNode* list, TextureGroupNode* group) {
+  if (!group) return;
+  if (group->child) {
+    MergeTextureTree(list, group->child);
+    return;
+  }
+  while (list) {
+    TextureGroupNode* next = list->isLast ? nullptr : list->next;
+    AppendUnder(group, list);
+    list = next;
+  }
+}
+
 void MergeTextureTree(TextureGroupNode* list, TextureGroupNode* target) {
   if (!target) return;
   TextureGroupNode* n = list;
@@ -170,11 +193,7 @@ void MergeTextureTree(TextureGroupNode* list, TextureGroupNode* target) {
       if (lastCandidate) {
         InsertBehind(n, lastCandidate);
       } else if (candidates == nullptr && target->level == 0 && n->level != 0) {
-        if (GetTreeParent(n)) DeleteTreeNode(n, -1, 0);
-        UniqueWithoutCheck(n);
-        AppendTreeChild(target, n);
-        if (n->surface) TraceAdded(n);
-        if (n->child) ForEachSurface(n->child, TraceAdded);
+        AppendUnder(target, n);
       }
     } else if (n->child && match->child) {
       MergeTextureTree(n->child, match->child);

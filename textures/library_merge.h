@@ -18,6 +18,9 @@ int MakeUniqueLongName(TextureGroupNode* node, int check);
 // Merges a new sibling list into the library tree: groups of one display name merge, new
 // nodes go in behind the last candidate (or the one of their name) with unique names.
 void MergeTextureTree(TextureGroupNode* list, TextureGroupNode* target);
+// Merges the new sibling list into the children of the group (they become its children when it
+// has none).
+void MergeIntoGroup(TextureGroupNode* list, TextureGroupNode* group);
 
 // ---- imports (library_import.cpp) -------------------------------------------------------------
 

@@ -583,6 +583,8 @@ static void OnCommand(HWND dialog, WPARAM wParam) {
   }
 }
 
+static int ModifyDrawDib = 0;  // the dialog opened the previews' DrawDib handle
+
 static void OnInitDialog(HWND dialog) {
   RECT preview;
   GetClientRect(GetDlgItem(dialog, kItemModPreview), &preview);
@@ -593,6 +595,8 @@ static void OnInitDialog(HWND dialog) {
     SetWindowPos(dialog, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   }
   TextureModifyWindow = dialog;
+  ModifyDrawDib = Cur.textureIndex >= 0;
+  if (ModifyDrawDib) OpenPreviewDrawDib();
   AcquireTextureDlgFilter();
   RECT box;
   GetWindowRect(GetDlgItem(dialog, kItemModTriangle), &box);
@@ -642,6 +646,8 @@ static INT_PTR CALLBACK TextureModifyProc(HWND dialog, UINT message, WPARAM wPar
       InvalidateRect(GetDlgItem(dialog, kItemModPreview), nullptr, TRUE);
       return FALSE;
     case WM_DESTROY:
+      if (ModifyDrawDib) ClosePreviewDrawDib();
+      ModifyDrawDib = 0;
       ReleaseTextureDlgFilter();
       TextureModifyWindow = nullptr;
       ActiveEdit.id = 0;

@@ -1,13 +1,36 @@
 // The picture of a surface drawn into a rectangle of a device context: the texture's bitmap
 // tinted with a colour code (the picture generated for that code) or, for code -1, the
 // texture's own picture, read from the texture folder, checked and drawn 1:1 centred and
-// clipped. The colour cells of the colour bar and of the library dialogs show textures so.
+// clipped through DrawDib. The colour cells of the colour bar and of the library dialogs show
+// textures so.
 #include "textures/textures.h"
 
 #include "core/core.h"
 #include "core/sys_check.h"
 
+#include <vfw.h>
+
 static const int32_t kMostSide = 0x8000;  // larger pictures are not texture pictures
+
+// The DrawDib handle of the open texture dialogs (a dialog opened from another one shares
+// it); pictures drawn while it is null open one of their own for the drawing.
+static HDRAWDIB DrawDibHandle = nullptr;
+static int DrawDibUsers = 0;
+
+void OpenPreviewDrawDib() {
+  ++DrawDibUsers;
+  if (!DrawDibHandle) DrawDibHandle = DrawDibOpen();
+  if (!DrawDibHandle) TraceToFile("DrawDibOpen failed: previews are drawn with a handle each\n");
+}
+
+void ClosePreviewDrawDib() {
+  if (DrawDibUsers > 0) --DrawDibUsers;
+  if (DrawDibUsers > 0 || !DrawDibHandle) return;
+  DrawDibClose(DrawDibHandle);
+  DrawDibHandle = nullptr;
+}
+
+int PreviewDrawDibOpen() { return DrawDibHandle != nullptr; }
 
 // The size of the colour table of a checked header, in entries.
 static uint32_t ColourEntries(const BITMAPINFOHEADER* h) {
@@ -62,17 +85,20 @@ int DrawBitmapFile(const char* path, HDC dc, const RECT* rect, int stretch, HPAL
   int x = rect->left + (rectW - w) / 2, y = rect->top + (rectH - h2) / 2;
   int fromW = stretch ? pictureW : w, fromH = stretch ? pictureH : h2;
   int fromLeft = (pictureW - fromW) / 2, fromTop = (pictureH - fromH) / 2;
-  // the source rectangle of a bottom-up picture is counted from its bottom row
-  int fromBottom = h->biHeight > 0 ? pictureH - fromH - fromTop : fromTop;
-  HPALETTE kept = palette ? KX_CHECK(SelectPalette(dc, palette, FALSE)) : nullptr;
-  if (palette) KX_CHECK_NOT(RealizePalette(dc), GDI_ERROR);
-  int keptMode = SetStretchBltMode(dc, COLORONCOLOR);
-  int lines = KX_CHECK(StretchDIBits(dc, x, y, w, h2, fromLeft, fromBottom, fromW, fromH, bits,
-                            reinterpret_cast<const BITMAPINFO*>(block), DIB_RGB_COLORS, SRCCOPY));
-  SetStretchBltMode(dc, keptMode);
-  if (kept) KX_CHECK(SelectPalette(dc, kept, FALSE));
+  HDRAWDIB dd = DrawDibHandle ? DrawDibHandle : DrawDibOpen();
+  if (!dd) {
+    Free(block);
+    return 0;
+  }
+  if (palette) DrawDibSetPalette(dd, palette);
+  // DrawDib counts the source rectangle from the picture's top row
+  BOOL drawn = DrawDibDraw(dd, dc, x, y, w, h2, const_cast<BITMAPINFOHEADER*>(h),
+                           const_cast<uint8_t*>(bits), fromLeft, fromTop, fromW, fromH, 0);
+  if (!drawn) TraceToFile("DrawDibDraw failed on %s\n", path);
+  if (palette) DrawDibSetPalette(dd, nullptr);
+  if (dd != DrawDibHandle) DrawDibClose(dd);
   Free(block);
-  return lines > 0 ? 1 : 0;
+  return drawn ? 1 : 0;
 }
 
 int DrawSurfaceBitmap(HDC dc, const RECT* rect, int surface, int code, HPALETTE palette) {

@@ -6,6 +6,7 @@
 #include "textures/textures.h"
 
 #include "colour/colour.h"
+#include "core/bitmap_buttons.h"
 #include "core/core.h"
 #include "core/sys_check.h"
 
@@ -99,12 +100,6 @@ void UpdatePreviewButtons(int surfaceId, int colour) {
   EnableWindow(GetDlgItem(SelectDialog, kItemSurfZoom), Cur.textureIndex >= 0);
 }
 
-static void RepaintItem(HWND dialog, int id) {
-  HWND item = KX_CHECK(GetDlgItem(dialog, id));
-  KX_CHECK(InvalidateRect(item, nullptr, TRUE));
-  KX_CHECK(UpdateWindow(item));
-}
-
 // A texture was selected: its colour share and the buttons follow it.
 static void TextureSelected() {
   if (Cur.textureIndex >= 0) {
@@ -116,47 +111,29 @@ static void TextureSelected() {
 }
 
 // ---- painting ----------------------------------------------------------------------------------
+// The dialog paints its path line, preview and swatch itself (message 1025, posted by
+// WM_PAINT); the texture dialogs' message filter keeps the system from painting over them.
 
-static void PaintPreview(const DRAWITEMSTRUCT* item) {
-  RECT r = item->rcItem;
-  HDC dc = item->hDC;
-  KX_CHECK(FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE)));
-  KX_CHECK(DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST));
-  if (Cur.textureIndex < 0) return;
+static void RepaintPreview(HWND dialog) {
   int colour = AppliedColour();
   const char* fresh = FreshRendering(Cur.surfaceId, colour) ? kExampleFile : nullptr;
-  DrawSurfacePreview(dc, &r, Cur.surfaceId, colour, PreviewPalette, fresh);
+  PaintPanePreview(dialog, kItemSurfPreview, colour, PreviewPalette, fresh);
 }
 
-// The swatch of the surface colour with its hue number, saturation and lightness as text.
-static void PaintSwatch(const DRAWITEMSTRUCT* item) {
-  RECT r = item->rcItem;
-  HDC dc = item->hDC;
-  KX_CHECK(DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST));
-  double linear[3];
-  int rgb[3] = {192, 192, 192};
-  if (ColoroidToRGB(SelColour, linear)) LinearToRGBArray(linear, rgb);
-  HBRUSH brush = KX_CHECK(CreateSolidBrush(RGB(rgb[0], rgb[1], rgb[2])));
-  if (brush) {
-    KX_CHECK(FillRect(dc, &r, brush));
-    KX_CHECK(DeleteObject(brush));
-  }
-  int hue = 0, t = 0, v = 0;
-  char text[32] = "";
-  if (SplitColoroidCode(SelColour, &hue, &t, &v)) snprintf(text, sizeof text, "%d-%d-%d", hue, t, v);
-  int light = (rgb[0] * 30 + rgb[1] * 59 + rgb[2] * 11) / 100;
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, light > 128 ? RGB(0, 0, 0) : RGB(255, 255, 255));
-  // a control without a font of its own (null) draws in the one its DC has; an empty text has
-  // nothing to draw (and no line height to give back)
-  HFONT font = (HFONT)SendMessageA(item->hwndItem, WM_GETFONT, 0, 0);
-  HGDIOBJ old = font ? KX_CHECK(SelectObject(dc, font)) : nullptr;
-  if (text[0])
-    KX_CHECK(DrawTextA(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX));
-  if (old) KX_CHECK(SelectObject(dc, old));
+// The swatch of the surface colour with its hue number, saturation and lightness as text; an
+// empty sunken box while the surface has no colour.
+static void RepaintSwatch(HWND dialog) {
+  if (SelColour < 0)
+    DrawDlgItemText(dialog, kItemSurfSwatch, nullptr, kDlgTextSunken | kDlgTextMenuBack);
+  else
+    ShowColorSwatch(dialog, kItemSurfSwatch, FlipCodeLightness(SelColour), 1);
 }
 
-static void RepaintPreview(HWND dialog) { RepaintItem(dialog, kItemSurfPreview); }
+static void PaintFields(HWND dialog) {
+  DrawPathLine(dialog, Cur.entry);
+  RepaintPreview(dialog);
+  RepaintSwatch(dialog);
+}
 
 // ---- commands ----------------------------------------------------------------------------------
 
@@ -286,7 +263,7 @@ int TexManagerSetColor(int item, int colour) {
   if (colour != SelColour) {
     SelColour = colour;
     UpdatePreviewButtons(Cur.surfaceId, SelColour);
-    RepaintItem(SelectDialog, kItemSurfSwatch);
+    RepaintSwatch(SelectDialog);
     RepaintPreview(SelectDialog);
   }
   return 1;
@@ -311,6 +288,12 @@ static void OnCommand(HWND dialog, int id, int notify) {
 
 static void OnInitDialog(HWND dialog) {
   SelectDialog = dialog;
+  // the preview becomes 128 pixels wide whatever the dialog font
+  RECT preview;
+  GetClientRect(GetDlgItem(dialog, kItemSurfPreview), &preview);
+  if (preview.right > 0) ScaleDialog(dialog, 128.0 / preview.right, 1.0);
+  AcquireTextureDlgFilter();
+  CenterDlgItem(dialog, kItemSurfColourButton);
   char example[MAX_PATH];
   if (FolderFile(kExampleFile, example, sizeof example) && FileExists(example)) RemoveFile(example);
   LastRenderedColour = LastRenderedSurface = -1;
@@ -319,6 +302,7 @@ static void OnInitDialog(HWND dialog) {
   if (Cur.textureIndex >= 0 && Cur.entry && Cur.entry->surface)
     Colourable = TextureTakesColour(Cur.surfaceId);
   UpdatePreviewButtons(Cur.surfaceId, SelColour);
+  OpenPreviewDrawDib();
   FillPaneList(dialog, kItemSurfList, 0);
   SetFocus(GetDlgItem(dialog, kItemSurfList));
 }
@@ -328,18 +312,28 @@ static INT_PTR CALLBACK SurfSelDialogProc(HWND dialog, UINT message, WPARAM wPar
   switch (message) {
     case WM_INITDIALOG: OnInitDialog(dialog); return FALSE;
     case WM_COMMAND: OnCommand(dialog, LOWORD(wParam), HIWORD(wParam)); return TRUE;
-    case WM_DRAWITEM: {
-      const DRAWITEMSTRUCT* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      if (wParam == kItemSurfPreview) PaintPreview(item);
-      else if (wParam == kItemSurfSwatch) PaintSwatch(item);
-      else return FALSE;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(dialog, &ps);
+      EndPaint(dialog, &ps);
+      PostMessageA(dialog, kMsgPaintFields, 0, 0);
       return TRUE;
     }
+    case kMsgPaintFields: PaintFields(dialog); return TRUE;
+    case WM_DRAWITEM:
+      if (wParam != kItemSurfColourButton) return FALSE;
+      DrawBitmapButton(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), "OpenBtnBmp");
+      return TRUE;
     case WM_PALETTECHANGED:
       KX_CHECK(InvalidateRect(GetDlgItem(dialog, kItemSurfSwatch), nullptr, FALSE));
       KX_CHECK(InvalidateRect(GetDlgItem(dialog, kItemSurfPreview), nullptr, FALSE));
+      PostMessageA(dialog, kMsgPaintFields, 0, 0);  // the filter keeps the system off them
       return FALSE;
-    case WM_DESTROY: SelectDialog = nullptr; return FALSE;
+    case WM_DESTROY:
+      SelectDialog = nullptr;
+      ClosePreviewDrawDib();
+      ReleaseTextureDlgFilter();
+      return FALSE;
     default: return FALSE;
   }
 }

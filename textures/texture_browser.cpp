@@ -6,6 +6,7 @@
 
 #include "core/core.h"
 #include "core/sys_check.h"
+#include "demo/demo_state_service.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -15,6 +16,10 @@ BrowserPane Aux = {nullptr, nullptr, nullptr, -1, -1, -1, 0, 0, nullptr, 0};
 
 const char kUpRowText[] = "[..]";
 const int kPathLineMax = 256;
+// The path line: sunken, on the menu colour, cut at the front when it does not fit.
+const int kPathLineFlags = 0x0001 | kDlgTextCutFront | kDlgTextMenuBack | kDlgTextSunken;
+
+static char PathLineShown[kPathLineMax + 1] = "";
 
 void SwapPanes() {
   BrowserPane kept = Cur;
@@ -157,6 +162,12 @@ static void RowText(const TextureGroupNode* n, char* text, int size) {
   }
 }
 
+// The name a level is sorted by: the name shown, but the 16-character name while a demo is
+// recorded or played back, so that a demo finds its rows where they were recorded.
+static const char* SortName(const TextureGroupNode* n) {
+  return GetDemoState() ? n->name : GetNodeDisplayName(n);
+}
+
 // The order of the level: groups first, then textures, each stable-sorted by displayed name.
 static int BuildOrder() {
   int count = 0;
@@ -180,8 +191,7 @@ static int BuildOrder() {
       if (n == Cur.entry) Cur.listIndex = position;
       // stable: after every placed node whose name compares lower or equal
       int at = placed;
-      while (at > start && lstrcmpiA(GetNodeDisplayName(nodes[at - 1]), GetNodeDisplayName(n)) > 0)
-        --at;
+      while (at > start && lstrcmpiA(SortName(nodes[at - 1]), SortName(n)) > 0) --at;
       for (int k = placed; k > at; --k) {
         nodes[k] = nodes[k - 1];
         Cur.order[k] = Cur.order[k - 1];
@@ -270,7 +280,7 @@ void PaneOpenGroup(HWND dialog, int listId) {
 
 // ---- the path line and the preview ---------------------------------------------------------------
 
-void DrawPathLine(HWND dialog, TextureGroupNode* entry) {
+void MakePathLine(TextureGroupNode* entry, char* line) {
   char path[kPathLineMax] = "";
   TextureGroupNode* father = entry ? GetTreeParent(entry) : Cur.parent;
   // from the listed level up to the root, each name put in front
@@ -284,12 +294,17 @@ void DrawPathLine(HWND dialog, TextureGroupNode* entry) {
   }
   size_t n = strlen(path);
   if (n > 0 && path[n - 1] == '\\') path[--n] = 0;
-  char line[kPathLineMax + 1];
   line[0] = '\\';
   memcpy(line + 1, path, n + 1);
   CharUpperA(line);
-  KX_CHECK(SetDlgItemTextA(dialog, kItemPathLine, line));
 }
+
+void DrawPathLine(HWND dialog, TextureGroupNode* entry) {
+  MakePathLine(entry, PathLineShown);
+  DrawDlgItemText(dialog, kItemPathLine, PathLineShown, kPathLineFlags);
+}
+
+const char* ShownPathLine() { return PathLineShown; }
 
 int DrawSurfacePreview(HDC dc, const RECT* rect, int surfaceId, int colour, HPALETTE palette,
                        const char* freshFile) {
@@ -321,8 +336,7 @@ static int SortLevel(TextureGroupNode* head, TextureGroupNode*** out) {
     for (TextureGroupNode* n = head; n; n = n->isLast ? nullptr : n->next) {
       if (pass == 0 ? n->surface != nullptr : n->surface == nullptr) continue;
       int at = placed;
-      while (at > start && lstrcmpiA(GetNodeDisplayName(nodes[at - 1]), GetNodeDisplayName(n)) > 0)
-        --at;
+      while (at > start && lstrcmpiA(SortName(nodes[at - 1]), SortName(n)) > 0) --at;
       for (int k = placed; k > at; --k) nodes[k] = nodes[k - 1];
       nodes[at] = n;
       ++placed;

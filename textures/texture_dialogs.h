@@ -30,6 +30,8 @@ const int kItemModBumpName = 2101, kItemModReflName = 2116, kItemModTranspName =
 const int kItemModBumpButton = 2096, kItemModReflButton = 2094, kItemModTranspButton = 2092;
 const int kItemModBumpX = 2081, kItemModBumpY = 2080, kItemModReflX = 2079, kItemModReflY = 2078,
           kItemModTranspX = 2075, kItemModTranspY = 2074;
+// The bitmap choice's own controls: "View" and the preview box, beside the file list.
+const int kItemChoiceView = 2190, kItemChoicePreview = 2195, kItemChoiceFileList = 1120;
 const UINT kMsgPaintFields = 1025;  // posted by WM_PAINT: the dialog paints its own fields
 const double kSizeFieldMax = 99.0;
 

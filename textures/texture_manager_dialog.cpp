@@ -75,12 +75,7 @@ static void DrawLabel(HWND dialog, int right) {
   DrawEntryLabel(dialog, LabelOf(right), Cur.entry, right == RightPaneActive, 1);
 }
 
-static void PaintPathLine(HWND dialog) {
-  DrawPathLine(dialog, Cur.entry);
-  char line[kDlgTextBuffer] = "";
-  GetDlgItemTextA(dialog, kItemPathLine, line, sizeof line);
-  DrawDlgItemText(dialog, kItemPathLine, line, kDlgTextMenuBack | kDlgTextCutFront);
-}
+static void PaintPathLine(HWND dialog) { DrawPathLine(dialog, Cur.entry); }
 
 void RefreshPane(HWND dialog, int right) {
   if (Cur.entry) RecomputePosition(Root());
@@ -188,6 +183,7 @@ static void OpenFieldFor(HWND dialog, int command, int status, const char* text)
 static void EndManager(HWND dialog, int result) {
   FreePaneOrder(&Cur);
   FreePaneOrder(&Aux);
+  ClosePreviewDrawDib();
   ReleaseTextureDlgFilter();
   TextureManagerWindow = nullptr;
   ActiveEdit.id = 0;
@@ -585,6 +581,7 @@ static void OnCommand(HWND dialog, int id, int notify) {
 
 static void OnInitDialog(HWND dialog) {
   TextureManagerWindow = dialog;
+  OpenPreviewDrawDib();
   AcquireTextureDlgFilter();
   TextureManagerStatus = 0;
   ClearFindState();
@@ -606,6 +603,10 @@ static void OnInitDialog(HWND dialog) {
   FocusTracking = 0;
   SetMenuTexts(dialog);
   CheckMenuItem(GetMenu(dialog), kMgrCompatible, CompatibleMode ? MF_CHECKED : MF_UNCHECKED);
+  // the previews become 128 pixels wide whatever the dialog font
+  RECT preview;
+  GetClientRect(GetDlgItem(dialog, kItemMgrPreviewLeft), &preview);
+  if (preview.right > 0) ScaleDialog(dialog, 128.0 / preview.right, 1.0);
   if (ManagerParent) {
     POINT corner = {0, 0};
     ClientToScreen(ManagerParent, &corner);
@@ -656,16 +657,15 @@ static INT_PTR CALLBACK ManagerDialogProc(HWND dialog, UINT message, WPARAM wPar
       // the program or the dialog deactivated: the help mode ends
       if (HelpModeOn && LOWORD(wParam) == WA_INACTIVE) EndHelpMode(dialog, false);
       return FALSE;
-    case WM_DRAWITEM:
-      PostMessageA(dialog, kMsgPaintManager, 0, 0);
-      return TRUE;
     case WM_PALETTECHANGED:
       InvalidateRect(GetDlgItem(dialog, kItemMgrPreviewLeft), nullptr, FALSE);
       InvalidateRect(GetDlgItem(dialog, kItemMgrPreviewRight), nullptr, FALSE);
+      PostMessageA(dialog, kMsgPaintManager, 0, 0);  // the filter keeps the system off them
       return FALSE;
     case WM_DESTROY:
       EndHelpMode(dialog, false);
       if (TextureManagerWindow == dialog) {
+        ClosePreviewDrawDib();
         ReleaseTextureDlgFilter();
         TextureManagerWindow = nullptr;
       }

@@ -351,8 +351,18 @@ TextureGroupNode* TakePaneRow(int row);
 void PaneGoUp(HWND dialog, int listId);
 void PaneOpenGroup(HWND dialog, int listId);
 void FreePaneOrder(BrowserPane* pane);
-// The path of the listed level ("\" at the top, else "\GROUP\SUBGROUP") into the path line.
+// The path of the listed level ("\" at the top, else "\GROUP\SUBGROUP", upper case) into a
+// line of 257 bytes; DrawPathLine paints it into the dialog's path line (sunken, on the menu
+// colour, cut at the front when it does not fit). ShownPathLine: the line painted last.
+void MakePathLine(TextureGroupNode* entry, char* line);
 void DrawPathLine(HWND dialog, TextureGroupNode* entry);
+const char* ShownPathLine();
+// The DrawDib handle of the texture dialog that is open (null when none): the previews are
+// drawn through it, or through one of their own while it is null. Opened and closed by the
+// dialogs.
+void OpenPreviewDrawDib();
+void ClosePreviewDrawDib();
+int PreviewDrawDibOpen();
 // The preview of a texture: freshFile (a rendering for exactly this state, or none), else the
 // picture for the colour (-1: none), else the texture's own picture. 1 when the picture for
 // the colour was drawn, -1 for another picture of the texture, 0 for none.

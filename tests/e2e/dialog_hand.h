@@ -30,6 +30,33 @@ inline void HandClickAt(POINT at) {
   Sleep(250);
 }
 
+// A key pressed and let go through the system's input, with the modifiers (kShift, kCtrl,
+// kAlt) held around it.
+inline void HandKey(WORD vk, int mods = 0) {
+  if (mods & kShift) SendKeyEvent(VK_SHIFT, false);
+  if (mods & kCtrl) SendKeyEvent(VK_CONTROL, false);
+  if (mods & kAlt) SendKeyEvent(VK_MENU, false);
+  SendKeyEvent(vk, false);
+  SendKeyEvent(vk, true);
+  if (mods & kAlt) SendKeyEvent(VK_MENU, true);
+  if (mods & kCtrl) SendKeyEvent(VK_CONTROL, true);
+  if (mods & kShift) SendKeyEvent(VK_SHIFT, true);
+  Sleep(250);
+}
+
+// Text typed key by key, with Shift where the layout needs it.
+inline void HandType(const char* text) {
+  for (const char* c = text; *c; ++c) {
+    SHORT vk = VkKeyScanA(*c);
+    bool shift = (vk >> 8) & 1;
+    if (shift) SendKeyEvent(VK_SHIFT, false);
+    SendKeyEvent((WORD)(vk & 0xFF), false);
+    SendKeyEvent((WORD)(vk & 0xFF), true);
+    if (shift) SendKeyEvent(VK_SHIFT, true);
+    Sleep(30);
+  }
+}
+
 inline void ClickControl(HWND dialog, int id) {
   RECT r;
   GetWindowRect(GetDlgItem(dialog, id), &r);

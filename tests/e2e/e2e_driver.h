@@ -430,10 +430,12 @@ inline BOOL CALLBACK FindTitledWindow(HWND window, LPARAM param) {
   }
   return TRUE;
 }
-inline HWND WaitForTitledWindow(const char* title, int seconds) {
+// The visible top-level window of the title; null after the seconds. With pump (on the
+// program's thread) the program's messages are carried out meanwhile, as its own loop would.
+inline HWND WaitForTitledWindow(const char* title, int seconds, bool pump = true) {
   TitledWindow t = {title, nullptr};
   for (int i = 0; i < seconds * 20 && !t.window; ++i) {
-    Pump();
+    if (pump) Pump();
     EnumWindows(FindTitledWindow, (LPARAM)&t);
     if (!t.window) Sleep(50);
   }

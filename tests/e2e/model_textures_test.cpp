@@ -7,6 +7,7 @@
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/shipped_textures.h"
+#include "tests/e2e/texture_pixels.h"
 #include "tests/e2e/texture_start.h"
 
 #include "shell/file_dialog_service.h"
@@ -125,20 +126,8 @@ std::string TilesBitmap() {
 
 // The first folder's library gets a texture of the user's own, written by the program's writer.
 void AddUserTexture(const std::string& folder) {
-  ASSERT_GT(InitTextureLibrary(nullptr, folder.c_str(), nullptr, 1, 0), 0);
-  ASSERT_NE(nullptr, LoadTextureTree());
   WriteWholeFile(folder + kUserBitmap, TilesBitmap());
-  // user ids start at the first user id; the shipped library has standard ones only
-  const int id = std::max(GetTextureIdCount(), GetFirstUserId());
-  TextureGroupNode* group = texture_test::Group("Mine");
-  AppendTreeChild(TextureLibrary.tree, group);
-  AppendTreeChild(group, texture_test::Surface(id, kUserTexture, kUserBitmap, kUserBitmap));
-  TextureLibrary.idCount = id + 1;
-  TextureLibrary.surfaceCount = CountTreeSurfaces(TextureLibrary.tree);
-  const int copy = SetTextureBitmapCopy(0);
-  ASSERT_EQ(1, SaveTextureLibrary(nullptr));
-  SetTextureBitmapCopy(copy);
-  texture_test::ForgetTextureLibrary();
+  e2e::AddUserTexture(folder, kUserTexture, kUserBitmap, kUserBitmap);
 }
 
 TEST(ModelTextures, AUserTextureTravelsWithItsModelToAnotherLibrary) {

@@ -8,6 +8,7 @@
 // as a screenshot.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/picture_viewer.h"
 #include "tests/render/render_setup_fields.h"
 
 #include "colour/colour.h"

@@ -10,6 +10,7 @@
 #include "tests/e2e/dialog_hand.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/shipped_textures.h"
+#include "tests/e2e/texture_pixels.h"
 #include "tests/e2e/texture_start.h"
 
 #include "panels/colour_bar.h"
@@ -140,28 +141,10 @@ void SecondStart() {
 
 CHILD_SCENARIO(FindTheModifiedSurfaceAfterARestart) { e2e::StartDriven(SecondStart, IniOn("tex\\")); }
 
-// The copied library gets a texture of the user's own in a group of its own.
-void AddUserTexture(const std::string& folder) {
-  ASSERT_GT(InitTextureLibrary(nullptr, folder.c_str(), nullptr, 1, 0), 0);
-  ASSERT_NE(nullptr, LoadTextureTree());
-  const int id = std::max(GetTextureIdCount(), GetFirstUserId());
-  TextureGroupNode* group = texture_test::Group("Mine");
-  AppendTreeChild(TextureLibrary.tree, group);
-  TextureGroupNode* mine = texture_test::Surface(id, kUserTexture, "brickred.bmp", "brickbmp.bmp");
-  mine->surface->surfaceFlags = 0;  // no mask, a ball
-  AppendTreeChild(group, mine);
-  TextureLibrary.idCount = id + 1;
-  TextureLibrary.surfaceCount = CountTreeSurfaces(TextureLibrary.tree);
-  const int copy = SetTextureBitmapCopy(0);
-  ASSERT_EQ(1, SaveTextureLibrary(nullptr));
-  SetTextureBitmapCopy(copy);
-  texture_test::ForgetTextureLibrary();
-}
-
 TEST(SurfaceModify, TheTriangleChangedInTheDialogIsStoredAndSurvivesARestart) {
   ScratchFolder folder;
   e2e::CopyShippedTextures(folder.File("tex\\"));
-  AddUserTexture(folder.File("tex\\"));
+  e2e::AddUserTexture(folder.File("tex\\"), kUserTexture);
   ChildResult first = e2e::RunChildIn(folder, "ModifyTheSurfaceFromTheColourBar");
   ChildResult second = e2e::RunChildIn(folder, "FindTheModifiedSurfaceAfterARestart");
   EXPECT_EQ("library before: diffuse 0.600 plasticity 0.200\n"

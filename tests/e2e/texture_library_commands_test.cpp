@@ -3,10 +3,14 @@
 // bitmap into the library under its group (a second time adds nothing); Export Texture Library
 // writes the ascii form with that texture; Export Texture Listing the outline; Save Texture
 // Library a copy of the library file; Import Texture Library on a file whose group counts are
-// wrong says so and leaves the library as it was.
+// wrong says so and leaves the library as it was. After the extension the Texture Manager
+// (File menu) lists the new group, and the imported texture clicked in it is named in its
+// painted label (read back from the screen).
 // KX_TEST_USES_DISPLAY
+#include "tests/e2e/dialog_hand.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/shipped_textures.h"
+#include "tests/e2e/texture_pixels.h"
 
 #include "shell/file_dialog_service.h"
 #include "textures/textures.h"
@@ -40,6 +44,30 @@ std::string GroupOf(const char* name) {
   return out;
 }
 
+std::string& HandLog() {
+  static std::string log;
+  return log;
+}
+
+// The extended library as the user sees it: the Texture Manager lists the new group, and the
+// imported texture selected in it is named in the pane's painted label.
+DWORD WINAPI LookInTheManager(LPVOID) {
+  std::string& log = HandLog();
+  HWND manager = e2e::WaitForDialog("Texture Manager Dialog");
+  if (!manager) return log = "no texture manager", 0;
+  const COLORREF menu = GetSysColor(COLOR_MENU), window = GetSysColor(COLOR_WINDOW);
+  bool group = e2e::ClickRow(manager, kItemMgrListLeft, "[IMPORTED]", true);
+  e2e::ClickRow(manager, kItemMgrListLeft, "[..]");  // the up row: the label is empty
+  const int before = e2e::InkIn(manager, kItemMgrLabelLeft, 2, window);
+  bool texture = e2e::ClickRow(manager, kItemMgrListLeft, "grey granite");
+  log = "manager: group row " + std::to_string(group) + ", texture row " + std::to_string(texture) +
+        ", its label painted " + std::to_string(before == 0 && e2e::InkIn(manager, kItemMgrLabelLeft, 2, window) > 0) +
+        ", path line painted " + std::to_string(e2e::InkIn(manager, kItemPathLine, 2, menu) > 0);
+  e2e::HandKey(VK_ESCAPE);
+  for (int i = 0; i < 100 && IsWindow(manager); ++i) Sleep(20);
+  return 0;
+}
+
 bool Holds(const std::string& file, const std::string& text) {
   return ReadWholeFile(file).find(text) != std::string::npos;
 }
@@ -54,6 +82,11 @@ void Commands() {
               std::to_string(texture_test::TextureIdNamed("GRANITE") >= GetFirstUserId()));
   ChildReport("bitmap copied " + std::to_string(ReadWholeFile(folder + "tex\\granite.bmp") ==
                                                 ReadWholeFile(folder + "src\\granite.bmp")));
+  HANDLE hand = CreateThread(nullptr, 0, LookInTheManager, nullptr, 0, nullptr);
+  e2e::ChooseInMenu(kFileMenu, kMenuTextureManager);
+  WaitForSingleObject(hand, 30000);
+  CloseHandle(hand);
+  ChildReport(HandLog());
   const std::string bytes = ReadWholeFile(library);
   ChooseWithFile(133, folder + "src\\granite.srf");
   ChildReport("again: library unchanged " + std::to_string(ReadWholeFile(library) == bytes));
@@ -108,6 +141,7 @@ TEST(TextureLibraryCommands, TheFileMenusTextureLibraryCommandsByMouse) {
   EXPECT_EQ("chosen 1\n"
             "granite under Imported, added 1, user texture 1\n"
             "bitmap copied 1\n"
+            "manager: group row 1, texture row 1, its label painted 1, path line painted 1\n"
             "again: library unchanged 1\n"
             "exported 1, with granite 1, its bitmap beside it 1\n"
             "listed 11\n"

@@ -12,6 +12,7 @@
 #include "tests/e2e/dialog_hand.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/shipped_textures.h"
+#include "tests/e2e/texture_pixels.h"
 #include "tests/e2e/texture_start.h"
 
 #include "panels/colour_bar.h"
@@ -25,6 +26,8 @@
 namespace {
 
 using e2e::ClickControl;
+using e2e::ExampleFileOf;
+using e2e::PreviewShows;
 using e2e::ClickRow;
 using e2e::WaitForDialog;
 
@@ -94,55 +97,13 @@ int StatusInk(HWND manager) {
   return ink;
 }
 
-// The name of a texture's preview picture in the library file.
-std::string ExampleFileOf(const char* longName) {
-  TextureGroupNode* tree = ReadTextureLibrary(GetTextureLibraryPath(nullptr), nullptr);
-  std::string name;
-  for (int id = 0; tree && id < GetTextureIdCount() && name.empty(); ++id) {
-    TextureGroupNode* n = FindSurfaceNode(tree, id);
-    if (n && strcmp(n->longName, longName) == 0) name = n->exampleFile;
-  }
-  FreeTreeList(tree);
-  return name;
-}
-
-// Whether the middle of a preview box shows the middle of the picture file (drawn 1:1 and
-// centred): the screen's pixel is one of the picture's 3 x 3 middle pixels.
-bool PreviewShows(HWND manager, int id, const std::string& picture) {
-  RECT r;
-  GetWindowRect(GetDlgItem(manager, id), &r);
-  HDC screen = GetDC(nullptr);
-  COLORREF shown = GetPixel(screen, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  ReleaseDC(nullptr, screen);
-  HBITMAP bitmap = (HBITMAP)LoadImageA(nullptr, picture.c_str(), IMAGE_BITMAP, 0, 0,
-                                       LR_LOADFROMFILE | LR_CREATEDIBSECTION);
-  if (!bitmap) return false;
-  BITMAP b;
-  GetObjectA(bitmap, sizeof b, &b);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  bool found = false;
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx)
-      if (GetPixel(dc, b.bmWidth / 2 + dx, b.bmHeight / 2 + dy) == shown) found = true;
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(bitmap);
-  return found;
-}
-
 std::string& HandLog() {
   static std::string log;
   return log;
 }
 
 void Type(const char* text) {
-  for (const char* c = text; *c; ++c) {
-    SHORT vk = VkKeyScanA(*c);
-    e2e::SendKeyEvent((WORD)(vk & 0xFF), false);
-    e2e::SendKeyEvent((WORD)(vk & 0xFF), true);
-    Sleep(30);
-  }
+  e2e::HandType(text);
   e2e::SendKeyEvent(VK_RETURN, false);
   e2e::SendKeyEvent(VK_RETURN, true);
   Sleep(400);

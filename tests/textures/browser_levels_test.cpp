@@ -4,6 +4,7 @@
 // callback.
 #include "textures/textures.h"
 
+#include "demo/demo_recorder.h"
 #include "tests/textures/texture_test_env.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,29 @@ TEST_F(BrowserLevels, AGroupsChildrenFollowItWhenAsked) {
 TEST_F(BrowserLevels, TheCallbackStopsTheWalk) {
   EXPECT_EQ(0, SortedLevel(TextureLibrary.tree->child, StopAtY, 1));
   EXPECT_EQ("A b inner Y ", Visited());
+}
+
+// Long names in the other order than the 16-character names: the long names are shown and
+// sort the level, except while a demo is recorded or played back, when the 16-character names
+// do, so that a demo finds its rows where they were recorded.
+TEST_F(BrowserLevels, WhileADemoRunsTheLevelSortsByTheShortName) {
+  SetOldTextureNames(0);
+  const char* longNames[][2] = {{"z", "a first"}, {"Y", "b second"}, {"y", "c third"}};
+  for (TextureGroupNode* n = TextureLibrary.tree->child; n; n = n->isLast ? nullptr : n->next)
+    for (const auto& l : longNames)
+      if (n->surface && strcmp(n->name, l[0]) == 0) lstrcpynA(n->longName, l[1], kNodeLongNameSize);
+  const struct {
+    bool recording, playing;
+    const char* order;
+  } cases[] = {{false, false, "A b z Y y "}, {true, false, "A b Y y z "}, {false, true, "A b Y y z "}};
+  for (const auto& c : cases) {
+    DemoRecording = c.recording;
+    DemoPlaying = c.playing;
+    Visited().clear();
+    EXPECT_EQ(1, SortedLevel(TextureLibrary.tree->child, Note, 0));
+    EXPECT_EQ(c.order, Visited()) << "recording " << c.recording << ", playing " << c.playing;
+  }
+  DemoRecording = DemoPlaying = false;
 }
 
 }  // namespace

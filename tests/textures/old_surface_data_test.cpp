@@ -2,57 +2,18 @@
 // texture folder has no library: the groups and surfaces of both blocks (a block ended early, a
 // nameless entry passed over), the new ids and the default, the conversion table; files that
 // name numbers or ids the tables cannot hold, or records of no surface, convert nothing.
+#include "tests/textures/old_surface_files.h"
 #include "tests/textures/texture_test_env.h"
 
 #include <string>
 #include <vector>
 
 using namespace texture_test;
+using namespace old_surface_files;
 
 namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
-
-std::string I16(int16_t v) { return std::string((const char*)&v, 2); }
-std::string I32(int32_t v) { return std::string((const char*)&v, 4); }
-
-// A names entry: a group (flags 1 in the number's high byte) or a surface with its number.
-std::string NameEntry(const char* name, int32_t number, bool group, int16_t used = 1) {
-  std::string e(42, '\x5A');  // bytes the conversion does not read
-  e.replace(0, 2, I16(used));
-  e.replace(2, 2, I16(7));
-  e.replace(18, 4, I32(group ? 0x01000000 : number));
-  std::string field(16, '\0');
-  field.replace(0, strlen(name), name);
-  e.replace(25, 16, field);
-  return e;
-}
-const std::string kNameEnd = std::string(4, '\0') + std::string(38, '\x5A');
-
-std::string RecordEntry(int32_t newId, int tag) {
-  std::string e(170, '\x33');
-  e.replace(0, 2, I16(1));
-  e.replace(2, 4, I32(newId));
-  SurfaceRecord r;
-  memset(&r, 0, sizeof r);
-  r.bumpBitmapTag = tag;
-  r.bumpSizeX = 1.5f;
-  SetField(r.bumpBitmap, kBitmapNameSize, "default.bmp");
-  e.replace(29, 140, std::string((const char*)&r, sizeof r));
-  return e;
-}
-const std::string kRecordEnd = std::string(2, '\0') + std::string(168, '\x33');
-
-// Blocks behind the unread head: each block's entries, padded to the block's size (the last
-// block as it is).
-std::string Blocks(const std::vector<std::string>& blocks) {
-  std::string s(4100, '\xEE');
-  for (size_t i = 0; i < blocks.size(); ++i) {
-    s += blocks[i];
-    if (i + 1 < blocks.size()) s += std::string(4096 - blocks[i].size(), '\0');
-  }
-  return s;
-}
 
 class OldSurfaceData : public TextureTest {
  protected:

@@ -85,7 +85,7 @@ TEST_F(SurfaceSelection, OpensAtTheTexturesLevelAndWalksTheTree) {
               Rows(d))
         << "standard textures sorted by name, first letter upper case";
     EXPECT_EQ("Red brick", SelectedRow(d));
-    EXPECT_EQ("\\MASONRY AND STONE", Text(d, kItemPathLine));
+    EXPECT_EQ("\\MASONRY AND STONE", std::string(ShownPathLine()));
     EXPECT_TRUE(ControlsFit(d));
     Shoot(d, "surface_select_dialog.bmp");
     // up: the groups first in brackets, then the textures of the top level
@@ -97,7 +97,7 @@ TEST_F(SurfaceSelection, OpensAtTheTexturesLevelAndWalksTheTree) {
                                         "Default surface"}),
               top);
     EXPECT_EQ("[MASONRY AND STONE]", SelectedRow(d)) << "the group left is selected";
-    EXPECT_EQ("\\", Text(d, kItemPathLine));
+    EXPECT_EQ("\\", std::string(ShownPathLine()));
     EXPECT_EQ(LB_ERR, (int)SendDlgItemMessageA(d, kItemSurfList, LB_FINDSTRINGEXACT, (WPARAM)-1,
                                                (LPARAM) "[..]"))
         << "no [..] row at the top level";
@@ -105,7 +105,7 @@ TEST_F(SurfaceSelection, OpensAtTheTexturesLevelAndWalksTheTree) {
     ChooseRow(d, "[GROUND AND WATER]");
     Click(d, IDOK);
     EXPECT_TRUE(IsWindow(d));
-    EXPECT_EQ("\\GROUND AND WATER", Text(d, kItemPathLine));
+    EXPECT_EQ("\\GROUND AND WATER", std::string(ShownPathLine()));
     ChooseRow(d, "Grass");
     Click(d, IDOK);
   });

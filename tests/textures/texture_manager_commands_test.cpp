@@ -563,11 +563,30 @@ TEST_F(ManagerCommands, ExtendingTheLibraryAddsIntoTheListedGroupAndKeepsTheColo
   ASSERT_EQ(1, ExtendLibraryFrom(nullptr, path.c_str()));
   EXPECT_TRUE(boxes.boxes.empty());
   EXPECT_EQ(before, ColourTextures(2));
-  // the file's first node is its root group, which matches the library's root: the file's
-  // groups join the top level rather than the listed group
-  EXPECT_EQ("Red paint(2) Blue paint(2) ", Children("Mine"));
-  EXPECT_EQ("Masonry(1) Mine(1) Grass(1) Inner(1) ", Children(kRootGroupName));
-  EXPECT_EQ("Tile~1(2) ", Children("Inner"));
+  // the file's first node is its root group: its groups join the listed group, one level
+  // deeper, and the top level stays as it was
+  EXPECT_EQ("Red paint(2) Blue paint(2) Inner(2) ", Children("Mine"));
+  EXPECT_EQ("Masonry(1) Mine(1) Grass(1) ", Children(kRootGroupName));
+  EXPECT_EQ("Tile~1(3) ", Children("Inner"));
+  EXPECT_EQ(InMemory(), OnDisk());
+}
+
+TEST_F(ManagerCommands, ExtendingAnEmptyListedGroupGivesItTheFilesGroups) {
+  const std::string path = folder.File("more.srf");
+  ASSERT_EQ(1, ExportTextureText(path.c_str(), Node("Inner")));
+  Node("Tile")->surface->highT = 99.0f;  // the file's tile is new to the library
+  TextureGroupNode* empty = texture_test::Group("Empty");
+  AppendTreeChild(TextureLibrary.tree, empty);
+  ASSERT_EQ(1, SaveTextureLibrary(nullptr));
+  // the pane lists the empty group
+  Cur.parent = Node("Empty");
+  Cur.entry = Cur.groupHead = nullptr;
+  Cur.textureIndex = Cur.listIndex = -1;
+  BoxRecorder boxes;
+  ASSERT_EQ(1, ExtendLibraryFrom(nullptr, path.c_str()));
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ("Inner~1(2) ", Children("Empty"));
+  EXPECT_EQ("Tile~1(3) ", Children("Inner~1"));
   EXPECT_EQ(InMemory(), OnDisk());
 }
 

@@ -94,24 +94,24 @@ TEST_F(ManagerDialog, BothPanesListTheTopLevelAndTheActivePanesPathIsShown) {
                                         "Default surface"}),
               top);
     EXPECT_EQ(Rows(d, kItemMgrListLeft), Rows(d, kItemMgrListRight));
-    EXPECT_EQ("\\", Text(d, kItemPathLine));
+    EXPECT_EQ("\\", std::string(ShownPathLine()));
     EXPECT_TRUE(ControlsFit(d));
     // Enter on a group opens it; Enter on a texture does nothing
     ChooseRow(d, kItemMgrListLeft, "[MASONRY AND STONE]");
     Command(d, IDOK);
-    EXPECT_EQ("\\MASONRY AND STONE", Text(d, kItemPathLine));
+    EXPECT_EQ("\\MASONRY AND STONE", std::string(ShownPathLine()));
     EXPECT_EQ("[..]", Rows(d, kItemMgrListLeft)[0]);
     ChooseRow(d, kItemMgrListLeft, "Red brick");
     Command(d, IDOK);
-    EXPECT_EQ("\\MASONRY AND STONE", Text(d, kItemPathLine));
+    EXPECT_EQ("\\MASONRY AND STONE", std::string(ShownPathLine()));
     EXPECT_TRUE(IsWindow(d));
     // the other list made active: the path line shows its level
     ChooseRow(d, kItemMgrListRight, "[WOOD]", LBN_DBLCLK);
     EXPECT_EQ(1, RightPaneActive);
-    EXPECT_EQ("\\WOOD", Text(d, kItemPathLine));
+    EXPECT_EQ("\\WOOD", std::string(ShownPathLine()));
     ChooseRow(d, kItemMgrListLeft, "Red brick");
     EXPECT_EQ(0, RightPaneActive);
-    EXPECT_EQ("\\MASONRY AND STONE", Text(d, kItemPathLine));
+    EXPECT_EQ("\\MASONRY AND STONE", std::string(ShownPathLine()));
     Shoot(d, "texture_manager_dialog.bmp");
   }));
 }
@@ -200,7 +200,7 @@ TEST_F(ManagerDialog, OpenModifyOnAStandardTextureAsksAndCancelKeepsTheManager) 
     ChooseRow(d, kItemMgrListLeft, "Oak boards");
     Click(d, kItemMgrOpen);
     EXPECT_TRUE(IsWindow(d));
-    EXPECT_EQ("\\WOOD", Text(d, kItemPathLine));
+    EXPECT_EQ("\\WOOD", std::string(ShownPathLine()));
   }));
   ASSERT_EQ(1u, boxes.boxes.size());
   EXPECT_NE(std::string::npos, boxes.boxes[0].text.find("Oak boards")) << boxes.boxes[0].text;
@@ -240,7 +240,7 @@ TEST_F(ManagerDialog, FindTypedIntoTheFieldSelectsTheFirstMatch) {
     SetDlgItemTextA(d, kItemMgrLabelLeft, "ric");
     Command(d, IDOK);
     EXPECT_FALSE(FieldOpen(d));
-    EXPECT_EQ("\\MASONRY AND STONE", Text(d, kItemPathLine));
+    EXPECT_EQ("\\MASONRY AND STONE", std::string(ShownPathLine()));
     int row = (int)SendDlgItemMessageA(d, kItemMgrListLeft, LB_GETCURSEL, 0, 0);
     ASSERT_GE(row, 0);
     EXPECT_EQ("Red brick", Rows(d, kItemMgrListLeft)[(size_t)row]);
