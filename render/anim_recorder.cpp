@@ -157,11 +157,13 @@ void DrainMessages() {
   }
 }
 
-// The output window's input: its keys and clicks ask whether to go on.
+// The output window's input: its keys and clicks ask whether to go on. Once the user has
+// said stop, what was typed or clicked ahead is dropped: one answer is enough.
 void HandleOutputInput() {
   MSG m;
   while (Recorder.window &&
          PeekMessageA(&m, Recorder.window, WM_KEYFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    if (Recorder.stopRequested) continue;
     TranslateMessage(&m);
     DispatchMessageA(&m);
   }
@@ -433,7 +435,8 @@ void EndRun(Run* run, bool complete) {
 
 LRESULT CALLBACK AnimWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_KEYDOWN || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
-    if (MessageById(kMsgTrace | kMsgIconQuestion | kMsgYesNo, kCaptionStopRecording,
+    if (!Recorder.stopRequested &&
+        MessageById(kMsgTrace | kMsgIconQuestion | kMsgYesNo, kCaptionStopRecording,
                     kMsgStopRecording) == IDNO)
       Recorder.stopRequested = 1;
     return 0;

@@ -4,6 +4,7 @@
 // builds them in the program's own model store, writes the model with the program's own model
 // writer and opens it again as the program opens a model, every polygon read back.
 // Usage: make_demo_model LISTING MODEL_PATH
+#include "colour/code_shades.h"
 #include "colour/colour.h"
 #include "core/build_tool_path.h"
 #include "core/core.h"
@@ -45,18 +46,6 @@ struct Builder {
   int floors = 0;
   int polygons = 0;
 
-  // The shade entry of a colour code, made on first use.
-  int ShadeOf(int code) {
-    auto it = shades.find(code);
-    if (it != shades.end()) return it->second;
-    int shade = DefinedShades;
-    if (shade >= ShadeEntries && !GrowShadeTable(shade + 1)) return 0;
-    SetShadeColor(shade, code, code, ShadeTable[0].texture, kColorUsed);
-    if (DefinedShades <= shade) DefinedShades = shade + 1;
-    shades[code] = shade;
-    return shade;
-  }
-
   // A closed face through the points on the plane they fit, in the colour; null when they fit
   // no plane.
   POLY* Face(const std::vector<Vec3>& points, int code) {
@@ -65,7 +54,7 @@ struct Builder {
     EdgeCursor cells = StartEdges(p);
     for (const Vec3& v : points) AppendNewVertex(&cells)->point->pos = v;
     p->attr |= kPolyClosed;
-    p->shade = (int16_t)ShadeOf(code);
+    p->shade = (int16_t)ShadeOfColourCode(code, &shades);
     if (FitPolyPlane(p, 0) != 0) return nullptr;
     ++polygons;
     return p;

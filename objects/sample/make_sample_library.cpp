@@ -6,8 +6,9 @@
 // library writer, rewrites the library as closing does, and opens it again as the program
 // does, reading every element back.
 // Usage: make_sample_library LISTING LIBRARY_PATH
-#include "core/build_tool_path.h"
+#include "colour/code_shades.h"
 #include "colour/colour.h"
+#include "core/build_tool_path.h"
 #include "core/core.h"
 #include "model/model.h"
 #include "modelfile/modelfile.h"
@@ -119,18 +120,6 @@ bool ReadListing(const char* path, std::vector<Element>* elements) {
   return ok;
 }
 
-// The shade entry of a colour code, made on first use.
-int ShadeOf(int code, std::map<int, int>* shades) {
-  auto it = shades->find(code);
-  if (it != shades->end()) return it->second;
-  int shade = DefinedShades;
-  if (shade >= ShadeEntries && !GrowShadeTable(shade + 1)) return 0;
-  SetShadeColor(shade, code, code, ShadeTable[0].texture, kColorUsed);
-  if (DefinedShades <= shade) DefinedShades = shade + 1;
-  (*shades)[code] = shade;
-  return shade;
-}
-
 // One face of a block through the four corners, outward by their order.
 POLY* Face(const Vec3 (&corners)[4], int shade) {
   POLY* p = NewPoly();
@@ -169,7 +158,7 @@ bool WriteBody(const Element& e, const char* scratch, const char* library,
   if (!element) return false;
   SwapModelContext(&element->context);
   std::vector<POLY*> faces;
-  for (const Block& b : e.blocks) BlockFaces(b, ShadeOf(b.code, shades), &faces);
+  for (const Block& b : e.blocks) BlockFaces(b, ShadeOfColourCode(b.code, shades), &faces);
   for (const Light& l : e.lights) {
     LightRecord* light = (LightRecord*)Allocate(sizeof(LightRecord));
     if (!light) break;

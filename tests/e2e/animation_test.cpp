@@ -240,9 +240,11 @@ void StopAndContinue() {
   CloseHandle(hand);
   const int32_t stopped = FramesDone("part.wrk");
   const std::string asked = e2e::TakeBoxNotes();
+  const bool askedOnce =
+      asked.find("Recording|") == 0 && asked.find("Recording|", 1) == std::string::npos;
   ChildReport("stopped partway " + std::to_string(stopped > 0 && stopped < 150) +
-              ", asked whether to go on " +
-              std::to_string(asked.find("Recording|") == 0 && asked.find("Recording|", 1) == std::string::npos));
+              ", asked whether to go on " + std::to_string(askedOnce) +
+              (askedOnce ? std::string() : " [boxes: " + asked + "]"));
   // continued: the model's changes kept at the question, so nothing is loaded or recorded
   LoseChanges() = false;
   const std::string counts = e2e::Counts();
