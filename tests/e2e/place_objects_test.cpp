@@ -295,6 +295,9 @@ void DriveToTheToolsPoints() {
               std::to_string(CursorAt(handle)));
   e2e::RealClick(ViewWindow, POINT{h.x + 2, h.y - 2});
   e2e::SettleInput();
+  // on a busy machine the click may reach the view after the queue first stood still
+  const int scaleStep = PlaceToolStep();
+  for (int i = 0; i < 40 && PlaceToolStep() == scaleStep; ++i) e2e::SettleInput(50);
   ChildReport("scale factor " + std::to_string(fabs(Placement.scale.x - 1) < 1e-6));
   // the first vertex of the first copy, which stands where the row starts (the later copies
   // are laid out again from the point the cursor takes); the cursor point keeps to the
