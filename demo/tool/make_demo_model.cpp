@@ -223,13 +223,8 @@ int main(int argc, char** argv) {
   AllocChecking = 0;
   std::string listing = WindowsPath(argv[1]);
   std::string path = WindowsPath(argv[2]);
-  // the options take their defaults: an ini file of the tool's own that holds nothing
   std::string ini = path + ".ini";
-  DeleteFileA(ini.c_str());
-  SetIniFile(ini.c_str());
-  const double gammaOne[3] = {1, 1, 1};
-  InitColoroidSystem(nullptr, nullptr, gammaOne);
-  InitColorTables();
+  StartBuildToolColours(ini);
   ResetModelGlobals();
   Builder builder;
   if (!ReadListing(listing.c_str(), &builder)) return 1;

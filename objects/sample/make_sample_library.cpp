@@ -207,14 +207,9 @@ int main(int argc, char** argv) {
   AllocChecking = 0;
   std::string listing = WindowsPath(argv[1]);
   std::string path = WindowsPath(argv[2]);
-  // the options take their defaults: an ini file of the tool's own that holds nothing
   std::string base = path.substr(0, path.size() - 3);
   std::string ini = base + "ini";
-  DeleteFileA(ini.c_str());
-  SetIniFile(ini.c_str());
-  const double gammaOne[3] = {1, 1, 1};
-  InitColoroidSystem(nullptr, nullptr, gammaOne);
-  InitColorTables();
+  StartBuildToolColours(ini);
   ResetModelGlobals();  // an empty model, whose planes the element readers come back to
   std::vector<Element> elements;
   if (!ReadListing(listing.c_str(), &elements)) return 1;
