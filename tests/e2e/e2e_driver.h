@@ -404,6 +404,17 @@ inline void SettleInput(int quietMs = 150) {
   }
 }
 
+// Carries out the input sent so far and then goes on taking the program's messages until the
+// state the input should lead to is there or the time is up: on a busy machine the system may
+// hand the input on after the queue first stood still. Whether the state came.
+template <class Done>
+bool SettleUntil(Done done, int ms = 3000) {
+  SettleInput();
+  DWORD start = GetTickCount();
+  while (!done() && GetTickCount() - start < (DWORD)ms && !QuitSeen()) SettleInput(50);
+  return done();
+}
+
 // The program left to itself for a while, as between a user's actions: its timers run (the
 // tool tip of the button under the pointer shows up).
 inline void Dwell(int ms) {

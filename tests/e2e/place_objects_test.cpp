@@ -289,15 +289,13 @@ void DriveToTheToolsPoints() {
   const Vec3 handle = Placement.handle;
   POINT h = e2e::PixelOf(handle);
   e2e::RealMove(ViewWindow, POINT{h.x + 2, h.y - 2});
-  e2e::SettleInput();
+  e2e::SettleUntil([&] { return CursorAt(handle); });
   ChildReport("scale step " + std::to_string(PlaceToolStep()) + " snap kind " +
               std::to_string(GravityHit.kind) + " at the handle " +
               std::to_string(CursorAt(handle)));
-  e2e::RealClick(ViewWindow, POINT{h.x + 2, h.y - 2});
-  e2e::SettleInput();
-  // on a busy machine the click may reach the view after the queue first stood still
   const int scaleStep = PlaceToolStep();
-  for (int i = 0; i < 40 && PlaceToolStep() == scaleStep; ++i) e2e::SettleInput(50);
+  e2e::RealClick(ViewWindow, POINT{h.x + 2, h.y - 2});
+  e2e::SettleUntil([&] { return PlaceToolStep() != scaleStep; });
   ChildReport("scale factor " + std::to_string(fabs(Placement.scale.x - 1) < 1e-6));
   // the first vertex of the first copy, which stands where the row starts (the later copies
   // are laid out again from the point the cursor takes); the cursor point keeps to the
@@ -307,7 +305,9 @@ void DriveToTheToolsPoints() {
   if (first && first->vertices) MatTransformPoint(&vertex, &Placement.matrix, &first->vertices->point);
   POINT v = e2e::PixelOf(vertex);
   e2e::RealMove(ViewWindow, POINT{v.x - 3, v.y + 2});
-  e2e::SettleInput();
+  e2e::SettleUntil([&] {
+    return fabs(CurrentPoint.point.x - vertex.x) < 1e-3 && fabs(CurrentPoint.point.y - vertex.y) < 1e-3;
+  });
   ChildReport("row step " + std::to_string(PlaceToolStep()) + " copies " +
               std::to_string(GhostCount()) + " snap kind " + std::to_string(GravityHit.kind) +
               " at the first copy's vertex " +
