@@ -293,6 +293,9 @@ void DriveToTheToolsPoints() {
   ChildReport("scale step " + std::to_string(PlaceToolStep()) + " snap kind " +
               std::to_string(GravityHit.kind) + " at the handle " +
               std::to_string(CursorAt(handle)));
+  // the direction's click warped the pointer onto the handle: a click there within the
+  // double-click time would be the second half of a double click, which ends the placement
+  e2e::Dwell(GetDoubleClickTime() + 100);
   const int scaleStep = PlaceToolStep();
   e2e::RealClick(ViewWindow, POINT{h.x + 2, h.y - 2});
   e2e::SettleUntil([&] { return PlaceToolStep() != scaleStep; });
