@@ -8,6 +8,7 @@
 #include "exchange/dxf/library/dwg_format.h"
 #include "exchange/dxf/library/dxf_library.h"
 #include "tests/exchange/drawing_read_back.h"
+#include "tests/exchange/dwg_paged_writer.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -284,11 +285,20 @@ void Extrusion(DwgBitWriter& w, bool r14) {
   else w.BE(up);
 }
 
+// The vertices of a heavy polyline: its first and last before R2004, every one from R2004 on.
+void Vertices(ObjectWriter& o, bool r2004, uint64_t first, int count) {
+  for (int i = 0; i < count; ++i)
+    if (r2004 || i == 0 || i == count - 1) o.w.H(kSoftPointer, first + i);
+}
+
 // A drawing of every entity kind the DXF path reads, built object by object: layers with
 // colours, a block inserted in a block inserted (scaled and turned) in the model, arcs, a circle,
 // a solid, heavy 2D and 3D polylines with their vertices, light polylines with a bulge. In the
-// R14 form, whose light polylines are a class of their own, without the light polylines.
-std::vector<uint8_t> KindsDwg(bool r14) {
+// R14 form, whose light polylines are a class of their own, without the light polylines. In
+// the R2004 form the same objects in R2004's layout, in a paged file.
+enum Form { kFormR2000, kFormR14, kFormR2004 };
+std::vector<uint8_t> KindsDwg(Form form) {
+  const bool r14 = form == kFormR14, r2004 = form == kFormR2004;
   enum : uint64_t {
     hLayer0 = hFirstFree, hWalls, hInner, hInnerBlock, hCircle, hInnerEnd, hOuter, hOuterBlock,
     hInnerInsert, hOuterLight, hOuterEnd, hArc, hSolid,
@@ -298,6 +308,7 @@ std::vector<uint8_t> KindsDwg(bool r14) {
   };
   Drawing d;
   d.r14 = r14;
+  d.r2004 = r2004;
   d.Tables({hLayer0, hWalls}, {"0", "WALLS"}, {7, 3}, {hInner, hOuter}, hArc, hWallLine);
   const double zero[3] = {0, 0, 0}, outerBase[3] = {1, 1, 0}, up[3] = {0, 0, 1};
   d.Block(hInner, hInnerBlock, hInnerEnd, "INNER", zero, hCircle, hCircle, hInnerInsert);
@@ -305,7 +316,7 @@ std::vector<uint8_t> KindsDwg(bool r14) {
           r14 ? hInnerInsert : hOuterLight, hOuterInsert);
   auto insert = [&](uint64_t handle, uint64_t owner, const double at[3], double scale,
                     double angle, uint64_t block) {
-    ObjectWriter o(kInsert, handle, r14);
+    ObjectWriter o(kInsert, handle, r14, r2004);
     o.Entity(owner, 256);
     o.w.B3D(at);
     if (r14) {
@@ -328,7 +339,7 @@ std::vector<uint8_t> KindsDwg(bool r14) {
   };
   auto light = [&](uint64_t handle, uint64_t owner, int colour, std::vector<double> xy,
                    std::vector<double> bulges, bool closed) {
-    ObjectWriter o(77, handle, r14);
+    ObjectWriter o(77, handle, r14, r2004);
     o.Entity(owner, colour);
     o.w.BS((int16_t)((bulges.empty() ? 0 : 16) | (closed ? 512 : 0)));
     o.w.BL((int32_t)(xy.size() / 2));
@@ -347,7 +358,7 @@ std::vector<uint8_t> KindsDwg(bool r14) {
     d.Add(handle, o);
   };
   {  // the inner block: a circle
-    ObjectWriter o(18, hCircle, r14);
+    ObjectWriter o(18, hCircle, r14, r2004);
     o.Entity(hInner, 1);
     const double c[3] = {0.5, 0.25, 0};
     o.w.B3D(c);
@@ -361,7 +372,7 @@ std::vector<uint8_t> KindsDwg(bool r14) {
   insert(hInnerInsert, hOuter, innerAt, 1, 0, hInner);
   if (!r14) light(hOuterLight, hOuter, 6, {0, 0, 3, 0, 3, 2}, {}, true);
   {
-    ObjectWriter o(17, hArc, r14);
+    ObjectWriter o(17, hArc, r14, r2004);
     o.Entity(0, 1);
     const double c[3] = {-4, 2, 1};
     o.w.B3D(c);
@@ -374,7 +385,7 @@ std::vector<uint8_t> KindsDwg(bool r14) {
     d.Add(hArc, o);
   }
   {
-    ObjectWriter o(31, hSolid, r14);
+    ObjectWriter o(31, hSolid, r14, r2004);
     o.Entity(0, 5);
     Thickness(o.w, r14);
     o.w.BD(0.5);
@@ -385,7 +396,7 @@ std::vector<uint8_t> KindsDwg(bool r14) {
     d.Add(hSolid, o);
   }
   {
-    ObjectWriter o(15, hPolyline2d, r14);
+    ObjectWriter o(15, hPolyline2d, r14, r2004);
     o.Entity(0, 2);
     o.w.BS(1);  // closed
     o.w.BS(0);
@@ -394,15 +405,15 @@ std::vector<uint8_t> KindsDwg(bool r14) {
     Thickness(o.w, r14);
     o.w.BD(0.75);
     Extrusion(o.w, r14);
+    if (r2004) o.w.BL(3);  // the vertices it owns
     o.EntityHandles(hLayer0);
-    o.w.H(kSoftPointer, hVertex2d);
-    o.w.H(kSoftPointer, hVertex2d + 2);
+    Vertices(o, r2004, hVertex2d, 3);
     o.w.H(kHardOwner, hSeqend2d);
     d.Add(hPolyline2d, o);
     const double p[3][3] = {{20, 0, 0}, {24, 0, 0}, {24, 3, 0}};
     const double bulge[3] = {0, 0.5, 0};
     for (int i = 0; i < 3; ++i) {
-      ObjectWriter v(10, hVertex2d + i, r14);
+      ObjectWriter v(10, hVertex2d + i, r14, r2004);
       v.Entity(hPolyline2d, 2);
       v.w.RC(0);
       v.w.B3D(p[i]);
@@ -413,31 +424,31 @@ std::vector<uint8_t> KindsDwg(bool r14) {
       v.EntityHandles(hLayer0);
       d.Add(hVertex2d + i, v);
     }
-    ObjectWriter e(6, hSeqend2d, r14);
+    ObjectWriter e(6, hSeqend2d, r14, r2004);
     e.Entity(hPolyline2d, 2);
     e.EntityHandles(hLayer0);
     d.Add(hSeqend2d, e);
   }
   {
-    ObjectWriter o(16, hPolyline3d, r14);
+    ObjectWriter o(16, hPolyline3d, r14, r2004);
     o.Entity(0, 4);
     o.w.RC(0);
     o.w.RC(0);  // open
+    if (r2004) o.w.BL(3);
     o.EntityHandles(hLayer0);
-    o.w.H(kSoftPointer, hVertex3d);
-    o.w.H(kSoftPointer, hVertex3d + 2);
+    Vertices(o, r2004, hVertex3d, 3);
     o.w.H(kHardOwner, hSeqend3d);
     d.Add(hPolyline3d, o);
     const double p[3][3] = {{30, 0, 0}, {31, 1, 2}, {33, 1, 2.5}};
     for (int i = 0; i < 3; ++i) {
-      ObjectWriter v(11, hVertex3d + i, r14);
+      ObjectWriter v(11, hVertex3d + i, r14, r2004);
       v.Entity(hPolyline3d, 4);
       v.w.RC(32);
       v.w.B3D(p[i]);
       v.EntityHandles(hLayer0);
       d.Add(hVertex3d + i, v);
     }
-    ObjectWriter e(6, hSeqend3d, r14);
+    ObjectWriter e(6, hSeqend3d, r14, r2004);
     e.Entity(hPolyline3d, 4);
     e.EntityHandles(hLayer0);
     d.Add(hSeqend3d, e);
@@ -446,7 +457,7 @@ std::vector<uint8_t> KindsDwg(bool r14) {
   const double outerAt[3] = {50, 5, 1};
   insert(hOuterInsert, 0, outerAt, 2, 3.14159265358979323846 / 2, hOuter);
   {
-    ObjectWriter o(kLine, hWallLine, r14);
+    ObjectWriter o(kLine, hWallLine, r14, r2004);
     o.Links(hOuterInsert, 0);  // its neighbours named, not implied
     o.Entity(0, 256);
     const double from[3] = {-1, -2, 0.5}, to[3] = {-1, 8, 0.5};
@@ -463,6 +474,7 @@ std::vector<uint8_t> KindsDwg(bool r14) {
     d.Add(hWallLine, o);
   }
   const double low[3] = {-10, -10, 0}, high[3] = {60, 20, 3};
+  if (r2004) return PagedDwgFile(AssemblePagedSections(d, hSeed, hLayer0, low, high));
   return AssembleFile(d, hSeed, hLayer0, low, high);
 }
 
@@ -502,15 +514,15 @@ bool Close(const double* a, const double* b, int n) {
   return true;
 }
 
-class DwgKinds : public ::testing::TestWithParam<bool> {};
+class DwgKinds : public ::testing::TestWithParam<Form> {};
 
-// R2000 (kinds.dwg) and R14 (kinds_r14.dwg) forms.
+// R2000 (kinds.dwg), R14 (kinds_r14.dwg) and R2004 (kinds_r2004.dwg) forms.
 TEST_P(DwgKinds, EveryKindGivesTheRecordsOfTheSameDrawingAsDxf) {
-  const bool r14 = GetParam();
+  const bool r14 = GetParam() == kFormR14;
   CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
   CreateDirectoryA(kWritten.c_str(), nullptr);
-  std::vector<uint8_t> bytes = KindsDwg(r14);
-  const std::string name = r14 ? "kinds_r14" : "kinds";
+  std::vector<uint8_t> bytes = KindsDwg(GetParam());
+  const std::string name = std::string("kinds") + (r14 ? "_r14" : GetParam() == kFormR2004 ? "_r2004" : "");
   const std::string dwg = kWritten + name + ".dwg", dxf = kWritten + name + ".dxf";
   WriteWholeFile(dwg, std::string(bytes.begin(), bytes.end()));
   WriteWholeFile(dxf, KindsDxf(!r14));
@@ -555,10 +567,157 @@ TEST_P(DwgKinds, EveryKindGivesTheRecordsOfTheSameDrawingAsDxf) {
   EXPECT_EQ(1, walls);
 }
 
-INSTANTIATE_TEST_SUITE_P(Releases, DwgKinds, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "R14" : "R2000");
+INSTANTIATE_TEST_SUITE_P(Releases, DwgKinds, ::testing::Values(kFormR2000, kFormR14, kFormR2004),
+                         [](const ::testing::TestParamInfo<Form>& info) {
+                           return std::string(info.param == kFormR14 ? "R14"
+                                              : info.param == kFormR2004 ? "R2004" : "R2000");
                          });
+
+// ---- the R2004 form --------------------------------------------------------------------------
+
+// One block DRAWING of faces and lines inserted once in model space, built object by object in
+// the R2000 or the R2004 form from the records a read gave (corners and colour numbers); in the
+// R2004 form an item whose rgbs entry is not -1 carries that true colour beside its number.
+std::vector<uint8_t> FacesDwg(bool r2004, const std::vector<DxfFaceRecord>& faces,
+                              const std::vector<DxfLineRecord>& lines,
+                              const std::vector<int>& numbers, const std::vector<int32_t>& rgbs) {
+  enum : uint64_t { hLayer0 = hFirstFree, hBlock, hBlockStart, hFirst };
+  const uint64_t n = faces.size() + lines.size(), hEnd = hFirst + n, hInsert = hEnd + 1;
+  Drawing d;
+  d.r2004 = r2004;
+  d.Tables({hLayer0}, {"0"}, {7}, {hBlock}, hInsert, hInsert);
+  const double zero[3] = {0, 0, 0}, up[3] = {0, 0, 1};
+  d.Block(hBlock, hBlockStart, hEnd, "DRAWING", zero, n ? (uint64_t)hFirst : 0, n ? hFirst + n - 1 : 0,
+          hInsert);
+  double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+  for (uint64_t i = 0; i < n; ++i) {
+    const bool face = i < faces.size();
+    const double(*p)[3] = face ? faces[i].corner : nullptr;
+    double line[2][3];
+    if (!face) {
+      memcpy(line[0], lines[i - faces.size()].from, sizeof line[0]);
+      memcpy(line[1], lines[i - faces.size()].to, sizeof line[1]);
+      p = line;
+    }
+    for (int k = 0; k < (face ? 3 : 2); ++k)
+      for (int c = 0; c < 3; ++c) low[c] = fmin(low[c], p[k][c]), high[c] = fmax(high[c], p[k][c]);
+    ObjectWriter o(face ? (int)kFace : (int)kLine, hFirst + i, false, r2004);
+    o.Entity(hBlock, numbers[i], r2004 ? rgbs[i] : -1);
+    if (face) {
+      o.w.B(1);  // no invisible edges
+      o.w.B(0);  // with z
+      for (int c = 0; c < 3; ++c) o.w.RD(p[0][c]);
+      for (int k = 1; k < 4; ++k)
+        for (int c = 0; c < 3; ++c) o.w.DD(p[k < 3 ? k : 2][c], p[k - 1 < 3 ? k - 1 : 2][c]);
+    } else {
+      o.w.B(0);
+      for (int c = 0; c < 3; ++c) o.w.RD(p[0][c]), o.w.DD(p[1][c], p[0][c]);
+      o.w.BT(0);
+      o.w.BE(up);
+    }
+    o.EntityHandles(hLayer0);
+    d.Add(hFirst + i, o);
+  }
+  ObjectWriter o(kInsert, hInsert, false, r2004);
+  o.Entity(0, 256);
+  o.w.B3D(zero);
+  o.w.BB(3);  // scale 1, 1, 1
+  o.w.BD(0);
+  o.w.B3D(up);
+  o.w.B(0);
+  o.EntityHandles(hLayer0);
+  o.w.H(kHardPointer, hBlock);
+  d.Add(hInsert, o);
+  if (r2004) return PagedDwgFile(AssemblePagedSections(d, hInsert + 1, hLayer0, low, high));
+  return AssembleFile(d, hInsert + 1, hLayer0, low, high);
+}
+
+struct PagedCase {
+  const char* name;
+  int faces, lines;
+  bool trueColours;  // every third item with a true colour (R2004 form)
+};
+class PagedDrawings : public ::testing::TestWithParam<PagedCase> {};
+
+// The items of the drawing table written as DXF through the library; the records read back made
+// into the R2000 and R2004 forms of the same drawing, which give the same records (the R2004
+// file and what the independent readers must find in it go beside the others).
+TEST_P(PagedDrawings, R2004GivesTheRecordsOfTheR2000AndDxfForms) {
+  const PagedCase c = GetParam();
+  CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
+  CreateDirectoryA(kWritten.c_str(), nullptr);
+  std::vector<Item> items = Items(DrawingCase{c.name, c.faces, c.lines, false, 0});
+  const std::string name = kWritten + c.name, dxf = name + ".dxf";
+  ASSERT_TRUE(WriteDrawing(dxf, items, kDxfWriteR12));
+  std::vector<DxfFaceRecord> faces;
+  std::vector<DxfLineRecord> lines;
+  std::vector<int> numbers;
+  {
+    Read r(dxf);
+    ASSERT_EQ(2, r.level);
+    faces = r.Faces();
+    lines = r.Lines();
+    for (auto& f : faces) numbers.push_back(r.Number(f.material));
+    for (auto& l : lines) numbers.push_back(r.Number(l.material));
+  }
+  std::vector<int32_t> rgbs;
+  for (size_t i = 0; i < numbers.size(); ++i)
+    rgbs.push_back(c.trueColours && i % 3 == 0 ? items[i].rgb : -1);
+  std::vector<uint8_t> r2000 = FacesDwg(false, faces, lines, numbers, rgbs),
+                       r2004 = FacesDwg(true, faces, lines, numbers, rgbs);
+  WriteWholeFile(name + "_r2000.dwg", std::string(r2000.begin(), r2000.end()));
+  WriteWholeFile(name + ".dwg", std::string(r2004.begin(), r2004.end()));
+  ASSERT_EQ("AC1018", ReadWholeFile(name + ".dwg").substr(0, 6));
+  for (const char* form : {"_r2000.dwg", ".dwg"}) {
+    Read r(name + form);
+    ASSERT_EQ(4, r.level) << form;
+    ASSERT_EQ((int32_t)faces.size(), r.faceCount) << form;
+    ASSERT_EQ((int32_t)lines.size(), r.lineCount) << form;
+    const bool paged = std::string(form) == ".dwg";
+    for (size_t i = 0; i < faces.size(); ++i) {
+      const DxfFaceRecord& f = r.faces[i];
+      EXPECT_EQ(0, memcmp(faces[i].corner, f.corner, sizeof f.corner)) << form << i;
+      EXPECT_EQ(paged ? rgbs[i] : -1, f.trueColour) << form << i;
+      if (!paged || rgbs[i] < 0) {
+        EXPECT_EQ(numbers[i], r.Number(f.material)) << form << i;
+      }
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const DxfLineRecord& l = r.lines[i];
+      EXPECT_EQ(0, memcmp(lines[i].from, l.from, sizeof l.from)) << form << i;
+      EXPECT_EQ(0, memcmp(lines[i].to, l.to, sizeof l.to)) << form << i;
+      const DxfColourEntry& colour = r.colours[l.material];
+      if (paged && rgbs[faces.size() + i] >= 0)
+        EXPECT_EQ(rgbs[faces.size() + i], colour.rgb) << form << i;
+      else
+        EXPECT_EQ(numbers[faces.size() + i], colour.number) << form << i;
+    }
+  }
+  std::string expected;
+  char text[400];
+  for (size_t i = 0; i < faces.size(); ++i) {
+    const DxfFaceRecord& f = faces[i];
+    snprintf(text, sizeof text, "face %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %d %d\n",
+             f.corner[0][0], f.corner[0][1], f.corner[0][2], f.corner[1][0], f.corner[1][1],
+             f.corner[1][2], f.corner[2][0], f.corner[2][1], f.corner[2][2], numbers[i], (int)rgbs[i]);
+    expected += text;
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const DxfLineRecord& l = lines[i];
+    snprintf(text, sizeof text, "line %.17g %.17g %.17g %.17g %.17g %.17g %d %d\n", l.from[0],
+             l.from[1], l.from[2], l.to[0], l.to[1], l.to[2], numbers[faces.size() + i],
+             (int)rgbs[faces.size() + i]);
+    expected += text;
+  }
+  WriteWholeFile(name + ".expected", expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PagedDrawings,
+    ::testing::Values(PagedCase{"paged_faces", 12, 0, false}, PagedCase{"paged_mixed", 9, 7, true},
+                      PagedCase{"paged_empty", 0, 0, false},
+                      PagedCase{"paged_many", 2500, 700, true}),
+    [](const ::testing::TestParamInfo<PagedCase>& info) { return std::string(info.param.name); });
 
 // ---- releases not read -----------------------------------------------------------------------
 
@@ -584,7 +743,6 @@ TEST_P(Releases, OtherReleasesAreRefusedNamingTheRelease) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Releases,
                          ::testing::Values(ReleaseCase{"AC1009", "R11/R12"},
-                                           ReleaseCase{"AC1018", "R2004"},
                                            ReleaseCase{"AC1021", "R2007"},
                                            ReleaseCase{"AC1032", "R2018"}));
 

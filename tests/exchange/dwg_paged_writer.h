@@ -1,0 +1,34 @@
+// A test tool that lays the sections of a drawing out as an R2004 DWG file (the program writes
+// R2000 only): data pages of the header, classes, object map and objects sections, compressed as
+// literal runs, with encrypted page headers and their check sums, the section map, the page map
+// and the encrypted file header with its CRC. Damages can be asked for, each applied with every
+// check sum around it made right, so that the reader's own checks of sizes, offsets and
+// compressed data are what must refuse them.
+#pragma once
+
+#include "exchange/dxf/library/dwg_format.h"
+
+#include <stdint.h>
+
+#include <vector>
+
+enum PagedDamage {
+  kPagedSound,
+  kPageMapSizeHuge,        // a page's size in the page map beyond the file
+  kPageMapNumberMissing,   // the section map names a page the page map does not hold
+  kSectionPagesHuge,       // a section claims more pages than its map holds
+  kSectionSizeHuge,        // a section larger than its pages can hold
+  kPageOffsetHuge,         // a data page placed beyond its section
+  kPageSizeHuge,           // a data page decompressing to more than a page holds
+  kCompressedBackReference,  // a copy from before the start of the output
+  kCompressedNoEnd,        // a compressed stream without its end code
+  kCompressedLongLiteral,  // a literal run longer than the stream
+  kDataCheckSumBroken,     // a data page's check sum wrong
+  kHeaderCrcBroken,        // the file header's CRC wrong
+  kPageMapAddressHuge,     // the page map's address beyond the file
+  kPagedDamageCount
+};
+
+// The file of the sections, with one damage (kPagedSound for none).
+std::vector<uint8_t> PagedDwgFile(const dwg_format::PagedSections& sections,
+                                  PagedDamage damage = kPagedSound);
