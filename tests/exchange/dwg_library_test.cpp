@@ -6,6 +6,7 @@
 #include "colour/colour.h"
 #include "exchange/dxf/library/dwg_bits.h"
 #include "exchange/dxf/library/dwg_format.h"
+#include "exchange/dxf/library/dwg_pages.h"
 #include "exchange/dxf/library/dxf_library.h"
 #include "tests/exchange/drawing_read_back.h"
 #include "tests/exchange/dwg_paged_writer.h"
@@ -580,7 +581,8 @@ INSTANTIATE_TEST_SUITE_P(Releases, DwgKinds, ::testing::Values(kFormR2000, kForm
 // R2004 form an item whose rgbs entry is not -1 carries that true colour beside its number.
 std::vector<uint8_t> FacesDwg(bool r2004, const std::vector<DxfFaceRecord>& faces,
                               const std::vector<DxfLineRecord>& lines,
-                              const std::vector<int>& numbers, const std::vector<int32_t>& rgbs) {
+                              const std::vector<int>& numbers, const std::vector<int32_t>& rgbs,
+                              PagedDamage damage = kPagedSound) {
   enum : uint64_t { hLayer0 = hFirstFree, hBlock, hBlockStart, hFirst };
   const uint64_t n = faces.size() + lines.size(), hEnd = hFirst + n, hInsert = hEnd + 1;
   Drawing d;
@@ -628,7 +630,7 @@ std::vector<uint8_t> FacesDwg(bool r2004, const std::vector<DxfFaceRecord>& face
   o.EntityHandles(hLayer0);
   o.w.H(kHardPointer, hBlock);
   d.Add(hInsert, o);
-  if (r2004) return PagedDwgFile(AssemblePagedSections(d, hInsert + 1, hLayer0, low, high));
+  if (r2004) return PagedDwgFile(AssemblePagedSections(d, hInsert + 1, hLayer0, low, high), damage);
   return AssembleFile(d, hInsert + 1, hLayer0, low, high);
 }
 
@@ -718,6 +720,138 @@ INSTANTIATE_TEST_SUITE_P(
                       PagedCase{"paged_empty", 0, 0, false},
                       PagedCase{"paged_many", 2500, 700, true}),
     [](const ::testing::TestParamInfo<PagedCase>& info) { return std::string(info.param.name); });
+
+// ---- damaged R2004 drawings and the decompression -----------------------------------------
+
+class PagedDamages : public ::testing::TestWithParam<int> {};
+
+// Each damage, made with every check sum around it right, is refused: nothing read, no
+// release named, nothing held. The sound drawing beside them is read.
+TEST_P(PagedDamages, AreRefusedWithNothingHeld) {
+  const PagedDamage damage = (PagedDamage)GetParam();
+  DxfFaceRecord face = {};
+  const double corners[3][3] = {{0, 0, 0}, {2, 0, 1}, {0, 3, 1}};
+  memcpy(face.corner, corners, sizeof corners);
+  DxfLineRecord line = {};
+  line.to[0] = 5;
+  std::vector<uint8_t> bytes = FacesDwg(true, {face, face}, {line}, {1, 2, 3}, {-1, 0x336699, -1}, damage);
+  ScratchFolder scratch;
+  const std::string path = scratch.File("damaged.dwg");
+  WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
+  Read r(path);
+  char release[16] = "x";
+  if (damage == kPagedSound) {
+    EXPECT_EQ(4, r.level);
+    EXPECT_EQ(2, r.faceCount);
+    EXPECT_EQ(1, r.lineCount);
+    return;
+  }
+  EXPECT_EQ(0, r.level);
+  EXPECT_EQ(0, r.faceCount);
+  EXPECT_EQ(nullptr, r.faces);
+  EXPECT_EQ(0, DxfRefusedRelease(release, sizeof release));
+  EXPECT_EQ(0, DxfHeldBlocks());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PagedDamages, ::testing::Range(0, (int)kPagedDamageCount));
+
+struct Decompression {
+  const char* what;
+  std::vector<uint8_t> stream;
+  std::string expected;  // "" for a stream that must be refused
+};
+
+// A literal run of n bytes 'a', 'b', ... as the first thing of a stream.
+std::vector<uint8_t> Run(size_t n, std::string* made) {
+  std::vector<uint8_t> out;
+  if (n <= 18) {
+    out.push_back((uint8_t)(n - 3));
+  } else {
+    out.push_back(0);
+    size_t rest = n - 18;
+    while (rest > 255) out.push_back(0), rest -= 255;
+    out.push_back((uint8_t)rest);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    out.push_back((uint8_t)('a' + i % 26));
+    *made += (char)('a' + i % 26);
+  }
+  return out;
+}
+
+std::vector<Decompression> DecompressionCases() {
+  std::vector<Decompression> cases;
+  auto add = [&](const char* what, size_t run, std::vector<uint8_t> rest, size_t from, size_t count,
+                 const std::string& after) {
+    Decompression c;
+    c.what = what;
+    std::string made;
+    c.stream = Run(run, &made);
+    c.stream.insert(c.stream.end(), rest.begin(), rest.end());
+    for (size_t i = 0; i < count; ++i) made += made[made.size() - from];
+    c.expected = made + after;
+    cases.push_back(c);
+  };
+  // 0x40 to 0xFF: count (op >> 4) - 1, offset ((next << 2) | (op >> 2 & 3)) + 1, literals op & 3
+  add("near copy", 4, {0x5C, 0x00, 0x11}, 4, 4, "");
+  add("near copy with literals", 6, {0x45, 0x01, 'X', 0x11}, 6, 3, "X");
+  // 0x21 to 0x3F: count op - 0x1E; two-byte offset + 1 and literal count in its low bits
+  add("middle copy", 26, {0x3F, (25 << 2) | 2, 0x00, 'Y', 'Z', 0x11}, 26, 33, "YZ");
+  // 0x20: count from the long form + 0x21
+  add("long copy", 10, {0x20, 0x05, (9 << 2), 0x00, 0x11}, 10, 0x26, "");
+  add("long copy, long count", 10, {0x20, 0x00, 0x00, 0x02, (9 << 2), 0x00, 0x11}, 10,
+      0xFF + 0xFF + 2 + 0x21, "");
+  // 0x12 to 0x1F: count (op & 15) + 2, offset + 0x3FFF; 0x10: count from the long form + 9
+  add("far copy", 0x4100, {0x15, (0x100 & 0x3F) << 2, 0x100 >> 6, 0x11}, 0x3FFF + 0x100, 7, "");
+  add("far long copy", 0x4100, {0x10, 0x07, (0x20 & 0x3F) << 2 | 1, 0x20 >> 6, 'Q', 0x11},
+      0x3FFF + 0x20, 0x10, "Q");
+  // a long literal run with zero bytes in its length
+  add("long literal run", 18 + 255 + 255 + 7, {0x11}, 1, 0, "");
+  // refused: a copy from before the start, a stream without its end, an unknown opcode, a run
+  // beyond the stream, a copy beyond the output
+  Decompression c;
+  c.what = "copy before the start";
+  c.stream = {0x01, 'a', 'b', 'c', 'd', 0x5C, 0x05, 0x11};
+  cases.push_back(c);
+  c.what = "no end code";
+  c.stream = {0x01, 'a', 'b', 'c', 'd'};
+  cases.push_back(c);
+  c.what = "unknown opcode";
+  c.stream = {0x01, 'a', 'b', 'c', 'd', 0x05, 0x11};
+  cases.push_back(c);
+  c.what = "run beyond the stream";
+  c.stream = {0x0F, 'a', 'b', 0x11};
+  cases.push_back(c);
+  c.what = "copy beyond the output";
+  c.stream = {0x01, 'a', 'b', 'c', 'd', 0x20};
+  c.stream.resize(c.stream.size() + 0x82, 0);  // a count of 0x82 * 255 + 1 + 0x21
+  c.stream.insert(c.stream.end(), {0x01, 0x0C, 0x00, 0x11});
+  cases.push_back(c);
+  return cases;
+}
+
+TEST(DwgDecompression, EveryOpcodeGivesItsBytesAndDamagedStreamsAreRefused) {
+  for (const Decompression& c : DecompressionCases()) {
+    std::vector<uint8_t> out(0x8000, 0xEE);
+    size_t made = 0;
+    bool ok = DwgDecompress(c.stream.data(), c.stream.size(), out.data(), out.size(), &made);
+    if (c.expected.empty()) {
+      EXPECT_FALSE(ok) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(ok) << c.what;
+    EXPECT_EQ(c.expected, std::string(out.begin(), out.begin() + made)) << c.what;
+  }
+  // the check sums: the CRC is the standard one, the page sum started from 1 is Adler-32
+  // (check values of "123456789"; the long text crosses the page sum's chunks)
+  const uint8_t digits[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+  EXPECT_EQ(0xCBF43926u, DwgCrc32(0, digits, sizeof digits));
+  EXPECT_EQ(0x091E01DEu, DwgPageCheckSum(1, digits, sizeof digits));
+  std::vector<uint8_t> ones(100000, 0xFF);
+  uint32_t low = 1, high = 0;
+  for (uint8_t b : ones) low = (low + b) % 65521, high = (high + low) % 65521;
+  EXPECT_EQ(high << 16 | low, DwgPageCheckSum(1, ones.data(), ones.size()));
+}
 
 // ---- releases not read -----------------------------------------------------------------------
 

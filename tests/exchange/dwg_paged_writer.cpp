@@ -1,5 +1,5 @@
 // Laying out the sections of a drawing as an R2004 DWG file, for the tests: each section in
-// pages of the full decompressed page size, each page one literal run; the section map and the
+// pages of the largest decompressed page size but its last, each page one literal run; the section map and the
 // page map as system pages after them; the file header encrypted in front and repeated at the
 // end. The damages of PagedDamage are made here, before the check sums are taken.
 #include "tests/exchange/dwg_paged_writer.h"
@@ -39,7 +39,7 @@ std::vector<uint8_t> Compressed(const std::vector<uint8_t>& data, PagedDamage da
   }
   out.insert(out.end(), data.begin(), data.end());
   if (damage == kCompressedBackReference) {
-    out.push_back(0x22);  // copy 4 bytes from 0x4000 back
+    out.push_back(0x12);  // copy 4 bytes from 0x7FFE back
     out.push_back(0xFC);
     out.push_back(0xFF);
   }
@@ -84,8 +84,9 @@ std::vector<uint8_t> PagedDwgFile(const dwg_format::PagedSections& s, PagedDamag
     bool damaged = &section == &sections.back();
     const std::vector<uint8_t>& data = *section.data;
     for (size_t start = 0; start < data.size() || start == 0; start += kDwgMaxPageSize) {
-      std::vector<uint8_t> plain(kDwgMaxPageSize, 0);
+      // the last page holds what is left (at least the 4 bytes a literal run needs)
       size_t n = data.size() - start < kDwgMaxPageSize ? data.size() - start : kDwgMaxPageSize;
+      std::vector<uint8_t> plain(n < 4 ? 4 : n, 0);
       if (n) memcpy(plain.data(), &data[start], n);
       std::vector<uint8_t> body = Compressed(plain, damaged ? damage : kPagedSound);
       uint32_t address = (uint32_t)file.size();
@@ -93,7 +94,7 @@ std::vector<uint8_t> PagedDwgFile(const dwg_format::PagedSections& s, PagedDamag
       Long(h, kDwgDataPageType);
       Long(h, section.id);
       Long(h, (uint32_t)body.size());
-      Long(h, damaged && damage == kPageSizeHuge ? kDwgMaxPageSize * 4 : kDwgMaxPageSize);
+      Long(h, damaged && damage == kPageSizeHuge ? kDwgMaxPageSize * 4 : (uint32_t)plain.size());
       LongLong(h, damaged && damage == kPageOffsetHuge ? start + 0x10000000u : start);
       Long(h, 0);
       uint32_t dataSum = DwgPageCheckSum(0, body.data(), body.size());

@@ -6,13 +6,14 @@
 
 #include <string.h>
 
+#include <set>
 #include <vector>
 
 namespace {
 
 const size_t kMaxSystemPage = (size_t)1 << 24;   // decompressed page or section map
-const size_t kMaxSection = (size_t)1 << 28;      // decompressed section
-const uint32_t kMaxPageLimit = 0x100000;         // largest decompressed data page accepted
+const size_t kMaxSections = (size_t)1 << 28;     // the decompressed sections together
+const uint32_t kMaxPageLimit = 0x10000;          // largest decompressed data page accepted
 const size_t kSystemHeader = 0x14, kDataHeader = 0x20;
 
 uint32_t Long(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24); }
@@ -167,7 +168,8 @@ bool DwgDecompress(const uint8_t* in, size_t size, uint8_t* out, size_t capacity
   return false;
 }
 
-bool DwgPagedSections(const std::string& data, std::map<std::string, std::string>* sections) {
+bool DwgPagedSections(const std::string& data, const std::set<std::string>& names,
+                      std::map<std::string, std::string>* sections) {
   const uint8_t* bytes = (const uint8_t*)data.data();
   if (data.size() < kDwgPagedHeaderSize) return false;
   uint8_t head[kDwgPagedHeaderData], mask[kDwgPagedHeaderData];
@@ -203,7 +205,8 @@ bool DwgPagedSections(const std::string& data, std::map<std::string, std::string
     return false;
   if (info.size() < 20) return false;
   uint32_t count = Long(&info[0]);
-  size_t at = 20;
+  size_t at = 20, total = 0;
+  std::set<int32_t> used;  // every page serves one place of one section
   for (uint32_t s = 0; s < count; ++s) {
     if (info.size() - at < 32 + 64) return false;
     uint64_t sectionSize = LongLong(&info[at]);
@@ -213,18 +216,22 @@ bool DwgPagedSections(const std::string& data, std::map<std::string, std::string
     char name[65] = {};
     memcpy(name, &info[at + 32], 64);
     at += 32 + 64;
-    if (pageCount > (info.size() - at) / 16 || pageLimit > kMaxPageLimit ||
-        sectionSize > kMaxSection || (uint64_t)pageCount * pageLimit < sectionSize)
+    if (pageCount > (info.size() - at) / 16 || pageCount > pages.size() ||
+        pageLimit > kMaxPageLimit || (uint64_t)pageCount * pageLimit < sectionSize)
       return false;
     std::string out;
-    bool wanted = encrypted == 0 && sectionSize > 0;
-    if (wanted) out.assign((size_t)sectionSize, '\0');
+    bool wanted = names.count(name) && sectionSize > 0;
+    if (wanted) {
+      if (encrypted != 0 || sectionSize > kMaxSections - total) return false;
+      total += (size_t)sectionSize;
+      out.assign((size_t)sectionSize, '\0');
+    }
     for (uint32_t p = 0; p < pageCount; ++p, at += 16) {
       if (!wanted) continue;
       int32_t number = (int32_t)Long(&info[at]);
       uint64_t start = LongLong(&info[at + 8]);
       auto page = pages.find(number);
-      if (page == pages.end() || page->second.size < kDataHeader ||
+      if (page == pages.end() || !used.insert(number).second || page->second.size < kDataHeader ||
           page->second.size > data.size() - page->second.at)
         return false;
       // the page's header, decrypted by its address

@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 // The sizes and magic numbers of the layout.
@@ -27,6 +28,7 @@ void DwgHeaderMask(uint8_t mask[kDwgPagedHeaderData]);
 // for a stream that reads or writes out of bounds, refers before its start or has no end code.
 bool DwgDecompress(const uint8_t* in, size_t size, uint8_t* out, size_t capacity, size_t* made);
 
-// The decompressed sections of a paged drawing by name ("AcDb:Header", ...). False for a file
-// whose header, maps, pages, check sums or compressed data do not hold.
-bool DwgPagedSections(const std::string& data, std::map<std::string, std::string>* sections);
+// The decompressed sections of a paged drawing that are named in names ("AcDb:Header", ...), by
+// name. False for a file whose header, maps, pages, check sums or compressed data do not hold.
+bool DwgPagedSections(const std::string& data, const std::set<std::string>& names,
+                      std::map<std::string, std::string>* sections);

@@ -690,7 +690,9 @@ void Emit(const Drawing& d, std::string* text) {
 // The sections of an R2004 drawing, from its pages: header, classes, object map and objects.
 bool ReadPaged(const std::string& data, Drawing* d) {
   std::map<std::string, std::string> sections;
-  if (!DwgPagedSections(data, &sections)) return false;
+  if (!DwgPagedSections(data, {"AcDb:Header", "AcDb:Classes", "AcDb:Handles", "AcDb:AcDbObjects"},
+                        &sections))
+    return false;
   const std::string& header = sections["AcDb:Header"];
   const std::string& classes = sections["AcDb:Classes"];
   const std::string& map = sections["AcDb:Handles"];
