@@ -878,6 +878,7 @@ TEST_P(Releases, OtherReleasesAreRefusedNamingTheRelease) {
 INSTANTIATE_TEST_SUITE_P(Table, Releases,
                          ::testing::Values(ReleaseCase{"AC1009", "R11/R12"},
                                            ReleaseCase{"AC1021", "R2007"},
+                                           ReleaseCase{"AC1024", "R2010"},
                                            ReleaseCase{"AC1032", "R2018"}));
 
 TEST(Releases, DamagedOrForeignFilesNameNoRelease) {
