@@ -5,14 +5,15 @@
 // holds one object with the box's six faces and the outline joined into one closed polyline;
 // the view is fitted to it and shows its edges. A damaged DWG file chosen the same way is refused
 // with its message and changes nothing; the same drawing written as DWG opens the same way into
-// the same faces and polyline, its edges drawn; the File menu's Load DXF reads a drawing of
-// lines alone. A drawing named on the command line opens without a question.
+// the same faces and polyline, its edges drawn, and so does the same drawing laid out in the
+// compressed, paged R2004 form; the File menu's Load DXF reads a drawing of lines alone. A drawing named on the command line opens without a question.
 // KX_TEST_USES_DISPLAY
 #include "exchange/dxf/library/dxf_library.h"
 #include "tests/e2e/drawing_dialog.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/report_lines.h"
 #include "tests/e2e/screenshot.h"
+#include "tests/exchange/dwg_paged_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,31 @@ bool WriteDrawing(const std::string& path, bool faces, bool outline) {
     for (int i = 0; i < 4; ++i) Segment(r[i], r[(i + 1) % 4]);
   }
   return DxfEndBlocks() && DxfWriteEnd();
+}
+
+// The drawing of a DXF file laid out as an R2004 DWG file: the faces and lines its read gave,
+// with their colour numbers.
+bool WriteR2004(const std::string& dxf, const std::string& dwg) {
+  DxfHeaderBlock header;
+  int32_t lineCount = 0, faceCount = 0;
+  DxfLineRecord* lines = nullptr;
+  DxfFaceRecord* faces = nullptr;
+  DxfSurfaceName* names = nullptr;
+  DxfColourEntry* colours = nullptr;
+  DxfIdeatorParams(nullptr, 0);
+  if (!DxfReadIdeator(dxf.c_str(), 0, &header, &lineCount, &lines, &faceCount, &faces, &names,
+                      &colours))
+    return false;
+  std::vector<DxfFaceRecord> faceList(faces, faces + faceCount);
+  std::vector<DxfLineRecord> lineList(lines, lines + lineCount);
+  std::vector<int> numbers;
+  for (const DxfFaceRecord& f : faceList) numbers.push_back(colours[f.material].number);
+  for (const DxfLineRecord& l : lineList) numbers.push_back(colours[l.material].number);
+  DxfReadIdeatorEnd();
+  std::vector<uint8_t> bytes =
+      FacesDwg(true, faceList, lineList, numbers, std::vector<int32_t>(numbers.size(), -1));
+  WriteWholeFile(dwg, std::string(bytes.begin(), bytes.end()));
+  return faceCount > 0;
 }
 
 // The object of the model: "objects N faces F polylines L closed C".
@@ -177,6 +203,18 @@ void OpenDrawings() {
   e2e::Command(308);
   ReportPicture("dwg");
   e2e::KeepScreenshot(MainFrameWindow, std::string(KX_ARTEFACT_DIR) + "/e2e_dwg_open.bmp");
+  // the same drawing in the R2004 form, chosen the same way
+  ChildReport("written r2004 " + std::to_string(WriteR2004(folder + "house.dxf", folder + "house_r2004.dwg")));
+  BoxScript = GoOnToTheDrawing;
+  e2e::DrawingAnswer pagedModel = {false, true, 0, false, ""};
+  hand = e2e::HandForDrawingDialog(&pagedModel);
+  e2e::OpenAs(folder + "house_r2004.dwg", "dwg");
+  e2e::WaitForHand(hand);
+  BoxScript = e2e::AnswerBox;
+  ChildReport("r2004 options asked " + std::to_string(pagedModel.seen));
+  e2e::TakeBoxNotes();
+  e2e::Command(308);
+  ReportPicture("r2004");
   // the File menu's Load DXF: a drawing of lines alone, the question answered Yes
   WriteDrawing(folder + "outline.dxf", false, true);
   e2e::TypedName() = folder + "outline.dxf";
@@ -239,6 +277,12 @@ TEST(DxfOpen, ADrawingChosenInTheOpenDialogBecomesTheNewModelsObject) {
       << r.report;
   EXPECT_EQ("dwg edges drawn 18 of 24", e2e::ReportLine(r.report, "dwg edges")) << r.report;
   EXPECT_EQ("dwg corners in the view 1", e2e::ReportLine(r.report, "dwg corners")) << r.report;
+  EXPECT_EQ("written r2004 1", e2e::ReportLine(r.report, "written r2004")) << r.report;
+  EXPECT_EQ("r2004 options asked 1", e2e::ReportLine(r.report, "r2004 options")) << r.report;
+  EXPECT_EQ("r2004 objects 1 faces 6 polylines 1 closed 1",
+            e2e::ReportLine(r.report, "r2004 objects")) << r.report;
+  EXPECT_EQ("r2004 edges drawn 18 of 24", e2e::ReportLine(r.report, "r2004 edges")) << r.report;
+  EXPECT_EQ("r2004 corners in the view 1", e2e::ReportLine(r.report, "r2004 corners")) << r.report;
   EXPECT_EQ("load dxf asked 1", e2e::ReportLine(r.report, "load dxf asked")) << r.report;
   EXPECT_EQ("load dxf objects 1 faces 0 polylines 1 closed 1",
             e2e::ReportLine(r.report, "load dxf objects")) << r.report;

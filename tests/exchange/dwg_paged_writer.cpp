@@ -6,6 +6,7 @@
 
 #include "exchange/dxf/library/dwg_pages.h"
 
+#include <math.h>
 #include <string.h>
 
 #include <string>
@@ -218,4 +219,60 @@ std::vector<uint8_t> PagedDwgFile(const dwg_format::PagedSections& s, PagedDamag
   memcpy(file.data(), plain.data(), kDwgPagedHeaderSize);
   file.insert(file.end(), plain.begin(), plain.end());
   return file;
+}
+
+std::vector<uint8_t> FacesDwg(bool r2004, const std::vector<DxfFaceRecord>& faces,
+                              const std::vector<DxfLineRecord>& lines,
+                              const std::vector<int>& numbers, const std::vector<int32_t>& rgbs,
+                              PagedDamage damage) {
+  using namespace dwg_format;
+  enum : uint64_t { hLayer0 = hFirstFree, hBlock, hBlockStart, hFirst };
+  const uint64_t n = faces.size() + lines.size(), hEnd = hFirst + n, hInsert = hEnd + 1;
+  Drawing d;
+  d.r2004 = r2004;
+  d.Tables({hLayer0}, {"0"}, {7}, {hBlock}, hInsert, hInsert);
+  const double zero[3] = {0, 0, 0}, up[3] = {0, 0, 1};
+  d.Block(hBlock, hBlockStart, hEnd, "DRAWING", zero, n ? (uint64_t)hFirst : 0, n ? hFirst + n - 1 : 0,
+          hInsert);
+  double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+  for (uint64_t i = 0; i < n; ++i) {
+    const bool face = i < faces.size();
+    const double(*p)[3] = face ? faces[i].corner : nullptr;
+    double line[2][3];
+    if (!face) {
+      memcpy(line[0], lines[i - faces.size()].from, sizeof line[0]);
+      memcpy(line[1], lines[i - faces.size()].to, sizeof line[1]);
+      p = line;
+    }
+    for (int k = 0; k < (face ? 3 : 2); ++k)
+      for (int c = 0; c < 3; ++c) low[c] = fmin(low[c], p[k][c]), high[c] = fmax(high[c], p[k][c]);
+    ObjectWriter o(face ? (int)kFace : (int)kLine, hFirst + i, false, r2004);
+    o.Entity(hBlock, numbers[i], r2004 ? rgbs[i] : -1);
+    if (face) {
+      o.w.B(1);  // no invisible edges
+      o.w.B(0);  // with z
+      for (int c = 0; c < 3; ++c) o.w.RD(p[0][c]);
+      for (int k = 1; k < 4; ++k)
+        for (int c = 0; c < 3; ++c) o.w.DD(p[k < 3 ? k : 2][c], p[k - 1 < 3 ? k - 1 : 2][c]);
+    } else {
+      o.w.B(0);
+      for (int c = 0; c < 3; ++c) o.w.RD(p[0][c]), o.w.DD(p[1][c], p[0][c]);
+      o.w.BT(0);
+      o.w.BE(up);
+    }
+    o.EntityHandles(hLayer0);
+    d.Add(hFirst + i, o);
+  }
+  ObjectWriter o(kInsert, hInsert, false, r2004);
+  o.Entity(0, 256);
+  o.w.B3D(zero);
+  o.w.BB(3);  // scale 1, 1, 1
+  o.w.BD(0);
+  o.w.B3D(up);
+  o.w.B(0);
+  o.EntityHandles(hLayer0);
+  o.w.H(kHardPointer, hBlock);
+  d.Add(hInsert, o);
+  if (r2004) return PagedDwgFile(AssemblePagedSections(d, hInsert + 1, hLayer0, low, high), damage);
+  return AssembleFile(d, hInsert + 1, hLayer0, low, high);
 }

@@ -3,10 +3,12 @@
 // literal runs, with encrypted page headers and their check sums, the section map, the page map
 // and the encrypted file header with its CRC. Damages can be asked for, each applied with every
 // check sum around it made right, so that the reader's own checks of sizes, offsets and
-// compressed data are what must refuse them.
+// compressed data are what must refuse them. A drawing of faces and lines is built here in
+// either form for the library's tests and the end-to-end tests.
 #pragma once
 
 #include "exchange/dxf/library/dwg_format.h"
+#include "exchange/dxf/library/dxf_library.h"
 
 #include <stdint.h>
 
@@ -32,3 +34,11 @@ enum PagedDamage {
 // The file of the sections, with one damage (kPagedSound for none).
 std::vector<uint8_t> PagedDwgFile(const dwg_format::PagedSections& sections,
                                   PagedDamage damage = kPagedSound);
+
+// One block DRAWING of faces and lines inserted once in model space, built object by object in
+// the R2000 or the R2004 form from the records a read gave (corners and colour numbers); in the
+// R2004 form an item whose rgbs entry is not -1 carries that true colour beside its number.
+std::vector<uint8_t> FacesDwg(bool r2004, const std::vector<DxfFaceRecord>& faces,
+                              const std::vector<DxfLineRecord>& lines,
+                              const std::vector<int>& numbers, const std::vector<int32_t>& rgbs,
+                              PagedDamage damage = kPagedSound);
