@@ -189,6 +189,27 @@ bool WriteDrawing(const std::string& path, const std::vector<Item>& items, int32
   return DxfEndBlocks() && DxfWriteEnd();
 }
 
+// What the independent readers must find (check_dwg_readback.mjs): each face and line with its
+// world corners and colour number (faces first in numbers), and with rgbs its true colour.
+std::string Expectations(const std::vector<DxfFaceRecord>& faces,
+                         const std::vector<DxfLineRecord>& lines, const std::vector<int>& numbers,
+                         const std::vector<int32_t>& rgbs) {
+  std::string expected;
+  char text[400];
+  for (size_t i = 0; i < faces.size() + lines.size(); ++i) {
+    const bool face = i < faces.size();
+    const double* p = face ? &faces[i].corner[0][0] : lines[i - faces.size()].from;
+    const double* q = face ? p + 3 : lines[i - faces.size()].to;
+    int n = snprintf(text, sizeof text, "%s %.17g %.17g %.17g %.17g %.17g %.17g", face ? "face" : "line",
+                     p[0], p[1], p[2], q[0], q[1], q[2]);
+    if (face) n += snprintf(text + n, sizeof text - n, " %.17g %.17g %.17g", p[6], p[7], p[8]);
+    n += snprintf(text + n, sizeof text - n, " %d", numbers[i]);
+    if (!rgbs.empty()) n += snprintf(text + n, sizeof text - n, " %d", (int)rgbs[i]);
+    expected += std::string(text, n) + "\n";
+  }
+  return expected;
+}
+
 class Drawings : public ::testing::TestWithParam<DrawingCase> {};
 
 // The same calls written as an R12 DXF drawing (colours as standard numbers, as in R2000 DWG)
@@ -244,21 +265,9 @@ TEST_P(Drawings, DxfAndDwgGiveTheSameRecords) {
   }
   // expectations for the independent readers: world corners (the block's insert at its base
   // point puts them where they were written) and colour numbers
-  std::string expected;
-  char text[400];
-  for (size_t i = 0; i < faces.size(); ++i) {
-    const DxfFaceRecord& f = faces[i];
-    snprintf(text, sizeof text, "face %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %d\n",
-             f.corner[0][0], f.corner[0][1], f.corner[0][2], f.corner[1][0], f.corner[1][1],
-             f.corner[1][2], f.corner[2][0], f.corner[2][1], f.corner[2][2], faceNumbers[i]);
-    expected += text;
-  }
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const DxfLineRecord& l = lines[i];
-    snprintf(text, sizeof text, "line %.17g %.17g %.17g %.17g %.17g %.17g %d\n", l.from[0],
-             l.from[1], l.from[2], l.to[0], l.to[1], l.to[2], lineNumbers[i]);
-    expected += text;
-  }
+  std::vector<int> numbers = faceNumbers;
+  numbers.insert(numbers.end(), lineNumbers.begin(), lineNumbers.end());
+  const std::string expected = Expectations(faces, lines, numbers, {});
   WriteWholeFile(kWritten + c.name + ".expected", expected);
 }
 
@@ -593,17 +602,11 @@ TEST_P(PagedDrawings, R2004GivesTheRecordsOfTheR2000AndDxfForms) {
   std::vector<Item> items = Items(DrawingCase{c.name, c.faces, c.lines, false, 0});
   const std::string name = kWritten + c.name, dxf = name + ".dxf";
   ASSERT_TRUE(WriteDrawing(dxf, items, kDxfWriteR12));
-  std::vector<DxfFaceRecord> faces;
-  std::vector<DxfLineRecord> lines;
-  std::vector<int> numbers;
-  {
-    Read r(dxf);
-    ASSERT_EQ(2, r.level);
-    faces = r.Faces();
-    lines = r.Lines();
-    for (auto& f : faces) numbers.push_back(r.Number(f.material));
-    for (auto& l : lines) numbers.push_back(r.Number(l.material));
-  }
+  const dxf_test::Records read = dxf_test::ReadRecords(dxf);
+  ASSERT_EQ(2, read.level);
+  const std::vector<DxfFaceRecord>& faces = read.faces;
+  const std::vector<DxfLineRecord>& lines = read.lines;
+  const std::vector<int>& numbers = read.numbers;
   std::vector<int32_t> rgbs;
   for (size_t i = 0; i < numbers.size(); ++i)
     rgbs.push_back(c.trueColours && i % 3 == 0 ? items[i].rgb : -1);
@@ -637,22 +640,7 @@ TEST_P(PagedDrawings, R2004GivesTheRecordsOfTheR2000AndDxfForms) {
         EXPECT_EQ(numbers[faces.size() + i], colour.number) << form << i;
     }
   }
-  std::string expected;
-  char text[400];
-  for (size_t i = 0; i < faces.size(); ++i) {
-    const DxfFaceRecord& f = faces[i];
-    snprintf(text, sizeof text, "face %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %d %d\n",
-             f.corner[0][0], f.corner[0][1], f.corner[0][2], f.corner[1][0], f.corner[1][1],
-             f.corner[1][2], f.corner[2][0], f.corner[2][1], f.corner[2][2], numbers[i], (int)rgbs[i]);
-    expected += text;
-  }
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const DxfLineRecord& l = lines[i];
-    snprintf(text, sizeof text, "line %.17g %.17g %.17g %.17g %.17g %.17g %d %d\n", l.from[0],
-             l.from[1], l.from[2], l.to[0], l.to[1], l.to[2], numbers[faces.size() + i],
-             (int)rgbs[faces.size() + i]);
-    expected += text;
-  }
+  const std::string expected = Expectations(faces, lines, numbers, rgbs);
   WriteWholeFile(name + ".expected", expected);
 }
 
@@ -705,15 +693,7 @@ struct Decompression {
 
 // A literal run of n bytes 'a', 'b', ... as the first thing of a stream.
 std::vector<uint8_t> Run(size_t n, std::string* made) {
-  std::vector<uint8_t> out;
-  if (n <= 18) {
-    out.push_back((uint8_t)(n - 3));
-  } else {
-    out.push_back(0);
-    size_t rest = n - 18;
-    while (rest > 255) out.push_back(0), rest -= 255;
-    out.push_back((uint8_t)rest);
-  }
+  std::vector<uint8_t> out = LiteralRunLength(n);
   for (size_t i = 0; i < n; ++i) {
     out.push_back((uint8_t)('a' + i % 26));
     *made += (char)('a' + i % 26);

@@ -25,11 +25,10 @@ void SetLong(std::vector<uint8_t>& out, size_t at, uint32_t v) {
 }
 size_t Aligned(size_t n) { return (n + 31) & ~(size_t)31; }
 
-// The data as one literal run and the end code (at least 4 bytes).
-std::vector<uint8_t> Compressed(const std::vector<uint8_t>& data, PagedDamage damage) {
+}  // namespace
+
+std::vector<uint8_t> LiteralRunLength(size_t n) {
   std::vector<uint8_t> out;
-  size_t n = data.size();
-  if (damage == kCompressedLongLiteral) n += 1000;
   if (n <= 18) {
     out.push_back((uint8_t)(n - 3));
   } else {
@@ -38,6 +37,15 @@ std::vector<uint8_t> Compressed(const std::vector<uint8_t>& data, PagedDamage da
     while (rest > 255) out.push_back(0), rest -= 255;
     out.push_back((uint8_t)rest);
   }
+  return out;
+}
+
+namespace {
+
+// The data as one literal run and the end code (at least 4 bytes).
+std::vector<uint8_t> Compressed(const std::vector<uint8_t>& data, PagedDamage damage) {
+  std::vector<uint8_t> out =
+      LiteralRunLength(data.size() + (damage == kCompressedLongLiteral ? 1000 : 0));
   out.insert(out.end(), data.begin(), data.end());
   if (damage == kCompressedBackReference) {
     out.push_back(0x12);  // copy 4 bytes from 0x7FFE back

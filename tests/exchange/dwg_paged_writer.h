@@ -31,6 +31,9 @@ enum PagedDamage {
   kPagedDamageCount
 };
 
+// The code of a first literal run of n bytes (at least 4) in a compressed stream.
+std::vector<uint8_t> LiteralRunLength(size_t n);
+
 // The file of the sections, with one damage (kPagedSound for none).
 std::vector<uint8_t> PagedDwgFile(const dwg_format::PagedSections& sections,
                                   PagedDamage damage = kPagedSound);
