@@ -298,7 +298,8 @@ void HeaderVariables(DwgBitWriter& w, uint64_t seed, uint64_t layer0, const doub
   const uint64_t controls[] = {hBlockControl, hLayerControl, hStyleControl, hLinetypeControl,
                                hViewControl, hUcsControl, hViewportControl, hAppControl,
                                hDimStyleControl, hViewportEntityControl};
-  for (uint64_t c : controls) w.H(kHardOwner, c);
+  for (uint64_t c : controls)  // the viewport entities' table ends with R2000
+    if (!r2004 || c != hViewportEntityControl) w.H(kHardOwner, c);
   w.H(kHardPointer, 0);              // group dictionary
   w.H(kHardPointer, 0);              // multi-line style dictionary
   w.H(kHardOwner, hNamedObjects);    // named objects dictionary
@@ -309,6 +310,10 @@ void HeaderVariables(DwgBitWriter& w, uint64_t seed, uint64_t layer0, const doub
   w.H(kHardPointer, 0);              // layouts
   w.H(kHardPointer, 0);              // plot settings
   w.H(kHardPointer, 0);              // plot styles
+  if (r2004) {
+    w.H(kHardPointer, 0);            // materials
+    w.H(kHardPointer, 0);            // colours
+  }
   w.BL(0x1F | (1 << 9));             // CELWEIGHT by layer, names of the extended kind
   w.BS(0);                           // INSUNITS
   w.BS(0);                           // CEPSNTYPE by layer
@@ -329,6 +334,8 @@ void HeaderVariables(DwgBitWriter& w, uint64_t seed, uint64_t layer0, const doub
   w.H(kHardPointer, hByLayer);
   w.H(kHardPointer, hByBlock);
   w.H(kHardPointer, hContinuous);
+  if (r2004)
+    for (int i = 0; i < 4; ++i) w.BS(0);
 }
 
 // A section framed by its start and end markers: size, data, check sum.
