@@ -5,14 +5,16 @@
 // holds one object with the box's six faces and the outline joined into one closed polyline;
 // the view is fitted to it and shows its edges. A damaged DWG file chosen the same way is refused
 // with its message and changes nothing; the same drawing written as DWG opens the same way into
-// the same faces and polyline, its edges drawn; the File menu's Load DXF reads a drawing of
-// lines alone. A drawing named on the command line opens without a question.
+// the same faces and polyline, its edges drawn, and so does the same drawing laid out in the
+// compressed, paged R2004 form; the File menu's Load DXF reads a drawing of lines alone. A drawing named on the command line opens without a question.
 // KX_TEST_USES_DISPLAY
 #include "exchange/dxf/library/dxf_library.h"
 #include "tests/e2e/drawing_dialog.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/report_lines.h"
 #include "tests/e2e/screenshot.h"
+#include "tests/exchange/drawing_read_back.h"
+#include "tests/exchange/dwg_paged_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,16 @@ bool WriteDrawing(const std::string& path, bool faces, bool outline) {
     for (int i = 0; i < 4; ++i) Segment(r[i], r[(i + 1) % 4]);
   }
   return DxfEndBlocks() && DxfWriteEnd();
+}
+
+// The drawing of a DXF file laid out as an R2004 DWG file: the faces and lines its read gave,
+// with their colour numbers.
+bool WriteR2004(const std::string& dxf, const std::string& dwg) {
+  dxf_test::Records read = dxf_test::ReadRecords(dxf);
+  std::vector<uint8_t> bytes = FacesDwg(true, read.faces, read.lines, read.numbers,
+                                        std::vector<int32_t>(read.numbers.size(), -1));
+  WriteWholeFile(dwg, std::string(bytes.begin(), bytes.end()));
+  return !read.faces.empty();
 }
 
 // The object of the model: "objects N faces F polylines L closed C".
@@ -119,6 +131,21 @@ int GoOnToTheDrawing(HWND owner, const char* text, const char* caption, UINT sty
   return (style & MB_TYPEMASK) == MB_YESNO ? IDYES : answer;
 }
 
+// A DWG drawing chosen in the Open dialog, the question answered Yes and the drawing's options
+// taken into the model; reports whether they were asked and the picture.
+void OpenDwgIntoTheModel(const std::string& path, const char* what) {
+  BoxScript = GoOnToTheDrawing;
+  e2e::DrawingAnswer answer = {false, true, 0, false, ""};
+  HANDLE hand = e2e::HandForDrawingDialog(&answer);
+  e2e::OpenAs(path, "dwg");
+  e2e::WaitForHand(hand);
+  BoxScript = e2e::AnswerBox;
+  ChildReport(std::string(what) + " options asked " + std::to_string(answer.seen));
+  e2e::TakeBoxNotes();
+  e2e::Command(308);
+  ReportPicture(what);
+}
+
 void OpenDrawings() {
   std::string folder = e2e::FolderOfRun();
   ChildReport("written " + std::to_string(WriteDrawing(folder + "house.dxf", true, true)));
@@ -166,17 +193,12 @@ void OpenDrawings() {
   ChildReport("dwg left the model " + std::to_string(counts == e2e::Counts()));
   // the same drawing as DWG, chosen in the Open dialog the same way
   ChildReport("written dwg " + std::to_string(WriteDrawing(folder + "house.dwg", true, true)));
-  BoxScript = GoOnToTheDrawing;
-  e2e::DrawingAnswer dwgModel = {false, true, 0, false, ""};
-  hand = e2e::HandForDrawingDialog(&dwgModel);
-  e2e::OpenAs(folder + "house.dwg", "dwg");
-  e2e::WaitForHand(hand);
-  BoxScript = e2e::AnswerBox;
-  ChildReport("dwg options asked " + std::to_string(dwgModel.seen));
-  e2e::TakeBoxNotes();
-  e2e::Command(308);
-  ReportPicture("dwg");
+  OpenDwgIntoTheModel(folder + "house.dwg", "dwg");
   e2e::KeepScreenshot(MainFrameWindow, std::string(KX_ARTEFACT_DIR) + "/e2e_dwg_open.bmp");
+  // the same drawing in the R2004 form, chosen the same way
+  ChildReport("written r2004 " +
+              std::to_string(WriteR2004(folder + "house.dxf", folder + "house_r2004.dwg")));
+  OpenDwgIntoTheModel(folder + "house_r2004.dwg", "r2004");
   // the File menu's Load DXF: a drawing of lines alone, the question answered Yes
   WriteDrawing(folder + "outline.dxf", false, true);
   e2e::TypedName() = folder + "outline.dxf";
@@ -235,10 +257,16 @@ TEST(DxfOpen, ADrawingChosenInTheOpenDialogBecomesTheNewModelsObject) {
   EXPECT_EQ("dwg left the model 1", e2e::ReportLine(r.report, "dwg left")) << r.report;
   EXPECT_EQ("written dwg 1", e2e::ReportLine(r.report, "written dwg")) << r.report;
   EXPECT_EQ("dwg options asked 1", e2e::ReportLine(r.report, "dwg options")) << r.report;
-  EXPECT_EQ("dwg objects 1 faces 6 polylines 1 closed 1", e2e::ReportLine(r.report, "dwg objects"))
-      << r.report;
-  EXPECT_EQ("dwg edges drawn 18 of 24", e2e::ReportLine(r.report, "dwg edges")) << r.report;
-  EXPECT_EQ("dwg corners in the view 1", e2e::ReportLine(r.report, "dwg corners")) << r.report;
+  EXPECT_EQ("written r2004 1", e2e::ReportLine(r.report, "written r2004")) << r.report;
+  EXPECT_EQ("r2004 options asked 1", e2e::ReportLine(r.report, "r2004 options")) << r.report;
+  // the DWG forms show what the DXF form showed
+  for (const std::string what : {"dwg", "r2004"}) {
+    EXPECT_EQ(what + " objects 1 faces 6 polylines 1 closed 1",
+              e2e::ReportLine(r.report, what + " objects")) << r.report;
+    EXPECT_EQ(what + " edges drawn 18 of 24", e2e::ReportLine(r.report, what + " edges")) << r.report;
+    EXPECT_EQ(what + " corners in the view 1", e2e::ReportLine(r.report, what + " corners"))
+        << r.report;
+  }
   EXPECT_EQ("load dxf asked 1", e2e::ReportLine(r.report, "load dxf asked")) << r.report;
   EXPECT_EQ("load dxf objects 1 faces 0 polylines 1 closed 1",
             e2e::ReportLine(r.report, "load dxf objects")) << r.report;

@@ -53,4 +53,26 @@ struct Read {
   ~Read() { DxfReadIdeatorEnd(); }
 };
 
+// The faces and lines of a read with the colour number of each, faces first (-1 for a face of a
+// surface); level 0 and nothing else when the drawing was refused.
+struct Records {
+  int32_t level = 0;
+  std::vector<DxfFaceRecord> faces;
+  std::vector<DxfLineRecord> lines;
+  std::vector<int> numbers;
+};
+
+inline Records ReadRecords(const std::string& path) {
+  Read r(path);
+  Records out;
+  out.level = r.level;
+  if (!r.level) return out;
+  out.faces = r.Faces();
+  out.lines = r.Lines();
+  for (auto& f : out.faces)
+    out.numbers.push_back(f.material < kDxfSurfaceMaterial ? r.Number(f.material) : -1);
+  for (auto& l : out.lines) out.numbers.push_back(r.Number(l.material));
+  return out;
+}
+
 }  // namespace dxf_test

@@ -6,8 +6,10 @@
 #include "colour/colour.h"
 #include "exchange/dxf/library/dwg_bits.h"
 #include "exchange/dxf/library/dwg_format.h"
+#include "exchange/dxf/library/dwg_pages.h"
 #include "exchange/dxf/library/dxf_library.h"
 #include "tests/exchange/drawing_read_back.h"
+#include "tests/exchange/dwg_paged_writer.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +189,27 @@ bool WriteDrawing(const std::string& path, const std::vector<Item>& items, int32
   return DxfEndBlocks() && DxfWriteEnd();
 }
 
+// What the independent readers must find (check_dwg_readback.mjs): each face and line with its
+// world corners and colour number (faces first in numbers), and with rgbs its true colour.
+std::string Expectations(const std::vector<DxfFaceRecord>& faces,
+                         const std::vector<DxfLineRecord>& lines, const std::vector<int>& numbers,
+                         const std::vector<int32_t>& rgbs) {
+  std::string expected;
+  char text[400];
+  for (size_t i = 0; i < faces.size() + lines.size(); ++i) {
+    const bool face = i < faces.size();
+    const double* p = face ? &faces[i].corner[0][0] : lines[i - faces.size()].from;
+    const double* q = face ? p + 3 : lines[i - faces.size()].to;
+    int n = snprintf(text, sizeof text, "%s %.17g %.17g %.17g %.17g %.17g %.17g", face ? "face" : "line",
+                     p[0], p[1], p[2], q[0], q[1], q[2]);
+    if (face) n += snprintf(text + n, sizeof text - n, " %.17g %.17g %.17g", p[6], p[7], p[8]);
+    n += snprintf(text + n, sizeof text - n, " %d", numbers[i]);
+    if (!rgbs.empty()) n += snprintf(text + n, sizeof text - n, " %d", (int)rgbs[i]);
+    expected += std::string(text, n) + "\n";
+  }
+  return expected;
+}
+
 class Drawings : public ::testing::TestWithParam<DrawingCase> {};
 
 // The same calls written as an R12 DXF drawing (colours as standard numbers, as in R2000 DWG)
@@ -242,21 +265,9 @@ TEST_P(Drawings, DxfAndDwgGiveTheSameRecords) {
   }
   // expectations for the independent readers: world corners (the block's insert at its base
   // point puts them where they were written) and colour numbers
-  std::string expected;
-  char text[400];
-  for (size_t i = 0; i < faces.size(); ++i) {
-    const DxfFaceRecord& f = faces[i];
-    snprintf(text, sizeof text, "face %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %d\n",
-             f.corner[0][0], f.corner[0][1], f.corner[0][2], f.corner[1][0], f.corner[1][1],
-             f.corner[1][2], f.corner[2][0], f.corner[2][1], f.corner[2][2], faceNumbers[i]);
-    expected += text;
-  }
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const DxfLineRecord& l = lines[i];
-    snprintf(text, sizeof text, "line %.17g %.17g %.17g %.17g %.17g %.17g %d\n", l.from[0],
-             l.from[1], l.from[2], l.to[0], l.to[1], l.to[2], lineNumbers[i]);
-    expected += text;
-  }
+  std::vector<int> numbers = faceNumbers;
+  numbers.insert(numbers.end(), lineNumbers.begin(), lineNumbers.end());
+  const std::string expected = Expectations(faces, lines, numbers, {});
   WriteWholeFile(kWritten + c.name + ".expected", expected);
 }
 
@@ -284,11 +295,20 @@ void Extrusion(DwgBitWriter& w, bool r14) {
   else w.BE(up);
 }
 
+// The vertices of a heavy polyline: its first and last before R2004, every one from R2004 on.
+void Vertices(ObjectWriter& o, bool r2004, uint64_t first, int count) {
+  for (int i = 0; i < count; ++i)
+    if (r2004 || i == 0 || i == count - 1) o.w.H(kSoftPointer, first + i);
+}
+
 // A drawing of every entity kind the DXF path reads, built object by object: layers with
 // colours, a block inserted in a block inserted (scaled and turned) in the model, arcs, a circle,
 // a solid, heavy 2D and 3D polylines with their vertices, light polylines with a bulge. In the
-// R14 form, whose light polylines are a class of their own, without the light polylines.
-std::vector<uint8_t> KindsDwg(bool r14) {
+// R14 form, whose light polylines are a class of their own, without the light polylines. In
+// the R2004 form the same objects in R2004's layout, in a paged file.
+enum Form { kFormR2000, kFormR14, kFormR2004 };
+std::vector<uint8_t> KindsDwg(Form form) {
+  const bool r14 = form == kFormR14, r2004 = form == kFormR2004;
   enum : uint64_t {
     hLayer0 = hFirstFree, hWalls, hInner, hInnerBlock, hCircle, hInnerEnd, hOuter, hOuterBlock,
     hInnerInsert, hOuterLight, hOuterEnd, hArc, hSolid,
@@ -298,6 +318,7 @@ std::vector<uint8_t> KindsDwg(bool r14) {
   };
   Drawing d;
   d.r14 = r14;
+  d.r2004 = r2004;
   d.Tables({hLayer0, hWalls}, {"0", "WALLS"}, {7, 3}, {hInner, hOuter}, hArc, hWallLine);
   const double zero[3] = {0, 0, 0}, outerBase[3] = {1, 1, 0}, up[3] = {0, 0, 1};
   d.Block(hInner, hInnerBlock, hInnerEnd, "INNER", zero, hCircle, hCircle, hInnerInsert);
@@ -305,7 +326,7 @@ std::vector<uint8_t> KindsDwg(bool r14) {
           r14 ? hInnerInsert : hOuterLight, hOuterInsert);
   auto insert = [&](uint64_t handle, uint64_t owner, const double at[3], double scale,
                     double angle, uint64_t block) {
-    ObjectWriter o(kInsert, handle, r14);
+    ObjectWriter o(kInsert, handle, r14, r2004);
     o.Entity(owner, 256);
     o.w.B3D(at);
     if (r14) {
@@ -328,7 +349,7 @@ std::vector<uint8_t> KindsDwg(bool r14) {
   };
   auto light = [&](uint64_t handle, uint64_t owner, int colour, std::vector<double> xy,
                    std::vector<double> bulges, bool closed) {
-    ObjectWriter o(77, handle, r14);
+    ObjectWriter o(77, handle, r14, r2004);
     o.Entity(owner, colour);
     o.w.BS((int16_t)((bulges.empty() ? 0 : 16) | (closed ? 512 : 0)));
     o.w.BL((int32_t)(xy.size() / 2));
@@ -347,7 +368,7 @@ std::vector<uint8_t> KindsDwg(bool r14) {
     d.Add(handle, o);
   };
   {  // the inner block: a circle
-    ObjectWriter o(18, hCircle, r14);
+    ObjectWriter o(18, hCircle, r14, r2004);
     o.Entity(hInner, 1);
     const double c[3] = {0.5, 0.25, 0};
     o.w.B3D(c);
@@ -361,7 +382,7 @@ std::vector<uint8_t> KindsDwg(bool r14) {
   insert(hInnerInsert, hOuter, innerAt, 1, 0, hInner);
   if (!r14) light(hOuterLight, hOuter, 6, {0, 0, 3, 0, 3, 2}, {}, true);
   {
-    ObjectWriter o(17, hArc, r14);
+    ObjectWriter o(17, hArc, r14, r2004);
     o.Entity(0, 1);
     const double c[3] = {-4, 2, 1};
     o.w.B3D(c);
@@ -374,7 +395,7 @@ std::vector<uint8_t> KindsDwg(bool r14) {
     d.Add(hArc, o);
   }
   {
-    ObjectWriter o(31, hSolid, r14);
+    ObjectWriter o(31, hSolid, r14, r2004);
     o.Entity(0, 5);
     Thickness(o.w, r14);
     o.w.BD(0.5);
@@ -385,7 +406,7 @@ std::vector<uint8_t> KindsDwg(bool r14) {
     d.Add(hSolid, o);
   }
   {
-    ObjectWriter o(15, hPolyline2d, r14);
+    ObjectWriter o(15, hPolyline2d, r14, r2004);
     o.Entity(0, 2);
     o.w.BS(1);  // closed
     o.w.BS(0);
@@ -394,15 +415,15 @@ std::vector<uint8_t> KindsDwg(bool r14) {
     Thickness(o.w, r14);
     o.w.BD(0.75);
     Extrusion(o.w, r14);
+    if (r2004) o.w.BL(3);  // the vertices it owns
     o.EntityHandles(hLayer0);
-    o.w.H(kSoftPointer, hVertex2d);
-    o.w.H(kSoftPointer, hVertex2d + 2);
+    Vertices(o, r2004, hVertex2d, 3);
     o.w.H(kHardOwner, hSeqend2d);
     d.Add(hPolyline2d, o);
     const double p[3][3] = {{20, 0, 0}, {24, 0, 0}, {24, 3, 0}};
     const double bulge[3] = {0, 0.5, 0};
     for (int i = 0; i < 3; ++i) {
-      ObjectWriter v(10, hVertex2d + i, r14);
+      ObjectWriter v(10, hVertex2d + i, r14, r2004);
       v.Entity(hPolyline2d, 2);
       v.w.RC(0);
       v.w.B3D(p[i]);
@@ -413,31 +434,31 @@ std::vector<uint8_t> KindsDwg(bool r14) {
       v.EntityHandles(hLayer0);
       d.Add(hVertex2d + i, v);
     }
-    ObjectWriter e(6, hSeqend2d, r14);
+    ObjectWriter e(6, hSeqend2d, r14, r2004);
     e.Entity(hPolyline2d, 2);
     e.EntityHandles(hLayer0);
     d.Add(hSeqend2d, e);
   }
   {
-    ObjectWriter o(16, hPolyline3d, r14);
+    ObjectWriter o(16, hPolyline3d, r14, r2004);
     o.Entity(0, 4);
     o.w.RC(0);
     o.w.RC(0);  // open
+    if (r2004) o.w.BL(3);
     o.EntityHandles(hLayer0);
-    o.w.H(kSoftPointer, hVertex3d);
-    o.w.H(kSoftPointer, hVertex3d + 2);
+    Vertices(o, r2004, hVertex3d, 3);
     o.w.H(kHardOwner, hSeqend3d);
     d.Add(hPolyline3d, o);
     const double p[3][3] = {{30, 0, 0}, {31, 1, 2}, {33, 1, 2.5}};
     for (int i = 0; i < 3; ++i) {
-      ObjectWriter v(11, hVertex3d + i, r14);
+      ObjectWriter v(11, hVertex3d + i, r14, r2004);
       v.Entity(hPolyline3d, 4);
       v.w.RC(32);
       v.w.B3D(p[i]);
       v.EntityHandles(hLayer0);
       d.Add(hVertex3d + i, v);
     }
-    ObjectWriter e(6, hSeqend3d, r14);
+    ObjectWriter e(6, hSeqend3d, r14, r2004);
     e.Entity(hPolyline3d, 4);
     e.EntityHandles(hLayer0);
     d.Add(hSeqend3d, e);
@@ -446,7 +467,7 @@ std::vector<uint8_t> KindsDwg(bool r14) {
   const double outerAt[3] = {50, 5, 1};
   insert(hOuterInsert, 0, outerAt, 2, 3.14159265358979323846 / 2, hOuter);
   {
-    ObjectWriter o(kLine, hWallLine, r14);
+    ObjectWriter o(kLine, hWallLine, r14, r2004);
     o.Links(hOuterInsert, 0);  // its neighbours named, not implied
     o.Entity(0, 256);
     const double from[3] = {-1, -2, 0.5}, to[3] = {-1, 8, 0.5};
@@ -463,6 +484,7 @@ std::vector<uint8_t> KindsDwg(bool r14) {
     d.Add(hWallLine, o);
   }
   const double low[3] = {-10, -10, 0}, high[3] = {60, 20, 3};
+  if (r2004) return PagedDwgFile(AssemblePagedSections(d, hSeed, hLayer0, low, high));
   return AssembleFile(d, hSeed, hLayer0, low, high);
 }
 
@@ -502,15 +524,15 @@ bool Close(const double* a, const double* b, int n) {
   return true;
 }
 
-class DwgKinds : public ::testing::TestWithParam<bool> {};
+class DwgKinds : public ::testing::TestWithParam<Form> {};
 
-// R2000 (kinds.dwg) and R14 (kinds_r14.dwg) forms.
+// R2000 (kinds.dwg), R14 (kinds_r14.dwg) and R2004 (kinds_r2004.dwg) forms.
 TEST_P(DwgKinds, EveryKindGivesTheRecordsOfTheSameDrawingAsDxf) {
-  const bool r14 = GetParam();
+  const bool r14 = GetParam() == kFormR14;
   CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
   CreateDirectoryA(kWritten.c_str(), nullptr);
-  std::vector<uint8_t> bytes = KindsDwg(r14);
-  const std::string name = r14 ? "kinds_r14" : "kinds";
+  std::vector<uint8_t> bytes = KindsDwg(GetParam());
+  const std::string name = std::string("kinds") + (r14 ? "_r14" : GetParam() == kFormR2004 ? "_r2004" : "");
   const std::string dwg = kWritten + name + ".dwg", dxf = kWritten + name + ".dxf";
   WriteWholeFile(dwg, std::string(bytes.begin(), bytes.end()));
   WriteWholeFile(dxf, KindsDxf(!r14));
@@ -555,10 +577,203 @@ TEST_P(DwgKinds, EveryKindGivesTheRecordsOfTheSameDrawingAsDxf) {
   EXPECT_EQ(1, walls);
 }
 
-INSTANTIATE_TEST_SUITE_P(Releases, DwgKinds, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "R14" : "R2000");
+INSTANTIATE_TEST_SUITE_P(Releases, DwgKinds, ::testing::Values(kFormR2000, kFormR14, kFormR2004),
+                         [](const ::testing::TestParamInfo<Form>& info) {
+                           return std::string(info.param == kFormR14 ? "R14"
+                                              : info.param == kFormR2004 ? "R2004" : "R2000");
                          });
+
+// ---- the R2004 form --------------------------------------------------------------------------
+
+struct PagedCase {
+  const char* name;
+  int faces, lines;
+  bool trueColours;  // every third item with a true colour (R2004 form)
+};
+class PagedDrawings : public ::testing::TestWithParam<PagedCase> {};
+
+// The items of the drawing table written as DXF through the library; the records read back made
+// into the R2000 and R2004 forms of the same drawing, which give the same records (the R2004
+// file and what the independent readers must find in it go beside the others).
+TEST_P(PagedDrawings, R2004GivesTheRecordsOfTheR2000AndDxfForms) {
+  const PagedCase c = GetParam();
+  CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
+  CreateDirectoryA(kWritten.c_str(), nullptr);
+  std::vector<Item> items = Items(DrawingCase{c.name, c.faces, c.lines, false, 0});
+  const std::string name = kWritten + c.name, dxf = name + ".dxf";
+  ASSERT_TRUE(WriteDrawing(dxf, items, kDxfWriteR12));
+  const dxf_test::Records read = dxf_test::ReadRecords(dxf);
+  ASSERT_EQ(2, read.level);
+  const std::vector<DxfFaceRecord>& faces = read.faces;
+  const std::vector<DxfLineRecord>& lines = read.lines;
+  const std::vector<int>& numbers = read.numbers;
+  std::vector<int32_t> rgbs;
+  for (size_t i = 0; i < numbers.size(); ++i)
+    rgbs.push_back(c.trueColours && i % 3 == 0 ? items[i].rgb : -1);
+  std::vector<uint8_t> r2000 = FacesDwg(false, faces, lines, numbers, rgbs),
+                       r2004 = FacesDwg(true, faces, lines, numbers, rgbs);
+  WriteWholeFile(name + "_r2000.dwg", std::string(r2000.begin(), r2000.end()));
+  WriteWholeFile(name + ".dwg", std::string(r2004.begin(), r2004.end()));
+  ASSERT_EQ("AC1018", ReadWholeFile(name + ".dwg").substr(0, 6));
+  for (const char* form : {"_r2000.dwg", ".dwg"}) {
+    Read r(name + form);
+    ASSERT_EQ(4, r.level) << form;
+    ASSERT_EQ((int32_t)faces.size(), r.faceCount) << form;
+    ASSERT_EQ((int32_t)lines.size(), r.lineCount) << form;
+    const bool paged = std::string(form) == ".dwg";
+    for (size_t i = 0; i < faces.size(); ++i) {
+      const DxfFaceRecord& f = r.faces[i];
+      EXPECT_EQ(0, memcmp(faces[i].corner, f.corner, sizeof f.corner)) << form << i;
+      EXPECT_EQ(paged ? rgbs[i] : -1, f.trueColour) << form << i;
+      if (!paged || rgbs[i] < 0) {
+        EXPECT_EQ(numbers[i], r.Number(f.material)) << form << i;
+      }
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const DxfLineRecord& l = r.lines[i];
+      EXPECT_EQ(0, memcmp(lines[i].from, l.from, sizeof l.from)) << form << i;
+      EXPECT_EQ(0, memcmp(lines[i].to, l.to, sizeof l.to)) << form << i;
+      const DxfColourEntry& colour = r.colours[l.material];
+      if (paged && rgbs[faces.size() + i] >= 0)
+        EXPECT_EQ(rgbs[faces.size() + i], colour.rgb) << form << i;
+      else
+        EXPECT_EQ(numbers[faces.size() + i], colour.number) << form << i;
+    }
+  }
+  const std::string expected = Expectations(faces, lines, numbers, rgbs);
+  WriteWholeFile(name + ".expected", expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PagedDrawings,
+    ::testing::Values(PagedCase{"paged_faces", 12, 0, false}, PagedCase{"paged_mixed", 9, 7, true},
+                      PagedCase{"paged_empty", 0, 0, false},
+                      PagedCase{"paged_many", 2500, 700, true}),
+    [](const ::testing::TestParamInfo<PagedCase>& info) { return std::string(info.param.name); });
+
+// ---- damaged R2004 drawings and the decompression -----------------------------------------
+
+class PagedDamages : public ::testing::TestWithParam<int> {};
+
+// Each damage, made with every check sum around it right, is refused: nothing read, no
+// release named, nothing held. The sound drawing beside them is read.
+TEST_P(PagedDamages, AreRefusedWithNothingHeld) {
+  const PagedDamage damage = (PagedDamage)GetParam();
+  DxfFaceRecord face = {};
+  const double corners[3][3] = {{0, 0, 0}, {2, 0, 1}, {0, 3, 1}};
+  memcpy(face.corner, corners, sizeof corners);
+  DxfLineRecord line = {};
+  line.to[0] = 5;
+  std::vector<uint8_t> bytes = FacesDwg(true, {face, face}, {line}, {1, 2, 3}, {-1, 0x336699, -1}, damage);
+  ScratchFolder scratch;
+  const std::string path = scratch.File("damaged.dwg");
+  WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
+  Read r(path);
+  char release[16] = "x";
+  if (damage == kPagedSound) {
+    EXPECT_EQ(4, r.level);
+    EXPECT_EQ(2, r.faceCount);
+    EXPECT_EQ(1, r.lineCount);
+    return;
+  }
+  EXPECT_EQ(0, r.level);
+  EXPECT_EQ(0, r.faceCount);
+  EXPECT_EQ(nullptr, r.faces);
+  EXPECT_EQ(0, DxfRefusedRelease(release, sizeof release));
+  EXPECT_EQ(0, DxfHeldBlocks());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PagedDamages, ::testing::Range(0, (int)kPagedDamageCount));
+
+struct Decompression {
+  const char* what;
+  std::vector<uint8_t> stream;
+  std::string expected;  // "" for a stream that must be refused
+};
+
+// A literal run of n bytes 'a', 'b', ... as the first thing of a stream.
+std::vector<uint8_t> Run(size_t n, std::string* made) {
+  std::vector<uint8_t> out = LiteralRunLength(n);
+  for (size_t i = 0; i < n; ++i) {
+    out.push_back((uint8_t)('a' + i % 26));
+    *made += (char)('a' + i % 26);
+  }
+  return out;
+}
+
+std::vector<Decompression> DecompressionCases() {
+  std::vector<Decompression> cases;
+  auto add = [&](const char* what, size_t run, std::vector<uint8_t> rest, size_t from, size_t count,
+                 const std::string& after) {
+    Decompression c;
+    c.what = what;
+    std::string made;
+    c.stream = Run(run, &made);
+    c.stream.insert(c.stream.end(), rest.begin(), rest.end());
+    for (size_t i = 0; i < count; ++i) made += made[made.size() - from];
+    c.expected = made + after;
+    cases.push_back(c);
+  };
+  // 0x40 to 0xFF: count (op >> 4) - 1, offset ((next << 2) | (op >> 2 & 3)) + 1, literals op & 3
+  add("near copy", 4, {0x5C, 0x00, 0x11}, 4, 4, "");
+  add("near copy with literals", 6, {0x45, 0x01, 'X', 0x11}, 6, 3, "X");
+  // 0x21 to 0x3F: count op - 0x1E; two-byte offset + 1 and literal count in its low bits
+  add("middle copy", 26, {0x3F, (25 << 2) | 2, 0x00, 'Y', 'Z', 0x11}, 26, 33, "YZ");
+  // 0x20: count from the long form + 0x21
+  add("long copy", 10, {0x20, 0x05, (9 << 2), 0x00, 0x11}, 10, 0x26, "");
+  add("long copy, long count", 10, {0x20, 0x00, 0x00, 0x02, (9 << 2), 0x00, 0x11}, 10,
+      0xFF + 0xFF + 2 + 0x21, "");
+  // 0x12 to 0x1F: count (op & 15) + 2, offset + 0x3FFF; 0x10: count from the long form + 9
+  add("far copy", 0x4100, {0x15, (0x100 & 0x3F) << 2, 0x100 >> 6, 0x11}, 0x3FFF + 0x100, 7, "");
+  add("far long copy", 0x4100, {0x10, 0x07, (0x20 & 0x3F) << 2 | 1, 0x20 >> 6, 'Q', 0x11},
+      0x3FFF + 0x20, 0x10, "Q");
+  // a long literal run with zero bytes in its length
+  add("long literal run", 18 + 255 + 255 + 7, {0x11}, 1, 0, "");
+  // refused: a copy from before the start, a stream without its end, an unknown opcode, a run
+  // beyond the stream, a copy beyond the output
+  Decompression c;
+  c.what = "copy before the start";
+  c.stream = {0x01, 'a', 'b', 'c', 'd', 0x5C, 0x05, 0x11};
+  cases.push_back(c);
+  c.what = "no end code";
+  c.stream = {0x01, 'a', 'b', 'c', 'd'};
+  cases.push_back(c);
+  c.what = "unknown opcode";
+  c.stream = {0x01, 'a', 'b', 'c', 'd', 0x05, 0x11};
+  cases.push_back(c);
+  c.what = "run beyond the stream";
+  c.stream = {0x0F, 'a', 'b', 0x11};
+  cases.push_back(c);
+  c.what = "copy beyond the output";
+  c.stream = {0x01, 'a', 'b', 'c', 'd', 0x20};
+  c.stream.resize(c.stream.size() + 0x82, 0);  // a count of 0x82 * 255 + 1 + 0x21
+  c.stream.insert(c.stream.end(), {0x01, 0x0C, 0x00, 0x11});
+  cases.push_back(c);
+  return cases;
+}
+
+TEST(DwgDecompression, EveryOpcodeGivesItsBytesAndDamagedStreamsAreRefused) {
+  for (const Decompression& c : DecompressionCases()) {
+    std::vector<uint8_t> out(0x8000, 0xEE);
+    size_t made = 0;
+    bool ok = DwgDecompress(c.stream.data(), c.stream.size(), out.data(), out.size(), &made);
+    if (c.expected.empty()) {
+      EXPECT_FALSE(ok) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(ok) << c.what;
+    EXPECT_EQ(c.expected, std::string(out.begin(), out.begin() + made)) << c.what;
+  }
+  // the check sums: the CRC is the standard one, the page sum started from 1 is Adler-32
+  // (check values of "123456789"; the long text crosses the page sum's chunks)
+  const uint8_t digits[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+  EXPECT_EQ(0xCBF43926u, DwgCrc32(0, digits, sizeof digits));
+  EXPECT_EQ(0x091E01DEu, DwgPageCheckSum(1, digits, sizeof digits));
+  std::vector<uint8_t> ones(100000, 0xFF);
+  uint32_t low = 1, high = 0;
+  for (uint8_t b : ones) low = (low + b) % 65521, high = (high + low) % 65521;
+  EXPECT_EQ(high << 16 | low, DwgPageCheckSum(1, ones.data(), ones.size()));
+}
 
 // ---- releases not read -----------------------------------------------------------------------
 
@@ -584,8 +799,8 @@ TEST_P(Releases, OtherReleasesAreRefusedNamingTheRelease) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Releases,
                          ::testing::Values(ReleaseCase{"AC1009", "R11/R12"},
-                                           ReleaseCase{"AC1018", "R2004"},
                                            ReleaseCase{"AC1021", "R2007"},
+                                           ReleaseCase{"AC1024", "R2010"},
                                            ReleaseCase{"AC1032", "R2018"}));
 
 TEST(Releases, DamagedOrForeignFilesNameNoRelease) {

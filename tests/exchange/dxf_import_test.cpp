@@ -493,14 +493,14 @@ TEST_F(DxfImport, RefusedAndUnreadableDrawingsLeaveTheModelAlone) {
   fputs("0\nSECTION\n2\nENTITIES\n0\n3DFACE\n10\nnot a number", f);
   fclose(f);
   std::string newer(4096, '\0');
-  newer.replace(0, 6, "AC1018");  // a DWG drawing of a release the library does not read
+  newer.replace(0, 6, "AC1021");  // a DWG drawing of a release the library does not read
   WriteWholeFile(scratch.File("newer.dwg"), newer);
   const struct {
     std::string name;
     std::string box;
   } cases[] = {
       {scratch.File("plan.dwg"), "m3607 " + scratch.File("plan.dwg")},
-      {scratch.File("newer.dwg"), "m3609 " + scratch.File("newer.dwg") + " R2004"},
+      {scratch.File("newer.dwg"), "m3609 " + scratch.File("newer.dwg") + " R2007"},
       {scratch.File("plan.bak"), "m3608"},
       {scratch.File("plan"), "m3608"},
       {scratch.File("missing.dxf"), "m3607 " + scratch.File("missing.dxf")},

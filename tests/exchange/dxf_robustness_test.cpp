@@ -133,11 +133,14 @@ TEST(DxfRobustness, DamagedDrawingsAreReadOrRefused) {
   f.Expect();
 }
 
-// DWG drawings the library's test wrote (written through its calls, and one of every entity
-// kind built object by object), damaged the same ways: cuts, bit flips, sizes, counts and
-// offsets set huge, broken check sums. Each copy is refused, or read into sound records.
+// DWG drawings the library's test wrote (written through its calls, one of every entity kind
+// built object by object, and the paged R2004 form of both kinds), damaged the same ways: cuts,
+// bit flips, sizes, counts and offsets set huge, broken check sums. Each copy is refused, or
+// read into sound records.
 TEST(DwgRobustness, DamagedDrawingsAreReadOrRefused) {
-  std::vector<std::string> names = {"surfaces", "flat", "kinds", "kinds_r14"}, goods;
+  std::vector<std::string> names = {"surfaces", "flat",       "kinds",
+                                    "kinds_r14", "kinds_r2004", "paged_mixed"},
+                           goods;
   for (const std::string& name : names) {
     goods.push_back(ReadWholeFile(kDwgDrawings + name + ".dwg"));
     ASSERT_FALSE(goods.back().empty()) << name;

@@ -16,7 +16,7 @@ void TableEntry(ObjectWriter& o, const std::string& name) {
 
 void Drawing::Control(uint64_t handle, int type, const std::vector<uint64_t>& entries,
              const std::vector<uint64_t>& more) {
-  ObjectWriter o(type, handle, r14);
+  ObjectWriter o(type, handle, r14, r2004);
   o.Object();
   o.w.BL((int32_t)entries.size());
   if (type == kDimStyleControl && !r14) o.w.RC(0);  // no further handles
@@ -26,7 +26,7 @@ void Drawing::Control(uint64_t handle, int type, const std::vector<uint64_t>& en
   Add(handle, o);
 }
 void Drawing::Linetype(uint64_t handle, const std::string& name) {
-  ObjectWriter o(kLinetype, handle, r14);
+  ObjectWriter o(kLinetype, handle, r14, r2004);
   TableEntry(o, name);
   o.w.TV("");
   o.w.BD(0);         // pattern length
@@ -38,7 +38,7 @@ void Drawing::Linetype(uint64_t handle, const std::string& name) {
   Add(handle, o);
 }
 void Drawing::Layer(uint64_t handle, const std::string& name, int colour) {
-  ObjectWriter o(kLayer, handle, r14);
+  ObjectWriter o(kLayer, handle, r14, r2004);
   TableEntry(o, name);
   if (r14) {
     o.w.B(0);  // thawed
@@ -48,7 +48,7 @@ void Drawing::Layer(uint64_t handle, const std::string& name, int colour) {
   } else {
     o.w.BS(0x10);  // thawed, on, unlocked, plotted
   }
-  o.w.CMC(colour);
+  o.TableColour(colour);
   o.ObjectHandles(hLayerControl);
   o.w.H(kHardPointer, 0);  // no external reference
   if (!r14) o.w.H(kHardPointer, 0);  // plot style
@@ -56,7 +56,7 @@ void Drawing::Layer(uint64_t handle, const std::string& name, int colour) {
   Add(handle, o);
 }
 void Drawing::Style(uint64_t handle) {
-  ObjectWriter o(kStyle, handle, r14);
+  ObjectWriter o(kStyle, handle, r14, r2004);
   TableEntry(o, "STANDARD");
   o.w.B(0);
   o.w.B(0);
@@ -72,7 +72,7 @@ void Drawing::Style(uint64_t handle) {
   Add(handle, o);
 }
 void Drawing::Dictionary(uint64_t handle) {
-  ObjectWriter o(kDictionary, handle, r14);
+  ObjectWriter o(kDictionary, handle, r14, r2004);
   o.Object();
   o.w.BL(0);  // no entries
   if (!r14) o.w.BS(1);  // cloning
@@ -80,41 +80,71 @@ void Drawing::Dictionary(uint64_t handle) {
   o.ObjectHandles(0);
   Add(handle, o);
 }
-void Drawing::Block(uint64_t header, uint64_t block, uint64_t end, const std::string& name,
-           const double base[3], uint64_t first, uint64_t last, uint64_t insert) {
-  ObjectWriter o(kBlockHeader, header, r14);
-  TableEntry(o, name);
-  o.w.B(0);  // not anonymous
-  o.w.B(0);  // no attributes
-  o.w.B(0);  // not an external reference
-  o.w.B(0);
-  if (!r14) o.w.B(0);
-  o.w.B3D(base);
-  o.w.TV("");
-  if (!r14) {
-    if (insert) o.w.RC(1);
+void Drawing::FinishBlocks() {
+  for (const PendingBlock& b : pending) {
+    const std::vector<uint64_t>& mine = owned[b.header == hModelSpace ? 0 : b.header];
+    ObjectWriter o(kBlockHeader, b.header, false, true);
+    TableEntry(o, b.name);
+    for (int i = 0; i < 5; ++i) o.w.B(0);  // not anonymous, no attributes, no external reference
+    o.w.BL((int32_t)mine.size());
+    o.w.B3D(b.base);
+    o.w.TV("");
+    if (b.insert) o.w.RC(1);
     o.w.RC(0);
     o.w.TV("");
     o.w.BL(0);  // no preview
-  }
-  o.ObjectHandles(hBlockControl);
-  o.w.H(kHardPointer, 0);
-  o.w.H(kHardOwner, block);
-  o.w.H(kSoftPointer, first);
-  o.w.H(kSoftPointer, last);
-  o.w.H(kHardOwner, end);
-  if (!r14) {
-    if (insert) o.w.H(kSoftPointer, insert);
+    o.ObjectHandles(hBlockControl);
+    o.w.H(kHardPointer, 0);
+    o.w.H(kHardOwner, b.block);
+    for (uint64_t e : mine) o.w.H(kHardOwner, e);
+    o.w.H(kHardOwner, b.end);
+    if (b.insert) o.w.H(kSoftPointer, b.insert);
     o.w.H(kHardPointer, 0);  // layout
+    objects[b.header] = o.Finish();
   }
-  Add(header, o);
+  pending.clear();
+}
 
-  ObjectWriter b(kBlockEntity, block, r14);
+void Drawing::Block(uint64_t header, uint64_t block, uint64_t end, const std::string& name,
+           const double base[3], uint64_t first, uint64_t last, uint64_t insert) {
+  if (r2004) {  // its header lists what it owns, known when the drawing is finished
+    PendingBlock b = {header, block, end, insert, name, {base[0], base[1], base[2]}};
+    pending.push_back(b);
+  } else {
+    ObjectWriter o(kBlockHeader, header, r14, r2004);
+    TableEntry(o, name);
+    o.w.B(0);  // not anonymous
+    o.w.B(0);  // no attributes
+    o.w.B(0);  // not an external reference
+    o.w.B(0);
+    if (!r14) o.w.B(0);
+    o.w.B3D(base);
+    o.w.TV("");
+    if (!r14) {
+      if (insert) o.w.RC(1);
+      o.w.RC(0);
+      o.w.TV("");
+      o.w.BL(0);  // no preview
+    }
+    o.ObjectHandles(hBlockControl);
+    o.w.H(kHardPointer, 0);
+    o.w.H(kHardOwner, block);
+    o.w.H(kSoftPointer, first);
+    o.w.H(kSoftPointer, last);
+    o.w.H(kHardOwner, end);
+    if (!r14) {
+      if (insert) o.w.H(kSoftPointer, insert);
+      o.w.H(kHardPointer, 0);  // layout
+    }
+    Add(header, o);
+  }
+
+  ObjectWriter b(kBlockEntity, block, r14, r2004);
   b.Entity(header, 256);
   b.w.TV(name);
   b.EntityHandles(firstLayer);
   Add(block, b);
-  ObjectWriter e(kEndBlock, end, r14);
+  ObjectWriter e(kEndBlock, end, r14, r2004);
   e.Entity(header, 256);
   e.EntityHandles(firstLayer);
   Add(end, e);
@@ -156,8 +186,17 @@ void Append(std::vector<uint8_t>& to, const std::vector<uint8_t>& from) {
   if (!from.empty()) memcpy(&to[at], from.data(), from.size());
 }
 
+// A colour of the header variables (see ObjectWriter::TableColour).
+void HeaderColour(DwgBitWriter& w, int colour, bool r2004) {
+  w.CMC(colour);
+  if (!r2004) return;
+  uint32_t kind = colour == 256 ? 0xC0 : colour == 0 ? 0xC1 : 0xC3;
+  w.BL((int32_t)((kind << 24) | (colour & 0xFF)));
+  w.RC(0);
+}
+
 void HeaderVariables(DwgBitWriter& w, uint64_t seed, uint64_t layer0, const double low[3],
-                     const double high[3]) {
+                     const double high[3], bool r2004) {
   const double zero[3] = {0, 0, 0}, xAxis[3] = {1, 0, 0}, yAxis[3] = {0, 1, 0};
   w.BD(412148564080.0);
   w.BD(1.0);
@@ -166,25 +205,35 @@ void HeaderVariables(DwgBitWriter& w, uint64_t seed, uint64_t layer0, const doub
   for (int i = 0; i < 4; ++i) w.TV("");
   w.BL(24);
   w.BL(0);
-  w.H(kHardPointer, 0);  // current viewport entity header
+  if (!r2004) w.H(kHardPointer, 0);  // current viewport entity header (before R2004)
   // DIMASO DIMSHO PLINEGEN ORTHOMODE REGENMODE FILLMODE QTEXTMODE PSLTSCALE LIMCHECK USRTIMER
   // SKPOLY ANGDIR SPLFRAME MIRRTEXT WORLDVIEW TILEMODE PLIMCHECK VISRETAIN DISPSILH PELLIPSE
   const int flags[] = {1, 1, 0, 0, 1, 1, 0, 1, 0, 1, 0, 0, 0, 1, 1, 1, 0, 1, 0, 0};
-  for (int f : flags) w.B(f);
+  for (int i = 0; i < 20; ++i) {
+    w.B(flags[i]);
+    if (i == 8 && r2004) w.B(0);  // after LIMCHECK, undocumented
+  }
   // PROXYGRAPHICS TREEDEPTH LUNITS LUPREC AUNITS AUPREC ATTMODE PDMODE USERI1..5 SPLINESEGS
   // SURFU SURFV SURFTYPE SURFTAB1 SURFTAB2 SPLINETYPE SHADEDGE SHADEDIF UNITMODE MAXACTVP
   // ISOLINES CMLJUST TEXTQLTY
   const int shorts[] = {1, 3020, 2, 4, 0, 0, 1, 0, 0, 0, 0, 0, 0, 8, 6, 6,
                         6, 6, 6, 6, 3, 70, 0, 64, 4, 0, 50};
-  for (int s : shorts) w.BS((int16_t)s);
+  for (int i = 0; i < 27; ++i) {
+    w.BS((int16_t)shorts[i]);
+    if (i == 7 && r2004)  // after PDMODE, undocumented
+      for (int k = 0; k < 3; ++k) w.BL(0);
+  }
   // LTSCALE TEXTSIZE TRACEWID SKETCHINC FILLETRAD THICKNESS ANGBASE PDSIZE PLINEWID USERR1..5
   // CHAMFERA..D FACETRES CMLSCALE CELTSCALE
   const double reals[] = {1, 2.5, 0.05, 0.1, 0.5, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                           0, 0, 0, 0, 0.5, 1, 1};
   for (double r : reals) w.BD(r);
   w.TV("");  // MENUNAME
-  for (int i = 0; i < 8; ++i) w.BL(0);  // TDCREATE TDUPDATE TDINDWG TDUSRTIMER
-  w.CMC(256);                         // CECOLOR
+  for (int i = 0; i < 4; ++i) w.BL(0);  // TDCREATE TDUPDATE
+  if (r2004)
+    for (int i = 0; i < 3; ++i) w.BL(0);
+  for (int i = 0; i < 4; ++i) w.BL(0);  // TDINDWG TDUSRTIMER
+  HeaderColour(w, 256, r2004);        // CECOLOR
   w.H(0, seed);                       // HANDSEED
   w.H(kHardPointer, layer0);          // CLAYER
   w.H(kHardPointer, hStandardStyle);  // TEXTSTYLE
@@ -228,9 +277,9 @@ void HeaderVariables(DwgBitWriter& w, uint64_t seed, uint64_t layer0, const doub
   w.B(0);     // DIMSAH
   w.B(0);     // DIMTIX
   w.B(0);     // DIMSOXD
-  w.CMC(0);   // DIMCLRD
-  w.CMC(0);   // DIMCLRE
-  w.CMC(0);   // DIMCLRT
+  HeaderColour(w, 0, r2004);  // DIMCLRD
+  HeaderColour(w, 0, r2004);  // DIMCLRE
+  HeaderColour(w, 0, r2004);  // DIMCLRT
   // DIMADEC DIMDEC DIMTDEC DIMALTU DIMALTTD DIMAUNIT DIMFRAC DIMLUNIT DIMDSEP DIMTMOVE DIMJUST
   const int dimShorts[] = {0, 4, 4, 2, 2, 0, 0, 2, '.', 0, 0};
   for (int s : dimShorts) w.BS((int16_t)s);
@@ -249,7 +298,8 @@ void HeaderVariables(DwgBitWriter& w, uint64_t seed, uint64_t layer0, const doub
   const uint64_t controls[] = {hBlockControl, hLayerControl, hStyleControl, hLinetypeControl,
                                hViewControl, hUcsControl, hViewportControl, hAppControl,
                                hDimStyleControl, hViewportEntityControl};
-  for (uint64_t c : controls) w.H(kHardOwner, c);
+  for (uint64_t c : controls)  // the viewport entities' table ends with R2000
+    if (!r2004 || c != hViewportEntityControl) w.H(kHardOwner, c);
   w.H(kHardPointer, 0);              // group dictionary
   w.H(kHardPointer, 0);              // multi-line style dictionary
   w.H(kHardOwner, hNamedObjects);    // named objects dictionary
@@ -260,16 +310,32 @@ void HeaderVariables(DwgBitWriter& w, uint64_t seed, uint64_t layer0, const doub
   w.H(kHardPointer, 0);              // layouts
   w.H(kHardPointer, 0);              // plot settings
   w.H(kHardPointer, 0);              // plot styles
+  if (r2004) {
+    w.H(kHardPointer, 0);            // materials
+    w.H(kHardPointer, 0);            // colours
+  }
   w.BL(0x1F | (1 << 9));             // CELWEIGHT by layer, names of the extended kind
   w.BS(0);                           // INSUNITS
   w.BS(0);                           // CEPSNTYPE by layer
   w.TV("");                          // FINGERPRINTGUID
   w.TV("");                          // VERSIONGUID
+  if (r2004) {
+    // SORTENTS INDEXCTL HIDETEXT XCLIPFRAME DIMASSOC HALOGAP
+    const int bytes[] = {127, 0, 1, 0, 2, 0};
+    for (int b : bytes) w.RC((uint8_t)b);
+    w.BS(257);  // OBSCUREDCOLOR
+    w.BS(257);  // INTERSECTIONCOLOR
+    w.RC(0);    // OBSCUREDLTYPE
+    w.RC(0);    // INTERSECTIONDISPLAY
+    w.TV("");   // PROJECTNAME
+  }
   w.H(kHardPointer, hPaperSpace);
   w.H(kHardPointer, hModelSpace);
   w.H(kHardPointer, hByLayer);
   w.H(kHardPointer, hByBlock);
   w.H(kHardPointer, hContinuous);
+  if (r2004)
+    for (int i = 0; i < 4; ++i) w.BS(0);
 }
 
 // A section framed by its start and end markers: size, data, check sum.
@@ -319,10 +385,34 @@ std::vector<uint8_t> ObjectMap(const std::map<uint64_t, uint32_t>& offsets) {
 
 }  // namespace
 
-std::vector<uint8_t> AssembleFile(const Drawing& d, uint64_t seed, uint64_t layer0,
+PagedSections AssemblePagedSections(Drawing& d, uint64_t seed, uint64_t layer0,
+                                    const double low[3], const double high[3]) {
+  d.FinishBlocks();
+  PagedSections s;
+  DwgBitWriter header;
+  HeaderVariables(header, seed, layer0, low, high, true);
+  s.header = Section(kDwgHeaderStart, kDwgHeaderEnd, header.bytes);
+  DwgBitWriter classes;
+  classes.BS(499);  // the highest class number: none
+  classes.RC(0);
+  classes.RC(0);
+  classes.B(1);
+  s.classes = Section(kDwgClassesStart, kDwgClassesEnd, classes.bytes);
+  const uint8_t mark[4] = {0xCA, 0x0D, 0, 0};  // the objects' section starts with its mark
+  s.objects.assign(mark, mark + 4);
+  std::map<uint64_t, uint32_t> offsets;
+  for (auto& o : d.objects) {
+    offsets[o.first] = (uint32_t)s.objects.size();
+    Append(s.objects, o.second);
+  }
+  s.handles = ObjectMap(offsets);
+  return s;
+}
+
+std::vector<uint8_t> AssembleFile(Drawing& d, uint64_t seed, uint64_t layer0,
                                   const double low[3], const double high[3]) {
   DwgBitWriter header;
-  HeaderVariables(header, seed, layer0, low, high);
+  HeaderVariables(header, seed, layer0, low, high, false);
   std::vector<uint8_t> headerSection = Section(kDwgHeaderStart, kDwgHeaderEnd, header.bytes);
   std::vector<uint8_t> classSection = Section(kDwgClassesStart, kDwgClassesEnd, {});
 

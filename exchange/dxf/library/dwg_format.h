@@ -33,28 +33,39 @@ enum : uint64_t {
 };
 
 // One object being written: its data, then its handle references.
-// One object being written: its data, then its handle references.
 class ObjectWriter {
  public:
   DwgBitWriter w;
+  const int type;
+  bool entity = false;
   // r14: the object layout of R13 and R14 (the size in bits after the handle and the extended
-  // data, no line type, plot style or line weight fields) instead of R2000's.
-  ObjectWriter(int type, uint64_t handle, bool r14 = false) : r14(r14) {
+  // data, no line type, plot style or line weight fields) instead of R2000's; r2004: the
+  // layout of R2004 (no extension dictionary, encoded colours, no links between entities).
+  ObjectWriter(int type, uint64_t handle, bool r14 = false, bool r2004 = false)
+      : type(type), r14(r14), r2004(r2004) {
     w.BS((int16_t)type);
     if (!r14) SizeField();
     w.H(0, handle);
     w.BS(0);  // no extended data
   }
-  // The common part of an entity; owner 0 puts it in model space.
-  void Entity(uint64_t ownerBlock, int colour) {
+  // The common part of an entity; owner 0 puts it in model space. rgb: a true colour
+  // (0x00RRGGBB, R2004 only) beside the number, or -1.
+  void Entity(uint64_t ownerBlock, int colour, int32_t rgb = -1) {
     owner = ownerBlock;
+    entity = true;
     w.B(0);                  // no picture
     if (r14) SizeField();
     w.BB(owner ? 0 : 2);     // owned by a block, or in model space
     w.BL(0);                 // no reactors
+    if (r2004) w.B(1);       // no extension dictionary
     if (r14) w.B(1);         // line type by layer
-    w.B(!linked);            // entities follow each other by handle, or name their neighbours
-    w.CMC(colour);
+    if (r2004) {
+      w.BS((int16_t)(colour | (rgb >= 0 ? 0x8000 : 0)));
+      if (rgb >= 0) w.BL((int32_t)(0xC2000000u | (uint32_t)rgb));
+    } else {
+      w.B(!linked);          // entities follow each other by handle, or name their neighbours
+      w.CMC(colour);
+    }
     w.BD(1.0);               // line type scale
     if (!r14) {
       w.BB(0);               // line type by layer
@@ -66,6 +77,16 @@ class ObjectWriter {
   void Object() {
     if (r14) SizeField();
     w.BL(0);  // no reactors
+    if (r2004) w.B(1);  // no extension dictionary
+  }
+  // A colour of a table entry or header variable: a number, and from R2004 on the same as a
+  // value whose top byte says what it is (by layer, by block, a number).
+  void TableColour(int colour) {
+    w.CMC(colour);
+    if (!r2004) return;
+    uint32_t kind = colour == 256 ? 0xC0 : colour == 0 ? 0xC1 : 0xC3;
+    w.BL((int32_t)((kind << 24) | (colour & 0xFF)));
+    w.RC(0);  // no colour names
   }
   // Ends the data: the handle stream follows.
   void Handles() { w.PatchRL(sizeAt, (uint32_t)w.Position()); }
@@ -78,9 +99,9 @@ class ObjectWriter {
   void EntityHandles(uint64_t layer) {
     Handles();
     if (owner) w.H(kSoftPointer, owner);
-    w.H(kHardOwner, 0);  // no extension dictionary
+    if (!r2004) w.H(kHardOwner, 0);  // no extension dictionary
     if (linked && r14) w.H(kHardPointer, layer);
-    if (linked) {
+    if (linked && !r2004) {
       w.H(kSoftPointer, previous);
       w.H(kSoftPointer, next);
     }
@@ -89,8 +110,9 @@ class ObjectWriter {
   void ObjectHandles(uint64_t ownerHandle) {
     Handles();
     w.H(kSoftPointer, ownerHandle);
-    w.H(kHardOwner, 0);
+    if (!r2004) w.H(kHardOwner, 0);
   }
+  uint64_t Owner() const { return owner; }
   // The object as it stands in the file: size, data, check sum.
   std::vector<uint8_t> Finish() {
     DwgBitWriter out;
@@ -106,7 +128,7 @@ class ObjectWriter {
     sizeAt = w.Position();
     w.RL(0);
   }
-  bool r14, linked = false;
+  bool r14, r2004, linked = false;
   uint64_t previous = 0, next = 0;
   size_t sizeAt = 0;
   uint64_t owner = 0;
@@ -119,8 +141,23 @@ void TableEntry(ObjectWriter& o, const std::string& name);
 struct Drawing {
   std::map<uint64_t, std::vector<uint8_t>> objects;
   uint64_t firstLayer = 0;
-  bool r14 = false;  // objects and file of the R14 form
-  void Add(uint64_t handle, ObjectWriter& o) { objects[handle] = o.Finish(); }
+  bool r14 = false;    // objects and file of the R14 form
+  bool r2004 = false;  // objects of the R2004 form
+  // R2004: the entities each block owns (0 the model), and the blocks whose headers wait for
+  // them until the drawing is finished.
+  std::map<uint64_t, std::vector<uint64_t>> owned;
+  struct PendingBlock {
+    uint64_t header, block, end, insert;
+    std::string name;
+    double base[3];
+  };
+  std::vector<PendingBlock> pending;
+  void Add(uint64_t handle, ObjectWriter& o) {
+    if (o.entity && o.type != kBlockEntity && o.type != kEndBlock) owned[o.Owner()].push_back(handle);
+    objects[handle] = o.Finish();
+  }
+  // Writes the block headers that wait for what their blocks own (R2004).
+  void FinishBlocks();
   void Control(uint64_t handle, int type, const std::vector<uint64_t>& entries,
                const std::vector<uint64_t>& more);
   void Linetype(uint64_t handle, const std::string& name);
@@ -140,7 +177,16 @@ struct Drawing {
 
 // The whole file: the objects with the header variables (next free handle seed, layer 0's
 // handle, the model's extents).
-std::vector<uint8_t> AssembleFile(const Drawing& d, uint64_t seed, uint64_t layer0,
+std::vector<uint8_t> AssembleFile(Drawing& d, uint64_t seed, uint64_t layer0,
                                   const double low[3], const double high[3]);
+
+// The sections of a drawing of the R2004 form, each whole as it lies decompressed in its pages:
+// header variables, classes, the objects (offsets from the start of their section) and the
+// object map.
+struct PagedSections {
+  std::vector<uint8_t> header, classes, objects, handles;
+};
+PagedSections AssemblePagedSections(Drawing& d, uint64_t seed, uint64_t layer0,
+                                    const double low[3], const double high[3]);
 
 }  // namespace dwg_format

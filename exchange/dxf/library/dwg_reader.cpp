@@ -1,12 +1,15 @@
 // Reading of DWG drawings of the releases R13, R14 and R2000 (AC1012, AC1014, AC1015), which
 // share one layout: the file header with its section locator, the header variables, the
-// classes, the object map and the objects it points to. Every section's check sum is checked
-// and every read stays inside the file. The layers, the blocks and the entities the DXF path
+// classes, the object map and the objects it points to; and of R2004 (AC1018), whose same
+// sections lie in compressed pages (dwg_pages.cpp) and whose objects differ in their common
+// data (encoded colours with true colours, no entity links, blocks listing what they own).
+// Every section's check sum is checked and every read stays inside the file. The layers, the blocks and the entities the DXF path
 // reads (LINE, 3DFACE, SOLID, TRACE, CIRCLE, ARC, LWPOLYLINE, the heavy polylines with their
 // vertices, INSERT and MINSERT) are written out as DXF text, so that the parser and the
 // expansion of the DXF path make the same records from a drawing in either form.
 #include "exchange/dxf/library/dxf_internal.h"
 #include "exchange/dxf/library/dwg_bits.h"
+#include "exchange/dxf/library/dwg_pages.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -23,7 +26,7 @@ const double kPi = 3.14159265358979323846;
 const size_t kMaxObjects = (size_t)1 << 24;
 const size_t kMaxItems = (size_t)1 << 22;  // points of one polyline
 
-enum Release { kR13, kR14, kR2000 };
+enum Release { kR13, kR14, kR2000, kR2004 };
 
 struct Names {
   const char* tag;
@@ -40,6 +43,7 @@ struct Entity {
   int type = 0;
   uint64_t handle = 0, owner = 0, layer = 0;
   int mode = 2, colour = 256;
+  int32_t rgb = -1;    // true colour 0x00RRGGBB, or -1
   std::string text;  // the DXF groups of the entity after its layer and colour
   uint64_t block = 0;  // INSERT: its block header
   bool hasName = false;
@@ -49,6 +53,7 @@ struct Drawing {
   Release release = kR2000;
   std::map<uint64_t, std::string> layerName;
   std::map<uint64_t, int> layerColour;
+  std::map<uint64_t, int32_t> layerRgb;
   std::map<uint64_t, std::string> blockName;
   std::map<uint64_t, std::vector<double>> blockBase;
   std::vector<Entity> entities;
@@ -101,12 +106,45 @@ struct Head {
   int reactors = 0;
   // entities
   int mode = 2, colour = 256, ltypeFlags = 0, plotFlags = 0;
-  bool noLinks = true, byLayerLtype = true;
+  int32_t rgb = -1;
+  bool noLinks = true, byLayerLtype = true, noDictionary = false, colourHandle = false;
 };
+
+// An entity's encoded colour (R2004 on): its number, a true colour, a colour object referred to
+// in the handle stream, a transparency.
+void EncodedColour(DwgBitReader& r, Head* h) {
+  int flags = (uint16_t)r.BS();
+  h->colour = flags & 0x1FF;
+  if (flags & 0x8000) {
+    uint32_t value = (uint32_t)r.BL();
+    if ((value >> 24) == 0xC2) h->rgb = (int32_t)(value & 0xFFFFFF);
+  }
+  h->colourHandle = (flags & 0x4000) != 0;
+  if (flags & 0x2000) r.BL();
+}
+
+// A colour of a table entry: a number before R2004; from R2004 on a number, a value whose top
+// byte tells what it holds (by layer, by block, a number, a true colour) and optional names.
+int TableColour(DwgBitReader& r, Release release, int32_t* rgb) {
+  *rgb = -1;
+  int number = r.CMC();
+  if (release < kR2004) return number;
+  uint32_t value = (uint32_t)r.BL();
+  int flags = r.RC();
+  if (flags & 1) r.TV();
+  if (flags & 2) r.TV();
+  switch (value >> 24) {
+    case 0xC0: return 256;
+    case 0xC1: return 0;
+    case 0xC3: return (int)(value & 0xFF);
+    case 0xC2: *rgb = (int32_t)(value & 0xFFFFFF); return number ? number : NearestStandardColour(*rgb);
+    default: return number;
+  }
+}
 
 bool ReadHead(DwgBitReader& r, Release release, bool entity, Head* h) {
   uint32_t bitSize = 0;
-  if (release == kR2000) bitSize = r.RL();
+  if (release >= kR2000) bitSize = r.RL();
   DwgHandle self = r.H();
   h->handle = self.value;
   if (!SkipExtendedData(r)) return false;
@@ -116,22 +154,28 @@ bool ReadHead(DwgBitReader& r, Release release, bool entity, Head* h) {
       if ((size_t)size * 8 > r.Size() - r.Position()) return false;
       r.Seek(r.Position() + (size_t)size * 8);
     }
-    if (release != kR2000) bitSize = r.RL();
+    if (release < kR2000) bitSize = r.RL();
     h->mode = r.BB();
     h->reactors = r.BL();
-    if (release != kR2000) h->byLayerLtype = r.B() != 0;
-    h->noLinks = r.B() != 0;
-    h->colour = r.CMC();
+    if (release >= kR2004) h->noDictionary = r.B() != 0;
+    if (release < kR2000) h->byLayerLtype = r.B() != 0;
+    if (release < kR2004) {
+      h->noLinks = r.B() != 0;
+      h->colour = r.CMC();
+    } else {
+      EncodedColour(r, h);
+    }
     r.BD();
-    if (release == kR2000) {
+    if (release >= kR2000) {
       h->ltypeFlags = r.BB();
       h->plotFlags = r.BB();
     }
     r.BS();
-    if (release == kR2000) r.RC();
+    if (release >= kR2000) r.RC();
   } else {
-    if (release != kR2000) bitSize = r.RL();
+    if (release < kR2000) bitSize = r.RL();
     h->reactors = r.BL();
+    if (release >= kR2004) h->noDictionary = r.B() != 0;
   }
   if (h->reactors < 0 || h->reactors > 100000 || bitSize > r.Size()) return false;
   h->handles = bitSize;
@@ -142,8 +186,9 @@ bool ReadHead(DwgBitReader& r, Release release, bool entity, Head* h) {
 void EntityHandles(DwgBitReader& h, Release release, const Head& head, Entity* e) {
   if (head.mode == 0) e->owner = DwgBitReader::Resolve(h.H(), head.handle);
   for (int i = 0; i < head.reactors; ++i) h.H();
-  h.H();  // extension dictionary
-  if (release != kR2000) {
+  if (!head.noDictionary) h.H();  // extension dictionary
+  if (head.colourHandle) h.H();
+  if (release < kR2000) {
     e->layer = DwgBitReader::Resolve(h.H(), head.handle);
     if (!head.byLayerLtype) h.H();
     if (!head.noLinks) h.H(), h.H();
@@ -165,11 +210,11 @@ std::string EntryName(DwgBitReader& r) {
 
 // Thickness and extrusion: bit-coded from R2000 on, plain reals before.
 void Thickness(DwgBitReader& r, Release release) {
-  if (release == kR2000) r.BT();
+  if (release >= kR2000) r.BT();
   else r.BD();
 }
 void Extrusion(DwgBitReader& r, Release release, double n[3]) {
-  if (release == kR2000) r.BE(n);
+  if (release >= kR2000) r.BE(n);
   else r.B3D(n);
 }
 
@@ -180,7 +225,7 @@ bool ReadEntity(DwgBitReader& r, Release release, const std::string& kind, Entit
   double p[3], q[3], n[3];
   if (kind == "LINE") {
     Put(t, 0, std::string("LINE"));
-    if (release == kR2000) {
+    if (release >= kR2000) {
       bool flat = r.B() != 0;
       p[0] = r.RD();
       q[0] = r.DD(p[0]);
@@ -200,7 +245,7 @@ bool ReadEntity(DwgBitReader& r, Release release, const std::string& kind, Entit
   } else if (kind == "3DFACE") {
     Put(t, 0, std::string("3DFACE"));
     double c[4][3];
-    if (release == kR2000) {
+    if (release >= kR2000) {
       bool noFlags = r.B() != 0, flat = r.B() != 0;
       c[0][0] = r.RD();
       c[0][1] = r.RD();
@@ -253,7 +298,7 @@ bool ReadEntity(DwgBitReader& r, Release release, const std::string& kind, Entit
       return false;
     std::vector<double> xy((size_t)points * 2), bulge((size_t)points, 0.0);
     for (int32_t i = 0; i < points; ++i) {
-      if (release == kR2000 && i > 0) {
+      if (release >= kR2000 && i > 0) {
         xy[2 * i] = r.DD(xy[2 * i - 2]);
         xy[2 * i + 1] = r.DD(xy[2 * i - 1]);
       } else {
@@ -342,7 +387,7 @@ bool ReadEntity(DwgBitReader& r, Release release, const std::string& kind, Entit
   } else if (kind == "INSERT" || kind == "MINSERT") {
     r.B3D(p);
     double s[3] = {1, 1, 1};
-    if (release == kR2000) {
+    if (release >= kR2000) {
       switch (r.BB()) {
         case 0: s[0] = r.RD(); s[1] = r.DD(s[0]); s[2] = r.DD(s[0]); break;
         case 1: s[1] = r.DD(1.0); s[2] = r.DD(1.0); break;
@@ -355,6 +400,7 @@ bool ReadEntity(DwgBitReader& r, Release release, const std::string& kind, Entit
     double rotation = r.BD();
     r.B3D(n);
     bool attributes = r.B() != 0;
+    if (attributes && release >= kR2004) r.BL();  // the count of its attributes
     long columns = 1, rows = 1;
     double columnStep = 0, rowStep = 0;
     if (kind == "MINSERT") {
@@ -437,18 +483,23 @@ bool ReadObject(const std::string& data, size_t offset, Drawing* d) {
   r.Limit(head.handles);
   if (kind == "LAYER") {
     std::string name = EntryName(r);
-    if (d->release == kR2000) r.BS();
+    if (d->release >= kR2000) r.BS();
     else r.B(), r.B(), r.B(), r.B();
-    int colour = r.CMC();
+    int32_t rgb;
+    int colour = TableColour(r, d->release, &rgb);
     if (r.Failed()) return false;
     d->layerName[head.handle] = name;
     d->layerColour[head.handle] = colour;
+    d->layerRgb[head.handle] = rgb;
     return true;
   }
   if (kind == "BLOCK_HEADER") {
     std::string name = EntryName(r);
-    for (int i = 0; i < 4; ++i) r.B();
-    if (d->release == kR2000) r.B();
+    r.B();
+    r.B();
+    bool xref = r.B() != 0, overlaid = r.B() != 0;
+    if (d->release >= kR2000) r.B();
+    if (d->release >= kR2004 && !xref && !overlaid) r.BL();  // the count of what it owns
     std::vector<double> base(3);
     r.B3D(base.data());
     if (r.Failed()) return false;
@@ -461,6 +512,7 @@ bool ReadObject(const std::string& data, size_t offset, Drawing* d) {
   e.handle = head.handle;
   e.mode = head.mode;
   e.colour = head.colour;
+  e.rgb = head.rgb;
   std::vector<uint64_t> extra;
   if (kind == "BLOCK" || kind == "ENDBLK") return !r.Failed();
   if (!ReadEntity(r, d->release, kind, &e, &extra)) return false;
@@ -492,6 +544,12 @@ bool ReadClasses(const std::string& data, size_t at, size_t size, Drawing* d) {
   uint32_t length;
   if (!SectionData(data, at, size, kDwgClassesStart, &body, &length)) return false;
   DwgBitReader r(body, length);
+  if (d->release >= kR2004) {  // the highest class number, two zero bytes and a set bit
+    r.BS();
+    r.RC();
+    r.RC();
+    r.B();
+  }
   while (r.Size() - r.Position() >= 8 && d->classes.size() < 10000) {
     int number = (uint16_t)r.BS();
     r.BS();
@@ -500,14 +558,22 @@ bool ReadClasses(const std::string& data, size_t at, size_t size, Drawing* d) {
     std::string name = r.TV();
     r.B();
     r.BS();
+    if (d->release >= kR2004) {  // counts of objects and the release that made the class
+      r.BL();
+      r.BS();
+      r.BS();
+      r.BL();
+      r.BL();
+    }
     if (r.Failed()) break;
     d->classes[number] = name;
   }
   return true;
 }
 
+// The object map at `at` of data; each object's offset must lie below limit.
 bool ReadObjectMap(const std::string& data, size_t at, size_t size,
-                   std::map<uint64_t, size_t>* offsets) {
+                   std::map<uint64_t, size_t>* offsets, size_t limit) {
   const uint8_t* bytes = (const uint8_t*)data.data();
   if (at > data.size() || size > data.size() - at) return false;
   size_t end = at + size;
@@ -523,7 +589,7 @@ bool ReadObjectMap(const std::string& data, size_t at, size_t size,
     while (r.Position() < r.Size()) {
       handle += r.MC();
       offset += r.MCSigned();
-      if (r.Failed() || offset < 0 || (uint64_t)offset >= data.size() ||
+      if (r.Failed() || offset < 0 || (uint64_t)offset >= limit ||
           offsets->size() >= kMaxObjects)
         return false;
       (*offsets)[handle] = (size_t)offset;
@@ -542,13 +608,15 @@ void Emit(const Drawing& d, std::string* text) {
   std::string& out = *text;
   out.reserve(d.entities.size() * 200 + 4096);
   out += "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\n";
-  out += d.release == kR13 ? "AC1012" : d.release == kR14 ? "AC1014" : "AC1015";
+  out += d.release == kR13 ? "AC1012" : d.release == kR14 ? "AC1014" : d.release == kR2000 ? "AC1015" : "AC1018";
   out += "\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n";
   for (auto& l : d.layerName) {
     Put(out, 0, std::string("LAYER"));
     Put(out, 2, l.second);
     Put(out, 70, 0L);
     Put(out, 62, (long)d.layerColour.at(l.first));
+    auto rgb = d.layerRgb.find(l.first);
+    if (rgb != d.layerRgb.end() && rgb->second >= 0) Put(out, 420, (long)rgb->second);
     Put(out, 6, std::string("CONTINUOUS"));
   }
   out += "0\nENDTAB\n0\nENDSEC\n";
@@ -577,6 +645,7 @@ void Emit(const Drawing& d, std::string* text) {
     auto layer = d.layerName.find(e.layer);
     Put(out, 8, layer != d.layerName.end() ? layer->second : std::string("0"));
     if (e.colour != 256) Put(out, 62, (long)e.colour);
+    if (e.rgb >= 0) Put(out, 420, (long)e.rgb);
     if (e.type == 7 || e.type == 8) {
       auto name = d.blockName.find(e.block);
       Put(out, 2, name != d.blockName.end() ? name->second : std::string());
@@ -618,22 +687,30 @@ void Emit(const Drawing& d, std::string* text) {
   out += "0\nENDSEC\n0\nEOF\n";
 }
 
-}  // namespace
-
-bool DwgToDxfText(const std::string& data, std::string* text, std::string* release) {
-  release->clear();
-  const uint8_t* bytes = (const uint8_t*)data.data();
-  if (data.size() < 6 || memcmp(bytes, "AC", 2) != 0) return false;
-  Drawing d;
-  std::string tag(data, 0, 6);
-  if (tag == "AC1012") d.release = kR13;
-  else if (tag == "AC1014") d.release = kR14;
-  else if (tag == "AC1015") d.release = kR2000;
-  else {
-    for (const Names& n : kReleases)
-      if (tag.compare(0, strlen(n.tag), n.tag) == 0) *release = n.release;
+// The sections of an R2004 drawing, from its pages: header, classes, object map and objects.
+bool ReadPaged(const std::string& data, Drawing* d) {
+  std::map<std::string, std::string> sections;
+  if (!DwgPagedSections(data, {"AcDb:Header", "AcDb:Classes", "AcDb:Handles", "AcDb:AcDbObjects"},
+                        &sections))
     return false;
-  }
+  const std::string& header = sections["AcDb:Header"];
+  const std::string& classes = sections["AcDb:Classes"];
+  const std::string& map = sections["AcDb:Handles"];
+  const std::string& objects = sections["AcDb:AcDbObjects"];
+  const uint8_t* body;
+  uint32_t length;
+  if (!SectionData(header, 0, header.size(), kDwgHeaderStart, &body, &length)) return false;
+  if (!ReadClasses(classes, 0, classes.size(), d)) return false;
+  std::map<uint64_t, size_t> offsets;
+  if (!ReadObjectMap(map, 0, map.size(), &offsets, objects.size())) return false;
+  for (auto& o : offsets)
+    if (!ReadObject(objects, o.second, d)) return false;
+  return true;
+}
+
+// The sections of a drawing of R13 to R2000, found by the file header's section locator.
+bool ReadLocated(const std::string& data, Drawing* d) {
+  const uint8_t* bytes = (const uint8_t*)data.data();
   if (data.size() < 0x19) return false;
   DwgBitReader head(bytes + 0x15, data.size() - 0x15);
   uint32_t records = head.RL();
@@ -655,11 +732,32 @@ bool DwgToDxfText(const std::string& data, std::string* text, std::string* relea
   const uint8_t* header;
   uint32_t headerLength;
   if (!SectionData(data, at[0], size[0], kDwgHeaderStart, &header, &headerLength)) return false;
-  if (!ReadClasses(data, at[1], size[1], &d)) return false;
+  if (!ReadClasses(data, at[1], size[1], d)) return false;
   std::map<uint64_t, size_t> offsets;
-  if (!ReadObjectMap(data, at[2], size[2], &offsets)) return false;
+  if (!ReadObjectMap(data, at[2], size[2], &offsets, data.size())) return false;
   for (auto& o : offsets)
-    if (!ReadObject(data, o.second, &d)) return false;
+    if (!ReadObject(data, o.second, d)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool DwgToDxfText(const std::string& data, std::string* text, std::string* release) {
+  release->clear();
+  const uint8_t* bytes = (const uint8_t*)data.data();
+  if (data.size() < 6 || memcmp(bytes, "AC", 2) != 0) return false;
+  Drawing d;
+  std::string tag(data, 0, 6);
+  if (tag == "AC1012") d.release = kR13;
+  else if (tag == "AC1014") d.release = kR14;
+  else if (tag == "AC1015") d.release = kR2000;
+  else if (tag == "AC1018") d.release = kR2004;
+  else {
+    for (const Names& n : kReleases)
+      if (tag.compare(0, strlen(n.tag), n.tag) == 0) *release = n.release;
+    return false;
+  }
+  if (!(d.release == kR2004 ? ReadPaged(data, &d) : ReadLocated(data, &d))) return false;
   Emit(d, text);
   return true;
 }

@@ -7,8 +7,8 @@
 // Format level returned by DxfReadIdeator (from the drawing's $ACADVER or DWG release): 1 a
 // drawing that names no version, 2 R12 and older (AC1009 and below), 3 R13 and R14 (AC1012,
 // AC1014), 4 R2000 and later (AC1015 and above). Binary DXF files of any version are read as
-// well. DWG drawings (a name ending in .dwg) of the releases R13, R14 and R2000 are read into
-// the same records as the same drawing saved as DXF; a DWG drawing of another release is
+// well. DWG drawings (a name ending in .dwg) of the releases R13, R14, R2000 and R2004 are
+// read into the same records as the same drawing saved as DXF; a DWG drawing of another release is
 // refused and DxfRefusedRelease names its release. Writing to a name ending in .dwg makes an
 // R2000 DWG drawing with the content of the R2000 DXF form, colours as standard numbers.
 //

@@ -1,9 +1,11 @@
 // The DWG drawings that dwg_library_test wrote, read by two independent DWG readers (the
 // WebAssembly builds of libredwg and libdxfrw that scripts/setup.sh installs): each must find
 // the block of the drawing with every face and line at the corners and in the colour number in
-// <name>.expected (block coordinates placed by the model-space insert), on the layers written.
-// The drawing of every entity kind (kinds.dwg, and kinds_r14.dwg in the R14 form) is checked
-// by libredwg entity by entity.
+// <name>.expected (block coordinates placed by the model-space insert), on the layers written,
+// and with the true colour the line gives after the number (R2004 drawings; -1 none; checked
+// by libredwg, as libdxfrw keeps only the number of a DWG entity's colour).
+// The drawing of every entity kind (kinds.dwg, kinds_r14.dwg in the R14 form, kinds_r2004.dwg
+// in the paged R2004 form) is checked by libredwg entity by entity.
 // Usage: node check_dwg_readback.mjs <folder holding node_modules> <drawing folder> <name>...
 import fs from 'fs';
 import path from 'path';
@@ -23,8 +25,9 @@ function expected(name) {
   const items = [];
   for (const line of fs.readFileSync(path.join(folder, name + '.expected'), 'utf8').split('\n')) {
     const w = line.trim().split(/\s+/);
-    if (w[0] === 'face') items.push({ face: true, p: w.slice(1, 10).map(Number), colour: +w[10] });
-    else if (w[0] === 'line') items.push({ face: false, p: w.slice(1, 7).map(Number), colour: +w[7] });
+    const rgb = (at) => (w[at] === undefined ? -1 : +w[at]);
+    if (w[0] === 'face') items.push({ face: true, p: w.slice(1, 10).map(Number), colour: +w[10], rgb: rgb(11) });
+    else if (w[0] === 'line') items.push({ face: false, p: w.slice(1, 7).map(Number), colour: +w[7], rgb: rgb(8) });
   }
   return items;
 }
@@ -37,6 +40,7 @@ function compare(reader, name, want, got) {
     if (g.face !== w.face) return fail(`${reader} ${name} item ${i}: kind`);
     if (!w.p.every((v, k) => near(v, g.p[k]))) fail(`${reader} ${name} item ${i}: ${g.p} not ${w.p}`);
     if (w.colour >= 0 && g.colour !== w.colour) fail(`${reader} ${name} item ${i}: colour ${g.colour} not ${w.colour}`);
+    if (w.rgb >= 0 && g.rgb !== undefined && g.rgb !== w.rgb) fail(`${reader} ${name} item ${i}: true colour ${g.rgb} not ${w.rgb}`);
   });
 }
 
@@ -54,8 +58,8 @@ function viaLibredwg(name) {
     if (inserts[0].xScale !== 1 || inserts[0].rotation !== 0) fail(`libredwg ${name}: insert scale or rotation`);
     const world = (c) => [c.x - base.x + at.x, c.y - base.y + at.y, c.z - base.z + at.z];
     for (const e of block.entities) {
-      if (e.type === '3DFACE') got.push({ face: true, p: [...world(e.corner1), ...world(e.corner2), ...world(e.corner3)], colour: e.colorIndex });
-      else if (e.type === 'LINE') got.push({ face: false, p: [...world(e.startPoint), ...world(e.endPoint)], colour: e.colorIndex });
+      if (e.type === '3DFACE') got.push({ face: true, p: [...world(e.corner1), ...world(e.corner2), ...world(e.corner3)], colour: e.colorIndex, rgb: e.color ?? -1 });
+      else if (e.type === 'LINE') got.push({ face: false, p: [...world(e.startPoint), ...world(e.endPoint)], colour: e.colorIndex, rgb: e.color ?? -1 });
     }
   } else if (expected(name).length) {
     return fail(`libredwg ${name}: no block DRAWING inserted once in model space`);
@@ -139,6 +143,7 @@ function kindsViaLibredwg(name, lights) {
 
 kindsViaLibredwg('kinds', true);
 kindsViaLibredwg('kinds_r14', false);
+kindsViaLibredwg('kinds_r2004', true);
 for (const name of names) {
   viaLibredwg(name);
   viaLibdxfrw(name);
