@@ -62,18 +62,6 @@ std::string SelectedRow(HWND dialog, int list) {
   return text;
 }
 
-// The viewer of the title: whether it shows the picture; it is closed again.
-std::string ViewerLine(const char* title, const std::string& picture) {
-  HWND viewer = e2e::WaitForTitledWindow(title, 60, false);  // on the hand's thread
-  if (!viewer) return std::string("no viewer titled ") + title;
-  Sleep(500);
-  WriteWindowShot(viewer, KX_ARTEFACT_DIR, (std::string("e2e_texture_viewer_") + title[0] + ".bmp").c_str());
-  std::string line = std::string("viewer '") + title + "' shows the picture " +
-                     Yes(e2e::ViewerShows(viewer, picture));
-  e2e::CloseViewer(viewer);
-  return line;
-}
-
 DWORD WINAPI UsersHand(LPVOID) {
   HWND select = WaitForDialog(kSelectCaption);
   if (!select) return Note("no selection dialog"), 0;
@@ -99,7 +87,7 @@ DWORD WINAPI UsersHand(LPVOID) {
   Note("chooser button of its picture's size " +
          Yes(button.right == ButtonBitmapWidth && button.bottom == ButtonBitmapHeight && button.right > 0));
   HandKey('Z', e2e::kAlt);
-  Note(ViewerLine("Red brick", TexFile("zexample.bmp")));
+  Note(e2e::ViewerLine("Red brick", TexFile("zexample.bmp"), "e2e_texture_viewer_R.bmp"));
   WriteWindowShot(select, KX_ARTEFACT_DIR, "e2e_texture_selection_dialog.bmp");
 
   ClickControl(select, kItemSurfTextures);
