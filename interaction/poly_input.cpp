@@ -433,6 +433,11 @@ static int EndTwoVertices() {
   if (style == kStyleRect || style == kStyleRectAndParallel) {
     Vec3 corner2, corner4;
     PlaneRectangle(InputPlane, a, b, &corner2, &corner4);
+    // two points on a line along one of the plane's axes span no rectangle: its corners would
+    // fall on the points themselves and the outline, cleaned of them, would come back as two
+    // vertices on the first point (a path of two points could not be drawn so); they stay the
+    // line the rubber showed
+    if (Dist(corner2, a) < kSamePointTol || Dist(corner2, b) < kSamePointTol) return 1;
     // newest first: a, corner2, b, corner4 in click order
     EDGE* oldest = LastEdge(TempPoly);
     if (!InsertVertexBefore(TempPoly, oldest, &corner2)) return 0;

@@ -390,6 +390,16 @@ void WriteCurveBack() {
   DrawModel(&ModelHead);
 }
 
+// A polygon that carries patches is a face: a constructor polygon's bit waits in its draw
+// flags until the surface is dropped again.
+void KeepConstructorBitAside(POLY* p) {
+  if (!(p->attr & kPolyCnstr)) return;
+  p->attr &= (uint8_t)~kPolyCnstr;
+  p->drawFlags |= kDrawKeptCnstr;
+}
+
+bool CarriesPatches(const POLY* p) { return p->surface && p->surface->patches; }
+
 void WriteSurfaceBack() {
   if (!EditSurfPoly) {
     FreeSurfacePatches(EditPatches);
@@ -398,17 +408,18 @@ void WriteSurfaceBack() {
     return;
   }
   POLY* copy = CopyPolyWithoutSurface(EditSurfPoly, 0);
+  // the face itself (back in the model without a copy, else held for undo) keeps its flags as
+  // they were: the commit item took the bit back on it for the copy, which drops the surface
+  if (CarriesPatches(EditSurfPoly)) KeepConstructorBitAside(EditSurfPoly);
   if (!copy) {
     FreeSurfacePatches(EditPatches);
     EditPatches = nullptr;
     EndSurfaceEdit(0);  // the face goes back where it was
     return;
   }
-  if (copy->attr & kPolyCnstr) {
-    copy->attr &= (uint8_t)~kPolyCnstr;
-    copy->drawFlags |= kDrawKeptCnstr;
-  }
   if (EditPatches) {
+    // only a copy that gets patches is a face; without them it is the polygon it was made from
+    KeepConstructorBitAside(copy);
     for (SurfacePatch* p = EditPatches; p; p = p->next) p->poly = copy;
     copy->attr |= kPolyClosed;
     if (!copy->plane) AddToPlane(copy, BasePlane);

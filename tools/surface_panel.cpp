@@ -68,6 +68,12 @@ static void CommitEditedSurface() {
   }
   FreeSurfacePatches(EditPatches);
   EditPatches = nullptr;
+  // the face goes back to the polygon it was made from: a constructor polygon's bit, kept aside
+  // while the polygon carried a surface, comes back (the write-back copies it from here)
+  if (EditSurfPoly->drawFlags & kDrawKeptCnstr) {
+    EditSurfPoly->drawFlags &= (uint16_t)~kDrawKeptCnstr;
+    EditSurfPoly->attr |= kPolyCnstr;
+  }
   EndRubber(1);
 }
 

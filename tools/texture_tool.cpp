@@ -174,7 +174,9 @@ int GoFromStep0() {
   else
     FixCursorPlane(&Tool.texOrigin, &Tool.normal, kFixPlain);
   SetFocusItem(kFieldOffsetU);
-  MovePointerTo(CurrentPoint.point);
+  // the pointer back on the cursor point, but not over a free-form face: the cursor point lies
+  // on the face's curved surface there, off the flat stand-in the origin now moves on
+  if (!Tool.substitute) MovePointerTo(CurrentPoint.point);
   return 1;
 }
 

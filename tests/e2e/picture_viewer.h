@@ -58,4 +58,17 @@ inline bool ViewerShows(HWND viewer, const std::string& picture) {
   return same == 9;
 }
 
+// The viewer of the title, waited for from a thread other than the program's: a line that says
+// whether it shows the picture, its window kept as the screenshot of the name; it is closed again.
+inline std::string ViewerLine(const char* title, const std::string& picture, const char* shot) {
+  HWND viewer = WaitForTitledWindow(title, 60, false);
+  if (!viewer) return std::string("no viewer titled ") + title;
+  Sleep(500);
+  WriteWindowShot(viewer, KX_ARTEFACT_DIR, shot);
+  std::string line = std::string("viewer '") + title + "' shows the picture " +
+                     (ViewerShows(viewer, picture) ? "1" : "0");
+  CloseViewer(viewer);
+  return line;
+}
+
 }  // namespace e2e

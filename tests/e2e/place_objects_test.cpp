@@ -5,7 +5,8 @@
 // three tables in a row, one undo step. Saved and opened again, the model holds the three
 // instances of the sample library's table at their places, and the view shows their edges.
 // Two turned rows by a typed angle and counts; tables along a drawn path, with the name
-// of the object under the cursor on the panel.
+// of the object under the cursor on the panel; tables along a path of two points ended by a
+// right click with the close switch pressed.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/closing_report.h"
 #include "tests/e2e/dialog_typing.h"
@@ -267,6 +268,30 @@ void DriveAlongAPath() {
   e2e::ReportChecksAndClose();
 }
 
+// Copies along a path of two points drawn with the close switch pressed: a click and a right
+// click at the second point give the line between them (two points enclose nothing), and the
+// copies stand along it.
+void DriveAlongATwoPointPath() {
+  e2e::ChooseSampleTable();
+  e2e::RealClickItem(kSubPlaceAlongPath);
+  e2e::SettleInput();
+  TypeIntoField(kItemPathCount, "3");
+  bool polyline = e2e::RealClickItem(kSubTypePoly);
+  if (!GetPanelItemState(kItemClosePoly)) e2e::RealClickItem(kItemClosePoly);
+  ChildReport("polyline " + std::to_string(polyline && CurDrawMethod == kSubTypePoly) +
+              " closed " + std::to_string(GetPanelItemState(kItemClosePoly) != 0));
+  e2e::RealClickModelPoint(Vec3{-3, 0, 0});
+  e2e::RealClickModelPoint(Vec3{3, 0, 0}, true);
+  e2e::SettleUntil([] { return PlaceToolStep() == 1; });
+  ChildReport("after the right click tool " + std::to_string(ConstrActive ? CurConstr : 0) +
+              " step " + std::to_string(PlaceToolStep()) + " copies " +
+              std::to_string(GhostCount()));
+  e2e::RealClickModelPoint(Vec3{-3, 1, 0});
+  e2e::SettleUntil([] { return !ConstrActive; });
+  ChildReport("along " + Instances());
+  e2e::ReportChecksAndClose();
+}
+
 // Whether the cursor point stands at the point (to a thousandth).
 bool CursorAt(const Vec3& p) {
   return fabs(CurrentPoint.point.x - p.x) < 1e-3 && fabs(CurrentPoint.point.y - p.y) < 1e-3 &&
@@ -335,6 +360,10 @@ CHILD_SCENARIO(PlaceTablesAlongADrawnPath) {
   e2e::StartDriven(DriveAlongAPath, e2e::WriteProgramIni(e2e::FolderOfRun()));
 }
 
+CHILD_SCENARIO(PlaceTablesAlongATwoPointPath) {
+  e2e::StartDriven(DriveAlongATwoPointPath, e2e::WriteProgramIni(e2e::FolderOfRun()));
+}
+
 CHILD_SCENARIO(PlaceTwoRowsTurnedByATypedAngle) {
   e2e::StartDriven(DriveTwoRows, e2e::WriteProgramIni(e2e::FolderOfRun()));
 }
@@ -391,6 +420,22 @@ TEST(PlaceObjects, ATypedAngleAndTwoCountsPlaceTwoTurnedRowsWithThreeClicks) {
 }  // namespace
 
 namespace {
+
+TEST(PlaceObjects, ARightClickAtTheSecondPointWithTheCloseSwitchPressedGivesATwoPointPath) {
+  ScratchFolder folder;
+  ChildResult run = e2e::RunChildIn(folder, "PlaceTablesAlongATwoPointPath");
+  EXPECT_EQ(0u, run.exitCode) << run.report;
+  EXPECT_EQ("polyline 1 closed 1", e2e::ReportLine(run.report, "polyline "));
+  EXPECT_EQ("after the right click tool 59 step 1 copies 3",
+            e2e::ReportLine(run.report, "after the right click"))
+      << run.report;
+  EXPECT_EQ("along Sample.lib table at -3.00 0.00 placed;Sample.lib table at 0.00 0.00 placed;"
+            "Sample.lib table at 3.00 0.00 placed;",
+            e2e::ReportLine(run.report, "along "))
+      << run.report;
+  EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
+  EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
+}
 
 TEST(PlaceObjects, TablesStandAtEvenStepsOfADrawnPathTurnedWithItInOneUndoStepAndFollowATypedCount) {
   ScratchFolder folder;

@@ -10,7 +10,9 @@
 // a node; the right button puts the flattened curve in the top's place (one undo step), and
 // the picture shows the outline bulging out; the curve taken again at the moved corner and
 // dropped with the commit item leaves only its nodes. With the top selected, a click on empty space
-// fills it with a patch, kept in its place. The model check stays silent throughout.
+// fills it with a patch, kept in its place. A constructor square filled so keeps its constructor
+// bit aside while it is a face; the face edited again and dropped with the commit item is the
+// constructor square again, and U gives the face back. The model check stays silent throughout.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/slab_view.h"
@@ -18,6 +20,8 @@
 
 #include "display/disp_device.h"
 #include "shell/cursor_point_service.h"
+#include "interaction/drawing_tools.h"
+#include "shell/coord_input_service.h"
 #include "shell/gravity_service.h"
 #include "surfaces/surfaces.h"
 #include "tests/surfaces/surface_samples.h"
@@ -466,6 +470,80 @@ void FillTheSelectedTop() {
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
 
+// A constructor square drawn with the constructor tool and selected, filled with a patch by the
+// modify-surface tool (a click on empty space) and kept with the right button: the face keeps
+// the constructor bit aside. The face clicked again and the commit item pressed: the surface is
+// dropped and the square is a constructor polygon again in the face's place; U gives the face
+// back.
+void DropTheSurface() {
+  const int kButtonCnstr = 4396, kSubCnstrOutline = 4517, kButtonSelect = 4387;
+  const int kItemCommit = 5181;
+  const Vec3 corners[4] = {{1, 1, 0}, {7, 1, 0}, {7, 7, 0}, {1, 7, 0}};
+  const int kCommandShowConstructors = 314;  // Display > Display Constructors
+  if (!GetPanelItemState(kItemShowConstructors)) e2e::Command(kCommandShowConstructors);
+  e2e::ClickItem(kButtonCnstr);
+  e2e::ClickItem(kSubCnstrOutline);
+  if (!CloseSwitch()) e2e::ClickItem(kItemClosePoly);
+  for (const Vec3& c : corners) e2e::ClickModelPoint(c);
+  e2e::ClickModelPoint(corners[0]);
+  // the polygon of the constructor (the constructors hang under their own head)
+  auto constructorPolygon = [] {
+    POLY* found = nullptr;
+    for (Node* c = CnstrHead.child; c; c = NextSibling(c))
+      if (NodeKind(c) == kKindCnstr && static_cast<CNSTR*>(c)->chain)
+        found = static_cast<POLY*>(static_cast<CNSTR*>(c)->chain);
+    return found;
+  };
+  POLY* square = constructorPolygon();
+  auto flags = [](const POLY* p) {
+    return std::string("constructor ") + std::to_string(p && (p->attr & kPolyCnstr) != 0) +
+           ", kept aside " + std::to_string(p && (p->drawFlags & kDrawKeptCnstr) != 0) +
+           ", surface " + std::to_string(p && p->surface && p->surface->patches != nullptr);
+  };
+  ChildReport("drawn: " + flags(square));
+  if (!square) {
+    PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+    return;
+  }
+  e2e::ClickItem(kButtonSelect);
+  e2e::ClickModelPoint(Vec3{4, 1, 0});
+  ChildReport("constructors shown " + std::to_string(GetPanelItemState(kItemShowConstructors) != 0) +
+              ", selected " + std::to_string(SelPoly == square));
+  e2e::ClickItem(kButtonFreeForm);
+  e2e::ClickItem(kSubModifySurface);
+  MoveMouseTo(Vec3{12, 10, 0});
+  PressAt(Vec3{12, 10, 0});
+  ChildReport("empty space clicked: " + EditState());
+  POINT aside = e2e::PixelOf(Vec3{12, 10, 0});
+  e2e::Click(ViewWindow, (int)aside.x, (int)aside.y, true);
+  POLY* face = constructorPolygon();
+  ChildReport("kept: in the square's place " + std::to_string(face && face != square) + ", " +
+              flags(face));
+  if (!face || !face->surface) {
+    PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+    return;
+  }
+  e2e::ClickItem(kSubModifySurface);
+  const Vec3 inside = {4, 4, 0};
+  MoveMouseTo(inside);
+  PressAt(inside);
+  ChildReport("the face clicked: " + EditState());
+  e2e::ClickItem(kItemCommit);
+  POLY* dropped = constructorPolygon();
+  ChildReport("commit item: tool " + std::to_string(ConstrActive ? CurConstr : 0) +
+              ", in the face's place " + std::to_string(dropped && dropped != face) + ", " +
+              flags(dropped) + ", vertices " + std::to_string(dropped ? dropped->count : 0));
+  e2e::Key(ViewWindow, 'U');
+  POLY* back = constructorPolygon();
+  ChildReport("U: the face back " + std::to_string(back == face) + ", " + flags(back));
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(DropTheSurface) {
+  e2e::StartDriven(DropTheSurface);
+}
+
 CHILD_SCENARIO(DragANode) {
   e2e::StartDriven(DragANode);
 }
@@ -545,6 +623,18 @@ TEST(SurfaceModTool, AClickOnEmptySpaceFillsTheSelectedPolygon) {
       "empty space clicked: tool 122, editing 1 patches 1x1, the top under edit 1, the exact-boundary switch as it was 1\n"
       "kept: faces 1, in the top's place 1, mesh 1\n"
       "U: faces 0\n"
+      "model check boxes 0\n");
+}
+
+TEST(SurfaceModTool, TheCommitItemGivesAConstructorPolygonBackWithoutItsSurface) {
+  e2e::ExpectReport("DropTheSurface",
+      "drawn: constructor 1, kept aside 0, surface 0\n"
+      "constructors shown 1, selected 1\n"
+      "empty space clicked: editing 1 patches 1x1\n"
+      "kept: in the square's place 1, constructor 0, kept aside 1, surface 1\n"
+      "the face clicked: editing 1 patches 1x1\n"
+      "commit item: tool 0, in the face's place 1, constructor 1, kept aside 0, surface 0, vertices 4\n"
+      "U: the face back 1, constructor 0, kept aside 1, surface 1\n"
       "model check boxes 0\n");
 }
 

@@ -2,7 +2,8 @@
 // colour bar, which opens the Surface Texture Selection dialog; the user opens the group of a
 // texture of their own, selects the texture and presses "Textures...", which opens the Texture
 // Manager on it; its "Open/Modify..." opens the Surface Modification dialog. A click in the reflectivity triangle changes the shares, Draw
-// has the ray tracer render the preview and OK stores the record in the library. The dialog is kept as a
+// has the ray tracer render the preview, Zoom the larger one, which the picture viewer shows, and OK
+// stores the record in the library. The dialog is kept as a
 // screenshot; its legend swatches are read back from the screen. The manager opens again on
 // the texture and is closed. The second start finds the changed record in the library it reads
 // at start-up.
@@ -30,6 +31,7 @@ using e2e::WaitForDialog;
 
 const char kUserTexture[] = "MY_PAINT";
 const char kUserRow[] = "my_paint long";  // the long name, as the list shows a user texture
+const char kUserTitle[] = "MY_PAINT long";  // the long name as stored: the viewer's title
 const char kUserGroupRow[] = "[MINE]";
 const char kSelectCaption[] = "Surface Texture Selection";
 const char kModifyCaption[] = "Surface Modification";
@@ -99,6 +101,11 @@ DWORD WINAPI UsersHand(LPVOID) {
   log += "preview " + (preview ? std::to_string(preview->width) + "x" + std::to_string(preview->height)
                                : std::string("none")) + "\n";
   if (preview) FreeImage(preview);
+  // Zoom renders the larger preview, which the picture viewer shows under the surface's name
+  ClickControl(modify, kItemModZoom);
+  log += e2e::ViewerLine(kUserTitle, e2e::FolderOfRun() + "tex\\zexample.bmp",
+                         "e2e_surface_modify_zoom.bmp") +
+         "\n";
   Sleep(300);
   log += std::string("legends ") +
          (ScreenPixelOf(modify, kItemModLegendWhite) == RGB(255, 255, 255) ? "white" : "?") + " " +
@@ -154,6 +161,7 @@ TEST(SurfaceModify, TheTriangleChangedInTheDialogIsStoredAndSurvivesARestart) {
             "after the click OK off, Draw on\n"
             "after Draw OK on\n"
             "preview 128x128\n"
+            "viewer 'MY_PAINT long' shows the picture 1\n"
             "legends white black\n"
             "modification dialog closed\n"
             "\n"

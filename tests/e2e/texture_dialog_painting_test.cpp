@@ -7,8 +7,10 @@
 // name field for the search and Enter finds the texture, whose picture the preview shows; a
 // second search finds the user's texture, and Library, Extend Variable Part... (by keyboard)
 // merges an ascii library's group into the group the pane lists. Both dialogs are closed with
-// Esc.
+// Esc. While a demo is recorded the dialog lists the demo's textures by their 16-character
+// names (the rows keep their places whatever the user's names), and by the names shown before.
 // KX_TEST_USES_DISPLAY
+#include "tests/demo/demo_test_env.h"
 #include "tests/e2e/dialog_hand.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/shipped_textures.h"
@@ -16,6 +18,7 @@
 #include "tests/e2e/texture_start.h"
 
 #include "colour/colour.h"
+#include "demo/demo.h"
 #include "shell/file_dialog_service.h"
 #include "tests/textures/text_library_fixture.h"
 #include "textures/textures.h"
@@ -62,18 +65,6 @@ std::string SelectedRow(HWND dialog, int list) {
   return text;
 }
 
-// The viewer of the title: whether it shows the picture; it is closed again.
-std::string ViewerLine(const char* title, const std::string& picture) {
-  HWND viewer = e2e::WaitForTitledWindow(title, 60, false);  // on the hand's thread
-  if (!viewer) return std::string("no viewer titled ") + title;
-  Sleep(500);
-  WriteWindowShot(viewer, KX_ARTEFACT_DIR, (std::string("e2e_texture_viewer_") + title[0] + ".bmp").c_str());
-  std::string line = std::string("viewer '") + title + "' shows the picture " +
-                     Yes(e2e::ViewerShows(viewer, picture));
-  e2e::CloseViewer(viewer);
-  return line;
-}
-
 DWORD WINAPI UsersHand(LPVOID) {
   HWND select = WaitForDialog(kSelectCaption);
   if (!select) return Note("no selection dialog"), 0;
@@ -99,7 +90,7 @@ DWORD WINAPI UsersHand(LPVOID) {
   Note("chooser button of its picture's size " +
          Yes(button.right == ButtonBitmapWidth && button.bottom == ButtonBitmapHeight && button.right > 0));
   HandKey('Z', e2e::kAlt);
-  Note(ViewerLine("Red brick", TexFile("zexample.bmp")));
+  Note(e2e::ViewerLine("Red brick", TexFile("zexample.bmp"), "e2e_texture_viewer_R.bmp"));
   WriteWindowShot(select, KX_ARTEFACT_DIR, "e2e_texture_selection_dialog.bmp");
 
   ClickControl(select, kItemSurfTextures);
@@ -180,6 +171,90 @@ TEST(TextureDialogPainting, TheDialogsPaintTheirFieldsAndPreviewsAndTheViewerSho
             "manager closed\n"
             "selection dialog closed\n"
             "boxes \n"
+            "exit 0\n",
+            run.report);
+}
+
+// ---- the lists while a demo is recorded -------------------------------------------------------
+
+std::string& GroupToList() {
+  static std::string group;
+  return group;
+}
+
+// The hand opens the group in the selection dialog (going up first when the dialog opens inside
+// a group), notes the rows it lists and closes the dialog with Esc.
+DWORD WINAPI ListTheGroup(LPVOID) {
+  HWND select = WaitForDialog(kSelectCaption);
+  if (!select) return Note("no selection dialog"), 0;
+  const char* group = GroupToList().c_str();
+  if (!ClickRow(select, kItemSurfList, group, true) &&
+      (!ClickRow(select, kItemSurfList, "[..]", true) ||
+       !ClickRow(select, kItemSurfList, group, true)))
+    return Note(std::string("no group ") + group), 0;
+  std::vector<std::string> rows;
+  for (int i = 0; i < 100; ++i) {
+    rows = e2e::ListRows(select, kItemSurfList);
+    if (!rows.empty() && rows[0] == "[..]") break;
+    Sleep(20);
+  }
+  std::string line;
+  for (const std::string& row : rows)
+    if (row != "[..]") line += (line.empty() ? "" : ", ") + row;
+  Note(GroupToList() + ": " + line);
+  HandKey(VK_ESCAPE);
+  for (int i = 0; i < 100 && IsWindow(select); ++i) Sleep(20);
+  return 0;
+}
+
+// A group of the program's library listed, then, while a demo is recorded (the Demo menu's
+// record item and Start Recording), the group of the demo's own library; Ctrl+Break ends the
+// recording.
+void ListWhileADemoRecords() {
+  const std::string folder = e2e::FolderOfRun();
+  SetDemoWorkFolder(folder.c_str());
+  demo_test::CopyDemoEnvironment(folder);
+  GroupToList() = "[MASONRY AND STONE]";
+  if (!e2e::ClickShadeCellWith(ListTheGroup, 60000)) return;
+  const int place = e2e::MenuPlaceOf(kMenuStartRecording);
+  e2e::ChooseInMenu(place, kMenuDemoRecordFirst);
+  e2e::ChooseInMenu(place, kMenuStartRecording);
+  ChildReport("recording " + std::to_string(GetDemoState() == 2));
+  GroupToList() = "[DEMO SURFACES]";
+  if (!e2e::ClickShadeCellWith(ListTheGroup, 60000)) return;
+  e2e::BringFrameForward();
+  e2e::RealKey(VK_CANCEL, e2e::kCtrl);
+  e2e::Dwell(300);
+  ChildReport("after Ctrl+Break recording " + std::to_string(GetDemoState() == 2));
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  ModelModified = 0;
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(ListWhileADemoRecords) {
+  const std::string ini = e2e::IniOn("tex\\");
+  WritePrivateProfileStringA("Demo", "record1", "sort.dem (Sorting)", ini.c_str());
+  WritePrivateProfileStringA("Demo", "DemoPath", (e2e::FolderOfRun() + "Demo").c_str(), ini.c_str());
+  e2e::StartDriven(ListWhileADemoRecords, ini, 200);
+}
+
+// Outside a demo a group lists its textures by the names shown; while a demo is recorded the
+// demo's group lists them by their 16-character names (BRICK_RED, GLASS, GRASS, ROOF_TILE).
+TEST(TextureDialogPainting, WhileADemoIsRecordedTheListsSortByThe16CharacterName) {
+  ScratchFolder folder;
+  e2e::CopyShippedTextures(folder.File("tex\\"));
+  ChildResult run = e2e::RunChildIn(folder, "ListWhileADemoRecords", 150000);
+  EXPECT_EQ("colour cell shown 1\n"
+            "[MASONRY AND STONE]: Cobblestones, Concrete, Plaster, Red brick, Rubble stone, "
+            "White marble, Yellow brick\n"
+            "recording 1\n"
+            "colour cell shown 1\n"
+            "[DEMO SURFACES]: Red brick, Clear glass, Grass, Red roof tiles\n"
+            "after Ctrl+Break recording 0\n"
+            "boxes Demo|The recording starts when you close this box. Everything you type and do "
+            "with the mouse is recorded; press Ctrl+Break or F12 to end it, and Pause to switch "
+            "sound recording on and off.\n"
+            "Demo|The recording has ended and the demo file is written.\n\n"
             "exit 0\n",
             run.report);
 }

@@ -5,7 +5,9 @@
 // the outline's exact vertices; and a wall, a slab and a roof drawn through their tools and
 // checked in the model, undone and redone; the vertical input drawing in the plane that stands
 // on its first edge, with its vertical edges on the screen; the regular polygon's cut step on a
-// rubber level of its own, and the frame and angle of the cut.
+// rubber level of its own, and the frame and angle of the cut; a right click at a new second
+// point that gives back the line, or the rectangle the two points span, whatever the close
+// switch says.
 #include "tests/interaction/view_tool_env.h"
 
 #include <math.h>
@@ -676,6 +678,66 @@ TEST_F(PolyInput, AnOutlineCopySharesThePointsOrMakesNewOnesAtTheirPlaces) {
   }
   EXPECT_EQ(nullptr, CopyPolyOutline(nullptr, 0));
   DeletePoly(source);
+}
+
+}  // namespace
+
+namespace {
+
+// A tool that takes an outline from the polygon input run on top of it, as the path placement
+// does, and keeps the points it is given back.
+std::vector<Vec3> GivenBack;
+int GivenBackClosed = -1;
+int32_t OutlineTaker(int32_t msg, int32_t) {
+  switch (msg) {
+    case INI: return CallRubber(1, 1, kWaitForClick);
+    case RET:
+      GivenBack = ReturnedPoly ? Corners(ReturnedPoly) : std::vector<Vec3>{};
+      GivenBackClosed = ReturnedPoly ? (ReturnedPoly->attr & kPolyClosed) != 0 : -1;
+      return 0;
+    case ASK: return 0;
+    default: return 1;
+  }
+}
+
+// A first click and a right click at a new point: the line between them, or with the rectangle
+// styles the rectangle they span, whatever the close switch says. Two points along one of the
+// plane's axes span no rectangle and stay the line (its corners used to fall on the points,
+// and the outline came back as two vertices on the first point).
+TEST_F(PolyInput, ARightClickAtANewSecondPointEndsTheLineOrTheRectangleItSpans) {
+  const int kTaker = 10;
+  const std::vector<Vec3> line = Flat({{10, 10}, {110, 10}});
+  const std::vector<Vec3> slanted = Flat({{10, 10}, {110, 60}});
+  const std::vector<Vec3> rectangle = Flat({{10, 10}, {110, 10}, {110, 60}, {10, 60}});
+  struct Case {
+    int style;
+    int y;  // of the second point
+    const std::vector<Vec3>& want;
+    int closed;
+  } cases[] = {
+      {359, 10, line, 0},      {360, 10, line, 0},      {361, 10, line, 0},
+      {362, 10, line, 0},      {359, 60, rectangle, 1}, {360, 60, rectangle, 1},
+      {361, 60, slanted, 0},   {362, 60, slanted, 0},
+  };
+  for (const Case& c : cases)
+    for (bool closeSwitch : {false, true}) {
+      ResetEngine();
+      SetPolyDrawStyle(c.style);
+      closeSwitch ? PressPanelItem(kItemClosePoly) : ReleasePanelItem(kItemClosePoly);
+      SetToolProc(kTaker, OutlineTaker);
+      NextConstr = kTaker;
+      GivenBack.clear();
+      GivenBackClosed = -1;
+      Click(10, 10);
+      RightClick(110, c.y);
+      EXPECT_EQ(0, ConstrActive);
+      EXPECT_EQ(Text(c.want), Text(GivenBack))
+          << "style " << c.style << ", y " << c.y << ", close switch " << closeSwitch;
+      EXPECT_EQ(c.closed, GivenBackClosed)
+          << "style " << c.style << ", y " << c.y << ", close switch " << closeSwitch;
+      SetToolProc(kTaker, nullptr);
+    }
+  SetPolyDrawStyle(359);
 }
 
 }  // namespace

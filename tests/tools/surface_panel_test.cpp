@@ -2,16 +2,21 @@
 // with the values they store and the texts the fields then show, the refusals (counts below 1
 // raised, unreadable texts leaving the old value, a tolerance at or below 0.0001 refused with
 // its message), the widest samples, the axis presses that replace the whole vector, and the
-// flags that follow every press and release.
+// flags that follow every press and release; and the commit item while a face is edited, which
+// puts the face back as the polygon it was made from (a constructor polygon again when it was
+// one) in one undo step that gives back the face as it was.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "interaction/interaction.h"
+#include "model/element_tree.h"
 #include "panels/panels.h"
 #include "surfaces/surfaces.h"
 #include "tests/model/model_test_env.h"
+#include "tests/model/undo_fixture.h"
 #include "tests/support/test_support.h"
+#include "tests/surfaces/surface_samples.h"
 #include "tools/surface_tools.h"
 
 namespace {
@@ -135,6 +140,112 @@ TEST_F(SurfacePanelTest, FlagsFollowEveryPressAndRelease) {
   }
   EXPECT_EQ(0, Dyn_Grid(kItemSurfFlagA, 7, 0)) << "other notifications are ignored";
   EXPECT_EQ(a, SurfacePanel.flagA);
+}
+
+// ---- the commit item while a face is edited ----------------------------------------------------
+
+class SurfaceCommitTest : public undo_test::UndoFixture {
+ protected:
+  void SetUp() override {
+    UndoFixture::SetUp();
+    CurProc = nullptr;
+    CurConstr = 0;
+    ConstrActive = 0;
+    SurfacePanel = SurfacePanelSettings{4, 4, {4, 4}, 1, 0, 0, 0.01, 0, 0, {0, 0, 1}, {0, 0, 1}};
+    DefaultTessTolerance = SavedTessTolerance = 0.01;
+  }
+  void TearDown() override {
+    CurProc = nullptr;
+    CurConstr = NextConstr = 0;
+    ConstrActive = 0;
+    SetCurSurfacePoly(nullptr);
+    EditSurfPoly = nullptr;
+    EditPatches = nullptr;
+    SurfEditMode = 0;
+    DefaultTessTolerance = SavedTessTolerance = 0.01;
+    UndoFixture::TearDown();
+  }
+  // A face of one object under ModelHead: a sheet of 2 x 1 cells over a flat rectangle; made
+  // from a constructor polygon, the polygon's constructor bit waits in its draw flags.
+  POLY* SurfaceFace(bool fromConstructor) {
+    POLY* p = model_test::MakePoly({{0, 0, 0}, {4, 0, 0}, {4, 1.5, 0}, {0, 1.5, 0}});
+    EXPECT_EQ(0, FitPolyPlane(p, 0));
+    p->attr |= kPolyClosed;
+    if (fromConstructor) p->drawFlags |= kDrawKeptCnstr;
+    AppendDepthList(p);
+    OBJCT* object = NewObject();
+    AdoptPolys(object, p);
+    LinkChild(&ModelHead, object);
+    SurfacePatch* sheet = surface_samples::SheetPatch(2, 1, Vec3{0, 0, 0});
+    sheet->poly = p;
+    EXPECT_TRUE(SetSurfacePatches(p, sheet));
+    CloseUndoStep();
+    return p;
+  }
+  // The modification tool started on the face and the face taken into the edit by a click.
+  void StartEdit(POLY* face) {
+    SetCurSurfacePoly(face);
+    CurConstr = NextConstr = kToolModSurf;
+    CurProc = ModSurf;
+    ASSERT_EQ(1, ModSurf(INI, 0));
+    ConstrActive = 1;
+    ASSERT_EQ(1, ModSurf(DEF, kClickLeft));
+    ASSERT_EQ(face, EditSurfPoly);
+    ASSERT_NE(nullptr, EditPatches);
+  }
+  static POLY* PolygonOf(Node* object) {
+    POLY** chain = PolyChainOf(object);
+    return chain ? *chain : nullptr;
+  }
+  static bool CarriesPatches(const POLY* p) { return p && p->surface && p->surface->patches; }
+};
+
+// The commit item drops the edited face's surface: a copy of the polygon without it takes the
+// face's place, a constructor polygon again when the face was made from one; kept with the
+// right button instead, the edited face keeps that bit aside. Either way the face itself, held
+// for undo, keeps its flags, and undo gives it back with its surface.
+TEST_F(SurfaceCommitTest, TheCommitItemPutsTheFaceBackAsThePolygonItWasMadeFrom) {
+  struct Case {
+    const char* what;
+    bool fromConstructor, commitItem;
+    uint8_t constructorBit;
+    uint16_t keptBit;
+    bool surface;
+  } cases[] = {
+      {"a constructor polygon's face dropped", true, true, kPolyCnstr, 0, false},
+      {"a plain face dropped", false, true, 0, 0, false},
+      {"a constructor polygon's face kept", true, false, 0, kDrawKeptCnstr, true},
+      {"a plain face kept", false, false, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    POLY* face = SurfaceFace(c.fromConstructor);
+    Node* object = GetFather(face);
+    const uint8_t attr = face->attr;
+    const uint16_t drawFlags = face->drawFlags;
+    StartEdit(face);
+    const int steps = Undo.steps;
+    if (c.commitItem)
+      EXPECT_EQ(kItemSurfCommit, Dyn_Grid(kItemSurfCommit, kNotifyPressed, 0)) << c.what;
+    else
+      EndRubber(1);
+    EXPECT_EQ(0, ConstrActive) << c.what;
+    EXPECT_EQ(nullptr, EditPatches) << c.what;
+    POLY* now = PolygonOf(object);
+    ASSERT_NE(nullptr, now) << c.what;
+    EXPECT_NE(face, now) << c.what;
+    EXPECT_EQ(c.constructorBit, now->attr & kPolyCnstr) << c.what;
+    EXPECT_EQ(c.keptBit, now->drawFlags & kDrawKeptCnstr) << c.what;
+    EXPECT_EQ(c.surface, CarriesPatches(now)) << c.what;
+    EXPECT_EQ(4, now->count) << c.what;
+    EXPECT_EQ(attr, face->attr) << c.what << ": the face held for undo";
+    EXPECT_EQ(drawFlags, face->drawFlags) << c.what << ": the face held for undo";
+    EXPECT_EQ(steps + 1, Undo.steps) << c.what;
+    UndoStep();
+    EXPECT_EQ(face, PolygonOf(object)) << c.what;
+    EXPECT_TRUE(CarriesPatches(face)) << c.what;
+    EXPECT_EQ(attr, face->attr) << c.what;
+    EXPECT_EQ(drawFlags, face->drawFlags) << c.what;
+  }
 }
 
 }  // namespace
