@@ -11,6 +11,8 @@
 #include "objects/library_file.h"
 #include "objects/objects.h"
 #include "tests/exchange/plotrik_read_fixture.h"
+#include "tests/support/program_items.h"
+#include "surfaces/surface_attachment_service.h"
 #include "textures/textures.h"
 #include "tests/model/model_test_env.h"
 
@@ -81,6 +83,8 @@ bool Closed(const OBJCT* o) {
 }
 
 class PlotrikReader : public plotrik_test::PlotrikFileTest {};
+
+const int kItemSubdivideArcs = 5077;  // the flattening of curves by their tolerance
 
 // ---- settings and rounding ------------------------------------------------------------------
 
@@ -711,4 +715,99 @@ TEST_F(PlotrikReader, SelfCrossingLevelsAreRepairedWhenTheSettingAsks) {
     CheckModel();
   }
   PKSolveSelfIntersection.Set(false);
+}
+
+// ---- exact outlines, placements and arc subdivision ------------------------------------------
+
+// The faces of the first object, or none.
+std::vector<POLY*> FirstObjectFaces() {
+  std::vector<OBJCT*> objects = Objects();
+  return objects.empty() ? std::vector<POLY*>() : Polys(objects[0]);
+}
+
+TEST_F(PlotrikReader, OutlinesKeepTheirCurveAndPlacedOnesTheirMatrix) {
+  // a flat plot turned a quarter about z at (1, 2) m, and a slab of three lines and a half
+  // circle round (1, 0.5) m with a hole moved to (0.2, 0.2) m and turned 30 degrees
+  ASSERT_EQ(1, Read("Shape,4,1000,2000,0,0,0,90,0\n"
+                    "L,0,0,1000,0\nL,1000,0,1000,500\nL,1000,500,0,500\nL,0,500,0,0\n"
+                    "S,4,0,0,0,0,0,0,100\n"
+                    "L,0,0,1000,0\nA,500,0,1500,1000,1000,0,1000,1000,1\n"
+                    "L,1000,1000,0,1000\nL,0,1000,0,0\n"
+                    "hole,4,200,200,0,0,0,30\n"
+                    "L,0,0,100,0\nL,100,0,100,100\nL,100,100,0,100\nL,0,100,0,0\n"));
+  EXPECT_EQ(0, PlotrikErrors.count);
+  // the plot: a constructor outline with its curve in the model's frame and its placement
+  POLY* plot = nullptr;
+  for (Node* n = CnstrHead.child; n; n = NextSibling(n))
+    if (NodeKind(n) == kKindCnstr) plot = static_cast<CNSTR*>(n)->chain;
+  ASSERT_NE(nullptr, plot);
+  ASSERT_NE(nullptr, plot->curve);
+  EXPECT_TRUE(plot->drawFlags & kDrawShapeOutline);
+  EXPECT_EQ(4, plot->curve->n);
+  Matrix4 placed;
+  PlacementMatrix(&placed, Vec3{1, 2, 0}, Vec3{0, 0, 90}, Vec3{1, 1, 1});
+  ASSERT_TRUE(plot->surface && plot->surface->extraMatrix);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      EXPECT_NEAR(placed.m[i][j], plot->surface->extraMatrix->m[i][j], 1e-12) << i << j;
+  // the curve runs through the placed points: (0.5, 0) of the shape lies at (1, 2.5)
+  bool found = false;
+  for (int k = 0; k < plot->curve->n; ++k) {
+    const Vec3& p = plot->curve->nodes[k].position;
+    found = found || (fabs(p.x - 1) < 1e-9 && fabs(p.y - 2) < 1e-9);
+  }
+  EXPECT_TRUE(found);
+  // the slab: its bottom face keeps the exact outline; the arc's tangents are the circle's
+  std::vector<POLY*> faces = FirstObjectFaces();
+  ASSERT_LE(2u, faces.size());
+  POLY* bottom = faces[1];
+  ASSERT_NE(nullptr, bottom->curve);
+  EXPECT_TRUE(bottom->drawFlags & kDrawShapeOutline);
+  EXPECT_EQ(bottom->count, bottom->curve->n);
+  int arcNodes = 0;
+  for (int k = 0; k < bottom->curve->n; ++k) {
+    const CurveNode& c = bottom->curve->nodes[k];
+    double r = hypot(c.position.x - 1, c.position.y - 0.5);
+    if (fabs(r - 0.5) > 1e-9 || c.position.x < 1 + 1e-9) continue;
+    // on the arc, away from its ends: the tangent stands square to the radius
+    double dot = (c.position.x - 1) * c.outgoing.x + (c.position.y - 0.5) * c.outgoing.y;
+    EXPECT_NEAR(0, dot, 1e-9) << k;
+    ++arcNodes;
+  }
+  EXPECT_LE(3, arcNodes);
+  // the hole of the bottom face: its placement as its extra matrix
+  ASSERT_NE(nullptr, bottom->chain);
+  POLY* hole = static_cast<POLY*>(bottom->chain);
+  PlacementMatrix(&placed, Vec3{0.2, 0.2, 0}, Vec3{0, 0, 30}, Vec3{1, 1, 1});
+  ASSERT_TRUE(hole->surface && hole->surface->extraMatrix);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      EXPECT_NEAR(placed.m[i][j], hole->surface->extraMatrix->m[i][j], 1e-12) << i << j;
+  ASSERT_NE(nullptr, hole->curve);
+  CheckModel();
+}
+
+TEST_F(PlotrikReader, ArcsAreSubdividedWhileTheFlatteningSwitchIsPressed) {
+  LoadProgramSwitches();
+  SmoothEps.Set(0.001);
+  const std::string circle = "S,1,0,0,0,0,0,0,100\nA,-1000,-1000,1000,1000,1000,0,1000,0,1\n";
+  int counts[2] = {0, 0};
+  for (int pressed : {0, 1}) {
+    if (pressed) PressPanelItem(kItemSubdivideArcs);
+    else ReleasePanelItem(kItemSubdivideArcs);
+    ASSERT_EQ(pressed, GetPanelItemState(kItemSubdivideArcs) != 0);
+    ASSERT_EQ(1, Read(circle));
+    std::vector<POLY*> faces = FirstObjectFaces();
+    ASSERT_LE(2u, faces.size());
+    counts[pressed] = faces[1]->count;
+    // every point lies on the circle
+    for (EDGE* e = faces[1]->edges; e; e = e->next)
+      EXPECT_NEAR(1, hypot(e->point->pos.x, e->point->pos.y), 1e-9);
+    CheckModel();
+  }
+  // twelve pieces of 30 degrees miss the circle by 34 mm: each is cut until within 1 mm
+  EXPECT_EQ(13, counts[0]);
+  EXPECT_LT(4 * counts[0], counts[1]);
+  SmoothEps.Set(0.1);
+  ReleasePanelItem(kItemSubdivideArcs);
 }
