@@ -22,6 +22,8 @@ namespace {
 
 bool Differs(COLORREF c, COLORREF background) { return c != background; }
 
+const int kItemInsertMove = 4410;  // the selection tool's move sub tool
+
 void OpenTheHouse() {
   std::string folder = e2e::FolderOfRun();
   std::string fixture =
@@ -137,6 +139,74 @@ TEST(PlotrikOpen, NamedPiecesAreSavedIntoTheLibraryAndPlacedAsInstances) {
   EXPECT_EQ("instances Chair Chair Table ", e2e::ReportLine(r.report, "instances ")) << r.report;
   EXPECT_EQ("libraries 11", e2e::ReportLine(r.report, "libraries ")) << r.report;
   EXPECT_EQ("edges drawn 72 of 72", e2e::ReportLine(r.report, "edges drawn")) << r.report;
+  EXPECT_EQ("model check boxes 0", e2e::ReportLine(r.report, "model check")) << r.report;
+  EXPECT_EQ("boxes []", e2e::ReportLine(r.report, "boxes [")) << r.report;
+}
+
+// ---- a Plotrik file inserted into the model ---------------------------------------------------------
+
+// The Open dialog answered for an insert: the Plotrik type chosen, the name typed and the
+// dialog's Merge button pressed.
+const int kButtonMerge = 13;
+std::string& MergedName() {
+  static std::string name;
+  return name;
+}
+void ChooseTypeNameAndMerge(HWND dialog, int round) {
+  if (round != 0) {
+    AnswerFileDialog(dialog, nullptr);  // a refused name: the dialog is cancelled
+    return;
+  }
+  ChooseFileDialogType(dialog, FindFilterIndex(OpenFilterList, "pkm"));
+  HWND field = GetDlgItem(dialog, cmb13);
+  if (!field) field = GetDlgItem(dialog, edt1);
+  SetWindowTextA(field, MergedName().c_str());
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    HWND merge = GetDlgItem(child, kButtonMerge);
+    if (merge) {
+      PostMessageA(child, WM_COMMAND, MAKEWPARAM(kButtonMerge, BN_CLICKED), (LPARAM)merge);
+      return;
+    }
+  }
+  ChildReport("no merge button");
+}
+
+void InsertTheHouse() {
+  std::string folder = e2e::FolderOfRun();
+  WriteWholeFile(folder + "house.pkm",
+                 ReadWholeFile(std::string(KX_TEST_DATA_DIR) + "/exchange/data/plotrik/house.pkm"));
+  // a model of one box first
+  e2e::OpenAs(folder + "house.pkm", "pkm");
+  int before = (int)e2e::ElementsOfKind(kKindObjct).elements.size();
+  e2e::TakeBoxNotes();
+  MergedName() = folder + "house.pkm";
+  FileDialogAnswerHook = ChooseTypeNameAndMerge;
+  e2e::Command(e2e::kCommandOpen);
+  FileDialogAnswerHook = nullptr;
+  e2e::Pump();
+  int after = (int)e2e::ElementsOfKind(kKindObjct).elements.size();
+  ChildReport("objects " + std::to_string(before) + " then " + std::to_string(after));
+  int selected = 0;
+  for (Node* n = ModelHead.child; n; n = NextSibling(n))
+    selected += NodeKind(n) == kKindObjct && (n->state & kStateSelected) ? 1 : 0;
+  ChildReport("selected " + std::to_string(selected));
+  // the selection tool's move sub tool is pressed, ready to move what came in
+  ChildReport("move pressed " + std::to_string(GetPanelItemState(kItemInsertMove)) + " tool " +
+              std::to_string(CurSubTool));
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  ChildReport("boxes [" + e2e::TakeBoxNotes() + "]");
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(InsertAPlotrikFileThroughTheDialog) { e2e::StartDriven(InsertTheHouse); }
+
+TEST(PlotrikOpen, AnInsertedFileAddsItsObjectsSelectedWithTheMoveToolChosen) {
+  ScratchFolder folder;
+  ChildResult r = e2e::RunChildIn(folder, "InsertAPlotrikFileThroughTheDialog");
+  EXPECT_EQ(0u, r.exitCode) << r.report;
+  EXPECT_EQ("objects 2 then 4", e2e::ReportLine(r.report, "objects ")) << r.report;
+  EXPECT_EQ("selected 2", e2e::ReportLine(r.report, "selected ")) << r.report;
+  EXPECT_EQ("move pressed 1 tool 4410", e2e::ReportLine(r.report, "move pressed")) << r.report;
   EXPECT_EQ("model check boxes 0", e2e::ReportLine(r.report, "model check")) << r.report;
   EXPECT_EQ("boxes []", e2e::ReportLine(r.report, "boxes [")) << r.report;
 }
