@@ -49,6 +49,14 @@ std::vector<OBJCT*> Objects(Node* father = &ModelHead) {
   return list;
 }
 
+// The objects right under the model head.
+std::vector<OBJCT*> TopObjects() {
+  std::vector<OBJCT*> top;
+  for (Node* n = ModelHead.child; n; n = NextSibling(n))
+    if (NodeKind(n) == kKindObjct) top.push_back(static_cast<OBJCT*>(n));
+  return top;
+}
+
 std::vector<POLY*> Polys(const OBJCT* o) {
   std::vector<POLY*> list;
   for (POLY* p = o->chain; p; p = NextSiblingPoly(p)) list.push_back(p);
@@ -458,9 +466,7 @@ TEST_F(PlotrikReader, NestedPiecesBecomeNestedObjectsWithComposedMatrices) {
                     "P2,100,100,100,0,0,0,0,0,0,//Leg\n"
                     "P3,10,10,10,50,0,0,0,0,0\n"
                     "P2,200,200,200,500,0,0,0,0,0\n"));
-  std::vector<OBJCT*> top;
-  for (Node* n = ModelHead.child; n; n = NextSibling(n))
-    if (NodeKind(n) == kKindObjct) top.push_back(static_cast<OBJCT*>(n));
+  std::vector<OBJCT*> top = TopObjects();
   ASSERT_EQ(1u, top.size());
   // a piece with a named child only groups: the unnamed level-2 box gives its faces, the
   // named one is a child object
@@ -537,9 +543,7 @@ TEST_F(PlotrikLibrary, AnElementNamedTwiceIsSavedOnceAndPlacedTwice) {
   ASSERT_EQ(1, Read(Fixture("library.pkm")));
   EXPECT_EQ(2, Questions(answers)) << "one question for each new element";
   EXPECT_EQ(0, PlotrikErrors.count);
-  std::vector<OBJCT*> top;
-  for (Node* n = ModelHead.child; n; n = NextSibling(n))
-    if (NodeKind(n) == kKindObjct) top.push_back(static_cast<OBJCT*>(n));
+  std::vector<OBJCT*> top = TopObjects();
   ASSERT_EQ(3u, top.size());
   std::vector<std::string> names;
   for (OBJCT* o : top) names.push_back(Element(o));
@@ -639,9 +643,7 @@ TEST_F(PlotrikLibrary, NamedChildrenAreElementsOfTheirOwnInsideTheirParentsEleme
   ASSERT_EQ(1, Read(Fixture("named.pkm")));
   EXPECT_EQ(2u, answers.boxes.size());
   EXPECT_EQ(0, PlotrikErrors.count);
-  std::vector<OBJCT*> top;
-  for (Node* n = ModelHead.child; n; n = NextSibling(n))
-    if (NodeKind(n) == kKindObjct) top.push_back(static_cast<OBJCT*>(n));
+  std::vector<OBJCT*> top = TopObjects();
   ASSERT_EQ(4u, top.size());
   std::map<std::string, std::vector<OBJCT*>> byName;
   for (OBJCT* o : top) byName[Element(o)].push_back(o);
