@@ -813,3 +813,16 @@ TEST_F(PlotrikReader, ArcsAreSubdividedWhileTheFlatteningSwitchIsPressed) {
   SmoothEps.Set(0.1);
   ReleasePanelItem(kItemSubdivideArcs);
 }
+
+TEST_F(PlotrikLibrary, ANameTheLibraryGivesToAGroupCannotBeSaved) {
+  BoxRecorder answers({IDYES, IDYES, IDOK});
+  // the first save makes the group "plotrik" of the elements read from Plotrik files
+  ASSERT_EQ(1, Read("P1,500,500,900,0,0,0,0,0,0,//Chair\n"
+                    "P1,500,500,900,2000,0,0,0,0,0,//Plotrik\n"));
+  ASSERT_EQ(1, PlotrikErrors.count);
+  EXPECT_EQ(17, PlotrikErrors.code[0]);
+  std::vector<OBJCT*> top = TopObjects();
+  ASSERT_EQ(1u, top.size());
+  EXPECT_EQ("Chair", Element(top[0]));
+  CheckModel();
+}
