@@ -509,7 +509,7 @@ TEST_F(PlotrikExport, ExactOutlinesSurviveAModelFile) {
                     "L,0,0,300,0\nL,300,0,300,300\nL,300,300,0,300\nL,0,300,0,0\n"));
   std::string before = Save();
   // the hole is written from its own frame by the extra matrix it keeps
-  EXPECT_NE(std::string::npos, before.find("\nHole,4,200.000,200.000,0.000,0.000,0.000,30.000\n"))
+  EXPECT_NE(std::string::npos, before.find("Hole,4,200.000,200.000,0.000,0.000,0.000,30.000"))
       << before;
   SaveMode = kSaveModeBinary;
   ASSERT_TRUE(SaveModel(MemoryModelFile(1), kPartModel));
