@@ -1,5 +1,6 @@
 // Ten thousand damaged copies of the Plotrik fixtures, changed at record, field and byte
-// level, each read or refused with numbered errors, and none writes a file. A damaged file
+// level, each read or refused with numbered errors, and none writes a file but the libraries
+// of the library folder (every tenth file answers the library questions Yes). A damaged file
 // cost about 57 ms: every error it lists went into the trace window (about 15 ms a line under
 // Wine), and the checking allocator walks every live block at each block operation (freeing
 // the model before the next file took some 20 ms). The campaign runs with the plain allocator
