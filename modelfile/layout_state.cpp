@@ -90,9 +90,11 @@ static int ReadLayoutTail(int versionWord, int apply) {
   return SkipColors(version, 1);
 }
 
-// The versions of the state blocks this program reads, as the layout loader takes them.
-static const int kOldestLayoutVersion = 13;
-static const int kNewestLayoutVersion = 14;
+// The versions of the state blocks this program reads, as the layout loader takes them: the
+// newest is the one it writes (the blocks of versions 14 and 15 are alike; model files of
+// version 15 differ only in their polygons' edge profile tables).
+static const int kOldestLayoutVersion = kOldestLayoutStateVersion;
+static const int kNewestLayoutVersion = kSaveVersion;
 
 // Reads the whole state from the current position without applying anything, each block
 // checked as its loader checks it (the other blocks' loaders check no more than their skips):

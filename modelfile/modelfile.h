@@ -10,11 +10,13 @@
 
 #include "model/model.h"
 
-// The version this program writes into model files and state blocks.
-constexpr int32_t kSaveVersion = 14;
+// The version this program writes into model files and state blocks, and the oldest version
+// of the layout state blocks it reads (model files load from version 1 on).
+constexpr int32_t kSaveVersion = 15;
+constexpr int32_t kOldestLayoutStateVersion = 13;
 
 int32_t GetSaveVersion();
-void SetSaveVersion(int32_t version);  // values below 14 are ignored
+void SetSaveVersion(int32_t version);  // values below kSaveVersion are ignored
 void InitSaveVersion();
 
 // The current model file: a 16-bit-compatible file handle (HFILE), -1 when unset. Whoever opens

@@ -294,7 +294,8 @@ static const char* ReadLayoutImage(LayoutImage* image, int32_t* capability, bool
                     h.screenHeight != (uint16_t)GetSystemMetrics(SM_CYSCREEN)))
     return "another screen";
   if (!embedded && memcmp(&h.scale, &PanelState.scale, sizeof h.scale) != 0) return "another scale";
-  if ((h.version & kLayoutVersionMask) < 13 || (h.version & kLayoutVersionMask) > 14)
+  if ((h.version & kLayoutVersionMask) < kOldestLayoutStateVersion ||
+      (h.version & kLayoutVersionMask) > kSaveVersion)
     return "another version";
   if (!LoadLayoutState(GetModelFile(), h.version) || ModelReadFailed())
     return "damaged environment blocks";

@@ -7,6 +7,8 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "modelfile/modelfile.h"
+#include "panels/file_state_service.h"
 #include "panels/panel_config.h"
 #include "panels/row_layout.h"
 
@@ -163,7 +165,9 @@ static_assert(sizeof(LayoutPanelRecord) == 9, "layout panel record is 9 bytes");
 static_assert(sizeof(LayoutRowRecord) == 34, "layout row record is 34 bytes");
 static_assert(sizeof(LayoutFrameRecord) == 10, "layout frame record is 10 bytes");
 
-const uint16_t kLayoutVersionWord = 0x100E;
+// The layout header's version word: the layer table follows, and the state blocks are written
+// in the program's save version.
+const uint16_t kLayoutVersionWord = (uint16_t)(kLayoutHasLayers | kSaveVersion);
 extern const char kDefaultLayoutName[];   // "Default.cfg"
 extern const char kCurrentLayoutName[];   // "Current.cfg"
 extern const char kPreviousLayoutName[];  // "Previous.cfg"

@@ -84,6 +84,10 @@ struct PlotrikPiece {
 };
 
 
+// The answer given for all named pieces of a file to the question whether new elements are
+// saved into the library.
+const int kAnswerNone = 0, kAnswerYesForAll = 1, kAnswerNoForAll = 2;
+
 // The reader's state for one file.
 struct PlotrikReader {
   int line = 0;
@@ -95,7 +99,7 @@ struct PlotrikReader {
   PlotrikPiece* openShape = nullptr;
   PlotrikPiece* lastShape = nullptr;
   PlotrikPiece* root = nullptr;
-  int answerAll = 0;  // 0 none, 1 yes for all, 2 no for all
+  int answerAll = 0;  // kAnswerNone, kAnswerYesForAll, kAnswerNoForAll
   int listStarted = 0, windowTraceWas = 0;
   uint32_t msgFlags = 0x140;
   int shapeHeaders = 0;
@@ -160,6 +164,27 @@ void CheckUnnamedSize(PlotrikPiece* piece);
 bool PlacePiece(PlotrikPiece* piece, int level);
 void FreePieceTree(PlotrikPiece* piece);
 void MakeBoxFaces(PlotrikPiece* piece);
+
+// Named pieces and the library (plotrik_library.cpp).
+struct OpenedLibElem;
+// What a named piece becomes: a plain object (its name dropped), an element saved into its
+// library and then placed as an instance, an instance of the element the library holds, or
+// nothing (a name the library gives to a group). Asks the user unless the file's answer for
+// all pieces is given.
+enum LibraryUse { kUsePlain, kUseSave, kUseInstance, kUseNothing };
+int DecideLibraryUse(PlotrikPiece* piece);
+// Saves the polygons and child objects of the object (the piece in its own frame) into the
+// piece's library as its element; the user's current library stays current. 1 when saved.
+int SavePieceToLibrary(const PlotrikPiece* piece, OBJCT* made);
+// The element the names refer to, opened, or null.
+OpenedLibElem* OpenPieceElement(const std::string& library, const std::string& element);
+// The placement of an instance of the piece's element: the piece's matrix with the scale that
+// fits the element to the piece's size, less the element's origin, after the mirrors of the
+// piece across the middle of the element. 0 when the element cannot be opened or is empty.
+int InstancePlacement(PlotrikPiece* piece, Matrix4* m);
+// A new instance of the element placed by the matrix (not linked anywhere), or null.
+OBJCT* MakeInstanceObject(const std::string& library, const std::string& element,
+                          const Matrix4& m);
 
 // Shapes (plotrik_shapes.cpp).
 void ReadShapeHeader(const char* record, bool hole);

@@ -13,6 +13,7 @@
 #include "display/depth_list_service.h"
 #include "model/model.h"
 #include "modelfile/modelfile.h"
+#include "objects/library_file.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ struct BuiltObject {
   std::vector<BuiltObject> children;
   Matrix4 matrix;
   uint32_t kind = 0;
+  // an instance of a library element: its names (the placement is the matrix)
+  std::string library, element;
 };
 
 void Transform(BuiltObject* b, const Matrix4& m) {
@@ -198,6 +201,7 @@ POLY* MakePolys(const BuiltObject& b) {
 
 // The model object of a built piece, with its named children under it.
 OBJCT* MakeObject(const BuiltObject& b) {
+  if (!b.element.empty()) return MakeInstanceObject(b.library, b.element, b.matrix);
   POLY* chain = MakePolys(b);
   OBJCT* object = NewObject();
   if (!object) {
@@ -217,6 +221,28 @@ OBJCT* MakeObject(const BuiltObject& b) {
 }
 
 bool Named(const PlotrikPiece* p) { return !p->element.empty(); }
+
+Matrix4 Identity() {
+  Matrix4 m;
+  memset(&m, 0, sizeof m);
+  for (int i = 0; i < 4; ++i) m.m[i][i] = 1;
+  return m;
+}
+
+void ReportSaveFailed() {
+  if (!ReportPlotrikError(17, nullptr)) MessageById(kMsgWarning, kPkCaption, kPkMsgLibSaveFailed);
+}
+
+// Saves the piece (its faces and named children in its own frame) into its library: 1 when
+// saved; a failed save is error 17 (warning 9778 while the list is off).
+bool SaveToLibrary(PlotrikPiece* P, const BuiltObject& own) {
+  OBJCT* made = MakeObject(own);
+  int saved = made && SavePieceToLibrary(P, made);
+  if (made) FreeObject(made);
+  if (saved) return true;
+  ReportSaveFailed();
+  return false;
+}
 
 void Append(BuiltObject* to, const BuiltObject& from) {
   int base = (int)to->points.size();
@@ -240,11 +266,17 @@ bool BuildPiece(PlotrikPiece* P, BuiltObject* out) {
   std::vector<BuiltObject> named, unnamed;
   std::vector<PlotrikPiece*> children;
   for (PlotrikPiece* c = P->child; c; c = c->next) children.push_back(c);
+  int savedChildren = 0, plainChildren = 0;
   // the most recent child is first: build in file order
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     BuiltObject built;
-    if (!BuildPiece(*it, &built)) continue;
-    if (Named(*it)) {
+    // a child named in the file stays an object of its own, whatever it becomes
+    bool namedChild = Named(*it);
+    bool made = BuildPiece(*it, &built);
+    if ((*it)->kind & kPieceSavedToLib) ++savedChildren;
+    if ((*it)->kind & kPieceObject) ++plainChildren;
+    if (!made) continue;
+    if (namedChild) {
       named.push_back(built);
     } else {
       // the exact outlines of its faces come into this piece's frame with them
@@ -262,6 +294,9 @@ bool BuildPiece(PlotrikPiece* P, BuiltObject* out) {
       unnamed.push_back(built);
     }
   }
+  if (!named.empty() && Named(P) && (savedChildren || plainChildren) &&
+      LookupLibElement(P->library.c_str(), P->element.c_str(), nullptr, nullptr, nullptr) == 1)
+    ReportPlotrikError(19, nullptr);
   if (!named.empty() && (P->kind & (kPiecePrism | kPieceShape))) ReportPlotrikError(18, nullptr);
   // a box gets its faces unless it only groups named children
   if (P->faces.empty() && !(P->kind & kPieceShape) && named.empty()) MakeBoxFaces(P);
@@ -272,6 +307,30 @@ bool BuildPiece(PlotrikPiece* P, BuiltObject* out) {
   // the unnamed children's faces stand in front of the piece's own
   for (auto it = unnamed.rbegin(); it != unnamed.rend(); ++it) Append(&own, *it);
   if (own.faces.empty() && named.empty()) return false;
+  if (Named(P)) {
+    int use = DecideLibraryUse(P);
+    if (use == kUseNothing) {
+      ReportSaveFailed();
+      return false;
+    }
+    if (use == kUseSave) {
+      BuiltObject local = own;
+      local.children = named;
+      local.matrix = Identity();
+      if (!SaveToLibrary(P, local)) return false;
+      P->kind |= kPieceSavedToLib;
+    }
+    if (use != kUsePlain) {
+      // the element stands for the piece's faces and named children
+      BuiltObject instance;
+      if (!InstancePlacement(P, &instance.matrix)) return false;
+      instance.library = P->library;
+      instance.element = P->element;
+      instance.kind = P->kind;
+      *out = instance;
+      return true;
+    }
+  }
   // the mirror matrix from the extent of the piece's faces, then the placement
   Vec3 min = {0, 0, 0}, max = {0, 0, 0};
   if (!own.points.empty()) Extent(own.points, &min, &max);

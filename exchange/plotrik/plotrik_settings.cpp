@@ -54,12 +54,24 @@ void ReadPlotrikOptions() {
   Plotrik.showProcessingErrors = ReadYesNo(PKShowProcessingErrors);
 }
 
-// A bare file name: no folder part, no drive, not "." or "..", printable characters only.
+// A bare file name of a library: no folder part, no drive, not "." or "..", printable
+// characters only, a name before the extension ".lib", and not the name of a device.
 static bool IsBareFileName(const char* name) {
   if (!name[0] || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
   for (const char* c = name; *c; ++c)
     if (*c == '\\' || *c == '/' || *c == ':' || (unsigned char)*c < 0x20 || strchr("<>\"|?*", *c))
       return false;
+  size_t n = strlen(name);
+  if (n <= 4 || lstrcmpiA(name + n - 4, ".lib") != 0) return false;
+  // CON.lib, NUL.lib, COM1.lib ... name devices, not files
+  const char* dot = strchr(name, '.');
+  size_t base = (size_t)(dot - name);
+  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL"};
+  for (const char* d : kDevices)
+    if (base == 3 && _strnicmp(name, d, 3) == 0) return false;
+  if (base == 4 && (_strnicmp(name, "COM", 3) == 0 || _strnicmp(name, "LPT", 3) == 0) &&
+      name[3] >= '0' && name[3] <= '9')
+    return false;
   return true;
 }
 

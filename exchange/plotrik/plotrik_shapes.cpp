@@ -133,6 +133,29 @@ bool Crosses(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
          ((d3 > kTiny && d4 < -kTiny) || (d3 < -kTiny && d4 > kTiny));
 }
 
+// Counts the crossings of non-adjacent edges of a level polygon (edge k from point k to k+1)
+// into the shape's count. With repair, the loop between two crossing edges is collapsed: the
+// points from the end of the first edge to the start of the second all become the crossing
+// point, so that the polygon keeps its point count and no longer crosses itself there.
+void CountSelfCrossings(std::vector<Vec2>* level, bool repair) {
+  std::vector<Vec2>& q = *level;
+  size_t n = q.size();
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1) continue;
+      Vec2 a = q[i], b = q[(i + 1) % n], c = q[j], e = q[(j + 1) % n];
+      if (!Crosses(a, b, c, e)) continue;
+      ++Rd->selfCrossings;
+      if (!repair) continue;
+      Vec2 ab = {b.x - a.x, b.y - a.y}, ce = {e.x - c.x, e.y - c.y};
+      double denominator = ab.x * ce.y - ab.y * ce.x;
+      if (fabs(denominator) < 1e-15) continue;
+      double t = ((c.x - a.x) * ce.y - (c.y - a.y) * ce.x) / denominator;
+      Vec2 x = {a.x + ab.x * t, a.y + ab.y * t};
+      for (size_t k = i + 1; k <= j; ++k) q[k] = x;
+    }
+}
+
 // The faces of an outline (counter-clockwise for a shape, clockwise for a hole) extruded to
 // height top (> 0) along the profiles of its edges: points, then the faces top, bottom and
 // the sides. topRing and bottomRing receive the point numbers of the top and bottom rings.
@@ -166,7 +189,6 @@ void ExtrudeProfile(const std::vector<Vec2>& ring, const std::vector<int>& edgeP
   }
   if (levels.size() < 2 || levels.back() < top - kTiny) addLevel(top);
   size_t first = points->size();
-  bool crossed = false;
   for (size_t l = 0; l < levels.size(); ++l) {
     std::vector<double> d(n, 0);
     for (size_t e = 0; e < n; ++e) {
@@ -175,18 +197,9 @@ void ExtrudeProfile(const std::vector<Vec2>& ring, const std::vector<int>& edgeP
         d[e] = OffsetAt(profiles[(size_t)p - 1], scale[(size_t)p - 1], levels[l]);
     }
     std::vector<Vec2> level = OffsetRing(ring, d);
-    if (!profiles.empty())
-      for (size_t i = 0; i < n; ++i)
-        for (size_t j = i + 2; j < n; ++j) {
-          if (i == 0 && j == n - 1) continue;
-          if (Crosses(level[i], level[(i + 1) % n], level[j], level[(j + 1) % n])) {
-            ++Rd->selfCrossings;
-            crossed = true;
-          }
-        }
+    if (!profiles.empty()) CountSelfCrossings(&level, Plotrik.solveSelfIntersection != 0);
     for (const Vec2& q : level) points->push_back(Vec3{q.x, q.y, levels[l]});
   }
-  (void)crossed;
   size_t L = levels.size();
   auto at = [&](size_t l, size_t k) { return (int)(first + l * n + (k % n)); };
   PieceFace topFace, bottomFace;

@@ -113,25 +113,10 @@ TEST_F(EdgeProfileTable, TablesTravelThroughModelFilesOfEachVersion) {
   POLY* p = Square();
   ASSERT_EQ(1, BuildEdgeProfileTable(p, edges.data(), 4, list));
   std::string table = Table(p);
-  // files of this save version: the flag byte, the attachment word, its empty mapping and
-  // data, the table as a sized run of bytes
-  std::string saved = Write(p);
-  ASSERT_EQ(1 + 4 + 1 + 2 + 4 + table.size(), saved.size());
-  EXPECT_EQ(0x05, (uint8_t)saved[0]);
-  EXPECT_EQ(Ints({(int32_t)table.size()}) + table, saved.substr(8));
-  POLY* s = NewPoly();
-  s->count = 4;
-  file.BeginRead(saved);
-  EXPECT_EQ(1, ReadPolyBlock(s, kSaveVersion));
-  EXPECT_EQ(0, file.Left());
-  EXPECT_EQ(table, Table(s));
-  file.Close();
-  s->count = 0;
-  FreeSurfaceData(s);
-  // from version 15 on: the table itself, byte for byte
-  file.BeginWrite();
-  SaveExchangeData(p, kEdgeProfileTableVersion);
-  std::string bytes = saved.substr(0, 8) + file.EndWrite();
+  // this version: the flag byte, the attachment word, its empty mapping and data, the table
+  std::string bytes = Write(p);
+  ASSERT_EQ(1 + 4 + 1 + 2 + table.size(), bytes.size());
+  EXPECT_EQ(0x05, (uint8_t)bytes[0]);
   EXPECT_EQ(table, bytes.substr(8));
   struct Case {
     const char* what;
@@ -143,7 +128,7 @@ TEST_F(EdgeProfileTable, TablesTravelThroughModelFilesOfEachVersion) {
     POLY* q = NewPoly();
     q->count = (uint16_t)c.count;
     file.BeginRead(bytes);
-    EXPECT_EQ(1, ReadPolyBlock(q, kEdgeProfileTableVersion));
+    EXPECT_EQ(1, ReadPolyBlock(q, kSaveVersion));
     EXPECT_EQ(0, file.Left());
     EXPECT_EQ(c.kept ? table : std::string(), Table(q));
     // the copy of the surface data carries a copy of the table
@@ -159,7 +144,7 @@ TEST_F(EdgeProfileTable, TablesTravelThroughModelFilesOfEachVersion) {
   }
   // skipped where no attachment can be had: exactly its bytes
   file.BeginRead(table + "x");
-  EXPECT_EQ(1, SkipExchangeData(kEdgeProfileTableVersion));
+  EXPECT_EQ(1, SkipExchangeData(kSaveVersion));
   EXPECT_EQ(1, file.Left());
   file.Close();
   // files before version 15 keep a sized run of bytes there, read and skipped as before
@@ -207,7 +192,7 @@ TEST_F(EdgeProfileTable, CountsThatDoNotFitTheirBytesAreRefusedOrSkipped) {
     q->count = 4;
     q->surface = NewSurfaceAttachment();
     file.BeginRead(c.bytes);
-    EXPECT_EQ(c.result, LoadExchangeData(q, kEdgeProfileTableVersion));
+    EXPECT_EQ(c.result, LoadExchangeData(q, kSaveVersion));
     EXPECT_EQ(c.table, EdgeProfileTableOf(q) != nullptr);
     if (c.result) {
       EXPECT_EQ(0, file.Left());

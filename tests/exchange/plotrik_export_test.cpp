@@ -502,8 +502,15 @@ TEST_F(PlotrikExport, WithoutDetailAnObjectIsItsBox) {
 TEST_F(PlotrikExport, ExactOutlinesSurviveAModelFile) {
   ASSERT_EQ(1, Read("S,1,5000,0,0,0,0,0,100\nA,-500,-500,500,500,500,0,500,0,1\n"
                     "S,4,2000,1000,0,0,0,90,0\nL,0,0,500,0\nL,500,0,500,500\nL,500,500,0,500\n"
-                    "L,0,500,0,0\n"));
+                    "L,0,500,0,0\n"
+                    // a slab with a hole placed by its own base point and angle
+                    "S,4,0,3000,0,0,0,0,100\nL,0,0,1000,0\nL,1000,0,1000,1000\n"
+                    "L,1000,1000,0,1000\nL,0,1000,0,0\nhole,4,200,200,0,0,0,30\n"
+                    "L,0,0,300,0\nL,300,0,300,300\nL,300,300,0,300\nL,0,300,0,0\n"));
   std::string before = Save();
+  // the hole is written from its own frame by the extra matrix it keeps
+  EXPECT_NE(std::string::npos, before.find("Hole,4,200.000,200.000,0.000,0.000,0.000,30.000"))
+      << before;
   SaveMode = kSaveModeBinary;
   ASSERT_TRUE(SaveModel(MemoryModelFile(1), kPartModel));
   SetModelFile(-1);

@@ -1,6 +1,6 @@
 // What the Plotrik tests share: the text fixtures of tests/exchange/data/plotrik, and a model
 // test that reads a text as a Plotrik file (written into a scratch folder that is also the
-// Plotrik library folder).
+// Plotrik library folder), its library questions answered No unless the test answers them.
 #pragma once
 
 #include "core/options.h"
@@ -43,6 +43,9 @@ class PlotrikFileTest : public model_test::ModelTest {
     return result;
   }
   ScratchFolder scratch;
+  // the library questions of named pieces answered No (a test answers them itself with a
+  // recorder of its own, kept for the whole test)
+  GoOnBoxes goOn;
 };
 
 }  // namespace plotrik_test

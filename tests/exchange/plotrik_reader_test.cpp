@@ -8,7 +8,12 @@
 #include "core/core.h"
 #include "core/options.h"
 #include "model/model.h"
+#include "objects/library_file.h"
+#include "objects/objects.h"
 #include "tests/exchange/plotrik_read_fixture.h"
+#include "tests/support/program_items.h"
+#include "surfaces/surface_attachment_service.h"
+#include "textures/textures.h"
 #include "tests/model/model_test_env.h"
 
 #include <math.h>
@@ -42,6 +47,14 @@ std::vector<OBJCT*> Objects(Node* father = &ModelHead) {
       if (father == &ModelHead) list.push_back(o);
   }
   return list;
+}
+
+// The objects right under the model head.
+std::vector<OBJCT*> TopObjects() {
+  std::vector<OBJCT*> top;
+  for (Node* n = ModelHead.child; n; n = NextSibling(n))
+    if (NodeKind(n) == kKindObjct) top.push_back(static_cast<OBJCT*>(n));
+  return top;
 }
 
 std::vector<POLY*> Polys(const OBJCT* o) {
@@ -78,6 +91,8 @@ bool Closed(const OBJCT* o) {
 }
 
 class PlotrikReader : public plotrik_test::PlotrikFileTest {};
+
+const int kItemSubdivideArcs = 5077;  // the flattening of curves by their tolerance
 
 // ---- settings and rounding ------------------------------------------------------------------
 
@@ -147,7 +162,10 @@ TEST_F(PlotrikReader, TheLibraryPathTakesOnlyABareFileName) {
       {"Chairs.lib", 1, "Chairs.lib"},    {"..\\up.lib", 0, "Plotrik.lib"},
       {"C:\\up.lib", 0, "Plotrik.lib"},   {"sub/up.lib", 0, "Plotrik.lib"},
       {"..", 0, "Plotrik.lib"},           {"a|b", 0, "Plotrik.lib"},
-      {tooLong.c_str(), 0, "Plotrik.lib"},
+      {tooLong.c_str(), 0, "Plotrik.lib"}, {"Chairs.LIB", 1, "Chairs.LIB"},
+      {"chairs", 0, "Plotrik.lib"},       {".lib", 0, "Plotrik.lib"},
+      {"Chairs.lib ", 0, "Plotrik.lib"},  {"CON.lib", 0, "Plotrik.lib"},
+      {"com1.lib", 0, "Plotrik.lib"},     {"Com10.lib", 1, "Com10.lib"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.result, SetPlotrikLibPath(c.name)) << (c.name ? c.name : "null");
@@ -448,9 +466,7 @@ TEST_F(PlotrikReader, NestedPiecesBecomeNestedObjectsWithComposedMatrices) {
                     "P2,100,100,100,0,0,0,0,0,0,//Leg\n"
                     "P3,10,10,10,50,0,0,0,0,0\n"
                     "P2,200,200,200,500,0,0,0,0,0\n"));
-  std::vector<OBJCT*> top;
-  for (Node* n = ModelHead.child; n; n = NextSibling(n))
-    if (NodeKind(n) == kKindObjct) top.push_back(static_cast<OBJCT*>(n));
+  std::vector<OBJCT*> top = TopObjects();
   ASSERT_EQ(1u, top.size());
   // a piece with a named child only groups: the unnamed level-2 box gives its faces, the
   // named one is a child object
@@ -483,3 +499,330 @@ TEST_F(PlotrikReader, InsertKeepsTheModelAndSelectsTheNewObjects) {
 }
 
 }  // namespace
+
+// ---- named pieces and the library ---------------------------------------------------------------
+
+class PlotrikLibrary : public PlotrikReader {
+ protected:
+  void SetUp() override {
+    PlotrikReader::SetUp();
+    kept = LibElemReader;
+    LibElemReader = ReadElementFromLibraries;  // instances find their elements as at start-up
+  }
+  void TearDown() override {
+    LibElemReader = kept;
+    CloseLibraries();
+    PlotrikReader::TearDown();
+  }
+  LibElemReaderProc kept = nullptr;
+  std::string Lib(const char* name) { return scratch.File(name); }
+  // The entries of a library file and its companion (the heads of elements and groups).
+  int Entries(const char* name) {
+    std::string bytes = ReadWholeFile(Lib(name));
+    std::string lib = Lib(name);
+    bytes += ReadWholeFile(lib.substr(0, lib.size() - 3) + "new");
+    int n = 0;
+    for (size_t at = bytes.find("ELEM"); at != std::string::npos; at = bytes.find("ELEM", at + 1))
+      ++n;
+    return n;
+  }
+  int Questions(const BoxRecorder& r) {
+    int n = 0;
+    for (const RecordedBox& b : r.boxes) n += (b.style & MB_TYPEMASK) == MB_YESNOCANCEL;
+    return n;
+  }
+  static std::string Element(const OBJCT* o) {
+    const char* t = o->elemName ? GetTextStr(o->elemName) : nullptr;
+    return t ? t : "";
+  }
+};
+
+TEST_F(PlotrikLibrary, AnElementNamedTwiceIsSavedOnceAndPlacedTwice) {
+  // Chair twice and the Table of Other.lib
+  BoxRecorder answers({IDYES, IDYES});
+  ASSERT_EQ(1, Read(Fixture("library.pkm")));
+  EXPECT_EQ(2, Questions(answers)) << "one question for each new element";
+  EXPECT_EQ(0, PlotrikErrors.count);
+  std::vector<OBJCT*> top = TopObjects();
+  ASSERT_EQ(3u, top.size());
+  std::vector<std::string> names;
+  for (OBJCT* o : top) names.push_back(Element(o));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{"Chair", "Chair", "Table"}), names);
+  // each instance is placed where its piece stood and has the piece's box
+  std::map<double, std::string> byX;
+  for (OBJCT* o : top) {
+    Vec3 min, max;
+    Box(o, &min, &max);
+    EXPECT_EQ(6u, Polys(o).size()) << Element(o);
+    byX[std::round(min.x * 1000) / 1000] = Element(o);
+    if (Element(o) == "Chair") {
+      EXPECT_NEAR(0.5, max.x - min.x, 1e-9);
+      EXPECT_NEAR(0.9, max.z - min.z, 1e-9);
+    }
+  }
+  EXPECT_EQ("Table", byX[4.0]);
+  EXPECT_EQ("Chair", byX[2.0]);
+  EXPECT_EQ(1, LookupLibElement(Lib("Plotrik.lib").c_str(), "chair", nullptr, nullptr, nullptr));
+  EXPECT_EQ(1, LookupLibElement(Lib("Other.lib").c_str(), "table", nullptr, nullptr, nullptr));
+  // the group and the element; the chair's second piece added no entry
+  EXPECT_EQ(2, Entries("Plotrik.lib"));
+  EXPECT_EQ(2, Entries("Other.lib"));
+  CheckModel();
+}
+
+TEST_F(PlotrikLibrary, TheAnswerForAllPiecesHoldsForTheRestOfTheFile) {
+  const std::string text =
+      "P1,500,500,900,0,0,0,0,0,0,//Chair\n"
+      "P1,500,500,900,2000,0,0,0,0,0,//Chair\n"
+      "P1,1000,1000,1000,4000,0,0,0,0,0,//Table\n";
+  struct Case {
+    const char* name;
+    std::vector<int> answers;
+    int questions;
+    int instances;
+    bool library;
+  } cases[] = {
+      {"yes each", {IDYES, IDYES}, 2, 3, true},
+      {"no each: asked again", {IDNO, IDNO, IDNO}, 3, 0, false},
+      {"cancel, then no for all", {IDCANCEL, IDNO}, 2, 0, false},
+      {"cancel, then yes for all", {IDCANCEL, IDYES}, 2, 3, true},
+      {"cancel twice, then yes", {IDCANCEL, IDCANCEL, IDYES, IDYES}, 4, 3, true},
+  };
+  BoxRecorder answers;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CloseLibraries();
+    DeleteFileA(Lib("Plotrik.lib").c_str());
+    DeleteFileA(Lib("Plotrik.new").c_str());
+    answers.boxes.clear();
+    answers.answers = c.answers;
+    ASSERT_EQ(1, Read(text));
+    EXPECT_EQ(c.questions, (int)answers.boxes.size());
+    int instances = 0;
+    for (OBJCT* o : Objects()) instances += !Element(o).empty();
+    EXPECT_EQ(3u, Objects().size());
+    EXPECT_EQ(c.instances, instances);
+    EXPECT_EQ(c.library, FileExists(Lib("Plotrik.lib").c_str()));
+    CheckModel();
+  }
+}
+
+TEST_F(PlotrikLibrary, AnElementInTheLibraryIsFittedToThePieceWithoutAQuestion) {
+  BoxRecorder answers({IDYES});
+  ASSERT_EQ(1, Read("P1,500,400,900,0,0,0,0,0,0,//Chair\n"));
+  ASSERT_EQ(1u, answers.boxes.size());
+  // twice as large, turned a quarter about z, mirrored in x
+  ASSERT_EQ(1, Read("P1,1000,800,1800,3000,0,0,0,0,90,//Chair\n"
+                    "P1,-500,400,900,6000,0,0,0,0,0,//Chair\n"));
+  EXPECT_EQ(1u, answers.boxes.size()) << "no further question";
+  std::vector<OBJCT*> top = Objects();
+  ASSERT_EQ(2u, top.size());
+  for (OBJCT* o : top) {
+    Vec3 min, max;
+    Box(o, &min, &max);
+    EXPECT_EQ("Chair", Element(o));
+    if (min.x < 5) {
+      // the quarter turn lays the 0.8 m side along x, from 3 m back to 2.2 m
+      EXPECT_NEAR(2.2, min.x, 1e-9);
+      EXPECT_NEAR(3.0, max.x, 1e-9);
+      EXPECT_NEAR(0.0, min.y, 1e-9);
+      EXPECT_NEAR(1.0, max.y, 1e-9);
+      EXPECT_NEAR(1.8, max.z, 1e-9);
+    } else {
+      EXPECT_NEAR(6.0, min.x, 1e-9);
+      EXPECT_NEAR(6.5, max.x, 1e-9);
+      EXPECT_GT(0, o->matrix.m[0][0]) << "mirrored in x";
+    }
+  }
+  CheckModel();
+}
+
+TEST_F(PlotrikLibrary, NamedChildrenAreElementsOfTheirOwnInsideTheirParentsElement) {
+  BoxRecorder answers({IDCANCEL, IDYES});  // yes for all pieces
+  ASSERT_EQ(1, Read(Fixture("named.pkm")));
+  EXPECT_EQ(2u, answers.boxes.size());
+  EXPECT_EQ(0, PlotrikErrors.count);
+  std::vector<OBJCT*> top = TopObjects();
+  ASSERT_EQ(4u, top.size());
+  std::map<std::string, std::vector<OBJCT*>> byName;
+  for (OBJCT* o : top) byName[Element(o)].push_back(o);
+  ASSERT_EQ(2u, byName["Shelf"].size());
+  ASSERT_EQ(1u, byName["Plinth"].size());
+  ASSERT_EQ(1u, byName["Slab"].size());
+  for (const char* name : {"Shelf", "Board", "Plinth", "Slab"})
+    EXPECT_EQ(1, LookupLibElement(Lib("Plotrik.lib").c_str(), name, nullptr, nullptr, nullptr))
+        << name;
+  for (OBJCT* shelf : byName["Shelf"]) {
+    int boards = 0;
+    for (Node* c = shelf->child; c; c = NextSibling(c))
+      boards += NodeKind(c) == kKindObjct && Element(static_cast<OBJCT*>(c)) == "Board";
+    EXPECT_EQ(2, boards) << "the boards are instances inside the shelf";
+  }
+  // the slab keeps its hole: the top and bottom faces with one hole each
+  int holed = 0;
+  for (POLY* p : Polys(byName["Slab"][0])) holed += p->chain != nullptr;
+  EXPECT_EQ(2, holed);
+  CheckModel();
+}
+
+TEST_F(PlotrikLibrary, AParentInTheLibraryWithNewChildrenIsReported) {
+  BoxRecorder answers({IDYES, IDYES});
+  ASSERT_EQ(1, Read(Fixture("e19.pkm")));
+  ASSERT_EQ(1, PlotrikErrors.count);
+  EXPECT_EQ(19, PlotrikErrors.code[0]);
+  EXPECT_EQ(3, PlotrikErrors.line[0]);
+  EXPECT_EQ(2u, answers.boxes.size());
+  CheckModel();
+}
+
+// ---- self-crossing profile levels ---------------------------------------------------------------
+
+// Whether two edges of the polygon that do not meet at a point cross each other.
+bool CrossesItself(const POLY* p) {
+  std::vector<Vec3> q;
+  for (EDGE* e = p->edges; e; e = e->next) q.push_back(e->point->pos);
+  size_t n = q.size();
+  auto side = [](const Vec3& a, const Vec3& b, const Vec3& c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+  };
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1) continue;
+      const Vec3 &a = q[i], &b = q[(i + 1) % n], &c = q[j], &d = q[(j + 1) % n];
+      double d1 = side(a, b, c), d2 = side(a, b, d), d3 = side(c, d, a), d4 = side(c, d, b);
+      if (d1 * d2 < -1e-12 && d3 * d4 < -1e-12) return true;
+    }
+  return false;
+}
+
+TEST_F(PlotrikReader, SelfCrossingLevelsAreRepairedWhenTheSettingAsks) {
+  // a notched outline whose inward profile makes the top level cross itself
+  const std::string text = Fixture("e25.pkm");
+  for (int solve : {0, 1}) {
+    SCOPED_TRACE(solve ? "repaired" : "as they come");
+    PKSolveSelfIntersection.Set(solve != 0);
+    ASSERT_EQ(1, Read(text));
+    ASSERT_LE(1, PlotrikErrors.count);
+    EXPECT_EQ(25, PlotrikErrors.code[PlotrikErrors.count - 1]);
+    EXPECT_EQ(std::string(solve ? "  %3d: Suspicious profile definitions (selfintersections has been solved)"
+                                : "  %3d: Suspicious profile definitions (selfintersection was found)"),
+              PlotrikErrorText(25));
+    std::vector<OBJCT*> objects = Objects();
+    ASSERT_EQ(1u, objects.size());
+    std::vector<POLY*> faces = Polys(objects[0]);
+    ASSERT_LE(2u, faces.size());
+    // the top face: crossing itself as it comes, a simple outline once repaired
+    EXPECT_EQ(!solve, CrossesItself(faces[0]));
+    CheckModel();
+  }
+  PKSolveSelfIntersection.Set(false);
+}
+
+// ---- exact outlines, placements and arc subdivision ------------------------------------------
+
+// The faces of the first object, or none.
+std::vector<POLY*> FirstObjectFaces() {
+  std::vector<OBJCT*> objects = Objects();
+  return objects.empty() ? std::vector<POLY*>() : Polys(objects[0]);
+}
+
+TEST_F(PlotrikReader, OutlinesKeepTheirCurveAndPlacedOnesTheirMatrix) {
+  // a flat plot turned a quarter about z at (1, 2) m, and a slab of three lines and a half
+  // circle round (1, 0.5) m with a hole moved to (0.2, 0.2) m and turned 30 degrees
+  ASSERT_EQ(1, Read("Shape,4,1000,2000,0,0,0,90,0\n"
+                    "L,0,0,1000,0\nL,1000,0,1000,500\nL,1000,500,0,500\nL,0,500,0,0\n"
+                    "S,4,0,0,0,0,0,0,100\n"
+                    "L,0,0,1000,0\nA,500,0,1500,1000,1000,0,1000,1000,1\n"
+                    "L,1000,1000,0,1000\nL,0,1000,0,0\n"
+                    "hole,4,200,200,0,0,0,30\n"
+                    "L,0,0,100,0\nL,100,0,100,100\nL,100,100,0,100\nL,0,100,0,0\n"));
+  EXPECT_EQ(0, PlotrikErrors.count);
+  // the plot: a constructor outline with its curve in the model's frame and its placement
+  POLY* plot = nullptr;
+  for (Node* n = CnstrHead.child; n; n = NextSibling(n))
+    if (NodeKind(n) == kKindCnstr) plot = static_cast<CNSTR*>(n)->chain;
+  ASSERT_NE(nullptr, plot);
+  ASSERT_NE(nullptr, plot->curve);
+  EXPECT_TRUE(plot->drawFlags & kDrawShapeOutline);
+  EXPECT_EQ(4, plot->curve->n);
+  Matrix4 placed;
+  PlacementMatrix(&placed, Vec3{1, 2, 0}, Vec3{0, 0, 90}, Vec3{1, 1, 1});
+  ASSERT_TRUE(plot->surface && plot->surface->extraMatrix);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      EXPECT_NEAR(placed.m[i][j], plot->surface->extraMatrix->m[i][j], 1e-12) << i << j;
+  // the curve runs through the placed points: (0.5, 0) of the shape lies at (1, 2.5)
+  bool found = false;
+  for (int k = 0; k < plot->curve->n; ++k) {
+    const Vec3& p = plot->curve->nodes[k].position;
+    found = found || (fabs(p.x - 1) < 1e-9 && fabs(p.y - 2) < 1e-9);
+  }
+  EXPECT_TRUE(found);
+  // the slab: its bottom face keeps the exact outline; the arc's tangents are the circle's
+  std::vector<POLY*> faces = FirstObjectFaces();
+  ASSERT_LE(2u, faces.size());
+  POLY* bottom = faces[1];
+  ASSERT_NE(nullptr, bottom->curve);
+  EXPECT_TRUE(bottom->drawFlags & kDrawShapeOutline);
+  EXPECT_EQ(bottom->count, bottom->curve->n);
+  int arcNodes = 0;
+  for (int k = 0; k < bottom->curve->n; ++k) {
+    const CurveNode& c = bottom->curve->nodes[k];
+    double r = hypot(c.position.x - 1, c.position.y - 0.5);
+    if (fabs(r - 0.5) > 1e-9 || c.position.x < 1 + 1e-9) continue;
+    // on the arc, away from its ends: the tangent stands square to the radius
+    double dot = (c.position.x - 1) * c.outgoing.x + (c.position.y - 0.5) * c.outgoing.y;
+    EXPECT_NEAR(0, dot, 1e-9) << k;
+    ++arcNodes;
+  }
+  EXPECT_LE(3, arcNodes);
+  // the hole of the bottom face: its placement as its extra matrix
+  ASSERT_NE(nullptr, bottom->chain);
+  POLY* hole = static_cast<POLY*>(bottom->chain);
+  PlacementMatrix(&placed, Vec3{0.2, 0.2, 0}, Vec3{0, 0, 30}, Vec3{1, 1, 1});
+  ASSERT_TRUE(hole->surface && hole->surface->extraMatrix);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      EXPECT_NEAR(placed.m[i][j], hole->surface->extraMatrix->m[i][j], 1e-12) << i << j;
+  ASSERT_NE(nullptr, hole->curve);
+  CheckModel();
+}
+
+TEST_F(PlotrikReader, ArcsAreSubdividedWhileTheFlatteningSwitchIsPressed) {
+  LoadProgramSwitches();
+  SmoothEps.Set(0.001);
+  const std::string circle = "S,1,0,0,0,0,0,0,100\nA,-1000,-1000,1000,1000,1000,0,1000,0,1\n";
+  int counts[2] = {0, 0};
+  for (int pressed : {0, 1}) {
+    if (pressed) PressPanelItem(kItemSubdivideArcs);
+    else ReleasePanelItem(kItemSubdivideArcs);
+    ASSERT_EQ(pressed, GetPanelItemState(kItemSubdivideArcs) != 0);
+    ASSERT_EQ(1, Read(circle));
+    std::vector<POLY*> faces = FirstObjectFaces();
+    ASSERT_LE(2u, faces.size());
+    counts[pressed] = faces[1]->count;
+    // every point lies on the circle
+    for (EDGE* e = faces[1]->edges; e; e = e->next)
+      EXPECT_NEAR(1, hypot(e->point->pos.x, e->point->pos.y), 1e-9);
+    CheckModel();
+  }
+  // twelve pieces of 30 degrees miss the circle by 34 mm: each is cut until within 1 mm
+  EXPECT_EQ(13, counts[0]);
+  EXPECT_LT(4 * counts[0], counts[1]);
+  SmoothEps.Set(0.1);
+  ReleasePanelItem(kItemSubdivideArcs);
+}
+
+TEST_F(PlotrikLibrary, ANameTheLibraryGivesToAGroupCannotBeSaved) {
+  BoxRecorder answers({IDYES, IDYES, IDOK});
+  // the first save makes the group "plotrik" of the elements read from Plotrik files
+  ASSERT_EQ(1, Read("P1,500,500,900,0,0,0,0,0,0,//Chair\n"
+                    "P1,500,500,900,2000,0,0,0,0,0,//Plotrik\n"));
+  ASSERT_EQ(1, PlotrikErrors.count);
+  EXPECT_EQ(17, PlotrikErrors.code[0]);
+  std::vector<OBJCT*> top = TopObjects();
+  ASSERT_EQ(1u, top.size());
+  EXPECT_EQ("Chair", Element(top[0]));
+  CheckModel();
+}

@@ -109,28 +109,34 @@ class LayoutState : public ::testing::Test {
 
 TEST_F(LayoutState, StateReadBackIsAppliedExceptViewSelectSwitchesAndTools) {
   std::string saved = SaveState();
-  SetOther();
-  int32_t handle = Open(saved);
-  EXPECT_EQ(1, LoadCurrentConfig(handle, kLayoutHasLayers | 14));
-  EXPECT_EQ(0, Left());
-  EXPECT_EQ(0, RestoringFlag);
-  EXPECT_FALSE(ModelReadFailed());
-  EXPECT_EQ(1.0, CurView.eye.x);  // the view record is read past
-  EXPECT_EQ(0.125, GridSnapState.snapSteps[0]);
-  EXPECT_EQ(1, GridSnapState.gridToSnap);
-  EXPECT_EQ(0.45, BuildDefaults.wallThickness);
-  EXPECT_EQ(12, BuildDefaults.wallShade);  // a layout replaces the shades too
-  EXPECT_EQ(200, SunSettings.dayIndex);
-  EXPECT_EQ(0x333333u, PaletteSlotWord(kSlotXNet));
-  EXPECT_EQ(44.0, GetBirdHeight());
-  EXPECT_STREQ("Furniture", LibSelection.library);
-  EXPECT_STREQ("Chair", LibSelection.element);
-  // the word: the element kind and the "Save Textures" choice, which was off
-  EXPECT_EQ(LibraryMode | kLibStateNoTextures, LibSelection.word);
-  EXPECT_EQ(0, GetSaveTextures(1));
-  EXPECT_STREQ("Roofs", LayerTable[5].name);
-  EXPECT_EQ(1, SetSelectFlags(-1));  // not taken
-  EXPECT_EQ(4408, CurSubTool);       // not taken
+  // the blocks of version 14 and of the present save version are alike
+  for (int version : {14, (int)kSaveVersion}) {
+    SCOPED_TRACE(version);
+    SetOther();
+    int32_t handle = Open(saved);
+    EXPECT_EQ(1, LoadCurrentConfig(handle, kLayoutHasLayers | version));
+    EXPECT_EQ(0, Left());
+    EXPECT_EQ(0, RestoringFlag);
+    EXPECT_FALSE(ModelReadFailed());
+    EXPECT_EQ(1.0, CurView.eye.x);  // the view record is read past
+    EXPECT_EQ(0.125, GridSnapState.snapSteps[0]);
+    EXPECT_EQ(1, GridSnapState.gridToSnap);
+    EXPECT_EQ(0.45, BuildDefaults.wallThickness);
+    EXPECT_EQ(12, BuildDefaults.wallShade);  // a layout replaces the shades too
+    EXPECT_EQ(200, SunSettings.dayIndex);
+    EXPECT_EQ(0x333333u, PaletteSlotWord(kSlotXNet));
+    EXPECT_EQ(44.0, GetBirdHeight());
+    EXPECT_STREQ("Furniture", LibSelection.library);
+    EXPECT_STREQ("Chair", LibSelection.element);
+    // the word: the element kind and the "Save Textures" choice, which was off
+    EXPECT_EQ(LibraryMode | kLibStateNoTextures, LibSelection.word);
+    EXPECT_EQ(0, GetSaveTextures(1));
+    EXPECT_STREQ("Roofs", LayerTable[5].name);
+    EXPECT_EQ(1, SetSelectFlags(-1));  // not taken
+    EXPECT_EQ(4408, CurSubTool);       // not taken
+    CloseModelFileHandle(handle);
+    SetModelFile(-1);
+  }
 }
 
 TEST_F(LayoutState, PassingOverTheStateAppliesNothingAndEndsBehindIt) {
@@ -257,7 +263,7 @@ TEST_F(LayoutState, ARefusedStateAppliesNothingOfIt) {
     const char* warning;
   };
   std::vector<Case> cases;
-  for (uint16_t v : {0, 1, 12, 15, 0x0FFF})
+  for (uint16_t v : {0, 1, 12, (int)kSaveVersion + 1, 0x0FFF})
     cases.push_back({"another version", saved, (uint16_t)(kLayoutHasLayers | v), "m9007"});
   for (size_t cut : {(size_t)0, (size_t)411, (size_t)412, (size_t)500, palette + 40, birdAt,
                      saved.size() - 1})

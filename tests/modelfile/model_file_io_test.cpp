@@ -173,17 +173,17 @@ TEST(ModelFileIoEnd, OkOnTheShortWriteBoxEndsTheProgram) {
             r.report);
 }
 
-TEST(SaveVersion, OnlyVersionsFromFourteenUpAreTaken) {
+TEST(SaveVersion, OnlyVersionsFromTheCurrentOneUpAreTaken) {
   InitSaveVersion();
-  EXPECT_EQ(14, GetSaveVersion());
-  SetSaveVersion(13);
-  EXPECT_EQ(14, GetSaveVersion());
-  SetSaveVersion(-1);
-  EXPECT_EQ(14, GetSaveVersion());
-  SetSaveVersion(15);
   EXPECT_EQ(15, GetSaveVersion());
+  SetSaveVersion(14);
+  EXPECT_EQ(15, GetSaveVersion());
+  SetSaveVersion(-1);
+  EXPECT_EQ(15, GetSaveVersion());
+  SetSaveVersion(16);
+  EXPECT_EQ(16, GetSaveVersion());
   InitSaveVersion();
-  EXPECT_EQ(14, GetSaveVersion());
+  EXPECT_EQ(15, GetSaveVersion());
 }
 
 }  // namespace

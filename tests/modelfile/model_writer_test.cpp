@@ -66,7 +66,7 @@ TEST_F(ModelWriter, TheHeaderLineNoteAndPartFlagsComeFirst) {
   bool ok = false;
   std::string file = Save(kPartModel | kPartTexture, &ok);
   EXPECT_TRUE(ok);
-  EXPECT_EQ("Kormanexus v1.5     #14KXM\r\n", file.substr(0, 28));
+  EXPECT_EQ("Kormanexus v1.5     #15KXM\r\n", file.substr(0, 28));
   EXPECT_EQ(std::string("Villa, second draft\0", 20), file.substr(28, 20));
   EXPECT_EQ(Int(kPartModel | kPartTexture), file.substr(48, 4));
   EXPECT_EQ(kSaveVersion, Word(file, 52 + 256)) << "the version word follows the header table";
@@ -487,7 +487,7 @@ TEST_F(SaveToPath, ASuccessfulSaveReplacesTheFileAndLeavesNoWorkFile) {
   WriteWholeFile(target, "the old model");
   EXPECT_TRUE(SaveModelToPath(target.c_str(), kPartModel));
   std::string saved = ReadWholeFile(target);
-  EXPECT_EQ(0u, saved.find("Kormanexus v1.5     #14KXM\r\n"));
+  EXPECT_EQ(0u, saved.find("Kormanexus v1.5     #15KXM\r\n"));
   EXPECT_EQ(std::vector<std::string>{"house.kxm"}, Files());
   EXPECT_EQ(-1, GetModelFile());
 }

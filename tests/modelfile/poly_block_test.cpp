@@ -57,14 +57,14 @@ TEST_F(PolyBlock, EachPartAddsItsBytes) {
     size_t size;
   };
   // flags byte; with the attachment: word 4, texture 1 (+40), surface record 2; matrix 128;
-  // exchange: a sized run of 4 + 44 bytes holding an edge profile table; curve 4 + 3 x 72.
+  // exchange: an edge profile table of 12 + 32 bytes; curve 4 + 3 x 72.
   const Case cases[] = {
       {"nothing", false, false, false, false, 0x00, 1},
       {"curve only", false, false, false, true, 0x10, 1 + 4 + 216},
       {"texture", true, false, false, false, 0x01, 1 + 4 + 41 + 2},
       {"matrix", false, true, false, false, 0x03, 1 + 4 + 1 + 2 + 128},
-      {"exchange", false, false, true, false, 0x05, 1 + 4 + 1 + 2 + 48},
-      {"all", true, true, true, true, 0x17, 1 + 4 + 41 + 2 + 128 + 48 + 220},
+      {"exchange", false, false, true, false, 0x05, 1 + 4 + 1 + 2 + 44},
+      {"all", true, true, true, true, 0x17, 1 + 4 + 41 + 2 + 128 + 44 + 220},
   };
   for (const Case& c : cases) {
     POLY* p = model_test::MakePoly({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});

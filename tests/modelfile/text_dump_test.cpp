@@ -51,8 +51,8 @@ TEST_F(TextDump, AnEmptyModelDumpsItsHeadCountsAndEndsWithoutAnimation) {
              (type + 1) % 5 == 0 ? "\r\n" : "");
     counts += item;
   }
-  std::string want = "Kormanexus v1.5     #14TXT\r\nNOTE:\r\nfirst try\r\nMODE: model texture \r\n" +
-                     counts + "\r\nGetVersionQv: 14\r\n";
+  std::string want = "Kormanexus v1.5     #15TXT\r\nNOTE:\r\nfirst try\r\nMODE: model texture \r\n" +
+                     counts + "\r\nGetVersionQv: 15\r\n";
   EXPECT_EQ(want, text.substr(0, want.size()));
   EXPECT_EQ("MODELHEAD.child(NULL)", LineOf(text, "MODELHEAD"));
   EXPECT_EQ("CNSTRHEAD.child(NULL)", LineOf(text, "CNSTRHEAD"));

@@ -94,7 +94,7 @@ TEST_F(LayoutFile, TheFirstStartWritesDefaultCfg) {
   EXPECT_EQ(0, h.setIndex);
   EXPECT_EQ(GetDispCapabilities(), h.capabilities);
   EXPECT_EQ(1.0f, h.scale);
-  EXPECT_EQ(0x100E, h.version);
+  EXPECT_EQ(0x1000 | kSaveVersion, h.version) << "the layer table and the save version";
   EXPECT_EQ("End", bytes.substr(bytes.size() - 3));
   // records behind the environment blocks: set 105, panels 9 + 34 per row, frame 10, "End"
   size_t records = 105 + (9 + 2 * 34) + (9 + 34) + 10 + 3;
