@@ -133,15 +133,18 @@ void RecordUnderTheMovingSun() {
   for (bool ogl : {true, false}) {
     const std::string name = ogl ? "sun_ogl" : "sun_display";
     // half a day in the second of the recording, four frames; the sequence for its colours
-    Setup setup{name, "64", "48", "4", "1"};
+    // (the fields typed once keep their values)
+    Setup setup{name, ogl ? "64" : "", ogl ? "48" : "", ogl ? "4" : "", ogl ? "1" : ""};
     setup.ogl = ogl;
     setup.movingSun = true;
-    setup.timeScale = "43200";
+    setup.timeScale = ogl ? "43200" : "";
     setup.output = kItemAnimBmp;
     CreateDirectoryA((e2e::FolderOfRun() + name).c_str(), nullptr);
     SetUp(setup);
     Calculate();
-    setup.output = kItemAnimAvi;
+    setup = Setup{"", "", "", "", ""};
+    setup.ogl = ogl;
+    setup.movingSun = true;
     SetUp(setup);
     Calculate();
     int streams = 0;
