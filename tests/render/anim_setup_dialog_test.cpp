@@ -3,8 +3,9 @@
 // reciprocal of one, fractions n/d), the limits of every field at and beyond their bounds, the
 // size modes keeping the defined size, Close committing a pending edit first, Cancel leaving the
 // settings, the view-mode switches that follow "Use OpenGL" and the output kind, the view
-// mode the navigator hands back, and the compressor's description painted by the dialog (in
-// a sunken frame, greyed for the quick preview) even when its control is asked to paint. The dialog runs modally; a timer of the test's thread fills
+// mode the navigator hands back, the compressor's description painted by the dialog (in a
+// sunken frame, greyed for the quick preview) even when its control is asked to paint, and a
+// key left in the queue at its end taken by the frame's accelerators. The dialog runs modally; a timer of the test's thread fills
 // its fields and presses its buttons as the user would.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 #include "render/navigator.h"
 #include "render/render.h"
+#include "shell/startup.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -362,6 +364,39 @@ TEST_F(AnimSetupDialog, TheCompressorsDescriptionIsPaintedByTheDialog) {
   EXPECT_GT(colours, 20) << "the description's text";
   EXPECT_GT(differing, 20) << "greyed for the quick preview";
   EXPECT_EQ(topLeft, ShownGreyed.front()) << "the same frame";
+}
+
+// A key that still waits in the queue when the dialog ends goes through the frame's accelerators
+// first: F1 reaches the frame as its command (436, help topics).
+UINT FrameCommandSeen = 0;
+LRESULT CALLBACK FrameOfTheTest(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) FrameCommandSeen = LOWORD(wParam);
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(AnimSetupDialog, AKeyLeftInTheQueueReachesTheFrameThroughItsAccelerators) {
+  const HWND keptFrame = MainFrameWindow;
+  const HACCEL keptAccelerators = FrameAccelerators;
+  WNDCLASSA c = {};
+  c.lpfnWndProc = FrameOfTheTest;
+  c.hInstance = GetModuleHandleA(nullptr);
+  c.lpszClassName = "kxTestFrame";
+  RegisterClassA(&c);
+  MainFrameWindow = CreateWindowA("kxTestFrame", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                                  nullptr, nullptr, c.hInstance, nullptr);
+  ASSERT_NE(nullptr, MainFrameWindow);
+  FrameAccelerators = LoadAcceleratorsA(c.hInstance, "FrameMenu");
+  ASSERT_NE(nullptr, FrameAccelerators);
+  FrameCommandSeen = 0;
+  const int answer = RunDialog([&](HWND d) {
+    PostMessageA(MainFrameWindow, WM_KEYDOWN, VK_F1, 0x003B0001);
+    Press(d, 2);  // the dialog ends before its loop takes the key
+  });
+  EXPECT_EQ(2, answer);
+  EXPECT_EQ(436u, FrameCommandSeen);
+  DestroyWindow(MainFrameWindow);
+  MainFrameWindow = keptFrame;
+  FrameAccelerators = keptAccelerators;
 }
 
 // The navigator opened from the dialog as the preview of the OpenGL look: the dialog's buttons
