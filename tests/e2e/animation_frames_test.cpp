@@ -1,7 +1,8 @@
 // Animation frames of the program's own display, set up in the Animation Setup dialog without
 // OpenGL and recorded from the menu. Each view mode - wire-frame, hidden lines, shaded and
 // shadowed - gives a BMP sequence of two 64 x 48 frames that differ from those of the same
-// camera over the empty model, and an AVI file whose frames are those of the sequence. The
+// camera over the empty model, and an AVI file whose frames are those of the sequence; the view
+// is drawn as before afterwards. The
 // moving sun shades the faces of the slab differently in the first and the last frame, with
 // OpenGL frames and with frames of the program's display. A BMP sequence stopped by the user's
 // key and continued holds the frames of one unbroken run.
@@ -72,6 +73,7 @@ void RecordEveryViewMode() {
     first = false;
   }
   e2e::DrawSlab(Vec3{-3, -2, 0}, Vec3{3, 2, 0});
+  const std::vector<uint32_t> view = e2e::ViewPixels();
   for (const ViewMode& m : kModes) {
     const std::string name = m.name;
     Record(kItemAnimBmp, m.item, name, false);
@@ -88,6 +90,8 @@ void RecordEveryViewMode() {
                 std::to_string(There(name + "\\ph.seq")) + ", avi frames " +
                 std::to_string(avi.size()) + " as the sequence's " + std::to_string(avi == frames));
   }
+  // the display given back: the view drawn as it was
+  ChildReport("the view as before " + std::to_string(e2e::ViewPixels() == view));
   ChildReport("boxes " + e2e::TakeBoxNotes());
   ModelModified = 0;
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
@@ -105,7 +109,7 @@ TEST(AnimationFrames, EveryViewModeWithoutOpenGLShowsTheModelInBmpAndAvi) {
     expected += std::string("setup chosen 1\nsetup chosen 1\n") + m.name +
                 ": frames 2 of 64x48 of " + (strcmp(m.name, "shadowed") ? "8" : "24") +
                 " bits, the slab shown 1, sequence file 1, avi frames 2 as the sequence's 1\n";
-  EXPECT_EQ(expected + "boxes \nexit 0\n", r.report);
+  EXPECT_EQ(expected + "the view as before 1\nboxes \nexit 0\n", r.report);
 }
 
 // ---- the moving sun ------------------------------------------------------------------------------
