@@ -1,6 +1,7 @@
 // OpenGL frames for the animation: the navigator's scene lent to the recorder's output window
 // (a context attached, the switches set from the animation's view mode, one frame drawn from
-// the main view's camera and read back per call, everything released at the end), and the
+// the main view's camera and read back per call, the model's lists made again when the sun
+// that lit their colours has moved, everything released at the end), and the
 // display-switch word that carries the scene switches between the navigator, the animation
 // settings and the work file.
 #include "render/anim_service.h"
@@ -27,6 +28,7 @@ struct AnimOglState {
   int32_t active;          // frames begun and not yet ended
   uint32_t savedSwitches;  // the word taken when frames began, given back when they end
   int32_t openedForAnimation;
+  Vec3 listSun;  // the sun direction the model's lists were lit by
 };
 AnimOglState AnimOgl = {};
 
@@ -100,11 +102,33 @@ int BeginOglFrames(HWND window, int viewMode) {
   Nav.pressRight = Vec3{0, 0, 1};
   SetNavigationMode();
   RebuildNavigatorLists();
+  TakeSceneSun();
+  AnimOgl.listSun = OglSun.direction;
   return 1;
 }
 
+namespace {
+
+// Whether the model's lists hold colours lit by the sun: the program's own lighting puts them
+// into the vertices, and so does the gamma-corrected scene.
+bool ListsHoldSunlight() {
+  return !OglScene.lineMode && (OglScene.ownLighting || OglScene.gammaMode == kGammaYes);
+}
+
+bool SameDirection(const Vec3& a, const Vec3& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+}  // namespace
+
 void DrawOglFrame(DrawBitmap* picture) {
   if (!AnimOgl.active) return;
+  // a moving sun lights the faces too: lists lit by another sun are made again
+  TakeSceneSun();
+  if (ListsHoldSunlight() && !SameDirection(OglSun.direction, AnimOgl.listSun)) {
+    RebuildNavigatorLists();
+    AnimOgl.listSun = OglSun.direction;
+  }
   // the navigator's camera is the main view's, drawn by the navigator's scene
   Nav.NavView = CurView;
   UpdateNavigatorClipRange();

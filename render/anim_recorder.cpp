@@ -1,6 +1,7 @@
 // The animation recorder: frames of the model seen by a camera that moves along the model's
 // camera path (or circles the target when there is none), drawn with the navigator's OpenGL
-// scene or rendered by the ray tracer, shown in a small output window and written as numbered
+// scene, by the program's own display pipeline (wire-frame, hidden lines, shaded, shadowed) or
+// rendered by the ray tracer, shown in a small output window and written as numbered
 // BMP files or as the frames of an AVI file. A recording that stops early leaves its work file
 // and is continued from there later. The recorder also turns a finished BMP sequence into an
 // AVI file, and it times the navigator's playback of a camera path.
@@ -18,6 +19,7 @@
 #include "objects/private_library.h"
 #include "render/render.h"
 #include "shell/busy_service.h"
+#include "shell/frame_service.h"
 #include "shell/model_file_service.h"
 #include "shell/view_service.h"
 #include "surfaces/surface_attachment_service.h"
@@ -57,10 +59,12 @@ struct RunMotion {
   double minutes, sunStep;
 };
 
-// The sun of the motion's time lights the frame.
+// The sun of the motion's time lights the frame: its direction vectors become the lighting
+// vectors of the faces, of the shadows and of the OpenGL scene.
 void SetMovingSun(const RunMotion* motion) {
   SetSunTime((int)floor(motion->minutes + 0.5));
   SunDirection = SunVector.direction;
+  SunPosition = SunVector.vector;
   AnimSunPosition = SunVector.vector;
 }
 
@@ -141,7 +145,8 @@ void ShowFrameTitle(HWND window, const char* title, int frame, int count) {
 }
 
 // Messages waiting for the program, the user's keys and clicks dropped (the output window's
-// own questions are asked from its procedure).
+// own questions are asked from its procedure); the rest go through the frame's accelerators
+// or to their windows.
 void DrainMessages() {
   MSG m;
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
@@ -152,6 +157,7 @@ void DrainMessages() {
     if ((m.message >= WM_KEYDOWN && m.message <= WM_SYSDEADCHAR) ||
         (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST && m.hwnd != Recorder.window))
       continue;
+    if (TranslateFrameAccelerator(&m)) continue;
     TranslateMessage(&m);
     DispatchMessageA(&m);
   }
@@ -263,8 +269,14 @@ struct Run {
   int folderEnd, nameEnd;
   int32_t frames, done, width, height;
   bool useOgl, oglBegun, continuing, writesFile;
+  int viewMode;
+  bool soft, softBegun;  // frames of the display pipeline
+  bool finished;         // frames that come as finished pictures, drawn with ShowAnimFrame
   AnimWorkHead head;
   DrawBitmap* picture;
+  bool ownsPicture;  // not the display buffer of frames of the display pipeline
+  HDC dc;
+  HDRAWDIB drawDib;
   RunMotion motion;
   ViewRecord keptView;
   KeptSun keptSun;
@@ -388,6 +400,11 @@ bool DrawFrame(Run* run, int32_t f) {
     DrawOglFrame(run->picture);
     return true;
   }
+  if (run->soft) {
+    UpdateViewSteps();
+    DrawBitmap* none = nullptr;
+    return DrawSoftFrame(run->ownsPicture ? &run->picture : &none) != 0;
+  }
   const char* rendered = RenderAnimationFrame(&CurView, f, run->done, AnimSetup.record[271] & 1,
                                               run->width, run->height, Recorder.window);
   if (!rendered) return false;
@@ -411,9 +428,14 @@ void EndRun(Run* run, bool complete) {
       DeleteFileA(run->workPath);
     }
   }
+  if (run->drawDib) DrawDibClose(run->drawDib);
+  run->drawDib = nullptr;
+  if (run->dc) ReleaseDispDC(Recorder.window, run->dc);
+  run->dc = nullptr;
   if (run->oglBegun) EndOglFrames();
-  if (run->picture) Free(run->picture);
+  if (run->picture && run->ownsPicture) Free(run->picture);
   run->picture = nullptr;
+  if (run->softBegun) EndSoftFrames();
   CloseOutputWindow();
   SetWaitDialogTop(0);  // centred again
   AnimRecordState = 0;
@@ -477,12 +499,11 @@ int RecordAnimation(int mode) {
   run.continuing = run.answer < 0 && run.mode == kAnimRunFrames;
   run.writesFile = run.kind != kAnimOutputPreview;
   if (!PrepareRun(&run)) return 0;
-  if (!run.useOgl && run.mode == kAnimRunFrames && AnimViewMode(&AnimSetup) != 4) {
-    // frames of the software display pipeline are not drawn by this program yet
-    TraceToFile("RecordAnimation: view mode %d without OpenGL is not part of this program yet\n",
-                AnimViewMode(&AnimSetup));
-    return 0;
-  }
+  run.viewMode = AnimViewMode(&AnimSetup);
+  run.soft = !run.useOgl && run.mode == kAnimRunFrames && run.viewMode >= 0 && run.viewMode <= 3;
+  run.finished = run.mode == kAnimRunPictures || (run.soft && run.viewMode == 3) ||
+                 (!run.useOgl && run.mode == kAnimRunFrames && run.viewMode == 4);
+  run.ownsPicture = !run.soft || run.viewMode == 3;
   if (run.useOgl && run.mode == kAnimRunFrames && run.kind != kAnimOutputPreview)
     run.picture = CreateDrawBitmap(run.width, run.height, 24, 0, 0);
 
@@ -494,9 +515,18 @@ int RecordAnimation(int mode) {
             run.kind == kAnimOutputPreview ? kTitlePreview
                                            : (run.kind == kAnimOutputAvi ? kTitleAvi : kTitleBmp),
             run.kind == kAnimOutputPreview ? "" : run.path);
-  bool shown = run.useOgl || run.mode == kAnimRunPictures;
-  if (shown) Recorder.window = OpenOutputWindow(run.width, run.height, run.title);
-  bool ok = !shown || Recorder.window != nullptr;
+  bool shown = run.useOgl || run.mode == kAnimRunPictures || run.soft;
+  bool ok = true;
+  if (run.soft) {
+    // the view paints what waits for it with its own buffer before the buffer becomes the frame's
+    if (ViewWindow) UpdateWindow(ViewWindow);
+    DrawBitmap* buffer = BeginSoftFrames(run.width, run.height, run.viewMode);
+    run.softBegun = buffer != nullptr;
+    if (!run.ownsPicture) run.picture = buffer;
+    ok = run.softBegun;
+  }
+  if (ok && shown) Recorder.window = OpenOutputWindow(run.width, run.height, run.title);
+  ok = ok && (!shown || Recorder.window != nullptr);
   if (ok && run.useOgl && run.mode == kAnimRunFrames) {
     run.oglBegun = BeginOglFrames(Recorder.window, AnimViewMode(&AnimSetup)) != 0;
     ok = run.oglBegun;
@@ -512,7 +542,14 @@ int RecordAnimation(int mode) {
 
   bool complete = false;
   if (ok) {
-    HDC dc = Recorder.window ? GetDC(Recorder.window) : nullptr;
+    if (Recorder.window && !run.useOgl) {
+      // the window's context with the program's palette is the display's while frames are drawn
+      run.dc = GetDispDC(Recorder.window);
+      if (run.finished) {
+        run.drawDib = DrawDibOpen();
+        if (run.drawDib && DispPalette) DrawDibSetPalette(run.drawDib, DispPalette);
+      }
+    }
     BeginBusy();
     ViewRecord camera = CurView;
     for (int32_t f = 0; f < run.done && run.mode == kAnimRunFrames; ++f) {
@@ -530,7 +567,7 @@ int RecordAnimation(int mode) {
         run.motion.minutes += run.motion.sunStep;
       }
       if (!DrawFrame(&run, f)) break;
-      if (!run.useOgl || run.mode == kAnimRunPictures) ShowAnimFrame(dc, nullptr, run.picture);
+      if (run.finished) ShowAnimFrame(run.dc, run.drawDib, run.picture);
       if (Recorder.window) ShowFrameTitle(Recorder.window, run.title, f + 1, run.frames);
       if (run.picture && !OutputFrame(&run, run.picture, f)) break;
       HandleOutputInput();
@@ -540,7 +577,6 @@ int RecordAnimation(int mode) {
     }
     complete = f >= run.frames && !Recorder.stopRequested;
     EndBusy();
-    if (dc) ReleaseDC(Recorder.window, dc);
   }
   EndRun(&run, complete);
   return complete ? 1 : 0;

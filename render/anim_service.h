@@ -1,7 +1,7 @@
 // Animation output: the frame counts and sizes of a run, frames as numbered BMP files or as the
 // frames of an AVI file (anim_output.cpp), the output names, the sequence file and the work file
 // that lets an interrupted recording continue (anim_files.cpp), and OpenGL frames drawn with
-// the navigator's scene (anim_frames.cpp).
+// the navigator's scene (anim_frames.cpp) or by the display pipeline (anim_soft_frames.cpp).
 #pragma once
 
 #include <windows.h>
@@ -185,6 +185,20 @@ int EndOglFrames();
 int OpenNavigatorForAnimation(uint32_t word);
 int IsNavigatorForAnimation();
 void ClearNavigatorForAnimation();
+
+// ---- frames of the display pipeline (anim_soft_frames.cpp) -------------------------------------
+
+// Makes the display buffer an 8-bit frame picture of the frame size (its colour table the
+// screen's colours, rows bottom-up) for the view mode (0 wire-frame, 1 hidden lines, 2 shaded,
+// 3 shadowed), the display state set aside; the picture (owned here), or null when frames are
+// begun already, the display is not set up or memory is short.
+DrawBitmap* BeginSoftFrames(int width, int height, int viewMode);
+// One frame from the current view at the frame size: the model drawn into the frame picture and
+// copied to the current display context; for the shadowed mode a new shadowed picture in
+// *shadowed (the one there freed). 0 when the user stopped the drawing or no picture was made.
+int DrawSoftFrame(DrawBitmap** shadowed);
+// The display state given back and the frame picture freed.
+void EndSoftFrames();
 
 // ---- the recorder (anim_recorder.cpp) ----------------------------------------------------------
 

@@ -3,7 +3,8 @@
 // they lose the focus; a rejected value shows the stored one again. From here the render
 // settings are edited (for OpenGL frames as the editor of the OpenGL look), the navigator is
 // opened as a preview of the animation's OpenGL look, and the output name is browsed and
-// checked.
+// checked. The dialog paints the compressor's description itself: a callback on the shared
+// message filter keeps the control from painting it.
 #include "render/anim_service.h"
 
 #include <stdio.h>
@@ -12,11 +13,14 @@
 
 #include "core/bitmap_buttons.h"
 #include "core/core.h"
+#include "demo/msg_filter_service.h"
 #include "display/disp_device.h"
 #include "display/display.h"
 #include "interaction/tool_state_service.h"
 #include "render/render.h"
 #include "shell/file_dialog_service.h"
+#include "shell/frame_service.h"
+#include "textures/dialog_drawing.h"
 
 namespace {
 
@@ -26,10 +30,17 @@ const int kAtTime = 255, kAtRate = 259, kAtScale = 263, kAtKind = 268, kAtSpeed 
           kAtSun = 270, kAtFlags = 271, kAtView = 273, kAtSizeMode = 274, kAtWidth = 275,
           kAtHeight = 279, kAtDefinedWidth = 283, kAtDefinedHeight = 287;
 
+// The dialog's own message: paint the compressor's description.
+const UINT kMsgPaintDescription = WM_USER + 1;
+// The description's looks: left-aligned on the menu colour in a sunken frame, shortened to fit;
+// greyed while the output is only previewed.
+const int kDescriptionLook = 0x1089, kDescriptionGreyed = 0x10B9;
+
 struct DialogState {
   AnimSetupRecord* work;  // the working copies of the record and the compressor
   HWND window;
   int edited;  // the edit control that has the focus
+  MsgFilterNode* filter;  // CompressorTextFilter's registration
 };
 DialogState Dlg = {};
 
@@ -66,9 +77,39 @@ void ShowInt(int id, int32_t value) {
   SetDlgItemTextA(Dlg.window, id, text);
 }
 
+void PaintCompressorText() {
+  if (!Dlg.window || !AnimCompressorText[0]) return;
+  DrawDlgItemText(Dlg.window, kItemAnimCompressorText, AnimCompressorText,
+                  W()[kAtKind] != kAnimOutputPreview ? kDescriptionLook : kDescriptionGreyed);
+}
+
+// The description as the control's text (what readers of the dialog take), painted by the dialog.
 void ShowCompressorText() {
   SetDlgItemTextA(Dlg.window, kItemAnimCompressorText, AnimCompressorText);
   Enable(kItemAnimCompressorText, W()[kAtKind] != kAnimOutputPreview);
+  PaintCompressorText();
+}
+
+// The control that shows the description does not paint itself: its paint message is taken
+// here (validated) and the dialog paints the description instead.
+LRESULT CALLBACK CompressorTextFilter(int code, WPARAM, MSG* msg) {
+  if (code < 0 || !msg || msg->message != WM_PAINT || !Dlg.window || !msg->hwnd ||
+      msg->hwnd != GetDlgItem(Dlg.window, kItemAnimCompressorText))
+    return 0;
+  PAINTSTRUCT paint;
+  BeginPaint(msg->hwnd, &paint);
+  EndPaint(msg->hwnd, &paint);
+  PostMessageA(Dlg.window, kMsgPaintDescription, 0, 0);
+  return 1;
+}
+
+// The dialog's paint: the background erased and the controls left to paint themselves, then
+// the description painted once they have.
+void OnPaint(HWND dialog) {
+  PAINTSTRUCT paint;
+  BeginPaint(dialog, &paint);
+  EndPaint(dialog, &paint);
+  PostMessageA(dialog, kMsgPaintDescription, 0, 0);
 }
 
 void UpdateBmpToAvi() {
@@ -168,6 +209,7 @@ void OnInit(HWND dialog) {
   Dlg.window = dialog;
   Dlg.edited = 0;
   *Dlg.work = AnimSetup;
+  Dlg.filter = AddMsgFilter(CompressorTextFilter);
   if (Ogl() && W()[kAtView] == 3) W()[kAtView] = 2;
   Enable(kItemAnimShadowed, !Ogl());
   Enable(kItemAnimOpenGL, Ogl());
@@ -434,7 +476,16 @@ INT_PTR CALLBACK AnimSetupDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
       }
       EndDialog(dialog, 2);
       return TRUE;
-    case WM_DESTROY: Dlg.window = nullptr; return FALSE;
+    case WM_PAINT:
+      if (!GetUpdateRect(dialog, nullptr, FALSE)) return FALSE;
+      OnPaint(dialog);
+      return TRUE;
+    case kMsgPaintDescription: PaintCompressorText(); return TRUE;
+    case WM_DESTROY:
+      RemoveMsgFilter(Dlg.filter);
+      Dlg.filter = nullptr;
+      Dlg.window = nullptr;
+      return FALSE;
   }
   return FALSE;
 }
@@ -475,12 +526,14 @@ int RunAnimSetupDialog(int) {
                                    ViewWindow ? ViewWindow : MainFrameWindow, AnimSetupDlgProc, 0);
   Dlg.work = nullptr;
   Free(work);
+  // what waits in the queue goes through the frame's accelerators first
   MSG m;
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
     if (m.message == WM_QUIT) {
       PostQuitMessage((int)m.wParam);
       break;
     }
+    if (TranslateFrameAccelerator(&m)) continue;
     TranslateMessage(&m);
     DispatchMessageA(&m);
   }

@@ -21,3 +21,7 @@ void QuitHelp();
 
 // Selects and realises the main palette in the frame window; repaints when it changed.
 void RealizeMainPalette(int force);
+
+// Passes a message through the frame's accelerator table: 1 when it became a command of the
+// frame window (then it is not to be dispatched), 0 otherwise or while there is no table.
+int TranslateFrameAccelerator(MSG* message);

@@ -99,6 +99,11 @@ static int EndsToolTip(UINT message) {
          message == WM_RBUTTONDOWN || message == WM_NCLBUTTONDOWN || message == WM_NCRBUTTONDOWN;
 }
 
+int TranslateFrameAccelerator(MSG* message) {
+  if (!FrameAccelerators || !MainFrameWindow) return 0;
+  return TranslateAcceleratorA(MainFrameWindow, FrameAccelerators, message) ? 1 : 0;
+}
+
 void HandleLoopMessage(MSG* m) {
   if (m->message == WM_CANCELJOURNAL) {  // the system removed the journal hooks
     StopDemo();

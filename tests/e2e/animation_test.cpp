@@ -9,6 +9,7 @@
 // unbroken run in one stream. Rendered frames without OpenGL, made by the ray tracer, become a
 // BMP sequence with its sequence file.
 // KX_TEST_USES_DISPLAY
+#include "tests/e2e/animation_hand.h"
 #include "tests/e2e/dialog_hand.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/slab_view.h"
@@ -29,59 +30,7 @@
 
 namespace {
 
-const int kCommandAnimSetup = 276, kCommandAnimate = 559;
-
-void TypeInto(HWND dialog, int id, const std::string& text) {
-  e2e::ClickControl(dialog, id);
-  e2e::RealKey(VK_HOME);
-  e2e::RealKey(VK_END, e2e::kShift);
-  e2e::RealType(text);
-}
-
-// What the user types into the dialog.
-struct Setup {
-  std::string name, width, height, rate, time;
-  int output = kItemAnimAvi, viewMode = kItemAnimShaded;
-  bool ogl = true;
-};
-
-DWORD WINAPI SetUpTheAnimation(LPVOID param) {
-  const Setup* setup = static_cast<const Setup*>(param);
-  HWND d = e2e::WaitForDialog("Animation Setup");
-  if (!d) return 1;
-  e2e::ClickControl(d, setup->output);
-  TypeInto(d, kItemAnimName, e2e::FolderOfRun() + setup->name);
-  e2e::ClickControl(d, kItemAnimDefinedSize);
-  TypeInto(d, kItemAnimWidth, setup->width);
-  TypeInto(d, kItemAnimHeight, setup->height);
-  TypeInto(d, kItemAnimRate, setup->rate);
-  TypeInto(d, kItemAnimTime, setup->time);
-  if ((IsDlgButtonChecked(d, kItemAnimUseOgl) == BST_CHECKED) != setup->ogl)
-    e2e::ClickControl(d, kItemAnimUseOgl);
-  e2e::ClickControl(d, setup->viewMode);
-  e2e::ClickControl(d, 1);  // Close
-  return 0;
-}
-
-// Animation Setup chosen in the menu and filled in by the user's hand.
-void SetUp(const Setup& setup) {
-  HANDLE user = CreateThread(nullptr, 0, SetUpTheAnimation, const_cast<Setup*>(&setup), 0, nullptr);
-  ChildReport("setup chosen " + std::to_string(e2e::ChooseInMenu(e2e::MenuPlaceOf(kCommandAnimSetup),
-                                                                 kCommandAnimSetup)));
-  WaitForSingleObject(user, 30000);
-  CloseHandle(user);
-  e2e::Pump();
-}
-
-bool Calculate() {
-  bool chosen = e2e::ChooseInMenu(e2e::MenuPlaceOf(kCommandAnimate), kCommandAnimate);
-  e2e::Pump();
-  return chosen;
-}
-
-bool There(const std::string& name) {
-  return GetFileAttributesA((e2e::FolderOfRun() + name).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+using namespace e2e_anim;
 
 std::string Settings() {
   char line[200];
@@ -159,138 +108,15 @@ TEST(Animation, SetUpAndCalculatedFromTheMenuGivesAnAviOfTheFrameCount) {
 
 // ---- stopping and continuing -------------------------------------------------------------------
 
-// The frames of an AVI file's first video stream, and its stream count.
-std::vector<std::vector<uint8_t>> FramesOf(const std::string& path, int* streams) {
-  std::vector<std::vector<uint8_t>> frames;
-  *streams = 0;
-  AVIFileInit();
-  PAVIFILE file = nullptr;
-  if (AVIFileOpenA(&file, path.c_str(), OF_READ, nullptr) == 0) {
-    AVIFILEINFOA info = {};
-    AVIFileInfoA(file, &info, sizeof info);
-    *streams = (int)info.dwStreams;
-    PAVISTREAM stream = nullptr;
-    if (AVIFileGetStream(file, &stream, streamtypeVIDEO, 0) == 0) {
-      for (LONG i = AVIStreamStart(stream); i < AVIStreamEnd(stream); ++i) {
-        LONG size = 0;
-        AVIStreamRead(stream, i, 1, nullptr, 0, &size, nullptr);
-        std::vector<uint8_t> frame(size > 0 ? (size_t)size : 0);
-        if (size > 0) AVIStreamRead(stream, i, 1, frame.data(), size, &size, nullptr);
-        frames.push_back(frame);
-      }
-      AVIStreamRelease(stream);
-    }
-    AVIFileRelease(file);
-  }
-  AVIFileExit();
-  return frames;
-}
+void StopAndContinueAnAvi() { StopAndContinue(kItemAnimAvi); }
 
-// The user's answers: "Go on recording?" No (the recording stops), the question whether to
-// continue the interrupted recording Yes, the question whether to drop the model's changes as
-// LoseChanges() says; the rest as the driver answers.
-bool& LoseChanges() {
-  static bool lose = false;
-  return lose;
-}
-volatile LONG StopAnswered = 0;
-int StopThenContinue(HWND owner, const char* text, const char* caption, UINT style) {
-  int answer = e2e::AnswerBox(owner, text, caption, style);
-  if (caption && strcmp(caption, "Recording") == 0) {
-    InterlockedExchange(&StopAnswered, 1);
-    return IDNO;
-  }
-  if ((style & MB_TYPEMASK) == MB_YESNOCANCEL) return IDYES;
-  if ((style & MB_TYPEMASK) == MB_YESNO) return LoseChanges() ? IDYES : IDNO;
-  return answer;
-}
-
-// The user presses a key while the output window shows the frames, until asked.
-DWORD WINAPI PressWhileRecording(LPVOID) {
-  HWND window = nullptr;
-  for (int i = 0; i < 1000 && !window; ++i) {
-    window = FindWindowA("kxAnimWndClass", nullptr);
-    if (!window) Sleep(5);
-  }
-  for (int i = 0; i < 400 && window && IsWindow(window) && !StopAnswered; ++i) {
-    e2e::SendKeyEvent(VK_SHIFT, false);
-    e2e::SendKeyEvent(VK_SHIFT, true);
-    Sleep(15);
-  }
-  return 0;
-}
-
-int32_t FramesDone(const std::string& workFile) {
-  AnimWorkHead head = {};
-  return ReadAnimWorkHead((e2e::FolderOfRun() + workFile).c_str(), &head) ? head.done : -1;
-}
-
-void StopAndContinue() {
-  e2e::DrawSlab(Vec3{-3, -2, 0}, Vec3{3, 2, 0});
-  // the whole recording in one run
-  SetUp(Setup{"whole", "96", "72", "25", "6"});
-  ChildReport("whole run " + std::to_string(Calculate()));
-  // the same recording stopped by the user
-  SetUp(Setup{"part", "96", "72", "25", "6"});
-  e2e::TakeBoxNotes();
-  BoxScript = StopThenContinue;
-  HANDLE hand = CreateThread(nullptr, 0, PressWhileRecording, nullptr, 0, nullptr);
-  Calculate();
-  WaitForSingleObject(hand, 20000);
-  CloseHandle(hand);
-  const int32_t stopped = FramesDone("part.wrk");
-  const std::string asked = e2e::TakeBoxNotes();
-  const bool askedOnce =
-      asked.find("Recording|") == 0 && asked.find("Recording|", 1) == std::string::npos;
-  ChildReport("stopped partway " + std::to_string(stopped > 0 && stopped < 150) +
-              ", asked whether to go on " + std::to_string(askedOnce) +
-              (askedOnce ? std::string() : " [boxes: " + asked + "]"));
-  // continued: the model's changes kept at the question, so nothing is loaded or recorded
-  LoseChanges() = false;
-  const std::string counts = e2e::Counts();
-  Calculate();
-  ChildReport("changes kept: the model as it was " + std::to_string(counts == e2e::Counts()) +
-              ", frames done the same " + std::to_string(FramesDone("part.wrk") == stopped));
-  std::string boxes = e2e::TakeBoxNotes();
-  ChildReport("asked to continue, then about the changes " +
-              std::to_string(boxes.find("Animation output|") == 0 &&
-                             boxes.find("\n", boxes.find("\n") + 1) == boxes.rfind("\n")));
-  // continued with the changes dropped: the work file's model is loaded and the rest recorded
-  LoseChanges() = true;
-  Calculate();
-  BoxScript = e2e::AnswerBox;
-  e2e::TakeBoxNotes();
-  ChildReport("work file left " + std::to_string(There("part.wrk")) + ", continuation file left " +
-              std::to_string(There("part~.avi")));
-  int wholeStreams = 0, partStreams = 0;
-  const auto whole = FramesOf(e2e::FolderOfRun() + "whole.avi", &wholeStreams);
-  const auto part = FramesOf(e2e::FolderOfRun() + "part.avi", &partStreams);
-  ChildReport("frames " + std::to_string(whole.size()) + " and " + std::to_string(part.size()) +
-              ", streams " + std::to_string(wholeStreams) + " and " + std::to_string(partStreams) +
-              ", the same frames " + std::to_string(whole == part) + ", frames differ " +
-              std::to_string(whole.size() > 1 && whole.front() != whole.back()));
-  ChildReport("boxes " + e2e::TakeBoxNotes());
-  ModelModified = 0;
-  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
-}
-
-CHILD_SCENARIO(StopAndContinueARecording) { e2e::StartDriven(StopAndContinue); }
+CHILD_SCENARIO(StopAndContinueARecording) { e2e::StartDriven(StopAndContinueAnAvi); }
 
 TEST(Animation, AStoppedRecordingContinuedGivesTheFramesOfOneRun) {
   ScratchFolder folder;
   ChildResult r = e2e::RunChildIn(folder, "StopAndContinueARecording");
   EXPECT_EQ(0u, r.exitCode);
-  EXPECT_EQ("setup chosen 1\n"
-            "whole run 1\n"
-            "setup chosen 1\n"
-            "stopped partway 1, asked whether to go on 1\n"
-            "changes kept: the model as it was 1, frames done the same 1\n"
-            "asked to continue, then about the changes 1\n"
-            "work file left 0, continuation file left 0\n"
-            "frames 150 and 150, streams 1 and 1, the same frames 1, frames differ 1\n"
-            "boxes \n"
-            "exit 0\n",
-            r.report);
+  EXPECT_EQ(StopAndContinueReport(kItemAnimAvi), r.report);
 }
 
 // ---- rendered frames ------------------------------------------------------------------------------

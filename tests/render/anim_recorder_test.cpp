@@ -3,8 +3,8 @@
 // sequence (its numbered frames, their size and the sequence file with the final counts, no
 // work file left), an AVI file (its frame count, size and rate) and the quick preview (no file
 // at all); a sequence made into an AVI file afterwards (BMP -> AVI) holds the same frames; a
-// camera path moves the camera, and the navigator's playback of a path gives the positions of
-// its time.
+// camera path moves the camera, the navigator's playback of a path gives the positions of its
+// time, and a finished picture is shown as it is with DrawDib and without.
 #include "render/render.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +211,43 @@ TEST_F(Recorder, TheMovingSunLightsTheFramesOfAFixedCamera) {
   EXPECT_EQ(keptMinutes, SunSettings.minutes) << "the sun given back";
   EXPECT_EQ(0, GetAnimRecordState());
   SunSettings = keptSettings;
+}
+
+// A finished picture (shadowed, rendered, read from a sequence) is shown at the window's top left
+// in its own size, through DrawDib when the recorder has a handle and by the bits otherwise.
+TEST_F(Recorder, AFinishedPictureIsShownAsItIsWithAndWithoutDrawDib) {
+  const int w = 16, h = 8;
+  DrawBitmap* picture = CreateDrawBitmap(w, h, 24, 0, 0);
+  ASSERT_NE(nullptr, picture);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = picture->pixels + (size_t)y * picture->rowBytes + 3 * x;
+      p[0] = (uint8_t)(200 - 20 * y), p[1] = (uint8_t)(15 * x), p[2] = (uint8_t)(x * y);
+    }
+  HWND window = MakePlainWindow("kxShownFrame", "", 10, 10, 40, 30, WS_POPUP | WS_VISIBLE);
+  ASSERT_NE(nullptr, window);
+  HDRAWDIB drawDib = DrawDibOpen();
+  ASSERT_NE(nullptr, drawDib);
+  for (HDRAWDIB with : {(HDRAWDIB) nullptr, drawDib}) {
+    HDC dc = GetDC(window);
+    RECT all = {0, 0, 40, 30};
+    FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    ShowAnimFrame(dc, with, picture);
+    ReleaseDC(window, dc);
+    const std::vector<uint32_t> shown = ClientPixels(window, w + 1, h + 1);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* p = picture->pixels + (size_t)(h - 1 - y) * picture->rowBytes + 3 * x;
+        const uint32_t expected = (uint32_t)p[2] << 16 | (uint32_t)p[1] << 8 | p[0];
+        if (shown[(size_t)y * (w + 1) + x] != expected) ++wrong;
+      }
+    EXPECT_EQ(0, wrong) << (with ? "DrawDib" : "bits");
+    EXPECT_EQ(0xffffffu & 0xffffff, shown[(size_t)h * (w + 1) + w]) << "nothing beyond its size";
+  }
+  DrawDibClose(drawDib);
+  DestroyWindow(window);
+  Free(picture);
 }
 
 TEST_F(Recorder, PlaybackOfAPathGivesTheCameraOfItsTime) {

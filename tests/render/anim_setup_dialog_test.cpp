@@ -2,8 +2,10 @@
 // The Animation Setup dialog on its working copies: the rate rules (a whole number or the
 // reciprocal of one, fractions n/d), the limits of every field at and beyond their bounds, the
 // size modes keeping the defined size, Close committing a pending edit first, Cancel leaving the
-// settings, the view-mode switches that follow "Use OpenGL" and the output kind, and the view
-// mode the navigator hands back. The dialog runs modally; a timer of the test's thread fills
+// settings, the view-mode switches that follow "Use OpenGL" and the output kind, the view
+// mode the navigator hands back, the compressor's description painted by the dialog (in a
+// sunken frame, greyed for the quick preview) even when its control is asked to paint, and a
+// key left in the queue at its end taken by the frame's accelerators. The dialog runs modally; a timer of the test's thread fills
 // its fields and presses its buttons as the user would.
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 
 #include "render/navigator.h"
 #include "render/render.h"
+#include "shell/startup.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -309,6 +312,91 @@ TEST_F(AnimSetupDialog, TheCompressorIsChosenFromWhatTheSystemOffers) {
   EXPECT_NE(std::string::npos, shown.find(", quality=")) << shown;
   EXPECT_NE(0, memcmp(AnimSetup.compressor + 4, "DIB ", 4));
   EXPECT_EQ(0, memcmp(AnimSetup.compressor, "VIDC", 4));
+}
+
+// The description's control, asked to paint itself, as the screen shows it once the dialog's
+// loop has carried out what waits: for AVI output, then for the quick preview.
+std::vector<uint32_t> ShownDescription;
+std::vector<uint32_t> ShownGreyed;
+int DescriptionWidth = 0;
+void CALLBACK LookAtTheDescription(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  HWND d = GetAnimSetupDialog();
+  if (!d) return;
+  int h = 0;
+  std::vector<uint32_t> pixels = ClientPixels(GetDlgItem(d, kItemAnimCompressorText), &DescriptionWidth, &h);
+  if (ShownDescription.empty()) {
+    ShownDescription = pixels;
+    Press(d, kItemAnimPreview);
+    InvalidateRect(GetDlgItem(d, kItemAnimCompressorText), nullptr, TRUE);
+    SetTimer(nullptr, 0, 100, LookAtTheDescription);
+    return;
+  }
+  ShownGreyed = pixels;
+  Press(d, IDOK);
+}
+
+TEST_F(AnimSetupDialog, TheCompressorsDescriptionIsPaintedByTheDialog) {
+  ShownDescription.clear();
+  ShownGreyed.clear();
+  RunDialog([&](HWND d) {
+    Press(d, kItemAnimAvi);
+    InvalidateRect(GetDlgItem(d, kItemAnimCompressorText), nullptr, TRUE);
+    SetTimer(nullptr, 0, 100, LookAtTheDescription);
+  });
+  ASSERT_FALSE(ShownDescription.empty());
+  ASSERT_EQ(ShownDescription.size(), ShownGreyed.size());
+  // the sunken frame: dark at the top left corner, light at the bottom right, not the
+  // dialog's face colour
+  const uint32_t face = GetSysColor(COLOR_BTNFACE);
+  const uint32_t faceRgb = (face & 0xff) << 16 | (face & 0xff00) | (face >> 16 & 0xff);
+  const uint32_t topLeft = ShownDescription.front(), bottomRight = ShownDescription.back();
+  EXPECT_NE(faceRgb, topLeft);
+  EXPECT_NE(topLeft, bottomRight);
+  // the text drawn: more than the background colour inside the frame, in other colours when
+  // greyed
+  const size_t inside = (size_t)(DescriptionWidth * 6 + 6);
+  int differing = 0, colours = 0;
+  for (size_t i = inside; i + 1 < ShownDescription.size(); ++i) {
+    if (ShownDescription[i] != ShownDescription[inside]) ++colours;
+    if (ShownDescription[i] != ShownGreyed[i]) ++differing;
+  }
+  EXPECT_GT(colours, 20) << "the description's text";
+  EXPECT_GT(differing, 20) << "greyed for the quick preview";
+  EXPECT_EQ(topLeft, ShownGreyed.front()) << "the same frame";
+}
+
+// A key that still waits in the queue when the dialog ends goes through the frame's accelerators
+// first: F1 reaches the frame as its command (436, help topics).
+UINT FrameCommandSeen = 0;
+LRESULT CALLBACK FrameOfTheTest(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) FrameCommandSeen = LOWORD(wParam);
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(AnimSetupDialog, AKeyLeftInTheQueueReachesTheFrameThroughItsAccelerators) {
+  const HWND keptFrame = MainFrameWindow;
+  const HACCEL keptAccelerators = FrameAccelerators;
+  WNDCLASSA c = {};
+  c.lpfnWndProc = FrameOfTheTest;
+  c.hInstance = GetModuleHandleA(nullptr);
+  c.lpszClassName = "kxTestFrame";
+  RegisterClassA(&c);
+  MainFrameWindow = CreateWindowA("kxTestFrame", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                                  nullptr, nullptr, c.hInstance, nullptr);
+  ASSERT_NE(nullptr, MainFrameWindow);
+  FrameAccelerators = LoadAcceleratorsA(c.hInstance, "FrameMenu");
+  ASSERT_NE(nullptr, FrameAccelerators);
+  FrameCommandSeen = 0;
+  const int answer = RunDialog([&](HWND d) {
+    PostMessageA(MainFrameWindow, WM_KEYDOWN, VK_F1, 0x003B0001);
+    Press(d, 2);  // the dialog ends before its loop takes the key
+  });
+  EXPECT_EQ(2, answer);
+  EXPECT_EQ(436u, FrameCommandSeen);
+  DestroyWindow(MainFrameWindow);
+  MainFrameWindow = keptFrame;
+  FrameAccelerators = keptAccelerators;
 }
 
 // The navigator opened from the dialog as the preview of the OpenGL look: the dialog's buttons
