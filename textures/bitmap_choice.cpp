@@ -185,6 +185,22 @@ static void PlaceChoiceControls(HWND hook) {
   if (bottom > top)
     MoveWindow(GetDlgItem(hook, kItemChoicePreview), rOk.left, top, rOk.right - rOk.left,
                bottom - top, TRUE);
+  // The controls of this extension lie below the common dialog's own in the window order; where
+  // the dialog's file list reaches into the OK button's column (the explorer-style list spans
+  // the dialog's width) it would hide them, so the list ends a gap before that column. The
+  // placeholder of the standard controls is not drawn over them either.
+  RECT column = rOk;
+  MapWindowPoints(hook, common, reinterpret_cast<POINT*>(&column), 2);
+  for (int id : {kItemChoiceFileList, kItemChoiceShellView}) {
+    HWND list = GetDlgItem(common, id);
+    RECT r;
+    if (!list || !GetWindowRect(list, &r)) continue;
+    MapWindowPoints(nullptr, common, reinterpret_cast<POINT*>(&r), 2);
+    if (r.right > column.left - gap && column.left - gap > r.left)
+      SetWindowPos(list, nullptr, 0, 0, column.left - gap - r.left, r.bottom - r.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  ShowWindow(GetDlgItem(hook, kItemChoicePlaceholder), SW_HIDE);
   SetWindowTextA(ok, "Ok");
   HWND preview = GetDlgItem(hook, kItemChoicePreview);
   EnableWindow(preview, FALSE);

@@ -32,6 +32,8 @@ const int kItemModBumpX = 2081, kItemModBumpY = 2080, kItemModReflX = 2079, kIte
           kItemModTranspX = 2075, kItemModTranspY = 2074;
 // The bitmap choice's own controls: "View" and the preview box, beside the file list.
 const int kItemChoiceView = 2190, kItemChoicePreview = 2195, kItemChoiceFileList = 1120;
+// the common dialog's shell view of the files and the placeholder of its standard controls
+const int kItemChoiceShellView = 1121, kItemChoicePlaceholder = 1119;
 const UINT kMsgPaintFields = 1025;  // posted by WM_PAINT: the dialog paints its own fields
 const double kSizeFieldMax = 99.0;
 

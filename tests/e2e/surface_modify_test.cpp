@@ -17,10 +17,12 @@
 #include "panels/colour_bar.h"
 #include "render/render.h"
 #include "textures/textures.h"
+#include "textures/texture_dialogs.h"
 #include "tests/textures/texture_test_env.h"
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
 #include <stdio.h>
 
 namespace {
@@ -72,6 +74,68 @@ std::string& HandLog() {
   return log;
 }
 
+// The bump picture's bitmap choice: a file clicked in the dialog's list is previewed in the box
+// beside it (compared with the same file drawn by the program into a bitmap of the box's size),
+// "View" shows it in the picture viewer under its name, and Cancel chooses nothing.
+std::string ChooseAndViewABitmap(HWND modify) {
+  ClickControl(modify, kItemModBumpButton);
+  HWND choice = WaitForDialog("Bitmap for Texture");
+  if (!choice) return "no bitmap choice";
+  HWND extension = nullptr;  // the dialog's own part, which holds View and the preview box
+  for (HWND c = GetWindow(choice, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (GetDlgItem(c, kItemChoiceView)) extension = c;
+  HWND view = GetDlgItem(choice, kItemChoiceShellView);
+  HWND rows = view ? FindWindowExA(view, nullptr, "SysListView32", nullptr) : nullptr;
+  if (!extension || !rows) return "no preview box or file list";
+  const char kFile[] = "brickred.bmp";
+  LVFINDINFOA find = {};
+  find.flags = LVFI_STRING;
+  find.psz = kFile;
+  int row = (int)SendMessageA(rows, LVM_FINDITEMA, (WPARAM)-1, (LPARAM)&find);
+  RECT label = {};
+  label.left = LVIR_LABEL;
+  if (row < 0 || !SendMessageA(rows, LVM_GETITEMRECT, (WPARAM)row, (LPARAM)&label))
+    return std::string("no row ") + kFile;
+  POINT at = {(label.left + label.right) / 2, (label.top + label.bottom) / 2};
+  ClientToScreen(rows, &at);
+  e2e::HandClickAt(at);
+  // the preview box as the screen shows it beside the same file drawn by the program
+  HWND box = GetDlgItem(extension, kItemChoicePreview);
+  RECT r;
+  GetClientRect(box, &r);
+  const std::string path = e2e::FolderOfRun() + "tex\\" + kFile;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP picture = CreateCompatibleBitmap(screen, r.right, r.bottom);
+  HGDIOBJ old = SelectObject(memory, picture);
+  int drawn = DrawBitmapFile(path.c_str(), memory, &r, 1, nullptr);
+  int same = 0, points = 0;
+  for (int i = 0; i < 150; ++i, Sleep(20)) {  // the preview is drawn once the click is taken
+    same = points = 0;
+    for (int y = 2; y < r.bottom - 2; y += 9)
+      for (int x = 2; x < r.right - 2; x += 9) {
+        POINT p = {x, y};
+        ClientToScreen(box, &p);
+        ++points;
+        same += GetPixel(screen, p.x, p.y) == GetPixel(memory, x, y);
+      }
+    if (points > 0 && same == points) break;
+  }
+  SelectObject(memory, old);
+  DeleteObject(picture);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  std::string line = std::string("preview of ") + kFile + " " +
+                     (drawn && points > 50 && same == points ? "shown" : "not shown (" +
+                      std::to_string(same) + " of " + std::to_string(points) + ")") + "\n";
+  WriteWindowShot(choice, KX_ARTEFACT_DIR, "e2e_bitmap_choice.bmp");
+  ClickControl(extension, kItemChoiceView);
+  line += e2e::ViewerLine(kFile, path, "e2e_bitmap_choice_view.bmp") + "\n";
+  ClickControl(choice, IDCANCEL);
+  for (int i = 0; i < 100 && IsWindow(choice); ++i) Sleep(20);
+  return line + "bitmap choice " + (IsWindow(choice) ? "open" : "closed");
+}
+
 DWORD WINAPI UsersHand(LPVOID) {
   std::string& log = HandLog();
   HWND select = WaitForDialog(kSelectCaption);
@@ -106,6 +170,7 @@ DWORD WINAPI UsersHand(LPVOID) {
   log += e2e::ViewerLine(kUserTitle, e2e::FolderOfRun() + "tex\\zexample.bmp",
                          "e2e_surface_modify_zoom.bmp") +
          "\n";
+  log += ChooseAndViewABitmap(modify) + "\n";
   Sleep(300);
   log += std::string("legends ") +
          (ScreenPixelOf(modify, kItemModLegendWhite) == RGB(255, 255, 255) ? "white" : "?") + " " +
@@ -162,6 +227,9 @@ TEST(SurfaceModify, TheTriangleChangedInTheDialogIsStoredAndSurvivesARestart) {
             "after Draw OK on\n"
             "preview 128x128\n"
             "viewer 'MY_PAINT long' shows the picture 1\n"
+            "preview of brickred.bmp shown\n"
+            "viewer 'brickred.bmp' shows the picture 1\n"
+            "bitmap choice closed\n"
             "legends white black\n"
             "modification dialog closed\n"
             "\n"
