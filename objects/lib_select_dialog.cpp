@@ -28,6 +28,7 @@
 
 LibDialogCellHookTable LibDialogCells = {};
 LibPreviewPaintProc LibPreviewPaint = nullptr;
+LibPreviewPickProc LibPreviewPick = nullptr;
 
 // Control ids of the dialog template.
 const int kIdOk = 1, kIdCancel = 2, kIdHelp = 9, kIdLibName = 10, kIdGroups = 11,
@@ -275,10 +276,18 @@ static int SelectChosenEntry() {
   return CurLibEntry && SelectLibEntry(CurLibEntry);
 }
 
+static HWND PreviewWindow = nullptr;   // the preview in frame 14, while the dialog runs
+static int PreviewPointerIn = 0;        // the pointer is over the preview (leave tracked)
+static const char kPreviewClass[] = "kxObjWndClass";
+
 static void RepaintPreview(HWND dialog) {
   HWND frame = GetDlgItem(dialog, kIdPreview);
   KX_CHECK(InvalidateRect(frame, nullptr, FALSE));
   KX_CHECK(UpdateWindow(frame));
+  if (PreviewWindow) {
+    KX_CHECK(InvalidateRect(PreviewWindow, nullptr, FALSE));
+    KX_CHECK(UpdateWindow(PreviewWindow));
+  }
 }
 
 // ---- the layout of the modes ------------------------------------------------------------------
@@ -410,17 +419,144 @@ static bool OnColourCell(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
   return true;
 }
 
-// ---- the preview frame --------------------------------------------------------------------------
+// ---- the preview ----------------------------------------------------------------------------------
 
-// Without an element to show (or with an empty list) the frame takes the menu colour; an element
-// is drawn by the preview painter that the display installs.
-static void PaintPreview(const DRAWITEMSTRUCT* d) {
+// The frame around the preview window: its border of 2 pixels in the menu colour (all of it
+// while there is no preview window).
+static void PaintPreviewFrame(const DRAWITEMSTRUCT* d) {
+  HBRUSH menu = GetSysColorBrush(COLOR_MENU);
+  RECT r = d->rcItem;
+  if (PreviewWindow)
+    ExcludeClipRect(d->hDC, r.left + 2, r.top + 2, r.right - 2, r.bottom - 2);
+  KX_CHECK(FillRect(d->hDC, &r, menu));
+}
+
+// The element shown in the preview; null without one, or in the select variant with an empty
+// list.
+static OpenedLibElem* ShownElement() {
   OpenedLibElem* element = GetCurLibElem();
   bool shown = element && (SaveVariant() || DrawingVariant() || !Listing.elements.empty());
-  if (shown && LibPreviewPaint && LibPreviewPaint(d->hDC, &d->rcItem, element, DisplayMode)) return;
-  HBRUSH menu = GetSysColorBrush(COLOR_MENU);
-  KX_CHECK(FillRect(d->hDC, &d->rcItem, menu));
+  return shown ? element : nullptr;
 }
+
+static void PaintPreviewWindow(HWND window) {
+  OpenedLibElem* element = ShownElement();
+  if (element && LibPreviewPaint && LibPreviewPaint(window, element, DisplayMode)) return;
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  if (!dc) return;
+  RECT r;
+  if (GetClientRect(window, &r)) KX_CHECK(FillRect(dc, &r, GetSysColorBrush(COLOR_MENU)));
+  EndPaint(window, &paint);
+}
+
+// A press in the preview in the colour mode: the left button paints the polygon under the
+// pointer in the chosen colour (in the shade mode a hole paints the polygon it lies in, and
+// constructor polygons take no shade); the right button takes the polygon's colour as the
+// choice (none over empty space).
+static void OnPreviewPress(HWND window, int x, int y, bool right) {
+  if (!ColourMode() || !ChooserDialog || !LibPreviewPick || !LibDialogCells.chosen) return;
+  OpenedLibElem* element = ShownElement();
+  if (!element) return;
+  bool shade = (RunFlags & kLibDlgShadeMode) != 0;
+  POLY* polygon = LibPreviewPick(window, element, x, y);
+  if (polygon && shade && (polygon->attr & kPolyHole)) {
+    Node* owner = GetFather(polygon);
+    if (owner && NodeKind(owner) == kKindPoly) polygon = static_cast<POLY*>(owner);
+  }
+  int chosenShade = -1, chosenWire = -1;
+  LibDialogCells.chosen(&chosenShade, &chosenWire);
+  if (right) {
+    int taken = -1;
+    if (polygon && (!shade || !(polygon->attr & kPolyCnstr)))
+      taken = shade ? polygon->shade : polygon->wire;
+    TraceToFile("Preview: colour %d taken (%s)\n", taken, shade ? "shade" : "wire");
+    if (LibDialogCells.take)
+      LibDialogCells.take(ChooserDialog, shade ? taken : chosenShade, shade ? chosenWire : taken);
+    return;
+  }
+  int colour = shade ? chosenShade : chosenWire;
+  if (!polygon || colour < 0) return;
+  if (PaintLibElemPoly(shade, polygon, colour)) {
+    TraceToFile("Preview: polygon %d painted in %d (%s)\n",
+                InstPolyPosition(element->root, polygon), colour, shade ? "shade" : "wire");
+    RepaintPreview(ChooserDialog);
+  }
+}
+
+// The info text of the colour mode follows the pointer: the mode's text over the preview, the
+// general one elsewhere.
+static void OnPreviewPointer(HWND window) {
+  if (PreviewPointerIn) return;
+  PreviewPointerIn = 1;
+  TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, window, 0};
+  KX_CHECK(TrackMouseEvent(&track));
+  if (ColourMode())
+    ShowInfoText((RunFlags & kLibDlgShadeMode) ? kInfoShadeColours : kInfoWireColours);
+}
+
+static void OnPreviewLeave() {
+  PreviewPointerIn = 0;
+  if (ColourMode()) ShowInfoText(kInfoColours);
+}
+
+static LRESULT CALLBACK PreviewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT: PaintPreviewWindow(window); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) != HTCLIENT) break;
+      SetCursor(ColourMode() ? GetNamedCursor("PaintCursor") : LoadCursor(nullptr, IDC_ARROW));
+      return TRUE;
+    case WM_MOUSEMOVE: OnPreviewPointer(window); return 0;
+    case WM_MOUSELEAVE: OnPreviewLeave(); return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+      OnPreviewPress(window, (short)LOWORD(lParam), (short)HIWORD(lParam),
+                     message == WM_RBUTTONDOWN);
+      return 0;
+    case WM_DESTROY:
+      if (window == PreviewWindow) PreviewWindow = nullptr;
+      PreviewPointerIn = 0;
+      return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The preview window in frame 14, inset by 2 pixels; made (and its class registered) when there
+// is none, then shown and painted. Without it the frame stays in the menu colour.
+void ShowPreview(HWND dialog) {
+  HWND frame = GetDlgItem(dialog, kIdPreview);
+  if (!frame) return;
+  if (!PreviewWindow) {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA wc;
+    if (!GetClassInfoA(instance, kPreviewClass, &wc)) {
+      memset(&wc, 0, sizeof wc);
+      wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+      wc.lpfnWndProc = PreviewWndProc;
+      wc.hInstance = instance;
+      wc.lpszClassName = kPreviewClass;
+      if (!KX_CHECK(RegisterClassA(&wc))) return;
+    }
+    RECT r;
+    if (!KX_CHECK(GetClientRect(frame, &r))) return;
+    PreviewWindow = KX_CHECK(CreateWindowExA(0, kPreviewClass, "", WS_CHILD | WS_VISIBLE, 2, 2,
+                                             r.right - 4, r.bottom - 4, frame, nullptr, instance,
+                                             nullptr));
+  }
+  if (PreviewWindow) ShowWindow(PreviewWindow, SW_SHOW);
+  RepaintPreview(dialog);
+}
+
+// The preview window destroyed with its class; the dialog does it before it ends.
+void ClosePreviewWindow() {
+  if (PreviewWindow) KX_CHECK(DestroyWindow(PreviewWindow));
+  PreviewWindow = nullptr;
+  UnregisterClassA(kPreviewClass, GetModuleHandleA(nullptr));
+}
+
+HWND GetLibPreviewWindow() { return PreviewWindow; }
 
 // ---- keys, help and the paging pictures of the colour mode -------------------------------------
 
@@ -502,6 +638,7 @@ static void OnInitDialog(HWND dialog) {
     if (!SaveVariant() && !LibSelection.element[0]) TakeListed(dialog);
   }
   ApplyDialogLayout(dialog);
+  ShowPreview(dialog);
   ResetColorGrid(dialog);
   FocusDialogDefault(dialog);
 }
@@ -831,7 +968,7 @@ static INT_PTR CALLBACK LibElemDialogProc(HWND dialog, UINT message, WPARAM wPar
     case WM_DRAWITEM: {
       const DRAWITEMSTRUCT* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (wParam == (WPARAM)kIdPreview) {
-        PaintPreview(d);
+        PaintPreviewFrame(d);
         return TRUE;
       }
       if (wParam == (WPARAM)kIdShadeDown || wParam == (WPARAM)kIdShadeUp)
@@ -848,6 +985,7 @@ static INT_PTR CALLBACK LibElemDialogProc(HWND dialog, UINT message, WPARAM wPar
       }
       return FALSE;
     case WM_DESTROY:
+      ClosePreviewWindow();
       SaveFrom.on = 0;
       LeaveColourMode(dialog);
       RemoveMsgFilter(KeyFilter);

@@ -292,13 +292,25 @@ struct LibDialogCellHookTable {
   int (*message)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
   void (*chosen)(int* shade, int* wire);
   void (*refresh)(HWND dialog);
+  // a colour taken from a polygon becomes the choice (-1 none), the cells shown again
+  void (*take)(HWND dialog, int shade, int wire);
 };
 extern LibDialogCellHookTable LibDialogCells;
-// The painter of the element preview, installed by the display: 1 when it drew the element
-// into the rectangle in the display mode. Without it (or when it draws nothing) the preview
-// frame takes the menu colour.
-typedef int (*LibPreviewPaintProc)(HDC dc, const RECT* rect, OpenedLibElem* element, int mode);
+// The painter of the element preview window, installed by the tools: answers a WM_PAINT of
+// the window with the element drawn in the display mode (1), or does nothing (0): the window
+// then shows the menu colour. The picker: the element's polygon under a pixel of the window,
+// null for none.
+typedef int (*LibPreviewPaintProc)(HWND window, OpenedLibElem* element, int mode);
 extern LibPreviewPaintProc LibPreviewPaint;
+typedef POLY* (*LibPreviewPickProc)(HWND window, OpenedLibElem* element, int x, int y);
+extern LibPreviewPickProc LibPreviewPick;
+// The preview window of the open dialog (null while there is none).
+HWND GetLibPreviewWindow();
+// The preview window (class kxObjWndClass) made in the dialog's frame when there is none, shown
+// and painted; destroyed with its class when the dialog ends. In the colour mode a left press
+// in it paints the polygon under the pointer, a right press takes its colour.
+void ShowPreview(HWND dialog);
+void ClosePreviewWindow();
 
 // ---- the drawing options of the dialog (dxf_obj_options.cpp) ----------------------------------
 

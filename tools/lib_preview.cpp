@@ -1,0 +1,187 @@
+// The element preview of the Select Library Element dialog: the current library element drawn
+// by the program's own renderer into a bitmap of the preview window's size, from the view
+// stored with its library entry (fitted to the element when the entry stores none), and the
+// polygon under a pixel of the preview for the dialog's colour mode. While it works the
+// element is the live model and the preview's buffer and view are the display's; every global
+// it borrows is put back before it returns. Installed into the dialog's hooks at start-up.
+#include "tools/tools.h"
+
+#include <string.h>
+
+#include "colour/colour.h"
+#include "display/depth_order.h"
+#include "display/disp_device.h"
+#include "display/display.h"
+#include "display/view_transform.h"
+#include "objects/library_file.h"
+#include "objects/objects.h"
+#include "shell/view_service.h"
+
+namespace {
+
+// What the preview borrows while it draws or picks.
+struct PreviewSwap {
+  OpenedLibElem* element;
+  DispState disp;
+  SavedViewTransform transform;
+  ViewRecord view;
+  Vec3 boxMin, boxMax;
+  int32_t boxValid;
+  int32_t viewWidth, viewHeight;
+  POLY* lastSelPoly;
+  PLANE* lastSelPlane;
+  int ok;
+};
+
+// The view the entry stores: used when it looks somewhere (eye apart from the target).
+bool StoredView(ViewRecord* out) {
+  if (!CurLibEntry) return false;
+  ViewRecordFile file;
+  static_assert(sizeof file == sizeof CurLibEntry->head.view, "the stored view is a view record");
+  memcpy(&file, CurLibEntry->head.view, sizeof file);
+  if (!ViewRecordFileIsSane(&file)) return false;
+  ViewRecord v;
+  UnpackViewRecord(&v, &file);
+  Vec3 d;
+  VecSub(&d, &v.eye, &v.target);
+  if (VecLength(&d) < 1e-8 || !(v.farDistance > v.nearDistance) || !(v.fieldOfView > 0))
+    return false;
+  *out = v;
+  return true;
+}
+
+// The element made the live model, the display drawing into a buffer of the window's size and
+// the view set for it. ok is 0 when no buffer could be had (nothing is borrowed then).
+void BeginPreview(PreviewSwap* s, OpenedLibElem* element, int width, int height) {
+  s->ok = 0;
+  s->element = element;
+  SaveDispState(&s->disp);
+  SaveViewTransform(&s->transform);
+  s->view = CurView;
+  s->boxMin = ModelBoxMin;
+  s->boxMax = ModelBoxMax;
+  s->boxValid = ModelBoxValid;
+  s->viewWidth = ViewWidth;
+  s->viewHeight = ViewHeight;
+  s->lastSelPoly = LastSelPoly;
+  s->lastSelPlane = LastSelPlane;
+  // the main view keeps its buffers: the preview makes its own
+  Disp.drawBitmap = nullptr;
+  Disp.drawPixels = nullptr;
+  Disp.depthValues = nullptr;
+  Disp.auxBuffer = nullptr;
+  Disp.specialBuffer = nullptr;
+  Disp.width = Disp.height = 0;
+  if (!SetDispRect(0, 0, width, height) || (DispCfg.useBuffer && !Disp.drawPixels)) {
+    FreeDispBuffers();
+    RestoreDispState(&s->disp);
+    return;
+  }
+  s->ok = 1;
+  SwapModelContext(&element->context);
+  ViewWidth = Disp.width;
+  ViewHeight = Disp.height;
+  LastSelPoly = nullptr;
+  LastSelPlane = nullptr;
+  ViewRecord stored;
+  if (StoredView(&stored)) {
+    CurView = stored;
+  } else {
+    // seen from the front, right and above, fitted to the element
+    CurView = kInitialView;
+    CurView.perspective = 0;
+    CurView.zoom = 1;
+    CurView.panX = CurView.panY = 0;
+    CurView.target = Vec3{0, 0, 0};
+    CurView.eye = Vec3{6, -10, 7};
+    CurView.up = Vec3{0, 0, 1};
+    SetViewTransform(&CurView, 0, 0, Disp.width, Disp.height);
+    FitViewToBox(kFitDepthList);
+  }
+  SetViewTransform(&CurView, 0, 0, Disp.width, Disp.height);
+}
+
+void EndPreview(PreviewSwap* s) {
+  if (!s->ok) return;
+  SwapModelContext(&s->element->context);
+  FreeDispBuffers();
+  RestoreDispState(&s->disp);
+  CurView = s->view;
+  RestoreViewTransform(&s->transform);
+  ModelBoxMin = s->boxMin;
+  ModelBoxMax = s->boxMax;
+  ModelBoxValid = s->boxValid;
+  ViewWidth = s->viewWidth;
+  ViewHeight = s->viewHeight;
+  LastSelPoly = s->lastSelPoly;
+  LastSelPlane = s->lastSelPlane;
+  s->ok = 0;
+}
+
+// The display switches of the dialog's modes: wire-frame, hidden lines, shaded, shaded with
+// contours; hidden lines and shading use the depth buffer when there is one.
+void SetPreviewMode(int mode) {
+  bool depth = Disp.depthValues != nullptr;
+  switch (mode) {
+    case 0: SetDisplayMode(0, 0, 0, 0); break;
+    case 1: SetDisplayMode(0, depth, depth, 0); break;
+    case 2: SetDisplayMode(1, 1, depth, 0); break;
+    default: SetDisplayMode(1, 1, depth, 1); break;
+  }
+}
+
+bool HiddenLinesDrawn() { return Disp.depthBuffer && !Disp.shaded && Disp.hidden; }
+
+int PaintPreview(HWND window, OpenedLibElem* element, int mode) {
+  if (!window || !element || !element->root || !DispCfg.initialised) return 0;
+  RECT client;
+  if (!GetClientRect(window, &client) || client.right < 2 || client.bottom < 2) return 0;
+  PreviewSwap s;
+  BeginPreview(&s, element, client.right, client.bottom);
+  if (!s.ok) return 0;
+  PAINTSTRUCT paint;
+  HDC dc = BeginDispPaint(window, &paint);
+  if (dc) {
+    SetPreviewMode(mode);
+    Disp.clp = Disp.view;
+    DispCfg.depthStale = 0;
+    ClearBuffer(BgIndex);
+    if (Disp.shaded && !Disp.depthBuffer) ReorderDepthList();
+    if (HiddenLinesDrawn())
+      BeginHiddenLines();
+    else
+      BeginShadedLines();
+    DrawDepthList();
+    if (HiddenLinesDrawn())
+      EndHiddenLines();
+    else
+      EndShadedLines();
+    if (!DispCfg.useExtraZBuffer) DispCfg.depthStale = 1;
+    Disp.clp = Disp.view;
+    FlushBuffer();
+    EndDispPaint(window, &paint);
+  }
+  EndPreview(&s);
+  return dc ? 1 : 0;
+}
+
+// The polygon of the element under the window pixel (a hole stands for itself); null for none.
+POLY* PickPreview(HWND window, OpenedLibElem* element, int x, int y) {
+  if (!window || !element || !element->root || !DispCfg.initialised) return nullptr;
+  RECT client;
+  if (!GetClientRect(window, &client) || client.right < 2 || client.bottom < 2) return nullptr;
+  PreviewSwap s;
+  BeginPreview(&s, element, client.right, client.bottom);
+  if (!s.ok) return nullptr;
+  PickPolyAt(x, y);
+  POLY* found = LastSelPoly;
+  EndPreview(&s);
+  return found;
+}
+
+}  // namespace
+
+void HookLibPreview() {
+  LibPreviewPaint = PaintPreview;
+  LibPreviewPick = PickPreview;
+}
