@@ -29,6 +29,7 @@
 LibDialogCellHookTable LibDialogCells = {};
 LibPreviewPaintProc LibPreviewPaint = nullptr;
 LibPreviewPickProc LibPreviewPick = nullptr;
+LibPreviewTurnProc LibPreviewTurn = nullptr;
 
 // Control ids of the dialog template.
 const int kIdOk = 1, kIdCancel = 2, kIdHelp = 9, kIdLibName = 10, kIdGroups = 11,
@@ -86,6 +87,12 @@ struct SaveFromDialogState {
   int32_t groupFilter;
   int groupPosition;
   RECT listPlace;            // the element list's place in the select layout
+  // what was current when it began: the element (not current while the save runs), its entry
+  // and library, and the view stored with the entry, which the saved entry takes
+  OpenedLibElem* shown;
+  LibEntry* entry;
+  OpenLib* openLibrary;
+  uint8_t view[kLibEntryViewBytes];
 };
 static SaveFromDialogState SaveFrom = {};
 
@@ -230,6 +237,7 @@ int ChooseLibraryFile(HWND owner, int save) {
 static bool DrawingVariant() { return (RunFlags & kLibDlgDxf) != 0; }
 static bool ExportVariant() { return (RunFlags & kLibDlgDxfExport) == kLibDlgDxfExport; }
 static bool SaveVariant() { return (RunFlags & kLibDlgDxfExport) == kLibDlgSave; }
+static bool PreviewFollowsList() { return !SaveVariant() && !DrawingVariant() && LibPreviewPaint; }
 static int ColourMode() { return RunFlags & (kLibDlgShadeMode | kLibDlgWireMode); }
 
 static void FillElementList(HWND dialog) {
@@ -278,6 +286,10 @@ static int SelectChosenEntry() {
 
 static HWND PreviewWindow = nullptr;   // the preview in frame 14, while the dialog runs
 static int PreviewPointerIn = 0;        // the pointer is over the preview (leave tracked)
+static int PreviewTurning = 0;          // the left button turns the element
+static POINT PreviewLast = {0, 0};      // the pointer's last place while it turns
+// Degrees the element turns by per pixel of a drag and per arrow key.
+const double kTurnPerPixel = 0.5, kTurnPerKey = 15.0;
 static const char kPreviewClass[] = "kxObjWndClass";
 
 static void RepaintPreview(HWND dialog) {
@@ -434,7 +446,7 @@ static void PaintPreviewFrame(const DRAWITEMSTRUCT* d) {
 // The element shown in the preview; null without one, or in the select variant with an empty
 // list.
 static OpenedLibElem* ShownElement() {
-  OpenedLibElem* element = GetCurLibElem();
+  OpenedLibElem* element = SaveFrom.on ? SaveFrom.shown : GetCurLibElem();
   bool shown = element && (SaveVariant() || DrawingVariant() || !Listing.elements.empty());
   return shown ? element : nullptr;
 }
@@ -500,7 +512,46 @@ static void OnPreviewLeave() {
   if (ColourMode()) ShowInfoText(kInfoColours);
 }
 
+static void TurnPreview(HWND window, double around, double up) {
+  OpenedLibElem* element = ShownElement();
+  if (!element || !LibPreviewTurn || !LibPreviewTurn(window, element, around, up)) return;
+  KX_CHECK(InvalidateRect(window, nullptr, FALSE));
+  KX_CHECK(UpdateWindow(window));
+}
+
+// Outside the colour mode a press starts turning the element: the preview takes the focus
+// (for the arrow keys) and the mouse until the button is released.
+static void BeginTurning(HWND window, int x, int y) {
+  SetFocus(window);
+  SetCapture(window);
+  PreviewTurning = 1;
+  PreviewLast = POINT{x, y};
+}
+
+static void OnTurningMove(HWND window, int x, int y) {
+  int dx = x - PreviewLast.x, dy = y - PreviewLast.y;
+  PreviewLast = POINT{x, y};
+  if (dx || dy) TurnPreview(window, -dx * kTurnPerPixel, dy * kTurnPerPixel);
+}
+
+static void EndTurning() {
+  if (!PreviewTurning) return;
+  PreviewTurning = 0;
+  if (GetCapture() == PreviewWindow) ReleaseCapture();
+}
+
+static bool OnPreviewKey(HWND window, WPARAM key) {
+  switch (key) {
+    case VK_LEFT: TurnPreview(window, kTurnPerKey, 0); return true;
+    case VK_RIGHT: TurnPreview(window, -kTurnPerKey, 0); return true;
+    case VK_UP: TurnPreview(window, 0, kTurnPerKey); return true;
+    case VK_DOWN: TurnPreview(window, 0, -kTurnPerKey); return true;
+  }
+  return false;
+}
+
 static LRESULT CALLBACK PreviewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  int x = (short)LOWORD(lParam), y = (short)HIWORD(lParam);
   switch (message) {
     case WM_PAINT: PaintPreviewWindow(window); return 0;
     case WM_ERASEBKGND: return 1;
@@ -508,14 +559,26 @@ static LRESULT CALLBACK PreviewWndProc(HWND window, UINT message, WPARAM wParam,
       if (LOWORD(lParam) != HTCLIENT) break;
       SetCursor(ColourMode() ? GetNamedCursor("PaintCursor") : LoadCursor(nullptr, IDC_ARROW));
       return TRUE;
-    case WM_MOUSEMOVE: OnPreviewPointer(window); return 0;
+    case WM_MOUSEMOVE:
+      OnPreviewPointer(window);
+      if (PreviewTurning) OnTurningMove(window, x, y);
+      return 0;
     case WM_MOUSELEAVE: OnPreviewLeave(); return 0;
     case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-      OnPreviewPress(window, (short)LOWORD(lParam), (short)HIWORD(lParam),
-                     message == WM_RBUTTONDOWN);
+      if (ColourMode())
+        OnPreviewPress(window, x, y, false);
+      else
+        BeginTurning(window, x, y);
       return 0;
+    case WM_RBUTTONDOWN: OnPreviewPress(window, x, y, true); return 0;
+    case WM_LBUTTONUP: EndTurning(); return 0;
+    case WM_CAPTURECHANGED: PreviewTurning = 0; return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_KEYDOWN:
+      if (OnPreviewKey(window, wParam)) return 0;
+      break;
     case WM_DESTROY:
+      EndTurning();
       if (window == PreviewWindow) PreviewWindow = nullptr;
       PreviewPointerIn = 0;
       return 0;
@@ -636,11 +699,22 @@ static void OnInitDialog(HWND dialog) {
     FillElementList(dialog);
     FillGroupCombo(dialog);
     if (!SaveVariant() && !LibSelection.element[0]) TakeListed(dialog);
+    // without an element to show, the one chosen in the list becomes current
+    if (PreviewFollowsList() && !GetCurLibElem() && TakeListed(dialog)) SelectChosenEntry();
   }
   ApplyDialogLayout(dialog);
   ShowPreview(dialog);
   ResetColorGrid(dialog);
   FocusDialogDefault(dialog);
+}
+
+// The select variant shows what is chosen in the list: the entry there becomes the current
+// entry and element, and the preview shows it. Without a preview painter (the library code on
+// its own) the list only names the choice, which OK makes current.
+
+static void ShowListedEntry(HWND dialog) {
+  if (TakeListed(dialog) && PreviewFollowsList()) SelectChosenEntry();
+  RepaintPreview(dialog);
 }
 
 static void Refresh(HWND dialog) {
@@ -650,8 +724,7 @@ static void Refresh(HWND dialog) {
   ShowLibraryName(dialog);
   FillElementList(dialog);
   FillGroupCombo(dialog);
-  if (!SaveVariant()) TakeListed(dialog);
-  RepaintPreview(dialog);
+  ShowListedEntry(dialog);
 }
 
 static void OnGroupChange(HWND dialog) {
@@ -665,8 +738,7 @@ static void OnGroupChange(HWND dialog) {
   lstrcpynA(kept, LibSelection.element, sizeof kept);
   FillElementList(dialog);
   if (PositionOf(kept) < 0) LibSelection.element[0] = 0;
-  TakeListed(dialog);
-  RepaintPreview(dialog);
+  ShowListedEntry(dialog);
 }
 
 static void OnDelete(HWND dialog) {
@@ -798,6 +870,13 @@ static void BeginSaveFromDialog(HWND dialog) {
   SaveFrom.groupFilter = GroupFilter;
   SaveFrom.groupPosition = GroupPosition;
   SaveFrom.listPlace = PlaceOf(dialog, kIdList);
+  SaveFrom.shown = GetCurLibElem();
+  SaveFrom.entry = CurLibEntry;
+  SaveFrom.openLibrary = CurLibrary;
+  static_assert(sizeof SaveFrom.view == sizeof CurLibEntry->head.view, "a view record");
+  memcpy(SaveFrom.view, CurLibEntry->head.view, sizeof SaveFrom.view);
+  // the element is shown and saved, but is no current element while the save runs
+  CurLibElem = nullptr;
   int32_t group = CurLibEntry->head.group;
   RunFlags = (RunFlags & ~kLibDlgDxfExport) | kLibDlgSave;
   SetDialogTexts(kTextSave, dialog);
@@ -819,14 +898,29 @@ static void BeginSaveFromDialog(HWND dialog) {
 
 // The shown element written under the typed names into the library shown. 1 saved.
 static int SaveShownElement() {
-  OpenedLibElem* element = GetCurLibElem();
+  OpenedLibElem* element = SaveFrom.shown;
   if (!element || !element->root || !OpenLibrary(LibSelection.library)) return 0;
   SetCurLibraryName(LibSelection.library);
   lstrcpynA(LibElemNameBuffer, TypedName, sizeof LibElemNameBuffer);
   lstrcpynA(LibGroupNameBuffer, TypedGroup, sizeof LibGroupNameBuffer);
+  // the new entry keeps the view of the entry the element was shown from
+  const uint8_t* keptView = NewEntryView;
+  NewEntryView = SaveFrom.view;
   int saved = SaveElementToLibrary(element);
+  NewEntryView = keptView;
   TraceToFile("Save...: '%s' saved as '%s' -> %d\n", SaveFrom.element, TypedName, saved);
   return saved;
+}
+
+// The element, entry and library current before Save... made current again.
+static void PutBackShownElement() {
+  CurLibElem = SaveFrom.shown;
+  CurLibEntry = SaveFrom.entry;
+  if (SaveFrom.openLibrary) {
+    MoveLibraryToFront(SaveFrom.openLibrary);
+    SetCurLibraryName(SaveFrom.library);
+  }
+  SaveFrom.shown = nullptr;
 }
 
 // The end of the Save... sub-mode, saving or not: saved, the new entry is the chosen one;
@@ -841,6 +935,7 @@ static void EndSaveFromDialog(HWND dialog, bool save) {
     lstrcpynA(LibSelection.library, SaveFrom.library, sizeof LibSelection.library);
     lstrcpynA(LibSelection.element, SaveFrom.element, sizeof LibSelection.element);
     if (lstrcmpiA(ListedPath, LibSelection.library) != 0) ReadListing(LibSelection.library);
+    PutBackShownElement();
   }
   GroupFilter = saved ? 0 : SaveFrom.groupFilter;
   GroupPosition = saved ? 0 : SaveFrom.groupPosition;
@@ -852,8 +947,9 @@ static void EndSaveFromDialog(HWND dialog, bool save) {
   ShowLibraryName(dialog);
   FillElementList(dialog);
   FillGroupCombo(dialog);
-  SelectChosenEntry();
-  if (saved) InitPlaceLibElem();
+  // saved: the new entry is the chosen one (the element shown before is released with the
+  // opened elements); not saved: the element shown, recoloured or not, is current again
+  if (saved && SelectChosenEntry()) InitPlaceLibElem();
   AppliedMode = -1;
   ApplyDialogLayout(dialog);
   RepaintPreview(dialog);
@@ -915,8 +1011,7 @@ static void OnCommand(HWND dialog, int id, int code) {
           LibEntry* e = ListedElement((int)SendDlgItemMessageA(dialog, kIdList, LB_GETCURSEL, 0, 0));
           if (e) KX_CHECK(SetDlgItemTextA(dialog, kIdNameEdit, e->head.name));
         } else {
-          TakeListed(dialog);
-          RepaintPreview(dialog);
+          ShowListedEntry(dialog);
         }
       } else if (code == LBN_DBLCLK) {
         OnOk(dialog);
@@ -986,6 +1081,7 @@ static INT_PTR CALLBACK LibElemDialogProc(HWND dialog, UINT message, WPARAM wPar
       return FALSE;
     case WM_DESTROY:
       ClosePreviewWindow();
+      if (SaveFrom.on) PutBackShownElement();
       SaveFrom.on = 0;
       LeaveColourMode(dialog);
       RemoveMsgFilter(KeyFilter);

@@ -304,11 +304,18 @@ typedef int (*LibPreviewPaintProc)(HWND window, OpenedLibElem* element, int mode
 extern LibPreviewPaintProc LibPreviewPaint;
 typedef POLY* (*LibPreviewPickProc)(HWND window, OpenedLibElem* element, int x, int y);
 extern LibPreviewPickProc LibPreviewPick;
+// The turner: the preview's view of the element turned about its target by the angles in
+// degrees (about the vertical, then up or down), kept as the view of the current entry in
+// memory; 1 when turned.
+typedef int (*LibPreviewTurnProc)(HWND window, OpenedLibElem* element, double around,
+                                  double up);
+extern LibPreviewTurnProc LibPreviewTurn;
 // The preview window of the open dialog (null while there is none).
 HWND GetLibPreviewWindow();
 // The preview window (class kxObjWndClass) made in the dialog's frame when there is none, shown
 // and painted; destroyed with its class when the dialog ends. In the colour mode a left press
-// in it paints the polygon under the pointer, a right press takes its colour.
+// in it paints the polygon under the pointer, a right press takes its colour; otherwise a drag
+// with the left button and the arrow keys (while it has the focus) turn the element.
 void ShowPreview(HWND dialog);
 void ClosePreviewWindow();
 

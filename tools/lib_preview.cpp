@@ -6,6 +6,7 @@
 // it borrows is put back before it returns. Installed into the dialog's hooks at start-up.
 #include "tools/tools.h"
 
+#include <math.h>
 #include <string.h>
 
 #include "colour/colour.h"
@@ -55,6 +56,11 @@ bool StoredView(ViewRecord* out) {
 void BeginPreview(PreviewSwap* s, OpenedLibElem* element, int width, int height) {
   s->ok = 0;
   s->element = element;
+  // a bitmap that cannot be had ends here, before anything is borrowed: the display's own
+  // report of it would open a box while the main view's state is lent out
+  DrawBitmap* probe = CreateDrawBitmap(width + 2, height + 2, 8, DispCfg.paletteSize, Disp.colourUse);
+  if (!probe) return;
+  Free(probe);
   SaveDispState(&s->disp);
   SaveViewTransform(&s->transform);
   s->view = CurView;
@@ -179,9 +185,55 @@ POLY* PickPreview(HWND window, OpenedLibElem* element, int x, int y) {
   return found;
 }
 
+const double kDegree = 3.14159265358979323846 / 180.0;
+// The eye stays this many degrees off the vertical through the target.
+const double kSteepest = 85.0;
+
+// The eye turned about the target: about the vertical by around, up by up, at its distance.
+int TurnPreview(HWND window, OpenedLibElem* element, double around, double up) {
+  if (!window || !element || !element->root || !CurLibEntry || !DispCfg.initialised) return 0;
+  RECT client;
+  if (!GetClientRect(window, &client) || client.right < 2 || client.bottom < 2) return 0;
+  PreviewSwap s;
+  BeginPreview(&s, element, client.right, client.bottom);
+  if (!s.ok) return 0;
+  ViewRecord view = CurView;
+  EndPreview(&s);
+  Vec3 d;
+  VecSub(&d, &view.eye, &view.target);
+  double distance = VecLength(&d);
+  if (distance < 1e-8) return 0;
+  double azimuth = atan2(d.y, d.x) + around * kDegree;
+  double elevation = asin(d.z / distance > 1 ? 1 : d.z / distance < -1 ? -1 : d.z / distance);
+  elevation += up * kDegree;
+  if (elevation > kSteepest * kDegree) elevation = kSteepest * kDegree;
+  if (elevation < -kSteepest * kDegree) elevation = -kSteepest * kDegree;
+  view.eye = Vec3{view.target.x + distance * cos(elevation) * cos(azimuth),
+                  view.target.y + distance * cos(elevation) * sin(azimuth),
+                  view.target.z + distance * sin(elevation)};
+  view.up = Vec3{0, 0, 1};
+  view.kind = 0;
+  view.changed = 1;
+  // kept with the entry in memory: the library file keeps the view it was saved with
+  ViewRecordFile file;
+  PackViewRecord(&file, &view);
+  memcpy(CurLibEntry->head.view, &file, sizeof file);
+  return 1;
+}
+
+// The current view record in its file form, for the view field of a new library entry.
+void CurrentViewBytes(uint8_t out[kLibEntryViewBytes]) {
+  ViewRecordFile file;
+  static_assert(sizeof file == kLibEntryViewBytes, "the entry's view is a view record");
+  PackViewRecord(&file, &CurView);
+  memcpy(out, &file, sizeof file);
+}
+
 }  // namespace
 
 void HookLibPreview() {
   LibPreviewPaint = PaintPreview;
   LibPreviewPick = PickPreview;
+  LibPreviewTurn = TurnPreview;
+  CurrentViewBytesHook = CurrentViewBytes;
 }

@@ -1,6 +1,7 @@
 // The element preview of the Select Library Element dialog in the running program. The sample
 // table chosen, Load Library Object shows it drawn in the preview (shaded, and with fewer
-// pixels in wire-frame); in the colour mode a shade cell is chosen and a left click on the table
+// pixels in wire-frame); the element chosen before it in the list is shown at once, and the
+// table again; a drag in the preview and an arrow key turn the table; in the colour mode a shade cell is chosen and a left click on the table
 // in the preview paints the face there in that shade (one change recorded, the pixel changes),
 // a right click on empty space clears the chosen shade and one on the painted face takes its
 // shade again, and U takes the painting back. Afterwards the main view's record and transform,
@@ -9,6 +10,7 @@
 #include "tests/e2e/dialog_typing.h"
 #include "tests/e2e/closing_report.h"
 #include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/element_colours.h"
 #include "tests/e2e/report_lines.h"
 #include "tests/e2e/sample_table.h"
 #include "tests/e2e/screenshot.h"
@@ -22,28 +24,17 @@
 
 #include "colour/colour.h"
 #include "display/disp_device.h"
+#include "objects/library_file.h"
 #include "objects/objects.h"
 
 namespace {
 
+using e2e::ClickControl;
+using e2e::Count;
+using e2e::ElementShades;
+using e2e::PressKey;
+
 std::vector<std::string> Lines;
-
-std::vector<int> ElementShades() {
-  std::vector<int> v;
-  OpenedLibElem* e = GetCurLibElem();
-  if (e && e->root)
-    ForEachInstPoly(e->root, [](POLY* p, int, void* data) {
-      static_cast<std::vector<int>*>(data)->push_back(p->shade);
-      return 0;
-    }, &v);
-  return v;
-}
-
-int Count(const std::vector<int>& v, int shade) {
-  int n = 0;
-  for (int s : v) n += s == shade;
-  return n;
-}
 
 int ChangeCount() {
   OpenedLibElem* e = GetCurLibElem();
@@ -100,13 +91,6 @@ std::vector<uint32_t> Around(const PreviewPicture& p, POINT at) {
   return v;
 }
 
-void ClickControl(HWND dialog, int id) {
-  RECT r;
-  if (!GetWindowRect(GetDlgItem(dialog, id), &r)) return;
-  e2e::RealClickOnScreen(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-  Sleep(300);
-}
-
 void ClickPreview(HWND preview, POINT at, bool right) {
   POINT screen = at;
   ClientToScreen(preview, &screen);
@@ -114,12 +98,34 @@ void ClickPreview(HWND preview, POINT at, bool right) {
   Sleep(400);
 }
 
-void PressKey(WORD vk, bool ctrl) {
-  if (ctrl) e2e::SendKeyEvent(VK_CONTROL, false);
-  e2e::SendKeyEvent(vk, false);
-  e2e::SendKeyEvent(vk, true);
-  if (ctrl) e2e::SendKeyEvent(VK_CONTROL, true);
+// The left button pressed at one point of the preview, the pointer moved to another in steps and
+// the button let go there.
+void DragInPreview(HWND preview, POINT from, POINT to) {
+  int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  auto send = [&](POINT at, DWORD flags) {
+    ClientToScreen(preview, &at);
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = (at.x * 65536 + sw / 2) / sw;
+    in.mi.dy = (at.y * 65536 + sh / 2) / sh;
+    in.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof in);
+    Sleep(60);
+  };
+  send(from, MOUSEEVENTF_MOVE);
+  send(from, MOUSEEVENTF_LEFTDOWN);
+  for (int k = 1; k <= 4; ++k)
+    send(POINT{from.x + (to.x - from.x) * k / 4, from.y + (to.y - from.y) * k / 4},
+         MOUSEEVENTF_MOVE);
+  send(to, MOUSEEVENTF_LEFTUP);
   Sleep(400);
+}
+
+bool EntryViewStored() {
+  if (!CurLibEntry) return false;
+  for (uint8_t b : CurLibEntry->head.view)
+    if (b) return true;
+  return false;
 }
 
 int ShadeOnFirstPageNotIn(const std::vector<int>& shades) {
@@ -146,6 +152,24 @@ DWORD WINAPI WorkInThePreview(LPVOID) {
   Lines.push_back("drawn " + std::to_string(shaded.Drawn() > 200) + " wire-frame fewer " +
                   std::to_string(wire.Drawn() > 20 && wire.Drawn() < shaded.Drawn()));
   ClickControl(dialog, kShaded);
+  // the element before the table in the list is shown at once, and the table again
+  PreviewPicture table = Picture(preview);
+  OpenedLibElem* tableElement = GetCurLibElem();
+  PressKey(VK_UP, false);
+  PreviewPicture other = Picture(preview);
+  bool otherShown = GetCurLibElem() != tableElement && other.pixels != table.pixels;
+  PressKey(VK_DOWN, false);
+  Lines.push_back("another element shown " + std::to_string(otherShown) + " table again " +
+                  std::to_string(Picture(preview).pixels == table.pixels));
+  // a drag turns the table, and so does an arrow key; the entry keeps the view
+  bool stored = EntryViewStored();
+  DragInPreview(preview, POINT{table.w / 2, table.h / 2}, POINT{table.w / 2 + 40, table.h / 2});
+  PreviewPicture dragged = Picture(preview);
+  PressKey(VK_LEFT, false);
+  PreviewPicture keyed = Picture(preview);
+  Lines.push_back("turned by the drag " + std::to_string(dragged.pixels != table.pixels) +
+                  " by the key " + std::to_string(keyed.pixels != dragged.pixels) +
+                  " view kept " + std::to_string(!stored && EntryViewStored()));
   ClickControl(dialog, kSetColours);
   std::vector<int> before = ElementShades();
   int to = ShadeOnFirstPageNotIn(before);
@@ -211,6 +235,108 @@ void DrivePreview() {
   e2e::ReportChecksAndClose();
 }
 
+// ---- Save... of the shown element ----------------------------------------------------------------
+
+struct SaveRun {
+  std::vector<std::string> lines;
+  uint8_t view[kLibEntryViewBytes];
+  OpenedLibElem* saved = nullptr;
+};
+SaveRun Saving;
+
+// Waits (about 5 s at most) until the dialog's caption differs from, or equals, the given one.
+bool CaptionIs(HWND dialog, const std::string& caption, bool is) {
+  for (int i = 0; i < 100; ++i) {
+    char text[64] = "";
+    GetWindowTextA(dialog, text, sizeof text);
+    if ((caption == text) == is) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
+void AltS() {
+  e2e::SendKeyEvent(VK_MENU, false);
+  PressKey('S', false);
+  e2e::SendKeyEvent(VK_MENU, true);
+}
+
+// The table turned in the preview, saved under a new name with Save...; a second Save... taken
+// back with Escape; then the dialog cancelled.
+DWORD WINAPI SaveTheTurnedTable(LPVOID) {
+  HWND dialog = e2e::WaitForTheDialog();
+  if (!dialog) return 0;
+  Sleep(400);
+  HWND preview = GetLibPreviewWindow();
+  if (!preview) {
+    PressKey(VK_ESCAPE, false);
+    return 0;
+  }
+  ClickPreview(preview, POINT{10, 10}, false);
+  PressKey(VK_LEFT, false);
+  Saving.lines.push_back("turned " + std::to_string(EntryViewStored()));
+  if (CurLibEntry) memcpy(Saving.view, CurLibEntry->head.view, sizeof Saving.view);
+  char select[64] = "";
+  GetWindowTextA(dialog, select, sizeof select);
+  AltS();
+  bool saving = CaptionIs(dialog, select, false);
+  Saving.lines.push_back("saving " + std::to_string(saving) + " no current element " +
+                         std::to_string(GetCurLibElem() == nullptr) + " preview drawn " +
+                         std::to_string(Picture(preview).Drawn() > 200));
+  e2e::TypeFromThread("turned table");
+  PressKey(VK_RETURN, false);
+  CaptionIs(dialog, select, true);
+  Sleep(300);
+  OpenedLibElem* saved = GetCurLibElem();
+  const char* name = saved && saved->root ? GetTextStr(saved->root->elemName) : nullptr;
+  Saving.lines.push_back("saved current " + std::string(name ? name : "none"));
+  AltS();
+  CaptionIs(dialog, select, false);
+  e2e::TypeFromThread("spare");
+  PressKey(VK_ESCAPE, false);
+  CaptionIs(dialog, select, true);
+  Sleep(300);
+  Saving.lines.push_back("taken back same element " + std::to_string(GetCurLibElem() == saved));
+  PressKey(VK_ESCAPE, false);
+  return 0;
+}
+
+void DriveSaveFromThePreview() {
+  std::string lib = e2e::FolderOfRun() + "copy.lib";
+  for (char& c : lib)
+    if (c == '/') c = '\\';
+  CopyFileA(e2e::SampleLibrary().c_str(), lib.c_str(), FALSE);
+  lstrcpynA(LibSelection.library, lib.c_str(), sizeof LibSelection.library);
+  e2e::BringFrameForward();
+  static char first[] = "t";
+  HANDLE typing = CreateThread(nullptr, 0, e2e::TypeIntoTheDialog, first, 0, nullptr);
+  const int kMenuLoadLibraryObject = 103;
+  e2e::Command(kMenuLoadLibraryObject);
+  if (typing) {
+    WaitForSingleObject(typing, 10000);
+    CloseHandle(typing);
+  }
+  e2e::SettleInput();
+  HANDLE working = CreateThread(nullptr, 0, SaveTheTurnedTable, nullptr, 0, nullptr);
+  e2e::Command(kMenuLoadLibraryObject);
+  if (working) {
+    WaitForSingleObject(working, 30000);
+    CloseHandle(working);
+  }
+  e2e::SettleInput();
+  for (const std::string& l : Saving.lines) ChildReport(l);
+  LibEntry* entry = nullptr;
+  for (LibEntry* e = CurLibrary ? CurLibrary->entries : nullptr; e; e = e->next)
+    if (e->head.status == 1 && lstrcmpiA(e->head.name, "turned table") == 0) entry = e;
+  ChildReport("the new entry has the turned view " +
+              std::to_string(entry && memcmp(entry->head.view, Saving.view, sizeof Saving.view) == 0));
+  e2e::ReportChecksAndClose();
+}
+
+CHILD_SCENARIO(SaveFromTheElementPreview) {
+  e2e::StartDriven(DriveSaveFromThePreview, e2e::WriteProgramIni(e2e::FolderOfRun()));
+}
+
 CHILD_SCENARIO(WorkInTheElementPreview) {
   e2e::StartDriven(DrivePreview, e2e::WriteProgramIni(e2e::FolderOfRun()));
 }
@@ -222,6 +348,12 @@ TEST(ElementPreview, TheTableIsDrawnAndPaintedAndPickedInThePreview) {
   EXPECT_EQ("element 1", e2e::ReportLine(run.report, "element ")) << run.report;
   EXPECT_EQ("preview window 1", e2e::ReportLine(run.report, "preview window")) << run.report;
   EXPECT_EQ("drawn 1 wire-frame fewer 1", e2e::ReportLine(run.report, "drawn ")) << run.report;
+  EXPECT_EQ("another element shown 1 table again 1",
+            e2e::ReportLine(run.report, "another element"))
+      << run.report;
+  EXPECT_EQ("turned by the drag 1 by the key 1 view kept 1",
+            e2e::ReportLine(run.report, "turned by"))
+      << run.report;
   EXPECT_EQ("shade mode 1 new shade 1", e2e::ReportLine(run.report, "shade mode"));
   EXPECT_EQ("painted 1 changes 1 pixel changed 1", e2e::ReportLine(run.report, "painted "))
       << run.report;
@@ -229,6 +361,25 @@ TEST(ElementPreview, TheTableIsDrawnAndPaintedAndPickedInThePreview) {
   EXPECT_EQ("taken from the face 1", e2e::ReportLine(run.report, "taken from the face"));
   EXPECT_EQ("undone 1", e2e::ReportLine(run.report, "undone "));
   EXPECT_EQ("globals kept 1 preview gone 1", e2e::ReportLine(run.report, "globals kept"))
+      << run.report;
+  EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
+  EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ElementPreview, SaveKeepsTheViewOfTheShownEntryAndEscapeKeepsTheElementShown) {
+  ScratchFolder folder;
+  ChildResult run = e2e::RunChildIn(folder, "SaveFromTheElementPreview");
+  EXPECT_EQ(0u, run.exitCode) << run.report;
+  EXPECT_EQ("turned 1", e2e::ReportLine(run.report, "turned ")) << run.report;
+  EXPECT_EQ("saving 1 no current element 1 preview drawn 1", e2e::ReportLine(run.report, "saving "))
+      << run.report;
+  EXPECT_EQ("saved current turned table", e2e::ReportLine(run.report, "saved current"));
+  EXPECT_EQ("taken back same element 1", e2e::ReportLine(run.report, "taken back"));
+  EXPECT_EQ("the new entry has the turned view 1", e2e::ReportLine(run.report, "the new entry"))
       << run.report;
   EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
   EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
