@@ -32,6 +32,8 @@ LibPreviewPickProc LibPreviewPick = nullptr;
 LibPreviewTurnProc LibPreviewTurn = nullptr;
 
 // Control ids of the dialog template.
+const int kIdLibLabel = 28, kIdFileLabel = 46, kIdFileName = 31;
+const char kDrawingItem[] = "DXF/DWG OBJECT";
 const int kIdOk = 1, kIdCancel = 2, kIdHelp = 9, kIdLibName = 10, kIdGroups = 11,
           kIdList = 12, kIdNameEdit = 13, kIdPreview = 14, kIdDelete = 16, kIdSave = 17,
           kIdSetLibrary = 18, kIdSetColors = 19, kIdEndColors = 20, kIdWireFrame = 21,
@@ -95,6 +97,10 @@ struct SaveFromDialogState {
   uint8_t view[kLibEntryViewBytes];
 };
 static SaveFromDialogState SaveFrom = {};
+// Set while the list shows the drawing that is the current element as its first item: list
+// positions are then one ahead of the listed entries.
+static int DrawingItem = 0;
+static int SaveFromDrawing = 0;  // the Save... sub-mode saves that drawing
 
 // ---- the listing --------------------------------------------------------------------------------
 
@@ -182,6 +188,7 @@ static int ReadListing(const char* path) {
 }
 
 static LibEntry* ListedElement(int position) {
+  position -= DrawingItem;
   return position >= 0 && position < (int)Listing.elements.size()
              ? Listing.elements[(size_t)position]
              : nullptr;
@@ -245,8 +252,45 @@ static void FillElementList(HWND dialog) {
   HWND list = GetDlgItem(dialog, kIdList);
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
   for (LibEntry* e : Listing.elements) SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)e->head.name);
+  if (DrawingItem) {
+    SendMessageA(list, LB_INSERTSTRING, 0, (LPARAM)kDrawingItem);
+    SendMessageA(list, LB_SETCURSEL, 0, 0);
+    return;
+  }
   int at = PositionOf(LibSelection.element);
   SendMessageA(list, LB_SETCURSEL, (WPARAM)(at >= 0 ? at : 0), 0);
+}
+
+static bool CurrentIsDrawing() {
+  OpenedLibElem* element = GetCurLibElem();
+  return element && element->root && (element->root->flags & kElemFromDrawing);
+}
+
+// The drawing item shown first in the list (the drawing's file named in place of the library,
+// Delete disabled) or taken away (the list selection moves up by one).
+static void ShowDrawingItem(HWND dialog, bool on) {
+  if (on == (DrawingItem != 0)) return;
+  HWND list = GetDlgItem(dialog, kIdList);
+  int at = (int)SendMessageA(list, LB_GETCURSEL, 0, 0);
+  DrawingItem = on ? 1 : 0;
+  if (on) {
+    SendMessageA(list, LB_INSERTSTRING, 0, (LPARAM)kDrawingItem);
+    SendMessageA(list, LB_SETCURSEL, 0, 0);
+    KX_CHECK(SetDlgItemTextA(dialog, kIdFileName, GetDrawingFileName()));
+  } else {
+    SendMessageA(list, LB_DELETESTRING, 0, 0);
+    SendMessageA(list, LB_SETCURSEL, (WPARAM)(at > 0 ? at - 1 : 0), 0);
+  }
+  ShowDialogItem(dialog, kIdLibLabel, !on);
+  ShowDialogItem(dialog, kIdLibName, !on);
+  ShowDialogItem(dialog, kIdFileLabel, on);
+  ShowDialogItem(dialog, kIdFileName, on);
+  EnableDialogItem(dialog, kIdDelete, !on);
+}
+
+// The drawing item is the one chosen in the list.
+static bool DrawingChosen(HWND dialog) {
+  return DrawingItem && SendDlgItemMessageA(dialog, kIdList, LB_GETCURSEL, 0, 0) == 0;
 }
 
 static void FillGroupCombo(HWND dialog) {
@@ -447,7 +491,8 @@ static void PaintPreviewFrame(const DRAWITEMSTRUCT* d) {
 // list.
 static OpenedLibElem* ShownElement() {
   OpenedLibElem* element = SaveFrom.on ? SaveFrom.shown : GetCurLibElem();
-  bool shown = element && (SaveVariant() || DrawingVariant() || !Listing.elements.empty());
+  bool shown = element && (SaveVariant() || DrawingVariant() || DrawingItem ||
+                           !Listing.elements.empty());
   return shown ? element : nullptr;
 }
 
@@ -698,6 +743,8 @@ static void OnInitDialog(HWND dialog) {
     ShowLibraryName(dialog);
     FillElementList(dialog);
     FillGroupCombo(dialog);
+    // a drawing that is the current element is listed first and chosen
+    if (!SaveVariant() && CurrentIsDrawing()) ShowDrawingItem(dialog, true);
     if (!SaveVariant() && !LibSelection.element[0]) TakeListed(dialog);
     // without an element to show, the one chosen in the list becomes current
     if (PreviewFollowsList() && !GetCurLibElem() && TakeListed(dialog)) SelectChosenEntry();
@@ -718,6 +765,7 @@ static void ShowListedEntry(HWND dialog) {
 }
 
 static void Refresh(HWND dialog) {
+  ShowDrawingItem(dialog, false);
   GroupFilter = 0;
   GroupPosition = 0;
   LibSelection.element[0] = 0;
@@ -859,13 +907,18 @@ static void ShowSaveControls(HWND dialog, bool on) {
 // Save... of the select variant: the listed element made current and shown with its name in the
 // name edit, the groups listed without "ALL" and the element's group chosen.
 static void BeginSaveFromDialog(HWND dialog) {
-  if (SaveFrom.on || !TakeListed(dialog) || !SelectChosenEntry() || !CurLibEntry ||
-      !GetCurLibElem()) {
+  // the drawing chosen in the list is saved as it is; a listed element is made current first
+  bool drawing = DrawingChosen(dialog) && CurrentIsDrawing();
+  if (SaveFrom.on || (!drawing && (!TakeListed(dialog) || !SelectChosenEntry())) ||
+      !CurLibEntry || !GetCurLibElem()) {
     WarningBox(kMsgNoElement, kMsgNoElementText);
     return;
   }
   SaveFrom.on = 1;
-  lstrcpynA(SaveFrom.element, CurLibEntry->head.name, sizeof SaveFrom.element);
+  SaveFromDrawing = drawing ? 1 : 0;
+  ShowDrawingItem(dialog, false);
+  // a drawing has no name of its own to offer
+  lstrcpynA(SaveFrom.element, drawing ? "" : CurLibEntry->head.name, sizeof SaveFrom.element);
   lstrcpynA(SaveFrom.library, LibSelection.library, sizeof SaveFrom.library);
   SaveFrom.groupFilter = GroupFilter;
   SaveFrom.groupPosition = GroupPosition;
@@ -877,7 +930,7 @@ static void BeginSaveFromDialog(HWND dialog) {
   memcpy(SaveFrom.view, CurLibEntry->head.view, sizeof SaveFrom.view);
   // the element is shown and saved, but is no current element while the save runs
   CurLibElem = nullptr;
-  int32_t group = CurLibEntry->head.group;
+  int32_t group = drawing ? -1 : CurLibEntry->head.group;
   RunFlags = (RunFlags & ~kLibDlgDxfExport) | kLibDlgSave;
   SetDialogTexts(kTextSave, dialog);
   ShowSaveControls(dialog, true);
@@ -905,7 +958,7 @@ static int SaveShownElement() {
   lstrcpynA(LibGroupNameBuffer, TypedGroup, sizeof LibGroupNameBuffer);
   // the new entry keeps the view of the entry the element was shown from
   const uint8_t* keptView = NewEntryView;
-  NewEntryView = SaveFrom.view;
+  NewEntryView = SaveFromDrawing ? nullptr : SaveFrom.view;
   int saved = SaveElementToLibrary(element);
   NewEntryView = keptView;
   TraceToFile("Save...: '%s' saved as '%s' -> %d\n", SaveFrom.element, TypedName, saved);
@@ -947,6 +1000,8 @@ static void EndSaveFromDialog(HWND dialog, bool save) {
   ShowLibraryName(dialog);
   FillElementList(dialog);
   FillGroupCombo(dialog);
+  if (!saved && SaveFromDrawing) ShowDrawingItem(dialog, true);
+  SaveFromDrawing = 0;
   // saved: the new entry is the chosen one (the element shown before is released with the
   // opened elements); not saved: the element shown, recoloured or not, is current again
   if (saved && SelectChosenEntry()) InitPlaceLibElem();
@@ -976,6 +1031,12 @@ static void OnOk(HWND dialog) {
       EndSaveFromDialog(dialog, true);
     else
       KX_CHECK(EndDialog(dialog, 1));
+    return;
+  }
+  if (DrawingChosen(dialog) && CurrentIsDrawing()) {
+    // the drawing stays the current element and is placed
+    InitPlaceLibElem();
+    KX_CHECK(EndDialog(dialog, 1));
     return;
   }
   if (!TakeListed(dialog)) {
@@ -1010,7 +1071,9 @@ static void OnCommand(HWND dialog, int id, int code) {
         if (SaveVariant()) {
           LibEntry* e = ListedElement((int)SendDlgItemMessageA(dialog, kIdList, LB_GETCURSEL, 0, 0));
           if (e) KX_CHECK(SetDlgItemTextA(dialog, kIdNameEdit, e->head.name));
-        } else {
+        } else if (!DrawingChosen(dialog)) {
+          // another element than the drawing: the drawing item goes
+          ShowDrawingItem(dialog, false);
           ShowListedEntry(dialog);
         }
       } else if (code == LBN_DBLCLK) {
@@ -1083,6 +1146,8 @@ static INT_PTR CALLBACK LibElemDialogProc(HWND dialog, UINT message, WPARAM wPar
       ClosePreviewWindow();
       if (SaveFrom.on) PutBackShownElement();
       SaveFrom.on = 0;
+      SaveFromDrawing = 0;
+      DrawingItem = 0;
       LeaveColourMode(dialog);
       RemoveMsgFilter(KeyFilter);
       KeyFilter = nullptr;

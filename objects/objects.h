@@ -345,6 +345,10 @@ const double kDxfLeastUserScale = 1e-6;
 // above the user-scale item counts as that item. Nothing for a null record.
 void PutDxfObjParams(const DxfObjParams* params);
 void GetDxfObjParams(DxfObjParams* params);
+// The file of the drawing whose options were put last (empty before any).
+const char* GetDrawingFileName();
+// The flag of an element's root made from a drawing (shown as the current element).
+const uint32_t kElemFromDrawing = 0x40000000u;
 // The unit list's item: units per metre (the user scale for the user-scale item), and its text
 // (the string file's, else the unit's short name) into the buffer.
 double DxfUnitFactor(int index);

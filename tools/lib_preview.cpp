@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include "colour/colour.h"
+#include "display/depth_list_service.h"
 #include "display/depth_order.h"
 #include "display/disp_device.h"
 #include "display/display.h"
@@ -51,6 +52,12 @@ bool StoredView(ViewRecord* out) {
   return true;
 }
 
+int ListForDrawing(Node* node) {
+  POLY* polygon = static_cast<POLY*>(node);
+  if (!(polygon->attr & kPolyHole)) AppendDepthList(polygon);
+  return 0;
+}
+
 // The element made the live model, the display drawing into a buffer of the window's size and
 // the view set for it. ok is 0 when no buffer could be had (nothing is borrowed then).
 void BeginPreview(PreviewSwap* s, OpenedLibElem* element, int width, int height) {
@@ -85,6 +92,9 @@ void BeginPreview(PreviewSwap* s, OpenedLibElem* element, int width, int height)
   }
   s->ok = 1;
   SwapModelContext(&element->context);
+  // an element that lists none of its faces for drawing (a drawing read into memory) lists
+  // them now, as an element read from a library does
+  if (!DepthListHead) RecurPolyAll(element->root, ListForDrawing, 0);
   ViewWidth = Disp.width;
   ViewHeight = Disp.height;
   LastSelPoly = nullptr;

@@ -1,8 +1,9 @@
-// What the library scenarios read of the current element's colours and how they work the
-// Select Library Element dialog from a thread of the test: the shades of the element's
-// polygons, a control clicked and a key pressed through the system's input.
+// What the library scenarios read of the current element's colours, and a key pressed into the
+// Select Library Element dialog from a thread of the test (its controls are clicked by the
+// hand of dialog_hand.h).
 #pragma once
 
+#include "tests/e2e/dialog_hand.h"
 #include "tests/e2e/e2e_driver.h"
 
 #include <vector>
@@ -29,21 +30,11 @@ inline int Count(const std::vector<int>& v, int shade) {
   return n;
 }
 
-// A click in the middle of a control of the dialog.
-inline void ClickControl(HWND dialog, int id) {
-  RECT r;
-  if (!GetWindowRect(GetDlgItem(dialog, id), &r)) return;
-  RealClickOnScreen(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-  Sleep(300);
-}
-
-// A key pressed and let go, with Ctrl held around it when asked.
+// A key pressed and let go (Ctrl held around it when asked), with time for the dialog to
+// carry it out.
 inline void PressKey(WORD vk, bool ctrl) {
-  if (ctrl) SendKeyEvent(VK_CONTROL, false);
-  SendKeyEvent(vk, false);
-  SendKeyEvent(vk, true);
-  if (ctrl) SendKeyEvent(VK_CONTROL, true);
-  Sleep(400);
+  HandKey(vk, ctrl ? kCtrl : 0);
+  Sleep(150);
 }
 
 }  // namespace e2e

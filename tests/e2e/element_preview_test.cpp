@@ -9,6 +9,8 @@
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/dialog_typing.h"
 #include "tests/e2e/closing_report.h"
+#include "tests/e2e/drawing_dialog.h"
+#include "tests/e2e/drawing_files.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/element_colours.h"
 #include "tests/e2e/report_lines.h"
@@ -26,6 +28,7 @@
 #include "display/disp_device.h"
 #include "objects/library_file.h"
 #include "objects/objects.h"
+#include "shell/file_dialog_service.h"
 
 namespace {
 
@@ -333,6 +336,73 @@ void DriveSaveFromThePreview() {
   e2e::ReportChecksAndClose();
 }
 
+// ---- a drawing shown as the current element ----------------------------------------------------
+
+std::vector<std::string> DrawingLines;
+
+DWORD WINAPI LookAtTheDrawingItem(LPVOID param) {
+  const std::string* file = static_cast<const std::string*>(param);
+  HWND dialog = e2e::WaitForTheDialog();
+  if (!dialog) return 0;
+  Sleep(400);
+  const int kList = 12, kDelete = 16, kLibraryLabel = 28, kFileName = 31;
+  auto state = [&](const char* name) {
+    std::vector<std::string> rows = e2e::ListRows(dialog, kList);
+    char shown[MAX_PATH] = "";
+    GetDlgItemTextA(dialog, kFileName, shown, sizeof shown);
+    int at = (int)SendDlgItemMessageA(dialog, kList, LB_GETCURSEL, 0, 0);
+    DrawingLines.push_back(
+        std::string(name) + " first " + (rows.empty() ? "none" : rows[0]) + " chosen " +
+        std::to_string(at) + " file shown " +
+        std::to_string(IsWindowVisible(GetDlgItem(dialog, kFileName)) && *file == shown) +
+        " library shown " + std::to_string(IsWindowVisible(GetDlgItem(dialog, kLibraryLabel)) != 0) +
+        " delete " + std::to_string(IsWindowEnabled(GetDlgItem(dialog, kDelete)) != 0));
+  };
+  state("opened");
+  HWND preview = GetLibPreviewWindow();
+  DrawingLines.push_back("drawing drawn " + std::to_string(preview && Picture(preview).Drawn() > 100));
+  PressKey(VK_DOWN, false);
+  state("moved");
+  PressKey(VK_ESCAPE, false);
+  return 0;
+}
+
+void DriveTheDrawingItem() {
+  std::string folder = e2e::FolderOfRun();
+  std::string file = folder + "platform.dxf";
+  for (char& c : file)
+    if (c == '/') c = '\\';
+  ChildReport("written " + std::to_string(e2e::WritePlatform(file)));
+  e2e::ChosenType() = "dxf";
+  e2e::TypedName() = file;
+  FileDialogAnswerHook = e2e::ChooseTypeAndName;
+  e2e::DrawingAnswer answer = {true, false, 1, false, ""};  // millimetres, as an element
+  HANDLE hand = e2e::HandForDrawingDialog(&answer);
+  const int kFileMenu = 0;
+  e2e::ChooseInMenu(kFileMenu, e2e::kCommandOpen);
+  e2e::WaitForHand(hand);
+  FileDialogAnswerHook = nullptr;
+  e2e::SettleInput();
+  OpenedLibElem* drawing = GetCurLibElem();
+  ChildReport("drawing current " + std::to_string(drawing && drawing->root &&
+                                                  (drawing->root->flags & kElemFromDrawing)));
+  lstrcpynA(LibSelection.library, e2e::SampleLibrary().c_str(), sizeof LibSelection.library);
+  HANDLE working = CreateThread(nullptr, 0, LookAtTheDrawingItem, &file, 0, nullptr);
+  const int kMenuLoadLibraryObject = 103;
+  e2e::Command(kMenuLoadLibraryObject);
+  if (working) {
+    WaitForSingleObject(working, 30000);
+    CloseHandle(working);
+  }
+  e2e::SettleInput();
+  for (const std::string& l : DrawingLines) ChildReport(l);
+  e2e::ReportChecksAndClose();
+}
+
+CHILD_SCENARIO(ListTheDrawingFirst) {
+  e2e::StartDriven(DriveTheDrawingItem, e2e::WriteProgramIni(e2e::FolderOfRun()));
+}
+
 CHILD_SCENARIO(SaveFromTheElementPreview) {
   e2e::StartDriven(DriveSaveFromThePreview, e2e::WriteProgramIni(e2e::FolderOfRun()));
 }
@@ -380,6 +450,27 @@ TEST(ElementPreview, SaveKeepsTheViewOfTheShownEntryAndEscapeKeepsTheElementShow
   EXPECT_EQ("saved current turned table", e2e::ReportLine(run.report, "saved current"));
   EXPECT_EQ("taken back same element 1", e2e::ReportLine(run.report, "taken back"));
   EXPECT_EQ("the new entry has the turned view 1", e2e::ReportLine(run.report, "the new entry"))
+      << run.report;
+  EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
+  EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ElementPreview, ADrawingThatIsTheCurrentElementIsListedFirstUntilAnotherIsChosen) {
+  ScratchFolder folder;
+  ChildResult run = e2e::RunChildIn(folder, "ListTheDrawingFirst");
+  EXPECT_EQ(0u, run.exitCode) << run.report;
+  EXPECT_EQ("written 1", e2e::ReportLine(run.report, "written "));
+  EXPECT_EQ("drawing current 1", e2e::ReportLine(run.report, "drawing current")) << run.report;
+  EXPECT_EQ("opened first DXF/DWG OBJECT chosen 0 file shown 1 library shown 0 delete 0",
+            e2e::ReportLine(run.report, "opened first"))
+      << run.report;
+  EXPECT_EQ("drawing drawn 1", e2e::ReportLine(run.report, "drawing drawn"));
+  EXPECT_EQ("moved first armchair chosen 0 file shown 0 library shown 1 delete 1",
+            e2e::ReportLine(run.report, "moved first"))
       << run.report;
   EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
   EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
