@@ -1,11 +1,14 @@
 // The element preview of the Select Library Element dialog in the running program. The sample
 // table chosen, Load Library Object shows it drawn in the preview (shaded, and with fewer
-// pixels in wire-frame); the element chosen before it in the list is shown at once, and the
-// table again; a drag in the preview and an arrow key turn the table; in the colour mode a shade cell is chosen and a left click on the table
-// in the preview paints the face there in that shade (one change recorded, the pixel changes),
-// a right click on empty space clears the chosen shade and one on the painted face takes its
-// shade again, and U takes the painting back. Afterwards the main view's record and transform,
-// the display state, the live model and the mouse capture are the ones from before.
+// pixels in wire-frame); the element before it in the list is shown at once, and the table
+// again; a drag in the preview and an arrow key turn the table; in the colour mode a shade cell
+// is chosen and a left click on the table in the preview paints the face there in that shade
+// (one change recorded, the pixels change), a right click on empty space clears the chosen
+// shade and one on the painted face takes its shade again, and U takes the painting back;
+// Escape while the table is being turned closes the dialog. Afterwards the main view's record
+// and transform, the display state, the live model and the mouse capture are the ones from
+// before. Save... gives the saved entry the turned view; a drawing that is the current element
+// is listed first until another element is chosen.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/dialog_typing.h"
 #include "tests/e2e/closing_report.h"
@@ -101,26 +104,36 @@ void ClickPreview(HWND preview, POINT at, bool right) {
   Sleep(400);
 }
 
+// One mouse event through the system's input at a point of the preview.
+void SendMouse(HWND preview, POINT at, DWORD flags) {
+  int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  ClientToScreen(preview, &at);
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = (at.x * 65536 + sw / 2) / sw;
+  in.mi.dy = (at.y * 65536 + sh / 2) / sh;
+  in.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &in, sizeof in);
+  Sleep(60);
+}
+
+// The preview's window captures the mouse of the program's thread.
+bool GetGUIThreadCaptured(HWND preview) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(preview, nullptr), &info) &&
+         info.hwndCapture == preview;
+}
+
 // The left button pressed at one point of the preview, the pointer moved to another in steps and
 // the button let go there.
 void DragInPreview(HWND preview, POINT from, POINT to) {
-  int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-  auto send = [&](POINT at, DWORD flags) {
-    ClientToScreen(preview, &at);
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = (at.x * 65536 + sw / 2) / sw;
-    in.mi.dy = (at.y * 65536 + sh / 2) / sh;
-    in.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &in, sizeof in);
-    Sleep(60);
-  };
-  send(from, MOUSEEVENTF_MOVE);
-  send(from, MOUSEEVENTF_LEFTDOWN);
+  SendMouse(preview, from, MOUSEEVENTF_MOVE);
+  SendMouse(preview, from, MOUSEEVENTF_LEFTDOWN);
   for (int k = 1; k <= 4; ++k)
-    send(POINT{from.x + (to.x - from.x) * k / 4, from.y + (to.y - from.y) * k / 4},
-         MOUSEEVENTF_MOVE);
-  send(to, MOUSEEVENTF_LEFTUP);
+    SendMouse(preview, POINT{from.x + (to.x - from.x) * k / 4, from.y + (to.y - from.y) * k / 4},
+              MOUSEEVENTF_MOVE);
+  SendMouse(preview, to, MOUSEEVENTF_LEFTUP);
   Sleep(400);
 }
 
@@ -196,7 +209,17 @@ DWORD WINAPI WorkInThePreview(LPVOID) {
   PressKey('U', false);
   Lines.push_back("undone " + std::to_string(ElementShades() == before));
   ClickControl(dialog, kEndColours);
+  // Escape while the element is being turned (the button held, the mouse captured) closes the
+  // dialog; what the preview borrowed comes back all the same (checked after the dialog)
+  SendMouse(preview, POINT{p.w / 2, p.h / 2}, MOUSEEVENTF_MOVE);
+  SendMouse(preview, POINT{p.w / 2, p.h / 2}, MOUSEEVENTF_LEFTDOWN);
+  SendMouse(preview, POINT{p.w / 2 + 20, p.h / 2 + 10}, MOUSEEVENTF_MOVE);
+  bool captured = GetCapture() == preview || GetGUIThreadCaptured(preview);
   PressKey(VK_ESCAPE, false);
+  SendMouse(preview, POINT{p.w / 2 + 20, p.h / 2 + 10}, MOUSEEVENTF_LEFTUP);
+  for (int i = 0; i < 50 && IsWindow(dialog); ++i) Sleep(50);
+  Lines.push_back("escape while turning: captured " + std::to_string(captured) + " closed " +
+                  std::to_string(!IsWindow(dialog)));
   return 0;
 }
 
@@ -430,6 +453,9 @@ TEST(ElementPreview, TheTableIsDrawnAndPaintedAndPickedInThePreview) {
   EXPECT_EQ("taken from empty space -1", e2e::ReportLine(run.report, "taken from empty"));
   EXPECT_EQ("taken from the face 1", e2e::ReportLine(run.report, "taken from the face"));
   EXPECT_EQ("undone 1", e2e::ReportLine(run.report, "undone "));
+  EXPECT_EQ("escape while turning: captured 1 closed 1",
+            e2e::ReportLine(run.report, "escape while turning"))
+      << run.report;
   EXPECT_EQ("globals kept 1 preview gone 1", e2e::ReportLine(run.report, "globals kept"))
       << run.report;
   EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
