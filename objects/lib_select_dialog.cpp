@@ -498,7 +498,10 @@ static OpenedLibElem* ShownElement() {
 
 static void PaintPreviewWindow(HWND window) {
   OpenedLibElem* element = ShownElement();
-  if (element && LibPreviewPaint && LibPreviewPaint(window, element, DisplayMode)) return;
+  // saving the model's selection (no element shown): the selection is drawn
+  bool selection = !element && SaveVariant() && !SaveFrom.on;
+  if ((element || selection) && LibPreviewPaint && LibPreviewPaint(window, element, DisplayMode))
+    return;
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window, &paint);
   if (!dc) return;

@@ -9,12 +9,15 @@
 #include <math.h>
 #include <string.h>
 
+#include <vector>
+
 #include "colour/colour.h"
 #include "display/depth_list_service.h"
 #include "display/depth_order.h"
 #include "display/disp_device.h"
 #include "display/display.h"
 #include "display/view_transform.h"
+#include "model/selection.h"
 #include "objects/library_file.h"
 #include "objects/objects.h"
 #include "shell/view_service.h"
@@ -58,8 +61,38 @@ int ListForDrawing(Node* node) {
   return 0;
 }
 
+std::vector<POLY*>* Gathered = nullptr;
+
+int GatherPoly(Node* node) {
+  Gathered->push_back(static_cast<POLY*>(node));
+  return 0;
+}
+
+// The view fitted to the selected polygons and those of the selected library objects: for the
+// time of the fitting they stand in the selected-polygon list.
+void FitToSelection() {
+  std::vector<POLY*> polygons;
+  Gathered = &polygons;
+  for (LINK* c = SelPolyHead; c; c = c->next)
+    if (c->item) polygons.push_back(static_cast<POLY*>(c->item));
+  for (LINK* c = SelNodeHead; c; c = c->next)
+    if (c->item) RecurPolyAll(static_cast<Node*>(c->item), GatherPoly, 0);
+  Gathered = nullptr;
+  std::vector<LINK> cells(polygons.size());
+  for (size_t i = 0; i < polygons.size(); ++i) {
+    cells[i].item = polygons[i];
+    cells[i].next = i + 1 < polygons.size() ? &cells[i + 1] : nullptr;
+  }
+  LINK* kept = SelPolyHead;
+  SelPolyHead = cells.empty() ? nullptr : &cells[0];
+  FitViewToBox(kFitSelected);
+  SelPolyHead = kept;
+}
+
 // The element made the live model, the display drawing into a buffer of the window's size and
-// the view set for it. ok is 0 when no buffer could be had (nothing is borrowed then).
+// the view set for it; without an element (the model's selection being saved) the model stays
+// and the main view is fitted to the selected polygons. ok is 0 when no buffer could be had
+// (nothing is borrowed then).
 void BeginPreview(PreviewSwap* s, OpenedLibElem* element, int width, int height) {
   s->ok = 0;
   s->element = element;
@@ -91,14 +124,20 @@ void BeginPreview(PreviewSwap* s, OpenedLibElem* element, int width, int height)
     return;
   }
   s->ok = 1;
-  SwapModelContext(&element->context);
-  // an element that lists none of its faces for drawing (a drawing read into memory) lists
-  // them now, as an element read from a library does
-  if (!DepthListHead) RecurPolyAll(element->root, ListForDrawing, 0);
   ViewWidth = Disp.width;
   ViewHeight = Disp.height;
   LastSelPoly = nullptr;
   LastSelPlane = nullptr;
+  if (!element) {
+    SetViewTransform(&CurView, 0, 0, Disp.width, Disp.height);
+    FitToSelection();
+    SetViewTransform(&CurView, 0, 0, Disp.width, Disp.height);
+    return;
+  }
+  SwapModelContext(&element->context);
+  // an element that lists none of its faces for drawing (a drawing read into memory) lists
+  // them now, as an element read from a library does
+  if (!DepthListHead) RecurPolyAll(element->root, ListForDrawing, 0);
   ViewRecord stored;
   if (StoredView(&stored)) {
     CurView = stored;
@@ -119,7 +158,7 @@ void BeginPreview(PreviewSwap* s, OpenedLibElem* element, int width, int height)
 
 void EndPreview(PreviewSwap* s) {
   if (!s->ok) return;
-  SwapModelContext(&s->element->context);
+  if (s->element) SwapModelContext(&s->element->context);
   FreeDispBuffers();
   RestoreDispState(&s->disp);
   CurView = s->view;
@@ -148,8 +187,28 @@ void SetPreviewMode(int mode) {
 
 bool HiddenLinesDrawn() { return Disp.depthBuffer && !Disp.shaded && Disp.hidden; }
 
+int DrawSelectedNodePoly(Node* node) {
+  DrawPolyItem(static_cast<POLY*>(node));
+  return 0;
+}
+
+// What the preview shows: the element's drawing list, or the model's selection (its polygons
+// and the polygons of its library objects).
+void DrawPreviewPolygons(bool selection) {
+  if (!selection) {
+    DrawDepthList();
+    return;
+  }
+  for (LINK* c = SelPolyHead; c; c = c->next)
+    if (c->item) DrawPolyItem(static_cast<POLY*>(c->item));
+  for (LINK* c = SelNodeHead; c; c = c->next)
+    if (c->item) RecurPolyAll(static_cast<Node*>(c->item), DrawSelectedNodePoly, 0);
+}
+
+// The element (or, without one, the model's selection) drawn in the display mode.
 int PaintPreview(HWND window, OpenedLibElem* element, int mode) {
-  if (!window || !element || !element->root || !DispCfg.initialised) return 0;
+  if (!window || (element && !element->root) || !DispCfg.initialised) return 0;
+  if (!element && !SelPolyHead && !SelNodeHead) return 0;
   RECT client;
   if (!GetClientRect(window, &client) || client.right < 2 || client.bottom < 2) return 0;
   PreviewSwap s;
@@ -162,12 +221,12 @@ int PaintPreview(HWND window, OpenedLibElem* element, int mode) {
     Disp.clp = Disp.view;
     DispCfg.depthStale = 0;
     ClearBuffer(BgIndex);
-    if (Disp.shaded && !Disp.depthBuffer) ReorderDepthList();
+    if (element && Disp.shaded && !Disp.depthBuffer) ReorderDepthList();
     if (HiddenLinesDrawn())
       BeginHiddenLines();
     else
       BeginShadedLines();
-    DrawDepthList();
+    DrawPreviewPolygons(element == nullptr);
     if (HiddenLinesDrawn())
       EndHiddenLines();
     else

@@ -7,7 +7,7 @@
 // shade and one on the painted face takes its shade again, and U takes the painting back;
 // Escape while the table is being turned closes the dialog. Afterwards the main view's record
 // and transform, the display state, the live model and the mouse capture are the ones from
-// before. Save... gives the saved entry the turned view; a drawing that is the current element
+// before. Save Library Object shows the model's selection. Save... gives the saved entry the turned view; a drawing that is the current element
 // is listed first until another element is chosen.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/dialog_typing.h"
@@ -223,6 +223,17 @@ DWORD WINAPI WorkInThePreview(LPVOID) {
   return 0;
 }
 
+// The preview of Save Library Object: the model's selection drawn; Escape.
+DWORD WINAPI LookAtTheSelection(LPVOID) {
+  HWND dialog = e2e::WaitForTheDialog();
+  if (!dialog) return 0;
+  Sleep(400);
+  HWND preview = GetLibPreviewWindow();
+  Lines.push_back("selection drawn " + std::to_string(preview && Picture(preview).Drawn() > 200));
+  PressKey(VK_ESCAPE, false);
+  return 0;
+}
+
 // The globals the preview borrows, as bytes.
 std::string Globals() {
   std::string s;
@@ -258,6 +269,23 @@ void DrivePreview() {
   for (const std::string& l : Lines) ChildReport(l);
   ChildReport("globals kept " + std::to_string(Globals() == before) + " preview gone " +
               std::to_string(GetLibPreviewWindow() == nullptr));
+  // a table placed, everything selected and Save Library Object chosen: the selection is shown
+  Lines.clear();
+  e2e::RealClickModelPoint(Vec3{0, 0, 0});
+  e2e::SettleInput();
+  e2e::RealClickModelPoint(Vec3{1, 0, 0});
+  e2e::SettleInput();
+  ChildReport("placed " + std::to_string(e2e::ElementsOfKind(kKindObjct).elements.size()));
+  const int kMenuSelectAll = 184, kMenuSaveLibraryObject = 111;
+  e2e::Command(kMenuSelectAll);
+  working = CreateThread(nullptr, 0, LookAtTheSelection, nullptr, 0, nullptr);
+  e2e::Command(kMenuSaveLibraryObject);
+  if (working) {
+    WaitForSingleObject(working, 30000);
+    CloseHandle(working);
+  }
+  e2e::SettleInput();
+  for (const std::string& l : Lines) ChildReport(l);
   e2e::ReportChecksAndClose();
 }
 
@@ -458,6 +486,8 @@ TEST(ElementPreview, TheTableIsDrawnAndPaintedAndPickedInThePreview) {
       << run.report;
   EXPECT_EQ("globals kept 1 preview gone 1", e2e::ReportLine(run.report, "globals kept"))
       << run.report;
+  EXPECT_EQ("placed 1", e2e::ReportLine(run.report, "placed ")) << run.report;
+  EXPECT_EQ("selection drawn 1", e2e::ReportLine(run.report, "selection drawn")) << run.report;
   EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
   EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
 }
