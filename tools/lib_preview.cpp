@@ -21,6 +21,7 @@
 #include "objects/library_file.h"
 #include "objects/objects.h"
 #include "shell/view_service.h"
+#include "tools/scene_tools.h"
 
 namespace {
 
@@ -231,6 +232,10 @@ int PaintPreview(HWND window, OpenedLibElem* element, int mode) {
       EndHiddenLines();
     else
       EndShadedLines();
+    // the element's lights, or the selected ones of the model, in the constructor colour
+    int drawMode = SetDrawMode(kModeNormal);
+    DrawLights(element ? 1 : 0);
+    SetDrawMode(drawMode);
     if (!DispCfg.useExtraZBuffer) DispCfg.depthStale = 1;
     Disp.clp = Disp.view;
     FlushBuffer();

@@ -1,7 +1,7 @@
 // The element preview of the Select Library Element dialog in the running program. The sample
 // table chosen, Load Library Object shows it drawn in the preview (shaded, and with fewer
 // pixels in wire-frame); the element before it in the list is shown at once, and the table
-// again; a drag in the preview and an arrow key turn the table; in the colour mode a shade cell
+// again; a lamp shows its light; a drag in the preview and an arrow key turn the table; in the colour mode a shade cell
 // is chosen and a left click on the table in the preview paints the face there in that shade
 // (one change recorded, the pixels change), a right click on empty space clears the chosen
 // shade and one on the painted face takes its shade again, and U takes the painting back;
@@ -104,6 +104,14 @@ void ClickPreview(HWND preview, POINT at, bool right) {
   Sleep(400);
 }
 
+// The text of the row chosen in the dialog's element list.
+std::string Selected(HWND dialog) {
+  const int kList = 12;
+  std::vector<std::string> rows = e2e::ListRows(dialog, kList);
+  int at = (int)SendDlgItemMessageA(dialog, kList, LB_GETCURSEL, 0, 0);
+  return at >= 0 && at < (int)rows.size() ? rows[(size_t)at] : "";
+}
+
 // One mouse event through the system's input at a point of the preview.
 void SendMouse(HWND preview, POINT at, DWORD flags) {
   int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
@@ -177,6 +185,24 @@ DWORD WINAPI WorkInThePreview(LPVOID) {
   PressKey(VK_DOWN, false);
   Lines.push_back("another element shown " + std::to_string(otherShown) + " table again " +
                   std::to_string(Picture(preview).pixels == table.pixels));
+  // the lamp chosen in the list shows its light in the constructor colour; the table has none
+  uint32_t constr = 0;
+  {
+    COLORREF c = (COLORREF)PaletteEntryRGB(ConstrIndex);
+    constr = ((uint32_t)GetRValue(c) << 16) | ((uint32_t)GetGValue(c) << 8) | GetBValue(c);
+  }
+  auto lightPixels = [&](const PreviewPicture& p) {
+    int n = 0;
+    for (uint32_t c : p.pixels) n += c == constr;
+    return n;
+  };
+  int tableLight = lightPixels(table);
+  PressKey(VK_DOWN, false);  // the lamp follows the table in the list
+  bool lampChosen = Selected(dialog) == "table lamp";
+  int lampLight = lightPixels(Picture(preview));
+  PressKey(VK_UP, false);
+  Lines.push_back("lamp light " + std::to_string(lampChosen && lampLight > 4 && tableLight == 0) +
+                  " table again " + std::to_string(Picture(preview).pixels == table.pixels));
   // a drag turns the table, and so does an arrow key; the entry keeps the view
   bool stored = EntryViewStored();
   DragInPreview(preview, POINT{table.w / 2, table.h / 2}, POINT{table.w / 2 + 40, table.h / 2});
@@ -472,6 +498,7 @@ TEST(ElementPreview, TheTableIsDrawnAndPaintedAndPickedInThePreview) {
   EXPECT_EQ("another element shown 1 table again 1",
             e2e::ReportLine(run.report, "another element"))
       << run.report;
+  EXPECT_EQ("lamp light 1 table again 1", e2e::ReportLine(run.report, "lamp light")) << run.report;
   EXPECT_EQ("turned by the drag 1 by the key 1 view kept 1",
             e2e::ReportLine(run.report, "turned by"))
       << run.report;
