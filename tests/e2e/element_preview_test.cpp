@@ -488,6 +488,12 @@ CHILD_SCENARIO(WorkInTheElementPreview) {
   e2e::StartDriven(DrivePreview, e2e::WriteProgramIni(e2e::FolderOfRun()));
 }
 
+// The run ended by itself, the model check found nothing and no box opened at all.
+void ExpectNoBox(const ChildResult& run) {
+  EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
+  EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
+}
+
 TEST(ElementPreview, TheTableIsDrawnAndPaintedAndPickedInThePreview) {
   ScratchFolder folder;
   ChildResult run = e2e::RunChildIn(folder, "WorkInTheElementPreview");
@@ -515,8 +521,7 @@ TEST(ElementPreview, TheTableIsDrawnAndPaintedAndPickedInThePreview) {
       << run.report;
   EXPECT_EQ("placed 1", e2e::ReportLine(run.report, "placed ")) << run.report;
   EXPECT_EQ("selection drawn 1", e2e::ReportLine(run.report, "selection drawn")) << run.report;
-  EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
-  EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
+  ExpectNoBox(run);
 }
 
 }  // namespace
@@ -534,8 +539,7 @@ TEST(ElementPreview, SaveKeepsTheViewOfTheShownEntryAndEscapeKeepsTheElementShow
   EXPECT_EQ("taken back same element 1", e2e::ReportLine(run.report, "taken back"));
   EXPECT_EQ("the new entry has the turned view 1", e2e::ReportLine(run.report, "the new entry"))
       << run.report;
-  EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
-  EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
+  ExpectNoBox(run);
 }
 
 }  // namespace
@@ -555,8 +559,7 @@ TEST(ElementPreview, ADrawingThatIsTheCurrentElementIsListedFirstUntilAnotherIsC
   EXPECT_EQ("moved first armchair chosen 0 file shown 0 library shown 1 delete 1",
             e2e::ReportLine(run.report, "moved first"))
       << run.report;
-  EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
-  EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
+  ExpectNoBox(run);
 }
 
 }  // namespace
