@@ -4,7 +4,8 @@
 // again; a lamp shows its light; a drag in the preview and an arrow key turn the table; in the colour mode a shade cell
 // is chosen and a left click on the table in the preview paints the face there in that shade
 // (one change recorded, the pixels change), a right click on empty space clears the chosen
-// shade and one on the painted face takes its shade again, and U takes the painting back;
+// shade and one on the painted face takes its shade again, and U takes the painting back; in
+// wire-frame a wire cell and a click paint the face's lines;
 // Escape while the table is being turned closes the dialog. Afterwards the main view's record
 // and transform, the display state, the live model and the mouse capture are the ones from
 // before. Save Library Object shows the model's selection. Save... gives the saved entry the turned view; a drawing that is the current element
@@ -45,6 +46,23 @@ std::vector<std::string> Lines;
 int ChangeCount() {
   OpenedLibElem* e = GetCurLibElem();
   return e && e->root && e->root->params ? e->root->params->changeCount : -1;
+}
+
+std::vector<int> ElementWires() {
+  std::vector<int> v;
+  OpenedLibElem* e = GetCurLibElem();
+  if (e && e->root)
+    ForEachInstPoly(e->root, [](POLY* p, int, void* data) {
+      static_cast<std::vector<int>*>(data)->push_back(p->wire);
+      return 0;
+    }, &v);
+  return v;
+}
+
+int ChosenWire() {
+  int shade = -1, wire = -1;
+  if (LibDialogCells.chosen) LibDialogCells.chosen(&shade, &wire);
+  return wire;
 }
 
 int ChosenShade() {
@@ -235,6 +253,22 @@ DWORD WINAPI WorkInThePreview(LPVOID) {
   PressKey('U', false);
   Lines.push_back("undone " + std::to_string(ElementShades() == before));
   ClickControl(dialog, kEndColours);
+  // in wire-frame the colour mode paints lines: a wire cell, then the same face
+  ClickControl(dialog, kWireFrame);
+  ClickControl(dialog, kSetColours);
+  std::vector<int> wiresBefore = ElementWires();
+  int newWire = -1;
+  for (int w = 1; w < 64 && newWire < 0; ++w)
+    if (Count(wiresBefore, w) == 0 && WireTable && w < WireCount && (WireTable[w].flags & kColorUsed))
+      newWire = w;
+  if (newWire >= 0) ClickControl(dialog, 4608 + newWire);
+  ClickPreview(preview, face, false);
+  Lines.push_back("wire painted " + std::to_string(Count(ElementWires(), newWire) - Count(wiresBefore, newWire)) +
+                  " chosen " + std::to_string(ChosenWire() == newWire && newWire >= 0));
+  ClickPreview(preview, POINT{3, 3}, true);
+  Lines.push_back("wire taken from empty space " + std::to_string(ChosenWire()));
+  ClickControl(dialog, kEndColours);
+  ClickControl(dialog, kShaded);
   // Escape while the element is being turned (the button held, the mouse captured) closes the
   // dialog; what the preview borrowed comes back all the same (checked after the dialog)
   SendMouse(preview, POINT{p.w / 2, p.h / 2}, MOUSEEVENTF_MOVE);
@@ -514,6 +548,8 @@ TEST(ElementPreview, TheTableIsDrawnAndPaintedAndPickedInThePreview) {
   EXPECT_EQ("taken from empty space -1", e2e::ReportLine(run.report, "taken from empty"));
   EXPECT_EQ("taken from the face 1", e2e::ReportLine(run.report, "taken from the face"));
   EXPECT_EQ("undone 1", e2e::ReportLine(run.report, "undone "));
+  EXPECT_EQ("wire painted 1 chosen 1", e2e::ReportLine(run.report, "wire painted")) << run.report;
+  EXPECT_EQ("wire taken from empty space -1", e2e::ReportLine(run.report, "wire taken"));
   EXPECT_EQ("escape while turning: captured 1 closed 1",
             e2e::ReportLine(run.report, "escape while turning"))
       << run.report;
