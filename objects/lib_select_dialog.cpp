@@ -475,7 +475,7 @@ static bool OnColourCell(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
   return true;
 }
 
-// ---- the preview ----------------------------------------------------------------------------------
+// ---- the preview --------------------------------------------------------------------------------
 
 // The frame around the preview window: its border of 2 pixels in the menu colour (all of it
 // while there is no preview window).

@@ -298,8 +298,8 @@ struct LibDialogCellHookTable {
 extern LibDialogCellHookTable LibDialogCells;
 // The painter of the element preview window, installed by the tools: answers a WM_PAINT of
 // the window with the element (null: the model's selection being saved) drawn in the display
-// mode (1), or does nothing (0): the window then shows the menu colour. The picker: the element's polygon under a pixel of the window,
-// null for none.
+// mode (1), or does nothing (0): the window then shows the menu colour. The picker: the
+// element's polygon under a pixel of the window, null for none.
 typedef int (*LibPreviewPaintProc)(HWND window, OpenedLibElem* element, int mode);
 extern LibPreviewPaintProc LibPreviewPaint;
 typedef POLY* (*LibPreviewPickProc)(HWND window, OpenedLibElem* element, int x, int y);

@@ -99,7 +99,8 @@ void BeginPreview(PreviewSwap* s, OpenedLibElem* element, int width, int height)
   s->element = element;
   // a bitmap that cannot be had ends here, before anything is borrowed: the display's own
   // report of it would open a box while the main view's state is lent out
-  DrawBitmap* probe = CreateDrawBitmap(width + 2, height + 2, 8, DispCfg.paletteSize, Disp.colourUse);
+  DrawBitmap* probe =
+      CreateDrawBitmap(width + 2, height + 2, 8, DispCfg.paletteSize, Disp.colourUse);
   if (!probe) return;
   Free(probe);
   SaveDispState(&s->disp);

@@ -12,17 +12,21 @@
 
 namespace e2e {
 
-// The shade of every polygon of the current element, in walk order.
-inline std::vector<int> ElementShades() {
+// The shade (or wire) colour of every polygon of the current element, in walk order.
+inline std::vector<int> ElementColours(bool wires) {
   std::vector<int> v;
   OpenedLibElem* e = GetCurLibElem();
   if (e && e->root)
-    ForEachInstPoly(e->root, [](POLY* p, int, void* data) {
+    ForEachInstPoly(e->root, wires ? [](POLY* p, int, void* data) {
+      static_cast<std::vector<int>*>(data)->push_back(p->wire);
+      return 0;
+    } : [](POLY* p, int, void* data) {
       static_cast<std::vector<int>*>(data)->push_back(p->shade);
       return 0;
     }, &v);
   return v;
 }
+inline std::vector<int> ElementShades() { return ElementColours(false); }
 
 inline int Count(const std::vector<int>& v, int shade) {
   int n = 0;

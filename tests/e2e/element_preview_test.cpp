@@ -1,15 +1,15 @@
 // The element preview of the Select Library Element dialog in the running program. The sample
 // table chosen, Load Library Object shows it drawn in the preview (shaded, and with fewer
 // pixels in wire-frame); the element before it in the list is shown at once, and the table
-// again; a lamp shows its light; a drag in the preview and an arrow key turn the table; in the colour mode a shade cell
-// is chosen and a left click on the table in the preview paints the face there in that shade
-// (one change recorded, the pixels change), a right click on empty space clears the chosen
-// shade and one on the painted face takes its shade again, and U takes the painting back; in
-// wire-frame a wire cell and a click paint the face's lines;
-// Escape while the table is being turned closes the dialog. Afterwards the main view's record
-// and transform, the display state, the live model and the mouse capture are the ones from
-// before. Save Library Object shows the model's selection. Save... gives the saved entry the turned view; a drawing that is the current element
-// is listed first until another element is chosen.
+// again; a lamp shows its light; a drag in the preview and an arrow key turn the table; in the
+// colour mode a shade cell is chosen and a left click on the table in the preview paints the
+// face there in that shade (one change recorded, the pixels change), a right click on empty
+// space clears the chosen shade and one on the painted face takes its shade again, and U takes
+// the painting back; in wire-frame a wire cell and a click paint the face's lines; Escape while
+// the table is being turned closes the dialog. Afterwards the main view's record and transform,
+// the display state, the live model and the mouse capture are the ones from before. Save
+// Library Object shows the model's selection. Save... gives the saved entry the turned view; a
+// drawing that is the current element is listed first until another element is chosen.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/dialog_typing.h"
 #include "tests/e2e/closing_report.h"
@@ -46,17 +46,6 @@ std::vector<std::string> Lines;
 int ChangeCount() {
   OpenedLibElem* e = GetCurLibElem();
   return e && e->root && e->root->params ? e->root->params->changeCount : -1;
-}
-
-std::vector<int> ElementWires() {
-  std::vector<int> v;
-  OpenedLibElem* e = GetCurLibElem();
-  if (e && e->root)
-    ForEachInstPoly(e->root, [](POLY* p, int, void* data) {
-      static_cast<std::vector<int>*>(data)->push_back(p->wire);
-      return 0;
-    }, &v);
-  return v;
 }
 
 int ChosenWire() {
@@ -172,7 +161,8 @@ bool EntryViewStored() {
 
 int ShadeOnFirstPageNotIn(const std::vector<int>& shades) {
   for (int s = 0; s < 12; ++s)
-    if (Count(shades, s) == 0 && ShadeTable && s < ShadeEntries && (ShadeTable[s].flags & kColorUsed))
+    if (Count(shades, s) == 0 && ShadeTable && s < ShadeEntries &&
+        (ShadeTable[s].flags & kColorUsed))
       return s;
   return -1;
 }
@@ -256,15 +246,17 @@ DWORD WINAPI WorkInThePreview(LPVOID) {
   // in wire-frame the colour mode paints lines: a wire cell, then the same face
   ClickControl(dialog, kWireFrame);
   ClickControl(dialog, kSetColours);
-  std::vector<int> wiresBefore = ElementWires();
+  std::vector<int> wiresBefore = e2e::ElementColours(true);
   int newWire = -1;
   for (int w = 1; w < 64 && newWire < 0; ++w)
-    if (Count(wiresBefore, w) == 0 && WireTable && w < WireCount && (WireTable[w].flags & kColorUsed))
+    if (Count(wiresBefore, w) == 0 && WireTable && w < WireCount &&
+        (WireTable[w].flags & kColorUsed))
       newWire = w;
   if (newWire >= 0) ClickControl(dialog, 4608 + newWire);
   ClickPreview(preview, face, false);
-  Lines.push_back("wire painted " + std::to_string(Count(ElementWires(), newWire) - Count(wiresBefore, newWire)) +
-                  " chosen " + std::to_string(ChosenWire() == newWire && newWire >= 0));
+  int wirePainted = Count(e2e::ElementColours(true), newWire) - Count(wiresBefore, newWire);
+  Lines.push_back("wire painted " + std::to_string(wirePainted) + " chosen " +
+                  std::to_string(ChosenWire() == newWire && newWire >= 0));
   ClickPreview(preview, POINT{3, 3}, true);
   Lines.push_back("wire taken from empty space " + std::to_string(ChosenWire()));
   ClickControl(dialog, kEndColours);
@@ -349,7 +341,7 @@ void DrivePreview() {
   e2e::ReportChecksAndClose();
 }
 
-// ---- Save... of the shown element ----------------------------------------------------------------
+// ---- Save... of the shown element -----------------------------------------------------------
 
 struct SaveRun {
   std::vector<std::string> lines;
@@ -443,7 +435,8 @@ void DriveSaveFromThePreview() {
   for (LibEntry* e = CurLibrary ? CurLibrary->entries : nullptr; e; e = e->next)
     if (e->head.status == 1 && lstrcmpiA(e->head.name, "turned table") == 0) entry = e;
   ChildReport("the new entry has the turned view " +
-              std::to_string(entry && memcmp(entry->head.view, Saving.view, sizeof Saving.view) == 0));
+              std::to_string(entry &&
+                             memcmp(entry->head.view, Saving.view, sizeof Saving.view) == 0));
   e2e::ReportChecksAndClose();
 }
 
@@ -466,12 +459,14 @@ DWORD WINAPI LookAtTheDrawingItem(LPVOID param) {
         std::string(name) + " first " + (rows.empty() ? "none" : rows[0]) + " chosen " +
         std::to_string(at) + " file shown " +
         std::to_string(IsWindowVisible(GetDlgItem(dialog, kFileName)) && *file == shown) +
-        " library shown " + std::to_string(IsWindowVisible(GetDlgItem(dialog, kLibraryLabel)) != 0) +
+        " library shown " +
+        std::to_string(IsWindowVisible(GetDlgItem(dialog, kLibraryLabel)) != 0) +
         " delete " + std::to_string(IsWindowEnabled(GetDlgItem(dialog, kDelete)) != 0));
   };
   state("opened");
   HWND preview = GetLibPreviewWindow();
-  DrawingLines.push_back("drawing drawn " + std::to_string(preview && Picture(preview).Drawn() > 100));
+  DrawingLines.push_back("drawing drawn " +
+                         std::to_string(preview && Picture(preview).Drawn() > 100));
   PressKey(VK_DOWN, false);
   state("moved");
   PressKey(VK_ESCAPE, false);

@@ -124,10 +124,12 @@ TEST_F(LibraryFileTest, AnElementIsLookedUpWithItsGroupFlagsAndOriginAndTheCurre
   EXPECT_EQ(1, LookupLibElement(nullptr, nullptr, nullptr, nullptr, nullptr));
 }
 
-// ---- the view of a new entry ----------------------------------------------------------------------
+// ---- the view of a new entry ------------------------------------------------------------------
 
 uint8_t ViewByteFromHook = 0;
-void FillViewBytes(uint8_t out[kLibEntryViewBytes]) { memset(out, ViewByteFromHook, kLibEntryViewBytes); }
+void FillViewBytes(uint8_t out[kLibEntryViewBytes]) {
+  memset(out, ViewByteFromHook, kLibEntryViewBytes);
+}
 
 // A new element entry keeps the view its writer is given, else the current view the hook gives,
 // else none; the file holds what the entry in memory holds.
