@@ -1,9 +1,11 @@
 // The Select Library Element dialog: the user picks the element to place from the library
 // shown, switches groups, kinds and libraries, asks to delete an element or a group, types the
 // name of an element to save (save variant), and recolours the element in the colour mode,
-// where the colour cells take the place of the element list. Owns the chooser's state: the
-// library listing it shows, the display mode, the save-textures switch, the group filter, the
-// colour mode and the names typed in the save variant.
+// where the colour cells take the place of the element list; the preview window shows the
+// element (the tools draw it), turns it and takes the clicks that paint and pick colours.
+// Owns the chooser's state: the library listing it shows, the display mode, the save-textures
+// switch, the group filter, the colour mode, the names typed in the save variant and the
+// preview window.
 #include "objects/objects.h"
 
 #include <commdlg.h>
