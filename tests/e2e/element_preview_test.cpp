@@ -7,9 +7,10 @@
 // space clears the chosen shade and one on the painted face takes its shade again, and U takes
 // the painting back; in wire-frame a wire cell and a click paint the face's lines; Escape while
 // the table is being turned closes the dialog. Afterwards the main view's record and transform,
-// the display state, the live model and the mouse capture are the ones from before. Save
-// Library Object shows the model's selection. Save... gives the saved entry the turned view; a
-// drawing that is the current element is listed first until another element is chosen.
+// the display state, the live model, the snap state and the mouse capture are the ones from
+// before. Save Library Object shows the model's selection. Save... gives the saved entry the
+// turned view; a drawing that is the current element is listed first until another element
+// is chosen.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/dialog_typing.h"
 #include "tests/e2e/closing_report.h"
@@ -33,6 +34,7 @@
 #include "objects/library_file.h"
 #include "objects/objects.h"
 #include "shell/file_dialog_service.h"
+#include "shell/gravity_service.h"
 
 namespace {
 
@@ -303,6 +305,13 @@ std::string Globals() {
   add(&ModelBoxValid, sizeof ModelBoxValid);
   add(&ViewWidth, sizeof ViewWidth);
   add(&ViewHeight, sizeof ViewHeight);
+  // the snap state
+  add(&GravityHit, sizeof GravityHit);
+  add(&GravityHitNode, sizeof GravityHitNode);
+  add(&GravityHitOwner, sizeof GravityHitOwner);
+  add(&GravityEnabled, sizeof GravityEnabled);
+  add(&LastSelPoly, sizeof LastSelPoly);
+  add(&LastSelPlane, sizeof LastSelPlane);
   return s;
 }
 
