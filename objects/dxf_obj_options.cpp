@@ -76,11 +76,17 @@ void DxfUnitText(int index, char* buffer, int size) {
   if (text) Free(text);
 }
 
+// The file of the drawing read last, shown while the drawing is the current element.
+static char DrawingFile[MAX_PATH];
+
 void PutDxfObjParams(const DxfObjParams* params) {
   if (!params) return;
   Copies = *params;
   Copies.unit = (uint8_t)LimitUnit(params->unit);
+  if (params->fileName) lstrcpynA(DrawingFile, params->fileName, sizeof DrawingFile);
 }
+
+const char* GetDrawingFileName() { return DrawingFile; }
 
 // The export variant of the run that filled the copies last (the scale's direction).
 static int CopiesForExport = 0;

@@ -1,9 +1,11 @@
 // The Select Library Element dialog: the user picks the element to place from the library
 // shown, switches groups, kinds and libraries, asks to delete an element or a group, types the
 // name of an element to save (save variant), and recolours the element in the colour mode,
-// where the colour cells take the place of the element list. Owns the chooser's state: the
-// library listing it shows, the display mode, the save-textures switch, the group filter, the
-// colour mode and the names typed in the save variant.
+// where the colour cells take the place of the element list; the preview window shows the
+// element (the tools draw it), turns it and takes the clicks that paint and pick colours.
+// Owns the chooser's state: the library listing it shows, the display mode, the save-textures
+// switch, the group filter, the colour mode, the names typed in the save variant and the
+// preview window.
 #include "objects/objects.h"
 
 #include <commdlg.h>
@@ -28,8 +30,12 @@
 
 LibDialogCellHookTable LibDialogCells = {};
 LibPreviewPaintProc LibPreviewPaint = nullptr;
+LibPreviewPickProc LibPreviewPick = nullptr;
+LibPreviewTurnProc LibPreviewTurn = nullptr;
 
 // Control ids of the dialog template.
+const int kIdLibLabel = 28, kIdFileLabel = 46, kIdFileName = 31;
+const char kDrawingItem[] = "DXF/DWG OBJECT";
 const int kIdOk = 1, kIdCancel = 2, kIdHelp = 9, kIdLibName = 10, kIdGroups = 11,
           kIdList = 12, kIdNameEdit = 13, kIdPreview = 14, kIdDelete = 16, kIdSave = 17,
           kIdSetLibrary = 18, kIdSetColors = 19, kIdEndColors = 20, kIdWireFrame = 21,
@@ -85,8 +91,18 @@ struct SaveFromDialogState {
   int32_t groupFilter;
   int groupPosition;
   RECT listPlace;            // the element list's place in the select layout
+  // what was current when it began: the element (not current while the save runs), its entry
+  // and library, and the view stored with the entry, which the saved entry takes
+  OpenedLibElem* shown;
+  LibEntry* entry;
+  OpenLib* openLibrary;
+  uint8_t view[kLibEntryViewBytes];
 };
 static SaveFromDialogState SaveFrom = {};
+// Set while the list shows the drawing that is the current element as its first item: list
+// positions are then one ahead of the listed entries.
+static int DrawingItem = 0;
+static int SaveFromDrawing = 0;  // the Save... sub-mode saves that drawing
 
 // ---- the listing --------------------------------------------------------------------------------
 
@@ -174,6 +190,7 @@ static int ReadListing(const char* path) {
 }
 
 static LibEntry* ListedElement(int position) {
+  position -= DrawingItem;
   return position >= 0 && position < (int)Listing.elements.size()
              ? Listing.elements[(size_t)position]
              : nullptr;
@@ -229,6 +246,7 @@ int ChooseLibraryFile(HWND owner, int save) {
 static bool DrawingVariant() { return (RunFlags & kLibDlgDxf) != 0; }
 static bool ExportVariant() { return (RunFlags & kLibDlgDxfExport) == kLibDlgDxfExport; }
 static bool SaveVariant() { return (RunFlags & kLibDlgDxfExport) == kLibDlgSave; }
+static bool PreviewFollowsList() { return !SaveVariant() && !DrawingVariant() && LibPreviewPaint; }
 static int ColourMode() { return RunFlags & (kLibDlgShadeMode | kLibDlgWireMode); }
 
 static void FillElementList(HWND dialog) {
@@ -236,8 +254,45 @@ static void FillElementList(HWND dialog) {
   HWND list = GetDlgItem(dialog, kIdList);
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
   for (LibEntry* e : Listing.elements) SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)e->head.name);
+  if (DrawingItem) {
+    SendMessageA(list, LB_INSERTSTRING, 0, (LPARAM)kDrawingItem);
+    SendMessageA(list, LB_SETCURSEL, 0, 0);
+    return;
+  }
   int at = PositionOf(LibSelection.element);
   SendMessageA(list, LB_SETCURSEL, (WPARAM)(at >= 0 ? at : 0), 0);
+}
+
+static bool CurrentIsDrawing() {
+  OpenedLibElem* element = GetCurLibElem();
+  return element && element->root && (element->root->flags & kElemFromDrawing);
+}
+
+// The drawing item shown first in the list (the drawing's file named in place of the library,
+// Delete disabled) or taken away (the list selection moves up by one).
+static void ShowDrawingItem(HWND dialog, bool on) {
+  if (on == (DrawingItem != 0)) return;
+  HWND list = GetDlgItem(dialog, kIdList);
+  int at = (int)SendMessageA(list, LB_GETCURSEL, 0, 0);
+  DrawingItem = on ? 1 : 0;
+  if (on) {
+    SendMessageA(list, LB_INSERTSTRING, 0, (LPARAM)kDrawingItem);
+    SendMessageA(list, LB_SETCURSEL, 0, 0);
+    KX_CHECK(SetDlgItemTextA(dialog, kIdFileName, GetDrawingFileName()));
+  } else {
+    SendMessageA(list, LB_DELETESTRING, 0, 0);
+    SendMessageA(list, LB_SETCURSEL, (WPARAM)(at > 0 ? at - 1 : 0), 0);
+  }
+  ShowDialogItem(dialog, kIdLibLabel, !on);
+  ShowDialogItem(dialog, kIdLibName, !on);
+  ShowDialogItem(dialog, kIdFileLabel, on);
+  ShowDialogItem(dialog, kIdFileName, on);
+  EnableDialogItem(dialog, kIdDelete, !on);
+}
+
+// The drawing item is the one chosen in the list.
+static bool DrawingChosen(HWND dialog) {
+  return DrawingItem && SendDlgItemMessageA(dialog, kIdList, LB_GETCURSEL, 0, 0) == 0;
 }
 
 static void FillGroupCombo(HWND dialog) {
@@ -275,10 +330,22 @@ static int SelectChosenEntry() {
   return CurLibEntry && SelectLibEntry(CurLibEntry);
 }
 
+static HWND PreviewWindow = nullptr;   // the preview in frame 14, while the dialog runs
+static int PreviewPointerIn = 0;        // the pointer is over the preview (leave tracked)
+static int PreviewTurning = 0;          // the left button turns the element
+static POINT PreviewLast = {0, 0};      // the pointer's last place while it turns
+// Degrees the element turns by per pixel of a drag and per arrow key.
+const double kTurnPerPixel = 0.5, kTurnPerKey = 15.0;
+static const char kPreviewClass[] = "kxObjWndClass";
+
 static void RepaintPreview(HWND dialog) {
   HWND frame = GetDlgItem(dialog, kIdPreview);
   KX_CHECK(InvalidateRect(frame, nullptr, FALSE));
   KX_CHECK(UpdateWindow(frame));
+  if (PreviewWindow) {
+    KX_CHECK(InvalidateRect(PreviewWindow, nullptr, FALSE));
+    KX_CHECK(UpdateWindow(PreviewWindow));
+  }
 }
 
 // ---- the layout of the modes ------------------------------------------------------------------
@@ -410,17 +477,199 @@ static bool OnColourCell(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
   return true;
 }
 
-// ---- the preview frame --------------------------------------------------------------------------
+// ---- the preview --------------------------------------------------------------------------------
 
-// Without an element to show (or with an empty list) the frame takes the menu colour; an element
-// is drawn by the preview painter that the display installs.
-static void PaintPreview(const DRAWITEMSTRUCT* d) {
-  OpenedLibElem* element = GetCurLibElem();
-  bool shown = element && (SaveVariant() || DrawingVariant() || !Listing.elements.empty());
-  if (shown && LibPreviewPaint && LibPreviewPaint(d->hDC, &d->rcItem, element, DisplayMode)) return;
+// The frame around the preview window: its border of 2 pixels in the menu colour (all of it
+// while there is no preview window).
+static void PaintPreviewFrame(const DRAWITEMSTRUCT* d) {
   HBRUSH menu = GetSysColorBrush(COLOR_MENU);
-  KX_CHECK(FillRect(d->hDC, &d->rcItem, menu));
+  RECT r = d->rcItem;
+  if (PreviewWindow)
+    ExcludeClipRect(d->hDC, r.left + 2, r.top + 2, r.right - 2, r.bottom - 2);
+  KX_CHECK(FillRect(d->hDC, &r, menu));
 }
+
+// The element shown in the preview; null without one, or in the select variant with an empty
+// list.
+static OpenedLibElem* ShownElement() {
+  OpenedLibElem* element = SaveFrom.on ? SaveFrom.shown : GetCurLibElem();
+  bool shown = element && (SaveVariant() || DrawingVariant() || DrawingItem ||
+                           !Listing.elements.empty());
+  return shown ? element : nullptr;
+}
+
+static void PaintPreviewWindow(HWND window) {
+  OpenedLibElem* element = ShownElement();
+  // saving the model's selection (no element shown): the selection is drawn
+  bool selection = !element && SaveVariant() && !SaveFrom.on;
+  if ((element || selection) && LibPreviewPaint && LibPreviewPaint(window, element, DisplayMode))
+    return;
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  if (!dc) return;
+  RECT r;
+  if (GetClientRect(window, &r)) KX_CHECK(FillRect(dc, &r, GetSysColorBrush(COLOR_MENU)));
+  EndPaint(window, &paint);
+}
+
+// A press in the preview in the colour mode: the left button paints the polygon under the
+// pointer in the chosen colour (in the shade mode a hole paints the polygon it lies in, and
+// constructor polygons take no shade); the right button takes the polygon's colour as the
+// choice (none over empty space).
+static void OnPreviewPress(HWND window, int x, int y, bool right) {
+  if (!ColourMode() || !ChooserDialog || !LibPreviewPick || !LibDialogCells.chosen) return;
+  OpenedLibElem* element = ShownElement();
+  if (!element) return;
+  bool shade = (RunFlags & kLibDlgShadeMode) != 0;
+  POLY* polygon = LibPreviewPick(window, element, x, y);
+  if (polygon && shade && (polygon->attr & kPolyHole)) {
+    Node* owner = GetFather(polygon);
+    if (owner && NodeKind(owner) == kKindPoly) polygon = static_cast<POLY*>(owner);
+  }
+  int chosenShade = -1, chosenWire = -1;
+  LibDialogCells.chosen(&chosenShade, &chosenWire);
+  if (right) {
+    int taken = -1;
+    if (polygon && (!shade || !(polygon->attr & kPolyCnstr)))
+      taken = shade ? polygon->shade : polygon->wire;
+    TraceToFile("Preview: colour %d taken (%s)\n", taken, shade ? "shade" : "wire");
+    if (LibDialogCells.take)
+      LibDialogCells.take(ChooserDialog, shade ? taken : chosenShade, shade ? chosenWire : taken);
+    return;
+  }
+  int colour = shade ? chosenShade : chosenWire;
+  if (!polygon || colour < 0) return;
+  if (PaintLibElemPoly(shade, polygon, colour)) {
+    TraceToFile("Preview: polygon %d painted in %d (%s)\n",
+                InstPolyPosition(element->root, polygon), colour, shade ? "shade" : "wire");
+    RepaintPreview(ChooserDialog);
+  }
+}
+
+// The info text of the colour mode follows the pointer: the mode's text over the preview, the
+// general one elsewhere.
+static void OnPreviewPointer(HWND window) {
+  if (PreviewPointerIn) return;
+  PreviewPointerIn = 1;
+  TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, window, 0};
+  KX_CHECK(TrackMouseEvent(&track));
+  if (ColourMode())
+    ShowInfoText((RunFlags & kLibDlgShadeMode) ? kInfoShadeColours : kInfoWireColours);
+}
+
+static void OnPreviewLeave() {
+  PreviewPointerIn = 0;
+  if (ColourMode()) ShowInfoText(kInfoColours);
+}
+
+static void TurnPreview(HWND window, double around, double up) {
+  OpenedLibElem* element = ShownElement();
+  if (!element || !LibPreviewTurn || !LibPreviewTurn(window, element, around, up)) return;
+  KX_CHECK(InvalidateRect(window, nullptr, FALSE));
+  KX_CHECK(UpdateWindow(window));
+}
+
+// Outside the colour mode a press starts turning the element: the preview takes the focus
+// (for the arrow keys) and the mouse until the button is released.
+static void BeginTurning(HWND window, int x, int y) {
+  SetFocus(window);
+  SetCapture(window);
+  PreviewTurning = 1;
+  PreviewLast = POINT{x, y};
+}
+
+static void OnTurningMove(HWND window, int x, int y) {
+  int dx = x - PreviewLast.x, dy = y - PreviewLast.y;
+  PreviewLast = POINT{x, y};
+  if (dx || dy) TurnPreview(window, -dx * kTurnPerPixel, dy * kTurnPerPixel);
+}
+
+static void EndTurning() {
+  if (!PreviewTurning) return;
+  PreviewTurning = 0;
+  if (GetCapture() == PreviewWindow) ReleaseCapture();
+}
+
+static bool OnPreviewKey(HWND window, WPARAM key) {
+  switch (key) {
+    case VK_LEFT: TurnPreview(window, kTurnPerKey, 0); return true;
+    case VK_RIGHT: TurnPreview(window, -kTurnPerKey, 0); return true;
+    case VK_UP: TurnPreview(window, 0, kTurnPerKey); return true;
+    case VK_DOWN: TurnPreview(window, 0, -kTurnPerKey); return true;
+  }
+  return false;
+}
+
+static LRESULT CALLBACK PreviewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  int x = (short)LOWORD(lParam), y = (short)HIWORD(lParam);
+  switch (message) {
+    case WM_PAINT: PaintPreviewWindow(window); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) != HTCLIENT) break;
+      SetCursor(ColourMode() ? GetNamedCursor("PaintCursor") : LoadCursor(nullptr, IDC_ARROW));
+      return TRUE;
+    case WM_MOUSEMOVE:
+      OnPreviewPointer(window);
+      if (PreviewTurning) OnTurningMove(window, x, y);
+      return 0;
+    case WM_MOUSELEAVE: OnPreviewLeave(); return 0;
+    case WM_LBUTTONDOWN:
+      if (ColourMode())
+        OnPreviewPress(window, x, y, false);
+      else
+        BeginTurning(window, x, y);
+      return 0;
+    case WM_RBUTTONDOWN: OnPreviewPress(window, x, y, true); return 0;
+    case WM_LBUTTONUP: EndTurning(); return 0;
+    case WM_CAPTURECHANGED: PreviewTurning = 0; return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_KEYDOWN:
+      if (OnPreviewKey(window, wParam)) return 0;
+      break;
+    case WM_DESTROY:
+      EndTurning();
+      if (window == PreviewWindow) PreviewWindow = nullptr;
+      PreviewPointerIn = 0;
+      return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The preview window in frame 14, inset by 2 pixels; made (and its class registered) when there
+// is none, then shown and painted. Without it the frame stays in the menu colour.
+void ShowPreview(HWND dialog) {
+  HWND frame = GetDlgItem(dialog, kIdPreview);
+  if (!frame) return;
+  if (!PreviewWindow) {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA wc;
+    if (!GetClassInfoA(instance, kPreviewClass, &wc)) {
+      memset(&wc, 0, sizeof wc);
+      wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+      wc.lpfnWndProc = PreviewWndProc;
+      wc.hInstance = instance;
+      wc.lpszClassName = kPreviewClass;
+      if (!KX_CHECK(RegisterClassA(&wc))) return;
+    }
+    RECT r;
+    if (!KX_CHECK(GetClientRect(frame, &r))) return;
+    PreviewWindow = KX_CHECK(CreateWindowExA(0, kPreviewClass, "", WS_CHILD | WS_VISIBLE, 2, 2,
+                                             r.right - 4, r.bottom - 4, frame, nullptr, instance,
+                                             nullptr));
+  }
+  if (PreviewWindow) ShowWindow(PreviewWindow, SW_SHOW);
+  RepaintPreview(dialog);
+}
+
+// The preview window destroyed with its class; the dialog does it before it ends.
+void ClosePreviewWindow() {
+  if (PreviewWindow) KX_CHECK(DestroyWindow(PreviewWindow));
+  PreviewWindow = nullptr;
+  UnregisterClassA(kPreviewClass, GetModuleHandleA(nullptr));
+}
+
+HWND GetLibPreviewWindow() { return PreviewWindow; }
 
 // ---- keys, help and the paging pictures of the colour mode -------------------------------------
 
@@ -499,22 +748,36 @@ static void OnInitDialog(HWND dialog) {
     ShowLibraryName(dialog);
     FillElementList(dialog);
     FillGroupCombo(dialog);
+    // a drawing that is the current element is listed first and chosen
+    if (!SaveVariant() && CurrentIsDrawing()) ShowDrawingItem(dialog, true);
     if (!SaveVariant() && !LibSelection.element[0]) TakeListed(dialog);
+    // without an element to show, the one chosen in the list becomes current
+    if (PreviewFollowsList() && !GetCurLibElem() && TakeListed(dialog)) SelectChosenEntry();
   }
   ApplyDialogLayout(dialog);
+  ShowPreview(dialog);
   ResetColorGrid(dialog);
   FocusDialogDefault(dialog);
 }
 
+// The select variant shows what is chosen in the list: the entry there becomes the current
+// entry and element, and the preview shows it. Without a preview painter (the library code on
+// its own) the list only names the choice, which OK makes current.
+
+static void ShowListedEntry(HWND dialog) {
+  if (TakeListed(dialog) && PreviewFollowsList()) SelectChosenEntry();
+  RepaintPreview(dialog);
+}
+
 static void Refresh(HWND dialog) {
+  ShowDrawingItem(dialog, false);
   GroupFilter = 0;
   GroupPosition = 0;
   LibSelection.element[0] = 0;
   ShowLibraryName(dialog);
   FillElementList(dialog);
   FillGroupCombo(dialog);
-  if (!SaveVariant()) TakeListed(dialog);
-  RepaintPreview(dialog);
+  ShowListedEntry(dialog);
 }
 
 static void OnGroupChange(HWND dialog) {
@@ -528,8 +791,7 @@ static void OnGroupChange(HWND dialog) {
   lstrcpynA(kept, LibSelection.element, sizeof kept);
   FillElementList(dialog);
   if (PositionOf(kept) < 0) LibSelection.element[0] = 0;
-  TakeListed(dialog);
-  RepaintPreview(dialog);
+  ShowListedEntry(dialog);
 }
 
 static void OnDelete(HWND dialog) {
@@ -650,18 +912,30 @@ static void ShowSaveControls(HWND dialog, bool on) {
 // Save... of the select variant: the listed element made current and shown with its name in the
 // name edit, the groups listed without "ALL" and the element's group chosen.
 static void BeginSaveFromDialog(HWND dialog) {
-  if (SaveFrom.on || !TakeListed(dialog) || !SelectChosenEntry() || !CurLibEntry ||
-      !GetCurLibElem()) {
+  // the drawing chosen in the list is saved as it is; a listed element is made current first
+  bool drawing = DrawingChosen(dialog) && CurrentIsDrawing();
+  if (SaveFrom.on || (!drawing && (!TakeListed(dialog) || !SelectChosenEntry())) ||
+      !CurLibEntry || !GetCurLibElem()) {
     WarningBox(kMsgNoElement, kMsgNoElementText);
     return;
   }
   SaveFrom.on = 1;
-  lstrcpynA(SaveFrom.element, CurLibEntry->head.name, sizeof SaveFrom.element);
+  SaveFromDrawing = drawing ? 1 : 0;
+  ShowDrawingItem(dialog, false);
+  // a drawing has no name of its own to offer
+  lstrcpynA(SaveFrom.element, drawing ? "" : CurLibEntry->head.name, sizeof SaveFrom.element);
   lstrcpynA(SaveFrom.library, LibSelection.library, sizeof SaveFrom.library);
   SaveFrom.groupFilter = GroupFilter;
   SaveFrom.groupPosition = GroupPosition;
   SaveFrom.listPlace = PlaceOf(dialog, kIdList);
-  int32_t group = CurLibEntry->head.group;
+  SaveFrom.shown = GetCurLibElem();
+  SaveFrom.entry = CurLibEntry;
+  SaveFrom.openLibrary = CurLibrary;
+  static_assert(sizeof SaveFrom.view == sizeof CurLibEntry->head.view, "a view record");
+  memcpy(SaveFrom.view, CurLibEntry->head.view, sizeof SaveFrom.view);
+  // the element is shown and saved, but is no current element while the save runs
+  CurLibElem = nullptr;
+  int32_t group = drawing ? -1 : CurLibEntry->head.group;
   RunFlags = (RunFlags & ~kLibDlgDxfExport) | kLibDlgSave;
   SetDialogTexts(kTextSave, dialog);
   ShowSaveControls(dialog, true);
@@ -682,14 +956,29 @@ static void BeginSaveFromDialog(HWND dialog) {
 
 // The shown element written under the typed names into the library shown. 1 saved.
 static int SaveShownElement() {
-  OpenedLibElem* element = GetCurLibElem();
+  OpenedLibElem* element = SaveFrom.shown;
   if (!element || !element->root || !OpenLibrary(LibSelection.library)) return 0;
   SetCurLibraryName(LibSelection.library);
   lstrcpynA(LibElemNameBuffer, TypedName, sizeof LibElemNameBuffer);
   lstrcpynA(LibGroupNameBuffer, TypedGroup, sizeof LibGroupNameBuffer);
+  // the new entry keeps the view of the entry the element was shown from
+  const uint8_t* keptView = NewEntryView;
+  NewEntryView = SaveFromDrawing ? nullptr : SaveFrom.view;
   int saved = SaveElementToLibrary(element);
+  NewEntryView = keptView;
   TraceToFile("Save...: '%s' saved as '%s' -> %d\n", SaveFrom.element, TypedName, saved);
   return saved;
+}
+
+// The element, entry and library current before Save... made current again.
+static void PutBackShownElement() {
+  CurLibElem = SaveFrom.shown;
+  CurLibEntry = SaveFrom.entry;
+  if (SaveFrom.openLibrary) {
+    MoveLibraryToFront(SaveFrom.openLibrary);
+    SetCurLibraryName(SaveFrom.library);
+  }
+  SaveFrom.shown = nullptr;
 }
 
 // The end of the Save... sub-mode, saving or not: saved, the new entry is the chosen one;
@@ -704,6 +993,7 @@ static void EndSaveFromDialog(HWND dialog, bool save) {
     lstrcpynA(LibSelection.library, SaveFrom.library, sizeof LibSelection.library);
     lstrcpynA(LibSelection.element, SaveFrom.element, sizeof LibSelection.element);
     if (lstrcmpiA(ListedPath, LibSelection.library) != 0) ReadListing(LibSelection.library);
+    PutBackShownElement();
   }
   GroupFilter = saved ? 0 : SaveFrom.groupFilter;
   GroupPosition = saved ? 0 : SaveFrom.groupPosition;
@@ -715,8 +1005,11 @@ static void EndSaveFromDialog(HWND dialog, bool save) {
   ShowLibraryName(dialog);
   FillElementList(dialog);
   FillGroupCombo(dialog);
-  SelectChosenEntry();
-  if (saved) InitPlaceLibElem();
+  if (!saved && SaveFromDrawing) ShowDrawingItem(dialog, true);
+  SaveFromDrawing = 0;
+  // saved: the new entry is the chosen one (the element shown before is released with the
+  // opened elements); not saved: the element shown, recoloured or not, is current again
+  if (saved && SelectChosenEntry()) InitPlaceLibElem();
   AppliedMode = -1;
   ApplyDialogLayout(dialog);
   RepaintPreview(dialog);
@@ -743,6 +1036,12 @@ static void OnOk(HWND dialog) {
       EndSaveFromDialog(dialog, true);
     else
       KX_CHECK(EndDialog(dialog, 1));
+    return;
+  }
+  if (DrawingChosen(dialog) && CurrentIsDrawing()) {
+    // the drawing stays the current element and is placed
+    InitPlaceLibElem();
+    KX_CHECK(EndDialog(dialog, 1));
     return;
   }
   if (!TakeListed(dialog)) {
@@ -777,9 +1076,10 @@ static void OnCommand(HWND dialog, int id, int code) {
         if (SaveVariant()) {
           LibEntry* e = ListedElement((int)SendDlgItemMessageA(dialog, kIdList, LB_GETCURSEL, 0, 0));
           if (e) KX_CHECK(SetDlgItemTextA(dialog, kIdNameEdit, e->head.name));
-        } else {
-          TakeListed(dialog);
-          RepaintPreview(dialog);
+        } else if (!DrawingChosen(dialog)) {
+          // another element than the drawing: the drawing item goes
+          ShowDrawingItem(dialog, false);
+          ShowListedEntry(dialog);
         }
       } else if (code == LBN_DBLCLK) {
         OnOk(dialog);
@@ -831,7 +1131,7 @@ static INT_PTR CALLBACK LibElemDialogProc(HWND dialog, UINT message, WPARAM wPar
     case WM_DRAWITEM: {
       const DRAWITEMSTRUCT* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (wParam == (WPARAM)kIdPreview) {
-        PaintPreview(d);
+        PaintPreviewFrame(d);
         return TRUE;
       }
       if (wParam == (WPARAM)kIdShadeDown || wParam == (WPARAM)kIdShadeUp)
@@ -848,7 +1148,11 @@ static INT_PTR CALLBACK LibElemDialogProc(HWND dialog, UINT message, WPARAM wPar
       }
       return FALSE;
     case WM_DESTROY:
+      ClosePreviewWindow();
+      if (SaveFrom.on) PutBackShownElement();
       SaveFrom.on = 0;
+      SaveFromDrawing = 0;
+      DrawingItem = 0;
       LeaveColourMode(dialog);
       RemoveMsgFilter(KeyFilter);
       KeyFilter = nullptr;

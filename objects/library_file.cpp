@@ -365,6 +365,8 @@ static void LinkNewEntry(OpenLib* library, LibEntry* node) {
 
 uint8_t NewEntryFlags = 0;
 const ORIGO* NewEntryOrigin = nullptr;
+const uint8_t* NewEntryView = nullptr;
+void (*CurrentViewBytesHook)(uint8_t out[kLibEntryViewBytes]) = nullptr;
 
 LibEntry* WriteLibEntry(const char* name, uint8_t kind, int32_t group, uint8_t status,
                         int withBody) {
@@ -408,6 +410,11 @@ LibEntry* WriteLibEntry(const char* name, uint8_t kind, int32_t group, uint8_t s
     ORIGO origin = NewEntryOrigin ? *NewEntryOrigin : CurOrigo;
     memcpy(e.origin, &origin, sizeof e.origin);
     static_assert(sizeof(ORIGO) == 72, "an origin frame is 72 bytes");
+    static_assert(sizeof e.view == kLibEntryViewBytes, "the entry's view is a view record");
+    if (NewEntryView)
+      memcpy(e.view, NewEntryView, sizeof e.view);
+    else if (CurrentViewBytesHook)
+      CurrentViewBytesHook(e.view);
   }
   lstrcpynA(e.name, name, sizeof e.name);
   int ok = WriteLibBytes(h, &e, sizeof e);

@@ -161,6 +161,12 @@ LibEntry* WriteLibEntry(const char* name, uint8_t kind, int32_t group, uint8_t s
 // the model's current origin, except while StoreNodesAsLibElement runs with its caller's.
 extern uint8_t NewEntryFlags;
 extern const ORIGO* NewEntryOrigin;
+// The view field of the element entries WriteLibEntry appends: the bytes of NewEntryView when
+// set (the element dialog's Save... keeps the view of the entry it saves from), else the
+// current view record through the hook the view's owner sets, else zero.
+const int kLibEntryViewBytes = 156;
+extern const uint8_t* NewEntryView;
+extern void (*CurrentViewBytesHook)(uint8_t out[kLibEntryViewBytes]);
 // Saves the given nodes (a list, and/or every node of a sibling chain: polygons and library
 // objects) as an object element of the library (the current one without a path) under the
 // group and element names, with the entry's flags byte and origin frame given (the model's

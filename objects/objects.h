@@ -292,13 +292,32 @@ struct LibDialogCellHookTable {
   int (*message)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
   void (*chosen)(int* shade, int* wire);
   void (*refresh)(HWND dialog);
+  // a colour taken from a polygon becomes the choice (-1 none), the cells shown again
+  void (*take)(HWND dialog, int shade, int wire);
 };
 extern LibDialogCellHookTable LibDialogCells;
-// The painter of the element preview, installed by the display: 1 when it drew the element
-// into the rectangle in the display mode. Without it (or when it draws nothing) the preview
-// frame takes the menu colour.
-typedef int (*LibPreviewPaintProc)(HDC dc, const RECT* rect, OpenedLibElem* element, int mode);
+// The painter of the element preview window, installed by the tools: answers a WM_PAINT of
+// the window with the element (null: the model's selection being saved) drawn in the display
+// mode (1), or does nothing (0): the window then shows the menu colour. The picker: the
+// element's polygon under a pixel of the window, null for none.
+typedef int (*LibPreviewPaintProc)(HWND window, OpenedLibElem* element, int mode);
 extern LibPreviewPaintProc LibPreviewPaint;
+typedef POLY* (*LibPreviewPickProc)(HWND window, OpenedLibElem* element, int x, int y);
+extern LibPreviewPickProc LibPreviewPick;
+// The turner: the preview's view of the element turned about its target by the angles in
+// degrees (about the vertical, then up or down), kept as the view of the current entry in
+// memory; 1 when turned.
+typedef int (*LibPreviewTurnProc)(HWND window, OpenedLibElem* element, double around,
+                                  double up);
+extern LibPreviewTurnProc LibPreviewTurn;
+// The preview window of the open dialog (null while there is none).
+HWND GetLibPreviewWindow();
+// The preview window (class kxObjWndClass) made in the dialog's frame when there is none, shown
+// and painted; destroyed with its class when the dialog ends. In the colour mode a left press
+// in it paints the polygon under the pointer, a right press takes its colour; otherwise a drag
+// with the left button and the arrow keys (while it has the focus) turn the element.
+void ShowPreview(HWND dialog);
+void ClosePreviewWindow();
 
 // ---- the drawing options of the dialog (dxf_obj_options.cpp) ----------------------------------
 
@@ -326,6 +345,10 @@ const double kDxfLeastUserScale = 1e-6;
 // above the user-scale item counts as that item. Nothing for a null record.
 void PutDxfObjParams(const DxfObjParams* params);
 void GetDxfObjParams(DxfObjParams* params);
+// The file of the drawing whose options were put last (empty before any).
+const char* GetDrawingFileName();
+// The flag of an element's root made from a drawing (shown as the current element).
+const uint32_t kElemFromDrawing = 0x40000000u;
 // The unit list's item: units per metre (the user scale for the user-scale item), and its text
 // (the string file's, else the unit's short name) into the buffer.
 double DxfUnitFactor(int index);

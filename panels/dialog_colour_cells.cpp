@@ -182,7 +182,19 @@ static void LibCellsChosen(int* shade, int* wire) {
 
 static void RefreshLibCells(HWND dialog) { DialogShadeCells(dialog, &LibCells); }
 
+// A colour taken from a polygon of the preview: the page shows the shade, the old and new wire
+// cells and both chosen-colour buttons are drawn again.
+static void TakeLibCells(HWND dialog, int shade, int wire) {
+  int oldWire = LibCells.wire;
+  InitDialogColourCells(&LibCells, shade, wire, 2);
+  DialogShadeCells(dialog, &LibCells);
+  if (oldWire >= 0 && oldWire < kWireCellCount) RedrawDlgItem(dialog, kItemWireCells + oldWire);
+  if (LibCells.wire >= 0) RedrawDlgItem(dialog, kItemWireCells + LibCells.wire);
+  RedrawDlgItem(dialog, kItemShadeNow);
+  RedrawDlgItem(dialog, kItemWireNow);
+}
+
 void BindLibDialogCells() {
   LibDialogCells = LibDialogCellHookTable{ResetLibCells, LibCellMessage, LibCellsChosen,
-                                          RefreshLibCells};
+                                          RefreshLibCells, TakeLibCells};
 }

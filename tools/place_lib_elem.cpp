@@ -939,6 +939,7 @@ static void PlaceSideChanged(int negated) {
 
 void InitPlacePanelItems();
 void HookNamesUnderCursor();
+void HookLibPreview();
 
 void RegisterPlaceTool() {
   SetToolProc(kToolPlaceLibElem, PlaceLibElem);
@@ -948,4 +949,5 @@ void RegisterPlaceTool() {
   PlaceToolHooks.sideChanged = PlaceSideChanged;
   GravityHooks.toolOwnSnap = RunningToolOwnSnap;
   HookNamesUnderCursor();
+  HookLibPreview();
 }

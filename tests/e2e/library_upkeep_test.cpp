@@ -15,6 +15,7 @@
 #include "tests/e2e/closing_report.h"
 #include "tests/e2e/dialog_typing.h"
 #include "tests/e2e/drawing_dialog.h"
+#include "tests/e2e/drawing_files.h"
 #include "tests/e2e/e2e_driver.h"
 #include "tests/e2e/report_lines.h"
 #include "tests/e2e/sample_table.h"
@@ -347,30 +348,6 @@ TEST(LibraryUpkeep, TheRlSwitchConvertsALibraryAndRefusesAPrivateOneWithAnExitCo
 
 // ---- a drawing taken as a library element ------------------------------------------------------
 
-void Face(double x0, double y0, double x1, double y1, double z) {
-  const double p[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-  for (int t = 0; t < 2; ++t) {
-    DxfTriangleRecord r = {};
-    const int corners[2][3] = {{0, 1, 2}, {0, 2, 3}};
-    for (int i = 0; i < 3; ++i) {
-      r.corner[i][0] = p[corners[t][i]][0];
-      r.corner[i][1] = p[corners[t][i]][1];
-      r.corner[i][2] = z;
-    }
-    r.edgeCode = 3;
-    DxfWriteTriangle(&r);
-  }
-}
-
-// A platform of 4000 by 3000 millimetres, its top at 2000.
-bool WritePlatform(const std::string& path) {
-  DxfIdeatorParams(nullptr, 0);
-  double base[3] = {0, 0, 0};
-  if (!DxfWriteInit(path.c_str(), 1) || !DxfStartBlocks() || !DxfWriteBlock(base, 0)) return false;
-  Face(0, 0, 4000, 3000, 2000);
-  return DxfEndBlocks() && DxfWriteEnd();
-}
-
 // The box of the placed objects' points: "x0 y0 z0 .. x1 y1 z1".
 std::string ObjectBox() {
   e2e::WalkedElements objects = e2e::ElementsOfKind(kKindObjct);
@@ -385,7 +362,7 @@ std::string ObjectBox() {
 
 void PlaceADrawing() {
   std::string folder = e2e::FolderOfRun();
-  ChildReport("written " + std::to_string(WritePlatform(folder + "platform.dxf")));
+  ChildReport("written " + std::to_string(e2e::WritePlatform(folder + "platform.dxf")));
   e2e::ChosenType() = "dxf";
   e2e::TypedName() = folder + "platform.dxf";
   FileDialogAnswerHook = e2e::ChooseTypeAndName;

@@ -11,6 +11,7 @@
 #include "tests/e2e/dialog_typing.h"
 #include "tests/e2e/closing_report.h"
 #include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/element_colours.h"
 #include "tests/e2e/report_lines.h"
 #include "tests/e2e/sample_table.h"
 
@@ -30,6 +31,11 @@
 #include "tools/place_tool.h"
 
 namespace {
+
+using e2e::ClickControl;
+using e2e::Count;
+using e2e::ElementShades;
+using e2e::PressKey;
 
 std::vector<OBJCT*> Objects() {
   std::vector<OBJCT*> v;
@@ -209,43 +215,11 @@ void DriveModification() {
 
 // ---- recolouring in the dialog ---------------------------------------------------------------------
 
-std::vector<int> ElementShades() {
-  std::vector<int> v;
-  OpenedLibElem* e = GetCurLibElem();
-  if (e && e->root)
-    ForEachInstPoly(e->root, [](POLY* p, int, void* data) {
-      static_cast<std::vector<int>*>(data)->push_back(p->shade);
-      return 0;
-    }, &v);
-  return v;
-}
-
-int Count(const std::vector<int>& v, int shade) {
-  int n = 0;
-  for (int s : v) n += s == shade;
-  return n;
-}
-
 struct ColourRun {
   int from, to;  // the shades: chosen first, then in its place
   std::vector<std::string> lines;
 };
 ColourRun Colours;
-
-void ClickControl(HWND dialog, int id) {
-  RECT r;
-  if (!GetWindowRect(GetDlgItem(dialog, id), &r)) return;
-  e2e::RealClickOnScreen(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-  Sleep(250);
-}
-
-void PressKey(WORD vk, bool ctrl) {
-  if (ctrl) e2e::SendKeyEvent(VK_CONTROL, false);
-  e2e::SendKeyEvent(vk, false);
-  e2e::SendKeyEvent(vk, true);
-  if (ctrl) e2e::SendKeyEvent(VK_CONTROL, true);
-  Sleep(400);
-}
 
 std::string ShadeCounts(const char* name) {
   std::vector<int> v = ElementShades();

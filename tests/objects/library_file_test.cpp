@@ -1,7 +1,8 @@
 // Object library files: the life of a library (created, appended to in X.new, entries deleted,
 // rewritten on close keeping X.old, opened again) listed at every step; names compared without
-// case and later entries superseding earlier ones; the sibling product's head accepted and
-// turned into this program's by a rewrite; damaged heads refused with their error, the library
+// case and later entries superseding earlier ones; the view a new entry keeps; the sibling
+// product's head accepted and turned into this program's by a rewrite; damaged heads refused
+// with their error, the library
 // left closed and its files untouched; a failed rewrite losing no pending change; and ten
 // thousand damaged copies of the sample library opened under the fault guard.
 #include "tests/modelfile/lib_elem_env.h"
@@ -121,6 +122,53 @@ TEST_F(LibraryFileTest, AnElementIsLookedUpWithItsGroupFlagsAndOriginAndTheCurre
   ASSERT_TRUE(OpenLibrary(lib.c_str()));
   CurLibEntry = FindEntryByName("bench");
   EXPECT_EQ(1, LookupLibElement(nullptr, nullptr, nullptr, nullptr, nullptr));
+}
+
+// ---- the view of a new entry ------------------------------------------------------------------
+
+uint8_t ViewByteFromHook = 0;
+void FillViewBytes(uint8_t out[kLibEntryViewBytes]) {
+  memset(out, ViewByteFromHook, kLibEntryViewBytes);
+}
+
+// A new element entry keeps the view its writer is given, else the current view the hook gives,
+// else none; the file holds what the entry in memory holds.
+TEST_F(LibraryFileTest, ANewEntryKeepsTheViewItIsGivenElseTheCurrentView) {
+  const std::string lib = Path("views.lib");
+  ASSERT_TRUE(CreateLibraryFile(lib.c_str()));
+  ASSERT_TRUE(OpenLibrary(lib.c_str()));
+  uint8_t given[kLibEntryViewBytes];
+  for (int i = 0; i < kLibEntryViewBytes; ++i) given[i] = (uint8_t)(i + 1);
+  struct Case {
+    const char* name;
+    bool override;
+    bool hook;
+    int first, last;  // the view's first and last byte
+  } cases[] = {
+      {"given", true, true, 1, kLibEntryViewBytes},
+      {"current", false, true, 7, 7},
+      {"none", false, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ViewByteFromHook = 7;
+    CurrentViewBytesHook = c.hook ? FillViewBytes : nullptr;
+    NewEntryView = c.override ? given : nullptr;
+    LibEntry* e = Append(c.name, 0, std::string(c.name) + " body");
+    NewEntryView = nullptr;
+    CurrentViewBytesHook = nullptr;
+    ASSERT_NE(nullptr, e) << c.name;
+    EXPECT_EQ(c.first, e->head.view[0]) << c.name;
+    EXPECT_EQ(c.last, e->head.view[kLibEntryViewBytes - 1]) << c.name;
+  }
+  // read back from the file
+  CloseLibraries();
+  ASSERT_TRUE(OpenLibrary(lib.c_str()));
+  for (const Case& c : cases) {
+    LibEntry* e = FindEntryByName(c.name);
+    ASSERT_NE(nullptr, e) << c.name;
+    EXPECT_EQ(c.first, e->head.view[0]) << c.name;
+    EXPECT_EQ(c.last, e->head.view[kLibEntryViewBytes - 1]) << c.name;
+  }
 }
 
 // ---- the life of a library ------------------------------------------------------------------------

@@ -2,11 +2,14 @@
 // filled (from a model file of version 8 or earlier) and a block read from a library whose
 // placement values are all zero beep and change nothing; a block with values but without the
 // names of its library and element, or naming a library that cannot be opened, starts nothing
-// and leaves the current library as it was.
+// and leaves the current library as it was. When the tool does not start after the panel was
+// loaded, the run ends as by Escape: the instance is shown again and the panel, the modify
+// mode and the library come back.
 #include "tests/model/model_test_env.h"
 
 #include <string.h>
 
+#include "display/depth_list_service.h"
 #include "objects/library_file.h"
 #include "objects/objects.h"
 #include "tests/support/test_support.h"
@@ -70,6 +73,63 @@ TEST_F(ModifyInstanceTest, InstancesWithoutUsablePlacementValuesAreRefused) {
     FreeObject(o);
   }
   EXPECT_EQ(0, ModifyInstanceCommand(nullptr));
+}
+
+bool Listed(const POLY* p) {
+  for (LINK* c = DepthListHead; c; c = c->next)
+    if (c->item == p) return true;
+  return false;
+}
+
+TEST_F(ModifyInstanceTest, AToolThatDoesNotStartEndsTheRunAsEscapeDoes) {
+  // the element current for the run; the tool itself is not in this program's tool table, so
+  // it refuses to start as it does when its preview cannot be made
+  OpenedLibElem* element = NewOpenedLibElem();
+  ASSERT_NE(nullptr, element);
+  element->root = NewObject();
+  CurLibElem = element;
+  OBJCT* o = NewObject();
+  POLY* face = model_test::MakePoly({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  AdoptPolys(o, face);
+  AppendDepthList(face);
+  LinkChild(&ModelHead, o);
+  o->params = (InstParams*)Allocate(sizeof(InstParams));
+  memset(o->params, 0, sizeof(InstParams));
+  o->params->version = 2;
+  o->params->flags = kInstFilledByTool;
+  o->params->origin = ORIGO{{1, 2, 0}, {1, 0, 0}, {0, 0, 1}};
+  o->params->scale = Vec3{2, 3, 4};
+  o->params->rotz = 30;
+  o->params->mirror = 1;
+  PlacePanel.rotz = 5;
+  PlacePanel.roty = 6;
+  PlacePanel.scale = Vec3{1, 1, 1};
+  PlacePanel.count1 = 3;
+  PlacePanel.count2 = 2;
+  PlacePanel.mirror = 0;
+  Placement.boxMin = Vec3{0, 0, 0};
+  Placement.boxMax = Vec3{7, 8, 9};
+  OpenLib* library = CurLibrary;
+  LibEntry* entry = CurLibEntry;
+  for (int round = 0; round < 2; ++round) {  // nothing is left over to block a second run
+    EXPECT_EQ(1, BeginModifyInstance(o, library, entry)) << round;
+    EXPECT_EQ(0, PlacePanel.modifyMode) << round;
+    EXPECT_FALSE(ModifyInstanceRunning()) << round;
+    EXPECT_EQ(5, PlacePanel.rotz) << round;
+    EXPECT_EQ(6, PlacePanel.roty) << round;
+    EXPECT_EQ(1, PlacePanel.scale.y) << round;
+    EXPECT_EQ(3, PlacePanel.count1) << round;
+    EXPECT_EQ(2, PlacePanel.count2) << round;
+    EXPECT_EQ(0, PlacePanel.mirror) << round;
+    EXPECT_EQ(8, Placement.boxMax.y) << round;
+    EXPECT_EQ(nullptr, Placement.ghost) << round;
+    EXPECT_TRUE(Listed(face)) << "the instance is shown again, round " << round;
+    EXPECT_EQ(library, CurLibrary) << round;
+    EXPECT_EQ(entry, CurLibEntry) << round;
+    EXPECT_EQ(o, ModelHead.child) << "the instance stays where it was, round " << round;
+  }
+  CurLibElem = nullptr;
+  FreeOpenedLibElem(element);
 }
 
 }  // namespace

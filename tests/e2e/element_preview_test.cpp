@@ -1,0 +1,605 @@
+// The element preview of the Select Library Element dialog in the running program. The sample
+// table chosen, Load Library Object shows it drawn in the preview (shaded, and with fewer
+// pixels in wire-frame); the element before it in the list is shown at once, and the table
+// again; a lamp shows its light; a drag in the preview and an arrow key turn the table; in the
+// colour mode a shade cell is chosen and a left click on the table in the preview paints the
+// face there in that shade (one change recorded, the pixels change), a right click on empty
+// space clears the chosen shade and one on the painted face takes its shade again, and U takes
+// the painting back; in wire-frame a wire cell and a click paint the face's lines; Escape while
+// the table is being turned closes the dialog. Afterwards the main view's record and transform,
+// the display state, the live model, the snap state and the mouse capture are the ones from
+// before. Save Library Object shows the model's selection. Save... gives the saved entry the
+// turned view; a drawing that is the current element is listed first until another element
+// is chosen.
+// KX_TEST_USES_DISPLAY
+#include "tests/e2e/dialog_typing.h"
+#include "tests/e2e/closing_report.h"
+#include "tests/e2e/drawing_dialog.h"
+#include "tests/e2e/drawing_files.h"
+#include "tests/e2e/e2e_driver.h"
+#include "tests/e2e/element_colours.h"
+#include "tests/e2e/report_lines.h"
+#include "tests/e2e/sample_table.h"
+#include "tests/e2e/screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "colour/colour.h"
+#include "display/disp_device.h"
+#include "objects/library_file.h"
+#include "objects/objects.h"
+#include "shell/file_dialog_service.h"
+#include "shell/gravity_service.h"
+
+namespace {
+
+using e2e::ClickControl;
+using e2e::Count;
+using e2e::ElementShades;
+using e2e::PressKey;
+
+std::vector<std::string> Lines;
+
+int ChangeCount() {
+  OpenedLibElem* e = GetCurLibElem();
+  return e && e->root && e->root->params ? e->root->params->changeCount : -1;
+}
+
+int ChosenWire() {
+  int shade = -1, wire = -1;
+  if (LibDialogCells.chosen) LibDialogCells.chosen(&shade, &wire);
+  return wire;
+}
+
+int ChosenShade() {
+  int shade = -1, wire = -1;
+  if (LibDialogCells.chosen) LibDialogCells.chosen(&shade, &wire);
+  return shade;
+}
+
+// The preview's picture: its pixels and the colour of its corner (the background).
+struct PreviewPicture {
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  uint32_t At(int x, int y) const { return pixels[(size_t)y * (size_t)w + (size_t)x]; }
+  int Drawn() const {
+    int n = 0;
+    for (uint32_t p : pixels) n += p != pixels[0];
+    return n;
+  }
+};
+
+PreviewPicture Picture(HWND preview) {
+  PreviewPicture p;
+  p.pixels = e2e::WindowPixels(preview, &p.w, &p.h);
+  if (p.pixels.empty()) p.w = p.h = 0;
+  return p;
+}
+
+// A pixel of the element near the middle, with the element all around it (the shading is
+// dithered: the pixels of one face differ).
+POINT ElementPixel(const PreviewPicture& p) {
+  for (int r = 0; r < p.w / 2; ++r)
+    for (int dy = -r; dy <= r; ++dy)
+      for (int dx = -r; dx <= r; ++dx) {
+        int x = p.w / 2 + dx, y = p.h / 2 + dy;
+        if (x < 5 || y < 5 || x >= p.w - 5 || y >= p.h - 5) continue;
+        bool inside = true;
+        for (int ky = -4; ky <= 4 && inside; ++ky)
+          for (int kx = -4; kx <= 4 && inside; ++kx) inside = p.At(x + kx, y + ky) != p.pixels[0];
+        if (inside) return POINT{x, y};
+      }
+  return POINT{-1, -1};
+}
+
+// The pixels around a point.
+std::vector<uint32_t> Around(const PreviewPicture& p, POINT at) {
+  std::vector<uint32_t> v;
+  for (int y = at.y - 2; y <= at.y + 2; ++y)
+    for (int x = at.x - 2; x <= at.x + 2; ++x)
+      if (x >= 0 && y >= 0 && x < p.w && y < p.h) v.push_back(p.At(x, y));
+  return v;
+}
+
+void ClickPreview(HWND preview, POINT at, bool right) {
+  POINT screen = at;
+  ClientToScreen(preview, &screen);
+  e2e::RealClickOnScreen(screen, right);
+  Sleep(400);
+}
+
+// The text of the row chosen in the dialog's element list.
+std::string Selected(HWND dialog) {
+  const int kList = 12;
+  std::vector<std::string> rows = e2e::ListRows(dialog, kList);
+  int at = (int)SendDlgItemMessageA(dialog, kList, LB_GETCURSEL, 0, 0);
+  return at >= 0 && at < (int)rows.size() ? rows[(size_t)at] : "";
+}
+
+// One mouse event through the system's input at a point of the preview.
+void SendMouse(HWND preview, POINT at, DWORD flags) {
+  int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  ClientToScreen(preview, &at);
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = (at.x * 65536 + sw / 2) / sw;
+  in.mi.dy = (at.y * 65536 + sh / 2) / sh;
+  in.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &in, sizeof in);
+  Sleep(60);
+}
+
+// The preview's window captures the mouse of the program's thread.
+bool GetGUIThreadCaptured(HWND preview) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(preview, nullptr), &info) &&
+         info.hwndCapture == preview;
+}
+
+// The left button pressed at one point of the preview, the pointer moved to another in steps and
+// the button let go there.
+void DragInPreview(HWND preview, POINT from, POINT to) {
+  SendMouse(preview, from, MOUSEEVENTF_MOVE);
+  SendMouse(preview, from, MOUSEEVENTF_LEFTDOWN);
+  for (int k = 1; k <= 4; ++k)
+    SendMouse(preview, POINT{from.x + (to.x - from.x) * k / 4, from.y + (to.y - from.y) * k / 4},
+              MOUSEEVENTF_MOVE);
+  SendMouse(preview, to, MOUSEEVENTF_LEFTUP);
+  Sleep(400);
+}
+
+bool EntryViewStored() {
+  if (!CurLibEntry) return false;
+  for (uint8_t b : CurLibEntry->head.view)
+    if (b) return true;
+  return false;
+}
+
+int ShadeOnFirstPageNotIn(const std::vector<int>& shades) {
+  for (int s = 0; s < 12; ++s)
+    if (Count(shades, s) == 0 && ShadeTable && s < ShadeEntries &&
+        (ShadeTable[s].flags & kColorUsed))
+      return s;
+  return -1;
+}
+
+DWORD WINAPI WorkInThePreview(LPVOID) {
+  HWND dialog = e2e::WaitForTheDialog();
+  if (!dialog) return 0;
+  Sleep(400);
+  HWND preview = GetLibPreviewWindow();
+  Lines.push_back("preview window " + std::to_string(preview && IsWindowVisible(preview)));
+  if (!preview) {
+    PressKey(VK_ESCAPE, false);
+    return 0;
+  }
+  PreviewPicture shaded = Picture(preview);
+  const int kWireFrame = 21, kShaded = 23, kSetColours = 19, kEndColours = 20;
+  ClickControl(dialog, kWireFrame);
+  PreviewPicture wire = Picture(preview);
+  Lines.push_back("drawn " + std::to_string(shaded.Drawn() > 200) + " wire-frame fewer " +
+                  std::to_string(wire.Drawn() > 20 && wire.Drawn() < shaded.Drawn()));
+  ClickControl(dialog, kShaded);
+  // the element before the table in the list is shown at once, and the table again
+  PreviewPicture table = Picture(preview);
+  OpenedLibElem* tableElement = GetCurLibElem();
+  PressKey(VK_UP, false);
+  PreviewPicture other = Picture(preview);
+  bool otherShown = GetCurLibElem() != tableElement && other.pixels != table.pixels;
+  PressKey(VK_DOWN, false);
+  Lines.push_back("another element shown " + std::to_string(otherShown) + " table again " +
+                  std::to_string(Picture(preview).pixels == table.pixels));
+  // the lamp chosen in the list shows its light in the constructor colour; the table has none
+  uint32_t constr = 0;
+  {
+    COLORREF c = (COLORREF)PaletteEntryRGB(ConstrIndex);
+    constr = ((uint32_t)GetRValue(c) << 16) | ((uint32_t)GetGValue(c) << 8) | GetBValue(c);
+  }
+  auto lightPixels = [&](const PreviewPicture& p) {
+    int n = 0;
+    for (uint32_t c : p.pixels) n += c == constr;
+    return n;
+  };
+  int tableLight = lightPixels(table);
+  PressKey(VK_DOWN, false);  // the lamp follows the table in the list
+  bool lampChosen = Selected(dialog) == "table lamp";
+  int lampLight = lightPixels(Picture(preview));
+  PressKey(VK_UP, false);
+  Lines.push_back("lamp light " + std::to_string(lampChosen && lampLight > 4 && tableLight == 0) +
+                  " table again " + std::to_string(Picture(preview).pixels == table.pixels));
+  // a drag turns the table, and so does an arrow key; the entry keeps the view
+  bool stored = EntryViewStored();
+  DragInPreview(preview, POINT{table.w / 2, table.h / 2}, POINT{table.w / 2 + 40, table.h / 2});
+  PreviewPicture dragged = Picture(preview);
+  PressKey(VK_LEFT, false);
+  PreviewPicture keyed = Picture(preview);
+  Lines.push_back("turned by the drag " + std::to_string(dragged.pixels != table.pixels) +
+                  " by the key " + std::to_string(keyed.pixels != dragged.pixels) +
+                  " view kept " + std::to_string(!stored && EntryViewStored()));
+  ClickControl(dialog, kSetColours);
+  std::vector<int> before = ElementShades();
+  int to = ShadeOnFirstPageNotIn(before);
+  Lines.push_back("shade mode " + std::to_string(IsWindowVisible(GetDlgItem(dialog, 4698)) != 0) +
+                  " new shade " + std::to_string(to >= 0));
+  if (to >= 0) ClickControl(dialog, 4698 + to);
+  PreviewPicture p = Picture(preview);
+  POINT face = ElementPixel(p);
+  int changes = ChangeCount();
+  ClickPreview(preview, face, false);
+  PreviewPicture painted = Picture(preview);
+  std::vector<int> after = ElementShades();
+  Lines.push_back("painted " + std::to_string(Count(after, to) - Count(before, to)) +
+                  " changes " + std::to_string(ChangeCount() - changes) + " pixel changed " +
+                  std::to_string(face.x >= 0 && painted.w == p.w &&
+                                 Around(painted, face) != Around(p, face)));
+  ClickPreview(preview, POINT{3, 3}, true);
+  Lines.push_back("taken from empty space " + std::to_string(ChosenShade()));
+  ClickPreview(preview, face, true);
+  Lines.push_back("taken from the face " + std::to_string(ChosenShade() == to));
+  PressKey('U', false);
+  Lines.push_back("undone " + std::to_string(ElementShades() == before));
+  ClickControl(dialog, kEndColours);
+  // in wire-frame the colour mode paints lines: a wire cell, then the same face
+  ClickControl(dialog, kWireFrame);
+  ClickControl(dialog, kSetColours);
+  std::vector<int> wiresBefore = e2e::ElementColours(true);
+  int newWire = -1;
+  for (int w = 1; w < 64 && newWire < 0; ++w)
+    if (Count(wiresBefore, w) == 0 && WireTable && w < WireCount &&
+        (WireTable[w].flags & kColorUsed))
+      newWire = w;
+  if (newWire >= 0) ClickControl(dialog, 4608 + newWire);
+  ClickPreview(preview, face, false);
+  int wirePainted = Count(e2e::ElementColours(true), newWire) - Count(wiresBefore, newWire);
+  Lines.push_back("wire painted " + std::to_string(wirePainted) + " chosen " +
+                  std::to_string(ChosenWire() == newWire && newWire >= 0));
+  ClickPreview(preview, POINT{3, 3}, true);
+  Lines.push_back("wire taken from empty space " + std::to_string(ChosenWire()));
+  ClickControl(dialog, kEndColours);
+  ClickControl(dialog, kShaded);
+  // Escape while the element is being turned (the button held, the mouse captured) closes the
+  // dialog; what the preview borrowed comes back all the same (checked after the dialog)
+  SendMouse(preview, POINT{p.w / 2, p.h / 2}, MOUSEEVENTF_MOVE);
+  SendMouse(preview, POINT{p.w / 2, p.h / 2}, MOUSEEVENTF_LEFTDOWN);
+  SendMouse(preview, POINT{p.w / 2 + 20, p.h / 2 + 10}, MOUSEEVENTF_MOVE);
+  bool captured = GetCapture() == preview || GetGUIThreadCaptured(preview);
+  PressKey(VK_ESCAPE, false);
+  SendMouse(preview, POINT{p.w / 2 + 20, p.h / 2 + 10}, MOUSEEVENTF_LEFTUP);
+  for (int i = 0; i < 50 && IsWindow(dialog); ++i) Sleep(50);
+  Lines.push_back("escape while turning: captured " + std::to_string(captured) + " closed " +
+                  std::to_string(!IsWindow(dialog)));
+  return 0;
+}
+
+// The preview of Save Library Object: the model's selection drawn; Escape.
+DWORD WINAPI LookAtTheSelection(LPVOID) {
+  HWND dialog = e2e::WaitForTheDialog();
+  if (!dialog) return 0;
+  Sleep(400);
+  HWND preview = GetLibPreviewWindow();
+  Lines.push_back("selection drawn " + std::to_string(preview && Picture(preview).Drawn() > 200));
+  PressKey(VK_ESCAPE, false);
+  return 0;
+}
+
+// The globals the preview borrows, as bytes.
+std::string Globals() {
+  std::string s;
+  auto add = [&s](const void* p, size_t n) { s.append(static_cast<const char*>(p), n); };
+  add(&CurView, sizeof CurView);
+  add(&ViewTransform, sizeof ViewTransform);
+  add(&ViewGeneration, sizeof ViewGeneration);
+  add(&Disp, sizeof Disp);
+  HWND capture = GetCapture();
+  add(&capture, sizeof capture);
+  add(&ViewWindow, sizeof ViewWindow);
+  add(&PlaneHead, sizeof PlaneHead);
+  add(&VrtxHead, sizeof VrtxHead);
+  add(&DepthListHead, sizeof DepthListHead);
+  add(&ModelBoxValid, sizeof ModelBoxValid);
+  add(&ViewWidth, sizeof ViewWidth);
+  add(&ViewHeight, sizeof ViewHeight);
+  // the snap state
+  add(&GravityHit, sizeof GravityHit);
+  add(&GravityHitNode, sizeof GravityHitNode);
+  add(&GravityHitOwner, sizeof GravityHitOwner);
+  add(&GravityEnabled, sizeof GravityEnabled);
+  add(&LastSelPoly, sizeof LastSelPoly);
+  add(&LastSelPlane, sizeof LastSelPlane);
+  return s;
+}
+
+void DrivePreview() {
+  e2e::ChooseSampleTable();
+  ChildReport("element " + std::to_string(GetCurLibElem() != nullptr));
+  std::string before = Globals();
+  HANDLE working = CreateThread(nullptr, 0, WorkInThePreview, nullptr, 0, nullptr);
+  const int kMenuLoadLibraryObject = 103;
+  e2e::Command(kMenuLoadLibraryObject);
+  if (working) {
+    WaitForSingleObject(working, 30000);
+    CloseHandle(working);
+  }
+  e2e::SettleInput();
+  for (const std::string& l : Lines) ChildReport(l);
+  ChildReport("globals kept " + std::to_string(Globals() == before) + " preview gone " +
+              std::to_string(GetLibPreviewWindow() == nullptr));
+  // a table placed, everything selected and Save Library Object chosen: the selection is shown
+  Lines.clear();
+  e2e::RealClickModelPoint(Vec3{0, 0, 0});
+  e2e::SettleInput();
+  e2e::RealClickModelPoint(Vec3{1, 0, 0});
+  e2e::SettleInput();
+  ChildReport("placed " + std::to_string(e2e::ElementsOfKind(kKindObjct).elements.size()));
+  const int kMenuSelectAll = 184, kMenuSaveLibraryObject = 111;
+  e2e::Command(kMenuSelectAll);
+  working = CreateThread(nullptr, 0, LookAtTheSelection, nullptr, 0, nullptr);
+  e2e::Command(kMenuSaveLibraryObject);
+  if (working) {
+    WaitForSingleObject(working, 30000);
+    CloseHandle(working);
+  }
+  e2e::SettleInput();
+  for (const std::string& l : Lines) ChildReport(l);
+  e2e::ReportChecksAndClose();
+}
+
+// ---- Save... of the shown element -----------------------------------------------------------
+
+struct SaveRun {
+  std::vector<std::string> lines;
+  uint8_t view[kLibEntryViewBytes];
+  OpenedLibElem* saved = nullptr;
+};
+SaveRun Saving;
+
+// Waits (about 5 s at most) until the dialog's caption differs from, or equals, the given one.
+bool CaptionIs(HWND dialog, const std::string& caption, bool is) {
+  for (int i = 0; i < 100; ++i) {
+    char text[64] = "";
+    GetWindowTextA(dialog, text, sizeof text);
+    if ((caption == text) == is) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
+void AltS() {
+  e2e::SendKeyEvent(VK_MENU, false);
+  PressKey('S', false);
+  e2e::SendKeyEvent(VK_MENU, true);
+}
+
+// The table turned in the preview, saved under a new name with Save...; a second Save... taken
+// back with Escape; then the dialog cancelled.
+DWORD WINAPI SaveTheTurnedTable(LPVOID) {
+  HWND dialog = e2e::WaitForTheDialog();
+  if (!dialog) return 0;
+  Sleep(400);
+  HWND preview = GetLibPreviewWindow();
+  if (!preview) {
+    PressKey(VK_ESCAPE, false);
+    return 0;
+  }
+  ClickPreview(preview, POINT{10, 10}, false);
+  PressKey(VK_LEFT, false);
+  Saving.lines.push_back("turned " + std::to_string(EntryViewStored()));
+  if (CurLibEntry) memcpy(Saving.view, CurLibEntry->head.view, sizeof Saving.view);
+  char select[64] = "";
+  GetWindowTextA(dialog, select, sizeof select);
+  AltS();
+  bool saving = CaptionIs(dialog, select, false);
+  Saving.lines.push_back("saving " + std::to_string(saving) + " no current element " +
+                         std::to_string(GetCurLibElem() == nullptr) + " preview drawn " +
+                         std::to_string(Picture(preview).Drawn() > 200));
+  e2e::TypeFromThread("turned table");
+  PressKey(VK_RETURN, false);
+  CaptionIs(dialog, select, true);
+  Sleep(300);
+  OpenedLibElem* saved = GetCurLibElem();
+  const char* name = saved && saved->root ? GetTextStr(saved->root->elemName) : nullptr;
+  Saving.lines.push_back("saved current " + std::string(name ? name : "none"));
+  AltS();
+  CaptionIs(dialog, select, false);
+  e2e::TypeFromThread("spare");
+  PressKey(VK_ESCAPE, false);
+  CaptionIs(dialog, select, true);
+  Sleep(300);
+  Saving.lines.push_back("taken back same element " + std::to_string(GetCurLibElem() == saved));
+  PressKey(VK_ESCAPE, false);
+  return 0;
+}
+
+void DriveSaveFromThePreview() {
+  std::string lib = e2e::FolderOfRun() + "copy.lib";
+  for (char& c : lib)
+    if (c == '/') c = '\\';
+  CopyFileA(e2e::SampleLibrary().c_str(), lib.c_str(), FALSE);
+  lstrcpynA(LibSelection.library, lib.c_str(), sizeof LibSelection.library);
+  e2e::BringFrameForward();
+  static char first[] = "t";
+  HANDLE typing = CreateThread(nullptr, 0, e2e::TypeIntoTheDialog, first, 0, nullptr);
+  const int kMenuLoadLibraryObject = 103;
+  e2e::Command(kMenuLoadLibraryObject);
+  if (typing) {
+    WaitForSingleObject(typing, 10000);
+    CloseHandle(typing);
+  }
+  e2e::SettleInput();
+  HANDLE working = CreateThread(nullptr, 0, SaveTheTurnedTable, nullptr, 0, nullptr);
+  e2e::Command(kMenuLoadLibraryObject);
+  if (working) {
+    WaitForSingleObject(working, 30000);
+    CloseHandle(working);
+  }
+  e2e::SettleInput();
+  for (const std::string& l : Saving.lines) ChildReport(l);
+  LibEntry* entry = nullptr;
+  for (LibEntry* e = CurLibrary ? CurLibrary->entries : nullptr; e; e = e->next)
+    if (e->head.status == 1 && lstrcmpiA(e->head.name, "turned table") == 0) entry = e;
+  ChildReport("the new entry has the turned view " +
+              std::to_string(entry &&
+                             memcmp(entry->head.view, Saving.view, sizeof Saving.view) == 0));
+  e2e::ReportChecksAndClose();
+}
+
+// ---- a drawing shown as the current element ----------------------------------------------------
+
+std::vector<std::string> DrawingLines;
+
+DWORD WINAPI LookAtTheDrawingItem(LPVOID param) {
+  const std::string* file = static_cast<const std::string*>(param);
+  HWND dialog = e2e::WaitForTheDialog();
+  if (!dialog) return 0;
+  Sleep(400);
+  const int kList = 12, kDelete = 16, kLibraryLabel = 28, kFileName = 31;
+  auto state = [&](const char* name) {
+    std::vector<std::string> rows = e2e::ListRows(dialog, kList);
+    char shown[MAX_PATH] = "";
+    GetDlgItemTextA(dialog, kFileName, shown, sizeof shown);
+    int at = (int)SendDlgItemMessageA(dialog, kList, LB_GETCURSEL, 0, 0);
+    DrawingLines.push_back(
+        std::string(name) + " first " + (rows.empty() ? "none" : rows[0]) + " chosen " +
+        std::to_string(at) + " file shown " +
+        std::to_string(IsWindowVisible(GetDlgItem(dialog, kFileName)) && *file == shown) +
+        " library shown " +
+        std::to_string(IsWindowVisible(GetDlgItem(dialog, kLibraryLabel)) != 0) +
+        " delete " + std::to_string(IsWindowEnabled(GetDlgItem(dialog, kDelete)) != 0));
+  };
+  state("opened");
+  HWND preview = GetLibPreviewWindow();
+  DrawingLines.push_back("drawing drawn " +
+                         std::to_string(preview && Picture(preview).Drawn() > 100));
+  PressKey(VK_DOWN, false);
+  state("moved");
+  PressKey(VK_ESCAPE, false);
+  return 0;
+}
+
+void DriveTheDrawingItem() {
+  std::string folder = e2e::FolderOfRun();
+  std::string file = folder + "platform.dxf";
+  for (char& c : file)
+    if (c == '/') c = '\\';
+  ChildReport("written " + std::to_string(e2e::WritePlatform(file)));
+  e2e::ChosenType() = "dxf";
+  e2e::TypedName() = file;
+  FileDialogAnswerHook = e2e::ChooseTypeAndName;
+  e2e::DrawingAnswer answer = {true, false, 1, false, ""};  // millimetres, as an element
+  HANDLE hand = e2e::HandForDrawingDialog(&answer);
+  const int kFileMenu = 0;
+  e2e::ChooseInMenu(kFileMenu, e2e::kCommandOpen);
+  e2e::WaitForHand(hand);
+  FileDialogAnswerHook = nullptr;
+  e2e::SettleInput();
+  OpenedLibElem* drawing = GetCurLibElem();
+  ChildReport("drawing current " + std::to_string(drawing && drawing->root &&
+                                                  (drawing->root->flags & kElemFromDrawing)));
+  lstrcpynA(LibSelection.library, e2e::SampleLibrary().c_str(), sizeof LibSelection.library);
+  HANDLE working = CreateThread(nullptr, 0, LookAtTheDrawingItem, &file, 0, nullptr);
+  const int kMenuLoadLibraryObject = 103;
+  e2e::Command(kMenuLoadLibraryObject);
+  if (working) {
+    WaitForSingleObject(working, 30000);
+    CloseHandle(working);
+  }
+  e2e::SettleInput();
+  for (const std::string& l : DrawingLines) ChildReport(l);
+  e2e::ReportChecksAndClose();
+}
+
+CHILD_SCENARIO(ListTheDrawingFirst) {
+  e2e::StartDriven(DriveTheDrawingItem, e2e::WriteProgramIni(e2e::FolderOfRun()));
+}
+
+CHILD_SCENARIO(SaveFromTheElementPreview) {
+  e2e::StartDriven(DriveSaveFromThePreview, e2e::WriteProgramIni(e2e::FolderOfRun()));
+}
+
+CHILD_SCENARIO(WorkInTheElementPreview) {
+  e2e::StartDriven(DrivePreview, e2e::WriteProgramIni(e2e::FolderOfRun()));
+}
+
+// The run ended by itself, the model check found nothing and no box opened at all.
+void ExpectNoBox(const ChildResult& run) {
+  EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
+  EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
+}
+
+TEST(ElementPreview, TheTableIsDrawnAndPaintedAndPickedInThePreview) {
+  ScratchFolder folder;
+  ChildResult run = e2e::RunChildIn(folder, "WorkInTheElementPreview");
+  EXPECT_EQ(0u, run.exitCode) << run.report;
+  EXPECT_EQ("element 1", e2e::ReportLine(run.report, "element ")) << run.report;
+  EXPECT_EQ("preview window 1", e2e::ReportLine(run.report, "preview window")) << run.report;
+  EXPECT_EQ("drawn 1 wire-frame fewer 1", e2e::ReportLine(run.report, "drawn ")) << run.report;
+  EXPECT_EQ("another element shown 1 table again 1",
+            e2e::ReportLine(run.report, "another element"))
+      << run.report;
+  EXPECT_EQ("lamp light 1 table again 1", e2e::ReportLine(run.report, "lamp light")) << run.report;
+  EXPECT_EQ("turned by the drag 1 by the key 1 view kept 1",
+            e2e::ReportLine(run.report, "turned by"))
+      << run.report;
+  EXPECT_EQ("shade mode 1 new shade 1", e2e::ReportLine(run.report, "shade mode"));
+  EXPECT_EQ("painted 1 changes 1 pixel changed 1", e2e::ReportLine(run.report, "painted "))
+      << run.report;
+  EXPECT_EQ("taken from empty space -1", e2e::ReportLine(run.report, "taken from empty"));
+  EXPECT_EQ("taken from the face 1", e2e::ReportLine(run.report, "taken from the face"));
+  EXPECT_EQ("undone 1", e2e::ReportLine(run.report, "undone "));
+  EXPECT_EQ("wire painted 1 chosen 1", e2e::ReportLine(run.report, "wire painted")) << run.report;
+  EXPECT_EQ("wire taken from empty space -1", e2e::ReportLine(run.report, "wire taken"));
+  EXPECT_EQ("escape while turning: captured 1 closed 1",
+            e2e::ReportLine(run.report, "escape while turning"))
+      << run.report;
+  EXPECT_EQ("globals kept 1 preview gone 1", e2e::ReportLine(run.report, "globals kept"))
+      << run.report;
+  EXPECT_EQ("placed 1", e2e::ReportLine(run.report, "placed ")) << run.report;
+  EXPECT_EQ("selection drawn 1", e2e::ReportLine(run.report, "selection drawn")) << run.report;
+  ExpectNoBox(run);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ElementPreview, SaveKeepsTheViewOfTheShownEntryAndEscapeKeepsTheElementShown) {
+  ScratchFolder folder;
+  ChildResult run = e2e::RunChildIn(folder, "SaveFromTheElementPreview");
+  EXPECT_EQ(0u, run.exitCode) << run.report;
+  EXPECT_EQ("turned 1", e2e::ReportLine(run.report, "turned ")) << run.report;
+  EXPECT_EQ("saving 1 no current element 1 preview drawn 1", e2e::ReportLine(run.report, "saving "))
+      << run.report;
+  EXPECT_EQ("saved current turned table", e2e::ReportLine(run.report, "saved current"));
+  EXPECT_EQ("taken back same element 1", e2e::ReportLine(run.report, "taken back"));
+  EXPECT_EQ("the new entry has the turned view 1", e2e::ReportLine(run.report, "the new entry"))
+      << run.report;
+  ExpectNoBox(run);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ElementPreview, ADrawingThatIsTheCurrentElementIsListedFirstUntilAnotherIsChosen) {
+  ScratchFolder folder;
+  ChildResult run = e2e::RunChildIn(folder, "ListTheDrawingFirst");
+  EXPECT_EQ(0u, run.exitCode) << run.report;
+  EXPECT_EQ("written 1", e2e::ReportLine(run.report, "written "));
+  EXPECT_EQ("drawing current 1", e2e::ReportLine(run.report, "drawing current")) << run.report;
+  EXPECT_EQ("opened first DXF/DWG OBJECT chosen 0 file shown 1 library shown 0 delete 0",
+            e2e::ReportLine(run.report, "opened first"))
+      << run.report;
+  EXPECT_EQ("drawing drawn 1", e2e::ReportLine(run.report, "drawing drawn"));
+  EXPECT_EQ("moved first armchair chosen 0 file shown 0 library shown 1 delete 1",
+            e2e::ReportLine(run.report, "moved first"))
+      << run.report;
+  ExpectNoBox(run);
+}
+
+}  // namespace

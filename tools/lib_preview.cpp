@@ -1,0 +1,314 @@
+// The element preview of the Select Library Element dialog: the current library element drawn
+// by the program's own renderer into a bitmap of the preview window's size, from the view
+// stored with its library entry (fitted to the element when the entry stores none), and the
+// polygon under a pixel of the preview for the dialog's colour mode. While it works the
+// element is the live model and the preview's buffer and view are the display's; every global
+// it borrows is put back before it returns. Installed into the dialog's hooks at start-up.
+#include "tools/tools.h"
+
+#include <math.h>
+#include <string.h>
+
+#include <vector>
+
+#include "colour/colour.h"
+#include "display/depth_list_service.h"
+#include "display/depth_order.h"
+#include "display/disp_device.h"
+#include "display/display.h"
+#include "display/view_transform.h"
+#include "model/selection.h"
+#include "objects/library_file.h"
+#include "objects/objects.h"
+#include "shell/view_service.h"
+#include "tools/scene_tools.h"
+
+namespace {
+
+// What the preview borrows while it draws or picks.
+struct PreviewSwap {
+  OpenedLibElem* element;
+  DispState disp;
+  SavedViewTransform transform;
+  ViewRecord view;
+  Vec3 boxMin, boxMax;
+  int32_t boxValid;
+  int32_t viewWidth, viewHeight;
+  POLY* lastSelPoly;
+  PLANE* lastSelPlane;
+  int ok;
+};
+
+// The view the entry stores: used when it looks somewhere (eye apart from the target).
+bool StoredView(ViewRecord* out) {
+  if (!CurLibEntry) return false;
+  ViewRecordFile file;
+  static_assert(sizeof file == sizeof CurLibEntry->head.view, "the stored view is a view record");
+  memcpy(&file, CurLibEntry->head.view, sizeof file);
+  if (!ViewRecordFileIsSane(&file)) return false;
+  ViewRecord v;
+  UnpackViewRecord(&v, &file);
+  Vec3 d;
+  VecSub(&d, &v.eye, &v.target);
+  if (VecLength(&d) < 1e-8 || !(v.farDistance > v.nearDistance) || !(v.fieldOfView > 0))
+    return false;
+  *out = v;
+  return true;
+}
+
+int ListForDrawing(Node* node) {
+  POLY* polygon = static_cast<POLY*>(node);
+  if (!(polygon->attr & kPolyHole)) AppendDepthList(polygon);
+  return 0;
+}
+
+std::vector<POLY*>* Gathered = nullptr;
+
+int GatherPoly(Node* node) {
+  Gathered->push_back(static_cast<POLY*>(node));
+  return 0;
+}
+
+// The view fitted to the selected polygons and those of the selected library objects: for the
+// time of the fitting they stand in the selected-polygon list.
+void FitToSelection() {
+  std::vector<POLY*> polygons;
+  Gathered = &polygons;
+  for (LINK* c = SelPolyHead; c; c = c->next)
+    if (c->item) polygons.push_back(static_cast<POLY*>(c->item));
+  for (LINK* c = SelNodeHead; c; c = c->next)
+    if (c->item) RecurPolyAll(static_cast<Node*>(c->item), GatherPoly, 0);
+  Gathered = nullptr;
+  std::vector<LINK> cells(polygons.size());
+  for (size_t i = 0; i < polygons.size(); ++i) {
+    cells[i].item = polygons[i];
+    cells[i].next = i + 1 < polygons.size() ? &cells[i + 1] : nullptr;
+  }
+  LINK* kept = SelPolyHead;
+  SelPolyHead = cells.empty() ? nullptr : &cells[0];
+  FitViewToBox(kFitSelected);
+  SelPolyHead = kept;
+}
+
+// The element made the live model, the display drawing into a buffer of the window's size and
+// the view set for it; without an element (the model's selection being saved) the model stays
+// and the main view is fitted to the selected polygons. ok is 0 when no buffer could be had
+// (nothing is borrowed then).
+void BeginPreview(PreviewSwap* s, OpenedLibElem* element, int width, int height) {
+  s->ok = 0;
+  s->element = element;
+  // a bitmap that cannot be had ends here, before anything is borrowed: the display's own
+  // report of it would open a box while the main view's state is lent out
+  DrawBitmap* probe =
+      CreateDrawBitmap(width + 2, height + 2, 8, DispCfg.paletteSize, Disp.colourUse);
+  if (!probe) return;
+  Free(probe);
+  SaveDispState(&s->disp);
+  SaveViewTransform(&s->transform);
+  s->view = CurView;
+  s->boxMin = ModelBoxMin;
+  s->boxMax = ModelBoxMax;
+  s->boxValid = ModelBoxValid;
+  s->viewWidth = ViewWidth;
+  s->viewHeight = ViewHeight;
+  s->lastSelPoly = LastSelPoly;
+  s->lastSelPlane = LastSelPlane;
+  // the main view keeps its buffers: the preview makes its own
+  Disp.drawBitmap = nullptr;
+  Disp.drawPixels = nullptr;
+  Disp.depthValues = nullptr;
+  Disp.auxBuffer = nullptr;
+  Disp.specialBuffer = nullptr;
+  Disp.width = Disp.height = 0;
+  if (!SetDispRect(0, 0, width, height) || (DispCfg.useBuffer && !Disp.drawPixels)) {
+    FreeDispBuffers();
+    RestoreDispState(&s->disp);
+    return;
+  }
+  s->ok = 1;
+  ViewWidth = Disp.width;
+  ViewHeight = Disp.height;
+  LastSelPoly = nullptr;
+  LastSelPlane = nullptr;
+  if (!element) {
+    SetViewTransform(&CurView, 0, 0, Disp.width, Disp.height);
+    FitToSelection();
+    SetViewTransform(&CurView, 0, 0, Disp.width, Disp.height);
+    return;
+  }
+  SwapModelContext(&element->context);
+  // an element that lists none of its faces for drawing (a drawing read into memory) lists
+  // them now, as an element read from a library does
+  if (!DepthListHead) RecurPolyAll(element->root, ListForDrawing, 0);
+  ViewRecord stored;
+  if (StoredView(&stored)) {
+    CurView = stored;
+  } else {
+    // seen from the front, right and above, fitted to the element
+    CurView = kInitialView;
+    CurView.perspective = 0;
+    CurView.zoom = 1;
+    CurView.panX = CurView.panY = 0;
+    CurView.target = Vec3{0, 0, 0};
+    CurView.eye = Vec3{6, -10, 7};
+    CurView.up = Vec3{0, 0, 1};
+    SetViewTransform(&CurView, 0, 0, Disp.width, Disp.height);
+    FitViewToBox(kFitDepthList);
+  }
+  SetViewTransform(&CurView, 0, 0, Disp.width, Disp.height);
+}
+
+void EndPreview(PreviewSwap* s) {
+  if (!s->ok) return;
+  if (s->element) SwapModelContext(&s->element->context);
+  FreeDispBuffers();
+  RestoreDispState(&s->disp);
+  CurView = s->view;
+  RestoreViewTransform(&s->transform);
+  ModelBoxMin = s->boxMin;
+  ModelBoxMax = s->boxMax;
+  ModelBoxValid = s->boxValid;
+  ViewWidth = s->viewWidth;
+  ViewHeight = s->viewHeight;
+  LastSelPoly = s->lastSelPoly;
+  LastSelPlane = s->lastSelPlane;
+  s->ok = 0;
+}
+
+// The display switches of the dialog's modes: wire-frame, hidden lines, shaded, shaded with
+// contours; hidden lines and shading use the depth buffer when there is one.
+void SetPreviewMode(int mode) {
+  bool depth = Disp.depthValues != nullptr;
+  switch (mode) {
+    case 0: SetDisplayMode(0, 0, 0, 0); break;
+    case 1: SetDisplayMode(0, depth, depth, 0); break;
+    case 2: SetDisplayMode(1, 1, depth, 0); break;
+    default: SetDisplayMode(1, 1, depth, 1); break;
+  }
+}
+
+bool HiddenLinesDrawn() { return Disp.depthBuffer && !Disp.shaded && Disp.hidden; }
+
+int DrawSelectedNodePoly(Node* node) {
+  DrawPolyItem(static_cast<POLY*>(node));
+  return 0;
+}
+
+// What the preview shows: the element's drawing list, or the model's selection (its polygons
+// and the polygons of its library objects).
+void DrawPreviewPolygons(bool selection) {
+  if (!selection) {
+    DrawDepthList();
+    return;
+  }
+  for (LINK* c = SelPolyHead; c; c = c->next)
+    if (c->item) DrawPolyItem(static_cast<POLY*>(c->item));
+  for (LINK* c = SelNodeHead; c; c = c->next)
+    if (c->item) RecurPolyAll(static_cast<Node*>(c->item), DrawSelectedNodePoly, 0);
+}
+
+// The element (or, without one, the model's selection) drawn in the display mode.
+int PaintPreview(HWND window, OpenedLibElem* element, int mode) {
+  if (!window || (element && !element->root) || !DispCfg.initialised) return 0;
+  if (!element && !SelPolyHead && !SelNodeHead) return 0;
+  RECT client;
+  if (!GetClientRect(window, &client) || client.right < 2 || client.bottom < 2) return 0;
+  PreviewSwap s;
+  BeginPreview(&s, element, client.right, client.bottom);
+  if (!s.ok) return 0;
+  PAINTSTRUCT paint;
+  HDC dc = BeginDispPaint(window, &paint);
+  if (dc) {
+    SetPreviewMode(mode);
+    Disp.clp = Disp.view;
+    DispCfg.depthStale = 0;
+    ClearBuffer(BgIndex);
+    if (element && Disp.shaded && !Disp.depthBuffer) ReorderDepthList();
+    if (HiddenLinesDrawn())
+      BeginHiddenLines();
+    else
+      BeginShadedLines();
+    DrawPreviewPolygons(element == nullptr);
+    if (HiddenLinesDrawn())
+      EndHiddenLines();
+    else
+      EndShadedLines();
+    // the element's lights, or the selected ones of the model, in the constructor colour
+    int drawMode = SetDrawMode(kModeNormal);
+    DrawLights(element ? 1 : 0);
+    SetDrawMode(drawMode);
+    if (!DispCfg.useExtraZBuffer) DispCfg.depthStale = 1;
+    Disp.clp = Disp.view;
+    FlushBuffer();
+    EndDispPaint(window, &paint);
+  }
+  EndPreview(&s);
+  return dc ? 1 : 0;
+}
+
+// The polygon of the element under the window pixel (a hole stands for itself); null for none.
+POLY* PickPreview(HWND window, OpenedLibElem* element, int x, int y) {
+  if (!window || !element || !element->root || !DispCfg.initialised) return nullptr;
+  RECT client;
+  if (!GetClientRect(window, &client) || client.right < 2 || client.bottom < 2) return nullptr;
+  PreviewSwap s;
+  BeginPreview(&s, element, client.right, client.bottom);
+  if (!s.ok) return nullptr;
+  PickPolyAt(x, y);
+  POLY* found = LastSelPoly;
+  EndPreview(&s);
+  return found;
+}
+
+const double kDegree = 3.14159265358979323846 / 180.0;
+// The eye stays this many degrees off the vertical through the target.
+const double kSteepest = 85.0;
+
+// The eye turned about the target: about the vertical by around, up by up, at its distance.
+int TurnPreview(HWND window, OpenedLibElem* element, double around, double up) {
+  if (!window || !element || !element->root || !CurLibEntry || !DispCfg.initialised) return 0;
+  RECT client;
+  if (!GetClientRect(window, &client) || client.right < 2 || client.bottom < 2) return 0;
+  PreviewSwap s;
+  BeginPreview(&s, element, client.right, client.bottom);
+  if (!s.ok) return 0;
+  ViewRecord view = CurView;
+  EndPreview(&s);
+  Vec3 d;
+  VecSub(&d, &view.eye, &view.target);
+  double distance = VecLength(&d);
+  if (distance < 1e-8) return 0;
+  double azimuth = atan2(d.y, d.x) + around * kDegree;
+  double elevation = asin(d.z / distance > 1 ? 1 : d.z / distance < -1 ? -1 : d.z / distance);
+  elevation += up * kDegree;
+  if (elevation > kSteepest * kDegree) elevation = kSteepest * kDegree;
+  if (elevation < -kSteepest * kDegree) elevation = -kSteepest * kDegree;
+  view.eye = Vec3{view.target.x + distance * cos(elevation) * cos(azimuth),
+                  view.target.y + distance * cos(elevation) * sin(azimuth),
+                  view.target.z + distance * sin(elevation)};
+  view.up = Vec3{0, 0, 1};
+  view.kind = 0;
+  view.changed = 1;
+  // kept with the entry in memory: the library file keeps the view it was saved with
+  ViewRecordFile file;
+  PackViewRecord(&file, &view);
+  memcpy(CurLibEntry->head.view, &file, sizeof file);
+  return 1;
+}
+
+// The current view record in its file form, for the view field of a new library entry.
+void CurrentViewBytes(uint8_t out[kLibEntryViewBytes]) {
+  ViewRecordFile file;
+  static_assert(sizeof file == kLibEntryViewBytes, "the entry's view is a view record");
+  PackViewRecord(&file, &CurView);
+  memcpy(out, &file, sizeof file);
+}
+
+}  // namespace
+
+void HookLibPreview() {
+  LibPreviewPaint = PaintPreview;
+  LibPreviewPick = PickPreview;
+  LibPreviewTurn = TurnPreview;
+  CurrentViewBytesHook = CurrentViewBytes;
+}
