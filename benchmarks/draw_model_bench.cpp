@@ -252,15 +252,26 @@ int main(int argc, char** argv) {
   }
   Configure();
   long long most = argc > 1 ? atoll(argv[1]) : 1000000;
+  // a second argument "close" measures the close view alone; "frames" draws 100 shaded frames
+  // of the close view of the largest model and nothing else (for a profiler)
+  const bool closeOnly = argc > 2 && strcmp(argv[2], "close") == 0;
+  const bool framesOnly = argc > 2 && strcmp(argv[2], "frames") == 0;
   for (long long triangles = 100000; triangles <= most; triangles *= 10) {
+    if (framesOnly && triangles * 10 <= most) continue;
     if (!bench::RebuildWallModel(bench::WallModelShape(triangles / 2))) return 1;
     int k = 0;
     for (LINK* c = DepthListHead; c; c = c->next) static_cast<POLY*>(c->item)->shade = (int16_t)(k++ % 10);
     printf("\n%lld triangles (%d polygons) into %d x %d\n", triangles, k, kWidth, kHeight);
-    FittedView();
-    MeasureWalks(triangles);
-    MeasureView("fitted", triangles);
+    if (!closeOnly && !framesOnly) {
+      FittedView();
+      MeasureWalks(triangles);
+      MeasureView("fitted", triangles);
+    }
     CloseView();
+    if (framesOnly) {
+      for (int i = 0; i < 100; ++i) BenchShadedFrame();
+      break;
+    }
     MeasureView("close", triangles);
   }
   bench::PrintGrowthTable();

@@ -525,8 +525,14 @@ void ForEachDepthPoly(void (*item)(POLY*));
 // from the viewer and reversed otherwise (the walk of the depth-buffer picture: of two
 // overlapping polygons of one plane the later one shows); polygons of the HyperPlane one by
 // one. The order is made again only when the list or a member list of its planes changed.
-// Items must not change the list or the planes' member lists.
-void ForEachDepthPolyByPlane(void (*item)(POLY*));
+// Items must not change the list or the planes' member lists. passOver, when given, names the
+// polygons for which the item would do nothing at all (it must only read the polygon, and its
+// answer must not change during the walk): a large walk may leave those out.
+void ForEachDepthPolyByPlane(void (*item)(POLY*), bool (*passOver)(const POLY*) = nullptr);
+// Walks of at least this many polygons split their checks, and the search for the polygons to
+// pass over, between a few threads; the count of polygons left out so.
+extern size_t DepthWalkSplitFrom;
+extern uint32_t WalkPolysPassedOver;
 // Frees the copy and the plane order (shutdown; the next walk takes them again).
 void FreeDepthWalk();
 // How often the kept plane order was made whole and mended after an edit (only the planes the

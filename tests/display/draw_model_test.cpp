@@ -79,6 +79,49 @@ TEST_F(DrawModelTest, EachDrawModeMatchesItsReferencePicture) {
   }
 }
 
+// The drawing walk split between threads (its checks, and the polygons it passes over as
+// wholly outside the view found first) draws the reference pictures, and in a close view, part
+// of the model outside it, the very pictures of the walk in one pass.
+TEST_F(DrawModelTest, TheWalkSplitBetweenThreadsDrawsThePicturesOfTheWalkInOnePass) {
+  LoadHouseAndLook();
+  const size_t keptSplit = DepthWalkSplitFrom;
+  DepthWalkSplitFrom = 1;
+  const struct {
+    const char* name;
+    int shaded, hidden, contours;
+  } modes[] = {
+      {"house_hidden", 0, 1, 0},
+      {"house_shaded", 1, 1, 1},
+      {"house_shaded_plain", 1, 1, 0},
+  };
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.name);
+    SetDisplayMode(m.shaded, m.hidden, 1, m.contours);
+    Draw();
+    ExpectPicture(m.name);
+  }
+  // the house at the right edge of a narrow view: some faces lie wholly outside it
+  ViewRecord v = MakeView(1, 0, Vec3{2, -12, 1.5}, Vec3{-2.5, 0, 1.5}, 20);
+  v.farDistance = 400;
+  SetViewTransform(&v, 0, 0, kW, kH);
+  const uint32_t passedBefore = WalkPolysPassedOver;
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.name);
+    SetDisplayMode(m.shaded, m.hidden, 1, m.contours);
+    DepthWalkSplitFrom = ~(size_t)0;
+    Draw();
+    std::vector<uint8_t> onePass(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
+    DepthWalkSplitFrom = 1;
+    Draw();
+    std::vector<uint8_t> split(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
+    EXPECT_EQ(onePass, split);
+    EXPECT_GT(CountIndex(PaletteToSystem[BgIndex]), 0);
+    EXPECT_LT(CountIndex(PaletteToSystem[BgIndex]), Disp.bufferSize);
+  }
+  EXPECT_GT(WalkPolysPassedOver, passedBefore) << "faces outside the view were passed over";
+  DepthWalkSplitFrom = keptSplit;
+}
+
 TEST_F(DrawModelTest, HiddenLinesHideTheBackEdgesThatTheWireFrameShows) {
   LoadHouseAndLook();
   uint8_t background = PaletteToSystem[BgIndex];
