@@ -269,7 +269,16 @@ int main(int argc, char** argv) {
     }
     CloseView();
     if (framesOnly) {
-      for (int i = 0; i < 100; ++i) BenchShadedFrame();
+      const size_t keptFrom = FillThreadsFrom;
+      for (int split = 0; split < 4; ++split) {
+        FillThreadsFrom = split & 1 ? keptFrom : ~(size_t)0;
+        const uint32_t threaded = QueuedFillsThreaded;
+        double t0 = bench::Now();
+        for (int i = 0; i < 100; ++i) BenchShadedFrame();
+        printf("100 shaded frames in %.3f s; fills split between threads %u times\n",
+               bench::Now() - t0, QueuedFillsThreaded - threaded);
+      }
+      FillThreadsFrom = keptFrom;
       break;
     }
     MeasureView("close", triangles);

@@ -9,7 +9,6 @@
 // again. Owns the copy and the plane order.
 #include "display/disp_device.h"
 
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -40,41 +39,28 @@ static inline void FetchPoly(const POLY* p) {
 
 // The checks of the copy and of the member lists, and the look at which polygons a drawing
 // walk may pass over, only read the records; they wait on a cache miss for nearly every one.
-// A large walk splits them over a few threads, each with its own part, so that several misses
-// are on their way at once; the answer is the one a single pass gives.
-size_t DepthWalkSplitFrom = 1 << 16;  // smaller walks check in one pass
+// A large walk splits them between the worker threads, each with its own part, so that several
+// misses are on their way at once; the answer is the one a single pass gives.
+size_t DepthWalkSplitFrom = 1 << 14;  // smaller walks check in one pass
 uint32_t WalkPolysPassedOver = 0;
-const unsigned kMostParts = 4;
 
-static unsigned WalkParts(size_t n) {
-  if (n < DepthWalkSplitFrom) return 1;
-  unsigned cores = std::thread::hardware_concurrency();
-  if (cores < 2) return 1;
-  return cores < kMostParts ? cores : kMostParts;
-}
+static unsigned WalkParts(size_t n) { return n < DepthWalkSplitFrom ? 1 : SplitThreads(); }
 
-// Calls part(first, end) on the parts of 0 .. n, the last on this thread; true when every
-// part answered true. `work` counts the records the parts read, which decides the split.
+// Calls part(first, end) on the parts of 0 .. n; true when every part answered true. `work`
+// counts the records the parts read, which decides the split.
 template <class Part>
 static bool AllParts(size_t n, size_t work, Part part) {
-  const unsigned parts = n < kMostParts ? 1 : WalkParts(work);
+  const unsigned parts = n < 4 ? 1 : WalkParts(work);
   if (parts <= 1) return part((size_t)0, n);
-  std::vector<std::thread> threads;
-  std::vector<char> answers(parts, 1);
+  char answers[8] = {1, 1, 1, 1, 1, 1, 1, 1};
   const size_t step = (n + parts - 1) / parts;
-  for (unsigned k = 0; k + 1 < parts; ++k) {
-    const size_t first = k * step, end = first + step < n ? first + step : n;
-    try {
-      threads.emplace_back([&answers, &part, k, first, end] { answers[k] = part(first, end); });
-    } catch (...) {
-      answers[k] = part(first, end);  // no thread to be had: done here
-    }
-  }
-  const size_t first = (parts - 1) * step;
-  answers[parts - 1] = part(first < n ? first : n, n);
-  for (std::thread& t : threads) t.join();
-  for (char a : answers)
-    if (!a) return false;
+  auto run = [&](unsigned k) {
+    const size_t first = k * step < n ? k * step : n, end = first + step < n ? first + step : n;
+    answers[k] = part(first, end);
+  };
+  RunSplitParts(parts, run);
+  for (unsigned k = 0; k < parts; ++k)
+    if (!answers[k]) return false;
   return true;
 }
 

@@ -322,6 +322,16 @@ extern uint8_t DitherPattern[16];
 void FillTriangle(const Vec3* p0, const Vec3* p1, const Vec3* p2, int mode, uint32_t colour,
                   const double* c0, const double* c1, const double* c2);
 void MakeDitherPattern(uint32_t rgb);
+// Between BeginQueuedFills and EndQueuedFills (a drawing walk of the shaded picture) the flat
+// depth-tested triangles of FillTriangle are queued: the queue is filled before any other fill
+// or outline (FlushQueuedFills) and at the end, a queue of FillThreadsFrom triangles or more in
+// bands of rows split between a few threads (counted in QueuedFillsThreaded). Each row gets
+// its triangles in the order they came: the picture is the one filled triangle by triangle.
+void BeginQueuedFills();
+void EndQueuedFills();
+void FlushQueuedFills();
+extern size_t FillThreadsFrom;
+extern uint32_t QueuedFillsThreaded;
 // The pattern of a shade colour (linear 0..1) lit with intensity t by the ambient and sun light.
 void MakeLitDitherPattern(const double colour[3], double t);
 // The gamma table and the colour system set up with the view's gamma (once at start-up).
@@ -514,6 +524,19 @@ void DrawPolyItem(POLY* polygon);
 void DrawPolyEdgesItem(POLY* polygon);
 void SetDisplayMode(int shaded, int hidden, int depthBuffer, int contours);
 void DrawFlushFrames(uint32_t request, const ScreenRect* clr, const ScreenRect* mod);
+
+// ---- work split between threads (work_split.cpp) ---------------------------------------------
+
+// The parts a split uses at most: up to four, one on a single core.
+unsigned SplitThreads();
+// Runs job(context, k) for every part k of `parts`, part 0 on the calling thread and the others
+// on kept worker threads; returns when all are done. Parts must not touch the same data. A split
+// asked for while one runs (from another thread) runs its parts one after another.
+void RunSplit(unsigned parts, void (*job)(void* context, unsigned part), void* context);
+template <class Part>
+inline void RunSplitParts(unsigned parts, Part& part) {
+  RunSplit(parts, [](void* context, unsigned k) { (*static_cast<Part*>(context))(k); }, &part);
+}
 
 // ---- the drawing walk over the depth list (depth_walk.cpp) ----------------------------------
 

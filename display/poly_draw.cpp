@@ -539,6 +539,7 @@ static bool BoxInOnePixel(const POLY* p) {
 
 void DrawSurfaceEdges(POLY* polygon, int colour) {
   if (!polygon) return;
+  FlushQueuedFills();  // the fills queued before it lie under the outline
   if (colour == -1) colour = PolyEdgeColor(polygon);
   if (colour >= 0) SetDrawColor(colour);
   // the surface triangles carry no outline marks: the face's own boundary stands for them
@@ -549,6 +550,7 @@ void DrawSurfaceEdges(POLY* polygon, int colour) {
 
 void DrawPolyEdges(POLY* polygon, int colour, int withHoles) {
   if (!polygon) return;
+  FlushQueuedFills();  // the fills queued before it lie under the outline
   ++Repaints.polyOutlines;
   if (NodeKind(polygon) != kKindPoly) return;
   bool surface = IsSurfaceFace(polygon);

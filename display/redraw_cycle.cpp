@@ -390,12 +390,18 @@ void DrawDepthList() {
     // the depth buffer hides; the polygons of one plane, equally deep where they overlap, are
     // drawn in the plane's order, and spans behind what is drawn already are passed over
     const bool bounded = BeginDepthBounds();
+    // the faces of the shaded picture: their flat fills are queued and filled in bands
+    const bool queued = Disp.shaded && Disp.hiddenPass != 1 && Redraw.displayPolygon == DisplayPolygon;
     if (Disp.hiddenPass == 1 || !Disp.shaded || !Disp.contours) {
+      if (queued) BeginQueuedFills();
       WalkDrawingBehind(DrawPolyItem);
+      if (queued) EndQueuedFills();
     } else {
       // all faces first, then every outline
       Disp.contours = 0;
+      if (queued) BeginQueuedFills();
       WalkDrawingBehind(DrawPolyItem);
+      if (queued) EndQueuedFills();
       Disp.contours = 1;
       WalkDrawingBehind(DrawPolyEdgesItem);
     }

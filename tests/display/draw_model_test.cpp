@@ -79,13 +79,20 @@ TEST_F(DrawModelTest, EachDrawModeMatchesItsReferencePicture) {
   }
 }
 
-// The drawing walk split between threads (its checks, and the polygons it passes over as
-// wholly outside the view found first) draws the reference pictures, and in a close view, part
-// of the model outside it, the very pictures of the walk in one pass.
+// The drawing walk split between threads (its checks, the polygons it passes over as wholly
+// outside the view found first, and the shaded faces' fills queued and filled in bands of rows)
+// draws the reference pictures, and in a close view, part of the model outside it, the very
+// pictures of the walk in one pass with every triangle filled as it comes.
+void SplitWalks(bool split) {
+  DepthWalkSplitFrom = split ? 1 : ~(size_t)0;
+  FillThreadsFrom = split ? 1 : ~(size_t)0;
+}
+
 TEST_F(DrawModelTest, TheWalkSplitBetweenThreadsDrawsThePicturesOfTheWalkInOnePass) {
   LoadHouseAndLook();
-  const size_t keptSplit = DepthWalkSplitFrom;
-  DepthWalkSplitFrom = 1;
+  const size_t keptSplit = DepthWalkSplitFrom, keptFill = FillThreadsFrom;
+  const uint32_t threadedBefore = QueuedFillsThreaded;
+  SplitWalks(true);
   const struct {
     const char* name;
     int shaded, hidden, contours;
@@ -108,10 +115,10 @@ TEST_F(DrawModelTest, TheWalkSplitBetweenThreadsDrawsThePicturesOfTheWalkInOnePa
   for (const auto& m : modes) {
     SCOPED_TRACE(m.name);
     SetDisplayMode(m.shaded, m.hidden, 1, m.contours);
-    DepthWalkSplitFrom = ~(size_t)0;
+    SplitWalks(false);
     Draw();
     std::vector<uint8_t> onePass(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
-    DepthWalkSplitFrom = 1;
+    SplitWalks(true);
     Draw();
     std::vector<uint8_t> split(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
     EXPECT_EQ(onePass, split);
@@ -119,7 +126,9 @@ TEST_F(DrawModelTest, TheWalkSplitBetweenThreadsDrawsThePicturesOfTheWalkInOnePa
     EXPECT_LT(CountIndex(PaletteToSystem[BgIndex]), Disp.bufferSize);
   }
   EXPECT_GT(WalkPolysPassedOver, passedBefore) << "faces outside the view were passed over";
+  EXPECT_GT(QueuedFillsThreaded, threadedBefore) << "the shaded faces were filled in bands";
   DepthWalkSplitFrom = keptSplit;
+  FillThreadsFrom = keptFill;
 }
 
 TEST_F(DrawModelTest, HiddenLinesHideTheBackEdgesThatTheWireFrameShows) {
