@@ -344,11 +344,46 @@ static bool ToggleRelinked(UndoRecord* r) {
   return true;
 }
 
+// CutPolyFromOwner through the index: the sibling before found without a walk of the owner's
+// chain for each polygon (all the polygons moved into one owner leave it again in an undo).
+// False when the owner's chain does not hold the polygon (nothing is changed).
+static bool CutPolyIndexed(SiblingIndex* x, POLY* polygon, Node* owner) {
+  POLY** chain = owner ? PolyChainOf(owner) : nullptr;
+  if (!chain || !*chain) return true;
+  bool held = false;
+  Node* before = IndexedBefore(x, owner, polygon, &held);
+  if (!held) return false;
+  NoteLeaving(x, owner, polygon);
+  if (!before) {
+    *chain = NextSiblingPoly(polygon);
+  } else {
+    before->link = polygon->link;
+    if (IsLastSibling(polygon)) before->kind |= kLastSibling;
+  }
+  polygon->link = nullptr;
+  polygon->kind &= (uint16_t)~kLastSibling;
+  return true;
+}
+
+// Each polygon goes to the owner of its pair, which becomes the owner it left. The owners and
+// the siblings before come from one index over the replay; it is told of every polygon put in
+// front of an owner's chain that it has walked.
 static bool ExchangeMoved(UndoRecord* r) {
+  SiblingIndex x;
   for (UndoPair* q = static_cast<UndoPair*>(UndoPayload(r)); q->node; ++q) {
-    Node* present = GetFather(q->node);
-    CutPolyFromOwner(static_cast<POLY*>(q->node), present);
-    AdoptPolys(q->father, static_cast<POLY*>(q->node));
+    POLY* polygon = static_cast<POLY*>(q->node);
+    Node* present = IndexedFather(&x, polygon);
+    if (!CutPolyIndexed(&x, polygon, present)) {
+      // a chain that does not hold its polygon: moved as before, and the index begun anew
+      CutPolyFromOwner(polygon, present);
+      AdoptPolys(q->father, polygon);
+      x = SiblingIndex();
+      q->father = present;
+      continue;
+    }
+    AdoptPolys(q->father, polygon);
+    Node** chain = q->father ? SiblingChainField(q->father, polygon) : nullptr;
+    if (chain && *chain == polygon) NoteLinked(&x, q->father, polygon, nullptr);
     q->father = present;
   }
   return true;

@@ -220,6 +220,28 @@ TEST_F(UndoTest, UndoAndRedoGiveBackEveryCounterAndReference) {
          ConvertCell cell = {nullptr, f.a2, f.b};
          PushConvertList(&cell);
        }, false},
+      {"move three polygons of two walls into a third", [](TwoWalls& f) {
+         ConvertCell third = {nullptr, f.b1, X.wall};
+         ConvertCell second = {&third, f.a2, X.wall};
+         ConvertCell first = {&second, f.a1, X.wall};
+         PushConvertList(&first);
+       }, false, [](TwoWalls& f) {
+         X.wall = NewWall();
+         AdoptPolys(X.wall, Square(12));
+         LinkChild(f.floor, X.wall);
+       }, [](TwoWalls& f) {
+         // each owner's polygons (the third's in order), and the owner each moved polygon
+         // names; an undo puts each polygon in front of the owner it came from, in the order
+         // of the record: a wall's polygons come back, not their order
+         std::vector<std::string> v = PolysOf(f.a);
+         std::sort(v.begin(), v.end());
+         for (Node* owner : {static_cast<Node*>(f.b), static_cast<Node*>(X.wall)}) {
+           v.push_back("|");
+           for (const std::string& p : PolysOf(owner)) v.push_back(p);
+         }
+         for (POLY* p : {f.a1, f.a2, f.b1}) v.push_back(Text(GetFather(p)));
+         return v;
+       }},
       {"thickness", [](TwoWalls& f) {
          PushThickness(f.a, f.a->thickness);
          f.a->thickness = 0.5;
