@@ -414,6 +414,56 @@ TEST_F(UndoTest, UndoAndRedoGiveBackEveryCounterAndReference) {
   }
 }
 
+// Polygons of long and short chains moved into one wall and back, over and over: each undo
+// gives every wall its polygons again (in front of it, in the order of the record) and each
+// redo the moved wall's chain of the first move; every polygon names its owner.
+TEST_F(UndoTest, ManyPolygonsMovedIntoOneWallGoBackToTheirOwnersAndAgain) {
+  TwoWalls f = BuildTwoWalls();
+  std::vector<POLY*> many;  // 40 more in wall a, 25 in b: chains far longer than a walk's reach
+  for (int i = 0; i < 65; ++i) {
+    many.push_back(Square(3 + i));
+    AdoptPolys(i < 40 ? static_cast<Node*>(f.a) : static_cast<Node*>(f.b), many.back());
+  }
+  WALL* target = NewWall();
+  POLY* own = Square(100);
+  AdoptPolys(target, own);
+  LinkChild(f.floor, target);
+  // every other polygon of a, then the rest of a, then b's: from the front, middle and end
+  std::vector<POLY*> inA, moved;
+  for (Node* n = f.a->chain; n; n = IsLastSibling(n) ? nullptr : n->link)
+    inA.push_back(static_cast<POLY*>(n));
+  for (int odd = 0; odd < 2; ++odd)
+    for (size_t i = (size_t)odd; i < inA.size(); i += 2) moved.push_back(inA[i]);
+  for (Node* n = f.b->chain; n; n = IsLastSibling(n) ? nullptr : n->link)
+    moved.push_back(static_cast<POLY*>(n));
+  std::vector<ConvertCell> cells(moved.size());
+  for (size_t i = 0; i < moved.size(); ++i)
+    cells[i] = ConvertCell{i + 1 < moved.size() ? &cells[i + 1] : nullptr, moved[i], target};
+  auto sorted = [](std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  const std::vector<std::string> aBefore = sorted(PolysOf(f.a)), bBefore = sorted(PolysOf(f.b));
+  std::vector<Node*> owners;
+  for (POLY* p : moved) owners.push_back(GetFather(p));
+  PushConvertList(&cells[0]);
+  CloseUndoStep();
+  const std::vector<std::string> targetAfter = PolysOf(target);
+  ASSERT_EQ(targetAfter.size(), moved.size() + 1);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    UndoStep();
+    EXPECT_EQ(sorted(PolysOf(f.a)), aBefore);
+    EXPECT_EQ(sorted(PolysOf(f.b)), bBefore);
+    EXPECT_EQ(PolysOf(target), std::vector<std::string>{Text(own)});
+    for (size_t i = 0; i < moved.size(); ++i) EXPECT_EQ(GetFather(moved[i]), owners[i]) << i;
+    RedoStep();
+    EXPECT_EQ(PolysOf(target), targetAfter);
+    EXPECT_TRUE(PolysOf(f.b).empty());
+    for (POLY* p : moved) EXPECT_EQ(GetFather(p), target);
+  }
+}
+
 TEST_F(UndoTest, DeletingAWallsOnlyPolygonRecordsTheWall) {
   TwoWalls f = BuildTwoWalls();
   LINK cell = {nullptr, f.b1, 0};
