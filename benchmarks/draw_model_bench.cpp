@@ -269,16 +269,23 @@ int main(int argc, char** argv) {
     }
     CloseView();
     if (framesOnly) {
-      const size_t keptFrom = FillThreadsFrom;
-      for (int split = 0; split < 4; ++split) {
-        FillThreadsFrom = split & 1 ? keptFrom : ~(size_t)0;
-        const uint32_t threaded = QueuedFillsThreaded;
-        double t0 = bench::Now();
-        for (int i = 0; i < 100; ++i) BenchShadedFrame();
-        printf("100 shaded frames in %.3f s; fills split between threads %u times\n",
-               bench::Now() - t0, QueuedFillsThreaded - threaded);
+      // in the close and the fitted view, with the walk and the fill in one thread and split
+      const size_t keptFill = FillThreadsFrom, keptWalk = DepthWalkSplitFrom;
+      for (int view = 0; view < 2; ++view) {
+        if (view == 1) FittedView();
+        for (int split = 0; split < 4; ++split) {
+          FillThreadsFrom = split & 1 ? keptFill : ~(size_t)0;
+          DepthWalkSplitFrom = split & 1 ? keptWalk : ~(size_t)0;
+          BenchShadedFrame();
+          const uint32_t threaded = QueuedFillsThreaded;
+          double t0 = bench::Now();
+          for (int i = 0; i < 50; ++i) BenchShadedFrame();
+          printf("%s: 50 shaded frames in %.3f s; fills split between threads %u times\n",
+                 view ? "fitted" : "close", bench::Now() - t0, QueuedFillsThreaded - threaded);
+        }
       }
-      FillThreadsFrom = keptFrom;
+      FillThreadsFrom = keptFill;
+      DepthWalkSplitFrom = keptWalk;
       break;
     }
     MeasureView("close", triangles);

@@ -85,33 +85,21 @@ bool CreateWalls(const bench::WallModelSize& size, long long n) {
     bench::ClearWallModel();
     ClearUndoRedo();
     // the slabs, then the walls
-    std::vector<SLAB*> slabs;
-    for (int b = 0; b < size.buildings; ++b) {
-      BUILD* building = NewBuild();
-      LinkChild(&ModelHead, building);
-      for (int f = 0; f < size.floors; ++f) {
-        FLOOR* floor = NewFloor();
-        LinkChild(building, floor);
-        for (int s = 0; s < size.slabs; ++s) {
-          SLAB* slab = NewSlab();
-          LinkChild(floor, slab);
-          slabs.push_back(slab);
-        }
-      }
-    }
+    struct Slab {
+      SLAB* slab;
+      int f, s;
+    };
+    std::vector<Slab> slabs;
+    bench::BuildWallSlabs(size, [&](SLAB* slab, int f, int s) {
+      slabs.push_back({slab, f, s});
+      return true;
+    });
     std::vector<WALL*> walls;
     walls.reserve(slabs.size() * (size_t)size.walls);
     int number = 0;
     double t0 = bench::Now();
-    for (size_t k = 0; k < slabs.size(); ++k) {
-      const int f = (int)(k / (size_t)size.slabs) % size.floors, s = (int)(k % (size_t)size.slabs);
-      for (int w = 0; w < size.walls; ++w) {
-        WALL* wall = bench::MakeWall(0.25 * ++number, 3.0 * f + 0.3 * s);
-        if (!wall) return false;
-        LinkChild(slabs[k], wall);
-        walls.push_back(wall);
-      }
-    }
+    for (const Slab& k : slabs)
+      if (!bench::MakeSlabWalls(k.slab, k.f, k.s, size.walls, &number, &walls)) return false;
     double t1 = bench::Now();
     for (WALL* wall : walls) PushUndoElem(wall);
     CloseUndoStep();

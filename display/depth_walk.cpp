@@ -43,6 +43,7 @@ static inline void FetchPoly(const POLY* p) {
 // misses are on their way at once; the answer is the one a single pass gives.
 size_t DepthWalkSplitFrom = 1 << 14;  // smaller walks check in one pass
 uint32_t WalkPolysPassedOver = 0;
+const unsigned kPassTrials = 16;
 
 static unsigned WalkParts(size_t n) { return n < DepthWalkSplitFrom ? 1 : SplitThreads(); }
 
@@ -519,10 +520,17 @@ static void WalkPlaneOrder(const PlaneOrder& order, void (*item)(POLY*),
   POLY* const* polys = order.polys.data();
   const size_t n = order.polys.size();
   // in a large walk the polygons the item would pass over are found first, split over parts,
-  // and are not handed over: their records are not read again
+  // and are not handed over: their records are not read again. That look pays only where many
+  // are passed over (a close view): after a walk that passed over less than an eighth it is
+  // left out, and tried again every kPassTrials walks.
   static std::vector<uint8_t> passed;
-  const bool passing = passOver && WalkParts(n) > 1;
+  static bool fewPassed = false;
+  static unsigned walksWithout = 0;
+  const bool forced = DepthWalkSplitFrom <= 1;
+  bool passing = passOver && WalkParts(n) > 1;
+  if (passing && fewPassed && !forced && ++walksWithout < kPassTrials) passing = false;
   if (passing) {
+    walksWithout = 0;
     passed.resize(n);
     AllParts(n, n, [polys, passOver](size_t first, size_t end) {
       uint8_t* out = passed.data();
@@ -534,6 +542,7 @@ static void WalkPlaneOrder(const PlaneOrder& order, void (*item)(POLY*),
     });
   }
   const uint8_t* skip = passing ? passed.data() : nullptr;
+  const uint32_t passedBefore = WalkPolysPassedOver;
   for (size_t i = 0; i < n && i < kFetchAhead; ++i)
     if (!skip || !skip[i]) FetchPoly(polys[i]);
   const PlaneRun* const runs = order.runs.data();
@@ -563,6 +572,7 @@ static void WalkPlaneOrder(const PlaneOrder& order, void (*item)(POLY*),
       item(polys[at]);
     }
   }
+  if (passing) fewPassed = (WalkPolysPassedOver - passedBefore) < n / 8;
 }
 
 void ForEachDepthPolyByPlane(void (*item)(POLY*), bool (*passOver)(const POLY*)) {

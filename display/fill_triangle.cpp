@@ -514,11 +514,24 @@ size_t FillThreadsFrom = 2048;
 uint32_t QueuedFillsThreaded = 0;
 const int kBandsPerThread = 8;
 
-void BeginQueuedFills() { ++QueueDepth; }
+// Queuing pays where the triangles are large (a close view); small ones (a model seen whole)
+// are filled as they come. The rows of the triangles of a walk are counted, queued or not, and
+// decide for the next walk.
+const int32_t kQueuedRowsEach = 8;  // rows a triangle at least, on average, to queue
+static bool QueueOn = true;
+static int64_t WalkRows = 0, WalkTriangles = 0;
+
+void BeginQueuedFills() {
+  if (QueueDepth++ > 0) return;
+  WalkRows = WalkTriangles = 0;
+}
 
 void EndQueuedFills() {
   FlushQueuedFills();
-  if (QueueDepth > 0) --QueueDepth;
+  if (QueueDepth > 0 && --QueueDepth == 0) {
+    QueueOn = FillThreadsFrom <= 1 || WalkTriangles == 0 ||
+              WalkRows >= WalkTriangles * kQueuedRowsEach;
+  }
 }
 
 // Fills the queued triangles' rows in the bands first, first + step, ... of `height` rows each.
@@ -610,8 +623,13 @@ void FillTriangle(const Vec3* p0, const Vec3* p1, const Vec3* p2, int mode, uint
   bool useDepth = Disp.depthValues &&
                   (Disp.hiddenPass == 1 || (Disp.hidden && Disp.depthBuffer && !DispCfg.depthStale));
   // queued: a flat depth-tested fill of the shaded picture during a drawing walk
-  const bool queue = QueueDepth > 0 && !smooth && useDepth && !RenderTargetSpan &&
-                     Disp.hiddenPass != 1 && Disp.shaded;
+  const bool walking = QueueDepth > 0 && !smooth && useDepth && !RenderTargetSpan &&
+                       Disp.hiddenPass != 1 && Disp.shaded;
+  if (walking) {
+    ++WalkTriangles;
+    WalkRows += (int64_t)(ye < clip.bottom ? ye + 1 : clip.bottom) - (ys > clip.top ? ys : clip.top);
+  }
+  const bool queue = walking && QueueOn;
   if (!queue) FlushQueuedFills();
   TriangleInput direct;
   if (queue && QueuedCount == Queued.size()) Queued.emplace_back();

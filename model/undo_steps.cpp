@@ -371,19 +371,6 @@ static bool NearPlace(POLY* polygon, Node** owner, Node** before) {
   return true;
 }
 
-// Takes the polygon out of the owner's chain after before (null: it is first), as
-// CutPolyFromOwner does.
-static void CutPolyAfter(POLY* polygon, Node* owner, Node* before) {
-  if (!before) {
-    *PolyChainOf(owner) = NextSiblingPoly(polygon);
-  } else {
-    before->link = polygon->link;
-    if (IsLastSibling(polygon)) before->kind |= kLastSibling;
-  }
-  polygon->link = nullptr;
-  polygon->kind &= (uint16_t)~kLastSibling;
-}
-
 // Each polygon goes to the owner of its pair, which becomes the owner it left. A polygon near
 // the front and the end of its owner's chain is found by its links; in a long chain (all the
 // polygons moved into one owner leave it again in an undo) the owner and the sibling before
@@ -414,7 +401,7 @@ static bool ExchangeMoved(UndoRecord* r) {
     }
     if (held) {
       NoteLeaving(&x, present, polygon);
-      CutPolyAfter(polygon, present, before);
+      DetachPolyAfter(polygon, present, before);  // the owner stays, emptied or not
     }
     AdoptPolys(q->father, polygon);
     Node** chain = q->father ? SiblingChainField(q->father, polygon) : nullptr;

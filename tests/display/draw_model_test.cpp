@@ -58,18 +58,20 @@ class DrawModelTest : public ViewPictureTest {
   AccessorySwitchRecord keptSwitches;
 };
 
+// The draw modes with their reference pictures.
+const struct DrawMode {
+  const char* name;
+  int shaded, hidden, contours;
+} kDrawModes[] = {
+    {"house_wire", 0, 0, 0},
+    {"house_hidden", 0, 1, 0},
+    {"house_shaded", 1, 1, 1},
+    {"house_shaded_plain", 1, 1, 0},
+};
+
 TEST_F(DrawModelTest, EachDrawModeMatchesItsReferencePicture) {
   LoadHouseAndLook();
-  const struct {
-    const char* name;
-    int shaded, hidden, contours;
-  } modes[] = {
-      {"house_wire", 0, 0, 0},
-      {"house_hidden", 0, 1, 0},
-      {"house_shaded", 1, 1, 1},
-      {"house_shaded_plain", 1, 1, 0},
-  };
-  for (const auto& m : modes) {
+  for (const auto& m : kDrawModes) {
     SCOPED_TRACE(m.name);
     SetDisplayMode(m.shaded, m.hidden, 1, m.contours);
     Draw();
@@ -93,14 +95,8 @@ TEST_F(DrawModelTest, TheWalkSplitBetweenThreadsDrawsThePicturesOfTheWalkInOnePa
   const size_t keptSplit = DepthWalkSplitFrom, keptFill = FillThreadsFrom;
   const uint32_t threadedBefore = QueuedFillsThreaded;
   SplitWalks(true);
-  const struct {
-    const char* name;
-    int shaded, hidden, contours;
-  } modes[] = {
-      {"house_hidden", 0, 1, 0},
-      {"house_shaded", 1, 1, 1},
-      {"house_shaded_plain", 1, 1, 0},
-  };
+  // the modes that draw with the depth buffer (all but the wire frame)
+  const std::vector<DrawMode> modes(kDrawModes + 1, kDrawModes + 4);
   for (const auto& m : modes) {
     SCOPED_TRACE(m.name);
     SetDisplayMode(m.shaded, m.hidden, 1, m.contours);
