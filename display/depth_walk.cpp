@@ -43,7 +43,7 @@ static inline void FetchPoly(const POLY* p) {
 // misses are on their way at once; the answer is the one a single pass gives.
 size_t DepthWalkSplitFrom = 1 << 14;  // smaller walks check in one pass
 uint32_t WalkPolysPassedOver = 0;
-const unsigned kPassTrials = 16;
+const size_t kPassSample = 61;  // a prime: no period of the model's layout
 
 static unsigned WalkParts(size_t n) { return n < DepthWalkSplitFrom ? 1 : SplitThreads(); }
 
@@ -521,16 +521,16 @@ static void WalkPlaneOrder(const PlaneOrder& order, void (*item)(POLY*),
   const size_t n = order.polys.size();
   // in a large walk the polygons the item would pass over are found first, split over parts,
   // and are not handed over: their records are not read again. That look pays only where many
-  // are passed over (a close view): after a walk that passed over less than an eighth it is
-  // left out, and tried again every kPassTrials walks.
+  // are passed over (a close view): every kPassSample-th polygon is asked first, and the look
+  // is left out when fewer than an eighth of those would be passed over.
   static std::vector<uint8_t> passed;
-  static bool fewPassed = false;
-  static unsigned walksWithout = 0;
-  const bool forced = DepthWalkSplitFrom <= 1;
   bool passing = passOver && WalkParts(n) > 1;
-  if (passing && fewPassed && !forced && ++walksWithout < kPassTrials) passing = false;
+  if (passing && DepthWalkSplitFrom > 1) {
+    size_t asked = 0, over = 0;
+    for (size_t i = 0; i < n; i += kPassSample, ++asked) over += polys[i] && passOver(polys[i]);
+    passing = over * 8 >= asked;
+  }
   if (passing) {
-    walksWithout = 0;
     passed.resize(n);
     AllParts(n, n, [polys, passOver](size_t first, size_t end) {
       uint8_t* out = passed.data();
@@ -542,7 +542,6 @@ static void WalkPlaneOrder(const PlaneOrder& order, void (*item)(POLY*),
     });
   }
   const uint8_t* skip = passing ? passed.data() : nullptr;
-  const uint32_t passedBefore = WalkPolysPassedOver;
   for (size_t i = 0; i < n && i < kFetchAhead; ++i)
     if (!skip || !skip[i]) FetchPoly(polys[i]);
   const PlaneRun* const runs = order.runs.data();
@@ -572,7 +571,6 @@ static void WalkPlaneOrder(const PlaneOrder& order, void (*item)(POLY*),
       item(polys[at]);
     }
   }
-  if (passing) fewPassed = (WalkPolysPassedOver - passedBefore) < n / 8;
 }
 
 void ForEachDepthPolyByPlane(void (*item)(POLY*), bool (*passOver)(const POLY*)) {
