@@ -278,6 +278,15 @@ DrawBitmap* CreateDrawBitmap(int width, int height, int bits, int colourCount, i
 int32_t BitmapRowBytes(int width, int bits);
 // The buffer row of a window row, following the row order of the buffers.
 inline int32_t BufferRow(int32_t y) { return DispCfg.useDib ? Disp.viewBottom - 1 - y : y; }
+// The clip rectangle kept inside the view: what a fill may touch; false when it is empty.
+inline bool FillClip(ScreenRect* clip) {
+  *clip = Disp.clp;
+  if (clip->left < Disp.view.left) clip->left = Disp.view.left;
+  if (clip->top < Disp.view.top) clip->top = Disp.view.top;
+  if (clip->right > Disp.view.right) clip->right = Disp.view.right;
+  if (clip->bottom > Disp.view.bottom) clip->bottom = Disp.view.bottom;
+  return clip->left < clip->right && clip->top < clip->bottom;
+}
 void StoreBuffer();
 void RestoreBuffer();
 void ClearBuffer(int index);

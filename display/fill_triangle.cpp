@@ -592,12 +592,8 @@ void FillTriangle(const Vec3* p0, const Vec3* p1, const Vec3* p2, int mode, uint
   if (p1->y < p0->y) swap(p0, p1, c0, c1);
   if (p2->y < p1->y) swap(p1, p2, c1, c2);
 
-  ScreenRect clip = Disp.clp;
-  if (clip.left < Disp.view.left) clip.left = Disp.view.left;
-  if (clip.top < Disp.view.top) clip.top = Disp.view.top;
-  if (clip.right > Disp.view.right) clip.right = Disp.view.right;
-  if (clip.bottom > Disp.view.bottom) clip.bottom = Disp.view.bottom;
-  if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+  ScreenRect clip;
+  if (!FillClip(&clip)) return;
 
   const int32_t ys = CeilInt(p0->y), ye = FloorInt(p2->y);
   if (ys > ye || ys >= clip.bottom || ye < clip.top) return;
