@@ -252,15 +252,42 @@ int main(int argc, char** argv) {
   }
   Configure();
   long long most = argc > 1 ? atoll(argv[1]) : 1000000;
+  // a second argument "close" measures the close view alone; "frames" draws 100 shaded frames
+  // of the close view of the largest model and nothing else (for a profiler)
+  const bool closeOnly = argc > 2 && strcmp(argv[2], "close") == 0;
+  const bool framesOnly = argc > 2 && strcmp(argv[2], "frames") == 0;
   for (long long triangles = 100000; triangles <= most; triangles *= 10) {
+    if (framesOnly && triangles * 10 <= most) continue;
     if (!bench::RebuildWallModel(bench::WallModelShape(triangles / 2))) return 1;
     int k = 0;
     for (LINK* c = DepthListHead; c; c = c->next) static_cast<POLY*>(c->item)->shade = (int16_t)(k++ % 10);
     printf("\n%lld triangles (%d polygons) into %d x %d\n", triangles, k, kWidth, kHeight);
-    FittedView();
-    MeasureWalks(triangles);
-    MeasureView("fitted", triangles);
+    if (!closeOnly && !framesOnly) {
+      FittedView();
+      MeasureWalks(triangles);
+      MeasureView("fitted", triangles);
+    }
     CloseView();
+    if (framesOnly) {
+      // in the close and the fitted view, with the walk and the fill in one thread and split
+      const size_t keptFill = FillThreadsFrom, keptWalk = DepthWalkSplitFrom;
+      for (int view = 0; view < 2; ++view) {
+        if (view == 1) FittedView();
+        for (int split = 0; split < 4; ++split) {
+          FillThreadsFrom = split & 1 ? keptFill : ~(size_t)0;
+          DepthWalkSplitFrom = split & 1 ? keptWalk : ~(size_t)0;
+          BenchShadedFrame();
+          const uint32_t threaded = QueuedFillsThreaded;
+          double t0 = bench::Now();
+          for (int i = 0; i < 50; ++i) BenchShadedFrame();
+          printf("%s: 50 shaded frames in %.3f s; fills split between threads %u times\n",
+                 view ? "fitted" : "close", bench::Now() - t0, QueuedFillsThreaded - threaded);
+        }
+      }
+      FillThreadsFrom = keptFill;
+      DepthWalkSplitFrom = keptWalk;
+      break;
+    }
     MeasureView("close", triangles);
   }
   bench::PrintGrowthTable();

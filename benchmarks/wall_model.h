@@ -80,8 +80,10 @@ inline WallModelSize WallModelShape(long long polygons) {
   return size;
 }
 
-inline bool BuildWallModel(const WallModelSize& size) {
-  int wallNumber = 0;
+// The buildings, floors and slabs of the wall model made and linked; slabMade is called for each
+// new slab with its floor and slab number (false stops the building).
+template <class SlabMade>
+inline bool BuildWallSlabs(const WallModelSize& size, SlabMade slabMade) {
   for (int b = 0; b < size.buildings; ++b) {
     BUILD* building = NewBuild();
     LinkChild(&ModelHead, building);
@@ -91,15 +93,30 @@ inline bool BuildWallModel(const WallModelSize& size) {
       for (int s = 0; s < size.slabs; ++s) {
         SLAB* slab = NewSlab();
         LinkChild(floor, slab);
-        for (int w = 0; w < size.walls; ++w) {
-          WALL* wall = MakeWall(0.25 * ++wallNumber, 3.0 * f + 0.3 * s);
-          if (!wall) return false;
-          LinkChild(slab, wall);
-        }
+        if (!slabMade(slab, f, s)) return false;
       }
     }
   }
   return true;
+}
+
+// The walls of one slab, numbered on from *wallNumber.
+inline bool MakeSlabWalls(SLAB* slab, int f, int s, int walls, int* wallNumber,
+                          std::vector<WALL*>* made = nullptr) {
+  for (int w = 0; w < walls; ++w) {
+    WALL* wall = MakeWall(0.25 * ++*wallNumber, 3.0 * f + 0.3 * s);
+    if (!wall) return false;
+    LinkChild(slab, wall);
+    if (made) made->push_back(wall);
+  }
+  return true;
+}
+
+inline bool BuildWallModel(const WallModelSize& size) {
+  int wallNumber = 0;
+  return BuildWallSlabs(size, [&](SLAB* slab, int f, int s) {
+    return MakeSlabWalls(slab, f, s, size.walls, &wallNumber);
+  });
 }
 
 inline bool BuildWallModel(int fan) { return BuildWallModel(WallModelSize{fan, fan, fan, fan}); }

@@ -35,6 +35,36 @@ static inline void FetchPoly(const POLY* p) {
   __builtin_prefetch(at + sizeof(POLY) - 1);
 }
 
+// ---- checks over parts of the arrays at once --------------------------------------------------
+
+// The checks of the copy and of the member lists, and the look at which polygons a drawing
+// walk may pass over, only read the records; they wait on a cache miss for nearly every one.
+// A large walk splits them between the worker threads, each with its own part, so that several
+// misses are on their way at once; the answer is the one a single pass gives.
+size_t DepthWalkSplitFrom = 1 << 14;  // smaller walks check in one pass
+uint32_t WalkPolysPassedOver = 0;
+const size_t kPassSample = 61;  // a prime: no period of the model's layout
+
+static unsigned WalkParts(size_t n) { return n < DepthWalkSplitFrom ? 1 : SplitThreads(); }
+
+// Calls part(first, end) on the parts of 0 .. n; true when every part answered true. `work`
+// counts the records the parts read, which decides the split.
+template <class Part>
+static bool AllParts(size_t n, size_t work, Part part) {
+  const unsigned parts = n < 4 ? 1 : WalkParts(work);
+  if (parts <= 1) return part((size_t)0, n);
+  char answers[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  const size_t step = (n + parts - 1) / parts;
+  auto run = [&](unsigned k) {
+    const size_t first = k * step < n ? k * step : n, end = first + step < n ? first + step : n;
+    answers[k] = part(first, end);
+  };
+  RunSplitParts(parts, run);
+  for (unsigned k = 0; k < parts; ++k)
+    if (!answers[k]) return false;
+  return true;
+}
+
 static int WalkNesting = 0;
 // Counts the times the copy was cut or taken again: a plane order made from the copy holds
 // while the count is the same.
@@ -421,6 +451,21 @@ static bool MendPlaneOrder(const std::vector<POLY*>& now, PlaneOrder* order) {
 // The copy equals the list, cell for cell; else it is taken again.
 static void CheckWalkCopy() {
   const size_t n = WalkCells.size();
+  // every cell is the one the cell before links to, holds its polygon, and the last ends
+  // the list; split over parts, each cell's link is checked against the next cell of the copy
+  if (n > 0 && WalkParts(n) > 1 && WalkCells[0] == DepthListHead &&
+      AllParts(n, n, [n](size_t first, size_t end) {
+        LINK* const* cells = WalkCells.data();
+        POLY* const* polys = WalkPolys.data();
+        for (size_t i = first; i < end; ++i) {
+          if (i + kCheckAhead < end) __builtin_prefetch(cells[i + kCheckAhead]);
+          const LINK* c = cells[i];
+          if (c->item != polys[i] || c->next != (i + 1 < n ? cells[i + 1] : nullptr))
+            return false;
+        }
+        return true;
+      }))
+    return;
   LINK* next = DepthListHead;
   size_t i = 0;
   for (; i < n; ++i) {
@@ -449,26 +494,56 @@ static bool MemberListsAsMade(const PlaneOrder& order) {
   const LINK* const* cells = order.memberCells.data();
   const Node* const* items = order.memberItems.data();
   const size_t total = order.memberCells.size();
-  for (const PlaneRun& run : order.runs) {
-    if (!run.plane) continue;
-    const LINK* m = run.plane->members;
-    for (uint32_t k = run.firstMember, end = k + run.members; k < end; ++k) {
-      if (k + kCheckAhead < total) __builtin_prefetch(cells[k + kCheckAhead]);
-      if (m != cells[k] || m->item != items[k]) return false;
-      m = m->next;
+  const PlaneRun* runs = order.runs.data();
+  // the runs in parts, taken by the count of the member cells the check reads
+  return AllParts(order.runs.size(), total, [&](size_t first, size_t end) {
+    for (size_t r = first; r < end; ++r) {
+      const PlaneRun& run = runs[r];
+      if (!run.plane) continue;
+      const LINK* m = run.plane->members;
+      for (uint32_t k = run.firstMember, stop = k + run.members; k < stop; ++k) {
+        if (k + kCheckAhead < total) __builtin_prefetch(cells[k + kCheckAhead]);
+        if (m != cells[k] || m->item != items[k]) return false;
+        m = m->next;
+      }
+      if (m) return false;
     }
-    if (m) return false;
-  }
-  return true;
+    return true;
+  });
 }
 
 // Hands over the polygons of the order; a plane's go in its list order when it faces away
 // from the viewer, else in reverse: where two polygons of one plane overlap, equally deep,
 // the one handed over later shows.
-static void WalkPlaneOrder(const PlaneOrder& order, void (*item)(POLY*)) {
+static void WalkPlaneOrder(const PlaneOrder& order, void (*item)(POLY*),
+                           bool (*passOver)(const POLY*) = nullptr) {
   POLY* const* polys = order.polys.data();
   const size_t n = order.polys.size();
-  for (size_t i = 0; i < n && i < kFetchAhead; ++i) FetchPoly(polys[i]);
+  // in a large walk the polygons the item would pass over are found first, split over parts,
+  // and are not handed over: their records are not read again. That look pays only where many
+  // are passed over (a close view): every kPassSample-th polygon is asked first, and the look
+  // is left out when fewer than an eighth of those would be passed over.
+  static std::vector<uint8_t> passed;
+  bool passing = passOver && WalkParts(n) > 1;
+  if (passing && DepthWalkSplitFrom > 1) {
+    size_t asked = 0, over = 0;
+    for (size_t i = 0; i < n; i += kPassSample, ++asked) over += polys[i] && passOver(polys[i]);
+    passing = over * 8 >= asked;
+  }
+  if (passing) {
+    passed.resize(n);
+    AllParts(n, n, [polys, passOver](size_t first, size_t end) {
+      uint8_t* out = passed.data();
+      for (size_t i = first; i < end; ++i) {
+        if (i + kFetchAhead < end) FetchPoly(polys[i + kFetchAhead]);
+        out[i] = polys[i] && passOver(polys[i]);
+      }
+      return true;
+    });
+  }
+  const uint8_t* skip = passing ? passed.data() : nullptr;
+  for (size_t i = 0; i < n && i < kFetchAhead; ++i)
+    if (!skip || !skip[i]) FetchPoly(polys[i]);
   const PlaneRun* const runs = order.runs.data();
   const size_t runCount = order.runs.size();
   for (size_t r = 0; r < runCount; ++r) {
@@ -486,13 +561,19 @@ static void WalkPlaneOrder(const PlaneOrder& order, void (*item)(POLY*)) {
       reversed = !(VecDot(&ViewerDirection, &normal) < 0);
     }
     for (uint32_t j = run.first, end = run.first + run.count; j < end; ++j) {
-      if (j + kFetchAhead < n) FetchPoly(polys[j + kFetchAhead]);
-      item(polys[reversed ? run.first + (end - 1 - j) : j]);
+      if (j + kFetchAhead < n && (!skip || !skip[j + kFetchAhead]))
+        FetchPoly(polys[j + kFetchAhead]);
+      const uint32_t at = reversed ? run.first + (end - 1 - j) : j;
+      if (skip && skip[at]) {
+        ++WalkPolysPassedOver;
+        continue;
+      }
+      item(polys[at]);
     }
   }
 }
 
-void ForEachDepthPolyByPlane(void (*item)(POLY*)) {
+void ForEachDepthPolyByPlane(void (*item)(POLY*), bool (*passOver)(const POLY*)) {
   if (WalkNesting > 0) {
     // a walk inside a walk makes an order of its own and leaves the kept one to the outer walk
     std::vector<POLY*> listed;
@@ -514,7 +595,7 @@ void ForEachDepthPolyByPlane(void (*item)(POLY*)) {
     Order.madeAt = WalkCopyTakes;
     Order.made = true;
   }
-  WalkPlaneOrder(Order, item);
+  WalkPlaneOrder(Order, item, passOver);
   --WalkNesting;
 }
 

@@ -278,6 +278,15 @@ DrawBitmap* CreateDrawBitmap(int width, int height, int bits, int colourCount, i
 int32_t BitmapRowBytes(int width, int bits);
 // The buffer row of a window row, following the row order of the buffers.
 inline int32_t BufferRow(int32_t y) { return DispCfg.useDib ? Disp.viewBottom - 1 - y : y; }
+// The clip rectangle kept inside the view: what a fill may touch; false when it is empty.
+inline bool FillClip(ScreenRect* clip) {
+  *clip = Disp.clp;
+  if (clip->left < Disp.view.left) clip->left = Disp.view.left;
+  if (clip->top < Disp.view.top) clip->top = Disp.view.top;
+  if (clip->right > Disp.view.right) clip->right = Disp.view.right;
+  if (clip->bottom > Disp.view.bottom) clip->bottom = Disp.view.bottom;
+  return clip->left < clip->right && clip->top < clip->bottom;
+}
 void StoreBuffer();
 void RestoreBuffer();
 void ClearBuffer(int index);
@@ -322,6 +331,16 @@ extern uint8_t DitherPattern[16];
 void FillTriangle(const Vec3* p0, const Vec3* p1, const Vec3* p2, int mode, uint32_t colour,
                   const double* c0, const double* c1, const double* c2);
 void MakeDitherPattern(uint32_t rgb);
+// Between BeginQueuedFills and EndQueuedFills (a drawing walk of the shaded picture) the flat
+// depth-tested triangles of FillTriangle are queued: the queue is filled before any other fill
+// or outline (FlushQueuedFills) and at the end, a queue of FillThreadsFrom triangles or more in
+// bands of rows split between a few threads (counted in QueuedFillsThreaded). Each row gets
+// its triangles in the order they came: the picture is the one filled triangle by triangle.
+void BeginQueuedFills();
+void EndQueuedFills();
+void FlushQueuedFills();
+extern size_t FillThreadsFrom;
+extern uint32_t QueuedFillsThreaded;
 // The pattern of a shade colour (linear 0..1) lit with intensity t by the ambient and sun light.
 void MakeLitDitherPattern(const double colour[3], double t);
 // The gamma table and the colour system set up with the view's gamma (once at start-up).
@@ -515,6 +534,19 @@ void DrawPolyEdgesItem(POLY* polygon);
 void SetDisplayMode(int shaded, int hidden, int depthBuffer, int contours);
 void DrawFlushFrames(uint32_t request, const ScreenRect* clr, const ScreenRect* mod);
 
+// ---- work split between threads (work_split.cpp) ---------------------------------------------
+
+// The parts a split uses at most: up to four, one on a single core.
+unsigned SplitThreads();
+// Runs job(context, k) for every part k of `parts`, part 0 on the calling thread and the others
+// on kept worker threads; returns when all are done. Parts must not touch the same data. A split
+// asked for while one runs (from another thread) runs its parts one after another.
+void RunSplit(unsigned parts, void (*job)(void* context, unsigned part), void* context);
+template <class Part>
+inline void RunSplitParts(unsigned parts, Part& part) {
+  RunSplit(parts, [](void* context, unsigned k) { (*static_cast<Part*>(context))(k); }, &part);
+}
+
 // ---- the drawing walk over the depth list (depth_walk.cpp) ----------------------------------
 
 // Calls item for every polygon of the depth list in list order, from a copy of the list that
@@ -525,8 +557,14 @@ void ForEachDepthPoly(void (*item)(POLY*));
 // from the viewer and reversed otherwise (the walk of the depth-buffer picture: of two
 // overlapping polygons of one plane the later one shows); polygons of the HyperPlane one by
 // one. The order is made again only when the list or a member list of its planes changed.
-// Items must not change the list or the planes' member lists.
-void ForEachDepthPolyByPlane(void (*item)(POLY*));
+// Items must not change the list or the planes' member lists. passOver, when given, names the
+// polygons for which the item would do nothing at all (it must only read the polygon, and its
+// answer must not change during the walk): a large walk may leave those out.
+void ForEachDepthPolyByPlane(void (*item)(POLY*), bool (*passOver)(const POLY*) = nullptr);
+// Walks of at least this many polygons split their checks, and the search for the polygons to
+// pass over, between a few threads; the count of polygons left out so.
+extern size_t DepthWalkSplitFrom;
+extern uint32_t WalkPolysPassedOver;
 // Frees the copy and the plane order (shutdown; the next walk takes them again).
 void FreeDepthWalk();
 // How often the kept plane order was made whole and mended after an edit (only the planes the

@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+#include <vector>
+
 #include "colour/colour.h"
 
 const uint16_t DitherMasks[kDitherLevels] = {0x0000, 0x8020, 0xA050, 0x8A25, 0xA5A5,
@@ -89,6 +91,7 @@ struct Span {
   int16_t* depths;
   int32_t y, xs, xe;
   double za, zb;
+  const uint8_t* pattern;  // the 16 entries of the dither pattern
 };
 
 static inline int16_t ToDepth(long v) {
@@ -129,7 +132,7 @@ static inline bool DepthsInside(double za, double zb) {
 static void FillSpanZPattern(const Span& s) {
   int n = s.xe - s.xs;
   double dz = (s.zb - s.za) / (n ? n : 1), z = s.za;
-  const uint8_t* pattern = DitherPattern + 4 * (s.y & 3);
+  const uint8_t* pattern = s.pattern + 4 * (s.y & 3);
   uint8_t* const pixels = s.pixels;
   int16_t* const depths = s.depths;
   if (DepthsInside(s.za, s.zb)) {
@@ -180,7 +183,7 @@ static void FillSpanZ(const Span& s, uint8_t index) {
 }
 
 static void FillSpanPattern(const Span& s) {
-  const uint8_t* pattern = DitherPattern + 4 * (s.y & 3);
+  const uint8_t* pattern = s.pattern + 4 * (s.y & 3);
   int x = s.xs;
   for (; x <= s.xe && ((uintptr_t)(s.pixels + x) & 3); ++x) s.pixels[x] = pattern[x & 3];
   uint32_t word;
@@ -285,14 +288,27 @@ void FreeDepthBounds() {
 
 // Whether the depth-tested span of buffer row `row` lies more than a unit behind the bounds of
 // all its runs (never when the bounds are not kept for the depth buffer drawn into).
-static inline bool SpanBehindBounds(int32_t row, int32_t xs, int32_t xe, double za, double zb) {
+static inline bool SpanBehindBounds(int32_t row, int32_t xs, int32_t xe, double za, double zb,
+                                    uint32_t* passed) {
   if (!BoundedDepths || BoundedDepths != Disp.depthValues) return false;
   const int16_t* bounds = DepthBounds + (size_t)row * (size_t)BoundRuns;
+  uint32_t j = (uint32_t)xs / kBoundColumns;
+  const uint32_t last = (uint32_t)xe / kBoundColumns;
   int32_t deepest = -32768;
-  for (uint32_t j = (uint32_t)xs / kBoundColumns, last = (uint32_t)xe / kBoundColumns; j <= last; ++j)
-    deepest = bounds[j] > deepest ? bounds[j] : deepest;
+#if defined(__SSE2__)
+  if (j + 8 <= last + 1) {
+    __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bounds + j));
+    for (j += 8; j + 8 <= last + 1; j += 8)
+      m = _mm_max_epi16(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bounds + j)));
+    m = _mm_max_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = _mm_max_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+    m = _mm_max_epi16(m, _mm_shufflelo_epi16(m, _MM_SHUFFLE(2, 3, 0, 1)));
+    deepest = (int16_t)_mm_cvtsi128_si32(m);
+  }
+#endif
+  for (; j <= last; ++j) deepest = bounds[j] > deepest ? bounds[j] : deepest;
   if (!(deepest + 1 < (za < zb ? za : zb))) return false;
-  ++SpansPassedOver;
+  ++*passed;
   return true;
 }
 
@@ -339,6 +355,225 @@ static bool IsFinitePoint(const Vec3* p) {
   return isfinite(p->x) && isfinite(p->y) && isfinite(p->z);
 }
 
+// A triangle as FillTriangle takes it, sorted (the corners highest first, the smooth colours
+// following them), with what the display switches gave it when it came: its clip, depth
+// slopes, colour and pattern.
+struct TriangleInput {
+  Vec3 corner[3];
+  const double* colour[3];  // smooth colours of the corners, else null
+  ScreenRect clip;
+  double dzx, dzy;
+  uint32_t rgb;
+  uint8_t pattern[16];
+  uint8_t background;
+  bool useDepth, smooth;
+};
+
+// The triangle made ready for its rows: its edges on the input's corners, the rows it covers
+// and the depth at its reference point. A row's span depends on the row alone (the edge
+// crossings and end depths are worked out for each row), so the rows can be filled in parts.
+struct TriangleRows {
+  const TriangleInput* in;
+  FillEdge left, right, second;
+  int32_t ys, ye, ym, yRef, xr;
+  double zr;
+  int rowLeft, rowRight;  // the corners at the ends of a triangle one row high
+  bool oneRow, secondOnLeft;
+};
+
+static void PrepareRows(const TriangleInput& in, TriangleRows* t) {
+  const Vec3 *p0 = &in.corner[0], *p1 = &in.corner[1], *p2 = &in.corner[2];
+  const double *c0 = in.colour[0], *c1 = in.colour[1], *c2 = in.colour[2];
+  const ScreenRect& clip = in.clip;
+  int32_t ys = CeilInt(p0->y), ye = FloorInt(p2->y), ym = CeilInt(p1->y);
+  t->in = &in;
+  t->yRef = ys;
+  t->xr = (int32_t)(p0->x + 0.5);
+  t->zr = p0->z + (ys - p0->y) * in.dzy + (t->xr - p0->x) * in.dzx;
+
+  if (ys < clip.top) ys = clip.top;
+  if (ye > clip.bottom + 1) ye = clip.bottom + 1;
+  if (ym < clip.top) ym = clip.top;
+  if (ym > clip.bottom + 1) ym = clip.bottom + 1;
+
+  // edges: left and right, and the short edge's second part
+  t->left = t->right = t->second = FillEdge{};
+  t->secondOnLeft = false;
+  t->oneRow = ys == ye && CeilInt(p0->y) == FloorInt(p2->y);
+  t->rowLeft = t->rowRight = 0;
+  if (t->oneRow) {
+    for (int i = 1; i < 3; ++i) {
+      if (in.corner[i].x < in.corner[t->rowLeft].x) t->rowLeft = i;
+      if (in.corner[i].x > in.corner[t->rowRight].x) t->rowRight = i;
+    }
+  } else if (ys == ym) {
+    FillEdge a, b;
+    SetEdge(&a, p0, p2, c0, c2);
+    SetEdge(&b, p1, p2, c1, c2);
+    bool aLeft = EdgeX(a, ys) < EdgeX(b, ys);
+    t->left = aLeft ? a : b;
+    t->right = aLeft ? b : a;
+    ym = ye + 1;  // no change of edges
+  } else {
+    FillEdge longEdge, shortEdge;
+    SetEdge(&longEdge, p0, p2, c0, c2);
+    SetEdge(&shortEdge, p0, p1, c0, c1);
+    t->secondOnLeft = shortEdge.slope < longEdge.slope;
+    t->left = t->secondOnLeft ? shortEdge : longEdge;
+    t->right = t->secondOnLeft ? longEdge : shortEdge;
+    if (p2->y - p1->y > 1e-8) SetEdge(&t->second, p1, p2, c1, c2);
+    else ym = ye + 1;
+  }
+  t->ys = ys;
+  t->ye = ye;
+  t->ym = ym;
+}
+
+// Fills the rows from .. to - 1 of the triangle (as far as it reaches them); the spans passed
+// over are counted in `passed`.
+static void FillRows(const TriangleRows& t, int32_t from, int32_t to, uint32_t* passed) {
+  FillEdge left = t.left, right = t.right;
+  bool switched = false;
+  const int32_t rowBytes = Disp.rowBytes;
+  const TriangleInput& in = *t.in;
+  const ScreenRect& clip = in.clip;
+  for (int32_t y = t.ys > from ? t.ys : from; y <= t.ye && y < clip.bottom && y < to; ++y) {
+    if (!t.oneRow && !switched && y >= t.ym) {
+      (t.secondOnLeft ? left : right) = t.second;
+      switched = true;
+    }
+    double lx = t.oneRow ? in.corner[t.rowLeft].x : EdgeX(left, y);
+    double rx = t.oneRow ? in.corner[t.rowRight].x : EdgeX(right, y);
+    int32_t xs = CeilInt(lx), xe = FloorInt(rx);
+    if (xs >= clip.right || xe < clip.left || xs > xe) continue;
+    if (xs < clip.left) xs = clip.left;
+    if (xe > clip.right - 1) xe = clip.right - 1;
+    const int32_t row = BufferRow(y);
+    size_t at = (size_t)row * (size_t)rowBytes;
+    Span s;
+    s.pixels = Disp.drawPixels + at;
+    s.depths = Disp.depthValues ? Disp.depthValues + at : nullptr;
+    s.y = y;
+    s.xs = xs;
+    s.xe = xe;
+    s.za = t.zr + (y - t.yRef) * in.dzy + (xs - t.xr) * in.dzx;
+    s.zb = t.zr + (y - t.yRef) * in.dzy + (xe - t.xr) * in.dzx;
+    s.pattern = in.pattern;
+    if (RenderTargetSpan) {
+      TargetSpan target = {y, xs, xe, s.za, s.zb, in.smooth ? kNoSpanColour : in.rgb, nullptr,
+                           nullptr};
+      double ca[3], cb[3];
+      if (in.smooth) {
+        if (t.oneRow) {
+          memcpy(ca, in.colour[t.rowLeft], sizeof ca);
+          memcpy(cb, in.colour[t.rowRight], sizeof cb);
+        } else {
+          EdgeColour(left, y, ca);
+          EdgeColour(right, y, cb);
+        }
+        target.ca = ca;
+        target.cb = cb;
+      }
+      RenderTargetSpan(target);
+    } else if (in.useDepth && SpanBehindBounds(row, xs, xe, s.za, s.zb, passed)) {
+      continue;
+    } else if (Disp.hiddenPass == 1) {
+      if (in.useDepth) FillSpanZ(s, in.background);
+    } else if (!in.useDepth && !in.smooth) {
+      FillSpanPattern(s);
+    } else if (in.smooth) {
+      // without depth the smooth span runs without its depth test
+      if (!in.useDepth) s.depths = nullptr;
+      double ca[3], cb[3];
+      if (t.oneRow) {
+        memcpy(ca, in.colour[t.rowLeft], sizeof ca);
+        memcpy(cb, in.colour[t.rowRight], sizeof cb);
+      } else {
+        EdgeColour(left, y, ca);
+        EdgeColour(right, y, cb);
+      }
+      FillSpanSmooth(s, ca, cb);
+    } else {
+      FillSpanZPattern(s);
+    }
+    if (in.useDepth) LowerRunBounds(row, xs, xe);
+  }
+}
+
+// ---- fills queued during a drawing walk --------------------------------------------------------
+
+// While a drawing walk of flat depth-tested faces runs, their triangles are made ready and
+// queued; the queue is filled before any other drawing and at the walk's end, a long queue in
+// bands of rows split between a few threads. Each row sees the triangles in the order they
+// came, so the picture is the one drawn triangle by triangle.
+static std::vector<TriangleInput> Queued;  // kept between walks; QueuedCount are in use
+static size_t QueuedCount = 0;
+static int QueueDepth = 0;
+static int32_t QueuedTop = 0, QueuedBottom = 0;  // the rows the queued triangles reach
+size_t FillThreadsFrom = 2048;
+uint32_t QueuedFillsThreaded = 0;
+const int kBandsPerThread = 8;
+
+// Queuing pays where the triangles are large (a close view); small ones (a model seen whole)
+// are filled as they come. The rows of the triangles of a walk are counted, queued or not, and
+// decide for the next walk.
+const int32_t kQueuedRowsEach = 8;  // rows a triangle at least, on average, to queue
+static bool QueueOn = true;
+static int64_t WalkRows = 0, WalkTriangles = 0;
+
+void BeginQueuedFills() {
+  if (QueueDepth++ > 0) return;
+  WalkRows = WalkTriangles = 0;
+}
+
+void EndQueuedFills() {
+  FlushQueuedFills();
+  if (QueueDepth > 0 && --QueueDepth == 0) {
+    QueueOn = FillThreadsFrom <= 1 || WalkTriangles == 0 ||
+              WalkRows >= WalkTriangles * kQueuedRowsEach;
+  }
+}
+
+// Fills the queued triangles' rows in the bands first, first + step, ... of `height` rows each.
+static uint32_t FillBands(int32_t top, int32_t bottom, int32_t height, int first, int step) {
+  uint32_t passed = 0;
+  const int bands = (int)((bottom - top + height - 1) / height);
+  for (size_t i = 0; i < QueuedCount; ++i) {
+    TriangleRows t;
+    PrepareRows(Queued[i], &t);
+    int b0 = (int)((t.ys > top ? t.ys - top : 0) / height);
+    int b1 = (int)((t.ye < bottom ? t.ye - top : bottom - 1 - top) / height);
+    if (b1 >= bands) b1 = bands - 1;
+    int b = b0 + ((first - b0) % step + step) % step;  // the first band of this part from b0
+    for (; b <= b1; b += step) FillRows(t, top + b * height, top + (b + 1) * height, &passed);
+  }
+  return passed;
+}
+
+void FlushQueuedFills() {
+  if (QueuedCount == 0) return;
+  const unsigned parts = QueuedCount >= FillThreadsFrom ? SplitThreads() : 1;
+  const int32_t top = QueuedTop, bottom = QueuedBottom;
+  if (parts <= 1 || bottom - top < (int32_t)parts) {
+    uint32_t passed = 0;
+    for (size_t i = 0; i < QueuedCount; ++i) {
+      TriangleRows t;
+      PrepareRows(Queued[i], &t);
+      FillRows(t, t.ys, t.ye + 1, &passed);
+    }
+    SpansPassedOver += passed;
+  } else {
+    ++QueuedFillsThreaded;
+    const int bands = (int)parts * kBandsPerThread;
+    const int32_t height = (bottom - top + bands - 1) / bands;
+    uint32_t passed[8] = {};
+    auto run = [&](unsigned k) { passed[k] = FillBands(top, bottom, height, (int)k, (int)parts); };
+    RunSplitParts(parts, run);
+    for (unsigned k = 0; k < parts; ++k) SpansPassedOver += passed[k];
+  }
+  QueuedCount = 0;
+}
+
 void FillTriangle(const Vec3* p0, const Vec3* p1, const Vec3* p2, int mode, uint32_t colour,
                   const double* c0, const double* c1, const double* c2) {
   if (!(Disp.shaded || Disp.hiddenPass == 1) || !DispCfg.useBuffer || !Disp.drawPixels) return;
@@ -357,14 +592,10 @@ void FillTriangle(const Vec3* p0, const Vec3* p1, const Vec3* p2, int mode, uint
   if (p1->y < p0->y) swap(p0, p1, c0, c1);
   if (p2->y < p1->y) swap(p1, p2, c1, c2);
 
-  ScreenRect clip = Disp.clp;
-  if (clip.left < Disp.view.left) clip.left = Disp.view.left;
-  if (clip.top < Disp.view.top) clip.top = Disp.view.top;
-  if (clip.right > Disp.view.right) clip.right = Disp.view.right;
-  if (clip.bottom > Disp.view.bottom) clip.bottom = Disp.view.bottom;
-  if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+  ScreenRect clip;
+  if (!FillClip(&clip)) return;
 
-  int32_t ys = CeilInt(p0->y), ye = FloorInt(p2->y), ym = CeilInt(p1->y);
+  const int32_t ys = CeilInt(p0->y), ye = FloorInt(p2->y);
   if (ys > ye || ys >= clip.bottom || ye < clip.top) return;
   double xmin = fmin(p0->x, fmin(p1->x, p2->x)), xmax = fmax(p0->x, fmax(p1->x, p2->x));
   if (CeilInt(xmin) >= clip.right || FloorInt(xmax) < clip.left) return;
@@ -384,18 +615,33 @@ void FillTriangle(const Vec3* p0, const Vec3* p1, const Vec3* p2, int mode, uint
     dzx = -n.x / n.z;
     dzy = -n.y / n.z;
   }
-  const int32_t yRef = ys;
-  const int32_t xr = (int32_t)(p0->x + 0.5);
-  const double zr = p0->z + (ys - p0->y) * dzy + (xr - p0->x) * dzx;
-
-  if (ys < clip.top) ys = clip.top;
-  if (ye > clip.bottom + 1) ye = clip.bottom + 1;
-  if (ym < clip.top) ym = clip.top;
-  if (ym > clip.bottom + 1) ym = clip.bottom + 1;
-
   // colour and span routine
   bool useDepth = Disp.depthValues &&
                   (Disp.hiddenPass == 1 || (Disp.hidden && Disp.depthBuffer && !DispCfg.depthStale));
+  // queued: a flat depth-tested fill of the shaded picture during a drawing walk
+  const bool walking = QueueDepth > 0 && !smooth && useDepth && !RenderTargetSpan &&
+                       Disp.hiddenPass != 1 && Disp.shaded;
+  if (walking) {
+    ++WalkTriangles;
+    WalkRows += (int64_t)(ye < clip.bottom ? ye + 1 : clip.bottom) - (ys > clip.top ? ys : clip.top);
+  }
+  const bool queue = walking && QueueOn;
+  if (!queue) FlushQueuedFills();
+  TriangleInput direct;
+  if (queue && QueuedCount == Queued.size()) Queued.emplace_back();
+  TriangleInput& in = queue ? Queued[QueuedCount++] : direct;
+  in.corner[0] = *p0;
+  in.corner[1] = *p1;
+  in.corner[2] = *p2;
+  in.colour[0] = c0;
+  in.colour[1] = c1;
+  in.colour[2] = c2;
+  in.clip = clip;
+  in.dzx = dzx;
+  in.dzy = dzy;
+  in.useDepth = useDepth;
+  in.smooth = smooth;
+  in.rgb = colour;
   // the hidden-line pass fills in the background colour: no pattern is made for it
   if (!smooth && !(Disp.hiddenPass == 1 && !RenderTargetSpan)) {
     if (mode == kFillSolid) {
@@ -404,102 +650,27 @@ void FillTriangle(const Vec3* p0, const Vec3* p1, const Vec3* p2, int mode, uint
     }
     else MakeDitherPattern(GammaRGB(colour));
   }
-  uint8_t background = PaletteToSystem ? PaletteToSystem[BgIndex] : (uint8_t)BgIndex;
+  memcpy(in.pattern, DitherPattern, sizeof in.pattern);
+  in.background = PaletteToSystem ? PaletteToSystem[BgIndex] : (uint8_t)BgIndex;
 
-  // edges: left and right, and the short edge's second part
-  FillEdge left = {}, right = {}, second = {};
-  bool secondOnLeft = false, oneRow = ys == ye && CeilInt(p0->y) == FloorInt(p2->y);
-  const Vec3* rowLeft = p0;
-  const Vec3* rowRight = p0;
-  const double* rowLeftColour = c0;
-  const double* rowRightColour = c0;
-  if (oneRow) {
-    const Vec3* pts[3] = {p0, p1, p2};
-    const double* cs[3] = {c0, c1, c2};
-    for (int i = 1; i < 3; ++i) {
-      if (pts[i]->x < rowLeft->x) rowLeft = pts[i], rowLeftColour = cs[i];
-      if (pts[i]->x > rowRight->x) rowRight = pts[i], rowRightColour = cs[i];
-    }
-  } else if (ys == ym) {
-    FillEdge a, b;
-    SetEdge(&a, p0, p2, c0, c2);
-    SetEdge(&b, p1, p2, c1, c2);
-    bool aLeft = EdgeX(a, ys) < EdgeX(b, ys);
-    left = aLeft ? a : b;
-    right = aLeft ? b : a;
-    ym = ye + 1;  // no change of edges
-  } else {
-    FillEdge longEdge, shortEdge;
-    SetEdge(&longEdge, p0, p2, c0, c2);
-    SetEdge(&shortEdge, p0, p1, c0, c1);
-    secondOnLeft = shortEdge.slope < longEdge.slope;
-    left = secondOnLeft ? shortEdge : longEdge;
-    right = secondOnLeft ? longEdge : shortEdge;
-    if (p2->y - p1->y > 1e-8) SetEdge(&second, p1, p2, c1, c2);
-    else ym = ye + 1;
+  if (!queue) {
+    TriangleRows t;
+    PrepareRows(in, &t);
+    uint32_t passed = 0;
+    FillRows(t, t.ys, t.ye + 1, &passed);
+    SpansPassedOver += passed;
+    return;
   }
-
-  const int32_t rowBytes = Disp.rowBytes;
-  for (int32_t y = ys; y <= ye && y < clip.bottom; ++y) {
-    if (!oneRow && y == ym) (secondOnLeft ? left : right) = second;
-    double lx = oneRow ? rowLeft->x : EdgeX(left, y);
-    double rx = oneRow ? rowRight->x : EdgeX(right, y);
-    int32_t xs = CeilInt(lx), xe = FloorInt(rx);
-    if (xs >= clip.right || xe < clip.left || xs > xe) continue;
-    if (xs < clip.left) xs = clip.left;
-    if (xe > clip.right - 1) xe = clip.right - 1;
-    const int32_t row = BufferRow(y);
-    size_t at = (size_t)row * (size_t)rowBytes;
-    Span s;
-    s.pixels = Disp.drawPixels + at;
-    s.depths = Disp.depthValues ? Disp.depthValues + at : nullptr;
-    s.y = y;
-    s.xs = xs;
-    s.xe = xe;
-    s.za = zr + (y - yRef) * dzy + (xs - xr) * dzx;
-    s.zb = zr + (y - yRef) * dzy + (xe - xr) * dzx;
-    if (RenderTargetSpan) {
-      TargetSpan t = {y, xs, xe, s.za, s.zb, smooth ? kNoSpanColour : colour, nullptr, nullptr};
-      double ca[3], cb[3];
-      if (smooth) {
-        if (oneRow) {
-          memcpy(ca, rowLeftColour, sizeof ca);
-          memcpy(cb, rowRightColour, sizeof cb);
-        } else {
-          EdgeColour(left, y, ca);
-          EdgeColour(right, y, cb);
-        }
-        t.ca = ca;
-        t.cb = cb;
-      }
-      RenderTargetSpan(t);
-    } else if (useDepth && SpanBehindBounds(row, xs, xe, s.za, s.zb)) {
-      continue;
-    } else if (Disp.hiddenPass == 1) {
-      if (useDepth) FillSpanZ(s, background);
-    } else if (!useDepth && !smooth) {
-      FillSpanPattern(s);
-    } else if (smooth) {
-      // without depth the smooth span runs without its depth test
-      if (!useDepth) s.depths = nullptr;
-      double ca[3], cb[3];
-      if (oneRow) {
-        memcpy(ca, rowLeftColour, sizeof ca);
-        memcpy(cb, rowRightColour, sizeof cb);
-      } else {
-        EdgeColour(left, y, ca);
-        EdgeColour(right, y, cb);
-      }
-      FillSpanSmooth(s, ca, cb);
-    } else {
-      FillSpanZPattern(s);
-    }
-    if (useDepth) LowerRunBounds(row, xs, xe);
-  }
+  // the rows the queue reaches: from the clipped top row to the clipped bottom one
+  const int32_t top = ys > clip.top ? ys : clip.top;
+  const int32_t bottom = ye < clip.bottom ? ye + 1 : clip.bottom;
+  if (QueuedCount == 1 || top < QueuedTop) QueuedTop = top;
+  if (QueuedCount == 1 || bottom > QueuedBottom) QueuedBottom = bottom;
 }
 
 void FillColourSpan(int32_t y, int32_t xs, int32_t xe, double za, double zb) {
   if (!Disp.drawPixels || xs > xe) return;
+  FlushQueuedFills();
   if (RenderTargetSpan) {
     RenderTargetSpan(TargetSpan{y, xs, xe, za, zb, kNoSpanColour, nullptr, nullptr});
     return;
@@ -516,7 +687,8 @@ void FillColourSpan(int32_t y, int32_t xs, int32_t xe, double za, double zb) {
   s.xe = xe;
   s.za = za;
   s.zb = zb;
-  if (useDepth && SpanBehindBounds(row, xs, xe, za, zb)) return;
+  s.pattern = DitherPattern;
+  if (useDepth && SpanBehindBounds(row, xs, xe, za, zb, &SpansPassedOver)) return;
   if (Disp.hiddenPass == 1) {
     if (useDepth) FillSpanZ(s, PaletteToSystem ? PaletteToSystem[BgIndex] : (uint8_t)BgIndex);
   } else if (!useDepth) {

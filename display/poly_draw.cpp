@@ -338,12 +338,8 @@ static void ScanlineFill(POLY* polygon) {
   if (!DispCfg.useBuffer || !Disp.drawPixels || !(Disp.shaded || Disp.hiddenPass == 1)) return;
   PLANE* plane = polygon->plane;
   if (fabs(plane->viewEq.c) < kEdgeOnLimit) return;
-  ScreenRect clip = Disp.clp;
-  if (clip.left < Disp.view.left) clip.left = Disp.view.left;
-  if (clip.top < Disp.view.top) clip.top = Disp.view.top;
-  if (clip.right > Disp.view.right) clip.right = Disp.view.right;
-  if (clip.bottom > Disp.view.bottom) clip.bottom = Disp.view.bottom;
-  if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+  ScreenRect clip;
+  if (!FillClip(&clip)) return;
   if (!BucketsFor(clip.bottom - clip.top)) return;
   int loops = LoopCount(polygon);
   int room = 2 * RingVertexCount(polygon) + 2 * loops;
@@ -539,6 +535,7 @@ static bool BoxInOnePixel(const POLY* p) {
 
 void DrawSurfaceEdges(POLY* polygon, int colour) {
   if (!polygon) return;
+  FlushQueuedFills();  // the fills queued before it lie under the outline
   if (colour == -1) colour = PolyEdgeColor(polygon);
   if (colour >= 0) SetDrawColor(colour);
   // the surface triangles carry no outline marks: the face's own boundary stands for them
@@ -549,6 +546,7 @@ void DrawSurfaceEdges(POLY* polygon, int colour) {
 
 void DrawPolyEdges(POLY* polygon, int colour, int withHoles) {
   if (!polygon) return;
+  FlushQueuedFills();  // the fills queued before it lie under the outline
   ++Repaints.polyOutlines;
   if (NodeKind(polygon) != kKindPoly) return;
   bool surface = IsSurfaceFace(polygon);

@@ -361,6 +361,14 @@ static void DrawBehind(POLY* p) {
   slot = p;
 }
 
+// Whether DrawPolyItem, drawing through DisplayPolygon, does nothing at all for the polygon:
+// shown (no mark to clear), without objects placed on it, its screen box current for the view
+// and wholly outside it. Reads the polygon only.
+static bool DrawsNoPart(const POLY* p) {
+  return !(p->state & (kStateNotShown | kStateHidden)) && !(p->drawFlags & kDrawLayerHidden) &&
+         !p->child && p->viewStamp == ViewGeneration && !ReachesView(p);
+}
+
 // The depth-buffer walk with the item drawn behind it; the queue is drawn out at its end. A
 // walk started inside a drawing walk draws at once.
 static void WalkDrawingBehind(void (*item)(POLY*)) {
@@ -370,7 +378,8 @@ static void WalkDrawingBehind(void (*item)(POLY*)) {
   }
   BehindItem = item;
   BehindCount = 0;
-  ForEachDepthPolyByPlane(DrawBehind);
+  const bool passing = item == DrawPolyItem && Redraw.displayPolygon == DisplayPolygon;
+  ForEachDepthPolyByPlane(DrawBehind, passing ? DrawsNoPart : nullptr);
   const unsigned n = BehindCount, first = n > kDrawBehind ? n - kDrawBehind : 0;
   for (unsigned k = first; k < n; ++k) item(BehindQueue[k & (kDrawBehind - 1)]);
   BehindItem = nullptr;
@@ -381,12 +390,18 @@ void DrawDepthList() {
     // the depth buffer hides; the polygons of one plane, equally deep where they overlap, are
     // drawn in the plane's order, and spans behind what is drawn already are passed over
     const bool bounded = BeginDepthBounds();
+    // the faces of the shaded picture: their flat fills are queued and filled in bands
+    const bool queued = Disp.shaded && Disp.hiddenPass != 1 && Redraw.displayPolygon == DisplayPolygon;
     if (Disp.hiddenPass == 1 || !Disp.shaded || !Disp.contours) {
+      if (queued) BeginQueuedFills();
       WalkDrawingBehind(DrawPolyItem);
+      if (queued) EndQueuedFills();
     } else {
       // all faces first, then every outline
       Disp.contours = 0;
+      if (queued) BeginQueuedFills();
       WalkDrawingBehind(DrawPolyItem);
+      if (queued) EndQueuedFills();
       Disp.contours = 1;
       WalkDrawingBehind(DrawPolyEdgesItem);
     }

@@ -344,11 +344,69 @@ static bool ToggleRelinked(UndoRecord* r) {
   return true;
 }
 
+// A polygon whose chain ends within this many links, and that stands within as many of its
+// front, is found without the index.
+const int kNearLinks = 16;
+
+// The owner of the polygon and the sibling before it (null: first), when both are within
+// kNearLinks links; false when farther (or the polygon is out of an owner's polygon chain).
+static bool NearPlace(POLY* polygon, Node** owner, Node** before) {
+  Node* n = polygon;
+  for (int k = 0; !IsLastSibling(n); ++k) {
+    if (!n->link || k >= kNearLinks) return false;
+    n = n->link;
+  }
+  Node* father = n->link;
+  POLY** chain = father ? PolyChainOf(father) : nullptr;
+  if (!chain) return false;
+  Node* b = nullptr;
+  Node* m = *chain;
+  for (int k = 0; m != polygon; ++k) {
+    if (!m || k >= kNearLinks || IsLastSibling(m)) return false;
+    b = m;
+    m = m->link;
+  }
+  *owner = father;
+  *before = b;
+  return true;
+}
+
+// Each polygon goes to the owner of its pair, which becomes the owner it left. A polygon near
+// the front and the end of its owner's chain is found by its links; in a long chain (all the
+// polygons moved into one owner leave it again in an undo) the owner and the sibling before
+// come from one index over the replay instead of a walk of the chain per polygon. The index is
+// told of every polygon that leaves a chain and of every one put in front of a chain it has
+// walked.
 static bool ExchangeMoved(UndoRecord* r) {
+  SiblingIndex x;
   for (UndoPair* q = static_cast<UndoPair*>(UndoPayload(r)); q->node; ++q) {
-    Node* present = GetFather(q->node);
-    CutPolyFromOwner(static_cast<POLY*>(q->node), present);
-    AdoptPolys(q->father, static_cast<POLY*>(q->node));
+    POLY* polygon = static_cast<POLY*>(q->node);
+    Node* present = nullptr;
+    Node* before = nullptr;
+    bool held = NearPlace(polygon, &present, &before);
+    if (!held) {
+      present = IndexedFather(&x, polygon);
+      POLY** chain = present ? PolyChainOf(present) : nullptr;
+      if (chain && *chain) {
+        before = IndexedBefore(&x, present, polygon, &held);
+        if (!held) {
+          // a chain that does not hold its polygon: moved as before, and the index begun anew
+          CutPolyFromOwner(polygon, present);
+          AdoptPolys(q->father, polygon);
+          x = SiblingIndex();
+          q->father = present;
+          continue;
+        }
+      }
+    }
+    if (held) {
+      NoteLeaving(&x, present, polygon);
+      DetachPolyAfter(polygon, present, before);  // the owner stays, emptied or not
+    }
+    AdoptPolys(q->father, polygon);
+    Node** chain = q->father ? SiblingChainField(q->father, polygon) : nullptr;
+    if (chain && *chain == polygon && NodeTableFind(&x.chains, chain))
+      NoteLinked(&x, q->father, polygon, nullptr);
     q->father = present;
   }
   return true;

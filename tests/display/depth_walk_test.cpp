@@ -4,7 +4,8 @@
 // once each; a walk started inside a walk does too. The walk by planes hands the listed polygons
 // of a plane over together where the first of them stands, in the plane's order or reversed by
 // the side the viewer sees, and follows every change of the list and of the member lists; after
-// an edit the order is mended, and equals the order made whole.
+// an edit the order is mended, and equals the order made whole. The walk by planes runs with its
+// checks in one pass and split between threads.
 #include "tests/model/model_test_env.h"
 
 #include <algorithm>
@@ -34,6 +35,23 @@ std::vector<POLY*> Walked() {
   ForEachDepthPoly(Visit);
   return Visited;
 }
+
+// The checks of the walk by planes in one pass (no walk is long enough to split) or split
+// between threads in every walk.
+class SplitWalks : public ModelTest, public ::testing::WithParamInterface<size_t> {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    keptSplit = DepthWalkSplitFrom;
+    DepthWalkSplitFrom = GetParam();
+  }
+  void TearDown() override {
+    DepthWalkSplitFrom = keptSplit;
+    ModelTest::TearDown();
+  }
+  size_t keptSplit = 0;
+};
+const size_t kOnePass = ~(size_t)0, kSplitAlways = 1;
 
 class DepthWalk : public ModelTest {
  protected:
@@ -126,10 +144,10 @@ std::vector<POLY*> WalkedByPlane() {
 }
 
 // Polygons on three planes and on the HyperPlane, listed out of their planes' order.
-class PlaneWalk : public ModelTest {
+class PlaneWalk : public SplitWalks {
  protected:
   void SetUp() override {
-    ModelTest::SetUp();
+    SplitWalks::SetUp();
     ResetModelGlobals();
     StopAutoSaveTimer();
     NewModel();
@@ -153,7 +171,7 @@ class PlaneWalk : public ModelTest {
   void TearDown() override {
     ViewerDirection = keptViewer;
     FreeDepthWalk();
-    ModelTest::TearDown();
+    SplitWalks::TearDown();
   }
   static POLY* Square(double x, double z) {
     POLY* p = MakePoly({{x, 0, z}, {x + 2, 0, z}, {x + 2, 2, z}, {x, 2, z}});
@@ -185,8 +203,9 @@ class PlaneWalk : public ModelTest {
   POLY* hyper[2];
   Vec3 keptViewer;
 };
+INSTANTIATE_TEST_SUITE_P(OnePassAndSplit, PlaneWalk, ::testing::Values(kOnePass, kSplitAlways));
 
-TEST_F(PlaneWalk, APlanesPolygonsGoTogetherWhereTheFirstStandsInItsOrderOrReversed) {
+TEST_P(PlaneWalk, APlanesPolygonsGoTogetherWhereTheFirstStandsInItsOrderOrReversed) {
   for (Vec3 viewer : {Vec3{0, 0, 1}, Vec3{0, 0, -1}, Vec3{0, 0, 1}}) {
     SCOPED_TRACE(viewer.z);
     ViewerDirection = viewer;  // the kept order serves every view; only the sides change
@@ -204,7 +223,7 @@ TEST_F(PlaneWalk, APlanesPolygonsGoTogetherWhereTheFirstStandsInItsOrderOrRevers
   EXPECT_EQ(up, down);
 }
 
-TEST_F(PlaneWalk, FollowsChangesOfTheMemberListsAndOfTheList) {
+TEST_P(PlaneWalk, FollowsChangesOfTheMemberListsAndOfTheList) {
   ViewerDirection = Vec3{0, 0, 1};
   EXPECT_EQ(Expected(), WalkedByPlane());
   // two members of a plane exchanged in their cells
@@ -236,7 +255,7 @@ void OuterByPlane(POLY* p) {
   if (Visited.size() == 2) ForEachDepthPolyByPlane(InnerByPlane);
 }
 
-TEST_F(PlaneWalk, AWalkInsideAWalkHandsOverTheSameOrder) {
+TEST_P(PlaneWalk, AWalkInsideAWalkHandsOverTheSameOrder) {
   ViewerDirection = Vec3{0, 0, -1};
   Visited.clear();
   Inner.clear();

@@ -58,18 +58,20 @@ class DrawModelTest : public ViewPictureTest {
   AccessorySwitchRecord keptSwitches;
 };
 
+// The draw modes with their reference pictures.
+const struct DrawMode {
+  const char* name;
+  int shaded, hidden, contours;
+} kDrawModes[] = {
+    {"house_wire", 0, 0, 0},
+    {"house_hidden", 0, 1, 0},
+    {"house_shaded", 1, 1, 1},
+    {"house_shaded_plain", 1, 1, 0},
+};
+
 TEST_F(DrawModelTest, EachDrawModeMatchesItsReferencePicture) {
   LoadHouseAndLook();
-  const struct {
-    const char* name;
-    int shaded, hidden, contours;
-  } modes[] = {
-      {"house_wire", 0, 0, 0},
-      {"house_hidden", 0, 1, 0},
-      {"house_shaded", 1, 1, 1},
-      {"house_shaded_plain", 1, 1, 0},
-  };
-  for (const auto& m : modes) {
+  for (const auto& m : kDrawModes) {
     SCOPED_TRACE(m.name);
     SetDisplayMode(m.shaded, m.hidden, 1, m.contours);
     Draw();
@@ -77,6 +79,52 @@ TEST_F(DrawModelTest, EachDrawModeMatchesItsReferencePicture) {
     EXPECT_EQ(1, LastFlush.copies) << "the picture reached the window";
     ExpectPicture(m.name);
   }
+}
+
+// The drawing walk split between threads (its checks, the polygons it passes over as wholly
+// outside the view found first, and the shaded faces' fills queued and filled in bands of rows)
+// draws the reference pictures, and in a close view, part of the model outside it, the very
+// pictures of the walk in one pass with every triangle filled as it comes.
+void SplitWalks(bool split) {
+  DepthWalkSplitFrom = split ? 1 : ~(size_t)0;
+  FillThreadsFrom = split ? 1 : ~(size_t)0;
+}
+
+TEST_F(DrawModelTest, TheWalkSplitBetweenThreadsDrawsThePicturesOfTheWalkInOnePass) {
+  LoadHouseAndLook();
+  const size_t keptSplit = DepthWalkSplitFrom, keptFill = FillThreadsFrom;
+  const uint32_t threadedBefore = QueuedFillsThreaded;
+  SplitWalks(true);
+  // the modes that draw with the depth buffer (all but the wire frame)
+  const std::vector<DrawMode> modes(kDrawModes + 1, kDrawModes + 4);
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.name);
+    SetDisplayMode(m.shaded, m.hidden, 1, m.contours);
+    Draw();
+    ExpectPicture(m.name);
+  }
+  // the house at the right edge of a narrow view: some faces lie wholly outside it
+  ViewRecord v = MakeView(1, 0, Vec3{2, -12, 1.5}, Vec3{-2.5, 0, 1.5}, 20);
+  v.farDistance = 400;
+  SetViewTransform(&v, 0, 0, kW, kH);
+  const uint32_t passedBefore = WalkPolysPassedOver;
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.name);
+    SetDisplayMode(m.shaded, m.hidden, 1, m.contours);
+    SplitWalks(false);
+    Draw();
+    std::vector<uint8_t> onePass(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
+    SplitWalks(true);
+    Draw();
+    std::vector<uint8_t> split(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
+    EXPECT_EQ(onePass, split);
+    EXPECT_GT(CountIndex(PaletteToSystem[BgIndex]), 0);
+    EXPECT_LT(CountIndex(PaletteToSystem[BgIndex]), Disp.bufferSize);
+  }
+  EXPECT_GT(WalkPolysPassedOver, passedBefore) << "faces outside the view were passed over";
+  EXPECT_GT(QueuedFillsThreaded, threadedBefore) << "the shaded faces were filled in bands";
+  DepthWalkSplitFrom = keptSplit;
+  FillThreadsFrom = keptFill;
 }
 
 TEST_F(DrawModelTest, HiddenLinesHideTheBackEdgesThatTheWireFrameShows) {

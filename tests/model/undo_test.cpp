@@ -220,6 +220,28 @@ TEST_F(UndoTest, UndoAndRedoGiveBackEveryCounterAndReference) {
          ConvertCell cell = {nullptr, f.a2, f.b};
          PushConvertList(&cell);
        }, false},
+      {"move three polygons of two walls into a third", [](TwoWalls& f) {
+         ConvertCell third = {nullptr, f.b1, X.wall};
+         ConvertCell second = {&third, f.a2, X.wall};
+         ConvertCell first = {&second, f.a1, X.wall};
+         PushConvertList(&first);
+       }, false, [](TwoWalls& f) {
+         X.wall = NewWall();
+         AdoptPolys(X.wall, Square(12));
+         LinkChild(f.floor, X.wall);
+       }, [](TwoWalls& f) {
+         // each owner's polygons (the third's in order), and the owner each moved polygon
+         // names; an undo puts each polygon in front of the owner it came from, in the order
+         // of the record: a wall's polygons come back, not their order
+         std::vector<std::string> v = PolysOf(f.a);
+         std::sort(v.begin(), v.end());
+         for (Node* owner : {static_cast<Node*>(f.b), static_cast<Node*>(X.wall)}) {
+           v.push_back("|");
+           for (const std::string& p : PolysOf(owner)) v.push_back(p);
+         }
+         for (POLY* p : {f.a1, f.a2, f.b1}) v.push_back(Text(GetFather(p)));
+         return v;
+       }},
       {"thickness", [](TwoWalls& f) {
          PushThickness(f.a, f.a->thickness);
          f.a->thickness = 0.5;
@@ -389,6 +411,56 @@ TEST_F(UndoTest, UndoAndRedoGiveBackEveryCounterAndReference) {
         EXPECT_EQ(undone.counters[c], after.counters[c]);
     }
     ClearUndoRedo();  // records holding what the push made release it
+  }
+}
+
+// Polygons of long and short chains moved into one wall and back, over and over: each undo
+// gives every wall its polygons again (in front of it, in the order of the record) and each
+// redo the moved wall's chain of the first move; every polygon names its owner.
+TEST_F(UndoTest, ManyPolygonsMovedIntoOneWallGoBackToTheirOwnersAndAgain) {
+  TwoWalls f = BuildTwoWalls();
+  std::vector<POLY*> many;  // 40 more in wall a, 25 in b: chains far longer than a walk's reach
+  for (int i = 0; i < 65; ++i) {
+    many.push_back(Square(3 + i));
+    AdoptPolys(i < 40 ? static_cast<Node*>(f.a) : static_cast<Node*>(f.b), many.back());
+  }
+  WALL* target = NewWall();
+  POLY* own = Square(100);
+  AdoptPolys(target, own);
+  LinkChild(f.floor, target);
+  // every other polygon of a, then the rest of a, then b's: from the front, middle and end
+  std::vector<POLY*> inA, moved;
+  for (Node* n = f.a->chain; n; n = IsLastSibling(n) ? nullptr : n->link)
+    inA.push_back(static_cast<POLY*>(n));
+  for (int odd = 0; odd < 2; ++odd)
+    for (size_t i = (size_t)odd; i < inA.size(); i += 2) moved.push_back(inA[i]);
+  for (Node* n = f.b->chain; n; n = IsLastSibling(n) ? nullptr : n->link)
+    moved.push_back(static_cast<POLY*>(n));
+  std::vector<ConvertCell> cells(moved.size());
+  for (size_t i = 0; i < moved.size(); ++i)
+    cells[i] = ConvertCell{i + 1 < moved.size() ? &cells[i + 1] : nullptr, moved[i], target};
+  auto sorted = [](std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  const std::vector<std::string> aBefore = sorted(PolysOf(f.a)), bBefore = sorted(PolysOf(f.b));
+  std::vector<Node*> owners;
+  for (POLY* p : moved) owners.push_back(GetFather(p));
+  PushConvertList(&cells[0]);
+  CloseUndoStep();
+  const std::vector<std::string> targetAfter = PolysOf(target);
+  ASSERT_EQ(targetAfter.size(), moved.size() + 1);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    UndoStep();
+    EXPECT_EQ(sorted(PolysOf(f.a)), aBefore);
+    EXPECT_EQ(sorted(PolysOf(f.b)), bBefore);
+    EXPECT_EQ(PolysOf(target), std::vector<std::string>{Text(own)});
+    for (size_t i = 0; i < moved.size(); ++i) EXPECT_EQ(GetFather(moved[i]), owners[i]) << i;
+    RedoStep();
+    EXPECT_EQ(PolysOf(target), targetAfter);
+    EXPECT_TRUE(PolysOf(f.b).empty());
+    for (POLY* p : moved) EXPECT_EQ(GetFather(p), target);
   }
 }
 

@@ -1,0 +1,214 @@
+// The parts of the undoable operations on the wall model of the benchmarks
+// (benchmarks/wall_model.h) of 10,000, 100,000 and 1,000,000 polygons (or up to the polygons
+// given as the first argument), each part timed alone with its growth over the sizes:
+// - delete selection: everything selected and deleted as Delete Selection does it (the record
+//   is made as the polygons are taken out: record and apply are one part), undo, redo;
+// - create walls: the walls made and linked into their slabs (apply), each recorded as a new
+//   element in one step (record), undo, redo;
+// - colour change: every polygon given another shade (apply), the old shades recorded in one
+//   colour record (record), undo, redo;
+// - move polygons: every polygon moved into one new wall of the first slab, recorded with the
+//   owner it came from (record and apply are one part), undo, redo.
+// A part that grows faster than n log n shows a growth well above 1.
+#include "benchmarks/wall_model.h"
+
+#include <stdio.h>
+
+#include <vector>
+
+namespace {
+
+// Undo and redo of the newest step, timed; false when the model did not come back as it was.
+struct Replay {
+  std::vector<double> undos, redos;
+  bool Run(bool (*restored)(), bool (*redone)()) {
+    double t0 = bench::Now();
+    UndoStep();
+    double t1 = bench::Now();
+    if (!restored()) return false;
+    RedoStep();
+    double t2 = bench::Now();
+    if (!redone()) return false;
+    undos.push_back(t1 - t0);
+    redos.push_back(t2 - t1);
+    return true;
+  }
+  void Record(const std::string& name, long long n) {
+    bench::Record((name + ": undo").c_str(), n, "polygons", undos);
+    bench::Record((name + ": redo").c_str(), n, "polygons", redos);
+  }
+};
+
+long long Built = 0;  // the polygons of the model built
+
+bool AllListed() { return CountLinks(DepthListHead) == Built && LiveCounters[kCountPoly] == Built; }
+bool NoneListed() { return CountLinks(DepthListHead) == 0; }
+bool NoBox() { return bench::BenchBoxCount() == 0; }
+
+// Every polygon of the model in depth-list order.
+std::vector<POLY*> ModelPolys() {
+  std::vector<POLY*> v;
+  for (LINK* c = DepthListHead; c; c = c->next) v.push_back(static_cast<POLY*>(c->item));
+  return v;
+}
+
+bool Fresh(const bench::WallModelSize& size) {
+  bench::ClearWallModel();
+  ClearUndoRedo();
+  if (!bench::BuildWallModel(size)) return false;
+  Built = LiveCounters[kCountPoly];
+  return true;
+}
+
+bool DeleteSelection(const bench::WallModelSize& size, long long n) {
+  std::vector<double> deletes;
+  Replay replay;
+  for (int run = 0; run < bench::kMinRuns; ++run) {
+    if (!Fresh(size)) return false;
+    bench::SelectAllPolys();
+    double t0 = bench::Now();
+    bench::DeleteSelectedAsOneStep();
+    deletes.push_back(bench::Now() - t0);
+    if (!NoneListed() || !replay.Run(AllListed, NoneListed) || !NoBox()) return false;
+  }
+  bench::Record("delete selection: record and apply", n, "polygons", deletes);
+  replay.Record("delete selection", n);
+  return true;
+}
+
+// The walls of the model made again one by one into the slabs they stood in, each recorded
+// as a new element; the model is the same wall model.
+bool CreateWalls(const bench::WallModelSize& size, long long n) {
+  std::vector<double> applies, records;
+  Replay replay;
+  for (int run = 0; run < bench::kMinRuns; ++run) {
+    bench::ClearWallModel();
+    ClearUndoRedo();
+    // the slabs, then the walls
+    struct Slab {
+      SLAB* slab;
+      int f, s;
+    };
+    std::vector<Slab> slabs;
+    bench::BuildWallSlabs(size, [&](SLAB* slab, int f, int s) {
+      slabs.push_back({slab, f, s});
+      return true;
+    });
+    std::vector<WALL*> walls;
+    walls.reserve(slabs.size() * (size_t)size.walls);
+    int number = 0;
+    double t0 = bench::Now();
+    for (const Slab& k : slabs)
+      if (!bench::MakeSlabWalls(k.slab, k.f, k.s, size.walls, &number, &walls)) return false;
+    double t1 = bench::Now();
+    for (WALL* wall : walls) PushUndoElem(wall);
+    CloseUndoStep();
+    double t2 = bench::Now();
+    Built = LiveCounters[kCountPoly];
+    if (Built != n || !replay.Run(NoneListed, AllListed) || !NoBox()) return false;
+    applies.push_back(t1 - t0);
+    records.push_back(t2 - t1);
+  }
+  bench::Record("create walls: apply", n, "polygons", applies);
+  bench::Record("create walls: record", n, "polygons", records);
+  replay.Record("create walls", n);
+  return true;
+}
+
+// Every polygon has the shade its place in the list gives (plus `turn`, of ten).
+bool ShadesTurned(int turn) {
+  int k = 0;
+  for (LINK* c = DepthListHead; c; c = c->next, ++k)
+    if (static_cast<POLY*>(c->item)->shade != (k + turn) % 10) return false;
+  return k == Built;
+}
+bool ShadesBefore() { return ShadesTurned(0); }
+bool ShadesAfter() { return ShadesTurned(1); }
+
+bool ColourChange(const bench::WallModelSize& size, long long n) {
+  std::vector<double> applies, records;
+  Replay replay;
+  for (int run = 0; run < bench::kMinRuns; ++run) {
+    if (!Fresh(size)) return false;
+    std::vector<POLY*> polys = ModelPolys();
+    for (size_t k = 0; k < polys.size(); ++k) polys[k]->shade = (int16_t)(k % 10);
+    std::vector<LINK> cells(polys.size());
+    double t0 = bench::Now();
+    for (size_t k = 0; k < polys.size(); ++k) {
+      POLY* p = polys[k];
+      cells[k].next = k + 1 < polys.size() ? &cells[k + 1] : nullptr;
+      cells[k].item = p;
+      cells[k].value = (int32_t)(uint16_t)p->shade;  // the wire entry 0
+      p->shade = (int16_t)((k + 1) % 10);
+    }
+    double t1 = bench::Now();
+    PushColorChange(cells.empty() ? nullptr : &cells[0], nullptr, 0);
+    CloseUndoStep();
+    double t2 = bench::Now();
+    if (!ShadesAfter() || !replay.Run(ShadesBefore, ShadesAfter) || !NoBox()) return false;
+    applies.push_back(t1 - t0);
+    records.push_back(t2 - t1);
+  }
+  bench::Record("colour change: apply", n, "polygons", applies);
+  bench::Record("colour change: record", n, "polygons", records);
+  replay.Record("colour change", n);
+  return true;
+}
+
+WALL* Target = nullptr;
+bool AllInTarget() {
+  long long k = 0;
+  for (Node* q = Target->chain; q; q = NextSibling(q)) ++k;
+  return k == Built;
+}
+bool NoneInTarget() { return Target->chain == nullptr && LiveCounters[kCountPoly] == Built; }
+
+bool MovePolygons(const bench::WallModelSize& size, long long n) {
+  std::vector<double> moves;
+  Replay replay;
+  for (int run = 0; run < bench::kMinRuns; ++run) {
+    if (!Fresh(size)) return false;
+    std::vector<POLY*> polys = ModelPolys();
+    Target = NewWall();
+    SLAB* first = static_cast<SLAB*>(ModelHead.child->child->child);
+    LinkChild(first, Target);
+    std::vector<ConvertCell> cells(polys.size());
+    for (size_t k = 0; k < polys.size(); ++k)
+      cells[k] = ConvertCell{k + 1 < polys.size() ? &cells[k + 1] : nullptr, polys[k], Target};
+    double t0 = bench::Now();
+    PushConvertList(cells.empty() ? nullptr : &cells[0]);
+    CloseUndoStep();
+    moves.push_back(bench::Now() - t0);
+    if (!AllInTarget() || !replay.Run(NoneInTarget, AllInTarget) || !NoBox()) return false;
+  }
+  bench::Record("move polygons: record and apply", n, "polygons", moves);
+  replay.Record("move polygons", n);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!bench::StartUndoBenchModel()) return 1;
+  for (long long n : bench::WallModelSizes(argc, argv)) {
+    bench::WallModelSize size = bench::WallModelShape(n);
+    const struct {
+      const char* name;
+      bool (*run)(const bench::WallModelSize&, long long);
+    } operations[] = {{"delete selection", DeleteSelection},
+                      {"create walls", CreateWalls},
+                      {"colour change", ColourChange},
+                      {"move polygons", MovePolygons}};
+    for (const auto& o : operations) {
+      if (!o.run(size, size.Polygons())) {
+        printf("%s at %lld polygons: the model did not come back as it was\n", o.name,
+               size.Polygons());
+        return 1;
+      }
+    }
+  }
+  bench::ClearWallModel();
+  ClearUndoRedo();
+  bench::PrintGrowthTable();
+  return 0;
+}
