@@ -207,6 +207,7 @@ void HeaderColour(DwgBitWriter& w, int colour, bool r2004) {
 struct HeaderStreams {
   DwgBitWriter data, texts, handles;
   bool split = false;
+  bool r2013 = false;  // with the releases a reader needs (R2013 on)
   void T(const std::string& text) {
     if (split) texts.TU(text);
     else data.TV(text);
@@ -233,6 +234,8 @@ void HeaderVariables(HeaderStreams& hs, uint64_t seed, uint64_t layer0, const do
   DwgBitWriter& w = hs.data;
   const bool r2010 = hs.split;
   if (r2010) w.RL(0);  // the size in bits of the data and texts, set at the end
+  if (hs.r2013)
+    for (int i = 0; i < 3; ++i) w.B(0);  // no releases required (a long of no bytes)
   const double zero[3] = {0, 0, 0}, xAxis[3] = {1, 0, 0}, yAxis[3] = {0, 1, 0};
   w.BD(412148564080.0);
   w.BD(1.0);
@@ -477,6 +480,7 @@ PagedSections AssemblePagedSections(Drawing& d, uint64_t seed, uint64_t layer0,
   PagedSections s;
   HeaderStreams header;
   header.split = d.r2010;
+  header.r2013 = d.r2010 >= 2;
   HeaderVariables(header, seed, layer0, low, high, true);
   s.header = Section(kDwgHeaderStart, kDwgHeaderEnd, header.Joined());
   DwgBitWriter classes;
