@@ -173,32 +173,21 @@ DwgHandle DwgBitReader::H() {
   for (int i = 0; i < count; ++i) h.value = (h.value << 8) | RC();
   return h;
 }
-std::string DwgBitReader::TU() {
+std::string DwgBitReader::TU() { return Text(16); }
+std::string DwgBitReader::TV() { return Text(8); }
+std::string DwgBitReader::Text(int width) {
   int length = (uint16_t)BS();
   std::string text;
-  if ((size_t)length * 16 > bits - at) {
+  if ((size_t)length * width > bits - at) {
     failed = true;
     at = bits;
     return text;
   }
   text.reserve(length);
   for (int i = 0; i < length; ++i) {
-    uint16_t c = RS();
-    text += c < 256 ? (char)c : '?';
+    uint16_t c = width == 16 ? RS() : RC();
+    text += c < 256 ? (char)c : '?';  // characters beyond one byte are not kept
   }
-  while (!text.empty() && text.back() == 0) text.pop_back();
-  return text;
-}
-std::string DwgBitReader::TV() {
-  int length = (uint16_t)BS();
-  std::string text;
-  if ((size_t)length * 8 > bits - at) {
-    failed = true;
-    at = bits;
-    return text;
-  }
-  text.reserve(length);
-  for (int i = 0; i < length; ++i) text += (char)RC();
   while (!text.empty() && text.back() == 0) text.pop_back();
   return text;
 }

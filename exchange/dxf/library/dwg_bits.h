@@ -62,6 +62,7 @@ class DwgBitReader {
 
  private:
   uint32_t Bits(int n);
+  std::string Text(int width);  // a length, then characters of width bits
   const uint8_t* data;
   size_t bits, at = 0;
   bool failed = false;
