@@ -308,7 +308,9 @@ void Vertices(ObjectWriter& o, bool r2004, uint64_t first, int count) {
 // the R2004 form the same objects in R2004's layout, in a paged file; then in the layouts of
 // R2010, R2013 and R2018.
 enum Form { kFormR2000, kFormR14, kFormR2004, kFormR2010, kFormR2013, kFormR2018 };
-std::vector<uint8_t> KindsDwg(Form form) {
+// tamper: called on the finished objects before the file is laid out (damages).
+std::vector<uint8_t> KindsDwg(Form form, void (*tamper)(Drawing&, uint64_t) = nullptr,
+                              uint64_t tamperWith = 0) {
   const int r2010 = form >= kFormR2010 ? form - kFormR2010 + 1 : 0;
   const bool r14 = form == kFormR14, r2004 = form == kFormR2004 || r2010;
   enum : uint64_t {
@@ -487,6 +489,7 @@ std::vector<uint8_t> KindsDwg(Form form) {
     d.Add(hWallLine, o);
   }
   const double low[3] = {-10, -10, 0}, high[3] = {60, 20, 3};
+  if (tamper) tamper(d, tamperWith);
   if (r2004) return PagedDwgFile(AssemblePagedSections(d, hSeed, hLayer0, low, high));
   return AssembleFile(d, hSeed, hLayer0, low, high);
 }
@@ -590,6 +593,73 @@ INSTANTIATE_TEST_SUITE_P(Releases, DwgKinds,
                          ::testing::Values(kFormR2000, kFormR14, kFormR2004, kFormR2010,
                                            kFormR2013, kFormR2018),
                          FormName);
+
+// ---- damaged objects of R2010 on ---------------------------------------------------------------
+
+// The object's handle stream said to be `bits` long (its data and check sum otherwise as they
+// were; the check sum taken again).
+std::vector<uint8_t> WithHandleBits(const std::vector<uint8_t>& object, uint32_t bits) {
+  DwgBitReader r(object.data(), object.size());
+  uint32_t size = r.MS();
+  r.MC();
+  size_t start = r.Position() / 8;
+  DwgBitWriter out;
+  out.MS(size);
+  out.MC(bits);
+  out.Bytes(object.data() + start, size);
+  out.RS(DwgCheckSum(0xC0C1, out.bytes.data(), out.bytes.size()));
+  return out.bytes;
+}
+
+uint32_t ObjectBits(const std::vector<uint8_t>& object) {
+  DwgBitReader r(object.data(), object.size());
+  return r.MS() * 8;
+}
+
+enum HandleBitsDamage { kHandlesBeyondObject, kHandlesWholeObject, kHandlesNone };
+HandleBitsDamage gDamage;
+bool gDamaged;  // whether the drawing held an object of the handle
+void DamageHandleBits(Drawing& d, uint64_t handle) {
+  auto found = d.objects.find(handle);
+  gDamaged = found != d.objects.end();
+  if (!gDamaged) return;
+  std::vector<uint8_t>& object = found->second;
+  const uint32_t all = ObjectBits(object);
+  object = WithHandleBits(object, gDamage == kHandlesBeyondObject ? all + 8
+                                  : gDamage == kHandlesWholeObject ? all : 0);
+}
+
+// Each object of the R2010 drawing of every kind in turn, its handle stream said to run beyond
+// the object or over all of it (no data, no texts), is refused with nothing held; said to be
+// empty (the handles and the texts' flag then read from the wrong places), the drawing is
+// refused or read, never more, with nothing held after.
+TEST(DwgLaterObjects, HandleStreamSizesOutOfPlaceAreRefused) {
+  ScratchFolder scratch;
+  const std::string path = scratch.File("damaged.dwg");
+  int refused = 0, tried = 0;
+  for (HandleBitsDamage damage : {kHandlesBeyondObject, kHandlesWholeObject, kHandlesNone}) {
+    for (uint64_t handle = 1; handle < hFirstFree + 40; ++handle) {
+      gDamage = damage;
+      std::vector<uint8_t> bytes = KindsDwg(kFormR2010, DamageHandleBits, handle);
+      if (!gDamaged) continue;
+      SCOPED_TRACE(std::to_string(damage) + " " + std::to_string(handle));
+      WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
+      {
+        Read r(path);
+        ++tried;
+        refused += r.level == 0;
+        if (damage != kHandlesNone) {
+          EXPECT_EQ(0, r.level);
+        }
+        EXPECT_TRUE(r.level == 0 || r.level == 4);
+      }
+      EXPECT_EQ(0, DxfHeldBlocks());
+    }
+  }
+  printf("R2010 objects with their handle streams out of place: %d tried, %d refused\n", tried,
+         refused);
+  EXPECT_GE(tried, 3 * 20);
+}
 
 // ---- the R2004 form --------------------------------------------------------------------------
 

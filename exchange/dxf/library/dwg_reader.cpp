@@ -482,6 +482,7 @@ bool ReadObject(const std::string& data, size_t offset, Drawing* d) {
   uint16_t sum = DwgCheckSum(0xC0C1, bytes + offset, start - offset + size);
   if (sum != (uint16_t)(bytes[start + size] | (bytes[start + size + 1] << 8))) return false;
   DwgBitReader r(bytes + start, size);
+  if (d->release >= kR2010) r.Limit((size_t)size * 8 - handleBits);  // the data end at the handles
   int type;
   if (d->release >= kR2010) {  // the type's code: one byte, one byte above 0x1F0, or two bytes
     int code = r.BB();
