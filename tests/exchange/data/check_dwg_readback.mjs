@@ -8,11 +8,12 @@
 // in the paged R2004 form) is checked by libredwg entity by entity.
 // Drawings of R2010 and later (names starting r2010, r2013, r2018): libdxfrw reads R2010 and
 // R2013 whole; it reads no table or block of an R2018 drawing (it answers the release as
-// unread), so those are left to libredwg. libredwg reads their blocks and entities, but in the
-// table entries of those releases it finds the layer colours and the block base points
-// elsewhere than the R2010 layout our reader and libdxfrw agree on (the entry without its
-// external reference index), so the block's items come out moved; there it is held to the
-// kinds, order and colours of the items, not to their places.
+// unread), so those are left to libredwg. libredwg reads their blocks and entities, but it
+// reads 16 bits more after the flags common to table entries than the R2010 layout our reader
+// and libdxfrw agree on (the entry without its external reference index): with 16 zero bits
+// put there it reads layer colours and block base points right and libdxfrw fails, without
+// them the reverse. So there libredwg finds block base points moved and is held to the kinds,
+// order and colours of the items, not to their places.
 // Usage: node check_dwg_readback.mjs <folder holding node_modules> <drawing folder> <name>...
 import fs from 'fs';
 import path from 'path';
