@@ -66,12 +66,13 @@ bool WriteDrawing(const std::string& path, bool faces, bool outline) {
   return DxfEndBlocks() && DxfWriteEnd();
 }
 
-// The drawing of a DXF file laid out as an R2004 DWG file: the faces and lines its read gave,
-// with their colour numbers.
-bool WriteR2004(const std::string& dxf, const std::string& dwg) {
+// The drawing of a DXF file laid out as an R2004 DWG file (later: in the form of R2010, 2
+// R2013, 3 R2018): the faces and lines its read gave, with their colour numbers.
+bool WriteR2004(const std::string& dxf, const std::string& dwg, int later = 0) {
   dxf_test::Records read = dxf_test::ReadRecords(dxf);
   std::vector<uint8_t> bytes = FacesDwg(true, read.faces, read.lines, read.numbers,
-                                        std::vector<int32_t>(read.numbers.size(), -1));
+                                        std::vector<int32_t>(read.numbers.size(), -1),
+                                        kPagedSound, later);
   WriteWholeFile(dwg, std::string(bytes.begin(), bytes.end()));
   return !read.faces.empty();
 }
@@ -199,6 +200,10 @@ void OpenDrawings() {
   ChildReport("written r2004 " +
               std::to_string(WriteR2004(folder + "house.dxf", folder + "house_r2004.dwg")));
   OpenDwgIntoTheModel(folder + "house_r2004.dwg", "r2004");
+  // and in the R2018 form
+  ChildReport("written r2018 " +
+              std::to_string(WriteR2004(folder + "house.dxf", folder + "house_r2018.dwg", 3)));
+  OpenDwgIntoTheModel(folder + "house_r2018.dwg", "r2018");
   // the File menu's Load DXF: a drawing of lines alone, the question answered Yes
   WriteDrawing(folder + "outline.dxf", false, true);
   e2e::TypedName() = folder + "outline.dxf";
@@ -259,8 +264,10 @@ TEST(DxfOpen, ADrawingChosenInTheOpenDialogBecomesTheNewModelsObject) {
   EXPECT_EQ("dwg options asked 1", e2e::ReportLine(r.report, "dwg options")) << r.report;
   EXPECT_EQ("written r2004 1", e2e::ReportLine(r.report, "written r2004")) << r.report;
   EXPECT_EQ("r2004 options asked 1", e2e::ReportLine(r.report, "r2004 options")) << r.report;
+  EXPECT_EQ("written r2018 1", e2e::ReportLine(r.report, "written r2018")) << r.report;
+  EXPECT_EQ("r2018 options asked 1", e2e::ReportLine(r.report, "r2018 options")) << r.report;
   // the DWG forms show what the DXF form showed
-  for (const std::string what : {"dwg", "r2004"}) {
+  for (const std::string what : {"dwg", "r2004", "r2018"}) {
     EXPECT_EQ(what + " objects 1 faces 6 polylines 1 closed 1",
               e2e::ReportLine(r.report, what + " objects")) << r.report;
     EXPECT_EQ(what + " edges drawn 18 of 24", e2e::ReportLine(r.report, what + " edges")) << r.report;

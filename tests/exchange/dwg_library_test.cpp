@@ -305,10 +305,14 @@ void Vertices(ObjectWriter& o, bool r2004, uint64_t first, int count) {
 // colours, a block inserted in a block inserted (scaled and turned) in the model, arcs, a circle,
 // a solid, heavy 2D and 3D polylines with their vertices, light polylines with a bulge. In the
 // R14 form, whose light polylines are a class of their own, without the light polylines. In
-// the R2004 form the same objects in R2004's layout, in a paged file.
-enum Form { kFormR2000, kFormR14, kFormR2004 };
-std::vector<uint8_t> KindsDwg(Form form) {
-  const bool r14 = form == kFormR14, r2004 = form == kFormR2004;
+// the R2004 form the same objects in R2004's layout, in a paged file; then in the layouts of
+// R2010, R2013 and R2018.
+enum Form { kFormR2000, kFormR14, kFormR2004, kFormR2010, kFormR2013, kFormR2018 };
+// tamper: called on the finished objects before the file is laid out (damages).
+std::vector<uint8_t> KindsDwg(Form form, void (*tamper)(Drawing&, uint64_t) = nullptr,
+                              uint64_t tamperWith = 0) {
+  const int r2010 = form >= kFormR2010 ? form - kFormR2010 + 1 : 0;
+  const bool r14 = form == kFormR14, r2004 = form == kFormR2004 || r2010;
   enum : uint64_t {
     hLayer0 = hFirstFree, hWalls, hInner, hInnerBlock, hCircle, hInnerEnd, hOuter, hOuterBlock,
     hInnerInsert, hOuterLight, hOuterEnd, hArc, hSolid,
@@ -319,6 +323,7 @@ std::vector<uint8_t> KindsDwg(Form form) {
   Drawing d;
   d.r14 = r14;
   d.r2004 = r2004;
+  d.r2010 = r2010;
   d.Tables({hLayer0, hWalls}, {"0", "WALLS"}, {7, 3}, {hInner, hOuter}, hArc, hWallLine);
   const double zero[3] = {0, 0, 0}, outerBase[3] = {1, 1, 0}, up[3] = {0, 0, 1};
   d.Block(hInner, hInnerBlock, hInnerEnd, "INNER", zero, hCircle, hCircle, hInnerInsert);
@@ -326,7 +331,7 @@ std::vector<uint8_t> KindsDwg(Form form) {
           r14 ? hInnerInsert : hOuterLight, hOuterInsert);
   auto insert = [&](uint64_t handle, uint64_t owner, const double at[3], double scale,
                     double angle, uint64_t block) {
-    ObjectWriter o(kInsert, handle, r14, r2004);
+    ObjectWriter o(kInsert, handle, r14, r2004, r2010);
     o.Entity(owner, 256);
     o.w.B3D(at);
     if (r14) {
@@ -349,7 +354,7 @@ std::vector<uint8_t> KindsDwg(Form form) {
   };
   auto light = [&](uint64_t handle, uint64_t owner, int colour, std::vector<double> xy,
                    std::vector<double> bulges, bool closed) {
-    ObjectWriter o(77, handle, r14, r2004);
+    ObjectWriter o(77, handle, r14, r2004, r2010);
     o.Entity(owner, colour);
     o.w.BS((int16_t)((bulges.empty() ? 0 : 16) | (closed ? 512 : 0)));
     o.w.BL((int32_t)(xy.size() / 2));
@@ -368,7 +373,7 @@ std::vector<uint8_t> KindsDwg(Form form) {
     d.Add(handle, o);
   };
   {  // the inner block: a circle
-    ObjectWriter o(18, hCircle, r14, r2004);
+    ObjectWriter o(18, hCircle, r14, r2004, r2010);
     o.Entity(hInner, 1);
     const double c[3] = {0.5, 0.25, 0};
     o.w.B3D(c);
@@ -382,7 +387,7 @@ std::vector<uint8_t> KindsDwg(Form form) {
   insert(hInnerInsert, hOuter, innerAt, 1, 0, hInner);
   if (!r14) light(hOuterLight, hOuter, 6, {0, 0, 3, 0, 3, 2}, {}, true);
   {
-    ObjectWriter o(17, hArc, r14, r2004);
+    ObjectWriter o(17, hArc, r14, r2004, r2010);
     o.Entity(0, 1);
     const double c[3] = {-4, 2, 1};
     o.w.B3D(c);
@@ -395,7 +400,7 @@ std::vector<uint8_t> KindsDwg(Form form) {
     d.Add(hArc, o);
   }
   {
-    ObjectWriter o(31, hSolid, r14, r2004);
+    ObjectWriter o(31, hSolid, r14, r2004, r2010);
     o.Entity(0, 5);
     Thickness(o.w, r14);
     o.w.BD(0.5);
@@ -406,7 +411,7 @@ std::vector<uint8_t> KindsDwg(Form form) {
     d.Add(hSolid, o);
   }
   {
-    ObjectWriter o(15, hPolyline2d, r14, r2004);
+    ObjectWriter o(15, hPolyline2d, r14, r2004, r2010);
     o.Entity(0, 2);
     o.w.BS(1);  // closed
     o.w.BS(0);
@@ -423,7 +428,7 @@ std::vector<uint8_t> KindsDwg(Form form) {
     const double p[3][3] = {{20, 0, 0}, {24, 0, 0}, {24, 3, 0}};
     const double bulge[3] = {0, 0.5, 0};
     for (int i = 0; i < 3; ++i) {
-      ObjectWriter v(10, hVertex2d + i, r14, r2004);
+      ObjectWriter v(10, hVertex2d + i, r14, r2004, r2010);
       v.Entity(hPolyline2d, 2);
       v.w.RC(0);
       v.w.B3D(p[i]);
@@ -434,13 +439,13 @@ std::vector<uint8_t> KindsDwg(Form form) {
       v.EntityHandles(hLayer0);
       d.Add(hVertex2d + i, v);
     }
-    ObjectWriter e(6, hSeqend2d, r14, r2004);
+    ObjectWriter e(6, hSeqend2d, r14, r2004, r2010);
     e.Entity(hPolyline2d, 2);
     e.EntityHandles(hLayer0);
     d.Add(hSeqend2d, e);
   }
   {
-    ObjectWriter o(16, hPolyline3d, r14, r2004);
+    ObjectWriter o(16, hPolyline3d, r14, r2004, r2010);
     o.Entity(0, 4);
     o.w.RC(0);
     o.w.RC(0);  // open
@@ -451,14 +456,14 @@ std::vector<uint8_t> KindsDwg(Form form) {
     d.Add(hPolyline3d, o);
     const double p[3][3] = {{30, 0, 0}, {31, 1, 2}, {33, 1, 2.5}};
     for (int i = 0; i < 3; ++i) {
-      ObjectWriter v(11, hVertex3d + i, r14, r2004);
+      ObjectWriter v(11, hVertex3d + i, r14, r2004, r2010);
       v.Entity(hPolyline3d, 4);
       v.w.RC(32);
       v.w.B3D(p[i]);
       v.EntityHandles(hLayer0);
       d.Add(hVertex3d + i, v);
     }
-    ObjectWriter e(6, hSeqend3d, r14, r2004);
+    ObjectWriter e(6, hSeqend3d, r14, r2004, r2010);
     e.Entity(hPolyline3d, 4);
     e.EntityHandles(hLayer0);
     d.Add(hSeqend3d, e);
@@ -467,7 +472,7 @@ std::vector<uint8_t> KindsDwg(Form form) {
   const double outerAt[3] = {50, 5, 1};
   insert(hOuterInsert, 0, outerAt, 2, 3.14159265358979323846 / 2, hOuter);
   {
-    ObjectWriter o(kLine, hWallLine, r14, r2004);
+    ObjectWriter o(kLine, hWallLine, r14, r2004, r2010);
     o.Links(hOuterInsert, 0);  // its neighbours named, not implied
     o.Entity(0, 256);
     const double from[3] = {-1, -2, 0.5}, to[3] = {-1, 8, 0.5};
@@ -484,6 +489,7 @@ std::vector<uint8_t> KindsDwg(Form form) {
     d.Add(hWallLine, o);
   }
   const double low[3] = {-10, -10, 0}, high[3] = {60, 20, 3};
+  if (tamper) tamper(d, tamperWith);
   if (r2004) return PagedDwgFile(AssemblePagedSections(d, hSeed, hLayer0, low, high));
   return AssembleFile(d, hSeed, hLayer0, low, high);
 }
@@ -532,7 +538,8 @@ TEST_P(DwgKinds, EveryKindGivesTheRecordsOfTheSameDrawingAsDxf) {
   CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
   CreateDirectoryA(kWritten.c_str(), nullptr);
   std::vector<uint8_t> bytes = KindsDwg(GetParam());
-  const std::string name = std::string("kinds") + (r14 ? "_r14" : GetParam() == kFormR2004 ? "_r2004" : "");
+  const char* suffixes[] = {"", "_r14", "_r2004", "_r2010", "_r2013", "_r2018"};
+  const std::string name = std::string("kinds") + suffixes[GetParam()];
   const std::string dwg = kWritten + name + ".dwg", dxf = kWritten + name + ".dxf";
   WriteWholeFile(dwg, std::string(bytes.begin(), bytes.end()));
   WriteWholeFile(dxf, KindsDxf(!r14));
@@ -577,25 +584,97 @@ TEST_P(DwgKinds, EveryKindGivesTheRecordsOfTheSameDrawingAsDxf) {
   EXPECT_EQ(1, walls);
 }
 
-INSTANTIATE_TEST_SUITE_P(Releases, DwgKinds, ::testing::Values(kFormR2000, kFormR14, kFormR2004),
-                         [](const ::testing::TestParamInfo<Form>& info) {
-                           return std::string(info.param == kFormR14 ? "R14"
-                                              : info.param == kFormR2004 ? "R2004" : "R2000");
-                         });
+std::string FormName(const ::testing::TestParamInfo<Form>& info) {
+  const char* names[] = {"R2000", "R14", "R2004", "R2010", "R2013", "R2018"};
+  return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, DwgKinds,
+                         ::testing::Values(kFormR2000, kFormR14, kFormR2004, kFormR2010,
+                                           kFormR2013, kFormR2018),
+                         FormName);
+
+// ---- damaged objects of R2010 on ---------------------------------------------------------------
+
+// The object's handle stream said to be `bits` long (its data and check sum otherwise as they
+// were; the check sum taken again).
+std::vector<uint8_t> WithHandleBits(const std::vector<uint8_t>& object, uint32_t bits) {
+  DwgBitReader r(object.data(), object.size());
+  uint32_t size = r.MS();
+  r.MC();
+  size_t start = r.Position() / 8;
+  DwgBitWriter out;
+  out.MS(size);
+  out.MC(bits);
+  out.Bytes(object.data() + start, size);
+  out.RS(DwgCheckSum(0xC0C1, out.bytes.data(), out.bytes.size()));
+  return out.bytes;
+}
+
+uint32_t ObjectBits(const std::vector<uint8_t>& object) {
+  DwgBitReader r(object.data(), object.size());
+  return r.MS() * 8;
+}
+
+enum HandleBitsDamage { kHandlesBeyondObject, kHandlesWholeObject, kHandlesNone };
+HandleBitsDamage gDamage;
+bool gDamaged;  // whether the drawing held an object of the handle
+void DamageHandleBits(Drawing& d, uint64_t handle) {
+  auto found = d.objects.find(handle);
+  gDamaged = found != d.objects.end();
+  if (!gDamaged) return;
+  std::vector<uint8_t>& object = found->second;
+  const uint32_t all = ObjectBits(object);
+  object = WithHandleBits(object, gDamage == kHandlesBeyondObject ? all + 8
+                                  : gDamage == kHandlesWholeObject ? all : 0);
+}
+
+// Each object of the R2010 drawing of every kind in turn, its handle stream said to run beyond
+// the object or over all of it (no data, no texts), is refused with nothing held; said to be
+// empty (the handles and the texts' flag then read from the wrong places), the drawing is
+// refused or read, never more, with nothing held after.
+TEST(DwgLaterObjects, HandleStreamSizesOutOfPlaceAreRefused) {
+  ScratchFolder scratch;
+  const std::string path = scratch.File("damaged.dwg");
+  int refused = 0, tried = 0;
+  for (HandleBitsDamage damage : {kHandlesBeyondObject, kHandlesWholeObject, kHandlesNone}) {
+    for (uint64_t handle = 1; handle < hFirstFree + 40; ++handle) {
+      gDamage = damage;
+      std::vector<uint8_t> bytes = KindsDwg(kFormR2010, DamageHandleBits, handle);
+      if (!gDamaged) continue;
+      SCOPED_TRACE(std::to_string(damage) + " " + std::to_string(handle));
+      WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
+      {
+        Read r(path);
+        ++tried;
+        refused += r.level == 0;
+        if (damage != kHandlesNone) {
+          EXPECT_EQ(0, r.level);
+        }
+        EXPECT_TRUE(r.level == 0 || r.level == 4);
+      }
+      EXPECT_EQ(0, DxfHeldBlocks());
+    }
+  }
+  printf("R2010 objects with their handle streams out of place: %d tried, %d refused\n", tried,
+         refused);
+  EXPECT_GE(tried, 3 * 20);
+}
 
 // ---- the R2004 form --------------------------------------------------------------------------
 
 struct PagedCase {
   const char* name;
   int faces, lines;
-  bool trueColours;  // every third item with a true colour (R2004 form)
+  bool trueColours;  // every third item with a true colour (paged form)
+  int later;         // the paged form of a later release: 1 R2010, 2 R2013, 3 R2018 (0 R2004)
 };
 class PagedDrawings : public ::testing::TestWithParam<PagedCase> {};
 
 // The items of the drawing table written as DXF through the library; the records read back made
 // into the R2000 and R2004 forms of the same drawing, which give the same records (the R2004
 // file and what the independent readers must find in it go beside the others).
-TEST_P(PagedDrawings, R2004GivesTheRecordsOfTheR2000AndDxfForms) {
+TEST_P(PagedDrawings, PagedFormGivesTheRecordsOfTheR2000AndDxfForms) {
   const PagedCase c = GetParam();
   CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
   CreateDirectoryA(kWritten.c_str(), nullptr);
@@ -611,10 +690,11 @@ TEST_P(PagedDrawings, R2004GivesTheRecordsOfTheR2000AndDxfForms) {
   for (size_t i = 0; i < numbers.size(); ++i)
     rgbs.push_back(c.trueColours && i % 3 == 0 ? items[i].rgb : -1);
   std::vector<uint8_t> r2000 = FacesDwg(false, faces, lines, numbers, rgbs),
-                       r2004 = FacesDwg(true, faces, lines, numbers, rgbs);
+                       r2004 = FacesDwg(true, faces, lines, numbers, rgbs, kPagedSound, c.later);
   WriteWholeFile(name + "_r2000.dwg", std::string(r2000.begin(), r2000.end()));
   WriteWholeFile(name + ".dwg", std::string(r2004.begin(), r2004.end()));
-  ASSERT_EQ("AC1018", ReadWholeFile(name + ".dwg").substr(0, 6));
+  const char* tags[] = {"AC1018", "AC1024", "AC1027", "AC1032"};
+  ASSERT_EQ(tags[c.later], ReadWholeFile(name + ".dwg").substr(0, 6));
   for (const char* form : {"_r2000.dwg", ".dwg"}) {
     Read r(name + form);
     ASSERT_EQ(4, r.level) << form;
@@ -646,9 +726,15 @@ TEST_P(PagedDrawings, R2004GivesTheRecordsOfTheR2000AndDxfForms) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PagedDrawings,
-    ::testing::Values(PagedCase{"paged_faces", 12, 0, false}, PagedCase{"paged_mixed", 9, 7, true},
-                      PagedCase{"paged_empty", 0, 0, false},
-                      PagedCase{"paged_many", 2500, 700, true}),
+    ::testing::Values(PagedCase{"paged_faces", 12, 0, false, 0},
+                      PagedCase{"paged_mixed", 9, 7, true, 0},
+                      PagedCase{"paged_empty", 0, 0, false, 0},
+                      PagedCase{"paged_many", 2500, 700, true, 0},
+                      PagedCase{"r2010_mixed", 9, 7, true, 1},
+                      PagedCase{"r2010_many", 2500, 700, true, 1},
+                      PagedCase{"r2013_mixed", 9, 7, true, 2},
+                      PagedCase{"r2018_mixed", 9, 7, true, 3},
+                      PagedCase{"r2018_many", 2500, 700, true, 3}),
     [](const ::testing::TestParamInfo<PagedCase>& info) { return std::string(info.param.name); });
 
 // ---- damaged R2004 drawings and the decompression -----------------------------------------
@@ -656,7 +742,8 @@ INSTANTIATE_TEST_SUITE_P(
 class PagedDamages : public ::testing::TestWithParam<int> {};
 
 // Each damage, made with every check sum around it right, is refused: nothing read, no
-// release named, nothing held. The sound drawing beside them is read.
+// release named, nothing held. The sound drawing beside them is read. Each in the forms of
+// R2004, R2010, R2013 and R2018.
 TEST_P(PagedDamages, AreRefusedWithNothingHeld) {
   const PagedDamage damage = (PagedDamage)GetParam();
   DxfFaceRecord face = {};
@@ -664,23 +751,27 @@ TEST_P(PagedDamages, AreRefusedWithNothingHeld) {
   memcpy(face.corner, corners, sizeof corners);
   DxfLineRecord line = {};
   line.to[0] = 5;
-  std::vector<uint8_t> bytes = FacesDwg(true, {face, face}, {line}, {1, 2, 3}, {-1, 0x336699, -1}, damage);
-  ScratchFolder scratch;
-  const std::string path = scratch.File("damaged.dwg");
-  WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
-  Read r(path);
-  char release[16] = "x";
-  if (damage == kPagedSound) {
-    EXPECT_EQ(4, r.level);
-    EXPECT_EQ(2, r.faceCount);
-    EXPECT_EQ(1, r.lineCount);
-    return;
+  for (int later = 0; later <= 3; ++later) {
+    SCOPED_TRACE(later);
+    std::vector<uint8_t> bytes =
+        FacesDwg(true, {face, face}, {line}, {1, 2, 3}, {-1, 0x336699, -1}, damage, later);
+    ScratchFolder scratch;
+    const std::string path = scratch.File("damaged.dwg");
+    WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
+    Read r(path);
+    char release[16] = "x";
+    if (damage == kPagedSound) {
+      EXPECT_EQ(4, r.level);
+      EXPECT_EQ(2, r.faceCount);
+      EXPECT_EQ(1, r.lineCount);
+      continue;
+    }
+    EXPECT_EQ(0, r.level);
+    EXPECT_EQ(0, r.faceCount);
+    EXPECT_EQ(nullptr, r.faces);
+    EXPECT_EQ(0, DxfRefusedRelease(release, sizeof release));
+    EXPECT_EQ(0, DxfHeldBlocks());
   }
-  EXPECT_EQ(0, r.level);
-  EXPECT_EQ(0, r.faceCount);
-  EXPECT_EQ(nullptr, r.faces);
-  EXPECT_EQ(0, DxfRefusedRelease(release, sizeof release));
-  EXPECT_EQ(0, DxfHeldBlocks());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PagedDamages, ::testing::Range(0, (int)kPagedDamageCount));
@@ -800,8 +891,7 @@ TEST_P(Releases, OtherReleasesAreRefusedNamingTheRelease) {
 INSTANTIATE_TEST_SUITE_P(Table, Releases,
                          ::testing::Values(ReleaseCase{"AC1009", "R11/R12"},
                                            ReleaseCase{"AC1021", "R2007"},
-                                           ReleaseCase{"AC1024", "R2010"},
-                                           ReleaseCase{"AC1032", "R2018"}));
+                                           ReleaseCase{"AC1.50", "R2.05"}));
 
 TEST(Releases, DamagedOrForeignFilesNameNoRelease) {
   ScratchFolder scratch;

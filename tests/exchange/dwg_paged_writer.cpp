@@ -179,8 +179,8 @@ std::vector<uint8_t> PagedDwgFile(const dwg_format::PagedSections& s, PagedDamag
 
   // the file header: plain part, then the encrypted data with their CRC
   std::vector<uint8_t> plain;
-  const char tag[] = "AC1018";
-  plain.insert(plain.end(), tag, tag + 6);
+  plain.insert(plain.end(), s.release.begin(), s.release.end());
+  plain.resize(6, 0);
   plain.resize(0x0B, 0);
   plain.push_back(0);     // maintenance release
   plain.push_back(3);
@@ -232,12 +232,13 @@ std::vector<uint8_t> PagedDwgFile(const dwg_format::PagedSections& s, PagedDamag
 std::vector<uint8_t> FacesDwg(bool r2004, const std::vector<DxfFaceRecord>& faces,
                               const std::vector<DxfLineRecord>& lines,
                               const std::vector<int>& numbers, const std::vector<int32_t>& rgbs,
-                              PagedDamage damage) {
+                              PagedDamage damage, int r2010) {
   using namespace dwg_format;
   enum : uint64_t { hLayer0 = hFirstFree, hBlock, hBlockStart, hFirst };
   const uint64_t n = faces.size() + lines.size(), hEnd = hFirst + n, hInsert = hEnd + 1;
   Drawing d;
   d.r2004 = r2004;
+  d.r2010 = r2004 ? r2010 : 0;
   d.Tables({hLayer0}, {"0"}, {7}, {hBlock}, hInsert, hInsert);
   const double zero[3] = {0, 0, 0}, up[3] = {0, 0, 1};
   d.Block(hBlock, hBlockStart, hEnd, "DRAWING", zero, n ? (uint64_t)hFirst : 0, n ? hFirst + n - 1 : 0,
@@ -254,7 +255,7 @@ std::vector<uint8_t> FacesDwg(bool r2004, const std::vector<DxfFaceRecord>& face
     }
     for (int k = 0; k < (face ? 3 : 2); ++k)
       for (int c = 0; c < 3; ++c) low[c] = fmin(low[c], p[k][c]), high[c] = fmax(high[c], p[k][c]);
-    ObjectWriter o(face ? (int)kFace : (int)kLine, hFirst + i, false, r2004);
+    ObjectWriter o(face ? (int)kFace : (int)kLine, hFirst + i, false, r2004, d.r2010);
     o.Entity(hBlock, numbers[i], r2004 ? rgbs[i] : -1);
     if (face) {
       o.w.B(1);  // no invisible edges
@@ -271,7 +272,7 @@ std::vector<uint8_t> FacesDwg(bool r2004, const std::vector<DxfFaceRecord>& face
     o.EntityHandles(hLayer0);
     d.Add(hFirst + i, o);
   }
-  ObjectWriter o(kInsert, hInsert, false, r2004);
+  ObjectWriter o(kInsert, hInsert, false, r2004, d.r2010);
   o.Entity(0, 256);
   o.w.B3D(zero);
   o.w.BB(3);  // scale 1, 1, 1

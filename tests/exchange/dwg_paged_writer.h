@@ -41,7 +41,8 @@ std::vector<uint8_t> PagedDwgFile(const dwg_format::PagedSections& sections,
 // One block DRAWING of faces and lines inserted once in model space, built object by object in
 // the R2000 or the R2004 form from the records a read gave (corners and colour numbers); in the
 // R2004 form an item whose rgbs entry is not -1 carries that true colour beside its number.
+// r2010: the R2010 form of the paged file instead of the R2004 one (2 R2013's, 3 R2018's).
 std::vector<uint8_t> FacesDwg(bool r2004, const std::vector<DxfFaceRecord>& faces,
                               const std::vector<DxfLineRecord>& lines,
                               const std::vector<int>& numbers, const std::vector<int32_t>& rgbs,
-                              PagedDamage damage = kPagedSound);
+                              PagedDamage damage = kPagedSound, int r2010 = 0);

@@ -173,16 +173,21 @@ DwgHandle DwgBitReader::H() {
   for (int i = 0; i < count; ++i) h.value = (h.value << 8) | RC();
   return h;
 }
-std::string DwgBitReader::TV() {
+std::string DwgBitReader::TU() { return Text(16); }
+std::string DwgBitReader::TV() { return Text(8); }
+std::string DwgBitReader::Text(int width) {
   int length = (uint16_t)BS();
   std::string text;
-  if ((size_t)length * 8 > bits - at) {
+  if ((size_t)length * width > bits - at) {
     failed = true;
     at = bits;
     return text;
   }
   text.reserve(length);
-  for (int i = 0; i < length; ++i) text += (char)RC();
+  for (int i = 0; i < length; ++i) {
+    uint16_t c = width == 16 ? RS() : RC();
+    text += c < 256 ? (char)c : '?';  // characters beyond one byte are not kept
+  }
   while (!text.empty() && text.back() == 0) text.pop_back();
   return text;
 }
@@ -307,6 +312,13 @@ void DwgBitWriter::TV(const std::string& text) {
   // the length counts the characters only: no terminating zero is stored
   BS((int16_t)text.size());
   for (char c : text) RC((uint8_t)c);
+}
+void DwgBitWriter::TU(const std::string& text) {
+  BS((int16_t)text.size());
+  for (char c : text) RS((uint8_t)c);
+}
+void DwgBitWriter::Append(const DwgBitWriter& other) {
+  for (size_t i = 0; i < other.at; ++i) B((other.bytes[i / 8] >> (7 - i % 8)) & 1);
 }
 void DwgBitWriter::Bytes(const void* data, size_t size) {
   for (size_t i = 0; i < size; ++i) RC(((const uint8_t*)data)[i]);

@@ -54,12 +54,15 @@ class DwgBitReader {
   uint32_t MS();           // modular short
   DwgHandle H();
   std::string TV();
+  // A text of R2007 on: its length, then UTF-16 characters; those beyond 8 bits become '?'.
+  std::string TU();
   int CMC() { return BS(); }  // colour number (R13 to R2000)
   // The handle a reference of the object with handle `self` points to.
   static uint64_t Resolve(const DwgHandle& h, uint64_t self);
 
  private:
   uint32_t Bits(int n);
+  std::string Text(int width);  // a length, then characters of width bits
   const uint8_t* data;
   size_t bits, at = 0;
   bool failed = false;
@@ -89,8 +92,11 @@ class DwgBitWriter {
   void MS(uint32_t v);
   void H(int code, uint64_t value);
   void TV(const std::string& text);
+  void TU(const std::string& text);
   void CMC(int colour) { BS((int16_t)colour); }
   void Bytes(const void* data, size_t size);
+  // Appends the bits another writer wrote.
+  void Append(const DwgBitWriter& other);
   // Sets the 32 bits at a given bit position (for a size known only at the end).
   void PatchRL(size_t bit, uint32_t v);
 

@@ -8,15 +8,15 @@ namespace dwg_format {
 
 void TableEntry(ObjectWriter& o, const std::string& name) {
   o.Object();
-  o.w.TV(name);
+  o.Text(name);
   o.w.B(0);   // not referenced by an external block
-  o.w.BS(0);  // no external reference index
+  if (!o.R2010()) o.w.BS(0);  // no external reference index (gone with R2010)
   o.w.B(0);   // not dependent on an external reference
 }
 
 void Drawing::Control(uint64_t handle, int type, const std::vector<uint64_t>& entries,
              const std::vector<uint64_t>& more) {
-  ObjectWriter o(type, handle, r14, r2004);
+  ObjectWriter o(type, handle, r14, r2004, r2010);
   o.Object();
   o.w.BL((int32_t)entries.size());
   if (type == kDimStyleControl && !r14) o.w.RC(0);  // no further handles
@@ -26,19 +26,20 @@ void Drawing::Control(uint64_t handle, int type, const std::vector<uint64_t>& en
   Add(handle, o);
 }
 void Drawing::Linetype(uint64_t handle, const std::string& name) {
-  ObjectWriter o(kLinetype, handle, r14, r2004);
+  ObjectWriter o(kLinetype, handle, r14, r2004, r2010);
   TableEntry(o, name);
-  o.w.TV("");
+  o.Text("");
   o.w.BD(0);         // pattern length
   o.w.RC('A');       // alignment
   o.w.RC(0);         // no dashes
-  for (int i = 0; i < 256; ++i) o.w.RC(0);  // text area of the dashes
+  if (!r2010)
+    for (int i = 0; i < 256; ++i) o.w.RC(0);  // text area of the dashes
   o.ObjectHandles(hLinetypeControl);
   o.w.H(kHardPointer, 0);
   Add(handle, o);
 }
 void Drawing::Layer(uint64_t handle, const std::string& name, int colour) {
-  ObjectWriter o(kLayer, handle, r14, r2004);
+  ObjectWriter o(kLayer, handle, r14, r2004, r2010);
   TableEntry(o, name);
   if (r14) {
     o.w.B(0);  // thawed
@@ -52,11 +53,12 @@ void Drawing::Layer(uint64_t handle, const std::string& name, int colour) {
   o.ObjectHandles(hLayerControl);
   o.w.H(kHardPointer, 0);  // no external reference
   if (!r14) o.w.H(kHardPointer, 0);  // plot style
+  if (r2010) o.w.H(kHardPointer, 0);  // material
   o.w.H(kHardPointer, hContinuous);
   Add(handle, o);
 }
 void Drawing::Style(uint64_t handle) {
-  ObjectWriter o(kStyle, handle, r14, r2004);
+  ObjectWriter o(kStyle, handle, r14, r2004, r2010);
   TableEntry(o, "STANDARD");
   o.w.B(0);
   o.w.B(0);
@@ -65,14 +67,14 @@ void Drawing::Style(uint64_t handle) {
   o.w.BD(0);    // oblique angle
   o.w.RC(0);    // generation
   o.w.BD(2.5);  // last height
-  o.w.TV("txt");
-  o.w.TV("");
+  o.Text("txt");
+  o.Text("");
   o.ObjectHandles(hStyleControl);
   o.w.H(kHardPointer, 0);
   Add(handle, o);
 }
 void Drawing::Dictionary(uint64_t handle) {
-  ObjectWriter o(kDictionary, handle, r14, r2004);
+  ObjectWriter o(kDictionary, handle, r14, r2004, r2010);
   o.Object();
   o.w.BL(0);  // no entries
   if (!r14) o.w.BS(1);  // cloning
@@ -83,16 +85,21 @@ void Drawing::Dictionary(uint64_t handle) {
 void Drawing::FinishBlocks() {
   for (const PendingBlock& b : pending) {
     const std::vector<uint64_t>& mine = owned[b.header == hModelSpace ? 0 : b.header];
-    ObjectWriter o(kBlockHeader, b.header, false, true);
+    ObjectWriter o(kBlockHeader, b.header, false, true, r2010);
     TableEntry(o, b.name);
     for (int i = 0; i < 5; ++i) o.w.B(0);  // not anonymous, no attributes, no external reference
     o.w.BL((int32_t)mine.size());
     o.w.B3D(b.base);
-    o.w.TV("");
+    o.Text("");
     if (b.insert) o.w.RC(1);
     o.w.RC(0);
-    o.w.TV("");
+    o.Text("");
     o.w.BL(0);  // no preview
+    if (r2010) {
+      o.w.BS(0);  // no insertion units
+      o.w.B(1);   // explodable
+      o.w.RC(0);  // any scaling
+    }
     o.ObjectHandles(hBlockControl);
     o.w.H(kHardPointer, 0);
     o.w.H(kHardOwner, b.block);
@@ -111,7 +118,7 @@ void Drawing::Block(uint64_t header, uint64_t block, uint64_t end, const std::st
     PendingBlock b = {header, block, end, insert, name, {base[0], base[1], base[2]}};
     pending.push_back(b);
   } else {
-    ObjectWriter o(kBlockHeader, header, r14, r2004);
+    ObjectWriter o(kBlockHeader, header, r14, r2004, r2010);
     TableEntry(o, name);
     o.w.B(0);  // not anonymous
     o.w.B(0);  // no attributes
@@ -119,11 +126,11 @@ void Drawing::Block(uint64_t header, uint64_t block, uint64_t end, const std::st
     o.w.B(0);
     if (!r14) o.w.B(0);
     o.w.B3D(base);
-    o.w.TV("");
+    o.Text("");
     if (!r14) {
       if (insert) o.w.RC(1);
       o.w.RC(0);
-      o.w.TV("");
+      o.Text("");
       o.w.BL(0);  // no preview
     }
     o.ObjectHandles(hBlockControl);
@@ -139,12 +146,12 @@ void Drawing::Block(uint64_t header, uint64_t block, uint64_t end, const std::st
     Add(header, o);
   }
 
-  ObjectWriter b(kBlockEntity, block, r14, r2004);
+  ObjectWriter b(kBlockEntity, block, r14, r2004, r2010);
   b.Entity(header, 256);
-  b.w.TV(name);
+  b.Text(name);
   b.EntityHandles(firstLayer);
   Add(block, b);
-  ObjectWriter e(kEndBlock, end, r14, r2004);
+  ObjectWriter e(kEndBlock, end, r14, r2004, r2010);
   e.Entity(header, 256);
   e.EntityHandles(firstLayer);
   Add(end, e);
@@ -195,17 +202,49 @@ void HeaderColour(DwgBitWriter& w, int colour, bool r2004) {
   w.RC(0);
 }
 
-void HeaderVariables(DwgBitWriter& w, uint64_t seed, uint64_t layer0, const double low[3],
+// The header variables' streams: from R2010 on the texts and the handles go to streams of their
+// own after the data.
+struct HeaderStreams {
+  DwgBitWriter data, texts, handles;
+  bool split = false;
+  bool r2013 = false;  // with the releases a reader needs (R2013 on)
+  void T(const std::string& text) {
+    if (split) texts.TU(text);
+    else data.TV(text);
+  }
+  void H(int code, uint64_t value) {
+    if (split) handles.H(code, value);
+    else data.H(code, value);
+  }
+  // The streams one after the other (with the texts' size and flag, and the data's size in bits
+  // at the start).
+  std::vector<uint8_t> Joined() {
+    if (!split) return data.bytes;
+    data.Append(texts);
+    data.RS((uint16_t)texts.Position());
+    data.B(1);
+    data.PatchRL(0, (uint32_t)data.Position());
+    data.Append(handles);
+    return data.bytes;
+  }
+};
+
+void HeaderVariables(HeaderStreams& hs, uint64_t seed, uint64_t layer0, const double low[3],
                      const double high[3], bool r2004) {
+  DwgBitWriter& w = hs.data;
+  const bool r2010 = hs.split;
+  if (r2010) w.RL(0);  // the size in bits of the data and texts, set at the end
+  if (hs.r2013)
+    for (int i = 0; i < 3; ++i) w.B(0);  // no releases required (a long of no bytes)
   const double zero[3] = {0, 0, 0}, xAxis[3] = {1, 0, 0}, yAxis[3] = {0, 1, 0};
   w.BD(412148564080.0);
   w.BD(1.0);
   w.BD(1.0);
   w.BD(1.0);
-  for (int i = 0; i < 4; ++i) w.TV("");
+  for (int i = 0; i < 4; ++i) hs.T("");
   w.BL(24);
   w.BL(0);
-  if (!r2004) w.H(kHardPointer, 0);  // current viewport entity header (before R2004)
+  if (!r2004) hs.H(kHardPointer, 0);  // current viewport entity header (before R2004)
   // DIMASO DIMSHO PLINEGEN ORTHOMODE REGENMODE FILLMODE QTEXTMODE PSLTSCALE LIMCHECK USRTIMER
   // SKPOLY ANGDIR SPLFRAME MIRRTEXT WORLDVIEW TILEMODE PLIMCHECK VISRETAIN DISPSILH PELLIPSE
   const int flags[] = {1, 1, 0, 0, 1, 1, 0, 1, 0, 1, 0, 0, 0, 1, 1, 1, 0, 1, 0, 0};
@@ -228,18 +267,19 @@ void HeaderVariables(DwgBitWriter& w, uint64_t seed, uint64_t layer0, const doub
   const double reals[] = {1, 2.5, 0.05, 0.1, 0.5, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                           0, 0, 0, 0, 0.5, 1, 1};
   for (double r : reals) w.BD(r);
-  w.TV("");  // MENUNAME
+  hs.T("");  // MENUNAME
   for (int i = 0; i < 4; ++i) w.BL(0);  // TDCREATE TDUPDATE
   if (r2004)
     for (int i = 0; i < 3; ++i) w.BL(0);
   for (int i = 0; i < 4; ++i) w.BL(0);  // TDINDWG TDUSRTIMER
   HeaderColour(w, 256, r2004);        // CECOLOR
-  w.H(0, seed);                       // HANDSEED
-  w.H(kHardPointer, layer0);          // CLAYER
-  w.H(kHardPointer, hStandardStyle);  // TEXTSTYLE
-  w.H(kHardPointer, hByLayer);        // CELTYPE
-  w.H(kHardPointer, 0);               // DIMSTYLE
-  w.H(kHardPointer, 0);               // CMLSTYLE
+  w.H(0, seed);                        // HANDSEED, in the data
+  hs.H(kHardPointer, layer0);          // CLAYER
+  hs.H(kHardPointer, hStandardStyle);  // TEXTSTYLE
+  hs.H(kHardPointer, hByLayer);        // CELTYPE
+  if (r2010) hs.H(kHardPointer, 0);    // CMATERIAL
+  hs.H(kHardPointer, 0);               // DIMSTYLE
+  hs.H(kHardPointer, 0);               // CMLSTYLE
   w.BD(0);                            // PSVPSCALE
   for (int space = 0; space < 2; ++space) {  // paper space, then model space
     w.B3D(zero);                                 // INSBASE
@@ -252,21 +292,28 @@ void HeaderVariables(DwgBitWriter& w, uint64_t seed, uint64_t layer0, const doub
     w.B3D(zero);
     w.B3D(xAxis);
     w.B3D(yAxis);
-    w.H(kHardPointer, 0);  // UCSNAME
-    w.H(kHardPointer, 0);  // UCSORTHOREF
+    hs.H(kHardPointer, 0);  // UCSNAME
+    hs.H(kHardPointer, 0);  // UCSORTHOREF
     w.BS(0);               // UCSORTHOVIEW
-    w.H(kHardPointer, 0);  // UCSBASE
+    hs.H(kHardPointer, 0);  // UCSBASE
     for (int i = 0; i < 6; ++i) w.B3D(zero);
   }
-  w.TV("");  // DIMPOST
-  w.TV("");  // DIMAPOST
+  hs.T("");  // DIMPOST
+  hs.T("");  // DIMAPOST
   // DIMSCALE DIMASZ DIMEXO DIMDLI DIMEXE DIMRND DIMDLE DIMTP DIMTM
   const double dims[] = {1, 0.18, 0.0625, 0.38, 0.18, 0, 0, 0, 0};
   for (double d : dims) w.BD(d);
+  if (r2010) {
+    w.BD(1);                   // DIMFXL
+    w.BD(0.785398163397448);   // DIMJOGANG
+    w.BS(0);                   // DIMTFILL
+    HeaderColour(w, 0, true);  // DIMTFILLCLR
+  }
   for (int i = 0; i < 6; ++i) w.B(0);  // DIMTOL DIMLIM DIMTIH DIMTOH DIMSE1 DIMSE2
   w.BS(0);                             // DIMTAD
   w.BS(0);                             // DIMZIN
   w.BS(0);                             // DIMAZIN
+  if (r2010) w.BS(0);                  // DIMARCSYM
   // DIMTXT DIMCEN DIMTSZ DIMALTF DIMLFAC DIMTVP DIMTFAC DIMGAP
   const double dims2[] = {0.18, 0.09, 0, 25.4, 1, 0, 1, 0.09};
   for (double d : dims2) w.BD(d);
@@ -291,34 +338,45 @@ void HeaderVariables(DwgBitWriter& w, uint64_t seed, uint64_t layer0, const doub
   w.BS(0);  // DIMALTTZ
   w.B(0);   // DIMUPT
   w.BS(3);  // DIMATFIT
-  w.H(kHardPointer, hStandardStyle);  // DIMTXSTY
-  for (int i = 0; i < 4; ++i) w.H(kHardPointer, 0);  // DIMLDRBLK DIMBLK DIMBLK1 DIMBLK2
+  if (r2010) {
+    w.B(0);     // DIMFXLON
+    w.B(0);     // DIMTXTDIRECTION
+    w.BD(0);    // DIMALTMZF
+    hs.T("");   // DIMALTMZS
+    w.BD(0);    // DIMMZF
+    hs.T("");   // DIMMZS
+  }
+  hs.H(kHardPointer, hStandardStyle);  // DIMTXSTY
+  for (int i = 0; i < 4; ++i) hs.H(kHardPointer, 0);  // DIMLDRBLK DIMBLK DIMBLK1 DIMBLK2
+  if (r2010)
+    for (int i = 0; i < 3; ++i) hs.H(kHardPointer, 0);  // DIMLTYPE DIMLTEX1 DIMLTEX2
   w.BS(-2);  // DIMLWD
   w.BS(-2);  // DIMLWE
   const uint64_t controls[] = {hBlockControl, hLayerControl, hStyleControl, hLinetypeControl,
                                hViewControl, hUcsControl, hViewportControl, hAppControl,
                                hDimStyleControl, hViewportEntityControl};
   for (uint64_t c : controls)  // the viewport entities' table ends with R2000
-    if (!r2004 || c != hViewportEntityControl) w.H(kHardOwner, c);
-  w.H(kHardPointer, 0);              // group dictionary
-  w.H(kHardPointer, 0);              // multi-line style dictionary
-  w.H(kHardOwner, hNamedObjects);    // named objects dictionary
+    if (!r2004 || c != hViewportEntityControl) hs.H(kHardOwner, c);
+  hs.H(kHardPointer, 0);              // group dictionary
+  hs.H(kHardPointer, 0);              // multi-line style dictionary
+  hs.H(kHardOwner, hNamedObjects);    // named objects dictionary
   w.BS(1);                           // TSTACKALIGN
   w.BS(70);                          // TSTACKSIZE
-  w.TV("");                          // HYPERLINKBASE
-  w.TV("");                          // STYLESHEET
-  w.H(kHardPointer, 0);              // layouts
-  w.H(kHardPointer, 0);              // plot settings
-  w.H(kHardPointer, 0);              // plot styles
+  hs.T("");                          // HYPERLINKBASE
+  hs.T("");                          // STYLESHEET
+  hs.H(kHardPointer, 0);              // layouts
+  hs.H(kHardPointer, 0);              // plot settings
+  hs.H(kHardPointer, 0);              // plot styles
   if (r2004) {
-    w.H(kHardPointer, 0);            // materials
-    w.H(kHardPointer, 0);            // colours
+    hs.H(kHardPointer, 0);            // materials
+    hs.H(kHardPointer, 0);            // colours
   }
+  if (r2010) hs.H(kHardPointer, 0);   // visual styles
   w.BL(0x1F | (1 << 9));             // CELWEIGHT by layer, names of the extended kind
   w.BS(0);                           // INSUNITS
   w.BS(0);                           // CEPSNTYPE by layer
-  w.TV("");                          // FINGERPRINTGUID
-  w.TV("");                          // VERSIONGUID
+  hs.T("");                          // FINGERPRINTGUID
+  hs.T("");                          // VERSIONGUID
   if (r2004) {
     // SORTENTS INDEXCTL HIDETEXT XCLIPFRAME DIMASSOC HALOGAP
     const int bytes[] = {127, 0, 1, 0, 2, 0};
@@ -327,13 +385,44 @@ void HeaderVariables(DwgBitWriter& w, uint64_t seed, uint64_t layer0, const doub
     w.BS(257);  // INTERSECTIONCOLOR
     w.RC(0);    // OBSCUREDLTYPE
     w.RC(0);    // INTERSECTIONDISPLAY
-    w.TV("");   // PROJECTNAME
+    hs.T("");   // PROJECTNAME
   }
-  w.H(kHardPointer, hPaperSpace);
-  w.H(kHardPointer, hModelSpace);
-  w.H(kHardPointer, hByLayer);
-  w.H(kHardPointer, hByBlock);
-  w.H(kHardPointer, hContinuous);
+  hs.H(kHardPointer, hPaperSpace);
+  hs.H(kHardPointer, hModelSpace);
+  hs.H(kHardPointer, hByLayer);
+  hs.H(kHardPointer, hByBlock);
+  hs.H(kHardPointer, hContinuous);
+  if (r2010) {
+    w.B(0);     // CAMERADISPLAY
+    w.BL(0);
+    w.BL(0);
+    w.BD(0);
+    // STEPSPERSEC STEPSIZE 3DDWFPREC LENSLENGTH CAMERAHEIGHT
+    const double camera[] = {2, 6, 2, 50, 0};
+    for (double d : camera) w.BD(d);
+    w.RC(0);    // SOLIDHIST
+    w.RC(0);    // SHOWHIST
+    // PSOLWIDTH PSOLHEIGHT LOFTANG1 LOFTANG2 LOFTMAG1 LOFTMAG2
+    const double loft[] = {0.25, 4, 1.5707963267949, 1.5707963267949, 0, 0};
+    for (double d : loft) w.BD(d);
+    w.BS(7);    // LOFTPARAM
+    w.RC(1);    // LOFTNORMALS
+    w.BD(37.795);   // LATITUDE
+    w.BD(-122.394);  // LONGITUDE
+    w.BD(0);    // NORTHDIRECTION
+    w.BL(-8000);  // TIMEZONE
+    w.RC(1);    // LIGHTGLYPHDISPLAY
+    w.RC(0);    // TILEMODELIGHTSYNCH
+    w.RC(2);    // DWFFRAME
+    w.RC(2);    // DGNFRAME
+    w.B(0);
+    HeaderColour(w, 1, true);   // INTERFERECOLOR
+    hs.H(kHardPointer, 0);      // INTERFEREOBJVS
+    hs.H(kHardPointer, 0);      // INTERFEREVPVS
+    hs.H(kHardPointer, 0);      // DRAGVS
+    w.RC(0);    // CSHADOW
+    w.BD(0);
+  }
   if (r2004)
     for (int i = 0; i < 4; ++i) w.BS(0);
 }
@@ -389,15 +478,24 @@ PagedSections AssemblePagedSections(Drawing& d, uint64_t seed, uint64_t layer0,
                                     const double low[3], const double high[3]) {
   d.FinishBlocks();
   PagedSections s;
-  DwgBitWriter header;
+  HeaderStreams header;
+  header.split = d.r2010;
+  header.r2013 = d.r2010 >= 2;
   HeaderVariables(header, seed, layer0, low, high, true);
-  s.header = Section(kDwgHeaderStart, kDwgHeaderEnd, header.bytes);
+  s.header = Section(kDwgHeaderStart, kDwgHeaderEnd, header.Joined());
   DwgBitWriter classes;
+  if (d.r2010) classes.RL(0);  // the size in bits, set below
   classes.BS(499);  // the highest class number: none
   classes.RC(0);
   classes.RC(0);
   classes.B(1);
+  if (d.r2010) {
+    classes.B(0);  // no texts
+    classes.PatchRL(0, (uint32_t)classes.Position());
+  }
   s.classes = Section(kDwgClassesStart, kDwgClassesEnd, classes.bytes);
+  const char* tags[] = {"AC1018", "AC1024", "AC1027", "AC1032"};
+  s.release = tags[d.r2010];
   const uint8_t mark[4] = {0xCA, 0x0D, 0, 0};  // the objects' section starts with its mark
   s.objects.assign(mark, mark + 4);
   std::map<uint64_t, uint32_t> offsets;
@@ -411,9 +509,9 @@ PagedSections AssemblePagedSections(Drawing& d, uint64_t seed, uint64_t layer0,
 
 std::vector<uint8_t> AssembleFile(Drawing& d, uint64_t seed, uint64_t layer0,
                                   const double low[3], const double high[3]) {
-  DwgBitWriter header;
+  HeaderStreams header;
   HeaderVariables(header, seed, layer0, low, high, false);
-  std::vector<uint8_t> headerSection = Section(kDwgHeaderStart, kDwgHeaderEnd, header.bytes);
+  std::vector<uint8_t> headerSection = Section(kDwgHeaderStart, kDwgHeaderEnd, header.Joined());
   std::vector<uint8_t> classSection = Section(kDwgClassesStart, kDwgClassesEnd, {});
 
   const int kRecords = 3;

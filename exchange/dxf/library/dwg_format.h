@@ -40,11 +40,20 @@ class ObjectWriter {
   bool entity = false;
   // r14: the object layout of R13 and R14 (the size in bits after the handle and the extended
   // data, no line type, plot style or line weight fields) instead of R2000's; r2004: the
-  // layout of R2004 (no extension dictionary, encoded colours, no links between entities).
-  ObjectWriter(int type, uint64_t handle, bool r14 = false, bool r2004 = false)
-      : type(type), r14(r14), r2004(r2004) {
-    w.BS((int16_t)type);
-    if (!r14) SizeField();
+  // layout of R2004 (no extension dictionary, encoded colours, no links between entities);
+  // r2010: the layout of R2010 (R2004's, with type codes, texts in a stream of their own, the
+  // size of the handle stream in front of the object, material and visual style flags); a
+  // later value than 1 (2 R2013, 3 R2018) adds the flag of binary data those releases carry.
+  ObjectWriter(int type, uint64_t handle, bool r14 = false, bool r2004 = false, int r2010 = 0)
+      : type(type), r14(r14), r2004(r2004 || r2010), r2010(r2010 != 0), r2013(r2010 >= 2) {
+    if (r2010) {
+      w.BB(type < 256 ? 0 : 2);
+      if (type < 256) w.RC((uint8_t)type);
+      else w.RS((uint16_t)type);
+    } else {
+      w.BS((int16_t)type);
+    }
+    if (!r14 && !r2010) SizeField();
     w.H(0, handle);
     w.BS(0);  // no extended data
   }
@@ -58,6 +67,7 @@ class ObjectWriter {
     w.BB(owner ? 0 : 2);     // owned by a block, or in model space
     w.BL(0);                 // no reactors
     if (r2004) w.B(1);       // no extension dictionary
+    if (r2013) w.B(0);       // no binary data
     if (r14) w.B(1);         // line type by layer
     if (r2004) {
       w.BS((int16_t)(colour | (rgb >= 0 ? 0x8000 : 0)));
@@ -71,6 +81,11 @@ class ObjectWriter {
       w.BB(0);               // line type by layer
       w.BB(0);               // plot style by layer
     }
+    if (r2010) {
+      w.BB(0);               // material by layer
+      w.RC(0);               // casts and receives shadows
+      for (int i = 0; i < 3; ++i) w.B(0);  // no visual styles of its own
+    }
     w.BS(0);                 // visible
     if (!r14) w.RC(kByLayerWeight);
   }
@@ -78,6 +93,7 @@ class ObjectWriter {
     if (r14) SizeField();
     w.BL(0);  // no reactors
     if (r2004) w.B(1);  // no extension dictionary
+    if (r2013) w.B(0);  // no binary data
   }
   // A colour of a table entry or header variable: a number, and from R2004 on the same as a
   // value whose top byte says what it is (by layer, by block, a number).
@@ -88,8 +104,23 @@ class ObjectWriter {
     w.BL((int32_t)((kind << 24) | (colour & 0xFF)));
     w.RC(0);  // no colour names
   }
-  // Ends the data: the handle stream follows.
-  void Handles() { w.PatchRL(sizeAt, (uint32_t)w.Position()); }
+  // A text of the data: in the data before R2010, in the string stream from R2010 on.
+  void Text(const std::string& text) {
+    if (!r2010) return w.TV(text);
+    strings.TU(text);
+    anyText = true;
+  }
+  // Ends the data (R2010: with the string stream, its size and its flag): the handle stream
+  // follows.
+  void Handles() {
+    if (!r2010) return w.PatchRL(sizeAt, (uint32_t)w.Position());
+    if (anyText) {
+      w.Append(strings);
+      w.RS((uint16_t)strings.Position());
+    }
+    w.B(anyText);
+    handlesAt = w.Position();
+  }
   // An entity that names the entities before and after it (call before Entity).
   void Links(uint64_t before, uint64_t after) {
     linked = true;
@@ -113,10 +144,12 @@ class ObjectWriter {
     if (!r2004) w.H(kHardOwner, 0);
   }
   uint64_t Owner() const { return owner; }
+  bool R2010() const { return r2010; }
   // The object as it stands in the file: size, data, check sum.
   std::vector<uint8_t> Finish() {
     DwgBitWriter out;
     out.MS((uint32_t)w.bytes.size());
+    if (r2010) out.MC((uint32_t)(w.bytes.size() * 8 - handlesAt));
     out.Bytes(w.bytes.data(), w.bytes.size());
     uint16_t sum = DwgCheckSum(0xC0C1, out.bytes.data(), out.bytes.size());
     out.RS(sum);
@@ -128,7 +161,9 @@ class ObjectWriter {
     sizeAt = w.Position();
     w.RL(0);
   }
-  bool r14, r2004, linked = false;
+  bool r14, r2004, r2010, r2013, linked = false, anyText = false;
+  DwgBitWriter strings;
+  size_t handlesAt = 0;
   uint64_t previous = 0, next = 0;
   size_t sizeAt = 0;
   uint64_t owner = 0;
@@ -143,6 +178,7 @@ struct Drawing {
   uint64_t firstLayer = 0;
   bool r14 = false;    // objects and file of the R14 form
   bool r2004 = false;  // objects of the R2004 form
+  int r2010 = 0;  // objects of the R2010 form (with r2004); 2 R2013's, 3 R2018's
   // R2004: the entities each block owns (0 the model), and the blocks whose headers wait for
   // them until the drawing is finished.
   std::map<uint64_t, std::vector<uint64_t>> owned;
@@ -185,6 +221,7 @@ std::vector<uint8_t> AssembleFile(Drawing& d, uint64_t seed, uint64_t layer0,
 // object map.
 struct PagedSections {
   std::vector<uint8_t> header, classes, objects, handles;
+  std::string release;  // the file's release tag
 };
 PagedSections AssemblePagedSections(Drawing& d, uint64_t seed, uint64_t layer0,
                                     const double low[3], const double high[3]);

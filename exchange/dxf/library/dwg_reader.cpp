@@ -26,7 +26,7 @@ const double kPi = 3.14159265358979323846;
 const size_t kMaxObjects = (size_t)1 << 24;
 const size_t kMaxItems = (size_t)1 << 22;  // points of one polyline
 
-enum Release { kR13, kR14, kR2000, kR2004 };
+enum Release { kR13, kR14, kR2000, kR2004, kR2010, kR2013, kR2018 };
 
 struct Names {
   const char* tag;
@@ -107,6 +107,7 @@ struct Head {
   // entities
   int mode = 2, colour = 256, ltypeFlags = 0, plotFlags = 0;
   int32_t rgb = -1;
+  int materialFlags = 0, styles = 0;
   bool noLinks = true, byLayerLtype = true, noDictionary = false, colourHandle = false;
 };
 
@@ -131,8 +132,10 @@ int TableColour(DwgBitReader& r, Release release, int32_t* rgb) {
   if (release < kR2004) return number;
   uint32_t value = (uint32_t)r.BL();
   int flags = r.RC();
-  if (flags & 1) r.TV();
-  if (flags & 2) r.TV();
+  if (release < kR2010) {  // later, the names lie in the string stream
+    if (flags & 1) r.TV();
+    if (flags & 2) r.TV();
+  }
   switch (value >> 24) {
     case 0xC0: return 256;
     case 0xC1: return 0;
@@ -143,8 +146,8 @@ int TableColour(DwgBitReader& r, Release release, int32_t* rgb) {
 }
 
 bool ReadHead(DwgBitReader& r, Release release, bool entity, Head* h) {
-  uint32_t bitSize = 0;
-  if (release >= kR2000) bitSize = r.RL();
+  uint32_t bitSize = (uint32_t)h->handles;  // from R2010 on, known from the handle stream's size
+  if (release >= kR2000 && release < kR2010) bitSize = r.RL();
   DwgHandle self = r.H();
   h->handle = self.value;
   if (!SkipExtendedData(r)) return false;
@@ -158,6 +161,7 @@ bool ReadHead(DwgBitReader& r, Release release, bool entity, Head* h) {
     h->mode = r.BB();
     h->reactors = r.BL();
     if (release >= kR2004) h->noDictionary = r.B() != 0;
+    if (release >= kR2013) r.B();  // binary data
     if (release < kR2000) h->byLayerLtype = r.B() != 0;
     if (release < kR2004) {
       h->noLinks = r.B() != 0;
@@ -170,12 +174,18 @@ bool ReadHead(DwgBitReader& r, Release release, bool entity, Head* h) {
       h->ltypeFlags = r.BB();
       h->plotFlags = r.BB();
     }
+    if (release >= kR2010) {
+      h->materialFlags = r.BB();
+      r.RC();  // shadows
+      for (int i = 0; i < 3; ++i) h->styles += r.B();  // visual styles of its own
+    }
     r.BS();
     if (release >= kR2000) r.RC();
   } else {
     if (release < kR2000) bitSize = r.RL();
     h->reactors = r.BL();
     if (release >= kR2004) h->noDictionary = r.B() != 0;
+    if (release >= kR2013) r.B();  // binary data
   }
   if (h->reactors < 0 || h->reactors > 100000 || bitSize > r.Size()) return false;
   h->handles = bitSize;
@@ -198,12 +208,15 @@ void EntityHandles(DwgBitReader& h, Release release, const Head& head, Entity* e
   e->layer = DwgBitReader::Resolve(h.H(), head.handle);
   if (head.ltypeFlags == 3) h.H();
   if (head.plotFlags == 3) h.H();
+  if (head.materialFlags == 3) h.H();
+  for (int i = 0; i < head.styles; ++i) h.H();
 }
 
-std::string EntryName(DwgBitReader& r) {
-  std::string name = r.TV();
+// The name of a table entry: in the data before R2010, in the string stream s from R2010 on.
+std::string EntryName(DwgBitReader& r, DwgBitReader& s, Release release) {
+  std::string name = release >= kR2010 ? s.TU() : r.TV();
   r.B();
-  r.BS();
+  if (release < kR2010) r.BS();  // the external reference index, gone with R2010
   r.B();
   return name;
 }
@@ -461,14 +474,22 @@ bool ReadObject(const std::string& data, size_t offset, Drawing* d) {
   const uint8_t* bytes = (const uint8_t*)data.data();
   DwgBitReader sizeReader(bytes + offset, data.size() - offset);
   uint32_t size = sizeReader.MS();
+  uint32_t handleBits = d->release >= kR2010 ? sizeReader.MC() : 0;
   size_t start = offset + sizeReader.Position() / 8;
   if (sizeReader.Failed() || size == 0 || size > data.size() - start ||
-      data.size() - start - size < 2)
+      data.size() - start - size < 2 || handleBits > (size_t)size * 8)
     return false;
   uint16_t sum = DwgCheckSum(0xC0C1, bytes + offset, start - offset + size);
   if (sum != (uint16_t)(bytes[start + size] | (bytes[start + size + 1] << 8))) return false;
   DwgBitReader r(bytes + start, size);
-  int type = (uint16_t)r.BS();
+  if (d->release >= kR2010) r.Limit((size_t)size * 8 - handleBits);  // the data end at the handles
+  int type;
+  if (d->release >= kR2010) {  // the type's code: one byte, one byte above 0x1F0, or two bytes
+    int code = r.BB();
+    type = code == 0 ? r.RC() : code == 1 ? 0x1F0 + r.RC() : r.RS();
+  } else {
+    type = (uint16_t)r.BS();
+  }
   std::string kind = FixedKind(type);
   if (type >= 500) {
     auto found = d->classes.find(type);
@@ -477,24 +498,48 @@ bool ReadObject(const std::string& data, size_t offset, Drawing* d) {
   if (kind.empty()) return !r.Failed();  // a kind the drawing's records do not need
   bool entity = kind != "LAYER" && kind != "BLOCK_HEADER";
   Head head;
+  head.handles = (size_t)size * 8 - handleBits;
   if (!ReadHead(r, d->release, entity, &head)) return false;
+  // R2010 on: the texts in a stream of their own at the end of the data, found from its end
+  DwgBitReader strings(bytes + start, size);
+  if (d->release >= kR2010) {
+    size_t end = head.handles;
+    strings.Seek(end - 1);
+    if (end == 0 || !strings.B()) {
+      strings.Seek(end);  // no texts: any read fails
+    } else {
+      if (end < 17) return false;
+      strings.Seek(end - 17);
+      size_t length = strings.RS();
+      size_t at = end - 17;
+      if (length & 0x8000) {
+        if (at < 16) return false;
+        strings.Seek(at - 16);
+        length = (length & 0x7FFF) | ((size_t)strings.RS() << 15);
+        at -= 16;
+      }
+      if (length > at) return false;
+      strings.Seek(at - length);
+      strings.Limit(at);
+    }
+  }
   DwgBitReader h(bytes + start, size);
   h.Seek(head.handles);
   r.Limit(head.handles);
   if (kind == "LAYER") {
-    std::string name = EntryName(r);
+    std::string name = EntryName(r, strings, d->release);
     if (d->release >= kR2000) r.BS();
     else r.B(), r.B(), r.B(), r.B();
     int32_t rgb;
     int colour = TableColour(r, d->release, &rgb);
-    if (r.Failed()) return false;
+    if (r.Failed() || strings.Failed()) return false;
     d->layerName[head.handle] = name;
     d->layerColour[head.handle] = colour;
     d->layerRgb[head.handle] = rgb;
     return true;
   }
   if (kind == "BLOCK_HEADER") {
-    std::string name = EntryName(r);
+    std::string name = EntryName(r, strings, d->release);
     r.B();
     r.B();
     bool xref = r.B() != 0, overlaid = r.B() != 0;
@@ -525,24 +570,30 @@ bool ReadObject(const std::string& data, size_t offset, Drawing* d) {
 
 // A section framed by its start marker: its data and their length, when the size stays inside
 // the section and the check sum holds.
+// highSize: a second long of the size follows the first (R2010 on, in later maintenance releases).
 bool SectionData(const std::string& data, size_t at, size_t size, const uint8_t* start,
-                 const uint8_t** body, uint32_t* length) {
+                 const uint8_t** body, uint32_t* length, bool highSize = false) {
   const uint8_t* bytes = (const uint8_t*)data.data();
-  if (size < 38 || at > data.size() || size > data.size() - at || memcmp(bytes + at, start, 16) != 0)
+  const size_t sizes = highSize ? 8 : 4;
+  if (size < 34 + sizes || at > data.size() || size > data.size() - at ||
+      memcmp(bytes + at, start, 16) != 0)
     return false;
   DwgBitReader s(bytes + at + 16, size - 16);
   *length = s.RL();
-  if (s.Failed() || *length > size - 38) return false;
-  uint16_t sum = DwgCheckSum(0xC0C1, bytes + at + 16, 4 + (size_t)*length);
-  const uint8_t* stored = bytes + at + 20 + *length;
-  *body = bytes + at + 20;
+  if (highSize && s.RL() != 0) return false;
+  if (s.Failed() || *length > size - 34 - sizes) return false;
+  uint16_t sum = DwgCheckSum(0xC0C1, bytes + at + 16, sizes + (size_t)*length);
+  const uint8_t* stored = bytes + at + 16 + sizes + *length;
+  *body = bytes + at + 16 + sizes;
   return sum == (uint16_t)(stored[0] | (stored[1] << 8));
 }
 
-bool ReadClasses(const std::string& data, size_t at, size_t size, Drawing* d) {
+bool ReadClasses(const std::string& data, size_t at, size_t size, Drawing* d, bool highSize) {
   const uint8_t* body;
   uint32_t length;
-  if (!SectionData(data, at, size, kDwgClassesStart, &body, &length)) return false;
+  if (!SectionData(data, at, size, kDwgClassesStart, &body, &length, highSize)) return false;
+  // from R2010 on the class names lie in a string stream; the kinds read all have fixed types
+  if (d->release >= kR2010) return true;
   DwgBitReader r(body, length);
   if (d->release >= kR2004) {  // the highest class number, two zero bytes and a set bit
     r.BS();
@@ -608,7 +659,8 @@ void Emit(const Drawing& d, std::string* text) {
   std::string& out = *text;
   out.reserve(d.entities.size() * 200 + 4096);
   out += "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\n";
-  out += d.release == kR13 ? "AC1012" : d.release == kR14 ? "AC1014" : d.release == kR2000 ? "AC1015" : "AC1018";
+  const char* tags[] = {"AC1012", "AC1014", "AC1015", "AC1018", "AC1024", "AC1027", "AC1032"};
+  out += tags[d.release];
   out += "\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n";
   for (auto& l : d.layerName) {
     Put(out, 0, std::string("LAYER"));
@@ -699,8 +751,10 @@ bool ReadPaged(const std::string& data, Drawing* d) {
   const std::string& objects = sections["AcDb:AcDbObjects"];
   const uint8_t* body;
   uint32_t length;
-  if (!SectionData(header, 0, header.size(), kDwgHeaderStart, &body, &length)) return false;
-  if (!ReadClasses(classes, 0, classes.size(), d)) return false;
+  const bool highSize = d->release >= kR2010 && (uint8_t)data[0x0B] > 3;
+  if (!SectionData(header, 0, header.size(), kDwgHeaderStart, &body, &length, highSize))
+    return false;
+  if (!ReadClasses(classes, 0, classes.size(), d, highSize)) return false;
   std::map<uint64_t, size_t> offsets;
   if (!ReadObjectMap(map, 0, map.size(), &offsets, objects.size())) return false;
   for (auto& o : offsets)
@@ -732,7 +786,7 @@ bool ReadLocated(const std::string& data, Drawing* d) {
   const uint8_t* header;
   uint32_t headerLength;
   if (!SectionData(data, at[0], size[0], kDwgHeaderStart, &header, &headerLength)) return false;
-  if (!ReadClasses(data, at[1], size[1], d)) return false;
+  if (!ReadClasses(data, at[1], size[1], d, false)) return false;
   std::map<uint64_t, size_t> offsets;
   if (!ReadObjectMap(data, at[2], size[2], &offsets, data.size())) return false;
   for (auto& o : offsets)
@@ -752,12 +806,15 @@ bool DwgToDxfText(const std::string& data, std::string* text, std::string* relea
   else if (tag == "AC1014") d.release = kR14;
   else if (tag == "AC1015") d.release = kR2000;
   else if (tag == "AC1018") d.release = kR2004;
+  else if (tag == "AC1024") d.release = kR2010;
+  else if (tag == "AC1027") d.release = kR2013;
+  else if (tag == "AC1032") d.release = kR2018;
   else {
     for (const Names& n : kReleases)
       if (tag.compare(0, strlen(n.tag), n.tag) == 0) *release = n.release;
     return false;
   }
-  if (!(d.release == kR2004 ? ReadPaged(data, &d) : ReadLocated(data, &d))) return false;
+  if (!(d.release >= kR2004 ? ReadPaged(data, &d) : ReadLocated(data, &d))) return false;
   Emit(d, text);
   return true;
 }
