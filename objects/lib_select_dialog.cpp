@@ -675,9 +675,9 @@ static void DragMove(HWND window, WPARAM keys, int x, int y) {
   ClipToPreview(window, DragToolRunning());
 }
 
-// The nested loop of a drag: keys go to the preview (the view's keys; Escape and Alt with its
-// letters are the dialog's while no tool's input runs), everything else to the dialog or its
-// windows; each message gives the snap search a step, and while it has work and
+// The nested loop of a drag: keys go to the preview (the view's keys) while it has the focus or
+// a tool's input runs (Escape and Alt with its letters are the dialog's while none runs),
+// everything else to the dialog or its windows; each message gives the snap search a step, and while it has work and
 // no message waits it goes on stepping.
 static void PreviewDragLoop(HWND window) {
   HWND dialog = GetParent(GetParent(window));
@@ -695,7 +695,10 @@ static void PreviewDragLoop(HWND window) {
     bool system = m.message == WM_SYSKEYDOWN || m.message == WM_SYSKEYUP ||
                   m.message == WM_SYSCHAR || m.message == WM_SYSDEADCHAR;
     if (system && !DragToolRunning()) key = false;
-    if (key && m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE && !DragToolRunning())
+    // keys typed into the dialog's fields stay theirs: the view gets them while the preview
+    // has the focus (a press in it gives it) or a tool's input runs
+    if (key && GetFocus() != window && !DragToolRunning()) key = false;
+    if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE && !DragToolRunning())
       EndPreviewDrag();  // Escape is the dialog's Cancel then
     if (key && PreviewDragging) {
       TranslateMessage(&m);
@@ -787,13 +790,11 @@ static LRESULT CALLBACK PreviewWndProc(HWND window, UINT message, WPARAM wParam,
       return 0;
     case kViewEscTool:
     case kViewEndTool:
+    case kViewCursorMoved:
+      // a running tool's input escaped or ended; the cursor computed again at the last point
+      // (and the running tool's move), as the view does
       if (PreviewDragging && LibPreviewView.viewMessage)
         LibPreviewView.viewMessage(message, wParam, lParam);
-      return 0;
-    case kViewCursorMoved:
-      // the cursor computed again at the last point (and the running tool's move)
-      if (PreviewDragging && DragLast.x >= 0 && LibPreviewView.move)
-        LibPreviewView.move(0, DragLast.x, DragLast.y);
       return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_KEYDOWN:

@@ -350,6 +350,141 @@ void DrivePreview() {
   e2e::ReportChecksAndClose();
 }
 
+// ---- the preview as the view window -------------------------------------------------------
+
+std::string GlobalsBefore;
+LINK* MainDepthList = nullptr;  // the model's drawing list before the dialog
+std::vector<std::string> ViewLines;
+HWND ViewingPreview = nullptr;
+int BoxFoundThemBack = -1;
+const UINT kOpenABox = WM_APP + 0x55;
+
+// Waits (about 5 s at most, on the driving thread) until the preview is, or is no longer, the
+// view window.
+bool PreviewIsView(HWND preview, bool is) {
+  for (int i = 0; i < 100; ++i) {
+    if ((ViewWindow == preview) == is) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
+// The pointer over the centre of a control of the dialog (outside the preview).
+void PointAtControl(HWND preview, HWND dialog, int id) {
+  RECT r;
+  GetWindowRect(GetDlgItem(dialog, id), &r);
+  POINT at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ScreenToClient(preview, &at);
+  SendMouse(preview, at, MOUSEEVENTF_MOVE);
+}
+
+// The answer of the box opened over the preview: were the globals back when it showed?
+int AnswerTheBox(HWND, const char*, const char*, UINT) {
+  BoxFoundThemBack = Globals() == GlobalsBefore && ViewWindow != ViewingPreview;
+  return IDOK;
+}
+
+// On the program's thread: the marked message opens a box, as a command of the view might.
+LRESULT CALLBACK OpenBoxOnMessage(int code, WPARAM removed, LPARAM lParam) {
+  MSG* m = reinterpret_cast<MSG*>(lParam);
+  if (code == HC_ACTION && removed == PM_REMOVE && m && m->message == kOpenABox) {
+    m->message = WM_NULL;
+    MessageBoxScript script = BoxScript;
+    BoxScript = AnswerTheBox;
+    ShowSystemBox(nullptr, "A box over the preview", "Preview", MB_OK);
+    BoxScript = script;
+  }
+  return CallNextHookEx(nullptr, code, removed, lParam);
+}
+
+// The pointer into the preview (the preview is the view window, the table the live model, the
+// mouse the preview's, the snap search on) and out over the list (all given back); in again and
+// a box opens (given back before it shows); in again and Escape closes the dialog.
+DWORD WINAPI ViewInThePreview(LPVOID) {
+  HWND dialog = e2e::WaitForTheDialog();
+  if (!dialog) return 0;
+  Sleep(400);
+  HWND preview = GetLibPreviewWindow();
+  ViewingPreview = preview;
+  if (!preview) {
+    PressKey(VK_ESCAPE, false);
+    return 0;
+  }
+  const int kList = 12;
+  PreviewPicture p = Picture(preview);
+  SendMouse(preview, POINT{p.w / 2, p.h / 2}, MOUSEEVENTF_MOVE);
+  bool in = PreviewIsView(preview, true);
+  ViewLines.push_back("in: view window " + std::to_string(in) + " element live " +
+                      std::to_string(DepthListHead != MainDepthList && DepthListHead) +
+                      " captured " + std::to_string(GetGUIThreadCaptured(preview)) +
+                      " snap on " + std::to_string(GravityEnabled == 1));
+  PointAtControl(preview, dialog, kList);
+  bool out = PreviewIsView(preview, false);
+  Sleep(200);
+  ViewLines.push_back("left: given back " + std::to_string(out && Globals() == GlobalsBefore) +
+                      " captured " + std::to_string(GetGUIThreadCaptured(preview)));
+  SendMouse(preview, POINT{p.w / 2 + 5, p.h / 2}, MOUSEEVENTF_MOVE);
+  in = PreviewIsView(preview, true);
+  HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, OpenBoxOnMessage, nullptr,
+                                 GetWindowThreadProcessId(preview, nullptr));
+  PostMessageA(preview, kOpenABox, 0, 0);
+  // (the pointer still in the preview, the next move makes it the view window again)
+  for (int i = 0; i < 100 && BoxFoundThemBack < 0; ++i) Sleep(50);
+  if (hook) UnhookWindowsHookEx(hook);
+  ViewLines.push_back("box: in " + std::to_string(in) + " given back before it showed " +
+                      std::to_string(BoxFoundThemBack == 1));
+  SendMouse(preview, POINT{p.w / 2, p.h / 2 + 5}, MOUSEEVENTF_MOVE);
+  in = PreviewIsView(preview, true);
+  PressKey(VK_ESCAPE, false);
+  for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(50);
+  ViewLines.push_back("escape: in " + std::to_string(in) + " closed " +
+                      std::to_string(!IsWindow(dialog)));
+  return 0;
+}
+
+// The pointer into the preview and the dialog closed while the preview is the view window.
+DWORD WINAPI CloseWhileViewing(LPVOID) {
+  HWND dialog = e2e::WaitForTheDialog();
+  if (!dialog) return 0;
+  Sleep(400);
+  HWND preview = GetLibPreviewWindow();
+  if (!preview) {
+    PressKey(VK_ESCAPE, false);
+    return 0;
+  }
+  PreviewPicture p = Picture(preview);
+  SendMouse(preview, POINT{p.w / 2, p.h / 2}, MOUSEEVENTF_MOVE);
+  bool in = PreviewIsView(preview, true);
+  PostMessageA(dialog, WM_CLOSE, 0, 0);
+  for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(50);
+  ViewLines.push_back("close: in " + std::to_string(in) + " closed " +
+                      std::to_string(!IsWindow(dialog)));
+  return 0;
+}
+
+void RunTheDialogWith(LPTHREAD_START_ROUTINE work) {
+  HANDLE working = CreateThread(nullptr, 0, work, nullptr, 0, nullptr);
+  const int kMenuLoadLibraryObject = 103;
+  e2e::Command(kMenuLoadLibraryObject);
+  if (working) {
+    WaitForSingleObject(working, 30000);
+    CloseHandle(working);
+  }
+  e2e::SettleInput();
+}
+
+void DriveTheViewSwap() {
+  e2e::ChooseSampleTable();
+  GlobalsBefore = Globals();
+  MainDepthList = DepthListHead;
+  RunTheDialogWith(ViewInThePreview);
+  ViewLines.push_back("after escape kept " + std::to_string(Globals() == GlobalsBefore));
+  RunTheDialogWith(CloseWhileViewing);
+  ViewLines.push_back("after closing kept " + std::to_string(Globals() == GlobalsBefore));
+  for (const std::string& l : ViewLines) ChildReport(l);
+  e2e::ReportChecksAndClose();
+}
+
 // ---- Save... of the shown element -----------------------------------------------------------
 
 struct SaveRun {
@@ -526,6 +661,10 @@ CHILD_SCENARIO(WorkInTheElementPreview) {
   e2e::StartDriven(DrivePreview, e2e::WriteProgramIni(e2e::FolderOfRun()));
 }
 
+CHILD_SCENARIO(ViewInTheElementPreview) {
+  e2e::StartDriven(DriveTheViewSwap, e2e::WriteProgramIni(e2e::FolderOfRun()));
+}
+
 // The run ended by itself, the model check found nothing and no box opened at all.
 void ExpectNoBox(const ChildResult& run) {
   EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
@@ -567,6 +706,26 @@ TEST(ElementPreview, TheTableIsDrawnAndPaintedAndPickedInThePreview) {
 }  // namespace
 
 namespace {
+
+// While the pointer is in the preview the preview is the view window and the table the live
+// model; every global comes back when the pointer leaves, before a box opens, on Escape and
+// when the dialog is closed.
+TEST(ElementPreview, ThePreviewIsTheViewWindowWhileThePointerIsInIt) {
+  ScratchFolder folder;
+  ChildResult run = e2e::RunChildIn(folder, "ViewInTheElementPreview");
+  EXPECT_EQ(0u, run.exitCode) << run.report;
+  EXPECT_EQ("in: view window 1 element live 1 captured 1 snap on 1",
+            e2e::ReportLine(run.report, "in: "))
+      << run.report;
+  EXPECT_EQ("left: given back 1 captured 0", e2e::ReportLine(run.report, "left: ")) << run.report;
+  EXPECT_EQ("box: in 1 given back before it showed 1", e2e::ReportLine(run.report, "box: "))
+      << run.report;
+  EXPECT_EQ("escape: in 1 closed 1", e2e::ReportLine(run.report, "escape: ")) << run.report;
+  EXPECT_EQ("after escape kept 1", e2e::ReportLine(run.report, "after escape")) << run.report;
+  EXPECT_EQ("close: in 1 closed 1", e2e::ReportLine(run.report, "close: ")) << run.report;
+  EXPECT_EQ("after closing kept 1", e2e::ReportLine(run.report, "after closing")) << run.report;
+  ExpectNoBox(run);
+}
 
 TEST(ElementPreview, SaveKeepsTheViewOfTheShownEntryAndEscapeKeepsTheElementShown) {
   ScratchFolder folder;
