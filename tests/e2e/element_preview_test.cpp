@@ -8,7 +8,9 @@
 // the painting back; in wire-frame a wire cell and a click paint the face's lines; Escape while
 // the table is being turned closes the dialog. Afterwards the main view's record and transform,
 // the display state, the live model, the snap state and the mouse capture are the ones from
-// before. Save Library Object shows the model's selection. Save... gives the saved entry the
+// before. While the pointer is in the preview it is the program's view window with the table as
+// the live model; every global comes back on leaving, before a box opens, on Escape and when
+// the dialog is closed. Save Library Object shows the model's selection. Save... gives the saved entry the
 // turned view; a drawing that is the current element is listed first until another element
 // is chosen.
 // KX_TEST_USES_DISPLAY
@@ -350,6 +352,17 @@ void DrivePreview() {
   e2e::ReportChecksAndClose();
 }
 
+// The dialog and its preview once the dialog is open; without a preview the dialog is cancelled
+// and null returned.
+HWND DialogPreview(HWND* dialog) {
+  *dialog = e2e::WaitForTheDialog();
+  if (!*dialog) return nullptr;
+  Sleep(400);
+  HWND preview = GetLibPreviewWindow();
+  if (!preview) PressKey(VK_ESCAPE, false);
+  return preview;
+}
+
 // ---- the preview as the view window -------------------------------------------------------
 
 std::string GlobalsBefore;
@@ -401,15 +414,10 @@ LRESULT CALLBACK OpenBoxOnMessage(int code, WPARAM removed, LPARAM lParam) {
 // mouse the preview's, the snap search on) and out over the list (all given back); in again and
 // a box opens (given back before it shows); in again and Escape closes the dialog.
 DWORD WINAPI ViewInThePreview(LPVOID) {
-  HWND dialog = e2e::WaitForTheDialog();
-  if (!dialog) return 0;
-  Sleep(400);
-  HWND preview = GetLibPreviewWindow();
+  HWND dialog = nullptr;
+  HWND preview = DialogPreview(&dialog);
   ViewingPreview = preview;
-  if (!preview) {
-    PressKey(VK_ESCAPE, false);
-    return 0;
-  }
+  if (!preview) return 0;
   const int kList = 12;
   PreviewPicture p = Picture(preview);
   SendMouse(preview, POINT{p.w / 2, p.h / 2}, MOUSEEVENTF_MOVE);
@@ -444,14 +452,9 @@ DWORD WINAPI ViewInThePreview(LPVOID) {
 
 // The pointer into the preview and the dialog closed while the preview is the view window.
 DWORD WINAPI CloseWhileViewing(LPVOID) {
-  HWND dialog = e2e::WaitForTheDialog();
-  if (!dialog) return 0;
-  Sleep(400);
-  HWND preview = GetLibPreviewWindow();
-  if (!preview) {
-    PressKey(VK_ESCAPE, false);
-    return 0;
-  }
+  HWND dialog = nullptr;
+  HWND preview = DialogPreview(&dialog);
+  if (!preview) return 0;
   PreviewPicture p = Picture(preview);
   SendMouse(preview, POINT{p.w / 2, p.h / 2}, MOUSEEVENTF_MOVE);
   bool in = PreviewIsView(preview, true);
@@ -514,14 +517,9 @@ void AltS() {
 // The table turned in the preview, saved under a new name with Save...; a second Save... taken
 // back with Escape; then the dialog cancelled.
 DWORD WINAPI SaveTheTurnedTable(LPVOID) {
-  HWND dialog = e2e::WaitForTheDialog();
-  if (!dialog) return 0;
-  Sleep(400);
-  HWND preview = GetLibPreviewWindow();
-  if (!preview) {
-    PressKey(VK_ESCAPE, false);
-    return 0;
-  }
+  HWND dialog = nullptr;
+  HWND preview = DialogPreview(&dialog);
+  if (!preview) return 0;
   ClickPreview(preview, POINT{10, 10}, false);
   PressKey(VK_LEFT, false);
   Saving.lines.push_back("turned " + std::to_string(EntryViewStored()));
