@@ -390,6 +390,13 @@ void GiveViewBack() {
   if (!Drag.on) return;
   if (ConstrActive && !CallDepth) EndRubber(0);
   Drag.on = 0;
+  // the view made in the preview (the view tools may have drawn it without a paint of the
+  // preview) stays with the entry in memory
+  if (CurLibEntry) {
+    ViewRecordFile file;
+    PackViewRecord(&file, &CurView);
+    memcpy(CurLibEntry->head.view, &file, sizeof file);
+  }
   if (LibPreviewView.cursorWindow) LibPreviewView.cursorWindow(Drag.cursorWindow);
   GravityEnabled = Drag.gravityEnabled;
   GravityRestart = Drag.gravityRestart;

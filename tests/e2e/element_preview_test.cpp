@@ -426,8 +426,21 @@ DWORD WINAPI ViewInThePreview(LPVOID) {
                       std::to_string(DepthListHead != MainDepthList && DepthListHead) +
                       " captured " + std::to_string(GetGUIThreadCaptured(preview)) +
                       " snap on " + std::to_string(GravityEnabled == 1));
+  // a view key of the program (Page Up moves the observer) with the preview focused by a press
+  ClickPreview(preview, POINT{p.w / 2, p.h / 2}, false);
+  std::vector<uint8_t> entryView(CurLibEntry->head.view,
+                                 CurLibEntry->head.view + sizeof CurLibEntry->head.view);
+  ViewRecord elementView = CurView;
+  PressKey(VK_PRIOR, false);
+  bool moved = false;
+  for (int i = 0; i < 100 && !moved; ++i, Sleep(50))
+    moved = memcmp(&CurView, &elementView, sizeof CurView) != 0;
   PointAtControl(preview, dialog, kList);
   bool out = PreviewIsView(preview, false);
+  ViewLines.push_back("view key moved the element's view " + std::to_string(moved) +
+                      " kept with the entry " +
+                      std::to_string(memcmp(entryView.data(), CurLibEntry->head.view,
+                                            entryView.size()) != 0));
   Sleep(200);
   ViewLines.push_back("left: given back " + std::to_string(out && Globals() == GlobalsBefore) +
                       " captured " + std::to_string(GetGUIThreadCaptured(preview)));
@@ -716,6 +729,9 @@ TEST(ElementPreview, ThePreviewIsTheViewWindowWhileThePointerIsInIt) {
             e2e::ReportLine(run.report, "in: "))
       << run.report;
   EXPECT_EQ("left: given back 1 captured 0", e2e::ReportLine(run.report, "left: ")) << run.report;
+  EXPECT_EQ("view key moved the element's view 1 kept with the entry 1",
+            e2e::ReportLine(run.report, "view key"))
+      << run.report;
   EXPECT_EQ("box: in 1 given back before it showed 1", e2e::ReportLine(run.report, "box: "))
       << run.report;
   EXPECT_EQ("escape: in 1 closed 1", e2e::ReportLine(run.report, "escape: ")) << run.report;
