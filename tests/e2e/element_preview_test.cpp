@@ -216,14 +216,17 @@ DWORD WINAPI WorkInThePreview(LPVOID) {
   Lines.push_back("lamp light " + std::to_string(lampChosen && lampLight > 4 && tableLight == 0) +
                   " table again " + std::to_string(Picture(preview).pixels == table.pixels));
   // a drag turns the table, and so does an arrow key; the entry keeps the view
-  bool stored = EntryViewStored();
+  std::vector<uint8_t> viewBefore(CurLibEntry->head.view,
+                                  CurLibEntry->head.view + sizeof CurLibEntry->head.view);
   DragInPreview(preview, POINT{table.w / 2, table.h / 2}, POINT{table.w / 2 + 40, table.h / 2});
   PreviewPicture dragged = Picture(preview);
   PressKey(VK_LEFT, false);
   PreviewPicture keyed = Picture(preview);
   Lines.push_back("turned by the drag " + std::to_string(dragged.pixels != table.pixels) +
                   " by the key " + std::to_string(keyed.pixels != dragged.pixels) +
-                  " view kept " + std::to_string(!stored && EntryViewStored()));
+                  " view kept " +
+                  std::to_string(EntryViewStored() && memcmp(viewBefore.data(), CurLibEntry->head.view,
+                                                             viewBefore.size()) != 0));
   ClickControl(dialog, kSetColours);
   std::vector<int> before = ElementShades();
   int to = ShadeOnFirstPageNotIn(before);
