@@ -320,18 +320,24 @@ std::string Globals() {
   return s;
 }
 
-void DrivePreview() {
-  e2e::ChooseSampleTable();
-  ChildReport("element " + std::to_string(GetCurLibElem() != nullptr));
-  std::string before = Globals();
-  HANDLE working = CreateThread(nullptr, 0, WorkInThePreview, nullptr, 0, nullptr);
-  const int kMenuLoadLibraryObject = 103;
-  e2e::Command(kMenuLoadLibraryObject);
+const int kMenuLoadLibraryObject = 103;
+
+// A dialog of the menu command run while a thread works in it.
+void RunTheDialogWith(LPTHREAD_START_ROUTINE work, int command = kMenuLoadLibraryObject) {
+  HANDLE working = CreateThread(nullptr, 0, work, nullptr, 0, nullptr);
+  e2e::Command(command);
   if (working) {
     WaitForSingleObject(working, 30000);
     CloseHandle(working);
   }
   e2e::SettleInput();
+}
+
+void DrivePreview() {
+  e2e::ChooseSampleTable();
+  ChildReport("element " + std::to_string(GetCurLibElem() != nullptr));
+  std::string before = Globals();
+  RunTheDialogWith(WorkInThePreview);
   for (const std::string& l : Lines) ChildReport(l);
   ChildReport("globals kept " + std::to_string(Globals() == before) + " preview gone " +
               std::to_string(GetLibPreviewWindow() == nullptr));
@@ -344,13 +350,7 @@ void DrivePreview() {
   ChildReport("placed " + std::to_string(e2e::ElementsOfKind(kKindObjct).elements.size()));
   const int kMenuSelectAll = 184, kMenuSaveLibraryObject = 111;
   e2e::Command(kMenuSelectAll);
-  working = CreateThread(nullptr, 0, LookAtTheSelection, nullptr, 0, nullptr);
-  e2e::Command(kMenuSaveLibraryObject);
-  if (working) {
-    WaitForSingleObject(working, 30000);
-    CloseHandle(working);
-  }
-  e2e::SettleInput();
+  RunTheDialogWith(LookAtTheSelection, kMenuSaveLibraryObject);
   for (const std::string& l : Lines) ChildReport(l);
   e2e::ReportChecksAndClose();
 }
@@ -479,17 +479,6 @@ DWORD WINAPI CloseWhileViewing(LPVOID) {
   ViewLines.push_back("close: in " + std::to_string(in) + " closed " +
                       std::to_string(!IsWindow(dialog)));
   return 0;
-}
-
-void RunTheDialogWith(LPTHREAD_START_ROUTINE work) {
-  HANDLE working = CreateThread(nullptr, 0, work, nullptr, 0, nullptr);
-  const int kMenuLoadLibraryObject = 103;
-  e2e::Command(kMenuLoadLibraryObject);
-  if (working) {
-    WaitForSingleObject(working, 30000);
-    CloseHandle(working);
-  }
-  e2e::SettleInput();
 }
 
 void DriveTheViewSwap() {
