@@ -179,6 +179,9 @@ void WarningMessagef(const char* format, ...);
 typedef int (*MessageBoxScript)(HWND owner, const char* text, const char* caption, UINT style);
 extern MessageBoxScript BoxScript;
 int ShowSystemBox(HWND owner, const char* text, const char* caption, UINT style);
+// Called before every box opens (null: nothing); a nested input loop that borrows the program's
+// state gives it back here.
+extern void (*BoxOpeningHook)();
 
 // A beep of the box layer: MessageBeep(type), or, with a script set, the script is told
 // instead with a null text and caption and the sound type as style.

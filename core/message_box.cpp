@@ -7,7 +7,10 @@
 
 MessageBoxScript BoxScript = nullptr;
 
+void (*BoxOpeningHook)() = nullptr;
+
 int ShowSystemBox(HWND owner, const char* text, const char* caption, UINT style) {
+  if (BoxOpeningHook) BoxOpeningHook();
   if (BoxScript) return BoxScript(owner, text, caption, style);
   return MessageBoxA(owner, text, caption, style);
 }

@@ -32,6 +32,7 @@ LibDialogCellHookTable LibDialogCells = {};
 LibPreviewPaintProc LibPreviewPaint = nullptr;
 LibPreviewPickProc LibPreviewPick = nullptr;
 LibPreviewTurnProc LibPreviewTurn = nullptr;
+LibPreviewViewHookTable LibPreviewView = {};
 
 // Control ids of the dialog template.
 const int kIdLibLabel = 28, kIdFileLabel = 46, kIdFileName = 31;
@@ -571,9 +572,11 @@ static void TurnPreview(HWND window, double around, double up) {
 
 // Outside the colour mode a press starts turning the element: the preview takes the focus
 // (for the arrow keys) and the mouse until the button is released.
+static int PreviewDragging = 0;  // the preview is the view window (the pointer is in it)
+
 static void BeginTurning(HWND window, int x, int y) {
   SetFocus(window);
-  SetCapture(window);
+  if (!PreviewDragging) SetCapture(window);
   PreviewTurning = 1;
   PreviewLast = POINT{x, y};
 }
@@ -587,7 +590,7 @@ static void OnTurningMove(HWND window, int x, int y) {
 static void EndTurning() {
   if (!PreviewTurning) return;
   PreviewTurning = 0;
-  if (GetCapture() == PreviewWindow) ReleaseCapture();
+  if (!PreviewDragging && GetCapture() == PreviewWindow) ReleaseCapture();
 }
 
 static bool OnPreviewKey(HWND window, WPARAM key) {
@@ -600,6 +603,150 @@ static bool OnPreviewKey(HWND window, WPARAM key) {
   return false;
 }
 
+// ---- the preview as the view window ------------------------------------------------------------
+
+// While the pointer is in the preview the preview is the program's view window: the view's
+// cursor, snapping, keys and a running tool's input work on the element. What was in force
+// when it began comes back when the pointer leaves, Escape (with no tool's input running) ends
+// it for the dialog, a dialog command or the dialog's end ends it first, and a box opening
+// ends it before the box shows.
+const UINT kViewEscTool = 1036, kViewEndTool = 1037, kViewCursorMoved = 1038;
+static HWND DragCapture = nullptr;    // the window that had the mouse when the drag began
+static HCURSOR DragCursor = nullptr;  // the cursor then
+static POINT DragLast = {-1, -1};     // the last pointer position of the drag
+static int DragClipped = 0;           // the pointer is clipped to the preview (a tool's input)
+static RECT DragClipBefore;           // the clipping before that
+static void (*BoxHookBefore)() = nullptr;
+
+int LibPreviewIsView() { return PreviewDragging; }
+
+static bool DragToolRunning() { return LibPreviewView.toolRunning && LibPreviewView.toolRunning(); }
+
+// While a tool's input runs the pointer stays in the preview.
+static void ClipToPreview(HWND window, bool on) {
+  if (on && !DragClipped) {
+    RECT r;
+    if (!GetClientRect(window, &r)) return;
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    GetClipCursor(&DragClipBefore);
+    ClipCursor(&r);
+    DragClipped = 1;
+  } else if (!on && DragClipped) {
+    ClipCursor(&DragClipBefore);
+    DragClipped = 0;
+  }
+}
+
+static void EndPreviewDrag() {
+  if (!PreviewDragging) return;
+  PreviewDragging = 0;
+  BoxOpeningHook = BoxHookBefore;
+  BoxHookBefore = nullptr;
+  PreviewTurning = 0;
+  ClipToPreview(PreviewWindow, false);
+  if (LibPreviewView.giveBack) LibPreviewView.giveBack();
+  HWND capture = DragCapture;
+  DragCapture = nullptr;
+  if (capture && IsWindow(capture))
+    SetCapture(capture);
+  else
+    ReleaseCapture();
+  SetCursor(DragCursor);
+  DragLast = POINT{-1, -1};
+  TraceToFile("Preview: view window given back\n");
+  if (ColourMode()) ShowInfoText(kInfoColours);
+}
+
+// A box opening while a tool's procedure is at work is that tool's own: the drag ends after it.
+static void EndDragForBox() {
+  void (*before)() = BoxHookBefore;
+  if (!DragToolRunning()) EndPreviewDrag();
+  if (before) before();
+}
+
+static void DragMove(HWND window, WPARAM keys, int x, int y) {
+  if (PreviewTurning) {
+    OnTurningMove(window, x, y);
+    return;
+  }
+  if (x == DragLast.x && y == DragLast.y) return;
+  DragLast = POINT{x, y};
+  if (LibPreviewView.move) LibPreviewView.move(keys, x, y);
+  ClipToPreview(window, DragToolRunning());
+}
+
+// The nested loop of a drag: keys go to the preview (the view's keys) while it has the focus or
+// a tool's input runs (Escape and Alt with its letters are the dialog's while none runs),
+// everything else to the dialog or its windows; each message gives the snap search a step, and while it has work and
+// no message waits it goes on stepping.
+static void PreviewDragLoop(HWND window) {
+  HWND dialog = GetParent(GetParent(window));
+  MSG m;
+  while (PreviewDragging) {
+    BOOL got = GetMessageA(&m, nullptr, 0, 0);
+    if (got <= 0) {
+      EndPreviewDrag();
+      if (got == 0) PostQuitMessage((int)m.wParam);
+      return;
+    }
+    if (LibPreviewView.snapStep) LibPreviewView.snapStep();
+    bool key = m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST;
+    // with no tool's input running, Alt and its letters stay the dialog's (its mnemonics)
+    bool system = m.message == WM_SYSKEYDOWN || m.message == WM_SYSKEYUP ||
+                  m.message == WM_SYSCHAR || m.message == WM_SYSDEADCHAR;
+    if (system && !DragToolRunning()) key = false;
+    // keys typed into the dialog's fields stay theirs: the view gets them while the preview
+    // has the focus (a press in it gives it) or a tool's input runs
+    if (key && GetFocus() != window && !DragToolRunning()) key = false;
+    if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE && !DragToolRunning())
+      EndPreviewDrag();  // Escape is the dialog's Cancel then
+    if (key && PreviewDragging) {
+      TranslateMessage(&m);
+      if (m.message != WM_CHAR && m.message != WM_SYSCHAR)
+        SendMessageA(window, m.message, m.wParam, m.lParam);
+    } else if (!dialog || !IsDialogMessageA(dialog, &m)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    while (PreviewDragging && LibPreviewView.snapStep && !PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE) &&
+           LibPreviewView.snapStep()) {
+    }
+  }
+}
+
+static bool InsidePreview(HWND window, int x, int y) {
+  RECT r;
+  return GetClientRect(window, &r) && x >= 0 && y >= 0 && x < r.right && y < r.bottom;
+}
+
+// A move into the preview: the preview becomes the view window until the pointer leaves.
+static void StartPreviewDrag(HWND window, WPARAM keys, int x, int y) {
+  OpenedLibElem* element = ShownElement();
+  if (!element || SaveVariant() || !LibPreviewView.take) return;
+  DragCapture = GetCapture();
+  DragCursor = GetCursor();
+  if (!LibPreviewView.take(window, element)) return;
+  SetCapture(window);
+  DragLast = POINT{-1, -1};
+  PreviewDragging = 1;
+  BoxHookBefore = BoxOpeningHook;
+  BoxOpeningHook = EndDragForBox;
+  TraceToFile("Preview: the preview is the view window\n");
+  if (ColourMode())
+    ShowInfoText((RunFlags & kLibDlgShadeMode) ? kInfoShadeColours : kInfoWireColours);
+  DragMove(window, keys, x, y);
+  PreviewDragLoop(window);
+}
+
+// A button during the drag: a running tool's input takes it; otherwise it paints or picks in
+// the colour mode, or starts turning the element.
+static bool DragButton(HWND window, UINT message, WPARAM keys, int x, int y) {
+  if (!PreviewDragging || !DragToolRunning() || !LibPreviewView.button) return false;
+  LibPreviewView.button(message, keys, x, y);
+  ClipToPreview(window, DragToolRunning());
+  return true;
+}
+
 static LRESULT CALLBACK PreviewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   int x = (short)LOWORD(lParam), y = (short)HIWORD(lParam);
   switch (message) {
@@ -610,24 +757,61 @@ static LRESULT CALLBACK PreviewWndProc(HWND window, UINT message, WPARAM wParam,
       SetCursor(ColourMode() ? GetNamedCursor("PaintCursor") : LoadCursor(nullptr, IDC_ARROW));
       return TRUE;
     case WM_MOUSEMOVE:
+      if (!InsidePreview(window, x, y)) {
+        EndPreviewDrag();
+        return 0;
+      }
       OnPreviewPointer(window);
-      if (PreviewTurning) OnTurningMove(window, x, y);
+      if (PreviewDragging)
+        DragMove(window, wParam, x, y);
+      else if (PreviewTurning)
+        OnTurningMove(window, x, y);
+      else
+        StartPreviewDrag(window, wParam, x, y);
       return 0;
     case WM_MOUSELEAVE: OnPreviewLeave(); return 0;
+    case WM_LBUTTONDBLCLK:
+      if (DragButton(window, message, wParam, x, y)) return 0;
+      break;
     case WM_LBUTTONDOWN:
+      if (DragButton(window, message, wParam, x, y)) return 0;
       if (ColourMode())
         OnPreviewPress(window, x, y, false);
       else
         BeginTurning(window, x, y);
       return 0;
-    case WM_RBUTTONDOWN: OnPreviewPress(window, x, y, true); return 0;
+    case WM_RBUTTONDOWN:
+      if (!DragButton(window, message, wParam, x, y)) OnPreviewPress(window, x, y, true);
+      return 0;
     case WM_LBUTTONUP: EndTurning(); return 0;
-    case WM_CAPTURECHANGED: PreviewTurning = 0; return 0;
+    case WM_CAPTURECHANGED:
+      PreviewTurning = 0;
+      if ((HWND)lParam != window) EndPreviewDrag();  // another window took the mouse
+      return 0;
+    case kViewEscTool:
+    case kViewEndTool:
+    case kViewCursorMoved:
+      // a running tool's input escaped or ended; the cursor computed again at the last point
+      // (and the running tool's move), as the view does
+      if (PreviewDragging && LibPreviewView.viewMessage)
+        LibPreviewView.viewMessage(message, wParam, lParam);
+      return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_KEYDOWN:
-      if (OnPreviewKey(window, wParam)) return 0;
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+      if (message == WM_KEYDOWN && !DragToolRunning() && OnPreviewKey(window, wParam)) return 0;
+      if (PreviewDragging && LibPreviewView.key) {
+        LibPreviewView.key(message, wParam, lParam);
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (PreviewDragging) return 0;
       break;
     case WM_DESTROY:
+      EndPreviewDrag();
       EndTurning();
       if (window == PreviewWindow) PreviewWindow = nullptr;
       PreviewPointerIn = 0;
@@ -664,6 +848,7 @@ void ShowPreview(HWND dialog) {
 
 // The preview window destroyed with its class; the dialog does it before it ends.
 void ClosePreviewWindow() {
+  EndPreviewDrag();
   if (PreviewWindow) KX_CHECK(DestroyWindow(PreviewWindow));
   PreviewWindow = nullptr;
   UnregisterClassA(kPreviewClass, GetModuleHandleA(nullptr));
@@ -1123,6 +1308,7 @@ static INT_PTR CALLBACK LibElemDialogProc(HWND dialog, UINT message, WPARAM wPar
   switch (message) {
     case WM_INITDIALOG: OnInitDialog(dialog); return FALSE;
     case WM_COMMAND:
+      EndPreviewDrag();  // a dialog command ends the preview's time as the view window first
       if (ColourMode() && OnColourCell(dialog, message, wParam, lParam)) return TRUE;
       OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
       return TRUE;

@@ -312,6 +312,27 @@ typedef int (*LibPreviewTurnProc)(HWND window, OpenedLibElem* element, double ar
 extern LibPreviewTurnProc LibPreviewTurn;
 // The preview window of the open dialog (null while there is none).
 HWND GetLibPreviewWindow();
+// The preview as the program's view window while the pointer is in it: the element is the live
+// model, the preview's buffer and view the display's, the view's cursor, snapping and a running
+// tool's input work on the element. The tools fill take (1 when the view is the preview's now)
+// and giveBack (a running tool's input escaped first, every borrowed global put back) and the
+// view's input; the shell fills key, cursorWindow (the window the pointer is over, set; the
+// previous one returned) and snapStep (one step of the snap search; 1 while work is pending)
+// at start-up.
+struct LibPreviewViewHookTable {
+  int (*take)(HWND preview, OpenedLibElem* element);
+  void (*giveBack)();
+  int (*toolRunning)();
+  void (*move)(WPARAM keys, int x, int y);
+  void (*button)(UINT message, WPARAM keys, int x, int y);
+  void (*viewMessage)(UINT message, WPARAM wParam, LPARAM lParam);
+  void (*key)(UINT message, WPARAM key, LPARAM keyData);
+  HWND (*cursorWindow)(HWND window);
+  int (*snapStep)();
+};
+extern LibPreviewViewHookTable LibPreviewView;
+// 1 while the preview is the view window.
+int LibPreviewIsView();
 // The preview window (class kxObjWndClass) made in the dialog's frame when there is none, shown
 // and painted; destroyed with its class when the dialog ends. In the colour mode a left press
 // in it paints the polygon under the pointer, a right press takes its colour; otherwise a drag

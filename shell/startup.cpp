@@ -32,6 +32,25 @@
 #include <stdio.h>
 #include <string.h>
 
+// What the element preview needs of the view window while it stands in for it: the view's key
+// handler, the window under the pointer, and the snap search's idle step.
+static HWND SetWindowUnderMouse(HWND window) {
+  HWND before = WindowUnderMouse;
+  WindowUnderMouse = window;
+  return before;
+}
+
+static int PreviewSnapStep() {
+  GravityIdleStep();
+  return GravityEnabled && GravityRestart;
+}
+
+static void InstallPreviewViewHooks() {
+  LibPreviewView.key = ViewKey;
+  LibPreviewView.cursorWindow = SetWindowUnderMouse;
+  LibPreviewView.snapStep = PreviewSnapStep;
+}
+
 char AppTitle[64];
 const char* StartIniFile = nullptr;
 static int BatchExitCode = 0;
@@ -185,6 +204,7 @@ static void InitSubsystems() {
   InitCoordInput();
   InstallCursorPoint();
   InstallCursorHooks();
+  InstallPreviewViewHooks();  // the element preview as the view window
   InitRenderSetup();  // the renderer's folder with it
   oglReadOptions();
   ReadModelOptions();  // the backup and recent-file counts; the recent files into the File menu

@@ -16,10 +16,14 @@
 #include "display/depth_order.h"
 #include "display/disp_device.h"
 #include "display/display.h"
+#include "display/redraw_service.h"
 #include "display/view_transform.h"
+#include "interaction/rubber.h"
 #include "model/selection.h"
 #include "objects/library_file.h"
 #include "objects/objects.h"
+#include "shell/cursor_point_service.h"
+#include "shell/gravity_service.h"
 #include "shell/view_service.h"
 #include "tools/scene_tools.h"
 
@@ -38,6 +42,25 @@ struct PreviewSwap {
   PLANE* lastSelPlane;
   int ok;
 };
+
+// What the preview borrows while it is the view window, beyond what a paint borrows: the view
+// window, the snap search and its hit, the cursor point and its marks, the cursor window.
+struct ViewSwap {
+  int on;
+  HWND preview;
+  PreviewSwap swap;
+  HWND viewWindow;
+  HWND cursorWindow;
+  int32_t gravityEnabled, gravityRestart, gravityPhase;
+  GravityRecord hit;
+  Node* hitNode;
+  POLY* hitOwner;
+  CursorState current, shown;
+  Vec3 cursorPoint;
+  int32_t cursorValid, snapShown, footShown, inside;
+  ViewCursorRecord viewCursor;
+};
+ViewSwap Drag = {};
 
 // The view the entry stores: used when it looks somewhere (eye apart from the target).
 bool StoredView(ViewRecord* out) {
@@ -213,9 +236,21 @@ int PaintPreview(HWND window, OpenedLibElem* element, int mode) {
   if (!element && !SelPolyHead && !SelNodeHead) return 0;
   RECT client;
   if (!GetClientRect(window, &client) || client.right < 2 || client.bottom < 2) return 0;
+  bool viewing = Drag.on && Drag.preview == window && element;
   PreviewSwap s;
-  BeginPreview(&s, element, client.right, client.bottom);
-  if (!s.ok) return 0;
+  if (viewing) {
+    // the view is the preview's already: drawn as the view stands (the view tools may have
+    // moved it) and the view kept with the entry in memory
+    SetViewTransform(&CurView, 0, 0, Disp.width, Disp.height);
+    if (CurLibEntry) {
+      ViewRecordFile file;
+      PackViewRecord(&file, &CurView);
+      memcpy(CurLibEntry->head.view, &file, sizeof file);
+    }
+  } else {
+    BeginPreview(&s, element, client.right, client.bottom);
+    if (!s.ok) return 0;
+  }
   PAINTSTRUCT paint;
   HDC dc = BeginDispPaint(window, &paint);
   if (dc) {
@@ -242,7 +277,7 @@ int PaintPreview(HWND window, OpenedLibElem* element, int mode) {
     FlushBuffer();
     EndDispPaint(window, &paint);
   }
-  EndPreview(&s);
+  if (!viewing) EndPreview(&s);
   return dc ? 1 : 0;
 }
 
@@ -251,6 +286,10 @@ POLY* PickPreview(HWND window, OpenedLibElem* element, int x, int y) {
   if (!window || !element || !element->root || !DispCfg.initialised) return nullptr;
   RECT client;
   if (!GetClientRect(window, &client) || client.right < 2 || client.bottom < 2) return nullptr;
+  if (Drag.on && Drag.preview == window) {
+    PickPolyAt(x, y);  // the view is the preview's already (the pick's marks go back with it)
+    return LastSelPoly;
+  }
   PreviewSwap s;
   BeginPreview(&s, element, client.right, client.bottom);
   if (!s.ok) return nullptr;
@@ -269,11 +308,15 @@ int TurnPreview(HWND window, OpenedLibElem* element, double around, double up) {
   if (!window || !element || !element->root || !CurLibEntry || !DispCfg.initialised) return 0;
   RECT client;
   if (!GetClientRect(window, &client) || client.right < 2 || client.bottom < 2) return 0;
-  PreviewSwap s;
-  BeginPreview(&s, element, client.right, client.bottom);
-  if (!s.ok) return 0;
+  bool viewing = Drag.on && Drag.preview == window;
   ViewRecord view = CurView;
-  EndPreview(&s);
+  if (!viewing) {
+    PreviewSwap s;
+    BeginPreview(&s, element, client.right, client.bottom);
+    if (!s.ok) return 0;
+    view = CurView;
+    EndPreview(&s);
+  }
   Vec3 d;
   VecSub(&d, &view.eye, &view.target);
   double distance = VecLength(&d);
@@ -289,6 +332,7 @@ int TurnPreview(HWND window, OpenedLibElem* element, double around, double up) {
   view.up = Vec3{0, 0, 1};
   view.kind = 0;
   view.changed = 1;
+  if (viewing) CurView = view;
   // kept with the entry in memory: the library file keeps the view it was saved with
   ViewRecordFile file;
   PackViewRecord(&file, &view);
@@ -304,9 +348,104 @@ void CurrentViewBytes(uint8_t out[kLibEntryViewBytes]) {
   memcpy(out, &file, sizeof file);
 }
 
+// The preview made the view window: the element the live model, the preview's buffer and view
+// the display's, the snap search on over the element, the preview the window under the pointer.
+int TakeView(HWND preview, OpenedLibElem* element) {
+  if (Drag.on || !preview || !element || !element->root || !DispCfg.initialised) return 0;
+  RECT client;
+  if (!GetClientRect(preview, &client) || client.right < 2 || client.bottom < 2) return 0;
+  BeginPreview(&Drag.swap, element, client.right, client.bottom);
+  if (!Drag.swap.ok) return 0;
+  Drag.preview = preview;
+  Drag.viewWindow = ViewWindow;
+  Drag.gravityEnabled = GravityEnabled;
+  Drag.gravityRestart = GravityRestart;
+  Drag.gravityPhase = GravityPhase;
+  Drag.hit = GravityHit;
+  Drag.hitNode = GravityHitNode;
+  Drag.hitOwner = GravityHitOwner;
+  Drag.current = CurrentCursor;
+  Drag.shown = ShownCursor;
+  Drag.cursorPoint = CursorModelPoint;
+  Drag.cursorValid = CursorModelPointValid;
+  Drag.snapShown = SnapMarkShown;
+  Drag.footShown = FootMarkShown;
+  Drag.inside = CursorInside;
+  Drag.viewCursor = ViewCursor;
+  ViewWindow = preview;
+  GravityHit = GravityRecord{kGravityNone, nullptr, nullptr, nullptr};
+  GravityHitNode = nullptr;
+  GravityHitOwner = nullptr;
+  GravityEnabled = 1;
+  GravityRestart = 1;
+  SnapMarkShown = FootMarkShown = 0;
+  Drag.cursorWindow = LibPreviewView.cursorWindow ? LibPreviewView.cursorWindow(preview) : nullptr;
+  Drag.on = 1;
+  return 1;
+}
+
+// Everything the preview took given back; a running tool's input is escaped first, while it
+// still works on the element.
+void GiveViewBack() {
+  if (!Drag.on) return;
+  if (ConstrActive && !CallDepth) EndRubber(0);
+  Drag.on = 0;
+  // the view made in the preview (the view tools may have drawn it without a paint of the
+  // preview) stays with the entry in memory
+  if (CurLibEntry) {
+    ViewRecordFile file;
+    PackViewRecord(&file, &CurView);
+    memcpy(CurLibEntry->head.view, &file, sizeof file);
+  }
+  if (LibPreviewView.cursorWindow) LibPreviewView.cursorWindow(Drag.cursorWindow);
+  GravityEnabled = Drag.gravityEnabled;
+  GravityRestart = Drag.gravityRestart;
+  GravityPhase = Drag.gravityPhase;
+  GravityHit = Drag.hit;
+  GravityHitNode = Drag.hitNode;
+  GravityHitOwner = Drag.hitOwner;
+  CurrentCursor = Drag.current;
+  ShownCursor = Drag.shown;
+  CursorModelPoint = Drag.cursorPoint;
+  CursorModelPointValid = Drag.cursorValid;
+  SnapMarkShown = Drag.snapShown;
+  FootMarkShown = Drag.footShown;
+  CursorInside = Drag.inside;
+  ViewCursor = Drag.viewCursor;
+  ViewWindow = Drag.viewWindow;
+  EndPreview(&Drag.swap);
+  Drag.preview = nullptr;
+}
+
+int ViewToolRunning() { return ConstrActive != 0; }
+
+// The view's pointer move in the preview: the cursor tracked and computed, the running tool's
+// input following it.
+void ViewMove(WPARAM keys, int x, int y) {
+  if (!Drag.on) return;
+  TrackViewCursor(x, y, keys, MAKELPARAM(x, y));
+  if (CursorInside) ViewPointerMove(keys, x, y);
+}
+
+void ViewButton(UINT message, WPARAM keys, int x, int y) {
+  if (!Drag.on) return;
+  TrackViewCursor(x, y, keys, MAKELPARAM(x, y));
+  ViewButtonDown(message, keys, x, y);
+}
+
+void ViewMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (Drag.on) ViewRubberMessage(message, wParam, lParam);
+}
+
 }  // namespace
 
 void HookLibPreview() {
+  LibPreviewView.take = TakeView;
+  LibPreviewView.giveBack = GiveViewBack;
+  LibPreviewView.toolRunning = ViewToolRunning;
+  LibPreviewView.move = ViewMove;
+  LibPreviewView.button = ViewButton;
+  LibPreviewView.viewMessage = ViewMessage;
   LibPreviewPaint = PaintPreview;
   LibPreviewPick = PickPreview;
   LibPreviewTurn = TurnPreview;

@@ -8,7 +8,9 @@
 // the painting back; in wire-frame a wire cell and a click paint the face's lines; Escape while
 // the table is being turned closes the dialog. Afterwards the main view's record and transform,
 // the display state, the live model, the snap state and the mouse capture are the ones from
-// before. Save Library Object shows the model's selection. Save... gives the saved entry the
+// before. While the pointer is in the preview it is the program's view window with the table as
+// the live model; every global comes back on leaving, before a box opens, on Escape and when
+// the dialog is closed. Save Library Object shows the model's selection. Save... gives the saved entry the
 // turned view; a drawing that is the current element is listed first until another element
 // is chosen.
 // KX_TEST_USES_DISPLAY
@@ -214,14 +216,17 @@ DWORD WINAPI WorkInThePreview(LPVOID) {
   Lines.push_back("lamp light " + std::to_string(lampChosen && lampLight > 4 && tableLight == 0) +
                   " table again " + std::to_string(Picture(preview).pixels == table.pixels));
   // a drag turns the table, and so does an arrow key; the entry keeps the view
-  bool stored = EntryViewStored();
+  std::vector<uint8_t> viewBefore(CurLibEntry->head.view,
+                                  CurLibEntry->head.view + sizeof CurLibEntry->head.view);
   DragInPreview(preview, POINT{table.w / 2, table.h / 2}, POINT{table.w / 2 + 40, table.h / 2});
   PreviewPicture dragged = Picture(preview);
   PressKey(VK_LEFT, false);
   PreviewPicture keyed = Picture(preview);
   Lines.push_back("turned by the drag " + std::to_string(dragged.pixels != table.pixels) +
                   " by the key " + std::to_string(keyed.pixels != dragged.pixels) +
-                  " view kept " + std::to_string(!stored && EntryViewStored()));
+                  " view kept " +
+                  std::to_string(EntryViewStored() && memcmp(viewBefore.data(), CurLibEntry->head.view,
+                                                             viewBefore.size()) != 0));
   ClickControl(dialog, kSetColours);
   std::vector<int> before = ElementShades();
   int to = ShadeOnFirstPageNotIn(before);
@@ -315,18 +320,24 @@ std::string Globals() {
   return s;
 }
 
-void DrivePreview() {
-  e2e::ChooseSampleTable();
-  ChildReport("element " + std::to_string(GetCurLibElem() != nullptr));
-  std::string before = Globals();
-  HANDLE working = CreateThread(nullptr, 0, WorkInThePreview, nullptr, 0, nullptr);
-  const int kMenuLoadLibraryObject = 103;
-  e2e::Command(kMenuLoadLibraryObject);
+const int kMenuLoadLibraryObject = 103;
+
+// A dialog of the menu command run while a thread works in it.
+void RunTheDialogWith(LPTHREAD_START_ROUTINE work, int command = kMenuLoadLibraryObject) {
+  HANDLE working = CreateThread(nullptr, 0, work, nullptr, 0, nullptr);
+  e2e::Command(command);
   if (working) {
     WaitForSingleObject(working, 30000);
     CloseHandle(working);
   }
   e2e::SettleInput();
+}
+
+void DrivePreview() {
+  e2e::ChooseSampleTable();
+  ChildReport("element " + std::to_string(GetCurLibElem() != nullptr));
+  std::string before = Globals();
+  RunTheDialogWith(WorkInThePreview);
   for (const std::string& l : Lines) ChildReport(l);
   ChildReport("globals kept " + std::to_string(Globals() == before) + " preview gone " +
               std::to_string(GetLibPreviewWindow() == nullptr));
@@ -339,14 +350,146 @@ void DrivePreview() {
   ChildReport("placed " + std::to_string(e2e::ElementsOfKind(kKindObjct).elements.size()));
   const int kMenuSelectAll = 184, kMenuSaveLibraryObject = 111;
   e2e::Command(kMenuSelectAll);
-  working = CreateThread(nullptr, 0, LookAtTheSelection, nullptr, 0, nullptr);
-  e2e::Command(kMenuSaveLibraryObject);
-  if (working) {
-    WaitForSingleObject(working, 30000);
-    CloseHandle(working);
-  }
-  e2e::SettleInput();
+  RunTheDialogWith(LookAtTheSelection, kMenuSaveLibraryObject);
   for (const std::string& l : Lines) ChildReport(l);
+  e2e::ReportChecksAndClose();
+}
+
+// The dialog and its preview once the dialog is open; without a preview the dialog is cancelled
+// and null returned.
+HWND DialogPreview(HWND* dialog) {
+  *dialog = e2e::WaitForTheDialog();
+  if (!*dialog) return nullptr;
+  Sleep(400);
+  HWND preview = GetLibPreviewWindow();
+  if (!preview) PressKey(VK_ESCAPE, false);
+  return preview;
+}
+
+// ---- the preview as the view window -------------------------------------------------------
+
+std::string GlobalsBefore;
+LINK* MainDepthList = nullptr;  // the model's drawing list before the dialog
+std::vector<std::string> ViewLines;
+HWND ViewingPreview = nullptr;
+int BoxFoundThemBack = -1;
+const UINT kOpenABox = WM_APP + 0x55;
+
+// Waits (about 5 s at most, on the driving thread) until the preview is, or is no longer, the
+// view window.
+bool PreviewIsView(HWND preview, bool is) {
+  for (int i = 0; i < 100; ++i) {
+    if ((ViewWindow == preview) == is) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
+// The pointer over the centre of a control of the dialog (outside the preview).
+void PointAtControl(HWND preview, HWND dialog, int id) {
+  RECT r;
+  GetWindowRect(GetDlgItem(dialog, id), &r);
+  POINT at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ScreenToClient(preview, &at);
+  SendMouse(preview, at, MOUSEEVENTF_MOVE);
+}
+
+// The answer of the box opened over the preview: were the globals back when it showed?
+int AnswerTheBox(HWND, const char*, const char*, UINT) {
+  BoxFoundThemBack = Globals() == GlobalsBefore && ViewWindow != ViewingPreview;
+  return IDOK;
+}
+
+// On the program's thread: the marked message opens a box, as a command of the view might.
+LRESULT CALLBACK OpenBoxOnMessage(int code, WPARAM removed, LPARAM lParam) {
+  MSG* m = reinterpret_cast<MSG*>(lParam);
+  if (code == HC_ACTION && removed == PM_REMOVE && m && m->message == kOpenABox) {
+    m->message = WM_NULL;
+    MessageBoxScript script = BoxScript;
+    BoxScript = AnswerTheBox;
+    ShowSystemBox(nullptr, "A box over the preview", "Preview", MB_OK);
+    BoxScript = script;
+  }
+  return CallNextHookEx(nullptr, code, removed, lParam);
+}
+
+// The pointer into the preview (the preview is the view window, the table the live model, the
+// mouse the preview's, the snap search on) and out over the list (all given back); in again and
+// a box opens (given back before it shows); in again and Escape closes the dialog.
+DWORD WINAPI ViewInThePreview(LPVOID) {
+  HWND dialog = nullptr;
+  HWND preview = DialogPreview(&dialog);
+  ViewingPreview = preview;
+  if (!preview) return 0;
+  const int kList = 12;
+  PreviewPicture p = Picture(preview);
+  SendMouse(preview, POINT{p.w / 2, p.h / 2}, MOUSEEVENTF_MOVE);
+  bool in = PreviewIsView(preview, true);
+  ViewLines.push_back("in: view window " + std::to_string(in) + " element live " +
+                      std::to_string(DepthListHead != MainDepthList && DepthListHead) +
+                      " captured " + std::to_string(GetGUIThreadCaptured(preview)) +
+                      " snap on " + std::to_string(GravityEnabled == 1));
+  // a view key of the program (Page Up moves the observer) with the preview focused by a press
+  ClickPreview(preview, POINT{p.w / 2, p.h / 2}, false);
+  std::vector<uint8_t> entryView(CurLibEntry->head.view,
+                                 CurLibEntry->head.view + sizeof CurLibEntry->head.view);
+  ViewRecord elementView = CurView;
+  PressKey(VK_PRIOR, false);
+  bool moved = false;
+  for (int i = 0; i < 100 && !moved; ++i, Sleep(50))
+    moved = memcmp(&CurView, &elementView, sizeof CurView) != 0;
+  PointAtControl(preview, dialog, kList);
+  bool out = PreviewIsView(preview, false);
+  ViewLines.push_back("view key moved the element's view " + std::to_string(moved) +
+                      " kept with the entry " +
+                      std::to_string(memcmp(entryView.data(), CurLibEntry->head.view,
+                                            entryView.size()) != 0));
+  Sleep(200);
+  ViewLines.push_back("left: given back " + std::to_string(out && Globals() == GlobalsBefore) +
+                      " captured " + std::to_string(GetGUIThreadCaptured(preview)));
+  SendMouse(preview, POINT{p.w / 2 + 5, p.h / 2}, MOUSEEVENTF_MOVE);
+  in = PreviewIsView(preview, true);
+  HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, OpenBoxOnMessage, nullptr,
+                                 GetWindowThreadProcessId(preview, nullptr));
+  PostMessageA(preview, kOpenABox, 0, 0);
+  // (the pointer still in the preview, the next move makes it the view window again)
+  for (int i = 0; i < 100 && BoxFoundThemBack < 0; ++i) Sleep(50);
+  if (hook) UnhookWindowsHookEx(hook);
+  ViewLines.push_back("box: in " + std::to_string(in) + " given back before it showed " +
+                      std::to_string(BoxFoundThemBack == 1));
+  SendMouse(preview, POINT{p.w / 2, p.h / 2 + 5}, MOUSEEVENTF_MOVE);
+  in = PreviewIsView(preview, true);
+  PressKey(VK_ESCAPE, false);
+  for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(50);
+  ViewLines.push_back("escape: in " + std::to_string(in) + " closed " +
+                      std::to_string(!IsWindow(dialog)));
+  return 0;
+}
+
+// The pointer into the preview and the dialog closed while the preview is the view window.
+DWORD WINAPI CloseWhileViewing(LPVOID) {
+  HWND dialog = nullptr;
+  HWND preview = DialogPreview(&dialog);
+  if (!preview) return 0;
+  PreviewPicture p = Picture(preview);
+  SendMouse(preview, POINT{p.w / 2, p.h / 2}, MOUSEEVENTF_MOVE);
+  bool in = PreviewIsView(preview, true);
+  PostMessageA(dialog, WM_CLOSE, 0, 0);
+  for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(50);
+  ViewLines.push_back("close: in " + std::to_string(in) + " closed " +
+                      std::to_string(!IsWindow(dialog)));
+  return 0;
+}
+
+void DriveTheViewSwap() {
+  e2e::ChooseSampleTable();
+  GlobalsBefore = Globals();
+  MainDepthList = DepthListHead;
+  RunTheDialogWith(ViewInThePreview);
+  ViewLines.push_back("after escape kept " + std::to_string(Globals() == GlobalsBefore));
+  RunTheDialogWith(CloseWhileViewing);
+  ViewLines.push_back("after closing kept " + std::to_string(Globals() == GlobalsBefore));
+  for (const std::string& l : ViewLines) ChildReport(l);
   e2e::ReportChecksAndClose();
 }
 
@@ -379,14 +522,9 @@ void AltS() {
 // The table turned in the preview, saved under a new name with Save...; a second Save... taken
 // back with Escape; then the dialog cancelled.
 DWORD WINAPI SaveTheTurnedTable(LPVOID) {
-  HWND dialog = e2e::WaitForTheDialog();
-  if (!dialog) return 0;
-  Sleep(400);
-  HWND preview = GetLibPreviewWindow();
-  if (!preview) {
-    PressKey(VK_ESCAPE, false);
-    return 0;
-  }
+  HWND dialog = nullptr;
+  HWND preview = DialogPreview(&dialog);
+  if (!preview) return 0;
   ClickPreview(preview, POINT{10, 10}, false);
   PressKey(VK_LEFT, false);
   Saving.lines.push_back("turned " + std::to_string(EntryViewStored()));
@@ -526,6 +664,10 @@ CHILD_SCENARIO(WorkInTheElementPreview) {
   e2e::StartDriven(DrivePreview, e2e::WriteProgramIni(e2e::FolderOfRun()));
 }
 
+CHILD_SCENARIO(ViewInTheElementPreview) {
+  e2e::StartDriven(DriveTheViewSwap, e2e::WriteProgramIni(e2e::FolderOfRun()));
+}
+
 // The run ended by itself, the model check found nothing and no box opened at all.
 void ExpectNoBox(const ChildResult& run) {
   EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
@@ -567,6 +709,29 @@ TEST(ElementPreview, TheTableIsDrawnAndPaintedAndPickedInThePreview) {
 }  // namespace
 
 namespace {
+
+// While the pointer is in the preview the preview is the view window and the table the live
+// model; every global comes back when the pointer leaves, before a box opens, on Escape and
+// when the dialog is closed.
+TEST(ElementPreview, ThePreviewIsTheViewWindowWhileThePointerIsInIt) {
+  ScratchFolder folder;
+  ChildResult run = e2e::RunChildIn(folder, "ViewInTheElementPreview");
+  EXPECT_EQ(0u, run.exitCode) << run.report;
+  EXPECT_EQ("in: view window 1 element live 1 captured 1 snap on 1",
+            e2e::ReportLine(run.report, "in: "))
+      << run.report;
+  EXPECT_EQ("left: given back 1 captured 0", e2e::ReportLine(run.report, "left: ")) << run.report;
+  EXPECT_EQ("view key moved the element's view 1 kept with the entry 1",
+            e2e::ReportLine(run.report, "view key"))
+      << run.report;
+  EXPECT_EQ("box: in 1 given back before it showed 1", e2e::ReportLine(run.report, "box: "))
+      << run.report;
+  EXPECT_EQ("escape: in 1 closed 1", e2e::ReportLine(run.report, "escape: ")) << run.report;
+  EXPECT_EQ("after escape kept 1", e2e::ReportLine(run.report, "after escape")) << run.report;
+  EXPECT_EQ("close: in 1 closed 1", e2e::ReportLine(run.report, "close: ")) << run.report;
+  EXPECT_EQ("after closing kept 1", e2e::ReportLine(run.report, "after closing")) << run.report;
+  ExpectNoBox(run);
+}
 
 TEST(ElementPreview, SaveKeepsTheViewOfTheShownEntryAndEscapeKeepsTheElementShown) {
   ScratchFolder folder;
