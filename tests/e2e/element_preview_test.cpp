@@ -83,6 +83,19 @@ PreviewPicture Picture(HWND preview) {
   return p;
 }
 
+// The preview's picture once the input just given has shown: on a busy machine the dialog takes
+// the input and draws a while later. Looked at again until the picture is as wanted, at most
+// about 3 s; the last look is returned either way.
+template <class Wanted>
+PreviewPicture PictureWhen(HWND preview, Wanted wanted) {
+  PreviewPicture p = Picture(preview);
+  for (int i = 0; i < 20 && !wanted(p); ++i) {
+    Sleep(150);
+    p = Picture(preview);
+  }
+  return p;
+}
+
 // A pixel of the element near the middle, with the element all around it (the shading is
 // dithered: the pixels of one face differ).
 POINT ElementPixel(const PreviewPicture& p) {
@@ -184,19 +197,28 @@ DWORD WINAPI WorkInThePreview(LPVOID) {
   PreviewPicture shaded = Picture(preview);
   const int kWireFrame = 21, kShaded = 23, kSetColours = 19, kEndColours = 20;
   ClickControl(dialog, kWireFrame);
-  PreviewPicture wire = Picture(preview);
+  PreviewPicture wire = PictureWhen(preview, [&](const PreviewPicture& p) {
+    return p.Drawn() > 20 && p.Drawn() < shaded.Drawn();
+  });
   Lines.push_back("drawn " + std::to_string(shaded.Drawn() > 200) + " wire-frame fewer " +
                   std::to_string(wire.Drawn() > 20 && wire.Drawn() < shaded.Drawn()));
   ClickControl(dialog, kShaded);
   // the element before the table in the list is shown at once, and the table again
-  PreviewPicture table = Picture(preview);
-  OpenedLibElem* tableElement = GetCurLibElem();
+  PreviewPicture table =
+      PictureWhen(preview, [&](const PreviewPicture& p) { return p.pixels == shaded.pixels; });
+  // the list takes the keys: a click on its chosen row
+  const std::string tableRow = Selected(dialog);
+  e2e::ClickRow(dialog, 12, tableRow.c_str());
   PressKey(VK_UP, false);
-  PreviewPicture other = Picture(preview);
-  bool otherShown = GetCurLibElem() != tableElement && other.pixels != table.pixels;
+  PreviewPicture other = PictureWhen(preview, [&](const PreviewPicture& p) {
+    return Selected(dialog) != tableRow && p.pixels != table.pixels;
+  });
+  // (the element opened may take the memory the table's had: its row tells it apart)
+  bool otherShown = Selected(dialog) != tableRow && other.pixels != table.pixels;
   PressKey(VK_DOWN, false);
+  auto isTable = [&](const PreviewPicture& p) { return p.pixels == table.pixels; };
   Lines.push_back("another element shown " + std::to_string(otherShown) + " table again " +
-                  std::to_string(Picture(preview).pixels == table.pixels));
+                  std::to_string(isTable(PictureWhen(preview, isTable))));
   // the lamp chosen in the list shows its light in the constructor colour; the table has none
   uint32_t constr = 0;
   {
@@ -211,17 +233,19 @@ DWORD WINAPI WorkInThePreview(LPVOID) {
   int tableLight = lightPixels(table);
   PressKey(VK_DOWN, false);  // the lamp follows the table in the list
   bool lampChosen = Selected(dialog) == "table lamp";
-  int lampLight = lightPixels(Picture(preview));
+  int lampLight =
+      lightPixels(PictureWhen(preview, [&](const PreviewPicture& p) { return lightPixels(p) > 4; }));
   PressKey(VK_UP, false);
   Lines.push_back("lamp light " + std::to_string(lampChosen && lampLight > 4 && tableLight == 0) +
-                  " table again " + std::to_string(Picture(preview).pixels == table.pixels));
+                  " table again " + std::to_string(isTable(PictureWhen(preview, isTable))));
   // a drag turns the table, and so does an arrow key; the entry keeps the view
   std::vector<uint8_t> viewBefore(CurLibEntry->head.view,
                                   CurLibEntry->head.view + sizeof CurLibEntry->head.view);
   DragInPreview(preview, POINT{table.w / 2, table.h / 2}, POINT{table.w / 2 + 40, table.h / 2});
-  PreviewPicture dragged = Picture(preview);
+  PreviewPicture dragged = PictureWhen(preview, [&](const PreviewPicture& p) { return !isTable(p); });
   PressKey(VK_LEFT, false);
-  PreviewPicture keyed = Picture(preview);
+  PreviewPicture keyed =
+      PictureWhen(preview, [&](const PreviewPicture& p) { return p.pixels != dragged.pixels; });
   Lines.push_back("turned by the drag " + std::to_string(dragged.pixels != table.pixels) +
                   " by the key " + std::to_string(keyed.pixels != dragged.pixels) +
                   " view kept " +
@@ -294,30 +318,56 @@ DWORD WINAPI LookAtTheSelection(LPVOID) {
 }
 
 // The globals the preview borrows, as bytes.
+// Where each global lies in the bytes of Globals(), to name the ones that differ.
+struct GlobalPart {
+  const char* name;
+  size_t at, size;
+};
+std::vector<GlobalPart>& GlobalParts() {
+  static std::vector<GlobalPart> parts;
+  return parts;
+}
+
 std::string Globals() {
   std::string s;
-  auto add = [&s](const void* p, size_t n) { s.append(static_cast<const char*>(p), n); };
-  add(&CurView, sizeof CurView);
-  add(&ViewTransform, sizeof ViewTransform);
-  add(&ViewGeneration, sizeof ViewGeneration);
-  add(&Disp, sizeof Disp);
+  std::vector<GlobalPart>& parts = GlobalParts();
+  parts.clear();
+  auto add = [&s, &parts](const void* p, size_t n, const char* name) {
+    parts.push_back(GlobalPart{name, s.size(), n});
+    s.append(static_cast<const char*>(p), n);
+  };
+  add(&CurView, sizeof CurView, "CurView");
+  add(&ViewTransform, sizeof ViewTransform, "ViewTransform");
+  add(&ViewGeneration, sizeof ViewGeneration, "ViewGeneration");
+  add(&Disp, sizeof Disp, "Disp");
   HWND capture = GetCapture();
-  add(&capture, sizeof capture);
-  add(&ViewWindow, sizeof ViewWindow);
-  add(&PlaneHead, sizeof PlaneHead);
-  add(&VrtxHead, sizeof VrtxHead);
-  add(&DepthListHead, sizeof DepthListHead);
-  add(&ModelBoxValid, sizeof ModelBoxValid);
-  add(&ViewWidth, sizeof ViewWidth);
-  add(&ViewHeight, sizeof ViewHeight);
+  add(&capture, sizeof capture, "capture");
+  add(&ViewWindow, sizeof ViewWindow, "ViewWindow");
+  add(&PlaneHead, sizeof PlaneHead, "PlaneHead");
+  add(&VrtxHead, sizeof VrtxHead, "VrtxHead");
+  add(&DepthListHead, sizeof DepthListHead, "DepthListHead");
+  add(&ModelBoxValid, sizeof ModelBoxValid, "ModelBoxValid");
+  add(&ViewWidth, sizeof ViewWidth, "ViewWidth");
+  add(&ViewHeight, sizeof ViewHeight, "ViewHeight");
   // the snap state
-  add(&GravityHit, sizeof GravityHit);
-  add(&GravityHitNode, sizeof GravityHitNode);
-  add(&GravityHitOwner, sizeof GravityHitOwner);
-  add(&GravityEnabled, sizeof GravityEnabled);
-  add(&LastSelPoly, sizeof LastSelPoly);
-  add(&LastSelPlane, sizeof LastSelPlane);
+  add(&GravityHit, sizeof GravityHit, "GravityHit");
+  add(&GravityHitNode, sizeof GravityHitNode, "GravityHitNode");
+  add(&GravityHitOwner, sizeof GravityHitOwner, "GravityHitOwner");
+  add(&GravityEnabled, sizeof GravityEnabled, "GravityEnabled");
+  add(&LastSelPoly, sizeof LastSelPoly, "LastSelPoly");
+  add(&LastSelPlane, sizeof LastSelPlane, "LastSelPlane");
   return s;
+}
+
+// "1" when the globals are as before, else "0" and the names of those that differ.
+std::string KeptGlobals(const std::string& before) {
+  std::string now = Globals();
+  if (now == before) return "1";
+  std::string out = "0 (differ:";
+  for (const GlobalPart& p : GlobalParts())
+    if (before.size() < p.at + p.size || now.compare(p.at, p.size, before, p.at, p.size) != 0)
+      out += std::string(" ") + p.name;
+  return out + ")";
 }
 
 const int kMenuLoadLibraryObject = 103;
@@ -339,7 +389,7 @@ void DrivePreview() {
   std::string before = Globals();
   RunTheDialogWith(WorkInThePreview);
   for (const std::string& l : Lines) ChildReport(l);
-  ChildReport("globals kept " + std::to_string(Globals() == before) + " preview gone " +
+  ChildReport("globals kept " + KeptGlobals(before) + " preview gone " +
               std::to_string(GetLibPreviewWindow() == nullptr));
   // a table placed, everything selected and Save Library Object chosen: the selection is shown
   Lines.clear();
