@@ -160,7 +160,10 @@ void TurnATangent() {
   RealKey(VK_ESCAPE);
   ChildReport("Escape: tool " + std::to_string(CurConstr) + ", the curves back byte for byte " +
               std::to_string(EditPatches && CurveBytes(EditPatches) == before));
-  // the same drag ended by the engine's end message to the view: the turned tangent is kept
+  // the same drag ended by the engine's end message to the view: the turned tangent is kept.
+  // The press comes where the last one was: after the double-click time, or the system would
+  // make the two one double click
+  Dwell(GetDoubleClickTime() + 100);
   RealMove(ViewWindow, PixelOf(onCurve));
   RealClickModelPoint(onCurve);
   GlideTo(tip, raised, 4);
