@@ -91,4 +91,26 @@ REG
 ) 9>"$WINE_RUN_DIR/lock"
 
 export DISPLAY="$(cat "$WINE_RUN_DIR/display")"
-exec "$WINE64" "$@"
+case "$1" in
+  *_test.exe) ;;
+  *) exec "$WINE64" "$@" ;;
+esac
+# A test program that fails before its own code ran did not start: now and then, under parallel
+# load, wine ends a program at once without a word. Test programs leave a mark as their code
+# starts (tests/support/started_mark.cpp); a failed run without the mark is started once more
+# and noted in relaunch.log. A test program that started is never run again.
+mark="$WINE_RUN_DIR/started.$$"
+rm -f "$mark"
+export KX_STARTED_MARK="Z:$(printf '%s' "$mark" | tr / '\\')"
+set +e
+"$WINE64" "$@"
+rc=$?
+if [ $rc -ne 0 ] && [ ! -f "$mark" ]; then
+  note="wine-run: $(basename "$1") ended with status $rc before its code ran; started again"
+  echo "$note" >&2
+  echo "$(date -u '+%F %T') $note" >> "$WINE_RUN_DIR/relaunch.log"
+  "$WINE64" "$@"
+  rc=$?
+fi
+rm -f "$mark"
+exit $rc

@@ -21,5 +21,7 @@ cmake --build build-i686 -j "$jobs"
 set +e
 ctest --test-dir build -j "$jobs" --output-on-failure
 rc=$?
+# test programs wine ended before they started, started again by cmake/wine-run.sh
+[ -f build/wine/relaunch.log ] && { echo "Started again:"; cat build/wine/relaunch.log; }
 cmake/wine-run.sh --dir build/wine --stop
 exit $rc
