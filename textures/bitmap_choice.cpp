@@ -174,8 +174,8 @@ static void PlaceChoiceControls(HWND hook) {
   int step = rCancel.top - rOk.top > 0 ? rCancel.top - rOk.top : (rOk.bottom - rOk.top) + 4;
   int gap = step - (rOk.bottom - rOk.top);
   int viewTop = rOk.top - step;
-  MoveWindow(GetDlgItem(hook, kItemChoiceView), rOk.left, viewTop, rOk.right - rOk.left,
-             rOk.bottom - rOk.top, TRUE);
+  KX_CHECK(MoveWindow(GetDlgItem(hook, kItemChoiceView), rOk.left, viewTop, rOk.right - rOk.left,
+                      rOk.bottom - rOk.top, TRUE));
   int top = 4;
   if (files && GetWindowRect(files, &rFiles)) {
     MapWindowPoints(nullptr, hook, reinterpret_cast<POINT*>(&rFiles), 2);
@@ -183,8 +183,8 @@ static void PlaceChoiceControls(HWND hook) {
   }
   int bottom = viewTop - gap;
   if (bottom > top)
-    MoveWindow(GetDlgItem(hook, kItemChoicePreview), rOk.left, top, rOk.right - rOk.left,
-               bottom - top, TRUE);
+    KX_CHECK(MoveWindow(GetDlgItem(hook, kItemChoicePreview), rOk.left, top,
+                        rOk.right - rOk.left, bottom - top, TRUE));
   // The controls of this extension lie below the common dialog's own in the window order; where
   // the dialog's file list reaches into the OK button's column (the explorer-style list spans
   // the dialog's width) it would hide them, so the list ends a gap before that column. The
@@ -197,8 +197,8 @@ static void PlaceChoiceControls(HWND hook) {
     if (!list || !GetWindowRect(list, &r)) continue;
     MapWindowPoints(nullptr, common, reinterpret_cast<POINT*>(&r), 2);
     if (r.right > column.left - gap && column.left - gap > r.left)
-      SetWindowPos(list, nullptr, 0, 0, column.left - gap - r.left, r.bottom - r.top,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      KX_CHECK(SetWindowPos(list, nullptr, 0, 0, column.left - gap - r.left, r.bottom - r.top,
+                            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
   }
   ShowWindow(GetDlgItem(hook, kItemChoicePlaceholder), SW_HIDE);
   SetWindowTextA(ok, "Ok");
