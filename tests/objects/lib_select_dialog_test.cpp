@@ -4,10 +4,9 @@
 // groups in the combo ("ALL" first), a group choosing its elements, the kind buttons, OK and a
 // double click choosing the element, OK without an element warning, Delete asking first;
 // another library chosen with Set Library... or the other kind shown letting the current
-// element go; the
-// colour mode putting the shade page or the wire cells in the element list's place and
-// recolouring the element when a colour is chosen in place of another; the save variant's
-// name field; and the chooser's own steps (a tool's input in progress, an empty library, the
+// element go; the colour mode putting the shade page or the wire cells in the element list's
+// place and recolouring the element when a colour is chosen in place of another; the save
+// variant's name field; and the chooser's own steps (a tool's input in progress, an empty library, the
 // library file dialog). The dialog is kept as screenshot artefacts and its controls fit.
 #include "tests/modelfile/lib_elem_env.h"
 
