@@ -154,6 +154,29 @@ static int RecordColour(POLY* p, int number, void* data) {
   return 0;
 }
 
+// The polygons of an element's root in the numbering its new instances give them: the root's
+// own polygons with the ordinary ones before the constructor polygons (the root holds the
+// constructor polygons first, its instances last), then the sub-objects in reverse.
+static void WalkAsInstance(OBJCT* root, InstPolyProc fn, void* data) {
+  int number = 0;
+  for (int constructors = 0; constructors <= 1; ++constructors)
+    for (Node* n = root->chain; n; n = NextSibling(n)) {
+      POLY* p = static_cast<POLY*>(n);
+      if (((p->attr & kPolyCnstr) != 0) != (constructors != 0)) continue;
+      if (Numbered(p) && fn(p, number++, data)) return;
+      for (Node* h = p->chain; h; h = NextSibling(h)) {
+        POLY* hole = static_cast<POLY*>(h);
+        if (Numbered(hole) && fn(hole, number++, data)) return;
+      }
+    }
+  ReverseChildOrder(root);
+  for (Node* c = root->child; c; c = NextSibling(c))
+    if (NodeKind(c) == kKindObjct &&
+        WalkInstPolys(static_cast<OBJCT*>(c), fn, data, &number, 1))
+      break;
+  ReverseChildOrder(root);
+}
+
 int SaveInstColorChanges(OBJCT* root) {
   if (!root) return 0;
   if (!root->params) {
@@ -163,12 +186,8 @@ int SaveInstColorChanges(OBJCT* root) {
   }
   InstParams* params = root->params;
   if (params->colours) return params->colourCount;
-  // an instance links the element's sub-objects in front of each other: walked in reverse,
-  // the element numbers its polygons as its instances do
   ColourRecording r = {nullptr, 0, 0};
-  ReverseChildOrder(root);
-  ForEachInstPoly(root, RecordColour, &r);
-  ReverseChildOrder(root);
+  WalkAsInstance(root, RecordColour, &r);
   params->colours = r.runs;
   params->colourCount = r.count;
   TraceToFile("SaveInstColorChanges for %08x(%s of %s)\n", (unsigned)(uintptr_t)root,

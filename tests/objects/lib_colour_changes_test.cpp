@@ -271,6 +271,45 @@ TEST_F(LibColourChanges, RunsOfAnElementWithSubObjectsColourAnInstanceThatHoldsT
   }
 }
 
+// The element's root holds its constructor polygons first, an instance holds them after the
+// ordinary ones: the runs number them as the instance does. A constructor polygon that is
+// merged when placed takes no number.
+TEST_F(LibColourChanges, RunsNumberConstructorPolygonsAfterTheOrdinaryOnesAsInstancesHoldThem) {
+  struct Case {
+    const char* what;
+    bool markConstructor, markOrdinary, merged;
+    std::vector<RunView> runs;
+  };
+  for (const Case& c : std::vector<Case>{{"ordinary", false, true, false, {{0, 21, 0}}},
+                                         {"constructor", true, false, false, {{1, 20, 0}}},
+                                         {"both", true, true, false, {{0, 21, 0}, {1, 20, 0}}},
+                                         {"merged constructor", true, false, true, {}}}) {
+    OBJCT* root = NewObject();
+    POLY* chain = Triangles({20, 21}, {c.markConstructor, c.markOrdinary});
+    POLY* constructor = chain;
+    constructor->attr |= kPolyCnstr;
+    if (c.merged) constructor->drawFlags |= 0x0008;
+    AdoptPolys(root, chain);
+    EXPECT_EQ((int)c.runs.size(), SaveInstColorChanges(root)) << c.what;
+    EXPECT_EQ(c.runs, Runs(root)) << c.what;
+    // the instance: the ordinary copy first, in grey
+    OBJCT* copy = NewObject();
+    POLY* copies = Triangles({0, 0}, {false, false});
+    static_cast<POLY*>(copies->link)->attr |= kPolyCnstr;
+    if (c.merged) static_cast<POLY*>(copies->link)->drawFlags |= 0x0008;
+    AdoptPolys(copy, copies);
+    copy->params = CopyInstParams(root, 0);
+    ASSERT_NE(nullptr, copy->params) << c.what;
+    ApplyInstParams(copy);
+    EXPECT_EQ(c.markOrdinary ? 21 : 0, copy->chain->shade) << c.what;
+    EXPECT_EQ(c.markConstructor && !c.merged ? 20 : 0,
+              static_cast<POLY*>(copy->chain->link)->shade)
+        << c.what;
+    FreeObject(root);
+    FreeObject(copy);
+  }
+}
+
 // A recolouring drops the element's runs; the next instance records them again, after an undo
 // with the colours given back and after the redo with the new ones.
 TEST_F(LibColourChanges, UndoAndRedoOfARecolouringRenewTheRunsOfTheNextInstance) {
