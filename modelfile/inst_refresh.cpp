@@ -473,21 +473,20 @@ static OBJCT* NewInstanceOf(const OpenedLibElem* element) {
 }
 
 // A new instance of the element filled by UpdateObject with link (which also marks the
-// element's own records while it runs), its colours recorded, and hidden by its layer; null
-// when it could not be made. name heads the trace lines.
+// element's own records while it runs), coloured by the element's colour runs, and hidden by
+// its layer; null when it could not be made. name heads the trace lines.
 static OBJCT* NewFilledInstance(OpenedLibElem* element, int link, const char* name) {
   int level = TraceIndented(0, 0, "%s\n", name);
   OBJCT* object = element && element->root ? NewInstanceOf(element) : nullptr;
   if (object) {
+    // the element's recoloured polygons as colour runs, which the instance's copy of the
+    // root's block carries
+    SaveInstColorChanges(element->root);
     CopyInstParamsOn = 1;
     if (link) ElemMarkingOn = 1;
     if (!UpdateObject(element, object, link)) {
       FreeObject(object);
       object = nullptr;
-    } else {
-      // the colours are recorded in the numbering of the instance's own polygons, which is
-      // the order every later refresh of the element gives them again
-      SaveInstColorChanges(object);
     }
     ApplyLayerHiding(object);
     CopyInstParamsOn = 0;

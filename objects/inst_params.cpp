@@ -100,32 +100,49 @@ static int ColourFromRuns(POLY* p, int number, void* data) {
   return 0;
 }
 
-void ApplyInstParams(OBJCT* object) {
-  if (!object || !object->params || !object->params->colours ||
-      object->params->colourCount <= 0)
-    return;
-  ForEachInstPoly(object, ColourFromRuns, object->params);
+static const char* NameOf(const LINK* text) {
+  const char* s = GetTextStr(text);
+  return s ? s : "";
 }
 
-// Run-length recording of the colours met in walk order.
+// Any position is looked up among all the runs: tables of every polygon written by earlier
+// versions and tables of the recoloured polygons alone colour an instance alike, and a table
+// out of order from a damaged file still colours only the positions it names.
+void ApplyInstParams(OBJCT* object) {
+  if (!object || !object->params) return;
+  TraceToFile("ApplyInstParams for %08x(%s of %s)\n", (unsigned)(uintptr_t)object,
+              NameOf(object->elemName), NameOf(object->libName));
+  TraceInstParams(object->params);
+  if (!object->params->colours || object->params->colourCount <= 0) return;
+  ForEachInstPoly(object, ColourFromRuns, object->params);
+  TraceToFile("ApplyInstParams\n");
+}
+
+// Run-length recording of the recoloured polygons met in walk order.
 struct ColourRecording {
   InstColor* runs;
   int32_t count;
   int32_t capacity;
 };
 
+const int32_t kRunGrowth = 32;
+
+// A polygon right after the last run in its colours lengthens it while the run holds fewer
+// than 256 polygons, whether recoloured or not; otherwise a recoloured polygon starts a run.
 static int RecordColour(POLY* p, int number, void* data) {
   ColourRecording* r = static_cast<ColourRecording*>(data);
   if (r->count > 0) {
     InstColor& last = r->runs[r->count - 1];
-    if (last.shade == (uint16_t)p->shade && last.wire == p->wire && last.repetition < 255 &&
-        last.polyind + last.repetition + 1 == number) {
+    if (last.polyind + last.repetition + 1 == number && last.shade == (uint16_t)p->shade &&
+        last.wire == p->wire && last.repetition < 255) {
       ++last.repetition;
       return 0;
     }
   }
+  if (!(p->drawFlags & kDrawColourChanged)) return 0;
+  if (number > 0xFFFF) return 1;  // beyond what a run can name
   if (r->count == r->capacity) {
-    int32_t capacity = r->capacity ? r->capacity * 2 : 16;
+    int32_t capacity = r->capacity + kRunGrowth;
     InstColor* grown = (InstColor*)Allocate((size_t)capacity * sizeof(InstColor));
     if (!grown) return 1;
     if (r->runs) memcpy(grown, r->runs, (size_t)r->count * sizeof(InstColor));
@@ -137,20 +154,44 @@ static int RecordColour(POLY* p, int number, void* data) {
   return 0;
 }
 
-int SaveInstColorChanges(OBJCT* object) {
-  if (!object) return 0;
-  if (!object->params) {
-    object->params = (InstParams*)Allocate(sizeof(InstParams));
-    if (!object->params) return 0;
-    memset(object->params, 0, sizeof *object->params);
+// The polygons of an element's root in the numbering its new instances give them: the root's
+// own polygons with the ordinary ones before the constructor polygons (the root holds the
+// constructor polygons first, its instances last), then the sub-objects in reverse.
+static void WalkAsInstance(OBJCT* root, InstPolyProc fn, void* data) {
+  int number = 0;
+  for (int constructors = 0; constructors <= 1; ++constructors)
+    for (Node* n = root->chain; n; n = NextSibling(n)) {
+      POLY* p = static_cast<POLY*>(n);
+      if (((p->attr & kPolyCnstr) != 0) != (constructors != 0)) continue;
+      if (Numbered(p) && fn(p, number++, data)) return;
+      for (Node* h = p->chain; h; h = NextSibling(h)) {
+        POLY* hole = static_cast<POLY*>(h);
+        if (Numbered(hole) && fn(hole, number++, data)) return;
+      }
+    }
+  ReverseChildOrder(root);
+  for (Node* c = root->child; c; c = NextSibling(c))
+    if (NodeKind(c) == kKindObjct &&
+        WalkInstPolys(static_cast<OBJCT*>(c), fn, data, &number, 1))
+      break;
+  ReverseChildOrder(root);
+}
+
+int SaveInstColorChanges(OBJCT* root) {
+  if (!root) return 0;
+  if (!root->params) {
+    root->params = (InstParams*)Allocate(sizeof(InstParams));
+    if (!root->params) return 0;
+    memset(root->params, 0, sizeof *root->params);
   }
-  InstParams* params = object->params;
-  if (params->colours && params->colourCount > 0) return params->colourCount;
+  InstParams* params = root->params;
+  if (params->colours) return params->colourCount;
   ColourRecording r = {nullptr, 0, 0};
-  ForEachInstPoly(object, RecordColour, &r);
-  FreeBlock(params->colours);
+  WalkAsInstance(root, RecordColour, &r);
   params->colours = r.runs;
   params->colourCount = r.count;
+  TraceToFile("SaveInstColorChanges for %08x(%s of %s)\n", (unsigned)(uintptr_t)root,
+              NameOf(root->elemName), NameOf(root->libName));
   return r.count;
 }
 

@@ -954,11 +954,22 @@ static void ShowListedEntry(HWND dialog) {
   RepaintPreview(dialog);
 }
 
+// Another library or kind shown: nothing of what was shown before stays chosen. The current
+// element is let go (freed with its node on the opened list, so that neither the preview nor
+// the placement tool can reach it), the current entry and the group filter are forgotten, and
+// the listing's element chosen next becomes current.
 static void Refresh(HWND dialog) {
   ShowDrawingItem(dialog, false);
-  GroupFilter = 0;
-  GroupPosition = 0;
+  ResetCurLibElem();
   LibSelection.element[0] = 0;
+  if (CurLibrary) {
+    SetLibPathExt("lib");
+    TraceToWindow("CHLIB: compare(%s,%s)", CurLibrary->path, LibSelection.library);
+    if (lstrcmpiA(CurLibrary->path, LibSelection.library) == 0)
+      TraceToWindow("CHLIB: compare -> true");
+  } else {
+    TraceToWindow("CHLIB: Curlibrary==NULL");
+  }
   ShowLibraryName(dialog);
   FillElementList(dialog);
   FillGroupCombo(dialog);

@@ -116,9 +116,11 @@ void DumpInstanceUnderCursor(Node* polygon);
 void SyncInstParamsHead(OpenedLibElem* element, OBJCT* object);
 // Colours the object's polygons from its colour runs, numbered in the walk order below.
 void ApplyInstParams(OBJCT* object);
-// Gives the object a block when it has none and, when the block has no colour runs yet,
-// records the present colours of its polygons as runs; their count.
-int SaveInstColorChanges(OBJCT* object);
+// Gives an element's root a block when it has none and, when the block has no colour table
+// yet, records the recoloured polygons (those with the colour-changed mark) as runs, numbered
+// as the root's instances number their polygons; their count. Run before an instance is built,
+// so that the instance's copy of the block carries them.
+int SaveInstColorChanges(OBJCT* root);
 // The polygons of an object in the numbering of the colour runs: its polygons and their holes,
 // then its sub-objects', in chain order; constructor polygons that are holes or marked for
 // merging are passed over. fn gets each polygon with its number; a non-zero answer stops.

@@ -22,6 +22,17 @@ inline HWND WaitForTheDialog() {
   return nullptr;
 }
 
+// The window of the title once it comes to the front (about 15 s at most), or null.
+inline HWND FrontWindowTitled(const char* title) {
+  for (int i = 0; i < 1500; ++i) {
+    HWND w = GetForegroundWindow();
+    char text[64] = "";
+    if (w && GetWindowTextA(w, text, sizeof text) && strcmp(text, title) == 0) return w;
+    Sleep(10);
+  }
+  return nullptr;
+}
+
 // Keys typed from a thread of the test, one by one (lower case and digits).
 inline void TypeFromThread(const char* text) {
   for (const char* c = text; *c; ++c) {

@@ -181,25 +181,14 @@ int ExportYes(HWND owner, const char* text, const char* caption, UINT style) {
   return (style & MB_TYPEMASK) == MB_YESNO ? IDYES : answer;
 }
 
-// The window of the title once it comes to the front (about 15 s at most), or null.
-HWND FrontWindowTitled(const char* title) {
-  for (int i = 0; i < 1500; ++i) {
-    HWND w = GetForegroundWindow();
-    char text[64] = "";
-    if (w && GetWindowTextA(w, text, sizeof text) && strcmp(text, title) == 0) return w;
-    Sleep(10);
-  }
-  return nullptr;
-}
-
 // The library file dialog of the export answered with the path (param), then the Select
 // Library Element dialog closed with Return.
 DWORD WINAPI AnswerTheExport(LPVOID param) {
-  HWND files = FrontWindowTitled("Select Object Library");
+  HWND files = e2e::FrontWindowTitled("Select Object Library");
   if (!files) return 0;
   Sleep(300);
   AnswerFileDialog(files, static_cast<const char*>(param));
-  HWND chooser = FrontWindowTitled("Select Library Element");
+  HWND chooser = e2e::FrontWindowTitled("Select Library Element");
   if (!chooser) return 0;
   Sleep(300);
   e2e::SendKeyEvent(VK_RETURN, false);

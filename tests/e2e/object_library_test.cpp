@@ -6,7 +6,8 @@
 // objects' edges. With the object tool chosen by its button and the pointer over a placed
 // table, Ctrl+? prints the table's element and library in the trace window. Everything
 // selected and saved through Save Library Object under a typed name is an element of the
-// library.
+// library. Set Library... in the element dialog lets the element shown go and shows the other
+// library's first element, or none for an empty library.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/dialog_typing.h"
 #include "tests/e2e/e2e_driver.h"
@@ -23,6 +24,7 @@
 
 #include "objects/library_file.h"
 #include "objects/objects.h"
+#include "shell/file_dialog_service.h"
 
 namespace {
 
@@ -338,6 +340,99 @@ void DriveSaveAs() {
   PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
 }
 
+// Set Library... (Alt+L) in the Select Library Element dialog: the table of a copy of the
+// sample library is shown; another copy chosen in the library file dialog lets it go, and the
+// element listed first in the other library is shown; an empty library chosen next lets that
+// one go too and shows none. Escape closes the dialog.
+struct LibraryChoice {
+  std::string library;  // the library chosen
+  std::string shownLibrary, firstRow, after;
+  int opened = -1;
+};
+struct LibrarySwitch {
+  std::string before;
+  LibraryChoice choices[2];
+};
+
+std::string ShownWithLibrary() {
+  return CurLibElem && CurLibElem->root && CurLibElem->root->libName
+             ? std::string(PathTail(GetTextStr(CurLibElem->root->libName))) + " " + ShownElement()
+             : "none";
+}
+
+// The program waits in the dialog while the thread reads what it shows.
+DWORD WINAPI SetAnotherLibrary(LPVOID param) {
+  LibrarySwitch* run = static_cast<LibrarySwitch*>(param);
+  HWND dialog = e2e::WaitForTheDialog();
+  if (!dialog) return 0;
+  Sleep(300);
+  e2e::TypeFromThread("t");
+  Sleep(500);
+  run->before = ShownWithLibrary();
+  for (LibraryChoice& choice : run->choices) {
+    e2e::SendKeyEvent(VK_MENU, false);
+    PressKey('L');
+    e2e::SendKeyEvent(VK_MENU, true);
+    HWND files = e2e::FrontWindowTitled("Select Object Library");
+    if (!files) break;
+    Sleep(300);
+    AnswerFileDialog(files, choice.library.c_str());
+    char shown[MAX_PATH] = "";
+    for (int i = 0; i < 100 && lstrcmpiA(shown, choice.library.c_str()) != 0; ++i) {
+      Sleep(50);
+      GetDlgItemTextA(dialog, 10, shown, sizeof shown);
+    }
+    Sleep(500);
+    choice.shownLibrary = PathTail(shown);
+    LRESULT length = SendDlgItemMessageA(dialog, 12, LB_GETTEXTLEN, 0, 0);
+    std::vector<char> row((size_t)(length > 0 ? length : 0) + 2, 0);
+    if (length > 0) SendDlgItemMessageA(dialog, 12, LB_GETTEXT, 0, (LPARAM)row.data());
+    choice.firstRow = row.data();
+    choice.after = ShownWithLibrary();
+    choice.opened = OpenedElements();
+  }
+  PressKey(VK_ESCAPE);
+  for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(50);
+  return 0;
+}
+
+void DriveSetLibrary() {
+  std::string folder = e2e::FolderOfRun();
+  for (char& c : folder)
+    if (c == '/') c = '\\';
+  std::string first = folder + "copy.lib";
+  static LibrarySwitch run;
+  run.choices[0].library = folder + "other.lib";
+  run.choices[1].library = folder + "empty.lib";
+  CopyFileA(SampleLibrary().c_str(), first.c_str(), FALSE);
+  CopyFileA(SampleLibrary().c_str(), run.choices[0].library.c_str(), FALSE);
+  ChildReport("empty library made " +
+              std::to_string(CreateLibraryFile(run.choices[1].library.c_str())));
+  lstrcpynA(LibSelection.library, first.c_str(), sizeof LibSelection.library);
+  e2e::BringFrameForward();
+  const int kMenuLoadLibraryObject = 103;
+  HANDLE typing = CreateThread(nullptr, 0, SetAnotherLibrary, &run, 0, nullptr);
+  e2e::Command(kMenuLoadLibraryObject);
+  if (typing) {
+    WaitForSingleObject(typing, 30000);
+    CloseHandle(typing);
+  }
+  e2e::SettleInput();
+  ChildReport("before " + run.before);
+  for (const LibraryChoice& c : run.choices) {
+    std::string rows = c.firstRow.empty() ? "none" : c.firstRow;
+    ChildReport("chose " + c.shownLibrary + ": shows " + c.after + ", first row " + rows +
+                ", opened elements " + std::to_string(c.opened));
+  }
+  ChildReport("model check boxes " + std::to_string(e2e::ModelCheckBoxes()));
+  ChildReport("boxes " + e2e::TakeBoxNotes());
+  PostMessageA(MainFrameWindow, WM_CLOSE, 0, 0);
+}
+
+CHILD_SCENARIO(SetAnotherLibraryInTheElementDialog) {
+  e2e::StartDriven(DriveSetLibrary, e2e::WriteProgramIni(e2e::FolderOfRun()));
+}
+
 CHILD_SCENARIO(SaveTheShownElementUnderANewName) {
   e2e::StartDriven(DriveSaveAs, e2e::WriteProgramIni(e2e::FolderOfRun()));
 }
@@ -400,6 +495,28 @@ TEST(ObjectLibrary, SaveInTheElementDialogSavesTheShownElementUnderANewNameAndEs
             e2e::ReportLine(run.report, "taken back"));
   EXPECT_EQ("my table read back with the table's faces 1",
             e2e::ReportLine(run.report, "my table read back").substr(0, 43)) << run.report;
+  EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
+  EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
+}
+
+TEST(ObjectLibrary, SetLibraryInTheElementDialogLetsTheShownElementGoAndShowsTheOtherLibrarys) {
+  ScratchFolder folder;
+  ChildResult run = e2e::RunChildIn(folder, "SetAnotherLibraryInTheElementDialog");
+  EXPECT_EQ(0u, run.exitCode) << run.report;
+  EXPECT_EQ("empty library made 1", e2e::ReportLine(run.report, "empty library made"));
+  EXPECT_EQ("before copy.lib table", e2e::ReportLine(run.report, "before ")) << run.report;
+  // the element listed first in the other library is shown; the table of the first library
+  // went with its node, so only the element shown is open; an empty library shows none
+  std::string other = e2e::ReportLine(run.report, "chose other.lib");
+  size_t row = other.find(", first row ");
+  ASSERT_NE(std::string::npos, row) << run.report;
+  std::string first = other.substr(row + 12, other.find(',', row + 12) - row - 12);
+  EXPECT_NE("none", first);
+  EXPECT_EQ("chose other.lib: shows other.lib " + first + ", first row " + first +
+                ", opened elements 1",
+            other);
+  EXPECT_EQ("chose empty.lib: shows none, first row none, opened elements 0",
+            e2e::ReportLine(run.report, "chose empty.lib"));
   EXPECT_EQ("model check boxes 0", e2e::ReportLine(run.report, "model check boxes"));
   EXPECT_NE(std::string::npos, run.report.find("\nboxes \n")) << "no box at all: " << run.report;
 }

@@ -7,6 +7,7 @@
 #include "tests/modelfile/saved_model_support.h"
 
 #include <math.h>
+#include <stdlib.h>
 #include <stddef.h>
 #include <string.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/library_file.h"
 #include "tools/tools.h"
 
 using namespace model_test;
@@ -184,6 +186,11 @@ TEST_F(InstRefreshTest, ALineOnTheHyperPlaneStaysOnIt) {
 TEST_F(InstRefreshTest, ARefreshAfterTheElementChangedReplacesTheCopies) {
   OpenedLibElem* e = BoxElement();
   ASSERT_NE(nullptr, e);
+  // its first polygon recoloured as the library dialog does it, on the polygons in the order
+  // of their planes as a chosen entry has them
+  ReorderLibelemPolys(e);
+  e->root->chain->shade = 7;
+  e->root->chain->drawFlags |= kDrawColourChanged;
   OBJCT* object = CopyInstance(e);
   ASSERT_NE(nullptr, object);
   int32_t polysBefore = LiveCounters[kCountPoly];
@@ -196,7 +203,7 @@ TEST_F(InstRefreshTest, ARefreshAfterTheElementChangedReplacesTheCopies) {
   object->matrix = Translation(0, 0, 1);
   EXPECT_EQ(1, UpdateObject(changed, object, 0));
   // the instance's own colour run for its first polygon still applies
-  EXPECT_EQ(std::vector<std::string>{"n3 a0 s3 pl0.0000,0.0000,1.0000,-1.0000(0.0000,0.0000,1.0000)"
+  EXPECT_EQ(std::vector<std::string>{"n3 a0 s7 pl0.0000,0.0000,1.0000,-1.0000(0.0000,0.0000,1.0000)"
                                      "(3.0000,0.0000,1.0000)(0.0000,3.0000,1.0000)"},
             DescribeChain(object->chain));
   EXPECT_EQ(polysBefore - 4 + 1, LiveCounters[kCountPoly]);
@@ -369,8 +376,9 @@ class InstanceModelTest : public InstRefreshTest {
   }
   std::string Save() { return SavedModelBytes(scratch, kPartModel); }
   int Load(const std::string& bytes) { return LoadModelBytes(scratch, bytes); }
-  // A slab with one face and an instance of "box" lifted by 3 under it, coloured by runs.
-  OBJCT* BuildModel() {
+  // A slab with one face and an instance of "box" lifted by 3 under it; with recolour, the
+  // element's first polygon is recoloured to shade 9 first, as the library dialog does.
+  OBJCT* BuildModel(bool recolour = false) {
     std::vector<POLY*> faces = SampleFaces();
     WriteElement("box", Nodes(faces));
     DropFromModel(faces);
@@ -389,6 +397,11 @@ class InstanceModelTest : public InstRefreshTest {
     EXPECT_NE(nullptr, e);
     if (!e) return nullptr;
     e->root->matrix = Translation(0, 0, 3);
+    if (recolour) {
+      ReorderLibelemPolys(e);  // as a chosen entry has its polygons
+      e->root->chain->shade = 9;
+      e->root->chain->drawFlags |= kDrawColourChanged;
+    }
     OBJCT* object = CopyInstanceObject(e);
     PlacementTarget = nullptr;
     return object;
@@ -419,31 +432,71 @@ class InstanceModelTest : public InstRefreshTest {
   }
 };
 
+// Colour runs as earlier versions wrote them: every polygon of the instance in its own walk
+// order, neighbours of equal colours in one run.
+void OlderFormRuns(OBJCT* object) {
+  struct Runs {
+    std::vector<InstColor> runs;
+  } r;
+  ForEachInstPoly(object, [](POLY* p, int number, void* data) {
+    std::vector<InstColor>& v = static_cast<Runs*>(data)->runs;
+    if (!v.empty() && v.back().shade == (uint16_t)p->shade && v.back().wire == p->wire &&
+        v.back().polyind + v.back().repetition + 1 == number && v.back().repetition < 255)
+      ++v.back().repetition;
+    else
+      v.push_back(InstColor{(uint16_t)number, (uint16_t)p->shade, p->wire, 0});
+    return 0;
+  }, &r);
+  FreeBlock(object->params->colours);
+  object->params->colours = (InstColor*)Allocate(r.runs.size() * sizeof(InstColor));
+  memcpy(object->params->colours, r.runs.data(), r.runs.size() * sizeof(InstColor));
+  object->params->colourCount = (int32_t)r.runs.size();
+}
+
+// An instance coloured by runs saves and loads with its colours: runs of the element's
+// recoloured polygons, and runs of every polygon as files of earlier versions hold them.
 TEST_F(InstanceModelTest, AModelWithAnInstanceSavesAndLoadsIt) {
-  OBJCT* object = BuildModel();
-  ASSERT_NE(nullptr, object);
-  ASSERT_NE(nullptr, object->params);
-  EXPECT_GT(object->params->colourCount, 0);
-  object->chain->shade = 9;  // a recoloured copy is kept by the colour runs
-  FreeInstParams(object);
-  SaveInstColorChanges(object);
-  InstanceView before = View(object);
-  std::string bytes = Save();
-  NewModel();
-  FreeOpenedLibElems();
-  ASSERT_EQ(nullptr, FindInstance());
-  BoxRecorder boxes;
-  int loadedOk = Load(bytes);
-  for (const RecordedBox& b : boxes.boxes) ADD_FAILURE() << b.caption << ": " << b.text;
-  ASSERT_EQ(1, loadedOk);
-  OBJCT* loaded = FindInstance();
-  ASSERT_NE(nullptr, loaded);
-  EXPECT_TRUE(before == View(loaded));
-  EXPECT_EQ(kKindSlab, NodeKind(GetFather(loaded)));
-  // the opened elements are freed after the load; the names have one holder each
-  EXPECT_EQ(nullptr, OpenedLibElems);
-  EXPECT_EQ(1, loaded->elemName->value);
-  EXPECT_EQ(1, loaded->libName->value);
+  for (bool older : {false, true}) {
+    const char* what = older ? "older form" : "recoloured polygons";
+    OBJCT* object = BuildModel(!older);
+    ASSERT_NE(nullptr, object) << what;
+    ASSERT_NE(nullptr, object->params) << what;
+    if (older) {
+      EXPECT_EQ(0, object->params->colourCount) << what << ": nothing recoloured";
+      object->chain->shade = 9;  // the copy recoloured, kept by runs of every polygon
+      OlderFormRuns(object);
+    } else {
+      EXPECT_EQ(1, object->params->colourCount) << what;
+    }
+    EXPECT_EQ(1, std::count_if(object->params->colours,
+                               object->params->colours + object->params->colourCount,
+                               [](const InstColor& c) { return c.shade == 9; }))
+        << what;
+    InstanceView before = View(object);
+    std::string bytes = Save();
+    NewModel();
+    FreeOpenedLibElems();
+    ASSERT_EQ(nullptr, FindInstance()) << what;
+    BoxRecorder boxes;
+    int loadedOk = Load(bytes);
+    for (const RecordedBox& b : boxes.boxes) ADD_FAILURE() << b.caption << ": " << b.text;
+    ASSERT_EQ(1, loadedOk) << what;
+    OBJCT* loaded = FindInstance();
+    ASSERT_NE(nullptr, loaded) << what;
+    EXPECT_TRUE(before == View(loaded)) << what;
+    std::vector<std::string> faces = DescribeChain(loaded->chain);
+    EXPECT_EQ(1, std::count_if(faces.begin(), faces.end(), [](const std::string& f) {
+                size_t at = f.find(" s");  // the shade follows the count and attributes
+                return at != std::string::npos && atoi(f.c_str() + at + 2) == 9;
+              })) << what << ": the recoloured face is in shade 9 again";
+    EXPECT_EQ(kKindSlab, NodeKind(GetFather(loaded))) << what;
+    // the opened elements are freed after the load; the names have one holder each
+    EXPECT_EQ(nullptr, OpenedLibElems) << what;
+    EXPECT_EQ(1, loaded->elemName->value) << what;
+    EXPECT_EQ(1, loaded->libName->value) << what;
+    NewModel();
+    FreeOpenedLibElems();
+  }
 }
 
 TEST_F(InstanceModelTest, AnInstanceWhoseLibraryIsMissingKeepsItsNames) {

@@ -168,6 +168,7 @@ TEST_F(InstParamsTest, ColoursAreRecordedAndAppliedInWalkOrder) {
   b->shade = 4;
   c->shade = 4;
   hole->shade = 6;
+  for (POLY* p : {a, b, c, hole}) p->drawFlags |= kDrawColourChanged;
   AdoptPolys(o, static_cast<POLY*>(Chain({a, b, c})));
   ASSERT_EQ(2, SaveInstColorChanges(o));
   EXPECT_EQ(0, o->params->colours[0].polyind);

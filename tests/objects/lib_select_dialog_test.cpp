@@ -2,10 +2,11 @@
 // The Select Library Element dialog on a library file written from bytes, driven through real
 // messages while its modal loop runs: the elements of the shown kind in name order with the
 // groups in the combo ("ALL" first), a group choosing its elements, the kind buttons, OK and a
-// double click choosing the element, OK without an element warning, Delete asking first; the
-// colour mode putting the shade page or the wire cells in the element list's place and
-// recolouring the element when a colour is chosen in place of another; the save variant's
-// name field; and the chooser's own steps (a tool's input in progress, an empty library, the
+// double click choosing the element, OK without an element warning, Delete asking first;
+// another library chosen with Set Library... or the other kind shown letting the current
+// element go; the colour mode putting the shade page or the wire cells in the element list's
+// place and recolouring the element when a colour is chosen in place of another; the save
+// variant's name field; and the chooser's own steps (a tool's input in progress, an empty library, the
 // library file dialog). The dialog is kept as screenshot artefacts and its controls fit.
 #include "tests/modelfile/lib_elem_env.h"
 
@@ -20,6 +21,7 @@
 #include "objects/objects.h"
 #include "panels/colour_bar.h"
 #include "tests/objects/lib_file_bytes.h"
+#include "shell/file_dialog_service.h"
 #include "tests/shell/dialog_driver.h"
 
 using namespace dialog_test;
@@ -307,6 +309,61 @@ TEST_F(LibSelectDialog, AShadeChosenInPlaceOfAnotherRecoloursTheElement) {
     EXPECT_EQ(before[i] == 3 ? 7 : before[i], after[i]) << "polygon " << i;
   std::string trace = TakeTraceText();
   EXPECT_NE(std::string::npos, trace.find("AddLibColorChange(129, 3 -> 7): 1 polygons")) << trace;
+}
+
+// Another library chosen with Set Library..., or the other kind shown, lets the element shown
+// go: it is freed with its node on the opened list, no entry is current, and the list shows
+// what the new choice holds.
+TEST_F(LibSelectDialog, SetLibraryAndTheKindButtonsReleaseTheCurrentElement) {
+  const EntrySpec kFountain = {1, "fountain", 0, "f", nullptr, nullptr, 0, 1};
+  WriteWholeFile(scratch.File("garden.lib"), Library({kFountain}));
+  const std::string garden = scratch.File("garden.lib");
+  struct Case {
+    const char* what;
+    bool setLibrary;  // else the symbols button
+    std::vector<std::string> rows;
+    const char* library;
+  };
+  const std::string house = LibSelection.library;
+  for (const Case& c : {Case{"set library", true, {"fountain"}, garden.c_str()},
+                        Case{"kind", false, {"north arrow"}, house.c_str()}}) {
+    WriteLibrary("house.lib", {kGroupDoors, kGroupChairs, kOldDoor, kBench, kArmChair, kStool,
+                               kDoor, kArrow, kGroupLamps});
+    std::vector<POLY*> faces = SampleFaces();
+    WriteElement("chair", {faces[0], faces[1]});
+    OpenedLibElem* element = ReadElement(ReadWholeFile(scratch.File("chair.elm")), "chair");
+    ASSERT_TRUE(element && element->root) << c.what;
+    // the opened list owns it from here on
+    opened.erase(std::remove(opened.begin(), opened.end(), element), opened.end());
+    SetCurLibElem(element);
+    ASSERT_TRUE(OpenLibrary(house.c_str())) << c.what;
+    SetLibraryMode(1);
+    CurLibEntry = FindEntryByName("bench");
+    ASSERT_NE(nullptr, CurLibEntry) << c.what;
+    GoOnBoxes boxes;
+    std::vector<std::string> rows;
+    std::string shown;
+    Choose([&](HWND d) {
+      if (c.setLibrary) {
+        RunDialog("Select Object Library",
+                  [&garden](HWND files) { AnswerFileDialog(files, garden.c_str()); },
+                  [d] { return SendMessageA(d, WM_COMMAND, MAKEWPARAM(18, BN_CLICKED),
+                                            (LPARAM)GetDlgItem(d, 18)); });
+      } else {
+        SendMessageA(d, WM_COMMAND, MAKEWPARAM(kSymbols, BN_CLICKED),
+                     (LPARAM)GetDlgItem(d, kSymbols));
+      }
+      rows = ListRows(d);
+      shown = Text(d, 10);
+    });
+    EXPECT_EQ(nullptr, GetCurLibElem()) << c.what;
+    EXPECT_EQ(nullptr, OpenedLibElems) << c.what << ": the element went with its node";
+    EXPECT_EQ(nullptr, CurLibEntry) << c.what;
+    EXPECT_EQ(c.rows, rows) << c.what;
+    EXPECT_EQ(std::string(c.library), shown) << c.what;
+    ForceFreeOpenedLibElems();
+    CloseLibraries();
+  }
 }
 
 TEST_F(LibSelectDialog, TheSaveVariantTakesATypedNameOfAtMost19Characters) {
