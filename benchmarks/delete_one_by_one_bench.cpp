@@ -5,7 +5,8 @@
 // through its only polygon (RemovePoly, which frees the emptied wall) and as a subtree
 // (ClearSubtree), from the front of the slab's chain and from its back. A walk of the lists or
 // of the chain per deletion shows as growth 2. Counts given as arguments replace the sizes
-// (10,000 / 20,000 / 40,000; a plane counts at most 65,534 references).
+// (10,000 / 100,000 / 1,000,000). A plane counts at most 65,534 references, so the tiles lie
+// on levels of kTilesALevel, each level on a plane of its own.
 #include "benchmarks/wall_model.h"
 
 #include <stdio.h>
@@ -15,20 +16,32 @@
 
 namespace {
 
-PLANE* GroundPlane() {
-  PlaneEq eq = {0, 0, 1, 0};
+const long kTilesALevel = 50000;
+const long kMostTiles = 4000000;
+
+// The plane of the level of tile i and the level's height.
+PLANE* LevelPlane(long i, double* z) {
+  *z = (double)(i / kTilesALevel) * 3.0;
+  PlaneEq eq = {0, 0, 1, -*z};
   return FindPlane(&eq, nullptr);
+}
+
+// Tile i at its place on its level; null when it or its plane could not be made.
+POLY* PlacedTile(long i) {
+  double z = 0;
+  PLANE* plane = LevelPlane(i, &z);
+  if (!plane) return nullptr;
+  long k = i % kTilesALevel;
+  return bench::MakeTile(plane, (double)(k % 200) * 2.0, (double)(k / 200) * 2.0, z);
 }
 
 // `tiles` tiles in one slab, chained in the order made; every one selected and active.
 std::vector<POLY*> ListedTiles(long tiles) {
   std::vector<POLY*> made;
   SLAB* slab = bench::NewTileSlab();
-  PLANE* plane = GroundPlane();
-  if (!plane) return made;
   POLY* chain = nullptr;
   for (long i = tiles - 1; i >= 0; --i) {
-    POLY* p = bench::MakeTile(plane, (double)(i % 200) * 2.0, (double)(i / 200) * 2.0, 0);
+    POLY* p = PlacedTile(i);
     if (!p) return {};
     p->link = chain;
     chain = p;
@@ -45,11 +58,9 @@ std::vector<POLY*> ListedTiles(long tiles) {
 std::vector<WALL*> TileWalls(long walls) {
   std::vector<WALL*> made;
   SLAB* slab = bench::NewTileSlab();
-  PLANE* plane = GroundPlane();
-  if (!plane) return made;
   Node* chain = nullptr;
   for (long i = walls - 1; i >= 0; --i) {
-    POLY* p = bench::MakeTile(plane, (double)(i % 200) * 2.0, (double)(i / 200) * 2.0, 0);
+    POLY* p = PlacedTile(i);
     if (!p) return {};
     WALL* wall = NewWall();
     AdoptPolys(wall, p);
@@ -72,8 +83,8 @@ int main(int argc, char** argv) {
   bench::StartBenchModel();
   std::vector<long> sizes;
   for (int i = 1; i < argc; ++i)
-    if (atol(argv[i]) > 0 && atol(argv[i]) <= 65000) sizes.push_back(atol(argv[i]));
-  if (sizes.empty()) sizes = {10000, 20000, 40000};
+    if (atol(argv[i]) > 0 && atol(argv[i]) <= kMostTiles) sizes.push_back(atol(argv[i]));
+  if (sizes.empty()) sizes = {10000, 100000, 1000000};
   for (long n : sizes) {
     std::vector<POLY*> tiles;
     std::vector<WALL*> walls;
@@ -107,7 +118,7 @@ int main(int argc, char** argv) {
             },
             [&] {
               for (long k = 0; k < n; ++k) {
-                POLY* p = tiles[(size_t)((k * 7919) % n)];  // a prime dividing no size
+                POLY* p = tiles[(size_t)(((long long)k * 7919) % n)];  // a prime dividing no size
                 DetachPoly(p);
                 DeletePoly(p);
               }

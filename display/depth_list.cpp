@@ -5,9 +5,11 @@
 // changed; a model clearing empties it before any node is freed.
 #include "display/display.h"
 
+#include "core/ptr_table.h"
+
 #include <string.h>
 
-#include <unordered_set>
+#include <vector>
 
 LINK* DepthListHead = nullptr;
 int32_t DepthListOrdered = 0;
@@ -42,7 +44,13 @@ static void MarkClear(const POLY* polygon) {
 
 // Removals of a batch: the polygons leave the list together when the outermost batch ends.
 static int RemovalBatches = 0;
-static std::unordered_set<const POLY*> BatchRemovals;
+static PtrTable<char> BatchRemovals;
+static std::vector<const POLY*> BatchRemovalOrder;  // as they came; some may be taken back
+
+static void ForgetBatchRemovals() {
+  PtrTableClear(&BatchRemovals);
+  BatchRemovalOrder.clear();
+}
 // Up to this many removals of a batch go one by one through the hash; more, in one pass.
 const size_t kRemovalsOneByOne = 64;
 
@@ -56,22 +64,29 @@ static void RemoveNow(POLY* polygon) {
 void RemoveDepthList(POLY* polygon) {
   if (!polygon) return;
   MarkClear(polygon);
-  if (RemovalBatches > 0)
-    BatchRemovals.insert(polygon);
-  else
+  if (RemovalBatches > 0) {
+    bool added = false;
+    PtrTablePut(&BatchRemovals, polygon, &added);
+    if (added) BatchRemovalOrder.push_back(polygon);
+  } else
     RemoveNow(polygon);
 }
 
 void BeginDepthRemovals() { ++RemovalBatches; }
 
 void EndDepthRemovals() {
-  if (RemovalBatches == 0 || --RemovalBatches > 0 || BatchRemovals.empty()) return;
-  if (BatchRemovals.size() <= kRemovalsOneByOne) {
-    for (const POLY* p : BatchRemovals) RemoveNow(const_cast<POLY*>(p));
+  if (RemovalBatches == 0 || --RemovalBatches > 0) return;
+  if (BatchRemovals.keys == 0) {
+    ForgetBatchRemovals();
+    return;
+  }
+  if (BatchRemovals.keys <= kRemovalsOneByOne) {
+    for (const POLY* p : BatchRemovalOrder)
+      if (PtrTableFind(&BatchRemovals, p)) RemoveNow(const_cast<POLY*>(p));
   } else {
     for (LINK** at = &DepthListHead; *at;) {
       LINK* cell = *at;
-      if (BatchRemovals.count(static_cast<const POLY*>(cell->item))) {
+      if (PtrTableFind(&BatchRemovals, cell->item)) {
         *at = cell->next;
         FreeLink(cell);
       } else {
@@ -81,7 +96,7 @@ void EndDepthRemovals() {
     // the order stays; the buckets are set anew
     if (HashInUse() && !PtrHashRebuild(&DepthHash)) DropDepthHash();
   }
-  BatchRemovals.clear();
+  ForgetBatchRemovals();
 }
 
 void ExtendModelBoxBy(const POLY* polygon) {
@@ -97,7 +112,7 @@ void AppendDepthList(POLY* polygon) {
   UpdatePolyView(polygon);
   AddToRedrawRect(&polygon->screenMin, &polygon->screenMax);
   // a removal not yet made is taken back: the polygon is still in the list
-  if (RemovalBatches > 0 && BatchRemovals.erase(polygon)) {
+  if (RemovalBatches > 0 && PtrTableTake(&BatchRemovals, polygon)) {
     ExtendModelBoxBy(polygon);
     return;
   }
@@ -110,7 +125,7 @@ void AppendDepthList(POLY* polygon) {
 }
 
 void ClearDepthList() {
-  BatchRemovals.clear();
+  ForgetBatchRemovals();
   FreeLinkList(&DepthListHead);
   EmptyDepthBuckets();
   if (DepthHash.buckets) DepthHash.ready = 1;

@@ -546,6 +546,17 @@ template <class Part>
 inline void RunSplitParts(unsigned parts, Part& part) {
   RunSplit(parts, [](void* context, unsigned k) { (*static_cast<Part*>(context))(k); }, &part);
 }
+// The maker of the worker threads: CreateThread, or in a test one that fails. A worker that
+// cannot be made is traced as a failed system call and its parts are done by the threads there
+// are (the calling thread at the least); starts are tried again after some splits.
+typedef HANDLE(WINAPI* SplitThreadMakerProc)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE,
+                                             LPVOID, DWORD, LPDWORD);
+extern SplitThreadMakerProc SplitThreadMaker;
+// The worker threads started and kept.
+unsigned SplitWorkers();
+// Ends the kept workers and waits for them (no split may be running); the next split starts
+// workers again.
+void EndSplitWorkers();
 
 // ---- the drawing walk over the depth list (depth_walk.cpp) ----------------------------------
 

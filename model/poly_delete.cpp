@@ -3,6 +3,7 @@
 // on it, its curve record and its surface attachment with it, and is forgotten by the model
 // globals that named it. A detached polygon leaves its owner's chain, and an owner left empty
 // goes with it.
+#include "core/ptr_table.h"
 #include "model/model.h"
 #include "model/delete_batch.h"
 #include "model/sibling_index.h"
@@ -11,8 +12,6 @@
 #include "shell/gravity_service.h"
 #include "surfaces/surface_attachment_service.h"
 
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 // The lists that name polygons; the hidden list is the last.
@@ -20,20 +19,39 @@ const int kPolyLists = 4;
 static LINK** const PolyLists[kPolyLists] = {&SelPolyHead, &ActiveHead, &SaveActiveHead,
                                              &HideHead};
 
+// A set of polygons forgotten in a batch, in the order they were forgotten.
+namespace {
+struct Forgotten {
+  PtrTable<char> has;
+  std::vector<const void*> order;
+};
+}  // namespace
+
+static void AddForgotten(Forgotten* set, const void* polygon) {
+  bool added = false;
+  PtrTablePut(&set->has, polygon, &added);
+  if (added) set->order.push_back(polygon);
+}
+
+static bool IsForgotten(const Forgotten& set, const void* polygon) {
+  return PtrTableFind(&set.has, polygon) != nullptr;
+}
+
+// Emptied in the time of its size (a table that one large batch grew is not swept by every
+// small batch after it).
+static void EmptySet(Forgotten* set) {
+  PtrTableClear(&set->has);
+  if (set->order.capacity() > 4096 && set->order.size() * 8 < set->order.capacity())
+    std::vector<const void*>().swap(set->order);
+  else
+    set->order.clear();
+}
+
 // A delete batch: the lists as they were when it began, set aside, and the polygons forgotten
 // meanwhile (from all four lists, or from all but the hidden list).
 static int BatchDepth = 0;
 static LINK* AsideLists[kPolyLists];
-static std::unordered_set<const void*> ForgottenAll, ForgottenShown;
-
-// Empties a set in the time of its size: clear() sweeps every bucket, and a set that one large
-// batch grew keeps its buckets, so that each small batch after it would pay for them.
-static void EmptySet(std::unordered_set<const void*>* set) {
-  if (set->bucket_count() > 64)
-    std::unordered_set<const void*>().swap(*set);
-  else
-    set->clear();
-}
+static Forgotten ForgottenAll, ForgottenShown;
 
 // ---- places of the list cells ---------------------------------------------------------------
 // Every DeletePoly is a batch of its own, so deleting polygons one call at a time would walk
@@ -50,15 +68,21 @@ bool ListPlacesHeld = false;
 
 namespace {
 struct ListPlace {
-  LINK* before;  // null: first of its list
+  LINK* before;      // null: first of its list
+  LINK* nextOfItem;  // the item's next kept cell (null: its last)
   int list;
+};
+// The kept cells of one item, in the order of the lists and within a list in its order.
+struct ItemCells {
+  LINK* first;
+  LINK* last;
 };
 struct ListPlaces {
   ~ListPlaces() { ListPlacesHeld = false; }  // cells freed at exit find nothing kept
   LINK* heads[kPolyLists] = {};
   LINK* tails[kPolyLists] = {};  // the last cells (null: empty)
-  std::unordered_map<const LINK*, ListPlace> places;
-  std::unordered_map<const void*, std::vector<LINK*>> cellsOf;  // in the four lists
+  PtrTable<ListPlace> places;
+  PtrTable<ItemCells> cellsOf;  // in the four lists
   long uses = 0;    // batches served since the keep
   int backoff = 0;  // keeps dropped unused in a row
   int wait = 0;     // walks left before the next keep
@@ -77,20 +101,37 @@ static void DropListPlaces() {
   else if (Lists.backoff < kMostBackoff)
     ++Lists.backoff;
   Lists.wait = (1 << Lists.backoff) - 1;
-  Lists.places.clear();
-  Lists.cellsOf.clear();
+  PtrTableClear(&Lists.places);
+  PtrTableClear(&Lists.cellsOf);
 }
 
 void ForgetListPlaces() { DropListPlaces(); }
 
 void ForgetListPlaceOf(const LINK* cell) {
-  if (Lists.places.count(cell)) DropListPlaces();
+  if (PtrTableFind(&Lists.places, cell)) DropListPlaces();
 }
 
 void ForgetKeptPlaces() {
   DropListPlaces();
   Lists.backoff = Lists.wait = 0;
   ForgetChainPlaces();
+}
+
+// Keeps the place of a cell of list i that follows before, behind the item's kept cells; false
+// when the cell is kept already.
+static bool KeepCellPlace(LINK* c, LINK* before, int i) {
+  bool added = false;
+  ListPlace& place = PtrTablePut(&Lists.places, c, &added);
+  if (!added) return false;
+  place = ListPlace{before, nullptr, i};
+  if (!c->item) return true;
+  ItemCells& cells = PtrTablePut(&Lists.cellsOf, c->item);
+  if (cells.last)
+    PtrTableFind(&Lists.places, cells.last)->nextOfItem = c;
+  else
+    cells.first = c;
+  cells.last = c;
+  return true;
 }
 
 // After a walk: the places of the lists as they stand, when they are long and no wait is due.
@@ -102,16 +143,16 @@ static void KeepListPlaces() {
   long cells = 0;
   for (int i = 0; i < kPolyLists; ++i) cells += CountLinks(*PolyLists[i]);
   if (cells < kKeepFromCells) return;
-  Lists.places.reserve((size_t)cells);
+  PtrTableReserve(&Lists.places, (size_t)cells);
+  PtrTableReserve(&Lists.cellsOf, (size_t)cells);
   for (int i = 0; i < kPolyLists; ++i) {
     LINK* before = nullptr;
     for (LINK* c = *PolyLists[i]; c; c = c->next) {
-      if (!Lists.places.emplace(c, ListPlace{before, i}).second) {  // a cell met twice
-        Lists.places.clear();
-        Lists.cellsOf.clear();
+      if (!KeepCellPlace(c, before, i)) {  // a cell met twice
+        PtrTableClear(&Lists.places);
+        PtrTableClear(&Lists.cellsOf);
         return;
       }
-      if (c->item) Lists.cellsOf[c->item].push_back(c);
       before = c;
     }
     Lists.heads[i] = *PolyLists[i];
@@ -130,30 +171,30 @@ static bool ListPlacesHold() {
 
 // The cells of list i (set aside) that name a polygon of `gone` go through their places; false
 // when a place does not hold (what was taken before stays taken, rightly).
-static bool TakeByPlaces(int i, const std::unordered_set<const void*>& gone) {
-  for (const void* item : gone) {
-    auto found = Lists.cellsOf.find(item);
-    if (found == Lists.cellsOf.end()) continue;
-    std::vector<LINK*>& cells = found->second;
-    for (size_t k = 0; k < cells.size();) {
-      LINK* c = cells[k];
-      auto at = Lists.places.find(c);
-      if (at == Lists.places.end()) return false;
-      if (at->second.list != i) {
-        ++k;
+static bool TakeByPlaces(int i, const Forgotten& gone) {
+  for (const void* item : gone.order) {
+    ItemCells* cells = PtrTableFind(&Lists.cellsOf, item);
+    if (!cells) continue;
+    LINK* stays = nullptr;      // the item's cell before c that stays
+    ListPlace* kept = nullptr;  // its place
+    for (LINK* c = cells->first; c;) {
+      ListPlace* at = PtrTableFind(&Lists.places, c);
+      if (!at) return false;
+      LINK* nextOfItem = at->nextOfItem;
+      if (at->list != i) {
+        stays = c;
+        kept = at;
+        c = nextOfItem;
         continue;
       }
-      LINK* before = at->second.before;
+      LINK* before = at->before;
       LINK** from = before ? &before->next : &AsideLists[i];
       if (*from != c || c->item != item) return false;
       LINK* next = c->next;
       ListPlace* nextPlace = nullptr;
       if (next) {
-        auto after = Lists.places.find(next);
-        if (after == Lists.places.end() || after->second.list != i ||
-            after->second.before != c)
-          return false;
-        nextPlace = &after->second;
+        nextPlace = PtrTableFind(&Lists.places, next);
+        if (!nextPlace || nextPlace->list != i || nextPlace->before != c) return false;
       } else if (Lists.tails[i] != c) {
         return false;
       }
@@ -162,11 +203,16 @@ static bool TakeByPlaces(int i, const std::unordered_set<const void*>& gone) {
         nextPlace->before = before;
       else
         Lists.tails[i] = before;
-      Lists.places.erase(at);
-      cells.erase(cells.begin() + (long)k);
+      if (kept)
+        kept->nextOfItem = nextOfItem;
+      else
+        cells->first = nextOfItem;
+      if (cells->last == c) cells->last = stays;
+      PtrTableTake(&Lists.places, c);
       FreeLink(c);  // no longer kept: the places stay
+      c = nextOfItem;
     }
-    if (cells.empty()) Lists.cellsOf.erase(found);
+    if (!cells->first) PtrTableTake(&Lists.cellsOf, item);
   }
   return true;
 }
@@ -179,20 +225,19 @@ static void PutBackByPlaces(int i) {
   *PolyLists[i] = AppendList(*PolyLists[i], aside);
   LINK* before = nullptr;
   for (LINK* c = *PolyLists[i]; c != aside; c = c->next) {
-    if (!Lists.places.emplace(c, ListPlace{before, i}).second) {
+    if (!KeepCellPlace(c, before, i)) {
       DropListPlaces();
       return;
     }
-    if (c->item) Lists.cellsOf[c->item].push_back(c);
     before = c;
   }
   if (aside) {
-    auto first = Lists.places.find(aside);
-    if (first == Lists.places.end()) {
+    ListPlace* first = PtrTableFind(&Lists.places, aside);
+    if (!first) {
       DropListPlaces();
       return;
     }
-    first->second.before = before;
+    first->before = before;
   } else {
     Lists.tails[i] = before;
   }
@@ -217,8 +262,8 @@ static void PutListBack(int i) {
   AsideLists[i] = nullptr;
   while (cell) {
     LINK* next = cell->next;
-    bool gone = ForgottenAll.count(cell->item) ||
-                (i < kPolyLists - 1 && ForgottenShown.count(cell->item));
+    bool gone = IsForgotten(ForgottenAll, cell->item) ||
+                (i < kPolyLists - 1 && IsForgotten(ForgottenShown, cell->item));
     if (gone) {
       FreeLink(cell);
     } else {
@@ -265,7 +310,7 @@ static void ForgetInLists(Node* polygon, bool hidden) {
       cell = FindLinkPrev(PolyLists[i], nullptr, polygon);
     }
   }
-  if (BatchDepth > 0) (hidden ? ForgottenAll : ForgottenShown).insert(polygon);
+  if (BatchDepth > 0) AddForgotten(hidden ? &ForgottenAll : &ForgottenShown, polygon);
   if (SelPoly == polygon) SelPoly = nullptr;
 }
 

@@ -5,28 +5,14 @@
 
 #include "model/nodes.h"
 
+#include "core/ptr_table.h"
+
 #include <stddef.h>
 
 #include <vector>
 
-// A table from records to nodes in one array (open addressing, probed in order): a batch over
-// many nodes makes no allocation per entry, which a node-based map made for every one. A key
-// taken out leaves a mark that puts may reuse; the table is made anew when marks and keys
-// fill half of it.
-struct NodeTable {
-  struct Slot {
-    const void* key;  // null: never used; kTakenKey: taken out
-    Node* value;
-  };
-  std::vector<Slot> slots;  // a power of two of them, or none
-  size_t keys = 0;          // slots holding a key
-  size_t used = 0;          // slots holding a key or a mark
-};
-// The value kept for the key, or null when the table does not hold it.
-Node** NodeTableFind(const NodeTable* t, const void* key);
-// The value kept for the key, put in as null when the table did not hold it (*added then true).
-Node*& NodeTablePut(NodeTable* t, const void* key, bool* added = nullptr);
-void NodeTableTake(NodeTable* t, const void* key);
+// Records to nodes (core/ptr_table.h): a batch over many nodes makes no allocation per entry.
+typedef PtrTable<Node*> NodeTable;
 
 // What the walks found. A remembered sibling before is checked against the links before it is
 // used, and a chain changed by other means is walked again; the work keeps the index told of

@@ -15,7 +15,6 @@
 #include <stddef.h>
 #include <string.h>
 
-#include <unordered_set>
 #include <vector>
 
 UndoStateRecord Undo = {0, 16, nullptr, nullptr, 0, 0, kUndoStepStart, 0, 0,
@@ -339,14 +338,17 @@ void PushUndoList(LINK* list) {
 // is taken, while every father is found in the tree.
 static void DropCoveredNodes(SiblingIndex* x, LINK* list) {
   const int kMaxDepth = 64;  // a damaged tree may loop
-  std::unordered_set<const Node*> listed;
-  for (LINK* c = list; c; c = c->next)
-    if (c->item && !listed.insert(static_cast<Node*>(c->item)).second) c->item = nullptr;
+  PtrTable<char> listed;
+  for (LINK* c = list; c; c = c->next) {
+    bool added = false;
+    if (c->item) PtrTablePut(&listed, c->item, &added);
+    if (c->item && !added) c->item = nullptr;
+  }
   for (LINK* c = list; c; c = c->next) {
     if (!c->item) continue;
     Node* a = IndexedFather(x, static_cast<Node*>(c->item));
     for (int depth = 0; a && !IsHead(a) && depth < kMaxDepth; ++depth) {
-      if (listed.count(a)) {
+      if (PtrTableFind(&listed, a)) {
         c->item = nullptr;
         break;
       }

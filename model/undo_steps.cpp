@@ -227,7 +227,7 @@ static void PutBack(SiblingIndex* x, Node* father, Node* node, Node* before) {
     chain = SiblingChainField(father, node);
     if (!chain || *chain != node) return;
   }
-  if (NodeTableFind(&x->chains, chain)) NoteLinked(x, father, node, held ? before : nullptr);
+  if (PtrTableFind(&x->chains, chain)) NoteLinked(x, father, node, held ? before : nullptr);
 }
 
 // Nodes of a deletion fetched this many places ahead of their return, their first vertex cells
@@ -405,7 +405,7 @@ static bool ExchangeMoved(UndoRecord* r) {
     }
     AdoptPolys(q->father, polygon);
     Node** chain = q->father ? SiblingChainField(q->father, polygon) : nullptr;
-    if (chain && *chain == polygon && NodeTableFind(&x.chains, chain))
+    if (chain && *chain == polygon && PtrTableFind(&x.chains, chain))
       NoteLinked(&x, q->father, polygon, nullptr);
     q->father = present;
   }

@@ -6,6 +6,8 @@
 #include "tests/display/house_model.h"
 #include "tests/display/view_picture_fixture.h"
 
+#include "core/sys_check.h"
+
 #include <math.h>
 #include <stdio.h>
 
@@ -49,6 +51,8 @@ class DrawModelTest : public ViewPictureTest {
     DrawModel();
   }
   void ExpectPicture(const char* name) { ExpectReferencePicture(BufferAsBmp(), name); }
+  // The picture drawn with the walk in one pass, and again split between threads: the same.
+  void ExpectTheSplitDrawsThePictureOfOnePass();
   // Pixels of the picture in a palette index.
   int CountIndex(int index) {
     int n = 0;
@@ -90,6 +94,16 @@ void SplitWalks(bool split) {
   FillThreadsFrom = split ? 1 : ~(size_t)0;
 }
 
+void DrawModelTest::ExpectTheSplitDrawsThePictureOfOnePass() {
+  SplitWalks(false);
+  Draw();
+  std::vector<uint8_t> onePass(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
+  SplitWalks(true);
+  Draw();
+  std::vector<uint8_t> split(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
+  EXPECT_EQ(onePass, split);
+}
+
 TEST_F(DrawModelTest, TheWalkSplitBetweenThreadsDrawsThePicturesOfTheWalkInOnePass) {
   LoadHouseAndLook();
   const size_t keptSplit = DepthWalkSplitFrom, keptFill = FillThreadsFrom;
@@ -111,18 +125,41 @@ TEST_F(DrawModelTest, TheWalkSplitBetweenThreadsDrawsThePicturesOfTheWalkInOnePa
   for (const auto& m : modes) {
     SCOPED_TRACE(m.name);
     SetDisplayMode(m.shaded, m.hidden, 1, m.contours);
-    SplitWalks(false);
-    Draw();
-    std::vector<uint8_t> onePass(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
-    SplitWalks(true);
-    Draw();
-    std::vector<uint8_t> split(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
-    EXPECT_EQ(onePass, split);
+    ExpectTheSplitDrawsThePictureOfOnePass();
     EXPECT_GT(CountIndex(PaletteToSystem[BgIndex]), 0);
     EXPECT_LT(CountIndex(PaletteToSystem[BgIndex]), Disp.bufferSize);
   }
   EXPECT_GT(WalkPolysPassedOver, passedBefore) << "faces outside the view were passed over";
   EXPECT_GT(QueuedFillsThreaded, threadedBefore) << "the shaded faces were filled in bands";
+  DepthWalkSplitFrom = keptSplit;
+  FillThreadsFrom = keptFill;
+}
+
+// With no worker thread to be had (the maker of the workers fails), the split walk does its
+// parts on the drawing thread and draws the pictures of the walk in one pass.
+HANDLE WINAPI NoThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD,
+                       LPDWORD) {
+  SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  return nullptr;
+}
+
+TEST_F(DrawModelTest, WithoutWorkerThreadsTheSplitWalkDrawsThePicturesOfOnePass) {
+  LoadHouseAndLook();
+  const size_t keptSplit = DepthWalkSplitFrom, keptFill = FillThreadsFrom;
+  EndSplitWorkers();
+  SplitThreadMaker = NoThread;
+  const long failuresBefore = SysFailureCount();
+  const uint32_t threadedBefore = QueuedFillsThreaded;
+  for (const auto& m : std::vector<DrawMode>(kDrawModes + 1, kDrawModes + 4)) {
+    SCOPED_TRACE(m.name);
+    SetDisplayMode(m.shaded, m.hidden, 1, m.contours);
+    ExpectTheSplitDrawsThePictureOfOnePass();
+    ExpectPicture(m.name);
+  }
+  EXPECT_EQ(0u, SplitWorkers());
+  EXPECT_EQ(failuresBefore + 1, SysFailureCount()) << "the failed start is traced once";
+  EXPECT_GT(QueuedFillsThreaded, threadedBefore) << "the shaded faces were filled in bands";
+  SplitThreadMaker = CreateThread;
   DepthWalkSplitFrom = keptSplit;
   FillThreadsFrom = keptFill;
 }
