@@ -276,6 +276,12 @@ int PaintPreview(HWND window, OpenedLibElem* element, int mode) {
     Disp.clp = Disp.view;
     FlushBuffer();
     EndDispPaint(window, &paint);
+    // the picture wiped a running tool's rubber: drawn again, projected into the view as it
+    // stands now
+    if (viewing && ConstrActive) {
+      TransformRubbers();
+      RedrawRubbers();
+    }
   }
   if (!viewing) EndPreview(&s);
   return dc ? 1 : 0;
