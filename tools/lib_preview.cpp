@@ -230,6 +230,43 @@ void DrawPreviewPolygons(bool selection) {
     if (c->item) RecurPolyAll(static_cast<Node*>(c->item), DrawSelectedNodePoly, 0);
 }
 
+// The kind of library element that a symbol is (LibraryMode 2).
+const int kSymbolLibraryMode = 2;
+
+// A symbol element's constructor polygons are part of its picture: drawn with its faces.
+int DrawConstructorPoly(Node* node) {
+  POLY* polygon = static_cast<POLY*>(node);
+  if ((polygon->attr & kPolyCnstr) && !(polygon->attr & kPolyHole)) DrawPolyItem(polygon);
+  return 0;
+}
+
+// The view's selection colour, in which the marked edges stand out.
+const int kMarkedEdgeIndex = 12;
+
+// An element's polygon whose edges carry the edge mark, outlined over the picture.
+int DrawMarkedPolyEdges(Node* node) {
+  POLY* polygon = static_cast<POLY*>(node);
+  if ((polygon->drawFlags & kDrawActive) && !(polygon->attr & kPolyHole))
+    DrawPolyEdges(polygon, kMarkedEdgeIndex, 1);
+  return 0;
+}
+
+// The marked edges in the highlight mode: the element's polygons with the edge mark, or the
+// selected polygons of the model that are active.
+void DrawMarkedEdges(OpenedLibElem* element) {
+  int drawMode = SetDrawMode(kModeHilight);
+  if (element) {
+    RecurPolyAll(element->root, DrawMarkedPolyEdges, 0);
+  } else {
+    for (LINK* c = SelPolyHead; c; c = c->next) {
+      POLY* polygon = static_cast<POLY*>(c->item);
+      if (polygon && (polygon->state & kStateActive))
+        DrawPolyEdges(polygon, kMarkedEdgeIndex, 1);
+    }
+  }
+  SetDrawMode(drawMode);
+}
+
 // The element (or, without one, the model's selection) drawn in the display mode.
 int PaintPreview(HWND window, OpenedLibElem* element, int mode) {
   if (!window || (element && !element->root) || !DispCfg.initialised) return 0;
@@ -264,6 +301,9 @@ int PaintPreview(HWND window, OpenedLibElem* element, int mode) {
     else
       BeginShadedLines();
     DrawPreviewPolygons(element == nullptr);
+    if (element && LibraryMode == kSymbolLibraryMode &&
+        !(element->root->flags & kElemFromDrawing))
+      RecurPolyAll(element->root, DrawConstructorPoly, 0);
     if (HiddenLinesDrawn())
       EndHiddenLines();
     else
@@ -272,6 +312,9 @@ int PaintPreview(HWND window, OpenedLibElem* element, int mode) {
     int drawMode = SetDrawMode(kModeNormal);
     DrawLights(element ? 1 : 0);
     SetDrawMode(drawMode);
+    // the element's always-visible contours (when the view shows them) and its marked edges
+    if (element) DrawAlwaysVisibleConstructors();
+    DrawMarkedEdges(element);
     if (!DispCfg.useExtraZBuffer) DispCfg.depthStale = 1;
     Disp.clp = Disp.view;
     FlushBuffer();

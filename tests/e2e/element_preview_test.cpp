@@ -707,6 +707,47 @@ void DriveAToolInThePreview() {
   e2e::ReportChecksAndClose();
 }
 
+// ---- the marked edges of an element -------------------------------------------------------------
+
+int SelectionColourPixels = -1;
+
+// The preview's pixels in the view's selection colour (palette index 12), once the element is
+// drawn; then the dialog is cancelled.
+DWORD WINAPI CountSelectionColour(LPVOID) {
+  HWND dialog = nullptr;
+  HWND preview = DialogPreview(&dialog);
+  if (!preview) return 0;
+  COLORREF c = (COLORREF)PaletteEntryRGB(12);
+  uint32_t selection = ((uint32_t)GetRValue(c) << 16) | ((uint32_t)GetGValue(c) << 8) | GetBValue(c);
+  PreviewPicture p =
+      PictureWhen(preview, [](const PreviewPicture& q) { return q.Drawn() > 200; });
+  SelectionColourPixels = 0;
+  for (uint32_t pixel : p.pixels) SelectionColourPixels += pixel == selection;
+  PressKey(VK_ESCAPE, false);
+  return 0;
+}
+
+// The table shown as it is, then with the edge mark on its top face: the face's outline is
+// drawn over the picture in the selection colour.
+void DriveTheMarkedEdges() {
+  e2e::ChooseSampleTable();
+  OpenedLibElem* element = GetCurLibElem();
+  POLY* top = nullptr;
+  for (Node* n = element && element->root ? element->root->chain : nullptr; n; n = NextSibling(n)) {
+    POLY* p = static_cast<POLY*>(n);
+    if (NodeKind(n) == kKindPoly && (!top || p->boxMin.z > top->boxMin.z)) top = p;
+  }
+  RunTheDialogWith(CountSelectionColour);
+  int plain = SelectionColourPixels;
+  if (top) top->drawFlags |= kDrawActive;
+  RunTheDialogWith(CountSelectionColour);
+  int marked = SelectionColourPixels;
+  if (top) top->drawFlags &= (uint16_t)~kDrawActive;
+  ChildReport("marked edges drawn " + std::to_string(top && plain >= 0 && marked > plain + 20) +
+              " (" + std::to_string(plain) + " then " + std::to_string(marked) + ")");
+  e2e::ReportChecksAndClose();
+}
+
 // ---- Save... of the shown element -----------------------------------------------------------
 
 struct SaveRun {
@@ -882,6 +923,10 @@ CHILD_SCENARIO(AToolInTheElementPreview) {
   e2e::StartDriven(DriveAToolInThePreview, e2e::WriteProgramIni(e2e::FolderOfRun()));
 }
 
+CHILD_SCENARIO(MarkedEdgesInTheElementPreview) {
+  e2e::StartDriven(DriveTheMarkedEdges, e2e::WriteProgramIni(e2e::FolderOfRun()));
+}
+
 CHILD_SCENARIO(ViewInTheElementPreview) {
   e2e::StartDriven(DriveTheViewSwap, e2e::WriteProgramIni(e2e::FolderOfRun()));
 }
@@ -975,6 +1020,17 @@ TEST(ElementPreview, AToolsInputRunsInThePreviewAndEndsWhenThePreviewIsLeft) {
     std::string head(line, strcspn(line, "0123456789") ? strcspn(line, "0123456789") : 4);
     EXPECT_EQ(line, e2e::ReportLine(run.report, head.c_str())) << run.report;
   }
+  ExpectNoBox(run);
+}
+
+// The edges of an element's polygon that carries the edge mark stand out in the preview.
+TEST(ElementPreview, TheMarkedEdgesOfTheElementAreDrawnHighlighted) {
+  ScratchFolder folder;
+  ChildResult run = e2e::RunChildIn(folder, "MarkedEdgesInTheElementPreview");
+  EXPECT_EQ(0u, run.exitCode) << run.report;
+  EXPECT_EQ("marked edges drawn 1",
+            e2e::ReportLine(run.report, "marked edges drawn").substr(0, 20))
+      << run.report;
   ExpectNoBox(run);
 }
 
