@@ -267,6 +267,30 @@ void DrawMarkedEdges(OpenedLibElem* element) {
   SetDrawMode(drawMode);
 }
 
+void DrawContourPoly(POLY* polygon) {
+  if (!polygon || polygon->plane == CurPlane || (polygon->state & (kStateNotShown | kStateHidden)) ||
+      (polygon->drawFlags & kDrawLayerHidden))
+    return;
+  if (polygon->viewStamp != ViewGeneration) UpdatePolyView(polygon);
+  DrawPolyEdges(polygon, ConstrIndex, 1);
+}
+
+// The element's always-visible contours (the polygons on its non-planar plane that lie off the
+// working plane) while the view shows them, in the constructor colour over the picture: the
+// preview has no constructor layer of its own, so they go into the picture as its lights do.
+void DrawAlwaysVisibleContours() {
+  if (!ShowAlwaysVisibleContours || !HyperPlane) return;
+  int drawMode = SetDrawMode(kModeNormal);
+  for (LINK* l = HyperPlane->members; l; l = l->next) {
+    Node* n = static_cast<Node*>(l->item);
+    if (!n) continue;
+    if (NodeKind(n) == kKindPoly) DrawContourPoly(static_cast<POLY*>(n));
+    if (NodeKind(n) == kKindCnstr)
+      for (POLY* p = static_cast<CNSTR*>(n)->chain; p; p = NextSiblingPoly(p)) DrawContourPoly(p);
+  }
+  SetDrawMode(drawMode);
+}
+
 // The element (or, without one, the model's selection) drawn in the display mode.
 int PaintPreview(HWND window, OpenedLibElem* element, int mode) {
   if (!window || (element && !element->root) || !DispCfg.initialised) return 0;
@@ -313,7 +337,7 @@ int PaintPreview(HWND window, OpenedLibElem* element, int mode) {
     DrawLights(element ? 1 : 0);
     SetDrawMode(drawMode);
     // the element's always-visible contours (when the view shows them) and its marked edges
-    if (element) DrawAlwaysVisibleConstructors();
+    if (element) DrawAlwaysVisibleContours();
     DrawMarkedEdges(element);
     if (!DispCfg.useExtraZBuffer) DispCfg.depthStale = 1;
     Disp.clp = Disp.view;

@@ -707,44 +707,71 @@ void DriveAToolInThePreview() {
   e2e::ReportChecksAndClose();
 }
 
-// ---- the marked edges of an element -------------------------------------------------------------
+// ---- the marked edges and the always-visible contours of an element --------------------------
 
-int SelectionColourPixels = -1;
+int CountedIndex = 0, CountedPixels = -1;
 
-// The preview's pixels in the view's selection colour (palette index 12), once the element is
-// drawn; then the dialog is cancelled.
-DWORD WINAPI CountSelectionColour(LPVOID) {
+// The preview's pixels in the colour of palette index CountedIndex, once the element is drawn;
+// then the dialog is cancelled.
+DWORD WINAPI CountPaletteColour(LPVOID) {
   HWND dialog = nullptr;
   HWND preview = DialogPreview(&dialog);
   if (!preview) return 0;
-  COLORREF c = (COLORREF)PaletteEntryRGB(12);
-  uint32_t selection = ((uint32_t)GetRValue(c) << 16) | ((uint32_t)GetGValue(c) << 8) | GetBValue(c);
+  COLORREF c = (COLORREF)PaletteEntryRGB(CountedIndex);
+  uint32_t wanted = ((uint32_t)GetRValue(c) << 16) | ((uint32_t)GetGValue(c) << 8) | GetBValue(c);
   PreviewPicture p =
       PictureWhen(preview, [](const PreviewPicture& q) { return q.Drawn() > 200; });
-  SelectionColourPixels = 0;
-  for (uint32_t pixel : p.pixels) SelectionColourPixels += pixel == selection;
+  CountedPixels = 0;
+  for (uint32_t pixel : p.pixels) CountedPixels += pixel == wanted;
   PressKey(VK_ESCAPE, false);
   return 0;
 }
 
+int CountInThePreview(int index) {
+  CountedIndex = index;
+  CountedPixels = -1;
+  RunTheDialogWith(CountPaletteColour);
+  return CountedPixels;
+}
+
+// "1" when the second count is well above the first, with both counts.
+std::string Grew(bool ready, int before, int after) {
+  return std::to_string(ready && before >= 0 && after > before + 20) + " (" +
+         std::to_string(before) + " then " + std::to_string(after) + ")";
+}
+
 // The table shown as it is, then with the edge mark on its top face: the face's outline is
-// drawn over the picture in the selection colour.
+// drawn over the picture in the selection colour. Then a face of a leg made an always-visible
+// contour of the table: drawn in the constructor colour once Display Always Visible Contours is
+// on.
 void DriveTheMarkedEdges() {
   e2e::ChooseSampleTable();
   OpenedLibElem* element = GetCurLibElem();
-  POLY* top = nullptr;
+  POLY *top = nullptr, *low = nullptr;
   for (Node* n = element && element->root ? element->root->chain : nullptr; n; n = NextSibling(n)) {
     POLY* p = static_cast<POLY*>(n);
-    if (NodeKind(n) == kKindPoly && (!top || p->boxMin.z > top->boxMin.z)) top = p;
+    if (NodeKind(n) != kKindPoly) continue;
+    if (!top || p->boxMin.z > top->boxMin.z) top = p;
+    if (!low || p->boxMax.z - p->boxMin.z > low->boxMax.z - low->boxMin.z) low = p;
   }
-  RunTheDialogWith(CountSelectionColour);
-  int plain = SelectionColourPixels;
+  const int kSelectionColour = 12;
+  int plain = CountInThePreview(kSelectionColour);
   if (top) top->drawFlags |= kDrawActive;
-  RunTheDialogWith(CountSelectionColour);
-  int marked = SelectionColourPixels;
+  int marked = CountInThePreview(kSelectionColour);
   if (top) top->drawFlags &= (uint16_t)~kDrawActive;
-  ChildReport("marked edges drawn " + std::to_string(top && plain >= 0 && marked > plain + 20) +
-              " (" + std::to_string(plain) + " then " + std::to_string(marked) + ")");
+  ChildReport("marked edges drawn " + Grew(top != nullptr, plain, marked));
+  PLANE* hyper = element ? element->context.hyperPlane : nullptr;
+  LINK* member = hyper && low ? AddLinkUnique(&hyper->members, low) : nullptr;
+  int hidden = CountInThePreview(ConstrIndex);
+  const int kMenuShowAlwaysVisible = 233;
+  e2e::Command(kMenuShowAlwaysVisible);
+  e2e::SettleInput();
+  int shown = CountInThePreview(ConstrIndex);
+  ChildReport("always-visible contour drawn " +
+              Grew(member != nullptr && ShowAlwaysVisibleContours != 0, hidden, shown));
+  e2e::Command(kMenuShowAlwaysVisible);
+  e2e::SettleInput();
+  if (member) RemoveLinkOf(&hyper->members, low);
   e2e::ReportChecksAndClose();
 }
 
@@ -1023,13 +1050,17 @@ TEST(ElementPreview, AToolsInputRunsInThePreviewAndEndsWhenThePreviewIsLeft) {
   ExpectNoBox(run);
 }
 
-// The edges of an element's polygon that carries the edge mark stand out in the preview.
-TEST(ElementPreview, TheMarkedEdgesOfTheElementAreDrawnHighlighted) {
+// The edges of an element's polygon that carries the edge mark stand out in the preview, and
+// the element's always-visible contours show while the view shows them.
+TEST(ElementPreview, TheMarkedEdgesAndAlwaysVisibleContoursOfTheElementAreDrawn) {
   ScratchFolder folder;
   ChildResult run = e2e::RunChildIn(folder, "MarkedEdgesInTheElementPreview");
   EXPECT_EQ(0u, run.exitCode) << run.report;
   EXPECT_EQ("marked edges drawn 1",
             e2e::ReportLine(run.report, "marked edges drawn").substr(0, 20))
+      << run.report;
+  EXPECT_EQ("always-visible contour drawn 1",
+            e2e::ReportLine(run.report, "always-visible contour").substr(0, 30))
       << run.report;
   ExpectNoBox(run);
 }
