@@ -59,6 +59,7 @@ struct ViewSwap {
   Vec3 cursorPoint;
   int32_t cursorValid, snapShown, footShown, inside;
   ViewCursorRecord viewCursor;
+  int32_t nextConstr;
 };
 ViewSwap Drag = {};
 
@@ -445,6 +446,10 @@ int TakeView(HWND preview, OpenedLibElem* element) {
   Drag.footShown = FootMarkShown;
   Drag.inside = CursorInside;
   Drag.viewCursor = ViewCursor;
+  // no tool is chosen while the preview is the view: a press that ends a tool's input there
+  // (and is kept for the tool that runs next) starts nothing on the element
+  Drag.nextConstr = NextConstr;
+  NextConstr = 0;
   ViewWindow = preview;
   GravityHit = GravityRecord{kGravityNone, nullptr, nullptr, nullptr};
   GravityHitNode = nullptr;
@@ -463,6 +468,10 @@ void GiveViewBack() {
   if (!Drag.on) return;
   if (ConstrActive && !CallDepth) EndRubber(0);
   Drag.on = 0;
+  if (NextConstr == 0 && Drag.nextConstr != 0) {
+    NextConstr = Drag.nextConstr;
+    NotifyToolSelected(NextConstr);
+  }
   // the view made in the preview (the view tools may have drawn it without a paint of the
   // preview) stays with the entry in memory
   if (CurLibEntry) {

@@ -593,8 +593,9 @@ bool DivideWaitsForTheSecondPoint() {
 // The pointer into the preview and a press there (the preview takes the keys); the view's Divide
 // key starts a tool's input on the table at the pointer. A move draws its rubber line; the
 // pointer cannot leave the preview while the input runs; a view key turns the view and message
-// 1038 takes the point under the unmoved pointer again; a press gives the second point. 1036
-// and 1037 escape and end the input, Escape escapes it and the preview stays the view window;
+// 1038 takes the point under the unmoved pointer again; a press gives the second point and one
+// on a division point ends the input without starting another tool there. 1036 and 1037 escape
+// and end the input, Escape escapes it and the preview stays the view window;
 // once the pointer may leave, leaving escapes the input and gives everything back, and so does
 // closing the dialog while an input runs.
 DWORD WINAPI AToolInThePreview(LPVOID) {
@@ -653,9 +654,20 @@ DWORD WINAPI AToolInThePreview(LPVOID) {
   SendMouse(preview, second, MOUSEEVENTF_LEFTUP);
   bool pressed = Eventually([&] { return ConstrActive && RubberState == 2 && DivideState.shown; });
   ToolLines.push_back("press reached the input " + std::to_string(pressed));
+  // a press on a division point ends the input (not a double click: after the system's time);
+  // the press is kept for the tool that runs next, and none runs in the preview
+  Sleep(GetDoubleClickTime() + 100);
+  SendMouse(preview, second, MOUSEEVENTF_LEFTDOWN);
+  SendMouse(preview, second, MOUSEEVENTF_LEFTUP);
+  bool picked = Eventually([&] { return !DivideState.shown; });
+  Sleep(300);
+  ToolLines.push_back("picked: ended " + std::to_string(picked) + " nothing started " +
+                      std::to_string(!ConstrActive && !RubberStack));
+  PressKey('N', false);
+  bool again1 = Eventually(DivideWaitsForTheSecondPoint);
   PostMessageA(preview, kEscTool, 0, 0);
-  bool escaped = Eventually([&] { return !ConstrActive && !DivideState.shown; });
-  ToolLines.push_back("1036 escaped " + std::to_string(escaped) + " still the view " +
+  bool escaped = Eventually([&] { return !ConstrActive && !RubberStack && !TempPoly; });
+  ToolLines.push_back("1036 escaped " + std::to_string(again1 && escaped) + " still the view " +
                       std::to_string(ViewWindow == preview));
   PressKey('N', false);
   bool again2 = Eventually(DivideWaitsForTheSecondPoint);
@@ -1036,6 +1048,7 @@ TEST(ElementPreview, AToolsInputRunsInThePreviewAndEndsWhenThePreviewIsLeft) {
       "pointer kept in the preview 1",
       "view turned 1 point taken again 1 still running 1",
       "press reached the input 1",
+      "picked: ended 1 nothing started 1",
       "1036 escaped 1 still the view 1",
       "1037 ended 1",
       "escape key escaped 1 still the view 1 dialog open 1",
