@@ -782,7 +782,9 @@ static LRESULT CALLBACK PreviewWndProc(HWND window, UINT message, WPARAM wParam,
       return 0;
     case WM_MOUSELEAVE: OnPreviewLeave(); return 0;
     case WM_LBUTTONDBLCLK:
-      if (DragButton(window, message, wParam, x, y)) return 0;
+      // a left double click is a right press with the double-click bit for a running tool's
+      // input (it paints and picks nothing)
+      if (DragButton(window, WM_RBUTTONDBLCLK, wParam, x, y)) return 0;
       break;
     case WM_LBUTTONDOWN:
       if (DragButton(window, message, wParam, x, y)) return 0;

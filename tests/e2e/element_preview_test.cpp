@@ -663,6 +663,20 @@ DWORD WINAPI AToolInThePreview(LPVOID) {
   Sleep(300);
   ToolLines.push_back("picked: ended " + std::to_string(picked) + " nothing started " +
                       std::to_string(!ConstrActive && !RubberStack));
+  // a left double click reaches the input as a right press with the double-click bit (its first
+  // press gives the second point); Escape then
+  Sleep(GetDoubleClickTime() + 100);
+  SendMouse(preview, first, MOUSEEVENTF_MOVE);
+  PressKey('N', false);
+  bool doubleReady = Eventually(DivideWaitsForTheSecondPoint);
+  for (DWORD flags : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN,
+                      MOUSEEVENTF_LEFTUP})
+    SendMouse(preview, second, flags);
+  bool doubled = Eventually([&] { return DoubleClick != 0; });
+  ToolLines.push_back("double click: reached " + std::to_string(doubleReady && doubled) +
+                      " as a right press " + std::to_string(RightButton != 0 && DoubleClick != 0));
+  PressKey(VK_ESCAPE, false);
+  Eventually([&] { return !ConstrActive && !RubberStack; });
   PressKey('N', false);
   bool again1 = Eventually(DivideWaitsForTheSecondPoint);
   PostMessageA(preview, kEscTool, 0, 0);
@@ -1049,6 +1063,7 @@ TEST(ElementPreview, AToolsInputRunsInThePreviewAndEndsWhenThePreviewIsLeft) {
       "view turned 1 point taken again 1 still running 1",
       "press reached the input 1",
       "picked: ended 1 nothing started 1",
+      "double click: reached 1 as a right press 1",
       "1036 escaped 1 still the view 1",
       "1037 ended 1",
       "escape key escaped 1 still the view 1 dialog open 1",
