@@ -10,7 +10,11 @@
 // the display state, the live model, the snap state and the mouse capture are the ones from
 // before. While the pointer is in the preview it is the program's view window with the table as
 // the live model; every global comes back on leaving, before a box opens, on Escape and when
-// the dialog is closed. Save Library Object shows the model's selection. Save... gives the saved entry the
+// the dialog is closed. A tool's input started there by the Divide key takes moves, presses and
+// the view's messages, keeps the pointer in the preview, starts no other tool when it ends, and
+// ends with everything given back when the preview is left or the dialog closed. The marked
+// edges and the always-visible contours of the table are drawn. Save Library Object shows the
+// model's selection. Save... gives the saved entry the
 // turned view; a drawing that is the current element is listed first until another element
 // is chosen.
 // KX_TEST_USES_DISPLAY
