@@ -365,6 +365,7 @@ std::string Globals() {
   add(&LastSelPlane, sizeof LastSelPlane, "LastSelPlane");
   // no tool's input left running, the pointer free to leave
   add(&ConstrActive, sizeof ConstrActive, "ConstrActive");
+  add(&NextConstr, sizeof NextConstr, "NextConstr");
   add(&RubberStack, sizeof RubberStack, "RubberStack");
   add(&TempPoly, sizeof TempPoly, "TempPoly");
   RECT clip = {};
