@@ -714,6 +714,17 @@ static void PreviewDragLoop(HWND window) {
   }
 }
 
+// The buttons and keys held now, as a mouse message gives them.
+static WPARAM HeldKeys() {
+  WPARAM keys = 0;
+  if (GetKeyState(VK_LBUTTON) < 0) keys |= MK_LBUTTON;
+  if (GetKeyState(VK_RBUTTON) < 0) keys |= MK_RBUTTON;
+  if (GetKeyState(VK_MBUTTON) < 0) keys |= MK_MBUTTON;
+  if (GetKeyState(VK_SHIFT) < 0) keys |= MK_SHIFT;
+  if (GetKeyState(VK_CONTROL) < 0) keys |= MK_CONTROL;
+  return keys;
+}
+
 static bool InsidePreview(HWND window, int x, int y) {
   RECT r;
   return GetClientRect(window, &r) && x >= 0 && y >= 0 && x < r.right && y < r.bottom;
@@ -771,7 +782,9 @@ static LRESULT CALLBACK PreviewWndProc(HWND window, UINT message, WPARAM wParam,
       return 0;
     case WM_MOUSELEAVE: OnPreviewLeave(); return 0;
     case WM_LBUTTONDBLCLK:
-      if (DragButton(window, message, wParam, x, y)) return 0;
+      // a left double click is a right press with the double-click bit for a running tool's
+      // input (it paints and picks nothing)
+      if (DragButton(window, WM_RBUTTONDBLCLK, wParam, x, y)) return 0;
       break;
     case WM_LBUTTONDOWN:
       if (DragButton(window, message, wParam, x, y)) return 0;
@@ -790,11 +803,15 @@ static LRESULT CALLBACK PreviewWndProc(HWND window, UINT message, WPARAM wParam,
       return 0;
     case kViewEscTool:
     case kViewEndTool:
-    case kViewCursorMoved:
-      // a running tool's input escaped or ended; the cursor computed again at the last point
-      // (and the running tool's move), as the view does
+      // a running tool's input escaped or ended
       if (PreviewDragging && LibPreviewView.viewMessage)
         LibPreviewView.viewMessage(message, wParam, lParam);
+      return 0;
+    case kViewCursorMoved:
+      // the cursor point computed again at the last point (what lies under the pointer may have
+      // changed: the view turned, a key changed the snapping) and the running tool's move
+      if (PreviewDragging && DragLast.x >= 0 && LibPreviewView.move)
+        LibPreviewView.move(HeldKeys(), DragLast.x, DragLast.y);
       return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_KEYDOWN:

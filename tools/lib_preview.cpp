@@ -59,6 +59,7 @@ struct ViewSwap {
   Vec3 cursorPoint;
   int32_t cursorValid, snapShown, footShown, inside;
   ViewCursorRecord viewCursor;
+  int32_t nextConstr;
 };
 ViewSwap Drag = {};
 
@@ -230,6 +231,67 @@ void DrawPreviewPolygons(bool selection) {
     if (c->item) RecurPolyAll(static_cast<Node*>(c->item), DrawSelectedNodePoly, 0);
 }
 
+// The kind of library element that a symbol is (LibraryMode 2).
+const int kSymbolLibraryMode = 2;
+
+// A symbol element's constructor polygons are part of its picture: drawn with its faces.
+int DrawConstructorPoly(Node* node) {
+  POLY* polygon = static_cast<POLY*>(node);
+  if ((polygon->attr & kPolyCnstr) && !(polygon->attr & kPolyHole)) DrawPolyItem(polygon);
+  return 0;
+}
+
+// The view's selection colour, in which the marked edges stand out.
+const int kMarkedEdgeIndex = 12;
+
+// An element's polygon whose edges carry the edge mark, outlined over the picture.
+int DrawMarkedPolyEdges(Node* node) {
+  POLY* polygon = static_cast<POLY*>(node);
+  if ((polygon->drawFlags & kDrawActive) && !(polygon->attr & kPolyHole))
+    DrawPolyEdges(polygon, kMarkedEdgeIndex, 1);
+  return 0;
+}
+
+// The marked edges in the highlight mode: the element's polygons with the edge mark, or the
+// selected polygons of the model that are active.
+void DrawMarkedEdges(OpenedLibElem* element) {
+  int drawMode = SetDrawMode(kModeHilight);
+  if (element) {
+    RecurPolyAll(element->root, DrawMarkedPolyEdges, 0);
+  } else {
+    for (LINK* c = SelPolyHead; c; c = c->next) {
+      POLY* polygon = static_cast<POLY*>(c->item);
+      if (polygon && (polygon->state & kStateActive))
+        DrawPolyEdges(polygon, kMarkedEdgeIndex, 1);
+    }
+  }
+  SetDrawMode(drawMode);
+}
+
+void DrawContourPoly(POLY* polygon) {
+  if (!polygon || polygon->plane == CurPlane || (polygon->state & (kStateNotShown | kStateHidden)) ||
+      (polygon->drawFlags & kDrawLayerHidden))
+    return;
+  if (polygon->viewStamp != ViewGeneration) UpdatePolyView(polygon);
+  DrawPolyEdges(polygon, ConstrIndex, 1);
+}
+
+// The element's always-visible contours (the polygons on its non-planar plane that lie off the
+// working plane) while the view shows them, in the constructor colour over the picture: the
+// preview has no constructor layer of its own, so they go into the picture as its lights do.
+void DrawAlwaysVisibleContours() {
+  if (!ShowAlwaysVisibleContours || !HyperPlane) return;
+  int drawMode = SetDrawMode(kModeNormal);
+  for (LINK* l = HyperPlane->members; l; l = l->next) {
+    Node* n = static_cast<Node*>(l->item);
+    if (!n) continue;
+    if (NodeKind(n) == kKindPoly) DrawContourPoly(static_cast<POLY*>(n));
+    if (NodeKind(n) == kKindCnstr)
+      for (POLY* p = static_cast<CNSTR*>(n)->chain; p; p = NextSiblingPoly(p)) DrawContourPoly(p);
+  }
+  SetDrawMode(drawMode);
+}
+
 // The element (or, without one, the model's selection) drawn in the display mode.
 int PaintPreview(HWND window, OpenedLibElem* element, int mode) {
   if (!window || (element && !element->root) || !DispCfg.initialised) return 0;
@@ -264,6 +326,9 @@ int PaintPreview(HWND window, OpenedLibElem* element, int mode) {
     else
       BeginShadedLines();
     DrawPreviewPolygons(element == nullptr);
+    if (element && LibraryMode == kSymbolLibraryMode &&
+        !(element->root->flags & kElemFromDrawing))
+      RecurPolyAll(element->root, DrawConstructorPoly, 0);
     if (HiddenLinesDrawn())
       EndHiddenLines();
     else
@@ -272,10 +337,19 @@ int PaintPreview(HWND window, OpenedLibElem* element, int mode) {
     int drawMode = SetDrawMode(kModeNormal);
     DrawLights(element ? 1 : 0);
     SetDrawMode(drawMode);
+    // the element's always-visible contours (when the view shows them) and its marked edges
+    if (element) DrawAlwaysVisibleContours();
+    DrawMarkedEdges(element);
     if (!DispCfg.useExtraZBuffer) DispCfg.depthStale = 1;
     Disp.clp = Disp.view;
     FlushBuffer();
     EndDispPaint(window, &paint);
+    // the picture wiped a running tool's rubber: drawn again, projected into the view as it
+    // stands now
+    if (viewing && ConstrActive) {
+      TransformRubbers();
+      RedrawRubbers();
+    }
   }
   if (!viewing) EndPreview(&s);
   return dc ? 1 : 0;
@@ -372,6 +446,10 @@ int TakeView(HWND preview, OpenedLibElem* element) {
   Drag.footShown = FootMarkShown;
   Drag.inside = CursorInside;
   Drag.viewCursor = ViewCursor;
+  // no tool is chosen while the preview is the view: a press that ends a tool's input there
+  // (and is kept for the tool that runs next) starts nothing on the element
+  Drag.nextConstr = NextConstr;
+  NextConstr = 0;
   ViewWindow = preview;
   GravityHit = GravityRecord{kGravityNone, nullptr, nullptr, nullptr};
   GravityHitNode = nullptr;
@@ -390,6 +468,10 @@ void GiveViewBack() {
   if (!Drag.on) return;
   if (ConstrActive && !CallDepth) EndRubber(0);
   Drag.on = 0;
+  if (NextConstr == 0 && Drag.nextConstr != 0) {
+    NextConstr = Drag.nextConstr;
+    NotifyToolSelected(NextConstr);
+  }
   // the view made in the preview (the view tools may have drawn it without a paint of the
   // preview) stays with the entry in memory
   if (CurLibEntry) {

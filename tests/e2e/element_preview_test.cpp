@@ -10,7 +10,11 @@
 // the display state, the live model, the snap state and the mouse capture are the ones from
 // before. While the pointer is in the preview it is the program's view window with the table as
 // the live model; every global comes back on leaving, before a box opens, on Escape and when
-// the dialog is closed. Save Library Object shows the model's selection. Save... gives the saved entry the
+// the dialog is closed. A tool's input started there by the Divide key takes moves, presses and
+// the view's messages, keeps the pointer in the preview, starts no other tool when it ends, and
+// ends with everything given back when the preview is left or the dialog closed. The marked
+// edges and the always-visible contours of the table are drawn. Save Library Object shows the
+// model's selection. Save... gives the saved entry the
 // turned view; a drawing that is the current element is listed first until another element
 // is chosen.
 // KX_TEST_USES_DISPLAY
@@ -26,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <math.h>
 #include <string.h>
 
 #include <string>
@@ -33,10 +38,12 @@
 
 #include "colour/colour.h"
 #include "display/disp_device.h"
+#include "interaction/rubber.h"
 #include "objects/library_file.h"
 #include "objects/objects.h"
 #include "shell/file_dialog_service.h"
 #include "shell/gravity_service.h"
+#include "tools/aid_tools.h"
 
 namespace {
 
@@ -356,6 +363,14 @@ std::string Globals() {
   add(&GravityEnabled, sizeof GravityEnabled, "GravityEnabled");
   add(&LastSelPoly, sizeof LastSelPoly, "LastSelPoly");
   add(&LastSelPlane, sizeof LastSelPlane, "LastSelPlane");
+  // no tool's input left running, the pointer free to leave
+  add(&ConstrActive, sizeof ConstrActive, "ConstrActive");
+  add(&NextConstr, sizeof NextConstr, "NextConstr");
+  add(&RubberStack, sizeof RubberStack, "RubberStack");
+  add(&TempPoly, sizeof TempPoly, "TempPoly");
+  RECT clip = {};
+  GetClipCursor(&clip);
+  add(&clip, sizeof clip, "clip");
   return s;
 }
 
@@ -425,14 +440,20 @@ HWND ViewingPreview = nullptr;
 int BoxFoundThemBack = -1;
 const UINT kOpenABox = WM_APP + 0x55;
 
-// Waits (about 5 s at most, on the driving thread) until the preview is, or is no longer, the
-// view window.
-bool PreviewIsView(HWND preview, bool is) {
+// Waits (about 5 s at most, on the driving thread, while the program's thread takes the input)
+// until the state is there; whether it came.
+template <class Done>
+bool Eventually(Done done) {
   for (int i = 0; i < 100; ++i) {
-    if ((ViewWindow == preview) == is) return true;
+    if (done()) return true;
     Sleep(50);
   }
-  return false;
+  return done();
+}
+
+// Waits until the preview is, or is no longer, the view window.
+bool PreviewIsView(HWND preview, bool is) {
+  return Eventually([&] { return (ViewWindow == preview) == is; });
 }
 
 // The pointer over the centre of a control of the dialog (outside the preview).
@@ -540,6 +561,248 @@ void DriveTheViewSwap() {
   RunTheDialogWith(CloseWhileViewing);
   ViewLines.push_back("after closing kept " + std::to_string(Globals() == GlobalsBefore));
   for (const std::string& l : ViewLines) ChildReport(l);
+  e2e::ReportChecksAndClose();
+}
+
+// ---- a tool's input in the preview ------------------------------------------------------------
+
+std::vector<std::string> ToolLines;
+
+// The window with the keyboard focus in the program's thread.
+HWND FocusOf(HWND window) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus
+                                                                            : nullptr;
+}
+
+// The pointer's place in the preview's client coordinates.
+POINT PointerIn(HWND preview) {
+  POINT at = {-1, -1};
+  GetCursorPos(&at);
+  ScreenToClient(preview, &at);
+  return at;
+}
+
+bool Inside(HWND preview, POINT at) {
+  RECT r;
+  return GetClientRect(preview, &r) && at.x >= 0 && at.y >= 0 && at.x < r.right && at.y < r.bottom;
+}
+
+// The Divide key's input running on the table: started at the pointer and waiting for its
+// second point.
+bool DivideWaitsForTheSecondPoint() {
+  return ConstrActive && CurConstr == kToolDivide && RubberState == 1;
+}
+
+// The pointer into the preview and a press there (the preview takes the keys); the view's Divide
+// key starts a tool's input on the table at the pointer. A move draws its rubber line; the
+// pointer cannot leave the preview while the input runs; a view key turns the view and message
+// 1038 takes the point under the unmoved pointer again; a press gives the second point and one
+// on a division point ends the input without starting another tool there. 1036 and 1037 escape
+// and end the input, Escape escapes it and the preview stays the view window;
+// once the pointer may leave, leaving escapes the input and gives everything back, and so does
+// closing the dialog while an input runs.
+DWORD WINAPI AToolInThePreview(LPVOID) {
+  HWND dialog = nullptr;
+  HWND preview = DialogPreview(&dialog);
+  if (!preview) return 0;
+  const int kList = 12;
+  const UINT kEscTool = 1036, kEndTool = 1037, kCursorMoved = 1038;
+  PreviewPicture p = Picture(preview);
+  POINT focus = {p.w / 2, p.h / 4}, first = {p.w / 3, p.h / 2}, second = {2 * p.w / 3, p.h / 2 + 7};
+  SendMouse(preview, focus, MOUSEEVENTF_MOVE);
+  bool in = PreviewIsView(preview, true);
+  SendMouse(preview, focus, MOUSEEVENTF_LEFTDOWN);
+  SendMouse(preview, focus, MOUSEEVENTF_LEFTUP);
+  bool focused = Eventually([&] { return FocusOf(preview) == preview; });
+  SendMouse(preview, first, MOUSEEVENTF_MOVE);
+  Eventually([&] { return ViewCursor.x == first.x && ViewCursor.y == first.y; });
+  PressKey('N', false);
+  bool started = Eventually(DivideWaitsForTheSecondPoint);
+  ToolLines.push_back("in " + std::to_string(in) + " focused " + std::to_string(focused) +
+                      " key started the input " + std::to_string(started));
+  // the rubber line follows the pointer
+  PreviewPicture still = Picture(preview);
+  SendMouse(preview, second, MOUSEEVENTF_MOVE);
+  bool followed = Eventually([&] { return CurrentPoint.x == second.x && CurrentPoint.y == second.y; });
+  PreviewPicture moved =
+      PictureWhen(preview, [&](const PreviewPicture& q) { return q.pixels != still.pixels; });
+  ToolLines.push_back("move reached the input " + std::to_string(followed) + " rubber drawn " +
+                      std::to_string(moved.pixels != still.pixels));
+  // the pointer sent over the element list stays in the preview
+  PointAtControl(preview, dialog, kList);
+  Sleep(300);
+  bool kept = Eventually([&] { return Inside(preview, PointerIn(preview)); }) &&
+              ViewWindow == preview && DivideWaitsForTheSecondPoint();
+  ToolLines.push_back("pointer kept in the preview " + std::to_string(kept));
+  SendMouse(preview, second, MOUSEEVENTF_MOVE);
+  Eventually([&] { return CurrentPoint.x == second.x && CurrentPoint.y == second.y; });
+  // the view turned under the unmoved pointer: 1038 takes the point under it again
+  Vec3 before = CurrentPoint.point;
+  ViewRecord view = CurView;
+  PressKey(VK_PRIOR, false);
+  bool turned = Eventually([&] { return memcmp(&CurView, &view, sizeof view) != 0; });
+  PostMessageA(preview, kCursorMoved, 0, 0);
+  auto differs = [&](const Vec3& a, const Vec3& b) {
+    return fabs(a.x - b.x) + fabs(a.y - b.y) + fabs(a.z - b.z) > 1e-6;
+  };
+  bool again = Eventually([&] {
+    return differs(CurrentPoint.point, before) && CurrentPoint.x == second.x &&
+           CurrentPoint.y == second.y;
+  });
+  ToolLines.push_back("view turned " + std::to_string(turned) + " point taken again " +
+                      std::to_string(again) + " still running " +
+                      std::to_string(DivideWaitsForTheSecondPoint()));
+  // a press gives the second point
+  SendMouse(preview, second, MOUSEEVENTF_LEFTDOWN);
+  SendMouse(preview, second, MOUSEEVENTF_LEFTUP);
+  bool pressed = Eventually([&] { return ConstrActive && RubberState == 2 && DivideState.shown; });
+  ToolLines.push_back("press reached the input " + std::to_string(pressed));
+  // a press on a division point ends the input (not a double click: after the system's time);
+  // the press is kept for the tool that runs next, and none runs in the preview
+  Sleep(GetDoubleClickTime() + 100);
+  SendMouse(preview, second, MOUSEEVENTF_LEFTDOWN);
+  SendMouse(preview, second, MOUSEEVENTF_LEFTUP);
+  bool picked = Eventually([&] { return !DivideState.shown; });
+  Sleep(300);
+  ToolLines.push_back("picked: ended " + std::to_string(picked) + " nothing started " +
+                      std::to_string(!ConstrActive && !RubberStack));
+  // a left double click reaches the input as a right press with the double-click bit (its first
+  // press gives the second point); Escape then
+  Sleep(GetDoubleClickTime() + 100);
+  SendMouse(preview, first, MOUSEEVENTF_MOVE);
+  PressKey('N', false);
+  bool doubleReady = Eventually(DivideWaitsForTheSecondPoint);
+  for (DWORD flags : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN,
+                      MOUSEEVENTF_LEFTUP})
+    SendMouse(preview, second, flags);
+  bool doubled = Eventually([&] { return DoubleClick != 0; });
+  ToolLines.push_back("double click: reached " + std::to_string(doubleReady && doubled) +
+                      " as a right press " + std::to_string(RightButton != 0 && DoubleClick != 0));
+  PressKey(VK_ESCAPE, false);
+  Eventually([&] { return !ConstrActive && !RubberStack; });
+  PressKey('N', false);
+  bool again1 = Eventually(DivideWaitsForTheSecondPoint);
+  PostMessageA(preview, kEscTool, 0, 0);
+  bool escaped = Eventually([&] { return !ConstrActive && !RubberStack && !TempPoly; });
+  ToolLines.push_back("1036 escaped " + std::to_string(again1 && escaped) + " still the view " +
+                      std::to_string(ViewWindow == preview));
+  PressKey('N', false);
+  bool again2 = Eventually(DivideWaitsForTheSecondPoint);
+  PostMessageA(preview, kEndTool, 0, 0);
+  bool ended = Eventually([&] { return !ConstrActive && !RubberStack; });
+  ToolLines.push_back("1037 ended " + std::to_string(again2 && ended));
+  PressKey('N', false);
+  bool again3 = Eventually(DivideWaitsForTheSecondPoint);
+  PressKey(VK_ESCAPE, false);
+  bool escapedByKey = Eventually([&] { return !ConstrActive && !RubberStack; });
+  Sleep(300);
+  ToolLines.push_back("escape key escaped " + std::to_string(again3 && escapedByKey) +
+                      " still the view " + std::to_string(ViewWindow == preview) + " dialog open " +
+                      std::to_string(IsWindow(dialog) != 0));
+  // the pointer freed (as the system does when another program comes forward) and moved out
+  PressKey('N', false);
+  bool again4 = Eventually(DivideWaitsForTheSecondPoint);
+  // (the system hands the freed clipping on to the program's thread a while later: the pointer
+  // is moved out again until it gets out)
+  ClipCursor(nullptr);
+  bool out = false;
+  for (int i = 0; i < 4 && !out; ++i) {
+    PointAtControl(preview, dialog, kList);
+    out = PreviewIsView(preview, false);
+  }
+  Sleep(200);
+  ToolLines.push_back("left: input ran " + std::to_string(again4) + " escaped " +
+                      std::to_string(out && !ConstrActive) + " given back " +
+                      KeptGlobals(GlobalsBefore));
+  // in again, an input started, and the dialog closed
+  SendMouse(preview, first, MOUSEEVENTF_MOVE);
+  bool inAgain = PreviewIsView(preview, true);
+  PressKey('N', false);
+  bool again5 = Eventually(DivideWaitsForTheSecondPoint);
+  PostMessageA(dialog, WM_CLOSE, 0, 0);
+  bool closed = Eventually([&] { return !IsWindow(dialog); });
+  ToolLines.push_back("close: running " + std::to_string(inAgain && again5) + " closed " +
+                      std::to_string(closed));
+  return 0;
+}
+
+void DriveAToolInThePreview() {
+  e2e::ChooseSampleTable();
+  GlobalsBefore = Globals();
+  RunTheDialogWith(AToolInThePreview);
+  ToolLines.push_back("after closing kept " + KeptGlobals(GlobalsBefore) + " model unchanged " +
+                      std::to_string(e2e::ElementsOfKind(kKindObjct).elements.empty()));
+  for (const std::string& l : ToolLines) ChildReport(l);
+  e2e::ReportChecksAndClose();
+}
+
+// ---- the marked edges and the always-visible contours of an element --------------------------
+
+int CountedIndex = 0, CountedPixels = -1;
+
+// The preview's pixels in the colour of palette index CountedIndex, once the element is drawn;
+// then the dialog is cancelled.
+DWORD WINAPI CountPaletteColour(LPVOID) {
+  HWND dialog = nullptr;
+  HWND preview = DialogPreview(&dialog);
+  if (!preview) return 0;
+  COLORREF c = (COLORREF)PaletteEntryRGB(CountedIndex);
+  uint32_t wanted = ((uint32_t)GetRValue(c) << 16) | ((uint32_t)GetGValue(c) << 8) | GetBValue(c);
+  PreviewPicture p =
+      PictureWhen(preview, [](const PreviewPicture& q) { return q.Drawn() > 200; });
+  CountedPixels = 0;
+  for (uint32_t pixel : p.pixels) CountedPixels += pixel == wanted;
+  PressKey(VK_ESCAPE, false);
+  return 0;
+}
+
+int CountInThePreview(int index) {
+  CountedIndex = index;
+  CountedPixels = -1;
+  RunTheDialogWith(CountPaletteColour);
+  return CountedPixels;
+}
+
+// "1" when the second count is well above the first, with both counts.
+std::string Grew(bool ready, int before, int after) {
+  return std::to_string(ready && before >= 0 && after > before + 20) + " (" +
+         std::to_string(before) + " then " + std::to_string(after) + ")";
+}
+
+// The table shown as it is, then with the edge mark on its top face: the face's outline is
+// drawn over the picture in the selection colour. Then a face of a leg made an always-visible
+// contour of the table: drawn in the constructor colour once Display Always Visible Contours is
+// on.
+void DriveTheMarkedEdges() {
+  e2e::ChooseSampleTable();
+  OpenedLibElem* element = GetCurLibElem();
+  POLY *top = nullptr, *low = nullptr;
+  for (Node* n = element && element->root ? element->root->chain : nullptr; n; n = NextSibling(n)) {
+    POLY* p = static_cast<POLY*>(n);
+    if (NodeKind(n) != kKindPoly) continue;
+    if (!top || p->boxMin.z > top->boxMin.z) top = p;
+    if (!low || p->boxMax.z - p->boxMin.z > low->boxMax.z - low->boxMin.z) low = p;
+  }
+  const int kSelectionColour = 12;
+  int plain = CountInThePreview(kSelectionColour);
+  if (top) top->drawFlags |= kDrawActive;
+  int marked = CountInThePreview(kSelectionColour);
+  if (top) top->drawFlags &= (uint16_t)~kDrawActive;
+  ChildReport("marked edges drawn " + Grew(top != nullptr, plain, marked));
+  PLANE* hyper = element ? element->context.hyperPlane : nullptr;
+  LINK* member = hyper && low ? AddLinkUnique(&hyper->members, low) : nullptr;
+  int hidden = CountInThePreview(ConstrIndex);
+  const int kMenuShowAlwaysVisible = 233;
+  e2e::Command(kMenuShowAlwaysVisible);
+  e2e::SettleInput();
+  int shown = CountInThePreview(ConstrIndex);
+  ChildReport("always-visible contour drawn " +
+              Grew(member != nullptr && ShowAlwaysVisibleContours != 0, hidden, shown));
+  e2e::Command(kMenuShowAlwaysVisible);
+  e2e::SettleInput();
+  if (member) RemoveLinkOf(&hyper->members, low);
   e2e::ReportChecksAndClose();
 }
 
@@ -714,6 +977,14 @@ CHILD_SCENARIO(WorkInTheElementPreview) {
   e2e::StartDriven(DrivePreview, e2e::WriteProgramIni(e2e::FolderOfRun()));
 }
 
+CHILD_SCENARIO(AToolInTheElementPreview) {
+  e2e::StartDriven(DriveAToolInThePreview, e2e::WriteProgramIni(e2e::FolderOfRun()));
+}
+
+CHILD_SCENARIO(MarkedEdgesInTheElementPreview) {
+  e2e::StartDriven(DriveTheMarkedEdges, e2e::WriteProgramIni(e2e::FolderOfRun()));
+}
+
 CHILD_SCENARIO(ViewInTheElementPreview) {
   e2e::StartDriven(DriveTheViewSwap, e2e::WriteProgramIni(e2e::FolderOfRun()));
 }
@@ -780,6 +1051,50 @@ TEST(ElementPreview, ThePreviewIsTheViewWindowWhileThePointerIsInIt) {
   EXPECT_EQ("after escape kept 1", e2e::ReportLine(run.report, "after escape")) << run.report;
   EXPECT_EQ("close: in 1 closed 1", e2e::ReportLine(run.report, "close: ")) << run.report;
   EXPECT_EQ("after closing kept 1", e2e::ReportLine(run.report, "after closing")) << run.report;
+  ExpectNoBox(run);
+}
+
+// A tool's input started in the preview by a view key: moves, presses and the view's messages
+// reach it, the pointer stays in the preview while it runs, and Escape, 1036, 1037, leaving the
+// preview and closing the dialog end it with every borrowed global given back.
+TEST(ElementPreview, AToolsInputRunsInThePreviewAndEndsWhenThePreviewIsLeft) {
+  ScratchFolder folder;
+  ChildResult run = e2e::RunChildIn(folder, "AToolInTheElementPreview");
+  EXPECT_EQ(0u, run.exitCode) << run.report;
+  const char* const kExpected[] = {
+      "in 1 focused 1 key started the input 1",
+      "move reached the input 1 rubber drawn 1",
+      "pointer kept in the preview 1",
+      "view turned 1 point taken again 1 still running 1",
+      "press reached the input 1",
+      "picked: ended 1 nothing started 1",
+      "double click: reached 1 as a right press 1",
+      "1036 escaped 1 still the view 1",
+      "1037 ended 1",
+      "escape key escaped 1 still the view 1 dialog open 1",
+      "left: input ran 1 escaped 1 given back 1",
+      "close: running 1 closed 1",
+      "after closing kept 1 model unchanged 1",
+  };
+  for (const char* line : kExpected) {
+    std::string head(line, strcspn(line, "0123456789") ? strcspn(line, "0123456789") : 4);
+    EXPECT_EQ(line, e2e::ReportLine(run.report, head.c_str())) << run.report;
+  }
+  ExpectNoBox(run);
+}
+
+// The edges of an element's polygon that carries the edge mark stand out in the preview, and
+// the element's always-visible contours show while the view shows them.
+TEST(ElementPreview, TheMarkedEdgesAndAlwaysVisibleContoursOfTheElementAreDrawn) {
+  ScratchFolder folder;
+  ChildResult run = e2e::RunChildIn(folder, "MarkedEdgesInTheElementPreview");
+  EXPECT_EQ(0u, run.exitCode) << run.report;
+  EXPECT_EQ("marked edges drawn 1",
+            e2e::ReportLine(run.report, "marked edges drawn").substr(0, 20))
+      << run.report;
+  EXPECT_EQ("always-visible contour drawn 1",
+            e2e::ReportLine(run.report, "always-visible contour").substr(0, 30))
+      << run.report;
   ExpectNoBox(run);
 }
 
