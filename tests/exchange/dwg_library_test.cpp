@@ -849,11 +849,13 @@ std::vector<Decompression> DecompressionCases() {
   return cases;
 }
 
-TEST(DwgDecompression, EveryOpcodeGivesItsBytesAndDamagedStreamsAreRefused) {
-  for (const Decompression& c : DecompressionCases()) {
+// Each stream decompressed by `decompress` gives its bytes, or is refused when it expects none.
+void ExpectDecompressed(const std::vector<Decompression>& cases,
+                        bool (*decompress)(const uint8_t*, size_t, uint8_t*, size_t, size_t*)) {
+  for (const Decompression& c : cases) {
     std::vector<uint8_t> out(0x8000, 0xEE);
     size_t made = 0;
-    bool ok = DwgDecompress(c.stream.data(), c.stream.size(), out.data(), out.size(), &made);
+    bool ok = decompress(c.stream.data(), c.stream.size(), out.data(), out.size(), &made);
     if (c.expected.empty()) {
       EXPECT_FALSE(ok) << c.what;
       continue;
@@ -861,6 +863,10 @@ TEST(DwgDecompression, EveryOpcodeGivesItsBytesAndDamagedStreamsAreRefused) {
     ASSERT_TRUE(ok) << c.what;
     EXPECT_EQ(c.expected, std::string(out.begin(), out.begin() + made)) << c.what;
   }
+}
+
+TEST(DwgDecompression, EveryOpcodeGivesItsBytesAndDamagedStreamsAreRefused) {
+  ExpectDecompressed(DecompressionCases(), DwgDecompress);
   // the check sums: the CRC is the standard one, the page sum started from 1 is Adler-32
   // (check values of "123456789"; the long text crosses the page sum's chunks)
   const uint8_t digits[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
@@ -936,13 +942,8 @@ TEST(ReedSolomon, ADrawingWithCorrectableErrorsReads) {
   EXPECT_EQ(1, r.lineCount);
 }
 
-struct Decompression2007 {
-  const char* what;
-  std::vector<uint8_t> stream;  // literal runs given in reading order, laid out here
-  std::string expected;         // "" for a stream that must be refused
-};
-
-std::vector<Decompression2007> Decompression2007Cases() {
+// Streams of R2007's compression, their literal runs given in reading order and laid out here.
+std::vector<Decompression> Decompression2007Cases() {
   const std::string abc = "abcdefghijklmnopqrstuvwxyz0123456789";
   auto literal = [](const std::string& text) {  // as the compressed stream holds it
     std::vector<uint8_t> out(text.size());
@@ -954,7 +955,7 @@ std::vector<Decompression2007> Decompression2007Cases() {
     for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
   };
-  std::vector<Decompression2007> cases;
+  std::vector<Decompression> cases;
   // a first run of 3 (its short form), of 8 and of 45 (the run of 32 in reversed eights)
   cases.push_back({"short first run", join({{0x20, 0, 0, 3}, literal("abc")}), "abc"});
   cases.push_back({"run of eight", join({{0x00}, literal("abcdefgh")}), "abcdefgh"});
@@ -985,17 +986,7 @@ std::vector<Decompression2007> Decompression2007Cases() {
 }
 
 TEST(DwgDecompression2007, HandMadeStreamsGiveTheirBytesAndDamagedOnesAreRefused) {
-  for (const Decompression2007& c : Decompression2007Cases()) {
-    std::vector<uint8_t> out(0x1000, 0xEE);
-    size_t made = 0;
-    bool ok = DwgDecompress2007(c.stream.data(), c.stream.size(), out.data(), out.size(), &made);
-    if (c.expected.empty()) {
-      EXPECT_FALSE(ok) << c.what;
-      continue;
-    }
-    ASSERT_TRUE(ok) << c.what;
-    EXPECT_EQ(c.expected, std::string(out.begin(), out.begin() + made)) << c.what;
-  }
+  ExpectDecompressed(Decompression2007Cases(), DwgDecompress2007);
   // the test writer's compression of text with repeats comes back whole
   std::string text;
   for (int i = 0; i < 3000; ++i) text += "wall " + std::to_string(i % 97) + ";";
