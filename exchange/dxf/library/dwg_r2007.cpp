@@ -374,6 +374,7 @@ bool DwgR2007Sections(const std::string& data, const std::set<std::string>& name
                   &info))
     return false;
   size_t at = 0, total = 0;
+  std::set<int64_t> used;  // every page serves one place of one section
   while (at < info.size()) {
     if (info.size() - at < 64) return false;
     uint64_t sectionSize = LongLong(&info[at]), limit = LongLong(&info[at + 8]),
@@ -398,7 +399,7 @@ bool DwgR2007Sections(const std::string& data, const std::set<std::string>& name
       uint64_t start = LongLong(&info[at]), plain = LongLong(&info[at + 16]),
                packed = LongLong(&info[at + 24]), sum = LongLong(&info[at + 32]);
       auto page = pages.find((int64_t)LongLong(&info[at + 8]));
-      if (page == pages.end() || plain > limit || packed > plain || start > sectionSize)
+      if (page == pages.end() || !used.insert(page->first).second || plain > limit || packed > plain || start > sectionSize)
         return false;
       std::vector<uint8_t> coded, body;
       if (!CodedBytes(data, page->second.at, page->second.size, (packed + 7) & ~(uint64_t)7,
