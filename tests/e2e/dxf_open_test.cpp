@@ -67,7 +67,8 @@ bool WriteDrawing(const std::string& path, bool faces, bool outline) {
 }
 
 // The drawing of a DXF file laid out as an R2004 DWG file (later: in the form of R2010, 2
-// R2013, 3 R2018): the faces and lines its read gave, with their colour numbers.
+// R2013, 3 R2018, dwg_format::kForm2007 R2007): the faces and lines its read gave, with their
+// colour numbers.
 bool WriteR2004(const std::string& dxf, const std::string& dwg, int later = 0) {
   dxf_test::Records read = dxf_test::ReadRecords(dxf);
   std::vector<uint8_t> bytes = FacesDwg(true, read.faces, read.lines, read.numbers,
@@ -204,6 +205,11 @@ void OpenDrawings() {
   ChildReport("written r2018 " +
               std::to_string(WriteR2004(folder + "house.dxf", folder + "house_r2018.dwg", 3)));
   OpenDwgIntoTheModel(folder + "house_r2018.dwg", "r2018");
+  // and in R2007's coded pages
+  ChildReport("written r2007 " + std::to_string(WriteR2004(folder + "house.dxf",
+                                                           folder + "house_r2007.dwg",
+                                                           dwg_format::kForm2007)));
+  OpenDwgIntoTheModel(folder + "house_r2007.dwg", "r2007");
   // the File menu's Load DXF: a drawing of lines alone, the question answered Yes
   WriteDrawing(folder + "outline.dxf", false, true);
   e2e::TypedName() = folder + "outline.dxf";
@@ -266,8 +272,10 @@ TEST(DxfOpen, ADrawingChosenInTheOpenDialogBecomesTheNewModelsObject) {
   EXPECT_EQ("r2004 options asked 1", e2e::ReportLine(r.report, "r2004 options")) << r.report;
   EXPECT_EQ("written r2018 1", e2e::ReportLine(r.report, "written r2018")) << r.report;
   EXPECT_EQ("r2018 options asked 1", e2e::ReportLine(r.report, "r2018 options")) << r.report;
+  EXPECT_EQ("written r2007 1", e2e::ReportLine(r.report, "written r2007")) << r.report;
+  EXPECT_EQ("r2007 options asked 1", e2e::ReportLine(r.report, "r2007 options")) << r.report;
   // the DWG forms show what the DXF form showed
-  for (const std::string what : {"dwg", "r2004", "r2018"}) {
+  for (const std::string what : {"dwg", "r2004", "r2018", "r2007"}) {
     EXPECT_EQ(what + " objects 1 faces 6 polylines 1 closed 1",
               e2e::ReportLine(r.report, what + " objects")) << r.report;
     EXPECT_EQ(what + " edges drawn 18 of 24", e2e::ReportLine(r.report, what + " edges")) << r.report;

@@ -306,12 +306,14 @@ void Vertices(ObjectWriter& o, bool r2004, uint64_t first, int count) {
 // a solid, heavy 2D and 3D polylines with their vertices, light polylines with a bulge. In the
 // R14 form, whose light polylines are a class of their own, without the light polylines. In
 // the R2004 form the same objects in R2004's layout, in a paged file; then in the layouts of
-// R2010, R2013 and R2018.
-enum Form { kFormR2000, kFormR14, kFormR2004, kFormR2010, kFormR2013, kFormR2018 };
+// R2010, R2013 and R2018, and of R2007 (in its coded pages).
+enum Form { kFormR2000, kFormR14, kFormR2004, kFormR2010, kFormR2013, kFormR2018, kFormR2007 };
 // tamper: called on the finished objects before the file is laid out (damages).
 std::vector<uint8_t> KindsDwg(Form form, void (*tamper)(Drawing&, uint64_t) = nullptr,
                               uint64_t tamperWith = 0) {
-  const int r2010 = form >= kFormR2010 ? form - kFormR2010 + 1 : 0;
+  const int r2010 = form == kFormR2007    ? (int)kForm2007
+                    : form >= kFormR2010 ? form - kFormR2010 + 1
+                                         : 0;
   const bool r14 = form == kFormR14, r2004 = form == kFormR2004 || r2010;
   enum : uint64_t {
     hLayer0 = hFirstFree, hWalls, hInner, hInnerBlock, hCircle, hInnerEnd, hOuter, hOuterBlock,
@@ -538,7 +540,7 @@ TEST_P(DwgKinds, EveryKindGivesTheRecordsOfTheSameDrawingAsDxf) {
   CreateDirectoryA(KX_ARTEFACT_DIR, nullptr);
   CreateDirectoryA(kWritten.c_str(), nullptr);
   std::vector<uint8_t> bytes = KindsDwg(GetParam());
-  const char* suffixes[] = {"", "_r14", "_r2004", "_r2010", "_r2013", "_r2018"};
+  const char* suffixes[] = {"", "_r14", "_r2004", "_r2010", "_r2013", "_r2018", "_r2007"};
   const std::string name = std::string("kinds") + suffixes[GetParam()];
   const std::string dwg = kWritten + name + ".dwg", dxf = kWritten + name + ".dxf";
   WriteWholeFile(dwg, std::string(bytes.begin(), bytes.end()));
@@ -585,13 +587,13 @@ TEST_P(DwgKinds, EveryKindGivesTheRecordsOfTheSameDrawingAsDxf) {
 }
 
 std::string FormName(const ::testing::TestParamInfo<Form>& info) {
-  const char* names[] = {"R2000", "R14", "R2004", "R2010", "R2013", "R2018"};
+  const char* names[] = {"R2000", "R14", "R2004", "R2010", "R2013", "R2018", "R2007"};
   return names[info.param];
 }
 
 INSTANTIATE_TEST_SUITE_P(Releases, DwgKinds,
                          ::testing::Values(kFormR2000, kFormR14, kFormR2004, kFormR2010,
-                                           kFormR2013, kFormR2018),
+                                           kFormR2013, kFormR2018, kFormR2007),
                          FormName);
 
 // ---- damaged objects of R2010 on ---------------------------------------------------------------
@@ -667,7 +669,8 @@ struct PagedCase {
   const char* name;
   int faces, lines;
   bool trueColours;  // every third item with a true colour (paged form)
-  int later;         // the paged form of a later release: 1 R2010, 2 R2013, 3 R2018 (0 R2004)
+  int later;         // the paged form of a later release: 1 R2010, 2 R2013, 3 R2018, 4 R2007
+                     // (0 R2004)
 };
 class PagedDrawings : public ::testing::TestWithParam<PagedCase> {};
 
@@ -693,7 +696,7 @@ TEST_P(PagedDrawings, PagedFormGivesTheRecordsOfTheR2000AndDxfForms) {
                        r2004 = FacesDwg(true, faces, lines, numbers, rgbs, kPagedSound, c.later);
   WriteWholeFile(name + "_r2000.dwg", std::string(r2000.begin(), r2000.end()));
   WriteWholeFile(name + ".dwg", std::string(r2004.begin(), r2004.end()));
-  const char* tags[] = {"AC1018", "AC1024", "AC1027", "AC1032"};
+  const char* tags[] = {"AC1018", "AC1024", "AC1027", "AC1032", "AC1021"};
   ASSERT_EQ(tags[c.later], ReadWholeFile(name + ".dwg").substr(0, 6));
   for (const char* form : {"_r2000.dwg", ".dwg"}) {
     Read r(name + form);
@@ -734,7 +737,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PagedCase{"r2010_many", 2500, 700, true, 1},
                       PagedCase{"r2013_mixed", 9, 7, true, 2},
                       PagedCase{"r2018_mixed", 9, 7, true, 3},
-                      PagedCase{"r2018_many", 2500, 700, true, 3}),
+                      PagedCase{"r2018_many", 2500, 700, true, 3},
+                      PagedCase{"r2007_mixed", 9, 7, true, kForm2007},
+                      PagedCase{"r2007_many", 2500, 700, true, kForm2007}),
     [](const ::testing::TestParamInfo<PagedCase>& info) { return std::string(info.param.name); });
 
 // ---- damaged R2004 drawings and the decompression -----------------------------------------
@@ -743,7 +748,7 @@ class PagedDamages : public ::testing::TestWithParam<int> {};
 
 // Each damage, made with every check sum around it right, is refused: nothing read, no
 // release named, nothing held. The sound drawing beside them is read. Each in the forms of
-// R2004, R2010, R2013 and R2018.
+// R2004, R2010, R2013, R2018 and R2007 (the damages of R2007's codes in its form only).
 TEST_P(PagedDamages, AreRefusedWithNothingHeld) {
   const PagedDamage damage = (PagedDamage)GetParam();
   DxfFaceRecord face = {};
@@ -751,7 +756,8 @@ TEST_P(PagedDamages, AreRefusedWithNothingHeld) {
   memcpy(face.corner, corners, sizeof corners);
   DxfLineRecord line = {};
   line.to[0] = 5;
-  for (int later = 0; later <= 3; ++later) {
+  for (int later = 0; later <= kForm2007; ++later) {
+    if (R2007Only(damage) && later != kForm2007) continue;
     SCOPED_TRACE(later);
     std::vector<uint8_t> bytes =
         FacesDwg(true, {face, face}, {line}, {1, 2, 3}, {-1, 0x336699, -1}, damage, later);
@@ -843,11 +849,13 @@ std::vector<Decompression> DecompressionCases() {
   return cases;
 }
 
-TEST(DwgDecompression, EveryOpcodeGivesItsBytesAndDamagedStreamsAreRefused) {
-  for (const Decompression& c : DecompressionCases()) {
+// Each stream decompressed by `decompress` gives its bytes, or is refused when it expects none.
+void ExpectDecompressed(const std::vector<Decompression>& cases,
+                        bool (*decompress)(const uint8_t*, size_t, uint8_t*, size_t, size_t*)) {
+  for (const Decompression& c : cases) {
     std::vector<uint8_t> out(0x8000, 0xEE);
     size_t made = 0;
-    bool ok = DwgDecompress(c.stream.data(), c.stream.size(), out.data(), out.size(), &made);
+    bool ok = decompress(c.stream.data(), c.stream.size(), out.data(), out.size(), &made);
     if (c.expected.empty()) {
       EXPECT_FALSE(ok) << c.what;
       continue;
@@ -855,6 +863,10 @@ TEST(DwgDecompression, EveryOpcodeGivesItsBytesAndDamagedStreamsAreRefused) {
     ASSERT_TRUE(ok) << c.what;
     EXPECT_EQ(c.expected, std::string(out.begin(), out.begin() + made)) << c.what;
   }
+}
+
+TEST(DwgDecompression, EveryOpcodeGivesItsBytesAndDamagedStreamsAreRefused) {
+  ExpectDecompressed(DecompressionCases(), DwgDecompress);
   // the check sums: the CRC is the standard one, the page sum started from 1 is Adler-32
   // (check values of "123456789"; the long text crosses the page sum's chunks)
   const uint8_t digits[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
@@ -865,6 +877,159 @@ TEST(DwgDecompression, EveryOpcodeGivesItsBytesAndDamagedStreamsAreRefused) {
   for (uint8_t b : ones) low = (low + b) % 65521, high = (high + low) % 65521;
   EXPECT_EQ(high << 16 | low, DwgPageCheckSum(1, ones.data(), ones.size()));
 }
+
+// ---- R2007: the codes, the compression, the texts -------------------------------------------
+
+// A block of data bytes from a seed, coded, with `errors` bytes changed at places spread over
+// the block (parity included).
+struct CodeCase {
+  size_t data;    // data bytes of the block (239 or 251)
+  size_t errors;
+  bool corrected;
+};
+class ReedSolomon : public ::testing::TestWithParam<CodeCase> {};
+
+TEST_P(ReedSolomon, CorrectableErrorsAreCorrectedAndMoreRefused) {
+  const CodeCase c = GetParam();
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    uint8_t block[kDwgRsBlock], sound[kDwgRsBlock];
+    uint32_t x = seed * 2654435761u;
+    for (size_t j = 0; j < c.data; ++j) block[j] = (uint8_t)((x = x * 1103515245u + 12345u) >> 16);
+    DwgRsEncode(block, c.data);
+    memcpy(sound, block, sizeof block);
+    ASSERT_TRUE(DwgRsDecode(block, c.data));  // a sound block stays as it is
+    ASSERT_EQ(0, memcmp(sound, block, sizeof block));
+    for (size_t e = 0; e < c.errors; ++e)
+      block[(seed * 37 + e * 53) % kDwgRsBlock] ^= (uint8_t)(1 + (seed + e) % 255);
+    bool ok = DwgRsDecode(block, c.data);
+    if (c.corrected) {
+      EXPECT_TRUE(ok) << seed;
+      EXPECT_EQ(0, memcmp(sound, block, sizeof block)) << seed;
+    } else {
+      EXPECT_FALSE(ok) << seed;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReedSolomon,
+    ::testing::Values(CodeCase{kDwgRsSystemData, 1, true}, CodeCase{kDwgRsSystemData, 5, true},
+                      CodeCase{kDwgRsSystemData, 8, true}, CodeCase{kDwgRsSystemData, 9, false},
+                      CodeCase{kDwgRsSystemData, 16, false}, CodeCase{kDwgRsPageData, 1, true},
+                      CodeCase{kDwgRsPageData, 2, true}),
+    [](const ::testing::TestParamInfo<CodeCase>& info) {
+      return "Data" + std::to_string(info.param.data) + "Errors" + std::to_string(info.param.errors);
+    });
+
+// A drawing with as many errors as the codes correct, in its file header's three blocks and in
+// every block of a data page, reads as the sound one.
+TEST(ReedSolomon, ADrawingWithCorrectableErrorsReads) {
+  DxfFaceRecord face = {};
+  const double corners[3][3] = {{0, 0, 0}, {2, 0, 1}, {0, 3, 1}};
+  memcpy(face.corner, corners, sizeof corners);
+  DxfLineRecord line = {};
+  line.to[0] = 5;
+  std::vector<uint8_t> bytes = FacesDwg(true, {face, face}, {line}, {1, 2, 3}, {-1, 0x336699, -1},
+                                        kCodeCorrectable, kForm2007);
+  ScratchFolder scratch;
+  const std::string path = scratch.File("corrected.dwg");
+  WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
+  Read r(path);
+  ASSERT_EQ(4, r.level);
+  ASSERT_EQ(2, r.faceCount);
+  EXPECT_EQ(0, memcmp(corners, r.faces[1].corner, sizeof corners));
+  EXPECT_EQ(0x336699, r.faces[1].trueColour);
+  EXPECT_EQ(1, r.lineCount);
+}
+
+// Streams of R2007's compression, their literal runs given in reading order and laid out here.
+std::vector<Decompression> Decompression2007Cases() {
+  const std::string abc = "abcdefghijklmnopqrstuvwxyz0123456789";
+  auto literal = [](const std::string& text) {  // as the compressed stream holds it
+    std::vector<uint8_t> out(text.size());
+    for (size_t i = 0; i < text.size(); ++i) out[DwgR2007LiteralSource(text.size(), i)] = (uint8_t)text[i];
+    return out;
+  };
+  auto join = [](std::vector<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> out;
+    for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  std::vector<Decompression> cases;
+  // a first run of 3 (its short form), of 8 and of 45 (the run of 32 in reversed eights)
+  cases.push_back({"short first run", join({{0x20, 0, 0, 3}, literal("abc")}), "abc"});
+  cases.push_back({"run of eight", join({{0x00}, literal("abcdefgh")}), "abcdefgh"});
+  cases.push_back({"run of 45", join({{0x0F, 45 - 0x17}, literal(abc + "ABCDEFGHI")}), abc + "ABCDEFGHI"});
+  // copies: op >> 4 from 3 on: count op >> 4, offset (op & 15) + ((next & 0xF8) << 1) + 1, the
+  // next byte's low bits the count of literal bytes after it
+  cases.push_back({"short copy", join({{0x00}, literal("abcdefgh"), {0x87, 0x00}}), "abcdefghabcdefgh"});
+  cases.push_back({"short copy then two literals",
+                   join({{0x00}, literal("abcdefgh"), {0x53, 0x02}, literal("XY")}),
+                   "abcdefgh" + std::string("efghe") + "XY"});
+  // 0x1X: count (op & 15) + 3, offset from two bytes
+  cases.push_back({"middle copy", join({{0x00}, literal("abcdefgh"), {0x12, 0x07, 0x00}}),
+                   "abcdefghabcde"});
+  // 0x2X: offset from two bytes, count op & 7 plus the high bits of the third
+  cases.push_back({"two-byte copy", join({{0x00}, literal("abcdefgh"), {0x21, 0x08, 0x00, 0x08}}),
+                   "abcdefgh" + std::string("abcdefgha")});
+  // a copy, then a run of literals given by its own length code, then a further copy
+  cases.push_back({"copy, run, copy",
+                   join({{0x00}, literal("abcdefgh"), {0x47, 0x00}, {0x01}, literal("123456789"),
+                         {0x32, 0x00}}),
+                   "abcdefghabcd123456789" + std::string("789")});
+  // refused: a copy from before the start, a run longer than the stream, an instruction cut
+  // short
+  cases.push_back({"copy before the start", join({{0x00}, literal("abcdefgh"), {0x89, 0x00}}), ""});
+  cases.push_back({"run beyond the stream", join({{0x05}, literal("abcdefgh")}), ""});
+  cases.push_back({"instruction cut short", join({{0x00}, literal("abcdefgh"), {0x21, 0x08}}), ""});
+  return cases;
+}
+
+TEST(DwgDecompression2007, HandMadeStreamsGiveTheirBytesAndDamagedOnesAreRefused) {
+  ExpectDecompressed(Decompression2007Cases(), DwgDecompress2007);
+  // the test writer's compression of text with repeats comes back whole
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "wall " + std::to_string(i % 97) + ";";
+  std::vector<uint8_t> plain(text.begin(), text.end());
+  std::vector<uint8_t> packed = Compress2007(plain);
+  EXPECT_LT(packed.size(), plain.size() / 2);
+  std::vector<uint8_t> out(plain.size());
+  size_t made = 0;
+  ASSERT_TRUE(DwgDecompress2007(packed.data(), packed.size(), out.data(), out.size(), &made));
+  EXPECT_EQ(plain, std::vector<uint8_t>(out.begin(), out.begin() + made));
+}
+
+// Two-byte texts come out in the drawing's code page, where it holds their characters.
+struct TextCase {
+  int drawingCodePage;
+  std::vector<uint16_t> text;
+  std::string expected;
+};
+class TwoByteTexts : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TwoByteTexts, KeepTheirMeaningInTheDrawingsCodePage) {
+  const TextCase c = GetParam();
+  DwgBitWriter w;
+  w.BS((int16_t)(c.text.size() + 1));
+  for (uint16_t u : c.text) w.RS(u);
+  w.RS(0);
+  DwgBitReader r(w.bytes.data(), w.bytes.size());
+  r.SetCodePage(DwgWindowsCodePage(c.drawingCodePage));
+  EXPECT_EQ(c.expected, r.TU());
+  EXPECT_FALSE(r.Failed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TwoByteTexts,
+    ::testing::Values(
+        TextCase{30, {'W', 'a', 'l', 'l'}, "Wall"},                   // plain ASCII
+        TextCase{30, {0x20AC, 0xE9}, "\x80\xE9"},                     // euro sign, e acute in 1252
+        TextCase{29, {0x0416, 0x0430}, "\xC6\xE0"},                   // Cyrillic in 1251
+        TextCase{31, {0x03B1, 0x03A9}, "\xE1\xD9"},                   // Greek in 1253
+        TextCase{37, {0x3042, 'A'}, "\x82\xA0" "A"},                  // Japanese in 932, two bytes
+        TextCase{30, {0x0416, 'x'}, "?x"},                             // Cyrillic not in 1252
+        TextCase{29, {0x3042}, "?"}),                                  // Japanese not in 1251
+    [](const ::testing::TestParamInfo<TextCase>& info) { return "Row" + std::to_string(info.index); });
 
 // ---- releases not read -----------------------------------------------------------------------
 
@@ -890,7 +1055,7 @@ TEST_P(Releases, OtherReleasesAreRefusedNamingTheRelease) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Releases,
                          ::testing::Values(ReleaseCase{"AC1009", "R11/R12"},
-                                           ReleaseCase{"AC1021", "R2007"},
+                                           ReleaseCase{"AC1006", "R10"},
                                            ReleaseCase{"AC1.50", "R2.05"}));
 
 TEST(Releases, DamagedOrForeignFilesNameNoRelease) {

@@ -80,7 +80,10 @@ struct Section {
 
 }  // namespace
 
+std::vector<uint8_t> R2007File(const dwg_format::PagedSections& s, PagedDamage damage);
+
 std::vector<uint8_t> PagedDwgFile(const dwg_format::PagedSections& s, PagedDamage damage) {
+  if (s.release == "AC1021") return R2007File(s, damage);
   std::vector<Section> sections = {{"AcDb:Header", &s.header, 1, {}},
                                    {"AcDb:Classes", &s.classes, 2, {}},
                                    {"AcDb:Handles", &s.handles, 3, {}},
@@ -284,4 +287,280 @@ std::vector<uint8_t> FacesDwg(bool r2004, const std::vector<DxfFaceRecord>& face
   d.Add(hInsert, o);
   if (r2004) return PagedDwgFile(AssemblePagedSections(d, hInsert + 1, hLayer0, low, high), damage);
   return AssembleFile(d, hInsert + 1, hLayer0, low, high);
+}
+
+// ---- the R2007 layout ----------------------------------------------------------------------
+
+namespace {
+
+// A literal run of data[from, from + n) in the order the reader takes it.
+void Literal(std::vector<uint8_t>& out, const std::vector<uint8_t>& data, size_t from, size_t n) {
+  size_t at = out.size();
+  out.resize(at + n);
+  for (size_t i = 0; i < n; ++i) out[at + DwgR2007LiteralSource(n, i)] = data[from + i];
+}
+
+// The code of a literal run's length (8 or more) after a copy or at the start.
+void LiteralLength(std::vector<uint8_t>& out, size_t n) {
+  if (n < 0x17) return out.push_back((uint8_t)(n - 8));
+  out.push_back(0x0F);
+  size_t rest = n - 0x17;
+  if (rest < 0xFF) return out.push_back((uint8_t)rest);
+  out.push_back(0xFF);
+  rest -= 0xFF;
+  for (;;) {
+    size_t word = rest < 0xFFFF ? rest : 0xFFFF;
+    out.push_back((uint8_t)word);
+    out.push_back((uint8_t)(word >> 8));
+    rest -= word;
+    if (word < 0xFFFF) break;
+  }
+}
+
+}  // namespace
+
+std::vector<uint8_t> Compress2007(const std::vector<uint8_t>& data, PagedDamage damage) {
+  std::vector<uint8_t> out;
+  const size_t n = data.size();
+  std::vector<int64_t> last(1 << 16, -1);
+  size_t pending = 0, lastCopy = 0;  // literal bytes waiting; where the last copy's count goes
+  bool started = false;
+  auto flush = [&](size_t end) {
+    if (!pending) return;
+    size_t from = end - pending;
+    if (!started) {
+      size_t claimed = pending + (damage == kCompressedLongLiteral ? 0x100000 : 0);
+      if (claimed < 8) {
+        out.insert(out.end(), {0x20, 0, 0, (uint8_t)claimed});
+      } else {
+        LiteralLength(out, claimed);
+      }
+    } else if (pending <= 7) {
+      out[lastCopy] |= (uint8_t)pending;
+    } else {
+      LiteralLength(out, pending);
+    }
+    Literal(out, data, from, pending);
+    pending = 0;
+    started = true;
+  };
+  size_t i = 0;
+  while (i < n) {
+    size_t length = 0, offset = 0;
+    if (i + 3 <= n) {  // a copy needs a byte before it: the stream starts with a literal run
+      unsigned key = (data[i] << 8 | data[i + 1]) ^ (data[i + 2] << 4);
+      int64_t candidate = last[key & 0xFFFF];
+      last[key & 0xFFFF] = (int64_t)i;
+      if (candidate >= 0 && i - (size_t)candidate <= 0xFFFF) {
+        while (i + length < n && length < 255 && data[(size_t)candidate + length] == data[i + length])
+          ++length;
+        offset = i - (size_t)candidate;
+      }
+    }
+    if (length >= 5) {
+      flush(i);
+      lastCopy = out.size() + 3;
+      out.insert(out.end(), {(uint8_t)(0x20 | (length & 7)), (uint8_t)offset, (uint8_t)(offset >> 8),
+                             (uint8_t)(length & 0xF8)});
+      i += length;
+    } else {
+      ++pending;
+      ++i;
+    }
+  }
+  flush(n);
+  if (damage == kCompressedBackReference) {
+    out.insert(out.end(), {0x28, 0xFF, 0xFF, 0x00, 0x00});  // a copy from 0x10000 back
+  }
+  if (damage == kCompressedNoEnd) out.insert(out.end(), {0x28, 0xFF});  // an instruction cut short
+  return out;
+}
+
+std::vector<uint8_t> Interleaved(const std::vector<uint8_t>& data, size_t perBlock, size_t blocks) {
+  std::vector<uint8_t> out(blocks * kDwgRsBlock);
+  uint8_t block[kDwgRsBlock];
+  for (size_t i = 0; i < blocks; ++i) {
+    memset(block, 0, sizeof block);
+    for (size_t j = 0; j < perBlock && i * perBlock + j < data.size(); ++j) block[j] = data[i * perBlock + j];
+    DwgRsEncode(block, perBlock);
+    for (size_t j = 0; j < kDwgRsBlock; ++j) out[j * blocks + i] = block[j];
+  }
+  return out;
+}
+
+namespace {
+
+void Put64(std::vector<uint8_t>& out, uint64_t v) {
+  for (int i = 0; i < 8; ++i) out.push_back((uint8_t)(v >> (8 * i)));
+}
+
+// Data stored compressed when that is shorter, plain otherwise.
+std::vector<uint8_t> Packed(const std::vector<uint8_t>& data, PagedDamage damage) {
+  std::vector<uint8_t> packed = Compress2007(data, damage);
+  const bool broken = damage == kCompressedBackReference || damage == kCompressedNoEnd ||
+                      damage == kCompressedLongLiteral;
+  if (!broken && packed.size() >= data.size()) return data;
+  return packed;
+}
+
+// A system page: its data `copies` times, each padded to 8 bytes, coded in blocks of 239.
+struct SystemPage2007 {
+  std::vector<uint8_t> bytes;
+  uint64_t packed = 0, plain = 0, crc = 0;
+};
+SystemPage2007 MakeSystemPage(const std::vector<uint8_t>& data, uint64_t copies, uint64_t seed) {
+  SystemPage2007 p;
+  std::vector<uint8_t> packed = Packed(data, kPagedSound), all;
+  p.packed = packed.size();
+  p.plain = data.size();
+  p.crc = DwgCrc64(seed, packed.data(), packed.size());
+  packed.resize((packed.size() + 7) & ~(size_t)7, 0);
+  for (uint64_t c = 0; c < copies; ++c) all.insert(all.end(), packed.begin(), packed.end());
+  size_t blocks = (all.size() + kDwgRsSystemData - 1) / kDwgRsSystemData;
+  p.bytes = Interleaved(all, kDwgRsSystemData, blocks ? blocks : 1);
+  p.bytes.resize((p.bytes.size() + 7) & ~(size_t)7, 0);
+  return p;
+}
+
+// Flips n bytes of block `block` of an interleaved run of `blocks` at `at` in the file.
+void Flip(std::vector<uint8_t>& file, size_t at, size_t blocks, size_t block, size_t n) {
+  for (size_t j = 0; j < n; ++j) file[at + (j * 29 % kDwgRsBlock) * blocks + block] ^= (uint8_t)(0x5A + j);
+}
+
+}  // namespace
+
+std::vector<uint8_t> R2007File(const dwg_format::PagedSections& s, PagedDamage damage) {
+  struct Part {
+    const char* name;
+    const std::vector<uint8_t>* data;
+  };
+  const Part parts[] = {{"AcDb:Header", &s.header},
+                        {"AcDb:Classes", &s.classes},
+                        {"AcDb:Handles", &s.handles},
+                        {"AcDb:AcDbObjects", &s.objects}};
+  std::vector<uint8_t> file(kDwgR2007PagesAt, 0), info;
+  std::vector<std::pair<uint64_t, int64_t>> map;  // page sizes and numbers in file order
+  int64_t number = 0;
+  size_t firstPageAt = 0, firstPageBlocks = 0;
+  for (const Part& part : parts) {
+    const bool damaged = &part == &parts[3];
+    const std::vector<uint8_t>& data = *part.data;
+    std::vector<uint8_t> entries;
+    uint64_t pageCount = 0;
+    for (size_t start = 0; start < data.size() || start == 0; start += kDwgMaxPageSize) {
+      size_t n = data.size() - start < kDwgMaxPageSize ? data.size() - start : kDwgMaxPageSize;
+      std::vector<uint8_t> plain(n < 4 ? 4 : n, 0);
+      if (n) memcpy(plain.data(), &data[start], n);
+      std::vector<uint8_t> packed = Packed(plain, damaged ? damage : kPagedSound);
+      size_t blocks = (((packed.size() + 7) & ~(size_t)7) + kDwgRsPageData - 1) / kDwgRsPageData;
+      std::vector<uint8_t> coded = Interleaved(packed, kDwgRsPageData, blocks);
+      coded.resize((coded.size() + 7) & ~(size_t)7, 0);
+      if (damaged && start == 0) firstPageAt = file.size(), firstPageBlocks = blocks;
+      file.insert(file.end(), coded.begin(), coded.end());
+      map.push_back({coded.size(), ++number});
+      uint64_t sum = DwgPageCheckSum(0, packed.data(), packed.size());
+      if (damaged && damage == kDataCheckSumBroken) sum ^= 1;
+      Put64(entries, damaged && damage == kPageOffsetHuge ? start + 0x10000000u : start);
+      Put64(entries, (uint64_t)number + (damaged && damage == kPageMapNumberMissing ? 1000 : 0));
+      Put64(entries, damaged && damage == kPageSizeHuge ? kDwgMaxPageSize * 4 : plain.size());
+      Put64(entries, packed.size());
+      Put64(entries, sum);
+      Put64(entries, 0);
+      ++pageCount;
+      if (data.empty()) break;
+    }
+    uint64_t size = data.size();
+    if (damaged && damage == kSectionSizeHuge) size += (uint64_t)kDwgMaxPageSize * 8;
+    size_t nameBytes = 2 * (strlen(part.name) + 1);
+    Put64(info, size);
+    Put64(info, kDwgMaxPageSize);
+    Put64(info, 0);  // not encrypted
+    Put64(info, 0);  // hash of the name
+    Put64(info, nameBytes);
+    Put64(info, 0);
+    Put64(info, 4);  // compressed
+    Put64(info, pageCount + (damaged && damage == kSectionPagesHuge ? 50000 : 0));
+    for (const char* c = part.name; *c; ++c) info.push_back((uint8_t)*c), info.push_back(0);
+    info.push_back(0);
+    info.push_back(0);
+    info.insert(info.end(), entries.begin(), entries.end());
+  }
+  // the section map, then the page map (itself one of its pages)
+  const uint64_t seed = 0x1234;
+  SystemPage2007 sections = MakeSystemPage(info, 2, seed);
+  const int64_t sectionMapId = ++number;
+  file.insert(file.end(), sections.bytes.begin(), sections.bytes.end());
+  map.push_back({sections.bytes.size(), sectionMapId});
+  const int64_t pageMapId = ++number;
+  const uint64_t pageMapAt = file.size() - kDwgR2007PagesAt;
+  auto mapData = [&]() {
+    std::vector<uint8_t> out;
+    for (size_t k = 0; k < map.size(); ++k) {
+      uint64_t size = map[k].first;
+      if (damage == kPageMapSizeHuge && k == 0) size = 0x7FFFFFF0;
+      Put64(out, size);
+      Put64(out, (uint64_t)map[k].second);
+    }
+    return out;
+  };
+  map.push_back({0, pageMapId});
+  map.back().first = MakeSystemPage(mapData(), 3, seed).bytes.size();
+  SystemPage2007 pageMap = MakeSystemPage(mapData(), 3, seed);
+  file.insert(file.end(), pageMap.bytes.begin(), pageMap.bytes.end());
+
+  // the header's fields, then the coded file header
+  uint64_t field[34] = {};
+  field[0] = 0x70;
+  field[1] = file.size();
+  field[2] = pageMap.crc;
+  field[3] = 3;
+  field[4] = seed;
+  field[7] = pageMapAt + (damage == kPageMapAddressHuge ? 0x40000000u : 0);
+  field[8] = (uint64_t)pageMapId;
+  field[10] = pageMap.packed;
+  field[11] = pageMap.plain;
+  field[12] = map.size();
+  field[13] = (uint64_t)number;
+  field[14] = 0x20;
+  field[15] = 0x40;
+  field[17] = 0xF800;
+  field[18] = 4;
+  field[19] = 1;
+  field[20] = 5;
+  field[22] = sections.packed;
+  field[24] = (uint64_t)sectionMapId;
+  field[25] = sections.plain;
+  field[26] = sections.crc;
+  field[27] = 2;
+  field[28] = seed;
+  field[29] = 0x60100;
+  std::vector<uint8_t> fields;
+  for (uint64_t v : field) Put64(fields, v);
+  uint64_t crc = DwgCrc64(0, fields.data(), fields.size());
+  if (damage == kHeaderCrcBroken) crc ^= 0x100;
+  for (int i = 0; i < 8; ++i) fields[8 * 33 + i] = (uint8_t)(crc >> (8 * i));
+  std::vector<uint8_t> packed = Packed(fields, kPagedSound), head;
+  const bool compressed = packed.size() < fields.size();
+  Put64(head, 0);
+  Put64(head, 0);
+  Put64(head, DwgCrc64(0, packed.data(), packed.size()));
+  Long(head, compressed ? (uint32_t)packed.size() : (uint32_t)-(int32_t)packed.size());
+  Long(head, 0);
+  head.insert(head.end(), packed.begin(), packed.end());
+  std::vector<uint8_t> coded = Interleaved(head, kDwgRsSystemData, 3);
+  memcpy(&file[kDwgR2007HeaderAt], coded.data(), coded.size());
+  if (damage == kCodeBeyondParity) Flip(file, kDwgR2007HeaderAt, 3, 1, 9);
+  if (damage == kCodeCorrectable) {
+    for (size_t b = 0; b < 3; ++b) Flip(file, kDwgR2007HeaderAt, 3, b, 8);
+    for (size_t b = 0; b < firstPageBlocks; ++b) Flip(file, firstPageAt, firstPageBlocks, b, 2);
+  }
+
+  // the plain part in front
+  memcpy(file.data(), s.release.data(), 6);
+  file[0x0B] = 0;     // maintenance release
+  file[0x0C] = 3;
+  file[0x11] = 0x1B;  // writing release
+  file[0x13] = 30;    // code page ANSI 1252
+  file[0x18] = 0x80;  // where the coded header starts
+  return file;
 }

@@ -492,15 +492,15 @@ TEST_F(DxfImport, RefusedAndUnreadableDrawingsLeaveTheModelAlone) {
   ASSERT_NE(nullptr, f);
   fputs("0\nSECTION\n2\nENTITIES\n0\n3DFACE\n10\nnot a number", f);
   fclose(f);
-  std::string newer(4096, '\0');
-  newer.replace(0, 6, "AC1021");  // a DWG drawing of a release the library does not read
-  WriteWholeFile(scratch.File("newer.dwg"), newer);
+  std::string older(4096, '\0');
+  older.replace(0, 6, "AC1009");  // a DWG drawing of a release the library does not read
+  WriteWholeFile(scratch.File("older.dwg"), older);
   const struct {
     std::string name;
     std::string box;
   } cases[] = {
       {scratch.File("plan.dwg"), "m3607 " + scratch.File("plan.dwg")},
-      {scratch.File("newer.dwg"), "m3609 " + scratch.File("newer.dwg") + " R2007"},
+      {scratch.File("older.dwg"), "m3609 " + scratch.File("older.dwg") + " R11/R12"},
       {scratch.File("plan.bak"), "m3608"},
       {scratch.File("plan"), "m3608"},
       {scratch.File("missing.dxf"), "m3607 " + scratch.File("missing.dxf")},

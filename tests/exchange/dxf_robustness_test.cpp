@@ -134,13 +134,13 @@ TEST(DxfRobustness, DamagedDrawingsAreReadOrRefused) {
 }
 
 // DWG drawings the library's test wrote (written through its calls, one of every entity kind
-// built object by object, and the paged forms of R2004, R2010, R2013 and R2018), damaged the
+// built object by object, and the paged forms of R2004, R2010, R2013, R2018 and R2007), damaged the
 // same ways: cuts, bit flips, sizes, counts and offsets set huge, broken check sums. Each copy
 // is refused, or read into sound records.
 TEST(DwgRobustness, DamagedDrawingsAreReadOrRefused) {
   std::vector<std::string> names = {"surfaces",    "flat",        "kinds",       "kinds_r14",
                                     "kinds_r2004", "paged_mixed", "kinds_r2010", "r2013_mixed",
-                                    "kinds_r2018"},
+                                    "kinds_r2018", "kinds_r2007"},
                            goods;
   for (const std::string& name : names) {
     goods.push_back(ReadWholeFile(kDwgDrawings + name + ".dwg"));

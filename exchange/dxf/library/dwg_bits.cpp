@@ -2,6 +2,8 @@
 // than one byte are little-endian; handle values are big-endian.
 #include "exchange/dxf/library/dwg_bits.h"
 
+#include <windows.h>
+
 #include <math.h>
 #include <string.h>
 
@@ -173,7 +175,42 @@ DwgHandle DwgBitReader::H() {
   for (int i = 0; i < count; ++i) h.value = (h.value << 8) | RC();
   return h;
 }
-std::string DwgBitReader::TU() { return Text(16); }
+std::string DwgBitReader::TU() {
+  int length = (uint16_t)BS();
+  if ((size_t)length * 16 > bits - at) {
+    failed = true;
+    at = bits;
+    return std::string();
+  }
+  std::wstring wide;
+  wide.reserve(length);
+  for (int i = 0; i < length; ++i) wide += (wchar_t)RS();
+  while (!wide.empty() && wide.back() == 0) wide.pop_back();
+  std::string text;
+  if (wide.empty()) return text;
+  // each character on its own, so that one the code page lacks becomes one '?'
+  const UINT page = codePage ? codePage : CP_ACP;
+  char bytes[8];
+  for (wchar_t c : wide) {
+    BOOL lost = FALSE;
+    int n = c < 0x80 ? 0
+                     : WideCharToMultiByte(page, 0, &c, 1, bytes, sizeof bytes, nullptr,
+                                           page == CP_UTF8 ? nullptr : &lost);
+    if (c < 0x80) text += (char)c;
+    else if (n <= 0 || lost) text += '?';
+    else text.append(bytes, n);
+  }
+  return text;
+}
+
+unsigned DwgWindowsCodePage(int drawingCodePage) {
+  // the numbers of the drawings' code pages from 28 on name the Windows code pages in order
+  static const unsigned pages[] = {1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257,
+                                   874,  932,  936,  949,  950,  1361, 0,    1258};
+  if (drawingCodePage >= 28 && drawingCodePage < 28 + (int)(sizeof pages / sizeof pages[0]))
+    return pages[drawingCodePage - 28];
+  return 0;
+}
 std::string DwgBitReader::TV() { return Text(8); }
 std::string DwgBitReader::Text(int width) {
   int length = (uint16_t)BS();

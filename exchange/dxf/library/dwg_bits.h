@@ -54,8 +54,10 @@ class DwgBitReader {
   uint32_t MS();           // modular short
   DwgHandle H();
   std::string TV();
-  // A text of R2007 on: its length, then UTF-16 characters; those beyond 8 bits become '?'.
+  // A text of R2007 on: its length, then UTF-16 characters, made into the code page of
+  // SetCodePage; a character that code page does not hold becomes '?'.
   std::string TU();
+  void SetCodePage(unsigned windowsCodePage) { codePage = windowsCodePage; }
   int CMC() { return BS(); }  // colour number (R13 to R2000)
   // The handle a reference of the object with handle `self` points to.
   static uint64_t Resolve(const DwgHandle& h, uint64_t self);
@@ -66,7 +68,11 @@ class DwgBitReader {
   const uint8_t* data;
   size_t bits, at = 0;
   bool failed = false;
+  unsigned codePage = 0;  // 0: the system's ANSI code page
 };
+
+// The Windows code page of a drawing's code page number (its file header's), 0 for one unknown.
+unsigned DwgWindowsCodePage(int drawingCodePage);
 
 class DwgBitWriter {
  public:

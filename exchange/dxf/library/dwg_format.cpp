@@ -480,7 +480,7 @@ PagedSections AssemblePagedSections(Drawing& d, uint64_t seed, uint64_t layer0,
   PagedSections s;
   HeaderStreams header;
   header.split = d.r2010;
-  header.r2013 = d.r2010 >= 2;
+  header.r2013 = d.r2010 == kForm2013 || d.r2010 == kForm2018;
   HeaderVariables(header, seed, layer0, low, high, true);
   s.header = Section(kDwgHeaderStart, kDwgHeaderEnd, header.Joined());
   DwgBitWriter classes;
@@ -494,7 +494,7 @@ PagedSections AssemblePagedSections(Drawing& d, uint64_t seed, uint64_t layer0,
     classes.PatchRL(0, (uint32_t)classes.Position());
   }
   s.classes = Section(kDwgClassesStart, kDwgClassesEnd, classes.bytes);
-  const char* tags[] = {"AC1018", "AC1024", "AC1027", "AC1032"};
+  const char* tags[] = {"AC1018", "AC1024", "AC1027", "AC1032", "AC1021"};
   s.release = tags[d.r2010];
   const uint8_t mark[4] = {0xCA, 0x0D, 0, 0};  // the objects' section starts with its mark
   s.objects.assign(mark, mark + 4);

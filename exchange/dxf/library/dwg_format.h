@@ -23,6 +23,10 @@ enum : int {
 // Handle reference codes.
 enum : int { kSoftOwner = 2, kHardOwner = 3, kSoftPointer = 4, kHardPointer = 5 };
 const int kByLayerWeight = 29;  // line weight "by layer"
+// The later forms of objects, as the last argument of ObjectWriter and Drawing::r2010: R2010's,
+// R2013's, R2018's, and R2007's (texts in a stream of their own, but the size in bits and the
+// type as in R2004).
+enum : int { kForm2010 = 1, kForm2013 = 2, kForm2018 = 3, kForm2007 = 4 };
 
 // Fixed handles of the tables and spaces; layers, the block and its entities follow.
 enum : uint64_t {
@@ -43,9 +47,11 @@ class ObjectWriter {
   // layout of R2004 (no extension dictionary, encoded colours, no links between entities);
   // r2010: the layout of R2010 (R2004's, with type codes, texts in a stream of their own, the
   // size of the handle stream in front of the object, material and visual style flags); a
-  // later value than 1 (2 R2013, 3 R2018) adds the flag of binary data those releases carry.
-  ObjectWriter(int type, uint64_t handle, bool r14 = false, bool r2004 = false, int r2010 = 0)
-      : type(type), r14(r14), r2004(r2004 || r2010), r2010(r2010 != 0), r2013(r2010 >= 2) {
+  // later value than 1 (2 R2013, 3 R2018) adds the flag of binary data those releases carry;
+  // kForm2007 the layout of R2007 (R2004's, with the texts' stream and the material flags).
+  ObjectWriter(int type, uint64_t handle, bool r14 = false, bool r2004 = false, int later = 0)
+      : type(type), r14(r14), r2004(r2004 || later), r2010(later != 0 && later != kForm2007),
+        r2013(later == kForm2013 || later == kForm2018), r2007(later == kForm2007) {
     if (r2010) {
       w.BB(type < 256 ? 0 : 2);
       if (type < 256) w.RC((uint8_t)type);
@@ -81,11 +87,12 @@ class ObjectWriter {
       w.BB(0);               // line type by layer
       w.BB(0);               // plot style by layer
     }
-    if (r2010) {
+    if (r2010 || r2007) {
       w.BB(0);               // material by layer
       w.RC(0);               // casts and receives shadows
-      for (int i = 0; i < 3; ++i) w.B(0);  // no visual styles of its own
     }
+    if (r2010)
+      for (int i = 0; i < 3; ++i) w.B(0);  // no visual styles of its own
     w.BS(0);                 // visible
     if (!r14) w.RC(kByLayerWeight);
   }
@@ -104,22 +111,23 @@ class ObjectWriter {
     w.BL((int32_t)((kind << 24) | (colour & 0xFF)));
     w.RC(0);  // no colour names
   }
-  // A text of the data: in the data before R2010, in the string stream from R2010 on.
+  // A text of the data: in the data before R2007, in the string stream from R2007 on.
   void Text(const std::string& text) {
-    if (!r2010) return w.TV(text);
+    if (!r2010 && !r2007) return w.TV(text);
     strings.TU(text);
     anyText = true;
   }
   // Ends the data (R2010: with the string stream, its size and its flag): the handle stream
   // follows.
   void Handles() {
-    if (!r2010) return w.PatchRL(sizeAt, (uint32_t)w.Position());
+    if (!r2010 && !r2007) return w.PatchRL(sizeAt, (uint32_t)w.Position());
     if (anyText) {
       w.Append(strings);
       w.RS((uint16_t)strings.Position());
     }
     w.B(anyText);
     handlesAt = w.Position();
+    if (r2007) w.PatchRL(sizeAt, (uint32_t)handlesAt);
   }
   // An entity that names the entities before and after it (call before Entity).
   void Links(uint64_t before, uint64_t after) {
@@ -161,7 +169,7 @@ class ObjectWriter {
     sizeAt = w.Position();
     w.RL(0);
   }
-  bool r14, r2004, r2010, r2013, linked = false, anyText = false;
+  bool r14, r2004, r2010, r2013, r2007, linked = false, anyText = false;
   DwgBitWriter strings;
   size_t handlesAt = 0;
   uint64_t previous = 0, next = 0;
@@ -178,7 +186,7 @@ struct Drawing {
   uint64_t firstLayer = 0;
   bool r14 = false;    // objects and file of the R14 form
   bool r2004 = false;  // objects of the R2004 form
-  int r2010 = 0;  // objects of the R2010 form (with r2004); 2 R2013's, 3 R2018's
+  int r2010 = 0;  // objects of a later form (with r2004): kForm2010 .. kForm2018, kForm2007
   // R2004: the entities each block owns (0 the model), and the blocks whose headers wait for
   // them until the drawing is finished.
   std::map<uint64_t, std::vector<uint64_t>> owned;

@@ -32,3 +32,25 @@ bool DwgDecompress(const uint8_t* in, size_t size, uint8_t* out, size_t capacity
 // name. False for a file whose header, maps, pages, check sums or compressed data do not hold.
 bool DwgPagedSections(const std::string& data, const std::set<std::string>& names,
                       std::map<std::string, std::string>* sections);
+
+// R2007 drawings (dwg_r2007.cpp): their file header and pages are protected by Reed-Solomon
+// codes of 255-byte blocks (239 data bytes in the file header and the system pages, 251 in the
+// data pages), the blocks interleaved byte by byte, and compressed in a form of their own.
+const size_t kDwgRsBlock = 255, kDwgRsSystemData = 239, kDwgRsPageData = 251;
+const size_t kDwgR2007HeaderAt = 0x80, kDwgR2007HeaderSize = 0x3D8, kDwgR2007PagesAt = 0x480;
+const size_t kDwgR2007HeaderFields = 0x110;  // the decompressed header: 34 longs of 64 bits
+
+// Makes the parity bytes of one block: block[0..data) are the data, the rest is set.
+void DwgRsEncode(uint8_t block[kDwgRsBlock], size_t data);
+// Corrects one block in place; false when it holds more errors than its parity corrects.
+bool DwgRsDecode(uint8_t block[kDwgRsBlock], size_t data);
+// The 64-bit CRC of the R2007 file header's fields, from seed.
+uint64_t DwgCrc64(uint64_t seed, const uint8_t* bytes, size_t size);
+// Where byte i of a literal run of n bytes comes from in the compressed stream (R2007's literal
+// runs are laid out in reversed chunks).
+size_t DwgR2007LiteralSource(size_t n, size_t i);
+// Decompresses R2007's compressed form, as DwgDecompress does R2004's.
+bool DwgDecompress2007(const uint8_t* in, size_t size, uint8_t* out, size_t capacity, size_t* made);
+// The named sections of an R2007 drawing, as DwgPagedSections gives those of R2004.
+bool DwgR2007Sections(const std::string& data, const std::set<std::string>& names,
+                      std::map<std::string, std::string>* sections);

@@ -2,7 +2,10 @@
 // share one layout: the file header with its section locator, the header variables, the
 // classes, the object map and the objects it points to; and of R2004 (AC1018), whose same
 // sections lie in compressed pages (dwg_pages.cpp) and whose objects differ in their common
-// data (encoded colours with true colours, no entity links, blocks listing what they own).
+// data (encoded colours with true colours, no entity links, blocks listing what they own);
+// of R2007 (AC1021), whose pages are coded and compressed in a form of their own
+// (dwg_r2007.cpp) and whose objects keep their texts in a stream of their own, as those of
+// R2010, R2013 and R2018 (AC1024, AC1027, AC1032) do.
 // Every section's check sum is checked and every read stays inside the file. The layers, the blocks and the entities the DXF path
 // reads (LINE, 3DFACE, SOLID, TRACE, CIRCLE, ARC, LWPOLYLINE, the heavy polylines with their
 // vertices, INSERT and MINSERT) are written out as DXF text, so that the parser and the
@@ -17,6 +20,7 @@
 
 #include <charconv>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,7 +30,7 @@ const double kPi = 3.14159265358979323846;
 const size_t kMaxObjects = (size_t)1 << 24;
 const size_t kMaxItems = (size_t)1 << 22;  // points of one polyline
 
-enum Release { kR13, kR14, kR2000, kR2004, kR2010, kR2013, kR2018 };
+enum Release { kR13, kR14, kR2000, kR2004, kR2007, kR2010, kR2013, kR2018 };
 
 struct Names {
   const char* tag;
@@ -51,6 +55,7 @@ struct Entity {
 
 struct Drawing {
   Release release = kR2000;
+  unsigned codePage = 0;  // of the drawing's texts (0: the system's ANSI code page)
   std::map<uint64_t, std::string> layerName;
   std::map<uint64_t, int> layerColour;
   std::map<uint64_t, int32_t> layerRgb;
@@ -132,7 +137,7 @@ int TableColour(DwgBitReader& r, Release release, int32_t* rgb) {
   if (release < kR2004) return number;
   uint32_t value = (uint32_t)r.BL();
   int flags = r.RC();
-  if (release < kR2010) {  // later, the names lie in the string stream
+  if (release < kR2007) {  // later, the names lie in the string stream
     if (flags & 1) r.TV();
     if (flags & 2) r.TV();
   }
@@ -174,11 +179,12 @@ bool ReadHead(DwgBitReader& r, Release release, bool entity, Head* h) {
       h->ltypeFlags = r.BB();
       h->plotFlags = r.BB();
     }
-    if (release >= kR2010) {
+    if (release >= kR2007) {
       h->materialFlags = r.BB();
       r.RC();  // shadows
-      for (int i = 0; i < 3; ++i) h->styles += r.B();  // visual styles of its own
     }
+    if (release >= kR2010)
+      for (int i = 0; i < 3; ++i) h->styles += r.B();  // visual styles of its own
     r.BS();
     if (release >= kR2000) r.RC();
   } else {
@@ -212,9 +218,9 @@ void EntityHandles(DwgBitReader& h, Release release, const Head& head, Entity* e
   for (int i = 0; i < head.styles; ++i) h.H();
 }
 
-// The name of a table entry: in the data before R2010, in the string stream s from R2010 on.
+// The name of a table entry: in the data before R2007, in the string stream s from R2007 on.
 std::string EntryName(DwgBitReader& r, DwgBitReader& s, Release release) {
-  std::string name = release >= kR2010 ? s.TU() : r.TV();
+  std::string name = release >= kR2007 ? s.TU() : r.TV();
   r.B();
   if (release < kR2010) r.BS();  // the external reference index, gone with R2010
   r.B();
@@ -500,9 +506,10 @@ bool ReadObject(const std::string& data, size_t offset, Drawing* d) {
   Head head;
   head.handles = (size_t)size * 8 - handleBits;
   if (!ReadHead(r, d->release, entity, &head)) return false;
-  // R2010 on: the texts in a stream of their own at the end of the data, found from its end
+  // R2007 on: the texts in a stream of their own at the end of the data, found from its end
   DwgBitReader strings(bytes + start, size);
-  if (d->release >= kR2010) {
+  strings.SetCodePage(d->codePage);
+  if (d->release >= kR2007) {
     size_t end = head.handles;
     strings.Seek(end - 1);
     if (end == 0 || !strings.B()) {
@@ -592,8 +599,8 @@ bool ReadClasses(const std::string& data, size_t at, size_t size, Drawing* d, bo
   const uint8_t* body;
   uint32_t length;
   if (!SectionData(data, at, size, kDwgClassesStart, &body, &length, highSize)) return false;
-  // from R2010 on the class names lie in a string stream; the kinds read all have fixed types
-  if (d->release >= kR2010) return true;
+  // from R2007 on the class names lie in a string stream; the kinds read all have fixed types
+  if (d->release >= kR2007) return true;
   DwgBitReader r(body, length);
   if (d->release >= kR2004) {  // the highest class number, two zero bytes and a set bit
     r.BS();
@@ -659,7 +666,8 @@ void Emit(const Drawing& d, std::string* text) {
   std::string& out = *text;
   out.reserve(d.entities.size() * 200 + 4096);
   out += "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\n";
-  const char* tags[] = {"AC1012", "AC1014", "AC1015", "AC1018", "AC1024", "AC1027", "AC1032"};
+  const char* tags[] = {"AC1012", "AC1014", "AC1015", "AC1018", "AC1021", "AC1024", "AC1027",
+                        "AC1032"};
   out += tags[d.release];
   out += "\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n";
   for (auto& l : d.layerName) {
@@ -742,8 +750,10 @@ void Emit(const Drawing& d, std::string* text) {
 // The sections of an R2004 drawing, from its pages: header, classes, object map and objects.
 bool ReadPaged(const std::string& data, Drawing* d) {
   std::map<std::string, std::string> sections;
-  if (!DwgPagedSections(data, {"AcDb:Header", "AcDb:Classes", "AcDb:Handles", "AcDb:AcDbObjects"},
-                        &sections))
+  const std::set<std::string> names = {"AcDb:Header", "AcDb:Classes", "AcDb:Handles",
+                                       "AcDb:AcDbObjects"};
+  if (!(d->release == kR2007 ? DwgR2007Sections(data, names, &sections)
+                             : DwgPagedSections(data, names, &sections)))
     return false;
   const std::string& header = sections["AcDb:Header"];
   const std::string& classes = sections["AcDb:Classes"];
@@ -806,6 +816,7 @@ bool DwgToDxfText(const std::string& data, std::string* text, std::string* relea
   else if (tag == "AC1014") d.release = kR14;
   else if (tag == "AC1015") d.release = kR2000;
   else if (tag == "AC1018") d.release = kR2004;
+  else if (tag == "AC1021") d.release = kR2007;
   else if (tag == "AC1024") d.release = kR2010;
   else if (tag == "AC1027") d.release = kR2013;
   else if (tag == "AC1032") d.release = kR2018;
@@ -814,6 +825,7 @@ bool DwgToDxfText(const std::string& data, std::string* text, std::string* relea
       if (tag.compare(0, strlen(n.tag), n.tag) == 0) *release = n.release;
     return false;
   }
+  if (data.size() > 0x14) d.codePage = DwgWindowsCodePage(bytes[0x13] | (bytes[0x14] << 8));
   if (!(d.release >= kR2004 ? ReadPaged(data, &d) : ReadLocated(data, &d))) return false;
   Emit(d, text);
   return true;
