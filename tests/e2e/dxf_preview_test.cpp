@@ -2,11 +2,12 @@
 // drawing (a small square face off the middle of a larger outline of single lines) is chosen in
 // the File menu's Open dialog: the preview of "Load DXF/DWG Drawing" shows the faces alone, then
 // with "With Lines" the lines in the constructor colour as well, and with "With Faces" off the
-// lines alone. The drawing taken into the model and a terrain made under it, File > Save As of
-// the DXF type shows "Save DXF/DWG Drawing": the faces, the terrain added by "With Terrain",
-// the lines alone and the terrain's grid with them, the flat picture of "2D mode" and its mirror
-// image by "Invert projection". Every switch is clicked with the mouse and the preview's
-// pixels are read back after each.
+// lines alone; a drag turns the drawing, which stays turned when the faces come back. The
+// drawing taken into the model and a terrain made under it, File > Save As of the DXF type
+// shows "Save DXF/DWG Drawing": the faces, the terrain added by "With Terrain", the lines alone
+// and the terrain's grid with them, the flat picture of "2D mode" and its mirror image by
+// "Invert projection". Every switch is clicked with the mouse and the preview's pixels are read
+// back after each.
 // KX_TEST_USES_DISPLAY
 #include "tests/e2e/closing_report.h"
 #include "tests/e2e/dialog_hand.h"
@@ -110,6 +111,16 @@ void Click(HWND dialog, int id) {
   e2e::ClickControl(dialog, id);
 }
 
+// The left button pressed in the middle of the preview and let go 40 pixels to the right.
+void DragAcross(HWND preview, const Shown& s) {
+  POINT from = {s.w / 2, s.h / 2};
+  e2e::HandMouse(preview, from, MOUSEEVENTF_MOVE);
+  e2e::HandMouse(preview, from, MOUSEEVENTF_LEFTDOWN);
+  for (int k = 1; k <= 4; ++k)
+    e2e::HandMouse(preview, POINT{from.x + 10 * k, from.y}, MOUSEEVENTF_MOVE);
+  e2e::HandMouse(preview, POINT{from.x + 40, from.y}, MOUSEEVENTF_LEFTUP);
+}
+
 bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
 std::string Figures(const Shown& s) {
@@ -149,8 +160,16 @@ DWORD WINAPI LookAtTheReading(LPVOID) {
                   std::to_string(faces.drawn > 100 && faces.lines == 0) + ", lines added " +
                   std::to_string(both.lines > 20 && both.Faces() > faces.Faces() / 2) +
                   ", lines alone " + std::to_string(lines.lines > 20 && lines.Faces() == 0));
+  // a drag turns the drawing; the faces switched on again show it turned
+  DragAcross(preview, lines);
+  Shown turned = LookWhen(preview, [&](const Shown& s) { return s.pixels != lines.pixels; });
   Click(dialog, kWithFaces);
-  LookWhen(preview, [&](const Shown& s) { return s.pixels == both.pixels; });
+  Shown again = LookWhen(preview, [&](const Shown& s) {
+    return s.Faces() > 0 && s.lines > 20 && s.pixels != turned.pixels;
+  });
+  Lines.push_back("reading: turned by a drag " + std::to_string(turned.pixels != lines.pixels) +
+                  ", kept with the faces back " +
+                  std::to_string(again.Faces() > 0 && again.pixels != both.pixels));
   Click(dialog, IDOK);
   return 0;
 }
@@ -256,7 +275,10 @@ TEST(DxfPreview, ThePreviewOfTheDrawingDialogFollowsEachSwitch) {
   EXPECT_EQ("written 1", e2e::ReportLine(run.report, "written ")) << run.report;
   EXPECT_EQ("reading preview 1", e2e::ReportLine(run.report, "reading preview")) << run.report;
   EXPECT_EQ("reading: faces alone 1, lines added 1, lines alone 1",
-            e2e::ReportLine(run.report, "reading: "))
+            e2e::ReportLine(run.report, "reading: faces"))
+      << run.report;
+  EXPECT_EQ("reading: turned by a drag 1, kept with the faces back 1",
+            e2e::ReportLine(run.report, "reading: turned"))
       << run.report;
   EXPECT_EQ("taken 1", e2e::ReportLine(run.report, "taken ")) << run.report;
   EXPECT_EQ("terrain 1", e2e::ReportLine(run.report, "terrain ")) << run.report;
