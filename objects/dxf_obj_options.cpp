@@ -76,6 +76,8 @@ void DxfUnitText(int index, char* buffer, int size) {
   if (text) Free(text);
 }
 
+DrawingPartsList DrawingParts = {nullptr, 0, nullptr, 0};
+
 // The file of the drawing read last, shown while the drawing is the current element.
 static char DrawingFile[MAX_PATH];
 

@@ -490,9 +490,10 @@ static void PaintPreviewFrame(const DRAWITEMSTRUCT* d) {
   KX_CHECK(FillRect(d->hDC, &r, menu));
 }
 
-// The element shown in the preview; null without one, or in the select variant with an empty
-// list.
+// The element shown in the preview; null without one, in the select variant with an empty
+// list, and in the export variant (the model's parts to be written are shown).
 static OpenedLibElem* ShownElement() {
+  if (ExportVariant()) return nullptr;
   OpenedLibElem* element = SaveFrom.on ? SaveFrom.shown : GetCurLibElem();
   bool shown = element && (SaveVariant() || DrawingVariant() || DrawingItem ||
                            !Listing.elements.empty());
@@ -501,8 +502,9 @@ static OpenedLibElem* ShownElement() {
 
 static void PaintPreviewWindow(HWND window) {
   OpenedLibElem* element = ShownElement();
-  // saving the model's selection (no element shown): the selection is drawn
-  bool selection = !element && SaveVariant() && !SaveFrom.on;
+  // saving the model's selection (no element shown): the selection is drawn; exporting, the
+  // selection or, without one, the whole model
+  bool selection = !element && (SaveVariant() || ExportVariant()) && !SaveFrom.on;
   if ((element || selection) && LibPreviewPaint && LibPreviewPaint(window, element, DisplayMode))
     return;
   PAINTSTRUCT paint;
@@ -1423,6 +1425,8 @@ int ChooseLibElem() {
 int IsLibDialogOpen() { return DialogOpen; }
 
 int IsLibDialogSaving() { return DialogOpen && SaveVariant(); }
+
+int GetLibDialogFlags() { return DialogOpen ? RunFlags : 0; }
 
 void ResetOpenDialogColours() {
   if (DialogOpen && ChooserDialog) ResetColorGrid(ChooserDialog);

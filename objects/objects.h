@@ -259,6 +259,9 @@ int ChooseLibElem();
 int ChooseLibraryFile(HWND owner, int save);
 // 1 while the dialog runs.
 int IsLibDialogOpen();
+// The flag word of the run under way (kLibDlgSave, kLibDlgDxf, the colour modes); 0 when none
+// runs.
+int GetLibDialogFlags();
 // 1 while the dialog runs to save an element (the user types its name).
 int IsLibDialogSaving();
 // The colour grid of the open dialog back at its first row with no colour chosen.
@@ -370,6 +373,16 @@ void PutDxfObjParams(const DxfObjParams* params);
 void GetDxfObjParams(DxfObjParams* params);
 // The file of the drawing whose options were put last (empty before any).
 const char* GetDrawingFileName();
+// The parts of a drawing being read, while the drawing dialog asks how to take it: its faces
+// and its lines (polylines), not yet under the element's root. The reading sets them for the
+// time of the dialog (empty otherwise); the preview draws them as the dialog's switches say.
+struct DrawingPartsList {
+  POLY* const* faces;
+  size_t faceCount;
+  POLY* const* lines;
+  size_t lineCount;
+};
+extern DrawingPartsList DrawingParts;
 // The flag of an element's root made from a drawing (shown as the current element).
 const uint32_t kElemFromDrawing = 0x40000000u;
 // The unit list's item: units per metre (the user scale for the user-scale item), and its text

@@ -22,9 +22,12 @@
 #include "model/selection.h"
 #include "objects/library_file.h"
 #include "objects/objects.h"
+#include "panels/panel_config.h"
+#include "panels/panel_items.h"
 #include "shell/cursor_point_service.h"
 #include "shell/gravity_service.h"
 #include "shell/view_service.h"
+#include "terrain/terrain.h"
 #include "tools/scene_tools.h"
 
 namespace {
@@ -63,8 +66,65 @@ struct ViewSwap {
 };
 ViewSwap Drag = {};
 
+// What the drawing variants of the dialog ask the preview to show: the drawing being read
+// (faces and lines as loose lists) or the model's parts to be written; the faces, the lines,
+// the flat picture of 2D mode seen from the other side (inverted), the terrain.
+struct DrawingSwitches {
+  bool drawing, exporting, faces, lines, flat, invert, terrain;
+};
+
+DrawingSwitches Switches() {
+  DrawingSwitches d = {};
+  int flags = GetLibDialogFlags();
+  d.drawing = (flags & kLibDlgDxf) != 0;
+  if (!d.drawing) return d;
+  d.exporting = (flags & kLibDlgDxfExport) == kLibDlgDxfExport;
+  DxfObjParams p;
+  GetDxfObjParams(&p);
+  // 2D mode (export): lines alone, no faces and no terrain, whatever their switches keep
+  d.flat = d.exporting && (p.lineFlags & kDxf2DMode);
+  d.faces = !d.flat && p.withFaces;
+  d.lines = d.flat || p.lineFlags != 0;
+  d.invert = (p.lineFlags & kDxfInvertProjection) != 0;
+  d.terrain = d.exporting && !d.flat && p.withTerrain && HasTerrain();
+  return d;
+}
+
+// A drawing being read is shown (its parts not yet under the element's root).
+bool ReadingDrawing() { return DrawingParts.faceCount + DrawingParts.lineCount > 0; }
+
+// The view the preview made of a drawing being read: it has no library entry to keep it, so
+// the preview keeps it for that drawing while the dialog asks about it.
+struct DrawingViewKept {
+  DrawingPartsList parts;
+  ViewRecord view;
+};
+DrawingViewKept DrawingView = {{nullptr, 0, nullptr, 0}, {}};
+
+bool SameParts(const DrawingPartsList& a, const DrawingPartsList& b) {
+  return a.faces == b.faces && a.faceCount == b.faceCount && a.lines == b.lines &&
+         a.lineCount == b.lineCount;
+}
+
+// The view made in the preview kept: with the entry in memory, or with the drawing being read.
+void KeepView(const ViewRecord& view) {
+  if (ReadingDrawing()) {
+    DrawingView = DrawingViewKept{DrawingParts, view};
+    return;
+  }
+  if (!CurLibEntry) return;
+  ViewRecordFile file;
+  PackViewRecord(&file, &view);
+  memcpy(CurLibEntry->head.view, &file, sizeof file);
+}
+
 // The view the entry stores: used when it looks somewhere (eye apart from the target).
 bool StoredView(ViewRecord* out) {
+  if (ReadingDrawing()) {
+    if (!SameParts(DrawingView.parts, DrawingParts)) return false;
+    *out = DrawingView.view;
+    return true;
+  }
   if (!CurLibEntry) return false;
   ViewRecordFile file;
   static_assert(sizeof file == sizeof CurLibEntry->head.view, "the stored view is a view record");
@@ -93,16 +153,9 @@ int GatherPoly(Node* node) {
   return 0;
 }
 
-// The view fitted to the selected polygons and those of the selected library objects: for the
-// time of the fitting they stand in the selected-polygon list.
-void FitToSelection() {
-  std::vector<POLY*> polygons;
-  Gathered = &polygons;
-  for (LINK* c = SelPolyHead; c; c = c->next)
-    if (c->item) polygons.push_back(static_cast<POLY*>(c->item));
-  for (LINK* c = SelNodeHead; c; c = c->next)
-    if (c->item) RecurPolyAll(static_cast<Node*>(c->item), GatherPoly, 0);
-  Gathered = nullptr;
+// The view fitted to the polygons: for the time of the fitting they stand in the
+// selected-polygon list.
+void FitToPolygons(const std::vector<POLY*>& polygons) {
   std::vector<LINK> cells(polygons.size());
   for (size_t i = 0; i < polygons.size(); ++i) {
     cells[i].item = polygons[i];
@@ -114,11 +167,62 @@ void FitToSelection() {
   SelPolyHead = kept;
 }
 
+// The view fitted to the selected polygons and those of the selected library objects.
+void FitToSelection() {
+  std::vector<POLY*> polygons;
+  Gathered = &polygons;
+  for (LINK* c = SelPolyHead; c; c = c->next)
+    if (c->item) polygons.push_back(static_cast<POLY*>(c->item));
+  for (LINK* c = SelNodeHead; c; c = c->next)
+    if (c->item) RecurPolyAll(static_cast<Node*>(c->item), GatherPoly, 0);
+  Gathered = nullptr;
+  FitToPolygons(polygons);
+}
+
+// The view fitted to the faces and lines of the drawing being read.
+void FitToDrawingParts() {
+  std::vector<POLY*> polygons(DrawingParts.faces, DrawingParts.faces + DrawingParts.faceCount);
+  polygons.insert(polygons.end(), DrawingParts.lines, DrawingParts.lines + DrawingParts.lineCount);
+  FitToPolygons(polygons);
+}
+
+// 2D mode of an export: seen straight onto the working plane (the base plane without one), the
+// plane's u axis to the right as the drawing's x axis and the v axis up, from the side of the
+// normal; turned over (seen from behind, the picture mirrored as the drawing's x axis is) when
+// exactly one of "the projection item is released" and "Invert projection" holds. The target is
+// the plane's origin; the picture is then fitted to what is shown.
+void FlatView(bool invert, bool selection) {
+  const PLANE* plane = CurPlane ? CurPlane : BasePlane;
+  Vec3 origin = plane ? plane->origin : Vec3{0, 0, 0};
+  Vec3 n = plane ? plane->normal : Vec3{0, 0, 1};
+  Vec3 u = plane ? plane->uAxis : Vec3{1, 0, 0};
+  Vec3 v;
+  VecCross(&v, &n, &u);
+  bool released = !(GetItemState(kItemPositiveNormal) & kItemPressed);
+  double side = released != invert ? -1 : 1;
+  Vec3 d;
+  VecSub(&d, &CurView.eye, &CurView.target);
+  double distance = VecLength(&d) > 1e-8 ? VecLength(&d) : 10;
+  CurView.perspective = 0;
+  CurView.target = origin;
+  CurView.eye = Vec3{origin.x + side * distance * n.x, origin.y + side * distance * n.y,
+                     origin.z + side * distance * n.z};
+  CurView.up = v;
+  CurView.kind = 0;
+  CurView.changed = 1;
+  SetViewTransform(&CurView, 0, 0, Disp.width, Disp.height);
+  if (selection)
+    FitToSelection();
+  else
+    FitViewToBox(kFitDepthList);
+}
+
 // The element made the live model, the display drawing into a buffer of the window's size and
 // the view set for it; without an element (the model's selection being saved) the model stays
 // and the main view is fitted to the selected polygons. ok is 0 when no buffer could be had
 // (nothing is borrowed then).
-void BeginPreview(PreviewSwap* s, OpenedLibElem* element, int width, int height) {
+void BeginPreview(PreviewSwap* s, OpenedLibElem* element, int width, int height,
+                  const DrawingSwitches& d) {
   s->ok = 0;
   s->element = element;
   // a bitmap that cannot be had ends here, before anything is borrowed: the display's own
@@ -155,8 +259,13 @@ void BeginPreview(PreviewSwap* s, OpenedLibElem* element, int width, int height)
   LastSelPoly = nullptr;
   LastSelPlane = nullptr;
   if (!element) {
+    // an export shows the parts to be written in the main view as the dialog found it, or in
+    // the flat view of 2D mode; a save shows the selection fitted
     SetViewTransform(&CurView, 0, 0, Disp.width, Disp.height);
-    FitToSelection();
+    if (d.flat)
+      FlatView(d.invert, SelPolyHead || SelNodeHead);
+    else if (!d.exporting)
+      FitToSelection();
     SetViewTransform(&CurView, 0, 0, Disp.width, Disp.height);
     return;
   }
@@ -177,7 +286,10 @@ void BeginPreview(PreviewSwap* s, OpenedLibElem* element, int width, int height)
     CurView.eye = Vec3{6, -10, 7};
     CurView.up = Vec3{0, 0, 1};
     SetViewTransform(&CurView, 0, 0, Disp.width, Disp.height);
-    FitViewToBox(kFitDepthList);
+    if (ReadingDrawing())
+      FitToDrawingParts();
+    else
+      FitViewToBox(kFitDepthList);
   }
   SetViewTransform(&CurView, 0, 0, Disp.width, Disp.height);
 }
@@ -229,6 +341,58 @@ void DrawPreviewPolygons(bool selection) {
     if (c->item) DrawPolyItem(static_cast<POLY*>(c->item));
   for (LINK* c = SelNodeHead; c; c = c->next)
     if (c->item) RecurPolyAll(static_cast<Node*>(c->item), DrawSelectedNodePoly, 0);
+}
+
+// ---- the drawing variants --------------------------------------------------------------------
+
+void (*EachShown)(POLY* polygon) = nullptr;
+
+int ShownNodePoly(Node* node) {
+  EachShown(static_cast<POLY*>(node));
+  return 0;
+}
+
+// Each polygon a drawing variant shows, faces (lines false) or lines: of a drawing being read
+// its faces or its lines; of an export the selected polygons and those of the selected library
+// objects, or the model's whole drawing list when nothing is selected (the same polygons give
+// the faces and the lines).
+void ForEachDrawingPoly(bool lines, void (*fn)(POLY* polygon)) {
+  if (ReadingDrawing()) {
+    POLY* const* list = lines ? DrawingParts.lines : DrawingParts.faces;
+    size_t count = lines ? DrawingParts.lineCount : DrawingParts.faceCount;
+    for (size_t i = 0; i < count; ++i)
+      if (list[i]) fn(list[i]);
+    return;
+  }
+  if (!SelPolyHead && !SelNodeHead) {
+    for (LINK* c = DepthListHead; c; c = c->next)
+      if (c->item) fn(static_cast<POLY*>(c->item));
+    return;
+  }
+  EachShown = fn;
+  for (LINK* c = SelPolyHead; c; c = c->next)
+    if (c->item) fn(static_cast<POLY*>(c->item));
+  for (LINK* c = SelNodeHead; c; c = c->next)
+    if (c->item) RecurPolyAll(static_cast<Node*>(c->item), ShownNodePoly, 0);
+  EachShown = nullptr;
+}
+
+// A face of a drawing variant: constructor polygons (the lines) are no faces.
+void DrawDrawingFace(POLY* polygon) {
+  if (!(polygon->attr & (kPolyCnstr | kPolyHole))) DrawPolyItem(polygon);
+}
+
+// A line of a drawing variant: the polygon's edges (and its holes') in the constructor colour.
+void DrawDrawingLine(POLY* polygon) {
+  if (polygon->attr & kPolyHole) return;
+  if (polygon->viewStamp != ViewGeneration) UpdatePolyView(polygon);
+  DrawPolyEdges(polygon, ConstrIndex, 1);
+}
+
+// The terrain of an export, its projections and normals brought up to date first.
+void DrawExportTerrain() {
+  UpdateTerrainNormals();
+  DrawTerrain();
 }
 
 // The kind of library element that a symbol is (LibraryMode 2).
@@ -295,7 +459,8 @@ void DrawAlwaysVisibleContours() {
 // The element (or, without one, the model's selection) drawn in the display mode.
 int PaintPreview(HWND window, OpenedLibElem* element, int mode) {
   if (!window || (element && !element->root) || !DispCfg.initialised) return 0;
-  if (!element && !SelPolyHead && !SelNodeHead) return 0;
+  DrawingSwitches d = Switches();
+  if (!element && !SelPolyHead && !SelNodeHead && !d.exporting) return 0;
   RECT client;
   if (!GetClientRect(window, &client) || client.right < 2 || client.bottom < 2) return 0;
   bool viewing = Drag.on && Drag.preview == window && element;
@@ -304,31 +469,36 @@ int PaintPreview(HWND window, OpenedLibElem* element, int mode) {
     // the view is the preview's already: drawn as the view stands (the view tools may have
     // moved it) and the view kept with the entry in memory
     SetViewTransform(&CurView, 0, 0, Disp.width, Disp.height);
-    if (CurLibEntry) {
-      ViewRecordFile file;
-      PackViewRecord(&file, &CurView);
-      memcpy(CurLibEntry->head.view, &file, sizeof file);
-    }
+    KeepView(CurView);
   } else {
-    BeginPreview(&s, element, client.right, client.bottom);
+    BeginPreview(&s, element, client.right, client.bottom, d);
     if (!s.ok) return 0;
   }
   PAINTSTRUCT paint;
   HDC dc = BeginDispPaint(window, &paint);
   if (dc) {
-    SetPreviewMode(mode);
+    // a drawing variant without faces shows wire-frame, unshaded
+    SetPreviewMode(d.drawing && !d.faces ? 0 : mode);
     Disp.clp = Disp.view;
     DispCfg.depthStale = 0;
     ClearBuffer(BgIndex);
-    if (element && Disp.shaded && !Disp.depthBuffer) ReorderDepthList();
+    bool depthOrder = Disp.shaded && !Disp.depthBuffer;
+    if (element && depthOrder) ReorderDepthList();
     if (HiddenLinesDrawn())
       BeginHiddenLines();
     else
       BeginShadedLines();
-    DrawPreviewPolygons(element == nullptr);
-    if (element && LibraryMode == kSymbolLibraryMode &&
-        !(element->root->flags & kElemFromDrawing))
-      RecurPolyAll(element->root, DrawConstructorPoly, 0);
+    if (!d.drawing) {
+      DrawPreviewPolygons(element == nullptr);
+      if (element && LibraryMode == kSymbolLibraryMode &&
+          !(element->root->flags & kElemFromDrawing))
+        RecurPolyAll(element->root, DrawConstructorPoly, 0);
+    } else if (d.faces) {
+      // the faces to be taken, without the constructor polygons; an export's terrain under them
+      if (d.terrain) DrawExportTerrain();
+      if (!element && depthOrder && !SelPolyHead && !SelNodeHead) ReorderDepthList();
+      ForEachDrawingPoly(false, DrawDrawingFace);
+    }
     if (HiddenLinesDrawn())
       EndHiddenLines();
     else
@@ -336,9 +506,15 @@ int PaintPreview(HWND window, OpenedLibElem* element, int mode) {
     // the element's lights, or the selected ones of the model, in the constructor colour
     int drawMode = SetDrawMode(kModeNormal);
     DrawLights(element ? 1 : 0);
+    if (d.drawing && d.lines) {
+      // the lines to be taken in the constructor colour; an export's terrain as its grid when
+      // the faces are off
+      ForEachDrawingPoly(true, DrawDrawingLine);
+      if (d.terrain && !d.faces) DrawExportTerrain();
+    }
     SetDrawMode(drawMode);
     // the element's always-visible contours (when the view shows them) and its marked edges
-    if (element) DrawAlwaysVisibleContours();
+    if (element && !d.drawing) DrawAlwaysVisibleContours();
     DrawMarkedEdges(element);
     if (!DispCfg.useExtraZBuffer) DispCfg.depthStale = 1;
     Disp.clp = Disp.view;
@@ -365,7 +541,7 @@ POLY* PickPreview(HWND window, OpenedLibElem* element, int x, int y) {
     return LastSelPoly;
   }
   PreviewSwap s;
-  BeginPreview(&s, element, client.right, client.bottom);
+  BeginPreview(&s, element, client.right, client.bottom, Switches());
   if (!s.ok) return nullptr;
   PickPolyAt(x, y);
   POLY* found = LastSelPoly;
@@ -379,14 +555,16 @@ const double kSteepest = 85.0;
 
 // The eye turned about the target: about the vertical by around, up by up, at its distance.
 int TurnPreview(HWND window, OpenedLibElem* element, double around, double up) {
-  if (!window || !element || !element->root || !CurLibEntry || !DispCfg.initialised) return 0;
+  if (!window || !element || !element->root || (!CurLibEntry && !ReadingDrawing()) ||
+      !DispCfg.initialised)
+    return 0;
   RECT client;
   if (!GetClientRect(window, &client) || client.right < 2 || client.bottom < 2) return 0;
   bool viewing = Drag.on && Drag.preview == window;
   ViewRecord view = CurView;
   if (!viewing) {
     PreviewSwap s;
-    BeginPreview(&s, element, client.right, client.bottom);
+    BeginPreview(&s, element, client.right, client.bottom, Switches());
     if (!s.ok) return 0;
     view = CurView;
     EndPreview(&s);
@@ -408,9 +586,7 @@ int TurnPreview(HWND window, OpenedLibElem* element, double around, double up) {
   view.changed = 1;
   if (viewing) CurView = view;
   // kept with the entry in memory: the library file keeps the view it was saved with
-  ViewRecordFile file;
-  PackViewRecord(&file, &view);
-  memcpy(CurLibEntry->head.view, &file, sizeof file);
+  KeepView(view);
   return 1;
 }
 
@@ -428,7 +604,7 @@ int TakeView(HWND preview, OpenedLibElem* element) {
   if (Drag.on || !preview || !element || !element->root || !DispCfg.initialised) return 0;
   RECT client;
   if (!GetClientRect(preview, &client) || client.right < 2 || client.bottom < 2) return 0;
-  BeginPreview(&Drag.swap, element, client.right, client.bottom);
+  BeginPreview(&Drag.swap, element, client.right, client.bottom, Switches());
   if (!Drag.swap.ok) return 0;
   Drag.preview = preview;
   Drag.viewWindow = ViewWindow;
@@ -474,11 +650,7 @@ void GiveViewBack() {
   }
   // the view made in the preview (the view tools may have drawn it without a paint of the
   // preview) stays with the entry in memory
-  if (CurLibEntry) {
-    ViewRecordFile file;
-    PackViewRecord(&file, &CurView);
-    memcpy(CurLibEntry->head.view, &file, sizeof file);
-  }
+  KeepView(CurView);
   if (LibPreviewView.cursorWindow) LibPreviewView.cursorWindow(Drag.cursorWindow);
   GravityEnabled = Drag.gravityEnabled;
   GravityRestart = Drag.gravityRestart;

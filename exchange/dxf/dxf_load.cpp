@@ -111,9 +111,11 @@ void VertexBox(Vec3* low, Vec3* high) {
 // with the file on the command line, which takes what the drawing holds, unscaled, into the
 // model and leaves the dialog's switches alone. A drawing with nothing to take is not asked
 // about. 1 for OK.
-int AskDxfAnswers(bool commandLine, const char* name, size_t faces, size_t lines,
-                  const Vec3& low, const Vec3& high, DxfObjParams* a) {
+int AskDxfAnswers(bool commandLine, const char* name, const std::vector<POLY*>& faceList,
+                  const std::vector<POLY*>& lineList, const Vec3& low, const Vec3& high,
+                  DxfObjParams* a) {
   GetDxfObjParams(a);
+  size_t faces = faceList.size(), lines = lineList.size();
   if (faces == 0 && lines == 0) {
     TraceToWindow("LoadDxf: '%s' holds no face and no line\n", name);
     return 0;
@@ -130,7 +132,10 @@ int AskDxfAnswers(bool commandLine, const char* name, size_t faces, size_t lines
   a->boxMin = low;
   a->boxMax = high;
   PutDxfObjParams(a);
+  // the preview draws the faces and the lines as the dialog's switches say
+  DrawingParts = DrawingPartsList{faceList.data(), faces, lineList.data(), lines};
   int answer = SelectLibElemDlg(kLibDlgDxf);
+  DrawingParts = DrawingPartsList{nullptr, 0, nullptr, 0};
   GetDxfObjParams(a);
   a->fileName = nullptr;
   return answer == 1;
@@ -247,7 +252,7 @@ int LoadDxfAs(const char* name, int mode) {
   // the drawing is the current element while it is asked about: the opened list owns it
   SetCurLibElem(element);
   DxfObjParams a;
-  int ok = AskDxfAnswers(mode == kDxfCommandLine, name, faces.size(), lines.size(), low, high, &a);
+  int ok = AskDxfAnswers(mode == kDxfCommandLine, name, faces, lines, low, high, &a);
   SwapModelContext(&element->context);
   if (ok) {
     Matrix4& m = element->root->matrix;

@@ -519,16 +519,26 @@ inline void RealClickOnScreen(POINT at, bool right = false) {
   SendInput(2, &in[1], sizeof(INPUT));
   SettleInput();
 }
-inline void RealMove(HWND window, POINT at) {
+// One mouse event (MOUSEEVENTF_MOVE, _LEFTDOWN, ...) through the system's input at a point of
+// the window (client coordinates).
+inline void MouseInput(HWND window, POINT at, DWORD flags) {
   ClientToScreen(window, &at);
   int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
   INPUT in = {};
   in.type = INPUT_MOUSE;
   in.mi.dx = (at.x * 65536 + sw / 2) / sw;
   in.mi.dy = (at.y * 65536 + sh / 2) / sh;
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  in.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
   SendInput(1, &in, sizeof in);
+}
+inline void RealMove(HWND window, POINT at) {
+  MouseInput(window, at, MOUSEEVENTF_MOVE);
   SettleInput(50);
+}
+// The same sent from a thread of the test while the program's thread takes its messages.
+inline void HandMouse(HWND window, POINT at, DWORD flags) {
+  MouseInput(window, at, flags);
+  Sleep(60);
 }
 inline void RealClick(HWND window, POINT at, bool right = false) {
   ClientToScreen(window, &at);

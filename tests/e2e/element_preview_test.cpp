@@ -144,17 +144,7 @@ std::string Selected(HWND dialog) {
 }
 
 // One mouse event through the system's input at a point of the preview.
-void SendMouse(HWND preview, POINT at, DWORD flags) {
-  int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-  ClientToScreen(preview, &at);
-  INPUT in = {};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = (at.x * 65536 + sw / 2) / sw;
-  in.mi.dy = (at.y * 65536 + sh / 2) / sh;
-  in.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
-  SendInput(1, &in, sizeof in);
-  Sleep(60);
-}
+void SendMouse(HWND preview, POINT at, DWORD flags) { e2e::HandMouse(preview, at, flags); }
 
 // The preview's window captures the mouse of the program's thread.
 bool GetGUIThreadCaptured(HWND preview) {
