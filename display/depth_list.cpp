@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include <unordered_set>
+#include "modelfile/modelfile.h"
 
 LINK* DepthListHead = nullptr;
 int32_t DepthListOrdered = 0;
@@ -115,3 +116,11 @@ void ClearDepthList() {
   EmptyDepthBuckets();
   if (DepthHash.buckets) DepthHash.ready = 1;
 }
+
+void SetDepthListModelFileHooks() {
+  ModelFileHooks.appendDepthList = AppendDepthList;
+  ModelFileHooks.removeDepthList = RemoveDepthList;
+  ModelFileHooks.clearDepthList = ClearDepthList;
+  ModelFileHooks.depthListUnordered = [] { DepthListOrdered = 0; };
+}
+static const bool DepthListHooksSet = (SetDepthListModelFileHooks(), true);

@@ -19,3 +19,6 @@
 #include "display/view_state_block_service.h"
 
 #include "display/depth_order.h"
+
+// Fills the model files' depth-list hooks (start-up; also runs by itself).
+void SetDepthListModelFileHooks();

@@ -12,7 +12,6 @@
 #include "modelfile/env_internal.h"
 #include "panels/file_state_service.h"
 #include "panels/panel_binding_service.h"
-#include "render/setup_service.h"
 #include "tools/model_lists_service.h"
 #include "shell/view_service.h"
 
@@ -24,15 +23,15 @@ void SetEnvVersion(int32_t version) { EnvVersion = version; }
 void SaveEnvironment() {
   WriteViewBlocks(false);
 
-  SaveRenderSetup(kSaveVersion);
-  SaveAnimSetup(kSaveVersion);
-  SaveSunState();
+  SaveSection(kSectionRenderSetup, kSectionInModel);
+  SaveSection(kSectionAnimSetup, kSectionInModel);
+  SaveSection(kSectionSunState, kSectionInModel);
 
   SavePaletteColors();
   SavePrefBlock();
-  SaveUnitState();
+  SaveSection(kSectionUnitState, kSectionInModel);
   SaveColors(kSaveVersion, 0);
-  SaveLights(0, 1);
+  SaveSection(kSectionLights, kSectionInModel);
 }
 
 // Dispatches what the replayed commands left in the thread's queue.
@@ -59,15 +58,19 @@ static int ReadChecked(Block* block, bool (*sane)(const Block*)) {
 // failed.
 static int LoadLaterBlocks(int v) {
   if (v > 2) {
-    if (!LoadRenderSetup(v) || !LoadAnimSetup(v) || !LoadSunState()) return 0;
+    if (!LoadSection(kSectionRenderSetup, v, kSectionInModel) ||
+        !LoadSection(kSectionAnimSetup, v, kSectionInModel) ||
+        !LoadSection(kSectionSunState, v, kSectionInModel))
+      return 0;
   }
   if (v > 8) {
-    if (!LoadPaletteColors(v) || !LoadPrefBlock() || !LoadUnitState()) return 0;
+    if (!LoadPaletteColors(v) || !LoadPrefBlock() ||
+        !LoadSection(kSectionUnitState, v, kSectionInModel))
+      return 0;
   }
   // an environment without a version carries the colour block of the current form
   if (!LoadColors(v > 0 ? v : kSaveVersion, 0)) return 0;
-  LightRecord* lights = LoadLights(0, v);
-  AppendLights(lights);
+  LoadSection(kSectionLights, v, kSectionInModel);
   return !ModelReadFailed();
 }
 

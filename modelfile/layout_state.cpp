@@ -12,8 +12,6 @@
 #include "objects/objects.h"
 #include "panels/file_state_service.h"
 #include "panels/panel_binding_service.h"
-#include "render/setup_service.h"
-#include "shell/layer_service.h"
 
 static const char kCurrentConfigName[] = "Current.cfg";
 
@@ -23,13 +21,13 @@ void SaveLayoutState(int32_t handle) {
   SetModelFile(handle);
   SaveViewBlocks();
   SaveLibraryState();
-  SaveLayers();
-  SaveRenderSetup(kSaveVersion);
-  SaveAnimSetup(kSaveVersion);
-  SaveSunState();
+  SaveSection(kSectionLayers, kSectionInLayout);
+  SaveSection(kSectionRenderSetup, kSectionInLayout);
+  SaveSection(kSectionAnimSetup, kSectionInLayout);
+  SaveSection(kSectionSunState, kSectionInLayout);
   SavePaletteColors();
   SavePrefBlock();
-  SaveUnitState();
+  SaveSection(kSectionUnitState, kSectionInLayout);
   SaveColors(kSaveVersion, 1);
   EndColorSave();
 }
@@ -72,21 +70,31 @@ static int ReadLayoutTail(int versionWord, int apply) {
   if (apply) {
     SelectToolGroupShade(CurMainTool);
     if (!LoadLibraryState()) return 0;
-    if ((versionWord & kLayoutHasLayers) && !LoadLayers()) return 0;
-    if (!LoadRenderSetup(version) || !LoadAnimSetup(version) || !LoadSunState()) return 0;
-    if (!LoadPaletteColors(version) || !LoadPrefBlock() || !LoadUnitState()) return 0;
+    if ((versionWord & kLayoutHasLayers) && !LoadSection(kSectionLayers, version, kSectionInLayout))
+      return 0;
+    if (!LoadSection(kSectionRenderSetup, version, kSectionInLayout) ||
+        !LoadSection(kSectionAnimSetup, version, kSectionInLayout) ||
+        !LoadSection(kSectionSunState, version, kSectionInLayout))
+      return 0;
+    if (!LoadPaletteColors(version) || !LoadPrefBlock() ||
+        !LoadSection(kSectionUnitState, version, kSectionInLayout))
+      return 0;
     if (!LoadColors(version, 1)) return 0;
     EndColorLoad();
     LoadCurrentEntry();  // may read an element, so once the colours are in
     return 1;
   }
   if (!SkipLibraryState()) return 0;
-  if ((versionWord & kLayoutHasLayers) && !SkipLayers(0)) return 0;
-  if (!SkipRenderSetup(version) || !SkipAnimSetup(version) || !SkipSunState()) return 0;
+  if ((versionWord & kLayoutHasLayers) && !SkipSection(kSectionLayers, version, kSectionInLayout))
+    return 0;
+  if (!SkipSection(kSectionRenderSetup, version, kSectionInLayout) ||
+      !SkipSection(kSectionAnimSetup, version, kSectionInLayout) ||
+      !SkipSection(kSectionSunState, version, kSectionInLayout))
+    return 0;
   uint8_t palette[kPaletteBlockSize];
   int paletteSize = version < 14 ? kOldPaletteBlockSize : kPaletteBlockSize;
   if (!ModelRead((uint32_t)paletteSize, palette)) return 0;
-  if (!SkipPrefBlock() || !SkipUnitState()) return 0;
+  if (!SkipPrefBlock() || !SkipSection(kSectionUnitState, version, kSectionInLayout)) return 0;
   return SkipColors(version, 1);
 }
 
@@ -111,9 +119,15 @@ static int CheckLayoutState(int versionWord) {
   DefaultsBlockFile defaults;
   if (!ReadViewBlocks(&view, &display, &mode, &defaults)) return 0;
   if (!SkipLibraryState()) return 0;
-  if ((versionWord & kLayoutHasLayers) && !SkipLayers(0)) return 0;
-  if (!SkipRenderSetup(version) || !SkipAnimSetup(version) || !CheckSunState()) return 0;
-  if (!CheckPaletteColors(version) || !CheckPrefBlock() || !SkipUnitState()) return 0;
+  if ((versionWord & kLayoutHasLayers) && !CheckSection(kSectionLayers, version, kSectionInLayout))
+    return 0;
+  if (!CheckSection(kSectionRenderSetup, version, kSectionInLayout) ||
+      !CheckSection(kSectionAnimSetup, version, kSectionInLayout) ||
+      !CheckSection(kSectionSunState, version, kSectionInLayout))
+    return 0;
+  if (!CheckPaletteColors(version) || !CheckPrefBlock() ||
+      !CheckSection(kSectionUnitState, version, kSectionInLayout))
+    return 0;
   return SkipColors(version, 1) && !ModelReadFailed();
 }
 

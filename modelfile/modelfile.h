@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "model/model.h"
+#include "modelfile/modelfile_hooks.h"
 
 // The version this program writes into model files and state blocks, and the oldest version
 // of the layout state blocks it reads (model files load from version 1 on).
@@ -56,6 +57,7 @@ int64_t ModelFileSize();
 // ModelReadFailed() must not trust what it read.
 bool ModelWriteFailed();
 bool ModelReadFailed();
+void MarkModelWriteFailed();  // a part that could not be written at all (its writer missing)
 void ClearModelFileErrors();
 // A reader that finds impossible values in what it read (a damaged file) calls this: the
 // sticky read error is set and, unless it was set already, warning 9008/9007 tells the user.

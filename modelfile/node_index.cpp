@@ -2,13 +2,13 @@
 // the collection walks with their done marks, the index search that turns a node pointer into
 // its position in its table, and the once-per-save reports of the collection.
 #include "modelfile/modelfile.h"
+#include "tools/model_lists_service.h"  // AnimHead
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "terrain/terrain.h"
-#include "tools/model_lists_service.h"
 
 NodeIndexTable IndexTables[kIndexTypeCount];
 int SaveMode = kSaveModeBinary;
@@ -155,7 +155,7 @@ NodeRef MakeNodeRef(const Node* node) {
 // ---------------------------------------------------------------------------------------------
 
 // A named plane cannot be fitted again from the vertices by the loader.
-static bool IsNamedPlane(const PLANE* plane) { return plane && PlaneNameOf(plane) != nullptr; }
+static bool IsNamedPlane(const PLANE* plane) { return plane && HookPlaneNameOf(plane) != nullptr; }
 
 static void EnterPlane(PLANE* plane) {
   if (!plane || (plane->flags & kPlaneMark)) return;

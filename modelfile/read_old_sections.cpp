@@ -13,7 +13,6 @@
 #include <string.h>
 
 #include "display/view_state_block_service.h"
-#include "shell/busy_service.h"
 #include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
 
@@ -441,7 +440,7 @@ int OldReadAllBuild() {
     b->values[0] = values[0];
     b->values[1] = values[1];
     b->attr = attr;
-    BusyTick(0);
+    HookBusyTick(0);
   }
   return !ModelReadFailed();
 }
@@ -470,7 +469,7 @@ int OldReadAllFloor() {
       f->flag = r.tail[1];
     }
     f->attr = r.tail[2];
-    BusyTick(0);
+    HookBusyTick(0);
   }
   return !ModelReadFailed();
 }
@@ -492,7 +491,7 @@ static int ReadOldElems(int type, int kind) {
     e->chain = static_cast<POLY*>(chain);
     e->thickness = r.thickness;
     e->attr = LoadVersion <= 2 ? (uint8_t)kind : r.attr;
-    BusyTick(0);
+    HookBusyTick(0);
   }
   return !ModelReadFailed();
 }
@@ -537,7 +536,7 @@ int OldReadAllObject() {
     // counts read with the strings being replaced), joins the instance list and, from
     // version 9, reads the instance parameters that follow its record.
     if (!ReadObjectNames(o, r.libName, r.name)) return 0;
-    BusyTick(0);
+    HookBusyTick(0);
   }
   return !ModelReadFailed();
 }
@@ -749,7 +748,7 @@ int OldReadAllPoly(LINK** drop, LINK** holes) {
     // polygon stays marked smooth while it has a curve, as its save marks it
     if (!ReadPolyBlock(p, LoadVersion) || ModelReadFailed()) return 0;
     MatchCurveMark(p);
-    BusyTick(0);
+    HookBusyTick(0);
   }
   return !ModelReadFailed();
 }
@@ -940,7 +939,7 @@ int OldReadAllCnstr() {
       c->chain = nullptr;
       ok = ReadPointList(&pointLists[i]);
     }
-    BusyTick(0);
+    HookBusyTick(0);
   }
   if (ok) ok = !ModelReadFailed() && MoveCnstrPoints(pointLists);
   if (!ok)  // what stays a constructor's record is a constructor, whatever its record said
@@ -974,7 +973,7 @@ int OldReadAllCvrtx() {
     c->attr = kCvrtxLayer;
     c->points = points;
     AddCvrtxToPlane(c, plane ? static_cast<PLANE*>(plane) : HyperPlane);
-    BusyTick(0);
+    HookBusyTick(0);
   }
   return !ModelReadFailed();
 }
@@ -999,7 +998,7 @@ int OldReadAllParcel() {
     parcel->chain = static_cast<POLY*>(chain);
     parcel->origin = static_cast<ORIGO*>(origin);
     parcel->attr = r.attr;
-    BusyTick(0);
+    HookBusyTick(0);
   }
   return !ModelReadFailed();
 }
@@ -1098,6 +1097,6 @@ int OldReadTerrain(int replaceTerrain) {
   FreeBlock(t->points);
   t->points = cells;
   TakeLoadedTerrain(t, replaceTerrain);
-  BusyTick(0);
+  HookBusyTick(0);
   return !ModelReadFailed();
 }

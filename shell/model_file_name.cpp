@@ -6,6 +6,7 @@
 #include "objects/private_library.h"
 
 #include <string.h>
+#include "modelfile/modelfile.h"
 
 static char ModelFileName[MAX_PATH] = "";
 
@@ -45,3 +46,11 @@ void ReplaceExtension(char* out, const char* name, const char* extension) {
   }
   lstrcpynA(out, buffer, MAX_PATH);
 }
+
+static const char* ModelNameForFiles() { return GetDefaultModelName(); }
+
+void SetModelNameHooks() {
+  ModelFileHooks.modelName = ModelNameForFiles;
+  ModelFileHooks.replaceExtension = ReplaceExtension;
+}
+static const bool ModelNameHooksSet = (SetModelNameHooks(), true);
