@@ -9,8 +9,6 @@
 #include <inttypes.h>
 #include <math.h>
 
-#include "display/projection_service.h"
-#include "exchange/exchange_data_service.h"
 #include "objects/objects.h"
 #include "surfaces/surfaces.h"
 
@@ -132,29 +130,6 @@ void CollectMergePolys(OBJCT* object) {
     last->link = object;
     last->kind |= kLastSibling;
   }
-}
-
-static void CollectObjectPolysAt(OBJCT* object, int depth) {
-  for (Node* n = object->chain; n; n = NextSibling(n)) {
-    if (NodeKind(n) != kKindPoly) {
-      ReportModelError(kModelErrUnexpected, kModelAtCollectObjectPolys);
-      continue;
-    }
-    ++ExchangePolyCount;
-    n->state |= kStateMark;
-    LINK* cell = NewLink();
-    if (!cell) return;
-    cell->item = n;
-    cell->next = ExchangePolyList;
-    ExchangePolyList = cell;
-  }
-  if (depth > kMaxElemNesting) return;
-  for (Node* c = object->child; c; c = NextSibling(c))
-    if (NodeKind(c) == kKindObjct) CollectObjectPolysAt(static_cast<OBJCT*>(c), depth + 1);
-}
-
-void CollectObjectPolys(OBJCT* object) {
-  if (object) CollectObjectPolysAt(object, 0);
 }
 
 // ---- refreshing an instance -----------------------------------------------------------------
@@ -401,7 +376,7 @@ static void MergeMarkedPolys(OBJCT* object) {
     MergeList = cell->next;
     POLY* p = static_cast<POLY*>(cell->item);
     FreeLink(cell);
-    UpdatePolyView(p);
+    HookUpdatePolyView(p);
     SetUndoAction(kUndoActionMerge);
     MergeWithOverlapping(p, nullptr);
     p->drawFlags = (uint16_t)(p->drawFlags & ~kDrawMergeAfterPlacement);

@@ -11,7 +11,6 @@
 #include <math.h>
 #include <string.h>
 
-#include "display/redraw_service.h"
 #include "objects/objects.h"
 #include "surfaces/surfaces.h"
 
@@ -682,6 +681,6 @@ OBJCT* LoadTestLibraryElem(int32_t file, const char* fileName) {
   if (!element) return nullptr;
   OBJCT* object = CopyInstanceObject(element);
   FreeOpenedLibElem(element);
-  DrawFullPicture();
+  HookRedrawAll();
   return object;
 }

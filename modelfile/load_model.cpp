@@ -7,7 +7,6 @@
 // the file once aside to check it, then into the model under two merge heads.
 #include "model/member_upkeep.h"
 #include "modelfile/load_internal.h"
-#include "modelfile/env_internal.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -21,11 +20,7 @@
 #include "objects/objects.h"
 #include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
-#include "shell/item_state_service.h"
-#include "shell/model_file_service.h"
-#include "shell/view_service.h"
 #include "surfaces/surfaces.h"
-#include "tools/model_lists_service.h"
 
 // Messages of the load.
 static const int kMsgVersionCaption = 9080, kMsgVersionRange = 9081, kMsgTextDump = 9082,
@@ -772,7 +767,7 @@ static void KeepPathOffPlanes(POLY* p) {
 // plane is fitted when its father has none. They leave those planes once the pairs are known
 // and the holes placed, or a plane would list a polygon that no walk of the model reaches.
 static void KeepPathsOffPlanes() {
-  for (LINK* c = AnimHead; c; c = c->next) {
+  for (LINK* c = *AnimPairs(); c; c = c->next) {
     POLY* path = static_cast<POLY*>(c->item);
     KeepPathOffPlanes(path);
     if (path->link) KeepPathOffPlanes(static_cast<POLY*>(path->link));
@@ -800,7 +795,7 @@ static int ReadTail(uint32_t parts) {
     FLOOR* floor = static_cast<FLOOR*>(FileAddr(kCountFloor, index[3]));
     SLAB* slab = static_cast<SLAB*>(FileAddr(kCountSlab, index[4]));
     if (!Merging) {
-      if (plane) SetCurPlane(plane);
+      if (plane) HookSetCurrentPlane(plane);
       // only nodes of the tree can be current
       CurParcel = TreeNodes->count(parcel) ? parcel : nullptr;
       CurBuild = TreeNodes->count(build) ? build : nullptr;
@@ -854,8 +849,8 @@ static int ReadTail(uint32_t parts) {
     LINK* cell = NewLink();
     if (!cell) break;
     cell->item = a;
-    cell->next = AnimHead;
-    AnimHead = cell;
+    cell->next = *AnimPairs();
+    *AnimPairs() = cell;
   }
   return 1;
 }
@@ -974,7 +969,7 @@ static void FreeFileNodes() {
   }
   FreeLinkList(&ActiveHead);
   ActiveCell = nullptr;
-  FreeLinkList(&AnimHead);
+  FreeLinkList(AnimPairs());
   FreeLinkList(&ObjectList);
   HookClearDepthList();
   for (PLANE* plane = PlaneHead; plane; plane = plane->next) {
@@ -1054,7 +1049,7 @@ static void FinishMerge(TRRN* keptTerrain, const ViewRecord* view) {
   Node* lastCnstr = LastOfChain(firstCnstr);
   SpliceChain(&ModelHead, &MergeHeads[0]);
   SpliceChain(&CnstrHead, &MergeHeads[1]);
-  PressPanelItem(kMergePanelItem);
+  HookPressPanelItem(kMergePanelItem);
   PushUndoBlock(first, last, firstCnstr, lastCnstr, keptTerrain, view);
   CloseUndoStep();
 }
@@ -1231,7 +1226,7 @@ int LoadModel(int32_t file) {
   if (merging && (h.parts & kPartTerrain) && CurrentTerrain)
     ReplaceTerrain = AskYesNo(kMsgTerrainCaption, kMsgTerrainReplace);
   TRRN* keptTerrain = CurrentTerrain;
-  ViewRecord keptView = CurView;
+  const ViewRecord* keptView = HookKeepView();
   HookBeginBusy();
   ModelReady = 0;
   // the polygons are read as they were stored (no cleanup while the file is read): a cleanup
@@ -1240,7 +1235,7 @@ int LoadModel(int32_t file) {
   ok = ReadAside(h, envVersion, !merging);
   if (ok && merging) {
     ok = ReadMerged(h, envVersion, bodyStart);
-    if (ok) FinishMerge(keptTerrain, &keptView);
+    if (ok) FinishMerge(keptTerrain, keptView);
   }
   if (ok && !merging) {
     ApplyLayerHiding(&ModelHead);
@@ -1257,12 +1252,6 @@ int LoadModel(int32_t file) {
   if (level >= 0) TraceIndented(kTraceLoad, level, "End LoadModel: %s\n", HookModelName());
   if (ok) SyncTerrainDisplay();
   return ok;
-}
-
-// ---- the 104-byte environment block --------------------------------------------------------------
-
-int ReadBlock104(void* block) {
-  return ReadDefaultsBlock(static_cast<DefaultsBlockFile*>(block), EnvVersion);
 }
 
 // ---- the plane list trace ---------------------------------------------------------------------

@@ -3,7 +3,6 @@
 // that the 32-bit and the 64-bit program write the same bytes. Each section also counts its
 // records into the save trace. The text dump of the same records is in text_dump.cpp.
 #include "modelfile/modelfile.h"
-#include "tools/model_lists_service.h"  // AnimHead
 
 #include <stdio.h>
 #include <string.h>
@@ -363,7 +362,7 @@ void WriteContextBlock() {
 
 // Each animation entry as the indices of its two polygons, then -1.
 void WriteAnimPairs() {
-  for (LINK* c = AnimHead; c; c = c->next) {
+  for (LINK* c = *AnimPairs(); c; c = c->next) {
     POLY* first = static_cast<POLY*>(c->item);
     if (!first) continue;
     WriteInt(IndexFromAddr(first, kCountPoly));

@@ -49,12 +49,15 @@ const ModelFileSectionHandlers* ModelFileSectionOf(int section) {
 }
 
 const char* MissingModelFileHandler() {
-  static const char* const kNames[kSectionCount] = {"render settings", "animation settings",
-                                                    "sun",             "units",
-                                                    "lights",          "layers"};
+  static const char* const kNames[kSectionCount] = {
+      "view blocks", "render settings", "animation settings", "sun",   "palette",
+      "preferences", "units",           "lights",             "layers"};
   for (int i = 0; i < kSectionCount; ++i)
     if (!registered[i]) return kNames[i];
   if (!polyDataRegistered) return "exchange data of polygons";
+  if (!ModelFileHooks.readOldViewState) return "view state of old files";
+  if (!ModelFileHooks.animPairs) return "animation pairs";
+  if (!ModelFileHooks.planeNameOf || !ModelFileHooks.addPlaneName) return "plane names";
   return nullptr;
 }
 
@@ -101,6 +104,11 @@ void RegisterModelFilePolyData(const ModelFilePolyDataHandlers& handlers) {
 
 const ModelFilePolyDataHandlers* ModelFilePolyData() {
   return polyDataRegistered ? &polyData : nullptr;
+}
+
+LINK** AnimPairs() {
+  static LINK* none = nullptr;
+  return ModelFileHooks.animPairs ? ModelFileHooks.animPairs() : &none;
 }
 
 void HookReplaceExtension(char* out, const char* name, const char* extension) {

@@ -2,12 +2,17 @@
 // hold a higher subsystem's state are written, read and skipped through a table of section
 // handlers that each subsystem registers at start-up; the other upward calls (busy progress,
 // the model's name, the depth list, named planes) go through ModelFileHooks, filled the same
-// way. The model-file code includes nothing above its own layer.
+// way. Apart from the model set aside while a file is read (kept_model.cpp), the model-file code
+// includes nothing above its own layer.
 #pragma once
 
 #include <stdint.h>
 
+#include "core/core.h"
+
+struct LINK;
 struct Node;
+struct ViewRecord;
 struct PLANE;
 struct POLY;
 
@@ -16,9 +21,12 @@ struct POLY;
 // The sections, named by their place; where each stands in the model and layout files is
 // fixed by the writers here (SaveEnvironment, SaveModel, SaveLayoutState) and never changes.
 enum ModelFileSection {
+  kSectionViewBlocks,   // shell: the view, display, mode and building-defaults blocks
   kSectionRenderSetup,  // render: the render settings
   kSectionAnimSetup,    // render: the animation settings
   kSectionSunState,     // interaction: the sun and the time of day
+  kSectionPalette,      // shell: the special colours of the main palette
+  kSectionPreferences,  // shell: undo levels, time zone, tolerances, home view, steps, raster
   kSectionUnitState,    // panels: the units of the status-line values
   kSectionLights,       // tools: the lights of the model (model files only)
   kSectionLayers,       // shell: the layer table
@@ -28,6 +36,7 @@ enum ModelFileSection {
 // The form of the file a section is written into or read from.
 const int kSectionInModel = 0;
 const int kSectionInLayout = 1;
+const int kSectionMerged = 2;  // a model file merged into the current model (loads only)
 
 // One subsystem's handlers of its section. version is the file's environment or layout
 // version, form one of the above. Every handler but restore must be given.
@@ -51,10 +60,12 @@ void RegisterModelFileSection(int section, const ModelFileSectionHandlers& handl
 void UnregisterModelFileSection(int section);
 const ModelFileSectionHandlers* ModelFileSectionOf(int section);
 
-// The name of the first section (or per-polygon data) that has no handlers, null when all
-// have. SaveModel, LoadModel and the layout readers refuse to work with a part of the table
+// The name of the first section (or the per-polygon data, or a hook that the files' contents
+// need) that has no handlers, null when all have. SaveModel, LoadModel and the layout readers refuse to work with a part of the table
 // missing (a file written without a section would be shorter and unreadable), and say which.
 const char* MissingModelFileHandler();
+// The head of the animation pairs' list (an empty list of its own while the hook is null).
+LINK** AnimPairs();
 
 // Calls of a registered section; the section must have its handlers (see above).
 void SaveSection(int section, int form);
@@ -97,7 +108,28 @@ struct ModelFileHookTable {
   // display: the depth list read from a file is to be ordered again before it is drawn;
   // null: nothing.
   void (*depthListUnordered)();
-  // tools: the name of a named plane, null when it has none; null hook: no plane is named.
+  // display: brings a polygon's projection up to date after its points changed; null: nothing.
+  void (*updatePolyView)(POLY* polygon);
+  // display: draws the whole picture again; null: nothing.
+  void (*redrawAll)();
+  // display: reads and applies the view state block of files before version 5 from the current
+  // model file; 0 when short or damaged (reported). Needed to read such files (checked with
+  // the sections).
+  int (*readOldViewState)();
+  // tools: the head of the list of animation pairs (camera paths) the model files write and
+  // read; needed to write and read model files (checked with the sections).
+  LINK** (*animPairs)();
+  // shell: keeps a copy of the view in force (the view before a merge, for its undo step) and
+  // returns it; null: none is kept (null).
+  const ViewRecord* (*keepView)();
+  // shell: makes the plane a file's context block names the working plane; null: nothing.
+  void (*setCurrentPlane)(PLANE* plane);
+  // shell: presses a panel item (the merge item once a file is merged); null: nothing.
+  void (*pressPanelItem)(int id);
+  // panels: the folder of the layout files, ending with a backslash; null: the program's.
+  const char* (*layoutFolder)();
+  // tools: the name of a named plane, null when it has none. Needed, with addPlaneName, to
+  // write and read model files (checked with the sections); null hook: no plane is named.
   const char* (*planeNameOf)(const PLANE* plane);
   // tools: names a plane read from a file; 0 when the name cannot be kept; null: 1, nothing
   // kept.
@@ -129,6 +161,24 @@ inline void HookClearDepthList() {
 }
 inline void HookDepthListUnordered() {
   if (ModelFileHooks.depthListUnordered) ModelFileHooks.depthListUnordered();
+}
+inline void HookUpdatePolyView(POLY* polygon) {
+  if (ModelFileHooks.updatePolyView) ModelFileHooks.updatePolyView(polygon);
+}
+inline void HookRedrawAll() {
+  if (ModelFileHooks.redrawAll) ModelFileHooks.redrawAll();
+}
+inline const ViewRecord* HookKeepView() {
+  return ModelFileHooks.keepView ? ModelFileHooks.keepView() : nullptr;
+}
+inline void HookSetCurrentPlane(PLANE* plane) {
+  if (ModelFileHooks.setCurrentPlane) ModelFileHooks.setCurrentPlane(plane);
+}
+inline void HookPressPanelItem(int id) {
+  if (ModelFileHooks.pressPanelItem) ModelFileHooks.pressPanelItem(id);
+}
+inline const char* HookLayoutFolder() {
+  return ModelFileHooks.layoutFolder ? ModelFileHooks.layoutFolder() : GetProgramFolder();
 }
 inline const char* HookPlaneNameOf(const PLANE* plane) {
   return ModelFileHooks.planeNameOf ? ModelFileHooks.planeNameOf(plane) : nullptr;

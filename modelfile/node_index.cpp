@@ -2,7 +2,6 @@
 // the collection walks with their done marks, the index search that turns a node pointer into
 // its position in its table, and the once-per-save reports of the collection.
 #include "modelfile/modelfile.h"
-#include "tools/model_lists_service.h"  // AnimHead
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -389,7 +388,7 @@ static int AllocIndexTables(const int32_t* capacities) {
 
 // Each animation entry becomes a chain of exactly its two polygons, unmarked.
 static void PrepareAnimPairs() {
-  for (LINK* c = AnimHead; c; c = c->next) {
+  for (LINK* c = *AnimPairs(); c; c = c->next) {
     POLY* first = static_cast<POLY*>(c->item);
     if (!first) continue;
     ClearPolyMarks(first);
@@ -403,7 +402,7 @@ static void PrepareAnimPairs() {
 }
 
 static void CollectAnimPairs() {
-  for (LINK* c = AnimHead; c; c = c->next) {
+  for (LINK* c = *AnimPairs(); c; c = c->next) {
     POLY* first = static_cast<POLY*>(c->item);
     if (!first) continue;
     for (POLY* p = first; p; p = static_cast<POLY*>(p->link)) {

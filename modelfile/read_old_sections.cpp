@@ -12,7 +12,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "display/view_state_block_service.h"
 #include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
 
@@ -369,20 +368,8 @@ void OldCheckRecordSizes(const int32_t table[64]) {
 }
 
 int ReadOldViewBlock() {
-  ViewStateBlock* block = nullptr;
-  int size = MakeViewStateBlock(&block);
-  if (!block) return 0;
-  if (!ReadRec(block, (uint32_t)size) || ModelReadFailed()) {
-    ApplyViewStateBlock(block, 0);
-    return 0;
-  }
-  if (!ViewStateBlockIsSane(block)) {
-    ApplyViewStateBlock(block, 0);
-    ReportDamagedData();
-    return 0;
-  }
-  ApplyViewStateBlock(block, 1);
-  return 1;
+  if (!ModelFileHooks.readOldViewState) return 0;
+  return ModelFileHooks.readOldViewState();
 }
 
 // ---- buildings, floors, slabs, walls, roofs --------------------------------------------------

@@ -2,7 +2,6 @@
 // more readable lines per record. Nothing reads it back; it is a diagnostic view of the model
 // store whose labels name the node fields.
 #include "modelfile/modelfile.h"
-#include "tools/model_lists_service.h"  // AnimHead
 
 #include <string.h>
 
@@ -235,7 +234,7 @@ void WriteModelDump(int parts) {
   }
   ModelPrintf("AnimHead:");
   bool any = false;
-  for (LINK* c = AnimHead; c; c = c->next) {
+  for (LINK* c = *AnimPairs(); c; c = c->next) {
     POLY* first = static_cast<POLY*>(c->item);
     if (!first) continue;
     any = true;

@@ -39,3 +39,5 @@ int32_t CallItemProc(ItemProcSlot* slot, int32_t id, int32_t notification, intpt
 
 // Registers the units' section of model and layout files (start-up; also runs by itself).
 void RegisterUnitSection();
+// Fills the model files' hook of the layout files' folder (start-up; also runs by itself).
+void SetLayoutFolderHook();

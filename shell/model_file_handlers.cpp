@@ -2,6 +2,8 @@
 // own them.
 #include "shell/shell.h"
 
+#include "shell/env_blocks.h"
+
 #include "display/display.h"
 #include "exchange/exchange.h"
 #include "interaction/interaction.h"
@@ -10,15 +12,19 @@
 #include "tools/tools.h"
 
 void SetModelFileHandlers() {
+  RegisterEnvironmentSections();
   RegisterRenderSetupSection();
   RegisterAnimSetupSection();
   RegisterSunSection();
   RegisterUnitSection();
+  SetLayoutFolderHook();
   RegisterLightSection();
   RegisterLayerSection();
   RegisterExchangePolyData();
   SetBusyModelFileHooks();
   SetModelNameHooks();
   SetDepthListModelFileHooks();
+  SetViewModelFileHooks();
   SetPlaneNameHooks();
+  SetAnimPairsHook();
 }

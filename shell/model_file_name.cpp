@@ -49,7 +49,17 @@ void ReplaceExtension(char* out, const char* name, const char* extension) {
 
 static const char* ModelNameForFiles() { return GetDefaultModelName(); }
 
+// The view before a merge, kept for the merge's undo step.
+static const ViewRecord* KeepViewForMerge() {
+  static ViewRecord kept;
+  kept = CurView;
+  return &kept;
+}
+
 void SetModelNameHooks() {
+  ModelFileHooks.keepView = KeepViewForMerge;
+  ModelFileHooks.setCurrentPlane = [](PLANE* plane) { SetCurPlane(plane); };
+  ModelFileHooks.pressPanelItem = PressPanelItem;
   ModelFileHooks.modelName = ModelNameForFiles;
   ModelFileHooks.replaceExtension = ReplaceExtension;
 }

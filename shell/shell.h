@@ -24,7 +24,8 @@ void SetShellCoreHooks();
 // calling each subsystem's own registration (model_file_handlers.cpp); start-up calls it, and
 // so do the tests, which then save and read the same files as the program.
 void SetModelFileHandlers();
-// The shell's own parts of them: the layer section, busy periods and the model's name.
+// The shell's own parts of them: the layer section, busy periods, the model's name (with the
+// view kept for a merge, the working plane and the merge's panel item).
 void RegisterLayerSection();
 void SetBusyModelFileHooks();
 void SetModelNameHooks();

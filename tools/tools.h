@@ -128,3 +128,4 @@ int EditCurveSnap(Vec3* point);
 // (start-up; each also runs by itself when its file is part of the program).
 void RegisterLightSection();
 void SetPlaneNameHooks();
+void SetAnimPairsHook();  // the animation pairs' list for the model files

@@ -22,14 +22,6 @@ class SectionTable : public ModelFileTest {
     SetModelFile(-1);
     return ReadWholeFile(scratch.File("m.kxm"));
   }
-  int Load() {
-    int32_t file = OpenModelFileHandle(scratch.File("m.kxm").c_str());
-    EXPECT_NE(-1, file);
-    int ok = LoadModel(file);
-    CloseModelFileHandle(file);
-    SetModelFile(-1);
-    return ok;
-  }
   ScratchFolder scratch;
 };
 
@@ -48,6 +40,8 @@ TEST_F(SectionTable, EverySectionHasItsHandlersAndEveryHookIsFilled) {
   EXPECT_TRUE(k.appendDepthList && k.removeDepthList && k.clearDepthList &&
               k.depthListUnordered);
   EXPECT_TRUE(k.planeNameOf && k.addPlaneName);
+  EXPECT_TRUE(k.updatePolyView && k.redrawAll && k.readOldViewState && k.layoutFolder &&
+              k.animPairs && k.keepView && k.setCurrentPlane && k.pressPanelItem);
 }
 
 class MissingSection : public SectionTable, public ::testing::WithParamInterface<int> {};
@@ -62,7 +56,7 @@ TEST_P(MissingSection, NoFileIsWrittenOrReadAndTheSameBytesComeWithTheHandlersBa
   const ModelFileSectionHandlers kept = *ModelFileSectionOf(GetParam());
   UnregisterModelFileSection(GetParam());
   EXPECT_STREQ(kept.name, MissingModelFileHandler());
-  EXPECT_EQ(0, Load());  // the file written with the section is not read without it
+  EXPECT_EQ(0, LoadModelBytes(scratch, whole));  // not read without the section
   EXPECT_EQ("", Save(&ok));
   EXPECT_FALSE(ok);
 
