@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include "modelfile/modelfile.h"
+
 LINK* DepthListHead = nullptr;
 int32_t DepthListOrdered = 0;
 PtrHash DepthHash = {};
@@ -130,3 +132,11 @@ void ClearDepthList() {
   EmptyDepthBuckets();
   if (DepthHash.buckets) DepthHash.ready = 1;
 }
+
+void SetDepthListModelFileHooks() {
+  ModelFileHooks.appendDepthList = AppendDepthList;
+  ModelFileHooks.removeDepthList = RemoveDepthList;
+  ModelFileHooks.clearDepthList = ClearDepthList;
+  ModelFileHooks.depthListUnordered = [] { DepthListOrdered = 0; };
+}
+static const bool DepthListHooksSet = (SetDepthListModelFileHooks(), true);

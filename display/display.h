@@ -19,3 +19,9 @@
 #include "display/view_state_block_service.h"
 
 #include "display/depth_order.h"
+
+// Fills the model files' depth-list hooks (start-up; also runs by itself).
+void SetDepthListModelFileHooks();
+// Fills the model files' hooks of polygon views, the full picture and the old view state block
+// (start-up; also runs by itself).
+void SetViewModelFileHooks();

@@ -149,3 +149,36 @@ void ApplyViewStateBlock(ViewStateBlock* block, int apply) {
   }
   Free(block);
 }
+
+// The view state block of model files before version 5, read from the current model file when
+// the file still holds it (a short file is damaged) and applied when sound.
+static int ReadOldViewStateBlock() {
+  ViewStateBlock* block = nullptr;
+  int size = MakeViewStateBlock(&block);
+  if (!block) return 0;
+  int read = 0;
+  if (!ModelReadFailed()) {
+    if (ModelFileRemaining() < (int64_t)size)
+      ReportDamagedData();
+    else
+      read = ModelRead((uint32_t)size, block);
+  }
+  if (!read || ModelReadFailed()) {
+    ApplyViewStateBlock(block, 0);
+    return 0;
+  }
+  if (!ViewStateBlockIsSane(block)) {
+    ApplyViewStateBlock(block, 0);
+    ReportDamagedData();
+    return 0;
+  }
+  ApplyViewStateBlock(block, 1);
+  return 1;
+}
+
+void SetViewModelFileHooks() {
+  ModelFileHooks.updatePolyView = UpdatePolyView;
+  ModelFileHooks.redrawAll = DrawFullPicture;
+  ModelFileHooks.readOldViewState = ReadOldViewStateBlock;
+}
+static const bool ViewModelFileHooksSet = (SetViewModelFileHooks(), true);

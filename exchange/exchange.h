@@ -40,3 +40,7 @@ int WriteVrml(const char* name);
 // and the query answers that there is none.
 int WritePlotFile(int32_t file);
 void* GetPlotData(int unused);
+
+// Registers the readers and writers of the exchange data in polygon records (start-up; also
+// runs by itself).
+void RegisterExchangePolyData();

@@ -132,3 +132,9 @@ int SkipExchangeData(int version) {
   if (size) ModelSeek((int32_t)size);
   return !ModelReadFailed();
 }
+
+void RegisterExchangePolyData() {
+  RegisterModelFilePolyData(
+      {ExchangeDataToWrite, SaveExchangeData, LoadExchangeData, SkipExchangeData});
+}
+static const bool ExchangePolyDataSet = (RegisterExchangePolyData(), true);

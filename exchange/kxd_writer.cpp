@@ -524,6 +524,33 @@ static const char* ObjectName(const OBJCT* object) {
   return s && s->item ? static_cast<const char*>(s->item) : "";
 }
 
+// The polygons of an object and of its sub-objects (to the depth of element nesting the model
+// files keep), marked, into the exchange polygon list.
+static const int kMaxElemNesting = 32;
+
+static void CollectObjectPolysAt(OBJCT* object, int depth) {
+  for (Node* n = object->chain; n; n = NextSibling(n)) {
+    if (NodeKind(n) != kKindPoly) {
+      ReportModelError(kModelErrUnexpected, kModelAtCollectObjectPolys);
+      continue;
+    }
+    ++ExchangePolyCount;
+    n->state |= kStateMark;
+    LINK* cell = NewLink();
+    if (!cell) return;
+    cell->item = n;
+    cell->next = ExchangePolyList;
+    ExchangePolyList = cell;
+  }
+  if (depth > kMaxElemNesting) return;
+  for (Node* c = object->child; c; c = NextSibling(c))
+    if (NodeKind(c) == kKindObjct) CollectObjectPolysAt(static_cast<OBJCT*>(c), depth + 1);
+}
+
+static void CollectObjectPolys(OBJCT* object) {
+  if (object) CollectObjectPolysAt(object, 0);
+}
+
 static void ConvertObject(OBJCT* object) {
   FreeExchangePolyList();
   CollectObjectPolys(object);

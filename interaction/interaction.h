@@ -20,3 +20,6 @@
 #include "interaction/tool_settings_service.h"
 #include "interaction/tool_state_service.h"
 #include "interaction/sun_tools.h"
+
+// Registers the sun's section of model and layout files (start-up; also runs by itself).
+void RegisterSunSection();

@@ -112,3 +112,15 @@ int SetSelectFlags(int bits) {
 }
 
 int CurDrawMethod = 0;
+
+// The sun's section of model and layout files.
+static void SaveSunSection(int) { SaveSunState(); }
+static int LoadSunSection(int, int) { return LoadSunState(); }
+static int SkipSunSection(int, int) { return SkipSunState(); }
+static int CheckSunSection(int, int) { return CheckSunState(); }
+
+void RegisterSunSection() {
+  RegisterModelFileSection(kSectionSunState, {"sun", SaveSunSection, LoadSunSection,
+                                              SkipSunSection, CheckSunSection, nullptr, nullptr});
+}
+static const bool SunSectionSet = (RegisterSunSection(), true);

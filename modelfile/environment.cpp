@@ -1,20 +1,13 @@
 // The environment of a model file: the view, display, mode and building-defaults blocks, the
 // render, animation and sun settings, the palette and preference blocks, units, colour tables
 // and lights, written in one order and read back by the file's environment version, partly
-// when a model is merged into the current one.
+// when a model is merged into the current one. The blocks of higher subsystems go through
+// their registered sections.
 #include <windows.h>
 
-#include <string.h>
-
 #include "colour/colour.h"
-#include "interaction/tool_settings_service.h"
 #include "model/model.h"
-#include "modelfile/env_internal.h"
-#include "panels/file_state_service.h"
-#include "panels/panel_binding_service.h"
-#include "render/setup_service.h"
-#include "tools/model_lists_service.h"
-#include "shell/view_service.h"
+#include "modelfile/modelfile.h"
 
 int32_t RestoringFlag = 0;
 int32_t EnvVersion = 0;
@@ -22,17 +15,17 @@ int32_t EnvVersion = 0;
 void SetEnvVersion(int32_t version) { EnvVersion = version; }
 
 void SaveEnvironment() {
-  WriteViewBlocks(false);
+  SaveSection(kSectionViewBlocks, kSectionInModel);
 
-  SaveRenderSetup(kSaveVersion);
-  SaveAnimSetup(kSaveVersion);
-  SaveSunState();
+  SaveSection(kSectionRenderSetup, kSectionInModel);
+  SaveSection(kSectionAnimSetup, kSectionInModel);
+  SaveSection(kSectionSunState, kSectionInModel);
 
-  SavePaletteColors();
-  SavePrefBlock();
-  SaveUnitState();
+  SaveSection(kSectionPalette, kSectionInModel);
+  SaveSection(kSectionPreferences, kSectionInModel);
+  SaveSection(kSectionUnitState, kSectionInModel);
   SaveColors(kSaveVersion, 0);
-  SaveLights(0, 1);
+  SaveSection(kSectionLights, kSectionInModel);
 }
 
 // Dispatches what the replayed commands left in the thread's queue.
@@ -44,63 +37,31 @@ static void DispatchWaitingMessages() {
   }
 }
 
-// Reads a block and checks it; 0 when it is short or damaged (reported).
-template <typename Block>
-static int ReadChecked(Block* block, bool (*sane)(const Block*)) {
-  if (!ModelRead(sizeof *block, block)) return 0;
-  if (sane && !sane(block)) {
-    ReportDamagedData();
-    return 0;
-  }
-  return 1;
-}
-
 // The blocks behind the defaults, from render settings to lights, by the version; 0 when one
 // failed.
 static int LoadLaterBlocks(int v) {
   if (v > 2) {
-    if (!LoadRenderSetup(v) || !LoadAnimSetup(v) || !LoadSunState()) return 0;
+    if (!LoadSection(kSectionRenderSetup, v, kSectionInModel) ||
+        !LoadSection(kSectionAnimSetup, v, kSectionInModel) ||
+        !LoadSection(kSectionSunState, v, kSectionInModel))
+      return 0;
   }
   if (v > 8) {
-    if (!LoadPaletteColors(v) || !LoadPrefBlock() || !LoadUnitState()) return 0;
+    if (!LoadSection(kSectionPalette, v, kSectionInModel) ||
+        !LoadSection(kSectionPreferences, v, kSectionInModel) ||
+        !LoadSection(kSectionUnitState, v, kSectionInModel))
+      return 0;
   }
   // an environment without a version carries the colour block of the current form
   if (!LoadColors(v > 0 ? v : kSaveVersion, 0)) return 0;
-  LightRecord* lights = LoadLights(0, v);
-  AppendLights(lights);
+  LoadSection(kSectionLights, v, kSectionInModel);
   return !ModelReadFailed();
 }
 
 int LoadEnvironment(int merging) {
   const int v = EnvVersion;
-  ViewBlockFile view;
-  if (!ReadChecked(&view, ViewBlockIsSane)) return 0;
-  UnpackViewRecord(&CurView, &view.view);
-  CurView.changed = 1;
-  SaveCameraState();
-  if (!merging) ApplySunAndViewItems(&view, v > 6);
-  RestoringFlag = 2;
-
-  if (v > 0) {
-    DisplayBlockFile display;
-    ModeBlockFile mode;
-    DefaultsBlockFile defaults;
-    if (!ReadChecked(&display, DisplayBlockIsSane)) return 0;
-    if (!ReadChecked<ModeBlockFile>(&mode, nullptr)) return 0;
-    if (!ReadDefaultsBlock(&defaults, v)) return 0;
-    if (!DefaultsBlockIsSane(&defaults)) {
-      ReportDamagedData();
-      return 0;
-    }
-    ApplyDefaultsBlock(&defaults, v >= 4);
-    if (!merging) {
-      ApplyDisplayBlock(&display, v >= 8, true);
-      ApplyModeBlock(&mode, true, v > 6);
-      if (mode.modeWord & kModeSelectFlagsFollow)
-        SetSelectFlags((mode.modeWord >> kModeSelectShift) & 7);
-    }
-  }
-  // Without an environment version only the colour tables and lights follow.
+  // the view blocks (only the view block without an environment version)
+  if (!LoadSection(kSectionViewBlocks, v, merging ? kSectionMerged : kSectionInModel)) return 0;
   int ok = LoadLaterBlocks(v);
   DispatchWaitingMessages();
   return ok && !ModelReadFailed();

@@ -9,11 +9,7 @@
 #include <inttypes.h>
 #include <math.h>
 
-#include "display/depth_list_service.h"
-#include "display/projection_service.h"
-#include "exchange/exchange_data_service.h"
 #include "objects/objects.h"
-#include "shell/busy_service.h"
 #include "surfaces/surfaces.h"
 
 int MergeAfterRefresh = 1;
@@ -136,29 +132,6 @@ void CollectMergePolys(OBJCT* object) {
   }
 }
 
-static void CollectObjectPolysAt(OBJCT* object, int depth) {
-  for (Node* n = object->chain; n; n = NextSibling(n)) {
-    if (NodeKind(n) != kKindPoly) {
-      ReportModelError(kModelErrUnexpected, kModelAtCollectObjectPolys);
-      continue;
-    }
-    ++ExchangePolyCount;
-    n->state |= kStateMark;
-    LINK* cell = NewLink();
-    if (!cell) return;
-    cell->item = n;
-    cell->next = ExchangePolyList;
-    ExchangePolyList = cell;
-  }
-  if (depth > kMaxElemNesting) return;
-  for (Node* c = object->child; c; c = NextSibling(c))
-    if (NodeKind(c) == kKindObjct) CollectObjectPolysAt(static_cast<OBJCT*>(c), depth + 1);
-}
-
-void CollectObjectPolys(OBJCT* object) {
-  if (object) CollectObjectPolysAt(object, 0);
-}
-
 // ---- refreshing an instance -----------------------------------------------------------------
 
 // The elements whose copies are being made, innermost first: an element reached again through
@@ -263,7 +236,7 @@ static POLY* CopyElemPoly(POLY* p, PLANE* e, PLANE** known, OBJCT* object) {
   POLY* c = CopyPoly(p, kCopyOne | kCopyHoles | kCopySharePoints);
   if (!c) return nullptr;
   c->state |= kStateMark;
-  BusyTick(0);
+  HookBusyTick(0);
   TransformPolyVertices(c, m);
   for (Node* h = c->chain; h; h = NextSibling(h)) TransformPolyVertices(static_cast<POLY*>(h), m);
   // the curve records lie with the points: they move with them
@@ -397,13 +370,13 @@ static void LinkIntoModel(OBJCT* object) {
 static void MergeMarkedPolys(OBJCT* object) {
   object->state |= kStateRefreshing;
   CollectMergePolys(object);
-  BusyTick(0);
+  HookBusyTick(0);
   while (MergeList) {
     LINK* cell = MergeList;
     MergeList = cell->next;
     POLY* p = static_cast<POLY*>(cell->item);
     FreeLink(cell);
-    UpdatePolyView(p);
+    HookUpdatePolyView(p);
     SetUndoAction(kUndoActionMerge);
     MergeWithOverlapping(p, nullptr);
     p->drawFlags = (uint16_t)(p->drawFlags & ~kDrawMergeAfterPlacement);
@@ -436,12 +409,12 @@ int UpdateObject(OpenedLibElem* element, OBJCT* object, int link) {
   const char* elem = Text(element->root->elemName);
   const char* lib = Text(element->root->libName);
   int level = TraceIndented(kTraceNest, 0, "UpdateObject(%s of %s)\n", elem, lib);
-  BeginBusy();
+  HookBeginBusy();
   TraceMasked(kTraceElem, "\nUpdateObject:%s/%s", lib, elem);
 
   DropInstanceContents(object);
   POLY* chain = CopyElemPolys(element, object);
-  for (Node* n = chain; n; n = n->link) AppendDepthList(static_cast<POLY*>(n));
+  for (Node* n = chain; n; n = n->link) HookAppendDepthList(static_cast<POLY*>(n));
   if (chain) AdoptPolys(object, chain);
   BuildSubObjects(element, object);
   if (link == 1) LinkIntoModel(object);
@@ -453,7 +426,7 @@ int UpdateObject(OpenedLibElem* element, OBJCT* object, int link) {
   ApplyInstParams(object);
   TracePolyChain(object->chain);
   TraceTextHead("UpdateObject");
-  EndBusy();
+  HookEndBusy();
   if (level >= 0) TraceIndented(kTraceNest, level, "UpdateObject(%s,%s)\n", elem, lib);
   Refreshing = frame.outer;
   return 1;

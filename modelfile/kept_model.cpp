@@ -114,7 +114,7 @@ void ReadEnvironmentCopy() {
 // hashes and the exchange blocks. Freed before the kept globals come back over them.
 void DiscardEmptyModel() {
   FreeAllPlanes(1);
-  ClearDepthList();
+  HookClearDepthList();
   FreePtrHash(&DepthHash);
   FreeExchangeBlocks();
   ClearLightList();

@@ -5,88 +5,58 @@
 
 #include "colour/colour.h"
 #include "core/core.h"
-#include "interaction/tool_settings_service.h"
-#include "interaction/tool_state_service.h"
 #include "model/model.h"
-#include "modelfile/env_internal.h"
+#include "modelfile/modelfile.h"
 #include "objects/objects.h"
-#include "panels/file_state_service.h"
-#include "panels/panel_binding_service.h"
-#include "render/setup_service.h"
-#include "shell/layer_service.h"
 
 static const char kCurrentConfigName[] = "Current.cfg";
 
-void SaveViewBlocks() { WriteViewBlocks(true); }
-
 void SaveLayoutState(int32_t handle) {
   SetModelFile(handle);
-  SaveViewBlocks();
+  SaveSection(kSectionViewBlocks, kSectionInLayout);
   SaveLibraryState();
-  SaveLayers();
-  SaveRenderSetup(kSaveVersion);
-  SaveAnimSetup(kSaveVersion);
-  SaveSunState();
-  SavePaletteColors();
-  SavePrefBlock();
-  SaveUnitState();
+  SaveSection(kSectionLayers, kSectionInLayout);
+  SaveSection(kSectionRenderSetup, kSectionInLayout);
+  SaveSection(kSectionAnimSetup, kSectionInLayout);
+  SaveSection(kSectionSunState, kSectionInLayout);
+  SaveSection(kSectionPalette, kSectionInLayout);
+  SaveSection(kSectionPreferences, kSectionInLayout);
+  SaveSection(kSectionUnitState, kSectionInLayout);
   SaveColors(kSaveVersion, 1);
   EndColorSave();
-}
-
-// Reads the four view blocks and checks their values; a damaged block is reported.
-static int ReadViewBlocks(ViewBlockFile* view, DisplayBlockFile* display, ModeBlockFile* mode,
-                          DefaultsBlockFile* defaults) {
-  if (!ModelRead(sizeof *view, view) || !ModelRead(sizeof *display, display) ||
-      !ModelRead(sizeof *mode, mode) || !ModelRead(sizeof *defaults, defaults))
-    return 0;
-  if (!ViewBlockIsSane(view) || !DisplayBlockIsSane(display) || !DefaultsBlockIsSane(defaults)) {
-    ReportDamagedData();
-    return 0;
-  }
-  return 1;
-}
-
-int LoadViewBlocks() {
-  ViewBlockFile view;
-  DisplayBlockFile display;
-  ModeBlockFile mode;
-  DefaultsBlockFile defaults;
-  if (!ReadViewBlocks(&view, &display, &mode, &defaults)) return 0;
-  // The view record itself stays: a layout keeps the view of the model shown.
-  ApplySunAndViewItems(&view, true);
-  ApplyDefaultsBlock(&defaults, false);
-  ApplyDisplayBlock(&display, true, false);
-  ApplyModeBlock(&mode, false, true);
-  return 1;
-}
-
-int SkipViewBlocks() {
-  uint8_t blocks[kViewBlocksSize];
-  return ModelRead(sizeof blocks, blocks);
 }
 
 // Reads the blocks behind the view blocks; apply 0 reads past them. 0 when one failed.
 static int ReadLayoutTail(int versionWord, int apply) {
   const int version = versionWord & kLayoutVersionMask;
   if (apply) {
-    SelectToolGroupShade(CurMainTool);
     if (!LoadLibraryState()) return 0;
-    if ((versionWord & kLayoutHasLayers) && !LoadLayers()) return 0;
-    if (!LoadRenderSetup(version) || !LoadAnimSetup(version) || !LoadSunState()) return 0;
-    if (!LoadPaletteColors(version) || !LoadPrefBlock() || !LoadUnitState()) return 0;
+    if ((versionWord & kLayoutHasLayers) && !LoadSection(kSectionLayers, version, kSectionInLayout))
+      return 0;
+    if (!LoadSection(kSectionRenderSetup, version, kSectionInLayout) ||
+        !LoadSection(kSectionAnimSetup, version, kSectionInLayout) ||
+        !LoadSection(kSectionSunState, version, kSectionInLayout))
+      return 0;
+    if (!LoadSection(kSectionPalette, version, kSectionInLayout) ||
+        !LoadSection(kSectionPreferences, version, kSectionInLayout) ||
+        !LoadSection(kSectionUnitState, version, kSectionInLayout))
+      return 0;
     if (!LoadColors(version, 1)) return 0;
     EndColorLoad();
     LoadCurrentEntry();  // may read an element, so once the colours are in
     return 1;
   }
   if (!SkipLibraryState()) return 0;
-  if ((versionWord & kLayoutHasLayers) && !SkipLayers(0)) return 0;
-  if (!SkipRenderSetup(version) || !SkipAnimSetup(version) || !SkipSunState()) return 0;
-  uint8_t palette[kPaletteBlockSize];
-  int paletteSize = version < 14 ? kOldPaletteBlockSize : kPaletteBlockSize;
-  if (!ModelRead((uint32_t)paletteSize, palette)) return 0;
-  if (!SkipPrefBlock() || !SkipUnitState()) return 0;
+  if ((versionWord & kLayoutHasLayers) && !SkipSection(kSectionLayers, version, kSectionInLayout))
+    return 0;
+  if (!SkipSection(kSectionRenderSetup, version, kSectionInLayout) ||
+      !SkipSection(kSectionAnimSetup, version, kSectionInLayout) ||
+      !SkipSection(kSectionSunState, version, kSectionInLayout))
+    return 0;
+  if (!SkipSection(kSectionPalette, version, kSectionInLayout) ||
+      !SkipSection(kSectionPreferences, version, kSectionInLayout) ||
+      !SkipSection(kSectionUnitState, version, kSectionInLayout))
+    return 0;
   return SkipColors(version, 1);
 }
 
@@ -105,15 +75,18 @@ static int CheckLayoutState(int versionWord) {
     ReportDamagedData();
     return 0;
   }
-  ViewBlockFile view;
-  DisplayBlockFile display;
-  ModeBlockFile mode;
-  DefaultsBlockFile defaults;
-  if (!ReadViewBlocks(&view, &display, &mode, &defaults)) return 0;
+  if (!CheckSection(kSectionViewBlocks, version, kSectionInLayout)) return 0;
   if (!SkipLibraryState()) return 0;
-  if ((versionWord & kLayoutHasLayers) && !SkipLayers(0)) return 0;
-  if (!SkipRenderSetup(version) || !SkipAnimSetup(version) || !CheckSunState()) return 0;
-  if (!CheckPaletteColors(version) || !CheckPrefBlock() || !SkipUnitState()) return 0;
+  if ((versionWord & kLayoutHasLayers) && !CheckSection(kSectionLayers, version, kSectionInLayout))
+    return 0;
+  if (!CheckSection(kSectionRenderSetup, version, kSectionInLayout) ||
+      !CheckSection(kSectionAnimSetup, version, kSectionInLayout) ||
+      !CheckSection(kSectionSunState, version, kSectionInLayout))
+    return 0;
+  if (!CheckSection(kSectionPalette, version, kSectionInLayout) ||
+      !CheckSection(kSectionPreferences, version, kSectionInLayout) ||
+      !CheckSection(kSectionUnitState, version, kSectionInLayout))
+    return 0;
   return SkipColors(version, 1) && !ModelReadFailed();
 }
 
@@ -123,7 +96,7 @@ int LoadCurrentConfig(int32_t handle, int versionWord) {
   const int32_t previous = GetModelFile();
   if (own) {
     char path[MAX_PATH + 32];
-    lstrcpynA(path, GetLayoutFolder(), MAX_PATH);
+    lstrcpynA(path, HookLayoutFolder(), MAX_PATH);
     lstrcatA(path, kCurrentConfigName);
     if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return 0;
     handle = OpenModelFileHandle(path);
@@ -149,7 +122,8 @@ int LoadCurrentConfig(int32_t handle, int versionWord) {
   if (ok) {
     SetEnvVersion(versionWord & kLayoutVersionMask);
     RestoringFlag = 1;
-    ok = LoadViewBlocks() && ReadLayoutTail(versionWord, 1);
+    ok = LoadSection(kSectionViewBlocks, versionWord & kLayoutVersionMask, kSectionInLayout) &&
+         ReadLayoutTail(versionWord, 1);
     if (!ok) RestoringFlag = 0;
   }
   // A file opened here is closed here, and the file that was current before is current again.
@@ -163,5 +137,6 @@ int LoadCurrentConfig(int32_t handle, int versionWord) {
 
 int LoadLayoutState(int32_t handle, int versionWord) {
   SetModelFile(handle);
-  return SkipViewBlocks() && ReadLayoutTail(versionWord, 0);
+  return SkipSection(kSectionViewBlocks, versionWord & kLayoutVersionMask, kSectionInLayout) &&
+         ReadLayoutTail(versionWord, 0);
 }

@@ -11,10 +11,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "display/depth_list_service.h"
-#include "display/redraw_service.h"
 #include "objects/objects.h"
-#include "shell/busy_service.h"
 #include "surfaces/surfaces.h"
 
 static const int kMsgSaveElemCaption = 9106, kMsgSaveElemEmpty = 9107;
@@ -215,15 +212,15 @@ int SaveLibraryElem(int32_t file, LINK* polygons, LINK* subObjects, const char* 
       SaveTraceOn = 0;
       for (uint32_t i = 0; i < IndexTables[kCountVrtx].count; ++i) {
         WriteVrtxRecord(static_cast<VRTX*>(IndexTables[kCountVrtx].nodes[i]));
-        BusyTick(0);
+        HookBusyTick(0);
       }
       for (uint32_t i = 0; i < IndexTables[kCountPlane].count; ++i) {
         WritePlaneRecord(static_cast<PLANE*>(IndexTables[kCountPlane].nodes[i]));
-        BusyTick(0);
+        HookBusyTick(0);
       }
       for (uint32_t i = 0; i < IndexTables[kCountPoly].count; ++i) {
         WriteElemPoly(static_cast<POLY*>(IndexTables[kCountPoly].nodes[i]));
-        BusyTick(0);
+        HookBusyTick(0);
       }
       ModelWrite(sizeof objectCount, &objectCount);
       for (LINK* c = subObjects; c; c = c->next) {
@@ -366,7 +363,7 @@ static bool ReadElemPolys() {
     if (!ReadPolyBlock(p, LoadVersion) || ModelReadFailed()) return false;
     PlaceElemPoly(p, stored);
     SetMemberDepth(p, r.depth);
-    BusyTick(0);
+    HookBusyTick(0);
   }
   return true;
 }
@@ -433,7 +430,7 @@ static POLY* ChainRoots() {
       p->attr = (uint8_t)(p->attr & ~kPolyOnHyperPlane);
       if (HyperPlane) RemoveLinkOf(&HyperPlane->members, p);
     } else {
-      AppendDepthList(p);
+      HookAppendDepthList(p);
       p->attr = (uint8_t)(p->attr & ~kPolyOnHyperPlane);
     }
     p->link = chain;
@@ -628,7 +625,7 @@ OpenedLibElem* LoadLibraryElem(int32_t file, const char* libraryName, const char
   } else if (version < 1 || version > kSaveVersion) {
     Warning(kMsgReadingFile, kMsgElemVersion);
   } else {
-    BeginBusy();
+    HookBeginBusy();
     OpenedLibElem* element = NewOpenedLibElem();
     if (element) {
       SwapModelContext(&element->context);  // the element's context is live now
@@ -661,7 +658,7 @@ OpenedLibElem* LoadLibraryElem(int32_t file, const char* libraryName, const char
       else
         FreeOpenedLibElem(element);
     }
-    EndBusy();
+    HookEndBusy();
   }
   TraceMasked(kTraceElem, "\nEnd LoadLibraryElem:%s\n", elem);
   // the element's own file does not take the sticky read error into the file read before it
@@ -684,6 +681,6 @@ OBJCT* LoadTestLibraryElem(int32_t file, const char* fileName) {
   if (!element) return nullptr;
   OBJCT* object = CopyInstanceObject(element);
   FreeOpenedLibElem(element);
-  DrawFullPicture();
+  HookRedrawAll();
   return object;
 }

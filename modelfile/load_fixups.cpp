@@ -8,7 +8,6 @@
 
 #include <math.h>
 
-#include "display/projection_service.h"
 
 // The holes noted while the polygons are read; item the hole, value its table index.
 static LINK* PlanelessHoles = nullptr;
@@ -153,7 +152,7 @@ static void ReplaceByProjection(POLY* hole, int32_t index, POLY* father) {
   hole->child = nullptr;
   EndChainAtOwner(image->child, image);
   image->viewStamp = 0;
-  UpdatePolyView(image);
+  HookUpdatePolyView(image);
   if (index >= 0 && index < LoadCounts[kCountPoly] &&
       IndexTables[kCountPoly].nodes[index] == hole)
     IndexTables[kCountPoly].nodes[index] = image;

@@ -7,7 +7,6 @@
 // the file once aside to check it, then into the model under two merge heads.
 #include "model/member_upkeep.h"
 #include "modelfile/load_internal.h"
-#include "modelfile/env_internal.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -17,18 +16,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "display/depth_list_service.h"
 #include "geometry/geometry.h"
 #include "objects/objects.h"
 #include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
-#include "shell/busy_service.h"
-#include "shell/item_state_service.h"
-#include "shell/layer_service.h"
-#include "shell/model_file_service.h"
-#include "shell/view_service.h"
 #include "surfaces/surfaces.h"
-#include "tools/model_lists_service.h"
 
 // Messages of the load.
 static const int kMsgVersionCaption = 9080, kMsgVersionRange = 9081, kMsgTextDump = 9082,
@@ -84,7 +76,7 @@ static bool ReadHeaderBytes(uint32_t count, void* buffer) {
 }
 
 static void RefuseHeaderLine() {
-  MessageByIdf(kMsgWarning, kMsgHeaderCaption, kMsgHeaderFormat, 's', GetDefaultModelName());
+  MessageByIdf(kMsgWarning, kMsgHeaderCaption, kMsgHeaderFormat, 's', HookModelName());
 }
 
 int CheckHeaderLine(const char* line, int32_t* version) {
@@ -294,7 +286,7 @@ static bool ReadBuilds() {
     b->values[0] = r.values[0];
     b->values[1] = r.values[1];
     b->attr = r.attr;
-    BusyTick(0);
+    HookBusyTick(0);
   }
   return !ModelReadFailed();
 }
@@ -312,7 +304,7 @@ static bool ReadFloors() {
     f->curSlab = static_cast<SLAB*>(FileAddr(kCountSlab, r.curSlab));
     f->number = r.number;
     f->attr = r.attr;
-    BusyTick(0);
+    HookBusyTick(0);
   }
   return !ModelReadFailed();
 }
@@ -330,7 +322,7 @@ static bool ReadElems(int type, int kind) {
     e->chain = static_cast<POLY*>(FileAddr(kCountPoly, r.poly));
     e->thickness = r.thickness;
     e->attr = r.attr;
-    BusyTick(0);
+    HookBusyTick(0);
   }
   return !ModelReadFailed();
 }
@@ -356,7 +348,7 @@ static bool ReadObjects() {
     o->flags = r.flags;
     for (int row = 0; row < 4; ++row)
       for (int col = 0; col < 4; ++col) o->matrix.m[row][col] = r.matrix[row * 4 + col];
-    BusyTick(0);
+    HookBusyTick(0);
   }
   return !ModelReadFailed();
 }
@@ -471,7 +463,7 @@ int ReadAllPoly(int forLibrary) {
     MatchCurveMark(p);
     PlacePoly(p, i, stored);
     SetMemberDepth(p, r.depth);  // the drawing order as saved, whatever the plane listing gave
-    BusyTick(0);
+    HookBusyTick(0);
   }
   return !ModelReadFailed();
 }
@@ -490,7 +482,7 @@ static bool ReadCnstrs() {
     c->state = r.state;
     c->attr = r.attr;
     c->chain = static_cast<POLY*>(FileAddr(kCountPoly, chain));
-    BusyTick(0);
+    HookBusyTick(0);
   }
   return !ModelReadFailed();
 }
@@ -534,7 +526,7 @@ static bool ReadCvrtxs() {
     PLANE* plane = static_cast<PLANE*>(FileAddr(kCountPlane, r.plane));
     if (!plane && !ModelReadFailed()) plane = HyperPlane;
     if (plane) AddCvrtxToPlane(c, plane);
-    BusyTick(0);
+    HookBusyTick(0);
   }
   return !ModelReadFailed();
 }
@@ -699,7 +691,7 @@ static void DropUnheldPlanes(const std::unordered_set<const PLANE*>& before) {
   for (PLANE* plane = PlaneHead; plane; plane = plane->next)
     if (!before.count(plane) && !plane->members && !plane->refs && plane != CurPlane &&
         plane != BasePlane && plane != HyperPlane && plane != YZPlane && plane != ZXPlane &&
-        !PlaneNameOf(plane))
+        !HookPlaneNameOf(plane))
       unheld.push_back(plane);
   if (unheld.empty()) return;
   std::unordered_set<const PLANE*> dropped(unheld.begin(), unheld.end());
@@ -775,7 +767,7 @@ static void KeepPathOffPlanes(POLY* p) {
 // plane is fitted when its father has none. They leave those planes once the pairs are known
 // and the holes placed, or a plane would list a polygon that no walk of the model reaches.
 static void KeepPathsOffPlanes() {
-  for (LINK* c = AnimHead; c; c = c->next) {
+  for (LINK* c = *AnimPairs(); c; c = c->next) {
     POLY* path = static_cast<POLY*>(c->item);
     KeepPathOffPlanes(path);
     if (path->link) KeepPathOffPlanes(static_cast<POLY*>(path->link));
@@ -803,7 +795,7 @@ static int ReadTail(uint32_t parts) {
     FLOOR* floor = static_cast<FLOOR*>(FileAddr(kCountFloor, index[3]));
     SLAB* slab = static_cast<SLAB*>(FileAddr(kCountSlab, index[4]));
     if (!Merging) {
-      if (plane) SetCurPlane(plane);
+      if (plane) HookSetCurrentPlane(plane);
       // only nodes of the tree can be current
       CurParcel = TreeNodes->count(parcel) ? parcel : nullptr;
       CurBuild = TreeNodes->count(build) ? build : nullptr;
@@ -857,8 +849,8 @@ static int ReadTail(uint32_t parts) {
     LINK* cell = NewLink();
     if (!cell) break;
     cell->item = a;
-    cell->next = AnimHead;
-    AnimHead = cell;
+    cell->next = *AnimPairs();
+    *AnimPairs() = cell;
   }
   return 1;
 }
@@ -883,7 +875,7 @@ static void AppendDisplayedPolys() {
   for (int32_t i = 0; i < LoadCounts[kCountPoly]; ++i) {
     POLY* p = static_cast<POLY*>(Node_(kCountPoly, i));
     if (p && !(p->attr & kPolyCnstr) && p->count >= 2)
-      AppendDepthList(p);
+      HookAppendDepthList(p);
   }
 }
 
@@ -951,7 +943,7 @@ static void FreeMergedNodes() {
       }
       if (type == kCountPoly) {
         POLY* p = static_cast<POLY*>(node);
-        RemoveDepthList(p);
+        HookRemoveDepthList(p);
         if (p->attr & kPolyOnHyperPlane) RemoveFromPlane(p, HyperPlane);
         if (p->plane) RemoveFromPlane(p, p->plane);
       } else if (type == kCountCvrtx) {
@@ -977,9 +969,9 @@ static void FreeFileNodes() {
   }
   FreeLinkList(&ActiveHead);
   ActiveCell = nullptr;
-  FreeLinkList(&AnimHead);
+  FreeLinkList(AnimPairs());
   FreeLinkList(&ObjectList);
-  ClearDepthList();
+  HookClearDepthList();
   for (PLANE* plane = PlaneHead; plane; plane = plane->next) {
     FreeLinkList(&plane->members);
     MembersChangedByHand(plane);
@@ -1057,7 +1049,7 @@ static void FinishMerge(TRRN* keptTerrain, const ViewRecord* view) {
   Node* lastCnstr = LastOfChain(firstCnstr);
   SpliceChain(&ModelHead, &MergeHeads[0]);
   SpliceChain(&CnstrHead, &MergeHeads[1]);
-  PressPanelItem(kMergePanelItem);
+  HookPressPanelItem(kMergePanelItem);
   PushUndoBlock(first, last, firstCnstr, lastCnstr, keptTerrain, view);
   CloseUndoStep();
 }
@@ -1120,7 +1112,7 @@ static int ReadModelBody(const LoadHeader& h, int32_t envVersion) {
     FreeUnheldOrigins();
     if (!Merging) KeepPathsOffPlanes();  // a merged file's pairs are dropped
     // an empty model's list: its hash made ready again (a redraw meanwhile may have dropped it)
-    if (!Merging) ClearDepthList();
+    if (!Merging) HookClearDepthList();
     AppendDisplayedPolys();
     DropPolys();
     CheckModel();  // the model as repaired
@@ -1128,9 +1120,10 @@ static int ReadModelBody(const LoadHeader& h, int32_t envVersion) {
   if (ok) {
     if (LoadVersion >= 14) {  // every file of version 14 carries its layer table
       if (Merging)
-        ok = AssignMergeLayer(&MergeHeads[0], &MergeHeads[1]) && !ModelReadFailed();
+        ok = LoadMergedSection(kSectionLayers, LoadVersion, &MergeHeads[0], &MergeHeads[1]) &&
+             !ModelReadFailed();
       else
-        ok = LoadLayers() && !ModelReadFailed();
+        ok = LoadSection(kSectionLayers, LoadVersion, kSectionInModel) && !ModelReadFailed();
     }
   }
   if (ok) {
@@ -1195,7 +1188,11 @@ int LoadModel(int32_t file) {
   ShortReadRefusal refusal;
   MemberIndexPause pause;  // the readers build and prune member lists by hand
   MergeHeads[0].child = MergeHeads[1].child = nullptr;
-  int level = TraceIndented(kTraceLoad, 0, "LoadModel: %s\n", GetDefaultModelName());
+  if (const char* missing = MissingModelFileHandler()) {
+    TraceToFile("LoadModel: the %s of model files have no reader\n", missing);
+    return 0;
+  }
+  int level = TraceIndented(kTraceLoad, 0, "LoadModel: %s\n", HookModelName());
   FreeSkipList();  // what an earlier load gave up is looked for again
   bool mergeAsked = LoadMode == kLoadModeMerge;
   SetModelFile(file);
@@ -1215,7 +1212,7 @@ int LoadModel(int32_t file) {
   if (ok && ModelIsSetAside()) ok = 0;  // a load within a load
   if (!ok) {
     FreeIndexTables();
-    if (level >= 0) TraceIndented(kTraceLoad, level, "End LoadModel: %s\n", GetDefaultModelName());
+    if (level >= 0) TraceIndented(kTraceLoad, level, "End LoadModel: %s\n", HookModelName());
     return 0;
   }
   int32_t bodyStart = ModelSeek(0);
@@ -1229,8 +1226,8 @@ int LoadModel(int32_t file) {
   if (merging && (h.parts & kPartTerrain) && CurrentTerrain)
     ReplaceTerrain = AskYesNo(kMsgTerrainCaption, kMsgTerrainReplace);
   TRRN* keptTerrain = CurrentTerrain;
-  ViewRecord keptView = CurView;
-  BeginBusy();
+  const ViewRecord* keptView = HookKeepView();
+  HookBeginBusy();
   ModelReady = 0;
   // the polygons are read as they were stored (no cleanup while the file is read): a cleanup
   // that dropped a repeated point would free it while the file's point table still names it
@@ -1238,7 +1235,7 @@ int LoadModel(int32_t file) {
   ok = ReadAside(h, envVersion, !merging);
   if (ok && merging) {
     ok = ReadMerged(h, envVersion, bodyStart);
-    if (ok) FinishMerge(keptTerrain, &keptView);
+    if (ok) FinishMerge(keptTerrain, keptView);
   }
   if (ok && !merging) {
     ApplyLayerHiding(&ModelHead);
@@ -1246,21 +1243,15 @@ int LoadModel(int32_t file) {
     SaveCurContext();
   }
   VrtxCleanup = cleanup;
-  DepthListOrdered = 0;
+  HookDepthListUnordered();
   SafeChecking = safe;
   ModelReady = 1;
   FreeSkipList();
   SetSelDirty();
-  EndBusy();
-  if (level >= 0) TraceIndented(kTraceLoad, level, "End LoadModel: %s\n", GetDefaultModelName());
+  HookEndBusy();
+  if (level >= 0) TraceIndented(kTraceLoad, level, "End LoadModel: %s\n", HookModelName());
   if (ok) SyncTerrainDisplay();
   return ok;
-}
-
-// ---- the 104-byte environment block --------------------------------------------------------------
-
-int ReadBlock104(void* block) {
-  return ReadDefaultsBlock(static_cast<DefaultsBlockFile*>(block), EnvVersion);
 }
 
 // ---- the plane list trace ---------------------------------------------------------------------

@@ -360,6 +360,7 @@ int64_t ModelFileSize() {
 
 bool ModelWriteFailed() { return writeFailed; }
 bool ModelReadFailed() { return readFailed; }
+void MarkModelWriteFailed() { writeFailed = true; }
 
 void ClearModelFileErrors() {
   writeFailed = false;

@@ -8,9 +8,7 @@
 #include <string.h>
 
 #include "objects/objects.h"
-#include "shell/busy_service.h"
 #include "terrain/terrain.h"
-#include "tools/model_lists_service.h"
 
 // Places of the Unexpected report when a record writer meets a mode it does not write.
 static const int kPlaceVertices = 9296, kPlacePlanes = 9297, kPlaceParcels = 9298,
@@ -74,7 +72,7 @@ uint8_t PlaneFileFlags(const PLANE* plane, const char* name) {
 void WritePlaneRecord(const PLANE* plane) {
   if (!BinaryMode(kPlacePlanes)) return;
   // only the model file stores names; library elements never do
-  const char* name = SaveMode == kSaveModeBinary ? PlaneNameOf(plane) : nullptr;
+  const char* name = SaveMode == kSaveModeBinary ? HookPlaneNameOf(plane) : nullptr;
   PlaneFileRecord r;
   r.flags = PlaneFileFlags(plane, name);
   r.normal[0] = plane->eq.a;
@@ -177,7 +175,7 @@ static void WriteObject(OBJCT* o) {
 // loader fits the plane again from the vertices (not a line, not a named plane).
 int32_t PolyPlaneIndex(const POLY* p) {
   if (!p->plane || (p->drawFlags & kDrawAnimPath)) return kIndexNone;
-  if (SaveMode != kSaveModeText && p->count != 2 && !PlaneNameOf(p->plane)) return kIndexNone;
+  if (SaveMode != kSaveModeText && p->count != 2 && !HookPlaneNameOf(p->plane)) return kIndexNone;
   return IndexFromAddr(p->plane, kCountPlane);
 }
 
@@ -301,7 +299,7 @@ static void Section(const char* tag, int type, const char* traceFormat, Writer w
   uint32_t n = IndexTables[type].count;
   for (uint32_t i = 0; i < n; ++i) {
     write(TableNode(type, i));
-    BusyTick(0);
+    HookBusyTick(0);
   }
   if (traceFormat) TraceCount(traceFormat, (int)n);
 }
@@ -364,7 +362,7 @@ void WriteContextBlock() {
 
 // Each animation entry as the indices of its two polygons, then -1.
 void WriteAnimPairs() {
-  for (LINK* c = AnimHead; c; c = c->next) {
+  for (LINK* c = *AnimPairs(); c; c = c->next) {
     POLY* first = static_cast<POLY*>(c->item);
     if (!first) continue;
     WriteInt(IndexFromAddr(first, kCountPoly));

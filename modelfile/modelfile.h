@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "model/model.h"
+#include "modelfile/modelfile_hooks.h"
 
 // The version this program writes into model files and state blocks, and the oldest version
 // of the layout state blocks it reads (model files load from version 1 on).
@@ -56,6 +57,7 @@ int64_t ModelFileSize();
 // ModelReadFailed() must not trust what it read.
 bool ModelWriteFailed();
 bool ModelReadFailed();
+void MarkModelWriteFailed();  // a part that could not be written at all (its writer missing)
 void ClearModelFileErrors();
 // A reader that finds impossible values in what it read (a damaged file) calls this: the
 // sticky read error is set and, unless it was set already, warning 9008/9007 tells the user.
@@ -485,6 +487,18 @@ void SetEnvVersion(int32_t version);
 void SaveEnvironment();
 int LoadEnvironment(int merging);
 
+// The 78-byte header of a layout file; the u16 at offset 76 is the version word: the save
+// version, with kLayoutHasLayers set when the layer table follows.
+#pragma pack(push, 1)
+struct LayoutFileHeader {
+  char text[76];
+  uint16_t version;
+};
+#pragma pack(pop)
+static_assert(sizeof(LayoutFileHeader) == 78, "the layout file header is 78 bytes");
+const uint16_t kLayoutHasLayers = 0x1000;
+const uint16_t kLayoutVersionMask = 0x0FFF;
+
 // The state blocks of layout files. SaveLayoutState makes handle the current model file and
 // writes behind the header. LoadCurrentConfig reads and applies them from handle, or with a
 // handle of 0 or less opens Current.cfg in the folder of the layout files, reads its header and
@@ -492,25 +506,6 @@ int LoadEnvironment(int merging);
 void SaveLayoutState(int32_t handle);
 int LoadCurrentConfig(int32_t handle, int versionWord);
 int LoadLayoutState(int32_t handle, int versionWord);
-void SaveViewBlocks();
-int LoadViewBlocks();
-int SkipViewBlocks();
-
-// The palette block: 23 colour words (21 before version 14); the preference block.
-void SavePaletteColors();
-int LoadPaletteColors(int version);
-void SavePrefBlock();
-int LoadPrefBlock();
-int SkipPrefBlock();
-
-// The words of the display block.
-uint16_t SaveOptionsWord();
-void ApplyOptionsWord(uint16_t word);
-uint16_t SaveGridWord();
-void ApplyGridWord(uint16_t word);
-void SaveSnapValues(float steps[5], float* gridStep, uint8_t* switches);
-void LoadSnapValues(const float steps[5], float gridStep, uint8_t switches);
-
 // The per-polygon block behind each polygon record. ReadPolyBlock reads it for a file of the
 // given version (none before 10); 1, or 0 when it was short or damaged.
 void SavePolyBlock(const POLY* polygon);
@@ -659,7 +654,6 @@ OBJCT* CopyInstance(OpenedLibElem* element);
 void TransformPlane(PlaneEq* out, const Matrix4* matrix, const PlaneEq* plane);
 void TransformPolyVertices(POLY* polygon, const Matrix4* matrix);
 void CollectMergePolys(OBJCT* object);
-void CollectObjectPolys(OBJCT* object);
 void TracePolyChain(POLY* polygon);
 
 // ---------------------------------------------------------------------------------------------
@@ -692,10 +686,6 @@ extern LINK* LoadedInstances;
 int ReadAllPoly(int forLibrary);
 // Puts the child chain of mergeHead in front of the children of head.
 void SpliceChain(Node* head, Node* mergeHead);
-// One 104-byte environment block of the current model file by the environment version: files
-// up to version 7 stored 102 bytes (bytes 0 to 98 in place, then bytes 99 and 100 as the 16-bit
-// fields at 99 and 101 and byte 101 at 103). 1, or 0 after a short read.
-int ReadBlock104(void* block);
 // The plane list with its members and equations, under the trace mask 0x04000000.
 void TracePlaneList(const char* heading);
 

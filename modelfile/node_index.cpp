@@ -8,7 +8,6 @@
 #include <string.h>
 
 #include "terrain/terrain.h"
-#include "tools/model_lists_service.h"
 
 NodeIndexTable IndexTables[kIndexTypeCount];
 int SaveMode = kSaveModeBinary;
@@ -155,7 +154,7 @@ NodeRef MakeNodeRef(const Node* node) {
 // ---------------------------------------------------------------------------------------------
 
 // A named plane cannot be fitted again from the vertices by the loader.
-static bool IsNamedPlane(const PLANE* plane) { return plane && PlaneNameOf(plane) != nullptr; }
+static bool IsNamedPlane(const PLANE* plane) { return plane && HookPlaneNameOf(plane) != nullptr; }
 
 static void EnterPlane(PLANE* plane) {
   if (!plane || (plane->flags & kPlaneMark)) return;
@@ -389,7 +388,7 @@ static int AllocIndexTables(const int32_t* capacities) {
 
 // Each animation entry becomes a chain of exactly its two polygons, unmarked.
 static void PrepareAnimPairs() {
-  for (LINK* c = AnimHead; c; c = c->next) {
+  for (LINK* c = *AnimPairs(); c; c = c->next) {
     POLY* first = static_cast<POLY*>(c->item);
     if (!first) continue;
     ClearPolyMarks(first);
@@ -403,7 +402,7 @@ static void PrepareAnimPairs() {
 }
 
 static void CollectAnimPairs() {
-  for (LINK* c = AnimHead; c; c = c->next) {
+  for (LINK* c = *AnimPairs(); c; c = c->next) {
     POLY* first = static_cast<POLY*>(c->item);
     if (!first) continue;
     for (POLY* p = first; p; p = static_cast<POLY*>(p->link)) {

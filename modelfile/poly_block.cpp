@@ -5,7 +5,6 @@
 
 #include "colour/colour.h"
 #include "core/core.h"
-#include "exchange/exchange_data_service.h"
 #include "model/model.h"
 #include "modelfile/modelfile.h"
 #include "surfaces/surfaces.h"
@@ -24,6 +23,17 @@ bool HoldsAnything(const SurfaceAttachment* s) {
                s->exchangeData || s->extraMatrix);
 }
 
+// The exchange data's readers, registered by the exchange subsystem: without them a polygon's
+// exchange data cannot be read (the loaders refuse such a start beforehand).
+int SkipPolyData(int version) {
+  const ModelFilePolyDataHandlers* exchange = ModelFilePolyData();
+  return exchange ? exchange->skip(version) : 0;
+}
+int LoadPolyData(POLY* polygon, int version) {
+  const ModelFilePolyDataHandlers* exchange = ModelFilePolyData();
+  return exchange ? exchange->load(polygon, version) : 0;
+}
+
 }  // namespace
 
 void SavePolyBlock(const POLY* polygon) {
@@ -32,7 +42,8 @@ void SavePolyBlock(const POLY* polygon) {
   if (HoldsAnything(s)) {
     flags |= kBlockAttachment;
     if (s->extraMatrix) flags |= kBlockMatrix;
-    if (ExchangeDataToWrite(polygon, GetSaveVersion())) flags |= kBlockExchange;
+    const ModelFilePolyDataHandlers* exchange = ModelFilePolyData();
+    if (exchange && exchange->toWrite(polygon, GetSaveVersion())) flags |= kBlockExchange;
   }
   if (polygon->curve) flags |= kBlockCurve;
   ModelWrite(1, &flags);
@@ -43,7 +54,7 @@ void SavePolyBlock(const POLY* polygon) {
     SaveSurfaceData(polygon);
   }
   if (flags & kBlockMatrix) ModelWrite(kMatrixBytes, s->extraMatrix->m);
-  if (flags & kBlockExchange) SaveExchangeData(polygon, GetSaveVersion());
+  if (flags & kBlockExchange) ModelFilePolyData()->save(polygon, GetSaveVersion());
   if (flags & kBlockCurve) SavePolyCurve(polygon);
 }
 
@@ -56,7 +67,7 @@ static int ReadAttachmentItems(POLY* polygon, uint8_t flags, int version) {
   if (!s) {
     if (!SkipPolyTexMapping() || !SkipSurfaceData()) return 0;
     if (flags & kBlockMatrix) ModelSeek(kMatrixBytes);
-    if ((flags & kBlockExchange) && !SkipExchangeData(version)) return 0;
+    if ((flags & kBlockExchange) && !SkipPolyData(version)) return 0;
     return !ModelReadFailed();
   }
   FreeSurfaceData(polygon);
@@ -75,7 +86,7 @@ static int ReadAttachmentItems(POLY* polygon, uint8_t flags, int version) {
       ModelSeek(kMatrixBytes);
     }
   }
-  if ((flags & kBlockExchange) && !LoadExchangeData(polygon, version)) return 0;
+  if ((flags & kBlockExchange) && !LoadPolyData(polygon, version)) return 0;
   return !ModelReadFailed();
 }
 

@@ -12,8 +12,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "display/view_state_block_service.h"
-#include "shell/busy_service.h"
 #include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
 
@@ -370,20 +368,8 @@ void OldCheckRecordSizes(const int32_t table[64]) {
 }
 
 int ReadOldViewBlock() {
-  ViewStateBlock* block = nullptr;
-  int size = MakeViewStateBlock(&block);
-  if (!block) return 0;
-  if (!ReadRec(block, (uint32_t)size) || ModelReadFailed()) {
-    ApplyViewStateBlock(block, 0);
-    return 0;
-  }
-  if (!ViewStateBlockIsSane(block)) {
-    ApplyViewStateBlock(block, 0);
-    ReportDamagedData();
-    return 0;
-  }
-  ApplyViewStateBlock(block, 1);
-  return 1;
+  if (!ModelFileHooks.readOldViewState) return 0;
+  return ModelFileHooks.readOldViewState();
 }
 
 // ---- buildings, floors, slabs, walls, roofs --------------------------------------------------
@@ -441,7 +427,7 @@ int OldReadAllBuild() {
     b->values[0] = values[0];
     b->values[1] = values[1];
     b->attr = attr;
-    BusyTick(0);
+    HookBusyTick(0);
   }
   return !ModelReadFailed();
 }
@@ -470,7 +456,7 @@ int OldReadAllFloor() {
       f->flag = r.tail[1];
     }
     f->attr = r.tail[2];
-    BusyTick(0);
+    HookBusyTick(0);
   }
   return !ModelReadFailed();
 }
@@ -492,7 +478,7 @@ static int ReadOldElems(int type, int kind) {
     e->chain = static_cast<POLY*>(chain);
     e->thickness = r.thickness;
     e->attr = LoadVersion <= 2 ? (uint8_t)kind : r.attr;
-    BusyTick(0);
+    HookBusyTick(0);
   }
   return !ModelReadFailed();
 }
@@ -537,7 +523,7 @@ int OldReadAllObject() {
     // counts read with the strings being replaced), joins the instance list and, from
     // version 9, reads the instance parameters that follow its record.
     if (!ReadObjectNames(o, r.libName, r.name)) return 0;
-    BusyTick(0);
+    HookBusyTick(0);
   }
   return !ModelReadFailed();
 }
@@ -749,7 +735,7 @@ int OldReadAllPoly(LINK** drop, LINK** holes) {
     // polygon stays marked smooth while it has a curve, as its save marks it
     if (!ReadPolyBlock(p, LoadVersion) || ModelReadFailed()) return 0;
     MatchCurveMark(p);
-    BusyTick(0);
+    HookBusyTick(0);
   }
   return !ModelReadFailed();
 }
@@ -940,7 +926,7 @@ int OldReadAllCnstr() {
       c->chain = nullptr;
       ok = ReadPointList(&pointLists[i]);
     }
-    BusyTick(0);
+    HookBusyTick(0);
   }
   if (ok) ok = !ModelReadFailed() && MoveCnstrPoints(pointLists);
   if (!ok)  // what stays a constructor's record is a constructor, whatever its record said
@@ -974,7 +960,7 @@ int OldReadAllCvrtx() {
     c->attr = kCvrtxLayer;
     c->points = points;
     AddCvrtxToPlane(c, plane ? static_cast<PLANE*>(plane) : HyperPlane);
-    BusyTick(0);
+    HookBusyTick(0);
   }
   return !ModelReadFailed();
 }
@@ -999,7 +985,7 @@ int OldReadAllParcel() {
     parcel->chain = static_cast<POLY*>(chain);
     parcel->origin = static_cast<ORIGO*>(origin);
     parcel->attr = r.attr;
-    BusyTick(0);
+    HookBusyTick(0);
   }
   return !ModelReadFailed();
 }
@@ -1098,6 +1084,6 @@ int OldReadTerrain(int replaceTerrain) {
   FreeBlock(t->points);
   t->points = cells;
   TakeLoadedTerrain(t, replaceTerrain);
-  BusyTick(0);
+  HookBusyTick(0);
   return !ModelReadFailed();
 }

@@ -11,8 +11,6 @@
 #include <math.h>
 #include <string.h>
 
-#include "shell/busy_service.h"
-#include "tools/model_lists_service.h"
 
 int LoadMode = kLoadModeModel;
 
@@ -114,7 +112,7 @@ static int StorePoints(const uint8_t* flags, const Vec3* pos, int32_t n, uint8_t
     v->viewStamp = 0;
     v->flags = flags[i] & mask;
     v->pos = pos[i];
-    BusyTick(0);
+    HookBusyTick(0);
   }
   TraceAllVrtx();
   return 1;
@@ -254,7 +252,7 @@ static PLANE* StorePlane(StagedPlane* s) {
     for (int i = 0; i < added; ++i) RefPlane(plane);
   }
   if (s->named) {
-    AddPlaneName(plane, s->name);
+    HookAddPlaneName(plane, s->name);
     if (strcmp(s->name, "Base") == 0) BasePlane = plane;
   }
   if (s->flags & kPlaneHyper) TakeSpecial(&HyperPlane, plane);
@@ -367,7 +365,7 @@ static int LoadPlaneRecords(const char* reader) {
   ReserveRising(kCountPlane, n);
   for (int32_t i = 0; i < n; ++i) {
     IndexTables[kCountPlane].nodes[i] = StorePlane(&staged[i]);
-    BusyTick(0);
+    HookBusyTick(0);
   }
   ReleaseReserve(kCountPlane);
   FreeStaged(staged, n);

@@ -12,7 +12,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "shell/busy_service.h"
 #include "terrain/terrain.h"
 
 static const int kMsgTagMissing = 9088, kTextParcels = 9089, kTextTerrain = 9098,
@@ -68,7 +67,7 @@ int ReadAllParcel() {
     p->origin = static_cast<ORIGO*>(FileAddr(kCountOrigo, r.origin));
     p->ref = FileRef(r.ref);
     p->attr = r.attr;
-    BusyTick(0);
+    HookBusyTick(0);
   }
   return !ModelReadFailed();
 }
@@ -116,7 +115,7 @@ int ReadAllTerrain(int replaceTerrain) {
   }
   // a grid without points has no size, as its save says (one side 0 and the other not)
   if (!t->points) t->Nu = t->Nv = 0;
-  BusyTick(0);
+  HookBusyTick(0);
   TakeLoadedTerrain(t, replaceTerrain);
   return 1;
 }

@@ -8,9 +8,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "shell/busy_service.h"
-#include "shell/layer_service.h"
-#include "shell/model_file_service.h"
 #include "terrain/terrain.h"
 
 char ModelNote[kModelNoteSize] = "";
@@ -73,7 +70,7 @@ static int StartSaveTrace() {
   SaveTraceOn = 0;
   SaveTraceName[0] = 0;
   if (!ModelFileTrace) return 1;
-  ReplaceExtension(SaveTraceName, GetDefaultModelName(), "trc");
+  HookReplaceExtension(SaveTraceName, HookModelName(), "trc");
   HFILE file = KX_CHECK_NOT(_lcreat(SaveTraceName, 0), HFILE_ERROR);
   if (file == HFILE_ERROR) {
     SaveTraceName[0] = 0;
@@ -95,11 +92,16 @@ static void EndSaveTrace() {
 bool SaveModel(int32_t file, int parts) {
   if (!CurrentTerrain) parts &= ~kPartTerrain;
   if (!(parts & (kPartModel | kPartTerrain))) return false;
+  // a file written without a section would be shorter than its readers expect
+  if (const char* missing = MissingModelFileHandler()) {
+    TraceToFile("SaveModel: the %s of model files have no writer\n", missing);
+    return false;
+  }
   int level = TraceIndented(0, 0, "SaveModel\n");
-  TraceToFile("\nSaveModel: %s TypeCnt[MEM] %d\n", GetDefaultModelName(),
+  TraceToFile("\nSaveModel: %s TypeCnt[MEM] %d\n", HookModelName(),
               (int)LiveCounters[kCountMem]);
   ModelReady = 0;
-  BeginBusy();
+  HookBeginBusy();
   bool ok = false;
   if (!StartSaveTrace()) {
     MessageById(kMsgOk, kMsgTraceFileCaption, kMsgTraceFileText);
@@ -122,7 +124,7 @@ bool SaveModel(int32_t file, int parts) {
         WriteModelSections(parts);
         if (parts & kPartModel) WriteContextBlock();
         WriteAnimPairs();
-        SaveLayers();
+        SaveSection(kSectionLayers, kSectionInModel);
       }
       BufferModelWrites(false);
       ok = !ModelWriteFailed();
@@ -135,9 +137,9 @@ bool SaveModel(int32_t file, int parts) {
     EndSaveTrace();
   }
   if (ModelTraceMask & kTraceModelDump)
-    TraceToFile("\nQuit SaveModel: %s TypeCnt[MEM] %d\n", GetDefaultModelName(),
+    TraceToFile("\nQuit SaveModel: %s TypeCnt[MEM] %d\n", HookModelName(),
                 (int)LiveCounters[kCountMem]);
-  EndBusy();
+  HookEndBusy();
   ModelReady = 1;
   if (level >= 0) TraceIndented(0, level, "SaveModel\n");
   return ok;

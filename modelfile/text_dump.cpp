@@ -5,9 +5,7 @@
 
 #include <string.h>
 
-#include "shell/busy_service.h"
 #include "terrain/terrain.h"
-#include "tools/model_lists_service.h"
 
 static const int W = 10, P = 4;  // width and precision of every number printed with %*.*lf
 
@@ -42,7 +40,7 @@ static void DumpVertex(uint32_t i, const VRTX* v) {
 }
 
 static void DumpPlane(uint32_t i, const PLANE* p) {
-  const char* name = PlaneNameOf(p);
+  const char* name = HookPlaneNameOf(p);
   ModelPrintf("PLANE%3d ", (int)i);
   ModelPrintf(" (%*.*lf,%*.*lf,%*.*lf,%*.*lf) a:%2x cnt! %d\r\n", W, P, p->eq.a, W, P, p->eq.b,
               W, P, p->eq.c, W, P, p->eq.d, PlaneFileFlags(p, name), (int)p->refs);
@@ -209,7 +207,7 @@ template <class T, class Dump>
 static void Each(int type, Dump dump) {
   for (uint32_t i = 0; i < IndexTables[type].count; ++i) {
     dump(i, static_cast<T*>(TableNode(type, i)));
-    BusyTick(0);
+    HookBusyTick(0);
   }
 }
 
@@ -236,7 +234,7 @@ void WriteModelDump(int parts) {
   }
   ModelPrintf("AnimHead:");
   bool any = false;
-  for (LINK* c = AnimHead; c; c = c->next) {
+  for (LINK* c = *AnimPairs(); c; c = c->next) {
     POLY* first = static_cast<POLY*>(c->item);
     if (!first) continue;
     any = true;

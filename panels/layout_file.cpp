@@ -40,6 +40,9 @@ void SetLayoutFolder(const char* folder) {
 
 const char* GetLayoutFolder() { return LayoutFolder[0] ? LayoutFolder : GetProgramFolder(); }
 
+void SetLayoutFolderHook() { ModelFileHooks.layoutFolder = GetLayoutFolder; }
+static const bool LayoutFolderHookSet = (SetLayoutFolderHook(), true);
+
 static void LayoutPath(char* path, size_t size, const char* name) {
   lstrcpynA(path, GetLayoutFolder(), (int)size);
   size_t n = strlen(path);

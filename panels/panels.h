@@ -36,3 +36,8 @@ int32_t CallItemProc(ItemProcSlot* slot, int32_t id, int32_t notification, intpt
 #include "panels/panel_layout.h"
 // ---- what the user does with the panels: mouse, keys, help, moving (panel_input.h) -----------
 #include "panels/panel_input.h"
+
+// Registers the units' section of model and layout files (start-up; also runs by itself).
+void RegisterUnitSection();
+// Fills the model files' hook of the layout files' folder (start-up; also runs by itself).
+void SetLayoutFolderHook();

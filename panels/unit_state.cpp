@@ -79,3 +79,14 @@ static int ReadUnitWords(bool apply) {
 
 int LoadUnitState() { return ReadUnitWords(UnitStateInUse() != 0); }
 int SkipUnitState() { return ReadUnitWords(false); }
+
+// The units' section of model and layout files.
+static void SaveUnitSection(int) { SaveUnitState(); }
+static int LoadUnitSection(int, int) { return LoadUnitState(); }
+static int SkipUnitSection(int, int) { return SkipUnitState(); }
+
+void RegisterUnitSection() {
+  RegisterModelFileSection(kSectionUnitState, {"units", SaveUnitSection, LoadUnitSection,
+                                               SkipUnitSection, nullptr, nullptr, nullptr});
+}
+static const bool UnitSectionSet = (RegisterUnitSection(), true);

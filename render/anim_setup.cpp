@@ -155,3 +155,15 @@ int32_t AnimRecordState = 0;
 Vec3 AnimSunPosition = {0, 0, 0};
 
 int GetAnimRecordState() { return AnimRecordState; }
+
+// The animation settings' section of model and layout files.
+static void SaveAnimSection(int) { SaveAnimSetup(kSaveVersion); }
+static int LoadAnimSection(int version, int) { return LoadAnimSetup(version); }
+static int SkipAnimSection(int version, int) { return SkipAnimSetup(version); }
+
+void RegisterAnimSetupSection() {
+  RegisterModelFileSection(kSectionAnimSetup, {"animation settings", SaveAnimSection,
+                                               LoadAnimSection, SkipAnimSection, nullptr, nullptr,
+                                               nullptr});
+}
+static const bool AnimSetupSectionSet = (RegisterAnimSetupSection(), true);

@@ -92,3 +92,8 @@ int AnimSetupDialog(int mode);
 void RunAnimation(int kind);
 // The animation set-up's answers that ask for a run of that kind.
 const int kAnimRunFrames = 2570, kAnimRunPictures = 2571;
+
+// Register the render and animation settings' sections of model and layout files (start-up;
+// each also runs by itself when its file is part of the program).
+void RegisterRenderSetupSection();
+void RegisterAnimSetupSection();

@@ -201,3 +201,15 @@ int SkipRenderSetup(int version) {
   uint8_t main[kRenderMainSize], extra[kRenderExtraSize];
   return ReadRenderBlock(version, main, extra);
 }
+
+// The render settings' section of model and layout files.
+static void SaveRenderSection(int) { SaveRenderSetup(kSaveVersion); }
+static int LoadRenderSection(int version, int) { return LoadRenderSetup(version); }
+static int SkipRenderSection(int version, int) { return SkipRenderSetup(version); }
+
+void RegisterRenderSetupSection() {
+  RegisterModelFileSection(kSectionRenderSetup, {"render settings", SaveRenderSection,
+                                                 LoadRenderSection, SkipRenderSection, nullptr,
+                                                 nullptr, nullptr});
+}
+static const bool RenderSetupSectionSet = (RegisterRenderSetupSection(), true);

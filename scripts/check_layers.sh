@@ -2,9 +2,9 @@
 # Checks the layer order over the #include "folder/file.h" lines of the product folders (tests/
 # and benchmarks/ may include anything): a folder includes headers of its own layer and lower
 # ones; a higher folder's header is allowed only when it is a narrow *_service.h; core/ includes
-# nothing outside core/. Includes listed in scripts/layer_exceptions.txt ("file target" per line)
-# are reported but do not fail the check; each is a known upward call still to be narrowed, and
-# the list only shrinks. With --graph, prints which folders each folder includes instead (a *
+# nothing outside core/, and modelfile/ no higher header at all. Includes listed in
+# scripts/layer_exceptions.txt ("file target" per line) are reported but do not fail the check;
+# each is a known upward call still to be narrowed, and the list only shrinks. With --graph, prints which folders each folder includes instead (a *
 # marks a folder reached only through its *_service.h headers).
 # The layers, bottom to top (keep in step with the README):
 LAYERS='
@@ -55,6 +55,9 @@ report=$(grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' $files |
       msg = ""
       if (from == "core")
         msg = sprintf("core includes %s (core includes nothing outside core/)", target)
+      else if (from == "modelfile" && layer[to] > layer[from])  # its hooks only
+        msg = sprintf("modelfile includes %s of layer %d (modelfile calls up through modelfile_hooks.h)",
+                      target, layer[to])
       else if (layer[to] > layer[from] && base !~ /_service\.h$/)
         msg = sprintf("%s (layer %d) includes %s of layer %d; only a *_service.h of a higher layer is allowed",
                       from, layer[from], target, layer[to])

@@ -6,6 +6,7 @@
 #include "shell/shell.h"
 
 #include <mmsystem.h>
+#include "modelfile/modelfile.h"
 
 static HCURSOR Frames[kBusyCursorFrames];
 static int FramesLoaded = 0;
@@ -135,3 +136,10 @@ int BusyTick(int poll) {
   if (AbortFlag && !AskYesNo(kMsgBusyCaption, kMsgBusyStop)) AbortFlag = 0;
   return AbortFlag;
 }
+
+void SetBusyModelFileHooks() {
+  ModelFileHooks.beginBusy = BeginBusy;
+  ModelFileHooks.endBusy = EndBusy;
+  ModelFileHooks.busyTick = BusyTick;
+}
+static const bool BusyHooksSet = (SetBusyModelFileHooks(), true);

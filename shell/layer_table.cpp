@@ -108,3 +108,19 @@ int AssignMergeLayer(Node* mergedTree, Node* mergedCnstrs) {
   }
   return 1;
 }
+
+// The layer table's section of model and layout files; a merged file's elements go on a layer
+// of their own instead.
+static void SaveLayerSection(int) { SaveLayers(); }
+static int LoadLayerSection(int, int) { return LoadLayers(); }
+static int SkipLayerSection(int, int) { return SkipLayers(0); }
+static int LoadMergedLayerSection(int, Node* mergedTree, Node* mergedCnstrs) {
+  return AssignMergeLayer(mergedTree, mergedCnstrs);
+}
+
+void RegisterLayerSection() {
+  RegisterModelFileSection(kSectionLayers, {"layers", SaveLayerSection, LoadLayerSection,
+                                            SkipLayerSection, nullptr, nullptr,
+                                            LoadMergedLayerSection});
+}
+static const bool LayerSectionSet = (RegisterLayerSection(), true);

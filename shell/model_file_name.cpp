@@ -6,6 +6,7 @@
 #include "objects/private_library.h"
 
 #include <string.h>
+#include "modelfile/modelfile.h"
 
 static char ModelFileName[MAX_PATH] = "";
 
@@ -45,3 +46,21 @@ void ReplaceExtension(char* out, const char* name, const char* extension) {
   }
   lstrcpynA(out, buffer, MAX_PATH);
 }
+
+static const char* ModelNameForFiles() { return GetDefaultModelName(); }
+
+// The view before a merge, kept for the merge's undo step.
+static const ViewRecord* KeepViewForMerge() {
+  static ViewRecord kept;
+  kept = CurView;
+  return &kept;
+}
+
+void SetModelNameHooks() {
+  ModelFileHooks.keepView = KeepViewForMerge;
+  ModelFileHooks.setCurrentPlane = [](PLANE* plane) { SetCurPlane(plane); };
+  ModelFileHooks.pressPanelItem = PressPanelItem;
+  ModelFileHooks.modelName = ModelNameForFiles;
+  ModelFileHooks.replaceExtension = ReplaceExtension;
+}
+static const bool ModelNameHooksSet = (SetModelNameHooks(), true);

@@ -20,6 +20,15 @@ extern HINSTANCE AppInstance;
 // Sets core's hooks into the shell (menu texts, the Save dialog); start-up calls it, and it
 // runs by itself whenever these services are part of the program.
 void SetShellCoreHooks();
+// Registers every section handler of model and layout files and fills the model files' hooks,
+// calling each subsystem's own registration (model_file_handlers.cpp); start-up calls it, and
+// so do the tests, which then save and read the same files as the program.
+void SetModelFileHandlers();
+// The shell's own parts of them: the layer section, busy periods, the model's name (with the
+// view kept for a merge, the working plane and the merge's panel item).
+void RegisterLayerSection();
+void SetBusyModelFileHooks();
+void SetModelNameHooks();
 // Fills the navigation and key hooks that the scene tools serve (scene_hooks.cpp).
 void InstallSceneHooks();
 

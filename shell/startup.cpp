@@ -380,6 +380,7 @@ int RunProgram(HINSTANCE instance, char* commandLine, int showCommand) {
   InstallMathError();
   // core's calls into the higher subsystems
   SetShellCoreHooks();
+  SetModelFileHandlers();
   SetPanelCoreHooks();
   SetColourCoreHooks();
   // the keys the view does not take go to the panels first

@@ -172,3 +172,17 @@ int WriteLightsForRenderer(int32_t file) {
   }
   return 1;
 }
+
+// The lights' section of model files: every light, read into the model's list.
+static void SaveLightSection(int) { SaveLights(0, 1); }
+static int LoadLightSection(int version, int) {
+  AppendLights(LoadLights(0, version));
+  return !ModelReadFailed();
+}
+static int SkipLightSection(int version, int) { return SkipLights(version); }
+
+void RegisterLightSection() {
+  RegisterModelFileSection(kSectionLights, {"lights", SaveLightSection, LoadLightSection,
+                                            SkipLightSection, nullptr, nullptr, nullptr});
+}
+static const bool LightSectionSet = (RegisterLightSection(), true);

@@ -4,6 +4,7 @@
 #include "tools/tools.h"
 
 #include "tools/light_internal.h"
+#include "modelfile/modelfile.h"
 
 #include <stddef.h>
 #include <string.h>
@@ -33,3 +34,8 @@ void FreeCameraPath() {
     cell = next;
   }
 }
+
+void SetAnimPairsHook() {
+  ModelFileHooks.animPairs = [] { return &AnimHead; };
+}
+static const bool AnimPairsHookSet = (SetAnimPairsHook(), true);

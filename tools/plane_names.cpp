@@ -13,6 +13,7 @@
 #include "panels/panels.h"
 #include "shell/view_service.h"
 #include "tools/tools.h"
+#include "modelfile/modelfile.h"
 
 NamedPlane* NamedPlanes = nullptr;
 NamedPlane* RemovedPlaneNames = nullptr;
@@ -394,3 +395,9 @@ int32_t PlaneComboRequest(int32_t notification, intptr_t argument) {
   }
   return 0;
 }
+
+void SetPlaneNameHooks() {
+  ModelFileHooks.planeNameOf = PlaneNameOf;
+  ModelFileHooks.addPlaneName = AddPlaneName;
+}
+static const bool PlaneNameHooksSet = (SetPlaneNameHooks(), true);

@@ -123,3 +123,9 @@ int PlaceOwnSnap(Vec3* point);
 int EditCurveSnap(Vec3* point);
 
 #include "tools/tool_panels.h"
+
+// Register the lights' section of model files and fill the model files' named-plane hooks
+// (start-up; each also runs by itself when its file is part of the program).
+void RegisterLightSection();
+void SetPlaneNameHooks();
+void SetAnimPairsHook();  // the animation pairs' list for the model files

@@ -6,7 +6,7 @@
 #include "colour/colour.h"
 #include "display/display.h"
 #include "interaction/interaction.h"
-#include "modelfile/env_internal.h"
+#include "shell/env_blocks.h"
 #include "panels/panels.h"
 #include "render/render.h"
 #include "tests/model/model_test_env.h"

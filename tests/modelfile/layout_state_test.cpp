@@ -13,6 +13,7 @@
 #include "panels/panel_layout.h"
 #include "panels/panels.h"
 #include "render/render.h"
+#include "shell/env_blocks.h"
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
 #include "tools/tools.h"

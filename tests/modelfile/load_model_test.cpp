@@ -11,6 +11,7 @@
 #include "display/display.h"
 #include "interaction/interaction.h"
 #include "objects/objects.h"
+#include "shell/env_blocks.h"
 #include "shell/shell.h"
 
 #include <math.h>

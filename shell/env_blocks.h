@@ -1,11 +1,35 @@
-// The file forms of the environment blocks and the steps shared by the model-file and the
-// layout-file readers and writers; internal to the model-file code.
+// The environment blocks of model and layout files that hold the shell's state (the view,
+// display, mode and building-defaults blocks, the palette and preference blocks): their file
+// forms, the steps shared by the model-file and the layout-file sections, and the sections
+// registered with the model files (env_sections.cpp).
 #pragma once
 
 #include <stdint.h>
 
 #include "modelfile/modelfile.h"
 #include "shell/view_service.h"
+
+// The view blocks of layout files (412 bytes) written, read and applied, or read past.
+void SaveViewBlocks();
+int LoadViewBlocks();
+int SkipViewBlocks();
+// The palette block: 23 colour words (21 before version 14); the preference block.
+void SavePaletteColors();
+int LoadPaletteColors(int version);
+void SavePrefBlock();
+int LoadPrefBlock();
+int SkipPrefBlock();
+
+// The words of the display block.
+uint16_t SaveOptionsWord();
+void ApplyOptionsWord(uint16_t word);
+uint16_t SaveGridWord();
+void ApplyGridWord(uint16_t word);
+void SaveSnapValues(float steps[5], float* gridStep, uint8_t* switches);
+void LoadSnapValues(const float steps[5], float gridStep, uint8_t switches);
+
+// Registers the view-block, palette and preference sections (start-up; also runs by itself).
+void RegisterEnvironmentSections();
 
 #pragma pack(push, 1)
 struct ViewBlockFile {
@@ -101,6 +125,10 @@ bool DefaultsBlockIsSane(const DefaultsBlockFile* block);
 // Reads the building-defaults block of a file of version (102 bytes before 8) into block.
 int ReadDefaultsBlock(DefaultsBlockFile* block, int version);
 void ApplyDefaultsBlock(const DefaultsBlockFile* block, bool keepShades);
+// One 104-byte environment block of the current model file by the environment version: files
+// up to version 7 stored 102 bytes (bytes 0 to 98 in place, then bytes 99 and 100 as the 16-bit
+// fields at 99 and 101 and byte 101 at 103). 1, or 0 after a short read.
+int ReadBlock104(void* block);
 
 // Applying: the sun vector and the view panel items (with 4031 when withItem4031).
 void ApplySunAndViewItems(const ViewBlockFile* block, bool withItem4031);

@@ -11,7 +11,7 @@
 #include "interaction/tool_settings_service.h"
 #include "interaction/tool_state_service.h"
 #include "model/model.h"
-#include "modelfile/env_internal.h"
+#include "shell/env_blocks.h"
 #include "shell/info_service.h"
 #include "shell/item_state_service.h"
 #include "shell/menu_service.h"
@@ -335,4 +335,8 @@ void WriteViewBlocks(bool layoutForm) {
   DefaultsBlockFile defaults;
   ComposeDefaultsBlock(&defaults);
   ModelWrite(sizeof defaults, &defaults);
+}
+
+int ReadBlock104(void* block) {
+  return ReadDefaultsBlock(static_cast<DefaultsBlockFile*>(block), EnvVersion);
 }

@@ -9,7 +9,7 @@
 #include "display/display_modes_service.h"
 #include "interaction/tool_settings_service.h"
 #include "model/model.h"
-#include "modelfile/env_internal.h"
+#include "shell/env_blocks.h"
 #include "shell/view_service.h"
 #include "shell/frame_service.h"
 

@@ -1,0 +1,188 @@
+// What the model files ask of the higher layers. The sections of model and layout files that
+// hold a higher subsystem's state are written, read and skipped through a table of section
+// handlers that each subsystem registers at start-up; the other upward calls (busy progress,
+// the model's name, the depth list, named planes) go through ModelFileHooks, filled the same
+// way. Apart from the model set aside while a file is read (kept_model.cpp), the model-file code
+// includes nothing above its own layer.
+#pragma once
+
+#include <stdint.h>
+
+#include "core/core.h"
+
+struct LINK;
+struct Node;
+struct ViewRecord;
+struct PLANE;
+struct POLY;
+
+// ---- sections of higher subsystems ------------------------------------------------------------
+
+// The sections, named by their place; where each stands in the model and layout files is
+// fixed by the writers here (SaveEnvironment, SaveModel, SaveLayoutState) and never changes.
+enum ModelFileSection {
+  kSectionViewBlocks,   // shell: the view, display, mode and building-defaults blocks
+  kSectionRenderSetup,  // render: the render settings
+  kSectionAnimSetup,    // render: the animation settings
+  kSectionSunState,     // interaction: the sun and the time of day
+  kSectionPalette,      // shell: the special colours of the main palette
+  kSectionPreferences,  // shell: undo levels, time zone, tolerances, home view, steps, raster
+  kSectionUnitState,    // panels: the units of the status-line values
+  kSectionLights,       // tools: the lights of the model (model files only)
+  kSectionLayers,       // shell: the layer table
+  kSectionCount
+};
+
+// The form of the file a section is written into or read from.
+const int kSectionInModel = 0;
+const int kSectionInLayout = 1;
+const int kSectionMerged = 2;  // a model file merged into the current model (loads only)
+
+// One subsystem's handlers of its section. version is the file's environment or layout
+// version, form one of the above. Every handler but restore must be given.
+struct ModelFileSectionHandlers {
+  const char* name;                            // for the message of a missing registration
+  void (*save)(int form);                      // writes the state in force
+  int (*load)(int version, int form);          // reads and applies it; 0 when short or damaged
+  int (*skip)(int version, int form);          // reads past it; 0 when short
+  int (*check)(int version, int form);         // reads and checks it as load does, applying
+                                               // nothing; null: skip serves as the check
+  void (*restore)();                           // gives back what a load of a file later refused
+                                               // left applied; null: nothing to give back
+  // reads the section of a model file merged into the current model, whose elements hang
+  // under the two merge heads; 0 when short or damaged; null: skip
+  int (*loadMerged)(int version, Node* mergedTree, Node* mergedCnstrs);
+};
+
+// Registers (or replaces) the handlers of a section.
+void RegisterModelFileSection(int section, const ModelFileSectionHandlers& handlers);
+// Removes them again (the tests of a missing registration).
+void UnregisterModelFileSection(int section);
+const ModelFileSectionHandlers* ModelFileSectionOf(int section);
+
+// The name of the first section (or the per-polygon data, or a hook that the files' contents
+// need) that has no handlers, null when all have. SaveModel, LoadModel and the layout readers refuse to work with a part of the table
+// missing (a file written without a section would be shorter and unreadable), and say which.
+const char* MissingModelFileHandler();
+// The head of the animation pairs' list (an empty list of its own while the hook is null).
+LINK** AnimPairs();
+
+// Calls of a registered section; the section must have its handlers (see above).
+void SaveSection(int section, int form);
+int LoadSection(int section, int version, int form);
+int SkipSection(int section, int version, int form);
+int CheckSection(int section, int version, int form);
+void RestoreSection(int section);
+int LoadMergedSection(int section, int version, Node* mergedTree, Node* mergedCnstrs);
+
+// ---- data of higher subsystems inside polygon records -----------------------------------------
+
+// The exchange data a polygon carries (exchange fills them; all four must be given).
+struct ModelFilePolyDataHandlers {
+  int (*toWrite)(const POLY* polygon, int version);  // 1 when the version's form holds it
+  void (*save)(const POLY* polygon, int version);
+  int (*load)(POLY* polygon, int version);            // 0 when short or damaged
+  int (*skip)(int version);                           // 0 when short
+};
+void RegisterModelFilePolyData(const ModelFilePolyDataHandlers& handlers);
+const ModelFilePolyDataHandlers* ModelFilePolyData();  // null while none is registered
+
+// ---- other upward calls -----------------------------------------------------------------------
+
+struct ModelFileHookTable {
+  // shell: starts and ends a busy period (wait cursor, the progress dialog); null: nothing.
+  void (*beginBusy)();
+  void (*endBusy)();
+  // shell: a step of a long read or write; returns the abort state; null: 0 (go on).
+  int (*busyTick)(int poll);
+  // shell: the name of the current model file; null: an empty name.
+  const char* (*modelName)();
+  // shell: the file name with its extension replaced (MAX_PATH characters); null: the
+  // extension appended to the whole name.
+  void (*replaceExtension)(char* out, const char* name, const char* extension);
+  // display: puts a read polygon into the depth list, takes one out, empties the list;
+  // null: nothing (no depth list is kept).
+  void (*appendDepthList)(POLY* polygon);
+  void (*removeDepthList)(POLY* polygon);
+  void (*clearDepthList)();
+  // display: the depth list read from a file is to be ordered again before it is drawn;
+  // null: nothing.
+  void (*depthListUnordered)();
+  // display: brings a polygon's projection up to date after its points changed; null: nothing.
+  void (*updatePolyView)(POLY* polygon);
+  // display: draws the whole picture again; null: nothing.
+  void (*redrawAll)();
+  // display: reads and applies the view state block of files before version 5 from the current
+  // model file; 0 when short or damaged (reported). Needed to read such files (checked with
+  // the sections).
+  int (*readOldViewState)();
+  // tools: the head of the list of animation pairs (camera paths) the model files write and
+  // read; needed to write and read model files (checked with the sections).
+  LINK** (*animPairs)();
+  // shell: keeps a copy of the view in force (the view before a merge, for its undo step) and
+  // returns it; null: none is kept (null).
+  const ViewRecord* (*keepView)();
+  // shell: makes the plane a file's context block names the working plane; null: nothing.
+  void (*setCurrentPlane)(PLANE* plane);
+  // shell: presses a panel item (the merge item once a file is merged); null: nothing.
+  void (*pressPanelItem)(int id);
+  // panels: the folder of the layout files, ending with a backslash; null: the program's.
+  const char* (*layoutFolder)();
+  // tools: the name of a named plane, null when it has none. Needed, with addPlaneName, to
+  // write and read model files (checked with the sections); null hook: no plane is named.
+  const char* (*planeNameOf)(const PLANE* plane);
+  // tools: names a plane read from a file; 0 when the name cannot be kept; null: 1, nothing
+  // kept.
+  int (*addPlaneName)(PLANE* plane, const char* name);
+};
+extern ModelFileHookTable ModelFileHooks;
+
+inline void HookBeginBusy() {
+  if (ModelFileHooks.beginBusy) ModelFileHooks.beginBusy();
+}
+inline void HookEndBusy() {
+  if (ModelFileHooks.endBusy) ModelFileHooks.endBusy();
+}
+inline int HookBusyTick(int poll) {
+  return ModelFileHooks.busyTick ? ModelFileHooks.busyTick(poll) : 0;
+}
+inline const char* HookModelName() {
+  return ModelFileHooks.modelName ? ModelFileHooks.modelName() : "";
+}
+void HookReplaceExtension(char* out, const char* name, const char* extension);
+inline void HookAppendDepthList(POLY* polygon) {
+  if (ModelFileHooks.appendDepthList) ModelFileHooks.appendDepthList(polygon);
+}
+inline void HookRemoveDepthList(POLY* polygon) {
+  if (ModelFileHooks.removeDepthList) ModelFileHooks.removeDepthList(polygon);
+}
+inline void HookClearDepthList() {
+  if (ModelFileHooks.clearDepthList) ModelFileHooks.clearDepthList();
+}
+inline void HookDepthListUnordered() {
+  if (ModelFileHooks.depthListUnordered) ModelFileHooks.depthListUnordered();
+}
+inline void HookUpdatePolyView(POLY* polygon) {
+  if (ModelFileHooks.updatePolyView) ModelFileHooks.updatePolyView(polygon);
+}
+inline void HookRedrawAll() {
+  if (ModelFileHooks.redrawAll) ModelFileHooks.redrawAll();
+}
+inline const ViewRecord* HookKeepView() {
+  return ModelFileHooks.keepView ? ModelFileHooks.keepView() : nullptr;
+}
+inline void HookSetCurrentPlane(PLANE* plane) {
+  if (ModelFileHooks.setCurrentPlane) ModelFileHooks.setCurrentPlane(plane);
+}
+inline void HookPressPanelItem(int id) {
+  if (ModelFileHooks.pressPanelItem) ModelFileHooks.pressPanelItem(id);
+}
+inline const char* HookLayoutFolder() {
+  return ModelFileHooks.layoutFolder ? ModelFileHooks.layoutFolder() : GetProgramFolder();
+}
+inline const char* HookPlaneNameOf(const PLANE* plane) {
+  return ModelFileHooks.planeNameOf ? ModelFileHooks.planeNameOf(plane) : nullptr;
+}
+inline int HookAddPlaneName(PLANE* plane, const char* name) {
+  return ModelFileHooks.addPlaneName ? ModelFileHooks.addPlaneName(plane, name) : 1;
+}
