@@ -19,3 +19,9 @@
 #include "display/view_state_block_service.h"
 
 #include "display/depth_order.h"
+
+// Sets the hooks of the model store and the geometry kernel that the display serves (the view
+// data of polygons, the redraw rectangles, the highlight layer, the drawing requests); start-up
+// calls it, and each file that serves one of them runs it by itself when it is part of the
+// program (view_projection.cpp).
+void SetDisplayModelHooks();

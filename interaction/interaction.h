@@ -20,3 +20,8 @@
 #include "interaction/tool_settings_service.h"
 #include "interaction/tool_state_service.h"
 #include "interaction/sun_tools.h"
+
+// Sets the hooks of the model store and the geometry kernel that this subsystem serves
+// (inserting new polygons, the rubber trace); start-up calls it, and it runs by itself whenever
+// the served functions are part of the program (insert_polys.cpp).
+void SetInteractionModelHooks();

@@ -4,12 +4,11 @@
 // records the parcels and buildings name go with them. Names used by the library element being
 // edited survive the clearing.
 #include "model/model.h"
+#include "model/model_box.h"
+#include "model/model_hooks.h"
 
 #include "display/depth_list_service.h"
-#include "display/redraw_service.h"
-#include "interaction/rubber_service.h"
 #include "objects/lib_upkeep_service.h"
-#include "surfaces/surface_attachment_service.h"
 #include "terrain/terrain_service.h"
 #include "tools/model_lists_service.h"
 
@@ -81,7 +80,7 @@ static void FreePolyRecord(POLY* polygon, std::vector<Node*>* placed) {
   }
   if (polygon->child) placed->push_back(polygon->child);
   FreeBlock(polygon->curve);
-  FreeSurfaceData(polygon);
+  HookFreeSurfaceData(polygon);
   FreeCounted(kCountPoly, polygon);
 }
 
@@ -163,7 +162,7 @@ static void FreeTerrains() {
 
 void BrutalClearAll() {
   // the running tools go first: their polygons hold points of the list freed below
-  EscapeAllTools();
+  HookEscapeAllTools();
   // the undo records own detached nodes; without undo, pending new elements are linked first
   if (Undo.recording)
     ClearUndoRedo();

@@ -3,11 +3,10 @@
 // the selected-structure list the topmost wholly selected nodes; each is owned here and freed
 // with its cells only. Also the kind filter that the collect operations share.
 #include "model/model.h"
+#include "model/model_hooks.h"
+#include "model/surface_attachment.h"
 
 #include "colour/current_colour_service.h"
-#include "display/redraw_service.h"
-#include "interaction/tool_state_service.h"
-#include "surfaces/surface_attachment_service.h"
 
 LINK* SelPolyHead = nullptr;
 LINK* SelNodeHead = nullptr;
@@ -298,10 +297,10 @@ Node* GetPickedElemOfKind(int mainTool) {
 // ---- deleting the selection ------------------------------------------------------------------
 
 void DeleteSelection() {
-  CollectSelPolysOfKind(ToolKindOf(CurMainTool));
+  CollectSelPolysOfKind(ToolKindOf(HookMainTool()));
   PushUndoList(SelPolyHead);  // whole elements go when a polygon is their only one
   CloseUndoStep();
   FreeSelPolyList();
   SetSelDirty();
-  DrawModel(&ModelHead);
+  HookDrawModel(&ModelHead);
 }

@@ -6,6 +6,7 @@
 // A whole check keeps the points, planes and plane members it walked in tables sorted by
 // address, so that it costs n log n in the size of the model.
 #include "model/model.h"
+#include "model/model_hooks.h"
 
 #include <inttypes.h>
 #include <math.h>
@@ -14,7 +15,6 @@
 #include <new>
 #include <vector>
 
-#include "surfaces/surface_attachment_service.h"
 #include "terrain/terrain_service.h"
 
 // Index 0 is the allocator's text; codes -1 to -28 name texts 1 to 28.
@@ -519,7 +519,7 @@ static void CheckCurrentPointers() {
   CheckCurrentNode("CurPoly", CurPoly);
   CheckCurrentNode("LastSelPoly", LastSelPoly);
   CheckedHeadName = "LastSelPlane";
-  if (LastSelPlane && !IsSurfaceTempPlane(LastSelPlane) && !Readable(LastSelPlane, kProbePlane))
+  if (LastSelPlane && !HookIsSurfaceTempPlane(LastSelPlane) && !Readable(LastSelPlane, kProbePlane))
     Report(kCheckRefsRoutine, kCheckBadPointer);
 }
 

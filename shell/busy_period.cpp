@@ -4,6 +4,7 @@
 #include "core/core.h"
 #include "core/sys_check.h"
 #include "shell/shell.h"
+#include "shell/shell_model_hooks.h"
 
 #include <mmsystem.h>
 
@@ -135,3 +136,6 @@ int BusyTick(int poll) {
   if (AbortFlag && !AskYesNo(kMsgBusyCaption, kMsgBusyStop)) AbortFlag = 0;
   return AbortFlag;
 }
+
+// the model store's hooks into the shell are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetShellModelHooks(), true);

@@ -14,6 +14,7 @@
 #include "display/disp_device.h"
 #include "display/picture_output.h"
 #include "objects/objects.h"
+#include "surfaces/surfaces.h"
 #include "objects/library_file.h"
 #include "objects/private_library.h"
 #include "textures/textures.h"
@@ -382,6 +383,11 @@ int RunProgram(HINSTANCE instance, char* commandLine, int showCommand) {
   SetShellCoreHooks();
   SetPanelCoreHooks();
   SetColourCoreHooks();
+  // the model store's and the geometry kernel's calls into the higher subsystems
+  SetShellModelHooks();
+  SetSurfacesModelHooks();
+  SetInteractionModelHooks();
+  SetDisplayModelHooks();
   // the keys the view does not take go to the panels first
   KeyHooks.panelKeyCommand = PanelKey;
   KeyHooks.mouseOverPanel = MouseOverPanel;
