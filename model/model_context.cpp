@@ -7,7 +7,6 @@
 #include "model/model_box.h"
 
 #include "display/depth_list_service.h"
-#include "objects/lib_upkeep_service.h"
 #include "tools/model_lists_service.h"
 
 #include <string.h>
@@ -165,7 +164,7 @@ static void FreeElemNode(Node* node) {
     OBJCT* object = static_cast<OBJCT*>(node);
     ReleaseText(object->libName);
     ReleaseText(object->elemName);
-    FreeInstParams(object);
+    HookFreeInstParams(object);
   } else if (kind == kKindCvrtx) {
     FreeLinkList(&static_cast<CVRTX*>(node)->points);
   }
@@ -198,7 +197,7 @@ void FreeOpenedLibElem(OpenedLibElem* elem) {
   FreeElemPolys(root->chain);
   ReleaseText(root->libName);
   ReleaseText(root->elemName);
-  FreeInstParams(root);
+  HookFreeInstParams(root);
   Free(root);
   ClearLightList();
 

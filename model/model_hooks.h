@@ -13,6 +13,7 @@ struct POLY;
 struct PLANE;
 struct VRTX;
 struct CurveRecord;
+struct OBJCT;
 
 // The kinds of the snap hit the model store tells apart (the shell's kGravityNone and
 // kGravityPoint; the shell checks that they agree).
@@ -111,6 +112,31 @@ struct ModelHookTable {
   void (*forgetSurfacePoly)(const POLY* polygon);
   POLY* (*curSurfacePoly)();
   bool (*isSurfaceTempPlane)(const PLANE* plane);
+
+  // ---- colour -------------------------------------------------------------------------------
+  // The shade and the wire entry chosen last (CurShadeNumber, CurWireNumber); null: entry 0.
+  int (*curShade)();
+  int (*curWire)();
+  // The target's texture mapping fitted from the source's (FitTexMapping); null: the target
+  // keeps its own.
+  void (*fitTexMapping)(const POLY* source, POLY* target, const Matrix4* matrix);
+
+  // ---- objects ------------------------------------------------------------------------------
+  // The parameter block of a placed object freed (FreeInstParams) or brought up to date after
+  // the object changed (UpdateInstParams), the opened library elements freed
+  // (FreeOpenedLibElems); null: there are no parameters or opened elements, nothing is done.
+  void (*freeInstParams)(OBJCT* object);
+  void (*updateInstParams)(OBJCT* object);
+  void (*freeOpenedLibElems)();
+  // The root of the library element being edited, or null when none is (GetCurLibElem); null:
+  // none.
+  OBJCT* (*curLibElemRoot)();
+
+  // ---- exchange -----------------------------------------------------------------------------
+  // The exchange data blocks and the units read from files freed with the model
+  // (FreeExchangeBlocks, FreeStkObjects); null: there are none.
+  void (*freeExchangeBlocks)();
+  void (*freeStkObjects)();
 
   // ---- interaction --------------------------------------------------------------------------
   // The current main and sub tool (CurMainTool, CurSubTool), read and set; null: the model
@@ -336,6 +362,29 @@ inline POLY* HookCurSurfacePoly() {
 }
 inline bool HookIsSurfaceTempPlane(const PLANE* plane) {
   return ModelHooks.isSurfaceTempPlane ? ModelHooks.isSurfaceTempPlane(plane) : false;
+}
+inline int HookCurShade() { return ModelHooks.curShade ? ModelHooks.curShade() : 0; }
+inline int HookCurWire() { return ModelHooks.curWire ? ModelHooks.curWire() : 0; }
+inline void HookFitTexMapping(const POLY* source, POLY* target, const Matrix4* matrix) {
+  if (ModelHooks.fitTexMapping) ModelHooks.fitTexMapping(source, target, matrix);
+}
+inline void HookFreeInstParams(OBJCT* object) {
+  if (ModelHooks.freeInstParams) ModelHooks.freeInstParams(object);
+}
+inline void HookUpdateInstParams(OBJCT* object) {
+  if (ModelHooks.updateInstParams) ModelHooks.updateInstParams(object);
+}
+inline void HookFreeOpenedLibElems() {
+  if (ModelHooks.freeOpenedLibElems) ModelHooks.freeOpenedLibElems();
+}
+inline OBJCT* HookCurLibElemRoot() {
+  return ModelHooks.curLibElemRoot ? ModelHooks.curLibElemRoot() : nullptr;
+}
+inline void HookFreeExchangeBlocks() {
+  if (ModelHooks.freeExchangeBlocks) ModelHooks.freeExchangeBlocks();
+}
+inline void HookFreeStkObjects() {
+  if (ModelHooks.freeStkObjects) ModelHooks.freeStkObjects();
 }
 inline void HookGravityPointReplaced(VRTX* old, VRTX* own) {
   if (ModelHooks.gravityPointReplaced) ModelHooks.gravityPointReplaced(old, own);

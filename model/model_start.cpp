@@ -7,8 +7,6 @@
 #include "model/model_box.h"
 
 #include "display/depth_list_service.h"
-#include "exchange/exchange_data_service.h"
-#include "exchange/stk_units_service.h"
 #include "interaction/drawing_service.h"
 #include "terrain/terrain_service.h"
 #include "tools/model_lists_service.h"
@@ -124,8 +122,8 @@ void ForgetCurrentAndSelection() {
 }
 
 void ResetModelGlobals() {
-  FreeExchangeBlocks();
-  FreeStkObjects();
+  HookFreeExchangeBlocks();
+  HookFreeStkObjects();
   ForgetKeptPlaces();  // they would name records of the model before
   memset(LiveCounters, 0, sizeof LiveCounters);
   memset(&ModelHead, 0, sizeof ModelHead);

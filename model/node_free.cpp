@@ -5,8 +5,8 @@
 #include "model/model.h"
 #include "model/delete_batch.h"
 #include "model/member_upkeep.h"
+#include "model/model_hooks.h"
 
-#include "objects/lib_upkeep_service.h"
 #include "terrain/terrain_service.h"
 
 void FreeParcel(PARCL* parcel) {
@@ -75,7 +75,7 @@ void FreeObject(OBJCT* object) {
   ReleaseText(object->libName);
   ReleaseText(object->elemName);
   object->libName = object->elemName = nullptr;
-  FreeInstParams(object);
+  HookFreeInstParams(object);
   FreeCounted(kCountObjct, object);
 }
 

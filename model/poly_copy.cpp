@@ -7,7 +7,6 @@
 #include "geometry/geometry_hooks.h"
 #include "model/model_hooks.h"
 
-#include "colour/current_colour_service.h"
 #include "interaction/drawing_service.h"
 
 // Ends a loose chain by linking its last node back to the owner.
@@ -193,7 +192,7 @@ void CopyPolyLooks(POLY* source, POLY* chain) {
   }
   for (Node* n = chain; n; n = NextSibling(n)) {
     HookCopySurfaceData(source, static_cast<POLY*>(n), nullptr);
-    FitTexMapping(source, static_cast<POLY*>(n), nullptr);
+    HookFitTexMapping(source, static_cast<POLY*>(n), nullptr);
   }
 }
 

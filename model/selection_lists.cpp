@@ -6,8 +6,6 @@
 #include "model/model_hooks.h"
 #include "model/surface_attachment.h"
 
-#include "colour/current_colour_service.h"
-
 LINK* SelPolyHead = nullptr;
 LINK* SelNodeHead = nullptr;
 static LINK* SelStructHead = nullptr;
@@ -106,8 +104,8 @@ bool PassesKindFilter(Node* n, int kind) {
   POLY* p = static_cast<POLY*>(n);
   if (kind != kKindBuild && kind != kKindFloor && SelColorSensitive) {
     if (kind == kKindCnstr) {
-      if (p->wire != CurWireNumber()) return false;
-    } else if ((p->attr & kPolyCnstr) || p->shade != CurShadeNumber()) {
+      if (p->wire != HookCurWire()) return false;
+    } else if ((p->attr & kPolyCnstr) || p->shade != HookCurShade()) {
       return false;
     }
   }

@@ -8,7 +8,6 @@
 #include "model/model_hooks.h"
 
 #include "display/depth_list_service.h"
-#include "objects/lib_upkeep_service.h"
 #include "tools/model_lists_service.h"
 
 #include <stddef.h>
@@ -517,12 +516,12 @@ void PushObjectTransform(OBJCT* object, const Matrix4* matrix) {
     p->object = object;
     p->matrix = old;
     MatMultiply(&object->matrix, &old, matrix);
-    UpdateInstParams(object);
+    HookUpdateInstParams(object);
     EndUndoRecord(r);
     return;
   }
   MatMultiply(&object->matrix, &old, matrix);
-  UpdateInstParams(object);
+  HookUpdateInstParams(object);
 }
 
 void PushSelection() {

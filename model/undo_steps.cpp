@@ -9,7 +9,6 @@
 #include "core/sys_check.h"
 
 #include "display/depth_list_service.h"
-#include "objects/lib_upkeep_service.h"
 #include "shell/view_service.h"
 
 #include <stdio.h>
@@ -318,7 +317,7 @@ static bool ExchangeTransform(UndoRecord* r) {
   Matrix4 m = p->object->matrix;
   p->object->matrix = p->matrix;
   p->matrix = m;
-  UpdateInstParams(p->object);
+  HookUpdateInstParams(p->object);
   return true;
 }
 
