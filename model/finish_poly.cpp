@@ -8,7 +8,6 @@
 
 #include "display/depth_list_service.h"
 #include "interaction/drawing_service.h"
-#include "terrain/terrain_service.h"
 #include "interaction/outline_close_service.h"
 
 #include <vector>
@@ -112,7 +111,7 @@ static Node* BuildParcel(POLY* polygon) {
     return nullptr;
   }
   POLY* outline = CloseDrawnPoly(polygon, kCloseFitPlane);
-  return outline ? MakeTerrainParcel(outline) : nullptr;
+  return outline ? HookMakeTerrainParcel(outline) : nullptr;
 }
 
 static Node* BuildCnstr(POLY* polygon) {

@@ -6,9 +6,9 @@
 #include "model/model.h"
 #include "model/model_box.h"
 #include "model/model_hooks.h"
+#include "model/current_terrains.h"
 
 #include "display/depth_list_service.h"
-#include "terrain/terrain_service.h"
 #include "tools/model_lists_service.h"
 
 #include <algorithm>

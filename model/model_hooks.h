@@ -14,6 +14,7 @@ struct PLANE;
 struct VRTX;
 struct CurveRecord;
 struct OBJCT;
+struct PARCL;
 
 // The kinds of the snap hit the model store tells apart (the shell's kGravityNone and
 // kGravityPoint; the shell checks that they agree).
@@ -120,6 +121,12 @@ struct ModelHookTable {
   // The target's texture mapping fitted from the source's (FitTexMapping); null: the target
   // keeps its own.
   void (*fitTexMapping)(const POLY* source, POLY* target, const Matrix4* matrix);
+
+  // ---- terrain ------------------------------------------------------------------------------
+  // The parcel builder of the terrain parcel tool (MakeTerrainParcel), null: no parcel; the
+  // one-level terrain undo (RestoreTerrainBackup, 1 when done), null: 0.
+  PARCL* (*makeTerrainParcel)(POLY* outline);
+  int (*restoreTerrainBackup)();
 
   // ---- objects ------------------------------------------------------------------------------
   // The parameter block of a placed object freed (FreeInstParams) or brought up to date after
@@ -367,6 +374,12 @@ inline int HookCurShade() { return ModelHooks.curShade ? ModelHooks.curShade() :
 inline int HookCurWire() { return ModelHooks.curWire ? ModelHooks.curWire() : 0; }
 inline void HookFitTexMapping(const POLY* source, POLY* target, const Matrix4* matrix) {
   if (ModelHooks.fitTexMapping) ModelHooks.fitTexMapping(source, target, matrix);
+}
+inline PARCL* HookMakeTerrainParcel(POLY* outline) {
+  return ModelHooks.makeTerrainParcel ? ModelHooks.makeTerrainParcel(outline) : nullptr;
+}
+inline int HookRestoreTerrainBackup() {
+  return ModelHooks.restoreTerrainBackup ? ModelHooks.restoreTerrainBackup() : 0;
 }
 inline void HookFreeInstParams(OBJCT* object) {
   if (ModelHooks.freeInstParams) ModelHooks.freeInstParams(object);

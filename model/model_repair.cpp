@@ -9,6 +9,7 @@
 #include "model/repair_internal.h"
 #include "model/member_upkeep.h"
 #include "model/model_hooks.h"
+#include "model/current_terrains.h"
 
 #include <windows.h>
 
@@ -18,7 +19,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "terrain/terrain_service.h"
 #include "tools/model_lists_service.h"
 
 int32_t RepairErrors = 0;

@@ -5,10 +5,10 @@
 #include "model/delete_batch.h"
 #include "model/model_hooks.h"
 #include "model/model_box.h"
+#include "model/current_terrains.h"
 
 #include "display/depth_list_service.h"
 #include "interaction/drawing_service.h"
-#include "terrain/terrain_service.h"
 #include "tools/model_lists_service.h"
 
 #include <string.h>

@@ -5,9 +5,9 @@
 // context lives with the model contexts.
 #include "model/model.h"
 #include "model/model_hooks.h"
+#include "model/current_terrains.h"
 
 #include "display/depth_list_service.h"
-#include "terrain/terrain_service.h"
 
 #include <stdio.h>
 
@@ -171,7 +171,7 @@ static int TerrainPolyIn(Node* n) {
 
 void SwapTerrain() {
   // a terrain and its backup change places through the terrain's own restore
-  if (CurrentTerrain && CurrentTerrain->backup && RestoreTerrainBackup()) {
+  if (CurrentTerrain && CurrentTerrain->backup && HookRestoreTerrainBackup()) {
     HookDrawModel(&ModelHead);
     return;
   }

@@ -6,8 +6,8 @@
 #include "model/delete_batch.h"
 #include "model/member_upkeep.h"
 #include "model/model_hooks.h"
+#include "model/current_terrains.h"
 
-#include "terrain/terrain_service.h"
 
 void FreeParcel(PARCL* parcel) {
   ForgetElemInLists(parcel);

@@ -7,6 +7,7 @@
 // address, so that it costs n log n in the size of the model.
 #include "model/model.h"
 #include "model/model_hooks.h"
+#include "model/current_terrains.h"
 
 #include <inttypes.h>
 #include <math.h>
@@ -15,7 +16,6 @@
 #include <new>
 #include <vector>
 
-#include "terrain/terrain_service.h"
 
 // Index 0 is the allocator's text; codes -1 to -28 name texts 1 to 28.
 static const char* const CheckTexts[kCheckTextCount + 1] = {

@@ -5,12 +5,12 @@
 #include "model/model.h"
 #include "model/model_hooks.h"
 #include "model/surface_attachment.h"
+#include "model/current_terrains.h"
 
 #include "colour/current_colour_service.h"
 #include "display/depth_list_service.h"
 #include "interaction/drawing_service.h"
 #include "shell/view_service.h"
-#include "terrain/terrain_service.h"
 
 #include <math.h>
 #include <stddef.h>

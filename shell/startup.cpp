@@ -19,6 +19,7 @@
 #include "surfaces/surfaces.h"
 #include "objects/library_file.h"
 #include "objects/private_library.h"
+#include "terrain/terrain_model_hooks.h"
 #include "textures/textures.h"
 #include "render/render.h"
 #include "panels/panels.h"
@@ -393,6 +394,7 @@ int RunProgram(HINSTANCE instance, char* commandLine, int showCommand) {
   SetDisplayModelHooks();
   SetColourModelHooks();
   SetObjectsModelHooks();
+  SetTerrainModelHooks();
   SetExchangeModelHooks();
   // the keys the view does not take go to the panels first
   KeyHooks.panelKeyCommand = PanelKey;
