@@ -8,7 +8,6 @@
 #include "model/model_hooks.h"
 #include "model/current_terrains.h"
 
-
 void FreeParcel(PARCL* parcel) {
   ForgetElemInLists(parcel);
   DeletePoly(parcel->chain);

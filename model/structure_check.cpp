@@ -16,7 +16,6 @@
 #include <new>
 #include <vector>
 
-
 // Index 0 is the allocator's text; codes -1 to -28 name texts 1 to 28.
 static const char* const CheckTexts[kCheckTextCount + 1] = {
     "Free: bad pointer",
