@@ -5,11 +5,13 @@
 // dialog. What the colour bar shows of them is repainted through ColourItems, which the colour
 // bar fills.
 #include "colour/colour.h"
+#include "colour/colour_model_hooks.h"
 
 #include "core/core.h"
 #include "core/options.h"
 #include "display/redraw_service.h"
 #include "model/model.h"
+#include "model/model_hooks.h"
 #include "render/setup_service.h"
 #include "shell/frame_service.h"
 #include "textures/textures.h"
@@ -167,3 +169,14 @@ int ChooseCellColor(int32_t item, int code, HWND owner, const POINT* position) {
   RedrawColourItem(kItemCurrentShade);
   return chosen;
 }
+
+void SetColourModelHooks() {
+  ModelHooks.curShade = CurShadeNumber;
+  ModelHooks.curWire = CurWireNumber;
+  ModelHooks.fitTexMapping = [](const POLY* source, POLY* target, const Matrix4* matrix) {
+    FitTexMapping(source, target, matrix);
+  };
+}
+
+// the model store's hooks into this subsystem are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetColourModelHooks(), true);

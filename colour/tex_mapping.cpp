@@ -4,6 +4,7 @@
 // copy, and the mapping's record in model files. The mapping lives in the polygon's surface
 // attachment, which is made when the polygon has none and goes when nothing else is left in it.
 #include "colour/colour.h"
+#include "colour/colour_model_hooks.h"
 
 #include "geometry/geometry.h"
 #include "model/model.h"
@@ -288,3 +289,6 @@ int SkipPolyTexMapping() {
   if (size) ModelSeek(size);
   return !ModelReadFailed();
 }
+
+// the model store's hooks into this subsystem are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetColourModelHooks(), true);

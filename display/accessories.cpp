@@ -402,3 +402,6 @@ void ShowCurPlane() {
   else if (DispCfg.useBuffer && !(originOnPlane || !ConstructorsShown())) ShowCurConstructors();
   else DrawFullPicture();
 }
+
+// the model store's hooks into the display are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetDisplayModelHooks(), true);

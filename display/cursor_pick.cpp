@@ -50,3 +50,6 @@ POLY* PolyUnderCursor() {
   }
   return nullptr;
 }
+
+// the model store's hooks into the display are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetDisplayModelHooks(), true);

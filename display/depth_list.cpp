@@ -101,12 +101,6 @@ void EndDepthRemovals() {
   ForgetBatchRemovals();
 }
 
-void ExtendModelBoxBy(const POLY* polygon) {
-  int k = 0;
-  for (const EDGE* e = polygon->edges; e && k < polygon->count; e = e->next, ++k)
-    if (e->point) ExtendModelBox(&e->point->pos);
-}
-
 // The polygon's projection is brought up to date and its screen box redrawn; the model box
 // takes the corners of its model box.
 void AppendDepthList(POLY* polygon) {

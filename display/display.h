@@ -25,3 +25,8 @@ void SetDepthListModelFileHooks();
 // Fills the model files' hooks of polygon views, the full picture and the old view state block
 // (start-up; also runs by itself).
 void SetViewModelFileHooks();
+// Sets the hooks of the model store and the geometry kernel that the display serves (the view
+// data of polygons, the redraw rectangles, the highlight layer, the drawing requests); start-up
+// calls it, and each file that serves one of them runs it by itself when it is part of the
+// program (view_projection.cpp).
+void SetDisplayModelHooks();

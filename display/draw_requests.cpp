@@ -9,3 +9,6 @@ void RedisplayPoly(POLY* polygon, int) {
   InsertDepthList(polygon);
   MarkPolyRedraw(polygon);
 }
+
+// the model store's hooks into the display are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetDisplayModelHooks(), true);

@@ -306,3 +306,6 @@ void DrawModel(Node* head) {
   }
   PaintView(false);
 }
+
+// the model store's hooks into the display are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetDisplayModelHooks(), true);

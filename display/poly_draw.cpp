@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include "colour/colour.h"
+#include "display/display.h"
 #include "core/core.h"
 #include "geometry/geometry.h"
 #include "surfaces/surface_attachment_service.h"
@@ -638,3 +639,6 @@ void FreePolyDrawBuffers() {
   NearPointRoom = RowBucketCount = 0;
   FreeDepthWalk();
 }
+
+// the model store's hooks into the display are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetDisplayModelHooks(), true);

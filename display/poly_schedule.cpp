@@ -85,3 +85,6 @@ int PolyScreenPoints(POLY* polygon, int** out, int closed) {
   *out = points;
   return n + (closed ? 1 : 0);
 }
+
+// the model store's hooks into the display are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetDisplayModelHooks(), true);

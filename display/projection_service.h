@@ -3,13 +3,11 @@
 #pragma once
 
 #include "model/model.h"
+#include "model/model_box.h"
 // The view transformation and projection of points, planes and polygons.
 #include "display/view_transform.h"
 
-// The working frame of the view: the frame of the working plane that grids, snapping and the
-// drawing tools use (origin, x axis, normal).
-extern ORIGO WorkingFrame;
-void SetWorkingFrame(const Vec3* origin, const Vec3* xAxis, const Vec3* normal);
+// The working frame of the view is the model store's (model/model_box.h).
 
 // The eye side of a plane: 1 when the view direction (ViewDirection, the way the eye looks)
 // and the plane's normal point the same way (positive dot product), else 0.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/model.h"
+#include "model/model_box.h"
 
 // A rectangle of the view in screen pixels; right and bottom lie outside it.
 struct ScreenRect {
@@ -30,14 +31,7 @@ void AddRectToRedraw(const ScreenRect* rect, int clear);
 void AddToRedrawRect(const Vec3* min, const Vec3* max);
 void AddToClearRect(const Vec3* min, const Vec3* max);
 
-// The box of the model's points; empty is minimum +1e10, maximum -1e10, not valid.
-extern Vec3 ModelBoxMin, ModelBoxMax;
-extern int32_t ModelBoxValid;
-void ResetModelBox();
-// The model box grows by a point and becomes valid.
-void ExtendModelBox(const Vec3* point);
-// The model box grows by a polygon's points.
-void ExtendModelBoxBy(const POLY* polygon);
+// The box of the model's points is the model store's (model/model_box.h).
 
 // ---------------------------------------------------------------------------------------------
 // The highlight layer and repainting (highlight.cpp)

@@ -9,6 +9,8 @@
 #include <string.h>
 
 #include "display/disp_device.h"
+#include "geometry/geometry_hooks.h"
+#include "model/model_hooks.h"
 
 #include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
@@ -299,3 +301,28 @@ void ForgetViewProjections() {
   }
   for (LightRecord* l = LightList; l; l = l->next) l->viewStamp = 0;
 }
+
+void SetDisplayModelHooks() {
+  GeometryHooks.updatePolyView = UpdatePolyView;
+  ModelHooks.addToClearRect = AddToClearRect;
+  ModelHooks.addToRedrawRect = AddToRedrawRect;
+  ModelHooks.redrawView = [](int clear) {
+    if (clear) GetViewRect(&ClearRect);
+    GetViewRect(&RedrawRect);
+  };
+  ModelHooks.setHilightColour = SetHilightColor;
+  ModelHooks.markPoly = MarkPoly;
+  ModelHooks.showHilight = ShowHilight;
+  ModelHooks.drawFullPicture = DrawFullPicture;
+  ModelHooks.drawModel = [](Node* head) { DrawModel(head); };
+  ModelHooks.erasePoly = EraseDisplayedPoly;
+  ModelHooks.markVertexRedraw = MarkVertexRedraw;
+  ModelHooks.markVertexClear = MarkVertexClear;
+  ModelHooks.redisplayPoly = RedisplayPoly;
+  ModelHooks.drawPolyEdges = DrawPolyEdges;
+  ModelHooks.markCnstr = MarkCnstr;
+  ModelHooks.projectVertex = ProjectVertex;
+  ModelHooks.planeFacesEye = PlaneFacesEye;
+  ModelHooks.polyUnderCursor = PolyUnderCursor;
+}
+static const bool DisplayModelHooksSet = (SetDisplayModelHooks(), true);

@@ -54,3 +54,6 @@ void MarkVertexClear(VRTX* point) {
 void MarkPolyRedraw(const POLY* polygon) {
   if (polygon && polygon->viewStamp) AddToRedrawRect(&polygon->screenMin, &polygon->screenMax);
 }
+
+// the model store's hooks into the display are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetDisplayModelHooks(), true);

@@ -1,29 +1,6 @@
-// The view state that the model store sets: the model box of the points shown and the working
-// frame that follows the working plane.
+// The eye side of a plane (the model box and the working frame are the model store's,
+// model/model_box.h).
 #include "display/display.h"
-
-Vec3 ModelBoxMin = {kNoValue, kNoValue, kNoValue};
-Vec3 ModelBoxMax = {-kNoValue, -kNoValue, -kNoValue};
-ORIGO WorkingFrame = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
-
-int32_t ModelBoxValid = 0;
-
-void ResetModelBox() {
-  ModelBoxMin = Vec3{kNoValue, kNoValue, kNoValue};
-  ModelBoxMax = Vec3{-kNoValue, -kNoValue, -kNoValue};
-  ModelBoxValid = 0;
-}
-
-void ExtendModelBox(const Vec3* point) {
-  WidenBox(&ModelBoxMin, &ModelBoxMax, point);
-  ModelBoxValid = 1;
-}
-
-void SetWorkingFrame(const Vec3* origin, const Vec3* xAxis, const Vec3* normal) {
-  WorkingFrame.origin = *origin;
-  WorkingFrame.xAxis = *xAxis;
-  WorkingFrame.zAxis = *normal;
-}
 
 int PlaneFacesEye(const PLANE* plane) {
   return ViewDirection.x * plane->eq.a + ViewDirection.y * plane->eq.b +
@@ -40,3 +17,6 @@ int PlaneFacesViewer(const PLANE* plane) {
              ? 1
              : 0;
 }
+
+// the model store's hooks into the display are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetDisplayModelHooks(), true);

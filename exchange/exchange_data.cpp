@@ -3,6 +3,9 @@
 // came from other programs.
 #include "exchange/exchange.h"
 #include "exchange/dxf/dxf_import.h"
+#include "exchange/exchange_model_hooks.h"
+#include "exchange/stk_units_service.h"
+#include "model/model_hooks.h"
 
 #include <math.h>
 
@@ -85,3 +88,11 @@ int FitPolyPlaneWithin(const POLY* polygon, PlaneEq* equation) {
   *equation = PlaneEq{normal.x, normal.y, normal.z, d};
   return 1;
 }
+
+void SetExchangeModelHooks() {
+  ModelHooks.freeExchangeBlocks = FreeExchangeBlocks;
+  ModelHooks.freeStkObjects = FreeStkObjects;
+}
+
+// the model store's hooks into this subsystem are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetExchangeModelHooks(), true);

@@ -7,6 +7,7 @@
 // the model is still untouched, so that a refused file leaves the model as it was; only then
 // is the model cleared and the second pass builds the geometry.
 #include "exchange/stk_import.h"
+#include "exchange/exchange_model_hooks.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -663,3 +664,6 @@ void NameOfStkObject() {
   if (unit) PromptPrintf(kPromptStkObject, unit->name);
   else PromptPrintf(kPromptNoStkObject, "");
 }
+
+// the model store's hooks into this subsystem are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetExchangeModelHooks(), true);

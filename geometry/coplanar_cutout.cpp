@@ -10,10 +10,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "display/projection_service.h"
-#include "interaction/drawing_service.h"
+#include "geometry/geometry_hooks.h"
 #include "model/model.h"
-#include "surfaces/surface_attachment_service.h"
+#include "model/surface_attachment.h"
 
 static double U(const EDGE* e) { return e->point->proj.x; }
 static double V(const EDGE* e) { return e->point->proj.y; }
@@ -113,7 +112,7 @@ static void RefreshView(POLY* poly) {
   if (!poly) return;
   poly->viewStamp = 0;
   for (Node* h = poly->chain; h; h = NextSibling(h)) static_cast<POLY*>(h)->viewStamp = 0;
-  UpdatePolyView(poly);
+  HookUpdatePolyView(poly);
 }
 
 // A new closed polygon holding a traced loop, on the plane given, in front of the chain.
@@ -329,7 +328,7 @@ POLY* SubtractPolys(POLY* r, POLY* c) {
     poly->state |= c->state & kStateActive;
     poly->shade = r->shade;
     poly->wire = r->wire;
-    CopySurfaceData(r, poly, nullptr);
+    HookCopySurfaceData(r, poly, nullptr);
     poly->link = chain;
     chain = poly;
   }
@@ -661,7 +660,7 @@ int MergeWithOverlapping(POLY* a, POLY* target) {
     if (target == a || !IsCuttablePoly(target) || target->plane != a->plane) return 0;
     POLY* r = MergeTwoPolys(a, target);
     if (!r) return 0;
-    InsertPolysInModel(target, r);
+    HookInsertPolysInModel(target, r);
     return 1;
   }
   LINK* collected = nullptr;
@@ -675,7 +674,7 @@ int MergeWithOverlapping(POLY* a, POLY* target) {
     cell->next = collected;
     collected = cell;
   }
-  UpdatePolyView(a);
+  HookUpdatePolyView(a);
   int count = 0;
   for (LINK* c = collected; c; c = c->next) {
     POLY* poly = static_cast<POLY*>(c->item);
@@ -687,7 +686,7 @@ int MergeWithOverlapping(POLY* a, POLY* target) {
       continue;
     POLY* r = MergeTwoPolys(a, poly);
     if (!r) continue;
-    InsertPolysInModel(poly, r);
+    HookInsertPolysInModel(poly, r);
     ++count;
   }
   FreeLinkList(&collected);

@@ -4,7 +4,7 @@
 // point on the ray from their centre or focus. Owns the line point of the last line query.
 #include "geometry/gis_internal.h"
 
-#include "shell/info_service.h"
+#include "geometry/geometry_hooks.h"
 
 Vec3 GisLinePoint = {0, 0, 0};
 
@@ -249,7 +249,7 @@ double GisNearestToLineOnElement(int slot, const Vec3* linePoint, const Vec3* li
 }
 
 double GisNearestLine(int chain, const Vec3* linePoint, const Vec3* lineDirection, Vec3* out) {
-  int traced = SetInputTrace(0);
+  int traced = HookSetInputTrace(0);
   if (traced) {
     TraceToFile("GisNearestLine(%d,(%7.2lf,%7.2lf,%7.2lf),(%7.2lf,%7.2lf,%7.2lf))\n", chain,
                 linePoint->x, linePoint->y, linePoint->z, lineDirection->x, lineDirection->y,
@@ -270,7 +270,7 @@ double GisNearestLine(int chain, const Vec3* linePoint, const Vec3* lineDirectio
   if (traced) {
     TraceToFile("GisNearestLine result %lf (%7.2lf,%7.2lf,%7.2lf)\n", best, out->x, out->y,
                 out->z);
-    SetInputTrace(traced);
+    HookSetInputTrace(traced);
   }
   return best;
 }

@@ -6,9 +6,9 @@
 
 #include <math.h>
 
-#include "display/projection_service.h"
+#include "geometry/geometry_hooks.h"
 #include "model/model.h"
-#include "surfaces/surface_attachment_service.h"
+#include "model/surface_attachment.h"
 
 static const double kFrameTol = 1e-5;
 static const int kMostSplits = 256;  // a guard against a split that never ends
@@ -466,7 +466,7 @@ static void PutOnTarget(POLY* p, const PlaneEq* frame, PlaneEq* eq) {
   ReplacePrivatePlane(p, nullptr);
   p->attr = kPolyClosed;
   SetPolyPlaneEq(p, eq);
-  UpdatePolyView(p);
+  HookUpdatePolyView(p);
 }
 
 // Cuts the cutter out of each polygon of the chain; the new chain.

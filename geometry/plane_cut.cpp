@@ -8,7 +8,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "interaction/rubber_trace_service.h"
+#include "geometry/geometry_hooks.h"
 #include "model/model.h"
 
 // The cover segments: points taken in pairs, each pair a segment in the cutting plane.
@@ -139,7 +139,7 @@ static PointPolygon* ChainCover(const SegmentStore* store, const PlaneEq* plane,
   const Vec3* S = store->points;
   if (n == 0) return list;
   if (n % 2) {
-    RubberTrace("\ncutcount %d", n);
+    HookRubberTrace("\ncutcount %d", n);
     return list;
   }
   int* mark = (int*)AllocMem(sizeof(int) * (size_t)n);

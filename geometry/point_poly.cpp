@@ -8,7 +8,7 @@
 #include <string.h>
 
 #include "model/model.h"
-#include "surfaces/surface_attachment_service.h"
+#include "model/surface_attachment.h"
 
 static Vec3* NewPointArray(int count) {
   if (count <= 0) return nullptr;

@@ -5,7 +5,7 @@
 
 #include "geometry/geometry.h"
 #include "model/model.h"
-#include "surfaces/surface_attachment_service.h"
+#include "model/surface_attachment.h"
 
 struct TriangulateBatch {
   int glu;               // 1: the GLU tessellator, 0: the own sweep

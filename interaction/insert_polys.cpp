@@ -5,6 +5,8 @@
 #include "interaction/interaction.h"
 
 #include "display/display.h"
+#include "geometry/geometry_hooks.h"
+#include "model/model_hooks.h"
 #include "model/active_place.h"
 
 static const uint8_t kStateSelUndoBits = 0x01 | 0x04;
@@ -57,3 +59,22 @@ void InsertPolysInModel(POLY* target, POLY* chain) {
   if (UndoRecordingOn()) CutLibLink(target);  // the replaced face no longer matches its library
   PushReplacePoly(target, chain);
 }
+
+// The model store's and the geometry kernel's hooks into this subsystem: inserting new polygons,
+// the rubber trace, the current tools, the drag of the selection.
+void SetInteractionModelHooks() {
+  GeometryHooks.insertPolysInModel = InsertPolysInModel;
+  GeometryHooks.rubberTrace = [](const char* line) { RubberTrace("%s", line); };
+  ModelHooks.mainTool = [] { return CurMainTool; };
+  ModelHooks.subTool = [] { return CurSubTool; };
+  ModelHooks.setMainTool = [](int tool) { CurMainTool = tool; };
+  ModelHooks.setSubTool = [](int tool) { CurSubTool = tool; };
+  ModelHooks.secondButtonClick = [] { return (LastClickFlags & kClickSecondButton) ? 1 : 0; };
+  ModelHooks.markDragSelection = [] { DragSelection = 1; };
+  ModelHooks.startDragTool = [] { CallRubber(kToolDrag, 0, -1); };
+  ModelHooks.escapeAllTools = EscapeAllTools;
+  ModelHooks.isInLassoBox = IsInLassoBox;
+  ModelHooks.isInsideLasso = IsInsideLasso;
+  ModelHooks.lassoBoxOverlaps = LassoBoxOverlaps;
+}
+static const bool InteractionModelHooksSet = (SetInteractionModelHooks(), true);

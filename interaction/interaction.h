@@ -23,3 +23,7 @@
 
 // Registers the sun's section of model and layout files (start-up; also runs by itself).
 void RegisterSunSection();
+// Sets the hooks of the model store and the geometry kernel that this subsystem serves
+// (inserting new polygons, the rubber trace); start-up calls it, and it runs by itself whenever
+// the served functions are part of the program (insert_polys.cpp).
+void SetInteractionModelHooks();

@@ -76,3 +76,6 @@ int LassoBoxOverlaps(double x0, double y0, double x1, double y1) {
   Vec2 low = {x0, y0}, high = {x1, y1};
   return !IsBoxOutsideLasso(&low, &high);
 }
+
+// the model store's hooks into this subsystem are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetInteractionModelHooks(), true);

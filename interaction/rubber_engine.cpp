@@ -632,3 +632,6 @@ void RubberBackStep() {
     ClearFixingAndLocks();
   DrawRubber(1);
 }
+
+// the model store's hooks into this subsystem are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetInteractionModelHooks(), true);

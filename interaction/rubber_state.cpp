@@ -7,3 +7,6 @@ int DragSelection = 0;
 NestedToolRecord NestedTool = {0, 0, 0};
 
 void Beep() { ReportBeep(MB_OK); }
+
+// the model store's hooks into this subsystem are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetInteractionModelHooks(), true);

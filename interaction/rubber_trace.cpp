@@ -153,3 +153,5 @@ int TracedRubberCall(RubberProc proc, int msg, int arg) {
   RubberTraceSuppressed = callerSuppressed;
   return answer;
 }
+
+static const bool RubberTraceHooksSet = (SetInteractionModelHooks(), true);

@@ -12,3 +12,6 @@ void UpdateGroundFloorMenu(int numbering) {
   CheckMenuCmd(kMenuGroundFloor, numbering == 0);
   CheckMenuCmd(kMenuFirstFloor, numbering == 1);
 }
+
+// the model store's hooks into this subsystem are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetInteractionModelHooks(), true);

@@ -5,11 +5,9 @@
 #include "model/active_place.h"
 #include "model/delete_batch.h"
 #include "model/sub_tool_codes.h"
+#include "model/model_hooks.h"
 
 #include "core/core.h"
-#include "display/redraw_service.h"
-#include "interaction/tool_state_service.h"
-#include "shell/info_service.h"
 
 uint8_t DisplayExtras = 0;
 
@@ -17,7 +15,7 @@ void SetActive(Node* item) {
   for (LINK* c = ActiveHead; c; c = c->next)
     if (c->item) {
       ((Node*)c->item)->state &= (uint8_t)~kStateActive;
-      MarkPoly((Node*)c->item, 0);  // its highlight is drawn away
+      HookMarkPoly((Node*)c->item, 0);  // its highlight is drawn away
     }
   if (!item) {
     FreeLinkList(&ActiveHead);
@@ -61,14 +59,14 @@ void SetCurActive(Node* item) {
   Node* old = (Node*)ActiveCell->item;
   if (old && old != item) {
     old->state &= (uint8_t)~kStateActive;
-    MarkPoly(old, 0);
+    HookMarkPoly(old, 0);
   }
   ForgetListPlaces();  // the current cell names another item
   ActiveCell->item = item;
   if (ActiveCell == ActiveHead) CurPoly = item;
   if (!ActiveHead) ActiveHead = ActiveCell;
   item->state |= kStateActive;
-  MarkPoly(item, kHighlightColour);
+  HookMarkPoly(item, kHighlightColour);
 }
 
 void SetCurActiveChain(Node* chain) {
@@ -91,9 +89,9 @@ void RedrawActive() {
   for (LINK* c = ActiveHead; c; c = c->next) {
     Node* item = static_cast<Node*>(c->item);
     if (!item) continue;
-    MarkPoly(item, kHighlightColour);
+    HookMarkPoly(item, kHighlightColour);
     if ((DisplayExtras & kExtrasSelected) && (item->state & kStateSelected))
-      MarkPoly(item, kSelectionColour);
+      HookMarkPoly(item, kSelectionColour);
   }
 }
 
@@ -105,19 +103,18 @@ static bool ShowsExtrasAlways(int subTool) {
 }
 
 void DrawExtras(int mode) {
-  if ((mode & kExtrasShown) == (DisplayExtras & kExtrasShown) && !ShowsExtrasAlways(CurSubTool))
+  if ((mode & kExtrasShown) == (DisplayExtras & kExtrasShown) && !ShowsExtrasAlways(HookSubTool()))
     return;
   TraceToFile("> DrawExtras\n");
   if (mode & kExtrasSet) {
-    SetHilightColor(0);
+    HookSetHilightColour(0);
     DisplayExtras = (uint8_t)(mode & kExtrasModeBits);
   } else if (mode && (DisplayExtras & kExtrasModeBits) != (mode & kExtrasModeBits)) {
     Unexpected(kMsgExtrasMismatch);
   }
-  ShowHilight();
+  HookShowHilight();
   SyncShiftCtrlKeys();
-  UpdateInfoCurrent();
-  UpdateInfoSelection();
+  HookInfoChanged();
   TraceToFile("< DrawExtras\n");
 }
 

@@ -2,9 +2,8 @@
 // interval of the Config option SavingTime (minutes; negative: the same interval with a
 // question before saving). Its procedure runs from the GUI thread's message loop.
 #include "model/model.h"
+#include "model/model_hooks.h"
 #include "core/sys_check.h"
-
-#include "shell/model_file_service.h"
 
 #include <stdlib.h>
 
@@ -30,6 +29,6 @@ void StartAutoSaveTimer() {
 
 void CALLBACK AutoSaveTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time) {
   StopAutoSaveTimer();
-  AutoSaveModel();
+  HookAutoSaveModel();
   StartAutoSaveTimer();
 }

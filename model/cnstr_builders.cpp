@@ -2,8 +2,8 @@
 // CnstrHead, a constructor of a polygon that may not be planar, and constructor points made
 // from a polygon's vertices or from one position.
 #include "model/model.h"
+#include "model/model_hooks.h"
 
-#include "display/redraw_service.h"
 #include "interaction/outline_close_service.h"
 
 static const int kMsgUnexpectedPoints = 9323;
@@ -49,7 +49,7 @@ Node* NewCnstrFromPoly(POLY* polygon) {
   CNSTR* cnstr = WrapIntoCnstr(polygon);
   if (!cnstr) return nullptr;
   SetActive(polygon);
-  MarkCnstr(cnstr);
+  HookMarkCnstr(cnstr);
   return cnstr;
 }
 
@@ -90,7 +90,7 @@ Node* MakeCnstrPoints(POLY* polygon) {
   LinkChild(&CnstrHead, set);
   if (ActiveCell && ActiveCell->item == polygon) ActiveCell->item = nullptr;
   RemovePoly(polygon);
-  MarkCnstr(set);
+  HookMarkCnstr(set);
   if (UndoRecordingOn()) PushUndoElem(set);
   return set;
 }
@@ -112,7 +112,7 @@ CVRTX* NewCnstrPoint(const Vec3* point, PLANE* plane) {
   set->points = cell;
   AddCvrtxToPlane(set, plane ? plane : HyperPlane);
   LinkChild(&CnstrHead, set);
-  MarkCnstr(set);
+  HookMarkCnstr(set);
   if (UndoRecordingOn()) PushUndoElem(set);
   return set;
 }

@@ -4,11 +4,10 @@
 // making an empty building or floor to draw into; toggling single elements in and out of the
 // active list; and the checks and moves behind the structure commands.
 #include "model/model.h"
+#include "model/model_hooks.h"
 
 #include "display/depth_list_service.h"
-#include "display/redraw_service.h"
 #include "interaction/drawing_service.h"
-#include "interaction/tool_state_service.h"
 
 #include <utility>
 #include <vector>
@@ -179,22 +178,22 @@ void ReduceCurrent() {
 
 bool RefreshCurrent(int level) {
   bool wasSet = CurHighlightLevel != 0;
-  if (wasSet) SetHilightColor(0);
+  if (wasSet) HookSetHilightColour(0);
   PendingHighlightLevel = level;
-  ShowHilight();
+  HookShowHilight();
   return wasSet;
 }
 
 bool EndCurrentHighlight() {
   if (!CurHighlightLevel) return false;
-  SetHilightColor(0);
+  HookSetHilightColour(0);
   CurHighlightLevel = 0;
   ShowCurrentPrompt();
   return true;
 }
 
 static int OutlinePoly(Node* node) {
-  DrawPolyEdges(static_cast<POLY*>(node), 1, 0);
+  HookDrawPolyEdges(static_cast<POLY*>(node), 1, 0);
   return 0;
 }
 
@@ -203,7 +202,7 @@ static int OutlinePoly(Node* node) {
 static const int kInquiryIndex = 20;
 
 static int OutlineInquiryPoly(Node* node) {
-  DrawPolyEdges(static_cast<POLY*>(node), kInquiryIndex, 0);
+  HookDrawPolyEdges(static_cast<POLY*>(node), kInquiryIndex, 0);
   return 0;
 }
 
@@ -296,10 +295,10 @@ int NewCurFloor(int registerIt) {
 }
 
 void ToggleActive(Node* element) {
-  SetHilightColor(0);
+  HookSetHilightColour(0);
   if (element && (element->state & kStateActive)) {
     element->state &= (uint8_t)~kStateActive;
-    if (NodeKind(element) == kKindPoly) MarkPoly(static_cast<POLY*>(element), 0);
+    if (NodeKind(element) == kKindPoly) HookMarkPoly(static_cast<POLY*>(element), 0);
     LINK* cell = FindLinkPrev(&ActiveHead, nullptr, element);
     if (cell) {
       if (ActiveCell == cell) ActiveCell = ActiveHead;
@@ -309,14 +308,14 @@ void ToggleActive(Node* element) {
   } else if (element) {
     PushActive(element);
     Node* father = GetFather(element);
-    if (CurMainTool == kMainSlab && father && NodeKind(father) == kKindSlab)
+    if (HookMainTool() == kMainSlab && father && NodeKind(father) == kKindSlab)
       CurSlab = static_cast<SLAB*>(father);
   } else if (ActiveHead) {
     SaveActive();
   } else if (SelStandard) {
     RestoreActive();
   }
-  ShowHilight();
+  HookShowHilight();
 }
 
 // ---- structure operations ---------------------------------------------------------------------
@@ -336,7 +335,7 @@ static bool WhollySelectedBelow(Node* node) {
 // Whether an element of the kind fits under the current level of the main tool; the refusal
 // message when it does not (0 when it fits).
 static int FitRefusal(int kind) {
-  switch (CurMainTool) {
+  switch (HookMainTool()) {
     case kMainBuilding:
       if (kind == kKindFloor || kind == kKindSlab || kind == kKindWall || kind == kKindRoof ||
           kind == kKindObjct || (kind == kKindBuild && MoveCheck.allowBuildings))

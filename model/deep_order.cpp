@@ -4,10 +4,7 @@
 // renumbered when a depth byte would reach 255. Constructor points on a plane stay after the
 // polygons. Owns the deep mode.
 #include "model/model.h"
-
-#include "display/projection_service.h"
-#include "display/redraw_service.h"
-#include "shell/gravity_service.h"
+#include "model/model_hooks.h"
 
 #include <vector>
 
@@ -155,8 +152,8 @@ void SetDeepOrder(POLY* polygon) {
   if (!plane || !plane->members || !plane->members->next) return;
   LINK* aside = SetCvrtxAside(plane);
   if (plane->members && plane->members->next && FindLink(plane->members, polygon)) {
-    AddToRedrawRect(&polygon->screenMin, &polygon->screenMax);
-    if ((PlaneFacesEye(plane) ^ DeepMode) == 0)
+    HookAddToRedrawRect(&polygon->screenMin, &polygon->screenMax);
+    if ((HookPlaneFacesEye(plane) ^ DeepMode) == 0)
       SetFront(polygon, plane);
     else
       SetBack(polygon, plane);
@@ -176,8 +173,8 @@ void RearrangeSelectedDeep(int mode) {
   for (POLY* p = IterFirst(&iter, &ModelHead, nullptr, nullptr, kIterDescend | kIterSelected); p;
        p = IterNext(&iter))
     if (DeepIterFilter(p)) SetDeepOrder(p);
-  GetViewRect(&RedrawRect);
-  ClearGravity();
+  HookRedrawView(0);
+  HookClearGravity();
 }
 
 void ShowDeepList() {

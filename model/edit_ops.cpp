@@ -3,9 +3,7 @@
 // listing constructor lines on the HyperPlane and taking them off, saving and restoring the
 // active list, the hide and unhide marks, and finding objects by library and element name.
 #include "model/model.h"
-
-#include "display/projection_service.h"
-#include "display/redraw_service.h"
+#include "model/model_hooks.h"
 
 #include <stdlib.h>
 
@@ -164,7 +162,7 @@ static void WeldPolyList(std::vector<POLY*>& polys) {
     for (EDGE* e = p->edges; e; e = e->next)
       if (e->point && (e->point->flags & kVrtxMark)) {
         e->point->viewStamp = 0;
-        ProjectVertex(e->point);
+        HookProjectVertex(e->point);
         e->point->flags &= (uint8_t)~kVrtxMark;
       }
 }
@@ -192,7 +190,7 @@ void WeldModelPoints(Node* node) {
 
 void WeldSelectedPoints() {
   WeldModelPoints(nullptr);
-  DrawModel(&ModelHead);
+  HookDrawModel(&ModelHead);
 }
 
 void WeldPolyPoints(LINK* elements) {
@@ -216,7 +214,7 @@ void WeldWallRoofPoints() {
   WallsAndRoofs = saved;
   WeldPolyPoints(list);
   FreeLinkList(&list);
-  DrawModel(&ModelHead);
+  HookDrawModel(&ModelHead);
 }
 
 // ---- the HyperPlane ---------------------------------------------------------------------------
@@ -371,5 +369,5 @@ void DeleteAllCnstrPoints() {
         if (c->item) points.push_back({set, static_cast<VRTX*>(c->item)});
     }
   for (const auto& p : points) PushDeleteHelpPoint(p.first, p.second);
-  if (!points.empty()) DrawModel(&ModelHead);
+  if (!points.empty()) HookDrawModel(&ModelHead);
 }

@@ -2,12 +2,10 @@
 // building (floor, slab, walls and roof), the roofs (flat, fitted, gable and shed), elements
 // made of polygon chains from the 3D tools, and the number and levels of a new floor.
 #include "model/builders_internal.h"
+#include "model/model_hooks.h"
 
 #include "display/depth_list_service.h"
-#include "display/redraw_service.h"
 #include "interaction/drawing_service.h"
-#include "interaction/tool_state_service.h"
-#include "shell/item_state_service.h"
 #include "tools/roof_service.h"
 #include "interaction/outline_close_service.h"
 
@@ -83,7 +81,7 @@ void RefreshFloorInfo(FLOOR* floor, BUILD* building) {
 }
 
 void RefreshCurStructure() {
-  if (CurMainTool != kMainFloor) return;
+  if (HookMainTool() != kMainFloor) return;
   if (!CurBuild) {
     NewCurBuilding();
     NewCurFloor(1);
@@ -95,22 +93,22 @@ void RefreshCurStructure() {
 // The slab of an outline as the slab tool makes it, and the walls around it as the brick wall
 // tool makes them, in the shades of the building builders.
 static Node* SlabOfOutline(POLY* outline) {
-  CurMainTool = kMainSlab;
-  CurSubTool = kSubSlab;
+  HookSetMainTool(kMainSlab);
+  HookSetSubTool(kSubSlab);
   return FinishOnePolyElem(kKindSlab, outline, StructureShade(kKindSlab),
                            BuildDefaults.slabThickness);
 }
 
 static Node* WallsOfOutline(POLY* outline) {
-  CurMainTool = kMainWall;
-  CurSubTool = kSubBrickWall;
+  HookSetMainTool(kMainWall);
+  HookSetSubTool(kSubBrickWall);
   Node* wall = BrickWall(outline);
   if (wall) ShadeChain(wall, StructureShade(kKindWall));
   return wall;
 }
 
 Node* BuildFloorElem(POLY* polygon) {
-  if (CurSubTool != kSubFloor) {
+  if (HookSubTool() != kSubFloor) {
     Unexpected(kMsgUnexpectedFloor);
     return nullptr;
   }
@@ -118,11 +116,11 @@ Node* BuildFloorElem(POLY* polygon) {
   POLY* closed = CloseDrawnPoly(polygon, kCloseFitPlane);
   POLY* outline = closed ? OutlineToUse(closed, nullptr) : nullptr;
   if (!outline) return nullptr;
-  int mainTool = CurMainTool, subTool = CurSubTool;
+  int mainTool = HookMainTool(), subTool = HookSubTool();
   Node* slab = SlabOfOutline(outline);
   Node* wall = slab ? WallsOfOutline(static_cast<SLAB*>(slab)->chain) : nullptr;
-  CurMainTool = mainTool;
-  CurSubTool = subTool;
+  HookSetMainTool(mainTool);
+  HookSetSubTool(subTool);
   if (!slab) return nullptr;
   if (!wall || !CurBuild || !NewCurFloor(0)) {
     RegisterAndLink(slab);
@@ -166,7 +164,7 @@ static POLY* RoofOutlineCopy(POLY* outline) {
 
 static Node* FlatRoof(POLY* polygon) {
   Node* father = GetFather(polygon);
-  bool inKeptCnstr = father && NodeKind(father) == kKindCnstr && CurSubTool != kSubFlatRoof;
+  bool inKeptCnstr = father && NodeKind(father) == kKindCnstr && HookSubTool() != kSubFlatRoof;
   if (SavedMainTool == kMainBuilding || inKeptCnstr) {
     // the building's outline stays with its slab, and the roof-fit outline with its
     // constructor: the roof takes a copy (lifted onto the walls in a building)
@@ -288,22 +286,22 @@ static Node* GableRoof(POLY* polygon, bool shed) {
     WeldNodesPoints(pair, 2);
     return roof;
   }
-  int mainTool = CurMainTool;
-  CurMainTool = kMainWall;
+  int mainTool = HookMainTool();
+  HookSetMainTool(kMainWall);
   Node* wall = NewElemFromPolys(walls);
   if (wall) RegisterAndLink(wall);
-  CurMainTool = kMainRoof;
+  HookSetMainTool(kMainRoof);
   Node* roof = NewElemFromPolys(faces);
   if (roof) RegisterAndLink(roof);
-  CurMainTool = mainTool;
+  HookSetMainTool(mainTool);
   Node* pair[2] = {wall, roof};
   WeldNodesPoints(pair, 2);
-  DrawModel(&ModelHead);
+  HookDrawModel(&ModelHead);
   return nullptr;
 }
 
 Node* BuildRoofElem(POLY* polygon) {
-  switch (CurSubTool) {
+  switch (HookSubTool()) {
     case kSubFlatRoof: return polygon ? FlatRoof(polygon) : nullptr;
     case kSubRoofFit: return polygon ? FittedRoof(polygon) : nullptr;
     case kSubGableRoof: return polygon ? GableRoof(polygon, false) : nullptr;
@@ -338,7 +336,7 @@ static void StackStorey(BUILD* building, FLOOR* floor, Node* slab, Node* roof, N
 }
 
 Node* BuildBuildingElem(POLY* polygon) {
-  if (CurSubTool != kSubBuilding) {
+  if (HookSubTool() != kSubBuilding) {
     Unexpected(kMsgUnexpectedBuilding);
     return nullptr;
   }
@@ -346,16 +344,16 @@ Node* BuildBuildingElem(POLY* polygon) {
   POLY* source = nullptr;
   POLY* outline = closed ? OutlineToUse(closed, &source) : nullptr;
   if (!outline) return nullptr;
-  int mainTool = CurMainTool, subTool = CurSubTool;
+  int mainTool = HookMainTool(), subTool = HookSubTool();
   int savedMain = SavedMainTool;
   SavedMainTool = kMainBuilding;
   Node* slab = SlabOfOutline(outline);
   POLY* slabOutline = slab ? static_cast<SLAB*>(slab)->chain : outline;
   Node* wall = slab ? WallsOfOutline(slabOutline) : nullptr;
-  CurMainTool = kMainRoof;
-  CurSubTool = GetPanelItemState(kItemGableRoof)  ? kSubGableRoof
-               : GetPanelItemState(kItemShedRoof) ? kSubShedRoof
-                                                  : kSubRoofFit;
+  HookSetMainTool(kMainRoof);
+  HookSetSubTool(HookPanelItemState(kItemGableRoof)  ? kSubGableRoof
+                 : HookPanelItemState(kItemShedRoof) ? kSubShedRoof
+                                                     : kSubRoofFit);
   Node* roof = BuildRoofElem(slabOutline);
   Node* gableWall = roof ? roof->link : nullptr;
   if (roof) roof->link = nullptr;
@@ -376,8 +374,8 @@ Node* BuildBuildingElem(POLY* polygon) {
   floor->number = (int16_t)FloorNumbering;
   floor->baseLevel = BaseLevelOf(slabOutline);
   StackStorey(building, floor, slab, roof, wall);
-  CurMainTool = mainTool;
-  CurSubTool = subTool;
+  HookSetMainTool(mainTool);
+  HookSetSubTool(subTool);
   SavedMainTool = savedMain;
   if (source) CutLibLinkUndoable(source);
   SetCurBuild(building);
@@ -415,7 +413,7 @@ static Node* ElemOf(int kind, POLY* chain, double thickness) {
 }
 
 Node* NewElemFromPolys(POLY* chain) {
-  int tool = CurMainTool;
+  int tool = HookMainTool();
   if (tool < kMainBuilding || tool > kMainFreeForm || tool == kMainLibrary ||
       tool == kMainCnstr || tool == kMainScene || tool == kMainModifier) {
     Unexpected(kMsgUnexpectedChain);
@@ -441,7 +439,7 @@ Node* NewElemFromPolys(POLY* chain) {
     if (kind != kKindObjct) byKind[kind - kKindSlab].push_back(p);
     p->attr |= kPolyClosed;
     p->attr &= (uint8_t)~kPolyCnstr;
-    if (!KeepsActive(CurSubTool)) p->state &= (uint8_t)~kStateActive;
+    if (!KeepsActive(HookSubTool())) p->state &= (uint8_t)~kStateActive;
     AppendDepthList(p);
   }
   if (tool == kMainFloor) {
@@ -484,7 +482,7 @@ void CreateElemFromPolys(POLY* chain) {
 }
 
 int ObjectFromPolys(POLY* chain) {
-  bool inBuilding = CurSubTool == kSubObjectBuilding1 || CurSubTool == kSubObjectBuilding2;
+  bool inBuilding = HookSubTool() == kSubObjectBuilding1 || HookSubTool() == kSubObjectBuilding2;
   for (POLY* p : ChainPolys(chain)) {
     if (inBuilding) {
       int kind = KindByPlane(p);
@@ -509,6 +507,6 @@ int ObjectFromPolys(POLY* chain) {
   } else {
     RegisterAndLink(object);
   }
-  DrawModel(&ModelHead);
+  HookDrawModel(&ModelHead);
   return 1;
 }

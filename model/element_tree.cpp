@@ -6,8 +6,7 @@
 #include "model/model.h"
 #include "model/delete_batch.h"
 #include "model/sibling_index.h"
-
-#include "shell/busy_service.h"
+#include "model/model_hooks.h"
 
 // The node that ends a chain: the first with kLastSibling set or a null link.
 static Node* ChainEnd(Node* chain) {
@@ -232,7 +231,7 @@ static void FreeChainDeep(Node* chain) {
       FreeChainDeep(n->child);
       n->child = nullptr;
     }
-    BusyTick(0);
+    HookBusyTick(0);
     FreeNodeByKind(n);
     n = next;
   }
@@ -241,7 +240,7 @@ static void FreeChainDeep(Node* chain) {
 // The subtree is freed in one delete batch (each freed element and polygon leaves the lists).
 void ClearSubtree(Node* node) {
   if (!node) return;
-  BeginBusy();
+  HookBeginBusy();
   BeginDeleteBatch();
   if (IsHead(node)) {
     if (!node->child)
@@ -257,7 +256,7 @@ void ClearSubtree(Node* node) {
     FreeNodeByKind(node);
   }
   EndDeleteBatch();
-  EndBusy();
+  HookEndBusy();
 }
 
 void FreeSiblingChain(Node* chain) {

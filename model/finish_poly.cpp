@@ -4,14 +4,10 @@
 // and its polygons enter the depth list and the deep order of their planes; the step is
 // closed for undo at the end.
 #include "model/builders_internal.h"
+#include "model/model_hooks.h"
 
 #include "display/depth_list_service.h"
-#include "display/redraw_service.h"
 #include "interaction/drawing_service.h"
-#include "interaction/tool_state_service.h"
-#include "shell/info_service.h"
-#include "shell/item_state_service.h"
-#include "terrain/terrain_service.h"
 #include "interaction/outline_close_service.h"
 
 #include <vector>
@@ -27,7 +23,7 @@ static bool KeepsOutlineCnstr(int subTool) {
 }
 
 int16_t StructureShade(int kind) {
-  if (GetPanelItemState(kItemSingleShade)) return BuildDefaults.buildingShade;
+  if (HookPanelItemState(kItemSingleShade)) return BuildDefaults.buildingShade;
   switch (kind) {
     case kKindSlab: return BuildDefaults.slabShade;
     case kKindWall: return BuildDefaults.wallShade;
@@ -40,7 +36,7 @@ POLY* OutlineToUse(POLY* polygon, POLY** source) {
   if (source) *source = nullptr;
   Node* father = GetFather(polygon);
   bool marked = (polygon->state & kStateMark) && !(polygon->attr & kPolyCnstr);
-  bool keptCnstr = father && NodeKind(father) == kKindCnstr && KeepsOutlineCnstr(CurSubTool);
+  bool keptCnstr = father && NodeKind(father) == kKindCnstr && KeepsOutlineCnstr(HookSubTool());
   bool markedCnstr = (polygon->state & kStateMark) && (polygon->attr & kPolyCnstr);
   if (!marked && !keptCnstr && !markedCnstr) return polygon;
   POLY* copy = CopyPoly(polygon, kCopyOne | kCopyNewPoints);
@@ -89,10 +85,10 @@ static Node* BuildSlab(POLY* polygon) {
 }
 
 static Node* BuildWall(POLY* polygon) {
-  if (CurSubTool == kSubWall)
+  if (HookSubTool() == kSubWall)
     return FinishOnePolyElem(kKindWall, polygon, BuildDefaults.wallShade,
                              BuildDefaults.wallThickness);
-  if (CurSubTool == kSubBrickWall) {
+  if (HookSubTool() == kSubBrickWall) {
     POLY* outline = CloseDrawnPoly(polygon, kCloseFitPlane);
     return outline ? BrickWall(outline) : nullptr;
   }
@@ -101,24 +97,25 @@ static Node* BuildWall(POLY* polygon) {
 }
 
 static Node* BuildObject(POLY* polygon) {
-  if (CurSubTool == kSubObject)
+  if (HookSubTool() == kSubObject)
     return FinishOnePolyElem(kKindObjct, polygon, BuildDefaults.objectShade, 0);
-  if (CurSubTool >= kSubSolidFirst && CurSubTool <= kSubSolidLast) return BuildSolidElem(polygon);
+  if (HookSubTool() >= kSubSolidFirst && HookSubTool() <= kSubSolidLast)
+    return BuildSolidElem(polygon);
   WarningBox(kMsgObjectCaption, kMsgObjectTool);
   return nullptr;
 }
 
 static Node* BuildParcel(POLY* polygon) {
-  if (CurSubTool != kSubTerrainParcel) {
+  if (HookSubTool() != kSubTerrainParcel) {
     Unexpected(kMsgUnexpectedParcel);
     return nullptr;
   }
   POLY* outline = CloseDrawnPoly(polygon, kCloseFitPlane);
-  return outline ? MakeTerrainParcel(outline) : nullptr;
+  return outline ? HookMakeTerrainParcel(outline) : nullptr;
 }
 
 static Node* BuildCnstr(POLY* polygon) {
-  switch (CurSubTool) {
+  switch (HookSubTool()) {
     case kSubCnstrLine: return NewCnstrFromPoly(polygon);
     case kSubCnstrPoints: return MakeCnstrPoints(polygon);
     case 4519:
@@ -130,7 +127,7 @@ static Node* BuildCnstr(POLY* polygon) {
 }
 
 Node* BuildElemForTool(POLY* polygon) {
-  switch (CurMainTool) {
+  switch (HookMainTool()) {
     case kMainSelect: RunTransformSubTool(); return nullptr;
     case kMainParcel: return polygon ? BuildParcel(polygon) : nullptr;
     case kMainBuilding: return polygon ? BuildBuildingElem(polygon) : nullptr;
@@ -165,7 +162,7 @@ static bool WrapDrawnPoly(POLY* polygon) {
   Node* cnstr = NewCnstrFromPoly(polygon);  // null: refused and deleted
   if (!cnstr) return false;
   polygon->attr &= (uint8_t)~kPolyFlipped;
-  if (GetPanelItemState(kItemFixedCursor) && CurSubTool == kSubCnstrLine) {
+  if (HookPanelItemState(kItemFixedCursor) && HookSubTool() == kSubCnstrLine) {
     int safe = SafeChecking;
     SafeChecking = 0;
     int fit = FitPolyPlane(polygon, kFitClean);
@@ -178,7 +175,7 @@ static bool WrapDrawnPoly(POLY* polygon) {
       AddToHyperPlane(polygon);
     }
   }
-  if (KeepsOutlineCnstr(CurSubTool) && UndoRecordingOn()) PushUndoElem(cnstr);
+  if (KeepsOutlineCnstr(HookSubTool()) && UndoRecordingOn()) PushUndoElem(cnstr);
   return true;
 }
 
@@ -211,19 +208,19 @@ static void FreeEmptyActiveCells() {
 static void DropUnbuiltOutline(POLY* polygon) {
   if (!polygon || !FindLink(ActiveHead, polygon) || GetFather(polygon)) return;
   TraceToFile("FinishInputPoly: no element of main tool %d, sub tool %d: the outline is dropped\n",
-              CurMainTool, CurSubTool);
+              HookMainTool(), HookSubTool());
   DeletePoly(polygon);
 }
 
 void FinishInputPoly(int result, POLY* polygon) {
-  if (result == 1 && CurSubTool != kSubCnstrPoints && CurSubTool != kSubWithoutBuild1 &&
-      CurSubTool != kSubWithoutBuild2) {
+  if (result == 1 && HookSubTool() != kSubCnstrPoints && HookSubTool() != kSubWithoutBuild1 &&
+      HookSubTool() != kSubWithoutBuild2) {
     if (polygon) DeletePoly(polygon);
     BuildFromActive();
     CloseUndoStep();
     return;
   }
-  if (result > 1 && polygon && CurSubTool != kSubHole) {
+  if (result > 1 && polygon && HookSubTool() != kSubHole) {
     polygon = RemoveCollinearVrtx(polygon);
     if (!polygon) return;
     if (!polygon->count) {
@@ -242,7 +239,7 @@ void FinishInputPoly(int result, POLY* polygon) {
     }
   }
   LinkNewElems(0);
-  if (CurSubTool == kSubHole) {
+  if (HookSubTool() == kSubHole) {
     // the hole tool: the outline is closed and cut out of the overlapping polygons of its
     // plane; one taken from the model stays (active only while it cuts), a drawn one goes
     if (polygon) {
@@ -257,7 +254,7 @@ void FinishInputPoly(int result, POLY* polygon) {
         DeletePoly(polygon);
       }
     }
-    DrawModel(&ModelHead);
+    HookDrawModel(&ModelHead);
     CloseUndoStep();
     return;
   }
@@ -265,17 +262,17 @@ void FinishInputPoly(int result, POLY* polygon) {
     if (!ElemSwitch) SetActive(polygon);
     ActiveCell = ActiveHead;
   }
-  if (CurMainTool == kMainFloor) {
+  if (HookMainTool() == kMainFloor) {
     EnsureCurStructure(0);
-  } else if (CurMainTool == kMainSlab || CurMainTool == kMainWall || CurMainTool == kMainRoof ||
-             CurMainTool == kMainObject || CurMainTool == kMainSolid ||
-             CurMainTool == kMainFreeForm) {
+  } else if (HookMainTool() == kMainSlab || HookMainTool() == kMainWall ||
+             HookMainTool() == kMainRoof || HookMainTool() == kMainObject ||
+             HookMainTool() == kMainSolid || HookMainTool() == kMainFreeForm) {
     EnsureCurStructure(1);
   }
   Node* element = BuildElemForTool(polygon);
   if (element) {
     RegisterBuilt(element);
-    DrawModel(&ModelHead);
+    HookDrawModel(&ModelHead);
   } else if (result > 1 && !ElemSwitch) {
     DropUnbuiltOutline(polygon);
   }
@@ -284,13 +281,13 @@ void FinishInputPoly(int result, POLY* polygon) {
 }
 
 void BuildFromActive() {
-  if (!MarkDisplay) return;
-  if (CurSubTool == kSubCnstrPoints) return;
-  if (CurSubTool == kSubRoofNone || CurSubTool == kSubWithoutBuild1) {
+  if (!HookMarkDisplay()) return;
+  if (HookSubTool() == kSubCnstrPoints) return;
+  if (HookSubTool() == kSubRoofNone || HookSubTool() == kSubWithoutBuild1) {
     BuildElemForTool(nullptr);
     return;
   }
-  if (CurMainTool == kMainSelect) {
+  if (HookMainTool() == kMainSelect) {
     RunTransformSubTool();
     return;
   }
@@ -307,7 +304,7 @@ void BuildFromActive() {
     LinkNewElems(0);
     ActiveCell = cell;
     polygon->state |= kStateMark;
-    if (CurSubTool == kSubHole) {
+    if (HookSubTool() == kSubHole) {
       if (IsClosableCommand(polygon)) CloseDrawnPoly(polygon, 0);
       made += MergeWithOverlapping(polygon, nullptr);
     } else {
@@ -320,6 +317,6 @@ void BuildFromActive() {
     // the mark is the builders' only; a polygon no longer active may be gone
     if (FindLink(ActiveHead, polygon)) polygon->state &= (uint8_t)~kStateMark;
   }
-  if (made) DrawModel(&ModelHead);
+  if (made) HookDrawModel(&ModelHead);
   FreeEmptyActiveCells();
 }

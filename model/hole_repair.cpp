@@ -2,10 +2,10 @@
 // out of a copy of its outline; when the result differs from the polygon (a hole crossing the
 // outline, holes overlapping), the result takes the polygon's place.
 #include "model/repair_internal.h"
+#include "geometry/geometry_hooks.h"
+#include "model/model_hooks.h"
 
 #include "display/depth_list_service.h"
-#include "display/projection_service.h"
-#include "display/redraw_service.h"
 #include "geometry/geometry.h"
 
 #include <unordered_map>
@@ -110,11 +110,11 @@ static void RepairHoles(POLY* p, FatherNotes* fathers) {
   c->kind = (uint16_t)(c->kind & ~kLastSibling);
   *polys = c;
   DetachPoly(p);
-  EraseDisplayedPoly(p);
+  HookErasePoly(p);
   fathers->erase(p);
   DeletePoly(p);
   (*fathers)[c] = father;
-  UpdatePolyView(c);
+  HookUpdatePolyView(c);
   InsertDepthList(c);
   RepairLine("=>           poly with wrong holes has been corrected as (" ADDR ")", A(c));
   ++RepairErrors;

@@ -3,16 +3,12 @@
 // (kDrawLayerHidden), the others lose the mark; the current slab, the current and last
 // selected polygons, the active list and the snap hit let go of what became hidden.
 #include "model/model.h"
-
-#include "shell/gravity_service.h"
-#include "shell/info_service.h"
-#include "shell/layer_service.h"
-
+#include "model/model_hooks.h"
 
 // Gives up the current slab as the current-slab setting does for none: the current floor's
 // current slab, or without a current floor the building's current child, is cleared.
 static int EnterElement(Node* element) {
-  if (element == CurSlab && !IsKindOnLayer(element)) SetCurSlab(nullptr);
+  if (element == CurSlab && !HookIsKindOnLayer(element)) SetCurSlab(nullptr);
   return 0;
 }
 
@@ -20,7 +16,7 @@ static int EnterElement(Node* element) {
 static int MarkPolyByLayer(Node* n) {
   POLY* p = static_cast<POLY*>(n);
   Node* element = IterElement();
-  bool shown = !element || IsHead(element) || IsKindOnLayer(element);
+  bool shown = !element || IsHead(element) || HookIsKindOnLayer(element);
   if (shown)
     p->drawFlags &= (uint16_t)~kDrawLayerHidden;
   else
@@ -43,8 +39,7 @@ void ApplyLayerHiding(Node* node) {
     DoAllPolyIter(&CnstrHead, MarkPolyByLayer, EnterElement, kIterLayerWalk);
   }
   SetSelDirty();
-  UpdateInfoCurrent();
-  UpdateInfoSelection();
+  HookInfoChanged();
   if (HiddenByLayer(CurPoly)) CurPoly = nullptr;
   if (HiddenByLayer(LastSelPoly)) LastSelPoly = nullptr;
   for (LINK* c = ActiveHead; c;) {
@@ -57,5 +52,5 @@ void ApplyLayerHiding(Node* node) {
     c = next;
   }
   ActiveCell = nullptr;
-  ClearGravity();
+  HookClearGravity();
 }

@@ -4,13 +4,11 @@
 // records the parcels and buildings name go with them. Names used by the library element being
 // edited survive the clearing.
 #include "model/model.h"
+#include "model/model_box.h"
+#include "model/model_hooks.h"
+#include "model/current_terrains.h"
 
 #include "display/depth_list_service.h"
-#include "display/redraw_service.h"
-#include "interaction/rubber_service.h"
-#include "objects/lib_upkeep_service.h"
-#include "surfaces/surface_attachment_service.h"
-#include "terrain/terrain_service.h"
 #include "tools/model_lists_service.h"
 
 #include <algorithm>
@@ -37,10 +35,9 @@ static void CountElemNames(Node* first) {
 // Every string's count becomes the number of its uses in the element; the strings it uses
 // leave TextHead, in their order, as the returned list.
 static LINK* TakeLibElemNames() {
-  OpenedLibElem* elem = GetCurLibElem();
-  if (!elem) return nullptr;
+  if (!HookCurLibElemRoot()) return nullptr;
   for (LINK* c = TextHead; c; c = c->next) c->value = 0;
-  CountObjectNames(elem->root);
+  CountObjectNames(HookCurLibElemRoot());
   LINK* kept = nullptr;
   LINK** keptEnd = &kept;
   for (LINK** at = &TextHead; *at;) {
@@ -81,7 +78,7 @@ static void FreePolyRecord(POLY* polygon, std::vector<Node*>* placed) {
   }
   if (polygon->child) placed->push_back(polygon->child);
   FreeBlock(polygon->curve);
-  FreeSurfaceData(polygon);
+  HookFreeSurfaceData(polygon);
   FreeCounted(kCountPoly, polygon);
 }
 
@@ -138,7 +135,7 @@ static void FreeTreeNodes(Node* first) {
     if (kind != kKindTrrn) {
       KeepOriginRecord(n);
       FreeTreeNodes(n->child);
-      if (kind == kKindObjct) FreeInstParams(static_cast<OBJCT*>(n));
+      if (kind == kKindObjct) HookFreeInstParams(static_cast<OBJCT*>(n));
       if (kind == kKindCvrtx) FreeLinkList(&static_cast<CVRTX*>(n)->points);
       int counter = ElementCounterOfKind(kind);
       if (counter >= 0) FreeCounted(counter, n);
@@ -163,7 +160,7 @@ static void FreeTerrains() {
 
 void BrutalClearAll() {
   // the running tools go first: their polygons hold points of the list freed below
-  EscapeAllTools();
+  HookEscapeAllTools();
   // the undo records own detached nodes; without undo, pending new elements are linked first
   if (Undo.recording)
     ClearUndoRedo();
@@ -189,7 +186,7 @@ void BrutalClearAll() {
   ActiveCell = nullptr;
 
   TraceTextHead("BrutalClearAll before FreeOpenedLibElems");
-  FreeOpenedLibElems();  // they hold name strings that go below
+  HookFreeOpenedLibElems();  // they hold name strings that go below
   TraceTextHead("BrutalClearAll before PrepareTextHead");
   LINK* kept = TakeLibElemNames();
 

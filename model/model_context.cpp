@@ -3,12 +3,10 @@
 // library element keeps its own points, planes and lists in such a record and is worked on by
 // swapping it in; the name strings of TextHead are shared by all contexts.
 #include "model/model.h"
+#include "model/model_hooks.h"
+#include "model/model_box.h"
 
 #include "display/depth_list_service.h"
-#include "display/projection_service.h"
-#include "objects/lib_upkeep_service.h"
-#include "shell/layer_service.h"
-#include "surfaces/surface_attachment_service.h"
 #include "tools/model_lists_service.h"
 
 #include <string.h>
@@ -108,7 +106,7 @@ OpenedLibElem* NewOpenedLibElem() {
   }
   memset(root, 0, sizeof *root);
   root->kind = kKindObjct;
-  root->attr = CurLayer;
+  root->attr = HookCurrentLayer();
   root->matrix = kIdentity;
   elem->root = root;
   elem->context.origin = kDefaultOrigo;
@@ -150,7 +148,7 @@ static void FreeElemPolys(POLY* chain) {
     FreeElemPolys(p->chain);
     FreeElemChain(p->child);
     FreeBlock(p->curve);
-    FreeSurfaceData(p);
+    HookFreeSurfaceData(p);
     FreeCounted(kCountPoly, p);
     n = next;
   }
@@ -166,7 +164,7 @@ static void FreeElemNode(Node* node) {
     OBJCT* object = static_cast<OBJCT*>(node);
     ReleaseText(object->libName);
     ReleaseText(object->elemName);
-    FreeInstParams(object);
+    HookFreeInstParams(object);
   } else if (kind == kKindCvrtx) {
     FreeLinkList(&static_cast<CVRTX*>(node)->points);
   }
@@ -199,7 +197,7 @@ void FreeOpenedLibElem(OpenedLibElem* elem) {
   FreeElemPolys(root->chain);
   ReleaseText(root->libName);
   ReleaseText(root->elemName);
-  FreeInstParams(root);
+  HookFreeInstParams(root);
   Free(root);
   ClearLightList();
 

@@ -8,6 +8,8 @@
 // repaired in tree_repair.cpp, holes that do not fit in hole_repair.cpp.
 #include "model/repair_internal.h"
 #include "model/member_upkeep.h"
+#include "model/model_hooks.h"
+#include "model/current_terrains.h"
 
 #include <windows.h>
 
@@ -17,10 +19,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "display/redraw_service.h"
-#include "shell/gravity_service.h"
-#include "shell/model_file_service.h"
-#include "terrain/terrain_service.h"
 #include "tools/model_lists_service.h"
 
 int32_t RepairErrors = 0;
@@ -659,9 +657,9 @@ void CheckAndRepairModel() {
   PlaneTable = nullptr;
   PointCount = PlaneCount = 0;
   Undo.current = undoCurrent;
-  if (RepairErrors) SetModelModified();
+  if (RepairErrors) HookModelModified();
   SetCursor(oldCursor);
-  DrawFullPicture();
-  ClearGravity();
+  HookDrawFullPicture();
+  HookClearGravity();
   TraceToWindow("=========== %d number of errors found ===========", (int)RepairErrors);
 }

@@ -3,15 +3,12 @@
 // with a new plane hash and depth hash, the four special planes, and a new model.
 #include "model/model.h"
 #include "model/delete_batch.h"
+#include "model/model_hooks.h"
+#include "model/model_box.h"
+#include "model/current_terrains.h"
 
 #include "display/depth_list_service.h"
-#include "display/projection_service.h"
-#include "exchange/exchange_data_service.h"
-#include "exchange/stk_units_service.h"
 #include "interaction/drawing_service.h"
-#include "shell/info_service.h"
-#include "shell/model_file_service.h"
-#include "terrain/terrain_service.h"
 #include "tools/model_lists_service.h"
 
 #include <string.h>
@@ -25,7 +22,6 @@ int MessagesToText = 0;
 int ArrowRasterLimit = 20;
 int ArcRasterLimit = 60;
 
-static const int kMaxLastFileMin = 4, kMaxLastFileMax = 9;
 static const char kObjectsTraceFile[] = "Objects.trc";
 static const int kMsgSpecialPlane = 9292;
 static const ORIGO kDefaultOrigo = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
@@ -34,24 +30,22 @@ static int Clamp(int v, int low, int high) { return v < low ? low : v > high ? h
 
 void ReadModelOptions() {
   ModelOptionsRead = 1;
-  RecentFiles.backups = BakSaving.Get();
-  RecentFiles.maxFiles = Clamp(MaxLastFile.Get(), kMaxLastFileMin, kMaxLastFileMax);
-  AskBeforeSaving = ForceAskSave.Get() ? 1 : 0;
+  HookReadFileOptions();
   SelStandard = Standard.Get() ? 1 : 0;
   SelAllGroup = AllGroup.Get() ? 1 : 0;
   SelGroupAsSolo = SelectGroupAsSolo.Get() ? 1 : 0;
   SelWithHoles = WithHoles.Get() ? 1 : 0;
-  CheckMenuCmd(kMenuStandardSelect, !SelStandard);
-  CheckMenuCmd(kMenuAllGroup, SelAllGroup);
-  CheckMenuCmd(kMenuWithHoles, SelWithHoles);
+  HookCheckMenuCommand(kMenuStandardSelect, !SelStandard);
+  HookCheckMenuCommand(kMenuAllGroup, SelAllGroup);
+  HookCheckMenuCommand(kMenuWithHoles, SelWithHoles);
   const char* type = MessageType.Get();
   MessagesToText = type && lstrcmpiA(type, "text") == 0;
   ModelTraceMask = VuserTrace.Get();
   SelColorSensitive = ColorSensitive.Get() ? 1 : 0;
-  CheckMenuCmd(kMenuColorSensitive, SelColorSensitive);
-  CheckMenuCmd(kMenuSafeChecking, SafeChecking);
+  HookCheckMenuCommand(kMenuColorSensitive, SelColorSensitive);
+  HookCheckMenuCommand(kMenuSafeChecking, SafeChecking);
   UpdateGroundFloorMenu(FloorNumbering);
-  RefreshRecentFiles(0);
+  HookRefreshRecentFiles(0);
 
   BuildDefaultsRecord& reset = BuildDefaultsReset;
   reset.slabThickness = SlabThickness.Get();
@@ -105,7 +99,7 @@ void InitModel() {
   SafeChecking = Safe.Get() ? 1 : 0;
   StkTraceOn = DisableSTKTrace.Get() ? 0 : 1;
   StartModelFileTrace();
-  CheckMenuCmd(kMenuCheckModel, ModelOptions & kOptModelChecking);
+  HookCheckMenuCommand(kMenuCheckModel, ModelOptions & kOptModelChecking);
   ModelOptions = ModelOptionBits();
   ArrowRasterLimit = Clamp(ArrowRasterMax.Get(), kArrowRasterMin, kArrowRasterMax);
   ArcRasterLimit = Clamp(ArcRasterMax.Get(), kArcRasterMin, kArcRasterMax);
@@ -128,8 +122,8 @@ void ForgetCurrentAndSelection() {
 }
 
 void ResetModelGlobals() {
-  FreeExchangeBlocks();
-  FreeStkObjects();
+  HookFreeExchangeBlocks();
+  HookFreeStkObjects();
   ForgetKeptPlaces();  // they would name records of the model before
   memset(LiveCounters, 0, sizeof LiveCounters);
   memset(&ModelHead, 0, sizeof ModelHead);
@@ -153,7 +147,7 @@ void ResetModelGlobals() {
   CopyCurContext(&HoldingContext);
   CreateSpecialPlanes();
   StartAutoSaveTimer();
-  EnableCurrentMenu(0);
+  HookEnableCurrentMenu(0);
 }
 
 // The special plane of an equation, or null after the report.

@@ -3,10 +3,9 @@
 // over sibling chains, LINK lists of polygons and their points, with the flag callbacks that
 // walks pass around. Kinds a recursive walk does not know are put to the user.
 #include "model/model.h"
+#include "model/model_hooks.h"
 
 #include <stdio.h>
-
-#include "interaction/lasso_service.h"
 
 static int FlaggedObject = 0;
 
@@ -205,11 +204,11 @@ void ClearPolyMarks(POLY* polygon) {
 }
 
 int PolyInLasso(POLY* polygon) {
-  if (!IsInLassoBox(polygon->screenMin.x, polygon->screenMin.y) &&
-      !IsInLassoBox(polygon->screenMax.x, polygon->screenMax.y))
+  if (!HookIsInLassoBox(polygon->screenMin.x, polygon->screenMin.y) &&
+      !HookIsInLassoBox(polygon->screenMax.x, polygon->screenMax.y))
     return 0;
   for (EDGE* e = polygon->edges; e; e = e->next)
-    if (!IsInsideLasso(e->point->proj.x, e->point->proj.y)) return 0;
+    if (!HookIsInsideLasso(e->point->proj.x, e->point->proj.y)) return 0;
   return 1;
 }
 

@@ -4,11 +4,10 @@
 // complete; their coincident points are welded first. Owns the pending list; the creation
 // context lives with the model contexts.
 #include "model/model.h"
+#include "model/model_hooks.h"
+#include "model/current_terrains.h"
 
 #include "display/depth_list_service.h"
-#include "display/redraw_service.h"
-#include "interaction/tool_state_service.h"
-#include "terrain/terrain_service.h"
 
 #include <stdio.h>
 
@@ -29,9 +28,9 @@ void RegisterNewElem(Node* element) {
   LinkNewElems(1);
   RecordNewElemForUndo(element);
   if (NodeKind(element) == kKindSlab) CurSlab = static_cast<SLAB*>(element);
-  if (CurSubTool == kSubToolSelProject)
+  if (HookSubTool() == kSubToolSelProject)
     RecordUndoAction(4414);
-  else if (CurSubTool == kSubToolProjectSurf)
+  else if (HookSubTool() == kSubToolProjectSurf)
     RecordUndoAction(8);
 }
 
@@ -137,7 +136,7 @@ Node* UndoNewElem() {
     case kKindRoof:
     case kKindObjct:
       RecurPolyOne(element, TakeBackPoly);
-      GetViewRect(&RedrawRect);
+      HookRedrawView(0);
       break;
     default:
       if (SafeChecking)
@@ -172,8 +171,8 @@ static int TerrainPolyIn(Node* n) {
 
 void SwapTerrain() {
   // a terrain and its backup change places through the terrain's own restore
-  if (CurrentTerrain && CurrentTerrain->backup && RestoreTerrainBackup()) {
-    DrawModel(&ModelHead);
+  if (CurrentTerrain && CurrentTerrain->backup && HookRestoreTerrainBackup()) {
+    HookDrawModel(&ModelHead);
     return;
   }
   TRRN* other = CurrentTerrain ? CurrentTerrain->backup : SecondTerrain;
@@ -184,7 +183,7 @@ void SwapTerrain() {
   if (CurrentTerrain) ForEachSibling(CurrentTerrain->walls, TerrainPolyOut, 0);
   ForEachSibling(other->walls, TerrainPolyIn, 0);
   ExchangeTerrains();
-  DrawModel(&ModelHead);
+  HookDrawModel(&ModelHead);
 }
 
 void ClearTerrain() {

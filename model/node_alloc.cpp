@@ -2,10 +2,9 @@
 // take their layer byte from the shell's current layer; buildings, floors, slabs, walls,
 // roofs and polygons take their sizes and colours from the current building defaults.
 #include "model/model.h"
+#include "model/model_hooks.h"
 
 #include <string.h>
-
-#include "shell/layer_service.h"
 
 static const Matrix4 kIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 static const ORIGO kTemplateOrigo = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
@@ -23,7 +22,7 @@ static T* NewNode(int counter, int kind, bool layer) {
   T* n = (T*)NewZeroed(counter, sizeof(T));
   if (!n) return nullptr;
   n->kind = (uint16_t)kind;
-  if (layer) n->attr = CurLayer;
+  if (layer) n->attr = HookCurrentLayer();
   return n;
 }
 

@@ -5,9 +5,8 @@
 #include "model/model.h"
 #include "model/delete_batch.h"
 #include "model/member_upkeep.h"
-
-#include "objects/lib_upkeep_service.h"
-#include "terrain/terrain_service.h"
+#include "model/model_hooks.h"
+#include "model/current_terrains.h"
 
 void FreeParcel(PARCL* parcel) {
   ForgetElemInLists(parcel);
@@ -75,7 +74,7 @@ void FreeObject(OBJCT* object) {
   ReleaseText(object->libName);
   ReleaseText(object->elemName);
   object->libName = object->elemName = nullptr;
-  FreeInstParams(object);
+  HookFreeInstParams(object);
   FreeCounted(kCountObjct, object);
 }
 

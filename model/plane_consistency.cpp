@@ -3,10 +3,7 @@
 // an owner (orphaned constructor polygons) removed.
 #include "model/model.h"
 #include "model/delete_batch.h"
-
-#include "shell/busy_service.h"
-#include "shell/info_service.h"
-#include "shell/view_service.h"
+#include "model/model_hooks.h"
 
 #include <vector>
 
@@ -19,14 +16,14 @@ static int CountMembers(const PLANE* plane) {
 // The plane is shown as the working plane while the message is read.
 static void ShowPlaneMessage(PLANE* plane, const char* format, int a, int b) {
   PLANE* saved = CurPlane;
-  SetCurPlane(plane);
-  WaitInfoMessage(format, a, b);
-  if (!SetCurPlane(saved)) CurPlane = saved;
+  HookSetCurPlane(plane);
+  HookWaitInfoMessage(format, a, b);
+  if (!HookSetCurPlane(saved)) CurPlane = saved;
 }
 
 void CheckPlaneCounts(int show) {
   for (PLANE* plane = PlaneHead; plane; plane = plane->next) {
-    BusyTick(0);
+    HookBusyTick(0);
     int members = CountMembers(plane);
     if (members == plane->refs) continue;
     if (show)
@@ -34,7 +31,7 @@ void CheckPlaneCounts(int show) {
                        members);
     plane->refs = (uint16_t)members;
   }
-  if (show) ShowInfo("Constistency checking of planes has been done");
+  if (show) HookShowInfo("Constistency checking of planes has been done");
 }
 
 // The member polygons of every plane, taken before any of them moves to another plane.
@@ -51,7 +48,7 @@ void CheckPlanePolys() {
   for (auto& m : MemberPolys())
     if (FitPolyPlane(m.second, kFitClean) < 0)
       ShowPlaneMessage(m.first, "This plane has an incorrect polygon", 0, 0);
-  ShowInfo("Checking plane polygons has been done");
+  HookShowInfo("Checking plane polygons has been done");
 }
 
 static int SetMarkProc(Node* n) {

@@ -3,8 +3,7 @@
 // shared point keeps its other holders; each of its cells in the element takes one new copy.
 // Also the weld flags that Unlink Selection puts on the selected polygons and points.
 #include "model/model.h"
-
-#include "display/projection_service.h"
+#include "model/model_hooks.h"
 
 const uint8_t kVrtxSeparate = kVrtxMark | kVrtxDuplicated;
 
@@ -38,7 +37,7 @@ static int SeparateCells(Node* n) {
       copy->pos = shared->pos;
       copy->flags = (uint8_t)(shared->flags & ~kVrtxSeparate);
       copy->viewStamp = 0;
-      ProjectVertex(copy);
+      HookProjectVertex(copy);
       shared->viewStamp = 0;  // projected again below: its projected field holds the copy
       shared->flags &= (uint8_t)~kVrtxDuplicated;
       shared->copy = copy;
@@ -67,7 +66,7 @@ void SeparateElemPoints(Node* element) {
   DoAllPolyIter(element, ClearInsidePoints, nullptr, kIterTree);
   DoAllPolyIter(element, ClearPolyMark, nullptr, kIterTree);
   for (VRTX* v = VrtxHead; v; v = v->next)
-    if (v->viewStamp == 0) ProjectVertex(v);
+    if (v->viewStamp == 0) HookProjectVertex(v);
 }
 
 static int MarkWeldPoly(Node* n) {

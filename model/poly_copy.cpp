@@ -4,11 +4,10 @@
 // polygon points of its own; and copying one polygon's attributes onto new polygons that then
 // take its place in its element.
 #include "model/model.h"
+#include "geometry/geometry_hooks.h"
+#include "model/model_hooks.h"
 
-#include "colour/current_colour_service.h"
 #include "interaction/drawing_service.h"
-#include "shell/gravity_service.h"
-#include "surfaces/surface_attachment_service.h"
 
 // Ends a loose chain by linking its last node back to the owner.
 static void ThreadBack(Node* chain, Node* owner) {
@@ -129,9 +128,9 @@ static POLY* CopyOne(POLY* source, int flags) {
       ThreadBack(objects, copy);
     }
   }
-  if (whole && source->surface && !CopySurfaceData(source, copy, nullptr)) whole = false;
+  if (whole && source->surface && !HookCopySurfaceData(source, copy, nullptr)) whole = false;
   if (whole && source->curve) {
-    copy->curve = CopyCurve(source->curve, nullptr);
+    copy->curve = HookCopyCurve(source->curve, nullptr);
     if (!copy->curve) whole = false;
   }
   if (!whole) {
@@ -150,8 +149,7 @@ static void GiveOwnPoints(POLY* polygon) {
     VRTX* own = NewVrtx();
     if (!own) return;
     own->pos = old->pos;
-    if (GravityHit.point == old) GravityHit.point = own;
-    if (GravityHit.second == old) GravityHit.second = own;
+    HookGravityPointReplaced(old, own);
     ReleaseVrtx(old);
     e->point = own;
   }
@@ -193,8 +191,8 @@ void CopyPolyLooks(POLY* source, POLY* chain) {
     p->depth = source->depth;
   }
   for (Node* n = chain; n; n = NextSibling(n)) {
-    CopySurfaceData(source, static_cast<POLY*>(n), nullptr);
-    FitTexMapping(source, static_cast<POLY*>(n), nullptr);
+    HookCopySurfaceData(source, static_cast<POLY*>(n), nullptr);
+    HookFitTexMapping(source, static_cast<POLY*>(n), nullptr);
   }
 }
 

@@ -7,10 +7,9 @@
 #include "model/model.h"
 #include "model/delete_batch.h"
 #include "model/sibling_index.h"
+#include "model/model_hooks.h"
 
 #include "display/depth_list_service.h"
-#include "shell/gravity_service.h"
-#include "surfaces/surface_attachment_service.h"
 
 #include <vector>
 
@@ -357,9 +356,9 @@ void ForgetHeldNode(Node* node) {
   EndDeleteBatch();
   if (NodeKind(node) != kKindPoly) return;
   POLY* p = static_cast<POLY*>(node);
-  if (GravityHit.kind != kGravityNone && (GravityHit.polygon == p || GetCurSurfacePoly() == p))
-    ClearGravity();
-  ForgetSurfacePoly(p);
+  if (HookGravityKind() != kHitNone && (HookGravityPolygon() == p || HookCurSurfacePoly() == p))
+    HookClearGravity();
+  HookForgetSurfacePoly(p);
 }
 
 void ForgetElemRefs(Node* element) {
@@ -380,11 +379,10 @@ void DeletePoly(POLY* chain) {
     POLY* p = static_cast<POLY*>(n);
     ForgetPolyRefs(p);
     if (DepthListHead) RemoveDepthList(p);
-    if (GravityHit.kind != kGravityNone &&
-        (GravityHit.polygon == p || GetCurSurfacePoly() == p))
-      ClearGravity();
+    if (HookGravityKind() != kHitNone && (HookGravityPolygon() == p || HookCurSurfacePoly() == p))
+      HookClearGravity();
     // the picked and the last snapped surface polygon would name a freed polygon
-    ForgetSurfacePoly(p);
+    HookForgetSurfacePoly(p);
     EDGE* e = p->edges;
     while (e) {
       EDGE* after = e->next;
@@ -402,7 +400,7 @@ void DeletePoly(POLY* chain) {
       o = nextObject;
     }
     FreeBlock(p->curve);
-    FreeSurfaceData(p);
+    HookFreeSurfaceData(p);
     FreeCounted(kCountPoly, p);
     n = next;
   }
@@ -429,7 +427,7 @@ void FreePolyChain(POLY* chain) {
     }
     if (p->chain) FreePolyChain(p->chain);
     FreeBlock(p->curve);
-    FreeSurfaceData(p);
+    HookFreeSurfaceData(p);
     FreeCounted(kCountPoly, p);
     n = next;
   }

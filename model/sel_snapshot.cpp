@@ -4,10 +4,9 @@
 // kSnapshotChunkSize bytes and then consolidated into one block owned by the snapshot. It
 // holds native addresses and never leaves memory.
 #include "model/model.h"
+#include "model/model_hooks.h"
 
 #include <string.h>
-
-#include "display/redraw_service.h"
 
 struct SnapshotChunk {
   SnapshotChunk* next;
@@ -204,8 +203,7 @@ void RestoreSelSnapshot(const SelSnapshot* snapshot) {
   SelPoly = snapshot->pickPoly;
   SelEdge = SelPoly ? snapshot->pickEdge : nullptr;
   SelPoint = SelPoly ? snapshot->pickPoint : nullptr;
-  GetViewRect(&ClearRect);
-  GetViewRect(&RedrawRect);
+  HookRedrawView(1);
   SetSelDirty();
 }
 

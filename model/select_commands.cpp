@@ -3,12 +3,8 @@
 // current element to KeyboardCommand. Commands that other parts of the program carry out are
 // reached through the procedures those parts bind in SelectionCommands.
 #include "model/model.h"
+#include "model/model_hooks.h"
 
-#include "display/projection_service.h"
-#include "display/redraw_service.h"
-#include "interaction/tool_state_service.h"
-#include "shell/gravity_service.h"
-#include "shell/info_service.h"
 #include "tools/model_lists_service.h"
 
 static void StepCurrent(int forward) {
@@ -44,7 +40,7 @@ SelectionCommandProcs SelectionCommands = DefaultSelectionCommands();
 // Runs a bound procedure; an unbound one beeps. 1 when it ran.
 static int RunBound(void (*proc)()) {
   if (!proc) {
-    Beep();
+    ReportBeep(MB_OK);
     return 0;
   }
   proc();
@@ -97,15 +93,15 @@ static void CutAllLibLinks() {
   if (SelectionCommands.cutLibLink)
     SelectionCommands.cutLibLink(nullptr);
   else
-    Beep();
+    ReportBeep(MB_OK);
 }
 
 void EditMenuCommand(int id) {
-  if (CurSubTool == kSubLight) {
+  if (HookSubTool() == kSubLight) {
     LightMenuCommand(id);
     return;
   }
-  SetHilightColor(0);
+  HookSetHilightColour(0);
   bool wholePicture = false;
   switch (id) {
     case kMenuCutLibLink:
@@ -131,7 +127,7 @@ void EditMenuCommand(int id) {
     case kMenuAllOpaque:
       DoAllPolyIter(&ModelHead, ShowNode, ShowNode, kIterTree);
       SetSelDirty();
-      RedrawCommand();
+      HookRedrawCommand();
       return;
     case kMenuBringToFront:
     case kMenuSendToBack:
@@ -158,12 +154,8 @@ void EditMenuCommand(int id) {
       NextSelection(id == kMenuNextSel ? 1 : 0);
       PushSelection();
       break;
-    case kMenuSelectAll:
-      SelectAll(ToolKindOf(CurMainTool));
-      break;
-    case kMenuDeselectAll:
-      DeselectKind(ToolKindOf(CurMainTool));
-      break;
+    case kMenuSelectAll: SelectAll(ToolKindOf(HookMainTool())); break;
+    case kMenuDeselectAll: DeselectKind(ToolKindOf(HookMainTool())); break;
     case kMenuLastSelection:
       ReturnToLastSelection();
       break;
@@ -180,9 +172,9 @@ void EditMenuCommand(int id) {
       break;
   }
   if (wholePicture)
-    DrawFullPicture();
+    HookDrawFullPicture();
   else
-    ShowHilight();
+    HookShowHilight();
 }
 
 // ---- keys ------------------------------------------------------------------------------------------
@@ -223,7 +215,7 @@ static void DeletePickedPoly(POLY* polygon) {
 
 // Whether the main tool's kind has anything selected.
 static bool SelectionToDelete() {
-  CollectSelPolysOfKind(ToolKindOf(CurMainTool));
+  CollectSelPolysOfKind(ToolKindOf(HookMainTool()));
   bool any = SelPolyHead != nullptr;
   FreeSelPolyList();
   return any;
@@ -240,13 +232,14 @@ static void DeleteKey() {
     CloseUndoStep();
     return;
   }
-  POLY* picked = GravityHit.polygon ? GravityHit.polygon : PolyUnderCursor();
-  if (IsObjectTool(CurMainTool)) {
+  POLY* picked = HookGravityPolygon();
+  if (!picked) picked = HookPolyUnderCursor();
+  if (IsObjectTool(HookMainTool())) {
     if (!picked) {
       CloseUndoStep();
       return;
     }
-    ClearGravity();
+    HookClearGravity();
     Node* father = GetFather(picked);
     if (father && NodeKind(father) == kKindObjct) {
       CutLink(father);
@@ -260,25 +253,25 @@ static void DeleteKey() {
       CloseUndoStep();
       return;
     }
-    ClearGravity();
-    EraseDisplayedPoly(picked);
+    HookClearGravity();
+    HookErasePoly(picked);
     DeletePickedPoly(picked);
   }
-  DrawModel(&ModelHead);
+  HookDrawModel(&ModelHead);
   CloseUndoStep();
 }
 
 static void WalkKey(void (*walk)()) {
-  SetHilightColor(0);
+  HookSetHilightColour(0);
   walk();
-  ShowHilight();
+  HookShowHilight();
 }
 
 static void NextKey(int forward) {
-  SetHilightColor(0);
+  HookSetHilightColour(0);
   NextSelection(forward);
   PushSelection();
-  ShowHilight();
+  HookShowHilight();
 }
 
 int KeyboardCommand(int key) {
@@ -300,9 +293,9 @@ int KeyboardCommand(int key) {
     return 1;
   }
   // with the selection tool the walking keys need no Shift
-  if (CurMainTool == kMainSelect && (key & kKeyVirtual) && !(key & kKeyCtrl)) key |= kKeyShift;
+  if (HookMainTool() == kMainSelect && (key & kKeyVirtual) && !(key & kKeyCtrl)) key |= kKeyShift;
   if (KeyState.scrollLock) {
-    ShowHilight();
+    HookShowHilight();
     return 0;
   }
   switch (key) {
@@ -337,6 +330,6 @@ int KeyboardCommand(int key) {
     default:
       break;
   }
-  ShowHilight();
+  HookShowHilight();
   return 0;
 }

@@ -3,15 +3,8 @@
 // lasso. What a pick selects follows the main tool and sub tool, the Shift key, the second
 // mouse button and the selection panel's switches; every pick ends with a snapshot.
 #include "model/model.h"
-
-#include "display/projection_service.h"
-#include "display/redraw_service.h"
-#include "interaction/lasso_service.h"
-#include "interaction/rubber_service.h"
-#include "interaction/tool_state_service.h"
-#include "shell/gravity_service.h"
-#include "shell/item_state_service.h"
-#include "surfaces/surface_attachment_service.h"
+#include "geometry/geometry_hooks.h"
+#include "model/model_hooks.h"
 
 const int kMsgSelection = 9200;
 const int kMsgNoWall = 9203, kMsgNoBuilding = 9204, kMsgNoRoof = 9205, kMsgNoSlab = 9206,
@@ -29,12 +22,12 @@ struct PickRecord {
 };
 static PickRecord Pick;
 
-static bool DeselectMode() { return GetPanelItemState(kItemPickDeselects) != 0; }
+static bool DeselectMode() { return HookPanelItemState(kItemPickDeselects) != 0; }
 
 void StartDragSelection() {
-  DragSelection = 1;
+  HookMarkDragSelection();
   CloseUndoStep();
-  CallRubber(kToolDrag, 0, -1);
+  HookStartDragTool();
 }
 
 // ---- vertex selections -----------------------------------------------------------------------
@@ -114,14 +107,17 @@ static EDGE* CellOfPoint(POLY* p, const VRTX* point) {
 }
 
 static void TakePickedPolygon() {
-  if (GravityHit.polygon && GravityHit.kind != kGravityNone) {
-    Pick.polygon = GravityHit.polygon;
-    Pick.cell = CellOfPoint(Pick.polygon, GravityHit.point);
-    Pick.point = GravityHit.kind == kGravityPoint && Pick.cell ? GravityHit.point : nullptr;
+  POLY* hitPolygon;
+  VRTX* hitPoint;
+  int hitKind = HookGravityHit(&hitPolygon, &hitPoint);
+  if (hitPolygon && hitKind != kHitNone) {
+    Pick.polygon = hitPolygon;
+    Pick.cell = CellOfPoint(Pick.polygon, hitPoint);
+    Pick.point = hitKind == kHitPoint && Pick.cell ? hitPoint : nullptr;
     Pick.snapped = 1;
-  } else if (CurSubTool != kSubVertices) {
-    Pick.polygon = GetCurSurfacePoly();
-    if (!Pick.polygon) Pick.polygon = PolyUnderCursor();
+  } else if (HookSubTool() != kSubVertices) {
+    Pick.polygon = HookCurSurfacePoly();
+    if (!Pick.polygon) Pick.polygon = HookPolyUnderCursor();
   }
   if (Pick.polygon && IsPolyHidden(Pick.polygon)) Pick = PickRecord{};
 }
@@ -133,7 +129,7 @@ static bool PlainClick(bool deselect) {
     if (!deselect) DeselectAll();
     return true;
   }
-  switch (CurSubTool) {
+  switch (HookSubTool()) {
     case kSubVertices:
       if (!Pick.cell) return true;
       if (deselect) {
@@ -207,7 +203,7 @@ static void ToggleVertices(POLY* p) {
 static Node* ShiftTarget(POLY* p, int* message, bool* targetsPolygon) {
   *targetsPolygon = false;
   Node* owner = OwnerElement(p);
-  switch (CurMainTool) {
+  switch (HookMainTool()) {
     case kMainBuilding:
       *message = kMsgNoBuilding;
       return AncestorOfKind(p, kKindBuild);
@@ -217,7 +213,7 @@ static Node* ShiftTarget(POLY* p, int* message, bool* targetsPolygon) {
     case kMainSlab:
     case kMainWall:
     case kMainRoof: {
-      int kind = ToolKindOf(CurMainTool);
+      int kind = ToolKindOf(HookMainTool());
       *message = kind == kKindSlab ? kMsgNoSlab : kind == kKindWall ? kMsgNoWall : kMsgNoRoof;
       return owner && NodeKind(owner) == kind ? owner : nullptr;
     }
@@ -260,11 +256,11 @@ static void TogglePicked(POLY* p, int keep) {
 static bool ShiftClick(bool deselect) {
   POLY* p = Pick.polygon;
   if (!p) {
-    if ((LastClickFlags & kClickSecondButton) && !deselect) DeselectAll();
+    if (HookSecondButtonClick() && !deselect) DeselectAll();
     return true;
   }
-  if (CurMainTool == kMainSelect) {
-    if (CurSubTool == kSubVertices) {
+  if (HookMainTool() == kMainSelect) {
+    if (HookSubTool() == kSubVertices) {
       if (!Pick.cell) return true;
       if (deselect)
         DeselectPickedVertices(p);
@@ -272,7 +268,7 @@ static bool ShiftClick(bool deselect) {
         ToggleVertices(p);
       return true;
     }
-    if (CurSubTool != kSubPolygons && (SelAllGroup || CurSubTool == kSubElements)) {
+    if (HookSubTool() != kSubPolygons && (SelAllGroup || HookSubTool() == kSubElements)) {
       Node* element = OwnerElement(p);
       if (!element || IsHead(element)) {
         Warning(kMsgSelection, kMsgNoElement);
@@ -299,7 +295,7 @@ static bool ShiftClick(bool deselect) {
     return false;
   }
   bool group = SelAllGroup && !targetsPolygon;
-  bool second = (LastClickFlags & kClickSecondButton) && (target->state & kStateSelected);
+  bool second = HookSecondButtonClick() && (target->state & kStateSelected);
   if (deselect || second) {
     if (group)
       DeselectNode(target, p, 0);
@@ -320,19 +316,21 @@ static bool ShiftClick(bool deselect) {
 
 static bool AreaSelects;
 
-static bool InsideArea(const VRTX* point) { return IsInsideLasso(point->proj.x, point->proj.y) != 0; }
+static bool InsideArea(const VRTX* point) {
+  return HookIsInsideLasso(point->proj.x, point->proj.y) != 0;
+}
 
 // A polygon or hole against the area: wholly inside, it is selected or deselected; partly
 // inside, with the vertex sub tool, only its inside vertices change.
 static int AreaPoly(Node* n) {
   if (IsPolyHidden(n)) return 0;
   POLY* p = static_cast<POLY*>(n);
-  UpdatePolyView(p);
-  bool vertices = CurSubTool == kSubVertices;
+  HookUpdatePolyView(p);
+  bool vertices = HookSubTool() == kSubVertices;
   const Vec3& lo = p->screenMin;
   const Vec3& hi = p->screenMax;
-  bool considered = vertices ? LassoBoxOverlaps(lo.x, lo.y, hi.x, hi.y) != 0
-                             : IsInLassoBox(lo.x, lo.y) || IsInLassoBox(hi.x, hi.y);
+  bool considered = vertices ? HookLassoBoxOverlaps(lo.x, lo.y, hi.x, hi.y) != 0
+                             : HookIsInLassoBox(lo.x, lo.y) || HookIsInLassoBox(hi.x, hi.y);
   if (!considered) return 0;
   int inside = 0, outside = 0;
   for (EDGE* e = p->edges; e; e = e->next) {
@@ -377,7 +375,7 @@ static int AreaOwnPolys(Node* n) {
   bool any = false;
   for (Node* p = chain ? *chain : nullptr; p; p = NextSibling(p)) {
     if (IsPolyHidden(p)) continue;
-    UpdatePolyView(static_cast<POLY*>(p));
+    HookUpdatePolyView(static_cast<POLY*>(p));
     if (!PolyInLasso(static_cast<POLY*>(p))) continue;
     any = true;
     if (AreaSelects)
@@ -401,7 +399,7 @@ static int CountInside;
 static int TestInside(Node* n) {
   if (IsPolyHidden(n)) return 0;
   POLY* p = static_cast<POLY*>(n);
-  UpdatePolyView(p);
+  HookUpdatePolyView(p);
   if (PolyInLasso(p))
     ++CountInside;
   else
@@ -422,20 +420,20 @@ static int AreaWholeElem(Node* n) {
 
 // False when the tool picks nothing by area.
 static bool AreaPick(bool deselect) {
-  if (!KeyState.shift && CountSelAll() && GetPanelItemState(kItemAreaReplaces)) DeselectAll();
+  if (!KeyState.shift && CountSelAll() && HookPanelItemState(kItemAreaReplaces)) DeselectAll();
   AreaSelects = !deselect;
-  switch (CurMainTool) {
+  switch (HookMainTool()) {
     case kMainParcel:
       WarnOrBeep(kMsgSelection);
       return false;
     case kMainSlab:
     case kMainWall:
     case kMainRoof:
-      AreaKind = ToolKindOf(CurMainTool);
+      AreaKind = ToolKindOf(HookMainTool());
       DoAllPolyIter(&ModelHead, nullptr, AreaOwnPolys, kIterDescend);
       return true;
     case kMainScene:
-      if (CurSubTool != kSubPaint && CurSubTool != kSubTexture) break;
+      if (HookSubTool() != kSubPaint && HookSubTool() != kSubTexture) break;
       // fall through
     case kMainSelect:
     case kMainCnstr:
@@ -446,13 +444,13 @@ static bool AreaPick(bool deselect) {
     default:
       break;
   }
-  AreaKind = ToolKindOf(CurMainTool);
+  AreaKind = ToolKindOf(HookMainTool());
   DoAllPolyIter(&ModelHead, nullptr, AreaWholeElem, kIterDescend);
   return true;
 }
 
 void SelectAtCursor(const void* area) {
-  SetHilightColor(0);
+  HookSetHilightColour(0);
   Pick = PickRecord{};
   bool deselect = DeselectMode();
   bool go;
@@ -476,5 +474,5 @@ void SelectAtCursor(const void* area) {
   }
   PushSelection();
   SetSelDirty();
-  ShowHilight();
+  HookShowHilight();
 }

@@ -2,8 +2,7 @@
 // down towards the picked polygon (or to the picked vertices), and moving it to the next or
 // previous element of the same kind. Each step pushes a selection snapshot.
 #include "model/model.h"
-
-#include "interaction/tool_state_service.h"
+#include "model/model_hooks.h"
 
 // The filter of a level of the climb: the main tool's kind, 0 for a polygon and for the
 // building and floor tools.
@@ -21,9 +20,9 @@ void EnlargeSelection() {
     PushSelection();
     return;
   }
-  int toolKind = ToolKindOf(CurMainTool);
+  int toolKind = ToolKindOf(HookMainTool());
   bool polygonsOnly =
-      SelColorSensitive && (CurMainTool == kMainSelect || CurMainTool == kMainScene);
+      SelColorSensitive && (HookMainTool() == kMainSelect || HookMainTool() == kMainScene);
   int before = CountSelWhole();
   Node* level = SelNode ? SelNode : SelPoly;
   Node* reached = level;
@@ -45,7 +44,7 @@ static EDGE* NextCell(const POLY* polygon, EDGE* cell) {
 void ReduceSelection() {
   if (CountSelAll() == 0 || !SelPoly) return;
   if (SelNode && SelNode != SelPoly) {
-    int toolKind = ToolKindOf(CurMainTool);
+    int toolKind = ToolKindOf(HookMainTool());
     int before = CountSelWhole();
     Node* bound = SelNode;
     Node* best = nullptr;
@@ -67,7 +66,7 @@ void ReduceSelection() {
       bound = last;
     }
     SelNode = best;
-  } else if (CurSubTool == kSubVertices && !(SelPoly->state & kStateVrtxSelected) && SelEdge) {
+  } else if (HookSubTool() == kSubVertices && !(SelPoly->state & kStateVrtxSelected) && SelEdge) {
     SelEdge->flags |= kEdgeSelected;
     if (!SelPoint) {
       EDGE* next = NextCell(SelPoly, SelEdge);
@@ -127,7 +126,7 @@ void NextSelection(int forward) {
   Node* node = one && list && !list->next ? static_cast<Node*>(list->item) : nullptr;
   FreeSelStructList();
   if (!node) return;
-  int toolKind = ToolKindOf(CurMainTool);
+  int toolKind = ToolKindOf(HookMainTool());
   if (toolKind && NodeKind(node) != toolKind) return;
   int target = NodeKind(node) == kKindPoly         ? kKindPoly
                : (node->state & kStateSelected) ? NodeKind(node)

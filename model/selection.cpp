@@ -3,11 +3,10 @@
 // structure, the marking of wholly selected subtrees, the pick state of the last pick, and
 // the surface-face checks of the commands that do not apply to free-form faces.
 #include "model/model.h"
+#include "model/model_hooks.h"
+#include "model/surface_attachment.h"
 
 #include <string.h>
-
-#include "shell/item_state_service.h"
-#include "surfaces/surface_attachment_service.h"
 
 Node* SelNode = nullptr;
 POLY* SelPoly = nullptr;
@@ -89,9 +88,12 @@ void RecountSel() {
   Counts.dirty = false;
 }
 
+// The panel item that shows the selection (the shell's kItemShowSelected).
+static const int kItemShowSelectedCounts = 4029;
+
 // The counts as the commands read them: nothing while the selection is not displayed.
 static bool ReadCounts() {
-  if (!GetPanelItemState(kItemShowSelected)) return false;
+  if (!HookPanelItemState(kItemShowSelectedCounts)) return false;
   if (Counts.dirty) RecountSel();
   return true;
 }

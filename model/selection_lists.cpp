@@ -3,11 +3,8 @@
 // the selected-structure list the topmost wholly selected nodes; each is owned here and freed
 // with its cells only. Also the kind filter that the collect operations share.
 #include "model/model.h"
-
-#include "colour/current_colour_service.h"
-#include "display/redraw_service.h"
-#include "interaction/tool_state_service.h"
-#include "surfaces/surface_attachment_service.h"
+#include "model/model_hooks.h"
+#include "model/surface_attachment.h"
 
 LINK* SelPolyHead = nullptr;
 LINK* SelNodeHead = nullptr;
@@ -107,8 +104,8 @@ bool PassesKindFilter(Node* n, int kind) {
   POLY* p = static_cast<POLY*>(n);
   if (kind != kKindBuild && kind != kKindFloor && SelColorSensitive) {
     if (kind == kKindCnstr) {
-      if (p->wire != CurWireNumber()) return false;
-    } else if ((p->attr & kPolyCnstr) || p->shade != CurShadeNumber()) {
+      if (p->wire != HookCurWire()) return false;
+    } else if ((p->attr & kPolyCnstr) || p->shade != HookCurShade()) {
       return false;
     }
   }
@@ -298,10 +295,10 @@ Node* GetPickedElemOfKind(int mainTool) {
 // ---- deleting the selection ------------------------------------------------------------------
 
 void DeleteSelection() {
-  CollectSelPolysOfKind(ToolKindOf(CurMainTool));
+  CollectSelPolysOfKind(ToolKindOf(HookMainTool()));
   PushUndoList(SelPolyHead);  // whole elements go when a polygon is their only one
   CloseUndoStep();
   FreeSelPolyList();
   SetSelDirty();
-  DrawModel(&ModelHead);
+  HookDrawModel(&ModelHead);
 }

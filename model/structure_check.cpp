@@ -6,6 +6,8 @@
 // A whole check keeps the points, planes and plane members it walked in tables sorted by
 // address, so that it costs n log n in the size of the model.
 #include "model/model.h"
+#include "model/model_hooks.h"
+#include "model/current_terrains.h"
 
 #include <inttypes.h>
 #include <math.h>
@@ -13,9 +15,6 @@
 #include <algorithm>
 #include <new>
 #include <vector>
-
-#include "surfaces/surface_attachment_service.h"
-#include "terrain/terrain_service.h"
 
 // Index 0 is the allocator's text; codes -1 to -28 name texts 1 to 28.
 static const char* const CheckTexts[kCheckTextCount + 1] = {
@@ -519,7 +518,7 @@ static void CheckCurrentPointers() {
   CheckCurrentNode("CurPoly", CurPoly);
   CheckCurrentNode("LastSelPoly", LastSelPoly);
   CheckedHeadName = "LastSelPlane";
-  if (LastSelPlane && !IsSurfaceTempPlane(LastSelPlane) && !Readable(LastSelPlane, kProbePlane))
+  if (LastSelPlane && !HookIsSurfaceTempPlane(LastSelPlane) && !Readable(LastSelPlane, kProbePlane))
     Report(kCheckRefsRoutine, kCheckBadPointer);
 }
 

@@ -4,12 +4,11 @@
 // "StructureStrings" of the menu ini file, with built-in defaults.
 #include "model/model.h"
 #include "model/sub_tool_codes.h"
+#include "model/model_hooks.h"
 
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
-
-#include "interaction/tool_state_service.h"
 
 static const size_t kLabelSize = 32;   // 31 characters usable
 static const size_t kHeaderSize = 72;  // 71 characters usable
@@ -353,7 +352,7 @@ static void ListCurrent(Node* current, int kindLabel) {
 void PrintStructure() {
   EnsureLabels();
   int windowTrace = SetWindowTrace(1);
-  switch (CurSubTool) {
+  switch (HookSubTool()) {
     case kSubPolygons:
     case kSubElements:
     case kSubVertices:
@@ -374,13 +373,13 @@ void PrintStructure() {
       TraceToWindow("\n%s\n", Label(kLabelHeader));
       int mode = 0;
       bool withCnstr = false;
-      if (CurSubTool == kSubCnstrLine) {
+      if (HookSubTool() == kSubCnstrLine) {
         mode = 1;
         withCnstr = true;
-      } else if (CurSubTool == kSubCnstrPoints) {
+      } else if (HookSubTool() == kSubCnstrPoints) {
         mode = 1 | kListVertexCounts;
         withCnstr = true;
-      } else if (CurSubTool == kSubHole) {
+      } else if (HookSubTool() == kSubHole) {
         mode = 1 | kListHoleCounts;
       }
       ListTree(ModelHead.child, 0, mode);

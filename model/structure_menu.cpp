@@ -3,11 +3,9 @@
 // it, grouping the selection into one new element, setting the type and stepping the current
 // element, and the structure listing. Every change is recorded for undo as one step.
 #include "model/model.h"
+#include "model/model_hooks.h"
 
-#include "display/redraw_service.h"
 #include "interaction/drawing_service.h"
-#include "interaction/tool_state_service.h"
-#include "shell/info_service.h"
 
 #include <vector>
 
@@ -39,9 +37,9 @@ static std::vector<Node*> ChildrenOf(Node* node) {
 static void NewBuildingCommand() {
   EndCurrentHighlight();
   NewCurBuilding();
-  RefreshCurrent(CurMainTool);
+  RefreshCurrent(HookMainTool());
   PromptPrintf(kPromptNewBuilding);
-  PromptHold = kPromptHoldTicks;
+  HookHoldPrompt(kPromptHoldTicks);
 }
 
 // The highlight is refreshed before the command's own prompt is shown, so that the prompt of
@@ -49,10 +47,10 @@ static void NewBuildingCommand() {
 static void NewFloorCommand() {
   EndCurrentHighlight();
   int made = NewCurFloor(1);
-  RefreshCurrent(CurMainTool);
+  RefreshCurrent(HookMainTool());
   if (made) {
     PromptPrintf(kPromptNewFloor);
-    PromptHold = kPromptHoldTicks;
+    HookHoldPrompt(kPromptHoldTicks);
   }
 }
 
@@ -289,7 +287,7 @@ static void GroupSelection() {
     std::vector<POLY*> made;
     for (Node* p = copies; p; p = p->link) made.push_back(static_cast<POLY*>(p));
     AdoptPolys(group, copies);
-    for (POLY* p : made) RedisplayPoly(p, 0);
+    for (POLY* p : made) HookRedisplayPoly(p, 0);
     // what stands on an element (the walls of a slab, objects) goes with it into the group
     if (NodeKind(entry) != kKindPoly) {
       std::vector<Node*> children = ChildrenOf(entry);
@@ -305,7 +303,7 @@ static void GroupSelection() {
   FreeSelStructList();
   CloseUndoStep();
   SetSelDirty();
-  RefreshCurrent(CurMainTool);
+  RefreshCurrent(HookMainTool());
 }
 
 // ---- the command handler ---------------------------------------------------------------------
@@ -315,10 +313,10 @@ void StructureCommand(int command) {
     case kMenuStructureInfo: PrintStructure(); break;
     case kMenuNewBuilding: NewBuildingCommand(); break;
     case kMenuNewFloor: NewFloorCommand(); break;
-    case kMenuSetCurrent: SetAsCurrent(CurMainTool); break;
-    case kMenuNoCurrent: SetNoCurrent(CurMainTool); break;
-    case kMenuMoveToCurrent: MoveToCurrent(CurMainTool); break;
-    case kMenuRemoveFromCurrent: RemoveFromCurrent(CurMainTool); break;
+    case kMenuSetCurrent: SetAsCurrent(HookMainTool()); break;
+    case kMenuNoCurrent: SetNoCurrent(HookMainTool()); break;
+    case kMenuMoveToCurrent: MoveToCurrent(HookMainTool()); break;
+    case kMenuRemoveFromCurrent: RemoveFromCurrent(HookMainTool()); break;
     case kMenuGroupSelection: GroupSelection(); break;
     case kMenuTypeSlab: SetType(kKindSlab); break;
     case kMenuTypeWall: SetType(kKindWall); break;

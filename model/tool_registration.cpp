@@ -2,11 +2,10 @@
 // the tool groups bound by name: each group's panel to its place in the tool-group table and
 // each main and sub button's item procedure to its slot. Then no tool is current.
 #include "model/model.h"
+#include "model/model_hooks.h"
 
 #include "interaction/tool_group_service.h"
-#include "interaction/tool_state_service.h"
 #include "panels/panel_binding_service.h"
-#include "shell/model_file_service.h"
 
 // The group panels in binding order; the first nine must exist, the others may be missing.
 struct ToolPanelBinding {
@@ -46,7 +45,7 @@ void RegisterModelTools() {
   TraceToWindowMasked(kTraceStartup, "  InitModel...\n");
   InitModel();
   TraceToWindowMasked(kTraceStartup, "  InitFileName...\n");
-  SetDefaultModelName();
+  HookSetDefaultModelName();
   TraceToWindowMasked(kTraceStartup, "  InitPict...\n");
   for (const ToolPanelBinding& b : kToolPanels) {
     PanelWindow** variable = &ToolGroupTable[b.mainId - kMainToolFirst].panel;
@@ -56,6 +55,6 @@ void RegisterModelTools() {
       TryAssignPanel(b.name, variable);
   }
   for (const ToolProcBinding& b : kToolProcs) AssignItemProc(b.name, b.procedure);
-  CurMainTool = 0;
-  CurSubTool = 0;
+  HookSetMainTool(0);
+  HookSetSubTool(0);
 }

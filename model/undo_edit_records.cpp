@@ -3,14 +3,14 @@
 // the names cut from an object. Each kind's recording operation, its replay in both directions
 // and what a released record frees.
 #include "model/model.h"
+#include "model/model_hooks.h"
+#include "model/surface_attachment.h"
+#include "model/current_terrains.h"
 
 #include "colour/current_colour_service.h"
-#include "surfaces/surface_attachment_service.h"
 #include "display/depth_list_service.h"
-#include "display/redraw_service.h"
 #include "interaction/drawing_service.h"
 #include "shell/view_service.h"
-#include "terrain/terrain_service.h"
 
 #include <math.h>
 #include <stddef.h>
@@ -49,8 +49,8 @@ static const TexMapping* OwnMapping(const POLY* polygon) {
 // A polygon whose colours changed is drawn again where it stood.
 static void RedrawColoured(POLY* polygon) {
   if (!polygon->viewStamp) return;
-  AddToClearRect(&polygon->screenMin, &polygon->screenMax);
-  AddToRedrawRect(&polygon->screenMin, &polygon->screenMax);
+  HookAddToClearRect(&polygon->screenMin, &polygon->screenMax);
+  HookAddToRedrawRect(&polygon->screenMin, &polygon->screenMax);
 }
 
 static void ApplyNewMapping(POLY* polygon, const TexMapping* common, int mask) {
@@ -141,7 +141,7 @@ void PushDeleteHelpPoint(CVRTX* set, VRTX* point) {
     if (!r) return;
   }
   LINK* cell = FindLinkPrev(&set->points, nullptr, point);
-  MarkVertexClear(point);
+  HookMarkVertexClear(point);
   bool last = set->points == nullptr;
   if (!r) {
     // without a record the point (and a set left empty) goes at once
@@ -175,7 +175,7 @@ static bool ReplayHelpPoint(UndoRecord* r, bool backwards) {
   CVRTX* set = p->set;
   if (backwards) {
     if (!(p->held & kUndoPointHeld)) return false;
-    MarkVertexRedraw(p->point);
+    HookMarkVertexRedraw(p->point);
     p->held = 0;
     if (p->flags & kUndoPointSetGone) {
       Node* father = set->link;
@@ -193,7 +193,7 @@ static bool ReplayHelpPoint(UndoRecord* r, bool backwards) {
     return true;
   }
   if (p->held & kUndoPointHeld) return false;
-  MarkVertexClear(p->point);
+  HookMarkVertexClear(p->point);
   Node* father = GetFather(set);
   if (!father) {
     Warning(9387, 9384);
@@ -216,7 +216,7 @@ static bool ReplayHelpPoint(UndoRecord* r, bool backwards) {
 static void FreeHelpPoint(UndoRecord* r) {
   auto* p = static_cast<UndoHelpPointPayload*>(UndoPayload(r));
   if (!(p->held & kUndoPointHeld)) return;
-  MarkVertexClear(p->point);
+  HookMarkVertexClear(p->point);
   if (p->flags & kUndoPointSetGone) {
     p->set->link = nullptr;
     ReturnCvrtxFromUndo(p->set, 0);
@@ -289,7 +289,7 @@ static void ExchangeViewAndTerrain(UndoMergePayload* p) {
   CurView = p->view;
   p->view = v;
   CurView.changed = 1;
-  DrawFullPicture();
+  HookDrawFullPicture();
 }
 
 // Cuts the merged chain from the front of the head's children and holds it, the chain staying

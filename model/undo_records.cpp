@@ -5,11 +5,9 @@
 #include "model/model.h"
 #include "model/delete_batch.h"
 #include "model/sibling_index.h"
+#include "model/model_hooks.h"
 
 #include "display/depth_list_service.h"
-#include "interaction/tool_state_service.h"
-#include "objects/lib_upkeep_service.h"
-#include "shell/model_file_service.h"
 #include "tools/model_lists_service.h"
 
 #include <stddef.h>
@@ -200,7 +198,7 @@ UndoRecord* BeginUndoRecord(int kind, uint32_t command, size_t payload) {
 void EndUndoRecord(UndoRecord* r, bool modified) {
   Undo.current = nullptr;
   NoteUndoChange();
-  if (modified) SetModelModified();
+  if (modified) HookModelModified();
   int kind = UndoKind(r);
   bool changesTree = kind == kUndoCreated || kind == kUndoReplaced || kind == kUndoDeleted;
   bool dumped = changesTree || kind == kUndoColors || kind == kUndoHelpPoint ||
@@ -388,8 +386,8 @@ static void RecordListed(SiblingIndex* x, LINK* list) {
   int n = 0;
   for (LINK* c = list; c; c = c->next)
     if (c->item) ++n;
-  UndoRecord* r = BeginUndoRecord(kUndoDeleted, TakeUndoCommand((uint32_t)CurSubTool),
-                              offsetof(UndoListPayload, nodes) + (2 * n + 1) * sizeof(Node*));
+  UndoRecord* r = BeginUndoRecord(kUndoDeleted, TakeUndoCommand((uint32_t)HookSubTool()),
+                                  offsetof(UndoListPayload, nodes) + (2 * n + 1) * sizeof(Node*));
   if (!r) return;
   r->action |= Undo.listSubKind;
   Undo.current = r;
@@ -512,20 +510,20 @@ void PushObjectTransform(OBJCT* object, const Matrix4* matrix) {
   if (!object || !matrix) return;
   Matrix4 old = object->matrix;
   if (Undo.recording) {
-    UndoRecord* r = BeginUndoRecord(kUndoTransform, TakeUndoCommand((uint32_t)CurSubTool),
-                                sizeof(UndoTransformPayload));
+    UndoRecord* r = BeginUndoRecord(kUndoTransform, TakeUndoCommand((uint32_t)HookSubTool()),
+                                    sizeof(UndoTransformPayload));
     if (!r) return;
     Undo.current = r;
     auto* p = static_cast<UndoTransformPayload*>(UndoPayload(r));
     p->object = object;
     p->matrix = old;
     MatMultiply(&object->matrix, &old, matrix);
-    UpdateInstParams(object);
+    HookUpdateInstParams(object);
     EndUndoRecord(r);
     return;
   }
   MatMultiply(&object->matrix, &old, matrix);
-  UpdateInstParams(object);
+  HookUpdateInstParams(object);
 }
 
 void PushSelection() {
@@ -654,8 +652,8 @@ void PushReplacePoly(POLY* old, POLY* chain) {
   for (Node* c = chain; c; c = c->link) ++n;  // a loose chain
   UndoRecord* r = nullptr;
   if (Undo.recording) {
-    r = BeginUndoRecord(kUndoReplaced, TakeUndoCommand((uint32_t)CurSubTool),
-                    offsetof(UndoReplacePayload, polys) + (n + 1) * sizeof(POLY*));
+    r = BeginUndoRecord(kUndoReplaced, TakeUndoCommand((uint32_t)HookSubTool()),
+                        offsetof(UndoReplacePayload, polys) + (n + 1) * sizeof(POLY*));
     if (!r) return;
     Undo.current = r;
   }

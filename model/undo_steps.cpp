@@ -4,14 +4,11 @@
 #include "model/model.h"
 #include "model/active_place.h"
 #include "model/sibling_index.h"
+#include "model/model_hooks.h"
 
 #include "core/sys_check.h"
 
 #include "display/depth_list_service.h"
-#include "display/redraw_service.h"
-#include "interaction/tool_state_service.h"
-#include "objects/lib_upkeep_service.h"
-#include "shell/model_file_service.h"
 #include "shell/view_service.h"
 
 #include <stdio.h>
@@ -320,7 +317,7 @@ static bool ExchangeTransform(UndoRecord* r) {
   Matrix4 m = p->object->matrix;
   p->object->matrix = p->matrix;
   p->matrix = m;
-  UpdateInstParams(p->object);
+  HookUpdateInstParams(p->object);
   return true;
 }
 
@@ -456,7 +453,7 @@ static void AfterStep() {
     RestoreSelSnapshot(&static_cast<UndoSelectionPayload*>(UndoPayload(newest))->a);
   NoteUndoChange();
   CheckModel();
-  DrawModel(&ModelHead);
+  HookDrawModel(&ModelHead);
   if (GetWindowTraceMask() & kTraceUndoStep) TraceUndoChains();
 }
 
@@ -506,7 +503,7 @@ void UndoStep() {
   end->next = nullptr;
   --Undo.steps;
   ReplayStepRecords(step, true);
-  SetModelModified();
+  HookModelModified();
   AfterStep();
 }
 
@@ -525,7 +522,7 @@ void RedoStep() {
   Undo.redoChain = end->next;
   end->next = nullptr;
   if (ReplayStepRecords(step, false) && Undo.steps >= Undo.levels + 1) DropOldestUndo();
-  SetModelModified();
+  HookModelModified();
   AfterStep();
 }
 

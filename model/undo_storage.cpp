@@ -4,9 +4,10 @@
 // that returning polygons use.
 #include "model/model.h"
 #include "model/delete_batch.h"
+#include "model/model_hooks.h"
+#include "model/model_box.h"
 
 #include "display/depth_list_service.h"
-#include "display/redraw_service.h"
 
 #include <string.h>
 
@@ -264,7 +265,7 @@ void MakeSoleActive(Node* element) {
   for (LINK* c = ActiveHead; c; c = c->next)
     if (c->item) {
       static_cast<Node*>(c->item)->state &= (uint8_t)~kStateActive;
-      MarkPoly(static_cast<Node*>(c->item), 0);  // drawn again without its highlight
+      HookMarkPoly(static_cast<Node*>(c->item), 0);  // drawn again without its highlight
     }
   if (!ActiveHead) {
     ActiveHead = NewLink();

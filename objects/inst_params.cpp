@@ -2,6 +2,9 @@
 // with the colour-change list and the colour table that the block owns; copying it, colouring
 // an instance from its runs, recording its colours as runs, and its placement values.
 #include "objects/objects.h"
+#include "objects/objects_model_hooks.h"
+
+#include "model/model_hooks.h"
 
 void FreeInstParams(OBJCT* object) {
   if (!object || !object->params) return;
@@ -262,3 +265,16 @@ void UpdateInstParams(OBJCT* object) {
   p->twistaxis = Vec3{0, 0, 0};
   p->twistangle = 0;
 }
+
+void SetObjectsModelHooks() {
+  ModelHooks.freeInstParams = FreeInstParams;
+  ModelHooks.updateInstParams = UpdateInstParams;
+  ModelHooks.freeOpenedLibElems = FreeOpenedLibElems;
+  ModelHooks.curLibElemRoot = []() -> OBJCT* {
+    OpenedLibElem* elem = GetCurLibElem();
+    return elem ? elem->root : nullptr;
+  };
+}
+
+// the model store's hooks into this subsystem are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetObjectsModelHooks(), true);

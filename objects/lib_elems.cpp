@@ -1,6 +1,7 @@
 // The current library element: the element the library tools show and place, kept on the
 // opened list, and the choice of an entry of the current library as the current element.
 #include "objects/objects.h"
+#include "objects/objects_model_hooks.h"
 
 #include "objects/library_file.h"
 
@@ -39,3 +40,6 @@ int SelectLibEntry(LibEntry* entry) {
   ResetOpenDialogColours();
   return element != nullptr;
 }
+
+// the model store's hooks into this subsystem are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetObjectsModelHooks(), true);

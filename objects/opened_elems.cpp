@@ -3,6 +3,7 @@
 // the installed library reader when it is not open yet, never twice at once), freeing them,
 // and the polygon on which objects are being placed.
 #include "objects/objects.h"
+#include "objects/objects_model_hooks.h"
 
 #include <string.h>
 
@@ -210,3 +211,6 @@ OpenedLibElem* OpenLibraryElem(OBJCT* object) {
                   (unsigned)(uintptr_t)found);
   return found;
 }
+
+// the model store's hooks into this subsystem are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetObjectsModelHooks(), true);

@@ -1,10 +1,11 @@
 #!/bin/sh
 # Checks the layer order over the #include "folder/file.h" lines of the product folders (tests/
 # and benchmarks/ may include anything): a folder includes headers of its own layer and lower
-# ones; a higher folder's header is allowed only when it is a narrow *_service.h; core/ includes
-# nothing outside core/, and modelfile/ no higher header at all. Includes listed in
-# scripts/layer_exceptions.txt ("file target" per line) are reported but do not fail the check;
-# each is a known upward call still to be narrowed, and the list only shrinks. With --graph, prints which folders each folder includes instead (a *
+# ones; a higher folder's header is allowed only when it is a narrow *_service.h, except in the
+# folders of STRICT, which reach higher layers only through hook tables of their own and include
+# no higher header at all; core/ includes nothing outside core/. Includes listed in
+# scripts/layer_exceptions.txt ("file target reason" per line) are reported but do not fail the
+# check; each is a known upward call still to be narrowed, and the list only shrinks. With --graph, prints which folders each folder includes instead (a *
 # marks a folder reached only through its *_service.h headers).
 # The layers, bottom to top (keep in step with the README):
 LAYERS='
@@ -16,6 +17,8 @@ LAYERS='
 6 interaction tools
 7 shell exchange demo
 '
+# Folders that include no header of a higher layer, not even a *_service.h.
+STRICT='geometry model modelfile'
 cd "$(dirname "$0")/.." || exit 2
 mode=check
 [ "$1" = "--graph" ] && mode=graph
@@ -29,7 +32,7 @@ done | sort)
 # One line per include: file line-number target-path
 report=$(grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' $files |
   sed 's/^\([^:]*\):\([0-9]*\):[^"]*"\([^"]*\)".*/\1 \2 \3/' |
-  awk -v mode="$mode" -v layers="$LAYERS" -v exfile=scripts/layer_exceptions.txt '
+  awk -v mode="$mode" -v layers="$LAYERS" -v strict="$STRICT" -v exfile=scripts/layer_exceptions.txt '
     BEGIN {
       while ((getline ex < exfile) > 0)
         if (ex !~ /^[[:space:]]*(#|$)/) { split(ex, xw, " "); allowed[xw[1] " " xw[2]] = 1 }
@@ -38,6 +41,8 @@ report=$(grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' $files |
         k = split(rows[i], w, " ")
         for (j = 2; j <= k; j++) layer[w[j]] = w[1] + 0
       }
+      ns = split(strict, sw, " ")
+      for (i = 1; i <= ns; i++) isStrict[sw[i]] = 1
       bad = 0
     }
     {
@@ -55,9 +60,9 @@ report=$(grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' $files |
       msg = ""
       if (from == "core")
         msg = sprintf("core includes %s (core includes nothing outside core/)", target)
-      else if (from == "modelfile" && layer[to] > layer[from])  # its hooks only
-        msg = sprintf("modelfile includes %s of layer %d (modelfile calls up through modelfile_hooks.h)",
-                      target, layer[to])
+      else if (layer[to] > layer[from] && (from in isStrict))
+        msg = sprintf("%s (layer %d) includes %s of layer %d; %s/ calls up only through its hooks",
+                      from, layer[from], target, layer[to], from)
       else if (layer[to] > layer[from] && base !~ /_service\.h$/)
         msg = sprintf("%s (layer %d) includes %s of layer %d; only a *_service.h of a higher layer is allowed",
                       from, layer[from], target, layer[to])

@@ -4,6 +4,7 @@
 #include "core/core.h"
 #include "core/sys_check.h"
 #include "shell/shell.h"
+#include "shell/shell_model_hooks.h"
 
 #include <mmsystem.h>
 #include "modelfile/modelfile.h"
@@ -143,3 +144,5 @@ void SetBusyModelFileHooks() {
   ModelFileHooks.busyTick = BusyTick;
 }
 static const bool BusyHooksSet = (SetBusyModelFileHooks(), true);
+// the model store's hooks into the shell are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetShellModelHooks(), true);

@@ -3,6 +3,7 @@
 // taken for the view and camera tools, and the directions the plane and line constraints need:
 // the working plane's normal, the direction of the edge gravity hit, the reference direction.
 #include "shell/shell.h"
+#include "shell/shell_model_hooks.h"
 
 #include <math.h>
 
@@ -84,3 +85,6 @@ void SetRefPointDir(const Vec3* point, const Vec3* second) {
   VecSub(&d, point, second);
   if (VecLength(&d) > kUnitTol) VecNormalize(&RefDirection, &d);
 }
+
+// the model store's hooks into the shell are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetShellModelHooks(), true);

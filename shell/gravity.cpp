@@ -3,6 +3,7 @@
 // cheap re-check while the mouse moves, and the dropping of a hit hidden behind the plane under
 // the cursor. The model store clears the hit or moves it when its polygon or point goes away.
 #include "shell/shell.h"
+#include "shell/shell_model_hooks.h"
 #include "shell/gravity_grid.h"
 
 #include <math.h>
@@ -380,3 +381,6 @@ void GravityIdleStep() {
   GravitySearch();
   if (GravityHit.kind != before && GravityHit.kind >= 0) NotifyCursorMoved();
 }
+
+// the model store's hooks into the shell are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetShellModelHooks(), true);

@@ -2,6 +2,7 @@
 // counts of the selection) and the Redraw command. What is asked of them is kept here: the
 // field texts and which fields must be written again at the next paint of the status line.
 #include "shell/shell.h"
+#include "shell/shell_model_hooks.h"
 
 #include <stdio.h>
 
@@ -41,3 +42,6 @@ void RedrawCommand() {
   FullRedraw = 1;
   DrawFullPicture();
 }
+
+// the model store's hooks into the shell are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetShellModelHooks(), true);

@@ -3,6 +3,7 @@
 // (ShowPrompt, ShowInfo, WaitInfoMessage). It owns the prompt, the field values last shown
 // and the file-name text.
 #include "shell/shell.h"
+#include "shell/shell_model_hooks.h"
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -480,6 +481,8 @@ static void ShowMessage(const char* format, va_list args) {
   memcpy(Info.prompt, kept, sizeof kept);
 }
 
+void ShowInfoArgs(const char* format, va_list args) { ShowMessage(format, args); }
+
 void ShowInfo(const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -531,12 +534,16 @@ static void RunWait() {
 }
 
 void WaitInfoMessage(const char* format, ...) {
-  char kept[sizeof Info.prompt];
-  memcpy(kept, Info.prompt, sizeof kept);
   va_list args;
   va_start(args, format);
-  FormatPrompt(format, args);
+  WaitInfoMessageArgs(format, args);
   va_end(args);
+}
+
+void WaitInfoMessageArgs(const char* format, va_list args) {
+  char kept[sizeof Info.prompt];
+  memcpy(kept, Info.prompt, sizeof kept);
+  FormatPrompt(format, args);
   CopyPlain(InfoText, sizeof InfoText, Info.prompt);
   TraceToFile("%s\n", InfoText);
   if (Info.waitEnabled && Info.window && GetAppState() != kAppStarting && !Info.waiting) {
@@ -609,3 +616,6 @@ void RefreshInfoFields() {
   ShownTool(&mainTool, &subTool);
   if (mainTool != Info.shownMain || subTool != Info.shownSub) UpdateInfoToolCode();
 }
+
+// the model store's hooks into the shell are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetShellModelHooks(), true);

@@ -3,6 +3,7 @@
 // (radio groups, item procedures, the buttons drawn again). An id that names no item of the
 // loaded configuration reads as released, and pressing or releasing it does nothing.
 #include "shell/shell.h"
+#include "shell/shell_model_hooks.h"
 
 #include "panels/panels.h"
 
@@ -51,3 +52,6 @@ void RestorePanelItemStates(const PanelItemStates* in) {
     RedrawItem(id);
   }
 }
+
+// the model store's hooks into the shell are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetShellModelHooks(), true);

@@ -2,6 +2,7 @@
 // not, with a name and a place in the panel's name list; the current layer of each kind column
 // and the current layer that new nodes are made in. Hiding by layer asks the table per element.
 #include "shell/shell.h"
+#include "shell/shell_model_hooks.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -119,3 +120,6 @@ void SetLayerForTool(int mainToolId) {
   if (mainToolId == 4396 && CurSubTool == kSubCnstrPoints) column = kColumnCvrtx;
   TakeColumnLayer(column);
 }
+
+// the model store's hooks into the shell are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetShellModelHooks(), true);

@@ -7,6 +7,7 @@
 #include "model/sub_tool_codes.h"
 #include "panels/panels.h"
 #include "shell/shell.h"
+#include "shell/shell_model_hooks.h"
 
 #include <string.h>
 
@@ -56,3 +57,6 @@ int ModelCheckMenuCommand(int command) {
   }
   return 0;
 }
+
+// the model store's hooks into the shell are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetShellModelHooks(), true);

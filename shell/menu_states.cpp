@@ -3,6 +3,7 @@
 // FileExtensions; StructureStrings goes to the model store), and the search, check and
 // enable operations by text and identifier that every other part of the program uses.
 #include "shell/shell.h"
+#include "shell/shell_model_hooks.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -342,3 +343,6 @@ int ApplyMenuIni() {
   LoadStructureStrings(MenuIniPath);
   return position;
 }
+
+// the model store's hooks into the shell are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetShellModelHooks(), true);

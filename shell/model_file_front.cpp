@@ -4,6 +4,7 @@
 // controls (parts to save, Merge), the save-changes questions, the autosave and the list of
 // recently used files in the File menu.
 #include "shell/shell.h"
+#include "shell/shell_model_hooks.h"
 
 #include "core/core.h"
 #include "core/options.h"
@@ -894,3 +895,6 @@ int QuerySaveModel(int kind) {
 void AutoSaveModel() {
   if (AutoSaveAction()) SaveDialog(kSaveModeBinary, 0);
 }
+
+// the model store's hooks into the shell are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetShellModelHooks(), true);

@@ -1,6 +1,7 @@
 // The current model file name that the shell keeps, the default name of a new model (which
 // starts a new private object library for it), and the file-name helper that swaps an extension (the save trace file is named after the model).
 #include "shell/shell.h"
+#include "shell/shell_model_hooks.h"
 
 #include "core/core.h"
 #include "objects/private_library.h"
@@ -64,3 +65,5 @@ void SetModelNameHooks() {
   ModelFileHooks.replaceExtension = ReplaceExtension;
 }
 static const bool ModelNameHooksSet = (SetModelNameHooks(), true);
+// the model store's hooks into the shell are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetShellModelHooks(), true);

@@ -4,12 +4,24 @@
 #include "core/core.h"
 #include "model/model.h"
 #include "shell/shell.h"
+#include "shell/shell_model_hooks.h"
 
 #include <stdlib.h>
 
 int ModelModified = 0;
 uint8_t AskBeforeSaving = 0;
 RecentFileState RecentFiles = {1, 4};
+
+static const int kMaxLastFileMin = 4, kMaxLastFileMax = 9;
+
+void ReadFileOptions() {
+  int maxFiles = MaxLastFile.Get();
+  RecentFiles.backups = BakSaving.Get();
+  RecentFiles.maxFiles = maxFiles < kMaxLastFileMin   ? kMaxLastFileMin
+                         : maxFiles > kMaxLastFileMax ? kMaxLastFileMax
+                                                      : maxFiles;
+  AskBeforeSaving = ForceAskSave.Get() ? 1 : 0;
+}
 
 static const int kMsgAutoSaveCaption = 9154;
 static const int kMsgAutoSaveQuestion = 9155;
@@ -32,3 +44,6 @@ int AutoSaveAction() {
     return 0;
   return 1;
 }
+
+// the model store's hooks into the shell are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetShellModelHooks(), true);

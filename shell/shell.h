@@ -29,6 +29,11 @@ void SetModelFileHandlers();
 void RegisterLayerSection();
 void SetBusyModelFileHooks();
 void SetModelNameHooks();
+// Sets the hooks of the model store and the geometry kernel that the shell serves (busy periods,
+// info fields and messages, menu marks, panel item states, layers, the model file front end,
+// the working plane, the snap hit, the input trace switch); start-up calls it, and each file
+// that serves one of them runs it by itself when it is part of the program.
+void SetShellModelHooks();
 // Fills the navigation and key hooks that the scene tools serve (scene_hooks.cpp).
 void InstallSceneHooks();
 

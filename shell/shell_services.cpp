@@ -3,6 +3,10 @@
 // coordinate-input trace switch.
 #include "shell/shell.h"
 
+#include "geometry/geometry_hooks.h"
+#include "model/model_hooks.h"
+#include "shell/shell_model_hooks.h"
+
 #include <commdlg.h>
 #include <stdint.h>
 #include <string.h>
@@ -41,6 +45,47 @@ void SetShellCoreHooks() {
   CoreHooks.saveFileDialog = SaveFileDlg;
 }
 static const bool ShellHooksSet = (SetShellCoreHooks(), true);
+
+static_assert(kHitNone == kGravityNone && kHitPoint == kGravityPoint,
+              "the model store tells the snap hit's kinds apart by these values");
+
+void SetShellModelHooks() {
+  GeometryHooks.setInputTrace = SetInputTrace;
+  ModelHooks.beginBusy = BeginBusy;
+  ModelHooks.endBusy = EndBusy;
+  ModelHooks.busyTick = BusyTick;
+  ModelHooks.infoChanged = [] {
+    UpdateInfoCurrent();
+    UpdateInfoSelection();
+  };
+  ModelHooks.showInfo = ShowInfoArgs;
+  ModelHooks.waitInfoMessage = WaitInfoMessageArgs;
+  ModelHooks.checkMenuCommand = [](int id, int checked) { CheckMenuCmd(id, checked); };
+  ModelHooks.enableCurrentMenu = EnableCurrentMenu;
+  ModelHooks.redrawCommand = RedrawCommand;
+  ModelHooks.markDisplay = [] { return MarkDisplay; };
+  ModelHooks.holdPrompt = [](int ticks) { PromptHold = ticks; };
+  ModelHooks.panelItemState = GetPanelItemState;
+  ModelHooks.currentLayer = [] { return CurLayer; };
+  ModelHooks.isKindOnLayer = IsKindOnLayer;
+  ModelHooks.modelModified = SetModelModified;
+  ModelHooks.autoSaveModel = AutoSaveModel;
+  ModelHooks.setDefaultModelName = SetDefaultModelName;
+  ModelHooks.readFileOptions = ReadFileOptions;
+  ModelHooks.refreshRecentFiles = RefreshRecentFiles;
+  ModelHooks.setCurPlane = SetCurPlane;
+  ModelHooks.clearGravity = ClearGravity;
+  ModelHooks.gravityHit = [](POLY** polygon, VRTX** point) {
+    *polygon = GravityHit.polygon;
+    *point = GravityHit.point;
+    return (int)GravityHit.kind;
+  };
+  ModelHooks.gravityPointReplaced = [](VRTX* old, VRTX* own) {
+    if (GravityHit.point == old) GravityHit.point = own;
+    if (GravityHit.second == old) GravityHit.second = own;
+  };
+}
+static const bool ShellModelHooksSet = (SetShellModelHooks(), true);
 
 int SetInputTrace(int on) {
   int old = InputTrace;

@@ -10,12 +10,16 @@
 #include "geometry/geometry.h"
 #include "modelfile/modelfile.h"
 #include "colour/colour.h"
+#include "colour/colour_model_hooks.h"
 #include "display/display.h"
 #include "display/disp_device.h"
 #include "display/picture_output.h"
 #include "objects/objects.h"
+#include "objects/objects_model_hooks.h"
+#include "surfaces/surfaces.h"
 #include "objects/library_file.h"
 #include "objects/private_library.h"
+#include "terrain/terrain_model_hooks.h"
 #include "textures/textures.h"
 #include "render/render.h"
 #include "panels/panels.h"
@@ -24,6 +28,7 @@
 #include "tools/place_tool.h"
 #include "tools/surface_tools.h"
 #include "exchange/exchange.h"
+#include "exchange/exchange_model_hooks.h"
 #include "exchange/dxf/dxf_import.h"
 #include "demo/demo.h"
 #include "shell/shell.h"
@@ -383,6 +388,15 @@ int RunProgram(HINSTANCE instance, char* commandLine, int showCommand) {
   SetModelFileHandlers();
   SetPanelCoreHooks();
   SetColourCoreHooks();
+  // the model store's and the geometry kernel's calls into the higher subsystems
+  SetShellModelHooks();
+  SetSurfacesModelHooks();
+  SetInteractionModelHooks();
+  SetDisplayModelHooks();
+  SetColourModelHooks();
+  SetObjectsModelHooks();
+  SetTerrainModelHooks();
+  SetExchangeModelHooks();
   // the keys the view does not take go to the panels first
   KeyHooks.panelKeyCommand = PanelKey;
   KeyHooks.mouseOverPanel = MouseOverPanel;

@@ -332,3 +332,6 @@ int DropPolyCurve(Node* element) {
   TraceCurve(polygon);
   return UnsmoothPoly(polygon);
 }
+
+// the model store's hooks into this subsystem are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetSurfacesModelHooks(), true);

@@ -12,6 +12,8 @@
 
 #include "colour/current_colour_service.h"
 #include "exchange/exchange_copy_service.h"
+#include "geometry/geometry_hooks.h"
+#include "model/model_hooks.h"
 #include "model/model.h"
 #include "modelfile/modelfile.h"
 
@@ -46,18 +48,8 @@ POLY* MeshFaceAt(int32_t i) {
   return i >= 0 && (size_t)i < MeshFaces.size() ? MeshFaces[(size_t)i] : nullptr;
 }
 
-SurfaceAttachment* NewSurfaceAttachment() {
-  SurfaceAttachment* s = (SurfaceAttachment*)Allocate(sizeof(SurfaceAttachment));
-  if (s) memset(s, 0, sizeof *s);
-  return s;
-}
-
 POLY* GetCurSurfacePoly() { return CurSurfacePoly; }
 void SetCurSurfacePoly(POLY* polygon) { CurSurfacePoly = polygon; }
-
-bool IsSurfaceFace(const POLY* polygon) {
-  return polygon && polygon->surface && polygon->surface->patches;
-}
 
 // The triangles first: once none is left, every vertex of the list goes, whatever its count.
 void FreeTessellation(SurfaceAttachment* attachment) {
@@ -445,3 +437,13 @@ int CopySurfaceData(POLY* source, POLY* target, const Matrix4* matrix) {
   if (to->extraMatrix) *to->extraMatrix = *matrix;
   return 1;
 }
+
+void SetSurfacesModelHooks() {
+  GeometryHooks.copySurfaceData = CopySurfaceData;
+  ModelHooks.freeSurfaceData = FreeSurfaceData;
+  ModelHooks.copyCurve = CopyCurve;
+  ModelHooks.forgetSurfacePoly = ForgetSurfacePoly;
+  ModelHooks.curSurfacePoly = GetCurSurfacePoly;
+  ModelHooks.isSurfaceTempPlane = IsSurfaceTempPlane;
+}
+static const bool SurfacesModelHooksSet = (SetSurfacesModelHooks(), true);

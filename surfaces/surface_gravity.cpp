@@ -339,3 +339,6 @@ void ForgetSurfacePoly(const POLY* polygon) {
     LastSnapTriangle = nullptr;
   }
 }
+
+// the model store's hooks into this subsystem are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetSurfacesModelHooks(), true);

@@ -7,3 +7,6 @@ static PLANE* SurfaceTempPlane = nullptr;
 void SetSurfaceTempPlane(PLANE* plane) { SurfaceTempPlane = plane; }
 
 bool IsSurfaceTempPlane(const PLANE* plane) { return plane && plane == SurfaceTempPlane; }
+
+// the model store's hooks into this subsystem are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetSurfacesModelHooks(), true);

@@ -20,6 +20,11 @@
 #include "surfaces/surface_projection.h"
 #include "surfaces/surface_shaping.h"
 
+// Sets the hooks of the model store and the geometry kernel that this subsystem serves (the
+// copies of surface attachments); start-up calls it, and it runs by itself whenever the served
+// functions are part of the program (surface_attachment.cpp).
+void SetSurfacesModelHooks();
+
 // ---------------------------------------------------------------------------------------------
 // Curve evaluation and construction (curve_record.cpp; the records, copies and the curve
 // through a polygon's vertices are in surface_attachment_service.h)

@@ -1,22 +1,9 @@
-// The current terrain of the model and its second terrain, and the working plane and colour
-// index the terrain tools keep; the model clearing resets the terrains and
-// freeing a terrain forgets it here.
+// The working plane and colour index the terrain tools keep (the current terrain of the model
+// and its second terrain are the model store's, model/current_terrains.h).
 #include "terrain/terrain.h"
 
-TRRN* CurrentTerrain = nullptr;
-TRRN* SecondTerrain = nullptr;
 PLANE* TerrainWorkPlane = nullptr;
 int TerrainColourIndex = 0;
-
-void ExchangeTerrains() {
-  TRRN* other = CurrentTerrain ? CurrentTerrain->backup : SecondTerrain;
-  if (!other) return;
-  TRRN* old = CurrentTerrain;
-  if (old) old->backup = nullptr;
-  other->backup = old;
-  CurrentTerrain = other;
-  SecondTerrain = old;
-}
 
 // The shade conversion is made while a file's environment is read, before the file's terrain
 // exists; the surfaces of the terrain in force then are already numbered for the running

@@ -3,6 +3,7 @@
 // renderers and writers take the triangles and lines, and the renumbering of the surfaces the
 // triangles carry.
 #include "terrain/terrain.h"
+#include "terrain/terrain_model_hooks.h"
 
 #include <math.h>
 #include <string.h>
@@ -495,3 +496,6 @@ int RemapTerrainAttrs(int n, const int16_t* map, int limit) {
     }
   return 1;
 }
+
+// the model store's hooks into this subsystem are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetTerrainModelHooks(), true);

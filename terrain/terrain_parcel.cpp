@@ -4,6 +4,8 @@
 // parcel, and the grid under the outline is marked, so that the display cut by the boundary
 // shows what lies inside.
 #include "terrain/terrain.h"
+#include "terrain/terrain_model_hooks.h"
+#include "model/model_hooks.h"
 
 #include "display/depth_list_service.h"
 
@@ -53,3 +55,11 @@ PARCL* MakeTerrainParcel(POLY* outline) {
   if (CurrentTerrain) LayParcelOnTerrain(outline);
   return parcel;
 }
+
+void SetTerrainModelHooks() {
+  ModelHooks.makeTerrainParcel = MakeTerrainParcel;
+  ModelHooks.restoreTerrainBackup = RestoreTerrainBackup;
+}
+
+// the model store's hooks into this subsystem are set whenever this file is part of the program
+static const bool ModelHooksSetHere = (SetTerrainModelHooks(), true);
