@@ -177,7 +177,6 @@ static int ReadOldViewStateBlock() {
 }
 
 void SetViewModelFileHooks() {
-  ModelFileHooks.updatePolyView = UpdatePolyView;
   ModelFileHooks.redrawAll = DrawFullPicture;
   ModelFileHooks.readOldViewState = ReadOldViewStateBlock;
 }

@@ -9,6 +9,10 @@
 #include <stdint.h>
 
 #include "core/core.h"
+// busy periods (HookBeginBusy, HookEndBusy, HookBusyTick) and polygon views
+// (HookUpdatePolyView) come through the model store's and the geometry kernel's own hooks
+#include "geometry/geometry_hooks.h"
+#include "model/model_hooks.h"
 
 struct LINK;
 struct Node;
@@ -90,11 +94,6 @@ const ModelFilePolyDataHandlers* ModelFilePolyData();  // null while none is reg
 // ---- other upward calls -----------------------------------------------------------------------
 
 struct ModelFileHookTable {
-  // shell: starts and ends a busy period (wait cursor, the progress dialog); null: nothing.
-  void (*beginBusy)();
-  void (*endBusy)();
-  // shell: a step of a long read or write; returns the abort state; null: 0 (go on).
-  int (*busyTick)(int poll);
   // shell: the name of the current model file; null: an empty name.
   const char* (*modelName)();
   // shell: the file name with its extension replaced (MAX_PATH characters); null: the
@@ -108,8 +107,6 @@ struct ModelFileHookTable {
   // display: the depth list read from a file is to be ordered again before it is drawn;
   // null: nothing.
   void (*depthListUnordered)();
-  // display: brings a polygon's projection up to date after its points changed; null: nothing.
-  void (*updatePolyView)(POLY* polygon);
   // display: draws the whole picture again; null: nothing.
   void (*redrawAll)();
   // display: reads and applies the view state block of files before version 5 from the current
@@ -137,15 +134,6 @@ struct ModelFileHookTable {
 };
 extern ModelFileHookTable ModelFileHooks;
 
-inline void HookBeginBusy() {
-  if (ModelFileHooks.beginBusy) ModelFileHooks.beginBusy();
-}
-inline void HookEndBusy() {
-  if (ModelFileHooks.endBusy) ModelFileHooks.endBusy();
-}
-inline int HookBusyTick(int poll) {
-  return ModelFileHooks.busyTick ? ModelFileHooks.busyTick(poll) : 0;
-}
 inline const char* HookModelName() {
   return ModelFileHooks.modelName ? ModelFileHooks.modelName() : "";
 }
@@ -161,9 +149,6 @@ inline void HookClearDepthList() {
 }
 inline void HookDepthListUnordered() {
   if (ModelFileHooks.depthListUnordered) ModelFileHooks.depthListUnordered();
-}
-inline void HookUpdatePolyView(POLY* polygon) {
-  if (ModelFileHooks.updatePolyView) ModelFileHooks.updatePolyView(polygon);
 }
 inline void HookRedrawAll() {
   if (ModelFileHooks.redrawAll) ModelFileHooks.redrawAll();

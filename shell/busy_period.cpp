@@ -138,11 +138,5 @@ int BusyTick(int poll) {
   return AbortFlag;
 }
 
-void SetBusyModelFileHooks() {
-  ModelFileHooks.beginBusy = BeginBusy;
-  ModelFileHooks.endBusy = EndBusy;
-  ModelFileHooks.busyTick = BusyTick;
-}
-static const bool BusyHooksSet = (SetBusyModelFileHooks(), true);
 // the model store's hooks into the shell are set whenever this file is part of the program
 static const bool ModelHooksSetHere = (SetShellModelHooks(), true);

@@ -21,10 +21,12 @@ void SetModelFileHandlers() {
   RegisterLightSection();
   RegisterLayerSection();
   RegisterExchangePolyData();
-  SetBusyModelFileHooks();
   SetModelNameHooks();
   SetDepthListModelFileHooks();
   SetViewModelFileHooks();
   SetPlaneNameHooks();
   SetAnimPairsHook();
+  // busy periods and polygon views of a read come through the model's and geometry's hooks
+  SetShellModelHooks();
+  SetDisplayModelHooks();
 }

@@ -24,10 +24,9 @@ void SetShellCoreHooks();
 // calling each subsystem's own registration (model_file_handlers.cpp); start-up calls it, and
 // so do the tests, which then save and read the same files as the program.
 void SetModelFileHandlers();
-// The shell's own parts of them: the layer section, busy periods, the model's name (with the
+// The shell's own parts of them: the layer section, the model's name (with the
 // view kept for a merge, the working plane and the merge's panel item).
 void RegisterLayerSection();
-void SetBusyModelFileHooks();
 void SetModelNameHooks();
 // Sets the hooks of the model store and the geometry kernel that the shell serves (busy periods,
 // info fields and messages, menu marks, panel item states, layers, the model file front end,

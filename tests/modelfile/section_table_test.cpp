@@ -35,12 +35,12 @@ TEST_F(SectionTable, EverySectionHasItsHandlersAndEveryHookIsFilled) {
   }
   EXPECT_NE(nullptr, ModelFilePolyData());
   const ModelFileHookTable& k = ModelFileHooks;
-  EXPECT_TRUE(k.beginBusy && k.endBusy && k.busyTick);
+  EXPECT_TRUE(ModelHooks.beginBusy && ModelHooks.endBusy && ModelHooks.busyTick);
   EXPECT_TRUE(k.modelName && k.replaceExtension);
   EXPECT_TRUE(k.appendDepthList && k.removeDepthList && k.clearDepthList &&
               k.depthListUnordered);
   EXPECT_TRUE(k.planeNameOf && k.addPlaneName);
-  EXPECT_TRUE(k.updatePolyView && k.redrawAll && k.readOldViewState && k.layoutFolder &&
+  EXPECT_TRUE(GeometryHooks.updatePolyView && k.redrawAll && k.readOldViewState && k.layoutFolder &&
               k.animPairs && k.keepView && k.setCurrentPlane && k.pressPanelItem);
 }
 
