@@ -4,6 +4,7 @@
 // logical palette, so that a new choice is one palette entry and a new hue one new palette.
 // Owns the colour pages, the palette, the pens and the state of the one open dialog.
 #include "colour/colour.h"
+#include "colour/colour_hooks.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -13,7 +14,6 @@
 
 #include "core/core.h"
 #include "core/sys_check.h"
-#include "demo/msg_filter_service.h"
 
 namespace {
 
@@ -523,7 +523,7 @@ void GiveBack(HWND control, WNDPROC old) {
 
 void InitDialog(HWND dialog) {
   Dlg.dialog = dialog;
-  Dlg.filter = AddMsgFilter(ColorDialogKeyHook);
+  Dlg.filter = HookColourAddMsgFilter(ColorDialogKeyHook);
   LoadHuePage();
   Dlg.field = TakeControl(dialog, kItemField, &Dlg.fieldRect, FieldWndProc, &Dlg.oldField);
   Dlg.circle = TakeControl(dialog, kItemCircle, &Dlg.circleRect, HueCircleWndProc, &Dlg.oldCircle);
@@ -537,7 +537,7 @@ void InitDialog(HWND dialog) {
 }
 
 void Destroy() {
-  RemoveMsgFilter(Dlg.filter);
+  HookColourRemoveMsgFilter(Dlg.filter);
   Dlg.filter = nullptr;
   GiveBack(Dlg.field, Dlg.oldField);
   GiveBack(Dlg.circle, Dlg.oldCircle);

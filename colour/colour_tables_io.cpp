@@ -5,6 +5,7 @@
 // map the file's colour numbers to the running ones; also the texture mapping of the
 // per-polygon block and the shades of main tools.
 #include "colour/colour.h"
+#include "colour/colour_hooks.h"
 
 #include <string.h>
 
@@ -14,7 +15,6 @@
 #include "model/model.h"
 #include "modelfile/modelfile.h"
 #include "objects/objects.h"
-#include "shell/model_file_service.h"
 #include "surfaces/surfaces.h"
 #include "terrain/terrain.h"
 #include "textures/textures.h"
@@ -562,7 +562,7 @@ void SaveColors(int version, int layout) {
       SaveColorParams(version);
     } else {
       // user-defined pictures go with the model when the texture part is saved
-      SetSaveTextureBitmaps((SetSaveParts(-1) & kPartTexture) ? 1 : 0);
+      SetSaveTextureBitmaps((HookColourSavedParts() & kPartTexture) ? 1 : 0);
       NewSaveColors(version, nullptr, 0, 0);
     }
   } else {

@@ -4,6 +4,7 @@
 // out of both tables. Owns the usage fields' marking; the conversion tables belong to the
 // colour files.
 #include "colour/colour.h"
+#include "colour/colour_hooks.h"
 
 #include <string.h>
 
@@ -11,7 +12,6 @@
 #include <vector>
 
 #include "core/core.h"
-#include "interaction/tool_state_service.h"
 #include "model/model.h"
 #include "objects/lib_upkeep_service.h"
 #include "objects/objects.h"
@@ -172,7 +172,7 @@ int PackColorTables(int markOnly, int noCompact) {
   if (!ShadeTable || !WireTable) return 0;
   int curShade = CurShadeNumber(), curWire = CurWireNumber();
   StoreCurWireInShade();
-  *CurColorSlot(CurMainTool) = (int16_t)curShade;
+  *CurColorSlot(HookColourMainTool()) = (int16_t)curShade;
   MarkUsedColors(nullptr, 0);
   MarkWire(curWire);
   MarkWire(BuildDefaults.wire);

@@ -6,14 +6,12 @@
 // bar fills.
 #include "colour/colour.h"
 #include "colour/colour_model_hooks.h"
+#include "colour/colour_hooks.h"
 
 #include "core/core.h"
 #include "core/options.h"
-#include "display/redraw_service.h"
 #include "model/model.h"
 #include "model/model_hooks.h"
-#include "render/setup_service.h"
-#include "shell/frame_service.h"
 #include "textures/textures.h"
 
 static int CurShade = 0;
@@ -139,7 +137,7 @@ int ApplyPolyColors(LINK* list, int wire, int shade, const TexMapping* mapping, 
       mapping && !SameTexMapping(mapping, DefaultTexMapping(), partBits) ? mapping : nullptr;
   PushColorChange(list, kept, partBits);
   if ((mask & kApplyNoRedraw) != kApplyNoRedraw) {
-    DrawModel(&ModelHead);
+    HookColourDrawModel(&ModelHead);
     SyncShiftCtrlKeys();
   }
   return counted;
@@ -153,7 +151,7 @@ static void RedrawColourItem(int32_t id) {
 
 int ChooseCellColor(int32_t item, int code, HWND owner, const POINT* position) {
   int chosen = ColorDialog(owner, code, position);
-  RealizeMainPalette(0);
+  HookColourRealizeMainPalette(0);
   if (chosen >= 0) {
     if (item >= kItemWireCellFirst && item < kItemWireCellFirst + kWireEntries) {
       SetWireColor(item - kItemWireCellFirst, chosen, kColorUsed);
@@ -161,7 +159,7 @@ int ChooseCellColor(int32_t item, int code, HWND owner, const POINT* position) {
     } else if (item == kItemCurrentWire) {
       SetWireColor(CurWire, chosen, kColorUsed);
       RedrawColourItem(kItemWireCellFirst + CurWire);
-    } else if (!SetRenderDlgColor(item, chosen)) {
+    } else if (!HookColourSetRenderDialogColour(item, chosen)) {
       TexManagerSetColor(item, chosen);
     }
   }

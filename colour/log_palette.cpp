@@ -11,9 +11,13 @@
 #include "colour/colour.h"
 #include "core/core.h"
 #include "core/sys_check.h"
-#include "display/palette_device_service.h"
+#include "colour/colour_hooks.h"
 
 LOGPALETTE* LogPalette = nullptr;
+// The palette made from it that the display selects into its device context, and the
+// highlight index range [low, high) of it (the display reads both).
+HPALETTE DispPalette = nullptr;
+uint8_t HilightIndexLow = 12, HilightIndexHigh = 24;
 int32_t MaxUsedColor = 0;
 uint8_t* PaletteToSystem = nullptr;
 uint32_t PaletteMappingStamp = 0;
@@ -160,10 +164,10 @@ static void BuildRubberTables() {
 
 // The pens of the named colours, made anew.
 static void MakeNamedPens() {
-  for (int i : {33, 28, 34, 35, 36, 37, 38, 41, 42, 43}) CreateIndexPen(i);
-  CreateRubberPen(RubberIndex);
-  CreateRubberPen(Rubber1Index);
-  for (int i : {25, 30, 27, 26, 29, 12, 16, 20, 24}) CreateIndexPenIfNoSpec(i);
+  for (int i : {33, 28, 34, 35, 36, 37, 38, 41, 42, 43}) HookColourCreateIndexPen(i);
+  HookColourCreateRubberPen(RubberIndex);
+  HookColourCreateRubberPen(Rubber1Index);
+  for (int i : {25, 30, 27, 26, 29, 12, 16, 20, 24}) HookColourCreateIndexPenIfNoSpec(i);
 }
 
 static void MakePens() {
@@ -220,7 +224,7 @@ void InitColors(int paletteOnly) {
   LogPalette->palVersion = 0x300;
   LogPalette->palNumEntries = 256;
   int reservedHalf = 10;
-  PaletteDeviceFacts device = GetPaletteDeviceFacts();
+  PaletteDevice device = HookColourPaletteDevice();
   bool fullPalette = !device.initialised || device.paletteSize == 256;
   if (fullPalette) {
     HDC screen = KX_CHECK(GetDC(nullptr));
@@ -268,7 +272,7 @@ void RefreshFixedColors(int flags) {
   MaxUsedColor = keptMax > MaxUsedColor ? keptMax : MaxUsedColor;
   for (int i = 0; i < kCubeBase; ++i) LogPalette->palPalEntry[i].peFlags = kept[i].peFlags;
   if (DispPalette) KX_CHECK(SetPaletteEntries(DispPalette, 0, kCubeBase, LogPalette->palPalEntry));
-  RealizeDispPalette();
+  HookColourRealizeDispPalette();
   MakeNamedPens();
   if (flags & kRefreshRubbers) BuildRubberTables();
   ReadSunPosition();
@@ -280,13 +284,13 @@ void SetPaletteEntryRGB(int index, uint32_t rgb, HPEN* penSlot) {
   SetPaletteWord(index, rgb);
   if (DispPalette)
     KX_CHECK(SetPaletteEntries(DispPalette, (UINT)index, 1, &LogPalette->palPalEntry[index]));
-  RealizeDispPalette();
-  if (penSlot && *penSlot) *penSlot = CreateIndexPen(index);
+  HookColourRealizeDispPalette();
+  if (penSlot && *penSlot) *penSlot = HookColourCreateIndexPen(index);
 }
 
 void SetContourColor(const uint32_t* rgb) {
   if (rgb) {
-    if (!ContourPen) ContourPen = GetIndexPen(ContourIndex);
+    if (!ContourPen) ContourPen = HookColourGetIndexPen(ContourIndex);
     SetPaletteEntryRGB(ContourIndex, *rgb, &ContourPen);
     ContourFixed = ContourForWhite = 1;
   } else {
@@ -300,7 +304,7 @@ int MapPaletteToSystem() {
   if (!PaletteToSystem || !SystemToPalette || !LogPalette) return 0;
   ++PaletteMappingStamp;
   for (int i = 0; i < 256; ++i) PaletteToSystem[i] = SystemToPalette[i] = (uint8_t)i;
-  if (GetPaletteDeviceFacts().paletteSize != 256 || !DispPalette) return 0;
+  if (HookColourPaletteDevice().paletteSize != 256 || !DispPalette) return 0;
   PALETTEENTRY system[256];
   HDC screen = KX_CHECK(GetDC(nullptr));
   if (!screen) return 0;
@@ -352,10 +356,10 @@ static void ReportPaletteInfo(const char* format, int value) {
   else TraceToFile("%s\n", LastPaletteInfo);
 }
 
-static void DropRubberPen(int index) { DropIndexPen(index); }
+static void DropRubberPen(int index) { HookColourDropIndexPen(index); }
 
 static void AnimateRubberEntry(int32_t* index, int step, int moveOnNegative, const char* text) {
-  PaletteDeviceFacts device = GetPaletteDeviceFacts();
+  PaletteDevice device = HookColourPaletteDevice();
   if (device.useSpecBuffer) {
     if (step < 0 || !DispPalette || !LogPalette || RubberColorCount <= 0) return;
     PALETTEENTRY& e = LogPalette->palPalEntry[*index];
@@ -392,7 +396,7 @@ void FreePalette() {
   PaletteToSystem = SystemToPalette = nullptr;
   ++PaletteMappingStamp;
   if (DispPalette) {
-    RestoreDispDCPalette();
+    HookColourRestoreDispDCPalette();
     KX_CHECK(DeleteObject(DispPalette));
     DispPalette = nullptr;
   }

@@ -3,9 +3,9 @@
 // the entry's colour. Counts the entries whose picture is missing and has the missing ones
 // rendered again in one batch by the ray tracer. Owns MissingTextures.
 #include "colour/colour.h"
+#include "colour/colour_hooks.h"
 
 #include "core/core.h"
-#include "render/preview_batch_service.h"
 #include "textures/textures.h"
 
 #include <string.h>
@@ -63,7 +63,7 @@ int RebuildMissingTextures() {
   if (missing > 0) {
     bool hadTree = TextureLibrary.tree != nullptr;
     if (!hadTree) LoadTextureTree();
-    BeginPreviewBatch(missing);
+    HookColourBeginPreviewBatch(missing);
     char name[kBitmapNameSize], path[MAX_PATH];
     for (int i = 0; i < ShadeEntries && built < missing; ++i) {
       if (ShadeTable[i].usage != 1 || !ShadeBitmapName(i, name)) continue;
@@ -72,12 +72,12 @@ int RebuildMissingTextures() {
       lstrcpynA(path, full, (int)sizeof path);
       const SHADE_ENTRY& e = ShadeTable[i];
       int code = ColourNotApplied(e) ? -1 : e.code;
-      if (!RenderBatchPreview(path, kTintedBitmapSize, e.texture, code, built,
+      if (!HookColourRenderBatchPreview(path, kTintedBitmapSize, e.texture, code, built,
                               GetSurfaceName(e.texture)))
         break;
       ++built;
     }
-    EndPreviewBatch();
+    HookColourEndPreviewBatch();
     if (!hadTree) FreeTextureTree();
   }
   MissingTextures = missing - built > 0 ? missing - built : 0;

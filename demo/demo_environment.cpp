@@ -3,6 +3,7 @@
 // demo file's layout and model sections are written or read; afterwards the user's state comes
 // back. Also the fitting of the frame to a played demo's window and the offset of its mouse.
 #include "demo/demo.h"
+#include "demo/lower_hooks.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -272,6 +273,8 @@ bool ReadSections() {
 }  // namespace
 
 int IsDemoPrepared() { return DemoPrepared ? 1 : 0; }
+// the lower subsystems' hooks served here are set whenever this file is part of the program
+static const bool LowerHooksSet = (SetDemoRenderHooks(), true);
 
 int PrepareDemo(int recording) {
   bool keepModel = recording && DemoWithModel && !DemoKaraoke;

@@ -10,6 +10,7 @@
 #include "core/options.h"
 #include "display/disp_device.h"
 #include "objects/library_file.h"
+#include "demo/lower_hooks.h"
 
 bool DemoRecording = false, DemoPlaying = false, DemoWithModel = false;
 DemoShellHooks DemoShell = {nullptr, nullptr, nullptr};
@@ -187,6 +188,8 @@ bool SoundAtStartEnabled() {
 void SetSoundAtStartEnabled(bool on) { AtStartSwitch = on ? 1 : 0; }
 
 int GetDemoState() { return (DemoPlaying ? 1 : 0) | (DemoRecording ? 2 : 0); }
+// the lower subsystems' hooks served here are set whenever this file is part of the program
+static const bool LowerHooksSet = (SetDemoTexturesHooks(), true);
 
 int GetDemoInfoState() {
   if (DemoPlaying && !DemoKaraoke) return kDemoPlaying;

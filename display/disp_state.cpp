@@ -13,7 +13,6 @@ DispConfig DispCfg = {};
 DispDCState DispDC = {nullptr, nullptr, nullptr, nullptr, R2_COPYPEN, 0, 0, 0, nullptr};
 int32_t DispDCDepth = 0;
 DispDCState DispDCStack[kDispDCStackSize];
-HPALETTE DispPalette = nullptr;
 
 // ---- rectangles ----------------------------------------------------------------------------
 

@@ -7,14 +7,16 @@
 #include "colour/colour.h"
 #include "core/core.h"
 #include "core/sys_check.h"
+#include "display/lower_hooks.h"
 
 uint32_t FlushRequest = 0;
 ScreenRect DrawnRect = {0, 0, 0, 0}, HiliteRect = {0, 0, 0, 0}, RubberRect = {0, 0, 0, 0},
            ConstrRect = {0, 0, 0, 0}, AuxRect = {0, 0, 0, 0};
 int32_t ModeColor[kModeCount] = {0, 1, 1, 1, 0, 0};
-uint8_t HilightIndexLow = 12, HilightIndexHigh = 24;
 LineRoutine LineRoutines[2 * kModeCount];
 HPEN* PenCache = nullptr;
+// the lower subsystems' hooks served here are set whenever this file is part of the program
+static const bool LowerHooksSet = (SetDisplayColourHooks(), true);
 int32_t FastPolygonDrawOn = 0;
 
 static inline int ModeOf(int mode) { return mode < 0 || mode >= kModeCount ? 0 : mode; }

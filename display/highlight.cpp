@@ -15,6 +15,7 @@
 #include "surfaces/surface_attachment_service.h"
 #include "tools/model_lists_service.h"
 #include "colour/colour.h"
+#include "display/lower_hooks.h"
 
 HWND ViewWindow = nullptr;
 int32_t HilightColor = 0;
@@ -293,6 +294,9 @@ void DrawFullPicture() {
   FullRedrawPending = 1;
   PaintView(true);
 }
+
+// the lower subsystems' hooks served here are set whenever this file is part of the program
+static const bool LowerHooksSet = (SetDisplayColourHooks(), true);
 
 void DrawModel(Node* head) {
   ++Repaints.models;

@@ -4,6 +4,10 @@
 #include "display/disp_device.h"
 
 #include "core/sys_check.h"
+#include "display/lower_hooks.h"
+
+// the lower subsystems' hooks served here are set whenever this file is part of the program
+static const bool LowerHooksSet = (SetDisplayColourHooks(), true);
 
 PaletteDeviceFacts GetPaletteDeviceFacts() {
   return PaletteDeviceFacts{DispCfg.initialised, DispCfg.paletteSize, DispCfg.useSpecBuffer,

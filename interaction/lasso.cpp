@@ -2,6 +2,7 @@
 // rectangle so that the selection by area can test projected points against it. A point on
 // the contour (within a tenth of a pixel) counts as outside.
 #include "interaction/interaction.h"
+#include "interaction/lower_hooks.h"
 
 #include <math.h>
 #include <string.h>
@@ -60,6 +61,9 @@ static int EdgeCrossing(const Vec2& a, const Vec2& b, double x, double y) {
   if (fabs(xi - x) < kOnContour) return -1;
   return xi < x ? 1 : 0;
 }
+
+// the lower subsystems' hooks served here are set whenever this file is part of the program
+static const bool LowerHooksSet = (SetInteractionSurfacesHooks(), true);
 
 int IsInsideLasso(double x, double y) {
   if (!IsInLassoBox(x, y)) return 0;

@@ -3,9 +3,13 @@
 #include "interaction/interaction.h"
 
 #include "shell/info_service.h"
+#include "interaction/lower_hooks.h"
 
 int CurMainTool = 0;
 int CurSubTool = 0;
+// the lower subsystems' hooks served here are set whenever this file is part of the program
+static const bool LowerHooksSet = (SetInteractionColourHooks(), SetInteractionTerrainHooks(),
+                                    SetInteractionPanelsHooks(), true);
 int FloorNumbering = 1;
 
 void UpdateGroundFloorMenu(int numbering) {

@@ -10,7 +10,7 @@
 #include "core/core.h"
 #include "core/sys_check.h"
 #include "display/redraw_service.h"
-#include "interaction/tool_state_service.h"
+#include "panels/panels_hooks.h"
 #include "model/model.h"
 #include "panels/panel_layout.h"
 #include "panels/panel_paint.h"
@@ -167,7 +167,7 @@ static void PageForward() {
 
 static void MakeShadeCurrent(int shade) {
   SetCurShadeNumber(shade);
-  *CurColorSlot(CurMainTool) = (int16_t)shade;
+  *CurColorSlot(HookPanelsMainTool()) = (int16_t)shade;
   RedrawItem(kItemShadeNow);
 }
 
@@ -292,7 +292,7 @@ int EditShadeSurface(int mode) {
   if (!(answer & kSurfUseColour)) ShadeTable[shade].flags |= kShadeNoApply;
   if (!(answer & kSurfColourable)) ShadeTable[shade].flags |= kShadeNotUsed;
   if (MissingTextures == 0 && ShadeBitmapMissing(shade)) ++MissingTextures;
-  *CurColorSlot(CurMainTool) = (int16_t)shade;
+  *CurColorSlot(HookPanelsMainTool()) = (int16_t)shade;
   if (mode == 1 && (shade < ColourBar.first || shade >= ColourBar.first + Cells()))
     ColourBar.first = ColourBar.perRow * (shade / ColourBar.perRow);
   RefreshShadeCells(1);

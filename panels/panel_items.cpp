@@ -4,6 +4,7 @@
 #include "panels/panels.h"
 
 #include "core/core.h"
+#include "panels/lower_hooks.h"
 
 #include <string.h>
 
@@ -187,6 +188,9 @@ int SetItemLook(int32_t id, int32_t look) {
   RedrawItemRecord(item);
   return former;
 }
+
+// the lower subsystems' hooks served here are set whenever this file is part of the program
+static const bool LowerHooksSet = (SetPanelsSurfacesHooks(), true);
 
 int GetItemInitState(int32_t id) {
   PanelItem* item = FindItem(id);

@@ -11,7 +11,7 @@
 #include "core/core.h"
 #include "core/sys_check.h"
 #include "display/disp_device.h"
-#include "render/path_length_service.h"
+#include "surfaces/curve_length.h"
 #include "render/setup_service.h"
 #include "surfaces/surface_attachment_service.h"
 

@@ -8,7 +8,7 @@
 #include <string.h>
 
 #include "core/options.h"
-#include "demo/demo_prepared_service.h"
+#include "render/render_hooks.h"
 #include "modelfile/modelfile.h"
 
 AnimSetupRecord AnimSetup;
@@ -140,7 +140,7 @@ static int ReadAnimBlock(int version, int apply) {
   }
   if (!apply) return 1;
   // a demo's model does not name the running program's settings: the name is cleared
-  if (IsDemoPrepared()) memset(read.record, 0, strnlen((const char*)read.record, kNameMax));
+  if (HookRenderDemoPrepared()) memset(read.record, 0, strnlen((const char*)read.record, kNameMax));
   AnimSetup = read;
   if (!hasCompressor) ResetCompressor();
   return 1;

@@ -13,7 +13,7 @@
 
 #include "core/bitmap_buttons.h"
 #include "core/core.h"
-#include "demo/msg_filter_service.h"
+#include "render/render_hooks.h"
 #include "display/disp_device.h"
 #include "display/display.h"
 #include "interaction/tool_state_service.h"
@@ -209,7 +209,7 @@ void OnInit(HWND dialog) {
   Dlg.window = dialog;
   Dlg.edited = 0;
   *Dlg.work = AnimSetup;
-  Dlg.filter = AddMsgFilter(CompressorTextFilter);
+  Dlg.filter = HookRenderAddMsgFilter(CompressorTextFilter);
   if (Ogl() && W()[kAtView] == 3) W()[kAtView] = 2;
   Enable(kItemAnimShadowed, !Ogl());
   Enable(kItemAnimOpenGL, Ogl());
@@ -482,7 +482,7 @@ INT_PTR CALLBACK AnimSetupDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
       return TRUE;
     case kMsgPaintDescription: PaintCompressorText(); return TRUE;
     case WM_DESTROY:
-      RemoveMsgFilter(Dlg.filter);
+      HookRenderRemoveMsgFilter(Dlg.filter);
       Dlg.filter = nullptr;
       Dlg.window = nullptr;
       return FALSE;

@@ -12,7 +12,7 @@
 #include "render/ogl.h"
 #include "render/ogl_prefs.h"
 #include "render/ogl_scene.h"
-#include "render/path_length_service.h"
+#include "surfaces/curve_length.h"
 #include "render/picture_service.h"
 #include "render/printing.h"
 #include "render/raytrace/raytrace_files.h"

@@ -13,6 +13,7 @@
 #include "core/core.h"
 #include "textures/textures.h"
 #include "interaction/tool_state_service.h"
+#include "render/lower_hooks.h"
 
 // Rendering waits for the running tool's input to end; 1 when it may go on.
 static int MayRender(const char* service) {
@@ -156,6 +157,8 @@ void EndPreviewBatch() {
   ProgressMaximum = 100;
   RenderRun.batchCount = 0;
 }
+// the lower subsystems' hooks served here are set whenever this file is part of the program
+static const bool LowerHooksSet = (SetRenderColourHooks(), true);
 
 // The texture dialogs' previews: the selection dialog's choice or the modification dialog's
 // working record rendered by the ray tracer, the zoomed picture shown by the picture viewer.

@@ -16,6 +16,7 @@
 #include "reslib/reslib.h"
 #include "textures/dialog_drawing.h"
 #include "textures/texture_dialogs.h"
+#include "render/lower_hooks.h"
 
 namespace {
 
@@ -485,3 +486,5 @@ int SetRenderDlgColor(int item, int code) {
   InvalidateRect(GetDlgItem(Dialog, item), nullptr, FALSE);
   return 1;
 }
+// the lower subsystems' hooks served here are set whenever this file is part of the program
+static const bool LowerHooksSet = (SetRenderColourHooks(), true);

@@ -5,6 +5,7 @@
 #include "core/sys_check.h"
 #include "shell/shell.h"
 #include "shell/shell_model_hooks.h"
+#include "shell/lower_hooks.h"
 
 #include <mmsystem.h>
 #include "modelfile/modelfile.h"
@@ -93,6 +94,8 @@ void EndBusy() {
   GiveBackCapture();
   SetCursor(SavedCursor);
 }
+// the lower subsystems' hooks served here are set whenever this file is part of the program
+static const bool LowerHooksSet = (SetShellTexturesHooks(), true);
 
 // Timer messages are dropped; mouse messages are taken, a move deciding whether the mouse is
 // over the frame and a press asking to stop; key messages are taken up to the release of

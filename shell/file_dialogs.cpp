@@ -6,6 +6,7 @@
 
 #include "core/core.h"
 #include "core/sys_check.h"
+#include "shell/lower_hooks.h"
 
 #include <dlgs.h>
 #include <stdarg.h>
@@ -13,6 +14,8 @@
 #include <string.h>
 
 FileDialogAnswer FileDialogAnswerHook = nullptr;
+// the lower subsystems' hooks served here are set whenever this file is part of the program
+static const bool LowerHooksSet = (SetShellTexturesHooks(), true);
 
 static const int kMsgOverwriteCaption = 9012, kMsgOverwriteQuestion = 9013;
 static const int kMsgTypeCaption = 9796, kMsgUnknownType = 9795;

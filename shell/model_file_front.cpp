@@ -18,6 +18,7 @@
 #include "render/render.h"
 #include "terrain/terrain.h"
 #include "tools/terrain_import.h"
+#include "shell/lower_hooks.h"
 
 #include <dlgs.h>
 #include <stdio.h>
@@ -169,6 +170,8 @@ int SetSaveParts(int flags) {
   }
   return old;
 }
+// the lower subsystems' hooks served here are set whenever this file is part of the program
+static const bool LowerHooksSet = (SetShellColourHooks(), true);
 
 static void SetModelFileNameTo(const char* name) {
   lstrcpynA(GetDefaultModelName(), name, MAX_PATH);

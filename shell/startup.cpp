@@ -33,6 +33,13 @@
 #include "demo/demo.h"
 #include "shell/shell.h"
 #include "tools/tools.h"
+#include "demo/lower_hooks.h"
+#include "display/lower_hooks.h"
+#include "interaction/lower_hooks.h"
+#include "panels/lower_hooks.h"
+#include "render/lower_hooks.h"
+#include "shell/lower_hooks.h"
+#include "tools/lower_hooks.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -402,6 +409,21 @@ int RunProgram(HINSTANCE instance, char* commandLine, int showCommand) {
   KeyHooks.mouseOverPanel = MouseOverPanel;
   // F8: the shadowed picture of the view
   KeyHooks.saveShadowedPicture = [] { SaveShadowedPicture(); };
+  // the calls of the texture library, the colour system, the surfaces, the terrain, the panels
+  // and the render subsystem into the higher subsystems (each folder's hook table)
+  SetShellTexturesHooks();
+  SetDemoTexturesHooks();
+  SetShellColourHooks();
+  SetDisplayColourHooks();
+  SetRenderColourHooks();
+  SetInteractionColourHooks();
+  SetDemoColourHooks();
+  SetPanelsSurfacesHooks();
+  SetInteractionSurfacesHooks();
+  SetToolsSurfacesHooks();
+  SetInteractionTerrainHooks();
+  SetInteractionPanelsHooks();
+  SetDemoRenderHooks();
   // the rubber engine's keyboard-focus list: each tool chosen starts it afresh with its own
   // fields, and a nested tool that ends gives the focus back
   RubberPanels.getFocusItem = GetFocusItem;

@@ -12,6 +12,7 @@
 #include "display/display.h"
 #include "interaction/interaction.h"
 #include "model/model.h"
+#include "shell/lower_hooks.h"
 
 // (SetPerspective and TogglePerspective are the view navigation's.)
 
@@ -43,3 +44,5 @@ void RealizeMainPalette(int force) {
   KX_CHECK(ReleaseDC(MainFrameWindow, dc));
   if (changed || force) KX_CHECK(InvalidateRect(MainFrameWindow, nullptr, FALSE));
 }
+// the lower subsystems' hooks served here are set whenever this file is part of the program
+static const bool LowerHooksSet = (SetShellColourHooks(), true);

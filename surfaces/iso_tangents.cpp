@@ -2,7 +2,7 @@
 // each node, tangent lengths fitted to the segments' arc lengths, pole smoothing for patches
 // collapsed along one direction, and the control net rebuilt from the curves; and the switch
 // that turns a patch's shading normals the other way.
-#include "render/path_length_service.h"
+#include "surfaces/curve_length.h"
 #include "model/model.h"
 #include "surfaces/surfaces.h"
 

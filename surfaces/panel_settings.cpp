@@ -4,8 +4,8 @@
 #include "surfaces/panel_settings.h"
 
 #include "core/core.h"
-#include "panels/item_init_service.h"
 #include "surfaces/surfaces.h"
+#include "surfaces/surfaces_hooks.h"
 #include "shell/item_state_service.h"
 
 SurfacePanelSettings SurfacePanel = {4, 4, {4, 4}, 1, 0, 0, 0.01, 0, 0, {0, 0, 1}, {0, 0, 1}};
@@ -30,7 +30,7 @@ void ResetSurfacePanel() {
   for (int id : kReleasedAtReset) ReleasePanelItem(id);
   for (int id : kPressedAtReset) PressPanelItem(id);
   for (int id : kFromConfiguration) {
-    if (GetItemInitState(id) > 0)
+    if (HookSurfItemInitState(id) > 0)
       PressPanelItem(id);
     else
       ReleasePanelItem(id);

@@ -4,7 +4,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "render/path_length_service.h"
+#include "surfaces/curve_length.h"
 #include "model/model.h"
 #include "surfaces/surfaces.h"
 

@@ -13,8 +13,8 @@
 #include "display/depth_list_service.h"
 #include "display/projection_service.h"
 #include "display/redraw_service.h"
-#include "interaction/lasso_service.h"
 #include "model/model.h"
+#include "surfaces/surfaces_hooks.h"
 
 SurfacePatch* EditPatches = nullptr;
 POLY* EditSurfPoly = nullptr;
@@ -349,7 +349,7 @@ static void MarkInLasso(SurfacePatch* patch) {
     for (int32_t i = 0; i <= patch->nu; ++i) {
       Vec3 s;
       ProjectPoint(&s, GridNodePoint(patch, i, j));
-      if (!IsInsideLasso(s.x, s.y)) continue;
+      if (!HookSurfIsInsideLasso(s.x, s.y)) continue;
       uint8_t& cell = cells[(size_t)j * columns + i];
       cell ^= 1;
       if (!cell) {  // a mark taken away: its square is drawn again

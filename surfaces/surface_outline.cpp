@@ -11,7 +11,7 @@
 #include "display/projection_service.h"
 #include "model/model.h"
 #include "shell/gravity_service.h"
-#include "tools/curve_poly_service.h"
+#include "surfaces/surfaces_hooks.h"
 
 const double kTrimWiden = 0.0001;
 const double kOnSegment = 1e-8;
@@ -113,7 +113,7 @@ int SnappedIsoCurveToPoly() {
   polygon->curve = CopyCurve(curve, nullptr);
   double tolerance = surface->surface ? surface->surface->tessTolerance : 0;
   if (tolerance <= 0) tolerance = DefaultTessTolerance;
-  if (!polygon->curve || !CurveToPoly(polygon, tolerance)) {
+  if (!polygon->curve || !HookSurfCurveToPoly(polygon, tolerance)) {
     DeletePolyQuiet(polygon);
     return 0;
   }

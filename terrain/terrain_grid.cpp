@@ -11,7 +11,7 @@
 #include "colour/colour.h"
 #include "display/depth_list_service.h"
 #include "display/projection_service.h"
-#include "interaction/tool_state_service.h"
+#include "terrain/terrain_hooks.h"
 
 int GridRubberShown = 0;
 
@@ -437,7 +437,8 @@ static int GridLineColour() {
 static void WalkLines(bool screen, TerrainLineFn fn, void* data) {
   TRRN* t = CurrentTerrain;
   if (!t || !fn) return;
-  if (CurMainTool == kTerrainToolGroup && ConstrActive && GridRubberShown) return;
+  if (HookTerrainMainTool() == kTerrainToolGroup && HookTerrainConstructionActive() &&
+      GridRubberShown) return;
   bool local = (t->tflag & kTerrainLocal) != 0;
   if (local) TerrainToWorld(t);
   if (screen) UpdateTerrainNormals();

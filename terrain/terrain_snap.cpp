@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "display/projection_service.h"
-#include "interaction/tool_state_service.h"
+#include "terrain/terrain_hooks.h"
 #include "shell/cursor_point_service.h"
 #include "shell/gravity_service.h"
 
@@ -159,7 +159,7 @@ int PickTerrainElement(int mode) {
 
 // Snapping takes part only with the snap switch on, a terrain and the terrain tool group.
 static bool TerrainSnapAllowed() {
-  return TerrainSnapOn && CurrentTerrain && CurMainTool == kMainParcel;
+  return TerrainSnapOn && CurrentTerrain && HookTerrainMainTool() == kMainParcel;
 }
 
 int FindTerrainSnap() {

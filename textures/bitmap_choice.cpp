@@ -9,7 +9,7 @@
 
 #include "core/core.h"
 #include "core/sys_check.h"
-#include "shell/file_dialog_service.h"
+#include "textures/textures_hooks.h"
 
 #include <string.h>
 
@@ -123,8 +123,8 @@ int CopyBitmap(HWND owner, char* field) {
     const char* full = TextureFilePath(name[0] ? name : "*.bmp");
     if (full) lstrcpynA(start, full, sizeof start);
   }
-  char* chosen = OpenFileDlgHelp(owner, kChoiceHelpBase, kChoiceTitle, kChoiceFilter, nullptr,
-                                 start, kChoiceTemplate, BmpChoiceHook);
+  char* chosen = HookTexFileDialog(0, kChoiceHelpBase, owner, kChoiceTitle, kChoiceFilter,
+                                   nullptr, nullptr, start, kChoiceTemplate, BmpChoiceHook);
   if (!chosen) return 0;
   char path[MAX_PATH];
   lstrcpynA(path, chosen, sizeof path);

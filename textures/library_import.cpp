@@ -7,8 +7,7 @@
 
 #include "colour/colour.h"
 #include "core/core.h"
-#include "shell/busy_service.h"
-#include "shell/file_dialog_service.h"
+#include "textures/textures_hooks.h"
 
 #include <string.h>
 
@@ -340,13 +339,13 @@ void ImportTextureTextCmd(int mode) {
   if (!folder) return;
   char start[MAX_PATH + 64];
   lstrcpynA(start, folder, sizeof start);
-  const char* chosen = OpenFileDlg(MainFrameWindow, "Import Texture Library",
-                                   "Ascii Form Texture Library (*.srf)\0*.srf\0", "srf", start,
-                                   nullptr, nullptr);
+  const char* chosen = HookTexOpenFileDlg(MainFrameWindow, "Import Texture Library",
+                                          "Ascii Form Texture Library (*.srf)\0*.srf\0",
+                                          "srf", start, nullptr, nullptr);
   if (!chosen) return;
   char path[MAX_PATH];
   lstrcpynA(path, chosen, sizeof path);
-  BeginBusy();
+  HookTexBeginBusy();
   ImportTextureText(path, mode, nullptr);
-  EndBusy();
+  HookTexEndBusy();
 }

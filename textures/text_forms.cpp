@@ -7,8 +7,7 @@
 
 #include "core/core.h"
 #include "core/sys_check.h"
-#include "shell/busy_service.h"
-#include "shell/file_dialog_service.h"
+#include "textures/textures_hooks.h"
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -225,8 +224,8 @@ const char* ChooseTextureFile(bool save, const char* title, const char* filter, 
   if (!folder) return nullptr;
   char start[MAX_PATH + 64];
   lstrcpynA(start, folder, sizeof start);
-  return save ? SaveFileDlg(MainFrameWindow, title, filter, ext, start, nullptr, nullptr)
-              : OpenFileDlg(MainFrameWindow, title, filter, ext, start, nullptr, nullptr);
+  return save ? HookTexSaveFileDlg(MainFrameWindow, title, filter, ext, start, nullptr, nullptr)
+              : HookTexOpenFileDlg(MainFrameWindow, title, filter, ext, start, nullptr, nullptr);
 }
 
 }  // namespace
@@ -493,9 +492,9 @@ void ExportTextureTextCmd() {
   if (!chosen) return;
   char path[MAX_PATH];
   lstrcpynA(path, chosen, sizeof path);
-  BeginBusy();
+  HookTexBeginBusy();
   ExportTextureText(path, nullptr);
-  EndBusy();
+  HookTexEndBusy();
 }
 
 void ExportTextureListingCmd() {
@@ -504,7 +503,7 @@ void ExportTextureListingCmd() {
   if (!chosen) return;
   char path[MAX_PATH];
   lstrcpynA(path, chosen, sizeof path);
-  BeginBusy();
+  HookTexBeginBusy();
   WriteTextureListing(path);
-  EndBusy();
+  HookTexEndBusy();
 }

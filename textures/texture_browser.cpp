@@ -6,7 +6,7 @@
 
 #include "core/core.h"
 #include "core/sys_check.h"
-#include "demo/demo_state_service.h"
+#include "textures/textures_hooks.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -165,7 +165,7 @@ static void RowText(const TextureGroupNode* n, char* text, int size) {
 // The name a level is sorted by: the name shown, but the 16-character name while a demo is
 // recorded or played back, so that a demo finds its rows where they were recorded.
 static const char* SortName(const TextureGroupNode* n) {
-  return GetDemoState() ? n->name : GetNodeDisplayName(n);
+  return HookTexDemoState() ? n->name : GetNodeDisplayName(n);
 }
 
 // The order of the level: groups first, then textures, each stable-sorted by displayed name.

@@ -7,8 +7,7 @@
 
 #include "core/core.h"
 #include "core/sys_check.h"
-#include "shell/busy_service.h"
-#include "shell/file_dialog_service.h"
+#include "textures/textures_hooks.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -670,15 +669,15 @@ void SaveTextureLibraryCmd() {
   // the dialog opens on the texture folder
   char start[MAX_PATH + 64];
   lstrcpynA(start, GetTextureFolder(nullptr), sizeof start);
-  const char* chosen = SaveFileDlg(MainFrameWindow, "Save Texture Library",
-                                   "Binary Form Texture Library (*.tlb)\0*.tlb\0", "tlb", start,
-                                   nullptr, nullptr);
+  const char* chosen = HookTexSaveFileDlg(MainFrameWindow, "Save Texture Library",
+                                          "Binary Form Texture Library (*.tlb)\0*.tlb\0",
+                                          "tlb", start, nullptr, nullptr);
   if (!chosen || lstrcmpiA(chosen, current) == 0) return;
   char target[MAX_PATH];
   lstrcpynA(target, chosen, sizeof target);
-  BeginBusy();
+  HookTexBeginBusy();
   SaveTextureLibraryCopy(target);
-  EndBusy();
+  HookTexEndBusy();
 }
 
 int TextureMenuCommand(int command) {

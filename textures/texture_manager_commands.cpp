@@ -8,8 +8,7 @@
 #include "colour/colour.h"
 #include "core/core.h"
 #include "core/sys_check.h"
-#include "shell/busy_service.h"
-#include "shell/file_dialog_service.h"
+#include "textures/textures_hooks.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -627,8 +626,8 @@ static bool ChooseFile(HWND dialog, int save, const char* title, const char* fil
   char start[MAX_PATH + 64] = "";
   const char* folder = GetTextureFolder(nullptr);
   if (folder) lstrcpynA(start, folder, sizeof start);
-  const char* chosen = save ? SaveFileDlg(dialog, title, filter, ext, start, nullptr, hook)
-                            : OpenFileDlg(dialog, title, filter, ext, start, nullptr, hook);
+  const char* chosen = save ? HookTexSaveFileDlg(dialog, title, filter, ext, start, nullptr, hook)
+                            : HookTexOpenFileDlg(dialog, title, filter, ext, start, nullptr, hook);
   if (!chosen) return false;
   lstrcpynA(path, chosen, MAX_PATH);
   return true;
@@ -638,9 +637,9 @@ static bool ChooseFile(HWND dialog, int save, const char* title, const char* fil
 static int ExportTo(HWND dialog, const char* title, TextureGroupNode* group) {
   char path[MAX_PATH];
   if (!ChooseFile(dialog, 1, title, kAsciiFilter, "srf", path)) return 0;
-  BeginBusy();
+  HookTexBeginBusy();
   int ok = ExportTextureText(path, group);
-  EndBusy();
+  HookTexEndBusy();
   return ok;
 }
 
@@ -663,9 +662,9 @@ static void AfterLibraryChange(HWND dialog) {
 
 int ReplaceUserPartFrom(HWND dialog, const char* path) {
   FreeTextureTree();
-  BeginBusy();
+  HookTexBeginBusy();
   int ok = ImportTextureText(path, 2, nullptr);
-  EndBusy();
+  HookTexEndBusy();
   if (!LoadTextureTree()) {
     ReloadAfterFailedSave(dialog, "Reading the replaced library failed");
     return 0;
@@ -682,9 +681,9 @@ static void PutBack() {
 
 int ExtendLibraryFrom(HWND dialog, const char* path) {
   TextureGroupNode* target = Cur.entry ? GetTreeParent(Cur.entry) : Cur.parent;
-  BeginBusy();
+  HookTexBeginBusy();
   int ok = ImportTextureText(path, 1, target ? target : Root());
-  EndBusy();
+  HookTexEndBusy();
   if (!LoadTextureTree()) {
     ReloadAfterFailedSave(dialog, "Reading the extended library failed");
     return 0;
@@ -705,9 +704,9 @@ static int SwitchLibrary(HWND dialog, const char* path, const char* source, int 
   char previous[MAX_PATH + 64];
   const char* own = GetTextureLibraryPath(nullptr);
   lstrcpynA(previous, own ? own : "", sizeof previous);
-  BeginBusy();
+  HookTexBeginBusy();
   int ok = InitTextureLibrary(nullptr, path, source, -1, -1) > 0 && LoadTextureTree();
-  EndBusy();
+  HookTexEndBusy();
   if (ok) {
     WriteTexturePath(path);
     ResetManagerSearch();

@@ -7,7 +7,7 @@
 
 #include "textures/dialog_drawing.h"
 
-#include "demo/msg_filter_service.h"
+#include "textures/textures_hooks.h"
 
 HWND TextureManagerWindow = nullptr;
 int32_t TextureManagerStatus = 0;
@@ -97,13 +97,13 @@ static LRESULT CALLBACK FilterCallback(int code, WPARAM wParam, MSG* msg) {
 }
 
 void AcquireTextureDlgFilter() {
-  if (FilterUsers++ == 0) FilterNode = AddMsgFilter(FilterCallback);
+  if (FilterUsers++ == 0) FilterNode = HookTexAddMsgFilter(FilterCallback);
 }
 
 void ReleaseTextureDlgFilter() {
   if (FilterUsers <= 0) return;
   if (--FilterUsers == 0) {
-    RemoveMsgFilter(FilterNode);
+    HookTexRemoveMsgFilter(FilterNode);
     FilterNode = nullptr;
   }
 }

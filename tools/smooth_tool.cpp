@@ -4,6 +4,7 @@
 // flattens it. This file owns the tolerance and the piece count and the smooth panel's item
 // procedure.
 #include "tools/outline_edit.h"
+#include "tools/lower_hooks.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -112,6 +113,9 @@ static EDGE* TakeChain() {
   }
   return chain;
 }
+
+// the lower subsystems' hooks served here are set whenever this file is part of the program
+static const bool LowerHooksSet = (SetToolsSurfacesHooks(), true);
 
 int CurveToPoly(POLY* polygon, double tolerance) {
   if (!polygon || !polygon->curve) return 0;

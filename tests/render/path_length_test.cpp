@@ -5,7 +5,7 @@
 
 #include <math.h>
 
-#include "render/path_length_service.h"
+#include "surfaces/curve_length.h"
 #include "model/nodes.h"
 #include "surfaces/surfaces.h"
 #include "tests/model/model_test_env.h"

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "render/path_length_service.h"
+#include "surfaces/curve_length.h"
 #include "surfaces/surfaces.h"
 #include "tests/surfaces/projection_samples.h"
 

@@ -4,7 +4,7 @@
 // normal flip.
 #include <gtest/gtest.h>
 
-#include "render/path_length_service.h"
+#include "surfaces/curve_length.h"
 #include "tests/surfaces/patch_test_nets.h"
 #include "tests/surfaces/surface_samples.h"
 

@@ -1,7 +1,7 @@
 // Arc lengths of curve records: the integral of the speed between two parameters, summed by
 // Gauss-Legendre rules over halves until two levels agree; the length of a whole path and the
 // parameter at which a length from the start is reached (constant-speed camera motion).
-#include "render/path_length_service.h"
+#include "surfaces/curve_length.h"
 
 #include <math.h>
 
