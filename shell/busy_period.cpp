@@ -8,7 +8,6 @@
 #include "shell/lower_hooks.h"
 
 #include <mmsystem.h>
-#include "modelfile/modelfile.h"
 
 static HCURSOR Frames[kBusyCursorFrames];
 static int FramesLoaded = 0;
