@@ -88,6 +88,7 @@ class Structure : public TraceWindowSuite {
     return TraceWindowLines();
   }
   Model m;
+  model_test::EmptyHigherHooks hooks;  // the model store alone, as in the lower layers' link test
 };
 
 TEST_F(Structure, ModelListingWithDefaultLabels) {

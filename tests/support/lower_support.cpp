@@ -1,7 +1,8 @@
 // The test helpers that need nothing above core, so that the link test of the lower layers
 // uses them too: the box recorders, the comparison of points, scratch folders, whole-file reads
-// and writes, and the empty ini file every test program starts with, and string files of test texts with the
-// trace file beside them.
+// and writes, the empty ini file every test program starts with, string files of test texts
+// with the trace file beside them (each test file's own entered as its tests start, in a
+// program of many test files), and the trace window's lines.
 #include "tests/support/test_support.h"
 
 #include "core/core.h"
