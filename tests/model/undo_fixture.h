@@ -17,6 +17,8 @@ inline POLY* Square(double z, double x = 0) {
   return p;
 }
 
-inline TwoWalls BuildTwoWalls() { return BuildTwoWallsOf([](double z, double x) { return Square(z, x); }); }
+inline TwoWalls BuildTwoWalls() {
+  return BuildTwoWallsOf([](double z, double x) { return Square(z, x); });
+}
 
 }  // namespace undo_test
