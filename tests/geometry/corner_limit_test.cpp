@@ -7,6 +7,7 @@
 #include <math.h>
 
 using namespace model_test;
+using namespace store_test;
 
 namespace {
 

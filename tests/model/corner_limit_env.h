@@ -4,7 +4,7 @@
 // record left behind (kNone: no record of any kind).
 #pragma once
 
-#include "tests/model/model_test_env.h"
+#include "tests/model/store_test_env.h"
 
 namespace model_test {
 

@@ -4,11 +4,12 @@
 // apart; and putting polygons in depth order while the index is paused, with members leaving
 // and the first member's depth set again, gives the order the walk of the members gives.
 #include "model/member_upkeep.h"
-#include "tests/model/model_test_env.h"
+#include "tests/model/store_test_env.h"
 
 #include <map>
 
 using namespace model_test;
+using namespace store_test;
 
 namespace {
 

@@ -2,9 +2,10 @@
 // unlinking children, inserting siblings, taking nodes out, removing a node with the
 // ancestors it empties, clearing subtrees, moving polygons between owners, and the floor
 // height that follows the walls linked under a floor.
-#include "tests/model/model_test_env.h"
+#include "tests/model/store_test_env.h"
 
 using namespace model_test;
+using namespace store_test;
 
 namespace {
 

@@ -3,13 +3,13 @@
 // and afterwards no cell of the selection, active, saved active or hidden list names a block
 // that is no longer allocated, nor the wall, nor a node made later at its address. A deletion
 // that is undone gives the wall back with its place on the active list.
-#include "tests/model/undo_fixture.h"
+#include "tests/model/undo_store_fixture.h"
 
 #include <functional>
 #include <set>
 #include <string>
 
-using namespace undo_test;
+using namespace undo_store_test;
 
 namespace {
 

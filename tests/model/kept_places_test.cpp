@@ -5,7 +5,7 @@
 // chain by other means between the deletions; every step must leave the tree, the lists, the
 // counters and the undo history as the same script leaves them with every place dropped before
 // each step (the plain walks), and every father must be the one a walk to the chain's end finds.
-#include "tests/model/undo_fixture.h"
+#include "tests/model/undo_store_fixture.h"
 
 #include "model/delete_batch.h"
 #include "model/sibling_index.h"
@@ -13,7 +13,7 @@
 #include <map>
 #include <string>
 
-using namespace undo_test;
+using namespace undo_store_test;
 
 namespace {
 

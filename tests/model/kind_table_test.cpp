@@ -2,7 +2,7 @@
 // (its polygon chain, its live counter, whether it holds polygons of its own, the bytes a
 // chain walk reads), one row a kind, against the answers written out before the table.
 #include "model/model.h"
-#include "tests/model/model_test_env.h"
+#include "tests/model/store_test_env.h"
 
 #include <gtest/gtest.h>
 

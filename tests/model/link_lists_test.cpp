@@ -1,8 +1,9 @@
 // LINK lists: each operation on small lists of named items, with the list afterwards, the
 // cell it returns and the LINK counter.
-#include "tests/model/model_test_env.h"
+#include "tests/model/store_test_env.h"
 
 using namespace model_test;
+using namespace store_test;
 
 namespace {
 

@@ -1,9 +1,10 @@
 // Model error reports: which messages a kind and a place choose, the box under SAFE checking
 // (caption the place, text the kind) and the trace line without it, with the lengths a trace
 // line keeps.
-#include "tests/model/model_test_env.h"
+#include "tests/model/store_test_env.h"
 
 using namespace model_test;
+using namespace store_test;
 
 namespace {
 

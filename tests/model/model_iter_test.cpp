@@ -2,11 +2,12 @@
 // descend, holes and selected-only flags, a polygon filter and an element callback; walks
 // that start at a polygon or a hole; the element a filter is told; the apply-to-all runs and
 // their nesting.
-#include "tests/model/model_test_env.h"
+#include "tests/model/store_test_env.h"
 
 #include <map>
 
 using namespace model_test;
+using namespace store_test;
 
 namespace {
 

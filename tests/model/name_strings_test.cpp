@@ -1,9 +1,10 @@
 // Name strings beyond interning (tested with the objects that free them): texts that leave the
 // field alone, a retained reference, the release of a string in the middle of TextHead, and
 // the trace listing of TextHead with its mask.
-#include "tests/model/model_test_env.h"
+#include "tests/model/store_test_env.h"
 
 using namespace model_test;
+using namespace store_test;
 
 namespace {
 

@@ -2,11 +2,12 @@
 // move from another plane, cleanup and winding of both forms; fitting the plane to the
 // vertices (cleanup first, kept planes, best fit, leaving the old plane), lines on the working,
 // vertical or horizontal plane, and what gives no plane.
-#include "tests/model/model_test_env.h"
+#include "tests/model/store_test_env.h"
 
 #include <math.h>
 
 using namespace model_test;
+using namespace store_test;
 
 namespace {
 

@@ -3,7 +3,7 @@
 // offsets on a bucket boundary, null normals and the HyperPlane, rebuilding with its trace
 // line, a plane that leaves PlaneHead and the hash with its last polygon, and the side index by
 // direction answering as the walk along the list does.
-#include "tests/model/model_test_env.h"
+#include "tests/model/store_test_env.h"
 
 #include <math.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 using namespace model_test;
+using namespace store_test;
 
 namespace {
 

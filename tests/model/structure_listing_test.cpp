@@ -1,11 +1,11 @@
 // The structure listing in the trace window: the model, the current building, floor and slab
 // and the selection, chosen by the sub tool; the counts of each listing mode, the markers of
 // the selection listing, and the labels and kind letters read from "StructureStrings".
-#include "tests/model/model_test_env.h"
+#include "tests/model/store_test_env.h"
 
-#include "interaction/interaction.h"
 
 using namespace model_test;
+using namespace store_test;
 
 namespace {
 
@@ -75,7 +75,7 @@ class Structure : public TraceWindowSuite {
   }
   void TearDown() override {
     ResetStructureStrings();
-    CurSubTool = 0;
+    HookSetSubTool(0);
     CurBuild = nullptr;
     CurFloor = nullptr;
     CurSlab = nullptr;
@@ -83,7 +83,7 @@ class Structure : public TraceWindowSuite {
     SelPoly = nullptr;
   }
   std::vector<std::string> List(int subTool) {
-    CurSubTool = subTool;
+    HookSetSubTool(subTool);
     PrintStructure();
     return TraceWindowLines();
   }

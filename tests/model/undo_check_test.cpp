@@ -2,13 +2,13 @@
 // a deleted list (twice for an accepted adoption), after every undo and redo step and after
 // the chains are cleared, and never after the other kinds of records; with model checking off
 // it shows nothing at all.
-#include "tests/model/undo_fixture.h"
+#include "tests/model/undo_store_fixture.h"
 
 #include <functional>
 #include <string>
 
 using namespace model_test;
-using namespace undo_test;
+using namespace undo_store_test;
 
 namespace {
 

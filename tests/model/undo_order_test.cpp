@@ -3,13 +3,13 @@
 // order; a replaced polygon undone and a creation redone come back to their places. Releasing the history frees every block it
 // holds: building, undoing, resetting the history as the model repair does, and starting a
 // new model leaves the allocator's chain as an empty model has it.
-#include "tests/model/undo_fixture.h"
+#include "tests/model/undo_store_fixture.h"
 
 #include <algorithm>
 #include <map>
 #include <string>
 
-using namespace undo_test;
+using namespace undo_store_test;
 
 namespace {
 

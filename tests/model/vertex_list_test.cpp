@@ -5,6 +5,7 @@
 #include "tests/model/corner_limit_env.h"
 
 using namespace model_test;
+using namespace store_test;
 
 namespace {
 

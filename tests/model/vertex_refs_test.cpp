@@ -1,8 +1,9 @@
 // Shared points: releasing a point with every mix of model and undo holders, the list of
 // points with model holders, private (loose) points, and holders moving between the shares.
-#include "tests/model/model_test_env.h"
+#include "tests/model/store_test_env.h"
 
 using namespace model_test;
+using namespace store_test;
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include <math.h>
 #include <stdio.h>
 
+#include <set>
+
 static BoxRecorder* ActiveRecorder = nullptr;
 
 static int RecordBox(HWND owner, const char* text, const char* caption, UINT style) {
@@ -152,6 +154,59 @@ StringFileFolder::StringFileFolder(const std::string& source) {
 
 StringFileFolder::~StringFileFolder() { SetCurrentDirectoryA(oldFolder); }
 
+namespace {
+
+// The string file environments of the program in the order made, each with the tests that were
+// registered before it: a test file makes its environment before its tests, so a test belongs
+// to the last environment made before it was registered.
+struct StringFileUse {
+  StringFileEnvironment* environment;
+  std::set<const ::testing::TestInfo*> before;
+};
+
+std::vector<StringFileUse>& StringFileUses() {
+  static std::vector<StringFileUse> uses;
+  return uses;
+}
+
+std::set<const ::testing::TestInfo*> RegisteredTests() {
+  std::set<const ::testing::TestInfo*> tests;
+  const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
+  for (int i = 0; i < unit->total_test_suite_count(); ++i) {
+    const ::testing::TestSuite* suite = unit->GetTestSuite(i);
+    for (int j = 0; j < suite->total_test_count(); ++j) tests.insert(suite->GetTestInfo(j));
+  }
+  return tests;
+}
+
+StringFileEnvironment* OwnerOf(const ::testing::TestInfo* test) {
+  StringFileEnvironment* owner = nullptr;
+  for (const StringFileUse& use : StringFileUses())
+    if (!use.before.count(test)) owner = use.environment;
+  return owner;
+}
+
+// Enters the environment of each test's file when it is not the one entered last (or the trace
+// was ended meanwhile, as a trace window suite ends it).
+class StringFileSwitch : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo& test) override {
+    StringFileEnvironment* owner = OwnerOf(&test);
+    if (!owner || (owner == entered && GetTraceFileName())) return;
+    owner->Enter();
+    entered = owner;
+  }
+
+ private:
+  StringFileEnvironment* entered = nullptr;
+};
+
+}  // namespace
+
+StringFileEnvironment::StringFileEnvironment(std::string source) : source(std::move(source)) {
+  StringFileUses().push_back({this, RegisteredTests()});
+}
+
 void StringFileEnvironment::SetUp() {
   if (InChildProcess()) {
     char trace[MAX_PATH];
@@ -160,6 +215,17 @@ void StringFileEnvironment::SetUp() {
     return;
   }
   folder = new StringFileFolder(source);
+  InitTrace(GetModuleHandleA(nullptr), folder->scratch.path.c_str());
+  static bool switching = false;
+  if (!switching && StringFileUses().size() > 1) {
+    switching = true;
+    ::testing::UnitTest::GetInstance()->listeners().Append(new StringFileSwitch);
+  }
+}
+
+void StringFileEnvironment::Enter() {
+  if (!folder) return;
+  SetCurrentDirectoryA(folder->scratch.path.c_str());
   InitTrace(GetModuleHandleA(nullptr), folder->scratch.path.c_str());
 }
 
@@ -173,4 +239,37 @@ std::string TakeTraceText() {
   std::string text = ReadWholeFile(GetTraceFileName());
   DeleteFileA(GetTraceFileName());
   return text;
+}
+
+// ---- the trace window's lines -----------------------------------------------------------------
+
+ScratchFolder* TraceWindowSuite::traceFolder = nullptr;
+
+void TraceWindowSuite::SetUpTestSuite() {
+  traceFolder = new ScratchFolder;
+  InitTrace(GetModuleHandleA(nullptr), traceFolder->path.c_str());
+}
+
+void TraceWindowSuite::TearDownTestSuite() {
+  ExitTrace();
+  delete traceFolder;
+  traceFolder = nullptr;
+}
+
+void TraceWindowSuite::SetUp() {
+  if (GetTraceList()) SendMessageA(GetTraceList(), LB_RESETCONTENT, 0, 0);
+  SetWindowTrace(1);
+}
+
+std::vector<std::string> TraceWindowLines() {
+  std::vector<std::string> lines;
+  HWND list = GetTraceList();
+  if (!list) return lines;
+  int n = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+  for (int i = 0; i < n; ++i) {
+    std::vector<char> line((size_t)SendMessageA(list, LB_GETTEXTLEN, (WPARAM)i, 0) + 1);
+    SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)line.data());
+    lines.push_back(line.data());
+  }
+  return lines;
 }

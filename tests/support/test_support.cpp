@@ -41,37 +41,6 @@ ChildResult RunChildAnswering(const char* scenario, int answer) {
   return r;
 }
 
-ScratchFolder* TraceWindowSuite::traceFolder = nullptr;
-
-void TraceWindowSuite::SetUpTestSuite() {
-  traceFolder = new ScratchFolder;
-  InitTrace(GetModuleHandleA(nullptr), traceFolder->path.c_str());
-}
-
-void TraceWindowSuite::TearDownTestSuite() {
-  ExitTrace();
-  delete traceFolder;
-  traceFolder = nullptr;
-}
-
-void TraceWindowSuite::SetUp() {
-  if (GetTraceList()) SendMessageA(GetTraceList(), LB_RESETCONTENT, 0, 0);
-  SetWindowTrace(1);
-}
-
-std::vector<std::string> TraceWindowLines() {
-  std::vector<std::string> lines;
-  HWND list = GetTraceList();
-  if (!list) return lines;
-  int n = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
-  for (int i = 0; i < n; ++i) {
-    std::vector<char> line((size_t)SendMessageA(list, LB_GETTEXTLEN, (WPARAM)i, 0) + 1);
-    SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)line.data());
-    lines.push_back(line.data());
-  }
-  return lines;
-}
-
 ChildResult RunChild(const char* scenario, DWORD waitMs) {
   ScratchFolder scratch;
   std::string report = scratch.File("child.txt");

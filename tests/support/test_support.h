@@ -115,11 +115,16 @@ const double kExact = 1e-12;
 // The global environment of a test program that shows texts by number: a StringFileFolder
 // with the trace file in it. A child process inherits the folder and traces only into the
 // folder its parent names in KX_CHILD_TRACE, never into the parent's file.
+// In a program of many test files (the lower layers' link test) each file's environment keeps
+// its own folder: as a test of another file than the one before starts, that file's folder
+// becomes the current folder and the trace folder again.
 class StringFileEnvironment : public ::testing::Environment {
  public:
-  explicit StringFileEnvironment(std::string source) : source(std::move(source)) {}
+  explicit StringFileEnvironment(std::string source);
   void SetUp() override;
   void TearDown() override;
+  // Makes the string file and the trace folder of this environment the current ones.
+  void Enter();
 
  private:
   std::string source;
