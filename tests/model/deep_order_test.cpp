@@ -1,18 +1,32 @@
 // The deep order of the polygons of one plane: front placement with depths that rise only
 // where boxes overlap, back placement with the renumbering, the plane renumbered instead of
 // reaching depth 255, the eye side and the deep mode, and constructor points kept last.
-#include "tests/model/model_test_env.h"
+#include "tests/model/store_test_env.h"
 
 using namespace model_test;
+using namespace store_test;
 
 namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
 
+// The direction of the view, as the display keeps it and tells the model store which side of
+// a plane faces the eye.
+Vec3 ViewDirection = {0, 0, 1};
+
+int PlaneFacesEye(const PLANE* plane) {
+  return ViewDirection.x * plane->eq.a + ViewDirection.y * plane->eq.b +
+                     ViewDirection.z * plane->eq.c >
+                 0
+             ? 1
+             : 0;
+}
+
 class DeepOrder : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
+    ModelHooks.planeFacesEye = PlaneFacesEye;
     ResetModelGlobals();
     ViewDirection = Vec3{0, 0, -1};  // BasePlane's normal points away: the eye side is 0
     plane = BasePlane;

@@ -1,15 +1,26 @@
 // Record allocators and live counters: the tag table, the initial values of every record, the
 // building defaults, the counters that every allocation and free moves, a free that would
 // drive a counter below zero, reuse of records with checking off, and counted blocks.
-#include "tests/model/model_test_env.h"
+#include "tests/model/store_test_env.h"
 
 using namespace model_test;
+using namespace store_test;
 
 namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
 
-class NodeAlloc : public ModelTest {};
+// The layer new nodes are made on, as the shell keeps it and tells the model store.
+uint8_t CurLayer = 0;
+
+class NodeAlloc : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    CurLayer = 0;
+    ModelHooks.currentLayer = [] { return CurLayer; };
+  }
+};
 
 TEST_F(NodeAlloc, TagTableNamesKindsAndCounters) {
   const char* expected[kTagCount] = {

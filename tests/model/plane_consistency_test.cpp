@@ -1,17 +1,36 @@
 // The plane consistency commands: counts set to the number of members (each mismatch shown with
 // the plane current), polygons fitted to their planes again, and orphaned polygons removed.
-#include "tests/model/model_test_env.h"
+#include "tests/model/store_test_env.h"
+
+#include <stdio.h>
 
 using namespace model_test;
+using namespace store_test;
 
 namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
 
+// The message the model store gave the info field last, as the shell writes it there; a
+// message waited for is written to the trace file too.
+char InfoText[256];
+
+void ShowInInfoField(const char* format, va_list args) {
+  vsnprintf(InfoText, sizeof InfoText, format, args);
+}
+
+void WaitInInfoField(const char* format, va_list args) {
+  ShowInInfoField(format, args);
+  TraceToFile("%s\n", InfoText);
+}
+
 class PlaneConsistency : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
+    InfoText[0] = 0;
+    ModelHooks.showInfo = ShowInInfoField;
+    ModelHooks.waitInfoMessage = WaitInInfoField;
     ResetModelGlobals();
     StopAutoSaveTimer();
     TakeTraceText();

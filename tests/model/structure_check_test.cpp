@@ -3,7 +3,7 @@
 // out of order, wild pointers caught by the probes, loops) each give their report lines; one
 // box per run; nothing at all while probing is off; members no tree reaches are reported by
 // address on every run.
-#include "tests/model/model_test_env.h"
+#include "tests/model/store_test_env.h"
 
 #include <inttypes.h>
 #include <stdio.h>
@@ -11,10 +11,17 @@
 #include <functional>
 
 using namespace model_test;
+using namespace store_test;
 
 namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
+
+// The temporary plane of a picked surface triangle, as the surfaces subsystem keeps it and
+// answers the model store about it.
+PLANE* SurfaceTempPlane = nullptr;
+
+void SetSurfaceTempPlane(PLANE* plane) { SurfaceTempPlane = plane; }
 
 const char kHeading[] = "=========== Check Model ===========";
 
@@ -94,6 +101,10 @@ class StructureCheck : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
+    SurfaceTempPlane = nullptr;
+    ModelHooks.isSurfaceTempPlane = [](const PLANE* plane) {
+      return plane && plane == SurfaceTempPlane;
+    };
     ResetModelGlobals();
     SetPtrProbing(1);
     SetWindowTrace(1);

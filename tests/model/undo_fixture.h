@@ -8,7 +8,7 @@
 
 namespace undo_test {
 
-using UndoFixture = UndoFixtureOn<model_test::ModelTest>;
+class UndoFixture : public UndoFixtureOn<model_test::ModelTest> {};
 
 // A polygon in the depth list, on the plane its points give.
 inline POLY* Square(double z, double x = 0) {

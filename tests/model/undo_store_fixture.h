@@ -79,7 +79,7 @@ namespace undo_store_test {
 using namespace undo_test;
 using namespace store_test;
 
-using UndoFixture = UndoFixtureOn<store_test::ModelTest>;
+class UndoFixture : public UndoFixtureOn<store_test::ModelTest> {};
 
 inline POLY* Square(double z, double x = 0) {
   POLY* p = SquareOnItsPlane(z, x);
