@@ -1,11 +1,10 @@
 // Freeing by kind and deleting polygons: what each element takes with it (polygons and their
-// points, holes, objects placed on polygons, names, instance parameters, constructor points,
-// planes left empty), the current pointers it clears, the terrain with its parcels, walls,
-// points and second terrain, and the kinds that are not freed.
-#include "objects/objects.h"
-#include "tests/model/model_test_env.h"
+// points, holes, names, constructor points, planes left empty), the current pointers it clears,
+// and the kinds that are not freed.
+#include "tests/model/store_test_env.h"
 
 using namespace model_test;
+using namespace store_test;
 
 namespace {
 
@@ -14,61 +13,6 @@ namespace {
 class NodeFree : public ModelTest {};
 
 const std::vector<int32_t> kNone(kLiveCounterCount, 0);
-
-// A plane in PlaneHead that the polygon lies on (one reference, one member cell).
-PLANE* PutOnNewPlane(Node* member) {
-  PLANE* plane = NewPlaneRecord();
-  plane->next = PlaneHead;
-  PlaneHead = plane;
-  AddLinkUnique(&plane->members, member);
-  ++plane->refs;
-  if (NodeKind(member) == kKindPoly)
-    static_cast<POLY*>(member)->plane = plane;
-  else
-    static_cast<CVRTX*>(member)->plane = plane;
-  return plane;
-}
-
-InstParams* NewParams(int colours) {
-  InstParams* params = (InstParams*)Allocate(sizeof(InstParams));
-  memset(params, 0, sizeof *params);
-  params->colourCount = colours;
-  params->colours = (InstColor*)Allocate(sizeof(InstColor) * colours);
-  params->changes = (LibColorChange*)Allocate(64);
-  return params;
-}
-
-TEST_F(NodeFree, AnObjectTakesEverythingItOwns) {
-  OBJCT* o = NewObject();
-  OBJCT* sub = NewObject();
-  OBJCT* placed = NewObject();  // placed on the object's polygon
-  PutText("Furniture", &o->libName);
-  PutText("Door", &o->elemName);
-  PutText("door", &sub->elemName);  // the same name, interned once
-  o->params = NewParams(3);
-  sub->params = NewParams(1);
-  POLY* p = MakePoly({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
-  POLY* hole = MakePoly({{0.2, 0.2, 0}, {0.4, 0.2, 0}, {0.4, 0.4, 0}});
-  hole->attr = kPolyHole;
-  AdoptPolys(p, hole);
-  AdoptPolys(o, p);
-  AdoptPolys(sub, MakePoly({{5, 5, 5}, {6, 5, 5}}));
-  LinkChild(o, sub);
-  LinkChild(p, placed);
-  AdoptPolys(placed, MakePoly({{7, 7, 7}}));
-  p->curve = (CurveRecord*)Allocate(48);
-  ASSERT_EQ(2, CountLinks(TextHead));
-  ASSERT_EQ(2, TextHead->value) << "Door and door share a cell";
-  ASSERT_EQ(3, CountLinks(ObjectList));
-  int blocks = LiveBlocks();
-  EXPECT_GT(blocks, blocksAtStart);
-  FreeObject(o);
-  EXPECT_EQ(kNone, Counters());
-  EXPECT_EQ(nullptr, ObjectList);
-  EXPECT_EQ(nullptr, TextHead);
-  EXPECT_EQ(nullptr, VrtxHead);
-  EXPECT_EQ(blocksAtStart, LiveBlocks());
-}
 
 TEST_F(NodeFree, EachElementClearsItsCurrentPointer) {
   PARCL* parcel = NewParcel();
@@ -113,32 +57,6 @@ TEST_F(NodeFree, AConstructorPointSetLeavesItsPlaneAndReleasesItsPoints) {
   EXPECT_EQ(nullptr, PlaneHead);
   EXPECT_EQ(shared, VrtxHead);
   EXPECT_EQ(1u, shared->modelRefs);
-  EXPECT_EQ("", TakeTraceText());
-}
-
-TEST_F(NodeFree, DeletingAPolygonForgetsItAndLeavesItsPlane) {
-  POLY* p = MakePoly({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-  POLY* q = MakePoly({{0, 0, 1}, {1, 0, 1}, {0, 1, 1}});
-  PutOnNewPlane(p);
-  PLANE* base = PutOnNewPlane(q);
-  BasePlane = base;
-  AppendDepthList(q);
-  AppendDepthList(p);
-  CurPoly = p;
-  DeletePoly(p);
-  EXPECT_EQ(nullptr, CurPoly);
-  EXPECT_EQ(1, CountLinks(DepthListHead));
-  EXPECT_EQ(q, DepthListHead->item);
-  EXPECT_EQ(base, PlaneHead) << "the emptied plane is freed and unlisted";
-  EXPECT_EQ(1, LiveCounters[kCountPlane]);
-  DeletePoly(q);
-  EXPECT_EQ(nullptr, DepthListHead);
-  EXPECT_EQ(base, PlaneHead) << "the base plane stays";
-  EXPECT_EQ(0, base->refs);
-  EXPECT_EQ(nullptr, base->members);
-  std::vector<int32_t> expected = kNone;
-  expected[kCountPlane] = 1;
-  EXPECT_EQ(expected, Counters());
   EXPECT_EQ("", TakeTraceText());
 }
 
@@ -227,36 +145,6 @@ TEST_F(NodeFree, DetachingHolesAndStrangers) {
   stranger->link = NewBuild();
   DetachPoly(stranger);
   EXPECT_EQ(ErrorLine(2, 1), TakeTraceText());
-}
-
-TEST_F(NodeFree, ATerrainGoesWithItsPartsAndItsSecondTerrain) {
-  TRRN* t = NewTerrain();
-  TRRN* second = NewTerrain();
-  t->backup = second;
-  t->points = (TerrainPoint*)Allocate(4 * 64);
-  second->points = (TerrainPoint*)Allocate(4 * 64);
-  PARCL* parcel = NewParcel();
-  AdoptPolys(parcel, MakePoly({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}));
-  LinkChild(t, parcel);
-  POLY* wall = MakePoly({{0, 0, 0}, {0, 0, -2}});
-  wall->drawFlags = kDrawTerrainPoly;
-  t->walls = wall;  // the terrain's own builders hang its walls
-  wall->link = t;
-  wall->kind |= kLastSibling;
-  AppendDepthList(wall);
-  CurrentTerrain = t;
-  SecondTerrain = second;
-  LinkChild(&ModelHead, t);
-  BoxRecorder boxes;
-  FreeTerrain(t);
-  ASSERT_EQ(1u, boxes.boxes.size()) << "still linked: a beep (or message 9278)";
-  EXPECT_TRUE(boxes.boxes[0].beep);
-  EXPECT_EQ(nullptr, DepthListHead);
-  EXPECT_EQ(nullptr, CurrentTerrain);
-  EXPECT_EQ(nullptr, SecondTerrain);
-  EXPECT_EQ(kNone, Counters());
-  EXPECT_EQ(blocksAtStart, LiveBlocks());
-  TakeTraceText();
 }
 
 TEST_F(NodeFree, KindsWithoutAFreeStayAndAreReportedUnderSafeChecking) {

@@ -3,12 +3,13 @@
 // bucket of the index), walls and a roof meeting at their corners welded by the keyboard weld
 // (reference counts, the model check, objects left alone), and new elements welded when they
 // are linked.
-#include "tests/model/builders_test_env.h"
+#include "tests/model/builders_store_env.h"
 
 #include <math.h>
 
 using namespace model_test;
-using namespace builders_test;
+using namespace store_test;
+using namespace builders_store_test;
 
 namespace {
 

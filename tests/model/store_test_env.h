@@ -189,6 +189,27 @@ inline Node* Chain(std::initializer_list<Node*> nodes) {
   return first;
 }
 
+// A plane in PlaneHead that the polygon lies on (one reference, one member cell).
+inline PLANE* PutOnNewPlane(Node* member) {
+  PLANE* plane = NewPlaneRecord();
+  plane->next = PlaneHead;
+  PlaneHead = plane;
+  AddLinkUnique(&plane->members, member);
+  ++plane->refs;
+  if (NodeKind(member) == kKindPoly)
+    static_cast<POLY*>(member)->plane = plane;
+  else
+    static_cast<CVRTX*>(member)->plane = plane;
+  return plane;
+}
+
+// The new elements waiting for their place in the model, oldest first.
+inline std::vector<Node*> Pending() {
+  std::vector<Node*> nodes;
+  for (LINK* c = NewElemHead; c; c = c->next) nodes.push_back((Node*)c->item);
+  return nodes;
+}
+
 // The planes of PlaneHead in order.
 inline std::vector<PLANE*> Planes() {
   std::vector<PLANE*> planes;
