@@ -128,13 +128,6 @@ void ClearDepthList() {
   if (DepthHash.buckets) DepthHash.ready = 1;
 }
 
-void SetDepthListModelFileHooks() {
-  ModelFileHooks.appendDepthList = AppendDepthList;
-  ModelFileHooks.removeDepthList = RemoveDepthList;
-  ModelFileHooks.clearDepthList = ClearDepthList;
-  ModelFileHooks.depthListUnordered = [] { DepthListOrdered = 0; };
-}
-
 // ---- the model store's calls (ModelHooks) ------------------------------------------------------
 
 // From this many returned polygons on, a batch is linked at once and the list put in order
@@ -203,9 +196,9 @@ void SetDepthListModelHooks() {
     FreeLinkList(&DepthListHead);
     FreePtrHash(&DepthHash);
   };
+  ModelHooks.depthUnordered = [] { DepthListOrdered = 0; };
 }
-static const bool DepthListHooksSet =
-    (SetDepthListModelFileHooks(), SetDepthListModelHooks(), true);
+static const bool DepthListHooksSet = (SetDepthListModelHooks(), true);
 
 // ---- the model set aside while a file is read ---------------------------------------------------
 

@@ -20,11 +20,10 @@
 
 #include "display/depth_order.h"
 
-// Fills the model files' depth-list hooks (start-up; also runs by itself).
-void SetDepthListModelFileHooks();
 // Fills the model store's depth-list hooks: the list kept up to date as polygons are made,
 // deleted, held and returned by undo, and a model context's share of it saved, restored, made
-// and freed (start-up; also runs by itself).
+// and freed, and the list a model file's read left marked for ordering (start-up; also runs by
+// itself).
 void SetDepthListModelHooks();
 // Fills the model files' hooks of polygon views, the full picture and the old view state block
 // (start-up; also runs by itself).

@@ -243,6 +243,11 @@ struct ModelHookTable {
   // mapping), remove and mask as SetPolyTexMapping takes them; null: there are no textures,
   // the polygon keeps its mapping.
   void (*undoTexSetMapping)(POLY* polygon, const void* mapping, int remove, int mask);
+  // ---- depth list: the model files ------------------------------------------------------------
+  // display: the list a model file's read left is to be put in drawing order again before it is
+  // drawn (the model files put and take polygons through the depth list entries above);
+  // null: nothing.
+  void (*depthUnordered)();
 };
 extern ModelHookTable ModelHooks;
 
@@ -523,6 +528,9 @@ inline void HookDepthNewContext(ModelContext* ctx) {
 }
 inline void HookDepthFreeLive() {
   if (ModelHooks.depthFreeLive) ModelHooks.depthFreeLive();
+}
+inline void HookDepthUnordered() {
+  if (ModelHooks.depthUnordered) ModelHooks.depthUnordered();
 }
 inline POLY* HookDrawCloseOutline(POLY* polygon, int mode) {
   return ModelHooks.drawCloseOutline ? ModelHooks.drawCloseOutline(polygon, mode) : polygon;

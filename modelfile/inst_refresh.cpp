@@ -414,7 +414,7 @@ int UpdateObject(OpenedLibElem* element, OBJCT* object, int link) {
 
   DropInstanceContents(object);
   POLY* chain = CopyElemPolys(element, object);
-  for (Node* n = chain; n; n = n->link) HookAppendDepthList(static_cast<POLY*>(n));
+  for (Node* n = chain; n; n = n->link) HookDepthAppend(static_cast<POLY*>(n));
   if (chain) AdoptPolys(object, chain);
   BuildSubObjects(element, object);
   if (link == 1) LinkIntoModel(object);

@@ -429,7 +429,7 @@ static POLY* ChainRoots() {
       p->attr = (uint8_t)(p->attr & ~kPolyOnHyperPlane);
       if (HyperPlane) RemoveLinkOf(&HyperPlane->members, p);
     } else {
-      HookAppendDepthList(p);
+      HookDepthAppend(p);
       p->attr = (uint8_t)(p->attr & ~kPolyOnHyperPlane);
     }
     p->link = chain;

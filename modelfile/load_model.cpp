@@ -872,7 +872,7 @@ static void AppendDisplayedPolys() {
   for (int32_t i = 0; i < LoadCounts[kCountPoly]; ++i) {
     POLY* p = static_cast<POLY*>(Node_(kCountPoly, i));
     if (p && !(p->attr & kPolyCnstr) && p->count >= 2)
-      HookAppendDepthList(p);
+      HookDepthAppend(p);
   }
 }
 
@@ -940,7 +940,7 @@ static void FreeMergedNodes() {
       }
       if (type == kCountPoly) {
         POLY* p = static_cast<POLY*>(node);
-        HookRemoveDepthList(p);
+        HookDepthRemove(p);
         if (p->attr & kPolyOnHyperPlane) RemoveFromPlane(p, HyperPlane);
         if (p->plane) RemoveFromPlane(p, p->plane);
       } else if (type == kCountCvrtx) {
@@ -968,7 +968,8 @@ static void FreeFileNodes() {
   ActiveCell = nullptr;
   FreeLinkList(AnimPairs());
   FreeLinkList(&ObjectList);
-  HookClearDepthList();
+  // the empty list counts as ordered; the kept model brings its own order mark back
+  HookDepthClear();
   for (PLANE* plane = PlaneHead; plane; plane = plane->next) {
     FreeLinkList(&plane->members);
     MembersChangedByHand(plane);
@@ -1108,8 +1109,9 @@ static int ReadModelBody(const LoadHeader& h, int32_t envVersion) {
     FixPlanelessHoles();
     FreeUnheldOrigins();
     if (!Merging) KeepPathsOffPlanes();  // a merged file's pairs are dropped
-    // an empty model's list: its hash made ready again (a redraw meanwhile may have dropped it)
-    if (!Merging) HookClearDepthList();
+    // an empty model's list: its hash made ready again (a redraw meanwhile may have dropped it);
+    // the list is marked unordered again by the appends and by the end of the load
+    if (!Merging) HookDepthClear();
     AppendDisplayedPolys();
     DropPolys();
     CheckModel();  // the model as repaired
@@ -1245,7 +1247,7 @@ int LoadModel(int32_t file) {
     SaveCurContext();
   }
   VrtxCleanup = cleanup;
-  HookDepthListUnordered();
+  HookDepthUnordered();
   SafeChecking = safe;
   ModelReady = 1;
   HookFreeSkipList();

@@ -159,14 +159,6 @@ struct ModelFileHookTable {
   // shell: the file name with its extension replaced (MAX_PATH characters); null: the
   // extension appended to the whole name.
   void (*replaceExtension)(char* out, const char* name, const char* extension);
-  // display: puts a read polygon into the depth list, takes one out, empties the list;
-  // null: nothing (no depth list is kept).
-  void (*appendDepthList)(POLY* polygon);
-  void (*removeDepthList)(POLY* polygon);
-  void (*clearDepthList)();
-  // display: the depth list read from a file is to be ordered again before it is drawn;
-  // null: nothing.
-  void (*depthListUnordered)();
   // display: draws the whole picture again; null: nothing.
   void (*redrawAll)();
   // display: reads and applies the view state block of files before version 5 from the current
@@ -266,18 +258,6 @@ inline const char* HookModelName() {
   return ModelFileHooks.modelName ? ModelFileHooks.modelName() : "";
 }
 void HookReplaceExtension(char* out, const char* name, const char* extension);
-inline void HookAppendDepthList(POLY* polygon) {
-  if (ModelFileHooks.appendDepthList) ModelFileHooks.appendDepthList(polygon);
-}
-inline void HookRemoveDepthList(POLY* polygon) {
-  if (ModelFileHooks.removeDepthList) ModelFileHooks.removeDepthList(polygon);
-}
-inline void HookClearDepthList() {
-  if (ModelFileHooks.clearDepthList) ModelFileHooks.clearDepthList();
-}
-inline void HookDepthListUnordered() {
-  if (ModelFileHooks.depthListUnordered) ModelFileHooks.depthListUnordered();
-}
 inline void HookRedrawAll() {
   if (ModelFileHooks.redrawAll) ModelFileHooks.redrawAll();
 }

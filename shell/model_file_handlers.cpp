@@ -26,7 +26,6 @@ void SetModelFileHandlers() {
   RegisterLayerSection();
   RegisterExchangePolyData();
   SetModelNameHooks();
-  SetDepthListModelFileHooks();
   SetViewModelFileHooks();
   SetPlaneNameHooks();
   SetAnimPairsHook();

@@ -2,7 +2,7 @@
 // into force (the view, the sun, the accessory switches and the status items that follow
 // them, the saved camera) and that a block is freed also when it is not applied.
 #include "tests/model/model_test_env.h"
-#include "tests/modelfile/file_bytes.h"
+#include "tests/modelfile/view_state_bytes.h"
 
 #include <math.h>
 #include <string.h>

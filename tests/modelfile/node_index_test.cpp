@@ -3,7 +3,7 @@
 // planes and the working plane in every save), the index search with its once-per-save
 // report, the reference list forms, and the load side: nodes made from the header counts,
 // NodeRefs and typed indices turned back into pointers, reference lists read back.
-#include "tests/modelfile/model_file_env.h"
+#include "tests/modelfile/lower_file_env.h"
 
 using namespace model_test;
 using namespace model_file_test;
@@ -13,7 +13,7 @@ namespace {
 ::testing::Environment* const kEnv =
     ::testing::AddGlobalTestEnvironment(new model_file_test::Environment);
 
-class NodeIndex : public ModelFileTest {};
+class NodeIndex : public LowerFileTest {};
 
 TEST_F(NodeIndex, AnEmptyModelGivesEmptyTablesAndTheHeadsTheirSpecialIndices) {
   BoxRecorder boxes;
@@ -59,7 +59,7 @@ TEST_P(PlaneKept, OnlyPlanesTheLoaderCannotFitAgainAreKept) {
   SaveMode = c.mode;
   POLY* p = c.points == 2 ? Line(3) : Square(3);
   PLANE* plane = p->plane;
-  if (c.named) AddPlaneName(plane, "Attic");
+  if (c.named) HookAddPlaneName(plane, "Attic");
   if (c.animation) p->drawFlags |= kDrawAnimPath;
   Elem(NewSlab(), &ModelHead, p);
   ASSERT_EQ(1, CollectSaveNodes(kPartModel));
@@ -151,7 +151,7 @@ TEST_F(NodeIndex, SortedTablesAreSearchedByAddress) {
 TEST_F(NodeIndex, NamedPlanesAndTheWorkingPlaneAreKeptInEverySave) {
   PlaneEq eq = {0, 0, 1, -7};
   PLANE* named = FindPlane(&eq, nullptr);
-  AddPlaneName(named, "Roof line");
+  HookAddPlaneName(named, "Roof line");
   for (int save = 0; save < 2; ++save) {
     ASSERT_EQ(1, CollectSaveNodes(kPartModel));
     EXPECT_TRUE(InTable(kCountPlane, named)) << "save " << save;
@@ -213,7 +213,7 @@ TEST_F(NodeIndex, ConstructorPointsEnterTheirPointsAndPlane) {
 
 // ---- the load side -------------------------------------------------------------------------
 
-class NodePointers : public ModelFileTest {
+class NodePointers : public LowerFileTest {
  protected:
   void Prepare(std::initializer_list<std::pair<int, int32_t>> counts, int version = 14) {
     memset(LoadCounts, 0, sizeof LoadCounts);
@@ -342,7 +342,7 @@ TEST_F(NodePointers, ADamagedCountIsRefusedBeforeAnyCellIsMade) {
 
 // ---- reference lists written -------------------------------------------------------------
 
-class LinkListText : public ModelFileTest {
+class LinkListText : public LowerFileTest {
  protected:
   // The text of a reference list of n polygons written in the text mode.
   std::string Written(int n) {

@@ -2,9 +2,9 @@
 // version family load into the model they describe (the tree, shared planes and points, the
 // widened fields and the fields the old records lack), the old record-size check warns, the
 // old terrain record reads its grid, and damaged old files are refused with their message.
-#include "tests/modelfile/file_bytes.h"
 #include "tests/modelfile/lib_elem_env.h"
 #include "tests/modelfile/model_file_env.h"
+#include "tests/modelfile/view_state_bytes.h"
 
 #include "shell/shell.h"
 #include "terrain/terrain.h"

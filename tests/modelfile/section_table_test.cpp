@@ -38,8 +38,8 @@ TEST_F(SectionTable, EverySectionHasItsHandlersAndEveryHookIsFilled) {
   const ModelFileHookTable& k = ModelFileHooks;
   EXPECT_TRUE(ModelHooks.beginBusy && ModelHooks.endBusy && ModelHooks.busyTick);
   EXPECT_TRUE(k.modelName && k.replaceExtension);
-  EXPECT_TRUE(k.appendDepthList && k.removeDepthList && k.clearDepthList &&
-              k.depthListUnordered);
+  EXPECT_TRUE(ModelHooks.depthAppend && ModelHooks.depthRemove && ModelHooks.depthClear &&
+              ModelHooks.depthUnordered);
   EXPECT_TRUE(k.planeNameOf && k.addPlaneName);
   EXPECT_TRUE(GeometryHooks.updatePolyView && k.redrawAll && k.readOldViewState && k.layoutFolder &&
               k.animPairs && k.keepView && k.setCurrentPlane && k.pressPanelItem);

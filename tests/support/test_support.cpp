@@ -1,6 +1,6 @@
-// Test helpers: child scenarios run in a second copy of the test program, string files and
-// trace folders, model file scratch streams and windows (the helpers that need only core are in
-// lower_support.cpp).
+// Test helpers: host programs, model file scratch streams, scratch trace folders and windows
+// (the helpers that need only core, among them the child scenarios run in a second copy of
+// the test program, are in lower_support.cpp).
 #include "tests/support/test_support.h"
 
 #include "core/core.h"
@@ -10,84 +10,6 @@
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
-
-void ChildReport(const std::string& line) {
-  char path[MAX_PATH];
-  if (!GetEnvironmentVariableA("KX_CHILD_REPORT", path, sizeof path)) return;
-  FILE* f = fopen(path, "ab");
-  if (!f) return;
-  fprintf(f, "%s\n", line.c_str());
-  fclose(f);
-}
-
-std::string BoxLine(const char* caption, const char* text, UINT style, HWND owner) {
-  char line[1024];
-  snprintf(line, sizeof line, "%s|%s|%#x|%s", caption ? caption : "", text ? text : "", style,
-           !owner ? "no owner" : owner == MainFrameWindow ? "frame" : "owned");
-  return line;
-}
-
-int ReportBoxToParent(HWND owner, const char* text, const char* caption, UINT style) {
-  ChildReport(BoxLine(caption, text, style, owner));
-  char answer[16] = "1";
-  GetEnvironmentVariableA("KX_BOX_ANSWER", answer, sizeof answer);
-  return atoi(answer);
-}
-
-ChildResult RunChildAnswering(const char* scenario, int answer) {
-  SetEnvironmentVariableA("KX_BOX_ANSWER", std::to_string(answer).c_str());
-  ChildResult r = RunChild(scenario);
-  SetEnvironmentVariableA("KX_BOX_ANSWER", nullptr);
-  return r;
-}
-
-ChildResult RunChild(const char* scenario, DWORD waitMs) {
-  ScratchFolder scratch;
-  std::string report = scratch.File("child.txt");
-  char exe[MAX_PATH];
-  GetModuleFileNameA(nullptr, exe, sizeof exe);
-  std::string cmd = std::string("\"") + exe + "\" --gtest_filter=ChildScenario." + scenario;
-  SetEnvironmentVariableA("KX_CHILD_REPORT", report.c_str());
-  STARTUPINFOA si;
-  ZeroMemory(&si, sizeof si);
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi;
-  std::vector<char> line(cmd.begin(), cmd.end());
-  line.push_back(0);
-  // Under a loaded Wine a start can fail now and then before the child runs a line (the
-  // server busy with other starts); such a failure is the machine's, not the scenario's, so
-  // the start is tried again a few times before the test is failed for it.
-  BOOL ok = FALSE;
-  DWORD error = 0;
-  for (int attempt = 0; attempt < kChildStartAttempts && !ok; ++attempt) {
-    if (attempt > 0) Sleep(500 * attempt);
-    ok = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi);
-    if (!ok) {
-      error = GetLastError();
-      fprintf(stderr, "starting child scenario %s failed (error %lu), attempt %d\n", scenario,
-              error, attempt + 1);
-    }
-  }
-  SetEnvironmentVariableA("KX_CHILD_REPORT", nullptr);
-  ChildResult result{kChildNotStarted, ""};
-  if (!ok) {
-    ADD_FAILURE() << "child scenario " << scenario << " could not be started (error " << error
-                  << ")";
-    return result;
-  }
-  if (WaitForSingleObject(pi.hProcess, waitMs) != WAIT_OBJECT_0) {
-    TerminateProcess(pi.hProcess, kChildHung);
-    WaitForSingleObject(pi.hProcess, 10000);
-    ADD_FAILURE() << "child scenario " << scenario << " did not end within " << waitMs / 1000.0
-                  << " s and was ended";
-  }
-  GetExitCodeProcess(pi.hProcess, &result.exitCode);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  result.report = ReadWholeFile(report);
-  return result;
-}
 
 bool RunHostShell(const std::string& command, const std::string& output, unsigned long waitMs) {
   std::string line = "/bin/sh -c \"" + command + "\"";
