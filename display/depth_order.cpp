@@ -26,6 +26,7 @@ const double kCrossLow = -0.0005, kCrossHigh = 1.0005, kEndLow = 0.0005, kEndHig
 const double kDepthTol = 0.001;
 const double kOutlineTol = 1e-4;
 int32_t DepthOrderLimit = 1000;
+size_t DepthOrderSplitFrom = 20000;
 const int kPlaceDepthList = 9347;
 
 static POLY* CellPoly(const LINK* c) { return static_cast<POLY*>(c->item); }
@@ -77,8 +78,10 @@ struct PointRun {
   size_t n;
 };
 
-// PointInsideScreenPoly over the points of a closed polygon's outline.
-static int PointInsideRun(const POLY* polygon, const PointRun& v, const Vec3* point) {
+// PointInsideScreenPoly over the points of a closed polygon's outline, with the value of the
+// polygon's screen plane at a point inside put in *hit (read by no other thread).
+static int PointInsideRun(const POLY* polygon, const PointRun& v, const Vec3* point,
+                          double* hit) {
   const double x = point->x, y = point->y;
   int crossings = 0;
   for (size_t i = 0; i < v.n; ++i) {
@@ -111,7 +114,7 @@ static int PointInsideRun(const POLY* polygon, const PointRun& v, const Vec3* po
     if (x > xi) ++crossings;
   }
   if (!(crossings & 1)) return 0;
-  HitPlaneValue = polygon->plane ? PlaneValue(polygon->plane->viewEq, *point) : 0;
+  *hit = polygon->plane ? PlaneValue(polygon->plane->viewEq, *point) : 0;
   return 1;
 }
 
@@ -119,7 +122,7 @@ int PointInsideScreenPoly(POLY* polygon, const Vec3* point) {
   if (!polygon || !(polygon->attr & kPolyClosed)) return 0;
   static std::vector<Vec3> v;  // kept between calls: the ordering asks many times
   ScreenPoints(polygon, &v);
-  return PointInsideRun(polygon, PointRun{v.data(), v.size()}, point);
+  return PointInsideRun(polygon, PointRun{v.data(), v.size()}, point, &HitPlaneValue);
 }
 
 // The depth on both edges where edge a0-a1 crosses edge b0-b1 on the screen; false when they
@@ -138,16 +141,26 @@ static bool EdgeCrossing(const Vec3& a0, const Vec3& a1, const Vec3& b0, const V
   return true;
 }
 
-// CanDrawAfter for polygons on different planes (or none), over their screen points.
-static int CanDrawAfterRuns(POLY* a, POLY* b, const PointRun& va, const PointRun& vb) {
-  OverlapFlag = 0;
+// What CanDrawAfter says of two polygons on different planes (or none), over their screen
+// points, without touching the side results: the answer, the overlap flag it leaves, and
+// whether a point of one lay inside the other (with the plane value of the last such point).
+struct AfterAnswer {
+  int after;
+  int overlap;
+  bool hit;
+  double hitValue;
+};
+
+static AfterAnswer DecideAfter(const POLY* a, const POLY* b, const PointRun& va,
+                               const PointRun& vb) {
+  AfterAnswer r = {1, 0, false, 0};
   if (a->plane) {
     int positive = 0, negative = 0;
     for (size_t i = 0; i < vb.n; ++i) {
       double v = PlaneValue(a->plane->viewEq, vb.v[i]);
       positive += v > kSideTol, negative += v < -kSideTol;
     }
-    if (positive && !negative) return 1;
+    if (positive && !negative) return r;
   }
   if (b->plane) {
     int positive = 0, negative = 0;
@@ -155,9 +168,9 @@ static int CanDrawAfterRuns(POLY* a, POLY* b, const PointRun& va, const PointRun
       double v = PlaneValue(b->plane->viewEq, va.v[i]);
       positive += v > kSideTol, negative += v < -kSideTol;
     }
-    if (!positive && negative) return 1;
+    if (!positive && negative) return r;
   }
-  OverlapFlag = 1;
+  r.overlap = 1;
   double sum = 0;
   for (size_t i = 0; i < va.n; ++i)
     for (size_t j = 0; j < vb.n; ++j) {
@@ -167,15 +180,30 @@ static int CanDrawAfterRuns(POLY* a, POLY* b, const PointRun& va, const PointRun
       double diff = da - db;
       if (diff > kDepthTol || diff < -kDepthTol) sum += diff;
     }
+  double value = 0;
   if (b->attr & kPolyClosed)
     for (size_t i = 0; i < va.n; ++i)
-      if (PointInsideRun(b, vb, &va.v[i])) sum += HitPlaneValue;
+      if (PointInsideRun(b, vb, &va.v[i], &value)) sum += value, r.hit = true, r.hitValue = value;
   if (a->attr & kPolyClosed)
     for (size_t j = 0; j < vb.n; ++j)
-      if (PointInsideRun(a, va, &vb.v[j])) sum -= HitPlaneValue;
-  if (sum > kDepthTol) return 0;
-  if (sum >= -kDepthTol) OverlapFlag = 0;
-  return 1;
+      if (PointInsideRun(a, va, &vb.v[j], &value)) sum -= value, r.hit = true, r.hitValue = value;
+  if (sum > kDepthTol) {
+    r.after = 0;
+    return r;
+  }
+  if (sum >= -kDepthTol) r.overlap = 0;
+  return r;
+}
+
+// The side results of an answer, as CanDrawAfter leaves them.
+static int TakeAnswer(const AfterAnswer& r) {
+  OverlapFlag = r.overlap;
+  if (r.hit) HitPlaneValue = r.hitValue;
+  return r.after;
+}
+
+static int CanDrawAfterRuns(POLY* a, POLY* b, const PointRun& va, const PointRun& vb) {
+  return TakeAnswer(DecideAfter(a, b, va, vb));
 }
 
 // Polygons of one plane: by their depth bytes, as the plane faces the viewer.
@@ -338,44 +366,48 @@ int OrderDepthList(LINK** head) { return head ? OrderList(head, 0) : 0; }
 // compared with a polygon (after it, neither visited nor moved, up to the first whose maximum
 // depth lies before the polygon's minimum) are exactly the unmarked cells other than itself whose
 // screen boxes overlap its own, met in the sorted order, because unmarked cells never change
-// their order and every cell before the polygon is marked. A grid of buckets over screen x, y
-// and depth finds those cells without walking the whole depth range, which after a view change
-// holds a large part of the list for every polygon; the comparisons made, their order and so
-// the list that comes out are the walk's. The sorted position of a cell is kept in its word's
-// low bits while the list is ordered; a back link per position lets a cell leave the list where
-// it stands.
+// their order and every cell before the polygon is marked. Such a cell overlaps in depth only
+// when its sorted position lies before the first position whose maximum depth is at most the
+// polygon's minimum depth, so a grid of buckets over screen x and y, each bucket's positions in
+// ascending order, finds those cells by a range of positions in a few buckets. The comparisons
+// made, their order and so the list that comes out are the walk's.
+//
+// Most comparisons are made with cells sorted behind the polygon; the worker threads find those
+// cells for every polygon and answer the comparisons beforehand (an answer depends on the two
+// polygons only), and the walk then takes the answers in its own order. Cells sorted before the
+// polygon that are still unmarked (the polygon was moved ahead of them) are found and compared
+// as the walk meets them. While the list is repaired it is held in arrays by sorted position
+// (the next and previous position, the marks), so that a cell leaves the list where it stands
+// and no cell is read on the way; the cells are written once at the end. A moved list is ordered
+// by the walk itself, on its cells, with their sorted positions in their words' low bits.
 
 namespace {
 
 const int kWideBuckets = 64;  // a box over more buckets is met by every search instead
-const double kBucketsPerCell = 16;
+const double kBucketsPerCell = 4;
+const size_t kQuantileSample = 65536;
 const uint32_t kRankBits = ~kCellMarks;
 
 // The buckets of the grid in one block: bucket b holds the positions entries[start[b]] up to
-// entries[start[b + 1]].
+// entries[start[b + 1]], ascending.
 struct OverlapGrid {
-  Vec3 origin = {0, 0, 0}, size = {1, 1, 1};
-  int n[3] = {1, 1, 1};
+  double origin[2] = {0, 0}, size[2] = {1, 1}, scale[2] = {1, 1};
+  int n[2] = {1, 1};
   std::vector<uint32_t> start;
   std::vector<int32_t> entries;
   std::vector<int32_t> wide;
 
   static int Clamp(double v, int count) { return v <= 0 ? 0 : v >= count - 1 ? count - 1 : (int)v; }
+  int Index(double v, int i) const { return Clamp((v - origin[i]) * scale[i], n[i]); }
   // The bucket range of a box (a coordinate beyond the grid lands in the edge bucket, which
   // keeps every overlap: a coordinate's bucket never decreases); false when it covers more
   // than kWideBuckets buckets.
-  bool Range(const Vec3& lo, const Vec3& hi, int a[3], int b[3]) const {
-    const double l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
-    const double o[3] = {origin.x, origin.y, origin.z}, z[3] = {size.x, size.y, size.z};
-    long long count = 1;
-    for (int i = 0; i < 3; ++i) {
-      a[i] = Clamp((l[i] - o[i]) / z[i], n[i]);
-      b[i] = Clamp((h[i] - o[i]) / z[i], n[i]);
-      count *= b[i] - a[i] + 1;
-    }
-    return count <= kWideBuckets;
+  bool Range(const Vec3& lo, const Vec3& hi, int a[2], int b[2]) const {
+    a[0] = Index(lo.x, 0), b[0] = Index(hi.x, 0);
+    a[1] = Index(lo.y, 1), b[1] = Index(hi.y, 1);
+    return (long long)(b[0] - a[0] + 1) * (b[1] - a[1] + 1) <= kWideBuckets;
   }
-  size_t Bucket(int x, int y, int z) const { return ((size_t)z * n[1] + y) * n[0] + x; }
+  size_t Bucket(int x, int y) const { return (size_t)y * n[0] + x; }
 };
 
 // The value at the fraction f of the values (moved about in place).
@@ -389,31 +421,37 @@ double Quantile(std::vector<double>* v, double f) {
 // cell at most.
 void MakeGrid(const std::vector<Vec3>& low, const std::vector<Vec3>& high, OverlapGrid* g) {
   const size_t cells = low.size();
-  double origin[3], span[3], size[3];
-  std::vector<double> lows(cells), highs(cells), extents(cells);
-  for (int i = 0; i < 3; ++i) {
-    for (size_t r = 0; r < cells; ++r) {
-      const double l = i == 0 ? low[r].x : i == 1 ? low[r].y : low[r].z;
-      const double h = i == 0 ? high[r].x : i == 1 ? high[r].y : high[r].z;
-      lows[r] = l, highs[r] = h, extents[r] = h - l;
+  double span[2], size[2];
+  // the quantiles of a large list from an even sample of it
+  const size_t stride = cells > kQuantileSample ? cells / kQuantileSample : 1;
+  const size_t sample = (cells + stride - 1) / stride;
+  std::vector<double> lows(sample), highs(sample), extents(sample);
+  for (int i = 0; i < 2; ++i) {
+    for (size_t k = 0; k < sample; ++k) {
+      const size_t r = k * stride;
+      const double l = i == 0 ? low[r].x : low[r].y;
+      const double h = i == 0 ? high[r].x : high[r].y;
+      lows[k] = l, highs[k] = h, extents[k] = h - l;
     }
-    origin[i] = Quantile(&lows, 0.01);
+    g->origin[i] = Quantile(&lows, 0.01);
     double end = Quantile(&highs, 0.99);
-    span[i] = end > origin[i] ? end - origin[i] : 1;
+    span[i] = end > g->origin[i] ? end - g->origin[i] : 1;
     size[i] = Quantile(&extents, 0.5);
-    if (!(size[i] > span[i] / 1024)) size[i] = span[i] / 1024;
+    if (!(size[i] > span[i] / 65536)) size[i] = span[i] / 65536;
   }
-  double buckets = 1;
-  for (int i = 0; i < 3; ++i) buckets *= ceil(span[i] / size[i]);
+  double buckets = ceil(span[0] / size[0]) * ceil(span[1] / size[1]);
   if (buckets > kBucketsPerCell * cells) {
-    double grow = cbrt(buckets / (kBucketsPerCell * cells));
+    double grow = sqrt(buckets / (kBucketsPerCell * cells));
     for (double& z : size) z *= grow;
   }
-  for (int i = 0; i < 3; ++i) g->n[i] = std::max(1, std::min(1024, (int)ceil(span[i] / size[i])));
-  g->origin = Vec3{origin[0], origin[1], origin[2]};
-  g->size = Vec3{size[0], size[1], size[2]};
-  const size_t total = (size_t)g->n[0] * g->n[1] * g->n[2];
+  for (int i = 0; i < 2; ++i) {
+    g->n[i] = std::max(1, std::min(65536, (int)ceil(span[i] / size[i])));
+    g->size[i] = size[i];
+    g->scale[i] = 1 / size[i];
+  }
+  const size_t total = (size_t)g->n[0] * g->n[1];
   g->start.assign(total + 1, 0);
+  g->wide.clear();
   // counted, then placed
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) {
@@ -423,20 +461,19 @@ void MakeGrid(const std::vector<Vec3>& low, const std::vector<Vec3>& high, Overl
     std::vector<uint32_t> fill;
     if (pass == 1) fill.assign(g->start.begin(), g->start.end() - 1);
     for (size_t r = 0; r < cells; ++r) {
-      int a[3], b[3];
+      int a[2], b[2];
       if (!g->Range(low[r], high[r], a, b)) {
         if (pass == 0) g->wide.push_back((int32_t)r);
         continue;
       }
-      for (int z = a[2]; z <= b[2]; ++z)
-        for (int y = a[1]; y <= b[1]; ++y)
-          for (int x = a[0]; x <= b[0]; ++x) {
-            size_t k = g->Bucket(x, y, z);
-            if (pass == 0)
-              ++g->start[k + 1];
-            else
-              g->entries[fill[k]++] = (int32_t)r;
-          }
+      for (int y = a[1]; y <= b[1]; ++y)
+        for (int x = a[0]; x <= b[0]; ++x) {
+          size_t k = g->Bucket(x, y);
+          if (pass == 0)
+            ++g->start[k + 1];
+          else
+            g->entries[fill[k]++] = (int32_t)r;
+        }
     }
   }
 }
@@ -447,155 +484,358 @@ bool Finite(const Vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// The screen boxes, outlines and grid of the cells in sorted order, read by every thread.
+struct SortedBoxes {
+  std::vector<Vec3> low, high;
+  std::vector<std::vector<Vec3>> points;  // the outlines of a part of the positions
+  std::vector<PointRun> runs;
+  std::vector<POLY*> polys;
+  std::vector<const PLANE*> planes;  // each polygon's plane, read without the polygon
+  OverlapGrid grid;
+
+  const PointRun& Run(size_t r) const { return runs[r]; }
+
+  // The boxes and outlines of the polygons in sorted order, taken in parts by the threads;
+  // false when a box is not finite or the boxes are not sorted by maximum depth.
+  bool Take(const std::vector<LINK*>& cells) {
+    const size_t n = cells.size();
+    low.resize(n), high.resize(n), runs.resize(n), polys.resize(n), planes.resize(n);
+    const unsigned parts = n >= DepthOrderSplitFrom ? SplitThreads() : 1;
+    points.resize(parts);
+    std::vector<uint8_t> fit(parts, 1);
+    auto part = [&](unsigned k) {
+      const size_t from = n * k / parts, to = n * (k + 1) / parts;
+      std::vector<Vec3>& own = points[k];
+      own.clear();
+      std::vector<size_t> first;
+      for (size_t r = from; r < to; ++r) {
+        POLY* p = CellPoly(cells[r]);
+        if (!Finite(p->screenMin) || !Finite(p->screenMax)) fit[k] = 0;
+        polys[r] = p;
+        planes[r] = p->plane;
+        low[r] = p->screenMin;
+        high[r] = p->screenMax;
+        first.push_back(own.size());
+        int count = 0;
+        for (const EDGE* e = p->edges; e && count < p->count; e = e->next, ++count)
+          if (e->point) own.push_back(e->point->proj);
+      }
+      first.push_back(own.size());
+      for (size_t r = from; r < to; ++r)
+        runs[r] = PointRun{own.data() + first[r - from], first[r - from + 1] - first[r - from]};
+    };
+    RunSplitParts(parts, part);
+    for (uint8_t f : fit)
+      if (!f) return false;
+    for (size_t r = 1; r < n; ++r)
+      if (!(high[r - 1].z >= high[r].z)) return false;
+    return true;
+  }
+  bool Overlap(size_t q, size_t p) const {
+    return high[q].z > low[p].z && low[q].z < high[p].z && high[q].x > low[p].x &&
+           low[q].x < high[p].x && high[q].y > low[p].y && low[q].y < high[p].y;
+  }
+  // The bucket that reports an overlapping pair: the one of the corner where both boxes begin
+  // (it lies in both boxes' ranges, so each pair is met once however many buckets they share).
+  bool Reports(size_t q, size_t p, int x, int y) const {
+    return grid.Index(std::max(low[q].x, low[p].x), 0) == x &&
+           grid.Index(std::max(low[q].y, low[p].y), 1) == y;
+  }
+  // The positions from `from` up to `to`, other than p, whose boxes overlap p's and that
+  // `take` accepts, ascending, into *found. Positions ascend in every bucket, so maximum depths
+  // descend: a bucket's search ends at the first whose maximum depth is at most p's minimum.
+  template <class Take>
+  void Gather(size_t p, size_t from, size_t to, Take take, std::vector<int32_t>* found) const {
+    found->clear();
+    if (from >= to) return;
+    const double minD = low[p].z;
+    auto scan = [&](const int32_t* at, const int32_t* end, int x, int y) {
+      at = std::lower_bound(at, end, (int32_t)from);
+      for (; at < end && (size_t)*at < to; ++at) {
+        const size_t r = (size_t)*at;
+        if (!(high[r].z > minD)) break;
+        if (r == p || !Overlap(r, p) || !take(r)) continue;
+        if (x >= 0 && !Reports(r, p, x, y)) continue;
+        found->push_back((int32_t)r);
+      }
+    };
+    int a[2], b[2];
+    if (!grid.Range(low[p], high[p], a, b)) {  // a wide box: every position in the range
+      for (size_t r = from; r < to && high[r].z > minD; ++r)
+        if (r != p && Overlap(r, p) && take(r)) found->push_back((int32_t)r);
+      return;
+    }
+    const bool single = a[0] == b[0] && a[1] == b[1];  // each position met once anyway
+    for (int y = a[1]; y <= b[1]; ++y)
+      for (int x = a[0]; x <= b[0]; ++x) {
+        const size_t k = grid.Bucket(x, y);
+        scan(grid.entries.data() + grid.start[k], grid.entries.data() + grid.start[k + 1],
+             single ? -1 : x, y);
+      }
+    scan(grid.wide.data(), grid.wide.data() + grid.wide.size(), -1, -1);
+    std::sort(found->begin(), found->end());
+  }
+  AfterAnswer Answer(size_t q, size_t p) const {
+    POLY* qp = polys[q];
+    POLY* pp = polys[p];
+    if (planes[q] && planes[q] == planes[p]) return AfterAnswer{SamePlaneOrder(qp, pp), -1, 0, 0};
+    return DecideAfter(qp, pp, Run(q), Run(p));
+  }
+};
+
+// An answer kept in a byte: the answer, the overlap flag it leaves (or that it leaves the flag
+// as it was) and whether a point lay inside (its plane value is asked again when it is needed).
+const uint8_t kAnswerAfter = 1, kAnswerOverlap = 2, kAnswerKeepsFlag = 4, kAnswerHit = 8;
+
+uint8_t PackAnswer(const AfterAnswer& a) {
+  return (uint8_t)((a.after ? kAnswerAfter : 0) | (a.overlap > 0 ? kAnswerOverlap : 0) |
+                   (a.overlap < 0 ? kAnswerKeepsFlag : 0) | (a.hit ? kAnswerHit : 0));
+}
+
+// For every position, the positions sorted behind it whose boxes overlap its own, with the
+// answers of the comparisons, found by the worker threads in parts of positions.
+struct BehindLists {
+  struct Part {
+    std::vector<int32_t> cells;
+    std::vector<uint8_t> answers;
+  };
+  std::vector<Part> parts;
+  // per position: where its cells begin in its part's lists (one more at the end of a part)
+  std::vector<size_t> begin;
+  size_t perPart = 1;
+
+  void Make(const SortedBoxes& s) {
+    const size_t n = s.low.size();
+    const unsigned threads = n >= DepthOrderSplitFrom ? SplitThreads() : 1;
+    const unsigned count = threads * 8;
+    perPart = (n + count - 1) / count;
+    parts.resize(count);
+    for (Part& part : parts) part.cells.clear(), part.answers.clear();
+    begin.assign(n + count, 0);
+    auto part = [&](unsigned k) {
+      std::vector<int32_t> found;
+      for (unsigned j = k; j < count; j += threads) {
+        Part& own = parts[j];
+        const size_t from = j * perPart, to = std::min(n, from + perPart);
+        for (size_t p = from; p < to; ++p) {
+          begin[p + j] = own.cells.size();
+          s.Gather(p, p + 1, n, [](size_t) { return true; }, &found);
+          for (int32_t q : found) {
+            own.cells.push_back(q);
+            own.answers.push_back(PackAnswer(s.Answer((size_t)q, p)));
+          }
+        }
+        if (from < to) begin[to + j] = own.cells.size();
+      }
+    };
+    RunSplitParts(threads, part);
+  }
+  size_t PartOf(size_t p) const { return p / perPart; }
+};
+
 }  // namespace
+
+// The cells in the order the last repair left them: the next ordering asks for them ahead while
+// it follows the list (only asks: a cell taken out of the list since is never read).
+static std::vector<LINK*> LastOrder;
+const size_t kCellsAhead = 16;
 
 // The cells in sorted order make the list; -1 when the grid cannot stand in for the walk (a box
 // that is not finite, a list not sorted, too many cells or too many wide boxes).
 static int OrderSortedList(const std::vector<LINK*>& cells) {
   const size_t n = cells.size();
   if (n < 2 || n > kRankBits) return -1;
-  // the screen boxes and points of the cells in sorted order, read many times over
-  std::vector<Vec3> low(n), high(n), points;
-  std::vector<size_t> first(n + 1);
-  static std::vector<Vec3> outline;
-  for (size_t r = 0; r < n; ++r) {
-    const POLY* p = CellPoly(cells[r]);
-    if (!Finite(p->screenMin) || !Finite(p->screenMax)) return -1;
-    if (r && !(high[r - 1].z >= p->screenMax.z)) return -1;
-    low[r] = p->screenMin;
-    high[r] = p->screenMax;
-    first[r] = points.size();
-    ScreenPoints(p, &outline);
-    points.insert(points.end(), outline.begin(), outline.end());
+  // the screen boxes and points of the cells in sorted order, read many times over; kept from
+  // one ordering to the next (a view that orbits orders again and again) unless the list
+  // became much shorter
+  static SortedBoxes s;
+  static BehindLists behind;
+  if (n * 4 < s.low.capacity()) {
+    s = SortedBoxes();
+    behind = BehindLists();
   }
-  first[n] = points.size();
-  OverlapGrid grid;
-  MakeGrid(low, high, &grid);
-  if (grid.wide.size() > n / 8) return -1;
-  auto run = [&](size_t r) { return PointRun{points.data() + first[r], first[r + 1] - first[r]}; };
-  auto overlap = [&](size_t q, size_t p) {
-    return high[q].z > low[p].z && low[q].z < high[p].z && high[q].x > low[p].x &&
-           low[q].x < high[p].x && high[q].y > low[p].y && low[q].y < high[p].y;
-  };
-  std::vector<LINK*> back(n, nullptr);  // the cell before each one in the list
-  for (size_t r = 0; r < n; ++r) {
-    cells[r]->value = (int32_t)r;  // no marks
-    if (r) back[r] = cells[r - 1];
-  }
-  auto unlink = [&](LINK* q) {
-    LINK* before = back[RankOf(q)];
-    before->next = q->next;
-    if (q->next) back[RankOf(q->next)] = before;
-    q->next = nullptr;
-  };
-  std::vector<uint8_t> marked(n, 0);  // the cell is visited or moved: its word's marks, at hand
-  std::vector<uint32_t> seen(n, 0);
-  uint32_t stamp = 0;
-  std::vector<int32_t> found;
-  // the unmarked cells other than p among the positions whose boxes overlap p's, each once
-  // every cell before this position is marked (a bucket holds its positions in ascending order)
-  size_t frontier = 0;
-  auto gather = [&](const int32_t* at, const int32_t* end, size_t p) {
-    at = std::lower_bound(at, end, (int32_t)frontier);
-    for (; at < end; ++at) {
-      int32_t r = *at;
-      if (seen[r] == stamp) continue;
-      seen[r] = stamp;
-      if ((size_t)r != p && !marked[r] && overlap((size_t)r, p)) found.push_back(r);
-    }
+  if (!s.Take(cells)) return -1;
+  MakeGrid(s.low, s.high, &s.grid);
+  if (s.grid.wide.size() > n / 8) return -1;
+  behind.Make(s);
+
+  // The list while it is repaired, by sorted position: the next and the previous position
+  // (-1: none) and the ordering marks. The cells are written once at the end.
+  static std::vector<int32_t> next, back;
+  static std::vector<uint8_t> marks;
+  next.resize(n), back.resize(n);
+  marks.assign(n, 0);
+  for (size_t r = 0; r < n; ++r) next[r] = (int32_t)r + 1, back[r] = (int32_t)r - 1;
+  next[n - 1] = -1;
+  int32_t head = 0;
+  const uint8_t kVisited = 1, kMoved = 2;
+  std::vector<int32_t> found, moved;
+  size_t frontier = 0;  // every cell before this position is marked
+  // the pair whose point inside gives HitPlaneValue, when an answer kept in a byte set it last
+  bool hitPending = false;
+  size_t hitQ = 0, hitP = 0;
+  auto settleHit = [&] {
+    if (hitPending) HitPlaneValue = s.Answer(hitQ, hitP).hitValue;
+    hitPending = false;
   };
 
   int errors = 0;
-  LINK* pred = nullptr;
-  LINK* p = DepthListHead;
-  while (p) {
-    if (IsVisited(p)) {
-      pred = p;
-      p = p->next;
+  auto take = [&](size_t q, int after) {
+    if (OverlapFlag) ++errors;
+    if (after) return;
+    const int32_t before = back[q], behindQ = next[q];
+    next[before] = behindQ;  // a cell behind the polygon always has one before it
+    if (behindQ >= 0) back[behindQ] = before;
+    moved.push_back((int32_t)q);
+  };
+  for (int32_t p = head; p >= 0;) {
+    if (marks[p] & kVisited) {
+      p = next[p];
       continue;
     }
-    POLY* pp = CellPoly(p);
-    const size_t rp = RankOf(p);
-    LINK* moved = nullptr;
-    LINK** movedTail = &moved;
-    auto compare = [&](LINK* q) {
-      POLY* qp = CellPoly(q);
-      int after = qp->plane && qp->plane == pp->plane
-                      ? SamePlaneOrder(qp, pp)
-                      : CanDrawAfterRuns(qp, pp, run(RankOf(q)), run(rp));
-      if (OverlapFlag) ++errors;
-      if (after) return;
-      unlink(q);
-      *movedTail = q;
-      movedTail = &q->next;
-    };
-    while (frontier < n && marked[frontier]) ++frontier;
-    int a[3], b[3];
-    if (grid.Range(low[rp], high[rp], a, b)) {
-      ++stamp;
-      found.clear();
-      for (int z = a[2]; z <= b[2]; ++z)
-        for (int y = a[1]; y <= b[1]; ++y)
-          for (int x = a[0]; x <= b[0]; ++x) {
-            size_t k = grid.Bucket(x, y, z);
-            gather(grid.entries.data() + grid.start[k], grid.entries.data() + grid.start[k + 1],
-                   rp);
-          }
-      gather(grid.wide.data(), grid.wide.data() + grid.wide.size(), rp);
-      std::sort(found.begin(), found.end());
-      for (int32_t r : found) compare(cells[r]);
-    } else {  // a wide box: the walk itself
-      for (LINK* q = p->next; q;) {
-        LINK* next = q->next;
-        if (!IsVisited(q) && !IsMoved(q)) {
-          POLY* qp = CellPoly(q);
-          if (qp->screenMax.z < pp->screenMin.z) break;
-          if (BoxesOverlap(qp, pp)) compare(q);
-        }
-        q = next;
-      }
+    const size_t rp = (size_t)p;
+    moved.clear();
+    while (frontier < n && marks[frontier]) ++frontier;
+    // unmarked cells sorted before p, compared here
+    s.Gather(rp, frontier, rp, [&](size_t r) { return !marks[r]; }, &found);
+    for (int32_t q : found) {
+      AfterAnswer answer = s.Answer((size_t)q, rp);
+      if (answer.overlap >= 0) OverlapFlag = answer.overlap;
+      if (answer.hit) HitPlaneValue = answer.hitValue, hitPending = false;
+      take((size_t)q, answer.after);
     }
-    p->value = (int32_t)(Word(p) | kCellVisited);
-    marked[rp] = 1;
-    if (!moved) {
-      pred = p;
-      p = p->next;
+    // the cells sorted behind p, answered beforehand
+    const size_t j = behind.PartOf(rp);
+    const BehindLists::Part& part = behind.parts[j];
+    for (size_t i = behind.begin[rp + j], end = behind.begin[rp + j + 1]; i < end; ++i) {
+      const size_t q = (size_t)part.cells[i];
+      if (marks[q]) continue;
+      const uint8_t answer = part.answers[i];
+      if (!(answer & kAnswerKeepsFlag)) OverlapFlag = (answer & kAnswerOverlap) ? 1 : 0;
+      if (answer & kAnswerHit) hitPending = true, hitQ = q, hitP = rp;
+      take(q, answer & kAnswerAfter);
+    }
+    marks[p] |= kVisited;
+    if (moved.empty()) {
+      p = next[p];
       continue;
     }
-    if (0 < DepthOrderLimit) errors += OrderList(&moved, 1);
-    SpliceMoved(&DepthListHead, pred, moved, p);
-    back[RankOf(moved)] = pred;
-    for (LINK* c = moved; c != p; c = c->next) {
-      back[RankOf(c->next)] = c;
-      marked[RankOf(c)] = 1;
+    // the moved cells, as a list of their own, ordered by the walk itself
+    settleHit();  // the walk may set it again
+    LINK* list = nullptr;
+    for (size_t k = moved.size(); k-- > 0;) {
+      LINK* c = cells[moved[k]];
+      c->value = moved[k];  // unmarked until now
+      c->next = list;
+      list = c;
     }
-    p = moved;
+    if (0 < DepthOrderLimit) errors += OrderList(&list, 1);
+    // linked in before p, marked moved
+    int32_t prev = back[p];
+    for (LINK* c = list; c; c = c->next) {
+      const int32_t r = (int32_t)RankOf(c);
+      marks[r] = kMoved;
+      back[r] = prev;
+      if (prev >= 0)
+        next[prev] = r;
+      else
+        head = r;
+      prev = r;
+    }
+    next[prev] = p;
+    back[p] = prev;
+    p = (int32_t)RankOf(list);
   }
-  for (LINK* c : cells) c->value = (int32_t)(Word(c) & kCellMarks);
+  settleHit();
+  // the cells in their order, with their marks
+  DepthListHead = cells[head];
+  LastOrder.clear();
+  for (int32_t r = head; r >= 0; r = next[r]) LastOrder.push_back(cells[r]);
+  auto write = [&](unsigned k) {
+    const unsigned parts = n >= DepthOrderSplitFrom ? SplitThreads() : 1;
+    for (size_t r = n * k / parts, end = n * (k + 1) / parts; r < end; ++r) {
+      LINK* c = cells[r];
+      c->next = next[r] >= 0 ? cells[next[r]] : nullptr;
+      c->value = (int32_t)(((marks[r] & kVisited) ? kCellVisited : 0) |
+                           ((marks[r] & kMoved) ? kCellMoved : 0));
+    }
+  };
+  RunSplitParts(n >= DepthOrderSplitFrom ? SplitThreads() : 1, write);
   return errors;
 }
 
-int MaxZOrderDepthList() {
-  // each cell sorted with its depth beside it, so that the comparisons read no polygon
-  struct Keyed {
-    double depth;
-    LINK* cell;
+namespace {
+
+// A cell with its maximum depth beside it, so that the sort reads no polygon.
+struct Keyed {
+  double depth;
+  LINK* cell;
+};
+
+bool Farther(const Keyed& a, const Keyed& b) { return a.depth > b.depth; }
+
+// The stable sort by maximum depth, farthest first: a large list in parts sorted by the threads,
+// then merged (a merge takes the earlier part's cell first among equal depths), which gives the
+// one stable order. Depths that are not numbers have no such order: then the list is sorted on
+// one thread, as it always was.
+void SortByMaxDepth(std::vector<Keyed>* cells) {
+  const size_t n = cells->size();
+  const unsigned parts = n >= DepthOrderSplitFrom ? SplitThreads() : 1;
+  bool numbers = true;
+  for (const Keyed& k : *cells) numbers &= k.depth == k.depth;
+  if (parts < 2 || !numbers) {
+    std::stable_sort(cells->begin(), cells->end(), Farther);
+    return;
+  }
+  std::vector<size_t> bound(parts + 1);
+  for (unsigned k = 0; k <= parts; ++k) bound[k] = n * k / parts;
+  Keyed* data = cells->data();
+  auto sortPart = [&](unsigned k) {
+    std::stable_sort(data + bound[k], data + bound[k + 1], Farther);
   };
-  std::vector<Keyed> cells;
+  RunSplitParts(parts, sortPart);
+  std::vector<Keyed> merged(n);
+  // neighbouring runs merged in pairs, round after round, between the two arrays
+  Keyed* from = data;
+  Keyed* to = merged.data();
+  for (size_t width = 1; width < parts; width *= 2) {
+    const unsigned pairs = (unsigned)((parts + 2 * width - 1) / (2 * width));
+    auto mergePair = [&](unsigned k) {
+      const size_t a = bound[std::min<size_t>(parts, 2 * width * k)];
+      const size_t m = bound[std::min<size_t>(parts, 2 * width * k + width)];
+      const size_t e = bound[std::min<size_t>(parts, 2 * width * (k + 1))];
+      std::merge(from + a, from + m, from + m, from + e, to + a, Farther);
+    };
+    RunSplitParts(pairs, mergePair);
+    std::swap(from, to);
+  }
+  if (from != data) std::copy(from, from + n, data);
+}
+
+}  // namespace
+
+int MaxZOrderDepthList() {
+  static std::vector<LINK*> list;
   static std::vector<POLY*> polys;
+  list.clear();
   polys.clear();
   for (LINK* c = DepthListHead; c; c = c->next) {
+    if (list.size() + kCellsAhead < LastOrder.size())
+      __builtin_prefetch(LastOrder[list.size() + kCellsAhead]);
     SetMarks(c, 0);
+    list.push_back(c);
     polys.push_back(CellPoly(c));
   }
+  LastOrder.clear();
   // a large list is projected in parts first
   UpdatePolyViews(polys.data(), polys.size());
-  for (LINK* c = DepthListHead; c; c = c->next) {
-    UpdatePolyView(CellPoly(c));
-    cells.push_back({CellPoly(c)->screenMax.z, c});
+  std::vector<Keyed> cells(list.size());
+  for (size_t k = 0; k < list.size(); ++k) {
+    if (k + kCellsAhead < list.size()) __builtin_prefetch(polys[k + kCellsAhead]);
+    UpdatePolyView(polys[k]);
+    cells[k] = Keyed{polys[k]->screenMax.z, list[k]};
   }
-  std::stable_sort(cells.begin(), cells.end(),
-                   [](const Keyed& a, const Keyed& b) { return a.depth > b.depth; });
+  SortByMaxDepth(&cells);
   LINK** at = &DepthListHead;
   std::vector<LINK*> sorted;
   sorted.reserve(cells.size());

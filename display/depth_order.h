@@ -4,6 +4,7 @@
 // point. Included by display/display.h.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "core/vector_math.h"
@@ -50,6 +51,9 @@ int OrderDepthList(LINK** head);
 // The deepest recursion of OrderDepthList; a moved list met deeper is left in the order its
 // cells were met (each level's frame stays on the stack while the next one runs).
 extern int32_t DepthOrderLimit;
+// Lists of this many cells or more are sorted, and their overlaps found and compared, by the
+// worker threads in parts before the repair walks them; the order is the same either way.
+extern size_t DepthOrderSplitFrom;
 // 0 when polygon a must be drawn before polygon b, else 1; sets OverlapFlag.
 int CanDrawAfter(POLY* a, POLY* b);
 // 1 when the screen point lies strictly inside the outline of a closed polygon (its outer

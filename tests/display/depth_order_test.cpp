@@ -36,6 +36,7 @@ class DepthOrder : public PlaneHashTest {
     DepthOrdering = keptOrdering;
     DisplayDebug = 0;
     DepthOrderLimit = 1000;
+    DepthOrderSplitFrom = keptSplit;
     Disp.shaded = savedDisp.shaded;
     Disp.depthBuffer = savedDisp.depthBuffer;
     Disp.hidden = savedDisp.hidden;
@@ -70,6 +71,7 @@ class DepthOrder : public PlaneHashTest {
   SavedViewTransform savedView;
   DispState savedDisp;
   int32_t keptOrdering = 0;
+  size_t keptSplit = DepthOrderSplitFrom;
 };
 
 TEST_F(DepthOrder, ScenesAreDrawnFarToNear) {
@@ -450,63 +452,125 @@ void Relink(const std::vector<LINK*>& cells) {
   *at = nullptr;
 }
 
-// A town of many faces: rows of walls along x and y (several faces on one plane), floor
-// slabs, tilted roofs and faces of any direction that cut through the others; one view after
-// another about it, each starting from the order the last one left, as an orbit does. The whole
-// list comes out of every reordering in the order, and with the error count, that the walk
-// over every overlap gives it.
-TEST_F(DepthOrder, TheWholeListComesOutAsTheWalkOrdersIt) {
+// Scenes of many faces, each ordered from one view after another about it, each view starting
+// from the order the last one left, as an orbit does. The whole list comes out of every
+// reordering in the order, with the marks, the error count and the side results, that the walk
+// over every overlap gives it, on one thread and with the work in parts on the worker threads.
+class WholeList : public DepthOrder {
+ protected:
   uint32_t seed = 12345;
-  auto random = [&seed](double low, double high) {
+  double Random(double low, double high) {
     seed = seed * 1103515245u + 12345u;
     return low + (high - low) * ((seed >> 8) & 0xFFFF) / 65535.0;
-  };
-  for (int block = 0; block < 6; ++block)
-    for (int k = 0; k < 60; ++k) {
-      double x = block * 7 + random(0, 6), y = random(0, 20), z = random(0, 6);
-      double w = random(0.3, 2.5), h = random(0.3, 2.0);
-      switch (k % 5) {
-        case 0: AppendDepthList(Wall(block * 3.0, x, x + w, z, z + h)); break;  // shared planes
-        case 1:
-          AppendDepthList(Face({{x, y, z}, {x, y + w, z}, {x, y + w, z + h}, {x, y, z + h}}));
-          break;
-        case 2:
-          AppendDepthList(Face({{x, y, z}, {x + w, y, z}, {x + w, y + h, z}, {x, y + h, z}}));
-          break;
-        case 3:
-          AppendDepthList(
-              Face({{x, y, z}, {x + w, y, z}, {x + w, y + h, z + h}, {x, y + h, z + h}}));
-          break;
-        default: {
-          double dz = random(-2, 2);
-          AppendDepthList(Face(
-              {{x, y, z}, {x + w, y + h, z + dz}, {x + w, y + h, z + dz + 1.5}, {x, y, z + 1.5}}));
+  }
+  // Rows of walls along x and y (several faces on one plane), floor slabs, tilted roofs and
+  // faces of any direction that cut through the others, in blocks side by side.
+  void Town(int blocks, int perBlock) {
+    for (int block = 0; block < blocks; ++block)
+      for (int k = 0; k < perBlock; ++k) {
+        double x = block * 7 + Random(0, 6), y = Random(0, 20), z = Random(0, 6);
+        double w = Random(0.3, 2.5), h = Random(0.3, 2.0);
+        switch (k % 5) {
+          case 0: AppendDepthList(Wall(block * 3.0, x, x + w, z, z + h)); break;  // shared planes
+          case 1:
+            AppendDepthList(Face({{x, y, z}, {x, y + w, z}, {x, y + w, z + h}, {x, y, z + h}}));
+            break;
+          case 2:
+            AppendDepthList(Face({{x, y, z}, {x + w, y, z}, {x + w, y + h, z}, {x, y + h, z}}));
+            break;
+          case 3:
+            AppendDepthList(
+                Face({{x, y, z}, {x + w, y, z}, {x + w, y + h, z + h}, {x, y + h, z + h}}));
+            break;
+          default: {
+            double dz = Random(-2, 2);
+            AppendDepthList(Face({{x, y, z},
+                                  {x + w, y + h, z + dz},
+                                  {x + w, y + h, z + dz + 1.5},
+                                  {x, y, z + 1.5}}));
+          }
         }
       }
-    }
-  int views = 0, moved = 0;
-  for (double angle = 0; angle < 6.28; angle += 0.35) {
-    Vec3 eye = {21 + 40 * cos(angle), 10 + 40 * sin(angle), 18};
-    View(1, 0, eye, Vec3{21, 10, 2});
-    std::vector<LINK*> before;
-    for (LINK* c = DepthListHead; c; c = c->next) before.push_back(c);
-    OverlapFlag = 0;
-    int walkErrors = WalkOrder();
-    std::vector<POLY*> walked = Order();
-    std::vector<int32_t> marks;
-    for (LINK* c = DepthListHead; c; c = c->next) marks.push_back(c->value);
-    Relink(before);
-    OverlapFlag = 0;
-    int errors = MaxZOrderDepthList();
-    ASSERT_EQ(walked, Order()) << "view " << views;
-    EXPECT_EQ(walkErrors, errors) << "view " << views;
-    std::vector<int32_t> ownMarks;
-    for (LINK* c = DepthListHead; c; c = c->next) ownMarks.push_back(c->value);
-    EXPECT_EQ(marks, ownMarks) << "view " << views;
-    for (size_t i = 0; i < before.size(); ++i) moved += before[i]->item != walked[i];
-    ++views;
   }
-  EXPECT_GT(moved, 0);  // the views did change the order
+  // Slabs at a few heights only, overlapping each other: seen from above, many share their
+  // maximum depth exactly.
+  void Stacks(int count) {
+    for (int k = 0; k < count; ++k) {
+      double x = Random(0, 30), y = Random(0, 20), z = (double)(k % 4), w = Random(0.5, 3);
+      AppendDepthList(Face({{x, y, z}, {x + w, y, z}, {x + w, y + w, z}, {x, y + w, z}}));
+    }
+  }
+  // Three planks lying over each other in a ring, again and again side by side.
+  void Pinwheels(int count) {
+    for (int k = 0; k < count; ++k) {
+      double dx = (k % 10) * 3.0, dy = (k / 10) * 3.0;
+      for (POLY* p : Pinwheel([&](std::initializer_list<Vec3> points) {
+             std::vector<Vec3> moved(points);
+             for (Vec3& v : moved) v.x += dx, v.y += dy;
+             POLY* face = MakePoly({moved[0], moved[1], moved[2], moved[3]});
+             face->attr = kPolyClosed;
+             EXPECT_EQ(0, FitPolyPlane(face, 0));
+             return face;
+           }))
+        AppendDepthList(p);
+    }
+  }
+  // Orders the list from views about the centre, alternately on one thread and in parts;
+  // returns how many cells the views moved.
+  int Orbit(int perspective, Vec3 centre, double distance, double height, double step) {
+    int views = 0, moved = 0;
+    for (double angle = 0; angle < 6.28; angle += step) {
+      DepthOrderSplitFrom = views % 2 ? ~(size_t)0 : 2;
+      Vec3 eye = {centre.x + distance * cos(angle), centre.y + distance * sin(angle),
+                  centre.z + height};
+      View(perspective, 0, eye, centre);
+      std::vector<LINK*> before;
+      for (LINK* c = DepthListHead; c; c = c->next) before.push_back(c);
+      OverlapFlag = 0;
+      HitPlaneValue = 0;
+      int walkErrors = WalkOrder();
+      const int walkFlag = OverlapFlag;
+      const double walkHit = HitPlaneValue;
+      std::vector<POLY*> walked = Order();
+      std::vector<int32_t> marks;
+      for (LINK* c = DepthListHead; c; c = c->next) marks.push_back(c->value);
+      Relink(before);
+      OverlapFlag = 0;
+      HitPlaneValue = 0;
+      int errors = MaxZOrderDepthList();
+      EXPECT_EQ(walked, Order()) << "view " << views;
+      if (walked != Order()) return moved;
+      EXPECT_EQ(walkErrors, errors) << "view " << views;
+      EXPECT_EQ(walkFlag, OverlapFlag) << "view " << views;
+      EXPECT_EQ(walkHit, HitPlaneValue) << "view " << views;
+      std::vector<int32_t> ownMarks;
+      for (LINK* c = DepthListHead; c; c = c->next) ownMarks.push_back(c->value);
+      EXPECT_EQ(marks, ownMarks) << "view " << views;
+      for (size_t i = 0; i < before.size(); ++i) moved += before[i]->item != walked[i];
+      ++views;
+    }
+    return moved;
+  }
+};
+
+TEST_F(WholeList, ATownComesOutAsTheWalkOrdersIt) {
+  Town(6, 60);
+  EXPECT_GT(Orbit(1, Vec3{21, 10, 2}, 40, 16, 0.35), 0);  // the views did change the order
+  EXPECT_GT(Orbit(0, Vec3{21, 10, 2}, 40, 30, 0.9), 0);
+  Town(20, 200);  // 4,000 more, over the first ones
+  EXPECT_GT(Orbit(1, Vec3{70, 10, 2}, 90, 40, 0.8), 0);
+}
+
+TEST_F(WholeList, EqualDepthsComeOutAsTheWalkOrdersThem) {
+  Stacks(3000);
+  EXPECT_GT(Orbit(0, Vec3{15, 10, 0}, 0.5, 60, 1.1), 0);
+  EXPECT_GT(Orbit(1, Vec3{15, 10, 0}, 20, 30, 1.1), 0);
+}
+
+TEST_F(WholeList, CyclicOverlapsComeOutAsTheWalkOrdersThem) {
+  Pinwheels(600);  // 1,800 planks
+  EXPECT_GT(Orbit(1, Vec3{15, 90, 0}, 30, 150, 1.1), 0);
+  EXPECT_GT(Orbit(0, Vec3{15, 90, 0}, 1, 40, 1.1), 0);
 }
 
 }  // namespace
