@@ -14,33 +14,119 @@
 //   pays per polygon at that size once the polygons outgrow the caches.
 // A part that grows faster than n log n shows a growth well above 1. Operation names given
 // after the polygons measure only those operations.
+// Built as undo_work_counts (with KX_WORK_COUNTS, core/work_counts.h), it also counts the steps
+// of the model's walks in each part (chain nodes passed, table slots probed, list cells passed)
+// and prints them per polygon with their growth: work that grows faster than log n per polygon
+// is the algorithm's; time that grows where the steps do not is the memory's.
 #include "benchmarks/wall_model.h"
 
+#include "core/work_counts.h"
+
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
+#include <map>
+#include <string>
 #include <vector>
+
+#ifdef KX_WORK_COUNTS
+uint64_t WorkCounts[kWorkCountKinds];
+#endif
 
 namespace {
 
+// A moment of a run: the time, and the steps counted so far.
+struct Moment {
+  double time;
+  uint64_t steps[kWorkCountKinds];
+};
+
+Moment Now() {
+  Moment m = {bench::Now(), {}};
+#ifdef KX_WORK_COUNTS
+  for (int k = 0; k < kWorkCountKinds; ++k) m.steps[k] = WorkCounts[k];
+#endif
+  return m;
+}
+
+// The steps of one part at one size, the fewest of its runs.
+struct Steps {
+  uint64_t of[kWorkCountKinds];
+};
+std::map<std::string, std::map<long long, Steps>> PartSteps;
+
+// A part: its run times, and the steps between the moments it began and ended.
+struct Part {
+  std::vector<double> times;
+  Steps fewest = {};
+  bool counted = false;
+  void Add(const Moment& from, const Moment& to) {
+    times.push_back(to.time - from.time);
+    for (int k = 0; k < kWorkCountKinds; ++k) {
+      uint64_t n = to.steps[k] - from.steps[k];
+      if (!counted || n < fewest.of[k]) fewest.of[k] = n;
+    }
+    counted = true;
+  }
+  void Record(const std::string& name, long long n) {
+    bench::Record(name.c_str(), n, "polygons", times);
+    PartSteps[name][n] = fewest;
+  }
+};
+
+// Steps per polygon of every part at every size, with the growth of the steps per polygon
+// from the size before (log of the ratio over log of the sizes' ratio: 0 for constant work a
+// polygon, 0.1 or less for a log n).
+void PrintStepTable() {
+#ifdef KX_WORK_COUNTS
+  static const char* const kKinds[kWorkCountKinds] = {"chain nodes", "table probes",
+                                                      "bucket steps", "list cells"};
+  printf("\nsteps a polygon (growth of the steps a polygon from the size before)\n");
+  for (const auto& part : PartSteps) {
+    printf("%s\n", part.first.c_str());
+    const Steps* before = nullptr;
+    long long beforeSize = 0;
+    for (const auto& size : part.second) {
+      printf("  %10lld", size.first);
+      for (int k = 0; k < kWorkCountKinds; ++k) {
+        double per = (double)size.second.of[k] / (double)size.first;
+        printf("  %s %9.2f", kKinds[k], per);
+        if (before && before->of[k] > 0 && size.second.of[k] > 0) {
+          double was = (double)before->of[k] / (double)beforeSize;
+          printf(" (%+.2f)", log(per / was) / log((double)size.first / (double)beforeSize));
+        } else {
+          printf("        ");
+        }
+      }
+      printf("\n");
+      before = &size.second;
+      beforeSize = size.first;
+    }
+  }
+  fflush(stdout);
+#endif
+}
+
 // Undo and redo of the newest step, timed; false when the model did not come back as it was.
 struct Replay {
-  std::vector<double> undos, redos;
+  Part undos, redos;
   bool Run(bool (*restored)(), bool (*redone)()) {
-    double t0 = bench::Now();
+    Moment t0 = Now();
     UndoStep();
-    double t1 = bench::Now();
+    Moment t1 = Now();
     if (!restored()) return false;
+    Moment t2 = Now();
     RedoStep();
-    double t2 = bench::Now();
+    Moment t3 = Now();
     if (!redone()) return false;
-    undos.push_back(t1 - t0);
-    redos.push_back(t2 - t1);
+    undos.Add(t0, t1);
+    redos.Add(t2, t3);
     return true;
   }
   void Record(const std::string& name, long long n) {
-    bench::Record((name + ": undo").c_str(), n, "polygons", undos);
-    bench::Record((name + ": redo").c_str(), n, "polygons", redos);
+    undos.Record(name + ": undo", n);
+    redos.Record(name + ": redo", n);
   }
 };
 
@@ -66,17 +152,17 @@ bool Fresh(const bench::WallModelSize& size) {
 }
 
 bool DeleteSelection(const bench::WallModelSize& size, long long n) {
-  std::vector<double> deletes;
+  Part deletes;
   Replay replay;
   for (int run = 0; run < bench::kMinRuns; ++run) {
     if (!Fresh(size)) return false;
     bench::SelectAllPolys();
-    double t0 = bench::Now();
+    Moment t0 = Now();
     bench::DeleteSelectedAsOneStep();
-    deletes.push_back(bench::Now() - t0);
+    deletes.Add(t0, Now());
     if (!NoneListed() || !replay.Run(AllListed, NoneListed) || !NoBox()) return false;
   }
-  bench::Record("delete selection: record and apply", n, "polygons", deletes);
+  deletes.Record("delete selection: record and apply", n);
   replay.Record("delete selection", n);
   return true;
 }
@@ -84,7 +170,7 @@ bool DeleteSelection(const bench::WallModelSize& size, long long n) {
 // The walls of the model made again one by one into the slabs they stood in, each recorded
 // as a new element; the model is the same wall model.
 bool CreateWalls(const bench::WallModelSize& size, long long n) {
-  std::vector<double> applies, records;
+  Part applies, records;
   Replay replay;
   for (int run = 0; run < bench::kMinRuns; ++run) {
     bench::ClearWallModel();
@@ -102,20 +188,20 @@ bool CreateWalls(const bench::WallModelSize& size, long long n) {
     std::vector<WALL*> walls;
     walls.reserve(slabs.size() * (size_t)size.walls);
     int number = 0;
-    double t0 = bench::Now();
+    Moment t0 = Now();
     for (const Slab& k : slabs)
       if (!bench::MakeSlabWalls(k.slab, k.f, k.s, size.walls, &number, &walls)) return false;
-    double t1 = bench::Now();
+    Moment t1 = Now();
     for (WALL* wall : walls) PushUndoElem(wall);
     CloseUndoStep();
-    double t2 = bench::Now();
+    Moment t2 = Now();
     Built = LiveCounters[kCountPoly];
     if (Built != n || !replay.Run(NoneListed, AllListed) || !NoBox()) return false;
-    applies.push_back(t1 - t0);
-    records.push_back(t2 - t1);
+    applies.Add(t0, t1);
+    records.Add(t1, t2);
   }
-  bench::Record("create walls: apply", n, "polygons", applies);
-  bench::Record("create walls: record", n, "polygons", records);
+  applies.Record("create walls: apply", n);
+  records.Record("create walls: record", n);
   replay.Record("create walls", n);
   return true;
 }
@@ -131,14 +217,14 @@ bool ShadesBefore() { return ShadesTurned(0); }
 bool ShadesAfter() { return ShadesTurned(1); }
 
 bool ColourChange(const bench::WallModelSize& size, long long n) {
-  std::vector<double> applies, records;
+  Part applies, records;
   Replay replay;
   for (int run = 0; run < bench::kMinRuns; ++run) {
     if (!Fresh(size)) return false;
     std::vector<POLY*> polys = ModelPolys();
     for (size_t k = 0; k < polys.size(); ++k) polys[k]->shade = (int16_t)(k % 10);
     std::vector<LINK> cells(polys.size());
-    double t0 = bench::Now();
+    Moment t0 = Now();
     for (size_t k = 0; k < polys.size(); ++k) {
       POLY* p = polys[k];
       cells[k].next = k + 1 < polys.size() ? &cells[k + 1] : nullptr;
@@ -146,16 +232,16 @@ bool ColourChange(const bench::WallModelSize& size, long long n) {
       cells[k].value = (int32_t)(uint16_t)p->shade;  // the wire entry 0
       p->shade = (int16_t)((k + 1) % 10);
     }
-    double t1 = bench::Now();
+    Moment t1 = Now();
     PushColorChange(cells.empty() ? nullptr : &cells[0], nullptr, 0);
     CloseUndoStep();
-    double t2 = bench::Now();
+    Moment t2 = Now();
     if (!ShadesAfter() || !replay.Run(ShadesBefore, ShadesAfter) || !NoBox()) return false;
-    applies.push_back(t1 - t0);
-    records.push_back(t2 - t1);
+    applies.Add(t0, t1);
+    records.Add(t1, t2);
   }
-  bench::Record("colour change: apply", n, "polygons", applies);
-  bench::Record("colour change: record", n, "polygons", records);
+  applies.Record("colour change: apply", n);
+  records.Record("colour change: record", n);
   replay.Record("colour change", n);
   return true;
 }
@@ -169,7 +255,7 @@ bool AllInTarget() {
 bool NoneInTarget() { return Target->chain == nullptr && LiveCounters[kCountPoly] == Built; }
 
 bool MovePolygons(const bench::WallModelSize& size, long long n) {
-  std::vector<double> moves;
+  Part moves;
   Replay replay;
   for (int run = 0; run < bench::kMinRuns; ++run) {
     if (!Fresh(size)) return false;
@@ -180,13 +266,13 @@ bool MovePolygons(const bench::WallModelSize& size, long long n) {
     std::vector<ConvertCell> cells(polys.size());
     for (size_t k = 0; k < polys.size(); ++k)
       cells[k] = ConvertCell{k + 1 < polys.size() ? &cells[k + 1] : nullptr, polys[k], Target};
-    double t0 = bench::Now();
+    Moment t0 = Now();
     PushConvertList(cells.empty() ? nullptr : &cells[0]);
     CloseUndoStep();
-    moves.push_back(bench::Now() - t0);
+    moves.Add(t0, Now());
     if (!AllInTarget() || !replay.Run(NoneInTarget, AllInTarget) || !NoBox()) return false;
   }
-  bench::Record("move polygons: record and apply", n, "polygons", moves);
+  moves.Record("move polygons: record and apply", n);
   replay.Record("move polygons", n);
   return true;
 }
@@ -259,5 +345,6 @@ int main(int argc, char** argv) {
   bench::ClearWallModel();
   ClearUndoRedo();
   bench::PrintGrowthTable();
+  PrintStepTable();
   return 0;
 }

@@ -2,7 +2,9 @@
 // a tolerance, or links a new element in key order. Owns only its bucket array, which points
 // at the first element of each bucket; the range widens when a key falls outside it.
 #include "core/core.h"
+#include "core/work_counts.h"
 
+#include <algorithm>
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -105,15 +107,18 @@ static int HighestBit(uint64_t bits) { return 63 - __builtin_clzll(bits); }
 static uint64_t BitsFrom(int b) { return ~0ull << b; }
 static uint64_t BitsUpTo(int b) { return b == 63 ? ~0ull : (1ull << (b + 1)) - 1; }
 
-// The first non-empty bucket from i to last, or -1.
+// The first non-empty bucket from i to last, or -1. The summary is read no farther than the
+// word of last: a search from the top of the used buckets of a large array would otherwise
+// read every summary word above them.
 static int32_t NextUsedBucket(const BucketIndex* index, int32_t i, int32_t last) {
   if (i > last) return -1;
-  int32_t words = BitmapWords(index->top - index->base + 1);
+  int32_t words = std::min(BitmapWords(index->top - index->base + 1), (last >> 6) + 1);
   int32_t w = i >> 6;
   uint64_t bits = index->occupied[w] & BitsFrom(i & 63);
   if (!bits) {
     w = -1;
     for (int32_t next = (i >> 6) + 1; next < words;) {
+      KX_COUNT_WORK(kWorkBucketSteps);
       int32_t s = next >> 6;
       uint64_t summary = index->occupiedWords[s] & BitsFrom(next & 63);
       if (summary) {
@@ -129,14 +134,17 @@ static int32_t NextUsedBucket(const BucketIndex* index, int32_t i, int32_t last)
   return j <= last ? j : -1;
 }
 
-// The last non-empty bucket from first to i, or -1.
+// The last non-empty bucket from first to i, or -1; the summary is read no lower than the word
+// of first.
 static int32_t PreviousUsedBucket(const BucketIndex* index, int32_t i, int32_t first) {
   if (i < first || i < 0) return -1;
   int32_t w = i >> 6;
   uint64_t bits = index->occupied[w] & BitsUpTo(i & 63);
   if (!bits) {
     w = -1;
-    for (int32_t previous = (i >> 6) - 1; previous >= 0;) {
+    int32_t lowest = first > 0 ? first >> 6 : 0;
+    for (int32_t previous = (i >> 6) - 1; previous >= lowest;) {
+      KX_COUNT_WORK(kWorkBucketSteps);
       int32_t s = previous >> 6;
       uint64_t summary = index->occupiedWords[s] & BitsUpTo(previous & 63);
       if (summary) {
@@ -223,7 +231,7 @@ static void FreeSide(BucketIndex* index) {
 
 static void SidePut(HashSideIndex* side, uint64_t key, void* element) {
   uint32_t i = SideHome(side, key);
-  while (side->slots[i].element) i = (i + 1) & side->mask;
+  while (side->slots[i].element) KX_COUNT_WORK(kWorkBucketSteps), i = (i + 1) & side->mask;
   side->slots[i].key = key;
   side->slots[i].element = element;
   ++side->used;
@@ -383,7 +391,8 @@ static void* SideFindOnly(const BucketIndex* index, const HashSideIndex* side, v
   void* only = nullptr;
   if (side->slots) {
     uint64_t key = SideKey(SideCell(index, a), bin);
-    for (uint32_t i = SideHome(side, key); side->slots[i].element; i = (i + 1) & side->mask) {
+    for (uint32_t i = SideHome(side, key); side->slots[i].element;
+         KX_COUNT_WORK(kWorkBucketSteps), i = (i + 1) & side->mask) {
       void* e = side->slots[i].element;
       if (side->slots[i].key != key || !WithinTolerance(index, index->keyOfElement(e), a) ||
           !index->equal(e, item))
@@ -534,7 +543,7 @@ static void* AskSideAfterSteps(BucketIndex* index, void* item, double a, int32_t
 static void* FindInPreviousBucket(BucketIndex* index, int32_t i, void* s, void* item, double a,
                                   SideAsk* ask) {
   if (index->equal(s, item)) return s;
-  for (void* e = index->buckets[i - 1]; e && e != s; e = NextOf(e)) {
+  for (void* e = index->buckets[i - 1]; e && e != s; KX_COUNT_WORK(kWorkBucketSteps), e = NextOf(e)) {
     if (void* found = AskSideAfterSteps(index, item, a, i, ask)) return found;
     if (WithinTolerance(index, index->keyOfElement(e), a) && index->equal(e, item)) return e;
   }
@@ -603,7 +612,7 @@ int HashFind(BucketIndex* index, void* item, void** slot) {
     int32_t j = NextUsedBucket(index, i, usedHigh);
     if (j >= 0) r = buckets[j];
   } else {
-    for (int32_t j = i; j <= usedHigh && !r; ++j) r = buckets[j];
+    for (int32_t j = i; j <= usedHigh && !r; ++j) KX_COUNT_WORK(kWorkBucketSteps), r = buckets[j];
   }
 
   // s: the last element before r, reached from the nearest non-empty bucket below i.
@@ -612,7 +621,7 @@ int HashFind(BucketIndex* index, void* item, void** slot) {
   if (index->occupied) {
     below = PreviousUsedBucket(index, below, usedLow);
   } else {
-    while (below >= usedLow && !buckets[below]) --below;
+    while (below >= usedLow && !buckets[below]) KX_COUNT_WORK(kWorkBucketSteps), --below;
     if (below < usedLow) below = -1;
   }
   // Only the search of bucket i - 1 needs s before the walk from r; otherwise it is needed
@@ -620,6 +629,7 @@ int HashFind(BucketIndex* index, void* item, void** slot) {
   if (below >= 0 && below == i - 1) {
     s = buckets[below];
     for (void* n = NextOf(s); n && n != r; n = NextOf(n)) {
+      KX_COUNT_WORK(kWorkBucketSteps);
       s = n;
       if (void* found = AskSideAfterSteps(index, item, a, i, &ask)) {
         *slot = found;
@@ -639,7 +649,7 @@ int HashFind(BucketIndex* index, void* item, void** slot) {
   // r lies in a higher bucket and can still be within the tolerance of a key near the top of
   // bucket i; such elements lie above a and never become s.
   bool headsBucket = true;
-  for (void* e = r; e; e = NextOf(e)) {
+  for (void* e = r; e; KX_COUNT_WORK(kWorkBucketSteps), e = NextOf(e)) {
     if (void* found = AskSideAfterSteps(index, item, a, i, &ask)) {
       *slot = found;
       return 0;
@@ -659,7 +669,7 @@ int HashFind(BucketIndex* index, void* item, void** slot) {
 
   if (headsBucket && below >= 0 && below != i - 1) {
     s = buckets[below];
-    for (void* n = NextOf(s); n && n != r; n = NextOf(n)) s = n;
+    for (void* n = NextOf(s); n && n != r; n = NextOf(n)) KX_COUNT_WORK(kWorkBucketSteps), s = n;
   }
   void* element = *slot ? *slot : index->newElement();
   if (!element) {
@@ -701,17 +711,41 @@ static void* ElementBefore(BucketIndex* index, void* element, int32_t i) {
     if (index->occupied) {
       below = PreviousUsedBucket(index, below, usedLow);
     } else {
-      while (below >= usedLow && !index->buckets[below]) --below;
+      while (below >= usedLow && !index->buckets[below]) KX_COUNT_WORK(kWorkBucketSteps), --below;
       if (below < usedLow) below = -1;
     }
     p = below >= 0 ? index->buckets[below] : index->head;
   }
-  for (; p; p = NextOf(p)) {
+  for (; p; KX_COUNT_WORK(kWorkBucketSteps), p = NextOf(p)) {
     void* n = NextOf(p);
     if (n == element) return p;
     if (!n || PlacedBucketOf(index, index->keyOfElement(n)) > i) return nullptr;
   }
   return nullptr;
+}
+
+// A bucket at an end of the used range was emptied: the range shrinks to the nearest used
+// buckets. Kept wide, every search from the top of the elements would read the summary words
+// of the emptied buckets above them, and elements that all went (an undo) and come back one by
+// one in key order (its redo) would cost the square of their number.
+static void NarrowUsedRange(BucketIndex* index, int32_t i) {
+  if (!index->usedKnown || !index->occupied) return;
+  if (i == index->usedHigh) {
+    int32_t j = PreviousUsedBucket(index, i, index->usedLow);
+    if (j < 0) {
+      NoBucketUsed(index);
+      return;
+    }
+    index->usedHigh = j;
+  }
+  if (i == index->usedLow) {
+    int32_t j = NextUsedBucket(index, i, index->usedHigh);
+    if (j < 0) {
+      NoBucketUsed(index);
+      return;
+    }
+    index->usedLow = j;
+  }
 }
 
 int HashRemove(BucketIndex* index, void* element) {
@@ -735,7 +769,10 @@ int HashRemove(BucketIndex* index, void* element) {
   if (index->buckets && i >= 0 && i < ArrayLength(index) && index->buckets[i] == element) {
     index->buckets[i] =
         next && PlacedBucketOf(index, index->keyOfElement(next)) == i ? next : nullptr;
-    if (!index->buckets[i]) UnmarkBucket(index, i);
+    if (!index->buckets[i]) {
+      UnmarkBucket(index, i);
+      NarrowUsedRange(index, i);
+    }
   }
   return 1;
 }

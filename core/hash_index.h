@@ -51,7 +51,8 @@ struct BucketIndex {
   int32_t elements;            // elements linked through the index (counted again on a rebuild)
   // While usedKnown is set, no bucket below usedLow or above usedHigh has an element, so the
   // searches for the nearest non-empty bucket stop there (bounds only: a bucket inside may be
-  // empty). A zeroed record knows nothing and searches the whole array.
+  // empty; a removal that empties the bucket at an end moves that end to the nearest used
+  // bucket). A zeroed record knows nothing and searches the whole array.
   int32_t usedKnown;
   int32_t usedLow;
   int32_t usedHigh;

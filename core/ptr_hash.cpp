@@ -3,6 +3,7 @@
 // bucket in use; the array doubles as the cells grow and shrinks when they leave. Owns its
 // bucket array; the cells are made and released by the caller's procedures.
 #include "core/core.h"
+#include "core/work_counts.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -135,6 +136,7 @@ static int Distribute(PtrHash* hash, int32_t bits) {
   memset(buckets, 0, count * sizeof(void*));
   int32_t cells = 0;
   for (void* c = NextOf(hash->head); c;) {
+    KX_COUNT_WORK(kWorkListCells);
     void* next = NextOf(c);
     int32_t d = HashOf(hash, ItemOf(c));
     SetNext(c, nullptr);
@@ -164,7 +166,7 @@ static int Distribute(PtrHash* hash, int32_t bits) {
 
 // The nearest non-empty bucket below d, not below the lowest used; -1 when there is none.
 static int32_t NonEmptyBelow(const PtrHash* hash, int32_t d) {
-  for (int32_t j = d - 1; j >= hash->lowest; --j)
+  for (int32_t j = d - 1; j >= hash->lowest; --j, KX_COUNT_WORK(kWorkBucketSteps))
     if (hash->buckets[j]) return j;
   return -1;
 }
@@ -175,17 +177,17 @@ void* PtrHashAdd(PtrHash* hash, void* pointer) {
 
   // r: the first cell of bucket d or of the next non-empty bucket above; s: the cell before.
   void* r = nullptr;
-  for (int32_t j = d; j <= hash->highest && !r; ++j) r = buckets[j];
+  for (int32_t j = d; j <= hash->highest && !r; ++j) KX_COUNT_WORK(kWorkBucketSteps), r = buckets[j];
   void* s = nullptr;
   int32_t below = NonEmptyBelow(hash, d);
   if (below >= 0) {
     s = buckets[below];
-    for (void* n = NextOf(s); n && n != r; n = NextOf(n)) s = n;
+    for (void* n = NextOf(s); n && n != r; n = NextOf(n)) KX_COUNT_WORK(kWorkListCells), s = n;
   }
 
   bool firstInBucket = !buckets[d];
   if (!firstInBucket) {
-    for (void* c = r; c; c = NextOf(c)) {
+    for (void* c = r; c; KX_COUNT_WORK(kWorkListCells), c = NextOf(c)) {
       void* item = ItemOf(c);
       if (HashOf(hash, item) > d) break;
       if (item == pointer) return nullptr;
@@ -210,7 +212,7 @@ void* PtrHashAdd(PtrHash* hash, void* pointer) {
 int PtrHashHas(const PtrHash* hash, const void* pointer) {
   if (!hash->buckets) return 0;
   int32_t d = HashOf(hash, pointer);
-  for (void* c = hash->buckets[d]; c; c = NextOf(c)) {
+  for (void* c = hash->buckets[d]; c; KX_COUNT_WORK(kWorkListCells), c = NextOf(c)) {
     void* item = ItemOf(c);
     if (item == pointer) return 1;
     if (HashOf(hash, item) != d) return 0;
@@ -230,7 +232,7 @@ int PtrHashRemove(PtrHash* hash, void* pointer) {
     int32_t below = NonEmptyBelow(hash, d);
     if (below >= 0) {
       prev = buckets[below];
-      while (prev && NextOf(prev) != r) prev = NextOf(prev);
+      while (prev && NextOf(prev) != r) KX_COUNT_WORK(kWorkListCells), prev = NextOf(prev);
       if (!prev) {
         TraceToWindow("Link Chain Error");
         return 0;
@@ -246,7 +248,7 @@ int PtrHashRemove(PtrHash* hash, void* pointer) {
       if (d == hash->highest) hash->highest = below >= 0 ? below : lowest - 1;
     }
   } else {
-    for (prev = r, cell = NextOf(r); cell; prev = cell, cell = NextOf(cell)) {
+    for (prev = r, cell = NextOf(r); cell; KX_COUNT_WORK(kWorkListCells), prev = cell, cell = NextOf(cell)) {
       void* item = ItemOf(cell);
       if (HashOf(hash, item) > d) return 0;
       if (item == pointer) break;
@@ -265,7 +267,7 @@ int PtrHashRemove(PtrHash* hash, void* pointer) {
 int PtrHashRebuild(PtrHash* hash) {
   if (!hash->buckets) return 0;
   int32_t cells = 0;
-  for (void* c = NextOf(hash->head); c; c = NextOf(c)) ++cells;
+  for (void* c = NextOf(hash->head); c; c = NextOf(c)) KX_COUNT_WORK(kWorkListCells), ++cells;
   int32_t bits = hash->bits;
   if (cells > hash->count || cells < hash->count / kShrinkBelow) bits = BitsFor(hash, cells);
   // with fewer buckets than wished for, the present ones still do
@@ -310,7 +312,8 @@ static int SortByBucket(const PtrHash* hash, void* const* pointers, int32_t n, u
 // The last cell of bucket d, which has cells.
 static void* LastOfBucket(const PtrHash* hash, int32_t d) {
   void* c = hash->buckets[d];
-  for (void* n = NextOf(c); n && HashOf(hash, ItemOf(n)) == d; n = NextOf(n)) c = n;
+  for (void* n = NextOf(c); n && HashOf(hash, ItemOf(n)) == d; n = NextOf(n))
+    KX_COUNT_WORK(kWorkListCells), c = n;
   return c;
 }
 
@@ -350,7 +353,7 @@ int PtrHashAddMany(PtrHash* hash, void* const* pointers, int32_t n) {
     if (k + kAhead < n) __builtin_prefetch(made[k + kAhead], 1);
     int32_t d = (int32_t)(keys[k] >> 32);
     if (d != looked) {
-      for (int32_t j = d; j > looked; --j)
+      for (int32_t j = d; j > looked; --j, KX_COUNT_WORK(kWorkBucketSteps))
         if (buckets[j]) {
           before = LastOfBucket(hash, j);
           break;

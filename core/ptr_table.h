@@ -4,6 +4,8 @@
 // (and each such allocation goes through the system's heap).
 #pragma once
 
+#include "core/work_counts.h"
+
 #include <stddef.h>
 #include <stdint.h>
 
@@ -38,6 +40,7 @@ Value* PtrTableFind(const PtrTable<Value>* t, const void* key) {
   if (t->slots.empty() || !key) return nullptr;
   size_t mask = t->slots.size() - 1;
   for (size_t i = PtrTableFirstSlot(t, key);; i = (i + 1) & mask) {
+    KX_COUNT_WORK(kWorkTableProbes);
     const typename PtrTable<Value>::Slot& s = t->slots[i];
     if (s.key == key) return const_cast<Value*>(&s.value);
     if (!s.key) return nullptr;
@@ -77,6 +80,7 @@ Value& PtrTablePut(PtrTable<Value>* t, const void* key, bool* added = nullptr) {
   typename PtrTable<Value>::Slot* free = nullptr;
   size_t i = PtrTableFirstSlot(t, key);
   for (;; i = (i + 1) & mask) {
+    KX_COUNT_WORK(kWorkTableProbes);
     typename PtrTable<Value>::Slot& s = t->slots[i];
     if (s.key == key) {
       if (added) *added = false;

@@ -56,6 +56,13 @@ static void ForgetBatchRemovals() {
 }
 // Up to this many removals of a batch go one by one through the hash; more, in one pass.
 const size_t kRemovalsOneByOne = 64;
+// The pass looks up the table slot of the cell this many ahead before it needs it: the slots of
+// neighbouring cells lie apart in a large table, and each would keep the pass waiting.
+const int kRemovalLookAhead = 8;
+
+static void FetchRemovalSlot(const LINK* cell) {
+  __builtin_prefetch(&BatchRemovals.slots[PtrTableFirstSlot(&BatchRemovals, cell->item)]);
+}
 
 static void RemoveNow(POLY* polygon) {
   if (HashInUse())
@@ -87,7 +94,14 @@ void EndDepthRemovals() {
     for (const POLY* p : BatchRemovalOrder)
       if (PtrTableFind(&BatchRemovals, p)) RemoveNow(const_cast<POLY*>(p));
   } else {
+    LINK* ahead = DepthListHead;
+    for (int k = 0; ahead && k < kRemovalLookAhead; ++k) ahead = ahead->next;
     for (LINK** at = &DepthListHead; *at;) {
+      KX_COUNT_WORK(kWorkListCells);
+      if (ahead) {
+        FetchRemovalSlot(ahead);
+        ahead = ahead->next;
+      }
       LINK* cell = *at;
       if (PtrTableFind(&BatchRemovals, cell->item)) {
         *at = cell->next;
@@ -137,7 +151,7 @@ const int32_t kReturnedBatch = 256;
 // The polygons linked behind the list's last cell, in order.
 static void LinkAtEnd(void* const* polygons, int32_t count) {
   LINK** tail = &DepthListHead;
-  while (*tail) tail = &(*tail)->next;
+  while (*tail) KX_COUNT_WORK(kWorkListCells), tail = &(*tail)->next;
   for (int32_t i = 0; i < count; ++i) {
     LINK* cell = NewLink();
     if (!cell) continue;

@@ -11,7 +11,7 @@
 // The node that ends a chain: the first with kLastSibling set or a null link.
 static Node* ChainEnd(Node* chain) {
   Node* n = chain;
-  while (!IsLastSibling(n) && n->link) n = n->link;
+  while (!IsLastSibling(n) && n->link) KX_COUNT_WORK(kWorkChainNodes), n = n->link;
   return n;
 }
 
@@ -35,6 +35,7 @@ Node* GetFather(const Node* node) {
   }
   const Node* n = node;
   while (!IsLastSibling(n)) {
+    KX_COUNT_WORK(kWorkChainNodes);
     if (!n->link) return nullptr;
     n = n->link;
   }
@@ -131,6 +132,7 @@ void UnlinkChild(Node* father, Node* child) {
     if (father->child != child) {
       before = father->child;
       while (before->link != child) {
+        KX_COUNT_WORK(kWorkChainNodes);
         if (IsLastSibling(before) || !before->link) {
           ReportModelError(kModelErrNotListed, kModelAtUnlinkChild);
           return;

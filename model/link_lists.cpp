@@ -10,7 +10,7 @@ void FreeLink(LINK* cell) {
 }
 
 int UnlinkCell(LINK** head, LINK* cell) {
-  for (LINK** at = head; *at; at = &(*at)->next) {
+  for (LINK** at = head; *at; KX_COUNT_WORK(kWorkListCells), at = &(*at)->next) {
     if (*at == cell) {
       *at = cell->next;
       cell->next = nullptr;
@@ -26,7 +26,7 @@ void RemoveLink(LINK** head, LINK* cell) {
 }
 
 LINK* FindLink(LINK* list, void* item) {
-  for (LINK* c = list; c; c = c->next)
+  for (LINK* c = list; c; KX_COUNT_WORK(kWorkListCells), c = c->next)
     if (c->item == item) return c;
   return nullptr;
 }
@@ -44,7 +44,7 @@ LINK* AddLinkUnique(LINK** head, void* item) {
 
 LINK* AppendLinkUnique(LINK** head, void* item) {
   LINK** at = head;
-  for (; *at; at = &(*at)->next)
+  for (; *at; KX_COUNT_WORK(kWorkListCells), at = &(*at)->next)
     if ((*at)->item == item) return *at;
   LINK* cell = NewLink();
   if (!cell) return nullptr;
@@ -55,7 +55,7 @@ LINK* AppendLinkUnique(LINK** head, void* item) {
 
 LINK* FindLinkPrev(LINK** head, LINK** prev, void* item) {
   LINK* before = nullptr;
-  for (LINK** at = head; *at; before = *at, at = &(*at)->next) {
+  for (LINK** at = head; *at; KX_COUNT_WORK(kWorkListCells), before = *at, at = &(*at)->next) {
     LINK* cell = *at;
     if (cell->item == item) {
       *at = cell->next;
@@ -89,7 +89,7 @@ LINK* CopyLinkList(LINK* list) {
 LINK* AppendList(LINK* list, LINK* tail) {
   if (!list) return tail;
   LINK* last = list;
-  while (last->next) last = last->next;
+  while (last->next) KX_COUNT_WORK(kWorkListCells), last = last->next;
   last->next = tail;
   return list;
 }
@@ -120,6 +120,6 @@ void FreeLinkList(LINK** head) {
 
 int CountLinks(const LINK* list) {
   int n = 0;
-  for (; list; list = list->next) ++n;
+  for (; list; KX_COUNT_WORK(kWorkListCells), list = list->next) ++n;
   return n;
 }

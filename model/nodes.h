@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "core/core.h"
+#include "core/work_counts.h"
 #include "geometry/geometry.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -313,7 +314,10 @@ struct ORIGO {
 inline int NodeKind(const Node* n) { return n->kind & kKindMask; }
 inline bool IsLastSibling(const Node* n) { return (n->kind & kLastSibling) != 0; }
 // The next node of a sibling chain; null after the last sibling, whose link holds the father.
-inline Node* NextSibling(const Node* n) { return IsLastSibling(n) ? nullptr : n->link; }
+inline Node* NextSibling(const Node* n) {
+  KX_COUNT_WORK(kWorkChainNodes);
+  return IsLastSibling(n) ? nullptr : n->link;
+}
 inline Node* AsNode(GROUP* g) { return reinterpret_cast<Node*>(g); }
 // The next polygon of a polygon chain (an element's polygons or a polygon's holes).
 inline POLY* NextSiblingPoly(const POLY* p) { return static_cast<POLY*>(NextSibling(p)); }

@@ -275,7 +275,7 @@ static LINK* CellOfSlot(PLANE* plane, LINK** at) {
 
 // The first polygon from the cell on, constructor points passed over.
 static LINK* PolyFrom(LINK* cell) {
-  while (cell && MemberDepth(cell) < 0) cell = cell->next;
+  while (cell && MemberDepth(cell) < 0) KX_COUNT_WORK(kWorkListCells), cell = cell->next;
   return cell;
 }
 
@@ -311,14 +311,14 @@ static void NoteDepthUnlinked(PLANE* plane, LINK** at, LINK* cell) {
 // The slot after the last member whose depth byte is greater than depth (the head when none).
 static LINK** DepthOrderSlot(PLANE* plane, int depth) {
   if (DepthTable* t = DepthTableOf(plane)) {
-    for (int v = depth + 1; v < 256; ++v)
+    for (int v = depth + 1; v < 256; ++v, KX_COUNT_WORK(kWorkTableProbes))
       if (t->last[v]) return &t->last[v]->next;
     return &plane->members;
   }
   LINK* after = nullptr;
   int passed = 0, previous = 255;
   bool ordered = true;
-  for (LINK* c = plane->members; c; c = c->next, ++passed) {
+  for (LINK* c = plane->members; c; KX_COUNT_WORK(kWorkListCells), c = c->next, ++passed) {
     int d = MemberDepth(c);
     if (d > depth) after = c;
     if (d >= 0) {
@@ -329,7 +329,7 @@ static LINK** DepthOrderSlot(PLANE* plane, int depth) {
   if (ordered && passed >= kDepthTableFrom && MemberIndexSuspended > 0 && IsMarkable(plane)) {
     DepthTable* t = PutDepthTable(plane);
     memset(t, 0, sizeof *t);
-    for (LINK* c = plane->members; c; c = c->next) {
+    for (LINK* c = plane->members; c; KX_COUNT_WORK(kWorkListCells), c = c->next) {
       int d = MemberDepth(c);
       if (d >= 0) t->last[d] = c;
     }
@@ -383,7 +383,7 @@ LINK** FindMemberSlot(PLANE* plane, const Node* node) {
   MemberLink* m = MemberLinkOf(const_cast<Node*>(node));
   if (LinkHolds(m, plane) && *m->at && (*m->at)->item == node) return m->at;
   LINK** at = &plane->members;
-  while (*at && (*at)->item != node) at = &(*at)->next;
+  while (*at && (*at)->item != node) KX_COUNT_WORK(kWorkListCells), at = &(*at)->next;
   if (!*at) return nullptr;
   IndexSlot(plane, at);
   return at;
@@ -438,7 +438,7 @@ void IndexPlaneMembers(PLANE* plane) {
   ++MemberListChanges;
   bool slots = IsIndexed(plane);
   bool sure = true;
-  for (LINK** at = &plane->members; *at; at = &(*at)->next) {
+  for (LINK** at = &plane->members; *at; KX_COUNT_WORK(kWorkListCells), at = &(*at)->next) {
     Node* node = (Node*)(*at)->item;
     MemberLink* m = MemberLinkOf(node);
     if (!m || (m->plane && m->plane != plane)) {

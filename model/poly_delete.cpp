@@ -467,6 +467,7 @@ void DetachPoly(POLY* polygon) {
     if (*chain != polygon) {
       before = *chain;
       while (before && before->link != polygon) {
+        KX_COUNT_WORK(kWorkChainNodes);
         if (IsLastSibling(before)) before = nullptr;
         else before = before->link;
       }

@@ -2,6 +2,9 @@
 // allocator's checking mode on, every record is its own checked block of Allocate; with it
 // off, records of a kind are cut from large blocks and freed records wait in a list of their
 // kind for reuse, so that loading and clearing big models does not go to the heap per record.
+// Once every record cut from a kind's blocks is back (a model cleared), the blocks are cut
+// again from the first, in address order: a model built after a clear lies in memory in the
+// order it was made, not in the order the last one was freed.
 // Also the counted blocks of any size (MEM) and the uncounted blocks of name texts.
 #include "model/model.h"
 #include "model/sibling_index.h"
@@ -26,8 +29,14 @@ struct FreeRecord {
 
 struct RecordPool {
   FreeRecord* freeList;  // records given back, ready for reuse
-  char* fresh;           // the unused rest of the newest block
+  char* fresh;           // the unused rest of the block being cut
   char* freshEnd;
+  std::vector<char*> blocks;  // every block of the kind, in the order it was first cut
+  size_t nextBlock;           // the block cut after the one being cut
+  size_t out;                 // records cut and not given back (also those set aside)
+  // records of the kind were made by the allocator's checking mode too: one of them given back
+  // here would be counted as the pool's own, so the blocks are never cut anew
+  bool mixed;
 };
 static RecordPool Pools[kLiveCounterCount];
 
@@ -39,18 +48,46 @@ static void* TakePooled(int counter) {
     // records come back in another order than they were cut: the next one is fetched while
     // this one is filled, else taking each would wait for its cache line
     if (r->next) __builtin_prefetch(r->next, 1);
+    ++pool->out;
     return r;
   }
   size_t size = kRecordSize[counter];
   if (pool->fresh + size > pool->freshEnd || !pool->fresh) {
-    char* block = (char*)Allocate(kPoolBlockSize);
-    if (!block) return nullptr;
+    char* block;
+    if (pool->nextBlock < pool->blocks.size()) {
+      block = pool->blocks[pool->nextBlock];
+    } else {
+      block = (char*)Allocate(kPoolBlockSize);
+      if (!block) return nullptr;
+      pool->blocks.push_back(block);
+    }
+    ++pool->nextBlock;
     pool->fresh = block;
     pool->freshEnd = block + kPoolBlockSize;
   }
   void* r = pool->fresh;
   pool->fresh += size;
+  ++pool->out;
   return r;
+}
+
+// A record back in its kind's free list; the last one back makes the blocks be cut anew.
+static void GiveBackPooled(int counter, void* record) {
+  RecordPool* pool = &Pools[counter];
+  FreeRecord* r = (FreeRecord*)record;
+  r->next = pool->freeList;
+  pool->freeList = r;
+  if (!pool->mixed && pool->out > 0 && --pool->out == 0) {
+    pool->freeList = nullptr;
+    pool->fresh = pool->freshEnd = nullptr;
+    pool->nextBlock = 0;
+  }
+}
+
+// A record of the kind made by the checking allocator.
+static void* AllocateChecked(int counter) {
+  Pools[counter].mixed = true;
+  return Allocate(kRecordSize[counter]);
 }
 
 // Blocks set aside for the next records of a kind, highest address first, so that the next
@@ -67,7 +104,7 @@ int ReserveRising(int counter, int count) {
   RecordReserve& reserve = Reserves[counter];
   reserve.checking = AllocChecking;
   for (int i = 0; i < count; ++i) {
-    void* r = AllocChecking == 0 ? TakePooled(counter) : Allocate(kRecordSize[counter]);
+    void* r = AllocChecking == 0 ? TakePooled(counter) : AllocateChecked(counter);
     if (!r) break;
     reserve.blocks.push_back(r);
   }
@@ -80,9 +117,7 @@ void ReleaseReserve(int counter) {
   RecordReserve& reserve = Reserves[counter];
   for (void* block : reserve.blocks) {
     if (reserve.checking == 0) {
-      FreeRecord* r = (FreeRecord*)block;
-      r->next = Pools[counter].freeList;
-      Pools[counter].freeList = r;
+      GiveBackPooled(counter, block);
     } else {
       Free(block);
     }
@@ -97,7 +132,7 @@ void* AllocRecord(int counter) {
     r = reserve.blocks.back();
     reserve.blocks.pop_back();
   } else {
-    r = AllocChecking == 0 ? TakePooled(counter) : Allocate(kRecordSize[counter]);
+    r = AllocChecking == 0 ? TakePooled(counter) : AllocateChecked(counter);
   }
   if (!r) {
     AbortErro_(9170, 9001);
@@ -113,9 +148,7 @@ int FreeCounted(int counter, void* record) {
   if (DetachPlacesHeld && CountsChainNodes(counter)) ForgetDetachPlacesOf(record);
   if (ChildPlacesHeld && CountsTreeNodes(counter)) ForgetChildPlacesOf(record);
   if (AllocChecking == 0 && kRecordSize[counter]) {
-    FreeRecord* r = (FreeRecord*)record;
-    r->next = Pools[counter].freeList;
-    Pools[counter].freeList = r;
+    GiveBackPooled(counter, record);
   } else {
     Free(record);
   }

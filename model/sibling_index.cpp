@@ -26,6 +26,7 @@ Node* IndexedFather(SiblingIndex* x, Node* node) {
       father = *hit;
       break;
     }
+    KX_COUNT_WORK(kWorkChainNodes);
     passed.push_back(n);
     if (IsLastSibling(n)) {
       father = n->link;

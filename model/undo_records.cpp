@@ -246,7 +246,7 @@ bool RelinkAfter(Node* father, Node* node, Node* before) {
   Node** chain = before ? SiblingChainField(father, node) : nullptr;
   if (!chain || !ChainHolds(*chain, before)) return false;
   Node* last = node;  // a loose chain ends in a null link
-  while (last->link) last = last->link;
+  while (last->link) KX_COUNT_WORK(kWorkChainNodes), last = last->link;
   last->link = before->link;
   if (IsLastSibling(before)) {
     last->kind |= kLastSibling;
@@ -599,6 +599,7 @@ void CutPolyFromOwner(POLY* polygon, Node* owner) {
   } else {
     Node* before = *chain;
     while (before->link != polygon) {
+      KX_COUNT_WORK(kWorkChainNodes);
       if (IsLastSibling(before) || !before->link) return;
       before = before->link;
     }

@@ -268,7 +268,10 @@ static bool RedoDeleted(UndoRecord* r) {
   auto* p = static_cast<UndoListPayload*>(UndoPayload(r));
   Node** before = UndoListBefore(p);
   SiblingIndex index;
+  Node** ahead = p->nodes;  // fetched before its turn, as in the undo
+  for (int k = 0; *ahead && k < kFetchAhead; ++k) ++ahead;
   for (Node** q = p->nodes; *q; ++q) {
+    if (*ahead) __builtin_prefetch(*ahead++, 1);
     Node* node = *q;
     Node* father = IndexedFather(&index, node);
     bool held = false;

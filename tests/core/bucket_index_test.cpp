@@ -372,6 +372,45 @@ TEST_F(BucketIndexTest, RemoveThatTheListRefusesChangesNothing) {
   EXPECT_EQ((EntryList{{50, 1}, {51, 2}}), Entries());
 }
 
+// A removal that empties the bucket at an end of the used range narrows the range to the
+// nearest used bucket (nothing is used once the last element goes); one that leaves its bucket
+// an element, or empties one inside, leaves it. New elements still go in key order after it.
+TEST_F(BucketIndexTest, EmptyingAnEndBucketNarrowsTheUsedRange) {
+  // Bucket 50: 0.5 (1); bucket 52: 2.5 (2), 2.6 (3); bucket 55: 5.5 (4); bucket 60: 10.5 (5).
+  const int kNone = -100;  // nothing used: usedLow past the array, usedHigh -1
+  struct Case {
+    std::vector<int> removed;
+    int low, high;
+    std::vector<int> idsAfterPuts;  // after 1.5 (6) and 20.5 (7) are put
+  };
+  const Case cases[] = {
+      {{5}, 50, 55, {1, 6, 2, 3, 4, 7}},        // the top bucket: down to the next used
+      {{1}, 52, 60, {6, 2, 3, 4, 5, 7}},        // the bottom one: up to the next used
+      {{2}, 50, 60, {1, 6, 3, 4, 5, 7}},        // its bucket keeps an element
+      {{4}, 50, 60, {1, 6, 2, 3, 5, 7}},        // a bucket inside
+      {{5, 4, 3, 2}, 50, 50, {1, 6, 7}},        // from the top, one by one
+      {{1, 2, 3, 4, 5}, kNone, kNone, {6, 7}},  // all of them
+  };
+  for (const Case& c : cases) {
+    Reset();
+    Init(100, -50, 50);
+    Elem* e[6] = {nullptr, Put(0.5, 1), Put(2.5, 2), Put(2.6, 3), Put(5.5, 4), Put(10.5, 5)};
+    ASSERT_EQ(1, index.usedKnown);
+    for (int id : c.removed) ASSERT_EQ(1, HashRemove(&index, e[id])) << id;
+    if (c.low == kNone) {
+      EXPECT_EQ(Length(), index.usedLow);
+      EXPECT_EQ(-1, index.usedHigh);
+    } else {
+      EXPECT_EQ(c.low, index.usedLow) << c.removed.size();
+      EXPECT_EQ(c.high, index.usedHigh) << c.removed.size();
+    }
+    ASSERT_NE(nullptr, Put(1.5, 6));
+    ASSERT_NE(nullptr, Put(20.5, 7));
+    ExpectConsistent();
+    EXPECT_EQ(c.idsAfterPuts, Ids()) << c.removed.size();
+  }
+}
+
 TEST_F(BucketIndexTest, ReinitHashRebuildsAndTracesElementsOutsideTheRange) {
   Init(4096, 0, 100);
   Put(10, 1);

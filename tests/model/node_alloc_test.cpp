@@ -289,6 +289,29 @@ TEST_F(NodeAlloc, WithCheckingOffFreedRecordsAreReused) {
   AllocChecking = mode;
 }
 
+// With checking off, freed records come back last freed first while some of the kind are still
+// out; once every one is back (a model cleared), the blocks are cut again from the first, in
+// the order the records were first cut, whatever order they were freed in. (Group records:
+// no other test here makes them, so all of them came from the pool.)
+TEST_F(NodeAlloc, WithCheckingOffAKindAllBackIsCutAgainInAddressOrder) {
+  int mode = AllocChecking;
+  AllocChecking = 0;
+  const int kRecords = 6;
+  std::vector<void*> cut;
+  for (int i = 0; i < kRecords; ++i) cut.push_back(AllocRecord(kCountGroup));
+  const int kFreeOrder[kRecords] = {3, 0, 5, 1, 4, 2};
+  for (int i = 0; i < kRecords - 1; ++i) FreeCounted(kCountGroup, cut[(size_t)kFreeOrder[i]]);
+  void* again = AllocRecord(kCountGroup);
+  EXPECT_EQ(cut[4], again) << "one still out: the last freed comes back";
+  FreeCounted(kCountGroup, again);
+  FreeCounted(kCountGroup, cut[2]);
+  ASSERT_EQ(0, LiveCounters[kCountGroup]);
+  for (int i = 0; i < kRecords; ++i)
+    EXPECT_EQ(cut[(size_t)i], AllocRecord(kCountGroup)) << "cut again in order, record " << i;
+  for (int i = 0; i < kRecords; ++i) FreeCounted(kCountGroup, cut[(size_t)i]);
+  AllocChecking = mode;
+}
+
 TEST_F(NodeAlloc, CountedBlocks) {
   void* m = AllocMem(40);
   ASSERT_NE(nullptr, m);
