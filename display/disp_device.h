@@ -576,6 +576,11 @@ void ForEachDepthPolyByPlane(void (*item)(POLY*), bool (*passOver)(const POLY*) 
 // pass over, between a few threads; the count of polygons left out so.
 extern size_t DepthWalkSplitFrom;
 extern uint32_t WalkPolysPassedOver;
+// In such a walk after a change of the view, the worker threads project the polygons at most
+// ProjectAheadLead ahead of the walk (drawing through DisplayPolygon only); the count of those
+// they projected.
+extern size_t ProjectAheadLead;
+extern uint32_t PolysProjectedAhead;
 // Frees the copy and the plane order (shutdown; the next walk takes them again).
 void FreeDepthWalk();
 // How often the kept plane order was made whole and mended after an edit (only the planes the

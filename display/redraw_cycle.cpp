@@ -246,7 +246,9 @@ static bool PolyDrawable(POLY* polygon) {
   if (!KeepMarks && (polygon->state & kStateNotShown)) polygon->state &= (uint8_t)~kStateNotShown;
   if (polygon->state & (kStateNotShown | kStateHidden)) return false;
   if (polygon->drawFlags & kDrawLayerHidden) return false;
-  if (polygon->viewStamp != ViewGeneration) UpdatePolyView(polygon);
+  // read with acquire: a worker projecting ahead of the walk may have stamped it
+  if (__atomic_load_n(&polygon->viewStamp, __ATOMIC_ACQUIRE) != ViewGeneration)
+    UpdatePolyView(polygon);
   return true;
 }
 
