@@ -527,12 +527,19 @@ static bool MemberListsAsMade(const PlaneOrder& order) {
 // the view nor its transformation.
 size_t ProjectAheadLead = 1 << 13;
 uint32_t PolysProjectedAhead = 0;
+bool WalkProjectedAhead = false;
 const size_t kAheadStretch = 64;  // polygons a worker takes at a time
 const size_t kWalkAtEvery = 64;   // the walk tells how far it is after this many polygons
+
+uint32_t WalkPolysFoundDrawingNothing = 0;
 
 struct AheadProjection {
   POLY* const* polys;
   size_t n;
+  // for each polygon of the order, once a worker projected it: 1 + what
+  // DisplayPolygonDrawsNothing answers for one it may pass over (shown, not on a hidden layer),
+  // else 0; written with release, read with acquire
+  uint8_t* nothing;
   std::atomic<size_t> walkAt{0}, next{0};
   std::atomic<bool> walkDone{false};
   uint32_t projected[8] = {}, memberBoxes[8] = {};
@@ -550,10 +557,18 @@ static void ProjectAhead(AheadProjection& a, unsigned part) {
          ++spins) {
       if (a.walkDone.load(std::memory_order_relaxed)) break;
       if (spins % 64 == 63) std::this_thread::yield();
-      else __builtin_ia32_pause();
+      else YieldProcessor();
     }
     if (a.walkDone.load(std::memory_order_relaxed)) break;
     done += ProjectPolyStretch(a.polys + first, end - first, &boxes);
+    // which of them draw nothing at all: the walk then does not read their records again
+    for (size_t i = first; i < end; ++i) {
+      const POLY* p = a.polys[i];
+      if (!p || (p->state & (kStateNotShown | kStateHidden)) || (p->drawFlags & kDrawLayerHidden))
+        continue;
+      const int nothing = DisplayPolygonDrawsNothing(p);
+      if (nothing) __atomic_store_n(&a.nothing[i], (uint8_t)(1 + nothing), __ATOMIC_RELEASE);
+    }
   }
   a.projected[part] = done;
   a.memberBoxes[part] = boxes;
@@ -603,6 +618,12 @@ static void WalkPlaneOrder(const PlaneOrder& order, void (*item)(POLY*),
   AheadProjection ahead;
   ahead.polys = polys;
   ahead.n = n;
+  static std::vector<uint8_t> nothing;
+  if (aheadParts > 1) nothing.assign(n, 0);
+  ahead.nothing = nothing.data();
+  // what the item does for a polygon a worker found to draw nothing (the walk's item draws
+  // through DisplayPolygon: aheadParts > 1 only then)
+  uint8_t* const found = aheadParts > 1 ? nothing.data() : nullptr;
   auto walk = [&]() {
     for (size_t i = 0; i < n && i < kFetchAhead; ++i)
       if (!skip || !skip[i]) FetchPoly(polys[i]);
@@ -628,12 +649,21 @@ static void WalkPlaneOrder(const PlaneOrder& order, void (*item)(POLY*),
         reversed = !(VecDot(&ViewerDirection, &normal) < 0);
       }
       for (uint32_t j = run.first, end = run.first + run.count; j < end; ++j) {
-        if (j + kFetchAhead < n && (!skip || !skip[j + kFetchAhead]))
+        if (j + kFetchAhead < n && (!skip || !skip[j + kFetchAhead]) &&
+            (!found || !__atomic_load_n(&found[j + kFetchAhead], __ATOMIC_RELAXED)))
           FetchPoly(polys[j + kFetchAhead]);
         const uint32_t at = reversed ? run.first + (end - 1 - j) : j;
         if (skip && skip[at]) {
           ++WalkPolysPassedOver;
           continue;
+        }
+        if (found) {
+          const uint8_t f = __atomic_load_n(&found[at], __ATOMIC_ACQUIRE);
+          if (f) {
+            if (f == 3) ++Repaints.polyOutlines;
+            ++WalkPolysFoundDrawingNothing;
+            continue;
+          }
         }
         item(polys[at]);
       }
@@ -652,7 +682,9 @@ static void WalkPlaneOrder(const PlaneOrder& order, void (*item)(POLY*),
     walk();
     ahead.walkDone.store(true, std::memory_order_relaxed);
   };
+  WalkProjectedAhead = true;
   RunSplitParts(aheadParts, part);
+  WalkProjectedAhead = false;
   for (unsigned k = 1; k < aheadParts; ++k) {
     PolysProjectedAhead += ahead.projected[k];
     MemberBoxChanges += ahead.memberBoxes[k];

@@ -342,14 +342,18 @@ std::vector<uint8_t> ListedScreenBoxes() {
 void DrawModelTest::ExpectOrbitStepDrawsThePictureOfOnePass(double angle) {
   ViewRecord v = TurnedView(angle);
   std::vector<uint8_t> pictures[2], boxes[2];
+  int32_t outlines[2];
   for (int split = 0; split < 2; ++split) {
     SplitWalks(split != 0);
     SetViewTransform(&v, 0, 0, kW, kH);  // a new view: every polygon projected again
     DepthListOrdered = 0;
+    const int32_t before = Repaints.polyOutlines;
     Draw();
+    outlines[split] = Repaints.polyOutlines - before;
     pictures[split].assign(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
     boxes[split] = ListedScreenBoxes();
   }
+  EXPECT_EQ(outlines[0], outlines[1]);
   EXPECT_EQ(boxes[0], boxes[1]);
   EXPECT_EQ(pictures[0], pictures[1]);
   EXPECT_GT(CountIndex(PaletteToSystem[BgIndex]), 0);
@@ -390,8 +394,10 @@ TEST_F(DrawModelTest, EachOrbitStepProjectedInPartsDrawsThePictureOfOnePass) {
 // After each orbit step the worker threads project the polygons ahead of the drawing walk while
 // it draws; where the walk and a worker meet on a polygon (a lead of none: the workers start
 // where the walk starts) or a worker runs far ahead, the screen boxes and the picture are those
-// of the walk projecting in one thread, and every mode had polygons projected ahead. Steps go on
-// past the sixth until a frame had some (a worker may start after a short walk ended).
+// of the walk projecting in one thread (the polygons a worker found to draw nothing, passed over
+// by the walk, counted as outlines as the walk counts them), and every mode had polygons
+// projected ahead. Steps go on past the sixth until a frame had some (a worker may start after
+// a short walk ended).
 TEST_F(DrawModelTest, EachOrbitStepProjectedAheadOfTheWalkDrawsThePictureOfOnePass) {
   LoadHouseAndLook();
   const size_t keptSplit = DepthWalkSplitFrom, keptFill = FillThreadsFrom,
