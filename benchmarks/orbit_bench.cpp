@@ -13,7 +13,9 @@
 // each picture is timed stage by stage: the step and the new transformation, the projection of
 // every listed polygon in a pass of its own, the depth ordering and the drawing (milliseconds a
 // frame); the projection pass runs split between the worker threads in every other step and in
-// one thread in the others, and both are printed.
+// one thread in the others, and both are printed. In the timed frames the worker threads
+// project the polygons ahead of the drawing walk of the depth-buffer pictures; the share they
+// projected, and the share the walk passed over as drawing nothing, are printed.
 #include "benchmarks/wall_model.h"
 
 #include <stdio.h>
@@ -137,6 +139,21 @@ int main(int argc, char** argv) {
         },
         [] {});
     if (!ok) return 1;
+    // how much of the projection the workers did ahead of the drawing walk, in one more round
+    {
+      const uint32_t before = PolysProjectedAhead, nothingBefore = WalkPolysFoundDrawingNothing;
+      StartView();
+      for (int i = 0; i < steps; ++i) {
+        MoveObserverRight();
+        SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
+        GetDispRect16(&Disp.clr);
+        DrawModel();
+      }
+      printf("  projected ahead of the walk by the workers: %.1f%% of the listed polygons; "
+             "found to draw nothing and passed over by the walk: %.1f%%\n",
+             100.0 * (PolysProjectedAhead - before) / ((double)polys * steps),
+             100.0 * (WalkPolysFoundDrawingNothing - nothingBefore) / ((double)polys * steps));
+    }
     // the same steps once more, stage by stage
     double stage[4] = {0, 0, 0, 0};
     std::vector<POLY*> listed;

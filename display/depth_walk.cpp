@@ -9,6 +9,8 @@
 // again. Owns the copy and the plane order.
 #include "display/disp_device.h"
 
+#include <atomic>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -512,6 +514,75 @@ static bool MemberListsAsMade(const PlaneOrder& order) {
   });
 }
 
+// ---- projecting ahead of the walk -------------------------------------------------------------
+
+// After a change of the view every polygon the walk hands over is projected where it is drawn,
+// which waits on the records of its vertices and plane. In a large walk the worker threads
+// project the polygons of the walk order ahead of it meanwhile, in stretches they take in turn,
+// at most ProjectAheadLead polygons ahead of the walk (the records they read are still cached
+// when the walk comes to them); the walk finds those current and projects only the ones no
+// worker reached. Each polygon is projected once: the view stamps are set after the fields and
+// read before them (view_projection.cpp), and where the walk and a worker meet on one they
+// write the same bits. Only while the item draws through DisplayPolygon, which changes neither
+// the view nor its transformation.
+size_t ProjectAheadLead = 1 << 13;
+uint32_t PolysProjectedAhead = 0;
+bool WalkProjectedAhead = false;
+const size_t kAheadStretch = 64;  // polygons a worker takes at a time
+const size_t kWalkAtEvery = 64;   // the walk tells how far it is after this many polygons
+
+uint32_t WalkPolysFoundDrawingNothing = 0;
+
+struct AheadProjection {
+  POLY* const* polys;
+  size_t n;
+  // for each polygon of the order, once a worker projected it: 1 + what
+  // DisplayPolygonDrawsNothing answers for one it may pass over (shown, not on a hidden layer),
+  // else 0; written with release, read with acquire
+  uint8_t* nothing;
+  std::atomic<size_t> walkAt{0}, next{0};
+  std::atomic<bool> walkDone{false};
+  uint32_t projected[8] = {}, memberBoxes[8] = {};
+};
+
+static void ProjectAhead(AheadProjection& a, unsigned part) {
+  uint32_t boxes = 0, done = 0;
+  for (;;) {
+    const size_t first = a.next.fetch_add(kAheadStretch, std::memory_order_relaxed);
+    if (first >= a.n || a.walkDone.load(std::memory_order_relaxed)) break;
+    const size_t end = first + kAheadStretch < a.n ? first + kAheadStretch : a.n;
+    if (end <= a.walkAt.load(std::memory_order_relaxed)) continue;  // the walk was there first
+    // not too far ahead of the walk
+    for (unsigned spins = 0; first > a.walkAt.load(std::memory_order_relaxed) + ProjectAheadLead;
+         ++spins) {
+      if (a.walkDone.load(std::memory_order_relaxed)) break;
+      if (spins % 64 == 63) std::this_thread::yield();
+      else YieldProcessor();
+    }
+    if (a.walkDone.load(std::memory_order_relaxed)) break;
+    done += ProjectPolyStretch(a.polys + first, end - first, &boxes);
+    // which of them draw nothing at all: the walk then does not read their records again
+    for (size_t i = first; i < end; ++i) {
+      const POLY* p = a.polys[i];
+      if (!p || (p->state & (kStateNotShown | kStateHidden)) || (p->drawFlags & kDrawLayerHidden))
+        continue;
+      const int nothing = DisplayPolygonDrawsNothing(p);
+      if (nothing) __atomic_store_n(&a.nothing[i], (uint8_t)(1 + nothing), __ATOMIC_RELEASE);
+    }
+  }
+  a.projected[part] = done;
+  a.memberBoxes[part] = boxes;
+}
+
+// Whether enough of the order's polygons (every kPassSample-th asked) are not current for the
+// view to project them ahead: after a change of the view, all of them.
+static bool WorthProjectingAhead(POLY* const* polys, size_t n) {
+  size_t asked = 0, stale = 0;
+  for (size_t i = 0; i < n; i += kPassSample, ++asked)
+    stale += polys[i] && polys[i]->viewStamp != ViewGeneration;
+  return stale * 8 >= asked && stale > 0;
+}
+
 // Hands over the polygons of the order; a plane's go in its list order when it faces away
 // from the viewer, else in reverse: where two polygons of one plane overlap, equally deep,
 // the one handed over later shows.
@@ -542,34 +613,81 @@ static void WalkPlaneOrder(const PlaneOrder& order, void (*item)(POLY*),
     });
   }
   const uint8_t* skip = passing ? passed.data() : nullptr;
-  for (size_t i = 0; i < n && i < kFetchAhead; ++i)
-    if (!skip || !skip[i]) FetchPoly(polys[i]);
-  const PlaneRun* const runs = order.runs.data();
-  const size_t runCount = order.runs.size();
-  for (size_t r = 0; r < runCount; ++r) {
-    const PlaneRun& run = runs[r];
-    if (r + kPlanesAhead < runCount && runs[r + kPlanesAhead].plane) {
-      // its view stamp and its normal
-      const char* at = reinterpret_cast<const char*>(runs[r + kPlanesAhead].plane);
-      __builtin_prefetch(at);
-      __builtin_prefetch(at + offsetof(PLANE, eq) + sizeof(PlaneEq) - 1);
-    }
-    bool reversed = false;
-    if (run.plane) {
-      UpdatePlaneView(run.plane);
-      const Vec3 normal = {run.plane->eq.a, run.plane->eq.b, run.plane->eq.c};
-      reversed = !(VecDot(&ViewerDirection, &normal) < 0);
-    }
-    for (uint32_t j = run.first, end = run.first + run.count; j < end; ++j) {
-      if (j + kFetchAhead < n && (!skip || !skip[j + kFetchAhead]))
-        FetchPoly(polys[j + kFetchAhead]);
-      const uint32_t at = reversed ? run.first + (end - 1 - j) : j;
-      if (skip && skip[at]) {
-        ++WalkPolysPassedOver;
-        continue;
+  const unsigned aheadParts =
+      passOver && WalkParts(n) > 1 && WorthProjectingAhead(polys, n) ? SplitThreads() : 1;
+  AheadProjection ahead;
+  ahead.polys = polys;
+  ahead.n = n;
+  static std::vector<uint8_t> nothing;
+  if (aheadParts > 1) nothing.assign(n, 0);
+  ahead.nothing = nothing.data();
+  // what the item does for a polygon a worker found to draw nothing (the walk's item draws
+  // through DisplayPolygon: aheadParts > 1 only then)
+  uint8_t* const found = aheadParts > 1 ? nothing.data() : nullptr;
+  auto walk = [&]() {
+    for (size_t i = 0; i < n && i < kFetchAhead; ++i)
+      if (!skip || !skip[i]) FetchPoly(polys[i]);
+    const PlaneRun* const runs = order.runs.data();
+    const size_t runCount = order.runs.size();
+    size_t toldAt = 0;
+    for (size_t r = 0; r < runCount; ++r) {
+      const PlaneRun& run = runs[r];
+      if (aheadParts > 1 && run.first >= toldAt + kWalkAtEvery) {
+        toldAt = run.first;
+        ahead.walkAt.store(toldAt, std::memory_order_relaxed);
       }
-      item(polys[at]);
+      if (r + kPlanesAhead < runCount && runs[r + kPlanesAhead].plane) {
+        // its view stamp and its normal
+        const char* at = reinterpret_cast<const char*>(runs[r + kPlanesAhead].plane);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + offsetof(PLANE, eq) + sizeof(PlaneEq) - 1);
+      }
+      bool reversed = false;
+      if (run.plane) {
+        UpdatePlaneView(run.plane);
+        const Vec3 normal = {run.plane->eq.a, run.plane->eq.b, run.plane->eq.c};
+        reversed = !(VecDot(&ViewerDirection, &normal) < 0);
+      }
+      for (uint32_t j = run.first, end = run.first + run.count; j < end; ++j) {
+        if (j + kFetchAhead < n && (!skip || !skip[j + kFetchAhead]) &&
+            (!found || !__atomic_load_n(&found[j + kFetchAhead], __ATOMIC_RELAXED)))
+          FetchPoly(polys[j + kFetchAhead]);
+        const uint32_t at = reversed ? run.first + (end - 1 - j) : j;
+        if (skip && skip[at]) {
+          ++WalkPolysPassedOver;
+          continue;
+        }
+        if (found) {
+          const uint8_t f = __atomic_load_n(&found[at], __ATOMIC_ACQUIRE);
+          if (f) {
+            if (f == 3) ++Repaints.polyOutlines;
+            ++WalkPolysFoundDrawingNothing;
+            continue;
+          }
+        }
+        item(polys[at]);
+      }
     }
+  };
+  if (aheadParts <= 1) {
+    walk();
+    return;
+  }
+  // the walk is the calling thread's part; the workers project ahead of it
+  auto part = [&](unsigned k) {
+    if (k > 0) {
+      ProjectAhead(ahead, k);
+      return;
+    }
+    walk();
+    ahead.walkDone.store(true, std::memory_order_relaxed);
+  };
+  WalkProjectedAhead = true;
+  RunSplitParts(aheadParts, part);
+  WalkProjectedAhead = false;
+  for (unsigned k = 1; k < aheadParts; ++k) {
+    PolysProjectedAhead += ahead.projected[k];
+    MemberBoxChanges += ahead.memberBoxes[k];
   }
 }
 

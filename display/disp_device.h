@@ -576,6 +576,19 @@ void ForEachDepthPolyByPlane(void (*item)(POLY*), bool (*passOver)(const POLY*) 
 // pass over, between a few threads; the count of polygons left out so.
 extern size_t DepthWalkSplitFrom;
 extern uint32_t WalkPolysPassedOver;
+// In such a walk after a change of the view, the worker threads project the polygons at most
+// ProjectAheadLead ahead of the walk (drawing through DisplayPolygon only); the count of those
+// they projected.
+extern size_t ProjectAheadLead;
+extern uint32_t PolysProjectedAhead;
+// True during such a walk: the polygons it meets are mostly current for the view already.
+extern bool WalkProjectedAhead;
+// Whether DisplayPolygon sets no pixel for the polygon: 0 it may draw (or its screen box is not
+// current for the view); 1 it does nothing; 2 it does nothing but count the outline it would
+// have drawn. Reads the polygon only (a worker asks it beside the walk).
+int DisplayPolygonDrawsNothing(const POLY* polygon);
+// Polygons the walk passed over because a worker found, projecting ahead, that they draw nothing.
+extern uint32_t WalkPolysFoundDrawingNothing;
 // Frees the copy and the plane order (shutdown; the next walk takes them again).
 void FreeDepthWalk();
 // How often the kept plane order was made whole and mended after an edit (only the planes the

@@ -603,6 +603,14 @@ static bool DrawsNothing(const POLY* p) {
          p->count <= 4 && BoxInOnePixel(p) && BoxHoldsNoPixelCentre(p);
 }
 
+int DisplayPolygonDrawsNothing(const POLY* p) {
+  if (NodeKind(p) != kKindPoly || (p->attr & kPolyHole)) return 1;
+  if (p->child || __atomic_load_n(&p->viewStamp, __ATOMIC_ACQUIRE) != ViewGeneration) return 0;
+  if (BoxOutsideView(p)) return 1;
+  if (!DrawsNothing(p)) return 0;
+  return Disp.hiddenPass == 1 || !Disp.shaded || Disp.contours || IsConstructor(p) ? 2 : 1;
+}
+
 void DisplayPolygon(POLY* polygon) {
   if (!polygon || NodeKind(polygon) != kKindPoly) return;
   // a hole listed for display (the loader lists every polygon) is drawn with its polygon

@@ -246,7 +246,9 @@ static bool PolyDrawable(POLY* polygon) {
   if (!KeepMarks && (polygon->state & kStateNotShown)) polygon->state &= (uint8_t)~kStateNotShown;
   if (polygon->state & (kStateNotShown | kStateHidden)) return false;
   if (polygon->drawFlags & kDrawLayerHidden) return false;
-  if (polygon->viewStamp != ViewGeneration) UpdatePolyView(polygon);
+  // read with acquire: a worker projecting ahead of the walk may have stamped it
+  if (__atomic_load_n(&polygon->viewStamp, __ATOMIC_ACQUIRE) != ViewGeneration)
+    UpdatePolyView(polygon);
   return true;
 }
 
@@ -272,9 +274,10 @@ static void ForEachDepthListPoly(void (*item)(POLY*)) { ForEachDepthPoly(item); 
 // one before has arrived: the polygon record when it joins; its vertex cells and its plane's
 // depth slopes a third of the queue later, where drawing will read its points; in the
 // hidden-line pass, which walks the outline of nearly every polygon in the view, and after a
-// change of the view, which projects every vertex drawn, the screen points of its vertices,
-// which the cells lead to, after two thirds (measured: the shaded frames of an unchanged view,
-// which read points only where a fill covers a pixel, run no faster for them). Cells
+// change of the view, which projects every vertex drawn (or reads the points the workers
+// projected ahead of the walk), the screen points of its vertices, which the cells lead to,
+// after two thirds (measured: the shaded frames of an unchanged view, which read points only
+// where a fill covers a pixel, run no faster for them). Cells
 // and points are asked for only when the screen box reaches the view: in a close view most
 // polygons lie outside it, and their cells would crowd out the records of those that follow.
 // A large model's records lie far apart; drawing at once would wait on each of them in turn.
@@ -358,9 +361,11 @@ static void DrawBehind(POLY* p) {
     }
   }
   if (n >= kPointsAt) {
-    // after a change of the view every polygon drawn projects its vertices first
+    // after a change of the view every polygon drawn projects its vertices first, or reads
+    // the points the workers projected ahead of the walk
     const POLY* points = BehindQueue[(n - kPointsAt) & (kDrawBehind - 1)];
-    if (points && (Disp.hiddenPass == 1 || points->viewStamp != ViewGeneration) &&
+    if (points &&
+        (Disp.hiddenPass == 1 || WalkProjectedAhead || points->viewStamp != ViewGeneration) &&
         MayReadPoints(points) && ReachesView(points))
       FetchPoints(points);
   }

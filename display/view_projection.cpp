@@ -63,10 +63,22 @@ static inline Vec3 ProjectPointInline(const ViewTransformState& t, const Vec3& p
 
 void ProjectPoint(Vec3* out, const Vec3* point) { *out = ProjectPointInline(ViewTransform, *point); }
 
+// The view stamps of vertices, planes and polygons: a stamp is stored after the fields it
+// stands for (with release) and read before them (with acquire), so that a thread that finds
+// it current reads what the thread that stamped it wrote (the projection ahead of a drawing
+// walk, below, stamps while the walk reads). Plain moves on x86.
+static inline bool StampCurrent(const int32_t* stamp) {
+  return __atomic_load_n(stamp, __ATOMIC_ACQUIRE) == ViewGeneration;
+}
+
+static inline void SetStampCurrent(int32_t* stamp) {
+  __atomic_store_n(stamp, ViewGeneration, __ATOMIC_RELEASE);
+}
+
 static inline void ProjectVertexInline(VRTX* point) {
-  if (point->viewStamp == ViewGeneration) return;
+  if (StampCurrent(&point->viewStamp)) return;
   point->proj = ProjectPointInline(ViewTransform, point->pos);
-  point->viewStamp = ViewGeneration;
+  SetStampCurrent(&point->viewStamp);
 }
 
 void ProjectVertex(VRTX* point) {
@@ -166,9 +178,9 @@ static void ProjectPlane(PLANE* plane) {
 }
 
 void UpdatePlaneView(PLANE* plane) {
-  if (!plane || plane->viewStamp == ViewGeneration) return;
+  if (!plane || StampCurrent(&plane->viewStamp)) return;
   ProjectPlane(plane);
-  plane->viewStamp = ViewGeneration;
+  SetStampCurrent(&plane->viewStamp);
 }
 
 // ---- screen boxes and polygons ----------------------------------------------------------------
@@ -223,7 +235,7 @@ static inline void ProjectPolygonBy(POLY* polygon, PointOf pointOf) {
   for (EDGE* e = polygon->edges; e && k < polygon->count; e = e->next, ++k) {
     if (!e->point) continue;
     // vertices changed with the polygon: project them anew as well
-    if (withModelBox) e->point->viewStamp = 0;
+    if (withModelBox) __atomic_store_n(&e->point->viewStamp, 0, __ATOMIC_RELAXED);
     const Vec3 point = pointOf(e->point);
     Fold(&smin, &smax, &some, &all, &point);
     WidenBoxInline(&mmin, &mmax, e->point->pos);
@@ -260,10 +272,10 @@ void ProjectPolygon(POLY* polygon) {
 }
 
 static void UpdateOneView(POLY* polygon) {
-  if (polygon->viewStamp == ViewGeneration) return;
+  if (StampCurrent(&polygon->viewStamp)) return;
   UpdatePlaneView(polygon->plane);
   ProjectPolygon(polygon);
-  polygon->viewStamp = ViewGeneration;
+  SetStampCurrent(&polygon->viewStamp);
 }
 
 void UpdatePolyView(POLY* polygon) {
@@ -286,14 +298,6 @@ void UpdatePolyView(POLY* polygon) {
 // what the projection one by one gives. Polygons changed since their last projection (stamp
 // 0, which projects their vertices and model box anew) are left to UpdatePolyView.
 
-static inline bool StampCurrent(const int32_t* stamp) {
-  return __atomic_load_n(stamp, __ATOMIC_ACQUIRE) == ViewGeneration;
-}
-
-static inline void SetStampCurrent(int32_t* stamp) {
-  __atomic_store_n(stamp, ViewGeneration, __ATOMIC_RELEASE);
-}
-
 static inline Vec3 SharedVertexPoint(VRTX* v) {
   if (StampCurrent(&v->viewStamp)) return v->proj;
   const Vec3 point = ProjectPointInline(ViewTransform, v->pos);
@@ -315,13 +319,13 @@ static bool UpdateViewInPart(POLY* polygon, uint32_t* memberBoxes) {
   for (Node* h = polygon->chain; h; h = NextSibling(h))
     if (static_cast<POLY*>(h)->viewStamp == 0) return false;
   auto one = [memberBoxes](POLY* p) {
-    if (p->viewStamp == ViewGeneration) return;
+    if (StampCurrent(&p->viewStamp)) return;
     UpdateSharedPlane(p->plane);
     if (NodeKind(p) == kKindPoly) {
       if (p->member.plane) ++*memberBoxes;
       ProjectPolygonBy(p, SharedVertexPoint);
     }
-    p->viewStamp = ViewGeneration;
+    SetStampCurrent(&p->viewStamp);
   };
   one(polygon);
   for (Node* h = polygon->chain; h; h = NextSibling(h)) one(static_cast<POLY*>(h));
@@ -333,6 +337,25 @@ const size_t kProjectAhead = 8;
 
 uint32_t PolysProjectedInParts = 0;
 
+uint32_t ProjectPolyStretch(POLY* const* polys, size_t n, uint32_t* memberBoxes) {
+  uint32_t done = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kProjectAhead < n && polys[i + kProjectAhead]) {
+      const POLY* ahead = polys[i + kProjectAhead];
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+      __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 128);
+    }
+    POLY* p = polys[i];
+    // those the drawing passes over unprojected are left as they are
+    if (!p || StampCurrent(&p->viewStamp) || (p->state & (kStateNotShown | kStateHidden)) ||
+        (p->drawFlags & kDrawLayerHidden))
+      continue;
+    done += UpdateViewInPart(p, memberBoxes);
+  }
+  return done;
+}
+
 void UpdatePolyViews(POLY* const* polys, size_t n) {
   const unsigned parts = n < DepthWalkSplitFrom || n < 4 ? 1 : SplitThreads();
   if (parts <= 1) return;  // each is projected where it is drawn
@@ -340,23 +363,9 @@ void UpdatePolyViews(POLY* const* polys, size_t n) {
   const size_t step = (n + parts - 1) / parts;
   auto run = [&](unsigned k) {
     const size_t first = k * step < n ? k * step : n, end = first + step < n ? first + step : n;
-    uint32_t boxes = 0, done = 0;
-    for (size_t i = first; i < end; ++i) {
-      if (i + kProjectAhead < end && polys[i + kProjectAhead]) {
-        const POLY* ahead = polys[i + kProjectAhead];
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
-        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 128);
-      }
-      POLY* p = polys[i];
-      // those the drawing passes over unprojected are left as they are
-      if (!p || p->viewStamp == ViewGeneration || (p->state & (kStateNotShown | kStateHidden)) ||
-          (p->drawFlags & kDrawLayerHidden))
-        continue;
-      done += UpdateViewInPart(p, &boxes);
-    }
+    uint32_t boxes = 0;
+    projected[k] = ProjectPolyStretch(polys + first, end - first, &boxes);
     memberBoxes[k] = boxes;
-    projected[k] = done;
   };
   RunSplitParts(parts, run);
   for (unsigned k = 0; k < parts; ++k) {

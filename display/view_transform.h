@@ -128,6 +128,10 @@ void UpdatePolyView(POLY* polygon);
 void UpdatePolyViews(POLY* const* polys, size_t n);
 // Counts the polygons UpdatePolyViews projected in parts.
 extern uint32_t PolysProjectedInParts;
+// Projects the shown polygons among polys[0 .. n) that are not current, as one part of
+// UpdatePolyViews does (safe beside other threads doing the same and beside UpdatePolyView);
+// returns how many it projected and counts the plane members' boxes in *memberBoxes.
+uint32_t ProjectPolyStretch(POLY* const* polys, size_t n, uint32_t* memberBoxes);
 
 // Screen boxes: the some-near flag is bit 0 of min.x, the all-near flag bit 0 of max.x.
 const double kBoxEmpty = 1e10;

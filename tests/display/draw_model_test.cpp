@@ -53,6 +53,9 @@ class DrawModelTest : public ViewPictureTest {
   void ExpectPicture(const char* name) { ExpectReferencePicture(BufferAsBmp(), name); }
   // The picture drawn with the walk in one pass, and again split between threads: the same.
   void ExpectTheSplitDrawsThePictureOfOnePass();
+  // The view turned by the angle drawn with the walks in one thread and split: the listed
+  // polygons' screen boxes and the pictures are the same, neither empty nor full.
+  void ExpectOrbitStepDrawsThePictureOfOnePass(double angle);
   // Pixels of the picture in a palette index.
   int CountIndex(int index) {
     int n = 0;
@@ -336,6 +339,27 @@ std::vector<uint8_t> ListedScreenBoxes() {
   return boxes;
 }
 
+void DrawModelTest::ExpectOrbitStepDrawsThePictureOfOnePass(double angle) {
+  ViewRecord v = TurnedView(angle);
+  std::vector<uint8_t> pictures[2], boxes[2];
+  int32_t outlines[2];
+  for (int split = 0; split < 2; ++split) {
+    SplitWalks(split != 0);
+    SetViewTransform(&v, 0, 0, kW, kH);  // a new view: every polygon projected again
+    DepthListOrdered = 0;
+    const int32_t before = Repaints.polyOutlines;
+    Draw();
+    outlines[split] = Repaints.polyOutlines - before;
+    pictures[split].assign(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
+    boxes[split] = ListedScreenBoxes();
+  }
+  EXPECT_EQ(outlines[0], outlines[1]);
+  EXPECT_EQ(boxes[0], boxes[1]);
+  EXPECT_EQ(pictures[0], pictures[1]);
+  EXPECT_GT(CountIndex(PaletteToSystem[BgIndex]), 0);
+  EXPECT_LT(CountIndex(PaletteToSystem[BgIndex]), Disp.bufferSize);
+}
+
 // Orbit steps, each view drawn with everything in one thread, and again split between the worker
 // threads (the painter's pictures, which order the list anew for every view, with the polygons
 // projected in parts first; the depth-buffer pictures with the walk and the fills split): the
@@ -358,24 +382,44 @@ TEST_F(DrawModelTest, EachOrbitStepProjectedInPartsDrawsThePictureOfOnePass) {
     SetDisplayMode(m.shaded, m.hidden, m.depthBuffer, m.contours);
     for (int step = 0; step < 6; ++step) {
       SCOPED_TRACE(testing::Message() << "step " << step);
-      ViewRecord v = TurnedView(0.45 * step);
-      std::vector<uint8_t> pictures[2], boxes[2];
-      for (int split = 0; split < 2; ++split) {
-        SplitWalks(split != 0);
-        SetViewTransform(&v, 0, 0, kW, kH);  // a new view: every polygon projected again
-        DepthListOrdered = 0;
-        Draw();
-        pictures[split].assign(Disp.drawPixels, Disp.drawPixels + Disp.bufferSize);
-        boxes[split] = ListedScreenBoxes();
-      }
-      EXPECT_EQ(boxes[0], boxes[1]);
-      EXPECT_EQ(pictures[0], pictures[1]);
-      EXPECT_GT(CountIndex(PaletteToSystem[BgIndex]), 0);
-      EXPECT_LT(CountIndex(PaletteToSystem[BgIndex]), Disp.bufferSize);
+      ExpectOrbitStepDrawsThePictureOfOnePass(0.45 * step);
     }
   }
   EXPECT_GT(PolysProjectedInParts, projectedBefore) << "polygons were projected in parts";
   SetDepthOrdering(keptOrdering);
+  DepthWalkSplitFrom = keptSplit;
+  FillThreadsFrom = keptFill;
+}
+
+// After each orbit step the worker threads project the polygons ahead of the drawing walk while
+// it draws; where the walk and a worker meet on a polygon (a lead of none: the workers start
+// where the walk starts) or a worker runs far ahead, the screen boxes and the picture are those
+// of the walk projecting in one thread (the polygons a worker found to draw nothing, passed over
+// by the walk, counted as outlines as the walk counts them), and every mode had polygons
+// projected ahead. Steps go on past the sixth until a frame had some (a worker may start after
+// a short walk ended).
+TEST_F(DrawModelTest, EachOrbitStepProjectedAheadOfTheWalkDrawsThePictureOfOnePass) {
+  LoadHouseAndLook();
+  const size_t keptSplit = DepthWalkSplitFrom, keptFill = FillThreadsFrom,
+               keptLead = ProjectAheadLead;
+  const struct {
+    const char* name;
+    int shaded, contours;
+  } modes[] = {{"hidden lines", 0, 0}, {"shaded", 1, 1}, {"shaded without contours", 1, 0}};
+  for (const auto& m : modes) {
+    for (size_t lead : {(size_t)0, (size_t)1 << 13}) {
+      SCOPED_TRACE(testing::Message() << m.name << ", lead " << lead);
+      SetDisplayMode(m.shaded, 1, 1, m.contours);
+      ProjectAheadLead = lead;
+      const uint32_t aheadBefore = PolysProjectedAhead;
+      for (int step = 0; step < 6 || (PolysProjectedAhead == aheadBefore && step < 60); ++step) {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        ExpectOrbitStepDrawsThePictureOfOnePass(0.45 * step);
+      }
+      EXPECT_GT(PolysProjectedAhead, aheadBefore) << "polygons were projected ahead of the walk";
+    }
+  }
+  ProjectAheadLead = keptLead;
   DepthWalkSplitFrom = keptSplit;
   FillThreadsFrom = keptFill;
 }
