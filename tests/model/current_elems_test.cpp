@@ -4,12 +4,14 @@
 // the active list, and the checks of Move to Current and Set Type. (The moves that copy an
 // element with the tools' copy: tests/tools/elem_copy_moves_test.cpp.)
 #include "tests/model/builders_store_env.h"
+#include "tests/model/current_elems_shapes.h"
 
 #include <stdarg.h>
 #include <stdio.h>
 
 using namespace model_test;
 using namespace builders_store_test;
+using namespace current_elems_shapes;
 
 namespace {
 
@@ -53,18 +55,6 @@ class CurrentElems : public BuildersTest {
     };
   }
 };
-
-// Links the children under the father in the given order.
-void Under(Node* father, std::initializer_list<Node*> children) {
-  std::vector<Node*> c(children);
-  for (auto it = c.rbegin(); it != c.rend(); ++it) LinkChild(father, *it);
-}
-
-POLY* Square() {
-  POLY* p = MakePoly({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
-  EXPECT_EQ(FitPolyPlane(p, 0), 0);
-  return p;
-}
 
 TEST_F(CurrentElems, ASlabOfTheSecondFloorMakesItsFloorAndBuildingCurrent) {
   BUILD* b = NewBuild();

@@ -2,27 +2,17 @@
 // Current copies a wall with its polygons and child objects under the current slab, and Set
 // Type turns a selected slab into a wall of its floor in one undo step.
 #include "tests/model/builders_test_env.h"
+#include "tests/model/current_elems_shapes.h"
 
 using namespace model_test;
 using namespace builders_test;
+using namespace current_elems_shapes;
 
 namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new builders_test::Environment);
 
 class CurrentElems : public BuildersTest {};
-
-// Links the children under the father in the given order.
-void Under(Node* father, std::initializer_list<Node*> children) {
-  std::vector<Node*> c(children);
-  for (auto it = c.rbegin(); it != c.rend(); ++it) LinkChild(father, *it);
-}
-
-POLY* Square() {
-  POLY* p = MakePoly({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
-  EXPECT_EQ(FitPolyPlane(p, 0), 0);
-  return p;
-}
 
 TEST_F(CurrentElems, MovingUnderTheCurrentSlabCopiesTheWallWithItsPolygons) {
   SLAB* target = NewSlab();
