@@ -15,7 +15,8 @@ using namespace current_elems_shapes;
 
 namespace {
 
-::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new builders_test::Environment);
+::testing::Environment* const kEnv =
+    ::testing::AddGlobalTestEnvironment(new builders_test::Environment);
 
 // What the model store tells the tools, the shell and the display, and what it reads of them,
 // kept by the test: the current main tool, whether the selected elements are shown, the

@@ -12,7 +12,8 @@ using namespace weld_shapes;
 
 namespace {
 
-::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new builders_test::Environment);
+::testing::Environment* const kEnv =
+    ::testing::AddGlobalTestEnvironment(new builders_test::Environment);
 
 // What the model store tells the shell and the display, kept by the test: whether the selected
 // elements are shown, and how often the model's list was asked to be drawn.

@@ -10,7 +10,8 @@ using namespace current_elems_shapes;
 
 namespace {
 
-::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new builders_test::Environment);
+::testing::Environment* const kEnv =
+    ::testing::AddGlobalTestEnvironment(new builders_test::Environment);
 
 class CurrentElems : public BuildersTest {};
 

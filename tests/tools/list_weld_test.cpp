@@ -10,7 +10,8 @@ using namespace weld_shapes;
 
 namespace {
 
-::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new builders_test::Environment);
+::testing::Environment* const kEnv =
+    ::testing::AddGlobalTestEnvironment(new builders_test::Environment);
 
 class EditOps : public BuildersTest {};
 
