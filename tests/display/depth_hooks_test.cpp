@@ -31,7 +31,8 @@ std::vector<DepthEntry> DepthEntries(const ModelHookTable& t) {
           {"depthSave", t.depthSave != nullptr},
           {"depthRestore", t.depthRestore != nullptr},
           {"depthNewContext", t.depthNewContext != nullptr},
-          {"depthFreeLive", t.depthFreeLive != nullptr}};
+          {"depthFreeLive", t.depthFreeLive != nullptr},
+          {"depthUnordered", t.depthUnordered != nullptr}};
 }
 
 // The display's depth entries taken away for a test and put back after it.
@@ -50,7 +51,7 @@ class DepthHooksTest : public UndoFixture {
     t.depthInsert = t.depthAppend = t.depthRemove = t.depthRemoveListed = nullptr;
     t.depthAppendMany = nullptr;
     t.depthBeginRemovals = t.depthEndRemovals = t.depthClear = t.depthStart = nullptr;
-    t.depthFreeLive = nullptr;
+    t.depthFreeLive = t.depthUnordered = nullptr;
     t.depthSave = t.depthNewContext = nullptr;
     t.depthRestore = nullptr;
   }

@@ -1,29 +1,61 @@
 // The current building, floor and slab: the three pointers and the current fields kept
 // together, the warnings for current pointers into the wrong kind, the ring of siblings for
 // next and previous, finding or making an empty building or floor, the Ctrl+click toggle of
-// the active list, and the checks of Move to Current.
-#include "tests/model/builders_test_env.h"
+// the active list, and the checks of Move to Current and Set Type. (The moves that copy an
+// element with the tools' copy: tests/tools/elem_copy_moves_test.cpp.)
+#include "tests/model/builders_store_env.h"
+#include "tests/model/current_elems_shapes.h"
+
+#include <stdarg.h>
+#include <stdio.h>
 
 using namespace model_test;
-using namespace builders_test;
+using namespace builders_store_test;
+using namespace current_elems_shapes;
 
 namespace {
 
-::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new builders_test::Environment);
+::testing::Environment* const kEnv =
+    ::testing::AddGlobalTestEnvironment(new builders_test::Environment);
 
-class CurrentElems : public BuildersTest {};
+// What the model store tells the tools, the shell and the display, and what it reads of them,
+// kept by the test: the current main tool, whether the selected elements are shown, the
+// status-line prompt (the text of a message number, formatted), and how often the highlight
+// layer was shown, which draws the current element's highlight as the display's does.
+int CurMainTool = 0;
+bool SelectionShown = false;
+char PromptText[256];
+struct {
+  int hilights;
+} Repaints;
 
-// Links the children under the father in the given order.
-void Under(Node* father, std::initializer_list<Node*> children) {
-  std::vector<Node*> c(children);
-  for (auto it = c.rbegin(); it != c.rend(); ++it) LinkChild(father, *it);
+void PromptFromMessage(int id, va_list args) {
+  char* format = GetMessageText(id);
+  if (!format) return;
+  vsnprintf(PromptText, sizeof PromptText, format, args);
+  Free(format);
 }
 
-POLY* Square() {
-  POLY* p = MakePoly({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
-  EXPECT_EQ(FitPolyPlane(p, 0), 0);
-  return p;
-}
+class CurrentElems : public BuildersTest {
+ protected:
+  void SetUp() override {
+    BuildersTest::SetUp();
+    CurMainTool = 0;
+    SelectionShown = false;
+    PromptText[0] = 0;
+    ModelHooks.mainTool = [] { return CurMainTool; };
+    ModelHooks.setMainTool = [](int tool) { CurMainTool = tool; };
+    ModelHooks.panelItemState = [](int id) {
+      return id == kItemSelectionShown && SelectionShown ? 1 : 0;
+    };
+    ModelHooks.drawPrompt = PromptFromMessage;
+    // the display's show of the highlight layer draws the current element's highlight
+    ModelHooks.showHilight = [] {
+      ++Repaints.hilights;
+      DrawCurrentHighlight(CurHighlightLevel);
+    };
+  }
+};
 
 TEST_F(CurrentElems, ASlabOfTheSecondFloorMakesItsFloorAndBuildingCurrent) {
   BUILD* b = NewBuild();
@@ -382,75 +414,6 @@ TEST_F(CurrentElems, AnElementSelectedOnlyInPartIsNotMoved) {
   EXPECT_EQ(CheckMoveToCurrent(NewWall()), 0);  // unselected: the walk goes on below
 }
 
-TEST_F(CurrentElems, MovingUnderTheCurrentSlabCopiesTheWallWithItsPolygons) {
-  SLAB* target = NewSlab();
-  WALL* w = NewWall();
-  OBJCT* o = NewObject();
-  Under(&ModelHead, {target, w});
-  Under(w, {o});
-  w->thickness = 0.25;
-  AdoptPolys(w, Square());
-  AdoptPolys(o, Square());
-  Node* copy = MoveUnderCurrent(w, target);
-  ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(NodeKind(copy), kKindWall);
-  EXPECT_EQ(GetFather(copy), target);
-  EXPECT_DOUBLE_EQ(static_cast<WALL*>(copy)->thickness, 0.25);
-  ASSERT_EQ(PolysOf(copy).size(), 1u);
-  EXPECT_NE(PolysOf(copy)[0], PolysOf(w)[0]);
-  ASSERT_NE(copy->child, nullptr);
-  EXPECT_EQ(NodeKind(copy->child), kKindObjct);
-  EXPECT_EQ(PolysOf(copy->child).size(), 1u);
-  BoxRecorder boxes;
-  EXPECT_EQ(MoveUnderCurrent(NewTerrain(), target), nullptr);  // a kind that is not copied
-  EXPECT_EQ(Shown(boxes), (std::vector<std::string>{"m9200|m9209", "m9274|m9290"}));
-}
-
-// The recording hooks the program starts with; the model tests' reset switches them off.
-const UndoRecordingHooks kRecordingHooks = UndoHooks;
-
-TEST_F(CurrentElems, SetTypeTurnsASelectedSlabIntoAWallOfItsFloorInOneStep) {
-  Undo = UndoStateRecord{1, 16, nullptr, nullptr, 0, 0, kUndoStepStart, 0, 0,
-                         nullptr, nullptr, 0};
-  UndoHooks = kRecordingHooks;
-  BUILD* b = NewBuild();
-  FLOOR* f1 = NewFloor();
-  SLAB* s = NewSlab();
-  SLAB* kept = NewSlab();
-  Under(&ModelHead, {b});
-  Under(b, {f1});
-  Under(f1, {s, kept});
-  POLY* a = Square();
-  POLY* c = MakePoly({{0, 0, 1}, {1, 0, 1}, {1, 1, 1}});
-  ASSERT_EQ(FitPolyPlane(c, 0), 0);
-  AdoptPolys(s, static_cast<POLY*>(Chain({a, c})));
-  AdoptPolys(kept, Square());
-  AppendDepthList(a);  // the model's polygons are shown
-  AppendDepthList(c);
-  for (Node* n : {static_cast<Node*>(s), static_cast<Node*>(a), static_cast<Node*>(c)})
-    n->state |= kStateSelected;
-  PressPanelItem(kItemShowSelected);
-  SetSelDirty();
-  std::vector<int32_t> before = Counters();
-  SetType(kKindWall);
-  std::vector<Node*> walls = NodesOfKind(&ModelHead, kKindWall);
-  ASSERT_EQ(walls.size(), 1u);
-  EXPECT_EQ(GetFather(walls[0]), f1);
-  std::vector<POLY*> faces = PolysOf(walls[0]);
-  ASSERT_EQ(faces.size(), 2u);
-  EXPECT_NE(faces[0], a);
-  EXPECT_NE(faces[1], c);
-  EXPECT_EQ(NodesOfKind(&ModelHead, kKindSlab), std::vector<Node*>{kept});
-  EXPECT_EQ(Undo.steps, 1);
-  UndoStep();
-  EXPECT_TRUE(NodesOfKind(&ModelHead, kKindWall).empty());
-  EXPECT_EQ(NodesOfKind(&ModelHead, kKindSlab).size(), 2u);
-  EXPECT_EQ(PolysOf(s), (std::vector<POLY*>{a, c}));
-  ClearUndoRedo();
-  EXPECT_EQ(Counters(), before);
-  ReleasePanelItem(kItemShowSelected);
-}
-
 TEST_F(CurrentElems, SetTypeRefusesASelectionOfLoosePolygons) {
   SLAB* s = NewSlab();
   Under(&ModelHead, {s});
@@ -458,14 +421,14 @@ TEST_F(CurrentElems, SetTypeRefusesASelectionOfLoosePolygons) {
   POLY* other = Square();
   AdoptPolys(s, static_cast<POLY*>(Chain({a, other})));
   a->state |= kStateSelected;
-  PressPanelItem(kItemShowSelected);
+  SelectionShown = true;
   SetSelDirty();
   BoxRecorder boxes;
   SetType(kKindRoof);
   EXPECT_EQ(Shown(boxes), std::vector<std::string>{"m9400|m9403"});
   EXPECT_TRUE(NodesOfKind(&ModelHead, kKindRoof).empty());
   EXPECT_EQ(PolysOf(s).size(), 2u);
-  ReleasePanelItem(kItemShowSelected);
+  SelectionShown = false;
 }
 
 }  // namespace

@@ -1,47 +1,39 @@
 // Edit operations: welding coincident points (the tolerance, the vertex-selected polygons,
 // the marks left behind), the constructor lines on the HyperPlane, the saved active list, the
 // hide marks, cutting library links and finding objects by their element names.
-#include "tests/model/builders_test_env.h"
+#include "tests/model/builders_store_env.h"
+#include "tests/model/weld_shapes.h"
 
 #include <algorithm>
 
 using namespace model_test;
-using namespace builders_test;
+using namespace builders_store_test;
+using namespace weld_shapes;
 
 namespace {
 
-::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new builders_test::Environment);
+::testing::Environment* const kEnv =
+    ::testing::AddGlobalTestEnvironment(new builders_test::Environment);
 
-class EditOps : public BuildersTest {};
+// What the model store tells the shell and the display, kept by the test: whether the selected
+// elements are shown, and how often the model's list was asked to be drawn.
+bool SelectionShown = false;
+struct {
+  int models;
+} Repaints;
 
-POLY* OnPlane(std::initializer_list<Vec3> points) {
-  POLY* p = MakePoly(points);
-  p->attr |= kPolyClosed;
-  EXPECT_EQ(FitPolyPlane(p, 0), 0);
-  return p;
-}
-
-// A wall of two triangles that meet along x = 1; the second one's points lie gap away.
-struct TwoTriangles {
-  WALL* wall;
-  POLY* a;
-  POLY* b;
+class EditOps : public BuildersTest {
+ protected:
+  void SetUp() override {
+    BuildersTest::SetUp();
+    SelectionShown = false;
+    ModelHooks.panelItemState = [](int id) {
+      return id == kItemSelectionShown && SelectionShown ? 1 : 0;
+    };
+    ModelHooks.drawModel = [](Node*) { ++Repaints.models; };
+  }
 };
-TwoTriangles MakeTwoTriangles(double gap) {
-  TwoTriangles t;
-  t.wall = NewWall();
-  LinkChild(&ModelHead, t.wall);
-  t.a = OnPlane({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
-  t.b = OnPlane({{1 + gap, 0, 0}, {2, 0, 0}, {1 + gap, 1, 0}});
-  AdoptPolys(t.wall, static_cast<POLY*>(Chain({t.a, t.b})));
-  return t;
-}
 
-VRTX* Corner(POLY* p, int i) {
-  EDGE* e = p->edges;
-  while (i--) e = e->next;
-  return e->point;
-}
 
 TEST_F(EditOps, WeldingJoinsPointsCloserThanTheToleranceOnly) {
   struct Case {
@@ -91,21 +83,6 @@ TEST_F(EditOps, TheMenuWeldTakesTheSelectedPolygonsOfTheModel) {
   EXPECT_FALSE(t.a->state & kStateWeld);
 }
 
-TEST_F(EditOps, ListsOfElementsWeldAcrossTheirElements) {
-  TwoTriangles t = MakeTwoTriangles(0);
-  WALL* w = NewWall();
-  LinkChild(&ModelHead, w);
-  POLY* c = OnPlane({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}});
-  AdoptPolys(w, c);
-  LINK* list = nullptr;
-  AddLinkUnique(&list, t.wall);
-  AddLinkUnique(&list, w);
-  WeldListPoints(list);
-  FreeLinkList(&list);
-  EXPECT_EQ(Corner(c, 0), Corner(t.a, 0));
-  EXPECT_EQ(Corner(c, 1), Corner(t.b, 0));
-}
-
 TEST_F(EditOps, ConstructorLinesGoOnTheHyperPlaneAndComeOff) {
   CNSTR* k = NewCnstr();
   LinkChild(&CnstrHead, k);
@@ -115,7 +92,7 @@ TEST_F(EditOps, ConstructorLinesGoOnTheHyperPlaneAndComeOff) {
   partly->attr |= kPolyCnstr;
   partly->state |= kStateSelected | kStateVrtxSelected;
   AdoptPolys(k, static_cast<POLY*>(Chain({line, partly})));
-  PressPanelItem(kItemShowSelected);
+  SelectionShown = true;
   // a polygon partly selected only: all counts but the whole ones are not zero
   SetSelDirty();
   HyperPlaneAddCnstr();  // selection of no whole non-face: nothing
@@ -137,7 +114,7 @@ TEST_F(EditOps, ConstructorLinesGoOnTheHyperPlaneAndComeOff) {
   SetSelDirty();
   HyperPlaneRemoveCnstr();
   EXPECT_EQ(HyperPlane->members, nullptr);
-  ReleasePanelItem(kItemShowSelected);
+  SelectionShown = false;
 }
 
 TEST_F(EditOps, PolygonsWhoseOwnPlaneIsTheHyperPlaneStayOnIt) {

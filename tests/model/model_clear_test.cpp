@@ -1,220 +1,61 @@
-// Clearing a whole model at once: a model of thousands of nodes of every kind (buildings with
-// floors, slabs, walls and roofs, holes, shared points, objects with names and instance
-// parameters placed on polygons, constructors and constructor points, polygons on the
-// HyperPlane, terrains, lists of every kind) leaves the live counters and the allocator's
-// blocks of an empty model; the names of the library element being edited survive; the trace
-// listing of the names on the way.
-#include "display/display.h"
-#include "exchange/exchange.h"
-#include "tests/model/model_test_env.h"
+// Clearing a whole model at once: the selection lists and the last pick go with the model,
+// the names of the library element being edited survive, the names are traced on the way
+// when the model's trace mask asks, and the undo steps are released with the model. (The
+// clear of a model of thousands of nodes with every subsystem's lists is a test of the whole
+// program: tests/shell/model_clear_all_test.cpp.)
+#include "tests/model/clear_model_builders.h"
 
 using namespace model_test;
+using namespace model_clear_test;
 
 namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
 
-class ModelClear : public ModelTest {
+// What the higher subsystems tell the model store, kept by the test: whether the selected
+// elements are shown (the shell's toggle), the library element being edited (the object
+// library's), whose blocks the model store asks the object library to free.
+bool SelectionShown = false;
+OpenedLibElem* CurLibElem = nullptr;
+
+class ModelClear : public store_test::ModelTest {
  protected:
   void SetUp() override {
-    ModelTest::SetUp();
+    store_test::ModelTest::SetUp();
     ResetModelGlobals();
+    SelectionShown = false;
+    CurLibElem = nullptr;
+    ModelHooks.panelItemState = [](int id) {
+      return id == kItemSelectionShown && SelectionShown ? 1 : 0;
+    };
+    ModelHooks.curLibElemRoot = []() -> OBJCT* { return CurLibElem ? CurLibElem->root : nullptr; };
+    ModelHooks.freeInstParams = [](OBJCT* object) {
+      FreeBlock(object->params);
+      object->params = nullptr;
+    };
+    // the object library's free of the opened elements, which keeps the one being edited,
+    // says itself in the trace
+    ModelHooks.freeOpenedLibElems = [] { TraceToFile("FreeOpenedLibElems\n"); };
   }
   void TearDown() override {
     ModelTraceMask = 0;
     SetTraceMask(0);
-    ModelTest::TearDown();
+    store_test::ModelTest::TearDown();
   }
 };
 
-// A closed rectangle with new points, fitted to its plane and put in the depth list.
-POLY* Face(Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
-  POLY* p = MakePoly({a, b, c, d, a});
-  EXPECT_EQ(0, FitPolyPlane(p, 0));
-  AppendDepthList(p);
-  return p;
-}
+}  // namespace
 
-POLY* Floorplate(double x, double y, double z, double size) {
-  return Face({x, y, z}, {x + size, y, z}, {x + size, y + size, z}, {x, y + size, z});
-}
-
-InstParams* NewParams(int colours) {
-  InstParams* params = (InstParams*)Allocate(sizeof(InstParams));
-  memset(params, 0, sizeof *params);
-  params->colourCount = colours;
-  params->colours = (InstColor*)Allocate(sizeof(InstColor) * colours);
-  return params;
-}
-
-OBJCT* NamedObject(const char* lib, const char* name) {
+// An object of the library names with a parameter block of its own.
+OBJCT* model_clear_test::NamedObject(const char* lib, const char* name) {
   OBJCT* o = NewObject();
   PutText(lib, &o->libName);
   PutText(name, &o->elemName);
-  o->params = NewParams(2);
+  o->params = (InstParams*)Allocate(64);
   return o;
 }
 
-// A building of floors, each with a slab (with a hole), walls sharing the slab's corner
-// points, a roof, and an object placed on the slab.
-void AddBuilding(PARCL* parcel, double x, int floors, int walls) {
-  BUILD* building = NewBuild();
-  LinkChild(parcel, building);
-  for (int f = 0; f < floors; ++f) {
-    double z = 3.0 * f;
-    FLOOR* floor = NewFloor();
-    LinkChild(building, floor);
-    SLAB* slab = NewSlab();
-    LinkChild(floor, slab);
-    POLY* plate = Floorplate(x, 0, z, 10);
-    POLY* hole = Floorplate(x + 2, 2, z, 1);
-    hole->attr |= kPolyHole;
-    AdoptPolys(plate, hole);
-    AdoptPolys(slab, plate);
-    plate->curve = (CurveRecord*)Allocate(48);
-    for (int w = 0; w < walls; ++w) {
-      WALL* wall = NewWall();
-      LinkChild(slab, wall);
-      double wx = x + w;
-      POLY* face = Face({wx, 0, z}, {wx + 1, 0, z}, {wx + 1, 0, z + 3}, {wx, 0, z + 3});
-      AdoptPolys(wall, face);
-    }
-    // A wall on the slab's own corner points: shared points.
-    WALL* shared = NewWall();
-    LinkChild(slab, shared);
-    POLY* onCorners = NewPoly();
-    EdgeCursor cells = StartEdges(onCorners);
-    int n = 0;
-    for (EDGE* e = plate->edges; e && n < 3; e = e->next, ++n)
-      AppendEdge(&cells)->point = RetainVrtx(e->point);
-    EXPECT_EQ(0, FitPolyPlane(onCorners, 0));
-    AdoptPolys(shared, onCorners);
-    OBJCT* chair = NamedObject("Furniture", f % 2 ? "Chair" : "Table");
-    LinkChild(plate, chair);
-    AdoptPolys(chair, Floorplate(x + 5, 5, z + 0.5, 0.5));
-  }
-  ROOF* roof = NewRoof();
-  LinkChild(building, roof);
-  AdoptPolys(roof, Face({x, 0, 30}, {x + 10, 0, 30}, {x + 10, 5, 35}, {x, 5, 35}));
-}
-
-void AddToList(LINK** head, void* item) {
-  LINK* cell = NewLink();
-  cell->item = item;
-  cell->next = *head;
-  *head = cell;
-}
-
-void BuildLargeModel() {
-  PARCL* parcel = NewParcel();
-  LinkChild(&ModelHead, parcel);
-  AdoptPolys(parcel, Floorplate(-100, -100, 0, 400));
-  for (int b = 0; b < 20; ++b) AddBuilding(parcel, 20.0 * b, 5, 8);
-  OBJCT* lamp = NamedObject("Lights", "Lamp");
-  LinkChild(&ModelHead, lamp);
-  AdoptPolys(lamp, Floorplate(0, 0, 50, 1));
-
-  // A polygon that is not planar: the HyperPlane is its own plane.
-  WALL* warped = NewWall();
-  LinkChild(&ModelHead, warped);
-  POLY* bent = MakePoly({{0, 0, 0}, {1, 0, 0}, {1, 1, 1}, {0, 1, 0}});
-  bent->attr |= kPolyOwnHyperPlane | kPolyOnHyperPlane;
-  InsertToPlane(bent, HyperPlane, 0);
-  AdoptPolys(warped, bent);
-  // A planar polygon listed on the HyperPlane as well.
-  POLY* ground = parcel->chain;
-  ground->attr |= kPolyOnHyperPlane;
-  AddLinkUnique(&HyperPlane->members, ground);
-  RefPlane(HyperPlane);
-
-  // Constructors: a line and constructor points.
-  CNSTR* constructor = NewCnstr();
-  LinkChild(&CnstrHead, constructor);
-  POLY* line = MakePoly({{0, 0, 0}, {5, 5, 0}});
-  FitPolyPlane(line, 0);
-  AdoptPolys(constructor, line);
-  CVRTX* points = NewCvrtx();
-  LinkChild(constructor, points);
-  for (int i = 0; i < 4; ++i) {
-    VRTX* v = NewVrtx();
-    v->pos = Vec3{(double)i, 1, 2};
-    AddToList(&points->points, v);
-  }
-  AddCvrtxToPlane(points, HyperPlane);
-
-  // Terrains with a parcel and side walls, and a second terrain.
-  TRRN* terrain = NewTerrain();
-  terrain->points = (TerrainPoint*)Allocate(256);
-  PARCL* onTerrain = NewParcel();
-  LinkChild(terrain, onTerrain);
-  AdoptPolys(onTerrain, Floorplate(0, -50, -1, 20));
-  POLY* side = Face({0, -60, -5}, {20, -60, -5}, {20, -60, -1}, {0, -60, -1});
-  side->drawFlags |= kDrawTerrainPoly;
-  AdoptPolys(terrain, side);
-  TRRN* second = NewTerrain();
-  second->points = (TerrainPoint*)Allocate(128);
-  AdoptPolys(second, Face({0, -70, -5}, {20, -70, -5}, {20, -70, -1}, {0, -70, -1}));
-  terrain->backup = second;
-  CurrentTerrain = terrain;
-  SecondTerrain = second;
-
-  // The lists of the model and of its neighbours.
-  for (Node* n = ModelHead.child; n; n = IsLastSibling(n) ? nullptr : n->link)
-    AddToList(&ActiveHead, n);
-  ActiveCell = ActiveHead;
-  AddToList(&SaveActiveHead, ModelHead.child);
-  AddToList(&HideHead, bent);
-  for (int g = 0; g < 2; ++g) {
-    GROUP* group = (GROUP*)AllocRecord(kCountGroup);
-    memset(group, 0, sizeof *group);
-    group->kind = kKindGroup | kLastSibling;
-    GroupLists[g] = group;
-  }
-  for (int i = 0; i < 3; ++i) {
-    LightRecord* light = (LightRecord*)Allocate(sizeof(LightRecord));
-    memset(light, 0, sizeof *light);
-    light->next = LightList;
-    LightList = light;
-  }
-  POLY* camera = MakePoly({{0, -10, 2}, {10, -10, 2}});
-  FitPolyPlane(camera, 0);
-  AddToList(&AnimHead, camera);
-  ExchangeBlock* block = (ExchangeBlock*)Allocate(32);
-  block->next = nullptr;
-  ExchangeBlocks = block;
-  ExchangeBlockCount = 1;
-  AddPlaneName(bent->plane, "Bent");
-  AddPlaneName(line->plane, "Line");
-  CurPlane = side->plane;
-}
-
-TEST_F(ModelClear, AModelOfThousandsOfNodesLeavesTheEmptyModel) {
-  BuildLargeModel();
-  ASSERT_GT(LiveCounters[kCountPoly], 1000);
-  ASSERT_GT(LiveCounters[kCountWall], 800);
-  ASSERT_GT(LiveCounters[kCountVrtx], 4000);
-  ASSERT_EQ(5, LiveCounters[kCountStrng]);
-  BrutalClearAll();
-  EXPECT_EQ(EmptyModelCounters(), Counters());
-  EXPECT_EQ(blocksAtStart + 4, LiveBlocks()) << "only the four special planes are left";
-  for (void* p : std::initializer_list<void*>{
-           ModelHead.child, CnstrHead.child, VrtxHead, TextHead, ObjectList, DepthListHead,
-           ActiveHead, ActiveCell, SaveActiveHead, HideHead, GroupLists[0], GroupLists[1],
-           CurrentTerrain, SecondTerrain, LightList, AnimHead, NamedPlanes, ExchangeBlocks,
-           CurParcel, CurSlab, CurPoly})
-    EXPECT_EQ(nullptr, p);
-  EXPECT_EQ((std::vector<PLANE*>{HyperPlane, ZXPlane, YZPlane, BasePlane}), Planes());
-  EXPECT_EQ(BasePlane, CurPlane);
-  EXPECT_EQ(1, DepthListOrdered);
-  EXPECT_EQ(kNoValue, ModelBoxMin.x);
-  EXPECT_EQ(-kNoValue, ModelBoxMax.z);
-
-  // The cleared model works as a new one.
-  BuildLargeModel();
-  BrutalClearAll();
-  EXPECT_EQ(EmptyModelCounters(), Counters());
-  EXPECT_EQ(blocksAtStart + 4, LiveBlocks());
-}
+namespace {
 
 int SelectNode(Node* n) {
   n->state |= kStateSelected;
@@ -240,7 +81,7 @@ TEST_F(ModelClear, TheSelectionListsAndTheLastPickAreGoneWithTheModel) {
   SelPoly = last;
   SelEdge = last->edges;
   SelPoint = last->edges->point;
-  PressPanelItem(kItemShowSelected);  // the counts are read only while it is down
+  SelectionShown = true;  // the counts are read only while it is down
   ASSERT_GT(CountSelAll(), 5);
 
   BrutalClearAll();
@@ -250,7 +91,7 @@ TEST_F(ModelClear, TheSelectionListsAndTheLastPickAreGoneWithTheModel) {
                                               SelEdge, SelPoint})
     EXPECT_EQ(nullptr, p);
   EXPECT_EQ(0, CountSelAll()) << "the counts are taken again from the empty model";
-  ReleasePanelItem(kItemShowSelected);
+  SelectionShown = false;
 }
 
 TEST_F(ModelClear, TheNamesOfTheLibraryElementBeingEditedAreKept) {

@@ -2,13 +2,24 @@
 // field of polygons selected by vertices), restoring whole elements, vertex selections and
 // the pick state, streams over several chunks, empty and cut-off snapshots, and the view and
 // counts a restore refreshes.
-#include "tests/model/model_test_env.h"
+#include "tests/model/store_test_env.h"
 
 using namespace model_test;
+using namespace store_test;
 
 namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
+
+// The display's view of 640 x 480 pixels as the test keeps it: its clear and redraw rectangles,
+// which a redraw of the whole view the model store asks for (cleared first or not) covers.
+struct ScreenRect {
+  int left, top, right, bottom;
+};
+int ViewWidth = 0;
+int ViewHeight = 0;
+ScreenRect ClearRect = {0, 0, 0, 0};
+ScreenRect RedrawRect = {0, 0, 0, 0};
 
 const size_t kRef = sizeof(void*);
 
@@ -76,7 +87,11 @@ class Snapshot : public ModelTest {
     LinkChild(s, w);
     LinkChild(&ModelHead, s);
     LinkChild(&CnstrHead, k);
-    PressPanelItem(kItemShowSelected);
+    ModelHooks.panelItemState = [](int id) { return id == kItemSelectionShown ? 1 : 0; };
+    ModelHooks.redrawView = [](int clear) {
+      if (clear) ClearRect = ScreenRect{0, 0, ViewWidth, ViewHeight};
+      RedrawRect = ScreenRect{0, 0, ViewWidth, ViewHeight};
+    };
     ViewWidth = 640;
     ViewHeight = 480;
     ClearRect = RedrawRect = ScreenRect{0, 0, 0, 0};

@@ -2,15 +2,21 @@
 // the small and per-kind count records, the marking of wholly selected subtrees, inverting,
 // the collected polygon, node and structure lists with the kind filter, and the element
 // helpers the commands use.
-#include "colour/colour.h"
-#include "tests/model/model_test_env.h"
-#include "surfaces/surfaces.h"
+#include "model/surface_attachment.h"
+#include "tests/model/store_test_env.h"
 
 using namespace model_test;
+using namespace store_test;
 
 namespace {
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new Environment);
+
+// What the shell and the colour subsystem tell the model store, kept by the test: whether the
+// selected elements are shown, the shade and the wire entry chosen last.
+bool SelectionShown = false;
+int ChosenShade = 0;
+int ChosenWire = 0;
 
 // ModelHead - b - f - s [sp] - w1 [p1, p2], w2 [q1], r [r1 {hole rh}], o [o1] (a library
 // object); CnstrHead - k [k1].
@@ -84,19 +90,32 @@ std::vector<Node*> Items(LINK* list) {
   return out;
 }
 
-// A face of a free-form surface: an attachment with a patch of one cell.
+// A face of a free-form surface: an attachment with a patch block of its own, which the
+// surfaces' free of the attachment (answered here) gives back with the model store's blocks.
 void MakeSurfaceFace(POLY* p) {
   p->surface = (SurfaceAttachment*)Allocate(sizeof(SurfaceAttachment));
   memset(p->surface, 0, sizeof(SurfaceAttachment));
-  p->surface->patches = NewSurfacePatch(1, 1);
+  p->surface->patches = (SurfacePatch*)Allocate(16);
+}
+
+void FreeSurfaceData(POLY* p) {
+  if (p->surface) FreeBlock(p->surface->patches);
+  FreeAttachmentBlocks(p);
 }
 
 class Selection : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
+    SelectionShown = true;
+    ChosenShade = ChosenWire = 0;
+    ModelHooks.panelItemState = [](int id) {
+      return id == kItemSelectionShown && SelectionShown ? 1 : 0;
+    };
+    ModelHooks.curShade = [] { return ChosenShade; };
+    ModelHooks.curWire = [] { return ChosenWire; };
+    ModelHooks.freeSurfaceData = FreeSurfaceData;
     m = MakeModel();
-    PressPanelItem(kItemShowSelected);
   }
   void TearDown() override {
     FreeSelLists();
@@ -144,7 +163,7 @@ TEST_F(Selection, CountsAreCachedUntilMarkedDirtyAndHiddenWhileNotDisplayed) {
   EXPECT_EQ(1, CountSelAll());
   SetSelDirty();
   EXPECT_EQ(2, CountSelAll());
-  ReleasePanelItem(kItemShowSelected);
+  SelectionShown = false;
   EXPECT_EQ(0, CountSelAll());
   EXPECT_EQ(0, CountSelWhole());
   EXPECT_EQ(0, CountSelFaces());
@@ -370,14 +389,14 @@ TEST_F(Selection, CollectingByKind) {
       {kKindBuild, true, {m.o1, m.r1, m.q1, m.p1, m.sp}},  // buildings ignore the colours
       {kKindCnstr, true, {m.k1}},  // constructors by their wire entry
   };
-  SetCurShadeNumber(4);
-  SetCurWireNumber(6);
+  ChosenShade = 4;
+  ChosenWire = 6;
   for (const Case& c : cases) {
     SelColorSensitive = c.colours ? 1 : 0;
     CollectSelPolysOfKind(c.kind);
     EXPECT_EQ(c.expected, Items(SelPolyHead)) << c.kind << (c.colours ? " by colour" : "");
   }
-  SetCurWireNumber(5);
+  ChosenWire = 5;
   CollectSelPolysOfKind(kKindCnstr);
   EXPECT_EQ(std::vector<Node*>{}, Items(SelPolyHead));
   SelColorSensitive = 0;
@@ -385,8 +404,8 @@ TEST_F(Selection, CollectingByKind) {
   m.r1->state = 0;
   CollectSelPolysOfKind(kKindRoof);
   EXPECT_EQ((std::vector<Node*>{m.rh}), Items(SelPolyHead));
-  SetCurShadeNumber(0);
-  SetCurWireNumber(0);
+  ChosenShade = 0;
+  ChosenWire = 0;
 }
 
 TEST_F(Selection, CollectingLibraryObjectsAndPolygons) {
