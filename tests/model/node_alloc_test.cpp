@@ -291,10 +291,10 @@ TEST_F(NodeAlloc, WithCheckingOffFreedRecordsAreReused) {
 
 // With checking off, freed records come back last freed first while some of the kind are still
 // out; once every one is back (a model cleared), the blocks are cut again from the first, in
-// the order the records were first cut, whatever order they were freed in. (Group records:
-// no other test here makes them, so all of them came from the pool.)
-TEST_F(NodeAlloc, WithCheckingOffAKindAllBackIsCutAgainInAddressOrder) {
-  int mode = AllocChecking;
+// the order the records were first cut, whatever order they were freed in. It runs in a child
+// program of its own: a kind that ever had a record of the checking allocator is never cut
+// anew, and in a program of many test files another test may have made group records so.
+CHILD_SCENARIO(GroupRecordsAllBackAreCutAgainInOrder) {
   AllocChecking = 0;
   const int kRecords = 6;
   std::vector<void*> cut;
@@ -302,14 +302,25 @@ TEST_F(NodeAlloc, WithCheckingOffAKindAllBackIsCutAgainInAddressOrder) {
   const int kFreeOrder[kRecords] = {3, 0, 5, 1, 4, 2};
   for (int i = 0; i < kRecords - 1; ++i) FreeCounted(kCountGroup, cut[(size_t)kFreeOrder[i]]);
   void* again = AllocRecord(kCountGroup);
-  EXPECT_EQ(cut[4], again) << "one still out: the last freed comes back";
+  ChildReport(again == cut[4] ? "one out: last freed back" : "one out: another back");
   FreeCounted(kCountGroup, again);
   FreeCounted(kCountGroup, cut[2]);
-  ASSERT_EQ(0, LiveCounters[kCountGroup]);
-  for (int i = 0; i < kRecords; ++i)
-    EXPECT_EQ(cut[(size_t)i], AllocRecord(kCountGroup)) << "cut again in order, record " << i;
-  for (int i = 0; i < kRecords; ++i) FreeCounted(kCountGroup, cut[(size_t)i]);
-  AllocChecking = mode;
+  ChildReport("live " + std::to_string(LiveCounters[kCountGroup]));
+  std::string order = "cut again:";
+  for (int i = 0; i < kRecords; ++i) {
+    void* r = AllocRecord(kCountGroup);
+    int at = -1;
+    for (int j = 0; j < kRecords; ++j)
+      if (cut[(size_t)j] == r) at = j;
+    order += " " + std::to_string(at);
+  }
+  ChildReport(order);
+}
+
+TEST_F(NodeAlloc, WithCheckingOffAKindAllBackIsCutAgainInAddressOrder) {
+  ChildResult r = RunChild("GroupRecordsAllBackAreCutAgainInOrder");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ("one out: last freed back\nlive 0\ncut again: 0 1 2 3 4 5\n", r.report);
 }
 
 TEST_F(NodeAlloc, CountedBlocks) {
