@@ -28,10 +28,13 @@ struct PtrTable {
 // Never the address of a record.
 static const void* const kPtrTableTaken = reinterpret_cast<const void*>(1);
 
+// The top bits of the key times 2^64 over the golden ratio: records a fixed size apart spread
+// over the whole array. (Bits from the middle of the product left runs of neighbouring keys
+// in clusters that a find passed slot by slot.)
 template <class Value>
 inline size_t PtrTableFirstSlot(const PtrTable<Value>* t, const void* key) {
   uint64_t h = (uint64_t)(uintptr_t)key * 0x9E3779B97F4A7C15ull;
-  return (size_t)(h >> 32) & (t->slots.size() - 1);
+  return (size_t)(h >> (64 - __builtin_ctzll((unsigned long long)t->slots.size())));
 }
 
 // The value kept for the key, or null when the table does not hold it.
