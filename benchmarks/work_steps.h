@@ -68,13 +68,17 @@ struct Part {
     }
     counted = true;
   }
-  // Prints and keeps the figure of the times, and keeps the steps for PrintStepTable.
-  void Record(const std::string& name, long long n, const char* unit = "polygons") {
-    bench::Record(name.c_str(), n, unit, times);
+  // Keeps the steps for PrintStepTable.
+  void KeepSteps(const std::string& name, long long n, const char* unit) {
     PartStepTable& table = PartSteps();
     if (!table.bySize.count(name)) table.names.push_back(name);
     fewest.unit = unit;
     table.bySize[name][n] = fewest;
+  }
+  // Prints and keeps the figure of the times, and keeps the steps.
+  void Record(const std::string& name, long long n, const char* unit = "polygons") {
+    bench::Record(name.c_str(), n, unit, times);
+    KeepSteps(name, n, unit);
   }
 };
 
@@ -83,21 +87,17 @@ template <class Setup, class Work, class Teardown>
 bool MeasureSteps(const char* name, long long size, const char* unit, Setup setup, Work work,
                   Teardown teardown) {
   Part part;
-  for (int i = 0; i < kMinRuns; ++i) {
-    setup();
-    Moment t0 = CountedNow();
-    bool ok = work();
-    Moment t1 = CountedNow();
-    teardown();
-    if (!ok) {
-      printf("%-40s %12lld %-10s FAILED in run %d\n", name, size, unit, i + 1);
-      fflush(stdout);
-      return false;
-    }
-    part.Add(t0, t1);
-  }
-  part.Record(name, size, unit);
-  return true;
+  bool ok = Measure(
+      name, size, unit, setup,
+      [&] {
+        Moment t0 = CountedNow();
+        bool done = work();
+        part.Add(t0, CountedNow());
+        return done;
+      },
+      teardown);
+  if (ok) part.KeepSteps(name, size, unit);
+  return ok;
 }
 
 // The steps a unit of every part at every size, with the growth of the steps a unit from the
