@@ -24,6 +24,19 @@ double MeanProbes(const PtrTable<Value>& t) {
   return 1.0 + (double)passed / (double)t.keys;
 }
 
+// The slots a find of a key not held probes on average, over every first slot: those up to
+// the next never-used one (marks of keys taken out are passed too).
+template <class Value>
+double MeanMissProbes(const PtrTable<Value>& t) {
+  size_t n = t.slots.size(), probes = 0;
+  for (size_t i = 0; i < n; ++i) {
+    size_t j = i;
+    while (t.slots[j].key) ++probes, j = (j + 1) & (n - 1);
+    ++probes;
+  }
+  return (double)probes / (double)n;
+}
+
 TEST(PtrTableTest, KeysPutFoundAndTakenOut) {
   PtrTable<int> t;
   EXPECT_EQ(nullptr, PtrTableFind(&t, Key(0x1000)));
@@ -74,6 +87,15 @@ TEST(PtrTableTest, RecordsAFixedSizeApartSpreadOverTheSlots) {
     for (uintptr_t k = 0; k < c.keys / 2; ++k)
       PtrTablePut(&t, Key(c.base + c.spacing * (c.keys + k)));
     EXPECT_LT(MeanProbes(t), 1.75) << c.spacing << " bytes apart, after takes";
+    // keys taken out in address order, each followed by a new one (a chain's places as its
+    // polygons leave it): the marks left do not gather in runs that new keys pass
+    PtrTableClear(&t);
+    for (uintptr_t k = 0; k < c.keys; ++k) PtrTablePut(&t, Key(c.base + c.spacing * k));
+    for (uintptr_t k = 0; k < c.keys; ++k) {
+      PtrTableTake(&t, Key(c.base + c.spacing * k));
+      PtrTablePut(&t, Key(c.base + c.spacing * (c.keys + k)));
+    }
+    EXPECT_LT(MeanMissProbes(t), 3.5) << c.spacing << " bytes apart, taken in address order";
   }
 }
 
