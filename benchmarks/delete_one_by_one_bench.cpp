@@ -6,8 +6,11 @@
 // (ClearSubtree), from the front of the slab's chain and from its back. A walk of the lists or
 // of the chain per deletion shows as growth 2. Counts given as arguments replace the sizes
 // (10,000 / 100,000 / 1,000,000). A plane counts at most 65,534 references, so the tiles lie
-// on levels of kTilesALevel, each level on a plane of its own.
+// on levels of kTilesALevel, each level on a plane of its own. Built as
+// delete_one_by_one_work_counts (benchmarks/work_steps.h), it also prints the steps of the
+// model's walks a deletion: more than about log n of them a deletion is the algorithm's growth.
 #include "benchmarks/wall_model.h"
+#include "benchmarks/work_steps.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -96,7 +99,7 @@ int main(int argc, char** argv) {
     };
     auto clear = [] { bench::ClearWallModel(); };
     bool ok =
-        bench::Measure(
+        bench::MeasureSteps(
             "listed tiles one by one, chain order", n, "polygons",
             [&] {
               clear();
@@ -110,7 +113,7 @@ int main(int argc, char** argv) {
               return AllGone() || fail("listed tiles");
             },
             clear) &&
-        bench::Measure(
+        bench::MeasureSteps(
             "listed tiles one by one, scattered", n, "polygons",
             [&] {
               clear();
@@ -127,7 +130,7 @@ int main(int argc, char** argv) {
             clear);
     for (int back = 0; ok && back < 2; ++back) {
       fromBack = back == 1;
-      ok = bench::Measure(
+      ok = bench::MeasureSteps(
                fromBack ? "walls by their polygon, from the back" :
                           "walls by their polygon, from the front",
                n, "walls",
@@ -141,7 +144,7 @@ int main(int argc, char** argv) {
                  return AllGone() || fail("walls by their polygon");
                },
                clear) &&
-           bench::Measure(
+           bench::MeasureSteps(
                fromBack ? "walls as subtrees, from the back" : "walls as subtrees, from the front",
                n, "walls",
                [&] {
@@ -159,5 +162,6 @@ int main(int argc, char** argv) {
   }
   bench::ClearWallModel();
   bench::PrintGrowthTable();
+  bench::PrintStepTable();
   return 0;
 }

@@ -7,7 +7,10 @@
 // the plane's member list and out of the slab's chain: measured are the deletion, the undo,
 // the redo and the single deletions, with their growth over the sizes (a member search or a
 // chain walk per polygon shows as growth 2). Tile counts given as arguments replace the sizes.
+// Built as plane_members_work_counts (benchmarks/work_steps.h), it also prints the steps of the
+// model's walks a polygon: more than about log n of them a polygon is the algorithm's growth.
 #include "benchmarks/wall_model.h"
+#include "benchmarks/work_steps.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -36,7 +39,7 @@ int main(int argc, char** argv) {
     if (atol(argv[i]) > 0 && atol(argv[i]) <= 65000) sizes.push_back(atol(argv[i]));
   if (sizes.empty()) sizes = {10000, 20000, 40000};
   for (long n : sizes) {
-    std::vector<double> deletes, undos, redos, singles, scattered;
+    bench::Part deletes, undos, redos, singles, scattered;
     for (int run = 0; run < bench::kMinRuns; ++run) {
       bench::ClearWallModel();
       ClearUndoRedo();
@@ -46,23 +49,23 @@ int main(int argc, char** argv) {
         return 1;
       }
       bench::SelectAllPolys();
-      double t0 = bench::Now();
+      bench::Moment t0 = bench::CountedNow();
       bench::DeleteSelectedAsOneStep();
-      double t1 = bench::Now();
+      bench::Moment t1 = bench::CountedNow();
       UndoStep();
-      double t2 = bench::Now();
+      bench::Moment t2 = bench::CountedNow();
       int back = LiveCounters[kCountPoly];
       RedoStep();
-      double t3 = bench::Now();
+      bench::Moment t3 = bench::CountedNow();
       UndoStep();
       ClearUndoRedo();
-      double t4 = bench::Now();
+      bench::Moment t4 = bench::CountedNow();
       while (slab->chain) {
         POLY* p = slab->chain;
         DetachPoly(p);
         DeletePoly(p);
       }
-      double t5 = bench::Now();
+      bench::Moment t5 = bench::CountedNow();
       if (back != n || LiveCounters[kCountPoly] != 0 || bench::BenchBoxCount() != 0) {
         printf("the tiles were not restored and deleted (%ld tiles, %d back, %d left)\n", n,
                back, LiveCounters[kCountPoly]);
@@ -76,31 +79,32 @@ int main(int argc, char** argv) {
       }
       std::vector<POLY*> order;
       for (Node* q = slab->chain; q; q = NextSibling(q)) order.push_back(static_cast<POLY*>(q));
-      double t6 = bench::Now();
+      bench::Moment t6 = bench::CountedNow();
       for (long k = 0; k < n; ++k) {
         POLY* p = order[(size_t)((k * 7919) % n)];
         DetachPoly(p);
         DeletePoly(p);
       }
-      double t7 = bench::Now();
+      bench::Moment t7 = bench::CountedNow();
       if (LiveCounters[kCountPoly] != 0 || bench::BenchBoxCount() != 0) {
         printf("the tiles were not deleted in the scattered order (%d left)\n",
                LiveCounters[kCountPoly]);
         return 1;
       }
-      deletes.push_back(t1 - t0);
-      undos.push_back(t2 - t1);
-      redos.push_back(t3 - t2);
-      singles.push_back(t5 - t4);
-      scattered.push_back(t7 - t6);
+      deletes.Add(t0, t1);
+      undos.Add(t1, t2);
+      redos.Add(t2, t3);
+      singles.Add(t4, t5);
+      scattered.Add(t6, t7);
     }
-    bench::Record("delete selection, one plane", n, "polygons", deletes);
-    bench::Record("undo, one plane", n, "polygons", undos);
-    bench::Record("redo, one plane", n, "polygons", redos);
-    bench::Record("delete one by one, one plane", n, "polygons", singles);
-    bench::Record("delete one by one, scattered", n, "polygons", scattered);
+    deletes.Record("delete selection, one plane", n);
+    undos.Record("undo, one plane", n);
+    redos.Record("redo, one plane", n);
+    singles.Record("delete one by one, one plane", n);
+    scattered.Record("delete one by one, scattered", n);
   }
   bench::ClearWallModel();
   bench::PrintGrowthTable();
+  bench::PrintStepTable();
   return 0;
 }

@@ -20,93 +20,18 @@
 // is the algorithm's; time that grows where the steps do not is the memory's.
 #include "benchmarks/wall_model.h"
 
-#include "core/work_counts.h"
+#include "benchmarks/work_steps.h"
 
-#include <math.h>
-#include <stdio.h>
 #include <string.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
-#ifdef KX_WORK_COUNTS
-uint64_t WorkCounts[kWorkCountKinds];
-#endif
-
 namespace {
 
-// A moment of a run: the time, and the steps counted so far.
-struct Moment {
-  double time;
-  uint64_t steps[kWorkCountKinds];
-};
-
-Moment Now() {
-  Moment m = {bench::Now(), {}};
-#ifdef KX_WORK_COUNTS
-  for (int k = 0; k < kWorkCountKinds; ++k) m.steps[k] = WorkCounts[k];
-#endif
-  return m;
-}
-
-// The steps of one part at one size, the fewest of its runs.
-struct Steps {
-  uint64_t of[kWorkCountKinds];
-};
-std::map<std::string, std::map<long long, Steps>> PartSteps;
-
-// A part: its run times, and the steps between the moments it began and ended.
-struct Part {
-  std::vector<double> times;
-  Steps fewest = {};
-  bool counted = false;
-  void Add(const Moment& from, const Moment& to) {
-    times.push_back(to.time - from.time);
-    for (int k = 0; k < kWorkCountKinds; ++k) {
-      uint64_t n = to.steps[k] - from.steps[k];
-      if (!counted || n < fewest.of[k]) fewest.of[k] = n;
-    }
-    counted = true;
-  }
-  void Record(const std::string& name, long long n) {
-    bench::Record(name.c_str(), n, "polygons", times);
-    PartSteps[name][n] = fewest;
-  }
-};
-
-// Steps per polygon of every part at every size, with the growth of the steps per polygon
-// from the size before (log of the ratio over log of the sizes' ratio: 0 for constant work a
-// polygon, 0.1 or less for a log n).
-void PrintStepTable() {
-#ifdef KX_WORK_COUNTS
-  static const char* const kKinds[kWorkCountKinds] = {"chain nodes", "table probes",
-                                                      "bucket steps", "list cells"};
-  printf("\nsteps a polygon (growth of the steps a polygon from the size before)\n");
-  for (const auto& part : PartSteps) {
-    printf("%s\n", part.first.c_str());
-    const Steps* before = nullptr;
-    long long beforeSize = 0;
-    for (const auto& size : part.second) {
-      printf("  %10lld", size.first);
-      for (int k = 0; k < kWorkCountKinds; ++k) {
-        double per = (double)size.second.of[k] / (double)size.first;
-        printf("  %s %9.2f", kKinds[k], per);
-        if (before && before->of[k] > 0 && size.second.of[k] > 0) {
-          double was = (double)before->of[k] / (double)beforeSize;
-          printf(" (%+.2f)", log(per / was) / log((double)size.first / (double)beforeSize));
-        } else {
-          printf("        ");
-        }
-      }
-      printf("\n");
-      before = &size.second;
-      beforeSize = size.first;
-    }
-  }
-  fflush(stdout);
-#endif
-}
+using bench::Moment;
+using bench::Part;
+Moment Now() { return bench::CountedNow(); }
 
 // Undo and redo of the newest step, timed; false when the model did not come back as it was.
 struct Replay {
@@ -345,6 +270,6 @@ int main(int argc, char** argv) {
   bench::ClearWallModel();
   ClearUndoRedo();
   bench::PrintGrowthTable();
-  PrintStepTable();
+  bench::PrintStepTable();
   return 0;
 }

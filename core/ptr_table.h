@@ -28,10 +28,17 @@ struct PtrTable {
 // Never the address of a record.
 static const void* const kPtrTableTaken = reinterpret_cast<const void*>(1);
 
+// The key's bits mixed through two multiplications (any spacing of the records spreads over
+// the whole array; a single product left runs of records a fixed size apart gathered in long
+// runs of slots that a find passed one by one), the top bits naming the slot.
 template <class Value>
 inline size_t PtrTableFirstSlot(const PtrTable<Value>* t, const void* key) {
-  uint64_t h = (uint64_t)(uintptr_t)key * 0x9E3779B97F4A7C15ull;
-  return (size_t)(h >> 32) & (t->slots.size() - 1);
+  uint64_t h = (uint64_t)(uintptr_t)key;
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  return (size_t)(h >> (64 - __builtin_ctzll((unsigned long long)t->slots.size())));
 }
 
 // The value kept for the key, or null when the table does not hold it.
