@@ -533,6 +533,7 @@ const size_t kWalkAtEvery = 64;   // the walk tells how far it is after this man
 
 uint32_t WalkPolysFoundDrawingNothing = 0;
 bool WalkingOutlines = false;
+bool WalkListAsChecked = false;
 uint32_t WalkOutlinesFoundDrawingNothing = 0;
 
 // What the workers found of each polygon of the order projecting ahead of a walk: in the low
@@ -729,9 +730,13 @@ void ForEachDepthPolyByPlane(void (*item)(POLY*), bool (*passOver)(const POLY*))
     return;
   }
   ++WalkNesting;
-  CheckWalkCopy();
-  if (!Order.made || Order.madeAt != WalkCopyTakes || Order.hyperPlane != HyperPlane ||
-      !MemberListsAsMade(Order)) {
+  // the walk right after one whose items only drew finds the list and the member lists as that
+  // walk checked them
+  const bool asChecked = WalkListAsChecked && Order.made && Order.madeAt == WalkCopyTakes &&
+                         Order.hyperPlane == HyperPlane;
+  if (!asChecked) CheckWalkCopy();
+  if (!asChecked && (!Order.made || Order.madeAt != WalkCopyTakes ||
+                     Order.hyperPlane != HyperPlane || !MemberListsAsMade(Order))) {
     // after an edit only the planes it touched are placed again
     if (!MendPlaneOrder(WalkPolys, &Order)) {
       MakePlaneOrder(WalkPolys, &Order);

@@ -597,6 +597,10 @@ int PolyEdgesDrawNothing(const POLY* polygon);
 // faces: the walk passes over the polygons whose outlines the workers, projecting ahead of the
 // face walk of the same frame, found to draw nothing, and counts them here.
 extern bool WalkingOutlines;
+// Set by the depth-buffer drawing for the outline walk when the face walk before it in the same
+// drawing only drew (through DisplayPolygon): the list, its copy and the plane order are as
+// that walk checked them, and are not checked again.
+extern bool WalkListAsChecked;
 extern uint32_t WalkOutlinesFoundDrawingNothing;
 // Frees the copy and the plane order (shutdown; the next walk takes them again).
 void FreeDepthWalk();

@@ -418,7 +418,9 @@ void DrawDepthList() {
       if (queued) EndQueuedFills();
       Disp.contours = 1;
       WalkingOutlines = true;
+      WalkListAsChecked = Redraw.displayPolygon == DisplayPolygon;
       WalkDrawingBehind(DrawPolyEdgesItem);
+      WalkListAsChecked = false;
       WalkingOutlines = false;
     }
     if (bounded) EndDepthBounds();
