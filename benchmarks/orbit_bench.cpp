@@ -15,7 +15,8 @@
 // frame); the projection pass runs split between the worker threads in every other step and in
 // one thread in the others, and both are printed. In the timed frames the worker threads
 // project the polygons ahead of the drawing walk of the depth-buffer pictures; the share they
-// projected, and the share the walk passed over as drawing nothing, are printed.
+// projected, and the share the walk passed over as drawing nothing (and in the shaded picture
+// with contours the share its outline walk passed over), are printed.
 #include "benchmarks/wall_model.h"
 
 #include <stdio.h>
@@ -141,7 +142,8 @@ int main(int argc, char** argv) {
     if (!ok) return 1;
     // how much of the projection the workers did ahead of the drawing walk, in one more round
     {
-      const uint32_t before = PolysProjectedAhead, nothingBefore = WalkPolysFoundDrawingNothing;
+      const uint32_t before = PolysProjectedAhead, nothingBefore = WalkPolysFoundDrawingNothing,
+                     outlinesBefore = WalkOutlinesFoundDrawingNothing;
       StartView();
       for (int i = 0; i < steps; ++i) {
         MoveObserverRight();
@@ -153,6 +155,10 @@ int main(int argc, char** argv) {
              "found to draw nothing and passed over by the walk: %.1f%%\n",
              100.0 * (PolysProjectedAhead - before) / ((double)polys * steps),
              100.0 * (WalkPolysFoundDrawingNothing - nothingBefore) / ((double)polys * steps));
+      if (m.contours)
+        printf("  outlines found to draw nothing and passed over by the outline walk: %.1f%%\n",
+               100.0 * (WalkOutlinesFoundDrawingNothing - outlinesBefore) /
+                   ((double)polys * steps));
     }
     // the same steps once more, stage by stage
     double stage[4] = {0, 0, 0, 0};

@@ -532,13 +532,28 @@ const size_t kAheadStretch = 64;  // polygons a worker takes at a time
 const size_t kWalkAtEvery = 64;   // the walk tells how far it is after this many polygons
 
 uint32_t WalkPolysFoundDrawingNothing = 0;
+bool WalkingOutlines = false;
+bool WalkListAsChecked = false;
+uint32_t WalkOutlinesFoundDrawingNothing = 0;
+
+// What the workers found of each polygon of the order projecting ahead of a walk: in the low
+// two bits 1 + what DisplayPolygonDrawsNothing answers, and kOutlineNothing when its outline
+// draws nothing (PolyEdgesDrawNothing); 0 for one no worker reached. Kept for the outline walk
+// that follows the face walk in the same frame: held while the view and the order are the ones
+// they were found for, and given to one walk only.
+static std::vector<uint8_t> Verdicts;
+const uint8_t kOutlineNothing = 4;
+static bool VerdictsHeld = false;
+static int32_t VerdictsView = 0;
+static uint32_t VerdictsOrder = 0;
+// Counts the times the kept order was made or mended.
+static uint32_t OrderChanges = 0;
 
 struct AheadProjection {
   POLY* const* polys;
   size_t n;
-  // for each polygon of the order, once a worker projected it: 1 + what
-  // DisplayPolygonDrawsNothing answers for one it may pass over (shown, not on a hidden layer),
-  // else 0; written with release, read with acquire
+  // the verdicts, for the polygons the walk may pass over (shown, not on a hidden layer);
+  // written with release, read with acquire
   uint8_t* nothing;
   std::atomic<size_t> walkAt{0}, next{0};
   std::atomic<bool> walkDone{false};
@@ -567,7 +582,9 @@ static void ProjectAhead(AheadProjection& a, unsigned part) {
       if (!p || (p->state & (kStateNotShown | kStateHidden)) || (p->drawFlags & kDrawLayerHidden))
         continue;
       const int nothing = DisplayPolygonDrawsNothing(p);
-      if (nothing) __atomic_store_n(&a.nothing[i], (uint8_t)(1 + nothing), __ATOMIC_RELEASE);
+      const uint8_t verdict =
+          (uint8_t)((nothing ? 1 + nothing : 0) | (PolyEdgesDrawNothing(p) ? kOutlineNothing : 0));
+      if (verdict) __atomic_store_n(&a.nothing[i], verdict, __ATOMIC_RELEASE);
     }
   }
   a.projected[part] = done;
@@ -585,9 +602,11 @@ static bool WorthProjectingAhead(POLY* const* polys, size_t n) {
 
 // Hands over the polygons of the order; a plane's go in its list order when it faces away
 // from the viewer, else in reverse: where two polygons of one plane overlap, equally deep,
-// the one handed over later shows.
+// the one handed over later shows. With `outlines`, the verdicts of the face walk before it,
+// the outlines found to draw nothing are only counted.
 static void WalkPlaneOrder(const PlaneOrder& order, void (*item)(POLY*),
-                           bool (*passOver)(const POLY*) = nullptr) {
+                           bool (*passOver)(const POLY*) = nullptr,
+                           const uint8_t* outlines = nullptr) {
   POLY* const* polys = order.polys.data();
   const size_t n = order.polys.size();
   // in a large walk the polygons the item would pass over are found first, split over parts,
@@ -618,12 +637,11 @@ static void WalkPlaneOrder(const PlaneOrder& order, void (*item)(POLY*),
   AheadProjection ahead;
   ahead.polys = polys;
   ahead.n = n;
-  static std::vector<uint8_t> nothing;
-  if (aheadParts > 1) nothing.assign(n, 0);
-  ahead.nothing = nothing.data();
+  if (aheadParts > 1) Verdicts.assign(n, 0);
+  ahead.nothing = Verdicts.data();
   // what the item does for a polygon a worker found to draw nothing (the walk's item draws
   // through DisplayPolygon: aheadParts > 1 only then)
-  uint8_t* const found = aheadParts > 1 ? nothing.data() : nullptr;
+  uint8_t* const found = aheadParts > 1 ? Verdicts.data() : nullptr;
   auto walk = [&]() {
     for (size_t i = 0; i < n && i < kFetchAhead; ++i)
       if (!skip || !skip[i]) FetchPoly(polys[i]);
@@ -650,15 +668,22 @@ static void WalkPlaneOrder(const PlaneOrder& order, void (*item)(POLY*),
       }
       for (uint32_t j = run.first, end = run.first + run.count; j < end; ++j) {
         if (j + kFetchAhead < n && (!skip || !skip[j + kFetchAhead]) &&
-            (!found || !__atomic_load_n(&found[j + kFetchAhead], __ATOMIC_RELAXED)))
+            (!found || !(__atomic_load_n(&found[j + kFetchAhead], __ATOMIC_RELAXED) & 3)) &&
+            (!outlines || !(outlines[j + kFetchAhead] & kOutlineNothing)))
           FetchPoly(polys[j + kFetchAhead]);
         const uint32_t at = reversed ? run.first + (end - 1 - j) : j;
         if (skip && skip[at]) {
           ++WalkPolysPassedOver;
           continue;
         }
+        if (outlines && (outlines[at] & kOutlineNothing)) {
+          // only the count DrawPolyEdges makes
+          ++Repaints.polyOutlines;
+          ++WalkOutlinesFoundDrawingNothing;
+          continue;
+        }
         if (found) {
-          const uint8_t f = __atomic_load_n(&found[at], __ATOMIC_ACQUIRE);
+          const uint8_t f = __atomic_load_n(&found[at], __ATOMIC_ACQUIRE) & 3;
           if (f) {
             if (f == 3) ++Repaints.polyOutlines;
             ++WalkPolysFoundDrawingNothing;
@@ -685,6 +710,9 @@ static void WalkPlaneOrder(const PlaneOrder& order, void (*item)(POLY*),
   WalkProjectedAhead = true;
   RunSplitParts(aheadParts, part);
   WalkProjectedAhead = false;
+  VerdictsHeld = true;
+  VerdictsView = ViewGeneration;
+  VerdictsOrder = OrderChanges;
   for (unsigned k = 1; k < aheadParts; ++k) {
     PolysProjectedAhead += ahead.projected[k];
     MemberBoxChanges += ahead.memberBoxes[k];
@@ -702,18 +730,27 @@ void ForEachDepthPolyByPlane(void (*item)(POLY*), bool (*passOver)(const POLY*))
     return;
   }
   ++WalkNesting;
-  CheckWalkCopy();
-  if (!Order.made || Order.madeAt != WalkCopyTakes || Order.hyperPlane != HyperPlane ||
-      !MemberListsAsMade(Order)) {
+  // the walk right after one whose items only drew finds the list and the member lists as that
+  // walk checked them
+  const bool asChecked = WalkListAsChecked && Order.made && Order.madeAt == WalkCopyTakes &&
+                         Order.hyperPlane == HyperPlane;
+  if (!asChecked) CheckWalkCopy();
+  if (!asChecked && (!Order.made || Order.madeAt != WalkCopyTakes ||
+                     Order.hyperPlane != HyperPlane || !MemberListsAsMade(Order))) {
     // after an edit only the planes it touched are placed again
     if (!MendPlaneOrder(WalkPolys, &Order)) {
       MakePlaneOrder(WalkPolys, &Order);
       ++OrdersMade;
     }
+    ++OrderChanges;
     Order.madeAt = WalkCopyTakes;
     Order.made = true;
   }
-  WalkPlaneOrder(Order, item, passOver);
+  // the verdicts of the face walk before it, found for this order and view
+  const bool outlines = WalkingOutlines && VerdictsHeld && VerdictsView == ViewGeneration &&
+                        VerdictsOrder == OrderChanges && Verdicts.size() == Order.polys.size();
+  VerdictsHeld = false;
+  WalkPlaneOrder(Order, item, passOver, outlines ? Verdicts.data() : nullptr);
   --WalkNesting;
 }
 
@@ -727,6 +764,8 @@ void FreeDepthWalk() {
   std::vector<POLY*>().swap(Order.listed);
   std::vector<PLANE*>().swap(Order.planeOf);
   std::vector<int32_t>().swap(Order.runAt);
+  std::vector<uint8_t>().swap(Verdicts);
+  VerdictsHeld = false;
   Order.made = false;
 }
 

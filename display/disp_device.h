@@ -589,6 +589,19 @@ extern bool WalkProjectedAhead;
 int DisplayPolygonDrawsNothing(const POLY* polygon);
 // Polygons the walk passed over because a worker found, projecting ahead, that they draw nothing.
 extern uint32_t WalkPolysFoundDrawingNothing;
+// Whether the outline the shaded picture's outline walk draws for the polygon (DrawPolyEdges,
+// and the objects placed on it) sets no pixel and only counts: 1 so, 0 it may draw (or its
+// screen box is not current for the view). Reads the polygon only.
+int PolyEdgesDrawNothing(const POLY* polygon);
+// Set by the depth-buffer drawing while it walks the outlines of the shaded picture after its
+// faces: the walk passes over the polygons whose outlines the workers, projecting ahead of the
+// face walk of the same frame, found to draw nothing, and counts them here.
+extern bool WalkingOutlines;
+// Set by the depth-buffer drawing for the outline walk when the face walk before it in the same
+// drawing only drew (through DisplayPolygon): the list, its copy and the plane order are as
+// that walk checked them, and are not checked again.
+extern bool WalkListAsChecked;
+extern uint32_t WalkOutlinesFoundDrawingNothing;
 // Frees the copy and the plane order (shutdown; the next walk takes them again).
 void FreeDepthWalk();
 // How often the kept plane order was made whole and mended after an edit (only the planes the

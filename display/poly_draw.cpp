@@ -611,6 +611,17 @@ int DisplayPolygonDrawsNothing(const POLY* p) {
   return Disp.hiddenPass == 1 || !Disp.shaded || Disp.contours || IsConstructor(p) ? 2 : 1;
 }
 
+int PolyEdgesDrawNothing(const POLY* p) {
+  // DrawPolyEdges returns after the count for a polygon of fewer than two corners and, before
+  // its rings, for one wholly behind the eye or within one pixel (having brought its holes up
+  // to the view: only one without holes is passed over); a surface face draws its own
+  // boundary, and placed objects their outlines
+  if (NodeKind(p) != kKindPoly || p->child || p->surface) return 0;
+  if (p->count < 2) return 1;
+  if (p->chain || __atomic_load_n(&p->viewStamp, __ATOMIC_ACQUIRE) != ViewGeneration) return 0;
+  return WhollyBehind(p) || BoxInOnePixel(p) ? 1 : 0;
+}
+
 void DisplayPolygon(POLY* polygon) {
   if (!polygon || NodeKind(polygon) != kKindPoly) return;
   // a hole listed for display (the loader lists every polygon) is drawn with its polygon

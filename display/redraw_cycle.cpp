@@ -273,12 +273,12 @@ static void ForEachDepthListPoly(void (*item)(POLY*)) { ForEachDepthPoly(item); 
 // later, in the same order. Meanwhile its records are asked for in three steps, each when the
 // one before has arrived: the polygon record when it joins; its vertex cells and its plane's
 // depth slopes a third of the queue later, where drawing will read its points; in the
-// hidden-line pass, which walks the outline of nearly every polygon in the view, and after a
-// change of the view, which projects every vertex drawn (or reads the points the workers
-// projected ahead of the walk), the screen points of its vertices, which the cells lead to,
-// after two thirds (measured: the shaded frames of an unchanged view, which read points only
-// where a fill covers a pixel, run no faster for them). Cells
-// and points are asked for only when the screen box reaches the view: in a close view most
+// hidden-line pass and the outline walk of the shaded picture, which walk the outline of nearly
+// every polygon in the view, and after a change of the view, which projects every vertex drawn
+// (or reads the points the workers projected ahead of the walk), the screen points of its
+// vertices, which the cells lead to, after two thirds (measured: the shaded frames of an
+// unchanged view, which read points only where a fill covers a pixel, run no faster for them).
+// Cells and points are asked for only when the screen box reaches the view: in a close view most
 // polygons lie outside it, and their cells would crowd out the records of those that follow.
 // A large model's records lie far apart; drawing at once would wait on each of them in turn.
 const unsigned kDrawBehind = 32;  // the queue's length (a power of two)
@@ -365,7 +365,8 @@ static void DrawBehind(POLY* p) {
     // the points the workers projected ahead of the walk
     const POLY* points = BehindQueue[(n - kPointsAt) & (kDrawBehind - 1)];
     if (points &&
-        (Disp.hiddenPass == 1 || WalkProjectedAhead || points->viewStamp != ViewGeneration) &&
+        (Disp.hiddenPass == 1 || WalkProjectedAhead || WalkingOutlines ||
+         points->viewStamp != ViewGeneration) &&
         MayReadPoints(points) && ReachesView(points))
       FetchPoints(points);
   }
@@ -416,7 +417,11 @@ void DrawDepthList() {
       WalkDrawingBehind(DrawPolyItem);
       if (queued) EndQueuedFills();
       Disp.contours = 1;
+      WalkingOutlines = true;
+      WalkListAsChecked = Redraw.displayPolygon == DisplayPolygon;
       WalkDrawingBehind(DrawPolyEdgesItem);
+      WalkListAsChecked = false;
+      WalkingOutlines = false;
     }
     if (bounded) EndDepthBounds();
     return;

@@ -53,9 +53,10 @@ class DrawModelTest : public ViewPictureTest {
   void ExpectPicture(const char* name) { ExpectReferencePicture(BufferAsBmp(), name); }
   // The picture drawn with the walk in one pass, and again split between threads: the same.
   void ExpectTheSplitDrawsThePictureOfOnePass();
-  // The view turned by the angle drawn with the walks in one thread and split: the listed
-  // polygons' screen boxes and the pictures are the same, neither empty nor full.
-  void ExpectOrbitStepDrawsThePictureOfOnePass(double angle);
+  // The view turned by the angle (its eye `away` times as far) drawn with the walks in one
+  // thread and split: the listed polygons' screen boxes and the pictures are the same, neither
+  // empty nor full.
+  void ExpectOrbitStepDrawsThePictureOfOnePass(double angle, double away = 1);
   // Pixels of the picture in a palette index.
   int CountIndex(int index) {
     int n = 0;
@@ -314,15 +315,17 @@ TEST_F(DrawModelTest, EachOrbitStepDrawsThePictureOfTheNewViewMadeAfresh) {
   }
 }
 
-// A view of the house from the south-west, turned by the angle about the target.
-ViewRecord TurnedView(double angle) {
+// A view of the house from the south-west, turned by the angle about the target, the eye
+// `away` times as far from it.
+ViewRecord TurnedView(double angle, double away = 1) {
   const Vec3 target = {2, 1.5, 1.5};
-  const double dx = 9, dy = -14.5;
+  const double dx = 9 * away, dy = -14.5 * away;
   ViewRecord v = MakeView(1, 0,
                           Vec3{target.x + dx * cos(angle) - dy * sin(angle),
-                               target.y + dx * sin(angle) + dy * cos(angle), 7},
+                               target.y + dx * sin(angle) + dy * cos(angle),
+                               target.z + (7 - target.z) * away},
                           target, 45);
-  v.farDistance = 400;
+  v.farDistance = 400 * away;
   return v;
 }
 
@@ -339,8 +342,8 @@ std::vector<uint8_t> ListedScreenBoxes() {
   return boxes;
 }
 
-void DrawModelTest::ExpectOrbitStepDrawsThePictureOfOnePass(double angle) {
-  ViewRecord v = TurnedView(angle);
+void DrawModelTest::ExpectOrbitStepDrawsThePictureOfOnePass(double angle, double away) {
+  ViewRecord v = TurnedView(angle, away);
   std::vector<uint8_t> pictures[2], boxes[2];
   int32_t outlines[2];
   for (int split = 0; split < 2; ++split) {
@@ -395,9 +398,11 @@ TEST_F(DrawModelTest, EachOrbitStepProjectedInPartsDrawsThePictureOfOnePass) {
 // it draws; where the walk and a worker meet on a polygon (a lead of none: the workers start
 // where the walk starts) or a worker runs far ahead, the screen boxes and the picture are those
 // of the walk projecting in one thread (the polygons a worker found to draw nothing, passed over
-// by the walk, counted as outlines as the walk counts them), and every mode had polygons
-// projected ahead. Steps go on past the sixth until a frame had some (a worker may start after
-// a short walk ended).
+// by the walk, counted as outlines as the walk counts them; in the shaded picture with contours
+// also the outlines its outline walk passed over), and every mode had polygons projected ahead.
+// Each step is drawn near and from afar, where the small polygons' outlines fall within one
+// pixel. Steps go on past the sixth until a frame had some (a worker may start after a short
+// walk ended).
 TEST_F(DrawModelTest, EachOrbitStepProjectedAheadOfTheWalkDrawsThePictureOfOnePass) {
   LoadHouseAndLook();
   const size_t keptSplit = DepthWalkSplitFrom, keptFill = FillThreadsFrom,
@@ -411,12 +416,26 @@ TEST_F(DrawModelTest, EachOrbitStepProjectedAheadOfTheWalkDrawsThePictureOfOnePa
       SCOPED_TRACE(testing::Message() << m.name << ", lead " << lead);
       SetDisplayMode(m.shaded, 1, 1, m.contours);
       ProjectAheadLead = lead;
-      const uint32_t aheadBefore = PolysProjectedAhead;
-      for (int step = 0; step < 6 || (PolysProjectedAhead == aheadBefore && step < 60); ++step) {
+      const uint32_t aheadBefore = PolysProjectedAhead,
+                     outlinesBefore = WalkOutlinesFoundDrawingNothing;
+      // in the shaded picture with contours, steps go on until the outline walk passed over
+      // outlines too
+      auto waiting = [&] {
+        return PolysProjectedAhead == aheadBefore ||
+               (m.contours && lead > 0 && WalkOutlinesFoundDrawingNothing == outlinesBefore);
+      };
+      for (int step = 0; step < 6 || (waiting() && step < 60); ++step) {
         SCOPED_TRACE(testing::Message() << "step " << step);
         ExpectOrbitStepDrawsThePictureOfOnePass(0.45 * step);
+        ExpectOrbitStepDrawsThePictureOfOnePass(0.45 * step, 20);
       }
       EXPECT_GT(PolysProjectedAhead, aheadBefore) << "polygons were projected ahead of the walk";
+      if (!m.contours) {
+        EXPECT_EQ(WalkOutlinesFoundDrawingNothing, outlinesBefore) << "no outline walk";
+      } else if (lead > 0) {
+        EXPECT_GT(WalkOutlinesFoundDrawingNothing, outlinesBefore)
+            << "the outline walk passed over outlines found to draw nothing";
+      }
     }
   }
   ProjectAheadLead = keptLead;
