@@ -527,6 +527,7 @@ static bool MemberListsAsMade(const PlaneOrder& order) {
 // the view nor its transformation.
 size_t ProjectAheadLead = 1 << 13;
 uint32_t PolysProjectedAhead = 0;
+bool ProjectAheadWaitsForWorkers = false;
 bool WalkProjectedAhead = false;
 const size_t kAheadStretch = 64;  // polygons a worker takes at a time
 const size_t kWalkAtEvery = 64;   // the walk tells how far it is after this many polygons
@@ -557,6 +558,7 @@ struct AheadProjection {
   uint8_t* nothing;
   std::atomic<size_t> walkAt{0}, next{0};
   std::atomic<bool> walkDone{false};
+  std::atomic<unsigned> stretchesDone{0};
   uint32_t projected[8] = {}, memberBoxes[8] = {};
 };
 
@@ -586,6 +588,7 @@ static void ProjectAhead(AheadProjection& a, unsigned part) {
           (uint8_t)((nothing ? 1 + nothing : 0) | (PolyEdgesDrawNothing(p) ? kOutlineNothing : 0));
       if (verdict) __atomic_store_n(&a.nothing[i], verdict, __ATOMIC_RELEASE);
     }
+    a.stretchesDone.fetch_add(1, std::memory_order_release);
   }
   a.projected[part] = done;
   a.memberBoxes[part] = boxes;
@@ -703,6 +706,13 @@ static void WalkPlaneOrder(const PlaneOrder& order, void (*item)(POLY*),
     if (k > 0) {
       ProjectAhead(ahead, k);
       return;
+    }
+    if (ProjectAheadWaitsForWorkers) {
+      // a short walk can end before a worker woke: wait (a while at most) for a first stretch
+      const DWORD start = GetTickCount();
+      while (ahead.stretchesDone.load(std::memory_order_acquire) == 0 &&
+             GetTickCount() - start < 5000)
+        std::this_thread::yield();
     }
     walk();
     ahead.walkDone.store(true, std::memory_order_relaxed);

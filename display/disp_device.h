@@ -581,6 +581,8 @@ extern uint32_t WalkPolysPassedOver;
 // they projected.
 extern size_t ProjectAheadLead;
 extern uint32_t PolysProjectedAhead;
+// For tests: the walk starts only once a worker projected a first stretch ahead of it.
+extern bool ProjectAheadWaitsForWorkers;
 // True during such a walk: the polygons it meets are mostly current for the view already.
 extern bool WalkProjectedAhead;
 // Whether DisplayPolygon sets no pixel for the polygon: 0 it may draw (or its screen box is not

@@ -416,6 +416,7 @@ TEST_F(DrawModelTest, EachOrbitStepProjectedAheadOfTheWalkDrawsThePictureOfOnePa
       SCOPED_TRACE(testing::Message() << m.name << ", lead " << lead);
       SetDisplayMode(m.shaded, 1, 1, m.contours);
       ProjectAheadLead = lead;
+      ProjectAheadWaitsForWorkers = true;
       const uint32_t aheadBefore = PolysProjectedAhead,
                      outlinesBefore = WalkOutlinesFoundDrawingNothing;
       // in the shaded picture with contours, steps go on until the outline walk passed over
@@ -439,6 +440,7 @@ TEST_F(DrawModelTest, EachOrbitStepProjectedAheadOfTheWalkDrawsThePictureOfOnePa
     }
   }
   ProjectAheadLead = keptLead;
+  ProjectAheadWaitsForWorkers = false;
   DepthWalkSplitFrom = keptSplit;
   FillThreadsFrom = keptFill;
 }
