@@ -17,6 +17,7 @@
 // project the polygons ahead of the drawing walk of the depth-buffer pictures; the share they
 // projected, and the share the walk passed over as drawing nothing (and in the shaded picture
 // with contours the share its outline walk passed over), are printed.
+#include "benchmarks/orbit_view.h"
 #include "benchmarks/wall_model.h"
 
 #include <stdio.h>
@@ -64,22 +65,7 @@ static void ConfigureDisplay() {
   Disp.clp = Disp.view;
 }
 
-static void StartView() {
-  CurView = kInitialView;
-  CurView.perspective = 1;
-  CurView.kind = 0;
-  CurView.fieldOfView = 50;
-  Vec3 centre;
-  VecAdd(&centre, &ModelBoxMin, &ModelBoxMax);
-  VecScale(&centre, &centre, 0.5);
-  CurView.target = centre;
-  CurView.eye = Vec3{centre.x - 60, centre.y - 80, centre.z + 50};
-  SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
-  ViewerDirection = Vec3{-0.6, -0.8, 0.5};
-  FitViewToBox(kFitDepthList);
-  UpdateViewSteps();
-  SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
-}
+static void StartView() { StartOrbitView(kWidth, kHeight); }
 
 int main(int argc, char** argv) {
   int steps = argc > 1 ? atoi(argv[1]) : 1000;

@@ -8,6 +8,7 @@
 // fifth argument "check", every ordering is compared with the plain walk over the list sorted
 // anew (the stable sort by maximum depth, then OrderDepthList): the cells, their marks and the
 // error count must be the same.
+#include "benchmarks/orbit_view.h"
 #include "benchmarks/wall_model.h"
 
 #include <stdio.h>
@@ -22,23 +23,7 @@
 
 static int kWidth = 1280, kHeight = 720;
 
-// The view the orbit benchmark starts from: a perspective view from a corner, fitted.
-static void StartView() {
-  CurView = kInitialView;
-  CurView.perspective = 1;
-  CurView.kind = 0;
-  CurView.fieldOfView = 50;
-  Vec3 centre;
-  VecAdd(&centre, &ModelBoxMin, &ModelBoxMax);
-  VecScale(&centre, &centre, 0.5);
-  CurView.target = centre;
-  CurView.eye = Vec3{centre.x - 60, centre.y - 80, centre.z + 50};
-  SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
-  ViewerDirection = Vec3{-0.6, -0.8, 0.5};
-  FitViewToBox(kFitDepthList);
-  UpdateViewSteps();
-  SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
-}
+static void StartView() { StartOrbitView(kWidth, kHeight); }
 
 static std::vector<POLY*> Listed() {
   std::vector<POLY*> listed;
