@@ -1,8 +1,10 @@
 // Wave sound for demos: the wave-input side writes each buffer the device fills as a sound block
 // of the current language; the wave-output side reads the current language's sound blocks into
 // its two buffers in turn and hands them to the device. One worker thread per direction answers
-// the device's buffer messages. The counts of queued buffers are shared with the GUI thread and
-// atomic; the demo file is reached only through its locked block primitives.
+// the device's buffer messages and does what the GUI thread asks of the buffers (queue the next
+// stretch, stop recording), so that no two threads fill or hand back a buffer at once. The
+// counts of queued buffers are shared with the GUI thread and atomic; the demo file is reached
+// only through its locked block primitives.
 #include "demo/demo.h"
 
 #include <stdio.h>
@@ -126,6 +128,19 @@ int FirstDemoLanguage() {
 // ---- the worker threads -----------------------------------------------------------------------
 
 namespace {
+// What the GUI thread asks of a running worker. The buffers and the device of a direction are
+// touched by its worker only, so that a refill never runs beside another refill or a reset.
+const UINT kQueueOutput = WM_USER + 1;  // fill both output buffers for the next stretch
+const UINT kResetInput = WM_USER + 2;   // hand back every input buffer: recording stops
+
+// The states of an output header in dwUser.
+const DWORD_PTR kOutFree = 0, kOutPrepared = 1, kOutWritten = 2;
+
+void QueueBothOutBuffers() {
+  for (WAVEHDR& h : WaveOut.headers)
+    if (h.dwUser != kOutWritten) FillWaveOutBuffer(&h);  // one still playing refills on its return
+}
+
 struct WorkerStart {
   WaveDirection* direction;
   DWORD (*loop)();
@@ -147,8 +162,11 @@ DWORD OutputLoop() {
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     if (msg.message == MM_WOM_DONE && WaveOut.outstanding > 0) {
       --WaveOut.outstanding;
-      FillWaveOutBuffer((WAVEHDR*)msg.lParam);
-    }
+      WAVEHDR* h = (WAVEHDR*)msg.lParam;
+      if (h->dwUser == kOutWritten) h->dwUser = kOutPrepared;
+      FillWaveOutBuffer(h);
+    } else if (msg.message == kQueueOutput)
+      QueueBothOutBuffers();
     DispatchMessageA(&msg);
     if (msg.message == WM_USER) break;
   }
@@ -172,6 +190,10 @@ DWORD InputLoop() {
       done = WaveIn.outstanding == 0;
     } else if (msg.message == WM_USER)
       last = true;
+    else if (msg.message == kResetInput) {
+      if (WaveInDevice) WaveDevice.inReset(WaveInDevice);
+      done = WaveIn.outstanding == 0;  // else the buffers handed back end the loop
+    }
     DispatchMessageA(&msg);
     if (done) break;
   }
@@ -267,16 +289,17 @@ int StartWavePlaying() {
 
 void QueueWaveOutput() {
   DemoIn.lastSound = false;
-  for (WAVEHDR& h : WaveOut.headers) h.dwUser = 0;
   WaveOutStarted = true;
-  FillWaveOutBuffer(&WaveOut.headers[0]);
-  FillWaveOutBuffer(&WaveOut.headers[1]);
+  if (WorkerRuns(WaveOut))
+    PostThreadMessageA(WaveOut.threadId, kQueueOutput, 0, 0);
+  else
+    QueueBothOutBuffers();
 }
 
 void FillWaveOutBuffer(WAVEHDR* h) {
-  if (h->dwUser) {
+  if (h->dwUser != kOutFree) {
     WaveDevice.outUnprepare(WaveOutDevice, h);
-    h->dwUser = 0;
+    h->dwUser = kOutFree;
   }
   if (WavePlayEnded || DemoIn.lastSound) return;
   uint32_t length = 0;
@@ -284,10 +307,13 @@ void FillWaveOutBuffer(WAVEHDR* h) {
   h->dwBufferLength = length;
   h->dwFlags = 0;
   if (WaveDevice.outPrepare(WaveOutDevice, h) != MMSYSERR_NOERROR) return;
-  h->dwUser = 1;
+  h->dwUser = kOutWritten;
   TraceMasked(kDemoTrace, "<<<>>> waveOutWrite at %d\n", WaveTime());
   ++WaveOut.outstanding;  // before the write: the device may hand it back at once
-  if (WaveDevice.outWrite(WaveOutDevice, h) != MMSYSERR_NOERROR) --WaveOut.outstanding;
+  if (WaveDevice.outWrite(WaveOutDevice, h) != MMSYSERR_NOERROR) {
+    --WaveOut.outstanding;
+    h->dwUser = kOutPrepared;
+  }
 }
 
 void PlayWaveCallBack(UINT message) {
@@ -295,7 +321,7 @@ void PlayWaveCallBack(UINT message) {
   if (WaveOutDevice) {
     WaveDevice.outReset(WaveOutDevice);
     for (WAVEHDR& h : WaveOut.headers)
-      if (h.dwUser) WaveDevice.outUnprepare(WaveOutDevice, &h), h.dwUser = 0;
+      if (h.dwUser != kOutFree) WaveDevice.outUnprepare(WaveOutDevice, &h), h.dwUser = kOutFree;
     WaveDevice.outClose(WaveOutDevice);
     WaveOutDevice = nullptr;
   }
@@ -395,7 +421,10 @@ void CloseWaveRecord() { FreeDirection(WaveIn); }
 void StopWaveRecording() {
   TraceMasked(kDemoTrace, ">> StopWaveRecording at %d\n", WaveTime());
   WaveRequeue = false;
-  if (WaveInDevice) WaveDevice.inReset(WaveInDevice);
+  if (WorkerRuns(WaveIn))
+    PostThreadMessageA(WaveIn.threadId, kResetInput, 0, 0);
+  else if (WaveInDevice)
+    WaveDevice.inReset(WaveInDevice);
 }
 
 void PauseWaveRecording() {
