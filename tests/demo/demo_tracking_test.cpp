@@ -112,8 +112,12 @@ HWND MakeMenuWindow() {
   AppendMenuA(bar, MF_POPUP, (UINT_PTR)edit, "&Edit");
   AppendMenuA(bar, MF_STRING, 301, "&Help");
   HWND w = TestWindow(WS_OVERLAPPEDWINDOW, 40, 40, 400, 300, bar);
-  SetForegroundWindow(w);
-  Pump();
+  // other test programs share the display: ask again until the window is in front
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 2000; Sleep(20)) {
+    SetForegroundWindow(w);
+    Pump();
+    if (GetForegroundWindow() == w) break;
+  }
   return w;
 }
 
@@ -162,7 +166,7 @@ void CALLBACK LookInsideMenu(HWND, UINT, UINT_PTR timer, DWORD) {
     Look.currentRect = CurrentMenuItemRect;
     Look.step = 2;
   }
-  if (Look.step >= 2 || ++Look.ticks > 40) {
+  if (Look.step >= 2 || ++Look.ticks > 150) {
     KillTimer(nullptr, timer);
     EndMenu();
   }
@@ -214,15 +218,20 @@ TEST(DemoTracking, AMenuOpenedFromTheMenuBarIsChainedWithItsRectangles) {
   EXPECT_EQ(last.right, bar.right);
   Look = MenuLook();
   SetTimer(nullptr, 0, 100, LookInsideMenu);
-  SendMouse(Centre(firstItem), 0);
-  SendMouse(Centre(firstItem), MOUSEEVENTF_LEFTDOWN);
-  SendMouse(Centre(firstItem), MOUSEEVENTF_LEFTUP);
-  for (int i = 0; i < 100 && Look.step < 2; ++i) {
+  int clicks = 0;
+  for (int i = 0; i < 750 && Look.step < 2; ++i) {
+    // a click that a busy display lost is given again while no menu loop runs
+    if (i % 100 == 0 && Look.step == 0 && !MenuChain && clicks < 3) {
+      SendMouse(Centre(firstItem), 0);
+      SendMouse(Centre(firstItem), MOUSEEVENTF_LEFTDOWN);
+      SendMouse(Centre(firstItem), MOUSEEVENTF_LEFTUP);
+      ++clicks;
+    }
     Pump();
     Sleep(20);
   }
   Pump();
-  EXPECT_EQ(2, Look.nodes);
+  EXPECT_EQ(2, Look.nodes) << "clicks " << clicks << ", foreground " << (GetForegroundWindow() == w);
   EXPECT_TRUE(SameRect(bar, Look.first));
   ASSERT_NE(nullptr, Look.secondWindow);
   RECT popup;
