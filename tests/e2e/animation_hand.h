@@ -25,11 +25,43 @@ namespace e2e_anim {
 
 const int kCommandAnimSetup = 276, kCommandAnimate = 559;
 
+inline std::string FieldText(HWND dialog, int id) {
+  char text[512] = "";
+  GetDlgItemTextA(dialog, id, text, sizeof text);
+  return text;
+}
+
+// The fields and buttons that did not take the user's input, and the tries that did not.
+inline std::string& Mistyped() {
+  static std::string notes;
+  return notes;
+}
+
+// Other programs share the display and may take a key or a click: the user looks at the field
+// and types once more while it does not show the text.
 inline void TypeInto(HWND dialog, int id, const std::string& text) {
-  e2e::ClickControl(dialog, id);
-  e2e::RealKey(VK_HOME);
-  e2e::RealKey(VK_END, e2e::kShift);
-  e2e::RealType(text);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    e2e::ClickControl(dialog, id);
+    e2e::RealKey(VK_HOME);
+    e2e::RealKey(VK_END, e2e::kShift);
+    e2e::RealType(text);
+    Sleep(100);
+    const std::string shown = FieldText(dialog, id);
+    if (shown == text) return;
+    fprintf(stderr, "field %d shows \"%s\" after typing \"%s\"\n", id, shown.c_str(),
+            text.c_str());
+  }
+  Mistyped() += " field " + std::to_string(id) + " \"" + FieldText(dialog, id) + "\"";
+}
+
+// An option or check button clicked until it shows the state.
+inline void ClickUntil(HWND dialog, int id, bool checked) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if ((IsDlgButtonChecked(dialog, id) == BST_CHECKED) == checked) return;
+    e2e::ClickControl(dialog, id);
+  }
+  if ((IsDlgButtonChecked(dialog, id) == BST_CHECKED) != checked)
+    Mistyped() += " button " + std::to_string(id);
 }
 
 // What the user types into the dialog (an empty text: the field is left as it is), and the
@@ -49,9 +81,9 @@ inline DWORD WINAPI SetUpTheAnimation(LPVOID param) {
   const Setup* setup = static_cast<const Setup*>(param);
   HWND d = e2e::WaitForDialog("Animation Setup");
   if (!d) return 1;
-  e2e::ClickControl(d, setup->output);
+  ClickUntil(d, setup->output, true);
   if (!setup->name.empty()) TypeInto(d, kItemAnimName, e2e::FolderOfRun() + setup->name);
-  e2e::ClickControl(d, kItemAnimDefinedSize);
+  ClickUntil(d, kItemAnimDefinedSize, true);
   const struct {
     int id;
     const std::string& text;
@@ -59,24 +91,27 @@ inline DWORD WINAPI SetUpTheAnimation(LPVOID param) {
                 {kItemAnimRate, setup->rate}, {kItemAnimTime, setup->time}};
   for (const auto& f : fields)
     if (!f.text.empty()) TypeInto(d, f.id, f.text);
-  if ((IsDlgButtonChecked(d, kItemAnimUseOgl) == BST_CHECKED) != setup->ogl)
-    e2e::ClickControl(d, kItemAnimUseOgl);
-  if ((IsDlgButtonChecked(d, kItemAnimMovingSun) == BST_CHECKED) != setup->movingSun)
-    e2e::ClickControl(d, kItemAnimMovingSun);
+  ClickUntil(d, kItemAnimUseOgl, setup->ogl);
+  ClickUntil(d, kItemAnimMovingSun, setup->movingSun);
   if (!setup->timeScale.empty()) TypeInto(d, kItemAnimTimeScale, setup->timeScale);
-  e2e::ClickControl(d, setup->viewMode);
-  e2e::ClickControl(d, 1);  // Close
+  ClickUntil(d, setup->viewMode, true);
+  for (int attempt = 0; attempt < 3 && IsWindow(d); ++attempt) {
+    e2e::ClickControl(d, 1);  // Close
+    for (int i = 0; i < 100 && IsWindow(d); ++i) Sleep(20);
+  }
   return 0;
 }
 
 // Animation Setup chosen in the menu and filled in by the user's hand.
 inline void SetUp(const Setup& setup) {
+  Mistyped().clear();
   HANDLE user = CreateThread(nullptr, 0, SetUpTheAnimation, const_cast<Setup*>(&setup), 0, nullptr);
-  ChildReport("setup chosen " + std::to_string(e2e::ChooseInMenu(e2e::MenuPlaceOf(kCommandAnimSetup),
-                                                                 kCommandAnimSetup)));
+  const bool chosen = e2e::ChooseInMenu(e2e::MenuPlaceOf(kCommandAnimSetup), kCommandAnimSetup);
   WaitForSingleObject(user, 30000);
   CloseHandle(user);
   e2e::Pump();
+  ChildReport("setup chosen " + std::to_string(chosen) +
+              (Mistyped().empty() ? std::string() : " [not taken:" + Mistyped() + "]"));
 }
 
 inline bool Calculate() {
@@ -172,6 +207,21 @@ inline std::vector<std::vector<uint8_t>> SequenceFrames(const std::string& folde
   return frames;
 }
 
+// Where two recordings part: the first frame that differs and the sizes of both; empty when
+// they are the same.
+inline std::string UnlikeFrames(const std::vector<std::vector<uint8_t>>& a,
+                                const std::vector<std::vector<uint8_t>>& b) {
+  for (size_t k = 0; k < a.size() && k < b.size(); ++k)
+    if (a[k] != b[k]) {
+      size_t at = 0;
+      while (at < a[k].size() && at < b[k].size() && a[k][at] == b[k][at]) ++at;
+      return " [first unlike frame " + std::to_string(k) + ", bytes " +
+             std::to_string(a[k].size()) + " and " + std::to_string(b[k].size()) +
+             ", from byte " + std::to_string(at) + "]";
+    }
+  return std::string();
+}
+
 // A recording of the output kind (AVI, or a BMP sequence in folders made beforehand) made in
 // one run and once more stopped by the user's key and continued: first with the model's changes
 // kept at the question (nothing is loaded or recorded), then with them dropped (the work file's
@@ -235,7 +285,8 @@ inline void StopAndContinue(int output) {
   }
   ChildReport("frames " + std::to_string(whole.size()) + " and " + std::to_string(part.size()) +
               ", streams " + std::to_string(wholeStreams) + " and " + std::to_string(partStreams) +
-              ", the same frames " + std::to_string(whole == part) + ", frames differ " +
+              ", the same frames " + std::to_string(whole == part) + UnlikeFrames(whole, part) +
+              ", frames differ " +
               std::to_string(whole.size() > 1 && whole.front() != whole.back()));
   ChildReport("boxes " + e2e::TakeBoxNotes());
   ModelModified = 0;
