@@ -65,8 +65,6 @@ static void ConfigureDisplay() {
   Disp.clp = Disp.view;
 }
 
-static void StartView() { StartOrbitView(kWidth, kHeight); }
-
 int main(int argc, char** argv) {
   int steps = argc > 1 ? atoi(argv[1]) : 1000;
   long long polygons = argc > 2 ? atoll(argv[2]) : 100000;
@@ -109,7 +107,7 @@ int main(int argc, char** argv) {
     bool ok = bench::Measure(
         m.name, steps, "frames",
         [&] {
-          StartView();
+          StartOrbitView(kWidth, kHeight);
           frames = 0;
         },
         [&] {
@@ -130,7 +128,7 @@ int main(int argc, char** argv) {
     {
       const uint32_t before = PolysProjectedAhead, nothingBefore = WalkPolysFoundDrawingNothing,
                      outlinesBefore = WalkOutlinesFoundDrawingNothing;
-      StartView();
+      StartOrbitView(kWidth, kHeight);
       for (int i = 0; i < steps; ++i) {
         MoveObserverRight();
         SetViewTransform(&CurView, 0, 0, kWidth, kHeight);
@@ -150,7 +148,7 @@ int main(int argc, char** argv) {
     double stage[4] = {0, 0, 0, 0};
     std::vector<POLY*> listed;
     double split = 0, one = 0;
-    StartView();
+    StartOrbitView(kWidth, kHeight);
     for (int i = 0; i < steps; ++i) {
       double t0 = bench::Now();
       MoveObserverRight();

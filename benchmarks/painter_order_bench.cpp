@@ -23,8 +23,6 @@
 
 static int kWidth = 1280, kHeight = 720;
 
-static void StartView() { StartOrbitView(kWidth, kHeight); }
-
 static std::vector<POLY*> Listed() {
   std::vector<POLY*> listed;
   for (LINK* c = DepthListHead; c; c = c->next) listed.push_back(static_cast<POLY*>(c->item));
@@ -80,7 +78,7 @@ int main(int argc, char** argv) {
   ComputeModelBox(kFitDepthList, nullptr);
   printf("painter's ordering after orbit steps of %d on %lld polygons (%dx%d)\n", steps, polys,
          kWidth, kHeight);
-  StartView();
+  StartOrbitView(kWidth, kHeight);
   NextStep();
   DepthListOrdered = 0;
   ReorderDepthList();  // the order the orbit starts from

@@ -25,12 +25,6 @@ namespace e2e_anim {
 
 const int kCommandAnimSetup = 276, kCommandAnimate = 559;
 
-inline std::string FieldText(HWND dialog, int id) {
-  char text[512] = "";
-  GetDlgItemTextA(dialog, id, text, sizeof text);
-  return text;
-}
-
 // The fields and buttons that did not take the user's input, and the tries that did not.
 inline std::string& Mistyped() {
   static std::string notes;
@@ -46,22 +40,17 @@ inline void TypeInto(HWND dialog, int id, const std::string& text) {
     e2e::RealKey(VK_END, e2e::kShift);
     e2e::RealType(text);
     Sleep(100);
-    const std::string shown = FieldText(dialog, id);
+    const std::string shown = e2e::FieldText(dialog, id);
     if (shown == text) return;
     fprintf(stderr, "field %d shows \"%s\" after typing \"%s\"\n", id, shown.c_str(),
             text.c_str());
   }
-  Mistyped() += " field " + std::to_string(id) + " \"" + FieldText(dialog, id) + "\"";
+  Mistyped() += " field " + std::to_string(id) + " \"" + e2e::FieldText(dialog, id) + "\"";
 }
 
 // An option or check button clicked until it shows the state.
 inline void ClickUntil(HWND dialog, int id, bool checked) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    if ((IsDlgButtonChecked(dialog, id) == BST_CHECKED) == checked) return;
-    e2e::ClickControl(dialog, id);
-  }
-  if ((IsDlgButtonChecked(dialog, id) == BST_CHECKED) != checked)
-    Mistyped() += " button " + std::to_string(id);
+  if (!e2e::SetCheck(dialog, id, checked)) Mistyped() += " button " + std::to_string(id);
 }
 
 // What the user types into the dialog (an empty text: the field is left as it is), and the

@@ -63,6 +63,23 @@ inline void ClickControl(HWND dialog, int id) {
   HandClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }
 
+// A check box or option button clicked while it does not show the state wanted (other programs
+// on the shared display may take a click): three clicks at most; whether it shows the state.
+inline bool SetCheck(HWND dialog, int id, bool wanted) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if ((IsDlgButtonChecked(dialog, id) == BST_CHECKED) == wanted) return true;
+    ClickControl(dialog, id);
+  }
+  return (IsDlgButtonChecked(dialog, id) == BST_CHECKED) == wanted;
+}
+
+// The text a control of the dialog shows.
+inline std::string FieldText(HWND dialog, int id) {
+  char text[512] = "";
+  GetDlgItemTextA(dialog, id, text, sizeof text);
+  return text;
+}
+
 // The row of the list that shows the text clicked (twice for a double click); false when the
 // list has no such row.
 inline bool ClickRow(HWND dialog, int listId, const char* text, bool twice = false) {

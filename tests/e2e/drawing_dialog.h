@@ -25,11 +25,6 @@ struct DrawingAnswer {
 const int kDrawingAsLibElem = 32, kDrawingWithLines = 34, kDrawingUnit = 36,
           kDrawingUnitScale = 58;
 
-// A check box of the dialog clicked when its check is not the one wanted.
-inline void SetCheck(HWND dialog, int id, bool wanted) {
-  if ((IsDlgButtonChecked(dialog, id) == BST_CHECKED) != wanted) ClickControl(dialog, id);
-}
-
 inline DWORD WINAPI AnswerDrawingDialog(LPVOID param) {
   DrawingAnswer* a = static_cast<DrawingAnswer*>(param);
   HWND d = WaitForDialog(a->caption);
@@ -48,9 +43,7 @@ inline DWORD WINAPI AnswerDrawingDialog(LPVOID param) {
     SendKeyEvent(VK_RETURN, true);
     Sleep(250);
   }
-  char shown[32] = "";
-  GetDlgItemTextA(d, kDrawingUnitScale, shown, sizeof shown);
-  a->unitShown = shown;
+  a->unitShown = FieldText(d, kDrawingUnitScale);
   ClickControl(d, a->cancel ? IDCANCEL : IDOK);
   return 0;
 }
