@@ -220,7 +220,7 @@ bool StartWorker(WaveDirection& d, DWORD (*loop)()) {
 // Ends a worker that the device never reached (its open failed).
 void EndWorker(WaveDirection& d) {
   if (!d.thread) return;
-  PostThreadMessageA(d.threadId, WM_QUIT, 0, 0);
+  KX_CHECK(PostThreadMessageA(d.threadId, WM_QUIT, 0, 0));
   WaitWaveWorker(d, INFINITE);
 }
 
@@ -291,7 +291,7 @@ void QueueWaveOutput() {
   DemoIn.lastSound = false;
   WaveOutStarted = true;
   if (WorkerRuns(WaveOut))
-    PostThreadMessageA(WaveOut.threadId, kQueueOutput, 0, 0);
+    KX_CHECK(PostThreadMessageA(WaveOut.threadId, kQueueOutput, 0, 0));
   else
     QueueBothOutBuffers();
 }
@@ -346,7 +346,7 @@ void RestartWavePlaying() {
 void EndWavePlaying() {
   WavePlayEnded = true;
   if (WorkerRuns(WaveOut))
-    PostThreadMessageA(WaveOut.threadId, WM_USER, 0, 0);
+    KX_CHECK(PostThreadMessageA(WaveOut.threadId, WM_USER, 0, 0));
   else if (WaveOut.prepared)
     PlayWaveCallBack(MM_WOM_CLOSE);
 }
@@ -422,14 +422,14 @@ void StopWaveRecording() {
   TraceMasked(kDemoTrace, ">> StopWaveRecording at %d\n", WaveTime());
   WaveRequeue = false;
   if (WorkerRuns(WaveIn))
-    PostThreadMessageA(WaveIn.threadId, kResetInput, 0, 0);
+    KX_CHECK(PostThreadMessageA(WaveIn.threadId, kResetInput, 0, 0));
   else if (WaveInDevice)
     WaveDevice.inReset(WaveInDevice);
 }
 
 void PauseWaveRecording() {
   TraceMasked(kDemoTrace, "<<<>>> waveInStop at %d\n", WaveTime());
-  if (WorkerRuns(WaveIn)) PostThreadMessageA(WaveIn.threadId, WM_USER, 0, 0);
+  if (WorkerRuns(WaveIn)) KX_CHECK(PostThreadMessageA(WaveIn.threadId, WM_USER, 0, 0));
   if (WaveInDevice) WaveDevice.inStop(WaveInDevice);
   WaveInRunning = false;
 }
